@@ -1,0 +1,41 @@
+// The guest memory image: 4 GiB + 4 KiB reserved at start, committed on use.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace orun {
+
+class Memory {
+ public:
+  // Bytes reserved for the image: the whole 32-bit guest space plus the 4 KiB
+  // that addresses at or above 0xE0000000 are shifted by.
+  static constexpr uint64_t kReservedBytes = 0x100000000ull + 0x1000;
+
+  Memory() = default;
+  ~Memory();
+  Memory(const Memory&) = delete;
+  Memory& operator=(const Memory&) = delete;
+
+  // Reserves the image. Pages are committed on first touch. False when the
+  // host refuses the reservation.
+  bool Initialize();
+  bool initialized() const { return base_ != nullptr; }
+
+  uint8_t* base() const { return base_; }
+  uint8_t* Translate(uint32_t guest_address) const;
+
+  // Makes a range usable now (Windows commits, elsewhere a no-op besides the
+  // bounds check). False when the range leaves the image.
+  bool Commit(uint32_t guest_address, uint32_t size);
+  // Returns every page to zero and releases what was committed.
+  void Reset();
+
+ private:
+  uint8_t* base_ = nullptr;
+};
+
+// The process-wide guest memory image, created on first use.
+Memory& GlobalMemory();
+
+}  // namespace orun

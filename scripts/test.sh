@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the native and the Windows presets and runs every test: the Windows
+# binaries under Wine, then the native suites. Ends with CTest's summary line.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="${WINEPREFIX:-$PWD/build/wineprefix}"
+
+cmake --preset linux >/dev/null
+cmake --preset windows >/dev/null
+cmake --build --preset linux -j "$jobs"
+cmake --build --preset windows -j "$jobs"
+
+# One Wine server for the whole run: starting it per test binary is slow.
+mkdir -p "$WINEPREFIX"
+wineboot -i >/dev/null 2>&1 || true
+wineserver -p >/dev/null 2>&1 || true
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+
+ctest --preset windows
+ctest --preset linux -j "$jobs"

@@ -1,0 +1,139 @@
+// Big-endian guest memory, record views and the high-region shift.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "guest_test.h"
+
+namespace {
+
+using velra::test::GuestTest;
+
+class GuestMemoryTest : public GuestTest {};
+
+TEST_F(GuestMemoryTest, LoadsAndStoresAreBigEndian) {
+  put_u32(0x82000100, 0x11223344);
+  EXPECT_EQ(bytes(0x82000100, 4), (std::vector<uint8_t>{0x11, 0x22, 0x33, 0x44}));
+  put_u16(0x82000104, 0xA1B2);
+  EXPECT_EQ(u8(0x82000104), 0xA1);
+  put_u64(0x82000108, 0x0102030405060708ull);
+  EXPECT_EQ(u8(0x82000108), 0x01);
+  EXPECT_EQ(u8(0x8200010F), 0x08);
+  EXPECT_EQ(u32(0x8200010C), 0x05060708u);
+  // Unaligned access works like any other.
+  put_u32(0x82000201, 0xCAFEBABE);
+  EXPECT_EQ(u32(0x82000201), 0xCAFEBABEu);
+}
+
+TEST_F(GuestMemoryTest, FloatsMoveByBitPattern) {
+  put_f32(0x82000300, 1.0f);
+  EXPECT_EQ(u32(0x82000300), 0x3F800000u);
+  // A signalling NaN keeps its payload through a load and a store.
+  put_u32(0x82000304, 0x7F800001);
+  const float snan = f32(0x82000304);
+  put_f32(0x82000308, snan);
+  EXPECT_EQ(u32(0x82000308), 0x7F800001u);
+  put_f64(0x82000310, -2.5);
+  EXPECT_EQ(u64(0x82000310), 0xC004000000000000ull);
+}
+
+TEST_F(GuestMemoryTest, HighRegionIsShiftedByOnePage) {
+  EXPECT_EQ(guest::host_ptr(base, 0xDFFFFFFF), base + 0xDFFFFFFFull);
+  EXPECT_EQ(guest::host_ptr(base, 0xE0000000), base + 0xE0000000ull + 0x1000);
+  EXPECT_EQ(guest::host_ptr(base, 0xFFFFFFFF), base + 0xFFFFFFFFull + 0x1000);
+  // The last guest byte is inside the reservation.
+  put_u8(0xFFFFFFFF, 0x5A);
+  EXPECT_EQ(base[0xFFFFFFFFull + 0x1000], 0x5A);
+  // The page just below 0xE0000000 and the first shifted page do not alias.
+  put_u32(0xDFFFFFFC, 0x01020304);
+  put_u32(0xE0000000, 0xA0B0C0D0);
+  EXPECT_EQ(u32(0xDFFFFFFC), 0x01020304u);
+  EXPECT_EQ(u32(0xE0000000), 0xA0B0C0D0u);
+  EXPECT_EQ(std::memcmp(base + 0xE0000000ull, "\0\0\0\0", 4), 0);
+}
+
+TEST_F(GuestMemoryTest, UntouchedMemoryReadsZeroAndResetClearsWrites) {
+  EXPECT_EQ(u64(0x40001000), 0u);
+  EXPECT_EQ(u32(0xA0000000), 0u);
+  put_u32(0x83000000, 0xFFFFFFFF);
+  memory.Reset();
+  EXPECT_EQ(u32(0x83000000), 0u);
+}
+
+TEST_F(GuestMemoryTest, CommitRefusesRangesLeavingTheImage) {
+  EXPECT_TRUE(memory.Commit(0xFFFFF000, 0x1000));
+  EXPECT_FALSE(memory.Commit(0xFFFFF000, 0x1001));
+}
+
+struct SampleRecord {
+  guest::be<uint32_t> flags;
+  guest::be<int16_t> count;
+  uint8_t pad[2];
+  guest::be<float> weight;
+  guest::be<uint64_t> ticks;
+};
+static_assert(sizeof(SampleRecord) == 20);
+static_assert(offsetof(SampleRecord, weight) == 8);
+static_assert(offsetof(SampleRecord, ticks) == 12);
+
+TEST_F(GuestMemoryTest, RecordViewsReadAndWriteInPlace) {
+  put_u32(0x83000010, 7);
+  put_u16(0x83000014, 0xFFFE);
+  auto& rec = guest::at<SampleRecord>(base, 0x83000010);
+  EXPECT_EQ(rec.flags, 7u);
+  EXPECT_EQ(rec.count, -2);
+  rec.weight = 0.5f;
+  rec.ticks = 0x1122334455667788ull;
+  rec.flags |= 0x100;
+  EXPECT_EQ(u32(0x83000018), 0x3F000000u);
+  EXPECT_EQ(u64(0x8300001C), 0x1122334455667788ull);
+  EXPECT_EQ(u32(0x83000010), 0x107u);
+
+  constexpr guest::Global<guest::be<int32_t>> kCounter{0x83000040};
+  kCounter(base) = -5;
+  EXPECT_EQ(u32(0x83000040), 0xFFFFFFFBu);
+}
+
+TEST(GuestArithmetic, ConversionsSaturateLikeTheGuest) {
+  struct Case {
+    double in;
+    int32_t s32;
+    uint32_t u32;
+  } cases[] = {
+      {1.9, 1, 1},
+      {-1.9, -1, 0},
+      {3e9, INT32_MAX, 3000000000u},
+      {-3e9, INT32_MIN, 0},
+      {5e9, INT32_MAX, 0xFFFFFFFFu},
+      {NAN, INT32_MIN, 0},
+      {INFINITY, INT32_MAX, 0xFFFFFFFFu},
+      {-INFINITY, INT32_MIN, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(guest::to_s32(c.in), c.s32) << c.in;
+    EXPECT_EQ(guest::to_u32(c.in), c.u32) << c.in;
+  }
+}
+
+TEST(GuestArithmetic, DivisionByZeroAndOverflowGiveZero) {
+  EXPECT_EQ(guest::divw(7, 0), 0);
+  EXPECT_EQ(guest::divw(INT32_MIN, -1), 0);
+  EXPECT_EQ(guest::divw(-7, 2), -3);
+  EXPECT_EQ(guest::divwu(7, 0), 0u);
+  EXPECT_EQ(guest::divd(INT64_MIN, -1), 0);
+}
+
+TEST(GuestArithmetic, SingleRoundingAndDenormalFlush) {
+  EXPECT_EQ(guest::round_single(0.1), static_cast<double>(0.1f));
+  EXPECT_NE(guest::round_single(0.1), 0.1);
+  guest::v128 v{};
+  guest::v128_set_element(v, 0, 1e-40f);  // denormal single
+  EXPECT_EQ(guest::v128_element(v, 0), 0.0f);
+  guest::v128_set_element(v, 1, -1e-40f);
+  EXPECT_TRUE(std::signbit(guest::v128_element(v, 1)));
+  guest::v128_set_element(v, 3, 2.0f);
+  EXPECT_EQ(v.f32[0], 2.0f);  // guest element 3 is the lowest host lane
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include "guest_test.h"
+
+#include <spdlog/sinks/base_sink.h>
+
+#include <array>
+#include <mutex>
+#include <utility>
+
+#include "orun/logging.h"
+#include "orun/runtime.h"
+
+namespace velra::test {
+
+namespace {
+
+// Captures every log line of every category while a test runs.
+class CaptureSink final : public spdlog::sinks::base_sink<std::mutex> {
+ public:
+  std::vector<LogLine> lines() {
+    std::lock_guard lock(lines_mutex_);
+    return lines_;
+  }
+  void clear() {
+    std::lock_guard lock(lines_mutex_);
+    lines_.clear();
+  }
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg& msg) override {
+    std::lock_guard lock(lines_mutex_);
+    lines_.push_back({static_cast<int>(msg.level),
+                      std::string(msg.logger_name.begin(), msg.logger_name.end()),
+                      std::string(msg.payload.begin(), msg.payload.end())});
+  }
+  void flush_() override {}
+
+ private:
+  std::mutex lines_mutex_;
+  std::vector<LogLine> lines_;
+};
+
+std::shared_ptr<CaptureSink>& capture() {
+  static std::shared_ptr<CaptureSink> sink = [] {
+    auto s = std::make_shared<CaptureSink>();
+    orun::InitLoggingEarly();
+    orun::AddSink(s);
+    return s;
+  }();
+  return sink;
+}
+
+// Callables with state reach the indirect-call table through a fixed set of
+// plain trampolines.
+constexpr size_t kTrampolines = 32;
+std::array<std::function<void(PPCContext&, uint8_t*)>, kTrampolines> g_callables;
+size_t g_callables_used = 0;
+
+template <size_t N>
+void trampoline(PPCContext& ctx, uint8_t* base) {
+  g_callables[N](ctx, base);
+}
+template <size_t... N>
+constexpr std::array<PPCFunc*, kTrampolines> make_trampolines(std::index_sequence<N...>) {
+  return {&trampoline<N>...};
+}
+constexpr auto kTrampolineTable = make_trampolines(std::make_index_sequence<kTrampolines>{});
+
+const orun::GuestFunctionEntry kEmptyTable[] = {{0, nullptr}};
+
+}  // namespace
+
+GuestTest::GuestTest() : memory(orun::GlobalMemory()), base(memory.base()) {}
+
+void GuestTest::SetUp() {
+  ASSERT_TRUE(memory.initialized()) << "guest memory could not be reserved";
+  capture()->clear();
+  memory.Reset();
+  for (auto& c : g_callables) c = nullptr;
+  g_callables_used = 0;
+
+  const orun::GuestFunctionEntry* table = function_table();
+  orun::PPCImageInfo image{kCodeBase, kCodeSize, kImageBase, kImageSize,
+                           table ? table : kEmptyTable, false, nullptr, nullptr};
+  ASSERT_EQ(orun::InstallFunctionTable(memory, image), orun::kStatusSuccess);
+
+  ASSERT_TRUE(memory.Commit(kStackTop - kStackSize, kStackSize));
+  ctx = PPCContext{};
+  ctx.r1 = kStackTop - 0x100;
+}
+
+void GuestTest::TearDown() {
+  for (auto& c : g_callables) c = nullptr;
+  g_callables_used = 0;
+}
+
+void GuestTest::fake(uint32_t guest_address, PPCFunc* fn) {
+  PPCFunc** slot = guest::indirect_slot(base, guest_address);
+  ASSERT_NE(slot, nullptr) << "fake() target outside the code range";
+  std::memcpy(slot, &fn, sizeof(fn));
+}
+
+void GuestTest::fake(uint32_t guest_address, std::function<void(PPCContext&, uint8_t*)> fn) {
+  ASSERT_LT(g_callables_used, kTrampolines) << "too many stateful fakes in one test";
+  const size_t index = g_callables_used++;
+  g_callables[index] = std::move(fn);
+  fake(guest_address, kTrampolineTable[index]);
+}
+
+void GuestTest::put_string(uint32_t a, std::string_view text) {
+  put_bytes(a, text.data(), text.size());
+  put_u8(a + static_cast<uint32_t>(text.size()), 0);
+}
+
+std::vector<uint8_t> GuestTest::bytes(uint32_t a, size_t size) const {
+  std::vector<uint8_t> out(size);
+  guest::copy_from_guest(base, a, out.data(), size);
+  return out;
+}
+
+std::vector<LogLine> GuestTest::log_lines() const {
+  orun::FlushLogging();
+  return capture()->lines();
+}
+
+std::vector<std::string> GuestTest::log_texts(std::string_view category) const {
+  std::vector<std::string> out;
+  for (const LogLine& line : log_lines()) {
+    if (line.category == category) out.push_back(line.text);
+  }
+  return out;
+}
+
+bool GuestTest::logged(std::string_view category, std::string_view needle) const {
+  for (const std::string& text : log_texts(category)) {
+    if (text.find(needle) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace velra::test

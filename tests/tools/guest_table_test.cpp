@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "guest_test.h"
+#include "velra_pch.h"
+
+extern int g_fixture_hook_calls;
+
+namespace velra {
+extern const orun::GuestFunctionEntry kGuestFunctionTable[];
+extern const size_t kGuestFunctionCount;
+}  // namespace velra
+
+namespace {
+
+class GuestTableTest : public velra::test::GuestTest {
+ protected:
+  const orun::GuestFunctionEntry* function_table() const override {
+    return velra::kGuestFunctionTable;
+  }
+  void SetUp() override {
+    GuestTest::SetUp();
+    g_fixture_hook_calls = 0;
+  }
+};
+
+TEST_F(GuestTableTest, TableIsSortedAndEndsWithAZeroPair) {
+  ASSERT_EQ(velra::kGuestFunctionCount, 4u);
+  const uint64_t expected[] = {0x82410000, 0x82410010, 0x82410020, 0x82410030};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(velra::kGuestFunctionTable[i].guest_address, expected[i]);
+    EXPECT_NE(velra::kGuestFunctionTable[i].host_function, nullptr);
+  }
+  EXPECT_EQ(velra::kGuestFunctionTable[4].guest_address, 0u);
+  EXPECT_EQ(velra::kGuestFunctionTable[4].host_function, nullptr);
+}
+
+TEST_F(GuestTableTest, HookedEntryHoldsTheHookAndUnhookedTheForwarder) {
+  EXPECT_EQ(velra::kGuestFunctionTable[2].host_function, &sub_82410020);
+  EXPECT_EQ(velra::kGuestFunctionTable[0].host_function, &sub_82410000);
+}
+
+TEST_F(GuestTableTest, HookCatchesADirectCall) {
+  ctx.r3 = 5;
+  sub_82410010(ctx, base);  // (5 * 2 + 100) + 1
+  EXPECT_EQ(ctx.r3, 111u);
+  EXPECT_EQ(g_fixture_hook_calls, 1);
+}
+
+TEST_F(GuestTableTest, HookCatchesAnIndirectCallThroughTheTable) {
+  ctx.r3 = 1;
+  ctx.r4 = 0x82410020;
+  sub_82410030(ctx, base);
+  EXPECT_EQ(ctx.r3, 102u);
+  EXPECT_EQ(g_fixture_hook_calls, 1);
+}
+
+TEST_F(GuestTableTest, ResolverFindsEveryTableEntryAndNothingElse) {
+  EXPECT_EQ(orun::ResolveIndirectFunction(0x82410020), &sub_82410020);
+  EXPECT_EQ(orun::ResolveIndirectFunction(0x82410030), &sub_82410030);
+  EXPECT_EQ(orun::ResolveIndirectFunction(0x82410004), nullptr);
+  EXPECT_EQ(orun::ResolveIndirectFunction(0x82410040), nullptr);
+}
+
+}  // namespace
