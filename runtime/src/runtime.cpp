@@ -5,10 +5,21 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <string>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "guest.h"
+#include "orun/audio/audio_system.h"
+#include "orun/filesystem.h"
+#include "orun/gpu/graphics_system.h"
+#include "orun/input/input_system.h"
+#include "orun/kernel/kernel_state.h"
+#include "orun/logging.h"
+#include "orun/ui/app_context.h"
 
 namespace orun {
 
@@ -118,6 +129,8 @@ Runtime::Runtime(std::filesystem::path game_data_root, std::filesystem::path use
 Runtime::~Runtime() {
   Runtime* self = this;
   g_instance.compare_exchange_strong(self, nullptr);
+  // The input system listens to the window, which the app may destroy first.
+  if (input_system_) input_system_->AttachWindow(nullptr);
 }
 
 Runtime* Runtime::instance() { return g_instance.load(); }
@@ -128,6 +141,215 @@ Status Runtime::Setup(const PPCImageInfo& image) {
   if (!StatusSucceeded(status)) return status;
   image_ = image;
   return kStatusSuccess;
+}
+
+// ---- Configuration, title and guest paths ----
+
+RuntimeConfig::RuntimeConfig() = default;
+RuntimeConfig::~RuntimeConfig() = default;
+RuntimeConfig::RuntimeConfig(RuntimeConfig&&) noexcept = default;
+RuntimeConfig& RuntimeConfig::operator=(RuntimeConfig&&) noexcept = default;
+
+namespace kernel {
+Status InitializeKernel(KernelState& kernel, TitleState& title) {
+  // The kernel's exports are linked into the executable; what a new module
+  // needs is a title state that has not been terminated.
+  if (title.terminating()) return kStatusUnsuccessful;
+  ORUN_LOG_DEBUG(GetCategoryLogger("kernel"), "Kernel ready for the title");
+  return kStatusSuccess;
+}
+}  // namespace kernel
+
+void TitleState::TerminateTitle() {
+  if (terminating_.exchange(true, std::memory_order_acq_rel)) return;
+  ORUN_LOG_INFO(GetCategoryLogger("kernel"), "Title {:08X} terminating", title_id());
+}
+
+uint64_t AchievementManager::RegisterNotificationCallback(Callback callback) {
+  if (!callback) return 0;
+  std::lock_guard lock(mutex_);
+  const uint64_t id = next_id_++;
+  callbacks_.emplace(id, std::move(callback));
+  return id;
+}
+
+void AchievementManager::UnregisterCallback(uint64_t id) {
+  std::lock_guard lock(mutex_);
+  callbacks_.erase(id);
+}
+
+size_t AchievementManager::callback_count() const {
+  std::lock_guard lock(mutex_);
+  return callbacks_.size();
+}
+
+bool AchievementManager::Unlock(const AchievementEvent& event) {
+  std::vector<Callback> callbacks;
+  {
+    std::lock_guard lock(mutex_);
+    for (const AchievementEvent& a : unlocked_) {
+      if (a.id == event.id) return false;
+    }
+    unlocked_.push_back(event);
+    for (auto& [id, callback] : callbacks_) callbacks.push_back(callback);
+  }
+  for (auto& callback : callbacks) callback(event);
+  return true;
+}
+
+std::vector<AchievementEvent> AchievementManager::unlocked() const {
+  std::lock_guard lock(mutex_);
+  return unlocked_;
+}
+
+std::optional<std::filesystem::path> JoinBelowRoot(const std::filesystem::path& root,
+                                                   std::string_view relative_utf8) {
+  std::filesystem::path result = root;
+  bool any = false;
+  size_t start = 0;
+  while (start <= relative_utf8.size()) {
+    size_t end = relative_utf8.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = relative_utf8.size();
+    const std::string_view part = relative_utf8.substr(start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == ".." || part.find(':') != std::string_view::npos ||
+        part.find('\0') != std::string_view::npos) {
+      return std::nullopt;
+    }
+    result /= filesystem::PathFromUtf8(part);
+    any = true;
+  }
+  if (!any) return std::nullopt;
+  return result;
+}
+
+std::optional<std::filesystem::path> MapGuestPath(const std::filesystem::path& game_data_root,
+                                                  std::string_view guest_path) {
+  auto has_device = [&](std::string_view device) {
+    if (guest_path.size() < device.size()) return false;
+    for (size_t i = 0; i < device.size(); ++i) {
+      char c = guest_path[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c == '/') c = '\\';
+      if (c != device[i]) return false;
+    }
+    return true;
+  };
+  if (has_device("game:\\")) return JoinBelowRoot(game_data_root, guest_path.substr(6));
+  if (has_device("d:\\")) return JoinBelowRoot(game_data_root, guest_path.substr(3));
+  return std::nullopt;
+}
+
+// ---- Setup with a configuration, module load and launch ----
+
+namespace {
+spdlog::logger* RuntimeLog() { return GetCategoryLogger("runtime"); }
+
+// A console executable is tens of megabytes at most.
+constexpr uintmax_t kMaxModuleFileSize = 256ull << 20;
+// Stack of the module's main thread when its header names none.
+constexpr uint32_t kDefaultMainThreadStack = 256u << 10;
+}  // namespace
+
+Status Runtime::Setup(const PPCImageInfo& image, RuntimeConfig config) {
+  Status status = Setup(image);
+  if (!StatusSucceeded(status)) return status;
+  graphics_system_ = std::move(config.graphics_system);
+  gpu_plugin_name_ = std::move(config.gpu_plugin_name);
+  kernel_state_ = &GlobalKernelState();
+  if (config.kernel_initializer) {
+    status = config.kernel_initializer(*kernel_state_, title_);
+    if (!StatusSucceeded(status)) {
+      ORUN_LOG_ERROR(RuntimeLog(), "Kernel initialisation failed: {:08X}", status);
+      return status;
+    }
+  }
+  if (config.audio_factory) audio_system_ = config.audio_factory(app_context_);
+  if (config.input_factory) input_system_ = config.input_factory(window_ != nullptr);
+  return kStatusSuccess;
+}
+
+Status Runtime::LoadXexImage(std::string_view guest_path) {
+  spdlog::logger* log = RuntimeLog();
+  if (!image_.function_table) {
+    ORUN_LOG_ERROR(log, "Cannot load {}: the runtime has not been set up", guest_path);
+    return kStatusUnsuccessful;
+  }
+  const auto host_path = MapGuestPath(game_data_root_, guest_path);
+  if (!host_path) {
+    ORUN_LOG_ERROR(log, "Cannot load {}: not a file path below the game data root", guest_path);
+    return kStatusObjectPathNotFound;
+  }
+  const std::string host_text = filesystem::PathToUtf8(*host_path);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(*host_path, ec)) {
+    ORUN_LOG_ERROR(log, "Cannot load {}: {} is not a file", guest_path, host_text);
+    return kStatusObjectNameNotFound;
+  }
+  const uintmax_t size = std::filesystem::file_size(*host_path, ec);
+  if (ec || size > kMaxModuleFileSize) {
+    ORUN_LOG_ERROR(log, "Cannot load {}: {} has no readable size or is too large", guest_path,
+                   host_text);
+    return kStatusInvalidImageFormat;
+  }
+  std::vector<uint8_t> file(static_cast<size_t>(size));
+  std::ifstream in(*host_path, std::ios::binary);
+  if (!in || !in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(size))) {
+    ORUN_LOG_ERROR(log, "Cannot load {}: {} cannot be read", guest_path, host_text);
+    return kStatusAccessDenied;
+  }
+
+  xex::Header header;
+  std::string error;
+  Status status = xex::ParseHeader(file, &header, &error);
+  if (StatusSucceeded(status)) {
+    const uint64_t code_end = uint64_t(image_.code_base) + image_.code_size;
+    if (header.entry_point < image_.code_base || header.entry_point >= code_end) {
+      status = kStatusInvalidImageFormat;
+      error = fmt::format("entry point {:08X} lies outside the code range {:08X}..{:08X}",
+                          header.entry_point, image_.code_base, code_end);
+    }
+  }
+  if (StatusSucceeded(status)) {
+    status = xex::LoadImage(file, header, *memory_, image_.image_base, image_.image_size, &error);
+  }
+  if (!StatusSucceeded(status)) {
+    ORUN_LOG_ERROR(log, "Cannot load {}: {}", guest_path, error);
+    return status;
+  }
+  const uint32_t title_id = header.execution_info ? header.execution_info->title_id : 0;
+  title_.set_title_id(title_id);
+  ORUN_LOG_INFO(log, "Loaded {}: title {:08X}, entry {:08X}, image {:08X} + {:X}", guest_path,
+                title_id, header.entry_point, header.load_address, header.image_size);
+  module_ = std::move(header);
+  return kStatusSuccess;
+}
+
+ObjectRef<XThread> Runtime::PrepareModuleLaunch() {
+  spdlog::logger* log = RuntimeLog();
+  if (!module_ || !kernel_state_) {
+    ORUN_LOG_ERROR(log, "Cannot launch: no module is loaded");
+    return {};
+  }
+  if (title_.terminating()) {
+    ORUN_LOG_ERROR(log, "Cannot launch: the title is terminating");
+    return {};
+  }
+  const uint32_t entry = module_->entry_point;
+  PPCFunc** slot = guest::indirect_slot(memory_->base(), entry);
+  if ((!slot || !*slot) && !ResolveIndirectFunction(entry)) {
+    ORUN_LOG_WARN(GetCategoryLogger("cpu"),
+                  "The module's entry point {:08X} has no translated function; its main thread "
+                  "ends at once",
+                  entry);
+  }
+  const uint32_t stack =
+      module_->default_stack_size ? module_->default_stack_size : kDefaultMainThreadStack;
+  ObjectRef<XThread> thread =
+      kernel_state_->CreateThreadObject(stack, entry, 0, XThread::kCreateSuspended);
+  if (!thread) ORUN_LOG_ERROR(log, "Cannot create the module's main thread");
+  return thread;
 }
 
 }  // namespace orun

@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "function_table.h"
 #include "guest_test.h"
 #include "velra_pch.h"
 
 extern int g_fixture_hook_calls;
-
-namespace velra {
-extern const orun::GuestFunctionEntry kGuestFunctionTable[];
-extern const size_t kGuestFunctionCount;
-}  // namespace velra
 
 namespace {
 

@@ -1,16 +1,42 @@
 // The runtime object: owns the guest memory image and the kernel state for the
 // life of the process, installs the translated game's function table and
-// resolves indirect guest calls.
+// resolves indirect guest calls; from Setup on it also owns the graphics,
+// audio and input systems, and it loads and launches the title's module.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "orun/image_info.h"
+#include "orun/kernel/xobject.h"
+#include "orun/kernel_title.h"
 #include "orun/memory.h"
+#include "orun/xex.h"
 
 namespace orun {
+
+class KernelState;
+class XThread;
+namespace audio {
+class AudioSystem;
+}
+namespace gpu {
+class GraphicsSystem;
+}
+namespace input {
+class InputSystem;
+}
+namespace ui {
+class FunctionDispatcher;
+class ImGuiDrawer;
+class Window;
+class WindowedAppContext;
+}  // namespace ui
 
 // Status words: success below 0x40000000.
 using Status = uint32_t;
@@ -20,7 +46,50 @@ constexpr Status kStatusInvalidParameter = 0xC000000D;
 constexpr Status kStatusNoMemory = 0xC0000017;
 constexpr Status kStatusNotFound = 0xC0000225;
 constexpr Status kStatusAlreadyInitialized = 0xC0000189;
+constexpr Status kStatusObjectNameNotFound = 0xC0000034;
+constexpr Status kStatusObjectPathNotFound = 0xC000003A;
+constexpr Status kStatusAccessDenied = 0xC0000022;
 inline bool StatusSucceeded(Status status) { return status < 0x40000000u; }
+
+// What the app hands the runtime at Setup: the graphics system of the GPU
+// plugin (or none), the plugin's name, and how to make the audio and input
+// systems and initialise the kernel.
+struct RuntimeConfig {
+  using AudioFactory =
+      std::function<std::unique_ptr<audio::AudioSystem>(ui::FunctionDispatcher*)>;
+  // The argument tells whether the input system may read a window's keyboard.
+  using InputFactory = std::function<std::unique_ptr<input::InputSystem>(bool)>;
+  using KernelInitializer = std::function<Status(KernelState&, TitleState&)>;
+
+  RuntimeConfig();
+  ~RuntimeConfig();
+  RuntimeConfig(RuntimeConfig&&) noexcept;
+  RuntimeConfig& operator=(RuntimeConfig&&) noexcept;
+
+  std::unique_ptr<gpu::GraphicsSystem> graphics_system;
+  std::string gpu_plugin_name;
+  AudioFactory audio_factory;
+  InputFactory input_factory;
+  KernelInitializer kernel_initializer;
+  bool reserved_flag = false;
+};
+
+namespace kernel {
+// The kernel initialiser the app places in RuntimeConfig: readies the title
+// state for a new module.
+Status InitializeKernel(KernelState& kernel, TitleState& title);
+}  // namespace kernel
+
+// The host path of a guest path on one of the runtime's devices: "game:\" and
+// "d:\" name the game data root. Backslashes become separators; leading
+// separators of the rest are dropped. Nothing for another device, a ".." or "."
+// component, a drive or root inside the rest, or an empty rest, so the result
+// never leaves the root.
+std::optional<std::filesystem::path> MapGuestPath(const std::filesystem::path& game_data_root,
+                                                  std::string_view guest_path);
+// The same for a path below root that is already without its device.
+std::optional<std::filesystem::path> JoinBelowRoot(const std::filesystem::path& root,
+                                                   std::string_view relative_utf8);
 
 class Runtime {
  public:
@@ -37,9 +106,39 @@ class Runtime {
   // Checks the image description, reserves guest memory and fills the
   // indirect-call table from the function table.
   Status Setup(const PPCImageInfo& image);
+  // The same, then takes over the configuration: keeps the graphics system,
+  // makes the audio and input systems and runs the kernel initialiser.
+  Status Setup(const PPCImageInfo& image, RuntimeConfig config);
+
+  // Loads the console executable at a guest path ("game:\\default.xex") into
+  // guest memory: its image must lie inside the image range given to Setup and
+  // its entry point inside the code range. Records the title id and the entry
+  // point. Failures are logged on the "runtime" category with their reason.
+  Status LoadXexImage(std::string_view guest_path);
+  bool module_loaded() const { return module_.has_value(); }
+  const xex::Header* module_header() const { return module_ ? &*module_ : nullptr; }
+
+  // The module's main thread, created suspended at the image's entry point;
+  // null (logged) without a loaded module or when the thread cannot be made.
+  ObjectRef<XThread> PrepareModuleLaunch();
 
   Memory& memory() { return *memory_; }
   const PPCImageInfo& image() const { return image_; }
+
+  // The kernel state after Setup with a configuration, else null.
+  KernelState* kernel_state() const { return kernel_state_; }
+  TitleState& title() { return title_; }
+  gpu::GraphicsSystem* graphics_system() const { return graphics_system_.get(); }
+  audio::AudioSystem* audio_system() const { return audio_system_.get(); }
+  input::InputSystem* input_system() const { return input_system_.get(); }
+  const std::string& gpu_plugin_name() const { return gpu_plugin_name_; }
+
+  ui::WindowedAppContext* app_context() const { return app_context_; }
+  void set_app_context(ui::WindowedAppContext* context) { app_context_ = context; }
+  ui::Window* window() const { return window_; }
+  void set_window(ui::Window* window) { window_ = window; }
+  ui::ImGuiDrawer* imgui_drawer() const { return imgui_drawer_; }
+  void set_imgui_drawer(ui::ImGuiDrawer* drawer) { imgui_drawer_ = drawer; }
 
   const std::filesystem::path& game_data_root() const { return game_data_root_; }
   const std::filesystem::path& user_data_root() const { return user_data_root_; }
@@ -52,6 +151,17 @@ class Runtime {
       metadata_root_;
   Memory* memory_;
   PPCImageInfo image_{};
+
+  TitleState title_;
+  KernelState* kernel_state_ = nullptr;
+  std::unique_ptr<gpu::GraphicsSystem> graphics_system_;
+  std::unique_ptr<audio::AudioSystem> audio_system_;
+  std::unique_ptr<input::InputSystem> input_system_;
+  std::string gpu_plugin_name_;
+  ui::WindowedAppContext* app_context_ = nullptr;
+  ui::Window* window_ = nullptr;
+  ui::ImGuiDrawer* imgui_drawer_ = nullptr;
+  std::optional<xex::Header> module_;
 };
 
 // Installs a function table into guest memory: checks that it is sorted and

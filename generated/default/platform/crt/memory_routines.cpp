@@ -2,57 +2,112 @@
 //
 // Guest ranges are contiguous in host memory except across 0xE0000000, where
 // the image is shifted by a page; a range that crosses that line is split.
-#include "velra_pch.h"
+#include "crt.h"
+
+namespace velra::crt {
 
 namespace {
 
-// Calls fn(host pointer, offset into the range, length) once per contiguous piece.
-template <typename Fn>
-void for_each_piece(uint8_t* base, uint32_t address, uint32_t size, Fn fn) {
+bool crosses_high_line(uint32_t address, uint32_t size) {
+  return address < guest::kHighRegionStart && uint64_t(address) + size > guest::kHighRegionStart;
+}
+
+}  // namespace
+
+void copy_bytes(uint8_t* base, uint32_t dest, uint32_t src, uint32_t size) {
+  if (size == 0) return;
+  if (!crosses_high_line(dest, size) && !crosses_high_line(src, size)) {
+    std::memmove(guest::host_ptr(base, dest), guest::host_ptr(base, src), size);
+    return;
+  }
+  // Byte by byte in the direction that keeps an overlapping source intact.
+  if (dest <= src) {
+    for (uint32_t i = 0; i < size; ++i) guest::store_u8(base, dest + i, guest::load_u8(base, src + i));
+  } else {
+    for (uint32_t i = size; i-- > 0;) guest::store_u8(base, dest + i, guest::load_u8(base, src + i));
+  }
+}
+
+void fill_bytes(uint8_t* base, uint32_t dest, uint8_t value, uint32_t size) {
   uint32_t done = 0;
   while (done < size) {
-    const uint32_t at = address + done;
+    const uint32_t at = dest + done;
     uint32_t piece = size - done;
     if (at < guest::kHighRegionStart && piece > guest::kHighRegionStart - at) {
       piece = guest::kHighRegionStart - at;
     }
-    fn(guest::host_ptr(base, at), done, piece);
+    std::memset(guest::host_ptr(base, at), value, piece);
     done += piece;
   }
 }
 
-void fill(uint8_t* base, uint32_t address, uint8_t value, uint32_t size) {
-  for_each_piece(base, address, size,
-                 [&](uint8_t* p, uint32_t, uint32_t n) { std::memset(p, value, n); });
+uint32_t narrow_length(const uint8_t* base, uint32_t text) {
+  uint32_t n = 0;
+  while (guest::load_u8(base, text + n) != 0) ++n;
+  return n;
+}
+
+uint32_t wide_length(const uint8_t* base, uint32_t text) {
+  uint32_t n = 0;
+  while (wide_at(base, text, n) != 0) ++n;
+  return n;
+}
+
+}  // namespace velra::crt
+
+namespace {
+
+using namespace velra::crt;
+
+uint32_t r(uint64_t value) { return static_cast<uint32_t>(value); }
+
+// The checked copies: 0, or 22 / 34 as the runtime's error numbers. memcpy_s
+// clears the destination when the source is missing or the count exceeds the
+// capacity; memmove_s leaves it as it is.
+uint32_t checked_copy(uint8_t* base, uint32_t dest, uint32_t capacity, uint32_t src,
+                      uint32_t count, bool clear_on_error) {
+  if (count == 0) return 0;
+  if (dest == 0) return kEinval;
+  if (src == 0) {
+    if (clear_on_error) fill_bytes(base, dest, 0, capacity);
+    return kEinval;
+  }
+  if (count > capacity) {
+    if (clear_on_error) fill_bytes(base, dest, 0, capacity);
+    return kErange;
+  }
+  copy_bytes(base, dest, src, count);
+  return 0;
 }
 
 }  // namespace
 
 // memcpy: copies r5 bytes from r4 to r3; returns r3 (left as it is). Ranges
 // that overlap by a caller's mistake are copied as memmove would, never torn.
-PPC_FUNC_IMPL(__imp__sub_829EFE60) {
-  const uint32_t dest = static_cast<uint32_t>(ctx.r3);
-  const uint32_t src = static_cast<uint32_t>(ctx.r4);
-  const uint32_t size = static_cast<uint32_t>(ctx.r5);
-  const bool crosses = (uint64_t(dest) + size > guest::kHighRegionStart && dest < guest::kHighRegionStart) ||
-                       (uint64_t(src) + size > guest::kHighRegionStart && src < guest::kHighRegionStart);
-  if (!crosses) {
-    std::memmove(guest::host_ptr(base, dest), guest::host_ptr(base, src), size);
-  } else {
-    for (uint32_t i = 0; i < size; ++i) {
-      guest::store_u8(base, dest + i, guest::load_u8(base, src + i));
-    }
-  }
-}
+PPC_FUNC_IMPL(__imp__sub_829EFE60) { copy_bytes(base, r(ctx.r3), r(ctx.r4), r(ctx.r5)); }
+
+// The system library's memory copy: r3 destination, r4 source, r5 count.
+PPC_FUNC_IMPL(__imp__sub_82781618) { copy_bytes(base, r(ctx.r3), r(ctx.r4), r(ctx.r5)); }
+
+// Block memory copy: r3 destination, r4 source, r5 length.
+PPC_FUNC_IMPL(__imp__sub_829F0280) { copy_bytes(base, r(ctx.r3), r(ctx.r4), r(ctx.r5)); }
 
 // memset: fills r5 bytes at r3 with the byte r4; returns r3.
 PPC_FUNC_IMPL(__imp__sub_829F0480) {
-  fill(base, static_cast<uint32_t>(ctx.r3), static_cast<uint8_t>(ctx.r4),
-       static_cast<uint32_t>(ctx.r5));
+  fill_bytes(base, r(ctx.r3), static_cast<uint8_t>(ctx.r4), r(ctx.r5));
 }
 
 // The platform library's fill: r5 bytes at r3 with the byte r4.
 PPC_FUNC_IMPL(__imp__sub_82782250) {
-  fill(base, static_cast<uint32_t>(ctx.r3), static_cast<uint8_t>(ctx.r4),
-       static_cast<uint32_t>(ctx.r5));
+  fill_bytes(base, r(ctx.r3), static_cast<uint8_t>(ctx.r4), r(ctx.r5));
+}
+
+// memmove_s: r3 destination, r4 capacity, r5 source, r6 count.
+PPC_FUNC_IMPL(__imp__sub_829EBC30) {
+  ctx.r3 = checked_copy(base, r(ctx.r3), r(ctx.r4), r(ctx.r5), r(ctx.r6), false);
+}
+
+// memcpy_s: r3 destination, r4 capacity, r5 source, r6 count.
+PPC_FUNC_IMPL(__imp__sub_829EE7B8) {
+  ctx.r3 = checked_copy(base, r(ctx.r3), r(ctx.r4), r(ctx.r5), r(ctx.r6), true);
 }

@@ -1,0 +1,133 @@
+// Shared pieces of the guest C runtime: guest ranges and strings, the
+// runtime's own data page, the guest heap, the argument readers of the
+// formatting family and the way the title ends.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "velra_pch.h"
+
+namespace velra::crt {
+
+using guest::be;
+
+// ---- Guest ranges and strings ----
+
+// Copies size bytes from src to dest as memmove does (overlap allowed); a
+// range that crosses 0xE0000000 is split where the image is shifted.
+void copy_bytes(uint8_t* base, uint32_t dest, uint32_t src, uint32_t size);
+void fill_bytes(uint8_t* base, uint32_t dest, uint8_t value, uint32_t size);
+
+uint32_t narrow_length(const uint8_t* base, uint32_t text);
+// Length in 16-bit units of a zero-terminated UTF-16BE text.
+uint32_t wide_length(const uint8_t* base, uint32_t text);
+inline uint16_t wide_at(const uint8_t* base, uint32_t text, uint32_t index) {
+  return guest::load_u16(base, text + 2 * index);
+}
+inline void set_wide_at(uint8_t* base, uint32_t text, uint32_t index, uint16_t unit) {
+  guest::store_u16(base, text + 2 * index, unit);
+}
+
+// The error numbers of the bounds-checked routines.
+constexpr uint32_t kEinval = 22;
+constexpr uint32_t kErange = 34;
+constexpr uint32_t kStruncate = 80;
+// The count that asks the bounds-checked copies and formatters to truncate.
+constexpr uint32_t kTruncate = 0xFFFFFFFFu;
+
+// ---- The runtime's data page ----
+//
+// The first page of the runtime's heap region holds the runtime's own words:
+// the heap's bookkeeping, the exit list and the new handler. The page carries a
+// mark; when the mark is missing (the first call, or guest memory that was
+// reset) the page and the heap are set up afresh, so every fresh guest image
+// starts with a fresh runtime.
+struct DataPage {
+  be<uint32_t> mark;
+  be<uint32_t> generation;     // counts set-ups in this process (per-thread state)
+  be<uint32_t> heap_begin;     // first block
+  be<uint32_t> heap_end;       // end of the committed part (grows)
+  be<uint32_t> heap_limit;     // end of the reserved region
+  be<uint32_t> heap_last;      // the block that ends at heap_end, 0 for none
+  be<uint32_t> free_list;      // first free block, 0 for none
+  be<uint32_t> exit_begin;     // exit list: first entry, 0 before it exists
+  be<uint32_t> exit_end;       // one past the last entry
+  be<uint32_t> exit_capacity;  // one past the last slot of the storage
+  be<uint32_t> new_handler;    // guest routine called when new fails, 0 for none
+};
+static_assert(sizeof(DataPage) == 44);
+
+// The data page, set up on first use. Also sets up the heap region.
+DataPage& data_page(uint8_t* base);
+
+// ---- The guest heap ----
+
+// A block of at least size bytes, 16-byte aligned; 0 when the heap is full.
+uint32_t heap_allocate(uint8_t* base, uint32_t size);
+// Gives a block back; 0 is ignored; an address the heap never gave out is
+// refused with a logged error and changes nothing.
+void heap_free(uint8_t* base, uint32_t block);
+// The usable size of a live block, 0 for anything else.
+uint32_t heap_block_size(uint8_t* base, uint32_t block);
+
+// ---- Exit list ----
+
+// Creates the exit list's storage when it does not exist yet. False when the
+// heap cannot hold it.
+bool ensure_exit_list(uint8_t* base);
+// Appends a routine; false (list unchanged) when the list cannot grow.
+bool append_exit_routine(uint8_t* base, uint32_t routine);
+
+// ---- Ending the title ----
+
+// Ends the title with an exit code after logging why on the "crt" category.
+// The handler does the ending (the process ends by default); a test may
+// replace it with one that unwinds instead of returning.
+using EndTitleHandler = std::function<void(int code)>;
+EndTitleHandler set_end_title_handler(EndTitleHandler handler);
+[[noreturn]] void end_title(int code, std::string_view why);
+
+void log_error(std::string_view text);
+void log_info(std::string_view text);
+
+// ---- Floating point ----
+
+// Scalar float work runs with denormals kept: when the context's float mode
+// word shows the vector mode, its bits are cleared and the host follows.
+void enter_scalar_mode(PPCContext& ctx);
+
+// ---- Formatting ----
+
+// Where the values of a format come from: the argument slots of a variadic
+// call (slot n < 8 in r3 + n, later ones at caller r1 + 0x10 + 8n), or an
+// argument list (8 bytes per value, a 32-bit value in the low word).
+class ArgumentReader {
+ public:
+  static ArgumentReader registers(const PPCContext& ctx, const uint8_t* base, int first_slot);
+  static ArgumentReader list(const uint8_t* base, uint32_t address);
+
+  uint64_t next();
+
+ private:
+  const PPCContext* ctx_ = nullptr;
+  const uint8_t* base_ = nullptr;
+  uint32_t list_ = 0;
+  int slot_ = 0;
+};
+
+// Formats a narrow or wide (UTF-16BE) guest format text into host units.
+// False for a format the runtime refuses (an unknown conversion, %n, a wide
+// character a narrow text cannot hold).
+bool format_narrow(const uint8_t* base, uint32_t format, ArgumentReader args,
+                   std::u16string& out);
+bool format_wide(const uint8_t* base, uint32_t format, ArgumentReader args, std::u16string& out);
+
+// Writes units to a narrow or wide guest buffer (no terminator).
+void put_units(uint8_t* base, uint32_t dest, std::u16string_view units, bool wide,
+               size_t count);
+void put_terminator(uint8_t* base, uint32_t dest, size_t index, bool wide);
+
+}  // namespace velra::crt

@@ -1,0 +1,113 @@
+#include "core/file_ops.h"
+
+#include <system_error>
+
+namespace launcher {
+
+Existence FileOps::Exists(const fs::path& p) {
+  std::error_code ec;
+  fs::file_status st = fs::status(p, ec);
+  if (st.type() == fs::file_type::not_found) return Existence::Missing;
+  if (ec) {
+    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory ||
+        ec == std::errc::filename_too_long || ec == std::errc::invalid_argument) {
+      return Existence::Missing;
+    }
+    return Existence::Error;
+  }
+  return Existence::Present;
+}
+
+bool FileOps::IsLink(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_symlink(fs::symlink_status(p, ec));
+}
+
+bool FileOps::IsRealDirectory(const fs::path& p) {
+  std::error_code ec;
+  if (IsLink(p)) return false;
+  return fs::is_directory(fs::symlink_status(p, ec));
+}
+
+bool FileOps::CreateDirectories(const fs::path& p) {
+  std::error_code ec;
+  fs::create_directories(p, ec);
+  return !ec && fs::is_directory(p, ec);
+}
+
+bool FileOps::RemoveAll(const fs::path& p) {
+  std::error_code ec;
+  fs::remove_all(p, ec);
+  return !ec;
+}
+
+bool FileOps::CopyFile(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+  return !ec;
+}
+
+bool FileOps::MoveReplace(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  return !ec;
+}
+
+bool FileOps::DeleteFile(const fs::path& p) {
+  std::error_code ec;
+  return fs::remove(p, ec) && !ec;
+}
+
+bool FileOps::SameFile(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  bool same = fs::equivalent(a, b, ec);
+  return !ec && same;
+}
+
+std::optional<std::vector<fs::path>> FileOps::List(const fs::path& dir) {
+  std::error_code ec;
+  fs::directory_iterator it(dir, ec);
+  if (ec) return std::nullopt;
+  std::vector<fs::path> out;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    out.push_back(it->path());
+  }
+  return out;
+}
+
+bool FileOps::Walk(const fs::path& root, const std::function<bool(const WalkEntry&)>& visit) {
+  std::error_code ec;
+  fs::recursive_directory_iterator it(root, fs::directory_options::none, ec);
+  if (ec) return false;
+  for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (ec) return false;
+    const fs::path& p = it->path();
+    WalkEntry e;
+    e.path = p;
+    e.rel = p.lexically_relative(root);
+    if (e.rel.empty()) return false;
+    std::error_code sec;
+    fs::file_status st = it->symlink_status(sec);
+    if (sec) return false;
+    if (fs::is_symlink(st) || IsLink(p)) {
+      e.kind = WalkEntry::Kind::Link;
+    } else if (fs::is_directory(st)) {
+      e.kind = WalkEntry::Kind::Directory;
+    } else if (fs::is_regular_file(st)) {
+      e.kind = WalkEntry::Kind::File;
+    } else {
+      e.kind = WalkEntry::Kind::Other;
+    }
+    bool descend = visit(e);
+    if (e.kind != WalkEntry::Kind::Directory || !descend) it.disable_recursion_pending();
+  }
+  return !ec;
+}
+
+FileOps& StdFileOps() {
+  static FileOps ops;
+  return ops;
+}
+
+}  // namespace launcher

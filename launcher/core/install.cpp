@@ -1,0 +1,334 @@
+#include "core/install.h"
+
+#include <fstream>
+#include <stdexcept>
+
+#include "core/text.h"
+
+namespace launcher {
+
+std::string HashFileSha256(Sha256& hasher, const fs::path& file,
+                           const std::function<void(uint64_t, uint64_t)>& progress) {
+  if (!hasher.Begin()) return {};
+  std::error_code ec;
+  uint64_t size = fs::file_size(file, ec);
+  if (ec) size = UINT64_MAX;
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> buffer(1 << 20);
+  uint64_t hashed = 0;
+  while (in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    std::streamsize n = in.gcount();
+    if (n <= 0) break;
+    hasher.Update(buffer.data(), static_cast<size_t>(n));
+    hashed += static_cast<uint64_t>(n);
+    if (progress) progress(hashed, size);
+  }
+  std::array<uint8_t, 32> digest{};
+  if (!hasher.Finish(digest)) return {};
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (uint8_t b : digest) {
+    out.push_back(kHex[b >> 4]);
+    out.push_back(kHex[b & 15]);
+  }
+  return out;
+}
+
+std::string FindExpectedHash(const std::string& sums, const std::string& fileName) {
+  std::string expected;
+  size_t pos = 0;
+  while (pos <= sums.size()) {
+    size_t end = sums.find('\n', pos);
+    if (end == std::string::npos) end = sums.size();
+    std::string line = sums.substr(pos, end - pos);
+    pos = end + 1;
+    std::vector<std::string> words;
+    size_t i = 0;
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (i < line.size() && words.size() < 2) {
+      while (i < line.size() && blank(line[i])) ++i;
+      size_t s = i;
+      while (i < line.size() && !blank(line[i])) ++i;
+      if (i > s) words.push_back(line.substr(s, i - s));
+    }
+    if (words.size() < 2 || words[1] != fileName) continue;
+    std::string hash = words[0];
+    bool valid = hash.size() == 64;
+    for (char& c : hash) {
+      if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+      if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) valid = false;
+    }
+    expected = valid ? hash : std::string();
+  }
+  return expected;
+}
+
+std::optional<std::pair<std::wstring, float>> DownloadProgressThinner::Next(uint64_t received,
+                                                                            uint64_t total) {
+  uint64_t key = total == 0 ? received / 1048576 : received * 100 / total;
+  if (key == lastKey_) return std::nullopt;
+  lastKey_ = key;
+  std::wstring text = FormatMb(received);
+  if (total != 0) text += L" of " + FormatMb(total);
+  float fraction = total == 0 ? -1.0f : static_cast<float>(double(received) / double(total));
+  return std::make_pair(text, fraction);
+}
+
+std::optional<float> HashProgressThinner::Next(uint64_t hashed, uint64_t total) {
+  uint64_t key = total == 0 ? 0 : hashed * 100 / total;
+  if (key == lastKey_) return std::nullopt;
+  lastKey_ = key;
+  return total == 0 ? -1.0f : static_cast<float>(double(hashed) / double(total));
+}
+
+namespace {
+
+const wchar_t* const kProtected[] = {L"userdata", L"config", L"photos", L"save-backup",
+                                     L"extracted game files here"};
+
+std::vector<std::string> SplitEntry(const std::string& name) {
+  std::vector<std::string> parts;
+  std::string cur;
+  for (char c : name) {
+    if (c == '/' || c == '\\') {
+      parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur.push_back(c);
+    }
+  }
+  parts.push_back(cur);
+  return parts;
+}
+
+}  // namespace
+
+bool IsProtectedTopLevel(const std::wstring& firstElement) {
+  for (const wchar_t* p : kProtected) {
+    if (EqualsNoCase(firstElement, p)) return true;
+  }
+  return false;
+}
+
+bool IsSafeArchiveEntry(const std::string& name) {
+  if (name.empty()) return false;
+  if (name[0] == '/' || name[0] == '\\') return false;
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == ':') return false;  // drive letters and alternate streams
+  }
+  for (const std::string& part : SplitEntry(name)) {
+    if (part == "..") return false;
+    // Short names (8.3 forms) can name a different, existing folder.
+    for (size_t i = 0; i + 1 < part.size(); ++i) {
+      if (part[i] == '~' && part[i + 1] >= '0' && part[i + 1] <= '9') return false;
+    }
+    // Windows drops trailing dots and blanks: "config." is "config".
+    std::string folded = part;
+    while (!folded.empty() && (folded.back() == '.' || folded.back() == ' ')) folded.pop_back();
+    if (folded != part && part != "." && IsProtectedTopLevel(Widen(folded))) return false;
+  }
+  return true;
+}
+
+namespace {
+
+std::wstring BackslashPath(const fs::path& rel) {
+  std::wstring out;
+  for (const auto& part : rel) {
+    if (!out.empty()) out += L'\\';
+    out += part.wstring();
+  }
+  return out;
+}
+
+// Checks the unpacked tree: regular files and real folders only, and every
+// name safe by the archive rules. Throws on unexpected file-system errors.
+bool ExtractedTreeIsSafe(FileOps& files, const fs::path& root) {
+  bool safe = true;
+  bool walked = files.Walk(root, [&](const WalkEntry& e) {
+    if (e.kind == WalkEntry::Kind::Link || e.kind == WalkEntry::Kind::Other) safe = false;
+    for (const auto& part : e.rel) {
+      if (!IsSafeArchiveEntry(Narrow(part.wstring()))) safe = false;
+    }
+    return safe;
+  });
+  if (!walked && safe) throw std::runtime_error("could not read the unpacked files");
+  return safe;
+}
+
+}  // namespace
+
+void InstallUpdate(UpdateChannel& channel, InstallEnvironment& env) {
+  FileOps& files = *env.files;
+  const UpdateProgress snapshot = channel.Snapshot();
+  channel.Post([](UpdateProgress& p) {
+    p.failed = false;
+    p.busy = true;
+    p.message = L"Installing " + p.releaseTag + L". Please keep the launcher open.";
+    for (int i = 1; i < kStepCount; ++i) {
+      p.stepState[i] = kStepPending;
+      p.stepText[i].clear();
+    }
+  });
+  const fs::path staging = env.stagingDir;
+  const fs::path extracted = staging / "extracted";
+  files.RemoveAll(staging);
+  files.CreateDirectories(extracted);
+  channel.StepRunning(1, L"Starting", 0.0f);
+
+  // Download (step 1): the checksum file into memory, the zip into the staging folder.
+  std::wstring zipLeaf = snapshot.zipName;
+  size_t sep = zipLeaf.find_last_of(L"/\\");
+  if (sep != std::wstring::npos) zipLeaf = zipLeaf.substr(sep + 1);
+  const fs::path zipPath = staging / zipLeaf;
+  std::string sums;
+  std::wstring error;
+  bool leafOk = !zipLeaf.empty() && zipLeaf != L"." && zipLeaf != L".." &&
+                zipLeaf.find_first_of(L"<>:\"|?*") == std::wstring::npos;
+  DownloadProgressThinner thinner;
+  bool downloaded = env.httpGet(snapshot.sumsUrl, &sums, nullptr, {}, error);
+  if (downloaded && !leafOk) {
+    error = L"Unexpected download address.";
+    downloaded = false;
+  }
+  if (downloaded) {
+    downloaded = env.httpGet(snapshot.zipUrl, nullptr, &zipPath,
+                             [&](uint64_t received, uint64_t total) {
+                               if (auto r = thinner.Next(received, total)) {
+                                 channel.StepRunning(1, r->first, r->second);
+                               }
+                             },
+                             error);
+  }
+  if (!downloaded) {
+    channel.StepFailed(1, L"Download failed", error);
+    files.RemoveAll(staging);
+    return;
+  }
+  std::error_code ec;
+  uint64_t zipSize = fs::file_size(zipPath, ec);
+  channel.StepDone(1, FormatMb(ec ? 0 : zipSize) + L" downloaded");
+
+  // Verify (step 2).
+  channel.StepRunning(2, L"Checking the download", 0.0f);
+  const std::string expected = FindExpectedHash(sums, Narrow(snapshot.zipName));
+  HashProgressThinner hashThinner;
+  const std::string actual = HashFileSha256(*env.hasher, zipPath, [&](uint64_t hashed, uint64_t total) {
+    if (auto f = hashThinner.Next(hashed, total)) channel.StepRunning(2, L"Checking the download", *f);
+  });
+  if (expected.empty() || expected.size() != actual.size() || expected != actual) {
+    channel.StepFailed(2, L"Checksum does not match",
+                       L"The download is damaged or incomplete, so nothing was changed. Try again.");
+    files.RemoveAll(staging);
+    return;
+  }
+  channel.StepDone(2, L"SHA-256 checksum matches");
+
+  // Unpack (step 3). Every entry is checked before anything is replaced.
+  channel.StepRunning(3, L"Unpacking files", -1.0f);
+  auto unpackFailed = [&] {
+    channel.StepFailed(3, L"Unpacking failed", L"The update could not be unpacked, so nothing was changed.");
+    files.RemoveAll(staging);
+  };
+  auto entries = env.extractor->List(zipPath);
+  bool namesSafe = entries.has_value();
+  if (entries) {
+    for (const auto& name : *entries) {
+      if (!IsSafeArchiveEntry(name)) namesSafe = false;
+    }
+  }
+  if (!namesSafe) return unpackFailed();
+  int exitCode = env.extractor->Extract(zipPath, extracted);
+  if (exitCode != 0) return unpackFailed();
+  if (!ExtractedTreeIsSafe(files, extracted)) return unpackFailed();
+
+  fs::path root = extracted;
+  if (auto top = files.List(extracted); top && top->size() == 1 && files.IsRealDirectory((*top)[0])) {
+    root = (*top)[0];
+  }
+  Existence game = files.Exists(root / "out" / "game" / "velra.exe");
+  if (game == Existence::Error) throw std::runtime_error("could not look at the unpacked files");
+  if (game != Existence::Present) return unpackFailed();
+
+  std::vector<fs::path> installList;
+  bool walked = files.Walk(root, [&](const WalkEntry& e) {
+    if (IsProtectedTopLevel(e.rel.begin()->wstring())) return false;
+    if (e.kind == WalkEntry::Kind::File) installList.push_back(e.rel);
+    return true;
+  });
+  if (!walked) throw std::runtime_error("could not read the unpacked files");
+  const size_t total = installList.size();
+  channel.StepDone(3, std::to_wstring(total) + L" files unpacked");
+
+  // Replace (step 4).
+  channel.StepRunning(4, L"Replacing files", 0.0f);
+  if (env.isGameRunning()) {
+    channel.StepFailed(4, L"VELRA is running", L"Close VELRA, then press INSTALL UPDATE again.");
+    files.RemoveAll(staging);
+    return;
+  }
+  const fs::path backup = staging / "backup";
+  std::vector<fs::path> replaced, added;
+  std::wstring failedPath;
+  size_t handled = 0;
+  for (const auto& rel : installList) {
+    const fs::path target = env.baseDir / rel;
+    const fs::path source = root / rel;
+    files.CreateDirectories(target.parent_path());
+    bool ok = false;
+    Existence exists = files.Exists(target);
+    if (exists == Existence::Missing) {
+      ok = files.CopyFile(source, target);
+      if (ok) added.push_back(rel);
+    } else if (exists == Existence::Present) {
+      const fs::path saved = backup / rel;
+      files.CreateDirectories(saved.parent_path());
+      if (files.CopyFile(target, saved)) {
+        replaced.push_back(rel);
+        bool isSelf = files.SameFile(target, env.launcherExe);
+        if (!isSelf && files.CopyFile(source, target)) {
+          ok = true;
+        } else {
+          fs::path old = target;
+          old += L".update-old";
+          ok = files.MoveReplace(target, old) && files.CopyFile(source, target);
+        }
+      }
+    }
+    ++handled;
+    if (!ok) failedPath = BackslashPath(rel);
+    channel.StepRunning(4, std::to_wstring(handled) + L" of " + std::to_wstring(total) + L" files",
+                        static_cast<float>(double(handled) / double(total)));
+    if (!ok) break;
+  }
+
+  if (failedPath.empty()) {
+    files.RemoveAll(staging);
+    channel.StepDone(4, std::to_wstring(total) + L" files updated");
+    channel.Post([](UpdateProgress& p) {
+      p.busy = false;
+      p.updateAvailable = false;
+      p.restartReady = true;
+      p.message = L"Updated to " + p.releaseTag + L". Press RESTART LAUNCHER to finish.";
+    });
+    return;
+  }
+
+  // Roll back: every replaced file from its backup (or its moved-aside copy),
+  // then every added file removed.
+  for (const auto& rel : replaced) {
+    const fs::path target = env.baseDir / rel;
+    if (!files.CopyFile(backup / rel, target)) {
+      fs::path old = target;
+      old += L".update-old";
+      files.MoveReplace(old, target);
+    }
+  }
+  for (const auto& rel : added) files.DeleteFile(env.baseDir / rel);
+  channel.StepFailed(4, L"Could not replace " + failedPath,
+                     L"The update could not replace " + failedPath + L". Your previous version was restored.");
+  files.RemoveAll(staging);
+}
+
+}  // namespace launcher

@@ -1,0 +1,68 @@
+// The audio system: the output of the title's voices and its music playlist.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace orun::ui {
+class FunctionDispatcher;
+}
+
+namespace orun::audio {
+
+// The title music the runtime plays (the console's own player): the volume the
+// title sets and whether a song plays.
+class TitlePlaylist {
+ public:
+  float volume() const;
+  // Clamped to 0..1.
+  void SetVolume(float volume);
+  bool playing() const;
+  void Play(std::string song);
+  void Stop();
+  const std::string& current_song() const { return song_; }
+  // A line for the diagnostics: state, song and volume.
+  std::string Describe() const;
+
+ private:
+  mutable std::mutex mutex_;
+  float volume_ = 1.0f;
+  bool playing_ = false;
+  std::string song_;
+};
+
+class AudioSystem {
+ public:
+  virtual ~AudioSystem() = default;
+  // Whether sound reaches an output device.
+  virtual bool has_output() const = 0;
+  // Stops every voice and the music (title termination).
+  virtual void Shutdown() = 0;
+  TitlePlaylist& playlist() { return playlist_; }
+  ui::FunctionDispatcher* dispatcher() const { return dispatcher_; }
+
+ protected:
+  explicit AudioSystem(ui::FunctionDispatcher* dispatcher) : dispatcher_(dispatcher) {}
+
+ private:
+  ui::FunctionDispatcher* dispatcher_;
+  TitlePlaylist playlist_;
+};
+
+// The audio system over the host's sound output. The guest's audio driver is
+// not part of this runtime: the system keeps the playlist and says on the
+// "audio" log that no guest sound is played.
+class SDLAudioSystem final : public AudioSystem {
+ public:
+  static std::unique_ptr<AudioSystem> Create(ui::FunctionDispatcher* dispatcher);
+  bool has_output() const override { return false; }
+  void Shutdown() override;
+
+ private:
+  explicit SDLAudioSystem(ui::FunctionDispatcher* dispatcher) : AudioSystem(dispatcher) {}
+};
+
+}  // namespace orun::audio

@@ -1,0 +1,26 @@
+// Folders of the host system the runtime and the app start from, and UTF-8
+// text for paths (flags and log lines carry paths as UTF-8).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace orun::filesystem {
+
+// Folder of the running executable. Falls back to the current folder (with a
+// logged error) when the system cannot tell.
+std::filesystem::path GetExecutableFolder();
+
+// The user's folder for application data: on Windows the Documents folder, on
+// Linux $XDG_DATA_HOME (when absolute) or else $HOME/.local/share. Empty (with
+// a logged error) when neither can be found.
+std::filesystem::path GetUserFolder();
+
+std::filesystem::path PathFromUtf8(std::string_view text);
+std::string PathToUtf8(const std::filesystem::path& path);
+
+// Reads a whole file into content. False when it cannot be opened or read.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& content);
+
+}  // namespace orun::filesystem

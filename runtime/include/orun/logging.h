@@ -1,0 +1,108 @@
+// Logging on spdlog with named categories ("core" for host code, "cpu" for the
+// translated code's traps, "cvar" for the flag registry, ...).
+//
+// Every category has one logger that lives for the rest of the process; all of
+// them write to the same set of sinks: the console (stderr), the log file once
+// InitLogging opened it, and every sink given to AddSink. Logging works from
+// the first message: until InitLoggingEarly or InitLogging configure it, lines
+// go to stderr at level info. Lines written before InitLogging opened the log
+// file (up to 1024 of them) are copied into the file when it opens, so start-up
+// problems (command line, configuration file) are in the file too.
+//
+// Levels: trace, debug, info, warn, error, critical, off (case does not
+// matter). Each category follows the global level unless the configuration
+// gives it its own.
+//
+// Line pattern: time, thread, level, category, message, source file:line.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <spdlog/logger.h>
+#include <spdlog/sinks/sink.h>
+
+namespace orun {
+
+using LogCategoryId = uint32_t;
+
+// Console logging at level info, usable before the configuration is known.
+void InitLoggingEarly();
+
+// The table [log_levels] of a TOML file: category name -> level text. A missing
+// file gives an empty map; an unreadable or malformed one an empty map and a
+// logged error.
+std::map<std::string, std::string> ParseCategoryLevelsFromConfig(
+    const std::filesystem::path& path);
+
+struct LogConfig {
+  // The log file: folder / file_name, with ".log" added when file_name has no
+  // extension. file_name may itself be a path (then folder may stay empty; a
+  // relative path is taken from the current folder). Empty: no log file.
+  // Both are UTF-8 text.
+  std::string file_name;
+  std::string folder;
+  std::string level = "info";
+  std::map<std::string, std::string> category_levels;
+};
+
+// A configuration with the given file (as is; nothing: no file yet), level text
+// and per-category levels.
+LogConfig BuildLogConfig(std::optional<std::string> file, std::string_view level,
+                         const std::map<std::string, std::string>& category_levels);
+
+// Applies a configuration: console sink, the log file (its folder is created;
+// the file is started afresh), the global and per-category levels. May be
+// called again to reconfigure. Returns false when something fell back (a level
+// text that is not a level counts as info; a file that cannot be opened leaves
+// console logging only); the reason is logged.
+bool InitLogging(const LogConfig& config);
+
+// Re-applies the level whenever the flag log_level changes (log_verbose turns
+// "info" into "trace", as at start-up). Registering twice has no extra effect.
+void RegisterLogLevelCallback();
+
+// Adds a sink to every category logger, existing and future. The sink gets the
+// standard line pattern.
+void AddSink(std::shared_ptr<spdlog::sinks::sink> sink);
+
+// The id of a category; the same name always gives the same id. Ids start at 1.
+LogCategoryId RegisterLogCategory(std::string_view name);
+// The logger of a category id; null for an id RegisterLogCategory never gave.
+spdlog::logger* GetLoggerRaw(LogCategoryId id);
+// The logger of a category by name (registered on first use); never null.
+spdlog::logger* GetCategoryLogger(std::string_view name);
+
+// Writes out everything buffered by every sink.
+void FlushLogging();
+
+// Level text to spdlog level; nothing for a text that is not a level name.
+std::optional<spdlog::level::level_enum> ParseLogLevel(std::string_view text);
+
+}  // namespace orun
+
+// Log with source file, line and function; the arguments are evaluated and the
+// message formatted only when the logger's level lets the message through.
+// log_target is a spdlog::logger* (null: nothing happens).
+#define ORUN_LOG_AT(log_target, log_level, ...)                                         \
+  do {                                                                                  \
+    ::spdlog::logger* orun_log_logger_ = (log_target);                                  \
+    if (orun_log_logger_ && orun_log_logger_->should_log(log_level)) {                  \
+      orun_log_logger_->log(                                                            \
+          ::spdlog::source_loc{__FILE__, __LINE__, static_cast<const char*>(__func__)}, \
+          log_level, __VA_ARGS__);                                                      \
+    }                                                                                   \
+  } while (0)
+
+#define ORUN_LOG_TRACE(log_target, ...) ORUN_LOG_AT(log_target, ::spdlog::level::trace, __VA_ARGS__)
+#define ORUN_LOG_DEBUG(log_target, ...) ORUN_LOG_AT(log_target, ::spdlog::level::debug, __VA_ARGS__)
+#define ORUN_LOG_INFO(log_target, ...) ORUN_LOG_AT(log_target, ::spdlog::level::info, __VA_ARGS__)
+#define ORUN_LOG_WARN(log_target, ...) ORUN_LOG_AT(log_target, ::spdlog::level::warn, __VA_ARGS__)
+#define ORUN_LOG_ERROR(log_target, ...) ORUN_LOG_AT(log_target, ::spdlog::level::err, __VA_ARGS__)
+#define ORUN_LOG_CRITICAL(log_target, ...) \
+  ORUN_LOG_AT(log_target, ::spdlog::level::critical, __VA_ARGS__)

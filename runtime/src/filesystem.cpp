@@ -1,0 +1,29 @@
+// UTF-8 text of paths, the same on every host (Windows paths are wide inside).
+#include "orun/filesystem.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace orun::filesystem {
+
+std::filesystem::path PathFromUtf8(std::string_view text) {
+  const std::u8string utf8(reinterpret_cast<const char8_t*>(text.data()), text.size());
+  return std::filesystem::path(utf8);
+}
+
+std::string PathToUtf8(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return std::string(reinterpret_cast<const char*>(utf8.data()), utf8.size());
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& content) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  std::ostringstream buffer;
+  buffer << file.rdbuf();
+  if (file.bad()) return false;
+  content = std::move(buffer).str();
+  return true;
+}
+
+}  // namespace orun::filesystem

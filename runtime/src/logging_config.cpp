@@ -1,0 +1,81 @@
+// Log settings: level names, the [log_levels] table of the configuration file
+// and the log configuration record.
+#include <cctype>
+#include <toml++/toml.h>
+
+#include "orun/filesystem.h"
+#include "orun/logging.h"
+
+namespace orun {
+
+std::optional<spdlog::level::level_enum> ParseLogLevel(std::string_view text) {
+  static constexpr std::pair<std::string_view, spdlog::level::level_enum> kLevels[] = {
+      {"trace", spdlog::level::trace}, {"debug", spdlog::level::debug},
+      {"info", spdlog::level::info},   {"warn", spdlog::level::warn},
+      {"error", spdlog::level::err},   {"critical", spdlog::level::critical},
+      {"off", spdlog::level::off},
+  };
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const auto& [name, level] : kLevels) {
+    if (lower == name) return level;
+  }
+  return std::nullopt;
+}
+
+std::map<std::string, std::string> ParseCategoryLevelsFromConfig(
+    const std::filesystem::path& path) {
+  std::map<std::string, std::string> levels;
+  spdlog::logger* log = GetCategoryLogger("logging");
+  const std::string label = filesystem::PathToUtf8(path);
+  std::error_code error;
+  const bool exists = std::filesystem::exists(path, error);
+  if (error) {
+    ORUN_LOG_ERROR(log, "Cannot check the configuration file '{}': {}", label, error.message());
+    return levels;
+  }
+  if (!exists) return levels;
+  std::string content;
+  if (!filesystem::ReadWholeFile(path, content)) {
+    ORUN_LOG_ERROR(log, "Cannot read the configuration file '{}'", label);
+    return levels;
+  }
+  try {
+    const toml::table root = toml::parse(content, label);
+    const toml::node* node = root.get("log_levels");
+    if (!node) return levels;
+    const toml::table* table = node->as_table();
+    if (!table) {
+      ORUN_LOG_ERROR(log, "{}:{}: log_levels must be a table ([log_levels]); ignored", label,
+                     node->source().begin.line);
+      return levels;
+    }
+    for (const auto& [key, value] : *table) {
+      if (const auto* text = value.as_string()) {
+        levels[std::string(key.str())] = text->get();
+      } else {
+        ORUN_LOG_ERROR(log, "{}:{}: the level of category '{}' must be a string; ignored", label,
+                       key.source().begin.line, key.str());
+      }
+    }
+  } catch (const toml::parse_error& e) {
+    ORUN_LOG_ERROR(log, "Configuration file '{}' is malformed at line {}, column {}: {}", label,
+                   e.source().begin.line, e.source().begin.column, e.description());
+    levels.clear();
+  } catch (const std::exception& e) {
+    ORUN_LOG_ERROR(log, "Reading the log levels of '{}' failed: {}", label, e.what());
+    levels.clear();
+  }
+  return levels;
+}
+
+LogConfig BuildLogConfig(std::optional<std::string> file, std::string_view level,
+                         const std::map<std::string, std::string>& category_levels) {
+  LogConfig config;
+  config.file_name = std::move(file).value_or(std::string());
+  config.level = std::string(level);
+  config.category_levels = category_levels;
+  return config;
+}
+
+}  // namespace orun

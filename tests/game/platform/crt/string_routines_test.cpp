@@ -1,0 +1,206 @@
+// Narrow and wide text routines of the guest C runtime.
+#include "crt_test.h"
+
+namespace {
+
+using velra::test::CrtTest;
+
+class CrtStringTest : public CrtTest {
+ protected:
+  static constexpr uint32_t kDest = kScratch + 0x1000;
+  static constexpr uint32_t kSrc = kScratch;
+  int64_t result() const { return static_cast<int64_t>(ctx.r3); }
+};
+
+TEST_F(CrtStringTest, BoundedNarrowCopies) {
+  struct Case {
+    uint32_t size, count;
+    const char* source;
+    uint32_t result;
+    const char* text;  // destination afterwards
+  };
+  const Case cases[] = {
+      {8, 3, "abcdef", 0, "abc"},          // count shorter than the text
+      {8, 10, "abc", 0, "abc"},            // the text ends first
+      {4, 10, "abcdef", 34, ""},           // does not fit: emptied
+      {4, 0xFFFFFFFF, "abcdef", 80, "abc"},  // truncation asked for
+      {4, 3, "abcdef", 0, "abc"},          // exactly fills the size
+      {8, 0, "abc", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source + std::string(" size ") + std::to_string(c.size));
+    put_string(kSrc, c.source);
+    put_string(kDest, "zzzzzzzz");
+    ctx.r3 = kDest;
+    ctx.r4 = c.size;
+    ctx.r5 = kSrc;
+    ctx.r6 = c.count;
+    sub_829EC5C8(ctx, base);
+    EXPECT_EQ(ctx.r3, c.result);
+    EXPECT_EQ(narrow(kDest), c.text);
+  }
+  // strcpy_s: the whole text or nothing.
+  put_string(kSrc, std::string(300, 'x'));
+  ctx.r3 = kDest, ctx.r4 = 256, ctx.r5 = kSrc;
+  sub_829EEA00(ctx, base);
+  EXPECT_EQ(ctx.r3, 34u);
+  EXPECT_EQ(narrow(kDest), "");
+  put_string(kSrc, "name");
+  ctx.r3 = kDest, ctx.r4 = 256, ctx.r5 = kSrc;
+  sub_829EEA00(ctx, base);
+  EXPECT_EQ(ctx.r3, 0u);
+  EXPECT_EQ(narrow(kDest), "name");
+  ctx.r3 = 0, ctx.r4 = 256, ctx.r5 = kSrc;
+  sub_829EEA00(ctx, base);
+  EXPECT_EQ(ctx.r3, 22u);
+}
+
+TEST_F(CrtStringTest, SearchCompareAndDecimal) {
+  put_string(kSrc, "hello world");
+  put_string(kSrc + 0x40, "o w");
+  put_string(kSrc + 0x50, "");
+  put_string(kSrc + 0x60, "xyz");
+  const std::pair<uint32_t, uint32_t> finds[] = {
+      {kSrc + 0x40, kSrc + 4}, {kSrc + 0x50, kSrc}, {kSrc + 0x60, 0}};
+  for (auto [pattern, expected] : finds) {
+    ctx.r3 = kSrc, ctx.r4 = pattern;
+    sub_829EC548(ctx, base);
+    EXPECT_EQ(ctx.r3, expected);
+  }
+
+  put_string(kSrc + 0x80, "abcX");
+  put_string(kSrc + 0x90, "abcY");
+  put_string(kSrc + 0xA0, "ab");
+  ctx.r3 = kSrc + 0x80, ctx.r4 = kSrc + 0x90, ctx.r5 = 3;
+  sub_829EC950(ctx, base);
+  EXPECT_EQ(result(), 0);
+  ctx.r3 = kSrc + 0x80, ctx.r4 = kSrc + 0x90, ctx.r5 = 4;
+  sub_829EC950(ctx, base);
+  EXPECT_LT(result(), 0);
+  ctx.r3 = kSrc + 0xA0, ctx.r4 = kSrc + 0xA0, ctx.r5 = 100;  // stops at the terminator
+  sub_829EC950(ctx, base);
+  EXPECT_EQ(result(), 0);
+  put_u8(kSrc + 0xB0, 0xE9), put_u8(kSrc + 0xB1, 0);  // bytes compare unsigned
+  ctx.r3 = kSrc + 0xB0, ctx.r4 = kSrc + 0xA0, ctx.r5 = 1;
+  sub_829EC950(ctx, base);
+  EXPECT_GT(result(), 0);
+
+  const std::pair<const char*, int64_t> platform[] = {{"abcX", 0}, {"abcY", -1}, {"ab", 1}};
+  for (auto [other, expected] : platform) {
+    put_string(kSrc + 0xC0, other);
+    ctx.r3 = kSrc + 0x80, ctx.r4 = kSrc + 0xC0;
+    sub_82782618(ctx, base);
+    EXPECT_EQ(result(), expected) << other;
+  }
+
+  const std::pair<const char*, int64_t> numbers[] = {
+      {"42", 42}, {"  -17xyz", -17}, {"+8", 8}, {"abc", 0}, {"99999999999", 2147483647},
+      {"-99999999999", -2147483647 - 1}};
+  for (auto [text, expected] : numbers) {
+    put_string(kSrc, text);
+    ctx.r3 = kSrc;
+    sub_829EBE00(ctx, base);
+    EXPECT_EQ(result(), expected) << text;
+    ctx.r3 = kSrc;
+    sub_829EBE10(ctx, base);
+    EXPECT_EQ(result(), expected) << text;
+  }
+}
+
+TEST_F(CrtStringTest, CharacterTests) {
+  const std::pair<uint32_t, bool> letters[] = {{'A', true}, {'z', true}, {'5', false},
+                                               {0xE9, false}, {0x141, false}, {'_', false}};
+  for (auto [c, letter] : letters) {
+    ctx.r3 = c;
+    sub_829EE668(ctx, base);
+    EXPECT_EQ(ctx.r3 != 0, letter) << c;
+  }
+  const std::pair<uint32_t, uint32_t> lower[] = {{'A', 'a'}, {'Z', 'z'}, {'a', 'a'},
+                                                 {0xC0, 0xC0}, {0xFFFF, 0xFFFF}};
+  for (auto [c, expected] : lower) {
+    ctx.r3 = c;
+    sub_829EEE78(ctx, base);
+    EXPECT_EQ(ctx.r3, expected) << c;
+  }
+}
+
+TEST_F(CrtStringTest, WideCopiesLengthCompareAndAppend) {
+  put_wide(kSrc, u"Ab\u3042cd");
+  ctx.r3 = kSrc;
+  sub_829EBCF0(ctx, base);
+  EXPECT_EQ(ctx.r3, 5u);
+
+  struct Case {
+    uint32_t routine, capacity, count;
+    uint32_t result;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {0x829EBD18, 8, 0, 0, u"Ab\u3042cd"},  // wcscpy_s
+      {0x829EBD18, 5, 0, 34, u""},           // no room for the terminator
+      {0x829EE210, 8, 2, 0, u"Ab"},          // wcsncpy_s
+      {0x829EE210, 3, 0xFFFFFFFF, 80, u"Ab"},
+      {0x829EE210, 3, 5, 34, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.capacity);
+    put_wide(kDest, u"zzzzzzzz");
+    ctx.r3 = kDest, ctx.r4 = c.capacity, ctx.r5 = kSrc, ctx.r6 = c.count;
+    guest::call_indirect(ctx, base, c.routine);
+    EXPECT_EQ(ctx.r3, c.result);
+    EXPECT_EQ(wide(kDest), c.text);
+  }
+  ctx.r3 = 0, ctx.r4 = 8, ctx.r5 = kSrc;
+  sub_829EBD18(ctx, base);
+  EXPECT_EQ(ctx.r3, 22u);
+
+  // The bounded wide copy: at most r5 characters, zero-filled, no terminator
+  // of its own when the source is as long as r5.
+  put_wide(kDest, u"zzzzzzzzzz");
+  ctx.r3 = kDest, ctx.r4 = kSrc, ctx.r5 = 4;
+  sub_82782028(ctx, base);
+  EXPECT_EQ(wide(kDest), u"Ab\u3042czzzzzz");
+  put_wide(kSrc + 0x40, u"xy");
+  ctx.r3 = kDest, ctx.r4 = kSrc + 0x40, ctx.r5 = 4;
+  sub_82782028(ctx, base);
+  EXPECT_EQ(wide(kDest), u"xy");
+  EXPECT_EQ(u16(kDest + 6), 0u);
+  EXPECT_EQ(u16(kDest + 8), u'z');
+
+  put_wide(kDest, u"ab");
+  put_wide(kSrc + 0x40, u"\u3042!");
+  ctx.r3 = kDest, ctx.r4 = kSrc + 0x40;
+  sub_82782070(ctx, base);
+  EXPECT_EQ(ctx.r3, kDest);
+  EXPECT_EQ(wide(kDest), u"ab\u3042!");
+
+  const std::pair<std::u16string, int64_t> compares[] = {
+      {u"ab\u3042!", 0}, {u"ab", 1}, {u"ab\u3043", -1}};
+  for (const auto& [other, expected] : compares) {
+    put_wide(kSrc + 0x80, other);
+    ctx.r3 = kDest, ctx.r4 = kSrc + 0x80;
+    sub_829EE5F0(ctx, base);
+    EXPECT_EQ(static_cast<int64_t>(ctx.r3), expected);
+  }
+}
+
+TEST_F(CrtStringTest, MultiByteToUtf16) {
+  put_string(kSrc, "Pl\xC3\xA4yer\xE3\x81\x82");  // "Pläyer" + U+3042
+  auto convert = [&](uint32_t dest, uint32_t capacity, int32_t length) {
+    ctx.r3 = 0, ctx.r4 = 0, ctx.r5 = kSrc, ctx.r6 = static_cast<uint32_t>(length);
+    ctx.r7 = dest, ctx.r8 = capacity;
+    sub_82782090(ctx, base);
+    return ctx.r3;
+  };
+  EXPECT_EQ(convert(kDest, 16, -1), 8u);  // with the terminator
+  EXPECT_EQ(wide(kDest), u"Pl\u00E4yer\u3042");
+  EXPECT_EQ(convert(0, 0, -1), 8u);       // the size needed
+  put_wide(kDest, u"zzzz");
+  EXPECT_EQ(convert(kDest, 4, -1), 0u);   // too small: nothing written
+  EXPECT_EQ(wide(kDest), u"zzzz");
+  EXPECT_EQ(convert(kDest, 16, 2), 2u);   // a counted source, no terminator
+  EXPECT_EQ(u16(kDest), u'P');
+  EXPECT_EQ(u16(kDest + 4), u'z');
+}
+
+}  // namespace

@@ -1,0 +1,363 @@
+// The install job under injected faults, on real files in a temporary folder.
+#include "core/install.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "core/housekeeping.h"
+#include "core/test_util.h"
+
+namespace launcher {
+namespace {
+
+using test::ReadFile;
+using test::WriteFile;
+
+// Not SHA-256: a stand-in digest that the test can compute as well.
+class FoldHash : public Sha256 {
+ public:
+  bool available = true;
+  bool Begin() override {
+    d_.fill(0);
+    n_ = 0;
+    return available;
+  }
+  void Update(const void* data, size_t size) override {
+    auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i, ++n_) d_[n_ % 32] = static_cast<uint8_t>(d_[n_ % 32] * 31 + p[i] + 1);
+  }
+  bool Finish(std::array<uint8_t, 32>& out) override {
+    out = d_;
+    return true;
+  }
+  static std::string Of(const std::string& bytes) {
+    FoldHash h;
+    h.Begin();
+    h.Update(bytes.data(), bytes.size());
+    std::array<uint8_t, 32> d;
+    h.Finish(d);
+    std::string hex;
+    for (uint8_t b : d) {
+      hex.push_back("0123456789abcdef"[b >> 4]);
+      hex.push_back("0123456789abcdef"[b & 15]);
+    }
+    return hex;
+  }
+
+ private:
+  std::array<uint8_t, 32> d_{};
+  size_t n_ = 0;
+};
+
+// Unpacks a "zip" that is a list of path=content lines, as the real tar would.
+class LineExtractor : public Extractor {
+ public:
+  int exitCode = 0;
+  int extracts = 0;
+  std::vector<std::string> extraNames;  // names listed but not unpacked
+  std::optional<std::vector<std::string>> List(const fs::path& zip) override {
+    std::vector<std::string> names = extraNames;
+    for (auto& [name, content] : Parse(ReadFile(zip))) names.push_back(name);
+    return names;
+  }
+  int Extract(const fs::path& zip, const fs::path& dir) override {
+    ++extracts;
+    if (exitCode != 0) return exitCode;
+    for (auto& [name, content] : Parse(ReadFile(zip))) WriteFile(dir / name, content);
+    return 0;
+  }
+  static std::vector<std::pair<std::string, std::string>> Parse(const std::string& text) {
+    std::vector<std::pair<std::string, std::string>> out;
+    size_t pos = 0;
+    while (pos < text.size()) {
+      size_t end = text.find('\n', pos);
+      std::string line = text.substr(pos, end - pos);
+      pos = end == std::string::npos ? text.size() : end + 1;
+      size_t eq = line.find('=');
+      if (eq != std::string::npos) out.push_back({line.substr(0, eq), line.substr(eq + 1)});
+    }
+    return out;
+  }
+};
+
+// Real file operations with one operation made to fail on a chosen path.
+class FaultyFiles : public FileOps {
+ public:
+  std::string failCopyTo;      // generic-string suffix of a copy target
+  std::string failMoveFrom;
+  bool CopyFile(const fs::path& from, const fs::path& to) override {
+    if (!failCopyTo.empty() && EndsWithPath(to, failCopyTo)) return false;
+    return FileOps::CopyFile(from, to);
+  }
+  bool MoveReplace(const fs::path& from, const fs::path& to) override {
+    if (!failMoveFrom.empty() && EndsWithPath(from, failMoveFrom)) return false;
+    return FileOps::MoveReplace(from, to);
+  }
+  static bool EndsWithPath(const fs::path& p, const std::string& suffix) {
+    std::string s = p.generic_string();
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+  }
+};
+
+class InstallTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    base = dir.path() / "install";
+    staging = dir.path() / "tmp" / "VELRA-Reruve-update";
+    WriteFile(base / "launcher.exe", "old launcher");
+    WriteFile(base / "out" / "game" / "velra.exe", "old game");
+    WriteFile(base / "out" / "game" / "data.bin", "old data");
+    WriteFile(base / "config" / "launcher.ini", "settings");
+    WriteFile(base / "userdata" / "save.dat", "save");
+    Release({{"velra-reruve/launcher.exe", "new launcher"},
+             {"velra-reruve/out/game/velra.exe", "new game"},
+             {"velra-reruve/out/game/data.bin", "new data"},
+             {"velra-reruve/out/game/extra.bin", "added"},
+             {"velra-reruve/CONFIG/launcher.ini", "hostile"},
+             {"velra-reruve/userdata/save.dat", "hostile"},
+             {"velra-reruve/out/game/config/keep.txt", "nested config is installed"}});
+    env.httpGet = [this](const std::wstring& url, std::string* body, const fs::path* file, const HttpProgress& progress,
+                         std::wstring& error) {
+      ++downloads;
+      auto it = served.find(url);
+      if (it == served.end() || (interruptZip && file)) {
+        error = L"The download was interrupted. Check your internet connection.";
+        return false;
+      }
+      if (body) *body = it->second;
+      if (file) {
+        WriteFile(*file, it->second);
+        if (progress) progress(it->second.size(), it->second.size());
+      }
+      return true;
+    };
+    env.hasher = &hasher;
+    env.extractor = &extractor;
+    env.files = &files;
+    env.isGameRunning = [this] { return gameRunning; };
+    env.baseDir = base;
+    env.stagingDir = staging;
+    env.launcherExe = base / "launcher.exe";
+    channel.Post([](UpdateProgress& p) {
+      p.busy = true;
+      p.releaseTag = L"v1.3.0";
+      p.zipUrl = L"https://github.com/o/r/releases/download/v1.3.0/velra-v1.3.0-win64.zip";
+      p.sumsUrl = L"https://github.com/o/r/releases/download/v1.3.0/SHA256SUMS.txt";
+      p.zipName = L"velra-v1.3.0-win64.zip";
+      p.updateAvailable = true;
+    });
+  }
+  void Release(const std::vector<std::pair<std::string, std::string>>& entries, const std::string& sumsLine = "") {
+    zip.clear();
+    for (auto& [n, c] : entries) zip += n + "=" + c + "\n";
+    served[L"https://github.com/o/r/releases/download/v1.3.0/velra-v1.3.0-win64.zip"] = zip;
+    served[L"https://github.com/o/r/releases/download/v1.3.0/SHA256SUMS.txt"] =
+        sumsLine.empty() ? "0000 other.zip\n" + FoldHash::Of(zip) + "  velra-v1.3.0-win64.zip\n" : sumsLine;
+  }
+  UpdateProgress Run() {
+    InstallUpdate(channel, env);
+    return channel.Snapshot();
+  }
+  void ExpectInstallationUnchanged() {
+    EXPECT_EQ(ReadFile(base / "launcher.exe"), "old launcher");
+    EXPECT_EQ(ReadFile(base / "out" / "game" / "velra.exe"), "old game");
+    EXPECT_EQ(ReadFile(base / "out" / "game" / "data.bin"), "old data");
+    EXPECT_FALSE(fs::exists(base / "out" / "game" / "extra.bin"));
+    EXPECT_EQ(ReadFile(base / "config" / "launcher.ini"), "settings");
+  }
+
+  test::TempDir dir;
+  fs::path base, staging;
+  std::string zip;
+  std::map<std::wstring, std::string> served;
+  bool interruptZip = false;
+  bool gameRunning = false;
+  int downloads = 0;
+  FoldHash hasher;
+  LineExtractor extractor;
+  FaultyFiles files;
+  InstallEnvironment env;
+  UpdateChannel channel;
+};
+
+TEST_F(InstallTest, SuccessReplacesFilesKeepsProtectedFoldersAndMovesTheLauncherAside) {
+  UpdateProgress p = Run();
+  EXPECT_EQ(p.message, L"Updated to v1.3.0. Press RESTART LAUNCHER to finish.");
+  EXPECT_TRUE(p.restartReady);
+  EXPECT_FALSE(p.updateAvailable);
+  EXPECT_FALSE(p.busy);
+  EXPECT_FALSE(p.failed);
+  EXPECT_EQ(p.stepText[1], L"0.0 MB downloaded");
+  EXPECT_EQ(p.stepText[2], L"SHA-256 checksum matches");
+  EXPECT_EQ(p.stepText[3], L"5 files unpacked");
+  EXPECT_EQ(p.stepText[4], L"5 files updated");
+  EXPECT_EQ(ReadFile(base / "launcher.exe"), "new launcher");
+  EXPECT_EQ(ReadFile(base / "launcher.exe.update-old"), "old launcher");
+  EXPECT_EQ(ReadFile(base / "out" / "game" / "velra.exe"), "new game");
+  EXPECT_EQ(ReadFile(base / "out" / "game" / "extra.bin"), "added");
+  EXPECT_EQ(ReadFile(base / "out" / "game" / "config" / "keep.txt"), "nested config is installed");
+  EXPECT_EQ(ReadFile(base / "config" / "launcher.ini"), "settings");
+  EXPECT_EQ(ReadFile(base / "userdata" / "save.dat"), "save");
+  EXPECT_FALSE(fs::exists(staging));
+  // The next start removes the leftover.
+  CleanupUpdateLeftovers(StdFileOps(), base, staging, [](auto) {});
+  EXPECT_FALSE(fs::exists(base / "launcher.exe.update-old"));
+}
+
+TEST_F(InstallTest, ChecksumMismatchExtractsNothing) {
+  struct Case {
+    const char* name;
+    std::string sums;
+  } cases[] = {
+      {"other digest", std::string(64, 'a') + "  velra-v1.3.0-win64.zip\n"},
+      {"binary mark", FoldHash::Of(zip) + " *velra-v1.3.0-win64.zip\n"},
+      {"short hash", FoldHash::Of(zip).substr(0, 63) + "  velra-v1.3.0-win64.zip\n"},
+      {"empty", "\n"},
+      {"later line counts", FoldHash::Of(zip) + "  velra-v1.3.0-win64.zip\n" + std::string(64, 'b') +
+                                "  velra-v1.3.0-win64.zip\n"},
+  };
+  for (const auto& c : cases) {
+    served[L"https://github.com/o/r/releases/download/v1.3.0/SHA256SUMS.txt"] = c.sums;
+    UpdateProgress p = Run();
+    EXPECT_EQ(p.stepState[2], kStepFailed) << c.name;
+    EXPECT_EQ(p.stepText[2], L"Checksum does not match");
+    EXPECT_EQ(p.message, L"The download is damaged or incomplete, so nothing was changed. Try again.");
+    EXPECT_EQ(extractor.extracts, 0) << c.name;
+    EXPECT_FALSE(fs::exists(staging));
+  }
+  ExpectInstallationUnchanged();
+}
+
+TEST_F(InstallTest, UpperCaseDigestsAndCrLfLinesPass) {
+  std::string upper = FoldHash::Of(zip);
+  for (char& ch : upper) ch = static_cast<char>(toupper(ch));
+  served[L"https://github.com/o/r/releases/download/v1.3.0/SHA256SUMS.txt"] = upper + "  velra-v1.3.0-win64.zip\r\n";
+  EXPECT_TRUE(Run().restartReady);
+}
+
+TEST_F(InstallTest, InterruptedDownloadChangesNothing) {
+  interruptZip = true;
+  UpdateProgress p = Run();
+  EXPECT_EQ(p.stepState[1], kStepFailed);
+  EXPECT_EQ(p.stepText[1], L"Download failed");
+  EXPECT_EQ(p.message, L"The download was interrupted. Check your internet connection.");
+  EXPECT_FALSE(p.busy);
+  EXPECT_FALSE(fs::exists(staging));
+  ExpectInstallationUnchanged();
+}
+
+TEST_F(InstallTest, UnpackFailuresChangeNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(InstallTest&)> setup;
+  } cases[] = {
+      {"tar fails", [](InstallTest& t) { t.extractor.exitCode = 2; }},
+      {"no game in the release", [](InstallTest& t) { t.Release({{"out/launcher.exe", "x"}}); }},
+      {"only top entry is out", [](InstallTest& t) { t.Release({{"out/game/velra.exe", "x"}}); }},
+      {"parent step", [](InstallTest& t) { t.extractor.extraNames = {"../evil.txt"}; }},
+      {"absolute", [](InstallTest& t) { t.extractor.extraNames = {"/etc/evil"}; }},
+      {"drive letter", [](InstallTest& t) { t.extractor.extraNames = {"C:/evil"}; }},
+      {"stream", [](InstallTest& t) { t.extractor.extraNames = {"a/launcher.exe:hidden"}; }},
+      {"folds onto config", [](InstallTest& t) { t.extractor.extraNames = {"velra-reruve/config./launcher.ini"}; }},
+      {"folds onto userdata", [](InstallTest& t) { t.extractor.extraNames = {"userdata /save.dat"}; }},
+      {"short name", [](InstallTest& t) { t.extractor.extraNames = {"USERDA~1/save.dat"}; }},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    extractor = LineExtractor{};
+    c.setup(*this);
+    UpdateProgress p = Run();
+    EXPECT_EQ(p.stepState[3], kStepFailed) << c.name;
+    EXPECT_EQ(p.stepText[3], L"Unpacking failed") << c.name;
+    EXPECT_EQ(p.message, L"The update could not be unpacked, so nothing was changed.") << c.name;
+    EXPECT_FALSE(fs::exists(staging)) << c.name;
+    ExpectInstallationUnchanged();
+  }
+}
+
+#ifndef _WIN32
+TEST_F(InstallTest, UnpackedLinksFailTheUnpackStep) {
+  class LinkingExtractor : public LineExtractor {
+   public:
+    int Extract(const fs::path& zip, const fs::path& dir) override {
+      LineExtractor::Extract(zip, dir);
+      fs::create_directory_symlink("/tmp", dir / "velra-reruve" / "out" / "link");
+      return 0;
+    }
+  } linking;
+  env.extractor = &linking;
+  UpdateProgress p = Run();
+  EXPECT_EQ(p.stepText[3], L"Unpacking failed");
+  ExpectInstallationUnchanged();
+}
+#endif
+
+TEST_F(InstallTest, GameStartedDuringTheDownloadStopsStepFour) {
+  gameRunning = true;
+  UpdateProgress p = Run();
+  EXPECT_EQ(p.stepText[4], L"VELRA is running");
+  EXPECT_EQ(p.message, L"Close VELRA, then press INSTALL UPDATE again.");
+  ExpectInstallationUnchanged();
+}
+
+TEST_F(InstallTest, FailureInTheMiddleRestoresEverything) {
+  // launcher.exe and velra.exe are handled, extra.bin is added, then data.bin
+  // can be neither overwritten nor moved aside.
+  Release({{"launcher.exe", "new launcher"},
+           {"out/game/velra.exe", "new game"},
+           {"out/game/extra.bin", "added"},
+           {"out/game/data.bin", "new data"},
+           {"out/game/zzz.bin", "never reached"}});
+  std::vector<std::wstring> order;
+  files.failCopyTo = "install/out/game/data.bin";
+  files.failMoveFrom = "install/out/game/data.bin";
+  UpdateProgress p = Run();
+  ASSERT_EQ(p.stepState[4], kStepFailed);
+  std::wstring rel = (fs::path("out") / "game" / "data.bin").wstring();
+#ifdef _WIN32
+  EXPECT_EQ(rel, L"out\\game\\data.bin");
+#endif
+  EXPECT_EQ(p.stepText[4], L"Could not replace out\\game\\data.bin");
+  EXPECT_EQ(p.message, L"The update could not replace out\\game\\data.bin. Your previous version was restored.");
+  EXPECT_FALSE(p.busy);
+  EXPECT_TRUE(p.failed);
+  files.failCopyTo.clear();
+  files.failMoveFrom.clear();
+  ExpectInstallationUnchanged();
+  EXPECT_FALSE(fs::exists(base / "out" / "game" / "zzz.bin"));
+  EXPECT_FALSE(fs::exists(staging));
+}
+
+TEST_F(InstallTest, ProgressReportsAreThinned) {
+  DownloadProgressThinner d;
+  EXPECT_EQ(d.Next(0, 0)->first, L"0.0 MB");
+  EXPECT_FALSE(d.Next(100, 0));
+  auto mb = d.Next(1048576 * 3 / 2, 0);
+  EXPECT_EQ(mb->first, L"1.5 MB");
+  EXPECT_EQ(mb->second, -1.0f);
+  auto pc = d.Next(1048576, 2097152);
+  EXPECT_EQ(pc->first, L"1.0 MB of 2.0 MB");
+  EXPECT_FLOAT_EQ(pc->second, 0.5f);
+  EXPECT_FALSE(d.Next(1048577, 2097152));
+  HashProgressThinner h;
+  EXPECT_EQ(*h.Next(5, 0), -1.0f);
+  EXPECT_FALSE(h.Next(9, 0));
+}
+
+TEST_F(InstallTest, ZipNameWithFoldersLandsInTheStagingFolder) {
+  channel.Post([](UpdateProgress& p) { p.zipName = L"sub/velra-v1.3.0-win64.zip"; });
+  served[L"https://github.com/o/r/releases/download/v1.3.0/SHA256SUMS.txt"] =
+      FoldHash::Of(zip) + "  sub/velra-v1.3.0-win64.zip\n";
+  fs::path seen;
+  auto inner = env.httpGet;
+  env.httpGet = [&](const std::wstring& u, std::string* b, const fs::path* f, const HttpProgress& pr, std::wstring& e) {
+    if (f) seen = *f;
+    return inner(u, b, f, pr, e);
+  };
+  EXPECT_TRUE(Run().restartReady);
+  EXPECT_EQ(seen, staging / "velra-v1.3.0-win64.zip");
+}
+
+}  // namespace
+}  // namespace launcher

@@ -1,0 +1,174 @@
+#include "core/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "core/test_util.h"
+
+namespace launcher {
+namespace {
+
+using test::kEol;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+std::string Lines(std::initializer_list<const char*> lines) {
+  std::string s;
+  for (const char* l : lines) s += std::string(l) + kEol;
+  return s;
+}
+
+TEST(LauncherIni, DefaultsAreWrittenByteForByte) {
+  TempDir dir;
+  ASSERT_TRUE(SaveSettingsFile(LauncherSettings{}, dir.path()));
+  std::string expected = Lines({"# VELRA Reruve launcher settings", "width=1280", "height=720", "resolution_scale=1",
+                                "anisotropic_override=3", "native_2x_msaa=true", "renderer=1", "msaa_off=false",
+                                "display_refresh_compatibility=false", "vsync=true", "fullscreen=false",
+                                "frame_rate_mode=65", "post_process_aa=0", "shadows=true", "fps_overlay=false",
+                                "diagnostics=false", "keep_song=false", "hires_photos=true", "photo_fxaa=false",
+                                "photo_supersample=false", "money_multiplier=1", "keyboard=true",
+                                "key_a=Space,", "key_b=Backspace,", "key_x=F,", "key_y=R,", "key_left_shoulder=Q,",
+                                "key_right_shoulder=E,", "key_left_trigger=Z,", "key_right_trigger=C,", "key_back=Tab,",
+                                "key_start=Return,", "key_lstick_press=V,", "key_rstick_press=H,", "key_lstick_up=W,",
+                                "key_lstick_down=S,", "key_lstick_left=A,", "key_lstick_right=D,", "key_rstick_up=I,",
+                                "key_rstick_down=K,", "key_rstick_left=J,", "key_rstick_right=L,", "key_dpad_up=Up,",
+                                "key_dpad_down=Down,", "key_dpad_left=Left,", "key_dpad_right=Right,", "pad_a=a,",
+                                "pad_b=b,", "pad_x=x,", "pad_y=y,", "pad_left_shoulder=left_shoulder,",
+                                "pad_right_shoulder=right_shoulder,", "pad_left_trigger=left_trigger,",
+                                "pad_right_trigger=right_trigger,", "pad_back=back,", "pad_start=start,",
+                                "pad_lstick_press=lstick_press,", "pad_rstick_press=rstick_press,",
+                                "pad_lstick_up=lstick_up,", "pad_lstick_down=lstick_down,",
+                                "pad_lstick_left=lstick_left,", "pad_lstick_right=lstick_right,",
+                                "pad_rstick_up=rstick_up,", "pad_rstick_down=rstick_down,",
+                                "pad_rstick_left=rstick_left,", "pad_rstick_right=rstick_right,",
+                                "pad_dpad_up=dpad_up,", "pad_dpad_down=dpad_down,", "pad_dpad_left=dpad_left,",
+                                "pad_dpad_right=dpad_right,"});
+  EXPECT_EQ(ReadFile(SettingsFilePath(dir.path())), expected);
+}
+
+TEST(LauncherIni, MissingOrEmptyFileGivesDefaults) {
+  TempDir dir;
+  EXPECT_EQ(LoadSettingsFile(dir.path()), LauncherSettings{});
+  WriteFile(SettingsFilePath(dir.path()), "");
+  EXPECT_EQ(LoadSettingsFile(dir.path()), LauncherSettings{});
+}
+
+struct LoadCase {
+  const char* text;
+  std::function<int64_t(const LauncherSettings&)> field;
+  int64_t expected;
+};
+
+TEST(LauncherIni, LoadClampsAndSkipsMalformedLines) {
+  auto width = [](const LauncherSettings& s) { return s.width; };
+  auto bools = [](bool LauncherSettings::*m) { return [m](const LauncherSettings& s) { return int64_t(s.*m); }; };
+  auto ints = [](int32_t LauncherSettings::*m) { return [m](const LauncherSettings& s) { return int64_t(s.*m); }; };
+  const LoadCase cases[] = {
+      {"width=100", width, 640},
+      {"width=5000", width, 4095},
+      {"width=abc", width, 1280},
+      {"width=800px", width, 800},
+      {"width= 800", width, 800},
+      {"width =800", width, 1280},  // the key "width " is unknown
+      {"width=99999999999", width, 1280},
+      {"width=1000\nwidth=1100", width, 1100},
+      {"width=1000\r\nheight=700\r\n", width, 1000},
+      {"#width=800", width, 1280},
+      {"width", width, 1280},
+      {"height=100", ints(&LauncherSettings::height), 480},
+      {"anisotropic_override=-7", ints(&LauncherSettings::anisotropic_override), -1},
+      {"resolution_scale=0", ints(&LauncherSettings::resolution_scale), 1},
+      {"renderer=9", ints(&LauncherSettings::renderer), 2},
+      {"post_process_aa=-3", ints(&LauncherSettings::post_process_aa), 0},
+      {"frame_rate_mode=60", ints(&LauncherSettings::frame_rate_mode), 65},
+      {"frame_rate_mode=30", ints(&LauncherSettings::frame_rate_mode), 30},
+      {"money_multiplier=5", ints(&LauncherSettings::money_multiplier), 1},
+      {"money_multiplier=100", ints(&LauncherSettings::money_multiplier), 100},
+      {"money_multiplier=15", ints(&LauncherSettings::money_multiplier), 15},
+      {"vsync=TRUE", bools(&LauncherSettings::vsync), 0},
+      {"vsync=yes", bools(&LauncherSettings::vsync), 0},
+      {"vsync=", bools(&LauncherSettings::vsync), 0},
+      {"vsync=1", bools(&LauncherSettings::vsync), 1},
+      {"fullscreen=true", bools(&LauncherSettings::fullscreen), 1},
+      {"native_renderer=false", ints(&LauncherSettings::renderer), 0},
+      {"native_renderer=true", ints(&LauncherSettings::renderer), 1},
+      {"native_renderer=false\nrenderer=2", ints(&LauncherSettings::renderer), 2},
+  };
+  for (const auto& c : cases) {
+    LauncherSettings s = SettingsFromIni(ParseIniText(c.text));
+    EXPECT_EQ(c.field(s), c.expected) << c.text;
+  }
+}
+
+TEST(LauncherIni, BindingValuesSplitAtTheFirstComma) {
+  struct Case {
+    const char* value;
+    const char* slot1;
+    const char* slot2;
+  } cases[] = {{"Space", "Space", ""}, {"", "", ""}, {",Q", "", "Q"}, {"A,B,C", "A", "B,C"}, {"Up,W", "Up", "W"}};
+  for (const auto& c : cases) {
+    LauncherSettings s = SettingsFromIni(ParseIniText(std::string("key_a=") + c.value + "\npad_b=" + c.value));
+    EXPECT_EQ(s.keyBindings[0][0], c.slot1) << c.value;
+    EXPECT_EQ(s.keyBindings[0][1], c.slot2) << c.value;
+    EXPECT_EQ(s.padBindings[1][0], c.slot1) << c.value;
+    EXPECT_EQ(s.padBindings[1][1], c.slot2) << c.value;
+    EXPECT_EQ(s.keyBindings[1][0], "Backspace");  // untouched actions keep their defaults
+  }
+}
+
+TEST(LauncherIni, SaveAndLoadReproduceEveryField) {
+  TempDir dir;
+  LauncherSettings s;
+  s.width = 1000;
+  s.height = 700;
+  s.resolution_scale = 3;
+  s.anisotropic_override = -1;
+  s.native_2x_msaa = false;
+  s.msaa_off = true;
+  s.renderer = 0;
+  s.display_refresh_compatibility = true;
+  s.vsync = false;
+  s.fullscreen = true;
+  s.frame_rate_mode = 30;
+  s.post_process_aa = 2;
+  s.shadows = false;
+  s.fps_overlay = true;
+  s.diagnostics = true;
+  s.keep_song = true;
+  s.hires_photos = false;
+  s.photo_fxaa = true;
+  s.photo_supersample = true;
+  s.money_multiplier = 20;
+  s.keyboard = false;
+  s.keyBindings[3] = {"", "Numpad7"};
+  s.keyBindings[4] = {"", ""};
+  s.padBindings[0] = {"b", "x"};
+  ASSERT_TRUE(SaveSettingsFile(s, dir.path()));
+  EXPECT_EQ(LoadSettingsFile(dir.path()), s);
+  // An unknown key disappears at the next save.
+  WriteFile(SettingsFilePath(dir.path()), "mystery=1\nwidth=900\n");
+  LauncherSettings loaded = LoadSettingsFile(dir.path());
+  ASSERT_TRUE(SaveSettingsFile(loaded, dir.path()));
+  EXPECT_EQ(ReadFile(SettingsFilePath(dir.path())).find("mystery"), std::string::npos);
+}
+
+TEST(LauncherIni, SaveIntoAnUnwritablePlaceReportsFailure) {
+  TempDir dir;
+  WriteFile(dir.path() / "config", "a file where the folder should be");
+  EXPECT_FALSE(SaveSettingsFile(LauncherSettings{}, dir.path()));
+}
+
+TEST(Resolutions, ModesAreFilteredDeduplicatedAndOrderedByPixels) {
+  std::vector<Resolution> modes = {{1920, 1080}, {1920, 1080}, {1920, 1080}, {800, 600},  {640, 400},
+                                   {1280, 720},  {5120, 2880}, {1600, 900},  {1440, 900}, {1280, 1024}};
+  auto list = BuildResolutions(modes, 1000, 700);
+  std::vector<Resolution> expected = {{800, 600},   {1000, 700}, {1280, 720}, {1440, 900},
+                                      {1280, 1024}, {1600, 900}, {1920, 1080}};
+  EXPECT_EQ(list, expected);
+  // Equal pixel counts are ordered by width.
+  EXPECT_EQ(BuildResolutions({{1200, 800}, {800, 1200}}, 1200, 800),
+            (std::vector<Resolution>{{800, 1200}, {1200, 800}}));
+}
+
+}  // namespace
+}  // namespace launcher

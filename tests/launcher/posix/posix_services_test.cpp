@@ -1,0 +1,192 @@
+// The Linux services against real peers: libcurl against a local test
+// server, OpenSSL against known SHA-256 vectors, bsdtar on a real zip, and the
+// whole install job end to end.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "core/test_util.h"
+#include "core/text.h"
+#include "posix/posix_services.h"
+#include "support/test_http_server.h"
+
+namespace launcher {
+namespace {
+
+using test::Route;
+using test::TestHttpServer;
+
+struct OverrideGuard {
+  explicit OverrideGuard(const std::string& v) { setenv(kUpdateUrlVariable, v.c_str(), 1); }
+  ~OverrideGuard() { unsetenv(kUpdateUrlVariable); }
+};
+
+TEST(CurlHttp, StatusTextsAndBodies) {
+  TestHttpServer server({{"/ok", {200, "hello"}},
+                         {"/limited", {403, "slow down"}},
+                         {"/gone", {404, ""}},
+                         {"/broken", {500, "oops"}},
+                         {"/short", {200, "abc", true, 1000}},
+                         {"/nolength", {200, "0123456789", false}}});
+  OverrideGuard guard(server.Url("/ok"));
+  posix::CurlTransport curl;
+  struct Case {
+    const char* path;
+    bool ok;
+    const wchar_t* error;
+  } cases[] = {
+      {"/ok", true, L""},
+      {"/limited", false, L"GitHub is limiting requests right now. Try again in an hour."},
+      {"/gone", false, L"No release was found on GitHub (the project page may be private or offline)."},
+      {"/broken", false, L"GitHub answered with error 500."},
+      {"/short", false, L"The download was interrupted. Check your internet connection."},
+  };
+  for (const auto& c : cases) {
+    std::string body;
+    std::wstring error;
+    EXPECT_EQ(HttpGet(curl, Widen(server.Url(c.path)), &body, nullptr, {}, error), c.ok) << c.path;
+    EXPECT_EQ(error, c.error) << c.path;
+    if (c.ok) {
+      EXPECT_EQ(body, "hello");
+    }
+  }
+  std::vector<uint64_t> totals;
+  std::string body;
+  std::wstring error;
+  ASSERT_TRUE(HttpGet(curl, Widen(server.Url("/nolength")), &body, nullptr,
+                      [&](uint64_t, uint64_t total) { totals.push_back(total); }, error));
+  EXPECT_EQ(body, "0123456789");
+  ASSERT_FALSE(totals.empty());
+  EXPECT_EQ(totals.back(), 0u);
+  auto heads = server.RequestHeads();
+  ASSERT_FALSE(heads.empty());
+  EXPECT_NE(heads[0].find("User-Agent: VELRA-Reruve-Launcher/1.2.0\r\n"), std::string::npos);
+  EXPECT_NE(heads[0].find("Accept: application/vnd.github+json, application/octet-stream\r\n"), std::string::npos);
+}
+
+TEST(CurlHttp, LoopbackNeedsTheOverrideAndRefusedPortsFailToConnect) {
+  TestHttpServer server({{"/ok", {200, "hello"}}}, 4);
+  posix::CurlTransport curl;
+  std::string body;
+  std::wstring error;
+  EXPECT_FALSE(HttpGet(curl, Widen(server.Url("/ok")), &body, nullptr, {}, error));
+  EXPECT_EQ(error, L"Unexpected download address.");
+  EXPECT_TRUE(server.RequestHeads().empty());
+  OverrideGuard guard("x");
+  // A port nobody listens on: connection refused.
+  EXPECT_FALSE(HttpGet(curl, L"http://127.0.0.1:1/ok", &body, nullptr, {}, error));
+  EXPECT_EQ(error, L"Could not reach GitHub. Check your internet connection.");
+}
+
+TEST(OpenSsl, KnownSha256Vectors) {
+  test::TempDir dir;
+  posix::OpenSslSha256 sha;
+  struct Case {
+    std::string data;
+    const char* digest;
+  } cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const auto& c : cases) {
+    test::WriteFile(dir.path() / "f", c.data);
+    EXPECT_EQ(HashFileSha256(sha, dir.path() / "f", {}), c.digest);
+  }
+  test::WriteFile(dir.path() / "big", std::string(3 * 1048576 + 5, 'x'));
+  std::vector<uint64_t> steps;
+  HashFileSha256(sha, dir.path() / "big", [&](uint64_t done, uint64_t) { steps.push_back(done); });
+  EXPECT_EQ(steps, (std::vector<uint64_t>{1048576, 2097152, 3145728, 3145733}));
+}
+
+// Builds a zip with the system's bsdtar from a folder.
+fs::path MakeZip(const fs::path& content, const fs::path& zip) {
+  EXPECT_EQ(posix::RunProcess({"bsdtar", "-a", "-cf", zip.string(), "-C", content.string(), "."},
+                              std::chrono::seconds(30)),
+            0);
+  return zip;
+}
+
+TEST(Bsdtar, ListsAndExtracts) {
+  test::TempDir dir;
+  test::WriteFile(dir.path() / "src" / "top" / "out" / "game" / "velra.exe", "game");
+  fs::path zip = MakeZip(dir.path() / "src", dir.path() / "r-win64.zip");
+  posix::BsdtarExtractor tar;
+  auto names = tar.List(zip);
+  ASSERT_TRUE(names);
+  EXPECT_NE(std::find(names->begin(), names->end(), "./top/out/game/velra.exe"), names->end());
+  fs::create_directories(dir.path() / "x");
+  EXPECT_EQ(tar.Extract(zip, dir.path() / "x"), 0);
+  EXPECT_EQ(test::ReadFile(dir.path() / "x" / "top" / "out" / "game" / "velra.exe"), "game");
+  EXPECT_NE(tar.Extract(dir.path() / "missing.zip", dir.path() / "x"), 0);
+  posix::BsdtarExtractor slow("sleep", std::chrono::milliseconds(200));
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(slow.Extract("5", dir.path()), 1);  // "sleep 5" outlives the time-out
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
+TEST(EndToEnd, CheckAndInstallFromALocalServer) {
+  test::TempDir dir;
+  const fs::path base = dir.path() / "install";
+  test::WriteFile(base / "launcher.exe", "old launcher");
+  test::WriteFile(base / "out" / "game" / "velra.exe", "old game");
+  test::WriteFile(base / "config" / "launcher.ini", "settings");
+  test::WriteFile(dir.path() / "src" / "velra" / "launcher.exe", "new launcher");
+  test::WriteFile(dir.path() / "src" / "velra" / "out" / "game" / "velra.exe", "new game");
+  test::WriteFile(dir.path() / "src" / "velra" / "config" / "launcher.ini", "hostile");
+  fs::path zip = MakeZip(dir.path() / "src" / "velra", dir.path() / "velra-v9.0.0-win64.zip");
+  posix::OpenSslSha256 sha;
+  const std::string digest = HashFileSha256(sha, zip, {});
+  Route latest{200,
+               R"({"tag_name": "v9.0.0", "assets": [)"
+               R"({"browser_download_url": "{BASE}/dl/velra-v9.0.0-win64.zip"},)"
+               R"({"browser_download_url": "{BASE}/dl/SHA256SUMS.txt"}]})"};
+  latest.expandBase = true;
+  TestHttpServer server({{"/latest", latest},
+                         {"/dl/velra-v9.0.0-win64.zip", {200, test::ReadFile(zip)}},
+                         {"/dl/SHA256SUMS.txt", {200, digest + "  velra-v9.0.0-win64.zip\n"}}},
+                        8);
+  OverrideGuard guard(server.Url("/latest"));
+  posix::CurlTransport curl;
+  HttpGetFn get = [&](const std::wstring& a, std::string* b, const fs::path* f, const HttpProgress& p,
+                      std::wstring& e) { return HttpGet(curl, a, b, f, p, e); };
+  UpdateChannel channel;
+  ASSERT_TRUE(channel.TryBeginJob());
+  CheckForUpdate(channel, get);
+  UpdateProgress p = channel.Snapshot();
+  ASSERT_TRUE(p.updateAvailable) << Narrow(p.message);
+
+  posix::BsdtarExtractor tar;
+  InstallEnvironment env;
+  env.httpGet = get;
+  env.hasher = &sha;
+  env.extractor = &tar;
+  env.files = &StdFileOps();
+  env.isGameRunning = [] { return false; };
+  env.baseDir = base;
+  env.stagingDir = dir.path() / "tmp" / "VELRA-Reruve-update";
+  env.launcherExe = base / "launcher.exe";
+  ASSERT_TRUE(channel.TryBeginJob());
+  InstallUpdate(channel, env);
+  p = channel.Snapshot();
+  EXPECT_TRUE(p.restartReady) << Narrow(p.message);
+  EXPECT_EQ(test::ReadFile(base / "out" / "game" / "velra.exe"), "new game");
+  EXPECT_EQ(test::ReadFile(base / "launcher.exe"), "new launcher");
+  EXPECT_EQ(test::ReadFile(base / "launcher.exe.update-old"), "old launcher");
+  EXPECT_EQ(test::ReadFile(base / "config" / "launcher.ini"), "settings");
+}
+
+TEST(SdlGamepads, NoGamepadOnAHeadlessMachine) {
+  setenv("SDL_JOYSTICK_DISABLE", "1", 0);
+  posix::SdlGamepads pads;
+  bool anyOpen = true;
+  ControllerStyle style = ControllerStyle::Xbox;
+  EXPECT_EQ(pads.Poll(anyOpen, style), 0u);
+  EXPECT_FALSE(anyOpen);
+  EXPECT_EQ(style, ControllerStyle::None);
+}
+
+}  // namespace
+}  // namespace launcher

@@ -1,0 +1,131 @@
+// The Windows services under Wine: WinHTTP against a local test server, CNG
+// against known SHA-256 vectors, the file calls, tar.exe and XInput.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "core/test_util.h"
+#include "core/text.h"
+#include "support/test_http_server.h"
+#include "win32/win_services.h"
+
+namespace launcher {
+namespace {
+
+using test::Route;
+using test::TestHttpServer;
+
+struct OverrideGuard {
+  explicit OverrideGuard(const char* v) { _putenv_s(kUpdateUrlVariable, v); }
+  ~OverrideGuard() { _putenv_s(kUpdateUrlVariable, ""); }
+};
+
+TEST(WinHttp, StatusTextsBodiesAndFiles) {
+  TestHttpServer server({{"/ok", {200, "hello"}},
+                         {"/limited", {403, "slow down"}},
+                         {"/gone", {404, ""}},
+                         {"/broken", {500, "oops"}},
+                         {"/short", {200, "abc", true, 1000}},
+                         {"/nolength", {200, "0123456789", false}}});
+  OverrideGuard guard("set");
+  win32::WinHttpTransport http;
+  struct Case {
+    const char* path;
+    bool ok;
+    const wchar_t* error;
+  } cases[] = {
+      {"/ok", true, L""},
+      {"/limited", false, L"GitHub is limiting requests right now. Try again in an hour."},
+      {"/gone", false, L"No release was found on GitHub (the project page may be private or offline)."},
+      {"/broken", false, L"GitHub answered with error 500."},
+      {"/short", false, L"The download was interrupted. Check your internet connection."},
+  };
+  for (const auto& c : cases) {
+    std::string body;
+    std::wstring error;
+    EXPECT_EQ(HttpGet(http, Widen(server.Url(c.path)), &body, nullptr, {}, error), c.ok) << c.path;
+    EXPECT_EQ(error, c.error) << c.path;
+  }
+  test::TempDir dir;
+  fs::path file = dir.path() / "download.bin";
+  std::vector<uint64_t> totals;
+  std::wstring error;
+  ASSERT_TRUE(HttpGet(http, Widen(server.Url("/nolength")), nullptr, &file,
+                      [&](uint64_t, uint64_t total) { totals.push_back(total); }, error))
+      << Narrow(error);
+  EXPECT_EQ(test::ReadFile(file), "0123456789");
+  ASSERT_FALSE(totals.empty());
+  EXPECT_EQ(totals.back(), 0u);
+  auto heads = server.RequestHeads();
+  ASSERT_FALSE(heads.empty());
+  EXPECT_NE(heads[0].find("VELRA-Reruve-Launcher/1.2.0"), std::string::npos);
+}
+
+TEST(WinHttp, LoopbackOnlyWithTheOverride) {
+  TestHttpServer server({{"/ok", {200, "hello"}}}, 4);
+  win32::WinHttpTransport http;
+  std::string body;
+  std::wstring error;
+  EXPECT_FALSE(HttpGet(http, Widen(server.Url("/ok")), &body, nullptr, {}, error));
+  EXPECT_EQ(error, L"Unexpected download address.");
+  EXPECT_TRUE(server.RequestHeads().empty());
+}
+
+TEST(Cng, KnownSha256Vectors) {
+  test::TempDir dir;
+  win32::CngSha256 sha;
+  struct Case {
+    std::string data;
+    const char* digest;
+  } cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const auto& c : cases) {
+    test::WriteFile(dir.path() / "f", c.data);
+    EXPECT_EQ(HashFileSha256(sha, dir.path() / "f", {}), c.digest);
+  }
+}
+
+TEST(WinFiles, ExistenceIdentityAndMoves) {
+  test::TempDir dir;
+  auto& files = win32::Files();
+  test::WriteFile(dir.path() / "a.txt", "a");
+  EXPECT_EQ(files.Exists(dir.path() / "a.txt"), Existence::Present);
+  EXPECT_EQ(files.Exists(dir.path() / "missing" / "b.txt"), Existence::Missing);
+  EXPECT_TRUE(files.SameFile(dir.path() / "a.txt", dir.path() / "." / "a.txt"));
+  ASSERT_TRUE(files.CopyFile(dir.path() / "a.txt", dir.path() / "b.txt"));
+  EXPECT_FALSE(files.SameFile(dir.path() / "a.txt", dir.path() / "b.txt"));
+  test::WriteFile(dir.path() / "c.txt", "c");
+  ASSERT_TRUE(files.MoveReplace(dir.path() / "c.txt", dir.path() / "b.txt"));
+  EXPECT_EQ(test::ReadFile(dir.path() / "b.txt"), "c");
+  EXPECT_TRUE(files.DeleteFile(dir.path() / "b.txt"));
+  EXPECT_FALSE(files.DeleteFile(dir.path() / "b.txt"));
+}
+
+TEST(TarExe, AMissingTarFailsTheUnpack) {
+  test::TempDir dir;
+  win32::TarExeExtractor tar;
+  if (win32::Files().Exists(win32::TarExeExtractor::TarPath()) == Existence::Present) {
+    GTEST_SKIP() << "this system has tar.exe";
+  }
+  EXPECT_FALSE(tar.List(dir.path() / "x.zip").has_value());
+  EXPECT_EQ(tar.Extract(dir.path() / "x.zip", dir.path()), 1);
+}
+
+TEST(XInput, NoPadMeansNothingOpen) {
+  win32::XInputPads pads;
+  bool anyOpen = true;
+  ControllerStyle style = ControllerStyle::Other;
+  EXPECT_EQ(pads.Poll(anyOpen, style), 0u);
+  EXPECT_FALSE(anyOpen);
+  EXPECT_EQ(style, ControllerStyle::None);
+}
+
+}  // namespace
+}  // namespace launcher

@@ -1,0 +1,266 @@
+// The flag registry: registration, the command line, the environment, the
+// configuration file, their priority, and change callbacks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+#include "guest_test.h"
+#include "orun/cvar.h"
+#include "orun/cvar_flags.h"
+#include "orun/filesystem.h"
+
+ORUN_DEFINE_FLAG_INT32(cv_dup, 5, "TEST", "registered first");
+ORUN_DEFINE_FLAG_INT32(cv_cmd_int, 1, "TEST", "command line int");
+ORUN_DEFINE_FLAG_INT32(cv_cmd_bad, 3, "TEST", "command line rejected value");
+ORUN_DEFINE_FLAG_BOOL(cv_cmd_bool, false, "TEST", "command line bare bool");
+ORUN_DEFINE_FLAG_STRING(cv_cmd_str, "", "TEST", "command line string");
+ORUN_DEFINE_FLAG_INT32(cv_prio_cmd, 0, "TEST", "set by all three sources");
+ORUN_DEFINE_FLAG_INT32(cv_prio_env, 0, "TEST", "set by environment and file");
+ORUN_DEFINE_FLAG_STRING(cv_env_text, "", "TEST", "environment text");
+ORUN_DEFINE_FLAG_DOUBLE(cv_env_bad, 0.5, "TEST", "environment rejected value");
+ORUN_DEFINE_FLAG_INT32(cv_toml_top, 0, "TEST", "file, top level");
+ORUN_DEFINE_FLAG_BOOL(cv_toml_bool, false, "TEST", "file, boolean");
+ORUN_DEFINE_FLAG_DOUBLE(cv_toml_double, 0.0, "TEST", "file, float in category table");
+ORUN_DEFINE_FLAG_STRING(cv_toml_str, "", "TEST", "file, string in category table");
+ORUN_DEFINE_FLAG_INT32(cv_toml_bad, 8, "TEST", "file, rejected value");
+ORUN_DEFINE_FLAG_INT32(cv_toml_kept, 4, "TEST", "file, malformed");
+ORUN_DEFINE_FLAG_INT32(cv_callback, 0, "TEST", "change callbacks");
+ORUN_DEFINE_FLAG_BOOL(cv_callback_throws, false, "TEST", "throwing change callback");
+
+namespace {
+
+using orun::cvar::FindFlag;
+using orun::cvar::FlagEntry;
+using orun::cvar::FlagRegistrar;
+using orun::cvar::FlagSource;
+using orun::cvar::Lifecycle;
+
+class CvarTest : public velra::test::GuestTest {
+ protected:
+  std::filesystem::path WriteFile(const std::string& name, const std::string& text) {
+    const auto path = std::filesystem::path(testing::TempDir()) / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+};
+
+void SetEnvironment(const char* name, const char* utf8_value) {
+#if defined(_WIN32)
+  const std::wstring wide_name(name, name + std::strlen(name));
+  SetEnvironmentVariableW(wide_name.c_str(),
+                          orun::filesystem::PathFromUtf8(utf8_value).wstring().c_str());
+#else
+  setenv(name, utf8_value, 1);
+#endif
+}
+void ClearEnvironment(const char* name) {
+#if defined(_WIN32)
+  const std::wstring wide_name(name, name + std::strlen(name));
+  SetEnvironmentVariableW(wide_name.c_str(), nullptr);
+#else
+  unsetenv(name);
+#endif
+}
+
+FlagEntry IntEntry(const char* name, int32_t* storage) {
+  return orun::cvar::detail::MakeInt32Entry(name, "TEST", "test entry", storage);
+}
+
+TEST_F(CvarTest, RefusedRegistrarHoldsNoNameAndUnregistersNothing) {
+  int32_t second_storage = 9;
+  {
+    FlagRegistrar second = FlagRegistrar(IntEntry("cv_dup", &second_storage))
+                               .lifecycle(Lifecycle::kRestartRequired);
+    EXPECT_TRUE(second.name().empty());
+    FlagRegistrar unnamed(IntEntry("", &second_storage));
+    EXPECT_TRUE(unnamed.name().empty());
+  }
+  EXPECT_TRUE(logged("cvar", "cv_dup"));
+  // The first registration is untouched: still registered, still its record.
+  const auto info = FindFlag("cv_dup");
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->description, "registered first");
+  EXPECT_EQ(info->lifecycle, Lifecycle::kLive);
+  EXPECT_TRUE(orun::cvar::SetFlagByName("cv_dup", "7"));
+  EXPECT_EQ(FLAGS_cv_dup_storage_(), 7);
+  EXPECT_EQ(second_storage, 9);
+}
+
+TEST_F(CvarTest, RegistrarUnregistersAtDestructionAndMovesItsName) {
+  int32_t storage = 0;
+  {
+    FlagRegistrar first =
+        FlagRegistrar(IntEntry("cv_scoped", &storage)).lifecycle(Lifecycle::kExperimental);
+    EXPECT_EQ(first.name(), "cv_scoped");
+    FlagRegistrar moved = std::move(first);
+    EXPECT_TRUE(first.name().empty());
+    EXPECT_EQ(moved.name(), "cv_scoped");
+    ASSERT_TRUE(FindFlag("cv_scoped"));
+    EXPECT_EQ(FindFlag("cv_scoped")->lifecycle, Lifecycle::kExperimental);
+  }
+  EXPECT_FALSE(FindFlag("cv_scoped"));
+  EXPECT_FALSE(orun::cvar::SetFlagByName("cv_scoped", "1"));
+}
+
+TEST_F(CvarTest, InitParsesOptionsAndReturnsPositionalArguments) {
+  const char* argv[] = {"--cv_cmd_int=99",  // the program path, never an option
+                        "--cv_cmd_int=12", "first",   "--cv_cmd_bool",      "--cv_unknown=3",
+                        "--cv_cmd_bad=abc", "-x",     "",                   "--keybind_toggle=F1",
+                        "--cv_cmd_str=a=b", "--cv_cmd_int", "--keybind_=F2", "second"};
+  const auto positional = orun::cvar::Init(static_cast<int>(std::size(argv)), argv);
+  EXPECT_EQ(positional, (std::vector<std::string>{"first", "-x", "", "second"}));
+  EXPECT_EQ(FLAGS_cv_cmd_int_storage_(), 12);
+  EXPECT_TRUE(FLAGS_cv_cmd_bool_storage_());
+  EXPECT_EQ(FLAGS_cv_cmd_str_storage_(), "a=b");
+  EXPECT_EQ(FLAGS_cv_cmd_bad_storage_(), 3);
+  EXPECT_EQ(FindFlag("cv_cmd_int")->source, FlagSource::kCommandLine);
+  EXPECT_EQ(FindFlag("cv_cmd_bad")->source, FlagSource::kDefault);
+  EXPECT_EQ(orun::cvar::KeybindOverrides(),
+            (std::map<std::string, std::string>{{"toggle", "F1"}}));
+
+  EXPECT_TRUE(logged("cvar", "Unknown flag 'cv_unknown'"));
+  EXPECT_TRUE(logged("cvar", "Invalid value 'abc' for flag 'cv_cmd_bad'"));
+  EXPECT_TRUE(logged("cvar", "Flag 'cv_cmd_int' needs a value"));
+  EXPECT_TRUE(logged("cvar", "--keybind_=F2"));
+
+  const char* only_program[] = {"velra.exe"};
+  EXPECT_TRUE(orun::cvar::Init(1, only_program).empty());
+  EXPECT_TRUE(orun::cvar::Init(0, nullptr).empty());
+}
+
+TEST_F(CvarTest, CommandLineBeatsEnvironmentWhichBeatsConfigFile) {
+  const auto config = WriteFile("cv_prio.toml", "cv_prio_cmd = 3\ncv_prio_env = 3\n");
+  SetEnvironment("ORUN_CV_PRIO_CMD", "2");
+  SetEnvironment("ORUN_CV_PRIO_ENV", "2");
+  const char* argv[] = {"velra", "--cv_prio_cmd=1"};
+  orun::cvar::Init(2, argv);
+  orun::cvar::ApplyEnvironment();
+  EXPECT_TRUE(orun::cvar::LoadConfig(config));
+  ClearEnvironment("ORUN_CV_PRIO_CMD");
+  ClearEnvironment("ORUN_CV_PRIO_ENV");
+
+  EXPECT_EQ(FLAGS_cv_prio_cmd_storage_(), 1);
+  EXPECT_EQ(FindFlag("cv_prio_cmd")->source, FlagSource::kCommandLine);
+  EXPECT_EQ(FLAGS_cv_prio_env_storage_(), 2);
+  EXPECT_EQ(FindFlag("cv_prio_env")->source, FlagSource::kEnvironment);
+
+  // Setting by name always applies.
+  EXPECT_TRUE(orun::cvar::SetFlagByName("cv_prio_cmd", "5"));
+  EXPECT_EQ(FLAGS_cv_prio_cmd_storage_(), 5);
+  EXPECT_EQ(FindFlag("cv_prio_cmd")->source, FlagSource::kSetByName);
+}
+
+TEST_F(CvarTest, EnvironmentSetsFlagsAsUtf8AndRejectsBadValues) {
+  SetEnvironment("ORUN_CV_ENV_TEXT", "w\xc3\xb6rld");
+  SetEnvironment("ORUN_CV_ENV_BAD", "half");
+  orun::cvar::ApplyEnvironment();
+  ClearEnvironment("ORUN_CV_ENV_TEXT");
+  ClearEnvironment("ORUN_CV_ENV_BAD");
+  EXPECT_EQ(FLAGS_cv_env_text_storage_(), "w\xc3\xb6rld");
+  EXPECT_EQ(FLAGS_cv_env_bad_storage_(), 0.5);
+  EXPECT_TRUE(logged("cvar", "Invalid value 'half' for flag 'cv_env_bad'"));
+  EXPECT_TRUE(logged("cvar", "ORUN_CV_ENV_BAD"));
+}
+
+TEST_F(CvarTest, ConfigFileSetsTopLevelAndCategoryFlags) {
+  const auto config = WriteFile("cv_good.toml",
+                                "cv_toml_top = 5\n"
+                                "cv_toml_bool = true\n"
+                                "[test]\n"
+                                "cv_toml_double = 0.25\n"
+                                "cv_toml_str = \"hi there\"\n"
+                                "[log_levels]\n"
+                                "core = \"debug\"\n");
+  EXPECT_TRUE(orun::cvar::LoadConfig(config));
+  EXPECT_EQ(FLAGS_cv_toml_top_storage_(), 5);
+  EXPECT_TRUE(FLAGS_cv_toml_bool_storage_());
+  EXPECT_EQ(FLAGS_cv_toml_double_storage_(), 0.25);
+  EXPECT_EQ(FLAGS_cv_toml_str_storage_(), "hi there");
+  EXPECT_EQ(FindFlag("cv_toml_str")->source, FlagSource::kConfigFile);
+  EXPECT_TRUE(log_texts("cvar").empty());
+}
+
+TEST_F(CvarTest, ConfigFileErrorsNameFlagFileAndLine) {
+  const auto config = WriteFile("cv_bad.toml",
+                                "cv_toml_bad = \"many\"\n"
+                                "cv_nowhere = 1\n"
+                                "cv_toml_top = [1, 2]\n"
+                                "[NOSUCH]\n"
+                                "x = 1\n");
+  EXPECT_FALSE(orun::cvar::LoadConfig(config));
+  EXPECT_EQ(FLAGS_cv_toml_bad_storage_(), 8);
+  EXPECT_TRUE(logged("cvar", "Invalid value 'many' for flag 'cv_toml_bad' (" +
+                                 orun::filesystem::PathToUtf8(config) + ":1)"));
+  EXPECT_TRUE(logged("cvar", "Unknown flag 'cv_nowhere'"));
+  EXPECT_TRUE(logged("cvar", "cv_bad.toml:3: flag 'cv_toml_top'"));
+  EXPECT_TRUE(logged("cvar", "cv_bad.toml:4: unknown table [NOSUCH]"));
+}
+
+TEST_F(CvarTest, MalformedConfigFileChangesNothing) {
+  const auto config = WriteFile("cv_malformed.toml", "cv_toml_kept = 9\n[TEST\ncv_toml_kept = 10\n");
+  EXPECT_FALSE(orun::cvar::LoadConfig(config));
+  EXPECT_EQ(FLAGS_cv_toml_kept_storage_(), 4);
+  EXPECT_TRUE(logged("cvar", "cv_malformed.toml' is malformed at line 2"));
+
+  EXPECT_FALSE(orun::cvar::LoadConfig(std::filesystem::path(testing::TempDir()) / "cv_none.toml"));
+  EXPECT_TRUE(logged("cvar", "Cannot read configuration file"));
+}
+
+TEST_F(CvarTest, ChangeCallbacksSeeEveryAcceptedChange) {
+  std::vector<std::pair<std::string, std::string>> calls;
+  ASSERT_TRUE(orun::cvar::RegisterChangeCallback(
+      "cv_callback", [&](std::string_view name, std::string_view value) {
+        calls.emplace_back(name, value);
+      }));
+  EXPECT_TRUE(orun::cvar::SetFlagByName("cv_callback", "3"));
+  EXPECT_TRUE(orun::cvar::SetFlagByName("cv_callback", "3x"));  // same value: no change
+  EXPECT_FALSE(orun::cvar::SetFlagByName("cv_callback", "x"));  // rejected
+  const char* argv[] = {"velra", "--cv_callback=-4"};
+  orun::cvar::Init(2, argv);
+  using Call = std::pair<std::string, std::string>;
+  EXPECT_EQ(calls, (std::vector<Call>{{"cv_callback", "3"}, {"cv_callback", "-4"}}));
+
+  EXPECT_FALSE(orun::cvar::RegisterChangeCallback("cv_no_such_flag", [](auto, auto) {}));
+  EXPECT_FALSE(orun::cvar::RegisterChangeCallback("cv_callback", nullptr));
+
+  // A callback that throws is reported; the change itself stands.
+  orun::cvar::RegisterChangeCallback("cv_callback_throws", [](auto, auto) {
+    throw std::runtime_error("boom");
+  });
+  EXPECT_TRUE(orun::cvar::SetFlagByName("cv_callback_throws", "true"));
+  EXPECT_TRUE(FLAGS_cv_callback_throws_storage_());
+  EXPECT_TRUE(logged("cvar", "boom"));
+}
+
+TEST_F(CvarTest, RuntimeFlagsAreRegisteredWithTheirDefaults) {
+  const std::pair<const char*, const char*> defaults[] = {
+      {"game_data_root", ""}, {"user_data_root", ""}, {"update_data_root", ""},
+      {"cache_root", ""},     {"metadata_root", ""},  {"log_file", ""},
+      {"log_level", "info"},  {"log_verbose", "false"}, {"fullscreen", "false"},
+      {"oruncrt_heap_size_mb", "256"},
+  };
+  for (const auto& [name, text] : defaults) {
+    SCOPED_TRACE(name);
+    const auto info = FindFlag(name);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->category, "ORUN");
+    EXPECT_EQ(info->default_value, text);
+  }
+  const auto list = orun::cvar::ListFlags();
+  EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](const auto& a, const auto& b) {
+    return std::tie(a.category, a.name) < std::tie(b.category, b.name);
+  }));
+}
+
+}  // namespace

@@ -1,0 +1,290 @@
+// Logging: categories, levels, sinks, the log file, the [log_levels] table and
+// the translated code's "cpu" messages.
+#include <gtest/gtest.h>
+#include <spdlog/sinks/base_sink.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "guest.h"
+#include "orun/cvar.h"
+#include "orun/filesystem.h"
+#include "orun/logging.h"
+
+namespace {
+
+struct Line {
+  std::string logger;
+  spdlog::level::level_enum level;
+  std::string payload;
+  std::string formatted;
+};
+
+class CaptureSink final : public spdlog::sinks::base_sink<std::mutex> {
+ public:
+  std::vector<Line> lines() {
+    std::lock_guard lock(lines_mutex_);
+    return lines_;
+  }
+  std::vector<Line> lines_of(std::string_view logger) {
+    std::vector<Line> out;
+    for (auto& line : lines()) {
+      if (line.logger == logger) out.push_back(line);
+    }
+    return out;
+  }
+  bool has(std::string_view logger, std::string_view needle) {
+    for (const auto& line : lines_of(logger)) {
+      if (line.payload.find(needle) != std::string::npos) return true;
+    }
+    return false;
+  }
+  void clear() {
+    std::lock_guard lock(lines_mutex_);
+    lines_.clear();
+  }
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg& msg) override {
+    spdlog::memory_buf_t formatted;
+    formatter_->format(msg, formatted);
+    std::lock_guard lock(lines_mutex_);
+    lines_.push_back({std::string(msg.logger_name.data(), msg.logger_name.size()), msg.level,
+                      std::string(msg.payload.data(), msg.payload.size()),
+                      std::string(formatted.data(), formatted.size())});
+  }
+  void flush_() override {}
+
+ private:
+  std::mutex lines_mutex_;
+  std::vector<Line> lines_;
+};
+
+std::filesystem::path TempPath(const std::string& name) {
+  return std::filesystem::path(testing::TempDir()) / orun::filesystem::PathFromUtf8(name);
+}
+
+void RestoreDefaultLogging() {
+  orun::InitLogging(orun::BuildLogConfig(std::nullopt, "info", {}));
+}
+
+class LoggingTest : public ::testing::Test {
+ protected:
+  static CaptureSink& capture() {
+    static std::shared_ptr<CaptureSink> sink = [] {
+      auto s = std::make_shared<CaptureSink>();
+      orun::AddSink(s);
+      return s;
+    }();
+    return *sink;
+  }
+  void SetUp() override {
+    RestoreDefaultLogging();
+    capture().clear();
+  }
+  void TearDown() override { RestoreDefaultLogging(); }
+};
+
+TEST_F(LoggingTest, CategoryIdsAreStablePerName) {
+  const auto a = orun::RegisterLogCategory("lt_ids_a");
+  const auto b = orun::RegisterLogCategory("lt_ids_b");
+  EXPECT_NE(a, b);
+  EXPECT_EQ(orun::RegisterLogCategory("lt_ids_a"), a);
+  ASSERT_NE(orun::GetLoggerRaw(a), nullptr);
+  EXPECT_EQ(orun::GetLoggerRaw(a)->name(), "lt_ids_a");
+  EXPECT_EQ(orun::GetCategoryLogger("lt_ids_b"), orun::GetLoggerRaw(b));
+  EXPECT_EQ(orun::GetLoggerRaw(0), nullptr);
+  EXPECT_EQ(orun::GetLoggerRaw(0xFFFFFFFFu), nullptr);
+}
+
+TEST_F(LoggingTest, AddedSinkReceivesEveryCategoryWithPattern) {
+  spdlog::logger* before = orun::GetCategoryLogger("lt_sink_before");
+  auto sink = std::make_shared<CaptureSink>();
+  orun::AddSink(sink);
+  spdlog::logger* after = orun::GetCategoryLogger("lt_sink_after");
+  ORUN_LOG_INFO(before, "first {}", 1);
+  ORUN_LOG_WARN(after, "second {}", 2);
+
+  const auto lines = sink->lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].logger, "lt_sink_before");
+  EXPECT_EQ(lines[0].payload, "first 1");
+  EXPECT_EQ(lines[1].logger, "lt_sink_after");
+  EXPECT_EQ(lines[1].level, spdlog::level::warn);
+  // The line shows the category and where the message was written.
+  EXPECT_NE(lines[1].formatted.find("[lt_sink_after]"), std::string::npos) << lines[1].formatted;
+  EXPECT_NE(lines[1].formatted.find("second 2 (logging_test.cpp:"), std::string::npos)
+      << lines[1].formatted;
+
+  orun::AddSink(nullptr);
+  EXPECT_TRUE(capture().has("logging", "no sink"));
+}
+
+TEST_F(LoggingTest, CategoryLevelsOverrideTheGlobalLevel) {
+  EXPECT_TRUE(orun::InitLogging(orun::BuildLogConfig(
+      std::nullopt, "warn", {{"lt_loud", "debug"}, {"lt_mute", "off"}, {"lt_late", "TRACE"}})));
+  ORUN_LOG_INFO(orun::GetCategoryLogger("lt_plain"), "dropped");
+  ORUN_LOG_WARN(orun::GetCategoryLogger("lt_plain"), "kept");
+  ORUN_LOG_DEBUG(orun::GetCategoryLogger("lt_loud"), "loud debug");
+  ORUN_LOG_TRACE(orun::GetCategoryLogger("lt_loud"), "loud trace");
+  ORUN_LOG_CRITICAL(orun::GetCategoryLogger("lt_mute"), "muted");
+  // A category first used after the configuration still gets its own level.
+  ORUN_LOG_TRACE(orun::GetCategoryLogger("lt_late"), "late trace");
+
+  auto payloads = [&](std::string_view logger) {
+    std::vector<std::string> out;
+    for (const auto& line : capture().lines_of(logger)) out.push_back(line.payload);
+    return out;
+  };
+  EXPECT_EQ(payloads("lt_plain"), std::vector<std::string>{"kept"});
+  EXPECT_EQ(payloads("lt_loud"), std::vector<std::string>{"loud debug"});
+  EXPECT_TRUE(payloads("lt_mute").empty());
+  EXPECT_EQ(payloads("lt_late"), std::vector<std::string>{"late trace"});
+}
+
+TEST_F(LoggingTest, BadLevelTextsFallBackAndAreReported) {
+  EXPECT_FALSE(orun::InitLogging(orun::BuildLogConfig(std::nullopt, "loud", {})));
+  EXPECT_TRUE(capture().has("logging", "Unknown log level 'loud'"));
+  spdlog::logger* log = orun::GetCategoryLogger("lt_fallback");
+  EXPECT_EQ(log->level(), spdlog::level::info);
+
+  EXPECT_FALSE(orun::InitLogging(orun::BuildLogConfig(std::nullopt, "error", {{"lt_fallback", "7"}})));
+  EXPECT_TRUE(capture().has("logging", "'lt_fallback'"));
+  EXPECT_EQ(log->level(), spdlog::level::err);  // follows the global level
+}
+
+TEST_F(LoggingTest, MessagesBelowTheLevelAreNotFormatted) {
+  int evaluated = 0;
+  auto argument = [&] { return ++evaluated; };
+  spdlog::logger* log = orun::GetCategoryLogger("lt_lazy");
+  ORUN_LOG_DEBUG(log, "value {}", argument());
+  EXPECT_EQ(evaluated, 0);
+  ORUN_LOG_INFO(log, "value {}", argument());
+  EXPECT_EQ(evaluated, 1);
+  ORUN_LOG_ERROR(static_cast<spdlog::logger*>(nullptr), "value {}", argument());
+  EXPECT_EQ(evaluated, 1);
+  ORUN_LOG_INFO(log, "plain text without arguments");
+  EXPECT_TRUE(capture().has("lt_lazy", "plain text without arguments"));
+}
+
+TEST_F(LoggingTest, LogFileIsCreatedInItsFolder) {
+  const auto folder = TempPath("lt_l\xc3\xb6gs") / "nested";
+  std::filesystem::remove_all(folder);
+  auto config = orun::BuildLogConfig(std::nullopt, "info", {});
+  config.file_name = "velra_test";
+  config.folder = orun::filesystem::PathToUtf8(folder);
+  ASSERT_TRUE(orun::InitLogging(config));
+  ORUN_LOG_INFO(orun::GetCategoryLogger("lt_file"), "into the file {}", 42);
+  orun::FlushLogging();
+
+  std::string content;
+  ASSERT_TRUE(orun::filesystem::ReadWholeFile(folder / "velra_test.log", content));
+  EXPECT_NE(content.find("[lt_file] into the file 42"), std::string::npos) << content;
+
+  // A name given as a path with an extension is used as it is.
+  const auto named = folder / "chosen.txt";
+  ASSERT_TRUE(orun::InitLogging(
+      orun::BuildLogConfig(orun::filesystem::PathToUtf8(named), "info", {})));
+  ORUN_LOG_WARN(orun::GetCategoryLogger("lt_file"), "named file");
+  orun::FlushLogging();
+  ASSERT_TRUE(orun::filesystem::ReadWholeFile(named, content));
+  EXPECT_NE(content.find("named file"), std::string::npos);
+}
+
+TEST_F(LoggingTest, UnopenableLogFileKeepsConsoleLogging) {
+  const auto blocker = TempPath("lt_blocker");
+  std::ofstream(blocker) << "a file, not a folder";
+  auto config = orun::BuildLogConfig(std::nullopt, "info", {});
+  config.file_name = "x";
+  config.folder = orun::filesystem::PathToUtf8(blocker / "sub");
+  EXPECT_FALSE(orun::InitLogging(config));
+  EXPECT_TRUE(capture().has("logging", "Cannot open the log file"));
+  ORUN_LOG_INFO(orun::GetCategoryLogger("lt_blocked"), "still logged");
+  EXPECT_TRUE(capture().has("lt_blocked", "still logged"));
+}
+
+// Runs in a fresh process: lines written before the log file exists must be
+// copied into it when it opens.
+TEST(LoggingDeathTest, LinesBeforeTheLogFileReachIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto folder = TempPath("lt_backlog");
+  std::filesystem::remove_all(folder);
+  EXPECT_EXIT(
+      {
+        ORUN_LOG_ERROR(orun::GetCategoryLogger("lt_early"), "early line {}", 7);
+        auto config = orun::BuildLogConfig(std::nullopt, "info", {});
+        config.file_name = "early";
+        config.folder = orun::filesystem::PathToUtf8(folder);
+        orun::InitLogging(config);
+        ORUN_LOG_INFO(orun::GetCategoryLogger("lt_early"), "late line");
+        orun::FlushLogging();
+        std::string content;
+        orun::filesystem::ReadWholeFile(folder / "early.log", content);
+        const size_t early = content.find("early line 7");
+        const size_t late = content.find("late line");
+        std::exit(early != std::string::npos && late != std::string::npos && early < late ? 0
+                                                                                           : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+TEST_F(LoggingTest, CategoryLevelsComeFromTheLogLevelsTable) {
+  const auto path = TempPath("lt_levels.toml");
+  std::ofstream(path) << "log_level = \"debug\"\n[log_levels]\ncore = \"debug\"\ncpu = \"warn\"\n"
+                         "bad = 3\n";
+  const auto levels = orun::ParseCategoryLevelsFromConfig(path);
+  EXPECT_EQ(levels, (std::map<std::string, std::string>{{"core", "debug"}, {"cpu", "warn"}}));
+  EXPECT_TRUE(capture().has("logging", "'bad'"));
+
+  capture().clear();
+  EXPECT_TRUE(orun::ParseCategoryLevelsFromConfig(TempPath("lt_missing.toml")).empty());
+  EXPECT_TRUE(capture().lines_of("logging").empty());
+
+  const auto broken = TempPath("lt_broken.toml");
+  std::ofstream(broken) << "[log_levels]\ncore = \n";
+  EXPECT_TRUE(orun::ParseCategoryLevelsFromConfig(broken).empty());
+  EXPECT_TRUE(capture().has("logging", "malformed at line 2"));
+}
+
+TEST_F(LoggingTest, LogLevelFlagChangesTheLevelAtRunTime) {
+  ASSERT_TRUE(orun::InitLogging(orun::BuildLogConfig(std::nullopt, "info", {{"lt_own", "error"}})));
+  orun::RegisterLogLevelCallback();
+  orun::RegisterLogLevelCallback();  // a second registration changes nothing
+  spdlog::logger* plain = orun::GetCategoryLogger("lt_runtime");
+  spdlog::logger* own = orun::GetCategoryLogger("lt_own");
+
+  ASSERT_TRUE(orun::cvar::SetFlagByName("log_level", "warn"));
+  EXPECT_EQ(plain->level(), spdlog::level::warn);
+  EXPECT_EQ(own->level(), spdlog::level::err);
+
+  ASSERT_TRUE(orun::cvar::SetFlagByName("log_verbose", "true"));
+  ASSERT_TRUE(orun::cvar::SetFlagByName("log_level", "info"));
+  EXPECT_EQ(plain->level(), spdlog::level::trace);
+
+  ASSERT_TRUE(orun::cvar::SetFlagByName("log_level", "loud"));
+  EXPECT_EQ(plain->level(), spdlog::level::trace);
+  EXPECT_TRUE(capture().has("logging", "Unknown log level 'loud'"));
+
+  orun::cvar::SetFlagByName("log_verbose", "false");
+  orun::cvar::SetFlagByName("log_level", "info");
+  EXPECT_EQ(plain->level(), spdlog::level::info);
+}
+
+TEST_F(LoggingTest, GuestMessagesGoToTheCpuCategory) {
+  PPCContext ctx{};
+  guest::trap(ctx, 7);
+  guest::report_unresolved_call(0x8204ABCDu);
+  guest::log_cpu("(service trap) 20");
+  const auto lines = capture().lines_of("cpu");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].payload, "tw/td trap hit (type 7)");
+  EXPECT_EQ(lines[0].level, spdlog::level::warn);
+  EXPECT_NE(lines[1].payload.find("8204ABCD"), std::string::npos) << lines[1].payload;
+  EXPECT_EQ(lines[1].level, spdlog::level::err);
+  EXPECT_EQ(lines[2].payload, "(service trap) 20");
+}
+
+}  // namespace
