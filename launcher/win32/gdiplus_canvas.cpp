@@ -79,14 +79,15 @@ void GdiplusCanvas::Line(float x0, float y0, float x1, float y1, Argb color, flo
 void GdiplusCanvas::Text(const std::wstring& text, const launcher::RectF& r, float size, bool bold, Argb color,
                          Align align, Align lineAlign) {
   if (text.empty() || size <= 0) return;
-  FontFamily family(kFontFamily);
-  // Machines without the family fall back to the generic sans-serif face.
-  std::unique_ptr<FontFamily> fallback;
-  const FontFamily* use = &family;
-  if (family.GetLastStatus() != Ok) {
-    fallback.reset(FontFamily::GenericSansSerif()->Clone());
-    use = fallback.get();
+  // Machines without the family fall back to other common sans-serif faces.
+  std::unique_ptr<FontFamily> family;
+  for (const wchar_t* name : {kFontFamily, L"Tahoma", L"Arial", L"Liberation Sans", L"DejaVu Sans", L"Microsoft Sans Serif"}) {
+    family = std::make_unique<FontFamily>(name);
+    if (family->GetLastStatus() == Ok) break;
+    family.reset();
   }
+  if (!family) return;
+  const FontFamily* use = family.get();
   Font font(use, size, bold ? FontStyleBold : FontStyleRegular, UnitPixel);
   StringFormat format(0, LANG_NEUTRAL);
   format.SetAlignment(ToGdi(align));

@@ -15,6 +15,7 @@
 #include "core/housekeeping.h"
 #include "core/pages.h"
 #include "core/release_check.h"
+#include "core/window_geometry.h"
 #include "win32/gdiplus_canvas.h"
 #include "win32/win_services.h"
 
@@ -182,9 +183,9 @@ void PaintWindow(HWND hwnd) {
     bg.SetInterpolationMode(InterpolationModeHighQualityBicubic);
     bg.SetPixelOffsetMode(PixelOffsetModeHighQuality);
     if (Bitmap* pic = g_pictures[0]) {
-      const float pw = static_cast<float>(pic->GetWidth()), ph = static_cast<float>(pic->GetHeight());
-      const float s = std::max(h / ph, w / pw);
-      bg.DrawImage(pic, (w - pw * s) / 2, (h - ph * s) / 2, pw * s, ph * s);
+      const Fit c = Cover(static_cast<float>(w), static_cast<float>(h), static_cast<float>(pic->GetWidth()),
+                          static_cast<float>(pic->GetHeight()));
+      bg.DrawImage(pic, c.x, c.y, c.width, c.height);
     } else {
       SolidBrush fill{Color(kColorDarkBlue)};
       bg.FillRectangle(&fill, 0, 0, w, h);
@@ -303,10 +304,9 @@ LRESULT CALLBACK ExampleWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         g.Clear(Color(0xFF04122C));
         if (auto* b = reinterpret_cast<Bitmap*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) {
           g.SetInterpolationMode(InterpolationModeHighQualityBicubic);
-          const float cw = static_cast<float>(rc.right), ch = static_cast<float>(rc.bottom);
-          const float pw = static_cast<float>(b->GetWidth()), ph = static_cast<float>(b->GetHeight());
-          const float s = std::min(ch / ph, cw / pw);
-          g.DrawImage(b, (cw - pw * s) / 2, (ch - ph * s) / 2, pw * s, ph * s);
+          const Fit f = FitInside(static_cast<float>(rc.right), static_cast<float>(rc.bottom),
+                                  static_cast<float>(b->GetWidth()), static_cast<float>(b->GetHeight()));
+          g.DrawImage(b, f.x, f.y, f.width, f.height);
         }
       }
       EndPaint(hwnd, &ps);
@@ -321,6 +321,21 @@ LRESULT CALLBACK ExampleWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
+
+WorkArea DesktopWorkArea() {
+  RECT work;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  return WorkArea{work.left, work.top, work.right - work.left, work.bottom - work.top};
+}
+
+// The extra width and height that an overlapped window's frame adds to its client.
+RECT FrameOf() {
+  RECT r{0, 0, 100, 100};
+  AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
+  return r;
+}
+int FrameWidth() { return FrameOf().right - FrameOf().left - 100; }
+int FrameHeight() { return FrameOf().bottom - FrameOf().top - 100; }
 
 HICON AppIcon(int size) {
   return static_cast<HICON>(LoadImageW(g_instance, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
@@ -338,17 +353,10 @@ void OpenExampleWindow(Bitmap* b, const wchar_t* title) {
     wc.lpszClassName = kExampleClassName;
     g_exampleClassRegistered = RegisterClassExW(&wc) != 0;
   }
-  RECT work;
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const int ww = work.right - work.left, wh = work.bottom - work.top;
-  const float pw = static_cast<float>(b->GetWidth()), ph = static_cast<float>(b->GetHeight());
-  const float s = std::min({1.0f, 0.9f * ww / pw, 0.9f * wh / ph});
-  RECT r{0, 0, static_cast<LONG>(pw * s), static_cast<LONG>(ph * s)};
-  AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
-  const int W = r.right - r.left, H = r.bottom - r.top;
-  const int dx = (ww - W) / 2, dy = (wh - H) / 2;
-  HWND wnd = CreateWindowExW(0, kExampleClassName, title, WS_OVERLAPPEDWINDOW, dx > 0 ? work.left + dx : work.left,
-                             dy > 0 ? work.top + dy : work.top, W, H, g_mainWindow, nullptr, g_instance, nullptr);
+  const Placement p = ExampleWindowPlacement(DesktopWorkArea(), static_cast<int>(b->GetWidth()),
+                                             static_cast<int>(b->GetHeight()), FrameWidth(), FrameHeight());
+  HWND wnd = CreateWindowExW(0, kExampleClassName, title, WS_OVERLAPPEDWINDOW, p.x, p.y, p.width, p.height,
+                             g_mainWindow, nullptr, g_instance, nullptr);
   if (!wnd) return;
   SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(b));
   ShowWindow(wnd, SW_SHOW);
@@ -406,17 +414,9 @@ int Run(HINSTANCE instance, int show) {
   wc.lpszClassName = kClassName;
   RegisterClassExW(&wc);
 
-  RECT work;
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  RECT frame{0, 0, 100, 100};
-  AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
-  const int fw = frame.right - frame.left - 100, fh = frame.bottom - frame.top - 100;
-  const int ww = work.right - work.left, wh = work.bottom - work.top;
-  const float s = std::min({static_cast<float>(ww - fw) / 1600.0f, static_cast<float>(wh - fh) / 900.0f, 1.0f});
-  const int W = static_cast<int>(std::lround(1600 * s)) + fw, H = static_cast<int>(std::lround(900 * s)) + fh;
-  const int x = work.left + std::max(0, (ww - W) / 2), y = work.top + std::max(0, (wh - H) / 2);
-  HWND hwnd = CreateWindowExW(0, kClassName, L"VELRA Reruve Launcher", WS_OVERLAPPEDWINDOW, x, y, W, H, nullptr,
-                              nullptr, instance, nullptr);
+  const Placement p = MainWindowPlacement(DesktopWorkArea(), FrameWidth(), FrameHeight());
+  HWND hwnd = CreateWindowExW(0, kClassName, L"VELRA Reruve Launcher", WS_OVERLAPPEDWINDOW, p.x, p.y, p.width,
+                              p.height, nullptr, nullptr, instance, nullptr);
   if (!hwnd) return 1;
   g_mainWindow = hwnd;
   ::SetTimer(hwnd, kPadCheckTimerId, kPadCheckTimerMs, nullptr);

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 #include <spdlog/details/log_msg_buffer.h>
+#include <spdlog/logger.h>
 #include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
@@ -269,6 +270,28 @@ spdlog::logger* GetCategoryLogger(std::string_view name) {
 }
 
 void FlushLogging() { State().fanout->flush(); }
+
+namespace detail {
+
+bool ShouldLog(spdlog::logger* logger, spdlog::level::level_enum level) {
+  return logger && logger->should_log(level);
+}
+
+void VLog(spdlog::logger* logger, const spdlog::source_loc& where, spdlog::level::level_enum level,
+          fmt::string_view format, fmt::format_args args) {
+  if (!logger) return;
+  try {
+    fmt::memory_buffer text;
+    fmt::vformat_to(std::back_inserter(text), format, args);
+    logger->log(where, level, spdlog::string_view_t(text.data(), text.size()));
+  } catch (const std::exception& e) {
+    // Logging never throws into its caller; the line is replaced by the reason.
+    logger->log(where, spdlog::level::err,
+                spdlog::string_view_t(fmt::format("(log message lost: {})", e.what())));
+  }
+}
+
+}  // namespace detail
 
 void RegisterLogLevelCallback() {
   static std::once_flag once;

@@ -312,7 +312,7 @@ Status Runtime::LoadXexImage(std::string_view guest_path) {
     }
   }
   if (StatusSucceeded(status)) {
-    status = xex::LoadImage(file, header, *memory_, image_.image_base, image_.image_size, &error);
+    status = xex::LoadModuleImage(file, header, *memory_, image_.image_base, image_.image_size, &error);
   }
   if (!StatusSucceeded(status)) {
     ORUN_LOG_ERROR(log, "Cannot load {}: {}", guest_path, error);

@@ -133,7 +133,7 @@ std::function<void(PathConfig)> OrunApp::MakeResumeCallback() {
     if (ConstructRuntime(paths)) {
       LaunchModule();
     } else {
-      app_context_.QuitFromUIThread();
+      app_context_.QuitFromUIThread(1);  // a failed start-up never ends as success
     }
   };
 }
@@ -481,7 +481,7 @@ void OrunApp::RunLaunchTask() {
   ObjectRef<XThread> thread = runtime_ ? runtime_->PrepareModuleLaunch() : ObjectRef<XThread>();
   if (!thread) {
     ORUN_LOG_ERROR(log, "Failed to launch module");
-    app_context_.QuitFromUIThread();
+    app_context_.QuitFromUIThread(1);  // a failed launch never ends as success
     return;
   }
   if (gpu::GraphicsSystem* graphics = runtime_->graphics_system();

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <thread>
 
+#include "orun/cvar_flags.h"
 #include "orun/image_info.h"
 #include "orun/logging.h"
 #include "orun/runtime.h"

@@ -6,7 +6,17 @@
 #include <optional>
 #include <string>
 
+#include "orun/cvar.h"
+#include "orun/cvar_flags.h"
 #include "orun/filesystem.h"
+#include "orun/logging.h"
+
+// These headers are included by nearly every unit; on Windows they must not
+// bring in <windows.h>, whose macros (LoadImage, CreateEvent, ...) would
+// rename the runtime's and the game's own functions.
+#if defined(_WIN32) && (defined(LoadImage) || defined(CreateEvent) || defined(_WINDOWS_))
+#error "an orun header pulled in <windows.h>"
+#endif
 
 namespace {
 

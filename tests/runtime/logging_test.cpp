@@ -1,6 +1,7 @@
 // Logging: categories, levels, sinks, the log file, the [log_levels] table and
 // the translated code's "cpu" messages.
 #include <gtest/gtest.h>
+#include <spdlog/logger.h>
 #include <spdlog/sinks/base_sink.h>
 
 #include <cstdlib>

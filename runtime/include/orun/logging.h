@@ -14,7 +14,14 @@
 // gives it its own.
 //
 // Line pattern: time, thread, level, category, message, source file:line.
+//
+// This header needs only spdlog's common types: on Windows the full spdlog
+// headers bring in <windows.h> and its macros, which must not reach every unit
+// that logs. Code that calls logger members itself includes <spdlog/logger.h>.
 #pragma once
+
+#include <fmt/core.h>
+#include <spdlog/common.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -24,8 +31,12 @@
 #include <string>
 #include <string_view>
 
-#include <spdlog/logger.h>
-#include <spdlog/sinks/sink.h>
+namespace spdlog {
+class logger;
+namespace sinks {
+class sink;
+}  // namespace sinks
+}  // namespace spdlog
 
 namespace orun {
 
@@ -84,19 +95,33 @@ void FlushLogging();
 // Level text to spdlog level; nothing for a text that is not a level name.
 std::optional<spdlog::level::level_enum> ParseLogLevel(std::string_view text);
 
+namespace detail {
+// What the ORUN_LOG_ macros call.
+bool ShouldLog(spdlog::logger* logger, spdlog::level::level_enum level);
+void VLog(spdlog::logger* logger, const spdlog::source_loc& where, spdlog::level::level_enum level,
+          fmt::string_view format, fmt::format_args args);
+template <typename... Args>
+inline void Log(spdlog::logger* logger, const spdlog::source_loc& where,
+                spdlog::level::level_enum level, fmt::format_string<Args...> format,
+                Args&&... args) {
+  VLog(logger, where, level, format, fmt::make_format_args(args...));
+}
+}  // namespace detail
+
 }  // namespace orun
 
 // Log with source file, line and function; the arguments are evaluated and the
 // message formatted only when the logger's level lets the message through.
 // log_target is a spdlog::logger* (null: nothing happens).
-#define ORUN_LOG_AT(log_target, log_level, ...)                                         \
-  do {                                                                                  \
-    ::spdlog::logger* orun_log_logger_ = (log_target);                                  \
-    if (orun_log_logger_ && orun_log_logger_->should_log(log_level)) {                  \
-      orun_log_logger_->log(                                                            \
-          ::spdlog::source_loc{__FILE__, __LINE__, static_cast<const char*>(__func__)}, \
-          log_level, __VA_ARGS__);                                                      \
-    }                                                                                   \
+#define ORUN_LOG_AT(log_target, log_level, ...)                                          \
+  do {                                                                                   \
+    ::spdlog::logger* orun_log_logger_ = (log_target);                                   \
+    if (::orun::detail::ShouldLog(orun_log_logger_, log_level)) {                        \
+      ::orun::detail::Log(                                                               \
+          orun_log_logger_,                                                              \
+          ::spdlog::source_loc{__FILE__, __LINE__, static_cast<const char*>(__func__)},  \
+          log_level, __VA_ARGS__);                                                       \
+    }                                                                                    \
   } while (0)
 
 #define ORUN_LOG_TRACE(log_target, ...) ORUN_LOG_AT(log_target, ::spdlog::level::trace, __VA_ARGS__)

@@ -87,7 +87,7 @@ Status ParseHeader(std::span<const uint8_t> file, Header* header, std::string* e
 // an encrypted or normally compressed image, kStatusInvalidImageFormat for
 // data that runs past the file or the image, kStatusImageOutOfRange for an
 // image outside the range.
-Status LoadImage(std::span<const uint8_t> file, const Header& header, Memory& memory,
+Status LoadModuleImage(std::span<const uint8_t> file, const Header& header, Memory& memory,
                  uint32_t range_base, uint32_t range_size, std::string* error);
 
 }  // namespace xex

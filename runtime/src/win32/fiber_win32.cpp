@@ -1,6 +1,11 @@
 // Host fibers on the native fibers of Windows, with the float state switched
 // along (the guest's flush-to-zero mode lives in it).
+// GetCurrentFiber's inline reading of the thread block trips a bounds
+// warning inside the mingw-w64 headers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
 #include <windows.h>
+#pragma GCC diagnostic pop
 
 #include <cstdlib>
 

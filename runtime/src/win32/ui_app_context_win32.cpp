@@ -84,7 +84,8 @@ class Win32Window final : public Window {
     return DefWindowProcW(hwnd_, message, wparam, lparam);
   }
 
-  void Detach() { hwnd_ = nullptr; }
+  // Called from WM_NCCREATE, before CreateWindowExW returns.
+  void Attach(HWND hwnd) { hwnd_ = hwnd; }
 
  protected:
   bool OpenImpl() override {
@@ -138,10 +139,13 @@ class Win32Window final : public Window {
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    auto* window = static_cast<Win32Window*>(create->lpCreateParams);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+    if (window) window->Attach(hwnd);
+    return DefWindowProcW(hwnd, message, wparam, lparam);
   }
   auto* window = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!window || message == WM_NCCREATE) return DefWindowProcW(hwnd, message, wparam, lparam);
+  if (!window) return DefWindowProcW(hwnd, message, wparam, lparam);
   return window->Handle(message, wparam, lparam);
 }
 
@@ -150,7 +154,18 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
 struct SDLWindowedAppContext::Platform {
   DWORD ui_thread_id = 0;
   bool initialized = false;
+  bool headless = false;
 };
+
+// Whether this session has a desktop windows can be shown on: a hidden probe
+// window of the class must be creatable.
+bool DesktopAvailable() {
+  HWND probe = CreateWindowExW(0, kWindowClass, L"", WS_OVERLAPPED, 0, 0, 1, 1, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  if (!probe) return false;
+  DestroyWindow(probe);
+  return true;
+}
 
 SDLWindowedAppContext::SDLWindowedAppContext() : platform_(std::make_unique<Platform>()) {
   platform_->ui_thread_id = GetCurrentThreadId();
@@ -176,10 +191,15 @@ bool SDLWindowedAppContext::Initialize() {
     return false;
   }
   platform_->initialized = true;
+  if (!DesktopAvailable()) {
+    ORUN_LOG_WARN(Log(), "No desktop to show windows on (error {}); running without a display",
+                  GetLastError());
+    platform_->headless = true;
+  }
   return true;
 }
 
-bool SDLWindowedAppContext::headless() const { return false; }
+bool SDLWindowedAppContext::headless() const { return platform_->headless; }
 
 void SDLWindowedAppContext::NotifyUILoopOfPendingFunctions() {
   PostThreadMessageW(platform_->ui_thread_id, kWakeMessage, 0, 0);
@@ -212,6 +232,7 @@ std::unique_ptr<Window> SDLWindowedAppContext::CreateWindowObject(std::string_vi
     ORUN_LOG_ERROR(Log(), "Cannot create a window before the context is initialised");
     return nullptr;
   }
+  if (platform_->headless) return std::make_unique<HeadlessWindow>(*this, title, width, height);
   auto window = std::make_unique<Win32Window>(*this, title, width, height);
   if (!window->Create()) return nullptr;
   return window;

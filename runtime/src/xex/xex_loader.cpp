@@ -129,7 +129,7 @@ Status ParseHeader(std::span<const uint8_t> file, Header* header, std::string* e
   return 0;
 }
 
-Status LoadImage(std::span<const uint8_t> file, const Header& header, Memory& memory,
+Status LoadModuleImage(std::span<const uint8_t> file, const Header& header, Memory& memory,
                  uint32_t range_base, uint32_t range_size, std::string* error) {
   if (header.encryption != Encryption::kNone) {
     return Fail(error, kStatusNotSupported,

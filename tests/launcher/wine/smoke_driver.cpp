@@ -90,7 +90,7 @@ bool Screenshot(HWND hwnd, const fs::path& file) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc < 4) return Fail("usage: smoke_driver launcher.exe stub_game.exe screenshot.png");
+  if (argc < 4) return Fail("usage: smoke_driver launcher.exe stub_game.exe screenshot.png [external]");
   Gdiplus::GdiplusStartupInput startup;
   ULONG_PTR token = 0;
   Gdiplus::GdiplusStartup(&token, &startup, nullptr);
@@ -125,7 +125,19 @@ int wmain(int argc, wchar_t** argv) {
     GetWindowTextW(hwnd, title, 128);
     if (std::wstring(title) != L"VELRA Reruve Launcher") fail("window title");
     std::this_thread::sleep_for(1500ms);  // first paint
-    if (!Screenshot(hwnd, argv[3])) fail("screenshot");
+    if (argc >= 5 && std::wstring(argv[4]) == L"external") {
+      // A capturer outside Wine reads the screen: tell it where the client area is
+      // and wait until it has taken the picture.
+      RECT rc;
+      GetClientRect(hwnd, &rc);
+      POINT origin{0, 0};
+      ClientToScreen(hwnd, &origin);
+      const fs::path ready = fs::path(argv[3]).concat(L".ready");
+      std::ofstream(ready) << origin.x << ' ' << origin.y << ' ' << rc.right << ' ' << rc.bottom << '\n';
+      if (!WaitFor([&] { return !fs::exists(ready); }, 20s)) fail("no screenshot taken");
+    } else if (!Screenshot(hwnd, argv[3])) {
+      fail("screenshot");
+    }
     PostMessageW(hwnd, WM_KEYDOWN, VK_RETURN, 0);
     const fs::path record = base / "stub_command_line.txt";
     if (!WaitFor([&] { return fs::exists(record) && fs::file_size(record) > 0; }, 15s)) {

@@ -1,6 +1,7 @@
 // Math, sort and search, rand and time, and the array iterators.
 #include <bit>
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <thread>
 
@@ -22,7 +23,7 @@ TEST_F(CrtHelpersTest, MathMatchesTheHost) {
   const Case cases[] = {
       {0x829ECE48, 0.5, 0, std::sin(0.5)},         {0x829ECF20, 2.0, 0, std::cos(2.0)},
       {0x829ECFF8, 0.7, 0, std::tan(0.7)},         {0x829ECC30, 3.0, 0, std::atan(3.0)},
-      {0x829ECD18, 1.0, -1.0, 3 * M_PI / 4},       // atan2(y = f1, x = f2)
+      {0x829ECD18, 1.0, -1.0, 3 * std::numbers::pi / 4},       // atan2(y = f1, x = f2)
       {0x829ED880, 2.0, 10.0, 1024.0},             {0x829EDD80, 7.5, 2.0, 1.5},
       {0x829EE130, 0.5, 0, std::asin(0.5)},        {0x829EE1F8, 0.5, 0, std::acos(0.5)},
       {0x829EE5B0, -2.5, 0, -3.0},                 {0x829EEC88, 1.0, 0, std::exp(1.0)},
