@@ -108,6 +108,33 @@ bool Memory::Commit(uint32_t guest_address, uint32_t size) {
 #endif
 }
 
+bool Memory::Zero(uint32_t guest_address, uint32_t size) {
+  if (!Commit(guest_address, size)) return false;
+  if (size == 0) return true;
+  constexpr uint64_t kPage = 0x1000;
+  // Work on the translated span: the high region is shifted by whole pages, so
+  // page alignment is the same on both sides of the line.
+  uint8_t* first = Translate(guest_address);
+  uint8_t* last = Translate(static_cast<uint32_t>(uint64_t(guest_address) + size - 1)) + 1;
+  const uint64_t begin = static_cast<uint64_t>(first - base_);
+  const uint64_t end = static_cast<uint64_t>(last - base_);
+  const uint64_t inner_begin = (begin + kPage - 1) & ~(kPage - 1);
+  const uint64_t inner_end = end & ~(kPage - 1);
+  if (inner_begin >= inner_end) {
+    std::memset(first, 0, static_cast<size_t>(last - first));
+    return true;
+  }
+  std::memset(first, 0, static_cast<size_t>(inner_begin - begin));
+  std::memset(base_ + inner_end, 0, static_cast<size_t>(end - inner_end));
+#if defined(_WIN32)
+  // Decommitted pages come back zeroed through the commit-on-touch handler.
+  VirtualFree(base_ + inner_begin, static_cast<SIZE_T>(inner_end - inner_begin), MEM_DECOMMIT);
+#else
+  madvise(base_ + inner_begin, inner_end - inner_begin, MADV_DONTNEED);
+#endif
+  return true;
+}
+
 void Memory::Reset() {
   if (!base_) return;
 #if defined(_WIN32)

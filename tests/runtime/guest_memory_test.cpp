@@ -137,3 +137,21 @@ TEST(GuestArithmetic, SingleRoundingAndDenormalFlush) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GuestMemoryTest, ZeroClearsExactlyTheRangeAcrossPartialPages) {
+  for (uint32_t a = 0x40000FF0; a < 0x40003010; a += 4) put_u32(a, 0xFFFFFFFF);
+  ASSERT_TRUE(memory.Zero(0x40000FF8, 0x2010));  // partial, two whole pages, partial
+  EXPECT_EQ(u32(0x40000FF4), 0xFFFFFFFFu);
+  EXPECT_EQ(u64(0x40000FF8), 0u);
+  EXPECT_EQ(u32(0x40002000), 0u);
+  EXPECT_EQ(u32(0x40003004), 0u);
+  EXPECT_EQ(u32(0x40003008), 0xFFFFFFFFu);
+  // The page is usable again after it was handed back.
+  put_u32(0x40001800, 7);
+  EXPECT_EQ(u32(0x40001800), 7u);
+  EXPECT_FALSE(memory.Zero(0xFFFFF000, 0x2000));
+}
+
+}  // namespace

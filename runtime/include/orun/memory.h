@@ -28,6 +28,10 @@ class Memory {
   // Makes a range usable now (Windows commits, elsewhere a no-op besides the
   // bounds check). False when the range leaves the image.
   bool Commit(uint32_t guest_address, uint32_t size);
+  // Sets a range to zero. Whole pages inside it are handed back to the host
+  // (they read as zero again and cost nothing until touched); only the partial
+  // pages at its ends are written. False when the range leaves the image.
+  bool Zero(uint32_t guest_address, uint32_t size);
   // Returns every page to zero and releases what was committed.
   void Reset();
 

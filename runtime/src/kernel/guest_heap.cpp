@@ -73,8 +73,7 @@ const GuestHeap::Region* GuestHeap::FindRegion(uint32_t address, uint32_t* regio
 
 bool GuestHeap::CommitAndZero(const std::vector<ZeroRange>& ranges) {
   for (const ZeroRange& range : ranges) {
-    if (!memory_.Commit(range.address, range.size)) return false;
-    std::memset(memory_.Translate(range.address), 0, range.size);
+    if (!memory_.Zero(range.address, range.size)) return false;
   }
   return true;
 }

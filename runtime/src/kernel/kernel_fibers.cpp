@@ -1,5 +1,6 @@
 // Guest fibers on host fibers, and the runtime's guest-callable fiber calls.
 #include <cstdlib>
+#include <utility>
 
 #include "guest.h"
 #include "orun/kernel/fiber.h"
@@ -12,11 +13,16 @@ namespace orun {
 
 namespace {
 
-// The fibers of the calling host thread: the one running and the thread's own
-// (the one ConvertThreadToFiber made).
+// The fibers of the calling host thread: the one running, the thread's own
+// (the one ConvertThreadToFiber made) and the one that switched away last.
+// A fiber that switches away stays "running" until the fiber that runs next
+// has taken over the thread, so that no other thread can delete it or switch
+// to it while its host stack is still in use.
 struct FiberThreadState {
   XFiber* current = nullptr;
   XFiber* primary = nullptr;
+  XFiber* previous = nullptr;
+  bool previous_ended = false;
 };
 thread_local FiberThreadState t_fibers;
 
@@ -122,18 +128,21 @@ Status KernelState::DeleteFiber(uint32_t handle) {
 }
 
 Status KernelState::DeleteFiberObject(XFiber* fiber, uint32_t handle) {
+  const char* refusal = nullptr;
   {
     std::lock_guard lock(fibers_mutex_);
     if (fiber->deleted_) return kStatusInvalidHandle;
     if (fiber->state_ == XFiber::State::kRunning) {
-      ORUN_LOG_ERROR(Log(), "fiber {:08X} runs and cannot be deleted", handle);
-      return kStatusUnsuccessful;
+      refusal = "runs";
+    } else if (fiber->primary_) {
+      refusal = "is a thread's own fiber";
+    } else {
+      fiber->deleted_ = true;
     }
-    if (fiber->primary_) {
-      ORUN_LOG_ERROR(Log(), "fiber {:08X} is a thread's own fiber and cannot be deleted", handle);
-      return kStatusUnsuccessful;
-    }
-    fiber->deleted_ = true;
+  }
+  if (refusal) {
+    ORUN_LOG_ERROR(Log(), "fiber {:08X} {} and cannot be deleted", handle, refusal);
+    return kStatusUnsuccessful;
   }
   // The host and guest stacks go with the object, once the last reference
   // (the table's, unless a switch still holds one) is dropped.
@@ -155,9 +164,9 @@ Status KernelState::SwitchToFiber(PPCContext& ctx, uint32_t handle) {
   }
   XFiber* target = target_ref.get();
   if (target == self) return kStatusSuccess;
+  const char* refusal = nullptr;
   {
     std::lock_guard lock(fibers_mutex_);
-    const char* refusal = nullptr;
     if (target->deleted_) {
       refusal = "has been deleted";
     } else if (target->state_ == XFiber::State::kRunning) {
@@ -168,30 +177,42 @@ Status KernelState::SwitchToFiber(PPCContext& ctx, uint32_t handle) {
                target->owner_ != std::this_thread::get_id()) {
       refusal = "belongs to another thread";
     }
-    if (refusal) {
-      ORUN_LOG_ERROR(Log(), "switch to fiber {:08X} refused: it {}", handle, refusal);
-      return kStatusUnsuccessful;
+    if (!refusal) {
+      if (target->state_ == XFiber::State::kNew) {
+        target->owner_ = std::this_thread::get_id();
+        target->start_context_ = &ctx;
+      }
+      target->state_ = XFiber::State::kRunning;
     }
-    if (target->state_ == XFiber::State::kNew) {
-      target->owner_ = std::this_thread::get_id();
-      target->start_context_ = &ctx;
-    }
-    self->state_ = XFiber::State::kSuspended;
-    target->state_ = XFiber::State::kRunning;
+  }
+  if (refusal) {
+    ORUN_LOG_ERROR(Log(), "switch to fiber {:08X} refused: it {}", handle, refusal);
+    return kStatusUnsuccessful;
   }
   self->saved_ = ctx;
   fibers.current = target;
+  fibers.previous = self;
+  fibers.previous_ended = false;
   // A running fiber cannot be deleted, so the target lives without this
   // reference; none may stay on a stack that might never be resumed.
   target_ref.reset();
   host_fiber::Switch(self->host_, target->host_);
   // Resumed on this thread by a later switch: take our registers back.
+  CompleteSwitch();
   ctx = self->saved_;
   return kStatusSuccess;
 }
 
+void KernelState::CompleteSwitch() {
+  XFiber* previous = std::exchange(t_fibers.previous, nullptr);
+  if (!previous) return;
+  std::lock_guard lock(previous->kernel().fibers_mutex_);
+  previous->state_ = t_fibers.previous_ended ? XFiber::State::kFinished : XFiber::State::kSuspended;
+}
+
 void XFiber::HostEntry(void* argument) {
   XFiber* self = static_cast<XFiber*>(argument);
+  KernelState::CompleteSwitch();
   KernelState& kernel = self->kernel();
   PPCContext& ctx = *self->start_context_;
   ctx.r1 = self->stack_top() - kStackRedZone;
@@ -215,10 +236,11 @@ void KernelState::EndFiber(XFiber* fiber) {
   }
   {
     std::lock_guard lock(primary->kernel().fibers_mutex_);
-    fiber->state_ = XFiber::State::kFinished;
     primary->state_ = XFiber::State::kRunning;
   }
   fibers.current = primary;
+  fibers.previous = fiber;
+  fibers.previous_ended = true;
   host_fiber::Switch(fiber->host_, primary->host_);
   // An ended fiber is never switched to again.
   std::abort();

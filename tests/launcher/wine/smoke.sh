@@ -2,6 +2,9 @@
 # Runs the launcher smoke test under Wine (inside xvfb-run) and takes the
 # screenshot of the main page from the X server when the driver asks for it.
 # Usage: smoke.sh smoke_driver.exe launcher.exe stub_game.exe screenshot.png
+#
+# Runs in a Wine prefix of its own (WINEPREFIX from the test): a prefix whose
+# server was started by programs without a display cannot open windows.
 set -u
 png=$4
 here=$(dirname "$0")
@@ -26,3 +29,7 @@ while [ $i -lt 600 ] && kill -0 $pid 2>/dev/null; do
   i=$((i + 1))
 done
 wait $pid
+status=$?
+# Let this prefix's server end with this X display, so the next run starts afresh.
+wineserver -w
+exit $status

@@ -206,6 +206,9 @@ class KernelState {
 
   // Fibers.
   [[noreturn]] void EndFiber(XFiber* fiber);
+  // Run by a fiber as soon as it has the thread after a switch: the fiber that
+  // switched away becomes suspended (or ended) only now.
+  static void CompleteSwitch();
   Status DeleteFiberObject(XFiber* fiber, uint32_t handle);
 
   // Critical sections.

@@ -14,6 +14,7 @@
 // and waits to be deleted.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <thread>
 

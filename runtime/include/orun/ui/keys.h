@@ -38,6 +38,7 @@ enum class VirtualKey : uint16_t {
   kNumpadSubtract = 0x6D,
   kNumpadDivide = 0x6F,
   kF1 = 0x70,  // F1..F24 follow
+  kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
   kSemicolon = 0xBA,
   kPlus = 0xBB,
   kComma = 0xBC,

@@ -1,0 +1,176 @@
+// The guest file system: guest paths ("game:\data\file.bin") on mounted host
+// folders.
+//
+// A guest path is a device name, a colon and a path below the device's root,
+// with backslashes or slashes between components. Devices are mounted on host
+// folders, read-only or writable; names compare without regard to case.
+// Resolution never leaves the mounted root: a path without a device, a "." or
+// ".." component, a component with a character the console's file system does
+// not allow (<>:"|?* and control characters), a trailing dot or blank (which a
+// host could quietly drop), and the host's reserved device names (CON, NUL,
+// COM1, ...) are refused as invalid names, never followed. An unmounted device
+// is a path that is not found. The game's files may have been extracted with
+// another letter case than the game asks for, so where the exact component
+// does not exist on a case-sensitive host the one that differs only in case is
+// taken.
+//
+// The process has one file system (Global()). It mounts "game:" (and its
+// alias "d:") read-only on the runtime's game data root the first time it is
+// used, when a runtime exists; the platform's services mount the other devices
+// (the cache drive, content packages) on the folders the roots name. Tests
+// set roots and mounts directly.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orun::vfs {
+
+enum class Error : uint8_t {
+  kNone,
+  kInvalidName,       // refused path syntax
+  kPathNotFound,      // no such device or folder on the way
+  kFileNotFound,
+  kAccessDenied,      // read-only device, directory where a file is needed, ...
+  kFileExists,        // create-new of an existing file
+  kInvalidParameter,
+  kDirectoryNotEmpty,
+  kDiskFull,
+  kIoError,
+};
+std::string_view ErrorName(Error error);
+
+// The host folders the devices are made from.
+struct Roots {
+  std::filesystem::path game_data;  // "game:" and "d:", read-only
+  std::filesystem::path user_data;  // content packages (saves)
+  std::filesystem::path cache;      // the utility drive, "cache:"
+};
+
+struct MountPoint {
+  std::filesystem::path root;
+  bool read_only = false;
+};
+
+// A guest path taken apart: the device (lower case, without the colon) and
+// the components below its root. kNone or kInvalidName.
+struct GuestPath {
+  std::string device;
+  std::vector<std::string> components;
+};
+Error ParseGuestPath(std::string_view guest_path, GuestPath* out);
+// Whether one component (or a package/file name) may name a file below a root.
+bool IsValidComponent(std::string_view component);
+
+struct Resolved {
+  std::filesystem::path host;  // root itself for an empty rest
+  std::string device;
+  bool read_only = false;
+  bool is_root = false;
+};
+
+enum class Disposition : uint32_t {
+  kCreateNew = 1,
+  kCreateAlways = 2,
+  kOpenExisting = 3,
+  kOpenAlways = 4,
+  kTruncateExisting = 5,
+};
+
+// An open host file (or directory). All calls are thread-safe; transfers name
+// their own position.
+class File {
+ public:
+  ~File();
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  bool directory() const { return stream_ == nullptr; }
+  bool writable() const { return writable_; }
+  const std::filesystem::path& host_path() const { return host_; }
+
+  // done receives the bytes moved; a read at or past the end moves 0.
+  Error Read(uint64_t offset, void* data, uint32_t size, uint32_t* done);
+  Error Write(uint64_t offset, const void* data, uint32_t size, uint32_t* done);
+  Error Size(uint64_t* size);
+  Error SetSize(uint64_t size);
+  Error Flush();
+
+ private:
+  friend class FileSystem;
+  File(std::filesystem::path host, std::FILE* stream, bool writable)
+      : host_(std::move(host)), stream_(stream), writable_(writable) {}
+
+  const std::filesystem::path host_;
+  std::FILE* stream_;  // null for a directory
+  const bool writable_;
+  std::mutex mutex_;
+};
+
+struct OpenResult {
+  std::unique_ptr<File> file;
+  Error error = Error::kNone;
+  bool existed = false;  // the file or directory was there before the call
+};
+
+struct OpenRequest {
+  bool write = false;             // any write access
+  Disposition disposition = Disposition::kOpenExisting;
+  bool allow_directory = false;   // a directory may be opened
+  bool create_directory = false;  // the create dispositions make a directory
+};
+
+class FileSystem {
+ public:
+  static FileSystem& Global();
+
+  FileSystem() = default;
+  FileSystem(const FileSystem&) = delete;
+  FileSystem& operator=(const FileSystem&) = delete;
+
+  // Forgets every mount and sets new roots; mounts "game:" and "d:" read-only
+  // on a non-empty game data root.
+  void Reset(const Roots& roots);
+  Roots roots() const;
+
+  // Mounts a device (name without colon) on a host folder, replacing a mount
+  // of the same name. False for a name that is not a plain device name.
+  bool Mount(std::string_view device, const std::filesystem::path& root, bool read_only);
+  bool Unmount(std::string_view device);
+  std::optional<MountPoint> FindMount(std::string_view device) const;
+
+  Error Resolve(std::string_view guest_path, Resolved* out) const;
+
+  OpenResult Open(const Resolved& path, const OpenRequest& request) const;
+  Error Delete(const Resolved& path) const;
+  // Last-write time as 100-ns units since 1601 (UTC).
+  Error GetWriteTime(const Resolved& path, uint64_t* file_time) const;
+  Error SetWriteTime(const Resolved& path, uint64_t file_time) const;
+  Error SetReadOnly(const Resolved& path, bool read_only) const;
+  // Space of the volume that holds a mount's root; a read-only device has no
+  // free space.
+  Error Space(const Resolved& path, uint64_t* free_to_caller, uint64_t* total,
+              uint64_t* total_free) const;
+
+ private:
+  void EnsureInitialized() const;
+
+  mutable std::mutex mutex_;
+  mutable bool initialized_ = false;
+  Roots roots_;
+  std::map<std::string, MountPoint, std::less<>> mounts_;
+};
+
+// 100-ns units since 1601 for a host file time, and back.
+uint64_t ToGuestFileTime(std::filesystem::file_time_type time);
+std::filesystem::file_time_type FromGuestFileTime(uint64_t file_time);
+
+}  // namespace orun::vfs

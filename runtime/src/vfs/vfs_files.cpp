@@ -1,0 +1,287 @@
+// Host files behind guest paths: opening with the console's creation
+// dispositions, positional transfers, size, times and space.
+#include <cerrno>
+#include <chrono>
+#include <system_error>
+
+#include "orun/filesystem.h"
+#include "orun/vfs.h"
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace orun::vfs {
+
+namespace {
+
+int seek(std::FILE* stream, uint64_t offset) {
+#if defined(_WIN32)
+  return _fseeki64(stream, static_cast<int64_t>(offset), SEEK_SET);
+#else
+  return fseeko(stream, static_cast<off_t>(offset), SEEK_SET);
+#endif
+}
+
+Error from_errno(int error) {
+  switch (error) {
+    case ENOSPC: return Error::kDiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS: return Error::kAccessDenied;
+    case ENOENT: return Error::kFileNotFound;
+    default: return Error::kIoError;
+  }
+}
+
+Error from_error_code(const std::error_code& ec) {
+  if (!ec) return Error::kNone;
+  if (ec == std::errc::no_such_file_or_directory) return Error::kFileNotFound;
+  if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
+      ec == std::errc::read_only_file_system) {
+    return Error::kAccessDenied;
+  }
+  if (ec == std::errc::directory_not_empty) return Error::kDirectoryNotEmpty;
+  if (ec == std::errc::no_space_on_device) return Error::kDiskFull;
+  return Error::kIoError;
+}
+
+std::FILE* open_stream(const std::filesystem::path& host, const char* mode) {
+#if defined(_WIN32)
+  const std::wstring wide_mode(mode, mode + std::char_traits<char>::length(mode));
+  return _wfopen(host.c_str(), wide_mode.c_str());
+#else
+  return std::fopen(host.c_str(), mode);
+#endif
+}
+
+// 100-ns units between 1601-01-01 and 1970-01-01.
+constexpr int64_t kUnixEpochFileTime = 116444736000000000;
+
+}  // namespace
+
+File::~File() {
+  if (stream_) std::fclose(stream_);
+}
+
+Error File::Read(uint64_t offset, void* data, uint32_t size, uint32_t* done) {
+  *done = 0;
+  if (!stream_) return Error::kAccessDenied;
+  std::lock_guard lock(mutex_);
+  if (seek(stream_, offset) != 0) return from_errno(errno);
+  const size_t got = std::fread(data, 1, size, stream_);
+  *done = static_cast<uint32_t>(got);
+  if (got < size && std::ferror(stream_)) {
+    std::clearerr(stream_);
+    return Error::kIoError;
+  }
+  std::clearerr(stream_);
+  return Error::kNone;
+}
+
+Error File::Write(uint64_t offset, const void* data, uint32_t size, uint32_t* done) {
+  *done = 0;
+  if (!stream_ || !writable_) return Error::kAccessDenied;
+  std::lock_guard lock(mutex_);
+  if (seek(stream_, offset) != 0) return from_errno(errno);
+  const size_t put = std::fwrite(data, 1, size, stream_);
+  *done = static_cast<uint32_t>(put);
+  if (put < size || std::fflush(stream_) != 0) {
+    const Error error = from_errno(errno);
+    std::clearerr(stream_);
+    return error;
+  }
+  return Error::kNone;
+}
+
+Error File::Size(uint64_t* size) {
+  *size = 0;
+  if (!stream_) return Error::kNone;
+  std::lock_guard lock(mutex_);
+  std::fflush(stream_);
+  std::error_code ec;
+  const uintmax_t bytes = std::filesystem::file_size(host_, ec);
+  if (ec) return from_error_code(ec);
+  *size = bytes;
+  return Error::kNone;
+}
+
+Error File::SetSize(uint64_t size) {
+  if (!stream_ || !writable_) return Error::kAccessDenied;
+  std::lock_guard lock(mutex_);
+  std::fflush(stream_);
+#if defined(_WIN32)
+  const int result = _chsize_s(_fileno(stream_), static_cast<int64_t>(size));
+  if (result != 0) return from_errno(result);
+#else
+  if (ftruncate(fileno(stream_), static_cast<off_t>(size)) != 0) return from_errno(errno);
+#endif
+  return Error::kNone;
+}
+
+Error File::Flush() {
+  if (!stream_) return Error::kNone;
+  std::lock_guard lock(mutex_);
+  return std::fflush(stream_) == 0 ? Error::kNone : from_errno(errno);
+}
+
+OpenResult FileSystem::Open(const Resolved& path, const OpenRequest& request) const {
+  OpenResult result;
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path.host, ec);
+  const bool exists = std::filesystem::exists(status);
+  const bool is_directory = std::filesystem::is_directory(status);
+  result.existed = exists;
+  const Disposition disposition = request.disposition;
+  if (disposition < Disposition::kCreateNew || disposition > Disposition::kTruncateExisting) {
+    result.error = Error::kInvalidParameter;
+    return result;
+  }
+  const bool creates = disposition == Disposition::kCreateNew ||
+                       disposition == Disposition::kCreateAlways ||
+                       (disposition == Disposition::kOpenAlways && !exists);
+  const bool truncates = disposition == Disposition::kCreateAlways ||
+                         disposition == Disposition::kTruncateExisting;
+  if (path.read_only && (request.write || creates || truncates)) {
+    result.error = Error::kAccessDenied;
+    return result;
+  }
+
+  if (is_directory || (request.create_directory && !exists)) {
+    if (!request.allow_directory) {
+      result.error = is_directory ? Error::kAccessDenied : Error::kInvalidParameter;
+      return result;
+    }
+    if (exists && disposition == Disposition::kCreateNew) {
+      result.error = Error::kFileExists;
+      return result;
+    }
+    if (!exists) {
+      if (!creates) {
+        result.error = Error::kFileNotFound;
+        return result;
+      }
+      if (!std::filesystem::is_directory(path.host.parent_path(), ec)) {
+        result.error = Error::kPathNotFound;
+        return result;
+      }
+      std::filesystem::create_directory(path.host, ec);
+      if (ec) {
+        result.error = from_error_code(ec);
+        return result;
+      }
+    }
+    result.file.reset(new File(path.host, nullptr, false));
+    return result;
+  }
+
+  if (path.is_root) {
+    result.error = Error::kAccessDenied;
+    return result;
+  }
+  if (!exists && !std::filesystem::is_directory(path.host.parent_path(), ec)) {
+    result.error = Error::kPathNotFound;
+    return result;
+  }
+  switch (disposition) {
+    case Disposition::kCreateNew:
+      if (exists) {
+        result.error = Error::kFileExists;
+        return result;
+      }
+      break;
+    case Disposition::kOpenExisting:
+    case Disposition::kTruncateExisting:
+      if (!exists) {
+        result.error = Error::kFileNotFound;
+        return result;
+      }
+      if (disposition == Disposition::kTruncateExisting && !request.write) {
+        result.error = Error::kInvalidParameter;
+        return result;
+      }
+      break;
+    default:
+      break;
+  }
+  const bool writable = request.write || creates || truncates;
+  const char* mode = !writable ? "rb" : (truncates || !exists) ? "w+b" : "r+b";
+  std::FILE* stream = open_stream(path.host, mode);
+  if (!stream) {
+    result.error = from_errno(errno);
+    return result;
+  }
+  result.file.reset(new File(path.host, stream, request.write));
+  return result;
+}
+
+Error FileSystem::Delete(const Resolved& path) const {
+  if (path.read_only) return Error::kAccessDenied;
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path.host, ec);
+  if (!std::filesystem::exists(status)) {
+    return std::filesystem::is_directory(path.host.parent_path(), ec) ? Error::kFileNotFound
+                                                                      : Error::kPathNotFound;
+  }
+  if (std::filesystem::is_directory(status)) return Error::kAccessDenied;
+  std::filesystem::remove(path.host, ec);
+  return from_error_code(ec);
+}
+
+Error FileSystem::GetWriteTime(const Resolved& path, uint64_t* file_time) const {
+  std::error_code ec;
+  const auto time = std::filesystem::last_write_time(path.host, ec);
+  if (ec) return from_error_code(ec);
+  *file_time = ToGuestFileTime(time);
+  return Error::kNone;
+}
+
+Error FileSystem::SetWriteTime(const Resolved& path, uint64_t file_time) const {
+  if (path.read_only) return Error::kAccessDenied;
+  std::error_code ec;
+  std::filesystem::last_write_time(path.host, FromGuestFileTime(file_time), ec);
+  return from_error_code(ec);
+}
+
+Error FileSystem::SetReadOnly(const Resolved& path, bool read_only) const {
+  if (path.read_only) return Error::kAccessDenied;
+  std::error_code ec;
+  if (!std::filesystem::exists(path.host, ec)) return Error::kFileNotFound;
+  using std::filesystem::perms;
+  const perms write = perms::owner_write;
+  std::filesystem::permissions(
+      path.host, write,
+      read_only ? std::filesystem::perm_options::remove : std::filesystem::perm_options::add, ec);
+  return from_error_code(ec);
+}
+
+Error FileSystem::Space(const Resolved& path, uint64_t* free_to_caller, uint64_t* total,
+                        uint64_t* total_free) const {
+  std::error_code ec;
+  const std::filesystem::space_info info = std::filesystem::space(path.host, ec);
+  if (ec) return from_error_code(ec);
+  *total = info.capacity;
+  *free_to_caller = path.read_only ? 0 : info.available;
+  *total_free = path.read_only ? 0 : info.free;
+  return Error::kNone;
+}
+
+uint64_t ToGuestFileTime(std::filesystem::file_time_type time) {
+  const auto system = std::chrono::file_clock::to_sys(time);
+  const auto units = std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, 10000000>>>(
+      system.time_since_epoch());
+  const int64_t value = units.count() + kUnixEpochFileTime;
+  return value < 0 ? 0 : static_cast<uint64_t>(value);
+}
+
+std::filesystem::file_time_type FromGuestFileTime(uint64_t file_time) {
+  const std::chrono::duration<int64_t, std::ratio<1, 10000000>> units(
+      static_cast<int64_t>(file_time) - kUnixEpochFileTime);
+  const std::chrono::system_clock::time_point system(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(units));
+  return std::chrono::file_clock::from_sys(system);
+}
+
+}  // namespace orun::vfs

@@ -1,0 +1,254 @@
+// XEX2 parsing and image loading, and the runtime's LoadXexImage and
+// PrepareModuleLaunch on a small guest image.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "guest_test.h"
+#include "orun/kernel/kernel_state.h"
+#include "orun/runtime.h"
+#include "orun/xex.h"
+#include "xex_builder.h"
+
+namespace {
+
+using orun::test::BuildXex;
+using orun::test::XexSpec;
+using velra::test::GuestTest;
+using velra::test::kImageBase;
+using velra::test::kImageSize;
+
+class XexLoaderTest : public GuestTest {
+ protected:
+  orun::Status Load(const XexSpec& spec, std::string* error = nullptr) {
+    const auto file = BuildXex(spec);
+    orun::xex::Header header;
+    orun::Status status = orun::xex::ParseHeader(file, &header, error);
+    if (!orun::StatusSucceeded(status)) return status;
+    return orun::xex::LoadModuleImage(file, header, memory, kImageBase, kImageSize, error);
+  }
+};
+
+TEST_F(XexLoaderTest, HeaderFieldsAreRead) {
+  XexSpec spec;
+  spec.stack_size = 0x40000;
+  spec.title_id = 0x12345678;
+  const auto file = BuildXex(spec);
+  orun::xex::Header header;
+  ASSERT_EQ(orun::xex::ParseHeader(file, &header, nullptr), 0u);
+  EXPECT_EQ(header.module_flags, 1u);
+  EXPECT_EQ(header.entry_point, 0x82410000u);
+  EXPECT_EQ(header.load_address, 0x82000000u);
+  EXPECT_EQ(header.image_size, 0x1000u);
+  EXPECT_EQ(header.default_stack_size, 0x40000u);
+  ASSERT_TRUE(header.execution_info.has_value());
+  EXPECT_EQ(header.execution_info->title_id, 0x12345678u);
+  EXPECT_EQ(header.encryption, orun::xex::Encryption::kNone);
+  EXPECT_EQ(header.compression, orun::xex::Compression::kNone);
+}
+
+TEST_F(XexLoaderTest, DamagedHeadersAreInvalidImages) {
+  const auto good = BuildXex({});
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"empty", {}});
+  cases.push_back({"short", std::vector<uint8_t>(good.begin(), good.begin() + 0x10)});
+  auto magic = good;
+  magic[3] = '1';
+  cases.push_back({"magic", magic});
+  auto count = good;
+  count[0x14] = 0x7F;  // far more optional headers than the file holds
+  cases.push_back({"header count", count});
+  auto exec = good;
+  exec[0x18 + 16 + 4] = 0x7F;  // execution info offset past the end
+  cases.push_back({"execution info", exec});
+  auto security = good;
+  security[0x10] = 0x7F;
+  cases.push_back({"security info", security});
+  auto data = good;
+  data[0x08] = 0x7F;
+  cases.push_back({"data offset", data});
+  auto entry = good;
+  entry[0x19] = 0xEE;  // the entry point key becomes unknown: no entry point
+  cases.push_back({"no entry", entry});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    orun::xex::Header header;
+    std::string error;
+    EXPECT_EQ(orun::xex::ParseHeader(c.file, &header, &error), orun::kStatusInvalidImageFormat);
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST_F(XexLoaderTest, PlainImageLandsAtItsLoadAddressZeroFilled) {
+  put_u32(0x82000000 + 0x3000, 0xDEADBEEF);  // stale bytes the load must clear
+  XexSpec spec;
+  spec.image = {1, 2, 3, 4, 5};
+  spec.image_size = 0x4000;
+  ASSERT_EQ(Load(spec), 0u);
+  EXPECT_EQ(bytes(0x82000000, 5), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(u32(0x82000000 + 0x3000), 0u);
+}
+
+TEST_F(XexLoaderTest, BasicCompressionExpandsZeroRuns) {
+  XexSpec spec;
+  spec.compression = 1;
+  spec.image = {0xA1, 0xA2, 0xB1, 0xB2, 0xB3};
+  spec.blocks = {{2, 0x10}, {3, 0x20}};
+  put_u8(0x82000005, 0x77);
+  ASSERT_EQ(Load(spec), 0u);
+  EXPECT_EQ(bytes(0x82000000, 3), (std::vector<uint8_t>{0xA1, 0xA2, 0}));
+  EXPECT_EQ(u8(0x82000005), 0u);
+  EXPECT_EQ(bytes(0x82000012, 4), (std::vector<uint8_t>{0xB1, 0xB2, 0xB3, 0}));
+}
+
+TEST_F(XexLoaderTest, LoadFailuresAreReportedWithTheirStatus) {
+  struct Case {
+    const char* what;
+    XexSpec spec;
+    orun::Status status;
+  };
+  std::vector<Case> cases;
+  XexSpec encrypted;
+  encrypted.encryption = 1;
+  cases.push_back({"encrypted", encrypted, orun::kStatusNotSupported});
+  XexSpec normal;
+  normal.compression = 2;
+  cases.push_back({"normal compression", normal, orun::kStatusNotSupported});
+  XexSpec past_file;
+  past_file.compression = 1;
+  past_file.image = {1, 2};
+  past_file.blocks = {{2, 0}, {0x100, 0}};
+  cases.push_back({"block past the file", past_file, orun::kStatusInvalidImageFormat});
+  XexSpec past_image;
+  past_image.compression = 1;
+  past_image.image = {1, 2, 3, 4};
+  past_image.blocks = {{4, 0x10}};
+  past_image.image_size = 8;
+  cases.push_back({"blocks past the image", past_image, orun::kStatusInvalidImageFormat});
+  XexSpec below;
+  below.load_address = 0x81FFF000;
+  cases.push_back({"below the image range", below, orun::kStatusImageOutOfRange});
+  XexSpec over;
+  over.image_size = kImageSize + 0x1000;  // would cover the indirect-call table
+  cases.push_back({"over the image range", over, orun::kStatusImageOutOfRange});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    EXPECT_EQ(Load(c.spec, &error), c.status);
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+// ---- The runtime ----
+
+std::atomic<int> g_entry_calls{0};
+void entry_fn(PPCContext& ctx, uint8_t*) { g_entry_calls.fetch_add(1); }
+const orun::GuestFunctionEntry kTable[] = {{0x82410000, entry_fn}, {0, nullptr}};
+const orun::PPCImageInfo kImage = {0x82410000, 0x006696C4, kImageBase, kImageSize,
+                                   kTable,     false,      nullptr,    nullptr};
+
+class RuntimeModuleTest : public GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    root_ = std::filesystem::temp_directory_path() / ("orun-xex-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::filesystem::create_directories(root_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+    GuestTest::TearDown();
+  }
+  void Write(const std::string& name, const std::vector<uint8_t>& data) {
+    std::ofstream(root_ / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+  }
+  std::unique_ptr<orun::Runtime> MakeRuntime() {
+    auto runtime = std::make_unique<orun::Runtime>(root_, root_, "", root_, "");
+    orun::RuntimeConfig config;
+    config.kernel_initializer = orun::kernel::InitializeKernel;
+    EXPECT_EQ(runtime->Setup(kImage, std::move(config)), 0u);
+    return runtime;
+  }
+  std::filesystem::path root_;
+};
+
+TEST_F(RuntimeModuleTest, LoadsTheModuleAndLaunchesItsEntry) {
+  Write("default.xex", BuildXex({}));
+  auto runtime = MakeRuntime();
+  ASSERT_EQ(runtime->LoadXexImage("game:\\default.xex"), 0u);
+  EXPECT_EQ(runtime->title().title_id(), 0x4D5307E6u);
+  EXPECT_EQ(u8(0x82000000), 0x11);
+
+  g_entry_calls.store(0);
+  orun::ObjectRef<orun::XThread> thread = runtime->PrepareModuleLaunch();
+  ASSERT_TRUE(thread);
+  EXPECT_EQ(thread->entry(), 0x82410000u);
+  EXPECT_EQ(g_entry_calls.load(), 0) << "the main thread starts suspended";
+  thread->Resume();
+  EXPECT_EQ(thread->Wait(5000), orun::kStatusSuccess);
+  EXPECT_EQ(g_entry_calls.load(), 1);
+}
+
+TEST_F(RuntimeModuleTest, EntryWithoutFunctionIsReportedAndTheThreadEnds) {
+  XexSpec spec;
+  spec.entry = 0x82410100;
+  Write("default.xex", BuildXex(spec));
+  auto runtime = MakeRuntime();
+  ASSERT_EQ(runtime->LoadXexImage("d:\\default.xex"), 0u);
+  auto thread = runtime->PrepareModuleLaunch();
+  ASSERT_TRUE(thread);
+  thread->Resume();
+  EXPECT_EQ(thread->Wait(5000), orun::kStatusSuccess);
+  EXPECT_TRUE(logged("cpu", "82410100"));
+}
+
+TEST_F(RuntimeModuleTest, GuestPathsStayBelowTheRoot) {
+  Write("default.xex", BuildXex({}));
+  auto runtime = MakeRuntime();
+  struct Case {
+    const char* path;
+    orun::Status status;
+  };
+  for (const Case& c : {Case{"game:\\missing.xex", orun::kStatusObjectNameNotFound},
+                        Case{"game:\\..\\default.xex", orun::kStatusObjectPathNotFound},
+                        Case{"cache:\\default.xex", orun::kStatusObjectPathNotFound},
+                        Case{"game:\\", orun::kStatusObjectPathNotFound}}) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(runtime->LoadXexImage(c.path), c.status);
+    EXPECT_FALSE(runtime->module_loaded());
+  }
+  EXPECT_FALSE(runtime->PrepareModuleLaunch());
+  EXPECT_TRUE(logged("runtime", "no module is loaded"));
+}
+
+TEST(GuestPathTest, MapGuestPathTable) {
+  const std::filesystem::path root = "r";
+  struct Case {
+    const char* guest;
+    std::optional<std::filesystem::path> host;
+  };
+  const Case cases[] = {
+      {"game:\\default.xex", root / "default.xex"},
+      {"GAME:\\a\\b.bin", root / "a" / "b.bin"},
+      {"game:/a/./b.bin", root / "a" / "b.bin"},
+      {"d:\\\\a", root / "a"},
+      {"game:\\a\\..\\b", std::nullopt},
+      {"game:\\c:\\b", std::nullopt},
+      {"e:\\a", std::nullopt},
+      {"default.xex", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.guest);
+    EXPECT_EQ(orun::MapGuestPath(root, c.guest), c.host);
+  }
+}
+
+}  // namespace
