@@ -11,4 +11,4 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libfmt-dev libspdlog-dev libtomlplusplus-dev \
   libsdl2-dev libcurl4-openssl-dev libssl-dev libarchive-tools \
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-  mingw-w64-x86-64-dev wine wine64 xvfb xauth
+  mingw-w64-x86-64-dev wine wine64 xvfb xauth x11-apps

@@ -54,10 +54,9 @@ int RunProcess(const std::vector<std::string>& argv, std::chrono::milliseconds t
     } else {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      exited = true;
-      if (!pipeOpen) break;
-    }
+    if (!exited && waitpid(pid, &status, WNOHANG) == pid) exited = true;
+    // Done once the program has ended and its output has been read to the end.
+    if (exited && !pipeOpen) break;
   }
   if (!exited) {
     kill(pid, SIGKILL);

@@ -2,6 +2,9 @@
 // message loop, teardown; deferred paths; window events; closing.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "orun/filesystem.h"
 #include "orun/kernel/xthread.h"
 #include "test_app.h"
@@ -53,9 +56,9 @@ TEST_F(LifecycleTest, FullRunCallsTheHooksInOrderAndEndsWithTheGuestThread) {
 }
 
 TEST_F(LifecycleTest, TitleIdZeroSkipsShaderStorage) {
-  velra::test::XexSpec spec;
-  spec.title_id = 0;
-  flags.Set("game_data_root", orun::filesystem::PathToUtf8(MakeGameRoot(spec)));
+  velra::test::XexLayout layout;
+  layout.title_id = 0;
+  flags.Set("game_data_root", orun::filesystem::PathToUtf8(MakeGameRoot(layout)));
   auto app = MakeApp();
   FakeGraphics* graphics = nullptr;
   app->make_graphics = [&] {
@@ -99,6 +102,24 @@ TEST_F(LifecycleTest, TeardownAfterPartialStartUpDestroysOnlyWhatExists) {
   EXPECT_EQ(app->window(), nullptr);
   app->OnTeardown();
   EXPECT_EQ(app->events.back(), "OnBeforeTeardown");
+}
+
+TEST_F(LifecycleTest, TeardownDoesNotWaitForAGuestThreadThatRunsOn) {
+  velra::test::XexLayout layout;
+  layout.entry = velra::test::kBlockingEntry;
+  flags.Set("game_data_root", orun::filesystem::PathToUtf8(MakeGameRoot(layout)));
+  velra::test::g_release_blocking_entry.store(false);
+  auto app = MakeApp();
+  ASSERT_TRUE(app->OnStartup());
+  context->ExecutePendingFunctionsFromUIThread();  // the launch task
+  while (velra::test::g_entry_runs.load() == 0) std::this_thread::yield();
+
+  const auto start = std::chrono::steady_clock::now();
+  app->OnTeardown();  // terminates the title, so the watcher stops waiting
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(logged("core", "Stopped waiting for the module: the title was terminated"));
+  EXPECT_FALSE(logged("core", "Execution complete"));
+  velra::test::g_release_blocking_entry.store(true);
 }
 
 TEST_F(LifecycleTest, DeferredPathsWaitForTheResumeCallback) {

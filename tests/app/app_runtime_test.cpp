@@ -12,7 +12,7 @@ namespace {
 using orun::filesystem::PathToUtf8;
 using velra::test::AppTest;
 using velra::test::FakeGraphics;
-using velra::test::XexSpec;
+using velra::test::XexLayout;
 
 class RuntimeTest : public AppTest {
  protected:
@@ -97,10 +97,10 @@ TEST(ModuleHostPathTest, MapsBelowTheRootAndNeverLeavesIt) {
 }
 
 TEST_F(RuntimeTest, ChangedModulePathIsLookedUpBelowTheRoot) {
-  XexSpec spec;
-  const auto root = MakeGameRoot(spec);
+  XexLayout layout;
+  const auto root = MakeGameRoot(layout);
   std::filesystem::create_directories(root / "sub");
-  velra::test::WriteFile(root / "sub" / "alt.xex", velra::test::BuildXex(spec));
+  velra::test::WriteFile(root / "sub" / "alt.xex", velra::test::BuildXex(layout));
   auto app = Prepared();
   app->module_path_override = "d:\\sub\\alt.xex";
   EXPECT_TRUE(app->ConstructRuntime(PathsWithRoot(*app, root)));
@@ -115,19 +115,19 @@ TEST_F(RuntimeTest, ChangedModulePathIsLookedUpBelowTheRoot) {
 
 TEST_F(RuntimeTest, LoadFailuresShowTheStatusInEightHexDigits) {
   struct Case {
-    XexSpec spec;
+    XexLayout layout;
     const char* status;
   };
-  XexSpec bad_magic;
+  XexLayout bad_magic;
   bad_magic.magic = 0x58455831;
-  XexSpec encrypted;
+  XexLayout encrypted;
   encrypted.encryption = 1;
-  XexSpec entry_outside;
+  XexLayout entry_outside;
   entry_outside.entry = 0x82000000;
   for (const Case& c : {Case{bad_magic, "C000007B"}, Case{encrypted, "C00000BB"},
                         Case{entry_outside, "C000007B"}}) {
     SCOPED_TRACE(c.status);
-    const auto root = MakeGameRoot(c.spec);
+    const auto root = MakeGameRoot(c.layout);
     auto app = Prepared();
     EXPECT_FALSE(app->ConstructRuntime(PathsWithRoot(*app, root)));
     EXPECT_TRUE(logged("core", std::string("Failed to load XEX (game:\\default.xex): ") + c.status));

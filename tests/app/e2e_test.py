@@ -49,12 +49,16 @@ class Runner:
         log_path = os.path.join(self.scratch, "logs", "velra.log")
         if os.path.exists(log_path):
             os.remove(log_path)
-        try:
-            proc = subprocess.run(cmd, cwd=self.scratch, env=env, capture_output=True,
-                                  timeout=TIMEOUT)
-            code, err = proc.returncode, proc.stderr.decode("utf-8", "replace")
-        except subprocess.TimeoutExpired as e:
-            code, err = "timeout", (e.stderr or b"").decode("utf-8", "replace")
+        # Output goes to a file, not a pipe: helper processes that Wine starts
+        # on the first run inherit the handles and would keep a pipe open.
+        with tempfile.TemporaryFile() as out:
+            try:
+                code = subprocess.run(cmd, cwd=self.scratch, env=env, stdin=subprocess.DEVNULL,
+                                      stdout=out, stderr=out, timeout=TIMEOUT).returncode
+            except subprocess.TimeoutExpired:
+                code = "timeout"
+            out.seek(0)
+            err = out.read().decode("utf-8", "replace")
         log = ""
         if os.path.exists(log_path):
             with open(log_path, encoding="utf-8", errors="replace") as f:

@@ -28,7 +28,9 @@ TEST(UiKeysTest, NamesAndKeys) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(orun::ui::KeyFromName(c.name), c.key);
-    if (c.key) EXPECT_EQ(orun::ui::KeyName(*c.key), c.name);
+    if (c.key) {
+      EXPECT_EQ(orun::ui::KeyName(*c.key), c.name);
+    }
   }
   std::vector<std::string_view> unknown;
   EXPECT_EQ(orun::ui::ParseKeyList("Space,Return,,Bogus", &unknown),

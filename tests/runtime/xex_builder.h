@@ -9,7 +9,7 @@
 
 namespace orun::test {
 
-struct XexSpec {
+struct XexLayout {
   std::vector<uint8_t> image = std::vector<uint8_t>(0x1000, 0x11);
   uint32_t load_address = 0x82000000;
   uint32_t entry = 0x82410000;  // the first word of the code
@@ -38,24 +38,24 @@ inline void put16(std::vector<uint8_t>& out, size_t at, uint16_t v) {
 }  // namespace detail
 
 // A whole XEX2 file.
-inline std::vector<uint8_t> BuildXex(const XexSpec& spec) {
-  uint32_t image_size = spec.image_size;
+inline std::vector<uint8_t> BuildXex(const XexLayout& layout) {
+  uint32_t image_size = layout.image_size;
   if (image_size == 0) {
-    if (spec.blocks.empty()) {
-      image_size = static_cast<uint32_t>(spec.image.size());
+    if (layout.blocks.empty()) {
+      image_size = static_cast<uint32_t>(layout.image.size());
     } else {
-      for (auto [data, zeros] : spec.blocks) image_size += data + zeros;
+      for (auto [data, zeros] : layout.blocks) image_size += data + zeros;
     }
   }
-  const uint32_t header_count = spec.stack_size ? 5 : 4;
+  const uint32_t header_count = layout.stack_size ? 5 : 4;
   const uint32_t exec_off = 0x18 + 8 * header_count;
   const uint32_t ffi_off = exec_off + 24;
-  const uint32_t ffi_size = 8 + 8 * static_cast<uint32_t>(spec.blocks.size());
+  const uint32_t ffi_size = 8 + 8 * static_cast<uint32_t>(layout.blocks.size());
   const uint32_t sec_off = (ffi_off + ffi_size + 15) & ~15u;
   const uint32_t data_off = (sec_off + 0x184 + 0xFFF) & ~0xFFFu;
 
   std::vector<uint8_t> out(data_off, 0);
-  detail::put32(out, 0, spec.magic);
+  detail::put32(out, 0, layout.magic);
   detail::put32(out, 4, 1);
   detail::put32(out, 8, data_off);
   detail::put32(out, 0x10, sec_off);
@@ -66,24 +66,24 @@ inline std::vector<uint8_t> BuildXex(const XexSpec& spec) {
     detail::put32(out, h + 4, value);
     h += 8;
   };
-  header(0x00010100, spec.entry);
-  header(0x00010201, spec.load_address);
+  header(0x00010100, layout.entry);
+  header(0x00010201, layout.load_address);
   header(0x00040006, exec_off);
   header(0x000003FF, ffi_off);
-  if (spec.stack_size) header(0x00020200, spec.stack_size);
+  if (layout.stack_size) header(0x00020200, layout.stack_size);
   detail::put32(out, exec_off + 4, 0x00010000);
-  detail::put32(out, exec_off + 12, spec.title_id);
+  detail::put32(out, exec_off + 12, layout.title_id);
   detail::put32(out, ffi_off, ffi_size);
-  detail::put16(out, ffi_off + 4, spec.encryption);
-  detail::put16(out, ffi_off + 6, spec.compression);
-  for (size_t i = 0; i < spec.blocks.size(); ++i) {
-    detail::put32(out, ffi_off + 8 + 8 * i, spec.blocks[i].first);
-    detail::put32(out, ffi_off + 12 + 8 * i, spec.blocks[i].second);
+  detail::put16(out, ffi_off + 4, layout.encryption);
+  detail::put16(out, ffi_off + 6, layout.compression);
+  for (size_t i = 0; i < layout.blocks.size(); ++i) {
+    detail::put32(out, ffi_off + 8 + 8 * i, layout.blocks[i].first);
+    detail::put32(out, ffi_off + 12 + 8 * i, layout.blocks[i].second);
   }
   detail::put32(out, sec_off, 0x184);
   detail::put32(out, sec_off + 4, image_size);
-  detail::put32(out, sec_off + 0x110, spec.load_address);
-  out.insert(out.end(), spec.image.begin(), spec.image.end());
+  detail::put32(out, sec_off + 0x110, layout.load_address);
+  out.insert(out.end(), layout.image.begin(), layout.image.end());
   return out;
 }
 

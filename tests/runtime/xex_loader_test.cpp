@@ -16,15 +16,15 @@
 namespace {
 
 using orun::test::BuildXex;
-using orun::test::XexSpec;
+using orun::test::XexLayout;
 using velra::test::GuestTest;
 using velra::test::kImageBase;
 using velra::test::kImageSize;
 
 class XexLoaderTest : public GuestTest {
  protected:
-  orun::Status Load(const XexSpec& spec, std::string* error = nullptr) {
-    const auto file = BuildXex(spec);
+  orun::Status Load(const XexLayout& layout, std::string* error = nullptr) {
+    const auto file = BuildXex(layout);
     orun::xex::Header header;
     orun::Status status = orun::xex::ParseHeader(file, &header, error);
     if (!orun::StatusSucceeded(status)) return status;
@@ -33,10 +33,10 @@ class XexLoaderTest : public GuestTest {
 };
 
 TEST_F(XexLoaderTest, HeaderFieldsAreRead) {
-  XexSpec spec;
-  spec.stack_size = 0x40000;
-  spec.title_id = 0x12345678;
-  const auto file = BuildXex(spec);
+  XexLayout layout;
+  layout.stack_size = 0x40000;
+  layout.title_id = 0x12345678;
+  const auto file = BuildXex(layout);
   orun::xex::Header header;
   ASSERT_EQ(orun::xex::ParseHeader(file, &header, nullptr), 0u);
   EXPECT_EQ(header.module_flags, 1u);
@@ -88,21 +88,21 @@ TEST_F(XexLoaderTest, DamagedHeadersAreInvalidImages) {
 
 TEST_F(XexLoaderTest, PlainImageLandsAtItsLoadAddressZeroFilled) {
   put_u32(0x82000000 + 0x3000, 0xDEADBEEF);  // stale bytes the load must clear
-  XexSpec spec;
-  spec.image = {1, 2, 3, 4, 5};
-  spec.image_size = 0x4000;
-  ASSERT_EQ(Load(spec), 0u);
+  XexLayout layout;
+  layout.image = {1, 2, 3, 4, 5};
+  layout.image_size = 0x4000;
+  ASSERT_EQ(Load(layout), 0u);
   EXPECT_EQ(bytes(0x82000000, 5), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
   EXPECT_EQ(u32(0x82000000 + 0x3000), 0u);
 }
 
 TEST_F(XexLoaderTest, BasicCompressionExpandsZeroRuns) {
-  XexSpec spec;
-  spec.compression = 1;
-  spec.image = {0xA1, 0xA2, 0xB1, 0xB2, 0xB3};
-  spec.blocks = {{2, 0x10}, {3, 0x20}};
+  XexLayout layout;
+  layout.compression = 1;
+  layout.image = {0xA1, 0xA2, 0xB1, 0xB2, 0xB3};
+  layout.blocks = {{2, 0x10}, {3, 0x20}};
   put_u8(0x82000005, 0x77);
-  ASSERT_EQ(Load(spec), 0u);
+  ASSERT_EQ(Load(layout), 0u);
   EXPECT_EQ(bytes(0x82000000, 3), (std::vector<uint8_t>{0xA1, 0xA2, 0}));
   EXPECT_EQ(u8(0x82000005), 0u);
   EXPECT_EQ(bytes(0x82000012, 4), (std::vector<uint8_t>{0xB1, 0xB2, 0xB3, 0}));
@@ -111,37 +111,37 @@ TEST_F(XexLoaderTest, BasicCompressionExpandsZeroRuns) {
 TEST_F(XexLoaderTest, LoadFailuresAreReportedWithTheirStatus) {
   struct Case {
     const char* what;
-    XexSpec spec;
+    XexLayout layout;
     orun::Status status;
   };
   std::vector<Case> cases;
-  XexSpec encrypted;
+  XexLayout encrypted;
   encrypted.encryption = 1;
   cases.push_back({"encrypted", encrypted, orun::kStatusNotSupported});
-  XexSpec normal;
+  XexLayout normal;
   normal.compression = 2;
   cases.push_back({"normal compression", normal, orun::kStatusNotSupported});
-  XexSpec past_file;
+  XexLayout past_file;
   past_file.compression = 1;
   past_file.image = {1, 2};
   past_file.blocks = {{2, 0}, {0x100, 0}};
   cases.push_back({"block past the file", past_file, orun::kStatusInvalidImageFormat});
-  XexSpec past_image;
+  XexLayout past_image;
   past_image.compression = 1;
   past_image.image = {1, 2, 3, 4};
   past_image.blocks = {{4, 0x10}};
   past_image.image_size = 8;
   cases.push_back({"blocks past the image", past_image, orun::kStatusInvalidImageFormat});
-  XexSpec below;
+  XexLayout below;
   below.load_address = 0x81FFF000;
   cases.push_back({"below the image range", below, orun::kStatusImageOutOfRange});
-  XexSpec over;
+  XexLayout over;
   over.image_size = kImageSize + 0x1000;  // would cover the indirect-call table
   cases.push_back({"over the image range", over, orun::kStatusImageOutOfRange});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string error;
-    EXPECT_EQ(Load(c.spec, &error), c.status);
+    EXPECT_EQ(Load(c.layout, &error), c.status);
     EXPECT_FALSE(error.empty());
   }
 }
@@ -198,9 +198,9 @@ TEST_F(RuntimeModuleTest, LoadsTheModuleAndLaunchesItsEntry) {
 }
 
 TEST_F(RuntimeModuleTest, EntryWithoutFunctionIsReportedAndTheThreadEnds) {
-  XexSpec spec;
-  spec.entry = 0x82410100;
-  Write("default.xex", BuildXex(spec));
+  XexLayout layout;
+  layout.entry = 0x82410100;
+  Write("default.xex", BuildXex(layout));
   auto runtime = MakeRuntime();
   ASSERT_EQ(runtime->LoadXexImage("d:\\default.xex"), 0u);
   auto thread = runtime->PrepareModuleLaunch();

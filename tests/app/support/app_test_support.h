@@ -12,12 +12,15 @@
 namespace velra::test {
 
 using orun::test::BuildXex;
-using orun::test::XexSpec;
+using orun::test::XexLayout;
 
 // The translated function of the test table (support/test_function_table.cpp)
 // and how often it ran.
 constexpr uint32_t kTestEntry = 0x82410000;
 extern std::atomic<int> g_entry_runs;
+// An entry that runs until g_release_blocking_entry is set.
+constexpr uint32_t kBlockingEntry = 0x82410004;
+extern std::atomic<bool> g_release_blocking_entry;
 
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 

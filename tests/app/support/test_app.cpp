@@ -13,10 +13,10 @@ void AppTest::TearDown() {
   GuestTest::TearDown();
 }
 
-std::filesystem::path AppTest::MakeGameRoot(const XexSpec& spec) {
+std::filesystem::path AppTest::MakeGameRoot(const XexLayout& layout) {
   const auto root = temp.path() / "game";
   std::filesystem::create_directories(root);
-  WriteFile(root / "default.xex", BuildXex(spec));
+  WriteFile(root / "default.xex", BuildXex(layout));
   return root;
 }
 

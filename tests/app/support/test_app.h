@@ -113,7 +113,7 @@ class AppTest : public GuestTest {
 
   // A game data root holding a valid default.xex (image at the image base,
   // entry at kTestEntry).
-  std::filesystem::path MakeGameRoot(const XexSpec& spec = {});
+  std::filesystem::path MakeGameRoot(const XexLayout& layout = {});
   std::unique_ptr<TestApp> MakeApp();
 
   TempFolder temp;

@@ -309,7 +309,6 @@ TEST_F(InstallTest, FailureInTheMiddleRestoresEverything) {
            {"out/game/extra.bin", "added"},
            {"out/game/data.bin", "new data"},
            {"out/game/zzz.bin", "never reached"}});
-  std::vector<std::wstring> order;
   files.failCopyTo = "install/out/game/data.bin";
   files.failMoveFrom = "install/out/game/data.bin";
   UpdateProgress p = Run();

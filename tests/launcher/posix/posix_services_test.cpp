@@ -179,7 +179,6 @@ TEST(EndToEnd, CheckAndInstallFromALocalServer) {
 }
 
 TEST(SdlGamepads, NoGamepadOnAHeadlessMachine) {
-  setenv("SDL_JOYSTICK_DISABLE", "1", 0);
   posix::SdlGamepads pads;
   bool anyOpen = true;
   ControllerStyle style = ControllerStyle::Xbox;

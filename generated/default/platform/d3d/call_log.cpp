@@ -1,0 +1,54 @@
+// The call log of the Direct3D routines.
+#include "d3d.h"
+
+#include <spdlog/logger.h>
+
+#include "orun/logging.h"
+
+namespace velra::platform::d3d {
+
+void CallLogStore::append(CallRecord record) {
+  std::lock_guard lock(mutex_);
+  records_.push_back(std::move(record));
+}
+
+std::vector<CallRecord> CallLogStore::records() const {
+  std::lock_guard lock(mutex_);
+  return records_;
+}
+
+std::vector<CallRecord> CallLogStore::records(std::string_view name) const {
+  std::lock_guard lock(mutex_);
+  std::vector<CallRecord> out;
+  for (const CallRecord& record : records_) {
+    if (record.name == name) out.push_back(record);
+  }
+  return out;
+}
+
+size_t CallLogStore::size() const {
+  std::lock_guard lock(mutex_);
+  return records_.size();
+}
+
+void CallLogStore::clear() {
+  std::lock_guard lock(mutex_);
+  records_.clear();
+}
+
+CallLogStore& CallLog() {
+  static CallLogStore log;
+  return log;
+}
+
+}  // namespace velra::platform::d3d
+
+namespace velra::platform::d3d {
+
+void record_call(uint32_t address, std::string_view name, std::vector<uint64_t> args) {
+  CallLog().append({address, std::string(name), std::move(args)});
+}
+
+void log_error(std::string_view text) { ORUN_LOG_ERROR(orun::GetCategoryLogger("d3d"), "{}", text); }
+
+}  // namespace velra::platform::d3d

@@ -1,0 +1,233 @@
+// The console's Direct3D runtime as the game reaches it: the device record
+// (GpuDevice) whose fields the game reads and writes directly, the records of
+// the objects the runtime makes (shaders, vertex declarations, texture
+// headers), and a log of every device call.
+//
+// No GPU executes the console's command buffers here (the GPU plugin that
+// would is outside), so the routines keep the state callers read back in the
+// guest records and append each call to the call log; nothing is drawn,
+// cleared or resolved. The log is what tests and diagnostics inspect.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velra_pch.h"
+
+namespace velra::platform::d3d {
+
+using guest::be;
+
+// ---- Call log ----
+
+// One call: the routine's guest address and name and its arguments in the
+// order the routine's comment gives (floats as their double bit patterns).
+struct CallRecord {
+  uint32_t address = 0;
+  std::string name;
+  std::vector<uint64_t> args;
+};
+
+class CallLogStore {
+ public:
+  void append(CallRecord record);
+  std::vector<CallRecord> records() const;
+  // The records of one routine, by name.
+  std::vector<CallRecord> records(std::string_view name) const;
+  size_t size() const;
+  void clear();
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<CallRecord> records_;
+};
+
+// The process's call log of the Direct3D routines.
+CallLogStore& CallLog();
+
+// Helpers of the routines: the 64-bit argument slot n (0-based; slots 8 and
+// up lie at the caller's r1 + 0x10 + 8n), a float's bits, and a log entry.
+inline uint64_t argument_slot(const PPCContext& ctx, const uint8_t* base, uint32_t n) {
+  if (n < 8) return n < 1 ? ctx.r3 : (&ctx.r4)[n - 1];
+  return guest::load_u64(base, static_cast<uint32_t>(ctx.r1) + 0x10 + 8 * n);
+}
+inline uint64_t float_bits(double value) { return std::bit_cast<uint64_t>(value); }
+void record_call(uint32_t address, std::string_view name, std::vector<uint64_t> args);
+void log_error(std::string_view text);
+
+// ---- Device record ----
+
+// The shader float registers shared between vertex and pixel shaders, and the
+// vertex shaders' part of the default split (asked for with two zero counts).
+constexpr uint32_t kShaderRegisters = 128;
+constexpr uint32_t kDefaultVertexRegisters = 64;
+
+struct GpuDevice {
+  be<uint64_t> dirty_a;              // +0
+  be<uint64_t> constant_dirty;       // +8
+  be<uint64_t> dirty_mask;           // +16
+  uint8_t pad24[16];
+  be<uint32_t> command_write;        // +40: address of the last command word written
+  uint8_t pad44[4];
+  be<uint32_t> command_limit;        // +48: a write pointer above it needs a kick
+  uint8_t pad52[4];
+  be<uint32_t> state_setters[242];   // +56: setter routine per render state (56 + state)
+  uint8_t fetch_constants[32 * 24];  // +1024: texture fetch constants, 24 bytes per sampler
+  uint8_t vertex_constants[256 * 16];  // +1792
+  uint8_t pixel_constants[256 * 16];   // +5888
+  uint8_t pad9984[256];
+  be<uint32_t> state_word;           // +10240
+  uint8_t pad10244[536];
+  be<uint32_t> fence;                // +10780: fence of the commands being written
+  be<uint32_t> resource_mask;        // +10784
+  uint8_t pad10788[8];
+  be<uint32_t> submitted_fence;      // +10796: copy of the last submitted fence
+  uint8_t pad10800[8];
+  uint8_t state_byte;                // +10808
+  uint8_t pad10809[727];
+  be<uint32_t> vertex_declaration;   // +11536
+  uint8_t pad11540[628];
+  be<uint32_t> render_targets[4];    // +12168
+  be<uint32_t> depth_stencil;        // +12184
+  be<uint32_t> streams[16];          // +12188
+  uint8_t pad12252[4];
+  uint8_t stream_bytes[16];          // +12256
+  be<uint32_t> textures[20];         // +12272
+  uint8_t pad12352[724];
+  be<uint32_t> inline_end;           // +13076
+  uint8_t pad13080[68];
+  be<uint32_t> reference_cursor;     // +13148
+  be<uint32_t> reference_end;        // +13152
+  uint8_t pad13156[28];
+  // The runtime's own state, read by nothing outside the runtime.
+  be<uint32_t> command_reset;        // +13184: write pointer of an empty command buffer
+  be<uint32_t> completed_fence;      // +13188: last fence the commands have passed
+  be<uint32_t> kick_count;           // +13192
+  be<uint32_t> vertex_registers;     // +13196
+  be<uint32_t> pixel_registers;      // +13200
+  be<uint32_t> split_flags;          // +13204
+  be<uint32_t> viewport_x;           // +13208
+  be<uint32_t> viewport_y;
+  be<uint32_t> viewport_width;
+  be<uint32_t> viewport_height;
+  be<float> viewport_min_z;
+  be<float> viewport_max_z;
+  be<uint32_t> notify_callback;      // +13232: routine told of suspend (2) and resume (1)
+  be<uint32_t> suspended;            // +13236
+  be<uint32_t> gamma_set;            // +13240: 1 once a ramp was applied
+  be<uint32_t> gamma_flags;          // +13244
+  be<uint16_t> gamma_ramp[3 * 256];  // +13248: red, green, blue
+  uint8_t pad14784[64];
+};
+static_assert(offsetof(GpuDevice, command_write) == 40);
+static_assert(offsetof(GpuDevice, command_limit) == 48);
+static_assert(offsetof(GpuDevice, state_setters) == 56);
+static_assert(offsetof(GpuDevice, fetch_constants) == 1024);
+static_assert(offsetof(GpuDevice, vertex_constants) == 1792);
+static_assert(offsetof(GpuDevice, pixel_constants) == 5888);
+static_assert(offsetof(GpuDevice, state_word) == 10240);
+static_assert(offsetof(GpuDevice, fence) == 10780);
+static_assert(offsetof(GpuDevice, resource_mask) == 10784);
+static_assert(offsetof(GpuDevice, submitted_fence) == 10796);
+static_assert(offsetof(GpuDevice, state_byte) == 10808);
+static_assert(offsetof(GpuDevice, vertex_declaration) == 11536);
+static_assert(offsetof(GpuDevice, render_targets) == 12168);
+static_assert(offsetof(GpuDevice, depth_stencil) == 12184);
+static_assert(offsetof(GpuDevice, streams) == 12188);
+static_assert(offsetof(GpuDevice, stream_bytes) == 12256);
+static_assert(offsetof(GpuDevice, textures) == 12272);
+static_assert(offsetof(GpuDevice, inline_end) == 13076);
+static_assert(offsetof(GpuDevice, reference_cursor) == 13148);
+static_assert(offsetof(GpuDevice, reference_end) == 13152);
+static_assert(offsetof(GpuDevice, command_reset) == 13184);
+static_assert(offsetof(GpuDevice, viewport_x) == 13208);
+static_assert(offsetof(GpuDevice, notify_callback) == 13232);
+static_assert(offsetof(GpuDevice, gamma_ramp) == 13248);
+static_assert(sizeof(GpuDevice) == 0x3A00);
+
+// ---- Resource records ----
+
+// Resource types in the low four bits of a resource's first word.
+constexpr uint32_t kResourceVertexBuffer = 1;
+constexpr uint32_t kResourceIndexBuffer = 2;
+constexpr uint32_t kResourceTexture = 3;
+constexpr uint32_t kResourceVertexDeclaration = 5;
+constexpr uint32_t kResourceVertexShader = 6;
+constexpr uint32_t kResourcePixelShader = 7;
+constexpr uint32_t kResourceTypeMask = 0xF;
+
+// The header every resource starts with; the reference count is what the
+// release routine counts down.
+struct ResourceHeader {
+  be<uint32_t> common;  // type in bits 0-3
+  be<uint32_t> reference_count;
+  be<uint32_t> fence;
+  be<uint32_t> read_fence;
+  be<uint32_t> identifier;
+  be<uint32_t> base_flush;
+};
+static_assert(sizeof(ResourceHeader) == 24);
+
+// A shader object: the header and the guest address of its microcode.
+struct ShaderObject {
+  ResourceHeader header;
+  be<uint32_t> microcode;
+  be<uint32_t> reserved;
+};
+static_assert(sizeof(ShaderObject) == 32);
+
+// One element of a vertex declaration list; stream 0xFF ends the list.
+struct VertexElement {
+  be<uint16_t> stream;
+  be<uint16_t> offset;
+  be<uint32_t> type;
+  uint8_t method;
+  uint8_t usage;
+  uint8_t usage_index;
+  uint8_t pad;
+};
+static_assert(sizeof(VertexElement) == 12);
+constexpr uint32_t kMaxVertexElements = 64;
+
+// A vertex declaration: the header, the element count and the elements
+// (without the end marker) right behind.
+struct VertexDeclarationObject {
+  ResourceHeader header;
+  be<uint32_t> element_count;
+  be<uint32_t> reserved;
+};
+static_assert(sizeof(VertexDeclarationObject) == 32);
+
+// The 52-byte texture header: the resource header, the mip flush word and
+// the six words of the texture's fetch constant.
+//   word 0 (+28): bits 0-1 constant kind (2: texture), bits 2-9 component signs, bits 22-30 pitch in 32-texel units,
+//                 bit 31 tiled
+//   word 1 (+32): bits 0-5 texel format, 6-7 byte order, 12-31 base address
+//                 in 4 KiB units
+//   word 2 (+36): bits 0-12 width - 1, 13-25 height - 1
+//   word 3 (+40): bits 1-12 the four component selects
+//   word 4 (+44): 0
+//   word 5 (+48): bits 6-9 highest mip level, 12-31 mip address in 4 KiB units
+struct TextureHeader {
+  ResourceHeader header;
+  be<uint32_t> mip_flush;
+  be<uint32_t> fetch[6];
+};
+static_assert(sizeof(TextureHeader) == 52);
+static_assert(offsetof(TextureHeader, fetch) == 28);
+
+// Texel format of a format word (bits 0-5) and its block layout: bits per
+// block and block edge in texels (1 for plain formats, 4 for compressed).
+struct TexelFormat {
+  uint32_t bits_per_block;
+  uint32_t block_edge;
+};
+// False for a format the runtime does not know.
+bool DescribeTexelFormat(uint32_t format_word, TexelFormat* out);
+
+}  // namespace velra::platform::d3d

@@ -1,0 +1,419 @@
+// Content services: device selection, device state and data, package
+// create/open/close/delete, thumbnails, creator and enumeration.
+//
+// The callers take only 997 as an accepted asynchronous request, so a routine
+// given an overlapped block completes the request at once, fills the block as
+// finished (result +0, length +4, extended error +24, event +12 set) and
+// answers 997; without a block it answers the result itself. Results are
+// error numbers (0 success); the extended error is 0 or the failure code
+// 0x8007xxxx of the same number. There is no user interface: the device
+// selector picks the one hard drive at once.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <system_error>
+
+#include "content.h"
+#include "orun/filesystem.h"
+#include "platform/crt/crt.h"
+#include "platform/misc/console.h"
+
+namespace velra::platform::files {
+
+std::filesystem::path ContentInfoPath(const std::string& file_name, std::string_view extension);
+
+namespace {
+
+std::filesystem::path content_root() {
+  const std::filesystem::path user = orun::vfs::FileSystem::Global().roots().user_data;
+  return user.empty() ? user : user / "content";
+}
+
+
+bool read_info(const std::string& file_name, ContentItem* item) {
+  std::ifstream in(ContentInfoPath(file_name, ".info"), std::ios::binary);
+  uint8_t header[4];
+  if (!in.read(reinterpret_cast<char*>(header), 4)) return false;
+  item->content_type = (uint32_t(header[0]) << 24) | (header[1] << 16) | (header[2] << 8) | header[3];
+  item->file_name = file_name;
+  item->display_name.clear();
+  uint8_t unit[2];
+  while (in.read(reinterpret_cast<char*>(unit), 2) && item->display_name.size() < 127) {
+    item->display_name.push_back(static_cast<char16_t>((unit[0] << 8) | unit[1]));
+  }
+  return true;
+}
+
+bool write_info(const ContentItem& item) {
+  std::error_code ec;
+  std::filesystem::create_directories(content_root() / "info", ec);
+  std::ofstream out(ContentInfoPath(item.file_name, ".info"), std::ios::binary | std::ios::trunc);
+  const uint32_t t = item.content_type;
+  const char header[4] = {char(t >> 24), char(t >> 16), char(t >> 8), char(t)};
+  out.write(header, 4);
+  for (char16_t c : item.display_name) {
+    const char unit[2] = {char(c >> 8), char(c & 0xFF)};
+    out.write(unit, 2);
+  }
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+std::filesystem::path ContentInfoPath(const std::string& file_name, std::string_view extension) {
+  const std::filesystem::path root = content_root();
+  return root.empty() ? root
+                      : root / "info" / orun::filesystem::PathFromUtf8(file_name + std::string(extension));
+}
+
+std::filesystem::path ContentFolder(const std::string& file_name) {
+  const std::filesystem::path root = content_root();
+  return root.empty() ? root : root / "data" / orun::filesystem::PathFromUtf8(file_name);
+}
+
+std::vector<ContentItem> ListContent(uint32_t content_type) {
+  std::vector<ContentItem> items;
+  const std::filesystem::path root = content_root();
+  if (root.empty()) return items;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(root / "data", ec)) {
+    if (!entry.is_directory(ec)) continue;
+    ContentItem item;
+    if (read_info(orun::filesystem::PathToUtf8(entry.path().filename()), &item) &&
+        item.content_type == content_type) {
+      items.push_back(std::move(item));
+    }
+  }
+  std::sort(items.begin(), items.end(),
+            [](const ContentItem& a, const ContentItem& b) { return a.file_name < b.file_name; });
+  return items;
+}
+
+uint32_t ContentEnumerator::Fill(uint8_t* base, uint32_t buffer, uint32_t max_items) {
+  uint32_t written = 0;
+  for (; written < max_items && next < items.size(); ++written, ++next) {
+    const ContentItem& item = items[next];
+    auto& record = guest::at<ContentData>(base, buffer + written * sizeof(ContentData));
+    std::memset(&record, 0, sizeof(record));
+    record.device_id = console::kHardDriveDeviceId;
+    record.content_type = item.content_type;
+    for (size_t i = 0; i < item.display_name.size() && i < 127; ++i) {
+      record.display_name[i] = item.display_name[i];
+    }
+    std::memcpy(record.file_name, item.file_name.data(), std::min<size_t>(item.file_name.size(), 41));
+  }
+  return written;
+}
+
+}  // namespace velra::platform::files
+
+namespace {
+
+using namespace velra::platform::files;
+using namespace velra::platform::kernel;
+namespace console = velra::platform::console;
+namespace vfs = orun::vfs;
+
+constexpr uint32_t kErrorNotFound = 1168;
+constexpr uint32_t kDispositionMask = 0xF;
+constexpr uint32_t kMaxRootName = 12;
+constexpr uint32_t kMaxFileName = 41;
+constexpr uint64_t kBlockSize = 0x4000;  // the package's allocation unit
+
+// Root names of the packages mounted now, by lower-case name.
+std::mutex g_open_mutex;
+std::map<std::string, std::string> g_open;  // root -> file name
+
+// Completes a request: through the block (answer 997) or directly.
+void answer(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t error, uint32_t length = 0) {
+  if (block == 0) {
+    ctx.r3 = error;
+    return;
+  }
+  auto& overlapped = guest::at<ServiceOverlapped>(base, block);
+  if (overlapped.completion_routine != 0) {
+    log_warning("content request: completion routines are not called; the block completes");
+  }
+  overlapped.result = error;
+  overlapped.length = length;
+  overlapped.extended_error = error == 0 ? 0 : 0x80070000u | (error & 0xFFFF);
+  if (const uint32_t event = overlapped.event) Kernel().SetEvent(event);
+  ctx.r3 = kErrorIoPending;
+}
+
+bool valid_user(uint32_t user) { return user < 4 || user == 254 || user == 0xFF; }
+
+std::string file_name_of(const uint8_t* base, uint32_t content) {
+  const auto& data = guest::at<ContentData>(const_cast<uint8_t*>(base), content);
+  return std::string(data.file_name, strnlen(data.file_name, sizeof(data.file_name)));
+}
+
+// Checks a descriptor: the hard drive and a file name that stays a plain name.
+uint32_t check_content(const uint8_t* base, uint32_t content, std::string* file_name) {
+  if (content == 0) return kErrorInvalidParameter;
+  if (ContentFolder("x").empty()) return kErrorDeviceNotConnected;
+  const auto& data = guest::at<ContentData>(const_cast<uint8_t*>(base), content);
+  if (data.device_id != console::kHardDriveDeviceId) return kErrorDeviceNotConnected;
+  *file_name = file_name_of(base, content);
+  if (file_name->size() > kMaxFileName || !vfs::IsValidComponent(*file_name)) {
+    log_warning(fmt::format("content file name \"{}\" refused", *file_name));
+    return kErrorInvalidName;
+  }
+  return kErrorSuccess;
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return text;
+}
+
+bool is_open(const std::string& file_name) {
+  std::lock_guard lock(g_open_mutex);
+  return std::any_of(g_open.begin(), g_open.end(),
+                     [&](const auto& entry) { return entry.second == file_name; });
+}
+
+}  // namespace
+
+// Device selector: r3 = user, r4 = content type, r5 = flags, r6 = bytes wanted
+// (64-bit), r7 = device-id word, r8 = block. Picks the hard drive.
+PPC_FUNC_IMPL(__imp__sub_82780F58) {
+  const uint32_t device_word = r32(ctx.r7), block = r32(ctx.r8);
+  if (!valid_user(r32(ctx.r3)) || device_word == 0 || block == 0) {
+    ctx.r3 = kErrorInvalidParameter;
+    return;
+  }
+  if (ContentFolder("x").empty()) {
+    answer(ctx, base, block, kErrorDeviceNotConnected);
+    return;
+  }
+  guest::store_u32(base, device_word, console::kHardDriveDeviceId);
+  answer(ctx, base, block, kErrorSuccess);
+}
+
+// Content delete: r3 = user, r4 = descriptor, r5 = block or 0. A package
+// that is open is not deleted (32).
+PPC_FUNC_IMPL(__imp__sub_82781138) {
+  std::string name;
+  uint32_t error = check_content(base, r32(ctx.r4), &name);
+  std::error_code ec;
+  if (error == kErrorSuccess && is_open(name)) error = kErrorSharingViolation;
+  if (error == kErrorSuccess && !std::filesystem::is_directory(ContentFolder(name), ec)) {
+    error = kErrorFileNotFound;
+  }
+  if (error == kErrorSuccess) {
+    std::filesystem::remove_all(ContentFolder(name), ec);
+    if (ec) error = kErrorAccessDenied;
+    std::filesystem::remove(ContentInfoPath(name, ".info"), ec);
+    std::filesystem::remove(ContentInfoPath(name, ".png"), ec);
+  }
+  answer(ctx, base, r32(ctx.r5), error);
+}
+
+// Content close: r3 = root name, r4 = block or 0. Unmounts the package.
+PPC_FUNC_IMPL(__imp__sub_82781140) {
+  const std::string root = lower(guest::read_cstring(base, r32(ctx.r3), 64));
+  uint32_t error = kErrorSuccess;
+  {
+    std::lock_guard lock(g_open_mutex);
+    if (g_open.erase(root) == 0) error = kErrorNotFound;
+  }
+  if (error == kErrorSuccess) vfs::FileSystem::Global().Unmount(root);
+  answer(ctx, base, r32(ctx.r4), error);
+}
+
+// Thumbnail write: r3 = user, r4 = descriptor, r5 = image, r6 = size, r7 =
+// block or 0.
+PPC_FUNC_IMPL(__imp__sub_82781148) {
+  std::string name;
+  uint32_t error = check_content(base, r32(ctx.r4), &name);
+  const uint32_t image = r32(ctx.r5), size = r32(ctx.r6);
+  std::error_code ec;
+  if (error == kErrorSuccess && (image == 0 || size == 0)) error = kErrorInvalidParameter;
+  if (error == kErrorSuccess && !std::filesystem::is_directory(ContentFolder(name), ec)) {
+    error = kErrorFileNotFound;
+  }
+  if (error == kErrorSuccess) {
+    std::vector<char> data(size);
+    guest::copy_from_guest(base, image, data.data(), size);
+    std::ofstream out(ContentInfoPath(name, ".png"), std::ios::binary | std::ios::trunc);
+    out.write(data.data(), size);
+    if (!out) error = kErrorWriteFault;
+  }
+  answer(ctx, base, r32(ctx.r7), error);
+}
+
+// Thumbnail read: r3 = user, r4 = descriptor, r5 = buffer, r6 = size word
+// (the buffer's size in, the image's size out), r7 = block or 0. A buffer too
+// small gives 122 with the size needed in the word.
+PPC_FUNC_IMPL(__imp__sub_82781150) {
+  std::string name;
+  uint32_t error = check_content(base, r32(ctx.r4), &name);
+  const uint32_t buffer = r32(ctx.r5), size_word = r32(ctx.r6);
+  if (error == kErrorSuccess && size_word == 0) error = kErrorInvalidParameter;
+  std::string image;
+  if (error == kErrorSuccess && !orun::filesystem::ReadWholeFile(ContentInfoPath(name, ".png"), image)) {
+    error = kErrorFileNotFound;
+  }
+  uint32_t length = 0;
+  if (error == kErrorSuccess) {
+    const uint32_t capacity = guest::load_u32(base, size_word);
+    length = static_cast<uint32_t>(image.size());
+    guest::store_u32(base, size_word, length);
+    if (capacity < length || buffer == 0) {
+      error = kErrorInsufficientBuffer;
+    } else {
+      guest::copy_to_guest(base, buffer, image.data(), length);
+    }
+  }
+  answer(ctx, base, r32(ctx.r7), error, error == kErrorSuccess ? length : 0);
+}
+
+// Creator query: r3 = user, r4 = descriptor, r5 = word set to 1 when the user
+// made the package, r6 = doubleword for the creator's id, r7 = block or 0.
+// Every package here was made by the local profile.
+PPC_FUNC_IMPL(__imp__sub_82781158) {
+  std::string name;
+  uint32_t error = check_content(base, r32(ctx.r4), &name);
+  std::error_code ec;
+  if (error == kErrorSuccess && !std::filesystem::is_directory(ContentFolder(name), ec)) {
+    error = kErrorFileNotFound;
+  }
+  if (error == kErrorSuccess && !valid_user(r32(ctx.r3))) error = kErrorInvalidParameter;
+  if (error == kErrorSuccess) {
+    if (const uint32_t word = r32(ctx.r5)) guest::store_u32(base, word, r32(ctx.r3) < 4 ? 1 : 0);
+    if (const uint32_t id = r32(ctx.r6)) guest::store_u64(base, id, console::kLocalProfileXuid);
+  }
+  answer(ctx, base, r32(ctx.r7), error);
+}
+
+// Content enumerator: r3 = user, r4 = device id, r5 = content type, r6 =
+// flags, r7 = items per step, r8 = word for the buffer size a step needs, r9 =
+// word for the handle. 0, or the error number.
+PPC_FUNC_IMPL(__imp__sub_82781160) {
+  const uint32_t device = r32(ctx.r4), items = r32(ctx.r7);
+  const uint32_t size_word = r32(ctx.r8), handle_word = r32(ctx.r9);
+  if (handle_word == 0 || items == 0 || !valid_user(r32(ctx.r3))) {
+    ctx.r3 = kErrorInvalidParameter;
+    return;
+  }
+  if ((device != 0 && device != console::kHardDriveDeviceId) || ContentFolder("x").empty()) {
+    ctx.r3 = kErrorDeviceNotConnected;
+    return;
+  }
+  auto enumerator = std::make_shared<ContentEnumerator>();
+  enumerator->items = ListContent(r32(ctx.r5));
+  enumerator->items_per_step = items;
+  const uint32_t handle = AddHandle(enumerator);
+  if (handle == 0) {
+    ctx.r3 = kErrorNotEnoughMemory;
+    return;
+  }
+  if (size_word != 0) guest::store_u32(base, size_word, items * uint32_t(sizeof(ContentData)));
+  guest::store_u32(base, handle_word, handle);
+  ctx.r3 = kErrorSuccess;
+}
+
+// Device state: r3 = device id, r4 = block or 0. 0 for a usable device.
+PPC_FUNC_IMPL(__imp__sub_82781168) {
+  const bool usable =
+      r32(ctx.r3) == console::kHardDriveDeviceId && !ContentFolder("x").empty();
+  answer(ctx, base, r32(ctx.r4), usable ? kErrorSuccess : kErrorDeviceNotConnected);
+}
+
+// Device data: r3 = device id, r4 = 80-byte record {+0 id, +4 type, +8 total
+// bytes, +16 free bytes, +24 name (27 UTF-16 units)}. 0, or the error number.
+PPC_FUNC_IMPL(__imp__sub_82781170) {
+  const uint32_t record = r32(ctx.r4);
+  const std::filesystem::path folder = ContentFolder("x").parent_path();
+  if (r32(ctx.r3) != console::kHardDriveDeviceId || folder.empty()) {
+    ctx.r3 = kErrorDeviceNotConnected;
+    return;
+  }
+  if (record == 0) {
+    ctx.r3 = kErrorInvalidParameter;
+    return;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::filesystem::space_info space = std::filesystem::space(folder, ec);
+  if (ec) {
+    ctx.r3 = kErrorDeviceNotConnected;
+    return;
+  }
+  velra::crt::fill_bytes(base, record, 0, 80);
+  guest::store_u32(base, record + 0, console::kHardDriveDeviceId);
+  guest::store_u32(base, record + 4, console::kHardDriveDeviceType);
+  guest::store_u64(base, record + 8, space.capacity);
+  guest::store_u64(base, record + 16, space.available);
+  const std::u16string name = u"Hard Drive";
+  for (size_t i = 0; i < name.size(); ++i) guest::store_u16(base, record + 24 + 2 * uint32_t(i), name[i]);
+  ctx.r3 = kErrorSuccess;
+}
+
+// Storage size of r3 bytes in r4 folders: the bytes rounded up to the
+// package's 16 KiB blocks, plus one block per folder (64-bit result).
+PPC_FUNC_IMPL(__imp__sub_82781178) {
+  const uint64_t bytes = ctx.r3;
+  const uint64_t folders = r32(ctx.r4);
+  ctx.r3 = ((bytes + kBlockSize - 1) / kBlockSize + folders) * kBlockSize;
+}
+
+// Content create/open: r3 = user, r4 = root name, r5 = descriptor, r6 = flags
+// (low four bits: 1 create new, 2 create always, 3 open existing, 4 open
+// always, 5 truncate existing), r7 = disposition word (1 created, 2 opened) or
+// 0, r8 = licence word or 0, r9 = block or 0. Mounts the package as the
+// writable device named by the root name.
+PPC_FUNC_IMPL(__imp__sub_827811F8) {
+  const uint32_t block = r32(ctx.r9);
+  const std::string root_text = guest::read_cstring(base, r32(ctx.r4), 64);
+  const std::string root = lower(root_text);
+  const uint32_t disposition = r32(ctx.r6) & kDispositionMask;
+  std::string name;
+  uint32_t error = check_content(base, r32(ctx.r5), &name);
+  vfs::GuestPath probe;
+  if (error == kErrorSuccess &&
+      (root.empty() || root.size() > kMaxRootName ||
+       vfs::ParseGuestPath(root + ":", &probe) != vfs::Error::kNone || root == "game" ||
+       root == "d" || root == "cache")) {
+    error = kErrorInvalidName;
+  }
+  if (error == kErrorSuccess && (disposition < 1 || disposition > 5 || !valid_user(r32(ctx.r3)))) {
+    error = kErrorInvalidParameter;
+  }
+  {
+    std::lock_guard lock(g_open_mutex);
+    if (error == kErrorSuccess && g_open.count(root)) error = kErrorAlreadyExists;
+  }
+  const std::filesystem::path folder = error == kErrorSuccess ? ContentFolder(name) : std::filesystem::path();
+  std::error_code ec;
+  const bool exists = error == kErrorSuccess && std::filesystem::is_directory(folder, ec);
+  if (error == kErrorSuccess) {
+    if (disposition == 1 && exists) error = kErrorFileExists;
+    if ((disposition == 3 || disposition == 5) && !exists) error = kErrorFileNotFound;
+  }
+  if (error == kErrorSuccess && (disposition == 2 || disposition == 5) && exists) {
+    std::filesystem::remove_all(folder, ec);
+  }
+  if (error == kErrorSuccess && !std::filesystem::is_directory(folder, ec)) {
+    std::filesystem::create_directories(folder, ec);
+    const auto& data = guest::at<ContentData>(base, r32(ctx.r5));
+    ContentItem item{data.content_type, {}, name};
+    for (size_t i = 0; i < 127 && data.display_name[i] != 0; ++i) {
+      item.display_name.push_back(static_cast<char16_t>(data.display_name[i].get()));
+    }
+    if (ec || !write_info(item)) error = kErrorAccessDenied;
+  }
+  if (error == kErrorSuccess) {
+    std::lock_guard lock(g_open_mutex);
+    g_open[root] = name;
+    vfs::FileSystem::Global().Mount(root, folder, false);
+    if (const uint32_t word = r32(ctx.r7)) guest::store_u32(base, word, exists ? 2 : 1);
+    if (const uint32_t word = r32(ctx.r8)) guest::store_u32(base, word, 0xFFFFFFFFu);
+  }
+  answer(ctx, base, block, error);
+}

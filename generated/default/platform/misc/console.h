@@ -1,0 +1,30 @@
+// The fixed answers of an offline console: its settings, its display and its
+// one local profile. The system library's setting queries, the video-mode and
+// region exports and the content services all answer from here.
+#pragma once
+
+#include <cstdint>
+
+namespace velra::platform::console {
+
+// Display: a wide-screen high-definition mode, 1280 x 720 at 60 Hz.
+constexpr uint32_t kDisplayWidth = 1280;
+constexpr uint32_t kDisplayHeight = 720;
+constexpr float kRefreshRate = 60.0f;
+constexpr uint32_t kVideoStandard = 1;  // NTSC-M
+
+// Game region: North America (the value the region class answers 0 for).
+constexpr uint32_t kGameRegion = 0x00FF;
+// Console language setting: 1 English (2 would be Japanese).
+constexpr uint32_t kLanguage = 1;
+// Console locale (country) code 1-36: 36, the last of the list.
+constexpr uint32_t kLocale = 36;
+
+// The console's one storage device (the hard drive on the user data root).
+constexpr uint32_t kHardDriveDeviceId = 1;
+constexpr uint32_t kHardDriveDeviceType = 1;
+
+// Id of the local profile, the creator of every content package made here.
+constexpr uint64_t kLocalProfileXuid = 0xE000000000000001ull;
+
+}  // namespace velra::platform::console

@@ -1,0 +1,209 @@
+// Content packages on the offline console's hard drive.
+#include <filesystem>
+#include <random>
+
+#include "game_test.h"
+#include "orun/vfs.h"
+#include "platform/files/content.h"
+#include "platform/kernel/kernel.h"
+#include "platform/misc/console.h"
+
+namespace {
+
+using namespace velra::platform::kernel;
+using velra::platform::files::ContentEnumerator;
+namespace fs = std::filesystem;
+
+constexpr uint32_t kContent = 0x83100000;  // 308-byte descriptor
+constexpr uint32_t kRoot = 0x83100200;
+constexpr uint32_t kOverlapped = 0x83100300;
+constexpr uint32_t kWords = 0x83100400;
+constexpr uint32_t kImage = 0x83101000;
+constexpr uint32_t kPath = 0x83102000;
+constexpr uint32_t kList = 0x83110000;
+
+class ContentRoutinesTest : public velra::test::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    root_ = fs::temp_directory_path() /
+            ("platform_content_" + std::to_string(std::random_device{}()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(root_ / "game");
+    orun::vfs::FileSystem::Global().Reset({root_ / "game", root_ / "user", root_ / "cache"});
+  }
+  void TearDown() override {
+    orun::vfs::FileSystem::Global().Reset({});
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+    GameTest::TearDown();
+  }
+  void describe(std::string_view file_name, std::u16string_view display = u"Save") {
+    for (uint32_t i = 0; i < 308; i += 4) put_u32(kContent + i, 0);
+    put_u32(kContent, velra::platform::console::kHardDriveDeviceId);
+    put_u32(kContent + 4, 1);
+    for (size_t i = 0; i < display.size(); ++i) put_u16(kContent + 8 + 2 * uint32_t(i), display[i]);
+    put_string(kContent + 264, file_name);
+  }
+  void clear_overlapped() {
+    for (uint32_t i = 0; i < 28; i += 4) put_u32(kOverlapped + i, 0);
+  }
+  uint64_t create(uint32_t flags, std::string_view root = "save") {
+    put_string(kRoot, root);
+    clear_overlapped();
+    ctx.r3 = 0, ctx.r4 = kRoot, ctx.r5 = kContent, ctx.r6 = flags, ctx.r7 = kWords, ctx.r8 = 0,
+    ctx.r9 = kOverlapped;
+    sub_827811F8(ctx, base);
+    return ctx.r3;
+  }
+  uint64_t close_root(std::string_view root = "save") {
+    put_string(kRoot, root);
+    ctx.r3 = kRoot, ctx.r4 = 0;
+    sub_82781140(ctx, base);
+    return ctx.r3;
+  }
+
+  fs::path root_;
+};
+
+TEST_F(ContentRoutinesTest, DeviceSelectorAndDeviceQueries) {
+  clear_overlapped();
+  const uint32_t event = Kernel().CreateEventHandle(true, false);
+  put_u32(kOverlapped + 12, event);
+  ctx.r3 = 0, ctx.r4 = 1, ctx.r5 = 0, ctx.r6 = 0x100000, ctx.r7 = kWords, ctx.r8 = kOverlapped;
+  sub_82780F58(ctx, base);
+  EXPECT_EQ(ctx.r3, kErrorIoPending) << "accepted";
+  EXPECT_EQ(u32(kWords), 1u) << "the hard drive";
+  EXPECT_EQ(u32(kOverlapped), 0u) << "already complete";
+  EXPECT_EQ(u32(kOverlapped + 24), 0u);
+  EXPECT_EQ(Kernel().WaitForSingleObject(event, 0), orun::kStatusSuccess);
+
+  ctx.r3 = 1, ctx.r4 = 0;
+  sub_82781168(ctx, base);
+  EXPECT_EQ(ctx.r3, 0u) << "usable";
+  ctx.r3 = 2, ctx.r4 = 0;
+  sub_82781168(ctx, base);
+  EXPECT_EQ(ctx.r3, kErrorDeviceNotConnected);
+  clear_overlapped();
+  ctx.r3 = 2, ctx.r4 = kOverlapped;
+  sub_82781168(ctx, base);
+  EXPECT_EQ(ctx.r3, kErrorIoPending);
+  EXPECT_EQ(u32(kOverlapped + 24), 0x80070000u | kErrorDeviceNotConnected);
+
+  constexpr uint32_t kData = kWords + 0x100;
+  ctx.r3 = 1, ctx.r4 = kData;
+  sub_82781170(ctx, base);
+  EXPECT_EQ(ctx.r3, 0u);
+  EXPECT_EQ(u32(kData), 1u);
+  EXPECT_GT(u64(kData + 8), 0u);
+  EXPECT_LE(u64(kData + 16), u64(kData + 8));
+  EXPECT_EQ(u16(kData + 24), 'H');
+  ctx.r3 = 0x100000, ctx.r4 = 0;
+  sub_82781178(ctx, base);
+  EXPECT_EQ(ctx.r3, 0x100000u);
+  ctx.r3 = 0x100001, ctx.r4 = 2;
+  sub_82781178(ctx, base);
+  EXPECT_EQ(ctx.r3, 0x100000u + 3 * 0x4000u);
+}
+
+TEST_F(ContentRoutinesTest, CreateMountsThePackageAndCloseUnmountsIt) {
+  describe("SAVE0001", u"My save");
+  EXPECT_EQ(create(3), kErrorIoPending);
+  EXPECT_EQ(u32(kOverlapped), kErrorFileNotFound) << "open existing of a missing package";
+  EXPECT_EQ(create(2), kErrorIoPending);
+  EXPECT_EQ(u32(kOverlapped), 0u);
+  EXPECT_EQ(u32(kWords), 1u) << "created";
+  EXPECT_EQ(create(2), kErrorIoPending);
+  EXPECT_EQ(u32(kOverlapped), kErrorAlreadyExists) << "the root name is in use";
+
+  // Files of the package are reached through the root name.
+  put_string(kPath, "save:\\data.bin");
+  ctx.r3 = kPath, ctx.r4 = 0x40000000u, ctx.r5 = 0, ctx.r6 = 0, ctx.r7 = 2, ctx.r8 = 0, ctx.r9 = 0;
+  sub_82780CE0(ctx, base);
+  const auto handle = static_cast<uint32_t>(ctx.r3);
+  ASSERT_NE(handle, 0xFFFFFFFFu);
+  ctx.r3 = handle;
+  sub_82781478(ctx, base);
+  EXPECT_TRUE(fs::exists(velra::platform::files::ContentFolder("SAVE0001") / "data.bin"));
+
+  // Thumbnail write and read, with a buffer too small first.
+  for (uint32_t i = 0; i < 64; ++i) put_u8(kImage + i, static_cast<uint8_t>(i * 3));
+  clear_overlapped();
+  ctx.r3 = 0, ctx.r4 = kContent, ctx.r5 = kImage, ctx.r6 = 64, ctx.r7 = kOverlapped;
+  sub_82781148(ctx, base);
+  EXPECT_EQ(u32(kOverlapped), 0u);
+  put_u32(kWords, 16);
+  ctx.r3 = 0, ctx.r4 = kContent, ctx.r5 = kImage + 0x100, ctx.r6 = kWords, ctx.r7 = 0;
+  sub_82781150(ctx, base);
+  EXPECT_EQ(ctx.r3, kErrorInsufficientBuffer);
+  EXPECT_EQ(u32(kWords), 64u);
+  ctx.r3 = 0, ctx.r4 = kContent, ctx.r5 = kImage + 0x100, ctx.r6 = kWords, ctx.r7 = 0;
+  sub_82781150(ctx, base);
+  EXPECT_EQ(ctx.r3, 0u);
+  EXPECT_EQ(bytes(kImage + 0x100, 64), bytes(kImage, 64));
+
+  // Creator: the local profile.
+  clear_overlapped();
+  ctx.r3 = 0, ctx.r4 = kContent, ctx.r5 = kWords, ctx.r6 = kWords + 8, ctx.r7 = kOverlapped;
+  sub_82781158(ctx, base);
+  EXPECT_EQ(ctx.r3, kErrorIoPending);
+  EXPECT_EQ(u32(kWords), 1u);
+  EXPECT_EQ(u64(kWords + 8), velra::platform::console::kLocalProfileXuid);
+
+  // An open package is not deleted.
+  ctx.r3 = 0, ctx.r4 = kContent, ctx.r5 = 0;
+  sub_82781138(ctx, base);
+  EXPECT_EQ(ctx.r3, kErrorSharingViolation);
+
+  EXPECT_EQ(close_root("SAVE"), 0u);
+  EXPECT_EQ(close_root(), 1168u) << "nothing mounted under the name";
+  put_string(kPath, "save:\\data.bin");
+  ctx.r3 = kPath, ctx.r4 = 0x80000000u, ctx.r5 = 0, ctx.r6 = 0, ctx.r7 = 3, ctx.r8 = 0, ctx.r9 = 0;
+  sub_82780CE0(ctx, base);
+  EXPECT_EQ(ctx.r3, 0xFFFFFFFFu);
+  EXPECT_EQ(last_error(), kErrorPathNotFound);
+
+  // Reopen, enumerate, delete.
+  EXPECT_EQ(create(3), kErrorIoPending);
+  EXPECT_EQ(u32(kWords), 2u) << "opened";
+  EXPECT_EQ(close_root(), 0u);
+  describe("SAVE0000", u"Other");
+  EXPECT_EQ(create(1), kErrorIoPending);
+  EXPECT_EQ(close_root(), 0u);
+  ctx.r3 = 0, ctx.r4 = 1, ctx.r5 = 1, ctx.r6 = 0, ctx.r7 = 8, ctx.r8 = kWords, ctx.r9 = kWords + 4;
+  sub_82781160(ctx, base);
+  ASSERT_EQ(ctx.r3, 0u);
+  EXPECT_EQ(u32(kWords), 8u * 308u);
+  auto enumerator = LookupAs<ContentEnumerator>(u32(kWords + 4));
+  ASSERT_TRUE(enumerator);
+  EXPECT_EQ(enumerator->Fill(base, kList, 8), 2u);
+  EXPECT_EQ(guest::read_cstring(base, kList + 264), "SAVE0000");
+  EXPECT_EQ(guest::read_cstring(base, kList + 308 + 264), "SAVE0001");
+  EXPECT_EQ(u16(kList + 308 + 8), u'M');
+  EXPECT_EQ(enumerator->Fill(base, kList, 8), 0u);
+  ctx.r3 = u32(kWords + 4);
+  sub_82781478(ctx, base);
+  EXPECT_EQ(ctx.r3, 1u);
+
+  describe("SAVE0001");
+  ctx.r3 = 0, ctx.r4 = kContent, ctx.r5 = 0;
+  sub_82781138(ctx, base);
+  EXPECT_EQ(ctx.r3, 0u);
+  EXPECT_FALSE(fs::exists(velra::platform::files::ContentFolder("SAVE0001")));
+}
+
+TEST_F(ContentRoutinesTest, NamesThatWouldLeaveTheContentFolderAreRefused) {
+  for (std::string_view name : {"..", "a\\b", "../../x", "CON", "a:b"}) {
+    describe(name);
+    EXPECT_EQ(create(2), kErrorIoPending);
+    EXPECT_EQ(u32(kOverlapped), kErrorInvalidName) << name;
+  }
+  describe("SAVE0001");
+  for (std::string_view root : {"game", "cache", "toolongrootname", "a\\b"}) {
+    EXPECT_EQ(create(2, root), kErrorIoPending);
+    EXPECT_EQ(u32(kOverlapped), kErrorInvalidName) << root;
+  }
+  EXPECT_FALSE(fs::exists(root_ / "user" / "x"));
+}
+
+}  // namespace
