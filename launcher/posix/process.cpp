@@ -7,6 +7,7 @@
 
 #include <thread>
 
+#include "core/text.h"
 #include "posix/posix_services.h"
 
 extern char** environ;
@@ -71,17 +72,7 @@ int RunProcess(const std::vector<std::string>& argv, std::chrono::milliseconds t
 std::optional<std::vector<std::string>> BsdtarExtractor::List(const fs::path& zip) {
   std::string text;
   if (RunProcess({program_, "-tf", zip.string()}, timeout_, &text) != 0) return std::nullopt;
-  std::vector<std::string> names;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) names.push_back(line);
-    pos = end + 1;
-  }
-  return names;
+  return NonEmptyLines(text);
 }
 
 int BsdtarExtractor::Extract(const fs::path& zip, const fs::path& targetDir) {

@@ -125,17 +125,7 @@ std::optional<std::vector<std::string>> TarExeExtractor::List(const fs::path& zi
   std::string text;
   std::wstring cmd = L"\"" + TarPath() + L"\" -tf \"" + zip.wstring() + L"\"";
   if (RunHidden(cmd, timeout_, &text) != 0) return std::nullopt;
-  std::vector<std::string> names;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) names.push_back(line);
-    pos = end + 1;
-  }
-  return names;
+  return NonEmptyLines(text);
 }
 
 int TarExeExtractor::Extract(const fs::path& zip, const fs::path& targetDir) {
