@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include <fmt/format.h>
+#include <spdlog/logger.h>
 
 #include "log_capture_sink.h"
 #include "orun/audio/audio_system.h"
@@ -104,8 +105,12 @@ OrunApp::~OrunApp() {
   }
 }
 
-void OrunApp::Fail(std::string_view message, bool message_box) {
-  ORUN_LOG_ERROR(CoreLog(), "{}", message);
+void OrunApp::Fail(std::string_view message, bool message_box, std::source_location where) {
+  if (spdlog::logger* log = CoreLog(); log && log->should_log(spdlog::level::err)) {
+    log->log(spdlog::source_loc{where.file_name(), static_cast<int>(where.line()),
+                                where.function_name()},
+             spdlog::level::err, "{}", message);
+  }
   if (message_box) ui::ShowSimpleMessageBox(ui::SimpleMessageBoxType::kError, message);
 }
 

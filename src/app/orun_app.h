@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -153,7 +154,9 @@ class OrunApp : public ui::WindowedApp, public ui::WindowListener, public ui::Wi
   void UpdateOverlayOpen();
   bool InputActive() const;
   float CurrentScale() const;
-  void Fail(std::string_view message, bool message_box);
+  // Logs a start-up failure (as the caller's line) and, when asked, shows it.
+  void Fail(std::string_view message, bool message_box,
+            std::source_location where = std::source_location::current());
 
   struct FullscreenWatch;
 

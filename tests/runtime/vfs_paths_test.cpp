@@ -67,7 +67,7 @@ TEST_F(VfsTest, PathsThatWouldLeaveTheRootAreRefused) {
   ASSERT_EQ(resolve("GAME:\\\\data//table.bin", &resolved), Error::kNone);
   EXPECT_EQ(resolved.device, "game");
   EXPECT_TRUE(resolved.read_only);
-  EXPECT_EQ(fs::canonical(resolved.host), fs::canonical(root_ / "game" / "Data" / "Table.bin"))
+  EXPECT_TRUE(fs::equivalent(resolved.host, root_ / "game" / "Data" / "Table.bin"))
       << "a component that differs only in case is found";
   ASSERT_EQ(resolve("d:\\Data\\Table.bin", &resolved), Error::kNone);
   ASSERT_EQ(resolve("cache:", &resolved), Error::kNone);

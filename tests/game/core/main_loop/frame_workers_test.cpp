@@ -1,6 +1,8 @@
 // Worker start, chains and gates with real runtime threads and events, and
 // frames of the frame function over them.
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "main_loop_test.h"
 
@@ -18,12 +20,14 @@ class FrameWorkersTest : public MainLoopTest {
   std::function<void(PPCContext&, uint8_t*)> worker(std::string name) {
     return [this, name](PPCContext& c, uint8_t* b) {
       const uint32_t params = static_cast<uint32_t>(c.r3);
+      ++alive;
       mark(name + " entered");
       for (;;) {
         worker_wait_for_frame(c, b, params);
         if (stop) {
           c.r3 = guest::at<WorkerParams>(b, params).done_event;
           sub_82782C60(c, b);
+          --alive;
           return;
         }
         mark(name);
@@ -43,7 +47,18 @@ class FrameWorkersTest : public MainLoopTest {
     for (uint32_t i = 0; i < 5; ++i) kernel.SetEvent(worker_sync(b).gate[i]);
     for (uint32_t i = 0; i < 5; ++i) kernel.SetEvent(worker_sync(b).start[i]);
   }
+  // The workers' test functions must have returned before the fixture drops them.
+  void TearDown() override {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLong);
+    while (alive > 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(alive, 0) << "workers did not end";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    MainLoopTest::TearDown();
+  }
   std::atomic<bool> stop{false};
+  std::atomic<int> alive{0};
 };
 
 TEST_F(FrameWorkersTest, StartChainsWorkersPerHardwareThreadWithTheirGates) {

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "game_test.h"
+#include "orun/filesystem.h"
 #include "orun/vfs.h"
 #include "platform/files/content.h"
 #include "platform/kernel/kernel.h"
@@ -217,8 +218,8 @@ TEST_F(FileRoutinesTest, BackgroundJobWriteSequence) {
                                              : 131000000000000000ull - creation,
             20'000'000u);
   close(handle);
-  std::ifstream written(root_ / "cache" / "save.bin", std::ios::binary);
-  std::string content((std::istreambuf_iterator<char>(written)), {});
+  std::string content;
+  ASSERT_TRUE(orun::filesystem::ReadWholeFile(root_ / "cache" / "save.bin", content));
   ASSERT_EQ(content.size(), 1024u);
   EXPECT_EQ(static_cast<uint8_t>(content[1000]), static_cast<uint8_t>(1000));
 
