@@ -20,6 +20,7 @@
 #include "orun/kernel/kernel_state.h"
 #include "orun/logging.h"
 #include "orun/ui/app_context.h"
+#include "orun/vfs.h"
 
 namespace orun {
 
@@ -202,45 +203,6 @@ std::vector<AchievementEvent> AchievementManager::unlocked() const {
   return unlocked_;
 }
 
-std::optional<std::filesystem::path> JoinBelowRoot(const std::filesystem::path& root,
-                                                   std::string_view relative_utf8) {
-  std::filesystem::path result = root;
-  bool any = false;
-  size_t start = 0;
-  while (start <= relative_utf8.size()) {
-    size_t end = relative_utf8.find_first_of("\\/", start);
-    if (end == std::string_view::npos) end = relative_utf8.size();
-    const std::string_view part = relative_utf8.substr(start, end - start);
-    start = end + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == ".." || part.find(':') != std::string_view::npos ||
-        part.find('\0') != std::string_view::npos) {
-      return std::nullopt;
-    }
-    result /= filesystem::PathFromUtf8(part);
-    any = true;
-  }
-  if (!any) return std::nullopt;
-  return result;
-}
-
-std::optional<std::filesystem::path> MapGuestPath(const std::filesystem::path& game_data_root,
-                                                  std::string_view guest_path) {
-  auto has_device = [&](std::string_view device) {
-    if (guest_path.size() < device.size()) return false;
-    for (size_t i = 0; i < device.size(); ++i) {
-      char c = guest_path[i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      if (c == '/') c = '\\';
-      if (c != device[i]) return false;
-    }
-    return true;
-  };
-  if (has_device("game:\\")) return JoinBelowRoot(game_data_root, guest_path.substr(6));
-  if (has_device("d:\\")) return JoinBelowRoot(game_data_root, guest_path.substr(3));
-  return std::nullopt;
-}
-
 // ---- Setup with a configuration, module load and launch ----
 
 namespace {
@@ -257,6 +219,7 @@ Status Runtime::Setup(const PPCImageInfo& image, RuntimeConfig config) {
   if (!StatusSucceeded(status)) return status;
   graphics_system_ = std::move(config.graphics_system);
   gpu_plugin_name_ = std::move(config.gpu_plugin_name);
+  vfs::FileSystem::Global().Reset({game_data_root_, user_data_root_, cache_root_});
   kernel_state_ = &GlobalKernelState();
   if (config.kernel_initializer) {
     status = config.kernel_initializer(*kernel_state_, title_);
@@ -276,14 +239,21 @@ Status Runtime::LoadXexImage(std::string_view guest_path) {
     ORUN_LOG_ERROR(log, "Cannot load {}: the runtime has not been set up", guest_path);
     return kStatusUnsuccessful;
   }
-  const auto host_path = MapGuestPath(game_data_root_, guest_path);
-  if (!host_path) {
-    ORUN_LOG_ERROR(log, "Cannot load {}: not a file path below the game data root", guest_path);
-    return kStatusObjectPathNotFound;
+  vfs::Resolved resolved;
+  const vfs::Error resolve_error = vfs::FileSystem::Global().Resolve(guest_path, &resolved);
+  if (resolve_error != vfs::Error::kNone) {
+    ORUN_LOG_ERROR(log, "Cannot load {}: {}", guest_path, vfs::ErrorName(resolve_error));
+    switch (resolve_error) {
+      case vfs::Error::kInvalidName: return kStatusObjectNameInvalid;
+      case vfs::Error::kFileNotFound: return kStatusObjectNameNotFound;
+      case vfs::Error::kAccessDenied: return kStatusAccessDenied;
+      default: return kStatusObjectPathNotFound;
+    }
   }
+  const std::filesystem::path* host_path = &resolved.host;
   const std::string host_text = filesystem::PathToUtf8(*host_path);
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(*host_path, ec)) {
+  if (resolved.is_root || !std::filesystem::is_regular_file(*host_path, ec)) {
     ORUN_LOG_ERROR(log, "Cannot load {}: {} is not a file", guest_path, host_text);
     return kStatusObjectNameNotFound;
   }

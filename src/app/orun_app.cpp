@@ -21,6 +21,7 @@
 #include "orun/ui/binds.h"
 #include "orun/ui/message_box.h"
 #include "orun/ui/overlay_flags.h"
+#include "orun/vfs.h"
 
 // The GPU flags live with the skeleton: they are read once, at start-up.
 ORUN_DEFINE_FLAG_STRING_LIFECYCLE(
@@ -72,7 +73,22 @@ std::optional<std::filesystem::path> ModuleHostPath(const std::filesystem::path&
   } else if (module_path.size() > 2 && StartsWith(module_path, "d:\\")) {
     rest = module_path.substr(3);
   }
-  return JoinBelowRoot(game_data_root, rest);
+  // Joined component by component, so that nothing can lead out of the root.
+  std::filesystem::path host = game_data_root;
+  bool any = false;
+  size_t start = 0;
+  while (start <= rest.size()) {
+    size_t end = rest.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = rest.size();
+    const std::string_view part = rest.substr(start, end - start);
+    start = end + 1;
+    if (part.empty()) continue;  // leading or doubled separators
+    if (!vfs::IsValidComponent(part)) return std::nullopt;
+    host /= filesystem::PathFromUtf8(part);
+    any = true;
+  }
+  if (!any) return std::nullopt;
+  return host;
 }
 
 // Holds the app for the fullscreen flag's change callback, which the registry

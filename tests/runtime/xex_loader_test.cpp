@@ -218,37 +218,15 @@ TEST_F(RuntimeModuleTest, GuestPathsStayBelowTheRoot) {
     orun::Status status;
   };
   for (const Case& c : {Case{"game:\\missing.xex", orun::kStatusObjectNameNotFound},
-                        Case{"game:\\..\\default.xex", orun::kStatusObjectPathNotFound},
+                        Case{"game:\\..\\default.xex", orun::kStatusObjectNameInvalid},
                         Case{"cache:\\default.xex", orun::kStatusObjectPathNotFound},
-                        Case{"game:\\", orun::kStatusObjectPathNotFound}}) {
+                        Case{"game:\\", orun::kStatusObjectNameNotFound}}) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(runtime->LoadXexImage(c.path), c.status);
     EXPECT_FALSE(runtime->module_loaded());
   }
   EXPECT_FALSE(runtime->PrepareModuleLaunch());
   EXPECT_TRUE(logged("runtime", "no module is loaded"));
-}
-
-TEST(GuestPathTest, MapGuestPathTable) {
-  const std::filesystem::path root = "r";
-  struct Case {
-    const char* guest;
-    std::optional<std::filesystem::path> host;
-  };
-  const Case cases[] = {
-      {"game:\\default.xex", root / "default.xex"},
-      {"GAME:\\a\\b.bin", root / "a" / "b.bin"},
-      {"game:/a/./b.bin", root / "a" / "b.bin"},
-      {"d:\\\\a", root / "a"},
-      {"game:\\a\\..\\b", std::nullopt},
-      {"game:\\c:\\b", std::nullopt},
-      {"e:\\a", std::nullopt},
-      {"default.xex", std::nullopt},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.guest);
-    EXPECT_EQ(orun::MapGuestPath(root, c.guest), c.host);
-  }
 }
 
 }  // namespace

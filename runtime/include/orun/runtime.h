@@ -49,6 +49,7 @@ constexpr Status kStatusAlreadyInitialized = 0xC0000189;
 constexpr Status kStatusObjectNameNotFound = 0xC0000034;
 constexpr Status kStatusObjectPathNotFound = 0xC000003A;
 constexpr Status kStatusAccessDenied = 0xC0000022;
+constexpr Status kStatusObjectNameInvalid = 0xC0000033;
 inline bool StatusSucceeded(Status status) { return status < 0x40000000u; }
 
 // What the app hands the runtime at Setup: the graphics system of the GPU
@@ -80,17 +81,6 @@ namespace kernel {
 Status InitializeKernel(KernelState& kernel, TitleState& title);
 }  // namespace kernel
 
-// The host path of a guest path on one of the runtime's devices: "game:\" and
-// "d:\" name the game data root. Backslashes become separators; leading
-// separators of the rest are dropped. Nothing for another device, a ".." or "."
-// component, a drive or root inside the rest, or an empty rest, so the result
-// never leaves the root.
-std::optional<std::filesystem::path> MapGuestPath(const std::filesystem::path& game_data_root,
-                                                  std::string_view guest_path);
-// The same for a path below root that is already without its device.
-std::optional<std::filesystem::path> JoinBelowRoot(const std::filesystem::path& root,
-                                                   std::string_view relative_utf8);
-
 class Runtime {
  public:
   Runtime(std::filesystem::path game_data_root, std::filesystem::path user_data_root,
@@ -107,7 +97,9 @@ class Runtime {
   // indirect-call table from the function table.
   Status Setup(const PPCImageInfo& image);
   // The same, then takes over the configuration: keeps the graphics system,
-  // makes the audio and input systems and runs the kernel initialiser.
+  // makes the audio and input systems and runs the kernel initialiser; the
+  // guest file system is set to this runtime's roots ("game:" on the game data
+  // root).
   Status Setup(const PPCImageInfo& image, RuntimeConfig config);
 
   // Loads the console executable at a guest path ("game:\\default.xex") into

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "orun/ui/windowed_app.h"
 
 namespace orun::ui {
 
@@ -42,14 +41,6 @@ ImGuiDialog::ImGuiDialog(ImGuiDrawer* drawer) : drawer_(drawer) {
 
 ImGuiDialog::~ImGuiDialog() {
   if (drawer_) drawer_->RemoveDialog(this);
-}
-
-std::map<std::string, std::string> PairPositionalOptions(const std::vector<std::string>& names,
-                                                         const std::vector<std::string>& args) {
-  std::map<std::string, std::string> map;
-  const size_t n = std::min(names.size(), args.size());
-  for (size_t i = 0; i < n; ++i) map[names[i]] = args[i];
-  return map;
 }
 
 }  // namespace orun::ui

@@ -133,4 +133,9 @@ inline void resume_task(uint8_t* base, uint32_t id) {
   if (t.flags.get() & kTaskInUse) t.flags &= ~kTaskSuspended;
 }
 
+// The play stopwatch stopped (elapsed and pause stamp taken) and resumed
+// (the time spent paused left out); both do nothing when already so.
+void stop_stopwatch(uint8_t* base);
+void resume_stopwatch(uint8_t* base);
+
 }  // namespace velra::game::flow

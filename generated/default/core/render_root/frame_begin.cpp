@@ -96,9 +96,10 @@ void resolve_into(PPCContext& ctx, uint8_t* base, uint32_t texture, uint32_t col
   ctx.r4 = 0x83DC53BC;  // the clear record's colour is its word +12
   sub_8273BAC8(ctx, base);
   const uint32_t sp = r32(ctx.r1);
-  // Stack arguments nine and ten: the clear stencil and no resolve parameters.
-  guest::store_u64(base, sp + 0x50, load_word(base, kClearStencil));
-  guest::store_u64(base, sp + 0x58, 0);
+  // The depth in f1 takes the ninth argument slot; the clear stencil and the
+  // (absent) resolve parameters are slots ten and eleven on the stack.
+  guest::store_u64(base, sp + 0x58, load_word(base, kClearStencil));
+  guest::store_u64(base, sp + 0x60, 0);
   ctx.r3 = device(base);
   ctx.r4 = 0;
   ctx.r5 = 0;

@@ -5,7 +5,8 @@
 // body reports, once per address on the "cpu" category, that it was reached and
 // did nothing; it writes no guest memory and no register but its result, where
 // its callers read one. An observer (used by
-// tests) sees every such call with the caller's context and may answer it.
+// tests) sees every such call with the caller's context (its arguments still
+// in place) and may answer it by setting the result register.
 #pragma once
 
 #include <cstdint>

@@ -25,3 +25,7 @@ PPC_FUNC_IMPL(__imp__sub_8254DA30) { unbuilt_routine(ctx, base, 0x8254DA30); }
 // Capture render of kind 0: answers its parameter record r3, as the caller
 // expects back.
 PPC_FUNC_IMPL(__imp__sub_82538648) { unbuilt_routine(ctx, base, 0x82538648); }
+
+// Activation of a camera record (r3 = 352-byte record, r4 = 0 from the model
+// preview): the active camera copy and its shading state are not built yet.
+PPC_FUNC_IMPL(__imp__sub_82545A68) { unbuilt_routine(ctx, base, 0x82545A68); }

@@ -15,51 +15,7 @@ constexpr uint32_t kW1 = 0x82A79100, kW2 = 0x82A79200, kW3 = 0x82A79300, kW4 = 0
 constexpr uint32_t kGameFlow = 0x82A79500;
 constexpr uint32_t kParams[4] = {0x83100000, 0x83100040, 0x83100080, 0x831000C0};
 
-class FrameWorkersTest : public MainLoopTest {
- protected:
-  std::function<void(PPCContext&, uint8_t*)> worker(std::string name) {
-    return [this, name](PPCContext& c, uint8_t* b) {
-      const uint32_t params = static_cast<uint32_t>(c.r3);
-      ++alive;
-      mark(name + " entered");
-      for (;;) {
-        worker_wait_for_frame(c, b, params);
-        if (stop) {
-          c.r3 = guest::at<WorkerParams>(b, params).done_event;
-          sub_82782C60(c, b);
-          --alive;
-          return;
-        }
-        mark(name);
-      }
-    };
-  }
-  void create_events(PPCContext& c, uint8_t* b) {
-    for (uint32_t i = 0; i < 5; ++i) {
-      worker_sync(b).start[i] = worker_sync(b).chain_end[i] = kernel.CreateEventHandle(false, false);
-      worker_sync(b).gate[i] = kernel.CreateEventHandle(true, true);
-    }
-    worker_sync(b).closed_gates = 3;
-  }
-  // Lets every worker see the stop flag and end.
-  void release_workers(uint8_t* b) {
-    stop = true;
-    for (uint32_t i = 0; i < 5; ++i) kernel.SetEvent(worker_sync(b).gate[i]);
-    for (uint32_t i = 0; i < 5; ++i) kernel.SetEvent(worker_sync(b).start[i]);
-  }
-  // The workers' test functions must have returned before the fixture drops them.
-  void TearDown() override {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLong);
-    while (alive > 0 && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_EQ(alive, 0) << "workers did not end";
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    MainLoopTest::TearDown();
-  }
-  std::atomic<bool> stop{false};
-  std::atomic<int> alive{0};
-};
+class FrameWorkersTest : public WorkerLoopTest {};
 
 TEST_F(FrameWorkersTest, StartChainsWorkersPerHardwareThreadWithTheirGates) {
   fake(kW1, worker("W1"));
@@ -67,7 +23,7 @@ TEST_F(FrameWorkersTest, StartChainsWorkersPerHardwareThreadWithTheirGates) {
   fake(kW3, worker("W3"));
   fake(kW4, worker("W4"));
   RunOnGuestThread([&](PPCContext& c, uint8_t* b) {
-    create_events(c, b);
+    create_events(b);
     const WorkerSync& w = worker_sync(b);
     const uint32_t first_start = w.start[0];
     const struct {
@@ -122,7 +78,7 @@ TEST_F(FrameWorkersTest, FramesReleaseTheChainsAfterTheirGatesAndWaitForTheirEnd
     }
   });
   RunOnGuestThread([&](PPCContext& c, uint8_t* b) {
-    create_events(c, b);
+    create_events(b);
     make_scheduler_fiber(c, b);
     create_task(c, b, 0, kGameFlow);
     const struct {

@@ -3,9 +3,13 @@
 // routines that are not translated yet (together with marks the test adds).
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -46,9 +50,17 @@ class MainLoopTest : public GameTest {
     ASSERT_EQ(kernel.WaitForSingleObject(thread, kLong), orun::kStatusSuccess);
   }
 
+  // Adds an entry to the trace, noting how many Direct3D calls came before it.
   void mark(std::string text) {
     std::lock_guard lock(trace_mutex);
     trace.push_back(std::move(text));
+    trace_d3d.push_back(velra::platform::d3d::CallLog().size());
+  }
+  void clear_trace() {
+    std::lock_guard lock(trace_mutex);
+    trace.clear();
+    trace_d3d.clear();
+    velra::platform::d3d::CallLog().clear();
   }
   std::vector<std::string> marks() {
     std::lock_guard lock(trace_mutex);
@@ -66,6 +78,25 @@ class MainLoopTest : public GameTest {
     int c = 0;
     for (const auto& t : marks()) c += t == text;
     return c;
+  }
+  // The trace with the Direct3D calls merged in where they happened, each as
+  // "D3D:<name>".
+  std::vector<std::string> sequence() {
+    std::lock_guard lock(trace_mutex);
+    const auto records = velra::platform::d3d::CallLog().records();
+    std::vector<std::string> out;
+    size_t next_d3d = 0;
+    auto flush_d3d = [&](size_t upto) {
+      for (; next_d3d < upto && next_d3d < records.size(); ++next_d3d) {
+        out.push_back("D3D:" + records[next_d3d].name);
+      }
+    };
+    for (size_t i = 0; i < trace.size(); ++i) {
+      flush_d3d(trace_d3d[i]);
+      out.push_back(trace[i]);
+    }
+    flush_d3d(records.size());
+    return out;
   }
   std::vector<std::string> d3d_calls() {
     std::vector<std::string> names;
@@ -101,7 +132,69 @@ class MainLoopTest : public GameTest {
 
   std::mutex trace_mutex;
   std::vector<std::string> trace;
+  std::vector<size_t> trace_d3d;  // Direct3D calls made before each trace entry
   orun::KernelState kernel{memory};
+};
+
+// MainLoopTest with worker threads of the test: each marks its name once per
+// frame until the test releases it; the fixture waits for them to end before
+// it drops their functions.
+class WorkerLoopTest : public MainLoopTest {
+ protected:
+  std::function<void(PPCContext&, uint8_t*)> worker(std::string name) {
+    return [this, name](PPCContext& c, uint8_t* b) {
+      const uint32_t params = static_cast<uint32_t>(c.r3);
+      ++alive;
+      mark(name + " entered");
+      for (;;) {
+        velra::game::worker_wait_for_frame(c, b, params);
+        if (stop) {
+          c.r3 = guest::at<velra::game::WorkerParams>(b, params).done_event;
+          sub_82782C60(c, b);
+          --alive;
+          return;
+        }
+        mark(name);
+      }
+    };
+  }
+  // The events of the worker synchronisation block, as the initialisation makes them.
+  void create_events(uint8_t* b) {
+    auto& w = velra::game::worker_sync(b);
+    for (uint32_t i = 0; i < 5; ++i) {
+      w.start[i] = w.chain_end[i] = kernel.CreateEventHandle(false, false);
+      w.gate[i] = kernel.CreateEventHandle(true, true);
+    }
+    w.closed_gates = 3;
+  }
+  void start_worker(PPCContext& c, uint8_t* b, uint32_t entry, uint32_t params, uint32_t mask,
+                    uint32_t index) {
+    c.r3 = velra::game::kWorkerSync;
+    c.r4 = entry;
+    c.r5 = params;
+    c.r6 = mask;
+    c.r7 = index;
+    sub_8258C9E0(c, b);
+  }
+  // Lets every worker see the stop flag and end.
+  void release_workers(uint8_t* b) {
+    stop = true;
+    auto& w = velra::game::worker_sync(b);
+    for (uint32_t i = 0; i < 5; ++i) kernel.SetEvent(w.gate[i]);
+    for (uint32_t i = 0; i < 5; ++i) kernel.SetEvent(w.start[i]);
+  }
+  void TearDown() override {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLong);
+    while (alive > 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(alive, 0) << "workers did not end";
+    // The last worker may still be on its way out of its test function.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    MainLoopTest::TearDown();
+  }
+  std::atomic<bool> stop{false};
+  std::atomic<int> alive{0};
 };
 
 }  // namespace velra::test

@@ -1,0 +1,251 @@
+// The engine's shader-side state: the ShaderStateCache (bound shaders, the
+// last values sent to shader booleans, the constant tables that the light and
+// camera routines prepare and the shadow block of vertex constants c0..c40),
+// the scene's LightSet and the TransformSlots the camera publish keeps, plus
+// the small vector and matrix helpers these routines share.
+//
+// Matrices are 64 bytes, four rows of four big-endian floats, row vectors
+// (p' = p x M); A x B applies A first and each element of a product is the
+// four-lane dot product of a row of A with a column of B.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "core/engine/render_context.h"
+#include "velra_pch.h"
+
+namespace velra::game::engine {
+
+using guest::be;
+using guest::Global;
+
+using Vec4 = std::array<float, 4>;
+struct Mat4 {
+  float m[4][4];
+};
+
+
+// ---- Guest addresses ----
+
+constexpr uint32_t kShaderStateCache = 0x83DC5D40;
+constexpr uint32_t kLightSet = 0x83DC7510;
+constexpr uint32_t kTransformSlots = 0x83DC7260;
+constexpr Global<be<uint32_t>> kGpuDeviceWord{0x83DC4F30};  // RenderContext + 72
+
+// Floats of the game image shared by these routines (read at every use).
+constexpr uint32_t kK0 = 0x823E9434;  // the zero component
+constexpr uint32_t kK1 = 0x82063DE0;  // the unit component
+constexpr uint32_t kK2 = 0x820BD90C;
+constexpr uint32_t kK3 = 0x8228B9B0;
+constexpr uint32_t kK4 = 0x8228BBA8;
+constexpr uint32_t kK5 = 0x821CE5A0;
+constexpr uint32_t kK6 = 0x821CE398;
+constexpr uint32_t kK7 = 0x821CB0C0;
+
+inline float image_float(const uint8_t* base, uint32_t address) {
+  return guest::load_f32(base, address);
+}
+
+// ---- Records ----
+
+struct GuestVec4 {
+  be<float> v[4];
+};
+static_assert(sizeof(GuestVec4) == 16);
+
+struct ShaderStateCache {
+  be<uint32_t> vertex_shaders[211];   // +0
+  be<uint32_t> pixel_shaders[58];     // +844
+  uint8_t pad1076[12];
+  uint8_t last_wvp[64];               // +1088
+  uint8_t world_reduced[64];          // +1152
+  uint8_t wv_t3[64];                  // +1216
+  be<uint32_t> directional_count;     // +1280
+  be<uint32_t> directional_list[4];   // +1284
+  be<uint32_t> local_count;           // +1300
+  be<uint32_t> local_list[4];         // +1304
+  uint8_t pad1320[8];
+  GuestVec4 ambient_a;                // +1328
+  GuestVec4 ambient_b;                // +1344
+  GuestVec4 object_directions[4];     // +1360
+  GuestVec4 directional_colours[4];   // +1424
+  GuestVec4 object_positions[4];      // +1488
+  GuestVec4 local_colours[4];         // +1552
+  GuestVec4 local_parameters[4];      // +1616
+  GuestVec4 object_spot_directions[4];  // +1680
+  be<float> cone_a[4];                // +1744
+  be<float> cone_b[4];                // +1760
+  GuestVec4 object_eye;               // +1776
+  GuestVec4 material_colour;          // +1792
+  GuestVec4 vertex_shadow[41];        // +1808: c0..c40
+  uint8_t fixed_matrix[64];           // +2464 (T3)
+  be<uint32_t> vertex_bool1;          // +2528
+  uint8_t pad2532[4];
+  be<uint32_t> palette_count;         // +2536
+  be<uint32_t> bound_vertex_shader;   // +2540
+  be<uint32_t> bound_pixel_shader;    // +2544
+  be<uint32_t> group_mode[4];         // +2548
+  be<uint32_t> group_flag[4];         // +2564
+  be<uint32_t> vertex_bool3;          // +2580
+  be<uint32_t> level_13_15;           // +2584
+  be<uint32_t> level_19_21;           // +2588
+  be<uint32_t> pair_lock;             // +2592
+  be<uint32_t> bool0;                 // +2596
+  uint8_t pad2600[8];
+  uint8_t projector_t1[64];           // +2608
+  uint8_t projector_t2[64];           // +2672
+  uint8_t pad2736[4];
+  be<uint32_t> pair_vertex_enable;    // +2740
+  be<uint32_t> pair_pixel_enable;     // +2744
+  be<uint32_t> publish_gate;          // +2748
+  uint8_t palette0_inverse[64];       // +2752
+  GuestVec4 last_pixel_material;      // +2816
+  be<float> pixel_parameter;          // +2832
+  be<float> material_scale;           // +2836
+  be<uint32_t> word2840;              // +2840
+  be<uint32_t> pixel_bool2;           // +2844
+  be<uint32_t> vertex_bool2;          // +2848
+  uint8_t pad2852[12];
+};
+static_assert(offsetof(ShaderStateCache, pixel_shaders) == 844);
+static_assert(offsetof(ShaderStateCache, last_wvp) == 1088);
+static_assert(offsetof(ShaderStateCache, directional_count) == 1280);
+static_assert(offsetof(ShaderStateCache, local_list) == 1304);
+static_assert(offsetof(ShaderStateCache, ambient_a) == 1328);
+static_assert(offsetof(ShaderStateCache, local_parameters) == 1616);
+static_assert(offsetof(ShaderStateCache, cone_a) == 1744);
+static_assert(offsetof(ShaderStateCache, object_eye) == 1776);
+static_assert(offsetof(ShaderStateCache, vertex_shadow) == 1808);
+static_assert(offsetof(ShaderStateCache, fixed_matrix) == 2464);
+static_assert(offsetof(ShaderStateCache, vertex_bool1) == 2528);
+static_assert(offsetof(ShaderStateCache, palette_count) == 2536);
+static_assert(offsetof(ShaderStateCache, group_mode) == 2548);
+static_assert(offsetof(ShaderStateCache, group_flag) == 2564);
+static_assert(offsetof(ShaderStateCache, bool0) == 2596);
+static_assert(offsetof(ShaderStateCache, projector_t1) == 2608);
+static_assert(offsetof(ShaderStateCache, pair_vertex_enable) == 2740);
+static_assert(offsetof(ShaderStateCache, palette0_inverse) == 2752);
+static_assert(offsetof(ShaderStateCache, last_pixel_material) == 2816);
+static_assert(offsetof(ShaderStateCache, vertex_bool2) == 2848);
+static_assert(sizeof(ShaderStateCache) == 2864);
+
+struct LightSet {
+  be<uint32_t> entries;               // +0: array of 480-byte entries
+  be<uint32_t> entries_allocated;     // +4
+  be<uint32_t> word8;                 // +8
+  be<uint32_t> entries_requested;     // +12
+  GuestVec4 ambient_a;                // +16
+  GuestVec4 ambient_b;                // +32
+  be<uint32_t> directional[4];        // +48
+  GuestVec4 directions[4];            // +64
+  GuestVec4 directional_colours[4];   // +128
+  be<uint32_t> local_type[4];         // +192
+  GuestVec4 positions[4];             // +208
+  GuestVec4 local_colours[4];         // +272
+  GuestVec4 light_vectors[4];         // +336
+  GuestVec4 spot_directions[4];       // +400
+  be<float> light_floats_a[4];        // +464
+  be<float> light_floats_b[4];        // +480
+  be<float> last_ambient_tint[4];     // +496
+  be<float> last_light_tint[3];       // +512
+  be<float> last_material[4];         // +524
+  be<uint32_t> ambient_changed;       // +540
+  be<uint32_t> lights_changed;        // +544
+};
+static_assert(offsetof(LightSet, directional) == 48);
+static_assert(offsetof(LightSet, local_type) == 192);
+static_assert(offsetof(LightSet, positions) == 208);
+static_assert(offsetof(LightSet, spot_directions) == 400);
+static_assert(offsetof(LightSet, last_ambient_tint) == 496);
+static_assert(offsetof(LightSet, last_material) == 524);
+static_assert(offsetof(LightSet, lights_changed) == 544);
+static_assert(sizeof(LightSet) == 548);
+
+inline ShaderStateCache& shader_cache(uint8_t* base, uint32_t address) {
+  return guest::at<ShaderStateCache>(base, address);
+}
+
+// ---- Vectors and matrices ----
+
+inline Vec4 load_vec4(const uint8_t* base, uint32_t address) {
+  return {guest::load_f32(base, address), guest::load_f32(base, address + 4),
+          guest::load_f32(base, address + 8), guest::load_f32(base, address + 12)};
+}
+inline void store_vec4(uint8_t* base, uint32_t address, const Vec4& v) {
+  for (uint32_t i = 0; i < 4; ++i) guest::store_f32(base, address + 4 * i, v[i]);
+}
+inline Vec4 get(const GuestVec4& g) { return {g.v[0], g.v[1], g.v[2], g.v[3]}; }
+inline void put(GuestVec4& g, const Vec4& v) {
+  for (int i = 0; i < 4; ++i) g.v[i] = v[i];
+}
+inline Vec4 vreg(const PPCContext& ctx, int n) {
+  return {guest::v128_element(ctx.v[n], 0), guest::v128_element(ctx.v[n], 1),
+          guest::v128_element(ctx.v[n], 2), guest::v128_element(ctx.v[n], 3)};
+}
+inline void set_vreg(PPCContext& ctx, int n, const Vec4& v) {
+  for (int i = 0; i < 4; ++i) guest::v128_set_element(ctx.v[n], i, v[i]);
+}
+
+Mat4 load_mat4(const uint8_t* base, uint32_t address);
+void store_mat4(uint8_t* base, uint32_t address, const Mat4& m);
+// Four-lane dot product as the vector unit forms it.
+float dot4(const Vec4& a, const Vec4& b);
+// A x B: element (i, j) = row i of A . column j of B.
+Mat4 multiply(const Mat4& a, const Mat4& b);
+Vec4 row(const Mat4& m, int i);
+// ((z * r2 + r3) + y * r1) + x * r0, lane by lane: a point through a matrix.
+Vec4 transform_point(const Vec4& r0, const Vec4& r1, const Vec4& r2, const Vec4& r3, float x,
+                     float y, float z);
+
+// A matrix passed by value: doubleword k in register slot first + k (0 = r3,
+// 1 = r4, ... 7 = r10) while one is left, the rest in the caller's argument
+// area, where the aggregate's home is r1 + 32 + 8k.
+Mat4 matrix_argument(const PPCContext& ctx, const uint8_t* base, int first);
+// The guest's spill of the register part of such a matrix to its home, so
+// that the whole matrix lies at r1 + 32 .. r1 + 95.
+void spill_matrix_argument(const PPCContext& ctx, uint8_t* base, int first);
+// Loads registers and the caller's area (of the current frame) for a call
+// that takes a matrix by value from slot `first`.
+void pass_matrix(PPCContext& ctx, uint8_t* base, const Mat4& m, int first);
+
+// ---- Device constants ----
+
+uint32_t gpu_device(const uint8_t* base);
+// A constant written straight into the device's shadow with its group's
+// dirty bit (bit 63 - register / 4) raised.
+void write_vertex_constant(uint8_t* base, uint32_t reg, const Vec4& v);
+void write_pixel_constant(uint8_t* base, uint32_t reg, const Vec4& v);
+// The platform setters, with the arguments they take.
+void send_vertex_constants(PPCContext& ctx, uint8_t* base, uint32_t first, uint32_t data,
+                           uint32_t count, uint64_t mask);
+void send_pixel_constants(PPCContext& ctx, uint8_t* base, uint32_t first, uint32_t data,
+                          uint32_t count, uint64_t mask);
+// Sends count 32-bit 0/1 words (built in a stack frame) to vertex or pixel
+// booleans from `first`.
+void send_vertex_booleans(PPCContext& ctx, uint8_t* base, uint32_t first, const uint32_t* values,
+                          uint32_t count);
+void send_pixel_booleans(PPCContext& ctx, uint8_t* base, uint32_t first, const uint32_t* values,
+                         uint32_t count);
+
+}  // namespace velra::game::engine
+
+namespace velra::game::engine {
+// Dirty mask of the four-register groups that registers first .. first + count - 1 touch.
+inline uint64_t group_mask(uint32_t first, uint32_t count) {
+  uint64_t mask = 0;
+  if (count == 0) return 0;
+  for (uint32_t g = first / 4; g <= (first + count - 1) / 4 && g < 64; ++g) {
+    mask |= 0x8000000000000000ull >> g;
+  }
+  return mask;
+}
+// Float compare of four lanes (a not-a-number never compares equal).
+inline bool same_lanes(const Vec4& a, const Vec4& b, int lanes = 4) {
+  for (int i = 0; i < lanes; ++i) {
+    if (!(a[i] == b[i])) return false;
+  }
+  return true;
+}
+}  // namespace velra::game::engine

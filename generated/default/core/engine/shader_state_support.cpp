@@ -1,0 +1,150 @@
+// Shared helpers of the shader-state routines: matrix products in the guest's
+// lane order, matrices passed by value, and the device constant writes.
+#include "core/engine/shader_state.h"
+
+namespace velra::game::engine {
+
+Mat4 load_mat4(const uint8_t* base, uint32_t address) {
+  Mat4 m;
+  for (uint32_t i = 0; i < 4; ++i)
+    for (uint32_t j = 0; j < 4; ++j) m.m[i][j] = guest::load_f32(base, address + 16 * i + 4 * j);
+  return m;
+}
+
+void store_mat4(uint8_t* base, uint32_t address, const Mat4& m) {
+  for (uint32_t i = 0; i < 4; ++i)
+    for (uint32_t j = 0; j < 4; ++j) guest::store_f32(base, address + 16 * i + 4 * j, m.m[i][j]);
+}
+
+float dot4(const Vec4& a, const Vec4& b) {
+  float s = a[0] * b[0];
+  s = s + a[1] * b[1];
+  s = s + a[2] * b[2];
+  s = s + a[3] * b[3];
+  return guest::flush_denormal(s);
+}
+
+Vec4 row(const Mat4& m, int i) { return {m.m[i][0], m.m[i][1], m.m[i][2], m.m[i][3]}; }
+
+Mat4 multiply(const Mat4& a, const Mat4& b) {
+  Mat4 out;
+  for (int j = 0; j < 4; ++j) {
+    const Vec4 column{b.m[0][j], b.m[1][j], b.m[2][j], b.m[3][j]};
+    for (int i = 0; i < 4; ++i) out.m[i][j] = dot4(row(a, i), column);
+  }
+  return out;
+}
+
+Vec4 transform_point(const Vec4& r0, const Vec4& r1, const Vec4& r2, const Vec4& r3, float x,
+                     float y, float z) {
+  Vec4 out;
+  for (int l = 0; l < 4; ++l) {
+    float e = std::fma(z, r2[l], r3[l]);
+    e = std::fma(y, r1[l], e);
+    e = std::fma(x, r0[l], e);
+    out[l] = guest::flush_denormal(e);
+  }
+  return out;
+}
+
+namespace {
+// Doubleword k of a matrix whose first doubleword is in register slot `first`
+// (0 = r3 .. 7 = r10): in a register while one is left, else in the caller's
+// argument area, where the whole aggregate has its home at r1 + 32 + 8k.
+uint32_t home(const PPCContext& ctx, int k) { return r32(ctx.r1) + 32 + 8 * static_cast<uint32_t>(k); }
+uint64_t& reg_slot(PPCContext& ctx, int slot) { return slot == 0 ? ctx.r3 : (&ctx.r4)[slot - 1]; }
+uint64_t dword(const PPCContext& ctx, const uint8_t* base, int first, int k) {
+  const int slot = first + k;
+  if (slot <= 7) return slot == 0 ? ctx.r3 : (&ctx.r4)[slot - 1];
+  return guest::load_u64(base, home(ctx, k));
+}
+}  // namespace
+
+Mat4 matrix_argument(const PPCContext& ctx, const uint8_t* base, int first) {
+  Mat4 m;
+  for (int k = 0; k < 8; ++k) {
+    const uint64_t d = dword(ctx, base, first, k);
+    m.m[k / 2][(k % 2) * 2] = std::bit_cast<float>(static_cast<uint32_t>(d >> 32));
+    m.m[k / 2][(k % 2) * 2 + 1] = std::bit_cast<float>(static_cast<uint32_t>(d));
+  }
+  return m;
+}
+
+void spill_matrix_argument(const PPCContext& ctx, uint8_t* base, int first) {
+  for (int k = 0; first + k <= 7; ++k) guest::store_u64(base, home(ctx, k), dword(ctx, base, first, k));
+}
+
+void pass_matrix(PPCContext& ctx, uint8_t* base, const Mat4& m, int first) {
+  for (int k = 0; k < 8; ++k) {
+    const uint64_t hi = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2]);
+    const uint64_t lo = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2 + 1]);
+    const uint64_t value = (hi << 32) | lo;
+    if (first + k <= 7) {
+      reg_slot(ctx, first + k) = value;
+    } else {
+      guest::store_u64(base, home(ctx, k), value);
+    }
+  }
+}
+
+uint32_t gpu_device(const uint8_t* base) { return guest::load_u32(base, kGpuDeviceWord.address); }
+
+void write_vertex_constant(uint8_t* base, uint32_t reg, const Vec4& v) {
+  const uint32_t device = gpu_device(base);
+  store_vec4(base, device + 1792 + 16 * reg, v);
+  guest::store_u64(base, device,
+                   guest::load_u64(base, device) | (0x8000000000000000ull >> (reg / 4)));
+}
+
+void write_pixel_constant(uint8_t* base, uint32_t reg, const Vec4& v) {
+  const uint32_t device = gpu_device(base);
+  store_vec4(base, device + 5888 + 16 * reg, v);
+  guest::store_u64(base, device + 8,
+                   guest::load_u64(base, device + 8) | (0x8000000000000000ull >> (reg / 4)));
+}
+
+void send_vertex_constants(PPCContext& ctx, uint8_t* base, uint32_t first, uint32_t data,
+                           uint32_t count, uint64_t mask) {
+  ctx.r3 = gpu_device(base);
+  ctx.r4 = first;
+  ctx.r5 = data;
+  ctx.r6 = count;
+  ctx.r7 = mask;
+  sub_826FA7D0(ctx, base);
+}
+
+void send_pixel_constants(PPCContext& ctx, uint8_t* base, uint32_t first, uint32_t data,
+                          uint32_t count, uint64_t mask) {
+  ctx.r3 = gpu_device(base);
+  ctx.r4 = first;
+  ctx.r5 = data;
+  ctx.r6 = count;
+  ctx.r7 = mask;
+  sub_826FA8E0(ctx, base);
+}
+
+namespace {
+template <PPCFunc* Setter>
+void send_booleans(PPCContext& ctx, uint8_t* base, uint32_t first, const uint32_t* values,
+                   uint32_t count) {
+  guest::Frame frame(ctx, base, 0x70);
+  const uint32_t array = frame.local(0x50);
+  for (uint32_t i = 0; i < count; ++i) guest::store_u32(base, array + 4 * i, values[i]);
+  ctx.r3 = gpu_device(base);
+  ctx.r4 = first;
+  ctx.r5 = array;
+  ctx.r6 = count;
+  Setter(ctx, base);
+}
+}  // namespace
+
+void send_vertex_booleans(PPCContext& ctx, uint8_t* base, uint32_t first, const uint32_t* values,
+                          uint32_t count) {
+  send_booleans<sub_826FA9F0>(ctx, base, first, values, count);
+}
+void send_pixel_booleans(PPCContext& ctx, uint8_t* base, uint32_t first, const uint32_t* values,
+                         uint32_t count) {
+  send_booleans<sub_826FAA48>(ctx, base, first, values, count);
+}
+
+}  // namespace velra::game::engine

@@ -1,0 +1,26 @@
+// Least forms of routines of the online network layer that the engine's
+// render-target records use; the owner replaces each block.
+#include "guest.h"
+#include "velra_pch.h"
+
+// ---- sub_8252C498: destroy a list object (interim). r3 = list {+4 sentinel,
+// +8 count}: frees every node and then the sentinel, and stores 0 at +4.
+PPC_FUNC_IMPL(__imp__sub_8252C498) {
+  const uint32_t list = static_cast<uint32_t>(ctx.r3);
+  const uint32_t sentinel = guest::load_u32(base, list + 4);
+  if (sentinel == 0) return;
+  uint32_t node = guest::load_u32(base, sentinel);
+  guest::store_u32(base, sentinel, sentinel);
+  guest::store_u32(base, sentinel + 4, sentinel);
+  guest::store_u32(base, list + 8, 0);
+  while (node != sentinel && node != 0) {
+    const uint32_t next = guest::load_u32(base, node);
+    ctx.r3 = node;
+    sub_829EE200(ctx, base);
+    node = next;
+  }
+  ctx.r3 = sentinel;
+  sub_829EE200(ctx, base);
+  guest::store_u32(base, list + 4, 0);
+  ctx.r3 = list;
+}

@@ -1,0 +1,85 @@
+// Least forms of Direct3D runtime routines that the engine's shader-state
+// code calls before the platform library has them. Each keeps the state the
+// game reads back in the device record and logs the call; the owner of the
+// platform library replaces each block with the full routine.
+#include "platform/d3d/d3d.h"
+
+namespace {
+
+using namespace velra::platform::d3d;
+
+uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
+
+// Logs {device, first register, count, values...} of a boolean setter.
+void boolean_call(PPCContext& ctx, uint8_t* base, uint32_t address, std::string_view name) {
+  std::vector<uint64_t> args{r32(ctx.r3), r32(ctx.r4), r32(ctx.r6)};
+  const uint32_t count = r32(ctx.r6);
+  for (uint32_t i = 0; i < count && i < 32; ++i) {
+    args.push_back(guest::load_u32(base, r32(ctx.r5) + 4 * i) != 0 ? 1u : 0u);
+  }
+  record_call(address, name, std::move(args));
+}
+
+// Copies count float4 registers into the shadow at `shadow` and ORs the mask
+// into the dirty word. Logged {device, first, data, count, mask}.
+void float_call(PPCContext& ctx, uint8_t* base, uint32_t address, std::string_view name,
+                uint32_t shadow, uint32_t dirty) {
+  const uint32_t device = r32(ctx.r3);
+  const uint32_t first = r32(ctx.r4);
+  const uint32_t data = r32(ctx.r5);
+  const uint32_t count = r32(ctx.r6);
+  if (device != 0 && first + count <= 256) {
+    for (uint32_t i = 0; i < 16 * count; i += 4) {
+      guest::store_u32(base, device + shadow + 16 * first + i, guest::load_u32(base, data + i));
+    }
+    guest::store_u64(base, device + dirty, guest::load_u64(base, device + dirty) | ctx.r7);
+  }
+  record_call(address, name, {device, first, data, count, ctx.r7});
+}
+
+}  // namespace
+
+// ---- Set vertex shader: r3 device, r4 shader object. Logged {device, shader}.
+PPC_FUNC_IMPL(__imp__sub_826FB018) {
+  record_call(0x826FB018, "SetVertexShader", {r32(ctx.r3), r32(ctx.r4)});
+}
+
+// ---- Set pixel shader: r3 device, r4 shader object (0 unbinds).
+PPC_FUNC_IMPL(__imp__sub_826FAC88) {
+  record_call(0x826FAC88, "SetPixelShader", {r32(ctx.r3), r32(ctx.r4)});
+}
+
+// ---- Set vertex boolean constants: r3 device, r4 first, r5 words, r6 count.
+PPC_FUNC_IMPL(__imp__sub_826FA9F0) {
+  boolean_call(ctx, base, 0x826FA9F0, "SetVertexShaderConstantB");
+}
+
+// ---- Set pixel boolean constants: r3 device, r4 first, r5 words, r6 count.
+PPC_FUNC_IMPL(__imp__sub_826FAA48) {
+  boolean_call(ctx, base, 0x826FAA48, "SetPixelShaderConstantB");
+}
+
+// ---- Set vertex float constants: r3 device, r4 first, r5 data, r6 count, r7 dirty mask.
+PPC_FUNC_IMPL(__imp__sub_826FA7D0) {
+  float_call(ctx, base, 0x826FA7D0, "SetVertexShaderConstantF", 1792, 0);
+}
+
+// ---- Set pixel float constants: r3 device, r4 first, r5 data, r6 count, r7 dirty mask.
+PPC_FUNC_IMPL(__imp__sub_826FA8E0) {
+  float_call(ctx, base, 0x826FA8E0, "SetPixelShaderConstantF", 5888, 8);
+}
+
+// ---- Rebase a texture header: r3 header, r4 base, r5 mip base. Adds the bases to
+// the 4 KiB base-address field (fetch word 1) and the mip-address field (word 5),
+// keeping each word's low 12 bits. Logged {header, base, mip base}.
+PPC_FUNC_IMPL(__imp__sub_8286EE18) {
+  const uint32_t header = r32(ctx.r3);
+  auto& texture = guest::at<TextureHeader>(base, header);
+  const uint32_t word1 = texture.fetch[1];
+  texture.fetch[1] = ((word1 & ~0xFFFu) + (r32(ctx.r4) & ~0xFFFu)) | (word1 & 0xFFFu);
+  const uint32_t word5 = texture.fetch[5];
+  if ((word5 & ~0xFFFu) != 0) {
+    texture.fetch[5] = ((word5 & ~0xFFFu) + (r32(ctx.r5) & ~0xFFFu)) | (word5 & 0xFFFu);
+  }
+  record_call(0x8286EE18, "XGOffsetBaseTextureAddress", {header, r32(ctx.r4), r32(ctx.r5)});
+}

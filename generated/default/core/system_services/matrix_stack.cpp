@@ -1,0 +1,178 @@
+// The current matrix 0x834C1230, its stack of saved matrices (header
+// 0x83986368, written once by the game's initialisation) and the operations
+// on it: rotations, transforms of points and directions, and the 3x3 block
+// product the axis rotation uses (scratch 0x834C0E30, rotation rows
+// 0x834C0E70).
+#include <cmath>
+#include <cstring>
+
+#include "core/system_services/system_services.h"
+#include "velra_pch.h"
+
+using namespace velra::game::services;
+
+namespace {
+
+constexpr uint32_t kMatrixBytes = 64;
+
+float f32(uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
+
+void copy_matrix(uint8_t* base, uint32_t dest, uint32_t src) {
+  for (uint32_t i = 0; i < kMatrixBytes; i += 8) guest::store_u64(base, dest + i, guest::load_u64(base, src + i));
+}
+
+// M := R·M for a rotation R built into a stack temporary by builder(angle).
+void rotate_by(PPCContext& ctx, uint8_t* base, uint32_t matrix, PPCFunc* builder, float angle) {
+  guest::Frame frame(ctx, base, 160);
+  const uint32_t temp = frame.local(80);
+  ctx.r3 = temp;
+  ctx.f1 = angle;
+  builder(ctx, base);
+  ctx.r3 = matrix;
+  ctx.r4 = temp;
+  ctx.r5 = matrix;
+  sub_8278DBE0(ctx, base);
+}
+
+void rotate_by_units(PPCContext& ctx, uint8_t* base, PPCFunc* builder) {
+  const uint32_t matrix = r32(ctx.r3);
+  const int32_t units = static_cast<int32_t>(r32(ctx.r4));
+  const float angle = static_cast<float>(static_cast<double>(units)) * f32(base, kAngleUnitToRadians);
+  rotate_by(ctx, base, matrix, builder, angle);
+  ctx.r3 = matrix;
+}
+
+// Transforms (f1, f2, f3) through the current matrix into r7, with a constant
+// fourth float.
+void transform_current(PPCContext& ctx, uint8_t* base, PPCFunc* transform, uint32_t fourth) {
+  const uint32_t dest = r32(ctx.r7);
+  guest::Frame frame(ctx, base, 112);
+  const uint32_t temp = frame.local(80);
+  guest::store_f32(base, temp, static_cast<float>(ctx.f1));
+  guest::store_f32(base, temp + 4, static_cast<float>(ctx.f2));
+  guest::store_f32(base, temp + 8, static_cast<float>(ctx.f3));
+  ctx.r3 = dest;
+  ctx.r4 = temp;
+  ctx.r5 = kCurrentMatrix;
+  transform(ctx, base);
+  guest::store_f32(base, dest + 12, f32(base, fourth));
+}
+
+}  // namespace
+
+// Push: saves the current matrix; r3 = free slots left, -1 when full.
+PPC_FUNC_IMPL(__imp__sub_8262CC10) {
+  auto& header = guest::at<MatrixStackHeader>(base, kMatrixStackHeader);
+  const int32_t depth = header.depth - 1;
+  if (depth < 0) {
+    ctx.r3 = static_cast<uint64_t>(-1);
+    return;
+  }
+  header.depth = depth;
+  copy_matrix(base, header.base + kMatrixBytes * static_cast<uint32_t>(depth), kCurrentMatrix);
+  ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(depth));
+}
+
+// Pop: restores the last saved matrix; r3 = matrices still saved, -1 when
+// nothing was saved.
+PPC_FUNC_IMPL(__imp__sub_8262CC70) {
+  auto& header = guest::at<MatrixStackHeader>(base, kMatrixStackHeader);
+  const int32_t depth = header.depth;
+  const int32_t capacity = static_cast<int32_t>(static_cast<uint32_t>(header.capacity));
+  if (depth == capacity) {
+    ctx.r3 = static_cast<uint64_t>(-1);
+    return;
+  }
+  copy_matrix(base, kCurrentMatrix, header.base + kMatrixBytes * static_cast<uint32_t>(depth));
+  header.depth = depth + 1;
+  ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(capacity - (depth + 1)));
+}
+
+// Rotations of matrix r3 by r4 integer angle units about x, y and z.
+PPC_FUNC_IMPL(__imp__sub_8262C4E0) { rotate_by_units(ctx, base, sub_8278E218); }
+PPC_FUNC_IMPL(__imp__sub_8262C540) { rotate_by_units(ctx, base, sub_8278E4A0); }
+PPC_FUNC_IMPL(__imp__sub_8262C5A0) { rotate_by_units(ctx, base, sub_8278E728); }
+
+// M := R·M, R built from the three floats at r4.
+PPC_FUNC_IMPL(__imp__sub_8262C490) {
+  const uint32_t matrix = r32(ctx.r3);
+  const uint32_t angles = r32(ctx.r4);
+  guest::Frame frame(ctx, base, 160);
+  const uint32_t temp = frame.local(80);
+  ctx.r3 = temp;
+  ctx.f1 = f32(base, angles);
+  ctx.f2 = f32(base, angles + 4);
+  ctx.f3 = f32(base, angles + 8);
+  sub_8278E0F8(ctx, base);
+  ctx.r3 = matrix;
+  ctx.r4 = temp;
+  ctx.r5 = matrix;
+  sub_8278DBE0(ctx, base);
+}
+
+// Rebuilds matrix r3 (0: the current matrix) as Rx(a0)·Ry(a1)·Rz(a2)·Base
+// from the radians at r4.
+PPC_FUNC_IMPL(__imp__sub_8262C9E0) {
+  const uint32_t matrix = r32(ctx.r3) == 0 ? kCurrentMatrix : r32(ctx.r3);
+  const uint32_t angles = r32(ctx.r4);
+  const float a0 = f32(base, angles), a1 = f32(base, angles + 4), a2 = f32(base, angles + 8);
+  copy_matrix(base, matrix, kBaseMatrix);
+  rotate_by(ctx, base, matrix, sub_8278E728, a2);
+  rotate_by(ctx, base, matrix, sub_8278E4A0, a1);
+  rotate_by(ctx, base, matrix, sub_8278E218, a0);
+}
+
+// Rotates the current matrix's 3x3 block about the unit axis r4 by the angle
+// of sine f1 and cosine f2.
+PPC_FUNC_IMPL(__imp__sub_8262C600) {
+  const uint32_t axis = r32(ctx.r4);
+  const float s = static_cast<float>(ctx.f1), c = static_cast<float>(ctx.f2);
+  const float x = f32(base, axis), y = f32(base, axis + 4), z = f32(base, axis + 8);
+  const float k = f32(base, kFloatK), filler = f32(base, kFloatZ);
+  const float zs = z * s, sx = s * x, t = k - c, ys = y * s;
+  const float xt = x * t, yt = y * t, tz = t * z;
+  const float rows[3][4] = {
+      {std::fma(xt, x, c), std::fma(xt, y, zs), std::fma(xt, z, -ys), filler},
+      {std::fma(yt, x, -zs), std::fma(yt, y, c), std::fma(yt, z, sx), filler},
+      {std::fma(tz, x, ys), std::fma(tz, y, -sx), std::fma(tz, z, c), filler},
+  };
+  for (uint32_t i = 0; i < 3; ++i)
+    for (uint32_t j = 0; j < 4; ++j) guest::store_f32(base, kAxisRotationRows + 16 * i + 4 * j, rows[i][j]);
+  ctx.r3 = kCurrentMatrix;
+  ctx.r4 = kCurrentMatrix;
+  ctx.r5 = kAxisRotationRows;
+  sub_8262C358(ctx, base);
+}
+
+// Direction and point transforms of (f1, f2, f3) through the current matrix
+// into the 16 bytes at r7.
+PPC_FUNC_IMPL(__imp__sub_8262C7E0) { transform_current(ctx, base, sub_8278D880, kFloatZ); }
+PPC_FUNC_IMPL(__imp__sub_8262C850) { transform_current(ctx, base, sub_8278D910, kFloatK); }
+
+// Upper-left 3x3 block of B·A into D (r3 = D, r4 = A, r5 = B). With D equal to
+// A or B the rows go through the product scratch, whose whole rows (fourth
+// words included) are then copied to D.
+PPC_FUNC_IMPL(__imp__sub_8262C358) {
+  const uint32_t d = r32(ctx.r3), a = r32(ctx.r4), b = r32(ctx.r5);
+  auto A = [&](uint32_t i, uint32_t j) { return f32(base, a + 16 * i + 4 * j); };
+  auto B = [&](uint32_t i, uint32_t j) { return f32(base, b + 16 * i + 4 * j); };
+  const bool aliased = d == a || d == b;
+  const uint32_t out = aliased ? kProductScratch : d;
+  float rows[3][3];
+  for (uint32_t i = 0; i < 3; ++i) {
+    float t = A(1, 0) * B(i, 1);
+    t = std::fma(B(i, 2), A(2, 0), t);
+    rows[i][0] = std::fma(B(i, 0), A(0, 0), t);
+    t = B(i, 0) * A(0, 1);
+    t = std::fma(B(i, 2), A(2, 1), t);
+    rows[i][1] = std::fma(B(i, 1), A(1, 1), t);
+    t = B(i, 0) * A(0, 2);
+    t = std::fma(B(i, 2), A(2, 2), t);
+    rows[i][2] = std::fma(B(i, 1), A(1, 2), t);
+  }
+  for (uint32_t i = 0; i < 3; ++i)
+    for (uint32_t j = 0; j < 3; ++j) guest::store_f32(base, out + 16 * i + 4 * j, rows[i][j]);
+  if (aliased) {
+    for (uint32_t w = 0; w < 12; ++w) guest::store_u32(base, d + 4 * w, guest::load_u32(base, kProductScratch + 4 * w));
+  }
+}

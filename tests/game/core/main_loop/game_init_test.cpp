@@ -1,0 +1,60 @@
+// The game initialisation over a fixture: gamma components and the two ramp
+// builds, the participant records, the worker events and the frame words.
+#include <set>
+
+#include "main_loop_test.h"
+
+namespace velra::test {
+namespace {
+
+using namespace velra::game;
+
+constexpr uint32_t kDevice = 0x83E00000;
+
+class GameInitTest : public MainLoopTest {};
+
+TEST_F(GameInitTest, InitialisationSetsGammaCastRecordsAndWorkerEvents) {
+  put_f32(kConstOne, 1.5f);
+  put_f32(kConstZero, 0.25f);
+  put_f32(0x823EB940, 1.0f / 255.0f);
+  put_f32(0x821CB190, 1.0f);
+  put_f32(0x823EBB54, 65535.0f);
+  put_u32(kGpuDevicePointer.address, kDevice);
+  put_u32(kCastRecords + 44 * 8 + 40, 0xFFFFFFFF);
+  put_u32(0x834A2C24, 9);  // a fade left over: stopped
+  put_u64(0x834A3920, 77);
+  RunOnGuestThread([&](PPCContext& c, uint8_t* b) { sub_8258DD60(c, b); });
+
+  for (uint32_t a : {0x834A2C20u, 0x834A322Cu, 0x83961314u}) EXPECT_EQ(f32(a), 1.5f) << std::hex << a;
+  for (uint32_t a : {0x834A3230u, 0x834A3238u, 0x834A3240u, 0x834A2C1Cu, 0x83961308u, 0x83961310u}) {
+    EXPECT_EQ(f32(a), 0.25f) << std::hex << a;
+  }
+  EXPECT_EQ(u32(0x834A2C24), 0u);
+  EXPECT_EQ(u32(0x834A323C), 0u);
+  const auto ramps = velra::platform::d3d::CallLog().records("SetGammaRamp");
+  ASSERT_EQ(ramps.size(), 2u) << "built and applied once per component";
+  EXPECT_EQ(ramps[0].args[2], 0x834A2C28u);
+  EXPECT_EQ(u32(kCastRecords + 44 * 8 + 40), 0u) << "all nine records cleared";
+
+  const WorkerSync& w = worker_sync(base);
+  std::set<uint32_t> handles;
+  for (uint32_t i = 0; i < 5; ++i) {
+    EXPECT_NE(w.start[i].get(), 0u);
+    EXPECT_EQ(w.start[i].get(), w.chain_end[i].get()) << "the start event is the first chain end";
+    EXPECT_NE(w.gate[i].get(), 0u);
+    handles.insert(w.start[i]);
+    handles.insert(w.gate[i]);
+    EXPECT_EQ(kernel.WaitForSingleObject(w.gate[i], 0), orun::kStatusSuccess) << "gates begin open";
+    EXPECT_NE(kernel.WaitForSingleObject(w.start[i], 0), orun::kStatusSuccess)
+        << "start events begin unsignalled";
+  }
+  EXPECT_EQ(handles.size(), 10u);
+  EXPECT_EQ(w.closed_gates.get(), 3u);
+  EXPECT_EQ(u32(0x83986368), 0x834C0C30u);
+  EXPECT_EQ(u32(0x8398636C), 8u);
+  EXPECT_EQ(u32(0x83986370), 8u);
+  EXPECT_EQ(u64(0x834A3920), 0u);
+}
+
+}  // namespace
+}  // namespace velra::test

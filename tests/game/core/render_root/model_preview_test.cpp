@@ -1,0 +1,213 @@
+// Model preview drawing: its orbit camera, the model's draw and flush, the
+// animated transform and the restore of the scene camera.
+#include <cmath>
+#include <numbers>
+
+#include "../main_loop/main_loop_test.h"
+#include "core/render_root/render_root.h"
+
+namespace velra::test {
+namespace {
+
+using namespace velra::game;
+
+constexpr uint32_t kRecords = 0x834237A8;
+constexpr uint32_t kSlots = 0x83DC7260;
+constexpr uint32_t kCurrentMatrix = 0x834C1230;
+constexpr float kPi = std::numbers::pi_v<float>;
+
+class ModelPreviewTest : public MainLoopTest {
+ protected:
+  void SetUp() override {
+    MainLoopTest::SetUp();
+    put_u32(kContextDevice, 0x83E00000);
+    put_u32(kGpuDevicePointer.address, 0x83E00000);
+    put_f32(kConstOne, 1.0f);
+    put_f32(0x823EBBA8, 0.25f);           // c1: the offset of the fixed matrix
+    put_f32(0x823EB8F8, kPi / 32768.0f);  // K_yaw
+    put_f32(0x823EBAC8, 100.0f);          // K_ang
+    put_f32(0x82E71AB4, 1.0f);            // aspect constant of the normal display
+    put_f32(0x823EBBCC, 2.0f);
+    put_f32(0x823EBE58, 1.0f);
+    put_f32(0x8228BBA8, 0.1f);  // near
+    put_f32(0x821CE7D4, 50.0f); // far
+    put_f32(0x820021E4, 1.0f);  // w of the translation
+    // Three parameter blocks told apart by their field of view.
+    const uint32_t blocks[3] = {0x82BF5D10, 0x82BF5D30, 0x82BF5D50};
+    for (int i = 0; i < 3; ++i) {
+      put_f32(blocks[i] + 4, 1.0f);   // centre (0, 1, 0, 1)
+      put_f32(blocks[i] + 12, 1.0f);
+      put_f32(blocks[i] + 16, 2.0f);  // distance
+      put_f32(blocks[i] + 20, kPi / 2);  // pitch
+      put_f32(blocks[i] + 24, 0.1f * static_cast<float>(2 * i + 1));
+    }
+    for (uint32_t i = 0; i < 16; ++i) put_u32(kRecords + 680 * i, 0xFFFF);
+    // The scene camera that the preview puts back.
+    for (uint32_t i = 0; i < 16; ++i) {
+      put_f32(kSceneViewMatrix + 4 * i, i % 5 == 0 ? 1.0f : 0.0f);
+      put_f32(kSceneProjectionMatrix + 4 * i, i % 5 == 0 ? 2.0f : 0.0f);
+    }
+    answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
+      if (address == 0x824199B0) {
+        for (int lane = 0; lane < 4; ++lane) eye[lane] = guest::v128_element(c.v[1], lane);
+        for (uint32_t i = 0; i < 16; ++i) guest::store_f32(b, static_cast<uint32_t>(c.r3) + 4 * i, 7.0f);
+      } else if (address == 0x82419DF0) {
+        projection_args = {static_cast<float>(c.f1), static_cast<float>(c.f2),
+                           static_cast<float>(c.f3), static_cast<float>(c.f4)};
+        for (uint32_t i = 0; i < 16; ++i) guest::store_f32(b, static_cast<uint32_t>(c.r3) + 4 * i, 9.0f);
+      } else if (address == 0x8266F6A8) {
+        slot_search = {c.r3, c.r4, c.r5};
+        published_view = guest::load_f32(b, kSlots + 4);
+        published_world = guest::load_f32(b, kSlots + 128);
+        if (loaded) c.r3 = 3;
+      } else if (address == 0x82545A68) {
+        camera_record = static_cast<uint32_t>(c.r3);
+      } else if (address == 0x8248FB60) {
+        executor = {c.r3, c.r4, c.r5, c.r6, guest::load_u64(b, static_cast<uint32_t>(c.r1) + 0x60)};
+        special_during_draw = guest::load_u32(b, 0x83984110);
+      }
+    };
+  }
+  void set_record(uint32_t index, uint32_t model) {
+    const uint32_t r = kRecords + 680 * index;
+    put_u32(r + 0, model);
+    put_u32(r + 4, static_cast<uint32_t>(-16384));  // yaw a quarter turn
+    put_u32(r + 8, 2);                              // counter
+    put_f32(r + 24, 1.0f);                          // value base, rate
+    put_f32(r + 36, 0.5f);
+    put_f32(r + 44, 0.25f);                         // angle base, rate
+    put_f32(r + 48, 0.125f);
+  }
+  void draw(uint32_t index, float width = 640.0f, float height = 480.0f) {
+    ctx.r3 = index;
+    ctx.f1 = width;
+    ctx.f2 = height;
+    sub_82506DC8(ctx, base);
+  }
+
+  bool loaded = false;
+  float eye[4] = {};
+  std::array<float, 4> projection_args{};
+  std::array<uint64_t, 3> slot_search{};
+  float published_view = 0, published_world = 0;
+  uint32_t camera_record = 0;
+  std::array<uint64_t, 5> executor{};
+  uint32_t special_during_draw = 0;
+};
+
+TEST_F(ModelPreviewTest, LoadedModelIsDrawnUnderTheOrbitCameraAndTheSceneCameraReturns) {
+  loaded = true;
+  set_record(0, 7);  // asset 7: the layered material
+  draw(0);
+
+  // Pitch a quarter turn, then yaw a quarter turn: the offset (0, 2, 0) ends on +x.
+  EXPECT_NEAR(eye[0], 2.0f, 1e-5f);
+  EXPECT_NEAR(eye[1], 1.0f, 1e-5f);
+  EXPECT_NEAR(eye[2], 0.0f, 1e-5f);
+  EXPECT_EQ(projection_args[0], 0.1f) << "ids below 312: the first parameter block";
+  EXPECT_EQ(projection_args[1], ((1.0f / 480.0f) * 640.0f) * 1.0f);
+  EXPECT_EQ(projection_args[2], 0.1f);
+  EXPECT_EQ(projection_args[3], 50.0f);
+  EXPECT_EQ(published_view, 7.0f) << "the preview's view is published before the draw";
+  EXPECT_EQ(published_world, 1.0f) << "slot 2 holds the identity";
+  EXPECT_EQ(slot_search, (std::array<uint64_t, 3>{7, 255, 7}));
+  EXPECT_EQ(camera_record, 0x82B9B9F0u);
+  EXPECT_EQ(executor[0], 3u);
+  EXPECT_EQ(executor[1], 3u);
+  EXPECT_EQ(executor[2], 255u);
+  EXPECT_EQ(executor[3], uint64_t{0x3F800000} << 32) << "identity row 0 in r6";
+  EXPECT_EQ(executor[4], uint64_t{0x3F800000}) << "its last doubleword on the stack";
+  EXPECT_EQ(special_during_draw, 1u);
+  EXPECT_EQ(u32(0x82C330E4), 255u);
+  EXPECT_EQ(u32(0x83984110), 0u) << "the special material ends with the draw";
+  EXPECT_GE(position("827571F8"), 0) << "the queue is flushed at once";
+  EXPECT_EQ(bytes(kSlots, 64), bytes(kSceneViewMatrix, 64));
+  EXPECT_EQ(bytes(kSlots + 64, 64), bytes(kSceneProjectionMatrix, 64));
+  EXPECT_EQ(f32(kSlots + 128), 1.0f);
+  EXPECT_EQ(f32(kSlots + 132), 0.0f);
+}
+
+TEST_F(ModelPreviewTest, ModelNotLoadedStillPublishesFlushesAndRestores) {
+  set_record(2, 0x00000050);
+  draw(2);
+  EXPECT_EQ(published_view, 7.0f);
+  EXPECT_EQ(count("82545A68"), 0);
+  EXPECT_EQ(count("8248FB60"), 0);
+  EXPECT_GE(position("827571F8"), 0);
+  EXPECT_EQ(bytes(kSlots, 64), bytes(kSceneViewMatrix, 64));
+}
+
+TEST_F(ModelPreviewTest, OutOfRangeIndexOrEmptyRecordDoesNothing) {
+  set_record(15, 100);
+  put_u32(kRecords + 680 * 3, 0xFFFF);
+  for (uint32_t index : {16u, 3u, 0xFFFFFFFFu}) draw(index);
+  EXPECT_TRUE(marks().empty());
+  EXPECT_EQ(f32(kSlots), 0.0f) << "nothing published";
+  put_f32(kCurrentMatrix, 3.0f);
+  ctx.r3 = 16;
+  sub_82506C60(ctx, base);
+  EXPECT_EQ(f32(kCurrentMatrix), 3.0f);
+  EXPECT_EQ(f32(kRecords + 680 * 15 + 40), 0.0f);
+}
+
+TEST_F(ModelPreviewTest, ModelIdRangesPickBlockCameraAndAnimatedField) {
+  struct Case {
+    uint32_t model;
+    float fov;        // which parameter block
+    uint32_t camera;  // which camera record
+    uint32_t field;   // +20 or +28
+  };
+  const Case cases[] = {{311, 0.1f, 0x82B9B9F0, 20}, {312, 0.3f, 0x82B9B9F0, 20},
+                        {696, 0.5f, 0x82B9BB50, 20}, {704, 0.5f, 0x82B9BB50, 20},
+                        {705, 0.3f, 0x82B9BB50, 20}, {706, 0.3f, 0x82B9B9F0, 28},
+                        {755, 0.3f, 0x82B9B9F0, 28}, {756, 0.3f, 0x82B9B9F0, 20}};
+  loaded = true;
+  for (const Case& k : cases) {
+    set_record(1, k.model);
+    put_f32(kRecords + 680 + 20, 0.0f);
+    put_f32(kRecords + 680 + 28, 0.0f);
+    draw(1);
+    EXPECT_EQ(projection_args[0], k.fov) << k.model;
+    EXPECT_EQ(camera_record, k.camera) << k.model;
+    EXPECT_EQ(f32(kRecords + 680 + k.field), 2.0f) << k.model << ": 1 + 0.5 x 2";
+    EXPECT_EQ(f32(kRecords + 680 + (k.field == 20 ? 28 : 20)), 0.0f) << k.model;
+  }
+}
+
+TEST_F(ModelPreviewTest, AnimatedTransformTurnsAndOffsetsTheCurrentMatrix) {
+  set_record(4, 100);
+  for (uint32_t i = 0; i < 16; ++i) put_f32(kCurrentMatrix + 4 * i, i % 5 == 0 ? 1.0f : 0.0f);
+  ctx.r3 = 4;
+  sub_82506C60(ctx, base);
+  EXPECT_EQ(f32(kRecords + 680 * 4 + 40), 0.5f) << "0.25 + 0.125 x 2";
+  const float row3[4] = {f32(kCurrentMatrix + 48), f32(kCurrentMatrix + 52), f32(kCurrentMatrix + 56),
+                         f32(kCurrentMatrix + 60)};
+  EXPECT_EQ(row3[0], 0.0f);
+  EXPECT_EQ(row3[1], 0.25f);
+  EXPECT_EQ(row3[2], 0.0f);
+  EXPECT_EQ(row3[3], 1.0f);
+  EXPECT_EQ(f32(kCurrentMatrix), 1.0f);
+}
+
+TEST_F(ModelPreviewTest, OnlyRecordZerosCounterAdvancesAndHoldsAtThirty) {
+  set_record(0, 100);
+  set_record(1, 100);
+  put_u32(kRecords + 8, 28);
+  put_u32(kRecords + 12, 1);
+  put_u32(kRecords + 680 + 12, 1);
+  std::vector<uint32_t> counters;
+  for (int i = 0; i < 3; ++i) {
+    draw(0);
+    draw(1);
+    counters.push_back(u32(kRecords + 8));
+  }
+  EXPECT_EQ(counters, (std::vector<uint32_t>{29, 30, 30}));
+  EXPECT_EQ(u32(kRecords + 680 + 8), 2u);
+  put_u32(kRecords + 12, 0);
+  put_u32(kRecords + 8, 5);
+  draw(0);
+  EXPECT_EQ(u32(kRecords + 8), 5u) << "no animate flag, no advance";
+}
+
+}  // namespace
+}  // namespace velra::test

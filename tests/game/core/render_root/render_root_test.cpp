@@ -1,0 +1,216 @@
+// The render root's two step lists, its wait for the worker chains, and the
+// Direct3D calls of its own stages, over a small render-context fixture.
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "../main_loop/main_loop_test.h"
+#include "core/render_root/render_root.h"
+
+namespace velra::test {
+namespace {
+
+using namespace velra::game;
+
+constexpr uint32_t kDevice = 0x83E00000;
+constexpr uint32_t kTarget = 0x83100000;
+constexpr uint32_t kColourSurface = 0x83101000, kDepthSurface = 0x83102000;
+constexpr uint32_t kPresentTexture = 0x83103000, kSceneTextureAddress = 0x83104000;
+constexpr uint32_t kRects = 0x83105000;
+
+class RenderRootTest : public MainLoopTest {
+ protected:
+  void SetUp() override {
+    MainLoopTest::SetUp();
+    put_u32(kContextDevice, kDevice);
+    put_u32(kCurrentTarget, kTarget);
+    put_u32(kTarget + 256, kColourSurface);
+    put_u32(kTarget + 280, kDepthSurface);
+    put_u32(kPresentTextures + 4, kPresentTexture);
+    put_u32(kPresentIndex, 1);
+    put_u32(0x83984988, kSceneTextureAddress);
+    put_u32(kDisplayWidth.address, 1280);
+    put_u32(kDisplayHeight.address, 720);
+    // The context's clear record: two rectangles, colour targets, a colour.
+    put_u32(kClearRecord, 2);
+    put_u32(kClearRects, kRects);
+    put_u32(kClearFlags, 15);
+    put_u32(kClearColour, 0xFF204080);
+    put_f32(kClearDepth, 1.0f);
+    put_u32(kClearStencil, 7);
+    put_f32(0x823E7CE0, 1.0f);  // colour conversion scale and offset: the raw floats
+  }
+
+  // Chain-end events of the five hardware threads, not signalled.
+  void create_chain_ends() {
+    for (uint32_t i = 0; i < 5; ++i) worker_sync(base).chain_end[i] = kernel.CreateEventHandle(false, false);
+  }
+
+  // Runs the render root on a guest thread while a host thread ends the five
+  // worker chains after a while, with a mark just before.
+  void run_root_with_late_chains() {
+    create_chain_ends();
+    std::atomic<bool> running{false};
+    std::thread chains([&] {
+      while (!running) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      mark("chains ended");
+      for (uint32_t i = 0; i < 5; ++i) kernel.SetEvent(worker_sync(base).chain_end[i]);
+    });
+    RunOnGuestThread([&](PPCContext& c, uint8_t* b) {
+      running = true;
+      sub_8258E778(c, b);
+    });
+    chains.join();
+  }
+
+  // The entries of the sequence that are in the expected list, and the
+  // expected entries that the sequence holds at all: equal when the order
+  // holds. Routines that their owners have built since drop out of both.
+  static void expect_order(const std::vector<std::string>& sequence,
+                           const std::vector<std::string>& expected) {
+    const std::set<std::string> wanted(expected.begin(), expected.end());
+    const std::set<std::string> present(sequence.begin(), sequence.end());
+    std::vector<std::string> seen, want;
+    for (const auto& s : sequence) {
+      if (wanted.count(s)) seen.push_back(s);
+    }
+    for (const auto& e : expected) {
+      if (present.count(e)) want.push_back(e);
+    }
+    EXPECT_EQ(seen, want);
+    EXPECT_GE(want.size(), expected.size() / 2) << "most of the steps are visible";
+  }
+};
+
+TEST_F(RenderRootTest, NormalPathRunsItsStagesInOrderAndWaitsForTheChainEnds) {
+  put_u32(0x833B7454, 1);   // race event
+  put_u8(0x83983F32, 1);    // race drawing
+  put_u32(0x83C29A58 + 32, 1);   // online lobby active
+  put_u32(0x83C29A58 + 104, 1);  // pending character
+  put_u32(0x83C29A58 + 108, 2);
+  put_u32(0x833A16E0, 0x11111111);
+  put_u64(kPassStartTick.address, 100);
+
+  run_root_with_late_chains();
+
+  const std::vector<std::string> expected = {
+      "82754BF0", "825C1FC8", "825463F0", "8263C078", "8263C078", "8263C078", "8263C078",
+      "8248D998", "82576548", "82568588", "82577898", "82412EA0", "82412600", "827571F8",
+      "826B2600", "chains ended", "8262D038", "8254B2C8", "82537E70", "8248D538",
+      "8254B718", "826B2890", "8253EE10", "824C4BD0"};
+  expect_order(sequence(), expected);
+  EXPECT_EQ(count("8263C078"), 4) << "four race entries";
+  EXPECT_EQ(u32(0x83C29A58 + 104), 0u);
+  EXPECT_EQ(u32(0x833A16E0), 0u);
+  EXPECT_GT(u64(0x834A3920), 0u) << "ticks from the pass start, taken before the wait";
+  EXPECT_LT(u64(0x834A3920), uint64_t{1} << 62);
+}
+
+TEST_F(RenderRootTest, NormalPathSkipsRaceAndLobbyUnlessAsked) {
+  struct Case {
+    uint32_t event;
+    uint8_t race;
+    uint32_t lobby_index;
+    bool race_runs;
+  };
+  const Case cases[] = {{1, 0, 0, false}, {2, 1, 5, false}, {1, 1, 0xFFFFFFFFu, true}};
+  for (const Case& k : cases) {
+    clear_trace();
+    put_u32(0x833B7454, k.event);
+    put_u8(0x83983F32, k.race);
+    put_u32(0x83C29A58 + 32, 1);
+    put_u32(0x83C29A58 + 104, 1);
+    put_u32(0x83C29A58 + 108, k.lobby_index);
+    run_root_with_late_chains();
+    EXPECT_EQ(count("825463F0") == 1, k.race_runs) << k.event << " " << int(k.race);
+    EXPECT_EQ(count("82576548"), k.lobby_index < 0x80000000u ? 1 : 0)
+        << "a negative character index draws nothing";
+    EXPECT_EQ(u32(0x83C29A58 + 104), 0u) << "the pending flag is cleared all the same";
+  }
+}
+
+TEST_F(RenderRootTest, AlternatePathRendersTwiceWithItsDeviceCallsAndKeepsTheClearRecord) {
+  put_u32(0x8398497C, 1);
+  put_u32(0x833B7454, 1);
+  put_u8(0x83983F32, 1);
+  put_u32(0x83C29A58 + 32, 1);
+  put_u32(0x834A3694 + 632, 1);  // an exposure capture accumulating
+  const auto clear_record = bytes(kClearRecord, 24);
+
+  run_root_with_late_chains();
+
+  const std::vector<std::string> expected = {
+      "82754BF0", "825C1FC8", "827571F8", "82532D30", "8248D998", "827571F8", "8253C5A8",
+      "82532BD8", "D3D:Resolve", "82532BD8", "82536158", "D3D:Clear", "8254DA30",
+      "D3D:SetRenderTarget", "D3D:SetRenderTarget", "D3D:SetRenderTarget",
+      "D3D:SetRenderTarget", "D3D:SetDepthStencilSurface", "8248D998", "827571F8",
+      "8253C5A8", "82532BD8", "D3D:Resolve", "chains ended", "8262D038", "8254B2C8",
+      "82537E70", "8248D538", "8254B718", "8253EE10", "824C4BD0"};
+  expect_order(sequence(), expected);
+  for (const char* absent : {"825463F0", "8263C078", "82576548", "82568588", "82577898",
+                             "82412EA0", "82537F48", "826B2600", "826B2890"}) {
+    EXPECT_EQ(count(absent), 0) << absent;
+  }
+  EXPECT_EQ(bytes(kClearRecord, 24), clear_record);
+
+  const auto resolves = velra::platform::d3d::CallLog().records("Resolve");
+  ASSERT_EQ(resolves.size(), 2u);
+  EXPECT_EQ(resolves[0].args[3], kSceneTextureAddress);
+  EXPECT_EQ(resolves[1].args[3], kPresentTexture);
+  EXPECT_EQ(resolves[0].args[9], 7u) << "the clear stencil in its stack slot";
+  EXPECT_EQ(resolves[0].args[10], 0u);
+  const auto clears = velra::platform::d3d::CallLog().records("Clear");
+  ASSERT_EQ(clears.size(), 1u);
+  EXPECT_EQ(clears[0].args[1], 31u);
+  const uint32_t rect = static_cast<uint32_t>(clears[0].args[2]);
+  EXPECT_EQ(bytes(rect, 16), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 2, 0xD0}));
+  const auto targets = velra::platform::d3d::CallLog().records("SetRenderTarget");
+  ASSERT_EQ(targets.size(), 4u);
+  EXPECT_EQ(targets[0].args[2], kColourSurface);
+  EXPECT_EQ(velra::platform::d3d::CallLog().records("SetDepthStencilSurface")[0].args[1], kDepthSurface);
+  EXPECT_EQ(u32(0x834A3694 + 632), 1u) << "no exposure step on the alternate path";
+}
+
+// The frame-begin set-up of every pass and the end of scene.
+TEST_F(RenderRootTest, FrameBeginClearsAsTheClearRecordSaysAndEndOfSceneResolves) {
+  struct Case {
+    uint32_t rects, count;
+    std::vector<uint32_t> cleared;
+  };
+  const Case cases[] = {{kRects, 2, {kRects, kRects + 16}}, {kRects, 0, {}}, {0, 3, {0}}};
+  for (const Case& k : cases) {
+    velra::platform::d3d::CallLog().clear();
+    put_u32(kClearRects, k.rects);
+    put_u32(kClearRecord, k.count);
+    sub_8258C480(ctx, base);
+    const auto log = velra::platform::d3d::CallLog().records();
+    ASSERT_EQ(log.size(), 5 + k.cleared.size());
+    EXPECT_EQ(log[0].name, "SetRenderTarget");
+    EXPECT_EQ(log[0].args[2], kColourSurface);
+    for (int n = 1; n < 4; ++n) EXPECT_EQ(log[n].args, (std::vector<uint64_t>{kDevice, uint64_t(n), 0}));
+    EXPECT_EQ(log[4].name, "SetDepthStencilSurface");
+    for (size_t i = 0; i < k.cleared.size(); ++i) {
+      EXPECT_EQ(log[5 + i].name, "Clear");
+      EXPECT_EQ(log[5 + i].args[1], 15u);
+      EXPECT_EQ(log[5 + i].args[2], k.cleared[i]);
+      EXPECT_EQ(log[5 + i].args[5], 7u);
+    }
+  }
+
+  velra::platform::d3d::CallLog().clear();
+  put_u32(kTarget + 24, 1);  // pending finish
+  put_u32(kResolveWord, 1);
+  put_u32(0x8398A404, 0x83106000);
+  sub_8258C868(ctx, base);
+  const auto names = d3d_calls();
+  EXPECT_EQ(names, (std::vector<std::string>{"EndScene", "SetRenderTarget", "SetDepthStencilSurface"}));
+  EXPECT_EQ(velra::platform::d3d::CallLog().records("SetRenderTarget")[0].args[2], 0x83106000u);
+  EXPECT_EQ(u32(kTarget + 24), 0u);
+  EXPECT_EQ(u32(0x8398A408), 1u);
+  EXPECT_GE(position("82754E68"), 0);
+}
+
+}  // namespace
+}  // namespace velra::test

@@ -1,0 +1,65 @@
+// The background file job: a file that cannot be opened is reported as a
+// failure by the poll.
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "core/system_services/system_services.h"
+#include "game_test.h"
+#include "orun/kernel/kernel_state.h"
+#include "orun/vfs.h"
+
+namespace velra::test {
+namespace {
+
+using namespace velra::game::services;
+namespace fs = std::filesystem;
+
+constexpr uint32_t kPath = 0x83100000, kData = 0x83110000, kBack = 0x83130000;
+
+class FileJobTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    root_ = fs::temp_directory_path() / ("file_job_" + std::to_string(std::random_device{}()));
+    fs::create_directories(root_ / "game");
+    fs::create_directories(root_ / "cache");
+    orun::vfs::FileSystem::Global().Reset({root_ / "game", root_ / "user", root_ / "cache"});
+    guest::at<FileJob>(base, kFileJob).handle = 0xFFFFFFFFu;
+  }
+  void TearDown() override {
+    orun::vfs::FileSystem::Global().Reset({});
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+    GameTest::TearDown();
+  }
+  // Polls until the job is no longer running; the poll's last result.
+  int32_t finish() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int32_t result = 1;
+    while (result > 0 && std::chrono::steady_clock::now() < deadline) {
+      sub_8262C028(ctx, base);
+      result = static_cast<int32_t>(ctx.r3);
+      if (result > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return result;
+  }
+  void start(uint32_t buffer, uint32_t count, uint32_t access, uint32_t disposition) {
+    ctx.r3 = kFileJob, ctx.r4 = kPath, ctx.r5 = buffer, ctx.r6 = count, ctx.r7 = access,
+    ctx.r8 = disposition;
+    sub_8262BF88(ctx, base);
+  }
+  orun::KernelState kernel{memory};
+  fs::path root_;
+};
+
+TEST_F(FileJobTest, AFileThatCannotBeOpenedIsReportedAsAFailure) {
+  put_string(kPath, "cache:\\missing.bin");
+  start(kBack, 16, 0x80000000, 3);
+  EXPECT_EQ(finish(), -1);
+  EXPECT_EQ(guest::at<FileJob>(base, kFileJob).status.get(), -1);
+}
+
+}  // namespace
+}  // namespace velra::test
