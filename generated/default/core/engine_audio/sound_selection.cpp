@@ -2,6 +2,8 @@
 // and limit, and the locked requests built on the instance selection: stop,
 // stop by bank, fade out, set level, set a cue variable, replace the distance
 // curves, count, and the highest instance limit of a group.
+#include <algorithm>
+
 #include "core/engine_audio/audio_records.h"
 #include "core/engine_audio/sound_instance.h"
 #include "platform/kernel/kernel_exports.h"

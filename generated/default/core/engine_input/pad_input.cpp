@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/unbuilt/unbuilt_routine.h"
 #include "velra_pch.h"
 
 namespace {
@@ -457,6 +456,3 @@ PPC_FUNC_IMPL(__imp__sub_8274B4F8) {
   }
   input.fixed_thresholds = uint8_t{1};
 }
-
-// Vertex-shader constants 80 to 83: not translated yet.
-PPC_FUNC_IMPL(__imp__sub_8274C100) { velra::game::unbuilt_routine(ctx, base, 0x8274C100); }

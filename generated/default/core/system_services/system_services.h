@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "guest.h"
 
@@ -14,6 +15,11 @@ using guest::be;
 using guest::Global;
 
 inline uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
+
+// Copies guest bytes within guest memory (the ranges may overlap).
+inline void copy_guest(uint8_t* base, uint32_t to, uint32_t from, uint32_t size) {
+  if (size != 0) std::memmove(guest::host_ptr(base, to), guest::host_ptr(base, from), size);
+}
 
 // ---- Console language (the game's text language and its copies) ----
 constexpr uint32_t kLanguageByte = 0x82E95C60;        // 0-8
@@ -152,5 +158,178 @@ struct MatrixStackHeader {
   be<int32_t> depth;
 };
 static_assert(sizeof(MatrixStackHeader) == 12);
+
+
+// ---- Content contexts as the storage code sees them ----
+// The engine's content context: a status word of eight 4-bit request states
+// and the platform's bookkeeping of one user's storage requests.
+struct ContentData {
+  be<uint32_t> device_id;
+  be<uint32_t> content_type;
+  be<uint16_t> display_name[128];
+  char file_name[42];
+  uint8_t pad[2];
+};
+static_assert(sizeof(ContentData) == 308);
+static_assert(offsetof(ContentData, file_name) == 264);
+
+struct ContentContextView {
+  be<uint32_t> status;          // 0 closed
+  be<uint32_t> listener;
+  be<uint32_t> user;            // 0-3, 254 any
+  be<int32_t> pane_index;       // +12
+  be<uint32_t> any_user;        // +16
+  be<uint32_t> device_id;       // +20
+  uint8_t overlapped_a[28];     // +24
+  uint8_t overlapped_b[28];     // +52
+  uint8_t overlapped_c[28];     // +80
+  uint8_t pad108[4];
+  be<uint64_t> creator;         // +112
+  be<uint32_t> system_ui;       // +120
+  be<uint32_t> last_result;     // +124
+  ContentData content;          // +128
+  be<uint16_t> device_name[27]; // +436
+  char root_name[14];           // +490
+  be<uint32_t> enum_handle;     // +504
+  uint8_t enum_overlapped[28];  // +508
+  be<uint32_t> enum_returned;   // +536
+  be<uint32_t> enum_busy;       // +540
+};
+static_assert(sizeof(ContentContextView) == 544);
+static_assert(offsetof(ContentContextView, creator) == 112);
+static_assert(offsetof(ContentContextView, device_name) == 436);
+static_assert(offsetof(ContentContextView, enum_handle) == 504);
+static_assert(offsetof(ContentContextView, enum_returned) == 536);
+constexpr uint32_t kEnumerationOp = 504;
+
+// Shifts of the status word's request states.
+enum StatusField : uint32_t {
+  kUserState = 0,
+  kDeviceState = 4,
+  kEnumState = 8,
+  kDeleteState = 12,
+  kOpenState = 16,
+  kCreateState = 20,
+  kThumbnailState = 24,
+  kCreatorState = 28,
+};
+inline uint32_t field(uint32_t status, StatusField shift) { return (status >> shift) & 0xF; }
+inline uint32_t with_field(uint32_t status, StatusField shift, uint32_t value) {
+  return (status & ~(0xFu << shift)) | ((value & 0xF) << shift);
+}
+
+// A system message box request: pressed button, overlapped block, busy word,
+// and (two-button boxes) the button order word copied from the message.
+struct MessageBoxOp {
+  be<uint32_t> pressed;
+  be<uint32_t> pad4;
+  uint8_t overlapped[28];  // +8
+  be<uint32_t> busy;       // +36
+};
+static_assert(sizeof(MessageBoxOp) == 40);
+constexpr uint32_t kBoxNone = 4, kBoxPending = 5, kBoxClosed = 3, kBoxFailed = 6;
+
+// The game-wide storage operation.
+constexpr uint32_t kStorageOperation = 0x82E1D0E8;
+struct StorageOperation {
+  ContentContextView context;
+  MessageBoxOp box_a;          // +544
+  be<uint32_t> order_a;        // +584
+  MessageBoxOp box_b;          // +588
+  be<uint32_t> list_kind;      // +628
+  be<uint32_t> state;          // +632, 7 idle
+  uint8_t pad636[4];
+};
+static_assert(sizeof(StorageOperation) == 640);
+static_assert(offsetof(StorageOperation, order_a) == 584);
+static_assert(offsetof(StorageOperation, state) == 632);
+constexpr uint32_t kStorageIdle = 7;
+
+constexpr uint32_t kSystemListManager = 0x82E1CF90;
+struct SystemListManager {
+  be<uint32_t> context;
+  be<uint32_t> count;
+  be<uint32_t> content_type;
+  be<uint32_t> flag;
+};
+static_assert(sizeof(SystemListManager) == 16);
+
+constexpr uint32_t kContentList = 0x83296DB8;  // 512 ContentData records
+constexpr uint32_t kContentListCapacity = 512;
+constexpr uint32_t kTwoButtonMessages = 0x82D9C1BC;
+constexpr uint32_t kOneButtonMessages = 0x82D9C234;
+constexpr uint32_t kExtensionTable = 0x82D9CAD4;
+constexpr uint32_t kSigninJobTable = 0x822A3634;
+constexpr uint32_t kDeviceJobTable = 0x822A3638;
+
+// Busy counter of work in flight and its flag.
+constexpr uint32_t kBusyCounter = 0x83D9F90C;
+constexpr uint32_t kBusyFlag = 0x83CAF8A4;
+void raise_busy(uint8_t* base);
+void release_busy(uint8_t* base);
+
+// Result codes kept by the storage code.
+constexpr uint32_t kResultDamaged = 0x80070570u;
+constexpr uint32_t kResultCancelled = 1223;
+constexpr uint32_t kResultSignedOut = 1245;
+constexpr uint32_t kResultDeviceRemoved = 1167;
+
+// ---- Per-user save contexts ----
+constexpr uint32_t kSaveContextBase = 0x82E1D368;
+constexpr uint32_t kSaveContextBytes = 1296;
+inline uint32_t save_context_address(uint32_t player, uint32_t kind) {
+  return kSaveContextBase + (4 * kind + player) * kSaveContextBytes;
+}
+struct SaveContext {
+  ContentContextView context;
+  be<uint32_t> signin_asked;      // +544
+  be<uint32_t> device_confirmed;  // +548
+  be<uint32_t> device_asked;      // +552
+  be<uint32_t> primary_player;    // +556
+  be<int32_t> files_found;        // +560
+  MessageBoxOp question;          // +564
+  be<uint32_t> question_order;    // +604
+  MessageBoxOp notice;            // +608
+  ContentData copy_a;             // +648
+  ContentData copy_b;             // +956
+  be<uint32_t> copy_a_address;    // +1264
+  be<uint32_t> copy_b_address;    // +1268
+  be<uint32_t> copy_in_use;       // +1272
+  be<uint32_t> kind_word;         // +1276
+  be<uint32_t> thumbnail;         // +1280
+  uint8_t warning;                // +1284
+  uint8_t pad1285[3];
+  be<uint32_t> state;             // +1288, 6 idle
+  uint8_t pad1292[4];
+};
+static_assert(sizeof(SaveContext) == kSaveContextBytes);
+static_assert(offsetof(SaveContext, question) == 564);
+static_assert(offsetof(SaveContext, copy_a) == 648);
+static_assert(offsetof(SaveContext, copy_b) == 956);
+static_assert(offsetof(SaveContext, warning) == 1284);
+static_assert(offsetof(SaveContext, state) == 1288);
+constexpr uint32_t kSaveContextIdle = 6;
+
+constexpr uint32_t kSaveListManager = 0x82E1CFA0;
+struct SaveListManager {
+  be<uint32_t> context;
+  be<uint32_t> count;
+  ContentData last_match;      // +8
+  be<uint32_t> content_type;   // +316
+  be<uint32_t> flag;           // +320
+  be<uint32_t> item_count;     // +324
+};
+static_assert(sizeof(SaveListManager) == 328);
+
+constexpr uint32_t kFileANames = 0x82E1CD48;
+constexpr uint32_t kFileBNames = 0x82E1CD50;
+constexpr uint32_t kFilePrefixes = 0x82E1CD58;
+constexpr uint32_t kRootNames = 0x82E1CD60;
+inline uint32_t root_name_slot(uint32_t player, uint32_t kind) { return kRootNames + 4 * (4 * kind + player); }
+constexpr uint32_t kCharacterImages = 0x82E71890;
+constexpr uint32_t kKindImage = 0x82E718B8;
+constexpr uint32_t kDisplayNames = 0x82E71880;
+constexpr uint32_t kPlayerTextFormat = 0x822A362C;
+constexpr uint32_t kCopySelector = 0x83296DB4;
 
 }  // namespace velra::game::services

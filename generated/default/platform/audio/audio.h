@@ -36,11 +36,14 @@ struct VoiceInfo {
   std::vector<Send> sends;
 };
 
-// Record of a created voice: a marker word and its index in the store.
+// Record of a created voice: the class-table word (0 here: the library's
+// voice methods are not part of this layer, so a call through it is reported
+// as unresolved and does nothing), a marker word and its index in the store.
 struct VoiceRecord {
+  guest::be<uint32_t> vtable;
   guest::be<uint32_t> marker;
   guest::be<uint32_t> index;
-  uint8_t reserved[8];
+  uint8_t reserved[4];
 };
 static_assert(sizeof(VoiceRecord) == 16);
 constexpr uint32_t kVoiceMarker = 0x564F4943;  // "VOIC"

@@ -11,7 +11,16 @@ using namespace velra::game;
 
 constexpr uint32_t kDevice = 0x83E00000;
 
-class GameInitTest : public MainLoopTest {};
+class GameInitTest : public MainLoopTest {
+ protected:
+  void SetUp() override {
+    MainLoopTest::SetUp();
+    // The guest C runtime keeps the place of its heap for the whole process
+    // (at the bottom of the virtual window when an earlier test made it);
+    // keep that window for it so that this test's thread stack lands above.
+    kernel.AllocateVirtual(0x40000000, 0x10000000, orun::kMemReserve, orun::kPageReadWrite);
+  }
+};
 
 TEST_F(GameInitTest, InitialisationSetsGammaCastRecordsAndWorkerEvents) {
   put_f32(kConstOne, 1.5f);
@@ -23,6 +32,10 @@ TEST_F(GameInitTest, InitialisationSetsGammaCastRecordsAndWorkerEvents) {
   put_u32(kCastRecords + 44 * 8 + 40, 0xFFFFFFFF);
   put_u32(0x834A2C24, 9);  // a fade left over: stopped
   put_u64(0x834A3920, 77);
+  // The render queue's entry pool exists already: the initialisation keeps it
+  // and allocates nothing from the guest heap.
+  put_u32(0x83DC880C, 0x83120000);
+  put_u32(0x83DC8810, 64);
   RunOnGuestThread([&](PPCContext& c, uint8_t* b) { sub_8258DD60(c, b); });
 
   for (uint32_t a : {0x834A2C20u, 0x834A322Cu, 0x83961314u}) EXPECT_EQ(f32(a), 1.5f) << std::hex << a;
@@ -54,6 +67,9 @@ TEST_F(GameInitTest, InitialisationSetsGammaCastRecordsAndWorkerEvents) {
   EXPECT_EQ(u32(0x8398636C), 8u);
   EXPECT_EQ(u32(0x83986370), 8u);
   EXPECT_EQ(u64(0x834A3920), 0u);
+  EXPECT_EQ(u32(0x83DC8810), 64u);
+  EXPECT_EQ(u32(kRenderQueue + 148), 0x83120000u);
+  EXPECT_EQ(u32(kRenderQueue + 160), 0x83120000u);
 }
 
 }  // namespace

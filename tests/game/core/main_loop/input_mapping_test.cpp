@@ -1,4 +1,7 @@
 // Pad mapping into the participant records and the menus' direction tests.
+#include <bit>
+#include <cmath>
+
 #include "game_test.h"
 #include "velra_pch.h"
 
@@ -91,6 +94,27 @@ TEST_F(InputMappingTest, InputKindOfAUser) {
     sub_8258D618(ctx, base);
     EXPECT_EQ(static_cast<int64_t>(ctx.r3), c.expected) << "user 5 reads the active user";
     put_u32(0x83DC8604, 0);
+  }
+}
+
+TEST_F(InputMappingTest, ProjectionScaleFromTheFieldOfViewKeepsBothCopies) {
+  put_f32(0x820BD90C, 0.5f);    // K1
+  put_f32(0x821CE4C8, 100.0f);  // K2
+  struct Case {
+    uint32_t fov_bits;
+    uint32_t scale;
+  };
+  const float tangent = static_cast<float>(std::tan(static_cast<double>(0.5f)));
+  const Case cases[] = {
+      {std::bit_cast<uint32_t>(1.0f), static_cast<uint32_t>(static_cast<int64_t>((100.0f / tangent) * 0.5f))},
+      {0x7FC00000u, 0u},  // NaN: the most negative 64-bit value, whose low word is 0
+  };
+  for (const Case& k : cases) {
+    put_u32(0x839BC2C0, k.fov_bits);
+    sub_8258DCC0(ctx, base);
+    EXPECT_EQ(ctx.r3, k.scale);
+    EXPECT_EQ(u32(0x834A369C), k.scale);
+    EXPECT_EQ(u32(0x834A3908), k.fov_bits);
   }
 }
 

@@ -60,10 +60,20 @@ class RenderRootTest : public MainLoopTest {
     });
     RunOnGuestThread([&](PPCContext& c, uint8_t* b) {
       running = true;
+      tick_before = read_tick(c, b);
       sub_8258E778(c, b);
+      tick_after = read_tick(c, b);
     });
     chains.join();
   }
+
+  static uint64_t read_tick(PPCContext& c, uint8_t* b) {
+    guest::Frame frame(c, b, 0x70);
+    c.r3 = frame.local(0x50);
+    sub_82782470(c, b);
+    return guest::load_u64(b, frame.local(0x50));
+  }
+  uint64_t tick_before = 0, tick_after = 0;
 
   // The entries of the sequence that are in the expected list, and the
   // expected entries that the sequence holds at all: equal when the order
@@ -91,7 +101,7 @@ TEST_F(RenderRootTest, NormalPathRunsItsStagesInOrderAndWaitsForTheChainEnds) {
   put_u32(0x83C29A58 + 104, 1);  // pending character
   put_u32(0x83C29A58 + 108, 2);
   put_u32(0x833A16E0, 0x11111111);
-  put_u64(kPassStartTick.address, 100);
+  put_u64(kPassStartTick.address, 0);
 
   run_root_with_late_chains();
 
@@ -104,8 +114,9 @@ TEST_F(RenderRootTest, NormalPathRunsItsStagesInOrderAndWaitsForTheChainEnds) {
   EXPECT_EQ(count("8263C078"), 4) << "four race entries";
   EXPECT_EQ(u32(0x83C29A58 + 104), 0u);
   EXPECT_EQ(u32(0x833A16E0), 0u);
-  EXPECT_GT(u64(0x834A3920), 0u) << "ticks from the pass start, taken before the wait";
-  EXPECT_LT(u64(0x834A3920), uint64_t{1} << 62);
+  // Ticks from the pass start (0 here) to a moment inside the root.
+  EXPECT_GE(u64(0x834A3920), tick_before);
+  EXPECT_LE(u64(0x834A3920), tick_after);
 }
 
 TEST_F(RenderRootTest, NormalPathSkipsRaceAndLobbyUnlessAsked) {

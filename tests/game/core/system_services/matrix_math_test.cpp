@@ -1,6 +1,7 @@
 // Matrix stack, current-matrix operations and the shared rotation math,
 // against host references. Image constants are placed by the tests.
 #include <cmath>
+#include <numbers>
 
 #include "core/system_services/system_services.h"
 #include "game_test.h"
@@ -22,11 +23,11 @@ class MatrixMathTest : public GameTest {
     put_u32(kMatrixStackHeader + 8, 8);
     put_f32(kFloatK, 1.0f);
     put_f32(kFloatZ, 0.0f);
-    put_f32(kAngleUnitToRadians, static_cast<float>(M_PI / 32768.0));
+    put_f32(kAngleUnitToRadians, static_cast<float>(std::numbers::pi / 32768.0));
     put_f32(0x823EBB2C, 1e-5f);
     put_f32(0x821CE4A4, 2.0f);
-    put_f32(0x823EB94C, static_cast<float>(32768.0 / M_PI));
-    put_f32(0x823EBD88, static_cast<float>(32768.0 / M_PI));
+    put_f32(0x823EB94C, static_cast<float>(32768.0 / std::numbers::pi));
+    put_f32(0x823EBD88, static_cast<float>(32768.0 / std::numbers::pi));
     put_matrix(kBaseMatrix, identity());
   }
   using M = std::array<float, 16>;
@@ -73,7 +74,7 @@ TEST_F(MatrixMathTest, EightPushesAndPopsRestoreInReverseOrder) {
 TEST_F(MatrixMathTest, IntegerRotationsAndTheAngleBuilder) {
   const M start = {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 10, 0, 1, 1, 1, 1};
   const int32_t units = 8192;  // a quarter of a half turn
-  const float angle = float(units) * float(M_PI / 32768.0);
+  const float angle = float(units) * float(std::numbers::pi / 32768.0);
   struct Case { PPCFunc* fn; M (*r)(float); } cases[] = {
       {sub_8262C4E0, rx}, {sub_8262C540, ry}, {sub_8262C5A0, rz}};
   for (const auto& c : cases) {
@@ -137,11 +138,11 @@ TEST_F(MatrixMathTest, SineCosineOverATableOfAngles) {
   for (int32_t u : units) {
     ctx.r3 = static_cast<uint32_t>(u), ctx.r4 = kOut, ctx.r5 = kOut + 4;
     sub_8262C1B8(ctx, base);
-    const float theta = float(double(u)) * float(M_PI / 32768.0);
+    const float theta = float(double(u)) * float(std::numbers::pi / 32768.0);
     EXPECT_EQ(f32(kOut), static_cast<float>(std::sin(double(theta)))) << u;
     EXPECT_EQ(f32(kOut + 4), static_cast<float>(std::cos(double(theta)))) << u;
   }
-  ctx.f1 = M_PI / 2, ctx.r4 = kOut, ctx.r5 = kOut + 4;
+  ctx.f1 = std::numbers::pi / 2, ctx.r4 = kOut, ctx.r5 = kOut + 4;
   sub_8262C240(ctx, base);
   EXPECT_EQ(f32(kOut), 1.0f);
 }

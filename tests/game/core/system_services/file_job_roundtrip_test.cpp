@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kPath = 0x83100000, kData = 0x83110000, kBack = 0x83130000;
 
-class FileJobTest : public GameTest {
+class FileJobRoundTripTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
@@ -26,6 +26,11 @@ class FileJobTest : public GameTest {
     fs::create_directories(root_ / "game");
     fs::create_directories(root_ / "cache");
     orun::vfs::FileSystem::Global().Reset({root_ / "game", root_ / "user", root_ / "cache"});
+    // The roots only name the folders: "cache:" exists once the utility drive
+    // is mounted, as the game's start-up does.
+    ctx.r3 = 0, ctx.r4 = 0x4000, ctx.r5 = 0;
+    sub_82783CC8(ctx, base);
+    ASSERT_EQ(ctx.r3, 0u);
     guest::at<FileJob>(base, kFileJob).handle = 0xFFFFFFFFu;
   }
   void TearDown() override {
@@ -54,7 +59,7 @@ class FileJobTest : public GameTest {
   fs::path root_;
 };
 
-TEST_F(FileJobTest, WritesAFileAndReadsItBackByteForByte) {
+TEST_F(FileJobRoundTripTest, WritesAFileAndReadsItBackByteForByte) {
   put_string(kPath, "cache:\\save.bin");
   for (uint32_t i = 0; i < 51200; ++i) put_u8(kData + i, static_cast<uint8_t>(i * 13 + 5));
   start(kData, 51200, 0x40000000, 2);
@@ -72,7 +77,7 @@ TEST_F(FileJobTest, WritesAFileAndReadsItBackByteForByte) {
   EXPECT_EQ(fs::file_size(root_ / "cache" / "save.bin"), 0u);
 }
 
-TEST_F(FileJobTest, AFileThatCannotBeOpenedIsReportedAsAFailure) {
+TEST_F(FileJobRoundTripTest, AFileThatCannotBeOpenedIsReportedAsAFailure) {
   put_string(kPath, "cache:\\missing.bin");
   start(kBack, 16, 0x80000000, 3);
   EXPECT_EQ(finish(), -1);

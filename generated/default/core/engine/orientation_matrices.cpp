@@ -1,0 +1,204 @@
+// Orientation matrices of the engine library: an object at a point facing a
+// target, the rotation that turns one direction into another, and the blend
+// of one orientation toward another. Vector-unit routines: vectors arrive in
+// v1/v2 with (x, y, z, w) in memory order; matrices are four rows of four
+// big-endian floats for row vectors. Fused multiply-adds of the vector unit
+// are std::fma; the estimate instructions give the exact reciprocal (square
+// root) and the routines apply their own refinement steps to it.
+#include <cmath>
+#include <cstring>
+
+#include "core/engine/shader_state.h"
+
+using namespace velra::game::engine;
+
+namespace {
+
+constexpr uint32_t kUnit = 0x82063DE0;       // K
+constexpr uint32_t kZero = 0x823E9434;       // Z
+constexpr uint32_t kHalf = 0x820BD90C;       // H
+constexpr uint32_t kTurnThreshold = 0x823EBBF0;
+constexpr uint32_t kDotBias = 0x823E9600;    // C
+constexpr uint32_t kFallbackDiagonal = 0x823E95F0;  // G
+constexpr uint32_t kTurnRow3 = 0x823E9610;
+constexpr uint32_t kAxisRotation = 0x8242CAB0;
+constexpr uint32_t kMatrixBytes = 64;
+
+float fl(float v) { return guest::flush_denormal(v); }
+
+Vec4 yzx(const Vec4& v) { return {v[1], v[2], v[0], v[3]}; }
+Vec4 zxy(const Vec4& v) { return {v[2], v[0], v[1], v[3]}; }
+
+// -(a ∘ b - c), fused, lane by lane.
+Vec4 neg_msub(const Vec4& a, const Vec4& b, const Vec4& c) {
+  Vec4 r;
+  for (int i = 0; i < 4; ++i) r[i] = fl(-std::fma(a[i], b[i], -c[i]));
+  return r;
+}
+Vec4 mul(const Vec4& a, const Vec4& b) {
+  Vec4 r;
+  for (int i = 0; i < 4; ++i) r[i] = fl(a[i] * b[i]);
+  return r;
+}
+// -(a × b) lanes in the vector unit's order: -(a.yzx ∘ b.zxy - a.zxy ∘ b.yzx).
+Vec4 cross_neg(const Vec4& a, const Vec4& b) { return neg_msub(yzx(a), zxy(b), mul(zxy(a), yzx(b))); }
+float dot3(const Vec4& a, const Vec4& b) {
+  return fl(fl(fl(a[0] * b[0]) + fl(a[1] * b[1])) + fl(a[2] * b[2]));
+}
+
+// Refined reciprocal square root: a = n/2, d = a·e² − 1/2, rs = e − e·d.
+float refined_rsqrt(float n) {
+  const float e = fl(1.0f / std::sqrt(n));
+  const float a = fl(0.5f * n);
+  const float b = fl(e * e);
+  const float d = fl(std::fma(a, b, -0.5f));
+  return fl(std::fma(-e, d, e));
+}
+// Refined reciprocal: two steps S = e − e·(e·x − 1); the estimate where the
+// refinement is not a number.
+float refined_reciprocal(float x) {
+  const float e = fl(1.0f / x);
+  const float s = fl(std::fma(e, fl(std::fma(-e, x, 1.0f)), e));
+  const float f = fl(std::fma(s, fl(std::fma(-x, s, 1.0f)), s));
+  return std::isnan(s) ? e : f;
+}
+
+// Row scaled by the refined reciprocal square root of n, or all n when n is 0.
+Vec4 normalised(const Vec4& v, float n) {
+  if (n == 0.0f) return {n, n, n, n};
+  const float rs = refined_rsqrt(n);
+  return {fl(v[0] * rs), fl(v[1] * rs), fl(v[2] * rs), fl(v[3] * rs)};
+}
+
+// Row i of a × b, accumulated as the vector unit does: a[i][0]·b0, then
+// fused adds of a[i][k]·bk.
+Vec4 product_row(const Mat4& a, const Mat4& b, int i) {
+  Vec4 r;
+  for (int j = 0; j < 4; ++j) {
+    float acc = fl(a.m[i][0] * b.m[0][j]);
+    for (int k = 1; k < 4; ++k) acc = fl(std::fma(a.m[i][k], b.m[k][j], acc));
+    r[j] = acc;
+  }
+  return r;
+}
+
+// Copies a stack temporary to the destination, 64 bytes.
+void copy_matrix(uint8_t* base, uint32_t dest, uint32_t source) {
+  uint8_t bytes[kMatrixBytes];
+  guest::copy_from_guest(base, source, bytes, kMatrixBytes);
+  guest::copy_to_guest(base, dest, bytes, kMatrixBytes);
+}
+
+}  // namespace
+
+// Facing matrix: r3 = D, v1 = target, v2 = position. Row 2 points from the
+// position at the target, row 0 is up × row 2, row 1 = row 2 × row 0, row 3
+// the position; zero vectors replace rows whose length is 0.
+PPC_FUNC_IMPL(__imp__sub_82742AF8) {
+  const uint32_t d = r32(ctx.r3);
+  const float k = image_float(base, kUnit), z = image_float(base, kZero);
+  const Vec4 target = vreg(ctx, 1), position = vreg(ctx, 2);
+  Vec4 f;
+  for (int i = 0; i < 4; ++i) f[i] = fl(target[i] - position[i]);
+  store_vec4(base, d + 32, f);
+  guest::store_f32(base, d + 44, z);
+  f = load_vec4(base, d + 32);
+  f = normalised(f, dot3(f, f));
+  store_vec4(base, d + 32, f);
+  store_vec4(base, d + 48, position);
+  guest::store_f32(base, d + 60, k);
+  const Vec4 up{z, k, z, z};
+  const Vec4 r = cross_neg(f, up);
+  store_vec4(base, d + 0, r);
+  guest::store_f32(base, d + 12, z);
+  Vec4 row0 = load_vec4(base, d + 0);
+  row0 = normalised(row0, dot3(row0, row0));
+  store_vec4(base, d + 0, row0);
+  store_vec4(base, d + 16, cross_neg(row0, f));
+  guest::store_f32(base, d + 28, z);
+}
+
+// Turn rotation: r3 = D, v1 = direction a, v2 = direction b (unit length).
+// The rotation turning a into b, or the image's fallback diagonal when the
+// directions are (nearly) opposite.
+PPC_FUNC_IMPL(__imp__sub_82742C08) {
+  const uint32_t d = r32(ctx.r3);
+  const Vec4 a = vreg(ctx, 1), b = vreg(ctx, 2);
+  const float e = dot3(a, b);
+  const Vec4 bias = load_vec4(base, kDotBias);
+  guest::Frame frame(ctx, base, 160);
+  const uint32_t temp = frame.local(80);
+  Vec4 rows[4];
+  if (fl(e + bias[0]) > image_float(base, kTurnThreshold)) {
+    const Vec4 c = cross_neg(b, a);
+    Vec4 h;
+    for (int j = 0; j < 4; ++j) h[j] = refined_reciprocal(fl(e + bias[j]));
+    const Vec4 cc = mul(c, c), q = mul(c, zxy(c));
+    const float z = image_float(base, kZero);
+    const Vec4 p[3] = {{cc[0], q[1], q[0], cc[3]}, {q[1], cc[1], q[2], cc[3]}, {q[0], q[2], cc[2], cc[3]}};
+    const Vec4 b_rows[3] = {{e, c[2], -c[1], z}, {-c[2], e, c[0], z}, {c[1], -c[0], e, z}};
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 4; ++j) rows[i][j] = fl(std::fma(h[j], p[i][j], b_rows[i][j]));
+    }
+    rows[3] = load_vec4(base, kTurnRow3);
+  } else {
+    const Vec4 g = load_vec4(base, kFallbackDiagonal);
+    rows[0] = {g[0], 0.0f, 0.0f, 0.0f};
+    rows[1] = {0.0f, g[1], 0.0f, 0.0f};
+    rows[2] = {0.0f, 0.0f, g[2], 0.0f};
+    rows[3] = {0.0f, 0.0f, 0.0f, 1.0f};
+  }
+  for (int i = 0; i < 4; ++i) store_vec4(base, temp + 16 * i, rows[i]);
+  copy_matrix(base, d, temp);
+}
+
+// Orientation blend: r3 = D, matrix A by value (r4..r10 and the caller's
+// r1 + 88), matrix B by value at the caller's r1 + 96, f1 = t. D = A · R,
+// where R turns by t times the angle of the rotation from A to B about its
+// axis. Equal rotations (no axis) blend to A itself.
+PPC_FUNC_IMPL(__imp__sub_82742F10) {
+  const uint32_t d = r32(ctx.r3);
+  const uint32_t caller_sp = r32(ctx.r1);
+  const float t = static_cast<float>(ctx.f1);
+  const uint64_t words[7] = {ctx.r4, ctx.r5, ctx.r6, ctx.r7, ctx.r8, ctx.r9, ctx.r10};
+  for (uint32_t i = 0; i < 7; ++i) guest::store_u64(base, caller_sp + 32 + 8 * i, words[i]);
+  const Mat4 a = load_mat4(base, caller_sp + 32);
+  const Mat4 b = load_mat4(base, caller_sp + 96);
+  const float k = image_float(base, kUnit), z = image_float(base, kZero);
+  const float half = image_float(base, kHalf);
+
+  float p[3][3];
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      float acc = fl(a.m[0][i] * b.m[0][j]);
+      for (int r = 1; r < 4; ++r) acc = fl(std::fma(a.m[r][i], b.m[r][j], acc));
+      p[i][j] = acc;
+    }
+  }
+  const Vec4 v{fl(p[1][2] - p[2][1]), fl(p[2][0] - p[0][2]), fl(p[0][1] - p[1][0]), z};
+  const float trace = fl(p[2][2] + fl(p[0][0] + p[1][1]));
+  const float c = fl(half * fl(trace - k));
+  const float n = dot3(v, v);
+  Vec4 axis{0.0f, 0.0f, 0.0f, 0.0f};
+  float s = 0.0f;
+  if (n != 0.0f) {
+    const float rs = refined_rsqrt(n);
+    axis = {fl(v[0] * rs), fl(v[1] * rs), fl(v[2] * rs), fl(v[3] * rs)};
+    s = fl(half * fl(k / rs));
+  }
+
+  guest::Frame frame(ctx, base, 320);
+  const uint32_t rotation = frame.local(96), copy = frame.local(160), product = frame.local(224);
+  ctx.f1 = s;
+  ctx.f2 = c;
+  sub_829ECD18(ctx, base);
+  const float angle = static_cast<float>(ctx.f1);
+  ctx.r3 = rotation;
+  set_vreg(ctx, 1, axis);
+  ctx.f1 = static_cast<float>(angle * t);
+  guest::call_indirect(ctx, base, kAxisRotation);
+  copy_matrix(base, copy, rotation);
+  const Mat4 r = load_mat4(base, copy);
+  for (int i = 0; i < 4; ++i) store_vec4(base, product + 16 * i, product_row(a, r, i));
+  copy_matrix(base, d, product);
+}

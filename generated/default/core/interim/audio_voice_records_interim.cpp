@@ -1,0 +1,72 @@
+// Interim forms of the audio layer's voice-record routines (construction and
+// reset of cue instances) that the engine's sound instance list needs before
+// the voice records are translated. Each block is removed by the owner of the
+// voice records when the routine is built there.
+#include "core/unbuilt/unbuilt_routine.h"
+#include "guest.h"
+#include "velra_pch.h"
+
+namespace {
+constexpr uint32_t kRestLevel = 0x823E9434;
+constexpr uint32_t kFullLevel = 0x82063DE0;
+constexpr uint32_t kSoundInstanceClass = 0x823E9754;
+uint32_t r32(uint64_t v) { return static_cast<uint32_t>(v); }
+void zero(uint8_t* base, uint32_t at, uint32_t bytes) {
+  for (uint32_t i = 0; i < bytes; i += 4) guest::store_u32(base, at + i, 0);
+}
+}  // namespace
+
+// ---- sub_827551D8 (cue instance base initialisation) ----
+PPC_FUNC_IMPL(__imp__sub_827551D8) {
+  const uint32_t r = r32(ctx.r3);
+  const uint32_t rest = guest::load_u32(base, kRestLevel);
+  guest::store_u32(base, r + 16, 0xFFFFFFFF);
+  guest::store_u32(base, r + 20, 0);
+  guest::store_u32(base, r + 24, 0xFFFFFFFF);
+  guest::store_u32(base, r + 28, 1);
+  guest::store_u32(base, r + 32, rest);
+  guest::store_u32(base, r + 36, rest);
+  guest::store_u32(base, r + 40, 0);
+  zero(base, r + 404, 8);
+  zero(base, r + 496, 8);
+  guest::store_u32(base, r + 504, 1);
+  zero(base, r + 508, 8);
+  for (uint32_t i = 0; i < 12; ++i) guest::store_f32(base, r + 516 + 4 * i, 1.0f);
+  guest::store_u32(base, r + 564, guest::load_u32(base, kFullLevel));
+  zero(base, r + 568, 24);
+  zero(base, r + 952, 8);
+}
+
+// ---- sub_82756D88 (positional parameter initialisation): not translated ----
+PPC_FUNC_IMPL(__imp__sub_82756D88) { velra::game::unbuilt_routine(ctx, base, 0x82756D88); }
+
+// ---- sub_827569E0 (cue instance reset) ----
+PPC_FUNC_IMPL(__imp__sub_827569E0) {
+  const uint32_t r = r32(ctx.r3);
+  guest::Frame frame(ctx, base, 96);
+  sub_827551D8(ctx, base);
+  zero(base, r + 960, 32);  // +960 to +988
+  zero(base, r + 1000, 12);
+  guest::store_u32(base, r + 992, 0xFFFFFFFF);
+  guest::store_u32(base, r + 996, 1);
+  ctx.r3 = r + 1024;
+  sub_82756D88(ctx, base);
+}
+
+// ---- sub_82756958 (cue instance constructor) ----
+PPC_FUNC_IMPL(__imp__sub_82756958) {
+  const uint32_t r = r32(ctx.r3);
+  guest::Frame frame(ctx, base, 96);
+  zero(base, r + 416, 4);
+  zero(base, r + 432, 20);  // +432 vector and +448
+  zero(base, r + 464, 20);  // +464 vector and +480
+  guest::store_u32(base, r + 484, guest::load_u32(base, kRestLevel));
+  ctx.r3 = r;
+  sub_827551D8(ctx, base);
+  guest::store_u32(base, r, kSoundInstanceClass);
+  ctx.r3 = r + 1024;
+  sub_82756D88(ctx, base);
+  ctx.r3 = r;
+  sub_827569E0(ctx, base);
+  ctx.r3 = r;
+}

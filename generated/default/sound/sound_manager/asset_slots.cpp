@@ -1,0 +1,22 @@
+// Look-ups in the asset streaming manager's 17 asset slot records (20 bytes at
+// 0x83947740: state +0, queued id +2, loaded id +4, variant +6).
+#include "core/main_loop/main_loop.h"
+
+using namespace velra::game;
+
+// Index of the first slot that holds or is loading asset r3 with variant r4:
+// a slot in state 255 (holding) is matched by its loaded id, any other by its
+// queued id. -1 when none.
+PPC_FUNC_IMPL(__imp__sub_8266F728) {
+  const uint16_t id = static_cast<uint16_t>(ctx.r3);
+  const uint8_t variant = static_cast<uint8_t>(ctx.r4);
+  for (uint32_t i = 0; i < 17; ++i) {
+    const uint32_t slot = 0x83947740 + 20 * i;
+    const uint32_t id_field = guest::load_u8(base, slot) == 255 ? slot + 4 : slot + 2;
+    if (guest::load_u16(base, id_field) == id && guest::load_u8(base, slot + 6) == variant) {
+      ctx.r3 = i;
+      return;
+    }
+  }
+  ctx.r3 = sign_extend(-1);
+}

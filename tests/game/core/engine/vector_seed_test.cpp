@@ -1,0 +1,74 @@
+// The vector generator's seed from the tick counter.
+#include "core/engine/vector_seed.h"
+#include "game_test.h"
+
+namespace velra::test {
+namespace {
+
+using game::engine::kVectorSeed;
+using game::engine::mix_vector_seed;
+
+class VectorSeedTest : public GameTest {
+ protected:
+  void put_lanes(uint32_t at, std::array<uint32_t, 4> v) {
+    for (uint32_t i = 0; i < 4; ++i) put_u32(at + 4 * i, v[i]);
+  }
+  void put_parameters() {
+    put_lanes(game::engine::kVectorSeedMask1, {0xDFFFFFEF, 0xDDFECB7F, 0xBFFAFFFF, 0xBFFFFFF6});
+    put_lanes(game::engine::kVectorSeedMask2, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
+    put_lanes(game::engine::kVectorSeedShift1, {13, 11, 17, 5});
+    put_lanes(game::engine::kVectorSeedShift2, {7, 9, 3, 32});  // 32: low five bits 0
+    put_lanes(game::engine::kVectorSeedShift3, {15, 14, 12, 1});
+  }
+};
+
+// One state step, written out lane by lane for the reference.
+std::array<uint32_t, 4> reference_step(std::array<uint32_t, 4> x, const uint32_t* m1,
+                                       const uint32_t* m2, const uint32_t* s1,
+                                       const uint32_t* s2, const uint32_t* s3) {
+  std::array<uint32_t, 4> out;
+  for (int i = 0; i < 4; ++i) {
+    uint32_t r = x[(i + 1) % 4];
+    r ^= r >> (s1[i] % 32);
+    r ^= (r << (s2[i] % 32)) & m1[i];
+    r ^= (r << (s3[i] % 32)) & m2[i];
+    out[i] = r;
+  }
+  return out;
+}
+
+TEST_F(VectorSeedTest, MixingIsFourStateStepsOfTheGenerator) {
+  put_parameters();
+  const uint32_t m1[] = {0xDFFFFFEF, 0xDDFECB7F, 0xBFFAFFFF, 0xBFFFFFF6};
+  const uint32_t m2[] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+  const uint32_t s1[] = {13, 11, 17, 5}, s2[] = {7, 9, 3, 32}, s3[] = {15, 14, 12, 1};
+  const std::array<uint32_t, 4> x0 = {0x12345678, 0x9ABCDEF0, 0x0F0F0F0F, 0xFFFFFFFF};
+  auto want = x0;
+  for (int k = 0; k < 4; ++k) want = reference_step(want, m1, m2, s1, s2, s3);
+  EXPECT_EQ(mix_vector_seed(base, x0), want);
+  // The same readings always give the same seed.
+  EXPECT_EQ(mix_vector_seed(base, x0), mix_vector_seed(base, x0));
+}
+
+TEST_F(VectorSeedTest, SeedHoldsTheOffsetTickReadingsInOrder) {
+  // Masks 0 and shift 31 make each step a plain rotation for words below
+  // 2^31, so after four steps the seed is the four offset readings.
+  put_lanes(game::engine::kVectorSeedShift1, {31, 31, 31, 31});
+  ctx.r3 = 0x12345678;
+  sub_827423A0(ctx, base);
+  EXPECT_EQ(ctx.r3, kVectorSeed);
+  EXPECT_EQ(u32(static_cast<uint32_t>(ctx.r1) + 20), 0x12345678u);
+  uint32_t previous = 0;
+  for (uint32_t i = 0; i < 4; ++i) {
+    const uint32_t reading = u32(kVectorSeed + 4 * i) - game::engine::kVectorSeedOffsets[i];
+    ASSERT_LT(reading, 0x80000000u - 1000000u) << "tick counter beyond the test's range";
+    EXPECT_GE(reading, previous) << "lane " << i;
+    previous = reading;
+  }
+  // The state X and the output shift are untouched.
+  for (uint32_t a = 0x83DC74B0; a < 0x83DC74C0; a += 4) EXPECT_EQ(u32(a), 0u);
+  for (uint32_t a = 0x83DC74D0; a < 0x83DC74E0; a += 4) EXPECT_EQ(u32(a), 0u);
+}
+
+}  // namespace
+}  // namespace velra::test
