@@ -15,10 +15,13 @@ class GameInitTest : public MainLoopTest {
  protected:
   void SetUp() override {
     MainLoopTest::SetUp();
-    // The guest C runtime keeps the place of its heap for the whole process
-    // (at the bottom of the virtual window when an earlier test made it);
-    // keep that window for it so that this test's thread stack lands above.
-    kernel.AllocateVirtual(0x40000000, 0x10000000, orun::kMemReserve, orun::kPageReadWrite);
+    // The guest C runtime keeps the place of its heap for the whole process;
+    // one allocation before this test's thread exists sets the heap up in
+    // this test's kernel there, before the thread's stack could take it.
+    ctx.r3 = 16;
+    ctx.r4 = 0x82E73848;  // the no-throw tag
+    sub_829EEC10(ctx, base);
+    ASSERT_NE(static_cast<uint32_t>(ctx.r3), 0u);
   }
 };
 
