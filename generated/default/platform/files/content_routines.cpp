@@ -171,8 +171,18 @@ std::string lower(std::string text) {
   return text;
 }
 
+// A package stays open only while its root is mounted: a reset of the file
+// system (a new title run) unmounts everything, and a root name whose mount
+// is gone is free again. Call with g_open_mutex held.
+void drop_unmounted_roots() {
+  for (auto it = g_open.begin(); it != g_open.end();) {
+    it = vfs::FileSystem::Global().FindMount(it->first) ? std::next(it) : g_open.erase(it);
+  }
+}
+
 bool is_open(const std::string& file_name) {
   std::lock_guard lock(g_open_mutex);
+  drop_unmounted_roots();
   return std::any_of(g_open.begin(), g_open.end(),
                      [&](const auto& entry) { return entry.second == file_name; });
 }
@@ -220,6 +230,7 @@ PPC_FUNC_IMPL(__imp__sub_82781140) {
   uint32_t error = kErrorSuccess;
   {
     std::lock_guard lock(g_open_mutex);
+    drop_unmounted_roots();
     if (g_open.erase(root) == 0) error = kErrorNotFound;
   }
   if (error == kErrorSuccess) vfs::FileSystem::Global().Unmount(root);
@@ -387,6 +398,7 @@ PPC_FUNC_IMPL(__imp__sub_827811F8) {
   }
   {
     std::lock_guard lock(g_open_mutex);
+    drop_unmounted_roots();
     if (error == kErrorSuccess && g_open.count(root)) error = kErrorAlreadyExists;
   }
   const std::filesystem::path folder = error == kErrorSuccess ? ContentFolder(name) : std::filesystem::path();

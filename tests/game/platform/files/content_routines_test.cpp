@@ -207,3 +207,19 @@ TEST_F(ContentRoutinesTest, NamesThatWouldLeaveTheContentFolderAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A package left open when the file system is reset (a new title run, or an
+// earlier test that never closed it) does not keep its root name taken.
+TEST_F(ContentRoutinesTest, ResetFreesRootNamesOfPackagesLeftOpen) {
+  describe("SAVE0002");
+  EXPECT_EQ(create(2), kErrorIoPending);
+  EXPECT_EQ(u32(kOverlapped), 0u);
+  orun::vfs::FileSystem::Global().Reset({root_ / "game", root_ / "user", root_ / "cache"});
+  EXPECT_EQ(create(2), kErrorIoPending);
+  EXPECT_EQ(u32(kOverlapped), 0u) << "the root name is free again after the reset";
+  EXPECT_EQ(close_root(), 0u);
+}
+
+}  // namespace
