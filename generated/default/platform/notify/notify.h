@@ -3,7 +3,7 @@
 //
 // A listener is a handle of the platform library's own range that receives
 // the notifications of the areas in its mask (area n = bit n; a notification
-// id carries its area in bits 16-24). The console posts them through Post:
+// id carries its area in its top seven bits). The console posts them through Post:
 // the system interface shown or hidden (9), a sign-in change (10), a change
 // of the storage devices (11). Each listener keeps its own queue, read one at
 // a time through XNotifyGetNext.

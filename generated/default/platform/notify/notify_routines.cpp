@@ -18,7 +18,6 @@ using namespace velra::platform::kernel;
 using velra::platform::files::ServiceOverlapped;
 
 constexpr uint32_t kErrorCancelled = 1223;
-constexpr uint32_t kAreaBits = 0x1FF;
 
 class Listener final : public PlatformObject {
  public:
@@ -31,7 +30,10 @@ class Listener final : public PlatformObject {
 std::mutex g_listeners_mutex;
 std::vector<std::weak_ptr<Listener>> g_listeners;
 
-uint32_t area_of(uint32_t id) { return (id >> 16) & kAreaBits; }
+// A notification id carries its area in the top seven bits: the system
+// notifications 9 to 11 are area 0 (mask 1), the music player's 0x0A00000x
+// area 5 (mask 0x20).
+uint32_t area_of(uint32_t id) { return id >> 25; }
 
 }  // namespace
 
