@@ -70,3 +70,58 @@ PPC_FUNC_IMPL(__imp__sub_82756958) {
   sub_827569E0(ctx, base);
   ctx.r3 = r;
 }
+
+// ---- sub_827559F0 (wave channel reset) ----
+PPC_FUNC_IMPL(__imp__sub_827559F0) {
+  const uint32_t r = r32(ctx.r3);
+  const uint32_t rest = guest::load_u32(base, kRestLevel);
+  guest::store_u32(base, r + 8, 0);
+  guest::store_u32(base, r + 12, 1);
+  guest::store_u32(base, r + 16, 1);
+  guest::store_u32(base, r + 20, rest);
+  guest::store_u32(base, r + 24, rest);
+  guest::store_u32(base, r + 28, 0);
+  for (uint32_t i = 0; i < 12; ++i) guest::store_f32(base, r + 32 + 4 * i, 1.0f);
+  guest::store_u32(base, r + 80, 1);
+  zero(base, r + 84, 8);
+  guest::store_u32(base, r + 112, 1);
+  zero(base, r + 120, 24);  // +120 to +143: the notification block and the prepared wave
+  guest::store_u32(base, r + 144, 0);
+  guest::store_u32(base, r + 148, 0xFFFFFFFF);
+  guest::store_u32(base, r + 152, 0xFFFFFFFF);
+  guest::store_u32(base, r + 156, 0);
+  guest::store_u32(base, r + 160, 0);
+}
+
+// ---- sub_827558E0 (wave channel constructor) ----
+PPC_FUNC_IMPL(__imp__sub_827558E0) {
+  const uint32_t r = r32(ctx.r3);
+  guest::store_u32(base, r + 96, 0x823E9620);
+  guest::store_u64(base, r + 104, 0);
+  guest::store_u32(base, r, 0x823E970C);
+  sub_827559F0(ctx, base);
+}
+
+// ---- sub_82755A70 (wave channel release: end event, voice, prepared wave, then reset) ----
+PPC_FUNC_IMPL(__imp__sub_82755A70) {
+  const uint32_t r = r32(ctx.r3);
+  guest::Frame frame(ctx, base, 96);
+  if (const uint32_t event = guest::load_u32(base, r + 144); event != 0) {
+    ctx.r3 = event;
+    ctx.r4 = 0x61820008;
+    sub_82785638(ctx, base);
+    guest::store_u32(base, r + 144, 0);
+  }
+  if (const uint32_t voice = guest::load_u32(base, r + 160); voice != 0) {
+    ctx.r3 = voice;
+    sub_82713BF8(ctx, base);
+    guest::store_u32(base, r + 160, 0);
+  }
+  if (const uint32_t wave = guest::load_u32(base, r + 140); wave != 0) {
+    ctx.r3 = wave;
+    guest::call_indirect(ctx, base, guest::load_u32(base, guest::load_u32(base, wave) + 12));
+    guest::store_u32(base, r + 140, 0);
+  }
+  ctx.r3 = r;
+  guest::call_indirect(ctx, base, guest::load_u32(base, guest::load_u32(base, r) + 8));
+}

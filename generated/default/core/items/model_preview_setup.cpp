@@ -58,7 +58,9 @@ PPC_FUNC_IMPL(__imp__sub_82506AD8) {
   const uint32_t kind = r32(ctx.r4);
   const int32_t n = static_cast<int32_t>(ctx.r6);
   const uint32_t link = r32(ctx.r7);
-  if (n >= static_cast<int32_t>(kPreviewCount)) return;
+  // A number outside 0 to 15 changes nothing (a negative one would write in
+  // front of the records).
+  if (n < 0 || n >= static_cast<int32_t>(kPreviewCount)) return;
   const uint32_t rec = record(static_cast<uint32_t>(n));
   guest::store_u32(base, rec + 0, id);
   guest::store_u32(base, rec + 12, kind);

@@ -6,7 +6,4 @@
 
 using velra::game::unbuilt_routine;
 
-PPC_FUNC_IMPL(__imp__sub_82412600) { unbuilt_routine(ctx, base, 0x82412600); }
 PPC_FUNC_IMPL(__imp__sub_82412EA0) { unbuilt_routine(ctx, base, 0x82412EA0); }
-PPC_FUNC_IMPL(__imp__sub_8262D038) { unbuilt_routine(ctx, base, 0x8262D038); }
-PPC_FUNC_IMPL(__imp__sub_8262D0F8) { unbuilt_routine(ctx, base, 0x8262D0F8); }

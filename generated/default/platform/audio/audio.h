@@ -34,6 +34,7 @@ struct VoiceInfo {
   uint8_t layout = 0;  // byte 8 of the creation block: 2 for a stereo source
   uint8_t output_channels = 0;
   std::vector<Send> sends;
+  bool released = false;  // given back through the release wrapper
 };
 
 // Record of a created voice: the class-table word (0 here: the library's
@@ -52,6 +53,8 @@ class VoiceStore {
  public:
   uint32_t add(VoiceInfo info);
   std::optional<VoiceInfo> find(uint32_t address) const;
+  // Marks the live voice at the address released; false when there is none.
+  bool release(uint32_t address);
   std::vector<VoiceInfo> voices() const;
   void clear();
 

@@ -21,6 +21,17 @@ std::optional<VoiceInfo> VoiceStore::find(uint32_t address) const {
   return std::nullopt;
 }
 
+bool VoiceStore::release(uint32_t address) {
+  std::lock_guard lock(mutex_);
+  for (VoiceInfo& v : voices_) {
+    if (v.address == address && !v.released) {
+      v.released = true;
+      return true;
+    }
+  }
+  return false;
+}
+
 std::vector<VoiceInfo> VoiceStore::voices() const {
   std::lock_guard lock(mutex_);
   return voices_;
@@ -93,6 +104,21 @@ PPC_FUNC_IMPL(__imp__sub_82714350) {
   ctx.r3 = kVoiceEngineLock;
   RtlLeaveCriticalSection(ctx, base);
   ctx.r3 = result;
+}
+
+// Voice release wrapper: r3 = voice. Under the engine lock the voice is
+// destroyed and its record given back; a record this layer did not make is
+// left alone. No result.
+PPC_FUNC_IMPL(__imp__sub_82713BF8) {
+  const auto voice = static_cast<uint32_t>(ctx.r3);
+  if (voice == 0) return;
+  ctx.r3 = kVoiceEngineLock;
+  RtlEnterCriticalSection(ctx, base);
+  if (guest::load_u32(base, voice + 4) == kVoiceMarker && Voices().release(voice)) {
+    velra::crt::heap_free(base, voice);
+  }
+  ctx.r3 = kVoiceEngineLock;
+  RtlLeaveCriticalSection(ctx, base);
 }
 
 // An end event of the cue engine: a 16-byte notification event, not

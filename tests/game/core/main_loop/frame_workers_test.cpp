@@ -92,13 +92,16 @@ TEST_F(FrameWorkersTest, FramesReleaseTheChainsAfterTheirGatesAndWaitForTheirEnd
       c.r7 = starts[i].index;
       sub_8258C9E0(c, b);
     }
-    for (int frame = 0; frame < 2; ++frame) sub_8258E500(c, b);
+    for (int frame = 0; frame < 2; ++frame) {
+      sub_8258E500(c, b);
+      mark("frame end");
+    }
     release_workers(b);
   });
   for (int frame = 0; frame < 2; ++frame) {
     const int task = position("task", frame);
     const int sound = position("8265E7B8", frame);  // the sound update opens gate 0 after it
-    const int pool = position("8262D038", frame);   // the render root's step after its wait
+    const int pool = position("frame end", frame);  // the render root waited before the frame ended
     const int w1 = position("W1", frame), w2 = position("W2", frame), w3 = position("W3", frame);
     ASSERT_GE(task, 0);
     ASSERT_GE(w1, 0);
@@ -110,7 +113,7 @@ TEST_F(FrameWorkersTest, FramesReleaseTheChainsAfterTheirGatesAndWaitForTheirEnd
     EXPECT_LT(w1, w2) << "chain order on one hardware thread";
     EXPECT_LT(w2, pool) << "the render root waits for the chain ends";
     EXPECT_LT(w3, pool);
-    if (frame == 1) EXPECT_GT(w1, position("8262D038", 0)) << "once per frame";
+    if (frame == 1) EXPECT_GT(w1, position("frame end", 0)) << "once per frame";
   }
   EXPECT_EQ(count("W1"), 2);
   EXPECT_EQ(count("W2"), 2);

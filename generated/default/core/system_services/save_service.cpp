@@ -1,0 +1,569 @@
+// The per-frame save service: keeps the four player save slots in step with
+// sign-in, takes one request at a time from the save request queue and runs
+// it over the player's save context and the background file job.
+//
+// Globals owned here: the service state 0x832BD5D4, request kind 0x832BD5C8,
+// busy hold 0x832BD5CC, the save word 0x832BD5B8 and the copy selector
+// 0x83296DB4 (0 file A, 1 file B, 2 data came from B so A is rewritten, +4
+// a damaged copy or a failed write). Saves go to the spare file B first,
+// then to the main file A, after which the spare is deleted; a load falls
+// back from A to B and rewrites A from B. Each state does one step a frame.
+#include <algorithm>
+#include <cstring>
+
+#include "core/system_services/system_services.h"
+#include "velra_pch.h"
+
+using namespace velra::game::services;
+
+namespace {
+
+constexpr uint32_t kServiceState = 0x832BD5D4;
+constexpr uint32_t kRequestKind = 0x832BD5C8;
+constexpr uint32_t kBusyHold = 0x832BD5CC;
+constexpr uint32_t kSaveWord = 0x832BD5B8;
+constexpr uint32_t kKind0Buffer = 0x832BD5C0;
+constexpr uint32_t kKind1Buffer = 0x832BD5BC;
+constexpr uint32_t kPathFormats[2] = {0x822A7620, 0x822A762C};
+constexpr uint32_t kThumbnailCharacters = 0x82BE4B58;
+constexpr uint32_t kAudioDeviceWord = 0x8398A3F4;
+constexpr uint32_t kFileSizes[2] = {51200, 6144};
+constexpr uint32_t kFirstSaveRoom[2] = {50184, 65536};
+constexpr uint32_t kSlotHeaderBytes = 80;
+constexpr uint32_t kCurrentCharacterOffset = 38953;
+
+uint32_t load(uint8_t* base, uint32_t address) { return guest::load_u32(base, address); }
+void store(uint8_t* base, uint32_t address, uint32_t value) { guest::store_u32(base, address, value); }
+SaveContext& save_context(uint8_t* base, uint32_t address) { return guest::at<SaveContext>(base, address); }
+
+bool signed_in(PPCContext& ctx, uint8_t* base, uint32_t user) {
+  ctx.r3 = user;
+  sub_82781C00(ctx, base);
+  return r32(ctx.r3) != 0;
+}
+
+void end_context(PPCContext& ctx, uint8_t* base, uint32_t player, uint32_t kind) {
+  ctx.r3 = player;
+  ctx.r4 = kind;
+  sub_824150B0(ctx, base);
+}
+
+void reset_slot(PPCContext& ctx, uint8_t* base, uint32_t player) {
+  ctx.r3 = user_slot_address(player);
+  sub_82415B20(ctx, base);
+}
+
+uint32_t buffer_of(uint8_t* base, uint32_t kind) { return load(base, kind == 0 ? kKind0Buffer : kKind1Buffer); }
+
+void create_copy(PPCContext& ctx, uint8_t* base, uint32_t which, uint32_t kind) {
+  ctx.r4 = which;
+  ctx.r5 = kind;
+  sub_824151F8(ctx, base);
+}
+
+bool has_room(PPCContext& ctx, uint8_t* base, uint32_t context, uint32_t bytes) {
+  ctx.r3 = context;
+  ctx.r4 = bytes;
+  sub_82414538(ctx, base);
+  return r32(ctx.r3) != 0;
+}
+
+void enqueue_save(PPCContext& ctx, uint8_t* base, uint32_t code) {
+  ctx.r4 = code;
+  sub_82415DA8(ctx, base);
+}
+
+// Starts the file job on the kind's save file of the request player.
+void start_job(PPCContext& ctx, uint8_t* base, uint32_t player, uint32_t kind, bool write) {
+  guest::Frame frame(ctx, base, 0x190);
+  const uint32_t path = frame.local(0x80);
+  ctx.r3 = path;
+  ctx.r4 = kPathFormats[kind];
+  ctx.r5 = load(base, root_name_slot(player, kind));
+  sub_82417220(ctx, base);
+  ctx.r3 = kFileJob;
+  ctx.r4 = path;
+  ctx.r5 = buffer_of(base, kind);
+  ctx.r6 = kFileSizes[kind];
+  ctx.r7 = write ? 0x40000000u : 0x80000000u;
+  ctx.r8 = write ? 2 : 3;
+  sub_8262BF88(ctx, base);
+}
+
+int32_t poll_job(PPCContext& ctx, uint8_t* base) {
+  ctx.r3 = kFileJob;
+  sub_8262C028(ctx, base);
+  return static_cast<int32_t>(r32(ctx.r3));
+}
+
+// Slot housekeeping: owners taken from the save contexts, and slots whose
+// main context was closed (sign-out, removed device) reset.
+void keep_slots(PPCContext& ctx, uint8_t* base) {
+  for (uint32_t p = 0; p < 4; ++p) {
+    if (user_slot(base, p).slot_state == 0) continue;
+    const uint32_t main_context = save_context_address(p, 0);
+    if (signed_in(ctx, base, p) && user_slot(base, p).owner == 0) {
+      const uint64_t creator = save_context(base, main_context).context.creator;
+      if (creator != 0) user_slot(base, p).owner = creator;
+    }
+    if (!user_slot(base, p).slot_active) continue;
+    if (save_context(base, main_context).context.status == 0) {
+      if (load(base, kCurrentPlayer) == p) sub_8265F988(ctx, base);
+      reset_slot(ctx, base, p);
+      auto& slot = user_slot(base, p);
+      slot.data_loaded = 0;
+      slot.slot_active = 0;
+      slot.byte50191 = 0;
+      slot.slot_state = 2;
+      end_context(ctx, base, p, 0);
+      end_context(ctx, base, p, 1);
+    }
+    if (save_context(base, save_context_address(p, 1)).context.status == 0) end_context(ctx, base, p, 1);
+  }
+}
+
+void clear_request(uint8_t* base) {
+  store(base, kRequestKind, 0);
+  store(base, kSavePending, 0);
+  store(base, kSaveWord, 0);
+  store(base, kLoadPending, 0);
+}
+
+void intake_save(PPCContext& ctx, uint8_t* base, uint32_t code, uint32_t p, uint32_t kind) {
+  if (!user_slot(base, p).data_loaded) return;
+  store(base, kRequestKind, kind);
+  store(base, kRequestPlayer, p);
+  store(base, kSavePending, 1);
+  store(base, kSaveWord, 1);
+  const uint32_t selector = (code & kRequestMainFileOnly) ? 0 : 1;
+  store(base, kCopySelector, selector);
+  store(base, kLoadPending, 0);
+  if (kind == 0) {
+    const uint32_t buffer = load(base, kKind0Buffer);
+    copy_guest(base, buffer, user_slot_address(p), kSlotHeaderBytes);
+    ctx.r3 = buffer + kSlotHeaderBytes;
+    ctx.r4 = user_slot_address(p) + offsetof(UserSaveSlot, data);
+    sub_82416DD8(ctx, base);
+    const uint8_t character = guest::load_u8(base, user_slot_address(p) + kCurrentCharacterOffset);
+    uint32_t thumbnail;
+    if (character >= 1 && character <= 31) {
+      thumbnail = guest::load_u8(base, kThumbnailCharacters + character);
+    } else {
+      sub_829ECBE8(ctx, base);
+      thumbnail = r32(ctx.r3) % 9;
+    }
+    save_context(base, save_context_address(p, 0)).thumbnail = thumbnail;
+  } else {
+    sub_8265F5C8(ctx, base);
+  }
+  if (load(base, kCopySelector) != 4) create_copy(ctx, base, load(base, kCopySelector), kind);
+  store(base, kServiceState, 5);
+}
+
+void intake_load(PPCContext& ctx, uint8_t* base, uint32_t p, uint32_t kind) {
+  if (!user_slot(base, p).data_loaded && kind == 1) return;
+  store(base, kRequestKind, kind);
+  store(base, kRequestPlayer, p);
+  store(base, kLoadPending, 1);
+  store(base, kSavePending, 0);
+  store(base, kSaveWord, 0);
+  store(base, kCopySelector, 0);
+  // The pane covers every player still waiting for a load, so the device
+  // question is asked once for all of them.
+  uint32_t pane = p;
+  const uint32_t head = load(base, kSaveQueueHead);
+  for (uint32_t i = 0; i < 8; ++i) {
+    const uint32_t slot = kSaveQueue + 4 * ((head + i) % 8);
+    const uint32_t entry = load(base, slot);
+    if (entry == 0) break;
+    if ((entry & 0xF0) == kRequestLoad) {
+      store(base, slot, entry | kRequestMainFileOnly);
+      pane = std::max(pane, entry & 0xF);
+    }
+  }
+  for (int32_t i = 3; i >= 0; --i) {
+    if (signed_in(ctx, base, static_cast<uint32_t>(i))) {
+      pane = std::max(pane, static_cast<uint32_t>(i));
+      break;
+    }
+  }
+  if (kind == 1) pane = p;
+  ctx.r3 = p;
+  ctx.r4 = pane;
+  ctx.r5 = load(base, kCurrentPlayer) == p ? 1 : 0;
+  ctx.r6 = kind;
+  sub_82414FC8(ctx, base);
+  store(base, kServiceState, 1);
+}
+
+void intake_device_change(PPCContext& ctx, uint8_t* base, uint32_t p) {
+  store(base, kDeviceChangeStep, 2);
+  guest::at<SystemListManager>(base, kSystemListManager).content_type = 1;
+  ctx.r3 = kStorageOperation;
+  ctx.r4 = p;
+  ctx.r5 = 0;
+  sub_824136D8(ctx, base);
+  if (guest::at<StorageOperation>(base, kStorageOperation).context.device_id == 0) {
+    store(base, kDeviceChangeStep, 3);
+  }
+  store(base, kRequestPlayer, p);
+}
+
+void take_request(PPCContext& ctx, uint8_t* base) {
+  const uint32_t head = load(base, kSaveQueueHead);
+  const uint32_t code = load(base, kSaveQueue + 4 * (head % 8));
+  if (code != 0) {
+    store(base, kSaveQueue + 4 * (head % 8), 0);
+    store(base, kSaveQueueHead, (head + 1) % 8);
+    if (load(base, kBusyHold) == 0) {
+      raise_busy(base);
+      store(base, kBusyHold, 1);
+    }
+  }
+  const uint32_t p = code & 0xF;
+  const uint32_t kind = (code & kRequestKind1) ? 1 : 0;
+  switch (code & 0xF0) {
+    case kRequestSave: intake_save(ctx, base, code, p, kind); break;
+    case kRequestLoad: intake_load(ctx, base, p, kind); break;
+    case kRequestDeviceChange: intake_device_change(ctx, base, p); break;
+    default: clear_request(base); break;
+  }
+}
+
+// Gives back the busy count once no request waits at the head of the queue.
+void release_hold(uint8_t* base) {
+  const uint32_t head = load(base, kSaveQueueHead);
+  for (uint32_t i = 0; i < 8; ++i) {
+    const uint32_t entry = load(base, kSaveQueue + 4 * ((head + i) % 8));
+    if (entry == 0) {
+      release_busy(base);
+      store(base, kBusyHold, 0);
+      return;
+    }
+    if (entry != 1) return;
+  }
+}
+
+void step_device_change(PPCContext& ctx, uint8_t* base) {
+  const uint32_t step = load(base, kDeviceChangeStep);
+  if (step != 2 && step != 3) return;
+  sub_824137C0(ctx, base);
+  if (guest::at<StorageOperation>(base, kStorageOperation).state != kStorageIdle) return;
+  if (step == 2) {
+    sub_82414018(ctx, base);
+    store(base, kDeviceChangeStep, 3);
+  } else {
+    ctx.r3 = kStorageOperation;
+    sub_82413738(ctx, base);
+    store(base, kDeviceChangeStep, 0);
+    const uint32_t record = load(base, kSaveDataPointer);
+    if (record != 0) {
+      guest::at<SaveDataRecord>(base, record).device_id =
+          guest::at<StorageOperation>(base, kStorageOperation).context.device_id;
+    }
+  }
+}
+
+// No room for a first save: the player is asked to choose another device.
+void ask_for_device(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint32_t kind) {
+  if (save_context(base, q).state == kSaveContextIdle && signed_in(ctx, base, player)) {
+    save_context(base, q).device_asked = 0;
+    save_context(base, q).state = 1;
+    guest::Frame frame(ctx, base, 0x180);
+    const uint32_t text = frame.local(0x80);
+    ctx.r3 = text;
+    ctx.r4 = kPlayerTextFormat;
+    ctx.r5 = save_context(base, q).context.user + 1;
+    sub_82781950(ctx, base);
+    ctx.r3 = q + offsetof(SaveContext, question);
+    ctx.r4 = save_context(base, q).context.user;
+    ctx.r5 = 5;
+    ctx.r6 = text;
+    sub_824157C8(ctx, base);
+    auto& context = save_context(base, q);
+    context.context.device_id = 0;
+    context.context.status = with_field(context.context.status, kDeviceState, 1);
+    store(base, kServiceState, 1);
+  } else {
+    end_context(ctx, base, player, kind);
+  }
+}
+
+// Takes a loaded main save into the player's slot and, for the current
+// player, into the live game state.
+void apply_load(PPCContext& ctx, uint8_t* base, uint32_t player) {
+  const uint32_t slot_address = user_slot_address(player);
+  user_slot(base, player).data_loaded = 1;
+  user_slot(base, player).slot_active = 1;
+  sub_82782080(ctx, base);
+  user_slot(base, player).play_time_stamp = r32(ctx.r3);
+  user_slot(base, player).owner = save_context(base, save_context_address(player, 0)).context.creator;
+  {
+    guest::Frame frame(ctx, base, 128);
+    const uint32_t narrow = frame.local(80);
+    ctx.r3 = player;
+    ctx.r4 = narrow;
+    ctx.r5 = 16;
+    sub_82781BF8(ctx, base);
+    ctx.r3 = 0;
+    ctx.r4 = 0;
+    ctx.r5 = narrow;
+    ctx.r6 = 0xFFFFFFFFu;
+    ctx.r7 = slot_address + offsetof(UserSaveSlot, name);
+    ctx.r8 = 16;
+    sub_82782090(ctx, base);
+  }
+  if (load(base, kCurrentPlayer) == player) {
+    sub_824105D0(ctx, base);
+    const uint32_t data = slot_address + offsetof(UserSaveSlot, data);
+    ctx.r3 = guest::load_u8(base, data + 0);
+    sub_82660398(ctx, base);
+    ctx.r3 = guest::load_u8(base, data + 1);
+    sub_826615F8(ctx, base);
+    ctx.r3 = guest::load_u8(base, data + 2);
+    sub_826619A8(ctx, base);
+    ctx.r3 = load(base, kAudioDeviceWord);
+    ctx.r4 = guest::load_u8(base, data + 3);
+    sub_8273B338(ctx, base);
+    copy_guest(base, kGameStateBlock, data + offsetof(SaveDataRecord, game_state), kGameStateSize);
+    sub_826ED760(ctx, base);
+    if (load(base, kSaveDataPointer) != 0) {
+      copy_guest(base, kSecondBlock, data + offsetof(SaveDataRecord, second_block), kSecondBlockSize);
+    }
+  }
+  store(base, kServiceState, 4);
+}
+
+void finish_read(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint32_t kind) {
+  const int32_t result = poll_job(ctx, base);
+  if (result > 0) return;
+  uint32_t selector = load(base, kCopySelector);
+  if (selector <= 3) {
+    bool closing = false;
+    if (save_context(base, q).state == kSaveContextIdle) {
+      ctx.r3 = q;
+      sub_82740880(ctx, base);
+      closing = r32(ctx.r3) != 0;
+      if (closing) save_context(base, q).state = 3;
+    }
+    if (!closing) {
+      store(base, kServiceState, 0);
+      return;
+    }
+  }
+  bool valid = true;
+  if (result < 0 || selector >= 2) {
+    selector %= 2;
+    store(base, kCopySelector, selector);
+    valid = false;
+  }
+  const uint32_t buffer = buffer_of(base, kind);
+  if (kind == 1) {
+    if (valid) sub_8265F6A8(ctx, base);
+    // Data read from the spare rewrites the main file, as for the main save;
+    // nothing readable ends the request (the spare would only be read again).
+    store(base, kCopySelector, valid && selector != 0 ? 2 : 0);
+    store(base, kServiceState, 4);
+    return;
+  }
+  if (valid) {
+    ctx.r3 = buffer + kSlotHeaderBytes;
+    sub_824102F8(ctx, base);
+    valid = r32(ctx.r3) != 0;
+  }
+  if (valid) {
+    copy_guest(base, user_slot_address(player), buffer, kSlotHeaderBytes);
+    ctx.r3 = user_slot_address(player) + offsetof(UserSaveSlot, data);
+    ctx.r4 = buffer + kSlotHeaderBytes;
+    sub_82416DD8(ctx, base);
+    store(base, kCopySelector, selector != 0 ? 2 : 0);
+    apply_load(ctx, base, player);
+  } else if (selector == 0) {
+    store(base, kCopySelector, 1);
+    store(base, kServiceState, 4);
+  } else {
+    reset_slot(ctx, base, player);
+    store(base, kCopySelector, 0);
+    apply_load(ctx, base, player);
+  }
+}
+
+void finish_write(PPCContext& ctx, uint8_t* base, uint32_t q) {
+  uint32_t selector = load(base, kCopySelector);
+  bool failed = selector == 4;
+  if (!failed) {
+    const int32_t result = poll_job(ctx, base);
+    if (result > 0) return;
+    failed = result < 0;
+  }
+  const bool spare = save_context(base, q).copy_in_use == 1;
+  ctx.r3 = q;
+  ctx.r4 = spare ? q + offsetof(SaveContext, copy_b) : 0;
+  sub_827407E0(ctx, base);
+  const bool closing = r32(ctx.r3) != 0;
+  if (spare) save_context(base, q).copy_b_address = q + offsetof(SaveContext, copy_b);
+  if (closing) save_context(base, q).state = 4;
+  store(base, kServiceState, closing ? 7 : 0);
+  if (failed) {
+    store(base, kCopySelector, 4);
+    store(base, kServiceState, 7);
+    save_context(base, q).warning = 1;
+  }
+}
+
+void after_write(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint32_t kind) {
+  uint32_t selector = load(base, kCopySelector);
+  bool ended = false;
+  if (selector == 4) {
+    selector = 0;
+    ended = true;
+  } else if (selector == 2 || selector == 3) {
+    selector -= 2;
+    ended = true;
+  }
+  store(base, kCopySelector, selector);
+  if (selector != 0) {
+    store(base, kCopySelector, 0);
+    create_copy(ctx, base, 0, kind);
+    store(base, kServiceState, 5);
+    return;
+  }
+  if (kind == 0) user_slot(base, player).owner = save_context(base, q).context.creator;
+  if (ended) {
+    end_context(ctx, base, player, kind);
+    store(base, kServiceState, 0);
+  } else {
+    store(base, kServiceState, 8);
+  }
+}
+
+void run_state(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint32_t kind) {
+  switch (load(base, kServiceState)) {
+    case 1: {
+      const auto& context = save_context(base, q);
+      if (load(base, kCopySelector) == 0 && context.copy_a_address != 0) {
+        ctx.r5 = kind;
+        sub_82415120(ctx, base);
+        store(base, kServiceState, 2);
+        return;
+      }
+      store(base, kCopySelector, 1);
+      if (save_context(base, q).copy_b_address != 0) {
+        ctx.r5 = kind;
+        sub_82415120(ctx, base);
+        store(base, kServiceState, 2);
+        return;
+      }
+      if (has_room(ctx, base, q, kFirstSaveRoom[kind])) {
+        if (kind == 0) {
+          sub_82417080(ctx, base);
+        } else {
+          enqueue_save(ctx, base, player + 0x300);
+          store(base, kSavePending, 1);
+        }
+        store(base, kServiceState, 0);
+      } else {
+        ask_for_device(ctx, base, q, player, kind);
+      }
+      return;
+    }
+    case 2:
+      if (save_context(base, q).context.last_result == kResultDamaged) {
+        store(base, kCopySelector, load(base, kCopySelector) + 4);
+      } else {
+        start_job(ctx, base, player, kind, false);
+      }
+      store(base, kServiceState, 3);
+      return;
+    case 3:
+      finish_read(ctx, base, q, player, kind);
+      return;
+    case 4: {
+      const uint32_t selector = load(base, kCopySelector);
+      if (selector == 1) {
+        store(base, kServiceState, 1);
+      } else if (selector == 2) {
+        if (!has_room(ctx, base, q, kFileSizes[kind])) {
+          store(base, kServiceState, 8);
+          return;
+        }
+        store(base, kCopySelector, 0);
+        create_copy(ctx, base, 0, kind);
+        store(base, kSavePending, 1);
+        store(base, kServiceState, 5);
+      } else {
+        store(base, kCopySelector, 0);
+        store(base, kServiceState, 8);
+      }
+      return;
+    }
+    case 5:
+      if (load(base, kCopySelector) != 4) start_job(ctx, base, player, kind, true);
+      store(base, kServiceState, 6);
+      return;
+    case 6:
+      finish_write(ctx, base, q);
+      return;
+    case 7:
+      after_write(ctx, base, q, player, kind);
+      return;
+    case 8: {
+      const uint32_t spare = save_context(base, q).copy_b_address;
+      if (spare == 0) {
+        store(base, kServiceState, 10);
+        return;
+      }
+      ctx.r3 = q;
+      ctx.r4 = spare;
+      sub_827408F8(ctx, base);
+      if (r32(ctx.r3) != 0) save_context(base, q).state = 5;
+      store(base, kServiceState, 9);
+      return;
+    }
+    case 9:
+      store(base, kServiceState, 10);
+      return;
+    case 10:
+      if (load(base, kCopySelector) == 2) {
+        store(base, kCopySelector, 0);
+        create_copy(ctx, base, 0, kind);
+        store(base, kServiceState, 5);
+      } else {
+        store(base, kServiceState, 0);
+      }
+      return;
+  }
+}
+
+}  // namespace
+
+// The service step, once a frame on the game-flow fiber.
+PPC_FUNC_IMPL(__imp__sub_82415E88) {
+  keep_slots(ctx, base);
+  if (load(base, kServiceState) == 0) take_request(ctx, base);
+  if (load(base, kServiceState) == 0 && load(base, kBusyHold) != 0) release_hold(base);
+  step_device_change(ctx, base);
+
+  const uint32_t player = load(base, kRequestPlayer);
+  for (uint32_t kind = 0; kind < 2; ++kind) {
+    ctx.r3 = save_context_address(player, kind);
+    sub_824141C0(ctx, base);
+  }
+  const uint32_t kind = load(base, kRequestKind) != 0 ? 1 : 0;
+  const uint32_t q = save_context_address(player, kind);
+  const auto& context = save_context(base, q);
+  if (context.state != kSaveContextIdle || context.warning != 0) return;
+  if (context.context.status == 0) {
+    if (load(base, kServiceState) != 0) {
+      auto& slot = user_slot(base, player);
+      slot.data_loaded = 0;
+      slot.slot_active = 0;
+      slot.slot_state = 2;
+      end_context(ctx, base, player, 0);
+      end_context(ctx, base, player, 1);
+      store(base, kServiceState, 0);
+    }
+    return;
+  }
+  run_state(ctx, base, q, player, kind);
+}
