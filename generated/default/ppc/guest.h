@@ -41,6 +41,9 @@ inline ImageLayout g_image_layout;
 // Reports a line on the "cpu" log category (implemented by the runtime).
 void log_cpu(std::string_view text);
 
+// The low word of a register: guest addresses and 32-bit values live there.
+inline uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
+
 inline uint8_t* host_ptr(uint8_t* base, uint32_t address) {
   return base + address + (address >= kHighRegionStart ? kHighRegionOffset : 0u);
 }

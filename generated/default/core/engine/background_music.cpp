@@ -20,8 +20,7 @@ namespace {
 
 using namespace velra::game::engine;
 
-inline uint32_t r32(uint64_t v) { return static_cast<uint32_t>(v); }
-
+using guest::r32;
 void lock(PPCContext& ctx, uint8_t* base) {
   ctx.r3 = kAudioLock;
   RtlEnterCriticalSection(ctx, base);

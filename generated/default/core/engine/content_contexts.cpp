@@ -13,8 +13,7 @@ using namespace velra::game::engine;
 
 namespace {
 
-uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
-
+using guest::r32;
 constexpr uint32_t kAreaSystem = 1;
 constexpr uint32_t kIend = 0x49454E44;
 constexpr uint32_t kDeviceDataSize = 80;

@@ -39,8 +39,7 @@ namespace {
 
 using namespace velra::game::engine;
 
-inline uint32_t r32(uint64_t v) { return static_cast<uint32_t>(v); }
-
+using guest::r32;
 uint32_t player_state(PPCContext& ctx, uint8_t* base) {
   uint32_t state = 0;
   query_player(ctx, base, &state);

@@ -14,8 +14,7 @@ namespace velra::game::engine {
 using guest::be;
 using guest::Global;
 
-inline uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
-
+using guest::r32;
 struct RenderContext {
   be<uint32_t> release_head;      // +0 first word of the deferred-release list
   be<uint32_t> release_sentinel;  // +4 sentinel node (12 bytes: next, previous, resource)

@@ -12,8 +12,7 @@ using namespace velra::game::engine;
 
 namespace {
 
-uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
-
+using guest::r32;
 constexpr uint32_t kContentTypeSave = 1;
 constexpr uint32_t kEnumerationList = 0x83296DB8;  // 512 records of 308 bytes
 constexpr uint32_t kThumbnailBuffer = 0x834A3AC8;

@@ -11,8 +11,7 @@ namespace {
 
 using namespace velra::game::audio;
 
-uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
-
+using guest::r32;
 constexpr uint32_t kCategoryNames[2] = {0x823E95A0, 0x823E95A4};
 
 // A level block for voice slot 10 on the frame: top entries, each with six

@@ -7,8 +7,7 @@
 namespace {
 using namespace velra::game::audio;
 
-uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
-
+using guest::r32;
 constexpr uint32_t kEffectName = 0x8237D03C;
 constexpr uint32_t kEffectEntryPoint = 0x827566E0;
 constexpr uint32_t kEffectCreateEntryPoint = 0x82756708;

@@ -15,8 +15,7 @@ namespace {
 using namespace velra::game::audio;
 using guest::be;
 
-uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
-
+using guest::r32;
 constexpr uint32_t kCache = 0x83980390;
 constexpr guest::Global<be<uint32_t>> kCachePointer{0x8398A418};
 constexpr uint32_t kCacheHeap = 0x82E54FD0;

@@ -13,8 +13,7 @@ namespace {
 
 using namespace velra::game::audio;
 
-uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
-
+using guest::r32;
 void lock(PPCContext& ctx, uint8_t* base, uint32_t list) {
   ctx.r3 = list + offsetof(SoundInstanceList, lock);
   RtlEnterCriticalSection(ctx, base);

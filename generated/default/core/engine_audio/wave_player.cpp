@@ -16,8 +16,7 @@ using namespace velra::game::audio;
 
 constexpr uint32_t kRefused = 0x80004005;
 
-uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
-
+using guest::r32;
 void lock(PPCContext& ctx, uint8_t* base, uint32_t player) {
   ctx.r3 = player + offsetof(WavePlayer, lock);
   RtlEnterCriticalSection(ctx, base);

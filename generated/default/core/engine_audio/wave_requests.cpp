@@ -13,8 +13,7 @@ namespace {
 
 using namespace velra::game::audio;
 
-uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
-
+using guest::r32;
 uint32_t player_of(uint8_t* base, uint32_t device) {
   return guest::load_u32(base, device + offsetof(AudioDevice, wave_player));
 }

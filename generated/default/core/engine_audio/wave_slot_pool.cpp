@@ -16,8 +16,7 @@ namespace {
 
 using namespace velra::game::audio;
 
-uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
-
+using guest::r32;
 void lock(PPCContext& ctx, uint8_t* base, uint32_t pool) {
   ctx.r3 = pool + offsetof(WaveSlotPool, lock);
   RtlEnterCriticalSection(ctx, base);

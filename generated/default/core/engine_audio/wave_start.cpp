@@ -22,8 +22,7 @@ using namespace velra::game::audio;
 constexpr uint32_t kNotReady = 0x80004005;
 constexpr uint32_t kWaveBankPrepared = 0x2;
 
-uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
-
+using guest::r32;
 void call_slot(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot) {
   ctx.r3 = object;
   guest::call_indirect(ctx, base, guest::load_u32(base, guest::load_u32(base, object) + 4 * slot));

@@ -10,8 +10,7 @@ using velra::game::EngineHeap;
 using velra::game::EngineHeapBlock;
 using velra::game::kEngineHeapHeaderSize;
 
-uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
-
+using guest::r32;
 uint32_t units_of(uint32_t size) { return (size + 15u) >> 4; }
 
 // The header that follows a block in address order.

@@ -14,8 +14,7 @@ namespace {
 
 using namespace velra::game::input;
 
-uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
-
+using guest::r32;
 // Analog limits and scales in the image's read-only data.
 constexpr uint32_t kStickScale = 0x823EB8A4;
 constexpr uint32_t kTriggerScale = 0x823EB8A0;

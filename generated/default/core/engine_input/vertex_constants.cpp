@@ -9,8 +9,7 @@
 
 namespace {
 
-uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
-
+using guest::r32;
 constexpr guest::Global<guest::be<uint32_t>> kGpuDevice{0x83DC4F30};  // also RenderContext +72
 constexpr uint32_t kBoolCache = 0x83DC5D40 + 2848;  // ShaderStateCache: boolean constant 2
 constexpr uint32_t kNeutral = 0x823E9434;

@@ -10,7 +10,7 @@ namespace {
 constexpr uint32_t kRestLevel = 0x823E9434;
 constexpr uint32_t kFullLevel = 0x82063DE0;
 constexpr uint32_t kSoundInstanceClass = 0x823E9754;
-uint32_t r32(uint64_t v) { return static_cast<uint32_t>(v); }
+using guest::r32;
 void zero(uint8_t* base, uint32_t at, uint32_t bytes) {
   for (uint32_t i = 0; i < bytes; i += 4) guest::store_u32(base, at + i, 0);
 }

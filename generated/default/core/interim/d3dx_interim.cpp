@@ -10,8 +10,7 @@
 
 namespace {
 
-uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
-
+using guest::r32;
 void store_matrix(uint8_t* base, uint32_t address, const float (&m)[16]) {
   for (uint32_t i = 0; i < 16; ++i) guest::store_f32(base, address + 4 * i, m[i]);
 }

@@ -8,8 +8,7 @@ namespace {
 
 using namespace velra::platform::d3d;
 
-uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
-
+using guest::r32;
 // Logs {device, first register, count, values...} of a boolean setter.
 void boolean_call(PPCContext& ctx, uint8_t* base, uint32_t address, std::string_view name) {
   std::vector<uint64_t> args{r32(ctx.r3), r32(ctx.r4), r32(ctx.r6)};

@@ -19,7 +19,7 @@ namespace velra::game {
 using guest::be;
 using guest::Global;
 
-inline uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
+using guest::r32;
 inline uint64_t sign_extend(int32_t value) { return static_cast<uint64_t>(int64_t{value}); }
 
 // ---- Script tasks ----

@@ -16,8 +16,7 @@ namespace {
 
 using guest::be;
 
-uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
-
+using guest::r32;
 constexpr uint32_t kRecordCount = 512;
 constexpr uint32_t kLockProtection = 4;
 

@@ -8,8 +8,7 @@
 
 namespace {
 
-uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
-
+using guest::r32;
 constexpr uint32_t kRenderContext = 0x83DC4EE8;
 constexpr uint32_t kTextureSlots = 0x82E95C68;
 constexpr uint32_t kTextureSlotCount = 512;

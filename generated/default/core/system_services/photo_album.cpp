@@ -16,8 +16,7 @@ using velra::game::services::kStorageIdle;
 using velra::game::services::kStorageOperation;
 using velra::game::services::StorageOperation;
 
-uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
-
+using guest::r32;
 constexpr uint32_t kAlbumActive = 0x83296D9C;
 constexpr uint32_t kAlbumState = 0x83296DB0;
 constexpr uint32_t kFileStep = 0x83983C5C;

@@ -12,8 +12,7 @@ namespace {
 
 using namespace velra::game::photo;
 
-uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
-
+using guest::r32;
 constexpr uint32_t kAccessWrite = 0x40000000, kAccessRead = 0x80000000;
 constexpr uint32_t kCreateAlways = 2, kOpenExisting = 3;
 constexpr uint32_t kOverlappedUnbuffered = 0x60000000;

@@ -14,8 +14,7 @@ namespace velra::game::services {
 using guest::be;
 using guest::Global;
 
-inline uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
-
+using guest::r32;
 // Copies guest bytes within guest memory (the ranges may overlap).
 inline void copy_guest(uint8_t* base, uint32_t to, uint32_t from, uint32_t size) {
   if (size != 0) std::memmove(guest::host_ptr(base, to), guest::host_ptr(base, from), size);

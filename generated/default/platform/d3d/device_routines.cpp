@@ -18,8 +18,7 @@ namespace {
 
 using namespace velra::platform::d3d;
 
-uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
-
+using guest::r32;
 // The device lock: suspend and resume run under it.
 std::recursive_mutex g_device_lock;
 

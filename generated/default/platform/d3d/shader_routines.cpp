@@ -10,8 +10,7 @@ namespace {
 
 using namespace velra::platform::d3d;
 
-uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
-
+using guest::r32;
 uint32_t create_shader(uint8_t* base, uint32_t microcode, uint32_t type, std::string_view what) {
   if (microcode == 0) {
     log_error(fmt::format("{}: no microcode", what));

@@ -53,7 +53,7 @@ namespace {
 
 using namespace velra::platform::d3d;
 
-uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
+using guest::r32;
 uint32_t align(uint32_t value, uint32_t to) { return (value + to - 1) / to * to; }
 
 constexpr uint32_t kMaxEdge = 8192;

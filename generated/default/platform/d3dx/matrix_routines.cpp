@@ -8,8 +8,7 @@
 
 namespace {
 
-uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
-
+using guest::r32;
 }  // namespace
 
 // Product: r3 = destination, r4 = left L, r5 = right M; writes L x M. Both

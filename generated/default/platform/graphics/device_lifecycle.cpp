@@ -11,8 +11,7 @@ namespace {
 using namespace velra::platform;
 using namespace velra::platform::d3d;
 
-uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
-
+using guest::r32;
 }  // namespace
 
 // Create device: r3 = a zeroed device block, r4 = presentation parameters.

@@ -20,8 +20,7 @@ using namespace velra::platform;
 using namespace velra::platform::d3d;
 using graphics::SurfaceObject;
 
-uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
-
+using guest::r32;
 }  // namespace
 
 // Create texture: r3 = width, r4 = height, r5 = levels, r6 = usage, r7 =

@@ -9,8 +9,7 @@
 namespace velra::platform::input {
 namespace {
 
-uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
-
+using guest::r32;
 // The runtime's input system, when a runtime with one exists.
 class RuntimePadSource : public PadSource {
  public:

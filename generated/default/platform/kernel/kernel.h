@@ -20,7 +20,7 @@
 
 namespace velra::platform::kernel {
 
-inline uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
+using guest::r32;
 inline uint64_t sign_extend(int32_t value) { return static_cast<uint64_t>(int64_t{value}); }
 
 // Error numbers of the library (the values its callers compare with).

@@ -13,7 +13,7 @@ constexpr uint32_t kErrorInsufficientBuffer = 122;
 constexpr uint32_t kSignedInLocally = 1;
 constexpr std::string_view kLocalProfileName = "Player";
 
-uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
+using guest::r32;
 bool signed_in(uint32_t user) { return user == 0; }
 
 }  // namespace
