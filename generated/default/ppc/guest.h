@@ -192,6 +192,13 @@ inline void call_indirect(PPCContext& ctx, uint8_t* base, uint32_t target) {
   }
 }
 
+// Calls the routine in word `slot` of an object's class table, with r3 = the
+// object, as a virtual call of guest code does.
+inline void call_virtual(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot) {
+  ctx.r3 = object;
+  call_indirect(ctx, base, load_u32(base, load_u32(base, object) + 4 * slot));
+}
+
 // Opens a guest stack frame the way guest code does: the link register word is
 // saved at old r1 - 8, r1 drops by size and the back chain (old r1) is stored at
 // the new r1. Closing restores r1 and the link register.

@@ -175,11 +175,6 @@ inline RenderContext& render_context(uint8_t* base, uint32_t address) {
   return guest::at<RenderContext>(base, address);
 }
 
-// Calls the routine in word `slot` of an object's class table with r3 = object.
-inline void call_virtual(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot) {
-  ctx.r3 = object;
-  const uint32_t table = guest::load_u32(base, object);
-  guest::call_indirect(ctx, base, guest::load_u32(base, table + 4 * slot));
-}
+using guest::call_virtual;
 
 }  // namespace velra::game::engine

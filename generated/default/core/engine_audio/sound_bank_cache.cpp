@@ -47,10 +47,7 @@ static_assert(sizeof(SoundBankEntry) == 44);
 // keeps an acquire under one from overlapping a release under the other.
 std::recursive_mutex g_cache_mutex;
 
-void call_slot(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot) {
-  ctx.r3 = object;
-  guest::call_indirect(ctx, base, guest::load_u32(base, guest::load_u32(base, object) + 4 * slot));
-}
+using guest::call_virtual;
 
 uint32_t allocate_entry(PPCContext& ctx, uint8_t* base) {
   ctx.r3 = kCacheHeap;
@@ -123,7 +120,7 @@ PPC_FUNC_IMPL(__imp__sub_8274C538) {
   guest::store_u32(base, kCache + 4, sentinel);
   if (sentinel == 0) {
     ctx.r4 = 1;
-    call_slot(ctx, base, kCache, 0);
+    call_virtual(ctx, base, kCache, 0);
     ctx.r3 = kFail;
     return;
   }
@@ -212,10 +209,10 @@ PPC_FUNC_IMPL(__imp__sub_8274C780) {
   guest::store_u32(base, wave_word, 0);
   ctx.r4 = params;
   ctx.r5 = wave_word;
-  call_slot(ctx, base, engine, 7);
+  call_virtual(ctx, base, engine, 7);
   const uint32_t wave_bank = guest::load_u32(base, wave_word);
   if (static_cast<int32_t>(r32(ctx.r3)) < 0) {
-    if (wave_bank != 0) call_slot(ctx, base, wave_bank, 0);
+    if (wave_bank != 0) call_virtual(ctx, base, wave_bank, 0);
     give_back();
     return;
   }
@@ -232,7 +229,7 @@ PPC_FUNC_IMPL(__imp__sub_8274C780) {
     ctx.r6 = size_word;
     sub_8274CBA0(ctx, base);
     if (static_cast<int32_t>(r32(ctx.r3)) < 0) {
-      call_slot(ctx, base, wave_bank, 0);
+      call_virtual(ctx, base, wave_bank, 0);
       give_back();
       return;
     }
@@ -244,13 +241,13 @@ PPC_FUNC_IMPL(__imp__sub_8274C780) {
     ctx.r6 = 0;
     ctx.r7 = 0;
     ctx.r8 = sound_word;
-    call_slot(ctx, base, engine, 5);
+    call_virtual(ctx, base, engine, 5);
     const uint32_t sound_bank = guest::load_u32(base, sound_word);
     if (static_cast<int32_t>(r32(ctx.r3)) < 0) {
-      if (sound_bank != 0) call_slot(ctx, base, sound_bank, 4);
+      if (sound_bank != 0) call_virtual(ctx, base, sound_bank, 4);
       ctx.r3 = image;
       sub_82782560(ctx, base);
-      call_slot(ctx, base, wave_bank, 0);
+      call_virtual(ctx, base, wave_bank, 0);
       give_back();
       return;
     }
@@ -291,13 +288,13 @@ PPC_FUNC_IMPL(__imp__sub_8274CA68) {
   if (next != 0) guest::at<SoundBankEntry>(base, next).previous = previous;
   if (previous != 0) guest::at<SoundBankEntry>(base, previous).next = next;
   if (const uint32_t image = e.image; image != 0) {
-    call_slot(ctx, base, guest::at<SoundBankEntry>(base, at).sound_bank, 4);
+    call_virtual(ctx, base, guest::at<SoundBankEntry>(base, at).sound_bank, 4);
     ctx.r3 = image;
     sub_82782560(ctx, base);
   } else {
     e.sound_bank = 0u;
   }
-  call_slot(ctx, base, guest::at<SoundBankEntry>(base, at).wave_bank, 0);
+  call_virtual(ctx, base, guest::at<SoundBankEntry>(base, at).wave_bank, 0);
   velra::game::engine_heap_release(base, at);
   ctx.r3 = 0;
 }

@@ -21,11 +21,7 @@ void unlock(PPCContext& ctx, uint8_t* base, uint32_t list) {
   RtlLeaveCriticalSection(ctx, base);
 }
 
-// Calls slot n of the class table of the object at r3.
-void call_slot(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot) {
-  ctx.r3 = object;
-  guest::call_indirect(ctx, base, guest::load_u32(base, guest::load_u32(base, object) + 4 * slot));
-}
+using guest::call_virtual;
 
 void copy_quad(uint8_t* base, uint32_t to, uint32_t from) {
   for (uint32_t i = 0; i < 16; i += 4) guest::store_u32(base, to + i, guest::load_u32(base, (from & ~15u) + i));
@@ -35,7 +31,7 @@ void copy_quad(uint8_t* base, uint32_t to, uint32_t from) {
 bool bank_prepared(PPCContext& ctx, uint8_t* base, uint32_t bank, uint32_t state_word) {
   guest::store_u32(base, state_word, 0);
   ctx.r4 = state_word;
-  call_slot(ctx, base, bank, 1);
+  call_virtual(ctx, base, bank, 1);
   return (guest::load_u32(base, state_word) & 2) != 0;
 }
 
@@ -139,7 +135,7 @@ PPC_FUNC_IMPL(__imp__sub_82751760) {
   guest::at<SoundInstanceList>(base, list_address).sentinel = sentinel;
   if (sentinel == 0) {
     ctx.r4 = 1;
-    call_slot(ctx, base, list_address, 0);
+    call_virtual(ctx, base, list_address, 0);
     ctx.r3 = 0;
     return;
   }
@@ -167,7 +163,7 @@ PPC_FUNC_IMPL(__imp__sub_82751828) {
 
   const auto fail = [&] {
     ctx.r4 = instance;
-    call_slot(ctx, base, list, 1);
+    call_virtual(ctx, base, list, 1);
     unlock(ctx, base, list);
     ctx.r3 = 0xFFFFFFFFFFFFFFFFull;
   };
@@ -193,7 +189,7 @@ PPC_FUNC_IMPL(__imp__sub_82751828) {
   ctx.r5 = 0;
   ctx.r6 = 0;
   ctx.r7 = instance + offsetof(SoundInstance, cue);
-  call_slot(ctx, base, sound_bank, 1);
+  call_virtual(ctx, base, sound_bank, 1);
   if (static_cast<int32_t>(r32(ctx.r3)) < 0) {
     fail();
     return;
@@ -289,7 +285,7 @@ PPC_FUNC_IMPL(__imp__sub_82751828) {
     }
   }
   ctx.r4 = sp + kOutputList;
-  call_slot(ctx, base, cue, 13);
+  call_virtual(ctx, base, cue, 13);
 
   auto& l = guest::at<SoundInstanceList>(base, list);
   const uint32_t handle = l.next_handle;
@@ -309,9 +305,9 @@ PPC_FUNC_IMPL(__imp__sub_82752138) {
   lock(ctx, base, list);
   const uint32_t next = guest::at<SoundInstance>(base, instance).next;
   const uint32_t previous = guest::at<SoundInstance>(base, instance).previous;
-  call_slot(ctx, base, instance, 1);
+  call_virtual(ctx, base, instance, 1);
   ctx.r4 = 0;
-  call_slot(ctx, base, instance, 0);
+  call_virtual(ctx, base, instance, 0);
   velra::game::engine_heap_release(base, instance);
   if (next != 0) guest::at<SoundInstance>(base, next).previous = previous;
   if (previous != 0) guest::at<SoundInstance>(base, previous).next = next;
@@ -338,7 +334,7 @@ PPC_FUNC_IMPL(__imp__sub_827521F0) {
     const uint32_t instance = guest::load_u32(base, selection + 4 * k);
     if (instance == 0) continue;
     ctx.r4 = instance;
-    call_slot(ctx, base, list, 1);
+    call_virtual(ctx, base, list, 1);
   }
   unlock(ctx, base, list);
   ctx.r3 = 0;

@@ -26,10 +26,7 @@ void unlock(PPCContext& ctx, uint8_t* base, uint32_t player) {
   RtlLeaveCriticalSection(ctx, base);
 }
 
-void call_slot(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot) {
-  ctx.r3 = object;
-  guest::call_indirect(ctx, base, guest::load_u32(base, guest::load_u32(base, object) + 4 * slot));
-}
+using guest::call_virtual;
 
 WaveChannel& channel_at(uint8_t* base, uint32_t address) { return guest::at<WaveChannel>(base, address); }
 
@@ -44,7 +41,7 @@ uint32_t find_channel(PPCContext& ctx, uint8_t* base, uint32_t player, uint32_t 
 // Releases a channel's platform resources and its bank pair.
 void release_channel(PPCContext& ctx, uint8_t* base, uint32_t channel) {
   const uint32_t key = channel_at(base, channel).bank_key;
-  call_slot(ctx, base, channel, 1);
+  call_virtual(ctx, base, channel, 1);
   ctx.r3 = kSoundBankCachePointer(base);
   ctx.r4 = 2;
   ctx.r5 = key;
@@ -216,7 +213,7 @@ PPC_FUNC_IMPL(__imp__sub_8274F090) {
     if (channel_at(base, wave_channel(player, i)).active == 0u) channel = wave_channel(player, i);
   }
   if (channel == 0) return refuse();
-  call_slot(ctx, base, channel, 1);
+  call_virtual(ctx, base, channel, 1);
 
   ctx.r3 = load_request;
   ctx.r4 = 256;

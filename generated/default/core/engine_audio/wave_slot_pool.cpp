@@ -26,10 +26,7 @@ void unlock(PPCContext& ctx, uint8_t* base, uint32_t pool) {
   RtlLeaveCriticalSection(ctx, base);
 }
 
-void call_slot(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot) {
-  ctx.r3 = object;
-  guest::call_indirect(ctx, base, guest::load_u32(base, guest::load_u32(base, object) + 4 * slot));
-}
+using guest::call_virtual;
 
 void copy_quad(uint8_t* base, uint32_t to, uint32_t from) {
   for (uint32_t i = 0; i < 16; i += 4) guest::store_u32(base, to + i, guest::load_u32(base, (from & ~15u) + i));
@@ -186,7 +183,7 @@ PPC_FUNC_IMPL(__imp__sub_827504C0) {
     if (s.active == 0u && s.in_use == 0u) slot = wave_slot(pool, i);
   }
   if (slot == 0) return refuse();
-  call_slot(ctx, base, slot, 1);
+  call_virtual(ctx, base, slot, 1);
 
   copy_string(ctx, base, load_request, request);
   copy_string(ctx, base, load_request + 256, request + 256);

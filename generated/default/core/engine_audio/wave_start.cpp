@@ -23,10 +23,7 @@ constexpr uint32_t kNotReady = 0x80004005;
 constexpr uint32_t kWaveBankPrepared = 0x2;
 
 using guest::r32;
-void call_slot(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot) {
-  ctx.r3 = object;
-  guest::call_indirect(ctx, base, guest::load_u32(base, guest::load_u32(base, object) + 4 * slot));
-}
+using guest::call_virtual;
 
 uint32_t find_entry(uint8_t* base, uint32_t key1, uint32_t key2) {
   const uint32_t cache = kSoundBankCachePointer(base);
@@ -106,7 +103,7 @@ PPC_FUNC_IMPL(__imp__sub_8274ED60) {
   }
   guest::Frame frame(ctx, base, 96);
   ctx.r4 = ctx.r5;
-  call_slot(ctx, base, guest::at<SoundBankEntry>(base, entry).wave_bank, 1);
+  call_virtual(ctx, base, guest::at<SoundBankEntry>(base, entry).wave_bank, 1);
 }
 
 // 1 when every registered wave bank reports itself prepared, else 0.
@@ -119,7 +116,7 @@ PPC_FUNC_IMPL(__imp__sub_8274EDC8) {
   for (uint32_t at = guest::at<SoundBankEntry>(base, sentinel).next; at != 0;
        at = guest::at<SoundBankEntry>(base, at).next) {
     ctx.r4 = state;
-    call_slot(ctx, base, guest::at<SoundBankEntry>(base, at).wave_bank, 1);
+    call_virtual(ctx, base, guest::at<SoundBankEntry>(base, at).wave_bank, 1);
     if ((guest::load_u32(base, state) & kWaveBankPrepared) == 0) {
       all = 0;
       break;
@@ -156,7 +153,7 @@ PPC_FUNC_IMPL(__imp__sub_8274F3D0) {
     p.pending_seen = 1u;
     return leave(kNotReady);
   }
-  call_slot(ctx, base, channel, 1);
+  call_virtual(ctx, base, channel, 1);
 
   const uint32_t bank_key = p.request.bank_key;
   const uint32_t entry = find_entry(base, 2, bank_key);
@@ -177,7 +174,7 @@ PPC_FUNC_IMPL(__imp__sub_8274F3D0) {
   ctx.r5 = 0;
   ctx.r6 = 0;
   ctx.r7 = channel + offsetof(WaveChannel, prepared_wave);
-  call_slot(ctx, base, sound_bank, 1);
+  call_virtual(ctx, base, sound_bank, 1);
   if (static_cast<int32_t>(r32(ctx.r3)) < 0) return drop(channel);
 
   ctx.r3 = 0;
@@ -213,7 +210,7 @@ PPC_FUNC_IMPL(__imp__sub_8274F3D0) {
   write_sends(base, sp, voice);
   write_maps(base, sp, true);
   ctx.r4 = sp + kSendList;
-  call_slot(ctx, base, wave, 13);
+  call_virtual(ctx, base, wave, 13);
 
   auto& ch = guest::at<WaveChannel>(base, channel);
   const auto& r = p.request;
@@ -279,11 +276,11 @@ PPC_FUNC_IMPL(__imp__sub_827508D8) {
   ctx.r5 = 0;
   ctx.r6 = 0;
   ctx.r7 = slot + offsetof(WaveSlot, prepared_wave);
-  call_slot(ctx, base, s.sound_bank, 1);
+  call_virtual(ctx, base, s.sound_bank, 1);
   if (static_cast<int32_t>(r32(ctx.r3)) < 0) {
     s.active = 0u;
     s.in_use = 0u;
-    call_slot(ctx, base, slot, 1);
+    call_virtual(ctx, base, slot, 1);
     ctx.r3 = kNotReady;
     return;
   }
@@ -356,7 +353,7 @@ PPC_FUNC_IMPL(__imp__sub_827508D8) {
   guest::store_u8(base, sp + kSendList, 2);
   guest::store_u32(base, sp + kSendList + 4, sp + kSends);
   ctx.r4 = sp + kSendList;
-  call_slot(ctx, base, wave, 13);
+  call_virtual(ctx, base, wave, 13);
 
   auto& done = guest::at<WaveSlot>(base, slot);
   done.state = done.word24 == 1u ? kSlotPrepared : 2u;
