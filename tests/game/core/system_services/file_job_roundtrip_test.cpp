@@ -84,5 +84,13 @@ TEST_F(FileJobRoundTripTest, AFileThatCannotBeOpenedIsReportedAsAFailure) {
   EXPECT_EQ(guest::at<FileJob>(base, kFileJob).status.get(), -1);
 }
 
+TEST_F(FileJobRoundTripTest, AFileOnADeviceNotMountedIsReportedAsAFailure) {
+  ASSERT_TRUE(orun::vfs::FileSystem::Global().Unmount("cache"));
+  put_string(kPath, "cache:\\missing.bin");
+  start(kBack, 16, 0x80000000, 3);
+  EXPECT_EQ(finish(), -1);
+  EXPECT_EQ(guest::at<FileJob>(base, kFileJob).status.get(), -1);
+}
+
 }  // namespace
 }  // namespace velra::test
