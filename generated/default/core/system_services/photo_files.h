@@ -19,6 +19,10 @@ constexpr uint32_t kSlotFirstNumber = 0x83296D74;   // + 4i
 constexpr uint32_t kSlotSecondNumber = 0x83296CD8;  // + 4i
 constexpr uint32_t kSlotZoom = 0x82E96C90;          // + 4i
 
+// Image files are written unbuffered, in whole 512-byte sectors: a photo's
+// byte count is raised to the next multiple of 512.
+inline uint32_t round_to_sector(uint32_t bytes) { return (bytes + 511) & ~511u; }
+
 constexpr uint32_t kFileHandle = 0x83296D2C;        // -1 after a failed open
 constexpr uint32_t kOverlapped = 0x82E96468;        // 20 bytes; +0 status
 constexpr uint32_t kReadBuffer = 0x82E9647C;        // buffer of the last image read

@@ -230,4 +230,121 @@ struct TexelFormat {
 // False for a format the runtime does not know.
 bool DescribeTexelFormat(uint32_t format_word, TexelFormat* out);
 
+// ---- Sampler state in a fetch constant ----
+
+// A sampler's 24-byte fetch constant holds the bound texture's words and the
+// sampler's own states; set texture replaces only the texture's part.
+//   word 0: bits 10-12 address U, 13-15 address V, 16-18 address W (sampler)
+//   word 3: bits 19-20 magnification filter, 21-22 minification filter,
+//           23-24 mip filter, 25 / 26 anisotropic magnification / minification
+//   word 4: sampler (level-of-detail states)
+//   word 5: bits 0-5 sampler
+constexpr uint32_t kSamplerStateMask[6] = {0x0007FC00u, 0, 0, 0xFFFFE001u, 0xFFFFFFFFu, 0x3Fu};
+constexpr uint32_t kMagFilterShift = 19;
+constexpr uint32_t kMinFilterShift = 21;
+constexpr uint32_t kSamplerCount = 32;
+constexpr uint32_t kTextureSlots = 20;
+// The fetch-constant dirty bit of sampler s in the dirty mask (+16).
+inline uint64_t sampler_dirty_bit(uint32_t sampler) { return uint64_t{1} << (43 - sampler); }
+
+// ---- Texture levels and their surfaces ----
+
+// The 32-byte level description of a texture or surface.
+struct TextureLevelDesc {
+  be<uint32_t> format;  // the full format word
+  be<uint32_t> type;    // resource type (3 texture level, 4 render-target surface)
+  be<uint32_t> usage;
+  be<uint32_t> pool;
+  be<uint32_t> multisample;
+  be<uint32_t> multisample_quality;
+  be<uint32_t> width;   // +24
+  be<uint32_t> height;  // +28
+};
+static_assert(sizeof(TextureLevelDesc) == 32);
+static_assert(offsetof(TextureLevelDesc, width) == 24);
+
+// The surface of one texture level (type 4 like a render-target surface; its
+// word +24 names the texture instead of a width). It holds a reference on the
+// texture.
+struct TextureLevelSurface {
+  ResourceHeader header;
+  be<uint32_t> texture;   // +24
+  be<uint32_t> location;  // +28: bits 22-27 level, 28-31 face
+  be<uint32_t> width;     // +32
+  be<uint32_t> height;
+  be<uint32_t> format;
+  be<uint32_t> pitch;     // +44 bytes per row of blocks
+  be<uint32_t> data;      // +48 guest address of the level's texels
+  uint8_t pad52[12];
+};
+static_assert(sizeof(TextureLevelSurface) == 64);
+static_assert(offsetof(TextureLevelSurface, location) == 28);
+
+// Where a texture level's texels lie: levels are stored as the texture
+// header set-up lays them out (rows padded to 32 texels, height to 32 rows,
+// each level to whole pages; level 0 at the base address, the others from
+// the mip address on). False for a null header or a level it does not have.
+struct TextureLevelLayout {
+  uint32_t address = 0;
+  uint32_t pitch = 0;   // bytes per row of blocks
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t bytes = 0;   // the level's share of memory
+  uint32_t format = 0;  // the full format word
+  bool tiled = false;
+  TexelFormat texel{};
+};
+bool DescribeTextureLevel(const uint8_t* base, uint32_t texture, uint32_t level, TextureLevelLayout* out);
+// The full format word a texture header was set up with.
+uint32_t TextureFormatWord(const TextureHeader& header);
+
+// The graphics library's description of a level for a copy out of its tiled
+// layout (filled by the level description query of the graphics library).
+struct TextureCopyDesc {
+  be<uint32_t> width;         // +0
+  be<uint32_t> row_width;     // +4 texels per row of the copy (the width)
+  be<uint32_t> height;        // +8
+  be<uint32_t> depth;         // +12 (1)
+  be<uint32_t> bits_per_texel;
+  be<uint32_t> pitch;         // +20 row pitch of a linear copy in bytes
+  be<uint32_t> linear_size;   // +24 bytes of a linear copy
+  be<uint32_t> tiled_pitch;   // +28 row pitch of the tiled data in bytes
+  be<uint32_t> copy_width;    // +32
+  be<uint32_t> copy_height;   // +36
+  be<uint32_t> format;        // +40 the full format word
+  be<uint32_t> texel_bytes;   // +44 bytes per texel (per block for compressed formats)
+};
+static_assert(sizeof(TextureCopyDesc) == 48);
+static_assert(offsetof(TextureCopyDesc, pitch) == 20);
+static_assert(offsetof(TextureCopyDesc, copy_width) == 32);
+static_assert(offsetof(TextureCopyDesc, texel_bytes) == 44);
+
+// Tiled layout of texel data: 32 x 32-texel tiles (blocks for compressed
+// formats), one after the other across rows whose width is padded to 32,
+// texels row by row inside a tile. The byte offset of texel (x, y) in a
+// tiled surface `width` texels wide.
+constexpr uint32_t kTileEdge = 32;
+inline uint32_t tiled_offset(uint32_t x, uint32_t y, uint32_t width, uint32_t texel_bytes) {
+  const uint32_t tiles_per_row = (width + kTileEdge - 1) / kTileEdge;
+  const uint32_t tile = (y / kTileEdge) * tiles_per_row + x / kTileEdge;
+  const uint32_t inside = (y % kTileEdge) * kTileEdge + x % kTileEdge;
+  return (tile * kTileEdge * kTileEdge + inside) * texel_bytes;
+}
+
+// ---- Image codec of the graphics library ----
+
+// Photos are stored as baseline sequential JPEG files (8-bit samples, three
+// components with 2 x 2 chroma subsampling, the standard Huffman tables and
+// quantisation tables scaled by the quality 1-100). The pixels are 32-bit
+// texels whose bytes 1, 2, 3 are red, green, blue.
+std::vector<uint8_t> EncodeImage(const uint8_t* pixels, uint32_t pitch, uint32_t width,
+                                 uint32_t height, uint32_t quality);
+// Reads the size of such a file (baseline files in general: one or three
+// components, sampling factors 1 or 2, no restart intervals); false for
+// anything else.
+bool ReadImageHeader(const uint8_t* data, size_t size, uint32_t* width, uint32_t* height);
+// Decodes such a file into texels {0xFF, R, G, B}, rows of width x 4 bytes.
+bool DecodeImage(const uint8_t* data, size_t size, uint32_t* width, uint32_t* height,
+                 std::vector<uint8_t>* texels);
+
 }  // namespace velra::platform::d3d

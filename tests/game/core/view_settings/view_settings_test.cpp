@@ -10,7 +10,15 @@ namespace {
 constexpr uint32_t kState = 0x83986D98;
 constexpr uint32_t kSettings = 0x82E25DD8;
 
-class ViewSettingsTest : public MainLoopTest {};
+class ViewSettingsTest : public MainLoopTest {
+ protected:
+  // Blocks handed to the graphics library's free since the log was cleared.
+  static std::vector<uint64_t> freed_blocks() {
+    std::vector<uint64_t> blocks;
+    for (const auto& call : platform::d3d::CallLog().records("GraphicsFree")) blocks.push_back(call.args[0]);
+    return blocks;
+  }
+};
 
 TEST_F(ViewSettingsTest, SaveAndRestoreRoundTripWithStorageIdle) {
   const uint32_t words[] = {0x24, 0x14, 0x88, 0x60, 0x54, 0x28, 0x18};
@@ -32,12 +40,9 @@ TEST_F(ViewSettingsTest, SaveAndRestoreRoundTripWithStorageIdle) {
   for (uint32_t w : words) put_u32(kSettings + w, 0xFFFFFFFF);
   put_u16(kState + 0x35D6, 0x1234);
   put_u32(0x83296DA8, 0x40001000);
-  std::vector<uint32_t> freed;
-  answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x8286FEA8) freed.push_back(static_cast<uint32_t>(c.r3));
-  };
+  platform::d3d::CallLog().clear();
   sub_82502230(ctx, base);
-  EXPECT_EQ(freed, std::vector<uint32_t>{0x40001000});
+  EXPECT_EQ(freed_blocks(), std::vector<uint64_t>{0x40001000});
   // The album storage context was (re)opened: its file step reads 1.
   EXPECT_EQ(u32(0x83983C5C), 1u) << "no open handle: the next profile operation is started";
   EXPECT_EQ(u32(0x83296DA8), 0u);
@@ -138,16 +143,13 @@ TEST_F(ViewSettingsTaskTest, RestoreWaitsForTheWorkBlockThenForTheOperation) {
   put_u32(kWorkBuffer, 0x40002000);
   put_u8(kState + 0x35D0, 0x5A);
   put_u32(kSettings + 0x24, 0xFFFFFFFF);
-  std::vector<uint32_t> freed;
-  answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x8286FEA8) freed.push_back(static_cast<uint32_t>(c.r3));
-  };
+  platform::d3d::CallLog().clear();
   const int finished = run(sub_82502230, 10, [&](int pass) {
     if (pass < 5) {
       EXPECT_EQ(u32(kSettings + 0x24), 0xFFFFFFFFu) << pass;
       EXPECT_EQ(u32(kWorkBuffer), 0x40002000u) << pass;
       EXPECT_EQ(u32(kListCount), 3u) << pass;
-      EXPECT_TRUE(freed.empty()) << pass;
+      EXPECT_TRUE(freed_blocks().empty()) << pass;
     }
     if (pass == 1) put_u32(kOpState, 7);  // idle early: the busy work block still holds the task
     if (pass == 2) put_u32(kOpState, 3);
@@ -156,7 +158,7 @@ TEST_F(ViewSettingsTaskTest, RestoreWaitsForTheWorkBlockThenForTheOperation) {
   });
   EXPECT_EQ(finished, 5);
   EXPECT_EQ(u32(kListCount), 0u);
-  EXPECT_EQ(freed, std::vector<uint32_t>{0x40002000});
+  EXPECT_EQ(freed_blocks(), std::vector<uint64_t>{0x40002000});
   EXPECT_EQ(u32(kWorkBuffer), 0u);
   EXPECT_EQ(u32(0x83296D9C), 1u);
   EXPECT_EQ(u32(0x83983C5C), 0u) << "an open handle: no further operation";
@@ -172,13 +174,14 @@ TEST_F(ViewSettingsTaskTest, WithoutStorageInUseTheSettingsAreCopiedAndTheWorkBl
   put_u32(kSettings + 0x24, 0x42);
   EXPECT_EQ(run(sub_82502408, 3), 0);
   EXPECT_EQ(u8(kState + 0x35D0), 0x42);
+  platform::d3d::CallLog().clear();
   put_u32(kSettings + 0x24, 0);
   EXPECT_EQ(run(sub_82502230, 3), 0);
   EXPECT_EQ(u32(kSettings + 0x24), 0x42u);
   EXPECT_EQ(u32(0x83296D9C), 5u);
   EXPECT_EQ(u32(kWorkBuffer), 0x40002000u);
   EXPECT_EQ(u32(0x83296D30), 6u);
-  EXPECT_EQ(count("8286FEA8"), 0);
+  EXPECT_TRUE(freed_blocks().empty());
   EXPECT_EQ(u32(0x83983C5C), 0u);
 }
 
