@@ -175,8 +175,9 @@ PPC_FUNC_IMPL(__imp__sub_8262BF88) {
 }
 
 // Polls the job: above 0 still running, 0 finished (file closed), below 0
-// failed. A job whose worker could not open the file or start the transfer
-// reports the failure rather than a finished transfer.
+// failed. A job whose worker could not open the file or start the transfer,
+// or whose transfer moved fewer bytes than asked, reports the failure rather
+// than a finished transfer.
 PPC_FUNC_IMPL(__imp__sub_8262C028) {
   const uint32_t address = kFileJob;
   const uint32_t thread = job(base, address).thread;
@@ -202,14 +203,25 @@ PPC_FUNC_IMPL(__imp__sub_8262C028) {
     return;
   }
   guest::Frame frame(ctx, base, 96);
+  const uint32_t moved = frame.local(80);
+  guest::store_u32(base, moved, 0);
   ctx.r3 = handle;
   ctx.r4 = overlapped;
-  ctx.r5 = frame.local(80);
+  ctx.r5 = moved;
   ctx.r6 = 0;
   sub_827813A0(ctx, base);
+  const bool finished = r32(ctx.r3) != 0;
   uint32_t error = 0;
-  if (r32(ctx.r3) == 0) error = last_error(ctx, base);
-  if (r32(ctx.r3) != 0 || error == 0) {
+  if (!finished) error = last_error(ctx, base);
+  if (finished && guest::load_u32(base, moved) != job(base, address).count) {
+    // A file shorter than the job asked for (or a write the device cut
+    // short) is a failed transfer: the buffer would otherwise go on with
+    // whatever an earlier job left in it.
+    close_handle(ctx, base, handle);
+    job(base, address).handle = kNoHandle;
+    job(base, address).status = -1;
+    ctx.r3 = static_cast<uint64_t>(-1);
+  } else if (finished || error == 0) {
     close_handle(ctx, base, handle);
     job(base, address).handle = kNoHandle;
     job(base, address).status = 0;

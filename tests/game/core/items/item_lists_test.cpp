@@ -3,10 +3,15 @@
 // every refusal (-1) leaving the item memory and the game state untouched.
 #include "item_fixture.h"
 
+#include "core/system_services/system_services.h"
+
 namespace velra::test {
 namespace {
 
 using namespace velra::game::items;
+namespace services = velra::game::services;
+// Photo storage check state: 4 while it waits for the photo device selector.
+constexpr uint32_t kPhotoCheckState = 0x83296CA0;
 
 class ItemListTest : public ItemTest, public ::testing::WithParamInterface<uint32_t> {};
 
@@ -113,9 +118,13 @@ TEST_P(ItemListTest, ActivationKeepsOneActiveItemPerTypeAndTakeOffFollowsTheType
   EXPECT_EQ(item(g, 0).state, kHeld);
   EXPECT_EQ(item(g, 1).state, kActive);
   EXPECT_EQ(call(sub_825040B8, g), 401);
-  EXPECT_EQ(count("824130D8"), 0);
+  // A type-10 item used while no storage is in use first opens the photo
+  // device selector for the current player (whose save slot is active): the
+  // photo storage check then waits for it.
+  services::user_slot(base, u32(services::kCurrentPlayer)).slot_active = 1;
+  EXPECT_EQ(u32(kPhotoCheckState), 0u);
   EXPECT_EQ(call(sub_82503940, 2, g), 0) << "type 10 without save data";
-  EXPECT_EQ(count("824130D8"), 1);
+  EXPECT_EQ(u32(kPhotoCheckState), 4u);
   EXPECT_EQ(call(sub_82503898, 1, g), -1) << "an active item is not removed";
 
   item(g, 3).state = kActive;

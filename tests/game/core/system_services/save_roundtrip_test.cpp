@@ -1,0 +1,290 @@
+// The per-frame save service end to end: requests are driven frame by frame
+// through the save contexts, the content contexts, the file job's worker
+// thread and the platform's content and file services into packages under a
+// temporary user data root, and read back from there.
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <thread>
+
+#include "core/system_services/system_services.h"
+#include "game_test.h"
+#include "orun/kernel/kernel_state.h"
+#include "orun/vfs.h"
+
+namespace velra::test {
+namespace {
+
+using namespace velra::game::services;
+namespace fs = std::filesystem;
+
+constexpr uint32_t kServiceState = 0x832BD5D4, kBusyHold = 0x832BD5CC;
+constexpr uint32_t kKind0BufferWord = 0x832BD5C0, kKind1BufferWord = 0x832BD5BC;
+constexpr uint32_t kKind0Buffer = 0x50000000, kKind1Buffer = 0x50010000;
+constexpr uint32_t kFileSize = 51200, kSlotBytes = 80 + kSaveDataSize;
+constexpr uint32_t kKind1Size = 6144;
+// Game-image data of the save code, placed by the fixture.
+constexpr uint32_t kTexts = 0x82F00000, kMessage = 0x82F01000, kText = 0x82F02000;
+constexpr uint32_t kNamesTable = 0x82F03000;
+
+std::vector<uint8_t> read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+void write_file(const fs::path& path, const std::vector<uint8_t>& data) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+}
+
+class SaveRoundTripTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    root_ = fs::temp_directory_path() / ("save_roundtrip_" + std::to_string(std::random_device{}()));
+    fs::create_directories(root_ / "game");
+    orun::vfs::FileSystem::Global().Reset({root_ / "game", root_ / "user", root_ / "cache"});
+    place_image_data();
+    put_u32(kKind0BufferWord, kKind0Buffer);
+    put_u32(kKind1BufferWord, kKind1Buffer);
+    // Initial data of the storage records: everything idle, nobody's.
+    for (uint32_t kind = 0; kind < 2; ++kind) {
+      for (uint32_t player = 0; player < 4; ++player) {
+        auto& context = guest::at<SaveContext>(base, save_context_address(player, kind));
+        context.state = kSaveContextIdle;
+        context.context.user = 254;
+        context.kind_word = kind;
+      }
+    }
+    guest::at<StorageOperation>(base, kStorageOperation).state = kStorageIdle;
+    guest::at<StorageOperation>(base, kStorageOperation).context.user = 254;
+    guest::at<SaveListManager>(base, kSaveListManager).content_type = 1;
+    guest::at<FileJob>(base, kFileJob).handle = 0xFFFFFFFFu;
+  }
+  void TearDown() override {
+    orun::vfs::FileSystem::Global().Reset({});
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+    GameTest::TearDown();
+  }
+
+  void put_text(uint32_t address, const char* text) {
+    put_string(address, text);
+  }
+  // File names, root names, path formats, display names and the questions.
+  void place_image_data() {
+    const char* texts[] = {"SAVE_A", "OPTS_A", "SAVE_B", "OPTS_B", "SAVE_", "OPTS_",
+                           "sav0", "sav1", "sav2", "sav3", "opt0", "opt1", "opt2", "opt3"};
+    for (uint32_t i = 0; i < std::size(texts); ++i) put_text(kTexts + 16 * i, texts[i]);
+    for (uint32_t kind = 0; kind < 2; ++kind) {
+      put_u32(kFileANames + 4 * kind, kTexts + 16 * (0 + kind));
+      put_u32(kFileBNames + 4 * kind, kTexts + 16 * (2 + kind));
+      put_u32(kFilePrefixes + 4 * kind, kTexts + 16 * (4 + kind));
+      for (uint32_t player = 0; player < 4; ++player) {
+        put_u32(root_name_slot(player, kind), kTexts + 16 * (6 + 4 * kind + player));
+      }
+      put_u32(kDisplayNames + 4 * kind, kNamesTable);
+    }
+    put_string(0x822A7620, "%s:\\data");  // 12 bytes of room
+    put_string(0x822A762C, "%s:\\opts");
+    put_u16(kText, 'S');
+    put_u16(kText + 2, 0);
+    for (uint32_t column = 0; column < 16; ++column) put_u32(kNamesTable + 4 * column, kText);
+    // Every question confirms with its focus button (0, button order 1);
+    // notices are acknowledged.
+    for (uint32_t i = 0; i < 36; ++i) put_u32(kMessage + 4 * i, kText);
+    put_u32(kMessage + 144, 0);
+    put_u32(kMessage + 148, 0);
+    put_u32(kMessage + 152, 1);
+    for (uint32_t id = 0; id < 8; ++id) {
+      put_u32(kTwoButtonMessages + 4 * id, kMessage);
+      put_u32(kOneButtonMessages + 4 * id, kMessage);
+    }
+    put_u32(kSigninJobTable, 0x82413548);
+    put_u32(kDeviceJobTable, 0x82413628);
+  }
+
+  fs::path package(const std::string& name) { return root_ / "user" / "content" / "data" / name; }
+  fs::path info(const std::string& name) { return root_ / "user" / "content" / "info" / (name + ".info"); }
+  fs::path main_file() { return package("SAVE_A") / "data"; }
+  fs::path spare_file() { return package("SAVE_B") / "data"; }
+  fs::path options_file() { return package("OPTS_A") / "opts"; }
+
+  uint32_t slot0() { return user_slot_address(0); }
+  SaveDataRecord& record0() { return user_slot(base, 0).data; }
+  std::vector<uint8_t> slot_bytes() { return bytes(slot0(), kSlotBytes); }
+
+  bool queue_empty() {
+    for (uint32_t i = 0; i < 8; ++i) {
+      if (u32(kSaveQueue + 4 * i) != 0) return false;
+    }
+    return true;
+  }
+  // Runs the service once a frame until every request is done; the frames
+  // it took, or -1 when it did not settle. Only the clock bounds the run: how
+  // many frames the file-job thread needs depends on the host's scheduler.
+  int settle(const std::function<void()>& each_frame = {}) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int frame = 1; std::chrono::steady_clock::now() < deadline; ++frame) {
+      sub_82415E88(ctx, base);
+      if (each_frame) each_frame();
+      if (u32(kServiceState) == 0 && queue_empty() && u32(kBusyHold) == 0 &&
+          guest::at<FileJob>(base, kFileJob).thread == 0u) {
+        return frame;
+      }
+      if (u32(kServiceState) == 3 || u32(kServiceState) == 6) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    return -1;
+  }
+  // Player 0 becomes the current player, as the front-end does after the
+  // sign-in, and the loads that queues run to the end.
+  void start_player() {
+    ctx.r3 = 0;
+    sub_82415C48(ctx, base);
+    ASSERT_GT(settle(), 0) << "state " << u32(kServiceState);
+  }
+  // The game closes the player's storage and forgets the slot, as a restart
+  // of the title does; the files stay on the device.
+  void forget_player() {
+    for (uint32_t kind = 0; kind < 2; ++kind) {
+      ctx.r3 = 0, ctx.r4 = kind;
+      sub_824150B0(ctx, base);
+    }
+    std::vector<uint8_t> zero(sizeof(UserSaveSlot), 0);
+    put_bytes(slot0(), zero.data(), zero.size());
+    std::vector<uint8_t> zero_state(kGameStateSize, 0);
+    put_bytes(kGameStateBlock, zero_state.data(), zero_state.size());
+    put_u32(kCurrentPlayer, 0);
+  }
+  // Game progress in the save data: a pattern over the blocks the game
+  // fills, leaving the fields the load checks valid.
+  void play(uint8_t seed) {
+    auto& data = record0();
+    for (uint32_t i = 0; i < sizeof(data.block8116); ++i) data.block8116[i] = uint8_t(seed + i * 7);
+    for (uint32_t i = 0; i < kGameStateSize; ++i) data.game_state[i] = uint8_t(seed ^ (i * 13));
+    for (uint32_t i = 0; i < kSecondBlockSize; ++i) data.second_block[i] = uint8_t(seed + i);
+    data.options[0] = 33;
+  }
+  // Queues a save of player 0 as the game does and runs it; whether the
+  // spare file existed at some frame on the way.
+  bool save() {
+    ctx.r3 = 0;
+    sub_82417150(ctx, base);
+    EXPECT_EQ(static_cast<int32_t>(ctx.r3), 0);
+    bool spare_seen = false;
+    EXPECT_GT(settle([&] { spare_seen |= fs::exists(spare_file()); }), 0) << "state " << u32(kServiceState);
+    return spare_seen;
+  }
+
+  orun::KernelState kernel{memory};
+  fs::path root_;
+};
+
+TEST_F(SaveRoundTripTest, MissingSaveStartsFromDefaultsAndKeepsEverythingElse) {
+  // Content already on the device: a photo package.
+  fs::create_directories(package("PHOTO_1"));
+  fs::create_directories(info("PHOTO_1").parent_path());
+  write_file(info("PHOTO_1"), {0, 0, 0, 1});
+  write_file(package("PHOTO_1") / "image", {1, 2, 3});
+  // Another player's slot is left alone.
+  for (uint32_t i = 0; i < 64; ++i) put_u8(user_slot_address(1) + 80 + 8116 + i, uint8_t(i));
+  const auto other_slot = bytes(user_slot_address(1), sizeof(UserSaveSlot));
+
+  start_player();
+  const auto& slot = user_slot(base, 0);
+  EXPECT_EQ(slot.data_loaded, 1);
+  EXPECT_EQ(slot.slot_active, 1);
+  EXPECT_EQ(record0().size.get(), kSaveDataSize);
+  EXPECT_EQ(record0().options[0], 80) << "default volume";
+  EXPECT_EQ(record0().brightness, 10);
+  EXPECT_EQ(record0().device_id.get(), 0u);
+
+  // The fresh data went to the main file at once; no spare is left.
+  ASSERT_TRUE(fs::exists(main_file()));
+  const auto file = read_file(main_file());
+  ASSERT_EQ(file.size(), kFileSize);
+  // The slot takes its owner from the package's creator once the write is
+  // done; the file keeps the slot as it was written.
+  const auto slot_now = slot_bytes();
+  EXPECT_TRUE(std::equal(file.begin() + 8, file.begin() + kSlotBytes, slot_now.begin() + 8));
+  EXPECT_TRUE(std::all_of(file.begin(), file.begin() + 8, [](uint8_t b) { return b == 0; }));
+  EXPECT_EQ(user_slot(base, 0).owner.get(), 0xE000000000000001ull);
+  EXPECT_FALSE(fs::exists(package("SAVE_B")));
+  EXPECT_EQ(fs::file_size(options_file()), kKind1Size);
+
+  EXPECT_EQ(read_file(package("PHOTO_1") / "image"), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(read_file(info("PHOTO_1")), (std::vector<uint8_t>{0, 0, 0, 1}));
+  EXPECT_EQ(bytes(user_slot_address(1), sizeof(UserSaveSlot)), other_slot);
+  EXPECT_EQ(u32(kBusyCounter), 0u);
+}
+
+TEST_F(SaveRoundTripTest, SaveIsWrittenToTheMainFileAndReadBackByteForByte) {
+  start_player();
+  play(0x5A);
+  EXPECT_TRUE(save()) << "the spare is written first";
+  const auto saved = slot_bytes();
+
+  // Then the main file, and the spare is deleted.
+  const auto file = read_file(main_file());
+  ASSERT_EQ(file.size(), kFileSize);
+  EXPECT_TRUE(std::equal(saved.begin(), saved.end(), file.begin()));
+  EXPECT_FALSE(fs::exists(package("SAVE_B")));
+  EXPECT_EQ(user_slot(base, 0).owner.get(), 0xE000000000000001ull);
+
+  forget_player();
+  std::vector<uint8_t> zero(kFileSize, 0);
+  put_bytes(kKind0Buffer, zero.data(), zero.size());
+  start_player();
+  EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
+  EXPECT_EQ(slot_bytes(), saved);
+  EXPECT_EQ(bytes(kGameStateBlock, kGameStateSize),
+            std::vector<uint8_t>(record0().game_state, record0().game_state + kGameStateSize));
+  EXPECT_EQ(read_file(main_file()), file) << "a clean load writes nothing";
+}
+
+TEST_F(SaveRoundTripTest, DamagedMainFileFallsBackToTheSpareAndIsRewritten) {
+  struct Damage { const char* what; std::function<void(std::vector<uint8_t>&)> apply; };
+  const Damage damages[] = {
+      {"cut short", [](std::vector<uint8_t>& f) { f.resize(1000); }},
+      {"overwritten", [](std::vector<uint8_t>& f) { std::fill(f.begin() + 80, f.begin() + 200, 0xFF); }},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    forget_player();
+    fs::remove_all(root_ / "user");
+    start_player();
+    play(0x21);
+    save();
+    const auto saved = slot_bytes();
+    const auto good = read_file(main_file());
+    const auto options = read_file(options_file());
+
+    // The spare holds the good copy; the main file is damaged.
+    fs::copy(package("SAVE_A"), package("SAVE_B"));
+    fs::copy_file(info("SAVE_A"), info("SAVE_B"));
+    auto bad = good;
+    damage.apply(bad);
+    write_file(main_file(), bad);
+
+    forget_player();
+    // The shared buffer still holds another save, valid but not this one.
+    play(0x77);
+    record0().size = kSaveDataSize;
+    copy_guest(base, kKind0Buffer + 80, slot0() + 80, kSaveDataSize);
+    forget_player();
+
+    start_player();
+    EXPECT_EQ(user_slot(base, 0).data_loaded, 1);
+    EXPECT_EQ(slot_bytes(), saved) << "the spare's data, whole";
+    EXPECT_EQ(read_file(main_file()), good) << "the main file rewritten from the spare";
+    EXPECT_FALSE(fs::exists(package("SAVE_B"))) << "the spare is deleted after the rewrite";
+    EXPECT_EQ(read_file(options_file()), options);
+  }
+}
+
+}  // namespace
+}  // namespace velra::test
