@@ -3,6 +3,7 @@
 // effect-path input voices among them), and the switch of the main mix and
 // the music voice between the direct and the downmixed output layout.
 #include "core/engine_audio/audio_records.h"
+#include "core/engine_audio/voice_output_map.h"
 #include "platform/audio/audio.h"
 #include "platform/kernel/kernel_exports.h"
 #include "velra_pch.h"
@@ -13,47 +14,6 @@ using namespace velra::game::audio;
 
 using guest::r32;
 constexpr uint32_t kCategoryNames[2] = {0x823E95A0, 0x823E95A4};
-
-// A level block for voice slot 10 on the frame: top entries, each with six
-// inner entries {channel k, level}.
-class LevelBlock {
- public:
-  // Layout: header +0, top entries +8, inner lists +24, inner entries +40.
-  static constexpr uint32_t kSize = 40 + 2 * 6 * 8;
-
-  LevelBlock(uint8_t* base, uint32_t at, uint32_t tops) : base_(base), at_(at) {
-    guest::store_u8(base, at, static_cast<uint8_t>(tops));
-    guest::store_u32(base, at + 4, at + 8);
-  }
-  void set(uint32_t top, uint8_t output, const float (&levels)[6]) {
-    const uint32_t entry = at_ + 8 + 8 * top;
-    const uint32_t list = at_ + 24 + 8 * top;
-    const uint32_t inner = at_ + 40 + 48 * top;
-    guest::store_u8(base_, entry, output);
-    guest::store_u32(base_, entry + 4, list);
-    guest::store_u8(base_, list, 6);
-    guest::store_u32(base_, list + 4, inner);
-    for (uint32_t k = 0; k < 6; ++k) {
-      guest::store_u8(base_, inner + 8 * k, static_cast<uint8_t>(k));
-      guest::store_f32(base_, inner + 8 * k + 4, levels[k]);
-    }
-  }
-
- private:
-  uint8_t* base_;
-  uint32_t at_;
-};
-
-// Voice slot 10 with the block, under the voice engine's lock.
-void apply_levels(PPCContext& ctx, uint8_t* base, uint32_t voice, uint32_t block) {
-  ctx.r3 = velra::platform::audio::kVoiceEngineLock;
-  RtlEnterCriticalSection(ctx, base);
-  ctx.r3 = voice;
-  ctx.r4 = block;
-  guest::call_indirect(ctx, base, guest::load_u32(base, guest::load_u32(base, voice) + 40));
-  ctx.r3 = velra::platform::audio::kVoiceEngineLock;
-  RtlLeaveCriticalSection(ctx, base);
-}
 
 }  // namespace
 
@@ -79,10 +39,10 @@ PPC_FUNC_IMPL(__imp__sub_8273B1E0) {
 PPC_FUNC_IMPL(__imp__sub_8273B280) {
   const uint32_t voice = r32(ctx.r4);
   const auto level = static_cast<float>(ctx.f1);
-  guest::Frame frame(ctx, base, 96 + LevelBlock::kSize);
-  LevelBlock block(base, frame.local(96), 1);
+  guest::Frame frame(ctx, base, 96 + VoiceOutputMap::kSize);
+  VoiceOutputMap block(base, frame.local(96), 1);
   block.set(0, 0, {level, level, level, level, level, level});
-  apply_levels(ctx, base, voice, frame.local(96));
+  hand_output_map(ctx, base, voice, frame.local(96));
 }
 
 // Puts the four effect-path input voices back to the device's level (+452).
@@ -105,22 +65,22 @@ PPC_FUNC_IMPL(__imp__sub_8273B338) {
   if (mode > 1) return;
   const float a = guest::load_f32(base, kLevelFull), z = guest::load_f32(base, kLevelRest),
               g = guest::load_f32(base, kLevelHalf);
-  guest::Frame frame(ctx, base, 96 + LevelBlock::kSize);
+  guest::Frame frame(ctx, base, 96 + VoiceOutputMap::kSize);
   const uint32_t at = frame.local(96);
   {
     const float l0 = mode == 0 ? a : z, l1 = mode == 0 ? z : a;
-    LevelBlock block(base, at, 2);
+    VoiceOutputMap block(base, at, 2);
     block.set(0, 0, {l0, l0, l0, l0, l0, l0});
     block.set(1, 1, {l1, l1, l1, l1, l1, l1});
-    apply_levels(ctx, base, guest::load_u32(base, device + 304), at);
+    hand_output_map(ctx, base, guest::load_u32(base, device + 304), at);
   }
   const uint32_t controller = guest::load_u32(base, device + offsetof(AudioDevice, music_controller));
   if (const uint32_t music = guest::load_u32(base, controller + 8464); music != 0) {
     const float e4 = mode == 0 ? g : z;
-    LevelBlock block(base, at, 2);
+    VoiceOutputMap block(base, at, 2);
     block.set(0, 0, {a, z, z, z, e4, z});
     block.set(1, 1, {z, a, z, z, z, e4});
-    apply_levels(ctx, base, music, at);
+    hand_output_map(ctx, base, music, at);
   }
   guest::at<AudioDevice>(base, device).output_mode = mode;
 }

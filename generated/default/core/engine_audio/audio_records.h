@@ -206,4 +206,74 @@ static_assert(offsetof(EffectDescriptor, parameter_count) == 124);
 static_assert(offsetof(EffectDescriptor, entry_point) == 136);
 static_assert(sizeof(EffectDescriptor) == 144);
 
+// Class tables of the voice records and the audio effect.
+constexpr uint32_t kWaveChannelClass = 0x823E970C;
+constexpr uint32_t kWaveSlotClass = 0x823E9718;
+constexpr uint32_t kSoundInstanceClass = 0x823E9754;
+constexpr uint32_t kAudioEffectClass = 0x823E9728;
+constexpr uint32_t kAudioEffectBaseClass = 0x823E9748;
+
+// Attribute word of the voice library's allocations (end events).
+constexpr uint32_t kAudioAllocAttributes = 0x61820008;
+
+// The positional parameters of a wave slot (+1152) or a sound instance
+// (+1024): directional cone, front and second direction, position and
+// velocity, and five distance curves of eight points each.
+struct Sound3DParams {
+  be<float> angles[2];
+  be<float> gains[2];
+  be<float> floats16[4];
+  be<float> front[4];
+  be<float> direction2[4];
+  be<float> position[4];
+  be<float> velocity[4];
+  be<uint32_t> word96;
+  be<float> float100;
+  be<uint32_t> word104;
+  CurveRecord curves[5];
+  be<float> curve_points[5][16];  // eight {x, y} points per curve
+  be<float> distance_scale;
+  be<float> velocity_scale;
+  uint8_t unwritten476[4];
+};
+static_assert(offsetof(Sound3DParams, front) == 32);
+static_assert(offsetof(Sound3DParams, position) == 64);
+static_assert(offsetof(Sound3DParams, velocity) == 80);
+static_assert(offsetof(Sound3DParams, word96) == 96);
+static_assert(offsetof(Sound3DParams, curves) == 108);
+static_assert(offsetof(Sound3DParams, curve_points) == 148);
+static_assert(offsetof(Sound3DParams, distance_scale) == 468);
+static_assert(sizeof(Sound3DParams) == 480);
+
+// The engine's echo effect object (made by its creation entry point).
+struct AudioEffect {
+  be<uint32_t> vtable;
+  be<uint32_t> context;
+  be<int32_t> references;
+  be<float> decay;       // parameter 1
+  be<float> delay;       // parameter 0
+  be<float> echoes;      // parameter 2
+  be<int32_t> spacing;   // delay x frame factor, in frames
+  be<uint32_t> delay_line;
+  be<int32_t> write_position;
+  be<uint32_t> gains;
+};
+static_assert(sizeof(AudioEffect) == 40);
+
+// Engine-wide counts set by static initialisers: delay-line frames per
+// channel and the gain table's capacity.
+constexpr guest::Global<be<uint32_t>> kEchoDelayFrames{0x83DC8758};
+constexpr guest::Global<be<uint32_t>> kEchoGainCapacity{0x83DC875C};
+
+// The voice library's recursive spin lock that the effect methods take.
+struct AudioSpinLock {
+  be<uint32_t> lock;
+  be<int32_t> recursion;
+  be<uint32_t> owner;
+  be<uint8_t> saved_irql;
+  uint8_t pad13[3];
+};
+static_assert(sizeof(AudioSpinLock) == 16);
+constexpr uint32_t kAudioSpinLock = 0x83DC4ECC;
+
 }  // namespace velra::game::audio

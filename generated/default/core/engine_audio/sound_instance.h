@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "guest.h"
+#include "ppc_context.h"
 
 namespace velra::game::audio {
 
@@ -106,6 +107,14 @@ static_assert(offsetof(SoundInstance, channel_count) == 1120);
 static_assert(offsetof(SoundInstance, curve_points) == 1172);
 static_assert(offsetof(SoundInstance, distance_scale) == 1492);
 static_assert(sizeof(SoundInstance) == 1504);
+
+// The instance limit of a request's group (mode bits 0-3 the limit n, bits
+// 4-7 not all zero = replace): with n of two or more, false when the group's
+// instances and slots already carry n (or, replacing, more); otherwise the
+// group's instances and slots that the limit selects are stopped (those
+// below n, with replacement those up to n; with n = 1 all of the group).
+// Group -1 or n = 0 admits without stopping. The caller holds the locks.
+bool admit_to_group(PPCContext& ctx, uint8_t* base, uint32_t device, uint32_t group, uint32_t mode);
 
 // A cue request: the word for the instance, the wave bank, the sound bank,
 // the cue index, then the sound parameter block.

@@ -2,9 +2,8 @@
 // and the wave slot pool (audio device +120): start a long wave, fade the
 // player out, ask for the wave that is playing, and start a positional wave
 // under its group's instance limit. Each holds the owner's lock throughout.
-#include <algorithm>
-
 #include "core/engine_audio/audio_records.h"
+#include "core/engine_audio/sound_instance.h"
 #include "core/engine_audio/wave_records.h"
 #include "platform/kernel/kernel_exports.h"
 #include "velra_pch.h"
@@ -98,45 +97,13 @@ PPC_FUNC_IMPL(__imp__sub_8274D730) {
   const uint32_t request = r32(ctx.r4);
   guest::Frame frame(ctx, base, 128);
   const uint32_t pool = guest::load_u32(base, device + offsetof(AudioDevice, slot_pool));
-  const uint32_t list = guest::load_u32(base, device + offsetof(AudioDevice, instance_list));
   const uint32_t lock = pool + offsetof(WaveSlotPool, lock);
   const auto& r = guest::at<SlotRequest>(base, request);
-  const uint32_t mode = r.mode;
-  const uint32_t limit = mode & 0xF;
-  const bool replace = (mode & 0xF0) != 0;
-  const uint32_t group = r.group_key;
   enter(ctx, base, lock);
-  const auto stop = [&](uint32_t k2, uint32_t selection) {
-    ctx.r3 = list;
-    ctx.r4 = group;
-    ctx.r5 = k2;
-    ctx.r6 = selection;
-    sub_827524D8(ctx, base);
-    ctx.r3 = device;
-    ctx.r4 = group;
-    ctx.r5 = k2;
-    ctx.r6 = selection;
-    sub_8274EB58(ctx, base);
-  };
-  if (group != 0xFFFFFFFFu && limit >= 2) {
-    ctx.r3 = list;
-    ctx.r4 = group;
-    ctx.r5 = 1;
-    ctx.r6 = 7;
-    sub_82752D10(ctx, base);
-    const auto in_list = static_cast<int32_t>(r32(ctx.r3));
-    ctx.r3 = group;
-    sub_8274A310(ctx, base);
-    const int32_t count = std::max(in_list, static_cast<int32_t>(r32(ctx.r3)));
-    const auto n = static_cast<int32_t>(limit);
-    if ((!replace && count >= n) || (replace && count > n)) {
-      leave(ctx, base, lock);
-      ctx.r3 = 0xFFFFFFFFFFFFFFFFull;
-      return;
-    }
-    stop(limit, replace ? 10 : 11);
-  } else if (group != 0xFFFFFFFFu && limit == 1) {
-    stop(1, 9);
+  if (!admit_to_group(ctx, base, device, r.group_key, r.mode)) {
+    leave(ctx, base, lock);
+    ctx.r3 = 0xFFFFFFFFFFFFFFFFull;
+    return;
   }
   ctx.r3 = pool;
   ctx.r4 = request;

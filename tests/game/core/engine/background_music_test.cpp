@@ -12,11 +12,13 @@ using namespace game::engine;
 namespace player = platform::music;
 
 constexpr uint32_t C = kMusicController;
-constexpr uint32_t kScales = 0x40030000;
-constexpr uint32_t kSystem = 0x40030100;
-constexpr uint32_t kSongs = 0x40031000;
-constexpr uint32_t kList = 0x40032000;
-constexpr uint32_t kName = 0x40033000;
+// Fixture records sit above the guest heap (which grows from 0x40000000), so
+// the platform objects the controller creates never land on them.
+constexpr uint32_t kScales = 0x50030000;
+constexpr uint32_t kSystem = 0x50030100;
+constexpr uint32_t kSongs = 0x50031000;
+constexpr uint32_t kList = 0x50032000;
+constexpr uint32_t kName = 0x50033000;
 constexpr float kStep = 0.03125f;
 
 class MusicTest : public GameTest {
@@ -266,7 +268,7 @@ TEST_F(MusicTest, PlaylistByNameMatchesTheWholeName) {
     s.system_playlists.push_back(player::make_playlist_record(u"Sunset"));
     s.system_playlists.push_back(player::make_playlist_record(u"Beach"));
   });
-  constexpr uint32_t kDest = 0x40034000;
+  constexpr uint32_t kDest = 0x50034000;
   put_wide(kName, u"beach");
   ctx.r4 = kName;
   ctx.r5 = kDest;
