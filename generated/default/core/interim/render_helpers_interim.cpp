@@ -27,49 +27,6 @@ PPC_FUNC_IMPL(__imp__sub_82749F70) {
   set_vreg(ctx, 1, out);
 }
 
-// ---- sub_82754B78: clear values of a render-target record (interim, engine
-// graphics initialisation). r3 = record, v1 = colour, r5 = stencil, f1 = depth.
-// Stores the vector at +176, its 0xAARRGGBB form at +168 (each lane times the
-// image float 0x823E96A0, clamped to 0..255), the stencil at +196 and the
-// depth at +192. The owner adds the guarded scale vector of 0x83DC8F48.
-PPC_FUNC_IMPL(__imp__sub_82754B78) {
-  const uint32_t record = r32(ctx.r3);
-  uint32_t packed = 0;
-  const int order[4] = {3, 0, 1, 2};  // alpha, red, green, blue
-  for (int i = 0; i < 4; ++i) {
-    const float lane = guest::v128_element(ctx.v[1], i);
-    guest::store_f32(base, record + 176 + 4 * i, lane);
-  }
-  for (int i : order) {
-    const float scaled = guest::v128_element(ctx.v[1], i) * guest::load_f32(base, 0x823E96A0);
-    const uint32_t c = scaled >= 255.0f ? 255u : scaled > 0.0f ? static_cast<uint32_t>(scaled) : 0u;
-    packed = (packed << 8) | c;
-  }
-  guest::store_u32(base, record + 168, packed);
-  guest::store_u32(base, record + 196, r32(ctx.r5));
-  guest::store_f32(base, record + 192, static_cast<float>(ctx.f1));
-}
-
-// ---- sub_82754F30: EDRAM tiling of a render-target record (interim, engine
-// graphics initialisation). r3 = record, r4 = width, r5 = height, r6 =
-// multisample type, r7 = tiling mode. This least form keeps one tile (the
-// whole surface) whatever the mode asks; r3 = the tile's EDRAM bytes (4 bytes
-// per sample, the samples of the multisample type).
-PPC_FUNC_IMPL(__imp__sub_82754F30) {
-  const uint32_t record = r32(ctx.r3), width = r32(ctx.r4), height = r32(ctx.r5);
-  const uint32_t multisample = r32(ctx.r6);
-  guest::store_u32(base, record + 204, r32(ctx.r7));
-  guest::store_u32(base, record + 216, width);
-  guest::store_u32(base, record + 220, height);
-  guest::store_u32(base, record + 200, multisample);
-  guest::store_u32(base, record + 160, guest::load_u8(base, record + 204));
-  guest::store_u32(base, record + 208, width);
-  guest::store_u32(base, record + 212, height);
-  const uint32_t samples = multisample == 0 ? 1 : multisample == 1 ? 2 : 4;
-  ctx.r3 = width * height * samples * 4;
-}
-
-
 // ---- sub_82749DF0: start an enumeration step (interim, content requests of
 // the engine) ----
 // r3 = record {+0 enumeration handle, +4 overlapped block}, r4 = buffer, r5 =

@@ -1,14 +1,11 @@
-// Render helpers over the platform Direct3D runtime: render-target frame begin
-// and resolve and the set-up of the helper blocks and the render queue. Not
-// translated yet: each reports its call and does nothing.
+// Render helpers over the platform Direct3D runtime: the set-up of the helper
+// blocks and the render queue. Not translated yet: each reports its call and
+// does nothing.
 #include "core/unbuilt/unbuilt_routine.h"
 #include "velra_pch.h"
 
 using velra::game::unbuilt_routine;
 
-PPC_FUNC_IMPL(__imp__sub_827463D0) { unbuilt_routine(ctx, base, 0x827463D0); }
-PPC_FUNC_IMPL(__imp__sub_82754BF0) { unbuilt_routine(ctx, base, 0x82754BF0); }
-PPC_FUNC_IMPL(__imp__sub_82754E68) { unbuilt_routine(ctx, base, 0x82754E68); }
 PPC_FUNC_IMPL(__imp__sub_82755280) { unbuilt_routine(ctx, base, 0x82755280); }
 PPC_FUNC_IMPL(__imp__sub_82755368) { unbuilt_routine(ctx, base, 0x82755368); }
 PPC_FUNC_IMPL(__imp__sub_82756F28) { unbuilt_routine(ctx, base, 0x82756F28); }

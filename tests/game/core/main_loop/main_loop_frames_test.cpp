@@ -123,6 +123,7 @@ TEST_F(MainLoopFramesTest, PassesCountFramesFadeTheGammaAndMapThePads) {
     std::vector<std::string> expected = {"SetRenderTarget", "SetRenderTarget", "SetRenderTarget",
                                          "SetRenderTarget", "SetDepthStencilSurface", "Clear"};
     if (f == 0 || f == 3 || f == 5) expected.push_back("SetGammaRamp");
+    expected.push_back("Clear");  // the main target's frame start (untiled)
     if (f == 2) expected.push_back("KickCommandBuffer");
     expected.push_back("SetShaderGPRAllocation");
     EXPECT_EQ(seen, expected) << "pass " << f;

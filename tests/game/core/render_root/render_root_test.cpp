@@ -153,8 +153,8 @@ TEST_F(RenderRootTest, AlternatePathRendersTwiceWithItsDeviceCallsAndKeepsTheCle
   run_root_with_late_chains();
 
   const std::vector<std::string> expected = {
-      "82754BF0", "825C1FC8", "827571F8", "82532D30", "8248D998", "827571F8", "8253C5A8",
-      "82532BD8", "D3D:Resolve", "82532BD8", "82536158", "D3D:Clear", "8254DA30",
+      "D3D:Clear", "D3D:Clear", "825C1FC8", "827571F8", "82532D30", "8248D998", "827571F8",
+      "8253C5A8", "82532BD8", "D3D:Resolve", "82532BD8", "82536158", "D3D:Clear", "8254DA30",
       "D3D:SetRenderTarget", "D3D:SetRenderTarget", "D3D:SetRenderTarget",
       "D3D:SetRenderTarget", "D3D:SetDepthStencilSurface", "8248D998", "827571F8",
       "8253C5A8", "82532BD8", "D3D:Resolve", "chains ended", "8262D038", "8254B2C8",
@@ -172,10 +172,14 @@ TEST_F(RenderRootTest, AlternatePathRendersTwiceWithItsDeviceCallsAndKeepsTheCle
   EXPECT_EQ(resolves[1].args[3], kPresentTexture);
   EXPECT_EQ(resolves[0].args[9], 7u) << "the clear stencil in its stack slot";
   EXPECT_EQ(resolves[0].args[10], 0u);
+  // The main target's frame start clears the clear record's two rectangles,
+  // then the root clears the whole screen black.
   const auto clears = velra::platform::d3d::CallLog().records("Clear");
-  ASSERT_EQ(clears.size(), 1u);
-  EXPECT_EQ(clears[0].args[1], 31u);
-  const uint32_t rect = static_cast<uint32_t>(clears[0].args[2]);
+  ASSERT_EQ(clears.size(), 3u);
+  EXPECT_EQ(clears[0].args[2], kRects);
+  EXPECT_EQ(clears[1].args[2], kRects + 16);
+  EXPECT_EQ(clears[2].args[1], 31u);
+  const uint32_t rect = static_cast<uint32_t>(clears[2].args[2]);
   EXPECT_EQ(bytes(rect, 16), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 2, 0xD0}));
   const auto targets = velra::platform::d3d::CallLog().records("SetRenderTarget");
   ASSERT_EQ(targets.size(), 4u);
@@ -216,11 +220,12 @@ TEST_F(RenderRootTest, FrameBeginClearsAsTheClearRecordSaysAndEndOfSceneResolves
   put_u32(0x8398A404, 0x83106000);
   sub_8258C868(ctx, base);
   const auto names = d3d_calls();
-  EXPECT_EQ(names, (std::vector<std::string>{"EndScene", "SetRenderTarget", "SetDepthStencilSurface"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"EndScene", "Resolve", "SetRenderTarget",
+                                             "SetDepthStencilSurface"}));
   EXPECT_EQ(velra::platform::d3d::CallLog().records("SetRenderTarget")[0].args[2], 0x83106000u);
   EXPECT_EQ(u32(kTarget + 24), 0u);
   EXPECT_EQ(u32(0x8398A408), 1u);
-  EXPECT_GE(position("82754E68"), 0);
+  EXPECT_EQ(velra::platform::d3d::CallLog().records("Resolve")[0].args[3], kPresentTexture);
 }
 
 }  // namespace

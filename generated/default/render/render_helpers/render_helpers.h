@@ -1,0 +1,286 @@
+// The render helper layer's shared records and globals: the state record that
+// every helper draw receives (RenderHelperState), the table that pairs a vertex
+// declaration with a vertex shader for each draw mode (DrawModeTable), the
+// Direct3D objects the set-up creates once, the conversion target's words, and
+// the small device-record writes the helpers make without a platform call.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/engine/render_context.h"
+#include "guest.h"
+#include "velra_pch.h"
+
+namespace velra::game::render_helpers {
+
+using guest::be;
+using guest::Global;
+
+// ---- RenderHelperState (0x83DC7748) ----
+
+constexpr uint32_t kRenderHelperState = 0x83DC7748;
+// The draw-mode word while no batch is open.
+constexpr uint32_t kNoDrawMode = 7;
+// Vertices of one batch block.
+constexpr uint32_t kBlockCapacity = 64;
+
+struct RenderHelperState {
+  be<float> half_width;           // +0 back-buffer width x 0x820BD90C
+  be<float> half_height;          // +4
+  be<uint32_t> mode1_block;       // +8 open inline vertex block of draw mode 1
+  uint8_t mode1_filler[96];       // +12 four 24-byte vertices padding a block
+  be<uint32_t> mode2_block;       // +108 draw mode 2
+  uint8_t mode2_filler[128];      // +112 four 32-byte vertices
+  be<uint32_t> mode5_block;       // +240 draw mode 5
+  uint8_t mode5_filler[96];       // +244 four 24-byte vertices
+  be<uint32_t> vertex_count;      // +340 vertices written into the open block
+  be<uint32_t> block_capacity;    // +344
+  be<uint32_t> batch_open;        // +348
+  be<uint32_t> force;             // +352
+  be<uint32_t> block_texture;     // +356 texture of the open block (0: none)
+  be<uint32_t> blend_preset;      // +360 current blend preset
+  be<uint32_t> block_blend_preset;  // +364 preset of the open block (-1: set up again)
+  be<uint32_t> draw_mode;         // +368 current draw mode (7: none)
+};
+static_assert(offsetof(RenderHelperState, mode1_block) == 8);
+static_assert(offsetof(RenderHelperState, mode1_filler) == 12);
+static_assert(offsetof(RenderHelperState, mode2_block) == 108);
+static_assert(offsetof(RenderHelperState, mode2_filler) == 112);
+static_assert(offsetof(RenderHelperState, mode5_block) == 240);
+static_assert(offsetof(RenderHelperState, mode5_filler) == 244);
+static_assert(offsetof(RenderHelperState, vertex_count) == 340);
+static_assert(offsetof(RenderHelperState, batch_open) == 348);
+static_assert(offsetof(RenderHelperState, blend_preset) == 360);
+static_assert(offsetof(RenderHelperState, draw_mode) == 368);
+static_assert(sizeof(RenderHelperState) == 372);
+
+inline RenderHelperState& helper_state(uint8_t* base, uint32_t address) {
+  return guest::at<RenderHelperState>(base, address);
+}
+
+// ---- DrawModeTable (0x8397D1D8, six rows) ----
+
+struct DrawModeRow {
+  be<uint32_t> declaration;    // +0 vertex declaration
+  be<uint32_t> vertex_shader;  // +4
+};
+static_assert(sizeof(DrawModeRow) == 8);
+
+constexpr uint32_t kDrawModeTable = 0x8397D1D8;
+constexpr uint32_t kDrawModes = 6;
+
+inline DrawModeRow& draw_mode_row(uint8_t* base, uint32_t mode) {
+  return guest::at<DrawModeRow>(base, kDrawModeTable + 8 * mode);
+}
+
+// ---- Objects made by the set-up ----
+
+// Vertex declarations: A position and colour; B to E with one to four
+// texture coordinates (vertex sizes 16, 24, 32, 40, 48 bytes).
+constexpr Global<be<uint32_t>> kDeclarationA{0x8397D230};
+constexpr Global<be<uint32_t>> kDeclarationB{0x8397D22C};
+constexpr Global<be<uint32_t>> kDeclarationC{0x8397D228};
+constexpr Global<be<uint32_t>> kDeclarationD{0x8397D224};
+constexpr Global<be<uint32_t>> kDeclarationE{0x8397D220};
+
+// Vertex shaders of draw modes 0, 1, 2 and 5, and the two words that rows 3
+// and 4 copy (written by nothing).
+constexpr Global<be<uint32_t>> kVertexShader1{0x8397D21C};
+constexpr Global<be<uint32_t>> kVertexShader2{0x8397D218};
+constexpr Global<be<uint32_t>> kVertexShader3{0x8397D214};
+constexpr Global<be<uint32_t>> kVertexShader4{0x8397D208};
+constexpr Global<be<uint32_t>> kRow3VertexShader{0x8397D210};
+constexpr Global<be<uint32_t>> kRow4VertexShader{0x8397D20C};
+
+// Pixel shaders, named by the draw they serve.
+constexpr Global<be<uint32_t>> kPixelUntextured{0x8397D1D4};
+constexpr Global<be<uint32_t>> kPixelTextured{0x8397AE3C};
+constexpr Global<be<uint32_t>> kPixelPresetDefault{0x8397D1D0};  // format kFormatPreset
+constexpr Global<be<uint32_t>> kPixelPreset2{0x8397D1CC};
+constexpr Global<be<uint32_t>> kPixelPreset3{0x8397D1C8};  // screen copy on sampler 1
+constexpr Global<be<uint32_t>> kPixelMode2{0x8397D1C4};
+constexpr Global<be<uint32_t>> kPixelTwoTextures{0x8397D1C0};  // format kFormatTwoTexture
+constexpr Global<be<uint32_t>> kPixelPreset10{0x8397AE38};
+constexpr Global<be<uint32_t>> kPixelPreset6{0x8397AE34};  // second texture on sampler 1
+
+// The texture of back-buffer size that screen rectangles are resolved into.
+constexpr Global<be<uint32_t>> kScreenCopyTexture{0x8397D238};
+
+// Texture formats the selection tells apart.
+constexpr uint32_t kFormatPreset = 0x04900102;
+constexpr uint32_t kFormatTwoTexture = 0x28000102;
+// 32-bit colour format of the screen copy and the conversion texture.
+constexpr uint32_t kFormatColour32 = 0x18280186;
+
+// ---- Conversion target ----
+
+constexpr uint32_t kConversionSurfaceRecord = 0x82E54FA0;
+constexpr Global<be<uint32_t>> kConversionSavedDepth{0x8397D234};
+constexpr Global<be<uint32_t>> kConversionBlock{0x8397D23C};
+constexpr Global<be<uint32_t>> kConversionSource{0x8397D240};
+constexpr Global<be<uint32_t>> kConversionTexture{0x8397D244};
+constexpr uint32_t kConversionHeader = 0x8397D248;
+constexpr uint32_t kConversionEdge = 512;
+constexpr uint32_t kConversionBlockSize = 0x100000;
+
+// ---- Display ----
+
+constexpr Global<be<uint32_t>> kBackBufferWidth{0x83DC8680};
+constexpr Global<be<uint32_t>> kBackBufferHeight{0x83DC8684};
+constexpr Global<be<uint32_t>> kSurfaceCreationWord{0x83DC8690};
+
+// Image floats read at every use.
+constexpr uint32_t kOneFloat = 0x82063DE0;   // K0 of the helper draws
+constexpr uint32_t kZeroFloat = 0x823E9434;  // K1
+constexpr uint32_t kHalfFloat = 0x820BD90C;  // half-size factor
+
+// ---- Direct device-record writes ----
+
+constexpr uint32_t kDeviceVertexDirty = 0;
+constexpr uint32_t kDevicePixelDirty = 8;
+constexpr uint32_t kDeviceFetchDirty = 16;
+constexpr uint32_t kDeviceCommandWrite = 40;
+constexpr uint32_t kDeviceVertexConstants = 1792;
+constexpr uint32_t kDeviceVertexDeclaration = 11536;
+constexpr uint32_t kDeviceInlineEnd = 13076;
+
+// The GpuDevice (the word at 0x83DC4F30, RenderContext +72).
+inline uint32_t gpu_device(const uint8_t* base) {
+  return guest::load_u32(base, engine::kRenderContext + 72);
+}
+
+inline void set_device_dirty(uint8_t* base, uint32_t device, uint32_t word, uint32_t bit) {
+  const uint32_t a = device + word;
+  guest::store_u64(base, a, guest::load_u64(base, a) | (uint64_t{1} << bit));
+}
+
+// Vertex declaration by direct write: +11536 and bit 51 of the word at +16.
+inline void write_vertex_declaration(uint8_t* base, uint32_t device, uint32_t declaration) {
+  guest::store_u32(base, device + kDeviceVertexDeclaration, declaration);
+  set_device_dirty(base, device, kDeviceFetchDirty, 51);
+}
+
+// Vertex-shader constant 200 = (x, y, z, w) by direct write (group 50, bit 13).
+inline void write_vertex_c200(uint8_t* base, uint32_t device, float x, float y, float z,
+                              float w) {
+  const uint32_t a = device + kDeviceVertexConstants + 16 * 200;
+  guest::store_f32(base, a, x);
+  guest::store_f32(base, a + 4, y);
+  guest::store_f32(base, a + 8, z);
+  guest::store_f32(base, a + 12, w);
+  set_device_dirty(base, device, kDeviceVertexDirty, 13);
+}
+
+// Ends an inline vertex block: the command write position takes the word the
+// begin call left at +13076.
+inline void end_inline_vertices(uint8_t* base, uint32_t device) {
+  guest::store_u32(base, device + kDeviceCommandWrite,
+                   guest::load_u32(base, device + kDeviceInlineEnd));
+}
+
+// The sampler change rule of the render context: while tracking is on the
+// change {sampler, type} is recorded, unless the list already holds 84
+// records, in which case the change is dropped. True when the caller applies it.
+inline bool record_sampler_change(uint8_t* base, uint32_t sampler, uint32_t type) {
+  constexpr uint32_t rc = engine::kRenderContext;
+  if (guest::load_u8(base, rc + 76) == 0) return true;
+  const uint32_t count = guest::load_u32(base, rc + 1184);
+  if (count > 83) return false;
+  guest::store_u32(base, rc + 512 + 8 * count, sampler);
+  guest::store_u32(base, rc + 512 + 8 * count + 4, type);
+  guest::store_u32(base, rc + 1184, count + 1);
+  return true;
+}
+
+// ---- Platform calls shared by the helpers ----
+// `sp` is the caller's open frame (stack argument slots at sp + 0x50 on).
+
+// Describes the conversion texture (0x8397D248) as a one-level width x height
+// texture of the 32-bit colour format in the conversion block, and places its
+// data there.
+inline void describe_conversion_texture(PPCContext& ctx, uint8_t* base, uint32_t sp,
+                                        uint32_t width, uint32_t height) {
+  guest::store_u64(base, sp + 0x50, uint64_t{width} * 4);  // pitch
+  guest::store_u64(base, sp + 0x58, kConversionHeader);
+  guest::store_u64(base, sp + 0x60, 0);
+  guest::store_u64(base, sp + 0x68, 0);
+  ctx.r3 = width;
+  ctx.r4 = height;
+  ctx.r5 = 1;
+  ctx.r6 = 0;
+  ctx.r7 = kFormatColour32;
+  ctx.r8 = 0;
+  ctx.r9 = 0;
+  ctx.r10 = 0;
+  sub_8286EDA8(ctx, base);
+  ctx.r3 = kConversionHeader;
+  ctx.r4 = kConversionBlock(base);
+  sub_8286EE80(ctx, base);
+}
+
+// Reserves count inline vertices of size bytes in the command buffer; the
+// address to write them to, or 0 when no block was given.
+inline uint32_t begin_inline_vertices(PPCContext& ctx, uint8_t* base, uint32_t device,
+                                      uint32_t primitive, uint32_t count, uint32_t size) {
+  ctx.r3 = device;
+  ctx.r4 = primitive;
+  ctx.r5 = count;
+  ctx.r6 = size;
+  sub_826F9E58(ctx, base);
+  return guest::r32(ctx.r3);
+}
+
+// An inline block filled with a copy of count x size bytes at source and
+// ended; nothing when no block was given.
+inline void copy_inline_vertices(PPCContext& ctx, uint8_t* base, uint32_t primitive,
+                                 uint32_t source, uint32_t count, uint32_t size) {
+  const uint32_t device = gpu_device(base);
+  const uint32_t out = begin_inline_vertices(ctx, base, device, primitive, count, size);
+  if (out == 0) return;
+  ctx.r3 = out;
+  ctx.r4 = source;
+  ctx.r5 = count * size;
+  sub_829EFE60(ctx, base);
+  end_inline_vertices(base, device);
+}
+
+// Resolves a rectangle of the bound render target into a texture: flags 0,
+// level, slice and clear colour 0, clear depth f1 = depth, and the tenth and
+// eleventh argument words 0.
+inline void resolve_into(PPCContext& ctx, uint8_t* base, uint32_t sp, uint32_t rectangle,
+                         uint32_t texture, uint32_t point, double depth) {
+  guest::store_u64(base, sp + 0x58, 0);
+  guest::store_u64(base, sp + 0x60, 0);
+  ctx.r3 = gpu_device(base);
+  ctx.r4 = 0;
+  ctx.r5 = rectangle;
+  ctx.r6 = texture;
+  ctx.r7 = point;
+  ctx.r8 = 0;
+  ctx.r9 = 0;
+  ctx.r10 = 0;
+  ctx.f1 = depth;
+  sub_826F90B0(ctx, base);
+}
+
+// Sampler state types of the filters, and one filter change of a sampler
+// under the sampler change rule (dropped altogether while tracking with a
+// full change list).
+constexpr uint32_t kSamplerMagFilter = 5;
+constexpr uint32_t kSamplerMinFilter = 6;
+
+inline void set_sampler_filter(PPCContext& ctx, uint8_t* base, uint32_t sampler, uint32_t type,
+                               uint32_t value) {
+  if (!record_sampler_change(base, sampler, type)) return;
+  ctx.r3 = gpu_device(base);
+  ctx.r4 = sampler;
+  ctx.r5 = value;
+  if (type == kSamplerMagFilter) {
+    sub_82702740(ctx, base);
+  } else {
+    sub_827025B8(ctx, base);
+  }
+}
+
+}  // namespace velra::game::render_helpers
