@@ -171,6 +171,19 @@ static_assert(offsetof(FrameTimestampRecord, start) == 8);
 static_assert(offsetof(FrameTimestampRecord, end) == 520);
 static_assert(sizeof(FrameTimestampRecord) == 1032);
 
+// The sampler change rule of a tracking context: while tracking, a change is
+// recorded as {sampler, state type}; with the list full it is dropped and must
+// not be applied either. True when the change is to be applied.
+inline bool record_sampler_change(RenderContext& context, uint32_t sampler, uint32_t type) {
+  if (context.tracking == 0) return true;
+  const uint32_t count = context.sampler_change_count;
+  if (count >= kSamplerChangeCapacity) return false;
+  context.sampler_changes[count][0] = sampler;
+  context.sampler_changes[count][1] = type;
+  context.sampler_change_count = count + 1;
+  return true;
+}
+
 inline RenderContext& render_context(uint8_t* base, uint32_t address) {
   return guest::at<RenderContext>(base, address);
 }

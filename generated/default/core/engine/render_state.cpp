@@ -83,13 +83,7 @@ PPC_FUNC_IMPL(__imp__sub_8273C920) {
 PPC_FUNC_IMPL(__imp__sub_8273C998) {
   auto& context = render_context(base, r32(ctx.r3));
   const uint32_t sampler = r32(ctx.r4), offset = r32(ctx.r5), value = r32(ctx.r6);
-  if (context.tracking != 0) {
-    const uint32_t count = context.sampler_change_count;
-    if (count >= kSamplerChangeCapacity) return;
-    context.sampler_changes[count][0] = sampler;
-    context.sampler_changes[count][1] = offset / 4 + 1;
-    context.sampler_change_count = count + 1;
-  }
+  if (!record_sampler_change(context, sampler, offset / 4 + 1)) return;
   set_device_sampler(ctx, base, context.device, sampler, offset / 4 + 1, value);
 }
 

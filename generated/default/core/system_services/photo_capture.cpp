@@ -78,7 +78,6 @@ constexpr uint32_t kCacheMatrixFlag = 2748;
 constexpr uint32_t kViewportWords = 16;  // RenderContext +16 .. +39
 constexpr uint64_t kDeclarationDirty = uint64_t{1} << 51;
 constexpr uint64_t kSampler0Dirty = uint64_t{1} << 43;
-constexpr uint32_t kMaxSamplerChanges = 84;
 
 float image_float(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
 
@@ -100,18 +99,9 @@ void apply_viewport(PPCContext& ctx, uint8_t* base, uint32_t device) {
   sub_82703060(ctx, base);
 }
 
-// A sampler-0 change under the render context's tracking: with tracking on it
-// is recorded as {0, type}, and dropped (neither recorded nor applied) when
-// the change list is full. True when the change is to be applied.
+// A sampler-0 change under the render context's tracking rule.
 bool track_sampler_change(uint8_t* base, uint32_t type) {
-  auto& context = guest::at<RenderContext>(base, kRenderContext);
-  if (context.tracking == 0) return true;
-  const uint32_t count = context.sampler_change_count;
-  if (count >= kMaxSamplerChanges) return false;
-  context.sampler_changes[count][0] = 0;
-  context.sampler_changes[count][1] = type;
-  context.sampler_change_count = count + 1;
-  return true;
+  return velra::game::engine::record_sampler_change(guest::at<RenderContext>(base, kRenderContext), 0, type);
 }
 
 // Sets `bits` wide field at `shift` of sampler 0's fetch word `word` to value.

@@ -53,10 +53,6 @@ constexpr uint32_t kVertexDirty = 0;
 constexpr uint32_t kPixelDirty = 8;
 constexpr uint32_t kFetchDirty = 16;
 
-// RenderContext sampler tracking.
-constexpr uint32_t kTrackingFlag = 76;
-constexpr uint32_t kSamplerChanges = 512;
-constexpr uint32_t kSamplerChangeCount = 1184;
 
 using Matrix = std::array<float, 16>;
 
@@ -133,14 +129,7 @@ void reset_render_states(PPCContext& ctx, uint8_t* base, bool two_d) {
 // word 0) of one sampler, set to 2 under the tracking rule: with tracking on
 // and a full change list the change is dropped, else recorded and applied.
 void set_addressing(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t type) {
-  const uint32_t rc = kRenderContext;
-  if (guest::load_u8(base, rc + kTrackingFlag) != 0) {
-    const uint32_t count = guest::load_u32(base, rc + kSamplerChangeCount);
-    if (count > 83) return;
-    guest::store_u32(base, rc + kSamplerChanges + 8 * count, sampler);
-    guest::store_u32(base, rc + kSamplerChanges + 8 * count + 4, type);
-    guest::store_u32(base, rc + kSamplerChangeCount, count + 1);
-  }
+  if (!record_sampler_change(velra::game::engine::render_context(base, kRenderContext), sampler, type)) return;
   const uint32_t shift = type == 1 ? 10 : 13;
   const uint32_t word = device + kFetchConstants + 24 * sampler;
   const uint32_t value = guest::load_u32(base, word);

@@ -14,8 +14,6 @@ using guest::r32;
 namespace {
 
 constexpr uint32_t kBoundVertexShader = 2540;  // ShaderStateCache
-constexpr uint32_t kFilterMagnification = 5;
-constexpr uint32_t kFilterMinification = 6;
 
 void bind_pixel_shader(PPCContext& ctx, uint8_t* base, uint32_t shader) {
   ctx.r3 = kShaderStateCache;
@@ -32,21 +30,9 @@ void set_texture(PPCContext& ctx, uint8_t* base, uint32_t sampler, uint32_t text
   sub_826F6F88(ctx, base);
 }
 
-void set_filter(PPCContext& ctx, uint8_t* base, uint32_t sampler, uint32_t type, uint32_t value) {
-  if (!record_sampler_change(base, sampler, type)) return;
-  ctx.r3 = gpu_device(base);
-  ctx.r4 = sampler;
-  ctx.r5 = value;
-  if (type == kFilterMagnification) {
-    sub_82702740(ctx, base);
-  } else {
-    sub_827025B8(ctx, base);
-  }
-}
-
 void set_filters(PPCContext& ctx, uint8_t* base, uint32_t sampler, uint32_t value) {
-  set_filter(ctx, base, sampler, kFilterMagnification, value);
-  set_filter(ctx, base, sampler, kFilterMinification, value);
+  set_sampler_filter(ctx, base, sampler, kSamplerMagFilter, value);
+  set_sampler_filter(ctx, base, sampler, kSamplerMinFilter, value);
 }
 
 }  // namespace

@@ -183,14 +183,7 @@ inline void end_inline_vertices(uint8_t* base, uint32_t device) {
 // change {sampler, type} is recorded, unless the list already holds 84
 // records, in which case the change is dropped. True when the caller applies it.
 inline bool record_sampler_change(uint8_t* base, uint32_t sampler, uint32_t type) {
-  constexpr uint32_t rc = engine::kRenderContext;
-  if (guest::load_u8(base, rc + 76) == 0) return true;
-  const uint32_t count = guest::load_u32(base, rc + 1184);
-  if (count > 83) return false;
-  guest::store_u32(base, rc + 512 + 8 * count, sampler);
-  guest::store_u32(base, rc + 512 + 8 * count + 4, type);
-  guest::store_u32(base, rc + 1184, count + 1);
-  return true;
+  return engine::record_sampler_change(engine::render_context(base, engine::kRenderContext), sampler, type);
 }
 
 // ---- Platform calls shared by the helpers ----

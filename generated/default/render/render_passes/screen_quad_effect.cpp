@@ -23,19 +23,10 @@ constexpr uint32_t kPixelMicrocode[2] = {0x821E4508, 0x821E45F8};
 // Per mode: the vertex and pixel shader.
 constexpr uint32_t kModeVertex[4] = {0, 2, 3, 1};
 constexpr uint32_t kModePixel[4] = {0, 1, 1, 0};
-constexpr uint32_t kMaxSamplerChanges = 84;
 
-// A sampler change under the render context's tracking: recorded as {sampler,
-// type}; dropped (not applied) while the change list is full.
+// A sampler change under the render context's tracking rule.
 bool track(uint8_t* base, uint32_t sampler, uint32_t type) {
-  auto& context = guest::at<RenderContext>(base, kRenderContext);
-  if (context.tracking == 0) return true;
-  const uint32_t count = context.sampler_change_count;
-  if (count >= kMaxSamplerChanges) return false;
-  context.sampler_changes[count][0] = sampler;
-  context.sampler_changes[count][1] = type;
-  context.sampler_change_count = count + 1;
-  return true;
+  return velra::game::engine::record_sampler_change(guest::at<RenderContext>(base, kRenderContext), sampler, type);
 }
 
 void set_dirty(uint8_t* base, uint32_t word, uint64_t bits) {
