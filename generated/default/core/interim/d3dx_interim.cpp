@@ -4,8 +4,6 @@
 // big-endian floats, row-major, for row vectors.
 #include <cmath>
 
-#include "orun/logging.h"
-
 #include "velra_pch.h"
 
 namespace {
@@ -122,17 +120,4 @@ PPC_FUNC_IMPL(__imp__sub_8278EB88) {
   }
   wb *= sign;
   for (uint32_t i = 0; i < 4; ++i) guest::store_f32(base, dest + 4 * i, wa * a[i] + wb * b[i]);
-}
-
-// ---- Texture from an image file in memory (photo and texture-slot code) ----
-// Least form: this build has no image codec, so every file is refused as
-// invalid data (D3DXERR_INVALIDDATA) and the output word is left alone.
-// r3 = device, r4 = file, r5 = byte count, r6/r7 = size, r8 = levels, r9 =
-// usage, r10 = format, stack: pool, filter, mip filter, colour key, two info
-// words, output word.
-PPC_FUNC_IMPL(__imp__sub_8278D368) {
-  ORUN_LOG_WARN(orun::GetCategoryLogger("d3d"),
-                "CreateTextureFromFileInMemory: no image codec, file {:08X} ({} bytes) refused",
-                static_cast<uint32_t>(ctx.r4), static_cast<uint32_t>(ctx.r5));
-  ctx.r3 = 0x88760B59;
 }

@@ -13,6 +13,18 @@ constexpr uint32_t kDisplayHeight = 720;
 constexpr float kRefreshRate = 60.0f;
 constexpr uint32_t kVideoStandard = 1;  // NTSC-M
 
+// The display mode the video-mode query reports. The console's own is the
+// default above; tests choose another (a 4:3 standard-definition display) and
+// put the default back with ResetVideoMode.
+struct VideoMode {
+  uint32_t width = kDisplayWidth;
+  uint32_t height = kDisplayHeight;
+  bool widescreen = true;
+  bool high_definition = true;
+};
+void SetVideoMode(const VideoMode& mode);
+void ResetVideoMode();
+
 // Game region: North America (the value the region class answers 0 for).
 constexpr uint32_t kGameRegion = 0x00FF;
 // Console language setting: 1 English (2 would be Japanese).

@@ -2,6 +2,8 @@
 // fixed answers of an offline console (console.h).
 #include <fmt/format.h>
 
+#include <mutex>
+
 #include "console.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/kernel_exports.h"
@@ -16,7 +18,25 @@ namespace console = velra::platform::console;
 constexpr uint32_t kUserCategory = 3;
 constexpr uint32_t kLanguageSetting = 9;
 
+std::mutex g_video_mode_lock;
+console::VideoMode g_video_mode;
+
+console::VideoMode video_mode() {
+  std::lock_guard lock(g_video_mode_lock);
+  return g_video_mode;
+}
+
 }  // namespace
+
+namespace velra::platform::console {
+
+void SetVideoMode(const VideoMode& mode) {
+  std::lock_guard lock(g_video_mode_lock);
+  g_video_mode = mode;
+}
+void ResetVideoMode() { SetVideoMode(VideoMode{}); }
+
+}  // namespace velra::platform::console
 
 // Video mode record at r3 (48 bytes): +0 width, +4 height, +8 interlaced, +12
 // wide-screen, +16 high definition, +20 refresh rate (float), +24 video
@@ -28,10 +48,11 @@ void XGetVideoMode(PPCContext& ctx, uint8_t* base) {
     return;
   }
   for (uint32_t offset = 0; offset < 48; offset += 4) guest::store_u32(base, record + offset, 0);
-  guest::store_u32(base, record + 0, console::kDisplayWidth);
-  guest::store_u32(base, record + 4, console::kDisplayHeight);
-  guest::store_u32(base, record + 12, 1);
-  guest::store_u32(base, record + 16, 1);
+  const console::VideoMode mode = video_mode();
+  guest::store_u32(base, record + 0, mode.width);
+  guest::store_u32(base, record + 4, mode.height);
+  guest::store_u32(base, record + 12, mode.widescreen ? 1 : 0);
+  guest::store_u32(base, record + 16, mode.high_definition ? 1 : 0);
   guest::store_f32(base, record + 20, console::kRefreshRate);
   guest::store_u32(base, record + 24, console::kVideoStandard);
 }
