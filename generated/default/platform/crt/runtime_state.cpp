@@ -199,6 +199,10 @@ void heap_free(uint8_t* base, uint32_t payload) {
     return;
   }
   uint32_t size = size_of(header(base, block));
+  // The released header stops naming a live block, also where the block
+  // merges into a free one before it (its header then lies inside that free
+  // block's payload), so that a second release is refused.
+  header(base, block).next_free = 0;
   const uint32_t next = block + size;
   if (next < page.heap_end && !used(header(base, next))) {
     unlink_free(base, page, next);

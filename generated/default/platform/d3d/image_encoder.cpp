@@ -11,9 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <mutex>
 #include <numbers>
-#include <unordered_set>
 
 #include "d3d.h"
 #include "platform/crt/crt.h"
@@ -303,18 +301,26 @@ using guest::r32;
 constexpr uint32_t kFail = 0x80004005u;
 constexpr uint32_t kOutOfMemory = 0x8007000Eu;
 
-// The graphics library's allocator: blocks of the guest heap, and the set of
-// those it handed out, so that its free lets go of nothing else.
-std::mutex g_block_lock;
-std::unordered_set<uint32_t> g_blocks;
+// The graphics library's allocator: blocks of the guest heap behind a 16-byte
+// header whose marker word tells its free which blocks it handed out. The
+// mark lives in guest memory, so it goes with the image it belongs to.
+constexpr uint32_t kBlockHeader = 16;
+constexpr uint32_t kBlockMarker = 0x47425846u;
 
 uint32_t allocate_block(uint8_t* base, uint32_t size) {
-  const uint32_t block = velra::crt::heap_allocate(base, size);
-  if (block != 0) {
-    std::lock_guard lock(g_block_lock);
-    g_blocks.insert(block);
-  }
-  return block;
+  if (size > 0xFFFFFFFFu - kBlockHeader) return 0;
+  const uint32_t header = velra::crt::heap_allocate(base, size + kBlockHeader);
+  if (header == 0) return 0;
+  guest::store_u32(base, header, kBlockMarker);
+  guest::store_u32(base, header + 4, size);
+  return header + kBlockHeader;
+}
+
+// The header of a block this allocator handed out, or 0.
+uint32_t block_header(const uint8_t* base, uint32_t block) {
+  if (block < kBlockHeader) return 0;
+  const uint32_t header = block - kBlockHeader;
+  return guest::load_u32(base, header) == kBlockMarker ? header : 0;
 }
 
 }  // namespace
@@ -326,16 +332,13 @@ PPC_FUNC_IMPL(__imp__sub_8286FEA8) {
   const uint32_t block = r32(ctx.r3);
   if (block == 0) return;
   record_call(0x8286FEA8, "GraphicsFree", {block});
-  bool ours = false;
-  {
-    std::lock_guard lock(g_block_lock);
-    ours = g_blocks.erase(block) != 0;
-  }
-  if (!ours) {
+  const uint32_t header = block_header(base, block);
+  if (header == 0) {
     log_error(fmt::format("graphics free: {:08X} is not a block of the graphics library; ignored", block));
     return;
   }
-  velra::crt::heap_free(base, block);
+  guest::store_u32(base, header, 0);
+  velra::crt::heap_free(base, header);
 }
 
 // Encode a photo: r3 = word for the output buffer, r4 = word for its byte

@@ -145,11 +145,7 @@ PPC_FUNC_IMPL(__imp__sub_826F6E08) {
     ctx.r3 = kInvalidCall;
     return;
   }
-  // A level surface names its texture at +24, where a render target keeps its
-  // width (at most 8192).
-  const uint32_t word24 = guest::load_u32(base, surface + 24);
-  const bool level_surface =
-      word24 >= 0x40000000u && (guest::load_u32(base, word24) & kResourceTypeMask) == kResourceTexture;
+  const bool level_surface = level_surface_texture(base, surface) != 0;
   auto& desc = guest::at<TextureLevelDesc>(base, record);
   std::memset(&desc, 0, sizeof(desc));
   desc.type = kResourceSurface;
@@ -159,7 +155,7 @@ PPC_FUNC_IMPL(__imp__sub_826F6E08) {
     desc.width = object.width;
     desc.height = object.height;
   } else {
-    desc.width = word24;
+    desc.width = guest::load_u32(base, surface + 24);
     desc.height = guest::load_u32(base, surface + 28);
     desc.format = guest::load_u32(base, surface + 32);
     desc.multisample = guest::load_u32(base, surface + 36);

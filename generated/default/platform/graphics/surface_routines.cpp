@@ -76,7 +76,9 @@ PPC_FUNC_IMPL(__imp__sub_826F6CA0) {
   ctx.r3 = surface;
 }
 
-// Release a resource: r3 = resource. Drops one reference; the last frees it.
+// Release a resource: r3 = resource. Drops one reference; the last frees it,
+// and a texture level's surface then gives back the reference it holds on its
+// texture.
 PPC_FUNC_IMPL(__imp__sub_826F4DB0) {
   const uint32_t resource = r32(ctx.r3);
   record_call(0x826F4DB0, "Release", {resource});
@@ -88,8 +90,15 @@ PPC_FUNC_IMPL(__imp__sub_826F4DB0) {
     ctx.r3 = references - 1;
     return;
   }
+  const uint32_t texture = (header.common & kResourceTypeMask) == graphics::kResourceSurface
+                               ? level_surface_texture(base, resource)
+                               : 0;
   header.reference_count = 0;
   if (velra::crt::heap_block_size(base, resource) != 0) velra::crt::heap_free(base, resource);
+  if (texture != 0) {
+    ctx.r3 = texture;
+    sub_826F4DB0(ctx, base);
+  }
   ctx.r3 = 0;
 }
 

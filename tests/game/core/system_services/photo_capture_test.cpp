@@ -1,13 +1,16 @@
 // Photo capture: the slot choice and the thumbnail render (through the
 // Direct3D call log and the device record), the BMP writer and the full
-// photo's failure path.
+// photo's success and failure paths.
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstdlib>
 
 #include "core/system_services/photo_files.h"
 #include "game_test.h"
 #include "platform/crt/crt.h"
 #include "platform/d3d/d3d.h"
+#include "platform/misc/console.h"
 
 namespace {
 
@@ -62,6 +65,10 @@ class PhotoCaptureTest : public velra::test::GameTest {
     put_u32(0x83984F48, kCaptureHeader);
     CallLog().clear();
   }
+  void TearDown() override {
+    velra::platform::console::ResetVideoMode();
+    GameTest::TearDown();
+  }
 
   void make_texture(uint32_t header, uint32_t texels, uint32_t width, uint32_t height) {
     const uint32_t sp = static_cast<uint32_t>(ctx.r1);
@@ -77,6 +84,12 @@ class PhotoCaptureTest : public velra::test::GameTest {
     for (uint32_t word : full) put_u32(kSlotFull + 4 * i++, word);
   }
   GpuDevice& device() { return guest::at<GpuDevice>(base, kDevice); }
+  // True when the graphics library's free took the block back.
+  bool freed(uint32_t block) {
+    const auto frees = CallLog().records("GraphicsFree");
+    const bool asked = std::any_of(frees.begin(), frees.end(), [&](const CallRecord& r) { return r.args[0] == block; });
+    return asked && !logged("d3d", "is not a block of the graphics library");
+  }
   uint32_t fetch(uint32_t word) { return u32(kDevice + 1024 + 4 * word); }
 };
 
@@ -206,17 +219,17 @@ TEST_F(PhotoCaptureTest, BmpWriterUntilesAndWritesBottomRowFirstInBgr) {
   EXPECT_EQ(u32(kLinear + 12 + 4), 0xA0010141u) << "the linear buffer holds the untiled rows";
 }
 
-TEST_F(PhotoCaptureTest, FailedTextureCreationReturnsMinusOneAndLeavesTheSlotEmpty) {
+TEST_F(PhotoCaptureTest, FailedEncodingReturnsMinusOneAndLeavesTheSlotEmpty) {
   put_u32(kCaptureSlot, 1);
   const uint32_t crop = 0x83250000, bmp = 0x40700000;
-  put_u32(crop, 0), put_u32(crop + 4, 0), put_u32(crop + 8, 8), put_u32(crop + 12, 4);
+  put_u32(crop, 4), put_u32(crop + 4, 0), put_u32(crop + 8, 4), put_u32(crop + 12, 4);  // empty
   // An encoder buffer left from an earlier capture.
   put_u64(static_cast<uint32_t>(ctx.r1) + 0x50, 100);
   ctx.r3 = kEncoderBuffer, ctx.r4 = 0x83250020, ctx.r5 = 32, ctx.r6 = kCaptureTexels, ctx.r7 = 8, ctx.r8 = 4,
   ctx.r9 = 0x18280186, ctx.r10 = 0;
   sub_8286FAE0(ctx, base);
   const uint32_t stale = u32(kEncoderBuffer);
-  ASSERT_NE(velra::crt::heap_block_size(base, stale), 0u);
+  ASSERT_NE(stale, 0u);
   CallLog().clear();
 
   ctx.r3 = kCaptureHeader, ctx.r4 = bmp, ctx.r5 = 0x40600000, ctx.r6 = kCaptureTexels, ctx.r7 = crop;
@@ -225,9 +238,15 @@ TEST_F(PhotoCaptureTest, FailedTextureCreationReturnsMinusOneAndLeavesTheSlotEmp
   EXPECT_EQ(u32(kSlotFull + 4), 0u);
   EXPECT_EQ(u32(velra::game::photo::kSlotImageBytes + 4), 0u);
   EXPECT_EQ(u32(kEncoderBuffer), 0u);
-  EXPECT_EQ(velra::crt::heap_block_size(base, stale), 0u) << "the earlier encoder buffer is freed";
+  EXPECT_TRUE(freed(stale)) << "the earlier encoder buffer is freed";
   EXPECT_EQ(u32(bmp + 2), 0x96000000u) << "the BMP (8 x 4: 150 bytes) was written first";
-  EXPECT_TRUE(CallLog().records("EncodeImage").empty());
+  const auto encode = CallLog().records("EncodeImage");
+  ASSERT_EQ(encode.size(), 1u);
+  EXPECT_EQ(encode[0].args[6], 0u) << "nothing encoded";
+  EXPECT_EQ(u32(0x83983C40), 0u) << "the texture made from the BMP is released";
+  EXPECT_EQ(u32(0x83983C44), 0u);
+  // The surface, the reference it held on the texture, and the texture.
+  EXPECT_EQ(CallLog().records("Release").size(), 3u);
 
   // A capture slot past the four slots is refused before anything is done.
   CallLog().clear();
@@ -236,6 +255,117 @@ TEST_F(PhotoCaptureTest, FailedTextureCreationReturnsMinusOneAndLeavesTheSlotEmp
   sub_824110C0(ctx, base);
   EXPECT_EQ(static_cast<uint32_t>(ctx.r3), 0xFFFFFFFFu);
   EXPECT_EQ(CallLog().size(), 0u);
+}
+
+TEST_F(PhotoCaptureTest, FullPhotoFillsTheSlotWithTheEncodedCrop) {
+  namespace photo = velra::game::photo;
+  // A 42 x 24 capture (two tiles wide, rows of 126 BMP bytes without padding)
+  // of smooth colours, cropped to 34 x 18.
+  constexpr uint32_t kWidth = 42, kHeight = 24, kTexels = 0xA0100000, kBmp = 0xA0200000, kLinear = 0xA0300000;
+  constexpr uint32_t kLeft = 3, kTop = 2, kRight = 37, kBottom = 20, kCrop = 0x83250000;
+  make_texture(kCaptureHeader, kTexels, kWidth, kHeight);
+  auto rgb = [](uint32_t x, uint32_t y) {
+    return std::array<uint8_t, 3>{uint8_t(40 + 4 * x), uint8_t(30 + 6 * y), uint8_t(220 - 3 * x - 2 * y)};
+  };
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      const auto c = rgb(x, y);
+      put_bytes(kTexels + tiled_offset(x, y, kWidth, 4), {0x80, c[0], c[1], c[2]});
+    }
+  }
+  put_u32(kCrop, kLeft), put_u32(kCrop + 4, kTop), put_u32(kCrop + 8, kRight), put_u32(kCrop + 12, kBottom);
+  set_slots({1, 1, 0, 1});
+  put_u32(kCaptureSlot, 2);
+  put_u32(photo::kSlotImageBytes + 4 * 3, 0x4400);  // a full slot's count, untouched
+  // Numbers with k = 1: first = table1[[0x834A3914] + 28], second = table2[33 + [0x834A3900]].
+  put_u32(0x834A36B8, 1), put_u32(0x834A3914, 2), put_u32(0x834A3900, 3);
+  put_u32(0x82B850E8 + 4 * 30, 0x1111), put_u32(0x82B851C8 + 4 * 36, 0x2222);
+  // Zoom: trunc(1 x (100 / tan(1 x 0.5))) = 183.
+  put_f32(0x839BC2C0, 0.5f), put_f32(0x820BD90C, 1.0f), put_f32(0x821CE4C8, 100.0f);
+  CallLog().clear();
+
+  ctx.r3 = kCaptureHeader, ctx.r4 = kBmp, ctx.r5 = kLinear, ctx.r6 = kTexels, ctx.r7 = kCrop;
+  sub_824110C0(ctx, base);
+  const uint32_t result = static_cast<uint32_t>(ctx.r3);
+
+  const auto encode = CallLog().records("EncodeImage");
+  ASSERT_EQ(encode.size(), 1u);
+  EXPECT_EQ(encode[0].args[3], kRight - kLeft);
+  EXPECT_EQ(encode[0].args[4], kBottom - kTop);
+  EXPECT_EQ(encode[0].args[5], 100u) << "quality";
+  const uint32_t bytes = static_cast<uint32_t>(encode[0].args[6]), buffer = static_cast<uint32_t>(encode[0].args[7]);
+  ASSERT_GT(bytes, 0u);
+  EXPECT_EQ(result % 512, 0u);
+  EXPECT_GE(result, bytes);
+  EXPECT_LT(result - bytes, 512u);
+  EXPECT_EQ(u32(photo::kSlotImageBytes + 8), result);
+  EXPECT_EQ(u32(photo::kSlotImageBytes + 12), 0x4400u);
+  EXPECT_EQ(u32(kSlotFull + 8), 1u);
+  EXPECT_EQ(u32(photo::kSlotFirstNumber + 8), 0x1111u);
+  EXPECT_EQ(u32(photo::kSlotSecondNumber + 8), 0x2222u);
+  EXPECT_EQ(u32(photo::kSlotZoom + 8), 183u);
+
+  // The slot holds the encoder's file: the cropped picture within the codec's error.
+  std::vector<uint8_t> file(bytes);
+  guest::copy_from_guest(base, photo::kSlotImages + 2 * photo::kSlotImageStride, file.data(), file.size());
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> texels;
+  ASSERT_TRUE(DecodeImage(file.data(), file.size(), &width, &height, &texels));
+  ASSERT_EQ(width, kRight - kLeft);
+  ASSERT_EQ(height, kBottom - kTop);
+  int worst = 0;
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      const auto want = rgb(kLeft + x, kTop + y);
+      for (uint32_t i = 0; i < 3; ++i) worst = std::max(worst, std::abs(int(texels[(y * width + x) * 4 + 1 + i]) - int(want[i])));
+    }
+  }
+  EXPECT_LE(worst, 6);
+
+  // The encoder buffer and the temporaries are gone.
+  EXPECT_EQ(u32(kEncoderBuffer), 0u);
+  EXPECT_TRUE(freed(buffer));
+  const auto made = CallLog().records("TextureFromFileInMemory");
+  ASSERT_EQ(made.size(), 1u);
+  const uint32_t texture = static_cast<uint32_t>(made[0].args[9]);
+  const uint32_t surface = static_cast<uint32_t>(CallLog().records("GetSurfaceLevel").at(0).args[2]);
+  EXPECT_NE(texture, 0u);
+  EXPECT_EQ(u32(0x83983C40), 0u);
+  EXPECT_EQ(u32(0x83983C44), 0u);
+  // The surface gives back the reference it held on the texture, then the
+  // capture releases the texture itself, which frees it.
+  const auto released = CallLog().records("Release");
+  ASSERT_EQ(released.size(), 3u);
+  EXPECT_EQ(released[0].args[0], surface);
+  EXPECT_EQ(released[1].args[0], texture);
+  EXPECT_EQ(released[2].args[0], texture);
+  EXPECT_EQ(velra::crt::heap_block_size(base, texture), 0u);
+}
+
+TEST_F(PhotoCaptureTest, ThumbnailUsesTheNarrowURangeOnlyOnA43StandardDisplay) {
+  using velra::platform::console::VideoMode;
+  struct Case {
+    VideoMode mode;
+    float u0, u1;
+  } cases[] = {
+      {{1280, 720, true, true}, kU0, kU1},
+      {{640, 480, true, false}, kU0, kU1},
+      {{1280, 720, false, true}, kU0, kU1},
+      {{640, 480, false, false}, 0.2f, 0.8f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode.width);
+    velra::platform::console::SetVideoMode(c.mode);
+    device().command_write = kCommands;
+    CallLog().clear();
+    sub_82411C10(ctx, base);
+    const auto reserved = CallLog().records("BeginVertices");
+    ASSERT_EQ(reserved.size(), 1u);
+    const uint32_t vertices = static_cast<uint32_t>(reserved[0].args[4]);
+    ASSERT_NE(vertices, 0u);
+    const float u[4] = {c.u0, c.u0, c.u1, c.u1};
+    for (uint32_t n = 0; n < 4; ++n) EXPECT_EQ(guest::load_f32(base, vertices + 24 * n + 16), u[n]) << n;
+  }
 }
 
 TEST(PhotoSectorRounding, ByteCountsBecomeWholeSectors) {

@@ -58,6 +58,20 @@ TEST_F(CrtAllocationTest, BadReleasesAreRefusedAndLogged) {
   release(block);  // a second release of the same block
   EXPECT_EQ(log_texts("crt").size(), 3u);
   EXPECT_EQ(allocate(64), block);
+
+  // A block that merged into the free block before it is not live either: a
+  // second release is refused and the heap keeps handing out disjoint blocks.
+  const uint32_t second = allocate(64);
+  const uint32_t guard = allocate(64);
+  release(block);
+  release(second);
+  EXPECT_EQ(velra::crt::heap_block_size(base, second), 0u);
+  release(second);
+  EXPECT_EQ(log_texts("crt").size(), 4u);
+  const uint32_t a = allocate(64), b = allocate(64);
+  EXPECT_NE(a, b);
+  EXPECT_NE(a, guard);
+  EXPECT_NE(b, guard);
 }
 
 TEST_F(CrtAllocationTest, NewHandlerRunsUntilTheRequestFits) {
