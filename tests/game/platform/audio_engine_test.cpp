@@ -16,17 +16,6 @@ constexpr uint32_t kCallback = 0x82A79600;
 
 class AudioEngineTest : public velra::test::GameTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    CallLog().clear();
-    Voices().clear();
-    set_play_ticks(kDefaultPlayTicks);
-  }
-  void TearDown() override {
-    set_play_ticks(kDefaultPlayTicks);
-    Voices().clear();
-    GameTest::TearDown();
-  }
 
   // Calls slot n of the object with r4.. as given; returns r3.
   uint32_t method(uint32_t object, uint32_t slot, std::initializer_list<uint64_t> args = {}) {

@@ -28,8 +28,6 @@ class AudioDeviceFixture : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    pa::Voices().clear();
-    pa::CallLog().clear();
     put_f32(kLevelFull, A);
     put_f32(kLevelRest, Z);
     put_f32(0x82064468, C);
@@ -54,10 +52,6 @@ class AudioDeviceFixture : public GameTest {
     }));
     fake(kSlotSlot3, std::function<void(PPCContext&, uint8_t*)>(
                          [this](PPCContext& c, uint8_t*) { slot_resets.push_back(static_cast<uint32_t>(c.r3)); }));
-  }
-  void TearDown() override {
-    pa::Voices().clear();
-    GameTest::TearDown();
   }
 
   uint32_t create() {

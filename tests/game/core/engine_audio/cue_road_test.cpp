@@ -31,8 +31,6 @@ class CueRoadTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    pa::Voices().clear();
-    pa::CallLog().clear();
     pa::set_play_ticks(2);
     put_f32(kLevelRest, 0.0f);
     put_f32(kLevelFull, 1.0f);
@@ -100,8 +98,6 @@ class CueRoadTest : public GameTest {
   }
   void TearDown() override {
     EXPECT_FALSE(logged("cpu", "resolves to no function"));
-    pa::set_play_ticks(pa::kDefaultPlayTicks);
-    pa::Voices().clear();
     GameTest::TearDown();
   }
   void tick() { guest::call_virtual(ctx, base, engine, 4); }

@@ -41,7 +41,6 @@ class WaveFixture : public GameTest {
 
   void SetUp() override {
     GameTest::SetUp();
-    platform::audio::Voices().clear();
     put_f32(kLevelRest, kRest);
     put_f32(kLevelFull, kFull);
     put_u32(0x823E970C + 4, 0x82755A70);  // channel release
@@ -84,10 +83,6 @@ class WaveFixture : public GameTest {
     fake(kCategoryPause, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t*) {
       category_pauses.push_back({static_cast<uint32_t>(c.r4), static_cast<uint32_t>(c.r5)});
     }));
-  }
-  void TearDown() override {
-    platform::audio::Voices().clear();
-    GameTest::TearDown();
   }
 
   // Adds a cache entry for (key1, key2) with a wave bank (prepared unless

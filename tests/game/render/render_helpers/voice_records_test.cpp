@@ -30,7 +30,6 @@ class VoiceRecordsTest : public GameTest {
     put_f32(kLevelHalf, kHalf);
     put_f32(0x823EB9D4, kStep);
     put_f32(0x821CB62C, kScale);
-    platform::audio::CallLog().clear();
   }
   void fill(uint32_t at, uint32_t bytes) {
     for (uint32_t i = 0; i < bytes; i += 4) put_u32(at + i, kJunk);
