@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "core/engine_audio/audio_records.h"
+#include "core/engine_audio/wave_records.h"
 #include "platform/audio/audio.h"
 #include "platform/kernel/kernel_exports.h"
+#include "ppc/records/section_lock.h"
 #include "velra_pch.h"
 
 namespace {
@@ -48,9 +50,6 @@ constexpr uint32_t kMonoCalculatorObject = 0x82E54FE0;
 constexpr uint32_t kStereoCalculatorObject = 0x82E54FE4;
 
 constexpr uint32_t kSlotPoolClass = 0x823E9630;
-constexpr uint32_t kSlotPoolLock = 13712;
-constexpr uint32_t kSlotPoolCompleted = 13740;
-constexpr uint32_t kSlotSize = 1712;
 
 // Voice words of the device.
 enum Voice : uint32_t {
@@ -67,14 +66,8 @@ uint32_t device_address(uint8_t* base) { return kAudioDevicePointer(base); }
 AudioDevice& device_at(uint8_t* base, uint32_t d) { return guest::at<AudioDevice>(base, d); }
 bool failed(uint64_t r3) { return static_cast<int32_t>(r32(r3)) < 0; }
 
-void lock_voices(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = velra::platform::audio::kVoiceEngineLock;
-  RtlEnterCriticalSection(ctx, base);
-}
-void unlock_voices(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = velra::platform::audio::kVoiceEngineLock;
-  RtlLeaveCriticalSection(ctx, base);
-}
+using guest::SectionLock;
+using velra::platform::audio::kVoiceEngineLock;
 
 // Runs an owned static object's destructor (class slot 0) without freeing
 // it, and clears the word that held it.
@@ -155,13 +148,15 @@ bool create_voice(PPCContext& ctx, uint8_t* base, uint32_t device, const VoiceDe
   }
   ctx.r3 = block;
   if (take_lock) {
-    lock_voices(ctx, base);
-    ctx.r3 = block;
-    ctx.r4 = 0;
-    ctx.r5 = device + v.word;
-    sub_8271A090(ctx, base);
-    const uint64_t result = ctx.r3;
-    unlock_voices(ctx, base);
+    uint64_t result;
+    {
+      SectionLock locked(ctx, base, kVoiceEngineLock);
+      ctx.r3 = block;
+      ctx.r4 = 0;
+      ctx.r5 = device + v.word;
+      sub_8271A090(ctx, base);
+      result = ctx.r3;
+    }
     return !failed(result);
   }
   ctx.r4 = device + v.word;
@@ -184,14 +179,15 @@ void register_effects(PPCContext& ctx, uint8_t* base, uint32_t device) {
       guest::store_u32(base, block + 4, entry);
       guest::store_u32(base, entry + 4, descriptor.entry_point);
       guest::store_u32(base, entry + 8, descriptor.create_entry_point);
-      lock_voices(ctx, base);
-      const uint32_t engine = velra::platform::audio::kVoiceEngineObject(base);
-      const uint32_t link = engine ? guest::load_u32(base, engine + 60) : 0u;
-      if (engine != 0 && link != 0) {
-        ctx.r4 = block;
-        guest::call_virtual(ctx, base, link - 8, 7);
+      {
+        SectionLock locked(ctx, base, kVoiceEngineLock);
+        const uint32_t engine = velra::platform::audio::kVoiceEngineObject(base);
+        const uint32_t link = engine ? guest::load_u32(base, engine + 60) : 0u;
+        if (engine != 0 && link != 0) {
+          ctx.r4 = block;
+          guest::call_virtual(ctx, base, link - 8, 7);
+        }
       }
-      unlock_voices(ctx, base);
       descriptor.effect_id = guest::load_u8(base, entry);
     }
     descriptor.registered = 1;
@@ -226,13 +222,14 @@ void apply_effect_preset(PPCContext& ctx, uint8_t* base, uint32_t device) {
   const uint32_t preset = kEffectPresets + kEffectPresetSize * kStereoEffectPreset(base);
   guest::store_u32(base, parameters, preset);
   guest::store_u32(base, parameters + 4, kEffectPresetSize);
-  lock_voices(ctx, base);
-  ctx.r4 = 0;
-  ctx.r5 = 1;
-  ctx.r6 = 3;
-  ctx.r7 = parameters;
-  guest::call_virtual(ctx, base, device_at(base, device).voices[(kStereoEffect - kMainMix) / 4], 8);
-  unlock_voices(ctx, base);
+  {
+    SectionLock locked(ctx, base, kVoiceEngineLock);
+    ctx.r4 = 0;
+    ctx.r5 = 1;
+    ctx.r6 = 3;
+    ctx.r7 = parameters;
+    guest::call_virtual(ctx, base, device_at(base, device).voices[(kStereoEffect - kMainMix) / 4], 8);
+  }
   ctx.r3 = device + offsetof(AudioDevice, effect_preset);
   ctx.r4 = preset;
   ctx.r5 = kEffectPresetSize;
@@ -434,17 +431,18 @@ PPC_FUNC_IMPL(__imp__sub_82739C58) {
   }
 
   const uint32_t pool = kWaveSlotPool;
-  guest::store_u32(base, pool, kSlotPoolClass);
-  guest::store_u32(base, pool + 4, 0);
-  guest::store_u32(base, pool + 8, 0);
-  for (uint32_t k = 0; k < 8; ++k) {
-    ctx.r3 = pool + 16 + kSlotSize * k;
+  auto& slots = guest::at<WaveSlotPool>(base, pool);
+  slots.vtable = kSlotPoolClass;
+  slots.next_handle = 0u;
+  slots.word8 = 0u;
+  for (uint32_t k = 0; k < kWaveSlotCount; ++k) {
+    ctx.r3 = wave_slot(pool, k);
     sub_82755B08(ctx, base);
   }
-  ctx.r3 = pool + kSlotPoolLock;
+  ctx.r3 = pool + offsetof(WaveSlotPool, lock);
   RtlInitializeCriticalSection(ctx, base);
-  for (uint32_t k = 0; k < 8; ++k) guest::call_virtual(ctx, base, pool + 16 + kSlotSize * k, 3);
-  guest::store_u32(base, pool + kSlotPoolCompleted, 0);
+  for (uint32_t k = 0; k < kWaveSlotCount; ++k) guest::call_virtual(ctx, base, wave_slot(pool, k), 3);
+  slots.completed = 0u;
   device_at(base, d).slot_pool = pool;
 
   ctx.r3 = kMusicController;

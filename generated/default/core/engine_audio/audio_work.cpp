@@ -2,10 +2,10 @@
 // the audio layer in its fixed order, measures the time since the previous
 // pass and brings the two listener records up to date before the positional
 // levels are worked out from them.
-#include <cmath>
-
 #include "core/engine_audio/audio_records.h"
-#include "platform/kernel/kernel_exports.h"
+#include "core/engine_audio/wave_records.h"
+#include "ppc/records/section_lock.h"
+#include "render/render_helpers/positional_math.h"
 #include "velra_pch.h"
 
 namespace {
@@ -17,26 +17,6 @@ constexpr uint32_t kTimeUnit = 0x823EB8A8;     // K
 constexpr uint32_t kFacingUp = 0x823EBA10;     // T_up
 constexpr uint32_t kFacingDown = 0x823EBA14;   // T_down
 constexpr uint32_t kDownFrontY = 0x8228B9B0;   // Y_down
-constexpr uint32_t kSlotPoolLock = 13712;
-constexpr uint32_t kSlotPoolCompleted = 13740;
-
-struct Vec3 {
-  float x, y, z;
-};
-
-Vec3 cross(const Vec3& a, const Vec3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-// v scaled to unit length with one refinement step of the reciprocal square
-// root; the zero vector stays zero.
-Vec3 normalised(const Vec3& v) {
-  const float s = v.x * v.x + v.y * v.y + v.z * v.z;
-  if (s == 0.0f) return {0.0f, 0.0f, 0.0f};
-  const float y0 = 1.0f / std::sqrt(s);
-  const float y = y0 * (1.5f - 0.5f * s * (y0 * y0));
-  return {v.x * y, v.y * y, v.z * y};
-}
 
 void store(be<float> (&field)[3], const Vec3& v) {
   field[0] = v.x;
@@ -78,16 +58,15 @@ PPC_FUNC_IMPL(__imp__sub_8273ACC0) {
   step(sub_8274D118);
 
   const uint32_t pool = device().slot_pool;
-  guest::store_u32(base, pool + kSlotPoolCompleted, 0);
-  ctx.r3 = pool + kSlotPoolLock;
-  RtlEnterCriticalSection(ctx, base);
-  for (uint32_t slot = 0; slot < 8; ++slot) {
-    ctx.r3 = pool;
-    ctx.r4 = slot;
-    sub_827508D8(ctx, base);
+  guest::at<WaveSlotPool>(base, pool).completed = 0u;
+  {
+    guest::SectionLock locked(ctx, base, pool + offsetof(WaveSlotPool, lock));
+    for (uint32_t slot = 0; slot < kWaveSlotCount; ++slot) {
+      ctx.r3 = pool;
+      ctx.r4 = slot;
+      sub_827508D8(ctx, base);
+    }
   }
-  ctx.r3 = pool + kSlotPoolLock;
-  RtlLeaveCriticalSection(ctx, base);
 
   step(sub_8274D890);
   step(sub_8274D9E0);
@@ -137,7 +116,7 @@ PPC_FUNC_IMPL(__imp__sub_8273AE58) {
     ListenerRecord& l = device.listeners[i];
 
     if (const uint32_t p = device.position_source[i]) {
-      const Vec3 now{guest::load_f32(base, p), guest::load_f32(base, p + 4), guest::load_f32(base, p + 8)};
+      const Vec3 now = load_vec3(base, p);
       if (!(dt == z)) {
         const float r = a / dt;
         store(l.velocity, {(l.position[0] - now.x) * r, (l.position[1] - now.y) * r, (l.position[2] - now.z) * r});
@@ -152,7 +131,7 @@ PPC_FUNC_IMPL(__imp__sub_8273AE58) {
 
     if (const uint32_t source = device.orientation_source[i]) {
       const uint32_t o = source & ~15u;  // a vector load ignores the low four bits
-      const Vec3 n = normalised({guest::load_f32(base, o), guest::load_f32(base, o + 4), guest::load_f32(base, o + 8)});
+      const Vec3 n = normalise3(load_vec3(base, o));
       store(l.front, n);
       if (n.y > guest::load_f32(base, kFacingUp)) {
         store(l.front, {z, a, z});
@@ -161,11 +140,11 @@ PPC_FUNC_IMPL(__imp__sub_8273AE58) {
         store(l.front, {z, guest::load_f32(base, kDownFrontY), z});
         store(l.top, {z, z, a});
       } else {
-        const Vec3 right = cross(n, {z, a, z});
+        const Vec3 right = cross3(n, {z, a, z});
         if (right.x == 0.0f && right.y == 0.0f && right.z == 0.0f) {
           store(l.top, {z, z, a});
         } else {
-          Vec3 top = normalised(cross(right, n));
+          Vec3 top = normalise3(cross3(right, n));
           if (top.y < z) top = {-top.x, -top.y, -top.z};
           store(l.top, top);
         }

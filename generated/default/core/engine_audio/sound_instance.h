@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/engine_audio/audio_records.h"
 #include "guest.h"
 #include "ppc_context.h"
 
@@ -79,15 +80,7 @@ struct SoundInstance {
   be<uint32_t> end_event;
   be<uint32_t> voices[2];
   uint8_t pad1012[12];
-  // The embedded positional parameters (480 bytes).
-  be<float> positional[8];
-  uint8_t pad1056[64];
-  be<uint32_t> channel_count;
-  uint8_t pad1124[48];
-  be<float> curve_points[80];
-  be<float> distance_scale;
-  be<float> params_velocity_scale;
-  uint8_t pad1500[4];
+  Sound3DParams params;  // the embedded positional parameters; word96 is the channel count
 };
 static_assert(offsetof(SoundInstance, handle) == 16);
 static_assert(offsetof(SoundInstance, frame_counter) == 404);
@@ -102,10 +95,15 @@ static_assert(offsetof(SoundInstance, next) == 952);
 static_assert(offsetof(SoundInstance, cue_record) == 960);
 static_assert(offsetof(SoundInstance, wave_bank) == 980);
 static_assert(offsetof(SoundInstance, end_event) == 1000);
-static_assert(offsetof(SoundInstance, positional) == 1024);
-static_assert(offsetof(SoundInstance, channel_count) == 1120);
-static_assert(offsetof(SoundInstance, curve_points) == 1172);
-static_assert(offsetof(SoundInstance, distance_scale) == 1492);
+static_assert(offsetof(SoundInstance, voices) == 1004);
+static_assert(offsetof(SoundInstance, cue) == 988);
+static_assert(offsetof(SoundInstance, cue_index) == 992);
+static_assert(offsetof(SoundInstance, source_kind) == 996);
+static_assert(offsetof(SoundInstance, params) == 1024);
+static_assert(offsetof(SoundInstance, params) + offsetof(Sound3DParams, word96) == 1120);
+static_assert(offsetof(SoundInstance, params) + offsetof(Sound3DParams, curve_points) == 1172);
+static_assert(offsetof(SoundInstance, params) + offsetof(Sound3DParams, distance_scale) == 1492);
+static_assert(offsetof(SoundInstance, params) + offsetof(Sound3DParams, velocity_scale) == 1496);
 static_assert(sizeof(SoundInstance) == 1504);
 
 // The instance limit of a request's group (mode bits 0-3 the limit n, bits
@@ -115,6 +113,10 @@ static_assert(sizeof(SoundInstance) == 1504);
 // below n, with replacement those up to n; with n = 1 all of the group).
 // Group -1 or n = 0 admits without stopping. The caller holds the locks.
 bool admit_to_group(PPCContext& ctx, uint8_t* base, uint32_t device, uint32_t group, uint32_t mode);
+
+// A new sound instance from the instance heap, constructed; 0 when the heap
+// has no room or the construction fails.
+uint32_t new_instance(PPCContext& ctx, uint8_t* base);
 
 // A cue request: the word for the instance, the wave bank, the sound bank,
 // the cue index, then the sound parameter block.

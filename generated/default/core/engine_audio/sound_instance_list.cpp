@@ -75,9 +75,12 @@ void copy_request(uint8_t* base, uint32_t instance, uint32_t request) {
   i.sound_bank = guest::load_u32(base, request + 8);
   i.cue_index = guest::load_u32(base, request + 12);
   i.source_kind = p.source_kind.get();
-  for (int k = 0; k < 8; ++k) i.positional[k] = p.positional[k].get();
-  for (int k = 0; k < 80; ++k) i.curve_points[k] = p.curve_points[k / 16][k % 16].get();
-  i.distance_scale = p.distance_scale.get();
+  // The request's eight cone words: the two angles, the two gains and four more.
+  for (int k = 0; k < 2; ++k) i.params.angles[k] = p.positional[k].get();
+  for (int k = 0; k < 2; ++k) i.params.gains[k] = p.positional[2 + k].get();
+  for (int k = 0; k < 4; ++k) i.params.floats16[k] = p.positional[4 + k].get();
+  for (int k = 0; k < 80; ++k) i.params.curve_points[k / 16][k % 16] = p.curve_points[k / 16][k % 16].get();
+  i.params.distance_scale = p.distance_scale.get();
 }
 
 // Writes a channel map of entries {source, destination, level}.
@@ -104,6 +107,20 @@ constexpr uint32_t kStartFrame = 624;
 
 }  // namespace
 
+uint32_t velra::game::audio::new_instance(PPCContext& ctx, uint8_t* base) {
+  ctx.r3 = kInstanceHeap;
+  ctx.r4 = sizeof(SoundInstance);
+  ctx.r5 = 2;
+  sub_82751120(ctx, base);
+  uint32_t instance = r32(ctx.r3);
+  if (instance != 0) {
+    ctx.r3 = instance;
+    sub_82756958(ctx, base);
+    instance = r32(ctx.r3);
+  }
+  return instance;
+}
+
 // Creates the list over the caller's block (at least 0x2F000 bytes, 16-byte
 // aligned): its heap and its sentinel. r3 = the list, or 0 when the sentinel
 // cannot be made.
@@ -122,16 +139,7 @@ PPC_FUNC_IMPL(__imp__sub_82751760) {
   ctx.r4 = area;
   ctx.r5 = kInstanceHeapBytes;
   sub_827510B8(ctx, base);
-  ctx.r3 = kInstanceHeap;
-  ctx.r4 = sizeof(SoundInstance);
-  ctx.r5 = 2;
-  sub_82751120(ctx, base);
-  uint32_t sentinel = r32(ctx.r3);
-  if (sentinel != 0) {
-    ctx.r3 = sentinel;
-    sub_82756958(ctx, base);
-    sentinel = r32(ctx.r3);
-  }
+  const uint32_t sentinel = new_instance(ctx, base);
   guest::at<SoundInstanceList>(base, list_address).sentinel = sentinel;
   if (sentinel == 0) {
     ctx.r4 = 1;
@@ -217,8 +225,8 @@ PPC_FUNC_IMPL(__imp__sub_82751828) {
     auto& i = guest::at<SoundInstance>(base, instance);
     const auto& p = guest::at<SoundParamBlock>(base, params);
     i.state = kInstanceStarted;
-    i.channel_count = 1u;
-    i.params_velocity_scale = p.velocity_scale.get();
+    i.params.word96 = 1u;  // one channel
+    i.params.velocity_scale = p.velocity_scale.get();
     for (int k = 0; k < 12; ++k) i.output_matrix[k] = p.output_matrix[k].get();
     i.limit = static_cast<int32_t>(p.mode & 15u);
     i.stereo = p.stereo.get();

@@ -33,7 +33,7 @@ constexpr uint32_t kSkipOutputWord = 500;
 constexpr uint32_t kCategoryA = 568;
 constexpr uint32_t kAlsoCategory3 = 572;
 
-constexpr PositionalFields kInstanceFields{offsetof(SoundInstance, positional),
+constexpr PositionalFields kInstanceFields{offsetof(SoundInstance, params),
                                            offsetof(SoundInstance, level_record),
                                            kDefaultListenerWord,
                                            offsetof(SoundInstance, scalar_source),
@@ -128,55 +128,34 @@ PPC_FUNC_IMPL(__imp__sub_8274A3B8) {
   const uint32_t group = static_cast<uint32_t>(params.group_key.get());
   const uint32_t pool_lock = pool + offsetof(WaveSlotPool, lock);
 
-  ctx.r3 = pool_lock;
-  RtlEnterCriticalSection(ctx, base);
-  ctx.r3 = list_lock(list);
-  RtlEnterCriticalSection(ctx, base);
-  const auto leave = [&](int leaves) {
-    for (int k = 0; k < leaves; ++k) {
-      ctx.r3 = list_lock(list);
-      RtlLeaveCriticalSection(ctx, base);
-    }
-    ctx.r3 = pool_lock;
-    RtlLeaveCriticalSection(ctx, base);
-  };
-  if (!admit_to_group(ctx, base, device, group, mode)) {
-    leave(1);
-    ctx.r3 = 0xFFFFFFFFFFFFFFFFull;
-    return;
-  }
-
-  ctx.r3 = list_lock(list);
-  RtlEnterCriticalSection(ctx, base);
-  uint32_t last = guest::at<SoundInstanceList>(base, list).sentinel;
-  while (guest::at<SoundInstance>(base, last).next != 0u) last = guest::at<SoundInstance>(base, last).next;
-
+  // The list lock is taken a second time for the append; each scope leaves
+  // what it entered, the list lock before the pool lock.
   uint32_t handle = kDeadHandle;
-  ctx.r3 = kInstanceHeap;
-  ctx.r4 = sizeof(SoundInstance);
-  ctx.r5 = 2;
-  sub_82751120(ctx, base);
-  uint32_t instance = r32(ctx.r3);
-  if (instance != 0) {
-    ctx.r3 = instance;
-    sub_82756958(ctx, base);
-    instance = r32(ctx.r3);
-  }
-  if (instance != 0) {
-    ctx.r3 = list;
-    ctx.r4 = request;
-    ctx.r5 = instance;
-    ctx.r6 = 1;
-    sub_82751828(ctx, base);
-    handle = r32(ctx.r3);
-    if (handle != kDeadHandle) {
-      guest::at<SoundInstance>(base, last).next = instance;
-      auto& i = guest::at<SoundInstance>(base, instance);
-      i.previous = last;
-      i.next = 0u;
+  {
+    SectionLock pool_locked(ctx, base, pool_lock);
+    SectionLock list_locked(ctx, base, list_lock(list));
+    if (admit_to_group(ctx, base, device, group, mode)) {
+      SectionLock list_locked_again(ctx, base, list_lock(list));
+      uint32_t last = guest::at<SoundInstanceList>(base, list).sentinel;
+      while (guest::at<SoundInstance>(base, last).next != 0u) last = guest::at<SoundInstance>(base, last).next;
+
+      const uint32_t instance = new_instance(ctx, base);
+      if (instance != 0) {
+        ctx.r3 = list;
+        ctx.r4 = request;
+        ctx.r5 = instance;
+        ctx.r6 = 1;
+        sub_82751828(ctx, base);
+        handle = r32(ctx.r3);
+        if (handle != kDeadHandle) {
+          guest::at<SoundInstance>(base, last).next = instance;
+          auto& i = guest::at<SoundInstance>(base, instance);
+          i.previous = last;
+          i.next = 0u;
+        }
+      }
     }
   }
-  leave(2);
   ctx.r3 = static_cast<uint64_t>(int64_t{static_cast<int32_t>(handle)});
 }
 

@@ -282,8 +282,8 @@ PPC_FUNC_IMPL(__imp__sub_82752AC0) {
   const uint32_t selection = select_instances(ctx, base, list, frame.local(96), handle, 1, 3);
   for_selected(base, selection, [&](uint32_t at) {
     auto& i = guest::at<SoundInstance>(base, at);
-    for (uint32_t k = 0; k < 80; ++k) i.curve_points[k] = guest::load_f32(base, points + 4 * k);
-    i.distance_scale = scale;
+    for (uint32_t k = 0; k < 80; ++k) i.params.curve_points[k / 16][k % 16] = guest::load_f32(base, points + 4 * k);
+    i.params.distance_scale = scale;
   });
   unlock(ctx, base, list);
 }

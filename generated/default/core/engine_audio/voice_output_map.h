@@ -1,6 +1,5 @@
 // The per-speaker volume block the audio layer hands to a voice (voice slot
-// 10), a scope guard for the guest critical sections of the audio records,
-// the calls on the cue engine's playing objects (cues and prepared waves
+// 10), the calls on the cue engine's playing objects (cues and prepared waves
 // share one interface) that the per-frame steps make, and the positional
 // volume pass that slots and cue instances share.
 #pragma once
@@ -11,6 +10,7 @@
 #include "guest.h"
 #include "platform/audio/audio.h"
 #include "platform/kernel/kernel_exports.h"
+#include "ppc/records/section_lock.h"
 #include "ppc_context.h"
 
 namespace velra::game::audio {
@@ -48,37 +48,16 @@ class VoiceOutputMap {
   uint32_t at_;
 };
 
+// The guest critical sections of the audio records are held for a scope.
+using guest::SectionLock;
+
 // Voice slot 10 with the block, under the voice engine's lock; the result is
 // not looked at.
 inline void hand_output_map(PPCContext& ctx, uint8_t* base, uint32_t voice, uint32_t map) {
-  ctx.r3 = velra::platform::audio::kVoiceEngineLock;
-  RtlEnterCriticalSection(ctx, base);
-  ctx.r3 = voice;
+  SectionLock locked(ctx, base, velra::platform::audio::kVoiceEngineLock);
   ctx.r4 = map;
-  guest::call_indirect(ctx, base, guest::load_u32(base, guest::load_u32(base, voice) + 40));
-  ctx.r3 = velra::platform::audio::kVoiceEngineLock;
-  RtlLeaveCriticalSection(ctx, base);
+  guest::call_virtual(ctx, base, voice, 10);
 }
-
-// Holds a guest critical section for its scope.
-class SectionLock {
- public:
-  SectionLock(PPCContext& ctx, uint8_t* base, uint32_t lock) : ctx_(ctx), base_(base), lock_(lock) {
-    ctx.r3 = lock;
-    RtlEnterCriticalSection(ctx, base);
-  }
-  ~SectionLock() {
-    ctx_.r3 = lock_;
-    RtlLeaveCriticalSection(ctx_, base_);
-  }
-  SectionLock(const SectionLock&) = delete;
-  SectionLock& operator=(const SectionLock&) = delete;
-
- private:
-  PPCContext& ctx_;
-  uint8_t* base_;
-  uint32_t lock_;
-};
 
 // State bits of a cue or prepared wave.
 constexpr uint32_t kPlaybackPrepared = 0x4;
@@ -128,8 +107,11 @@ inline bool end_signalled(PPCContext& ctx, uint8_t* base, uint32_t event, uint32
 }
 
 // One frame of a linear fade over n frames left (n is neither 0 nor 1): a
-// 1/n share of the distance to the target, in single precision.
-inline float fade_towards(float level, float target, int32_t n) {
+// 1/n share of the distance to the target, in single precision. The count
+// turns into a float from the type the record keeps it in (the records keep
+// signed and unsigned counts).
+template <typename Count>
+inline float fade_towards(float level, float target, Count n) {
   const float distance = level - target;
   const float share = distance / static_cast<float>(n);
   return level - share;

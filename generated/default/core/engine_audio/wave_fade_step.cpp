@@ -4,15 +4,12 @@
 // (the follow-up fade) or a waiting pause (the channel parks and the music
 // category is paused).
 #include "core/engine_audio/audio_records.h"
+#include "core/engine_audio/voice_output_map.h"
 #include "core/engine_audio/wave_records.h"
 #include "velra_pch.h"
 
-namespace {
-
 using namespace velra::game::audio;
 using guest::r32;
-
-}  // namespace
 
 // r3 = channel; the pause record by value: r4 = {player state, word +4}, r5 =
 // {fade state, fade length} of the follow-up fade, high word of r6 = its
@@ -30,8 +27,7 @@ PPC_FUNC_IMPL(__imp__sub_82755658) {
   const uint32_t n = ch.fade_length;
   if (n == 0) return;
   if (n != 1) {
-    const float distance = ch.level - ch.target;
-    ch.level = ch.level - distance / static_cast<float>(n);
+    ch.level = fade_towards(ch.level, ch.target, n);
   } else {
     ch.level = ch.target.get();
     if (ch.fade_state == kFadeIn) {
@@ -61,6 +57,5 @@ PPC_FUNC_IMPL(__imp__sub_82755658) {
       }
     }
   }
-  auto& after = guest::at<WaveChannel>(base, channel);
-  after.fade_length = after.fade_length - 1;
+  ch.fade_length = ch.fade_length - 1;
 }

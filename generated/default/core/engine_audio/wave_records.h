@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/engine_audio/audio_records.h"
 #include "guest.h"
 
 namespace velra::game::audio {
@@ -101,6 +102,7 @@ static_assert(offsetof(WaveChannel, member_vtable) == 96);
 static_assert(offsetof(WaveChannel, start_time) == 104);
 static_assert(offsetof(WaveChannel, notification) == 120);
 static_assert(offsetof(WaveChannel, prepared_wave) == 140);
+static_assert(offsetof(WaveChannel, end_event) == 144);
 static_assert(offsetof(WaveChannel, voice) == 160);
 static_assert(sizeof(WaveChannel) == 168);
 
@@ -202,10 +204,8 @@ struct WaveSlot {
   be<uint32_t> start_seen;  // 0 until the completion has looked at the start once
   uint8_t notification[20];
   uint8_t pad1148[4];
-  uint8_t params[148];  // positional parameter block, up to its curves
-  be<float> curve_points[80];
-  be<float> distance_scale;
-  uint8_t pad1624[40];
+  Sound3DParams params;  // the embedded positional parameters
+  uint8_t pad1632[32];
   be<uint32_t> prepared_wave;
   be<uint32_t> end_event;
   be<uint32_t> bank_group;
@@ -221,16 +221,24 @@ static_assert(offsetof(WaveSlot, active) == 16);
 static_assert(offsetof(WaveSlot, state) == 40);
 static_assert(offsetof(WaveSlot, position_source) == 432);
 static_assert(offsetof(WaveSlot, position) == 448);
+static_assert(offsetof(WaveSlot, orientation_source) == 464);
 static_assert(offsetof(WaveSlot, front) == 480);
 static_assert(offsetof(WaveSlot, send_share) == 500);
+static_assert(offsetof(WaveSlot, source_layout) == 512);
+static_assert(offsetof(WaveSlot, instance_limit) == 528);
 static_assert(offsetof(WaveSlot, weights) == 532);
 static_assert(offsetof(WaveSlot, wave_bank_name) == 608);
+static_assert(offsetof(WaveSlot, sound_bank_path) == 864);
 static_assert(offsetof(WaveSlot, sound_bank) == 1120);
 static_assert(offsetof(WaveSlot, notification) == 1128);
 static_assert(offsetof(WaveSlot, params) == 1152);
-static_assert(offsetof(WaveSlot, curve_points) == 1300);
-static_assert(offsetof(WaveSlot, distance_scale) == 1620);
+static_assert(offsetof(WaveSlot, params) + offsetof(Sound3DParams, curve_points) == 1300);
+static_assert(offsetof(WaveSlot, params) + offsetof(Sound3DParams, distance_scale) == 1620);
 static_assert(offsetof(WaveSlot, prepared_wave) == 1664);
+static_assert(offsetof(WaveSlot, end_event) == 1668);
+static_assert(offsetof(WaveSlot, bank_group) == 1672);
+static_assert(offsetof(WaveSlot, request_word2) == 1688);
+static_assert(offsetof(WaveSlot, direct_voice) == 1692);
 static_assert(offsetof(WaveSlot, handle) == 1684);
 static_assert(offsetof(WaveSlot, send_voice) == 1696);
 static_assert(sizeof(WaveSlot) == 1712);

@@ -83,8 +83,8 @@ void copy_request(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t reques
   s.category_a = r.category_a;
   s.category_b = r.category_b;
   s.sound_bank = r.sound_bank;
-  for (int k = 0; k < 80; ++k) s.curve_points[k] = r.curve_points[k];
-  s.distance_scale = r.distance_scale;
+  for (int k = 0; k < 80; ++k) s.params.curve_points[k / 16][k % 16] = r.curve_points[k];
+  s.params.distance_scale = r.distance_scale;
   s.bank_group = r.bank_group;
   s.bank_key = r.bank_key;
   s.word1680 = r.word524;

@@ -2,6 +2,7 @@
 // floating-point constants of the image (each unit keeps its own copy).
 // Form A: ceil(D1) as an integer. Form B: ceil(D2) times F as an integer.
 // Both round to single precision first and convert with saturation.
+#include "core/engine_audio/audio_records.h"
 #include "velra_pch.h"
 
 namespace {
@@ -32,6 +33,6 @@ void form_b(PPCContext& ctx, uint8_t* base, uint32_t target) {
 }  // namespace
 
 // The echo effect's delay-line length in frames per channel.
-PPC_FUNC_IMPL(__imp__sub_82A71048) { form_b(ctx, base, 0x83DC8758); }
+PPC_FUNC_IMPL(__imp__sub_82A71048) { form_b(ctx, base, velra::game::audio::kEchoDelayFrames.address); }
 // The echo effect's gain-table capacity.
-PPC_FUNC_IMPL(__imp__sub_82A71090) { form_a(ctx, base, 0x83DC875C); }
+PPC_FUNC_IMPL(__imp__sub_82A71090) { form_a(ctx, base, velra::game::audio::kEchoGainCapacity.address); }

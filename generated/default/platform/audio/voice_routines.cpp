@@ -4,11 +4,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "orun/logging.h"
 #include "platform/audio/audio.h"
 #include "platform/crt/crt.h"
-#include "platform/kernel/kernel_exports.h"
+#include "ppc/records/section_lock.h"
 #include "velra_pch.h"
 
 namespace velra::platform::audio {
@@ -178,14 +179,11 @@ void create_from_block(PPCContext& ctx, uint8_t* base, uint32_t routine, std::st
     ctx.r3 = kResultInvalidArgument;
     return;
   }
-  if (take_lock) {
-    ctx.r3 = kVoiceEngineLock;
-    RtlEnterCriticalSection(ctx, base);
-  }
-  const uint32_t result = make_voice(base, describe_voice(base, block, routine), out);
-  if (take_lock) {
-    ctx.r3 = kVoiceEngineLock;
-    RtlLeaveCriticalSection(ctx, base);
+  uint32_t result;
+  {
+    std::optional<guest::SectionLock> locked;
+    if (take_lock) locked.emplace(ctx, base, kVoiceEngineLock);
+    result = make_voice(base, describe_voice(base, block, routine), out);
   }
   ctx.r3 = result;
 }
@@ -253,15 +251,12 @@ PPC_FUNC_IMPL(__imp__sub_82713FF0) {
     ctx.r3 = kResultInvalidArgument;
     return;
   }
-  ctx.r3 = kVoiceEngineLock;
-  RtlEnterCriticalSection(ctx, base);
-  guest::store_f32(base, voice + 140, static_cast<float>(level));
-  const uint32_t table = guest::load_u32(base, voice);
-  ctx.r3 = voice;
-  ctx.f1 = level;
-  guest::call_indirect(ctx, base, guest::load_u32(base, table + 92));
-  ctx.r3 = kVoiceEngineLock;
-  RtlLeaveCriticalSection(ctx, base);
+  {
+    guest::SectionLock locked(ctx, base, kVoiceEngineLock);
+    guest::at<VoiceRecord>(base, voice).volume = static_cast<float>(level);
+    ctx.f1 = level;
+    guest::call_virtual(ctx, base, voice, 23);
+  }
   ctx.r3 = kResultOk;
 }
 
@@ -272,14 +267,11 @@ PPC_FUNC_IMPL(__imp__sub_82713BF8) {
   const auto voice = static_cast<uint32_t>(ctx.r3);
   record_call(0x82713BF8, "DestroyVoice", {voice});
   if (voice == 0) return;
-  ctx.r3 = kVoiceEngineLock;
-  RtlEnterCriticalSection(ctx, base);
+  guest::SectionLock locked(ctx, base, kVoiceEngineLock);
   if (is_voice(base, voice) && Voices().release(voice)) {
     guest::store_u32(base, voice + offsetof(VoiceRecord, marker), 0);
     velra::crt::heap_free(base, voice);
   }
-  ctx.r3 = kVoiceEngineLock;
-  RtlLeaveCriticalSection(ctx, base);
 }
 
 // Voice slot 8, effect parameters: r3 = voice, r4 = the effect's place in the

@@ -24,6 +24,9 @@ inline void store_vec3(uint8_t* base, uint32_t at, Vec3 v) {
 }
 inline float dot3(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline Vec3 sub3(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vec3 cross3(Vec3 a, Vec3 b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 
 // 1/sqrt(q) refined by one Newton step: r = r * (1.5 - 0.5 * q * r * r).
 inline float refined_rsqrt(float q) {

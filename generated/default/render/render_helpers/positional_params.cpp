@@ -21,20 +21,24 @@ PPC_FUNC_IMPL(__imp__sub_82756D88) {
   const uint32_t b = r32(ctx.r3);
   const uint32_t rest = guest::load_u32(base, kLevelRest);
   const uint32_t full = guest::load_u32(base, kLevelFull);
-  guest::store_u32(base, b + 0, rest);
-  guest::store_u32(base, b + 4, rest);
-  guest::store_u32(base, b + 8, guest::load_u32(base, kLevelHalf));
-  for (uint32_t at = 12; at <= 28; at += 4) guest::store_u32(base, b + at, full);
+  // The level words are copied as they are, bit for bit.
+  const auto word = [&](size_t field, uint32_t k, uint32_t value) { guest::store_u32(base, b + field + 4 * k, value); };
+  word(offsetof(Sound3DParams, angles), 0, rest);
+  word(offsetof(Sound3DParams, angles), 1, rest);
+  word(offsetof(Sound3DParams, gains), 0, guest::load_u32(base, kLevelHalf));
+  word(offsetof(Sound3DParams, gains), 1, full);
+  for (uint32_t k = 0; k < 4; ++k) word(offsetof(Sound3DParams, floats16), k, full);
   const uint32_t front[4] = {rest, rest, full, rest};
   const uint32_t second[4] = {rest, full, rest, rest};
   for (uint32_t i = 0; i < 4; ++i) {
-    guest::store_u32(base, b + 32 + 4 * i, front[i]);
-    guest::store_u32(base, b + 48 + 4 * i, second[i]);
+    word(offsetof(Sound3DParams, front), i, front[i]);
+    word(offsetof(Sound3DParams, direction2), i, second[i]);
   }
-  for (uint32_t at = 64; at < 96; at += 4) guest::store_u32(base, b + at, 0);
+  for (uint32_t k = 0; k < 4; ++k) word(offsetof(Sound3DParams, position), k, 0);
+  for (uint32_t k = 0; k < 4; ++k) word(offsetof(Sound3DParams, velocity), k, 0);
   auto& p = guest::at<Sound3DParams>(base, b);
   p.word96 = 1u;
-  guest::store_u32(base, b + 100, rest);
+  word(offsetof(Sound3DParams, float100), 0, rest);
   p.word104 = 0u;
   for (uint32_t k = 0; k < 5; ++k) {
     p.curves[k].points = b + offsetof(Sound3DParams, curve_points) + 64 * k;
@@ -50,8 +54,8 @@ PPC_FUNC_IMPL(__imp__sub_82756D88) {
       p.curve_points[k][2 * i + 1] = k < 2 ? falling : x;
     }
   }
-  guest::store_u32(base, b + 468, guest::load_u32(base, kDistanceScale));
-  guest::store_u32(base, b + 472, full);
+  word(offsetof(Sound3DParams, distance_scale), 0, guest::load_u32(base, kDistanceScale));
+  word(offsetof(Sound3DParams, velocity_scale), 0, full);
 }
 
 // Positional refresh of a sound instance (class slot 2; r3 = instance, f1 =
@@ -62,7 +66,7 @@ PPC_FUNC_IMPL(__imp__sub_82756D88) {
 PPC_FUNC_IMPL(__imp__sub_82756AF8) {
   const uint32_t r = r32(ctx.r3);
   const double elapsed = ctx.f1;
-  const uint32_t params = r + offsetof(SoundInstance, positional);
+  const uint32_t params = r + offsetof(SoundInstance, params);
   const uint32_t position_at = params + offsetof(Sound3DParams, position);
   const uint32_t velocity_at = params + offsetof(Sound3DParams, velocity);
   const float rest = guest::load_f32(base, kLevelRest);

@@ -168,7 +168,9 @@ PPC_FUNC_IMPL(__imp__sub_82755998) {
 // Resource release (class slot 1): end event, voice, prepared wave, then the
 // channel's own slot 2 (its reset).
 PPC_FUNC_IMPL(__imp__sub_82755A70) {
-  release_resources(ctx, base, r32(ctx.r3), {144, {160, 0}, 140, 2});
+  release_resources(ctx, base, r32(ctx.r3),
+                    {offsetof(WaveChannel, end_event), {offsetof(WaveChannel, voice), 0},
+                     offsetof(WaveChannel, prepared_wave), 2});
 }
 
 // ---------------------------------------------------------------------------
@@ -206,43 +208,45 @@ PPC_FUNC_IMPL(__imp__sub_82755B90) {
   guest::Frame frame(ctx, base, 96);
   ctx.r3 = r;
   sub_82755808(ctx, base);
-  for (const uint32_t name : {608u, 864u}) {
+  for (const uint32_t name : {offsetof(WaveSlot, wave_bank_name), offsetof(WaveSlot, sound_bank_path)}) {
     ctx.r3 = r + name;
     ctx.r4 = 0;
     ctx.r5 = 256;
     sub_829F0480(ctx, base);
   }
-  ctx.r3 = r + 1152;
+  ctx.r3 = r + offsetof(WaveSlot, params);
   sub_82756D88(ctx, base);
   // The header and output fields keep what the base initialisation stored.
   const uint32_t rest = rest_level(base);
+  auto& slot = guest::at<WaveSlot>(base, r);
   // Sources and inline vectors.
-  guest::store_u32(base, r + 432, 0);
-  zero_words(base, r + 448, 16);
-  guest::store_u32(base, r + 464, 0);
-  zero_words(base, r + 480, 20);  // +480 vector and the scalar source +496
-  guest::store_u32(base, r + 500, rest);
-  guest::store_u32(base, r + 512, 0);
-  guest::store_u32(base, r + 516, 0);
-  guest::store_u32(base, r + 528, 0);
+  slot.position_source = 0u;
+  zero_words(base, r + offsetof(WaveSlot, position), 16);
+  slot.orientation_source = 0u;
+  zero_words(base, r + offsetof(WaveSlot, front), 20);  // the front vector and the send-share source
+  guest::store_u32(base, r + offsetof(WaveSlot, send_share), rest);
+  slot.source_layout = 0u;
+  slot.word516 = 0u;
+  slot.instance_limit = 0u;
   // Bank, notification and resource words.
-  zero_words(base, r + 1120, 28);
-  guest::store_u32(base, r + 1664, 0);
-  guest::store_u32(base, r + 1668, 0);
-  guest::store_u32(base, r + 1672, 1);
-  guest::store_u32(base, r + 1676, 0xFFFFFFFF);
-  guest::store_u32(base, r + 1680, 0);
-  guest::store_u32(base, r + 1684, 0xFFFFFFFF);
-  guest::store_u32(base, r + 1688, 1);
-  guest::store_u32(base, r + 1692, 0);
-  guest::store_u32(base, r + 1696, 0);
+  zero_words(base, r + offsetof(WaveSlot, sound_bank), 28);
+  slot.prepared_wave = 0u;
+  slot.end_event = 0u;
+  slot.bank_group = 1u;
+  slot.bank_key = 0xFFFFFFFFu;
+  slot.word1680 = 0u;
+  slot.handle = 0xFFFFFFFFu;
+  slot.request_word2 = 1u;
+  slot.direct_voice = 0u;
+  slot.send_voice = 0u;
   ctx.r3 = r;
 }
 
 // Constructor: sources cleared, base initialisation, class table, positional
 // parameters, then the reset.
 PPC_FUNC_IMPL(__imp__sub_82755B08) {
-  construct_positional(ctx, base, {432, sub_82755808, kWaveSlotClass, 1152, sub_82755B90});
+  construct_positional(ctx, base, {offsetof(WaveSlot, position_source), sub_82755808, kWaveSlotClass,
+                                   offsetof(WaveSlot, params), sub_82755B90});
 }
 
 // Deleting destructor of the slot's base class.
@@ -255,7 +259,9 @@ PPC_FUNC_IMPL(__imp__sub_827557C0) {
 // Resource release (class slot 1): end event, direct and send voices,
 // prepared wave, then the slot's own slot 3.
 PPC_FUNC_IMPL(__imp__sub_82755CB8) {
-  release_resources(ctx, base, r32(ctx.r3), {1668, {1692, 1696}, 1664, 3});
+  release_resources(ctx, base, r32(ctx.r3),
+                    {offsetof(WaveSlot, end_event), {offsetof(WaveSlot, direct_voice), offsetof(WaveSlot, send_voice)},
+                     offsetof(WaveSlot, prepared_wave), 3});
 }
 
 // ---------------------------------------------------------------------------
@@ -289,24 +295,30 @@ PPC_FUNC_IMPL(__imp__sub_827569E0) {
   const uint32_t r = r32(ctx.r3);
   guest::Frame frame(ctx, base, 96);
   sub_827551D8(ctx, base);
-  zero_words(base, r + 960, 32);  // +960, +968 (64-bit), +976 .. +988
-  guest::store_u32(base, r + 992, 0xFFFFFFFF);
-  guest::store_u32(base, r + 996, 1);
-  zero_words(base, r + 1000, 12);
-  ctx.r3 = r + 1024;
+  auto& instance = guest::at<SoundInstance>(base, r);
+  // The cue record (+960, +968 64-bit, +976), the banks and the cue.
+  zero_words(base, r + offsetof(SoundInstance, cue_record), 32);
+  instance.cue_index = 0xFFFFFFFFu;
+  instance.source_kind = 1u;
+  zero_words(base, r + offsetof(SoundInstance, end_event), 12);  // the end event and both voices
+  ctx.r3 = r + offsetof(SoundInstance, params);
   sub_82756D88(ctx, base);
 }
 
 // Constructor: sources cleared, base initialisation, class table, positional
 // parameters, then the reset; answers the record.
 PPC_FUNC_IMPL(__imp__sub_82756958) {
-  construct_positional(ctx, base, {416, sub_827551D8, kSoundInstanceClass, 1024, sub_827569E0});
+  construct_positional(ctx, base, {offsetof(SoundInstance, position_source), sub_827551D8, kSoundInstanceClass,
+                                   offsetof(SoundInstance, params), sub_827569E0});
 }
 
 // Resource release (class slot 1): end event, both voices, cue, then the
 // instance's own slot 3.
 PPC_FUNC_IMPL(__imp__sub_82756A48) {
-  release_resources(ctx, base, r32(ctx.r3), {1000, {1004, 1008}, 988, 3});
+  release_resources(ctx, base, r32(ctx.r3),
+                    {offsetof(SoundInstance, end_event),
+                     {offsetof(SoundInstance, voices), offsetof(SoundInstance, voices) + 4},
+                     offsetof(SoundInstance, cue), 3});
 }
 
 // Deleting destructor of the effect objects' base class.

@@ -187,7 +187,7 @@ TEST_F(SoundInstancesTest, AMonoStartCopiesTheRequestAndMakesTwoVoices) {
   EXPECT_EQ(i.orientation[0], -3.0f);
   EXPECT_EQ(i.cue, kCue);
   EXPECT_EQ(i.cue_index, 7u);
-  EXPECT_EQ(i.channel_count, 1u);
+  EXPECT_EQ(i.params.word96, 1u);
   EXPECT_EQ(u8(at + 960), 3u);
   EXPECT_EQ(u32(at + 970), kCue);
   EXPECT_EQ(u16(at + 974), 0xFFFFu);
@@ -421,8 +421,8 @@ TEST_F(SoundInstancesTest, LevelCurvesAndCueVariablesByHandleAndGroup) {
   ctx.r7 = 0x83240000;
   ctx.f1 = 2.0;
   sub_82752AC0(ctx, base);
-  EXPECT_EQ(instance(a).curve_points[79], 79.0f);
-  EXPECT_EQ(instance(a).distance_scale, 2.0f);
+  EXPECT_EQ(instance(a).params.curve_points[4][15], 79.0f);
+  EXPECT_EQ(instance(a).params.distance_scale, 2.0f);
 
   std::vector<std::pair<uint32_t, double>> set;
   put_u32(kCueClass + 4 * 9, 0x82A79460);

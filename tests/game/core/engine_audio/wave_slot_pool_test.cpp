@@ -139,8 +139,8 @@ TEST_F(WaveSlotPoolTest, StartCopiesTheRequestAndTakesTheBankPair) {
   EXPECT_EQ(s.send_share_source, kSources + 32);
   EXPECT_EQ(s.send_share, 0.375f);
   EXPECT_EQ(s.weights[11], 11.5f);
-  EXPECT_EQ(s.curve_points[79], 19.75f);
-  EXPECT_EQ(s.distance_scale, 40.0f);
+  EXPECT_EQ(s.params.curve_points[4][15], 19.75f);
+  EXPECT_EQ(s.params.distance_scale, 40.0f);
   EXPECT_EQ(guest::read_cstring(base, wave_slot(kPool, 0) + 608, 256), "effects.xwb");
   EXPECT_EQ(guest::read_cstring(base, wave_slot(kPool, 0) + 864, 256), "game:\\sound\\effects.xsb");
   EXPECT_EQ(references(entry), 6);
