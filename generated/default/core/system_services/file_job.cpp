@@ -213,19 +213,16 @@ PPC_FUNC_IMPL(__imp__sub_8262C028) {
   const bool finished = r32(ctx.r3) != 0;
   uint32_t error = 0;
   if (!finished) error = last_error(ctx, base);
-  if (finished && guest::load_u32(base, moved) != job(base, address).count) {
+  if (finished || error == 0) {
     // A file shorter than the job asked for (or a write the device cut
     // short) is a failed transfer: the buffer would otherwise go on with
     // whatever an earlier job left in it.
+    const bool short_transfer = finished && guest::load_u32(base, moved) != job(base, address).count;
+    const int32_t status = short_transfer ? -1 : 0;
     close_handle(ctx, base, handle);
     job(base, address).handle = kNoHandle;
-    job(base, address).status = -1;
-    ctx.r3 = static_cast<uint64_t>(-1);
-  } else if (finished || error == 0) {
-    close_handle(ctx, base, handle);
-    job(base, address).handle = kNoHandle;
-    job(base, address).status = 0;
-    ctx.r3 = 0;
+    job(base, address).status = status;
+    ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(status));
   } else if (error == kIoIncomplete) {
     ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(job(base, address).status));
   } else {

@@ -18,7 +18,6 @@ using velra::game::services::StorageOperation;
 
 using guest::r32;
 constexpr uint32_t kAlbumActive = 0x83296D9C;
-constexpr uint32_t kAlbumState = 0x83296DB0;
 constexpr uint32_t kFileStep = 0x83983C5C;
 constexpr uint32_t kInfoReadResult = 0x83983C58;
 constexpr uint32_t kThumbnails = 0x83296D1C;   // + 4i: image-buffer objects

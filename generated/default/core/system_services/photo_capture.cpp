@@ -14,18 +14,24 @@
 #include "core/system_services/photo_files.h"
 #include "platform/d3d/d3d.h"
 #include "platform/kernel/kernel_exports.h"
+#include "render/render_helpers/render_helpers.h"
 
 namespace {
 
 using guest::r32;
+using velra::game::engine::kImageOne;
+using velra::game::engine::kImageZero;
 using velra::game::engine::kRenderContext;
 using velra::game::engine::kShaderStateCache;
 using velra::game::engine::RenderContext;
+using velra::game::engine::ShaderStateCache;
+namespace d3d = velra::platform::d3d;
+namespace helpers = velra::game::render_helpers;
 namespace photo = velra::game::photo;
+using photo::kCaptureSlot;
+using photo::kEncoderBuffer;
+using photo::kSlotFull;
 
-constexpr uint32_t kSlotFull = 0x83296D88;         // + 4i
-constexpr uint32_t kCaptureSlot = 0x83296DA4;
-constexpr uint32_t kEncoderBuffer = 0x83296DA8;
 constexpr uint32_t kSlotScanLimit = 16;
 constexpr uint32_t kCaptureTextureWord = 0x83984F48;  // the photo mode's capture
 
@@ -37,8 +43,6 @@ constexpr uint32_t kElementArray = 0x82E1CDF8;
 constexpr uint32_t kThumbnailDataOffset = 0x3A0000;
 constexpr uint32_t kThumbnailEdge = 64;
 constexpr uint32_t kThumbnailFormat = 0x18280186;
-constexpr uint32_t kBackBufferWidth = 0x83DC8680;
-constexpr uint32_t kBackBufferHeight = 0x83DC8684;
 
 constexpr uint32_t kBmpTextureWord = 0x83983C40;
 constexpr uint32_t kBmpSurfaceWord = 0x83983C44;
@@ -52,12 +56,7 @@ constexpr uint32_t kSecondNumberTable = 0x82B851C8;
 constexpr uint32_t kFirstNumberSelect = 0x834A3910;   // + 4k
 constexpr uint32_t kSecondNumberSelect = 0x834A38FC;  // + 4k
 
-// Image floats: zero and one, the clear colour's scale and bias vectors, and
-// the quad's corners and texture coordinates.
-constexpr uint32_t kZero = 0x823E9434;
-constexpr uint32_t kOne = 0x82063DE0;
-constexpr uint32_t kClearScale = 0x823E7CE0;
-constexpr uint32_t kClearBias = 0x823E7CD0;
+// Image floats of the quad's corners and texture coordinates.
 constexpr uint32_t kQuadLeft = 0x8228B9B0;     // A
 constexpr uint32_t kQuadBottom = 0x823EC850;   // B
 constexpr uint32_t kQuadTop = 0x8228B9C8;      // C
@@ -66,32 +65,20 @@ constexpr uint32_t kQuadBottomV = 0x823EC848;  // E
 constexpr uint32_t kWideLeftU = 0x823EC85C, kNarrowLeftU = 0x823EC860;
 constexpr uint32_t kWideRightU = 0x823EC854, kNarrowRightU = 0x823EC858;
 
-// Device and shader-cache fields used directly.
-constexpr uint32_t kDeviceDeclaration = 11536;
-constexpr uint32_t kDeviceDirtyMask = 16;
-constexpr uint32_t kDeviceFetchConstants = 1024;
-constexpr uint32_t kDeviceWritePointer = 40;
-constexpr uint32_t kDeviceInlineEnd = 13076;
-constexpr uint32_t kCacheVectorA = 1328, kCacheVectorB = 1344;
-constexpr uint32_t kCacheWorldMatrix = 1088, kCacheSecondMatrix = 1216;
-constexpr uint32_t kCacheMatrixFlag = 2748;
+// Shader-cache fields the thumbnail sets: the two ambient vectors, the two
+// matrices it uploads and the word that gates their upload.
+static_assert(offsetof(ShaderStateCache, ambient_a) == 1328);
+static_assert(offsetof(ShaderStateCache, ambient_b) == 1344);
+static_assert(offsetof(ShaderStateCache, last_wvp) == 1088);
+static_assert(offsetof(ShaderStateCache, wv_t3) == 1216);
+static_assert(offsetof(ShaderStateCache, publish_gate) == 2748);
+constexpr uint32_t kCacheAmbientA = kShaderStateCache + offsetof(ShaderStateCache, ambient_a);
+constexpr uint32_t kCacheAmbientB = kShaderStateCache + offsetof(ShaderStateCache, ambient_b);
+constexpr uint32_t kCacheWorldMatrix = kShaderStateCache + offsetof(ShaderStateCache, last_wvp);
+constexpr uint32_t kCacheSecondMatrix = kShaderStateCache + offsetof(ShaderStateCache, wv_t3);
 constexpr uint32_t kViewportWords = 16;  // RenderContext +16 .. +39
-constexpr uint64_t kDeclarationDirty = uint64_t{1} << 51;
-constexpr uint64_t kSampler0Dirty = uint64_t{1} << 43;
 
 float image_float(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
-
-void store_float4(uint8_t* base, uint32_t address, float x, float y, float z, float w) {
-  guest::store_f32(base, address, x);
-  guest::store_f32(base, address + 4, y);
-  guest::store_f32(base, address + 8, z);
-  guest::store_f32(base, address + 12, w);
-}
-
-void set_dirty(uint8_t* base, uint32_t device, uint64_t bits) {
-  const uint32_t word = device + kDeviceDirtyMask;
-  guest::store_u64(base, word, guest::load_u64(base, word) | bits);
-}
 
 void apply_viewport(PPCContext& ctx, uint8_t* base, uint32_t device) {
   ctx.r3 = device;
@@ -99,33 +86,21 @@ void apply_viewport(PPCContext& ctx, uint8_t* base, uint32_t device) {
   sub_82703060(ctx, base);
 }
 
-// A sampler-0 change under the render context's tracking rule.
-bool track_sampler_change(uint8_t* base, uint32_t type) {
-  return velra::game::engine::record_sampler_change(guest::at<RenderContext>(base, kRenderContext), 0, type);
-}
+// Sampler state type of the mip filter (bits 23-24 of fetch word 3), and one
+// change of it for sampler 0 by direct write under the sampler change rule.
+constexpr uint32_t kSamplerMipFilter = 7;
+constexpr uint32_t kMipFilterShift = 23;
 
-// Sets `bits` wide field at `shift` of sampler 0's fetch word `word` to value.
-void set_fetch_field(uint8_t* base, uint32_t device, uint32_t word, uint32_t shift, uint32_t mask,
-                     uint32_t value) {
-  const uint32_t address = device + kDeviceFetchConstants + 4 * word;
-  guest::store_u32(base, address, (guest::load_u32(base, address) & ~(mask << shift)) | (value << shift));
-  set_dirty(base, device, kSampler0Dirty);
-}
-
-void set_filter(PPCContext& ctx, uint8_t* base, uint32_t device, bool magnification) {
-  ctx.r3 = device;
-  ctx.r4 = 0;
-  ctx.r5 = 1;
-  if (magnification) {
-    sub_82702740(ctx, base);
-  } else {
-    sub_827025B8(ctx, base);
-  }
+void set_mip_filter(uint8_t* base, uint32_t device, uint32_t value) {
+  if (!helpers::record_sampler_change(base, 0, kSamplerMipFilter)) return;
+  const uint32_t word = d3d::fetch_constant_word0(device, 0) + 4 * 3;
+  guest::store_u32(base, word, (guest::load_u32(base, word) & ~(3u << kMipFilterShift)) | (value << kMipFilterShift));
+  d3d::device_record(base, device).dirty_mask |= d3d::sampler_dirty_bit(0);
 }
 
 // The quad of the thumbnail: four vertices {x, y, z, colour, u, v}.
 void write_quad(uint8_t* base, uint32_t vertices, bool wide) {
-  const float k0 = image_float(base, kZero), k1 = image_float(base, kOne);
+  const float k0 = image_float(base, kImageZero), k1 = image_float(base, kImageOne);
   const float a = image_float(base, kQuadLeft), b = image_float(base, kQuadBottom);
   const float c = image_float(base, kQuadTop), d = image_float(base, kQuadTopV);
   const float e = image_float(base, kQuadBottomV);
@@ -184,8 +159,8 @@ PPC_FUNC_IMPL(__imp__sub_82411AD8) {
   ctx.r4 = guest::load_u32(base, photo::kPhysicalBlockWord) + kThumbnailDataOffset;
   sub_8286EE80(ctx, base);
 
-  const uint32_t width = guest::load_u32(base, kBackBufferWidth);
-  const uint32_t height = guest::load_u32(base, kBackBufferHeight);
+  const auto& display = velra::game::engine::present_params(base);
+  const uint32_t width = display.width, height = display.height;
   const uint32_t tiles = (width + 79) / 80 * ((height + 15) & ~15u) * 320 / 5120;
   const uint32_t params = frame.local(0x80);
   guest::store_u32(base, params, tiles);
@@ -226,7 +201,7 @@ PPC_FUNC_IMPL(__imp__sub_82411C10) {
   const uint32_t resolve_colour = frame.local(0xD0);  // float4 of the resolve
   auto& context = guest::at<RenderContext>(base, kRenderContext);
   const uint32_t device = context.device;
-  const float k0 = image_float(base, kZero), k1 = image_float(base, kOne);
+  const float k0 = image_float(base, kImageZero), k1 = image_float(base, kImageOne);
 
   for (uint32_t i = 0; i < 24; i += 4) {
     guest::store_u32(base, saved_viewport + i, guest::load_u32(base, kRenderContext + kViewportWords + i));
@@ -248,11 +223,8 @@ PPC_FUNC_IMPL(__imp__sub_82411C10) {
   guest::store_f32(base, viewport + 20, k1);
   apply_viewport(ctx, base, device);
 
-  // Packed colour 0 as four floats: (1 + c x 2^-23) x scale + bias per lane.
-  for (uint32_t i = 0; i < 4; ++i) {
-    const float scaled = guest::flush_denormal(1.0f * image_float(base, kClearScale + 4 * i));
-    guest::store_f32(base, colour + 4 * i, guest::flush_denormal(scaled + image_float(base, kClearBias + 4 * i)));
-  }
+  // Packed colour 0 as four floats.
+  velra::game::engine::packed_colour_to_floats(base, 0, colour, velra::game::engine::UnpackVectors::kFlushed);
   ctx.r3 = device;
   ctx.r4 = 0x3F;
   ctx.r5 = 0;
@@ -264,25 +236,24 @@ PPC_FUNC_IMPL(__imp__sub_82411C10) {
   ctx.r3 = 0;
   sub_82554C58(ctx, base);
 
-  guest::store_u32(base, device + kDeviceDeclaration, guest::load_u32(base, kDeclarationWord));
-  set_dirty(base, device, kDeclarationDirty);
+  d3d::write_vertex_declaration(base, device, guest::load_u32(base, kDeclarationWord));
 
-  store_float4(base, kShaderStateCache + kCacheVectorA, k0, k0, k0, k1);
-  store_float4(base, kShaderStateCache + kCacheVectorB, k0, k0, k0, k1);
+  d3d::store_float4(base, kCacheAmbientA, k0, k0, k0, k1);
+  d3d::store_float4(base, kCacheAmbientB, k0, k0, k0, k1);
   ctx.r3 = kShaderStateCache;
   sub_8273E018(ctx, base);
 
-  if (guest::load_u32(base, kShaderStateCache + kCacheMatrixFlag) != 0) {
+  if (guest::at<ShaderStateCache>(base, kShaderStateCache).publish_gate != 0) {
     for (uint32_t row = 0; row < 4; ++row) {
       for (uint32_t col = 0; col < 4; ++col) {
-        guest::store_f32(base, kShaderStateCache + kCacheWorldMatrix + 16 * row + 4 * col, row == col ? k1 : k0);
+        guest::store_f32(base, kCacheWorldMatrix + 16 * row + 4 * col, row == col ? k1 : k0);
       }
     }
     const uint32_t uploads[2][3] = {{21, kCacheWorldMatrix, 57}, {25, kCacheSecondMatrix, 56}};
     for (const auto& upload : uploads) {
       ctx.r3 = device;
       ctx.r4 = upload[0];
-      ctx.r5 = kShaderStateCache + upload[1];
+      ctx.r5 = upload[1];
       ctx.r6 = 4;
       ctx.r7 = uint64_t{3} << upload[2];
       sub_826FA7D0(ctx, base);
@@ -291,53 +262,30 @@ PPC_FUNC_IMPL(__imp__sub_82411C10) {
 
   const uint32_t states[9][2] = {{56, 0}, {96, 0}, {40, 0}, {48, 0}, {108, 0},
                                  {60, 1}, {80, 0}, {72, 6}, {76, 7}};
-  for (const auto& state : states) {
-    ctx.r3 = kRenderContext;
-    ctx.r4 = state[0];
-    ctx.r5 = state[1];
-    sub_8273C920(ctx, base);
-  }
+  for (const auto& state : states) helpers::set_render_state(ctx, base, state[0], state[1]);
 
-  ctx.r3 = device;
-  ctx.r4 = 0;
-  ctx.r5 = guest::load_u32(base, kCaptureTextureWord);
-  ctx.r6 = kSampler0Dirty;
-  sub_826F6F88(ctx, base);
-  if (track_sampler_change(base, 1)) set_fetch_field(base, device, 0, 10, 7, 2);
-  if (track_sampler_change(base, 2)) set_fetch_field(base, device, 0, 13, 7, 2);
-  if (track_sampler_change(base, 5)) set_filter(ctx, base, device, true);
-  if (track_sampler_change(base, 6)) set_filter(ctx, base, device, false);
-  if (track_sampler_change(base, 7)) set_fetch_field(base, device, 3, 23, 3, 2);
+  helpers::set_sampler_texture(ctx, base, device, 0, guest::load_u32(base, kCaptureTextureWord));
+  helpers::set_sampler_addressing(base, device, 0, helpers::kSamplerAddressU, 2);
+  helpers::set_sampler_addressing(base, device, 0, helpers::kSamplerAddressV, 2);
+  helpers::set_sampler_filter(ctx, base, 0, helpers::kSamplerMagFilter, 1);
+  helpers::set_sampler_filter(ctx, base, 0, helpers::kSamplerMinFilter, 1);
+  set_mip_filter(base, device, 2);
 
   ctx.r3 = video_mode;
   XGetVideoMode(ctx, base);
   const bool wide = guest::load_u32(base, video_mode + 16) != 0 || guest::load_u32(base, video_mode + 12) != 0;
 
-  ctx.r3 = device;
-  ctx.r4 = 13;
-  ctx.r5 = 4;
-  ctx.r6 = 24;
-  sub_826F9E58(ctx, base);
-  if (const uint32_t vertices = r32(ctx.r3); vertices != 0) {
+  if (const uint32_t vertices = helpers::begin_inline_vertices(ctx, base, device, helpers::kPrimitiveQuadList, 4, 24);
+      vertices != 0) {
     write_quad(base, vertices, wide);
-    guest::store_u32(base, device + kDeviceWritePointer, guest::load_u32(base, device + kDeviceInlineEnd));
+    d3d::end_inline_vertices(base, device);
   }
 
   ctx.r3 = resolve_colour;
   ctx.r4 = kRenderContext + offsetof(RenderContext, clear_params);
   sub_8273BAC8(ctx, base);
-  guest::store_u64(base, sp + 0x10 + 8 * 9, context.clear_stencil);
-  guest::store_u64(base, sp + 0x10 + 8 * 10, 0);
-  ctx.r3 = device;
-  ctx.r4 = 0;
-  ctx.r5 = 0;
-  ctx.r6 = guest::load_u32(base, kThumbnailTextureWord);
-  ctx.r7 = 0;
-  ctx.r8 = 0;
-  ctx.r9 = 0;
-  ctx.r10 = resolve_colour;
-  ctx.f1 = static_cast<float>(context.clear_depth);
-  sub_826F90B0(ctx, base);
+  d3d::resolve_render_target(ctx, base, sp, device, 0, guest::load_u32(base, kThumbnailTextureWord), 0,
+                             resolve_colour, context.clear_depth, context.clear_stencil);
 
   ctx.r3 = kRenderContext;
   sub_8273C720(ctx, base);
@@ -413,8 +361,9 @@ PPC_FUNC_IMPL(__imp__sub_824110C0) {
     ctx.r3 = surface;
     ctx.r4 = surface_desc;
     sub_826F6E08(ctx, base);
-    const uint32_t location = guest::load_u32(base, surface + 28);
-    ctx.r3 = guest::load_u32(base, surface + 24);
+    const auto& level_surface = guest::at<d3d::TextureLevelSurface>(base, surface);
+    const uint32_t location = level_surface.location;
+    ctx.r3 = level_surface.texture.get();
     ctx.r4 = (location >> 22) & 0x3F;
     ctx.r5 = (location >> 28) & 0xF;
     ctx.r6 = 16;
@@ -429,16 +378,18 @@ PPC_FUNC_IMPL(__imp__sub_824110C0) {
     ctx.r4 = photo::kSlotImageBytes + 4 * slot;
     ctx.r5 = guest::load_u32(base, lock);
     ctx.r6 = guest::load_u32(base, lock + 4);
-    ctx.r7 = guest::load_u32(base, surface_desc + 24);
-    ctx.r8 = guest::load_u32(base, surface_desc + 28);
-    ctx.r9 = guest::load_u32(base, surface_desc);
+    const auto& described = guest::at<d3d::TextureLevelDesc>(base, surface_desc);
+    ctx.r7 = described.width.get();
+    ctx.r8 = described.height.get();
+    ctx.r9 = described.format.get();
     ctx.r10 = crop;
     sub_8286FAE0(ctx, base);
     encoded = r32(ctx.r3);
 
     ctx.r3 = texture;
-    ctx.r4 = guest::load_u32(base, texture + 32) & ~0xFFFu;
-    ctx.r5 = guest::load_u32(base, texture + 48) & ~0xFFFu;
+    const auto& header = guest::at<d3d::TextureHeader>(base, texture);
+    ctx.r4 = header.fetch[1] & ~0xFFFu;
+    ctx.r5 = header.fetch[5] & ~0xFFFu;
     sub_826F4C28(ctx, base);
   }
   release(ctx, base, kBmpSurfaceWord);
@@ -488,9 +439,10 @@ PPC_FUNC_IMPL(__imp__sub_824110C0) {
 // file size 3 x (w x h + 18).
 PPC_FUNC_IMPL(__imp__sub_82410E48) {
   const uint32_t dest = r32(ctx.r3), linear = r32(ctx.r4), tiled = r32(ctx.r5), desc = r32(ctx.r6);
-  const uint32_t width = guest::load_u32(base, desc), height = guest::load_u32(base, desc + 8);
-  const uint32_t pitch = guest::load_u32(base, desc + 20);
-  const uint32_t copy_width = guest::load_u32(base, desc + 32), copy_height = guest::load_u32(base, desc + 36);
+  const auto& copy = guest::at<d3d::TextureCopyDesc>(base, desc);
+  const uint32_t width = copy.width, height = copy.height;
+  const uint32_t pitch = copy.pitch;
+  const uint32_t copy_width = copy.copy_width, copy_height = copy.copy_height;
   guest::Frame frame(ctx, base, 0xD0);
   const uint32_t rect = frame.local(0x60);
   const uint32_t header = frame.local(0x70);
@@ -505,7 +457,7 @@ PPC_FUNC_IMPL(__imp__sub_82410E48) {
   ctx.r7 = copy_width;
   ctx.r8 = copy_height;
   ctx.r9 = rect;
-  ctx.r10 = guest::load_u32(base, desc + 44);
+  ctx.r10 = copy.texel_bytes.get();
   sub_8286E838(ctx, base);
 
   const uint32_t image_bytes = 3 * width * height;

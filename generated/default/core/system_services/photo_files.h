@@ -32,6 +32,14 @@ constexpr uint32_t kReadByteCount = 0x83296CD4;
 constexpr uint32_t kOutcome = 0x83296D70;           // 1 ok, 0 failed
 constexpr uint32_t kStoringSlot = 0x83296D30;
 
+// Album words shared by the capture, the album sequencer, the photo storage
+// check and the view settings.
+constexpr uint32_t kSlotFull = 0x83296D88;       // + 4i: slot i holds a photo still to be stored
+constexpr uint32_t kCaptureSlot = 0x83296DA4;    // the slot the current capture fills
+constexpr uint32_t kEncoderBuffer = 0x83296DA8;  // the encoder's output while a capture runs
+constexpr uint32_t kAlbumState = 0x83296DB0;     // 1 store requested, 4 photo stored
+constexpr uint32_t kCheckState = 0x83296CA0;     // storage check: 0 idle, 1-5 running
+
 constexpr uint32_t kPhotoTextureHeader = 0x83296D3C;
 constexpr uint32_t kPhysicalBlockWord = 0x833B89A4;
 constexpr uint32_t kDecodeFlag = 0x82D9D5CC;

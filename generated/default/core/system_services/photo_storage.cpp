@@ -13,23 +13,24 @@
 // 0x83296DAC, the album state 0x83296DB0 and the free bytes 0x82E96480.
 #include <cstring>
 
+#include "core/system_services/photo_files.h"
 #include "core/system_services/system_services.h"
 #include "velra_pch.h"
 
 using namespace velra::game::services;
+using velra::game::photo::kAlbumState;
+using velra::game::photo::kCheckState;
+using velra::game::photo::kSlotFull;
+using velra::game::photo::kStoringSlot;
 
 namespace {
 
-constexpr uint32_t kCheckState = 0x83296CA0;
 constexpr uint32_t kSelectorDevice = 0x83296CB4;
 constexpr uint32_t kSelectorBlock = 0x83296CB8;
-constexpr uint32_t kStoringSlot = 0x83296D30;
 constexpr uint32_t kStoreInProgress = 0x83296D34;
 constexpr uint32_t kPackageCount = 0x83296D38;
-constexpr uint32_t kStoreRequests = 0x83296D88;
 constexpr uint32_t kCountdown = 0x83296DA0;
 constexpr uint32_t kDeviceType = 0x83296DAC;
-constexpr uint32_t kAlbumState = 0x83296DB0;
 constexpr uint32_t kFreeBytes = 0x82E96480;
 constexpr uint32_t kUserIndex = 0x83426248;
 constexpr uint32_t kPhotoNameMark = 0x822A3530;
@@ -208,7 +209,7 @@ PPC_FUNC_IMPL(__imp__sub_824131C0) {
       set(base, kAlbumState, 0);
       set(base, kStoreInProgress, 0);
       set(base, kCountdown, 0);
-      set(base, kStoreRequests + 4 * word(base, kStoringSlot), 0);
+      set(base, kSlotFull + 4 * word(base, kStoringSlot), 0);
     }
     return;
   }
@@ -220,7 +221,7 @@ PPC_FUNC_IMPL(__imp__sub_824131C0) {
   const uint32_t from = word(base, kStoringSlot);
   for (uint32_t m = 0; m < 4; ++m) {
     const uint32_t slot = (from + m) & 3;
-    if (word(base, kStoreRequests + 4 * slot) != 0) {
+    if (word(base, kSlotFull + 4 * slot) != 0) {
       set(base, kStoreInProgress, 1);
       set(base, kStoringSlot, slot);
       set(base, kAlbumState, kAlbumStoreRequested);
@@ -233,7 +234,7 @@ PPC_FUNC_IMPL(__imp__sub_824131C0) {
 PPC_FUNC_IMPL(__imp__sub_82413318) {
   uint32_t all = 1;
   for (uint32_t slot = 0; slot < 4; ++slot) {
-    if (word(base, kStoreRequests + 4 * slot) == 0) all = 0;
+    if (word(base, kSlotFull + 4 * slot) == 0) all = 0;
   }
   ctx.r3 = all;
 }

@@ -3,6 +3,7 @@
 // while the vacation mode runs another activity carries them. Both routines
 // run inside a script task and wait frame by frame for the storage work.
 #include "core/game_flow/game_flow.h"
+#include "core/system_services/photo_files.h"
 
 namespace velra::game::view {
 namespace {
@@ -17,8 +18,9 @@ constexpr uint32_t kProjectionCopy = 0x82D791E4;
 constexpr uint32_t kStorageHandle = 0x82E1D0E8;
 constexpr uint32_t kStorageState = 0x82E1D360;
 constexpr uint32_t kStorageIdle = 7;
-constexpr uint32_t kWorkBusy = 0x83296CA0;
-constexpr uint32_t kWorkBuffer = 0x83296DA8;
+// The photo storage check (busy while not 0) and the encoder's buffer.
+constexpr uint32_t kWorkBusy = photo::kCheckState;
+constexpr uint32_t kWorkBuffer = photo::kEncoderBuffer;
 
 // Byte copies: game-state offset and the settings word whose low byte it holds.
 struct ByteField {
