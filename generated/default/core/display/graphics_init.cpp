@@ -3,6 +3,8 @@
 // and render helpers, the position-and-colour vertex declaration 0x83DC7740,
 // the render queue with its entry pool, and the render targets.
 #include "core/display/display.h"
+#include "platform/crt/crt.h"
+#include "platform/d3d/d3d.h"
 #include "platform/kernel/kernel_exports.h"
 
 using namespace velra::game;
@@ -11,18 +13,8 @@ namespace {
 
 constexpr uint32_t kPoolBase = kRenderQueue + 140;
 constexpr uint32_t kPoolCapacity = kRenderQueue + 144;
-constexpr uint32_t kNoThrowTag = 0x82E73848;
-
-struct VertexElement {
-  be<uint16_t> stream;
-  be<uint16_t> offset;
-  be<uint32_t> type;
-  be<uint8_t> method;
-  be<uint8_t> usage;
-  be<uint8_t> usage_index;
-  uint8_t unused;
-};
-static_assert(sizeof(VertexElement) == 12);
+using velra::crt::kNoThrowTag;
+using velra::platform::d3d::VertexElement;
 
 void set_vector(PPCContext& ctx, uint8_t* base, int reg, uint32_t address) {
   for (int lane = 0; lane < 4; ++lane) {

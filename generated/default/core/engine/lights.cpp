@@ -4,8 +4,10 @@
 // applied and sends nothing for the same tint unless the light data was marked
 // changed (+540 ambient, +544 lights). Also the start-up defaults of the record.
 #include "core/engine/shader_state.h"
+#include "platform/crt/crt.h"
 
 using namespace velra::game::engine;
+using velra::crt::kNoThrowTag;
 
 namespace {
 Vec4 scaled(const Vec4& t, const Vec4& c) { return {t[0] * c[0], t[1] * c[1], t[2] * c[2], t[3] * c[3]}; }
@@ -29,7 +31,7 @@ PPC_FUNC_IMPL(__imp__sub_82745710) {
     set.entries_allocated = 32;
     for (;;) {
       ctx.r3 = set.entries_allocated * 480u;
-      ctx.r4 = 0x82E73848;
+      ctx.r4 = kNoThrowTag;
       sub_829EEC10(ctx, base);
       set.entries = r32(ctx.r3);
       if (set.entries != 0) break;

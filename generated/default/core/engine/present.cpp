@@ -149,18 +149,9 @@ PPC_FUNC_IMPL(__imp__sub_8273C140) {
     ctx.r3 = colour;
     ctx.r4 = address + 1236;
     sub_8273BAC8(ctx, base);
-    guest::store_u64(base, frame.local(0x10 + 8 * 9), context.clear_stencil);
-    guest::store_u64(base, frame.local(0x10 + 8 * 10), 0);
-    ctx.r3 = device_address;
-    ctx.r4 = 0;
-    ctx.r5 = 0;
-    ctx.r6 = front;
-    ctx.r7 = 0;
-    ctx.r8 = 0;
-    ctx.r9 = 0;
-    ctx.r10 = colour;
-    ctx.f1 = context.clear_depth;
-    sub_826F90B0(ctx, base);
+    velra::platform::d3d::resolve_render_target(ctx, base, frame.sp(), device_address, 0, front, 0,
+                                                colour, context.clear_depth,
+                                                context.clear_stencil);
     kOverrideWord(base) = 0;
   }
 

@@ -3,6 +3,8 @@
 // EDRAM surface object, and the CPU and GPU frame-timestamp records.
 #pragma once
 
+#include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -98,7 +100,6 @@ constexpr Global<be<uint32_t>> kPresentFrameCounter{0x8398A410};
 constexpr uint32_t kMainTarget = 0x83DC5C00;
 constexpr uint32_t kCpuTimes = 0x83DC53F0;
 constexpr uint32_t kGpuTimes = 0x83DC57F8;
-constexpr uint32_t kPresentParams = 0x83DC8680;
 constexpr Global<be<uint32_t>> kCreatedDevice{0x83DC8700};
 constexpr Global<be<uint32_t>> kTilingMode{0x83DC5D30};
 constexpr Global<be<uint32_t>> kFenceSlots0{0x83DC5D34};
@@ -107,6 +108,77 @@ constexpr Global<be<uint32_t>> kFenceSlotIndex{0x83DC5D3C};
 // Image constants the engine copies into its records.
 constexpr uint32_t kImageOne = 0x82063DE0;
 constexpr uint32_t kImageZero = 0x823E9434;
+
+// ---- Presentation parameters (0x83DC8680) ----
+
+// The record the device is created from, read by code of many areas as the
+// display size.
+constexpr uint32_t kPresentParams = 0x83DC8680;
+
+struct PresentParams {
+  be<uint32_t> width;             // +0
+  be<uint32_t> height;            // +4
+  be<uint32_t> colour_format;     // +8 format of the tile surfaces
+  be<uint32_t> word12;
+  be<uint32_t> multisample;       // +16
+  be<uint32_t> word20;
+  be<uint32_t> word24;
+  be<uint32_t> word28;
+  be<uint32_t> word32;
+  be<uint32_t> mode_bit0;         // +36 bit 0 of the mode word
+  be<uint32_t> depth_format;      // +40
+  be<uint32_t> flags;             // +44
+  be<uint32_t> word48;
+  be<uint32_t> word52;
+  be<uint32_t> inverted_bit0;     // +56 bit 0 of the inverted mode word
+  be<uint32_t> inverted_bit1;     // +60 bit 1 of the inverted mode word
+  be<uint32_t> front_format;      // +64
+  be<uint32_t> reserved[14];      // +68
+  be<uint32_t> mode;              // +124
+};
+static_assert(offsetof(PresentParams, height) == 4);
+static_assert(offsetof(PresentParams, colour_format) == 8);
+static_assert(offsetof(PresentParams, multisample) == 16);
+static_assert(offsetof(PresentParams, mode_bit0) == 36);
+static_assert(offsetof(PresentParams, depth_format) == 40);
+static_assert(offsetof(PresentParams, inverted_bit0) == 56);
+static_assert(offsetof(PresentParams, front_format) == 64);
+static_assert(offsetof(PresentParams, mode) == 124);
+static_assert(sizeof(PresentParams) == 128);
+
+inline PresentParams& present_params(uint8_t* base) {
+  return guest::at<PresentParams>(base, kPresentParams);
+}
+
+// ---- Packed colours ----
+
+// The image's unpack vectors (four floats each) that turn the channel floats
+// of a packed colour into colour values.
+constexpr uint32_t kUnpackScale = 0x823E7CE0;
+constexpr uint32_t kUnpackAddend = 0x823E7CD0;
+
+// Whether the unpack vectors are taken as stored or with denormals flushed
+// (the vector form of the conversion).
+enum class UnpackVectors { kAsStored, kFlushed };
+
+// Packed A R G B colour to the four floats R, G, B, A at out (16 bytes): each
+// byte is placed in the low bits of 1.0 and mapped by scale x value + addend
+// with the image's unpack vectors; results are flushed.
+inline void packed_colour_to_floats(uint8_t* base, uint32_t packed, uint32_t out,
+                                    UnpackVectors vectors = UnpackVectors::kAsStored) {
+  const uint32_t channels[4] = {(packed >> 16) & 0xFF, (packed >> 8) & 0xFF, packed & 0xFF,
+                                packed >> 24};
+  for (uint32_t lane = 0; lane < 4; ++lane) {
+    const float c = std::bit_cast<float>(0x3F800000u | channels[lane]);
+    float scale = guest::load_f32(base, kUnpackScale + 4 * lane);
+    float addend = guest::load_f32(base, kUnpackAddend + 4 * lane);
+    if (vectors == UnpackVectors::kFlushed) {
+      scale = guest::flush_denormal(scale);
+      addend = guest::flush_denormal(addend);
+    }
+    guest::store_f32(base, out + 4 * lane, guest::flush_denormal(std::fma(c, scale, addend)));
+  }
+}
 
 // EDRAM surface object: the colour half (+8 .. +24) belongs to the base
 // class, the depth half (+32 .. +48) to the render-target record's class.

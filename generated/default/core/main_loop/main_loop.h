@@ -11,6 +11,7 @@
 #include <array>
 #include <iterator>
 
+#include "core/engine/render_context.h"
 #include "guest.h"
 #include "velra_pch.h"
 
@@ -118,16 +119,18 @@ constexpr uint32_t kSceneViewMatrix = 0x839BC1D0;
 constexpr uint32_t kSceneProjectionMatrix = 0x839BC210;
 constexpr uint32_t kBufferPool = 0x83C9B828;
 constexpr uint32_t kMovieRecord = 0x83D9F930;
-constexpr uint32_t kDisplayBlock = 0x83DC8680;
+constexpr uint32_t kDisplayBlock = engine::kPresentParams;
 constexpr Global<be<uint32_t>> kGpuDevicePointer{0x83DC4F30};
 constexpr Global<be<uint64_t>> kPassStartTick{0x82E2AEB8};
 constexpr Global<be<uint32_t>> kGameFlowFrameCounter{0x833B8DE4};
-constexpr Global<be<uint32_t>> kDisplayWidth{0x83DC8680};
-constexpr Global<be<uint32_t>> kDisplayHeight{0x83DC8684};
+constexpr Global<be<uint32_t>> kDisplayWidth{engine::kPresentParams +
+                                             offsetof(engine::PresentParams, width)};
+constexpr Global<be<uint32_t>> kDisplayHeight{engine::kPresentParams +
+                                              offsetof(engine::PresentParams, height)};
 
 // Float constants of the image's read-only data that many routines share.
-constexpr uint32_t kConstOne = 0x82063DE0;   // the unit value of gamma and weights
-constexpr uint32_t kConstZero = 0x823E9434;  // the neutral value of the gamma terms
+constexpr uint32_t kConstOne = engine::kImageOne;    // the unit value of gamma and weights
+constexpr uint32_t kConstZero = engine::kImageZero;  // the neutral value of the gamma terms
 
 inline float image_f32(const uint8_t* base, uint32_t address) {
   return guest::load_f32(base, address);

@@ -5,22 +5,10 @@
 // current render target is finished and resolved into the presentation
 // texture when a capture asked for it (override surface 0x8398A404, override
 // word 0x8398A408).
-#include <cmath>
-
 #include "core/render_root/render_root.h"
+#include "platform/d3d/d3d.h"
 
 namespace velra::game {
-
-void packed_colour_to_floats(uint8_t* base, uint32_t packed, uint32_t out) {
-  const uint32_t channels[4] = {(packed >> 16) & 0xFF, (packed >> 8) & 0xFF, packed & 0xFF,
-                                packed >> 24};
-  for (uint32_t lane = 0; lane < 4; ++lane) {
-    const float c = std::bit_cast<float>(0x3F800000u + channels[lane]);
-    const float scale = guest::load_f32(base, 0x823E7CE0 + 4 * lane);
-    const float offset = guest::load_f32(base, 0x823E7CD0 + 4 * lane);
-    guest::store_f32(base, out + 4 * lane, guest::flush_denormal(std::fma(c, scale, offset)));
-  }
-}
 
 void empty_render_queue(PPCContext& ctx, uint8_t* base) {
   ctx.r3 = kRenderQueue;
@@ -95,21 +83,11 @@ void resolve_into(PPCContext& ctx, uint8_t* base, uint32_t texture, uint32_t col
   ctx.r3 = colour_buffer;
   ctx.r4 = 0x83DC53BC;  // the clear record's colour is its word +12
   sub_8273BAC8(ctx, base);
-  const uint32_t sp = r32(ctx.r1);
   // The depth in f1 takes the ninth argument slot; the clear stencil and the
   // (absent) resolve parameters are slots ten and eleven on the stack.
-  guest::store_u64(base, sp + 0x58, load_word(base, kClearStencil));
-  guest::store_u64(base, sp + 0x60, 0);
-  ctx.r3 = device(base);
-  ctx.r4 = 0;
-  ctx.r5 = 0;
-  ctx.r6 = texture;
-  ctx.r7 = 0;
-  ctx.r8 = 0;
-  ctx.r9 = 0;
-  ctx.r10 = colour_buffer;
-  ctx.f1 = guest::load_f32(base, kClearDepth);
-  sub_826F90B0(ctx, base);
+  platform::d3d::resolve_render_target(ctx, base, r32(ctx.r1), device(base), 0, texture, 0,
+                                       colour_buffer, guest::load_f32(base, kClearDepth),
+                                       load_word(base, kClearStencil));
 }
 
 }  // namespace velra::game

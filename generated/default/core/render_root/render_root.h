@@ -30,8 +30,8 @@ inline uint32_t present_texture(uint8_t* base) {
 }
 
 // Packed A R G B colour to the four floats R, G, B, A at out (16 bytes), with
-// the image's scale and offset vectors at 0x823E7CE0 and 0x823E7CD0.
-void packed_colour_to_floats(uint8_t* base, uint32_t packed, uint32_t out);
+// the image's unpack vectors.
+using engine::packed_colour_to_floats;
 
 // Complete rewind of the render queue and the per-frame scratch reset, or with
 // the keep flag only the cut-back to the start marks and the scratch ring's

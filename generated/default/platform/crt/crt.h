@@ -38,6 +38,10 @@ constexpr uint32_t kStruncate = 80;
 // The count that asks the bounds-checked copies and formatters to truncate.
 constexpr uint32_t kTruncate = 0xFFFFFFFFu;
 
+// The runtime's no-throw tag object: operator new given it returns 0 instead
+// of throwing when no memory is left.
+constexpr uint32_t kNoThrowTag = 0x82E73848;
+
 // ---- The runtime's data page ----
 //
 // The first page of the runtime's heap region holds the runtime's own words:

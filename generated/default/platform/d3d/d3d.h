@@ -247,6 +247,85 @@ constexpr uint32_t kTextureSlots = 20;
 // The fetch-constant dirty bit of sampler s in the dirty mask (+16).
 inline uint64_t sampler_dirty_bit(uint32_t sampler) { return uint64_t{1} << (43 - sampler); }
 
+// ---- Direct writes into the device record ----
+// Game code writes some device state straight into the GpuDevice and marks it
+// dirty itself, without a runtime call.
+
+inline GpuDevice& device_record(uint8_t* base, uint32_t device) {
+  return guest::at<GpuDevice>(base, device);
+}
+
+// The dirty bit of the four-constant group holding shader constant `index`
+// (vertex constants in dirty_a, pixel constants in constant_dirty).
+inline uint64_t constant_group_dirty_bit(uint32_t index) { return uint64_t{1} << (63 - index / 4); }
+// The vertex-declaration bit of the dirty mask (+16).
+constexpr uint64_t kVertexDeclarationDirtyBit = uint64_t{1} << 51;
+
+inline void store_float4(uint8_t* base, uint32_t address, float x, float y, float z, float w) {
+  guest::store_f32(base, address, x);
+  guest::store_f32(base, address + 4, y);
+  guest::store_f32(base, address + 8, z);
+  guest::store_f32(base, address + 12, w);
+}
+
+// Vertex-shader constant `index` = (x, y, z, w) and its group's dirty bit.
+inline void write_vertex_constant(uint8_t* base, uint32_t device, uint32_t index, float x, float y,
+                                  float z, float w) {
+  store_float4(base, device + offsetof(GpuDevice, vertex_constants) + 16 * index, x, y, z, w);
+  auto& record = device_record(base, device);
+  record.dirty_a |= constant_group_dirty_bit(index);
+}
+
+// Pixel-shader constant `index` = (x, y, z, w) and its group's dirty bit.
+inline void write_pixel_constant(uint8_t* base, uint32_t device, uint32_t index, float x, float y,
+                                 float z, float w) {
+  store_float4(base, device + offsetof(GpuDevice, pixel_constants) + 16 * index, x, y, z, w);
+  auto& record = device_record(base, device);
+  record.constant_dirty |= constant_group_dirty_bit(index);
+}
+
+// The vertex declaration and its dirty-mask bit.
+inline void write_vertex_declaration(uint8_t* base, uint32_t device, uint32_t declaration) {
+  auto& record = device_record(base, device);
+  record.vertex_declaration = declaration;
+  record.dirty_mask |= kVertexDeclarationDirtyBit;
+}
+
+// Ends an inline vertex block: the command write position takes the word the
+// begin call left in inline_end.
+inline void end_inline_vertices(uint8_t* base, uint32_t device) {
+  auto& record = device_record(base, device);
+  record.command_write = record.inline_end.get();
+}
+
+// Word 0 of sampler s's fetch constant.
+inline uint32_t fetch_constant_word0(uint32_t device, uint32_t sampler) {
+  return device + offsetof(GpuDevice, fetch_constants) + 24 * sampler;
+}
+
+// The resolve of the bound render target (the routine at 0x826F90B0): flags 0,
+// the rectangle (0: all), the destination texture, the destination point (0:
+// the origin), level and slice 0, the clear colour (four floats, 0: no
+// colour clear), the clear depth in f1 (the ninth argument slot) and, in the
+// tenth and eleventh slots of the caller's frame at sp, the clear stencil and
+// the (absent) resolve parameters.
+inline void resolve_render_target(PPCContext& ctx, uint8_t* base, uint32_t sp, uint32_t device,
+                                  uint32_t rectangle, uint32_t texture, uint32_t point,
+                                  uint32_t colour, double depth, uint32_t stencil) {
+  guest::store_u64(base, sp + 0x10 + 8 * 9, stencil);
+  guest::store_u64(base, sp + 0x10 + 8 * 10, 0);
+  ctx.r3 = device;
+  ctx.r4 = 0;
+  ctx.r5 = rectangle;
+  ctx.r6 = texture;
+  ctx.r7 = point;
+  ctx.r8 = 0;
+  ctx.r9 = 0;
+  ctx.r10 = colour;
+  ctx.f1 = depth;
+  sub_826F90B0(ctx, base);
+}
+
 // ---- Texture levels and their surfaces ----
 
 // The 32-byte level description of a texture or surface.
@@ -279,6 +358,16 @@ struct TextureLevelSurface {
 };
 static_assert(sizeof(TextureLevelSurface) == 64);
 static_assert(offsetof(TextureLevelSurface, location) == 28);
+
+// The texture a texture level's surface belongs to, or 0 for another surface:
+// a level surface names its texture at +24, where a render target keeps its
+// width (at most 8192).
+inline uint32_t level_surface_texture(const uint8_t* base, uint32_t surface) {
+  const uint32_t word24 = guest::load_u32(base, surface + 24);
+  const bool texture = word24 >= 0x40000000u &&
+                       (guest::load_u32(base, word24) & kResourceTypeMask) == kResourceTexture;
+  return texture ? word24 : 0;
+}
 
 // Where a texture level's texels lie: levels are stored as the texture
 // header set-up lays them out (rows padded to 32 texels, height to 32 rows,

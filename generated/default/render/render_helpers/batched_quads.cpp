@@ -18,8 +18,6 @@ using guest::r32;
 
 namespace {
 
-constexpr uint32_t kPrimitiveQuadList = 13;
-
 using GuestRoutine = void (*)(PPCContext&, uint8_t*);
 
 // One front-end: its draw mode (also its texture set-up mode), vertex size,
@@ -30,12 +28,6 @@ struct FrontEnd {
   GuestRoutine conversion;
   GuestRoutine flush;
 };
-
-// Vertex-shader constant 200 = (O, O, Z, Z): texture coordinates as given.
-void write_default_c200(uint8_t* base, uint32_t device) {
-  const float one = guest::load_f32(base, kOneFloat), zero = guest::load_f32(base, kZeroFloat);
-  write_vertex_c200(base, device, one, one, zero, zero);
-}
 
 void copy_bytes(PPCContext& ctx, uint8_t* base, uint32_t to, uint32_t from, uint32_t size) {
   ctx.r3 = to;

@@ -6,7 +6,6 @@
 #include "render/render_helpers/render_helpers.h"
 
 using namespace velra::game::render_helpers;
-using velra::game::engine::kRenderContext;
 using guest::r32;
 
 namespace {
@@ -28,13 +27,6 @@ constexpr Preset kPresets[11] = {
     {false, 0, 0, 0}, {false, 0, 0, 0}, {true, 0, 6, 7},
 };
 
-void set_state(PPCContext& ctx, uint8_t* base, uint32_t state, uint32_t value) {
-  ctx.r3 = kRenderContext;
-  ctx.r4 = state;
-  ctx.r5 = value;
-  sub_8273C920(ctx, base);
-}
-
 }  // namespace
 
 // ---- Select a blend preset: r3 = RenderHelperState, r4 = preset, r5 = blend
@@ -45,19 +37,19 @@ PPC_FUNC_IMPL(__imp__sub_82746B28) {
   helper_state(base, r32(ctx.r3)).blend_preset = preset;
   if (preset > 10 || !kPresets[preset].sets) return;
   const Preset& p = kPresets[preset];
-  set_state(ctx, base, kStateBlendOperation, p.operation);
-  set_state(ctx, base, kStateSourceBlend, p.source);
-  set_state(ctx, base, kStateDestinationBlend, p.destination);
-  if (preset == 5) set_state(ctx, base, kStateBlendFactor, factor);
+  set_render_state(ctx, base, kStateBlendOperation, p.operation);
+  set_render_state(ctx, base, kStateSourceBlend, p.source);
+  set_render_state(ctx, base, kStateDestinationBlend, p.destination);
+  if (preset == 5) set_render_state(ctx, base, kStateBlendFactor, factor);
 }
 
 // ---- Blend reset: blending off, preset cleared, then the default operation
 // and factors (add, source alpha, inverse source alpha). r3 = RenderHelperState.
 PPC_FUNC_IMPL(__imp__sub_82746AA8) {
   const uint32_t state = r32(ctx.r3);
-  set_state(ctx, base, kStateBlendEnable, 0);
+  set_render_state(ctx, base, kStateBlendEnable, 0);
   helper_state(base, state).blend_preset = 0;
-  set_state(ctx, base, kStateBlendOperation, 0);
-  set_state(ctx, base, kStateSourceBlend, 6);
-  set_state(ctx, base, kStateDestinationBlend, 7);
+  set_render_state(ctx, base, kStateBlendOperation, 0);
+  set_render_state(ctx, base, kStateSourceBlend, 6);
+  set_render_state(ctx, base, kStateDestinationBlend, 7);
 }

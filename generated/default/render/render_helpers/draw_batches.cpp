@@ -30,7 +30,7 @@ void flush_block(PPCContext& ctx, uint8_t* base, uint32_t state, uint32_t render
     sub_829EFE60(ctx, base);
     record.vertex_count = record.vertex_count + 4;
   }
-  end_inline_vertices(base, guest::load_u32(base, render_context + 72));
+  end_inline_vertices(base, velra::game::engine::render_context(base, render_context).device);
 }
 
 }  // namespace
@@ -59,9 +59,7 @@ PPC_FUNC_IMPL(__imp__sub_827476A8) {
   sub_8273EE98(ctx, base);
 
   kConversionSource(base) = 0u;
-  write_vertex_c200(base, device, guest::load_f32(base, kOneFloat),
-                    guest::load_f32(base, kOneFloat), guest::load_f32(base, kZeroFloat),
-                    guest::load_f32(base, kZeroFloat));
+  write_default_c200(base, device);
 }
 
 // ---- Close the batch of draw mode r4 (1, 2 or 5): r3 = RenderHelperState.

@@ -9,31 +9,26 @@
 
 #include "core/engine/render_context.h"
 #include "core/engine/shader_state.h"
+#include "render/render_helpers/render_helpers.h"
 #include "velra_pch.h"
 
+using namespace velra::game::render_helpers;
 using velra::game::engine::kGpuDeviceWord;
-using velra::game::engine::kRenderContext;
 using velra::game::engine::kShaderStateCache;
 using velra::game::engine::r32;
+using velra::platform::d3d::store_float4;
 
 namespace {
 
-// Image floats read at every use.
-constexpr uint32_t kK0 = 0x82063DE0;
-constexpr uint32_t kK1 = 0x823E9434;
+// Image floats read at every use (K0 and K1: kImageOne and kImageZero).
+constexpr uint32_t kK0 = kImageOne;
+constexpr uint32_t kK1 = kImageZero;
 constexpr uint32_t kK2 = 0x8228B9B0;
 constexpr uint32_t kK3 = 0x821CE4A4;
 
 // Shader-mode offset tables: entry 4 of each.
 constexpr uint32_t kVertexModeOffset4 = 0x82AA5BD0;
 constexpr uint32_t kPixelModeOffset4 = 0x82AA5CC8;
-
-// The texture that the conversion target holds as its source.
-constexpr guest::Global<guest::be<uint32_t>> kConversionSource{0x8397D240};
-
-// RenderHelperState words these routines reset.
-constexpr uint32_t kBlendPreset = 360;
-constexpr uint32_t kBlockBlendPreset = 364;
 
 // ShaderStateCache fields.
 constexpr uint32_t kWorldMatrix = 1088;
@@ -45,37 +40,9 @@ constexpr uint32_t kVertexModeSwitch = 2740;
 constexpr uint32_t kPixelModeSwitch = 2744;
 constexpr uint32_t kMatrixConstantFlag = 2748;
 
-// GpuDevice fields written directly.
-constexpr uint32_t kVertexConstants = 1792;
-constexpr uint32_t kPixelConstants = 5888;
-constexpr uint32_t kFetchConstants = 1024;
-constexpr uint32_t kVertexDirty = 0;
-constexpr uint32_t kPixelDirty = 8;
-constexpr uint32_t kFetchDirty = 16;
-
-
 using Matrix = std::array<float, 16>;
 
 float image(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
-
-void set_dirty(uint8_t* base, uint32_t device, uint32_t word, uint32_t bit) {
-  const uint32_t a = device + word;
-  guest::store_u64(base, a, guest::load_u64(base, a) | (uint64_t{1} << bit));
-}
-
-void write_float4(uint8_t* base, uint32_t address, float x, float y, float z, float w) {
-  guest::store_f32(base, address, x);
-  guest::store_f32(base, address + 4, y);
-  guest::store_f32(base, address + 8, z);
-  guest::store_f32(base, address + 12, w);
-}
-
-// Vertex-shader constant 200 = (K0, K0, K1, K1), group 50 (bit 13).
-void write_vertex_c200(uint8_t* base, uint32_t device) {
-  const float k0 = image(base, kK0), k1 = image(base, kK1);
-  write_float4(base, device + kVertexConstants + 16 * 200, k0, k0, k1, k1);
-  set_dirty(base, device, kVertexDirty, 13);
-}
 
 void set_constants(PPCContext& ctx, uint8_t* base, uint32_t device, uint32_t first,
                    uint32_t data, uint64_t mask) {
@@ -103,17 +70,10 @@ void upload_world_matrix(PPCContext& ctx, uint8_t* base, uint32_t matrix) {
 // Vectors A and B = (K1, K1, K1, K0), turned into vertex-shader constants 68/69.
 void reset_ambient_vectors(PPCContext& ctx, uint8_t* base) {
   const float k0 = image(base, kK0), k1 = image(base, kK1);
-  write_float4(base, kShaderStateCache + kVectorA, k1, k1, k1, k0);
-  write_float4(base, kShaderStateCache + kVectorB, k1, k1, k1, k0);
+  store_float4(base, kShaderStateCache + kVectorA, k1, k1, k1, k0);
+  store_float4(base, kShaderStateCache + kVectorB, k1, k1, k1, k0);
   ctx.r3 = kShaderStateCache;
   sub_8273E018(ctx, base);
-}
-
-void set_render_state(PPCContext& ctx, uint8_t* base, uint32_t state, uint32_t value) {
-  ctx.r3 = kRenderContext;
-  ctx.r4 = state;
-  ctx.r5 = value;
-  sub_8273C920(ctx, base);
 }
 
 // States 56 = 0, 60 = 1, (2D only: 96 = 0), 40 = 0, 48 = 0.
@@ -125,21 +85,16 @@ void reset_render_states(PPCContext& ctx, uint8_t* base, bool two_d) {
   set_render_state(ctx, base, 48, 0);
 }
 
-// Texture addressing (type 1: U, bits 10-12; type 2: V, bits 13-15 of fetch
-// word 0) of one sampler, set to 2 under the tracking rule: with tracking on
-// and a full change list the change is dropped, else recorded and applied.
-void set_addressing(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t type) {
-  if (!record_sampler_change(velra::game::engine::render_context(base, kRenderContext), sampler, type)) return;
-  const uint32_t shift = type == 1 ? 10 : 13;
-  const uint32_t word = device + kFetchConstants + 24 * sampler;
-  const uint32_t value = guest::load_u32(base, word);
-  guest::store_u32(base, word, (value & ~(7u << shift)) | (2u << shift));
-  set_dirty(base, device, kFetchDirty, 43 - sampler);
+// U and V addressing of one sampler set to 2 (clamp) under the tracking rule.
+void clamp_addressing(uint8_t* base, uint32_t device, uint32_t sampler) {
+  set_sampler_addressing(base, device, sampler, kSamplerAddressU, 2);
+  set_sampler_addressing(base, device, sampler, kSamplerAddressV, 2);
 }
 
 void reset_blend_words(uint8_t* base, uint32_t state) {
-  guest::store_u32(base, state + kBlendPreset, 0);
-  guest::store_u32(base, state + kBlockBlendPreset, 0xFFFFFFFFu);
+  auto& record = helper_state(base, state);
+  record.blend_preset = 0;
+  record.block_blend_preset = 0xFFFFFFFFu;
 }
 
 void store_matrix(uint8_t* base, uint32_t address, const Matrix& m) {
@@ -178,17 +133,13 @@ PPC_FUNC_IMPL(__imp__sub_82746E40) {
   reset_render_states(ctx, base, true);
 
   const uint32_t device = static_cast<uint32_t>(kGpuDeviceWord(base));
-  set_addressing(base, device, 0, 1);
-  set_addressing(base, device, 0, 2);
-  set_addressing(base, device, 1, 1);
-  set_addressing(base, device, 1, 2);
-  write_vertex_c200(base, device);
+  clamp_addressing(base, device, 0);
+  clamp_addressing(base, device, 1);
+  write_default_c200(base, device);
 
   const float k3 = image(base, kK3);
-  write_float4(base, device + kPixelConstants + 16 * 29, k3, k3, k3, k3);
-  set_dirty(base, device, kPixelDirty, 56);
-  write_float4(base, device + kPixelConstants + 16 * 30, k1, k1, k1, k1);
-  set_dirty(base, device, kPixelDirty, 56);
+  velra::platform::d3d::write_pixel_constant(base, device, 29, k3, k3, k3, k3);
+  velra::platform::d3d::write_pixel_constant(base, device, 30, k1, k1, k1, k1);
 
   const uint32_t flag = frame.local(0x90);
   guest::store_u32(base, flag, 1);

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "core/engine/render_context.h"
+#include "platform/d3d/d3d.h"
 #include "render/render_helpers/frame_target.h"
 
 namespace velra::game::render_helpers {
@@ -42,17 +43,9 @@ RenderContext& render_context(uint8_t* base) {
 }
 
 // The four floats of a packed 0xAARRGGBB colour, written at out in R, G, B, A
-// order: each byte is placed in the low bits of 1.0 and mapped by the image's
-// multiplier and addend vectors.
+// order, by the vector form (the image's vectors with denormals flushed).
 void unpack_colour(uint8_t* base, uint32_t packed, uint32_t out) {
-  const uint32_t channels[4] = {(packed >> 16) & 0xFF, (packed >> 8) & 0xFF, packed & 0xFF,
-                                packed >> 24};
-  for (uint32_t lane = 0; lane < 4; ++lane) {
-    const float value = std::bit_cast<float>(0x3F800000u | channels[lane]);
-    const float scale = guest::flush_denormal(guest::load_f32(base, kUnpackScale + 4 * lane));
-    const float addend = guest::flush_denormal(guest::load_f32(base, kUnpackAddend + 4 * lane));
-    guest::store_f32(base, out + 4 * lane, guest::flush_denormal(std::fma(value, scale, addend)));
-  }
+  engine::packed_colour_to_floats(base, packed, out, engine::UnpackVectors::kFlushed);
 }
 
 // One packed channel from its biased float: 0 below 3.0, 255 above the
@@ -148,7 +141,7 @@ using namespace velra::game::render_helpers;
 // its colour, depth and front-buffer formats, and the flags derived from the
 // mode word 3.
 PPC_FUNC_IMPL(__imp__sub_827549F0) {
-  auto& params = guest::at<PresentParams>(base, kPresentParamsAddress);
+  auto& params = velra::game::engine::present_params(base);
   params.mode = 3;
   params.width = 1280;
   params.height = 720;
@@ -289,18 +282,8 @@ PPC_FUNC_IMPL(__imp__sub_82754E68) {
   if (target.tiled == 0) {
     // The depth takes the ninth argument slot; the stencil and the (absent)
     // resolve parameters are the tenth and eleventh, on the stack.
-    guest::store_u64(base, frame.local(0x10 + 8 * 9), target.clear_stencil);
-    guest::store_u64(base, frame.local(0x10 + 8 * 10), 0);
-    ctx.r3 = device;
-    ctx.r4 = 0;
-    ctx.r5 = 0;
-    ctx.r6 = texture;
-    ctx.r7 = 0;
-    ctx.r8 = 0;
-    ctx.r9 = 0;
-    ctx.r10 = colour;
-    ctx.f1 = target.clear_depth;
-    sub_826F90B0(ctx, base);
+    velra::platform::d3d::resolve_render_target(ctx, base, frame.sp(), device, 0, texture, 0,
+                                                colour, target.clear_depth, target.clear_stencil);
   } else {
     ctx.r3 = device;
     ctx.r4 = kEndTilingFlags;

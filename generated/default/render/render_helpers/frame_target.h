@@ -1,5 +1,6 @@
 // The main render target's per-frame records: the presentation parameters the
-// device is created from (PresentParams, 0x83DC8680), the frame target record
+// device is created from (PresentParams, 0x83DC8680, declared with the render
+// context), the frame target record
 // that keeps the clear values and the tile layout of the main target
 // (FrameTargetRecord, the record at RenderContext +1280), and the 16-byte
 // command-buffer records of the render queue (QueueBufferRecord).
@@ -8,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/engine/render_context.h"
 #include "guest.h"
+#include "platform/crt/crt.h"
 #include "velra_pch.h"
 
 namespace velra::game::render_helpers {
@@ -18,36 +21,8 @@ using guest::Global;
 
 // ---- PresentParams (0x83DC8680) ----
 
-constexpr uint32_t kPresentParamsAddress = 0x83DC8680;
-
-struct PresentParams {
-  be<uint32_t> width;             // +0
-  be<uint32_t> height;            // +4
-  be<uint32_t> colour_format;     // +8 format of the tile surfaces
-  be<uint32_t> word12;
-  be<uint32_t> multisample;       // +16
-  be<uint32_t> word20;
-  be<uint32_t> word24;
-  be<uint32_t> word28;
-  be<uint32_t> word32;
-  be<uint32_t> mode_bit0;         // +36 bit 0 of the mode word
-  be<uint32_t> depth_format;      // +40
-  be<uint32_t> flags;             // +44
-  be<uint32_t> word48;
-  be<uint32_t> word52;
-  be<uint32_t> inverted_bit0;     // +56 bit 0 of the inverted mode word
-  be<uint32_t> inverted_bit1;     // +60 bit 1 of the inverted mode word
-  be<uint32_t> front_format;      // +64
-  be<uint32_t> reserved[14];      // +68
-  be<uint32_t> mode;              // +124
-};
-static_assert(offsetof(PresentParams, multisample) == 16);
-static_assert(offsetof(PresentParams, mode_bit0) == 36);
-static_assert(offsetof(PresentParams, depth_format) == 40);
-static_assert(offsetof(PresentParams, inverted_bit0) == 56);
-static_assert(offsetof(PresentParams, front_format) == 64);
-static_assert(offsetof(PresentParams, mode) == 124);
-static_assert(sizeof(PresentParams) == 128);
+using engine::kPresentParams;
+using engine::PresentParams;
 
 // ---- FrameTargetRecord ----
 
@@ -117,7 +92,7 @@ static_assert(sizeof(QueueBufferRecord) == 16);
 // Words of a queue buffer when the caller names no size.
 constexpr uint32_t kDefaultQueueWords = 0x20000;
 // The C runtime's no-throw tag object.
-constexpr uint32_t kNoThrowTag = 0x82E73848;
+using crt::kNoThrowTag;
 
 // ---- Guest data the frame routines read ----
 
@@ -125,8 +100,6 @@ constexpr uint32_t kMultisampleAlignment = 0x820642D4;  // {x, y} words per type
 constexpr uint32_t kSampleCounts = 0x823E96C0;          // a word per type
 constexpr uint32_t kPackScale = 0x823E96A0;             // float
 constexpr uint32_t kPackAddend = 0x823E96B0;            // four floats
-constexpr uint32_t kUnpackScale = 0x823E7CE0;           // four floats
-constexpr uint32_t kUnpackAddend = 0x823E7CD0;          // four floats
 constexpr Global<be<uint32_t>> kPackScaleReady{0x83DC8F48};  // bit 0
 constexpr uint32_t kPackScaleCache = 0x83DC8D30;        // four floats
 constexpr uint32_t kEngineBaseTable = 0x823E96CC;

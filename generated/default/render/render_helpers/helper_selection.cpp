@@ -13,7 +13,7 @@ using guest::r32;
 
 namespace {
 
-constexpr uint32_t kBoundVertexShader = 2540;  // ShaderStateCache
+static_assert(offsetof(velra::game::engine::ShaderStateCache, bound_vertex_shader) == 2540);
 
 void bind_pixel_shader(PPCContext& ctx, uint8_t* base, uint32_t shader) {
   ctx.r3 = kShaderStateCache;
@@ -21,13 +21,9 @@ void bind_pixel_shader(PPCContext& ctx, uint8_t* base, uint32_t shader) {
   sub_8273EEF0(ctx, base);
 }
 
-// Texture of a sampler with the sampler's fetch-constant dirty bit.
+// Texture of a sampler on the render context's device.
 void set_texture(PPCContext& ctx, uint8_t* base, uint32_t sampler, uint32_t texture) {
-  ctx.r3 = gpu_device(base);
-  ctx.r4 = sampler;
-  ctx.r5 = texture;
-  ctx.r6 = uint64_t{1} << (43 - sampler);
-  sub_826F6F88(ctx, base);
+  set_sampler_texture(ctx, base, gpu_device(base), sampler, texture);
 }
 
 void set_filters(PPCContext& ctx, uint8_t* base, uint32_t sampler, uint32_t value) {
@@ -46,11 +42,12 @@ PPC_FUNC_IMPL(__imp__sub_82747968) {
 
   // The draw mode's vertex shader, set only when it changes.
   const uint32_t vertex_shader = draw_mode_row(base, mode).vertex_shader;
-  if (vertex_shader != guest::load_u32(base, kShaderStateCache + kBoundVertexShader)) {
+  auto& cache = velra::game::engine::shader_cache(base, kShaderStateCache);
+  if (vertex_shader != cache.bound_vertex_shader) {
     ctx.r3 = gpu_device(base);
     ctx.r4 = vertex_shader;
     sub_826FB018(ctx, base);
-    guest::store_u32(base, kShaderStateCache + kBoundVertexShader, vertex_shader);
+    cache.bound_vertex_shader = vertex_shader;
   }
 
   if (textures == 0) {

@@ -28,14 +28,16 @@ constexpr uint32_t kVertexBlobs[4] = {0x82064540, 0x82064688, 0x82064828, 0x8206
 constexpr uint32_t kPixelBlobs[9] = {0x82064C48, 0x82064CE8, 0x82064DD8, 0x82064ED8, 0x82064FC8,
                                      0x82065180, 0x82065470, 0x82065610, 0x82065838};
 
+// One element of a declaration list (its padding byte is left as it is).
 void write_element(uint8_t* base, uint32_t at, uint16_t stream, uint16_t offset, uint32_t type,
                    uint8_t usage, uint8_t index) {
-  guest::store_u16(base, at, stream);
-  guest::store_u16(base, at + 2, offset);
-  guest::store_u32(base, at + 4, type);
-  guest::store_u8(base, at + 8, 0);
-  guest::store_u8(base, at + 9, usage);
-  guest::store_u8(base, at + 10, index);
+  auto& element = guest::at<velra::platform::d3d::VertexElement>(base, at);
+  element.stream = stream;
+  element.offset = offset;
+  element.type = type;
+  element.method = 0;
+  element.usage = usage;
+  element.usage_index = index;
 }
 
 void write_end_marker(uint8_t* base, uint32_t at) {
@@ -58,7 +60,7 @@ PPC_FUNC_IMPL(__imp__sub_827463D0) {
   // Half screen size, each product of the unsigned size and the image float
   // rounded to single.
   const double half = guest::load_f32(base, kHalfFloat);
-  const uint32_t width = kBackBufferWidth(base), height = kBackBufferHeight(base);
+  const uint32_t width = present_params(base).width, height = present_params(base).height;
   guest::store_f32(base, state + 0, static_cast<float>(static_cast<double>(width) * half));
   guest::store_f32(base, state + 4, static_cast<float>(static_cast<double>(height) * half));
 
@@ -137,9 +139,9 @@ PPC_FUNC_IMPL(__imp__sub_827463D0) {
 // behind the conversion texture and writes the texture's header. No result.
 PPC_FUNC_IMPL(__imp__sub_82748108) {
   guest::Frame frame(ctx, base, 0x80);
-  const uint32_t last = guest::load_u32(base, kRenderContext + 60);
-  guest::store_u32(base, last + 4, kConversionSurfaceRecord);
-  guest::store_u32(base, kRenderContext + 60, kConversionSurfaceRecord);
+  auto& context = velra::game::engine::render_context(base, kRenderContext);
+  guest::store_u32(base, context.surface_last + 4, kConversionSurfaceRecord);
+  context.surface_last = kConversionSurfaceRecord;
 
   ctx.r3 = kConversionSurfaceRecord;
   sub_826264E0(ctx, base);
@@ -147,7 +149,7 @@ PPC_FUNC_IMPL(__imp__sub_82748108) {
   ctx.r4 = kConversionEdge;
   ctx.r5 = kConversionEdge;
   ctx.r6 = kFormatColour32;
-  ctx.r7 = kSurfaceCreationWord(base);
+  ctx.r7 = present_params(base).multisample;
   sub_82626478(ctx, base);
 
   ctx.r3 = kConversionBlockSize;

@@ -2,7 +2,7 @@
 // every helper draw receives (RenderHelperState), the table that pairs a vertex
 // declaration with a vertex shader for each draw mode (DrawModeTable), the
 // Direct3D objects the set-up creates once, the conversion target's words, and
-// the small device-record writes the helpers make without a platform call.
+// the device calls and direct device-record writes the helpers share.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,7 @@
 
 #include "core/engine/render_context.h"
 #include "guest.h"
+#include "platform/d3d/d3d.h"
 #include "velra_pch.h"
 
 namespace velra::game::render_helpers {
@@ -126,57 +127,39 @@ constexpr uint32_t kConversionBlockSize = 0x100000;
 
 // ---- Display ----
 
-constexpr Global<be<uint32_t>> kBackBufferWidth{0x83DC8680};
-constexpr Global<be<uint32_t>> kBackBufferHeight{0x83DC8684};
-constexpr Global<be<uint32_t>> kSurfaceCreationWord{0x83DC8690};
+// The presentation parameters (width, height, multisample type) give the
+// back-buffer size and the multisample type of the surfaces the helpers make.
+using engine::present_params;
 
-// Image floats read at every use.
-constexpr uint32_t kOneFloat = 0x82063DE0;   // K0 of the helper draws
-constexpr uint32_t kZeroFloat = 0x823E9434;  // K1
-constexpr uint32_t kHalfFloat = 0x820BD90C;  // half-size factor
+// Image floats read at every use: K0 (engine::kImageOne) and K1
+// (engine::kImageZero) of the helper draws, and the half-size factor.
+using engine::kImageOne;
+using engine::kImageZero;
+constexpr uint32_t kHalfFloat = 0x820BD90C;
+
+// Quad list: four vertices per quad.
+constexpr uint32_t kPrimitiveQuadList = 13;
 
 // ---- Direct device-record writes ----
 
-constexpr uint32_t kDeviceVertexDirty = 0;
-constexpr uint32_t kDevicePixelDirty = 8;
-constexpr uint32_t kDeviceFetchDirty = 16;
-constexpr uint32_t kDeviceCommandWrite = 40;
-constexpr uint32_t kDeviceVertexConstants = 1792;
-constexpr uint32_t kDeviceVertexDeclaration = 11536;
-constexpr uint32_t kDeviceInlineEnd = 13076;
+using platform::d3d::end_inline_vertices;
+using platform::d3d::write_vertex_declaration;
 
 // The GpuDevice (the word at 0x83DC4F30, RenderContext +72).
-inline uint32_t gpu_device(const uint8_t* base) {
-  return guest::load_u32(base, engine::kRenderContext + 72);
+inline uint32_t gpu_device(uint8_t* base) {
+  return engine::render_context(base, engine::kRenderContext).device;
 }
 
-inline void set_device_dirty(uint8_t* base, uint32_t device, uint32_t word, uint32_t bit) {
-  const uint32_t a = device + word;
-  guest::store_u64(base, a, guest::load_u64(base, a) | (uint64_t{1} << bit));
-}
-
-// Vertex declaration by direct write: +11536 and bit 51 of the word at +16.
-inline void write_vertex_declaration(uint8_t* base, uint32_t device, uint32_t declaration) {
-  guest::store_u32(base, device + kDeviceVertexDeclaration, declaration);
-  set_device_dirty(base, device, kDeviceFetchDirty, 51);
-}
-
-// Vertex-shader constant 200 = (x, y, z, w) by direct write (group 50, bit 13).
+// Vertex-shader constant 200 = (x, y, z, w) by direct write (group 50).
 inline void write_vertex_c200(uint8_t* base, uint32_t device, float x, float y, float z,
                               float w) {
-  const uint32_t a = device + kDeviceVertexConstants + 16 * 200;
-  guest::store_f32(base, a, x);
-  guest::store_f32(base, a + 4, y);
-  guest::store_f32(base, a + 8, z);
-  guest::store_f32(base, a + 12, w);
-  set_device_dirty(base, device, kDeviceVertexDirty, 13);
+  platform::d3d::write_vertex_constant(base, device, 200, x, y, z, w);
 }
 
-// Ends an inline vertex block: the command write position takes the word the
-// begin call left at +13076.
-inline void end_inline_vertices(uint8_t* base, uint32_t device) {
-  guest::store_u32(base, device + kDeviceCommandWrite,
-                   guest::load_u32(base, device + kDeviceInlineEnd));
+// Vertex-shader constant 200 = (O, O, Z, Z): texture coordinates as given.
+inline void write_default_c200(uint8_t* base, uint32_t device) {
+  const float one = guest::load_f32(base, kImageOne), zero = guest::load_f32(base, kImageZero);
+  write_vertex_c200(base, device, one, one, zero, zero);
 }
 
 // The sampler change rule of the render context: while tracking is on the
@@ -238,23 +221,12 @@ inline void copy_inline_vertices(PPCContext& ctx, uint8_t* base, uint32_t primit
   end_inline_vertices(base, device);
 }
 
-// Resolves a rectangle of the bound render target into a texture: flags 0,
-// level, slice and clear colour 0, clear depth f1 = depth, and the tenth and
-// eleventh argument words 0.
-inline void resolve_into(PPCContext& ctx, uint8_t* base, uint32_t sp, uint32_t rectangle,
-                         uint32_t texture, uint32_t point, double depth) {
-  guest::store_u64(base, sp + 0x58, 0);
-  guest::store_u64(base, sp + 0x60, 0);
-  ctx.r3 = gpu_device(base);
-  ctx.r4 = 0;
-  ctx.r5 = rectangle;
-  ctx.r6 = texture;
-  ctx.r7 = point;
-  ctx.r8 = 0;
-  ctx.r9 = 0;
-  ctx.r10 = 0;
-  ctx.f1 = depth;
-  sub_826F90B0(ctx, base);
+// One render state through the render context's tracked setter.
+inline void set_render_state(PPCContext& ctx, uint8_t* base, uint32_t state, uint32_t value) {
+  ctx.r3 = engine::kRenderContext;
+  ctx.r4 = state;
+  ctx.r5 = value;
+  sub_8273C920(ctx, base);
 }
 
 // Sampler state types of the filters, and one filter change of a sampler
@@ -274,6 +246,35 @@ inline void set_sampler_filter(PPCContext& ctx, uint8_t* base, uint32_t sampler,
   } else {
     sub_827025B8(ctx, base);
   }
+}
+
+// The texture of a sampler, with the sampler's fetch-constant dirty bit (not
+// under the sampler change rule).
+inline void set_sampler_texture(PPCContext& ctx, uint8_t* base, uint32_t device, uint32_t sampler,
+                                uint32_t texture) {
+  ctx.r3 = device;
+  ctx.r4 = sampler;
+  ctx.r5 = texture;
+  ctx.r6 = platform::d3d::sampler_dirty_bit(sampler);
+  sub_826F6F88(ctx, base);
+}
+
+// Sampler state types of the texture addressing: U (bits 10-12 of fetch word
+// 0) and V (bits 13-15).
+constexpr uint32_t kSamplerAddressU = 1;
+constexpr uint32_t kSamplerAddressV = 2;
+
+// One addressing change of a sampler by direct write into its fetch constant
+// under the sampler change rule: dropped while tracking with a full change
+// list, else recorded and applied with the sampler's dirty bit.
+inline void set_sampler_addressing(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t type,
+                                   uint32_t value) {
+  if (!record_sampler_change(base, sampler, type)) return;
+  const uint32_t shift = type == kSamplerAddressU ? 10 : 13;
+  const uint32_t word = platform::d3d::fetch_constant_word0(device, sampler);
+  guest::store_u32(base, word, (guest::load_u32(base, word) & ~(7u << shift)) | (value << shift));
+  auto& record = platform::d3d::device_record(base, device);
+  record.dirty_mask |= platform::d3d::sampler_dirty_bit(sampler);
 }
 
 }  // namespace velra::game::render_helpers

@@ -11,9 +11,6 @@ using guest::r32;
 
 namespace {
 
-// Quad list: four vertices per quad.
-constexpr uint32_t kPrimitiveQuadList = 13;
-
 // Edge rounded down (left, top) or up (right, bottom) to a multiple of 32 with
 // the quotient taken toward zero, then limited to 0..limit.
 int32_t snap_edge(int32_t edge, bool up, uint32_t limit) {
@@ -31,8 +28,9 @@ int32_t snap_edge(int32_t edge, bool up, uint32_t limit) {
 // (or with a NaN) is not resolved. The width and height are limited to the
 // screen size, and the far corner is taken from the clipped corner.
 PPC_FUNC_IMPL(__imp__sub_82747F18) {
-  const float zero = guest::load_f32(base, kZeroFloat);
-  const uint32_t width = kBackBufferWidth(base), height = kBackBufferHeight(base);
+  const float zero = guest::load_f32(base, kImageZero);
+  const auto& params = present_params(base);
+  const uint32_t width = params.width, height = params.height;
   const float screen_w = static_cast<float>(width), screen_h = static_cast<float>(height);
   float x = static_cast<float>(ctx.f1), y = static_cast<float>(ctx.f2);
   float w = static_cast<float>(ctx.f3), h = static_cast<float>(ctx.f4);
@@ -55,7 +53,8 @@ PPC_FUNC_IMPL(__imp__sub_82747F18) {
   guest::store_u32(base, rect + 4, static_cast<uint32_t>(top));
   guest::store_u32(base, rect + 8, static_cast<uint32_t>(right));
   guest::store_u32(base, rect + 12, static_cast<uint32_t>(bottom));
-  resolve_into(ctx, base, frame.sp(), rect, kScreenCopyTexture(base), point, zero);
+  velra::platform::d3d::resolve_render_target(ctx, base, frame.sp(), gpu_device(base), rect,
+                                              kScreenCopyTexture(base), point, 0, zero, 0);
 }
 
 // ---- Screen quad: r3 = RenderHelperState (+0/+4 half screen size), r4 = the
@@ -75,7 +74,7 @@ PPC_FUNC_IMPL(__imp__sub_82746CC0) {
 
   const auto& record = helper_state(base, state);
   const float hw = record.half_width, hh = record.half_height;
-  const float z = guest::load_f32(base, kZeroFloat);
+  const float z = guest::load_f32(base, kImageZero);
   auto clip_x = [&](float x) { return (x - hw) / hw; };
   auto clip_y = [&](float y) { return -((y - hh) / hh); };
   const float x0 = guest::load_f32(base, rect), y0 = guest::load_f32(base, rect + 4);
@@ -108,7 +107,7 @@ PPC_FUNC_IMPL(__imp__sub_82746CC0) {
 PPC_FUNC_IMPL(__imp__sub_82747590) {
   const uint32_t vertices = r32(ctx.r3);
   const uint32_t device = gpu_device(base);
-  const float one = guest::load_f32(base, kOneFloat), zero = guest::load_f32(base, kZeroFloat);
+  const float one = guest::load_f32(base, kImageOne), zero = guest::load_f32(base, kImageZero);
   write_vertex_c200(base, device, one, one, zero, zero);
   write_vertex_declaration(base, device, draw_mode_row(base, 2).declaration);
   copy_inline_vertices(ctx, base, kPrimitiveQuadList, vertices, 4, 32);

@@ -28,13 +28,8 @@ namespace {
 
 // Tolerance of the one-to-one test (image data right behind the first block).
 constexpr uint32_t kEpsilonFloat = 0x82E72078;
-// The clear colour is the packed colour 0 unpacked, scaled and offset by these.
-constexpr uint32_t kClearScale = 0x823E7CE0;
-constexpr uint32_t kClearOffset = 0x823E7CD0;
 // Largest conversion target in pixels: the 1 MiB block of 4-byte pixels.
 constexpr uint32_t kMaxPixels = 262144;
-// Bound depth-stencil surface of the device.
-constexpr uint32_t kDeviceDepthStencil = 12184;
 constexpr uint32_t kPrimitiveTriangleStrip = 6;
 constexpr uint32_t kRenderStateSixty = 60;
 
@@ -48,13 +43,6 @@ struct Copy {
 constexpr Copy kMode1Copy{72, 0x82E72018, 0x83DC9D4C};
 constexpr Copy kMode2Copy{96, 0x82E72080, 0x83DC9D48};
 constexpr Copy kMode5Copy{72, 0x82E720E0, 0x83DC9D44};
-
-void set_render_state(PPCContext& ctx, uint8_t* base, uint32_t state, uint32_t value) {
-  ctx.r3 = kRenderContext;
-  ctx.r4 = state;
-  ctx.r5 = value;
-  sub_8273C920(ctx, base);
-}
 
 void end_tracking(PPCContext& ctx, uint8_t* base) {
   ctx.r3 = kRenderContext;
@@ -76,7 +64,7 @@ float mismatch(float span, uint32_t texels, float texture_span) {
 // (Z, O) and (O, O). The constant fields are written once, under bit 0 of the
 // guard word; the corners at every conversion.
 void fill_static_quad(uint8_t* base, const Copy& copy, float u, float v) {
-  const float zero = guest::load_f32(base, kZeroFloat), one = guest::load_f32(base, kOneFloat);
+  const float zero = guest::load_f32(base, kImageZero), one = guest::load_f32(base, kImageOne);
   const uint32_t q = copy.quad_block;
   const uint32_t guard = guest::load_u32(base, copy.guard);
   if ((guard & 1) == 0) {
@@ -140,7 +128,8 @@ void convert(PPCContext& ctx, uint8_t* base, const Copy& copy) {
 
   const uint32_t source = guest::load_u32(base, textures);
   if (source != kConversionSource(base)) {
-    if (guest::load_u8(base, kRenderContext + 76) == 0) guest::store_u8(base, kRenderContext + 76, 1);
+    auto& context = velra::game::engine::render_context(base, kRenderContext);
+    if (context.tracking == 0) context.tracking = 1;
     set_render_state(ctx, base, kRenderStateSixty, 0);
     set_filter(ctx, base, kSamplerMagFilter, 0);
     set_filter(ctx, base, kSamplerMinFilter, 0);
@@ -164,7 +153,7 @@ void convert(PPCContext& ctx, uint8_t* base, const Copy& copy) {
 
     // The 2D transform maps the back buffer onto the bound target, so a quad
     // reaching to (U, V) covers w x h pixels of it.
-    const uint32_t screen_w = kBackBufferWidth(base), screen_h = kBackBufferHeight(base);
+    const uint32_t screen_w = present_params(base).width, screen_h = present_params(base).height;
     const float u = static_cast<float>(static_cast<double>(screen_w * w) / static_cast<double>(tw));
     const float v = static_cast<float>(static_cast<double>(screen_h * h) / static_cast<double>(th));
     fill_static_quad(base, copy, u, v);
@@ -173,8 +162,9 @@ void convert(PPCContext& ctx, uint8_t* base, const Copy& copy) {
     // described for tw x th in the 1 MiB block.
     copy_inline_vertices(ctx, base, kPrimitiveTriangleStrip, copy.quad_block, 4, 24);
     describe_conversion_texture(ctx, base, frame.sp(), tw, th);
-    resolve_into(ctx, base, frame.sp(), rectangle, kConversionTexture(base), 0,
-                 guest::load_f32(base, kZeroFloat));
+    velra::platform::d3d::resolve_render_target(ctx, base, frame.sp(), gpu_device(base), rectangle,
+                                                kConversionTexture(base), 0, 0,
+                                                guest::load_f32(base, kImageZero), 0);
 
     sub_82748358(ctx, base);
     kConversionSource(base) = source;
@@ -185,14 +175,10 @@ void convert(PPCContext& ctx, uint8_t* base, const Copy& copy) {
   // Draw from the copy: the part of it the source fills, linear filtering and
   // the default textured pixel shader.
   const uint32_t device = gpu_device(base);
-  const float zero = guest::load_f32(base, kZeroFloat);
+  const float zero = guest::load_f32(base, kImageZero);
   write_vertex_c200(base, device, static_cast<float>(w) / static_cast<float>(tw),
                     static_cast<float>(h) / static_cast<float>(th), zero, zero);
-  ctx.r3 = device;
-  ctx.r4 = 0;
-  ctx.r5 = kConversionTexture(base);
-  ctx.r6 = uint64_t{1} << 43;
-  sub_826F6F88(ctx, base);
+  set_sampler_texture(ctx, base, device, 0, kConversionTexture(base));
   set_filter(ctx, base, kSamplerMagFilter, 1);
   set_filter(ctx, base, kSamplerMinFilter, 1);
   ctx.r3 = kShaderStateCache;
@@ -211,7 +197,7 @@ PPC_FUNC_IMPL(__imp__sub_827481F8) {
   const uint32_t rectangle = r32(ctx.r3), width = r32(ctx.r4), height = r32(ctx.r5);
   guest::Frame frame(ctx, base, 0x80);
 
-  const uint32_t depth = guest::load_u32(base, gpu_device(base) + kDeviceDepthStencil);
+  const uint32_t depth = velra::platform::d3d::device_record(base, gpu_device(base)).depth_stencil;
   if (depth != 0) {
     ctx.r3 = depth;
     sub_826F4D38(ctx, base);
@@ -224,7 +210,7 @@ PPC_FUNC_IMPL(__imp__sub_827481F8) {
   ctx.r4 = width;
   ctx.r5 = height;
   ctx.r6 = kFormatColour32;
-  ctx.r7 = kSurfaceCreationWord(base);
+  ctx.r7 = present_params(base).multisample;
   sub_82626478(ctx, base);
 
   const uint32_t device = gpu_device(base);
@@ -236,19 +222,15 @@ PPC_FUNC_IMPL(__imp__sub_827481F8) {
   ctx.r4 = 0;
   sub_82703768(ctx, base);
 
-  // Every byte of the packed colour 0 unpacks to 1.0 (1 + byte / 2^23).
+  // The clear colour is the packed colour 0 unpacked: every byte gives 1.0.
   const uint32_t colour = frame.local(0x50);
-  for (uint32_t i = 0; i < 4; ++i) {
-    const float lane = std::fma(1.0f, guest::load_f32(base, kClearScale + 4 * i),
-                                guest::load_f32(base, kClearOffset + 4 * i));
-    guest::store_f32(base, colour + 4 * i, guest::flush_denormal(lane));
-  }
+  velra::game::engine::packed_colour_to_floats(base, 0, colour);
   ctx.r3 = device;
   ctx.r4 = 15;
   ctx.r5 = rectangle;
   ctx.r6 = colour;
   ctx.r8 = 0;
-  ctx.f1 = guest::load_f32(base, kOneFloat);
+  ctx.f1 = guest::load_f32(base, kImageOne);
   sub_826F86D0(ctx, base);
 }
 

@@ -5,15 +5,18 @@
 // dot products use x, y and z only, and differences and results carry all
 // four lanes. Both routines keep no state.
 //
-// Image floats read at every call: Z 0x823E9434 (the bound of the region and
-// range tests), O 0x82063DE0 (the numerator of the reciprocals and the upper
-// range bound), eps 0x823EB93C (the smallest accepted segment-plane
-// determinant).
+// Image floats read at every call: Z, the image's zero (the bound of the
+// region and range tests), O, the image's one (the numerator of the
+// reciprocals and the upper range bound), eps 0x823EB93C (the smallest
+// accepted segment-plane determinant).
 #include <cmath>
 
+#include "core/engine/render_context.h"
 #include "core/engine/shader_state.h"
 #include "velra_pch.h"
 
+using velra::game::engine::kImageOne;
+using velra::game::engine::kImageZero;
 using velra::game::engine::r32;
 using velra::game::engine::set_vreg;
 using velra::game::engine::Vec4;
@@ -21,8 +24,6 @@ using velra::game::engine::vreg;
 
 namespace {
 
-constexpr uint32_t kZero = 0x823E9434;
-constexpr uint32_t kOne = 0x82063DE0;
 constexpr uint32_t kEpsilon = 0x823EB93C;
 
 float dot3(const Vec4& a, const Vec4& b) {
@@ -84,8 +85,8 @@ Vec4 closest_point(const Vec4& p, const Vec4& a, const Vec4& b, const Vec4& c, f
 // ---- Closest point of triangle A (v2), B (v3), C (v4) to point P (v1).
 // Result in v1; a vertex result is that vertex register unchanged.
 PPC_FUNC_IMPL(__imp__sub_8274A018) {
-  const float z = guest::load_f32(base, kZero);
-  const float o = guest::load_f32(base, kOne);
+  const float z = guest::load_f32(base, kImageZero);
+  const float o = guest::load_f32(base, kImageOne);
   const Vec4 result = closest_point(vreg(ctx, 1), vreg(ctx, 2), vreg(ctx, 3), vreg(ctx, 4), z, o);
   set_vreg(ctx, 1, result);
 }
@@ -98,8 +99,8 @@ PPC_FUNC_IMPL(__imp__sub_8274A018) {
 // above eps, or NaN) writes nothing. The range tests are strict, so a value on
 // a bound (or NaN) passes.
 PPC_FUNC_IMPL(__imp__sub_8274A208) {
-  const float z = guest::load_f32(base, kZero);
-  const float o = guest::load_f32(base, kOne);
+  const float z = guest::load_f32(base, kImageZero);
+  const float o = guest::load_f32(base, kImageOne);
   const float eps = guest::load_f32(base, kEpsilon);
   const uint32_t v_out = r32(ctx.r3), w_out = r32(ctx.r4), t_out = r32(ctx.r5);
   const Vec4 p = vreg(ctx, 1), q = vreg(ctx, 2);

@@ -5,9 +5,11 @@
 // current scene capture on sampler 2 and set vertex constant c200.
 #include "core/engine/render_context.h"
 #include "core/engine/shader_state.h"
+#include "render/render_helpers/render_helpers.h"
 
 namespace {
 
+using namespace velra::game::render_helpers;
 using guest::r32;
 using velra::game::engine::kRenderContext;
 using velra::game::engine::kShaderStateCache;
@@ -17,44 +19,20 @@ constexpr uint32_t kRenderBlock = 0x839849A4;  // +0: the texture of sampler 1
 constexpr uint32_t kVertexShaders = 0x83984F04;  // four words
 constexpr uint32_t kPixelShaders = 0x83984F14;   // two words
 constexpr uint32_t kConstantX = 0x83984F20;      // c200.x
-constexpr uint32_t kZero = 0x823E9434;
 constexpr uint32_t kVertexMicrocode[4] = {0x821E3DB0, 0x821E3EF0, 0x821E3FC8, 0x821E4278};
 constexpr uint32_t kPixelMicrocode[2] = {0x821E4508, 0x821E45F8};
 // Per mode: the vertex and pixel shader.
 constexpr uint32_t kModeVertex[4] = {0, 2, 3, 1};
 constexpr uint32_t kModePixel[4] = {0, 1, 1, 0};
 
-// A sampler change under the render context's tracking rule.
-bool track(uint8_t* base, uint32_t sampler, uint32_t type) {
-  return velra::game::engine::record_sampler_change(guest::at<RenderContext>(base, kRenderContext), sampler, type);
-}
-
-void set_dirty(uint8_t* base, uint32_t word, uint64_t bits) {
-  guest::store_u64(base, word, guest::load_u64(base, word) | bits);
-}
-
-// Texture on the sampler, addressing U and V clamp (2), linear filters.
+// Texture on the sampler, addressing U and V clamp (2), linear filters, each
+// state under the render context's tracking rule.
 void bind_screen_texture(PPCContext& ctx, uint8_t* base, uint32_t device, uint32_t sampler, uint32_t texture) {
-  ctx.r3 = device;
-  ctx.r4 = sampler;
-  ctx.r5 = texture;
-  ctx.r6 = uint64_t{1} << (43 - sampler);
-  sub_826F6F88(ctx, base);
-  const uint32_t word0 = device + 1024 + 24 * sampler;
-  for (uint32_t type = 1; type <= 2; ++type) {
-    if (!track(base, sampler, type)) continue;
-    const uint32_t shift = type == 1 ? 10 : 13;
-    guest::store_u32(base, word0, (guest::load_u32(base, word0) & ~(7u << shift)) | (2u << shift));
-    set_dirty(base, device + 16, uint64_t{1} << (43 - sampler));
-  }
-  if (track(base, sampler, 5)) {
-    ctx.r3 = device, ctx.r4 = sampler, ctx.r5 = 1;
-    sub_82702740(ctx, base);
-  }
-  if (track(base, sampler, 6)) {
-    ctx.r3 = device, ctx.r4 = sampler, ctx.r5 = 1;
-    sub_827025B8(ctx, base);
-  }
+  set_sampler_texture(ctx, base, device, sampler, texture);
+  set_sampler_addressing(base, device, sampler, kSamplerAddressU, 2);
+  set_sampler_addressing(base, device, sampler, kSamplerAddressV, 2);
+  set_sampler_filter(ctx, base, sampler, kSamplerMagFilter, 1);
+  set_sampler_filter(ctx, base, sampler, kSamplerMinFilter, 1);
 }
 
 }  // namespace
@@ -84,11 +62,6 @@ PPC_FUNC_IMPL(__imp__sub_82554C58) {
   const uint32_t device = context.device;
   bind_screen_texture(ctx, base, device, 1, guest::load_u32(base, kRenderBlock));
   bind_screen_texture(ctx, base, device, 2, context.front_buffers[context.front_index & 1]);
-  const float z = guest::load_f32(base, kZero);
-  const uint32_t c200 = device + 1792 + 16 * 200;
-  guest::store_f32(base, c200, guest::load_f32(base, kConstantX));
-  guest::store_f32(base, c200 + 4, z);
-  guest::store_f32(base, c200 + 8, z);
-  guest::store_f32(base, c200 + 12, z);
-  set_dirty(base, device, uint64_t{1} << 13);
+  const float z = guest::load_f32(base, kImageZero);
+  write_vertex_c200(base, device, guest::load_f32(base, kConstantX), z, z, z);
 }
