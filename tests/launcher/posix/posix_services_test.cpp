@@ -8,6 +8,7 @@
 #include "core/test_util.h"
 #include "core/text.h"
 #include "posix/posix_services.h"
+#include "support/http_contract.h"
 #include "support/test_http_server.h"
 
 namespace launcher {
@@ -22,34 +23,10 @@ struct OverrideGuard {
 };
 
 TEST(CurlHttp, StatusTextsAndBodies) {
-  TestHttpServer server({{"/ok", {200, "hello"}},
-                         {"/limited", {403, "slow down"}},
-                         {"/gone", {404, ""}},
-                         {"/broken", {500, "oops"}},
-                         {"/short", {200, "abc", true, 1000}},
-                         {"/nolength", {200, "0123456789", false}}});
+  TestHttpServer server(test::StatusRoutes());
   OverrideGuard guard(server.Url("/ok"));
   posix::CurlTransport curl;
-  struct Case {
-    const char* path;
-    bool ok;
-    const wchar_t* error;
-  } cases[] = {
-      {"/ok", true, L""},
-      {"/limited", false, L"GitHub is limiting requests right now. Try again in an hour."},
-      {"/gone", false, L"No release was found on GitHub (the project page may be private or offline)."},
-      {"/broken", false, L"GitHub answered with error 500."},
-      {"/short", false, L"The download was interrupted. Check your internet connection."},
-  };
-  for (const auto& c : cases) {
-    std::string body;
-    std::wstring error;
-    EXPECT_EQ(HttpGet(curl, Widen(server.Url(c.path)), &body, nullptr, {}, error), c.ok) << c.path;
-    EXPECT_EQ(error, c.error) << c.path;
-    if (c.ok) {
-      EXPECT_EQ(body, "hello");
-    }
-  }
+  test::ExpectStatusTexts(curl, server);
   std::vector<uint64_t> totals;
   std::string body;
   std::wstring error;

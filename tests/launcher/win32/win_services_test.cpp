@@ -8,6 +8,7 @@
 
 #include "core/test_util.h"
 #include "core/text.h"
+#include "support/http_contract.h"
 #include "support/test_http_server.h"
 #include "win32/win_services.h"
 
@@ -23,31 +24,10 @@ struct OverrideGuard {
 };
 
 TEST(WinHttp, StatusTextsBodiesAndFiles) {
-  TestHttpServer server({{"/ok", {200, "hello"}},
-                         {"/limited", {403, "slow down"}},
-                         {"/gone", {404, ""}},
-                         {"/broken", {500, "oops"}},
-                         {"/short", {200, "abc", true, 1000}},
-                         {"/nolength", {200, "0123456789", false}}});
+  TestHttpServer server(test::StatusRoutes());
   OverrideGuard guard("set");
   win32::WinHttpTransport http;
-  struct Case {
-    const char* path;
-    bool ok;
-    const wchar_t* error;
-  } cases[] = {
-      {"/ok", true, L""},
-      {"/limited", false, L"GitHub is limiting requests right now. Try again in an hour."},
-      {"/gone", false, L"No release was found on GitHub (the project page may be private or offline)."},
-      {"/broken", false, L"GitHub answered with error 500."},
-      {"/short", false, L"The download was interrupted. Check your internet connection."},
-  };
-  for (const auto& c : cases) {
-    std::string body;
-    std::wstring error;
-    EXPECT_EQ(HttpGet(http, Widen(server.Url(c.path)), &body, nullptr, {}, error), c.ok) << c.path;
-    EXPECT_EQ(error, c.error) << c.path;
-  }
+  test::ExpectStatusTexts(http, server);
   test::TempDir dir;
   fs::path file = dir.path() / "download.bin";
   std::vector<uint64_t> totals;
