@@ -5,6 +5,7 @@
 #include "core/engine_audio/sound_instance.h"
 #include "core/engine_heap/engine_heap.h"
 #include "platform/kernel/kernel_exports.h"
+#include "ppc/records/section_lock.h"
 #include "velra_pch.h"
 
 namespace {
@@ -12,14 +13,7 @@ namespace {
 using namespace velra::game::audio;
 
 using guest::r32;
-void lock(PPCContext& ctx, uint8_t* base, uint32_t list) {
-  ctx.r3 = list + offsetof(SoundInstanceList, lock);
-  RtlEnterCriticalSection(ctx, base);
-}
-void unlock(PPCContext& ctx, uint8_t* base, uint32_t list) {
-  ctx.r3 = list + offsetof(SoundInstanceList, lock);
-  RtlLeaveCriticalSection(ctx, base);
-}
+using guest::SectionLock;
 
 using guest::call_virtual;
 
@@ -164,143 +158,135 @@ PPC_FUNC_IMPL(__imp__sub_82751828) {
   const uint32_t params = request + kCueRequestParams;
   guest::Frame frame(ctx, base, kStartFrame);
   const uint32_t sp = frame.sp();
-  lock(ctx, base, list);
-  guest::at<SoundInstanceList>(base, list).count += 1;
-  copy_request(base, instance, request);
-  const uint32_t device = kAudioDevicePointer(base);
+  const uint64_t result = [&]() -> uint64_t {
+    SectionLock locked(ctx, base, list + offsetof(SoundInstanceList, lock));
+    guest::at<SoundInstanceList>(base, list).count += 1;
+    copy_request(base, instance, request);
+    const uint32_t device = kAudioDevicePointer(base);
 
-  const auto fail = [&] {
-    ctx.r4 = instance;
-    call_virtual(ctx, base, list, 1);
-    unlock(ctx, base, list);
-    ctx.r3 = 0xFFFFFFFFFFFFFFFFull;
-  };
+    // A failed start removes the instance while the list is still held.
+    const auto fail = [&]() -> uint64_t {
+      ctx.r4 = instance;
+      call_virtual(ctx, base, list, 1);
+      return 0xFFFFFFFFFFFFFFFFull;
+    };
 
-  if (!bank_prepared(ctx, base, guest::at<SoundInstance>(base, instance).wave_bank, sp + kStateWord)) {
-    fail();
-    return;
-  }
-  const uint32_t device_list = guest::load_u32(base, device + offsetof(AudioDevice, instance_list));
-  lock(ctx, base, device_list);
-  for (uint32_t k = 0; k < 32; ++k) {
-    const uint32_t bank = guest::load_u32(base, device + offsetof(AudioDevice, cleared460) + 4 * k);
-    if (bank != 0 && !bank_prepared(ctx, base, bank, sp + kStateWord)) {
-      unlock(ctx, base, device_list);
-      fail();
-      return;
-    }
-  }
-  unlock(ctx, base, device_list);
-
-  const uint32_t sound_bank = guest::load_u32(base, request + 8);
-  ctx.r4 = guest::load_u32(base, request + 12);
-  ctx.r5 = 0;
-  ctx.r6 = 0;
-  ctx.r7 = instance + offsetof(SoundInstance, cue);
-  call_virtual(ctx, base, sound_bank, 1);
-  if (static_cast<int32_t>(r32(ctx.r3)) < 0) {
-    fail();
-    return;
-  }
-
-  ctx.r3 = 0;
-  ctx.r4 = 0;
-  sub_82766570(ctx, base);
-  const uint32_t end_event = r32(ctx.r3);
-  guest::at<SoundInstance>(base, instance).end_event = end_event;
-  const uint32_t cue = guest::at<SoundInstance>(base, instance).cue;
-  const uint32_t record = sp + kCueRecord;
-  for (uint32_t b = 0; b < 20; ++b) guest::store_u8(base, record + b, 0);
-  guest::store_u8(base, record, 3);
-  guest::store_u32(base, record + 10, cue);
-  guest::store_u16(base, record + 14, 0xFFFF);
-  guest::store_u32(base, record + 16, end_event);
-  if (end_event == 0) {
-    fail();
-    return;
-  }
-  guest::copy_to_guest(base, instance + offsetof(SoundInstance, cue_record), guest::host_ptr(base, record), 20);
-
-  {
-    auto& i = guest::at<SoundInstance>(base, instance);
-    const auto& p = guest::at<SoundParamBlock>(base, params);
-    i.state = kInstanceStarted;
-    i.params.word96 = 1u;  // one channel
-    i.params.velocity_scale = p.velocity_scale.get();
-    for (int k = 0; k < 12; ++k) i.output_matrix[k] = p.output_matrix[k].get();
-    i.limit = static_cast<int32_t>(p.mode & 15u);
-    i.stereo = p.stereo.get();
-    i.word500 = p.word96.get();
-  }
-
-  // The two voices: the first sends to the device's cue voice (or the
-  // alternative one for source kind 3), the second to its effect voice.
-  const float rest = guest::load_f32(base, kLevelRest);
-  const float full = guest::load_f32(base, kLevelFull);
-  const bool stereo = guest::at<SoundInstance>(base, instance).stereo != 0u;
-  const uint32_t kind = guest::load_u32(base, params + offsetof(SoundParamBlock, source_kind));
-  const uint32_t v1 = guest::load_u32(base, device + (kind == 3 ? 324 : 316));
-  const uint32_t v2 = guest::load_u32(base, device + 320);
-  const uint32_t creation = sp + kCreation;
-  for (uint32_t b = 1; b < 28; ++b) guest::store_u8(base, creation + b, 0);
-  guest::store_u8(base, creation, 0);
-  guest::store_u8(base, creation + 1, stereo ? 2 : 1);
-  guest::store_u8(base, creation + 8, stereo ? 2 : 0);
-  guest::store_u8(base, creation + 9, 6);
-  guest::store_u32(base, creation + 12, 0);
-  guest::store_u32(base, creation + 16, sp + kSendList);
-  const uint32_t sends = stereo ? 2 : 1;
-  guest::store_u8(base, sp + kSendList, static_cast<uint8_t>(sends));
-  guest::store_u32(base, sp + kSendList + 4, sp + kSendEntries);
-  for (uint32_t s = 0; s < sends; ++s) {
-    const uint32_t descriptor = sp + kDescriptors + 8 * s;
-    const uint32_t map = sp + kMaps + 96 * s;
-    guest::store_u32(base, sp + kSendEntries + 8 * s, v1);
-    guest::store_u32(base, sp + kSendEntries + 8 * s + 4, descriptor);
-    guest::store_u8(base, descriptor, 6);
-    guest::store_u32(base, descriptor + 4, map);
-    for (uint8_t c = 0; c < 6; ++c) write_map(base, map, c, static_cast<uint8_t>(s), c, rest);
-  }
-  ctx.r3 = creation;
-  ctx.r4 = instance + offsetof(SoundInstance, voices);
-  sub_82714350(ctx, base);
-  for (uint32_t s = 0; s < sends; ++s) guest::store_u32(base, sp + kSendEntries + 8 * s, v2);
-  ctx.r3 = creation;
-  ctx.r4 = instance + offsetof(SoundInstance, voices) + 4;
-  sub_82714350(ctx, base);
-
-  // Route the cue to both voices.
-  guest::store_u8(base, sp + kOutputList, 2);
-  guest::store_u32(base, sp + kOutputList + 4, sp + kOutputEntries);
-  for (uint32_t e = 0; e < 2; ++e) {
-    const uint32_t descriptor = sp + kOutputDescriptors + 8 * e;
-    const uint32_t map = sp + kOutputMaps + 96 * e;
-    guest::store_u32(base, sp + kOutputEntries + 8 * e, guest::at<SoundInstance>(base, instance).voices[e]);
-    guest::store_u32(base, sp + kOutputEntries + 8 * e + 4, descriptor);
-    guest::store_u8(base, descriptor, stereo ? 12 : 6);
-    guest::store_u32(base, descriptor + 4, map);
-    if (stereo) {
-      // Each input channel reaches its own side and the shared channels at
-      // full level, the other side at the rest level.
-      constexpr bool kLeft[6] = {true, false, true, true, true, false};
-      constexpr bool kRight[6] = {false, true, true, true, false, true};
-      for (uint8_t c = 0; c < 6; ++c) {
-        write_map(base, map, c, 0, c, kLeft[c] ? full : rest);
-        write_map(base, map, 6u + c, 1, c, kRight[c] ? full : rest);
+    if (!bank_prepared(ctx, base, guest::at<SoundInstance>(base, instance).wave_bank, sp + kStateWord)) return fail();
+    const uint32_t device_list = guest::load_u32(base, device + offsetof(AudioDevice, instance_list));
+    bool banks_prepared = true;
+    {
+      SectionLock device_locked(ctx, base, device_list + offsetof(SoundInstanceList, lock));
+      for (uint32_t k = 0; k < 32 && banks_prepared; ++k) {
+        const uint32_t bank = guest::load_u32(base, device + offsetof(AudioDevice, cleared460) + 4 * k);
+        if (bank != 0 && !bank_prepared(ctx, base, bank, sp + kStateWord)) banks_prepared = false;
       }
-    } else {
-      for (uint8_t c = 0; c < 6; ++c) write_map(base, map, c, 0, c, full);
     }
-  }
-  ctx.r4 = sp + kOutputList;
-  call_virtual(ctx, base, cue, 13);
+    if (!banks_prepared) return fail();
 
-  auto& l = guest::at<SoundInstanceList>(base, list);
-  const uint32_t handle = l.next_handle;
-  guest::at<SoundInstance>(base, instance).handle = handle;
-  l.next_handle = handle == 0xFFFFFFFEu ? 0u : handle + 1;
-  unlock(ctx, base, list);
-  ctx.r3 = handle;
+    const uint32_t sound_bank = guest::load_u32(base, request + 8);
+    ctx.r4 = guest::load_u32(base, request + 12);
+    ctx.r5 = 0;
+    ctx.r6 = 0;
+    ctx.r7 = instance + offsetof(SoundInstance, cue);
+    call_virtual(ctx, base, sound_bank, 1);
+    if (static_cast<int32_t>(r32(ctx.r3)) < 0) return fail();
+
+    ctx.r3 = 0;
+    ctx.r4 = 0;
+    sub_82766570(ctx, base);
+    const uint32_t end_event = r32(ctx.r3);
+    guest::at<SoundInstance>(base, instance).end_event = end_event;
+    const uint32_t cue = guest::at<SoundInstance>(base, instance).cue;
+    const uint32_t record = sp + kCueRecord;
+    for (uint32_t b = 0; b < 20; ++b) guest::store_u8(base, record + b, 0);
+    guest::store_u8(base, record, 3);
+    guest::store_u32(base, record + 10, cue);
+    guest::store_u16(base, record + 14, 0xFFFF);
+    guest::store_u32(base, record + 16, end_event);
+    if (end_event == 0) return fail();
+    guest::copy_to_guest(base, instance + offsetof(SoundInstance, cue_record), guest::host_ptr(base, record), 20);
+
+    {
+      auto& i = guest::at<SoundInstance>(base, instance);
+      const auto& p = guest::at<SoundParamBlock>(base, params);
+      i.state = kInstanceStarted;
+      i.params.word96 = 1u;  // one channel
+      i.params.velocity_scale = p.velocity_scale.get();
+      for (int k = 0; k < 12; ++k) i.output_matrix[k] = p.output_matrix[k].get();
+      i.limit = static_cast<int32_t>(p.mode & 15u);
+      i.stereo = p.stereo.get();
+      i.word500 = p.word96.get();
+    }
+
+    // The two voices: the first sends to the device's cue voice (or the
+    // alternative one for source kind 3), the second to its effect voice.
+    const float rest = guest::load_f32(base, kLevelRest);
+    const float full = guest::load_f32(base, kLevelFull);
+    const bool stereo = guest::at<SoundInstance>(base, instance).stereo != 0u;
+    const uint32_t kind = guest::load_u32(base, params + offsetof(SoundParamBlock, source_kind));
+    const uint32_t v1 = guest::load_u32(base, device + (kind == 3 ? 324 : 316));
+    const uint32_t v2 = guest::load_u32(base, device + 320);
+    const uint32_t creation = sp + kCreation;
+    for (uint32_t b = 1; b < 28; ++b) guest::store_u8(base, creation + b, 0);
+    guest::store_u8(base, creation, 0);
+    guest::store_u8(base, creation + 1, stereo ? 2 : 1);
+    guest::store_u8(base, creation + 8, stereo ? 2 : 0);
+    guest::store_u8(base, creation + 9, 6);
+    guest::store_u32(base, creation + 12, 0);
+    guest::store_u32(base, creation + 16, sp + kSendList);
+    const uint32_t sends = stereo ? 2 : 1;
+    guest::store_u8(base, sp + kSendList, static_cast<uint8_t>(sends));
+    guest::store_u32(base, sp + kSendList + 4, sp + kSendEntries);
+    for (uint32_t s = 0; s < sends; ++s) {
+      const uint32_t descriptor = sp + kDescriptors + 8 * s;
+      const uint32_t map = sp + kMaps + 96 * s;
+      guest::store_u32(base, sp + kSendEntries + 8 * s, v1);
+      guest::store_u32(base, sp + kSendEntries + 8 * s + 4, descriptor);
+      guest::store_u8(base, descriptor, 6);
+      guest::store_u32(base, descriptor + 4, map);
+      for (uint8_t c = 0; c < 6; ++c) write_map(base, map, c, static_cast<uint8_t>(s), c, rest);
+    }
+    ctx.r3 = creation;
+    ctx.r4 = instance + offsetof(SoundInstance, voices);
+    sub_82714350(ctx, base);
+    for (uint32_t s = 0; s < sends; ++s) guest::store_u32(base, sp + kSendEntries + 8 * s, v2);
+    ctx.r3 = creation;
+    ctx.r4 = instance + offsetof(SoundInstance, voices) + 4;
+    sub_82714350(ctx, base);
+
+    // Route the cue to both voices.
+    guest::store_u8(base, sp + kOutputList, 2);
+    guest::store_u32(base, sp + kOutputList + 4, sp + kOutputEntries);
+    for (uint32_t e = 0; e < 2; ++e) {
+      const uint32_t descriptor = sp + kOutputDescriptors + 8 * e;
+      const uint32_t map = sp + kOutputMaps + 96 * e;
+      guest::store_u32(base, sp + kOutputEntries + 8 * e, guest::at<SoundInstance>(base, instance).voices[e]);
+      guest::store_u32(base, sp + kOutputEntries + 8 * e + 4, descriptor);
+      guest::store_u8(base, descriptor, stereo ? 12 : 6);
+      guest::store_u32(base, descriptor + 4, map);
+      if (stereo) {
+        // Each input channel reaches its own side and the shared channels at
+        // full level, the other side at the rest level.
+        constexpr bool kLeft[6] = {true, false, true, true, true, false};
+        constexpr bool kRight[6] = {false, true, true, true, false, true};
+        for (uint8_t c = 0; c < 6; ++c) {
+          write_map(base, map, c, 0, c, kLeft[c] ? full : rest);
+          write_map(base, map, 6u + c, 1, c, kRight[c] ? full : rest);
+        }
+      } else {
+        for (uint8_t c = 0; c < 6; ++c) write_map(base, map, c, 0, c, full);
+      }
+    }
+    ctx.r4 = sp + kOutputList;
+    call_virtual(ctx, base, cue, 13);
+
+    auto& l = guest::at<SoundInstanceList>(base, list);
+    const uint32_t handle = l.next_handle;
+    guest::at<SoundInstance>(base, instance).handle = handle;
+    l.next_handle = handle == 0xFFFFFFFEu ? 0u : handle + 1;
+    return handle;
+  }();
+  ctx.r3 = result;
 }
 
 // Removes an instance (slot 1 of the list's class table): r3 = list, r4 =
@@ -310,17 +296,18 @@ PPC_FUNC_IMPL(__imp__sub_82752138) {
   const uint32_t list = r32(ctx.r3);
   const uint32_t instance = r32(ctx.r4);
   guest::Frame frame(ctx, base, 112);
-  lock(ctx, base, list);
-  const uint32_t next = guest::at<SoundInstance>(base, instance).next;
-  const uint32_t previous = guest::at<SoundInstance>(base, instance).previous;
-  call_virtual(ctx, base, instance, 1);
-  ctx.r4 = 0;
-  call_virtual(ctx, base, instance, 0);
-  velra::game::engine_heap_release(base, instance);
-  if (next != 0) guest::at<SoundInstance>(base, next).previous = previous;
-  if (previous != 0) guest::at<SoundInstance>(base, previous).next = next;
-  guest::at<SoundInstanceList>(base, list).count -= 1;
-  unlock(ctx, base, list);
+  {
+    SectionLock locked(ctx, base, list + offsetof(SoundInstanceList, lock));
+    const uint32_t next = guest::at<SoundInstance>(base, instance).next;
+    const uint32_t previous = guest::at<SoundInstance>(base, instance).previous;
+    call_virtual(ctx, base, instance, 1);
+    ctx.r4 = 0;
+    call_virtual(ctx, base, instance, 0);
+    velra::game::engine_heap_release(base, instance);
+    if (next != 0) guest::at<SoundInstance>(base, next).previous = previous;
+    if (previous != 0) guest::at<SoundInstance>(base, previous).next = next;
+    guest::at<SoundInstanceList>(base, list).count -= 1;
+  }
   ctx.r3 = 0;
 }
 
@@ -330,20 +317,21 @@ PPC_FUNC_IMPL(__imp__sub_827521F0) {
   const uint32_t handle = guest::load_u32(base, r32(ctx.r4));
   guest::Frame frame(ctx, base, 96 + 4 * kSelectionCapacity);
   const uint32_t selection = frame.local(96);
-  lock(ctx, base, list);
-  for (uint32_t k = 0; k < kSelectionCapacity; ++k) guest::store_u32(base, selection + 4 * k, 0);
-  ctx.r3 = list;
-  ctx.r4 = handle;
-  ctx.r5 = 0;
-  ctx.r6 = selection;
-  ctx.r7 = 3;
-  sub_82752290(ctx, base);
-  for (uint32_t k = 0; k < kSelectionCapacity; ++k) {
-    const uint32_t instance = guest::load_u32(base, selection + 4 * k);
-    if (instance == 0) continue;
-    ctx.r4 = instance;
-    call_virtual(ctx, base, list, 1);
+  {
+    SectionLock locked(ctx, base, list + offsetof(SoundInstanceList, lock));
+    for (uint32_t k = 0; k < kSelectionCapacity; ++k) guest::store_u32(base, selection + 4 * k, 0);
+    ctx.r3 = list;
+    ctx.r4 = handle;
+    ctx.r5 = 0;
+    ctx.r6 = selection;
+    ctx.r7 = 3;
+    sub_82752290(ctx, base);
+    for (uint32_t k = 0; k < kSelectionCapacity; ++k) {
+      const uint32_t instance = guest::load_u32(base, selection + 4 * k);
+      if (instance == 0) continue;
+      ctx.r4 = instance;
+      call_virtual(ctx, base, list, 1);
+    }
   }
-  unlock(ctx, base, list);
   ctx.r3 = 0;
 }

@@ -6,7 +6,7 @@
 
 #include "core/engine_audio/audio_records.h"
 #include "core/engine_audio/sound_instance.h"
-#include "platform/kernel/kernel_exports.h"
+#include "ppc/records/section_lock.h"
 #include "velra_pch.h"
 
 namespace {
@@ -14,14 +14,7 @@ namespace {
 using namespace velra::game::audio;
 
 using guest::r32;
-void lock(PPCContext& ctx, uint8_t* base, uint32_t list) {
-  ctx.r3 = list + offsetof(SoundInstanceList, lock);
-  RtlEnterCriticalSection(ctx, base);
-}
-void unlock(PPCContext& ctx, uint8_t* base, uint32_t list) {
-  ctx.r3 = list + offsetof(SoundInstanceList, lock);
-  RtlLeaveCriticalSection(ctx, base);
-}
+using guest::SectionLock;
 
 // The fields a selection mode compares: request word, key, limit, kind.
 struct Selectable {
@@ -100,21 +93,22 @@ PPC_FUNC_IMPL(__imp__sub_82752290) {
   const uint32_t count_word = frame.local(80), result_word = frame.local(84);
   guest::store_u32(base, count_word, 0);
   guest::store_u32(base, result_word, kNotReady);
-  lock(ctx, base, list);
-  const uint32_t sentinel = guest::at<SoundInstanceList>(base, list).sentinel;
-  for (uint32_t at = guest::at<SoundInstance>(base, sentinel).next; at != 0;
-       at = guest::at<SoundInstance>(base, at).next) {
-    const auto& i = guest::at<SoundInstance>(base, at);
-    const Selectable s{i.handle, i.request_word, i.group_key, i.limit, 0, i.source_kind, false};
-    if (mode - 2 > 14 || !selected(s, mode, k1, k2)) continue;
-    ctx.r3 = list;
-    ctx.r4 = at;
-    ctx.r5 = out;
-    ctx.r6 = count_word;
-    ctx.r7 = result_word;
-    sub_82752478(ctx, base);
+  {
+    SectionLock locked(ctx, base, list + offsetof(SoundInstanceList, lock));
+    const uint32_t sentinel = guest::at<SoundInstanceList>(base, list).sentinel;
+    for (uint32_t at = guest::at<SoundInstance>(base, sentinel).next; at != 0;
+         at = guest::at<SoundInstance>(base, at).next) {
+      const auto& i = guest::at<SoundInstance>(base, at);
+      const Selectable s{i.handle, i.request_word, i.group_key, i.limit, 0, i.source_kind, false};
+      if (mode - 2 > 14 || !selected(s, mode, k1, k2)) continue;
+      ctx.r3 = list;
+      ctx.r4 = at;
+      ctx.r5 = out;
+      ctx.r6 = count_word;
+      ctx.r7 = result_word;
+      sub_82752478(ctx, base);
+    }
   }
-  unlock(ctx, base, list);
   ctx.r3 = guest::load_u32(base, result_word);
 }
 
@@ -125,14 +119,13 @@ PPC_FUNC_IMPL(__imp__sub_82752478) {
   const uint32_t instance = r32(ctx.r4), out = r32(ctx.r5), count_word = r32(ctx.r6),
                  result_word = r32(ctx.r7);
   guest::Frame frame(ctx, base, 96);
-  lock(ctx, base, list);
+  SectionLock locked(ctx, base, list + offsetof(SoundInstanceList, lock));
   const auto count = static_cast<int32_t>(guest::load_u32(base, count_word));
   if (count < static_cast<int32_t>(kSelectionCapacity)) {
     guest::store_u32(base, out + 4 * static_cast<uint32_t>(count), instance);
     guest::store_u32(base, result_word, 0);
     guest::store_u32(base, count_word, static_cast<uint32_t>(count + 1));
   }
-  unlock(ctx, base, list);
 }
 
 // Slot scan: r3 the wave slot pool, r4 k1, r5 k2, r6 the 8-entry list, r7
@@ -165,7 +158,7 @@ PPC_FUNC_IMPL(__imp__sub_827524D8) {
   const uint32_t list = r32(ctx.r3);
   const uint32_t k1 = r32(ctx.r4), k2 = r32(ctx.r5), mode = r32(ctx.r6);
   guest::Frame frame(ctx, base, kSelectionFrame);
-  lock(ctx, base, list);
+  SectionLock locked(ctx, base, list + offsetof(SoundInstanceList, lock));
   const uint32_t selection = select_instances(ctx, base, list, frame.local(96), k1, k2, mode);
   const float rest = guest::load_f32(base, kLevelRest);
   for_selected(base, selection, [&](uint32_t at) {
@@ -175,7 +168,6 @@ PPC_FUNC_IMPL(__imp__sub_827524D8) {
     i.target_level = rest;
     i.level = rest;
   });
-  unlock(ctx, base, list);
 }
 
 // Stop by bank: r4 wave bank or 0, r5 sound bank or 0 (both 0 match nothing).
@@ -183,7 +175,7 @@ PPC_FUNC_IMPL(__imp__sub_82752628) {
   const uint32_t list = r32(ctx.r3);
   const uint32_t wave_bank = r32(ctx.r4), sound_bank = r32(ctx.r5);
   guest::Frame frame(ctx, base, 112);
-  lock(ctx, base, list);
+  SectionLock locked(ctx, base, list + offsetof(SoundInstanceList, lock));
   const float rest = guest::load_f32(base, kLevelRest);
   const uint32_t sentinel = guest::at<SoundInstanceList>(base, list).sentinel;
   for (uint32_t at = guest::at<SoundInstance>(base, sentinel).next; at != 0;
@@ -203,7 +195,6 @@ PPC_FUNC_IMPL(__imp__sub_82752628) {
     i.target_level = rest;
     i.level = rest;
   }
-  unlock(ctx, base, list);
 }
 
 // Fade out selected: r4 k1, r6 mode, r7 fade frames (k2 = 1). A playing
@@ -213,7 +204,7 @@ PPC_FUNC_IMPL(__imp__sub_827527A8) {
   const uint32_t list = r32(ctx.r3);
   const uint32_t k1 = r32(ctx.r4), mode = r32(ctx.r6), frames = r32(ctx.r7);
   guest::Frame frame(ctx, base, kSelectionFrame);
-  lock(ctx, base, list);
+  SectionLock locked(ctx, base, list + offsetof(SoundInstanceList, lock));
   const uint32_t selection = select_instances(ctx, base, list, frame.local(96), k1, 1, mode);
   const float rest = guest::load_f32(base, kLevelRest);
   for_selected(base, selection, [&](uint32_t at) {
@@ -228,7 +219,6 @@ PPC_FUNC_IMPL(__imp__sub_827527A8) {
     i.stop_when_faded = 1u;
     i.target_level = rest;
   });
-  unlock(ctx, base, list);
 }
 
 // Set level by handle: r4 handle, f1 target level, r8 fade frames.
@@ -237,14 +227,13 @@ PPC_FUNC_IMPL(__imp__sub_827528B8) {
   const uint32_t handle = r32(ctx.r4), frames = r32(ctx.r8);
   const auto target = static_cast<float>(ctx.f1);
   guest::Frame frame(ctx, base, kSelectionFrame);
-  lock(ctx, base, list);
+  SectionLock locked(ctx, base, list + offsetof(SoundInstanceList, lock));
   const uint32_t selection = select_instances(ctx, base, list, frame.local(96), handle, 1, 3);
   for_selected(base, selection, [&](uint32_t at) {
     auto& i = guest::at<SoundInstance>(base, at);
     i.target_level = target;
     i.fade_frames = frames;
   });
-  unlock(ctx, base, list);
 }
 
 // Set a cue variable on a group: r4 group key, r7 the variable's name, f1 the
@@ -254,7 +243,7 @@ PPC_FUNC_IMPL(__imp__sub_827529E8) {
   const uint32_t group = r32(ctx.r4), name = r32(ctx.r7);
   const double value = ctx.f1;
   guest::Frame frame(ctx, base, kSelectionFrame);
-  lock(ctx, base, list);
+  SectionLock locked(ctx, base, list + offsetof(SoundInstanceList, lock));
   const uint32_t selection = select_instances(ctx, base, list, frame.local(96), group, 1, 7);
   for_selected(base, selection, [&](uint32_t at) {
     const uint32_t cue = guest::at<SoundInstance>(base, at).cue;
@@ -269,7 +258,6 @@ PPC_FUNC_IMPL(__imp__sub_827529E8) {
     ctx.f1 = value;
     guest::call_indirect(ctx, base, guest::load_u32(base, table + 4 * 10));
   });
-  unlock(ctx, base, list);
 }
 
 // Set distance curves by handle: r4 handle, r7 80 floats, f1 distance scale.
@@ -278,14 +266,13 @@ PPC_FUNC_IMPL(__imp__sub_82752AC0) {
   const uint32_t handle = r32(ctx.r4), points = r32(ctx.r7);
   const auto scale = static_cast<float>(ctx.f1);
   guest::Frame frame(ctx, base, kSelectionFrame);
-  lock(ctx, base, list);
+  SectionLock locked(ctx, base, list + offsetof(SoundInstanceList, lock));
   const uint32_t selection = select_instances(ctx, base, list, frame.local(96), handle, 1, 3);
   for_selected(base, selection, [&](uint32_t at) {
     auto& i = guest::at<SoundInstance>(base, at);
     for (uint32_t k = 0; k < 80; ++k) i.params.curve_points[k / 16][k % 16] = guest::load_f32(base, points + 4 * k);
     i.params.distance_scale = scale;
   });
-  unlock(ctx, base, list);
 }
 
 // Count by handle: r4 handle; r3 = the number of instances with it.
@@ -293,11 +280,12 @@ PPC_FUNC_IMPL(__imp__sub_82752C10) {
   const uint32_t list = r32(ctx.r3);
   const uint32_t handle = r32(ctx.r4);
   guest::Frame frame(ctx, base, kSelectionFrame);
-  lock(ctx, base, list);
-  const uint32_t selection = select_instances(ctx, base, list, frame.local(96), handle, 1, 3);
   uint32_t count = 0;
-  for_selected(base, selection, [&](uint32_t) { ++count; });
-  unlock(ctx, base, list);
+  {
+    SectionLock locked(ctx, base, list + offsetof(SoundInstanceList, lock));
+    const uint32_t selection = select_instances(ctx, base, list, frame.local(96), handle, 1, 3);
+    for_selected(base, selection, [&](uint32_t) { ++count; });
+  }
   ctx.r3 = count;
 }
 
@@ -307,12 +295,13 @@ PPC_FUNC_IMPL(__imp__sub_82752D10) {
   const uint32_t list = r32(ctx.r3);
   const uint32_t group = r32(ctx.r4);
   guest::Frame frame(ctx, base, kSelectionFrame);
-  lock(ctx, base, list);
-  const uint32_t selection = select_instances(ctx, base, list, frame.local(96), group, 1, 7);
   int32_t highest = 0;
-  for_selected(base, selection, [&](uint32_t at) {
-    highest = std::max(highest, guest::at<SoundInstance>(base, at).limit.get());
-  });
-  unlock(ctx, base, list);
+  {
+    SectionLock locked(ctx, base, list + offsetof(SoundInstanceList, lock));
+    const uint32_t selection = select_instances(ctx, base, list, frame.local(96), group, 1, 7);
+    for_selected(base, selection, [&](uint32_t at) {
+      highest = std::max(highest, guest::at<SoundInstance>(base, at).limit.get());
+    });
+  }
   ctx.r3 = static_cast<uint64_t>(int64_t{highest});
 }

@@ -8,6 +8,7 @@
 #include "core/engine_audio/audio_records.h"
 #include "core/engine_audio/wave_records.h"
 #include "platform/kernel/kernel_exports.h"
+#include "ppc/records/section_lock.h"
 #include "velra_pch.h"
 
 namespace {
@@ -17,14 +18,7 @@ using namespace velra::game::audio;
 constexpr uint32_t kRefused = 0x80004005;
 
 using guest::r32;
-void lock(PPCContext& ctx, uint8_t* base, uint32_t player) {
-  ctx.r3 = player + offsetof(WavePlayer, lock);
-  RtlEnterCriticalSection(ctx, base);
-}
-void unlock(PPCContext& ctx, uint8_t* base, uint32_t player) {
-  ctx.r3 = player + offsetof(WavePlayer, lock);
-  RtlLeaveCriticalSection(ctx, base);
-}
+using guest::SectionLock;
 
 using guest::call_virtual;
 
@@ -50,13 +44,12 @@ void release_channel(PPCContext& ctx, uint8_t* base, uint32_t channel) {
 
 // The fade-out of a channel towards the rest level over n frames, released at its end.
 void fade_out(PPCContext& ctx, uint8_t* base, uint32_t player, uint32_t channel, uint32_t frames) {
-  lock(ctx, base, player);
+  SectionLock locked(ctx, base, player + offsetof(WavePlayer, lock));
   auto& c = channel_at(base, channel);
   c.target = guest::load_f32(base, kLevelRest);
   c.fade_length = frames;
   c.fade_state = kFadeOut;
   c.release_after_fade = 1u;
-  unlock(ctx, base, player);
 }
 
 void stop_channel(PPCContext& ctx, uint8_t* base, uint32_t player, uint32_t channel) {
@@ -146,13 +139,14 @@ PPC_FUNC_IMPL(__imp__sub_8274F010) {
   const uint32_t player = r32(ctx.r3);
   const uint32_t fade_state = r32(ctx.r4);
   guest::Frame frame(ctx, base, 112);
-  lock(ctx, base, player);
   uint32_t found = 0;
-  for (uint32_t i = 0; i < 3 && found == 0; ++i) {
-    const auto& c = channel_at(base, wave_channel(player, i));
-    if (c.active == 1u && c.fade_state == fade_state) found = wave_channel(player, i);
+  {
+    SectionLock locked(ctx, base, player + offsetof(WavePlayer, lock));
+    for (uint32_t i = 0; i < 3 && found == 0; ++i) {
+      const auto& c = channel_at(base, wave_channel(player, i));
+      if (c.active == 1u && c.fade_state == fade_state) found = wave_channel(player, i);
+    }
   }
-  unlock(ctx, base, player);
   ctx.r3 = found;
 }
 
@@ -162,84 +156,78 @@ PPC_FUNC_IMPL(__imp__sub_8274F090) {
   const uint32_t request = r32(ctx.r4);
   guest::Frame frame(ctx, base, 640);
   const uint32_t load_request = frame.local(96);
-  lock(ctx, base, player);
-  const auto refuse = [&] {
-    unlock(ctx, base, player);
-    ctx.r3 = kRefused;
-  };
-  auto& p = guest::at<WavePlayer>(base, player);
-  const auto& r = guest::at<WaveRequest>(base, request);
-  if (p.pending != 0u) return refuse();
+  const uint32_t result = [&]() -> uint32_t {
+    SectionLock locked(ctx, base, player + offsetof(WavePlayer, lock));
+    auto& p = guest::at<WavePlayer>(base, player);
+    const auto& r = guest::at<WaveRequest>(base, request);
+    if (p.pending != 0u) return kRefused;
 
-  if (r.hold != 0u) {
-    for (uint32_t i = 0; i < 3; ++i) {
-      const auto& c = channel_at(base, wave_channel(player, i));
-      if (c.active == 1u && c.play_state == kPlayHeld && c.request_id == r.id) return refuse();
+    if (r.hold != 0u) {
+      for (uint32_t i = 0; i < 3; ++i) {
+        const auto& c = channel_at(base, wave_channel(player, i));
+        if (c.active == 1u && c.play_state == kPlayHeld && c.request_id == r.id) return kRefused;
+      }
+      if (p.request.id == r.id) return kRefused;
+    } else {
+      ctx.r3 = player;
+      ctx.r4 = request;
+      sub_8274F910(ctx, base);
+      if (r32(ctx.r3) == 0) return 0;
+      p.pending_seen = 0u;
+      reset_pending_request(base, player);
+      for (uint32_t i = 0; i < 3; ++i) {
+        const uint32_t at = wave_channel(player, i);
+        const auto& c = channel_at(base, at);
+        if ((c.active != 0u && c.play_state == kPlayIdle) || c.play_state == kPlayStartRequested) {
+          release_channel(ctx, base, at);
+        }
+      }
     }
-    if (p.request.id == r.id) return refuse();
-  } else {
-    ctx.r3 = player;
-    ctx.r4 = request;
-    sub_8274F910(ctx, base);
-    if (r32(ctx.r3) == 0) {
-      unlock(ctx, base, player);
-      ctx.r3 = 0;
-      return;
+
+    bool all_active = true;
+    for (uint32_t i = 0; i < 3; ++i) all_active &= channel_at(base, wave_channel(player, i)).active == 1u;
+    if (all_active) {
+      for (uint32_t i = 0; i < 3; ++i) {
+        const uint32_t at = wave_channel(player, i);
+        if (channel_at(base, at).active == 1u && channel_at(base, at).play_state == kPlayHeld) {
+          release_channel(ctx, base, at);
+        }
+      }
     }
+
+    uint32_t channel = 0;
+    for (uint32_t i = 0; i < 3 && channel == 0; ++i) {
+      if (channel_at(base, wave_channel(player, i)).active == 0u) channel = wave_channel(player, i);
+    }
+    if (channel == 0) return kRefused;
+    call_virtual(ctx, base, channel, 1);
+
+    ctx.r3 = load_request;
+    ctx.r4 = 256;
+    ctx.r5 = r.wave_bank_name.get();
+    sub_829EEA00(ctx, base);
+    ctx.r3 = load_request + 256;
+    ctx.r4 = 256;
+    ctx.r5 = r.sound_bank_path.get();
+    sub_829EEA00(ctx, base);
+    guest::store_u32(base, load_request + 512, r.sound_bank);
+    guest::store_u32(base, load_request + 516, 2);
+    guest::store_u32(base, load_request + 520, r.bank_key);
+    ctx.r3 = kSoundBankCachePointer(base);
+    ctx.r4 = load_request;
+    sub_8274C780(ctx, base);
+    if (static_cast<int32_t>(r32(ctx.r3)) < 0) return kRefused;
+
+    p.pending = channel;
     p.pending_seen = 0u;
-    reset_pending_request(base, player);
-    for (uint32_t i = 0; i < 3; ++i) {
-      const uint32_t at = wave_channel(player, i);
-      const auto& c = channel_at(base, at);
-      if ((c.active != 0u && c.play_state == kPlayIdle) || c.play_state == kPlayStartRequested) {
-        release_channel(ctx, base, at);
-      }
-    }
-  }
-
-  bool all_active = true;
-  for (uint32_t i = 0; i < 3; ++i) all_active &= channel_at(base, wave_channel(player, i)).active == 1u;
-  if (all_active) {
-    for (uint32_t i = 0; i < 3; ++i) {
-      const uint32_t at = wave_channel(player, i);
-      if (channel_at(base, at).active == 1u && channel_at(base, at).play_state == kPlayHeld) {
-        release_channel(ctx, base, at);
-      }
-    }
-  }
-
-  uint32_t channel = 0;
-  for (uint32_t i = 0; i < 3 && channel == 0; ++i) {
-    if (channel_at(base, wave_channel(player, i)).active == 0u) channel = wave_channel(player, i);
-  }
-  if (channel == 0) return refuse();
-  call_virtual(ctx, base, channel, 1);
-
-  ctx.r3 = load_request;
-  ctx.r4 = 256;
-  ctx.r5 = r.wave_bank_name.get();
-  sub_829EEA00(ctx, base);
-  ctx.r3 = load_request + 256;
-  ctx.r4 = 256;
-  ctx.r5 = r.sound_bank_path.get();
-  sub_829EEA00(ctx, base);
-  guest::store_u32(base, load_request + 512, r.sound_bank);
-  guest::store_u32(base, load_request + 516, 2);
-  guest::store_u32(base, load_request + 520, r.bank_key);
-  ctx.r3 = kSoundBankCachePointer(base);
-  ctx.r4 = load_request;
-  sub_8274C780(ctx, base);
-  if (static_cast<int32_t>(r32(ctx.r3)) < 0) return refuse();
-
-  p.pending = channel;
-  p.pending_seen = 0u;
-  ctx.r3 = player + offsetof(WavePlayer, request);
-  ctx.r4 = request;
-  ctx.r5 = sizeof(WaveRequest);
-  sub_829EFE60(ctx, base);
-  channel_at(base, channel).active = 1u;
-  unlock(ctx, base, player);
-  ctx.r3 = 0;
+    ctx.r3 = player + offsetof(WavePlayer, request);
+    ctx.r4 = request;
+    ctx.r5 = sizeof(WaveRequest);
+    sub_829EFE60(ctx, base);
+    channel_at(base, channel).active = 1u;
+    return 0;
+  }();
+  ctx.r3 = result;
 }
 
 // Applies a start request to a held channel with its id or to the pending
@@ -249,32 +237,33 @@ PPC_FUNC_IMPL(__imp__sub_8274F910) {
   const uint32_t player = r32(ctx.r3);
   const uint32_t request = r32(ctx.r4);
   guest::Frame frame(ctx, base, 112);
-  lock(ctx, base, player);
-  auto& p = guest::at<WavePlayer>(base, player);
-  const auto& r = guest::at<WaveRequest>(base, request);
   uint32_t result = kRefused;
-  for (uint32_t i = 0; i < 3; ++i) {
-    auto& c = channel_at(base, wave_channel(player, i));
-    if (c.active == 1u && c.play_state == kPlayHeld && c.request_id == r.id) {
-      c.level = r.start_level;
-      c.fade_length = r.fade_length;
-      c.target = r.target_level;
-      c.category = r.category;
-      c.category3 = r.category3;
-      for (int k = 0; k < 12; ++k) c.matrix[k] = r.matrix[k];
-      c.play_state = kPlayStartRequested;
+  {
+    SectionLock locked(ctx, base, player + offsetof(WavePlayer, lock));
+    auto& p = guest::at<WavePlayer>(base, player);
+    const auto& r = guest::at<WaveRequest>(base, request);
+    for (uint32_t i = 0; i < 3; ++i) {
+      auto& c = channel_at(base, wave_channel(player, i));
+      if (c.active == 1u && c.play_state == kPlayHeld && c.request_id == r.id) {
+        c.level = r.start_level;
+        c.fade_length = r.fade_length;
+        c.target = r.target_level;
+        c.category = r.category;
+        c.category3 = r.category3;
+        for (int k = 0; k < 12; ++k) c.matrix[k] = r.matrix[k];
+        c.play_state = kPlayStartRequested;
+        result = 0;
+        break;
+      }
+    }
+    if (result != 0 && p.request.id == r.id) {
+      p.request.start_level = r.start_level;
+      p.request.fade_length = r.fade_length;
+      p.request.target_level = r.target_level;
+      p.request.hold = 1u;
       result = 0;
-      break;
     }
   }
-  if (result != 0 && p.request.id == r.id) {
-    p.request.start_level = r.start_level;
-    p.request.fade_length = r.fade_length;
-    p.request.target_level = r.target_level;
-    p.request.hold = 1u;
-    result = 0;
-  }
-  unlock(ctx, base, player);
   ctx.r3 = result;
 }
 
@@ -285,7 +274,7 @@ PPC_FUNC_IMPL(__imp__sub_8274FA68) {
   const uint32_t player = r32(ctx.r3);
   const uint32_t frames = r32(ctx.r4);
   guest::Frame frame(ctx, base, 128);
-  lock(ctx, base, player);
+  SectionLock locked(ctx, base, player + offsetof(WavePlayer, lock));
   const uint32_t steady = find_channel(ctx, base, player, kFadeSteady);
   const uint32_t fading_in = find_channel(ctx, base, player, kFadeIn);
   const uint32_t fading_out = find_channel(ctx, base, player, kFadeOut);
@@ -305,7 +294,6 @@ PPC_FUNC_IMPL(__imp__sub_8274FA68) {
       fade_out(ctx, base, player, at, frames);
     }
   }
-  unlock(ctx, base, player);
 }
 
 // Stop one channel: r3 = player, r4 = channel. A channel that has not started
@@ -315,7 +303,7 @@ PPC_FUNC_IMPL(__imp__sub_8274FCB8) {
   const uint32_t player = r32(ctx.r3);
   const uint32_t channel = r32(ctx.r4);
   guest::Frame frame(ctx, base, 112);
-  lock(ctx, base, player);
+  SectionLock locked(ctx, base, player + offsetof(WavePlayer, lock));
   auto& c = channel_at(base, channel);
   if (c.active == 1u) {
     const float rest = guest::load_f32(base, kLevelRest);
@@ -331,7 +319,6 @@ PPC_FUNC_IMPL(__imp__sub_8274FCB8) {
       c.play_state = kPlayStopRequested;
     }
   }
-  unlock(ctx, base, player);
 }
 
 // Pause: r3 = player. The audible channel fades out over one frame without
@@ -339,7 +326,7 @@ PPC_FUNC_IMPL(__imp__sub_8274FCB8) {
 PPC_FUNC_IMPL(__imp__sub_8274FD80) {
   const uint32_t player = r32(ctx.r3);
   guest::Frame frame(ctx, base, 128);
-  lock(ctx, base, player);
+  SectionLock locked(ctx, base, player + offsetof(WavePlayer, lock));
   auto& p = guest::at<WavePlayer>(base, player);
   const float rest = guest::load_f32(base, kLevelRest);
   if (p.state == kPlayerNormal) {
@@ -391,7 +378,6 @@ PPC_FUNC_IMPL(__imp__sub_8274FD80) {
       p.state = kPlayerPausing;
     }
   }
-  unlock(ctx, base, player);
 }
 
 // Resume: r3 = player. A parked player un-pauses its category and fades the
@@ -399,7 +385,7 @@ PPC_FUNC_IMPL(__imp__sub_8274FD80) {
 PPC_FUNC_IMPL(__imp__sub_827500B0) {
   const uint32_t player = r32(ctx.r3);
   guest::Frame frame(ctx, base, 128);
-  lock(ctx, base, player);
+  SectionLock locked(ctx, base, player + offsetof(WavePlayer, lock));
   auto& p = guest::at<WavePlayer>(base, player);
   const auto fade_back_in = [&](uint32_t from_state, bool unpark) {
     if (find_channel(ctx, base, player, from_state) == 0) return;
@@ -428,7 +414,6 @@ PPC_FUNC_IMPL(__imp__sub_827500B0) {
   } else if (p.state == kPlayerPausing) {
     fade_back_in(kFadeOut, false);
   }
-  unlock(ctx, base, player);
 }
 
 // Playing time: r3 = player; ticks since the audible channel started, or 0.
@@ -436,11 +421,13 @@ PPC_FUNC_IMPL(__imp__sub_82750220) {
   const uint32_t player = r32(ctx.r3);
   guest::Frame frame(ctx, base, 112);
   const uint32_t counter = frame.local(80);
-  lock(ctx, base, player);
-  uint32_t channel = find_channel(ctx, base, player, kFadeSteady);
-  if (channel == 0) channel = find_channel(ctx, base, player, kFadeIn);
-  if (channel == 0) channel = find_channel(ctx, base, player, kFadeOut);
-  unlock(ctx, base, player);
+  uint32_t channel = 0;
+  {
+    SectionLock locked(ctx, base, player + offsetof(WavePlayer, lock));
+    channel = find_channel(ctx, base, player, kFadeSteady);
+    if (channel == 0) channel = find_channel(ctx, base, player, kFadeIn);
+    if (channel == 0) channel = find_channel(ctx, base, player, kFadeOut);
+  }
   if (channel == 0) {
     ctx.r3 = 0;
     return;

@@ -5,7 +5,7 @@
 #include "core/engine_audio/audio_records.h"
 #include "core/engine_audio/sound_instance.h"
 #include "core/engine_audio/wave_records.h"
-#include "platform/kernel/kernel_exports.h"
+#include "ppc/records/section_lock.h"
 #include "velra_pch.h"
 
 namespace {
@@ -13,17 +13,10 @@ namespace {
 using namespace velra::game::audio;
 
 using guest::r32;
+using guest::SectionLock;
+
 uint32_t player_of(uint8_t* base, uint32_t device) {
   return guest::load_u32(base, device + offsetof(AudioDevice, wave_player));
-}
-
-void enter(PPCContext& ctx, uint8_t* base, uint32_t lock) {
-  ctx.r3 = lock;
-  RtlEnterCriticalSection(ctx, base);
-}
-void leave(PPCContext& ctx, uint8_t* base, uint32_t lock) {
-  ctx.r3 = lock;
-  RtlLeaveCriticalSection(ctx, base);
 }
 
 }  // namespace
@@ -33,12 +26,10 @@ PPC_FUNC_IMPL(__imp__sub_8274CC88) {
   const uint32_t player = player_of(base, r32(ctx.r3));
   const uint32_t request = r32(ctx.r4);
   guest::Frame frame(ctx, base, 112);
-  const uint32_t lock = player + offsetof(WavePlayer, lock);
-  enter(ctx, base, lock);
+  SectionLock locked(ctx, base, player + offsetof(WavePlayer, lock));
   ctx.r3 = player;
   ctx.r4 = request;
   sub_8274F090(ctx, base);
-  leave(ctx, base, lock);
 }
 
 // Fade the player out: r3 = audio device, r4 = fade length. Channels that
@@ -47,8 +38,7 @@ PPC_FUNC_IMPL(__imp__sub_8274CD28) {
   const uint32_t player = player_of(base, r32(ctx.r3));
   const uint32_t frames = r32(ctx.r4);
   guest::Frame frame(ctx, base, 112);
-  const uint32_t lock = player + offsetof(WavePlayer, lock);
-  enter(ctx, base, lock);
+  SectionLock locked(ctx, base, player + offsetof(WavePlayer, lock));
   for (uint32_t i = 0; i < 3; ++i) {
     const auto& c = guest::at<WaveChannel>(base, wave_channel(player, i));
     if (c.active == 1u && (c.play_state == kPlayIdle || c.play_state == kPlayStartRequested)) {
@@ -60,7 +50,6 @@ PPC_FUNC_IMPL(__imp__sub_8274CD28) {
   ctx.r3 = player;
   ctx.r4 = frames;
   sub_8274FA68(ctx, base);
-  leave(ctx, base, lock);
 }
 
 // Current wave request: r3 = audio device; the request id of the steady,
@@ -68,23 +57,23 @@ PPC_FUNC_IMPL(__imp__sub_8274CD28) {
 PPC_FUNC_IMPL(__imp__sub_8274D628) {
   const uint32_t player = player_of(base, r32(ctx.r3));
   guest::Frame frame(ctx, base, 112);
-  const uint32_t lock = player + offsetof(WavePlayer, lock);
-  enter(ctx, base, lock);
-  uint32_t found[3];
-  for (uint32_t k = 0; k < 3; ++k) {
-    ctx.r3 = player;
-    ctx.r4 = kFadeSteady + k;
-    sub_8274F010(ctx, base);
-    found[k] = r32(ctx.r3);
-  }
   uint32_t id = 0xFFFFFFFFu;
-  for (const uint32_t channel : found) {
-    if (channel != 0) {
-      id = guest::at<WaveChannel>(base, channel).request_id;
-      break;
+  {
+    SectionLock locked(ctx, base, player + offsetof(WavePlayer, lock));
+    uint32_t found[3];
+    for (uint32_t k = 0; k < 3; ++k) {
+      ctx.r3 = player;
+      ctx.r4 = kFadeSteady + k;
+      sub_8274F010(ctx, base);
+      found[k] = r32(ctx.r3);
+    }
+    for (const uint32_t channel : found) {
+      if (channel != 0) {
+        id = guest::at<WaveChannel>(base, channel).request_id;
+        break;
+      }
     }
   }
-  leave(ctx, base, lock);
   ctx.r3 = id;
 }
 
@@ -97,18 +86,14 @@ PPC_FUNC_IMPL(__imp__sub_8274D730) {
   const uint32_t request = r32(ctx.r4);
   guest::Frame frame(ctx, base, 128);
   const uint32_t pool = guest::load_u32(base, device + offsetof(AudioDevice, slot_pool));
-  const uint32_t lock = pool + offsetof(WaveSlotPool, lock);
   const auto& r = guest::at<SlotRequest>(base, request);
-  enter(ctx, base, lock);
-  if (!admit_to_group(ctx, base, device, r.group_key, r.mode)) {
-    leave(ctx, base, lock);
-    ctx.r3 = 0xFFFFFFFFFFFFFFFFull;
-    return;
-  }
-  ctx.r3 = pool;
-  ctx.r4 = request;
-  sub_827504C0(ctx, base);
-  const uint32_t handle = r32(ctx.r3);
-  leave(ctx, base, lock);
-  ctx.r3 = static_cast<int32_t>(handle);
+  const int32_t handle = [&]() -> int32_t {
+    SectionLock locked(ctx, base, pool + offsetof(WaveSlotPool, lock));
+    if (!admit_to_group(ctx, base, device, r.group_key, r.mode)) return -1;
+    ctx.r3 = pool;
+    ctx.r4 = request;
+    sub_827504C0(ctx, base);
+    return static_cast<int32_t>(r32(ctx.r3));
+  }();
+  ctx.r3 = handle;
 }

@@ -9,7 +9,7 @@
 
 #include "core/engine_audio/audio_records.h"
 #include "core/engine_audio/wave_records.h"
-#include "platform/kernel/kernel_exports.h"
+#include "ppc/records/section_lock.h"
 #include "velra_pch.h"
 
 namespace {
@@ -17,14 +17,7 @@ namespace {
 using namespace velra::game::audio;
 
 using guest::r32;
-void lock(PPCContext& ctx, uint8_t* base, uint32_t pool) {
-  ctx.r3 = pool + offsetof(WaveSlotPool, lock);
-  RtlEnterCriticalSection(ctx, base);
-}
-void unlock(PPCContext& ctx, uint8_t* base, uint32_t pool) {
-  ctx.r3 = pool + offsetof(WaveSlotPool, lock);
-  RtlLeaveCriticalSection(ctx, base);
-}
+using guest::SectionLock;
 
 using guest::call_virtual;
 
@@ -166,45 +159,44 @@ PPC_FUNC_IMPL(__imp__sub_827504C0) {
   const uint32_t request = r32(ctx.r4);
   guest::Frame frame(ctx, base, 640);
   const uint32_t load_request = frame.local(96);
-  lock(ctx, base, pool);
-  const auto refuse = [&] {
-    unlock(ctx, base, pool);
-    ctx.r3 = 0xFFFFFFFFFFFFFFFFull;
-  };
-  const auto& r = guest::at<SlotRequest>(base, request);
-  ctx.r3 = pool;
-  ctx.r4 = r.bank_group.get();
-  sub_82750388(ctx, base);
-  if (r32(ctx.r3) == 0) return refuse();
+  constexpr uint64_t kRefused = 0xFFFFFFFFFFFFFFFFull;
+  const uint64_t result = [&]() -> uint64_t {
+    SectionLock locked(ctx, base, pool + offsetof(WaveSlotPool, lock));
+    const auto& r = guest::at<SlotRequest>(base, request);
+    ctx.r3 = pool;
+    ctx.r4 = r.bank_group.get();
+    sub_82750388(ctx, base);
+    if (r32(ctx.r3) == 0) return kRefused;
 
-  uint32_t slot = 0;
-  for (uint32_t i = 0; i < kWaveSlotCount && slot == 0; ++i) {
-    const auto& s = guest::at<WaveSlot>(base, wave_slot(pool, i));
-    if (s.active == 0u && s.in_use == 0u) slot = wave_slot(pool, i);
-  }
-  if (slot == 0) return refuse();
-  call_virtual(ctx, base, slot, 1);
+    uint32_t slot = 0;
+    for (uint32_t i = 0; i < kWaveSlotCount && slot == 0; ++i) {
+      const auto& s = guest::at<WaveSlot>(base, wave_slot(pool, i));
+      if (s.active == 0u && s.in_use == 0u) slot = wave_slot(pool, i);
+    }
+    if (slot == 0) return kRefused;
+    call_virtual(ctx, base, slot, 1);
 
-  copy_string(ctx, base, load_request, request);
-  copy_string(ctx, base, load_request + 256, request + 256);
-  guest::store_u32(base, load_request + 512, r.sound_bank);
-  guest::store_u32(base, load_request + 516, r.bank_group);
-  guest::store_u32(base, load_request + 520, r.bank_key);
-  ctx.r3 = kSoundBankCachePointer(base);
-  ctx.r4 = load_request;
-  sub_8274C780(ctx, base);
-  if (static_cast<int32_t>(r32(ctx.r3)) < 0) return refuse();
+    copy_string(ctx, base, load_request, request);
+    copy_string(ctx, base, load_request + 256, request + 256);
+    guest::store_u32(base, load_request + 512, r.sound_bank);
+    guest::store_u32(base, load_request + 516, r.bank_group);
+    guest::store_u32(base, load_request + 520, r.bank_key);
+    ctx.r3 = kSoundBankCachePointer(base);
+    ctx.r4 = load_request;
+    sub_8274C780(ctx, base);
+    if (static_cast<int32_t>(r32(ctx.r3)) < 0) return kRefused;
 
-  copy_request(ctx, base, slot, request);
-  auto& p = guest::at<WaveSlotPool>(base, pool);
-  auto& s = guest::at<WaveSlot>(base, slot);
-  s.active = 1u;
-  s.in_use = 1u;
-  const uint32_t handle = p.next_handle;
-  s.handle = handle;
-  p.next_handle = handle == 0xFFFFFFFEu ? 0u : handle + 1;
-  unlock(ctx, base, pool);
-  ctx.r3 = handle;
+    copy_request(ctx, base, slot, request);
+    auto& p = guest::at<WaveSlotPool>(base, pool);
+    auto& s = guest::at<WaveSlot>(base, slot);
+    s.active = 1u;
+    s.in_use = 1u;
+    const uint32_t handle = p.next_handle;
+    s.handle = handle;
+    p.next_handle = handle == 0xFFFFFFFEu ? 0u : handle + 1;
+    return handle;
+  }();
+  ctx.r3 = result;
 }
 
 // Stop the selected slots at once: r3 = audio device, r4 = value 1, r5 =
@@ -214,7 +206,7 @@ PPC_FUNC_IMPL(__imp__sub_8274EB58) {
   const uint32_t pool = pool_of(base, r32(ctx.r3));
   const uint32_t k1 = r32(ctx.r4), k2 = r32(ctx.r5), mode = r32(ctx.r6);
   guest::Frame frame(ctx, base, 144);
-  lock(ctx, base, pool);
+  SectionLock locked(ctx, base, pool + offsetof(WaveSlotPool, lock));
   const uint32_t list = select_slots(ctx, base, pool, frame.local(96), k1, k2, mode);
   const float rest = guest::load_f32(base, kLevelRest);
   for_selected(base, list, [&](WaveSlot& s) {
@@ -222,7 +214,6 @@ PPC_FUNC_IMPL(__imp__sub_8274EB58) {
     s.target = rest;
     if (s.state == kSlotPlaying) s.state = kSlotStopRequested;
   });
-  unlock(ctx, base, pool);
 }
 
 // Fade out and stop the selected slots: r3 = audio device, r4 = value 1, r6
@@ -231,7 +222,7 @@ PPC_FUNC_IMPL(__imp__sub_8274EC10) {
   const uint32_t pool = pool_of(base, r32(ctx.r3));
   const uint32_t k1 = r32(ctx.r4), mode = r32(ctx.r6), frames = r32(ctx.r7);
   guest::Frame frame(ctx, base, 144);
-  lock(ctx, base, pool);
+  SectionLock locked(ctx, base, pool + offsetof(WaveSlotPool, lock));
   const uint32_t list = select_slots(ctx, base, pool, frame.local(96), k1, 1, mode);
   const float rest = guest::load_f32(base, kLevelRest);
   for_selected(base, list, [&](WaveSlot& s) {
@@ -240,7 +231,6 @@ PPC_FUNC_IMPL(__imp__sub_8274EC10) {
     s.fade_frames = frames;
     s.stop_when_faded = 1u;
   });
-  unlock(ctx, base, pool);
 }
 
 // Count the selected slots: r3 = audio device, r4 = value 1, r6 = mode.
@@ -248,11 +238,12 @@ PPC_FUNC_IMPL(__imp__sub_8274ECC8) {
   const uint32_t pool = pool_of(base, r32(ctx.r3));
   const uint32_t k1 = r32(ctx.r4), mode = r32(ctx.r6);
   guest::Frame frame(ctx, base, 144);
-  lock(ctx, base, pool);
-  const uint32_t list = select_slots(ctx, base, pool, frame.local(96), k1, 1, mode);
   uint32_t count = 0;
-  for_selected(base, list, [&](WaveSlot&) { ++count; });
-  unlock(ctx, base, pool);
+  {
+    SectionLock locked(ctx, base, pool + offsetof(WaveSlotPool, lock));
+    const uint32_t list = select_slots(ctx, base, pool, frame.local(96), k1, 1, mode);
+    for_selected(base, list, [&](WaveSlot&) { ++count; });
+  }
   ctx.r3 = count;
 }
 
@@ -262,12 +253,13 @@ PPC_FUNC_IMPL(__imp__sub_8274A310) {
   const uint32_t group = r32(ctx.r3);
   const uint32_t pool = pool_of(base, kAudioDevicePointer(base));
   guest::Frame frame(ctx, base, 144);
-  lock(ctx, base, pool);
-  const uint32_t list = select_slots(ctx, base, pool, frame.local(96), group, 1, 7);
   int32_t largest = 0;
-  for_selected(base, list, [&](WaveSlot& s) {
-    largest = std::max(largest, static_cast<int32_t>(s.instance_limit.get()));
-  });
-  unlock(ctx, base, pool);
+  {
+    SectionLock locked(ctx, base, pool + offsetof(WaveSlotPool, lock));
+    const uint32_t list = select_slots(ctx, base, pool, frame.local(96), group, 1, 7);
+    for_selected(base, list, [&](WaveSlot& s) {
+      largest = std::max(largest, static_cast<int32_t>(s.instance_limit.get()));
+    });
+  }
   ctx.r3 = static_cast<uint32_t>(largest);
 }

@@ -9,6 +9,7 @@
 #include "core/engine_audio/audio_records.h"
 #include "core/engine_audio/wave_records.h"
 #include "platform/kernel/kernel_exports.h"
+#include "ppc/records/section_lock.h"
 #include "velra_pch.h"
 
 namespace velra::game::audio {
@@ -133,107 +134,105 @@ PPC_FUNC_IMPL(__imp__sub_8274F3D0) {
   guest::Frame frame(ctx, base, kFrameSize);
   const uint32_t sp = frame.sp();
   auto& p = guest::at<WavePlayer>(base, player);
-  const auto leave = [&](uint32_t result) {
-    ctx.r3 = player + offsetof(WavePlayer, lock);
-    RtlLeaveCriticalSection(ctx, base);
-    ctx.r3 = result;
-  };
-  const auto drop = [&](uint32_t channel) {
-    guest::at<WaveChannel>(base, channel).active = 0u;
+  const uint32_t result = [&]() -> uint32_t {
+    // A dropped start frees its channel and empties the parked request.
+    const auto drop = [&](uint32_t channel) -> uint32_t {
+      guest::at<WaveChannel>(base, channel).active = 0u;
+      p.pending = 0u;
+      p.pending_seen = 0u;
+      reset_pending_request(base, player);
+      return kNotReady;
+    };
+    guest::SectionLock locked(ctx, base, player + offsetof(WavePlayer, lock));
+    const uint32_t channel = p.pending;
+    if (channel == 0) return kNotReady;
+    if (p.pending_seen == 0u) {
+      p.pending_seen = 1u;
+      return kNotReady;
+    }
+    call_virtual(ctx, base, channel, 1);
+
+    const uint32_t bank_key = p.request.bank_key;
+    const uint32_t entry = find_entry(base, 2, bank_key);
+    // The pair was released while the start waited: nothing to prepare from.
+    if (entry == 0) return drop(channel);
+    const uint32_t sound_bank = guest::at<SoundBankEntry>(base, entry).sound_bank;
+
+    guest::store_u32(base, sp + kStateWord, 0);
+    ctx.r3 = 2;
+    ctx.r4 = bank_key;
+    ctx.r5 = sp + kStateWord;
+    sub_8274ED60(ctx, base);
+    if ((guest::load_u32(base, sp + kStateWord) & kWaveBankPrepared) == 0) return kNotReady;
+    sub_8274EDC8(ctx, base);
+    if (r32(ctx.r3) == 0) return kNotReady;
+
+    ctx.r4 = p.request.wave_index & 0xFFFFu;
+    ctx.r5 = 0;
+    ctx.r6 = 0;
+    ctx.r7 = channel + offsetof(WaveChannel, prepared_wave);
+    call_virtual(ctx, base, sound_bank, 1);
+    if (static_cast<int32_t>(r32(ctx.r3)) < 0) return drop(channel);
+
+    ctx.r3 = 0;
+    ctx.r4 = 0;
+    sub_82766570(ctx, base);
+    const uint32_t end_event = r32(ctx.r3);
+    auto& c = guest::at<WaveChannel>(base, channel);
+    c.end_event = end_event;
+    const uint32_t wave = c.prepared_wave;
+
+    zero(base, sp + kNotification, 20);
+    guest::store_u8(base, sp + kNotification, 3);
+    guest::store_u32(base, sp + kNotification + 10, wave);
+    guest::store_u16(base, sp + kNotification + 14, 0xFFFF);
+    guest::store_u32(base, sp + kNotification + 16, end_event);
+
+    const uint32_t device = kAudioDevicePointer(base);
+    write_maps(base, sp, false);
+    write_sends(base, sp, guest::load_u32(base, device + offsetof(AudioDevice, voices) + 44));
+    zero(base, sp + kVoiceParams, 28);
+    guest::store_u8(base, sp + kVoiceParams + 1, 2);
+    guest::store_u8(base, sp + kVoiceParams + 8, 2);
+    guest::store_u8(base, sp + kVoiceParams + 9, 6);
+    guest::store_u32(base, sp + kVoiceParams + 16, sp + kSendList);
+    // A failed creation leaves no voice rather than a stale stack word.
+    guest::store_u32(base, sp + kVoiceWord, 0);
+    ctx.r3 = sp + kVoiceParams;
+    ctx.r4 = sp + kVoiceWord;
+    sub_82714350(ctx, base);
+    const uint32_t voice = guest::load_u32(base, sp + kVoiceWord);
+    guest::at<WaveChannel>(base, channel).voice = voice;
+
+    write_sends(base, sp, voice);
+    write_maps(base, sp, true);
+    ctx.r4 = sp + kSendList;
+    call_virtual(ctx, base, wave, 13);
+
+    auto& ch = guest::at<WaveChannel>(base, channel);
+    const auto& r = p.request;
+    ch.request_id = r.id;
+    ch.bank_key = r.bank_key;
+    ch.wave_index = r.wave_index;
+    ch.level = r.start_level;
+    ch.fade_length = r.fade_length;
+    ch.target = r.target_level;
+    ch.category = r.category;
+    ch.active = 1u;
+    ctx.r3 = channel + offsetof(WaveChannel, notification);
+    ctx.r4 = sp + kNotification;
+    ctx.r5 = 20;
+    sub_829EFE60(ctx, base);
+    ch.category3 = r.category3;
+    ch.play_state = r.hold == 1u ? kPlayHeld : kPlayStartRequested;
+    for (int k = 0; k < 12; ++k) ch.matrix[k] = r.matrix[k];
+
     p.pending = 0u;
     p.pending_seen = 0u;
     reset_pending_request(base, player);
-    leave(kNotReady);
-  };
-  ctx.r3 = player + offsetof(WavePlayer, lock);
-  RtlEnterCriticalSection(ctx, base);
-  const uint32_t channel = p.pending;
-  if (channel == 0) return leave(kNotReady);
-  if (p.pending_seen == 0u) {
-    p.pending_seen = 1u;
-    return leave(kNotReady);
-  }
-  call_virtual(ctx, base, channel, 1);
-
-  const uint32_t bank_key = p.request.bank_key;
-  const uint32_t entry = find_entry(base, 2, bank_key);
-  // The pair was released while the start waited: nothing to prepare from.
-  if (entry == 0) return drop(channel);
-  const uint32_t sound_bank = guest::at<SoundBankEntry>(base, entry).sound_bank;
-
-  guest::store_u32(base, sp + kStateWord, 0);
-  ctx.r3 = 2;
-  ctx.r4 = bank_key;
-  ctx.r5 = sp + kStateWord;
-  sub_8274ED60(ctx, base);
-  if ((guest::load_u32(base, sp + kStateWord) & kWaveBankPrepared) == 0) return leave(kNotReady);
-  sub_8274EDC8(ctx, base);
-  if (r32(ctx.r3) == 0) return leave(kNotReady);
-
-  ctx.r4 = p.request.wave_index & 0xFFFFu;
-  ctx.r5 = 0;
-  ctx.r6 = 0;
-  ctx.r7 = channel + offsetof(WaveChannel, prepared_wave);
-  call_virtual(ctx, base, sound_bank, 1);
-  if (static_cast<int32_t>(r32(ctx.r3)) < 0) return drop(channel);
-
-  ctx.r3 = 0;
-  ctx.r4 = 0;
-  sub_82766570(ctx, base);
-  const uint32_t end_event = r32(ctx.r3);
-  auto& c = guest::at<WaveChannel>(base, channel);
-  c.end_event = end_event;
-  const uint32_t wave = c.prepared_wave;
-
-  zero(base, sp + kNotification, 20);
-  guest::store_u8(base, sp + kNotification, 3);
-  guest::store_u32(base, sp + kNotification + 10, wave);
-  guest::store_u16(base, sp + kNotification + 14, 0xFFFF);
-  guest::store_u32(base, sp + kNotification + 16, end_event);
-
-  const uint32_t device = kAudioDevicePointer(base);
-  write_maps(base, sp, false);
-  write_sends(base, sp, guest::load_u32(base, device + offsetof(AudioDevice, voices) + 44));
-  zero(base, sp + kVoiceParams, 28);
-  guest::store_u8(base, sp + kVoiceParams + 1, 2);
-  guest::store_u8(base, sp + kVoiceParams + 8, 2);
-  guest::store_u8(base, sp + kVoiceParams + 9, 6);
-  guest::store_u32(base, sp + kVoiceParams + 16, sp + kSendList);
-  // A failed creation leaves no voice rather than a stale stack word.
-  guest::store_u32(base, sp + kVoiceWord, 0);
-  ctx.r3 = sp + kVoiceParams;
-  ctx.r4 = sp + kVoiceWord;
-  sub_82714350(ctx, base);
-  const uint32_t voice = guest::load_u32(base, sp + kVoiceWord);
-  guest::at<WaveChannel>(base, channel).voice = voice;
-
-  write_sends(base, sp, voice);
-  write_maps(base, sp, true);
-  ctx.r4 = sp + kSendList;
-  call_virtual(ctx, base, wave, 13);
-
-  auto& ch = guest::at<WaveChannel>(base, channel);
-  const auto& r = p.request;
-  ch.request_id = r.id;
-  ch.bank_key = r.bank_key;
-  ch.wave_index = r.wave_index;
-  ch.level = r.start_level;
-  ch.fade_length = r.fade_length;
-  ch.target = r.target_level;
-  ch.category = r.category;
-  ch.active = 1u;
-  ctx.r3 = channel + offsetof(WaveChannel, notification);
-  ctx.r4 = sp + kNotification;
-  ctx.r5 = 20;
-  sub_829EFE60(ctx, base);
-  ch.category3 = r.category3;
-  ch.play_state = r.hold == 1u ? kPlayHeld : kPlayStartRequested;
-  for (int k = 0; k < 12; ++k) ch.matrix[k] = r.matrix[k];
-
-  p.pending = 0u;
-  p.pending_seen = 0u;
-  reset_pending_request(base, player);
-  leave(0);
+    return 0;
+  }();
+  ctx.r3 = result;
 }
 
 // Completes the start of one slot: r3 = the slot pool, r4 = slot index. 0
