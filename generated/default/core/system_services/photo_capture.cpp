@@ -399,6 +399,9 @@ PPC_FUNC_IMPL(__imp__sub_824110C0) {
   const uint32_t count = guest::load_u32(base, count_word);
   const uint32_t buffer = guest::load_u32(base, kEncoderBuffer);
   if (encoded == 0 && count > photo::kSlotImageStride) encoded = 1;
+  // A failed photo gives its buffer back at once and leaves the slot's byte
+  // count at 0, so the count never names bytes that were not copied (a photo
+  // too large for the slot would otherwise leave a count past its buffer).
   if (encoded != 0) {
     if (buffer != 0) {
       ctx.r3 = buffer;
