@@ -142,7 +142,8 @@ TEST_F(PhotoFilesTest, ImageReadLayoutsAndBuffers) {
     } else {
       EXPECT_EQ(u32(kReadBuffer), kLoadBuffer);
     }
-    // The completion: no codec here, so the header query fails.
+    // The completion: the file holds no image the decoder reads ("xxxx..."), so
+    // the header query fails and the load reports a failure.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     do {
       ctx.r3 = c.decode ? kPhotoTextureHeader : 0;
