@@ -94,6 +94,20 @@ void close_root(PPCContext& ctx, uint8_t* base, uint32_t context) {
   sub_82781140(ctx, base);
 }
 
+// The tail of a content request handed to the platform: one that did not
+// start gives its event back and answers 0 (false); a pending one moves its
+// state field to 2, where the pump waits for it, and answers 1 (true).
+bool accept_request(PPCContext& ctx, uint8_t* base, ContentContext& c, uint32_t event, ContentField state) {
+  if (r32(ctx.r3) != kPending) {
+    close_handle(ctx, base, event);
+    ctx.r3 = 0;
+    return false;
+  }
+  set_field(c, state, 2);
+  ctx.r3 = 1;
+  return true;
+}
+
 }  // namespace
 
 // Device selector: r3 = context, r4 = bytes wanted, r5 and r6 = selector
@@ -212,13 +226,7 @@ PPC_FUNC_IMPL(__imp__sub_827406F0) {
   ctx.r8 = 0;
   ctx.r9 = context + offsetof(ContentContext, overlapped_a);
   sub_827811F8(ctx, base);
-  if (r32(ctx.r3) != kPending) {
-    close_handle(ctx, base, event);
-    ctx.r3 = 0;
-    return;
-  }
-  set_field(c, kOpenState, 2);
-  ctx.r3 = 1;
+  accept_request(ctx, base, c, event, kOpenState);
 }
 
 // Create content: r3 = context, r4 = root name, r5 = file name, r6 = display
@@ -263,14 +271,7 @@ PPC_FUNC_IMPL(__imp__sub_827409B0) {
   ctx.r8 = 0;
   ctx.r9 = context + offsetof(ContentContext, overlapped_a);
   sub_827811F8(ctx, base);
-  if (r32(ctx.r3) != kPending) {
-    close_handle(ctx, base, event);
-    std::memset(&c.content, 0, sizeof(c.content));
-    ctx.r3 = 0;
-    return;
-  }
-  set_field(c, kCreateState, 2);
-  ctx.r3 = 1;
+  if (!accept_request(ctx, base, c, event, kCreateState)) std::memset(&c.content, 0, sizeof(c.content));
 }
 
 // Close created content: r3 = context, r4 = address for a copy of the
@@ -330,13 +331,7 @@ PPC_FUNC_IMPL(__imp__sub_827408F8) {
   ctx.r4 = content;
   ctx.r5 = context + offsetof(ContentContext, overlapped_a);
   sub_82781138(ctx, base);
-  if (r32(ctx.r3) != kPending) {
-    close_handle(ctx, base, event);
-    ctx.r3 = 0;
-    return;
-  }
-  set_field(c, kDeleteState, 2);
-  ctx.r3 = 1;
+  accept_request(ctx, base, c, event, kDeleteState);
 }
 
 // Read thumbnail: r4 = descriptor. Works on the system storage operation and
