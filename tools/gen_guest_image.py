@@ -71,7 +71,7 @@ def gen_pch(bodies):
         "// Generated at build time from the translated sources; do not edit.",
         "#pragma once",
         "",
-        '#include "ppc_context.h"',
+        '#include "ppc/ppc_context.h"',
         '#include "guest.h"',
         "",
     ]
@@ -111,7 +111,7 @@ def gen_forwarders(bodies, hooks):
     lines = [
         "// Generated at build time: every guest function that no hook claims",
         "// forwards to its translated body; do not edit.",
-        '#include "ppc_context.h"',
+        '#include "ppc/ppc_context.h"',
         "",
     ]
     for addr in sorted(bodies):

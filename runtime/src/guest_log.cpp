@@ -1,6 +1,6 @@
 // Messages of the translated code on the log category "cpu": trap
 // instructions, calls through pointers that lead nowhere, and free-form lines.
-#include "guest.h"
+#include "ppc/ppc_memory.h"
 #include "orun/logging.h"
 
 namespace {

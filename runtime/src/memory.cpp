@@ -13,7 +13,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "guest.h"
+#include "ppc/ppc_memory.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -12,7 +12,7 @@
 
 #include <fmt/format.h>
 
-#include "guest.h"
+#include "ppc/ppc_memory.h"
 #include "orun/audio/audio_system.h"
 #include "orun/filesystem.h"
 #include "orun/gpu/graphics_system.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ppc_context.h"
+#include "ppc/ppc_context.h"
 
 namespace orun {
 

@@ -1,6 +1,6 @@
 // Guest critical sections: the guest record holds the state, a host mutex and
 // condition variable per record address do the blocking.
-#include "guest.h"
+#include "ppc/ppc_memory.h"
 #include "orun/kernel/kernel_state.h"
 #include "orun/logging.h"
 #include "orun/runtime.h"

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "guest.h"
+#include "ppc/ppc_memory.h"
 #include "orun/kernel/fiber.h"
 #include "orun/kernel/host_fiber.h"
 #include "orun/kernel/kernel_state.h"

@@ -3,7 +3,7 @@
 #include <system_error>
 #include <thread>
 
-#include "guest.h"
+#include "ppc/ppc_memory.h"
 #include "orun/kernel/kernel_state.h"
 #include "orun/logging.h"
 #include "orun/runtime.h"

@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "guest.h"
+#include "ppc/ppc_memory.h"
 
 namespace orun {
 

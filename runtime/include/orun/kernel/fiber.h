@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "ppc_context.h"
+#include "ppc/ppc_context.h"
 
 extern void oruncrt_ConvertThreadToFiber(PPCContext& ctx, uint8_t* base);
 extern void oruncrt_CreateFiber(PPCContext& ctx, uint8_t* base);

@@ -28,7 +28,7 @@
 #include "orun/kernel/xfiber.h"
 #include "orun/kernel/xobject.h"
 #include "orun/kernel/xthread.h"
-#include "ppc_context.h"
+#include "ppc/ppc_context.h"
 
 namespace orun {
 

@@ -19,7 +19,7 @@
 #include <mutex>
 
 #include "orun/kernel/xobject.h"
-#include "ppc_context.h"
+#include "ppc/ppc_context.h"
 
 namespace orun {
 

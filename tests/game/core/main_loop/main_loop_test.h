@@ -15,7 +15,7 @@
 #include <fmt/format.h>
 
 #include "core/main_loop/main_loop.h"
-#include "core/unbuilt/unbuilt_routine.h"
+#include "ppc/unbuilt_routine.h"
 #include "game_test.h"
 #include "orun/kernel/fiber.h"
 #include "orun/kernel/kernel_state.h"

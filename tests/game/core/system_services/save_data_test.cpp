@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/system_services/system_services.h"
-#include "core/unbuilt/unbuilt_routine.h"
+#include "ppc/unbuilt_routine.h"
 #include "game_test.h"
 #include "orun/kernel/tick_count.h"
 

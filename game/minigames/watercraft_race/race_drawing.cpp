@@ -1,0 +1,8 @@
+// Drawing of the watercraft race entries. Not translated yet: it reports its
+// call and does nothing.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+using velra::game::unbuilt_routine;
+
+PPC_FUNC_IMPL(__imp__sub_8263C078) { unbuilt_routine(ctx, base, 0x8263C078); }

@@ -1,0 +1,14 @@
+// Per-frame stages of the mesh deformation front-end. Not translated yet:
+// each reports its call and does nothing.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+using velra::game::unbuilt_routine;
+
+PPC_FUNC_IMPL(__imp__sub_8248D538) { unbuilt_routine(ctx, base, 0x8248D538); }
+PPC_FUNC_IMPL(__imp__sub_8248D858) { unbuilt_routine(ctx, base, 0x8248D858); }
+PPC_FUNC_IMPL(__imp__sub_8248D998) { unbuilt_routine(ctx, base, 0x8248D998); }
+
+// Entry r4 of the deformation data block r3: answers 0 (no entry) until the
+// blocks are translated.
+PPC_FUNC_IMPL(__imp__sub_82492000) { velra::game::unbuilt_routine_result(ctx, base, 0x82492000, 0); }

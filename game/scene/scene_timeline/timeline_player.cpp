@@ -1,0 +1,7 @@
+// Scene-timeline player services of the scene camera block.
+// Not translated yet: each reports its call and does nothing.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+PPC_FUNC_IMPL(__imp__sub_82418AA8) { velra::game::unbuilt_routine(ctx, base, 0x82418AA8); }
+PPC_FUNC_IMPL(__imp__sub_82418C88) { velra::game::unbuilt_routine(ctx, base, 0x82418C88); }

@@ -1,0 +1,27 @@
+// Sound manager and asset streaming services: volumes, sound events, load requests and slot releases.
+// Not translated yet: each reports its call and does nothing.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+PPC_FUNC_IMPL(__imp__sub_82660398) { velra::game::unbuilt_routine(ctx, base, 0x82660398); }
+PPC_FUNC_IMPL(__imp__sub_826615F8) { velra::game::unbuilt_routine(ctx, base, 0x826615F8); }
+PPC_FUNC_IMPL(__imp__sub_826619A8) { velra::game::unbuilt_routine(ctx, base, 0x826619A8); }
+PPC_FUNC_IMPL(__imp__sub_82666EB0) { velra::game::unbuilt_routine_result(ctx, base, 0x82666EB0, 0xFFFFFFFFFFFFFFFFull); }
+PPC_FUNC_IMPL(__imp__sub_82669180) { velra::game::unbuilt_routine(ctx, base, 0x82669180); }
+PPC_FUNC_IMPL(__imp__sub_82669FF8) { velra::game::unbuilt_routine_result(ctx, base, 0x82669FF8, 0x0ull); }
+PPC_FUNC_IMPL(__imp__sub_8266A208) { velra::game::unbuilt_routine_result(ctx, base, 0x8266A208, 0xFFFFFFFFFFFFFFFFull); }
+PPC_FUNC_IMPL(__imp__sub_8266A258) { velra::game::unbuilt_routine_result(ctx, base, 0x8266A258, 0xFFFFFFFFFFFFFFFFull); }
+PPC_FUNC_IMPL(__imp__sub_8266AEC8) { velra::game::unbuilt_routine(ctx, base, 0x8266AEC8); }
+PPC_FUNC_IMPL(__imp__sub_8266B440) { velra::game::unbuilt_routine(ctx, base, 0x8266B440); }
+PPC_FUNC_IMPL(__imp__sub_8266B9F0) { velra::game::unbuilt_routine(ctx, base, 0x8266B9F0); }
+PPC_FUNC_IMPL(__imp__sub_8266CA00) { velra::game::unbuilt_routine(ctx, base, 0x8266CA00); }
+PPC_FUNC_IMPL(__imp__sub_8266D330) { velra::game::unbuilt_routine(ctx, base, 0x8266D330); }
+PPC_FUNC_IMPL(__imp__sub_8266DD28) { velra::game::unbuilt_routine(ctx, base, 0x8266DD28); }
+PPC_FUNC_IMPL(__imp__sub_8266E150) { velra::game::unbuilt_routine(ctx, base, 0x8266E150); }
+PPC_FUNC_IMPL(__imp__sub_8266E808) { velra::game::unbuilt_routine(ctx, base, 0x8266E808); }
+PPC_FUNC_IMPL(__imp__sub_8266ECC0) { velra::game::unbuilt_routine(ctx, base, 0x8266ECC0); }
+PPC_FUNC_IMPL(__imp__sub_8266F498) { velra::game::unbuilt_routine(ctx, base, 0x8266F498); }
+PPC_FUNC_IMPL(__imp__sub_82670488) { velra::game::unbuilt_routine(ctx, base, 0x82670488); }
+PPC_FUNC_IMPL(__imp__sub_82671110) { velra::game::unbuilt_routine(ctx, base, 0x82671110); }
+PPC_FUNC_IMPL(__imp__sub_82667998) { velra::game::unbuilt_routine(ctx, base, 0x82667998); }
+PPC_FUNC_IMPL(__imp__sub_82666FC0) { velra::game::unbuilt_routine(ctx, base, 0x82666FC0); }

@@ -1,8 +1,0 @@
-// Window and menu manager services the game flow uses.
-// Not translated yet: each reports its call and does nothing.
-#include "core/unbuilt/unbuilt_routine.h"
-#include "velra_pch.h"
-
-PPC_FUNC_IMPL(__imp__sub_824C4EA8) { velra::game::unbuilt_routine(ctx, base, 0x824C4EA8); }
-PPC_FUNC_IMPL(__imp__sub_824C5448) { velra::game::unbuilt_routine(ctx, base, 0x824C5448); }
-PPC_FUNC_IMPL(__imp__sub_824C5718) { velra::game::unbuilt_routine(ctx, base, 0x824C5718); }

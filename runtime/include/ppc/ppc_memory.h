@@ -1,0 +1,178 @@
+// The guest memory image and guest calls, the part of the guest world that the
+// runtime and the translated game share: address translation, big-endian
+// values and records, and the indirect-call table the runtime fills at start-up.
+//
+// Guest memory is one big-endian image; the host address of guest address a is
+// base + a, plus 0x1000 for a >= 0xE0000000. Code never does that arithmetic
+// itself: it goes through the functions here.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <type_traits>
+
+#include "ppc/ppc_context.h"
+
+namespace orun {
+// Host function of a guest address that the indirect-call table does not hold,
+// or null when the address has no translated function.
+PPCFunc* ResolveIndirectFunction(uint32_t guest_address);
+}  // namespace orun
+
+namespace guest {
+
+constexpr uint32_t kHighRegionStart = 0xE0000000u;
+constexpr uint32_t kHighRegionOffset = 0x1000u;
+
+// Where the indirect-call table lies and which code range it covers. The runtime
+// fills these in its Setup from the image description; until then every indirect
+// call is resolved by the runtime.
+struct ImageLayout {
+  uint32_t code_base = 0;
+  uint32_t code_size = 0;
+  uint32_t indirect_table = 0;  // guest address of slot 0 (image base + image size)
+};
+inline ImageLayout g_image_layout;
+
+// Reports a line on the "cpu" log category (implemented by the runtime).
+void log_cpu(std::string_view text);
+
+// The low word of a register: guest addresses and 32-bit values live there.
+inline uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
+
+inline uint8_t* host_ptr(uint8_t* base, uint32_t address) {
+  return base + address + (address >= kHighRegionStart ? kHighRegionOffset : 0u);
+}
+inline const uint8_t* host_ptr(const uint8_t* base, uint32_t address) {
+  return base + address + (address >= kHighRegionStart ? kHighRegionOffset : 0u);
+}
+
+template <typename T>
+constexpr T byteswap(T value) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  if constexpr (sizeof(T) == 1) {
+    return value;
+  } else {
+    using U = std::conditional_t<sizeof(T) == 2, uint16_t,
+                                 std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>;
+    static_assert(sizeof(U) == sizeof(T));
+    U bits = std::bit_cast<U>(value);
+    if constexpr (sizeof(T) == 2) bits = __builtin_bswap16(bits);
+    if constexpr (sizeof(T) == 4) bits = __builtin_bswap32(bits);
+    if constexpr (sizeof(T) == 8) bits = __builtin_bswap64(bits);
+    return std::bit_cast<T>(bits);
+  }
+}
+
+// A big-endian value with alignment 1, the member type of guest records. Loads
+// and stores swap bytes; floats move by bit pattern, so a copied single keeps
+// every bit (signalling NaNs included).
+template <typename T>
+struct be {
+  static_assert(std::is_arithmetic_v<T> || std::is_enum_v<T>);
+  uint8_t bytes[sizeof(T)];
+
+  be() = default;
+  be(T value) { set(value); }  // NOLINT: implicit on purpose, records read like structs
+
+  T get() const {
+    T raw;
+    std::memcpy(&raw, bytes, sizeof(T));
+    return byteswap(raw);
+  }
+  void set(T value) {
+    const T raw = byteswap(value);
+    std::memcpy(bytes, &raw, sizeof(T));
+  }
+  operator T() const { return get(); }  // NOLINT
+  be& operator=(T value) {
+    set(value);
+    return *this;
+  }
+  be& operator+=(T v) { return *this = T(get() + v); }
+  be& operator-=(T v) { return *this = T(get() - v); }
+  be& operator|=(T v) { return *this = T(get() | v); }
+  be& operator&=(T v) { return *this = T(get() & v); }
+};
+static_assert(sizeof(be<uint32_t>) == 4 && alignof(be<uint32_t>) == 1);
+static_assert(sizeof(be<double>) == 8 && alignof(be<double>) == 1);
+
+template <typename T>
+inline T load(const uint8_t* base, uint32_t address) {
+  T raw;
+  std::memcpy(&raw, host_ptr(base, address), sizeof(T));
+  return byteswap(raw);
+}
+template <typename T>
+inline void store(uint8_t* base, uint32_t address, T value) {
+  const T raw = byteswap(value);
+  std::memcpy(host_ptr(base, address), &raw, sizeof(T));
+}
+
+inline uint8_t load_u8(const uint8_t* b, uint32_t a) { return load<uint8_t>(b, a); }
+inline uint16_t load_u16(const uint8_t* b, uint32_t a) { return load<uint16_t>(b, a); }
+inline uint32_t load_u32(const uint8_t* b, uint32_t a) { return load<uint32_t>(b, a); }
+inline uint64_t load_u64(const uint8_t* b, uint32_t a) { return load<uint64_t>(b, a); }
+inline float load_f32(const uint8_t* b, uint32_t a) { return load<float>(b, a); }
+inline double load_f64(const uint8_t* b, uint32_t a) { return load<double>(b, a); }
+inline void store_u8(uint8_t* b, uint32_t a, uint8_t v) { store<uint8_t>(b, a, v); }
+inline void store_u16(uint8_t* b, uint32_t a, uint16_t v) { store<uint16_t>(b, a, v); }
+inline void store_u32(uint8_t* b, uint32_t a, uint32_t v) { store<uint32_t>(b, a, v); }
+inline void store_u64(uint8_t* b, uint32_t a, uint64_t v) { store<uint64_t>(b, a, v); }
+inline void store_f32(uint8_t* b, uint32_t a, float v) { store<float>(b, a, v); }
+inline void store_f64(uint8_t* b, uint32_t a, double v) { store<double>(b, a, v); }
+
+// A guest record viewed in place. T is a struct of be<> members (alignment 1).
+template <typename T>
+inline T& at(uint8_t* base, uint32_t address) {
+  static_assert(alignof(T) == 1, "guest records are built from be<> members");
+  return *reinterpret_cast<T*>(host_ptr(base, address));
+}
+
+inline void copy_to_guest(uint8_t* base, uint32_t address, const void* data, size_t size) {
+  std::memcpy(host_ptr(base, address), data, size);
+}
+inline void copy_from_guest(const uint8_t* base, uint32_t address, void* data, size_t size) {
+  std::memcpy(data, host_ptr(base, address), size);
+}
+// The indirect-call table slot of a guest code address, or null when the
+// address lies outside the code range.
+inline PPCFunc** indirect_slot(uint8_t* base, uint32_t target) {
+  const ImageLayout& image = g_image_layout;
+  const uint32_t offset = (target - image.code_base) & ~3u;
+  if (image.code_size == 0 || offset >= image.code_size) return nullptr;
+  return reinterpret_cast<PPCFunc**>(host_ptr(base, image.indirect_table + offset * 2));
+}
+
+// Host function for a guest call target: the indirect-call table first; for a
+// miss the target goes into the context's indirect-target word and the runtime
+// resolves it. Null when nothing answers.
+inline PPCFunc* find_indirect(PPCContext& ctx, uint8_t* base, uint32_t target) {
+  if (PPCFunc** slot = indirect_slot(base, target)) {
+    PPCFunc* fn;
+    std::memcpy(&fn, slot, sizeof(fn));
+    if (fn) return fn;
+  }
+  ctx.indirect_target = target;
+  return orun::ResolveIndirectFunction(target);
+}
+
+void report_unresolved_call(uint32_t target);
+
+// Calls through a function pointer, class-table slot or callback word. A target
+// that resolves to nothing is reported on the "cpu" log and the call does nothing.
+inline void call_indirect(PPCContext& ctx, uint8_t* base, uint32_t target) {
+  if (PPCFunc* fn = find_indirect(ctx, base, target)) {
+    fn(ctx, base);
+  } else {
+    report_unresolved_call(target);
+  }
+}
+
+// A trap instruction: logged on "cpu" by the runtime, and execution goes on.
+void trap(PPCContext& ctx, uint32_t type);
+
+}  // namespace guest
