@@ -1,26 +1,53 @@
 # Guest image generation: scans translated sources for function bodies
 # (PPC_FUNC_IMPL(__imp__sub_X)) and hooks (PPC_FUNC(sub_X)) and generates
-#   <out>/include/velra_pch.h   one declaration per guest function
+#   <out>/<source>/velra_pch.h  for each consuming source, the declarations of
+#                               the guest functions it (or a shared header) names
 #   <out>/function_table.cpp    the guest function table, in address order
 #   <out>/forwarders.cpp        sub_X -> __imp__sub_X for every body no hook claims
 set(VELRA_GUEST_GEN ${PROJECT_SOURCE_DIR}/tools/gen_guest_image.py)
 
-# velra_guest_declarations(NAME <name> BODIES <files>) -> ${NAME}_INCLUDE_DIR
+# velra_guest_declarations(NAME <name> TARGETS <targets> BODIES <files>
+#                          CONSUMERS <files> [HEADERS <files>] [INDEX])
+# gives each consuming source its own velra_pch.h: one folder per source, put on
+# that source's include path in the targets that compile it. A source's
+# declarations change only when the set of guest functions it names changes,
+# so adding a routine rebuilds its callers and nothing else (and the compiler
+# cache serves every other object). With INDEX the build also writes
+# <build>/<dir>/<name>_decls/guest_functions.tsv and prints the count of bodies and least forms.
 function(velra_guest_declarations)
-  cmake_parse_arguments(A "" "NAME" "BODIES" ${ARGN})
-  set(out ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME})
-  set(list_file ${out}/bodies.txt)
-  string(REPLACE ";" "\n" body_lines "${A_BODIES}")
-  file(CONFIGURE OUTPUT ${list_file} CONTENT "${body_lines}\n")
+  cmake_parse_arguments(A "INDEX" "NAME" "TARGETS;BODIES;CONSUMERS;HEADERS" ${ARGN})
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}_decls)
+  foreach(kind BODIES CONSUMERS HEADERS)
+    string(TOLOWER ${kind} list)
+    string(REPLACE ";" "\n" lines "${A_${kind}}")
+    file(CONFIGURE OUTPUT ${out}/${list}.txt CONTENT "${lines}\n")
+  endforeach()
+  set(outputs)
+  foreach(source ${A_CONSUMERS})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${source})
+    string(REPLACE ".." "_" rel "${rel}")
+    list(APPEND outputs ${out}/${rel}/velra_pch.h)
+    set_source_files_properties(${source} TARGET_DIRECTORY ${A_TARGETS}
+      PROPERTIES INCLUDE_DIRECTORIES ${out}/${rel})
+  endforeach()
+  set(index_args)
+  if(A_INDEX)
+    list(APPEND outputs ${out}/guest_functions.tsv)
+    set(index_args --index ${out}/guest_functions.tsv --label ${A_NAME})
+  endif()
   add_custom_command(
-    OUTPUT ${out}/include/velra_pch.h
-    COMMAND ${Python3_EXECUTABLE} ${VELRA_GUEST_GEN} pch --bodies ${list_file}
-            --out ${out}/include/velra_pch.h
-    DEPENDS ${A_BODIES} ${list_file} ${VELRA_GUEST_GEN}
+    OUTPUT ${outputs}
+    COMMAND ${Python3_EXECUTABLE} ${VELRA_GUEST_GEN} pch --bodies ${out}/bodies.txt
+            --consumers ${out}/consumers.txt --headers ${out}/headers.txt
+            --root ${PROJECT_SOURCE_DIR} --out-dir ${out} ${index_args}
+    DEPENDS ${A_BODIES} ${A_CONSUMERS} ${A_HEADERS} ${out}/bodies.txt ${out}/consumers.txt
+            ${out}/headers.txt ${VELRA_GUEST_GEN}
     COMMENT "Generating guest declarations (${A_NAME})"
     VERBATIM)
-  add_custom_target(${A_NAME}_pch DEPENDS ${out}/include/velra_pch.h)
-  set(${A_NAME}_INCLUDE_DIR ${out}/include PARENT_SCOPE)
+  add_custom_target(${A_NAME}_pch DEPENDS ${outputs})
+  foreach(target ${A_TARGETS})
+    add_dependencies(${target} ${A_NAME}_pch)
+  endforeach()
 endfunction()
 
 # velra_guest_table(TARGET <exe> NAME <name> BODIES <files> HOOKS <files>)

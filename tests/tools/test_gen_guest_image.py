@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Checks the guest image generator's refusals: a doubled body, a doubled hook,
-a hook without a body and lower-case addresses fail the build."""
+"""Checks the guest image generator: its refusals (a doubled body, a doubled
+hook, a hook without a body and lower-case addresses fail the build), the
+per-source declarations, and the function index with its count line."""
 import os
 import subprocess
 import sys
@@ -33,6 +34,67 @@ def run(bodies, hooks):
             with open(os.path.join(d, "out", "function_table.cpp")) as f:
                 table = f.read()
         return r.returncode, r.stderr, table
+
+
+def run_pch(files, consumers, headers=()):
+    """files: {name: text}; consumers/headers: names. Returns (code, stdout,
+    {consumer: declarations}, index text)."""
+    with tempfile.TemporaryDirectory() as d:
+        for fname, text in files.items():
+            with open(os.path.join(d, fname), "w") as f:
+                f.write(text)
+
+        def listing(name, names):
+            lst = os.path.join(d, name)
+            with open(lst, "w") as f:
+                f.write("\n".join(os.path.join(d, n) for n in names) + "\n")
+            return lst
+        bodies = [n for n in files if n.endswith(".cpp")]
+        out = os.path.join(d, "out")
+        r = subprocess.run([sys.executable, GEN, "pch", "--bodies", listing("b.txt", bodies),
+                            "--consumers", listing("c.txt", consumers),
+                            "--headers", listing("h.txt", headers), "--root", d,
+                            "--out-dir", out, "--index", os.path.join(out, "index.tsv")],
+                           capture_output=True, text=True)
+        decls, index = {}, ""
+        if r.returncode == 0:
+            for c in consumers:
+                with open(os.path.join(out, c, "velra_pch.h")) as f:
+                    decls[c] = f.read()
+            with open(os.path.join(out, "index.tsv")) as f:
+                index = f.read()
+        return r.returncode, r.stdout, decls, index
+
+
+class Declarations(unittest.TestCase):
+    FILES = {
+        "a.cpp": "// Adds two words.\n// More words.\nPPC_FUNC_IMPL(__imp__sub_82410000) {\n"
+                 "  sub_82410010(ctx, base);\n}\n",
+        "b.cpp": "\n// Not built yet.\nPPC_FUNC_IMPL(__imp__sub_82410010) {\n"
+                 "  velra::game::unbuilt_routine(ctx, base, 0x82410010);\n}\n"
+                 "PPC_FUNC_IMPL(__imp__sub_82410020) { }\n",
+        "shared.h": "inline void helper(PPCContext& ctx, uint8_t* base) { sub_82410020(ctx, base); }\n",
+        "test.cpp": "TEST(X, Y) { __imp__sub_82410000(ctx, base); sub_8241FFF0(ctx, base); }\n",
+    }
+
+    def test_each_source_declares_what_it_and_the_shared_headers_name(self):
+        code, _, decls, _ = run_pch(self.FILES, ["a.cpp", "test.cpp"], ["shared.h"])
+        self.assertEqual(code, 0)
+        a, t = decls["a.cpp"], decls["test.cpp"]
+        self.assertIn("PPC_EXTERN_FUNC(sub_82410010);", a)
+        self.assertIn("PPC_EXTERN_FUNC(sub_82410020);", a)    # through the shared header
+        self.assertIn("PPC_EXTERN_FUNC(__imp__sub_82410000);", t)
+        self.assertNotIn("sub_82410010", t)                   # named by a.cpp only
+        self.assertNotIn("sub_8241FFF0", t)                   # no body: left to the compiler
+
+    def test_index_and_count_line(self):
+        code, out, _, index = run_pch(self.FILES, ["a.cpp"])
+        self.assertEqual(code, 0)
+        self.assertIn("3 guest bodies, 1 least forms", out)
+        rows = [line.split("\t") for line in index.splitlines()[1:]]
+        self.assertEqual(rows[0], ["82410000", "a.cpp:3", "", "Adds two words."])
+        self.assertEqual(rows[1], ["82410010", "b.cpp:3", "least", "Not built yet."])
+        self.assertEqual(rows[2][:3], ["82410020", "b.cpp:6", ""])
 
 
 class GeneratorRefusals(unittest.TestCase):
