@@ -10,3 +10,13 @@ if(WIN32)
     WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE _WIN32_WINNT=0x0A00)
   target_link_options(velra_options INTERFACE -static -static-libgcc -static-libstdc++)
 endif()
+
+# Precompiled headers: the standard, third-party and guest headers that most
+# files of a target include, parsed once per target. The headers are named
+# verbatim (no absolute paths), so that the compiler cache serves a second
+# clone of the same commit.
+function(velra_precompile target)
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+endfunction()
+set(VELRA_PCH_STD <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstring>
+    <functional> <map> <memory> <mutex> <string> <string_view> <thread> <vector>)
