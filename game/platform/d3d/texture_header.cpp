@@ -1,4 +1,5 @@
-// Texture header set-up and resource placement of the graphics library.
+// Texture header set-up, texture rebasing and resource placement of the
+// graphics library.
 //
 // Memory layout of a texture (what the returned size counts): each level's
 // rows are padded to a multiple of 32 texels, its height to a multiple of 32
@@ -143,6 +144,22 @@ PPC_FUNC_IMPL(__imp__sub_8286EDA8) {
   args.push_back(size);
   record_call(0x8286EDA8, "SetTextureHeader", std::move(args));
   ctx.r3 = size;
+}
+
+// Rebase a texture header: r3 header, r4 base, r5 mip base. Adds the bases to
+// the 4 KiB base-address field (fetch word 1) and the mip-address field (word
+// 5), keeping each word's low 12 bits; the mip field changes only when it is
+// set. Logged {header, base, mip base}.
+PPC_FUNC_IMPL(__imp__sub_8286EE18) {
+  const uint32_t header = r32(ctx.r3);
+  auto& texture = guest::at<TextureHeader>(base, header);
+  const uint32_t word1 = texture.fetch[1];
+  texture.fetch[1] = ((word1 & ~0xFFFu) + (r32(ctx.r4) & ~0xFFFu)) | (word1 & 0xFFFu);
+  const uint32_t word5 = texture.fetch[5];
+  if ((word5 & ~0xFFFu) != 0) {
+    texture.fetch[5] = ((word5 & ~0xFFFu) + (r32(ctx.r5) & ~0xFFFu)) | (word5 & 0xFFFu);
+  }
+  record_call(0x8286EE18, "XGOffsetBaseTextureAddress", {header, r32(ctx.r4), r32(ctx.r5)});
 }
 
 // Place a resource's data: r3 = resource header, r4 = base address added to

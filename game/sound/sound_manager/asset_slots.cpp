@@ -1,8 +1,15 @@
 // Look-ups in the asset streaming manager's 17 asset slot records (20 bytes at
 // 0x83947740: state +0, queued id +2, loaded id +4, variant +6).
 #include "core/main_loop/main_loop.h"
+#include "ppc/unbuilt_routine.h"
 
 using namespace velra::game;
+
+// Asset slot search: r3 = asset id (16 bits), r4 = variant (255 any), r5 = the
+// model id word; r3 = slot 0-16 or -1. Not built yet: no asset is found (-1).
+PPC_FUNC_IMPL(__imp__sub_8266F6A8) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x8266F6A8, ~uint64_t{0});
+}
 
 // Index of the first slot that holds or is loading asset r3 with variant r4:
 // a slot in state 255 (holding) is matched by its loaded id, any other by its

@@ -1,5 +1,5 @@
-// Least form of the online lobby scene's matrix-to-quaternion routine that the
-// engine's camera frustum record uses; its owner replaces it.
+// Matrix-to-quaternion conversion of the online lobby scene, which the
+// engine's camera frustum record uses.
 #include <cmath>
 
 #include "core/engine/shader_state.h"

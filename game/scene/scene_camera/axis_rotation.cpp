@@ -1,14 +1,12 @@
-// Interim forms of routines of the scene camera and pose blending that the
-// engine's orientation routines call; the owner of that area replaces each
-// block with the real routine.
+// Rotation about a unit axis, an angle and rotation routine of the scene
+// camera and pose blending code that the engine's orientation routines call.
 #include "velra_pch.h"
 
-// ---- sub_8242CAB0: rotation about a unit axis (interim) ----
-// r3 = 64-byte destination, v1 = unit axis (x, y, z), f1 = angle. With s and
-// c the sine and cosine of the angle and t = K - c (K = the float at
-// 0x82063DE0), writes the rows (t·x² + c, t·x·y + s·z, t·x·z − s·y, 0),
-// (t·x·y − s·z, t·y² + c, t·y·z + s·x, 0), (t·x·z + s·y, t·y·z − s·x, t·z² + c,
-// 0) and (0, 0, 0, 1); returns r3.
+// ---- Rotation about a unit axis: r3 = 64-byte destination, v1 = unit axis
+// (x, y, z), f1 = angle. With s and c the sine and cosine of the angle and t =
+// K - c (K = the float at 0x82063DE0), writes the rows (t·x² + c, t·x·y + s·z,
+// t·x·z − s·y, 0), (t·x·y − s·z, t·y² + c, t·y·z + s·x, 0), (t·x·z + s·y,
+// t·y·z − s·x, t·z² + c, 0) and (0, 0, 0, 1); returns r3.
 PPC_FUNC_IMPL(__imp__sub_8242CAB0) {
   const uint32_t dest = static_cast<uint32_t>(ctx.r3);
   const float x = guest::v128_element(ctx.v[1], 0), y = guest::v128_element(ctx.v[1], 1),

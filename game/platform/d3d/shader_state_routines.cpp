@@ -1,14 +1,18 @@
-// Least forms of Direct3D runtime routines that the engine's shader-state
-// code calls before the platform library has them. Each keeps the state the
-// game reads back in the device record and logs the call; the owner of the
-// platform library replaces each block with the full routine.
-#include "platform/d3d/d3d.h"
+// Shader binding and shader constants of the device: set vertex and pixel
+// shader, and the boolean and float constant setters. Each is appended to the
+// call log with the arguments listed at it; the float setters keep the values
+// the game reads back in the GpuDevice record's constant shadows and mark
+// their dirty groups.
+#include <cstddef>
+
+#include "d3d.h"
 
 namespace {
 
 using namespace velra::platform::d3d;
 
 using guest::r32;
+
 // Logs {device, first register, count, values...} of a boolean setter.
 void boolean_call(PPCContext& ctx, uint8_t* base, uint32_t address, std::string_view name) {
   std::vector<uint64_t> args{r32(ctx.r3), r32(ctx.r4), r32(ctx.r6)};
@@ -60,25 +64,12 @@ PPC_FUNC_IMPL(__imp__sub_826FAA48) {
 
 // ---- Set vertex float constants: r3 device, r4 first, r5 data, r6 count, r7 dirty mask.
 PPC_FUNC_IMPL(__imp__sub_826FA7D0) {
-  float_call(ctx, base, 0x826FA7D0, "SetVertexShaderConstantF", 1792, 0);
+  float_call(ctx, base, 0x826FA7D0, "SetVertexShaderConstantF",
+             offsetof(GpuDevice, vertex_constants), offsetof(GpuDevice, dirty_a));
 }
 
 // ---- Set pixel float constants: r3 device, r4 first, r5 data, r6 count, r7 dirty mask.
 PPC_FUNC_IMPL(__imp__sub_826FA8E0) {
-  float_call(ctx, base, 0x826FA8E0, "SetPixelShaderConstantF", 5888, 8);
-}
-
-// ---- Rebase a texture header: r3 header, r4 base, r5 mip base. Adds the bases to
-// the 4 KiB base-address field (fetch word 1) and the mip-address field (word 5),
-// keeping each word's low 12 bits. Logged {header, base, mip base}.
-PPC_FUNC_IMPL(__imp__sub_8286EE18) {
-  const uint32_t header = r32(ctx.r3);
-  auto& texture = guest::at<TextureHeader>(base, header);
-  const uint32_t word1 = texture.fetch[1];
-  texture.fetch[1] = ((word1 & ~0xFFFu) + (r32(ctx.r4) & ~0xFFFu)) | (word1 & 0xFFFu);
-  const uint32_t word5 = texture.fetch[5];
-  if ((word5 & ~0xFFFu) != 0) {
-    texture.fetch[5] = ((word5 & ~0xFFFu) + (r32(ctx.r5) & ~0xFFFu)) | (word5 & 0xFFFu);
-  }
-  record_call(0x8286EE18, "XGOffsetBaseTextureAddress", {header, r32(ctx.r4), r32(ctx.r5)});
+  float_call(ctx, base, 0x826FA8E0, "SetPixelShaderConstantF",
+             offsetof(GpuDevice, pixel_constants), offsetof(GpuDevice, constant_dirty));
 }

@@ -1,10 +1,10 @@
-// Least forms of routines of the online network layer that the engine's
-// render-target records use; the owner replaces each block.
+// List objects of the online network layer {+4 sentinel, +8 count}, whose
+// destruction the engine's render-target records also use.
 #include "guest.h"
 #include "velra_pch.h"
 
-// ---- sub_8252C498: destroy a list object (interim). r3 = list {+4 sentinel,
-// +8 count}: frees every node and then the sentinel, and stores 0 at +4.
+// ---- Destroy a list object: r3 = list {+4 sentinel, +8 count}. Frees every
+// node and then the sentinel, and stores 0 at +4.
 PPC_FUNC_IMPL(__imp__sub_8252C498) {
   const uint32_t list = static_cast<uint32_t>(ctx.r3);
   const uint32_t sentinel = guest::load_u32(base, list + 4);

@@ -1,0 +1,13 @@
+// The vacation mode's game-state block (GameStateBlock, 13,816 bytes): its
+// new-game defaults and the rebuild of the working tables from it after a
+// load.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+// ---- New-game defaults of a GameStateBlock: r3 = the 13,816-byte block. Not
+// built yet: the block is left as it is.
+PPC_FUNC_IMPL(__imp__sub_826ED030) { velra::game::unbuilt_routine(ctx, base, 0x826ED030); }
+
+// ---- Rebuild of the vacation tables after a load: no arguments. Not built
+// yet: the working tables are left as they are.
+PPC_FUNC_IMPL(__imp__sub_826ED760) { velra::game::unbuilt_routine(ctx, base, 0x826ED760); }
