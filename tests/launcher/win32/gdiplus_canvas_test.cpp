@@ -14,7 +14,7 @@ namespace {
 
 using namespace Gdiplus;
 
-class GdiplusPages : public ::testing::Test {
+class GdiplusPagesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     GdiplusStartupInput in;
@@ -23,9 +23,9 @@ class GdiplusPages : public ::testing::Test {
   static void TearDownTestSuite() { GdiplusShutdown(token_); }
   static ULONG_PTR token_;
 };
-ULONG_PTR GdiplusPages::token_ = 0;
+ULONG_PTR GdiplusPagesTest::token_ = 0;
 
-TEST_F(GdiplusPages, EveryPageDrawsSomething) {
+TEST_F(GdiplusPagesTest, EveryPageDrawsSomething) {
   test::FakeServices services;
   App app;
   app.services = &services;

@@ -1,5 +1,5 @@
 // The layout builder's cut of every mode and the release pass of mode switches.
-#include "../main_loop/main_loop_test.h"
+#include "core/main_loop/main_loop_test.h"
 #include "core/asset_layout/asset_layout.h"
 
 namespace velra::test {

@@ -3,12 +3,11 @@
 // levels, the failure paths, shutdown and the notification callback.
 #include <algorithm>
 
-#include "audio_device_fixture.h"
+#include "audio_device_test.h"
 
 namespace velra::test {
 namespace {
 
-using AudioDeviceTest = AudioDeviceFixture;
 
 using Map = std::vector<std::tuple<int, int, float>>;
 Map map_of(const pa::Send& s) {

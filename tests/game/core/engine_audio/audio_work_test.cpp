@@ -2,7 +2,7 @@
 // order, and the listener update.
 #include <cmath>
 
-#include "audio_device_fixture.h"
+#include "audio_device_test.h"
 
 namespace velra::test {
 namespace {
@@ -11,7 +11,7 @@ constexpr uint32_t kStartInstances = 0x82A79688, kEndedInstances = 0x82A7968C;
 constexpr uint32_t kPosition = 0x83550000, kOrientation = 0x83550100, kScalar = 0x83550200;
 constexpr uint32_t kFacingUp = 0x823EBA10, kFacingDown = 0x823EBA14, kDownFrontY = 0x8228B9B0;
 
-class AudioWorkTest : public AudioDeviceFixture {
+class AudioWorkTest : public AudioDeviceTest {
  protected:
   // What one observer saw of the pass when it ran.
   struct Seen {

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "core/engine_audio/sound_instance.h"
-#include "playback_fixture.h"
+#include "playback_test.h"
 
 namespace velra::test {
 namespace {
@@ -21,10 +21,10 @@ constexpr uint32_t kInstanceDestroy = kPlaybackTestFakes, kInstanceRelease = kIn
 constexpr uint32_t kDead = 0xFFFFFFFF;
 constexpr uint32_t kGroup = 7;
 
-class SoundInstanceStepsTest : public PlaybackFixture {
+class SoundInstanceStepsTest : public PlaybackTest {
  protected:
   void SetUp() override {
-    PlaybackFixture::SetUp();
+    PlaybackTest::SetUp();
     put_u32(kAudioDevice + 112, kList);
     put_u32(kSoundInstanceListClass + 0, kListDestroy);
     put_u32(kSoundInstanceListClass + 4, 0x82752138);

@@ -1,7 +1,7 @@
 // Output levels of the wave channels (fixed matrix scaled by level and
 // category levels) and of the wave slots (positional calculators, direct and
 // effect-send volumes, listener and parameter copies).
-#include "playback_fixture.h"
+#include "playback_test.h"
 
 namespace velra::test {
 namespace {
@@ -17,10 +17,10 @@ constexpr float kZValue = 2.0f;
 
 using Volumes = std::array<float, 6>;
 
-class WaveOutputLevelsTest : public PlaybackFixture {
+class WaveOutputLevelsTest : public PlaybackTest {
  protected:
   void SetUp() override {
-    PlaybackFixture::SetUp();
+    PlaybackTest::SetUp();
     put_f32(kZ, kZValue);
     put_u32(kAudioDevice + 116, kPlayer);
     ctx.r3 = kPlayer;

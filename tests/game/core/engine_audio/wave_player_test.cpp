@@ -2,7 +2,7 @@
 // releases a start makes), fade-out, stopping a channel, pause and resume,
 // the playing time, and the completion of a pending start in the frames
 // after the request.
-#include "wave_fixture.h"
+#include "wave_test.h"
 
 namespace velra::test {
 namespace {
@@ -11,10 +11,10 @@ constexpr uint32_t kPlayer = kWavePlayer;
 constexpr uint32_t kRequest = 0x83450000;
 constexpr uint32_t kNames = 0x83450100;
 
-class WavePlayerTest : public WaveFixture {
+class WavePlayerTest : public WaveTest {
  protected:
   void SetUp() override {
-    WaveFixture::SetUp();
+    WaveTest::SetUp();
     ctx.r3 = kPlayer;
     sub_8274EE58(ctx, base);
     put_string(kNames, "music.xwb");

@@ -2,7 +2,7 @@
 // handles, what is copied from the request), the selection requests, and the
 // completion of slot starts one per frame with their two voices.
 #include "platform/kernel/kernel_exports.h"
-#include "wave_fixture.h"
+#include "wave_test.h"
 
 namespace velra::test {
 namespace {
@@ -13,10 +13,10 @@ constexpr uint32_t kSources = 0x83460000;
 constexpr uint32_t kSlotClass = 0x823E9718;
 constexpr uint32_t kSlotReset = 0x82A79560;
 
-class WaveSlotPoolTest : public WaveFixture {
+class WaveSlotPoolTest : public WaveTest {
  protected:
   void SetUp() override {
-    WaveFixture::SetUp();
+    WaveTest::SetUp();
     put_u32(kAudioDevice + 120, kPool);
     put_u32(kPool, 0x823E9630);
     for (uint32_t i = 0; i < 8; ++i) {

@@ -2,7 +2,7 @@
 // waves, stopping, releasing ended ones with their bank pairs, the channel
 // fades under the player's pause record, the slot fades and the category
 // level ramps.
-#include "playback_fixture.h"
+#include "playback_test.h"
 
 namespace velra::test {
 namespace {
@@ -13,10 +13,10 @@ constexpr uint32_t kChannelClass = 0x823E970C;
 constexpr uint32_t kSlotClass = 0x823E9718;
 constexpr uint32_t kChannelRelease = kPlaybackTestFakes, kSlotRelease = kChannelRelease + 4;
 
-class WaveStepsTest : public PlaybackFixture {
+class WaveStepsTest : public PlaybackTest {
  protected:
   void SetUp() override {
-    PlaybackFixture::SetUp();
+    PlaybackTest::SetUp();
     put_u32(kAudioDevice + 116, kPlayer);
     ctx.r3 = kPlayer;
     sub_8274EE58(ctx, base);

@@ -2,7 +2,7 @@
 // slot tables and the game flow's random front-ends over fixture tables.
 #include <random>
 
-#include "../main_loop/main_loop_test.h"
+#include "core/main_loop/main_loop_test.h"
 #include "core/game_flow/game_flow.h"
 
 namespace velra::test {

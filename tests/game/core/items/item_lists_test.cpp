@@ -1,7 +1,7 @@
 // Girl item lists: adding, order bytes, removal, the wear rules, activation,
 // take-off, the linked accessory and the daily expiry, for several girls; and
 // every refusal (-1) leaving the item memory and the game state untouched.
-#include "item_fixture.h"
+#include "item_test.h"
 
 #include "core/system_services/system_services.h"
 

@@ -1,6 +1,6 @@
 // Item queries and counters, item bundles, collection checks, the
 // worn-accessory queries and the asset-slot recorder.
-#include "item_fixture.h"
+#include "item_test.h"
 
 namespace velra::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../main_loop/main_loop_test.h"
+#include "core/main_loop/main_loop_test.h"
 
 namespace velra::test {
 namespace {

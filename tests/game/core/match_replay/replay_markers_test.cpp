@@ -1,6 +1,6 @@
 // Replay start offset and the segment markers cut from the play history,
 // at the edges of the history ring and of the record ring.
-#include "../main_loop/main_loop_test.h"
+#include "core/main_loop/main_loop_test.h"
 #include "core/match_replay/match_replay.h"
 
 namespace velra::test {

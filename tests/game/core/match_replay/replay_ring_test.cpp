@@ -1,5 +1,5 @@
 // The replay ring: recording wraps at 300, the first replay frame and its weights.
-#include "../main_loop/main_loop_test.h"
+#include "core/main_loop/main_loop_test.h"
 #include "core/match_replay/match_replay.h"
 
 namespace velra::test {

@@ -2,7 +2,7 @@
 // confirmation with its closing countdown, and the close that resumes play.
 #include <vector>
 
-#include "../main_loop/main_loop_test.h"
+#include "core/main_loop/main_loop_test.h"
 #include "core/game_flow/game_flow.h"
 
 namespace velra::test {

@@ -1,5 +1,5 @@
 // The exposure capture: start, the per-frame stages and its three states.
-#include "../main_loop/main_loop_test.h"
+#include "core/main_loop/main_loop_test.h"
 #include "core/render_root/render_root.h"
 
 namespace velra::test {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "../main_loop/main_loop_test.h"
+#include "core/main_loop/main_loop_test.h"
 #include "core/render_root/render_root.h"
 
 namespace velra::test {

@@ -5,7 +5,7 @@
 #include <set>
 #include <thread>
 
-#include "../main_loop/main_loop_test.h"
+#include "core/main_loop/main_loop_test.h"
 #include "core/render_root/render_root.h"
 
 namespace velra::test {

@@ -2,7 +2,7 @@
 // sets, and the assortment builders for several girls.
 #include <set>
 
-#include "../items/item_fixture.h"
+#include "core/items/item_test.h"
 #include "core/shops/shops.h"
 #include "platform/kernel/kernel_exports.h"
 

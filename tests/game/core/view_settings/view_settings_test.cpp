@@ -2,7 +2,7 @@
 // frame waits for the storage work, inside a task of the scheduler.
 #include <numbers>
 
-#include "../main_loop/main_loop_test.h"
+#include "core/main_loop/main_loop_test.h"
 
 namespace velra::test {
 namespace {

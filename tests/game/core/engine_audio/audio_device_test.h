@@ -24,7 +24,7 @@ constexpr uint32_t kListDestroy = 0x82A79680, kSlotSlot3 = 0x82A79684;
 constexpr uint32_t kPresets = 0x8218B938;
 constexpr float A = 0.75f, Z = 0.0625f, C = 0.5f, D = 0.25f, E = 0.375f, G = 0.125f;
 
-class AudioDeviceFixture : public GameTest {
+class AudioDeviceTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();

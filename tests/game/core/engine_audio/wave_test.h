@@ -16,7 +16,7 @@ namespace velra::test {
 
 using namespace velra::game::audio;
 
-class WaveFixture : public GameTest {
+class WaveTest : public GameTest {
  protected:
   static constexpr float kRest = 0.0625f;
   static constexpr float kFull = 0.75f;

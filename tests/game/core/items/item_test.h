@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "../main_loop/main_loop_test.h"
+#include "core/main_loop/main_loop_test.h"
 #include "core/items/items.h"
 
 namespace velra::test {

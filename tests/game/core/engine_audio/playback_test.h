@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/kernel/kernel_exports.h"
-#include "wave_fixture.h"
+#include "wave_test.h"
 
 namespace velra::test {
 
@@ -45,7 +45,7 @@ inline OutputMapCall read_output_map(const uint8_t* base, uint32_t voice, uint32
 // Code addresses free for the tests' own fakes (up to the end of the code range).
 constexpr uint32_t kPlaybackTestFakes = 0x82A795A0;
 
-class PlaybackFixture : public WaveFixture {
+class PlaybackTest : public WaveTest {
  protected:
   static constexpr uint32_t kPlayClass = 0x83410100;
   static constexpr uint32_t kPlayObjects = 0x83480000;  // 0x40 bytes each
@@ -70,7 +70,7 @@ class PlaybackFixture : public WaveFixture {
   };
 
   void SetUp() override {
-    WaveFixture::SetUp();
+    WaveTest::SetUp();
     put_u32(kPlayClass + 0, kPlayStart);
     put_u32(kPlayClass + 4, kPlayStop);
     put_u32(kPlayClass + 8, kPlayState);
@@ -120,7 +120,7 @@ class PlaybackFixture : public WaveFixture {
   void TearDown() override {
     EXPECT_FALSE(logged("cpu", "resolves to no function"));
     EXPECT_FALSE(logged("kernel", "is not an event"));
-    WaveFixture::TearDown();
+    WaveTest::TearDown();
   }
 
   // The device's wave slot pool with its lock and eight idle slots of the class.
