@@ -149,7 +149,10 @@ std::filesystem::path SettingsFilePath(const std::filesystem::path& baseDir) {
 }
 
 LauncherSettings LoadSettingsFile(const std::filesystem::path& baseDir) {
-  std::ifstream in(SettingsFilePath(baseDir));  // text mode
+  // Read as bytes: in text mode the Windows C runtime ends the file at a 0x1A
+  // byte, and the next save would write defaults over every setting after it.
+  // A CR before each LF is dropped by the line parser.
+  std::ifstream in(SettingsFilePath(baseDir), std::ios::binary);
   if (!in) return LauncherSettings{};
   std::ostringstream text;
   text << in.rdbuf();

@@ -53,6 +53,18 @@ TEST(LauncherIni, MissingOrEmptyFileGivesDefaults) {
   EXPECT_EQ(LoadSettingsFile(dir.path()), LauncherSettings{});
 }
 
+TEST(LauncherIni, AStray0x1AByteIsOnlyABadLine) {
+  // Saved line ends (CRLF on Windows), a line holding 0x1A, settings after it.
+  TempDir dir;
+  WriteFile(SettingsFilePath(dir.path()),
+            Lines({"width=1000", "\x1A", "height=700", "vsync=false"}) + "fullscreen=true");
+  const LauncherSettings s = LoadSettingsFile(dir.path());
+  EXPECT_EQ(s.width, 1000);
+  EXPECT_EQ(s.height, 700);
+  EXPECT_FALSE(s.vsync);
+  EXPECT_TRUE(s.fullscreen) << "the last line needs no line end";
+}
+
 struct LoadCase {
   const char* text;
   std::function<int64_t(const LauncherSettings&)> field;
