@@ -187,17 +187,17 @@ PPC_FUNC_IMPL(__imp__sub_82503940) {
 
 // Wear an outfit: the old outfit goes back to held, the linked outfits 105 to
 // 109 and the girl's signature outfit take off what they exclude. The girl's
-// variant flag is cleared only when an outfit is actually worn, so that a
-// refused request leaves her profile untouched.
+// variant flag is cleared first, before the request is checked: a refused
+// request clears it too and changes nothing else.
 PPC_FUNC_IMPL(__imp__sub_825047B8) {
   const uint32_t girl = girl_arg(ctx.r3);
   const uint32_t index = r32(ctx.r4);
+  if (girl < kGirlCount) guest::store_u8(base, profile_field(kVariantFlag, girl), 0);
   ItemEntry& e = entry(base, girl, index);
   if (is_empty(e) || e.state != kHeld || entry_definition(base, e).type.get() != 2) {
     ctx.r3 = sign_extend(-1);
     return;
   }
-  if (girl < kGirlCount) guest::store_u8(base, profile_field(kVariantFlag, girl), 0);
   for (uint32_t k = 0; k < kListEntries; ++k) {
     ItemEntry& old = entry(base, girl, k);
     if (is_empty(old) || old.state != kWornOutfit || entry_definition(base, old).type.get() != 2) continue;

@@ -1,6 +1,7 @@
 // Girl item lists: adding, order bytes, removal, the wear rules, activation,
 // take-off, the linked accessory and the daily expiry, for several girls; and
-// every refusal (-1) leaving the item memory and the game state untouched.
+// every refusal (-1) leaving the item memory and the game state untouched but
+// for the variant flag that a wear request clears.
 #include "item_test.h"
 
 #include "core/system_services/system_services.h"
@@ -193,8 +194,12 @@ TEST_P(ItemListTest, RefusalsChangeNothing) {
       {"take off a held item", sub_82503AB8, 1, g, 0},
       {"take off a worn outfit", sub_82503AB8, 0, g, 0},
   };
+  const uint32_t variant = profile_field(kVariantFlag, g);
   for (const Case& c : cases) {
     EXPECT_EQ(call(c.fn, c.r3, c.r4, c.r5), -1) << c.what;
+    // Wearing clears the variant flag before its checks, refused or not.
+    EXPECT_EQ(u8(variant), c.fn == sub_825047B8 ? 0 : 1) << c.what;
+    put_u8(variant, 1);
     EXPECT_EQ(snapshot(), before) << c.what;
   }
   for (uint32_t k = 5; k < 48; ++k) add(600, g);
