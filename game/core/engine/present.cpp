@@ -47,16 +47,20 @@ void track_fence(PPCContext& ctx, uint8_t* base, uint32_t device_address, uint32
   device.reference_cursor = cursor + 8;
 }
 
-// A callback marker of the timestamp callback for the 64-bit slot `slot`.
+// A callback marker of the timestamp callback for the 64-bit slot `slot`,
+// written at the device's write pointer or, past the limit, at the pointer
+// the kick returns; the marker's end becomes the write pointer.
 void timestamp_marker(PPCContext& ctx, uint8_t* base, uint32_t device_address, uint32_t kind,
                       uint32_t slot) {
   auto& device = guest::at<GpuDevice>(base, device_address);
-  if (device.command_write > device.command_limit) {
+  uint32_t write = device.command_write;
+  if (write > device.command_limit) {
     ctx.r3 = device_address;
     sub_82704B40(ctx, base);
+    write = r32(ctx.r3);
   }
   ctx.r3 = device_address;
-  ctx.r4 = device.command_write;
+  ctx.r4 = write;
   ctx.r5 = kind;
   ctx.r6 = kTimestampCallback;
   ctx.r7 = slot;

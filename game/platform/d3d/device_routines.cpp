@@ -139,10 +139,14 @@ PPC_FUNC_IMPL(__imp__sub_82703A48) {
 }
 
 // Command-buffer kick: r3 = device. Submits the commands written so far and
-// makes the whole buffer free again; returns the new write pointer in r3.
+// makes the whole buffer free again; returns the new write pointer, the start
+// of the empty buffer, in r3 (without a buffer, the write pointer as it is).
+// The device's write pointer (+40) is left to the caller: one that writes on
+// stores the returned pointer, one that only submits keeps its own.
 // The fence +10780 belongs to the submitted commands: it becomes the completed
 // fence (the commands are consumed at once, as no GPU waits on them) and the
-// next fence number follows it. Logged {device, bytes submitted, fence}.
+// next fence number follows it. Logged {device, bytes from the buffer start to
+// the write pointer, fence}.
 PPC_FUNC_IMPL(__imp__sub_82704B40) {
   GpuDevice* device = device_of(ctx, base, "KickCommandBuffer");
   if (!device) {
@@ -157,13 +161,12 @@ PPC_FUNC_IMPL(__imp__sub_82704B40) {
     log_error("KickCommandBuffer: the device has no command buffer; nothing submitted");
   } else {
     submitted = write > reset ? write - reset : 0;
-    device->command_write = reset;
   }
   device->completed_fence = fence;
   device->fence = fence + 1 == 0 ? 1 : fence + 1;
   device->kick_count = device->kick_count + 1;
   record_call(0x82704B40, "KickCommandBuffer", {r32(ctx.r3), submitted, fence});
-  ctx.r3 = device->command_write;
+  ctx.r3 = reset != 0 ? reset : write;
 }
 
 // Suspend: r3 = device; tells the registered routine (+13232) 2, under the

@@ -105,8 +105,8 @@ PPC_FUNC_IMPL(__imp__sub_827025B8) {
 // the draw packet and returns where the caller writes them (device word
 // +13076 := the end of the block), or 0 when the device has no command
 // buffer or the block cannot fit an empty one. A block that does not fit
-// behind the commands already written is placed after a kick. Logged {device,
-// primitive, count, size, address}.
+// behind the commands already written is placed at the pointer a kick
+// returns. Logged {device, primitive, count, size, address}.
 PPC_FUNC_IMPL(__imp__sub_826F9E58) {
   const uint32_t address = r32(ctx.r3), primitive = r32(ctx.r4);
   const uint32_t count = r32(ctx.r5), size = r32(ctx.r6);
@@ -118,13 +118,15 @@ PPC_FUNC_IMPL(__imp__sub_826F9E58) {
     if (count == 0 || size == 0) {
       log_error("BeginVertices: an empty block");
     } else if (reset != 0 && limit > reset && bytes <= limit - reset) {
-      const uint64_t aligned = (uint64_t(device->command_write) + 3) & ~uint64_t{3};
-      if (device->command_write < reset || aligned + bytes > limit) {
+      uint32_t write = device->command_write;
+      const uint64_t aligned = (uint64_t(write) + 3) & ~uint64_t{3};
+      if (write < reset || aligned + bytes > limit) {
         const uint64_t saved = ctx.r3;
         sub_82704B40(ctx, base);
+        write = r32(ctx.r3);
         ctx.r3 = saved;
       }
-      packet = (device->command_write + 3) & ~3u;
+      packet = (write + 3) & ~3u;
     }
     if (packet == 0 && count != 0 && size != 0) {
       log_error(fmt::format("BeginVertices: no room for {} vertices of {} bytes", count, size));

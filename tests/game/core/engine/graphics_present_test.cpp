@@ -133,6 +133,25 @@ TEST_F(GraphicsPresentTest, PresentStampsSwapsAlternatesAndPacesOneFrameAhead) {
   EXPECT_GE(u64(0x83DC57F8 + 520 + 8), u64(0x83DC57F8 + 8 + 8));
 }
 
+TEST_F(GraphicsPresentTest, EndMarkerPastTheLimitGoesAtThePointerTheKickReturns) {
+  initialise();
+  auto& dev = guest::at<platform::d3d::GpuDevice>(base, device());
+  // The kick returns the start of the emptied buffer and leaves the device
+  // word to its caller, so the word still holds the old pointer past the limit.
+  const uint32_t start = dev.command_reset, past = dev.command_limit + 0x40;
+  dev.command_write = past;
+  CallLog().clear();
+  present();
+  const auto markers = CallLog().records("InsertCallback");
+  ASSERT_EQ(markers.size(), 2u);
+  EXPECT_EQ(markers[0].args[1], start) << "not the device word " << past;
+  EXPECT_EQ(markers[0].args[2], 0u);
+  EXPECT_EQ(markers[1].args[1], start) << "the end marker's result became the write pointer";
+  EXPECT_EQ(markers[1].args[2], 1u);
+  EXPECT_EQ(dev.command_write, start);
+  EXPECT_EQ(CallLog().records("KickCommandBuffer").size(), 2u) << "the overflow and the submission";
+}
+
 TEST_F(GraphicsPresentTest, BoundResourceStaysQueuedUntilPresentUnbindsIt) {
   initialise();
   const uint32_t dev = device();

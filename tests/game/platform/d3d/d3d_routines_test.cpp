@@ -106,7 +106,7 @@ TEST_F(D3dRoutinesTest, KickEmptiesTheCommandBufferAndAdvancesTheFence) {
   ctx.r3 = kDevice;
   sub_82704B40(ctx, base);
   EXPECT_EQ(ctx.r3, 0x40100000u - 4);
-  EXPECT_EQ(device().command_write, 0x40100000u - 4);
+  EXPECT_EQ(device().command_write, 0x40100000u + 0x200) << "the caller stores the new pointer";
   EXPECT_EQ(device().fence, 8u);
   EXPECT_EQ(device().completed_fence, 7u);
   EXPECT_EQ(CallLog().records("KickCommandBuffer")[0].args,
