@@ -152,6 +152,28 @@ TEST_F(GraphicsPresentTest, EndMarkerPastTheLimitGoesAtThePointerTheKickReturns)
   EXPECT_EQ(CallLog().records("KickCommandBuffer").size(), 2u) << "the overflow and the submission";
 }
 
+TEST_F(GraphicsPresentTest, ReferenceEntriesKeepBit31OfTheWordTheyAreWrittenOver) {
+  initialise();
+  auto& dev = guest::at<platform::d3d::GpuDevice>(base, device());
+  constexpr uint32_t kStream = 0x83001000, kTexture = 0x83001040, kList = 0x83001100;
+  put_u32(kStream, 0x11);
+  put_u32(kTexture, 0x21);
+  dev.fence = 0;  // no open fence: unbound resources sharing a mask bit are referenced
+  dev.resource_mask = 1;
+  dev.streams[2] = kStream;
+  dev.textures[5] = kTexture;
+  dev.reference_cursor = kList;
+  dev.reference_end = kList + 64;
+  put_u32(kList, 0xFFFFFFFF);
+  put_u32(kList + 8, 0x40000000);
+  present();
+  EXPECT_EQ(u32(kList), 0x80000000u | (kStream >> 2)) << "bit 31 kept, bit 30 cleared";
+  EXPECT_EQ(u32(kList + 4), 0xFFFFFFFFu);
+  EXPECT_EQ(u32(kList + 8), kTexture >> 2);
+  EXPECT_EQ(u32(kList + 12), 0xFFFFFFFFu);
+  EXPECT_EQ(dev.reference_cursor, kList + 16);
+}
+
 TEST_F(GraphicsPresentTest, BoundResourceStaysQueuedUntilPresentUnbindsIt) {
   initialise();
   const uint32_t dev = device();
