@@ -1,4 +1,9 @@
-// The layout builder's cut of every mode and the release pass of mode switches.
+// The layout builder's cut of every mode, the release pass of mode switches,
+// the creation of the layout and the set-count rule.
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "core/main_loop/main_loop_test.h"
 #include "core/asset_layout/asset_layout.h"
 
@@ -70,6 +75,121 @@ TEST_F(AssetLayoutTest, SwitchToNoneReleasesEveryPlacedSlotOnce) {
   EXPECT_EQ(count("82670488"), 11);
   EXPECT_EQ(count("8266CA00"), 0) << "mode 12 places no further set records";
   EXPECT_EQ(count("8266E150"), 0) << "old +520 was 0";
+}
+
+TEST_F(AssetLayoutTest, CreationAndTheSetCount) {
+  // What a word of the record holds afterwards: a value, a physical or a
+  // virtual buffer, or an address in set record 0's block (its word +16).
+  enum Kind { kIs, kPhysical, kVirtual, kInSet0 };
+  struct Check {
+    uint32_t offset;
+    Kind kind;
+    uint32_t value = 0;
+  };
+  constexpr uint32_t kMarker = 0x12345678;
+  const uint32_t set1 = kSetRecords + 64, set2 = kSetRecords + 128;
+  const auto fill = [&](uint32_t value) {
+    for (uint32_t i = 0; i < kLayoutSize; i += 4) put_u32(kLayout + i, value);
+  };
+  const auto set_count = [&](uint32_t count, uint32_t n) {
+    put_u32(kLayout + kSetCount, count);
+    put_u32(kCursor, kPool);
+    ctx.r3 = kLayout, ctx.r4 = kCursor, ctx.r5 = n;
+    sub_82509D70(ctx, base);
+  };
+  const std::vector<Check> set0 = {
+      {kSetRecords + 16, kPhysical},          {kSetRecords + 0, kInSet0, 0xF00000},
+      {kSetRecords + 8, kInSet0, 0xF10000},   {kSetRecords + 4, kInSet0, 0x1150000},
+      {kSetRecords + 28, kInSet0, 0x1350000}, {kSetRecords + 32, kInSet0, 0x1B50000}};
+  const std::vector<Check> pool = {{kMode, kIs, kModeNone},
+                                   {kPoolSize, kIs, 0xDC3C000},
+                                   {kPoolBase, kPhysical},
+                                   {kSetCount, kIs, 1},
+                                   {516, kPhysical},
+                                   {4, kVirtual},
+                                   {8, kVirtual}};
+  // Creation zeroes the whole record first; the per-mode fields stay 0.
+  const std::vector<Check> created = {{12, kPhysical},
+                                      {1468, kVirtual},
+                                      {584, kPhysical},
+                                      {588, kPhysical},
+                                      {504, kPhysical},
+                                      {592, kIs, 0x200000},
+                                      {596, kIs, 0x10000},
+                                      {0, kIs, 0},
+                                      {kSetRecords + 12, kIs, 0},
+                                      {set1 + 16, kIs, 0},
+                                      {kTwoSlot, kIs, 0},
+                                      {region(1), kIs, 0},
+                                      {520, kIs, 0},
+                                      {kSeventeenLarge, kIs, 0},
+                                      {kTwoSlotLarge, kIs, 0},
+                                      {kRegion1Large, kIs, 0}};
+  // The allocation step alone leaves the creation's buffers and the size flags.
+  const std::vector<Check> allocated = {{12, kIs, kMarker},      {1468, kIs, kMarker},
+                                        {504, kIs, kMarker},     {kSeventeenLarge, kIs, 1},
+                                        {kTwoSlotLarge, kIs, 1}, {kRegion1Large, kIs, 1}};
+  const std::vector<Check> lowered = {{kSetCount, kIs, 2},
+                                      {set1 + 16, kIs, kMarker},
+                                      {set2 + 16, kIs, kMarker + 1},
+                                      {set2, kIs, 0}};
+  const std::vector<Check> kept = {{kSetCount, kIs, 2}, {set1 + 16, kIs, 0}, {set2 + 16, kIs, 0}};
+
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    std::vector<std::vector<Check>> checks;
+  };
+  const Case cases[] = {
+      {"creation over a record of junk",
+       [&] {
+         fill(0xA5A5A5A5);
+         sub_82507DE0(ctx, base);
+       },
+       {set0, pool, created}},
+      {"the allocation step alone",
+       [&] {
+         fill(0);
+         for (uint32_t o : {12u, 1468u, 504u}) put_u32(kLayout + o, kMarker);
+         for (uint32_t o : {kSeventeenLarge, kTwoSlotLarge, kRegion1Large}) put_u32(kLayout + o, 1);
+         sub_82507EB8(ctx, base);
+       },
+       {set0, pool, allocated}},
+      {"n below the set count lowers it without clearing",
+       [&] {
+         fill(0);
+         put_u32(kLayout + set1 + 16, kMarker);
+         put_u32(kLayout + set2 + 16, kMarker + 1);
+         set_count(3, 2);
+       },
+       {lowered}},
+      {"n equal to the set count places nothing",
+       [&] {
+         fill(0);
+         set_count(2, 2);
+       },
+       {kept}},
+  };
+  for (const Case& c : cases) {
+    c.run();
+    const uint32_t t = u32(kLayout + kSetRecords + 16);
+    for (const auto& group : c.checks) {
+      for (const Check& check : group) {
+        const uint32_t v = u32(kLayout + check.offset);
+        const auto where = [&] {
+          return std::string(c.what) + ": +" + std::to_string(check.offset);
+        };
+        switch (check.kind) {
+          case kIs: EXPECT_EQ(v, check.value) << where(); break;
+          case kPhysical: EXPECT_GE(v, 0xA0000000u) << where(); break;
+          case kVirtual: EXPECT_TRUE(v >= 0x40000000u && v < 0x80000000u) << where(); break;
+          case kInSet0: EXPECT_EQ(v, t + check.value) << where(); break;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(releases(), 0) << "the switch to 255 finds nothing loaded";
+  EXPECT_EQ(u32(kCursor), kPool) << "the set-count rules placed no record";
 }
 
 }  // namespace
