@@ -22,5 +22,7 @@ ORUN_DEFINE_FLAG_INT32(oruncrt_heap_size_mb, 256, "ORUN",
                        "Size in MB of the guest C runtime heap, when the image asks for one");
 
 namespace orun::cvar::detail {
-void LinkRuntimeFlags() {}
+// The flags this runtime accepts without acting on them (inert_flags.cpp).
+void LinkInertFlags();
+void LinkRuntimeFlags() { LinkInertFlags(); }
 }  // namespace orun::cvar::detail

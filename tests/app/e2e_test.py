@@ -35,6 +35,18 @@ class Runner:
                              timeout=TIMEOUT)
         return out.stdout.strip() or path
 
+    def launcher_args(self, launcher_line, folder):
+        """The arguments with which the launcher in folder starts the game, its
+        own program path left out."""
+        cmd = [launcher_line, self.path_arg(folder)]
+        if self.wine:
+            cmd = ["wine"] + cmd
+        env = dict(os.environ, WINEDEBUG="-all")
+        out = subprocess.run(cmd, capture_output=True, env=env, stdin=subprocess.DEVNULL,
+                             timeout=TIMEOUT, check=True)
+        lines = out.stdout.decode("utf-8").splitlines()
+        return lines[1:]
+
     def run(self, args, display=False):
         env = dict(os.environ)
         env.pop("DISPLAY", None)
@@ -93,6 +105,8 @@ class Runner:
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
+    parser.add_argument("--launcher-line", required=True,
+                        help="program that prints the launcher's default game arguments")
     parser.add_argument("--wine", action="store_true")
     opts = parser.parse_args()
 
@@ -124,6 +138,25 @@ def main():
                  "--velra_shadow_quality=2", "--gpu_backend=any"],
                 0, ["Loaded game:\\default.xex: title 4D5307E6", "Execution complete"],
                 ["Unknown flag", "Failed"], display=True)
+
+        # The launcher's default command line: the runtime knows every option,
+        # so the one message that matters is the plugin's; without the plugin
+        # the game runs, and an option that names no flag still gets its error.
+        launcher_folder = os.path.join(r.scratch, "launcher")
+        launcher_root = os.path.join(launcher_folder, "extracted game files here")
+        os.makedirs(launcher_root)
+        shutil.copy2(os.path.join(good_root, "default.xex"), launcher_root)
+        launcher_args = r.launcher_args(opts.launcher_line, launcher_folder)
+        r.check("launcher command line", launcher_args, 1,
+                ["Failed to load GPU plugin 'xenos'. See log for details.",
+                 "Flag 'vsync' = 'true' has no effect in this runtime"],
+                ["Unknown flag", "Invalid value", "Refusing to register"])
+        r.check("launcher command line without the plugin",
+                launcher_args + ["--gpu_plugin=", "--velra_no_such_flag=1"], 0,
+                ["Unknown flag 'velra_no_such_flag' (command line); ignored",
+                 "Loaded game:\\default.xex: title 4D5307E6", "Execution complete"],
+                ["Unknown flag '" + a[2:].split("=")[0] + "'" for a in launcher_args] +
+                ["Invalid value", "Failed"], display=True)
 
         r.write_config('log_level = "debug"\n[log_levels]\ncpu = "off"\n')
         r.check("config file levels", ["--game_data_root=" + r.path_arg(good_root)], 0,
