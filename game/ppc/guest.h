@@ -1,13 +1,16 @@
 // Helpers every translated function uses beyond plain memory access: fixed
-// globals, guest strings, class-table calls, stack frames and the guest's
+// globals, guest strings, sign extension, copies and fills of guest ranges,
+// class-table calls, call arguments on the stack, stack frames and the guest's
 // arithmetic rules. Memory access, big-endian records and indirect calls come
 // from the runtime's ppc/ppc_memory.h, which this header includes.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "ppc/ppc_memory.h"
 
@@ -31,6 +34,9 @@ inline std::string read_cstring(const uint8_t* base, uint32_t address,
   }
   return text;
 }
+
+// A signed 32-bit value as a guest register holds it: sign-extended to 64 bits.
+inline uint64_t sign_extend(int32_t value) { return static_cast<uint64_t>(int64_t{value}); }
 
 // Calls the routine in word `slot` of an object's class table, with r3 = the
 // object, as a virtual call of guest code does.

@@ -303,5 +303,5 @@ PPC_FUNC_IMPL(__imp__sub_82752D10) {
       highest = std::max(highest, guest::at<SoundInstance>(base, at).limit.get());
     });
   }
-  ctx.r3 = static_cast<uint64_t>(int64_t{highest});
+  ctx.r3 = guest::sign_extend(highest);
 }

@@ -21,7 +21,7 @@ using guest::be;
 using guest::Global;
 
 using guest::r32;
-inline uint64_t sign_extend(int32_t value) { return static_cast<uint64_t>(int64_t{value}); }
+using guest::sign_extend;
 
 // ---- Script tasks ----
 

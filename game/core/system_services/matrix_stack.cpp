@@ -70,7 +70,7 @@ PPC_FUNC_IMPL(__imp__sub_8262CC10) {
   }
   header.depth = depth;
   copy_matrix(base, header.base + kMatrixBytes * static_cast<uint32_t>(depth), kCurrentMatrix);
-  ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(depth));
+  ctx.r3 = guest::sign_extend(depth);
 }
 
 // Pop: restores the last saved matrix; r3 = matrices still saved, -1 when
@@ -85,7 +85,7 @@ PPC_FUNC_IMPL(__imp__sub_8262CC70) {
   }
   copy_matrix(base, kCurrentMatrix, header.base + kMatrixBytes * static_cast<uint32_t>(depth));
   header.depth = depth + 1;
-  ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(capacity - (depth + 1)));
+  ctx.r3 = guest::sign_extend(capacity - (depth + 1));
 }
 
 // Rotations of matrix r3 by r4 integer angle units about x, y and z.

@@ -632,11 +632,11 @@ PPC_FUNC_IMPL(__imp__sub_82415558) {
   const uint32_t manager = r32(ctx.r3);
   const uint32_t prefix = static_cast<uint32_t>(ctx.r4 >> 32);
   const uint32_t length = static_cast<uint32_t>(ctx.r4);
-  ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(count_matches(ctx, base, manager, prefix, length, false)));
+  ctx.r3 = guest::sign_extend(count_matches(ctx, base, manager, prefix, length, false));
 }
 
 // Counts the listed items whose file names equal r4.
 PPC_FUNC_IMPL(__imp__sub_82415640) {
   const uint32_t manager = r32(ctx.r3), name = r32(ctx.r4);
-  ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(count_matches(ctx, base, manager, name, 0, true)));
+  ctx.r3 = guest::sign_extend(count_matches(ctx, base, manager, name, 0, true));
 }

@@ -64,12 +64,12 @@ void take_player_name(PPCContext& ctx, uint8_t* base, uint32_t player) {
 
 // Enqueue a save request (code r4 plus the save bit).
 PPC_FUNC_IMPL(__imp__sub_82415DA8) {
-  ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(enqueue(base, r32(ctx.r4) | kRequestSave)));
+  ctx.r3 = guest::sign_extend(enqueue(base, r32(ctx.r4) | kRequestSave));
 }
 
 // Enqueue a load request (code r4 plus the load bit).
 PPC_FUNC_IMPL(__imp__sub_82415E18) {
-  ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(enqueue(base, r32(ctx.r4) | kRequestLoad)));
+  ctx.r3 = guest::sign_extend(enqueue(base, r32(ctx.r4) | kRequestLoad));
 }
 
 // Resets slot r3: no owner, the empty second name and default save data.

@@ -69,7 +69,7 @@ int32_t decimal_value(const uint8_t* base, uint32_t text) {
 }
 
 void decimal(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(decimal_value(base, r(ctx.r3))));
+  ctx.r3 = guest::sign_extend(decimal_value(base, r(ctx.r3)));
 }
 
 }  // namespace
@@ -119,7 +119,7 @@ PPC_FUNC_IMPL(__imp__sub_829EC950) {
     }
     if (x == 0) break;
   }
-  ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(result));
+  ctx.r3 = guest::sign_extend(result);
 }
 
 // The platform's text comparison: r3, r4 = texts; 0 when equal, -1 when the
@@ -135,7 +135,7 @@ PPC_FUNC_IMPL(__imp__sub_82782618) {
     }
     if (x == 0) break;
   }
-  ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(result));
+  ctx.r3 = guest::sign_extend(result);
 }
 
 // The letter test: r3 = character; non-zero for 'A'-'Z' (1) and 'a'-'z' (2),

@@ -152,7 +152,7 @@ PPC_FUNC_IMPL(__imp__sub_829EE5F0) {
     }
     if (x == 0) break;
   }
-  ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(result));
+  ctx.r3 = guest::sign_extend(result);
 }
 
 // towlower: 'A'-'Z' to 'a'-'z'; every other value unchanged.
