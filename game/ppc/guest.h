@@ -38,6 +38,43 @@ inline std::string read_cstring(const uint8_t* base, uint32_t address,
 // A signed 32-bit value as a guest register holds it: sign-extended to 64 bits.
 inline uint64_t sign_extend(int32_t value) { return static_cast<uint64_t>(int64_t{value}); }
 
+// ---- Guest ranges ----
+//
+// Guest ranges are contiguous in host memory except across 0xE0000000, where
+// the image is shifted by a page; a range that crosses that line is split.
+
+inline bool crosses_high_region(uint32_t address, uint32_t size) {
+  return address < kHighRegionStart && uint64_t{address} + size > kHighRegionStart;
+}
+
+// Copies size bytes from src to dest within guest memory as memmove does (the
+// ranges may overlap).
+inline void copy_guest(uint8_t* base, uint32_t dest, uint32_t src, uint32_t size) {
+  if (size == 0) return;
+  if (!crosses_high_region(dest, size) && !crosses_high_region(src, size)) {
+    std::memmove(host_ptr(base, dest), host_ptr(base, src), size);
+    return;
+  }
+  // Byte by byte in the direction that keeps an overlapping source intact.
+  if (dest <= src) {
+    for (uint32_t i = 0; i < size; ++i) store_u8(base, dest + i, load_u8(base, src + i));
+  } else {
+    for (uint32_t i = size; i-- > 0;) store_u8(base, dest + i, load_u8(base, src + i));
+  }
+}
+
+// Sets size guest bytes at dest to value.
+inline void fill_guest(uint8_t* base, uint32_t dest, uint8_t value, uint32_t size) {
+  uint32_t done = 0;
+  while (done < size) {
+    const uint32_t at = dest + done;
+    uint32_t piece = size - done;
+    if (at < kHighRegionStart && piece > kHighRegionStart - at) piece = kHighRegionStart - at;
+    std::memset(host_ptr(base, at), value, piece);
+    done += piece;
+  }
+}
+
 // Calls the routine in word `slot` of an object's class table, with r3 = the
 // object, as a virtual call of guest code does.
 inline void call_virtual(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot) {

@@ -82,13 +82,6 @@ Vec4 product_row(const Mat4& a, const Mat4& b, int i) {
   return r;
 }
 
-// Copies a stack temporary to the destination, 64 bytes.
-void copy_matrix(uint8_t* base, uint32_t dest, uint32_t source) {
-  uint8_t bytes[kMatrixBytes];
-  guest::copy_from_guest(base, source, bytes, kMatrixBytes);
-  guest::copy_to_guest(base, dest, bytes, kMatrixBytes);
-}
-
 }  // namespace
 
 // Facing matrix: r3 = D, v1 = target, v2 = position. Row 2 points from the
@@ -149,7 +142,7 @@ PPC_FUNC_IMPL(__imp__sub_82742C08) {
     rows[3] = {0.0f, 0.0f, 0.0f, 1.0f};
   }
   for (int i = 0; i < 4; ++i) store_vec4(base, temp + 16 * i, rows[i]);
-  copy_matrix(base, d, temp);
+  guest::copy_guest(base, d, temp, kMatrixBytes);
 }
 
 // Orientation blend: r3 = D, matrix A by value (r4..r10 and the caller's
@@ -197,8 +190,8 @@ PPC_FUNC_IMPL(__imp__sub_82742F10) {
   set_vreg(ctx, 1, axis);
   ctx.f1 = static_cast<float>(angle * t);
   guest::call_indirect(ctx, base, kAxisRotation);
-  copy_matrix(base, copy, rotation);
+  guest::copy_guest(base, copy, rotation, kMatrixBytes);
   const Mat4 r = load_mat4(base, copy);
   for (int i = 0; i < 4; ++i) store_vec4(base, product + 16 * i, product_row(a, r, i));
-  copy_matrix(base, d, product);
+  guest::copy_guest(base, d, product, kMatrixBytes);
 }

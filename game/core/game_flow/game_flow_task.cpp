@@ -34,10 +34,6 @@ using namespace velra::game::flow;
 
 namespace {
 
-void clear_words(uint8_t* base, uint32_t first, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) guest::store_u32(base, first + 4 * i, 0);
-}
-
 // Allocates committed read/write virtual memory; the address or 0.
 uint32_t allocate_virtual(PPCContext& ctx, uint8_t* base, uint32_t size) {
   set_args(ctx, 0, size, 0x1000, 4);
@@ -70,8 +66,8 @@ PPC_FUNC_IMPL(__imp__sub_8250A118) {
   for (uint32_t a : {0x833B7452u, 0x833B851Fu, 0x833B745Eu, 0x833B851Au}) guest::store_u8(base, a, 0);
 
   sub_82507DE0(ctx, base);
-  clear_words(base, 0x834262C4, 8);
-  clear_words(base, 0x834262E8, 21);
+  guest::fill_guest(base, 0x834262C4, 0, 4 * 8);
+  guest::fill_guest(base, 0x834262E8, 0, 4 * 21);
   for (uint32_t a : {0x8342633Cu, 0x83426340u, 0x83984924u}) guest::store_u32(base, a, 0);
 
   sub_82410098(ctx, base);

@@ -17,9 +17,6 @@ constexpr uint32_t kMatrixBytes = 64;
 
 float f32(uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
 
-void copy_matrix(uint8_t* base, uint32_t dest, uint32_t src) {
-  for (uint32_t i = 0; i < kMatrixBytes; i += 8) guest::store_u64(base, dest + i, guest::load_u64(base, src + i));
-}
 
 // M := R·M for a rotation R built into a stack temporary by builder(angle).
 void rotate_by(PPCContext& ctx, uint8_t* base, uint32_t matrix, PPCFunc* builder, float angle) {
@@ -69,7 +66,8 @@ PPC_FUNC_IMPL(__imp__sub_8262CC10) {
     return;
   }
   header.depth = depth;
-  copy_matrix(base, header.base + kMatrixBytes * static_cast<uint32_t>(depth), kCurrentMatrix);
+  copy_guest(base, header.base + kMatrixBytes * static_cast<uint32_t>(depth), kCurrentMatrix,
+             kMatrixBytes);
   ctx.r3 = guest::sign_extend(depth);
 }
 
@@ -83,7 +81,8 @@ PPC_FUNC_IMPL(__imp__sub_8262CC70) {
     ctx.r3 = static_cast<uint64_t>(-1);
     return;
   }
-  copy_matrix(base, kCurrentMatrix, header.base + kMatrixBytes * static_cast<uint32_t>(depth));
+  copy_guest(base, kCurrentMatrix, header.base + kMatrixBytes * static_cast<uint32_t>(depth),
+             kMatrixBytes);
   header.depth = depth + 1;
   ctx.r3 = guest::sign_extend(capacity - (depth + 1));
 }
@@ -116,7 +115,7 @@ PPC_FUNC_IMPL(__imp__sub_8262C9E0) {
   const uint32_t matrix = r32(ctx.r3) == 0 ? kCurrentMatrix : r32(ctx.r3);
   const uint32_t angles = r32(ctx.r4);
   const float a0 = f32(base, angles), a1 = f32(base, angles + 4), a2 = f32(base, angles + 8);
-  copy_matrix(base, matrix, kBaseMatrix);
+  copy_guest(base, matrix, kBaseMatrix, kMatrixBytes);
   rotate_by(ctx, base, matrix, sub_8278E728, a2);
   rotate_by(ctx, base, matrix, sub_8278E4A0, a1);
   rotate_by(ctx, base, matrix, sub_8278E218, a0);

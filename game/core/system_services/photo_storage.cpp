@@ -11,7 +11,6 @@
 // flag 0x83296D34, the package count 0x83296D38, the four store requests from
 // 0x83296D88, the scheduler's countdown 0x83296DA0, the device type word
 // 0x83296DAC, the album state 0x83296DB0 and the free bytes 0x82E96480.
-#include <cstring>
 
 #include "core/system_services/photo_files.h"
 #include "core/system_services/system_services.h"
@@ -178,7 +177,7 @@ PPC_FUNC_IMPL(__imp__sub_824130D8) {
     ctx.r3 = 0;
     return;
   }
-  std::memset(guest::host_ptr(base, kSelectorBlock), 0, 28);
+  guest::fill_guest(base, kSelectorBlock, 0, 28);
   ctx.r3 = 0x100000;
   ctx.r4 = 0;
   sub_82781178(ctx, base);

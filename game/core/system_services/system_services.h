@@ -14,11 +14,8 @@ namespace velra::game::services {
 using guest::be;
 using guest::Global;
 
+using guest::copy_guest;
 using guest::r32;
-// Copies guest bytes within guest memory (the ranges may overlap).
-inline void copy_guest(uint8_t* base, uint32_t to, uint32_t from, uint32_t size) {
-  if (size != 0) std::memmove(guest::host_ptr(base, to), guest::host_ptr(base, from), size);
-}
 
 // ---- Console language (the game's text language and its copies) ----
 constexpr uint32_t kLanguageByte = 0x82E95C60;        // 0-8

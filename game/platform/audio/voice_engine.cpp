@@ -44,7 +44,7 @@ PPC_FUNC_IMPL(__imp__sub_827140E0) {
     ctx.r3 = kResultOutOfMemory;
     return;
   }
-  velra::crt::fill_bytes(base, engine, 0, sizeof(VoiceEngineRecord));
+  guest::fill_guest(base, engine, 0, sizeof(VoiceEngineRecord));
   auto& e = guest::at<VoiceEngineRecord>(base, engine);
   e.marker = kVoiceEngineMarker;
   e.references = 1;

@@ -126,7 +126,7 @@ uint32_t make_voice(uint8_t* base, VoiceInfo info, uint32_t out) {
     log_error("voice creation: the library's memory is exhausted");
     return kResultOutOfMemory;
   }
-  velra::crt::fill_bytes(base, record, 0, sizeof(VoiceRecord));
+  guest::fill_guest(base, record, 0, sizeof(VoiceRecord));
   auto& voice = guest::at<VoiceRecord>(base, record);
   voice.vtable = record + offsetof(VoiceRecord, table);
   voice.marker = kVoiceMarker;

@@ -41,7 +41,7 @@ uint32_t allocate_with_handler(PPCContext& ctx, uint8_t* base, uint32_t size) {
   }
   guest::Frame frame(ctx, base, 112);
   const uint32_t copy = frame.local(80);
-  copy_bytes(base, copy, kFailureObject, kExceptionSize);
+  guest::copy_guest(base, copy, kFailureObject, kExceptionSize);
   ctx.r3 = copy;
   ctx.r4 = kFailureThrowInfo;
   sub_829F3840(ctx, base);

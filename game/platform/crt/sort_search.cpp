@@ -24,7 +24,7 @@ class GuestArray {
   void swap(uint32_t i, uint32_t j) {
     if (i == j) return;
     guest::copy_from_guest(base_, at(i), swap_.data(), size_);
-    velra::crt::copy_bytes(base_, at(i), at(j), size_);
+    guest::copy_guest(base_, at(i), at(j), size_);
     guest::copy_to_guest(base_, at(j), swap_.data(), size_);
   }
 

@@ -17,7 +17,6 @@
 // (-1) the texture is tiled in the format of the game's capture textures.
 #include <fmt/format.h>
 
-#include <cstring>
 #include <vector>
 
 #include "platform/crt/crt.h"
@@ -200,8 +199,8 @@ PPC_FUNC_IMPL(__imp__sub_8278D368) {
     return;
   }
   const uint32_t data = (block + sizeof(TextureHeader) + kPage - 1) & ~(kPage - 1);
-  velra::crt::fill_bytes(base, data, 0, data_size);
-  std::memcpy(guest::host_ptr(base, block), guest::host_ptr(base, scratch), sizeof(TextureHeader));
+  guest::fill_guest(base, data, 0, data_size);
+  guest::copy_guest(base, block, scratch, sizeof(TextureHeader));
   call.r3 = block;
   call.r4 = data;
   sub_8286EE80(call, base);
