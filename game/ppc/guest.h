@@ -75,11 +75,19 @@ inline void fill_guest(uint8_t* base, uint32_t dest, uint8_t value, uint32_t siz
   }
 }
 
+// ---- Class-table calls ----
+
+// Calls the routine in word `slot` of a class table the caller already holds;
+// r3 and the other arguments are left as the caller set them.
+inline void call_table_slot(PPCContext& ctx, uint8_t* base, uint32_t table, uint32_t slot) {
+  call_indirect(ctx, base, load_u32(base, table + 4 * slot));
+}
+
 // Calls the routine in word `slot` of an object's class table, with r3 = the
 // object, as a virtual call of guest code does.
 inline void call_virtual(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot) {
   ctx.r3 = object;
-  call_indirect(ctx, base, load_u32(base, load_u32(base, object) + 4 * slot));
+  call_table_slot(ctx, base, load_u32(base, object), slot);
 }
 
 // Opens a guest stack frame the way guest code does: the link register word is

@@ -53,8 +53,7 @@ void close_file(PPCContext& ctx, uint8_t* base) {
 // Data pointer of slot's thumbnail object (its class table's slot 3).
 uint32_t thumbnail_data(PPCContext& ctx, uint8_t* base, uint32_t slot) {
   const uint32_t object = word(base, kThumbnails + 4 * slot);
-  ctx.r3 = object;
-  guest::call_indirect(ctx, base, word(base, word(base, object) + 12));
+  guest::call_virtual(ctx, base, object, 3);
   return r32(ctx.r3);
 }
 

@@ -75,8 +75,7 @@ void make_job(uint8_t* base, uint32_t job, uint32_t table, uint32_t context, uin
 }
 
 void run_job(PPCContext& ctx, uint8_t* base, uint32_t job) {
-  ctx.r3 = job;
-  guest::call_indirect(ctx, base, guest::load_u32(base, guest::load_u32(base, job)));
+  guest::call_virtual(ctx, base, job, 0);
 }
 
 // A first question's answer: runs the job when confirmed, else sets the

@@ -66,9 +66,7 @@ void end_operation(PPCContext& ctx, uint8_t* base) {
 
 // Runs a job object: its table's first entry with the object as r3.
 void run_job(PPCContext& ctx, uint8_t* base, uint32_t job) {
-  const uint32_t table = guest::load_u32(base, job);
-  ctx.r3 = job;
-  guest::call_indirect(ctx, base, guest::load_u32(base, table));
+  guest::call_virtual(ctx, base, job, 0);
 }
 
 // The answer to a confirm question: runs the job when the confirming button
