@@ -90,6 +90,51 @@ inline void call_virtual(PPCContext& ctx, uint8_t* base, uint32_t object, uint32
   call_table_slot(ctx, base, load_u32(base, object), slot);
 }
 
+// ---- Call arguments ----
+//
+// Argument slot n of a call (0-based) is a doubleword: slots 0 to 7 travel in
+// r3 to r10, and every slot has its place in the caller's frame at
+// r1 + 0x10 + 8n, where slots 8 and up are passed. A 32-bit value is the low
+// word of its slot; a float argument passed there is a double.
+
+// The guest address of argument slot n in the frame whose r1 is sp.
+constexpr uint32_t stack_arg_address(uint32_t sp, uint32_t n) { return sp + 0x10 + 8 * n; }
+
+// The value of the stack argument slot n of the current call (read from the
+// caller's r1): the doubleword as T (uint64_t by default), its low word for a
+// 32-bit T, the double converted for a floating-point T.
+template <typename T = uint64_t>
+inline T stack_arg(const PPCContext& ctx, const uint8_t* base, uint32_t n) {
+  static_assert(std::is_arithmetic_v<T>);
+  const uint32_t address = stack_arg_address(r32(ctx.r1), n);
+  if constexpr (std::is_floating_point_v<T>) {
+    return static_cast<T>(load_f64(base, address));
+  } else {
+    return static_cast<T>(load_u64(base, address));
+  }
+}
+
+// Stores an outgoing argument in slot n of the open frame whose r1 is sp: an
+// integer as a doubleword (unsigned values zero-extended, signed ones
+// sign-extended), a floating-point value as a double.
+template <typename T>
+inline void set_stack_arg(uint8_t* base, uint32_t sp, uint32_t n, T value) {
+  static_assert(std::is_arithmetic_v<T>);
+  const uint32_t address = stack_arg_address(sp, n);
+  if constexpr (std::is_floating_point_v<T>) {
+    store_f64(base, address, static_cast<double>(value));
+  } else {
+    store_u64(base, address, static_cast<uint64_t>(value));
+  }
+}
+
+// The integer argument slot n of the current call: its register for slots 0
+// to 7, its stack slot from 8 on.
+inline uint64_t call_argument(const PPCContext& ctx, const uint8_t* base, uint32_t n) {
+  if (n >= 8) return stack_arg(ctx, base, n);
+  return n == 0 ? ctx.r3 : (&ctx.r4)[n - 1];
+}
+
 // Opens a guest stack frame the way guest code does: the link register word is
 // saved at old r1 - 8, r1 drops by size and the back chain (old r1) is stored at
 // the new r1. Closing restores r1 and the link register.

@@ -38,10 +38,10 @@ void queue_capture_entry(PPCContext& ctx, uint8_t* base) {
 // the data size.
 uint32_t set_up_texture(PPCContext& ctx, uint8_t* base, uint32_t header) {
   const uint32_t sp = r32(ctx.r1);
-  guest::store_u64(base, sp + 0x50, 0);
-  guest::store_u64(base, sp + 0x58, header);
-  guest::store_u64(base, sp + 0x60, 0);
-  guest::store_u64(base, sp + 0x68, 0);
+  guest::set_stack_arg(base, sp, 8, 0);
+  guest::set_stack_arg(base, sp, 9, header);
+  guest::set_stack_arg(base, sp, 10, 0);
+  guest::set_stack_arg(base, sp, 11, 0);
   ctx.r3 = kDisplayWidth(base);
   ctx.r4 = kDisplayHeight(base);
   ctx.r5 = 1;

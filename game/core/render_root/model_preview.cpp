@@ -208,7 +208,7 @@ PPC_FUNC_IMPL(__imp__sub_82506DC8) {
     ctx.r9 = guest::load_u64(base, identity + 24);
     ctx.r10 = guest::load_u64(base, identity + 32);
     for (uint32_t i = 0; i < 3; ++i) {
-      guest::store_u64(base, sp + 0x50 + 8 * i, guest::load_u64(base, identity + 40 + 8 * i));
+      guest::set_stack_arg(base, sp, 8 + i, guest::load_u64(base, identity + 40 + 8 * i));
     }
     ctx.r3 = 3;
     ctx.r4 = static_cast<uint32_t>(slot);

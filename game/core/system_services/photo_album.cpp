@@ -305,7 +305,7 @@ PPC_FUNC_IMPL(__imp__sub_824123A0) {
                                guest::load_u8(base, kNameBytes + 2), guest::load_u8(base, kNameBytes + 3),
                                guest::load_u8(base, kNameBytes + 4), guest::load_u8(base, kNameBytes + 5),
                                word(base, kNameWord)};
-  for (uint32_t k = 6; k < 19; ++k) guest::store_u64(base, sp + 16 + 8 * (k + 2), values[k]);
+  for (uint32_t k = 6; k < 19; ++k) guest::set_stack_arg(base, sp, k + 2, values[k]);
   ctx.r3 = name;
   ctx.r4 = kFileNameFormat;
   ctx.r5 = values[0], ctx.r6 = values[1], ctx.r7 = values[2];

@@ -145,7 +145,7 @@ PPC_FUNC_IMPL(__imp__sub_82411AD8) {
   const uint32_t sp = frame.sp();
   guest::store_u32(base, kThumbnailTextureWord, kThumbnailHeader);
   const uint64_t stacked[4] = {0, kThumbnailHeader, 0, 0};
-  for (uint32_t k = 0; k < 4; ++k) guest::store_u64(base, sp + 0x10 + 8 * (8 + k), stacked[k]);
+  for (uint32_t k = 0; k < 4; ++k) guest::set_stack_arg(base, sp, 8 + k, stacked[k]);
   ctx.r3 = kThumbnailEdge;
   ctx.r4 = kThumbnailEdge;
   ctx.r5 = 1;
@@ -166,7 +166,7 @@ PPC_FUNC_IMPL(__imp__sub_82411AD8) {
   guest::store_u32(base, params, tiles);
   guest::store_u32(base, params + 4, 0);
   guest::store_u32(base, params + 8, 0);
-  guest::store_u64(base, sp + 0x10 + 8 * 8, params);
+  guest::set_stack_arg(base, sp, 8, params);
   ctx.r3 = kRenderContext;
   ctx.r4 = kThumbnailEdge;
   ctx.r5 = kThumbnailEdge;
@@ -334,7 +334,7 @@ PPC_FUNC_IMPL(__imp__sub_824110C0) {
   const uint32_t bmp_size = r32(ctx.r3);
 
   const uint64_t stacked[7] = {1, 0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0, 0, kBmpTextureWord};
-  for (uint32_t k = 0; k < 7; ++k) guest::store_u64(base, sp + 0x10 + 8 * (8 + k), stacked[k]);
+  for (uint32_t k = 0; k < 7; ++k) guest::set_stack_arg(base, sp, 8 + k, stacked[k]);
   ctx.r3 = kRenderContext;
   ctx.r4 = bmp;
   ctx.r5 = bmp_size;
@@ -373,7 +373,7 @@ PPC_FUNC_IMPL(__imp__sub_824110C0) {
     ctx.r10 = lock + 12;
     sub_826F60D0(ctx, base);
 
-    guest::store_u64(base, sp + 0x10 + 8 * 8, kEncoderQuality);
+    guest::set_stack_arg(base, sp, 8, kEncoderQuality);
     ctx.r3 = kEncoderBuffer;
     ctx.r4 = photo::kSlotImageBytes + 4 * slot;
     ctx.r5 = guest::load_u32(base, lock);

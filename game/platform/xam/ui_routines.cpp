@@ -41,7 +41,7 @@ std::string narrow(const uint8_t* base, uint32_t text) {
 PPC_FUNC_IMPL(__imp__sub_82780F60) {
   const uint32_t user = r32(ctx.r3), title = r32(ctx.r4), body = r32(ctx.r5);
   const uint32_t buttons = r32(ctx.r6), focus = r32(ctx.r8), answer = r32(ctx.r10);
-  const uint32_t block = static_cast<uint32_t>(guest::load_u64(base, r32(ctx.r1) + 0x50));
+  const uint32_t block = guest::stack_arg<uint32_t>(ctx, base, 8);
   if ((user >= 4 && user != 0xFF) || buttons == 0 || buttons > 3 || focus >= buttons ||
       answer == 0 || block == 0) {
     ctx.r3 = kErrorInvalidParameter;
