@@ -630,7 +630,7 @@ PPC_FUNC_IMPL(__imp__sub_82415478) {
 PPC_FUNC_IMPL(__imp__sub_82415558) {
   const uint32_t manager = r32(ctx.r3);
   const uint32_t prefix = static_cast<uint32_t>(ctx.r4 >> 32);
-  const uint32_t length = static_cast<uint32_t>(ctx.r4);
+  const uint32_t length = r32(ctx.r4);
   ctx.r3 = guest::sign_extend(count_matches(ctx, base, manager, prefix, length, false));
 }
 

@@ -23,7 +23,7 @@ namespace {
 
 using namespace velra::crt;
 
-uint32_t r(uint64_t value) { return static_cast<uint32_t>(value); }
+using guest::r32;
 
 // The checked copies: 0, or 22 / 34 as the runtime's error numbers. memcpy_s
 // clears the destination when the source is missing or the count exceeds the
@@ -48,30 +48,36 @@ uint32_t checked_copy(uint8_t* base, uint32_t dest, uint32_t capacity, uint32_t 
 
 // memcpy: copies r5 bytes from r4 to r3; returns r3 (left as it is). Ranges
 // that overlap by a caller's mistake are copied as memmove would, never torn.
-PPC_FUNC_IMPL(__imp__sub_829EFE60) { guest::copy_guest(base, r(ctx.r3), r(ctx.r4), r(ctx.r5)); }
+PPC_FUNC_IMPL(__imp__sub_829EFE60) {
+  guest::copy_guest(base, r32(ctx.r3), r32(ctx.r4), r32(ctx.r5));
+}
 
 // The system library's memory copy: r3 destination, r4 source, r5 count.
-PPC_FUNC_IMPL(__imp__sub_82781618) { guest::copy_guest(base, r(ctx.r3), r(ctx.r4), r(ctx.r5)); }
+PPC_FUNC_IMPL(__imp__sub_82781618) {
+  guest::copy_guest(base, r32(ctx.r3), r32(ctx.r4), r32(ctx.r5));
+}
 
 // Block memory copy: r3 destination, r4 source, r5 length.
-PPC_FUNC_IMPL(__imp__sub_829F0280) { guest::copy_guest(base, r(ctx.r3), r(ctx.r4), r(ctx.r5)); }
+PPC_FUNC_IMPL(__imp__sub_829F0280) {
+  guest::copy_guest(base, r32(ctx.r3), r32(ctx.r4), r32(ctx.r5));
+}
 
 // memset: fills r5 bytes at r3 with the byte r4; returns r3.
 PPC_FUNC_IMPL(__imp__sub_829F0480) {
-  guest::fill_guest(base, r(ctx.r3), static_cast<uint8_t>(ctx.r4), r(ctx.r5));
+  guest::fill_guest(base, r32(ctx.r3), static_cast<uint8_t>(ctx.r4), r32(ctx.r5));
 }
 
 // The platform library's fill: r5 bytes at r3 with the byte r4.
 PPC_FUNC_IMPL(__imp__sub_82782250) {
-  guest::fill_guest(base, r(ctx.r3), static_cast<uint8_t>(ctx.r4), r(ctx.r5));
+  guest::fill_guest(base, r32(ctx.r3), static_cast<uint8_t>(ctx.r4), r32(ctx.r5));
 }
 
 // memmove_s: r3 destination, r4 capacity, r5 source, r6 count.
 PPC_FUNC_IMPL(__imp__sub_829EBC30) {
-  ctx.r3 = checked_copy(base, r(ctx.r3), r(ctx.r4), r(ctx.r5), r(ctx.r6), false);
+  ctx.r3 = checked_copy(base, r32(ctx.r3), r32(ctx.r4), r32(ctx.r5), r32(ctx.r6), false);
 }
 
 // memcpy_s: r3 destination, r4 capacity, r5 source, r6 count.
 PPC_FUNC_IMPL(__imp__sub_829EE7B8) {
-  ctx.r3 = checked_copy(base, r(ctx.r3), r(ctx.r4), r(ctx.r5), r(ctx.r6), true);
+  ctx.r3 = checked_copy(base, r32(ctx.r3), r32(ctx.r4), r32(ctx.r5), r32(ctx.r6), true);
 }

@@ -14,34 +14,34 @@
 namespace {
 
 void save_gprs(PPCContext& ctx, uint8_t* base, int first) {
-  const uint32_t sp = static_cast<uint32_t>(ctx.r1);
+  const uint32_t sp = guest::r32(ctx.r1);
   for (int k = first; k <= 31; ++k) guest::store_u64(base, sp - 8 * (33 - k), ctx.gpr(k));
-  guest::store_u32(base, sp - 8, static_cast<uint32_t>(ctx.r12));
+  guest::store_u32(base, sp - 8, guest::r32(ctx.r12));
 }
 
 void restore_gprs(PPCContext& ctx, uint8_t* base, int first) {
-  const uint32_t sp = static_cast<uint32_t>(ctx.r1);
+  const uint32_t sp = guest::r32(ctx.r1);
   for (int k = first; k <= 31; ++k) ctx.gpr(k) = guest::load_u64(base, sp - 8 * (33 - k));
   ctx.r12 = guest::load_u32(base, sp - 8);
   ctx.lr = ctx.r12;
 }
 
 void save_fprs(PPCContext& ctx, uint8_t* base, int first) {
-  const uint32_t top = static_cast<uint32_t>(ctx.r12);
+  const uint32_t top = guest::r32(ctx.r12);
   for (int k = first; k <= 31; ++k) {
     guest::store_u64(base, top - 8 * (32 - k), std::bit_cast<uint64_t>(ctx.fpr(k)));
   }
 }
 
 void restore_fprs(PPCContext& ctx, uint8_t* base, int first) {
-  const uint32_t top = static_cast<uint32_t>(ctx.r12);
+  const uint32_t top = guest::r32(ctx.r12);
   for (int k = first; k <= 31; ++k) {
     ctx.fpr(k) = std::bit_cast<double>(guest::load_u64(base, top - 8 * (32 - k)));
   }
 }
 
 uint32_t vector_slot(const PPCContext& ctx, int k) {
-  return (static_cast<uint32_t>(ctx.r12) & ~15u) - 16u * static_cast<uint32_t>(128 - k);
+  return (guest::r32(ctx.r12) & ~15u) - 16u * static_cast<uint32_t>(128 - k);
 }
 
 // Vector registers move as 16 big-endian bytes: guest byte i is host lane byte 15 - i.
