@@ -26,11 +26,11 @@ void set_component(PPCContext& ctx, uint8_t* base, uint32_t GammaParameter::*com
 // Ramp builder: entry i = clamp(trunc(K5 x (pow(i x K3, G) x C + B))), with
 // G = K1 / (gamma product), C = K4 x (K2 + contrast sum), B = K3 x brightness sum.
 PPC_FUNC_IMPL(__imp__sub_8258BF50) {
-  const float k1 = image_f32(base, kConstOne);
-  const float k2 = image_f32(base, 0x822A77C4);
-  const float k3 = image_f32(base, 0x823EB940);
-  const float k4 = image_f32(base, 0x821CB190);
-  const float k5 = image_f32(base, 0x823EBB54);
+  const float k1 = guest::load_f32(base, kConstOne);
+  const float k2 = guest::load_f32(base, 0x822A77C4);
+  const float k3 = guest::load_f32(base, 0x823EB940);
+  const float k4 = guest::load_f32(base, 0x821CB190);
+  const float k5 = guest::load_f32(base, 0x823EBB54);
   const auto& p = kGammaParameters;
   const float g =
       k1 / (guest::load_f32(base, p[0].settings) * guest::load_f32(base, p[0].presentation));
@@ -70,7 +70,7 @@ PPC_FUNC_IMPL(__imp__sub_8258C070) {
   const uint32_t total = kGammaFadeTotal(base);
   if (e % 3 == 0 && total != 0) {
     const float t = static_cast<float>(e) / static_cast<float>(total);
-    const float u = image_f32(base, kConstOne) - t;
+    const float u = guest::load_f32(base, kConstOne) - t;
     float next[3];
     for (int i = 0; i < 3; ++i) {
       const float toward = guest::load_f32(base, p[i].fade_target) * u;
