@@ -74,10 +74,6 @@ void make_job(uint8_t* base, uint32_t job, uint32_t table, uint32_t context, uin
   guest::store_u32(base, job + 20, 1);
 }
 
-void run_job(PPCContext& ctx, uint8_t* base, uint32_t job) {
-  guest::call_virtual(ctx, base, job, 0);
-}
-
 // A first question's answer: runs the job when confirmed, else sets the
 // declined word. Both words live on the caller's stack.
 void first_answer(PPCContext& ctx, uint8_t* base, uint32_t address, uint32_t answer, uint32_t job,

@@ -64,11 +64,6 @@ void end_operation(PPCContext& ctx, uint8_t* base) {
   sub_82413738(ctx, base);
 }
 
-// Runs a job object: its table's first entry with the object as r3.
-void run_job(PPCContext& ctx, uint8_t* base, uint32_t job) {
-  guest::call_virtual(ctx, base, job, 0);
-}
-
 // The answer to a confirm question: runs the job when the confirming button
 // was pressed (button 0 with a non-zero order word, else button 1), ends the
 // operation when it was declined or closed. Answers 2 and 6 do nothing, so

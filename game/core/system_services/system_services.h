@@ -17,6 +17,12 @@ using guest::Global;
 using guest::copy_guest;
 using guest::r32;
 
+// Runs a job object of the storage and save code: its class table's first
+// routine with the object as r3.
+inline void run_job(PPCContext& ctx, uint8_t* base, uint32_t job) {
+  guest::call_virtual(ctx, base, job, 0);
+}
+
 // ---- Console language (the game's text language and its copies) ----
 constexpr uint32_t kLanguageByte = 0x82E95C60;        // 0-8
 constexpr uint32_t kSaveLanguageByte = 0x82E95C61;    // copy of the save data's +4
