@@ -210,5 +210,16 @@ inline float v128_element(const v128& v, int guest_index) { return v.f32[3 - gue
 inline void v128_set_element(v128& v, int guest_index, float value) {
   v.f32[3 - guest_index] = flush_denormal(value);
 }
+// A vector register's 16 bytes from or to guest memory, bit for bit, as the
+// guest's vector load and store move them (the address is taken as given):
+// guest byte i is host lane byte 15 - i.
+inline v128 load_v128(const uint8_t* base, uint32_t address) {
+  v128 v;
+  for (uint32_t i = 0; i < 16; ++i) v.u8[15 - i] = load_u8(base, address + i);
+  return v;
+}
+inline void store_v128(uint8_t* base, uint32_t address, const v128& v) {
+  for (uint32_t i = 0; i < 16; ++i) store_u8(base, address + i, v.u8[15 - i]);
+}
 
 }  // namespace guest

@@ -16,12 +16,6 @@ constexpr uint32_t kPoolCapacity = kRenderQueue + 144;
 using velra::crt::kNoThrowTag;
 using velra::platform::d3d::VertexElement;
 
-void set_vector(PPCContext& ctx, uint8_t* base, int reg, uint32_t address) {
-  for (int lane = 0; lane < 4; ++lane) {
-    ctx.v[reg].u32[3 - lane] = guest::load_u32(base, address + 4 * lane);
-  }
-}
-
 }  // namespace
 
 PPC_FUNC_IMPL(__imp__sub_8258C178) {
@@ -53,9 +47,9 @@ PPC_FUNC_IMPL(__imp__sub_8258C178) {
   ctx.r4 = 32;
   sub_82745710(ctx, base);
   ctx.r3 = 0x83DC5D40;
-  set_vector(ctx, base, 1, 0x83DC78C0);
-  set_vector(ctx, base, 2, 0x83DC78D0);
-  set_vector(ctx, base, 3, 0x83DC78E0);
+  ctx.v[1] = guest::load_v128(base, 0x83DC78C0);
+  ctx.v[2] = guest::load_v128(base, 0x83DC78D0);
+  ctx.v[3] = guest::load_v128(base, 0x83DC78E0);
   sub_8273E608(ctx, base);
   ctx.r3 = 0x83DC8618;
   sub_8274C100(ctx, base);

@@ -51,9 +51,7 @@ void apply_clear_values(PPCContext& ctx, uint8_t* base, uint32_t context_address
   ctx.r3 = colour;
   ctx.r4 = context_address + 1236;
   sub_8273BAC8(ctx, base);
-  for (int i = 0; i < 4; ++i) {
-    ctx.v[1].u32[3 - i] = guest::load_u32(base, colour + 4 * i);
-  }
+  ctx.v[1] = guest::load_v128(base, colour);
   ctx.r3 = context.current_target;
   ctx.r5 = context.clear_stencil;
   ctx.f1 = context.clear_depth;

@@ -33,9 +33,7 @@ constexpr guest::Global<be<uint32_t>> kStereoEffectPreset{0x83DC8CEC};
 // Copies the 16-byte vector at `from` to `to`, the source address rounded down
 // to 16 bytes as the guest's vector load reads it.
 inline void copy_quad(uint8_t* base, uint32_t to, uint32_t from) {
-  for (uint32_t i = 0; i < 16; i += 4) {
-    guest::store_u32(base, to + i, guest::load_u32(base, (from & ~15u) + i));
-  }
+  guest::store_v128(base, to, guest::load_v128(base, from & ~15u));
 }
 
 // Static objects of the layer.

@@ -44,20 +44,14 @@ uint32_t vector_slot(const PPCContext& ctx, int k) {
   return (guest::r32(ctx.r12) & ~15u) - 16u * static_cast<uint32_t>(128 - k);
 }
 
-// Vector registers move as 16 big-endian bytes: guest byte i is host lane byte 15 - i.
+// Vector registers move as 16 big-endian bytes (guest::store_v128 / load_v128).
 void save_vrs(PPCContext& ctx, uint8_t* base, int first) {
-  for (int k = first; k <= 127; ++k) {
-    const uint32_t at = vector_slot(ctx, k);
-    for (int i = 0; i < 16; ++i) guest::store_u8(base, at + i, ctx.v[k].u8[15 - i]);
-  }
+  for (int k = first; k <= 127; ++k) guest::store_v128(base, vector_slot(ctx, k), ctx.v[k]);
   ctx.r11 = static_cast<uint64_t>(-16);
 }
 
 void restore_vrs(PPCContext& ctx, uint8_t* base, int first) {
-  for (int k = first; k <= 127; ++k) {
-    const uint32_t at = vector_slot(ctx, k);
-    for (int i = 0; i < 16; ++i) ctx.v[k].u8[15 - i] = guest::load_u8(base, at + i);
-  }
+  for (int k = first; k <= 127; ++k) ctx.v[k] = guest::load_v128(base, vector_slot(ctx, k));
   ctx.r11 = static_cast<uint64_t>(-16);
 }
 

@@ -1,6 +1,7 @@
 // The guest helpers of game/ppc/guest.h that carry logic of their own: stack
 // argument slots (address, value, low word, float and the outgoing writer),
-// call arguments, sign extension, class-table calls and guest-range copies.
+// call arguments, sign extension, class-table calls, guest-range copies and
+// vector register moves.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -134,6 +135,19 @@ TEST_F(GuestHelpersTest, CopiesAndFillsAcrossTheHighRegionLineAreSplit) {
   EXPECT_EQ(bytes(0xE0000000, 6), (std::vector<uint8_t>{3, 4, 5, 6, 7, 8}));
   guest::copy_guest(base, kScratch + 8, 0xDFFFFFFE, 8);
   EXPECT_EQ(bytes(kScratch + 8, 8), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST_F(GuestHelpersTest, VectorRegistersMoveBitForBit) {
+  put_bytes(kScratch, {0x7F, 0x80, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,  // a signalling NaN,
+                       0x3F, 0x80, 0x00, 0x00, 0xDE, 0xAD, 0xBE, 0xEF});  // a denormal, 1, words
+  const guest::v128 v = guest::load_v128(base, kScratch);
+  EXPECT_EQ(v.u32[3], 0x7F800001u) << "guest word 0 in the highest host lane";
+  EXPECT_EQ(v.u32[2], 0x00000001u) << "a denormal is kept";
+  EXPECT_EQ(guest::v128_element(v, 2), 1.0f);
+  EXPECT_EQ(v.u32[0], 0xDEADBEEFu);
+  EXPECT_EQ(v.u8[15], 0x7Fu);
+  guest::store_v128(base, kScratch + 0x21, v);  // taken as given, unaligned
+  EXPECT_EQ(bytes(kScratch + 0x21, 16), bytes(kScratch, 16));
 }
 
 }  // namespace
