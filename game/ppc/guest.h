@@ -35,6 +35,18 @@ inline std::string read_cstring(const uint8_t* base, uint32_t address,
   return text;
 }
 
+// A zero-terminated UTF-16BE guest string, read up to max_units units.
+inline std::u16string read_wstring(const uint8_t* base, uint32_t address,
+                                   size_t max_units = 0x10000) {
+  std::u16string text;
+  for (size_t i = 0; i < max_units; ++i) {
+    const uint16_t unit = load_u16(base, address + static_cast<uint32_t>(2 * i));
+    if (unit == 0) break;
+    text.push_back(static_cast<char16_t>(unit));
+  }
+  return text;
+}
+
 // A signed 32-bit value as a guest register holds it: sign-extended to 64 bits.
 inline uint64_t sign_extend(int32_t value) { return static_cast<uint64_t>(int64_t{value}); }
 

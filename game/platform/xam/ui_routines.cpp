@@ -24,9 +24,7 @@ constexpr uint32_t kErrorIoPending = 997;
 std::string narrow(const uint8_t* base, uint32_t text) {
   std::string out;
   if (text == 0) return out;
-  for (uint32_t i = 0; i < 256; ++i) {
-    const uint16_t unit = guest::load_u16(base, text + 2 * i);
-    if (unit == 0) break;
+  for (const char16_t unit : guest::read_wstring(base, text, 256)) {
     out.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
   }
   return out;

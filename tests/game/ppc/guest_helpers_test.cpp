@@ -1,10 +1,11 @@
 // The guest helpers of game/ppc/guest.h that carry logic of their own: stack
 // argument slots (address, value, low word, float and the outgoing writer),
-// call arguments, sign extension, class-table calls, guest-range copies and
-// vector register moves.
+// call arguments, sign extension, class-table calls, guest-range copies, wide
+// strings and vector register moves.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "guest.h"
@@ -135,6 +136,13 @@ TEST_F(GuestHelpersTest, CopiesAndFillsAcrossTheHighRegionLineAreSplit) {
   EXPECT_EQ(bytes(0xE0000000, 6), (std::vector<uint8_t>{3, 4, 5, 6, 7, 8}));
   guest::copy_guest(base, kScratch + 8, 0xDFFFFFFE, 8);
   EXPECT_EQ(bytes(kScratch + 8, 8), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST_F(GuestHelpersTest, WideStringsEndAtTheTerminatorOrTheLimit) {
+  put_bytes(kScratch, {0x00, 'H', 0x30, 0x42, 0x00, 'i', 0x00, 0x00, 0x00, 'x'});
+  EXPECT_EQ(guest::read_wstring(base, kScratch), (std::u16string{u'H', u'\u3042', u'i'}));
+  EXPECT_EQ(guest::read_wstring(base, kScratch, 2), (std::u16string{u'H', u'\u3042'}));
+  EXPECT_EQ(guest::read_wstring(base, kScratch + 6), std::u16string());
 }
 
 TEST_F(GuestHelpersTest, VectorRegistersMoveBitForBit) {
