@@ -1,7 +1,7 @@
 // Helpers every translated function uses beyond plain memory access: fixed
 // globals, guest strings, sign extension, copies and fills of guest ranges,
-// class-table calls, call arguments on the stack, stack frames and the guest's
-// arithmetic rules. Memory access, big-endian records and indirect calls come
+// class-table calls, call arguments on the stack, stack frames, the guest's
+// arithmetic rules and vector registers. Memory access, big-endian records and indirect calls come
 // from the runtime's ppc/ppc_memory.h, which this header includes.
 #pragma once
 
@@ -153,10 +153,10 @@ inline uint64_t call_argument(const PPCContext& ctx, const uint8_t* base, uint32
 class Frame {
  public:
   Frame(PPCContext& ctx, uint8_t* base, uint32_t size)
-      : ctx_(ctx), base_(base), old_sp_(static_cast<uint32_t>(ctx.r1)) {
-    store_u32(base, old_sp_ - 8, static_cast<uint32_t>(ctx.lr));
+      : ctx_(ctx), base_(base), old_sp_(r32(ctx.r1)) {
+    store_u32(base, old_sp_ - 8, r32(ctx.lr));
     ctx.r1 = old_sp_ - size;
-    store_u32(base, static_cast<uint32_t>(ctx.r1), old_sp_);
+    store_u32(base, r32(ctx.r1), old_sp_);
   }
   ~Frame() {
     ctx_.lr = load_u32(base_, old_sp_ - 8);
@@ -165,7 +165,7 @@ class Frame {
   Frame(const Frame&) = delete;
   Frame& operator=(const Frame&) = delete;
 
-  uint32_t sp() const { return static_cast<uint32_t>(ctx_.r1); }
+  uint32_t sp() const { return r32(ctx_.r1); }
   uint32_t local(uint32_t offset) const { return sp() + offset; }
 
  private:
