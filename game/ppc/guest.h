@@ -1,13 +1,16 @@
 // Helpers every translated function uses beyond plain memory access: fixed
-// globals, guest strings, class-table calls, stack frames and the guest's
-// arithmetic rules. Memory access, big-endian records and indirect calls come
+// globals, guest strings, sign extension, copies and fills of guest ranges,
+// class-table calls, call arguments on the stack, stack frames, the guest's
+// arithmetic rules and vector registers. Memory access, big-endian records and indirect calls come
 // from the runtime's ppc/ppc_memory.h, which this header includes.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "ppc/ppc_memory.h"
 
@@ -32,11 +35,116 @@ inline std::string read_cstring(const uint8_t* base, uint32_t address,
   return text;
 }
 
+// A zero-terminated UTF-16BE guest string, read up to max_units units.
+inline std::u16string read_wstring(const uint8_t* base, uint32_t address,
+                                   size_t max_units = 0x10000) {
+  std::u16string text;
+  for (size_t i = 0; i < max_units; ++i) {
+    const uint16_t unit = load_u16(base, address + static_cast<uint32_t>(2 * i));
+    if (unit == 0) break;
+    text.push_back(static_cast<char16_t>(unit));
+  }
+  return text;
+}
+
+// A signed 32-bit value as a guest register holds it: sign-extended to 64 bits.
+inline uint64_t sign_extend(int32_t value) { return static_cast<uint64_t>(int64_t{value}); }
+
+// ---- Guest ranges ----
+//
+// Guest ranges are contiguous in host memory except across 0xE0000000, where
+// the image is shifted by a page; a range that crosses that line is split.
+
+inline bool crosses_high_region(uint32_t address, uint32_t size) {
+  return address < kHighRegionStart && uint64_t{address} + size > kHighRegionStart;
+}
+
+// Copies size bytes from src to dest within guest memory as memmove does (the
+// ranges may overlap).
+inline void copy_guest(uint8_t* base, uint32_t dest, uint32_t src, uint32_t size) {
+  if (size == 0) return;
+  if (!crosses_high_region(dest, size) && !crosses_high_region(src, size)) {
+    std::memmove(host_ptr(base, dest), host_ptr(base, src), size);
+    return;
+  }
+  // Byte by byte in the direction that keeps an overlapping source intact.
+  if (dest <= src) {
+    for (uint32_t i = 0; i < size; ++i) store_u8(base, dest + i, load_u8(base, src + i));
+  } else {
+    for (uint32_t i = size; i-- > 0;) store_u8(base, dest + i, load_u8(base, src + i));
+  }
+}
+
+// Sets size guest bytes at dest to value.
+inline void fill_guest(uint8_t* base, uint32_t dest, uint8_t value, uint32_t size) {
+  uint32_t done = 0;
+  while (done < size) {
+    const uint32_t at = dest + done;
+    uint32_t piece = size - done;
+    if (at < kHighRegionStart && piece > kHighRegionStart - at) piece = kHighRegionStart - at;
+    std::memset(host_ptr(base, at), value, piece);
+    done += piece;
+  }
+}
+
+// ---- Class-table calls ----
+
+// Calls the routine in word `slot` of a class table the caller already holds;
+// r3 and the other arguments are left as the caller set them.
+inline void call_table_slot(PPCContext& ctx, uint8_t* base, uint32_t table, uint32_t slot) {
+  call_indirect(ctx, base, load_u32(base, table + 4 * slot));
+}
+
 // Calls the routine in word `slot` of an object's class table, with r3 = the
 // object, as a virtual call of guest code does.
 inline void call_virtual(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot) {
   ctx.r3 = object;
-  call_indirect(ctx, base, load_u32(base, load_u32(base, object) + 4 * slot));
+  call_table_slot(ctx, base, load_u32(base, object), slot);
+}
+
+// ---- Call arguments ----
+//
+// Argument slot n of a call (0-based) is a doubleword: slots 0 to 7 travel in
+// r3 to r10, and every slot has its place in the caller's frame at
+// r1 + 0x10 + 8n, where slots 8 and up are passed. A 32-bit value is the low
+// word of its slot; a float argument passed there is a double.
+
+// The guest address of argument slot n in the frame whose r1 is sp.
+constexpr uint32_t stack_arg_address(uint32_t sp, uint32_t n) { return sp + 0x10 + 8 * n; }
+
+// The value of the stack argument slot n of the current call (read from the
+// caller's r1): the doubleword as T (uint64_t by default), its low word for a
+// 32-bit T, the double converted for a floating-point T.
+template <typename T = uint64_t>
+inline T stack_arg(const PPCContext& ctx, const uint8_t* base, uint32_t n) {
+  static_assert(std::is_arithmetic_v<T>);
+  const uint32_t address = stack_arg_address(r32(ctx.r1), n);
+  if constexpr (std::is_floating_point_v<T>) {
+    return static_cast<T>(load_f64(base, address));
+  } else {
+    return static_cast<T>(load_u64(base, address));
+  }
+}
+
+// Stores an outgoing argument in slot n of the open frame whose r1 is sp: an
+// integer as a doubleword (unsigned values zero-extended, signed ones
+// sign-extended), a floating-point value as a double.
+template <typename T>
+inline void set_stack_arg(uint8_t* base, uint32_t sp, uint32_t n, T value) {
+  static_assert(std::is_arithmetic_v<T>);
+  const uint32_t address = stack_arg_address(sp, n);
+  if constexpr (std::is_floating_point_v<T>) {
+    store_f64(base, address, static_cast<double>(value));
+  } else {
+    store_u64(base, address, static_cast<uint64_t>(value));
+  }
+}
+
+// The integer argument slot n of the current call: its register for slots 0
+// to 7, its stack slot from 8 on.
+inline uint64_t call_argument(const PPCContext& ctx, const uint8_t* base, uint32_t n) {
+  if (n >= 8) return stack_arg(ctx, base, n);
+  return n == 0 ? ctx.r3 : (&ctx.r4)[n - 1];
 }
 
 // Opens a guest stack frame the way guest code does: the link register word is
@@ -45,10 +153,10 @@ inline void call_virtual(PPCContext& ctx, uint8_t* base, uint32_t object, uint32
 class Frame {
  public:
   Frame(PPCContext& ctx, uint8_t* base, uint32_t size)
-      : ctx_(ctx), base_(base), old_sp_(static_cast<uint32_t>(ctx.r1)) {
-    store_u32(base, old_sp_ - 8, static_cast<uint32_t>(ctx.lr));
+      : ctx_(ctx), base_(base), old_sp_(r32(ctx.r1)) {
+    store_u32(base, old_sp_ - 8, r32(ctx.lr));
     ctx.r1 = old_sp_ - size;
-    store_u32(base, static_cast<uint32_t>(ctx.r1), old_sp_);
+    store_u32(base, r32(ctx.r1), old_sp_);
   }
   ~Frame() {
     ctx_.lr = load_u32(base_, old_sp_ - 8);
@@ -57,7 +165,7 @@ class Frame {
   Frame(const Frame&) = delete;
   Frame& operator=(const Frame&) = delete;
 
-  uint32_t sp() const { return static_cast<uint32_t>(ctx_.r1); }
+  uint32_t sp() const { return r32(ctx_.r1); }
   uint32_t local(uint32_t offset) const { return sp() + offset; }
 
  private:
@@ -113,6 +221,17 @@ inline float flush_denormal(float value) {
 inline float v128_element(const v128& v, int guest_index) { return v.f32[3 - guest_index]; }
 inline void v128_set_element(v128& v, int guest_index, float value) {
   v.f32[3 - guest_index] = flush_denormal(value);
+}
+// A vector register's 16 bytes from or to guest memory, bit for bit, as the
+// guest's vector load and store move them (the address is taken as given):
+// guest byte i is host lane byte 15 - i.
+inline v128 load_v128(const uint8_t* base, uint32_t address) {
+  v128 v;
+  for (uint32_t i = 0; i < 16; ++i) v.u8[15 - i] = load_u8(base, address + i);
+  return v;
+}
+inline void store_v128(uint8_t* base, uint32_t address, const v128& v) {
+  for (uint32_t i = 0; i < 16; ++i) store_u8(base, address + i, v.u8[15 - i]);
 }
 
 }  // namespace guest

@@ -7,8 +7,6 @@ using namespace velra::game;
 
 namespace {
 
-float parameter(uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
-
 // Stores f1, f2, f3 into one component of the three parameters and applies
 // the rebuilt ramp to the device.
 void set_component(PPCContext& ctx, uint8_t* base, uint32_t GammaParameter::*component) {
@@ -28,15 +26,18 @@ void set_component(PPCContext& ctx, uint8_t* base, uint32_t GammaParameter::*com
 // Ramp builder: entry i = clamp(trunc(K5 x (pow(i x K3, G) x C + B))), with
 // G = K1 / (gamma product), C = K4 x (K2 + contrast sum), B = K3 x brightness sum.
 PPC_FUNC_IMPL(__imp__sub_8258BF50) {
-  const float k1 = image_f32(base, kConstOne);
-  const float k2 = image_f32(base, 0x822A77C4);
-  const float k3 = image_f32(base, 0x823EB940);
-  const float k4 = image_f32(base, 0x821CB190);
-  const float k5 = image_f32(base, 0x823EBB54);
+  const float k1 = guest::load_f32(base, kConstOne);
+  const float k2 = guest::load_f32(base, 0x822A77C4);
+  const float k3 = guest::load_f32(base, 0x823EB940);
+  const float k4 = guest::load_f32(base, 0x821CB190);
+  const float k5 = guest::load_f32(base, 0x823EBB54);
   const auto& p = kGammaParameters;
-  const float g = k1 / (parameter(base, p[0].settings) * parameter(base, p[0].presentation));
-  const float c = k4 * (k2 + (parameter(base, p[1].settings) + parameter(base, p[1].presentation)));
-  const float b = k3 * (parameter(base, p[2].settings) + parameter(base, p[2].presentation));
+  const float g =
+      k1 / (guest::load_f32(base, p[0].settings) * guest::load_f32(base, p[0].presentation));
+  const float c =
+      k4 * (k2 + (guest::load_f32(base, p[1].settings) + guest::load_f32(base, p[1].presentation)));
+  const float b =
+      k3 * (guest::load_f32(base, p[2].settings) + guest::load_f32(base, p[2].presentation));
   for (uint32_t i = 0; i < 256; ++i) {
     const float x = static_cast<float>(i) * k3;
     ctx.f1 = x;
@@ -69,11 +70,11 @@ PPC_FUNC_IMPL(__imp__sub_8258C070) {
   const uint32_t total = kGammaFadeTotal(base);
   if (e % 3 == 0 && total != 0) {
     const float t = static_cast<float>(e) / static_cast<float>(total);
-    const float u = image_f32(base, kConstOne) - t;
+    const float u = guest::load_f32(base, kConstOne) - t;
     float next[3];
     for (int i = 0; i < 3; ++i) {
-      const float toward = parameter(base, p[i].fade_target) * u;
-      next[i] = std::fma(parameter(base, p[i].presentation), t, toward);
+      const float toward = guest::load_f32(base, p[i].fade_target) * u;
+      next[i] = std::fma(guest::load_f32(base, p[i].presentation), t, toward);
     }
     ctx.f1 = next[0];
     ctx.f2 = next[1];
@@ -84,9 +85,9 @@ PPC_FUNC_IMPL(__imp__sub_8258C070) {
   e -= 1;
   kGammaFadeCounter(base) = e;
   if (e == 0) {
-    ctx.f1 = parameter(base, p[0].fade_target);
-    ctx.f2 = parameter(base, p[1].fade_target);
-    ctx.f3 = parameter(base, p[2].fade_target);
+    ctx.f1 = guest::load_f32(base, p[0].fade_target);
+    ctx.f2 = guest::load_f32(base, p[1].fade_target);
+    ctx.f3 = guest::load_f32(base, p[2].fade_target);
     sub_8258BEA0(ctx, base);
   }
 }

@@ -16,12 +16,6 @@ constexpr uint32_t kPoolCapacity = kRenderQueue + 144;
 using velra::crt::kNoThrowTag;
 using velra::platform::d3d::VertexElement;
 
-void set_vector(PPCContext& ctx, uint8_t* base, int reg, uint32_t address) {
-  for (int lane = 0; lane < 4; ++lane) {
-    ctx.v[reg].u32[3 - lane] = load_word(base, address + 4 * lane);
-  }
-}
-
 }  // namespace
 
 PPC_FUNC_IMPL(__imp__sub_8258C178) {
@@ -36,10 +30,11 @@ PPC_FUNC_IMPL(__imp__sub_8258C178) {
 
   ctx.r3 = mode;
   XGetVideoMode(ctx, base);
-  const uint32_t flags = load_word(base, d + 44);
-  guest::store_u32(base, d + 44, load_word(base, mode + 12) == 0 ? (flags | 1) : (flags & ~1u));
+  const uint32_t flags = guest::load_u32(base, d + 44);
+  guest::store_u32(base, d + 44,
+                   guest::load_u32(base, mode + 12) == 0 ? (flags | 1) : (flags & ~1u));
 
-  const uint32_t options = load_word(base, d + 124);
+  const uint32_t options = guest::load_u32(base, d + 124);
   guest::store_u32(base, d + 36, options & 1);
   guest::store_u32(base, d + 56, ~options & 1);
   guest::store_u32(base, d + 60, (~options >> 1) & 1);
@@ -52,9 +47,9 @@ PPC_FUNC_IMPL(__imp__sub_8258C178) {
   ctx.r4 = 32;
   sub_82745710(ctx, base);
   ctx.r3 = 0x83DC5D40;
-  set_vector(ctx, base, 1, 0x83DC78C0);
-  set_vector(ctx, base, 2, 0x83DC78D0);
-  set_vector(ctx, base, 3, 0x83DC78E0);
+  ctx.v[1] = guest::load_v128(base, 0x83DC78C0);
+  ctx.v[2] = guest::load_v128(base, 0x83DC78D0);
+  ctx.v[3] = guest::load_v128(base, 0x83DC78E0);
   sub_8273E608(ctx, base);
   ctx.r3 = 0x83DC8618;
   sub_8274C100(ctx, base);
@@ -89,7 +84,7 @@ PPC_FUNC_IMPL(__imp__sub_8258C178) {
   guest::store_u8(base, 0x8342D1EF, 0);
   guest::store_u8(base, 0x83983F2F, 1);
   guest::store_u8(base, 0x8342D1F2, 0);
-  guest::store_u32(base, 0x834A3250, load_word(base, 0x83DC5398) != 0 ? 1 : 0);
+  guest::store_u32(base, 0x834A3250, guest::load_u32(base, 0x83DC5398) != 0 ? 1 : 0);
 
   guest::store_u32(base, 0x834A3244, kDisplayWidth(base));
   guest::store_u32(base, 0x834A324C, kDisplayHeight(base));
@@ -104,7 +99,7 @@ PPC_FUNC_IMPL(__imp__sub_8258C178) {
 
   // The entry pool: 65,536 entries of 16 bytes, halved until an allocation
   // succeeds or nothing is left to halve.
-  if (load_word(base, kPoolBase) == 0) {
+  if (guest::load_u32(base, kPoolBase) == 0) {
     uint32_t capacity = 65536;
     guest::store_u32(base, kPoolCapacity, capacity);
     for (;;) {
@@ -119,7 +114,7 @@ PPC_FUNC_IMPL(__imp__sub_8258C178) {
       if (before <= 1) break;
     }
   }
-  const uint32_t pool = load_word(base, kPoolBase);
+  const uint32_t pool = guest::load_u32(base, kPoolBase);
   guest::store_u32(base, kRenderQueue + 148, pool);
   guest::store_u32(base, kRenderQueue + 160, pool);
   guest::store_u32(base, kRenderQueue + 156, 0);

@@ -160,9 +160,8 @@ PPC_FUNC_IMPL(__imp__sub_827445C0) {
     lock(ctx, base);
     const float level = guest::load_f32(base, kMusicLevelFactor) * music(base, address).base_level;
     guest::store_f32(base, voice + 140, level);
-    ctx.r3 = voice;
     ctx.f1 = level;
-    guest::call_indirect(ctx, base, guest::load_u32(base, guest::load_u32(base, voice) + 92));
+    guest::call_virtual(ctx, base, voice, 23);
     unlock(ctx, base);
   }
 
@@ -185,9 +184,8 @@ PPC_FUNC_IMPL(__imp__sub_827444B0) {
   const uint32_t state = frame.local(0x50);
   const uint32_t record = frame.local(0x70);
   lock(ctx, base);
-  ctx.r3 = voice;
   ctx.r4 = state;
-  guest::call_indirect(ctx, base, guest::load_u32(base, guest::load_u32(base, voice) + 48));
+  guest::call_virtual(ctx, base, voice, 12);
   unlock(ctx, base);
   if ((guest::load_u8(base, state) & 0x20) == 0) return;
   for (uint32_t o = 0; o < 88; o += 4) guest::store_u32(base, record + o, 0);
@@ -195,10 +193,9 @@ PPC_FUNC_IMPL(__imp__sub_827444B0) {
   guest::store_u32(base, record + 4, 0x800);
   lock(ctx, base);
   const uint32_t target = guest::load_u32(base, voice + 76);
-  ctx.r3 = target;
   ctx.r4 = record;
   ctx.r5 = 0;
-  guest::call_indirect(ctx, base, guest::load_u32(base, guest::load_u32(base, target) + 28));
+  guest::call_virtual(ctx, base, target, 7);
   unlock(ctx, base);
 }
 

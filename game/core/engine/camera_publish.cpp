@@ -107,7 +107,7 @@ PPC_FUNC_IMPL(__imp__sub_82740E08) {
     sub_82745B78(ctx, base);
 
     Mat4 reduced = world;
-    const float z = image_float(base, kK0), k = image_float(base, kK1);
+    const float z = guest::load_f32(base, kK0), k = guest::load_f32(base, kK1);
     reduced.m[2][3] = z, reduced.m[1][3] = z, reduced.m[0][3] = z;
     reduced.m[3][2] = z, reduced.m[3][1] = z, reduced.m[3][0] = z;
     reduced.m[3][3] = k;

@@ -58,7 +58,7 @@ PPC_FUNC_IMPL(__imp__sub_82742210) {
     guest::store_u32(base, record + i, guest::load_u32(base, matrix + 48 + i));
   }
   Mat4 rotation = load_mat4(base, matrix);
-  const float z = image_float(base, kK0), u = image_float(base, kK1);
+  const float z = guest::load_f32(base, kK0), u = guest::load_f32(base, kK1);
   rotation.m[3][0] = z, rotation.m[3][1] = z, rotation.m[3][2] = z, rotation.m[3][3] = u;
   {
     guest::Frame frame(ctx, base, 0x90);
@@ -77,7 +77,7 @@ PPC_FUNC_IMPL(__imp__sub_82742210) {
     for (float& e : q) e = e * y1;
   }
   put(f.orientation, q);
-  ctx.f1 = static_cast<float>(angle * image_float(base, kK2));
+  ctx.f1 = static_cast<float>(angle * guest::load_f32(base, kK2));
   sub_829ECFF8(ctx, base);
   const float t = static_cast<float>(ctx.f1);
   auto& out = guest::at<CameraFrustum>(base, record);
@@ -106,7 +106,8 @@ PPC_FUNC_IMPL(__imp__sub_82741A80) {
   const Vec4 rq = hamilton(hamilton({-q[0], -q[1], -q[2], q[3]}, d), q);
   const Vec4 x{rq[0], rq[1], rq[2], 1.0f};
 
-  const float u = image_float(base, kK1), z = image_float(base, kK0), n = image_float(base, kMinusOne);
+  const float u = guest::load_f32(base, kK1), z = guest::load_f32(base, kK0);
+  const float n = guest::load_f32(base, kMinusOne);
   const float spx = f.slope_px, snx = f.slope_nx, spy = f.slope_py, sny = f.slope_ny;
   const float near_d = f.near_plane, far_d = f.far_plane;
   const Vec4 planes[6] = {{z, z, u, near_d},

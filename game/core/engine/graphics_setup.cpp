@@ -29,9 +29,6 @@ constexpr uint32_t kDeviceBlockSize = 20608;
 constexpr uint32_t kStateBlockSize = 10156;
 constexpr uint32_t kAllocAttributes = 0x24800000;
 
-uint32_t word(const uint8_t* base, uint32_t address) { return guest::load_u32(base, address); }
-void put(uint8_t* base, uint32_t address, uint32_t value) { guest::store_u32(base, address, value); }
-
 uint32_t allocate(PPCContext& ctx, uint8_t* base, uint32_t size) {
   ctx.r3 = size;
   ctx.r4 = kAllocAttributes;
@@ -54,9 +51,7 @@ void apply_clear_values(PPCContext& ctx, uint8_t* base, uint32_t context_address
   ctx.r3 = colour;
   ctx.r4 = context_address + 1236;
   sub_8273BAC8(ctx, base);
-  for (int i = 0; i < 4; ++i) {
-    ctx.v[1].u32[3 - i] = word(base, colour + 4 * i);
-  }
+  ctx.v[1] = guest::load_v128(base, colour);
   ctx.r3 = context.current_target;
   ctx.r5 = context.clear_stencil;
   ctx.f1 = context.clear_depth;
@@ -83,11 +78,11 @@ PPC_FUNC_IMPL(__imp__sub_8273CB10) {
   sub_829A5078(ctx, base);
   const uint32_t sentinel = r32(ctx.r3);
   if (sentinel != 0) {
-    put(base, sentinel, sentinel);
-    put(base, sentinel + 4, sentinel);
+    guest::store_u32(base, sentinel, sentinel);
+    guest::store_u32(base, sentinel + 4, sentinel);
   }
-  put(base, list + 4, sentinel);
-  put(base, list + 8, 0);
+  guest::store_u32(base, list + 4, sentinel);
+  guest::store_u32(base, list + 8, 0);
   ctx.r3 = list;
 }
 
@@ -116,8 +111,8 @@ PPC_FUNC_IMPL(__imp__sub_8273BB60) {
   context.state_block = 0;
   context.word16 = 0;
   context.word20 = 0;
-  context.width = word(base, kPresentParams);
-  context.height = word(base, kPresentParams + 4);
+  context.width = guest::load_u32(base, kPresentParams);
+  context.height = guest::load_u32(base, kPresentParams + 4);
   context.state_change_count = 0;
   context.sampler_change_count = 0;
   for (auto& defaults : context.sampler_defaults) defaults = kSamplerDefaultBlock;
@@ -146,7 +141,7 @@ PPC_FUNC_IMPL(__imp__sub_8273B960) {
   target.word164 = 1;
   target.clear_stencil = 0;
   target.multisample = 0;
-  target.tiling = word(base, kInitialTiling);
+  target.tiling = guest::load_u32(base, kInitialTiling);
   auto& surfaces = target.surfaces;
   surfaces.vtable = kSurfaceTable;
   surfaces.link = 0;
@@ -169,10 +164,10 @@ PPC_FUNC_IMPL(__imp__sub_8273B960) {
 // Destructor of a render-target record: r3 = record, r4 = flags (bit 0 frees).
 PPC_FUNC_IMPL(__imp__sub_8273BA58) {
   const uint32_t record = r32(ctx.r3), flags = r32(ctx.r4);
-  put(base, record, kRecordTable);
+  guest::store_u32(base, record, kRecordTable);
   ctx.r3 = record + offsetof(RenderTargetRecord, list);
   sub_8252C498(ctx, base);
-  put(base, record, kRecordBaseTable);
+  guest::store_u32(base, record, kRecordBaseTable);
   if (flags & 1) {
     ctx.r3 = record;
     sub_829EE200(ctx, base);
@@ -196,18 +191,19 @@ PPC_FUNC_IMPL(__imp__sub_8273B710) {
   call_virtual(ctx, base, object, 2);
   ctx.r4 = counter_a;
   ctx.r5 = counter_b;
-  const uint32_t a = word(base, counter_a), b = word(base, counter_b);
+  const uint32_t a = guest::load_u32(base, counter_a), b = guest::load_u32(base, counter_b);
   ctx.r3 = object;
   sub_826263B8(ctx, base);
   auto& surfaces = guest::at<EdramSurfaceObject>(base, object);
   const uint32_t colour = surfaces.colour_surface;
-  const uint32_t colour_tiles = colour != 0 ? word(base, colour + 44) / kEdramTile : 0;
-  put(base, params, a + colour_tiles);
-  put(base, params + 4, b);
-  put(base, params + 8, 0);
+  const uint32_t colour_tiles = colour != 0 ? guest::load_u32(base, colour + 44) / kEdramTile : 0;
+  guest::store_u32(base, params, a + colour_tiles);
+  guest::store_u32(base, params + 4, b);
+  guest::store_u32(base, params + 8, 0);
   const uint32_t stored_multisample = surfaces.depth_multisample;
-  const uint32_t multisample =
-      stored_multisample == 0xFFFF ? word(base, kPresentParams + 16) : stored_multisample;
+  const uint32_t multisample = stored_multisample == 0xFFFF
+                                   ? guest::load_u32(base, kPresentParams + 16)
+                                   : stored_multisample;
   ctx.r3 = surfaces.depth_width;
   ctx.r4 = surfaces.depth_height;
   ctx.r5 = surfaces.depth_format;
@@ -218,12 +214,15 @@ PPC_FUNC_IMPL(__imp__sub_8273B710) {
   surfaces.depth_surface = depth;
   if (surfaces.advances != 0) {
     // A missing depth surface takes no EDRAM.
-    if (depth != 0) put(base, counter_a, word(base, counter_a) + word(base, depth + 44) / kEdramTile);
+    if (depth != 0) {
+      const uint32_t tiles = guest::load_u32(base, depth + 44) / kEdramTile;
+      guest::store_u32(base, counter_a, guest::load_u32(base, counter_a) + tiles);
+    }
     uint32_t w = surfaces.depth_width, h = surfaces.depth_height;
     if (stored_multisample == 2) w *= 2;
     if (static_cast<int32_t>(stored_multisample) > 0) h *= 2;
     const uint32_t blocks = ((w + 31) / 32) * ((h + 15) / 16);
-    put(base, counter_b, word(base, counter_b) + (blocks & 0x7FFFFF));
+    guest::store_u32(base, counter_b, guest::load_u32(base, counter_b) + (blocks & 0x7FFFFF));
   }
 }
 
@@ -244,8 +243,8 @@ PPC_FUNC_IMPL(__imp__sub_8273B830) {
   if (surfaces.depth_surface != 0) return;
   guest::Frame frame(ctx, base, 0x60);
   const uint32_t copies = frame.local(0x50);
-  put(base, copies, word(base, kRenderContext + 44));
-  put(base, copies + 4, word(base, kRenderContext + 48));
+  guest::store_u32(base, copies, guest::load_u32(base, kRenderContext + 44));
+  guest::store_u32(base, copies + 4, guest::load_u32(base, kRenderContext + 48));
   ctx.r4 = copies;
   ctx.r5 = copies + 4;
   call_virtual(ctx, base, object, 0);
@@ -256,21 +255,21 @@ PPC_FUNC_IMPL(__imp__sub_8273B830) {
 PPC_FUNC_IMPL(__imp__sub_8273B8B0) {
   const uint32_t object = r32(ctx.r3);
   sub_826264E0(ctx, base);
-  if (word(base, object + 48) == 0) return;
+  if (guest::load_u32(base, object + 48) == 0) return;
   guest::Frame frame(ctx, base, 0x60);
   const uint32_t position = frame.local(0x50);
-  put(base, position, kRenderContext);
-  put(base, position + 4, word(base, kRenderContext + 4));
+  guest::store_u32(base, position, kRenderContext);
+  guest::store_u32(base, position + 4, guest::load_u32(base, kRenderContext + 4));
   ctx.r3 = kRenderContext;
   ctx.r4 = position;
   ctx.r5 = object + 48;
   sub_82628118(ctx, base);
-  put(base, object + 48, 0);
+  guest::store_u32(base, object + 48, 0);
 }
 
 // Device callback: r3 = address of a word, stored atomically at 0x8398A40C.
 PPC_FUNC_IMPL(__imp__sub_8273CAE8) {
-  const uint32_t value = word(base, r32(ctx.r3));
+  const uint32_t value = guest::load_u32(base, r32(ctx.r3));
   auto* target = reinterpret_cast<uint32_t*>(guest::host_ptr(base, kDeviceCallbackWord.address));
   __atomic_store_n(target, guest::byteswap(value), __ATOMIC_SEQ_CST);
 }
@@ -288,8 +287,8 @@ PPC_FUNC_IMPL(__imp__sub_8273BFC0) {
     }
   }
   for (auto& front : context.front_buffers) {
-    ctx.r3 = word(base, kPresentParams);
-    ctx.r4 = word(base, kPresentParams + 4);
+    ctx.r3 = guest::load_u32(base, kPresentParams);
+    ctx.r4 = guest::load_u32(base, kPresentParams + 4);
     ctx.r5 = 1;
     ctx.r6 = 1;
     ctx.r7 = 0;
@@ -302,19 +301,20 @@ PPC_FUNC_IMPL(__imp__sub_8273BFC0) {
   apply_clear_values(ctx, base, address);
   const uint32_t record = context.current_target;
   auto& target = guest::at<RenderTargetRecord>(base, record);
-  target.depth_format = word(base, kPresentParams + 40);
-  target.colour_format = word(base, kPresentParams + 8);
+  target.depth_format = guest::load_u32(base, kPresentParams + 40);
+  target.colour_format = guest::load_u32(base, kPresentParams + 8);
   ctx.r3 = record;
-  ctx.r4 = word(base, kPresentParams);
-  ctx.r5 = word(base, kPresentParams + 4);
-  ctx.r6 = word(base, kPresentParams + 16);
+  ctx.r4 = guest::load_u32(base, kPresentParams);
+  ctx.r5 = guest::load_u32(base, kPresentParams + 4);
+  ctx.r6 = guest::load_u32(base, kPresentParams + 16);
   ctx.r7 = kTilingMode(base);
   sub_82754F30(ctx, base);
   // A tile of more than half of EDRAM keeps the record's old parameters.
   if (2ull * r32(ctx.r3) <= kEdramBytes) set_record_parameters(ctx, base, record);
   context.edram_tiles = 0;
   context.edram_depth = 0;
-  for (uint32_t object = context.surface_first; object != 0; object = word(base, object + 4)) {
+  for (uint32_t object = context.surface_first; object != 0;
+       object = guest::load_u32(base, object + 4)) {
     ctx.r4 = address + offsetof(RenderContext, edram_tiles);
     ctx.r5 = address + offsetof(RenderContext, edram_depth);
     call_virtual(ctx, base, object, 0);
@@ -331,13 +331,13 @@ PPC_FUNC_IMPL(__imp__sub_8273BDD0) {
   // Register the current record's surface object at the end of the list.
   const uint32_t node = context.current_target + offsetof(RenderTargetRecord, surfaces);
   auto& list = render_context(base, kRenderContext);
-  put(base, list.surface_last + 4, node);
+  guest::store_u32(base, list.surface_last + 4, node);
   list.surface_last = node;
 
-  put(base, kPresentParams + 124, 0);
-  put(base, kPresentParams + 36, 0);
-  put(base, kPresentParams + 56, 1);
-  put(base, kPresentParams + 60, 1);
+  guest::store_u32(base, kPresentParams + 124, 0);
+  guest::store_u32(base, kPresentParams + 36, 0);
+  guest::store_u32(base, kPresentParams + 56, 1);
+  guest::store_u32(base, kPresentParams + 60, 1);
   ctx.r3 = address;
   sub_8273BFC0(ctx, base);
   context.initialised = 1;
@@ -348,9 +348,9 @@ PPC_FUNC_IMPL(__imp__sub_8273BDD0) {
   kCreatedDevice(base) = 0;
   if (block != 0) {
     const uint32_t device = (block + 131) & ~127u;
-    put(base, device - 4, block);
+    guest::store_u32(base, device - 4, block);
     zero(ctx, base, device, 20480);
-    put(base, device + 20416, 0x04000000);
+    guest::store_u32(base, device + 20416, 0x04000000);
     ctx.r3 = device;
     ctx.r4 = kPresentParams;
     sub_8270E180(ctx, base);
@@ -372,10 +372,10 @@ PPC_FUNC_IMPL(__imp__sub_8273BDD0) {
   const uint32_t state_block = allocate(ctx, base, kStateBlockSize);
   if (state_block != 0) {
     zero(ctx, base, state_block, 328);
-    put(base, state_block + 4, 1);
-    put(base, state_block + 12, 1);
-    put(base, state_block + 8, device);
-    put(base, state_block, 0x44337362);
+    guest::store_u32(base, state_block + 4, 1);
+    guest::store_u32(base, state_block + 12, 1);
+    guest::store_u32(base, state_block + 8, device);
+    guest::store_u32(base, state_block, 0x44337362);
     ctx.r3 = device;
     ctx.r4 = state_block;
     sub_82766258(ctx, base);
@@ -384,7 +384,7 @@ PPC_FUNC_IMPL(__imp__sub_8273BDD0) {
   if (state_block != 0) {
     ctx.r3 = state_block;
     sub_827661B8(ctx, base);
-    ctx.r3 = word(base, state_block + 8);
+    ctx.r3 = guest::load_u32(base, state_block + 8);
     ctx.r4 = state_block;
     sub_82766258(ctx, base);
   }
@@ -393,20 +393,20 @@ PPC_FUNC_IMPL(__imp__sub_8273BDD0) {
   context.word20 = 0;
   context.zero = guest::load_f32(base, kImageZero);
   context.one = guest::load_f32(base, kImageOne);
-  context.width = word(base, kPresentParams);
-  context.height = word(base, kPresentParams + 4);
+  context.width = guest::load_u32(base, kPresentParams);
+  context.height = guest::load_u32(base, kPresentParams + 4);
   apply_clear_values(ctx, base, address);
 
-  for (uint32_t i = 0; i < 12; i += 4) put(base, params + i, 0);
-  ctx.r3 = word(base, kPresentParams);
-  ctx.r4 = word(base, kPresentParams + 4);
+  for (uint32_t i = 0; i < 12; i += 4) guest::store_u32(base, params + i, 0);
+  ctx.r3 = guest::load_u32(base, kPresentParams);
+  ctx.r4 = guest::load_u32(base, kPresentParams + 4);
   ctx.r5 = kColourFormat;
   ctx.r6 = 0;
   ctx.r7 = params;
   sub_826F6CA0(ctx, base);
   kOverrideSurface(base) = r32(ctx.r3);
 
-  if (device != 0) put(base, device + 15120, 0x8273CAE8);
+  if (device != 0) guest::store_u32(base, device + 15120, 0x8273CAE8);
   ctx.r3 = address;
   sub_8273CA68(ctx, base);
   ctx.r3 = address;

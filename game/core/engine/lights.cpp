@@ -73,7 +73,7 @@ PPC_FUNC_IMPL(__imp__sub_827458E0) {
     auto& set = guest::at<LightSet>(base, lights);
     const Vec4 last{set.last_light_tint[0], set.last_light_tint[1], set.last_light_tint[2], 0.0f};
     if (same_lanes(v, last, 3) && set.lights_changed == 0) return;
-    const Vec4 tint{v[0], v[1], v[2], image_float(base, kK1)};
+    const Vec4 tint{v[0], v[1], v[2], guest::load_f32(base, kK1)};
     auto& cache = shader_cache(base, kShaderStateCache);
     for (int i = 0; i < 4; ++i) {
       put(cache.directional_colours[i], set.directional[i] != 0
@@ -116,8 +116,8 @@ PPC_FUNC_IMPL(__imp__sub_82745A38) {
 // white-ish colours, and both changed words set so the first set-ups send.
 // Writes 0x83DC7510 whatever r3 holds and returns it in r3.
 PPC_FUNC_IMPL(__imp__sub_827455A0) {
-  const float k0 = image_float(base, kK0), k1 = image_float(base, kK1);
-  const float k2 = image_float(base, kK2), k3 = image_float(base, kK3);
+  const float k0 = guest::load_f32(base, kK0), k1 = guest::load_f32(base, kK1);
+  const float k2 = guest::load_f32(base, kK2), k3 = guest::load_f32(base, kK3);
   auto& set = guest::at<LightSet>(base, kLightSet);
   set.entries = 0, set.entries_allocated = 0, set.word8 = 0, set.entries_requested = 0;
   const Vec4 grey{k2, k2, k2, k1};

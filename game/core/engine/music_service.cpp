@@ -19,7 +19,7 @@ bool query_player(PPCContext& ctx, uint8_t* base, uint32_t* state) {
   ctx.r3 = word;
   sub_82995708(ctx, base);
   *state = guest::load_u32(base, word);
-  return static_cast<uint32_t>(ctx.r3) == 0;
+  return guest::r32(ctx.r3) == 0;
 }
 
 void take_song_reply(PPCContext& ctx, uint8_t* base, uint32_t address) {

@@ -14,7 +14,7 @@ PPC_FUNC_IMPL(__imp__sub_8273EAC8) {
   const uint32_t cache = r32(ctx.r3);
   spill_matrix_argument(ctx, base, 1);
   const uint32_t matrix = r32(ctx.r1) + 32;
-  const uint32_t k = guest::load_u32(base, r32(ctx.r1) + 100);
+  const uint32_t k = guest::stack_arg<uint32_t>(ctx, base, 10);
   const uint32_t count = shader_cache(base, cache).palette_count;
   if (count == 0 || k > count) return;
   const Mat4 m = load_mat4(base, matrix);

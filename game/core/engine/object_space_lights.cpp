@@ -36,7 +36,7 @@ PPC_FUNC_IMPL(__imp__sub_82745B78) {
   const uint32_t lights = r32(ctx.r3);
   spill_matrix_argument(ctx, base, 1);
   const Mat4 m = matrix_argument(ctx, base, 1);
-  const float z = image_float(base, kK0), k = image_float(base, kK1);
+  const float z = guest::load_f32(base, kK0), k = guest::load_f32(base, kK1);
   Mat4 reduced = m;
   reduced.m[0][3] = z, reduced.m[1][3] = z, reduced.m[2][3] = z;
   const Vec4 b{z, z, z, k};

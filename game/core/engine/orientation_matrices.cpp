@@ -82,13 +82,6 @@ Vec4 product_row(const Mat4& a, const Mat4& b, int i) {
   return r;
 }
 
-// Copies a stack temporary to the destination, 64 bytes.
-void copy_matrix(uint8_t* base, uint32_t dest, uint32_t source) {
-  uint8_t bytes[kMatrixBytes];
-  guest::copy_from_guest(base, source, bytes, kMatrixBytes);
-  guest::copy_to_guest(base, dest, bytes, kMatrixBytes);
-}
-
 }  // namespace
 
 // Facing matrix: r3 = D, v1 = target, v2 = position. Row 2 points from the
@@ -96,7 +89,7 @@ void copy_matrix(uint8_t* base, uint32_t dest, uint32_t source) {
 // the position; zero vectors replace rows whose length is 0.
 PPC_FUNC_IMPL(__imp__sub_82742AF8) {
   const uint32_t d = r32(ctx.r3);
-  const float k = image_float(base, kUnit), z = image_float(base, kZero);
+  const float k = guest::load_f32(base, kUnit), z = guest::load_f32(base, kZero);
   const Vec4 target = vreg(ctx, 1), position = vreg(ctx, 2);
   Vec4 f;
   for (int i = 0; i < 4; ++i) f[i] = fl(target[i] - position[i]);
@@ -129,12 +122,12 @@ PPC_FUNC_IMPL(__imp__sub_82742C08) {
   guest::Frame frame(ctx, base, 160);
   const uint32_t temp = frame.local(80);
   Vec4 rows[4];
-  if (fl(e + bias[0]) > image_float(base, kTurnThreshold)) {
+  if (fl(e + bias[0]) > guest::load_f32(base, kTurnThreshold)) {
     const Vec4 c = cross_neg(b, a);
     Vec4 h;
     for (int j = 0; j < 4; ++j) h[j] = refined_reciprocal(fl(e + bias[j]));
     const Vec4 cc = mul(c, c), q = mul(c, zxy(c));
-    const float z = image_float(base, kZero);
+    const float z = guest::load_f32(base, kZero);
     const Vec4 p[3] = {{cc[0], q[1], q[0], cc[3]}, {q[1], cc[1], q[2], cc[3]}, {q[0], q[2], cc[2], cc[3]}};
     const Vec4 b_rows[3] = {{e, c[2], -c[1], z}, {-c[2], e, c[0], z}, {c[1], -c[0], e, z}};
     for (int i = 0; i < 3; ++i) {
@@ -149,7 +142,7 @@ PPC_FUNC_IMPL(__imp__sub_82742C08) {
     rows[3] = {0.0f, 0.0f, 0.0f, 1.0f};
   }
   for (int i = 0; i < 4; ++i) store_vec4(base, temp + 16 * i, rows[i]);
-  copy_matrix(base, d, temp);
+  guest::copy_guest(base, d, temp, kMatrixBytes);
 }
 
 // Orientation blend: r3 = D, matrix A by value (r4..r10 and the caller's
@@ -164,8 +157,8 @@ PPC_FUNC_IMPL(__imp__sub_82742F10) {
   for (uint32_t i = 0; i < 7; ++i) guest::store_u64(base, caller_sp + 32 + 8 * i, words[i]);
   const Mat4 a = load_mat4(base, caller_sp + 32);
   const Mat4 b = load_mat4(base, caller_sp + 96);
-  const float k = image_float(base, kUnit), z = image_float(base, kZero);
-  const float half = image_float(base, kHalf);
+  const float k = guest::load_f32(base, kUnit), z = guest::load_f32(base, kZero);
+  const float half = guest::load_f32(base, kHalf);
 
   float p[3][3];
   for (int i = 0; i < 3; ++i) {
@@ -197,8 +190,8 @@ PPC_FUNC_IMPL(__imp__sub_82742F10) {
   set_vreg(ctx, 1, axis);
   ctx.f1 = static_cast<float>(angle * t);
   guest::call_indirect(ctx, base, kAxisRotation);
-  copy_matrix(base, copy, rotation);
+  guest::copy_guest(base, copy, rotation, kMatrixBytes);
   const Mat4 r = load_mat4(base, copy);
   for (int i = 0; i < 4; ++i) store_vec4(base, product + 16 * i, product_row(a, r, i));
-  copy_matrix(base, d, product);
+  guest::copy_guest(base, d, product, kMatrixBytes);
 }

@@ -18,8 +18,6 @@ constexpr uint32_t kPlatformDevicePointer = 0x82000534;
 constexpr uint32_t kFrameScale = 0x823EB8A8;
 constexpr uint64_t kIndexDirtyBit = 0x0008000000000000ull;
 
-uint32_t word(const uint8_t* base, uint32_t address) { return guest::load_u32(base, address); }
-
 // The performance counter, read through the stack slot `slot`.
 uint64_t performance_counter(PPCContext& ctx, uint8_t* base, uint32_t slot) {
   ctx.r3 = slot;
@@ -35,7 +33,7 @@ void track_fence(PPCContext& ctx, uint8_t* base, uint32_t device_address, uint32
     guest::store_u32(base, resource + 8, fence);
     return;
   }
-  if ((word(base, resource) & device.resource_mask) == 0) return;
+  if ((guest::load_u32(base, resource) & device.resource_mask) == 0) return;
   if (device.reference_cursor >= device.reference_end) {
     ctx.r3 = device_address;
     sub_827063F8(ctx, base);
@@ -111,10 +109,10 @@ PPC_FUNC_IMPL(__imp__sub_8273BCA0) {
   auto& context = render_context(base, address);
   const uint32_t sentinel = context.release_sentinel;
   if (sentinel == 0) return;
-  uint32_t node = word(base, sentinel);
+  uint32_t node = guest::load_u32(base, sentinel);
   while (node != sentinel) {
-    const uint32_t next = word(base, node);
-    const uint32_t resource = word(base, node + 8);
+    const uint32_t next = guest::load_u32(base, node);
+    const uint32_t resource = guest::load_u32(base, node + 8);
     bool keep = false;
     if (context.device != 0) {
       ctx.r3 = resource;
@@ -125,7 +123,7 @@ PPC_FUNC_IMPL(__imp__sub_8273BCA0) {
     if (!keep) {
       ctx.r3 = resource;
       sub_826F4DB0(ctx, base);
-      const uint32_t previous = word(base, node + 4);
+      const uint32_t previous = guest::load_u32(base, node + 4);
       guest::store_u32(base, previous, next);
       guest::store_u32(base, next + 4, previous);
       ctx.r3 = node;
@@ -234,8 +232,8 @@ PPC_FUNC_IMPL(__imp__sub_8273C140) {
   guest::store_u32(base, kFenceSlots0.address + 4 * index, fence);
   kFenceSlotIndex(base) = index ^ 1;
   const uint32_t waiting = kFenceSlots0.address + 4 * (index ^ 1);
-  if (const uint32_t previous = word(base, waiting)) {
-    ctx.r3 = word(base, word(base, kPlatformDevicePointer));
+  if (const uint32_t previous = guest::load_u32(base, waiting)) {
+    ctx.r3 = guest::load_u32(base, guest::load_u32(base, kPlatformDevicePointer));
     ctx.r4 = previous;
     ctx.r5 = 6;
     sub_82704C28(ctx, base);

@@ -62,7 +62,7 @@ uint32_t draw_engine_word(PPCContext& ctx, uint8_t* base) {
     sub_82470848(ctx, base);
   }
   const uint32_t next = random.next;
-  uint32_t y = load_word(base, next);
+  uint32_t y = guest::load_u32(base, next);
   random.next = next + 4;
   leave(ctx, base, kEngineRandomLock);
   y ^= y >> 11;
@@ -84,7 +84,9 @@ uint32_t scaled_integer(const uint8_t* base, uint32_t y, uint32_t m) {
   return static_cast<uint32_t>(guest::to_s64(u));
 }
 
-uint32_t lane(const uint8_t* base, uint32_t vector, int i) { return load_word(base, vector + 4 * i); }
+uint32_t lane(const uint8_t* base, uint32_t vector, int i) {
+  return guest::load_u32(base, vector + 4 * i);
+}
 
 uint32_t shuffle_step(uint32_t x) { return (x * 0x7FFFFFEDu + 0x7FFFFFC3u) % 0x7FFFFFFFu; }
 
@@ -145,14 +147,14 @@ PPC_FUNC_IMPL(__imp__sub_8273F890) {
 PPC_FUNC_IMPL(__imp__sub_8273FAB8) {
   const uint32_t bound = r32(ctx.r3);
   const uint32_t y = draw_engine_word(ctx, base);
-  ctx.r3 = scaled_integer(base, y, load_word(base, bound) + 1);
+  ctx.r3 = scaled_integer(base, y, guest::load_u32(base, bound) + 1);
 }
 
 // Integer from 0 to n - 1: r3 = address of n (taken as unsigned).
 PPC_FUNC_IMPL(__imp__sub_8273FB98) {
   const uint32_t bound = r32(ctx.r3);
   const uint32_t y = draw_engine_word(ctx, base);
-  ctx.r3 = scaled_integer(base, y, load_word(base, bound));
+  ctx.r3 = scaled_integer(base, y, guest::load_u32(base, bound));
 }
 
 // Four floats in [-1, 1] at once in v1, one step of the vector generator.
@@ -178,11 +180,11 @@ PPC_FUNC_IMPL(__imp__sub_827424D0) {
 // steps; the second picks the table entry handed out, the first replaces it.
 PPC_FUNC_IMPL(__imp__sub_82A07860) {
   const uint32_t state = r32(ctx.r3);
-  const uint32_t x1 = shuffle_step(load_word(base, state));
+  const uint32_t x1 = shuffle_step(guest::load_u32(base, state));
   guest::store_u32(base, state, x1);
   const uint32_t x2 = shuffle_step(x1);
   guest::store_u32(base, state, x2);
   const uint32_t entry = kShuffleTable + 4 * (x2 & 127);
-  ctx.r3 = load_word(base, entry);
+  ctx.r3 = guest::load_u32(base, entry);
   guest::store_u32(base, entry, x1);
 }

@@ -12,7 +12,7 @@ using namespace velra::game::engine;
 PPC_FUNC_IMPL(__imp__sub_8273E018) {
   auto& c = shader_cache(base, r32(ctx.r3));
   const Vec4 a = get(c.ambient_a), b = get(c.ambient_b);
-  const float h = image_float(base, kK2);
+  const float h = guest::load_f32(base, kK2);
   write_vertex_constant(base, 68, {h * (b[0] + a[0]), h * (b[1] + a[1]), h * (b[2] + a[2]), a[3]});
   write_vertex_constant(base, 69, {h * (a[0] - b[0]), h * (a[1] - b[1]), h * (a[2] - b[2]), a[3]});
 }
@@ -75,7 +75,7 @@ PPC_FUNC_IMPL(__imp__sub_8273E390) {
     write_pixel_constant(base, 10, load_vec4(base, buffer));
     write_pixel_constant(base, 12, load_vec4(base, buffer + 16));
   } else {
-    const float k0 = image_float(base, kK0);
+    const float k0 = guest::load_f32(base, kK0);
     write_pixel_constant(base, 10, {k0, k0, k0, k0});
     write_pixel_constant(base, 12, {k0, k0, k0, k0});
   }
@@ -91,7 +91,7 @@ PPC_FUNC_IMPL(__imp__sub_8273E390) {
 // (K1 / (d1 - d0), K1 / (d2 - d1), K0, K0) to c44, v2 to c45 and v3 to c46.
 PPC_FUNC_IMPL(__imp__sub_8273E608) {
   const Vec4 d = vreg(ctx, 1);
-  const float k0 = image_float(base, kK0), k1 = image_float(base, kK1);
+  const float k0 = guest::load_f32(base, kK0), k1 = guest::load_f32(base, kK1);
   write_vertex_constant(base, 43, d);
   write_vertex_constant(base, 44, {k1 / (d[1] - d[0]), k1 / (d[2] - d[1]), k0, k0});
   write_vertex_constant(base, 45, vreg(ctx, 2));

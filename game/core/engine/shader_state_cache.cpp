@@ -196,8 +196,7 @@ PPC_FUNC_IMPL(__imp__sub_82470928) {
     ctx.r3 = 1;
     return;
   }
-  ctx.r3 = object;
   ctx.r4 = pass;
   ctx.r5 = item + 20;
-  guest::call_indirect(ctx, base, guest::load_u32(base, guest::load_u32(base, object) + 16));
+  guest::call_virtual(ctx, base, object, 4);
 }

@@ -13,8 +13,8 @@ namespace {
 
 // Constructor: r3 = 0x83DC5D40 on return.
 PPC_FUNC_IMPL(__imp__sub_8273CB70) {
-  const float k0 = image_float(base, kK0), k1 = image_float(base, kK1);
-  const float k2 = image_float(base, kK2), k6 = image_float(base, kK6);
+  const float k0 = guest::load_f32(base, kK0), k1 = guest::load_f32(base, kK1);
+  const float k2 = guest::load_f32(base, kK2), k6 = guest::load_f32(base, kK6);
   auto& c = shader_cache(base, kShaderStateCache);
   const Mat4 fixed{{{k2, k0, k0, k0}, {k0, k6, k0, k0}, {k0, k0, k1, k0}, {k2, k2, k0, k0}}};
   store_mat4(base, kShaderStateCache + 2464, fixed);
@@ -80,18 +80,18 @@ PPC_FUNC_IMPL(__imp__sub_8273F5E0) {
     c.pair_pixel_enable = 1;
     c.publish_gate = 1;
   }
-  const float k0 = image_float(base, kK0), k1 = image_float(base, kK1);
+  const float k0 = guest::load_f32(base, kK0), k1 = guest::load_f32(base, kK1);
   put(shader_cache(base, cache).last_pixel_material, {k0, k0, k0, k1});
-  const float k4 = image_float(base, kK4);
+  const float k4 = guest::load_f32(base, kK4);
   ctx.r3 = cache;
   set_vreg(ctx, 1, {k4, k4, k4, k0});
-  ctx.f1 = image_float(base, kK5);
+  ctx.f1 = guest::load_f32(base, kK5);
   sub_8273F4B8(ctx, base);
-  const float k7 = image_float(base, kK7);
+  const float k7 = guest::load_f32(base, kK7);
   write_pixel_constant(base, 0, {k7, k0, k0, k0});
   auto& c = shader_cache(base, cache);
   c.pixel_parameter = k7;
-  c.material_scale = image_float(base, kK2);
+  c.material_scale = guest::load_f32(base, kK2);
   c.word2840 = 1;
   send_pixel_booleans(ctx, base, 2, zero, 1);
   shader_cache(base, cache).pixel_bool2 = 0;

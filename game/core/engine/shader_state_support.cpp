@@ -52,10 +52,9 @@ namespace {
 // (0 = r3 .. 7 = r10): in a register while one is left, else in the caller's
 // argument area, where the whole aggregate has its home at r1 + 32 + 8k.
 uint32_t home(const PPCContext& ctx, int k) { return r32(ctx.r1) + 32 + 8 * static_cast<uint32_t>(k); }
-uint64_t& reg_slot(PPCContext& ctx, int slot) { return slot == 0 ? ctx.r3 : (&ctx.r4)[slot - 1]; }
 uint64_t dword(const PPCContext& ctx, const uint8_t* base, int first, int k) {
   const int slot = first + k;
-  if (slot <= 7) return slot == 0 ? ctx.r3 : (&ctx.r4)[slot - 1];
+  if (slot <= 7) return guest::call_argument(ctx, base, static_cast<uint32_t>(slot));
   return guest::load_u64(base, home(ctx, k));
 }
 }  // namespace
@@ -80,7 +79,7 @@ void pass_matrix(PPCContext& ctx, uint8_t* base, const Mat4& m, int first) {
     const uint64_t lo = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2 + 1]);
     const uint64_t value = (hi << 32) | lo;
     if (first + k <= 7) {
-      reg_slot(ctx, first + k) = value;
+      ctx.gpr(3 + first + k) = value;
     } else {
       guest::store_u64(base, home(ctx, k), value);
     }

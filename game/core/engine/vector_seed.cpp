@@ -39,7 +39,7 @@ std::array<uint32_t, 4> mix_vector_seed(const uint8_t* base, std::array<uint32_t
 // at the seed vector.
 PPC_FUNC_IMPL(__imp__sub_827423A0) {
   using namespace velra::game::engine;
-  guest::store_u32(base, static_cast<uint32_t>(ctx.r1) + 20, static_cast<uint32_t>(ctx.r3));
+  guest::store_u32(base, guest::r32(ctx.r1) + 20, guest::r32(ctx.r3));
   std::array<uint32_t, 4> x0;
   for (uint32_t i = 0; i < 4; ++i) {
     const auto ticks = static_cast<uint32_t>(orun::QueryGuestTickCount());

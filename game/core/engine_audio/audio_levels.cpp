@@ -26,12 +26,12 @@ PPC_FUNC_IMPL(__imp__sub_8273B1E0) {
     const uint32_t table = guest::load_u32(base, engine);
     ctx.r3 = engine;
     ctx.r4 = name;
-    guest::call_indirect(ctx, base, guest::load_u32(base, table + 40));
+    guest::call_table_slot(ctx, base, table, 10);
     const uint64_t category = ctx.r3;
     ctx.r3 = engine;
     ctx.r4 = category;
     ctx.r5 = 1;
-    guest::call_indirect(ctx, base, guest::load_u32(base, table + 52));
+    guest::call_table_slot(ctx, base, table, 13);
   }
 }
 

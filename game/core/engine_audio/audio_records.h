@@ -30,6 +30,12 @@ constexpr guest::Global<be<uint32_t>> kMonoCalculator{0x83983C20};
 constexpr guest::Global<be<uint32_t>> kStereoCalculator{0x83983C24};
 constexpr guest::Global<be<uint32_t>> kStereoEffectPreset{0x83DC8CEC};
 
+// Copies the 16-byte vector at `from` to `to`, the source address rounded down
+// to 16 bytes as the guest's vector load reads it.
+inline void copy_quad(uint8_t* base, uint32_t to, uint32_t from) {
+  guest::store_v128(base, to, guest::load_v128(base, from & ~15u));
+}
+
 // Static objects of the layer.
 constexpr uint32_t kAudioDevice = 0x8397AE40;
 constexpr uint32_t kMusicController = 0x8397B090;

@@ -17,10 +17,6 @@ using guest::SectionLock;
 
 using guest::call_virtual;
 
-void copy_quad(uint8_t* base, uint32_t to, uint32_t from) {
-  for (uint32_t i = 0; i < 16; i += 4) guest::store_u32(base, to + i, guest::load_u32(base, (from & ~15u) + i));
-}
-
 // True when the wave bank reports itself prepared (state bit value 2).
 bool bank_prepared(PPCContext& ctx, uint8_t* base, uint32_t bank, uint32_t state_word) {
   guest::store_u32(base, state_word, 0);
@@ -198,13 +194,13 @@ PPC_FUNC_IMPL(__imp__sub_82751828) {
     guest::at<SoundInstance>(base, instance).end_event = end_event;
     const uint32_t cue = guest::at<SoundInstance>(base, instance).cue;
     const uint32_t record = sp + kCueRecord;
-    for (uint32_t b = 0; b < 20; ++b) guest::store_u8(base, record + b, 0);
+    guest::fill_guest(base, record, 0, 20);
     guest::store_u8(base, record, 3);
     guest::store_u32(base, record + 10, cue);
     guest::store_u16(base, record + 14, 0xFFFF);
     guest::store_u32(base, record + 16, end_event);
     if (end_event == 0) return fail();
-    guest::copy_to_guest(base, instance + offsetof(SoundInstance, cue_record), guest::host_ptr(base, record), 20);
+    guest::copy_guest(base, instance + offsetof(SoundInstance, cue_record), record, 20);
 
     {
       auto& i = guest::at<SoundInstance>(base, instance);

@@ -156,7 +156,7 @@ PPC_FUNC_IMPL(__imp__sub_8274A3B8) {
       }
     }
   }
-  ctx.r3 = static_cast<uint64_t>(int64_t{static_cast<int32_t>(handle)});
+  ctx.r3 = guest::sign_extend(static_cast<int32_t>(handle));
 }
 
 // Start prepared instances: r3 = audio device. An instance waiting to start

@@ -14,7 +14,7 @@ constexpr uint32_t kDefaultDistanceScale = 0x821CB62C;
 // r3 = the block (16-byte aligned). The words at +12, +24 and +56 are left as
 // the caller's storage held them.
 PPC_FUNC_IMPL(__imp__sub_827512E8) {
-  const uint32_t address = static_cast<uint32_t>(ctx.r3);
+  const uint32_t address = guest::r32(ctx.r3);
   auto& block = guest::at<SoundParamBlock>(base, address);
   const float rest = guest::load_f32(base, kLevelRest);
   const float full = guest::load_f32(base, kLevelFull);

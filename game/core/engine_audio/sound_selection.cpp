@@ -250,13 +250,13 @@ PPC_FUNC_IMPL(__imp__sub_827529E8) {
     const uint32_t table = guest::load_u32(base, cue);
     ctx.r3 = cue;
     ctx.r4 = name;
-    guest::call_indirect(ctx, base, guest::load_u32(base, table + 4 * 9));
+    guest::call_table_slot(ctx, base, table, 9);
     const uint32_t index = r32(ctx.r3) & 0xFFFF;
     if (index == 0xFFFF) return;
     ctx.r3 = cue;
     ctx.r4 = index;
     ctx.f1 = value;
-    guest::call_indirect(ctx, base, guest::load_u32(base, table + 4 * 10));
+    guest::call_table_slot(ctx, base, table, 10);
   });
 }
 
@@ -303,5 +303,5 @@ PPC_FUNC_IMPL(__imp__sub_82752D10) {
       highest = std::max(highest, guest::at<SoundInstance>(base, at).limit.get());
     });
   }
-  ctx.r3 = static_cast<uint64_t>(int64_t{highest});
+  ctx.r3 = guest::sign_extend(highest);
 }

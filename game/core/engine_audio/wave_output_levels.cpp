@@ -3,7 +3,6 @@
 // busy wave slot (and, through the same pass, every cue instance) gets its
 // per-speaker volumes from the positional calculators, split into the direct
 // voice and the effect-send voice. All blocks live on the step's stack.
-#include <cstring>
 
 #include "core/engine_audio/audio_records.h"
 #include "core/engine_audio/voice_output_map.h"
@@ -23,10 +22,6 @@ constexpr uint32_t kListenerCopy = 576;  // 52 bytes
 constexpr uint32_t kCalculatorOut = 640;  // two 52-byte records
 constexpr uint32_t kMapBlock = 752;
 static_assert(kMapBlock + VoiceOutputMap::kSize <= kPositionalFrame);
-
-void copy_guest(uint8_t* base, uint32_t to, uint32_t from, uint32_t size) {
-  std::memmove(guest::host_ptr(base, to), guest::host_ptr(base, from), size);
-}
 
 void scale_f32(uint8_t* base, uint32_t at, float factor) {
   guest::store_f32(base, at, guest::load_f32(base, at) * factor);
@@ -56,10 +51,11 @@ void hand_positional_volumes(PPCContext& ctx, uint8_t* base, uint32_t device, ui
   const float k2 = guest::load_f32(base, kLevelFull);
   const float z = guest::load_f32(base, kZScale);
 
-  copy_guest(base, params, record + f.params, 480);
+  guest::copy_guest(base, params, record + f.params, 480);
   const uint32_t index = guest::load_u32(base, record + f.listener_index);
-  copy_guest(base, listener, device + offsetof(AudioDevice, listeners) + sizeof(ListenerRecord) * index,
-             sizeof(ListenerRecord));
+  guest::copy_guest(base, listener,
+                    device + offsetof(AudioDevice, listeners) + sizeof(ListenerRecord) * index,
+                    sizeof(ListenerRecord));
   if (guest::load_u32(base, record + f.default_listener) == 1) {
     auto& l = guest::at<ListenerRecord>(base, listener);
     const float front[3] = {k, k, k2}, top[3] = {k, k2, k};

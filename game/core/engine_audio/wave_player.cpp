@@ -402,14 +402,12 @@ PPC_FUNC_IMPL(__imp__sub_827500B0) {
   };
   if (p.state == kPlayerPaused) {
     const uint32_t engine = kCueEngine(base);
-    ctx.r3 = engine;
     ctx.r4 = kWaveCategoryName;
-    guest::call_indirect(ctx, base, guest::load_u32(base, guest::load_u32(base, engine) + 4 * 10));
+    call_virtual(ctx, base, engine, 10);
     const uint32_t category = r32(ctx.r3);
-    ctx.r3 = engine;
     ctx.r4 = category;
     ctx.r5 = 0;
-    guest::call_indirect(ctx, base, guest::load_u32(base, guest::load_u32(base, engine) + 4 * 13));
+    call_virtual(ctx, base, engine, 13);
     fade_back_in(kFadeParked, true);
   } else if (p.state == kPlayerPausing) {
     fade_back_in(kFadeOut, false);

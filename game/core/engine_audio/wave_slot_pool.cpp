@@ -21,10 +21,6 @@ using guest::SectionLock;
 
 using guest::call_virtual;
 
-void copy_quad(uint8_t* base, uint32_t to, uint32_t from) {
-  for (uint32_t i = 0; i < 16; i += 4) guest::store_u32(base, to + i, guest::load_u32(base, (from & ~15u) + i));
-}
-
 void copy_string(PPCContext& ctx, uint8_t* base, uint32_t to, uint32_t from) {
   ctx.r3 = to;
   ctx.r4 = 256;

@@ -88,10 +88,6 @@ void write_mono_map(uint8_t* base, uint32_t sp, float level) {
   }
 }
 
-void zero(uint8_t* base, uint32_t at, uint32_t bytes) {
-  for (uint32_t i = 0; i < bytes; ++i) guest::store_u8(base, at + i, 0);
-}
-
 }  // namespace
 
 // Wave-bank state of one cache entry: r3 = key 1, r4 = key 2, r5 = state
@@ -182,7 +178,7 @@ PPC_FUNC_IMPL(__imp__sub_8274F3D0) {
     c.end_event = end_event;
     const uint32_t wave = c.prepared_wave;
 
-    zero(base, sp + kNotification, 20);
+    guest::fill_guest(base, sp + kNotification, 0, 20);
     guest::store_u8(base, sp + kNotification, 3);
     guest::store_u32(base, sp + kNotification + 10, wave);
     guest::store_u16(base, sp + kNotification + 14, 0xFFFF);
@@ -191,7 +187,7 @@ PPC_FUNC_IMPL(__imp__sub_8274F3D0) {
     const uint32_t device = kAudioDevicePointer(base);
     write_maps(base, sp, false);
     write_sends(base, sp, guest::load_u32(base, device + offsetof(AudioDevice, voices) + 44));
-    zero(base, sp + kVoiceParams, 28);
+    guest::fill_guest(base, sp + kVoiceParams, 0, 28);
     guest::store_u8(base, sp + kVoiceParams + 1, 2);
     guest::store_u8(base, sp + kVoiceParams + 8, 2);
     guest::store_u8(base, sp + kVoiceParams + 9, 6);
@@ -290,7 +286,7 @@ PPC_FUNC_IMPL(__imp__sub_827508D8) {
   const uint32_t end_event = r32(ctx.r3);
   s.end_event = end_event;
   const uint32_t wave = s.prepared_wave;
-  zero(base, sp + kNotification, 20);
+  guest::fill_guest(base, sp + kNotification, 0, 20);
   guest::store_u8(base, sp + kNotification, 3);
   guest::store_u32(base, sp + kNotification + 10, wave);
   guest::store_u16(base, sp + kNotification + 14, 0xFFFF);
@@ -320,7 +316,7 @@ PPC_FUNC_IMPL(__imp__sub_827508D8) {
       guest::store_u8(base, sp + kSendList, 1);
       guest::store_u32(base, sp + kSendList + 4, sp + kSends);
     }
-    zero(base, sp + kVoiceParams, 28);
+    guest::fill_guest(base, sp + kVoiceParams, 0, 28);
     guest::store_u8(base, sp + kVoiceParams + 1, stereo ? 2 : 1);
     if (stereo) guest::store_u8(base, sp + kVoiceParams + 8, 2);
     guest::store_u8(base, sp + kVoiceParams + 9, 6);

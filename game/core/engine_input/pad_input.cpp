@@ -81,9 +81,9 @@ void convert_pad(uint8_t* base, PadRecord& pad, uint32_t buffer) {
 uint32_t direction(PPCContext& ctx, uint8_t* base, uint32_t block, int16_t x, int16_t y,
                    int16_t radius, uint32_t stick) {
   ctx.r3 = block;
-  ctx.r4 = static_cast<uint64_t>(int64_t{x});
-  ctx.r5 = static_cast<uint64_t>(int64_t{y});
-  ctx.r6 = static_cast<uint64_t>(int64_t{radius});
+  ctx.r4 = guest::sign_extend(x);
+  ctx.r5 = guest::sign_extend(y);
+  ctx.r6 = guest::sign_extend(radius);
   ctx.r7 = stick;
   sub_8274BF68(ctx, base);
   return r32(ctx.r3);

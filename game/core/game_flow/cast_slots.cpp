@@ -34,7 +34,7 @@ PPC_FUNC_IMPL(__imp__sub_8250A020) {
     ctx.r3 = sign_extend(-1);
     return;
   }
-  const int32_t result = load_word(base, kSlotActive + 4 * slot) == 1 ? -2 : 0;
+  const int32_t result = guest::load_u32(base, kSlotActive + 4 * slot) == 1 ? -2 : 0;
   guest::store_u32(base, kSlotRecord + 4 * slot, static_cast<uint32_t>(index));
   guest::store_u32(base, kSlotActive + 4 * slot, 1);
   guest::store_u32(base, kRecordSlot + 4 * static_cast<uint32_t>(index), slot);

@@ -16,14 +16,14 @@ uint32_t draw_tempered(PPCContext& ctx, uint8_t* base) {
   constexpr uint32_t kLock = kFlowRandom + 2504;
   ctx.r3 = kLock;
   RtlEnterCriticalSection(ctx, base);
-  const uint32_t left = load_word(base, kLeft) - 1;
+  const uint32_t left = guest::load_u32(base, kLeft) - 1;
   guest::store_u32(base, kLeft, left);
   if (left == 0) {
     ctx.r3 = kFlowRandom;
     sub_82470848(ctx, base);
   }
-  const uint32_t next = load_word(base, kNext);
-  uint32_t y = load_word(base, next);
+  const uint32_t next = guest::load_u32(base, kNext);
+  uint32_t y = guest::load_u32(base, next);
   guest::store_u32(base, kNext, next + 4);
   ctx.r3 = kLock;
   RtlLeaveCriticalSection(ctx, base);
@@ -44,5 +44,5 @@ PPC_FUNC_IMPL(__imp__sub_8250BD40) { ctx.r3 = draw_tempered(ctx, base) & 0x7FFFF
 PPC_FUNC_IMPL(__imp__sub_8250BDE8) {
   const uint32_t y = draw_tempered(ctx, base);
   const float value = static_cast<float>(static_cast<double>(y));
-  ctx.f1 = static_cast<double>(value * image_f32(base, 0x823EC090));
+  ctx.f1 = static_cast<double>(value * guest::load_f32(base, 0x823EC090));
 }

@@ -94,10 +94,11 @@ constexpr uint32_t kEngineRandom = 0x83DC6870;
 
 // Number of a handler word in the state table and the event table.
 inline uint32_t state_handler(const uint8_t* base, uint32_t state, uint32_t slot) {
-  return load_word(base, kStateTable + 12 * state + 4 * slot);
+  return guest::load_u32(base, kStateTable + 12 * state + 4 * slot);
 }
 inline uint32_t event_routine(const uint8_t* base, uint32_t slot) {
-  return load_word(base, kEventTable + 16 * load_word(base, kCurrentEvent.address) + 4 * slot);
+  const uint32_t event = guest::load_u32(base, kCurrentEvent.address);
+  return guest::load_u32(base, kEventTable + 16 * event + 4 * slot);
 }
 // Calls a handler of a guest data table: no arguments, no result read.
 inline void call_handler(PPCContext& ctx, uint8_t* base, uint32_t target) {

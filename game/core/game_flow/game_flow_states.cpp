@@ -20,7 +20,7 @@ bool display_mode_unsupported(PPCContext& ctx, uint8_t* base) {
   const uint32_t mode = frame.local(0x50);
   ctx.r3 = mode;
   XGetVideoMode(ctx, base);
-  return image_f32(base, kMinimumRefreshRate) > guest::load_f32(base, mode + 20);
+  return guest::load_f32(base, kMinimumRefreshRate) > guest::load_f32(base, mode + 20);
 }
 
 bool online_player_present(uint8_t* base) {
@@ -68,7 +68,7 @@ void resume_if_paused(PPCContext& ctx, uint8_t* base) {
 
 // Confirm test of a pad record: start (0x100) or the confirm button (0x10).
 PPC_FUNC_IMPL(__imp__sub_8250BB28) {
-  const uint32_t buttons = load_word(base, kCastRecords + 44 * r32(ctx.r3) + 8);
+  const uint32_t buttons = guest::load_u32(base, kCastRecords + 44 * r32(ctx.r3) + 8);
   ctx.r3 = (buttons & 0x110) != 0 ? 1 : 0;
 }
 
@@ -79,7 +79,7 @@ PPC_FUNC_IMPL(__imp__sub_8250AEB0) {}
 PPC_FUNC_IMPL(__imp__sub_8250AA48) {
   if (display_mode_unsupported(ctx, base)) sub_8250C048(ctx, base);
 
-  if (load_word(base, 0x83CFF8C4) == 0 && !online_player_present(base)) {
+  if (guest::load_u32(base, 0x83CFF8C4) == 0 && !online_player_present(base)) {
     ctx.r3 = 0;
     sub_824D5F08(ctx, base);
     for (uint32_t n = 0;; ++n) {
@@ -111,7 +111,7 @@ PPC_FUNC_IMPL(__imp__sub_8250AA48) {
     sub_826B0C08(ctx, base);
   }
 
-  if (load_word(base, 0x83DC8690) != 1) guest::store_u32(base, 0x83DC8690, 1);
+  if (guest::load_u32(base, 0x83DC8690) != 1) guest::store_u32(base, 0x83DC8690, 1);
   guest::store_u32(base, 0x83DC5D30,
                    (guest::load_u32(base, 0x83DC5D30) & 0xFFu) | 0x02010000u);
   guest::store_u8(base, 0x83DC4F28, 1);
@@ -172,13 +172,13 @@ PPC_FUNC_IMPL(__imp__sub_8250BB60) {
   if (display_mode_unsupported(ctx, base)) return;
   if (guest::load_u8(base, kFrontEndBlock + 6) != 0) return;
   for (uint32_t r = 0; r < 4; ++r) {
-    const uint32_t slot = load_word(base, kRecordSlot + 4 * r);
-    if (slot != 255 && load_word(base, kSlotActive + 4 * slot) != 0) return;
+    const uint32_t slot = guest::load_u32(base, kRecordSlot + 4 * r);
+    if (slot != 255 && guest::load_u32(base, kSlotActive + 4 * slot) != 0) return;
   }
   const uint8_t screen = guest::load_u8(base, kFrontEndBlock + 4);
   uint32_t pad = 4;
   for (uint32_t k = 0; k < 4; ++k) {
-    if ((load_word(base, kCastRecords + 44 * k + 8) & 0x110) == 0) continue;
+    if ((guest::load_u32(base, kCastRecords + 44 * k + 8) & 0x110) == 0) continue;
     if (screen != 2) {
       guest::store_u8(base, kFrontEndBlock + 7, 1);
       set_args(ctx, 18, 0, 15);
@@ -203,7 +203,7 @@ PPC_FUNC_IMPL(__imp__sub_8250BB60) {
   guest::store_u32(base, kInputSlot + 4 * pad, 0);
 
   if (guest::load_u8(base, kUserSlots + kUserSlotSize * pad + 50189) != 0 &&
-      load_word(base, 0x83983C64) == pad) {
+      guest::load_u32(base, 0x83983C64) == pad) {
     return;
   }
   ctx.r3 = pad;
@@ -258,7 +258,7 @@ PPC_FUNC_IMPL(__imp__sub_8250AF58) {
 
 PPC_FUNC_IMPL(__imp__sub_8250AFF8) {
   const bool online = kOnlineSession(base).get() != 0;
-  if (online && (load_word(base, 0x8342D690) & 0x80000000u) != 0) {
+  if (online && (guest::load_u32(base, 0x8342D690) & 0x80000000u) != 0) {
     kEventEnd(base) = 1;
     kFollowUp(base) = 3;
   }
@@ -290,13 +290,13 @@ PPC_FUNC_IMPL(__imp__sub_8250AFF8) {
 PPC_FUNC_IMPL(__imp__sub_8250B978) {
   set_args(ctx, 0x8342D6D8, 0, 0);
   sub_8251CFE8(ctx, base);
-  const uint32_t session_flags = load_word(base, 0x8342D690);
+  const uint32_t session_flags = guest::load_u32(base, 0x8342D690);
   if (guest::load_u8(base, 0x833B745D) != 0 && (session_flags & 1) != 0) {
     resume_if_paused(ctx, base);
     return;
   }
-  if (load_word(base, 0x8342D6D8) != 0) {
-    if (load_word(base, 0x834317A4) == 1 || load_word(base, 0x8342D718) < 16) {
+  if (guest::load_u32(base, 0x8342D6D8) != 0) {
+    if (guest::load_u32(base, 0x834317A4) == 1 || guest::load_u32(base, 0x8342D718) < 16) {
       if (kPauseByte(base) == 0) {
         set_args(ctx, 0, kPausableTasks);
         sub_8250B6D0(ctx, base);
@@ -305,7 +305,7 @@ PPC_FUNC_IMPL(__imp__sub_8250B978) {
       resume_if_paused(ctx, base);
       const uint64_t a = guest::load_u64(base, kOnlineSessionRecord(base).get() + 40);
       const uint64_t b = guest::load_u64(base, 0x8342D6E0);
-      const uint32_t seed = load_word(base, 0x8342D718) + static_cast<uint32_t>(a) +
+      const uint32_t seed = guest::load_u32(base, 0x8342D718) + static_cast<uint32_t>(a) +
                             static_cast<uint32_t>(a >> 32) + static_cast<uint32_t>(b) +
                             static_cast<uint32_t>(b >> 32);
       for (uint32_t instance : {kEngineRandom, kFlowRandom}) {
@@ -316,7 +316,7 @@ PPC_FUNC_IMPL(__imp__sub_8250B978) {
     return;
   }
   const bool event_over =
-      load_word(base, 0x834D8CB0 + 44 * load_word(base, 0x834D9988)) == 8;
+      guest::load_u32(base, 0x834D8CB0 + 44 * guest::load_u32(base, 0x834D9988)) == 8;
   if (guest::load_u8(base, 0x833B745D) == 7 || (kCurrentEvent(base).get() == 1 && event_over)) {
     resume_if_paused(ctx, base);
   }

@@ -20,10 +20,10 @@ void wait_one_frame(PPCContext& ctx, uint8_t* base, bool counted) {
 
 void play_menu_sound(PPCContext& ctx, uint8_t* base, uint32_t k) {
   ctx.r3 = kSoundManager(base);
-  ctx.r4 = load_word(base, kSoundIdTable(base).get() + k);
+  ctx.r4 = guest::load_u32(base, kSoundIdTable(base).get() + k);
   ctx.r6 = 1;
   ctx.r7 = sign_extend(-1);
-  ctx.f1 = image_f32(base, kConstOne);
+  ctx.f1 = guest::load_f32(base, kConstOne);
   sub_82666EB0(ctx, base);
 }
 
@@ -33,10 +33,6 @@ using namespace velra::game;
 using namespace velra::game::flow;
 
 namespace {
-
-void clear_words(uint8_t* base, uint32_t first, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) guest::store_u32(base, first + 4 * i, 0);
-}
 
 // Allocates committed read/write virtual memory; the address or 0.
 uint32_t allocate_virtual(PPCContext& ctx, uint8_t* base, uint32_t size) {
@@ -70,8 +66,8 @@ PPC_FUNC_IMPL(__imp__sub_8250A118) {
   for (uint32_t a : {0x833B7452u, 0x833B851Fu, 0x833B745Eu, 0x833B851Au}) guest::store_u8(base, a, 0);
 
   sub_82507DE0(ctx, base);
-  clear_words(base, 0x834262C4, 8);
-  clear_words(base, 0x834262E8, 21);
+  guest::fill_guest(base, 0x834262C4, 0, 4 * 8);
+  guest::fill_guest(base, 0x834262E8, 0, 4 * 21);
   for (uint32_t a : {0x8342633Cu, 0x83426340u, 0x83984924u}) guest::store_u32(base, a, 0);
 
   sub_82410098(ctx, base);
@@ -118,7 +114,7 @@ PPC_FUNC_IMPL(__imp__sub_8250A118) {
   // start-up waits frame by frame until it has landed.
   constexpr uint32_t kResource = 354;
   constexpr uint32_t kResourceBuffer = 0x833B89AC;
-  const uint32_t buffer = load_word(base, kResourceBuffer);
+  const uint32_t buffer = guest::load_u32(base, kResourceBuffer);
   ctx.r3 = buffer;
   sub_8266A258(ctx, base);
   if (static_cast<int32_t>(r32(ctx.r3)) != static_cast<int32_t>(kResource)) {
@@ -126,13 +122,13 @@ PPC_FUNC_IMPL(__imp__sub_8250A118) {
     sub_82669FF8(ctx, base);
   }
   for (;;) {
-    ctx.r3 = load_word(base, kResourceBuffer);
+    ctx.r3 = guest::load_u32(base, kResourceBuffer);
     sub_8266A208(ctx, base);
     if ((ctx.r3 & 0xFFFF) == kResource) break;
     wait_one_frame(ctx, base);
   }
 
-  const float start = image_f32(base, kConstOne);
+  const float start = guest::load_f32(base, kConstOne);
   kAppliedBase(base) = start;
   kBaseSpeed(base) = start;
   kAppliedModifier(base) = start;
@@ -142,7 +138,9 @@ PPC_FUNC_IMPL(__imp__sub_8250A118) {
   sub_82509F40(ctx, base);
   guest::store_u32(base, 0x83431804, 0x824FFA38);
   guest::store_u32(base, 0x83431808, 0x824FFAE0);
-  for (uint32_t e = 0; e < 8; ++e) call_handler(ctx, base, load_word(base, kEventTable + 16 * e));
+  for (uint32_t e = 0; e < 8; ++e) {
+    call_handler(ctx, base, guest::load_u32(base, kEventTable + 16 * e));
+  }
 
   kEventActive(base) = 0;
   guest::store_u8(base, 0x833B4C68, 0);

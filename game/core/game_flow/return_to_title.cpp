@@ -19,7 +19,7 @@ bool storage_idle(PPCContext& ctx, uint8_t* base) {
 }
 
 void close_storage_operation(PPCContext& ctx, uint8_t* base) {
-  if (load_word(base, kStorageOperation) != 0) {
+  if (guest::load_u32(base, kStorageOperation) != 0) {
     ctx.r3 = kStorageOperation;
     sub_82413738(ctx, base);
   }
@@ -39,9 +39,11 @@ PPC_FUNC_IMPL(__imp__sub_8250C468) {
   if (kStorageState(base).get() != 7) return;
   for (uint32_t k = 0; k < 4; ++k) {
     const uint32_t request = kStorageRequests + 1296 * k;
-    if (load_word(base, request + 1288) != 6 || guest::load_u8(base, request + 1284) != 0) return;
+    if (guest::load_u32(base, request + 1288) != 6 || guest::load_u8(base, request + 1284) != 0) {
+      return;
+    }
   }
-  if (load_word(base, 0x82E2021C) != 5) return;
+  if (guest::load_u32(base, 0x82E2021C) != 5) return;
   ctx.r3 = 1;
 }
 
@@ -88,7 +90,7 @@ PPC_FUNC_IMPL(__imp__sub_8250A728) {
     guest::store_u8(base, 0x833B8514, 0);
     sub_82509F40(ctx, base);
     sub_826F43F0(ctx, base);
-    ctx.r3 = load_word(base, kAudioObject(base).get() + 124);
+    ctx.r3 = guest::load_u32(base, kAudioObject(base).get() + 124);
     sub_82745140(ctx, base);
     stop_sound_groups(ctx, base, 5);
 
@@ -109,7 +111,7 @@ PPC_FUNC_IMPL(__imp__sub_8250A728) {
 
     // Track slot 6 of the scene camera's timeline player.
     const auto slot6_active = [&] {
-      return load_word(base, load_word(base, 0x839BC490) + 28484) != 0;
+      return guest::load_u32(base, guest::load_u32(base, 0x839BC490) + 28484) != 0;
     };
     if (!slot6_active() && kLocation(base) == 1) {
       set_args(ctx, 0x839BC0F0, 6);
@@ -175,9 +177,9 @@ PPC_FUNC_IMPL(__imp__sub_8250C120) {
   if (kOnlineSession(base).get() != 0) return;
   for (uint32_t k = 0; k < 4; ++k) {
     const uint8_t bit = static_cast<uint8_t>(1u << k);
-    const uint32_t slot = load_word(base, kInputSlot + 4 * k);
-    const bool playing = slot != 255 && load_word(base, kSlotActive + 4 * slot) != 0;
-    const bool present = load_word(base, kStorageRequests + 1296 * k) != 0 &&
+    const uint32_t slot = guest::load_u32(base, kInputSlot + 4 * k);
+    const bool playing = slot != 255 && guest::load_u32(base, kSlotActive + 4 * slot) != 0;
+    const bool present = guest::load_u32(base, kStorageRequests + 1296 * k) != 0 &&
                          guest::load_u8(base, kUserSlots + kUserSlotSize * k + 50189) != 0;
     const uint8_t bits = kPresenceBits(base);
     if (playing && present) {

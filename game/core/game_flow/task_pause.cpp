@@ -47,7 +47,7 @@ PPC_FUNC_IMPL(__imp__sub_8250B438) {
   for (uint32_t entry = r32(ctx.r3);; entry += 8) {
     const uint8_t id = guest::load_u8(base, entry);
     if (id == 0xFF) break;
-    const uint32_t routine = load_word(base, entry + 4);
+    const uint32_t routine = guest::load_u32(base, entry + 4);
     if (routine == 0) continue;
     set_args(ctx, id, routine);
     sub_8258CD58(ctx, base);

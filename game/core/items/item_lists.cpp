@@ -9,8 +9,6 @@
 namespace velra::game::items {
 namespace {
 
-uint32_t girl_arg(uint64_t r) { return static_cast<uint32_t>(r) & 0xFF; }
-
 // Fills an entry with an item the way the list keeps it; the order byte is the
 // caller's business.
 void fill_entry(PPCContext& ctx, uint8_t* base, uint32_t girl, uint32_t index, uint32_t id) {

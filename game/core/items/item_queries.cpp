@@ -8,8 +8,6 @@
 namespace velra::game::items {
 namespace {
 
-uint32_t girl_arg(uint64_t r) { return static_cast<uint32_t>(r) & 0xFF; }
-
 // The current girl through the vacation code; kGirlCount and above mean none.
 uint32_t current(PPCContext& ctx, uint8_t* base) {
   sub_826CA8B0(ctx, base);

@@ -64,6 +64,10 @@ constexpr uint8_t kFirstLockedState = 7;  // states from here on are kept by the
 
 constexpr uint16_t kEmptyId = 0xFFFF;
 constexpr uint32_t kGirlCount = 9;
+
+// A girl index passed in a register: its low byte.
+inline uint32_t girl_arg(uint64_t r) { return guest::r32(r) & 0xFF; }
+
 constexpr uint32_t kListEntries = 51;
 constexpr uint32_t kOrdinaryEntries = 48;
 constexpr uint32_t kLinkedEntry = 50;

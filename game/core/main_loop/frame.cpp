@@ -29,8 +29,8 @@ constexpr uint32_t kSpeedStep = 0x833B84CC;
 
 // Frame time K1 x estimate and its rate K3 / time, at most K4.
 float frame_rate(uint8_t* base, float time) {
-  const float rate = image_f32(base, 0x823EB988) / time;
-  const float cap = image_f32(base, 0x821E2840);
+  const float rate = guest::load_f32(base, 0x823EB988) / time;
+  const float cap = guest::load_f32(base, 0x821E2840);
   return cap < rate ? cap : rate;
 }
 
@@ -62,7 +62,7 @@ PPC_FUNC_IMPL(__imp__sub_8258E000) {
   sub_82669CF8(ctx, base);
   sub_8266E618(ctx, base);
 
-  const float k1 = image_f32(base, 0x823E9438);
+  const float k1 = guest::load_f32(base, 0x823E9438);
   ctx.r3 = kRenderContext;
   sub_8273C630(ctx, base);
   const float time_a = k1 * static_cast<float>(ctx.f1);
@@ -95,13 +95,13 @@ PPC_FUNC_IMPL(__imp__sub_8258E500) {
   set_event(ctx, base, w.gate[1]);
   set_event(ctx, base, w.gate[2]);
 
-  if (load_word(base, 0x82E54F20) == 1) {
+  if (guest::load_u32(base, 0x82E54F20) == 1) {
     constexpr uint32_t kTileCounts[] = {1, 2, 4};
-    const uint32_t x = load_word(base, 0x82B85498);
+    const uint32_t x = guest::load_u32(base, 0x82B85498);
     if (x < std::size(kTileCounts)) guest::store_u32(base, 0x82E54F1C, kTileCounts[x]);
   }
 
-  ctx.r3 = load_word(base, 0x82E27BD8);
+  ctx.r3 = guest::load_u32(base, 0x82E27BD8);
   sub_8252ABB0(ctx, base);
   sub_8252C068(ctx, base);
 
@@ -129,19 +129,19 @@ PPC_FUNC_IMPL(__imp__sub_8258E500) {
 
   // Deformation speed values follow the game's speed step.
   for (uint32_t k = 0; k <= 32; ++k) {
-    const uint32_t block = load_word(base, kDeformationBlocks + 128 * k);
+    const uint32_t block = guest::load_u32(base, kDeformationBlocks + 128 * k);
     if (block == 0) continue;
-    for (int32_t j = 0; j < static_cast<int32_t>(load_word(base, block + 24)); ++j) {
+    for (int32_t j = 0; j < static_cast<int32_t>(guest::load_u32(base, block + 24)); ++j) {
       ctx.r3 = block;
       ctx.r4 = static_cast<uint32_t>(j);
       sub_82492000(ctx, base);
       const uint32_t entry = r32(ctx.r3);
       if (entry == 0) continue;
-      uint32_t speed = load_word(base, kSpeedStep);
-      if (guest::load_f32(base, kSpeedStep) == image_f32(base, kConstZero)) {
-        speed = load_word(base, kConstOne);
+      uint32_t speed = guest::load_u32(base, kSpeedStep);
+      if (guest::load_f32(base, kSpeedStep) == guest::load_f32(base, kConstZero)) {
+        speed = guest::load_u32(base, kConstOne);
       }
-      const uint32_t target = load_word(base, entry + 76);
+      const uint32_t target = guest::load_u32(base, entry + 76);
       guest::store_u32(base, target + 160, speed);
       guest::store_u32(base, target + 196, 0);
     }
@@ -155,7 +155,7 @@ PPC_FUNC_IMPL(__imp__sub_8258E0D8) {
   const uint32_t device = kGpuDevicePointer(base);
   uint8_t kicked = 0;
   if (kKickRequest(base).get() != 0) {
-    const uint32_t fence = load_word(base, device + 10780);
+    const uint32_t fence = guest::load_u32(base, device + 10780);
     guest::store_u32(base, device + 10796, fence);
     ctx.r3 = device;
     sub_82704B40(ctx, base);
@@ -195,7 +195,7 @@ PPC_FUNC_IMPL(__imp__sub_8258C910) {
   if (kDisplayWait(base).get() == 0) return;
   sub_82410BD0(ctx, base);
   const uint32_t context = r32(ctx.r3);
-  ctx.r3 = load_word(base, context + 72);
+  ctx.r3 = guest::load_u32(base, context + 72);
   sub_82705618(ctx, base);
   sub_8258C168(ctx, base);
   const uint32_t start = r32(ctx.r3);
@@ -204,9 +204,9 @@ PPC_FUNC_IMPL(__imp__sub_8258C910) {
     if (r32(ctx.r3) >= start + kDisplayWait(base).get()) break;
   }
   kDisplayWait(base) = 0;
-  ctx.r3 = load_word(base, context + 72);
+  ctx.r3 = guest::load_u32(base, context + 72);
   sub_827056B0(ctx, base);
 }
 
 // The display counter that the display wait watches.
-PPC_FUNC_IMPL(__imp__sub_8258C168) { ctx.r3 = load_word(base, 0x8398A40C); }
+PPC_FUNC_IMPL(__imp__sub_8258C168) { ctx.r3 = guest::load_u32(base, 0x8398A40C); }

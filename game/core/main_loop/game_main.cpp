@@ -40,7 +40,7 @@ void apply_gamma_ramp(PPCContext& ctx, uint8_t* base, uint32_t device) {
 }
 
 void copy_word(uint8_t* base, uint32_t from, uint32_t to) {
-  guest::store_u32(base, to, load_word(base, from));
+  guest::store_u32(base, to, guest::load_u32(base, from));
 }
 
 }  // namespace
@@ -98,7 +98,7 @@ PPC_FUNC_IMPL(__imp__sub_8258DD60) {
   copy_word(base, kConstZero, 0x834A2C1C);
   guest::store_u32(base, 0x834A323C, 0);
   guest::store_u32(base, 0x834A2C24, 0);
-  apply_gamma_ramp(ctx, base, load_word(base, kRenderContext + 72));
+  apply_gamma_ramp(ctx, base, guest::load_u32(base, kRenderContext + 72));
 
   ctx.r3 = kCastRecords;
   ctx.r4 = 0;
@@ -108,8 +108,8 @@ PPC_FUNC_IMPL(__imp__sub_8258DD60) {
   for (uint32_t pad = 0; pad < 4; ++pad) {
     ctx.r3 = kPadInputBlock;
     ctx.r4 = pad;
-    ctx.f1 = image_f32(base, 0x823EB99C);
-    ctx.f2 = image_f32(base, 0x82064494);
+    ctx.f1 = guest::load_f32(base, 0x823EB99C);
+    ctx.f2 = guest::load_f32(base, 0x82064494);
     sub_8274BCA0(ctx, base);
   }
 
@@ -135,7 +135,7 @@ PPC_FUNC_IMPL(__imp__sub_8258DD60) {
   worker_sync(base).closed_gates = 3;
 
   sub_8265E328(ctx, base);
-  ctx.r3 = load_word(base, 0x82E27BD8);
+  ctx.r3 = guest::load_u32(base, 0x82E27BD8);
   sub_8252A9F8(ctx, base);
 
   guest::store_u32(base, 0x83986368, 0x834C0C30);

@@ -58,7 +58,7 @@ PPC_FUNC_IMPL(__imp__sub_8258E1C0) {
 
   for (size_t i = 0; i < std::size(kEngineWorkers); ++i) {
     if (i == 5) {
-      const uint32_t flags = load_word(base, kSoundWorkerFlags);
+      const uint32_t flags = guest::load_u32(base, kSoundWorkerFlags);
       if (!(flags & 1)) guest::store_u32(base, kSoundWorkerFlags, flags | 1);
     }
     start_worker(ctx, base, kEngineWorkers[i]);
@@ -133,10 +133,10 @@ PPC_FUNC_IMPL(__imp__sub_8258E1C0) {
 PPC_FUNC_IMPL(__imp__sub_8258D690) {
   constexpr uint32_t e = 0x834A3694;
   guest::store_u32(base, e + 632, 0);
-  guest::store_u32(base, e + 612, load_word(base, 0x821CE5A0));
+  guest::store_u32(base, e + 612, guest::load_u32(base, 0x821CE5A0));
   guest::store_u32(base, e + 4, 0);
-  guest::store_u32(base, e + 628, load_word(base, 0x8228BD00));
-  guest::store_u32(base, e + 0, load_word(base, e + 624));
+  guest::store_u32(base, e + 628, guest::load_u32(base, 0x8228BD00));
+  guest::store_u32(base, e + 0, guest::load_u32(base, e + 624));
   guest::store_u32(base, e + 636, 9);
   guest::store_u32(base, e + 640, 3);
   guest::store_u32(base, e + 616, 11);

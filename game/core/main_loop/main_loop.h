@@ -21,7 +21,7 @@ using guest::be;
 using guest::Global;
 
 using guest::r32;
-inline uint64_t sign_extend(int32_t value) { return static_cast<uint64_t>(int64_t{value}); }
+using guest::sign_extend;
 
 // ---- Script tasks ----
 
@@ -131,13 +131,6 @@ constexpr Global<be<uint32_t>> kDisplayHeight{engine::kPresentParams +
 // Float constants of the image's read-only data that many routines share.
 constexpr uint32_t kConstOne = engine::kImageOne;    // the unit value of gamma and weights
 constexpr uint32_t kConstZero = engine::kImageZero;  // the neutral value of the gamma terms
-
-inline float image_f32(const uint8_t* base, uint32_t address) {
-  return guest::load_f32(base, address);
-}
-inline uint32_t load_word(const uint8_t* base, uint32_t address) {
-  return guest::load_u32(base, address);
-}
 
 // Passes a 64-byte matrix by value the way the guest does: its first 48 bytes
 // as six doublewords in r5 to r10, the last 16 copied to the caller's r1 + 80.

@@ -12,9 +12,9 @@ void test_direction(PPCContext& ctx, uint8_t* base, uint32_t basic_bit) {
   ctx.r3 = guest::load_u8(base, r32(ctx.r3));
   sub_824FFF20(ctx, base);
   const uint32_t record = r32(ctx.r3);
-  const bool alternate = (load_word(base, record) & 0x000F0000u) != 0;
+  const bool alternate = (guest::load_u32(base, record) & 0x000F0000u) != 0;
   const uint32_t mask = alternate ? basic_bit << 16 : basic_bit;
-  ctx.r3 = (load_word(base, record + 8) & mask) != 0 ? 1 : 0;
+  ctx.r3 = (guest::load_u32(base, record + 8) & mask) != 0 ? 1 : 0;
 }
 
 }  // namespace

@@ -41,10 +41,11 @@ PPC_FUNC_IMPL(__imp__sub_8258CEF0) {
     const uint32_t source = kPadButtonStates + 68 * pad;
     auto& record = guest::at<CastRecord>(base, kCastRecords + 44 * pad);
     for (uint32_t i = 0; i < 5; ++i) {
-      record.buttons[i] = map_buttons(base, load_word(base, source + kSourceWord[i]));
+      record.buttons[i] = map_buttons(base, guest::load_u32(base, source + kSourceWord[i]));
     }
     for (uint32_t i = 0; i < 6; ++i) {
-      guest::store_u32(base, kCastRecords + 44 * pad + 20 + 4 * i, load_word(base, source + 44 + 4 * i));
+      guest::store_u32(base, kCastRecords + 44 * pad + 20 + 4 * i,
+                       guest::load_u32(base, source + 44 + 4 * i));
     }
   }
   auto& any = guest::at<CastRecord>(base, kCastRecords + 44 * 4);

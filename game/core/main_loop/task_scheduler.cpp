@@ -60,7 +60,7 @@ PPC_FUNC_IMPL(__imp__sub_8258CD58) {
 // and, when it returns, ends the task like a task that deletes itself.
 PPC_FUNC_IMPL(__imp__sub_8258CD28) {
   const uint32_t record = r32(ctx.r3);
-  guest::call_indirect(ctx, base, load_word(base, record + 12));
+  guest::call_indirect(ctx, base, guest::load_u32(base, record + 12));
   sub_8258CDF8(ctx, base);
 }
 

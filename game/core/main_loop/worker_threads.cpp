@@ -47,7 +47,7 @@ void start_worker_thread(PPCContext& ctx, uint8_t* base, uint32_t entry, uint32_
 
 void pass_matrix_by_value(PPCContext& ctx, uint8_t* base, uint32_t matrix) {
   const uint32_t sp = r32(ctx.r1);
-  ctx.r3 = sp + 80;
+  ctx.r3 = guest::stack_arg_address(sp, 8);
   ctx.r4 = matrix + 48;
   ctx.r5 = 16;
   sub_829EFE60(ctx, base);

@@ -30,7 +30,7 @@ void scan_history(uint8_t* base) {
     const uint8_t kind = guest::load_u8(base, entry + 1);
     if (kind >= 5 && kind <= 7 && guest::load_u8(base, entry + 4) != 0) {
       guest::store_u32(base, 0x82BF5D0C, static_cast<uint32_t>(sum + 70));
-      if (static_cast<uint32_t>(270 - sum) <= 299 && load_word(base, 0x83DC8A68) != 0) {
+      if (static_cast<uint32_t>(270 - sum) <= 299 && guest::load_u32(base, 0x83DC8A68) != 0) {
         guest::store_u32(base, 0x83DC8A68, 0);
       }
       return;
@@ -40,13 +40,13 @@ void scan_history(uint8_t* base) {
 
 void play_sounds(PPCContext& ctx, uint8_t* base, uint32_t record) {
   const auto& r = guest::at<ReplayFrameRecord>(base, record);
-  const float c0 = image_f32(base, kC0);
-  const float c1 = image_f32(base, kC1);
+  const float c0 = guest::load_f32(base, kC0);
+  const float c1 = guest::load_f32(base, kC1);
   for (uint32_t p = 0; p < 4; ++p) {
     for (int s = 0; s < 4; ++s) {
       const int32_t key = r.players[p].sound_keys[s];
       if (key == -1) continue;
-      ctx.r3 = load_word(base, 0x83986698);
+      ctx.r3 = guest::load_u32(base, 0x83986698);
       ctx.r4 = sign_extend(key);
       ctx.r5 = p;
       ctx.r6 = p;
@@ -58,7 +58,7 @@ void play_sounds(PPCContext& ctx, uint8_t* base, uint32_t record) {
     }
   }
   const auto& block = r.positioned;
-  const float k = image_f32(base, kVectorScale);
+  const float k = guest::load_f32(base, kVectorScale);
   for (int s = 0; s < 4; ++s) {
     const int32_t key = block.sound_keys[s];
     if (key == -1) continue;
@@ -68,7 +68,7 @@ void play_sounds(PPCContext& ctx, uint8_t* base, uint32_t record) {
       guest::v128_set_element(ctx.v[2], e, k * static_cast<float>(block.vector[e].get()));
     }
     guest::v128_set_element(ctx.v[2], 3, c0);
-    ctx.r3 = load_word(base, 0x83986698);
+    ctx.r3 = guest::load_u32(base, 0x83986698);
     ctx.r4 = sign_extend(key);
     ctx.r6 = 0;
     ctx.r7 = block.sound_values[s].get();
@@ -114,7 +114,7 @@ PPC_FUNC_IMPL(__imp__sub_825029A0) {
   kRingIndex(base) = a;
   const uint32_t record = ring_record(base, a);
   kCurrentRecord(base) = record;
-  const float c1 = image_f32(base, kC1);
+  const float c1 = guest::load_f32(base, kC1);
   const float fraction = head - static_cast<float>(whole);
   kFraction(base) = fraction;
   kNextWeight(base) = fraction;
@@ -126,8 +126,8 @@ PPC_FUNC_IMPL(__imp__sub_825029A0) {
   kPreviousIndex(base) = c;
   kPreviousRecord(base) = ring_record(base, c);
   if (newest == a) interpolate = false;
-  if (!(fraction > image_f32(base, kSmallestFraction) && interpolate)) {
-    const float c0 = image_f32(base, kC0);
+  if (!(fraction > guest::load_f32(base, kSmallestFraction) && interpolate)) {
+    const float c0 = guest::load_f32(base, kC0);
     kFraction(base) = c0;
     kNextWeight(base) = c0;
     kCurrentWeight(base) = c1;
@@ -143,7 +143,7 @@ PPC_FUNC_IMPL(__imp__sub_825029A0) {
 PPC_FUNC_IMPL(__imp__sub_82502ED8) {
   const int32_t count = kFrameCount(base);
   const int32_t n = count < 1 ? 1 : count;
-  const float c1 = image_f32(base, kC1);
+  const float c1 = guest::load_f32(base, kC1);
   float head = kPlayHead(base).get() + kStep(base).get();
   kPlayHead(base) = head;
   uint16_t whole = static_cast<uint16_t>(guest::to_s32(head));
@@ -155,7 +155,7 @@ PPC_FUNC_IMPL(__imp__sub_82502ED8) {
     head = static_cast<float>(whole);
     kPlayHead(base) = head;
   }
-  const float end = (kReplayStart(base).get() + image_f32(base, kReplayLength)) - c1;
+  const float end = (kReplayStart(base).get() + guest::load_f32(base, kReplayLength)) - c1;
   if (head > end) {
     kReplayTimer(base) = 0;
     whole = static_cast<uint16_t>(guest::to_s64(end));

@@ -29,8 +29,8 @@ void mark_players(uint8_t* base) {
 
 // Reset.
 PPC_FUNC_IMPL(__imp__sub_82502528) {
-  if (load_word(base, 0x83984918) == 0) guest::store_u32(base, 0x83984918, 1);
-  kPreviousHead(base) = image_f32(base, kHeadResetValue);
+  if (guest::load_u32(base, 0x83984918) == 0) guest::store_u32(base, 0x83984918, 1);
+  kPreviousHead(base) = guest::load_f32(base, kHeadResetValue);
   kPreviousState(base) = 255;
   kPreviousWhole(base) = -1;
   kPhase(base) = 4;
@@ -47,7 +47,7 @@ PPC_FUNC_IMPL(__imp__sub_82502528) {
 
 // Driver, once per match update.
 PPC_FUNC_IMPL(__imp__sub_82502610) {
-  if (kRingStorage(base).get() == 0 || load_word(base, 0x834204BC) == 0) {
+  if (kRingStorage(base).get() == 0 || guest::load_u32(base, 0x834204BC) == 0) {
     sub_82502528(ctx, base);
     return;
   }
@@ -68,7 +68,7 @@ PPC_FUNC_IMPL(__imp__sub_82502610) {
     next = 1;
   } else if (state == 5) {
     if (phase != 2) {
-      kPreviousHead(base) = image_f32(base, kHeadResetValue);
+      kPreviousHead(base) = guest::load_f32(base, kHeadResetValue);
       kPreviousWhole(base) = -1;
       mark_players(base);
     }
@@ -122,7 +122,7 @@ PPC_FUNC_IMPL(__imp__sub_82502880) {
 PPC_FUNC_IMPL(__imp__sub_82502E78) {
   const uint32_t block = kCurrentRecord(base).get() + 48 * r32(ctx.r3);
   for (uint32_t s = 0; s < 4; ++s) {
-    if (static_cast<int32_t>(load_word(base, block + 16 + 4 * s)) == -1) {
+    if (static_cast<int32_t>(guest::load_u32(base, block + 16 + 4 * s)) == -1) {
       guest::store_u32(base, block + 16 + 4 * s, r32(ctx.r4));
       guest::store_u32(base, block + 32 + 4 * s, r32(ctx.r5));
       return;

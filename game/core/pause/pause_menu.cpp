@@ -68,7 +68,8 @@ void start_frame_item(PPCContext& ctx, uint8_t* base, uint16_t frames, uint32_t 
   guest::store_u8(base, t + 28, 0);
   set_args(ctx, kItemOwner, kItemDisplay, t, 0);
   sub_824DABF0(ctx, base);
-  set_args(ctx, load_word(base, kDisplayWidth.address), load_word(base, kDisplayHeight.address));
+  set_args(ctx, guest::load_u32(base, kDisplayWidth.address),
+           guest::load_u32(base, kDisplayHeight.address));
   sub_824E3FC8(ctx, base);
 }
 
@@ -110,8 +111,8 @@ PPC_FUNC_IMPL(__imp__sub_8250C580) {
   switch (kPauseMenuState(base)) {
     case 0:
       for (uint32_t i = 0; i < 4; ++i) {
-        if (load_word(base, kSlotActive + 4 * i) == 0) continue;
-        ctx.r3 = load_word(base, kSlotInput + 4 * i);
+        if (guest::load_u32(base, kSlotActive + 4 * i) == 0) continue;
+        ctx.r3 = guest::load_u32(base, kSlotInput + 4 * i);
         sub_8250C680(ctx, base);
         if (r32(ctx.r3) == 1) {
           kOpeningSlot(base) = static_cast<uint8_t>(i);
@@ -146,11 +147,11 @@ PPC_FUNC_IMPL(__imp__sub_8250C680) {
     ctx.r3 = 0;
     return;
   }
-  if (load_word(base, kCastRecords + 44 * pad + 8) & 0x100) {
+  if (guest::load_u32(base, kCastRecords + 44 * pad + 8) & 0x100) {
     ctx.r3 = 1;
     return;
   }
-  if (pad == 5) pad = load_word(base, 0x83DC8604);
+  if (pad == 5) pad = guest::load_u32(base, 0x83DC8604);
   ctx.r3 = guest::load_u8(base, 0x83DC78F8 + 600 * pad + 88) == 0 ? 1 : 0;
 }
 
@@ -192,8 +193,8 @@ PPC_FUNC_IMPL(__imp__sub_8250C8A0) {
   } else {
     for (uint32_t offset : {316u, 320u, 328u, 332u}) {
       ctx.r3 = audio;
-      ctx.r4 = load_word(base, audio + offset);
-      ctx.f1 = image_f32(base, kConstZero);
+      ctx.r4 = guest::load_u32(base, audio + offset);
+      ctx.f1 = guest::load_f32(base, kConstZero);
       sub_8273B280(ctx, base);
     }
   }
@@ -202,7 +203,7 @@ PPC_FUNC_IMPL(__imp__sub_8250C8A0) {
 // Update while open: the result that closes the menu, or 0.
 PPC_FUNC_IMPL(__imp__sub_8250CAE0) {
   PauseMenuRecord& m = kMenu(base);
-  const uint32_t p = load_word(base, kSlotInput + 4 * kOpeningSlot(base));
+  const uint32_t p = guest::load_u32(base, kSlotInput + 4 * kOpeningSlot(base));
   if (m.open == 0) {
     ctx.r3 = 0;
     return;
@@ -218,8 +219,8 @@ PPC_FUNC_IMPL(__imp__sub_8250CAE0) {
   const uint8_t entry_phase = m.phase;
   m.frames = m.frames.get() + 1;
   const uint32_t record = kCastRecords + 44 * p;
-  const PadView pad{load_word(base, record), load_word(base, record + 8),
-                    (load_word(base, record) & 0x000F0000u) != 0};
+  const PadView pad{guest::load_u32(base, record), guest::load_u32(base, record + 8),
+                    (guest::load_u32(base, record) & 0x000F0000u) != 0};
   if (pad.state == 0) {
     m.idle_frames = m.idle_frames.get() + 1;
   } else {
@@ -370,7 +371,8 @@ PPC_FUNC_IMPL(__imp__sub_8250D308) {
   const uint32_t r = r32(ctx.r3);
   kMenu(base).open = 0;
   if (r != 9) {
-    const uint32_t word20 = load_word(base, 0x833BC7B0) == 4 ? 0 : load_word(base, 0x833BC728);
+    const uint32_t word20 =
+        guest::load_u32(base, 0x833BC7B0) == 4 ? 0 : guest::load_u32(base, 0x833BC728);
     start_frame_item(ctx, base, 0, word20, 0);
   }
   ctx.r3 = 0;
@@ -378,7 +380,7 @@ PPC_FUNC_IMPL(__imp__sub_8250D308) {
   set_music_option(ctx, base, saved_music(base));
   const uint32_t audio = kAudioObject(base);
   if (r != 0 && r != 1) {
-    ctx.r3 = load_word(base, audio + 112);
+    ctx.r3 = guest::load_u32(base, audio + 112);
     ctx.r4 = 3;
     ctx.r5 = 1;
     ctx.r6 = 16;

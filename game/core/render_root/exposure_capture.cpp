@@ -24,7 +24,7 @@ constexpr uint32_t kExposureTimes = 0x82B851C8;
 constexpr uint32_t kExposureFrames = 0x82B852D0;
 constexpr uint32_t kCaptureKind = 0x82BDCF50;
 
-uint32_t field(uint8_t* base, uint32_t offset) { return load_word(base, kCapture + offset); }
+uint32_t field(uint8_t* base, uint32_t offset) { return guest::load_u32(base, kCapture + offset); }
 
 bool capture_passes_enabled(uint8_t* base) { return field(base, 12) != 0 && field(base, 608) != 0; }
 
@@ -38,10 +38,10 @@ void queue_capture_entry(PPCContext& ctx, uint8_t* base) {
 // the data size.
 uint32_t set_up_texture(PPCContext& ctx, uint8_t* base, uint32_t header) {
   const uint32_t sp = r32(ctx.r1);
-  guest::store_u64(base, sp + 0x50, 0);
-  guest::store_u64(base, sp + 0x58, header);
-  guest::store_u64(base, sp + 0x60, 0);
-  guest::store_u64(base, sp + 0x68, 0);
+  guest::set_stack_arg(base, sp, 8, 0);
+  guest::set_stack_arg(base, sp, 9, header);
+  guest::set_stack_arg(base, sp, 10, 0);
+  guest::set_stack_arg(base, sp, 11, 0);
   ctx.r3 = kDisplayWidth(base);
   ctx.r4 = kDisplayHeight(base);
   ctx.r5 = 1;
@@ -71,17 +71,17 @@ PPC_FUNC_IMPL(__imp__sub_8258DBF0) {
     return;
   }
   const uint32_t level = field(base, 16);
-  const uint32_t column = load_word(base, kCapture + 616 + 4 * level);
+  const uint32_t column = guest::load_u32(base, kCapture + 616 + 4 * level);
   guest::store_u32(base, kState, 1);
   guest::store_u32(base, kCapture + 4, 0);
   guest::store_u32(base, 0x839849E4, a == 0 ? 1 : 0);
   const uint32_t cell = 4 * (33 * level + column);
-  const auto frames = static_cast<int32_t>(load_word(base, kExposureFrames + cell));
+  const auto frames = static_cast<int32_t>(guest::load_u32(base, kExposureFrames + cell));
   guest::store_u32(base, kCapture + 0, static_cast<uint32_t>(frames));
   guest::store_u32(base, kCapture + 624, static_cast<uint32_t>(frames));
-  const auto time = static_cast<int32_t>(load_word(base, kExposureTimes + cell));
-  const float c1 = image_f32(base, kConstOne);
-  const float c2 = image_f32(base, 0x821E277C);
+  const auto time = static_cast<int32_t>(guest::load_u32(base, kExposureTimes + cell));
+  const float c1 = guest::load_f32(base, kConstOne);
+  const float c2 = guest::load_f32(base, 0x821E277C);
   const float modifier = ((c1 / static_cast<float>(time)) * c2) / static_cast<float>(frames);
   guest::store_f32(base, kSpeedModifier, modifier);
   ctx.r3 = 1;
@@ -92,12 +92,12 @@ PPC_FUNC_IMPL(__imp__sub_8258DBF0) {
 PPC_FUNC_IMPL(__imp__sub_8258D828) {
   sub_826B0E30(ctx, base);
   if (r32(ctx.r3) != 0) {
-    if (load_word(base, 0x83296CA0) == 5) {
-      const uint32_t progress = load_word(base, 0x83296DAC);
+    if (guest::load_u32(base, 0x83296CA0) == 5) {
+      const uint32_t progress = guest::load_u32(base, 0x83296DAC);
       guest::store_u32(base, 0x82E25E90, progress);
       guest::store_u32(base, 0x82E25EA4, progress == 0 ? 0 : progress == 1 ? 500 : 100);
       guest::store_u64(base, 0x82E25E98, guest::load_u64(base, 0x82E96480));
-      guest::store_u32(base, 0x82E25EA0, load_word(base, 0x83296D38));
+      guest::store_u32(base, 0x82E25EA0, guest::load_u32(base, 0x83296D38));
     }
     sub_82412EA0(ctx, base);
   }
@@ -120,10 +120,10 @@ PPC_FUNC_IMPL(__imp__sub_8258D938) {
     guest::store_u32(base, kCaptureKind, 2);
     return;
   }
-  if (load_word(base, 0x82E25E34) != 1) return;
-  if (load_word(base, 0x82E25E38) == 1) {
+  if (guest::load_u32(base, 0x82E25E34) != 1) return;
+  if (guest::load_u32(base, 0x82E25E38) == 1) {
     guest::store_u32(base, kCaptureKind, 1);
-    ctx.r3 = load_word(base, 0x82E25E2C);
+    ctx.r3 = guest::load_u32(base, 0x82E25E2C);
     sub_82538F28(ctx, base);
   } else {
     guest::store_u32(base, kCaptureKind, 0);
@@ -136,11 +136,11 @@ PPC_FUNC_IMPL(__imp__sub_8258D938) {
 // The two textures, once: accumulation pixels at the block base, the frame
 // texture's right after them.
 PPC_FUNC_IMPL(__imp__sub_8258D728) {
-  if (load_word(base, kAccumulationTexturePointer) != 0) return;
+  if (guest::load_u32(base, kAccumulationTexturePointer) != 0) return;
   guest::Frame frame(ctx, base, 0x80);
   guest::store_u32(base, kFrameTexturePointer, kFrameHeader);
   guest::store_u32(base, kAccumulationTexturePointer, kAccumulationHeader);
-  const uint32_t block = load_word(base, 0x833B89A4);
+  const uint32_t block = guest::load_u32(base, 0x833B89A4);
   const uint32_t size = set_up_texture(ctx, base, kAccumulationHeader);
   ctx.r3 = kAccumulationHeader;
   ctx.r4 = block;
@@ -158,16 +158,16 @@ PPC_FUNC_IMPL(__imp__sub_8258DA08) {
   guest::Frame frame(ctx, base, 0x90);
   const uint32_t colour = frame.local(0x70);
   sub_8258D728(ctx, base);
-  resolve_into(ctx, base, load_word(base, kFrameTexturePointer), colour);
+  resolve_into(ctx, base, guest::load_u32(base, kFrameTexturePointer), colour);
 
   uint32_t saved[6];
-  for (uint32_t i = 0; i < 6; ++i) saved[i] = load_word(base, kContextViewport + 4 * i);
-  const float c1 = image_f32(base, kConstOne);
+  for (uint32_t i = 0; i < 6; ++i) saved[i] = guest::load_u32(base, kContextViewport + 4 * i);
+  const float c1 = guest::load_f32(base, kConstOne);
   guest::store_u32(base, kContextViewport + 0, 0);
   guest::store_u32(base, kContextViewport + 4, 0);
   guest::store_u32(base, kContextViewport + 8, 1280);
   guest::store_u32(base, kContextViewport + 12, 720);
-  guest::store_u32(base, kContextViewport + 16, load_word(base, kConstZero));
+  guest::store_u32(base, kContextViewport + 16, guest::load_u32(base, kConstZero));
   guest::store_f32(base, kContextViewport + 20, c1);
   set_viewport(ctx, base);
 
@@ -181,8 +181,8 @@ PPC_FUNC_IMPL(__imp__sub_8258DA08) {
   sub_826F86D0(ctx, base);
 
   const uint32_t k = field(base, 4) + 1;
-  ctx.r3 = load_word(base, kAccumulationTexturePointer);
-  ctx.r4 = load_word(base, kFrameTexturePointer);
+  ctx.r3 = guest::load_u32(base, kAccumulationTexturePointer);
+  ctx.r4 = guest::load_u32(base, kFrameTexturePointer);
   ctx.f1 = c1 / static_cast<float>(k);
   sub_82532628(ctx, base);
 

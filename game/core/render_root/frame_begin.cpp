@@ -31,8 +31,8 @@ void sort_and_dispatch_render_queue(PPCContext& ctx, uint8_t* base, uint32_t vie
   for (uint32_t list : {1u, 3u, 5u}) {
     const uint32_t mark = kRenderQueue + 116 + 4 * list;
     const uint32_t cursor = kRenderQueue + 24 + 16 * list;
-    for (uint32_t at = load_word(base, mark); at < load_word(base, cursor); at += 4) {
-      const uint32_t entry = load_word(base, at);
+    for (uint32_t at = guest::load_u32(base, mark); at < guest::load_u32(base, cursor); at += 4) {
+      const uint32_t entry = guest::load_u32(base, at);
       const float x = guest::load_f32(base, entry + 16);
       const float y = guest::load_f32(base, entry + 20);
       const float z = guest::load_f32(base, entry + 24);
@@ -50,8 +50,8 @@ void sort_and_dispatch_render_queue(PPCContext& ctx, uint8_t* base, uint32_t vie
   const Sort sorts[] = {{1, sub_824ED8B8}, {3, sub_824EDA38}, {5, sub_824EDA38},
                         {0, sub_824EDBB8}, {2, sub_824EDBB8}, {4, sub_824EDBB8}};
   for (const Sort& s : sorts) {
-    const uint32_t mark = load_word(base, kRenderQueue + 116 + 4 * s.list);
-    const uint32_t cursor = load_word(base, kRenderQueue + 24 + 16 * s.list);
+    const uint32_t mark = guest::load_u32(base, kRenderQueue + 116 + 4 * s.list);
+    const uint32_t cursor = guest::load_u32(base, kRenderQueue + 24 + 16 * s.list);
     ctx.r3 = mark;
     ctx.r4 = cursor;
     ctx.r5 = sign_extend(static_cast<int32_t>(cursor - mark) >> 2);
@@ -87,7 +87,7 @@ void resolve_into(PPCContext& ctx, uint8_t* base, uint32_t texture, uint32_t col
   // (absent) resolve parameters are slots ten and eleven on the stack.
   platform::d3d::resolve_render_target(ctx, base, r32(ctx.r1), device(base), 0, texture, 0,
                                        colour_buffer, guest::load_f32(base, kClearDepth),
-                                       load_word(base, kClearStencil));
+                                       guest::load_u32(base, kClearStencil));
 }
 
 }  // namespace velra::game
@@ -100,27 +100,28 @@ PPC_FUNC_IMPL(__imp__sub_8258C480) {
   guest::Frame frame(ctx, base, 0x70);
   const uint32_t colour = frame.local(0x50);
   const uint32_t target = current_target(base);
-  bind_target_set(ctx, base, load_word(base, target + 256), load_word(base, target + 280));
+  bind_target_set(ctx, base, guest::load_u32(base, target + 256),
+                  guest::load_u32(base, target + 280));
   ctx.r3 = kRenderContext;
   sub_8273CA68(ctx, base);
   ctx.r3 = kRenderContext;
   sub_8273CA00(ctx, base);
 
-  packed_colour_to_floats(base, load_word(base, kClearColour), colour);
-  const uint32_t rects = load_word(base, kClearRects);
+  packed_colour_to_floats(base, guest::load_u32(base, kClearColour), colour);
+  const uint32_t rects = guest::load_u32(base, kClearRects);
   auto clear = [&](uint32_t rect) {
     ctx.r3 = device(base);
-    ctx.r4 = load_word(base, kClearFlags);
+    ctx.r4 = guest::load_u32(base, kClearFlags);
     ctx.r5 = rect;
     ctx.r6 = colour;
     ctx.f1 = guest::load_f32(base, kClearDepth);
-    ctx.r8 = load_word(base, kClearStencil);
+    ctx.r8 = guest::load_u32(base, kClearStencil);
     sub_826F86D0(ctx, base);
   };
   if (rects == 0) {
     clear(0);
   } else {
-    const uint32_t count = load_word(base, kClearRecord);
+    const uint32_t count = guest::load_u32(base, kClearRecord);
     for (uint32_t i = 0; i < count; ++i) clear(rects + 16 * i);
   }
   empty_render_queue(ctx, base);
@@ -149,19 +150,19 @@ PPC_FUNC_IMPL(__imp__sub_8258C5F0) {
 // presentation texture and the switch to the override surface when asked.
 PPC_FUNC_IMPL(__imp__sub_8258C868) {
   uint32_t target = current_target(base);
-  if (load_word(base, target + 24) != 0) {
+  if (guest::load_u32(base, target + 24) != 0) {
     ctx.r3 = device(base);
     sub_827093A8(ctx, base);
     guest::store_u32(base, target + 24, 0);
     target = current_target(base);
   }
-  if (load_word(base, kResolveWord) != 0) {
+  if (guest::load_u32(base, kResolveWord) != 0) {
     ctx.r3 = target;
     ctx.r4 = present_texture(base);
     sub_82754E68(ctx, base);
     ctx.r3 = device(base);
     ctx.r4 = 0;
-    ctx.r5 = load_word(base, 0x8398A404);
+    ctx.r5 = guest::load_u32(base, 0x8398A404);
     sub_82703438(ctx, base);
     ctx.r3 = device(base);
     ctx.r4 = 0;

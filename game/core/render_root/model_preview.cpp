@@ -87,7 +87,8 @@ void set_vector(PPCContext& ctx, int reg, const float (&v)[4]) {
 void store_identity(uint8_t* base, uint32_t out) {
   for (uint32_t r = 0; r < 4; ++r) {
     for (uint32_t c = 0; c < 4; ++c) {
-      guest::store_u32(base, out + 16 * r + 4 * c, load_word(base, r == c ? kConstOne : kConstZero));
+      guest::store_u32(base, out + 16 * r + 4 * c,
+                       guest::load_u32(base, r == c ? kConstOne : kConstZero));
     }
   }
 }
@@ -104,9 +105,9 @@ void publish(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t matrix) {
 void orbit_eye(PPCContext& ctx, uint8_t* base, uint32_t params, int32_t yaw_word, uint32_t ry,
                uint32_t rx, float (&eye)[4]) {
   const auto& p = guest::at<PreviewViewParams>(base, params);
-  const float c0 = image_f32(base, kConstZero);
+  const float c0 = guest::load_f32(base, kConstZero);
   ctx.r3 = ry;
-  ctx.f1 = image_f32(base, kYawScale) * static_cast<float>(-yaw_word);
+  ctx.f1 = guest::load_f32(base, kYawScale) * static_cast<float>(-yaw_word);
   sub_82417A58(ctx, base);
   ctx.r3 = rx;
   ctx.f1 = p.pitch.get();
@@ -149,24 +150,24 @@ PPC_FUNC_IMPL(__imp__sub_82506DC8) {
   float eye[4];
   orbit_eye(ctx, base, params, rec.yaw, ry, rx, eye);
 
-  const bool normal_display =
-      load_word(base, kRenderContext + 1200) == 0 && load_word(base, kRenderContext + 1204) == 0;
-  float aspect = image_f32(base, normal_display ? kAspectNormal : kAspectOther) / height;
+  const bool normal_display = guest::load_u32(base, kRenderContext + 1200) == 0 &&
+                              guest::load_u32(base, kRenderContext + 1204) == 0;
+  float aspect = guest::load_f32(base, normal_display ? kAspectNormal : kAspectOther) / height;
   aspect = aspect * width;
-  aspect = aspect * image_f32(base, kAspectFactor);
+  aspect = aspect * guest::load_f32(base, kAspectFactor);
 
   float centre[4];
   for (int i = 0; i < 4; ++i) centre[i] = p.centre[i].get();
   ctx.r3 = view;
   set_vector(ctx, 1, eye);
   set_vector(ctx, 2, centre);
-  ctx.f1 = image_f32(base, kConstZero);
+  ctx.f1 = guest::load_f32(base, kConstZero);
   sub_824199B0(ctx, base);
   ctx.r3 = projection;
   ctx.f1 = p.fov.get();
   ctx.f2 = aspect;
-  ctx.f3 = image_f32(base, kNearPlane);
-  ctx.f4 = image_f32(base, kFarPlane);
+  ctx.f3 = guest::load_f32(base, kNearPlane);
+  ctx.f4 = guest::load_f32(base, kFarPlane);
   sub_82419DF0(ctx, base);
 
   ctx.r3 = kRenderContext;
@@ -208,7 +209,7 @@ PPC_FUNC_IMPL(__imp__sub_82506DC8) {
     ctx.r9 = guest::load_u64(base, identity + 24);
     ctx.r10 = guest::load_u64(base, identity + 32);
     for (uint32_t i = 0; i < 3; ++i) {
-      guest::store_u64(base, sp + 0x50 + 8 * i, guest::load_u64(base, identity + 40 + 8 * i));
+      guest::set_stack_arg(base, sp, 8 + i, guest::load_u64(base, identity + 40 + 8 * i));
     }
     ctx.r3 = 3;
     ctx.r4 = static_cast<uint32_t>(slot);
@@ -242,7 +243,7 @@ PPC_FUNC_IMPL(__imp__sub_82506C60) {
   const uint32_t offset_matrix = frame.local(0x60);
   ModelPreviewRecord& rec = preview(base, index);
   const float t = static_cast<float>(rec.counter.get());
-  const float k_ang = image_f32(base, kAngleScale);
+  const float k_ang = guest::load_f32(base, kAngleScale);
 
   const float angle = std::fma(rec.angle_rate.get(), t, rec.angle_base.get());
   rec.angle = angle;
@@ -261,10 +262,10 @@ PPC_FUNC_IMPL(__imp__sub_82506C60) {
     rec.value = value;
   }
 
-  const float c0 = image_f32(base, kConstZero);
+  const float c0 = guest::load_f32(base, kConstZero);
   ctx.r3 = offset_matrix;
   ctx.f1 = c0;
-  ctx.f2 = image_f32(base, kOffsetC1);
+  ctx.f2 = guest::load_f32(base, kOffsetC1);
   ctx.f3 = c0;
   sub_8278E0F8(ctx, base);
   ctx.r3 = kCurrentMatrix;

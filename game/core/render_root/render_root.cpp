@@ -60,15 +60,15 @@ void scene_stage(PPCContext& ctx, uint8_t* base) { call_with(ctx, base, sub_825C
 void normal_path(PPCContext& ctx, uint8_t* base, uint32_t tick) {
   sub_8258C408(ctx, base);
   scene_stage(ctx, base);
-  if (load_word(base, 0x833B7454) == 1 && guest::load_u8(base, 0x83983F32) != 0) {
+  if (guest::load_u32(base, 0x833B7454) == 1 && guest::load_u8(base, 0x83983F32) != 0) {
     call_with(ctx, base, sub_825463F0, kSceneViewRecord);
     for (uint32_t e = 0; e < 4; ++e) call_with(ctx, base, sub_8263C078, kRaceEntries + 8 * e);
   }
   call_with(ctx, base, sub_8248D998, 0);
   clear_deformation_words(base);
-  if (load_word(base, kLobbyRecord + 32) != 0) {
-    if (load_word(base, kLobbyRecord + 104) != 0) {
-      const auto index = static_cast<int32_t>(load_word(base, kLobbyRecord + 108));
+  if (guest::load_u32(base, kLobbyRecord + 32) != 0) {
+    if (guest::load_u32(base, kLobbyRecord + 104) != 0) {
+      const auto index = static_cast<int32_t>(guest::load_u32(base, kLobbyRecord + 108));
       if (index >= 0) {
         call_with(ctx, base, sub_82576548, kLobbyCharacters + 1696 * static_cast<uint32_t>(index));
       }
@@ -108,7 +108,7 @@ void normal_path(PPCContext& ctx, uint8_t* base, uint32_t tick) {
 // own record is put back afterwards.
 void black_clear(PPCContext& ctx, uint8_t* base, uint32_t rect, uint32_t colour) {
   uint32_t saved[6];
-  for (uint32_t i = 0; i < 6; ++i) saved[i] = load_word(base, kClearRecord + 4 * i);
+  for (uint32_t i = 0; i < 6; ++i) saved[i] = guest::load_u32(base, kClearRecord + 4 * i);
   guest::store_u32(base, rect + 0, 0);
   guest::store_u32(base, rect + 4, 0);
   guest::store_u32(base, rect + 8, kDisplayWidth(base));
@@ -123,7 +123,7 @@ void black_clear(PPCContext& ctx, uint8_t* base, uint32_t rect, uint32_t colour)
   ctx.r5 = rect;
   ctx.r6 = colour;
   ctx.f1 = guest::load_f32(base, kClearDepth);
-  ctx.r8 = load_word(base, kClearStencil);
+  ctx.r8 = guest::load_u32(base, kClearStencil);
   sub_826F86D0(ctx, base);
   for (uint32_t i = 0; i < 6; ++i) guest::store_u32(base, kClearRecord + 4 * i, saved[i]);
 }
@@ -139,14 +139,15 @@ void alternate_path(PPCContext& ctx, uint8_t* base, uint32_t tick, uint32_t colo
   sub_8258C5F0(ctx, base);
   sub_8253C5A8(ctx, base);
   sub_82532BD8(ctx, base);
-  resolve_into(ctx, base, load_word(base, kSceneTexture), colour);
+  resolve_into(ctx, base, guest::load_u32(base, kSceneTexture), colour);
   sub_82532BD8(ctx, base);
   sub_82536158(ctx, base);
   black_clear(ctx, base, rect, colour);
   rewind_for_passes(ctx, base);
   call_with(ctx, base, sub_8254DA30, present_texture(base));
   const uint32_t target = current_target(base);
-  bind_target_set(ctx, base, load_word(base, target + 256), load_word(base, target + 280));
+  bind_target_set(ctx, base, guest::load_u32(base, target + 256),
+                  guest::load_u32(base, target + 280));
   call_with(ctx, base, sub_8273CA68, kRenderContext);
   call_with(ctx, base, sub_8273CA00, kRenderContext);
   call_with(ctx, base, sub_8248D998, 256);

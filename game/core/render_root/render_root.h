@@ -23,10 +23,10 @@ constexpr uint32_t kResolveWord = kRenderContext + 1284;
 constexpr uint32_t kScratchStateWord = 0x83DC7518;
 constexpr Global<be<uint8_t>> kQueueKeepFlag{0x8342D1F2};
 
-inline uint32_t device(uint8_t* base) { return load_word(base, kContextDevice); }
-inline uint32_t current_target(uint8_t* base) { return load_word(base, kCurrentTarget); }
+inline uint32_t device(uint8_t* base) { return guest::load_u32(base, kContextDevice); }
+inline uint32_t current_target(uint8_t* base) { return guest::load_u32(base, kCurrentTarget); }
 inline uint32_t present_texture(uint8_t* base) {
-  return load_word(base, kPresentTextures + 4 * load_word(base, kPresentIndex));
+  return guest::load_u32(base, kPresentTextures + 4 * guest::load_u32(base, kPresentIndex));
 }
 
 // Packed A R G B colour to the four floats R, G, B, A at out (16 bytes), with

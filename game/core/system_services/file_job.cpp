@@ -130,7 +130,7 @@ PPC_FUNC_IMPL(__imp__sub_8262BDE8) {
       job(base, address).handle = kNoHandle;
     }
   }
-  ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(job(base, address).status));
+  ctx.r3 = guest::sign_extend(job(base, address).status);
 }
 
 // Starts a job: path r4, buffer r5, byte count r6, access r7, disposition r8,
@@ -199,7 +199,7 @@ PPC_FUNC_IMPL(__imp__sub_8262C028) {
   }
   const uint32_t overlapped = address + offsetof(FileJob, overlapped);
   if (guest::load_u32(base, overlapped) == kStatusPending) {
-    ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(job(base, address).status));
+    ctx.r3 = guest::sign_extend(job(base, address).status);
     return;
   }
   guest::Frame frame(ctx, base, 96);
@@ -222,9 +222,9 @@ PPC_FUNC_IMPL(__imp__sub_8262C028) {
     close_handle(ctx, base, handle);
     job(base, address).handle = kNoHandle;
     job(base, address).status = status;
-    ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(status));
+    ctx.r3 = guest::sign_extend(status);
   } else if (error == kIoIncomplete) {
-    ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(job(base, address).status));
+    ctx.r3 = guest::sign_extend(job(base, address).status);
   } else {
     job(base, address).status = -1;
     ctx.r3 = static_cast<uint64_t>(-1);

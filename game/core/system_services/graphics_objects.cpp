@@ -19,9 +19,6 @@ constexpr uint32_t kWorldSlot = 2;
 constexpr uint32_t kCurrentMatrix = 0x834C1230;
 constexpr uint32_t kOutOfMemory = 0x8007000E;
 
-// The parameter-area doubleword of argument j (0 = r3) seen from r1.
-uint32_t argument_slot(uint32_t sp, uint32_t j) { return sp + 16 + 8 * j; }
-
 }  // namespace
 
 // Vertex declaration: r4 = element array, r5 = output word. 0, or
@@ -41,11 +38,11 @@ PPC_FUNC_IMPL(__imp__sub_82410D68) {
 PPC_FUNC_IMPL(__imp__sub_82410BE0) {
   const uint32_t context = r32(ctx.r3);
   const uint32_t format = r32(ctx.r10);
-  const uint32_t output = guest::load_u32(base, argument_slot(r32(ctx.r1), 14) + 4);
+  const uint32_t output = guest::stack_arg<uint32_t>(ctx, base, 14);
   guest::Frame frame(ctx, base, 0x90);
   const uint32_t sp = frame.sp();
   const uint32_t stacked[7] = {1, 0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0, 0, output};
-  for (uint32_t k = 0; k < 7; ++k) guest::store_u64(base, argument_slot(sp, 8 + k), stacked[k]);
+  for (uint32_t k = 0; k < 7; ++k) guest::set_stack_arg(base, sp, 8 + k, stacked[k]);
   ctx.r3 = guest::load_u32(base, context + 72);
   ctx.r6 = 0xFFFFFFFEu;
   ctx.r7 = 0xFFFFFFFEu;
@@ -67,7 +64,7 @@ PPC_FUNC_IMPL(__imp__sub_82410C50) {
     sub_826F4DB0(ctx, base);
     guest::store_u32(base, slot, 0);
   }
-  guest::store_u64(base, argument_slot(frame.sp(), 14), slot);
+  guest::set_stack_arg(base, frame.sp(), 14, slot);
   ctx.r3 = kRenderContext;
   ctx.r4 = kSlotImageBuffer;
   ctx.r5 = kSlotImageBytes;
@@ -101,9 +98,9 @@ PPC_FUNC_IMPL(__imp__sub_82410DC8) {
 PPC_FUNC_IMPL(__imp__sub_82410D20) {
   const uint32_t sp = r32(ctx.r1);
   const uint64_t values[6] = {ctx.r5, ctx.r6, ctx.r7, ctx.r8, ctx.r9, ctx.r10};
-  for (uint32_t k = 0; k < 6; ++k) guest::store_u64(base, argument_slot(sp, 2 + k), values[k]);
+  for (uint32_t k = 0; k < 6; ++k) guest::set_stack_arg(base, sp, 2 + k, values[k]);
   guest::Frame frame(ctx, base, 0x60);
-  ctx.r5 = argument_slot(sp, 2);
+  ctx.r5 = guest::stack_arg_address(sp, 2);
   sub_829EC838(ctx, base);
 }
 
@@ -118,8 +115,8 @@ PPC_FUNC_IMPL(__imp__sub_8262C140) {
   ctx.r8 = guest::load_u64(base, kCurrentMatrix + 24);
   ctx.r9 = guest::load_u64(base, kCurrentMatrix + 32);
   ctx.r10 = guest::load_u64(base, kCurrentMatrix + 40);
-  guest::store_u64(base, argument_slot(sp, 8), guest::load_u64(base, kCurrentMatrix + 48));
-  guest::store_u64(base, argument_slot(sp, 9), guest::load_u64(base, kCurrentMatrix + 56));
+  guest::set_stack_arg(base, sp, 8, guest::load_u64(base, kCurrentMatrix + 48));
+  guest::set_stack_arg(base, sp, 9, guest::load_u64(base, kCurrentMatrix + 56));
   ctx.r3 = kTransformSlots;
   ctx.r4 = kWorldSlot;
   sub_82740E08(ctx, base);

@@ -15,12 +15,6 @@ namespace {
 
 constexpr uint32_t kMatrixBytes = 64;
 
-float f32(uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
-
-void copy_matrix(uint8_t* base, uint32_t dest, uint32_t src) {
-  for (uint32_t i = 0; i < kMatrixBytes; i += 8) guest::store_u64(base, dest + i, guest::load_u64(base, src + i));
-}
-
 // M := R·M for a rotation R built into a stack temporary by builder(angle).
 void rotate_by(PPCContext& ctx, uint8_t* base, uint32_t matrix, PPCFunc* builder, float angle) {
   guest::Frame frame(ctx, base, 160);
@@ -37,7 +31,8 @@ void rotate_by(PPCContext& ctx, uint8_t* base, uint32_t matrix, PPCFunc* builder
 void rotate_by_units(PPCContext& ctx, uint8_t* base, PPCFunc* builder) {
   const uint32_t matrix = r32(ctx.r3);
   const int32_t units = static_cast<int32_t>(r32(ctx.r4));
-  const float angle = static_cast<float>(static_cast<double>(units)) * f32(base, kAngleUnitToRadians);
+  const float angle =
+      static_cast<float>(static_cast<double>(units)) * guest::load_f32(base, kAngleUnitToRadians);
   rotate_by(ctx, base, matrix, builder, angle);
   ctx.r3 = matrix;
 }
@@ -55,7 +50,7 @@ void transform_current(PPCContext& ctx, uint8_t* base, PPCFunc* transform, uint3
   ctx.r4 = temp;
   ctx.r5 = kCurrentMatrix;
   transform(ctx, base);
-  guest::store_f32(base, dest + 12, f32(base, fourth));
+  guest::store_f32(base, dest + 12, guest::load_f32(base, fourth));
 }
 
 }  // namespace
@@ -69,8 +64,9 @@ PPC_FUNC_IMPL(__imp__sub_8262CC10) {
     return;
   }
   header.depth = depth;
-  copy_matrix(base, header.base + kMatrixBytes * static_cast<uint32_t>(depth), kCurrentMatrix);
-  ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(depth));
+  copy_guest(base, header.base + kMatrixBytes * static_cast<uint32_t>(depth), kCurrentMatrix,
+             kMatrixBytes);
+  ctx.r3 = guest::sign_extend(depth);
 }
 
 // Pop: restores the last saved matrix; r3 = matrices still saved, -1 when
@@ -83,9 +79,10 @@ PPC_FUNC_IMPL(__imp__sub_8262CC70) {
     ctx.r3 = static_cast<uint64_t>(-1);
     return;
   }
-  copy_matrix(base, kCurrentMatrix, header.base + kMatrixBytes * static_cast<uint32_t>(depth));
+  copy_guest(base, kCurrentMatrix, header.base + kMatrixBytes * static_cast<uint32_t>(depth),
+             kMatrixBytes);
   header.depth = depth + 1;
-  ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(capacity - (depth + 1)));
+  ctx.r3 = guest::sign_extend(capacity - (depth + 1));
 }
 
 // Rotations of matrix r3 by r4 integer angle units about x, y and z.
@@ -100,9 +97,9 @@ PPC_FUNC_IMPL(__imp__sub_8262C490) {
   guest::Frame frame(ctx, base, 160);
   const uint32_t temp = frame.local(80);
   ctx.r3 = temp;
-  ctx.f1 = f32(base, angles);
-  ctx.f2 = f32(base, angles + 4);
-  ctx.f3 = f32(base, angles + 8);
+  ctx.f1 = guest::load_f32(base, angles);
+  ctx.f2 = guest::load_f32(base, angles + 4);
+  ctx.f3 = guest::load_f32(base, angles + 8);
   sub_8278E0F8(ctx, base);
   ctx.r3 = matrix;
   ctx.r4 = temp;
@@ -115,8 +112,10 @@ PPC_FUNC_IMPL(__imp__sub_8262C490) {
 PPC_FUNC_IMPL(__imp__sub_8262C9E0) {
   const uint32_t matrix = r32(ctx.r3) == 0 ? kCurrentMatrix : r32(ctx.r3);
   const uint32_t angles = r32(ctx.r4);
-  const float a0 = f32(base, angles), a1 = f32(base, angles + 4), a2 = f32(base, angles + 8);
-  copy_matrix(base, matrix, kBaseMatrix);
+  const float a0 = guest::load_f32(base, angles);
+  const float a1 = guest::load_f32(base, angles + 4);
+  const float a2 = guest::load_f32(base, angles + 8);
+  copy_guest(base, matrix, kBaseMatrix, kMatrixBytes);
   rotate_by(ctx, base, matrix, sub_8278E728, a2);
   rotate_by(ctx, base, matrix, sub_8278E4A0, a1);
   rotate_by(ctx, base, matrix, sub_8278E218, a0);
@@ -127,8 +126,10 @@ PPC_FUNC_IMPL(__imp__sub_8262C9E0) {
 PPC_FUNC_IMPL(__imp__sub_8262C600) {
   const uint32_t axis = r32(ctx.r4);
   const float s = static_cast<float>(ctx.f1), c = static_cast<float>(ctx.f2);
-  const float x = f32(base, axis), y = f32(base, axis + 4), z = f32(base, axis + 8);
-  const float k = f32(base, kFloatK), filler = f32(base, kFloatZ);
+  const float x = guest::load_f32(base, axis);
+  const float y = guest::load_f32(base, axis + 4);
+  const float z = guest::load_f32(base, axis + 8);
+  const float k = guest::load_f32(base, kFloatK), filler = guest::load_f32(base, kFloatZ);
   const float zs = z * s, sx = s * x, t = k - c, ys = y * s;
   const float xt = x * t, yt = y * t, tz = t * z;
   const float rows[3][4] = {
@@ -154,8 +155,8 @@ PPC_FUNC_IMPL(__imp__sub_8262C850) { transform_current(ctx, base, sub_8278D910, 
 // words included) are then copied to D.
 PPC_FUNC_IMPL(__imp__sub_8262C358) {
   const uint32_t d = r32(ctx.r3), a = r32(ctx.r4), b = r32(ctx.r5);
-  auto A = [&](uint32_t i, uint32_t j) { return f32(base, a + 16 * i + 4 * j); };
-  auto B = [&](uint32_t i, uint32_t j) { return f32(base, b + 16 * i + 4 * j); };
+  auto A = [&](uint32_t i, uint32_t j) { return guest::load_f32(base, a + 16 * i + 4 * j); };
+  auto B = [&](uint32_t i, uint32_t j) { return guest::load_f32(base, b + 16 * i + 4 * j); };
   const bool aliased = d == a || d == b;
   const uint32_t out = aliased ? kProductScratch : d;
   float rows[3][3];

@@ -38,23 +38,21 @@ enum AlbumState : uint32_t {
 };
 
 StorageOperation& op(uint8_t* base) { return guest::at<StorageOperation>(base, kStorageOperation); }
-uint32_t word(uint8_t* base, uint32_t address) { return guest::load_u32(base, address); }
-void set(uint8_t* base, uint32_t address, uint32_t value) { guest::store_u32(base, address, value); }
 
 bool transfer_pending(uint8_t* base) {
-  return word(base, kStartError) == kPending && word(base, kOverlapped) == kStatusPending;
+  return guest::load_u32(base, kStartError) == kPending &&
+         guest::load_u32(base, kOverlapped) == kStatusPending;
 }
 
 void close_file(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = word(base, kFileHandle);
+  ctx.r3 = guest::load_u32(base, kFileHandle);
   sub_82781478(ctx, base);
 }
 
 // Data pointer of slot's thumbnail object (its class table's slot 3).
 uint32_t thumbnail_data(PPCContext& ctx, uint8_t* base, uint32_t slot) {
-  const uint32_t object = word(base, kThumbnails + 4 * slot);
-  ctx.r3 = object;
-  guest::call_indirect(ctx, base, word(base, word(base, object) + 12));
+  const uint32_t object = guest::load_u32(base, kThumbnails + 4 * slot);
+  guest::call_virtual(ctx, base, object, 3);
   return r32(ctx.r3);
 }
 
@@ -62,8 +60,8 @@ uint32_t thumbnail_data(PPCContext& ctx, uint8_t* base, uint32_t slot) {
 void close_and_fail(PPCContext& ctx, uint8_t* base) {
   ctx.r3 = kStorageOperation;
   sub_82414100(ctx, base);
-  set(base, kFileStep, 0);
-  if (r32(ctx.r3) != 0) set(base, kAlbumState, kLoadFailed);
+  guest::store_u32(base, kFileStep, 0);
+  if (r32(ctx.r3) != 0) guest::store_u32(base, kAlbumState, kLoadFailed);
 }
 
 // State 1: enough free space for the image, its info record and the
@@ -75,9 +73,10 @@ void check_space(PPCContext& ctx, uint8_t* base) {
     sub_824122C8(ctx, base);
     return;
   }
-  const uint32_t image = word(base, kCaptureBytes) + 512;
+  const uint32_t image = guest::load_u32(base, kCaptureBytes) + 512;
   uint32_t thumbnail = 0;
-  if (const uint32_t data = thumbnail_data(ctx, base, word(base, kStoringSlot)); data != 0) {
+  const uint32_t storing_slot = guest::load_u32(base, kStoringSlot);
+  if (const uint32_t data = thumbnail_data(ctx, base, storing_slot); data != 0) {
     ctx.r3 = data;
     sub_82740D60(ctx, base);
     thumbnail = r32(ctx.r3);
@@ -91,81 +90,82 @@ void check_space(PPCContext& ctx, uint8_t* base) {
   const uint64_t need = uint64_t{(image + thumbnail + 16383) & ~16383u} + 32768;
   if (guest::load_u64(base, device + 16) >= need) {
     sub_824123A0(ctx, base);
-    set(base, kAlbumState, kStoring);
+    guest::store_u32(base, kAlbumState, kStoring);
   }
 }
 
 void file_step(PPCContext& ctx, uint8_t* base) {
-  switch (word(base, kFileStep)) {
+  switch (guest::load_u32(base, kFileStep)) {
     case 1:
     case 6:
-      set(base, kFileStep, 0);
+      guest::store_u32(base, kFileStep, 0);
       break;
     case 2:
       if (op(base).context.last_result == kDamaged) {
-        set(base, kFileStep, 0);
-        set(base, kAlbumState, kLoadFailed);
+        guest::store_u32(base, kFileStep, 0);
+        guest::store_u32(base, kAlbumState, kLoadFailed);
         break;
       }
       ctx.r3 = kContentRoot;
       sub_824119C0(ctx, base);
-      set(base, kFileStep, 3);
+      guest::store_u32(base, kFileStep, 3);
       break;
     case 3: {
       int32_t result = 0;
       if (!transfer_pending(base)) {
         guest::Frame frame(ctx, base, 0x60);
         const uint32_t count = frame.local(0x50);
-        set(base, count, kInfoRecordSize);
-        ctx.r3 = word(base, kFileHandle);
+        guest::store_u32(base, count, kInfoRecordSize);
+        ctx.r3 = guest::load_u32(base, kFileHandle);
         ctx.r4 = kOverlapped;
         ctx.r5 = count;
         ctx.r6 = 0;
         sub_827813A0(ctx, base);
         if (r32(ctx.r3) != 0) {
-          set(base, kOutcome, 1);
+          guest::store_u32(base, kOutcome, 1);
           result = static_cast<int8_t>(guest::load_u8(base, kSlotInfoRecords)) + 1;
         } else {
-          set(base, kOutcome, 0);
+          guest::store_u32(base, kOutcome, 0);
           result = 1;
         }
         close_file(ctx, base);
       }
-      set(base, kInfoReadResult, static_cast<uint32_t>(result));
+      guest::store_u32(base, kInfoReadResult, static_cast<uint32_t>(result));
       if (result != 0) {
-        if (word(base, kOutcome) == 0) {
+        if (guest::load_u32(base, kOutcome) == 0) {
           close_and_fail(ctx, base);
         } else {
-          set(base, kFileStep, 4);
+          guest::store_u32(base, kFileStep, 4);
         }
       }
       break;
     }
     case 4:
       ctx.r3 = kContentRoot;
-      ctx.r4 = word(base, kInfoReadResult) - 1;
-      ctx.r5 = word(base, kDecodeFlag);
+      ctx.r4 = guest::load_u32(base, kInfoReadResult) - 1;
+      ctx.r5 = guest::load_u32(base, kDecodeFlag);
       sub_824118A0(ctx, base);
       if (r32(ctx.r3) != 0) {
-        set(base, kFileStep, 5);
+        guest::store_u32(base, kFileStep, 5);
       } else {
         close_and_fail(ctx, base);
       }
       break;
     case 5:
-      ctx.r3 = word(base, kDecodeFlag) != 0 ? word(base, kTextureHeaderWord) : 0;
+      ctx.r3 =
+          guest::load_u32(base, kDecodeFlag) != 0 ? guest::load_u32(base, kTextureHeaderWord) : 0;
       sub_82411760(ctx, base);
       if (r32(ctx.r3) == 0) break;
       ctx.r3 = kStorageOperation;
       sub_82414100(ctx, base);
       if (r32(ctx.r3) == 0) {
-        set(base, kFileStep, 0);
-      } else if (word(base, kOutcome) == 1) {
-        set(base, kFileStep, 6);
-        set(base, kAlbumState, kLoaded);
+        guest::store_u32(base, kFileStep, 0);
+      } else if (guest::load_u32(base, kOutcome) == 1) {
+        guest::store_u32(base, kFileStep, 6);
+        guest::store_u32(base, kAlbumState, kLoaded);
       } else {
-        set(base, kFileStep, 0);
-        set(base, kAlbumState, kLoadFailed);
+        guest::store_u32(base, kFileStep, 0);
+        guest::store_u32(base, kAlbumState, kLoadFailed);
       }
       break;
     case 7: {
@@ -174,18 +174,18 @@ void file_step(PPCContext& ctx, uint8_t* base) {
       build_path(base, path, kContentRoot, kImageSuffix);
       ctx.r3 = path;
       sub_82411360(ctx, base);
-      set(base, kFileStep, 8);
+      guest::store_u32(base, kFileStep, 8);
       break;
     }
     case 8:
       if (transfer_pending(base)) break;
       close_file(ctx, base);
-      set(base, kFileStep, 9);
+      guest::store_u32(base, kFileStep, 9);
       break;
     case 9:
       ctx.r3 = kContentRoot;
       sub_82411438(ctx, base);
-      set(base, kFileStep, 10);
+      guest::store_u32(base, kFileStep, 10);
       break;
     case 10: {
       if (transfer_pending(base)) break;
@@ -199,16 +199,16 @@ void file_step(PPCContext& ctx, uint8_t* base) {
       }
       if (closing) {
         op(base).state = 4;
-        set(base, kFileStep, 11);
-        set(base, kAlbumState, kClosingStored);
+        guest::store_u32(base, kFileStep, 11);
+        guest::store_u32(base, kAlbumState, kClosingStored);
       } else {
-        set(base, kFileStep, 0);
+        guest::store_u32(base, kFileStep, 0);
       }
       break;
     }
     case 11:
-      set(base, kFileStep, 0);
-      set(base, kAlbumState, kStored);
+      guest::store_u32(base, kFileStep, 0);
+      guest::store_u32(base, kAlbumState, kStored);
       break;
     default:
       break;
@@ -219,14 +219,14 @@ void file_step(PPCContext& ctx, uint8_t* base) {
 
 // One frame of the album sequencer.
 PPC_FUNC_IMPL(__imp__sub_82412600) {
-  if (word(base, kAlbumActive) == 0) return;
+  if (guest::load_u32(base, kAlbumActive) == 0) return;
   ctx.r3 = kStorageOperation;
   sub_824137C0(ctx, base);
   const uint32_t status = op(base).context.status;
   if (status == 0 || op(base).state != kStorageIdle) return;
   // No package job runs: open and create states idle, no delete pending.
   const bool no_job = (status & 0x112000) == 0x110000;
-  const uint32_t state = word(base, kAlbumState);
+  const uint32_t state = guest::load_u32(base, kAlbumState);
   if (no_job && state == kStoreRequested) {
     check_space(ctx, base);
     return;
@@ -234,11 +234,11 @@ PPC_FUNC_IMPL(__imp__sub_82412600) {
   if (no_job && state == kLoadRequested) {
     ctx.r3 = kStorageOperation;
     ctx.r4 = kContentRoot;
-    ctx.r5 = word(base, kLoadContent);
+    ctx.r5 = guest::load_u32(base, kLoadContent);
     sub_82413958(ctx, base);
     if (r32(ctx.r3) != 0) {
-      set(base, kFileStep, 2);
-      set(base, kAlbumState, kLoading);
+      guest::store_u32(base, kFileStep, 2);
+      guest::store_u32(base, kAlbumState, kLoading);
       return;
     }
   }
@@ -247,14 +247,16 @@ PPC_FUNC_IMPL(__imp__sub_82412600) {
 
 // (Re)opens the storage context for the album on the device the saves use.
 PPC_FUNC_IMPL(__imp__sub_824122C8) {
-  if (const uint32_t save = word(base, kSaveDataPointer); save != 0) {
-    if (const uint32_t device = word(base, save + 36); device != 0) op(base).context.device_id = device;
+  if (const uint32_t save = guest::load_u32(base, kSaveDataPointer); save != 0) {
+    if (const uint32_t device = guest::load_u32(base, save + 36); device != 0) {
+      op(base).context.device_id = device;
+    }
   }
   ctx.r3 = kStorageOperation;
-  ctx.r4 = word(base, kUserIndex);
+  ctx.r4 = guest::load_u32(base, kUserIndex);
   ctx.r5 = 0;
   sub_824136D8(ctx, base);
-  set(base, kFileStep, 1);
+  guest::store_u32(base, kFileStep, 1);
 }
 
 // Starts creating the package of the slot being stored: file name from the
@@ -284,7 +286,7 @@ PPC_FUNC_IMPL(__imp__sub_824123A0) {
     marker[k] = byte == 255 ? 97 : byte;
   }
   auto letter = [&](uint32_t n) {
-    set(base, bound, n);
+    guest::store_u32(base, bound, n);
     ctx.r3 = bound;
     sub_8273FAB8(ctx, base);
     return static_cast<uint8_t>(97 + r32(ctx.r3));
@@ -305,8 +307,8 @@ PPC_FUNC_IMPL(__imp__sub_824123A0) {
                                guest::load_u8(base, kNameBytes + 0), guest::load_u8(base, kNameBytes + 1),
                                guest::load_u8(base, kNameBytes + 2), guest::load_u8(base, kNameBytes + 3),
                                guest::load_u8(base, kNameBytes + 4), guest::load_u8(base, kNameBytes + 5),
-                               word(base, kNameWord)};
-  for (uint32_t k = 6; k < 19; ++k) guest::store_u64(base, sp + 16 + 8 * (k + 2), values[k]);
+                               guest::load_u32(base, kNameWord)};
+  for (uint32_t k = 6; k < 19; ++k) guest::set_stack_arg(base, sp, k + 2, values[k]);
   ctx.r3 = name;
   ctx.r4 = kFileNameFormat;
   ctx.r5 = values[0], ctx.r6 = values[1], ctx.r7 = values[2];
@@ -316,16 +318,16 @@ PPC_FUNC_IMPL(__imp__sub_824123A0) {
   sub_82410B68(ctx, base);
   const uint32_t language = r32(ctx.r3);
   ctx.r3 = display;
-  ctx.r4 = word(base, word(base, kDisplayFormats) + 4 * language);
+  ctx.r4 = guest::load_u32(base, guest::load_u32(base, kDisplayFormats) + 4 * language);
   ctx.r5 = year, ctx.r6 = field(1), ctx.r7 = field(3);
   sub_82781950(ctx, base);
 
-  const uint32_t thumbnail = thumbnail_data(ctx, base, word(base, kStoringSlot));
+  const uint32_t thumbnail = thumbnail_data(ctx, base, guest::load_u32(base, kStoringSlot));
   ctx.r3 = kStorageOperation;
   ctx.r4 = kContentRoot;
   ctx.r5 = name;
   ctx.r6 = display;
   ctx.r7 = thumbnail;
   sub_82413A10(ctx, base);
-  set(base, kFileStep, 7);
+  guest::store_u32(base, kFileStep, 7);
 }

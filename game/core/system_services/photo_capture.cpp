@@ -78,8 +78,6 @@ constexpr uint32_t kCacheWorldMatrix = kShaderStateCache + offsetof(ShaderStateC
 constexpr uint32_t kCacheSecondMatrix = kShaderStateCache + offsetof(ShaderStateCache, wv_t3);
 constexpr uint32_t kViewportWords = 16;  // RenderContext +16 .. +39
 
-float image_float(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
-
 void apply_viewport(PPCContext& ctx, uint8_t* base, uint32_t device) {
   ctx.r3 = device;
   ctx.r4 = kRenderContext + kViewportWords;
@@ -100,12 +98,12 @@ void set_mip_filter(uint8_t* base, uint32_t device, uint32_t value) {
 
 // The quad of the thumbnail: four vertices {x, y, z, colour, u, v}.
 void write_quad(uint8_t* base, uint32_t vertices, bool wide) {
-  const float k0 = image_float(base, kImageZero), k1 = image_float(base, kImageOne);
-  const float a = image_float(base, kQuadLeft), b = image_float(base, kQuadBottom);
-  const float c = image_float(base, kQuadTop), d = image_float(base, kQuadTopV);
-  const float e = image_float(base, kQuadBottomV);
-  const float u0 = image_float(base, wide ? kWideLeftU : kNarrowLeftU);
-  const float u1 = image_float(base, wide ? kWideRightU : kNarrowRightU);
+  const float k0 = guest::load_f32(base, kImageZero), k1 = guest::load_f32(base, kImageOne);
+  const float a = guest::load_f32(base, kQuadLeft), b = guest::load_f32(base, kQuadBottom);
+  const float c = guest::load_f32(base, kQuadTop), d = guest::load_f32(base, kQuadTopV);
+  const float e = guest::load_f32(base, kQuadBottomV);
+  const float u0 = guest::load_f32(base, wide ? kWideLeftU : kNarrowLeftU);
+  const float u1 = guest::load_f32(base, wide ? kWideRightU : kNarrowRightU);
   const float corners[4][4] = {{a, c, u0, d}, {a, b, u0, e}, {k1, b, u1, e}, {k1, c, u1, d}};
   for (uint32_t n = 0; n < 4; ++n) {
     const uint32_t vertex = vertices + 24 * n;
@@ -145,7 +143,7 @@ PPC_FUNC_IMPL(__imp__sub_82411AD8) {
   const uint32_t sp = frame.sp();
   guest::store_u32(base, kThumbnailTextureWord, kThumbnailHeader);
   const uint64_t stacked[4] = {0, kThumbnailHeader, 0, 0};
-  for (uint32_t k = 0; k < 4; ++k) guest::store_u64(base, sp + 0x10 + 8 * (8 + k), stacked[k]);
+  for (uint32_t k = 0; k < 4; ++k) guest::set_stack_arg(base, sp, 8 + k, stacked[k]);
   ctx.r3 = kThumbnailEdge;
   ctx.r4 = kThumbnailEdge;
   ctx.r5 = 1;
@@ -166,7 +164,7 @@ PPC_FUNC_IMPL(__imp__sub_82411AD8) {
   guest::store_u32(base, params, tiles);
   guest::store_u32(base, params + 4, 0);
   guest::store_u32(base, params + 8, 0);
-  guest::store_u64(base, sp + 0x10 + 8 * 8, params);
+  guest::set_stack_arg(base, sp, 8, params);
   ctx.r3 = kRenderContext;
   ctx.r4 = kThumbnailEdge;
   ctx.r5 = kThumbnailEdge;
@@ -201,7 +199,7 @@ PPC_FUNC_IMPL(__imp__sub_82411C10) {
   const uint32_t resolve_colour = frame.local(0xD0);  // float4 of the resolve
   auto& context = guest::at<RenderContext>(base, kRenderContext);
   const uint32_t device = context.device;
-  const float k0 = image_float(base, kImageZero), k1 = image_float(base, kImageOne);
+  const float k0 = guest::load_f32(base, kImageZero), k1 = guest::load_f32(base, kImageOne);
 
   for (uint32_t i = 0; i < 24; i += 4) {
     guest::store_u32(base, saved_viewport + i, guest::load_u32(base, kRenderContext + kViewportWords + i));
@@ -334,7 +332,7 @@ PPC_FUNC_IMPL(__imp__sub_824110C0) {
   const uint32_t bmp_size = r32(ctx.r3);
 
   const uint64_t stacked[7] = {1, 0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0, 0, kBmpTextureWord};
-  for (uint32_t k = 0; k < 7; ++k) guest::store_u64(base, sp + 0x10 + 8 * (8 + k), stacked[k]);
+  for (uint32_t k = 0; k < 7; ++k) guest::set_stack_arg(base, sp, 8 + k, stacked[k]);
   ctx.r3 = kRenderContext;
   ctx.r4 = bmp;
   ctx.r5 = bmp_size;
@@ -373,7 +371,7 @@ PPC_FUNC_IMPL(__imp__sub_824110C0) {
     ctx.r10 = lock + 12;
     sub_826F60D0(ctx, base);
 
-    guest::store_u64(base, sp + 0x10 + 8 * 8, kEncoderQuality);
+    guest::set_stack_arg(base, sp, 8, kEncoderQuality);
     ctx.r3 = kEncoderBuffer;
     ctx.r4 = photo::kSlotImageBytes + 4 * slot;
     ctx.r5 = guest::load_u32(base, lock);

@@ -183,10 +183,10 @@ PPC_FUNC_IMPL(__imp__sub_824118A0) {
   build_path(base, path, root, kImageSuffix);
 
   guest::store_u32(base, kTextureHeaderWord, kPhotoTextureHeader);
-  guest::store_u64(base, sp + 0x50, 0);
-  guest::store_u64(base, sp + 0x58, kPhotoTextureHeader);
-  guest::store_u64(base, sp + 0x60, 0);
-  guest::store_u64(base, sp + 0x68, 0);
+  guest::set_stack_arg(base, sp, 8, 0);
+  guest::set_stack_arg(base, sp, 9, kPhotoTextureHeader);
+  guest::set_stack_arg(base, sp, 10, 0);
+  guest::set_stack_arg(base, sp, 11, 0);
   ctx.r3 = narrow ? kWideWidth : kFullWidth;
   ctx.r4 = kPhotoHeight;
   ctx.r5 = 1;

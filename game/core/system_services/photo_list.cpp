@@ -99,5 +99,5 @@ PPC_FUNC_IMPL(__imp__sub_82412BA8) {
   const int64_t b = date_of(ctx, base, buffer, second);
   const bool oldest_first = guest::load_u32(base, kSortOldestFirst) != 0;
   const bool after = oldest_first ? a >= b : b >= a;
-  ctx.r3 = after ? 1 : static_cast<uint64_t>(int64_t{-1});
+  ctx.r3 = after ? 1 : guest::sign_extend(-1);
 }

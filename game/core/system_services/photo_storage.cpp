@@ -11,7 +11,6 @@
 // flag 0x83296D34, the package count 0x83296D38, the four store requests from
 // 0x83296D88, the scheduler's countdown 0x83296DA0, the device type word
 // 0x83296DAC, the album state 0x83296DB0 and the free bytes 0x82E96480.
-#include <cstring>
 
 #include "core/system_services/photo_files.h"
 #include "core/system_services/system_services.h"
@@ -39,9 +38,6 @@ constexpr uint32_t kPending = 997;
 constexpr uint32_t kDeviceDataSize = 80;
 constexpr uint32_t kPhotoContentType = 1;
 constexpr uint32_t kAlbumStoreRequested = 1, kAlbumStored = 4;
-
-uint32_t word(const uint8_t* base, uint32_t address) { return guest::load_u32(base, address); }
-void set(uint8_t* base, uint32_t address, uint32_t value) { guest::store_u32(base, address, value); }
 
 StorageOperation& op(uint8_t* base) { return guest::at<StorageOperation>(base, kStorageOperation); }
 bool op_open(uint8_t* base) { return op(base).context.status != 0; }
@@ -82,79 +78,82 @@ uint32_t count_photo_packages(PPCContext& ctx, uint8_t* base) {
 // operation for the player. Without a save or a device the check ends at
 // once. The count, the device type and the free bytes start from 0.
 PPC_FUNC_IMPL(__imp__sub_82412DB0) {
-  const uint32_t save = word(base, kSaveDataPointer);
-  const uint32_t device = save != 0 ? word(base, save + offsetof(SaveDataRecord, device_id)) : 0;
+  const uint32_t save = guest::load_u32(base, kSaveDataPointer);
+  const uint32_t device =
+      save != 0 ? guest::load_u32(base, save + offsetof(SaveDataRecord, device_id)) : 0;
   if (device != 0) {
     ctx.r3 = device;
     ctx.r4 = 0;
     sub_82781168(ctx, base);
     if (r32(ctx.r3) != 0) {
-      set(base, save + offsetof(SaveDataRecord, device_id), 0);
-      set(base, kCheckState, 5);
+      guest::store_u32(base, save + offsetof(SaveDataRecord, device_id), 0);
+      guest::store_u32(base, kCheckState, 5);
     } else {
       if (op_open(base)) end_operation(ctx, base);
       op(base).context.device_id = device;
       guest::at<SystemListManager>(base, kSystemListManager).content_type = kPhotoContentType;
       ctx.r3 = kStorageOperation;
-      ctx.r4 = word(base, kUserIndex);
+      ctx.r4 = guest::load_u32(base, kUserIndex);
       ctx.r5 = 0;
       sub_824136D8(ctx, base);
-      set(base, kCheckState, 1);
+      guest::store_u32(base, kCheckState, 1);
     }
   } else {
-    set(base, kCheckState, 5);
+    guest::store_u32(base, kCheckState, 5);
   }
-  set(base, kPackageCount, 0);
-  set(base, kDeviceType, 0);
+  guest::store_u32(base, kPackageCount, 0);
+  guest::store_u32(base, kDeviceType, 0);
   guest::store_u64(base, kFreeBytes, 0);
 }
 
 // One step of the storage check, after the storage operation's own step.
 PPC_FUNC_IMPL(__imp__sub_82412EA0) {
   sub_824137C0(ctx, base);
-  switch (word(base, kCheckState)) {
+  switch (guest::load_u32(base, kCheckState)) {
     case 1: {
       uint32_t type = 0;
       {
         guest::Frame frame(ctx, base, 0x50 + kDeviceDataSize);
         const uint32_t record = frame.local(0x50);
-        if (read_device_data(ctx, base, record)) type = word(base, record + 4);
+        if (read_device_data(ctx, base, record)) type = guest::load_u32(base, record + 4);
       }
-      set(base, kDeviceType, type);
+      guest::store_u32(base, kDeviceType, type);
       sub_82413080(ctx, base);
       guest::store_u64(base, kFreeBytes, ctx.r3);
-      set(base, kCheckState, 2);
+      guest::store_u32(base, kCheckState, 2);
       break;
     }
     case 2:
       ctx.r3 = kStorageOperation;
       sub_82414090(ctx, base);
-      set(base, kCheckState, 3);
+      guest::store_u32(base, kCheckState, 3);
       break;
     case 3:
       if (op(base).state != kStorageIdle) break;
-      set(base, kPackageCount, op(base).context.device_id != 0 ? count_photo_packages(ctx, base) : 0);
+      guest::store_u32(base, kPackageCount,
+                       op(base).context.device_id != 0 ? count_photo_packages(ctx, base) : 0);
       end_operation(ctx, base);
-      set(base, kCheckState, 5);
+      guest::store_u32(base, kCheckState, 5);
       break;
     case 4: {
-      if (word(base, kSelectorBlock) == kPending) break;
+      if (guest::load_u32(base, kSelectorBlock) == kPending) break;
       ctx.r3 = kSelectorBlock;
       sub_82781450(ctx, base);
       if (r32(ctx.r3) != 0) {
-        set(base, kCheckState, 5);
+        guest::store_u32(base, kCheckState, 5);
         break;
       }
       // The selector is only started for an active slot, whose save data the
       // pointer names; without one there is nothing to note the device in.
-      if (const uint32_t save = word(base, kSaveDataPointer)) {
-        set(base, save + offsetof(SaveDataRecord, device_id), word(base, kSelectorDevice));
+      if (const uint32_t save = guest::load_u32(base, kSaveDataPointer)) {
+        guest::store_u32(base, save + offsetof(SaveDataRecord, device_id),
+                         guest::load_u32(base, kSelectorDevice));
       }
       sub_82412DB0(ctx, base);
       break;
     }
     case 5:
-      set(base, kCheckState, 0);
+      guest::store_u32(base, kCheckState, 0);
       break;
     default:
       break;
@@ -174,16 +173,16 @@ PPC_FUNC_IMPL(__imp__sub_82413080) {
 // the player choose a device with room for one MiB of photos. 1 when the
 // selector started (the check then waits for it in state 4), else 0.
 PPC_FUNC_IMPL(__imp__sub_824130D8) {
-  if (!user_slot(base, word(base, kCurrentPlayer)).slot_active) {
+  if (!user_slot(base, guest::load_u32(base, kCurrentPlayer)).slot_active) {
     ctx.r3 = 0;
     return;
   }
-  std::memset(guest::host_ptr(base, kSelectorBlock), 0, 28);
+  guest::fill_guest(base, kSelectorBlock, 0, 28);
   ctx.r3 = 0x100000;
   ctx.r4 = 0;
   sub_82781178(ctx, base);
   const uint64_t bytes = ctx.r3;
-  ctx.r3 = word(base, kUserIndex);
+  ctx.r3 = guest::load_u32(base, kUserIndex);
   ctx.r4 = kPhotoContentType;
   ctx.r5 = 0;
   ctx.r6 = bytes;
@@ -191,7 +190,7 @@ PPC_FUNC_IMPL(__imp__sub_824130D8) {
   ctx.r8 = kSelectorBlock;
   sub_82780F58(ctx, base);
   if (r32(ctx.r3) == kPending) {
-    set(base, kCheckState, 4);
+    guest::store_u32(base, kCheckState, 4);
     ctx.r3 = 1;
   } else {
     ctx.r3 = 0;
@@ -204,27 +203,27 @@ PPC_FUNC_IMPL(__imp__sub_824130D8) {
 // slot stored last.
 PPC_FUNC_IMPL(__imp__sub_824131C0) {
   const bool idle = op_open(base) && op(base).state == kStorageIdle;
-  if (word(base, kStoreInProgress) != 0) {
-    if (idle && word(base, kAlbumState) == kAlbumStored) {
-      set(base, kAlbumState, 0);
-      set(base, kStoreInProgress, 0);
-      set(base, kCountdown, 0);
-      set(base, kSlotFull + 4 * word(base, kStoringSlot), 0);
+  if (guest::load_u32(base, kStoreInProgress) != 0) {
+    if (idle && guest::load_u32(base, kAlbumState) == kAlbumStored) {
+      guest::store_u32(base, kAlbumState, 0);
+      guest::store_u32(base, kStoreInProgress, 0);
+      guest::store_u32(base, kCountdown, 0);
+      guest::store_u32(base, kSlotFull + 4 * guest::load_u32(base, kStoringSlot), 0);
     }
     return;
   }
-  if (const uint32_t countdown = word(base, kCountdown)) {
-    set(base, kCountdown, countdown - 1);
+  if (const uint32_t countdown = guest::load_u32(base, kCountdown)) {
+    guest::store_u32(base, kCountdown, countdown - 1);
     return;
   }
   if (!idle) return;
-  const uint32_t from = word(base, kStoringSlot);
+  const uint32_t from = guest::load_u32(base, kStoringSlot);
   for (uint32_t m = 0; m < 4; ++m) {
     const uint32_t slot = (from + m) & 3;
-    if (word(base, kSlotFull + 4 * slot) != 0) {
-      set(base, kStoreInProgress, 1);
-      set(base, kStoringSlot, slot);
-      set(base, kAlbumState, kAlbumStoreRequested);
+    if (guest::load_u32(base, kSlotFull + 4 * slot) != 0) {
+      guest::store_u32(base, kStoreInProgress, 1);
+      guest::store_u32(base, kStoringSlot, slot);
+      guest::store_u32(base, kAlbumState, kAlbumStoreRequested);
       return;
     }
   }
@@ -234,7 +233,7 @@ PPC_FUNC_IMPL(__imp__sub_824131C0) {
 PPC_FUNC_IMPL(__imp__sub_82413318) {
   uint32_t all = 1;
   for (uint32_t slot = 0; slot < 4; ++slot) {
-    if (word(base, kSlotFull + 4 * slot) == 0) all = 0;
+    if (guest::load_u32(base, kSlotFull + 4 * slot) == 0) all = 0;
   }
   ctx.r3 = all;
 }

@@ -17,8 +17,6 @@ constexpr uint32_t kQuaternionFactor = 0x821CE4A4;
 constexpr uint32_t kRadiansToUnits = 0x823EB94C;
 constexpr uint32_t kRadiansToUnitsPitch = 0x823EBD88;
 
-float f32(uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
-
 uint32_t matrix_or_current(uint64_t r3) { return r32(r3) == 0 ? kCurrentMatrix : r32(r3); }
 
 // Sine to r4 and cosine to r5 of θ (single), through the C runtime.
@@ -35,13 +33,16 @@ void sine_cosine(PPCContext& ctx, uint8_t* base, float theta) {
 // Length of (x, y, z) at r3; when above Z scales all four floats by
 // numerator / length.
 float scale_to(uint8_t* base, uint32_t v, float numerator_or_nan, bool by_length) {
-  const float x = f32(base, v), y = f32(base, v + 4), z = f32(base, v + 8), w = f32(base, v + 12);
+  const float x = guest::load_f32(base, v);
+  const float y = guest::load_f32(base, v + 4);
+  const float z = guest::load_f32(base, v + 8);
+  const float w = guest::load_f32(base, v + 12);
   const float t = y * y;
   const float u = std::fma(x, x, t);
   const float q = std::fma(z, z, u);
   const float len = std::sqrt(q);
-  if (len > f32(base, kFloatZ)) {
-    const float s = (by_length ? numerator_or_nan : f32(base, kFloatK)) / len;
+  if (len > guest::load_f32(base, kFloatZ)) {
+    const float s = (by_length ? numerator_or_nan : guest::load_f32(base, kFloatK)) / len;
     guest::store_f32(base, v, s * x);
     guest::store_f32(base, v + 4, s * y);
     guest::store_f32(base, v + 8, s * z);
@@ -59,7 +60,7 @@ double atan2_guest(PPCContext& ctx, uint8_t* base, float y, float x) {
 
 // The three rotation angles of matrix m, each rounded to single.
 void rotation_angles(PPCContext& ctx, uint8_t* base, uint32_t m, float out[3]) {
-  auto e = [&](uint32_t i, uint32_t j) { return f32(base, m + 16 * i + 4 * j); };
+  auto e = [&](uint32_t i, uint32_t j) { return guest::load_f32(base, m + 16 * i + 4 * j); };
   const float t = e(2, 2) * e(2, 2);
   const float q = std::fma(e(1, 2), e(1, 2), t);
   out[0] = static_cast<float>(atan2_guest(ctx, base, e(1, 2), e(2, 2)));
@@ -73,7 +74,8 @@ void rotation_angles(PPCContext& ctx, uint8_t* base, uint32_t m, float out[3]) {
 // Sine and cosine of r3 integer angle units into r4 and r5.
 PPC_FUNC_IMPL(__imp__sub_8262C1B8) {
   const int32_t units = static_cast<int32_t>(r32(ctx.r3));
-  const float theta = static_cast<float>(static_cast<double>(units)) * f32(base, kAngleUnitToRadians);
+  const float theta =
+      static_cast<float>(static_cast<double>(units)) * guest::load_f32(base, kAngleUnitToRadians);
   sine_cosine(ctx, base, theta);
 }
 
@@ -101,9 +103,13 @@ PPC_FUNC_IMPL(__imp__sub_8262C2F8) { ctx.f1 = scale_to(base, r32(ctx.r3), 0.0f, 
 PPC_FUNC_IMPL(__imp__sub_8262C6A8) {
   const uint32_t d = matrix_or_current(ctx.r3);
   const uint32_t pa = r32(ctx.r4), pb = r32(ctx.r5);
-  const float ax = f32(base, pa), ay = f32(base, pa + 4), az = f32(base, pa + 8);
-  const float bx = f32(base, pb), by = f32(base, pb + 4), bz = f32(base, pb + 8);
-  const float k = f32(base, kFloatK), filler = f32(base, kFloatZ);
+  const float ax = guest::load_f32(base, pa);
+  const float ay = guest::load_f32(base, pa + 4);
+  const float az = guest::load_f32(base, pa + 8);
+  const float bx = guest::load_f32(base, pb);
+  const float by = guest::load_f32(base, pb + 4);
+  const float bz = guest::load_f32(base, pb + 8);
+  const float k = guest::load_f32(base, kFloatK), filler = guest::load_f32(base, kFloatZ);
   const float p = az * bz, q1 = ay * bx, q2 = bz * ax, q3 = by * az;
   const float s1 = std::fma(ax, bx, p);
   const float vy = std::fma(bx, az, -q2);
@@ -111,7 +117,7 @@ PPC_FUNC_IMPL(__imp__sub_8262C6A8) {
   const float vx = std::fma(bz, ay, -q3);
   const float e = std::fma(by, ay, s1);
   const float den = k + e;
-  if (!(den > f32(base, kRotationThreshold))) {
+  if (!(den > guest::load_f32(base, kRotationThreshold))) {
     for (uint32_t w = 0; w < 16; ++w) guest::store_u32(base, d + 4 * w, guest::load_u32(base, kBaseMatrix + 4 * w));
     ctx.r3 = 0;
     return;
@@ -157,7 +163,8 @@ PPC_FUNC_IMPL(__imp__sub_8262CAA0) {
   const uint32_t out = r32(ctx.r4);
   float a[3];
   rotation_angles(ctx, base, m, a);
-  const float ka = f32(base, kRadiansToUnits), kb = f32(base, kRadiansToUnitsPitch);
+  const float ka = guest::load_f32(base, kRadiansToUnits);
+  const float kb = guest::load_f32(base, kRadiansToUnitsPitch);
   guest::store_u32(base, out, static_cast<uint32_t>(guest::to_s32(ka * a[0])));
   guest::store_u32(base, out + 4, static_cast<uint32_t>(guest::to_s32(kb * a[1])));
   guest::store_u32(base, out + 8, static_cast<uint32_t>(guest::to_s32(ka * a[2])));
@@ -181,8 +188,13 @@ PPC_FUNC_IMPL(__imp__sub_8262C8C0) {
   ctx.r5 = qb;
   ctx.f1 = t;
   sub_8278EB88(ctx, base);
-  const float x = f32(base, qr), y = f32(base, qr + 4), z = f32(base, qr + 8), w = f32(base, qr + 12);
-  const float tf = f32(base, kQuaternionFactor), k = f32(base, kFloatK), filler = f32(base, kFloatZ);
+  const float x = guest::load_f32(base, qr);
+  const float y = guest::load_f32(base, qr + 4);
+  const float z = guest::load_f32(base, qr + 8);
+  const float w = guest::load_f32(base, qr + 12);
+  const float tf = guest::load_f32(base, kQuaternionFactor);
+  const float k = guest::load_f32(base, kFloatK);
+  const float filler = guest::load_f32(base, kFloatZ);
   const float x2 = tf * x, y2 = tf * y, z2 = tf * z;
   const float xx = x2 * x, yy = y * y2, xz = x2 * z, zz = z * z2, xy = x2 * y, xw = w * x2,
               yz = z * y2, yw = y2 * w, zw = w * z2;

@@ -74,11 +74,6 @@ void make_job(uint8_t* base, uint32_t job, uint32_t table, uint32_t context, uin
   guest::store_u32(base, job + 20, 1);
 }
 
-void run_job(PPCContext& ctx, uint8_t* base, uint32_t job) {
-  ctx.r3 = job;
-  guest::call_indirect(ctx, base, guest::load_u32(base, guest::load_u32(base, job)));
-}
-
 // A first question's answer: runs the job when confirmed, else sets the
 // declined word. Both words live on the caller's stack.
 void first_answer(PPCContext& ctx, uint8_t* base, uint32_t address, uint32_t answer, uint32_t job,
@@ -631,12 +626,12 @@ PPC_FUNC_IMPL(__imp__sub_82415478) {
 PPC_FUNC_IMPL(__imp__sub_82415558) {
   const uint32_t manager = r32(ctx.r3);
   const uint32_t prefix = static_cast<uint32_t>(ctx.r4 >> 32);
-  const uint32_t length = static_cast<uint32_t>(ctx.r4);
-  ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(count_matches(ctx, base, manager, prefix, length, false)));
+  const uint32_t length = r32(ctx.r4);
+  ctx.r3 = guest::sign_extend(count_matches(ctx, base, manager, prefix, length, false));
 }
 
 // Counts the listed items whose file names equal r4.
 PPC_FUNC_IMPL(__imp__sub_82415640) {
   const uint32_t manager = r32(ctx.r3), name = r32(ctx.r4);
-  ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(count_matches(ctx, base, manager, name, 0, true)));
+  ctx.r3 = guest::sign_extend(count_matches(ctx, base, manager, name, 0, true));
 }

@@ -32,8 +32,6 @@ constexpr uint32_t kFirstSaveRoom[2] = {50184, 65536};
 constexpr uint32_t kSlotHeaderBytes = 80;
 constexpr uint32_t kCurrentCharacterOffset = 38953;
 
-uint32_t load(uint8_t* base, uint32_t address) { return guest::load_u32(base, address); }
-void store(uint8_t* base, uint32_t address, uint32_t value) { guest::store_u32(base, address, value); }
 SaveContext& save_context(uint8_t* base, uint32_t address) { return guest::at<SaveContext>(base, address); }
 
 bool signed_in(PPCContext& ctx, uint8_t* base, uint32_t user) {
@@ -53,7 +51,9 @@ void reset_slot(PPCContext& ctx, uint8_t* base, uint32_t player) {
   sub_82415B20(ctx, base);
 }
 
-uint32_t buffer_of(uint8_t* base, uint32_t kind) { return load(base, kind == 0 ? kKind0Buffer : kKind1Buffer); }
+uint32_t buffer_of(uint8_t* base, uint32_t kind) {
+  return guest::load_u32(base, kind == 0 ? kKind0Buffer : kKind1Buffer);
+}
 
 void create_copy(PPCContext& ctx, uint8_t* base, uint32_t which, uint32_t kind) {
   ctx.r4 = which;
@@ -79,7 +79,7 @@ void start_job(PPCContext& ctx, uint8_t* base, uint32_t player, uint32_t kind, b
   const uint32_t path = frame.local(0x80);
   ctx.r3 = path;
   ctx.r4 = kPathFormats[kind];
-  ctx.r5 = load(base, root_name_slot(player, kind));
+  ctx.r5 = guest::load_u32(base, root_name_slot(player, kind));
   sub_82417220(ctx, base);
   ctx.r3 = kFileJob;
   ctx.r4 = path;
@@ -108,7 +108,7 @@ void keep_slots(PPCContext& ctx, uint8_t* base) {
     }
     if (!user_slot(base, p).slot_active) continue;
     if (save_context(base, main_context).context.status == 0) {
-      if (load(base, kCurrentPlayer) == p) sub_8265F988(ctx, base);
+      if (guest::load_u32(base, kCurrentPlayer) == p) sub_8265F988(ctx, base);
       reset_slot(ctx, base, p);
       auto& slot = user_slot(base, p);
       slot.data_loaded = 0;
@@ -123,23 +123,23 @@ void keep_slots(PPCContext& ctx, uint8_t* base) {
 }
 
 void clear_request(uint8_t* base) {
-  store(base, kRequestKind, 0);
-  store(base, kSavePending, 0);
-  store(base, kSaveWord, 0);
-  store(base, kLoadPending, 0);
+  guest::store_u32(base, kRequestKind, 0);
+  guest::store_u32(base, kSavePending, 0);
+  guest::store_u32(base, kSaveWord, 0);
+  guest::store_u32(base, kLoadPending, 0);
 }
 
 void intake_save(PPCContext& ctx, uint8_t* base, uint32_t code, uint32_t p, uint32_t kind) {
   if (!user_slot(base, p).data_loaded) return;
-  store(base, kRequestKind, kind);
-  store(base, kRequestPlayer, p);
-  store(base, kSavePending, 1);
-  store(base, kSaveWord, 1);
+  guest::store_u32(base, kRequestKind, kind);
+  guest::store_u32(base, kRequestPlayer, p);
+  guest::store_u32(base, kSavePending, 1);
+  guest::store_u32(base, kSaveWord, 1);
   const uint32_t selector = (code & kRequestMainFileOnly) ? 0 : 1;
-  store(base, kCopySelector, selector);
-  store(base, kLoadPending, 0);
+  guest::store_u32(base, kCopySelector, selector);
+  guest::store_u32(base, kLoadPending, 0);
   if (kind == 0) {
-    const uint32_t buffer = load(base, kKind0Buffer);
+    const uint32_t buffer = guest::load_u32(base, kKind0Buffer);
     copy_guest(base, buffer, user_slot_address(p), kSlotHeaderBytes);
     ctx.r3 = buffer + kSlotHeaderBytes;
     ctx.r4 = user_slot_address(p) + offsetof(UserSaveSlot, data);
@@ -156,28 +156,30 @@ void intake_save(PPCContext& ctx, uint8_t* base, uint32_t code, uint32_t p, uint
   } else {
     sub_8265F5C8(ctx, base);
   }
-  if (load(base, kCopySelector) != 4) create_copy(ctx, base, load(base, kCopySelector), kind);
-  store(base, kServiceState, 5);
+  if (const uint32_t copy = guest::load_u32(base, kCopySelector); copy != 4) {
+    create_copy(ctx, base, copy, kind);
+  }
+  guest::store_u32(base, kServiceState, 5);
 }
 
 void intake_load(PPCContext& ctx, uint8_t* base, uint32_t p, uint32_t kind) {
   if (!user_slot(base, p).data_loaded && kind == 1) return;
-  store(base, kRequestKind, kind);
-  store(base, kRequestPlayer, p);
-  store(base, kLoadPending, 1);
-  store(base, kSavePending, 0);
-  store(base, kSaveWord, 0);
-  store(base, kCopySelector, 0);
+  guest::store_u32(base, kRequestKind, kind);
+  guest::store_u32(base, kRequestPlayer, p);
+  guest::store_u32(base, kLoadPending, 1);
+  guest::store_u32(base, kSavePending, 0);
+  guest::store_u32(base, kSaveWord, 0);
+  guest::store_u32(base, kCopySelector, 0);
   // The pane covers every player still waiting for a load, so the device
   // question is asked once for all of them.
   uint32_t pane = p;
-  const uint32_t head = load(base, kSaveQueueHead);
+  const uint32_t head = guest::load_u32(base, kSaveQueueHead);
   for (uint32_t i = 0; i < 8; ++i) {
     const uint32_t slot = kSaveQueue + 4 * ((head + i) % 8);
-    const uint32_t entry = load(base, slot);
+    const uint32_t entry = guest::load_u32(base, slot);
     if (entry == 0) break;
     if ((entry & 0xF0) == kRequestLoad) {
-      store(base, slot, entry | kRequestMainFileOnly);
+      guest::store_u32(base, slot, entry | kRequestMainFileOnly);
       pane = std::max(pane, entry & 0xF);
     }
   }
@@ -190,34 +192,34 @@ void intake_load(PPCContext& ctx, uint8_t* base, uint32_t p, uint32_t kind) {
   if (kind == 1) pane = p;
   ctx.r3 = p;
   ctx.r4 = pane;
-  ctx.r5 = load(base, kCurrentPlayer) == p ? 1 : 0;
+  ctx.r5 = guest::load_u32(base, kCurrentPlayer) == p ? 1 : 0;
   ctx.r6 = kind;
   sub_82414FC8(ctx, base);
-  store(base, kServiceState, 1);
+  guest::store_u32(base, kServiceState, 1);
 }
 
 void intake_device_change(PPCContext& ctx, uint8_t* base, uint32_t p) {
-  store(base, kDeviceChangeStep, 2);
+  guest::store_u32(base, kDeviceChangeStep, 2);
   guest::at<SystemListManager>(base, kSystemListManager).content_type = 1;
   ctx.r3 = kStorageOperation;
   ctx.r4 = p;
   ctx.r5 = 0;
   sub_824136D8(ctx, base);
   if (guest::at<StorageOperation>(base, kStorageOperation).context.device_id == 0) {
-    store(base, kDeviceChangeStep, 3);
+    guest::store_u32(base, kDeviceChangeStep, 3);
   }
-  store(base, kRequestPlayer, p);
+  guest::store_u32(base, kRequestPlayer, p);
 }
 
 void take_request(PPCContext& ctx, uint8_t* base) {
-  const uint32_t head = load(base, kSaveQueueHead);
-  const uint32_t code = load(base, kSaveQueue + 4 * (head % 8));
+  const uint32_t head = guest::load_u32(base, kSaveQueueHead);
+  const uint32_t code = guest::load_u32(base, kSaveQueue + 4 * (head % 8));
   if (code != 0) {
-    store(base, kSaveQueue + 4 * (head % 8), 0);
-    store(base, kSaveQueueHead, (head + 1) % 8);
-    if (load(base, kBusyHold) == 0) {
+    guest::store_u32(base, kSaveQueue + 4 * (head % 8), 0);
+    guest::store_u32(base, kSaveQueueHead, (head + 1) % 8);
+    if (guest::load_u32(base, kBusyHold) == 0) {
       raise_busy(base);
-      store(base, kBusyHold, 1);
+      guest::store_u32(base, kBusyHold, 1);
     }
   }
   const uint32_t p = code & 0xF;
@@ -232,12 +234,12 @@ void take_request(PPCContext& ctx, uint8_t* base) {
 
 // Gives back the busy count once no request waits at the head of the queue.
 void release_hold(uint8_t* base) {
-  const uint32_t head = load(base, kSaveQueueHead);
+  const uint32_t head = guest::load_u32(base, kSaveQueueHead);
   for (uint32_t i = 0; i < 8; ++i) {
-    const uint32_t entry = load(base, kSaveQueue + 4 * ((head + i) % 8));
+    const uint32_t entry = guest::load_u32(base, kSaveQueue + 4 * ((head + i) % 8));
     if (entry == 0) {
       release_busy(base);
-      store(base, kBusyHold, 0);
+      guest::store_u32(base, kBusyHold, 0);
       return;
     }
     if (entry != 1) return;
@@ -245,18 +247,18 @@ void release_hold(uint8_t* base) {
 }
 
 void step_device_change(PPCContext& ctx, uint8_t* base) {
-  const uint32_t step = load(base, kDeviceChangeStep);
+  const uint32_t step = guest::load_u32(base, kDeviceChangeStep);
   if (step != 2 && step != 3) return;
   sub_824137C0(ctx, base);
   if (guest::at<StorageOperation>(base, kStorageOperation).state != kStorageIdle) return;
   if (step == 2) {
     sub_82414018(ctx, base);
-    store(base, kDeviceChangeStep, 3);
+    guest::store_u32(base, kDeviceChangeStep, 3);
   } else {
     ctx.r3 = kStorageOperation;
     sub_82413738(ctx, base);
-    store(base, kDeviceChangeStep, 0);
-    const uint32_t record = load(base, kSaveDataPointer);
+    guest::store_u32(base, kDeviceChangeStep, 0);
+    const uint32_t record = guest::load_u32(base, kSaveDataPointer);
     if (record != 0) {
       guest::at<SaveDataRecord>(base, record).device_id =
           guest::at<StorageOperation>(base, kStorageOperation).context.device_id;
@@ -283,7 +285,7 @@ void ask_for_device(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player,
     auto& context = save_context(base, q);
     context.context.device_id = 0;
     context.context.status = with_field(context.context.status, kDeviceState, 1);
-    store(base, kServiceState, 1);
+    guest::store_u32(base, kServiceState, 1);
   } else {
     end_context(ctx, base, player, kind);
   }
@@ -313,7 +315,7 @@ void apply_load(PPCContext& ctx, uint8_t* base, uint32_t player) {
     ctx.r8 = 16;
     sub_82782090(ctx, base);
   }
-  if (load(base, kCurrentPlayer) == player) {
+  if (guest::load_u32(base, kCurrentPlayer) == player) {
     sub_824105D0(ctx, base);
     const uint32_t data = slot_address + offsetof(UserSaveSlot, data);
     ctx.r3 = guest::load_u8(base, data + 0);
@@ -322,22 +324,22 @@ void apply_load(PPCContext& ctx, uint8_t* base, uint32_t player) {
     sub_826615F8(ctx, base);
     ctx.r3 = guest::load_u8(base, data + 2);
     sub_826619A8(ctx, base);
-    ctx.r3 = load(base, kAudioDeviceWord);
+    ctx.r3 = guest::load_u32(base, kAudioDeviceWord);
     ctx.r4 = guest::load_u8(base, data + 3);
     sub_8273B338(ctx, base);
     copy_guest(base, kGameStateBlock, data + offsetof(SaveDataRecord, game_state), kGameStateSize);
     sub_826ED760(ctx, base);
-    if (load(base, kSaveDataPointer) != 0) {
+    if (guest::load_u32(base, kSaveDataPointer) != 0) {
       copy_guest(base, kSecondBlock, data + offsetof(SaveDataRecord, second_block), kSecondBlockSize);
     }
   }
-  store(base, kServiceState, 4);
+  guest::store_u32(base, kServiceState, 4);
 }
 
 void finish_read(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint32_t kind) {
   const int32_t result = poll_job(ctx, base);
   if (result > 0) return;
-  uint32_t selector = load(base, kCopySelector);
+  uint32_t selector = guest::load_u32(base, kCopySelector);
   if (selector <= 3) {
     bool closing = false;
     if (save_context(base, q).state == kSaveContextIdle) {
@@ -347,14 +349,14 @@ void finish_read(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
       if (closing) save_context(base, q).state = 3;
     }
     if (!closing) {
-      store(base, kServiceState, 0);
+      guest::store_u32(base, kServiceState, 0);
       return;
     }
   }
   bool valid = true;
   if (result < 0 || selector >= 2) {
     selector %= 2;
-    store(base, kCopySelector, selector);
+    guest::store_u32(base, kCopySelector, selector);
     valid = false;
   }
   const uint32_t buffer = buffer_of(base, kind);
@@ -362,8 +364,8 @@ void finish_read(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
     if (valid) sub_8265F6A8(ctx, base);
     // Data read from the spare rewrites the main file, as for the main save;
     // nothing readable ends the request (the spare would only be read again).
-    store(base, kCopySelector, valid && selector != 0 ? 2 : 0);
-    store(base, kServiceState, 4);
+    guest::store_u32(base, kCopySelector, valid && selector != 0 ? 2 : 0);
+    guest::store_u32(base, kServiceState, 4);
     return;
   }
   if (valid) {
@@ -376,20 +378,20 @@ void finish_read(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
     ctx.r3 = user_slot_address(player) + offsetof(UserSaveSlot, data);
     ctx.r4 = buffer + kSlotHeaderBytes;
     sub_82416DD8(ctx, base);
-    store(base, kCopySelector, selector != 0 ? 2 : 0);
+    guest::store_u32(base, kCopySelector, selector != 0 ? 2 : 0);
     apply_load(ctx, base, player);
   } else if (selector == 0) {
-    store(base, kCopySelector, 1);
-    store(base, kServiceState, 4);
+    guest::store_u32(base, kCopySelector, 1);
+    guest::store_u32(base, kServiceState, 4);
   } else {
     reset_slot(ctx, base, player);
-    store(base, kCopySelector, 0);
+    guest::store_u32(base, kCopySelector, 0);
     apply_load(ctx, base, player);
   }
 }
 
 void finish_write(PPCContext& ctx, uint8_t* base, uint32_t q) {
-  uint32_t selector = load(base, kCopySelector);
+  uint32_t selector = guest::load_u32(base, kCopySelector);
   bool failed = selector == 4;
   if (!failed) {
     const int32_t result = poll_job(ctx, base);
@@ -403,16 +405,16 @@ void finish_write(PPCContext& ctx, uint8_t* base, uint32_t q) {
   const bool closing = r32(ctx.r3) != 0;
   if (spare) save_context(base, q).copy_b_address = q + offsetof(SaveContext, copy_b);
   if (closing) save_context(base, q).state = 4;
-  store(base, kServiceState, closing ? 7 : 0);
+  guest::store_u32(base, kServiceState, closing ? 7 : 0);
   if (failed) {
-    store(base, kCopySelector, 4);
-    store(base, kServiceState, 7);
+    guest::store_u32(base, kCopySelector, 4);
+    guest::store_u32(base, kServiceState, 7);
     save_context(base, q).warning = 1;
   }
 }
 
 void after_write(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint32_t kind) {
-  uint32_t selector = load(base, kCopySelector);
+  uint32_t selector = guest::load_u32(base, kCopySelector);
   bool ended = false;
   if (selector == 4) {
     selector = 0;
@@ -421,37 +423,37 @@ void after_write(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, ui
     selector -= 2;
     ended = true;
   }
-  store(base, kCopySelector, selector);
+  guest::store_u32(base, kCopySelector, selector);
   if (selector != 0) {
-    store(base, kCopySelector, 0);
+    guest::store_u32(base, kCopySelector, 0);
     create_copy(ctx, base, 0, kind);
-    store(base, kServiceState, 5);
+    guest::store_u32(base, kServiceState, 5);
     return;
   }
   if (kind == 0) user_slot(base, player).owner = save_context(base, q).context.creator;
   if (ended) {
     end_context(ctx, base, player, kind);
-    store(base, kServiceState, 0);
+    guest::store_u32(base, kServiceState, 0);
   } else {
-    store(base, kServiceState, 8);
+    guest::store_u32(base, kServiceState, 8);
   }
 }
 
 void run_state(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint32_t kind) {
-  switch (load(base, kServiceState)) {
+  switch (guest::load_u32(base, kServiceState)) {
     case 1: {
       const auto& context = save_context(base, q);
-      if (load(base, kCopySelector) == 0 && context.copy_a_address != 0) {
+      if (guest::load_u32(base, kCopySelector) == 0 && context.copy_a_address != 0) {
         ctx.r5 = kind;
         sub_82415120(ctx, base);
-        store(base, kServiceState, 2);
+        guest::store_u32(base, kServiceState, 2);
         return;
       }
-      store(base, kCopySelector, 1);
+      guest::store_u32(base, kCopySelector, 1);
       if (save_context(base, q).copy_b_address != 0) {
         ctx.r5 = kind;
         sub_82415120(ctx, base);
-        store(base, kServiceState, 2);
+        guest::store_u32(base, kServiceState, 2);
         return;
       }
       if (has_room(ctx, base, q, kFirstSaveRoom[kind])) {
@@ -459,9 +461,9 @@ void run_state(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint
           sub_82417080(ctx, base);
         } else {
           enqueue_save(ctx, base, player + 0x300);
-          store(base, kSavePending, 1);
+          guest::store_u32(base, kSavePending, 1);
         }
-        store(base, kServiceState, 0);
+        guest::store_u32(base, kServiceState, 0);
       } else {
         ask_for_device(ctx, base, q, player, kind);
       }
@@ -469,37 +471,37 @@ void run_state(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint
     }
     case 2:
       if (save_context(base, q).context.last_result == kResultDamaged) {
-        store(base, kCopySelector, load(base, kCopySelector) + 4);
+        guest::store_u32(base, kCopySelector, guest::load_u32(base, kCopySelector) + 4);
       } else {
         start_job(ctx, base, player, kind, false);
       }
-      store(base, kServiceState, 3);
+      guest::store_u32(base, kServiceState, 3);
       return;
     case 3:
       finish_read(ctx, base, q, player, kind);
       return;
     case 4: {
-      const uint32_t selector = load(base, kCopySelector);
+      const uint32_t selector = guest::load_u32(base, kCopySelector);
       if (selector == 1) {
-        store(base, kServiceState, 1);
+        guest::store_u32(base, kServiceState, 1);
       } else if (selector == 2) {
         if (!has_room(ctx, base, q, kFileSizes[kind])) {
-          store(base, kServiceState, 8);
+          guest::store_u32(base, kServiceState, 8);
           return;
         }
-        store(base, kCopySelector, 0);
+        guest::store_u32(base, kCopySelector, 0);
         create_copy(ctx, base, 0, kind);
-        store(base, kSavePending, 1);
-        store(base, kServiceState, 5);
+        guest::store_u32(base, kSavePending, 1);
+        guest::store_u32(base, kServiceState, 5);
       } else {
-        store(base, kCopySelector, 0);
-        store(base, kServiceState, 8);
+        guest::store_u32(base, kCopySelector, 0);
+        guest::store_u32(base, kServiceState, 8);
       }
       return;
     }
     case 5:
-      if (load(base, kCopySelector) != 4) start_job(ctx, base, player, kind, true);
-      store(base, kServiceState, 6);
+      if (guest::load_u32(base, kCopySelector) != 4) start_job(ctx, base, player, kind, true);
+      guest::store_u32(base, kServiceState, 6);
       return;
     case 6:
       finish_write(ctx, base, q);
@@ -510,26 +512,26 @@ void run_state(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint
     case 8: {
       const uint32_t spare = save_context(base, q).copy_b_address;
       if (spare == 0) {
-        store(base, kServiceState, 10);
+        guest::store_u32(base, kServiceState, 10);
         return;
       }
       ctx.r3 = q;
       ctx.r4 = spare;
       sub_827408F8(ctx, base);
       if (r32(ctx.r3) != 0) save_context(base, q).state = 5;
-      store(base, kServiceState, 9);
+      guest::store_u32(base, kServiceState, 9);
       return;
     }
     case 9:
-      store(base, kServiceState, 10);
+      guest::store_u32(base, kServiceState, 10);
       return;
     case 10:
-      if (load(base, kCopySelector) == 2) {
-        store(base, kCopySelector, 0);
+      if (guest::load_u32(base, kCopySelector) == 2) {
+        guest::store_u32(base, kCopySelector, 0);
         create_copy(ctx, base, 0, kind);
-        store(base, kServiceState, 5);
+        guest::store_u32(base, kServiceState, 5);
       } else {
-        store(base, kServiceState, 0);
+        guest::store_u32(base, kServiceState, 0);
       }
       return;
   }
@@ -540,28 +542,30 @@ void run_state(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint
 // The service step, once a frame on the game-flow fiber.
 PPC_FUNC_IMPL(__imp__sub_82415E88) {
   keep_slots(ctx, base);
-  if (load(base, kServiceState) == 0) take_request(ctx, base);
-  if (load(base, kServiceState) == 0 && load(base, kBusyHold) != 0) release_hold(base);
+  if (guest::load_u32(base, kServiceState) == 0) take_request(ctx, base);
+  if (guest::load_u32(base, kServiceState) == 0 && guest::load_u32(base, kBusyHold) != 0) {
+    release_hold(base);
+  }
   step_device_change(ctx, base);
 
-  const uint32_t player = load(base, kRequestPlayer);
+  const uint32_t player = guest::load_u32(base, kRequestPlayer);
   for (uint32_t kind = 0; kind < 2; ++kind) {
     ctx.r3 = save_context_address(player, kind);
     sub_824141C0(ctx, base);
   }
-  const uint32_t kind = load(base, kRequestKind) != 0 ? 1 : 0;
+  const uint32_t kind = guest::load_u32(base, kRequestKind) != 0 ? 1 : 0;
   const uint32_t q = save_context_address(player, kind);
   const auto& context = save_context(base, q);
   if (context.state != kSaveContextIdle || context.warning != 0) return;
   if (context.context.status == 0) {
-    if (load(base, kServiceState) != 0) {
+    if (guest::load_u32(base, kServiceState) != 0) {
       auto& slot = user_slot(base, player);
       slot.data_loaded = 0;
       slot.slot_active = 0;
       slot.slot_state = 2;
       end_context(ctx, base, player, 0);
       end_context(ctx, base, player, 1);
-      store(base, kServiceState, 0);
+      guest::store_u32(base, kServiceState, 0);
     }
     return;
   }

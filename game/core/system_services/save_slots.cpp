@@ -4,7 +4,6 @@
 // Globals owned here: the slots at 0x8398A588 (50,192 bytes each), the queue
 // at 0x839BB5D0 with its head 0x839BB5F0 (the save service moves the head),
 // the save- and load-pending flags 0x832BD5D0 / 0x832BD5DC.
-#include <cstring>
 
 #include "core/system_services/system_services.h"
 #include "velra_pch.h"
@@ -64,12 +63,12 @@ void take_player_name(PPCContext& ctx, uint8_t* base, uint32_t player) {
 
 // Enqueue a save request (code r4 plus the save bit).
 PPC_FUNC_IMPL(__imp__sub_82415DA8) {
-  ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(enqueue(base, r32(ctx.r4) | kRequestSave)));
+  ctx.r3 = guest::sign_extend(enqueue(base, r32(ctx.r4) | kRequestSave));
 }
 
 // Enqueue a load request (code r4 plus the load bit).
 PPC_FUNC_IMPL(__imp__sub_82415E18) {
-  ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(enqueue(base, r32(ctx.r4) | kRequestLoad)));
+  ctx.r3 = guest::sign_extend(enqueue(base, r32(ctx.r4) | kRequestLoad));
 }
 
 // Resets slot r3: no owner, the empty second name and default save data.
@@ -191,7 +190,7 @@ PPC_FUNC_IMPL(__imp__sub_82416DD8) {
   const uint32_t dest = r32(ctx.r3);
   const uint32_t src = r32(ctx.r4);
   auto copy = [&](uint32_t offset, uint32_t size) {
-    std::memmove(guest::host_ptr(base, dest + offset), guest::host_ptr(base, src + offset), size);
+    copy_guest(base, dest + offset, src + offset, size);
   };
   copy(0, 28);
   copy(28, 16);
@@ -218,7 +217,7 @@ PPC_FUNC_IMPL(__imp__sub_82416FD8) {
   if (dest == src) return;
   const uint8_t count = guest::load_u8(base, src + kEntryListBytes);
   if (count != 0) {
-    std::memmove(guest::host_ptr(base, dest), guest::host_ptr(base, src), 16u * count);
+    copy_guest(base, dest, src, 16u * count);
     guest::store_u8(base, dest + kEntryListBytes, count);
   } else {
     ctx.r3 = dest;

@@ -64,13 +64,6 @@ void end_operation(PPCContext& ctx, uint8_t* base) {
   sub_82413738(ctx, base);
 }
 
-// Runs a job object: its table's first entry with the object as r3.
-void run_job(PPCContext& ctx, uint8_t* base, uint32_t job) {
-  const uint32_t table = guest::load_u32(base, job);
-  ctx.r3 = job;
-  guest::call_indirect(ctx, base, guest::load_u32(base, table));
-}
-
 // The answer to a confirm question: runs the job when the confirming button
 // was pressed (button 0 with a non-zero order word, else button 1), ends the
 // operation when it was declined or closed. Answers 2 and 6 do nothing, so

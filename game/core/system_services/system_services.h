@@ -14,10 +14,13 @@ namespace velra::game::services {
 using guest::be;
 using guest::Global;
 
+using guest::copy_guest;
 using guest::r32;
-// Copies guest bytes within guest memory (the ranges may overlap).
-inline void copy_guest(uint8_t* base, uint32_t to, uint32_t from, uint32_t size) {
-  if (size != 0) std::memmove(guest::host_ptr(base, to), guest::host_ptr(base, from), size);
+
+// Runs a job object of the storage and save code: its class table's first
+// routine with the object as r3.
+inline void run_job(PPCContext& ctx, uint8_t* base, uint32_t job) {
+  guest::call_virtual(ctx, base, job, 0);
 }
 
 // ---- Console language (the game's text language and its copies) ----

@@ -12,11 +12,11 @@ namespace {
 // Spills argument slots first..7 to the caller's parameter area and returns
 // the address of slot `first`: the argument list of the values.
 uint32_t spill_arguments(PPCContext& ctx, uint8_t* base, int first) {
-  const uint32_t area = r32(ctx.r1) + 0x10;
+  const uint32_t sp = r32(ctx.r1);
   for (int slot = first; slot < 8; ++slot) {
-    guest::store_u64(base, area + 8u * static_cast<uint32_t>(slot), ctx.gpr(3 + slot));
+    guest::set_stack_arg(base, sp, static_cast<uint32_t>(slot), ctx.gpr(3 + slot));
   }
-  return area + 8u * static_cast<uint32_t>(first);
+  return guest::stack_arg_address(sp, static_cast<uint32_t>(first));
 }
 
 // vsprintf_s into buffer r3 of `size` bytes with format r4.

@@ -5,8 +5,8 @@
 #include "core/main_loop/main_loop.h"
 
 PPC_FUNC_IMPL(__imp__sub_82644D88) {
-  velra::game::unbuilt_worker_loop(ctx, base, static_cast<uint32_t>(ctx.r3), 0x82644D88);
+  velra::game::unbuilt_worker_loop(ctx, base, guest::r32(ctx.r3), 0x82644D88);
 }
 PPC_FUNC_IMPL(__imp__sub_826596A8) {
-  velra::game::unbuilt_worker_loop(ctx, base, static_cast<uint32_t>(ctx.r3), 0x826596A8);
+  velra::game::unbuilt_worker_loop(ctx, base, guest::r32(ctx.r3), 0x826596A8);
 }

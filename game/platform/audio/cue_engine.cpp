@@ -60,7 +60,7 @@ uint32_t make_object(uint8_t* base, uint32_t engine, CueObjectKind kind, uint32_
     log_error("cue engine: the library's memory is exhausted");
     return 0;
   }
-  velra::crt::fill_bytes(base, object, 0, sizeof(CueObjectRecord));
+  guest::fill_guest(base, object, 0, sizeof(CueObjectRecord));
   auto& o = object_at(base, object);
   o.vtable = object + offsetof(CueObjectRecord, table);
   o.marker = kCueObjectMarker;
@@ -130,7 +130,7 @@ void deliver(PPCContext& ctx, uint8_t* base, const std::vector<Notification>& qu
   for (const Notification& n : queued) {
     guest::Frame frame(ctx, base, 0x70);
     const uint32_t record = frame.local(0x50);
-    velra::crt::fill_bytes(base, record, 0, 16);
+    guest::fill_guest(base, record, 0, 16);
     guest::store_u8(base, record, static_cast<uint8_t>(n.type));
     guest::store_u32(base, record + 1, n.object);
     guest::store_u32(base, record + 5, n.context);
@@ -188,7 +188,7 @@ PPC_FUNC_IMPL(__imp__sub_827665C0) {
     ctx.r3 = kResultOutOfMemory;
     return;
   }
-  velra::crt::fill_bytes(base, engine, 0, sizeof(CueEngineRecord));
+  guest::fill_guest(base, engine, 0, sizeof(CueEngineRecord));
   auto& e = guest::at<CueEngineRecord>(base, engine);
   e.vtable = engine + offsetof(CueEngineRecord, table);
   e.marker = kCueEngineMarker;

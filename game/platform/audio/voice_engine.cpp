@@ -27,7 +27,7 @@ uint32_t live_engine(uint8_t* base) {
 // makes the engine and stores it in the global; later calls take another
 // reference on it. 0, 0x80070057 for no block, 0x8007000E without memory.
 PPC_FUNC_IMPL(__imp__sub_827140E0) {
-  const auto block = static_cast<uint32_t>(ctx.r3);
+  const auto block = guest::r32(ctx.r3);
   record_call(0x827140E0, "CreateVoiceEngine", {block, ctx.r4});
   if (block == 0) {
     ctx.r3 = kResultInvalidArgument;
@@ -44,7 +44,7 @@ PPC_FUNC_IMPL(__imp__sub_827140E0) {
     ctx.r3 = kResultOutOfMemory;
     return;
   }
-  velra::crt::fill_bytes(base, engine, 0, sizeof(VoiceEngineRecord));
+  guest::fill_guest(base, engine, 0, sizeof(VoiceEngineRecord));
   auto& e = guest::at<VoiceEngineRecord>(base, engine);
   e.marker = kVoiceEngineMarker;
   e.references = 1;
@@ -78,8 +78,8 @@ PPC_FUNC_IMPL(__imp__sub_827141F0) {
 // and +8 the effect's two entry points}}. Each entry gets the next effect id.
 // 0, or 0x80070057 for no block.
 PPC_FUNC_IMPL(__imp__sub_8271B000) {
-  const auto registry = static_cast<uint32_t>(ctx.r3);
-  const auto block = static_cast<uint32_t>(ctx.r4);
+  const auto registry = guest::r32(ctx.r3);
+  const auto block = guest::r32(ctx.r4);
   std::vector<uint64_t> args{registry, block};
   const uint32_t engine = registry - offsetof(VoiceEngineRecord, registry_vtable);
   if (block == 0 || guest::load_u32(base, engine + offsetof(VoiceEngineRecord, marker)) != kVoiceEngineMarker) {

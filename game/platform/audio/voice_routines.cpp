@@ -126,7 +126,7 @@ uint32_t make_voice(uint8_t* base, VoiceInfo info, uint32_t out) {
     log_error("voice creation: the library's memory is exhausted");
     return kResultOutOfMemory;
   }
-  velra::crt::fill_bytes(base, record, 0, sizeof(VoiceRecord));
+  guest::fill_guest(base, record, 0, sizeof(VoiceRecord));
   auto& voice = guest::at<VoiceRecord>(base, record);
   voice.vtable = record + offsetof(VoiceRecord, table);
   voice.marker = kVoiceMarker;
@@ -212,8 +212,8 @@ PPC_FUNC_IMPL(__imp__sub_8271A090) {
 // channels, word +8 sample rate, word +72 output list (as a send list)}, r4 =
 // 0, r5 = the word that receives the voice. Results as above.
 PPC_FUNC_IMPL(__imp__sub_82718688) {
-  const auto block = static_cast<uint32_t>(ctx.r3);
-  const auto out = static_cast<uint32_t>(ctx.r5);
+  const auto block = guest::r32(ctx.r3);
+  const auto out = guest::r32(ctx.r5);
   record_call(0x82718688, "CreateSourceVoice", {block, ctx.r4, out});
   if (block == 0 || out == 0) {
     ctx.r3 = kResultInvalidArgument;
@@ -230,7 +230,7 @@ PPC_FUNC_IMPL(__imp__sub_82718688) {
 
 // Starts a voice: r3 = voice, r4 = flags. 0, or 0x80070057 for no voice.
 PPC_FUNC_IMPL(__imp__sub_82718BB0) {
-  const auto voice = static_cast<uint32_t>(ctx.r3);
+  const auto voice = guest::r32(ctx.r3);
   record_call(0x82718BB0, "StartVoice", {voice, ctx.r4});
   if (!known_voice(base, voice, "voice start")) {
     ctx.r3 = kResultInvalidArgument;
@@ -245,7 +245,7 @@ PPC_FUNC_IMPL(__imp__sub_82718BB0) {
 // level is kept at voice +140 and handed to the voice's volume method (slot 23
 // of its table). A missing voice (0) is left alone: 0x80070057.
 PPC_FUNC_IMPL(__imp__sub_82713FF0) {
-  const auto voice = static_cast<uint32_t>(ctx.r3);
+  const auto voice = guest::r32(ctx.r3);
   const double level = ctx.f1;
   if (voice == 0) {
     ctx.r3 = kResultInvalidArgument;
@@ -264,7 +264,7 @@ PPC_FUNC_IMPL(__imp__sub_82713FF0) {
 // destroyed and its record given back; a record this layer did not make is
 // left alone. No result.
 PPC_FUNC_IMPL(__imp__sub_82713BF8) {
-  const auto voice = static_cast<uint32_t>(ctx.r3);
+  const auto voice = guest::r32(ctx.r3);
   record_call(0x82713BF8, "DestroyVoice", {voice});
   if (voice == 0) return;
   guest::SectionLock locked(ctx, base, kVoiceEngineLock);
@@ -279,9 +279,9 @@ PPC_FUNC_IMPL(__imp__sub_82713BF8) {
 // size}. The block is copied into the voice's record of calls. 0, or
 // 0x80070057 for no voice or an effect outside the chain.
 PPC_FUNC_IMPL(__imp__sub_8271B100) {
-  const auto voice = static_cast<uint32_t>(ctx.r3);
-  const auto effect = static_cast<uint32_t>(ctx.r4);
-  const auto descriptor = static_cast<uint32_t>(ctx.r7);
+  const auto voice = guest::r32(ctx.r3);
+  const auto effect = guest::r32(ctx.r4);
+  const auto descriptor = guest::r32(ctx.r7);
   record_call(kVoiceEffectParametersMethod, "SetEffectParameters", {voice, effect, ctx.r5, ctx.r6, descriptor});
   if (!known_voice(base, voice, "effect parameters") || descriptor == 0) {
     ctx.r3 = kResultInvalidArgument;
@@ -289,8 +289,8 @@ PPC_FUNC_IMPL(__imp__sub_8271B100) {
   }
   EffectParameters p;
   p.effect = effect;
-  p.flags0 = static_cast<uint32_t>(ctx.r5);
-  p.flags1 = static_cast<uint32_t>(ctx.r6);
+  p.flags0 = guest::r32(ctx.r5);
+  p.flags1 = guest::r32(ctx.r6);
   p.data = guest::load_u32(base, descriptor);
   const uint32_t size = std::min<uint32_t>(guest::load_u32(base, descriptor + 4), 0x1000);
   if (p.data != 0) {
@@ -311,8 +311,8 @@ PPC_FUNC_IMPL(__imp__sub_8271B100) {
 // replaces the level of that entry of that output's channel map; entries
 // outside the voice's outputs or maps change nothing. 0, or 0x80070057.
 PPC_FUNC_IMPL(__imp__sub_8271B110) {
-  const auto voice = static_cast<uint32_t>(ctx.r3);
-  const auto block = static_cast<uint32_t>(ctx.r4);
+  const auto voice = guest::r32(ctx.r3);
+  const auto block = guest::r32(ctx.r4);
   record_call(kVoiceOutputLevelsMethod, "SetOutputLevels", {voice, block});
   if (!known_voice(base, voice, "output levels") || block == 0) {
     ctx.r3 = kResultInvalidArgument;
@@ -348,7 +348,7 @@ PPC_FUNC_IMPL(__imp__sub_8271B110) {
 
 // Voice slot 23, volume: r3 = voice, f1 = level. 0, or 0x80070057.
 PPC_FUNC_IMPL(__imp__sub_8271B120) {
-  const auto voice = static_cast<uint32_t>(ctx.r3);
+  const auto voice = guest::r32(ctx.r3);
   const auto level = static_cast<float>(ctx.f1);
   record_call(kVoiceVolumeMethod, "SetVolume", {voice, velra::platform::d3d::float_bits(ctx.f1)});
   if (!known_voice(base, voice, "voice volume")) {

@@ -16,7 +16,7 @@ constexpr uint32_t kFailureDestructor = 0x82A72C10;
 constexpr uint32_t kFailureThrowInfo = 0x823F2A38;
 constexpr uint32_t kExceptionSize = 12;
 
-uint32_t r(uint64_t value) { return static_cast<uint32_t>(value); }
+using guest::r32;
 
 uint32_t current_new_handler(uint8_t* base) { return data_page(base).new_handler; }
 
@@ -41,7 +41,7 @@ uint32_t allocate_with_handler(PPCContext& ctx, uint8_t* base, uint32_t size) {
   }
   guest::Frame frame(ctx, base, 112);
   const uint32_t copy = frame.local(80);
-  copy_bytes(base, copy, kFailureObject, kExceptionSize);
+  guest::copy_guest(base, copy, kFailureObject, kExceptionSize);
   ctx.r3 = copy;
   ctx.r4 = kFailureThrowInfo;
   sub_829F3840(ctx, base);
@@ -49,7 +49,7 @@ uint32_t allocate_with_handler(PPCContext& ctx, uint8_t* base, uint32_t size) {
 }
 
 void operator_new(PPCContext& ctx, uint8_t* base) {
-  const uint32_t block = allocate_with_handler(ctx, base, r(ctx.r3));
+  const uint32_t block = allocate_with_handler(ctx, base, r32(ctx.r3));
   if (block == 0) throw_allocation_failure(ctx, base);
   ctx.r3 = block;
 }
@@ -67,18 +67,18 @@ PPC_FUNC_IMPL(__imp__sub_829A5138) { operator_new(ctx, base); }
 PPC_FUNC_IMPL(__imp__sub_829EBA18) {
   DataPage& page = data_page(base);
   const uint32_t previous = page.new_handler;
-  page.new_handler = r(ctx.r3);
+  page.new_handler = r32(ctx.r3);
   ctx.r3 = previous;
 }
 
 // No-throw array new: r3 = bytes, r4 = the no-throw tag; the block or 0.
-PPC_FUNC_IMPL(__imp__sub_829EEC10) { ctx.r3 = allocate_with_handler(ctx, base, r(ctx.r3)); }
+PPC_FUNC_IMPL(__imp__sub_829EEC10) { ctx.r3 = allocate_with_handler(ctx, base, r32(ctx.r3)); }
 
 // operator delete / free: r3 = block; 0 is ignored.
-PPC_FUNC_IMPL(__imp__sub_829EE200) { heap_free(base, r(ctx.r3)); }
+PPC_FUNC_IMPL(__imp__sub_829EE200) { heap_free(base, r32(ctx.r3)); }
 
 // free / operator delete[]: r3 = block; 0 is ignored.
-PPC_FUNC_IMPL(__imp__sub_829EE208) { heap_free(base, r(ctx.r3)); }
+PPC_FUNC_IMPL(__imp__sub_829EE208) { heap_free(base, r32(ctx.r3)); }
 
 // The heap release behind free: r3 = block; 0 is ignored.
-PPC_FUNC_IMPL(__imp__sub_829F3338) { heap_free(base, r(ctx.r3)); }
+PPC_FUNC_IMPL(__imp__sub_829F3338) { heap_free(base, r32(ctx.r3)); }

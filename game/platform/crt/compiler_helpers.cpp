@@ -7,10 +7,10 @@ namespace {
 // r3 = first element, r4 = element size, r5 = count (nothing when 0 or
 // negative), r6 = element routine, called with r3 = each element.
 void for_each_element(PPCContext& ctx, uint8_t* base, bool backwards) {
-  const uint32_t first = static_cast<uint32_t>(ctx.r3);
-  const uint32_t size = static_cast<uint32_t>(ctx.r4);
+  const uint32_t first = guest::r32(ctx.r3);
+  const uint32_t size = guest::r32(ctx.r4);
   const int32_t count = static_cast<int32_t>(ctx.r5);
-  const uint32_t routine = static_cast<uint32_t>(ctx.r6);
+  const uint32_t routine = guest::r32(ctx.r6);
   guest::Frame frame(ctx, base, 112);
   for (int32_t i = 0; i < count; ++i) {
     const int32_t index = backwards ? count - 1 - i : i;

@@ -16,10 +16,7 @@ using guest::be;
 
 // ---- Guest ranges and strings ----
 
-// Copies size bytes from src to dest as memmove does (overlap allowed); a
-// range that crosses 0xE0000000 is split where the image is shifted.
-void copy_bytes(uint8_t* base, uint32_t dest, uint32_t src, uint32_t size);
-void fill_bytes(uint8_t* base, uint32_t dest, uint8_t value, uint32_t size);
+// Copies and fills of guest ranges are guest::copy_guest and guest::fill_guest.
 
 uint32_t narrow_length(const uint8_t* base, uint32_t text);
 // Length in 16-bit units of a zero-terminated UTF-16BE text.

@@ -21,8 +21,8 @@ std::string message_of(const uint8_t* base, uint32_t object) {
 
 // Throw: r3 = exception object, r4 = throw descriptor. Does not return.
 PPC_FUNC_IMPL(__imp__sub_829F3840) {
-  const uint32_t object = static_cast<uint32_t>(ctx.r3);
-  const uint32_t descriptor = static_cast<uint32_t>(ctx.r4);
+  const uint32_t object = guest::r32(ctx.r3);
+  const uint32_t descriptor = guest::r32(ctx.r4);
   end_title(3, fmt::format("uncaught guest exception {:08X} (throw descriptor {:08X}): {}",
                            object, descriptor, message_of(base, object)));
 }
@@ -31,7 +31,7 @@ PPC_FUNC_IMPL(__imp__sub_829F3840) {
 // the answer of the object's class-table slot 1; it goes to the error stream
 // and the title ends.
 PPC_FUNC_IMPL(__imp__sub_829A51D0) {
-  const uint32_t object = static_cast<uint32_t>(ctx.r3);
+  const uint32_t object = guest::r32(ctx.r3);
   std::string text = "(no message)";
   if (object != 0) {
     const uint32_t table = guest::load_u32(base, object);
@@ -39,7 +39,7 @@ PPC_FUNC_IMPL(__imp__sub_829A51D0) {
     if (slot != 0) {
       ctx.r3 = object;
       guest::call_indirect(ctx, base, slot);
-      const uint32_t answer = static_cast<uint32_t>(ctx.r3);
+      const uint32_t answer = guest::r32(ctx.r3);
       if (answer != 0) text = guest::read_cstring(base, answer, 1024);
     }
   }

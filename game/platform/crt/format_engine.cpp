@@ -34,8 +34,7 @@ ArgumentReader ArgumentReader::list(const uint8_t* base, uint32_t address) {
 uint64_t ArgumentReader::next() {
   const int slot = slot_++;
   if (ctx_ == nullptr) return guest::load_u64(base_, list_ + 8u * static_cast<uint32_t>(slot));
-  if (slot < 8) return const_cast<PPCContext*>(ctx_)->gpr(3 + slot);
-  return guest::load_u64(base_, static_cast<uint32_t>(ctx_->r1) + 0x10u + 8u * slot);
+  return guest::call_argument(*ctx_, base_, static_cast<uint32_t>(slot));
 }
 
 void put_units(uint8_t* base, uint32_t dest, std::u16string_view units, bool wide, size_t count) {

@@ -6,7 +6,7 @@ namespace {
 
 using namespace velra::crt;
 
-uint32_t r(uint64_t value) { return static_cast<uint32_t>(value); }
+using guest::r32;
 constexpr uint64_t kMinusOne = 0xFFFFFFFFFFFFFFFFull;
 
 bool format(const uint8_t* base, uint32_t fmt, bool wide, ArgumentReader args,
@@ -88,50 +88,53 @@ uint64_t counted_sized(uint8_t* base, uint32_t dest, uint32_t size, uint32_t cou
 
 // swprintf: r3 = wide destination, r4 = wide format, r5.. = values.
 PPC_FUNC_IMPL(__imp__sub_82781950) {
-  ctx.r3 = unbounded(base, r(ctx.r3), r(ctx.r4), true, ArgumentReader::registers(ctx, base, 2));
+  ctx.r3 = unbounded(base, r32(ctx.r3), r32(ctx.r4), true, ArgumentReader::registers(ctx, base, 2));
 }
 
 // The message formatter of the fatal stop: r3 = buffer, r4 = format, r5 =
 // argument list, unbounded.
 PPC_FUNC_IMPL(__imp__sub_82784838) {
-  ctx.r3 = unbounded(base, r(ctx.r3), r(ctx.r4), false, ArgumentReader::list(base, r(ctx.r5)));
+  ctx.r3 = unbounded(base, r32(ctx.r3), r32(ctx.r4), false,
+                     ArgumentReader::list(base, r32(ctx.r5)));
 }
 
 // vsprintf_s: r3 = buffer, r4 = size, r5 = format, r6 = argument list.
 PPC_FUNC_IMPL(__imp__sub_829EBFF0) {
-  ctx.r3 = secure(base, r(ctx.r3), r(ctx.r4), r(ctx.r5), false,
-                  ArgumentReader::list(base, r(ctx.r6)));
+  ctx.r3 = secure(base, r32(ctx.r3), r32(ctx.r4), r32(ctx.r5), false,
+                  ArgumentReader::list(base, r32(ctx.r6)));
 }
 
 // _vsnprintf_s: r3 = buffer, r4 = size, r5 = most characters, r6 = format,
 // r7 = argument list.
 PPC_FUNC_IMPL(__imp__sub_829EC170) {
-  ctx.r3 = counted_sized(base, r(ctx.r3), r(ctx.r4), r(ctx.r5), r(ctx.r6),
-                         ArgumentReader::list(base, r(ctx.r7)));
+  ctx.r3 = counted_sized(base, r32(ctx.r3), r32(ctx.r4), r32(ctx.r5), r32(ctx.r6),
+                         ArgumentReader::list(base, r32(ctx.r7)));
 }
 
 // vsprintf: r3 = destination, r4 = format, r5 = argument list.
 PPC_FUNC_IMPL(__imp__sub_829EC838) {
-  ctx.r3 = unbounded(base, r(ctx.r3), r(ctx.r4), false, ArgumentReader::list(base, r(ctx.r5)));
+  ctx.r3 = unbounded(base, r32(ctx.r3), r32(ctx.r4), false,
+                     ArgumentReader::list(base, r32(ctx.r5)));
 }
 
 // Counted formatter through a buffer word: r3 = address of the word holding
 // the destination, r4 = most characters, r5 = format, r6 = argument list.
 PPC_FUNC_IMPL(__imp__sub_829EC940) {
-  const uint32_t word = r(ctx.r3);
+  const uint32_t word = r32(ctx.r3);
   const uint32_t dest = word ? guest::load_u32(base, word) : 0;
-  ctx.r3 = counted(base, dest, r(ctx.r4), r(ctx.r5), false, ArgumentReader::list(base, r(ctx.r6)));
+  ctx.r3 = counted(base, dest, r32(ctx.r4), r32(ctx.r5), false,
+                   ArgumentReader::list(base, r32(ctx.r6)));
 }
 
 // _vsnwprintf: r3 = wide buffer, r4 = most characters, r5 = wide format,
 // r6 = argument list.
 PPC_FUNC_IMPL(__imp__sub_829EE5A0) {
-  ctx.r3 = counted(base, r(ctx.r3), r(ctx.r4), r(ctx.r5), true,
-                   ArgumentReader::list(base, r(ctx.r6)));
+  ctx.r3 = counted(base, r32(ctx.r3), r32(ctx.r4), r32(ctx.r5), true,
+                   ArgumentReader::list(base, r32(ctx.r6)));
 }
 
 // swprintf_s: r3 = buffer, r4 = capacity in characters, r5 = format, r6.. = values.
 PPC_FUNC_IMPL(__imp__sub_829EE9B8) {
-  ctx.r3 = secure(base, r(ctx.r3), r(ctx.r4), r(ctx.r5), true,
+  ctx.r3 = secure(base, r32(ctx.r3), r32(ctx.r4), r32(ctx.r5), true,
                   ArgumentReader::registers(ctx, base, 3));
 }

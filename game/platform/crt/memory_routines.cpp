@@ -1,45 +1,9 @@
-// The guest C runtime's block memory routines.
-//
-// Guest ranges are contiguous in host memory except across 0xE0000000, where
-// the image is shifted by a page; a range that crosses that line is split.
+// The guest C runtime's block memory routines. The copies and fills are
+// guest::copy_guest and guest::fill_guest, which split a range that crosses
+// 0xE0000000 where the image is shifted.
 #include "crt.h"
 
 namespace velra::crt {
-
-namespace {
-
-bool crosses_high_line(uint32_t address, uint32_t size) {
-  return address < guest::kHighRegionStart && uint64_t(address) + size > guest::kHighRegionStart;
-}
-
-}  // namespace
-
-void copy_bytes(uint8_t* base, uint32_t dest, uint32_t src, uint32_t size) {
-  if (size == 0) return;
-  if (!crosses_high_line(dest, size) && !crosses_high_line(src, size)) {
-    std::memmove(guest::host_ptr(base, dest), guest::host_ptr(base, src), size);
-    return;
-  }
-  // Byte by byte in the direction that keeps an overlapping source intact.
-  if (dest <= src) {
-    for (uint32_t i = 0; i < size; ++i) guest::store_u8(base, dest + i, guest::load_u8(base, src + i));
-  } else {
-    for (uint32_t i = size; i-- > 0;) guest::store_u8(base, dest + i, guest::load_u8(base, src + i));
-  }
-}
-
-void fill_bytes(uint8_t* base, uint32_t dest, uint8_t value, uint32_t size) {
-  uint32_t done = 0;
-  while (done < size) {
-    const uint32_t at = dest + done;
-    uint32_t piece = size - done;
-    if (at < guest::kHighRegionStart && piece > guest::kHighRegionStart - at) {
-      piece = guest::kHighRegionStart - at;
-    }
-    std::memset(guest::host_ptr(base, at), value, piece);
-    done += piece;
-  }
-}
 
 uint32_t narrow_length(const uint8_t* base, uint32_t text) {
   uint32_t n = 0;
@@ -59,7 +23,7 @@ namespace {
 
 using namespace velra::crt;
 
-uint32_t r(uint64_t value) { return static_cast<uint32_t>(value); }
+using guest::r32;
 
 // The checked copies: 0, or 22 / 34 as the runtime's error numbers. memcpy_s
 // clears the destination when the source is missing or the count exceeds the
@@ -69,14 +33,14 @@ uint32_t checked_copy(uint8_t* base, uint32_t dest, uint32_t capacity, uint32_t 
   if (count == 0) return 0;
   if (dest == 0) return kEinval;
   if (src == 0) {
-    if (clear_on_error) fill_bytes(base, dest, 0, capacity);
+    if (clear_on_error) guest::fill_guest(base, dest, 0, capacity);
     return kEinval;
   }
   if (count > capacity) {
-    if (clear_on_error) fill_bytes(base, dest, 0, capacity);
+    if (clear_on_error) guest::fill_guest(base, dest, 0, capacity);
     return kErange;
   }
-  copy_bytes(base, dest, src, count);
+  guest::copy_guest(base, dest, src, count);
   return 0;
 }
 
@@ -84,30 +48,36 @@ uint32_t checked_copy(uint8_t* base, uint32_t dest, uint32_t capacity, uint32_t 
 
 // memcpy: copies r5 bytes from r4 to r3; returns r3 (left as it is). Ranges
 // that overlap by a caller's mistake are copied as memmove would, never torn.
-PPC_FUNC_IMPL(__imp__sub_829EFE60) { copy_bytes(base, r(ctx.r3), r(ctx.r4), r(ctx.r5)); }
+PPC_FUNC_IMPL(__imp__sub_829EFE60) {
+  guest::copy_guest(base, r32(ctx.r3), r32(ctx.r4), r32(ctx.r5));
+}
 
 // The system library's memory copy: r3 destination, r4 source, r5 count.
-PPC_FUNC_IMPL(__imp__sub_82781618) { copy_bytes(base, r(ctx.r3), r(ctx.r4), r(ctx.r5)); }
+PPC_FUNC_IMPL(__imp__sub_82781618) {
+  guest::copy_guest(base, r32(ctx.r3), r32(ctx.r4), r32(ctx.r5));
+}
 
 // Block memory copy: r3 destination, r4 source, r5 length.
-PPC_FUNC_IMPL(__imp__sub_829F0280) { copy_bytes(base, r(ctx.r3), r(ctx.r4), r(ctx.r5)); }
+PPC_FUNC_IMPL(__imp__sub_829F0280) {
+  guest::copy_guest(base, r32(ctx.r3), r32(ctx.r4), r32(ctx.r5));
+}
 
 // memset: fills r5 bytes at r3 with the byte r4; returns r3.
 PPC_FUNC_IMPL(__imp__sub_829F0480) {
-  fill_bytes(base, r(ctx.r3), static_cast<uint8_t>(ctx.r4), r(ctx.r5));
+  guest::fill_guest(base, r32(ctx.r3), static_cast<uint8_t>(ctx.r4), r32(ctx.r5));
 }
 
 // The platform library's fill: r5 bytes at r3 with the byte r4.
 PPC_FUNC_IMPL(__imp__sub_82782250) {
-  fill_bytes(base, r(ctx.r3), static_cast<uint8_t>(ctx.r4), r(ctx.r5));
+  guest::fill_guest(base, r32(ctx.r3), static_cast<uint8_t>(ctx.r4), r32(ctx.r5));
 }
 
 // memmove_s: r3 destination, r4 capacity, r5 source, r6 count.
 PPC_FUNC_IMPL(__imp__sub_829EBC30) {
-  ctx.r3 = checked_copy(base, r(ctx.r3), r(ctx.r4), r(ctx.r5), r(ctx.r6), false);
+  ctx.r3 = checked_copy(base, r32(ctx.r3), r32(ctx.r4), r32(ctx.r5), r32(ctx.r6), false);
 }
 
 // memcpy_s: r3 destination, r4 capacity, r5 source, r6 count.
 PPC_FUNC_IMPL(__imp__sub_829EE7B8) {
-  ctx.r3 = checked_copy(base, r(ctx.r3), r(ctx.r4), r(ctx.r5), r(ctx.r6), true);
+  ctx.r3 = checked_copy(base, r32(ctx.r3), r32(ctx.r4), r32(ctx.r5), r32(ctx.r6), true);
 }

@@ -30,7 +30,7 @@ PPC_FUNC_IMPL(__imp__sub_829ECBE8) {
 PPC_FUNC_IMPL(__imp__sub_829EE950) {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   const int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(now).count();
-  const uint32_t out = static_cast<uint32_t>(ctx.r3);
+  const uint32_t out = guest::r32(ctx.r3);
   if (out != 0) guest::store_u64(base, out, static_cast<uint64_t>(seconds));
   ctx.r3 = static_cast<uint64_t>(seconds);
 }

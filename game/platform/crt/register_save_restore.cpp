@@ -14,50 +14,44 @@
 namespace {
 
 void save_gprs(PPCContext& ctx, uint8_t* base, int first) {
-  const uint32_t sp = static_cast<uint32_t>(ctx.r1);
+  const uint32_t sp = guest::r32(ctx.r1);
   for (int k = first; k <= 31; ++k) guest::store_u64(base, sp - 8 * (33 - k), ctx.gpr(k));
-  guest::store_u32(base, sp - 8, static_cast<uint32_t>(ctx.r12));
+  guest::store_u32(base, sp - 8, guest::r32(ctx.r12));
 }
 
 void restore_gprs(PPCContext& ctx, uint8_t* base, int first) {
-  const uint32_t sp = static_cast<uint32_t>(ctx.r1);
+  const uint32_t sp = guest::r32(ctx.r1);
   for (int k = first; k <= 31; ++k) ctx.gpr(k) = guest::load_u64(base, sp - 8 * (33 - k));
   ctx.r12 = guest::load_u32(base, sp - 8);
   ctx.lr = ctx.r12;
 }
 
 void save_fprs(PPCContext& ctx, uint8_t* base, int first) {
-  const uint32_t top = static_cast<uint32_t>(ctx.r12);
+  const uint32_t top = guest::r32(ctx.r12);
   for (int k = first; k <= 31; ++k) {
     guest::store_u64(base, top - 8 * (32 - k), std::bit_cast<uint64_t>(ctx.fpr(k)));
   }
 }
 
 void restore_fprs(PPCContext& ctx, uint8_t* base, int first) {
-  const uint32_t top = static_cast<uint32_t>(ctx.r12);
+  const uint32_t top = guest::r32(ctx.r12);
   for (int k = first; k <= 31; ++k) {
     ctx.fpr(k) = std::bit_cast<double>(guest::load_u64(base, top - 8 * (32 - k)));
   }
 }
 
 uint32_t vector_slot(const PPCContext& ctx, int k) {
-  return (static_cast<uint32_t>(ctx.r12) & ~15u) - 16u * static_cast<uint32_t>(128 - k);
+  return (guest::r32(ctx.r12) & ~15u) - 16u * static_cast<uint32_t>(128 - k);
 }
 
-// Vector registers move as 16 big-endian bytes: guest byte i is host lane byte 15 - i.
+// Vector registers move as 16 big-endian bytes (guest::store_v128 / load_v128).
 void save_vrs(PPCContext& ctx, uint8_t* base, int first) {
-  for (int k = first; k <= 127; ++k) {
-    const uint32_t at = vector_slot(ctx, k);
-    for (int i = 0; i < 16; ++i) guest::store_u8(base, at + i, ctx.v[k].u8[15 - i]);
-  }
+  for (int k = first; k <= 127; ++k) guest::store_v128(base, vector_slot(ctx, k), ctx.v[k]);
   ctx.r11 = static_cast<uint64_t>(-16);
 }
 
 void restore_vrs(PPCContext& ctx, uint8_t* base, int first) {
-  for (int k = first; k <= 127; ++k) {
-    const uint32_t at = vector_slot(ctx, k);
-    for (int i = 0; i < 16; ++i) ctx.v[k].u8[15 - i] = guest::load_u8(base, at + i);
-  }
+  for (int k = first; k <= 127; ++k) ctx.v[k] = guest::load_v128(base, vector_slot(ctx, k));
   ctx.r11 = static_cast<uint64_t>(-16);
 }
 

@@ -120,7 +120,7 @@ DataPage& set_up(uint8_t* base) {
   auto& page = guest::at<DataPage>(base, g_region);
   if (page.mark == kMark) return page;
   if (!commit(g_region, kGrowStep)) end_title(3, "the guest C runtime heap cannot be committed");
-  fill_bytes(base, g_region, 0, orun::kPageSize);
+  guest::fill_guest(base, g_region, 0, orun::kPageSize);
   page.mark = kMark;
   page.generation = ++g_generation;
   page.heap_begin = g_region + orun::kPageSize;
@@ -248,7 +248,7 @@ bool append_exit_routine(uint8_t* base, uint32_t routine) {
     const uint32_t slots = page.exit_capacity - old_begin;
     const uint32_t storage = slots <= 0x7FFFFFFF ? heap_allocate(base, 2 * slots) : 0;
     if (!storage) return false;
-    copy_bytes(base, storage, old_begin, used_bytes);
+    guest::copy_guest(base, storage, old_begin, used_bytes);
     page.exit_begin = storage;
     page.exit_end = storage + used_bytes;
     page.exit_capacity = storage + 2 * slots;

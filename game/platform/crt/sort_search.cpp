@@ -24,7 +24,7 @@ class GuestArray {
   void swap(uint32_t i, uint32_t j) {
     if (i == j) return;
     guest::copy_from_guest(base_, at(i), swap_.data(), size_);
-    velra::crt::copy_bytes(base_, at(i), at(j), size_);
+    guest::copy_guest(base_, at(i), at(j), size_);
     guest::copy_to_guest(base_, at(j), swap_.data(), size_);
   }
 
@@ -67,10 +67,10 @@ class GuestArray {
 // qsort: r3 = array, r4 = count, r5 = element size, r6 = comparison routine.
 // Not stable.
 PPC_FUNC_IMPL(__imp__sub_829EC180) {
-  const uint32_t first = static_cast<uint32_t>(ctx.r3);
-  const uint32_t count = static_cast<uint32_t>(ctx.r4);
-  const uint32_t size = static_cast<uint32_t>(ctx.r5);
-  const uint32_t compare = static_cast<uint32_t>(ctx.r6);
+  const uint32_t first = guest::r32(ctx.r3);
+  const uint32_t count = guest::r32(ctx.r4);
+  const uint32_t size = guest::r32(ctx.r5);
+  const uint32_t compare = guest::r32(ctx.r6);
   if (count < 2 || size == 0) return;
   guest::Frame frame(ctx, base, 128);
   GuestArray array(ctx, base, first, size, compare);
@@ -80,11 +80,11 @@ PPC_FUNC_IMPL(__imp__sub_829EC180) {
 // bsearch: r3 = key, r4 = sorted array, r5 = count, r6 = element size,
 // r7 = comparison routine (called with the key first); the element or 0.
 PPC_FUNC_IMPL(__imp__sub_829EE698) {
-  const uint32_t key = static_cast<uint32_t>(ctx.r3);
-  const uint32_t first = static_cast<uint32_t>(ctx.r4);
-  const uint32_t count = static_cast<uint32_t>(ctx.r5);
-  const uint32_t size = static_cast<uint32_t>(ctx.r6);
-  const uint32_t compare = static_cast<uint32_t>(ctx.r7);
+  const uint32_t key = guest::r32(ctx.r3);
+  const uint32_t first = guest::r32(ctx.r4);
+  const uint32_t count = guest::r32(ctx.r5);
+  const uint32_t size = guest::r32(ctx.r6);
+  const uint32_t compare = guest::r32(ctx.r7);
   uint32_t found = 0;
   {
     guest::Frame frame(ctx, base, 112);

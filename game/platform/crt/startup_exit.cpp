@@ -26,7 +26,7 @@ constexpr uint32_t kExitStartedWord = 0x82E956AC;
 // The game's main routine (it never returns during play).
 constexpr uint32_t kGameMain = 0x8258DD38;
 
-uint32_t r(uint64_t value) { return static_cast<uint32_t>(value); }
+using guest::r32;
 
 // Exit processing: r3 = exit code, r4 = non-zero for the quick exit (the exit
 // list is skipped), r5 = non-zero to return to the caller instead of ending
@@ -64,12 +64,12 @@ PPC_FUNC_IMPL(__imp__sub_82784C18) {
   guest::Frame frame(ctx, base, 96);
   ctx.r3 = 1;
   sub_827866B8(ctx, base);
-  const uint32_t status = r(ctx.r3);
+  const uint32_t status = r32(ctx.r3);
   if (status != 0) {
     end_title(255, fmt::format("a C initialiser failed with status {}", status));
   }
   guest::call_indirect(ctx, base, kGameMain);
-  const uint32_t code = r(ctx.r3);
+  const uint32_t code = r32(ctx.r3);
   sub_829EFCC0(ctx, base);
   log_info(fmt::format("the game's main routine returned {}", code));
   end_title(static_cast<int>(code), "the game's main routine returned");
@@ -85,10 +85,10 @@ PPC_FUNC_IMPL(__imp__sub_827866B8) {
     guest::call_indirect(ctx, base, hook);
   }
   ctx.r3 = 0;
-  for (uint32_t at = kCInitBegin; at < kCInitEnd && r(ctx.r3) == 0; at += 4) {
+  for (uint32_t at = kCInitBegin; at < kCInitEnd && r32(ctx.r3) == 0; at += 4) {
     if (const uint32_t routine = guest::load_u32(base, at)) guest::call_indirect(ctx, base, routine);
   }
-  if (r(ctx.r3) != 0) return;
+  if (r32(ctx.r3) != 0) return;
   for (uint32_t at = kInitTableBegin; at < kInitTableEnd; at += 4) {
     const uint32_t routine = guest::load_u32(base, at);
     if (routine != 0 && routine != 0xFFFFFFFFu) guest::call_indirect(ctx, base, routine);
@@ -99,12 +99,12 @@ PPC_FUNC_IMPL(__imp__sub_827866B8) {
 // atexit: r3 = routine; appended to the exit list under the exit-list lock.
 // 0, or -1 when the list cannot grow (then it is unchanged).
 PPC_FUNC_IMPL(__imp__sub_829ECB08) {
-  ctx.r3 = append_exit_routine(base, r(ctx.r3)) ? 0 : 0xFFFFFFFFFFFFFFFFull;
+  ctx.r3 = append_exit_routine(base, r32(ctx.r3)) ? 0 : 0xFFFFFFFFFFFFFFFFull;
 }
 
 // Exit processing (see exit_processing).
 PPC_FUNC_IMPL(__imp__sub_829EFB40) {
-  exit_processing(ctx, base, r(ctx.r3), r(ctx.r4) != 0, r(ctx.r5) != 0);
+  exit_processing(ctx, base, r32(ctx.r3), r32(ctx.r4) != 0, r32(ctx.r5) != 0);
 }
 
 // exit(r3): exit processing, then the title ends with that code.

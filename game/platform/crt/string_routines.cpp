@@ -8,7 +8,7 @@ namespace {
 
 using namespace velra::crt;
 
-uint32_t r(uint64_t value) { return static_cast<uint32_t>(value); }
+using guest::r32;
 uint8_t byte_at(const uint8_t* base, uint32_t text, uint32_t i) {
   return guest::load_u8(base, text + i);
 }
@@ -69,7 +69,7 @@ int32_t decimal_value(const uint8_t* base, uint32_t text) {
 }
 
 void decimal(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(decimal_value(base, r(ctx.r3))));
+  ctx.r3 = guest::sign_extend(decimal_value(base, r32(ctx.r3)));
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ PPC_FUNC_IMPL(__imp__sub_829EBE10) { decimal(ctx, base); }
 // strstr: r3 = text, r4 = pattern; the first occurrence, 0, or r3 for an
 // empty pattern.
 PPC_FUNC_IMPL(__imp__sub_829EC548) {
-  const uint32_t text = r(ctx.r3), pattern = r(ctx.r4);
+  const uint32_t text = r32(ctx.r3), pattern = r32(ctx.r4);
   const uint32_t n = narrow_length(base, pattern);
   if (n == 0) return;
   for (uint32_t at = text; byte_at(base, at, 0) != 0; ++at) {
@@ -98,18 +98,18 @@ PPC_FUNC_IMPL(__imp__sub_829EC548) {
 
 // strncpy_s: r3 = destination, r4 = size, r5 = source, r6 = count.
 PPC_FUNC_IMPL(__imp__sub_829EC5C8) {
-  ctx.r3 = bounded_copy(base, r(ctx.r3), r(ctx.r4), r(ctx.r5), r(ctx.r6));
+  ctx.r3 = bounded_copy(base, r32(ctx.r3), r32(ctx.r4), r32(ctx.r5), r32(ctx.r6));
 }
 
 // strcpy_s: r3 = destination, r4 = capacity, r5 = source.
 PPC_FUNC_IMPL(__imp__sub_829EEA00) {
-  ctx.r3 = bounded_copy(base, r(ctx.r3), r(ctx.r4), r(ctx.r5), 0xFFFFFFFEu);
+  ctx.r3 = bounded_copy(base, r32(ctx.r3), r32(ctx.r4), r32(ctx.r5), 0xFFFFFFFEu);
 }
 
 // strncmp: at most r5 characters, as unsigned bytes, stopping after a
 // terminating zero; <0, 0 or >0.
 PPC_FUNC_IMPL(__imp__sub_829EC950) {
-  const uint32_t a = r(ctx.r3), b = r(ctx.r4), n = r(ctx.r5);
+  const uint32_t a = r32(ctx.r3), b = r32(ctx.r4), n = r32(ctx.r5);
   int result = 0;
   for (uint32_t i = 0; i < n; ++i) {
     const uint8_t x = byte_at(base, a, i), y = byte_at(base, b, i);
@@ -119,13 +119,13 @@ PPC_FUNC_IMPL(__imp__sub_829EC950) {
     }
     if (x == 0) break;
   }
-  ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(result));
+  ctx.r3 = guest::sign_extend(result);
 }
 
 // The platform's text comparison: r3, r4 = texts; 0 when equal, -1 when the
 // first sorts before the second, 1 after (the comparison's 1/2/3 minus 2).
 PPC_FUNC_IMPL(__imp__sub_82782618) {
-  const uint32_t a = r(ctx.r3), b = r(ctx.r4);
+  const uint32_t a = r32(ctx.r3), b = r32(ctx.r4);
   int result = 0;
   for (uint32_t i = 0;; ++i) {
     const uint8_t x = byte_at(base, a, i), y = byte_at(base, b, i);
@@ -135,13 +135,13 @@ PPC_FUNC_IMPL(__imp__sub_82782618) {
     }
     if (x == 0) break;
   }
-  ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(result));
+  ctx.r3 = guest::sign_extend(result);
 }
 
 // The letter test: r3 = character; non-zero for 'A'-'Z' (1) and 'a'-'z' (2),
 // the letters of the runtime's C-locale table; 0 for everything else,
 // characters from 256 on included.
 PPC_FUNC_IMPL(__imp__sub_829EE668) {
-  const uint32_t c = r(ctx.r3);
+  const uint32_t c = r32(ctx.r3);
   ctx.r3 = (c >= 'A' && c <= 'Z') ? 1 : (c >= 'a' && c <= 'z') ? 2 : 0;
 }

@@ -6,7 +6,7 @@ namespace {
 
 using namespace velra::crt;
 
-uint32_t r(uint64_t value) { return static_cast<uint32_t>(value); }
+using guest::r32;
 
 // wcscpy_s / wcsncpy_s on 16-bit units; results as for the narrow copies.
 uint32_t bounded_wide_copy(uint8_t* base, uint32_t dest, uint32_t size, uint32_t src,
@@ -82,7 +82,7 @@ std::u16string utf16_of(const uint8_t* base, uint32_t src, uint32_t length) {
 // source of r5 characters or more leaves the destination unterminated.
 // Returns r3.
 PPC_FUNC_IMPL(__imp__sub_82782028) {
-  const uint32_t dest = r(ctx.r3), src = r(ctx.r4), n = r(ctx.r5);
+  const uint32_t dest = r32(ctx.r3), src = r32(ctx.r4), n = r32(ctx.r5);
   uint32_t i = 0;
   for (; i < n; ++i) {
     const uint16_t unit = wide_at(base, src, i);
@@ -94,7 +94,7 @@ PPC_FUNC_IMPL(__imp__sub_82782028) {
 
 // wcscat: appends the text at r4 to the text at r3; returns r3.
 PPC_FUNC_IMPL(__imp__sub_82782070) {
-  const uint32_t dest = r(ctx.r3), src = r(ctx.r4);
+  const uint32_t dest = r32(ctx.r3), src = r32(ctx.r4);
   const uint32_t start = wide_length(base, dest);
   uint32_t i = 0;
   for (uint16_t unit; (unit = wide_at(base, src, i)) != 0; ++i) set_wide_at(base, dest, start + i, unit);
@@ -107,7 +107,7 @@ PPC_FUNC_IMPL(__imp__sub_82782070) {
 // 0 when the destination is too small (nothing written) or an argument is
 // missing. The source is read as UTF-8.
 PPC_FUNC_IMPL(__imp__sub_82782090) {
-  const uint32_t src = r(ctx.r5), dest = r(ctx.r7), capacity = r(ctx.r8);
+  const uint32_t src = r32(ctx.r5), dest = r32(ctx.r7), capacity = r32(ctx.r8);
   const int32_t length = static_cast<int32_t>(ctx.r6);
   if (src == 0 || length == 0 || length < -1 || (dest == 0 && capacity != 0)) {
     ctx.r3 = 0;
@@ -128,21 +128,21 @@ PPC_FUNC_IMPL(__imp__sub_82782090) {
 }
 
 // wcslen of the text at r3.
-PPC_FUNC_IMPL(__imp__sub_829EBCF0) { ctx.r3 = wide_length(base, r(ctx.r3)); }
+PPC_FUNC_IMPL(__imp__sub_829EBCF0) { ctx.r3 = wide_length(base, r32(ctx.r3)); }
 
 // wcscpy_s: r3 = destination, r4 = capacity in characters, r5 = source.
 PPC_FUNC_IMPL(__imp__sub_829EBD18) {
-  ctx.r3 = bounded_wide_copy(base, r(ctx.r3), r(ctx.r4), r(ctx.r5), 0xFFFFFFFEu);
+  ctx.r3 = bounded_wide_copy(base, r32(ctx.r3), r32(ctx.r4), r32(ctx.r5), 0xFFFFFFFEu);
 }
 
 // wcsncpy_s: r3 = destination, r4 = capacity, r5 = source, r6 = most characters.
 PPC_FUNC_IMPL(__imp__sub_829EE210) {
-  ctx.r3 = bounded_wide_copy(base, r(ctx.r3), r(ctx.r4), r(ctx.r5), r(ctx.r6));
+  ctx.r3 = bounded_wide_copy(base, r32(ctx.r3), r32(ctx.r4), r32(ctx.r5), r32(ctx.r6));
 }
 
 // wcscmp: 0 when equal, -1 or 1 by the first differing unit.
 PPC_FUNC_IMPL(__imp__sub_829EE5F0) {
-  const uint32_t a = r(ctx.r3), b = r(ctx.r4);
+  const uint32_t a = r32(ctx.r3), b = r32(ctx.r4);
   int32_t result = 0;
   for (uint32_t i = 0;; ++i) {
     const uint16_t x = wide_at(base, a, i), y = wide_at(base, b, i);
@@ -152,7 +152,7 @@ PPC_FUNC_IMPL(__imp__sub_829EE5F0) {
     }
     if (x == 0) break;
   }
-  ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(result));
+  ctx.r3 = guest::sign_extend(result);
 }
 
 // towlower: 'A'-'Z' to 'a'-'z'; every other value unchanged.

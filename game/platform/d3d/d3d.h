@@ -50,12 +50,8 @@ class CallLogStore {
 // The process's call log of the Direct3D routines.
 CallLogStore& CallLog();
 
-// Helpers of the routines: the 64-bit argument slot n (0-based; slots 8 and
-// up lie at the caller's r1 + 0x10 + 8n), a float's bits, and a log entry.
-inline uint64_t argument_slot(const PPCContext& ctx, const uint8_t* base, uint32_t n) {
-  if (n < 8) return n < 1 ? ctx.r3 : (&ctx.r4)[n - 1];
-  return guest::load_u64(base, static_cast<uint32_t>(ctx.r1) + 0x10 + 8 * n);
-}
+// Helpers of the routines: a float's bits and a log entry. (Arguments from
+// slot 8 on are guest::stack_arg.)
 inline uint64_t float_bits(double value) { return std::bit_cast<uint64_t>(value); }
 void record_call(uint32_t address, std::string_view name, std::vector<uint64_t> args);
 void log_error(std::string_view text);
@@ -312,8 +308,8 @@ inline uint32_t fetch_constant_word0(uint32_t device, uint32_t sampler) {
 inline void resolve_render_target(PPCContext& ctx, uint8_t* base, uint32_t sp, uint32_t device,
                                   uint32_t rectangle, uint32_t texture, uint32_t point,
                                   uint32_t colour, double depth, uint32_t stencil) {
-  guest::store_u64(base, sp + 0x10 + 8 * 9, stencil);
-  guest::store_u64(base, sp + 0x10 + 8 * 10, 0);
+  guest::set_stack_arg(base, sp, 9, stencil);
+  guest::set_stack_arg(base, sp, 10, 0);
   ctx.r3 = device;
   ctx.r4 = 0;
   ctx.r5 = rectangle;

@@ -49,8 +49,8 @@ PPC_FUNC_IMPL(__imp__sub_826F86D0) {
 PPC_FUNC_IMPL(__imp__sub_826F90B0) {
   record_call(0x826F90B0, "Resolve",
               {r32(ctx.r3), r32(ctx.r4), r32(ctx.r5), r32(ctx.r6), r32(ctx.r7), r32(ctx.r8),
-               r32(ctx.r9), r32(ctx.r10), float_bits(ctx.f1), r32(argument_slot(ctx, base, 9)),
-               r32(argument_slot(ctx, base, 10))});
+               r32(ctx.r9), r32(ctx.r10), float_bits(ctx.f1),
+               guest::stack_arg<uint32_t>(ctx, base, 9), guest::stack_arg<uint32_t>(ctx, base, 10)});
 }
 
 // Shader register split: r3 = device, r4 = flags, r5 = vertex-shader and r6 =

@@ -355,7 +355,7 @@ PPC_FUNC_IMPL(__imp__sub_8286FAE0) {
   const uint32_t buffer_word = r32(ctx.r3), count_word = r32(ctx.r4);
   const uint32_t pitch = r32(ctx.r5), texels = r32(ctx.r6);
   const uint32_t width = r32(ctx.r7), height = r32(ctx.r8), format = r32(ctx.r9);
-  const uint32_t rect = r32(ctx.r10), quality = r32(argument_slot(ctx, base, 8));
+  const uint32_t rect = r32(ctx.r10), quality = guest::stack_arg<uint32_t>(ctx, base, 8);
   uint32_t left = 0, top = 0, right = width, bottom = height;
   if (rect != 0) {
     left = guest::load_u32(base, rect);

@@ -21,7 +21,7 @@ uint32_t create_shader(uint8_t* base, uint32_t microcode, uint32_t type, std::st
     log_error(fmt::format("{}: out of memory", what));
     return 0;
   }
-  velra::crt::fill_bytes(base, object, 0, sizeof(ShaderObject));
+  guest::fill_guest(base, object, 0, sizeof(ShaderObject));
   auto& shader = guest::at<ShaderObject>(base, object);
   shader.header.common = type;
   shader.header.reference_count = 1;
@@ -73,13 +73,13 @@ PPC_FUNC_IMPL(__imp__sub_826FB278) {
     if (object == 0) {
       log_error("CreateVertexDeclaration: out of memory");
     } else {
-      velra::crt::fill_bytes(base, object, 0, sizeof(VertexDeclarationObject));
+      guest::fill_guest(base, object, 0, sizeof(VertexDeclarationObject));
       auto& declaration = guest::at<VertexDeclarationObject>(base, object);
       declaration.header.common = kResourceVertexDeclaration;
       declaration.header.reference_count = 1;
       declaration.element_count = count;
-      velra::crt::copy_bytes(base, object + sizeof(VertexDeclarationObject), list,
-                             count * sizeof(VertexElement));
+      guest::copy_guest(base, object + sizeof(VertexDeclarationObject), list,
+                        count * sizeof(VertexElement));
     }
   }
   record_call(0x826FB278, "CreateVertexDeclaration", {list, ended ? count : 0, object});

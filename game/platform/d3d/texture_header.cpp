@@ -92,10 +92,10 @@ LevelLayout level_layout(const TexelFormat& format, uint32_t width, uint32_t hei
 PPC_FUNC_IMPL(__imp__sub_8286EDA8) {
   const uint32_t width = r32(ctx.r3), height = r32(ctx.r4), format_word = r32(ctx.r7);
   const uint32_t base_offset = r32(ctx.r9), mip_offset = r32(ctx.r10);
-  const uint32_t pitch = r32(argument_slot(ctx, base, 8));
-  const uint32_t header_address = r32(argument_slot(ctx, base, 9));
-  const uint32_t base_size_word = r32(argument_slot(ctx, base, 10));
-  const uint32_t mip_size_word = r32(argument_slot(ctx, base, 11));
+  const uint32_t pitch = guest::stack_arg<uint32_t>(ctx, base, 8);
+  const uint32_t header_address = guest::stack_arg<uint32_t>(ctx, base, 9);
+  const uint32_t base_size_word = guest::stack_arg<uint32_t>(ctx, base, 10);
+  const uint32_t mip_size_word = guest::stack_arg<uint32_t>(ctx, base, 11);
   std::vector<uint64_t> args{width, height, r32(ctx.r5), r32(ctx.r6), format_word, r32(ctx.r8),
                              base_offset, mip_offset, pitch, header_address};
   TexelFormat format{};

@@ -254,7 +254,7 @@ PPC_FUNC_IMPL(__imp__sub_8286E838) {
     for (uint32_t x = left; x < right; ++x) {
       const uint32_t from = source + tiled_offset(x, y, width, texel_bytes);
       const uint32_t to = dest + (dy + y - top) * pitch + (dx + x - left) * texel_bytes;
-      std::memcpy(guest::host_ptr(base, to), guest::host_ptr(base, from), texel_bytes);
+      guest::copy_guest(base, to, from, texel_bytes);
     }
   }
 }

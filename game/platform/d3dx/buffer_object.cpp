@@ -6,6 +6,6 @@
 #include "velra_pch.h"
 
 PPC_FUNC_IMPL(__imp__sub_8278D700) {
-  guest::store_u32(base, static_cast<uint32_t>(ctx.r4), 0);
+  guest::store_u32(base, guest::r32(ctx.r4), 0);
   velra::game::unbuilt_routine(ctx, base, 0x8278D700);
 }

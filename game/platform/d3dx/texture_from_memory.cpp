@@ -17,7 +17,6 @@
 // (-1) the texture is tiled in the format of the game's capture textures.
 #include <fmt/format.h>
 
-#include <cstring>
 #include <vector>
 
 #include "platform/crt/crt.h"
@@ -125,10 +124,11 @@ PPC_FUNC_IMPL(__imp__sub_8278D368) {
   const uint32_t device = r32(ctx.r3), file_address = r32(ctx.r4), file_size = r32(ctx.r5);
   const uint32_t asked_width = r32(ctx.r6), asked_height = r32(ctx.r7), levels = r32(ctx.r8);
   const uint32_t usage = r32(ctx.r9), asked_format = r32(ctx.r10);
-  const uint32_t pool = r32(argument_slot(ctx, base, 8));
-  const uint32_t colour_key = r32(argument_slot(ctx, base, 11));
-  const uint32_t info = r32(argument_slot(ctx, base, 12)), palette = r32(argument_slot(ctx, base, 13));
-  const uint32_t output = r32(argument_slot(ctx, base, 14));
+  const uint32_t pool = guest::stack_arg<uint32_t>(ctx, base, 8);
+  const uint32_t colour_key = guest::stack_arg<uint32_t>(ctx, base, 11);
+  const uint32_t info = guest::stack_arg<uint32_t>(ctx, base, 12);
+  const uint32_t palette = guest::stack_arg<uint32_t>(ctx, base, 13);
+  const uint32_t output = guest::stack_arg<uint32_t>(ctx, base, 14);
 
   uint32_t texture = 0;
   auto finish = [&](uint32_t result, const std::string& why) {
@@ -178,7 +178,7 @@ PPC_FUNC_IMPL(__imp__sub_8278D368) {
   const uint32_t sp = frame.sp();
   const uint32_t scratch = frame.local(0x80);
   const uint64_t stacked[4] = {0, scratch, 0, 0};  // pitch, header, size words
-  for (uint32_t k = 0; k < 4; ++k) guest::store_u64(base, sp + 0x10 + 8 * (8 + k), stacked[k]);
+  for (uint32_t k = 0; k < 4; ++k) guest::set_stack_arg(base, sp, 8 + k, stacked[k]);
   PPCContext call = ctx;
   call.r3 = picture.width;
   call.r4 = picture.height;
@@ -200,8 +200,8 @@ PPC_FUNC_IMPL(__imp__sub_8278D368) {
     return;
   }
   const uint32_t data = (block + sizeof(TextureHeader) + kPage - 1) & ~(kPage - 1);
-  velra::crt::fill_bytes(base, data, 0, data_size);
-  std::memcpy(guest::host_ptr(base, block), guest::host_ptr(base, scratch), sizeof(TextureHeader));
+  guest::fill_guest(base, data, 0, data_size);
+  guest::copy_guest(base, block, scratch, sizeof(TextureHeader));
   call.r3 = block;
   call.r4 = data;
   sub_8286EE80(call, base);

@@ -356,7 +356,7 @@ PPC_FUNC_IMPL(__imp__sub_82781170) {
     ctx.r3 = kErrorDeviceNotConnected;
     return;
   }
-  velra::crt::fill_bytes(base, record, 0, 80);
+  guest::fill_guest(base, record, 0, 80);
   guest::store_u32(base, record + 0, console::kHardDriveDeviceId);
   guest::store_u32(base, record + 4, console::kHardDriveDeviceType);
   guest::store_u64(base, record + 8, space.capacity);

@@ -37,7 +37,7 @@ PPC_FUNC_IMPL(__imp__sub_826F6B80) {
     ctx.r3 = 0;
     return;
   }
-  velra::crt::fill_bytes(base, texture, 0, sizeof(TextureHeader));
+  guest::fill_guest(base, texture, 0, sizeof(TextureHeader));
   auto& header = guest::at<TextureHeader>(base, texture);
   header.header.common = kResourceTexture;
   header.header.reference_count = 1;
@@ -62,7 +62,7 @@ PPC_FUNC_IMPL(__imp__sub_826F6CA0) {
     ctx.r3 = 0;
     return;
   }
-  velra::crt::fill_bytes(base, surface, 0, sizeof(SurfaceObject));
+  guest::fill_guest(base, surface, 0, sizeof(SurfaceObject));
   auto& object = guest::at<SurfaceObject>(base, surface);
   object.header.common = graphics::kResourceSurface;
   object.header.reference_count = 1;

@@ -21,7 +21,7 @@
 namespace velra::platform::kernel {
 
 using guest::r32;
-inline uint64_t sign_extend(int32_t value) { return static_cast<uint64_t>(int64_t{value}); }
+using guest::sign_extend;
 
 // Error numbers of the library (the values its callers compare with).
 constexpr uint32_t kErrorSuccess = 0;

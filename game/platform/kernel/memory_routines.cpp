@@ -84,7 +84,7 @@ PPC_FUNC_IMPL(__imp__sub_827855A0) {
                                       orun::kPageReadWrite);
   } else {
     block = velra::crt::heap_allocate(base, size);
-    if (block != 0 && (attributes & kAttrZero) != 0) velra::crt::fill_bytes(base, block, 0, size);
+    if (block != 0 && (attributes & kAttrZero) != 0) guest::fill_guest(base, block, 0, size);
   }
   if (block == 0) {
     log_warning(fmt::format("attributed allocation of {:#x} bytes (attributes {:08X}) failed",

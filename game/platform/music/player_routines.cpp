@@ -44,17 +44,6 @@ namespace kernel = velra::platform::kernel;
 constexpr uint32_t kIoPending = 997;
 constexpr uint32_t kErrorInvalidParameter = 0x80070057;
 
-std::u16string read_wide(const uint8_t* base, uint32_t text, size_t max_units) {
-  std::u16string out;
-  if (text == 0) return out;
-  for (size_t i = 0; i < max_units; ++i) {
-    const uint16_t unit = guest::load_u16(base, text + static_cast<uint32_t>(2 * i));
-    if (unit == 0) break;
-    out.push_back(static_cast<char16_t>(unit));
-  }
-  return out;
-}
-
 void write_wide(uint8_t* base, uint32_t dest, const std::u16string& text, size_t capacity) {
   size_t i = 0;
   for (; i < text.size() && i + 1 < capacity; ++i) {
@@ -208,7 +197,7 @@ PPC_FUNC_IMPL(__imp__sub_829956A8) {
   auto playlist = std::make_shared<Playlist>();
   playlist->songs.resize(size_t{count} * kSongEntrySize);
   if (count != 0) guest::copy_from_guest(base, songs, playlist->songs.data(), playlist->songs.size());
-  playlist->name = read_wide(base, name, 40);
+  playlist->name = name == 0 ? std::u16string() : guest::read_wstring(base, name, 40);
   const uint32_t handle = kernel::AddHandle(playlist);
   if (handle == 0) {
     ctx.r3 = 0x8007000E;

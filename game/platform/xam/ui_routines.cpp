@@ -24,9 +24,7 @@ constexpr uint32_t kErrorIoPending = 997;
 std::string narrow(const uint8_t* base, uint32_t text) {
   std::string out;
   if (text == 0) return out;
-  for (uint32_t i = 0; i < 256; ++i) {
-    const uint16_t unit = guest::load_u16(base, text + 2 * i);
-    if (unit == 0) break;
+  for (const char16_t unit : guest::read_wstring(base, text, 256)) {
     out.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
   }
   return out;
@@ -41,7 +39,7 @@ std::string narrow(const uint8_t* base, uint32_t text) {
 PPC_FUNC_IMPL(__imp__sub_82780F60) {
   const uint32_t user = r32(ctx.r3), title = r32(ctx.r4), body = r32(ctx.r5);
   const uint32_t buttons = r32(ctx.r6), focus = r32(ctx.r8), answer = r32(ctx.r10);
-  const uint32_t block = static_cast<uint32_t>(guest::load_u64(base, r32(ctx.r1) + 0x50));
+  const uint32_t block = guest::stack_arg<uint32_t>(ctx, base, 8);
   if ((user >= 4 && user != 0xFF) || buttons == 0 || buttons > 3 || focus >= buttons ||
       answer == 0 || block == 0) {
     ctx.r3 = kErrorInvalidParameter;

@@ -42,8 +42,6 @@ constexpr uint32_t kMatrixConstantFlag = 2748;
 
 using Matrix = std::array<float, 16>;
 
-float image(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
-
 void set_constants(PPCContext& ctx, uint8_t* base, uint32_t device, uint32_t first,
                    uint32_t data, uint64_t mask) {
   ctx.r3 = device;
@@ -69,7 +67,7 @@ void upload_world_matrix(PPCContext& ctx, uint8_t* base, uint32_t matrix) {
 
 // Vectors A and B = (K1, K1, K1, K0), turned into vertex-shader constants 68/69.
 void reset_ambient_vectors(PPCContext& ctx, uint8_t* base) {
-  const float k0 = image(base, kK0), k1 = image(base, kK1);
+  const float k0 = guest::load_f32(base, kK0), k1 = guest::load_f32(base, kK1);
   store_float4(base, kShaderStateCache + kVectorA, k1, k1, k1, k0);
   store_float4(base, kShaderStateCache + kVectorB, k1, k1, k1, k0);
   ctx.r3 = kShaderStateCache;
@@ -123,7 +121,9 @@ PPC_FUNC_IMPL(__imp__sub_82746928) {
 PPC_FUNC_IMPL(__imp__sub_82746E40) {
   const uint32_t state = r32(ctx.r3);
   guest::Frame frame(ctx, base, 0xA0);
-  const float k0 = image(base, kK0), k1 = image(base, kK1), k2 = image(base, kK2);
+  const float k0 = guest::load_f32(base, kK0);
+  const float k1 = guest::load_f32(base, kK1);
+  const float k2 = guest::load_f32(base, kK2);
   const float hw = guest::load_f32(base, state + 0), hh = guest::load_f32(base, state + 4);
   const float sx = k0 / hw, sy = k2 / hh;
   const uint32_t matrix = frame.local(0x50);
@@ -137,7 +137,7 @@ PPC_FUNC_IMPL(__imp__sub_82746E40) {
   clamp_addressing(base, device, 1);
   write_default_c200(base, device);
 
-  const float k3 = image(base, kK3);
+  const float k3 = guest::load_f32(base, kK3);
   velra::platform::d3d::write_pixel_constant(base, device, 29, k3, k3, k3, k3);
   velra::platform::d3d::write_pixel_constant(base, device, 30, k1, k1, k1, k1);
 

@@ -171,10 +171,7 @@ PPC_FUNC_IMPL(__imp__sub_827549F0) {
 PPC_FUNC_IMPL(__imp__sub_82754B78) {
   const uint32_t address = r32(ctx.r3);
   auto& target = guest::at<FrameTargetRecord>(base, address);
-  for (int i = 0; i < 4; ++i) {
-    guest::store_u32(base, address + offsetof(FrameTargetRecord, clear_colour) + 4 * i,
-                     ctx.v[1].u32[3 - i]);
-  }
+  guest::store_v128(base, address + offsetof(FrameTargetRecord, clear_colour), ctx.v[1]);
   target.clear_depth = static_cast<float>(ctx.f1);
   target.clear_stencil = r32(ctx.r5);
 

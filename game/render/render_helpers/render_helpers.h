@@ -170,17 +170,17 @@ inline bool record_sampler_change(uint8_t* base, uint32_t sampler, uint32_t type
 }
 
 // ---- Platform calls shared by the helpers ----
-// `sp` is the caller's open frame (stack argument slots at sp + 0x50 on).
+// `sp` is the caller's open frame (stack argument slots 8 and up at sp + 0x50 on).
 
 // Describes the conversion texture (0x8397D248) as a one-level width x height
 // texture of the 32-bit colour format in the conversion block, and places its
 // data there.
 inline void describe_conversion_texture(PPCContext& ctx, uint8_t* base, uint32_t sp,
                                         uint32_t width, uint32_t height) {
-  guest::store_u64(base, sp + 0x50, uint64_t{width} * 4);  // pitch
-  guest::store_u64(base, sp + 0x58, kConversionHeader);
-  guest::store_u64(base, sp + 0x60, 0);
-  guest::store_u64(base, sp + 0x68, 0);
+  guest::set_stack_arg(base, sp, 8, uint64_t{width} * 4);  // pitch
+  guest::set_stack_arg(base, sp, 9, kConversionHeader);
+  guest::set_stack_arg(base, sp, 10, 0);
+  guest::set_stack_arg(base, sp, 11, 0);
   ctx.r3 = width;
   ctx.r4 = height;
   ctx.r5 = 1;

@@ -22,7 +22,7 @@ constexpr Cursor kCursors[7] = {
 
 // Complete rewind: every cursor and start mark back to its base, counts 0.
 PPC_FUNC_IMPL(__imp__sub_82757028) {
-  const auto queue = static_cast<uint32_t>(ctx.r3);
+  const auto queue = guest::r32(ctx.r3);
   for (const Cursor& c : kCursors) {
     const uint32_t start = guest::load_u32(base, queue + c.base);
     guest::store_u32(base, queue + c.cursor, start);
@@ -34,7 +34,7 @@ PPC_FUNC_IMPL(__imp__sub_82757028) {
 // Cut-back while the keep flag is set: each cursor back to its start mark
 // (never below its base, never forward); counts and marks stay.
 PPC_FUNC_IMPL(__imp__sub_827570C0) {
-  const auto queue = static_cast<uint32_t>(ctx.r3);
+  const auto queue = guest::r32(ctx.r3);
   for (const Cursor& c : kCursors) {
     const uint32_t floor = std::max(guest::load_u32(base, queue + c.mark),
                                     guest::load_u32(base, queue + c.base));

@@ -12,9 +12,6 @@ namespace {
 using namespace velra::game::audio;
 using guest::r32;
 
-void zero_words(uint8_t* base, uint32_t at, uint32_t bytes) {
-  for (uint32_t i = 0; i < bytes; i += 4) guest::store_u32(base, at + i, 0);
-}
 void unit_levels(uint8_t* base, uint32_t at) {
   for (uint32_t i = 0; i < 12; ++i) guest::store_f32(base, at + 4 * i, 1.0f);
 }
@@ -85,9 +82,9 @@ void construct_positional(PPCContext& ctx, uint8_t* base, const PositionalRecord
   const uint32_t r = r32(ctx.r3);
   guest::Frame frame(ctx, base, 96);
   guest::store_u32(base, r + kind.sources, 0);
-  zero_words(base, r + kind.sources + 16, 16);
+  guest::fill_guest(base, r + kind.sources + 16, 0, 16);
   guest::store_u32(base, r + kind.sources + 32, 0);
-  zero_words(base, r + kind.sources + 48, 16);
+  guest::fill_guest(base, r + kind.sources + 48, 0, 16);
   guest::store_u32(base, r + kind.sources + 64, 0);
   guest::store_u32(base, r + kind.sources + 68, rest_level(base));
   ctx.r3 = r;
@@ -115,7 +112,7 @@ PPC_FUNC_IMPL(__imp__sub_82755898) {
 // Clears the three words at +32, +36 and +40 of the object.
 PPC_FUNC_IMPL(__imp__sub_82755568) {
   const uint32_t object = r32(ctx.r3);
-  zero_words(base, object + 32, 12);
+  guest::fill_guest(base, object + 32, 0, 12);
 }
 
 // ---------------------------------------------------------------------------
@@ -137,7 +134,7 @@ PPC_FUNC_IMPL(__imp__sub_827559F0) {
   c.frames_played = 0u;
   c.release_after_fade = 0u;
   c.category3 = 1u;
-  zero_words(base, r + 120, 16);  // two 64-bit words at +120 and +128
+  guest::fill_guest(base, r + 120, 0, 16);  // two 64-bit words at +120 and +128
   guest::store_u32(base, r + 136, 0);
   c.prepared_wave = 0u;
   c.end_event = 0u;
@@ -198,7 +195,7 @@ PPC_FUNC_IMPL(__imp__sub_82755808) {
   guest::store_u32(base, r + 528, 0);
   unit_levels(base, r + 532);
   guest::store_u32(base, r + 580, 2);
-  zero_words(base, r + 584, 12);
+  guest::fill_guest(base, r + 584, 0, 12);
 }
 
 // Reset: base initialisation, empty bank names, default positional
@@ -221,15 +218,15 @@ PPC_FUNC_IMPL(__imp__sub_82755B90) {
   auto& slot = guest::at<WaveSlot>(base, r);
   // Sources and inline vectors.
   slot.position_source = 0u;
-  zero_words(base, r + offsetof(WaveSlot, position), 16);
+  guest::fill_guest(base, r + offsetof(WaveSlot, position), 0, 16);
   slot.orientation_source = 0u;
-  zero_words(base, r + offsetof(WaveSlot, front), 20);  // the front vector and the send-share source
+  guest::fill_guest(base, r + offsetof(WaveSlot, front), 0, 20);  // the front vector and the send-share source
   guest::store_u32(base, r + offsetof(WaveSlot, send_share), rest);
   slot.source_layout = 0u;
   slot.word516 = 0u;
   slot.instance_limit = 0u;
   // Bank, notification and resource words.
-  zero_words(base, r + offsetof(WaveSlot, sound_bank), 28);
+  guest::fill_guest(base, r + offsetof(WaveSlot, sound_bank), 0, 28);
   slot.prepared_wave = 0u;
   slot.end_event = 0u;
   slot.bank_group = 1u;
@@ -279,14 +276,14 @@ PPC_FUNC_IMPL(__imp__sub_827551D8) {
   guest::store_u32(base, r + 32, rest);
   guest::store_u32(base, r + 36, rest);
   guest::store_u32(base, r + 40, 0);
-  zero_words(base, r + 404, 8);
-  zero_words(base, r + 496, 8);
+  guest::fill_guest(base, r + 404, 0, 8);
+  guest::fill_guest(base, r + 496, 0, 8);
   guest::store_u32(base, r + 504, 1);
-  zero_words(base, r + 508, 8);
+  guest::fill_guest(base, r + 508, 0, 8);
   unit_levels(base, r + 516);
   guest::store_u32(base, r + 564, guest::load_u32(base, kLevelFull));
-  zero_words(base, r + 568, 24);
-  zero_words(base, r + 952, 8);
+  guest::fill_guest(base, r + 568, 0, 24);
+  guest::fill_guest(base, r + 952, 0, 8);
 }
 
 // Reset: base initialisation, no cue, end event or voices, default
@@ -297,10 +294,10 @@ PPC_FUNC_IMPL(__imp__sub_827569E0) {
   sub_827551D8(ctx, base);
   auto& instance = guest::at<SoundInstance>(base, r);
   // The cue record (+960, +968 64-bit, +976), the banks and the cue.
-  zero_words(base, r + offsetof(SoundInstance, cue_record), 32);
+  guest::fill_guest(base, r + offsetof(SoundInstance, cue_record), 0, 32);
   instance.cue_index = 0xFFFFFFFFu;
   instance.source_kind = 1u;
-  zero_words(base, r + offsetof(SoundInstance, end_event), 12);  // the end event and both voices
+  guest::fill_guest(base, r + offsetof(SoundInstance, end_event), 0, 12);  // the end event and both voices
   ctx.r3 = r + offsetof(SoundInstance, params);
   sub_82756D88(ctx, base);
 }

@@ -7,8 +7,8 @@
 
 PPC_FUNC_IMPL(__imp__sub_82537F48) {
   constexpr uint32_t q = 0x83DC8780;
-  const auto key = static_cast<uint32_t>(ctx.r3);
-  const auto value = static_cast<uint32_t>(ctx.r4);
+  const auto key = guest::r32(ctx.r3);
+  const auto value = guest::r32(ctx.r4);
   guest::store_u32(base, 0x83DC4EE8 + 1284, 1);
   const uint32_t entry = guest::load_u32(base, q + 8);
   if (entry + 16 > guest::load_u32(base, q + 0) + guest::load_u32(base, q + 4)) return;

@@ -12,6 +12,6 @@ PPC_FUNC_IMPL(__imp__sub_826B0E30) {
   }
   ctx.r3 = handle;
   sub_829BDDE0(ctx, base);
-  const auto status = static_cast<uint32_t>(ctx.r3);
+  const auto status = guest::r32(ctx.r3);
   ctx.r3 = (status == 1 || status == 2) ? 0 : 1;
 }

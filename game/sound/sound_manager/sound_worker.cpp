@@ -3,7 +3,7 @@
 #include "core/main_loop/main_loop.h"
 
 PPC_FUNC_IMPL(__imp__sub_8265E8F8) {
-  const auto block = static_cast<uint32_t>(ctx.r3);
+  const auto block = guest::r32(ctx.r3);
   guest::Frame frame(ctx, base, 0x80);
   const uint32_t head = frame.local(0x50);
   uint8_t copy[sizeof(velra::game::WorkerParams)];

@@ -12,7 +12,7 @@ using guest::r32;
 // the surface or 0; r3 = 0, or 0x8007000E when no surface was made.
 PPC_FUNC_IMPL(__imp__sub_824DC2C8) {
   const uint32_t out = r32(ctx.r10);
-  const uint32_t params = r32(velra::platform::d3d::argument_slot(ctx, base, 8));
+  const uint32_t params = guest::stack_arg<uint32_t>(ctx, base, 8);
   ctx.r3 = ctx.r4;
   ctx.r4 = ctx.r5;
   ctx.r5 = ctx.r6;

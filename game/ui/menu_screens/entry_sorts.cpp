@@ -12,8 +12,8 @@ namespace {
 
 template <typename Key, typename Less>
 void sort_entries(PPCContext& ctx, uint8_t* base, Less less) {
-  const auto first = static_cast<uint32_t>(ctx.r3);
-  const auto last = static_cast<uint32_t>(ctx.r4);
+  const auto first = guest::r32(ctx.r3);
+  const auto last = guest::r32(ctx.r4);
   if (last <= first) return;
   std::vector<uint32_t> entries((last - first) / 4);
   for (size_t i = 0; i < entries.size(); ++i) {

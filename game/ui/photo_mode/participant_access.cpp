@@ -6,7 +6,7 @@
 #include "velra_pch.h"
 
 PPC_FUNC_IMPL(__imp__sub_824FFF20) {
-  const auto slot = static_cast<uint32_t>(ctx.r3);
+  const auto slot = guest::r32(ctx.r3);
   if (slot == 4) {
     ctx.r3 = 0x8342050C;
   } else if (guest::load_u32(base, 0x83426238 + 4 * slot) == 0) {

@@ -216,7 +216,7 @@ void XFiber::HostEntry(void* argument) {
   KernelState& kernel = self->kernel();
   PPCContext& ctx = *self->start_context_;
   ctx.r1 = self->stack_top() - kStackRedZone;
-  guest::store_u32(kernel.base(), static_cast<uint32_t>(ctx.r1), 0);  // end of the back chain
+  guest::store_u32(kernel.base(), guest::r32(ctx.r1), 0);  // end of the back chain
   ctx.r3 = self->parameter_;
   ctx.lr = 0;
   guest::call_indirect(ctx, kernel.base(), self->start_routine_);
@@ -249,18 +249,18 @@ void KernelState::EndFiber(XFiber* fiber) {
 }  // namespace orun
 
 void oruncrt_ConvertThreadToFiber(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = orun::CurrentKernelState().ConvertThreadToFiber(ctx, static_cast<uint32_t>(ctx.r3));
+  ctx.r3 = orun::CurrentKernelState().ConvertThreadToFiber(ctx, guest::r32(ctx.r3));
 }
 
 void oruncrt_CreateFiber(PPCContext& ctx, uint8_t* base) {
   ctx.r3 = orun::CurrentKernelState().CreateFiber(
-      static_cast<uint32_t>(ctx.r3), static_cast<uint32_t>(ctx.r4), static_cast<uint32_t>(ctx.r5));
+      guest::r32(ctx.r3), guest::r32(ctx.r4), guest::r32(ctx.r5));
 }
 
 void oruncrt_DeleteFiber(PPCContext& ctx, uint8_t* base) {
-  orun::CurrentKernelState().DeleteFiber(static_cast<uint32_t>(ctx.r3));
+  orun::CurrentKernelState().DeleteFiber(guest::r32(ctx.r3));
 }
 
 void oruncrt_SwitchToFiber(PPCContext& ctx, uint8_t* base) {
-  orun::CurrentKernelState().SwitchToFiber(ctx, static_cast<uint32_t>(ctx.r3));
+  orun::CurrentKernelState().SwitchToFiber(ctx, guest::r32(ctx.r3));
 }

@@ -160,7 +160,7 @@ ObjectRef<XThread> KernelState::CreateThreadObject(uint32_t stack_size, uint32_t
       new XThread(*this, NewThreadId(), entry, parameter, flags, stack, size));
   PPCContext& ctx = thread->context_;
   ctx.r1 = thread->stack_top() - XThread::kStackRedZone;
-  guest::store_u32(base(), static_cast<uint32_t>(ctx.r1), 0);  // end of the back chain
+  guest::store_u32(base(), guest::r32(ctx.r1), 0);  // end of the back chain
   ctx.r3 = parameter;
   ctx.r13 = thread->thread_block();
   thread->suspend_count_ = (flags & XThread::kCreateSuspended) ? 1 : 0;
