@@ -41,7 +41,7 @@ void track_fence(PPCContext& ctx, uint8_t* base, uint32_t device_address, uint32
   const uint32_t cursor = device.reference_cursor;
   if (cursor == 0) return;  // no reference list to write into
   // Bits 0-29: the address / 4; bit 30 clear; bit 31 stays as the entry held it.
-  const uint32_t held = word(base, cursor) & 0x80000000u;
+  const uint32_t held = guest::load_u32(base, cursor) & 0x80000000u;
   guest::store_u32(base, cursor, held | ((resource >> 2) & 0x3FFFFFFFu));
   guest::store_u32(base, cursor + 4, 0xFFFFFFFFu);
   device.reference_cursor = cursor + 8;

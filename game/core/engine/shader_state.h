@@ -44,13 +44,6 @@ constexpr uint32_t kK5 = 0x821CE5A0;
 constexpr uint32_t kK6 = 0x821CE398;
 constexpr uint32_t kK7 = 0x821CB0C0;
 
-// Only for the interim code in game/core/interim, which another change moves;
-// everything else reads image floats with guest::load_f32. Goes when that code
-// has moved.
-inline float image_float(const uint8_t* base, uint32_t address) {
-  return guest::load_f32(base, address);
-}
-
 // ---- Records ----
 
 struct GuestVec4 {

@@ -20,7 +20,7 @@ void axis_matrix(PPCContext& ctx, uint8_t* base, int axis) {
   sub_82417BF8(ctx, base);
   const float s = guest::load_f32(base, frame.local(0x50));
   const float c = guest::load_f32(base, frame.local(0x54));
-  const float l0 = image_float(base, kK0);
+  const float l0 = guest::load_f32(base, kK0);
   Mat4 m{};
   m.m[3][3] = 1.0f;
   if (axis == 0) {
