@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the native preset and runs velra_bench, then prints one line per pair:
+# the pair, our median time, the host reference's median time and the ratio
+# ours / reference (1.00: as fast; below 1: ours is faster). Extra arguments go
+# to the benchmark program (for example --benchmark_filter=memcpy).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
+cmake --preset linux >/dev/null
+cmake --build --preset linux --target velra_bench >/dev/null
+
+results=$(mktemp)
+trap 'rm -f "$results"' EXIT
+build/linux/bench/velra_bench --benchmark_repetitions=12 --benchmark_min_time=0.1 \
+  --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true --benchmark_out_format=json \
+  --benchmark_out="$results" "$@" >/dev/null
+
+python3 - "$results" <<'PY'
+import json
+import sys
+
+to_ns = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+medians = {}
+order = {}
+for run in json.load(open(sys.argv[1]))["benchmarks"]:
+    if run.get("aggregate_name") != "median":
+        continue
+    name = run["run_name"]
+    medians[name] = run["real_time"] * to_ns[run["time_unit"]]
+    # Repetitions run interleaved; print in the order the program registers.
+    order[name] = (run["family_index"], run["per_family_instance_index"])
+
+
+def show(ns):
+    for unit, scale in (("s", 1e9), ("ms", 1e6), ("us", 1e3)):
+        if ns >= scale:
+            return f"{ns / scale:.2f} {unit}"
+    return f"{ns:.2f} ns"
+
+
+print("ratio = ours / reference (median real time; below 1.00 ours is faster)")
+print(f"{'pair':<26} {'ours':>12} {'reference':>12} {'ratio':>7} {'extra':>12}")
+for name in sorted(order, key=order.get):
+    if "/ours" not in name:
+        continue
+    reference = name.replace("/ours", "/host", 1)
+    if reference not in medians:
+        continue
+    ours, host = medians[name], medians[reference]
+    pair = name.replace("/ours", "", 1)
+    extra = ours - host
+    sign = "-" if extra < 0 else "+"
+    print(f"{pair:<26} {show(ours):>12} {show(host):>12} {ours / host:>7.2f} "
+          f"{sign + show(abs(extra)):>12}")
+PY
