@@ -1,5 +1,7 @@
 // The guest C runtime's narrow-text routines: search, compare, bounded copies
 // and decimal conversion, plus the platform's text comparison.
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "crt.h"
@@ -124,18 +126,30 @@ PPC_FUNC_IMPL(__imp__sub_829EC950) {
 
 // The platform's text comparison: r3, r4 = texts; 0 when equal, -1 when the
 // first sorts before the second, 1 after (the comparison's 1/2/3 minus 2).
+//
+// The host's comparison runs up to the nearer end of the two texts' contiguous
+// ranges. When it finds them equal that far, they have ended there unless
+// every byte was compared: then the last byte of the nearer range (guest
+// 0xDFFFFFFF or 0xFFFFFFFF) is part of a text and not zero. Only in that case
+// are the texts compared byte by byte, across the line.
 PPC_FUNC_IMPL(__imp__sub_82782618) {
   const uint32_t a = r(ctx.r3), b = r(ctx.r4);
-  int result = 0;
-  for (uint32_t i = 0;; ++i) {
-    const uint8_t x = byte_at(base, a, i), y = byte_at(base, b, i);
-    if (x != y) {
-      result = sign(int(x) - int(y));
-      break;
+  const uint64_t span_a = contiguous_bytes(a), span_b = contiguous_bytes(b);
+  const uint64_t span = std::min(span_a, span_b);
+  int result = std::strncmp(reinterpret_cast<const char*>(guest::host_ptr(base, a)),
+                            reinterpret_cast<const char*>(guest::host_ptr(base, b)), span);
+  const uint32_t last = static_cast<uint32_t>((span_a <= span_b ? a : b) + span - 1);
+  if (result == 0 && byte_at(base, last, 0) != 0) {
+    for (uint32_t i = 0;; ++i) {
+      const uint8_t x = byte_at(base, a, i), y = byte_at(base, b, i);
+      if (x != y) {
+        result = int(x) - int(y);
+        break;
+      }
+      if (x == 0) break;
     }
-    if (x == 0) break;
   }
-  ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(result));
+  ctx.r3 = static_cast<uint64_t>(static_cast<int64_t>(sign(result)));
 }
 
 // The letter test: r3 = character; non-zero for 'A'-'Z' (1) and 'a'-'z' (2),
