@@ -12,7 +12,10 @@ cmake --build --preset linux --target velra_bench >/dev/null
 
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
-build/linux/bench/velra_bench --benchmark_repetitions=12 --benchmark_min_time=0.1 \
+# One processor for the whole run, so that no pair pays for a move between them.
+pin=()
+if command -v taskset >/dev/null; then pin=(taskset -c "$(($(nproc) - 1))"); fi
+"${pin[@]}" build/linux/bench/velra_bench --benchmark_repetitions=12 --benchmark_min_time=0.1 \
   --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true --benchmark_out_format=json \
   --benchmark_out="$results" "$@" >/dev/null
