@@ -29,6 +29,13 @@ inline uint64_t contiguous_bytes(uint32_t address) {
   return end - address;
 }
 
+// The last byte of that range: guest 0xDFFFFFFF or 0xFFFFFFFF. While it is
+// zero, every text that starts in the range ends inside it, so a host routine
+// that stops at a text's end never runs past the range.
+inline uint32_t last_byte_of_range(uint32_t address) {
+  return address < guest::kHighRegionStart ? guest::kHighRegionStart - 1 : 0xFFFFFFFFu;
+}
+
 uint32_t narrow_length(const uint8_t* base, uint32_t text);
 // Length in 16-bit units of a zero-terminated UTF-16BE text.
 uint32_t wide_length(const uint8_t* base, uint32_t text);

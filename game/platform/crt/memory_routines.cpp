@@ -43,9 +43,14 @@ void fill_bytes(uint8_t* base, uint32_t dest, uint8_t value, uint32_t size) {
   }
 }
 
-// The terminator is searched range by range: a text that reaches 0xE0000000
+// The host's strlen when the text is sure to end in its range; otherwise the
+// terminator is searched range by range, and a text that reaches 0xE0000000
 // goes on at the shifted page.
 uint32_t narrow_length(const uint8_t* base, uint32_t text) {
+  if (guest::load_u8(base, last_byte_of_range(text)) == 0) {
+    const auto* host = reinterpret_cast<const char*>(guest::host_ptr(base, text));
+    return static_cast<uint32_t>(std::strlen(host));
+  }
   uint32_t n = 0;
   for (;;) {
     const uint8_t* host = guest::host_ptr(base, text + n);

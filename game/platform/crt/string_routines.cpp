@@ -1,6 +1,5 @@
 // The guest C runtime's narrow-text routines: search, compare, bounded copies
 // and decimal conversion, plus the platform's text comparison.
-#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -127,19 +126,17 @@ PPC_FUNC_IMPL(__imp__sub_829EC950) {
 // The platform's text comparison: r3, r4 = texts; 0 when equal, -1 when the
 // first sorts before the second, 1 after (the comparison's 1/2/3 minus 2).
 //
-// The host's comparison runs up to the nearer end of the two texts' contiguous
-// ranges. When it finds them equal that far, they have ended there unless
-// every byte was compared: then the last byte of the nearer range (guest
-// 0xDFFFFFFF or 0xFFFFFFFF) is part of a text and not zero. Only in that case
-// are the texts compared byte by byte, across the line.
+// The host's strcmp serves when the text whose range ends first is sure to end
+// in it: the comparison then stops inside both ranges. Otherwise the texts are
+// compared byte by byte, across the line.
 PPC_FUNC_IMPL(__imp__sub_82782618) {
   const uint32_t a = r(ctx.r3), b = r(ctx.r4);
-  const uint64_t span_a = contiguous_bytes(a), span_b = contiguous_bytes(b);
-  const uint64_t span = std::min(span_a, span_b);
-  int result = std::strncmp(reinterpret_cast<const char*>(guest::host_ptr(base, a)),
-                            reinterpret_cast<const char*>(guest::host_ptr(base, b)), span);
-  const uint32_t last = static_cast<uint32_t>((span_a <= span_b ? a : b) + span - 1);
-  if (result == 0 && byte_at(base, last, 0) != 0) {
+  const uint32_t nearer = contiguous_bytes(a) <= contiguous_bytes(b) ? a : b;
+  int result = 0;
+  if (byte_at(base, last_byte_of_range(nearer), 0) == 0) {
+    result = std::strcmp(reinterpret_cast<const char*>(guest::host_ptr(base, a)),
+                         reinterpret_cast<const char*>(guest::host_ptr(base, b)));
+  } else {
     for (uint32_t i = 0;; ++i) {
       const uint8_t x = byte_at(base, a, i), y = byte_at(base, b, i);
       if (x != y) {

@@ -196,17 +196,21 @@ TEST_F(CrtStringTest, TextsAcrossTheHighRegionLine) {
   EXPECT_EQ(velra::crt::narrow_length(base, kAcross + 5), 3u);
 
   // The platform comparison: a text that only ends past the line compares
-  // with all of its bytes, on either side of the call.
+  // with all of its bytes, on either side of the call, against texts below
+  // and above the line.
   const std::pair<const char*, int64_t> compares[] = {
       {"abcdefgh", 0}, {"abcd", 1}, {"abcdefgX", 1}, {"abcdefghi", -1}, {"abcc", 1}};
-  for (auto [other, expected] : compares) {
-    put_string(kSrc, other);
-    ctx.r3 = kAcross, ctx.r4 = kSrc;
-    sub_82782618(ctx, base);
-    EXPECT_EQ(result(), expected) << other;
-    ctx.r3 = kSrc, ctx.r4 = kAcross;
-    sub_82782618(ctx, base);
-    EXPECT_EQ(result(), -expected) << other;
+  for (const uint32_t at : {kSrc, 0xE0001000u}) {
+    for (auto [other, expected] : compares) {
+      SCOPED_TRACE(other);
+      put_string(at, other);
+      ctx.r3 = kAcross, ctx.r4 = at;
+      sub_82782618(ctx, base);
+      EXPECT_EQ(result(), expected) << std::hex << at;
+      ctx.r3 = at, ctx.r4 = kAcross;
+      sub_82782618(ctx, base);
+      EXPECT_EQ(result(), -expected) << std::hex << at;
+    }
   }
   // Equal texts far from the line, while the last byte below it is a letter.
   put_string(kSrc, "same");
