@@ -31,7 +31,7 @@ for run in json.load(open(sys.argv[1]))["benchmarks"]:
     if run.get("aggregate_name") != "median":
         continue
     name = run["run_name"]
-    medians[name] = run["real_time"] * to_ns[run["time_unit"]]
+    medians[name] = run["cpu_time"] * to_ns[run["time_unit"]]
     # Repetitions run interleaved; print in the order the program registers.
     order[name] = (run["family_index"], run["per_family_instance_index"])
 
@@ -43,7 +43,7 @@ def show(ns):
     return f"{ns:.2f} ns"
 
 
-print("ratio = ours / reference (median real time; below 1.00 ours is faster)")
+print("ratio = ours / reference (median processor time; below 1.00 ours is faster)")
 print(f"{'pair':<26} {'ours':>12} {'reference':>12} {'ratio':>7} {'extra':>12}")
 for name in sorted(order, key=order.get):
     if "/ours" not in name:
