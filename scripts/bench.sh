@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the native preset and runs velra_bench, then prints one line per pair:
-# the pair, our median time, the host reference's median time and the ratio
-# ours / reference (1.00: as fast; below 1: ours is faster). Extra arguments go
-# to the benchmark program (for example --benchmark_filter=memcpy).
+# the pair, our time, the host reference's time and the ratio ours / reference
+# (1.00: as fast; below 1: ours is faster). A time is the fastest of the
+# repetitions in processor time per iteration: other work on the machine only
+# ever adds to a repetition, so the fastest is the steadiest figure. Extra
+# arguments go to the benchmark program (for example --benchmark_filter=memcpy).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,9 +17,8 @@ trap 'rm -f "$results"' EXIT
 # One processor for the whole run, so that no pair pays for a move between them.
 pin=()
 if command -v taskset >/dev/null; then pin=(taskset -c "$(($(nproc) - 1))"); fi
-"${pin[@]}" build/linux/bench/velra_bench --benchmark_repetitions=12 --benchmark_min_time=0.1 \
-  --benchmark_enable_random_interleaving=true \
-  --benchmark_report_aggregates_only=true --benchmark_out_format=json \
+"${pin[@]}" build/linux/bench/velra_bench --benchmark_repetitions=15 --benchmark_min_time=0.1 \
+  --benchmark_enable_random_interleaving=true --benchmark_out_format=json \
   --benchmark_out="$results" "$@" >/dev/null
 
 python3 - "$results" <<'PY'
@@ -25,13 +26,14 @@ import json
 import sys
 
 to_ns = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
-medians = {}
+fastest = {}
 order = {}
 for run in json.load(open(sys.argv[1]))["benchmarks"]:
-    if run.get("aggregate_name") != "median":
+    if run.get("run_type") != "iteration" or run.get("error_occurred"):
         continue
     name = run["run_name"]
-    medians[name] = run["cpu_time"] * to_ns[run["time_unit"]]
+    ns = run["cpu_time"] * to_ns[run["time_unit"]]
+    fastest[name] = min(ns, fastest.get(name, ns))
     # Repetitions run interleaved; print in the order the program registers.
     order[name] = (run["family_index"], run["per_family_instance_index"])
 
@@ -43,15 +45,15 @@ def show(ns):
     return f"{ns:.2f} ns"
 
 
-print("ratio = ours / reference (median processor time; below 1.00 ours is faster)")
+print("ratio = ours / reference (fastest repetition, processor time; below 1.00 ours is faster)")
 print(f"{'pair':<26} {'ours':>12} {'reference':>12} {'ratio':>7} {'extra':>12}")
 for name in sorted(order, key=order.get):
     if "/ours" not in name:
         continue
     reference = name.replace("/ours", "/host", 1)
-    if reference not in medians:
+    if reference not in fastest:
         continue
-    ours, host = medians[name], medians[reference]
+    ours, host = fastest[name], fastest[reference]
     pair = name.replace("/ours", "", 1)
     extra = ours - host
     sign = "-" if extra < 0 else "+"

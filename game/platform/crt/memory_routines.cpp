@@ -14,6 +14,22 @@ bool crosses_high_line(uint32_t address, uint32_t size) {
   return address < guest::kHighRegionStart && uint64_t(address) + size > guest::kHighRegionStart;
 }
 
+// The length of a text that may run past the last byte of its range: the
+// terminator is searched range by range, and a text that reaches 0xE0000000
+// goes on at the shifted page. Rare, and kept apart so that the common path
+// needs no frame.
+[[gnu::noinline]] uint32_t length_across_ranges(const uint8_t* base, uint32_t text) {
+  uint32_t n = 0;
+  for (;;) {
+    const uint8_t* host = guest::host_ptr(base, text + n);
+    const uint64_t span = contiguous_bytes(text + n);
+    if (const void* end = std::memchr(host, 0, span)) {
+      return n + static_cast<uint32_t>(static_cast<const uint8_t*>(end) - host);
+    }
+    n += static_cast<uint32_t>(span);
+  }
+}
+
 }  // namespace
 
 void copy_bytes(uint8_t* base, uint32_t dest, uint32_t src, uint32_t size) {
@@ -43,23 +59,11 @@ void fill_bytes(uint8_t* base, uint32_t dest, uint8_t value, uint32_t size) {
   }
 }
 
-// The host's strlen when the text is sure to end in its range; otherwise the
-// terminator is searched range by range, and a text that reaches 0xE0000000
-// goes on at the shifted page.
+// The host's strlen when the text is sure to end in its range.
 uint32_t narrow_length(const uint8_t* base, uint32_t text) {
-  if (guest::load_u8(base, last_byte_of_range(text)) == 0) {
-    const auto* host = reinterpret_cast<const char*>(guest::host_ptr(base, text));
-    return static_cast<uint32_t>(std::strlen(host));
-  }
-  uint32_t n = 0;
-  for (;;) {
-    const uint8_t* host = guest::host_ptr(base, text + n);
-    const uint64_t span = contiguous_bytes(text + n);
-    if (const void* end = std::memchr(host, 0, span)) {
-      return n + static_cast<uint32_t>(static_cast<const uint8_t*>(end) - host);
-    }
-    n += static_cast<uint32_t>(span);
-  }
+  if (guest::load_u8(base, last_byte_of_range(text)) != 0) return length_across_ranges(base, text);
+  const auto* host = reinterpret_cast<const char*>(guest::host_ptr(base, text));
+  return static_cast<uint32_t>(std::strlen(host));
 }
 
 // Whole 64-bit words of four units, two words a step: a word holds a zero unit
