@@ -35,17 +35,24 @@ void put_wide_text(GuestWorld& world, uint32_t address, size_t size) {
 
 uint32_t bytes_of(const benchmark::State& state) { return static_cast<uint32_t>(state.range(0)); }
 
-void Memcpy_Ours(benchmark::State& state) {
-  GuestWorld world;
+// A block routine of the runtime with r3 = kBufferA, r4 = second and r5 = the
+// byte count, once per iteration.
+void run_block_routine(benchmark::State& state, GuestWorld& world, PPCFunc* routine,
+                       uint32_t second) {
   const uint32_t size = bytes_of(state);
-  std::memset(world.host(kBufferB), 0x5A, size);
   for (auto _ : state) {
     world.ctx.r3 = kBufferA;
-    world.ctx.r4 = kBufferB;
+    world.ctx.r4 = second;
     world.ctx.r5 = size;
-    sub_829EFE60(world.ctx, world.base);
+    routine(world.ctx, world.base);
     benchmark::ClobberMemory();
   }
+}
+
+void Memcpy_Ours(benchmark::State& state) {
+  GuestWorld world;
+  std::memset(world.host(kBufferB), 0x5A, bytes_of(state));
+  run_block_routine(state, world, &sub_829EFE60, kBufferB);
 }
 void Memcpy_Host(benchmark::State& state) {
   GuestWorld world;
@@ -63,14 +70,7 @@ void Memcpy_Host(benchmark::State& state) {
 
 void Memset_Ours(benchmark::State& state) {
   GuestWorld world;
-  const uint32_t size = bytes_of(state);
-  for (auto _ : state) {
-    world.ctx.r3 = kBufferA;
-    world.ctx.r4 = 0x5A;
-    world.ctx.r5 = size;
-    sub_829F0480(world.ctx, world.base);
-    benchmark::ClobberMemory();
-  }
+  run_block_routine(state, world, &sub_829F0480, 0x5A);
 }
 void Memset_Host(benchmark::State& state) {
   GuestWorld world;
