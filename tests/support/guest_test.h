@@ -18,14 +18,15 @@
 #include "guest.h"
 #include "orun/image_info.h"
 #include "orun/memory.h"
+#include "title_image.h"
 
 namespace velra::test {
 
 // The title's guest image layout, used by every fixture.
-constexpr uint32_t kCodeBase = 0x82410000;
-constexpr uint32_t kCodeSize = 0x006696C4;
-constexpr uint32_t kImageBase = 0x82000000;
-constexpr uint32_t kImageSize = 0x01E90000;
+using title::kCodeBase;
+using title::kCodeSize;
+using title::kImageBase;
+using title::kImageSize;
 constexpr uint32_t kIndirectTable = kImageBase + kImageSize;
 
 // The fixture's guest stack: 1 MiB below kStackTop.
