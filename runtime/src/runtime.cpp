@@ -164,6 +164,8 @@ Status InitializeKernel(KernelState& kernel, TitleState& title) {
 void TitleState::TerminateTitle() {
   if (terminating_.exchange(true, std::memory_order_acq_rel)) return;
   ORUN_LOG_INFO(GetCategoryLogger("kernel"), "Title {:08X} terminating", title_id());
+  // The counts of reports the title repeated since they were last logged.
+  FlushRepeatedReports();
 }
 
 uint64_t AchievementManager::RegisterNotificationCallback(Callback callback) {

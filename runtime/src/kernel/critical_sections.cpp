@@ -73,10 +73,10 @@ Status KernelState::LeaveCriticalSection(uint32_t address) {
   std::lock_guard lock(host.mutex);
   auto& cs = guest::at<GuestCriticalSection>(base(), address);
   if (cs.owning_thread != me || cs.recursion_count <= 0) {
-    ORUN_LOG_ERROR(GetCategoryLogger("kernel"),
-                   "leave of critical section {:08X} by thread {}, which does not own it "
-                   "(owner {})",
-                   address, me, static_cast<uint32_t>(cs.owning_thread));
+    ORUN_LOG_ERROR_LIMITED(GetCategoryLogger("kernel"),
+                           "leave of critical section {:08X} by thread {}, which does not own it "
+                           "(owner {})",
+                           address, me, static_cast<uint32_t>(cs.owning_thread));
     return kStatusMutantNotOwned;
   }
   cs.lock_count -= 1;
