@@ -33,10 +33,12 @@ inline std::string read_cstring(const uint8_t* base, uint32_t address,
 }
 
 // Calls the routine in word `slot` of an object's class table, with r3 = the
-// object, as a virtual call of guest code does.
-inline void call_virtual(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot) {
+// object, as a virtual call of guest code does. A slot that leads nowhere is
+// reported at the caller's site.
+inline void call_virtual(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot,
+                         std::source_location where = std::source_location::current()) {
   ctx.r3 = object;
-  call_indirect(ctx, base, load_u32(base, load_u32(base, object) + 4 * slot));
+  call_indirect(ctx, base, load_u32(base, load_u32(base, object) + 4 * slot), where);
 }
 
 // Opens a guest stack frame the way guest code does: the link register word is

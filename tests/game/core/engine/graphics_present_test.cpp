@@ -1,6 +1,9 @@
 // Graphics initialisation, EDRAM placement, present and frame durations.
+#include <algorithm>
+
 #include "game_test.h"
 #include "orun/kernel/tick_count.h"
+#include "orun/logging.h"
 #include "platform/d3d/d3d.h"
 #include "velra_pch.h"
 
@@ -189,6 +192,38 @@ TEST_F(GraphicsPresentTest, ResetRequestIsServedOnce) {
   EXPECT_EQ(CallLog().records("Reset").size(), 1u);
   present();
   EXPECT_EQ(CallLog().records("Reset").size(), 1u);
+}
+
+// A frame loop that presents without a device and calls through a null pointer
+// on every pass, a million passes: each report is logged once and then as its
+// count at every power of ten, and the title's end brings the last count.
+TEST_F(GraphicsPresentTest, FramesThatRepeatReportsLogABoundedNumberOfLines) {
+  constexpr int kPasses = 1'000'000;
+  auto pass = [&] {
+    guest::call_indirect(ctx, base, 0);
+    present();
+  };
+  for (int i = 0; i < kPasses; ++i) {
+    pass();
+    if (i % 4096 == 0) CallLog().clear();  // the call log keeps every call
+  }
+  const std::string dead = "Indirect call to 00000000 resolves to no function; call skipped";
+  const std::string deviceless = "present without a device: nothing swapped";
+  const auto lines = log_lines();
+  EXPECT_LT(lines.size(), 100u);
+  const auto cpu = log_texts("cpu");
+  ASSERT_FALSE(cpu.empty());
+  EXPECT_EQ(std::count(cpu.begin(), cpu.end(), dead), 1);
+  EXPECT_EQ(std::count(cpu.begin(), cpu.end(), deviceless), 1);
+  EXPECT_TRUE(logged("cpu", dead + " (repeated 1000000 times)"));
+  EXPECT_TRUE(logged("cpu", deviceless + " (repeated 1000000 times)"));
+
+  pass();
+  orun::FlushRepeatedReports();
+  const auto flushed = log_texts("cpu");
+  ASSERT_EQ(flushed.size(), cpu.size() + 2);
+  EXPECT_EQ(flushed[cpu.size()], dead + " (repeated 1000001 times)");
+  EXPECT_EQ(flushed[cpu.size() + 1], deviceless + " (repeated 1000001 times)");
 }
 
 }  // namespace
