@@ -528,6 +528,9 @@ void OrunApp::RunLaunchTask() {
       }
       if (status != kStatusTimeout || title->terminating()) break;
     }
+    // The title has ended either way: the counts of the reports it repeated
+    // since they were last logged come before the closing line.
+    FlushRepeatedReports();
     if (ended) {
       OnModuleExited(thread.get());
       ORUN_LOG_INFO(CoreLog(), "Execution complete");
