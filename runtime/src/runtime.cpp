@@ -298,6 +298,13 @@ Status Runtime::LoadXexImage(std::string_view guest_path) {
   return kStatusSuccess;
 }
 
+bool Runtime::WaitForVerticalBlank() {
+  if (!display_pacing()) return false;
+  if (graphics_system_ && graphics_system_->presenter()) return false;  // presenting paces
+  display_clock_.WaitForNextBlank();
+  return true;
+}
+
 ObjectRef<XThread> Runtime::PrepareModuleLaunch() {
   spdlog::logger* log = RuntimeLog();
   if (!module_ || !kernel_state_) {
