@@ -1,9 +1,11 @@
 // Graphics initialisation, EDRAM placement, present and frame durations.
 #include <algorithm>
+#include <chrono>
 
 #include "game_test.h"
 #include "orun/kernel/tick_count.h"
 #include "orun/logging.h"
+#include "orun/runtime.h"
 #include "platform/d3d/d3d.h"
 #include "velra_pch.h"
 
@@ -224,6 +226,22 @@ TEST_F(GraphicsPresentTest, FramesThatRepeatReportsLogABoundedNumberOfLines) {
   ASSERT_EQ(flushed.size(), cpu.size() + 2);
   EXPECT_EQ(flushed[cpu.size()], dead + " (repeated 1000001 times)");
   EXPECT_EQ(flushed[cpu.size() + 1], deviceless + " (repeated 1000001 times)");
+}
+
+// With the app's pacing on and no presenter, each present's swap waits for the
+// display clock's next blank: a run of frames takes at least a sixtieth of a
+// second per frame after the first.
+TEST_F(GraphicsPresentTest, PacedPresentsRunAtTheDisplaysRate) {
+  initialise();
+  orun::Runtime runtime("", "", "", "", "");
+  runtime.set_display_pacing(true);
+  constexpr int kFrames = 7;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kFrames; ++i) present();
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(CallLog().records("Swap").size(), size_t{kFrames});
+  EXPECT_GE(elapsed, std::chrono::floor<std::chrono::nanoseconds>(
+                         orun::gpu::VerticalBlankClock::Period(kFrames - 1)));
 }
 
 }  // namespace
