@@ -18,8 +18,8 @@ TEST(VerticalBlankClockTest, BlanksLieAtWholeSixtiethsOfASecondFromTheOrigin) {
   const VerticalBlankClock clock(origin);
   // 1/60 s is 16666666.67 ns: a blank's time is rounded up to the next nanosecond.
   struct Case {
-    nanoseconds now;   // after the origin
-    nanoseconds next;  // the next blank, after the origin
+    nanoseconds now;   // from the origin
+    nanoseconds next;  // the next blank, from the origin
   };
   const Case cases[] = {
       {nanoseconds(0), nanoseconds(16'666'667)},  // the origin's blank has passed
