@@ -13,7 +13,12 @@ VerticalBlankClock::Clock::time_point VerticalBlankClock::NextBlank(Clock::time_
 
 VerticalBlankClock::Clock::time_point VerticalBlankClock::WaitForNextBlank() const {
   const Clock::time_point blank = NextBlank(Clock::now());
-  std::this_thread::sleep_until(blank);
+  // Sleeps of whole milliseconds, rounded up, until the blank has come: some
+  // hosts round a sleep down to whole milliseconds (a fraction to nothing) or
+  // end it early, and a wait must never end before its blank.
+  for (Clock::time_point now = Clock::now(); now < blank; now = Clock::now()) {
+    std::this_thread::sleep_for(std::chrono::ceil<std::chrono::milliseconds>(blank - now));
+  }
   return blank;
 }
 

@@ -26,7 +26,8 @@ class VerticalBlankClock {
   // The first vertical blank after `now`; a blank that falls exactly on `now`
   // has passed.
   Clock::time_point NextBlank(Clock::time_point now) const;
-  // Sleeps until the next vertical blank and returns it.
+  // Sleeps until the next vertical blank has come (a millisecond after it at
+  // most, where the host sleeps as asked) and returns it.
   Clock::time_point WaitForNextBlank() const;
 
  private:
