@@ -3,8 +3,9 @@
 // Every test starts from zeroed guest memory (pages are reset, not re-mapped),
 // an indirect-call table for the game's code range filled from the function
 // table the fixture is given, and a guest context whose r1 points into a guest
-// stack of its own. Helpers place image constants and records, put test
-// functions into the indirect-call table and capture log lines.
+// stack of its own, with no repeated report remembered from an earlier test.
+// Helpers place image constants and records, put test functions into the
+// indirect-call table and capture log lines.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -109,8 +110,10 @@ using EndTitleHandler = std::function<void(int code)>;
 EndTitleHandler set_end_title_handler(EndTitleHandler handler);
 [[noreturn]] void end_title(int code, std::string_view why);
 
-void log_error(std::string_view text);
-void log_info(std::string_view text);
+// Reports on the "crt" category, each logged once per text and call site and
+// then counted (a guest loop can repeat them).
+void log_error(std::string_view text, std::source_location where = std::source_location::current());
+void log_info(std::string_view text, std::source_location where = std::source_location::current());
 
 // ---- Floating point ----
 

@@ -125,10 +125,10 @@ Status KernelState::LeaveCriticalSection(uint32_t address) {
   RecordWords words(memory_.base(), address);
   GuestCriticalSection& cs = words.record;
   if (!words.owned_by(me) || cs.recursion_count <= 0) {
-    ORUN_LOG_ERROR(GetCategoryLogger("kernel"),
-                   "leave of critical section {:08X} by thread {}, which does not own it "
-                   "(owner {})",
-                   address, me, guest::byteswap(words.owner.load(std::memory_order_relaxed)));
+    ORUN_LOG_ERROR_LIMITED(GetCategoryLogger("kernel"),
+                           "leave of critical section {:08X} by thread {}, which does not own it "
+                           "(owner {})",
+                           address, me, guest::byteswap(words.owner.load(std::memory_order_relaxed)));
     return kStatusMutantNotOwned;
   }
   cs.recursion_count -= 1;
