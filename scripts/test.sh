@@ -15,6 +15,8 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEPREFIX="${WINEPREFIX:-$PWD/build/wineprefix}"
 
+bash scripts/check_format.sh || { echo "C++ files differ from .clang-format: run scripts/check_format.sh --fix" >&2; exit 1; }
+
 cmake --preset linux >/dev/null
 cmake --preset windows >/dev/null
 cmake --build --preset linux -j "$jobs"

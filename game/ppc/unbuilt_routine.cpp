@@ -26,7 +26,8 @@ bool report_and_observe(PPCContext& ctx, uint8_t* base, uint32_t address) {
   {
     std::lock_guard lock(g_reported_mutex);
     if (g_reported.insert(address).second) {
-      guest::log_cpu(fmt::format("sub_{:08X} is not translated yet; the call did nothing", address));
+      guest::log_cpu(
+          fmt::format("sub_{:08X} is not translated yet; the call did nothing", address));
     }
   }
   UnbuiltObserver observer;

@@ -17,7 +17,14 @@
 
 namespace launcher {
 
-enum class Page : int32_t { Main = 0, Settings = 1, Graphics = 2, Input = 3, Update = 4, Photos = 5 };
+enum class Page : int32_t {
+  Main = 0,
+  Settings = 1,
+  Graphics = 2,
+  Input = 3,
+  Update = 4,
+  Photos = 5
+};
 
 enum TimerId : int { kCaptureTimerId = 1, kPadCheckTimerId = 2, kUpdateTimerId = 3 };
 inline constexpr int kCaptureTimerMs = 16;

@@ -37,8 +37,10 @@ namespace {
 
 std::vector<KeyName> BuildKeyNameTable() {
   std::vector<KeyName> t;
-  for (char c = 'A'; c <= 'Z'; ++c) t.push_back({c, std::string(1, c), std::wstring(1, wchar_t(c))});
-  for (char c = '0'; c <= '9'; ++c) t.push_back({c, std::string(1, c), std::wstring(1, wchar_t(c))});
+  for (char c = 'A'; c <= 'Z'; ++c)
+    t.push_back({c, std::string(1, c), std::wstring(1, wchar_t(c))});
+  for (char c = '0'; c <= '9'; ++c)
+    t.push_back({c, std::string(1, c), std::wstring(1, wchar_t(c))});
   for (int n = 1; n <= 12; ++n) {
     if (n == 3 || n == 4 || n == 7) continue;  // they open the game's overlays
     std::string name = "F" + std::to_string(n);
@@ -48,20 +50,34 @@ std::vector<KeyName> BuildKeyNameTable() {
     t.push_back({0x60 + n, "Numpad" + std::to_string(n), L"Num " + std::to_wstring(n)});
   }
   const KeyName named[] = {
-      {0x20, "Space", L"Space"},       {0x0D, "Return", L"Enter"},
-      {0x09, "Tab", L"Tab"},           {0x08, "Backspace", L"Backspace"},
-      {0x2E, "Delete", L"Delete"},     {0x2D, "Insert", L"Insert"},
-      {0x24, "Home", L"Home"},         {0x23, "End", L"End"},
-      {0x21, "PageUp", L"Page Up"},    {0x22, "PageDown", L"Page Down"},
-      {0x26, "Up", L"Up"},             {0x28, "Down", L"Down"},
-      {0x25, "Left", L"Left"},         {0x27, "Right", L"Right"},
-      {0xBA, "Semicolon", L";"},       {0xDE, "Quote", L"'"},
-      {0xBC, "Comma", L","},           {0xBE, "Period", L"."},
-      {0xBF, "Slash", L"/"},           {0xDC, "Backslash", L"\\"},
-      {0xDB, "LBracket", L"["},        {0xDD, "RBracket", L"]"},
-      {0xBD, "Minus", L"-"},           {0xBB, "Plus", L"="},
-      {0x6B, "NumpadPlus", L"Num +"},  {0x6D, "NumpadMinus", L"Num -"},
-      {0x6A, "NumpadStar", L"Num *"},  {0x6F, "NumpadSlash", L"Num /"},
+      {0x20, "Space", L"Space"},
+      {0x0D, "Return", L"Enter"},
+      {0x09, "Tab", L"Tab"},
+      {0x08, "Backspace", L"Backspace"},
+      {0x2E, "Delete", L"Delete"},
+      {0x2D, "Insert", L"Insert"},
+      {0x24, "Home", L"Home"},
+      {0x23, "End", L"End"},
+      {0x21, "PageUp", L"Page Up"},
+      {0x22, "PageDown", L"Page Down"},
+      {0x26, "Up", L"Up"},
+      {0x28, "Down", L"Down"},
+      {0x25, "Left", L"Left"},
+      {0x27, "Right", L"Right"},
+      {0xBA, "Semicolon", L";"},
+      {0xDE, "Quote", L"'"},
+      {0xBC, "Comma", L","},
+      {0xBE, "Period", L"."},
+      {0xBF, "Slash", L"/"},
+      {0xDC, "Backslash", L"\\"},
+      {0xDB, "LBracket", L"["},
+      {0xDD, "RBracket", L"]"},
+      {0xBD, "Minus", L"-"},
+      {0xBB, "Plus", L"="},
+      {0x6B, "NumpadPlus", L"Num +"},
+      {0x6D, "NumpadMinus", L"Num -"},
+      {0x6A, "NumpadStar", L"Num *"},
+      {0x6F, "NumpadSlash", L"Num /"},
   };
   for (const auto& k : named) t.push_back(k);
   return t;
@@ -214,7 +230,8 @@ void AssignPadBinding(LauncherSettings& s, size_t action, int slot, const std::s
       s.padBindings[b][k] = previous;
       if (b == action) continue;
       if (!previous.empty()) {
-        hint += L" " + PadButtonLabel(previous, style) + L" now does " + BindActions[b].label + L".";
+        hint +=
+            L" " + PadButtonLabel(previous, style) + L" now does " + BindActions[b].label + L".";
       } else {
         hint += std::wstring(L" It was removed from ") + BindActions[b].label + L".";
       }

@@ -46,7 +46,7 @@ struct PadState {
   bool leftShoulder = false, rightShoulder = false, back = false, start = false;
   bool leftStick = false, rightStick = false;
   bool dpadUp = false, dpadDown = false, dpadLeft = false, dpadRight = false;
-  int leftTrigger = 0, rightTrigger = 0;  // 0..32767
+  int leftTrigger = 0, rightTrigger = 0;             // 0..32767
   int leftX = 0, leftY = 0, rightX = 0, rightY = 0;  // -32768..32767, y positive downwards
 };
 PadInputMask MaskFromPadState(const PadState& p);

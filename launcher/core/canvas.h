@@ -35,8 +35,8 @@ class Canvas {
   virtual void StrokeEllipse(const RectF& r, Argb color, float width) = 0;
   virtual void Line(float x0, float y0, float x1, float y1, Argb color, float width) = 0;
   // Text wrapped inside r, ending at a word with an ellipsis when it does not fit.
-  virtual void Text(const std::wstring& text, const RectF& r, float size, bool bold, Argb color, Align align,
-                    Align lineAlign) = 0;
+  virtual void Text(const std::wstring& text, const RectF& r, float size, bool bold, Argb color,
+                    Align align, Align lineAlign) = 0;
   // False when the picture is not loaded.
   virtual bool PictureSize(Picture p, float& width, float& height) = 0;
   virtual void DrawPicture(Picture p, const RectF& r) = 0;

@@ -46,7 +46,8 @@ void BeginBindCapture(App& app, size_t action, int slot, bool isPad) {
   if (!isPad) return;
   bool anyOpen = false;
   app.captureHeldMask = PollGamepads(app, anyOpen);
-  if (!anyOpen) app.hintText = L"No controller found. Connect your controller, then press a button.";
+  if (!anyOpen)
+    app.hintText = L"No controller found. Connect your controller, then press a button.";
   app.services->SetTimer(kCaptureTimerId, kCaptureTimerMs);
 }
 
@@ -92,7 +93,8 @@ bool PadCaptureTick(App& app) {
     while (!(pressed & (1u << bit))) ++bit;
     const size_t action = static_cast<size_t>(app.captureAction);
     StopCapture(app);
-    AssignPadBinding(app.settings, action, app.captureSlot, BindActions[bit].name, app.controllerStyle, app.hintText);
+    AssignPadBinding(app.settings, action, app.captureSlot, BindActions[bit].name,
+                     app.controllerStyle, app.hintText);
     app.Save();
     return true;
   }
@@ -159,7 +161,8 @@ bool OnButtonUp(App& app, int x, int y, bool right) {
   if (id < 0 || id >= static_cast<int>(app.hitRegions.size())) return wasCapturing;
   const Page before = app.page;
   // A copy: the handler may change the list.
-  std::function<void()> handler = right ? app.hitRegions[id].onRightClick : app.hitRegions[id].onClick;
+  std::function<void()> handler =
+      right ? app.hitRegions[id].onRightClick : app.hitRegions[id].onClick;
   if (handler) handler();
   if (app.page != before) {
     app.SetStatus(L"", false);

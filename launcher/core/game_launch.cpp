@@ -16,7 +16,9 @@ std::filesystem::path GameDataPath(const std::filesystem::path& baseDir) {
 std::filesystem::path DiscExecutablePath(const std::filesystem::path& baseDir) {
   return GameDataPath(baseDir) / "default.xex";
 }
-std::filesystem::path UserDataPath(const std::filesystem::path& baseDir) { return baseDir / "userdata"; }
+std::filesystem::path UserDataPath(const std::filesystem::path& baseDir) {
+  return baseDir / "userdata";
+}
 
 std::wstring BuildGameCommandLine(const LauncherSettings& s, const std::filesystem::path& baseDir) {
   auto b = [](bool v) -> std::wstring { return v ? L"true" : L"false"; };
@@ -38,7 +40,8 @@ std::wstring BuildGameCommandLine(const LauncherSettings& s, const std::filesyst
   c += L" --velra_native_markers=" + b(s.renderer != 0 || s.msaa_off);
   c += L" --gpu_force_1x_msaa=" + b(s.msaa_off);
   c += L" --gpu_native_tiling=" + native + L" --gpu_native_clears=" + native +
-       L" --gpu_native_transfer_elision=" + native + L" --d3d12_velra_incremental_resolve=" + native;
+       L" --gpu_native_transfer_elision=" + native + L" --d3d12_velra_incremental_resolve=" +
+       native;
   c += L" --d3d12_separate_present_queue=" + b(s.display_refresh_compatibility);
   c += L" --vsync=" + b(s.vsync);
   c += L" --d3d12_vsync=false --d3d12_allow_variable_refresh_rate_and_tearing=false";
@@ -51,9 +54,11 @@ std::wstring BuildGameCommandLine(const LauncherSettings& s, const std::filesyst
   c += L" --gpu_allow_invalid_fetch_constants=true";
   c += L" --fullscreen=" + b(s.fullscreen);
   c += L" --velra_fps_overlay=" + b(s.fps_overlay);
-  c += std::wstring(L" --swap_post_effect=") +
-       (s.post_process_aa == 1 ? L"fxaa" : s.post_process_aa == 2 ? L"fxaa_extreme" : L"none");
-  c += L" --execute_unclipped_draw_vs_on_cpu=true --execute_unclipped_draw_vs_on_cpu_with_scissor=true";
+  c += std::wstring(L" --swap_post_effect=") + (s.post_process_aa == 1   ? L"fxaa"
+                                                : s.post_process_aa == 2 ? L"fxaa_extreme"
+                                                                         : L"none");
+  c += L" --execute_unclipped_draw_vs_on_cpu=true "
+       L"--execute_unclipped_draw_vs_on_cpu_with_scissor=true";
   c += L" --d3d12_velra_submit_draw_interval=150 --d3d12_async_submission=true";
   c += L" --d3d12_velra_batch_uploads=true";
   c += L" --d3d12_velra_async_occlusion_query=true";
@@ -85,11 +90,13 @@ std::wstring BuildGameCommandLine(const LauncherSettings& s, const std::filesyst
   return c;
 }
 
-std::optional<std::wstring> CheckLaunch(const LauncherSettings& s, bool gameExePresent, bool gameFilesPresent) {
+std::optional<std::wstring> CheckLaunch(const LauncherSettings& s, bool gameExePresent,
+                                        bool gameFilesPresent) {
   if (s.frame_rate_mode == 65 && !s.vsync) {
     return L"60 FPS needs Guest V-Sync: turn it on in Graphics Settings.";
   }
-  if (!gameExePresent) return L"out\\game\\velra.exe is missing: extract the whole release zip again.";
+  if (!gameExePresent)
+    return L"out\\game\\velra.exe is missing: extract the whole release zip again.";
   if (!gameFilesPresent) {
     return L"Game files not found: extract your disc into \"extracted game files here\".";
   }

@@ -10,7 +10,8 @@
 
 namespace launcher {
 
-inline constexpr wchar_t kRunningMessage[] = L"VELRA is running. Logs are saved in out\\game\\logs.";
+inline constexpr wchar_t kRunningMessage[] =
+    L"VELRA is running. Logs are saved in out\\game\\logs.";
 
 // A double quote, the text unchanged, a double quote.
 std::wstring QuoteArgument(const std::wstring& text);
@@ -24,7 +25,8 @@ std::wstring BuildGameCommandLine(const LauncherSettings& s, const std::filesyst
 
 // The error text of the first check that fails, in the order: frame rate,
 // game executable, game files. nullopt when the game can be started.
-std::optional<std::wstring> CheckLaunch(const LauncherSettings& s, bool gameExePresent, bool gameFilesPresent);
+std::optional<std::wstring> CheckLaunch(const LauncherSettings& s, bool gameExePresent,
+                                        bool gameFilesPresent);
 
 std::wstring StartErrorMessage(uint32_t systemError);
 

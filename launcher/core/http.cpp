@@ -61,7 +61,8 @@ std::optional<Url> ParseUrl(const std::wstring& address) {
 }
 
 bool IsAllowedAddress(const Url& url, bool overrideSet) {
-  if (url.scheme == L"https" && !url.explicitPort && (url.host == kApiHost || url.host == kWebHost)) {
+  if (url.scheme == L"https" && !url.explicitPort &&
+      (url.host == kApiHost || url.host == kWebHost)) {
     return true;
   }
   if (overrideSet && url.scheme == L"http" && url.explicitPort &&
@@ -85,7 +86,8 @@ std::optional<std::wstring> UpdateUrlOverride() {
 
 std::wstring HttpStatusMessage(int status) {
   if (status == 403) return L"GitHub is limiting requests right now. Try again in an hour.";
-  if (status == 404) return L"No release was found on GitHub (the project page may be private or offline).";
+  if (status == 404)
+    return L"No release was found on GitHub (the project page may be private or offline).";
   return L"GitHub answered with error " + std::to_wstring(status) + L".";
 }
 
@@ -93,7 +95,8 @@ bool HttpGet(HttpTransport& transport, const std::wstring& address, std::string*
              const std::filesystem::path* file, const HttpProgress& progress, std::wstring& error) {
   const std::wstring kBadAddress = L"Unexpected download address.";
   const std::wstring kSaveFailed = L"Could not save the download in the Windows temp folder.";
-  const std::wstring kInterrupted = L"The download was interrupted. Check your internet connection.";
+  const std::wstring kInterrupted =
+      L"The download was interrupted. Check your internet connection.";
   auto url = ParseUrl(address);
   if (!url || !IsAllowedAddress(*url, UpdateUrlOverride().has_value())) {
     error = kBadAddress;

@@ -17,7 +17,8 @@ inline constexpr wchar_t kWebHost[] = L"github.com";
 inline constexpr wchar_t kDefaultReleaseUrl[] =
     L"https://api.github.com/repos/velra-reruve/velra/releases/latest";
 inline constexpr char kUpdateUrlVariable[] = "VELRA_UPDATE_URL";
-inline constexpr char kAcceptHeader[] = "Accept: application/vnd.github+json, application/octet-stream";
+inline constexpr char kAcceptHeader[] =
+    "Accept: application/vnd.github+json, application/octet-stream";
 std::string UserAgent();
 
 struct Url {
@@ -48,9 +49,10 @@ enum class TransportResult { Ok, SessionFailed, ConnectFailed, ReadFailed, Abort
 class HttpTransport {
  public:
   virtual ~HttpTransport() = default;
-  virtual TransportResult Get(const Url& url, const std::string& userAgent,
-                              const std::function<bool(int status, std::optional<uint64_t> length)>& onResponse,
-                              const std::function<bool(const char* data, size_t size)>& onData) = 0;
+  virtual TransportResult Get(
+      const Url& url, const std::string& userAgent,
+      const std::function<bool(int status, std::optional<uint64_t> length)>& onResponse,
+      const std::function<bool(const char* data, size_t size)>& onData) = 0;
 };
 
 using HttpProgress = std::function<void(uint64_t received, uint64_t total)>;

@@ -193,13 +193,14 @@ void InstallUpdate(UpdateChannel& channel, InstallEnvironment& env) {
     downloaded = false;
   }
   if (downloaded) {
-    downloaded = env.httpGet(snapshot.zipUrl, nullptr, &zipPath,
-                             [&](uint64_t received, uint64_t total) {
-                               if (auto r = thinner.Next(received, total)) {
-                                 channel.StepRunning(1, r->first, r->second);
-                               }
-                             },
-                             error);
+    downloaded = env.httpGet(
+        snapshot.zipUrl, nullptr, &zipPath,
+        [&](uint64_t received, uint64_t total) {
+          if (auto r = thinner.Next(received, total)) {
+            channel.StepRunning(1, r->first, r->second);
+          }
+        },
+        error);
   }
   if (!downloaded) {
     channel.StepFailed(1, L"Download failed", error);
@@ -214,12 +215,15 @@ void InstallUpdate(UpdateChannel& channel, InstallEnvironment& env) {
   channel.StepRunning(2, L"Checking the download", 0.0f);
   const std::string expected = FindExpectedHash(sums, Narrow(snapshot.zipName));
   HashProgressThinner hashThinner;
-  const std::string actual = HashFileSha256(*env.hasher, zipPath, [&](uint64_t hashed, uint64_t total) {
-    if (auto f = hashThinner.Next(hashed, total)) channel.StepRunning(2, L"Checking the download", *f);
-  });
+  const std::string actual =
+      HashFileSha256(*env.hasher, zipPath, [&](uint64_t hashed, uint64_t total) {
+        if (auto f = hashThinner.Next(hashed, total))
+          channel.StepRunning(2, L"Checking the download", *f);
+      });
   if (expected.empty() || expected.size() != actual.size() || expected != actual) {
-    channel.StepFailed(2, L"Checksum does not match",
-                       L"The download is damaged or incomplete, so nothing was changed. Try again.");
+    channel.StepFailed(
+        2, L"Checksum does not match",
+        L"The download is damaged or incomplete, so nothing was changed. Try again.");
     files.RemoveAll(staging);
     return;
   }
@@ -228,7 +232,8 @@ void InstallUpdate(UpdateChannel& channel, InstallEnvironment& env) {
   // Unpack (step 3). Every entry is checked before anything is replaced.
   channel.StepRunning(3, L"Unpacking files", -1.0f);
   auto unpackFailed = [&] {
-    channel.StepFailed(3, L"Unpacking failed", L"The update could not be unpacked, so nothing was changed.");
+    channel.StepFailed(3, L"Unpacking failed",
+                       L"The update could not be unpacked, so nothing was changed.");
     files.RemoveAll(staging);
   };
   auto entries = env.extractor->List(zipPath);
@@ -244,7 +249,8 @@ void InstallUpdate(UpdateChannel& channel, InstallEnvironment& env) {
   if (!ExtractedTreeIsSafe(files, extracted)) return unpackFailed();
 
   fs::path root = extracted;
-  if (auto top = files.List(extracted); top && top->size() == 1 && files.IsRealDirectory((*top)[0])) {
+  if (auto top = files.List(extracted);
+      top && top->size() == 1 && files.IsRealDirectory((*top)[0])) {
     root = (*top)[0];
   }
   Existence game = files.Exists(root / "out" / "game" / "velra.exe");
@@ -326,8 +332,9 @@ void InstallUpdate(UpdateChannel& channel, InstallEnvironment& env) {
     }
   }
   for (const auto& rel : added) files.DeleteFile(env.baseDir / rel);
-  channel.StepFailed(4, L"Could not replace " + failedPath,
-                     L"The update could not replace " + failedPath + L". Your previous version was restored.");
+  channel.StepFailed(
+      4, L"Could not replace " + failedPath,
+      L"The update could not replace " + failedPath + L". Your previous version was restored.");
   files.RemoveAll(staging);
 }
 

@@ -7,14 +7,17 @@
 
 namespace launcher {
 
-std::string FindJsonString(const std::string& json, const std::string& key, size_t start, size_t* end) {
+std::string FindJsonString(const std::string& json, const std::string& key, size_t start,
+                           size_t* end) {
   const std::string needle = "\"" + key + "\"";
   size_t at = json.find(needle, start);
   if (at == std::string::npos) return {};
   size_t colon = json.find(':', at + needle.size());
   if (colon == std::string::npos) return {};
   size_t i = colon + 1;
-  while (i < json.size() && (json[i] == ' ' || json[i] == '\t' || json[i] == '\r' || json[i] == '\n')) ++i;
+  while (i < json.size() &&
+         (json[i] == ' ' || json[i] == '\t' || json[i] == '\r' || json[i] == '\n'))
+    ++i;
   if (i >= json.size() || json[i] != '"') return {};
   std::string out;
   ++i;
@@ -101,7 +104,8 @@ void CheckForUpdate(UpdateChannel& channel, const HttpGetFn& httpGet) {
   std::wstring tag = Widen(FindJsonString(body, "tag_name", 0, nullptr));
   ReleaseAssets assets = PickReleaseAssets(body);
   if (tag.empty() || assets.zipUrl.empty() || assets.sumsUrl.empty()) {
-    channel.StepFailed(0, L"Check failed", L"The latest release on GitHub has no Windows download.");
+    channel.StepFailed(0, L"Check failed",
+                       L"The latest release on GitHub has no Windows download.");
     return;
   }
   channel.StepDone(0, L"Latest version: " + tag);

@@ -13,7 +13,8 @@ namespace launcher {
 
 // Plain text search for "key": "value" from start; empty when the value is not
 // a string. *end receives the index of the closing quote (or the text length).
-std::string FindJsonString(const std::string& json, const std::string& key, size_t start, size_t* end);
+std::string FindJsonString(const std::string& json, const std::string& key, size_t start,
+                           size_t* end);
 
 // Every run of decimal digits is one number; everything else separates.
 std::vector<int32_t> ParseVersion(const std::wstring& text);
@@ -26,8 +27,8 @@ struct ReleaseAssets {
 ReleaseAssets PickReleaseAssets(const std::string& json);
 
 using HttpGetFn = std::function<bool(const std::wstring& address, std::string* body,
-                                     const std::filesystem::path* file, const HttpProgress& progress,
-                                     std::wstring& error)>;
+                                     const std::filesystem::path* file,
+                                     const HttpProgress& progress, std::wstring& error)>;
 
 // The check job (step 0). Reports only through the channel.
 void CheckForUpdate(UpdateChannel& channel, const HttpGetFn& httpGet);

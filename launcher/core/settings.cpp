@@ -87,7 +87,8 @@ LauncherSettings SettingsFromIni(const IniEntries& e) {
   s.width = Clamp(GetIniInt(e, "width", s.width), 640, 4095);
   s.height = Clamp(GetIniInt(e, "height", s.height), 480, 4095);
   s.resolution_scale = Clamp(GetIniInt(e, "resolution_scale", s.resolution_scale), 1, 4);
-  s.anisotropic_override = Clamp(GetIniInt(e, "anisotropic_override", s.anisotropic_override), -1, 5);
+  s.anisotropic_override =
+      Clamp(GetIniInt(e, "anisotropic_override", s.anisotropic_override), -1, 5);
   s.native_2x_msaa = GetIniBool(e, "native_2x_msaa", s.native_2x_msaa);
   s.msaa_off = GetIniBool(e, "msaa_off", s.msaa_off);
   // Older files hold the bool native_renderer; it is only the default of renderer.

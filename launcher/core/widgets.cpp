@@ -13,7 +13,8 @@ Argb Lighten(Argb c, float k) {
   return (c & 0xFF000000u) | ch(16) | ch(8) | ch(0);
 }
 
-int AddHitRegion(App& app, const RectF& rect, std::function<void()> onClick, std::function<void()> onRightClick) {
+int AddHitRegion(App& app, const RectF& rect, std::function<void()> onClick,
+                 std::function<void()> onRightClick) {
   int id = static_cast<int>(app.hitRegions.size());
   app.hitRegions.push_back(HitRegion{rect, std::move(onClick), id, std::move(onRightClick)});
   return id;
@@ -26,16 +27,17 @@ int HitTest(const App& app, float cx, float cy) {
   return -1;
 }
 
-void DrawLabel(Frame& f, const std::wstring& text, const RectF& r, float fontSize, bool bold, Argb color,
-               Align align, Align lineAlign, bool shadow) {
+void DrawLabel(Frame& f, const std::wstring& text, const RectF& r, float fontSize, bool bold,
+               Argb color, Align align, Align lineAlign, bool shadow) {
   if (shadow) {
-    f.canvas.Text(text, RectF{r.x + 1.5f, r.y + 2.0f, r.w, r.h}, fontSize, bold, 0x6E001432, align, lineAlign);
+    f.canvas.Text(text, RectF{r.x + 1.5f, r.y + 2.0f, r.w, r.h}, fontSize, bold, 0x6E001432, align,
+                  lineAlign);
   }
   f.canvas.Text(text, r, fontSize, bold, color, align, lineAlign);
 }
 
-void DrawButton(Frame& f, const RectF& r, const std::wstring& text, float fontSize, std::function<void()> onClick,
-                ButtonStyle style) {
+void DrawButton(Frame& f, const RectF& r, const std::wstring& text, float fontSize,
+                std::function<void()> onClick, ButtonStyle style) {
   const int id = AddHitRegion(f.app, r, std::move(onClick));
   const bool hovered = id == f.app.hoverId;
   struct Look {
@@ -47,10 +49,18 @@ void DrawButton(Frame& f, const RectF& r, const std::wstring& text, float fontSi
   };
   Look look{};
   switch (style) {
-    case ButtonStyle::Normal: look = {kColorBlue, kColorDarkBlue, 0xAA, 2.0f, kColorWhite, true}; break;
-    case ButtonStyle::Primary: look = {kColorLime, kColorGreen, 0xAA, 2.0f, kColorNavy, false}; break;
-    case ButtonStyle::Selected: look = {kColorLightBlue, kColorBlue, 0xFF, 3.5f, kColorWhite, true}; break;
-    case ButtonStyle::Unselected: look = {0xD7183A70, 0xD7082454, 0x6E, 2.0f, 0xFFBED2EB, true}; break;
+    case ButtonStyle::Normal:
+      look = {kColorBlue, kColorDarkBlue, 0xAA, 2.0f, kColorWhite, true};
+      break;
+    case ButtonStyle::Primary:
+      look = {kColorLime, kColorGreen, 0xAA, 2.0f, kColorNavy, false};
+      break;
+    case ButtonStyle::Selected:
+      look = {kColorLightBlue, kColorBlue, 0xFF, 3.5f, kColorWhite, true};
+      break;
+    case ButtonStyle::Unselected:
+      look = {0xD7183A70, 0xD7082454, 0x6E, 2.0f, 0xFFBED2EB, true};
+      break;
   }
   if (hovered) {
     look.top = Lighten(look.top, 0.25f);
@@ -98,11 +108,12 @@ void DrawToggle(Frame& f, const RectF& r, bool* value) {
   const float knobX = on ? r.x + r.w - d - 5 : r.x + 5;
   f.canvas.FillEllipse(RectF{knobX, r.y + 5, d, d}, kColorWhite, kColorWhite);
   const float x0 = on ? r.x : r.x + d;
-  DrawLabel(f, on ? L"ON" : L"OFF", RectF{x0 + 12, r.y, r.w - d - 22, h}, 24, true, on ? kColorNavy : kColorWhite,
-            Align::Center, Align::Center, !on);
+  DrawLabel(f, on ? L"ON" : L"OFF", RectF{x0 + 12, r.y, r.w - d - 22, h}, 24, true,
+            on ? kColorNavy : kColorWhite, Align::Center, Align::Center, !on);
 }
 
-void DrawSelector(Frame& f, const RectF& r, const std::wstring& valueText, std::function<void(int)> step) {
+void DrawSelector(Frame& f, const RectF& r, const std::wstring& valueText,
+                  std::function<void(int)> step) {
   const float h = r.h;
   const float a = 1.1f * h;
   f.canvas.FillRoundRect(r, h / 2, kColorBlue, kColorDarkBlue);
@@ -127,8 +138,9 @@ void DrawSelector(Frame& f, const RectF& r, const std::wstring& valueText, std::
   }
   DrawLabel(f, L"\u2039", prev, 42, true, kColorWhite, Align::Center, Align::Center, true);
   DrawLabel(f, L"\u203A", next, 42, true, kColorWhite, Align::Center, Align::Center, true);
-  DrawLabel(f, valueText, value, 24, true, valueId == f.app.hoverId ? Lighten(kColorLime, 0.3f) : kColorWhite,
-            Align::Center, Align::Center, true);
+  DrawLabel(f, valueText, value, 24, true,
+            valueId == f.app.hoverId ? Lighten(kColorLime, 0.3f) : kColorWhite, Align::Center,
+            Align::Center, true);
 }
 
 void DrawInfoButton(Frame& f, const RectF& r, const std::wstring& title, const std::wstring& text) {
@@ -148,17 +160,21 @@ void DrawInfoButton(Frame& f, const RectF& r, const std::wstring& title, const s
   DrawLabel(f, L"?", r, 0.62f * r.h, true, kColorWhite, Align::Center, Align::Center, true);
 }
 
-void DrawToggleWithExample(Frame& f, const RectF& r, bool* value, Picture example, const wchar_t* windowTitle) {
+void DrawToggleWithExample(Frame& f, const RectF& r, bool* value, Picture example,
+                           const wchar_t* windowTitle) {
   App* app = &f.app;
-  DrawButton(f, RectF{r.x, r.y, 172, r.h}, L"EXAMPLE", 22,
-             [app, example, windowTitle] { app->services->OpenExampleWindow(example, windowTitle); },
-             ButtonStyle::Normal);
+  DrawButton(
+      f, RectF{r.x, r.y, 172, r.h}, L"EXAMPLE", 22,
+      [app, example, windowTitle] { app->services->OpenExampleWindow(example, windowTitle); },
+      ButtonStyle::Normal);
   DrawToggle(f, RectF{r.x + r.w - 172, r.y, 172, r.h}, value);
 }
 
-void PaintSubPage(Frame& f, const wchar_t* title, const std::vector<Row>& rows, const RowStyle& style, Page backTo) {
+void PaintSubPage(Frame& f, const wchar_t* title, const std::vector<Row>& rows,
+                  const RowStyle& style, Page backTo) {
   DrawLogo(f, 250);
-  DrawLabel(f, title, RectF{300, 46, 1000, 56}, 42, true, kColorWhite, Align::Center, Align::Center, true);
+  DrawLabel(f, title, RectF{300, 46, 1000, 56}, 42, true, kColorWhite, Align::Center, Align::Center,
+            true);
   const float rh = style.rowHeight;
   DrawPanel(f, RectF{150, 150, 1300, rows.size() * rh + 24});
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -166,23 +182,25 @@ void PaintSubPage(Frame& f, const wchar_t* title, const std::vector<Row>& rows, 
     const Row& row = rows[i];
     if (i > 0) f.canvas.Line(186, y, 1414, y, 0x46A0D2FF, 1.5f);
     if (style.infoButtons) {
-      DrawLabel(f, row.label, RectF{192, y, 740, rh}, style.labelFontSize, true, kColorWhite, Align::Near,
-                Align::Center, true);
+      DrawLabel(f, row.label, RectF{192, y, 740, rh}, style.labelFontSize, true, kColorWhite,
+                Align::Near, Align::Center, true);
       DrawInfoButton(f, RectF{958, y + (rh - 58) / 2, 58, 58}, row.label, row.help);
     } else {
-      DrawLabel(f, row.label, RectF{192, y + 8, 830, style.labelFontSize + 10}, style.labelFontSize, true,
-                kColorWhite, Align::Near, Align::Near, true);
-      DrawLabel(f, row.help, RectF{192, y + 18 + style.labelFontSize, 830, rh - style.labelFontSize - 22},
+      DrawLabel(f, row.label, RectF{192, y + 8, 830, style.labelFontSize + 10}, style.labelFontSize,
+                true, kColorWhite, Align::Near, Align::Near, true);
+      DrawLabel(f, row.help,
+                RectF{192, y + 18 + style.labelFontSize, 830, rh - style.labelFontSize - 22},
                 style.helpFontSize, false, 0xFFCDE4FA, Align::Near, Align::Near, false);
     }
     const float h = std::min(rh - 22, 62.0f);
     row.draw(f.canvas, RectF{1046, y + (rh - h) / 2, 372, h});
   }
   App* app = &f.app;
-  DrawButton(f, RectF{150, 812, 290, 76}, L"\u2039  BACK", 33, [app, backTo] { app->page = backTo; },
-             ButtonStyle::Normal);
-  DrawLabel(f, L"Changes are saved automatically.", RectF{460, 812, 990, 76}, 21, false, kColorWhite, Align::Far,
-            Align::Center, true);
+  DrawButton(
+      f, RectF{150, 812, 290, 76}, L"\u2039  BACK", 33, [app, backTo] { app->page = backTo; },
+      ButtonStyle::Normal);
+  DrawLabel(f, L"Changes are saved automatically.", RectF{460, 812, 990, 76}, 21, false,
+            kColorWhite, Align::Far, Align::Center, true);
 }
 
 }  // namespace launcher

@@ -48,17 +48,20 @@ int AddHitRegion(App& app, const RectF& rect, std::function<void()> onClick,
 // Index of the region under a canvas point (the last added wins), or -1.
 int HitTest(const App& app, float cx, float cy);
 
-void DrawLabel(Frame& f, const std::wstring& text, const RectF& r, float fontSize, bool bold, Argb color,
-               Align align, Align lineAlign, bool shadow);
-void DrawButton(Frame& f, const RectF& r, const std::wstring& text, float fontSize, std::function<void()> onClick,
-                ButtonStyle style);
+void DrawLabel(Frame& f, const std::wstring& text, const RectF& r, float fontSize, bool bold,
+               Argb color, Align align, Align lineAlign, bool shadow);
+void DrawButton(Frame& f, const RectF& r, const std::wstring& text, float fontSize,
+                std::function<void()> onClick, ButtonStyle style);
 void DrawPanel(Frame& f, const RectF& r);
 void DrawLogo(Frame& f, float width);
 void DrawToggle(Frame& f, const RectF& r, bool* value);
-void DrawSelector(Frame& f, const RectF& r, const std::wstring& valueText, std::function<void(int)> step);
+void DrawSelector(Frame& f, const RectF& r, const std::wstring& valueText,
+                  std::function<void(int)> step);
 void DrawInfoButton(Frame& f, const RectF& r, const std::wstring& title, const std::wstring& text);
-void DrawToggleWithExample(Frame& f, const RectF& r, bool* value, Picture example, const wchar_t* windowTitle);
-void PaintSubPage(Frame& f, const wchar_t* title, const std::vector<Row>& rows, const RowStyle& style, Page backTo);
+void DrawToggleWithExample(Frame& f, const RectF& r, bool* value, Picture example,
+                           const wchar_t* windowTitle);
+void PaintSubPage(Frame& f, const wchar_t* title, const std::vector<Row>& rows,
+                  const RowStyle& style, Page backTo);
 
 // The step of a selector over a list: the stored value's position (0 when it
 // is not in the list) moved by d with wrap-around.

@@ -18,7 +18,8 @@ Placement MainWindowPlacement(const WorkArea& work, int frameWidth, int frameHei
   return p;
 }
 
-Placement ExampleWindowPlacement(const WorkArea& work, int pw, int ph, int frameWidth, int frameHeight) {
+Placement ExampleWindowPlacement(const WorkArea& work, int pw, int ph, int frameWidth,
+                                 int frameHeight) {
   const float s = std::min({1.0f, 0.9f * static_cast<float>(work.width) / static_cast<float>(pw),
                             0.9f * static_cast<float>(work.height) / static_cast<float>(ph)});
   Placement p;

@@ -18,8 +18,8 @@ Placement MainWindowPlacement(const WorkArea& work, int frameWidth, int frameHei
 
 // A photo example window: the picture at its own size or smaller, at most 90 %
 // of the work area either way, centred when it fits.
-Placement ExampleWindowPlacement(const WorkArea& work, int pictureWidth, int pictureHeight, int frameWidth,
-                                 int frameHeight);
+Placement ExampleWindowPlacement(const WorkArea& work, int pictureWidth, int pictureHeight,
+                                 int frameWidth, int frameHeight);
 
 // Scale and offsets that fit a picture inside a client area, centred.
 struct Fit {

@@ -44,16 +44,17 @@ size_t OnWrite(char* data, size_t size, size_t count, void* user) {
 
 }  // namespace
 
-TransportResult CurlTransport::Get(const Url& url, const std::string& userAgent,
-                                   const std::function<bool(int, std::optional<uint64_t>)>& onResponse,
-                                   const std::function<bool(const char*, size_t)>& onData) {
+TransportResult CurlTransport::Get(
+    const Url& url, const std::string& userAgent,
+    const std::function<bool(int, std::optional<uint64_t>)>& onResponse,
+    const std::function<bool(const char*, size_t)>& onData) {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   CURL* curl = curl_easy_init();
   if (!curl) return TransportResult::SessionFailed;
   // The address is rebuilt from its checked parts, so curl sees exactly what was allowed.
-  const std::string address = Narrow(url.scheme) + "://" + Narrow(url.host) + ":" + std::to_string(url.port) +
-                              Narrow(url.target);
+  const std::string address = Narrow(url.scheme) + "://" + Narrow(url.host) + ":" +
+                              std::to_string(url.port) + Narrow(url.target);
   Transfer t;
   t.curl = curl;
   t.onResponse = &onResponse;
@@ -66,9 +67,11 @@ TransportResult CurlTransport::Get(const Url& url, const std::string& userAgent,
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   // Never from https down to http.
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, url.scheme == L"https" ? "https" : "http,https");
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 30000L);  // name resolution and connect, 15 s each
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);         // receive time-out of 60 s
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR,
+                   url.scheme == L"https" ? "https" : "http,https");
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                   30000L);                             // name resolution and connect, 15 s each
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);  // receive time-out of 60 s
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 65536L);

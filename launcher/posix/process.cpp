@@ -14,7 +14,8 @@ extern char** environ;
 
 namespace launcher::posix {
 
-int RunProcess(const std::vector<std::string>& argv, std::chrono::milliseconds timeout, std::string* out) {
+int RunProcess(const std::vector<std::string>& argv, std::chrono::milliseconds timeout,
+               std::string* out) {
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);

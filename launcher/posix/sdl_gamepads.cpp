@@ -58,7 +58,9 @@ PadInputMask SdlGamepads::Poll(bool& anyOpen, ControllerStyle& style) {
     if (first) style = StyleOf(SDL_GameControllerGetType(c));
     first = false;
     auto b = [c](SDL_GameControllerButton x) { return SDL_GameControllerGetButton(c, x) != 0; };
-    auto a = [c](SDL_GameControllerAxis x) { return static_cast<int>(SDL_GameControllerGetAxis(c, x)); };
+    auto a = [c](SDL_GameControllerAxis x) {
+      return static_cast<int>(SDL_GameControllerGetAxis(c, x));
+    };
     PadState p;
     p.south = b(SDL_CONTROLLER_BUTTON_A);
     p.east = b(SDL_CONTROLLER_BUTTON_B);

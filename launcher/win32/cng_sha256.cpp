@@ -30,13 +30,14 @@ bool CngSha256::Begin() {
 
 void CngSha256::Update(const void* data, size_t size) {
   if (hash_ && size > 0) {
-    BCryptHashData(static_cast<BCRYPT_HASH_HANDLE>(hash_), static_cast<PUCHAR>(const_cast<void*>(data)),
-                   static_cast<ULONG>(size), 0);
+    BCryptHashData(static_cast<BCRYPT_HASH_HANDLE>(hash_),
+                   static_cast<PUCHAR>(const_cast<void*>(data)), static_cast<ULONG>(size), 0);
   }
 }
 
 bool CngSha256::Finish(std::array<uint8_t, 32>& digest) {
-  bool ok = hash_ && BCryptFinishHash(static_cast<BCRYPT_HASH_HANDLE>(hash_), digest.data(), 32, 0) >= 0;
+  bool ok =
+      hash_ && BCryptFinishHash(static_cast<BCRYPT_HASH_HANDLE>(hash_), digest.data(), 32, 0) >= 0;
   Close();
   return ok;
 }

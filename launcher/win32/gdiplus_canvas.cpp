@@ -11,7 +11,8 @@ namespace {
 
 std::unique_ptr<Brush> MakeBrush(const launcher::RectF& r, Argb top, Argb bottom) {
   if (top == bottom || r.h <= 0) return std::make_unique<SolidBrush>(Color(top));
-  auto brush = std::make_unique<LinearGradientBrush>(PointF(0, r.y), PointF(0, r.y + r.h), Color(top), Color(bottom));
+  auto brush = std::make_unique<LinearGradientBrush>(PointF(0, r.y), PointF(0, r.y + r.h),
+                                                     Color(top), Color(bottom));
   brush->SetWrapMode(WrapModeTileFlipXY);
   return brush;
 }
@@ -54,7 +55,8 @@ void GdiplusCanvas::FillRoundRect(const launcher::RectF& r, float radius, Argb t
   g_.FillPath(brush.get(), &path);
 }
 
-void GdiplusCanvas::StrokeRoundRect(const launcher::RectF& r, float radius, Argb color, float width) {
+void GdiplusCanvas::StrokeRoundRect(const launcher::RectF& r, float radius, Argb color,
+                                    float width) {
   Pen pen(Color(color), width);
   GraphicsPath path;
   AddRoundRect(path, r, radius);
@@ -76,12 +78,13 @@ void GdiplusCanvas::Line(float x0, float y0, float x1, float y1, Argb color, flo
   g_.DrawLine(&pen, x0, y0, x1, y1);
 }
 
-void GdiplusCanvas::Text(const std::wstring& text, const launcher::RectF& r, float size, bool bold, Argb color,
-                         Align align, Align lineAlign) {
+void GdiplusCanvas::Text(const std::wstring& text, const launcher::RectF& r, float size, bool bold,
+                         Argb color, Align align, Align lineAlign) {
   if (text.empty() || size <= 0) return;
   // Machines without the family fall back to other common sans-serif faces.
   std::unique_ptr<FontFamily> family;
-  for (const wchar_t* name : {kFontFamily, L"Tahoma", L"Arial", L"Liberation Sans", L"DejaVu Sans", L"Microsoft Sans Serif"}) {
+  for (const wchar_t* name : {kFontFamily, L"Tahoma", L"Arial", L"Liberation Sans", L"DejaVu Sans",
+                              L"Microsoft Sans Serif"}) {
     family = std::make_unique<FontFamily>(name);
     if (family->GetLastStatus() == Ok) break;
     family.reset();

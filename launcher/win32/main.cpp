@@ -55,13 +55,15 @@ class WinServices : public Services {
 
   void SaveSettings(const LauncherSettings& s) override { SaveSettingsFile(s, g_baseDir); }
   Existence FileExists(const fs::path& p) override { return Files().Exists(p); }
-  bool StartGame(const std::wstring& commandLine, const fs::path& workDir, uint32_t& systemError) override {
+  bool StartGame(const std::wstring& commandLine, const fs::path& workDir,
+                 uint32_t& systemError) override {
     std::wstring buffer = commandLine;
     buffer.push_back(L'\0');
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, workDir.c_str(), &si, &pi)) {
+    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        workDir.c_str(), &si, &pi)) {
       systemError = GetLastError();
       return false;
     }
@@ -74,15 +76,17 @@ class WinServices : public Services {
     return true;
   }
   bool IsGameRunning() override {
-    HANDLE h = CreateFileW(GameExecutablePath(g_baseDir).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
+    HANDLE h = CreateFileW(GameExecutablePath(g_baseDir).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       CloseHandle(h);
       return false;
     }
     return GetLastError() == ERROR_SHARING_VIOLATION;
   }
-  PadInputMask PollGamepads(bool& anyOpen, ControllerStyle& style) override { return g_pads.Poll(anyOpen, style); }
+  PadInputMask PollGamepads(bool& anyOpen, ControllerStyle& style) override {
+    return g_pads.Poll(anyOpen, style);
+  }
   void SetTimer(int id, int ms) override { ::SetTimer(g_mainWindow, id, ms, nullptr); }
   void KillTimer(int id) override { ::KillTimer(g_mainWindow, id); }
   UpdateChannel& Updates() override { return channel_; }
@@ -90,7 +94,9 @@ class WinServices : public Services {
     if (!channel_.TryBeginJob()) return;
     ::SetTimer(g_mainWindow, kUpdateTimerId, kUpdateTimerMs, nullptr);
     try {
-      std::thread([this, job] { channel_.RunJob(job == UpdateJob::Check ? RunCheck : RunInstall); }).detach();
+      std::thread([this, job] {
+        channel_.RunJob(job == UpdateJob::Check ? RunCheck : RunInstall);
+      }).detach();
     } catch (const std::system_error& e) {
       channel_.ReportException(e.what());
     }
@@ -101,7 +107,8 @@ class WinServices : public Services {
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, g_baseDir.c_str(), &si, &pi)) {
+    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        g_baseDir.c_str(), &si, &pi)) {
       return;
     }
     CloseHandle(pi.hProcess);
@@ -124,8 +131,8 @@ class WinServices : public Services {
 
 WinServices* g_services = nullptr;
 
-bool HttpGetWin(const std::wstring& a, std::string* body, const fs::path* file, const HttpProgress& progress,
-                std::wstring& error) {
+bool HttpGetWin(const std::wstring& a, std::string* body, const fs::path* file,
+                const HttpProgress& progress, std::wstring& error) {
   WinHttpTransport transport;
   return HttpGet(transport, a, body, file, progress, error);
 }
@@ -156,7 +163,9 @@ Bitmap* LoadResourceBitmap(int id) {
   if (!bytes || size == 0) return nullptr;
   using CreateStreamFn = IStream*(WINAPI*)(const BYTE*, UINT);
   HMODULE shlwapi = LoadLibraryW((SystemFolder() + L"\\shlwapi.dll").c_str());
-  auto create = shlwapi ? reinterpret_cast<CreateStreamFn>(reinterpret_cast<void*>(GetProcAddress(shlwapi, MAKEINTRESOURCEA(12)))) : nullptr;
+  auto create = shlwapi ? reinterpret_cast<CreateStreamFn>(reinterpret_cast<void*>(
+                              GetProcAddress(shlwapi, MAKEINTRESOURCEA(12))))
+                        : nullptr;
   IStream* stream = create ? create(static_cast<const BYTE*>(bytes), size) : nullptr;
   if (!stream) return nullptr;
   Bitmap* bitmap = new Bitmap(stream);
@@ -183,8 +192,9 @@ void PaintWindow(HWND hwnd) {
     bg.SetInterpolationMode(InterpolationModeHighQualityBicubic);
     bg.SetPixelOffsetMode(PixelOffsetModeHighQuality);
     if (Bitmap* pic = g_pictures[0]) {
-      const Fit c = Cover(static_cast<float>(w), static_cast<float>(h), static_cast<float>(pic->GetWidth()),
-                          static_cast<float>(pic->GetHeight()));
+      const Fit c =
+          Cover(static_cast<float>(w), static_cast<float>(h), static_cast<float>(pic->GetWidth()),
+                static_cast<float>(pic->GetHeight()));
       bg.DrawImage(pic, c.x, c.y, c.width, c.height);
     } else {
       SolidBrush fill{Color(kColorDarkBlue)};
@@ -200,7 +210,8 @@ void PaintWindow(HWND hwnd) {
     g.SetInterpolationMode(InterpolationModeHighQualityBicubic);
     if (g_app.page == Page::Main) {
       const float y0 = g_app.canvasScale * 620 + g_app.canvasOffsetY;
-      LinearGradientBrush shade(PointF(0, y0 - 2), PointF(0, h + 2.0f), Color(0x00082454), Color(0xAA082454));
+      LinearGradientBrush shade(PointF(0, y0 - 2), PointF(0, h + 2.0f), Color(0x00082454),
+                                Color(0xAA082454));
       shade.SetWrapMode(WrapModeTileFlipXY);
       g.FillRectangle(&shade, 0.0f, y0, static_cast<float>(w), h - y0);
     }
@@ -219,7 +230,9 @@ void PaintWindow(HWND hwnd) {
 
 void Repaint(HWND hwnd) { InvalidateRect(hwnd, nullptr, FALSE); }
 
-void SetCursorFromHover() { SetCursor(LoadCursorW(nullptr, g_app.hoverId >= 0 ? IDC_HAND : IDC_ARROW)); }
+void SetCursorFromHover() {
+  SetCursor(LoadCursorW(nullptr, g_app.hoverId >= 0 ? IDC_HAND : IDC_ARROW));
+}
 
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   auto repaintIf = [hwnd](bool r) {
@@ -230,7 +243,8 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE: {
       RECT rc;
       GetClientRect(hwnd, &rc);
-      UpdateCanvasMapping(g_app, static_cast<float>(rc.right - rc.left), static_cast<float>(rc.bottom - rc.top));
+      UpdateCanvasMapping(g_app, static_cast<float>(rc.right - rc.left),
+                          static_cast<float>(rc.bottom - rc.top));
       delete g_backgroundCache;
       g_backgroundCache = nullptr;
       Repaint(hwnd);
@@ -264,8 +278,8 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOUSELEAVE: return repaintIf(OnMouseLeave(g_app));
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-      return repaintIf(
-          OnButtonUp(g_app, static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp)), msg == WM_RBUTTONUP));
+      return repaintIf(OnButtonUp(g_app, static_cast<short>(LOWORD(lp)),
+                                  static_cast<short>(HIWORD(lp)), msg == WM_RBUTTONUP));
     case WM_KEYDOWN: return repaintIf(OnKeyDown(g_app, static_cast<unsigned>(wp)));
     case WM_SYSKEYDOWN: {
       bool handled = false;
@@ -278,8 +292,8 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_UPDATE_PROGRESS: return repaintIf(OnUpdateProgress(g_app));
     case WM_CLOSE:
       if (!MayClose(g_app)) {
-        MessageBoxW(hwnd, L"An update is in progress. Please wait until it has finished.", L"VELRA Reruve",
-                    MB_ICONINFORMATION);
+        MessageBoxW(hwnd, L"An update is in progress. Please wait until it has finished.",
+                    L"VELRA Reruve", MB_ICONINFORMATION);
         return 0;
       }
       break;
@@ -304,8 +318,9 @@ LRESULT CALLBACK ExampleWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         g.Clear(Color(0xFF04122C));
         if (auto* b = reinterpret_cast<Bitmap*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) {
           g.SetInterpolationMode(InterpolationModeHighQualityBicubic);
-          const Fit f = FitInside(static_cast<float>(rc.right), static_cast<float>(rc.bottom),
-                                  static_cast<float>(b->GetWidth()), static_cast<float>(b->GetHeight()));
+          const Fit f =
+              FitInside(static_cast<float>(rc.right), static_cast<float>(rc.bottom),
+                        static_cast<float>(b->GetWidth()), static_cast<float>(b->GetHeight()));
           g.DrawImage(b, f.x, f.y, f.width, f.height);
         }
       }
@@ -338,7 +353,8 @@ int FrameWidth() { return FrameOf().right - FrameOf().left - 100; }
 int FrameHeight() { return FrameOf().bottom - FrameOf().top - 100; }
 
 HICON AppIcon(int size) {
-  return static_cast<HICON>(LoadImageW(g_instance, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+  return static_cast<HICON>(
+      LoadImageW(g_instance, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
 }
 
 void OpenExampleWindow(Bitmap* b, const wchar_t* title) {
@@ -353,10 +369,11 @@ void OpenExampleWindow(Bitmap* b, const wchar_t* title) {
     wc.lpszClassName = kExampleClassName;
     g_exampleClassRegistered = RegisterClassExW(&wc) != 0;
   }
-  const Placement p = ExampleWindowPlacement(DesktopWorkArea(), static_cast<int>(b->GetWidth()),
-                                             static_cast<int>(b->GetHeight()), FrameWidth(), FrameHeight());
-  HWND wnd = CreateWindowExW(0, kExampleClassName, title, WS_OVERLAPPEDWINDOW, p.x, p.y, p.width, p.height,
-                             g_mainWindow, nullptr, g_instance, nullptr);
+  const Placement p =
+      ExampleWindowPlacement(DesktopWorkArea(), static_cast<int>(b->GetWidth()),
+                             static_cast<int>(b->GetHeight()), FrameWidth(), FrameHeight());
+  HWND wnd = CreateWindowExW(0, kExampleClassName, title, WS_OVERLAPPEDWINDOW, p.x, p.y, p.width,
+                             p.height, g_mainWindow, nullptr, g_instance, nullptr);
   if (!wnd) return;
   SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(b));
   ShowWindow(wnd, SW_SHOW);
@@ -366,7 +383,9 @@ void OpenExampleWindow(Bitmap* b, const wchar_t* title) {
 void SetDpiAwareness() {
   using SetContextFn = BOOL(WINAPI*)(HANDLE);
   HMODULE user32 = GetModuleHandleW(L"user32.dll");
-  auto set = user32 ? reinterpret_cast<SetContextFn>(reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext"))) : nullptr;
+  auto set = user32 ? reinterpret_cast<SetContextFn>(reinterpret_cast<void*>(
+                          GetProcAddress(user32, "SetProcessDpiAwarenessContext")))
+                    : nullptr;
   if (!set || !set(reinterpret_cast<HANDLE>(static_cast<intptr_t>(-4)))) SetProcessDPIAware();
 }
 
@@ -385,8 +404,9 @@ int Run(HINSTANCE instance, int show) {
   SetDpiAwareness();
   g_baseDir = fs::path(GetModulePath()).parent_path();
   std::thread([dir = g_baseDir] {
-    CleanupUpdateLeftovers(Files(), dir, UpdateStagingDir(TempFolder()),
-                           [](std::chrono::milliseconds ms) { Sleep(static_cast<DWORD>(ms.count())); });
+    CleanupUpdateLeftovers(
+        Files(), dir, UpdateStagingDir(TempFolder()),
+        [](std::chrono::milliseconds ms) { Sleep(static_cast<DWORD>(ms.count())); });
   }).detach();
   BackupSaves(Files(), g_baseDir);
 
@@ -415,8 +435,8 @@ int Run(HINSTANCE instance, int show) {
   RegisterClassExW(&wc);
 
   const Placement p = MainWindowPlacement(DesktopWorkArea(), FrameWidth(), FrameHeight());
-  HWND hwnd = CreateWindowExW(0, kClassName, L"VELRA Reruve Launcher", WS_OVERLAPPEDWINDOW, p.x, p.y, p.width,
-                              p.height, nullptr, nullptr, instance, nullptr);
+  HWND hwnd = CreateWindowExW(0, kClassName, L"VELRA Reruve Launcher", WS_OVERLAPPEDWINDOW, p.x,
+                              p.y, p.width, p.height, nullptr, nullptr, instance, nullptr);
   if (!hwnd) return 1;
   g_mainWindow = hwnd;
   ::SetTimer(hwnd, kPadCheckTimerId, kPadCheckTimerMs, nullptr);
@@ -441,4 +461,6 @@ int Run(HINSTANCE instance, int show) {
 }  // namespace
 }  // namespace launcher::win32
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) { return launcher::win32::Run(instance, show); }
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+  return launcher::win32::Run(instance, show);
+}

@@ -33,8 +33,8 @@ bool WinFileOps::DeleteFile(const fs::path& p) { return ::DeleteFileW(p.c_str())
 
 bool WinFileOps::SameFile(const fs::path& a, const fs::path& b) {
   auto info = [](const fs::path& p, BY_HANDLE_FILE_INFORMATION& i) {
-    HANDLE h = CreateFileW(p.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE h = CreateFileW(p.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     bool ok = GetFileInformationByHandle(h, &i) != 0;
     CloseHandle(h);
@@ -70,7 +70,8 @@ std::wstring TempFolder() {
   return std::wstring(buf, n <= 261 ? n : 0);
 }
 
-int RunHidden(const std::wstring& commandLine, std::chrono::milliseconds timeout, std::string* out) {
+int RunHidden(const std::wstring& commandLine, std::chrono::milliseconds timeout,
+              std::string* out) {
   std::wstring buffer = commandLine;
   buffer.push_back(L'\0');
   STARTUPINFOW si{};
@@ -88,8 +89,8 @@ int RunHidden(const std::wstring& commandLine, std::chrono::milliseconds timeout
     inherit = TRUE;
   }
   PROCESS_INFORMATION pi{};
-  BOOL started = CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, inherit, CREATE_NO_WINDOW, nullptr,
-                                nullptr, &si, &pi);
+  BOOL started = CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, inherit, CREATE_NO_WINDOW,
+                                nullptr, nullptr, &si, &pi);
   if (writePipe) CloseHandle(writePipe);
   if (!started) {
     if (readPipe) CloseHandle(readPipe);
@@ -129,7 +130,8 @@ std::optional<std::vector<std::string>> TarExeExtractor::List(const fs::path& zi
 }
 
 int TarExeExtractor::Extract(const fs::path& zip, const fs::path& targetDir) {
-  std::wstring cmd = L"\"" + TarPath() + L"\" -xf \"" + zip.wstring() + L"\" -C \"" + targetDir.wstring() + L"\"";
+  std::wstring cmd =
+      L"\"" + TarPath() + L"\" -xf \"" + zip.wstring() + L"\" -C \"" + targetDir.wstring() + L"\"";
   int rc = RunHidden(cmd, timeout_);
   return rc < 0 ? 1 : rc;
 }

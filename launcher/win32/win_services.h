@@ -56,7 +56,8 @@ int RunHidden(const std::wstring& commandLine, std::chrono::milliseconds timeout
 // The system's tar.exe from the Windows system folder.
 class TarExeExtractor : public Extractor {
  public:
-  explicit TarExeExtractor(std::chrono::milliseconds timeout = std::chrono::minutes(10)) : timeout_(timeout) {}
+  explicit TarExeExtractor(std::chrono::milliseconds timeout = std::chrono::minutes(10))
+      : timeout_(timeout) {}
   std::optional<std::vector<std::string>> List(const fs::path& zip) override;
   int Extract(const fs::path& zip, const fs::path& targetDir) override;
   static std::wstring TarPath();

@@ -232,8 +232,8 @@ std::vector<std::string> Init(int argc, const char* const* argv) {
     if (name.substr(0, kKeybindPrefix.size()) == kKeybindPrefix) {
       const std::string_view bind = name.substr(kKeybindPrefix.size());
       if (bind.empty() || equals == std::string_view::npos) {
-        ORUN_LOG_ERROR(Log(), "Key-bind option '{}' needs the form --keybind_<bind>=<keys>; ignored",
-                       arg);
+        ORUN_LOG_ERROR(Log(),
+                       "Key-bind option '{}' needs the form --keybind_<bind>=<keys>; ignored", arg);
         continue;
       }
       keybinds[std::string(bind)] = std::string(option.substr(equals + 1));
@@ -303,9 +303,8 @@ std::vector<FlagInfo> ListFlags() {
     list.reserve(registry.flags.size());
     for (const auto& [name, record] : registry.flags) list.push_back(Snapshot(*record));
   }
-  std::stable_sort(list.begin(), list.end(), [](const FlagInfo& a, const FlagInfo& b) {
-    return a.category < b.category;
-  });
+  std::stable_sort(list.begin(), list.end(),
+                   [](const FlagInfo& a, const FlagInfo& b) { return a.category < b.category; });
   return list;
 }
 

@@ -101,8 +101,7 @@ class ConfigLoader {
       Fail(where, fmt::format("flag '{}' needs a string, boolean, integer or float value", name));
       return;
     }
-    const auto result =
-        detail::ApplyFromSource(name, *text, FlagSource::kConfigFile, Where(where));
+    const auto result = detail::ApplyFromSource(name, *text, FlagSource::kConfigFile, Where(where));
     if (result == detail::ApplyResult::kUnknown || result == detail::ApplyResult::kRejected) {
       ok_ = false;  // ApplyFromSource has logged it
     }
@@ -138,7 +137,8 @@ bool LoadConfig(const std::filesystem::path& path) {
     loader.LoadTable(root);
     return loader.ok();
   } catch (const toml::parse_error& e) {
-    ORUN_LOG_ERROR(Log(), "Configuration file '{}' is malformed at line {}, column {}: {}; "
+    ORUN_LOG_ERROR(Log(),
+                   "Configuration file '{}' is malformed at line {}, column {}: {}; "
                    "no flag was changed",
                    label, e.source().begin.line, e.source().begin.column, e.description());
   } catch (const std::exception& e) {

@@ -11,8 +11,8 @@
 
 namespace orun::cvar::detail {
 
-FlagEntry MakeEntry(const char* name, FlagType type, const char* category,
-                    const char* description, std::function<bool(std::string_view)> parse,
+FlagEntry MakeEntry(const char* name, FlagType type, const char* category, const char* description,
+                    std::function<bool(std::string_view)> parse,
                     std::function<std::string()> format) {
   FlagEntry entry;
   entry.name = name;
@@ -33,9 +33,7 @@ bool IsCSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) {
-  return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // Reads the exponent digits after 'e'/'p' (sign included), saturating far
 // beyond any double's range.

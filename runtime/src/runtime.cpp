@@ -52,7 +52,8 @@ Status InstallFunctionTable(Memory& memory, const PPCImageInfo& image) {
     return kStatusInvalidParameter;
   }
   const uint64_t code_end = uint64_t(image.code_base) + image.code_size;
-  if (image.code_base < image.image_base || code_end > uint64_t(image.image_base) + image.image_size) {
+  if (image.code_base < image.image_base ||
+      code_end > uint64_t(image.image_base) + image.image_size) {
     report("code range lies outside the image", image.code_base);
     return kStatusInvalidParameter;
   }
@@ -284,7 +285,8 @@ Status Runtime::LoadXexImage(std::string_view guest_path) {
     }
   }
   if (StatusSucceeded(status)) {
-    status = xex::LoadModuleImage(file, header, *memory_, image_.image_base, image_.image_size, &error);
+    status =
+        xex::LoadModuleImage(file, header, *memory_, image_.image_base, image_.image_size, &error);
   }
   if (!StatusSucceeded(status)) {
     ORUN_LOG_ERROR(log, "Cannot load {}: {}", guest_path, error);

@@ -22,8 +22,7 @@ struct LogCaptureEntry {
   std::string text;  // as the sink's formatter renders it, without trailing line breaks
 };
 
-class LogCaptureSink final : public spdlog::sinks::base_sink<std::mutex>,
-                             public ui::LogLineSource {
+class LogCaptureSink final : public spdlog::sinks::base_sink<std::mutex>, public ui::LogLineSource {
  public:
   static constexpr size_t kCapacity = 2048;
 

@@ -192,9 +192,9 @@ bool OrunApp::SetupEnvironment() {
   std::string level = FLAGS_log_level_copy_();
   if (cvar::ReadFlag(FLAGS_log_verbose_storage_()) && level == "info") level = "trace";
   const auto category_levels = ParseCategoryLevelsFromConfig(config_path_);
-  LogConfig log_config = BuildLogConfig(
-      log_file.empty() ? std::nullopt : std::optional<std::string>(log_file), level,
-      category_levels);
+  LogConfig log_config =
+      BuildLogConfig(log_file.empty() ? std::nullopt : std::optional<std::string>(log_file), level,
+                     category_levels);
   if (log_file.empty()) {
     log_config.file_name = app_name_;
     log_config.folder = PathToUtf8(exe_folder / "logs");
@@ -275,25 +275,26 @@ bool OrunApp::SetupPresentation() {
   fullscreen_watch_ = std::make_shared<FullscreenWatch>();
   fullscreen_watch_->app = this;
   std::weak_ptr<FullscreenWatch> weak_watch = fullscreen_watch_;
-  cvar::RegisterChangeCallback(
-      "fullscreen", [weak_watch](std::string_view, std::string_view value) {
-        const bool on = value == "1" || value == "yes" || value == "true";
-        auto watch = weak_watch.lock();
-        if (!watch) return;
-        ui::WindowedAppContext* context = nullptr;
-        {
-          std::lock_guard lock(watch->mutex);
-          if (!watch->app) return;
-          context = &watch->app->app_context();
-        }
-        // The window belongs to the UI thread.
-        context->CallInUIThread([weak_watch, on] {
-          auto watch = weak_watch.lock();
-          if (!watch) return;
-          std::lock_guard lock(watch->mutex);
-          if (watch->app && watch->app->window_) watch->app->window_->SetFullscreen(on);
-        });
-      });
+  cvar::RegisterChangeCallback("fullscreen",
+                               [weak_watch](std::string_view, std::string_view value) {
+                                 const bool on = value == "1" || value == "yes" || value == "true";
+                                 auto watch = weak_watch.lock();
+                                 if (!watch) return;
+                                 ui::WindowedAppContext* context = nullptr;
+                                 {
+                                   std::lock_guard lock(watch->mutex);
+                                   if (!watch->app) return;
+                                   context = &watch->app->app_context();
+                                 }
+                                 // The window belongs to the UI thread.
+                                 context->CallInUIThread([weak_watch, on] {
+                                   auto watch = weak_watch.lock();
+                                   if (!watch) return;
+                                   std::lock_guard lock(watch->mutex);
+                                   if (watch->app && watch->app->window_)
+                                     watch->app->window_->SetFullscreen(on);
+                                 });
+                               });
 
   window_->Open();
 
@@ -383,9 +384,9 @@ std::unique_ptr<ui::ImGuiDialog> OrunApp::CreateAchievementsOverlay() {
   if (!runtime_ || !runtime_->kernel_state() || !imgui_drawer_ || !immediate_drawer_) {
     return nullptr;
   }
-  return std::make_unique<ui::AchievementsOverlayDialog>(
-      imgui_drawer_.get(), immediate_drawer_.get(), runtime_.get(),
-      &runtime_->title().achievement_manager());
+  return std::make_unique<ui::AchievementsOverlayDialog>(imgui_drawer_.get(),
+                                                         immediate_drawer_.get(), runtime_.get(),
+                                                         &runtime_->title().achievement_manager());
 }
 
 std::unique_ptr<ui::AchievementToastDialog> OrunApp::CreateAchievementNotifier() {

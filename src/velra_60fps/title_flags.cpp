@@ -111,11 +111,11 @@ ORUN_DEFINE_FLAG_BOOL_LIFECYCLE(
     "Diagnostic (slow): during relax scenes (screen 7), log guest floats that jump for exactly "
     "one game update and return (one-frame model flips)",
     kExperimental);
-ORUN_DEFINE_FLAG_STRING_LIFECYCLE(
-    velra_spike_trace, "", "VELRA",
-    "Diagnostic: during relax scenes, log these guest floats every update (\"ADDR:WORDS,ADDR:WORDS\", "
-    "hex address)",
-    kExperimental);
+ORUN_DEFINE_FLAG_STRING_LIFECYCLE(velra_spike_trace, "", "VELRA",
+                                  "Diagnostic: during relax scenes, log these guest floats every "
+                                  "update (\"ADDR:WORDS,ADDR:WORDS\", "
+                                  "hex address)",
+                                  kExperimental);
 ORUN_DEFINE_FLAG_BOOL(
     velra_fix_gimbal_flip, true, "VELRA",
     "Fix one-frame model flips (floatie standing upright in relax scenes): snap animation "

@@ -46,9 +46,9 @@ TEST_F(EnvironmentTest, RootDefaultsWithoutFlags) {
 }
 
 TEST_F(EnvironmentTest, GivenRootsAndConfigFileAreLoggedInOrder) {
-  velra::test::WriteFile(temp.path() / "velra.toml",
-                         {'l', 'o', 'g', '_', 'l', 'e', 'v', 'e', 'l', '=', '"', 'd', 'e', 'b',
-                          'u', 'g', '"', '\n'});
+  velra::test::WriteFile(
+      temp.path() / "velra.toml",
+      {'l', 'o', 'g', '_', 'l', 'e', 'v', 'e', 'l', '=', '"', 'd', 'e', 'b', 'u', 'g', '"', '\n'});
   const auto root = temp.path() / "g";
   flags.Set("game_data_root", PathToUtf8(root));
   flags.Set("user_data_root", PathToUtf8(temp.path() / "u"));
@@ -56,16 +56,15 @@ TEST_F(EnvironmentTest, GivenRootsAndConfigFileAreLoggedInOrder) {
   flags.Set("metadata_root", PathToUtf8(temp.path() / "m"));
   auto app = MakeApp();
   ASSERT_TRUE(app->SetupEnvironment());
-  EXPECT_EQ(CoreDebugLines(),
-            (std::vector<std::string>{
-                "Loaded config: velra.toml",
-                "velra starting",
-                "  Game directory: " + PathToUtf8(root),
-                "  User data:      " + PathToUtf8(temp.path() / "u"),
-                "  Update data:    " + PathToUtf8(temp.path() / "up"),
-                "  Cache root:     " + PathToUtf8(temp.path() / "u" / "cache"),
-                "  Metadata root:  " + PathToUtf8(temp.path() / "m"),
-            }));
+  EXPECT_EQ(CoreDebugLines(), (std::vector<std::string>{
+                                  "Loaded config: velra.toml",
+                                  "velra starting",
+                                  "  Game directory: " + PathToUtf8(root),
+                                  "  User data:      " + PathToUtf8(temp.path() / "u"),
+                                  "  Update data:    " + PathToUtf8(temp.path() / "up"),
+                                  "  Cache root:     " + PathToUtf8(temp.path() / "u" / "cache"),
+                                  "  Metadata root:  " + PathToUtf8(temp.path() / "m"),
+                              }));
 }
 
 TEST_F(EnvironmentTest, CacheDefaultFollowsTheUserRoot) {
@@ -85,8 +84,8 @@ TEST_F(EnvironmentTest, CacheDefaultFollowsTheUserRoot) {
     flags.Set("cache_root", c.cache);
     auto app = MakeApp();
     ASSERT_TRUE(app->SetupEnvironment());
-    EXPECT_EQ(app->path_config().user_data_root, orun::filesystem::PathFromUtf8(
-                                                     PathToUtf8(c.want_user)));
+    EXPECT_EQ(app->path_config().user_data_root,
+              orun::filesystem::PathFromUtf8(PathToUtf8(c.want_user)));
     EXPECT_EQ(app->path_config().cache_root,
               orun::filesystem::PathFromUtf8(PathToUtf8(c.want_cache)));
   }

@@ -54,12 +54,12 @@ TEST_F(LifecycleTest, FullRunCallsTheHooksInOrderAndEndsWithTheGuestThread) {
 
   context->ExecutePendingFunctionsFromUIThread(false);
   app->OnTeardown();
-  EXPECT_EQ(app->events, (std::vector<std::string>{
-                             "OnConfigurePaths", "OnLoggingReady", "OnConfigureRuntime",
-                             "OnOverlaysCreated", "ResolvePaths",
-                             "OnSelectModulePath game:\\default.xex", "OnModuleLoaded",
-                             "OnPostSetup", "OnBeforeLaunch", "OnModuleThreadCreated",
-                             "OnModuleExited", "OnBeforeTeardown"}));
+  EXPECT_EQ(
+      app->events,
+      (std::vector<std::string>{
+          "OnConfigurePaths", "OnLoggingReady", "OnConfigureRuntime", "OnOverlaysCreated",
+          "ResolvePaths", "OnSelectModulePath game:\\default.xex", "OnModuleLoaded", "OnPostSetup",
+          "OnBeforeLaunch", "OnModuleThreadCreated", "OnModuleExited", "OnBeforeTeardown"}));
   EXPECT_EQ(app->runtime(), nullptr);
   EXPECT_EQ(app->window(), nullptr);
   EXPECT_EQ(app->achievement_callback_id(), 0u);

@@ -34,7 +34,9 @@ class PresentationTest : public AppTest {
   std::unique_ptr<velra::test::TestApp> StartWithGraphics(uint32_t status, bool presenter = true,
                                                           bool provider = true) {
     auto app = MakeApp();
-    app->make_graphics = [=] { return std::make_unique<FakeGraphics>(status, presenter, provider); };
+    app->make_graphics = [=] {
+      return std::make_unique<FakeGraphics>(status, presenter, provider);
+    };
     EXPECT_TRUE(app->SetupEnvironment());
     return app;
   }
@@ -68,8 +70,8 @@ TEST_F(PresentationTest, PluginThatCannotBeLoadedFailsWithItsMessage) {
     ASSERT_TRUE(app->SetupEnvironment());
     EXPECT_FALSE(app->SetupPresentation());
     EXPECT_EQ(app->window(), nullptr);
-    EXPECT_TRUE(logged("core", "Failed to load GPU plugin '" + std::string(name) +
-                                   "'. See log for details."));
+    EXPECT_TRUE(logged(
+        "core", "Failed to load GPU plugin '" + std::string(name) + "'. See log for details."));
     app->OnTeardown();
   }
   EXPECT_TRUE(logged("gpu", "is refused: only a bare name"));

@@ -41,8 +41,8 @@ TEST_F(RuntimeTest, GameDataRootMustBeAnExistingFolder) {
   };
   const Case cases[] = {
       {"", "--game_data_root was not provided."},
-      {temp.path() / "missing", "--game_data_root does not exist: " +
-                                    PathToUtf8(temp.path() / "missing")},
+      {temp.path() / "missing",
+       "--game_data_root does not exist: " + PathToUtf8(temp.path() / "missing")},
       {file, "--game_data_root does not exist: " + PathToUtf8(file)},
   };
   for (const Case& c : cases) {
@@ -130,7 +130,8 @@ TEST_F(RuntimeTest, LoadFailuresShowTheStatusInEightHexDigits) {
     const auto root = MakeGameRoot(c.layout);
     auto app = Prepared();
     EXPECT_FALSE(app->ConstructRuntime(PathsWithRoot(*app, root)));
-    EXPECT_TRUE(logged("core", std::string("Failed to load XEX (game:\\default.xex): ") + c.status));
+    EXPECT_TRUE(
+        logged("core", std::string("Failed to load XEX (game:\\default.xex): ") + c.status));
     app->OnTeardown();
   }
 }
@@ -148,8 +149,8 @@ TEST_F(RuntimeTest, InputIsActiveUnlessAnOverlayTakesIt) {
     bool capture;
     bool active;
   };
-  for (const Case& c : {Case{false, false, true}, Case{false, true, true},
-                        Case{true, false, true}, Case{true, true, false}}) {
+  for (const Case& c : {Case{false, false, true}, Case{false, true, true}, Case{true, false, true},
+                        Case{true, true, false}}) {
     SCOPED_TRACE(std::to_string(c.dialog_open) + std::to_string(c.capture));
     if ((app->console_dialog() != nullptr) != c.dialog_open) {
       orun::ui::KeyEvent e(app->window(), orun::ui::VirtualKey::kBacktick);

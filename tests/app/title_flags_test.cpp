@@ -222,8 +222,8 @@ TEST(TitleFlagsTest, DoublesIgnoreTheProcessLocale) {
     }
   }
   if (!comma_locale) GTEST_SKIP() << "no locale with a decimal comma installed";
-  RunCases("velra_native60_flags_cpu_strength", {{"0.25", true, "0.250000"},
-                                                 {"0,25", false, "0.850000"}});
+  RunCases("velra_native60_flags_cpu_strength",
+           {{"0.25", true, "0.250000"}, {"0,25", false, "0.850000"}});
   std::setlocale(LC_ALL, saved.c_str());
 }
 

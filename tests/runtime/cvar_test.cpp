@@ -80,8 +80,8 @@ FlagEntry IntEntry(const char* name, int32_t* storage) {
 TEST_F(CvarTest, RefusedRegistrarHoldsNoNameAndUnregistersNothing) {
   int32_t second_storage = 9;
   {
-    FlagRegistrar second = FlagRegistrar(IntEntry("cv_dup", &second_storage))
-                               .lifecycle(Lifecycle::kRestartRequired);
+    FlagRegistrar second =
+        FlagRegistrar(IntEntry("cv_dup", &second_storage)).lifecycle(Lifecycle::kRestartRequired);
     EXPECT_TRUE(second.name().empty());
     FlagRegistrar unnamed(IntEntry("", &second_storage));
     EXPECT_TRUE(unnamed.name().empty());
@@ -115,9 +115,18 @@ TEST_F(CvarTest, RegistrarUnregistersAtDestructionAndMovesItsName) {
 
 TEST_F(CvarTest, InitParsesOptionsAndReturnsPositionalArguments) {
   const char* argv[] = {"--cv_cmd_int=99",  // the program path, never an option
-                        "--cv_cmd_int=12", "first",   "--cv_cmd_bool",      "--cv_unknown=3",
-                        "--cv_cmd_bad=abc", "-x",     "",                   "--keybind_toggle=F1",
-                        "--cv_cmd_str=a=b", "--cv_cmd_int", "--keybind_=F2", "second"};
+                        "--cv_cmd_int=12",
+                        "first",
+                        "--cv_cmd_bool",
+                        "--cv_unknown=3",
+                        "--cv_cmd_bad=abc",
+                        "-x",
+                        "",
+                        "--keybind_toggle=F1",
+                        "--cv_cmd_str=a=b",
+                        "--cv_cmd_int",
+                        "--keybind_=F2",
+                        "second"};
   const auto positional = orun::cvar::Init(static_cast<int>(std::size(argv)), argv);
   EXPECT_EQ(positional, (std::vector<std::string>{"first", "-x", "", "second"}));
   EXPECT_EQ(FLAGS_cv_cmd_int_storage_(), 12);
@@ -126,8 +135,7 @@ TEST_F(CvarTest, InitParsesOptionsAndReturnsPositionalArguments) {
   EXPECT_EQ(FLAGS_cv_cmd_bad_storage_(), 3);
   EXPECT_EQ(FindFlag("cv_cmd_int")->source, FlagSource::kCommandLine);
   EXPECT_EQ(FindFlag("cv_cmd_bad")->source, FlagSource::kDefault);
-  EXPECT_EQ(orun::cvar::KeybindOverrides(),
-            (std::map<std::string, std::string>{{"toggle", "F1"}}));
+  EXPECT_EQ(orun::cvar::KeybindOverrides(), (std::map<std::string, std::string>{{"toggle", "F1"}}));
 
   EXPECT_TRUE(logged("cvar", "Unknown flag 'cv_unknown'"));
   EXPECT_TRUE(logged("cvar", "Invalid value 'abc' for flag 'cv_cmd_bad'"));
@@ -208,7 +216,8 @@ TEST_F(CvarTest, ConfigFileErrorsNameFlagFileAndLine) {
 }
 
 TEST_F(CvarTest, MalformedConfigFileChangesNothing) {
-  const auto config = WriteFile("cv_malformed.toml", "cv_toml_kept = 9\n[TEST\ncv_toml_kept = 10\n");
+  const auto config =
+      WriteFile("cv_malformed.toml", "cv_toml_kept = 9\n[TEST\ncv_toml_kept = 10\n");
   EXPECT_FALSE(orun::cvar::LoadConfig(config));
   EXPECT_EQ(FLAGS_cv_toml_kept_storage_(), 4);
   EXPECT_TRUE(logged("cvar", "cv_malformed.toml' is malformed at line 2"));
@@ -220,9 +229,8 @@ TEST_F(CvarTest, MalformedConfigFileChangesNothing) {
 TEST_F(CvarTest, ChangeCallbacksSeeEveryAcceptedChange) {
   std::vector<std::pair<std::string, std::string>> calls;
   ASSERT_TRUE(orun::cvar::RegisterChangeCallback(
-      "cv_callback", [&](std::string_view name, std::string_view value) {
-        calls.emplace_back(name, value);
-      }));
+      "cv_callback",
+      [&](std::string_view name, std::string_view value) { calls.emplace_back(name, value); }));
   EXPECT_TRUE(orun::cvar::SetFlagByName("cv_callback", "3"));
   EXPECT_TRUE(orun::cvar::SetFlagByName("cv_callback", "3x"));  // same value: no change
   EXPECT_FALSE(orun::cvar::SetFlagByName("cv_callback", "x"));  // rejected
@@ -235,9 +243,8 @@ TEST_F(CvarTest, ChangeCallbacksSeeEveryAcceptedChange) {
   EXPECT_FALSE(orun::cvar::RegisterChangeCallback("cv_callback", nullptr));
 
   // A callback that throws is reported; the change itself stands.
-  orun::cvar::RegisterChangeCallback("cv_callback_throws", [](auto, auto) {
-    throw std::runtime_error("boom");
-  });
+  orun::cvar::RegisterChangeCallback("cv_callback_throws",
+                                     [](auto, auto) { throw std::runtime_error("boom"); });
   EXPECT_TRUE(orun::cvar::SetFlagByName("cv_callback_throws", "true"));
   EXPECT_TRUE(FLAGS_cv_callback_throws_storage_());
   EXPECT_TRUE(logged("cvar", "boom"));
@@ -245,10 +252,11 @@ TEST_F(CvarTest, ChangeCallbacksSeeEveryAcceptedChange) {
 
 TEST_F(CvarTest, RuntimeFlagsAreRegisteredWithTheirDefaults) {
   const std::pair<const char*, const char*> defaults[] = {
-      {"game_data_root", ""}, {"user_data_root", ""}, {"update_data_root", ""},
-      {"cache_root", ""},     {"metadata_root", ""},  {"log_file", ""},
-      {"log_level", "info"},  {"log_verbose", "false"}, {"fullscreen", "false"},
-      {"oruncrt_heap_size_mb", "256"},
+      {"game_data_root", ""},   {"user_data_root", ""},
+      {"update_data_root", ""}, {"cache_root", ""},
+      {"metadata_root", ""},    {"log_file", ""},
+      {"log_level", "info"},    {"log_verbose", "false"},
+      {"fullscreen", "false"},  {"oruncrt_heap_size_mb", "256"},
   };
   for (const auto& [name, text] : defaults) {
     SCOPED_TRACE(name);

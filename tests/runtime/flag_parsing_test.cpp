@@ -66,15 +66,26 @@ TEST(FlagDeclaration, RecordHoldsTypeLifecycleAndDefaultText) {
 // without the macros would build them.
 TEST(FlagDeclaration, RecordBuiltFieldByFieldRegisters) {
   static int32_t storage = 11;
-  orun::cvar::FlagRegistrar registrar(orun::cvar::FlagEntry{
-      "fp_aggregate", FlagType::kInt32, "TEST", "built by hand",
-      [](std::string_view text) {
-        const auto value = orun::cvar::detail::ParseInt32Text(text);
-        if (value) storage = *value;
-        return value.has_value();
-      },
-      [] { return std::to_string(storage); }, [](std::string_view) {}, Lifecycle::kLive,
-      std::nullopt, std::nullopt, {}, {}, "11", 0, 0});
+  orun::cvar::FlagRegistrar registrar(
+      orun::cvar::FlagEntry{"fp_aggregate",
+                            FlagType::kInt32,
+                            "TEST",
+                            "built by hand",
+                            [](std::string_view text) {
+                              const auto value = orun::cvar::detail::ParseInt32Text(text);
+                              if (value) storage = *value;
+                              return value.has_value();
+                            },
+                            [] { return std::to_string(storage); },
+                            [](std::string_view) {},
+                            Lifecycle::kLive,
+                            std::nullopt,
+                            std::nullopt,
+                            {},
+                            {},
+                            "11",
+                            0,
+                            0});
   ASSERT_EQ(registrar.name(), "fp_aggregate");
   EXPECT_TRUE(SetFlagByName("fp_aggregate", "12"));
   EXPECT_EQ(storage, 12);
@@ -83,9 +94,9 @@ TEST(FlagDeclaration, RecordBuiltFieldByFieldRegisters) {
 
 TEST(FlagParsing, BooleanIsTrueOnlyForOneYesTrue) {
   const std::pair<const char*, bool> cases[] = {
-      {"1", true},      {"yes", true},    {"true", true},  {"TRUE", false}, {"on", false},
-      {"", false},      {"0", false},     {"false", false}, {"no", false},  {"Yes", false},
-      {"true ", false}, {" 1", false},
+      {"1", true},   {"yes", true},  {"true", true},   {"TRUE", false},
+      {"on", false}, {"", false},    {"0", false},     {"false", false},
+      {"no", false}, {"Yes", false}, {"true ", false}, {" 1", false},
   };
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
@@ -139,13 +150,13 @@ TEST(FlagParsing, DoubleNeedsTheWholeTextConverted) {
   };
   const double inf = HUGE_VAL;
   const Case cases[] = {
-      {"0.5", true, 0.5},       {"0.5 ", false, 0.85}, {"0,5", false, 0.85},
-      {" 0.5", true, 0.5},      {"\t+2.5", true, 2.5}, {"-.5", true, -0.5},
-      {"1e999", true, inf},     {"-1e999", true, -inf}, {"1e-400", true, 0.0},
-      {"0x1p3", true, 8.0},     {"-0X1.8P1", true, -3.0}, {"INF", true, inf},
-      {"infinity", true, inf},  {"1e3", true, 1000.0}, {"", false, 0.85},
-      {"abc", false, 0.85},     {"1e", false, 0.85},   {"--1", false, 0.85},
-      {"+-1", false, 0.85},     {".", false, 0.85},    {"0x", false, 0.85},
+      {"0.5", true, 0.5},      {"0.5 ", false, 0.85},    {"0,5", false, 0.85},
+      {" 0.5", true, 0.5},     {"\t+2.5", true, 2.5},    {"-.5", true, -0.5},
+      {"1e999", true, inf},    {"-1e999", true, -inf},   {"1e-400", true, 0.0},
+      {"0x1p3", true, 8.0},    {"-0X1.8P1", true, -3.0}, {"INF", true, inf},
+      {"infinity", true, inf}, {"1e3", true, 1000.0},    {"", false, 0.85},
+      {"abc", false, 0.85},    {"1e", false, 0.85},      {"--1", false, 0.85},
+      {"+-1", false, 0.85},    {".", false, 0.85},       {"0x", false, 0.85},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -197,10 +208,36 @@ TEST(FlagParsing, DoubleIgnoresTheProcessLocale) {
 // The flag's own reader must agree with the C library's strtod (the process
 // runs in the C locale) on how much of the text it converts and on the value.
 TEST(FlagParsing, DoubleReaderMatchesStrtod) {
-  const char* texts[] = {"0.5",   " \n0.5", "1e999", "-1e999",  "1e-400",  "4.9e-324", "2.2e-310",
-                         "1e308", "0x1p3",  "0x.8",  "0x1p-1080", "0x1p99999", "inf",   "-nan",
-                         "nan(1)", "1.5e+3x", "12abc", "0x",    "0xg",     ".e1",      "1.",
-                         "00012.50", "-0",  "+",     "1e+",     "179769313486231580793728971405303415079934132710037826936173778980444968292764750946649017977587207096330286416692887910946555547851940402630657488671505820681908902000708383676273854845817711531764475730270069855571366959622842914819860834936475292719074168444365510704342711559699508093042880177904174497791.9"};
+  const char* texts[] = {
+      "0.5",
+      " \n0.5",
+      "1e999",
+      "-1e999",
+      "1e-400",
+      "4.9e-324",
+      "2.2e-310",
+      "1e308",
+      "0x1p3",
+      "0x.8",
+      "0x1p-1080",
+      "0x1p99999",
+      "inf",
+      "-nan",
+      "nan(1)",
+      "1.5e+3x",
+      "12abc",
+      "0x",
+      "0xg",
+      ".e1",
+      "1.",
+      "00012.50",
+      "-0",
+      "+",
+      "1e+",
+      "17976931348623158079372897140530341507993413271003782693617377898044496829276475094664901797"
+      "75872070963302864166928879109465555478519404026306574886715058206819089020007083836762738548"
+      "45817711531764475730270069855571366959622842914819860834936475292719074168444365510704342711"
+      "559699508093042880177904174497791.9"};
   for (const char* text : texts) {
     SCOPED_TRACE(text);
     char* expected_end = nullptr;

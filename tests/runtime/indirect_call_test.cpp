@@ -93,9 +93,14 @@ TEST(FunctionTableInstall, RefusesUnsortedOrOutOfRangeTables) {
       {0x82410100, add_ten}, {0x82410100, add_one}, {0, nullptr}};
   const orun::GuestFunctionEntry outside[] = {{0x82000000, add_ten}, {0, nullptr}};
   for (const orun::GuestFunctionEntry* table : {unsorted, outside}) {
-    orun::PPCImageInfo image{velra::test::kCodeBase, velra::test::kCodeSize,
-                             velra::test::kImageBase, velra::test::kImageSize,
-                             table, false, nullptr, nullptr};
+    orun::PPCImageInfo image{velra::test::kCodeBase,
+                             velra::test::kCodeSize,
+                             velra::test::kImageBase,
+                             velra::test::kImageSize,
+                             table,
+                             false,
+                             nullptr,
+                             nullptr};
     EXPECT_FALSE(orun::StatusSucceeded(orun::InstallFunctionTable(memory, image)));
   }
 }
@@ -106,8 +111,8 @@ TEST_F(IndirectCallTest, FrameSavesTheLinkWordAndBackChain) {
   {
     guest::Frame frame(ctx, base, 0x60);
     EXPECT_EQ(ctx.r1, sp - 0x60u);
-    EXPECT_EQ(u32(sp - 0x60), sp);          // back chain
-    EXPECT_EQ(u32(sp - 8), 0x82410444u);    // saved link register
+    EXPECT_EQ(u32(sp - 0x60), sp);        // back chain
+    EXPECT_EQ(u32(sp - 8), 0x82410444u);  // saved link register
     EXPECT_EQ(frame.local(0x50), sp - 0x10);
     ctx.lr = 0x12345678;  // a call inside the frame changes lr
   }

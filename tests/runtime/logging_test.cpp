@@ -70,9 +70,7 @@ std::filesystem::path TempPath(const std::string& name) {
   return std::filesystem::path(testing::TempDir()) / orun::filesystem::PathFromUtf8(name);
 }
 
-void RestoreDefaultLogging() {
-  orun::InitLogging(orun::BuildLogConfig(std::nullopt, "info", {}));
-}
+void RestoreDefaultLogging() { orun::InitLogging(orun::BuildLogConfig(std::nullopt, "info", {})); }
 
 class LoggingTest : public ::testing::Test {
  protected:
@@ -155,7 +153,8 @@ TEST_F(LoggingTest, BadLevelTextsFallBackAndAreReported) {
   spdlog::logger* log = orun::GetCategoryLogger("lt_fallback");
   EXPECT_EQ(log->level(), spdlog::level::info);
 
-  EXPECT_FALSE(orun::InitLogging(orun::BuildLogConfig(std::nullopt, "error", {{"lt_fallback", "7"}})));
+  EXPECT_FALSE(
+      orun::InitLogging(orun::BuildLogConfig(std::nullopt, "error", {{"lt_fallback", "7"}})));
   EXPECT_TRUE(capture().has("logging", "'lt_fallback'"));
   EXPECT_EQ(log->level(), spdlog::level::err);  // follows the global level
 }
@@ -190,8 +189,8 @@ TEST_F(LoggingTest, LogFileIsCreatedInItsFolder) {
 
   // A name given as a path with an extension is used as it is.
   const auto named = folder / "chosen.txt";
-  ASSERT_TRUE(orun::InitLogging(
-      orun::BuildLogConfig(orun::filesystem::PathToUtf8(named), "info", {})));
+  ASSERT_TRUE(
+      orun::InitLogging(orun::BuildLogConfig(orun::filesystem::PathToUtf8(named), "info", {})));
   ORUN_LOG_WARN(orun::GetCategoryLogger("lt_file"), "named file");
   orun::FlushLogging();
   ASSERT_TRUE(orun::filesystem::ReadWholeFile(named, content));
@@ -229,8 +228,7 @@ TEST(LoggingDeathTest, LinesBeforeTheLogFileReachIt) {
         orun::filesystem::ReadWholeFile(folder / "early.log", content);
         const size_t early = content.find("early line 7");
         const size_t late = content.find("late line");
-        std::exit(early != std::string::npos && late != std::string::npos && early < late ? 0
-                                                                                           : 1);
+        std::exit(early != std::string::npos && late != std::string::npos && early < late ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
 }

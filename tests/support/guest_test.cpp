@@ -80,8 +80,9 @@ void GuestTest::SetUp() {
   g_callables_used = 0;
 
   const orun::GuestFunctionEntry* table = function_table();
-  orun::PPCImageInfo image{kCodeBase, kCodeSize, kImageBase, kImageSize,
-                           table ? table : kEmptyTable, false, nullptr, nullptr};
+  orun::PPCImageInfo image{
+      kCodeBase, kCodeSize, kImageBase, kImageSize, table ? table : kEmptyTable,
+      false,     nullptr,   nullptr};
   ASSERT_EQ(orun::InstallFunctionTable(memory, image), orun::kStatusSuccess);
 
   ASSERT_TRUE(memory.Commit(kStackTop - kStackSize, kStackSize));

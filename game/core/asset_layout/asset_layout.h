@@ -11,12 +11,12 @@ constexpr uint32_t kLayout = 0x833B87A8;
 constexpr uint32_t kLayoutSize = 1556;
 
 // Offsets of the record.
-constexpr uint32_t kSetRecords = 16;        // 4 x 64
-constexpr uint32_t kTwoSlot = 272;          // 2 x 12
-constexpr uint32_t kSeventeenSlot = 296;    // 17 x 12
-constexpr uint32_t kFourPair = 544;         // 4 x 8
-constexpr uint32_t kStreamRegions = 600;    // regions 1..15, 16 bytes each
-constexpr uint32_t kSoundChannels = 852;    // 17 x 36
+constexpr uint32_t kSetRecords = 16;      // 4 x 64
+constexpr uint32_t kTwoSlot = 272;        // 2 x 12
+constexpr uint32_t kSeventeenSlot = 296;  // 17 x 12
+constexpr uint32_t kFourPair = 544;       // 4 x 8
+constexpr uint32_t kStreamRegions = 600;  // regions 1..15, 16 bytes each
+constexpr uint32_t kSoundChannels = 852;  // 17 x 36
 constexpr uint32_t kPoolBase = 1500;
 constexpr uint32_t kMode = 1504;
 constexpr uint32_t kPoolSize = 1508;

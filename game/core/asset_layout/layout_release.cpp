@@ -38,8 +38,8 @@ PPC_FUNC_IMPL(__imp__sub_825099F0) {
 
   if (old_word(520) != 0 && differs(520)) sub_8266E150(ctx, base);
 
-  const bool two_shrinks = static_cast<int32_t>(new_word(kTwoSlotLarge)) <
-                           static_cast<int32_t>(old_word(kTwoSlotLarge));
+  const bool two_shrinks =
+      static_cast<int32_t>(new_word(kTwoSlotLarge)) < static_cast<int32_t>(old_word(kTwoSlotLarge));
   for (uint32_t k = 0; k < 2; ++k) {
     const uint32_t e = kTwoSlot + 12 * k;
     if (!(differs(e) || differs(e + 4) || differs(e + 8) || two_shrinks)) continue;
@@ -70,8 +70,9 @@ PPC_FUNC_IMPL(__imp__sub_825099F0) {
 
   for (uint32_t n = 1; n <= 15; ++n) {
     const uint32_t r = region(n);
-    const bool smaller = static_cast<int32_t>(new_word(r + 8)) < static_cast<int32_t>(old_word(r + 8)) ||
-                         static_cast<int32_t>(new_word(r + 12)) < static_cast<int32_t>(old_word(r + 12));
+    const bool smaller =
+        static_cast<int32_t>(new_word(r + 8)) < static_cast<int32_t>(old_word(r + 8)) ||
+        static_cast<int32_t>(new_word(r + 12)) < static_cast<int32_t>(old_word(r + 12));
     if (differs(r) || differs(r + 4) || smaller) call2(ctx, base, sub_82670488, 0, n);
   }
 

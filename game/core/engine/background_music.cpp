@@ -45,8 +45,8 @@ void create_enumerator(PPCContext& ctx, uint8_t* base, uint32_t size_word, uint3
   sub_82994F60(ctx, base);
 }
 
-uint32_t read_record(PPCContext& ctx, uint8_t* base, uint32_t handle, uint32_t buffer, uint32_t size,
-                     uint32_t items_word, uint32_t block) {
+uint32_t read_record(PPCContext& ctx, uint8_t* base, uint32_t handle, uint32_t buffer,
+                     uint32_t size, uint32_t items_word, uint32_t block) {
   ctx.r3 = handle;
   ctx.r4 = buffer;
   ctx.r5 = size;
@@ -99,7 +99,7 @@ PPC_FUNC_IMPL(__imp__sub_827445C0) {
   c.base_level = l0;
 
   // The voice: two inputs, each routed to six outputs.
-  const uint32_t block = frame.local(0x60);       // 92 bytes
+  const uint32_t block = frame.local(0x60);        // 92 bytes
   const uint32_t channel_map = frame.local(0xC0);  // 8 bytes
   const uint32_t inputs = frame.local(0xC8);       // two 8-byte items
   const uint32_t route_sets = frame.local(0xD8);   // two 8-byte sets
@@ -226,7 +226,8 @@ PPC_FUNC_IMPL(__imp__sub_827448F0) {
     if (song == 0xFFFFFFFFu) break;
     if (song >= songs) continue;
     for (uint32_t o = 0; o < 36; o += 4) {
-      guest::store_u32(base, entries + 36 * count + o, guest::load_u32(base, table + 36 * song + o));
+      guest::store_u32(base, entries + 36 * count + o,
+                       guest::load_u32(base, table + 36 * song + o));
     }
     ++count;
   }

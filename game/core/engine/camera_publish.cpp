@@ -36,10 +36,9 @@ void invert_into(PPCContext& ctx, uint8_t* base, const Mat4& source, uint32_t de
 void publish_eye(uint8_t* base, uint32_t slots) {
   const Mat4 inverse_view = load_mat4(base, slots + 448);
   const Mat4 inverse_world = load_mat4(base, slots + 384);
-  const Vec4 eye = transform_point(row(inverse_world, 0), row(inverse_world, 1),
-                                   row(inverse_world, 2), row(inverse_world, 3),
-                                   inverse_view.m[3][0], inverse_view.m[3][1],
-                                   inverse_view.m[3][2]);
+  const Vec4 eye = transform_point(
+      row(inverse_world, 0), row(inverse_world, 1), row(inverse_world, 2), row(inverse_world, 3),
+      inverse_view.m[3][0], inverse_view.m[3][1], inverse_view.m[3][2]);
   store_vec4(base, kShaderStateCache + 1776, eye);
   store_vec4(base, kShadow + 16 * 16, eye);
   const uint32_t device = gpu_device(base);

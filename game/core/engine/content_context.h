@@ -19,7 +19,7 @@ using guest::be;
 struct OverlappedBlock {
   be<uint32_t> status;  // 997 while pending
   be<uint32_t> platform0[2];
-  be<uint32_t> event;   // +12
+  be<uint32_t> event;  // +12
   be<uint32_t> platform1;
   be<uint32_t> caller;  // +20: image pointer of a creation or thumbnail write
   be<uint32_t> platform2;
@@ -31,8 +31,8 @@ static_assert(offsetof(OverlappedBlock, caller) == 20);
 struct EnumerationOp {
   be<uint32_t> handle;  // 0 = none
   OverlappedBlock overlapped;
-  be<uint32_t> items;   // +32: items the last step returned
-  be<uint32_t> busy;    // +36: 1 while a step is outstanding
+  be<uint32_t> items;  // +32: items the last step returned
+  be<uint32_t> busy;   // +36: 1 while a step is outstanding
 };
 static_assert(sizeof(EnumerationOp) == 40);
 static_assert(offsetof(EnumerationOp, items) == 32);
@@ -48,23 +48,23 @@ static_assert(sizeof(ContentData) == 308);
 static_assert(offsetof(ContentData, file_name) == 264);
 
 struct ContentContext {
-  be<uint32_t> status;         // +0: eight state fields; 0 = closed
-  be<uint32_t> listener;       // +4
-  be<uint32_t> user;           // +8: 0-3 or 254
-  be<int32_t> sign_in_panes;   // +12
-  be<uint32_t> any_user;       // +16
-  be<uint32_t> device_id;      // +20: survives close and reopen
+  be<uint32_t> status;           // +0: eight state fields; 0 = closed
+  be<uint32_t> listener;         // +4
+  be<uint32_t> user;             // +8: 0-3 or 254
+  be<int32_t> sign_in_panes;     // +12
+  be<uint32_t> any_user;         // +16
+  be<uint32_t> device_id;        // +20: survives close and reopen
   OverlappedBlock overlapped_a;  // +24: device, create, open, close, delete
   OverlappedBlock overlapped_b;  // +52: thumbnail write and read
   OverlappedBlock overlapped_c;  // +80: creator query
-  uint8_t unused[4];           // +108
-  be<uint64_t> creator;        // +112
-  be<uint32_t> system_ui;      // +120: parameter of the last notification 9
-  be<uint32_t> last_result;    // +124
-  ContentData content;         // +128
+  uint8_t unused[4];             // +108
+  be<uint64_t> creator;          // +112
+  be<uint32_t> system_ui;        // +120: parameter of the last notification 9
+  be<uint32_t> last_result;      // +124
+  ContentData content;           // +128
   be<uint16_t> device_name[27];  // +436
-  char root_name[14];          // +490
-  EnumerationOp enumeration;   // +504
+  char root_name[14];            // +490
+  EnumerationOp enumeration;     // +504
 };
 static_assert(sizeof(ContentContext) == 544);
 static_assert(offsetof(ContentContext, overlapped_a) == 24);

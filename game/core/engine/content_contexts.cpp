@@ -248,8 +248,7 @@ PPC_FUNC_IMPL(__imp__sub_8273FED8) {
       set_field(c, kDeviceState, 8);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 
   if (field(c, kEnumState) == 2) {
@@ -267,9 +266,12 @@ PPC_FUNC_IMPL(__imp__sub_8273FED8) {
     uint32_t code = r32(ctx.r3);
     if (code == 996) return;
     if (code != 0) {
-      const uint32_t error = extended_error(ctx, base, op_address + offsetof(EnumerationOp, overlapped));
-      if (error == 0x80070012u) code = kResultEnumerationEnd;
-      else if (error == 0x8007048Fu) code = kResultDeviceRemoved;
+      const uint32_t error =
+          extended_error(ctx, base, op_address + offsetof(EnumerationOp, overlapped));
+      if (error == 0x80070012u)
+        code = kResultEnumerationEnd;
+      else if (error == 0x8007048Fu)
+        code = kResultDeviceRemoved;
     }
     if (code == 0 || code == kResultEnumerationEnd || code == kResultDeviceRemoved) {
       op.items = guest::load_u32(base, items_word);

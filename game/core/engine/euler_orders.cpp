@@ -12,7 +12,6 @@ namespace {
 
 using namespace velra::game::engine;
 
-
 // One member of the composer family: the three axis matrices are built in the
 // order first, second, third (axis 0 = X, 1 = Y, 2 = Z, each from its own
 // lane) and the result is third x second x first.

@@ -101,7 +101,8 @@ PPC_FUNC_IMPL(__imp__sub_82741A80) {
   const auto& f = guest::at<CameraFrustum>(base, record);
   const Vec4 p = get(f.position), q = get(f.orientation);
   Vec4 c;
-  for (int l = 0; l < 4; ++l) c[l] = s[0] * w.m[0][l] + s[1] * w.m[1][l] + s[2] * w.m[2][l] + w.m[3][l];
+  for (int l = 0; l < 4; ++l)
+    c[l] = s[0] * w.m[0][l] + s[1] * w.m[1][l] + s[2] * w.m[2][l] + w.m[3][l];
   const Vec4 d{c[0] - p[0], c[1] - p[1], c[2] - p[2], 0.0f};
   const Vec4 rq = hamilton(hamilton({-q[0], -q[1], -q[2], q[3]}, d), q);
   const Vec4 x{rq[0], rq[1], rq[2], 1.0f};
@@ -110,12 +111,9 @@ PPC_FUNC_IMPL(__imp__sub_82741A80) {
   const float n = guest::load_f32(base, kMinusOne);
   const float spx = f.slope_px, snx = f.slope_nx, spy = f.slope_py, sny = f.slope_ny;
   const float near_d = f.near_plane, far_d = f.far_plane;
-  const Vec4 planes[6] = {{z, z, u, near_d},
-                          {z, z, n, -far_d},
-                          normalise3({u, z, spx, z}),
-                          normalise3({n, z, -snx, z}),
-                          normalise3({z, u, spy, z}),
-                          normalise3({z, n, -sny, z})};
+  const Vec4 planes[6] = {{z, z, u, near_d},          {z, z, n, -far_d},
+                          normalise3({u, z, spx, z}), normalise3({n, z, -snx, z}),
+                          normalise3({z, u, spy, z}), normalise3({z, n, -sny, z})};
   float distance[6];
   bool inside = true, centre = true;
   for (int i = 0; i < 6; ++i) {

@@ -10,7 +10,9 @@ using namespace velra::game::engine;
 using velra::crt::kNoThrowTag;
 
 namespace {
-Vec4 scaled(const Vec4& t, const Vec4& c) { return {t[0] * c[0], t[1] * c[1], t[2] * c[2], t[3] * c[3]}; }
+Vec4 scaled(const Vec4& t, const Vec4& c) {
+  return {t[0] * c[0], t[1] * c[1], t[2] * c[2], t[3] * c[3]};
+}
 }  // namespace
 
 // Reset at graphics initialisation: r3 = LightSet. All lights off, empty light

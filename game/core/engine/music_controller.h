@@ -14,7 +14,7 @@ namespace velra::game::engine {
 using guest::be;
 
 constexpr uint32_t kMusicController = 0x8397B090;
-constexpr uint32_t kAudioLock = 0x82E54B0C;          // the platform audio lock
+constexpr uint32_t kAudioLock = 0x82E54B0C;            // the platform audio lock
 constexpr uint32_t kDefaultPlaylistName = 0x822A761C;  // wide string of the image
 constexpr uint32_t kMusicL0 = 0x823E9434;
 constexpr uint32_t kMusicL1 = 0x82063DE0;
@@ -36,54 +36,54 @@ struct AsyncBlock {
 static_assert(sizeof(AsyncBlock) == 28);
 
 struct MusicSlot {
-  be<uint32_t> created;       // +0: 1 = play the created playlist
-  uint8_t playlist[820];      // +4: system playlist description (name at +572)
-  be<uint32_t> handle;        // +824
-  be<uint16_t> name[40];      // +828
-  be<int32_t> starts;         // +908
+  be<uint32_t> created;   // +0: 1 = play the created playlist
+  uint8_t playlist[820];  // +4: system playlist description (name at +572)
+  be<uint32_t> handle;    // +824
+  be<uint16_t> name[40];  // +828
+  be<int32_t> starts;     // +908
 };
 static_assert(sizeof(MusicSlot) == 912);
 static_assert(offsetof(MusicSlot, handle) == 824 && offsetof(MusicSlot, starts) == 908);
 
 struct MusicController {
-  MusicSlot slots[6];             // +0
-  be<uint32_t> song_table;        // +5472
-  be<uint32_t> song_count;        // +5476
-  be<uint32_t> current_slot;      // +5480
-  be<uint32_t> unused;            // +5484
+  MusicSlot slots[6];         // +0
+  be<uint32_t> song_table;    // +5472
+  be<uint32_t> song_count;    // +5476
+  be<uint32_t> current_slot;  // +5480
+  be<uint32_t> unused;        // +5484
   uint8_t pad0[576];
-  be<uint16_t> song_texts[5][40]; // +6064
-  be<uint32_t> song_word0;        // +6464
-  be<uint32_t> song_word1;        // +6468
+  be<uint16_t> song_texts[5][40];  // +6064
+  be<uint32_t> song_word0;         // +6464
+  be<uint32_t> song_word1;         // +6468
   uint8_t pad1[8];
-  be<int32_t> state;              // +6480
-  be<int32_t> frames_in_state;    // +6484
-  be<int32_t> frames_since_texts; // +6488
-  be<int32_t> deferred_step;      // +6492, -1 = none
-  be<uint32_t> option;            // +6496
-  AsyncBlock block_a;             // +6500 start
-  be<uint32_t> a_outstanding;     // +6528
-  AsyncBlock block_b;             // +6532 stop
-  be<uint32_t> b_outstanding;     // +6560
-  AsyncBlock block_c;             // +6564 current song
-  be<uint32_t> c_outstanding;     // +6592
-  be<uint32_t> enum_handle;       // +6596
-  AsyncBlock block_d;             // +6600 enumeration reads
-  be<uint32_t> enum_running;      // +6628
-  uint8_t enum_buffer[820];       // +6632
-  be<uint32_t> window_start;      // +7452
-  be<uint32_t> window_length;     // +7456
-  be<uint32_t> enum_index;        // +7460
-  be<uint32_t> enum_destination;  // +7464
-  be<uint32_t> enum_count_word;   // +7468
-  uint8_t reply[992];             // +7472: texts at +576, words at +976
-  be<uint32_t> voice;             // +8464
-  be<uint32_t> listener;          // +8468
-  be<float> base_level;           // +8472
-  be<int32_t> fade_steps;         // +8476, -1 = no fade
-  be<float> fade_level;           // +8480
-  be<uint32_t> enabled;           // +8484
-  be<uint32_t> option_waiting;    // +8488
+  be<int32_t> state;               // +6480
+  be<int32_t> frames_in_state;     // +6484
+  be<int32_t> frames_since_texts;  // +6488
+  be<int32_t> deferred_step;       // +6492, -1 = none
+  be<uint32_t> option;             // +6496
+  AsyncBlock block_a;              // +6500 start
+  be<uint32_t> a_outstanding;      // +6528
+  AsyncBlock block_b;              // +6532 stop
+  be<uint32_t> b_outstanding;      // +6560
+  AsyncBlock block_c;              // +6564 current song
+  be<uint32_t> c_outstanding;      // +6592
+  be<uint32_t> enum_handle;        // +6596
+  AsyncBlock block_d;              // +6600 enumeration reads
+  be<uint32_t> enum_running;       // +6628
+  uint8_t enum_buffer[820];        // +6632
+  be<uint32_t> window_start;       // +7452
+  be<uint32_t> window_length;      // +7456
+  be<uint32_t> enum_index;         // +7460
+  be<uint32_t> enum_destination;   // +7464
+  be<uint32_t> enum_count_word;    // +7468
+  uint8_t reply[992];              // +7472: texts at +576, words at +976
+  be<uint32_t> voice;              // +8464
+  be<uint32_t> listener;           // +8468
+  be<float> base_level;            // +8472
+  be<int32_t> fade_steps;          // +8476, -1 = no fade
+  be<float> fade_level;            // +8480
+  be<uint32_t> enabled;            // +8484
+  be<uint32_t> option_waiting;     // +8488
 };
 static_assert(offsetof(MusicController, song_table) == 5472);
 static_assert(offsetof(MusicController, song_texts) == 6064);

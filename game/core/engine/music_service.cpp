@@ -337,7 +337,8 @@ PPC_FUNC_IMPL(__imp__sub_827449F0) {
   }
 
   // 6. Current-song request finished.
-  if (music(base, address).c_outstanding != 0 && guest::load_u32(base, address + 6564) != kPending) {
+  if (music(base, address).c_outstanding != 0 &&
+      guest::load_u32(base, address + 6564) != kPending) {
     take_song_reply(ctx, base, address);
   }
 

@@ -49,8 +49,8 @@ PPC_FUNC_IMPL(__imp__sub_82745B78) {
     const uint32_t type = set.local_type[i];
     if (type != 0) {
       const Vec4 position = get(set.positions[i]);
-      Vec4 p = transform_point(row(m, 0), row(m, 1), row(m, 2), row(m, 3), position[0],
-                               position[1], position[2]);
+      Vec4 p = transform_point(row(m, 0), row(m, 1), row(m, 2), row(m, 3), position[0], position[1],
+                               position[2]);
       p[3] = position[3];
       put(cache.object_positions[i], p);
       if (type == 2) {

@@ -14,11 +14,11 @@ using namespace velra::game::engine;
 
 namespace {
 
-constexpr uint32_t kUnit = 0x82063DE0;       // K
-constexpr uint32_t kZero = 0x823E9434;       // Z
-constexpr uint32_t kHalf = 0x820BD90C;       // H
+constexpr uint32_t kUnit = 0x82063DE0;  // K
+constexpr uint32_t kZero = 0x823E9434;  // Z
+constexpr uint32_t kHalf = 0x820BD90C;  // H
 constexpr uint32_t kTurnThreshold = 0x823EBBF0;
-constexpr uint32_t kDotBias = 0x823E9600;    // C
+constexpr uint32_t kDotBias = 0x823E9600;           // C
 constexpr uint32_t kFallbackDiagonal = 0x823E95F0;  // G
 constexpr uint32_t kTurnRow3 = 0x823E9610;
 constexpr uint32_t kAxisRotation = 0x8242CAB0;
@@ -41,7 +41,9 @@ Vec4 mul(const Vec4& a, const Vec4& b) {
   return r;
 }
 // -(a × b) lanes in the vector unit's order: -(a.yzx ∘ b.zxy - a.zxy ∘ b.yzx).
-Vec4 cross_neg(const Vec4& a, const Vec4& b) { return neg_msub(yzx(a), zxy(b), mul(zxy(a), yzx(b))); }
+Vec4 cross_neg(const Vec4& a, const Vec4& b) {
+  return neg_msub(yzx(a), zxy(b), mul(zxy(a), yzx(b)));
+}
 float dot3(const Vec4& a, const Vec4& b) {
   return fl(fl(fl(a[0] * b[0]) + fl(a[1] * b[1])) + fl(a[2] * b[2]));
 }
@@ -128,7 +130,8 @@ PPC_FUNC_IMPL(__imp__sub_82742C08) {
     for (int j = 0; j < 4; ++j) h[j] = refined_reciprocal(fl(e + bias[j]));
     const Vec4 cc = mul(c, c), q = mul(c, zxy(c));
     const float z = guest::load_f32(base, kZero);
-    const Vec4 p[3] = {{cc[0], q[1], q[0], cc[3]}, {q[1], cc[1], q[2], cc[3]}, {q[0], q[2], cc[2], cc[3]}};
+    const Vec4 p[3] = {
+        {cc[0], q[1], q[0], cc[3]}, {q[1], cc[1], q[2], cc[3]}, {q[0], q[2], cc[2], cc[3]}};
     const Vec4 b_rows[3] = {{e, c[2], -c[1], z}, {-c[2], e, c[0], z}, {c[1], -c[0], e, z}};
     for (int i = 0; i < 3; ++i) {
       for (int j = 0; j < 4; ++j) rows[i][j] = fl(std::fma(h[j], p[i][j], b_rows[i][j]));

@@ -68,8 +68,12 @@ void timestamp_marker(PPCContext& ctx, uint8_t* base, uint32_t device_address, u
   device.command_write = r32(ctx.r3);
 }
 
-uint32_t start_slot(uint32_t record, uint64_t frame) { return record + 8 + 8 * uint32_t(frame & 63); }
-uint32_t end_slot(uint32_t record, uint64_t frame) { return record + 520 + 8 * uint32_t(frame & 63); }
+uint32_t start_slot(uint32_t record, uint64_t frame) {
+  return record + 8 + 8 * uint32_t(frame & 63);
+}
+uint32_t end_slot(uint32_t record, uint64_t frame) {
+  return record + 520 + 8 * uint32_t(frame & 63);
+}
 
 // The last complete frame's duration of a timestamp record, in f1.
 void frame_duration(PPCContext& ctx, uint8_t* base, uint32_t record) {
@@ -154,8 +158,7 @@ PPC_FUNC_IMPL(__imp__sub_8273C140) {
     ctx.r4 = address + 1236;
     sub_8273BAC8(ctx, base);
     velra::platform::d3d::resolve_render_target(ctx, base, frame.sp(), device_address, 0, front, 0,
-                                                colour, context.clear_depth,
-                                                context.clear_stencil);
+                                                colour, context.clear_depth, context.clear_stencil);
     kOverrideWord(base) = 0;
   }
 
@@ -246,7 +249,11 @@ PPC_FUNC_IMPL(__imp__sub_8273C140) {
 }
 
 // GPU frame duration of the last complete frame: r3 = render context.
-PPC_FUNC_IMPL(__imp__sub_8273C540) { frame_duration(ctx, base, render_context(base, r32(ctx.r3)).gpu_times); }
+PPC_FUNC_IMPL(__imp__sub_8273C540) {
+  frame_duration(ctx, base, render_context(base, r32(ctx.r3)).gpu_times);
+}
 
 // CPU frame duration of the last complete frame: r3 = render context.
-PPC_FUNC_IMPL(__imp__sub_8273C630) { frame_duration(ctx, base, render_context(base, r32(ctx.r3)).cpu_times); }
+PPC_FUNC_IMPL(__imp__sub_8273C630) {
+  frame_duration(ctx, base, render_context(base, r32(ctx.r3)).cpu_times);
+}

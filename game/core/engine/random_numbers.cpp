@@ -164,7 +164,8 @@ PPC_FUNC_IMPL(__imp__sub_827424D0) {
   for (int i = 0; i < 4; ++i) {
     const uint32_t r = lane(base, kVectorState, (i + 1) & 3);
     const uint32_t a = r ^ (r >> (lane(base, kVectorShift1, i) & 31));
-    const uint32_t b = a ^ ((a << (lane(base, kVectorShift2, i) & 31)) & lane(base, kVectorMask1, i));
+    const uint32_t b =
+        a ^ ((a << (lane(base, kVectorShift2, i) & 31)) & lane(base, kVectorMask1, i));
     c[i] = b ^ ((b << (lane(base, kVectorShift3, i) & 31)) & lane(base, kVectorMask2, i));
   }
   for (int i = 0; i < 4; ++i) guest::store_u32(base, kVectorState + 4 * i, c[i]);

@@ -24,25 +24,25 @@ struct RenderContext {
   be<uint32_t> initialised;       // +12 1 after graphics initialisation
   be<uint32_t> word16;
   be<uint32_t> word20;
-  be<uint32_t> width;             // +24
-  be<uint32_t> height;            // +28
-  be<float> zero;                 // +32
-  be<float> one;                  // +36
+  be<uint32_t> width;   // +24
+  be<uint32_t> height;  // +28
+  be<float> zero;       // +32
+  be<float> one;        // +36
   uint8_t pad40[4];
-  be<uint32_t> edram_tiles;       // +44 counter A, EDRAM tiles of 5,120 bytes
-  be<uint32_t> edram_depth;       // +48 counter B, blocks of 32 x 16 depth samples
-  be<uint32_t> surface_anchor;    // +52
-  be<uint32_t> surface_first;     // +56 first registered surface object
-  be<uint32_t> surface_last;      // +60 last node (the anchor while empty)
-  uint8_t reset_request;          // +64
+  be<uint32_t> edram_tiles;     // +44 counter A, EDRAM tiles of 5,120 bytes
+  be<uint32_t> edram_depth;     // +48 counter B, blocks of 32 x 16 depth samples
+  be<uint32_t> surface_anchor;  // +52
+  be<uint32_t> surface_first;   // +56 first registered surface object
+  be<uint32_t> surface_last;    // +60 last node (the anchor while empty)
+  uint8_t reset_request;        // +64
   uint8_t pad65[3];
-  be<uint32_t> state_block;       // +68
-  be<uint32_t> device;            // +72 GpuDevice
-  uint8_t tracking;               // +76
+  be<uint32_t> state_block;  // +68
+  be<uint32_t> device;       // +72 GpuDevice
+  uint8_t tracking;          // +76
   uint8_t pad77[3];
-  be<uint32_t> state_changes[87];     // +80
-  be<uint32_t> state_change_count;    // +428
-  be<uint32_t> sampler_defaults[20];  // +432
+  be<uint32_t> state_changes[87];       // +80
+  be<uint32_t> state_change_count;      // +428
+  be<uint32_t> sampler_defaults[20];    // +432
   be<uint32_t> sampler_changes[84][2];  // +512 {sampler, state type}
   be<uint32_t> sampler_change_count;    // +1184
   uint8_t video_mode[48];               // +1188
@@ -75,9 +75,9 @@ static_assert(sizeof(RenderContext) == 1288);
 
 // One entry of the render-state table 0x82E54B28 (87 entries, image data).
 struct RenderStateEntry {
-  be<uint32_t> state;          // render-state number 40 + 4 x index
+  be<uint32_t> state;  // render-state number 40 + 4 x index
   be<uint32_t> default_value;
-  be<uint32_t> status;         // 0 never tracked, 1 tracked, 2 recorded
+  be<uint32_t> status;  // 0 never tracked, 1 tracked, 2 recorded
 };
 static_assert(sizeof(RenderStateEntry) == 12);
 
@@ -116,25 +116,25 @@ constexpr uint32_t kImageZero = 0x823E9434;
 constexpr uint32_t kPresentParams = 0x83DC8680;
 
 struct PresentParams {
-  be<uint32_t> width;             // +0
-  be<uint32_t> height;            // +4
-  be<uint32_t> colour_format;     // +8 format of the tile surfaces
+  be<uint32_t> width;          // +0
+  be<uint32_t> height;         // +4
+  be<uint32_t> colour_format;  // +8 format of the tile surfaces
   be<uint32_t> word12;
-  be<uint32_t> multisample;       // +16
+  be<uint32_t> multisample;  // +16
   be<uint32_t> word20;
   be<uint32_t> word24;
   be<uint32_t> word28;
   be<uint32_t> word32;
-  be<uint32_t> mode_bit0;         // +36 bit 0 of the mode word
-  be<uint32_t> depth_format;      // +40
-  be<uint32_t> flags;             // +44
+  be<uint32_t> mode_bit0;     // +36 bit 0 of the mode word
+  be<uint32_t> depth_format;  // +40
+  be<uint32_t> flags;         // +44
   be<uint32_t> word48;
   be<uint32_t> word52;
-  be<uint32_t> inverted_bit0;     // +56 bit 0 of the inverted mode word
-  be<uint32_t> inverted_bit1;     // +60 bit 1 of the inverted mode word
-  be<uint32_t> front_format;      // +64
-  be<uint32_t> reserved[14];      // +68
-  be<uint32_t> mode;              // +124
+  be<uint32_t> inverted_bit0;  // +56 bit 0 of the inverted mode word
+  be<uint32_t> inverted_bit1;  // +60 bit 1 of the inverted mode word
+  be<uint32_t> front_format;   // +64
+  be<uint32_t> reserved[14];   // +68
+  be<uint32_t> mode;           // +124
 };
 static_assert(offsetof(PresentParams, height) == 4);
 static_assert(offsetof(PresentParams, colour_format) == 8);
@@ -183,11 +183,11 @@ inline void packed_colour_to_floats(uint8_t* base, uint32_t packed, uint32_t out
 // EDRAM surface object: the colour half (+8 .. +24) belongs to the base
 // class, the depth half (+32 .. +48) to the render-target record's class.
 struct EdramSurfaceObject {
-  be<uint32_t> vtable;         // slot 0 create, 2 release, 3 set parameters
-  be<uint32_t> link;           // +4 next registered object
-  be<uint32_t> colour_width;   // +8
-  be<uint32_t> colour_height;  // +12
-  be<uint32_t> colour_format;  // +16
+  be<uint32_t> vtable;              // slot 0 create, 2 release, 3 set parameters
+  be<uint32_t> link;                // +4 next registered object
+  be<uint32_t> colour_width;        // +8
+  be<uint32_t> colour_height;       // +12
+  be<uint32_t> colour_format;       // +16
   be<uint32_t> colour_multisample;  // +20 (0xFFFF: the presentation parameters' type)
   be<uint32_t> colour_surface;      // +24
   be<uint32_t> advances;            // +28 non-zero: creation moves the EDRAM counters
@@ -200,37 +200,41 @@ struct EdramSurfaceObject {
 static_assert(sizeof(EdramSurfaceObject) == 52);
 
 struct RenderTargetRecord {
-  be<uint32_t> vtable;              // +0
+  be<uint32_t> vtable;  // +0
   uint8_t pad4[12];
-  be<uint32_t> mode;                // +16
-  be<uint32_t> toggle;              // +20
+  be<uint32_t> mode;    // +16
+  be<uint32_t> toggle;  // +20
   be<uint32_t> word24;
   be<uint32_t> word28;
   uint8_t pad32[128];
-  be<uint32_t> word160;             // +160
-  be<uint32_t> word164;             // +164
-  be<uint32_t> packed_clear;        // +168
+  be<uint32_t> word160;       // +160
+  be<uint32_t> word164;       // +164
+  be<uint32_t> packed_clear;  // +168
   uint8_t pad172[4];
-  be<float> clear_colour[4];        // +176
-  be<float> clear_depth;            // +192
-  be<uint32_t> clear_stencil;       // +196
-  be<uint32_t> multisample;         // +200
-  be<uint32_t> tiling;              // +204
-  be<uint32_t> tile_width;          // +208
-  be<uint32_t> tile_height;         // +212
-  be<uint32_t> width;               // +216
-  be<uint32_t> height;              // +220
-  be<uint32_t> colour_format;       // +224
-  be<uint32_t> depth_format;        // +228
-  EdramSurfaceObject surfaces;      // +232
-  be<uint32_t> list[3];             // +284
+  be<float> clear_colour[4];    // +176
+  be<float> clear_depth;        // +192
+  be<uint32_t> clear_stencil;   // +196
+  be<uint32_t> multisample;     // +200
+  be<uint32_t> tiling;          // +204
+  be<uint32_t> tile_width;      // +208
+  be<uint32_t> tile_height;     // +212
+  be<uint32_t> width;           // +216
+  be<uint32_t> height;          // +220
+  be<uint32_t> colour_format;   // +224
+  be<uint32_t> depth_format;    // +228
+  EdramSurfaceObject surfaces;  // +232
+  be<uint32_t> list[3];         // +284
 };
 static_assert(offsetof(RenderTargetRecord, clear_colour) == 176);
 static_assert(offsetof(RenderTargetRecord, tiling) == 204);
 static_assert(offsetof(RenderTargetRecord, colour_format) == 224);
 static_assert(offsetof(RenderTargetRecord, surfaces) == 232);
-static_assert(offsetof(RenderTargetRecord, surfaces) + offsetof(EdramSurfaceObject, colour_surface) == 256);
-static_assert(offsetof(RenderTargetRecord, surfaces) + offsetof(EdramSurfaceObject, depth_surface) == 280);
+static_assert(offsetof(RenderTargetRecord, surfaces) +
+                  offsetof(EdramSurfaceObject, colour_surface) ==
+              256);
+static_assert(offsetof(RenderTargetRecord, surfaces) +
+                  offsetof(EdramSurfaceObject, depth_surface) ==
+              280);
 static_assert(offsetof(RenderTargetRecord, list) == 284);
 static_assert(sizeof(RenderTargetRecord) == 296);
 

@@ -5,4 +5,3 @@
 #include "velra_pch.h"
 
 using velra::game::unbuilt_routine;
-

@@ -152,11 +152,13 @@ PPC_FUNC_IMPL(__imp__sub_8273C790) {
   const uint32_t address = r32(ctx.r3), flags = r32(ctx.r4);
   auto& context = render_context(base, address);
   if (flags & 4) {
-    set_render_target(ctx, base, context.device, 0, current_target(base, context).surfaces.colour_surface);
+    set_render_target(ctx, base, context.device, 0,
+                      current_target(base, context).surfaces.colour_surface);
     for (uint32_t i = 1; i < 4; ++i) set_render_target(ctx, base, context.device, i, 0);
   }
   if (flags & 8) {
-    set_depth_surface(ctx, base, context.device, current_target(base, context).surfaces.depth_surface);
+    set_depth_surface(ctx, base, context.device,
+                      current_target(base, context).surfaces.depth_surface);
   }
   if (flags & 1) {
     ctx.r3 = address;

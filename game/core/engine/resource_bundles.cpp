@@ -24,12 +24,12 @@ struct BundleEntry {
 };
 static_assert(sizeof(BundleEntry) == 16);
 
-constexpr uint32_t kTagTexture2D = 0x54583244;    // "TX2D"
-constexpr uint32_t kTagTexture3D = 0x54583344;    // "TX3D"
-constexpr uint32_t kTagTextureCube = 0x5458434D;  // "TXCM"
-constexpr uint32_t kTagVertexBuffer = 0x56425546; // "VBUF"
-constexpr uint32_t kTagIndexBuffer = 0x49425546;  // "IBUF"
-constexpr uint32_t kTagUser = 0x55534552;         // "USER"
+constexpr uint32_t kTagTexture2D = 0x54583244;     // "TX2D"
+constexpr uint32_t kTagTexture3D = 0x54583344;     // "TX3D"
+constexpr uint32_t kTagTextureCube = 0x5458434D;   // "TXCM"
+constexpr uint32_t kTagVertexBuffer = 0x56425546;  // "VBUF"
+constexpr uint32_t kTagIndexBuffer = 0x49425546;   // "IBUF"
+constexpr uint32_t kTagUser = 0x55534552;          // "USER"
 
 void protect(PPCContext& ctx, uint8_t* base, uint32_t address, uint32_t size, uint32_t protection) {
   ctx.r3 = address;

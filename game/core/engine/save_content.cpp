@@ -97,7 +97,8 @@ void close_root(PPCContext& ctx, uint8_t* base, uint32_t context) {
 // The tail of a content request handed to the platform: one that did not
 // start gives its event back and answers 0 (false); a pending one moves its
 // state field to 2, where the pump waits for it, and answers 1 (true).
-bool accept_request(PPCContext& ctx, uint8_t* base, ContentContext& c, uint32_t event, ContentField state) {
+bool accept_request(PPCContext& ctx, uint8_t* base, ContentContext& c, uint32_t event,
+                    ContentField state) {
   if (r32(ctx.r3) != kPending) {
     close_handle(ctx, base, event);
     ctx.r3 = 0;
@@ -271,7 +272,8 @@ PPC_FUNC_IMPL(__imp__sub_827409B0) {
   ctx.r8 = 0;
   ctx.r9 = context + offsetof(ContentContext, overlapped_a);
   sub_827811F8(ctx, base);
-  if (!accept_request(ctx, base, c, event, kCreateState)) std::memset(&c.content, 0, sizeof(c.content));
+  if (!accept_request(ctx, base, c, event, kCreateState))
+    std::memset(&c.content, 0, sizeof(c.content));
 }
 
 // Close created content: r3 = context, r4 = address for a copy of the

@@ -26,7 +26,6 @@ struct Mat4 {
   float m[4][4];
 };
 
-
 // ---- Guest addresses ----
 
 constexpr uint32_t kShaderStateCache = 0x83DC5D40;
@@ -52,57 +51,57 @@ struct GuestVec4 {
 static_assert(sizeof(GuestVec4) == 16);
 
 struct ShaderStateCache {
-  be<uint32_t> vertex_shaders[211];   // +0
-  be<uint32_t> pixel_shaders[58];     // +844
+  be<uint32_t> vertex_shaders[211];  // +0
+  be<uint32_t> pixel_shaders[58];    // +844
   uint8_t pad1076[12];
-  uint8_t last_wvp[64];               // +1088
-  uint8_t world_reduced[64];          // +1152
-  uint8_t wv_t3[64];                  // +1216
-  be<uint32_t> directional_count;     // +1280
-  be<uint32_t> directional_list[4];   // +1284
-  be<uint32_t> local_count;           // +1300
-  be<uint32_t> local_list[4];         // +1304
+  uint8_t last_wvp[64];              // +1088
+  uint8_t world_reduced[64];         // +1152
+  uint8_t wv_t3[64];                 // +1216
+  be<uint32_t> directional_count;    // +1280
+  be<uint32_t> directional_list[4];  // +1284
+  be<uint32_t> local_count;          // +1300
+  be<uint32_t> local_list[4];        // +1304
   uint8_t pad1320[8];
-  GuestVec4 ambient_a;                // +1328
-  GuestVec4 ambient_b;                // +1344
-  GuestVec4 object_directions[4];     // +1360
-  GuestVec4 directional_colours[4];   // +1424
-  GuestVec4 object_positions[4];      // +1488
-  GuestVec4 local_colours[4];         // +1552
-  GuestVec4 local_parameters[4];      // +1616
+  GuestVec4 ambient_a;                  // +1328
+  GuestVec4 ambient_b;                  // +1344
+  GuestVec4 object_directions[4];       // +1360
+  GuestVec4 directional_colours[4];     // +1424
+  GuestVec4 object_positions[4];        // +1488
+  GuestVec4 local_colours[4];           // +1552
+  GuestVec4 local_parameters[4];        // +1616
   GuestVec4 object_spot_directions[4];  // +1680
-  be<float> cone_a[4];                // +1744
-  be<float> cone_b[4];                // +1760
-  GuestVec4 object_eye;               // +1776
-  GuestVec4 material_colour;          // +1792
-  GuestVec4 vertex_shadow[41];        // +1808: c0..c40
-  uint8_t fixed_matrix[64];           // +2464 (T3)
-  be<uint32_t> vertex_bool1;          // +2528
+  be<float> cone_a[4];                  // +1744
+  be<float> cone_b[4];                  // +1760
+  GuestVec4 object_eye;                 // +1776
+  GuestVec4 material_colour;            // +1792
+  GuestVec4 vertex_shadow[41];          // +1808: c0..c40
+  uint8_t fixed_matrix[64];             // +2464 (T3)
+  be<uint32_t> vertex_bool1;            // +2528
   uint8_t pad2532[4];
-  be<uint32_t> palette_count;         // +2536
-  be<uint32_t> bound_vertex_shader;   // +2540
-  be<uint32_t> bound_pixel_shader;    // +2544
-  be<uint32_t> group_mode[4];         // +2548
-  be<uint32_t> group_flag[4];         // +2564
-  be<uint32_t> vertex_bool3;          // +2580
-  be<uint32_t> level_13_15;           // +2584
-  be<uint32_t> level_19_21;           // +2588
-  be<uint32_t> pair_lock;             // +2592
-  be<uint32_t> bool0;                 // +2596
+  be<uint32_t> palette_count;        // +2536
+  be<uint32_t> bound_vertex_shader;  // +2540
+  be<uint32_t> bound_pixel_shader;   // +2544
+  be<uint32_t> group_mode[4];        // +2548
+  be<uint32_t> group_flag[4];        // +2564
+  be<uint32_t> vertex_bool3;         // +2580
+  be<uint32_t> level_13_15;          // +2584
+  be<uint32_t> level_19_21;          // +2588
+  be<uint32_t> pair_lock;            // +2592
+  be<uint32_t> bool0;                // +2596
   uint8_t pad2600[8];
-  uint8_t projector_t1[64];           // +2608
-  uint8_t projector_t2[64];           // +2672
+  uint8_t projector_t1[64];  // +2608
+  uint8_t projector_t2[64];  // +2672
   uint8_t pad2736[4];
-  be<uint32_t> pair_vertex_enable;    // +2740
-  be<uint32_t> pair_pixel_enable;     // +2744
-  be<uint32_t> publish_gate;          // +2748
-  uint8_t palette0_inverse[64];       // +2752
-  GuestVec4 last_pixel_material;      // +2816
-  be<float> pixel_parameter;          // +2832
-  be<float> material_scale;           // +2836
-  be<uint32_t> word2840;              // +2840
-  be<uint32_t> pixel_bool2;           // +2844
-  be<uint32_t> vertex_bool2;          // +2848
+  be<uint32_t> pair_vertex_enable;  // +2740
+  be<uint32_t> pair_pixel_enable;   // +2744
+  be<uint32_t> publish_gate;        // +2748
+  uint8_t palette0_inverse[64];     // +2752
+  GuestVec4 last_pixel_material;    // +2816
+  be<float> pixel_parameter;        // +2832
+  be<float> material_scale;         // +2836
+  be<uint32_t> word2840;            // +2840
+  be<uint32_t> pixel_bool2;         // +2844
+  be<uint32_t> vertex_bool2;        // +2848
   uint8_t pad2852[12];
 };
 static_assert(offsetof(ShaderStateCache, pixel_shaders) == 844);
@@ -128,27 +127,27 @@ static_assert(offsetof(ShaderStateCache, vertex_bool2) == 2848);
 static_assert(sizeof(ShaderStateCache) == 2864);
 
 struct LightSet {
-  be<uint32_t> entries;               // +0: array of 480-byte entries
-  be<uint32_t> entries_allocated;     // +4
-  be<uint32_t> word8;                 // +8
-  be<uint32_t> entries_requested;     // +12
-  GuestVec4 ambient_a;                // +16
-  GuestVec4 ambient_b;                // +32
-  be<uint32_t> directional[4];        // +48
-  GuestVec4 directions[4];            // +64
-  GuestVec4 directional_colours[4];   // +128
-  be<uint32_t> local_type[4];         // +192
-  GuestVec4 positions[4];             // +208
-  GuestVec4 local_colours[4];         // +272
-  GuestVec4 light_vectors[4];         // +336
-  GuestVec4 spot_directions[4];       // +400
-  be<float> light_floats_a[4];        // +464
-  be<float> light_floats_b[4];        // +480
-  be<float> last_ambient_tint[4];     // +496
-  be<float> last_light_tint[3];       // +512
-  be<float> last_material[4];         // +524
-  be<uint32_t> ambient_changed;       // +540
-  be<uint32_t> lights_changed;        // +544
+  be<uint32_t> entries;              // +0: array of 480-byte entries
+  be<uint32_t> entries_allocated;    // +4
+  be<uint32_t> word8;                // +8
+  be<uint32_t> entries_requested;    // +12
+  GuestVec4 ambient_a;               // +16
+  GuestVec4 ambient_b;               // +32
+  be<uint32_t> directional[4];       // +48
+  GuestVec4 directions[4];           // +64
+  GuestVec4 directional_colours[4];  // +128
+  be<uint32_t> local_type[4];        // +192
+  GuestVec4 positions[4];            // +208
+  GuestVec4 local_colours[4];        // +272
+  GuestVec4 light_vectors[4];        // +336
+  GuestVec4 spot_directions[4];      // +400
+  be<float> light_floats_a[4];       // +464
+  be<float> light_floats_b[4];       // +480
+  be<float> last_ambient_tint[4];    // +496
+  be<float> last_light_tint[3];      // +512
+  be<float> last_material[4];        // +524
+  be<uint32_t> ambient_changed;      // +540
+  be<uint32_t> lights_changed;       // +544
 };
 static_assert(offsetof(LightSet, directional) == 48);
 static_assert(offsetof(LightSet, local_type) == 192);

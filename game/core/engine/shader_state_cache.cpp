@@ -42,8 +42,8 @@ void single_boolean(PPCContext& ctx, uint8_t* base, uint32_t field, uint32_t reg
 void five_level(PPCContext& ctx, uint8_t* base, uint32_t field, uint32_t reg) {
   const uint32_t level = r32(ctx.r4);
   if (level == guest::load_u32(base, field)) return;
-  const uint32_t words[3] = {level >= 2 && level <= 4 ? 1u : 0u,
-                             level >= 3 && level <= 4 ? 1u : 0u, level == 4 ? 1u : 0u};
+  const uint32_t words[3] = {level >= 2 && level <= 4 ? 1u : 0u, level >= 3 && level <= 4 ? 1u : 0u,
+                             level == 4 ? 1u : 0u};
   send_vertex_booleans(ctx, base, reg, words, 3);
   guest::store_u32(base, field, level);
 }
@@ -84,7 +84,8 @@ PPC_FUNC_IMPL(__imp__sub_8273DD58) {
     bool bound = false;
     const uint32_t count = c.palette_count;
     if (variant && count <= 1) {
-      const uint32_t slot = guest::load_u32(base, kVariant[count][selector != 0 ? 1 : 0] + 4 * pair);
+      const uint32_t slot =
+          guest::load_u32(base, kVariant[count][selector != 0 ? 1 : 0] + 4 * pair);
       const uint32_t candidate = guest::load_u32(base, cache + slot);
       if (candidate != guest::load_u32(base, cache + 216)) {
         bind_vertex_shader(ctx, base, cache, candidate);
@@ -132,8 +133,7 @@ PPC_FUNC_IMPL(__imp__sub_8273EFB0) { five_level(ctx, base, r32(ctx.r3) + 2588, 1
 // Pixel boolean group r6 (0 to 3) from mode r4 (0 to 6) and flag r5 (0 or 1):
 // group 0 drives pixel booleans 3..5, group g >= 1 booleans 8g - 2 .. 8g + 5.
 PPC_FUNC_IMPL(__imp__sub_8273E988) {
-  const uint32_t cache = r32(ctx.r3), mode = r32(ctx.r4), flag = r32(ctx.r5),
-                 group = r32(ctx.r6);
+  const uint32_t cache = r32(ctx.r3), mode = r32(ctx.r4), flag = r32(ctx.r5), group = r32(ctx.r6);
   uint32_t b[8] = {1, 0, 0, 0, 0, 0, 0, 0};
   switch (mode) {
     case 0: b[3] = 1; break;

@@ -51,7 +51,9 @@ namespace {
 // Doubleword k of a matrix whose first doubleword is in register slot `first`
 // (0 = r3 .. 7 = r10): in a register while one is left, else in the caller's
 // argument area, where the whole aggregate has its home at r1 + 32 + 8k.
-uint32_t home(const PPCContext& ctx, int k) { return r32(ctx.r1) + 32 + 8 * static_cast<uint32_t>(k); }
+uint32_t home(const PPCContext& ctx, int k) {
+  return r32(ctx.r1) + 32 + 8 * static_cast<uint32_t>(k);
+}
 uint64_t dword(const PPCContext& ctx, const uint8_t* base, int first, int k) {
   const int slot = first + k;
   if (slot <= 7) return guest::call_argument(ctx, base, static_cast<uint32_t>(slot));
@@ -70,7 +72,8 @@ Mat4 matrix_argument(const PPCContext& ctx, const uint8_t* base, int first) {
 }
 
 void spill_matrix_argument(const PPCContext& ctx, uint8_t* base, int first) {
-  for (int k = 0; first + k <= 7; ++k) guest::store_u64(base, home(ctx, k), dword(ctx, base, first, k));
+  for (int k = 0; first + k <= 7; ++k)
+    guest::store_u64(base, home(ctx, k), dword(ctx, base, first, k));
 }
 
 void pass_matrix(PPCContext& ctx, uint8_t* base, const Mat4& m, int first) {

@@ -12,7 +12,6 @@ namespace {
 
 using namespace velra::game::engine;
 
-
 struct TransformRecord {
   GuestVec4 translation;  // +0
   GuestVec4 rotation;     // +16, in the mode's form

@@ -28,9 +28,9 @@ constexpr uint32_t kFail = 0x80004005;
 constexpr uint32_t kHeapBlockSize = 0x2F000;
 
 // Level constants of the voice graph.
-constexpr uint32_t kLevelDownmixSide = 0x82064468;  // C
+constexpr uint32_t kLevelDownmixSide = 0x82064468;    // C
 constexpr uint32_t kLevelDownmixCentre = 0x821CE85C;  // D
-constexpr uint32_t kLevelStereoEffect = 0x821CE4A4;  // E
+constexpr uint32_t kLevelStereoEffect = 0x821CE4A4;   // E
 
 // Image data handed to the platform.
 constexpr uint32_t kVoiceEngineTable = 0x823E8D80;
@@ -117,7 +117,8 @@ struct VoiceDesc {
 // Builds the creation block and its output list in the frame and creates the
 // voice into its device word: through the locking creation routine, or with
 // the lock taken around the creation routine that expects it held.
-bool create_voice(PPCContext& ctx, uint8_t* base, uint32_t device, const VoiceDesc& v, bool take_lock) {
+bool create_voice(PPCContext& ctx, uint8_t* base, uint32_t device, const VoiceDesc& v,
+                  bool take_lock) {
   guest::Frame frame(ctx, base, 0x2A0);
   const uint32_t block = frame.local(0x50), list = frame.local(0x70), entries = frame.local(0x78),
                  maps = frame.local(0x90), levels = frame.local(0xA8);
@@ -134,8 +135,9 @@ bool create_voice(PPCContext& ctx, uint8_t* base, uint32_t device, const VoiceDe
   for (uint32_t i = 0; i < v.outputs.size(); ++i) {
     const Output& out = v.outputs[i];
     const uint32_t map = maps + 8 * i;
-    guest::store_u32(base, entries + 8 * i,
-                     out.destination_word ? guest::load_u32(base, device + out.destination_word) : 0u);
+    guest::store_u32(
+        base, entries + 8 * i,
+        out.destination_word ? guest::load_u32(base, device + out.destination_word) : 0u);
     guest::store_u32(base, entries + 8 * i + 4, map);
     guest::store_u8(base, map, static_cast<uint8_t>(out.map.size()));
     guest::store_u32(base, map + 4, level_at);
@@ -199,10 +201,12 @@ void register_effects(PPCContext& ctx, uint8_t* base, uint32_t device) {
 // descriptor, in list order, in the caller's frame; the pointers and the count
 // go to the chain descriptor.
 void build_effect_chain(uint8_t* base, uint32_t device, uint32_t records) {
-  const uint32_t count = std::min<uint32_t>(device_at(base, device).descriptor_count, kEffectChainCapacity);
+  const uint32_t count =
+      std::min<uint32_t>(device_at(base, device).descriptor_count, kEffectChainCapacity);
   uint32_t n = 0;
   for (uint32_t k = 0; k < count; ++k) {
-    const auto& descriptor = guest::at<EffectDescriptor>(base, device_at(base, device).descriptors[k]);
+    const auto& descriptor =
+        guest::at<EffectDescriptor>(base, device_at(base, device).descriptors[k]);
     if (descriptor.registered == 0u) continue;
     const uint32_t record = records + 8 * n;
     guest::store_u8(base, record, static_cast<uint8_t>(descriptor.effect_id));
@@ -228,7 +232,8 @@ void apply_effect_preset(PPCContext& ctx, uint8_t* base, uint32_t device) {
     ctx.r5 = 1;
     ctx.r6 = 3;
     ctx.r7 = parameters;
-    guest::call_virtual(ctx, base, device_at(base, device).voices[(kStereoEffect - kMainMix) / 4], 8);
+    guest::call_virtual(ctx, base, device_at(base, device).voices[(kStereoEffect - kMainMix) / 4],
+                        8);
   }
   ctx.r3 = device + offsetof(AudioDevice, effect_preset);
   ctx.r4 = preset;
@@ -243,7 +248,11 @@ bool create_voice_graph(PPCContext& ctx, uint8_t* base, uint32_t device) {
   const uint32_t A = kLevelFull, Z = kLevelRest, C = kLevelDownmixSide, D = kLevelDownmixCentre,
                  E = kLevelStereoEffect, G = kLevelHalf;
   const std::vector<VoiceDesc> locking = {
-      {kDownmix, 6, 3, 6, 0,
+      {kDownmix,
+       6,
+       3,
+       6,
+       0,
        {{0, {{0, 0, C}, {1, 1, C}}}, {0, {{2, 0, D}, {2, 1, D}}}, {0, {{4, 0, C}, {5, 1, C}}}}},
       {kMainMix, 6, 2, 5, 0, {{0, identity(A)}, {kDownmix, identity(Z)}}},
   };
@@ -253,15 +262,22 @@ bool create_voice_graph(PPCContext& ctx, uint8_t* base, uint32_t device) {
   {
     guest::Frame frame(ctx, base, 0xB0);
     build_effect_chain(base, device, frame.local(0x50));
-    if (!create_voice(ctx, base, device, {kEffectMix, 6, 0, 4, kEffectChain, {{kMainMix, identity(A)}}}, false)) {
+    if (!create_voice(ctx, base, device,
+                      {kEffectMix, 6, 0, 4, kEffectChain, {{kMainMix, identity(A)}}}, false)) {
       return false;
     }
   }
   const std::vector<VoiceDesc> inputs = {
-      {316, 6, 0, 1, 0, {{kEffectMix, identity(A)}}}, {328, 6, 0, 1, 0, {{kEffectMix, identity(A)}}},
-      {324, 6, 0, 1, 0, {{kMainMix, identity(A)}}},   {336, 6, 0, 1, 0, {{kMainMix, identity(A)}}},
+      {316, 6, 0, 1, 0, {{kEffectMix, identity(A)}}},
+      {328, 6, 0, 1, 0, {{kEffectMix, identity(A)}}},
+      {324, 6, 0, 1, 0, {{kMainMix, identity(A)}}},
+      {336, 6, 0, 1, 0, {{kMainMix, identity(A)}}},
       {348, 6, 0, 1, 0, {{kMainMix, identity(A)}}},
-      {kStereoEffect, 2, 2, 3, kStereoEffectChain,
+      {kStereoEffect,
+       2,
+       2,
+       3,
+       kStereoEffectChain,
        {{kEffectMix, {{0, 0, E}, {0, 1, Z}, {0, 2, E}, {0, 3, Z}, {0, 4, E}, {0, 5, Z}}},
         {kEffectMix, {{1, 0, Z}, {1, 1, E}, {1, 2, E}, {1, 3, Z}, {1, 4, Z}, {1, 5, E}}}}},
   };
@@ -270,7 +286,11 @@ bool create_voice_graph(PPCContext& ctx, uint8_t* base, uint32_t device) {
   }
   apply_effect_preset(ctx, base, device);
   const std::vector<VoiceDesc> sends = {
-      {kEffectSend, 6, 3, 2, 0,
+      {kEffectSend,
+       6,
+       3,
+       2,
+       0,
        {{kStereoEffect, {{0, 0, A}, {1, 1, A}}},
         {kStereoEffect, {{2, 0, G}, {2, 1, G}}},
         {kStereoEffect, {{4, 0, A}, {5, 1, A}}}}},
@@ -441,7 +461,8 @@ PPC_FUNC_IMPL(__imp__sub_82739C58) {
   }
   ctx.r3 = pool + offsetof(WaveSlotPool, lock);
   RtlInitializeCriticalSection(ctx, base);
-  for (uint32_t k = 0; k < kWaveSlotCount; ++k) guest::call_virtual(ctx, base, wave_slot(pool, k), 3);
+  for (uint32_t k = 0; k < kWaveSlotCount; ++k)
+    guest::call_virtual(ctx, base, wave_slot(pool, k), 3);
   slots.completed = 0u;
   device_at(base, d).slot_pool = pool;
 

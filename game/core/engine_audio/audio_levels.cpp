@@ -74,7 +74,8 @@ PPC_FUNC_IMPL(__imp__sub_8273B338) {
     block.set(1, 1, {l1, l1, l1, l1, l1, l1});
     hand_output_map(ctx, base, guest::load_u32(base, device + 304), at);
   }
-  const uint32_t controller = guest::load_u32(base, device + offsetof(AudioDevice, music_controller));
+  const uint32_t controller =
+      guest::load_u32(base, device + offsetof(AudioDevice, music_controller));
   if (const uint32_t music = guest::load_u32(base, controller + 8464); music != 0) {
     const float e4 = mode == 0 ? g : z;
     VoiceOutputMap block(base, at, 2);

@@ -256,10 +256,10 @@ struct AudioEffect {
   be<uint32_t> vtable;
   be<uint32_t> context;
   be<int32_t> references;
-  be<float> decay;       // parameter 1
-  be<float> delay;       // parameter 0
-  be<float> echoes;      // parameter 2
-  be<int32_t> spacing;   // delay x frame factor, in frames
+  be<float> decay;      // parameter 1
+  be<float> delay;      // parameter 0
+  be<float> echoes;     // parameter 2
+  be<int32_t> spacing;  // delay x frame factor, in frames
   be<uint32_t> delay_line;
   be<int32_t> write_position;
   be<uint32_t> gains;

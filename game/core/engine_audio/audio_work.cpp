@@ -13,10 +13,10 @@ namespace {
 using namespace velra::game::audio;
 using guest::r32;
 
-constexpr uint32_t kTimeUnit = 0x823EB8A8;     // K
-constexpr uint32_t kFacingUp = 0x823EBA10;     // T_up
-constexpr uint32_t kFacingDown = 0x823EBA14;   // T_down
-constexpr uint32_t kDownFrontY = 0x8228B9B0;   // Y_down
+constexpr uint32_t kTimeUnit = 0x823EB8A8;    // K
+constexpr uint32_t kFacingUp = 0x823EBA10;    // T_up
+constexpr uint32_t kFacingDown = 0x823EBA14;  // T_down
+constexpr uint32_t kDownFrontY = 0x8228B9B0;  // Y_down
 
 void store(be<float> (&field)[3], const Vec3& v) {
   field[0] = v.x;
@@ -81,7 +81,8 @@ PPC_FUNC_IMPL(__imp__sub_8273ACC0) {
   const uint64_t origin = device().time_origin;
   const int64_t delta = static_cast<int64_t>(counter(ctx, base, time_slot, false) - origin) -
                         static_cast<int64_t>(static_cast<uint64_t>(device().ticks_at_last_pass));
-  const auto frequency = static_cast<float>(static_cast<double>(counter(ctx, base, time_slot, true)));
+  const auto frequency =
+      static_cast<float>(static_cast<double>(counter(ctx, base, time_slot, true)));
   const float ticks = static_cast<float>(static_cast<double>(delta));
   const float unit = guest::load_f32(base, kTimeUnit) * frequency;
   const float dt = ticks / unit;
@@ -119,7 +120,8 @@ PPC_FUNC_IMPL(__imp__sub_8273AE58) {
       const Vec3 now = load_vec3(base, p);
       if (!(dt == z)) {
         const float r = a / dt;
-        store(l.velocity, {(l.position[0] - now.x) * r, (l.position[1] - now.y) * r, (l.position[2] - now.z) * r});
+        store(l.velocity, {(l.position[0] - now.x) * r, (l.position[1] - now.y) * r,
+                           (l.position[2] - now.z) * r});
       } else {
         store(l.velocity, {z, z, z});
       }

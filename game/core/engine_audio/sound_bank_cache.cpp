@@ -88,7 +88,8 @@ uint32_t find_stream_file(const uint8_t* base, uint32_t name) {
 uint32_t find_entry(uint8_t* base, uint32_t cache, uint32_t key1, uint32_t key2, uint32_t* tail) {
   uint32_t at = guest::load_u32(base, cache + 4);
   if (tail) *tail = at;
-  for (at = guest::at<SoundBankEntry>(base, at).next; at != 0; at = guest::at<SoundBankEntry>(base, at).next) {
+  for (at = guest::at<SoundBankEntry>(base, at).next; at != 0;
+       at = guest::at<SoundBankEntry>(base, at).next) {
     if (tail) *tail = at;
     const auto& e = guest::at<SoundBankEntry>(base, at);
     if (e.key1 == key1 && e.key2 == key2) return at;
@@ -143,7 +144,8 @@ PPC_FUNC_IMPL(__imp__sub_8274C670) {
   }
   uint32_t entry = 0;
   for (uint32_t i = 0; i < kStreamFileCount && entry == 0; ++i) {
-    if (guest::load_u32(base, kStreamFiles + kStreamFileSize * i) == 0) entry = kStreamFiles + kStreamFileSize * i;
+    if (guest::load_u32(base, kStreamFiles + kStreamFileSize * i) == 0)
+      entry = kStreamFiles + kStreamFileSize * i;
   }
   if (entry == 0) {
     ctx.r3 = kFail;
@@ -183,8 +185,9 @@ PPC_FUNC_IMPL(__imp__sub_8274C780) {
     return;
   }
   guest::Frame frame(ctx, base, 160);
-  const uint32_t params = frame.local(80), wave_word = frame.local(96), sound_word = frame.local(100),
-                 block_word = frame.local(104), size_word = frame.local(108);
+  const uint32_t params = frame.local(80), wave_word = frame.local(96),
+                 sound_word = frame.local(100), block_word = frame.local(104),
+                 size_word = frame.local(108);
   const uint32_t entry = allocate_entry(ctx, base);
   if (entry == 0) {
     ctx.r3 = kFail;

@@ -69,7 +69,8 @@ void copy_request(uint8_t* base, uint32_t instance, uint32_t request) {
   for (int k = 0; k < 2; ++k) i.params.angles[k] = p.positional[k].get();
   for (int k = 0; k < 2; ++k) i.params.gains[k] = p.positional[2 + k].get();
   for (int k = 0; k < 4; ++k) i.params.floats16[k] = p.positional[4 + k].get();
-  for (int k = 0; k < 80; ++k) i.params.curve_points[k / 16][k % 16] = p.curve_points[k / 16][k % 16].get();
+  for (int k = 0; k < 80; ++k)
+    i.params.curve_points[k / 16][k % 16] = p.curve_points[k / 16][k % 16].get();
   i.params.distance_scale = p.distance_scale.get();
 }
 
@@ -84,11 +85,11 @@ void write_map(uint8_t* base, uint32_t map, uint32_t entry, uint8_t source, uint
 // Stack layout of the start's frame.
 constexpr uint32_t kStateWord = 80;
 constexpr uint32_t kCueRecord = 84;
-constexpr uint32_t kCreation = 112;       // 28-byte voice creation block
+constexpr uint32_t kCreation = 112;  // 28-byte voice creation block
 constexpr uint32_t kSendList = 144;
-constexpr uint32_t kSendEntries = 152;    // two entries
-constexpr uint32_t kDescriptors = 168;    // two map descriptors
-constexpr uint32_t kMaps = 184;           // two maps of up to 12 entries
+constexpr uint32_t kSendEntries = 152;  // two entries
+constexpr uint32_t kDescriptors = 168;  // two map descriptors
+constexpr uint32_t kMaps = 184;         // two maps of up to 12 entries
 constexpr uint32_t kOutputList = 376;
 constexpr uint32_t kOutputEntries = 384;
 constexpr uint32_t kOutputDescriptors = 400;
@@ -167,13 +168,17 @@ PPC_FUNC_IMPL(__imp__sub_82751828) {
       return 0xFFFFFFFFFFFFFFFFull;
     };
 
-    if (!bank_prepared(ctx, base, guest::at<SoundInstance>(base, instance).wave_bank, sp + kStateWord)) return fail();
-    const uint32_t device_list = guest::load_u32(base, device + offsetof(AudioDevice, instance_list));
+    if (!bank_prepared(ctx, base, guest::at<SoundInstance>(base, instance).wave_bank,
+                       sp + kStateWord))
+      return fail();
+    const uint32_t device_list =
+        guest::load_u32(base, device + offsetof(AudioDevice, instance_list));
     bool banks_prepared = true;
     {
       SectionLock device_locked(ctx, base, device_list + offsetof(SoundInstanceList, lock));
       for (uint32_t k = 0; k < 32 && banks_prepared; ++k) {
-        const uint32_t bank = guest::load_u32(base, device + offsetof(AudioDevice, cleared460) + 4 * k);
+        const uint32_t bank =
+            guest::load_u32(base, device + offsetof(AudioDevice, cleared460) + 4 * k);
         if (bank != 0 && !bank_prepared(ctx, base, bank, sp + kStateWord)) banks_prepared = false;
       }
     }
@@ -256,7 +261,8 @@ PPC_FUNC_IMPL(__imp__sub_82751828) {
     for (uint32_t e = 0; e < 2; ++e) {
       const uint32_t descriptor = sp + kOutputDescriptors + 8 * e;
       const uint32_t map = sp + kOutputMaps + 96 * e;
-      guest::store_u32(base, sp + kOutputEntries + 8 * e, guest::at<SoundInstance>(base, instance).voices[e]);
+      guest::store_u32(base, sp + kOutputEntries + 8 * e,
+                       guest::at<SoundInstance>(base, instance).voices[e]);
       guest::store_u32(base, sp + kOutputEntries + 8 * e + 4, descriptor);
       guest::store_u8(base, descriptor, stereo ? 12 : 6);
       guest::store_u32(base, descriptor + 4, map);

@@ -44,8 +44,10 @@ constexpr PositionalFields kInstanceFields{offsetof(SoundInstance, params),
                                            offsetof(SoundInstance, voices) + 4,
                                            kInstanceSendFactors0,
                                            kInstanceSendFactors1};
-static_assert(offsetof(SoundInstance, level_record) == 508 && offsetof(SoundInstance, scalar_source) == 480 &&
-              offsetof(SoundInstance, output_matrix) == 516 && offsetof(SoundInstance, voices) == 1004);
+static_assert(offsetof(SoundInstance, level_record) == 508 &&
+              offsetof(SoundInstance, scalar_source) == 480 &&
+              offsetof(SoundInstance, output_matrix) == 516 &&
+              offsetof(SoundInstance, voices) == 1004);
 
 uint32_t list_of(uint8_t* base, uint32_t device) {
   return guest::load_u32(base, device + offsetof(AudioDevice, instance_list));
@@ -78,7 +80,8 @@ bool dead(uint8_t* base, uint32_t instance) {
 
 namespace velra::game::audio {
 
-bool admit_to_group(PPCContext& ctx, uint8_t* base, uint32_t device, uint32_t group, uint32_t mode) {
+bool admit_to_group(PPCContext& ctx, uint8_t* base, uint32_t device, uint32_t group,
+                    uint32_t mode) {
   const uint32_t limit = mode & 0xF;
   const bool replace = (mode & 0xF0) != 0;
   if (group == 0xFFFFFFFFu || limit == 0) return true;
@@ -137,7 +140,8 @@ PPC_FUNC_IMPL(__imp__sub_8274A3B8) {
     if (admit_to_group(ctx, base, device, group, mode)) {
       SectionLock list_locked_again(ctx, base, list_lock(list));
       uint32_t last = guest::at<SoundInstanceList>(base, list).sentinel;
-      while (guest::at<SoundInstance>(base, last).next != 0u) last = guest::at<SoundInstance>(base, last).next;
+      while (guest::at<SoundInstance>(base, last).next != 0u)
+        last = guest::at<SoundInstance>(base, last).next;
 
       const uint32_t instance = new_instance(ctx, base);
       if (instance != 0) {
@@ -200,7 +204,8 @@ PPC_FUNC_IMPL(__imp__sub_8274A6E8) {
     const auto& i = guest::at<SoundInstance>(base, at);
     const uint32_t cue = i.cue;
     if (cue == 0 || i.state != kInstanceStopping) return;
-    if ((playback_state(ctx, base, cue, state_word) & (kPlaybackStopping | kPlaybackStopped)) != 0) return;
+    if ((playback_state(ctx, base, cue, state_word) & (kPlaybackStopping | kPlaybackStopped)) != 0)
+      return;
     stop_playback(ctx, base, cue);
     unregister_notification(ctx, base, at + offsetof(SoundInstance, cue_record));
     remove_instance(ctx, base, list, at);
@@ -215,7 +220,8 @@ PPC_FUNC_IMPL(__imp__sub_8274A7E8) {
   const uint32_t timeout = frame.local(kTimeout);
   SectionLock locked(ctx, base, list_lock(list));
   for_each_instance(base, list, [&](uint32_t at) {
-    if (dead(base, at) || end_signalled(ctx, base, guest::at<SoundInstance>(base, at).end_event, timeout)) {
+    if (dead(base, at) ||
+        end_signalled(ctx, base, guest::at<SoundInstance>(base, at).end_event, timeout)) {
       remove_instance(ctx, base, list, at);
     }
   });

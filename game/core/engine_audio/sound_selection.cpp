@@ -181,9 +181,9 @@ PPC_FUNC_IMPL(__imp__sub_82752628) {
   for (uint32_t at = guest::at<SoundInstance>(base, sentinel).next; at != 0;
        at = guest::at<SoundInstance>(base, at).next) {
     auto& i = guest::at<SoundInstance>(base, at);
-    const bool match = wave_bank != 0
-                           ? i.wave_bank == wave_bank && (sound_bank == 0 || i.sound_bank == sound_bank)
-                           : sound_bank != 0 && i.sound_bank == sound_bank;
+    const bool match =
+        wave_bank != 0 ? i.wave_bank == wave_bank && (sound_bank == 0 || i.sound_bank == sound_bank)
+                       : sound_bank != 0 && i.sound_bank == sound_bank;
     if (!match) continue;
     detach_sources(base, i);
     if (i.state == kInstancePlaying) {
@@ -270,7 +270,8 @@ PPC_FUNC_IMPL(__imp__sub_82752AC0) {
   const uint32_t selection = select_instances(ctx, base, list, frame.local(96), handle, 1, 3);
   for_selected(base, selection, [&](uint32_t at) {
     auto& i = guest::at<SoundInstance>(base, at);
-    for (uint32_t k = 0; k < 80; ++k) i.params.curve_points[k / 16][k % 16] = guest::load_f32(base, points + 4 * k);
+    for (uint32_t k = 0; k < 80; ++k)
+      i.params.curve_points[k / 16][k % 16] = guest::load_f32(base, points + 4 * k);
     i.params.distance_scale = scale;
   });
 }

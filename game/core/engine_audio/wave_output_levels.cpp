@@ -17,8 +17,8 @@ namespace {
 constexpr uint32_t kZScale = 0x8228B9B0;
 
 // Stack layout of the positional pass.
-constexpr uint32_t kParamsCopy = 96;     // 480 bytes
-constexpr uint32_t kListenerCopy = 576;  // 52 bytes
+constexpr uint32_t kParamsCopy = 96;      // 480 bytes
+constexpr uint32_t kListenerCopy = 576;   // 52 bytes
 constexpr uint32_t kCalculatorOut = 640;  // two 52-byte records
 constexpr uint32_t kMapBlock = 752;
 static_assert(kMapBlock + VoiceOutputMap::kSize <= kPositionalFrame);
@@ -29,8 +29,8 @@ void scale_f32(uint8_t* base, uint32_t at, float factor) {
 
 // Slot 0 of the calculator object in the global: r4 listener, r5 parameter
 // block, r6 output block.
-void run_calculator(PPCContext& ctx, uint8_t* base, uint32_t global, uint32_t listener, uint32_t params,
-                    uint32_t out) {
+void run_calculator(PPCContext& ctx, uint8_t* base, uint32_t global, uint32_t listener,
+                    uint32_t params, uint32_t out) {
   ctx.r4 = listener;
   ctx.r5 = params;
   ctx.r6 = out;
@@ -70,11 +70,16 @@ void hand_positional_volumes(PPCContext& ctx, uint8_t* base, uint32_t device, ui
   for (uint32_t at : {8u, 20u, 32u, 44u, 48u}) scale_f32(base, listener + at, z);
 
   const uint32_t source = guest::load_u32(base, record + f.share_source);
-  const float c = source != 0 ? guest::load_f32(base, source) : guest::load_f32(base, record + f.share_inline);
+  const float c =
+      source != 0 ? guest::load_f32(base, source) : guest::load_f32(base, record + f.share_inline);
   const float direct_share = k2 - c;
   const bool has_send = guest::load_u32(base, device + offsetof(AudioDevice, effect_ready)) != 0;
-  const auto weight = [&](uint32_t table, int j) { return guest::load_f32(base, record + table + 4 * j); };
-  const auto out_f = [&](uint32_t rec, uint32_t j) { return guest::load_f32(base, out + 52 * rec + 4 * j); };
+  const auto weight = [&](uint32_t table, int j) {
+    return guest::load_f32(base, record + table + 4 * j);
+  };
+  const auto out_f = [&](uint32_t rec, uint32_t j) {
+    return guest::load_f32(base, out + 52 * rec + 4 * j);
+  };
   const uint32_t direct_voice = guest::load_u32(base, record + f.direct_voice);
   const uint32_t send_voice = guest::load_u32(base, record + f.send_voice);
 
@@ -117,9 +122,9 @@ void hand_positional_volumes(PPCContext& ctx, uint8_t* base, uint32_t device, ui
       float d = direct_share * out_f(s, j) * weight(weights, j) * g;
       if (kFarSide[s][j]) d = d * k;
       direct[s][j] = d;
-      send[s][j] = has_send
-                       ? guest::load_f32(base, factors + 4 * j) * (out_f(s, 6 + j) * c) * weight(weights, j) * g
-                       : k;
+      send[s][j] = has_send ? guest::load_f32(base, factors + 4 * j) * (out_f(s, 6 + j) * c) *
+                                  weight(weights, j) * g
+                            : k;
     }
   }
   {
@@ -146,10 +151,17 @@ using guest::r32;
 constexpr uint32_t kSlotSendFactors0 = 0x820643E0;
 constexpr uint32_t kSlotSendFactors1 = 0x820643F8;
 
-constexpr PositionalFields kSlotFields{
-    offsetof(WaveSlot, params), 524, 520, offsetof(WaveSlot, send_share_source), offsetof(WaveSlot, send_share),
-    532, 556, offsetof(WaveSlot, direct_voice), offsetof(WaveSlot, send_voice), kSlotSendFactors0,
-    kSlotSendFactors1};
+constexpr PositionalFields kSlotFields{offsetof(WaveSlot, params),
+                                       524,
+                                       520,
+                                       offsetof(WaveSlot, send_share_source),
+                                       offsetof(WaveSlot, send_share),
+                                       532,
+                                       556,
+                                       offsetof(WaveSlot, direct_voice),
+                                       offsetof(WaveSlot, send_voice),
+                                       kSlotSendFactors0,
+                                       kSlotSendFactors1};
 static_assert(offsetof(WaveSlot, listener) == 524 && offsetof(WaveSlot, weights) == 532);
 
 // Slot fields of the positional pass beyond the named ones.
@@ -203,7 +215,8 @@ PPC_FUNC_IMPL(__imp__sub_8274E1F8) {
       const auto& s = guest::at<WaveSlot>(base, at);
       if (s.active != 1u || s.prepared_wave == 0u || s.state == kSlotIdle) continue;
     }
-    guest::store_u32(base, at + kSlotFramesProcessed, guest::load_u32(base, at + kSlotFramesProcessed) + 1);
+    guest::store_u32(base, at + kSlotFramesProcessed,
+                     guest::load_u32(base, at + kSlotFramesProcessed) + 1);
     ctx.f1 = elapsed;
     guest::call_virtual(ctx, base, at, 2);
     const auto& s = guest::at<WaveSlot>(base, at);
@@ -213,6 +226,7 @@ PPC_FUNC_IMPL(__imp__sub_8274E1F8) {
     if (s.category_b != 0u) g = g * category_level(base, s.category_b);
     g = g * s.level;
     hand_positional_volumes(ctx, base, device, at, kSlotFields,
-                            layout == 0 ? PositionalLayout::kMono : PositionalLayout::kStereo, g, 0);
+                            layout == 0 ? PositionalLayout::kMono : PositionalLayout::kStereo, g,
+                            0);
   }
 }

@@ -22,7 +22,9 @@ using guest::SectionLock;
 
 using guest::call_virtual;
 
-WaveChannel& channel_at(uint8_t* base, uint32_t address) { return guest::at<WaveChannel>(base, address); }
+WaveChannel& channel_at(uint8_t* base, uint32_t address) {
+  return guest::at<WaveChannel>(base, address);
+}
 
 // First channel (0, 1, 2) that is active and in the given fade state, or 0.
 uint32_t find_channel(PPCContext& ctx, uint8_t* base, uint32_t player, uint32_t fade_state) {
@@ -79,9 +81,11 @@ void reset_pending_request(uint8_t* base, uint32_t player) {
   r.id = 0xFFFFFFFFu;
   r.bank_key = 0xFFFFFFFFu;
   r.wave_index = 0u;
-  guest::store_u32(base, player + offsetof(WavePlayer, request) + offsetof(WaveRequest, start_level), rest);
+  guest::store_u32(
+      base, player + offsetof(WavePlayer, request) + offsetof(WaveRequest, start_level), rest);
   r.fade_length = 0u;
-  guest::store_u32(base, player + offsetof(WavePlayer, request) + offsetof(WaveRequest, target_level), rest);
+  guest::store_u32(
+      base, player + offsetof(WavePlayer, request) + offsetof(WaveRequest, target_level), rest);
   for (auto& m : r.matrix) m = 1.0f;
   r.category = 1u;
   r.hold = 0u;
@@ -109,7 +113,8 @@ PPC_FUNC_IMPL(__imp__sub_8274EE58) {
   p.resume_fade_length = 0u;
   p.restore_fade_state = kFadeSteady;
   p.restore_fade_length = 0u;
-  guest::store_u32(base, player + offsetof(WavePlayer, resume_level), guest::load_u32(base, kLevelFull));
+  guest::store_u32(base, player + offsetof(WavePlayer, resume_level),
+                   guest::load_u32(base, kLevelFull));
   ctx.r3 = player + offsetof(WavePlayer, lock);
   RtlInitializeCriticalSection(ctx, base);
   ctx.r3 = player;
@@ -185,7 +190,8 @@ PPC_FUNC_IMPL(__imp__sub_8274F090) {
     }
 
     bool all_active = true;
-    for (uint32_t i = 0; i < 3; ++i) all_active &= channel_at(base, wave_channel(player, i)).active == 1u;
+    for (uint32_t i = 0; i < 3; ++i)
+      all_active &= channel_at(base, wave_channel(player, i)).active == 1u;
     if (all_active) {
       for (uint32_t i = 0; i < 3; ++i) {
         const uint32_t at = wave_channel(player, i);

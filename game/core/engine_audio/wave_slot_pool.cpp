@@ -29,8 +29,8 @@ void copy_string(PPCContext& ctx, uint8_t* base, uint32_t to, uint32_t from) {
 }
 
 // Selects the slots into the eight-entry list (cleared first); returns the list.
-uint32_t select_slots(PPCContext& ctx, uint8_t* base, uint32_t pool, uint32_t list, uint32_t k1, uint32_t k2,
-                      uint32_t mode) {
+uint32_t select_slots(PPCContext& ctx, uint8_t* base, uint32_t pool, uint32_t list, uint32_t k1,
+                      uint32_t k2, uint32_t mode) {
   for (uint32_t i = 0; i < kWaveSlotCount; ++i) guest::store_u32(base, list + 4 * i, 0);
   ctx.r3 = pool;
   ctx.r4 = k1;
@@ -85,9 +85,11 @@ void copy_request(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t reques
     uint32_t follows, source, inline_vector, to_source, to_vector;
   } vectors[2] = {
       {offsetof(SlotRequest, position_follows), offsetof(SlotRequest, position_source),
-       offsetof(SlotRequest, position), offsetof(WaveSlot, position_source), offsetof(WaveSlot, position)},
+       offsetof(SlotRequest, position), offsetof(WaveSlot, position_source),
+       offsetof(WaveSlot, position)},
       {offsetof(SlotRequest, orientation_follows), offsetof(SlotRequest, orientation_source),
-       offsetof(SlotRequest, front), offsetof(WaveSlot, orientation_source), offsetof(WaveSlot, front)},
+       offsetof(SlotRequest, front), offsetof(WaveSlot, orientation_source),
+       offsetof(WaveSlot, front)},
   };
   for (const auto& v : vectors) {
     if (guest::load_u32(base, request + v.follows) != 0) {
@@ -102,7 +104,8 @@ void copy_request(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t reques
   auto& t = guest::at<WaveSlot>(base, slot);
   if (r.send_share_follows != 0u) {
     t.send_share_source = r.send_share_source.get();
-    guest::store_u32(base, slot + offsetof(WaveSlot, send_share), guest::load_u32(base, r.send_share_source));
+    guest::store_u32(base, slot + offsetof(WaveSlot, send_share),
+                     guest::load_u32(base, r.send_share_source));
   } else {
     t.send_share_source = 0u;
     t.send_share = r.send_share;
@@ -141,7 +144,8 @@ PPC_FUNC_IMPL(__imp__sub_82750388) {
   int32_t capacity = 0;
   for (uint32_t e = 0; e < 2; ++e) {
     if (guest::load_u32(base, kSlotCapacityTable + 8 * e) == group) {
-      capacity = static_cast<int32_t>(guest::load_u32(base, kSlotCapacityTable + 8 * e + 4)) - count;
+      capacity =
+          static_cast<int32_t>(guest::load_u32(base, kSlotCapacityTable + 8 * e + 4)) - count;
       break;
     }
   }

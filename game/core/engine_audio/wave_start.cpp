@@ -23,8 +23,8 @@ using namespace velra::game::audio;
 constexpr uint32_t kNotReady = 0x80004005;
 constexpr uint32_t kWaveBankPrepared = 0x2;
 
-using guest::r32;
 using guest::call_virtual;
+using guest::r32;
 
 uint32_t find_entry(uint8_t* base, uint32_t key1, uint32_t key2) {
   const uint32_t cache = kSoundBankCachePointer(base);
@@ -44,7 +44,7 @@ constexpr uint32_t kMapEntries = 96;  // two maps of six 8-byte entries
 constexpr uint32_t kMaps = 192;       // two channel maps
 constexpr uint32_t kSends = 208;      // two send entries
 constexpr uint32_t kSendList = 224;
-constexpr uint32_t kVoiceParams = 232;  // 28 bytes
+constexpr uint32_t kVoiceParams = 232;   // 28 bytes
 constexpr uint32_t kNotification = 264;  // 20 bytes
 constexpr uint32_t kFrameSize = 304;
 constexpr uint32_t kSlotFrameSize = 320;  // the same blocks and a second voice word

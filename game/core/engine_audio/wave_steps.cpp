@@ -54,7 +54,9 @@ void release_slot(PPCContext& ctx, uint8_t* base, uint32_t slot) {
   release_bank(ctx, base, key1, key2);
 }
 
-bool stopping_or_stopped(uint32_t state) { return (state & (kPlaybackStopping | kPlaybackStopped)) != 0; }
+bool stopping_or_stopped(uint32_t state) {
+  return (state & (kPlaybackStopping | kPlaybackStopped)) != 0;
+}
 
 }  // namespace
 
@@ -102,7 +104,8 @@ PPC_FUNC_IMPL(__imp__sub_8274D008) {
     const auto& ch = guest::at<WaveChannel>(base, wave_channel(player, i));
     const uint32_t wave = ch.prepared_wave;
     if (ch.active != 1u || wave == 0 || ch.play_state != kPlayStopRequested) continue;
-    if (!stopping_or_stopped(playback_state(ctx, base, wave, state_word))) stop_playback(ctx, base, wave);
+    if (!stopping_or_stopped(playback_state(ctx, base, wave, state_word)))
+      stop_playback(ctx, base, wave);
   }
 }
 
@@ -187,7 +190,8 @@ PPC_FUNC_IMPL(__imp__sub_8274DB08) {
       const uint32_t at = wave_slot(pool, j);
       const uint32_t wave = guest::at<WaveSlot>(base, at).prepared_wave;
       if (wave == 0) continue;
-      if (stopping_or_stopped(playback_state(ctx, base, wave, state_word))) release_slot(ctx, base, at);
+      if (stopping_or_stopped(playback_state(ctx, base, wave, state_word)))
+        release_slot(ctx, base, at);
     }
   }
 }

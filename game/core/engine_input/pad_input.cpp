@@ -67,7 +67,8 @@ void convert_pad(uint8_t* base, PadRecord& pad, uint32_t buffer) {
   pad.released = static_cast<uint16_t>(pad.previous_buttons & changed);
   const float stick_scale = guest::load_f32(base, kStickScale);
   for (int axis = 0; axis < 4; ++axis) {
-    pad.analog[axis] = clamp_analog(base, static_cast<float>(pad.raw_axes[axis].get()) * stick_scale);
+    pad.analog[axis] =
+        clamp_analog(base, static_cast<float>(pad.raw_axes[axis].get()) * stick_scale);
   }
   const float trigger_scale = guest::load_f32(base, kTriggerScale);
   const float trigger_floor = static_cast<float>(guest::load_f64(base, kTriggerReplacement));
@@ -91,7 +92,8 @@ uint32_t direction(PPCContext& ctx, uint8_t* base, uint32_t block, int16_t x, in
 
 // The extended mask of a converted pad: its buttons, the digital triggers and
 // the stick directions, by fixed dead zones or by the adaptive radii.
-uint32_t extended_mask(PPCContext& ctx, uint8_t* base, uint32_t block_address, const PadRecord& pad) {
+uint32_t extended_mask(PPCContext& ctx, uint8_t* base, uint32_t block_address,
+                       const PadRecord& pad) {
   const auto& block = guest::at<PadInputBlock>(base, block_address);
   uint32_t mask = pad.buttons;
   const int threshold = block.trigger_threshold;
@@ -118,9 +120,12 @@ uint32_t extended_mask(PPCContext& ctx, uint8_t* base, uint32_t block_address, c
     }
     return mask;
   }
-  if (left_trigger > threshold && left_trigger > pad.left_trigger_threshold) mask |= kLeftTriggerBit;
-  if (right_trigger > threshold && right_trigger > pad.right_trigger_threshold) mask |= kRightTriggerBit;
-  const int16_t lx = pad.raw_axes[0], ly = pad.raw_axes[1], rx = pad.raw_axes[2], ry = pad.raw_axes[3];
+  if (left_trigger > threshold && left_trigger > pad.left_trigger_threshold)
+    mask |= kLeftTriggerBit;
+  if (right_trigger > threshold && right_trigger > pad.right_trigger_threshold)
+    mask |= kRightTriggerBit;
+  const int16_t lx = pad.raw_axes[0], ly = pad.raw_axes[1], rx = pad.raw_axes[2],
+                ry = pad.raw_axes[3];
   const int16_t left_radius = pad.left_radius, right_radius = pad.right_radius;
   mask |= direction(ctx, base, block_address, lx, ly, left_radius, 0);
   mask |= direction(ctx, base, block_address, rx, ry, right_radius, 1) << 4;
@@ -370,9 +375,10 @@ PPC_FUNC_IMPL(__imp__sub_8274B3E0) {
       const uint64_t now = read_counter(ctx, base, scratch, sub_82782470);
       const uint64_t frequency = read_counter(ctx, base, scratch, sub_82782490);
       auto& pad = guest::at<PadRecord>(base, pad_at);
-      const auto elapsed = static_cast<float>(
-          static_cast<double>(static_cast<int64_t>(now - pad.ticks[j].tick)));
-      const auto per_second = static_cast<float>(static_cast<double>(static_cast<int64_t>(frequency)));
+      const auto elapsed =
+          static_cast<float>(static_cast<double>(static_cast<int64_t>(now - pad.ticks[j].tick)));
+      const auto per_second =
+          static_cast<float>(static_cast<double>(static_cast<int64_t>(frequency)));
       const float seconds = elapsed / per_second;
       if (seconds > pad.repeat_wait[j]) {
         const uint64_t again = read_counter(ctx, base, scratch, sub_82782470);

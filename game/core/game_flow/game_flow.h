@@ -17,7 +17,7 @@ using guest::Global;
 constexpr Global<uint8_t> kCurrentState{0x833BB763};
 constexpr Global<uint8_t> kNextState{0x8341F9F6};
 constexpr Global<be<uint32_t>> kRestartRequest{0x8342629C};
-constexpr Global<be<uint32_t>> kStateCopy{0x833B84C8};   // also the game-mode word
+constexpr Global<be<uint32_t>> kStateCopy{0x833B84C8};  // also the game-mode word
 constexpr Global<uint8_t> kTitleRequest{0x8341F9F5};
 constexpr Global<be<uint32_t>> kTitleArmed{0x83984920};
 constexpr Global<be<uint32_t>> kWatchLatch{0x83984924};
@@ -34,8 +34,8 @@ constexpr Global<be<uint32_t>> kAudioObject{0x8398A3F4};
 constexpr Global<be<uint32_t>> kSoundManager{0x83986698};
 constexpr Global<be<uint32_t>> kSoundIdTable{0x839866A0};
 
-constexpr uint32_t kStateTable = 0x82BE4B10;   // six 12-byte entries: enter, frame, exit
-constexpr uint32_t kEventTable = 0x82BF5FD8;   // eight 16-byte entries: init, start, end, finish
+constexpr uint32_t kStateTable = 0x82BE4B10;  // six 12-byte entries: enter, frame, exit
+constexpr uint32_t kEventTable = 0x82BF5FD8;  // eight 16-byte entries: init, start, end, finish
 constexpr Global<be<uint32_t>> kCurrentEvent{0x833B7454};
 constexpr Global<be<uint32_t>> kEventActive{0x834204BC};
 constexpr Global<uint8_t> kMenuResult{0x833B7450};

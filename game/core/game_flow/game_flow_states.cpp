@@ -55,7 +55,9 @@ void check_current_user(uint8_t* base) {
   }
 }
 
-void update_pause_enable(uint8_t* base) { kPauseEnable(base) = kPauseMenuState(base) == 1 ? 1u : 0u; }
+void update_pause_enable(uint8_t* base) {
+  kPauseEnable(base) = kPauseMenuState(base) == 1 ? 1u : 0u;
+}
 
 void resume_if_paused(PPCContext& ctx, uint8_t* base) {
   if (kPauseByte(base) != 0) {
@@ -112,8 +114,7 @@ PPC_FUNC_IMPL(__imp__sub_8250AA48) {
   }
 
   if (guest::load_u32(base, 0x83DC8690) != 1) guest::store_u32(base, 0x83DC8690, 1);
-  guest::store_u32(base, 0x83DC5D30,
-                   (guest::load_u32(base, 0x83DC5D30) & 0xFFu) | 0x02010000u);
+  guest::store_u32(base, 0x83DC5D30, (guest::load_u32(base, 0x83DC5D30) & 0xFFu) | 0x02010000u);
   guest::store_u8(base, 0x83DC4F28, 1);
 
   switch_layout(ctx, base, 9);
@@ -334,8 +335,8 @@ PPC_FUNC_IMPL(__imp__sub_8250B138) {
 
 PPC_FUNC_IMPL(__imp__sub_8250B1E0) {
   const uint8_t location = kLocation(base);
-  const bool pausable = (location >= 11 && location <= 14) || (location >= 16 && location <= 21) ||
-                        location == 23;
+  const bool pausable =
+      (location >= 11 && location <= 14) || (location >= 16 && location <= 21) || location == 23;
   if (pausable && kEventEnd(base) == 0) {
     sub_8250C580(ctx, base);
     if (r32(ctx.r3) == 9) {

@@ -63,7 +63,8 @@ PPC_FUNC_IMPL(__imp__sub_8250A118) {
   kRestartRequest(base) = 0;
   kTitleArmed(base) = 0;
   kStateCopy(base) = 0;
-  for (uint32_t a : {0x833B7452u, 0x833B851Fu, 0x833B745Eu, 0x833B851Au}) guest::store_u8(base, a, 0);
+  for (uint32_t a : {0x833B7452u, 0x833B851Fu, 0x833B745Eu, 0x833B851Au})
+    guest::store_u8(base, a, 0);
 
   sub_82507DE0(ctx, base);
   guest::fill_guest(base, 0x834262C4, 0, 4 * 8);
@@ -171,7 +172,8 @@ PPC_FUNC_IMPL(__imp__sub_8250A568) {
   sub_824FFD60(ctx, base);
   if (kFrontEndFlag(base) != 0) sub_824B91A0(ctx, base);
   if (kPauseByte(base) == 0) {
-    for (uint32_t i = 0; i < 4; ++i) guest::store_u8(base, kCharacterStates + kCharacterStateSize * i + 11, 0);
+    for (uint32_t i = 0; i < 4; ++i)
+      guest::store_u8(base, kCharacterStates + kCharacterStateSize * i + 11, 0);
   }
 
   // Speed step: rewritten only when base or modifier changed (NaN counts as a change).

@@ -86,7 +86,8 @@ PPC_FUNC_IMPL(__imp__sub_8250A728) {
     sub_826B0E30(ctx, base);
     if (r32(ctx.r3) == 0) sub_826B0C08(ctx, base);
 
-    for (uint32_t i = 0; i < 4; ++i) guest::store_u8(base, kCharacterStates + kCharacterStateSize * i + 10, 0);
+    for (uint32_t i = 0; i < 4; ++i)
+      guest::store_u8(base, kCharacterStates + kCharacterStateSize * i + 10, 0);
     guest::store_u8(base, 0x833B8514, 0);
     sub_82509F40(ctx, base);
     sub_826F43F0(ctx, base);

@@ -47,7 +47,8 @@ bool in_shop_range(uint8_t* base, int32_t id) {
     for (uint32_t k = 0; k < 12; ++k) {
       const ItemRange& r = range(base, g, k);
       const int32_t first = r.first;
-      if (r.count.get() != 0 && r.shop.get() != 0 && first <= id && id < first + r.count.get()) return true;
+      if (r.count.get() != 0 && r.shop.get() != 0 && first <= id && id < first + r.count.get())
+        return true;
     }
   }
   return false;
@@ -163,7 +164,8 @@ PPC_FUNC_IMPL(__imp__sub_82507D08) {
 PPC_FUNC_IMPL(__imp__sub_82507680) {
   const uint32_t girl = r32(ctx.r3) & 0xFF;
   uint32_t count = 0;
-  for (uint32_t k = 0; k < kListEntries; ++k) count += counted_accessory(base, entry(base, girl, k));
+  for (uint32_t k = 0; k < kListEntries; ++k)
+    count += counted_accessory(base, entry(base, girl, k));
   ctx.r3 = count & 0xFFFF;
 }
 
@@ -202,7 +204,8 @@ PPC_FUNC_IMPL(__imp__sub_825077C8) {
     sub_826D7A80(ctx, base);
     const uint32_t page = r32(ctx.r3) & 0xFF;
     for (uint32_t s = 0; page < 4 && s < 3; ++s) {
-      for (uint32_t p = 0; p < 15; ++p) mark_slot(base, kShopTable + 16 * (60 * s + 15 * page + p), id, 2, slot);
+      for (uint32_t p = 0; p < 15; ++p)
+        mark_slot(base, kShopTable + 16 * (60 * s + 15 * page + p), id, 2, slot);
     }
     const uint32_t special = guest::load_u8(base, kShopPageOnShow);
     for (uint32_t p = 0; special < 2 && p < 15; ++p) {

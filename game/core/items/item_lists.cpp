@@ -129,7 +129,8 @@ PPC_FUNC_IMPL(__imp__sub_825041A8) {
   const int8_t removed = static_cast<int8_t>(ctx.r4);
   for (uint32_t k = 0; k < kOrdinaryEntries; ++k) {
     ItemEntry& e = entry(base, girl, k);
-    if (!is_empty(e) && static_cast<int8_t>(e.order) > removed) e.order = static_cast<uint8_t>(e.order - 1);
+    if (!is_empty(e) && static_cast<int8_t>(e.order) > removed)
+      e.order = static_cast<uint8_t>(e.order - 1);
   }
 }
 
@@ -177,9 +178,7 @@ PPC_FUNC_IMPL(__imp__sub_82503940) {
       sub_82504C68(ctx, base);
       return;
     }
-    default:
-      ctx.r3 = sign_extend(-1);
-      return;
+    default: ctx.r3 = sign_extend(-1); return;
   }
 }
 
@@ -198,7 +197,8 @@ PPC_FUNC_IMPL(__imp__sub_825047B8) {
   }
   for (uint32_t k = 0; k < kListEntries; ++k) {
     ItemEntry& old = entry(base, girl, k);
-    if (is_empty(old) || old.state != kWornOutfit || entry_definition(base, old).type.get() != 2) continue;
+    if (is_empty(old) || old.state != kWornOutfit || entry_definition(base, old).type.get() != 2)
+      continue;
     old.state = kHeld;
     if (is_linked_outfit(old.id)) {
       ctx.r3 = kLinkedEntry;
@@ -307,7 +307,8 @@ PPC_FUNC_IMPL(__imp__sub_825043C8) {
     }
   }
   const uint32_t worn = worn_outfit(ctx, base, girl);
-  wear_linked_accessory(ctx, base, girl, is_linked_outfit(worn) ? worn + kLinkedAccessoryOffset : 321);
+  wear_linked_accessory(ctx, base, girl,
+                        is_linked_outfit(worn) ? worn + kLinkedAccessoryOffset : 321);
   ctx.r3 = 1;
 }
 

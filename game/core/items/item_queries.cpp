@@ -45,19 +45,16 @@ uint32_t display_group_base(uint8_t* base, uint32_t id) {
   switch (type) {
     case 5:
       if (flags == 0x0020) return 726;
-      if (flags == 0x0001 && id >= 371 && d.initial_count == 0 && !(id >= 423 && id <= 431)) return 746;
+      if (flags == 0x0001 && id >= 371 && d.initial_count == 0 && !(id >= 423 && id <= 431))
+        return 746;
       return 716;
-    case 9:
-      return 746;
-    case 14:
-      return id == 567 ? 746 : 716;
+    case 9: return 746;
+    case 14: return id == 567 ? 746 : 716;
     case 7:
     case 8:
     case 13:
-    case 16:
-      return 716;
-    default:
-      return 736;
+    case 16: return 716;
+    default: return 736;
   }
 }
 
@@ -122,7 +119,8 @@ PPC_FUNC_IMPL(__imp__sub_825040B8) {
 
 // Display group of item r3 plus r4.
 PPC_FUNC_IMPL(__imp__sub_82504D28) {
-  ctx.r3 = sign_extend(static_cast<int32_t>(display_group_base(base, r32(ctx.r3) & 0xFFFF) + r32(ctx.r4)));
+  ctx.r3 = sign_extend(
+      static_cast<int32_t>(display_group_base(base, r32(ctx.r3) & 0xFFFF) + r32(ctx.r4)));
 }
 
 // 1 when every girl may use item r3.
@@ -161,7 +159,8 @@ PPC_FUNC_IMPL(__imp__sub_82504EA8) {
   const uint32_t id = r32(ctx.r3) & 0xFFFF;
   const uint32_t girl = current(ctx, base);
   const int16_t type = definition(base, id).type;
-  const ItemEntry* e = (girl < kGirlCount && (type == 10 || type == 11)) ? first_held(base, girl, id) : nullptr;
+  const ItemEntry* e =
+      (girl < kGirlCount && (type == 10 || type == 11)) ? first_held(base, girl, id) : nullptr;
   ctx.r3 = e ? static_cast<uint16_t>(e->count.get()) : 0;
 }
 

@@ -17,14 +17,14 @@ using guest::Global;
 
 // One entry of a girl's item list (and one shop slot).
 struct ItemEntry {
-  be<uint16_t> id;           // 0xFFFF = empty
-  uint8_t shared_slot;       // asset slot of the model for variant 254, 0xFF = none
-  uint8_t own_slot;          // asset slot of the model for the girl's variant, 0xFF = none
-  uint8_t state;             // kHeld, kActive, kWornOutfit, kWornAccessory, ...
-  uint8_t order;             // acquisition order, 0xFF when empty
+  be<uint16_t> id;      // 0xFFFF = empty
+  uint8_t shared_slot;  // asset slot of the model for variant 254, 0xFF = none
+  uint8_t own_slot;     // asset slot of the model for the girl's variant, 0xFF = none
+  uint8_t state;        // kHeld, kActive, kWornOutfit, kWornAccessory, ...
+  uint8_t order;        // acquisition order, 0xFF when empty
   uint8_t pad6[2];
-  be<uint32_t> definition;   // guest address of the ItemDefinition, 0 when empty
-  be<int16_t> count;         // quantity, use counter or remaining lifetime
+  be<uint32_t> definition;  // guest address of the ItemDefinition, 0 when empty
+  be<int16_t> count;        // quantity, use counter or remaining lifetime
   uint8_t pad14[2];
 };
 static_assert(sizeof(ItemEntry) == 16);
@@ -34,15 +34,15 @@ static_assert(offsetof(ItemEntry, count) == 12);
 // The image's description of one item id.
 struct ItemDefinition {
   be<int16_t> type;
-  be<uint16_t> flags;        // accessory conflict mask; 0x01, 0x10, 0x20 have meanings
-  be<int16_t> value;         // deformation value (flag 0x20) or class number (flag 0x01)
+  be<uint16_t> flags;  // accessory conflict mask; 0x01, 0x10, 0x20 have meanings
+  be<int16_t> value;   // deformation value (flag 0x20) or class number (flag 0x01)
   uint8_t pad6[6];
   int8_t initial_count;
   uint8_t pad13;
-  be<uint16_t> stock;        // low byte: initial shop stock
-  be<uint16_t> girl_mask;    // permission groups that may use it, 0xFFFF = every girl
+  be<uint16_t> stock;      // low byte: initial shop stock
+  be<uint16_t> girl_mask;  // permission groups that may use it, 0xFFFF = every girl
   uint8_t pad18[10];
-  be<int32_t> text_id;       // name text, -1 = none
+  be<int32_t> text_id;  // name text, -1 = none
 };
 static_assert(offsetof(ItemDefinition, initial_count) == 12);
 static_assert(offsetof(ItemDefinition, stock) == 14 && offsetof(ItemDefinition, girl_mask) == 16);
@@ -52,7 +52,7 @@ static_assert(offsetof(ItemDefinition, text_id) == 28);
 struct ItemRange {
   be<int32_t> first;
   be<int32_t> count;
-  be<int32_t> shop;          // not 0: the range's items are offered in the shops
+  be<int32_t> shop;  // not 0: the range's items are offered in the shops
 };
 static_assert(sizeof(ItemRange) == 12);
 
@@ -81,11 +81,11 @@ constexpr uint32_t kDefaultOutfits = 0x823BD13C;
 constexpr uint32_t kModelVariants = 0x82BE4B74;
 constexpr uint32_t kPermissionGroups = 0x834209EC;
 constexpr uint32_t kPermissionWords = 0x82BE4B80;
-constexpr uint32_t kExpiredItems = 0x83420920;     // 51 words
+constexpr uint32_t kExpiredItems = 0x83420920;  // 51 words
 constexpr uint32_t kGirlCodeMap = 0x82BE4B58;
-constexpr uint32_t kItemStateWords = 0x82E53FE4;   // pointer to one word per item id
-constexpr uint32_t kBundleIds = 0x82BF5C64;        // nine words
-constexpr uint32_t kAssetSlots = 0x83947740;       // 17 records of 20 bytes
+constexpr uint32_t kItemStateWords = 0x82E53FE4;  // pointer to one word per item id
+constexpr uint32_t kBundleIds = 0x82BF5C64;       // nine words
+constexpr uint32_t kAssetSlots = 0x83947740;      // 17 records of 20 bytes
 constexpr uint32_t kAssetSlotCount = 17;
 constexpr uint32_t kTextTable = 0x82E55B08;
 constexpr uint32_t kEmptyText = 0x822A761C;
@@ -135,11 +135,14 @@ inline void empty_entry(ItemEntry& e) {
 inline ItemRange& range(uint8_t* base, uint32_t record, uint32_t k) {
   return guest::at<ItemRange>(base, kRangeTable + 144 * record + 12 * k);
 }
-inline uint32_t profile_field(uint32_t field, uint32_t girl) { return field + kProfileStride * girl; }
+inline uint32_t profile_field(uint32_t field, uint32_t girl) {
+  return field + kProfileStride * girl;
+}
 
 // The girl's permission word: the group word of her permission group index.
 inline uint32_t permission_word(const uint8_t* base, uint32_t girl) {
-  return guest::load_u32(base, kPermissionWords + 4 * guest::load_u8(base, kPermissionGroups + girl));
+  return guest::load_u32(base,
+                         kPermissionWords + 4 * guest::load_u8(base, kPermissionGroups + girl));
 }
 // The girl's signature outfit; 0xFFFF for a number above 8.
 inline uint32_t signature_outfit(const uint8_t* base, uint32_t girl) {

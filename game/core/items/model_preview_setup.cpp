@@ -13,8 +13,10 @@ constexpr uint32_t kPreviewSize = 680;
 constexpr uint32_t kPreviewCount = 16;
 
 // Default float constants of the image.
-constexpr uint32_t kGroupDefaults[6] = {0x820BD90C, 0x82063DE0, 0x8228BBA8, 0x82064494, 0x823E9434, 0x82200B94};
-constexpr uint32_t kTailDefaults[6] = {0x82064494, 0x821CE4D0, 0x821CE4BC, 0x821CB0B8, 0x821CB190, 0x821CD6D4};
+constexpr uint32_t kGroupDefaults[6] = {0x820BD90C, 0x82063DE0, 0x8228BBA8,
+                                        0x82064494, 0x823E9434, 0x82200B94};
+constexpr uint32_t kTailDefaults[6] = {0x82064494, 0x821CE4D0, 0x821CE4BC,
+                                       0x821CB0B8, 0x821CB190, 0x821CD6D4};
 constexpr uint32_t kRestValue = 0x823E9434;
 constexpr uint32_t kCloseValue = 0x821CE4B8;
 constexpr uint32_t kRateScale = 0x821CE8EC;
@@ -44,10 +46,12 @@ PPC_FUNC_IMPL(__imp__sub_825069C0) {
     guest::store_u32(base, rec + 4, static_cast<uint32_t>(r % 360));
     for (uint32_t group = 0; group < 3; ++group) {
       for (uint32_t i = 0; i < 6; ++i) {
-        guest::store_u32(base, rec + 584 + 24 * group + 4 * i, guest::load_u32(base, kGroupDefaults[i]));
+        guest::store_u32(base, rec + 584 + 24 * group + 4 * i,
+                         guest::load_u32(base, kGroupDefaults[i]));
       }
     }
-    for (uint32_t i = 0; i < 6; ++i) guest::store_u32(base, rec + 656 + 4 * i, guest::load_u32(base, kTailDefaults[i]));
+    for (uint32_t i = 0; i < 6; ++i)
+      guest::store_u32(base, rec + 656 + 4 * i, guest::load_u32(base, kTailDefaults[i]));
   }
 }
 
@@ -89,14 +93,15 @@ PPC_FUNC_IMPL(__imp__sub_82506AD8) {
       const double value_target = kind == 1 ? guest::load_f32(base, kCloseValue) : 0.0;
       const double angle_target = kind == 1 ? guest::load_f32(base, kCloseAngle) : 0.0;
       guest::store_f32(base, rec + 24, v);
-      guest::store_f32(base, rec + 36, kind == 1 ? scaled(value_target - v, scale) : scaled(-double{v}, scale));
+      guest::store_f32(base, rec + 36,
+                       kind == 1 ? scaled(value_target - v, scale) : scaled(-double{v}, scale));
       guest::store_f32(base, rec + 44, angle);
-      guest::store_f32(base, rec + 48,
-                       kind == 1 ? scaled(angle_target - angle, scale) : scaled(-double{angle}, scale));
+      guest::store_f32(
+          base, rec + 48,
+          kind == 1 ? scaled(angle_target - angle, scale) : scaled(-double{angle}, scale));
       if (kind == 1) guest::store_u32(base, rec + 52, link);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }

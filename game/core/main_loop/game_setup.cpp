@@ -20,9 +20,9 @@ struct EngineWorker {
 // The engine's own workers: the watercraft worker on hardware thread 1, the
 // water-surface workers on 2 to 5 and the sound worker on the least used.
 constexpr EngineWorker kEngineWorkers[] = {
-    {0x82644D88, 0x82E53810, 2, 0},          {0x826596A8, 0x82E53858, 4, 1},
-    {0x826596A8, 0x82E53898, 4, 2},          {0x826596A8, 0x82E538D8, 4, 3},
-    {0x826596A8, 0x82E53918, 4, 4},          {0x8265E8F8, 0x83DC9054, 1, 0xFFFFFFFFu},
+    {0x82644D88, 0x82E53810, 2, 0}, {0x826596A8, 0x82E53858, 4, 1},
+    {0x826596A8, 0x82E53898, 4, 2}, {0x826596A8, 0x82E538D8, 4, 3},
+    {0x826596A8, 0x82E53918, 4, 4}, {0x8265E8F8, 0x83DC9054, 1, 0xFFFFFFFFu},
 };
 constexpr uint32_t kSoundWorkerFlags = 0x83DC9074;
 
@@ -31,8 +31,7 @@ void start_worker(PPCContext& ctx, uint8_t* base, const EngineWorker& worker) {
 }
 
 // Creates a shader or declaration from the blob r3 and stores the result.
-void create_into(PPCContext& ctx, uint8_t* base, PPCFunc* create, uint32_t blob,
-                 uint32_t target) {
+void create_into(PPCContext& ctx, uint8_t* base, PPCFunc* create, uint32_t blob, uint32_t target) {
   ctx.r3 = blob;
   create(ctx, base);
   guest::store_u32(base, target, r32(ctx.r3));

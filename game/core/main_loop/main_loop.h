@@ -27,12 +27,12 @@ using guest::sign_extend;
 
 // One of the 24 script-task slots.
 struct TaskRecord {
-  be<uint32_t> flags;         // kTaskInUse | kTaskSuspended | kTaskFresh | kTaskFinished
-  be<int32_t> wait;           // frames until the task runs again
-  be<uint32_t> fiber;         // 0 when none
-  be<uint32_t> entry;         // guest code address run on the fiber
-  be<uint32_t> ticks[2];      // time spent on the slot in the passes of parity 0 and 1
-  be<uint32_t> cleanup;       // guest code address called before the fiber goes, 0 = none
+  be<uint32_t> flags;     // kTaskInUse | kTaskSuspended | kTaskFresh | kTaskFinished
+  be<int32_t> wait;       // frames until the task runs again
+  be<uint32_t> fiber;     // 0 when none
+  be<uint32_t> entry;     // guest code address run on the fiber
+  be<uint32_t> ticks[2];  // time spent on the slot in the passes of parity 0 and 1
+  be<uint32_t> cleanup;   // guest code address called before the fiber goes, 0 = none
 };
 static_assert(sizeof(TaskRecord) == 28);
 static_assert(offsetof(TaskRecord, fiber) == 8 && offsetof(TaskRecord, cleanup) == 24);

@@ -20,7 +20,7 @@ constexpr int32_t kLongRecording = 390;
 
 struct PlayHistoryEntry {
   uint8_t side;
-  uint8_t kind;      // 255 = empty
+  uint8_t kind;  // 255 = empty
   uint8_t pad2[2];
   uint8_t flag;
   uint8_t pad5[3];
@@ -34,7 +34,7 @@ struct ReplayMarker {
   be<float> time;
   uint8_t side;
   uint8_t kind;
-  uint8_t point;     // 1 for the kinds 5, 6 and 7
+  uint8_t point;  // 1 for the kinds 5, 6 and 7
   uint8_t unused;
 };
 static_assert(sizeof(ReplayMarker) == 8);
@@ -85,7 +85,8 @@ PPC_FUNC_IMPL(__imp__sub_82503038) {
 // of markers written, the closing one included.
 PPC_FUNC_IMPL(__imp__sub_82503198) {
   const int32_t n = recorded_frames(base);
-  const float end = n >= kLongRecording ? guest::load_f32(base, kNewestTime) : static_cast<float>(n - 30);
+  const float end =
+      n >= kLongRecording ? guest::load_f32(base, kNewestTime) : static_cast<float>(n - 30);
   const float lowest = guest::load_f32(base, kLowestTime);
   for (uint32_t m = 0; m < kMarkerCount; ++m) {
     ReplayMarker& marker = guest::at<ReplayMarker>(base, kMarkers + 8 * m);
@@ -115,6 +116,7 @@ PPC_FUNC_IMPL(__imp__sub_82503198) {
     marker.kind = e.kind;
     if (point_kind(e.kind)) marker.point = 1;
   }
-  guest::at<ReplayMarker>(base, kMarkers + 8 * written++).time = guest::load_f32(base, kReplayLength);
+  guest::at<ReplayMarker>(base, kMarkers + 8 * written++).time =
+      guest::load_f32(base, kReplayLength);
   ctx.r3 = written;
 }

@@ -34,8 +34,9 @@ PPC_FUNC_IMPL(__imp__sub_82502528) {
   kPreviousState(base) = 255;
   kPreviousWhole(base) = -1;
   kPhase(base) = 4;
-  for (uint32_t a : {kFrameCount.address, kRingIndex.address, kNextIndex.address,
-                     kPreviousIndex.address, kOldestIndex.address, kNewestIndex.address, 0x83420550u}) {
+  for (uint32_t a :
+       {kFrameCount.address, kRingIndex.address, kNextIndex.address, kPreviousIndex.address,
+        kOldestIndex.address, kNewestIndex.address, 0x83420550u}) {
     guest::store_u32(base, a, 0);
   }
   clear_movement_flags(base);

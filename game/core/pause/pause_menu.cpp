@@ -84,7 +84,9 @@ struct PadView {
   uint32_t state;
   uint32_t buttons;
   bool alt;
-  bool down(uint32_t classic, uint32_t alternate) const { return (buttons & (alt ? alternate : classic)) != 0; }
+  bool down(uint32_t classic, uint32_t alternate) const {
+    return (buttons & (alt ? alternate : classic)) != 0;
+  }
   bool up() const { return down(1, 0x10000); }
   bool dn() const { return down(2, 0x20000); }
   bool left() const { return down(4, 0x40000); }
@@ -227,7 +229,8 @@ PPC_FUNC_IMPL(__imp__sub_8250CAE0) {
     m.idle_frames = 0;
   }
   const uint8_t phase = m.phase;
-  if (pad.start() && phase != 2 && phase != 4 && phase != 6 && phase != 7 && phase != 8 && phase != 9) {
+  if (pad.start() && phase != 2 && phase != 4 && phase != 6 && phase != 7 && phase != 8 &&
+      phase != 9) {
     ctx.r3 = 1;
     return;
   }
@@ -239,7 +242,8 @@ PPC_FUNC_IMPL(__imp__sub_8250CAE0) {
     case 0: {
       bool moved = false;
       if (pad.up()) {
-        m.cursor = m.cursor == 0 ? static_cast<uint8_t>(m.count - 1) : static_cast<uint8_t>(m.cursor - 1);
+        m.cursor =
+            m.cursor == 0 ? static_cast<uint8_t>(m.count - 1) : static_cast<uint8_t>(m.cursor - 1);
         moved = true;
       } else if (pad.dn()) {
         m.cursor = m.cursor + 1 >= m.count ? 0 : static_cast<uint8_t>(m.cursor + 1);
@@ -259,7 +263,10 @@ PPC_FUNC_IMPL(__imp__sub_8250CAE0) {
         m.pending = action;
       };
       switch (id) {
-        case 0: choose(kSoundChosen); m.result = 1; break;
+        case 0:
+          choose(kSoundChosen);
+          m.result = 1;
+          break;
         case 1:
           choose(kSoundChosen);
           ctx.r3 = kPresentation;
@@ -268,12 +275,27 @@ PPC_FUNC_IMPL(__imp__sub_8250CAE0) {
           break;
         case 2: confirm_for(2, kSoundChosen); break;
         case 3: confirm_for(3, kSoundChosen); break;
-        case 4: choose(kSoundChosen); m.phase = 3; break;
-        case 5: choose(kSoundChosen); result = 2; break;
-        case 6: choose(kSoundChosen); m.phase = 4; break;
-        case 7: choose(kSoundChosen); m.phase = 5; break;
+        case 4:
+          choose(kSoundChosen);
+          m.phase = 3;
+          break;
+        case 5:
+          choose(kSoundChosen);
+          result = 2;
+          break;
+        case 6:
+          choose(kSoundChosen);
+          m.phase = 4;
+          break;
+        case 7:
+          choose(kSoundChosen);
+          m.phase = 5;
+          break;
         case 8: confirm_for(4, kSoundChosen); break;
-        case 11: choose(kSoundChosen); m.phase = 8; break;
+        case 11:
+          choose(kSoundChosen);
+          m.phase = 8;
+          break;
         case 12: confirm_for(5, kSoundChosen); break;
         case 13:
           choose(kSoundConfirm);

@@ -31,30 +31,31 @@ constexpr uint32_t kNearPlane = 0x8228BBA8;
 constexpr uint32_t kFarPlane = 0x821CE7D4;
 
 struct ModelPreviewRecord {
-  be<uint32_t> model;        // +0: 0xFFFF = empty; low 16 bits = asset id
-  be<int32_t> yaw;           // +4
-  be<int32_t> counter;       // +8: animation time in frames
-  be<int32_t> animate;       // +12
+  be<uint32_t> model;   // +0: 0xFFFF = empty; low 16 bits = asset id
+  be<int32_t> yaw;      // +4
+  be<int32_t> counter;  // +8: animation time in frames
+  be<int32_t> animate;  // +12
   uint8_t pad16[4];
-  be<float> value;           // +20: animated value of most models
-  be<float> value_base;      // +24
-  be<float> value_alt;       // +28: animated value of models 706..755
+  be<float> value;       // +20: animated value of most models
+  be<float> value_base;  // +24
+  be<float> value_alt;   // +28: animated value of models 706..755
   uint8_t pad32[4];
-  be<float> value_rate;      // +36
-  be<float> angle;           // +40
-  be<float> angle_base;      // +44
-  be<float> angle_rate;      // +48
+  be<float> value_rate;  // +36
+  be<float> angle;       // +40
+  be<float> angle_base;  // +44
+  be<float> angle_rate;  // +48
   uint8_t rest[680 - 52];
 };
 static_assert(sizeof(ModelPreviewRecord) == 680);
-static_assert(offsetof(ModelPreviewRecord, value) == 20 && offsetof(ModelPreviewRecord, angle_rate) == 48);
+static_assert(offsetof(ModelPreviewRecord, value) == 20 &&
+              offsetof(ModelPreviewRecord, angle_rate) == 48);
 
 // Orbit, pitch and projection of a group of models.
 struct PreviewViewParams {
-  be<float> centre[4];   // +0
-  be<float> distance;    // +16
-  be<float> pitch;       // +20: radians
-  be<float> fov;         // +24
+  be<float> centre[4];  // +0
+  be<float> distance;   // +16
+  be<float> pitch;      // +20: radians
+  be<float> fov;        // +24
   uint8_t pad28[4];
 };
 static_assert(sizeof(PreviewViewParams) == 32);
@@ -117,7 +118,8 @@ void orbit_eye(PPCContext& ctx, uint8_t* base, uint32_t params, int32_t yaw_word
   load_matrix(base, ry, my);
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) {
-      r[i][j] = mx[i][0] * my[0][j] + mx[i][1] * my[1][j] + mx[i][2] * my[2][j] + mx[i][3] * my[3][j];
+      r[i][j] =
+          mx[i][0] * my[0][j] + mx[i][1] * my[1][j] + mx[i][2] * my[2][j] + mx[i][3] * my[3][j];
     }
   }
   const float offset[3] = {c0, p.distance.get(), c0};

@@ -55,7 +55,9 @@ void call_with(PPCContext& ctx, uint8_t* base, PPCFunc* fn, uint32_t r3) {
   fn(ctx, base);
 }
 
-void scene_stage(PPCContext& ctx, uint8_t* base) { call_with(ctx, base, sub_825C1FC8, kTimingBlock); }
+void scene_stage(PPCContext& ctx, uint8_t* base) {
+  call_with(ctx, base, sub_825C1FC8, kTimingBlock);
+}
 
 void normal_path(PPCContext& ctx, uint8_t* base, uint32_t tick) {
   sub_8258C408(ctx, base);
@@ -128,8 +130,7 @@ void black_clear(PPCContext& ctx, uint8_t* base, uint32_t rect, uint32_t colour)
   for (uint32_t i = 0; i < 6; ++i) guest::store_u32(base, kClearRecord + 4 * i, saved[i]);
 }
 
-void alternate_path(PPCContext& ctx, uint8_t* base, uint32_t tick, uint32_t colour,
-                    uint32_t rect) {
+void alternate_path(PPCContext& ctx, uint8_t* base, uint32_t tick, uint32_t colour, uint32_t rect) {
   sub_8258C408(ctx, base);
   scene_stage(ctx, base);
   measure_render_start(ctx, base, tick);

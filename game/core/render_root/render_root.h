@@ -10,7 +10,8 @@ namespace velra::game {
 // `RenderContext` fields (0x83DC4EE8) the drawing stages read.
 constexpr uint32_t kContextDevice = kRenderContext + 72;
 constexpr uint32_t kContextViewport = kRenderContext + 16;
-constexpr uint32_t kClearRecord = kRenderContext + 1236;  // count, rects, flags, colour, depth, stencil
+constexpr uint32_t kClearRecord =
+    kRenderContext + 1236;  // count, rects, flags, colour, depth, stencil
 constexpr uint32_t kClearRects = kRenderContext + 1240;
 constexpr uint32_t kClearFlags = kRenderContext + 1244;
 constexpr uint32_t kClearColour = kRenderContext + 1248;

@@ -21,10 +21,12 @@ constexpr uint32_t kShop3Pairs = 0x82BF5CC4;
 constexpr uint32_t kShop3Size = 0x82BF5D00;
 constexpr uint32_t kShop3Toggle = 0x8398491C;
 
-void on_sale(uint8_t* base, uint32_t shop, uint32_t page, uint32_t position, uint32_t id, int16_t count) {
+void on_sale(uint8_t* base, uint32_t shop, uint32_t page, uint32_t position, uint32_t id,
+             int16_t count) {
   write_slot(base, slot(base, shop, page, position), id, 0, count);
 }
-void record(PPCContext& ctx, uint8_t* base, uint32_t shop, uint32_t page, uint32_t position, uint32_t id) {
+void record(PPCContext& ctx, uint8_t* base, uint32_t shop, uint32_t page, uint32_t position,
+            uint32_t id) {
   ctx.r3 = shop;
   ctx.r4 = position;
   ctx.r5 = id;
@@ -49,11 +51,13 @@ struct Block {
 };
 
 bool is_chosen(const std::vector<uint32_t>& chosen, uint32_t id) {
-  for (uint32_t c : chosen) if (c == id) return true;
+  for (uint32_t c : chosen)
+    if (c == id) return true;
   return false;
 }
 
-void draw_block(PPCContext& ctx, uint8_t* base, Block& b, uint32_t first, uint32_t last, int32_t available) {
+void draw_block(PPCContext& ctx, uint8_t* base, Block& b, uint32_t first, uint32_t last,
+                int32_t available) {
   for (uint32_t position = first; position <= last; ++position) {
     auto acceptable = [&](uint32_t id, bool need_stock) {
       return !b.rejected(id) && !is_chosen(b.chosen, id) && (!need_stock || stock(base, id) != 0);
@@ -83,8 +87,9 @@ void draw_block(PPCContext& ctx, uint8_t* base, Block& b, uint32_t first, uint32
 }
 
 // A block over the ids first..first + n - 1 drawn as first + random(n).
-void range_block(PPCContext& ctx, uint8_t* base, uint32_t shop, uint32_t page, std::vector<uint32_t>& chosen,
-                 uint32_t first_id, int32_t n, uint32_t first, uint32_t last) {
+void range_block(PPCContext& ctx, uint8_t* base, uint32_t shop, uint32_t page,
+                 std::vector<uint32_t>& chosen, uint32_t first_id, int32_t n, uint32_t first,
+                 uint32_t last) {
   Block b{shop, page, chosen, {}, [&] { return first_id + random_below(ctx, base, n); }};
   int32_t available = 0;
   for (int32_t i = 0; i < n; ++i) {
@@ -113,9 +118,7 @@ PPC_FUNC_IMPL(__imp__sub_82506938) {
     case 0: sub_82505AA8(ctx, base); break;
     case 1: sub_82506230(ctx, base); break;
     case 2: sub_82506788(ctx, base); break;
-    default:
-      ctx.r3 = sign_extend(-1);
-      return;
+    default: ctx.r3 = sign_extend(-1); return;
   }
   ctx.r3 = 1;
 }

@@ -102,7 +102,9 @@ PPC_FUNC_IMPL(__imp__sub_82505740) {
 PPC_FUNC_IMPL(__imp__sub_825059A8) {
   const uint32_t set = 3 * r32(ctx.r3) + r32(ctx.r4);
   const uint32_t girl = current_girl(base);
-  const uint32_t field = (girl < kGirlCount && set < 9) ? static_cast<uint32_t>(set_bits(base, girl) >> (7 * set)) & 0x7F : 0;
+  const uint32_t field = (girl < kGirlCount && set < 9)
+                             ? static_cast<uint32_t>(set_bits(base, girl) >> (7 * set)) & 0x7F
+                             : 0;
   uint32_t k = random_below(ctx, base, 7);
   if (field != 0x7F) {
     while ((field >> k) & 1) k = random_below(ctx, base, 7);

@@ -11,7 +11,7 @@ using namespace velra::game::services;
 
 namespace {
 
-constexpr uint32_t kLocaleJapanLike = 26;  // the locale that forces language 8
+constexpr uint32_t kLocaleJapanLike = 26;      // the locale that forces language 8
 constexpr uint32_t kNamePointer = 0x82E27BD8;  // record whose +7108 holds the player's name
 constexpr uint32_t kFlagRecordPointer = 0x8349E0F8;
 constexpr uint32_t kFlagNumbers[5] = {6, 11, 20, 21, 22};

@@ -217,7 +217,8 @@ PPC_FUNC_IMPL(__imp__sub_8262C028) {
     // A file shorter than the job asked for (or a write the device cut
     // short) is a failed transfer: the buffer would otherwise go on with
     // whatever an earlier job left in it.
-    const bool short_transfer = finished && guest::load_u32(base, moved) != job(base, address).count;
+    const bool short_transfer =
+        finished && guest::load_u32(base, moved) != job(base, address).count;
     const int32_t status = short_transfer ? -1 : 0;
     close_handle(ctx, base, handle);
     job(base, address).handle = kNoHandle;

@@ -138,7 +138,8 @@ PPC_FUNC_IMPL(__imp__sub_8262C600) {
       {std::fma(tz, x, ys), std::fma(tz, y, -sx), std::fma(tz, z, c), filler},
   };
   for (uint32_t i = 0; i < 3; ++i)
-    for (uint32_t j = 0; j < 4; ++j) guest::store_f32(base, kAxisRotationRows + 16 * i + 4 * j, rows[i][j]);
+    for (uint32_t j = 0; j < 4; ++j)
+      guest::store_f32(base, kAxisRotationRows + 16 * i + 4 * j, rows[i][j]);
   ctx.r3 = kCurrentMatrix;
   ctx.r4 = kCurrentMatrix;
   ctx.r5 = kAxisRotationRows;
@@ -174,6 +175,7 @@ PPC_FUNC_IMPL(__imp__sub_8262C358) {
   for (uint32_t i = 0; i < 3; ++i)
     for (uint32_t j = 0; j < 3; ++j) guest::store_f32(base, out + 16 * i + 4 * j, rows[i][j]);
   if (aliased) {
-    for (uint32_t w = 0; w < 12; ++w) guest::store_u32(base, d + 4 * w, guest::load_u32(base, kProductScratch + 4 * w));
+    for (uint32_t w = 0; w < 12; ++w)
+      guest::store_u32(base, d + 4 * w, guest::load_u32(base, kProductScratch + 4 * w));
   }
 }

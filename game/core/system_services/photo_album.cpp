@@ -20,7 +20,7 @@ using guest::r32;
 constexpr uint32_t kAlbumActive = 0x83296D9C;
 constexpr uint32_t kFileStep = 0x83983C5C;
 constexpr uint32_t kInfoReadResult = 0x83983C58;
-constexpr uint32_t kThumbnails = 0x83296D1C;   // + 4i: image-buffer objects
+constexpr uint32_t kThumbnails = 0x83296D1C;  // + 4i: image-buffer objects
 constexpr uint32_t kCaptureBytes = 0x83983C54;
 constexpr uint32_t kLoadContent = 0x83296D98;  // ContentData of the package to load
 constexpr uint32_t kMarkers = 0x82D9D554;      // two bytes, 255 = none
@@ -33,8 +33,14 @@ constexpr uint32_t kFileNameFormat = 0x822A35E8;
 constexpr uint32_t kDamaged = 0x80070570;
 
 enum AlbumState : uint32_t {
-  kStoreRequested = 1, kStoring = 2, kClosingStored = 3, kStored = 4,
-  kLoadRequested = 5, kLoading = 6, kLoaded = 7, kLoadFailed = 8,
+  kStoreRequested = 1,
+  kStoring = 2,
+  kClosingStored = 3,
+  kStored = 4,
+  kLoadRequested = 5,
+  kLoading = 6,
+  kLoaded = 7,
+  kLoadFailed = 8,
 };
 
 StorageOperation& op(uint8_t* base) { return guest::at<StorageOperation>(base, kStorageOperation); }
@@ -97,9 +103,7 @@ void check_space(PPCContext& ctx, uint8_t* base) {
 void file_step(PPCContext& ctx, uint8_t* base) {
   switch (guest::load_u32(base, kFileStep)) {
     case 1:
-    case 6:
-      guest::store_u32(base, kFileStep, 0);
-      break;
+    case 6: guest::store_u32(base, kFileStep, 0); break;
     case 2:
       if (op(base).context.last_result == kDamaged) {
         guest::store_u32(base, kFileStep, 0);
@@ -210,8 +214,7 @@ void file_step(PPCContext& ctx, uint8_t* base) {
       guest::store_u32(base, kFileStep, 0);
       guest::store_u32(base, kAlbumState, kStored);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -302,11 +305,24 @@ PPC_FUNC_IMPL(__imp__sub_824123A0) {
   }
 
   const uint32_t year = field(0) - 2000;
-  const uint64_t values[19] = {year, field(1), field(3), field(4), field(5), field(6), marker[0],
-                               marker[1], s1, s2, s4, s3,
-                               guest::load_u8(base, kNameBytes + 0), guest::load_u8(base, kNameBytes + 1),
-                               guest::load_u8(base, kNameBytes + 2), guest::load_u8(base, kNameBytes + 3),
-                               guest::load_u8(base, kNameBytes + 4), guest::load_u8(base, kNameBytes + 5),
+  const uint64_t values[19] = {year,
+                               field(1),
+                               field(3),
+                               field(4),
+                               field(5),
+                               field(6),
+                               marker[0],
+                               marker[1],
+                               s1,
+                               s2,
+                               s4,
+                               s3,
+                               guest::load_u8(base, kNameBytes + 0),
+                               guest::load_u8(base, kNameBytes + 1),
+                               guest::load_u8(base, kNameBytes + 2),
+                               guest::load_u8(base, kNameBytes + 3),
+                               guest::load_u8(base, kNameBytes + 4),
+                               guest::load_u8(base, kNameBytes + 5),
                                guest::load_u32(base, kNameWord)};
   for (uint32_t k = 6; k < 19; ++k) guest::set_stack_arg(base, sp, k + 2, values[k]);
   ctx.r3 = name;

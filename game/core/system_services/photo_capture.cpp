@@ -92,7 +92,9 @@ constexpr uint32_t kMipFilterShift = 23;
 void set_mip_filter(uint8_t* base, uint32_t device, uint32_t value) {
   if (!helpers::record_sampler_change(base, 0, kSamplerMipFilter)) return;
   const uint32_t word = d3d::fetch_constant_word0(device, 0) + 4 * 3;
-  guest::store_u32(base, word, (guest::load_u32(base, word) & ~(3u << kMipFilterShift)) | (value << kMipFilterShift));
+  guest::store_u32(
+      base, word,
+      (guest::load_u32(base, word) & ~(3u << kMipFilterShift)) | (value << kMipFilterShift));
   d3d::device_record(base, device).dirty_mask |= d3d::sampler_dirty_bit(0);
 }
 
@@ -202,7 +204,8 @@ PPC_FUNC_IMPL(__imp__sub_82411C10) {
   const float k0 = guest::load_f32(base, kImageZero), k1 = guest::load_f32(base, kImageOne);
 
   for (uint32_t i = 0; i < 24; i += 4) {
-    guest::store_u32(base, saved_viewport + i, guest::load_u32(base, kRenderContext + kViewportWords + i));
+    guest::store_u32(base, saved_viewport + i,
+                     guest::load_u32(base, kRenderContext + kViewportWords + i));
   }
   ctx.r3 = device;
   ctx.r4 = 0;
@@ -222,7 +225,8 @@ PPC_FUNC_IMPL(__imp__sub_82411C10) {
   apply_viewport(ctx, base, device);
 
   // Packed colour 0 as four floats.
-  velra::game::engine::packed_colour_to_floats(base, 0, colour, velra::game::engine::UnpackVectors::kFlushed);
+  velra::game::engine::packed_colour_to_floats(base, 0, colour,
+                                               velra::game::engine::UnpackVectors::kFlushed);
   ctx.r3 = device;
   ctx.r4 = 0x3F;
   ctx.r5 = 0;
@@ -271,9 +275,11 @@ PPC_FUNC_IMPL(__imp__sub_82411C10) {
 
   ctx.r3 = video_mode;
   XGetVideoMode(ctx, base);
-  const bool wide = guest::load_u32(base, video_mode + 16) != 0 || guest::load_u32(base, video_mode + 12) != 0;
+  const bool wide =
+      guest::load_u32(base, video_mode + 16) != 0 || guest::load_u32(base, video_mode + 12) != 0;
 
-  if (const uint32_t vertices = helpers::begin_inline_vertices(ctx, base, device, helpers::kPrimitiveQuadList, 4, 24);
+  if (const uint32_t vertices =
+          helpers::begin_inline_vertices(ctx, base, device, helpers::kPrimitiveQuadList, 4, 24);
       vertices != 0) {
     write_quad(base, vertices, wide);
     d3d::end_inline_vertices(base, device);
@@ -282,13 +288,14 @@ PPC_FUNC_IMPL(__imp__sub_82411C10) {
   ctx.r3 = resolve_colour;
   ctx.r4 = kRenderContext + offsetof(RenderContext, clear_params);
   sub_8273BAC8(ctx, base);
-  d3d::resolve_render_target(ctx, base, sp, device, 0, guest::load_u32(base, kThumbnailTextureWord), 0,
-                             resolve_colour, context.clear_depth, context.clear_stencil);
+  d3d::resolve_render_target(ctx, base, sp, device, 0, guest::load_u32(base, kThumbnailTextureWord),
+                             0, resolve_colour, context.clear_depth, context.clear_stencil);
 
   ctx.r3 = kRenderContext;
   sub_8273C720(ctx, base);
   for (uint32_t i = 0; i < 24; i += 4) {
-    guest::store_u32(base, kRenderContext + kViewportWords + i, guest::load_u32(base, saved_viewport + i));
+    guest::store_u32(base, kRenderContext + kViewportWords + i,
+                     guest::load_u32(base, saved_viewport + i));
   }
   apply_viewport(ctx, base, device);
 }
@@ -423,8 +430,10 @@ PPC_FUNC_IMPL(__imp__sub_824110C0) {
   const uint32_t k = guest::load_u32(base, kNumberIndexWord);
   const uint32_t first = guest::load_u32(base, kFirstNumberSelect + 4 * k) + 28 * k;
   const uint32_t second = 33 * k + guest::load_u32(base, kSecondNumberSelect + 4 * k);
-  guest::store_u32(base, photo::kSlotFirstNumber + 4 * slot, guest::load_u32(base, kFirstNumberTable + 4 * first));
-  guest::store_u32(base, photo::kSlotSecondNumber + 4 * slot, guest::load_u32(base, kSecondNumberTable + 4 * second));
+  guest::store_u32(base, photo::kSlotFirstNumber + 4 * slot,
+                   guest::load_u32(base, kFirstNumberTable + 4 * first));
+  guest::store_u32(base, photo::kSlotSecondNumber + 4 * slot,
+                   guest::load_u32(base, kSecondNumberTable + 4 * second));
   sub_8258DCC0(ctx, base);
   guest::store_u32(base, photo::kSlotZoom + 4 * slot, r32(ctx.r3));
 

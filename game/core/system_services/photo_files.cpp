@@ -40,9 +40,9 @@ uint32_t open_file(PPCContext& ctx, uint8_t* base, uint32_t path, uint32_t acces
 
 // Starts one overlapped transfer on the open file; false only when it
 // failed with an error other than "pending". The handle stays open.
-bool start_transfer(PPCContext& ctx, uint8_t* base, bool write, uint32_t buffer,
-                    uint32_t count) {
-  for (uint32_t offset = 4; offset < 20; offset += 4) guest::store_u32(base, kOverlapped + offset, 0);
+bool start_transfer(PPCContext& ctx, uint8_t* base, bool write, uint32_t buffer, uint32_t count) {
+  for (uint32_t offset = 4; offset < 20; offset += 4)
+    guest::store_u32(base, kOverlapped + offset, 0);
   ctx.r3 = guest::load_u32(base, kFileHandle);
   ctx.r4 = buffer;
   ctx.r5 = count;

@@ -21,8 +21,8 @@ constexpr uint8_t kNoMarker = 255;
 // The digit a character code is written as in photo file names; 0 for a
 // character without one (and for codes outside the 25 characters).
 uint8_t character_digit(int32_t code) {
-  static constexpr uint8_t kDigits[25] = {
-      0, '1', 0, 0, 0, '0', 0, '3', 0, 0, '7', 0, '4', '8', 0, '6', 0, 0, 0, 0, '5', '2', 0, 0, 0};
+  static constexpr uint8_t kDigits[25] = {0,   '1', 0,   0, 0, '0', 0, '3', 0,   0, '7', 0, '4',
+                                          '8', 0,   '6', 0, 0, 0,   0, '5', '2', 0, 0,   0};
   return code >= 0 && code < 25 ? kDigits[code] : 0;
 }
 
@@ -32,7 +32,8 @@ uint8_t marker_of(uint64_t reg) {
 }
 
 // The first character the name format makes of the text at `text`.
-uint8_t first_character(PPCContext& ctx, uint8_t* base, uint32_t cell, uint32_t buffer, uint32_t text) {
+uint8_t first_character(PPCContext& ctx, uint8_t* base, uint32_t cell, uint32_t buffer,
+                        uint32_t text) {
   guest::store_u8(base, buffer, 0);
   guest::store_u32(base, cell, buffer);
   ctx.r3 = cell;

@@ -152,11 +152,8 @@ PPC_FUNC_IMPL(__imp__sub_82412EA0) {
       sub_82412DB0(ctx, base);
       break;
     }
-    case 5:
-      guest::store_u32(base, kCheckState, 0);
-      break;
-    default:
-      break;
+    case 5: guest::store_u32(base, kCheckState, 0); break;
+    default: break;
   }
 }
 
@@ -165,7 +162,8 @@ PPC_FUNC_IMPL(__imp__sub_82412EA0) {
 PPC_FUNC_IMPL(__imp__sub_82413080) {
   guest::Frame frame(ctx, base, 0x50 + kDeviceDataSize);
   const uint32_t record = frame.local(0x50);
-  const uint64_t free_bytes = read_device_data(ctx, base, record) ? guest::load_u64(base, record + 16) : 0;
+  const uint64_t free_bytes =
+      read_device_data(ctx, base, record) ? guest::load_u64(base, record + 16) : 0;
   ctx.r3 = free_bytes;
 }
 

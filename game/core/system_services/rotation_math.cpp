@@ -118,12 +118,15 @@ PPC_FUNC_IMPL(__imp__sub_8262C6A8) {
   const float e = std::fma(by, ay, s1);
   const float den = k + e;
   if (!(den > guest::load_f32(base, kRotationThreshold))) {
-    for (uint32_t w = 0; w < 16; ++w) guest::store_u32(base, d + 4 * w, guest::load_u32(base, kBaseMatrix + 4 * w));
+    for (uint32_t w = 0; w < 16; ++w)
+      guest::store_u32(base, d + 4 * w, guest::load_u32(base, kBaseMatrix + 4 * w));
     ctx.r3 = 0;
     return;
   }
   const float h = k / den;
-  auto put = [&](uint32_t i, uint32_t j, float v) { guest::store_f32(base, d + 16 * i + 4 * j, v); };
+  auto put = [&](uint32_t i, uint32_t j, float v) {
+    guest::store_f32(base, d + 16 * i + 4 * j, v);
+  };
   put(3, 3, k);
   put(0, 3, filler);
   put(1, 3, filler);

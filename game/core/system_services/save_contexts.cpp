@@ -15,7 +15,9 @@ namespace {
 constexpr uint32_t kAnyUser = 254;
 constexpr uint32_t kSaveListItems = 64;
 
-SaveContext& record(uint8_t* base, uint32_t address) { return guest::at<SaveContext>(base, address); }
+SaveContext& record(uint8_t* base, uint32_t address) {
+  return guest::at<SaveContext>(base, address);
+}
 SaveListManager& list_manager(uint8_t* base) {
   return guest::at<SaveListManager>(base, kSaveListManager);
 }
@@ -92,7 +94,8 @@ void first_answer(PPCContext& ctx, uint8_t* base, uint32_t address, uint32_t ans
 
 // The player's question was declined or no longer has an answer: the primary
 // player is asked again (question 3), anyone else's context ends.
-void ask_again_or_close(PPCContext& ctx, uint8_t* base, uint32_t address, const guest::Frame& frame) {
+void ask_again_or_close(PPCContext& ctx, uint8_t* base, uint32_t address,
+                        const guest::Frame& frame) {
   if (record(base, address).primary_player != 0) {
     question(ctx, base, address, 3, player_text(ctx, base, frame, address));
   } else {
@@ -263,7 +266,8 @@ void find_files(PPCContext& ctx, uint8_t* base, uint32_t address) {
   }
   const uint32_t index = table_index(record(base, address));
   const uint32_t prefix = guest::load_u32(base, kFilePrefixes + 4 * index);
-  const uint32_t prefix_length = static_cast<uint32_t>(guest::read_cstring(base, prefix, 41).size());
+  const uint32_t prefix_length =
+      static_cast<uint32_t>(guest::read_cstring(base, prefix, 41).size());
   ctx.r3 = kSaveListManager;
   ctx.r4 = (static_cast<uint64_t>(prefix) << 32) | prefix_length;
   sub_82415558(ctx, base);
@@ -291,7 +295,8 @@ void find_files(PPCContext& ctx, uint8_t* base, uint32_t address) {
     const bool first_is_a = is_file_a(base, context2, match);
     keep_copy(base, address, match, false);
     take_device(ctx, base, address, match);
-    const uint32_t other = guest::load_u32(base, (first_is_a ? kFileBNames : kFileANames) + 4 * index);
+    const uint32_t other =
+        guest::load_u32(base, (first_is_a ? kFileBNames : kFileANames) + 4 * index);
     ctx.r3 = kSaveListManager;
     ctx.r4 = other;
     sub_82415640(ctx, base);
@@ -339,8 +344,9 @@ int32_t count_matches(PPCContext& ctx, uint8_t* base, uint32_t manager, uint32_t
   for (uint32_t i = 0; i < returned; ++i) {
     const uint32_t item = kContentList + sizeof(ContentData) * i;
     const std::string file = guest::read_cstring(base, item + offsetof(ContentData, file_name), 41);
-    const bool match = whole ? file == wanted : file.compare(0, wanted.size(), wanted) == 0 &&
-                                                    wanted.size() == length;
+    const bool match = whole
+                           ? file == wanted
+                           : file.compare(0, wanted.size(), wanted) == 0 && wanted.size() == length;
     if (match) {
       copy_guest(base, manager + offsetof(SaveListManager, last_match), item, sizeof(ContentData));
       list.count = list.count + 1;
@@ -417,9 +423,7 @@ PPC_FUNC_IMPL(__imp__sub_824141C0) {
     case 2:
       if (record(base, address).state == 2) find_files(ctx, base, address);
       return;
-    case 3:
-      open_state(ctx, base, address);
-      return;
+    case 3: open_state(ctx, base, address); return;
     case 4: {
       const uint32_t state = field(record(base, address).context.status, kCreateState);
       if (state == 1 || state == 4) record(base, address).state = kSaveContextIdle;

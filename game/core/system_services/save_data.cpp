@@ -96,7 +96,8 @@ PPC_FUNC_IMPL(__imp__sub_82410490) {
   const uint32_t record = save_pointer(base);
   if (record != 0) {
     const uint8_t valid = guest::load_u8(base, kGameStateValid);
-    if (valid != 0 && valid != 255) guest_copy(ctx, base, record + 26312, kGameStateBlock, kGameStateSize);
+    if (valid != 0 && valid != 255)
+      guest_copy(ctx, base, record + 26312, kGameStateBlock, kGameStateSize);
     guest_copy(ctx, base, record + 40128, kSecondBlock, kSecondBlockSize);
   }
   ctx.r3 = guest::load_u32(base, kCurrentPlayer);

@@ -32,7 +32,9 @@ constexpr uint32_t kFirstSaveRoom[2] = {50184, 65536};
 constexpr uint32_t kSlotHeaderBytes = 80;
 constexpr uint32_t kCurrentCharacterOffset = 38953;
 
-SaveContext& save_context(uint8_t* base, uint32_t address) { return guest::at<SaveContext>(base, address); }
+SaveContext& save_context(uint8_t* base, uint32_t address) {
+  return guest::at<SaveContext>(base, address);
+}
 
 bool signed_in(PPCContext& ctx, uint8_t* base, uint32_t user) {
   ctx.r3 = user;
@@ -118,7 +120,8 @@ void keep_slots(PPCContext& ctx, uint8_t* base) {
       end_context(ctx, base, p, 0);
       end_context(ctx, base, p, 1);
     }
-    if (save_context(base, save_context_address(p, 1)).context.status == 0) end_context(ctx, base, p, 1);
+    if (save_context(base, save_context_address(p, 1)).context.status == 0)
+      end_context(ctx, base, p, 1);
   }
 }
 
@@ -299,7 +302,8 @@ void apply_load(PPCContext& ctx, uint8_t* base, uint32_t player) {
   user_slot(base, player).slot_active = 1;
   sub_82782080(ctx, base);
   user_slot(base, player).play_time_stamp = r32(ctx.r3);
-  user_slot(base, player).owner = save_context(base, save_context_address(player, 0)).context.creator;
+  user_slot(base, player).owner =
+      save_context(base, save_context_address(player, 0)).context.creator;
   {
     guest::Frame frame(ctx, base, 128);
     const uint32_t narrow = frame.local(80);
@@ -330,7 +334,8 @@ void apply_load(PPCContext& ctx, uint8_t* base, uint32_t player) {
     copy_guest(base, kGameStateBlock, data + offsetof(SaveDataRecord, game_state), kGameStateSize);
     sub_826ED760(ctx, base);
     if (guest::load_u32(base, kSaveDataPointer) != 0) {
-      copy_guest(base, kSecondBlock, data + offsetof(SaveDataRecord, second_block), kSecondBlockSize);
+      copy_guest(base, kSecondBlock, data + offsetof(SaveDataRecord, second_block),
+                 kSecondBlockSize);
     }
   }
   guest::store_u32(base, kServiceState, 4);
@@ -477,9 +482,7 @@ void run_state(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint
       }
       guest::store_u32(base, kServiceState, 3);
       return;
-    case 3:
-      finish_read(ctx, base, q, player, kind);
-      return;
+    case 3: finish_read(ctx, base, q, player, kind); return;
     case 4: {
       const uint32_t selector = guest::load_u32(base, kCopySelector);
       if (selector == 1) {
@@ -503,12 +506,8 @@ void run_state(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint
       if (guest::load_u32(base, kCopySelector) != 4) start_job(ctx, base, player, kind, true);
       guest::store_u32(base, kServiceState, 6);
       return;
-    case 6:
-      finish_write(ctx, base, q);
-      return;
-    case 7:
-      after_write(ctx, base, q, player, kind);
-      return;
+    case 6: finish_write(ctx, base, q); return;
+    case 7: after_write(ctx, base, q, player, kind); return;
     case 8: {
       const uint32_t spare = save_context(base, q).copy_b_address;
       if (spare == 0) {
@@ -522,9 +521,7 @@ void run_state(PPCContext& ctx, uint8_t* base, uint32_t q, uint32_t player, uint
       guest::store_u32(base, kServiceState, 9);
       return;
     }
-    case 9:
-      guest::store_u32(base, kServiceState, 10);
-      return;
+    case 9: guest::store_u32(base, kServiceState, 10); return;
     case 10:
       if (guest::load_u32(base, kCopySelector) == 2) {
         guest::store_u32(base, kCopySelector, 0);

@@ -89,7 +89,8 @@ void sign_in_state(PPCContext& ctx, uint8_t* base, bool* next) {
   auto& context = op(base).context;
   const uint32_t user_state = field(context.status, kUserState);
   if (user_state == 1) {
-    const uint32_t answer = poll_box(ctx, base, kStorageOperation + offsetof(StorageOperation, box_a));
+    const uint32_t answer =
+        poll_box(ctx, base, kStorageOperation + offsetof(StorageOperation, box_a));
     if (answer == kBoxNone) {
       ctx.r3 = kStorageOperation + offsetof(StorageOperation, box_a);
       ctx.r4 = context.user;
@@ -121,7 +122,8 @@ void device_state(PPCContext& ctx, uint8_t* base, bool* next) {
   auto& context = op(base).context;
   const uint32_t state = field(context.status, kDeviceState);
   if (state == 1) {
-    const uint32_t answer = poll_box(ctx, base, kStorageOperation + offsetof(StorageOperation, box_a));
+    const uint32_t answer =
+        poll_box(ctx, base, kStorageOperation + offsetof(StorageOperation, box_a));
     if (answer == kBoxNone) {
       ctx.r3 = kStorageOperation;
       ctx.r4 = 0;
@@ -254,12 +256,8 @@ PPC_FUNC_IMPL(__imp__sub_824137C0) {
       device_state(ctx, base, &next);
       if (!next) return;
       [[fallthrough]];
-    case 2:
-      list_state(ctx, base);
-      return;
-    case 3:
-      open_close_state(ctx, base);
-      return;
+    case 2: list_state(ctx, base); return;
+    case 3: open_close_state(ctx, base); return;
     case 4: {
       const uint32_t state = field(op(base).context.status, kCreateState);
       if (state == 1) {
@@ -437,7 +435,8 @@ PPC_FUNC_IMPL(__imp__sub_82413E28) {
     ctx.r3 = 1;
     return;
   }
-  const std::string name = guest::read_cstring(base, content + offsetof(ContentData, file_name), 41);
+  const std::string name =
+      guest::read_cstring(base, content + offsetof(ContentData, file_name), 41);
   const size_t dot = name.rfind('.');
   ctx.r3 = (dot != std::string::npos && name.substr(dot + 1) == text) ? 1 : 0;
 }

@@ -41,7 +41,7 @@ constexpr uint32_t kSaveDataSize = 50104;
 constexpr uint32_t kSaveDataPointer = 0x82E95C64;  // current player's SaveDataRecord
 constexpr uint32_t kGameStateBlock = 0x83986D98;   // live GameStateBlock
 constexpr uint32_t kGameStateSize = 13816;
-constexpr uint32_t kSecondBlock = 0x83977EA8;      // live second game block
+constexpr uint32_t kSecondBlock = 0x83977EA8;  // live second game block
 constexpr uint32_t kSecondBlockSize = 9976;
 
 // A 250-entry list of 16-byte entries with its count byte behind them.
@@ -56,21 +56,21 @@ struct SaveDataRecord {
   uint8_t brightness;        // +24
   int8_t display_levels[2];  // +25, +26
   uint8_t pad27;
-  be<uint32_t> size;         // +28 record size, 50,104
-  be<uint32_t> play_time;    // +32 milliseconds, saturating
-  be<uint32_t> device_id;    // +36 storage device of the save
-  uint8_t bytes40[4];        // +40
+  be<uint32_t> size;                   // +28 record size, 50,104
+  be<uint32_t> play_time;              // +32 milliseconds, saturating
+  be<uint32_t> device_id;              // +36 storage device of the save
+  uint8_t bytes40[4];                  // +40
   uint8_t list1[kEntryListBytes + 1];  // +44, count at +4044
   uint8_t list2[kEntryListBytes + 1];  // +4045, count at +8045
   uint8_t block8046[32];
   uint8_t bytes8078[2];
   uint8_t byte8080;
-  PlayerTag tag;             // +8081
+  PlayerTag tag;  // +8081
   uint8_t byte8115;
   uint8_t block8116[18192];
   uint8_t unused26308[4];
-  uint8_t game_state[kGameStateSize];     // +26312
-  uint8_t second_block[kSecondBlockSize]; // +40128
+  uint8_t game_state[kGameStateSize];      // +26312
+  uint8_t second_block[kSecondBlockSize];  // +40128
 };
 static_assert(sizeof(SaveDataRecord) == kSaveDataSize);
 static_assert(offsetof(SaveDataRecord, size) == 28);
@@ -85,17 +85,17 @@ static_assert(offsetof(SaveDataRecord, second_block) == 40128);
 constexpr uint32_t kUserSaveSlots = 0x8398A588;
 constexpr uint32_t kUserSaveSlotSize = 50192;
 struct UserSaveSlot {
-  be<uint64_t> owner;             // +0 identity of the save's creator
-  be<uint16_t> name[16];          // +8
-  be<uint16_t> second_name[16];   // +40
+  be<uint64_t> owner;            // +0 identity of the save's creator
+  be<uint16_t> name[16];         // +8
+  be<uint16_t> second_name[16];  // +40
   uint8_t byte72;
   uint8_t byte73;
   uint8_t pad74[6];
-  SaveDataRecord data;            // +80
-  be<uint32_t> play_time_stamp;   // +50184 tick count of the last update
-  uint8_t data_loaded;            // +50188
-  uint8_t slot_active;            // +50189
-  uint8_t slot_state;             // +50190
+  SaveDataRecord data;           // +80
+  be<uint32_t> play_time_stamp;  // +50184 tick count of the last update
+  uint8_t data_loaded;           // +50188
+  uint8_t slot_active;           // +50189
+  uint8_t slot_state;            // +50190
   uint8_t byte50191;
 };
 static_assert(sizeof(UserSaveSlot) == kUserSaveSlotSize);
@@ -103,13 +103,15 @@ static_assert(offsetof(UserSaveSlot, data) == 80);
 static_assert(offsetof(UserSaveSlot, play_time_stamp) == 50184);
 static_assert(offsetof(UserSaveSlot, data_loaded) == 50188);
 
-inline uint32_t user_slot_address(uint32_t player) { return kUserSaveSlots + kUserSaveSlotSize * player; }
+inline uint32_t user_slot_address(uint32_t player) {
+  return kUserSaveSlots + kUserSaveSlotSize * player;
+}
 inline UserSaveSlot& user_slot(uint8_t* base, uint32_t player) {
   return guest::at<UserSaveSlot>(base, user_slot_address(player));
 }
 
 // ---- Save request queue ----
-constexpr uint32_t kSaveQueue = 0x839BB5D0;   // 8 words, 0 = free
+constexpr uint32_t kSaveQueue = 0x839BB5D0;  // 8 words, 0 = free
 constexpr uint32_t kSaveQueueHead = 0x839BB5F0;
 constexpr uint32_t kRequestSave = 0x10;
 constexpr uint32_t kRequestLoad = 0x20;
@@ -161,7 +163,6 @@ struct MatrixStackHeader {
 };
 static_assert(sizeof(MatrixStackHeader) == 12);
 
-
 // ---- Content contexts as the storage code sees them ----
 // The engine's content context: a status word of eight 4-bit request states
 // and the platform's bookkeeping of one user's storage requests.
@@ -176,26 +177,26 @@ static_assert(sizeof(ContentData) == 308);
 static_assert(offsetof(ContentData, file_name) == 264);
 
 struct ContentContextView {
-  be<uint32_t> status;          // 0 closed
+  be<uint32_t> status;  // 0 closed
   be<uint32_t> listener;
-  be<uint32_t> user;            // 0-3, 254 any
-  be<int32_t> pane_index;       // +12
-  be<uint32_t> any_user;        // +16
-  be<uint32_t> device_id;       // +20
-  uint8_t overlapped_a[28];     // +24
-  uint8_t overlapped_b[28];     // +52
-  uint8_t overlapped_c[28];     // +80
+  be<uint32_t> user;         // 0-3, 254 any
+  be<int32_t> pane_index;    // +12
+  be<uint32_t> any_user;     // +16
+  be<uint32_t> device_id;    // +20
+  uint8_t overlapped_a[28];  // +24
+  uint8_t overlapped_b[28];  // +52
+  uint8_t overlapped_c[28];  // +80
   uint8_t pad108[4];
-  be<uint64_t> creator;         // +112
-  be<uint32_t> system_ui;       // +120
-  be<uint32_t> last_result;     // +124
-  ContentData content;          // +128
-  be<uint16_t> device_name[27]; // +436
-  char root_name[14];           // +490
-  be<uint32_t> enum_handle;     // +504
-  uint8_t enum_overlapped[28];  // +508
-  be<uint32_t> enum_returned;   // +536
-  be<uint32_t> enum_busy;       // +540
+  be<uint64_t> creator;          // +112
+  be<uint32_t> system_ui;        // +120
+  be<uint32_t> last_result;      // +124
+  ContentData content;           // +128
+  be<uint16_t> device_name[27];  // +436
+  char root_name[14];            // +490
+  be<uint32_t> enum_handle;      // +504
+  uint8_t enum_overlapped[28];   // +508
+  be<uint32_t> enum_returned;    // +536
+  be<uint32_t> enum_busy;        // +540
 };
 static_assert(sizeof(ContentContextView) == 544);
 static_assert(offsetof(ContentContextView, creator) == 112);
@@ -235,11 +236,11 @@ constexpr uint32_t kBoxNone = 4, kBoxPending = 5, kBoxClosed = 3, kBoxFailed = 6
 constexpr uint32_t kStorageOperation = 0x82E1D0E8;
 struct StorageOperation {
   ContentContextView context;
-  MessageBoxOp box_a;          // +544
-  be<uint32_t> order_a;        // +584
-  MessageBoxOp box_b;          // +588
-  be<uint32_t> list_kind;      // +628
-  be<uint32_t> state;          // +632, 7 idle
+  MessageBoxOp box_a;      // +544
+  be<uint32_t> order_a;    // +584
+  MessageBoxOp box_b;      // +588
+  be<uint32_t> list_kind;  // +628
+  be<uint32_t> state;      // +632, 7 idle
   uint8_t pad636[4];
 };
 static_assert(sizeof(StorageOperation) == 640);
@@ -301,7 +302,7 @@ struct SaveContext {
   be<uint32_t> thumbnail;         // +1280
   uint8_t warning;                // +1284
   uint8_t pad1285[3];
-  be<uint32_t> state;             // +1288, 6 idle
+  be<uint32_t> state;  // +1288, 6 idle
   uint8_t pad1292[4];
 };
 static_assert(sizeof(SaveContext) == kSaveContextBytes);
@@ -316,10 +317,10 @@ constexpr uint32_t kSaveListManager = 0x82E1CFA0;
 struct SaveListManager {
   be<uint32_t> context;
   be<uint32_t> count;
-  ContentData last_match;      // +8
-  be<uint32_t> content_type;   // +316
-  be<uint32_t> flag;           // +320
-  be<uint32_t> item_count;     // +324
+  ContentData last_match;     // +8
+  be<uint32_t> content_type;  // +316
+  be<uint32_t> flag;          // +320
+  be<uint32_t> item_count;    // +324
 };
 static_assert(sizeof(SaveListManager) == 328);
 
@@ -327,7 +328,9 @@ constexpr uint32_t kFileANames = 0x82E1CD48;
 constexpr uint32_t kFileBNames = 0x82E1CD50;
 constexpr uint32_t kFilePrefixes = 0x82E1CD58;
 constexpr uint32_t kRootNames = 0x82E1CD60;
-inline uint32_t root_name_slot(uint32_t player, uint32_t kind) { return kRootNames + 4 * (4 * kind + player); }
+inline uint32_t root_name_slot(uint32_t player, uint32_t kind) {
+  return kRootNames + 4 * (4 * kind + player);
+}
 constexpr uint32_t kCharacterImages = 0x82E71890;
 constexpr uint32_t kKindImage = 0x82E718B8;
 constexpr uint32_t kDisplayNames = 0x82E71880;

@@ -12,7 +12,7 @@ using guest::load_u32;
 using guest::store_u32;
 
 constexpr uint32_t kState = 0x83986D98;
-constexpr uint32_t kSettings = 0x82E25DD8;          // ViewModeSettings
+constexpr uint32_t kSettings = 0x82E25DD8;  // ViewModeSettings
 constexpr uint32_t kLooseValue = 0x8343780C;
 constexpr uint32_t kProjectionCopy = 0x82D791E4;
 constexpr uint32_t kStorageHandle = 0x82E1D0E8;
@@ -41,7 +41,8 @@ void finish_storage(PPCContext& ctx, uint8_t* base) {
 }
 
 void save_byte(uint8_t* base, ByteField f) {
-  guest::store_u8(base, kState + f.state, static_cast<uint8_t>(load_u32(base, kSettings + f.setting)));
+  guest::store_u8(base, kState + f.state,
+                  static_cast<uint8_t>(load_u32(base, kSettings + f.setting)));
 }
 void restore_byte(uint8_t* base, ByteField f) {
   store_u32(base, kSettings + f.setting, guest::load_u8(base, kState + f.state));
@@ -59,7 +60,8 @@ PPC_FUNC_IMPL(__imp__sub_82502408) {
     store_u32(base, 0x83296D9C, 0);
     finish_storage(ctx, base);
   }
-  for (ByteField f : {ByteField{0x35D0, 0x24}, {0x35D1, 0x14}, {0x35D2, 0x88}, {0x35D3, 0x60}, {0x35D4, 0x54}}) {
+  for (ByteField f :
+       {ByteField{0x35D0, 0x24}, {0x35D1, 0x14}, {0x35D2, 0x88}, {0x35D3, 0x60}, {0x35D4, 0x54}}) {
     save_byte(base, f);
   }
   sub_8258DCC0(ctx, base);
@@ -87,7 +89,8 @@ PPC_FUNC_IMPL(__imp__sub_82502230) {
       ctx.r3 = buffer;
       sub_8286FEA8(ctx, base);
     }
-    for (uint32_t a : {0x83296D88u, 0x83296D8Cu, 0x83296D90u, 0x83296D94u, kWorkBuffer}) store_u32(base, a, 0);
+    for (uint32_t a : {0x83296D88u, 0x83296D8Cu, 0x83296D90u, 0x83296D94u, kWorkBuffer})
+      store_u32(base, a, 0);
   }
   store_u32(base, kLooseValue, load_u32(base, kState + 0x35D8));
   restore_byte(base, {0x35D3, 0x60});
@@ -100,5 +103,6 @@ PPC_FUNC_IMPL(__imp__sub_82502230) {
   restore_byte(base, {0x35DC, 0x28});
   restore_byte(base, {0x35DD, 0x18});
   store_u32(base, 0x83984904, 0);
-  guest::store_f32(base, kProjectionCopy, static_cast<float>(guest::load_u16(base, kState + 0x35D6)));
+  guest::store_f32(base, kProjectionCopy,
+                   static_cast<float>(guest::load_u16(base, kState + 0x35D6)));
 }

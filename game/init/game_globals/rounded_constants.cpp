@@ -33,6 +33,10 @@ void form_b(PPCContext& ctx, uint8_t* base, uint32_t target) {
 }  // namespace
 
 // The echo effect's delay-line length in frames per channel.
-PPC_FUNC_IMPL(__imp__sub_82A71048) { form_b(ctx, base, velra::game::audio::kEchoDelayFrames.address); }
+PPC_FUNC_IMPL(__imp__sub_82A71048) {
+  form_b(ctx, base, velra::game::audio::kEchoDelayFrames.address);
+}
 // The echo effect's gain-table capacity.
-PPC_FUNC_IMPL(__imp__sub_82A71090) { form_a(ctx, base, velra::game::audio::kEchoGainCapacity.address); }
+PPC_FUNC_IMPL(__imp__sub_82A71090) {
+  form_a(ctx, base, velra::game::audio::kEchoGainCapacity.address);
+}

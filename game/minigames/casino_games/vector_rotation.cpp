@@ -14,7 +14,9 @@ constexpr uint32_t kSineCoefficients = 0x820502A0;
 constexpr uint32_t kCosineCoefficients = 0x820502D0;
 
 // Coefficient n (1..11) of a three-vector table whose first element is unused.
-float coefficient(const uint8_t* base, uint32_t table, int n) { return guest::load_f32(base, table + 4 * n); }
+float coefficient(const uint8_t* base, uint32_t table, int n) {
+  return guest::load_f32(base, table + 4 * n);
+}
 
 void sine_cosine(const uint8_t* base, float angle, float& sine, float& cosine) {
   const float q = std::nearbyint(angle * guest::load_f32(base, kReduction + 12));
@@ -57,7 +59,8 @@ PPC_FUNC_IMPL(__imp__sub_82440050) {
   guest::Frame frame(ctx, base, 128);
   const uint32_t sines = frame.local(80), cosines = frame.local(96);
   guest::v128 half{};
-  for (int i = 0; i < 4; ++i) guest::v128_set_element(half, i, 0.5f * guest::v128_element(ctx.v[1], i));
+  for (int i = 0; i < 4; ++i)
+    guest::v128_set_element(half, i, 0.5f * guest::v128_element(ctx.v[1], i));
   ctx.v[1] = half;
   ctx.r3 = sines;
   ctx.r4 = cosines;
@@ -72,11 +75,24 @@ PPC_FUNC_IMPL(__imp__sub_82440050) {
   const float qw = cx * cy * cz + sx * sy * sz;
   const float dx = qx + qx, dy = qy + qy, dz = qz + qz;
   const float m[16] = {
-      1.0f - dy * qy - dz * qz, qx * dy + qw * dz,        qx * dz - qw * dy,        0.0f,
-      qx * dy - qw * dz,        1.0f - dx * qx - dz * qz, qy * dz + qw * dx,        0.0f,
-      qx * dz + qw * dy,        qy * dz - qw * dx,        1.0f - dx * qx - dy * qy, 0.0f,
-      0.0f,                     0.0f,                     0.0f,                     1.0f,
+      1.0f - dy * qy - dz * qz,
+      qx * dy + qw * dz,
+      qx * dz - qw * dy,
+      0.0f,
+      qx * dy - qw * dz,
+      1.0f - dx * qx - dz * qz,
+      qy * dz + qw * dx,
+      0.0f,
+      qx * dz + qw * dy,
+      qy * dz - qw * dx,
+      1.0f - dx * qx - dy * qy,
+      0.0f,
+      0.0f,
+      0.0f,
+      0.0f,
+      1.0f,
   };
-  for (uint32_t i = 0; i < 16; ++i) guest::store_f32(base, out + 4 * i, guest::flush_denormal(m[i]));
+  for (uint32_t i = 0; i < 16; ++i)
+    guest::store_f32(base, out + 4 * i, guest::flush_denormal(m[i]));
   ctx.r3 = out;
 }

@@ -5,4 +5,6 @@
 // ---- The console's country index: no arguments; r3 = the game's country
 // index of the console locale, 36 when the locale has none. Not built yet:
 // answers 36 (no country).
-PPC_FUNC_IMPL(__imp__sub_8255A3C0) { velra::game::unbuilt_routine_result(ctx, base, 0x8255A3C0, 36); }
+PPC_FUNC_IMPL(__imp__sub_8255A3C0) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x8255A3C0, 36);
+}

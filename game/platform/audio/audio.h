@@ -71,7 +71,7 @@ struct VoiceEngineRecord {
   be<uint32_t> next_effect_id;
   uint8_t block[12];  // copy of the creation block
   uint8_t pad28[32];
-  be<uint32_t> registry_link;  // +60: address of the registry + 8
+  be<uint32_t> registry_link;    // +60: address of the registry + 8
   be<uint32_t> registry_vtable;  // +64: the registry object
   uint8_t pad68[28];
   be<uint32_t> registry_table[8];  // +96
@@ -100,13 +100,13 @@ struct EffectParameters {
   std::vector<uint8_t> bytes;
 };
 struct VoiceInfo {
-  uint32_t address = 0;  // the voice's guest record
+  uint32_t address = 0;     // the voice's guest record
   uint32_t created_by = 0;  // guest address of the creation routine
   uint8_t input_channels = 0;
   uint8_t layout = 0;  // byte 8 of the creation block: 2 for a stereo source
   uint8_t output_channels = 0;
-  uint8_t stage = 0;  // processing stage (byte 10)
-  uint32_t sample_rate = 0;  // source voices only
+  uint8_t stage = 0;             // processing stage (byte 10)
+  uint32_t sample_rate = 0;      // source voices only
   std::vector<uint8_t> effects;  // effect ids of the chain, in order
   std::vector<Send> sends;
   std::vector<EffectParameters> effect_parameters;
@@ -162,26 +162,26 @@ bool is_voice(const uint8_t* base, uint32_t address);
 // ---- Cue engine ----
 
 // Method addresses of the cue engine's class tables.
-constexpr uint32_t kCueEngineInitialize = 0x82767000;     // engine slot 2
-constexpr uint32_t kCueEngineRelease = 0x82767010;        // slot 3
-constexpr uint32_t kCueEngineWork = 0x82767020;           // slot 4
-constexpr uint32_t kCueEngineSoundBank = 0x82767030;      // slot 5
-constexpr uint32_t kCueEngineWaveBank = 0x82767040;       // slot 7
-constexpr uint32_t kCueEngineRegister = 0x82767050;       // slot 8
-constexpr uint32_t kCueEngineUnregister = 0x82767060;     // slot 9
-constexpr uint32_t kCueEngineCategory = 0x82767070;       // slot 10
-constexpr uint32_t kCueEnginePause = 0x82767080;          // slot 13
-constexpr uint32_t kWaveBankDestroy = 0x82767100;         // wave bank slot 0
-constexpr uint32_t kWaveBankState = 0x82767110;           // slot 1
-constexpr uint32_t kSoundBankPrepare = 0x82767200;        // sound bank slot 1
-constexpr uint32_t kSoundBankDestroy = 0x82767210;        // slot 4
-constexpr uint32_t kPlayablePlay = 0x82767300;            // cue or wave slot 0
-constexpr uint32_t kPlayableStop = 0x82767310;            // slot 1
-constexpr uint32_t kPlayableState = 0x82767320;           // slot 2
-constexpr uint32_t kPlayableDestroy = 0x82767330;         // slot 3
-constexpr uint32_t kPlayableVariableIndex = 0x82767340;   // slot 9
-constexpr uint32_t kPlayableSetVariable = 0x82767350;     // slot 10
-constexpr uint32_t kPlayableOutputs = 0x82767360;         // slot 13
+constexpr uint32_t kCueEngineInitialize = 0x82767000;    // engine slot 2
+constexpr uint32_t kCueEngineRelease = 0x82767010;       // slot 3
+constexpr uint32_t kCueEngineWork = 0x82767020;          // slot 4
+constexpr uint32_t kCueEngineSoundBank = 0x82767030;     // slot 5
+constexpr uint32_t kCueEngineWaveBank = 0x82767040;      // slot 7
+constexpr uint32_t kCueEngineRegister = 0x82767050;      // slot 8
+constexpr uint32_t kCueEngineUnregister = 0x82767060;    // slot 9
+constexpr uint32_t kCueEngineCategory = 0x82767070;      // slot 10
+constexpr uint32_t kCueEnginePause = 0x82767080;         // slot 13
+constexpr uint32_t kWaveBankDestroy = 0x82767100;        // wave bank slot 0
+constexpr uint32_t kWaveBankState = 0x82767110;          // slot 1
+constexpr uint32_t kSoundBankPrepare = 0x82767200;       // sound bank slot 1
+constexpr uint32_t kSoundBankDestroy = 0x82767210;       // slot 4
+constexpr uint32_t kPlayablePlay = 0x82767300;           // cue or wave slot 0
+constexpr uint32_t kPlayableStop = 0x82767310;           // slot 1
+constexpr uint32_t kPlayableState = 0x82767320;          // slot 2
+constexpr uint32_t kPlayableDestroy = 0x82767330;        // slot 3
+constexpr uint32_t kPlayableVariableIndex = 0x82767340;  // slot 9
+constexpr uint32_t kPlayableSetVariable = 0x82767350;    // slot 10
+constexpr uint32_t kPlayableOutputs = 0x82767360;        // slot 13
 
 // State bits of wave banks and of cues and waves.
 constexpr uint32_t kBankPreparing = 0x1;
@@ -210,7 +210,7 @@ struct CueEngineRecord {
   be<uint32_t> paused;    // bit n: category n paused
   be<uint32_t> category_count;
   uint8_t pad44[20];
-  be<uint32_t> table[16];  // +64
+  be<uint32_t> table[16];                                    // +64
   char category_names[kCategoryNames][kCategoryNameLength];  // +128
 };
 static_assert(offsetof(CueEngineRecord, table) == 64);
@@ -232,12 +232,12 @@ struct CueObjectRecord {
   be<uint32_t> notify;      // 1 while a stop notification is registered
   be<uint32_t> notify_type;
   be<uint32_t> notify_context;  // word +16 of the registered block (the end event)
-  be<uint32_t> owner;       // sound bank of a cue or wave; image of a sound bank
-  be<uint32_t> index;       // cue or wave index; file handle of a wave bank
-  be<uint32_t> outputs[2];  // voices of the last output list
+  be<uint32_t> owner;           // sound bank of a cue or wave; image of a sound bank
+  be<uint32_t> index;           // cue or wave index; file handle of a wave bank
+  be<uint32_t> outputs[2];      // voices of the last output list
   be<uint32_t> output_count;
-  be<uint32_t> size;        // image size of a sound bank
-  be<uint32_t> table[16];   // +64
+  be<uint32_t> size;       // image size of a sound bank
+  be<uint32_t> table[16];  // +64
 };
 static_assert(offsetof(CueObjectRecord, table) == 64);
 static_assert(sizeof(CueObjectRecord) == 128);

@@ -32,12 +32,17 @@ namespace {
 std::atomic<uint32_t> g_play_ticks{kDefaultPlayTicks};
 std::recursive_mutex g_engine_lock;
 
-CueEngineRecord& engine_at(uint8_t* base, uint32_t engine) { return guest::at<CueEngineRecord>(base, engine); }
-CueObjectRecord& object_at(uint8_t* base, uint32_t object) { return guest::at<CueObjectRecord>(base, object); }
+CueEngineRecord& engine_at(uint8_t* base, uint32_t engine) {
+  return guest::at<CueEngineRecord>(base, engine);
+}
+CueObjectRecord& object_at(uint8_t* base, uint32_t object) {
+  return guest::at<CueObjectRecord>(base, object);
+}
 
 // The engine at r3 when it is a live engine of this layer, else 0 (logged).
 uint32_t live_engine(uint8_t* base, uint32_t engine, std::string_view what) {
-  if (engine != 0 && engine_at(base, engine).marker == kCueEngineMarker && engine_at(base, engine).released == 0u) {
+  if (engine != 0 && engine_at(base, engine).marker == kCueEngineMarker &&
+      engine_at(base, engine).released == 0u) {
     return engine;
   }
   log_error(fmt::format("{}: {:08X} is not a live cue engine", what, engine));
@@ -155,10 +160,12 @@ void query_state(PPCContext& ctx, uint8_t* base, CueObjectKind kind) {
 }
 
 // The destroy method of each kind: r3 = object. 0.
-void destroy_method(PPCContext& ctx, uint8_t* base, CueObjectKind kind, uint32_t method, std::string_view name) {
+void destroy_method(PPCContext& ctx, uint8_t* base, CueObjectKind kind, uint32_t method,
+                    std::string_view name) {
   record_call(method, name, {guest::r32(ctx.r3)});
   std::lock_guard lock(g_engine_lock);
-  if (const uint32_t object = live_object(base, guest::r32(ctx.r3), kind)) destroy_object(base, object);
+  if (const uint32_t object = live_object(base, guest::r32(ctx.r3), kind))
+    destroy_object(base, object);
   ctx.r3 = kResultOk;
 }
 
@@ -294,7 +301,8 @@ PPC_FUNC_IMPL(__imp__sub_82767020) {
 // must stay allocated while the bank exists). 0, 0x80070057, 0x8007000E.
 PPC_FUNC_IMPL(__imp__sub_82767030) {
   const auto image = r32(ctx.r4), size = r32(ctx.r5), out = r32(ctx.r8);
-  record_call(kCueEngineSoundBank, "CreateSoundBank", {r32(ctx.r3), image, size, ctx.r6, ctx.r7, out});
+  record_call(kCueEngineSoundBank, "CreateSoundBank",
+              {r32(ctx.r3), image, size, ctx.r6, ctx.r7, out});
   std::lock_guard lock(g_engine_lock);
   const uint32_t engine = live_engine(base, r32(ctx.r3), "sound bank creation");
   if (engine == 0 || image == 0 || size == 0 || out == 0) {
@@ -428,7 +436,9 @@ PPC_FUNC_IMPL(__imp__sub_82767080) {
 }
 
 // Wave bank slot 0, destroy: r3 = bank. 0.
-PPC_FUNC_IMPL(__imp__sub_82767100) { destroy_method(ctx, base, CueObjectKind::kWaveBank, kWaveBankDestroy, "DestroyWaveBank"); }
+PPC_FUNC_IMPL(__imp__sub_82767100) {
+  destroy_method(ctx, base, CueObjectKind::kWaveBank, kWaveBankDestroy, "DestroyWaveBank");
+}
 
 // Wave bank slot 1, state: r3 = bank, r4 = the word that receives the state
 // (0x1 preparing, 0x2 prepared). 0, or 0x80070057.
@@ -464,7 +474,9 @@ PPC_FUNC_IMPL(__imp__sub_82767200) {
 }
 
 // Sound bank slot 4, destroy: r3 = bank. 0.
-PPC_FUNC_IMPL(__imp__sub_82767210) { destroy_method(ctx, base, CueObjectKind::kSoundBank, kSoundBankDestroy, "DestroySoundBank"); }
+PPC_FUNC_IMPL(__imp__sub_82767210) {
+  destroy_method(ctx, base, CueObjectKind::kSoundBank, kSoundBankDestroy, "DestroySoundBank");
+}
 
 // Cue or wave slot 0, play: r3 = object. Only a prepared object starts; it
 // then plays for the play time. 0, or 0x80004005.
@@ -503,7 +515,9 @@ PPC_FUNC_IMPL(__imp__sub_82767310) {
 PPC_FUNC_IMPL(__imp__sub_82767320) { query_state(ctx, base, CueObjectKind::kPlayable); }
 
 // Cue or wave slot 3, destroy: r3 = object. 0.
-PPC_FUNC_IMPL(__imp__sub_82767330) { destroy_method(ctx, base, CueObjectKind::kPlayable, kPlayableDestroy, "DestroyPlayable"); }
+PPC_FUNC_IMPL(__imp__sub_82767330) {
+  destroy_method(ctx, base, CueObjectKind::kPlayable, kPlayableDestroy, "DestroyPlayable");
+}
 
 // Cue or wave slot 9, variable index by name: r3 = object, r4 = name. No
 // bank data is read here, so no cue has variables: 0xFFFF.

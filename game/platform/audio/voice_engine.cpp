@@ -15,7 +15,8 @@ namespace {
 // The live engine record in the global, or 0.
 uint32_t live_engine(uint8_t* base) {
   const uint32_t engine = kVoiceEngineObject(base);
-  if (engine == 0 || guest::load_u32(base, engine + offsetof(VoiceEngineRecord, marker)) != kVoiceEngineMarker) {
+  if (engine == 0 ||
+      guest::load_u32(base, engine + offsetof(VoiceEngineRecord, marker)) != kVoiceEngineMarker) {
     return 0;
   }
   return engine;
@@ -82,7 +83,8 @@ PPC_FUNC_IMPL(__imp__sub_8271B000) {
   const auto block = guest::r32(ctx.r4);
   std::vector<uint64_t> args{registry, block};
   const uint32_t engine = registry - offsetof(VoiceEngineRecord, registry_vtable);
-  if (block == 0 || guest::load_u32(base, engine + offsetof(VoiceEngineRecord, marker)) != kVoiceEngineMarker) {
+  if (block == 0 ||
+      guest::load_u32(base, engine + offsetof(VoiceEngineRecord, marker)) != kVoiceEngineMarker) {
     record_call(kRegisterEffectsMethod, "RegisterEffects", std::move(args));
     ctx.r3 = kResultInvalidArgument;
     return;

@@ -81,7 +81,8 @@ std::vector<Send> read_send_list(const uint8_t* base, uint32_t list) {
       const uint8_t levels = guest::load_u8(base, descriptor);
       const uint32_t map = guest::load_u32(base, descriptor + 4);
       for (uint32_t k = 0; k < levels && map != 0; ++k) {
-        send.map.push_back({guest::load_u8(base, map + 8 * k), guest::load_u8(base, map + 8 * k + 1),
+        send.map.push_back({guest::load_u8(base, map + 8 * k),
+                            guest::load_u8(base, map + 8 * k + 1),
                             guest::load_f32(base, map + 8 * k + 4)});
       }
     }
@@ -91,7 +92,8 @@ std::vector<Send> read_send_list(const uint8_t* base, uint32_t list) {
 }
 
 bool is_voice(const uint8_t* base, uint32_t address) {
-  return address != 0 && guest::load_u32(base, address + offsetof(VoiceRecord, marker)) == kVoiceMarker;
+  return address != 0 &&
+         guest::load_u32(base, address + offsetof(VoiceRecord, marker)) == kVoiceMarker;
 }
 
 CallLogStore& CallLog() {
@@ -118,8 +120,8 @@ uint32_t make_voice(uint8_t* base, VoiceInfo info, uint32_t out) {
     if (!is_voice(base, send.destination)) continue;
     const auto destination = Voices().find(send.destination);
     if (destination && destination->stage <= info.stage) {
-      log_error(fmt::format("voice creation: output to {:08X} of stage {} from stage {} refused", send.destination,
-                            destination->stage, info.stage));
+      log_error(fmt::format("voice creation: output to {:08X} of stage {} from stage {} refused",
+                            send.destination, destination->stage, info.stage));
       return kResultInvalidArgument;
     }
   }
@@ -174,8 +176,8 @@ bool known_voice(const uint8_t* base, uint32_t voice, std::string_view what) {
 
 // Creation from a creation block into the word, logged under the routine's
 // name; with take_lock the engine lock is held around it.
-void create_from_block(PPCContext& ctx, uint8_t* base, uint32_t routine, std::string_view name, uint32_t block,
-                       uint32_t out, bool take_lock) {
+void create_from_block(PPCContext& ctx, uint8_t* base, uint32_t routine, std::string_view name,
+                       uint32_t block, uint32_t out, bool take_lock) {
   record_call(routine, name, {block, out});
   if (block == 0 || out == 0) {
     ctx.r3 = kResultInvalidArgument;
@@ -201,13 +203,15 @@ using namespace velra::platform::audio;
 // can be allocated, 0x80070057 for a missing block or word or an output to a
 // voice of the same or an earlier stage.
 PPC_FUNC_IMPL(__imp__sub_82714350) {
-  create_from_block(ctx, base, 0x82714350, "CreateVoice", guest::r32(ctx.r3), guest::r32(ctx.r4), true);
+  create_from_block(ctx, base, 0x82714350, "CreateVoice", guest::r32(ctx.r3), guest::r32(ctx.r4),
+                    true);
 }
 
 // Voice creation with the engine lock already held by the caller: r3 =
 // creation block (as above), r4 = 0, r5 = the word that receives the voice.
 PPC_FUNC_IMPL(__imp__sub_8271A090) {
-  create_from_block(ctx, base, 0x8271A090, "CreateVoiceLocked", guest::r32(ctx.r3), guest::r32(ctx.r5), false);
+  create_from_block(ctx, base, 0x8271A090, "CreateVoiceLocked", guest::r32(ctx.r3),
+                    guest::r32(ctx.r5), false);
 }
 
 // Source-voice creation from a parameter block: r3 = block {byte +4 input
@@ -284,7 +288,8 @@ PPC_FUNC_IMPL(__imp__sub_8271B100) {
   const auto voice = guest::r32(ctx.r3);
   const auto effect = guest::r32(ctx.r4);
   const auto descriptor = guest::r32(ctx.r7);
-  record_call(kVoiceEffectParametersMethod, "SetEffectParameters", {voice, effect, ctx.r5, ctx.r6, descriptor});
+  record_call(kVoiceEffectParametersMethod, "SetEffectParameters",
+              {voice, effect, ctx.r5, ctx.r6, descriptor});
   if (!known_voice(base, voice, "effect parameters") || descriptor == 0) {
     ctx.r3 = kResultInvalidArgument;
     return;
@@ -334,7 +339,8 @@ PPC_FUNC_IMPL(__imp__sub_8271B110) {
     const uint8_t count = guest::load_u8(base, inner);
     const uint32_t entries = guest::load_u32(base, inner + 4);
     for (uint32_t k = 0; k < count && entries != 0; ++k) {
-      changes.push_back({output, guest::load_u8(base, entries + 8 * k), guest::load_f32(base, entries + 8 * k + 4)});
+      changes.push_back({output, guest::load_u8(base, entries + 8 * k),
+                         guest::load_f32(base, entries + 8 * k + 4)});
     }
   }
   Voices().update(voice, [&](VoiceInfo& v) {

@@ -143,13 +143,11 @@ class ArgumentReader {
 // Formats a narrow or wide (UTF-16BE) guest format text into host units.
 // False for a format the runtime refuses (an unknown conversion, %n, a wide
 // character a narrow text cannot hold).
-bool format_narrow(const uint8_t* base, uint32_t format, ArgumentReader args,
-                   std::u16string& out);
+bool format_narrow(const uint8_t* base, uint32_t format, ArgumentReader args, std::u16string& out);
 bool format_wide(const uint8_t* base, uint32_t format, ArgumentReader args, std::u16string& out);
 
 // Writes units to a narrow or wide guest buffer (no terminator).
-void put_units(uint8_t* base, uint32_t dest, std::u16string_view units, bool wide,
-               size_t count);
+void put_units(uint8_t* base, uint32_t dest, std::u16string_view units, bool wide, size_t count);
 void put_terminator(uint8_t* base, uint32_t dest, size_t index, bool wide);
 
 }  // namespace velra::crt

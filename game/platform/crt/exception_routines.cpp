@@ -23,8 +23,8 @@ std::string message_of(const uint8_t* base, uint32_t object) {
 PPC_FUNC_IMPL(__imp__sub_829F3840) {
   const uint32_t object = guest::r32(ctx.r3);
   const uint32_t descriptor = guest::r32(ctx.r4);
-  end_title(3, fmt::format("uncaught guest exception {:08X} (throw descriptor {:08X}): {}",
-                           object, descriptor, message_of(base, object)));
+  end_title(3, fmt::format("uncaught guest exception {:08X} (throw descriptor {:08X}): {}", object,
+                           descriptor, message_of(base, object)));
 }
 
 // The standard library's error raise: r3 = exception object. Its message is

@@ -48,8 +48,10 @@ void put_units(uint8_t* base, uint32_t dest, std::u16string_view units, bool wid
 }
 
 void put_terminator(uint8_t* base, uint32_t dest, size_t index, bool wide) {
-  if (wide) guest::store_u16(base, dest + 2 * static_cast<uint32_t>(index), 0);
-  else guest::store_u8(base, dest + static_cast<uint32_t>(index), 0);
+  if (wide)
+    guest::store_u16(base, dest + 2 * static_cast<uint32_t>(index), 0);
+  else
+    guest::store_u8(base, dest + static_cast<uint32_t>(index), 0);
 }
 
 namespace {
@@ -88,12 +90,18 @@ class Formatter {
     Spec spec;
     for (;; ++i) {
       const uint16_t c = unit(i);
-      if (c == '-') spec.left = true;
-      else if (c == '+') spec.plus = true;
-      else if (c == ' ') spec.space = true;
-      else if (c == '#') spec.alt = true;
-      else if (c == '0') spec.zero = true;
-      else break;
+      if (c == '-')
+        spec.left = true;
+      else if (c == '+')
+        spec.plus = true;
+      else if (c == ' ')
+        spec.space = true;
+      else if (c == '#')
+        spec.alt = true;
+      else if (c == '0')
+        spec.zero = true;
+      else
+        break;
     }
     if (unit(i) == '*') {
       ++i;
@@ -117,17 +125,29 @@ class Formatter {
     const uint16_t conv = unit(i++);
     switch (conv) {
       case '%': out_.push_back(u'%'); return true;
-      case 'd': case 'i': case 'u': case 'o': case 'x': case 'X':
-        return integer(spec, static_cast<char>(conv));
+      case 'd':
+      case 'i':
+      case 'u':
+      case 'o':
+      case 'x':
+      case 'X': return integer(spec, static_cast<char>(conv));
       case 'p': {
         Spec p;
         p.precision = 8;
         return host(p, 'X', "", static_cast<uint32_t>(args_.next()));
       }
-      case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
-        return floating(spec, static_cast<char>(conv));
-      case 'c': case 'C': return character(spec, conv == 'c' ? wide_ : !wide_);
-      case 's': case 'S': return text(spec, conv == 's' ? wide_ : !wide_);
+      case 'f':
+      case 'F':
+      case 'e':
+      case 'E':
+      case 'g':
+      case 'G':
+      case 'a':
+      case 'A': return floating(spec, static_cast<char>(conv));
+      case 'c':
+      case 'C': return character(spec, conv == 'c' ? wide_ : !wide_);
+      case 's':
+      case 'S': return text(spec, conv == 's' ? wide_ : !wide_);
       default: return false;  // %n and unknown conversions
     }
   }
@@ -162,8 +182,10 @@ class Formatter {
       spec.size = Size::kLong64;
     } else if (c == 'I') {
       ++i;
-      if (unit(i) == '6' && unit(i + 1) == '4') i += 2, spec.size = Size::kLong64;
-      else if (unit(i) == '3' && unit(i + 1) == '2') i += 2;
+      if (unit(i) == '6' && unit(i + 1) == '4')
+        i += 2, spec.size = Size::kLong64;
+      else if (unit(i) == '3' && unit(i + 1) == '2')
+        i += 2;
     }
     return true;
   }
@@ -195,10 +217,22 @@ class Formatter {
     long long s;
     unsigned long long u;
     switch (spec.size) {
-      case Spec::Size::kLong64: s = static_cast<int64_t>(raw); u = raw; break;
-      case Spec::Size::kShort: s = static_cast<int16_t>(raw); u = static_cast<uint16_t>(raw); break;
-      case Spec::Size::kChar: s = static_cast<int8_t>(raw); u = static_cast<uint8_t>(raw); break;
-      default: s = static_cast<int32_t>(raw); u = static_cast<uint32_t>(raw); break;
+      case Spec::Size::kLong64:
+        s = static_cast<int64_t>(raw);
+        u = raw;
+        break;
+      case Spec::Size::kShort:
+        s = static_cast<int16_t>(raw);
+        u = static_cast<uint16_t>(raw);
+        break;
+      case Spec::Size::kChar:
+        s = static_cast<int8_t>(raw);
+        u = static_cast<uint8_t>(raw);
+        break;
+      default:
+        s = static_cast<int32_t>(raw);
+        u = static_cast<uint32_t>(raw);
+        break;
     }
     return is_signed ? host(spec, conv, "ll", s) : host(spec, conv, "ll", u);
   }
@@ -240,8 +274,8 @@ class Formatter {
       if (body.size() > limit) body.resize(limit);
     } else {
       for (uint32_t k = 0; body.size() < limit; ++k) {
-        const uint16_t u = wide ? guest::load_u16(base_, address + 2 * k)
-                                : guest::load_u8(base_, address + k);
+        const uint16_t u =
+            wide ? guest::load_u16(base_, address + 2 * k) : guest::load_u8(base_, address + k);
         if (u == 0) break;
         if (!fits(u)) return false;
         body.push_back(static_cast<char16_t>(u));
@@ -260,8 +294,7 @@ class Formatter {
 
 }  // namespace
 
-bool format_narrow(const uint8_t* base, uint32_t format, ArgumentReader args,
-                   std::u16string& out) {
+bool format_narrow(const uint8_t* base, uint32_t format, ArgumentReader args, std::u16string& out) {
   return Formatter(base, format, false, args, out).run();
 }
 

@@ -59,8 +59,8 @@ uint64_t counted(uint8_t* base, uint32_t dest, uint32_t count, uint32_t fmt, boo
 // kTruncate), r6 format, r7 argument list. Always terminated. A text cut by
 // the count (or by the size under kTruncate) answers -1 with what fitted; a
 // text too long for the size otherwise empties the buffer and answers -1.
-uint64_t counted_sized(uint8_t* base, uint32_t dest, uint32_t size, uint32_t count,
-                       uint32_t fmt, ArgumentReader args) {
+uint64_t counted_sized(uint8_t* base, uint32_t dest, uint32_t size, uint32_t count, uint32_t fmt,
+                       ArgumentReader args) {
   if (dest == 0 && size == 0 && count == 0) return 0;
   if (dest == 0 || size == 0) return kMinusOne;
   std::u16string out;
@@ -94,8 +94,8 @@ PPC_FUNC_IMPL(__imp__sub_82781950) {
 // The message formatter of the fatal stop: r3 = buffer, r4 = format, r5 =
 // argument list, unbounded.
 PPC_FUNC_IMPL(__imp__sub_82784838) {
-  ctx.r3 = unbounded(base, r32(ctx.r3), r32(ctx.r4), false,
-                     ArgumentReader::list(base, r32(ctx.r5)));
+  ctx.r3 =
+      unbounded(base, r32(ctx.r3), r32(ctx.r4), false, ArgumentReader::list(base, r32(ctx.r5)));
 }
 
 // vsprintf_s: r3 = buffer, r4 = size, r5 = format, r6 = argument list.
@@ -113,8 +113,8 @@ PPC_FUNC_IMPL(__imp__sub_829EC170) {
 
 // vsprintf: r3 = destination, r4 = format, r5 = argument list.
 PPC_FUNC_IMPL(__imp__sub_829EC838) {
-  ctx.r3 = unbounded(base, r32(ctx.r3), r32(ctx.r4), false,
-                     ArgumentReader::list(base, r32(ctx.r5)));
+  ctx.r3 =
+      unbounded(base, r32(ctx.r3), r32(ctx.r4), false, ArgumentReader::list(base, r32(ctx.r5)));
 }
 
 // Counted formatter through a buffer word: r3 = address of the word holding
@@ -122,8 +122,8 @@ PPC_FUNC_IMPL(__imp__sub_829EC838) {
 PPC_FUNC_IMPL(__imp__sub_829EC940) {
   const uint32_t word = r32(ctx.r3);
   const uint32_t dest = word ? guest::load_u32(base, word) : 0;
-  ctx.r3 = counted(base, dest, r32(ctx.r4), r32(ctx.r5), false,
-                   ArgumentReader::list(base, r32(ctx.r6)));
+  ctx.r3 =
+      counted(base, dest, r32(ctx.r4), r32(ctx.r5), false, ArgumentReader::list(base, r32(ctx.r6)));
 }
 
 // _vsnwprintf: r3 = wide buffer, r4 = most characters, r5 = wide format,

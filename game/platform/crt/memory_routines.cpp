@@ -73,8 +73,8 @@ using guest::r32;
 // The checked copies: 0, or 22 / 34 as the runtime's error numbers. memcpy_s
 // clears the destination when the source is missing or the count exceeds the
 // capacity; memmove_s leaves it as it is.
-uint32_t checked_copy(uint8_t* base, uint32_t dest, uint32_t capacity, uint32_t src,
-                      uint32_t count, bool clear_on_error) {
+uint32_t checked_copy(uint8_t* base, uint32_t dest, uint32_t capacity, uint32_t src, uint32_t count,
+                      bool clear_on_error) {
   if (count == 0) return 0;
   if (dest == 0) return kEinval;
   if (src == 0) {

@@ -25,17 +25,17 @@ namespace velra::crt {
 
 namespace {
 
-constexpr uint32_t kMark = 0x43525430;          // "CRT0"
-constexpr uint32_t kHeapReserve = 0x10000000;   // 256 MiB of the virtual window
-constexpr uint32_t kGrowStep = 0x00100000;      // commit 1 MiB at a time at least
+constexpr uint32_t kMark = 0x43525430;         // "CRT0"
+constexpr uint32_t kHeapReserve = 0x10000000;  // 256 MiB of the virtual window
+constexpr uint32_t kGrowStep = 0x00100000;     // commit 1 MiB at a time at least
 constexpr uint32_t kHeader = 16;
 constexpr uint32_t kMinBlock = 32;
-constexpr uint32_t kUsedMagic = 0x55534544;     // word +8 of a used block
+constexpr uint32_t kUsedMagic = 0x55534544;  // word +8 of a used block
 constexpr uint32_t kExitListFirstSlots = 32;
 
 std::recursive_mutex g_heap_lock;
 std::mutex g_exit_lock;
-uint32_t g_region = 0;        // the reserved region, once per process
+uint32_t g_region = 0;  // the reserved region, once per process
 uint32_t g_generation = 0;
 
 struct BlockHeader {
@@ -72,7 +72,10 @@ uint32_t reserve_region() {
 void unlink_free(uint8_t* base, DataPage& page, uint32_t block) {
   BlockHeader& h = header(base, block);
   const uint32_t next = h.next_free, prev = h.prev_free;
-  if (prev) header(base, prev).next_free = next; else page.free_list = next;
+  if (prev)
+    header(base, prev).next_free = next;
+  else
+    page.free_list = next;
   if (next) header(base, next).prev_free = prev;
 }
 
@@ -88,8 +91,10 @@ void link_free(uint8_t* base, DataPage& page, uint32_t block, uint32_t size) {
 // Sets the back size of the block after `block` (or the last-block word).
 void update_follower(uint8_t* base, DataPage& page, uint32_t block, uint32_t size) {
   const uint32_t next = block + size;
-  if (next < page.heap_end) header(base, next).prev_size = size;
-  else page.heap_last = block;
+  if (next < page.heap_end)
+    header(base, next).prev_size = size;
+  else
+    page.heap_last = block;
 }
 
 // Grows the committed part by at least `need` bytes; the new space becomes a

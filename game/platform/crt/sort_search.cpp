@@ -97,7 +97,10 @@ PPC_FUNC_IMPL(__imp__sub_829EE698) {
         found = array.at(mid);
         break;
       }
-      if (order < 0) hi = mid; else lo = mid + 1;
+      if (order < 0)
+        hi = mid;
+      else
+        lo = mid + 1;
     }
   }
   ctx.r3 = found;

@@ -86,7 +86,8 @@ PPC_FUNC_IMPL(__imp__sub_827866B8) {
   }
   ctx.r3 = 0;
   for (uint32_t at = kCInitBegin; at < kCInitEnd && r32(ctx.r3) == 0; at += 4) {
-    if (const uint32_t routine = guest::load_u32(base, at)) guest::call_indirect(ctx, base, routine);
+    if (const uint32_t routine = guest::load_u32(base, at))
+      guest::call_indirect(ctx, base, routine);
   }
   if (r32(ctx.r3) != 0) return;
   for (uint32_t at = kInitTableBegin; at < kInitTableEnd; at += 4) {

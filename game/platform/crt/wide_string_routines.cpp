@@ -68,10 +68,14 @@ std::u16string utf16_of(const uint8_t* base, uint32_t src, uint32_t length) {
   while (i < length) {
     const uint8_t c = at(i);
     uint32_t cp = c, extra = 0;
-    if (c >= 0xF0 && c < 0xF5) cp = c & 0x07, extra = 3;
-    else if (c >= 0xE0 && c < 0xF0) cp = c & 0x0F, extra = 2;
-    else if (c >= 0xC2 && c < 0xE0) cp = c & 0x1F, extra = 1;
-    else if (c >= 0x80) extra = 0, cp = 0xFFFD;
+    if (c >= 0xF0 && c < 0xF5)
+      cp = c & 0x07, extra = 3;
+    else if (c >= 0xE0 && c < 0xF0)
+      cp = c & 0x0F, extra = 2;
+    else if (c >= 0xC2 && c < 0xE0)
+      cp = c & 0x1F, extra = 1;
+    else if (c >= 0x80)
+      extra = 0, cp = 0xFFFD;
     bool valid = i + extra < length;
     for (uint32_t k = 1; valid && k <= extra; ++k) {
       const uint8_t d = at(i + k);
@@ -118,7 +122,8 @@ PPC_FUNC_IMPL(__imp__sub_82782070) {
   const uint32_t dest = r32(ctx.r3), src = r32(ctx.r4);
   const uint32_t start = wide_length(base, dest);
   uint32_t i = 0;
-  for (uint16_t unit; (unit = wide_at(base, src, i)) != 0; ++i) set_wide_at(base, dest, start + i, unit);
+  for (uint16_t unit; (unit = wide_at(base, src, i)) != 0; ++i)
+    set_wide_at(base, dest, start + i, unit);
   set_wide_at(base, dest, start + i, 0);
 }
 
@@ -134,7 +139,8 @@ PPC_FUNC_IMPL(__imp__sub_82782090) {
     ctx.r3 = 0;
     return;
   }
-  const uint32_t bytes = length == -1 ? narrow_length(base, src) + 1 : static_cast<uint32_t>(length);
+  const uint32_t bytes =
+      length == -1 ? narrow_length(base, src) + 1 : static_cast<uint32_t>(length);
   const std::u16string units = utf16_of(base, src, bytes);
   if (capacity == 0) {
     ctx.r3 = units.size();

@@ -67,50 +67,50 @@ constexpr uint32_t kShaderRegisters = 128;
 constexpr uint32_t kDefaultVertexRegisters = 64;
 
 struct GpuDevice {
-  be<uint64_t> dirty_a;              // +0
-  be<uint64_t> constant_dirty;       // +8
-  be<uint64_t> dirty_mask;           // +16
+  be<uint64_t> dirty_a;         // +0
+  be<uint64_t> constant_dirty;  // +8
+  be<uint64_t> dirty_mask;      // +16
   uint8_t pad24[16];
-  be<uint32_t> command_write;        // +40: address of the last command word written
+  be<uint32_t> command_write;  // +40: address of the last command word written
   uint8_t pad44[4];
-  be<uint32_t> command_limit;        // +48: a write pointer above it needs a kick
+  be<uint32_t> command_limit;  // +48: a write pointer above it needs a kick
   uint8_t pad52[4];
-  be<uint32_t> state_setters[242];   // +56: setter routine per render state (56 + state)
-  uint8_t fetch_constants[32 * 24];  // +1024: texture fetch constants, 24 bytes per sampler
+  be<uint32_t> state_setters[242];     // +56: setter routine per render state (56 + state)
+  uint8_t fetch_constants[32 * 24];    // +1024: texture fetch constants, 24 bytes per sampler
   uint8_t vertex_constants[256 * 16];  // +1792
   uint8_t pixel_constants[256 * 16];   // +5888
   uint8_t pad9984[256];
-  be<uint32_t> state_word;           // +10240
+  be<uint32_t> state_word;  // +10240
   uint8_t pad10244[536];
-  be<uint32_t> fence;                // +10780: fence of the commands being written
-  be<uint32_t> resource_mask;        // +10784
+  be<uint32_t> fence;          // +10780: fence of the commands being written
+  be<uint32_t> resource_mask;  // +10784
   uint8_t pad10788[8];
-  be<uint32_t> submitted_fence;      // +10796: copy of the last submitted fence
+  be<uint32_t> submitted_fence;  // +10796: copy of the last submitted fence
   uint8_t pad10800[8];
-  uint8_t state_byte;                // +10808
+  uint8_t state_byte;  // +10808
   uint8_t pad10809[727];
-  be<uint32_t> vertex_declaration;   // +11536
+  be<uint32_t> vertex_declaration;  // +11536
   uint8_t pad11540[628];
-  be<uint32_t> render_targets[4];    // +12168
-  be<uint32_t> depth_stencil;        // +12184
-  be<uint32_t> streams[16];          // +12188
+  be<uint32_t> render_targets[4];  // +12168
+  be<uint32_t> depth_stencil;      // +12184
+  be<uint32_t> streams[16];        // +12188
   uint8_t pad12252[4];
-  uint8_t stream_bytes[16];          // +12256
-  be<uint32_t> textures[20];         // +12272
+  uint8_t stream_bytes[16];   // +12256
+  be<uint32_t> textures[20];  // +12272
   uint8_t pad12352[724];
-  be<uint32_t> inline_end;           // +13076
+  be<uint32_t> inline_end;  // +13076
   uint8_t pad13080[68];
-  be<uint32_t> reference_cursor;     // +13148
-  be<uint32_t> reference_end;        // +13152
+  be<uint32_t> reference_cursor;  // +13148
+  be<uint32_t> reference_end;     // +13152
   uint8_t pad13156[28];
   // The runtime's own state, read by nothing outside the runtime.
-  be<uint32_t> command_reset;        // +13184: write pointer of an empty command buffer
-  be<uint32_t> completed_fence;      // +13188: last fence the commands have passed
-  be<uint32_t> kick_count;           // +13192
-  be<uint32_t> vertex_registers;     // +13196
-  be<uint32_t> pixel_registers;      // +13200
-  be<uint32_t> split_flags;          // +13204
-  be<uint32_t> viewport_x;           // +13208
+  be<uint32_t> command_reset;     // +13184: write pointer of an empty command buffer
+  be<uint32_t> completed_fence;   // +13188: last fence the commands have passed
+  be<uint32_t> kick_count;        // +13192
+  be<uint32_t> vertex_registers;  // +13196
+  be<uint32_t> pixel_registers;   // +13200
+  be<uint32_t> split_flags;       // +13204
+  be<uint32_t> viewport_x;        // +13208
   be<uint32_t> viewport_y;
   be<uint32_t> viewport_width;
   be<uint32_t> viewport_height;
@@ -204,7 +204,8 @@ static_assert(sizeof(VertexDeclarationObject) == 32);
 
 // The 52-byte texture header: the resource header, the mip flush word and
 // the six words of the texture's fetch constant.
-//   word 0 (+28): bits 0-1 constant kind (2: texture), bits 2-9 component signs, bits 22-30 pitch in 32-texel units,
+//   word 0 (+28): bits 0-1 constant kind (2: texture), bits 2-9 component signs, bits 22-30 pitch
+//   in 32-texel units,
 //                 bit 31 tiled
 //   word 1 (+32): bits 0-5 texel format, 6-7 byte order, 12-31 base address
 //                 in 4 KiB units
@@ -351,8 +352,8 @@ struct TextureLevelSurface {
   be<uint32_t> width;     // +32
   be<uint32_t> height;
   be<uint32_t> format;
-  be<uint32_t> pitch;     // +44 bytes per row of blocks
-  be<uint32_t> data;      // +48 guest address of the level's texels
+  be<uint32_t> pitch;  // +44 bytes per row of blocks
+  be<uint32_t> data;   // +48 guest address of the level's texels
   uint8_t pad52[12];
 };
 static_assert(sizeof(TextureLevelSurface) == 64);
@@ -374,7 +375,7 @@ inline uint32_t level_surface_texture(const uint8_t* base, uint32_t surface) {
 // the mip address on). False for a null header or a level it does not have.
 struct TextureLevelLayout {
   uint32_t address = 0;
-  uint32_t pitch = 0;   // bytes per row of blocks
+  uint32_t pitch = 0;  // bytes per row of blocks
   uint32_t width = 0;
   uint32_t height = 0;
   uint32_t bytes = 0;   // the level's share of memory
@@ -382,25 +383,26 @@ struct TextureLevelLayout {
   bool tiled = false;
   TexelFormat texel{};
 };
-bool DescribeTextureLevel(const uint8_t* base, uint32_t texture, uint32_t level, TextureLevelLayout* out);
+bool DescribeTextureLevel(const uint8_t* base, uint32_t texture, uint32_t level,
+                          TextureLevelLayout* out);
 // The full format word a texture header was set up with.
 uint32_t TextureFormatWord(const TextureHeader& header);
 
 // The graphics library's description of a level for a copy out of its tiled
 // layout (filled by the level description query of the graphics library).
 struct TextureCopyDesc {
-  be<uint32_t> width;         // +0
-  be<uint32_t> row_width;     // +4 texels per row of the copy (the width)
-  be<uint32_t> height;        // +8
-  be<uint32_t> depth;         // +12 (1)
+  be<uint32_t> width;      // +0
+  be<uint32_t> row_width;  // +4 texels per row of the copy (the width)
+  be<uint32_t> height;     // +8
+  be<uint32_t> depth;      // +12 (1)
   be<uint32_t> bits_per_texel;
-  be<uint32_t> pitch;         // +20 row pitch of a linear copy in bytes
-  be<uint32_t> linear_size;   // +24 bytes of a linear copy
-  be<uint32_t> tiled_pitch;   // +28 row pitch of the tiled data in bytes
-  be<uint32_t> copy_width;    // +32
-  be<uint32_t> copy_height;   // +36
-  be<uint32_t> format;        // +40 the full format word
-  be<uint32_t> texel_bytes;   // +44 bytes per texel (per block for compressed formats)
+  be<uint32_t> pitch;        // +20 row pitch of a linear copy in bytes
+  be<uint32_t> linear_size;  // +24 bytes of a linear copy
+  be<uint32_t> tiled_pitch;  // +28 row pitch of the tiled data in bytes
+  be<uint32_t> copy_width;   // +32
+  be<uint32_t> copy_height;  // +36
+  be<uint32_t> format;       // +40 the full format word
+  be<uint32_t> texel_bytes;  // +44 bytes per texel (per block for compressed formats)
 };
 static_assert(sizeof(TextureCopyDesc) == 48);
 static_assert(offsetof(TextureCopyDesc, pitch) == 20);

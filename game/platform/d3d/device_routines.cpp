@@ -37,8 +37,9 @@ GpuDevice* device_of(PPCContext& ctx, uint8_t* base, std::string_view routine) {
 // float4 colour, f1 = depth, r8 = stencil. Logged {device, flags, rectangle,
 // colour, depth bits, stencil}.
 PPC_FUNC_IMPL(__imp__sub_826F86D0) {
-  record_call(0x826F86D0, "Clear",
-              {r32(ctx.r3), r32(ctx.r4), r32(ctx.r5), r32(ctx.r6), float_bits(ctx.f1), r32(ctx.r8)});
+  record_call(
+      0x826F86D0, "Clear",
+      {r32(ctx.r3), r32(ctx.r4), r32(ctx.r5), r32(ctx.r6), float_bits(ctx.f1), r32(ctx.r8)});
 }
 
 // Resolve the current render target into a texture: r3 = device, r4 = flags,
@@ -47,10 +48,11 @@ PPC_FUNC_IMPL(__imp__sub_826F86D0) {
 // (its slot is the ninth), stack slots 10 and 11 = clear stencil and resolve
 // parameters. Logged in that order with the depth's bits.
 PPC_FUNC_IMPL(__imp__sub_826F90B0) {
-  record_call(0x826F90B0, "Resolve",
-              {r32(ctx.r3), r32(ctx.r4), r32(ctx.r5), r32(ctx.r6), r32(ctx.r7), r32(ctx.r8),
-               r32(ctx.r9), r32(ctx.r10), float_bits(ctx.f1),
-               guest::stack_arg<uint32_t>(ctx, base, 9), guest::stack_arg<uint32_t>(ctx, base, 10)});
+  record_call(
+      0x826F90B0, "Resolve",
+      {r32(ctx.r3), r32(ctx.r4), r32(ctx.r5), r32(ctx.r6), r32(ctx.r7), r32(ctx.r8), r32(ctx.r9),
+       r32(ctx.r10), float_bits(ctx.f1), guest::stack_arg<uint32_t>(ctx, base, 9),
+       guest::stack_arg<uint32_t>(ctx, base, 10)});
 }
 
 // Shader register split: r3 = device, r4 = flags, r5 = vertex-shader and r6 =

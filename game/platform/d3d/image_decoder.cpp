@@ -66,14 +66,16 @@ int decode_symbol(BitReader& reader, const HuffmanTable& table) {
   int32_t code = 0;
   for (int length = 1; length <= 16; ++length) {
     code = (code << 1) | reader.bit();
-    if (code <= table.max_code[length]) return table.values[static_cast<size_t>(table.offset[length] + code)];
+    if (code <= table.max_code[length])
+      return table.values[static_cast<size_t>(table.offset[length] + code)];
   }
   return -1;
 }
 
 int extend(uint32_t value, uint32_t size) {
   if (size == 0) return 0;
-  return value < (1u << (size - 1)) ? static_cast<int>(value) - (1 << size) + 1 : static_cast<int>(value);
+  return value < (1u << (size - 1)) ? static_cast<int>(value) - (1 << size) + 1
+                                    : static_cast<int>(value);
 }
 
 std::array<uint8_t, 64> zigzag_order() {
@@ -125,10 +127,10 @@ class Decoder {
           if (!quantisation(segment, bytes)) return false;
           break;
         case 0xDD:
-          if (bytes < 2 || ((segment[0] << 8) | segment[1]) != 0) return false;  // restart intervals
+          if (bytes < 2 || ((segment[0] << 8) | segment[1]) != 0)
+            return false;  // restart intervals
           break;
-        case 0xDA:
-          return width_ != 0 && scan(segment, bytes, at + 2 + length);
+        case 0xDA: return width_ != 0 && scan(segment, bytes, at + 2 + length);
         default:
           if ((marker >= 0xC2 && marker <= 0xCF) || marker == 0xD9) return false;  // other codings
           break;  // application and comment segments
@@ -173,7 +175,8 @@ class Decoder {
     height_ = (uint32_t(s[1]) << 8) | s[2];
     width_ = (uint32_t(s[3]) << 8) | s[4];
     const uint32_t count = s[5];
-    if (width_ == 0 || height_ == 0 || (count != 1 && count != 3) || bytes < 6 + 3 * count) return false;
+    if (width_ == 0 || height_ == 0 || (count != 1 && count != 3) || bytes < 6 + 3 * count)
+      return false;
     components_.assign(count, {});
     for (uint32_t c = 0; c < count; ++c) {
       Component& comp = components_[c];
@@ -220,7 +223,8 @@ class Decoder {
       const size_t entry = precision == 0 ? 1 : 2;
       if (id > 3 || precision > 1 || at + 1 + 64 * entry > bytes) return false;
       for (size_t k = 0; k < 64; ++k) {
-        quant_[id][k] = entry == 1 ? s[at + 1 + k] : (uint16_t(s[at + 1 + 2 * k]) << 8) | s[at + 2 + 2 * k];
+        quant_[id][k] =
+            entry == 1 ? s[at + 1 + k] : (uint16_t(s[at + 1 + 2 * k]) << 8) | s[at + 2 + 2 * k];
       }
       at += 1 + 64 * entry;
     }
@@ -240,14 +244,16 @@ class Decoder {
       }
     }
     const uint32_t mcu_width = 8 * h_max_, mcu_height = 8 * v_max_;
-    const uint32_t mcus_x = (width_ + mcu_width - 1) / mcu_width, mcus_y = (height_ + mcu_height - 1) / mcu_height;
+    const uint32_t mcus_x = (width_ + mcu_width - 1) / mcu_width,
+                   mcus_y = (height_ + mcu_height - 1) / mcu_height;
     for (Component& comp : components_) {
       comp.plane_width = mcus_x * comp.h * 8;
       comp.plane.assign(size_t(comp.plane_width) * mcus_y * comp.v * 8, 0);
     }
     for (int u = 0; u < 8; ++u) {
       for (int x = 0; x < 8; ++x) {
-        cosines_[u][x] = (u == 0 ? std::sqrt(0.125) : 0.5) * std::cos((2 * x + 1) * u * std::numbers::pi / 16);
+        cosines_[u][x] =
+            (u == 0 ? std::sqrt(0.125) : 0.5) * std::cos((2 * x + 1) * u * std::numbers::pi / 16);
       }
     }
     const auto zigzag = zigzag_order();
@@ -257,7 +263,8 @@ class Decoder {
         for (Component& comp : components_) {
           for (uint32_t by = 0; by < comp.v; ++by) {
             for (uint32_t bx = 0; bx < comp.h; ++bx) {
-              if (!block(reader, comp, zigzag, (mx * comp.h + bx) * 8, (my * comp.v + by) * 8)) return false;
+              if (!block(reader, comp, zigzag, (mx * comp.h + bx) * 8, (my * comp.v + by) * 8))
+                return false;
             }
           }
         }
@@ -267,7 +274,8 @@ class Decoder {
     return true;
   }
 
-  bool block(BitReader& reader, Component& comp, const std::array<uint8_t, 64>& zigzag, uint32_t x0, uint32_t y0) {
+  bool block(BitReader& reader, Component& comp, const std::array<uint8_t, 64>& zigzag, uint32_t x0,
+             uint32_t y0) {
     double coefficients[64] = {};
     const auto& quant = quant_[comp.quant];
     const int dc_size = decode_symbol(reader, tables_[0][comp.dc_table]);
@@ -365,7 +373,8 @@ PPC_FUNC_IMPL(__imp__sub_82870278) {
   const bool ok = ReadImageHeader(file.data(), file.size(), &width, &height);
   record_call(0x82870278, "GetImageInfo", {buffer, size, width, height});
   if (!ok) {
-    log_error(fmt::format("image header query: {} bytes at {:08X} are not an image this codec reads", size, buffer));
+    log_error(fmt::format(
+        "image header query: {} bytes at {:08X} are not an image this codec reads", size, buffer));
     ctx.r3 = kFail;
     return;
   }
@@ -388,16 +397,18 @@ PPC_FUNC_IMPL(__imp__sub_8286FEB0) {
   const std::vector<uint8_t> file = file_bytes(base, buffer, size);
   uint32_t image_width = 0, image_height = 0;
   std::vector<uint8_t> texels;
-  const bool ok = dest != 0 && (format & 0x3F) == kDecodedFormat && pitch >= 4 * std::min(width, 0x4000u) &&
+  const bool ok = dest != 0 && (format & 0x3F) == kDecodedFormat &&
+                  pitch >= 4 * std::min(width, 0x4000u) &&
                   DecodeImage(file.data(), file.size(), &image_width, &image_height, &texels);
   if (ok) {
     const uint32_t columns = std::min(width, image_width), rows = std::min(height, image_height);
     for (uint32_t y = 0; y < rows; ++y) {
-      guest::copy_to_guest(base, dest + y * pitch, &texels[size_t(y) * image_width * 4], size_t(columns) * 4);
+      guest::copy_to_guest(base, dest + y * pitch, &texels[size_t(y) * image_width * 4],
+                           size_t(columns) * 4);
     }
   } else {
-    log_error(fmt::format("image decode: {} bytes at {:08X} into {} x {} format {} refused", size, buffer,
-                          width, height, format));
+    log_error(fmt::format("image decode: {} bytes at {:08X} into {} x {} format {} refused", size,
+                          buffer, width, height, format));
   }
   record_call(0x8286FEB0, "DecodeImage", {pitch, dest, width, height, size, ok ? 0u : kFail});
   ctx.r3 = ok ? 0 : kFail;

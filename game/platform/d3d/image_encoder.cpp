@@ -47,7 +47,8 @@ constexpr std::array<uint8_t, 162> kAcLumaValues = {
     0xB7, 0xB8, 0xB9, 0xBA, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xCA, 0xD2, 0xD3,
     0xD4, 0xD5, 0xD6, 0xD7, 0xD8, 0xD9, 0xDA, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8,
     0xE9, 0xEA, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA};
-constexpr std::array<uint8_t, 16> kAcChromaBits = {0, 2, 1, 2, 4, 4, 3, 4, 7, 5, 4, 4, 0, 1, 2, 0x77};
+constexpr std::array<uint8_t, 16> kAcChromaBits = {0, 2, 1, 2, 4, 4, 3, 4,
+                                                   7, 5, 4, 4, 0, 1, 2, 0x77};
 constexpr std::array<uint8_t, 162> kAcChromaValues = {
     0x00, 0x01, 0x02, 0x03, 0x11, 0x04, 0x05, 0x21, 0x31, 0x06, 0x12, 0x41, 0x51, 0x07, 0x61,
     0x71, 0x13, 0x22, 0x32, 0x81, 0x08, 0x14, 0x42, 0x91, 0xA1, 0xB1, 0xC1, 0x09, 0x23, 0x33,
@@ -80,7 +81,8 @@ struct HuffmanCode {
   uint8_t length = 0;
 };
 
-std::array<HuffmanCode, 256> build_codes(const std::array<uint8_t, 16>& bits, const uint8_t* values) {
+std::array<HuffmanCode, 256> build_codes(const std::array<uint8_t, 16>& bits,
+                                         const uint8_t* values) {
   std::array<HuffmanCode, 256> codes{};
   uint16_t code = 0;
   size_t k = 0;
@@ -228,8 +230,8 @@ std::vector<uint8_t> EncodeImage(const uint8_t* pixels, uint32_t pitch, uint32_t
   const auto luma = scaled_table(kLumaQuant, quality);
   const auto chroma = scaled_table(kChromaQuant, quality);
 
-  out.insert(out.end(), {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00, 0x01, 0x01,
-                         0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00});
+  out.insert(out.end(), {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J',  'F',  'I',  'F',
+                         0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00});
   for (uint8_t id = 0; id < 2; ++id) {
     const auto& table = id == 0 ? luma : chroma;
     out.insert(out.end(), {0xFF, 0xDB, 0x00, 0x43, id});
@@ -243,8 +245,8 @@ std::vector<uint8_t> EncodeImage(const uint8_t* pixels, uint32_t pitch, uint32_t
   put_huffman_table(out, 0x10, kAcLumaBits, kAcLumaValues.data(), kAcLumaValues.size());
   put_huffman_table(out, 0x01, kDcChromaBits, kDcValues.data(), kDcValues.size());
   put_huffman_table(out, 0x11, kAcChromaBits, kAcChromaValues.data(), kAcChromaValues.size());
-  out.insert(out.end(), {0xFF, 0xDA, 0x00, 0x0C, 0x03, 0x01, 0x00, 0x02, 0x11, 0x03, 0x11, 0x00,
-                         0x3F, 0x00});
+  out.insert(out.end(),
+             {0xFF, 0xDA, 0x00, 0x0C, 0x03, 0x01, 0x00, 0x02, 0x11, 0x03, 0x11, 0x00, 0x3F, 0x00});
 
   const auto dc_luma = build_codes(kDcLumaBits, kDcValues.data());
   const auto ac_luma = build_codes(kAcLumaBits, kAcLumaValues.data());
@@ -279,8 +281,8 @@ std::vector<uint8_t> EncodeImage(const uint8_t* pixels, uint32_t pitch, uint32_t
         const float* plane = c == 0 ? cb_plane : cr_plane;
         for (uint32_t k = 0; k < 64; ++k) {
           const uint32_t sx = (k % 8) * 2, sy = (k / 8) * 2;
-          block[k] = 0.25f * (plane[sy * 16 + sx] + plane[sy * 16 + sx + 1] + plane[(sy + 1) * 16 + sx] +
-                              plane[(sy + 1) * 16 + sx + 1]);
+          block[k] = 0.25f * (plane[sy * 16 + sx] + plane[sy * 16 + sx + 1] +
+                              plane[(sy + 1) * 16 + sx] + plane[(sy + 1) * 16 + sx + 1]);
         }
         chroma_coder.code(block, &dc[1 + c], dc_chroma, ac_chroma, zigzag);
       }
@@ -334,7 +336,8 @@ PPC_FUNC_IMPL(__imp__sub_8286FEA8) {
   record_call(0x8286FEA8, "GraphicsFree", {block});
   const uint32_t header = block_header(base, block);
   if (header == 0) {
-    log_error(fmt::format("graphics free: {:08X} is not a block of the graphics library; ignored", block));
+    log_error(fmt::format("graphics free: {:08X} is not a block of the graphics library; ignored",
+                          block));
     return;
   }
   guest::store_u32(base, header, 0);
@@ -379,11 +382,13 @@ PPC_FUNC_IMPL(__imp__sub_8286FAE0) {
     std::vector<uint8_t> rows(size_t(crop_width) * crop_height * 4);
     for (uint32_t y = 0; y < crop_height; ++y) {
       for (uint32_t x = 0; x < crop_width; ++x) {
-        const uint32_t offset = tiled ? tiled_offset(left + x, top + y, pitch / 4, 4) : (top + y) * pitch + (left + x) * 4;
+        const uint32_t offset = tiled ? tiled_offset(left + x, top + y, pitch / 4, 4)
+                                      : (top + y) * pitch + (left + x) * 4;
         guest::copy_from_guest(base, texels + offset, &rows[(size_t(y) * crop_width + x) * 4], 4);
       }
     }
-    const std::vector<uint8_t> file = EncodeImage(rows.data(), crop_width * 4, crop_width, crop_height, quality);
+    const std::vector<uint8_t> file =
+        EncodeImage(rows.data(), crop_width * 4, crop_width, crop_height, quality);
     buffer = file.empty() ? 0 : allocate_block(base, static_cast<uint32_t>(file.size()));
     if (buffer == 0) {
       log_error(fmt::format("image encoder: no room for {} bytes", file.size()));
@@ -395,6 +400,7 @@ PPC_FUNC_IMPL(__imp__sub_8286FAE0) {
   }
   if (buffer_word != 0) guest::store_u32(base, buffer_word, buffer);
   if (count_word != 0) guest::store_u32(base, count_word, bytes);
-  record_call(0x8286FAE0, "EncodeImage", {width, height, format, crop_width, crop_height, quality, bytes, buffer});
+  record_call(0x8286FAE0, "EncodeImage",
+              {width, height, format, crop_width, crop_height, quality, bytes, buffer});
   ctx.r3 = result;
 }

@@ -70,6 +70,6 @@ PPC_FUNC_IMPL(__imp__sub_826FA7D0) {
 
 // ---- Set pixel float constants: r3 device, r4 first, r5 data, r6 count, r7 dirty mask.
 PPC_FUNC_IMPL(__imp__sub_826FA8E0) {
-  float_call(ctx, base, 0x826FA8E0, "SetPixelShaderConstantF",
-             offsetof(GpuDevice, pixel_constants), offsetof(GpuDevice, constant_dirty));
+  float_call(ctx, base, 0x826FA8E0, "SetPixelShaderConstantF", offsetof(GpuDevice, pixel_constants),
+             offsetof(GpuDevice, constant_dirty));
 }

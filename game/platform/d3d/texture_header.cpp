@@ -27,12 +27,11 @@ struct FormatEntry {
 // The texel formats the runtime knows: code (bits 0-5 of a format word), bits
 // per block, block edge in texels.
 constexpr std::array<FormatEntry, 31> kFormats = {{
-    {2, 8, 1},    {3, 16, 1},   {4, 16, 1},   {5, 16, 1},   {6, 32, 1},   {7, 32, 1},
-    {8, 8, 1},    {9, 8, 1},    {10, 16, 1},  {14, 32, 1},  {15, 16, 1},  {16, 32, 1},
-    {17, 32, 1},  {18, 64, 4},  {19, 128, 4}, {20, 128, 4}, {22, 32, 1},  {23, 32, 1},
-    {24, 16, 1},  {25, 32, 1},  {26, 64, 1},  {30, 16, 1},  {31, 32, 1},  {32, 64, 1},
-    {33, 32, 1},  {34, 64, 1},  {35, 128, 1}, {36, 32, 1},  {37, 64, 1},  {38, 128, 1},
-    {49, 128, 4},
+    {2, 8, 1},    {3, 16, 1},   {4, 16, 1},   {5, 16, 1},  {6, 32, 1},  {7, 32, 1},   {8, 8, 1},
+    {9, 8, 1},    {10, 16, 1},  {14, 32, 1},  {15, 16, 1}, {16, 32, 1}, {17, 32, 1},  {18, 64, 4},
+    {19, 128, 4}, {20, 128, 4}, {22, 32, 1},  {23, 32, 1}, {24, 16, 1}, {25, 32, 1},  {26, 64, 1},
+    {30, 16, 1},  {31, 32, 1},  {32, 64, 1},  {33, 32, 1}, {34, 64, 1}, {35, 128, 1}, {36, 32, 1},
+    {37, 64, 1},  {38, 128, 1}, {49, 128, 4},
 }};
 
 }  // namespace
@@ -75,8 +74,7 @@ LevelLayout level_layout(const TexelFormat& format, uint32_t width, uint32_t hei
     if (given >= width && given % 32 == 0) pitch_texels = given;
   }
   const uint32_t rows = align(std::max(height, 1u), 32);
-  const uint64_t bytes =
-      uint64_t(pitch_texels / edge) * (rows / edge) * format.bits_per_block / 8;
+  const uint64_t bytes = uint64_t(pitch_texels / edge) * (rows / edge) * format.bits_per_block / 8;
   return {pitch_texels, align(static_cast<uint32_t>(bytes), kPage)};
 }
 
@@ -96,8 +94,8 @@ PPC_FUNC_IMPL(__imp__sub_8286EDA8) {
   const uint32_t header_address = guest::stack_arg<uint32_t>(ctx, base, 9);
   const uint32_t base_size_word = guest::stack_arg<uint32_t>(ctx, base, 10);
   const uint32_t mip_size_word = guest::stack_arg<uint32_t>(ctx, base, 11);
-  std::vector<uint64_t> args{width, height, r32(ctx.r5), r32(ctx.r6), format_word, r32(ctx.r8),
-                             base_offset, mip_offset, pitch, header_address};
+  std::vector<uint64_t> args{width,       height,      r32(ctx.r5), r32(ctx.r6), format_word,
+                             r32(ctx.r8), base_offset, mip_offset,  pitch,       header_address};
   TexelFormat format{};
   if (width == 0 || height == 0 || width > kMaxEdge || height > kMaxEdge || header_address == 0 ||
       !DescribeTexelFormat(format_word, &format)) {
@@ -116,7 +114,8 @@ PPC_FUNC_IMPL(__imp__sub_8286EDA8) {
   const LevelLayout top = level_layout(format, width, height, pitch);
   uint32_t mip_bytes = 0;
   for (uint32_t level = 1; level < levels; ++level) {
-    mip_bytes += level_layout(format, std::max(width >> level, 1u), std::max(height >> level, 1u), 0).bytes;
+    mip_bytes +=
+        level_layout(format, std::max(width >> level, 1u), std::max(height >> level, 1u), 0).bytes;
   }
   if ((base_offset & (kPage - 1)) != 0) {
     log_error(fmt::format("texture header at {:08X}: base offset {:#x} is not page aligned",

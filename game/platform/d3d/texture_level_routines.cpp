@@ -20,8 +20,8 @@ constexpr uint32_t kPage = 0x1000;
 
 // Bytes per row of blocks and level size of one level, as the header set-up
 // lays them out.
-void level_extent(const TexelFormat& texel, uint32_t pitch_texels, uint32_t height,
-                  uint32_t* pitch, uint32_t* bytes) {
+void level_extent(const TexelFormat& texel, uint32_t pitch_texels, uint32_t height, uint32_t* pitch,
+                  uint32_t* bytes) {
   const uint32_t edge = std::max(texel.block_edge, 1u);
   *pitch = pitch_texels / edge * texel.bits_per_block / 8;
   *bytes = align(*pitch * (align(std::max(height, 1u), 32) / edge), kPage);
@@ -35,7 +35,8 @@ uint32_t TextureFormatWord(const TextureHeader& header) {
          (((word3 >> 1) & 0xFFF) << 18);
 }
 
-bool DescribeTextureLevel(const uint8_t* base, uint32_t texture, uint32_t level, TextureLevelLayout* out) {
+bool DescribeTextureLevel(const uint8_t* base, uint32_t texture, uint32_t level,
+                          TextureLevelLayout* out) {
   if (texture == 0) return false;
   const auto& header = guest::at<TextureHeader>(const_cast<uint8_t*>(base), texture);
   const uint32_t word0 = header.fetch[0], word2 = header.fetch[2], word5 = header.fetch[5];
@@ -58,7 +59,8 @@ bool DescribeTextureLevel(const uint8_t* base, uint32_t texture, uint32_t level,
       const uint32_t width = std::max(width0 >> n, 1u), height = std::max(height0 >> n, 1u);
       uint32_t pitch = 0, bytes = 0;
       level_extent(layout.texel, align(width, 32), height, &pitch, &bytes);
-      layout = TextureLevelLayout{address, pitch, width, height, bytes, layout.format, layout.tiled, layout.texel};
+      layout = TextureLevelLayout{address, pitch,         width,        height,
+                                  bytes,   layout.format, layout.tiled, layout.texel};
       address += bytes;
     }
   }
@@ -114,7 +116,8 @@ PPC_FUNC_IMPL(__imp__sub_826F6850) {
   }
   record_call(0x826F6850, "GetSurfaceLevel", {texture, level, surface});
   if (surface == 0) {
-    log_error(fmt::format("GetSurfaceLevel: no surface for level {} of texture {:08X}", level, texture));
+    log_error(
+        fmt::format("GetSurfaceLevel: no surface for level {} of texture {:08X}", level, texture));
     ctx.r3 = 0;
     return;
   }
@@ -179,7 +182,8 @@ PPC_FUNC_IMPL(__imp__sub_826F60D0) {
     guest::store_u32(base, record + 4, data);
   }
   record_call(0x826F60D0, "LockTextureLevel", {texture, level, r32(ctx.r5), r32(ctx.r6), data});
-  if (!found) log_error(fmt::format("LockTextureLevel: texture {:08X} has no level {}", texture, level));
+  if (!found)
+    log_error(fmt::format("LockTextureLevel: texture {:08X} has no level {}", texture, level));
   ctx.r3 = found ? 0 : kInvalidCall;
 }
 
@@ -234,7 +238,9 @@ PPC_FUNC_IMPL(__imp__sub_8286E838) {
   uint32_t texel_bytes = r32(ctx.r10);
   if (texel_bytes > 16) {
     TexelFormat texel{};
-    texel_bytes = DescribeTexelFormat(texel_bytes, &texel) && texel.block_edge == 1 ? texel.bits_per_block / 8 : 0;
+    texel_bytes = DescribeTexelFormat(texel_bytes, &texel) && texel.block_edge == 1
+                      ? texel.bits_per_block / 8
+                      : 0;
   }
   record_call(0x8286E838, "UntileSurface", {dest, pitch, source, width, height, texel_bytes});
   if (dest == 0 || source == 0 || texel_bytes == 0) {

@@ -82,8 +82,10 @@ PPC_FUNC_IMPL(__imp__sub_826F6F88) {
   for (uint32_t word = 0; word < 6; ++word) {
     const uint32_t keep = kSamplerStateMask[word];
     const uint32_t source =
-        texture == 0 ? 0u : static_cast<uint32_t>(guest::at<TextureHeader>(base, texture).fetch[word]);
-    set_fetch_word(*device, sampler, word, (fetch_word(*device, sampler, word) & keep) | (source & ~keep));
+        texture == 0 ? 0u
+                     : static_cast<uint32_t>(guest::at<TextureHeader>(base, texture).fetch[word]);
+    set_fetch_word(*device, sampler, word,
+                   (fetch_word(*device, sampler, word) & keep) | (source & ~keep));
   }
   if (sampler < kTextureSlots) device->textures[sampler] = texture;
   device->dirty_mask = device->dirty_mask | mask;
@@ -134,7 +136,8 @@ PPC_FUNC_IMPL(__imp__sub_826F9E58) {
   }
   uint32_t vertices = 0;
   if (packet != 0) {
-    guest::store_u32(base, packet, kInlinePacketMarker | ((primitive & 0xFF) << 8) | (count & 0xFF));
+    guest::store_u32(base, packet,
+                     kInlinePacketMarker | ((primitive & 0xFF) << 8) | (count & 0xFF));
     guest::store_u32(base, packet + 4, (count << 16) | (size & 0xFFFF));
     vertices = packet + kInlinePacketBytes;
     device->inline_end = vertices + count * size;

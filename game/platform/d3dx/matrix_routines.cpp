@@ -58,7 +58,8 @@ PPC_FUNC_IMPL(__imp__sub_8278DBE0) {
 PPC_FUNC_IMPL(__imp__sub_8278E0F8) {
   const uint32_t out = r32(ctx.r3);
   for (uint32_t r = 0; r < 3; ++r) {
-    for (uint32_t c = 0; c < 4; ++c) guest::store_f32(base, out + 16 * r + 4 * c, r == c ? 1.0f : 0.0f);
+    for (uint32_t c = 0; c < 4; ++c)
+      guest::store_f32(base, out + 16 * r + 4 * c, r == c ? 1.0f : 0.0f);
   }
   guest::store_f32(base, out + 48, static_cast<float>(ctx.f1));
   guest::store_f32(base, out + 52, static_cast<float>(ctx.f2));

@@ -61,12 +61,14 @@ bool read_bmp(const std::vector<uint8_t>& file, Picture* out, std::string* why) 
   const int32_t signed_height = static_cast<int32_t>(le32(&file[22]));
   const uint32_t planes = le16(&file[26]), bits = le16(&file[28]), compression = le32(&file[30]);
   if (info_size < 40 || planes != 1 || (bits != 24 && bits != 32) || compression != 0) {
-    *why = fmt::format("BMP of {} bits per pixel, compression {} (header {} bytes) is not read here", bits,
-                       compression, info_size);
+    *why =
+        fmt::format("BMP of {} bits per pixel, compression {} (header {} bytes) is not read here",
+                    bits, compression, info_size);
     return false;
   }
   const bool top_down = signed_height < 0;
-  const uint32_t height = top_down ? 0u - static_cast<uint32_t>(signed_height) : static_cast<uint32_t>(signed_height);
+  const uint32_t height =
+      top_down ? 0u - static_cast<uint32_t>(signed_height) : static_cast<uint32_t>(signed_height);
   if (width <= 0 || height == 0 || static_cast<uint32_t>(width) > kMaxEdge || height > kMaxEdge) {
     *why = fmt::format("BMP of {} x {} pixels", width, signed_height);
     return false;
@@ -133,13 +135,13 @@ PPC_FUNC_IMPL(__imp__sub_8278D368) {
   uint32_t texture = 0;
   auto finish = [&](uint32_t result, const std::string& why) {
     if (result != 0) {
-      log_error(fmt::format("texture from file in memory: {} bytes at {:08X} refused: {}", file_size,
-                            file_address, why));
+      log_error(fmt::format("texture from file in memory: {} bytes at {:08X} refused: {}",
+                            file_size, file_address, why));
     }
     if (output != 0) guest::store_u32(base, output, texture);
     record_call(0x8278D368, "TextureFromFileInMemory",
-                {device, file_address, file_size, asked_width, asked_height, levels, usage, asked_format, pool,
-                 texture});
+                {device, file_address, file_size, asked_width, asked_height, levels, usage,
+                 asked_format, pool, texture});
     ctx.r3 = result;
   };
   if (output == 0 || file_address == 0 || file_size == 0) {
@@ -147,9 +149,10 @@ PPC_FUNC_IMPL(__imp__sub_8278D368) {
     return;
   }
   if (colour_key != 0 || info != 0 || palette != 0) {
-    log_error(fmt::format("texture from file in memory: colour key {:08X}, information record {:08X} and "
-                          "palette {:08X} are not supported and are ignored",
-                          colour_key, info, palette));
+    log_error(
+        fmt::format("texture from file in memory: colour key {:08X}, information record {:08X} and "
+                    "palette {:08X} are not supported and are ignored",
+                    colour_key, info, palette));
   }
 
   std::vector<uint8_t> file(file_size);
@@ -162,13 +165,15 @@ PPC_FUNC_IMPL(__imp__sub_8278D368) {
   }
   const uint32_t format = asked_format == kFormatFromFile ? kDefaultFormat : asked_format;
   TexelFormat texel{};
-  const bool colour_format = DescribeTexelFormat(format, &texel) && (format & 0x3F) == kColourTexelCode;
+  const bool colour_format =
+      DescribeTexelFormat(format, &texel) && (format & 0x3F) == kColourTexelCode;
   const bool size_ok = (asked_width == kSizeFromFile || asked_width == picture.width) &&
                        (asked_height == kSizeFromFile || asked_height == picture.height);
   if (!size_ok || levels != 1 || !colour_format) {
-    finish(kInvalidCall, fmt::format("a {} x {} file as {} x {}, {} levels, format {:08X} is not made here",
-                                     picture.width, picture.height, static_cast<int32_t>(asked_width),
-                                     static_cast<int32_t>(asked_height), levels, format));
+    finish(kInvalidCall,
+           fmt::format("a {} x {} file as {} x {}, {} levels, format {:08X} is not made here",
+                       picture.width, picture.height, static_cast<int32_t>(asked_width),
+                       static_cast<int32_t>(asked_height), levels, format));
     return;
   }
 
@@ -211,8 +216,10 @@ PPC_FUNC_IMPL(__imp__sub_8278D368) {
   const uint32_t row_texels = layout.pitch / 4;
   for (uint32_t y = 0; y < picture.height; ++y) {
     for (uint32_t x = 0; x < picture.width; ++x) {
-      const uint32_t offset = layout.tiled ? tiled_offset(x, y, row_texels, 4) : y * layout.pitch + 4 * x;
-      guest::copy_to_guest(base, data + offset, &picture.texels[(size_t(y) * picture.width + x) * 4], 4);
+      const uint32_t offset =
+          layout.tiled ? tiled_offset(x, y, row_texels, 4) : y * layout.pitch + 4 * x;
+      guest::copy_to_guest(base, data + offset,
+                           &picture.texels[(size_t(y) * picture.width + x) * 4], 4);
     }
   }
   texture = block;

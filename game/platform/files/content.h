@@ -36,7 +36,7 @@ struct ServiceOverlapped {
   guest::be<uint32_t> result;  // 997 while pending, then the result error number
   guest::be<uint32_t> length;  // items or bytes of the result
   guest::be<uint32_t> context;
-  guest::be<uint32_t> event;   // set on completion (0: none)
+  guest::be<uint32_t> event;  // set on completion (0: none)
   guest::be<uint32_t> completion_routine;
   guest::be<uint32_t> completion_context;
   guest::be<uint32_t> extended_error;  // 0, or the result as a failure code

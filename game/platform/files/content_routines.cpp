@@ -33,12 +33,12 @@ std::filesystem::path content_root() {
   return user.empty() ? user : user / "content";
 }
 
-
 bool read_info(const std::string& file_name, ContentItem* item) {
   std::ifstream in(ContentInfoPath(file_name, ".info"), std::ios::binary);
   uint8_t header[4];
   if (!in.read(reinterpret_cast<char*>(header), 4)) return false;
-  item->content_type = (uint32_t(header[0]) << 24) | (header[1] << 16) | (header[2] << 8) | header[3];
+  item->content_type =
+      (uint32_t(header[0]) << 24) | (header[1] << 16) | (header[2] << 8) | header[3];
   item->file_name = file_name;
   item->display_name.clear();
   uint8_t unit[2];
@@ -66,8 +66,9 @@ bool write_info(const ContentItem& item) {
 
 std::filesystem::path ContentInfoPath(const std::string& file_name, std::string_view extension) {
   const std::filesystem::path root = content_root();
-  return root.empty() ? root
-                      : root / "info" / orun::filesystem::PathFromUtf8(file_name + std::string(extension));
+  return root.empty()
+             ? root
+             : root / "info" / orun::filesystem::PathFromUtf8(file_name + std::string(extension));
 }
 
 std::filesystem::path ContentFolder(const std::string& file_name) {
@@ -104,7 +105,8 @@ uint32_t ContentEnumerator::Fill(uint8_t* base, uint32_t buffer, uint32_t max_it
     for (size_t i = 0; i < item.display_name.size() && i < 127; ++i) {
       record.display_name[i] = item.display_name[i];
     }
-    std::memcpy(record.file_name, item.file_name.data(), std::min<size_t>(item.file_name.size(), 41));
+    std::memcpy(record.file_name, item.file_name.data(),
+                std::min<size_t>(item.file_name.size(), 41));
   }
   return written;
 }
@@ -267,7 +269,8 @@ PPC_FUNC_IMPL(__imp__sub_82781150) {
   const uint32_t buffer = r32(ctx.r5), size_word = r32(ctx.r6);
   if (error == kErrorSuccess && size_word == 0) error = kErrorInvalidParameter;
   std::string image;
-  if (error == kErrorSuccess && !orun::filesystem::ReadWholeFile(ContentInfoPath(name, ".png"), image)) {
+  if (error == kErrorSuccess &&
+      !orun::filesystem::ReadWholeFile(ContentInfoPath(name, ".png"), image)) {
     error = kErrorFileNotFound;
   }
   uint32_t length = 0;
@@ -331,8 +334,7 @@ PPC_FUNC_IMPL(__imp__sub_82781160) {
 
 // Device state: r3 = device id, r4 = block or 0. 0 for a usable device.
 PPC_FUNC_IMPL(__imp__sub_82781168) {
-  const bool usable =
-      r32(ctx.r3) == console::kHardDriveDeviceId && !ContentFolder("x").empty();
+  const bool usable = r32(ctx.r3) == console::kHardDriveDeviceId && !ContentFolder("x").empty();
   answer(ctx, base, r32(ctx.r4), usable ? kErrorSuccess : kErrorDeviceNotConnected);
 }
 
@@ -362,7 +364,8 @@ PPC_FUNC_IMPL(__imp__sub_82781170) {
   guest::store_u64(base, record + 8, space.capacity);
   guest::store_u64(base, record + 16, space.available);
   const std::u16string name = u"Hard Drive";
-  for (size_t i = 0; i < name.size(); ++i) guest::store_u16(base, record + 24 + 2 * uint32_t(i), name[i]);
+  for (size_t i = 0; i < name.size(); ++i)
+    guest::store_u16(base, record + 24 + 2 * uint32_t(i), name[i]);
   ctx.r3 = kErrorSuccess;
 }
 
@@ -387,10 +390,9 @@ PPC_FUNC_IMPL(__imp__sub_827811F8) {
   std::string name;
   uint32_t error = check_content(base, r32(ctx.r5), &name);
   vfs::GuestPath probe;
-  if (error == kErrorSuccess &&
-      (root.empty() || root.size() > kMaxRootName ||
-       vfs::ParseGuestPath(root + ":", &probe) != vfs::Error::kNone || root == "game" ||
-       root == "d" || root == "cache")) {
+  if (error == kErrorSuccess && (root.empty() || root.size() > kMaxRootName ||
+                                 vfs::ParseGuestPath(root + ":", &probe) != vfs::Error::kNone ||
+                                 root == "game" || root == "d" || root == "cache")) {
     error = kErrorInvalidName;
   }
   if (error == kErrorSuccess && (disposition < 1 || disposition > 5 || !valid_user(r32(ctx.r3)))) {
@@ -401,7 +403,8 @@ PPC_FUNC_IMPL(__imp__sub_827811F8) {
     drop_unmounted_roots();
     if (error == kErrorSuccess && g_open.count(root)) error = kErrorAlreadyExists;
   }
-  const std::filesystem::path folder = error == kErrorSuccess ? ContentFolder(name) : std::filesystem::path();
+  const std::filesystem::path folder =
+      error == kErrorSuccess ? ContentFolder(name) : std::filesystem::path();
   std::error_code ec;
   const bool exists = error == kErrorSuccess && std::filesystem::is_directory(folder, ec);
   if (error == kErrorSuccess) {

@@ -195,7 +195,8 @@ PPC_FUNC_IMPL(__imp__sub_82780EC8) {
     ctx.r3 = 0xFFFFFFFFu;
     return;
   }
-  if (const uint32_t high = r32(ctx.r4)) guest::store_u32(base, high, static_cast<uint32_t>(size >> 32));
+  if (const uint32_t high = r32(ctx.r4))
+    guest::store_u32(base, high, static_cast<uint32_t>(size >> 32));
   if (static_cast<uint32_t>(size) == 0xFFFFFFFFu) set_last_error(kErrorSuccess);
   ctx.r3 = static_cast<uint32_t>(size);
 }
@@ -253,8 +254,9 @@ PPC_FUNC_IMPL(__imp__sub_82784080) {
   }
   const uint32_t high_word = r32(ctx.r5), method = r32(ctx.r6);
   const int64_t distance =
-      high_word ? static_cast<int64_t>((uint64_t(guest::load_u32(base, high_word)) << 32) | r32(ctx.r4))
-                : int64_t{static_cast<int32_t>(r32(ctx.r4))};
+      high_word
+          ? static_cast<int64_t>((uint64_t(guest::load_u32(base, high_word)) << 32) | r32(ctx.r4))
+          : int64_t{static_cast<int32_t>(r32(ctx.r4))};
   std::lock_guard lock(file->mutex);
   int64_t origin = 0;
   if (method == 1) origin = static_cast<int64_t>(file->position);

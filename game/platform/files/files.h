@@ -55,7 +55,7 @@ struct FileOverlapped {
   guest::be<uint32_t> transferred;  // bytes moved
   guest::be<uint32_t> offset;       // file position of the transfer
   guest::be<uint32_t> offset_high;
-  guest::be<uint32_t> event;        // set when the transfer completes (0: none)
+  guest::be<uint32_t> event;  // set when the transfer completes (0: none)
 };
 static_assert(sizeof(FileOverlapped) == 20);
 

@@ -22,7 +22,8 @@ using guest::r32;
 PPC_FUNC_IMPL(__imp__sub_8270E180) {
   const uint32_t block = r32(ctx.r3), params = r32(ctx.r4);
   record_call(0x8270E180, "CreateDevice", {block, params});
-  const uint32_t commands = block == 0 ? 0 : velra::crt::heap_allocate(base, graphics::kCommandBufferSize);
+  const uint32_t commands =
+      block == 0 ? 0 : velra::crt::heap_allocate(base, graphics::kCommandBufferSize);
   if (commands == 0) {
     log_error("CreateDevice: no device block or no room for its command buffer");
     ctx.r3 = 0;
@@ -56,7 +57,9 @@ PPC_FUNC_IMPL(__imp__sub_8270DC88) {
 }
 
 // Release the device's implicit buffers: r3 = device.
-PPC_FUNC_IMPL(__imp__sub_8270DE48) { record_call(0x8270DE48, "ReleaseImplicitBuffers", {r32(ctx.r3)}); }
+PPC_FUNC_IMPL(__imp__sub_8270DE48) {
+  record_call(0x8270DE48, "ReleaseImplicitBuffers", {r32(ctx.r3)});
+}
 
 // Block until idle: r3 = device. The commands are consumed at their kick.
 PPC_FUNC_IMPL(__imp__sub_82704F38) { record_call(0x82704F38, "BlockUntilIdle", {r32(ctx.r3)}); }
@@ -67,13 +70,17 @@ PPC_FUNC_IMPL(__imp__sub_82704C28) {
 }
 
 // Capture a state block: r3 = device, r4 = block.
-PPC_FUNC_IMPL(__imp__sub_82766258) { record_call(0x82766258, "CaptureStateBlock", {r32(ctx.r3), r32(ctx.r4)}); }
+PPC_FUNC_IMPL(__imp__sub_82766258) {
+  record_call(0x82766258, "CaptureStateBlock", {r32(ctx.r3), r32(ctx.r4)});
+}
 
 // Release the resources a state block holds: r3 = block.
 PPC_FUNC_IMPL(__imp__sub_827661B8) { record_call(0x827661B8, "ReleaseStateBlock", {r32(ctx.r3)}); }
 
 // Set index buffer: r3 = device, r4 = buffer or 0.
-PPC_FUNC_IMPL(__imp__sub_827033A8) { record_call(0x827033A8, "SetIndices", {r32(ctx.r3), r32(ctx.r4)}); }
+PPC_FUNC_IMPL(__imp__sub_827033A8) {
+  record_call(0x827033A8, "SetIndices", {r32(ctx.r3), r32(ctx.r4)});
+}
 
 // Before the swap: r3 = device.
 PPC_FUNC_IMPL(__imp__sub_82705BC8) { record_call(0x82705BC8, "PrepareSwap", {r32(ctx.r3)}); }

@@ -30,7 +30,8 @@ PPC_FUNC_IMPL(__imp__sub_826F6B80) {
   const uint32_t width = r32(ctx.r3), height = r32(ctx.r4), format = r32(ctx.r8);
   const uint32_t texture = velra::crt::heap_allocate(base, sizeof(TextureHeader));
   record_call(0x826F6B80, "CreateTexture",
-              {width, height, r32(ctx.r5), r32(ctx.r6), r32(ctx.r7), format, r32(ctx.r9), r32(ctx.r10), texture});
+              {width, height, r32(ctx.r5), r32(ctx.r6), r32(ctx.r7), format, r32(ctx.r9),
+               r32(ctx.r10), texture});
   if (texture == 0 || width == 0 || height == 0) {
     if (texture == 0) log_error("CreateTexture: no room for the texture");
     velra::crt::heap_free(base, texture);
@@ -55,8 +56,10 @@ PPC_FUNC_IMPL(__imp__sub_826F6CA0) {
   const uint32_t multisample = r32(ctx.r6), params = r32(ctx.r7);
   const uint32_t edram = params ? guest::load_u32(base, params) : 0;
   const uint32_t hi_z = params ? guest::load_u32(base, params + 4) : 0;
-  const uint32_t surface = (width == 0 || height == 0) ? 0 : velra::crt::heap_allocate(base, sizeof(SurfaceObject));
-  record_call(0x826F6CA0, "CreateRenderTarget", {width, height, format, multisample, edram, hi_z, surface});
+  const uint32_t surface =
+      (width == 0 || height == 0) ? 0 : velra::crt::heap_allocate(base, sizeof(SurfaceObject));
+  record_call(0x826F6CA0, "CreateRenderTarget",
+              {width, height, format, multisample, edram, hi_z, surface});
   if (surface == 0) {
     log_error(fmt::format("CreateRenderTarget: no surface of {} x {}", width, height));
     ctx.r3 = 0;

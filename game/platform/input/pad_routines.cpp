@@ -99,8 +99,8 @@ PPC_FUNC_IMPL(__imp__sub_82782BE8) {
     ctx.r3 = kErrorDeviceNotConnected;
     return;
   }
-  guest::store_u8(base, block + 0, 1);   // a gamepad
-  guest::store_u8(base, block + 1, 1);   // of the standard kind
+  guest::store_u8(base, block + 0, 1);  // a gamepad
+  guest::store_u8(base, block + 1, 1);  // of the standard kind
   guest::store_u16(base, block + 2, 0);
   guest::store_u16(base, block + 4, 0xF3FF);
   guest::store_u8(base, block + 6, 0xFF);

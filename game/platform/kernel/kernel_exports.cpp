@@ -82,11 +82,12 @@ void KeWaitForSingleObject(PPCContext& ctx, uint8_t* base) {
   const uint32_t address = r32(ctx.r3);
   const uint32_t timeout_address = r32(ctx.r7);
   auto& object = guest::at<DispatcherHeader>(base, address);
-  if (address == 0 || (object.type != kNotificationEvent &&
-                       object.type != kSynchronizationEvent && object.type != kSemaphore)) {
-    log_error(fmt::format("KeWaitForSingleObject: {:08X} is not an event or semaphore record "
-                          "(type {})",
-                          address, address ? object.type : 0));
+  if (address == 0 || (object.type != kNotificationEvent && object.type != kSynchronizationEvent &&
+                       object.type != kSemaphore)) {
+    log_error(
+        fmt::format("KeWaitForSingleObject: {:08X} is not an event or semaphore record "
+                    "(type {})",
+                    address, address ? object.type : 0));
     ctx.r3 = orun::kStatusInvalidParameter;
     return;
   }

@@ -39,13 +39,13 @@ constexpr std::array<StatusError, 22> kStatusErrors = {{
     {orun::kStatusAccessDenied, kErrorAccessDenied},
     {orun::kStatusObjectNameNotFound, kErrorFileNotFound},
     {orun::kStatusObjectPathNotFound, kErrorPathNotFound},
-    {0xC0000011, kErrorHandleEof},           // end of file
-    {0xC0000035, kErrorAlreadyExists},       // object name collision
+    {0xC0000011, kErrorHandleEof},      // end of file
+    {0xC0000035, kErrorAlreadyExists},  // object name collision
     {0xC000007F, kErrorDiskFull},
-    {0xC0000033, kErrorInvalidName},         // object name invalid
+    {0xC0000033, kErrorInvalidName},  // object name invalid
     {0xC0000043, kErrorSharingViolation},
     {0xC0000101, kErrorDirNotEmpty},
-    {0xC000009C, kErrorReadFault},           // device data error
+    {0xC000009C, kErrorReadFault},  // device data error
     {orun::kStatusUnsuccessful, kErrorGenFailure},
 }};
 

@@ -80,15 +80,15 @@ PPC_FUNC_IMPL(__imp__sub_827855A0) {
   uint32_t block = 0;
   if ((attributes & kAttrPhysical) != 0 || code > 4) {
     const uint32_t alignment = std::max<uint32_t>(code ? 1u << code : 0, orun::kPageSize);
-    block = Kernel().AllocatePhysical(size ? size : 1, 0xFFFFFFFFu, alignment,
-                                      orun::kPageReadWrite);
+    block =
+        Kernel().AllocatePhysical(size ? size : 1, 0xFFFFFFFFu, alignment, orun::kPageReadWrite);
   } else {
     block = velra::crt::heap_allocate(base, size);
     if (block != 0 && (attributes & kAttrZero) != 0) guest::fill_guest(base, block, 0, size);
   }
   if (block == 0) {
-    log_warning(fmt::format("attributed allocation of {:#x} bytes (attributes {:08X}) failed",
-                            size, attributes));
+    log_warning(fmt::format("attributed allocation of {:#x} bytes (attributes {:08X}) failed", size,
+                            attributes));
   }
   ctx.r3 = block;
 }

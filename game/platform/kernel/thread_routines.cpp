@@ -27,7 +27,9 @@ std::map<uint32_t, ThreadSettings> g_settings;  // by thread handle
 constexpr int32_t kLowestPriority = -15;
 constexpr int32_t kHighestPriority = 15;
 
-bool is_thread(uint32_t handle) { return static_cast<bool>(Kernel().LookupObject<orun::XThread>(handle)); }
+bool is_thread(uint32_t handle) {
+  return static_cast<bool>(Kernel().LookupObject<orun::XThread>(handle));
+}
 
 }  // namespace
 

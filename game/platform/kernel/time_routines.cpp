@@ -169,9 +169,9 @@ PPC_FUNC_IMPL(__imp__sub_82783F60) {
   }
   const int64_t days = days_from_civil(year, month, day) + kEpochDays;
   const int64_t seconds = days * 86400 + in.hour * 3600 + in.minute * 60 + in.second;
-  guest::store_u64(base, r32(ctx.r4),
-                   static_cast<uint64_t>(seconds * kUnitsPerSecond +
-                                         in.millisecond * kUnitsPerMillisecond));
+  guest::store_u64(
+      base, r32(ctx.r4),
+      static_cast<uint64_t>(seconds * kUnitsPerSecond + in.millisecond * kUnitsPerMillisecond));
   ctx.r3 = 1;
 }
 

@@ -56,8 +56,8 @@ PPC_FUNC_IMPL(__imp__sub_82782DB0) {
     ctx.r3 = kWaitFailed;
     return;
   }
-  ctx.r3 = wait_result(
-      Kernel().SignalAndWait(r32(ctx.r3), r32(ctx.r4), r32(ctx.r5), r32(ctx.r6) != 0));
+  ctx.r3 =
+      wait_result(Kernel().SignalAndWait(r32(ctx.r3), r32(ctx.r4), r32(ctx.r5), r32(ctx.r6) != 0));
 }
 
 // Wait for several objects: r3 = count, r4 = handle array, r5 = 1 all / 0 any,
@@ -78,8 +78,8 @@ PPC_FUNC_IMPL(__imp__sub_82782ED0) {
       return;
     }
   }
-  ctx.r3 = wait_result(
-      Kernel().WaitForMultipleObjects(handles, r32(ctx.r5) != 0, r32(ctx.r6), false));
+  ctx.r3 =
+      wait_result(Kernel().WaitForMultipleObjects(handles, r32(ctx.r5) != 0, r32(ctx.r6), false));
 }
 
 // Create event: r3 = attributes, r4 = 1 manual reset, r5 = 1 signalled, r6 =

@@ -66,8 +66,8 @@ void ExGetXConfigSetting(PPCContext& ctx, uint8_t* base) {
   const uint32_t category = r32(ctx.r3) & 0xFFFF, setting = r32(ctx.r4) & 0xFFFF;
   const uint32_t buffer = r32(ctx.r5), size = r32(ctx.r6), size_word = r32(ctx.r7);
   if (category != kUserCategory || setting != kLanguageSetting) {
-    log_warning(fmt::format("configuration setting {}/{} is not kept by this console", category,
-                            setting));
+    log_warning(
+        fmt::format("configuration setting {}/{} is not kept by this console", category, setting));
     ctx.r3 = orun::kStatusInvalidParameter;
     return;
   }

@@ -53,7 +53,8 @@ void write_wide(uint8_t* base, uint32_t dest, const std::u16string& text, size_t
 }
 
 // Completes a request: through the block (answer 997) or directly.
-void complete(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t result, uint32_t length = 0) {
+void complete(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t result,
+              uint32_t length = 0) {
   if (block == 0) {
     ctx.r3 = result;
     return;
@@ -157,7 +158,8 @@ PPC_FUNC_IMPL(__imp__sub_829956D8) {
     complete(ctx, base, block, kErrorInvalidParameter);
     return;
   }
-  for (uint32_t i = 0; i < 5; ++i) write_wide(base, reply + kReplyTextsOffset + 80 * i, song.texts[i], 40);
+  for (uint32_t i = 0; i < 5; ++i)
+    write_wide(base, reply + kReplyTextsOffset + 80 * i, song.texts[i], 40);
   guest::store_u32(base, reply + kReplyWordsOffset, song.word0);
   guest::store_u32(base, reply + kReplyWordsOffset + 4, song.word1);
   complete(ctx, base, block, 0);
@@ -196,7 +198,8 @@ PPC_FUNC_IMPL(__imp__sub_829956A8) {
   }
   auto playlist = std::make_shared<Playlist>();
   playlist->songs.resize(size_t{count} * kSongEntrySize);
-  if (count != 0) guest::copy_from_guest(base, songs, playlist->songs.data(), playlist->songs.size());
+  if (count != 0)
+    guest::copy_from_guest(base, songs, playlist->songs.data(), playlist->songs.size());
   playlist->name = name == 0 ? std::u16string() : guest::read_wstring(base, name, 40);
   const uint32_t handle = kernel::AddHandle(playlist);
   if (handle == 0) {

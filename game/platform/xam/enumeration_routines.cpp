@@ -23,7 +23,8 @@ struct Step {
 // Content packages: as many 308-byte records as the buffer and the
 // enumerator's step size allow; past the last one the step fails with "no
 // more files", which the content code takes as the end of the listing.
-Step content_step(uint8_t* base, files::ContentEnumerator& enumerator, uint32_t buffer, uint32_t size) {
+Step content_step(uint8_t* base, files::ContentEnumerator& enumerator, uint32_t buffer,
+                  uint32_t size) {
   const uint32_t room = size / uint32_t(sizeof(files::ContentData));
   if (buffer == 0 || room == 0) return {kErrorInsufficientBuffer, 0};
   const uint32_t items = enumerator.Fill(base, buffer, std::min(room, enumerator.items_per_step));
@@ -32,7 +33,8 @@ Step content_step(uint8_t* base, files::ContentEnumerator& enumerator, uint32_t 
 
 // System playlists: one 820-byte record a step; past the last record the
 // step succeeds with no item, which the music code takes as the end.
-Step playlist_step(uint8_t* base, music::PlaylistEnumerator& enumerator, uint32_t buffer, uint32_t size) {
+Step playlist_step(uint8_t* base, music::PlaylistEnumerator& enumerator, uint32_t buffer,
+                   uint32_t size) {
   if (buffer == 0 || size < music::kPlaylistRecordSize) return {kErrorInsufficientBuffer, 0};
   if (enumerator.next >= enumerator.records.size()) return {};
   const auto& record = enumerator.records[enumerator.next++];

@@ -45,9 +45,9 @@ PPC_FUNC_IMPL(__imp__sub_82780F60) {
     ctx.r3 = kErrorInvalidParameter;
     return;
   }
-  velra::platform::kernel::log_warning(fmt::format(
-      "message box \"{}\": \"{}\" answered with button {} (no system interface)",
-      narrow(base, title), narrow(base, body), focus));
+  velra::platform::kernel::log_warning(
+      fmt::format("message box \"{}\": \"{}\" answered with button {} (no system interface)",
+                  narrow(base, title), narrow(base, body), focus));
   guest::store_u32(base, answer, focus);
   auto& overlapped = guest::at<ServiceOverlapped>(base, block);
   overlapped.result = kErrorSuccess;

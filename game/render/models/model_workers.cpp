@@ -6,11 +6,13 @@
 using namespace velra::game;
 
 PPC_FUNC_IMPL(__imp__sub_82489848) {
-  for (uint32_t i = 0; i < 5; ++i) start_worker_thread(ctx, base, 0x824897F0, 0x82E22750 + 64 * i, 1, i);
+  for (uint32_t i = 0; i < 5; ++i)
+    start_worker_thread(ctx, base, 0x824897F0, 0x82E22750 + 64 * i, 1, i);
 }
 
 PPC_FUNC_IMPL(__imp__sub_824AFB70) {
-  for (uint32_t i = 0; i < 5; ++i) start_worker_thread(ctx, base, 0x824AFB18, 0x82E22890 + 72 * i, 1, i);
+  for (uint32_t i = 0; i < 5; ++i)
+    start_worker_thread(ctx, base, 0x824AFB18, 0x82E22890 + 72 * i, 1, i);
 }
 
 PPC_FUNC_IMPL(__imp__sub_824897F0) { unbuilt_worker_loop(ctx, base, r32(ctx.r3), 0x824897F0); }

@@ -84,13 +84,16 @@ PPC_FUNC_IMPL(__imp__sub_82756708) {
   }
   {
     auto& e = guest::at<AudioEffect>(base, effect);
-    guest::store_u32(base, effect + offsetof(AudioEffect, echoes), guest::load_u32(base, kDefaultEchoes));
+    guest::store_u32(base, effect + offsetof(AudioEffect, echoes),
+                     guest::load_u32(base, kDefaultEchoes));
     e.write_position = 0;
     e.context = guest::load_u32(base, creator + 4);
     e.vtable = kAudioEffectClass;
     e.references = 1;
-    guest::store_u32(base, effect + offsetof(AudioEffect, decay), guest::load_u32(base, kDefaultDecay));
-    guest::store_u32(base, effect + offsetof(AudioEffect, delay), guest::load_u32(base, kDefaultDelay));
+    guest::store_u32(base, effect + offsetof(AudioEffect, decay),
+                     guest::load_u32(base, kDefaultDecay));
+    guest::store_u32(base, effect + offsetof(AudioEffect, delay),
+                     guest::load_u32(base, kDefaultDelay));
   }
   const uint32_t capacity = kEchoGainCapacity(base);
   ctx.r3 = capacity > 0x3FFFFFFF ? 0xFFFFFFFFu : capacity * 4;
@@ -146,9 +149,15 @@ PPC_FUNC_IMPL(__imp__sub_82756430) {
   audio_lock_acquire(ctx, base);
   uint32_t status = 0;
   switch (index) {
-    case 0: guest::store_u32(base, local, guest::load_u32(base, effect + offsetof(AudioEffect, delay))); break;
-    case 1: guest::store_u32(base, local, guest::load_u32(base, effect + offsetof(AudioEffect, decay))); break;
-    case 2: guest::store_u32(base, local, guest::load_u32(base, effect + offsetof(AudioEffect, echoes))); break;
+    case 0:
+      guest::store_u32(base, local, guest::load_u32(base, effect + offsetof(AudioEffect, delay)));
+      break;
+    case 1:
+      guest::store_u32(base, local, guest::load_u32(base, effect + offsetof(AudioEffect, decay)));
+      break;
+    case 2:
+      guest::store_u32(base, local, guest::load_u32(base, effect + offsetof(AudioEffect, echoes)));
+      break;
     default: status = kNotReady; break;
   }
   guest::store_u64(base, out, guest::load_u64(base, local));

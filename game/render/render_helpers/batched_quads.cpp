@@ -13,8 +13,8 @@
 #include "render/render_helpers/render_helpers.h"
 
 using namespace velra::game::render_helpers;
-using velra::game::engine::kRenderContext;
 using guest::r32;
+using velra::game::engine::kRenderContext;
 
 namespace {
 
@@ -125,21 +125,15 @@ void append_quad(PPCContext& ctx, uint8_t* base, const FrontEnd& front) {
 
 // ---- Append one quad of four 24-byte vertices in draw mode 1. Arguments as
 // append_quad; r4 = state +8, r5 = state +12.
-PPC_FUNC_IMPL(__imp__sub_82748AE0) {
-  append_quad(ctx, base, {1, 24, sub_827484E8, sub_82749778});
-}
+PPC_FUNC_IMPL(__imp__sub_82748AE0) { append_quad(ctx, base, {1, 24, sub_827484E8, sub_82749778}); }
 
 // ---- Append one quad of four 32-byte vertices in draw mode 2; r4 = state
 // +108, r5 = state +112.
-PPC_FUNC_IMPL(__imp__sub_82748CF0) {
-  append_quad(ctx, base, {2, 32, sub_82749180, sub_82749108});
-}
+PPC_FUNC_IMPL(__imp__sub_82748CF0) { append_quad(ctx, base, {2, 32, sub_82749180, sub_82749108}); }
 
 // ---- Append one quad of four 24-byte vertices in draw mode 5; r4 = state
 // +240, r5 = state +244.
-PPC_FUNC_IMPL(__imp__sub_82748EF8) {
-  append_quad(ctx, base, {5, 24, sub_827497F8, sub_82749778});
-}
+PPC_FUNC_IMPL(__imp__sub_82748EF8) { append_quad(ctx, base, {5, 24, sub_827497F8, sub_82749778}); }
 
 // ---- One textured quad outside any batch: r3 = RenderHelperState, r4 = four
 // 24-byte vertices, r5 = texture array, r6 = force word for the conversion

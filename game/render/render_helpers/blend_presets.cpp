@@ -22,9 +22,9 @@ struct Preset {
 };
 // Presets 0 to 10.
 constexpr Preset kPresets[11] = {
-    {true, 0, 6, 7},  {true, 0, 1, 0},  {true, 0, 9, 7},   {true, 0, 6, 7},
-    {true, 0, 6, 1},  {true, 0, 14, 15}, {true, 0, 6, 7},  {true, 3, 6, 1},
-    {false, 0, 0, 0}, {false, 0, 0, 0}, {true, 0, 6, 7},
+    {true, 0, 6, 7},  {true, 0, 1, 0},   {true, 0, 9, 7}, {true, 0, 6, 7},
+    {true, 0, 6, 1},  {true, 0, 14, 15}, {true, 0, 6, 7}, {true, 3, 6, 1},
+    {false, 0, 0, 0}, {false, 0, 0, 0},  {true, 0, 6, 7},
 };
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include "render/render_helpers/render_helpers.h"
 
 using namespace velra::game::render_helpers;
+using guest::r32;
 using velra::game::engine::kRenderContext;
 using velra::game::engine::kShaderStateCache;
-using guest::r32;
 
 namespace {
 

@@ -42,8 +42,8 @@ constexpr uint32_t kMatrixConstantFlag = 2748;
 
 using Matrix = std::array<float, 16>;
 
-void set_constants(PPCContext& ctx, uint8_t* base, uint32_t device, uint32_t first,
-                   uint32_t data, uint64_t mask) {
+void set_constants(PPCContext& ctx, uint8_t* base, uint32_t device, uint32_t first, uint32_t data,
+                   uint64_t mask) {
   ctx.r3 = device;
   ctx.r4 = first;
   ctx.r5 = data;

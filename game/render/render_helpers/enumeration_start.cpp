@@ -6,9 +6,9 @@
 using guest::r32;
 
 // ---- Start an enumeration step: r3 = record {+0 enumeration handle, +4
-// overlapped block}, r4 = buffer, r5 = size in bytes. 0x80004005 without a handle (the block is left alone);
-// otherwise clears the block and answers the platform's enumeration call
-// (997 while the step is pending).
+// overlapped block}, r4 = buffer, r5 = size in bytes. 0x80004005 without a handle (the block is
+// left alone); otherwise clears the block and answers the platform's enumeration call (997 while
+// the step is pending).
 PPC_FUNC_IMPL(__imp__sub_82749DF0) {
   const uint32_t record = r32(ctx.r3);
   const uint32_t handle = guest::load_u32(base, record);

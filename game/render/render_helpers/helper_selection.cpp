@@ -8,8 +8,8 @@
 #include "render/render_helpers/render_helpers.h"
 
 using namespace velra::game::render_helpers;
-using velra::game::engine::kShaderStateCache;
 using guest::r32;
+using velra::game::engine::kShaderStateCache;
 
 namespace {
 
@@ -79,9 +79,7 @@ PPC_FUNC_IMPL(__imp__sub_82747968) {
     // anything above 10 use the default shader.
     const uint32_t preset = helper_state(base, state).blend_preset;
     switch (preset - 2) {
-      case 0:
-        bind_pixel_shader(ctx, base, kPixelPreset2(base));
-        break;
+      case 0: bind_pixel_shader(ctx, base, kPixelPreset2(base)); break;
       case 1:
         bind_pixel_shader(ctx, base, kPixelPreset3(base));
         set_texture(ctx, base, 1, kScreenCopyTexture(base));
@@ -91,12 +89,8 @@ PPC_FUNC_IMPL(__imp__sub_82747968) {
         bind_pixel_shader(ctx, base, kPixelPreset6(base));
         set_texture(ctx, base, 1, guest::load_u32(base, textures + 4));
         break;
-      case 8:
-        bind_pixel_shader(ctx, base, kPixelPreset10(base));
-        break;
-      default:
-        bind_pixel_shader(ctx, base, kPixelPresetDefault(base));
-        break;
+      case 8: bind_pixel_shader(ctx, base, kPixelPreset10(base)); break;
+      default: bind_pixel_shader(ctx, base, kPixelPresetDefault(base)); break;
     }
     set_texture(ctx, base, 0, first);
     set_filters(ctx, base, 0, 1);

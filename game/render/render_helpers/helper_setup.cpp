@@ -10,8 +10,8 @@
 #include "render/render_helpers/render_helpers.h"
 
 using namespace velra::game::render_helpers;
-using velra::game::engine::kRenderContext;
 using guest::r32;
+using velra::game::engine::kRenderContext;
 
 namespace {
 
@@ -44,7 +44,8 @@ void write_end_marker(uint8_t* base, uint32_t at) {
   write_element(base, at, 0xFF, 0, 0xFFFFFFFFu, 0, 0);
 }
 
-uint32_t create(PPCContext& ctx, uint8_t* base, uint32_t argument, void (*routine)(PPCContext&, uint8_t*)) {
+uint32_t create(PPCContext& ctx, uint8_t* base, uint32_t argument,
+                void (*routine)(PPCContext&, uint8_t*)) {
   ctx.r3 = argument;
   routine(ctx, base);
   return r32(ctx.r3);
@@ -88,9 +89,12 @@ PPC_FUNC_IMPL(__imp__sub_827463D0) {
   }
 
   const uint32_t rows[kDrawModes][2] = {
-      {kDeclarationA(base), kVertexShader1(base)},    {kDeclarationB(base), kVertexShader2(base)},
-      {kDeclarationC(base), kVertexShader3(base)},    {kDeclarationD(base), kRow3VertexShader(base)},
-      {kDeclarationE(base), kRow4VertexShader(base)}, {kDeclarationB(base), kVertexShader4(base)},
+      {kDeclarationA(base), kVertexShader1(base)},
+      {kDeclarationB(base), kVertexShader2(base)},
+      {kDeclarationC(base), kVertexShader3(base)},
+      {kDeclarationD(base), kRow3VertexShader(base)},
+      {kDeclarationE(base), kRow4VertexShader(base)},
+      {kDeclarationB(base), kVertexShader4(base)},
   };
   for (uint32_t m = 0; m < kDrawModes; ++m) {
     draw_mode_row(base, m).declaration = rows[m][0];
@@ -98,8 +102,8 @@ PPC_FUNC_IMPL(__imp__sub_827463D0) {
   }
 
   const Global<be<uint32_t>> pixel_shaders[9] = {
-      kPixelUntextured, kPixelTextured, kPixelPresetDefault, kPixelPreset2, kPixelPreset3,
-      kPixelMode2,      kPixelTwoTextures, kPixelPreset10,   kPixelPreset6};
+      kPixelUntextured, kPixelTextured,    kPixelPresetDefault, kPixelPreset2, kPixelPreset3,
+      kPixelMode2,      kPixelTwoTextures, kPixelPreset10,      kPixelPreset6};
   for (uint32_t i = 0; i < 9; ++i) {
     pixel_shaders[i](base) = create(ctx, base, kPixelBlobs[i], sub_826FAB90);
   }

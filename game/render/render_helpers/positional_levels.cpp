@@ -18,9 +18,9 @@ namespace {
 using namespace velra::game::audio;
 using guest::r32;
 
-constexpr uint32_t kPointA = 0x821CE034;   // coordinates of the four reference points
+constexpr uint32_t kPointA = 0x821CE034;  // coordinates of the four reference points
 constexpr uint32_t kPointB = 0x821CE610;
-constexpr uint32_t kOpenCone = 0x82064320;  // an outer angle of this value has no cut-off
+constexpr uint32_t kOpenCone = 0x82064320;     // an outer angle of this value has no cut-off
 constexpr uint32_t kGainFloor = 0x823EB800;    // double
 constexpr uint32_t kGainCeiling = 0x823EB870;  // double
 
@@ -78,7 +78,8 @@ float curve(PPCContext& ctx, uint8_t* base, uint32_t record, float scale, float 
 
 // The directional gain of the emitter for the listener, from the emitter's
 // position p and front e in the listener's frame.
-float directional_gain(PPCContext& ctx, uint8_t* base, uint32_t params, uint32_t scratch, Vec3 p, Vec3 e) {
+float directional_gain(PPCContext& ctx, uint8_t* base, uint32_t params, uint32_t scratch, Vec3 p,
+                       Vec3 e) {
   const auto& b = guest::at<Sound3DParams>(base, params);
   const float inner_angle = b.angles[0], outer_angle = b.angles[1];
   const float g0 = b.gains[0], g1 = b.gains[1];
@@ -99,7 +100,8 @@ float directional_gain(PPCContext& ctx, uint8_t* base, uint32_t params, uint32_t
   float g = std::fma(t, g1 - g0, g0);
   // Out-of-range and NaN gains are held to the floor and the ceiling.
   if (!(g >= 0.0f)) g = static_cast<float>(guest::load_f64(base, kGainFloor));
-  if (g - guest::load_f32(base, kLevelFull) >= 0.0f) g = static_cast<float>(guest::load_f64(base, kGainCeiling));
+  if (g - guest::load_f32(base, kLevelFull) >= 0.0f)
+    g = static_cast<float>(guest::load_f64(base, kGainCeiling));
   return g;
 }
 
@@ -128,7 +130,8 @@ PPC_FUNC_IMPL(__imp__sub_82752E08) {
   const Mat3 to_listener = rotation(ctx, base, frame.local(96), zero, -yaw, zero);
   store_vec3(base, position_out, transform(offset, to_listener));
   guest::store_f32(base, position_out + 12, 1.0f);
-  store_vec3(base, front_out, transform(load_vec3(base, params + offsetof(Sound3DParams, front)), to_listener));
+  store_vec3(base, front_out,
+             transform(load_vec3(base, params + offsetof(Sound3DParams, front)), to_listener));
   guest::store_f32(base, front_out + 12, 1.0f);
 }
 
@@ -142,7 +145,8 @@ PPC_FUNC_IMPL(__imp__sub_82752E08) {
 PPC_FUNC_IMPL(__imp__sub_82753488) {
   const uint32_t listener = r32(ctx.r4), params = r32(ctx.r5), out = r32(ctx.r6);
   guest::Frame frame(ctx, base, 320);
-  const uint32_t position_at = frame.local(96), front_at = frame.local(112), distance_at = frame.local(128);
+  const uint32_t position_at = frame.local(96), front_at = frame.local(112),
+                 distance_at = frame.local(128);
   const uint32_t scratch = frame.local(144);
   const float zero = guest::load_f32(base, kLevelRest);
   for (uint32_t i = 0; i < 32; i += 4) guest::store_f32(base, position_at + i, 0.0f);
@@ -158,7 +162,8 @@ PPC_FUNC_IMPL(__imp__sub_82753488) {
   const float d = guest::load_f32(base, distance_at);
 
   // The reference points, turned by the listener's scalar about its front axis.
-  const Mat3 roll = rotation(ctx, base, scratch, zero, zero, guest::at<ListenerRecord>(base, listener).scalar);
+  const Mat3 roll =
+      rotation(ctx, base, scratch, zero, zero, guest::at<ListenerRecord>(base, listener).scalar);
   const float a = guest::load_f32(base, kPointA), b = guest::load_f32(base, kPointB);
   const Vec3 points[4] = {{a, zero, b}, {b, zero, b}, {a, zero, a}, {b, zero, a}};
   float x[4];

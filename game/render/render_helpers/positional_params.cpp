@@ -22,7 +22,9 @@ PPC_FUNC_IMPL(__imp__sub_82756D88) {
   const uint32_t rest = guest::load_u32(base, kLevelRest);
   const uint32_t full = guest::load_u32(base, kLevelFull);
   // The level words are copied as they are, bit for bit.
-  const auto word = [&](size_t field, uint32_t k, uint32_t value) { guest::store_u32(base, b + field + 4 * k, value); };
+  const auto word = [&](size_t field, uint32_t k, uint32_t value) {
+    guest::store_u32(base, b + field + 4 * k, value);
+  };
   word(offsetof(Sound3DParams, angles), 0, rest);
   word(offsetof(Sound3DParams, angles), 1, rest);
   word(offsetof(Sound3DParams, gains), 0, guest::load_u32(base, kLevelHalf));
@@ -90,7 +92,8 @@ PPC_FUNC_IMPL(__imp__sub_82756AF8) {
   }
   const uint32_t orientation = guest::load_u32(base, r + 448);
   Vec3 front = normalise3(load_vec3(base, orientation != 0 ? orientation : r + 464));
-  if (front.x == rest && front.y == rest && front.z == rest) front.z = guest::load_f32(base, kLevelFull);
+  if (front.x == rest && front.y == rest && front.z == rest)
+    front.z = guest::load_f32(base, kLevelFull);
   store_vec3(base, params + offsetof(Sound3DParams, front), front);
 }
 
@@ -120,8 +123,9 @@ PPC_FUNC_IMPL(__imp__sub_82755D68) {
   } else {
     const float k = full / static_cast<float>(elapsed);
     const Vec3 previous = load_vec3(base, position_at);
-    store_vec3(base, velocity_at,
-               {(previous.x - current.x) * k, (previous.y - current.y) * k, (previous.z - current.z) * k});
+    store_vec3(
+        base, velocity_at,
+        {(previous.x - current.x) * k, (previous.y - current.y) * k, (previous.z - current.z) * k});
   }
   store_vec3(base, position_at, current);
   const uint32_t orientation = guest::load_u32(base, r + 464);

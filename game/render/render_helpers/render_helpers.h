@@ -27,22 +27,22 @@ constexpr uint32_t kNoDrawMode = 7;
 constexpr uint32_t kBlockCapacity = 64;
 
 struct RenderHelperState {
-  be<float> half_width;           // +0 back-buffer width x 0x820BD90C
-  be<float> half_height;          // +4
-  be<uint32_t> mode1_block;       // +8 open inline vertex block of draw mode 1
-  uint8_t mode1_filler[96];       // +12 four 24-byte vertices padding a block
-  be<uint32_t> mode2_block;       // +108 draw mode 2
-  uint8_t mode2_filler[128];      // +112 four 32-byte vertices
-  be<uint32_t> mode5_block;       // +240 draw mode 5
-  uint8_t mode5_filler[96];       // +244 four 24-byte vertices
-  be<uint32_t> vertex_count;      // +340 vertices written into the open block
-  be<uint32_t> block_capacity;    // +344
-  be<uint32_t> batch_open;        // +348
-  be<uint32_t> force;             // +352
-  be<uint32_t> block_texture;     // +356 texture of the open block (0: none)
-  be<uint32_t> blend_preset;      // +360 current blend preset
+  be<float> half_width;             // +0 back-buffer width x 0x820BD90C
+  be<float> half_height;            // +4
+  be<uint32_t> mode1_block;         // +8 open inline vertex block of draw mode 1
+  uint8_t mode1_filler[96];         // +12 four 24-byte vertices padding a block
+  be<uint32_t> mode2_block;         // +108 draw mode 2
+  uint8_t mode2_filler[128];        // +112 four 32-byte vertices
+  be<uint32_t> mode5_block;         // +240 draw mode 5
+  uint8_t mode5_filler[96];         // +244 four 24-byte vertices
+  be<uint32_t> vertex_count;        // +340 vertices written into the open block
+  be<uint32_t> block_capacity;      // +344
+  be<uint32_t> batch_open;          // +348
+  be<uint32_t> force;               // +352
+  be<uint32_t> block_texture;       // +356 texture of the open block (0: none)
+  be<uint32_t> blend_preset;        // +360 current blend preset
   be<uint32_t> block_blend_preset;  // +364 preset of the open block (-1: set up again)
-  be<uint32_t> draw_mode;         // +368 current draw mode (7: none)
+  be<uint32_t> draw_mode;           // +368 current draw mode (7: none)
 };
 static_assert(offsetof(RenderHelperState, mode1_block) == 8);
 static_assert(offsetof(RenderHelperState, mode1_filler) == 12);
@@ -151,8 +151,7 @@ inline uint32_t gpu_device(uint8_t* base) {
 }
 
 // Vertex-shader constant 200 = (x, y, z, w) by direct write (group 50).
-inline void write_vertex_c200(uint8_t* base, uint32_t device, float x, float y, float z,
-                              float w) {
+inline void write_vertex_c200(uint8_t* base, uint32_t device, float x, float y, float z, float w) {
   platform::d3d::write_vertex_constant(base, device, 200, x, y, z, w);
 }
 
@@ -166,7 +165,8 @@ inline void write_default_c200(uint8_t* base, uint32_t device) {
 // change {sampler, type} is recorded, unless the list already holds 84
 // records, in which case the change is dropped. True when the caller applies it.
 inline bool record_sampler_change(uint8_t* base, uint32_t sampler, uint32_t type) {
-  return engine::record_sampler_change(engine::render_context(base, engine::kRenderContext), sampler, type);
+  return engine::record_sampler_change(engine::render_context(base, engine::kRenderContext),
+                                       sampler, type);
 }
 
 // ---- Platform calls shared by the helpers ----
@@ -175,8 +175,8 @@ inline bool record_sampler_change(uint8_t* base, uint32_t sampler, uint32_t type
 // Describes the conversion texture (0x8397D248) as a one-level width x height
 // texture of the 32-bit colour format in the conversion block, and places its
 // data there.
-inline void describe_conversion_texture(PPCContext& ctx, uint8_t* base, uint32_t sp,
-                                        uint32_t width, uint32_t height) {
+inline void describe_conversion_texture(PPCContext& ctx, uint8_t* base, uint32_t sp, uint32_t width,
+                                        uint32_t height) {
   guest::set_stack_arg(base, sp, 8, uint64_t{width} * 4);  // pitch
   guest::set_stack_arg(base, sp, 9, kConversionHeader);
   guest::set_stack_arg(base, sp, 10, 0);

@@ -14,8 +14,8 @@ struct Cursor {
 };
 // The arena and the six lists, as offsets of their base, cursor, count and mark.
 constexpr Cursor kCursors[7] = {
-    {0, 8, 12, 112},     {16, 24, 28, 116},   {32, 40, 44, 120},  {48, 56, 60, 124},
-    {64, 72, 76, 128},   {80, 88, 92, 132},   {96, 104, 108, 136},
+    {0, 8, 12, 112},   {16, 24, 28, 116}, {32, 40, 44, 120},   {48, 56, 60, 124},
+    {64, 72, 76, 128}, {80, 88, 92, 132}, {96, 104, 108, 136},
 };
 
 }  // namespace
@@ -36,8 +36,8 @@ PPC_FUNC_IMPL(__imp__sub_82757028) {
 PPC_FUNC_IMPL(__imp__sub_827570C0) {
   const auto queue = guest::r32(ctx.r3);
   for (const Cursor& c : kCursors) {
-    const uint32_t floor = std::max(guest::load_u32(base, queue + c.mark),
-                                    guest::load_u32(base, queue + c.base));
+    const uint32_t floor =
+        std::max(guest::load_u32(base, queue + c.mark), guest::load_u32(base, queue + c.base));
     const uint32_t cursor = guest::load_u32(base, queue + c.cursor);
     guest::store_u32(base, queue + c.cursor, std::min(cursor, floor));
   }

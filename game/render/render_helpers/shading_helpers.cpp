@@ -54,6 +54,7 @@ PPC_FUNC_IMPL(__imp__sub_82754938) {
   ctx.r3 = matrix;
   ctx.v[1] = angles;
   sub_82440050(ctx, base);
-  for (uint32_t i = 0; i < 64; i += 8) guest::store_u64(base, out + i, guest::load_u64(base, matrix + i));
+  for (uint32_t i = 0; i < 64; i += 8)
+    guest::store_u64(base, out + i, guest::load_u64(base, matrix + i));
   ctx.r3 = out;
 }

@@ -20,9 +20,9 @@
 #include "render/render_helpers/render_helpers.h"
 
 using namespace velra::game::render_helpers;
+using guest::r32;
 using velra::game::engine::kRenderContext;
 using velra::game::engine::kShaderStateCache;
-using guest::r32;
 
 namespace {
 
@@ -73,9 +73,9 @@ void fill_static_quad(uint8_t* base, const Copy& copy, float u, float v) {
     const struct {
       uint32_t vertex, field;
       float value;
-    } fields[] = {{1, 4, zero},  {1, 8, zero}, {1, 16, one},  {1, 20, zero},
-                  {2, 0, zero},  {2, 8, zero}, {2, 16, zero}, {2, 20, one},
-                  {3, 8, zero},  {3, 16, one}, {3, 20, one}};
+    } fields[] = {{1, 4, zero}, {1, 8, zero}, {1, 16, one},  {1, 20, zero},
+                  {2, 0, zero}, {2, 8, zero}, {2, 16, zero}, {2, 20, one},
+                  {3, 8, zero}, {3, 16, one}, {3, 20, one}};
     for (const auto& f : fields) guest::store_f32(base, q + 24 * f.vertex + f.field, f.value);
     for (uint32_t vertex = 1; vertex < 4; ++vertex) {
       guest::store_u32(base, q + 24 * vertex + 12, 0xFFFFFFFFu);

@@ -40,7 +40,8 @@ struct ResourceWords {
 // Gives back a record's platform resources in a fixed order: the end event,
 // the voices, the prepared wave or cue; empty words are skipped, so a second
 // release only repeats the final call on the record.
-void release_resources(PPCContext& ctx, uint8_t* base, uint32_t record, const ResourceWords& words) {
+void release_resources(PPCContext& ctx, uint8_t* base, uint32_t record,
+                       const ResourceWords& words) {
   guest::Frame frame(ctx, base, 96);
   if (const uint32_t event = guest::load_u32(base, record + words.end_event); event != 0) {
     ctx.r3 = event;
@@ -166,8 +167,10 @@ PPC_FUNC_IMPL(__imp__sub_82755998) {
 // channel's own slot 2 (its reset).
 PPC_FUNC_IMPL(__imp__sub_82755A70) {
   release_resources(ctx, base, r32(ctx.r3),
-                    {offsetof(WaveChannel, end_event), {offsetof(WaveChannel, voice), 0},
-                     offsetof(WaveChannel, prepared_wave), 2});
+                    {offsetof(WaveChannel, end_event),
+                     {offsetof(WaveChannel, voice), 0},
+                     offsetof(WaveChannel, prepared_wave),
+                     2});
 }
 
 // ---------------------------------------------------------------------------
@@ -205,7 +208,8 @@ PPC_FUNC_IMPL(__imp__sub_82755B90) {
   guest::Frame frame(ctx, base, 96);
   ctx.r3 = r;
   sub_82755808(ctx, base);
-  for (const uint32_t name : {offsetof(WaveSlot, wave_bank_name), offsetof(WaveSlot, sound_bank_path)}) {
+  for (const uint32_t name :
+       {offsetof(WaveSlot, wave_bank_name), offsetof(WaveSlot, sound_bank_path)}) {
     ctx.r3 = r + name;
     ctx.r4 = 0;
     ctx.r5 = 256;
@@ -220,7 +224,8 @@ PPC_FUNC_IMPL(__imp__sub_82755B90) {
   slot.position_source = 0u;
   guest::fill_guest(base, r + offsetof(WaveSlot, position), 0, 16);
   slot.orientation_source = 0u;
-  guest::fill_guest(base, r + offsetof(WaveSlot, front), 0, 20);  // the front vector and the send-share source
+  guest::fill_guest(base, r + offsetof(WaveSlot, front), 0,
+                    20);  // the front vector and the send-share source
   guest::store_u32(base, r + offsetof(WaveSlot, send_share), rest);
   slot.source_layout = 0u;
   slot.word516 = 0u;
@@ -242,8 +247,9 @@ PPC_FUNC_IMPL(__imp__sub_82755B90) {
 // Constructor: sources cleared, base initialisation, class table, positional
 // parameters, then the reset.
 PPC_FUNC_IMPL(__imp__sub_82755B08) {
-  construct_positional(ctx, base, {offsetof(WaveSlot, position_source), sub_82755808, kWaveSlotClass,
-                                   offsetof(WaveSlot, params), sub_82755B90});
+  construct_positional(ctx, base,
+                       {offsetof(WaveSlot, position_source), sub_82755808, kWaveSlotClass,
+                        offsetof(WaveSlot, params), sub_82755B90});
 }
 
 // Deleting destructor of the slot's base class.
@@ -257,8 +263,10 @@ PPC_FUNC_IMPL(__imp__sub_827557C0) {
 // prepared wave, then the slot's own slot 3.
 PPC_FUNC_IMPL(__imp__sub_82755CB8) {
   release_resources(ctx, base, r32(ctx.r3),
-                    {offsetof(WaveSlot, end_event), {offsetof(WaveSlot, direct_voice), offsetof(WaveSlot, send_voice)},
-                     offsetof(WaveSlot, prepared_wave), 3});
+                    {offsetof(WaveSlot, end_event),
+                     {offsetof(WaveSlot, direct_voice), offsetof(WaveSlot, send_voice)},
+                     offsetof(WaveSlot, prepared_wave),
+                     3});
 }
 
 // ---------------------------------------------------------------------------
@@ -297,7 +305,8 @@ PPC_FUNC_IMPL(__imp__sub_827569E0) {
   guest::fill_guest(base, r + offsetof(SoundInstance, cue_record), 0, 32);
   instance.cue_index = 0xFFFFFFFFu;
   instance.source_kind = 1u;
-  guest::fill_guest(base, r + offsetof(SoundInstance, end_event), 0, 12);  // the end event and both voices
+  guest::fill_guest(base, r + offsetof(SoundInstance, end_event), 0,
+                    12);  // the end event and both voices
   ctx.r3 = r + offsetof(SoundInstance, params);
   sub_82756D88(ctx, base);
 }
@@ -305,8 +314,9 @@ PPC_FUNC_IMPL(__imp__sub_827569E0) {
 // Constructor: sources cleared, base initialisation, class table, positional
 // parameters, then the reset; answers the record.
 PPC_FUNC_IMPL(__imp__sub_82756958) {
-  construct_positional(ctx, base, {offsetof(SoundInstance, position_source), sub_827551D8, kSoundInstanceClass,
-                                   offsetof(SoundInstance, params), sub_827569E0});
+  construct_positional(ctx, base,
+                       {offsetof(SoundInstance, position_source), sub_827551D8, kSoundInstanceClass,
+                        offsetof(SoundInstance, params), sub_827569E0});
 }
 
 // Resource release (class slot 1): end event, both voices, cue, then the
@@ -315,7 +325,8 @@ PPC_FUNC_IMPL(__imp__sub_82756A48) {
   release_resources(ctx, base, r32(ctx.r3),
                     {offsetof(SoundInstance, end_event),
                      {offsetof(SoundInstance, voices), offsetof(SoundInstance, voices) + 4},
-                     offsetof(SoundInstance, cue), 3});
+                     offsetof(SoundInstance, cue),
+                     3});
 }
 
 // Deleting destructor of the effect objects' base class.

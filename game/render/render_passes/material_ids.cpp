@@ -9,9 +9,8 @@
 
 // r3 = asset id (its low 16 bits); r3 = 1 for an id of the layered set, else 0.
 PPC_FUNC_IMPL(__imp__sub_8253D070) {
-  static constexpr std::array<uint16_t, 20> kLayered = {7,   47,  79,  80,  81,  82,  105,
-                                                        106, 107, 108, 109, 113, 145, 183,
-                                                        215, 245, 285, 292, 293, 294};
+  static constexpr std::array<uint16_t, 20> kLayered = {
+      7, 47, 79, 80, 81, 82, 105, 106, 107, 108, 109, 113, 145, 183, 215, 245, 285, 292, 293, 294};
   const auto id = static_cast<uint16_t>(ctx.r3);
   ctx.r3 = std::find(kLayered.begin(), kLayered.end(), id) != kLayered.end() ? 1 : 0;
 }

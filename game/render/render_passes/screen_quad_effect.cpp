@@ -15,7 +15,7 @@ using velra::game::engine::kRenderContext;
 using velra::game::engine::kShaderStateCache;
 using velra::game::engine::RenderContext;
 
-constexpr uint32_t kRenderBlock = 0x839849A4;  // +0: the texture of sampler 1
+constexpr uint32_t kRenderBlock = 0x839849A4;    // +0: the texture of sampler 1
 constexpr uint32_t kVertexShaders = 0x83984F04;  // four words
 constexpr uint32_t kPixelShaders = 0x83984F14;   // two words
 constexpr uint32_t kConstantX = 0x83984F20;      // c200.x
@@ -27,7 +27,8 @@ constexpr uint32_t kModePixel[4] = {0, 1, 1, 0};
 
 // Texture on the sampler, addressing U and V clamp (2), linear filters, each
 // state under the render context's tracking rule.
-void bind_screen_texture(PPCContext& ctx, uint8_t* base, uint32_t device, uint32_t sampler, uint32_t texture) {
+void bind_screen_texture(PPCContext& ctx, uint8_t* base, uint32_t device, uint32_t sampler,
+                         uint32_t texture) {
   set_sampler_texture(ctx, base, device, sampler, texture);
   set_sampler_addressing(base, device, sampler, kSamplerAddressU, 2);
   set_sampler_addressing(base, device, sampler, kSamplerAddressV, 2);

@@ -29,7 +29,8 @@ PPC_FUNC_IMPL(__imp__sub_826263B8) {
   const uint32_t surface = r32(ctx.r3);
   guest::store_u32(base, object + 24, surface);
   if (surface != 0 && guest::load_u32(base, object + 28) != 0) {
-    guest::store_u32(base, a, guest::load_u32(base, a) + guest::load_u32(base, surface + 44) / 5120);
+    guest::store_u32(base, a,
+                     guest::load_u32(base, a) + guest::load_u32(base, surface + 44) / 5120);
   }
   (void)b;
 }

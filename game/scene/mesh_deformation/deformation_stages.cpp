@@ -11,4 +11,6 @@ PPC_FUNC_IMPL(__imp__sub_8248D998) { unbuilt_routine(ctx, base, 0x8248D998); }
 
 // Entry r4 of the deformation data block r3: answers 0 (no entry) until the
 // blocks are translated.
-PPC_FUNC_IMPL(__imp__sub_82492000) { velra::game::unbuilt_routine_result(ctx, base, 0x82492000, 0); }
+PPC_FUNC_IMPL(__imp__sub_82492000) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x82492000, 0);
+}

@@ -9,9 +9,10 @@ PPC_FUNC_IMPL(__imp__sub_8248D6F0) {
   struct Start {
     uint32_t params, index;
   };
-  constexpr Start kShapeBlend[4] = {{0x82E229F8, 0}, {0x82E22A38, 1}, {0x82E22A78, 2},
-                                    {0x82E22AF8, 4}};
-  for (const Start& s : kShapeBlend) start_worker_thread(ctx, base, 0x824B3D90, s.params, 1, s.index);
+  constexpr Start kShapeBlend[4] = {
+      {0x82E229F8, 0}, {0x82E22A38, 1}, {0x82E22A78, 2}, {0x82E22AF8, 4}};
+  for (const Start& s : kShapeBlend)
+    start_worker_thread(ctx, base, 0x824B3D90, s.params, 1, s.index);
   sub_824894C0(ctx, base);
   sub_82489848(ctx, base);
   sub_824AFB70(ctx, base);

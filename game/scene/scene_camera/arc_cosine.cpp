@@ -10,7 +10,9 @@ namespace {
 constexpr uint32_t kP0 = 0x82050300, kP1 = 0x82050310, kP2 = 0x82050320, kP3 = 0x82050330;
 constexpr uint32_t kLimit = 0x822A7660;  // |x| above it gives NaN
 
-float element(const uint8_t* base, uint32_t vector, int i) { return guest::load_f32(base, vector + 4 * i); }
+float element(const uint8_t* base, uint32_t vector, int i) {
+  return guest::load_f32(base, vector + 4 * i);
+}
 
 void splat(guest::v128& v, float value) {
   for (int i = 0; i < 4; ++i) guest::v128_set_element(v, i, value);
@@ -23,9 +25,12 @@ void splat(guest::v128& v, float value) {
 // last constant vector.
 PPC_FUNC_IMPL(__imp__sub_8242A518) {
   guest::v128 out{}, v3{}, v4{}, v6{}, v8{}, v9{}, v10{}, v11{}, v12{}, v13{}, v31{};
-  const float p0[4] = {element(base, kP0, 0), element(base, kP0, 1), element(base, kP0, 2), element(base, kP0, 3)};
-  const float p1[4] = {element(base, kP1, 0), element(base, kP1, 1), element(base, kP1, 2), element(base, kP1, 3)};
-  const float p2[4] = {element(base, kP2, 0), element(base, kP2, 1), element(base, kP2, 2), element(base, kP2, 3)};
+  const float p0[4] = {element(base, kP0, 0), element(base, kP0, 1), element(base, kP0, 2),
+                       element(base, kP0, 3)};
+  const float p1[4] = {element(base, kP1, 0), element(base, kP1, 1), element(base, kP1, 2),
+                       element(base, kP1, 3)};
+  const float p2[4] = {element(base, kP2, 0), element(base, kP2, 1), element(base, kP2, 2),
+                       element(base, kP2, 3)};
   const float half_p3 = element(base, kP3, 0) * 0.5f;
   for (int i = 0; i < 4; ++i) {
     const float x = guest::v128_element(ctx.v[1], i);

@@ -21,10 +21,22 @@ PPC_FUNC_IMPL(__imp__sub_8242CAB0) {
     c = guest::load_f32(base, frame.local(84));
   }
   const float t = guest::load_f32(base, 0x82063DE0) - c;
-  const float m[16] = {t * x * x + c,     t * x * y + s * z, t * x * z - s * y, 0.0f,
-                       t * x * y - s * z, t * y * y + c,     t * y * z + s * x, 0.0f,
-                       t * x * z + s * y, t * y * z - s * x, t * z * z + c,     0.0f,
-                       0.0f,              0.0f,              0.0f,              1.0f};
+  const float m[16] = {t * x * x + c,
+                       t * x * y + s * z,
+                       t * x * z - s * y,
+                       0.0f,
+                       t * x * y - s * z,
+                       t * y * y + c,
+                       t * y * z + s * x,
+                       0.0f,
+                       t * x * z + s * y,
+                       t * y * z - s * x,
+                       t * z * z + c,
+                       0.0f,
+                       0.0f,
+                       0.0f,
+                       0.0f,
+                       1.0f};
   for (uint32_t i = 0; i < 16; ++i) guest::store_f32(base, dest + 4 * i, m[i]);
   ctx.r3 = dest;
 }

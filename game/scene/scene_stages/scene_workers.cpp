@@ -7,8 +7,7 @@ using namespace velra::game;
 
 // Location job workers on indexes 0 to 4, then the scene worker on index 0.
 PPC_FUNC_IMPL(__imp__sub_825C3E10) {
-  constexpr uint32_t kJobRecords[5] = {0x83DC92A4, 0x83DC9280, 0x83DC925C, 0x83DC9238,
-                                       0x83DC9214};
+  constexpr uint32_t kJobRecords[5] = {0x83DC92A4, 0x83DC9280, 0x83DC925C, 0x83DC9238, 0x83DC9214};
   for (uint32_t i = 0; i < 5; ++i) start_worker_thread(ctx, base, 0x825C3D40, kJobRecords[i], 1, i);
   start_worker_thread(ctx, base, 0x825C3C78, 0x83DC91F4, 1, 0);
 }

@@ -1,16 +1,24 @@
-// Sound manager and asset streaming services: volumes, sound events, load requests and slot releases.
-// Not translated yet: each reports its call and does nothing.
+// Sound manager and asset streaming services: volumes, sound events, load requests and slot
+// releases. Not translated yet: each reports its call and does nothing.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 PPC_FUNC_IMPL(__imp__sub_82660398) { velra::game::unbuilt_routine(ctx, base, 0x82660398); }
 PPC_FUNC_IMPL(__imp__sub_826615F8) { velra::game::unbuilt_routine(ctx, base, 0x826615F8); }
 PPC_FUNC_IMPL(__imp__sub_826619A8) { velra::game::unbuilt_routine(ctx, base, 0x826619A8); }
-PPC_FUNC_IMPL(__imp__sub_82666EB0) { velra::game::unbuilt_routine_result(ctx, base, 0x82666EB0, 0xFFFFFFFFFFFFFFFFull); }
+PPC_FUNC_IMPL(__imp__sub_82666EB0) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x82666EB0, 0xFFFFFFFFFFFFFFFFull);
+}
 PPC_FUNC_IMPL(__imp__sub_82669180) { velra::game::unbuilt_routine(ctx, base, 0x82669180); }
-PPC_FUNC_IMPL(__imp__sub_82669FF8) { velra::game::unbuilt_routine_result(ctx, base, 0x82669FF8, 0x0ull); }
-PPC_FUNC_IMPL(__imp__sub_8266A208) { velra::game::unbuilt_routine_result(ctx, base, 0x8266A208, 0xFFFFFFFFFFFFFFFFull); }
-PPC_FUNC_IMPL(__imp__sub_8266A258) { velra::game::unbuilt_routine_result(ctx, base, 0x8266A258, 0xFFFFFFFFFFFFFFFFull); }
+PPC_FUNC_IMPL(__imp__sub_82669FF8) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x82669FF8, 0x0ull);
+}
+PPC_FUNC_IMPL(__imp__sub_8266A208) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x8266A208, 0xFFFFFFFFFFFFFFFFull);
+}
+PPC_FUNC_IMPL(__imp__sub_8266A258) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x8266A258, 0xFFFFFFFFFFFFFFFFull);
+}
 PPC_FUNC_IMPL(__imp__sub_8266AEC8) { velra::game::unbuilt_routine(ctx, base, 0x8266AEC8); }
 PPC_FUNC_IMPL(__imp__sub_8266B440) { velra::game::unbuilt_routine(ctx, base, 0x8266B440); }
 PPC_FUNC_IMPL(__imp__sub_8266B9F0) { velra::game::unbuilt_routine(ctx, base, 0x8266B9F0); }

@@ -15,7 +15,8 @@ PPC_FUNC_IMPL(__imp__sub_826CBE10) {
   const uint32_t id = r32(ctx.r3) & 0xFFFF;
   uint32_t girl = r32(ctx.r4) & 0xFF;
   if (girl == 255) girl = items::current_girl(base);
-  const uint32_t word = guest::load_u32(base, guest::load_u32(base, items::kItemStateWords) + 4 * id);
+  const uint32_t word =
+      guest::load_u32(base, guest::load_u32(base, items::kItemStateWords) + 4 * id);
   const uint32_t bits = girl < 16 ? (word >> (2 * girl)) & 3 : 0;
   ctx.r3 = (bits & 2) ? 0 : (bits & 1) ? 1 : 2;
 }

@@ -62,8 +62,8 @@ struct FlagEntry {
   FlagType type = FlagType::kBool;
   std::string category;
   std::string description;
-  std::function<bool(std::string_view)> parse;  // sets the value; true when accepted
-  std::function<std::string()> format;          // the current value as text
+  std::function<bool(std::string_view)> parse;      // sets the value; true when accepted
+  std::function<std::string()> format;              // the current value as text
   std::function<void(std::string_view)> on_change;  // called with the new text
   Lifecycle lifecycle = Lifecycle::kLive;
   // The fields up to default_value are carried with the record for the

@@ -95,8 +95,8 @@ inline std::optional<double> ParseDoubleText(std::string_view text) {
 // "%f" (fixed, six decimals) independent of the process locale.
 std::string FormatDoubleText(double value);
 
-FlagEntry MakeEntry(const char* name, FlagType type, const char* category,
-                    const char* description, std::function<bool(std::string_view)> parse,
+FlagEntry MakeEntry(const char* name, FlagType type, const char* category, const char* description,
+                    std::function<bool(std::string_view)> parse,
                     std::function<std::string()> format);
 
 inline FlagEntry MakeBoolEntry(const char* name, const char* category, const char* description,
@@ -155,63 +155,63 @@ inline FlagEntry MakeStringEntry(const char* name, const char* category, const c
 }  // namespace detail
 }  // namespace orun::cvar
 
-#define ORUN_DETAIL_FLAG_REGISTRAR_(name, make_entry)                                   \
+#define ORUN_DETAIL_FLAG_REGISTRAR_(name, make_entry) \
   static ::orun::cvar::FlagRegistrar FLAGS_##name##_registrar_(make_entry)
-#define ORUN_DETAIL_FLAG_REGISTRAR_LIFECYCLE_(name, make_entry, lifecycle_value)       \
-  static ::orun::cvar::FlagRegistrar FLAGS_##name##_registrar_ =                        \
+#define ORUN_DETAIL_FLAG_REGISTRAR_LIFECYCLE_(name, make_entry, lifecycle_value) \
+  static ::orun::cvar::FlagRegistrar FLAGS_##name##_registrar_ =                 \
       ::orun::cvar::FlagRegistrar(make_entry).lifecycle(lifecycle_value)
 
-#define ORUN_DETAIL_FLAG_STORAGE_(cpp_type, name, default_value)                        \
-  static constinit cpp_type FLAGS_##name##_value_ = (default_value);                    \
+#define ORUN_DETAIL_FLAG_STORAGE_(cpp_type, name, default_value)     \
+  static constinit cpp_type FLAGS_##name##_value_ = (default_value); \
   cpp_type& FLAGS_##name##_storage_() { return FLAGS_##name##_value_; }
 
-#define ORUN_DETAIL_FLAG_STRING_STORAGE_(name, default_value)                           \
-  std::string& FLAGS_##name##_storage_() {                                              \
-    static std::string value(default_value);                                            \
-    return value;                                                                       \
-  }                                                                                     \
-  std::mutex& FLAGS_##name##_lock_() {                                                  \
-    static std::mutex lock;                                                             \
-    return lock;                                                                        \
-  }                                                                                     \
-  std::string FLAGS_##name##_copy_() {                                                  \
-    std::lock_guard guard(FLAGS_##name##_lock_());                                      \
-    return FLAGS_##name##_storage_();                                                   \
+#define ORUN_DETAIL_FLAG_STRING_STORAGE_(name, default_value) \
+  std::string& FLAGS_##name##_storage_() {                    \
+    static std::string value(default_value);                  \
+    return value;                                             \
+  }                                                           \
+  std::mutex& FLAGS_##name##_lock_() {                        \
+    static std::mutex lock;                                   \
+    return lock;                                              \
+  }                                                           \
+  std::string FLAGS_##name##_copy_() {                        \
+    std::lock_guard guard(FLAGS_##name##_lock_());            \
+    return FLAGS_##name##_storage_();                         \
   }
 
-#define ORUN_DETAIL_BOOL_ENTRY_(name, category, description)                            \
+#define ORUN_DETAIL_BOOL_ENTRY_(name, category, description) \
   ::orun::cvar::detail::MakeBoolEntry(#name, category, description, &FLAGS_##name##_value_)
-#define ORUN_DETAIL_INT32_ENTRY_(name, category, description)                           \
+#define ORUN_DETAIL_INT32_ENTRY_(name, category, description) \
   ::orun::cvar::detail::MakeInt32Entry(#name, category, description, &FLAGS_##name##_value_)
-#define ORUN_DETAIL_DOUBLE_ENTRY_(name, category, description)                          \
+#define ORUN_DETAIL_DOUBLE_ENTRY_(name, category, description) \
   ::orun::cvar::detail::MakeDoubleEntry(#name, category, description, &FLAGS_##name##_value_)
-#define ORUN_DETAIL_STRING_ENTRY_(name, category, description)                          \
-  ::orun::cvar::detail::MakeStringEntry(#name, category, description,                   \
-                                        &FLAGS_##name##_storage_, &FLAGS_##name##_lock_)
+#define ORUN_DETAIL_STRING_ENTRY_(name, category, description)                                  \
+  ::orun::cvar::detail::MakeStringEntry(#name, category, description, &FLAGS_##name##_storage_, \
+                                        &FLAGS_##name##_lock_)
 
 // Definitions: storage, accessor and registrar. The _LIFECYCLE forms also set
 // the record's lifecycle after registration.
-#define ORUN_DEFINE_FLAG_BOOL(name, default_value, category, description)               \
-  ORUN_DETAIL_FLAG_STORAGE_(bool, name, default_value)                                  \
+#define ORUN_DEFINE_FLAG_BOOL(name, default_value, category, description) \
+  ORUN_DETAIL_FLAG_STORAGE_(bool, name, default_value)                    \
   ORUN_DETAIL_FLAG_REGISTRAR_(name, ORUN_DETAIL_BOOL_ENTRY_(name, category, description))
-#define ORUN_DEFINE_FLAG_INT32(name, default_value, category, description)              \
-  ORUN_DETAIL_FLAG_STORAGE_(int32_t, name, default_value)                               \
+#define ORUN_DEFINE_FLAG_INT32(name, default_value, category, description) \
+  ORUN_DETAIL_FLAG_STORAGE_(int32_t, name, default_value)                  \
   ORUN_DETAIL_FLAG_REGISTRAR_(name, ORUN_DETAIL_INT32_ENTRY_(name, category, description))
-#define ORUN_DEFINE_FLAG_DOUBLE(name, default_value, category, description)             \
-  ORUN_DETAIL_FLAG_STORAGE_(double, name, default_value)                                \
+#define ORUN_DEFINE_FLAG_DOUBLE(name, default_value, category, description) \
+  ORUN_DETAIL_FLAG_STORAGE_(double, name, default_value)                    \
   ORUN_DETAIL_FLAG_REGISTRAR_(name, ORUN_DETAIL_DOUBLE_ENTRY_(name, category, description))
-#define ORUN_DEFINE_FLAG_STRING(name, default_value, category, description)             \
-  ORUN_DETAIL_FLAG_STRING_STORAGE_(name, default_value)                                 \
+#define ORUN_DEFINE_FLAG_STRING(name, default_value, category, description) \
+  ORUN_DETAIL_FLAG_STRING_STORAGE_(name, default_value)                     \
   ORUN_DETAIL_FLAG_REGISTRAR_(name, ORUN_DETAIL_STRING_ENTRY_(name, category, description))
 
-#define ORUN_DEFINE_FLAG_BOOL_LIFECYCLE(name, default_value, category, description, lc)  \
-  ORUN_DETAIL_FLAG_STORAGE_(bool, name, default_value)                                   \
-  ORUN_DETAIL_FLAG_REGISTRAR_LIFECYCLE_(                                                 \
-      name, ORUN_DETAIL_BOOL_ENTRY_(name, category, description), lc)
+#define ORUN_DEFINE_FLAG_BOOL_LIFECYCLE(name, default_value, category, description, lc) \
+  ORUN_DETAIL_FLAG_STORAGE_(bool, name, default_value)                                  \
+  ORUN_DETAIL_FLAG_REGISTRAR_LIFECYCLE_(name,                                           \
+                                        ORUN_DETAIL_BOOL_ENTRY_(name, category, description), lc)
 #define ORUN_DEFINE_FLAG_INT32_LIFECYCLE(name, default_value, category, description, lc) \
   ORUN_DETAIL_FLAG_STORAGE_(int32_t, name, default_value)                                \
-  ORUN_DETAIL_FLAG_REGISTRAR_LIFECYCLE_(                                                 \
-      name, ORUN_DETAIL_INT32_ENTRY_(name, category, description), lc)
+  ORUN_DETAIL_FLAG_REGISTRAR_LIFECYCLE_(name,                                            \
+                                        ORUN_DETAIL_INT32_ENTRY_(name, category, description), lc)
 #define ORUN_DEFINE_FLAG_DOUBLE_LIFECYCLE(name, default_value, category, description, lc) \
   ORUN_DETAIL_FLAG_STORAGE_(double, name, default_value)                                  \
   ORUN_DETAIL_FLAG_REGISTRAR_LIFECYCLE_(                                                  \
@@ -225,7 +225,7 @@ inline FlagEntry MakeStringEntry(const char* name, const char* category, const c
 #define ORUN_DECLARE_FLAG_BOOL(name) bool& FLAGS_##name##_storage_()
 #define ORUN_DECLARE_FLAG_INT32(name) int32_t& FLAGS_##name##_storage_()
 #define ORUN_DECLARE_FLAG_DOUBLE(name) double& FLAGS_##name##_storage_()
-#define ORUN_DECLARE_FLAG_STRING(name)  \
+#define ORUN_DECLARE_FLAG_STRING(name)    \
   std::string& FLAGS_##name##_storage_(); \
   std::mutex& FLAGS_##name##_lock_();     \
   std::string FLAGS_##name##_copy_()

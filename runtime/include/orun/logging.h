@@ -49,8 +49,7 @@ void InitLoggingEarly();
 // The table [log_levels] of a TOML file: category name -> level text. A missing
 // file gives an empty map; an unreadable or malformed one an empty map and a
 // logged error.
-std::map<std::string, std::string> ParseCategoryLevelsFromConfig(
-    const std::filesystem::path& path);
+std::map<std::string, std::string> ParseCategoryLevelsFromConfig(const std::filesystem::path& path);
 
 struct LogConfig {
   // The log file: folder / file_name, with ".log" added when file_name has no

@@ -58,8 +58,7 @@ inline bool StatusSucceeded(Status status) { return status < 0x40000000u; }
 // plugin (or none), the plugin's name, and how to make the audio and input
 // systems and initialise the kernel.
 struct RuntimeConfig {
-  using AudioFactory =
-      std::function<std::unique_ptr<audio::AudioSystem>(ui::FunctionDispatcher*)>;
+  using AudioFactory = std::function<std::unique_ptr<audio::AudioSystem>(ui::FunctionDispatcher*)>;
   // The argument tells whether the input system may read a window's keyboard.
   using InputFactory = std::function<std::unique_ptr<input::InputSystem>(bool)>;
   using KernelInitializer = std::function<Status(KernelState&, TitleState&)>;

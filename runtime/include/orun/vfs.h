@@ -36,11 +36,11 @@ namespace orun::vfs {
 
 enum class Error : uint8_t {
   kNone,
-  kInvalidName,       // refused path syntax
-  kPathNotFound,      // no such device or folder on the way
+  kInvalidName,   // refused path syntax
+  kPathNotFound,  // no such device or folder on the way
   kFileNotFound,
-  kAccessDenied,      // read-only device, directory where a file is needed, ...
-  kFileExists,        // create-new of an existing file
+  kAccessDenied,  // read-only device, directory where a file is needed, ...
+  kFileExists,    // create-new of an existing file
   kInvalidParameter,
   kDirectoryNotEmpty,
   kDiskFull,
@@ -122,7 +122,7 @@ struct OpenResult {
 };
 
 struct OpenRequest {
-  bool write = false;             // any write access
+  bool write = false;  // any write access
   Disposition disposition = Disposition::kOpenExisting;
   bool allow_directory = false;   // a directory may be opened
   bool create_directory = false;  // the create dispositions make a directory

@@ -64,10 +64,10 @@ struct ExecutionInfo {
 
 struct Header {
   uint32_t module_flags = 0;
-  uint32_t data_offset = 0;      // where the image data starts in the file
+  uint32_t data_offset = 0;  // where the image data starts in the file
   uint32_t security_offset = 0;
   uint32_t entry_point = 0;
-  uint32_t load_address = 0;     // image base header, else the security info's
+  uint32_t load_address = 0;  // image base header, else the security info's
   uint32_t image_size = 0;
   uint32_t default_stack_size = 0;  // 0 when the header is absent
   std::optional<ExecutionInfo> execution_info;
@@ -88,7 +88,7 @@ Status ParseHeader(std::span<const uint8_t> file, Header* header, std::string* e
 // data that runs past the file or the image, kStatusImageOutOfRange for an
 // image outside the range.
 Status LoadModuleImage(std::span<const uint8_t> file, const Header& header, Memory& memory,
-                 uint32_t range_base, uint32_t range_size, std::string* error);
+                       uint32_t range_base, uint32_t range_size, std::string* error);
 
 }  // namespace xex
 }  // namespace orun

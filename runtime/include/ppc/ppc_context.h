@@ -69,8 +69,8 @@ struct alignas(16) PPCContext {
   uint64_t r0;
   uint64_t r1;
   uint64_t r2;
-  uint64_t r4, r5, r6, r7, r8, r9, r10, r11, r12, r13, r14, r15, r16, r17, r18, r19,
-      r20, r21, r22, r23, r24, r25, r26, r27, r28, r29, r30, r31;
+  uint64_t r4, r5, r6, r7, r8, r9, r10, r11, r12, r13, r14, r15, r16, r17, r18, r19, r20, r21, r22,
+      r23, r24, r25, r26, r27, r28, r29, r30, r31;
   uint64_t lr;
   uint64_t ctr;
   PPCXERRegister xer;
@@ -81,8 +81,8 @@ struct alignas(16) PPCContext {
   PPCFPSCRRegister fpscr;
   uint32_t spare;
   uint32_t indirect_target;  // guest address of the indirect call being resolved
-  double f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17,
-      f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30, f31;
+  double f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19,
+      f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30, f31;
   PPCVRegister v[128];
 
   // General register n (0..31) in architectural numbering.

@@ -24,8 +24,8 @@ bool IsKnownGpuBackend(std::string_view backend) {
 bool IsBareGpuPluginName(std::string_view name) {
   if (name.empty() || name.size() > 64) return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
   });
 }
 
@@ -59,10 +59,11 @@ std::unique_ptr<GraphicsSystem> LoadGpuPlugin(std::string_view name, std::string
                    filesystem::PathToUtf8(path));
     return nullptr;
   }
-  ORUN_LOG_ERROR(Log(),
-                 "GPU plugin '{}' found at {}, but this runtime cannot drive a plugin that executes "
-                 "the console's GPU command stream; it is not loaded",
-                 name, filesystem::PathToUtf8(path));
+  ORUN_LOG_ERROR(
+      Log(),
+      "GPU plugin '{}' found at {}, but this runtime cannot drive a plugin that executes "
+      "the console's GPU command stream; it is not loaded",
+      name, filesystem::PathToUtf8(path));
   return nullptr;
 }
 

@@ -128,7 +128,8 @@ Status KernelState::LeaveCriticalSection(uint32_t address) {
     ORUN_LOG_ERROR_LIMITED(GetCategoryLogger("kernel"),
                            "leave of critical section {:08X} by thread {}, which does not own it "
                            "(owner {})",
-                           address, me, guest::byteswap(words.owner.load(std::memory_order_relaxed)));
+                           address, me,
+                           guest::byteswap(words.owner.load(std::memory_order_relaxed)));
     return kStatusMutantNotOwned;
   }
   cs.recursion_count -= 1;

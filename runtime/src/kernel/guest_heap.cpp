@@ -11,7 +11,9 @@ namespace orun {
 
 namespace {
 
-uint64_t RoundUpToPage(uint64_t value) { return (value + kPageSize - 1) & ~uint64_t(kPageSize - 1); }
+uint64_t RoundUpToPage(uint64_t value) {
+  return (value + kPageSize - 1) & ~uint64_t(kPageSize - 1);
+}
 
 }  // namespace
 
@@ -78,9 +80,8 @@ bool GuestHeap::CommitAndZero(const std::vector<ZeroRange>& ranges) {
   return true;
 }
 
-GuestHeap::Result GuestHeap::Finish(uint32_t address, uint32_t size, bool commit,
-                                    uint32_t protect, Kind kind,
-                                    std::unique_lock<std::mutex>& lock) {
+GuestHeap::Result GuestHeap::Finish(uint32_t address, uint32_t size, bool commit, uint32_t protect,
+                                    Kind kind, std::unique_lock<std::mutex>& lock) {
   Region region{size, kind, std::vector<uint32_t>(size / kPageSize, commit ? protect : 0)};
   regions_.emplace(address, std::move(region));
   if (!commit) return {address, kStatusSuccess};

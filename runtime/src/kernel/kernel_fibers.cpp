@@ -98,8 +98,7 @@ Status KernelState::ConvertFiberToThread() {
   return kStatusSuccess;
 }
 
-uint32_t KernelState::CreateFiber(uint32_t stack_size, uint32_t start_routine,
-                                  uint32_t parameter) {
+uint32_t KernelState::CreateFiber(uint32_t stack_size, uint32_t start_routine, uint32_t parameter) {
   const uint64_t wanted = stack_size ? stack_size : XFiber::kDefaultStackSize;
   const uint64_t rounded = (wanted + kPageSize - 1) & ~uint64_t(kPageSize - 1);
   const uint32_t stack = rounded < kVirtualWindowEnd - kVirtualWindowBegin
@@ -109,8 +108,8 @@ uint32_t KernelState::CreateFiber(uint32_t stack_size, uint32_t start_routine,
     ORUN_LOG_ERROR_LIMITED(Log(), "no guest memory for a fiber stack of {:#x} bytes", stack_size);
     return 0;
   }
-  auto fiber = ObjectRef<XFiber>::Adopt(new XFiber(*this, false, start_routine, parameter, stack,
-                                                   static_cast<uint32_t>(rounded)));
+  auto fiber = ObjectRef<XFiber>::Adopt(
+      new XFiber(*this, false, start_routine, parameter, stack, static_cast<uint32_t>(rounded)));
   fiber->host_ = host_fiber::Create(XFiber::kHostStackBytes, &XFiber::HostEntry, fiber.get());
   if (!fiber->host_) {
     ORUN_LOG_ERROR_LIMITED(Log(), "the host cannot make a fiber");
@@ -255,8 +254,8 @@ void oruncrt_ConvertThreadToFiber(PPCContext& ctx, uint8_t* base) {
 }
 
 void oruncrt_CreateFiber(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = orun::CurrentKernelState().CreateFiber(
-      guest::r32(ctx.r3), guest::r32(ctx.r4), guest::r32(ctx.r5));
+  ctx.r3 = orun::CurrentKernelState().CreateFiber(guest::r32(ctx.r3), guest::r32(ctx.r4),
+                                                  guest::r32(ctx.r5));
 }
 
 void oruncrt_DeleteFiber(PPCContext& ctx, uint8_t* base) {

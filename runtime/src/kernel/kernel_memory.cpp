@@ -32,7 +32,8 @@ KernelState::VirtualAllocation KernelState::AllocateVirtual(uint32_t address, ui
       result = virtual_heap_.AllocateAt(first, static_cast<uint32_t>(end - first), commit, protect,
                                         GuestHeap::Kind::kAllocation);
     } else {
-      const Status status = virtual_heap_.Commit(first, static_cast<uint32_t>(end - first), protect);
+      const Status status =
+          virtual_heap_.Commit(first, static_cast<uint32_t>(end - first), protect);
       result = {StatusSucceeded(status) ? first : 0u, status};
     }
   }
@@ -88,8 +89,8 @@ uint32_t KernelState::AllocatePhysical(uint32_t size, uint32_t max_address, uint
                                        uint32_t protect) {
   if (alignment < kPageSize) alignment = kPageSize;
   const uint64_t limit = kPhysicalWindowBegin + uint64_t(max_address) + 1;
-  const GuestHeap::Result result = physical_heap_.Allocate(
-      size, alignment, limit, false, true, protect, GuestHeap::Kind::kAllocation);
+  const GuestHeap::Result result = physical_heap_.Allocate(size, alignment, limit, false, true,
+                                                           protect, GuestHeap::Kind::kAllocation);
   if (!StatusSucceeded(result.status)) {
     ORUN_LOG_WARN_LIMITED(
         GetCategoryLogger("kernel"),
@@ -117,8 +118,6 @@ uint32_t KernelState::AllocateStack(uint32_t size) {
       .address;
 }
 
-void KernelState::FreeStack(uint32_t base) {
-  virtual_heap_.Release(base, GuestHeap::Kind::kStack);
-}
+void KernelState::FreeStack(uint32_t base) { virtual_heap_.Release(base, GuestHeap::Kind::kStack); }
 
 }  // namespace orun

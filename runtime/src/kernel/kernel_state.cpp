@@ -75,8 +75,8 @@ Status XObject::Wait(uint32_t wait_reason, uint32_t processor_mode, bool alertab
                      const int64_t* timeout_ms) {
   uint32_t timeout = kInfiniteTimeout;
   if (timeout_ms && *timeout_ms >= 0) {
-    timeout = *timeout_ms >= kInfiniteTimeout ? kInfiniteTimeout - 1
-                                              : static_cast<uint32_t>(*timeout_ms);
+    timeout =
+        *timeout_ms >= kInfiniteTimeout ? kInfiniteTimeout - 1 : static_cast<uint32_t>(*timeout_ms);
   }
   return Wait(timeout, alertable);
 }
@@ -339,8 +339,8 @@ Status KernelState::WaitForMultipleObjects(std::span<const uint32_t> handles, bo
   return WaitForObjects(objects, wait_all, timeout_ms, alertable);
 }
 
-Status KernelState::SignalAndWait(uint32_t signal_handle, uint32_t wait_handle,
-                                  uint32_t timeout_ms, bool alertable) {
+Status KernelState::SignalAndWait(uint32_t signal_handle, uint32_t wait_handle, uint32_t timeout_ms,
+                                  bool alertable) {
   ObjectRef<XObject> signal = LookupObject(signal_handle);
   if (!signal) {
     ORUN_LOG_WARN_LIMITED(GetCategoryLogger("kernel"), "signal of unknown handle {:08X}",
@@ -397,8 +397,7 @@ Status XThread::QueueUserCompletion(std::function<void()> completion) {
   return kStatusSuccess;
 }
 
-Status KernelState::QueueUserCompletion(uint32_t thread_handle,
-                                        std::function<void()> completion) {
+Status KernelState::QueueUserCompletion(uint32_t thread_handle, std::function<void()> completion) {
   ObjectRef<XThread> thread = LookupObject<XThread>(thread_handle);
   if (!thread) return kStatusInvalidHandle;
   return thread->QueueUserCompletion(std::move(completion));

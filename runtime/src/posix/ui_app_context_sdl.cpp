@@ -37,7 +37,8 @@ VirtualKey KeyFromScancode(SDL_Scancode sc) {
   switch (sc) {
     case SDL_SCANCODE_0: return VirtualKey::k0;
     case SDL_SCANCODE_KP_0: return VirtualKey::kNumpad0;
-    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return VirtualKey::kReturn;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return VirtualKey::kReturn;
     case SDL_SCANCODE_ESCAPE: return VirtualKey::kEscape;
     case SDL_SCANCODE_BACKSPACE: return VirtualKey::kBackspace;
     case SDL_SCANCODE_TAB: return VirtualKey::kTab;
@@ -67,9 +68,12 @@ VirtualKey KeyFromScancode(SDL_Scancode sc) {
     case SDL_SCANCODE_KP_MULTIPLY: return VirtualKey::kNumpadMultiply;
     case SDL_SCANCODE_KP_MINUS: return VirtualKey::kNumpadSubtract;
     case SDL_SCANCODE_KP_PLUS: return VirtualKey::kNumpadAdd;
-    case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: return VirtualKey::kShift;
-    case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL: return VirtualKey::kControl;
-    case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: return VirtualKey::kAlt;
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT: return VirtualKey::kShift;
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL: return VirtualKey::kControl;
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT: return VirtualKey::kAlt;
     default: return VirtualKey::kNone;
   }
 }
@@ -260,17 +264,17 @@ int SDLWindowedAppContext::RunMainMessageLoop() {
 }
 
 std::unique_ptr<Window> SDLWindowedAppContext::CreateWindowObject(std::string_view title,
-                                                                  uint32_t width,
-                                                                  uint32_t height) {
+                                                                  uint32_t width, uint32_t height) {
   if (platform_->headless) return std::make_unique<HeadlessWindow>(*this, title, width, height);
   if (!platform_->sdl_started) {
     ORUN_LOG_ERROR(Log(), "Cannot create a window before the context is initialised");
     return nullptr;
   }
   const std::string title_text(title);
-  SDL_Window* window = SDL_CreateWindow(
-      title_text.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(width),
-      static_cast<int>(height), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* window =
+      SDL_CreateWindow(title_text.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       static_cast<int>(width), static_cast<int>(height),
+                       SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     ORUN_LOG_ERROR(Log(), "SDL_CreateWindow failed: {}", SDL_GetError());
     return nullptr;

@@ -75,8 +75,7 @@ std::vector<std::string> AchievementsOverlayDialog::Describe() const {
 }
 
 AchievementToastDialog::AchievementToastDialog(ImGuiDrawer* drawer,
-                                               ImmediateDrawer* immediate_drawer,
-                                               Runtime* runtime)
+                                               ImmediateDrawer* immediate_drawer, Runtime* runtime)
     : ImGuiDialog(drawer), immediate_drawer_(immediate_drawer), runtime_(runtime) {}
 
 void AchievementToastDialog::Show(const AchievementEvent& event) {

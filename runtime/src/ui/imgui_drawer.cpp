@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-
 namespace orun::ui {
 
 ImGuiDrawer::ImGuiDrawer(Window* window, uint32_t z_order, FontCallback font_callback,

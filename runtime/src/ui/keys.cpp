@@ -16,14 +16,14 @@ struct NamedKey {
 
 // Names that are not a letter, a digit, F<n> or Numpad<n>.
 constexpr NamedKey kNamedKeys[] = {
-    {"Backspace", 0x08}, {"Tab", 0x09},        {"Return", 0x0D},     {"Shift", 0x10},
-    {"Ctrl", 0x11},      {"Alt", 0x12},        {"Escape", 0x1B},     {"Space", 0x20},
-    {"PageUp", 0x21},    {"PageDown", 0x22},   {"End", 0x23},        {"Home", 0x24},
-    {"Left", 0x25},      {"Up", 0x26},         {"Right", 0x27},      {"Down", 0x28},
-    {"Insert", 0x2D},    {"Delete", 0x2E},     {"NumpadStar", 0x6A}, {"NumpadPlus", 0x6B},
-    {"NumpadMinus", 0x6D}, {"NumpadSlash", 0x6F}, {"Semicolon", 0xBA}, {"Plus", 0xBB},
-    {"Comma", 0xBC},     {"Minus", 0xBD},      {"Period", 0xBE},     {"Slash", 0xBF},
-    {"Backtick", 0xC0},  {"LBracket", 0xDB},   {"Backslash", 0xDC},  {"RBracket", 0xDD},
+    {"Backspace", 0x08},   {"Tab", 0x09},         {"Return", 0x0D},     {"Shift", 0x10},
+    {"Ctrl", 0x11},        {"Alt", 0x12},         {"Escape", 0x1B},     {"Space", 0x20},
+    {"PageUp", 0x21},      {"PageDown", 0x22},    {"End", 0x23},        {"Home", 0x24},
+    {"Left", 0x25},        {"Up", 0x26},          {"Right", 0x27},      {"Down", 0x28},
+    {"Insert", 0x2D},      {"Delete", 0x2E},      {"NumpadStar", 0x6A}, {"NumpadPlus", 0x6B},
+    {"NumpadMinus", 0x6D}, {"NumpadSlash", 0x6F}, {"Semicolon", 0xBA},  {"Plus", 0xBB},
+    {"Comma", 0xBC},       {"Minus", 0xBD},       {"Period", 0xBE},     {"Slash", 0xBF},
+    {"Backtick", 0xC0},    {"LBracket", 0xDB},    {"Backslash", 0xDC},  {"RBracket", 0xDD},
     {"Quote", 0xDE},
 };
 

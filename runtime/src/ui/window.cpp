@@ -12,8 +12,7 @@ std::unique_ptr<Window> Window::Create(WindowedAppContext& context, std::string_
   return context.CreateWindowObject(title, width, height);
 }
 
-Window::Window(WindowedAppContext& context, std::string_view title, uint32_t width,
-               uint32_t height)
+Window::Window(WindowedAppContext& context, std::string_view title, uint32_t width, uint32_t height)
     : context_(context), title_(title), requested_width_(width), requested_height_(height) {}
 
 Window::~Window() = default;
@@ -170,8 +169,8 @@ void Window::NotifyMouse(MouseEvent& e, int kind) {
   });
 }
 
-HeadlessWindow::HeadlessWindow(WindowedAppContext& context, std::string_view title,
-                               uint32_t width, uint32_t height)
+HeadlessWindow::HeadlessWindow(WindowedAppContext& context, std::string_view title, uint32_t width,
+                               uint32_t height)
     : Window(context, title, width, height) {}
 
 bool HeadlessWindow::OpenImpl() {

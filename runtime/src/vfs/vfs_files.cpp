@@ -142,8 +142,8 @@ OpenResult FileSystem::Open(const Resolved& path, const OpenRequest& request) co
   const bool creates = disposition == Disposition::kCreateNew ||
                        disposition == Disposition::kCreateAlways ||
                        (disposition == Disposition::kOpenAlways && !exists);
-  const bool truncates = disposition == Disposition::kCreateAlways ||
-                         disposition == Disposition::kTruncateExisting;
+  const bool truncates =
+      disposition == Disposition::kCreateAlways || disposition == Disposition::kTruncateExisting;
   if (path.read_only && (request.write || creates || truncates)) {
     result.error = Error::kAccessDenied;
     return result;
@@ -203,8 +203,7 @@ OpenResult FileSystem::Open(const Resolved& path, const OpenRequest& request) co
         return result;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   const bool writable = request.write || creates || truncates;
   const char* mode = !writable ? "rb" : (truncates || !exists) ? "w+b" : "r+b";
@@ -270,8 +269,9 @@ Error FileSystem::Space(const Resolved& path, uint64_t* free_to_caller, uint64_t
 
 uint64_t ToGuestFileTime(std::filesystem::file_time_type time) {
   const auto system = std::chrono::file_clock::to_sys(time);
-  const auto units = std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, 10000000>>>(
-      system.time_since_epoch());
+  const auto units =
+      std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, 10000000>>>(
+          system.time_since_epoch());
   const int64_t value = units.count() + kUnixEpochFileTime;
   return value < 0 ? 0 : static_cast<uint64_t>(value);
 }

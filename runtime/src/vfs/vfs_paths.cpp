@@ -32,16 +32,16 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 bool valid_device(std::string_view device) {
   if (device.empty() || device.size() > 32) return false;
   return std::all_of(device.begin(), device.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
   });
 }
 
 // Names a Windows host would open as a device, whatever the folder.
 bool reserved_device_name(std::string_view component) {
   const std::string_view stem = component.substr(0, component.find('.'));
-  static constexpr std::array<std::string_view, 6> kPlain = {"con", "prn", "aux", "nul",
-                                                             "conin$", "conout$"};
+  static constexpr std::array<std::string_view, 6> kPlain = {"con", "prn",    "aux",
+                                                             "nul", "conin$", "conout$"};
   for (std::string_view name : kPlain) {
     if (equal_ignoring_case(stem, name)) return true;
   }
@@ -138,8 +138,7 @@ Roots FileSystem::roots() const {
   return roots_;
 }
 
-bool FileSystem::Mount(std::string_view device, const std::filesystem::path& root,
-                       bool read_only) {
+bool FileSystem::Mount(std::string_view device, const std::filesystem::path& root, bool read_only) {
   if (!valid_device(device) || root.empty()) return false;
   std::lock_guard lock(mutex_);
   EnsureInitialized();

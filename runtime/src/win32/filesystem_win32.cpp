@@ -33,8 +33,8 @@ std::filesystem::path GetExecutableFolder() {
 
 std::filesystem::path GetUserFolder() {
   // FOLDERID_Documents, spelled out so that no GUID library is needed.
-  static const GUID kDocuments = {0xFDD39AD0, 0x238F, 0x46AF,
-                                  {0xAD, 0xB4, 0x6C, 0x85, 0x48, 0x03, 0x69, 0xC7}};
+  static const GUID kDocuments = {
+      0xFDD39AD0, 0x238F, 0x46AF, {0xAD, 0xB4, 0x6C, 0x85, 0x48, 0x03, 0x69, 0xC7}};
   PWSTR path = nullptr;
   const HRESULT result = SHGetKnownFolderPath(kDocuments, 0, nullptr, &path);
   std::filesystem::path folder;

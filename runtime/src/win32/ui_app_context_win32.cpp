@@ -23,8 +23,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
 
 class Win32Window final : public Window {
  public:
-  Win32Window(WindowedAppContext& context, std::string_view title, uint32_t width,
-              uint32_t height)
+  Win32Window(WindowedAppContext& context, std::string_view title, uint32_t width, uint32_t height)
       : Window(context, title, width, height) {}
   ~Win32Window() override { Destroy(); }
 
@@ -43,24 +42,12 @@ class Win32Window final : public Window {
 
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-      case WM_CLOSE:
-        RequestClose();
-        return 0;
-      case WM_SIZE:
-        NotifyResize(LOWORD(lparam), HIWORD(lparam));
-        return 0;
-      case WM_DPICHANGED:
-        NotifyDpiChanged(HIWORD(wparam));
-        return 0;
-      case WM_DISPLAYCHANGE:
-        NotifyMonitorUpdate(true);
-        break;
-      case WM_SETFOCUS:
-        NotifyFocus(true);
-        return 0;
-      case WM_KILLFOCUS:
-        NotifyFocus(false);
-        return 0;
+      case WM_CLOSE: RequestClose(); return 0;
+      case WM_SIZE: NotifyResize(LOWORD(lparam), HIWORD(lparam)); return 0;
+      case WM_DPICHANGED: NotifyDpiChanged(HIWORD(wparam)); return 0;
+      case WM_DISPLAYCHANGE: NotifyMonitorUpdate(true); break;
+      case WM_SETFOCUS: NotifyFocus(true); return 0;
+      case WM_KILLFOCUS: NotifyFocus(false); return 0;
       case WM_KEYDOWN:
       case WM_SYSKEYDOWN:
       case WM_KEYUP:
@@ -78,8 +65,7 @@ class Win32Window final : public Window {
         if (e.handled) return 0;
         break;  // system keys (Alt+F4) go on to the default handling
       }
-      default:
-        break;
+      default: break;
     }
     return DefWindowProcW(hwnd_, message, wparam, lparam);
   }
@@ -226,8 +212,7 @@ int SDLWindowedAppContext::RunMainMessageLoop() {
 }
 
 std::unique_ptr<Window> SDLWindowedAppContext::CreateWindowObject(std::string_view title,
-                                                                  uint32_t width,
-                                                                  uint32_t height) {
+                                                                  uint32_t width, uint32_t height) {
   if (!platform_->initialized) {
     ORUN_LOG_ERROR(Log(), "Cannot create a window before the context is initialised");
     return nullptr;

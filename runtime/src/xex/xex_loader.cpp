@@ -69,12 +69,8 @@ Status ParseHeader(std::span<const uint8_t> file, Header* header, std::string* e
         header->entry_point = value;
         have_entry = true;
         break;
-      case kHeaderImageBaseAddress:
-        image_base_header = value;
-        break;
-      case kHeaderDefaultStackSize:
-        header->default_stack_size = value;
-        break;
+      case kHeaderImageBaseAddress: image_base_header = value; break;
+      case kHeaderDefaultStackSize: header->default_stack_size = value; break;
       case kHeaderExecutionInfo: {
         if (!r.has(value, 24)) {
           return Fail(error, kStatusInvalidImageFormat, "execution info lies past the end");
@@ -112,8 +108,7 @@ Status ParseHeader(std::span<const uint8_t> file, Header* header, std::string* e
         }
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
 
@@ -130,7 +125,7 @@ Status ParseHeader(std::span<const uint8_t> file, Header* header, std::string* e
 }
 
 Status LoadModuleImage(std::span<const uint8_t> file, const Header& header, Memory& memory,
-                 uint32_t range_base, uint32_t range_size, std::string* error) {
+                       uint32_t range_base, uint32_t range_size, std::string* error) {
   if (header.encryption != Encryption::kNone) {
     return Fail(error, kStatusNotSupported,
                 fmt::format("image is encrypted (type {}); only unencrypted images load",
@@ -145,9 +140,8 @@ Status LoadModuleImage(std::span<const uint8_t> file, const Header& header, Memo
   const uint64_t image_end = uint64_t(header.load_address) + header.image_size;
   if (header.load_address < range_base || image_end > uint64_t(range_base) + range_size) {
     return Fail(error, kStatusImageOutOfRange,
-                fmt::format("image {:08X}..{:08X} lies outside {:08X}..{:08X}",
-                            header.load_address, image_end, range_base,
-                            uint64_t(range_base) + range_size));
+                fmt::format("image {:08X}..{:08X} lies outside {:08X}..{:08X}", header.load_address,
+                            image_end, range_base, uint64_t(range_base) + range_size));
   }
   if (!memory.initialized() || !memory.Commit(header.load_address, header.image_size)) {
     return Fail(error, kStatusNoMemoryForImage, "guest memory for the image cannot be had");
@@ -164,7 +158,8 @@ Status LoadModuleImage(std::span<const uint8_t> file, const Header& header, Memo
   uint64_t in_pos = 0, out_pos = 0;
   for (const BasicBlock& block : header.basic_blocks) {
     if (block.data_size > available - in_pos) {
-      return Fail(error, kStatusInvalidImageFormat, "compressed block runs past the end of the file");
+      return Fail(error, kStatusInvalidImageFormat,
+                  "compressed block runs past the end of the file");
     }
     if (uint64_t(block.data_size) + block.zero_size > header.image_size - out_pos) {
       return Fail(error, kStatusInvalidImageFormat, "compressed blocks exceed the image size");

@@ -12,7 +12,8 @@ namespace velra::test {
 
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 TempFolder::TempFolder() {
@@ -30,7 +31,8 @@ TempFolder::~TempFolder() {
 
 FlagScope::~FlagScope() {
   for (const std::string& name : names_) {
-    if (auto info = orun::cvar::FindFlag(name)) orun::cvar::SetFlagByName(name, info->default_value);
+    if (auto info = orun::cvar::FindFlag(name))
+      orun::cvar::SetFlagByName(name, info->default_value);
   }
 }
 

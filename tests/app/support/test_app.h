@@ -22,7 +22,8 @@ class FakePresenter final : public orun::ui::Presenter {
   std::string_view name() const override { return "fake"; }
 };
 
-class FakeGraphics final : public orun::gpu::GraphicsSystem, public orun::ui::ImmediateDrawerProvider {
+class FakeGraphics final : public orun::gpu::GraphicsSystem,
+                           public orun::ui::ImmediateDrawerProvider {
  public:
   FakeGraphics(uint32_t status, bool with_presenter, bool with_provider)
       : status_(status), with_presenter_(with_presenter), with_provider_(with_provider) {}

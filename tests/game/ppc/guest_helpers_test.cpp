@@ -35,7 +35,8 @@ TEST_F(GuestHelpersTest, SlotEightIsReadAtR1Plus0x50) {
   put_u64(sp() + 0x58, 0xFFFFFFFFFFFFFFFEull);
   EXPECT_EQ(guest::stack_arg(ctx, base, 8), 0x1122334455667788ull) << "the doubleword by default";
   EXPECT_EQ(guest::stack_arg<uint64_t>(ctx, base, 8), 0x1122334455667788ull);
-  EXPECT_EQ(guest::stack_arg<uint32_t>(ctx, base, 8), 0x55667788u) << "a 32-bit value: the low word";
+  EXPECT_EQ(guest::stack_arg<uint32_t>(ctx, base, 8), 0x55667788u)
+      << "a 32-bit value: the low word";
   EXPECT_EQ(guest::stack_arg<uint32_t>(ctx, base, 8), u32(sp() + 0x54));
   EXPECT_EQ(guest::stack_arg<int32_t>(ctx, base, 9), -2);
   EXPECT_EQ(guest::stack_arg<uint16_t>(ctx, base, 8), 0x7788u);
@@ -47,7 +48,8 @@ TEST_F(GuestHelpersTest, AFloatSlotIsReadAsTheDouble) {
   EXPECT_EQ(guest::stack_arg<double>(ctx, base, 8), 1.25);
   EXPECT_EQ(guest::stack_arg<float>(ctx, base, 8), 1.25f);
   EXPECT_EQ(guest::stack_arg<double>(ctx, base, 9), 0.1);
-  EXPECT_EQ(guest::stack_arg<float>(ctx, base, 9), static_cast<float>(0.1)) << "rounded from the double";
+  EXPECT_EQ(guest::stack_arg<float>(ctx, base, 9), static_cast<float>(0.1))
+      << "rounded from the double";
 }
 
 TEST_F(GuestHelpersTest, OutgoingSlotsAreWrittenAsDoublewords) {
@@ -146,7 +148,7 @@ TEST_F(GuestHelpersTest, WideStringsEndAtTheTerminatorOrTheLimit) {
 }
 
 TEST_F(GuestHelpersTest, VectorRegistersMoveBitForBit) {
-  put_bytes(kScratch, {0x7F, 0x80, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,  // a signalling NaN,
+  put_bytes(kScratch, {0x7F, 0x80, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,    // a signalling NaN,
                        0x3F, 0x80, 0x00, 0x00, 0xDE, 0xAD, 0xBE, 0xEF});  // a denormal, 1, words
   const guest::v128 v = guest::load_v128(base, kScratch);
   EXPECT_EQ(v.u32[3], 0x7F800001u) << "guest word 0 in the highest host lane";

@@ -13,7 +13,8 @@ TEST(KeyNames, TableHoldsTheBindableKeysOnly) {
   EXPECT_EQ(KeyNameFromVk(0x79)->name, "F10");
   EXPECT_EQ(KeyNameFromVk(0x0D)->name, "Return");
   EXPECT_EQ(KeyNameFromVk(0x66)->name, "Numpad6");
-  for (int vk : {0x72, 0x73, 0x76, 0x1B, 0xC0, 0x10, 0x11, 0x12}) EXPECT_EQ(KeyNameFromVk(vk), nullptr) << vk;
+  for (int vk : {0x72, 0x73, 0x76, 0x1B, 0xC0, 0x10, 0x11, 0x12})
+    EXPECT_EQ(KeyNameFromVk(vk), nullptr) << vk;
   EXPECT_EQ(KeyDisplayName(""), L"\u2014");
   EXPECT_EQ(KeyDisplayName("Return"), L"Enter");
   EXPECT_EQ(KeyDisplayName("Numpad3"), L"Num 3");
@@ -35,11 +36,12 @@ TEST(PadLabels, FollowTheFamilyOfTheFirstGamepad) {
 }
 
 TEST(PadLabels, Sdl3TypesMapToFamilies) {
-  const ControllerStyle expected[] = {ControllerStyle::Other,       ControllerStyle::Other,  ControllerStyle::Xbox,
-                                      ControllerStyle::Xbox,        ControllerStyle::PlayStation,
-                                      ControllerStyle::PlayStation, ControllerStyle::PlayStation,
-                                      ControllerStyle::Switch,      ControllerStyle::Switch, ControllerStyle::Switch,
-                                      ControllerStyle::Switch,      ControllerStyle::Other,  ControllerStyle::Other};
+  const ControllerStyle expected[] = {
+      ControllerStyle::Other,       ControllerStyle::Other,       ControllerStyle::Xbox,
+      ControllerStyle::Xbox,        ControllerStyle::PlayStation, ControllerStyle::PlayStation,
+      ControllerStyle::PlayStation, ControllerStyle::Switch,      ControllerStyle::Switch,
+      ControllerStyle::Switch,      ControllerStyle::Switch,      ControllerStyle::Other,
+      ControllerStyle::Other};
   for (int t = 0; t < 13; ++t) EXPECT_EQ(ControllerStyleFromSdl3Type(t), expected[t]) << t;
   EXPECT_EQ(ControllerStyleFromSdl3Type(-1), ControllerStyle::Other);
 }

@@ -89,10 +89,11 @@ TEST(Leftovers, DeletedInBothFoldersAndRetriedWhenStuck) {
   } stuck;
   WriteFile(b / "held.update-old", "x");
   sleeps = 0;
-  EXPECT_EQ(CleanupUpdateLeftovers(stuck, b, staging, [&](auto ms) {
-              EXPECT_EQ(ms.count(), 500);
-              ++sleeps;
-            }),
+  EXPECT_EQ(CleanupUpdateLeftovers(stuck, b, staging,
+                                   [&](auto ms) {
+                                     EXPECT_EQ(ms.count(), 500);
+                                     ++sleeps;
+                                   }),
             20);
   EXPECT_EQ(sleeps, 20);
 }

@@ -25,7 +25,8 @@ class FoldHash : public Sha256 {
   }
   void Update(const void* data, size_t size) override {
     auto* p = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < size; ++i, ++n_) d_[n_ % 32] = static_cast<uint8_t>(d_[n_ % 32] * 31 + p[i] + 1);
+    for (size_t i = 0; i < size; ++i, ++n_)
+      d_[n_ % 32] = static_cast<uint8_t>(d_[n_ % 32] * 31 + p[i] + 1);
   }
   bool Finish(std::array<uint8_t, 32>& out) override {
     out = d_;
@@ -84,7 +85,7 @@ class LineExtractor : public Extractor {
 // Real file operations with one operation made to fail on a chosen path.
 class FaultyFiles : public FileOps {
  public:
-  std::string failCopyTo;      // generic-string suffix of a copy target
+  std::string failCopyTo;  // generic-string suffix of a copy target
   std::string failMoveFrom;
   bool CopyFile(const fs::path& from, const fs::path& to) override {
     if (!failCopyTo.empty() && EndsWithPath(to, failCopyTo)) return false;
@@ -96,7 +97,8 @@ class FaultyFiles : public FileOps {
   }
   static bool EndsWithPath(const fs::path& p, const std::string& suffix) {
     std::string s = p.generic_string();
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
   }
 };
 
@@ -117,8 +119,8 @@ class InstallTest : public ::testing::Test {
              {"velra-reruve/CONFIG/launcher.ini", "hostile"},
              {"velra-reruve/userdata/save.dat", "hostile"},
              {"velra-reruve/out/game/config/keep.txt", "nested config is installed"}});
-    env.httpGet = [this](const std::wstring& url, std::string* body, const fs::path* file, const HttpProgress& progress,
-                         std::wstring& error) {
+    env.httpGet = [this](const std::wstring& url, std::string* body, const fs::path* file,
+                         const HttpProgress& progress, std::wstring& error) {
       ++downloads;
       auto it = served.find(url);
       if (it == served.end() || (interruptZip && file)) {
@@ -148,12 +150,14 @@ class InstallTest : public ::testing::Test {
       p.updateAvailable = true;
     });
   }
-  void Release(const std::vector<std::pair<std::string, std::string>>& entries, const std::string& sumsLine = "") {
+  void Release(const std::vector<std::pair<std::string, std::string>>& entries,
+               const std::string& sumsLine = "") {
     zip.clear();
     for (auto& [n, c] : entries) zip += n + "=" + c + "\n";
     served[L"https://github.com/o/r/releases/download/v1.3.0/velra-v1.3.0-win64.zip"] = zip;
     served[L"https://github.com/o/r/releases/download/v1.3.0/SHA256SUMS.txt"] =
-        sumsLine.empty() ? "0000 other.zip\n" + FoldHash::Of(zip) + "  velra-v1.3.0-win64.zip\n" : sumsLine;
+        sumsLine.empty() ? "0000 other.zip\n" + FoldHash::Of(zip) + "  velra-v1.3.0-win64.zip\n"
+                         : sumsLine;
   }
   UpdateProgress Run() {
     InstallUpdate(channel, env);
@@ -214,15 +218,16 @@ TEST_F(InstallTest, ChecksumMismatchExtractsNothing) {
       {"binary mark", FoldHash::Of(zip) + " *velra-v1.3.0-win64.zip\n"},
       {"short hash", FoldHash::Of(zip).substr(0, 63) + "  velra-v1.3.0-win64.zip\n"},
       {"empty", "\n"},
-      {"later line counts", FoldHash::Of(zip) + "  velra-v1.3.0-win64.zip\n" + std::string(64, 'b') +
-                                "  velra-v1.3.0-win64.zip\n"},
+      {"later line counts", FoldHash::Of(zip) + "  velra-v1.3.0-win64.zip\n" +
+                                std::string(64, 'b') + "  velra-v1.3.0-win64.zip\n"},
   };
   for (const auto& c : cases) {
     served[L"https://github.com/o/r/releases/download/v1.3.0/SHA256SUMS.txt"] = c.sums;
     UpdateProgress p = Run();
     EXPECT_EQ(p.stepState[2], kStepFailed) << c.name;
     EXPECT_EQ(p.stepText[2], L"Checksum does not match");
-    EXPECT_EQ(p.message, L"The download is damaged or incomplete, so nothing was changed. Try again.");
+    EXPECT_EQ(p.message,
+              L"The download is damaged or incomplete, so nothing was changed. Try again.");
     EXPECT_EQ(extractor.extracts, 0) << c.name;
     EXPECT_FALSE(fs::exists(staging));
   }
@@ -232,7 +237,8 @@ TEST_F(InstallTest, ChecksumMismatchExtractsNothing) {
 TEST_F(InstallTest, UpperCaseDigestsAndCrLfLinesPass) {
   std::string upper = FoldHash::Of(zip);
   for (char& ch : upper) ch = static_cast<char>(toupper(ch));
-  served[L"https://github.com/o/r/releases/download/v1.3.0/SHA256SUMS.txt"] = upper + "  velra-v1.3.0-win64.zip\r\n";
+  served[L"https://github.com/o/r/releases/download/v1.3.0/SHA256SUMS.txt"] =
+      upper + "  velra-v1.3.0-win64.zip\r\n";
   EXPECT_TRUE(Run().restartReady);
 }
 
@@ -253,14 +259,22 @@ TEST_F(InstallTest, UnpackFailuresChangeNothing) {
     std::function<void(InstallTest&)> setup;
   } cases[] = {
       {"tar fails", [](InstallTest& t) { t.extractor.exitCode = 2; }},
-      {"no game in the release", [](InstallTest& t) { t.Release({{"out/launcher.exe", "x"}}); }},
-      {"only top entry is out", [](InstallTest& t) { t.Release({{"out/game/velra.exe", "x"}}); }},
+      {"no game in the release",
+       [](InstallTest& t) {
+         t.Release({{"out/launcher.exe", "x"}});
+       }},
+      {"only top entry is out",
+       [](InstallTest& t) {
+         t.Release({{"out/game/velra.exe", "x"}});
+       }},
       {"parent step", [](InstallTest& t) { t.extractor.extraNames = {"../evil.txt"}; }},
       {"absolute", [](InstallTest& t) { t.extractor.extraNames = {"/etc/evil"}; }},
       {"drive letter", [](InstallTest& t) { t.extractor.extraNames = {"C:/evil"}; }},
       {"stream", [](InstallTest& t) { t.extractor.extraNames = {"a/launcher.exe:hidden"}; }},
-      {"folds onto config", [](InstallTest& t) { t.extractor.extraNames = {"velra-reruve/config./launcher.ini"}; }},
-      {"folds onto userdata", [](InstallTest& t) { t.extractor.extraNames = {"userdata /save.dat"}; }},
+      {"folds onto config",
+       [](InstallTest& t) { t.extractor.extraNames = {"velra-reruve/config./launcher.ini"}; }},
+      {"folds onto userdata",
+       [](InstallTest& t) { t.extractor.extraNames = {"userdata /save.dat"}; }},
       {"short name", [](InstallTest& t) { t.extractor.extraNames = {"USERDA~1/save.dat"}; }},
   };
   for (const auto& c : cases) {
@@ -318,7 +332,9 @@ TEST_F(InstallTest, FailureInTheMiddleRestoresEverything) {
   EXPECT_EQ(rel, L"out\\game\\data.bin");
 #endif
   EXPECT_EQ(p.stepText[4], L"Could not replace out\\game\\data.bin");
-  EXPECT_EQ(p.message, L"The update could not replace out\\game\\data.bin. Your previous version was restored.");
+  EXPECT_EQ(
+      p.message,
+      L"The update could not replace out\\game\\data.bin. Your previous version was restored.");
   EXPECT_FALSE(p.busy);
   EXPECT_TRUE(p.failed);
   files.failCopyTo.clear();
@@ -350,7 +366,8 @@ TEST_F(InstallTest, ZipNameWithFoldersLandsInTheStagingFolder) {
       FoldHash::Of(zip) + "  sub/velra-v1.3.0-win64.zip\n";
   fs::path seen;
   auto inner = env.httpGet;
-  env.httpGet = [&](const std::wstring& u, std::string* b, const fs::path* f, const HttpProgress& pr, std::wstring& e) {
+  env.httpGet = [&](const std::wstring& u, std::string* b, const fs::path* f,
+                    const HttpProgress& pr, std::wstring& e) {
     if (f) seen = *f;
     return inner(u, b, f, pr, e);
   };

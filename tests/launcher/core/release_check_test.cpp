@@ -46,8 +46,10 @@ TEST(Versions, NumericComparisonWithPadding) {
   EXPECT_EQ(ParseVersion(L"v1.10"), (std::vector<int32_t>{1, 10}));
   EXPECT_TRUE(ParseVersion(L"latest").empty());
   const std::wstring current = L"v1.2.0";
-  for (const wchar_t* t : {L"v1.2.0", L"v1.2", L"v1.1.9", L"nightly"}) EXPECT_FALSE(IsNewerVersion(t, current)) << t;
-  for (const wchar_t* t : {L"v1.10.0", L"v1.2.0.1", L"v2", L"1.2.0-rc1"}) EXPECT_TRUE(IsNewerVersion(t, current)) << t;
+  for (const wchar_t* t : {L"v1.2.0", L"v1.2", L"v1.1.9", L"nightly"})
+    EXPECT_FALSE(IsNewerVersion(t, current)) << t;
+  for (const wchar_t* t : {L"v1.10.0", L"v1.2.0.1", L"v2", L"1.2.0-rc1"})
+    EXPECT_TRUE(IsNewerVersion(t, current)) << t;
 }
 
 TEST(ReleaseAssets, LastMatchWinsAndAnEmptyAddressEndsTheScan) {
@@ -118,7 +120,8 @@ class ScriptedTransport : public HttpTransport {
                       const std::function<bool(const char*, size_t)>& onData) override {
     ++requests;
     userAgent = ua;
-    if (result == TransportResult::SessionFailed || result == TransportResult::ConnectFailed) return result;
+    if (result == TransportResult::SessionFailed || result == TransportResult::ConnectFailed)
+      return result;
     if (!onResponse(status, length)) return TransportResult::Aborted;
     size_t n = std::min(body.size(), cutAfter);
     for (size_t i = 0; i < n; i += 3) {
@@ -138,16 +141,26 @@ TEST(HttpGet, ErrorTextsForEveryOutcome) {
     const wchar_t* error;  // null: success
   } cases[] = {
       {"ok", [](auto& t) { t.body = "hello"; }, nullptr},
-      {"no session", [](auto& t) { t.result = TransportResult::SessionFailed; }, L"Windows could not start the download."},
+      {"no session", [](auto& t) { t.result = TransportResult::SessionFailed; },
+       L"Windows could not start the download."},
       {"no connection", [](auto& t) { t.result = TransportResult::ConnectFailed; },
        L"Could not reach GitHub. Check your internet connection."},
-      {"403", [](auto& t) { t.status = 403; }, L"GitHub is limiting requests right now. Try again in an hour."},
+      {"403", [](auto& t) { t.status = 403; },
+       L"GitHub is limiting requests right now. Try again in an hour."},
       {"404", [](auto& t) { t.status = 404; },
        L"No release was found on GitHub (the project page may be private or offline)."},
       {"500", [](auto& t) { t.status = 500; }, L"GitHub answered with error 500."},
-      {"read fails", [](auto& t) { t.body = "abcdef"; t.cutAfter = 3; },
+      {"read fails",
+       [](auto& t) {
+         t.body = "abcdef";
+         t.cutAfter = 3;
+       },
        L"The download was interrupted. Check your internet connection."},
-      {"shorter than announced", [](auto& t) { t.body = "abc"; t.length = 10; },
+      {"shorter than announced",
+       [](auto& t) {
+         t.body = "abc";
+         t.length = 10;
+       },
        L"The download was interrupted. Check your internet connection."},
   };
   for (const auto& c : cases) {
@@ -180,8 +193,12 @@ TEST(HttpGet, FileTargetAndProgress) {
   std::vector<std::pair<uint64_t, uint64_t>> calls;
   fs::path file = dir.path() / "out.bin";
   std::wstring error;
-  ASSERT_TRUE(HttpGet(t, L"https://github.com/a", nullptr, &file, [&](uint64_t r, uint64_t n) { calls.push_back({r, n}); },
-                      error));
+  ASSERT_TRUE(HttpGet(
+      t, L"https://github.com/a", nullptr, &file,
+      [&](uint64_t r, uint64_t n) {
+        calls.push_back({r, n});
+      },
+      error));
   EXPECT_EQ(test::ReadFile(file), "0123456789");
   EXPECT_EQ(calls.back(), (std::pair<uint64_t, uint64_t>{10, 0}));  // no length: total 0
   fs::path bad = dir.path() / "missing" / "out.bin";
@@ -245,7 +262,8 @@ TEST_F(CheckTest, SameVersionAndFailures) {
   EXPECT_TRUE(p.failed);
   EXPECT_FALSE(p.busy);
   transport.status = 200;
-  transport.body = R"({"tag_name": "v9", "assets": [{"browser_download_url": "https://github.com/a-win64.zip"}]})";
+  transport.body =
+      R"({"tag_name": "v9", "assets": [{"browser_download_url": "https://github.com/a-win64.zip"}]})";
   p = Run();
   EXPECT_EQ(p.message, L"The latest release on GitHub has no Windows download.");
   EXPECT_FALSE(p.updateAvailable);  // a new check resets the record

@@ -21,27 +21,75 @@ std::string Lines(std::initializer_list<const char*> lines) {
 TEST(LauncherIni, DefaultsAreWrittenByteForByte) {
   TempDir dir;
   ASSERT_TRUE(SaveSettingsFile(LauncherSettings{}, dir.path()));
-  std::string expected = Lines({"# VELRA Reruve launcher settings", "width=1280", "height=720", "resolution_scale=1",
-                                "anisotropic_override=3", "native_2x_msaa=true", "renderer=1", "msaa_off=false",
-                                "display_refresh_compatibility=false", "vsync=true", "fullscreen=false",
-                                "frame_rate_mode=65", "post_process_aa=0", "shadows=true", "fps_overlay=false",
-                                "diagnostics=false", "keep_song=false", "hires_photos=true", "photo_fxaa=false",
-                                "photo_supersample=false", "money_multiplier=1", "keyboard=true",
-                                "key_a=Space,", "key_b=Backspace,", "key_x=F,", "key_y=R,", "key_left_shoulder=Q,",
-                                "key_right_shoulder=E,", "key_left_trigger=Z,", "key_right_trigger=C,", "key_back=Tab,",
-                                "key_start=Return,", "key_lstick_press=V,", "key_rstick_press=H,", "key_lstick_up=W,",
-                                "key_lstick_down=S,", "key_lstick_left=A,", "key_lstick_right=D,", "key_rstick_up=I,",
-                                "key_rstick_down=K,", "key_rstick_left=J,", "key_rstick_right=L,", "key_dpad_up=Up,",
-                                "key_dpad_down=Down,", "key_dpad_left=Left,", "key_dpad_right=Right,", "pad_a=a,",
-                                "pad_b=b,", "pad_x=x,", "pad_y=y,", "pad_left_shoulder=left_shoulder,",
-                                "pad_right_shoulder=right_shoulder,", "pad_left_trigger=left_trigger,",
-                                "pad_right_trigger=right_trigger,", "pad_back=back,", "pad_start=start,",
-                                "pad_lstick_press=lstick_press,", "pad_rstick_press=rstick_press,",
-                                "pad_lstick_up=lstick_up,", "pad_lstick_down=lstick_down,",
-                                "pad_lstick_left=lstick_left,", "pad_lstick_right=lstick_right,",
-                                "pad_rstick_up=rstick_up,", "pad_rstick_down=rstick_down,",
-                                "pad_rstick_left=rstick_left,", "pad_rstick_right=rstick_right,",
-                                "pad_dpad_up=dpad_up,", "pad_dpad_down=dpad_down,", "pad_dpad_left=dpad_left,",
+  std::string expected = Lines({"# VELRA Reruve launcher settings",
+                                "width=1280",
+                                "height=720",
+                                "resolution_scale=1",
+                                "anisotropic_override=3",
+                                "native_2x_msaa=true",
+                                "renderer=1",
+                                "msaa_off=false",
+                                "display_refresh_compatibility=false",
+                                "vsync=true",
+                                "fullscreen=false",
+                                "frame_rate_mode=65",
+                                "post_process_aa=0",
+                                "shadows=true",
+                                "fps_overlay=false",
+                                "diagnostics=false",
+                                "keep_song=false",
+                                "hires_photos=true",
+                                "photo_fxaa=false",
+                                "photo_supersample=false",
+                                "money_multiplier=1",
+                                "keyboard=true",
+                                "key_a=Space,",
+                                "key_b=Backspace,",
+                                "key_x=F,",
+                                "key_y=R,",
+                                "key_left_shoulder=Q,",
+                                "key_right_shoulder=E,",
+                                "key_left_trigger=Z,",
+                                "key_right_trigger=C,",
+                                "key_back=Tab,",
+                                "key_start=Return,",
+                                "key_lstick_press=V,",
+                                "key_rstick_press=H,",
+                                "key_lstick_up=W,",
+                                "key_lstick_down=S,",
+                                "key_lstick_left=A,",
+                                "key_lstick_right=D,",
+                                "key_rstick_up=I,",
+                                "key_rstick_down=K,",
+                                "key_rstick_left=J,",
+                                "key_rstick_right=L,",
+                                "key_dpad_up=Up,",
+                                "key_dpad_down=Down,",
+                                "key_dpad_left=Left,",
+                                "key_dpad_right=Right,",
+                                "pad_a=a,",
+                                "pad_b=b,",
+                                "pad_x=x,",
+                                "pad_y=y,",
+                                "pad_left_shoulder=left_shoulder,",
+                                "pad_right_shoulder=right_shoulder,",
+                                "pad_left_trigger=left_trigger,",
+                                "pad_right_trigger=right_trigger,",
+                                "pad_back=back,",
+                                "pad_start=start,",
+                                "pad_lstick_press=lstick_press,",
+                                "pad_rstick_press=rstick_press,",
+                                "pad_lstick_up=lstick_up,",
+                                "pad_lstick_down=lstick_down,",
+                                "pad_lstick_left=lstick_left,",
+                                "pad_lstick_right=lstick_right,",
+                                "pad_rstick_up=rstick_up,",
+                                "pad_rstick_down=rstick_down,",
+                                "pad_rstick_left=rstick_left,",
+                                "pad_rstick_right=rstick_right,",
+                                "pad_dpad_up=dpad_up,",
+                                "pad_dpad_down=dpad_down,",
+                                "pad_dpad_left=dpad_left,",
                                 "pad_dpad_right=dpad_right,"});
   EXPECT_EQ(ReadFile(SettingsFilePath(dir.path())), expected);
 }
@@ -73,8 +121,12 @@ struct LoadCase {
 
 TEST(LauncherIni, LoadClampsAndSkipsMalformedLines) {
   auto width = [](const LauncherSettings& s) { return s.width; };
-  auto bools = [](bool LauncherSettings::*m) { return [m](const LauncherSettings& s) { return int64_t(s.*m); }; };
-  auto ints = [](int32_t LauncherSettings::*m) { return [m](const LauncherSettings& s) { return int64_t(s.*m); }; };
+  auto bools = [](bool LauncherSettings::*m) {
+    return [m](const LauncherSettings& s) { return int64_t(s.*m); };
+  };
+  auto ints = [](int32_t LauncherSettings::*m) {
+    return [m](const LauncherSettings& s) { return int64_t(s.*m); };
+  };
   const LoadCase cases[] = {
       {"width=100", width, 640},
       {"width=5000", width, 4095},
@@ -117,9 +169,14 @@ TEST(LauncherIni, BindingValuesSplitAtTheFirstComma) {
     const char* value;
     const char* slot1;
     const char* slot2;
-  } cases[] = {{"Space", "Space", ""}, {"", "", ""}, {",Q", "", "Q"}, {"A,B,C", "A", "B,C"}, {"Up,W", "Up", "W"}};
+  } cases[] = {{"Space", "Space", ""},
+               {"", "", ""},
+               {",Q", "", "Q"},
+               {"A,B,C", "A", "B,C"},
+               {"Up,W", "Up", "W"}};
   for (const auto& c : cases) {
-    LauncherSettings s = SettingsFromIni(ParseIniText(std::string("key_a=") + c.value + "\npad_b=" + c.value));
+    LauncherSettings s =
+        SettingsFromIni(ParseIniText(std::string("key_a=") + c.value + "\npad_b=" + c.value));
     EXPECT_EQ(s.keyBindings[0][0], c.slot1) << c.value;
     EXPECT_EQ(s.keyBindings[0][1], c.slot2) << c.value;
     EXPECT_EQ(s.padBindings[1][0], c.slot1) << c.value;
@@ -171,8 +228,9 @@ TEST(LauncherIni, SaveIntoAnUnwritablePlaceReportsFailure) {
 }
 
 TEST(Resolutions, ModesAreFilteredDeduplicatedAndOrderedByPixels) {
-  std::vector<Resolution> modes = {{1920, 1080}, {1920, 1080}, {1920, 1080}, {800, 600},  {640, 400},
-                                   {1280, 720},  {5120, 2880}, {1600, 900},  {1440, 900}, {1280, 1024}};
+  std::vector<Resolution> modes = {{1920, 1080}, {1920, 1080}, {1920, 1080}, {800, 600},
+                                   {640, 400},   {1280, 720},  {5120, 2880}, {1600, 900},
+                                   {1440, 900},  {1280, 1024}};
   auto list = BuildResolutions(modes, 1000, 700);
   std::vector<Resolution> expected = {{800, 600},   {1000, 700}, {1280, 720}, {1440, 900},
                                       {1280, 1024}, {1600, 900}, {1920, 1080}};

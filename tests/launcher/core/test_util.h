@@ -135,12 +135,17 @@ class RecordingCanvas : public Canvas {
   void StrokeRoundRect(const RectF& r, float radius, Argb c, float w) override {
     calls.push_back({"stroke", r, c, 0, radius, w});
   }
-  void FillEllipse(const RectF& r, Argb top, Argb bottom) override { calls.push_back({"ellipse", r, top, bottom}); }
-  void StrokeEllipse(const RectF& r, Argb c, float w) override { calls.push_back({"ellipse-stroke", r, c, 0, 0, w}); }
+  void FillEllipse(const RectF& r, Argb top, Argb bottom) override {
+    calls.push_back({"ellipse", r, top, bottom});
+  }
+  void StrokeEllipse(const RectF& r, Argb c, float w) override {
+    calls.push_back({"ellipse-stroke", r, c, 0, 0, w});
+  }
   void Line(float x0, float y0, float x1, float y1, Argb c, float w) override {
     calls.push_back({"line", RectF{x0, y0, x1 - x0, y1 - y0}, c, 0, 0, w});
   }
-  void Text(const std::wstring& t, const RectF& r, float size, bool bold, Argb c, Align al, Align la) override {
+  void Text(const std::wstring& t, const RectF& r, float size, bool bold, Argb c, Align al,
+            Align la) override {
     DrawCall d{"text", r, c, 0, 0, 0, size, bold, t, al, la};
     calls.push_back(d);
   }

@@ -38,7 +38,9 @@ TEST(CanvasMapping, ScalesUniformlyAndCentres) {
   App app;
   struct Case {
     float w, h, scale, ox, oy;
-  } cases[] = {{1920, 1080, 1.2f, 0, 0}, {1280, 1024, 0.8f, 0, 152}, {2560, 1080, 1.2f, 320, 0},
+  } cases[] = {{1920, 1080, 1.2f, 0, 0},
+               {1280, 1024, 0.8f, 0, 152},
+               {2560, 1080, 1.2f, 320, 0},
                {0, 0, 0.05f, -40, -22.5f}};
   for (const auto& c : cases) {
     UpdateCanvasMapping(app, c.w, c.h);
@@ -291,11 +293,15 @@ TEST_F(UiTest, UpdatePageShowsTheStateOfTheJob) {
   EXPECT_EQ(canvas.FindText(L"bad")->a, 0xFFFFA0B4u);
   bool halfBar = false;
   for (const auto& c : canvas.calls) {
-    if (c.op == "fill" && c.r.x == 570 && c.r.y == 268 + 78 + 10 && c.a == kColorLime) halfBar = c.r.w == 300;
+    if (c.op == "fill" && c.r.x == 570 && c.r.y == 268 + 78 + 10 && c.a == kColorLime)
+      halfBar = c.r.w == 300;
   }
   EXPECT_TRUE(halfBar);
   EXPECT_NE(canvas.FindText(L"CHECK AGAIN"), nullptr);
-  services.channel.Post([](UpdateProgress& p) { p.updateAvailable = true; p.failed = false; });
+  services.channel.Post([](UpdateProgress& p) {
+    p.updateAvailable = true;
+    p.failed = false;
+  });
   services.gameRunning = true;
   Click(1100, 850);  // INSTALL UPDATE while the game runs
   EXPECT_TRUE(services.jobs.empty());

@@ -30,15 +30,17 @@ TEST(CurlHttp, StatusTextsAndBodies) {
   std::vector<uint64_t> totals;
   std::string body;
   std::wstring error;
-  ASSERT_TRUE(HttpGet(curl, Widen(server.Url("/nolength")), &body, nullptr,
-                      [&](uint64_t, uint64_t total) { totals.push_back(total); }, error));
+  ASSERT_TRUE(HttpGet(
+      curl, Widen(server.Url("/nolength")), &body, nullptr,
+      [&](uint64_t, uint64_t total) { totals.push_back(total); }, error));
   EXPECT_EQ(body, "0123456789");
   ASSERT_FALSE(totals.empty());
   EXPECT_EQ(totals.back(), 0u);
   auto heads = server.RequestHeads();
   ASSERT_FALSE(heads.empty());
   EXPECT_NE(heads[0].find("User-Agent: VELRA-Reruve-Launcher/1.2.0\r\n"), std::string::npos);
-  EXPECT_NE(heads[0].find("Accept: application/vnd.github+json, application/octet-stream\r\n"), std::string::npos);
+  EXPECT_NE(heads[0].find("Accept: application/vnd.github+json, application/octet-stream\r\n"),
+            std::string::npos);
 }
 
 TEST(CurlHttp, LoopbackNeedsTheOverrideAndRefusedPortsFailToConnect) {
@@ -66,7 +68,8 @@ TEST(OpenSsl, KnownSha256Vectors) {
       {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
       {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
        "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-      {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+      {std::string(1000000, 'a'),
+       "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
   };
   for (const auto& c : cases) {
     test::WriteFile(dir.path() / "f", c.data);
@@ -116,10 +119,9 @@ TEST(EndToEnd, CheckAndInstallFromALocalServer) {
   fs::path zip = MakeZip(dir.path() / "src" / "velra", dir.path() / "velra-v9.0.0-win64.zip");
   posix::OpenSslSha256 sha;
   const std::string digest = HashFileSha256(sha, zip, {});
-  Route latest{200,
-               R"({"tag_name": "v9.0.0", "assets": [)"
-               R"({"browser_download_url": "{BASE}/dl/velra-v9.0.0-win64.zip"},)"
-               R"({"browser_download_url": "{BASE}/dl/SHA256SUMS.txt"}]})"};
+  Route latest{200, R"({"tag_name": "v9.0.0", "assets": [)"
+                    R"({"browser_download_url": "{BASE}/dl/velra-v9.0.0-win64.zip"},)"
+                    R"({"browser_download_url": "{BASE}/dl/SHA256SUMS.txt"}]})"};
   latest.expandBase = true;
   TestHttpServer server({{"/latest", latest},
                          {"/dl/velra-v9.0.0-win64.zip", {200, test::ReadFile(zip)}},
@@ -127,7 +129,8 @@ TEST(EndToEnd, CheckAndInstallFromALocalServer) {
                         8);
   OverrideGuard guard(server.Url("/latest"));
   posix::CurlTransport curl;
-  HttpGetFn get = [&](const std::wstring& a, std::string* b, const fs::path* f, const HttpProgress& p,
+  HttpGetFn get = [&](const std::wstring& a, std::string* b, const fs::path* f,
+                      const HttpProgress& p,
                       std::wstring& e) { return HttpGet(curl, a, b, f, p, e); };
   UpdateChannel channel;
   ASSERT_TRUE(channel.TryBeginJob());

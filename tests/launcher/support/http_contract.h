@@ -34,14 +34,16 @@ inline void ExpectStatusTexts(HttpTransport& transport, const TestHttpServer& se
   } cases[] = {
       {"/ok", true, L""},
       {"/limited", false, L"GitHub is limiting requests right now. Try again in an hour."},
-      {"/gone", false, L"No release was found on GitHub (the project page may be private or offline)."},
+      {"/gone", false,
+       L"No release was found on GitHub (the project page may be private or offline)."},
       {"/broken", false, L"GitHub answered with error 500."},
       {"/short", false, L"The download was interrupted. Check your internet connection."},
   };
   for (const auto& c : cases) {
     std::string body;
     std::wstring error;
-    EXPECT_EQ(HttpGet(transport, Widen(server.Url(c.path)), &body, nullptr, {}, error), c.ok) << c.path;
+    EXPECT_EQ(HttpGet(transport, Widen(server.Url(c.path)), &body, nullptr, {}, error), c.ok)
+        << c.path;
     EXPECT_EQ(error, c.error) << c.path;
     if (c.ok) {
       EXPECT_EQ(body, "hello");

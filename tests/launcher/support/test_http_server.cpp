@@ -53,8 +53,11 @@ void SendAll(intptr_t s, const std::string& data) {
 
 }  // namespace
 
-TestHttpServer::TestHttpServer(std::map<std::string, Route> routes, int maxRequests, std::chrono::seconds limit)
-    : routes_(std::move(routes)), maxRequests_(maxRequests), deadline_(std::chrono::steady_clock::now() + limit) {
+TestHttpServer::TestHttpServer(std::map<std::string, Route> routes, int maxRequests,
+                               std::chrono::seconds limit)
+    : routes_(std::move(routes)),
+      maxRequests_(maxRequests),
+      deadline_(std::chrono::steady_clock::now() + limit) {
 #ifdef _WIN32
   static WinsockInit init;
 #endif
@@ -99,7 +102,8 @@ void TestHttpServer::Serve() {
     ++served;
     std::string head;
     char buf[4096];
-    while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536 && WaitReadable(c, 2000)) {
+    while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536 &&
+           WaitReadable(c, 2000)) {
       int n = recv(c, buf, sizeof buf, 0);
       if (n <= 0) break;
       head.append(buf, static_cast<size_t>(n));
@@ -116,11 +120,13 @@ void TestHttpServer::Serve() {
     Route r = it != routes_.end() ? it->second : Route{404, "not here"};
     if (r.expandBase) {
       const std::string base = "http://127.0.0.1:" + std::to_string(port_);
-      for (size_t at; (at = r.body.find("{BASE}")) != std::string::npos;) r.body.replace(at, 6, base);
+      for (size_t at; (at = r.body.find("{BASE}")) != std::string::npos;)
+        r.body.replace(at, 6, base);
     }
     std::string reply = "HTTP/1.1 " + std::to_string(r.status) + " X\r\nConnection: close\r\n";
     if (r.sendLength) {
-      reply += "Content-Length: " + std::to_string(r.announcedLength ? r.announcedLength : r.body.size()) + "\r\n";
+      reply += "Content-Length: " +
+               std::to_string(r.announcedLength ? r.announcedLength : r.body.size()) + "\r\n";
     }
     reply += "\r\n" + r.body;
     SendAll(c, reply);

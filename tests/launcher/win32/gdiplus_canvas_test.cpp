@@ -32,7 +32,8 @@ TEST_F(GdiplusPagesTest, EveryPageDrawsSomething) {
   app.resolutions = {{1280, 720}};
   app.SetStatus(L"VELRA is running. Logs are saved in out\\game\\logs.", false);
   std::array<Bitmap*, 5> pictures{};
-  for (Page page : {Page::Main, Page::Settings, Page::Graphics, Page::Input, Page::Update, Page::Photos}) {
+  for (Page page :
+       {Page::Main, Page::Settings, Page::Graphics, Page::Input, Page::Update, Page::Photos}) {
     app.page = page;
     Bitmap back(1600, 900, PixelFormat32bppPARGB);
     {

@@ -32,8 +32,9 @@ TEST(WinHttp, StatusTextsBodiesAndFiles) {
   fs::path file = dir.path() / "download.bin";
   std::vector<uint64_t> totals;
   std::wstring error;
-  ASSERT_TRUE(HttpGet(http, Widen(server.Url("/nolength")), nullptr, &file,
-                      [&](uint64_t, uint64_t total) { totals.push_back(total); }, error))
+  ASSERT_TRUE(HttpGet(
+      http, Widen(server.Url("/nolength")), nullptr, &file,
+      [&](uint64_t, uint64_t total) { totals.push_back(total); }, error))
       << Narrow(error);
   EXPECT_EQ(test::ReadFile(file), "0123456789");
   ASSERT_FALSE(totals.empty());
@@ -64,7 +65,8 @@ TEST(Cng, KnownSha256Vectors) {
       {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
       {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
        "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-      {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+      {std::string(1000000, 'a'),
+       "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
   };
   for (const auto& c : cases) {
     test::WriteFile(dir.path() / "f", c.data);

@@ -90,14 +90,16 @@ bool Screenshot(HWND hwnd, const fs::path& file) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc < 4) return Fail("usage: smoke_driver launcher.exe stub_game.exe screenshot.png [external]");
+  if (argc < 4)
+    return Fail("usage: smoke_driver launcher.exe stub_game.exe screenshot.png [external]");
   Gdiplus::GdiplusStartupInput startup;
   ULONG_PTR token = 0;
   Gdiplus::GdiplusStartup(&token, &startup, nullptr);
 
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
-  const fs::path base = fs::path(temp) / ("velra launcher smoke " + std::to_string(GetCurrentProcessId()));
+  const fs::path base =
+      fs::path(temp) / ("velra launcher smoke " + std::to_string(GetCurrentProcessId()));
   std::error_code ec;
   fs::remove_all(base, ec);
   fs::create_directories(base / "out" / "game");
@@ -110,7 +112,8 @@ int wmain(int argc, wchar_t** argv) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, base.c_str(), &si, &pi)) {
+  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, base.c_str(), &si,
+                      &pi)) {
     return Fail("launcher.exe did not start");
   }
   int result = 0;
@@ -118,7 +121,9 @@ int wmain(int argc, wchar_t** argv) {
   auto fail = [&](const char* what) {
     if (!result) result = Fail(what);
   };
-  if (!WaitFor([&] { return (hwnd = FindWindowW(L"VELRAReruvePublicLauncher", nullptr)) != nullptr; }, 20s)) {
+  if (!WaitFor(
+          [&] { return (hwnd = FindWindowW(L"VELRAReruvePublicLauncher", nullptr)) != nullptr; },
+          20s)) {
     fail("no launcher window");
   } else {
     wchar_t title[128] = {};
@@ -133,7 +138,8 @@ int wmain(int argc, wchar_t** argv) {
       POINT origin{0, 0};
       ClientToScreen(hwnd, &origin);
       const fs::path ready = fs::path(argv[3]).concat(L".ready");
-      std::ofstream(ready) << origin.x << ' ' << origin.y << ' ' << rc.right << ' ' << rc.bottom << '\n';
+      std::ofstream(ready) << origin.x << ' ' << origin.y << ' ' << rc.right << ' ' << rc.bottom
+                           << '\n';
       if (!WaitFor([&] { return !fs::exists(ready); }, 20s)) fail("no screenshot taken");
     } else if (!Screenshot(hwnd, argv[3])) {
       fail("screenshot");
@@ -145,7 +151,8 @@ int wmain(int argc, wchar_t** argv) {
     } else {
       std::this_thread::sleep_for(300ms);
       std::string bytes = ReadBytes(record);
-      std::wstring line(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+      std::wstring line(reinterpret_cast<const wchar_t*>(bytes.data()),
+                        bytes.size() / sizeof(wchar_t));
       std::wstring expected = launcher::BuildGameCommandLine(launcher::LauncherSettings{}, base);
       if (line != expected) {
         std::fwprintf(stderr, L"got:      %ls\nexpected: %ls\n", line.c_str(), expected.c_str());

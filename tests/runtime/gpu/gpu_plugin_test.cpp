@@ -16,8 +16,9 @@ TEST_F(GpuPluginTest, NamesAndBackends) {
   for (const char* name : {"xenos", "gpu_2-test", "X"}) {
     EXPECT_TRUE(orun::gpu::IsBareGpuPluginName(name)) << name;
   }
-  for (const char* name : {"", "../x", "a/b", "a\\b", "C:x", "x.dll", "a b",
-                           "0123456789012345678901234567890123456789012345678901234567890123456789"}) {
+  for (const char* name :
+       {"", "../x", "a/b", "a\\b", "C:x", "x.dll", "a b",
+        "0123456789012345678901234567890123456789012345678901234567890123456789"}) {
     EXPECT_FALSE(orun::gpu::IsBareGpuPluginName(name)) << name;
     EXPECT_EQ(orun::gpu::LoadGpuPlugin(name, "any"), nullptr) << name;
   }

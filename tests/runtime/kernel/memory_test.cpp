@@ -115,8 +115,8 @@ TEST_F(KernelMemoryTest, VirtualWindowRunsOutAndStacksStayAboveAllocations) {
       << "the first stack sits at the top";
 
   const uint64_t left = kernel.virtual_heap().free_bytes();
-  const auto all = kernel.AllocateVirtual(0, static_cast<uint32_t>(left), kMemReserve,
-                                          kPageReadWrite);
+  const auto all =
+      kernel.AllocateVirtual(0, static_cast<uint32_t>(left), kMemReserve, kPageReadWrite);
   ASSERT_EQ(all.status, kStatusSuccess);
   EXPECT_EQ(all.address, kVirtualWindowBegin);
   EXPECT_LE(all.address + left, stack);
@@ -128,8 +128,7 @@ TEST_F(KernelMemoryTest, VirtualWindowRunsOutAndStacksStayAboveAllocations) {
   EXPECT_EQ(kernel.FreeVirtual(stack), kStatusMemoryNotAllocated) << "stacks are not the guest's";
 
   ASSERT_EQ(kernel.FreeVirtual(all.address), kStatusSuccess);
-  EXPECT_EQ(kernel.AllocateVirtual(0, 0x1000, kMemReserve, kPageReadWrite).status,
-            kStatusSuccess);
+  EXPECT_EQ(kernel.AllocateVirtual(0, 0x1000, kMemReserve, kPageReadWrite).status, kStatusSuccess);
 }
 
 TEST_F(KernelMemoryTest, ProtectionIsRecordedForCommittedPagesOnly) {

@@ -55,7 +55,8 @@ TEST_F(KernelThreadTest, SuspendedThreadRunsOnlyAfterResumeWithItsOwnStackAndCon
   EXPECT_TRUE(ran);
   EXPECT_EQ(kernel.GetThreadExitCode(handle, &exit_code), kStatusSuccess);
   EXPECT_EQ(exit_code, 0x5A5Au);
-  EXPECT_EQ(kernel.WaitForSingleObject(handle, 0), kStatusSuccess) << "an ended thread stays signalled";
+  EXPECT_EQ(kernel.WaitForSingleObject(handle, 0), kStatusSuccess)
+      << "an ended thread stays signalled";
   EXPECT_EQ(kernel.ResumeThread(handle), 0);
   EXPECT_EQ(kernel.ResumeThread(0xF8FFFFF0), -1);
 

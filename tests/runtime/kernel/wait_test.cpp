@@ -29,8 +29,7 @@ class KernelWaitTest : public velra::test::GuestTest {
     std::vector<uint32_t> ready, threads;
     for (int i = 0; i < count; ++i) ready.push_back(kernel.CreateEventHandle(false, false));
     fake(kEntry, [this, event, ready](PPCContext& ctx, uint8_t*) {
-      const Status status =
-          kernel.SignalAndWait(ready[ctx.r3], event, kLong, false);
+      const Status status = kernel.SignalAndWait(ready[ctx.r3], event, kLong, false);
       if (status == kStatusSuccess) ++released;
       ctx.r3 = status;
     });

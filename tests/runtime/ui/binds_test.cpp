@@ -18,12 +18,22 @@ TEST(UiKeysTest, NamesAndKeys) {
     std::optional<VirtualKey> key;
   };
   const Case cases[] = {
-      {"F3", VirtualKey::kF3},        {"F24", VirtualKey(0x87)},   {"Backtick", VirtualKey::kBacktick},
-      {"A", VirtualKey::kA},          {"0", VirtualKey::k0},       {"Numpad7", VirtualKey(0x67)},
-      {"Space", VirtualKey::kSpace},  {"LBracket", VirtualKey::kLBracket},
-      {"f3", std::nullopt},           {"F0", std::nullopt},        {"F25", std::nullopt},
-      {"F03", std::nullopt},          {"space", std::nullopt},     {"", std::nullopt},
-      {"Numpad10", std::nullopt},     {"a", std::nullopt},
+      {"F3", VirtualKey::kF3},
+      {"F24", VirtualKey(0x87)},
+      {"Backtick", VirtualKey::kBacktick},
+      {"A", VirtualKey::kA},
+      {"0", VirtualKey::k0},
+      {"Numpad7", VirtualKey(0x67)},
+      {"Space", VirtualKey::kSpace},
+      {"LBracket", VirtualKey::kLBracket},
+      {"f3", std::nullopt},
+      {"F0", std::nullopt},
+      {"F25", std::nullopt},
+      {"F03", std::nullopt},
+      {"space", std::nullopt},
+      {"", std::nullopt},
+      {"Numpad10", std::nullopt},
+      {"a", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -62,7 +72,8 @@ TEST(UiBindsTest, BindsFireOnKeyDownWithOverridesFromTheCommandLine) {
   EXPECT_EQ(offs, 0);
   EXPECT_EQ(defaults, 1);
 
-  for (const char* name : {"test_toggle", "test_off", "test_default"}) orun::ui::UnregisterBind(name);
+  for (const char* name : {"test_toggle", "test_off", "test_default"})
+    orun::ui::UnregisterBind(name);
   EXPECT_FALSE(press(VirtualKey::kF8));
   orun::cvar::Init(1, argv);
 }

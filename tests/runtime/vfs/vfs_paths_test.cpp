@@ -46,7 +46,7 @@ TEST_F(VfsTest, PathsThatWouldLeaveTheRootAreRefused) {
       {"game:\\..\\secret", Error::kInvalidName},
       {"game:\\data\\..\\..\\x", Error::kInvalidName},
       {"game:/./x", Error::kInvalidName},
-      {"\\etc\\passwd", Error::kInvalidName},         // no device
+      {"\\etc\\passwd", Error::kInvalidName},  // no device
       {"/etc/passwd", Error::kInvalidName},
       {"data\\table.bin", Error::kInvalidName},
       {"C:\\Windows\\system.ini", Error::kPathNotFound},  // not a mounted device
@@ -87,8 +87,8 @@ TEST_F(VfsTest, GameDataIsReadOnly) {
   EXPECT_EQ(std::string(buffer, done), "able");
   EXPECT_EQ(read.file->Write(0, "x", 1, &done), Error::kAccessDenied);
 
-  for (Disposition d : {Disposition::kCreateNew, Disposition::kCreateAlways,
-                        Disposition::kTruncateExisting}) {
+  for (Disposition d :
+       {Disposition::kCreateNew, Disposition::kCreateAlways, Disposition::kTruncateExisting}) {
     EXPECT_EQ(files_.Open(path, {true, d}).error, Error::kAccessDenied);
   }
   EXPECT_EQ(files_.Open(path, {true, Disposition::kOpenExisting}).error, Error::kAccessDenied);

@@ -87,5 +87,4 @@ inline std::vector<uint8_t> BuildXex(const XexLayout& layout) {
   return out;
 }
 
-
 }  // namespace orun::test

@@ -158,7 +158,9 @@ class RuntimeModuleTest : public GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
-    root_ = std::filesystem::temp_directory_path() / ("orun-xex-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    root_ =
+        std::filesystem::temp_directory_path() /
+        ("orun-xex-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::filesystem::create_directories(root_);
   }
   void TearDown() override {

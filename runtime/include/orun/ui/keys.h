@@ -30,15 +30,25 @@ enum class VirtualKey : uint16_t {
   kDown = 0x28,
   kInsert = 0x2D,
   kDelete = 0x2E,
-  k0 = 0x30,  // '0'..'9' follow
-  kA = 0x41,  // 'A'..'Z' follow
+  k0 = 0x30,        // '0'..'9' follow
+  kA = 0x41,        // 'A'..'Z' follow
   kNumpad0 = 0x60,  // Numpad0..Numpad9 follow
   kNumpadMultiply = 0x6A,
   kNumpadAdd = 0x6B,
   kNumpadSubtract = 0x6D,
   kNumpadDivide = 0x6F,
   kF1 = 0x70,  // F1..F24 follow
-  kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kF11,
+  kF12,
   kSemicolon = 0xBA,
   kPlus = 0xBB,
   kComma = 0xBC,

@@ -34,10 +34,10 @@ class AssetLayoutTest : public MainLoopTest {
 };
 
 TEST_F(AssetLayoutTest, EveryModeCutsThePoolToItsTotal) {
-  const uint32_t totals[20] = {0xC3AC000, 0xDC3C000, 0xC06C000, 0xC06C000, 0xC06C000, 0xC06C000,
-                               0xC06C000, 0xCD30000, 0xDC20000, 0xD9B0000, 0x9120000, 0xD9B0000,
-                               0xA18C000, 0xBA8C000, 0xD9B0000, 0xDB00000, 0x8220000, 0xDC00000,
-                               0x9B0C000, 0};
+  const uint32_t totals[20] = {0xC3AC000, 0xDC3C000, 0xC06C000, 0xC06C000, 0xC06C000,
+                               0xC06C000, 0xC06C000, 0xCD30000, 0xDC20000, 0xD9B0000,
+                               0x9120000, 0xD9B0000, 0xA18C000, 0xBA8C000, 0xD9B0000,
+                               0xDB00000, 0x8220000, 0xDC00000, 0x9B0C000, 0};
   for (uint32_t mode = 0; mode < 20; ++mode) EXPECT_EQ(build(mode), totals[mode]) << mode;
   build(2, kScratch, kPool);
   EXPECT_EQ(u32(kScratch + kTwoSlot), kPool);
@@ -48,9 +48,12 @@ TEST_F(AssetLayoutTest, EveryModeCutsThePoolToItsTotal) {
 }
 
 TEST_F(AssetLayoutTest, ModeSwitchReleasesExactlyWhatMovesOrShrinks) {
-  struct Case { uint32_t from, to; bool releases; };
+  struct Case {
+    uint32_t from, to;
+    bool releases;
+  };
   const Case cases[] = {{2, 3, false}, {9, 14, false}, {9, 9, false}, {9, 255, true},
-                        {0, 2, true}, {255, 10, true}};  // newly placed slots differ from 0 too
+                        {0, 2, true},  {255, 10, true}};  // newly placed slots differ from 0 too
   for (const Case& c : cases) {
     for (uint32_t i = 0; i < kLayoutSize; i += 4) put_u32(kLayout + i, 0);
     put_u32(kLayout + kPoolBase, kPool);

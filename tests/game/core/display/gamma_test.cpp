@@ -16,11 +16,11 @@ class GammaTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     velra::platform::d3d::CallLog().clear();
-    put_f32(0x82063DE0, 1.0f);     // K1, C1
-    put_f32(0x822A77C4, 0.0f);     // K2
+    put_f32(0x82063DE0, 1.0f);           // K1, C1
+    put_f32(0x822A77C4, 0.0f);           // K2
     put_f32(0x823EB940, 1.0f / 255.0f);  // K3
-    put_f32(0x821CB190, 1.0f);     // K4
-    put_f32(0x823EBB54, 65535.0f); // K5
+    put_f32(0x821CB190, 1.0f);           // K4
+    put_f32(0x823EBB54, 65535.0f);       // K5
     put_u32(0x83DC4F30, kDevice);
     set_components(1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f);
   }

@@ -232,7 +232,8 @@ TEST_F(MusicTest, NotificationsRestartOrAreSwallowedByTheLatch) {
 
 TEST_F(MusicTest, EnumerationKeepsTheWindow) {
   player::Player().update([](player::PlayerState& s) {
-    for (char16_t c = u'A'; c <= u'E'; ++c) s.system_playlists.push_back(player::make_playlist_record(std::u16string(1, c)));
+    for (char16_t c = u'A'; c <= u'E'; ++c)
+      s.system_playlists.push_back(player::make_playlist_record(std::u16string(1, c)));
   });
   ctx.r3 = C;
   ctx.r4 = 2;

@@ -22,7 +22,9 @@ class CameraPublishTest : public ShaderStateTest {
     put_u64(static_cast<uint32_t>(ctx.r1) + 88, u64(source + 56));
     call(sub_82740E08);
   }
-  d3d::CallRecord last_upload() const { return d3d::CallLog().records("SetVertexShaderConstantF").back(); }
+  d3d::CallRecord last_upload() const {
+    return d3d::CallLog().records("SetVertexShaderConstantF").back();
+  }
 };
 
 TEST_F(CameraPublishTest, ProjectionAloneUploadsFromC21) {
@@ -76,8 +78,8 @@ TEST_F(CameraPublishTest, WorldRunsLightsProjectorsAndPalette) {
   EXPECT_EQ(up.args[3], 41u);
   EXPECT_EQ(up.args[4], 0xFFE0000000000000ull);
   EXPECT_EQ(shadow(3), (Vec4{1, 1, 1, 1}));
-  EXPECT_EQ(shadow(7), (Vec4{0, 0, 0, 1}));              // row 3 replaced
-  EXPECT_EQ(shadow(11), (Vec4{6, 1, 1, 1}));             // W x T1
+  EXPECT_EQ(shadow(7), (Vec4{0, 0, 0, 1}));                           // row 3 replaced
+  EXPECT_EQ(shadow(11), (Vec4{6, 1, 1, 1}));                          // W x T1
   EXPECT_EQ(vec(kTransformSlots + 384 + 48), (Vec4{-1, -1, -1, 1}));  // inverse world
   // Object-space light from the inverse world: position moved, spot normalised.
   EXPECT_EQ(vec(kShaderStateCache + 1488 + 16), (Vec4{0, 1, 2, 10}));
@@ -117,7 +119,8 @@ TEST_F(CameraPublishTest, IndexAboveFiveIsRefused) {
 TEST_F(ShaderStateTest, LightListsAndColours) {
   const uint32_t flags = 0x40000100, types = 0x40000110;
   const uint32_t flag_words[4] = {1, 0, 0, 0}, type_words[4] = {0, 2, 5, 2};
-  for (uint32_t i = 0; i < 4; ++i) put_u32(flags + 4 * i, flag_words[i]), put_u32(types + 4 * i, type_words[i]);
+  for (uint32_t i = 0; i < 4; ++i)
+    put_u32(flags + 4 * i, flag_words[i]), put_u32(types + 4 * i, type_words[i]);
   for (uint32_t i = 0; i < 4; ++i) put_vec(kShaderStateCache + 1616 + 16 * i, {float(i), 0, 0, 0});
   ctx.r3 = kShaderStateCache, ctx.r4 = flags, ctx.r5 = types;
   call(sub_8273E778);

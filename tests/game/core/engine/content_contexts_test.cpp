@@ -115,8 +115,8 @@ TEST_F(ContentContextsTest, EnumerationCompletionCodes) {
     uint32_t enum_state, last_result, device, items;
   } cases[] = {
       {0, 0, 1, 4, 0, 1, 5},
-      {18, 0x80070012u, 1, 4, 0, 1, 5},          // end of the items: a success
-      {1167, 0x8007048Fu, 1, 1, 1167, 0, 5},     // removed: count kept, device dropped
+      {18, 0x80070012u, 1, 4, 0, 1, 5},       // end of the items: a success
+      {1167, 0x8007048Fu, 1, 1, 1167, 0, 5},  // removed: count kept, device dropped
       {5, 0x80070005u, 1, 1, 5, 0, 0},
       {0, 0, 0, 1, kResultEnumerationNotRunning, 0, 0},
   };

@@ -68,8 +68,8 @@ const Order kOrders[] = {
 
 // Angles about X, Y, Z: zeros, quadrant edges and values near them.
 const Vec4 kAngles[] = {
-    {0, 0, 0, 0},          {0.5f, -0.25f, 1.0f, 0},     {float(kPi / 2), 0.3f, -float(kPi / 2), 0},
-    {-2.5f, 1.2f, 3.0f, 0}, {3.1f, -1.5f, -3.1f, 0},      {-float(kPi / 2), 1.5f, float(kPi / 2), 0},
+    {0, 0, 0, 0},           {0.5f, -0.25f, 1.0f, 0},     {float(kPi / 2), 0.3f, -float(kPi / 2), 0},
+    {-2.5f, 1.2f, 3.0f, 0}, {3.1f, -1.5f, -3.1f, 0},     {-float(kPi / 2), 1.5f, float(kPi / 2), 0},
     {1.0f, 0.0f, 2.9f, 0},  {-0.001f, 0.001f, -1.7f, 0},
 };
 

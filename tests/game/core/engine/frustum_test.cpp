@@ -18,7 +18,8 @@ class FrustumTest : public ShaderStateTest {
       for (uint32_t k = 0; k < 4; ++k) put_u32(0x82065A08 + 16 * i + 4 * k, faces[i][k]);
     const uint32_t edges[12][2] = {{0, 1}, {1, 3}, {3, 2}, {2, 0}, {4, 5}, {5, 7},
                                    {7, 6}, {6, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
-    for (uint32_t e = 0; e < 12; ++e) put_u32(0x82065A68 + 8 * e, edges[e][0]), put_u32(0x82065A68 + 8 * e + 4, edges[e][1]);
+    for (uint32_t e = 0; e < 12; ++e)
+      put_u32(0x82065A68 + 8 * e, edges[e][0]), put_u32(0x82065A68 + 8 * e + 4, edges[e][1]);
     // Camera at the origin looking down -z, 90 degree view, near 1, far 100.
     put_matrix(0x40020300, identity());
     ctx.r3 = kFrustum, ctx.r4 = 0x40020300;
@@ -45,7 +46,11 @@ TEST_F(FrustumTest, RecordIsSymmetric) {
 }
 
 TEST_F(FrustumTest, SphereCases) {
-  struct Case { float x, y, z, r; uint32_t expected; const char* what; };
+  struct Case {
+    float x, y, z, r;
+    uint32_t expected;
+    const char* what;
+  };
   const Case cases[] = {
       {0, 0, -10, 1, 1, "in front"},
       {0, 0, 10, 1, 0, "behind"},

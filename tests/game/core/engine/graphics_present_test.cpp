@@ -88,7 +88,8 @@ TEST_F(GraphicsPresentTest, ReCreationReleasesOldSurfacesThroughTheDeferredList)
   EXPECT_GE(u32(kContext + 8), 1u);  // the old surfaces wait for the sweep
   const uint32_t sentinel = u32(kContext + 4);
   bool queued = false;
-  for (uint32_t node = u32(sentinel); node != sentinel; node = u32(node)) queued |= u32(node + 8) == old_depth;
+  for (uint32_t node = u32(sentinel); node != sentinel; node = u32(node))
+    queued |= u32(node + 8) == old_depth;
   EXPECT_TRUE(queued);
   // Counters restart from 0 on every re-creation.
   EXPECT_EQ(u32(kContext + 48), (1280u / 32) * (720u / 16));

@@ -110,7 +110,10 @@ TEST_F(RandomNumbersTest, IntegerFrontEndsAndTheirBounds) {
     const uint32_t y = temper(c.word);
     put_u32(bound, c.n);
     ctx.r3 = bound;
-    if (c.inclusive) sub_8273FAB8(ctx, base); else sub_8273FB98(ctx, base);
+    if (c.inclusive)
+      sub_8273FAB8(ctx, base);
+    else
+      sub_8273FB98(ctx, base);
     const uint32_t m = c.inclusive ? c.n + 1 : c.n;
     const float t = static_cast<float>(double(y)) * static_cast<float>(double(m));
     const uint32_t want = static_cast<uint32_t>(static_cast<int64_t>(0x1p-32f * t));

@@ -30,7 +30,7 @@ class RenderStateTest : public GameTest {
     put_u32(kContext + 1280, kRecord);
     for (uint32_t i = 0; i < 87; ++i) {
       put_u32(kTable + 12 * i, 40 + 4 * i);
-      put_u32(kTable + 12 * i + 4, 0x1000 + i);    // default of entry i
+      put_u32(kTable + 12 * i + 4, 0x1000 + i);      // default of entry i
       put_u32(kTable + 12 * i + 8, i == 5 ? 0 : 1);  // entry 5 is never tracked
       put_u32(kDevice + 56 + 40 + 4 * i, kStateSetter);
     }

@@ -20,7 +20,7 @@ class ResourceBundleTest : public ShaderStateTest {
       put_u32(entry, tag);
       put_u32(entry + 4, 0x100 + 0x40 * i);
       put_u32(entry + 12, 0x800 + 0x10 * i);
-      put_u32(kBundle + 12 + 0x100 + 0x40 * i, 3);        // a texture header
+      put_u32(kBundle + 12 + 0x100 + 0x40 * i, 3);         // a texture header
       put_u32(kBundle + 12 + 0x100 + 0x40 * i + 32, 0x5);  // fetch word 1: format 5, base 0
       ++i;
     }

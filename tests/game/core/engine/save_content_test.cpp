@@ -8,7 +8,6 @@ namespace {
 
 using namespace velra::game::engine;
 
-
 class SaveContentTest : public velra::test::ContentContextTest {
  protected:
   void SetUp() override {

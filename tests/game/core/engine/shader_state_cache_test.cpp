@@ -46,8 +46,12 @@ TEST_F(ShaderStateTest, PaletteCountAboveThreeIsIgnored) {
 }
 
 TEST_F(ShaderStateTest, FiveLevelModesSendForEveryNewLevel) {
-  struct Case { uint32_t level; Args values; };
-  const Case cases[] = {{3, {1, 1, 0}}, {4, {1, 1, 1}}, {7, {0, 0, 0}}, {1, {0, 0, 0}}, {2, {1, 0, 0}}};
+  struct Case {
+    uint32_t level;
+    Args values;
+  };
+  const Case cases[] = {
+      {3, {1, 1, 0}}, {4, {1, 1, 1}}, {7, {0, 0, 0}}, {1, {0, 0, 0}}, {2, {1, 0, 0}}};
   for (const Case& c : cases) {
     ctx.r3 = kShaderStateCache, ctx.r4 = c.level;
     call(sub_8273F078);
@@ -83,9 +87,9 @@ class ShaderPairTest : public ShaderStateTest {
  protected:
   void SetUp() override {
     ShaderStateTest::SetUp();
-    put_u32(0x82AA5BC0 + 4 * 3, 8);      // default vertex slot of pair 3: +8
-    put_u32(0x82AA5CB8 + 4 * 3, 848);    // pixel slot: +848
-    put_u32(0x82AA5DC8 + 4 * 3, 12);     // variant, palette 0, selector 0: +12
+    put_u32(0x82AA5BC0 + 4 * 3, 8);    // default vertex slot of pair 3: +8
+    put_u32(0x82AA5CB8 + 4 * 3, 848);  // pixel slot: +848
+    put_u32(0x82AA5DC8 + 4 * 3, 12);   // variant, palette 0, selector 0: +12
     put_u32(kShaderStateCache + 8, 0x40000800);
     put_u32(kShaderStateCache + 12, 0x40000C00);
     put_u32(kShaderStateCache + 848, 0x40003000);

@@ -24,8 +24,8 @@ class VectorSeedTest : public GameTest {
 
 // One state step, written out lane by lane for the reference.
 std::array<uint32_t, 4> reference_step(std::array<uint32_t, 4> x, const uint32_t* m1,
-                                       const uint32_t* m2, const uint32_t* s1,
-                                       const uint32_t* s2, const uint32_t* s3) {
+                                       const uint32_t* m2, const uint32_t* s1, const uint32_t* s2,
+                                       const uint32_t* s3) {
   std::array<uint32_t, 4> out;
   for (int i = 0; i < 4; ++i) {
     uint32_t r = x[(i + 1) % 4];

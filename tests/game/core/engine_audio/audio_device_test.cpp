@@ -8,7 +8,6 @@
 namespace velra::test {
 namespace {
 
-
 using Map = std::vector<std::tuple<int, int, float>>;
 Map map_of(const pa::Send& s) {
   Map m;
@@ -70,7 +69,11 @@ TEST_F(AudioDeviceTest, CreationBuildsTheOwnedObjectsAndTheVoiceGraph) {
   const Map to_stereo_left = {{0, 0, E}, {0, 1, Z}, {0, 2, E}, {0, 3, Z}, {0, 4, E}, {0, 5, Z}};
   const Map to_stereo_right = {{1, 0, Z}, {1, 1, E}, {1, 2, E}, {1, 3, Z}, {1, 4, Z}, {1, 5, E}};
   const std::vector<Expected> graph = {
-      {308, 6, 6, 0x82714350, {{0, {{0, 0, C}, {1, 1, C}}}, {0, {{2, 0, D}, {2, 1, D}}}, {0, {{4, 0, C}, {5, 1, C}}}}},
+      {308,
+       6,
+       6,
+       0x82714350,
+       {{0, {{0, 0, C}, {1, 1, C}}}, {0, {{2, 0, D}, {2, 1, D}}}, {0, {{4, 0, C}, {5, 1, C}}}}},
       {304, 6, 5, 0x82714350, {{0, identity(A)}, {308, identity(Z)}}},
       {312, 6, 4, 0x82714350, {{304, identity(A)}}},
       {316, 6, 1, 0x8271A090, {{312, identity(A)}}},
@@ -79,7 +82,13 @@ TEST_F(AudioDeviceTest, CreationBuildsTheOwnedObjectsAndTheVoiceGraph) {
       {336, 6, 1, 0x8271A090, {{304, identity(A)}}},
       {348, 6, 1, 0x8271A090, {{304, identity(A)}}},
       {344, 2, 3, 0x8271A090, {{312, to_stereo_left}, {312, to_stereo_right}}},
-      {340, 6, 2, 0x8271A090, {{344, {{0, 0, A}, {1, 1, A}}}, {344, {{2, 0, G}, {2, 1, G}}}, {344, {{4, 0, A}, {5, 1, A}}}}},
+      {340,
+       6,
+       2,
+       0x8271A090,
+       {{344, {{0, 0, A}, {1, 1, A}}},
+        {344, {{2, 0, G}, {2, 1, G}}},
+        {344, {{4, 0, A}, {5, 1, A}}}}},
       {320, 6, 1, 0x8271A090, {{340, identity(A)}}},
       {332, 6, 1, 0x8271A090, {{340, identity(A)}}},
   };
@@ -90,7 +99,8 @@ TEST_F(AudioDeviceTest, CreationBuildsTheOwnedObjectsAndTheVoiceGraph) {
     EXPECT_EQ(v.created_by, e.routine) << e.field;
     ASSERT_EQ(v.sends.size(), e.outputs.size()) << e.field;
     for (size_t i = 0; i < e.outputs.size(); ++i) {
-      EXPECT_EQ(v.sends[i].destination, e.outputs[i].first ? voice(e.outputs[i].first) : 0u) << e.field;
+      EXPECT_EQ(v.sends[i].destination, e.outputs[i].first ? voice(e.outputs[i].first) : 0u)
+          << e.field;
       EXPECT_EQ(map_of(v.sends[i]), e.outputs[i].second) << e.field << " output " << i;
     }
   }
@@ -124,21 +134,25 @@ TEST_F(AudioDeviceTest, CategoryTableStoredBeforehandStaysInUse) {
 TEST_F(AudioDeviceTest, VoiceFailureTearsDownEverythingOnce) {
   // When the stereo effect voice takes its preset, make it a voice of stage 1:
   // the effect-send voice (stage 2) can then not output to it.
-  fake(pa::kVoiceEffectParametersMethod, std::function<void(PPCContext&, uint8_t*)>([](PPCContext& c, uint8_t*) {
+  fake(pa::kVoiceEffectParametersMethod,
+       std::function<void(PPCContext&, uint8_t*)>([](PPCContext& c, uint8_t*) {
          pa::Voices().update(static_cast<uint32_t>(c.r3), [](pa::VoiceInfo& v) { v.stage = 1; });
          c.r3 = 0;
        }));
   EXPECT_EQ(create(), 0x80004005u);
 
   std::vector<uint32_t> destroyed;
-  for (const auto& r : pa::CallLog().records("DestroyVoice")) destroyed.push_back(static_cast<uint32_t>(r.args[0]));
+  for (const auto& r : pa::CallLog().records("DestroyVoice"))
+    destroyed.push_back(static_cast<uint32_t>(r.args[0]));
   std::vector<uint32_t> expected;
-  for (uint32_t field : {344u, 312u, 348u, 324u, 336u, 328u, 316u, 304u, 308u}) expected.push_back(voice(field));
+  for (uint32_t field : {344u, 312u, 348u, 324u, 336u, 328u, 316u, 304u, 308u})
+    expected.push_back(voice(field));
   EXPECT_EQ(destroyed, expected) << "the nine voices made, in teardown order";
   for (uint32_t v : expected) EXPECT_TRUE(pa::Voices().find(v)->released) << std::hex << v;
 
   ASSERT_EQ(list_destroyed.size(), 1u) << "the instance list is destroyed once";
-  EXPECT_EQ(list_destroyed[0], (std::pair<uint32_t, uint32_t>{kSoundInstanceList, 0u})) << "without freeing";
+  EXPECT_EQ(list_destroyed[0], (std::pair<uint32_t, uint32_t>{kSoundInstanceList, 0u}))
+      << "without freeing";
   EXPECT_EQ(u32(kWavePlayer), kEngineObjectClass);
   EXPECT_EQ(u32(kWaveSlotPool), kEngineObjectClass);
   const auto& d = guest::at<AudioDevice>(base, kAudioDevice);

@@ -48,10 +48,11 @@ class AudioDeviceTest : public GameTest {
     put_u8(0x83540010, 0x40);
     for (uint32_t i = 0; i < 48; ++i) put_u8(kPresets + 96 + i, static_cast<uint8_t>(0xA0 + i));
     fake(kListDestroy, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t*) {
-      list_destroyed.push_back({static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4)});
-    }));
-    fake(kSlotSlot3, std::function<void(PPCContext&, uint8_t*)>(
-                         [this](PPCContext& c, uint8_t*) { slot_resets.push_back(static_cast<uint32_t>(c.r3)); }));
+           list_destroyed.push_back({static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4)});
+         }));
+    fake(kSlotSlot3, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t*) {
+           slot_resets.push_back(static_cast<uint32_t>(c.r3));
+         }));
   }
 
   uint32_t create() {

@@ -27,20 +27,20 @@ class AudioLevelsTest : public GameTest {
     put_f32(kLevelHalf, kG);
     put_u32(kVoiceClass + 40, 0x82A79400);
     fake(0x82A79400, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t* b) {
-      LevelCall call{static_cast<uint32_t>(c.r3), {}};
-      const uint32_t block = static_cast<uint32_t>(c.r4);
-      for (uint32_t t = 0; t < guest::load_u8(b, block); ++t) {
-        const uint32_t top = guest::load_u32(b, block + 4) + 8 * t;
-        const uint32_t list = guest::load_u32(b, top + 4);
-        auto& levels = call.outputs[guest::load_u8(b, top)];
-        for (uint32_t k = 0; k < guest::load_u8(b, list); ++k) {
-          const uint32_t inner = guest::load_u32(b, list + 4) + 8 * k;
-          EXPECT_EQ(guest::load_u8(b, inner), k);
-          levels.push_back(guest::load_f32(b, inner + 4));
-        }
-      }
-      calls.push_back(call);
-    }));
+           LevelCall call{static_cast<uint32_t>(c.r3), {}};
+           const uint32_t block = static_cast<uint32_t>(c.r4);
+           for (uint32_t t = 0; t < guest::load_u8(b, block); ++t) {
+             const uint32_t top = guest::load_u32(b, block + 4) + 8 * t;
+             const uint32_t list = guest::load_u32(b, top + 4);
+             auto& levels = call.outputs[guest::load_u8(b, top)];
+             for (uint32_t k = 0; k < guest::load_u8(b, list); ++k) {
+               const uint32_t inner = guest::load_u32(b, list + 4) + 8 * k;
+               EXPECT_EQ(guest::load_u8(b, inner), k);
+               levels.push_back(guest::load_f32(b, inner + 4));
+             }
+           }
+           calls.push_back(call);
+         }));
     for (uint32_t offset : {304u, 316u, 320u, 328u, 332u}) {
       const uint32_t voice = 0x83410000 + offset * 16;
       put_u32(voice, kVoiceClass);

@@ -107,7 +107,7 @@ TEST_F(AudioRecordsTest, BaseDestructorsResetTablesAndFreeOnRequest) {
     EXPECT_EQ(u32(object), kAudioDeviceBaseClass);
     EXPECT_EQ(u32(object + 48), kEngineObjectClass);
     EXPECT_EQ(u32(object + 64), kEngineObjectClass);
-    
+
     ctx.r3 = 64;
     sub_829A5078(ctx, base);
     const uint32_t next = static_cast<uint32_t>(ctx.r3);

@@ -26,9 +26,8 @@ class AudioWorkTest : public AudioDeviceTest {
   }
   std::vector<Seen> trace;
   void observe(uint32_t address, std::string who) {
-    fake(address, std::function<void(PPCContext&, uint8_t*)>([this, who](PPCContext&, uint8_t*) {
-      trace.push_back(seen(who));
-    }));
+    fake(address, std::function<void(PPCContext&, uint8_t*)>(
+                      [this, who](PPCContext&, uint8_t*) { trace.push_back(seen(who)); }));
   }
   uint32_t method(uint32_t object, uint32_t slot, std::initializer_list<uint64_t> args = {}) {
     uint64_t* regs[] = {&ctx.r4, &ctx.r5, &ctx.r6, &ctx.r7, &ctx.r8};
@@ -79,7 +78,8 @@ TEST_F(AudioWorkTest, OnePassRunsTheStepsInOrder) {
   EXPECT_EQ(trace[1].category_level, A) << "the category ramps come later";
   EXPECT_EQ(trace[2].who, "cue engine work");
   EXPECT_EQ(trace[2].pool_completed, 0u);
-  EXPECT_EQ(trace[2].category_level, 0.875f) << "the ramp snapped to its target before the engine's work";
+  EXPECT_EQ(trace[2].category_level, 0.875f)
+      << "the ramp snapped to its target before the engine's work";
   EXPECT_EQ(trace[2].listener_x, 5.0f) << "the listener was updated before the engine's work";
 
   // The music controller's step comes last: its volume call follows the tick.
@@ -154,11 +154,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ListenerCase{"NoSources", 0.5f, false, false, {0, 0, 0, 0}, {0, 0, 1}, {0, 1, 0}},
         ListenerCase{"MovingHalfStep", 0.5f, true, true, {3, 0, 4, 1}, {0.6f, 0, 0.8f}, {0, 1, 0}},
-        ListenerCase{"ExactlyZeroDt", 0.0f, true, false, {0, 0.6f, 0.8f, 1}, {0, 0.6f, 0.8f}, {0, 0.8f, -0.6f}},
+        ListenerCase{"ExactlyZeroDt",
+                     0.0f,
+                     true,
+                     false,
+                     {0, 0.6f, 0.8f, 1},
+                     {0, 0.6f, 0.8f},
+                     {0, 0.8f, -0.6f}},
         ListenerCase{"ZeroVector", 0.5f, false, false, {0, 0, 0, 1}, {0, 0, 0}, {0, 0, 1}},
         ListenerCase{"StraightUp", 0.5f, false, false, {0, 5, 0, 1}, {0, 1, 0}, {0, 0, 1}},
         ListenerCase{"StraightDown", 0.5f, false, false, {0, -5, 0, 1}, {0, -2, 0}, {0, 0, 1}},
-        ListenerCase{"TiltedDown", 0.5f, false, false, {0, -0.6f, 0.8f, 1}, {0, -0.6f, 0.8f}, {0, 0.8f, 0.6f}}),
+        ListenerCase{"TiltedDown",
+                     0.5f,
+                     false,
+                     false,
+                     {0, -0.6f, 0.8f, 1},
+                     {0, -0.6f, 0.8f},
+                     {0, 0.8f, 0.6f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -56,11 +56,11 @@ class CueRoadTest : public GameTest {
     ctx.r4 = kWords + 0x40;
     guest::call_virtual(ctx, base, engine, 2);
     fake(kNotify, std::function<void(PPCContext&, uint8_t*)>([](PPCContext& c, uint8_t* b) {
-      c.r3 = guest::load_u32(b, static_cast<uint32_t>(c.r3) + 5);
-      c.r4 = 0;
-      c.r5 = 0;
-      KeSetEvent(c, b);
-    }));
+           c.r3 = guest::load_u32(b, static_cast<uint32_t>(c.r3) + 5);
+           c.r4 = 0;
+           c.r5 = 0;
+           KeSetEvent(c, b);
+         }));
     put_u32(kWords + 0x80, 0x1234);  // streaming parameters: the file handle
     ctx.r4 = kWords + 0x80;
     ctx.r5 = kWords + 4;
@@ -78,8 +78,9 @@ class CueRoadTest : public GameTest {
     put_u32(kCalculator, kCalculatorClass);
     put_u32(kCalculatorClass, kCalculate);
     fake(kCalculate, std::function<void(PPCContext&, uint8_t*)>([](PPCContext& c, uint8_t* b) {
-      for (uint32_t j = 0; j < 12; ++j) guest::store_f32(b, static_cast<uint32_t>(c.r6) + 4 * j, 0.5f);
-    }));
+           for (uint32_t j = 0; j < 12; ++j)
+             guest::store_f32(b, static_cast<uint32_t>(c.r6) + 4 * j, 0.5f);
+         }));
     kCategoryLevels(base) = kCategories;
     for (uint32_t k = 0; k < 5; ++k) put_f32(kCategories + 16 * k, 1.0f);
 
@@ -89,7 +90,8 @@ class CueRoadTest : public GameTest {
     put_u32(kSoundInstanceClass + 4, kInstanceRelease);
     put_u32(kSoundInstanceClass + 8, kInstanceUpdate);
     put_u32(kSoundInstanceClass + 12, kInstanceReset);
-    fake(kInstanceDestroy, std::function<void(PPCContext&, uint8_t*)>([](PPCContext&, uint8_t*) {}));
+    fake(kInstanceDestroy,
+         std::function<void(PPCContext&, uint8_t*)>([](PPCContext&, uint8_t*) {}));
     fake(kInstanceUpdate, std::function<void(PPCContext&, uint8_t*)>([](PPCContext&, uint8_t*) {}));
     put_u32(kSoundInstanceListClass + 4, 0x82752138);
     ctx.r3 = kArea;
@@ -118,7 +120,9 @@ class CueRoadTest : public GameTest {
     sub_8274A3B8(ctx, base);
     return static_cast<uint32_t>(ctx.r3);
   }
-  uint32_t first_instance() { return u32(guest::at<SoundInstanceList>(base, kList).sentinel + 952); }
+  uint32_t first_instance() {
+    return u32(guest::at<SoundInstanceList>(base, kList).sentinel + 952);
+  }
   size_t logged_calls(std::string_view name) { return pa::CallLog().records(name).size(); }
 
   uint32_t engine = 0;

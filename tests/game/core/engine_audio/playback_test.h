@@ -50,16 +50,16 @@ class PlaybackTest : public WaveTest {
   static constexpr uint32_t kPlayClass = 0x83410100;
   static constexpr uint32_t kPlayObjects = 0x83480000;  // 0x40 bytes each
   static constexpr uint32_t kVoiceClass = 0x83410140;
-  static constexpr uint32_t kVoiceObjects = 0x83490000;  // 0x10 bytes each
+  static constexpr uint32_t kVoiceObjects = 0x83490000;       // 0x10 bytes each
   static constexpr uint32_t kCalculatorClasses = 0x83410180;  // mono, then stereo at +0x20
   static constexpr uint32_t kCalculators = 0x834101C0;        // mono, then stereo at +0x10
   static constexpr uint32_t kEvents = 0x834A0000;             // 16 bytes each
   static constexpr uint32_t kCategories = 0x834B0000;
   // Fake routines at the end of the code range (the wave fixture's lie below).
-  static constexpr uint32_t kPlayStart = 0x82A79580, kPlayStop = 0x82A79584, kPlayState = 0x82A79588,
-                            kRegister = 0x82A7958C, kUnregister = 0x82A79590, kVoiceLevels = 0x82A79594,
+  static constexpr uint32_t kPlayStart = 0x82A79580, kPlayStop = 0x82A79584,
+                            kPlayState = 0x82A79588, kRegister = 0x82A7958C,
+                            kUnregister = 0x82A79590, kVoiceLevels = 0x82A79594,
                             kMonoCalc = 0x82A79598, kStereoCalc = 0x82A7959C;
-
 
   // What a calculator saw and what it answers.
   struct CalculatorCall {
@@ -75,37 +75,41 @@ class PlaybackTest : public WaveTest {
     put_u32(kPlayClass + 4, kPlayStop);
     put_u32(kPlayClass + 8, kPlayState);
     fake(kPlayStart, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t*) {
-      const auto object = static_cast<uint32_t>(c.r3);
-      starts.push_back(object);
-      c.r3 = static_cast<uint64_t>(int64_t{start_result});
-    }));
+           const auto object = static_cast<uint32_t>(c.r3);
+           starts.push_back(object);
+           c.r3 = static_cast<uint64_t>(int64_t{start_result});
+         }));
     fake(kPlayStop, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t*) {
-      EXPECT_EQ(c.r4, 1u);
-      stops.push_back(static_cast<uint32_t>(c.r3));
-    }));
+           EXPECT_EQ(c.r4, 1u);
+           stops.push_back(static_cast<uint32_t>(c.r3));
+         }));
     fake(kPlayState, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t* b) {
-      guest::store_u32(b, static_cast<uint32_t>(c.r4), play_state[static_cast<uint32_t>(c.r3)]);
-    }));
+           guest::store_u32(b, static_cast<uint32_t>(c.r4),
+                            play_state[static_cast<uint32_t>(c.r3)]);
+         }));
     put_u32(kEngineClass + 32, kRegister);
     put_u32(kEngineClass + 36, kUnregister);
     fake(kRegister, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t*) {
-      EXPECT_EQ(c.r3, kEngine);
-      registered.push_back(static_cast<uint32_t>(c.r4));
-      c.r3 = static_cast<uint64_t>(int64_t{register_result});
-    }));
+           EXPECT_EQ(c.r3, kEngine);
+           registered.push_back(static_cast<uint32_t>(c.r4));
+           c.r3 = static_cast<uint64_t>(int64_t{register_result});
+         }));
     fake(kUnregister, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t*) {
-      EXPECT_EQ(c.r3, kEngine);
-      unregistered.push_back(static_cast<uint32_t>(c.r4));
-    }));
+           EXPECT_EQ(c.r3, kEngine);
+           unregistered.push_back(static_cast<uint32_t>(c.r4));
+         }));
     put_u32(kVoiceClass + 40, kVoiceLevels);
-    fake(kVoiceLevels, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t* b) {
-      maps.push_back(read_output_map(b, static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4)));
-    }));
+    fake(kVoiceLevels,
+         std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t* b) {
+           maps.push_back(
+               read_output_map(b, static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4)));
+         }));
     for (uint32_t s = 0; s < 2; ++s) {
       put_u32(kCalculators + 0x10 * s, kCalculatorClasses + 0x20 * s);
       put_u32(kCalculatorClasses + 0x20 * s, s == 0 ? kMonoCalc : kStereoCalc);
       fake(s == 0 ? kMonoCalc : kStereoCalc,
-           std::function<void(PPCContext&, uint8_t*)>([this, s](PPCContext& c, uint8_t* b) { calculate(c, b, s == 1); }));
+           std::function<void(PPCContext&, uint8_t*)>(
+               [this, s](PPCContext& c, uint8_t* b) { calculate(c, b, s == 1); }));
     }
     kMonoCalculator(base) = kCalculators;
     kStereoCalculator(base) = kCalculators + 0x10;
@@ -166,7 +170,8 @@ class PlaybackTest : public WaveTest {
                out = static_cast<uint32_t>(c.r6);
     for (uint32_t k = 0; k < 13; ++k) call.listener[k] = guest::load_f32(b, listener + 4 * k);
     for (uint32_t k = 0; k < 4; ++k) call.params_z[k] = guest::load_f32(b, params + 40 + 16 * k);
-    for (uint32_t k = 0; k < (stereo ? 26u : 13u); ++k) call.prefill[k] = guest::load_u32(b, out + 4 * k);
+    for (uint32_t k = 0; k < (stereo ? 26u : 13u); ++k)
+      call.prefill[k] = guest::load_u32(b, out + 4 * k);
     calculator_calls.push_back(call);
     for (uint32_t r = 0; r < (stereo ? 2u : 1u); ++r) {
       for (uint32_t j = 0; j < 6; ++j) {
@@ -181,8 +186,10 @@ class PlaybackTest : public WaveTest {
   std::vector<uint32_t> starts, stops, registered, unregistered;
   std::vector<OutputMapCall> maps;
   std::vector<CalculatorCall> calculator_calls;
-  float direct_factors[2][6] = {{0.5f, 0.25f, 1.0f, 2.0f, 0.125f, 4.0f}, {1.0f, 0.5f, 0.25f, 2.0f, 4.0f, 0.125f}};
-  float send_factors[2][6] = {{2.0f, 1.0f, 0.5f, 0.25f, 4.0f, 8.0f}, {0.25f, 2.0f, 1.0f, 8.0f, 0.5f, 4.0f}};
+  float direct_factors[2][6] = {{0.5f, 0.25f, 1.0f, 2.0f, 0.125f, 4.0f},
+                                {1.0f, 0.5f, 0.25f, 2.0f, 4.0f, 0.125f}};
+  float send_factors[2][6] = {{2.0f, 1.0f, 0.5f, 0.25f, 4.0f, 8.0f},
+                              {0.25f, 2.0f, 1.0f, 8.0f, 0.5f, 4.0f}};
   uint32_t objects_made = 0, voices_made = 0, events_made = 0;
 };
 

@@ -43,22 +43,24 @@ class SoundBankCacheTest : public GameTest {
     put_u32(kBankClass + 4 * 4, 0x82A79420);
     // Wave banks are made at 0x83350000 + 0x40 n, sound banks at 0x83360000 + 0x40 n.
     fake(0x82A79400, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t* b) {
-      stream_handles.push_back(guest::load_u32(b, static_cast<uint32_t>(c.r4)));
-      EXPECT_EQ(guest::load_u16(b, static_cast<uint32_t>(c.r4) + 12), 64u);
-      const uint32_t bank = 0x83350000 + 0x40 * made++;
-      guest::store_u32(b, bank, kBankClass);
-      guest::store_u32(b, static_cast<uint32_t>(c.r5), bank);
-      c.r3 = 0;
-    }));
+           stream_handles.push_back(guest::load_u32(b, static_cast<uint32_t>(c.r4)));
+           EXPECT_EQ(guest::load_u16(b, static_cast<uint32_t>(c.r4) + 12), 64u);
+           const uint32_t bank = 0x83350000 + 0x40 * made++;
+           guest::store_u32(b, bank, kBankClass);
+           guest::store_u32(b, static_cast<uint32_t>(c.r5), bank);
+           c.r3 = 0;
+         }));
     fake(0x82A79410, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t* b) {
-      images.push_back(guest::read_cstring(b, static_cast<uint32_t>(c.r4), static_cast<uint32_t>(c.r5)));
-      const uint32_t bank = 0x83360000 + 0x40 * made++;
-      guest::store_u32(b, bank, kBankClass);
-      guest::store_u32(b, static_cast<uint32_t>(c.r8), bank);
-      c.r3 = sound_bank_result;
-    }));
-    fake(0x82A79420, std::function<void(PPCContext&, uint8_t*)>(
-                         [this](PPCContext& c, uint8_t*) { destroyed.push_back(static_cast<uint32_t>(c.r3)); }));
+           images.push_back(
+               guest::read_cstring(b, static_cast<uint32_t>(c.r4), static_cast<uint32_t>(c.r5)));
+           const uint32_t bank = 0x83360000 + 0x40 * made++;
+           guest::store_u32(b, bank, kBankClass);
+           guest::store_u32(b, static_cast<uint32_t>(c.r8), bank);
+           c.r3 = sound_bank_result;
+         }));
+    fake(0x82A79420, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t*) {
+           destroyed.push_back(static_cast<uint32_t>(c.r3));
+         }));
     ctx.r3 = kBlock;
     sub_8274C538(ctx, base);
     EXPECT_EQ(ctx.r3, 0u);
@@ -183,7 +185,8 @@ TEST_F(SoundBankCacheTest, FailedAcquiresLeaveNoEntry) {
   EXPECT_EQ(acquire("game:\\sound\\music.xwb", 1, 2), 0x80004005u);
   EXPECT_EQ(entry(0), 0u);
   EXPECT_EQ(used_blocks(), 1);
-  EXPECT_EQ(destroyed.size(), 3u) << "the missing image's wave bank; the refused sound bank and its wave bank";
+  EXPECT_EQ(destroyed.size(), 3u)
+      << "the missing image's wave bank; the refused sound bank and its wave bank";
 }
 
 TEST_F(SoundBankCacheTest, HeldOrUnknownEntriesAreNotReleased) {
@@ -198,10 +201,12 @@ TEST_F(SoundBankCacheTest, HeldOrUnknownEntriesAreNotReleased) {
 
 TEST_F(SoundBankCacheTest, TheHeapHoldsNineEntries) {
   ASSERT_EQ(open_stream("game:\\sound\\music.xwb"), 0u);
-  for (uint32_t k = 0; k < 9; ++k) EXPECT_EQ(acquire("game:\\sound\\music.xwb", 10, k, kSupplied), 0u) << k;
+  for (uint32_t k = 0; k < 9; ++k)
+    EXPECT_EQ(acquire("game:\\sound\\music.xwb", 10, k, kSupplied), 0u) << k;
   EXPECT_EQ(acquire("game:\\sound\\music.xwb", 10, 9, kSupplied), 0x80004005u);
   EXPECT_EQ(release(10, 4), 0u);
-  EXPECT_EQ(acquire("game:\\sound\\music.xwb", 10, 9, kSupplied), 0u) << "a released entry's room is reused";
+  EXPECT_EQ(acquire("game:\\sound\\music.xwb", 10, 9, kSupplied), 0u)
+      << "a released entry's room is reused";
   EXPECT_EQ(u32(entry(8) + 8), 9u) << "appended at the tail";
 }
 

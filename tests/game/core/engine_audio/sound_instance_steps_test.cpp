@@ -32,12 +32,15 @@ class SoundInstanceStepsTest : public PlaybackTest {
     put_u32(kInstanceClass + 0, kInstanceDestroy);
     put_u32(kInstanceClass + 4, kInstanceRelease);
     put_u32(kInstanceClass + 8, kInstanceUpdate);
-    fake(kInstanceDestroy, std::function<void(PPCContext&, uint8_t*)>(
-                               [this](PPCContext& c, uint8_t*) { removed.insert(static_cast<uint32_t>(c.r3)); }));
-    fake(kInstanceRelease, std::function<void(PPCContext&, uint8_t*)>([](PPCContext&, uint8_t*) {}));
-    fake(kInstanceUpdate, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t*) {
-      updates.push_back({static_cast<uint32_t>(c.r3), c.f1});
-    }));
+    fake(kInstanceDestroy,
+         std::function<void(PPCContext&, uint8_t*)>(
+             [this](PPCContext& c, uint8_t*) { removed.insert(static_cast<uint32_t>(c.r3)); }));
+    fake(kInstanceRelease,
+         std::function<void(PPCContext&, uint8_t*)>([](PPCContext&, uint8_t*) {}));
+    fake(kInstanceUpdate,
+         std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t*) {
+           updates.push_back({static_cast<uint32_t>(c.r3), c.f1});
+         }));
     ctx.r3 = kArea;
     sub_82751760(ctx, base);
     ASSERT_EQ(ctx.r3, kList);
@@ -114,7 +117,8 @@ struct LimitCase {
   bool instance_stopped, slot_stopped;
 };
 
-class InstanceLimitTest : public SoundInstanceStepsTest, public ::testing::WithParamInterface<LimitCase> {};
+class InstanceLimitTest : public SoundInstanceStepsTest,
+                          public ::testing::WithParamInterface<LimitCase> {};
 
 TEST_P(InstanceLimitTest, CountsInstancesAndSlotsThenStopsWhatTheModeSelects) {
   const LimitCase& c = GetParam();
@@ -152,14 +156,15 @@ TEST_P(InstanceLimitTest, CountsInstancesAndSlotsThenStopsWhatTheModeSelects) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, InstanceLimitTest,
-    ::testing::Values(LimitCase{"full_group_refuses", 0x02, kGroup, false, true, false, false},
-                      LimitCase{"replace_makes_room", 0x12, kGroup, false, false, true, false},
-                      LimitCase{"slot_counts_toward_the_limit", 0x03, kGroup, true, true, false, false},
-                      LimitCase{"replace_stops_instances_and_slots", 0x13, kGroup, true, false, true, true},
-                      LimitCase{"room_left_stops_those_below_the_limit", 0x04, kGroup, true, false, true, true},
-                      LimitCase{"limit_one_is_exclusive", 0x01, kGroup, true, false, true, true},
-                      LimitCase{"no_limit_stops_nothing", 0x00, kGroup, true, false, false, false},
-                      LimitCase{"no_group_counts_nothing", 0x02, kDead, true, false, false, false}),
+    ::testing::Values(
+        LimitCase{"full_group_refuses", 0x02, kGroup, false, true, false, false},
+        LimitCase{"replace_makes_room", 0x12, kGroup, false, false, true, false},
+        LimitCase{"slot_counts_toward_the_limit", 0x03, kGroup, true, true, false, false},
+        LimitCase{"replace_stops_instances_and_slots", 0x13, kGroup, true, false, true, true},
+        LimitCase{"room_left_stops_those_below_the_limit", 0x04, kGroup, true, false, true, true},
+        LimitCase{"limit_one_is_exclusive", 0x01, kGroup, true, false, true, true},
+        LimitCase{"no_limit_stops_nothing", 0x00, kGroup, true, false, false, false},
+        LimitCase{"no_group_counts_nothing", 0x02, kDead, true, false, false, false}),
     [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SoundInstanceStepsTest, FullHeapGivesMinusOneAfterTheGroupWasStopped) {
@@ -204,7 +209,8 @@ TEST_F(SoundInstanceStepsTest, FailingRegistrationOrStartRemovesTheInstance) {
     step(sub_8274A5B0);
     EXPECT_TRUE(removed.count(failing));
     EXPECT_EQ(listed().back(), next) << "the walk goes on with the successor";
-    EXPECT_EQ(unregistered, start_fails ? std::vector<uint32_t>{failing + 960} : std::vector<uint32_t>{});
+    EXPECT_EQ(unregistered,
+              start_fails ? std::vector<uint32_t>{failing + 960} : std::vector<uint32_t>{});
   }
 }
 

@@ -41,34 +41,40 @@ class SoundInstancesTest : public GameTest {
     // release and destructor count their calls.
     put_u32(kSoundInstanceListClass + 0, 0x82A79400);
     put_u32(kSoundInstanceListClass + 4, 0x82752138);
-    fake(0x82A79400, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext&, uint8_t*) { ++list_destroyed; }));
+    fake(0x82A79400, std::function<void(PPCContext&, uint8_t*)>(
+                         [this](PPCContext&, uint8_t*) { ++list_destroyed; }));
     put_u32(kInstanceClass + 0, 0x82A79410);
     put_u32(kInstanceClass + 4, 0x82A79420);
-    fake(0x82A79410, std::function<void(PPCContext& c, uint8_t*)>([this](PPCContext& c, uint8_t*) {
-      destroyed.push_back(static_cast<uint32_t>(c.r3));
-      EXPECT_EQ(c.r4, 0u);
-    }));
-    fake(0x82A79420, std::function<void(PPCContext& c, uint8_t*)>(
-                         [this](PPCContext& c, uint8_t*) { released.push_back(static_cast<uint32_t>(c.r3)); }));
+    fake(0x82A79410, std::function<void(PPCContext & c, uint8_t*)>([this](PPCContext& c, uint8_t*) {
+           destroyed.push_back(static_cast<uint32_t>(c.r3));
+           EXPECT_EQ(c.r4, 0u);
+         }));
+    fake(0x82A79420, std::function<void(PPCContext & c, uint8_t*)>([this](PPCContext& c, uint8_t*) {
+           released.push_back(static_cast<uint32_t>(c.r3));
+         }));
     // Wave banks answer their state from bank_state; the sound bank prepares kCue.
     for (uint32_t bank : {kWaveBank, kOtherBank}) put_u32(bank, kWaveBankClass);
     put_u32(kWaveBankClass + 4, 0x82A79430);
-    fake(0x82A79430, std::function<void(PPCContext& c, uint8_t* b)>([this](PPCContext& c, uint8_t* b) {
-      guest::store_u32(b, static_cast<uint32_t>(c.r4), bank_state[static_cast<uint32_t>(c.r3)]);
-    }));
+    fake(0x82A79430,
+         std::function<void(PPCContext & c, uint8_t * b)>([this](PPCContext& c, uint8_t* b) {
+           guest::store_u32(b, static_cast<uint32_t>(c.r4),
+                            bank_state[static_cast<uint32_t>(c.r3)]);
+         }));
     bank_state[kWaveBank] = 2;
     put_u32(kSoundBank, kSoundBankClass);
     put_u32(kSoundBankClass + 4, 0x82A79440);
-    fake(0x82A79440, std::function<void(PPCContext& c, uint8_t* b)>([this](PPCContext& c, uint8_t* b) {
-      EXPECT_EQ(c.r4, 7u) << "the request's cue index";
-      if (prepare_result >= 0) guest::store_u32(b, static_cast<uint32_t>(c.r7), kCue);
-      c.r3 = static_cast<uint64_t>(int64_t{prepare_result});
-    }));
+    fake(0x82A79440,
+         std::function<void(PPCContext & c, uint8_t * b)>([this](PPCContext& c, uint8_t* b) {
+           EXPECT_EQ(c.r4, 7u) << "the request's cue index";
+           if (prepare_result >= 0) guest::store_u32(b, static_cast<uint32_t>(c.r7), kCue);
+           c.r3 = static_cast<uint64_t>(int64_t{prepare_result});
+         }));
     put_u32(kCue, kCueClass);
     put_u32(kCueClass + 4 * 13, 0x82A79450);
-    fake(0x82A79450, std::function<void(PPCContext& c, uint8_t* b)>([this](PPCContext& c, uint8_t* b) {
-      routes.push_back(platform::audio::read_send_list(b, static_cast<uint32_t>(c.r4)));
-    }));
+    fake(0x82A79450,
+         std::function<void(PPCContext & c, uint8_t * b)>([this](PPCContext& c, uint8_t* b) {
+           routes.push_back(platform::audio::read_send_list(b, static_cast<uint32_t>(c.r4)));
+         }));
     ctx.r3 = kArea;
     sub_82751760(ctx, base);
     ASSERT_EQ(ctx.r3, kList);
@@ -125,11 +131,13 @@ class SoundInstancesTest : public GameTest {
     sub_82752290(ctx, base);
     if (result) *result = static_cast<uint32_t>(ctx.r3);
     std::vector<uint32_t> out;
-    for (uint32_t k = 0; k < 256 && u32(kSelection + 4 * k); ++k) out.push_back(u32(kSelection + 4 * k));
+    for (uint32_t k = 0; k < 256 && u32(kSelection + 4 * k); ++k)
+      out.push_back(u32(kSelection + 4 * k));
     return out;
   }
   // Plain instances for the selection tests: constructed and linked, no start.
-  uint32_t place(uint32_t word, uint32_t group, int32_t limit, uint32_t handle = 0, uint32_t state = 3) {
+  uint32_t place(uint32_t word, uint32_t group, int32_t limit, uint32_t handle = 0,
+                 uint32_t state = 3) {
     const uint32_t at = 0x83400000 + 0x600 * placed++;
     ctx.r3 = at;
     sub_82756958(ctx, base);
@@ -171,7 +179,7 @@ TEST_F(SoundInstancesTest, AMonoStartCopiesTheRequestAndMakesTwoVoices) {
   put_u32(kRequest + 16 + 20, 0x83230008);
   put_f32(0x83230000, 5.0f);
   put_f32(kRequest + 16 + 64, -3.0f);  // the embedded orientation
-  put_u32(kRequest + 16 + 108, 0x32);   // limit 2, replace policy 3
+  put_u32(kRequest + 16 + 108, 0x32);  // limit 2, replace policy 3
   put_u32(kRequest + 16 + 528, 9);
   uint32_t at = 0;
   EXPECT_EQ(start(&at), 0u);
@@ -427,12 +435,13 @@ TEST_F(SoundInstancesTest, LevelCurvesAndCueVariablesByHandleAndGroup) {
   std::vector<std::pair<uint32_t, double>> set;
   put_u32(kCueClass + 4 * 9, 0x82A79460);
   put_u32(kCueClass + 4 * 10, 0x82A79470);
-  fake(0x82A79460, std::function<void(PPCContext& c, uint8_t* b)>([](PPCContext& c, uint8_t* b) {
-    c.r3 = guest::read_cstring(b, static_cast<uint32_t>(c.r4)) == "pitch" ? 0xABCD0003u : 0xFFFFu;
-  }));
-  fake(0x82A79470, std::function<void(PPCContext& c, uint8_t*)>([&set](PPCContext& c, uint8_t*) {
-    set.emplace_back(static_cast<uint32_t>(c.r4), c.f1);
-  }));
+  fake(0x82A79460, std::function<void(PPCContext & c, uint8_t * b)>([](PPCContext& c, uint8_t* b) {
+         c.r3 =
+             guest::read_cstring(b, static_cast<uint32_t>(c.r4)) == "pitch" ? 0xABCD0003u : 0xFFFFu;
+       }));
+  fake(0x82A79470, std::function<void(PPCContext & c, uint8_t*)>([&set](PPCContext& c, uint8_t*) {
+         set.emplace_back(static_cast<uint32_t>(c.r4), c.f1);
+       }));
   for (const char* name : {"pitch", "none"}) {
     put_string(0x83250000, name);
     ctx.r3 = kList;
@@ -459,8 +468,11 @@ TEST_F(SoundInstancesTest, SlotScanSelectsActiveSlots) {
   const struct {
     uint32_t mode, k1, k2;
     std::vector<uint32_t> expected;
-  } cases[] = {{8, 10, 21, {slot(2)}}, {12, 30, 0, {slot(0)}}, {14, 31, 21, {slot(2)}},
-               {13, 30, 0, {}}, {2, 0, 0, {slot(0), slot(2)}}};
+  } cases[] = {{8, 10, 21, {slot(2)}},
+               {12, 30, 0, {slot(0)}},
+               {14, 31, 21, {slot(2)}},
+               {13, 30, 0, {}},
+               {2, 0, 0, {slot(0), slot(2)}}};
   constexpr uint32_t kSelection = 0x83220000;
   for (const auto& c : cases) {
     for (uint32_t k = 0; k < 8; ++k) put_u32(kSelection + 4 * k, 0);
@@ -471,7 +483,8 @@ TEST_F(SoundInstancesTest, SlotScanSelectsActiveSlots) {
     ctx.r7 = c.mode;
     sub_82750EC8(ctx, base);
     std::vector<uint32_t> got;
-    for (uint32_t k = 0; k < 8 && u32(kSelection + 4 * k); ++k) got.push_back(u32(kSelection + 4 * k));
+    for (uint32_t k = 0; k < 8 && u32(kSelection + 4 * k); ++k)
+      got.push_back(u32(kSelection + 4 * k));
     EXPECT_EQ(got, c.expected) << "mode " << c.mode;
     EXPECT_EQ(ctx.r3, c.expected.empty() ? kNotReady : 0u);
   }

@@ -28,17 +28,20 @@ class WaveOutputLevelsTest : public PlaybackTest {
     set_up_pool(kSlotClass);
     put_u32(kSlotClass + 8, kSlotUpdate);
     fake(kSlotUpdate, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t*) {
-      updates.push_back({static_cast<uint32_t>(c.r3), c.f1});
-    }));
+           updates.push_back({static_cast<uint32_t>(c.r3), c.f1});
+         }));
     for (uint32_t j = 0; j < 6; ++j) {
       put_f32(kT1 + 4 * j, 0.5f * static_cast<float>(j + 1));
       put_f32(kT2 + 4 * j, 0.25f * static_cast<float>(j + 1));
     }
     guest::at<AudioDevice>(base, kAudioDevice).effect_ready = 1u;
     // Listener record 1 of the device: distinct values so that copies show.
-    for (uint32_t k = 0; k < 13; ++k) put_f32(kAudioDevice + 128 + 52 + 4 * k, 1.0f + static_cast<float>(k));
+    for (uint32_t k = 0; k < 13; ++k)
+      put_f32(kAudioDevice + 128 + 52 + 4 * k, 1.0f + static_cast<float>(k));
   }
-  WaveChannel& channel(uint32_t i) { return guest::at<WaveChannel>(base, wave_channel(kPlayer, i)); }
+  WaveChannel& channel(uint32_t i) {
+    return guest::at<WaveChannel>(base, wave_channel(kPlayer, i));
+  }
   WaveSlot& slot(uint32_t i) { return guest::at<WaveSlot>(base, wave_slot(kPool, i)); }
 
   // A busy slot at level 0.5 in categories 1 and 2, share 0.25 inline,
@@ -57,7 +60,8 @@ class WaveOutputLevelsTest : public PlaybackTest {
     s.listener = 1u;
     guest::store_u32(base, wave_slot(kPool, i) + 520, 0);
     for (int k = 0; k < 12; ++k) s.weights[k] = k % 2 == 0 ? 1.0f : 2.0f;
-    for (uint32_t k = 0; k < 4; ++k) put_f32(wave_slot(kPool, i) + 1152 + 40 + 16 * k, 3.0f + static_cast<float>(k));
+    for (uint32_t k = 0; k < 4; ++k)
+      put_f32(wave_slot(kPool, i) + 1152 + 40 + 16 * k, 3.0f + static_cast<float>(k));
     s.direct_voice = voice();
     s.send_voice = voice();
     set_category(1, 0.5f);
@@ -95,8 +99,10 @@ TEST_F(WaveOutputLevelsTest, ChannelMatrixTakesLevelCategoriesAndTheCrossSideFac
   ASSERT_EQ(maps[0].sources.size(), 2u);
   EXPECT_EQ(maps[0].sources[0].first, 0);
   EXPECT_EQ(maps[0].sources[1].first, 1);
-  EXPECT_EQ(maps[0].sources[0].second, (Volumes{1 * g, 2 * g * kRest, 3 * g, 4 * g, 5 * g, 6 * g * kRest}));
-  EXPECT_EQ(maps[0].sources[1].second, (Volumes{7 * g * kRest, 8 * g, 9 * g, 10 * g, 11 * g * kRest, 12 * g}));
+  EXPECT_EQ(maps[0].sources[0].second,
+            (Volumes{1 * g, 2 * g * kRest, 3 * g, 4 * g, 5 * g, 6 * g * kRest}));
+  EXPECT_EQ(maps[0].sources[1].second,
+            (Volumes{7 * g * kRest, 8 * g, 9 * g, 10 * g, 11 * g * kRest, 12 * g}));
   EXPECT_EQ(ch.frames_played, 1u);
 }
 
@@ -106,8 +112,9 @@ TEST_F(WaveOutputLevelsTest, ChannelGetsLevelsInEveryStateButIdleAndCountsOnlyWh
     bool levelled;
     uint32_t frames;
   };
-  for (const Case& c : {Case{kPlayIdle, false, 0}, Case{kPlayHeld, true, 0}, Case{kPlayStartRequested, true, 0},
-                        Case{kPlayPlaying, true, 1}, Case{kPlayStopRequested, true, 0}, Case{kPlayPaused, true, 0}}) {
+  for (const Case& c : {Case{kPlayIdle, false, 0}, Case{kPlayHeld, true, 0},
+                        Case{kPlayStartRequested, true, 0}, Case{kPlayPlaying, true, 1},
+                        Case{kPlayStopRequested, true, 0}, Case{kPlayPaused, true, 0}}) {
     SCOPED_TRACE(c.play_state);
     maps.clear();
     auto& ch = channel(1);
@@ -150,7 +157,8 @@ TEST_F(WaveOutputLevelsTest, MonoSlotSplitsTheCalculatorsFactorsIntoDirectAndSen
   EXPECT_EQ(maps[1].sources[0].second, send);
   ASSERT_EQ(calculator_calls.size(), 1u);
   EXPECT_FALSE(calculator_calls[0].stereo);
-  for (uint32_t k = 0; k < 13; ++k) EXPECT_EQ(calculator_calls[0].prefill[k], std::bit_cast<uint32_t>(kRest));
+  for (uint32_t k = 0; k < 13; ++k)
+    EXPECT_EQ(calculator_calls[0].prefill[k], std::bit_cast<uint32_t>(kRest));
   EXPECT_EQ(counter(3), 1u);
   EXPECT_EQ(updates, (std::vector<std::pair<uint32_t, double>>{{wave_slot(kPool, 3), 0.02}}));
 }
@@ -163,15 +171,17 @@ TEST_F(WaveOutputLevelsTest, CopiesAreScaledOnZAndTheDefaultListenerKeepsTheVelo
   pass();
   ASSERT_EQ(calculator_calls.size(), 2u);
   // The device's listener record 1 holds 1..13.
-  const std::array<float, 13> own{1, 2, 3 * kZValue, 4, 5, 6 * kZValue, 7, 8, 9 * kZValue, 10, 11, 12 * kZValue,
-                                  13 * kZValue};
+  const std::array<float, 13> own{
+      1, 2, 3 * kZValue, 4, 5, 6 * kZValue, 7, 8, 9 * kZValue, 10, 11, 12 * kZValue, 13 * kZValue};
   EXPECT_EQ(calculator_calls[0].listener, own);
-  const std::array<float, 13> fallback{kRest, kRest, kFull * kZValue, kRest, kFull, kRest * kZValue,
-                                       kRest, kRest, kRest * kZValue,  10,    11,    12 * kZValue,
-                                       kRest * kZValue};
+  const std::array<float, 13> fallback{
+      kRest,          kRest, kFull * kZValue, kRest, kFull, kRest * kZValue,
+      kRest,          kRest, kRest * kZValue, 10,    11,    12 * kZValue,
+      kRest * kZValue};
   EXPECT_EQ(calculator_calls[1].listener, fallback);
   for (const auto& call : calculator_calls) {
-    EXPECT_EQ(call.params_z, (std::array<float, 4>{3 * kZValue, 4 * kZValue, 5 * kZValue, 6 * kZValue}));
+    EXPECT_EQ(call.params_z,
+              (std::array<float, 4>{3 * kZValue, 4 * kZValue, 5 * kZValue, 6 * kZValue}));
   }
   EXPECT_EQ(f32(wave_slot(kPool, 0) + 1152 + 40), 3.0f) << "the slot's own block is left alone";
 }
@@ -237,11 +247,13 @@ TEST_F(WaveOutputLevelsTest, StereoSlotUsesBothRecordsTheCrossSideFactorAndTheSe
   pass();
   const float g = 0.5f * 0.25f * 0.5f, c = 0.25f;
   Volumes direct[2], send[2];
-  constexpr bool kFar[2][6] = {{false, true, false, false, false, true}, {true, false, false, false, true, false}};
+  constexpr bool kFar[2][6] = {{false, true, false, false, false, true},
+                               {true, false, false, false, true, false}};
   for (int src = 0; src < 2; ++src) {
     for (int j = 0; j < 6; ++j) {
       const float w = (6 * src + j) % 2 == 0 ? 1.0f : 2.0f;
-      const float t = src == 0 ? 0.5f * static_cast<float>(j + 1) : 0.25f * static_cast<float>(j + 1);
+      const float t =
+          src == 0 ? 0.5f * static_cast<float>(j + 1) : 0.25f * static_cast<float>(j + 1);
       direct[src][j] = (kFull - c) * direct_factors[src][j] * w * g * (kFar[src][j] ? kRest : 1.0f);
       send[src][j] = t * (send_factors[src][j] * c) * w * g;
     }

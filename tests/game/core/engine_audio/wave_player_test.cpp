@@ -21,7 +21,9 @@ class WavePlayerTest : public WaveTest {
     put_string(kNames + 64, "game:\\sound\\music.xsb");
   }
   WavePlayer& player() { return guest::at<WavePlayer>(base, kPlayer); }
-  WaveChannel& channel(uint32_t i) { return guest::at<WaveChannel>(base, wave_channel(kPlayer, i)); }
+  WaveChannel& channel(uint32_t i) {
+    return guest::at<WaveChannel>(base, wave_channel(kPlayer, i));
+  }
 
   WaveRequest& request(uint32_t id, uint32_t key, uint32_t hold, float level = 0.5f) {
     auto& r = guest::at<WaveRequest>(base, kRequest);
@@ -174,7 +176,8 @@ TEST_F(WavePlayerTest, PendingStartCompletesInTheNextFrameOnceEveryBankIsPrepare
   ASSERT_EQ(routings.size(), 1u);
   EXPECT_EQ(routings[0].wave, kWaves);
   ASSERT_EQ(routings[0].sends.size(), 2u);
-  const bool routed[2][6] = {{true, false, true, true, true, false}, {false, true, true, true, false, true}};
+  const bool routed[2][6] = {{true, false, true, true, true, false},
+                             {false, true, true, true, false, true}};
   for (uint32_t m = 0; m < 2; ++m) {
     EXPECT_EQ(routings[0].sends[m].destination, c.voice);
     ASSERT_EQ(routings[0].sends[m].map.size(), 6u);
@@ -270,7 +273,8 @@ TEST_F(WavePlayerTest, StopDependsOnThePlayState) {
   struct Case {
     uint32_t play, play_after, fade_after, length_after;
   };
-  for (const Case& k : {Case{1, 1, 4, 5}, Case{2, 3, 4, 5}, Case{3, 3, 4, 5}, Case{4, 5, 2, 0}, Case{6, 5, 2, 0}}) {
+  for (const Case& k :
+       {Case{1, 1, 4, 5}, Case{2, 3, 4, 5}, Case{3, 3, 4, 5}, Case{4, 5, 2, 0}, Case{6, 5, 2, 0}}) {
     set(0, 1, k.play, 2);
     channel(0).fade_length = 0u;
     channel(0).release_after_fade = 0u;

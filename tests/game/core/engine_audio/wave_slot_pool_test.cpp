@@ -27,14 +27,14 @@ class WaveSlotPoolTest : public WaveTest {
     RtlInitializeCriticalSection(ctx, base);
     put_u32(kSlotClass + 4, kSlotReset);
     fake(kSlotReset, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t* b) {
-      const uint32_t at = static_cast<uint32_t>(c.r3);
-      resets.push_back(at);
-      auto& s = guest::at<WaveSlot>(b, at);
-      s.active = 0u;
-      s.in_use = 0u;
-      s.start_seen = 0u;
-      s.state = 1u;
-    }));
+           const uint32_t at = static_cast<uint32_t>(c.r3);
+           resets.push_back(at);
+           auto& s = guest::at<WaveSlot>(b, at);
+           s.active = 0u;
+           s.in_use = 0u;
+           s.start_seen = 0u;
+           s.state = 1u;
+         }));
     // Capacity table: group 3 up to two slots, group 4 up to eight.
     put_u32(kSlotCapacityTable, 3);
     put_u32(kSlotCapacityTable + 4, 2);
@@ -329,7 +329,8 @@ TEST_F(SlotRequestTest, ExclusiveGroupStopsItsSlotsAndNoGroupStopsNothing) {
   EXPECT_EQ(slot(0).state, 5u);
   EXPECT_EQ(slot(1).state, 4u);
   slot(2).state = 4u;
-  for (uint32_t mode : {0x01u, 0x03u, 0x13u}) EXPECT_NE(request_start(mode, 0xFFFFFFFFu), 0xFFFFFFFFu);
+  for (uint32_t mode : {0x01u, 0x03u, 0x13u})
+    EXPECT_NE(request_start(mode, 0xFFFFFFFFu), 0xFFFFFFFFu);
   EXPECT_EQ(slot(2).state, 4u);
 }
 

@@ -21,36 +21,40 @@ class WaveStepsTest : public PlaybackTest {
     ctx.r3 = kPlayer;
     sub_8274EE58(ctx, base);
     put_u32(kChannelClass + 4, kChannelRelease);
-    fake(kChannelRelease, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t* b) {
-      const auto at = static_cast<uint32_t>(c.r3);
-      released.push_back(at);
-      auto& ch = guest::at<WaveChannel>(b, at);
-      ch.active = 0u;
-      ch.play_state = kPlayIdle;
-      ch.prepared_wave = 0u;
-      ch.bank_key = 0xFFFFFFFFu;
-    }));
+    fake(kChannelRelease,
+         std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t* b) {
+           const auto at = static_cast<uint32_t>(c.r3);
+           released.push_back(at);
+           auto& ch = guest::at<WaveChannel>(b, at);
+           ch.active = 0u;
+           ch.play_state = kPlayIdle;
+           ch.prepared_wave = 0u;
+           ch.bank_key = 0xFFFFFFFFu;
+         }));
     set_up_pool(kSlotClass);
     put_u32(kSlotClass + 4, kSlotRelease);
-    fake(kSlotRelease, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t* b) {
-      const auto at = static_cast<uint32_t>(c.r3);
-      released.push_back(at);
-      auto& s = guest::at<WaveSlot>(b, at);
-      s.active = 0u;
-      s.state = kSlotIdle;
-      s.prepared_wave = 0u;
-      s.bank_group = 1u;
-      s.bank_key = 0xFFFFFFFFu;
-    }));
+    fake(kSlotRelease,
+         std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t* b) {
+           const auto at = static_cast<uint32_t>(c.r3);
+           released.push_back(at);
+           auto& s = guest::at<WaveSlot>(b, at);
+           s.active = 0u;
+           s.state = kSlotIdle;
+           s.prepared_wave = 0u;
+           s.bank_group = 1u;
+           s.bank_key = 0xFFFFFFFFu;
+         }));
   }
-  WaveChannel& channel(uint32_t i) { return guest::at<WaveChannel>(base, wave_channel(kPlayer, i)); }
+  WaveChannel& channel(uint32_t i) {
+    return guest::at<WaveChannel>(base, wave_channel(kPlayer, i));
+  }
   WaveSlot& slot(uint32_t i) { return guest::at<WaveSlot>(base, wave_slot(kPool, i)); }
   WavePlayer& player() { return guest::at<WavePlayer>(base, kPlayer); }
 
   // An active channel with a wave in the given state bits and its own bank
   // pair (2, key2); returns the pair's cache entry.
-  uint32_t busy_channel(uint32_t i, uint32_t play, uint32_t fade, uint32_t wave_state, bool ended = false,
-                        uint32_t key2 = 0) {
+  uint32_t busy_channel(uint32_t i, uint32_t play, uint32_t fade, uint32_t wave_state,
+                        bool ended = false, uint32_t key2 = 0) {
     auto& ch = channel(i);
     ch.active = 1u;
     ch.play_state = play;
@@ -62,7 +66,8 @@ class WaveStepsTest : public PlaybackTest {
   }
   // An active slot with a wave in the given state bits and its own bank pair
   // (3, key2); returns the pair's cache entry.
-  uint32_t busy_slot(uint32_t i, uint32_t state, uint32_t wave_state, bool ended = false, uint32_t key2 = 0) {
+  uint32_t busy_slot(uint32_t i, uint32_t state, uint32_t wave_state, bool ended = false,
+                     uint32_t key2 = 0) {
     auto& s = slot(i);
     s.active = 1u;
     s.state = state;
@@ -85,7 +90,8 @@ TEST_F(WaveStepsTest, ChannelStartWaitsForThePreparedWaveAndFadesTheOthersOut) {
   channel(0).fade_length = 12u;
   busy_channel(1, kPlayPlaying, kFadeSteady, 0x4);
   step(sub_8274CE10);
-  EXPECT_EQ(channel(0).play_state, kPlayStartRequested) << "still preparing: tried again next frame";
+  EXPECT_EQ(channel(0).play_state, kPlayStartRequested)
+      << "still preparing: tried again next frame";
   EXPECT_TRUE(registered.empty());
   EXPECT_TRUE(starts.empty());
 
@@ -96,7 +102,8 @@ TEST_F(WaveStepsTest, ChannelStartWaitsForThePreparedWaveAndFadesTheOthersOut) {
   EXPECT_EQ(channel(0).play_state, kPlayPlaying);
   EXPECT_EQ(channel(0).fade_state, kFadeIn);
   EXPECT_NE(channel(0).start_time, 0u);
-  EXPECT_EQ(channel(1).fade_state, kFadeOut) << "the steady channel fades out over the new one's length";
+  EXPECT_EQ(channel(1).fade_state, kFadeOut)
+      << "the steady channel fades out over the new one's length";
   EXPECT_EQ(channel(1).fade_length, 12u);
   EXPECT_TRUE(released.empty());
 }
@@ -120,7 +127,8 @@ TEST_F(WaveStepsTest, FailedChannelAndSlotStartsReleaseTheRecordAndItsBankPair) 
     unregistered.clear();
     register_result = c.register_result;
     start_result = c.start_result;
-    const uint32_t channel_entry = busy_channel(2, kPlayStartRequested, kFadeNone, 0x4, false, ++key2);
+    const uint32_t channel_entry =
+        busy_channel(2, kPlayStartRequested, kFadeNone, 0x4, false, ++key2);
     const uint32_t slot_entry = busy_slot(5, kSlotPrepared, 0x4, false, ++key2);
     step(sub_8274CE10);
     step(sub_8274D890);
@@ -128,7 +136,8 @@ TEST_F(WaveStepsTest, FailedChannelAndSlotStartsReleaseTheRecordAndItsBankPair) 
     EXPECT_EQ(references(channel_entry), 4);
     EXPECT_EQ(references(slot_entry), 4);
     if (c.unregisters) {
-      EXPECT_EQ(unregistered, (std::vector<uint32_t>{wave_channel(kPlayer, 2) + 120, wave_slot(kPool, 5) + 1128}));
+      EXPECT_EQ(unregistered, (std::vector<uint32_t>{wave_channel(kPlayer, 2) + 120,
+                                                     wave_slot(kPool, 5) + 1128}));
     } else {
       EXPECT_TRUE(unregistered.empty());
     }
@@ -301,8 +310,11 @@ TEST_F(WaveStepsTest, CategoryRampsStepSnapAndIdle) {
     float current, target, step;
     int32_t frames;
   };
-  const Ramp ramps[5] = {{1.0f, 0.25f, 0.25f, 2}, {0.5f, 0.75f, 0.0f, 0}, {0.5f, 0.0f, -0.125f, 2},
-                         {0.5f, 0.0f, 0.25f, -1}, {0.25f, 0.0f, 0.0f, 1}};
+  const Ramp ramps[5] = {{1.0f, 0.25f, 0.25f, 2},
+                         {0.5f, 0.75f, 0.0f, 0},
+                         {0.5f, 0.0f, -0.125f, 2},
+                         {0.5f, 0.0f, 0.25f, -1},
+                         {0.25f, 0.0f, 0.0f, 1}};
   for (uint32_t k = 0; k < 5; ++k) {
     auto& c = guest::at<CategoryLevel>(base, kTable + 16 * k);
     c.current = ramps[k].current;

@@ -32,7 +32,8 @@ class WaveTest : public GameTest {
   static constexpr uint32_t kWaves = 0x83430000;  // prepared wave objects
   static constexpr uint32_t kDeviceVoice = 0x83440000;
   static constexpr uint32_t kStateQuery = 0x82A79500, kPrepare = 0x82A79510, kRoute = 0x82A79520,
-                            kWaveDestroy = 0x82A79530, kCategory = 0x82A79540, kCategoryPause = 0x82A79550;
+                            kWaveDestroy = 0x82A79530, kCategory = 0x82A79540,
+                            kCategoryPause = 0x82A79550;
 
   struct Routing {
     uint32_t wave;
@@ -59,30 +60,34 @@ class WaveTest : public GameTest {
     put_u32(kWaveClass + 12, kWaveDestroy);
     put_u32(kWaveClass + 52, kRoute);
     fake(kStateQuery, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t* b) {
-      guest::store_u32(b, static_cast<uint32_t>(c.r4), bank_state[static_cast<uint32_t>(c.r3)]);
-      c.r3 = 0;
-    }));
+           guest::store_u32(b, static_cast<uint32_t>(c.r4),
+                            bank_state[static_cast<uint32_t>(c.r3)]);
+           c.r3 = 0;
+         }));
     fake(kPrepare, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t* b) {
-      prepared_index.push_back(static_cast<uint32_t>(c.r4));
-      if (prepare_result >= 0) {
-        const uint32_t wave = kWaves + 0x40 * waves_made++;
-        guest::store_u32(b, wave, kWaveClass);
-        guest::store_u32(b, static_cast<uint32_t>(c.r7), wave);
-      }
-      c.r3 = static_cast<uint32_t>(prepare_result);
-    }));
+           prepared_index.push_back(static_cast<uint32_t>(c.r4));
+           if (prepare_result >= 0) {
+             const uint32_t wave = kWaves + 0x40 * waves_made++;
+             guest::store_u32(b, wave, kWaveClass);
+             guest::store_u32(b, static_cast<uint32_t>(c.r7), wave);
+           }
+           c.r3 = static_cast<uint32_t>(prepare_result);
+         }));
     fake(kRoute, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t* b) {
-      routings.push_back({static_cast<uint32_t>(c.r3), platform::audio::read_send_list(b, static_cast<uint32_t>(c.r4))});
-    }));
-    fake(kWaveDestroy, std::function<void(PPCContext&, uint8_t*)>(
-                           [this](PPCContext& c, uint8_t*) { destroyed.push_back(static_cast<uint32_t>(c.r3)); }));
+           routings.push_back({static_cast<uint32_t>(c.r3),
+                               platform::audio::read_send_list(b, static_cast<uint32_t>(c.r4))});
+         }));
+    fake(kWaveDestroy, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t*) {
+           destroyed.push_back(static_cast<uint32_t>(c.r3));
+         }));
     fake(kCategory, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t* b) {
-      category_names.push_back(guest::read_cstring(b, static_cast<uint32_t>(c.r4), 64));
-      c.r3 = 0x1234;
-    }));
-    fake(kCategoryPause, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t*) {
-      category_pauses.push_back({static_cast<uint32_t>(c.r4), static_cast<uint32_t>(c.r5)});
-    }));
+           category_names.push_back(guest::read_cstring(b, static_cast<uint32_t>(c.r4), 64));
+           c.r3 = 0x1234;
+         }));
+    fake(kCategoryPause,
+         std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t*) {
+           category_pauses.push_back({static_cast<uint32_t>(c.r4), static_cast<uint32_t>(c.r5)});
+         }));
   }
 
   // Adds a cache entry for (key1, key2) with a wave bank (prepared unless

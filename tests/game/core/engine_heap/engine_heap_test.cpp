@@ -154,7 +154,8 @@ TEST_F(EngineHeapTest, RandomisedSequenceKeepsTheHeapSound) {
         ASSERT_GE(payload, kArea + 16);
         ASSERT_LE(payload + size, kArea + kLength);
         for (const auto& [p, n] : live) {
-          ASSERT_TRUE(payload + size <= p - 16 || p + velra::game::engine_heap_round(n) <= payload - 16)
+          ASSERT_TRUE(payload + size <= p - 16 ||
+                      p + velra::game::engine_heap_round(n) <= payload - 16)
               << std::hex << payload << " overlaps " << p;
         }
         live[payload] = size;

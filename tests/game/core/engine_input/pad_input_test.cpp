@@ -151,10 +151,14 @@ TEST_F(PadInputTest, FixedThresholdsSetTriggerAndStickBits) {
     orun::input::PadState s;
     uint32_t mask;
   } cases[] = {
-      {state(0, -7850), kStickLeft},       {state(0, -7849), 0},
-      {state(0, 0, 0, 0, 8690), kStickUp << 4}, {state(0, 0, 0, 0, 8689), 0},
-      {state(0, 0, -8000), kStickDown},    {state(0, 9000, 9000), kStickRight | kStickUp},
-      {state(0, 0, 0, 0, 0, 31), kLeftTriggerBit}, {state(0, 0, 0, 0, 0, 30), 0},
+      {state(0, -7850), kStickLeft},
+      {state(0, -7849), 0},
+      {state(0, 0, 0, 0, 8690), kStickUp << 4},
+      {state(0, 0, 0, 0, 8689), 0},
+      {state(0, 0, -8000), kStickDown},
+      {state(0, 9000, 9000), kStickRight | kStickUp},
+      {state(0, 0, 0, 0, 0, 31), kLeftTriggerBit},
+      {state(0, 0, 0, 0, 0, 30), 0},
   };
   for (const auto& c : cases) {
     pads.ports[0] = c.s;
@@ -187,14 +191,14 @@ TEST_F(PadInputTest, DirectionClassifier) {
       {-9000, 0, 0, 0, kStickLeft},
       {9000, 0, 0, 0, kStickRight},
       {-9000, 0, 0, 2, 0},
-      {7849, -7849, 0, 0, 0},                 // inside the square dead zone
-      {7849, -7849, 0, 1, 0},                 // the right stick's is larger
-      {9000, 12000, 15000, 0, 0},             // on the radius
+      {7849, -7849, 0, 0, 0},      // inside the square dead zone
+      {7849, -7849, 0, 1, 0},      // the right stick's is larger
+      {9000, 12000, 15000, 0, 0},  // on the radius
       {9000, 12000, 14999, 0, kStickRight | kStickUp},
       {-32768, -32768, 32767, 0, kStickLeft | kStickDown},
       {0, 9000, 0, 0, kStickUp},
       {1000, -9000, 0, 1, kStickDown},
-      {20000, 8000, 0, 0, kStickRight},       // s = -2.5: no vertical bit
+      {20000, 8000, 0, 0, kStickRight},  // s = -2.5: no vertical bit
   };
   for (const auto& c : cases) {
     ctx.r3 = kBlock;

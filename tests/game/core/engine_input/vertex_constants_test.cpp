@@ -28,7 +28,8 @@ class VertexConstantsTest : public GameTest {
 TEST_F(VertexConstantsTest, StartValuesSetAndResetOfTheRememberedConstants) {
   put_u64(kDevice, 1);
   sub_8274C100(ctx, base);
-  for (uint32_t c = 80; c < 84; ++c) EXPECT_EQ(constant(c), (std::vector<float>{2.0f, 0.5f, 2.0f, 0.5f}));
+  for (uint32_t c = 80; c < 84; ++c)
+    EXPECT_EQ(constant(c), (std::vector<float>{2.0f, 0.5f, 2.0f, 0.5f}));
   EXPECT_EQ(u64(kDevice), kGroupBit | 1);
   EXPECT_EQ(u32(kFlags), 0u) << "the start values touch no flag";
 

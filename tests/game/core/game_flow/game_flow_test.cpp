@@ -33,7 +33,8 @@ class GameFlowTest : public MainLoopTest {
   // The handler marks only (the neighbours' calls left out).
   std::vector<std::string> handler_marks() {
     std::vector<std::string> out;
-    for (auto& m : marks()) if (m.size() == 2) out.push_back(m);
+    for (auto& m : marks())
+      if (m.size() == 2) out.push_back(m);
     return out;
   }
   std::function<void(uint32_t, uint32_t, uint8_t*)> on_handler;
@@ -80,8 +81,12 @@ TEST_F(GameFlowTest, SpeedStepIsRewrittenOnlyWhenBaseOrModifierChange) {
 }
 
 TEST_F(GameFlowTest, MainMenuItemsSelectStateAndEvent) {
-  struct Case { uint32_t item; uint8_t next; uint32_t event; };
-  const Case cases[] = {{0, 4, 0}, {1, 3, 0}, {2, 3, 1}, {3, 5, 0}, {4, 1, 0},
+  struct Case {
+    uint32_t item;
+    uint8_t next;
+    uint32_t event;
+  };
+  const Case cases[] = {{0, 4, 0}, {1, 3, 0},  {2, 3, 1},  {3, 5, 0},  {4, 1, 0},
                         {5, 3, 2}, {10, 3, 7}, {11, 1, 0}, {200, 1, 0}};
   for (const Case& c : cases) {
     kMenuResult(base) = 1;
@@ -106,7 +111,10 @@ TEST_F(GameFlowTest, EventStartAndEndGoThroughTheEventTableAndFollowUp) {
   sub_8250AF58(ctx, base);
   EXPECT_EQ(count("event1"), 1);
   EXPECT_EQ(kEventActive(base).get(), 1u);
-  struct Case { uint8_t follow_up; uint8_t next; };
+  struct Case {
+    uint8_t follow_up;
+    uint8_t next;
+  };
   for (const Case c : {Case{2, 2}, Case{3, 5}, Case{0, 1}, Case{9, 1}}) {
     kEventEnd(base) = 1;
     kFollowUp(base) = c.follow_up;
@@ -133,16 +141,16 @@ TEST_F(GameFlowTest, ReturnToTitleKeepsPermanentSlotsAndDeletesAllOthers) {
   constexpr uint32_t kEntry = 0x82A79100;
   constexpr uint32_t kFlowEntry = 0x82A79200;
   fake(kEntry, std::function<void(PPCContext&, uint8_t*)>([](PPCContext& c, uint8_t* b) {
-    for (;;) wait_frames(c, b, 1);
-  }));
+         for (;;) wait_frames(c, b, 1);
+       }));
   bool returned = false;
   fake(kFlowEntry, std::function<void(PPCContext&, uint8_t*)>([&](PPCContext& c, uint8_t* b) {
-    kTitleRequest(b) = 1;
-    kTitleArmed(b) = 1;
-    sub_8250A728(c, b);
-    returned = true;
-    for (;;) wait_frames(c, b, 1);
-  }));
+         kTitleRequest(b) = 1;
+         kTitleArmed(b) = 1;
+         sub_8250A728(c, b);
+         returned = true;
+         for (;;) wait_frames(c, b, 1);
+       }));
   put_u32(0x839BC490, 0x70000000);  // timeline slot array (track slot 6 inactive)
   RunOnGuestThread([&](PPCContext& c, uint8_t* b) {
     make_scheduler_fiber(c, b);
@@ -153,7 +161,8 @@ TEST_F(GameFlowTest, ReturnToTitleKeepsPermanentSlotsAndDeletesAllOthers) {
     for (int pass = 0; pass < 12 && !returned; ++pass) sub_8258CC00(c, b);
     for (uint32_t id = 1; id < kTaskCount; ++id) {
       const bool kept = id == 10 || id == 14 || id == 15;
-      EXPECT_EQ(task(b, id).flags.get() & (kTaskInUse | kTaskSuspended), kept ? kTaskInUse : 0u) << id;
+      EXPECT_EQ(task(b, id).flags.get() & (kTaskInUse | kTaskSuspended), kept ? kTaskInUse : 0u)
+          << id;
     }
     for (uint32_t id : {0u, 10u, 14u, 15u}) {
       c.r3 = id;
@@ -311,7 +320,8 @@ TEST_F(GameFlowTest, RandomFrontEndsFollowTheStandardSequence) {
   ASSERT_EQ(ints.size(), 624u);
   EXPECT_EQ(ints.front(), 3499211612u & 0x7FFFFFFF);
   EXPECT_TRUE(std::equal(ints.begin(), ints.begin() + 623, expected.begin()));
-  EXPECT_EQ(ints[623], expected[624]) << "the call that empties the block returns the new block's first word";
+  EXPECT_EQ(ints[623], expected[624])
+      << "the call that empties the block returns the new block's first word";
   for (double f : floats) {
     EXPECT_GE(f, 0.0);
     EXPECT_LE(f, 1.0);

@@ -31,7 +31,8 @@ TEST_P(ItemListTest, AddingFillsOrdinaryEntriesInOrderAndStacksType11) {
   EXPECT_EQ(item(g, 0).definition.get(), kDefinitions + 32 * 100);
   EXPECT_EQ(add(101, g), 1);
   EXPECT_EQ(add(100, g), 2);
-  EXPECT_EQ((std::vector<int>{item(g, 0).order, item(g, 1).order, item(g, 2).order}), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ((std::vector<int>{item(g, 0).order, item(g, 1).order, item(g, 2).order}),
+            (std::vector<int>{0, 1, 2}));
 
   // Removing the first renumbers the others to 0 and 1.
   EXPECT_EQ(call(sub_82503898, 0, g), 1);

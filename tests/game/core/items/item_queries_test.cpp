@@ -36,12 +36,18 @@ TEST_F(ItemTest, WornAndDefaultOutfitWithTheVariantFlag) {
 }
 
 TEST_F(ItemTest, DisplayGroupsAndSharedItems) {
-  struct Case { uint32_t id; int16_t type; uint16_t flags; int8_t initial; int32_t group; };
+  struct Case {
+    uint32_t id;
+    int16_t type;
+    uint16_t flags;
+    int8_t initial;
+    int32_t group;
+  };
   const Case cases[] = {
-      {100, 9, 0, 0, 706},     {320, 9, 0, 0, 746},      {330, 5, 0x20, 0, 726},
-      {371, 5, 0x01, 0, 746},  {425, 5, 0x01, 0, 716},   {372, 5, 0x01, 1, 716},
-      {340, 5, 0x03, 0, 716},  {567, 14, 0, 0, 746},     {568, 14, 0, 0, 716},
-      {350, 16, 0, 0, 716},    {351, 10, 0, 0, 736},     {352, 20, 0, 0, 736},
+      {100, 9, 0, 0, 706},    {320, 9, 0, 0, 746},    {330, 5, 0x20, 0, 726},
+      {371, 5, 0x01, 0, 746}, {425, 5, 0x01, 0, 716}, {372, 5, 0x01, 1, 716},
+      {340, 5, 0x03, 0, 716}, {567, 14, 0, 0, 746},   {568, 14, 0, 0, 716},
+      {350, 16, 0, 0, 716},   {351, 10, 0, 0, 736},   {352, 20, 0, 0, 736},
   };
   for (const Case& c : cases) {
     define(c.id, c.type, c.flags, 0, c.initial);
@@ -49,8 +55,16 @@ TEST_F(ItemTest, DisplayGroupsAndSharedItems) {
   }
   define(10, 1, 0, 0, 0, 0, 0xFFFF);
   define(11, 1, 0, 0, 0, 0, 0x0001);
-  for (auto [id, shared] : std::vector<std::pair<uint32_t, int>>{
-           {10, 1}, {11, 0}, {312, 1}, {500, 0}, {503, 0}, {608, 0}, {619, 0}, {623, 1}, {624, 0}, {700, 0}}) {
+  for (auto [id, shared] : std::vector<std::pair<uint32_t, int>>{{10, 1},
+                                                                 {11, 0},
+                                                                 {312, 1},
+                                                                 {500, 0},
+                                                                 {503, 0},
+                                                                 {608, 0},
+                                                                 {619, 0},
+                                                                 {623, 1},
+                                                                 {624, 0},
+                                                                 {700, 0}}) {
     EXPECT_EQ(call(sub_82504E38, id), shared) << id;
   }
 }
@@ -126,8 +140,8 @@ class BundleTest : public ItemTest {
     for (uint32_t g = 0; g < 9; ++g) put_u32(kBundleIds + 4 * g, 0xFFFF);
     put_u32(kBundleIds + 4 * 2, 698);  // bundle 698 stands for record 2
     set_range(2, 0, 320, 3, 1);
-    set_range(2, 1, 330, 2, 0);        // the record's own girl only
-    set_range(2, 2, 340, 0, 1);        // count 0 never counts
+    set_range(2, 1, 330, 2, 0);  // the record's own girl only
+    set_range(2, 2, 340, 0, 1);  // count 0 never counts
     for (uint32_t id = 300; id < 360; ++id) define(id, 1);
   }
   void set_range(uint32_t g, uint32_t k, int32_t first, int32_t count, int32_t shop) {
@@ -164,7 +178,9 @@ TEST_F(BundleTest, ShopMembershipAndCollectionChecks) {
   EXPECT_EQ(call(sub_825075F8, 330), 0) << "not a shop range";
 
   const uint32_t girl = 6;
-  auto give_bit = [&](uint32_t id) { put_u32(kStateWords + 4 * id, u32(kStateWords + 4 * id) | 1u << (2 * girl)); };
+  auto give_bit = [&](uint32_t id) {
+    put_u32(kStateWords + 4 * id, u32(kStateWords + 4 * id) | 1u << (2 * girl));
+  };
   for (uint32_t id = 320; id < 323; ++id) give_bit(id);
   // Holding test: state 0 from the two-bit state (upper bit) or the list.
   put_u32(kStateWords + 4 * 320, u32(kStateWords + 4 * 320) | 2u << (2 * girl));

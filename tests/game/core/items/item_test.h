@@ -18,7 +18,8 @@ class ItemTest : public MainLoopTest {
   void SetUp() override {
     MainLoopTest::SetUp();
     using namespace velra::game::items;
-    for (uint32_t id = 0; id < 794; ++id) put_u32(kDefinitionTable + 4 * id, kDefinitions + 32 * id);
+    for (uint32_t id = 0; id < 794; ++id)
+      put_u32(kDefinitionTable + 4 * id, kDefinitions + 32 * id);
     put_u32(kPermissionWords, 0xFFFF);  // group 0 may use everything
     put_u32(kItemStateWords, kStateWords);
     for (uint32_t g = 0; g < kGirlCount; ++g) {
@@ -28,7 +29,8 @@ class ItemTest : public MainLoopTest {
       put_u8(kModelVariants + g, static_cast<uint8_t>(g));
     }
     for (uint32_t i = 0; i < 17; ++i) put_u8(kAssetSlots + 20 * i + 6, 0xEE);  // no slot matches
-    for (uint32_t code = 0; code < 9; ++code) put_u8(kGirlCodeMap + code, static_cast<uint8_t>(code));
+    for (uint32_t code = 0; code < 9; ++code)
+      put_u8(kGirlCodeMap + code, static_cast<uint8_t>(code));
   }
 
   void define(uint32_t id, int16_t type, uint16_t flags = 0, int16_t value = 0, int8_t initial = 0,
@@ -52,7 +54,8 @@ class ItemTest : public MainLoopTest {
     sub_82503728(ctx, base);
     return static_cast<int32_t>(ctx.r3);
   }
-  int32_t call(void (*fn)(PPCContext&, uint8_t*), uint64_t r3 = 0, uint64_t r4 = 0, uint64_t r5 = 0) {
+  int32_t call(void (*fn)(PPCContext&, uint8_t*), uint64_t r3 = 0, uint64_t r4 = 0,
+               uint64_t r5 = 0) {
     ctx.r3 = r3;
     ctx.r4 = r4;
     ctx.r5 = r5;

@@ -21,7 +21,8 @@ class ModelPreviewSetupTest : public MainLoopTest {
  protected:
   void SetUp() override {
     MainLoopTest::SetUp();
-    for (uint32_t i = 1; i <= 11; ++i) put_f32(D[i], 0.5f + static_cast<float>(i));  // D_i = i + 0.5
+    for (uint32_t i = 1; i <= 11; ++i)
+      put_f32(D[i], 0.5f + static_cast<float>(i));  // D_i = i + 0.5
     put_f32(kK1, 1.0f / 3.0f);
     put_f32(kK2, 1.0f / 30.0f);
     put_f32(kK3, 0.7f);
@@ -94,9 +95,9 @@ TEST_F(ModelPreviewSetupTest, KindZeroTakesTheYawOfTheLinkedOrSameModelRecord) {
   };
   // Records 2 and 5 show model 77 (yaws 20 and 50); record 9 shows 88.
   const Case cases[] = {
-      {9, 9, 90},                   // the linked record, whatever it shows
-      {0, 0, 20},                   // found by id: the first record with model 77
-      {16, 0xFFFFFFFF, 333},        // a link beyond the records takes none
+      {9, 9, 90},             // the linked record, whatever it shows
+      {0, 0, 20},             // found by id: the first record with model 77
+      {16, 0xFFFFFFFF, 333},  // a link beyond the records takes none
   };
   for (const Case& c : cases) {
     for (uint32_t n = 1; n < kCount; ++n) {
@@ -108,7 +109,8 @@ TEST_F(ModelPreviewSetupTest, KindZeroTakesTheYawOfTheLinkedOrSameModelRecord) {
     fill(77, 0, 1, 0, c.link);
     EXPECT_EQ(u32(rec(0) + 52), c.expected_link) << c.link;
     EXPECT_EQ(u32(rec(0) + 4), c.expected_yaw) << c.link;
-    for (uint32_t offset : {20u, 24u, 28u, 40u, 44u}) EXPECT_EQ(u32(rec(0) + offset), u32(D[5])) << offset;
+    for (uint32_t offset : {20u, 24u, 28u, 40u, 44u})
+      EXPECT_EQ(u32(rec(0) + offset), u32(D[5])) << offset;
     EXPECT_EQ(f32(rec(0) + 36), 9.0f) << "rates untouched";
   }
   for (uint32_t n = 1; n < kCount; ++n) put_u32(rec(n), 0xFFFF);
@@ -124,7 +126,8 @@ TEST_F(ModelPreviewSetupTest, KindsOneAndTwoAnimateFromTheShownValueAndAngle) {
     uint32_t kind;
     uint32_t value_field;
   };
-  const Case cases[] = {{705, 1, 20}, {706, 1, 28}, {755, 1, 28}, {756, 1, 20}, {706, 2, 28}, {100, 2, 20}};
+  const Case cases[] = {{705, 1, 20}, {706, 1, 28}, {755, 1, 28},
+                        {756, 1, 20}, {706, 2, 28}, {100, 2, 20}};
   const double k1 = f32(kK1), k2 = f32(kK2), k3 = f32(kK3);
   for (const Case& c : cases) {
     put_f32(rec(0) + 20, 0.1f);
@@ -135,7 +138,8 @@ TEST_F(ModelPreviewSetupTest, KindsOneAndTwoAnimateFromTheShownValueAndAngle) {
     const float v = f32(rec(0) + c.value_field);
     const double value_target = c.kind == 1 ? k1 : 0.0, angle_target = c.kind == 1 ? k3 : 0.0;
     EXPECT_EQ(f32(rec(0) + 24), v) << c.id;
-    EXPECT_EQ(f32(rec(0) + 36), static_cast<float>((value_target - v) * k2)) << c.id << " kind " << c.kind;
+    EXPECT_EQ(f32(rec(0) + 36), static_cast<float>((value_target - v) * k2))
+        << c.id << " kind " << c.kind;
     EXPECT_EQ(f32(rec(0) + 44), 0.3f) << c.id;
     EXPECT_EQ(f32(rec(0) + 48), static_cast<float>((angle_target - double{0.3f}) * k2)) << c.id;
     EXPECT_EQ(u32(rec(0) + 52), c.kind == 1 ? 6u : 0xFFFFFFFFu) << c.id;

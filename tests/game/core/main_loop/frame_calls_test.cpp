@@ -46,7 +46,8 @@ TEST_F(FrameCallsTest, GateCountDecidesWhichGatesTheFrameLeavesClosed) {
     worker_sync(base).closed_gates = k.closed;
     run_frame();
     for (uint32_t g = 0; g < 5; ++g) {
-      const bool open = kernel.WaitForSingleObject(worker_sync(base).gate[g], 0) == orun::kStatusSuccess;
+      const bool open =
+          kernel.WaitForSingleObject(worker_sync(base).gate[g], 0) == orun::kStatusSuccess;
       EXPECT_EQ(open, k.open_after[g]) << "count " << k.closed << " gate " << g;
     }
   }
@@ -76,7 +77,8 @@ TEST_F(FrameCallsTest, DeformationEntriesGetTheSpeedStepOrOneForZero) {
     put_u32(targets[1] + 196, 9);
     run_frame();
     if (position("82492000") < 0) GTEST_SKIP() << "the entry lookup is translated now";
-    EXPECT_EQ(lookups, (std::vector<std::pair<uint64_t, uint64_t>>{{0x83110000, 0}, {0x83110000, 1}}));
+    EXPECT_EQ(lookups,
+              (std::vector<std::pair<uint64_t, uint64_t>>{{0x83110000, 0}, {0x83110000, 1}}));
     for (uint32_t t : targets) {
       EXPECT_EQ(f32(t + 160), step == 0.0f ? 1.0f : step);
       EXPECT_EQ(u32(t + 196), 0u);
@@ -114,7 +116,8 @@ TEST_F(FrameCallsTest, PresentKicksOnRequestAndWaitsForTheDisplayCounter) {
   EXPECT_EQ(u32(0x83DC53EC), 0u);
   std::vector<std::string> ours;
   for (const auto& n : d3d_calls()) {
-    if (n == "KickCommandBuffer" || n == "SetShaderGPRAllocation" || n == "Suspend" || n == "Resume") {
+    if (n == "KickCommandBuffer" || n == "SetShaderGPRAllocation" || n == "Suspend" ||
+        n == "Resume") {
       ours.push_back(n);
     }
   }

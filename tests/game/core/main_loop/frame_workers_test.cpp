@@ -52,7 +52,8 @@ TEST_F(FrameWorkersTest, StartChainsWorkersPerHardwareThreadWithTheirGates) {
     auto& p3 = guest::at<WorkerParams>(b, kParams[2]);
     auto& p4 = guest::at<WorkerParams>(b, kParams[3]);
     EXPECT_EQ(p1.start_event.get(), first_start);
-    EXPECT_EQ(p2.start_event.get(), p1.done_event.get()) << "second on an index waits for the first";
+    EXPECT_EQ(p2.start_event.get(), p1.done_event.get())
+        << "second on an index waits for the first";
     EXPECT_EQ(w.chain_end[0].get(), p2.done_event.get());
     EXPECT_EQ(p1.gate_count.get(), 1u);
     EXPECT_EQ(p1.gates[0].get(), w.gate[1].get());

@@ -41,8 +41,10 @@ TEST_F(GameInitTest, InitialisationSetsGammaCastRecordsAndWorkerEvents) {
   put_u32(0x83DC8810, 64);
   RunOnGuestThread([&](PPCContext& c, uint8_t* b) { sub_8258DD60(c, b); });
 
-  for (uint32_t a : {0x834A2C20u, 0x834A322Cu, 0x83961314u}) EXPECT_EQ(f32(a), 1.5f) << std::hex << a;
-  for (uint32_t a : {0x834A3230u, 0x834A3238u, 0x834A3240u, 0x834A2C1Cu, 0x83961308u, 0x83961310u}) {
+  for (uint32_t a : {0x834A2C20u, 0x834A322Cu, 0x83961314u})
+    EXPECT_EQ(f32(a), 1.5f) << std::hex << a;
+  for (uint32_t a :
+       {0x834A3230u, 0x834A3238u, 0x834A3240u, 0x834A2C1Cu, 0x83961308u, 0x83961310u}) {
     EXPECT_EQ(f32(a), 0.25f) << std::hex << a;
   }
   EXPECT_EQ(u32(0x834A2C24), 0u);

@@ -22,12 +22,12 @@ TEST_F(InputMappingTest, PadsMapThroughTheButtonTableWithTheFirstTwoWordsSwapped
   put_u32(kButtonMap + 12, 0x2);
   put_u32(kButtonMap + 8 * 23, 0x80000000);
   put_u32(kButtonMap + 8 * 23 + 4, 0x40);
-  put_u32(kPads + 4, 0x10);               // pad 0 word +4 -> record word +0
-  put_u32(kPads + 0, 0x20);               // pad 0 word +0 -> record word +4
+  put_u32(kPads + 4, 0x10);                  // pad 0 word +4 -> record word +0
+  put_u32(kPads + 0, 0x20);                  // pad 0 word +0 -> record word +4
   put_u32(kPads + 68 * 2 + 16, 0x80000000);  // pad 2 word +16
-  put_u32(kPads + 68 * 3 + 8, 0x1);       // matches nothing
+  put_u32(kPads + 68 * 3 + 8, 0x1);          // matches nothing
   put_f32(kPads + 68 * 1 + 64, -0.5f);
-  put_u32(kCast + 44 * 4 + 20, 0xABCD);   // record 4's analogue words stay
+  put_u32(kCast + 44 * 4 + 20, 0xABCD);  // record 4's analogue words stay
 
   sub_8258CEF0(ctx, base);
 
@@ -106,7 +106,8 @@ TEST_F(InputMappingTest, ProjectionScaleFromTheFieldOfViewKeepsBothCopies) {
   };
   const float tangent = static_cast<float>(std::tan(static_cast<double>(0.5f)));
   const Case cases[] = {
-      {std::bit_cast<uint32_t>(1.0f), static_cast<uint32_t>(static_cast<int64_t>((100.0f / tangent) * 0.5f))},
+      {std::bit_cast<uint32_t>(1.0f),
+       static_cast<uint32_t>(static_cast<int64_t>((100.0f / tangent) * 0.5f))},
       {0x7FC00000u, 0u},  // NaN: the most negative 64-bit value, whose low word is 0
   };
   for (const Case& k : cases) {

@@ -52,14 +52,14 @@ TEST_F(MainLoopFramesTest, PassesCountFramesFadeTheGammaAndMapThePads) {
   fake(kWorkerA, worker("A"));
   fake(kWorkerB, worker("B"));
   fake(kGameFlow, std::function<void(PPCContext&, uint8_t*)>([](PPCContext& c, uint8_t* b) {
-    for (;;) {
-      kGameFlowFrameCounter(b) = kGameFlowFrameCounter(b).get() + 1;
-      auto& t = task(b, 0);
-      t.wait = 1;
-      c.r3 = kSchedulerFiber(b);
-      sub_82783210(c, b);
-    }
-  }));
+         for (;;) {
+           kGameFlowFrameCounter(b) = kGameFlowFrameCounter(b).get() + 1;
+           auto& t = task(b, 0);
+           t.wait = 1;
+           c.r3 = kSchedulerFiber(b);
+           sub_82783210(c, b);
+         }
+       }));
 
   std::vector<float> first_gamma;
   std::vector<std::vector<std::string>> frame_calls;
@@ -72,7 +72,8 @@ TEST_F(MainLoopFramesTest, PassesCountFramesFadeTheGammaAndMapThePads) {
     start_worker(c, b, kWorkerA, 0x83100100, 2, 0);  // gate 1 on hardware thread 1
     start_worker(c, b, kWorkerB, 0x83100140, 1, 1);  // gate 0 on hardware thread 2
     for (int f = 0; f < kFrames; ++f) {
-      for (uint32_t pad = 0; pad < 4; ++pad) guest::store_u32(b, kPads + 68 * pad + 4, pad == f % 4u);
+      for (uint32_t pad = 0; pad < 4; ++pad)
+        guest::store_u32(b, kPads + 68 * pad + 4, pad == f % 4u);
       guest::store_u8(b, 0x8342D1EE, f == 2);  // a kick on the third pass only
       const size_t before = velra::platform::d3d::CallLog().size();
       sub_8258E000(c, b);
@@ -111,17 +112,24 @@ TEST_F(MainLoopFramesTest, PassesCountFramesFadeTheGammaAndMapThePads) {
   // The device calls of each pass up to the present, in order: the
   // frame-begin target set and clear, the fade's ramp on its visible steps,
   // the kick on request and the default register split.
-  const std::set<std::string> ours = {"SetRenderTarget", "SetDepthStencilSurface", "Clear",
-                                      "SetGammaRamp", "KickCommandBuffer", "SetShaderGPRAllocation",
-                                      "Resolve", "Suspend", "Resume"};
+  const std::set<std::string> ours = {"SetRenderTarget",
+                                      "SetDepthStencilSurface",
+                                      "Clear",
+                                      "SetGammaRamp",
+                                      "KickCommandBuffer",
+                                      "SetShaderGPRAllocation",
+                                      "Resolve",
+                                      "Suspend",
+                                      "Resume"};
   for (int f = 0; f < kFrames; ++f) {
     std::vector<std::string> seen;
     for (const auto& n : frame_calls[f]) {
       if (ours.count(n)) seen.push_back(n);
       if (n == "SetShaderGPRAllocation") break;  // the engine's present follows
     }
-    std::vector<std::string> expected = {"SetRenderTarget", "SetRenderTarget", "SetRenderTarget",
-                                         "SetRenderTarget", "SetDepthStencilSurface", "Clear"};
+    std::vector<std::string> expected = {"SetRenderTarget",        "SetRenderTarget",
+                                         "SetRenderTarget",        "SetRenderTarget",
+                                         "SetDepthStencilSurface", "Clear"};
     if (f == 0 || f == 3 || f == 5) expected.push_back("SetGammaRamp");
     expected.push_back("Clear");  // the main target's frame start (untiled)
     if (f == 2) expected.push_back("KickCommandBuffer");

@@ -91,7 +91,7 @@ TEST_F(PauseMenuTest, PadAsksForAPauseByStartOrWhenPulledOut) {
   put_u32(0x83DC8604, 3);  // pad 5 stands for pad 3
   const Case cases[] = {
       {255, kStart, false, 0}, {0, kStart, true, 1}, {0, kConfirm, true, 0}, {1, 0, false, 1},
-      {5, 0, true, 0},         {5, kStart, true, 1},  {3, 0, false, 1},
+      {5, 0, true, 0},         {5, kStart, true, 1}, {3, 0, false, 1},
   };
   for (const Case& c : cases) {
     const uint32_t connected = kPadStates + 600 * (c.pad == 5 ? 3 : c.pad) + 88;
@@ -122,7 +122,8 @@ TEST_F(PauseMenuTest, OpensFromTheFirstActiveSlotAndPausesPlay) {
   EXPECT_EQ(driver(), 0u);
   EXPECT_EQ(kPauseMenuState(base), 1);
   EXPECT_EQ(u8(kOpeningSlot), 2) << "the first active slot that asks";
-  for (uint32_t id : {5u, 6u, 7u, 9u}) EXPECT_EQ(task(base, id).flags.get(), kTaskInUse | kTaskSuspended) << id;
+  for (uint32_t id : {5u, 6u, 7u, 9u})
+    EXPECT_EQ(task(base, id).flags.get(), kTaskInUse | kTaskSuspended) << id;
   EXPECT_EQ(kPauseByte(base), 1);
   EXPECT_EQ(w.running, 0);
   EXPECT_EQ(w.elapsed.get(), 300u);
@@ -211,11 +212,11 @@ TEST_F(PauseMenuTest, ItemsActOnConfirm) {
     uint32_t returned;
   };
   const Case cases[] = {
-      {0, 16, 0, 0, 1, 0},  {1, 16, 2, 0, 0, 0},  {2, 16, 1, 2, 0, 0},   {3, 16, 1, 3, 0, 0},
-      {4, 16, 3, 0, 0, 0},  {5, 16, 0, 0, 0, 2},  {6, 16, 4, 0, 0, 0},   {7, 16, 5, 0, 0, 0},
-      {8, 16, 1, 4, 0, 0},  {9, -1, 0, 0, 0, 0},  {10, -1, 0, 0, 0, 0},  {11, 16, 8, 0, 0, 0},
-      {12, 16, 1, 5, 0, 0}, {13, 408, 0, 0, 1, 0}, {14, -1, 0, 0, 0, 0}, {15, 408, 1, 6, 0, 0},
-      {16, 408, 1, 9, 0, 0}, {17, -1, 0, 0, 0, 0}, {0xFE, -1, 0, 0, 0, 0},
+      {0, 16, 0, 0, 1, 0},   {1, 16, 2, 0, 0, 0},   {2, 16, 1, 2, 0, 0},    {3, 16, 1, 3, 0, 0},
+      {4, 16, 3, 0, 0, 0},   {5, 16, 0, 0, 0, 2},   {6, 16, 4, 0, 0, 0},    {7, 16, 5, 0, 0, 0},
+      {8, 16, 1, 4, 0, 0},   {9, -1, 0, 0, 0, 0},   {10, -1, 0, 0, 0, 0},   {11, 16, 8, 0, 0, 0},
+      {12, 16, 1, 5, 0, 0},  {13, 408, 0, 0, 1, 0}, {14, -1, 0, 0, 0, 0},   {15, 408, 1, 6, 0, 0},
+      {16, 408, 1, 9, 0, 0}, {17, -1, 0, 0, 0, 0},  {0xFE, -1, 0, 0, 0, 0},
   };
   open_menu();
   for (const Case& c : cases) {

@@ -16,8 +16,8 @@ class ExposureCaptureTest : public MainLoopTest {
  protected:
   void SetUp() override {
     MainLoopTest::SetUp();
-    put_f32(kConstOne, 1.0f);     // C1
-    put_f32(0x821E277C, 30.0f);   // C2
+    put_f32(kConstOne, 1.0f);    // C1
+    put_f32(0x821E277C, 30.0f);  // C2
     put_u32(kContextDevice, kDevice);
     put_u32(kDisplayWidth.address, 640);
     put_u32(kDisplayHeight.address, 480);
@@ -79,11 +79,10 @@ TEST_F(ExposureCaptureTest, EachFrameResolvesClearsAndBlendsOnA1280x720Viewport)
   start(0);
   sub_8258DA08(ctx, base);
   sub_8258DA08(ctx, base);
-  EXPECT_EQ(d3d_calls(),
-            (std::vector<std::string>{"SetTextureHeader", "OffsetResourceAddress",
-                                      "SetTextureHeader", "OffsetResourceAddress", "Resolve",
-                                      "SetViewport", "Clear", "SetViewport", "Resolve",
-                                      "SetViewport", "Clear", "SetViewport"}))
+  EXPECT_EQ(d3d_calls(), (std::vector<std::string>{
+                             "SetTextureHeader", "OffsetResourceAddress", "SetTextureHeader",
+                             "OffsetResourceAddress", "Resolve", "SetViewport", "Clear",
+                             "SetViewport", "Resolve", "SetViewport", "Clear", "SetViewport"}))
       << "the textures are made on the first frame only";
   const auto& log = velra::platform::d3d::CallLog();
   const auto headers = log.records("SetTextureHeader");

@@ -29,15 +29,15 @@ class ModelPreviewTest : public MainLoopTest {
     put_f32(0x82E71AB4, 1.0f);            // aspect constant of the normal display
     put_f32(0x823EBBCC, 2.0f);
     put_f32(0x823EBE58, 1.0f);
-    put_f32(0x8228BBA8, 0.1f);  // near
-    put_f32(0x821CE7D4, 50.0f); // far
-    put_f32(0x820021E4, 1.0f);  // w of the translation
+    put_f32(0x8228BBA8, 0.1f);   // near
+    put_f32(0x821CE7D4, 50.0f);  // far
+    put_f32(0x820021E4, 1.0f);   // w of the translation
     // Three parameter blocks told apart by their field of view.
     const uint32_t blocks[3] = {0x82BF5D10, 0x82BF5D30, 0x82BF5D50};
     for (int i = 0; i < 3; ++i) {
-      put_f32(blocks[i] + 4, 1.0f);   // centre (0, 1, 0, 1)
+      put_f32(blocks[i] + 4, 1.0f);  // centre (0, 1, 0, 1)
       put_f32(blocks[i] + 12, 1.0f);
-      put_f32(blocks[i] + 16, 2.0f);  // distance
+      put_f32(blocks[i] + 16, 2.0f);     // distance
       put_f32(blocks[i] + 20, kPi / 2);  // pitch
       put_f32(blocks[i] + 24, 0.1f * static_cast<float>(2 * i + 1));
     }
@@ -50,11 +50,13 @@ class ModelPreviewTest : public MainLoopTest {
     answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
       if (address == 0x824199B0) {
         for (int lane = 0; lane < 4; ++lane) eye[lane] = guest::v128_element(c.v[1], lane);
-        for (uint32_t i = 0; i < 16; ++i) guest::store_f32(b, static_cast<uint32_t>(c.r3) + 4 * i, 7.0f);
+        for (uint32_t i = 0; i < 16; ++i)
+          guest::store_f32(b, static_cast<uint32_t>(c.r3) + 4 * i, 7.0f);
       } else if (address == 0x82419DF0) {
         projection_args = {static_cast<float>(c.f1), static_cast<float>(c.f2),
                            static_cast<float>(c.f3), static_cast<float>(c.f4)};
-        for (uint32_t i = 0; i < 16; ++i) guest::store_f32(b, static_cast<uint32_t>(c.r3) + 4 * i, 9.0f);
+        for (uint32_t i = 0; i < 16; ++i)
+          guest::store_f32(b, static_cast<uint32_t>(c.r3) + 4 * i, 9.0f);
       } else if (address == 0x8266F6A8) {
         slot_search = {c.r3, c.r4, c.r5};
         published_view = guest::load_f32(b, kSlots + 4);
@@ -75,7 +77,7 @@ class ModelPreviewTest : public MainLoopTest {
     put_u32(r + 8, 2);                              // counter
     put_f32(r + 24, 1.0f);                          // value base, rate
     put_f32(r + 36, 0.5f);
-    put_f32(r + 44, 0.25f);                         // angle base, rate
+    put_f32(r + 44, 0.25f);  // angle base, rate
     put_f32(r + 48, 0.125f);
   }
   void draw(uint32_t index, float width = 640.0f, float height = 480.0f) {
@@ -180,8 +182,8 @@ TEST_F(ModelPreviewTest, AnimatedTransformTurnsAndOffsetsTheCurrentMatrix) {
   ctx.r3 = 4;
   sub_82506C60(ctx, base);
   EXPECT_EQ(f32(kRecords + 680 * 4 + 40), 0.5f) << "0.25 + 0.125 x 2";
-  const float row3[4] = {f32(kCurrentMatrix + 48), f32(kCurrentMatrix + 52), f32(kCurrentMatrix + 56),
-                         f32(kCurrentMatrix + 60)};
+  const float row3[4] = {f32(kCurrentMatrix + 48), f32(kCurrentMatrix + 52),
+                         f32(kCurrentMatrix + 56), f32(kCurrentMatrix + 60)};
   EXPECT_EQ(row3[0], 0.0f);
   EXPECT_EQ(row3[1], 0.25f);
   EXPECT_EQ(row3[2], 0.0f);

@@ -44,7 +44,8 @@ class RenderRootTest : public MainLoopTest {
 
   // Chain-end events of the five hardware threads, not signalled.
   void create_chain_ends() {
-    for (uint32_t i = 0; i < 5; ++i) worker_sync(base).chain_end[i] = kernel.CreateEventHandle(false, false);
+    for (uint32_t i = 0; i < 5; ++i)
+      worker_sync(base).chain_end[i] = kernel.CreateEventHandle(false, false);
   }
 
   // Runs the render root on a guest thread while a host thread ends the five
@@ -95,8 +96,8 @@ class RenderRootTest : public MainLoopTest {
 };
 
 TEST_F(RenderRootTest, NormalPathRunsItsStagesInOrderAndWaitsForTheChainEnds) {
-  put_u32(0x833B7454, 1);   // race event
-  put_u8(0x83983F32, 1);    // race drawing
+  put_u32(0x833B7454, 1);        // race event
+  put_u8(0x83983F32, 1);         // race drawing
   put_u32(0x83C29A58 + 32, 1);   // online lobby active
   put_u32(0x83C29A58 + 104, 1);  // pending character
   put_u32(0x83C29A58 + 108, 2);
@@ -106,10 +107,10 @@ TEST_F(RenderRootTest, NormalPathRunsItsStagesInOrderAndWaitsForTheChainEnds) {
   run_root_with_late_chains();
 
   const std::vector<std::string> expected = {
-      "82754BF0", "825C1FC8", "825463F0", "8263C078", "8263C078", "8263C078", "8263C078",
-      "8248D998", "82576548", "82568588", "82577898", "82412EA0", "82412600", "827571F8",
-      "826B2600", "chains ended", "8262D038", "8254B2C8", "82537E70", "8248D538",
-      "8254B718", "826B2890", "8253EE10", "824C4BD0"};
+      "82754BF0", "825C1FC8", "825463F0", "8263C078",     "8263C078", "8263C078",
+      "8263C078", "8248D998", "82576548", "82568588",     "82577898", "82412EA0",
+      "82412600", "827571F8", "826B2600", "chains ended", "8262D038", "8254B2C8",
+      "82537E70", "8248D538", "8254B718", "826B2890",     "8253EE10", "824C4BD0"};
   expect_order(sequence(), expected);
   EXPECT_EQ(count("8263C078"), 4) << "four race entries";
   EXPECT_EQ(u32(0x83C29A58 + 104), 0u);
@@ -152,16 +153,41 @@ TEST_F(RenderRootTest, AlternatePathRendersTwiceWithItsDeviceCallsAndKeepsTheCle
 
   run_root_with_late_chains();
 
-  const std::vector<std::string> expected = {
-      "D3D:Clear", "D3D:Clear", "825C1FC8", "827571F8", "82532D30", "8248D998", "827571F8",
-      "8253C5A8", "82532BD8", "D3D:Resolve", "82532BD8", "82536158", "D3D:Clear", "8254DA30",
-      "D3D:SetRenderTarget", "D3D:SetRenderTarget", "D3D:SetRenderTarget",
-      "D3D:SetRenderTarget", "D3D:SetDepthStencilSurface", "8248D998", "827571F8",
-      "8253C5A8", "82532BD8", "D3D:Resolve", "chains ended", "8262D038", "8254B2C8",
-      "82537E70", "8248D538", "8254B718", "8253EE10", "824C4BD0"};
+  const std::vector<std::string> expected = {"D3D:Clear",
+                                             "D3D:Clear",
+                                             "825C1FC8",
+                                             "827571F8",
+                                             "82532D30",
+                                             "8248D998",
+                                             "827571F8",
+                                             "8253C5A8",
+                                             "82532BD8",
+                                             "D3D:Resolve",
+                                             "82532BD8",
+                                             "82536158",
+                                             "D3D:Clear",
+                                             "8254DA30",
+                                             "D3D:SetRenderTarget",
+                                             "D3D:SetRenderTarget",
+                                             "D3D:SetRenderTarget",
+                                             "D3D:SetRenderTarget",
+                                             "D3D:SetDepthStencilSurface",
+                                             "8248D998",
+                                             "827571F8",
+                                             "8253C5A8",
+                                             "82532BD8",
+                                             "D3D:Resolve",
+                                             "chains ended",
+                                             "8262D038",
+                                             "8254B2C8",
+                                             "82537E70",
+                                             "8248D538",
+                                             "8254B718",
+                                             "8253EE10",
+                                             "824C4BD0"};
   expect_order(sequence(), expected);
-  for (const char* absent : {"825463F0", "8263C078", "82576548", "82568588", "82577898",
-                             "82412EA0", "82537F48", "826B2600", "826B2890"}) {
+  for (const char* absent : {"825463F0", "8263C078", "82576548", "82568588", "82577898", "82412EA0",
+                             "82537F48", "826B2600", "826B2890"}) {
     EXPECT_EQ(count(absent), 0) << absent;
   }
   EXPECT_EQ(bytes(kClearRecord, 24), clear_record);
@@ -180,11 +206,13 @@ TEST_F(RenderRootTest, AlternatePathRendersTwiceWithItsDeviceCallsAndKeepsTheCle
   EXPECT_EQ(clears[1].args[2], kRects + 16);
   EXPECT_EQ(clears[2].args[1], 31u);
   const uint32_t rect = static_cast<uint32_t>(clears[2].args[2]);
-  EXPECT_EQ(bytes(rect, 16), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 2, 0xD0}));
+  EXPECT_EQ(bytes(rect, 16),
+            (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 2, 0xD0}));
   const auto targets = velra::platform::d3d::CallLog().records("SetRenderTarget");
   ASSERT_EQ(targets.size(), 4u);
   EXPECT_EQ(targets[0].args[2], kColourSurface);
-  EXPECT_EQ(velra::platform::d3d::CallLog().records("SetDepthStencilSurface")[0].args[1], kDepthSurface);
+  EXPECT_EQ(velra::platform::d3d::CallLog().records("SetDepthStencilSurface")[0].args[1],
+            kDepthSurface);
   EXPECT_EQ(u32(0x834A3694 + 632), 1u) << "no exposure step on the alternate path";
 }
 
@@ -204,7 +232,8 @@ TEST_F(RenderRootTest, FrameBeginClearsAsTheClearRecordSaysAndEndOfSceneResolves
     ASSERT_EQ(log.size(), 5 + k.cleared.size());
     EXPECT_EQ(log[0].name, "SetRenderTarget");
     EXPECT_EQ(log[0].args[2], kColourSurface);
-    for (int n = 1; n < 4; ++n) EXPECT_EQ(log[n].args, (std::vector<uint64_t>{kDevice, uint64_t(n), 0}));
+    for (int n = 1; n < 4; ++n)
+      EXPECT_EQ(log[n].args, (std::vector<uint64_t>{kDevice, uint64_t(n), 0}));
     EXPECT_EQ(log[4].name, "SetDepthStencilSurface");
     for (size_t i = 0; i < k.cleared.size(); ++i) {
       EXPECT_EQ(log[5 + i].name, "Clear");

@@ -26,8 +26,14 @@ class ShopTest : public ItemTest {
   }
   int8_t stock_of(uint32_t id) { return static_cast<int8_t>(u8(kStockTable + id)); }
   void set_stock(uint32_t id, int8_t v) { put_u8(kStockTable + id, static_cast<uint8_t>(v)); }
-  int32_t sell(uint32_t shop, uint32_t pos, uint32_t id, uint32_t state, uint32_t count, uint32_t page) {
-    ctx.r3 = shop; ctx.r4 = pos; ctx.r5 = id; ctx.r6 = state; ctx.r7 = count; ctx.r8 = page;
+  int32_t sell(uint32_t shop, uint32_t pos, uint32_t id, uint32_t state, uint32_t count,
+               uint32_t page) {
+    ctx.r3 = shop;
+    ctx.r4 = pos;
+    ctx.r5 = id;
+    ctx.r6 = state;
+    ctx.r7 = count;
+    ctx.r8 = page;
     sub_82505618(ctx, base);
     return static_cast<int32_t>(ctx.r3);
   }
@@ -90,7 +96,7 @@ TEST_F(ShopTest, ItemsByPositionOverTheRanges) {
     set_current_girl(static_cast<uint8_t>(g));
     set_range(g, 0, 300, 2, 1);
     set_range(g, 1, 400, 3, 0);
-    set_range(g, 2, 48, 5, 0);         // the signature outfit's range (40 + g) is left out
+    set_range(g, 2, 48, 5, 0);  // the signature outfit's range (40 + g) is left out
     range(base, g, 2).first = static_cast<int32_t>(40 + g);
     set_range(g, 3, 500, 4, 0);
     set_range(g, 4, 600, -1, 1);
@@ -208,8 +214,11 @@ TEST_F(ShopTest, ShopsOneAndTwoAndTheDispatch) {
   EXPECT_EQ(call(sub_82506938, 3), -1);
   EXPECT_EQ(snapshot(), before);
   EXPECT_EQ(call(sub_82506938, 1), 1);
-  struct Block { uint32_t first, last, low, high; };
-  for (const Block b : {Block{0, 4, 366, 445}, Block{5, 7, 330, 365}, Block{8, 9, 446, 487}, Block{10, 11, 312, 329}}) {
+  struct Block {
+    uint32_t first, last, low, high;
+  };
+  for (const Block b : {Block{0, 4, 366, 445}, Block{5, 7, 330, 365}, Block{8, 9, 446, 487},
+                        Block{10, 11, 312, 329}}) {
     for (uint32_t p = b.first; p <= b.last; ++p) {
       EXPECT_GE(at(1, 0, p).id.get(), b.low);
       EXPECT_LE(at(1, 0, p).id.get(), b.high);

@@ -14,20 +14,20 @@ TEST_F(GraphicsObjectsTest, EdramSizeInTiles) {
     uint32_t width, height, format, multisample, tiles;
   };
   const Case cases[] = {
-      {1280, 720, 6, 0, 720},     // 16 x 45
-      {1280, 720, 6, 2, 2880},    // 32 x 90
-      {1280, 720, 6, 1, 1440},    // 16 x 90
+      {1280, 720, 6, 0, 720},           // 16 x 45
+      {1280, 720, 6, 2, 2880},          // 32 x 90
+      {1280, 720, 6, 1, 1440},          // 16 x 90
       {1280, 720, 0x40 | 21, 0, 1440},  // 64-bit: only the low six bits count
       {1280, 720, 32, 0, 1440},
       {1280, 720, 37, 0, 1440},
-      {64, 64, 6, 0, 4},          // one tile across, 64 rows
-      {81, 17, 6, 0, 4},          // partial tiles round up: 2 x 32 rows
+      {64, 64, 6, 0, 4},  // one tile across, 64 rows
+      {81, 17, 6, 0, 4},  // partial tiles round up: 2 x 32 rows
   };
   for (const auto& c : cases) {
     ctx.r3 = c.width, ctx.r4 = c.height, ctx.r5 = c.format, ctx.r6 = c.multisample;
     sub_82410DC8(ctx, base);
-    EXPECT_EQ(static_cast<uint32_t>(ctx.r3), c.tiles) << c.width << "x" << c.height << " f"
-                                                        << c.format << " ms" << c.multisample;
+    EXPECT_EQ(static_cast<uint32_t>(ctx.r3), c.tiles)
+        << c.width << "x" << c.height << " f" << c.format << " ms" << c.multisample;
   }
 }
 

@@ -32,8 +32,14 @@ class MatrixMathTest : public GameTest {
   }
   using M = std::array<float, 16>;
   static M identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
-  void put_matrix(uint32_t a, const M& m) { for (int i = 0; i < 16; ++i) put_f32(a + 4 * i, m[i]); }
-  M matrix(uint32_t a) const { M m; for (int i = 0; i < 16; ++i) m[i] = f32(a + 4 * i); return m; }
+  void put_matrix(uint32_t a, const M& m) {
+    for (int i = 0; i < 16; ++i) put_f32(a + 4 * i, m[i]);
+  }
+  M matrix(uint32_t a) const {
+    M m;
+    for (int i = 0; i < 16; ++i) m[i] = f32(a + 4 * i);
+    return m;
+  }
   static M mul(const M& a, const M& b) {
     M r{};
     for (int i = 0; i < 4; ++i)
@@ -41,9 +47,18 @@ class MatrixMathTest : public GameTest {
         for (int k = 0; k < 4; ++k) r[4 * i + j] += a[4 * i + k] * b[4 * k + j];
     return r;
   }
-  static M rx(float a) { float c = std::cos(a), s = std::sin(a); return {1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0, 0, 0, 0, 1}; }
-  static M ry(float a) { float c = std::cos(a), s = std::sin(a); return {c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, 0, 0, 0, 1}; }
-  static M rz(float a) { float c = std::cos(a), s = std::sin(a); return {c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
+  static M rx(float a) {
+    float c = std::cos(a), s = std::sin(a);
+    return {1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0, 0, 0, 0, 1};
+  }
+  static M ry(float a) {
+    float c = std::cos(a), s = std::sin(a);
+    return {c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, 0, 0, 0, 1};
+  }
+  static M rz(float a) {
+    float c = std::cos(a), s = std::sin(a);
+    return {c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  }
   void expect_near(const M& a, const M& b, float eps = 1e-5f) {
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(a[i], b[i], eps) << "element " << i;
   }
@@ -75,8 +90,10 @@ TEST_F(MatrixMathTest, IntegerRotationsAndTheAngleBuilder) {
   const M start = {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 10, 0, 1, 1, 1, 1};
   const int32_t units = 8192;  // a quarter of a half turn
   const float angle = float(units) * float(std::numbers::pi / 32768.0);
-  struct Case { PPCFunc* fn; M (*r)(float); } cases[] = {
-      {sub_8262C4E0, rx}, {sub_8262C540, ry}, {sub_8262C5A0, rz}};
+  struct Case {
+    PPCFunc* fn;
+    M (*r)(float);
+  } cases[] = {{sub_8262C4E0, rx}, {sub_8262C540, ry}, {sub_8262C5A0, rz}};
   for (const auto& c : cases) {
     put_matrix(kCurrentMatrix, start);
     ctx.r3 = kCurrentMatrix, ctx.r4 = units;

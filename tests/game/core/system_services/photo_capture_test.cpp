@@ -29,7 +29,8 @@ constexpr uint32_t kThumbnailHeader = 0x83296CE8;
 constexpr uint32_t kDeclarationWord = 0x83983C50;
 
 // Quad floats: A, B, C, D, E and the wide U pair.
-constexpr float kA = -1.0f, kB = -0.5f, kC = 0.5f, kD = 0.25f, kE = 0.75f, kU0 = 0.125f, kU1 = 0.875f;
+constexpr float kA = -1.0f, kB = -0.5f, kC = 0.5f, kD = 0.25f, kE = 0.75f, kU0 = 0.125f,
+                kU1 = 0.875f;
 
 class PhotoCaptureTest : public velra::test::GameTest {
  protected:
@@ -57,7 +58,8 @@ class PhotoCaptureTest : public velra::test::GameTest {
     device.command_write = kCommands;
     device.command_limit = kCommands + 0x1000;
     put_u32(kRenderContext + 72, kDevice);
-    const uint32_t viewport[6] = {8, 16, 1280, 720, std::bit_cast<uint32_t>(0.0f), std::bit_cast<uint32_t>(1.0f)};
+    const uint32_t viewport[6] = {
+        8, 16, 1280, 720, std::bit_cast<uint32_t>(0.0f), std::bit_cast<uint32_t>(1.0f)};
     for (uint32_t i = 0; i < 6; ++i) put_u32(kRenderContext + 16 + 4 * i, viewport[i]);
     put_f32(kRenderContext + 1252, 0.5f);  // clear depth
     put_u32(kRenderContext + 1256, 7);     // clear stencil
@@ -87,7 +89,8 @@ class PhotoCaptureTest : public velra::test::GameTest {
   // True when the graphics library's free took the block back.
   bool freed(uint32_t block) {
     const auto frees = CallLog().records("GraphicsFree");
-    const bool asked = std::any_of(frees.begin(), frees.end(), [&](const CallRecord& r) { return r.args[0] == block; });
+    const bool asked = std::any_of(frees.begin(), frees.end(),
+                                   [&](const CallRecord& r) { return r.args[0] == block; });
     return asked && !logged("d3d", "is not a block of the graphics library");
   }
   uint32_t fetch(uint32_t word) { return u32(kDevice + 1024 + 4 * word); }
@@ -104,7 +107,8 @@ TEST_F(PhotoCaptureTest, CaptureTakesTheFirstEmptySlot) {
     sub_82411C10(ctx, base);
     EXPECT_EQ(u32(kCaptureSlot), c.slot);
   }
-  EXPECT_EQ(CallLog().records("CreateRenderTarget").size(), 1u) << "the thumbnail objects are made once";
+  EXPECT_EQ(CallLog().records("CreateRenderTarget").size(), 1u)
+      << "the thumbnail objects are made once";
 }
 
 TEST_F(PhotoCaptureTest, ThumbnailDrawsTheCaptureAsAQuadAndResolvesIt) {
@@ -116,30 +120,34 @@ TEST_F(PhotoCaptureTest, ThumbnailDrawsTheCaptureAsAQuadAndResolvesIt) {
   EXPECT_EQ(u32(kThumbnailHeader + 32) & ~0xFFFu, kPhysicalBlock + 0x3A0000);
   const auto target = CallLog().records("CreateRenderTarget");
   ASSERT_EQ(target.size(), 1u);
-  EXPECT_EQ(target[0].args, (std::vector<uint64_t>{64, 64, 0x18280186, 0, 720, 0, target[0].args[6]}));
+  EXPECT_EQ(target[0].args,
+            (std::vector<uint64_t>{64, 64, 0x18280186, 0, 720, 0, target[0].args[6]}));
   const uint32_t surface = u32(0x83296D84);
   EXPECT_EQ(surface, target[0].args[6]);
   EXPECT_NE(u32(kDeclarationWord), 0u);
 
   // The device calls in order.
-  const std::vector<std::string> watched = {"SetRenderTarget", "SetDepthStencilSurface", "SetViewport",
-                                            "Clear", "SetTexture", "SetMagFilter", "SetMinFilter",
-                                            "BeginVertices", "Resolve"};
+  const std::vector<std::string> watched = {
+      "SetRenderTarget", "SetDepthStencilSurface", "SetViewport",   "Clear",  "SetTexture",
+      "SetMagFilter",    "SetMinFilter",           "BeginVertices", "Resolve"};
   std::vector<CallRecord> calls;
   for (const CallRecord& record : CallLog().records()) {
-    if (std::find(watched.begin(), watched.end(), record.name) != watched.end()) calls.push_back(record);
+    if (std::find(watched.begin(), watched.end(), record.name) != watched.end())
+      calls.push_back(record);
   }
   ASSERT_GE(calls.size(), watched.size() + 1);
   for (size_t i = 0; i < watched.size(); ++i) EXPECT_EQ(calls[i].name, watched[i]) << i;
   EXPECT_EQ(calls[0].args, (std::vector<uint64_t>{kDevice, 0, surface}));
   EXPECT_EQ(calls[1].args, (std::vector<uint64_t>{kDevice, 0}));
-  EXPECT_EQ(calls[2].args, (std::vector<uint64_t>{kDevice, kRenderContext + 16, 0, 0, 64, 64,
-                                                  std::bit_cast<uint32_t>(0.0f), std::bit_cast<uint32_t>(1.0f)}));
+  EXPECT_EQ(calls[2].args,
+            (std::vector<uint64_t>{kDevice, kRenderContext + 16, 0, 0, 64, 64,
+                                   std::bit_cast<uint32_t>(0.0f), std::bit_cast<uint32_t>(1.0f)}));
   // Clear of colour, depth and stencil with packed 0 as (1 x scale + bias).
   EXPECT_EQ(calls[3].args[1], 0x3Fu);
   EXPECT_EQ(calls[3].args[4], float_bits(1.0));
   const uint32_t colour = static_cast<uint32_t>(calls[3].args[3]);
-  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(guest::load_f32(base, colour + 4 * i), float(i + 1) + 0.5f);
+  for (uint32_t i = 0; i < 4; ++i)
+    EXPECT_EQ(guest::load_f32(base, colour + 4 * i), float(i + 1) + 0.5f);
   EXPECT_EQ(calls[4].args, (std::vector<uint64_t>{kDevice, 0, kCaptureHeader, uint64_t{1} << 43}));
   EXPECT_EQ(calls[7].args[1], 13u);
   EXPECT_EQ(calls[8].args[3], kThumbnailHeader);
@@ -166,7 +174,8 @@ TEST_F(PhotoCaptureTest, ThumbnailDrawsTheCaptureAsAQuadAndResolvesIt) {
   const uint32_t vertices = static_cast<uint32_t>(calls[7].args[4]);
   ASSERT_NE(vertices, 0u);
   EXPECT_EQ(device().command_write, vertices + 96);
-  const float expected[4][4] = {{kA, kC, kU0, kD}, {kA, kB, kU0, kE}, {1.0f, kB, kU1, kE}, {1.0f, kC, kU1, kD}};
+  const float expected[4][4] = {
+      {kA, kC, kU0, kD}, {kA, kB, kU0, kE}, {1.0f, kB, kU1, kE}, {1.0f, kC, kU1, kD}};
   for (uint32_t n = 0; n < 4; ++n) {
     const uint32_t v = vertices + 24 * n;
     EXPECT_EQ(guest::load_f32(base, v), expected[n][0]) << n;
@@ -193,10 +202,12 @@ TEST_F(PhotoCaptureTest, TrackedSamplerChangesStopAtAFullList) {
 
 TEST_F(PhotoCaptureTest, BmpWriterUntilesAndWritesBottomRowFirstInBgr) {
   // A 3 x 2 tiled level whose texels are {A, R, G, B} = {0xA0, x, y, 0x40 + x}.
-  constexpr uint32_t kTiled = 0x40500000, kLinear = 0x40600000, kBmp = 0x40700000, kDesc = 0x83240000;
+  constexpr uint32_t kTiled = 0x40500000, kLinear = 0x40600000, kBmp = 0x40700000,
+                     kDesc = 0x83240000;
   for (uint32_t y = 0; y < 2; ++y) {
     for (uint32_t x = 0; x < 3; ++x) {
-      put_bytes(kTiled + tiled_offset(x, y, 3, 4), {0xA0, uint8_t(x), uint8_t(y), uint8_t(0x40 + x)});
+      put_bytes(kTiled + tiled_offset(x, y, 3, 4),
+                {0xA0, uint8_t(x), uint8_t(y), uint8_t(0x40 + x)});
     }
   }
   auto& desc = guest::at<TextureCopyDesc>(base, kDesc);
@@ -206,8 +217,8 @@ TEST_F(PhotoCaptureTest, BmpWriterUntilesAndWritesBottomRowFirstInBgr) {
   sub_82410E48(ctx, base);
   EXPECT_EQ(ctx.r3, 72u);
 
-  const uint8_t header[54] = {'B', 'M', 72, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 3, 0, 0, 0, 2, 0,
-                              0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 18, 0, 0, 0};
+  const uint8_t header[54] = {'B', 'M', 72, 0, 0, 0, 0, 0, 0, 0,  54, 0, 0, 0, 40, 0,  0, 0, 3,
+                              0,   0,   0,  2, 0, 0, 0, 1, 0, 24, 0,  0, 0, 0, 0,  18, 0, 0, 0};
   std::vector<uint8_t> file(72);
   guest::copy_from_guest(base, kBmp, file.data(), file.size());
   EXPECT_TRUE(std::equal(header, header + 54, file.begin()));
@@ -225,14 +236,15 @@ TEST_F(PhotoCaptureTest, FailedEncodingReturnsMinusOneAndLeavesTheSlotEmpty) {
   put_u32(crop, 4), put_u32(crop + 4, 0), put_u32(crop + 8, 4), put_u32(crop + 12, 4);  // empty
   // An encoder buffer left from an earlier capture.
   put_u64(static_cast<uint32_t>(ctx.r1) + 0x50, 100);
-  ctx.r3 = kEncoderBuffer, ctx.r4 = 0x83250020, ctx.r5 = 32, ctx.r6 = kCaptureTexels, ctx.r7 = 8, ctx.r8 = 4,
-  ctx.r9 = 0x18280186, ctx.r10 = 0;
+  ctx.r3 = kEncoderBuffer, ctx.r4 = 0x83250020, ctx.r5 = 32, ctx.r6 = kCaptureTexels, ctx.r7 = 8,
+  ctx.r8 = 4, ctx.r9 = 0x18280186, ctx.r10 = 0;
   sub_8286FAE0(ctx, base);
   const uint32_t stale = u32(kEncoderBuffer);
   ASSERT_NE(stale, 0u);
   CallLog().clear();
 
-  ctx.r3 = kCaptureHeader, ctx.r4 = bmp, ctx.r5 = 0x40600000, ctx.r6 = kCaptureTexels, ctx.r7 = crop;
+  ctx.r3 = kCaptureHeader, ctx.r4 = bmp, ctx.r5 = 0x40600000, ctx.r6 = kCaptureTexels,
+  ctx.r7 = crop;
   sub_824110C0(ctx, base);
   EXPECT_EQ(static_cast<uint32_t>(ctx.r3), 0xFFFFFFFFu);
   EXPECT_EQ(u32(kSlotFull + 4), 0u);
@@ -251,7 +263,8 @@ TEST_F(PhotoCaptureTest, FailedEncodingReturnsMinusOneAndLeavesTheSlotEmpty) {
   // A capture slot past the four slots is refused before anything is done.
   CallLog().clear();
   put_u32(kCaptureSlot, 4);
-  ctx.r3 = kCaptureHeader, ctx.r4 = bmp, ctx.r5 = 0x40600000, ctx.r6 = kCaptureTexels, ctx.r7 = crop;
+  ctx.r3 = kCaptureHeader, ctx.r4 = bmp, ctx.r5 = 0x40600000, ctx.r6 = kCaptureTexels,
+  ctx.r7 = crop;
   sub_824110C0(ctx, base);
   EXPECT_EQ(static_cast<uint32_t>(ctx.r3), 0xFFFFFFFFu);
   EXPECT_EQ(CallLog().size(), 0u);
@@ -261,11 +274,13 @@ TEST_F(PhotoCaptureTest, FullPhotoFillsTheSlotWithTheEncodedCrop) {
   namespace photo = velra::game::photo;
   // A 42 x 24 capture (two tiles wide, rows of 126 BMP bytes without padding)
   // of smooth colours, cropped to 34 x 18.
-  constexpr uint32_t kWidth = 42, kHeight = 24, kTexels = 0xA0100000, kBmp = 0xA0200000, kLinear = 0xA0300000;
+  constexpr uint32_t kWidth = 42, kHeight = 24, kTexels = 0xA0100000, kBmp = 0xA0200000,
+                     kLinear = 0xA0300000;
   constexpr uint32_t kLeft = 3, kTop = 2, kRight = 37, kBottom = 20, kCrop = 0x83250000;
   make_texture(kCaptureHeader, kTexels, kWidth, kHeight);
   auto rgb = [](uint32_t x, uint32_t y) {
-    return std::array<uint8_t, 3>{uint8_t(40 + 4 * x), uint8_t(30 + 6 * y), uint8_t(220 - 3 * x - 2 * y)};
+    return std::array<uint8_t, 3>{uint8_t(40 + 4 * x), uint8_t(30 + 6 * y),
+                                  uint8_t(220 - 3 * x - 2 * y)};
   };
   for (uint32_t y = 0; y < kHeight; ++y) {
     for (uint32_t x = 0; x < kWidth; ++x) {
@@ -273,7 +288,8 @@ TEST_F(PhotoCaptureTest, FullPhotoFillsTheSlotWithTheEncodedCrop) {
       put_bytes(kTexels + tiled_offset(x, y, kWidth, 4), {0x80, c[0], c[1], c[2]});
     }
   }
-  put_u32(kCrop, kLeft), put_u32(kCrop + 4, kTop), put_u32(kCrop + 8, kRight), put_u32(kCrop + 12, kBottom);
+  put_u32(kCrop, kLeft), put_u32(kCrop + 4, kTop), put_u32(kCrop + 8, kRight),
+      put_u32(kCrop + 12, kBottom);
   set_slots({1, 1, 0, 1});
   put_u32(kCaptureSlot, 2);
   put_u32(photo::kSlotImageBytes + 4 * 3, 0x4400);  // a full slot's count, untouched
@@ -293,7 +309,8 @@ TEST_F(PhotoCaptureTest, FullPhotoFillsTheSlotWithTheEncodedCrop) {
   EXPECT_EQ(encode[0].args[3], kRight - kLeft);
   EXPECT_EQ(encode[0].args[4], kBottom - kTop);
   EXPECT_EQ(encode[0].args[5], 100u) << "quality";
-  const uint32_t bytes = static_cast<uint32_t>(encode[0].args[6]), buffer = static_cast<uint32_t>(encode[0].args[7]);
+  const uint32_t bytes = static_cast<uint32_t>(encode[0].args[6]),
+                 buffer = static_cast<uint32_t>(encode[0].args[7]);
   ASSERT_GT(bytes, 0u);
   EXPECT_EQ(result % 512, 0u);
   EXPECT_GE(result, bytes);
@@ -307,7 +324,8 @@ TEST_F(PhotoCaptureTest, FullPhotoFillsTheSlotWithTheEncodedCrop) {
 
   // The slot holds the encoder's file: the cropped picture within the codec's error.
   std::vector<uint8_t> file(bytes);
-  guest::copy_from_guest(base, photo::kSlotImages + 2 * photo::kSlotImageStride, file.data(), file.size());
+  guest::copy_from_guest(base, photo::kSlotImages + 2 * photo::kSlotImageStride, file.data(),
+                         file.size());
   uint32_t width = 0, height = 0;
   std::vector<uint8_t> texels;
   ASSERT_TRUE(DecodeImage(file.data(), file.size(), &width, &height, &texels));
@@ -317,7 +335,8 @@ TEST_F(PhotoCaptureTest, FullPhotoFillsTheSlotWithTheEncodedCrop) {
   for (uint32_t y = 0; y < height; ++y) {
     for (uint32_t x = 0; x < width; ++x) {
       const auto want = rgb(kLeft + x, kTop + y);
-      for (uint32_t i = 0; i < 3; ++i) worst = std::max(worst, std::abs(int(texels[(y * width + x) * 4 + 1 + i]) - int(want[i])));
+      for (uint32_t i = 0; i < 3; ++i)
+        worst = std::max(worst, std::abs(int(texels[(y * width + x) * 4 + 1 + i]) - int(want[i])));
     }
   }
   EXPECT_LE(worst, 6);
@@ -328,7 +347,8 @@ TEST_F(PhotoCaptureTest, FullPhotoFillsTheSlotWithTheEncodedCrop) {
   const auto made = CallLog().records("TextureFromFileInMemory");
   ASSERT_EQ(made.size(), 1u);
   const uint32_t texture = static_cast<uint32_t>(made[0].args[9]);
-  const uint32_t surface = static_cast<uint32_t>(CallLog().records("GetSurfaceLevel").at(0).args[2]);
+  const uint32_t surface =
+      static_cast<uint32_t>(CallLog().records("GetSurfaceLevel").at(0).args[2]);
   EXPECT_NE(texture, 0u);
   EXPECT_EQ(u32(0x83983C40), 0u);
   EXPECT_EQ(u32(0x83983C44), 0u);
@@ -364,7 +384,8 @@ TEST_F(PhotoCaptureTest, ThumbnailUsesTheNarrowURangeOnlyOnA43StandardDisplay) {
     const uint32_t vertices = static_cast<uint32_t>(reserved[0].args[4]);
     ASSERT_NE(vertices, 0u);
     const float u[4] = {c.u0, c.u0, c.u1, c.u1};
-    for (uint32_t n = 0; n < 4; ++n) EXPECT_EQ(guest::load_f32(base, vertices + 24 * n + 16), u[n]) << n;
+    for (uint32_t n = 0; n < 4; ++n)
+      EXPECT_EQ(guest::load_f32(base, vertices + 24 * n + 16), u[n]) << n;
   }
 }
 

@@ -92,7 +92,8 @@ TEST_F(PhotoFilesTest, SlotImageAndInfoRecordAreWrittenAndReadBack) {
   ASSERT_EQ(info.size(), 512u);
   EXPECT_EQ(info[0], 1);  // this console reports a high-definition mode
   const std::string text(info.begin() + 1, info.begin() + 23);
-  for (int k = 0; k < 12; ++k) EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(text[k]))) << text;
+  for (int k = 0; k < 12; ++k)
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(text[k]))) << text;
   EXPECT_EQ(text.substr(12), "0071234042");
   EXPECT_EQ(info[23], 0xAB);
   EXPECT_EQ(info[24], 0xCD);

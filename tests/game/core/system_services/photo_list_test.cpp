@@ -32,10 +32,13 @@ class PhotoListTest : public GameTest {
 };
 
 TEST_F(PhotoListTest, CharacterCodesBecomeTheirDigits) {
-  struct Case { int8_t code; uint8_t marker; };
-  const Case cases[] = {{5, '0'}, {1, '1'}, {21, '2'}, {7, '3'}, {12, '4'}, {20, '5'},
-                        {15, '6'}, {10, '7'}, {13, '8'}, {0, 0}, {2, 0}, {24, 0},
-                        {-1, 255}, {-128, 255}};
+  struct Case {
+    int8_t code;
+    uint8_t marker;
+  };
+  const Case cases[] = {{5, '0'},  {1, '1'},  {21, '2'}, {7, '3'},   {12, '4'},
+                        {20, '5'}, {15, '6'}, {10, '7'}, {13, '8'},  {0, 0},
+                        {2, 0},    {24, 0},   {-1, 255}, {-128, 255}};
   for (const Case& c : cases) {
     // The other argument is passed as the unsigned byte the caller holds.
     ctx.r3 = static_cast<uint8_t>(c.code), ctx.r4 = 13;
@@ -50,10 +53,10 @@ TEST_F(PhotoListTest, CharacterCodesBecomeTheirDigits) {
 }
 
 TEST_F(PhotoListTest, FilterKeepsPackagesWithTheDigitFirstOrThirteenIn) {
-  const uint32_t a = package(0, "3xxxxxxxxxxxx7yy");  // digit 3 first
-  package(1, "5xxxxxxxxxxxx6yy");                     // neither
-  const uint32_t c = package(2, "0xxxxxxxxxxxx3yy");  // digit 3 thirteen in
-  package(3, "");                                     // empty name
+  const uint32_t a = package(0, "3xxxxxxxxxxxx7yy");          // digit 3 first
+  package(1, "5xxxxxxxxxxxx6yy");                             // neither
+  const uint32_t c = package(2, "0xxxxxxxxxxxx3yy");          // digit 3 thirteen in
+  package(3, "");                                             // empty name
   ctx.r3 = kOut, ctx.r4 = kPointers, ctx.r5 = 4, ctx.r6 = 7;  // code 7 is digit 3
   sub_82412C60(ctx, base);
   ASSERT_EQ(ctx.r3, 2u);
@@ -71,10 +74,14 @@ TEST_F(PhotoListTest, DateOrderFollowsTheSortFlagAndIsNeverZero) {
   package(0, "251231235959a");
   package(1, "260101000000b");
   package(2, "251231235959c");  // the same date as package 0
-  struct Case { uint32_t flag; uint32_t first, second; int32_t order; };
+  struct Case {
+    uint32_t flag;
+    uint32_t first, second;
+    int32_t order;
+  };
   const Case cases[] = {
-      {0, 0, 1, 1}, {0, 1, 0, -1}, {0, 0, 2, 1}, {0, 2, 0, 1},
-      {1, 0, 1, -1}, {1, 1, 0, 1}, {1, 0, 2, 1}, {1, 2, 0, 1},
+      {0, 0, 1, 1},  {0, 1, 0, -1}, {0, 0, 2, 1}, {0, 2, 0, 1},
+      {1, 0, 1, -1}, {1, 1, 0, 1},  {1, 0, 2, 1}, {1, 2, 0, 1},
   };
   for (const Case& c : cases) {
     put_u32(kSortFlag, c.flag);
@@ -86,13 +93,18 @@ TEST_F(PhotoListTest, DateOrderSortsAContentListThroughTheRuntimeSort) {
   package(0, "260301120000a");
   package(1, "260101120000b");
   package(2, "260201120000c");
-  const uint32_t march = u32(kPointers), january = u32(kPointers + 4), february = u32(kPointers + 8);
-  struct Case { uint32_t flag; uint32_t order[3]; };
+  const uint32_t march = u32(kPointers), january = u32(kPointers + 4),
+                 february = u32(kPointers + 8);
+  struct Case {
+    uint32_t flag;
+    uint32_t order[3];
+  };
   for (const Case& c : {Case{0, {march, february, january}}, Case{1, {january, february, march}}}) {
     ctx.r3 = kPointers, ctx.r4 = 3, ctx.r5 = 4, ctx.r6 = 0x82412BA8;
     put_u32(kSortFlag, c.flag);
     sub_829EC180(ctx, base);
-    for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(u32(kPointers + 4 * i), c.order[i]) << c.flag << " " << i;
+    for (uint32_t i = 0; i < 3; ++i)
+      EXPECT_EQ(u32(kPointers + 4 * i), c.order[i]) << c.flag << " " << i;
   }
 }
 
@@ -104,12 +116,16 @@ TEST_F(PhotoListTest, DateTextWritesTheMaskedFieldsAtTheirWidths) {
   for (uint32_t i = 0; i < 7; ++i) put_string(0x822A75FC + 4 * i, names[i]);
   const uint16_t fields[] = {2026, 12, 99, 3, 6, 43, 7, 815};
   for (uint32_t i = 0; i < 8; ++i) put_u16(kFields + 2 * i, fields[i]);
-  struct Case { uint32_t field3; uint32_t mask; const char* text; };
+  struct Case {
+    uint32_t field3;
+    uint32_t mask;
+    const char* text;
+  };
   const Case cases[] = {
-      {3, 59, "202612030643"},                 // year, month, field 3, hour, minute
-      {3, 0xFF, "202612Wed030643070815"},      // everything but field 2
+      {3, 59, "202612030643"},             // year, month, field 3, hour, minute
+      {3, 0xFF, "202612Wed030643070815"},  // everything but field 2
       {6, 0x04, "Sat"},
-      {7, 0x0C, "07"},                         // no eighth name: the name is left out
+      {7, 0x0C, "07"},  // no eighth name: the name is left out
       {40, 0x04, ""},
   };
   for (const Case& c : cases) {

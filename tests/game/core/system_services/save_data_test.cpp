@@ -84,12 +84,15 @@ TEST_F(SaveDataTest, DefaultsPassTheCheckAndTheCheckRejectsBadFields) {
     uint32_t value;
     bool word;
     int32_t valid;
-  } cases[] = {{28, 50103, true, 0}, {9, 2, false, 0}, {7, 2, false, 0}, {21, 5, false, 0},
-               {8, 9, false, 1},     {12, 9, false, 1}};
+  } cases[] = {{28, 50103, true, 0}, {9, 2, false, 0}, {7, 2, false, 0},
+               {21, 5, false, 0},    {8, 9, false, 1}, {12, 9, false, 1}};
   for (const auto& c : cases) {
     ctx.r3 = kRecord;
     sub_824101B0(ctx, base);
-    if (c.word) put_u32(kRecord + c.offset, c.value); else put_u8(kRecord + c.offset, c.value);
+    if (c.word)
+      put_u32(kRecord + c.offset, c.value);
+    else
+      put_u8(kRecord + c.offset, c.value);
     EXPECT_EQ(call_r3(sub_824102F8, kRecord), c.valid) << "offset " << c.offset;
   }
 }
@@ -164,7 +167,8 @@ TEST_F(SaveDataTest, DeviceChangeRequestIsQueuedOnce) {
   EXPECT_EQ(call_r3(sub_82410778), 1);
   EXPECT_EQ(call_r3(sub_82410778), 1);
   EXPECT_EQ(queue(5), 0x42u);
-  for (uint32_t i = 0; i < 8; ++i) if (i != 5) EXPECT_EQ(queue(i), 0u);
+  for (uint32_t i = 0; i < 8; ++i)
+    if (i != 5) EXPECT_EQ(queue(i), 0u);
   EXPECT_EQ(u32(kDeviceChangeStep), 1u);
 }
 

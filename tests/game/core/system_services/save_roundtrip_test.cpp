@@ -43,7 +43,8 @@ class SaveRoundTripTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    root_ = fs::temp_directory_path() / ("save_roundtrip_" + std::to_string(std::random_device{}()));
+    root_ =
+        fs::temp_directory_path() / ("save_roundtrip_" + std::to_string(std::random_device{}()));
     fs::create_directories(root_ / "game");
     orun::vfs::FileSystem::Global().Reset({root_ / "game", root_ / "user", root_ / "cache"});
     place_image_data();
@@ -70,13 +71,11 @@ class SaveRoundTripTest : public GameTest {
     GameTest::TearDown();
   }
 
-  void put_text(uint32_t address, const char* text) {
-    put_string(address, text);
-  }
+  void put_text(uint32_t address, const char* text) { put_string(address, text); }
   // File names, root names, path formats, display names and the questions.
   void place_image_data() {
-    const char* texts[] = {"SAVE_A", "OPTS_A", "SAVE_B", "OPTS_B", "SAVE_", "OPTS_",
-                           "sav0", "sav1", "sav2", "sav3", "opt0", "opt1", "opt2", "opt3"};
+    const char* texts[] = {"SAVE_A", "OPTS_A", "SAVE_B", "OPTS_B", "SAVE_", "OPTS_", "sav0",
+                           "sav1",   "sav2",   "sav3",   "opt0",   "opt1",  "opt2",  "opt3"};
     for (uint32_t i = 0; i < std::size(texts); ++i) put_text(kTexts + 16 * i, texts[i]);
     for (uint32_t kind = 0; kind < 2; ++kind) {
       put_u32(kFileANames + 4 * kind, kTexts + 16 * (0 + kind));
@@ -107,7 +106,9 @@ class SaveRoundTripTest : public GameTest {
   }
 
   fs::path package(const std::string& name) { return root_ / "user" / "content" / "data" / name; }
-  fs::path info(const std::string& name) { return root_ / "user" / "content" / "info" / (name + ".info"); }
+  fs::path info(const std::string& name) {
+    return root_ / "user" / "content" / "info" / (name + ".info");
+  }
   fs::path main_file() { return package("SAVE_A") / "data"; }
   fs::path spare_file() { return package("SAVE_B") / "data"; }
   fs::path options_file() { return package("OPTS_A") / "opts"; }
@@ -176,7 +177,8 @@ class SaveRoundTripTest : public GameTest {
     sub_82417150(ctx, base);
     EXPECT_EQ(static_cast<int32_t>(ctx.r3), 0);
     bool spare_seen = false;
-    EXPECT_GT(settle([&] { spare_seen |= fs::exists(spare_file()); }), 0) << "state " << u32(kServiceState);
+    EXPECT_GT(settle([&] { spare_seen |= fs::exists(spare_file()); }), 0)
+        << "state " << u32(kServiceState);
     return spare_seen;
   }
 
@@ -247,10 +249,14 @@ TEST_F(SaveRoundTripTest, SaveIsWrittenToTheMainFileAndReadBackByteForByte) {
 }
 
 TEST_F(SaveRoundTripTest, DamagedMainFileFallsBackToTheSpareAndIsRewritten) {
-  struct Damage { const char* what; std::function<void(std::vector<uint8_t>&)> apply; };
+  struct Damage {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> apply;
+  };
   const Damage damages[] = {
       {"cut short", [](std::vector<uint8_t>& f) { f.resize(1000); }},
-      {"overwritten", [](std::vector<uint8_t>& f) { std::fill(f.begin() + 80, f.begin() + 200, 0xFF); }},
+      {"overwritten",
+       [](std::vector<uint8_t>& f) { std::fill(f.begin() + 80, f.begin() + 200, 0xFF); }},
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.what);

@@ -50,7 +50,10 @@ TEST_F(StorageOperationTest, ExtensionTestMatchesTheWholeExtensionOnly) {
   const uint32_t ext = 0x82F02000, ext_word = 0x82F02100, item = 0x83110000;
   put_string(ext, "sav");
   put_u32(ext_word, ext);
-  struct Case { const char* name; uint64_t match; };
+  struct Case {
+    const char* name;
+    uint64_t match;
+  };
   for (const Case& c : {Case{"game.sav", 1}, Case{"game.save", 0}, Case{"game.sa", 0},
                         Case{"gamesav", 0}, Case{"a.b.sav", 1}}) {
     put_string(item + offsetof(ContentData, file_name), c.name);

@@ -15,7 +15,8 @@ class ViewSettingsTest : public MainLoopTest {
   // Blocks handed to the graphics library's free since the log was cleared.
   static std::vector<uint64_t> freed_blocks() {
     std::vector<uint64_t> blocks;
-    for (const auto& call : platform::d3d::CallLog().records("GraphicsFree")) blocks.push_back(call.args[0]);
+    for (const auto& call : platform::d3d::CallLog().records("GraphicsFree"))
+      blocks.push_back(call.args[0]);
     return blocks;
   }
 };
@@ -79,10 +80,10 @@ class ViewSettingsTaskTest : public ViewSettingsTest {
   int run(void (*routine)(PPCContext&, uint8_t*), int passes, std::function<void(int)> step = {}) {
     std::atomic<bool> finished{false};
     fake(kEntry, std::function<void(PPCContext&, uint8_t*)>([&](PPCContext& c, uint8_t* b) {
-      routine(c, b);
-      finished = true;
-      for (;;) wait_frames(c, b, 1);
-    }));
+           routine(c, b);
+           finished = true;
+           for (;;) wait_frames(c, b, 1);
+         }));
     int finished_in = -1;
     RunOnGuestThread([&](PPCContext& c, uint8_t* b) {
       make_scheduler_fiber(c, b);

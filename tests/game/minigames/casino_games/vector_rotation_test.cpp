@@ -50,13 +50,17 @@ TEST_F(VectorRotationTest, SineAndCosineOfFourAngles) {
 TEST_F(VectorRotationTest, EulerMatrixIsRollPitchYaw) {
   rotation(0.0f, 0.0f, 0.0f, 5.0f);
   for (uint32_t r = 0; r < 4; ++r)
-    for (uint32_t c = 0; c < 4; ++c) EXPECT_EQ(f32(kMatrix + 16 * r + 4 * c), r == c ? 1.0f : 0.0f) << r << c;
+    for (uint32_t c = 0; c < 4; ++c)
+      EXPECT_EQ(f32(kMatrix + 16 * r + 4 * c), r == c ? 1.0f : 0.0f) << r << c;
 
   const double x = 0.3, y = -1.1, z = 0.7;
   rotation(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z), 9.0f);
-  const double rx[3][3] = {{1, 0, 0}, {0, std::cos(x), std::sin(x)}, {0, -std::sin(x), std::cos(x)}};
-  const double ry[3][3] = {{std::cos(y), 0, -std::sin(y)}, {0, 1, 0}, {std::sin(y), 0, std::cos(y)}};
-  const double rz[3][3] = {{std::cos(z), std::sin(z), 0}, {-std::sin(z), std::cos(z), 0}, {0, 0, 1}};
+  const double rx[3][3] = {
+      {1, 0, 0}, {0, std::cos(x), std::sin(x)}, {0, -std::sin(x), std::cos(x)}};
+  const double ry[3][3] = {
+      {std::cos(y), 0, -std::sin(y)}, {0, 1, 0}, {std::sin(y), 0, std::cos(y)}};
+  const double rz[3][3] = {
+      {std::cos(z), std::sin(z), 0}, {-std::sin(z), std::cos(z), 0}, {0, 0, 1}};
   double zx[3][3] = {}, m[3][3] = {};
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
@@ -65,7 +69,8 @@ TEST_F(VectorRotationTest, EulerMatrixIsRollPitchYaw) {
     for (int j = 0; j < 3; ++j)
       for (int k = 0; k < 3; ++k) m[i][j] += zx[i][k] * ry[k][j];
   for (uint32_t r = 0; r < 3; ++r) {
-    for (uint32_t c = 0; c < 3; ++c) EXPECT_NEAR(f32(kMatrix + 16 * r + 4 * c), m[r][c], 1e-5) << r << c;
+    for (uint32_t c = 0; c < 3; ++c)
+      EXPECT_NEAR(f32(kMatrix + 16 * r + 4 * c), m[r][c], 1e-5) << r << c;
     EXPECT_EQ(f32(kMatrix + 16 * r + 12), 0.0f);
     EXPECT_EQ(f32(kMatrix + 48 + 4 * r), 0.0f);
   }

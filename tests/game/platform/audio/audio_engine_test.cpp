@@ -16,7 +16,6 @@ constexpr uint32_t kCallback = 0x82A79600;
 
 class AudioEngineTest : public velra::test::GameTest {
  protected:
-
   // Calls slot n of the object with r4.. as given; returns r3.
   uint32_t method(uint32_t object, uint32_t slot, std::initializer_list<uint64_t> args = {}) {
     uint64_t* regs[] = {&ctx.r4, &ctx.r5, &ctx.r6, &ctx.r7, &ctx.r8};
@@ -30,9 +29,9 @@ class AudioEngineTest : public velra::test::GameTest {
   // the given level, an optional effect chain of the given ids.
   uint32_t creation_block(uint8_t channels, uint8_t stage, uint32_t destination, float level,
                           std::vector<uint8_t> effects = {}) {
-    const uint32_t block = kScratch, list = kScratch + 0x40, entry = kScratch + 0x48, map = kScratch + 0x50,
-                   entries = kScratch + 0x60, chain = kScratch + 0x100, pointers = kScratch + 0x108,
-                   records = kScratch + 0x140;
+    const uint32_t block = kScratch, list = kScratch + 0x40, entry = kScratch + 0x48,
+                   map = kScratch + 0x50, entries = kScratch + 0x60, chain = kScratch + 0x100,
+                   pointers = kScratch + 0x108, records = kScratch + 0x140;
     for (uint32_t o = 0; o < 28; ++o) put_u8(block + o, 0);
     put_u8(block + 1, channels);
     put_u8(block + 9, 6);
@@ -81,9 +80,10 @@ class AudioEngineTest : public velra::test::GameTest {
   std::vector<Notice> notices;
   void watch_notifications() {
     fake(kCallback, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t* b) {
-      const auto r = static_cast<uint32_t>(c.r3);
-      notices.push_back({guest::load_u8(b, r), guest::load_u32(b, r + 1), guest::load_u32(b, r + 5)});
-    }));
+           const auto r = static_cast<uint32_t>(c.r3);
+           notices.push_back(
+               {guest::load_u8(b, r), guest::load_u32(b, r + 1), guest::load_u32(b, r + 5)});
+         }));
   }
 };
 
@@ -146,7 +146,8 @@ TEST_F(AudioEngineTest, VoicesKeepTheirRoutingAndAnswerTheirMethods) {
   EXPECT_EQ(Voices().find(u32(out + 4))->sends[0].destination, voice);
 
   // Slot 10: output 0, entries 1 and 4 get new levels; output 3 does not exist.
-  const uint32_t lv = kScratch + 0x400, tops = lv + 8, inner = lv + 0x20, entries = lv + 0x30, other = lv + 0x60;
+  const uint32_t lv = kScratch + 0x400, tops = lv + 8, inner = lv + 0x20, entries = lv + 0x30,
+                 other = lv + 0x60;
   put_u8(lv, 2);
   put_u32(lv + 4, tops);
   put_u8(tops, 0);
@@ -198,8 +199,8 @@ TEST_F(AudioEngineTest, VoicesKeepTheirRoutingAndAnswerTheirMethods) {
 }
 
 TEST_F(AudioEngineTest, SourceVoiceReadsItsParameterBlock) {
-  const uint32_t block = kScratch, list = kScratch + 0x80, items = kScratch + 0x90, set = kScratch + 0xA0,
-                 routes = kScratch + 0xB0, out = kScratch + 0xF00;
+  const uint32_t block = kScratch, list = kScratch + 0x80, items = kScratch + 0x90,
+                 set = kScratch + 0xA0, routes = kScratch + 0xB0, out = kScratch + 0xF00;
   put_u8(block + 4, 2);
   put_u32(block + 8, 48000);
   put_u32(block + 72, list);
@@ -293,7 +294,8 @@ TEST_F(AudioEngineTest, CueLivesOnTheEngineClockAndNotifiesItsStop) {
   EXPECT_EQ(method(cue, 2, {state}), kResultInvalidArgument) << "destroyed";
   EXPECT_EQ(method(wave_bank, 0), 0u);
   EXPECT_EQ(method(sound_bank, 4), 0u);
-  EXPECT_EQ(u32(engine + offsetof(CueEngineRecord, objects)), 0u) << "the engine's list is empty again";
+  EXPECT_EQ(u32(engine + offsetof(CueEngineRecord, objects)), 0u)
+      << "the engine's list is empty again";
 }
 
 TEST_F(AudioEngineTest, PlayTimeEndsACueUnlessItsNotificationWasUndone) {

@@ -21,14 +21,21 @@ TEST_F(CrtHelpersTest, MathMatchesTheHost) {
   };
   const double nan = std::nan("");
   const Case cases[] = {
-      {0x829ECE48, 0.5, 0, std::sin(0.5)},         {0x829ECF20, 2.0, 0, std::cos(2.0)},
-      {0x829ECFF8, 0.7, 0, std::tan(0.7)},         {0x829ECC30, 3.0, 0, std::atan(3.0)},
-      {0x829ECD18, 1.0, -1.0, 3 * std::numbers::pi / 4},       // atan2(y = f1, x = f2)
-      {0x829ED880, 2.0, 10.0, 1024.0},             {0x829EDD80, 7.5, 2.0, 1.5},
-      {0x829EE130, 0.5, 0, std::asin(0.5)},        {0x829EE1F8, 0.5, 0, std::acos(0.5)},
-      {0x829EE5B0, -2.5, 0, -3.0},                 {0x829EEC88, 1.0, 0, std::exp(1.0)},
-      {0x829EF600, 10.0, 0, std::log(10.0)},       {0x829EF780, 1000.0, 0, 3.0},
-      {0x829EBBF0, 2.25, 0, 3.0},                  {0x829EBBF0, -2.25, 0, -2.0},
+      {0x829ECE48, 0.5, 0, std::sin(0.5)},
+      {0x829ECF20, 2.0, 0, std::cos(2.0)},
+      {0x829ECFF8, 0.7, 0, std::tan(0.7)},
+      {0x829ECC30, 3.0, 0, std::atan(3.0)},
+      {0x829ECD18, 1.0, -1.0, 3 * std::numbers::pi / 4},  // atan2(y = f1, x = f2)
+      {0x829ED880, 2.0, 10.0, 1024.0},
+      {0x829EDD80, 7.5, 2.0, 1.5},
+      {0x829EE130, 0.5, 0, std::asin(0.5)},
+      {0x829EE1F8, 0.5, 0, std::acos(0.5)},
+      {0x829EE5B0, -2.5, 0, -3.0},
+      {0x829EEC88, 1.0, 0, std::exp(1.0)},
+      {0x829EF600, 10.0, 0, std::log(10.0)},
+      {0x829EF780, 1000.0, 0, 3.0},
+      {0x829EBBF0, 2.25, 0, 3.0},
+      {0x829EBBF0, -2.25, 0, -2.0},
       {0x829EBBF0, 4503599627370497.0, 0, 4503599627370497.0},
   };
   for (const Case& c : cases) {
@@ -128,7 +135,8 @@ TEST_F(CrtHelpersTest, RandFollowsTheSeedPerThread) {
 
 TEST_F(CrtHelpersTest, TimeAnswersSecondsSince1970) {
   const int64_t before = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::system_clock::now().time_since_epoch()).count();
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
   ctx.r3 = 0;
   sub_829EE950(ctx, base);
   EXPECT_GE(static_cast<int64_t>(ctx.r3), before);
@@ -166,7 +174,8 @@ TEST_F(CrtHelpersTest, ErrorRaiseLogsTheMessageAndEndsTheTitle) {
   put_u32(kObject, kTable);
   put_u32(kTable + 4, 0x82500000);
   put_string(kText, "vector too long");
-  fake(0x82500000, +[](PPCContext& c, uint8_t*) { c.r3 = kText; });
+  fake(
+      0x82500000, +[](PPCContext& c, uint8_t*) { c.r3 = kText; });
   ctx.r3 = kObject;
   EXPECT_THROW(sub_829A51D0(ctx, base), TitleEnded);
   EXPECT_TRUE(logged("crt", "vector too long"));

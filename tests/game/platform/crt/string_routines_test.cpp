@@ -20,11 +20,11 @@ TEST_F(CrtStringTest, BoundedNarrowCopies) {
     const char* text;  // destination afterwards
   };
   const Case cases[] = {
-      {8, 3, "abcdef", 0, "abc"},          // count shorter than the text
-      {8, 10, "abc", 0, "abc"},            // the text ends first
-      {4, 10, "abcdef", 34, ""},           // does not fit: emptied
+      {8, 3, "abcdef", 0, "abc"},            // count shorter than the text
+      {8, 10, "abc", 0, "abc"},              // the text ends first
+      {4, 10, "abcdef", 34, ""},             // does not fit: emptied
       {4, 0xFFFFFFFF, "abcdef", 80, "abc"},  // truncation asked for
-      {4, 3, "abcdef", 0, "abc"},          // exactly fills the size
+      {4, 3, "abcdef", 0, "abc"},            // exactly fills the size
       {8, 0, "abc", 0, ""},
   };
   for (const Case& c : cases) {
@@ -94,8 +94,8 @@ TEST_F(CrtStringTest, SearchCompareAndDecimal) {
   }
 
   const std::pair<const char*, int64_t> numbers[] = {
-      {"42", 42}, {"  -17xyz", -17}, {"+8", 8}, {"abc", 0}, {"99999999999", 2147483647},
-      {"-99999999999", -2147483647 - 1}};
+      {"42", 42}, {"  -17xyz", -17},           {"+8", 8},
+      {"abc", 0}, {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1}};
   for (auto [text, expected] : numbers) {
     put_string(kSrc, text);
     ctx.r3 = kSrc;
@@ -108,15 +108,15 @@ TEST_F(CrtStringTest, SearchCompareAndDecimal) {
 }
 
 TEST_F(CrtStringTest, CharacterTests) {
-  const std::pair<uint32_t, bool> letters[] = {{'A', true}, {'z', true}, {'5', false},
+  const std::pair<uint32_t, bool> letters[] = {{'A', true},   {'z', true},    {'5', false},
                                                {0xE9, false}, {0x141, false}, {'_', false}};
   for (auto [c, letter] : letters) {
     ctx.r3 = c;
     sub_829EE668(ctx, base);
     EXPECT_EQ(ctx.r3 != 0, letter) << c;
   }
-  const std::pair<uint32_t, uint32_t> lower[] = {{'A', 'a'}, {'Z', 'z'}, {'a', 'a'},
-                                                 {0xC0, 0xC0}, {0xFFFF, 0xFFFF}};
+  const std::pair<uint32_t, uint32_t> lower[] = {
+      {'A', 'a'}, {'Z', 'z'}, {'a', 'a'}, {0xC0, 0xC0}, {0xFFFF, 0xFFFF}};
   for (auto [c, expected] : lower) {
     ctx.r3 = c;
     sub_829EEE78(ctx, base);
@@ -280,11 +280,11 @@ TEST_F(CrtStringTest, MultiByteToUtf16) {
   };
   EXPECT_EQ(convert(kDest, 16, -1), 8u);  // with the terminator
   EXPECT_EQ(wide(kDest), u"Pl\u00E4yer\u3042");
-  EXPECT_EQ(convert(0, 0, -1), 8u);       // the size needed
+  EXPECT_EQ(convert(0, 0, -1), 8u);  // the size needed
   put_wide(kDest, u"zzzz");
-  EXPECT_EQ(convert(kDest, 4, -1), 0u);   // too small: nothing written
+  EXPECT_EQ(convert(kDest, 4, -1), 0u);  // too small: nothing written
   EXPECT_EQ(wide(kDest), u"zzzz");
-  EXPECT_EQ(convert(kDest, 16, 2), 2u);   // a counted source, no terminator
+  EXPECT_EQ(convert(kDest, 16, 2), 2u);  // a counted source, no terminator
   EXPECT_EQ(u16(kDest), u'P');
   EXPECT_EQ(u16(kDest + 4), u'z');
 }

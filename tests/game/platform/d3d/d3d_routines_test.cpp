@@ -65,8 +65,8 @@ TEST_F(D3dRoutinesTest, ClearAndResolveLogTheirArgumentsIncludingStackSlots) {
   const uint32_t sp = static_cast<uint32_t>(ctx.r1);
   put_u64(sp + 0x58, 0x11);  // clear stencil (slot 10)
   put_u64(sp + 0x60, 0);     // resolve parameters (slot 11)
-  ctx.r3 = kDevice, ctx.r4 = 0, ctx.r5 = 0, ctx.r6 = 0x40005000, ctx.r7 = 0, ctx.r8 = 0,
-  ctx.r9 = 0, ctx.r10 = kScratch, ctx.f1 = 0.5;
+  ctx.r3 = kDevice, ctx.r4 = 0, ctx.r5 = 0, ctx.r6 = 0x40005000, ctx.r7 = 0, ctx.r8 = 0, ctx.r9 = 0,
+  ctx.r10 = kScratch, ctx.f1 = 0.5;
   sub_826F90B0(ctx, base);
   ctx.r3 = kDevice;
   sub_827093A8(ctx, base);
@@ -163,12 +163,12 @@ TEST_F(D3dRoutinesTest, TextureHeaderSizesAndPlacement) {
     uint32_t width, height, levels, format, pitch, size;
   };
   const Case cases[] = {
-      {1280, 720, 1, 0x18280186, 0, 1280 * 736 * 4},      // rows padded to 32
-      {960, 528, 1, 0x28280144, 0, 960 * 544 * 2},         // 16-bit texels
-      {1108, 554, 1, 0x1A200086, 0, 1120 * 576 * 4},       // 1120 x 576 texels
+      {1280, 720, 1, 0x18280186, 0, 1280 * 736 * 4},  // rows padded to 32
+      {960, 528, 1, 0x28280144, 0, 960 * 544 * 2},    // 16-bit texels
+      {1108, 554, 1, 0x1A200086, 0, 1120 * 576 * 4},  // 1120 x 576 texels
       {512, 512, 1, 0x18280186, 2048, 512 * 512 * 4},
       {256, 256, 3, 0x18280186, 0, 0x40000 + 0x10000 + 0x4000},
-      {128, 128, 1, 0x00000052, 0, 128 * 128 / 2},         // 4x4 blocks of 8 bytes
+      {128, 128, 1, 0x00000052, 0, 128 * 128 / 2},  // 4x4 blocks of 8 bytes
   };
   constexpr uint32_t kHeader = kScratch;
   constexpr uint32_t kSizes = kScratch + 0x100;

@@ -33,12 +33,15 @@ class D3dTextureRoutinesTest : public velra::test::GameTest {
     CallLog().clear();
   }
   GpuDevice& device() { return guest::at<GpuDevice>(base, kDevice); }
-  uint32_t fetch(uint32_t sampler, uint32_t word) { return u32(kDevice + 1024 + 24 * sampler + 4 * word); }
+  uint32_t fetch(uint32_t sampler, uint32_t word) {
+    return u32(kDevice + 1024 + 24 * sampler + 4 * word);
+  }
 
   // A texture header set up and placed at kTexels as the game does it.
   void make_texture(uint32_t width, uint32_t height, uint32_t levels, uint32_t format) {
     const uint32_t sp = static_cast<uint32_t>(ctx.r1);
-    put_u64(sp + 0x50, 0), put_u64(sp + 0x58, kHeader), put_u64(sp + 0x60, 0), put_u64(sp + 0x68, 0);
+    put_u64(sp + 0x50, 0), put_u64(sp + 0x58, kHeader), put_u64(sp + 0x60, 0),
+        put_u64(sp + 0x68, 0);
     ctx.r3 = width, ctx.r4 = height, ctx.r5 = levels, ctx.r6 = 4, ctx.r7 = format, ctx.r8 = 0,
     ctx.r9 = 0, ctx.r10 = 0xFFFFFFFF;
     sub_8286EDA8(ctx, base);
@@ -209,8 +212,8 @@ TEST_F(D3dTextureRoutinesTest, UntileCopiesTiledTexelsIntoRows) {
   EXPECT_EQ(tiled_offset(32, 0, 40, 4), 4096u);
   const uint32_t linear = 0x40300000, rect = kScratch + 64;
   put_u32(rect, 0), put_u32(rect + 4, 0), put_u32(rect + 8, 40), put_u32(rect + 12, 3);
-  ctx.r3 = linear, ctx.r4 = 160, ctx.r5 = 0, ctx.r6 = kTexels, ctx.r7 = 40, ctx.r8 = 3, ctx.r9 = rect,
-  ctx.r10 = 4;
+  ctx.r3 = linear, ctx.r4 = 160, ctx.r5 = 0, ctx.r6 = kTexels, ctx.r7 = 40, ctx.r8 = 3,
+  ctx.r9 = rect, ctx.r10 = 4;
   sub_8286E838(ctx, base);
   for (uint32_t y = 0; y < 3; ++y) {
     for (uint32_t x : {0u, 31u, 32u, 39u}) {
@@ -283,7 +286,8 @@ TEST_F(D3dTextureRoutinesTest, DecoderReadsWhatTheEncoderWrote) {
   // A smooth 37 x 21 gradient (not a whole number of 16 x 16 units), linear rows.
   const uint32_t width = 37, height = 21, pitch = 160;
   auto texel = [](uint32_t x, uint32_t y) {
-    return std::array<uint8_t, 3>{uint8_t(40 + 5 * x), uint8_t(200 - 6 * y), uint8_t(100 + 2 * x + 3 * y)};
+    return std::array<uint8_t, 3>{uint8_t(40 + 5 * x), uint8_t(200 - 6 * y),
+                                  uint8_t(100 + 2 * x + 3 * y)};
   };
   for (uint32_t y = 0; y < height; ++y) {
     for (uint32_t x = 0; x < width; ++x) {
@@ -318,7 +322,8 @@ TEST_F(D3dTextureRoutinesTest, DecoderReadsWhatTheEncoderWrote) {
       const auto c = texel(x, y);
       EXPECT_EQ(guest::load_u8(base, dest + y * 256 + 4 * x), 0xFF);
       for (uint32_t i = 0; i < 3; ++i) {
-        worst = std::max(worst, std::abs(int(guest::load_u8(base, dest + y * 256 + 4 * x + 1 + i)) - int(c[i])));
+        worst = std::max(
+            worst, std::abs(int(guest::load_u8(base, dest + y * 256 + 4 * x + 1 + i)) - int(c[i])));
       }
     }
   }
@@ -326,8 +331,8 @@ TEST_F(D3dTextureRoutinesTest, DecoderReadsWhatTheEncoderWrote) {
 
   // A cut file and a foreign one are refused; the destination stays as it was.
   put_u32(dest, 0x12345678);
-  ctx.r3 = 256, ctx.r4 = dest, ctx.r5 = width, ctx.r6 = height, ctx.r7 = 6, ctx.r8 = 0, ctx.r9 = file,
-  ctx.r10 = bytes / 2;
+  ctx.r3 = 256, ctx.r4 = dest, ctx.r5 = width, ctx.r6 = height, ctx.r7 = 6, ctx.r8 = 0,
+  ctx.r9 = file, ctx.r10 = bytes / 2;
   sub_8286FEB0(ctx, base);
   EXPECT_EQ(ctx.r3, 0x80004005u);
   EXPECT_EQ(u32(dest), 0x12345678u);

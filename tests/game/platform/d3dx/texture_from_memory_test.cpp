@@ -22,7 +22,9 @@ constexpr uint32_t kInvalidData = 0x88760B59;
 constexpr uint32_t kInvalidCall = 0x8876086C;
 
 // The colour {R, G, B} of pixel (x, y) in the test pictures.
-uint32_t colour(uint32_t x, uint32_t y) { return (0x20 + 16 * x) << 16 | (0x30 + 40 * y) << 8 | (0x90 - 8 * x); }
+uint32_t colour(uint32_t x, uint32_t y) {
+  return (0x20 + 16 * x) << 16 | (0x30 + 40 * y) << 8 | (0x90 - 8 * x);
+}
 
 void le(std::vector<uint8_t>& out, uint32_t at, uint32_t value, uint32_t bytes) {
   for (uint32_t i = 0; i < bytes; ++i) out[at + i] = static_cast<uint8_t>(value >> (8 * i));
@@ -68,8 +70,8 @@ class TextureFromMemoryTest : public velra::test::GameTest {
     const uint32_t sp = static_cast<uint32_t>(ctx.r1);
     const uint64_t stacked[7] = {1, 0xFFFFFFFF, 0xFFFFFFFF, 0, 0, 0, kOutput};
     for (uint32_t k = 0; k < 7; ++k) put_u64(sp + 0x10 + 8 * (8 + k), stacked[k]);
-    ctx.r3 = kDevice, ctx.r4 = kFile, ctx.r5 = file.size(), ctx.r6 = 0xFFFFFFFE, ctx.r7 = 0xFFFFFFFE, ctx.r8 = 1,
-    ctx.r9 = 0, ctx.r10 = 0xFFFFFFFF;
+    ctx.r3 = kDevice, ctx.r4 = kFile, ctx.r5 = file.size(), ctx.r6 = 0xFFFFFFFE,
+    ctx.r7 = 0xFFFFFFFE, ctx.r8 = 1, ctx.r9 = 0, ctx.r10 = 0xFFFFFFFF;
     if (adjust) adjust();
     sub_8278D368(ctx, base);
     return static_cast<uint32_t>(ctx.r3);
@@ -116,7 +118,8 @@ TEST_F(TextureFromMemoryTest, BmpFilesBecomeTexturesOfTheirPixels) {
     EXPECT_NE(ctx.r3, 0u) << "one level only";
 
     for (uint32_t y = 0; y < c.h; ++y) {
-      for (uint32_t x = 0; x < c.w; ++x) ASSERT_EQ(texel(texture, x, y), 0xFF000000u | colour(x, y)) << x << "," << y;
+      for (uint32_t x = 0; x < c.w; ++x)
+        ASSERT_EQ(texel(texture, x, y), 0xFF000000u | colour(x, y)) << x << "," << y;
     }
     const auto record = CallLog().records("TextureFromFileInMemory");
     ASSERT_FALSE(record.empty());
@@ -136,7 +139,8 @@ TEST_F(TextureFromMemoryTest, CodecFilesAreDecoded) {
   for (uint32_t y = 0; y < h; ++y) {
     for (uint32_t x = 0; x < w; ++x) {
       const uint32_t c = 0xFF000000u | colour(x / 4, y / 4);
-      for (uint32_t i = 0; i < 4; ++i) pixels[(y * w + x) * 4 + i] = static_cast<uint8_t>(c >> (24 - 8 * i));
+      for (uint32_t i = 0; i < 4; ++i)
+        pixels[(y * w + x) * 4 + i] = static_cast<uint8_t>(c >> (24 - 8 * i));
     }
   }
   // The album hands over its whole 16 KiB buffer with the file at the start.
@@ -150,7 +154,8 @@ TEST_F(TextureFromMemoryTest, CodecFilesAreDecoded) {
       const uint32_t got = texel(texture, x, y), want = 0xFF000000u | colour(x / 4, y / 4);
       EXPECT_EQ(got >> 24, 0xFFu);
       for (uint32_t shift = 0; shift < 24; shift += 8) {
-        EXPECT_LE(std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)), 8) << x << "," << y;
+        EXPECT_LE(std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)), 8)
+            << x << "," << y;
       }
     }
   }
@@ -160,7 +165,8 @@ TEST_F(TextureFromMemoryTest, RefusesFilesSizesAndFormatsItDoesNotMake) {
   const std::vector<uint8_t> good = bmp(3, 2, 24, false, true);
   std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13};
   std::vector<uint8_t> short_rows(good.begin(), good.end() - 7);
-  std::vector<uint8_t> sixteen_bits = good, compressed = good, broken_jpeg = {0xFF, 0xD8, 0xFF, 0xD9};
+  std::vector<uint8_t> sixteen_bits = good, compressed = good,
+                       broken_jpeg = {0xFF, 0xD8, 0xFF, 0xD9};
   le(sixteen_bits, 28, 16, 2);
   le(compressed, 30, 1, 4);
   struct Case {

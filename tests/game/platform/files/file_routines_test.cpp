@@ -39,15 +39,18 @@ class FileRoutinesTest : public velra::test::GameTest {
   }
   uint32_t open(std::string_view path, uint32_t access, uint32_t disposition, uint32_t flags = 0) {
     put_string(kPath, path);
-    ctx.r3 = kPath, ctx.r4 = access, ctx.r5 = 0, ctx.r6 = 0, ctx.r7 = disposition,
-    ctx.r8 = flags, ctx.r9 = 0;
+    ctx.r3 = kPath, ctx.r4 = access, ctx.r5 = 0, ctx.r6 = 0, ctx.r7 = disposition, ctx.r8 = flags,
+    ctx.r9 = 0;
     sub_82780CE0(ctx, base);
     return static_cast<uint32_t>(ctx.r3);
   }
   uint64_t transfer(bool write, uint32_t handle, uint32_t count, uint32_t overlapped,
                     uint32_t count_word = 0) {
     ctx.r3 = handle, ctx.r4 = kBuffer, ctx.r5 = count, ctx.r6 = count_word, ctx.r7 = overlapped;
-    if (write) sub_82780FA8(ctx, base); else sub_82781238(ctx, base);
+    if (write)
+      sub_82780FA8(ctx, base);
+    else
+      sub_82781238(ctx, base);
     return ctx.r3;
   }
   void close(uint32_t handle) {

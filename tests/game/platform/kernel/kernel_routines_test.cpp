@@ -142,14 +142,15 @@ TEST_F(KernelRoutinesTest, EventsAndWaits) {
 }
 
 TEST_F(KernelRoutinesTest, AlertableSleepRunsQueuedCompletions) {
-  fake(kEntry, +[](PPCContext& c, uint8_t* b) {
-    c.r3 = 50, c.r4 = 0;
-    sub_82783290(c, b);
-    const uint64_t plain = c.r3;
-    c.r3 = 10000, c.r4 = 1;
-    sub_82783290(c, b);
-    c.r3 = (c.r3 << 8) | plain;
-  });
+  fake(
+      kEntry, +[](PPCContext& c, uint8_t* b) {
+        c.r3 = 50, c.r4 = 0;
+        sub_82783290(c, b);
+        const uint64_t plain = c.r3;
+        c.r3 = 10000, c.r4 = 1;
+        sub_82783290(c, b);
+        c.r3 = (c.r3 << 8) | plain;
+      });
   ctx.r3 = 0, ctx.r4 = 0, ctx.r5 = kEntry, ctx.r6 = 0, ctx.r7 = 0, ctx.r8 = 0;
   sub_82782608(ctx, base);
   const auto thread = static_cast<uint32_t>(ctx.r3);

@@ -16,7 +16,8 @@ namespace {
 using namespace velra::game::audio;
 
 constexpr uint32_t kAllocator = 0x83600000, kAllocatorClass = 0x83600100;
-constexpr uint32_t kAllocatorNotify = 0x82A79640, kAllocatorAlloc = 0x82A79650, kEffectSlot7 = 0x82A79660;
+constexpr uint32_t kAllocatorNotify = 0x82A79640, kAllocatorAlloc = 0x82A79650,
+                   kEffectSlot7 = 0x82A79660;
 constexpr uint32_t kCreator = 0x83610000, kResult = 0x83620000;
 constexpr float kRest = 0.0625f;
 
@@ -38,18 +39,23 @@ class AudioEffectTest : public GameTest {
     put_u32(kAudioEffectClass + 28, kEffectSlot7);
     put_u32(kCreator + 4, 0xC0FFEE);
     put_u32(kResult, 0xAAAAAAAA);
-    fake(kAllocatorNotify, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t*) {
-      notified.push_back({static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4)});
-    }));
-    fake(kAllocatorAlloc, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t* b) {
-      allocations.push_back(static_cast<uint32_t>(c.r4));
-      EXPECT_EQ(static_cast<uint32_t>(c.r3), kAllocator);
-      c.r3 = allocate ? crt::heap_allocate(b, static_cast<uint32_t>(c.r4)) : 0;
-      if (c.r3) for (uint32_t i = 0; i < c.r4; ++i) guest::store_u8(b, static_cast<uint32_t>(c.r3) + i, 0xAB);
-    }));
+    fake(kAllocatorNotify,
+         std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t*) {
+           notified.push_back({static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4)});
+         }));
+    fake(kAllocatorAlloc,
+         std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t* b) {
+           allocations.push_back(static_cast<uint32_t>(c.r4));
+           EXPECT_EQ(static_cast<uint32_t>(c.r3), kAllocator);
+           c.r3 = allocate ? crt::heap_allocate(b, static_cast<uint32_t>(c.r4)) : 0;
+           if (c.r3)
+             for (uint32_t i = 0; i < c.r4; ++i)
+               guest::store_u8(b, static_cast<uint32_t>(c.r3) + i, 0xAB);
+         }));
     fake(kEffectSlot7, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t*) {
-      slot7.push_back({static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4), static_cast<uint32_t>(c.r5)});
-    }));
+           slot7.push_back({static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4),
+                            static_cast<uint32_t>(c.r5)});
+         }));
   }
   uint32_t create() {
     ctx.r3 = kCreator;
@@ -101,8 +107,11 @@ TEST_F(AudioEffectTest, SpacingIsTruncatedAndSaturated) {
   const struct {
     float delay, factor;
     int32_t spacing;
-  } cases[] = {{0.25f, 1000.0f, 250}, {0.0009f, 1000.0f, 0}, {-0.0015f, 1000.0f, -1},
-               {4.0f, 1e9f, 0x7FFFFFFF}, {2147483648.0f, 1.0f, 0x7FFFFFFF}};
+  } cases[] = {{0.25f, 1000.0f, 250},
+               {0.0009f, 1000.0f, 0},
+               {-0.0015f, 1000.0f, -1},
+               {4.0f, 1e9f, 0x7FFFFFFF},
+               {2147483648.0f, 1.0f, 0x7FFFFFFF}};
   for (const auto& c : cases) {
     put_f32(0x82063E88, c.delay);
     put_f32(0x82063E70, c.factor);
@@ -122,7 +131,8 @@ TEST_F(AudioEffectTest, GainTableStaysInsideItsCapacity) {
   sub_82756878(ctx, base);
   const float expected[4] = {0.25f, 0.25f, 0.0625f, 0.015625f};
   for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(f32(kTable + 4 * i), expected[i]) << i;
-  for (uint32_t i = 16; i < 64; i += 4) EXPECT_EQ(u32(kTable + i), 0xEEEEEEEEu) << "entry " << i / 4;
+  for (uint32_t i = 16; i < 64; i += 4)
+    EXPECT_EQ(u32(kTable + i), 0xEEEEEEEEu) << "entry " << i / 4;
 }
 
 TEST_F(AudioEffectTest, InitialisationTakesAZeroedDelayLine) {
@@ -172,7 +182,11 @@ TEST_F(EffectLockTest, ParameterReadByIndex) {
     uint32_t index;
     float value;
     uint32_t status;
-  } cases[] = {{0, 2.5f, 0}, {1, 1.5f, 0}, {2, 3.5f, 0}, {3, kRest, 0x80004005}, {0x80000000, kRest, 0x80004005}};
+  } cases[] = {{0, 2.5f, 0},
+               {1, 1.5f, 0},
+               {2, 3.5f, 0},
+               {3, kRest, 0x80004005},
+               {0x80000000, kRest, 0x80004005}};
   for (const auto& c : cases) {
     constexpr uint32_t kOut = 0x83640000;
     put_u64(kOut, ~0ull);

@@ -13,7 +13,7 @@ using velra::platform::d3d::CallRecord;
 
 constexpr uint32_t kDevice = 0x40100000, kCommands = 0x40400000;
 constexpr uint32_t kState = 0x83DC7748, kRenderContext = 0x83DC4EE8, kCache = 0x83DC5D40;
-constexpr uint32_t kQuads = 0x40200000;  // quad n at kQuads + 128 n
+constexpr uint32_t kQuads = 0x40200000;   // quad n at kQuads + 128 n
 constexpr uint32_t kArrays = 0x40210000;  // texture array n at kArrays + 8 n
 constexpr uint32_t kTexture1 = 0x40300000, kTexture2 = 0x40300100, kTexture8 = 0x40300200;
 
@@ -54,7 +54,8 @@ class BatchedQuadsTest : public GameTest {
     guest::Frame frame(ctx, base, 0x80);
     put_u64(frame.local(0x50), 0), put_u64(frame.local(0x58), header);
     put_u64(frame.local(0x60), 0), put_u64(frame.local(0x68), 0);
-    ctx.r3 = w, ctx.r4 = h, ctx.r5 = 1, ctx.r6 = 0, ctx.r7 = format, ctx.r8 = 0, ctx.r9 = 0, ctx.r10 = 0;
+    ctx.r3 = w, ctx.r4 = h, ctx.r5 = 1, ctx.r6 = 0, ctx.r7 = format, ctx.r8 = 0, ctx.r9 = 0,
+    ctx.r10 = 0;
     sub_8286EDA8(ctx, base);
   }
   void open(uint32_t mode) {
@@ -90,7 +91,8 @@ TEST_F(BatchedQuadsTest, SeventeenQuadsOfOneTextureFillOneBlockAndOpenASecond) {
   const uint32_t block = uint32_t(begins[0].args[4]);
   EXPECT_EQ(u32(kState + 8), block);
   EXPECT_EQ(u32(kState + 340), 64u);
-  for (uint32_t n = 0; n < 16; ++n) EXPECT_EQ(bytes(block + 96 * n, 96), bytes(kQuads + 128 * n, 96)) << n;
+  for (uint32_t n = 0; n < 16; ++n)
+    EXPECT_EQ(bytes(block + 96 * n, 96), bytes(kQuads + 128 * n, 96)) << n;
   EXPECT_EQ(u32(kDevice + 40), kCommands);  // still open
 
   append1(16, textures);
@@ -121,7 +123,8 @@ TEST_F(BatchedQuadsTest, TextureOrPresetChangeClosesTheBlockWithFiller) {
     ASSERT_EQ(begins.size(), 2u);
     const uint32_t block = uint32_t(begins[0].args[4]);
     EXPECT_EQ(bytes(block, 96), bytes(kQuads, 96));
-    for (uint32_t q = 1; q < 16; ++q) EXPECT_EQ(bytes(block + 96 * q, 96), bytes(kState + 12, 96)) << q;
+    for (uint32_t q = 1; q < 16; ++q)
+      EXPECT_EQ(bytes(block + 96 * q, 96), bytes(kState + 12, 96)) << q;
     EXPECT_EQ(bytes(uint32_t(begins[1].args[4]), 96), bytes(kQuads + 128, 96));
     EXPECT_EQ(calls("SetTexture").size(), 2u);
     EXPECT_EQ(u32(kState + 364), preset);
@@ -131,9 +134,9 @@ TEST_F(BatchedQuadsTest, TextureOrPresetChangeClosesTheBlockWithFiller) {
 
 TEST_F(BatchedQuadsTest, EachFrontEndFillsItsModesBlock) {
   // {draw mode, front-end, block word, filler, vertex size}
-  for (auto [mode, front, word, filler, stride] :
-       {std::tuple{1u, &sub_82748AE0, 8u, 12u, 24u}, {2u, &sub_82748CF0, 108u, 112u, 32u},
-        {5u, &sub_82748EF8, 240u, 244u, 24u}}) {
+  for (auto [mode, front, word, filler, stride] : {std::tuple{1u, &sub_82748AE0, 8u, 12u, 24u},
+                                                   {2u, &sub_82748CF0, 108u, 112u, 32u},
+                                                   {5u, &sub_82748EF8, 240u, 244u, 24u}}) {
     SCOPED_TRACE(mode);
     CallLog().clear();
     put_u32(kState + 348, 0), put_u32(kState + 368, 7);
@@ -206,7 +209,8 @@ TEST_F(BatchedQuadsTest, OneToOneEightBitQuadKeepsTheSetUp) {
   open(1);
   // Quad 0 spans 64 x 32 pixels over the whole 64 x 32 texture.
   put_f32(kQuads, 0), put_f32(kQuads + 4, 0), put_f32(kQuads + 16, 0), put_f32(kQuads + 20, 0);
-  put_f32(kQuads + 72, 64), put_f32(kQuads + 76, 32), put_f32(kQuads + 88, 1), put_f32(kQuads + 92, 1);
+  put_f32(kQuads + 72, 64), put_f32(kQuads + 76, 32), put_f32(kQuads + 88, 1),
+      put_f32(kQuads + 92, 1);
   append1(0, array(0, kTexture8), 0);
   EXPECT_TRUE(calls("Resolve").empty());
   EXPECT_EQ(u32(kDevice + 12272), kTexture8);  // sampler 0 keeps the source

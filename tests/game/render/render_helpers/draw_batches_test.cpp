@@ -98,7 +98,8 @@ TEST_F(DrawBatchesTest, CloseFlushesTheOpenBlockOfItsMode) {
     // The two quads already written stay; fourteen filler quads follow.
     EXPECT_EQ(bytes(kBlock, 8 * stride), std::vector<uint8_t>(8 * stride, 0));
     const auto quad = bytes(kState + filler, 4 * stride);
-    for (uint32_t q = 2; q < 16; ++q) EXPECT_EQ(bytes(kBlock + q * 4 * stride, 4 * stride), quad) << q;
+    for (uint32_t q = 2; q < 16; ++q)
+      EXPECT_EQ(bytes(kBlock + q * 4 * stride, 4 * stride), quad) << q;
     EXPECT_EQ(u8(kBlock + 64 * stride), 0u);
   }
 }

@@ -90,11 +90,13 @@ TEST_F(FrameTargetTest, PresentationParametersAreFilledOverAnyOldContents) {
   for (uint32_t i = 0; i < 128; i += 4) put_u32(kParams + i, 0xABABABAB);
   sub_82A70B50(ctx, base);  // the static initialiser fills it through sub_827549F0
   const std::pair<uint32_t, uint32_t> expected[] = {
-      {0, 1280}, {4, 720},  {8, 0x28280186}, {12, 1},  {16, 0}, {20, 0},          {24, 1},
-      {28, 0},   {32, 0},   {36, 1},         {40, 0x2D200196}, {48, 0}, {52, 1}, {56, 0},
-      {60, 0},   {64, 0x28280106},           {124, 3}};
-  for (const auto& [offset, value] : expected) EXPECT_EQ(u32(kParams + offset), value) << "+" << offset;
-  for (uint32_t offset = 68; offset <= 120; offset += 4) EXPECT_EQ(u32(kParams + offset), 0u) << "+" << offset;
+      {0, 1280}, {4, 720}, {8, 0x28280186}, {12, 1},          {16, 0},          {20, 0},
+      {24, 1},   {28, 0},  {32, 0},         {36, 1},          {40, 0x2D200196}, {48, 0},
+      {52, 1},   {56, 0},  {60, 0},         {64, 0x28280106}, {124, 3}};
+  for (const auto& [offset, value] : expected)
+    EXPECT_EQ(u32(kParams + offset), value) << "+" << offset;
+  for (uint32_t offset = 68; offset <= 120; offset += 4)
+    EXPECT_EQ(u32(kParams + offset), 0u) << "+" << offset;
   EXPECT_EQ(u32(kParams + 44), 0xABABABAAu) << "only bit 0 of the flags is cleared";
 }
 
@@ -159,27 +161,65 @@ TEST_F(FrameTargetTest, TileLayoutForEachModeAndMultisampleType) {
       {"one tile", 1280, 720, 0, tiling(1, 1, 3), {}, {}, 1280, 720, 1280 * 720 * 4},
       {"no tile count", 1280, 720, 1, tiling(0, 0, 0), {}, {}, 1280, 720, 1280 * 2 * 720 * 4},
       {"two side by side, type 1",
-       1280, 720, 1, tiling(2, 1, 0),
-       {{0, 0, 640, 720}, {640, 0, 1280, 720}}, {{0, 0, 640, 720}, {640, 0, 1280, 720}},
-       640, 768, 640 * 2 * 768 * 4},  // height 736 aligned to 48 is 768
-      {"two stacked", 1280, 720, 0, tiling(2, 0, 0),
-       {{0, 0, 1280, 384}, {0, 384, 1280, 720}}, {{0, 0, 1280, 384}, {0, 384, 1280, 720}},
-       1280, 384, 1280 * 384 * 4},
-      {"two side by side with overlap, type 1", 1280, 720, 1, tiling(2, 1, 1),
-       {{0, 0, 672, 720}, {608, 0, 1280, 720}}, {{0, 0, 640, 720}, {640, 0, 1280, 720}},
-       736, 768, 736 * 2 * 768 * 4},  // 640 + 32 aligned to 80 is 720, then 736
-      {"three side by side, overlap 2, type 2", 1280, 720, 2, tiling(3, 1, 2),
+       1280,
+       720,
+       1,
+       tiling(2, 1, 0),
+       {{0, 0, 640, 720}, {640, 0, 1280, 720}},
+       {{0, 0, 640, 720}, {640, 0, 1280, 720}},
+       640,
+       768,
+       640 * 2 * 768 * 4},  // height 736 aligned to 48 is 768
+      {"two stacked",
+       1280,
+       720,
+       0,
+       tiling(2, 0, 0),
+       {{0, 0, 1280, 384}, {0, 384, 1280, 720}},
+       {{0, 0, 1280, 384}, {0, 384, 1280, 720}},
+       1280,
+       384,
+       1280 * 384 * 4},
+      {"two side by side with overlap, type 1",
+       1280,
+       720,
+       1,
+       tiling(2, 1, 1),
+       {{0, 0, 672, 720}, {608, 0, 1280, 720}},
+       {{0, 0, 640, 720}, {640, 0, 1280, 720}},
+       736,
+       768,
+       736 * 2 * 768 * 4},  // 640 + 32 aligned to 80 is 720, then 736
+      {"three side by side, overlap 2, type 2",
+       1280,
+       720,
+       2,
+       tiling(3, 1, 2),
        {{0, 0, 512, 720}, {384, 0, 960, 720}, {832, 0, 1280, 720}},
        {{0, 0, 448, 720}, {448, 0, 896, 720}, {896, 0, 1280, 720}},
-       640, 736, 640 * 4 * 736 * 4},  // width 448 + 128 aligned to 128
-      {"four stacked, overlap 1", 1280, 720, 0, tiling(4, 2, 1),
+       640,
+       736,
+       640 * 4 * 736 * 4},  // width 448 + 128 aligned to 128
+      {"four stacked, overlap 1",
+       1280,
+       720,
+       0,
+       tiling(4, 2, 1),
        {{0, 0, 1280, 224}, {0, 160, 1280, 416}, {0, 352, 1280, 608}, {0, 544, 1280, 720}},
        {{0, 0, 1280, 192}, {0, 192, 1280, 384}, {0, 384, 1280, 576}, {0, 576, 1280, 720}},
-       1280, 256, 1280 * 256 * 4},
-      {"six requested: held to four", 1280, 720, 0, tiling(6, 0, 0),
+       1280,
+       256,
+       1280 * 256 * 4},
+      {"six requested: held to four",
+       1280,
+       720,
+       0,
+       tiling(6, 0, 0),
        {{0, 0, 1280, 192}, {0, 192, 1280, 384}, {0, 384, 1280, 576}, {0, 576, 1280, 720}},
        {{0, 0, 1280, 192}, {0, 192, 1280, 384}, {0, 384, 1280, 576}, {0, 576, 1280, 720}},
-       1280, 192, 1280 * 192 * 4},
+       1280,
+       192,
+       1280 * 192 * 4},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -257,9 +297,9 @@ TEST_F(FrameTargetTest, UntiledFrameStartClearsAsTheRenderContextSays) {
       EXPECT_EQ(a[5], 9u);
       const uint32_t colour = static_cast<uint32_t>(a[3]);
       EXPECT_EQ(colour % 16, 0u);
-      EXPECT_EQ(f32(colour + 0), unpacked(0x20));  // R
-      EXPECT_EQ(f32(colour + 4), unpacked(0x40));  // G
-      EXPECT_EQ(f32(colour + 8), unpacked(0x10));  // B
+      EXPECT_EQ(f32(colour + 0), unpacked(0x20));   // R
+      EXPECT_EQ(f32(colour + 4), unpacked(0x40));   // G
+      EXPECT_EQ(f32(colour + 8), unpacked(0x10));   // B
       EXPECT_EQ(f32(colour + 12), unpacked(0x80));  // A
     }
   }
@@ -307,8 +347,8 @@ TEST_F(FrameTargetTest, TiledFrameOpensWithOverlapClearsAndClosesIntoTheTexture)
   const auto ends = CallLog().records();
   ASSERT_EQ(ends.size(), 1u);
   EXPECT_EQ(ends[0].name, "EndTiling");
-  EXPECT_EQ(ends[0].args, (std::vector<uint64_t>{kDevice, 0x300, kRecord + 96, kTexture, kRecord + 176,
-                                                 float_bits(0.5), 3, 0}));
+  EXPECT_EQ(ends[0].args, (std::vector<uint64_t>{kDevice, 0x300, kRecord + 96, kTexture,
+                                                 kRecord + 176, float_bits(0.5), 3, 0}));
   EXPECT_EQ(u32(kRecord + 16), 1u) << "the request was consumed once, by the frame start";
 }
 
@@ -348,8 +388,8 @@ TEST_F(FrameTargetTest, SwitchBackTakesEffectAtFrameEnd) {
   const auto resolves = CallLog().records("Resolve");
   ASSERT_EQ(CallLog().size(), 1u);
   ASSERT_EQ(resolves.size(), 1u);
-  EXPECT_EQ(resolves[0].args, (std::vector<uint64_t>{kDevice, 0, 0, kTexture, 0, 0, 0, kRecord + 176,
-                                                     float_bits(1.0), 6, 0}));
+  EXPECT_EQ(resolves[0].args, (std::vector<uint64_t>{kDevice, 0, 0, kTexture, 0, 0, 0,
+                                                     kRecord + 176, float_bits(1.0), 6, 0}));
 }
 
 TEST_F(FrameTargetTest, QueueBufferIsAllocatedOnceAndHalvedUntilItFits) {

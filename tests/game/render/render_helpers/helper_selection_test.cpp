@@ -103,7 +103,11 @@ TEST_F(HelperSelectionTest, ChoosesByModeFormatAndPreset) {
       {1, kPresetTexture, kSecond, 11, kDefault, preset_plain},
       {1, kPresetTexture, kSecond, 0xFFFFFFFF, kDefault, preset_plain},
       // Two-texture format: both samplers, filters 0.
-      {1, kTwoTexture, kSecond, 3, kTwo,
+      {1,
+       kTwoTexture,
+       kSecond,
+       3,
+       kTwo,
        {T(0, kTwoTexture), T(1, kSecond), "mag0=0", "min0=0", "mag1=0", "min1=0"}},
       // Any other format.
       {5, kOtherTexture, kSecond, 3, kTextured, with({T(0, kOtherTexture)}, f1)},

@@ -36,7 +36,8 @@ class HelperSetupTest : public GameTest {
     });
     put_u32(0x8397D210, 0x5000AAA0), put_u32(0x8397D20C, 0x5000BBB0);
     // Words the set-up must leave alone, and fillers it must clear.
-    for (uint32_t offset : {8u, 108u, 240u, 340u, 356u, 360u, 364u}) put_u32(kState + offset, 0xC0DE0000 + offset);
+    for (uint32_t offset : {8u, 108u, 240u, 340u, 356u, 360u, 364u})
+      put_u32(kState + offset, 0xC0DE0000 + offset);
     const std::vector<uint8_t> junk(128, 0xAA);
     put_bytes(kState + 12, junk.data(), 96);
     put_bytes(kState + 112, junk.data(), 128);

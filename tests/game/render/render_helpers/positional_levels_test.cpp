@@ -21,9 +21,7 @@ constexpr float kA = 0.5f, kB = 2.0f;
 struct V3 {
   double x, y, z;
 };
-double distance(V3 a, V3 b) {
-  return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
-}
+double distance(V3 a, V3 b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
 
 // The test's curves: straight lines between two points.
 struct Line {
@@ -34,7 +32,8 @@ struct Line {
     return y0 + (y1 - y0) * (x - x0) / (x1 - x0);
   }
 };
-constexpr Line kCurves[4] = {{0, 1, 10, 0}, {0, 0.2f, 10, 0.8f}, {0, 1, 20, 0.5f}, {0, 0.9f, 20, 0.1f}};
+constexpr Line kCurves[4] = {
+    {0, 1, 10, 0}, {0, 0.2f, 10, 0.8f}, {0, 1, 20, 0.5f}, {0, 0.9f, 20, 0.1f}};
 
 class PositionalLevelsTest : public GameTest {
  protected:
@@ -105,7 +104,8 @@ class PositionalLevelsTest : public GameTest {
     double x[4];
     for (int k = 0; k < 4; ++k) {
       const V3 c = corners[k];
-      const V3 t{c.x * std::cos(roll) - c.y * std::sin(roll), c.x * std::sin(roll) + c.y * std::cos(roll), c.z};
+      const V3 t{c.x * std::cos(roll) - c.y * std::sin(roll),
+                 c.x * std::sin(roll) + c.y * std::cos(roll), c.z};
       x[k] = distance(p, t);
     }
     double e[13];
@@ -146,7 +146,7 @@ TEST_F(PositionalLevelsTest, RelativePositionFrontAndDistance) {
     emitter(c.emitter, c.front);
     relative();
     EXPECT_NEAR(f32(kDistanceOut), distance(c.emitter, c.listener), 1e-6);
-    const double expected[8] = {c.position.x, c.position.y, c.position.z, 1.0,
+    const double expected[8] = {c.position.x,  c.position.y,  c.position.z,  1.0,
                                 c.front_out.x, c.front_out.y, c.front_out.z, 1.0};
     for (uint32_t i = 0; i < 8; ++i) EXPECT_NEAR(f32(kPositionOut + 4 * i), expected[i], 2e-6) << i;
   }
@@ -196,7 +196,9 @@ TEST_F(PositionalLevelsTest, DirectionalGainOfTheCone) {
   const double inner = std::cos(kPi / 6), outer = std::cos(kPi / 2);
   // Between the cone angles the gain follows the angle; the test's arc cosine
   // is linear in the cosine.
-  const auto between = [&](double g0, double g1) { return g0 + (inner - c60) / (inner - outer) * (g1 - g0); };
+  const auto between = [&](double g0, double g1) {
+    return g0 + (inner - c60) / (inner - outer) * (g1 - g0);
+  };
   const struct {
     const char* name;
     V3 front;
@@ -268,12 +270,13 @@ TEST_F(PositionalLevelsTest, CurveLookUp) {
     uint32_t count;
     float scale, x, value;
   } cases[] = {
-      {3, 1, 0.5f, -7},  {3, 1, 1, 10},   {3, 1, 1.5f, 15}, {3, 1, 2, 20},  {3, 1, 3, 10},
-      {3, 1, 4, 0},      {3, 1, 9, 0},    {3, 2, 3, 15},    {3, 1, nan, 0}, {3, 0, 0, 0},
-      {3, 0, -1, -7},    {1, 1, 1, 10},   {1, 1, 0.5f, -7}, {0, 1, 5, -7},
+      {3, 1, 0.5f, -7}, {3, 1, 1, 10}, {3, 1, 1.5f, 15}, {3, 1, 2, 20},  {3, 1, 3, 10},
+      {3, 1, 4, 0},     {3, 1, 9, 0},  {3, 2, 3, 15},    {3, 1, nan, 0}, {3, 0, 0, 0},
+      {3, 0, -1, -7},   {1, 1, 1, 10}, {1, 1, 0.5f, -7}, {0, 1, 5, -7},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(look_up(c.count, c.scale, c.x), c.value) << c.count << " keys, scale " << c.scale << ", x " << c.x;
+    EXPECT_EQ(look_up(c.count, c.scale, c.x), c.value)
+        << c.count << " keys, scale " << c.scale << ", x " << c.x;
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ class ScreenResolveTest : public GameTest {
   std::vector<int32_t> resolve(float x, float y, float w, float h) {
     CallLog().clear();
     // Stale stack words where the routine builds its arguments.
-    for (uint32_t a = static_cast<uint32_t>(ctx.r1) - 0x100; a < ctx.r1; a += 4) put_u32(a, 0xDDDDDDDD);
+    for (uint32_t a = static_cast<uint32_t>(ctx.r1) - 0x100; a < ctx.r1; a += 4)
+      put_u32(a, 0xDDDDDDDD);
     ctx.f1 = x, ctx.f2 = y, ctx.f3 = w, ctx.f4 = h;
     sub_82747F18(ctx, base);
     const auto calls = CallLog().records("Resolve");
@@ -68,7 +69,8 @@ TEST_F(ScreenResolveTest, WidensToWholeSteps) {
       {-5, -20, 35, 40, {0, 0, 64, 64, 0, 0}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(resolve(c.x, c.y, c.w, c.h), c.expected) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+    EXPECT_EQ(resolve(c.x, c.y, c.w, c.h), c.expected)
+        << c.x << "," << c.y << " " << c.w << "x" << c.h;
   }
 }
 
@@ -89,7 +91,8 @@ TEST_F(ScreenResolveTest, RejectsRectanglesOffTheScreen) {
       {-20, 0, 5, 10},   {nan, 0, 10, 10}, {0, 0, nan, 10},  {0, 0, 10, nan},
   };
   for (const auto& c : cases) {
-    EXPECT_TRUE(resolve(c.x, c.y, c.w, c.h).empty()) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+    EXPECT_TRUE(resolve(c.x, c.y, c.w, c.h).empty())
+        << c.x << "," << c.y << " " << c.w << "x" << c.h;
   }
 }
 

@@ -86,9 +86,10 @@ class TextureConversionTest : public GameTest {
 
 TEST_F(TextureConversionTest, ConvertsIntoATargetOfBoundedSize) {
   // {w, h, target w, target h, rectangle right, rectangle bottom}
-  for (auto [w, h, tw, th, right, bottom] :
-       {std::tuple{300u, 200u, 512u, 512u, 304u, 208u}, {1024u, 256u, 1024u, 256u, 1024u, 256u},
-        {300u, 800u, 327u, 800u, 304u, 800u}, {1000u, 100u, 1000u, 262u, 1000u, 104u}}) {
+  for (auto [w, h, tw, th, right, bottom] : {std::tuple{300u, 200u, 512u, 512u, 304u, 208u},
+                                             {1024u, 256u, 1024u, 256u, 1024u, 256u},
+                                             {300u, 800u, 327u, 800u, 304u, 800u},
+                                             {1000u, 100u, 1000u, 262u, 1000u, 104u}}) {
     SCOPED_TRACE(w);
     CallLog().clear();
     sixty.clear();
@@ -146,7 +147,8 @@ TEST_F(TextureConversionTest, ConvertsIntoATargetOfBoundedSize) {
     EXPECT_EQ(f32(kDevice + 1792 + 16 * 200), float(w) / float(tw));
     EXPECT_EQ(f32(kDevice + 1792 + 16 * 200 + 4), float(h) / float(th));
     EXPECT_EQ(u64(kDevice) & (1ull << 13), 1ull << 13);
-    EXPECT_EQ(calls("SetTexture").back().args, (std::vector<uint64_t>{kDevice, 0, kHeader, 1ull << 43}));
+    EXPECT_EQ(calls("SetTexture").back().args,
+              (std::vector<uint64_t>{kDevice, 0, kHeader, 1ull << 43}));
     EXPECT_EQ(u32(kCache + 2544), kTexturedShader);
   }
 }
@@ -197,10 +199,12 @@ TEST_F(TextureConversionTest, TooLargeOrEmptySourceIsNotConverted) {
 TEST_F(TextureConversionTest, OneToOneQuadNeedsNoCopy) {
   // {dx, dy, du, dv, force, converted}: a 64 x 32 source. The texel span
   // counts without its sign, the screen span with it.
-  for (auto [dx, dy, du, dv, force, converted] :
-       {std::tuple{64.0f, 32.0f, 1.0f, 1.0f, 0u, false}, {64.005f, 32.0f, 1.0f, -1.0f, 0u, false},
-        {64.0f, 32.0f, 1.0f, 1.0f, 1u, true}, {128.0f, 32.0f, 1.0f, 1.0f, 0u, true},
-        {64.0f, 64.0f, 1.0f, 1.0f, 0u, true}, {-64.0f, 32.0f, -1.0f, 1.0f, 0u, true}}) {
+  for (auto [dx, dy, du, dv, force, converted] : {std::tuple{64.0f, 32.0f, 1.0f, 1.0f, 0u, false},
+                                                  {64.005f, 32.0f, 1.0f, -1.0f, 0u, false},
+                                                  {64.0f, 32.0f, 1.0f, 1.0f, 1u, true},
+                                                  {128.0f, 32.0f, 1.0f, 1.0f, 0u, true},
+                                                  {64.0f, 64.0f, 1.0f, 1.0f, 0u, true},
+                                                  {-64.0f, 32.0f, -1.0f, 1.0f, 0u, true}}) {
     SCOPED_TRACE(dx);
     CallLog().clear();
     put_u32(0x8397D240, 0);

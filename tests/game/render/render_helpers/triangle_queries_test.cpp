@@ -161,7 +161,12 @@ TEST_F(TriangleQueriesTest, ParallelOrDegenerateSegmentsWriteNothing) {
   } cases[] = {
       {"in the plane", {0.1f, 0.3f, 0, 0}, {0.3f, 0.1f, 0, 0}, kA, kB, kC},
       {"zero length", {0.1f, 0.3f, 1, 0}, {0.1f, 0.3f, 1, 0}, kA, kB, kC},
-      {"collinear triangle", {0.5f, 0, 1, 0}, {0.5f, 0, -1, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0}},
+      {"collinear triangle",
+       {0.5f, 0, 1, 0},
+       {0.5f, 0, -1, 0},
+       {0, 0, 0, 0},
+       {1, 0, 0, 0},
+       {2, 0, 0, 0}},
       {"point triangle", {0, 0, 1, 0}, {0, 0, -1, 0}, kA, kA, kA},
       {"NaN", {nan, 0.3f, 1, 0}, {0.1f, 0.3f, -1, 0}, kA, kB, kC},
   };

@@ -40,7 +40,8 @@ class VoiceRecordsTest : public GameTest {
     fn(ctx, base);
   }
   void expect_words(uint32_t record, std::initializer_list<std::pair<uint32_t, uint32_t>> words) {
-    for (const auto& [offset, value] : words) EXPECT_EQ(u32(record + offset), value) << "+" << offset;
+    for (const auto& [offset, value] : words)
+      EXPECT_EQ(u32(record + offset), value) << "+" << offset;
   }
   void expect_unit_levels(uint32_t at) {
     for (uint32_t i = 0; i < 12; ++i) EXPECT_EQ(f32(at + 4 * i), 1.0f) << i;
@@ -82,9 +83,9 @@ TEST_F(VoiceRecordsTest, WaveChannelConstructionAndReset) {
   call(sub_827558E0, kRecord);
   const auto rest = std::bit_cast<uint32_t>(kRest);
   const std::initializer_list<std::pair<uint32_t, uint32_t>> reset_values = {
-      {8, 0},   {12, 1},  {16, 1},  {20, rest}, {24, rest}, {28, 0},   {80, 1},          {84, 0},
-      {88, 0},  {112, 1}, {120, 0}, {124, 0},   {128, 0},   {132, 0},  {136, 0},         {140, 0},
-      {144, 0}, {148, 0xFFFFFFFF}, {152, 0xFFFFFFFF},       {156, 0},  {160, 0}};
+      {8, 0},   {12, 1},  {16, 1},  {20, rest},        {24, rest},        {28, 0},  {80, 1},
+      {84, 0},  {88, 0},  {112, 1}, {120, 0},          {124, 0},          {128, 0}, {132, 0},
+      {136, 0}, {140, 0}, {144, 0}, {148, 0xFFFFFFFF}, {152, 0xFFFFFFFF}, {156, 0}, {160, 0}};
   expect_words(kRecord, reset_values);
   expect_words(kRecord, {{0, kWaveChannelClass}, {96, kEngineObjectClass}, {104, 0}, {108, 0}});
   expect_unit_levels(kRecord + 32);
@@ -104,15 +105,46 @@ TEST_F(VoiceRecordsTest, WaveSlotConstruction) {
   call(sub_82755B08, kRecord);
   EXPECT_EQ(ctx.r3, kRecord);
   const auto rest = std::bit_cast<uint32_t>(kRest);
-  expect_words(kRecord, {{0, kWaveSlotClass}, {16, 0},    {20, 0},    {24, 1},    {28, 0xFFFFFFFF},
-                         {32, 0},             {36, 0xFFFFFFFF},       {40, 1},    {44, rest},
-                         {48, rest},          {52, 0},    {56, 0},    {432, 0},   {448, 0},
-                         {460, 0},            {464, 0},   {480, 0},   {492, 0},   {496, 0},
-                         {500, rest},         {512, 0},   {516, 0},   {520, 1},   {524, 0},
-                         {528, 0},            {580, 2},   {584, 0},   {588, 0},   {592, 0},
-                         {1120, 0},           {1144, 0},  {1664, 0},  {1668, 0},  {1672, 1},
-                         {1676, 0xFFFFFFFF},  {1680, 0},  {1684, 0xFFFFFFFF},     {1688, 1},
-                         {1692, 0},           {1696, 0}});
+  expect_words(kRecord, {{0, kWaveSlotClass},
+                         {16, 0},
+                         {20, 0},
+                         {24, 1},
+                         {28, 0xFFFFFFFF},
+                         {32, 0},
+                         {36, 0xFFFFFFFF},
+                         {40, 1},
+                         {44, rest},
+                         {48, rest},
+                         {52, 0},
+                         {56, 0},
+                         {432, 0},
+                         {448, 0},
+                         {460, 0},
+                         {464, 0},
+                         {480, 0},
+                         {492, 0},
+                         {496, 0},
+                         {500, rest},
+                         {512, 0},
+                         {516, 0},
+                         {520, 1},
+                         {524, 0},
+                         {528, 0},
+                         {580, 2},
+                         {584, 0},
+                         {588, 0},
+                         {592, 0},
+                         {1120, 0},
+                         {1144, 0},
+                         {1664, 0},
+                         {1668, 0},
+                         {1672, 1},
+                         {1676, 0xFFFFFFFF},
+                         {1680, 0},
+                         {1684, 0xFFFFFFFF},
+                         {1688, 1},
+                         {1692, 0},
+                         {1696, 0}});
   expect_unit_levels(kRecord + 532);
   for (uint32_t i = 0; i < 512; i += 4) ASSERT_EQ(u32(kRecord + 608 + i), 0u) << "bank names";
   expect_params_defaults(kRecord + 1152);
@@ -126,19 +158,31 @@ TEST_F(VoiceRecordsTest, SoundInstanceConstructionAndResetKeepsTheSources) {
   EXPECT_EQ(ctx.r3, kRecord);
   const auto rest = std::bit_cast<uint32_t>(kRest);
   const std::initializer_list<std::pair<uint32_t, uint32_t>> base_values = {
-      {16, 0xFFFFFFFF}, {20, 0},   {24, 0xFFFFFFFF}, {28, 1},   {32, rest}, {36, rest}, {40, 0},
-      {404, 0},         {408, 0},  {496, 0},         {500, 0},  {504, 1},   {508, 0},   {512, 0},
-      {564, std::bit_cast<uint32_t>(kFull)},         {568, 0},  {588, 0},   {952, 0},   {956, 0},
-      {960, 0},         {964, 0},  {968, 0},         {976, 0},  {984, 0},   {988, 0},
-      {992, 0xFFFFFFFF}, {996, 1}, {1000, 0},        {1004, 0}, {1008, 0}};
+      {16, 0xFFFFFFFF}, {20, 0},           {24, 0xFFFFFFFF},
+      {28, 1},          {32, rest},        {36, rest},
+      {40, 0},          {404, 0},          {408, 0},
+      {496, 0},         {500, 0},          {504, 1},
+      {508, 0},         {512, 0},          {564, std::bit_cast<uint32_t>(kFull)},
+      {568, 0},         {588, 0},          {952, 0},
+      {956, 0},         {960, 0},          {964, 0},
+      {968, 0},         {976, 0},          {984, 0},
+      {988, 0},         {992, 0xFFFFFFFF}, {996, 1},
+      {1000, 0},        {1004, 0},         {1008, 0}};
   expect_words(kRecord, base_values);
-  expect_words(kRecord, {{0, kSoundInstanceClass}, {416, 0}, {432, 0}, {444, 0}, {448, 0}, {464, 0},
-                         {480, 0}, {484, rest}});
+  expect_words(kRecord, {{0, kSoundInstanceClass},
+                         {416, 0},
+                         {432, 0},
+                         {444, 0},
+                         {448, 0},
+                         {464, 0},
+                         {480, 0},
+                         {484, rest}});
   expect_unit_levels(kRecord + 516);
   expect_params_defaults(kRecord + 1024);
 
   // A reset after use: the record's state goes back, its sources stay.
-  for (uint32_t at : {16u, 28u, 988u, 992u, 996u, 1000u, 1004u, 1008u}) put_u32(kRecord + at, 0x1234);
+  for (uint32_t at : {16u, 28u, 988u, 992u, 996u, 1000u, 1004u, 1008u})
+    put_u32(kRecord + at, 0x1234);
   put_u32(kRecord + 416, 0x83500000);
   put_f32(kRecord + 432, 7.0f);
   put_u32(kRecord + 448, 0x83500010);
@@ -186,7 +230,8 @@ TEST_F(VoiceRecordsTest, DeletingDestructorsStoreTheirClassAndFreeOnlyWhenAsked)
 TEST_F(VoiceRecordsTest, ClearWordsMethodTouchesOnlyItsThreeWords) {
   fill(kRecord, 48);
   call(sub_82755568, kRecord);
-  for (uint32_t at = 0; at < 48; at += 4) EXPECT_EQ(u32(kRecord + at), at >= 32 && at <= 40 ? 0u : kJunk) << at;
+  for (uint32_t at = 0; at < 48; at += 4)
+    EXPECT_EQ(u32(kRecord + at), at >= 32 && at <= 40 ? 0u : kJunk) << at;
 }
 
 // Release order of the three record kinds: end event, voices, prepared wave
@@ -219,19 +264,19 @@ TEST_F(VoiceRecordsTest, ReleaseGivesBackResourcesInOrder) {
     if (k.voice2) put_u32(kRecord + k.voice2, 0x83500010);
     put_u32(kRecord + k.object, kObject);
     fake(kObjectRelease, std::function<void(PPCContext&, uint8_t*)>([&](PPCContext& c, uint8_t*) {
-      order.push_back("object");
-      EXPECT_EQ(static_cast<uint32_t>(c.r3), kObject);
-      EXPECT_EQ(u32(kRecord + k.event), 0u) << "end event freed first";
-      EXPECT_EQ(u32(kRecord + k.voice1), 0u) << "voices before the object";
-      if (k.voice2) {
-        EXPECT_EQ(u32(kRecord + k.voice2), 0u);
-      }
-    }));
+           order.push_back("object");
+           EXPECT_EQ(static_cast<uint32_t>(c.r3), kObject);
+           EXPECT_EQ(u32(kRecord + k.event), 0u) << "end event freed first";
+           EXPECT_EQ(u32(kRecord + k.voice1), 0u) << "voices before the object";
+           if (k.voice2) {
+             EXPECT_EQ(u32(kRecord + k.voice2), 0u);
+           }
+         }));
     fake(kRecordSlot, std::function<void(PPCContext&, uint8_t*)>([&](PPCContext& c, uint8_t*) {
-      order.push_back("record");
-      EXPECT_EQ(static_cast<uint32_t>(c.r3), kRecord);
-      EXPECT_EQ(u32(kRecord + k.object), 0u);
-    }));
+           order.push_back("record");
+           EXPECT_EQ(static_cast<uint32_t>(c.r3), kRecord);
+           EXPECT_EQ(u32(kRecord + k.object), 0u);
+         }));
     call(k.release, kRecord);
     EXPECT_EQ(order, (std::vector<std::string>{"object", "record"}));
     EXPECT_EQ(crt::heap_block_size(base, event), 0u) << "end event given back";

@@ -16,7 +16,8 @@ class ScreenQuadEffectTest : public velra::test::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     CallLog().clear();
-    for (uint32_t microcode : {0x821E3DB0u, 0x821E3EF0u, 0x821E3FC8u, 0x821E4278u, 0x821E4508u, 0x821E45F8u}) {
+    for (uint32_t microcode :
+         {0x821E3DB0u, 0x821E3EF0u, 0x821E3FC8u, 0x821E4278u, 0x821E4508u, 0x821E45F8u}) {
       put_u32(microcode, 0x102A1100);
     }
     put_u32(kRenderContext + 72, kDevice);
@@ -37,11 +38,14 @@ TEST_F(ScreenQuadEffectTest, ModeTwoBindsItsPairTheScreenTexturesAndC200) {
   run(2);
   ASSERT_EQ(CallLog().records("CreateVertexShader").size(), 4u);
   ASSERT_EQ(CallLog().records("CreatePixelShader").size(), 2u);
-  EXPECT_EQ(CallLog().records("SetVertexShader").back().args[1], u32(0x83984F10)) << "vertex shader 3";
-  EXPECT_EQ(CallLog().records("SetPixelShader").back().args[1], u32(0x83984F18)) << "pixel shader 1";
+  EXPECT_EQ(CallLog().records("SetVertexShader").back().args[1], u32(0x83984F10))
+      << "vertex shader 3";
+  EXPECT_EQ(CallLog().records("SetPixelShader").back().args[1], u32(0x83984F18))
+      << "pixel shader 1";
   const auto textures = CallLog().records("SetTexture");
   ASSERT_EQ(textures.size(), 2u);
-  EXPECT_EQ(textures[0].args, (std::vector<uint64_t>{kDevice, 1, kBlockTexture, uint64_t{1} << 42}));
+  EXPECT_EQ(textures[0].args,
+            (std::vector<uint64_t>{kDevice, 1, kBlockTexture, uint64_t{1} << 42}));
   EXPECT_EQ(textures[1].args, (std::vector<uint64_t>{kDevice, 2, kCapture1, uint64_t{1} << 41}));
   EXPECT_EQ(CallLog().records("SetMagFilter").size(), 2u);
   EXPECT_EQ(CallLog().records("SetMinFilter")[1].args, (std::vector<uint64_t>{kDevice, 2, 1}));
@@ -54,8 +58,10 @@ TEST_F(ScreenQuadEffectTest, ModeTwoBindsItsPairTheScreenTexturesAndC200) {
   CallLog().clear();
   run(3);
   EXPECT_TRUE(CallLog().records("CreateVertexShader").empty()) << "made once";
-  EXPECT_EQ(CallLog().records("SetVertexShader").back().args[1], u32(0x83984F08)) << "vertex shader 1";
-  EXPECT_EQ(CallLog().records("SetPixelShader").back().args[1], u32(0x83984F14)) << "pixel shader 0";
+  EXPECT_EQ(CallLog().records("SetVertexShader").back().args[1], u32(0x83984F08))
+      << "vertex shader 1";
+  EXPECT_EQ(CallLog().records("SetPixelShader").back().args[1], u32(0x83984F14))
+      << "pixel shader 0";
   EXPECT_TRUE(CallLog().records("SetTexture").empty());
 }
 

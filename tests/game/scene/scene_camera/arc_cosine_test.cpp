@@ -32,7 +32,8 @@ TEST_F(ArcCosineTest, PolynomialWithSquareRootTerm) {
   EXPECT_EQ(out[0], 1.5f) << "x = 0 gives P3.x / 2";
   for (int i = 1; i < 3; ++i) {
     const double a = std::fabs(x[i]);
-    const double expected = 1.5 - (0.25 * x[i] - (a * a * a * a * a + 1) * (x[i] * a - x[i]) / std::sqrt(1.5 - a));
+    const double expected =
+        1.5 - (0.25 * x[i] - (a * a * a * a * a + 1) * (x[i] * a - x[i]) / std::sqrt(1.5 - a));
     EXPECT_NEAR(out[i], expected, 1e-5) << i;
   }
   EXPECT_TRUE(std::isnan(out[3])) << "beyond the limit only that lane is NaN";
