@@ -90,16 +90,20 @@ inline void fill_guest(uint8_t* base, uint32_t dest, uint8_t value, uint32_t siz
 // ---- Class-table calls ----
 
 // Calls the routine in word `slot` of a class table the caller already holds;
-// r3 and the other arguments are left as the caller set them.
-inline void call_table_slot(PPCContext& ctx, uint8_t* base, uint32_t table, uint32_t slot) {
-  call_indirect(ctx, base, load_u32(base, table + 4 * slot));
+// r3 and the other arguments are left as the caller set them. A slot that
+// leads nowhere is reported at the caller's site.
+inline void call_table_slot(PPCContext& ctx, uint8_t* base, uint32_t table, uint32_t slot,
+                            std::source_location where = std::source_location::current()) {
+  call_indirect(ctx, base, load_u32(base, table + 4 * slot), where);
 }
 
 // Calls the routine in word `slot` of an object's class table, with r3 = the
-// object, as a virtual call of guest code does.
-inline void call_virtual(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot) {
+// object, as a virtual call of guest code does. A slot that leads nowhere is
+// reported at the caller's site.
+inline void call_virtual(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot,
+                         std::source_location where = std::source_location::current()) {
   ctx.r3 = object;
-  call_table_slot(ctx, base, load_u32(base, object), slot);
+  call_table_slot(ctx, base, load_u32(base, object), slot, where);
 }
 
 // ---- Call arguments ----

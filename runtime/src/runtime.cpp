@@ -164,6 +164,8 @@ Status InitializeKernel(KernelState& kernel, TitleState& title) {
 void TitleState::TerminateTitle() {
   if (terminating_.exchange(true, std::memory_order_acq_rel)) return;
   ORUN_LOG_INFO(GetCategoryLogger("kernel"), "Title {:08X} terminating", title_id());
+  // The counts of reports the title repeated since they were last logged.
+  FlushRepeatedReports();
 }
 
 uint64_t AchievementManager::RegisterNotificationCallback(Callback callback) {
@@ -294,6 +296,13 @@ Status Runtime::LoadXexImage(std::string_view guest_path) {
                 title_id, header.entry_point, header.load_address, header.image_size);
   module_ = std::move(header);
   return kStatusSuccess;
+}
+
+bool Runtime::WaitForVerticalBlank() {
+  if (!display_pacing()) return false;
+  if (graphics_system_ && graphics_system_->presenter()) return false;  // presenting paces
+  display_clock_.WaitForNextBlank();
+  return true;
 }
 
 ObjectRef<XThread> Runtime::PrepareModuleLaunch() {

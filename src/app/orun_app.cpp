@@ -444,6 +444,8 @@ bool OrunApp::ConstructRuntime(const PathConfig& paths) {
     return false;
   }
   if (window_ && runtime_->input_system()) runtime_->input_system()->AttachWindow(window_.get());
+  // The title's frames keep the display's rate even when no presenter shows them.
+  runtime_->set_display_pacing(true);
   if (image_info_.post_setup_hook) image_info_.post_setup_hook(runtime_->kernel_state());
   if (imgui_drawer_ && runtime_->input_system()) {
     runtime_->input_system()->SetActiveCallback([this] { return InputActive(); });
@@ -528,6 +530,9 @@ void OrunApp::RunLaunchTask() {
       }
       if (status != kStatusTimeout || title->terminating()) break;
     }
+    // The title has ended either way: the counts of the reports it repeated
+    // since they were last logged come before the closing line.
+    FlushRepeatedReports();
     if (ended) {
       OnModuleExited(thread.get());
       ORUN_LOG_INFO(CoreLog(), "Execution complete");

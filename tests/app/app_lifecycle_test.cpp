@@ -2,6 +2,7 @@
 // message loop, teardown; deferred paths; window events; closing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -26,12 +27,21 @@ TEST_F(LifecycleTest, FullRunCallsTheHooksInOrderAndEndsWithTheGuestThread) {
     graphics = g.get();
     return g;
   };
+  velra::test::g_entry_reports.store(3);
   ASSERT_TRUE(app->OnStartup());
   EXPECT_EQ(velra::test::g_entry_runs.load(), 0) << "nothing guest-side runs before the loop";
   const int exit_code = context->RunMainMessageLoop();
   EXPECT_EQ(exit_code, 0);
   EXPECT_EQ(velra::test::g_entry_runs.load(), 1);
   EXPECT_TRUE(logged("core", "Execution complete"));
+  // The title's repeated report is counted before the closing line.
+  const auto lines = log_lines();
+  const auto line_of = [&](std::string_view text) {
+    return std::find_if(lines.begin(), lines.end(),
+                        [&](const velra::test::LogLine& l) { return l.text == text; }) -
+           lines.begin();
+  };
+  EXPECT_LT(line_of("entry report (repeated 3 times)"), line_of("Execution complete"));
   EXPECT_TRUE(logged("core", "Initializing shader storage for title 4D5307E6..."));
   ASSERT_NE(graphics, nullptr);
   EXPECT_EQ(graphics->shader_storage_title, 0x4D5307E6u);

@@ -162,4 +162,18 @@ TEST_F(RuntimeTest, InputIsActiveUnlessAnOverlayTakesIt) {
   app->OnTeardown();
 }
 
+// The app has the title's frames paced; a presenter's presenting paces them
+// itself, and without one each swap waits for the display clock's next blank.
+TEST_F(RuntimeTest, TitleFramesArePacedUnlessAPresenterShowsThem) {
+  const auto root = MakeGameRoot();
+  for (bool with_graphics : {true, false}) {
+    SCOPED_TRACE(with_graphics);
+    auto app = Prepared(with_graphics);
+    ASSERT_TRUE(app->ConstructRuntime(PathsWithRoot(*app, root)));
+    EXPECT_TRUE(app->runtime()->display_pacing());
+    EXPECT_EQ(app->runtime()->WaitForVerticalBlank(), !with_graphics);
+    app->OnTeardown();
+  }
+}
+
 }  // namespace

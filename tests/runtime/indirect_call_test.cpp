@@ -59,6 +59,25 @@ TEST_F(IndirectCallTest, UnresolvedTargetsAreReportedAndDoNothing) {
   EXPECT_TRUE(logged("cpu", "00001234"));
 }
 
+// The report's call site is the caller of call_indirect (or call_virtual): a
+// loop over the same dead target is one report and its count, and the same
+// target from elsewhere is a report of its own.
+TEST_F(IndirectCallTest, UnresolvedCallsAreCountedPerTargetAndCallSite) {
+  constexpr uint32_t kObject = 0x83000000, kClassTable = 0x83000100;
+  put_u32(kObject, kClassTable);  // every slot of the class table is 0
+  for (int i = 0; i < 10; ++i) {
+    for (uint32_t target : {0u, 0x1234u}) guest::call_indirect(ctx, base, target);
+    guest::call_virtual(ctx, base, kObject, 2);
+  }
+  guest::call_indirect(ctx, base, 0);
+  const std::string dead = "Indirect call to 00000000 resolves to no function; call skipped";
+  const std::string other = "Indirect call to 00001234 resolves to no function; call skipped";
+  EXPECT_EQ(log_texts("cpu"),
+            (std::vector<std::string>{dead, other, dead, dead + " (repeated 10 times)",
+                                      other + " (repeated 10 times)", dead + " (repeated 10 times)",
+                                      dead}));
+}
+
 TEST_F(IndirectCallTest, TargetsPastTheCodeSizeNeverReadTheTable) {
   const uint32_t past = velra::test::kCodeBase + velra::test::kCodeSize;
   EXPECT_EQ(guest::indirect_slot(base, past), nullptr);

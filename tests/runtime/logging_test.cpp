@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "guest.h"
@@ -85,6 +87,7 @@ class LoggingTest : public ::testing::Test {
   void SetUp() override {
     RestoreDefaultLogging();
     capture().clear();
+    orun::ResetRepeatedReports();
   }
   void TearDown() override { RestoreDefaultLogging(); }
 };
@@ -286,6 +289,142 @@ TEST_F(LoggingTest, GuestMessagesGoToTheCpuCategory) {
   EXPECT_NE(lines[1].payload.find("8204ABCD"), std::string::npos) << lines[1].payload;
   EXPECT_EQ(lines[1].level, spdlog::level::err);
   EXPECT_EQ(lines[2].payload, "(service trap) 20");
+}
+
+std::vector<std::string> Payloads(const std::vector<Line>& lines) {
+  std::vector<std::string> out;
+  for (const auto& line : lines) out.push_back(line.payload);
+  return out;
+}
+
+// One report from one place: its first line, then its count at 10, 100 and
+// 1000 occurrences; the title's end adds the count no power of ten showed,
+// once, and counting goes on after it.
+TEST_F(LoggingTest, RepeatedReportsAreCountedAtPowersOfTenAndFlushed) {
+  spdlog::logger* log = orun::GetCategoryLogger("lt_repeat");
+  auto report = [&] { ORUN_LOG_WARN_LIMITED(log, "pass without a {}", "device"); };
+  for (int i = 0; i < 1234; ++i) report();
+  const std::string text = "pass without a device";
+  EXPECT_EQ(
+      Payloads(capture().lines_of("lt_repeat")),
+      (std::vector<std::string>{text, text + " (repeated 10 times)", text + " (repeated 100 times)",
+                                text + " (repeated 1000 times)"}));
+  for (const auto& line : capture().lines_of("lt_repeat")) {
+    EXPECT_EQ(line.level, spdlog::level::warn);
+    // Every line names the report's own call site.
+    EXPECT_NE(line.formatted.find(" (logging_test.cpp:"), std::string::npos) << line.formatted;
+  }
+
+  orun::FlushRepeatedReports();
+  auto lines = capture().lines_of("lt_repeat");
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines.back().payload, text + " (repeated 1234 times)");
+  orun::FlushRepeatedReports();  // nothing new since
+  EXPECT_EQ(capture().lines_of("lt_repeat").size(), 5u);
+
+  for (int i = 0; i < 766; ++i) report();
+  EXPECT_EQ(capture().lines_of("lt_repeat").size(), 5u);
+  orun::FlushRepeatedReports();
+  lines = capture().lines_of("lt_repeat");
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines.back().payload, text + " (repeated 2000 times)");
+}
+
+// Reports are the same only with the same logger, text and call site; a site
+// is its file name and line, wherever the name's text is kept.
+TEST_F(LoggingTest, ReportsDifferByLoggerTextAndCallSite) {
+  spdlog::logger* one = orun::GetCategoryLogger("lt_sites");
+  spdlog::logger* two = orun::GetCategoryLogger("lt_sites_two");
+  const std::string copied_name = "routine.cpp";
+  struct Case {
+    spdlog::logger* logger;
+    spdlog::source_loc where;
+    const char* text;
+  };
+  const Case cases[] = {
+      {one, {"routine.cpp", 10, "f"}, "call skipped"},
+      {one, {"routine.cpp", 11, "f"}, "call skipped"},
+      {one, {"other.cpp", 10, "f"}, "call skipped"},
+      {one, {"routine.cpp", 10, "f"}, "call refused"},
+      {two, {"routine.cpp", 10, "f"}, "call skipped"},
+      {one, {copied_name.c_str(), 10, "g"}, "call skipped"},  // the first case again
+  };
+  for (const Case& c : cases) {
+    orun::LogRepeatLimited(c.logger, spdlog::level::err, c.where, c.text);
+  }
+  EXPECT_EQ(
+      Payloads(capture().lines_of("lt_sites")),
+      (std::vector<std::string>{"call skipped", "call skipped", "call skipped", "call refused"}));
+  EXPECT_EQ(Payloads(capture().lines_of("lt_sites_two")), std::vector<std::string>{"call skipped"});
+
+  capture().clear();
+  orun::FlushRepeatedReports();
+  const auto flushed = capture().lines();
+  ASSERT_EQ(flushed.size(), 1u);
+  EXPECT_EQ(flushed[0].payload, "call skipped (repeated 2 times)");
+  EXPECT_EQ(flushed[0].level, spdlog::level::err);
+  EXPECT_NE(flushed[0].formatted.find("(routine.cpp:10)"), std::string::npos)
+      << flushed[0].formatted;
+}
+
+TEST_F(LoggingTest, ReportsBelowTheLevelAreNeitherLoggedNorCounted) {
+  ASSERT_TRUE(
+      orun::InitLogging(orun::BuildLogConfig(std::nullopt, "info", {{"lt_quiet", "error"}})));
+  spdlog::logger* log = orun::GetCategoryLogger("lt_quiet");
+  auto report = [&] { ORUN_LOG_WARN_LIMITED(log, "quiet report"); };
+  for (int i = 0; i < 20; ++i) report();
+  orun::FlushRepeatedReports();
+  EXPECT_TRUE(capture().lines_of("lt_quiet").empty());
+
+  RestoreDefaultLogging();
+  report();
+  orun::FlushRepeatedReports();
+  EXPECT_EQ(Payloads(capture().lines_of("lt_quiet")), std::vector<std::string>{"quiet report"});
+}
+
+// Threads that report the same thing at once lose no occurrence: every line
+// is there once and the count comes out exact.
+TEST_F(LoggingTest, ConcurrentReportsKeepAnExactCount) {
+  spdlog::logger* log = orun::GetCategoryLogger("lt_threads");
+  const spdlog::source_loc where{"worker.cpp", 7, "work"};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 2600; ++i)
+        orun::LogRepeatLimited(log, spdlog::level::warn, where, "busy");
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  // The threads' lines may come in any order.
+  const auto payloads = Payloads(capture().lines_of("lt_threads"));
+  EXPECT_EQ(
+      std::multiset<std::string>(payloads.begin(), payloads.end()),
+      (std::multiset<std::string>{"busy", "busy (repeated 10 times)", "busy (repeated 100 times)",
+                                  "busy (repeated 1000 times)", "busy (repeated 10000 times)"}));
+  capture().clear();
+  orun::FlushRepeatedReports();
+  EXPECT_EQ(Payloads(capture().lines_of("lt_threads")),
+            std::vector<std::string>{"busy (repeated 10400 times)"});
+}
+
+// Traps and dead calls of the translated code are counted per call site.
+TEST_F(LoggingTest, GuestReportsAreCountedPerCallSite) {
+  PPCContext ctx{};
+  for (int i = 0; i < 100; ++i) {
+    guest::trap(ctx, 3);
+    guest::report_unresolved_call(0);
+  }
+  guest::report_unresolved_call(0);  // another call site
+  EXPECT_EQ(
+      Payloads(capture().lines_of("cpu")),
+      (std::vector<std::string>{
+          "tw/td trap hit (type 3)",
+          "Indirect call to 00000000 resolves to no function; call skipped",
+          "tw/td trap hit (type 3) (repeated 10 times)",
+          "Indirect call to 00000000 resolves to no function; call skipped (repeated 10 times)",
+          "tw/td trap hit (type 3) (repeated 100 times)",
+          "Indirect call to 00000000 resolves to no function; call skipped (repeated 100 times)",
+          "Indirect call to 00000000 resolves to no function; call skipped"}));
 }
 
 }  // namespace

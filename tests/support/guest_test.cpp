@@ -74,6 +74,7 @@ GuestTest::GuestTest() : memory(orun::GlobalMemory()), base(memory.base()) {}
 void GuestTest::SetUp() {
   ASSERT_TRUE(memory.initialized()) << "guest memory could not be reserved";
   capture()->clear();
+  orun::ResetRepeatedReports();  // a report an earlier test made is a first one again
   memory.Reset();
   for (auto& c : g_callables) c = nullptr;
   g_callables_used = 0;

@@ -3,8 +3,9 @@
 // Every test starts from zeroed guest memory (pages are reset, not re-mapped),
 // an indirect-call table for the game's code range filled from the function
 // table the fixture is given, and a guest context whose r1 points into a guest
-// stack of its own. Helpers place image constants and records, put test
-// functions into the indirect-call table and capture log lines.
+// stack of its own, with no repeated report remembered from an earlier test.
+// Helpers place image constants and records, put test functions into the
+// indirect-call table and capture log lines.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,14 +19,15 @@
 #include "guest.h"
 #include "orun/image_info.h"
 #include "orun/memory.h"
+#include "title_image.h"
 
 namespace velra::test {
 
 // The title's guest image layout, used by every fixture.
-constexpr uint32_t kCodeBase = 0x82410000;
-constexpr uint32_t kCodeSize = 0x006696C4;
-constexpr uint32_t kImageBase = 0x82000000;
-constexpr uint32_t kImageSize = 0x01E90000;
+using title::kCodeBase;
+using title::kCodeSize;
+using title::kImageBase;
+using title::kImageSize;
 constexpr uint32_t kIndirectTable = kImageBase + kImageSize;
 
 // The fixture's guest stack: 1 MiB below kStackTop.

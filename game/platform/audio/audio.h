@@ -19,6 +19,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <source_location>
 #include <string_view>
 #include <vector>
 
@@ -37,7 +38,9 @@ using CallRecord = d3d::CallRecord;
 using CallLogStore = d3d::CallLogStore;
 CallLogStore& CallLog();
 void record_call(uint32_t address, std::string_view name, std::vector<uint64_t> args);
-void log_error(std::string_view text);
+// An error on the "audio" category, logged once per text and call site and then
+// counted.
+void log_error(std::string_view text, std::source_location where = std::source_location::current());
 
 // Results the libraries answer.
 constexpr uint32_t kResultOk = 0;

@@ -103,7 +103,9 @@ void record_call(uint32_t address, std::string_view name, std::vector<uint64_t> 
   CallLog().append({address, std::string(name), std::move(args)});
 }
 
-void log_error(std::string_view text) { ORUN_LOG_ERROR(orun::GetCategoryLogger("audio"), "{}", text); }
+void log_error(std::string_view text, std::source_location where) {
+  orun::LogRepeatLimited(orun::GetCategoryLogger("audio"), spdlog::level::err, where, text);
+}
 
 namespace {
 

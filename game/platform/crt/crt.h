@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -18,9 +19,27 @@ using guest::be;
 
 // Copies and fills of guest ranges are guest::copy_guest and guest::fill_guest.
 
+// The bytes from address to the end of the host range it lies in without a
+// break: up to 0xE0000000 below that line, up to the end of the guest space
+// above it. A host routine may run over that many bytes at host_ptr(address).
+inline uint64_t contiguous_bytes(uint32_t address) {
+  const uint64_t end = address < guest::kHighRegionStart ? guest::kHighRegionStart : 1ull << 32;
+  return end - address;
+}
+
+// The last byte of that range: guest 0xDFFFFFFF or 0xFFFFFFFF. While it is
+// zero, every text that starts in the range ends inside it, so a host routine
+// that stops at a text's end never runs past the range.
+inline uint32_t last_byte_of_range(uint32_t address) {
+  return address < guest::kHighRegionStart ? guest::kHighRegionStart - 1 : 0xFFFFFFFFu;
+}
+
 uint32_t narrow_length(const uint8_t* base, uint32_t text);
 // Length in 16-bit units of a zero-terminated UTF-16BE text.
 uint32_t wide_length(const uint8_t* base, uint32_t text);
+// The index of the first zero 16-bit unit among the first limit units at a
+// host address, or limit; the units must lie in one contiguous range.
+uint32_t first_zero_unit(const uint8_t* host, uint32_t limit);
 inline uint16_t wide_at(const uint8_t* base, uint32_t text, uint32_t index) {
   return guest::load_u16(base, text + 2 * index);
 }
@@ -91,8 +110,10 @@ using EndTitleHandler = std::function<void(int code)>;
 EndTitleHandler set_end_title_handler(EndTitleHandler handler);
 [[noreturn]] void end_title(int code, std::string_view why);
 
-void log_error(std::string_view text);
-void log_info(std::string_view text);
+// Reports on the "crt" category, each logged once per text and call site and
+// then counted (a guest loop can repeat them).
+void log_error(std::string_view text, std::source_location where = std::source_location::current());
+void log_info(std::string_view text, std::source_location where = std::source_location::current());
 
 // ---- Floating point ----
 

@@ -1,14 +1,59 @@
 // The guest C runtime's block memory routines. The copies and fills are
 // guest::copy_guest and guest::fill_guest, which split a range that crosses
-// 0xE0000000 where the image is shifted.
+// 0xE0000000 where the image is shifted; the text lengths search whole ranges
+// with the host's routines.
+#include <bit>
+
 #include "crt.h"
 
 namespace velra::crt {
 
-uint32_t narrow_length(const uint8_t* base, uint32_t text) {
+namespace {
+
+// The length of a text that may run past the last byte of its range: the
+// terminator is searched range by range, and a text that reaches 0xE0000000
+// goes on at the shifted page. Rare, and kept apart so that the common path
+// needs no frame.
+[[gnu::noinline]] uint32_t length_across_ranges(const uint8_t* base, uint32_t text) {
   uint32_t n = 0;
-  while (guest::load_u8(base, text + n) != 0) ++n;
-  return n;
+  for (;;) {
+    const uint8_t* host = guest::host_ptr(base, text + n);
+    const uint64_t span = contiguous_bytes(text + n);
+    if (const void* end = std::memchr(host, 0, span)) {
+      return n + static_cast<uint32_t>(static_cast<const uint8_t*>(end) - host);
+    }
+    n += static_cast<uint32_t>(span);
+  }
+}
+
+}  // namespace
+
+// The host's strlen when the text is sure to end in its range.
+uint32_t narrow_length(const uint8_t* base, uint32_t text) {
+  if (guest::load_u8(base, last_byte_of_range(text)) != 0) return length_across_ranges(base, text);
+  const auto* host = reinterpret_cast<const char*>(guest::host_ptr(base, text));
+  return static_cast<uint32_t>(std::strlen(host));
+}
+
+// Whole 64-bit words of four units, two words a step: a word holds a zero unit
+// exactly when the borrow trick below flags one, and its lowest flag is the
+// first zero unit (a borrow only ever flags units above a zero one).
+uint32_t first_zero_unit(const uint8_t* host, uint32_t limit) {
+  static_assert(std::endian::native == std::endian::little, "lanes are read low unit first");
+  constexpr uint64_t kOnes = 0x0001000100010001ull;
+  constexpr uint64_t kHighs = 0x8000800080008000ull;
+  auto zeros = [](uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+  uint32_t i = 0;
+  for (; limit - i >= 8; i += 8) {
+    uint64_t w[2];
+    std::memcpy(w, host + 2 * i, sizeof(w));
+    if (const uint64_t z = zeros(w[0])) return i + std::countr_zero(z) / 16;
+    if (const uint64_t z = zeros(w[1])) return i + 4 + std::countr_zero(z) / 16;
+  }
+  for (; i < limit; ++i) {
+    if (host[2 * i] == 0 && host[2 * i + 1] == 0) return i;
+  }
+  return limit;
 }
 
 uint32_t wide_length(const uint8_t* base, uint32_t text) {

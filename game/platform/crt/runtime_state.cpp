@@ -195,7 +195,8 @@ void heap_free(uint8_t* base, uint32_t payload) {
   DataPage& page = set_up(base);
   uint32_t block = live_block(base, page, payload);
   if (block == 0) {
-    crt_log()->error("guest heap: release of {:08X}, which is not a live block; ignored", payload);
+    log_error(
+        fmt::format("guest heap: release of {:08X}, which is not a live block; ignored", payload));
     return;
   }
   uint32_t size = size_of(header(base, block));
@@ -266,13 +267,18 @@ EndTitleHandler set_end_title_handler(EndTitleHandler handler) {
 
 void end_title(int code, std::string_view why) {
   crt_log()->critical("guest C runtime ends the title (code {}): {}", code, why);
+  orun::FlushRepeatedReports();
   orun::FlushLogging();
   if (EndTitleHandler& handler = end_title_handler()) handler(code);
   std::_Exit(code);
 }
 
-void log_error(std::string_view text) { crt_log()->error("{}", text); }
-void log_info(std::string_view text) { crt_log()->info("{}", text); }
+void log_error(std::string_view text, std::source_location where) {
+  orun::LogRepeatLimited(crt_log(), spdlog::level::err, where, text);
+}
+void log_info(std::string_view text, std::source_location where) {
+  orun::LogRepeatLimited(crt_log(), spdlog::level::info, where, text);
+}
 
 void enter_scalar_mode(PPCContext& ctx) {
   constexpr uint32_t kVectorMode =

@@ -1,5 +1,6 @@
 // The guest C runtime's narrow-text routines: search, compare, bounded copies
 // and decimal conversion, plus the platform's text comparison.
+#include <cstring>
 #include <limits>
 
 #include "crt.h"
@@ -124,18 +125,28 @@ PPC_FUNC_IMPL(__imp__sub_829EC950) {
 
 // The platform's text comparison: r3, r4 = texts; 0 when equal, -1 when the
 // first sorts before the second, 1 after (the comparison's 1/2/3 minus 2).
+//
+// The host's strcmp serves when the text whose range ends first is sure to end
+// in it: the comparison then stops inside both ranges. Otherwise the texts are
+// compared byte by byte, across the line.
 PPC_FUNC_IMPL(__imp__sub_82782618) {
   const uint32_t a = r32(ctx.r3), b = r32(ctx.r4);
+  const uint32_t nearer = contiguous_bytes(a) <= contiguous_bytes(b) ? a : b;
   int result = 0;
-  for (uint32_t i = 0;; ++i) {
-    const uint8_t x = byte_at(base, a, i), y = byte_at(base, b, i);
-    if (x != y) {
-      result = sign(int(x) - int(y));
-      break;
+  if (byte_at(base, last_byte_of_range(nearer), 0) == 0) {
+    result = std::strcmp(reinterpret_cast<const char*>(guest::host_ptr(base, a)),
+                         reinterpret_cast<const char*>(guest::host_ptr(base, b)));
+  } else {
+    for (uint32_t i = 0;; ++i) {
+      const uint8_t x = byte_at(base, a, i), y = byte_at(base, b, i);
+      if (x != y) {
+        result = int(x) - int(y);
+        break;
+      }
+      if (x == 0) break;
     }
-    if (x == 0) break;
   }
-  ctx.r3 = guest::sign_extend(result);
+  ctx.r3 = guest::sign_extend(sign(result));
 }
 
 // The letter test: r3 = character; non-zero for 'A'-'Z' (1) and 'a'-'z' (2),

@@ -1,5 +1,7 @@
 // The guest C runtime's wide-text routines on UTF-16BE guest texts, and the
 // platform's multi-byte to UTF-16 conversion.
+#include <algorithm>
+
 #include "crt.h"
 
 namespace {
@@ -7,6 +9,23 @@ namespace {
 using namespace velra::crt;
 
 using guest::r32;
+
+// The first part of a bounded wide copy as one block: finds n, the units the
+// copy moves (those before the first zero unit, at most limit), and moves
+// them. Refused (nothing written) when the units read or written, n + 1 of
+// each, cross 0xE0000000 or overlap: the copy then goes unit by unit, as it
+// always has for such ranges.
+bool move_wide_block(uint8_t* base, uint32_t dest, uint32_t src, uint32_t limit, uint32_t& n) {
+  const uint64_t src_span = contiguous_bytes(src), dest_span = contiguous_bytes(dest);
+  const uint32_t units = static_cast<uint32_t>(std::min<uint64_t>(limit, src_span / 2));
+  const uint32_t found = first_zero_unit(guest::host_ptr(base, src), units);
+  const uint64_t bytes = 2 * (uint64_t(found) + 1);
+  const bool apart = uint64_t(dest) + bytes <= src || uint64_t(src) + bytes <= dest;
+  if (bytes > src_span || bytes > dest_span || !apart) return false;
+  guest::copy_guest(base, dest, src, 2 * found);
+  n = found;
+  return true;
+}
 
 // wcscpy_s / wcsncpy_s on 16-bit units; results as for the narrow copies.
 uint32_t bounded_wide_copy(uint8_t* base, uint32_t dest, uint32_t size, uint32_t src,
@@ -22,9 +41,11 @@ uint32_t bounded_wide_copy(uint8_t* base, uint32_t dest, uint32_t size, uint32_t
     return kEinval;
   }
   uint32_t n = 0;
-  while (n < count && n < size && wide_at(base, src, n) != 0) {
-    set_wide_at(base, dest, n, wide_at(base, src, n));
-    ++n;
+  if (!move_wide_block(base, dest, src, std::min(count, size), n)) {
+    while (n < count && n < size && wide_at(base, src, n) != 0) {
+      set_wide_at(base, dest, n, wide_at(base, src, n));
+      ++n;
+    }
   }
   if (n < size && (n == count || wide_at(base, src, n) == 0)) {
     set_wide_at(base, dest, n, 0);

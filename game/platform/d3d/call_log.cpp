@@ -49,6 +49,8 @@ void record_call(uint32_t address, std::string_view name, std::vector<uint64_t> 
   CallLog().append({address, std::string(name), std::move(args)});
 }
 
-void log_error(std::string_view text) { ORUN_LOG_ERROR(orun::GetCategoryLogger("d3d"), "{}", text); }
+void log_error(std::string_view text, std::source_location where) {
+  orun::LogRepeatLimited(orun::GetCategoryLogger("d3d"), spdlog::level::err, where, text);
+}
 
 }  // namespace velra::platform::d3d

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,7 +55,9 @@ CallLogStore& CallLog();
 // slot 8 on are guest::stack_arg.)
 inline uint64_t float_bits(double value) { return std::bit_cast<uint64_t>(value); }
 void record_call(uint32_t address, std::string_view name, std::vector<uint64_t> args);
-void log_error(std::string_view text);
+// An error on the "d3d" category, logged once per text and call site and then
+// counted (a guest loop can repeat it on every frame).
+void log_error(std::string_view text, std::source_location where = std::source_location::current());
 
 // ---- Device record ----
 

@@ -3,6 +3,7 @@
 // device's resource-reference list.
 #include <fmt/format.h>
 
+#include "orun/runtime.h"
 #include "platform/crt/crt.h"
 #include "platform/graphics/graphics.h"
 
@@ -77,9 +78,13 @@ PPC_FUNC_IMPL(__imp__sub_827033A8) { record_call(0x827033A8, "SetIndices", {r32(
 // Before the swap: r3 = device.
 PPC_FUNC_IMPL(__imp__sub_82705BC8) { record_call(0x82705BC8, "PrepareSwap", {r32(ctx.r3)}); }
 
-// Swap: r3 = device, r4 = front-buffer texture, r5 = flags.
+// Swap: r3 = device, r4 = front-buffer texture, r5 = flags. The console's
+// swap waits for the display's next vertical blank, which holds the game's
+// frame loop to 60 frames a second; the runtime's display stands in for it
+// (see Runtime::WaitForVerticalBlank).
 PPC_FUNC_IMPL(__imp__sub_82705D50) {
   record_call(0x82705D50, "Swap", {r32(ctx.r3), r32(ctx.r4), r32(ctx.r5)});
+  if (orun::Runtime* runtime = orun::Runtime::instance()) runtime->WaitForVerticalBlank();
 }
 
 // Callback marker: r3 = device, r4 = write pointer, r5 = kind (0 waits for

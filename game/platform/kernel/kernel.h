@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <source_location>
 #include <string_view>
 
 #include "orun/kernel/kernel_state.h"
@@ -108,8 +109,10 @@ bool RecordedPriorityBoostDisabled(uint32_t handle);
 // The current system time as a file time (100-ns units since 1601, UTC).
 uint64_t CurrentFileTime();
 
-// Logs a call the library refused or cannot serve, on the "kernel" category.
-void log_warning(std::string_view text);
-void log_error(std::string_view text);
+// Logs a call the library refused or cannot serve, on the "kernel" category:
+// once per text and call site, then counted.
+void log_warning(std::string_view text,
+                 std::source_location where = std::source_location::current());
+void log_error(std::string_view text, std::source_location where = std::source_location::current());
 
 }  // namespace velra::platform::kernel

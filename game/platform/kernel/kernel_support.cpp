@@ -108,7 +108,11 @@ orun::Status CloseAnyHandle(uint32_t handle) {
   return Kernel().CloseHandle(handle);
 }
 
-void log_warning(std::string_view text) { ORUN_LOG_WARN(log(), "{}", text); }
-void log_error(std::string_view text) { ORUN_LOG_ERROR(log(), "{}", text); }
+void log_warning(std::string_view text, std::source_location where) {
+  orun::LogRepeatLimited(log(), spdlog::level::warn, where, text);
+}
+void log_error(std::string_view text, std::source_location where) {
+  orun::LogRepeatLimited(log(), spdlog::level::err, where, text);
+}
 
 }  // namespace velra::platform::kernel

@@ -3,7 +3,8 @@
 //
 // A retail console has no debugger attached: a debug break is reported on the
 // "cpu" log and execution goes on, as a trap does; debug output goes to the
-// "guest" log.
+// "guest" log. A guest loop may print the same text on every pass: each text
+// is logged once and its repetitions counted.
 #include <fmt/format.h>
 
 #include <spdlog/logger.h>
@@ -26,14 +27,14 @@ PPC_FUNC_IMPL(__imp__sub_827848A8) {
   if (text == 0) return;
   std::string line = guest::read_cstring(base, text, 4096);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  ORUN_LOG_INFO(orun::GetCategoryLogger("guest"), "{}", line);
+  ORUN_LOG_LIMITED_AT(orun::GetCategoryLogger("guest"), spdlog::level::info, "{}", line);
 }
 
 // Error exit of the image decoder (r3 = its decoder record): the decoder gave
 // up on an image. Reported; the decoder's caller sees its failure result.
 PPC_FUNC_IMPL(__imp__sub_827D0FB8) {
-  ORUN_LOG_ERROR(orun::GetCategoryLogger("guest"), "image decoder error (decoder record {:08X})",
-                 r32(ctx.r3));
+  ORUN_LOG_ERROR_LIMITED(orun::GetCategoryLogger("guest"),
+                         "image decoder error (decoder record {:08X})", r32(ctx.r3));
 }
 
 // Empty routine: returns at once.

@@ -54,7 +54,8 @@ class TitleState {
 
   // Ends the title: from here on the runtime starts no guest work for it, and
   // whoever waits for its threads stops waiting. Guest threads that still run
-  // end with the process. Safe from any thread; a second call does nothing.
+  // end with the process. The counts of repeated reports are logged (see
+  // FlushRepeatedReports). Safe from any thread; a second call does nothing.
   void TerminateTitle();
   bool terminating() const { return terminating_.load(std::memory_order_acquire); }
 

@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -95,11 +96,40 @@ void FlushLogging();
 // Level text to spdlog level; nothing for a text that is not a level name.
 std::optional<spdlog::level::level_enum> ParseLogLevel(std::string_view text);
 
+// Reports that guest code can repeat without end (a call that fails on every
+// frame) are logged once and then counted. A report is the same when its
+// logger, its text and its call site (the source file and line in `where`)
+// are. Its first occurrence is logged as it stands; when its count reaches
+// 10, 100, 1000, ... the text is logged again with " (repeated N times)",
+// N counting every occurrence, the first included. A report whose level the
+// logger does not let through is neither logged nor counted.
+void LogRepeatLimited(spdlog::logger* logger, spdlog::level::level_enum level,
+                      const spdlog::source_loc& where, std::string_view text);
+// The same with the call site of a helper's caller.
+void LogRepeatLimited(spdlog::logger* logger, spdlog::level::level_enum level,
+                      const std::source_location& where, std::string_view text);
+// Logs " (repeated N times)" for every report that occurred again since its
+// count was last logged. Called where the title ends; calling it again logs
+// only what happened since.
+void FlushRepeatedReports();
+// Forgets every report and its count, so that the next occurrence of each is
+// logged again as a first one (test fixtures start from here).
+void ResetRepeatedReports();
+
 namespace detail {
 // What the ORUN_LOG_ macros call.
 bool ShouldLog(spdlog::logger* logger, spdlog::level::level_enum level);
 void VLog(spdlog::logger* logger, const spdlog::source_loc& where, spdlog::level::level_enum level,
           fmt::string_view format, fmt::format_args args);
+void VLogRepeatLimited(spdlog::logger* logger, const spdlog::source_loc& where,
+                       spdlog::level::level_enum level, fmt::string_view format,
+                       fmt::format_args args);
+template <typename... Args>
+inline void LogRepeatLimited(spdlog::logger* logger, const spdlog::source_loc& where,
+                             spdlog::level::level_enum level, fmt::format_string<Args...> format,
+                             Args&&... args) {
+  VLogRepeatLimited(logger, where, level, format, fmt::make_format_args(args...));
+}
 template <typename... Args>
 inline void Log(spdlog::logger* logger, const spdlog::source_loc& where,
                 spdlog::level::level_enum level, fmt::format_string<Args...> format,
@@ -113,16 +143,8 @@ inline void Log(spdlog::logger* logger, const spdlog::source_loc& where,
 // Log with source file, line and function; the arguments are evaluated and the
 // message formatted only when the logger's level lets the message through.
 // log_target is a spdlog::logger* (null: nothing happens).
-#define ORUN_LOG_AT(log_target, log_level, ...)                                          \
-  do {                                                                                   \
-    ::spdlog::logger* orun_log_logger_ = (log_target);                                   \
-    if (::orun::detail::ShouldLog(orun_log_logger_, log_level)) {                        \
-      ::orun::detail::Log(                                                               \
-          orun_log_logger_,                                                              \
-          ::spdlog::source_loc{__FILE__, __LINE__, static_cast<const char*>(__func__)},  \
-          log_level, __VA_ARGS__);                                                       \
-    }                                                                                    \
-  } while (0)
+#define ORUN_LOG_AT(log_target, log_level, ...) \
+  ORUN_LOG_THROUGH_(Log, log_target, log_level, __VA_ARGS__)
 
 #define ORUN_LOG_TRACE(log_target, ...) ORUN_LOG_AT(log_target, ::spdlog::level::trace, __VA_ARGS__)
 #define ORUN_LOG_DEBUG(log_target, ...) ORUN_LOG_AT(log_target, ::spdlog::level::debug, __VA_ARGS__)
@@ -131,3 +153,23 @@ inline void Log(spdlog::logger* logger, const spdlog::source_loc& where,
 #define ORUN_LOG_ERROR(log_target, ...) ORUN_LOG_AT(log_target, ::spdlog::level::err, __VA_ARGS__)
 #define ORUN_LOG_CRITICAL(log_target, ...) \
   ORUN_LOG_AT(log_target, ::spdlog::level::critical, __VA_ARGS__)
+
+// The same for reports that guest code can repeat: logged once per text and
+// call site, then counted (see LogRepeatLimited).
+#define ORUN_LOG_LIMITED_AT(log_target, log_level, ...) \
+  ORUN_LOG_THROUGH_(LogRepeatLimited, log_target, log_level, __VA_ARGS__)
+#define ORUN_LOG_WARN_LIMITED(log_target, ...) \
+  ORUN_LOG_LIMITED_AT(log_target, ::spdlog::level::warn, __VA_ARGS__)
+#define ORUN_LOG_ERROR_LIMITED(log_target, ...) \
+  ORUN_LOG_LIMITED_AT(log_target, ::spdlog::level::err, __VA_ARGS__)
+
+#define ORUN_LOG_THROUGH_(log_function, log_target, log_level, ...)                                \
+  do {                                                                                             \
+    ::spdlog::logger* orun_log_logger_ = (log_target);                                             \
+    if (::orun::detail::ShouldLog(orun_log_logger_, log_level)) {                                  \
+      ::orun::detail::log_function(                                                                \
+          orun_log_logger_,                                                                        \
+          ::spdlog::source_loc{__FILE__, __LINE__, static_cast<const char*>(__func__)}, log_level, \
+          __VA_ARGS__);                                                                            \
+    }                                                                                              \
+  } while (0)

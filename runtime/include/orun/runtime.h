@@ -4,6 +4,7 @@
 // audio and input systems, and it loads and launches the title's module.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "orun/gpu/vertical_blank.h"
 #include "orun/image_info.h"
 #include "orun/kernel/xobject.h"
 #include "orun/kernel_title.h"
@@ -125,6 +127,17 @@ class Runtime {
   input::InputSystem* input_system() const { return input_system_.get(); }
   const std::string& gpu_plugin_name() const { return gpu_plugin_name_; }
 
+  // Holding the title's frames to the display's rate. The console's swap waits
+  // for the display's next vertical blank; where a presenter shows the frames,
+  // presenting paces them, and where none does, the display clock stands in.
+  // Off until the app turns it on for the title it runs, so that code driving
+  // the swap on its own (tests) swaps at once.
+  void set_display_pacing(bool on) { display_pacing_.store(on, std::memory_order_relaxed); }
+  bool display_pacing() const { return display_pacing_.load(std::memory_order_relaxed); }
+  // Called by the swap: with pacing on and no presenter, sleeps until the next
+  // vertical blank of the display clock and answers true; else false at once.
+  bool WaitForVerticalBlank();
+
   ui::WindowedAppContext* app_context() const { return app_context_; }
   void set_app_context(ui::WindowedAppContext* context) { app_context_ = context; }
   ui::Window* window() const { return window_; }
@@ -150,6 +163,8 @@ class Runtime {
   std::unique_ptr<audio::AudioSystem> audio_system_;
   std::unique_ptr<input::InputSystem> input_system_;
   std::string gpu_plugin_name_;
+  std::atomic<bool> display_pacing_{false};
+  gpu::VerticalBlankClock display_clock_;
   ui::WindowedAppContext* app_context_ = nullptr;
   ui::Window* window_ = nullptr;
   ui::ImGuiDrawer* imgui_drawer_ = nullptr;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <source_location>
 #include <string_view>
 #include <type_traits>
 
@@ -37,8 +38,11 @@ struct ImageLayout {
 };
 inline ImageLayout g_image_layout;
 
-// Reports a line on the "cpu" log category (implemented by the runtime).
-void log_cpu(std::string_view text);
+// Reports a line on the "cpu" log category (implemented by the runtime). The
+// messages of this header can come from a guest loop on every pass: each is
+// logged once per text and call site (`where`, the caller's file and line),
+// and its repetitions are counted and logged as counts.
+void log_cpu(std::string_view text, std::source_location where = std::source_location::current());
 
 // The low word of a register: guest addresses and 32-bit values live there.
 inline uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
@@ -160,19 +164,26 @@ inline PPCFunc* find_indirect(PPCContext& ctx, uint8_t* base, uint32_t target) {
   return orun::ResolveIndirectFunction(target);
 }
 
-void report_unresolved_call(uint32_t target);
+void report_unresolved_call(uint32_t target,
+                            std::source_location where = std::source_location::current());
 
 // Calls through a function pointer, class-table slot or callback word. A target
 // that resolves to nothing is reported on the "cpu" log and the call does nothing.
-inline void call_indirect(PPCContext& ctx, uint8_t* base, uint32_t target) {
+// The report's call site is the caller of call_indirect: the host routine that
+// translates the guest call (ctx.lr is not a reliable caller, as translated code
+// sets it only where something reads it), so a loop that calls the same dead
+// target from the same place counts one report.
+inline void call_indirect(PPCContext& ctx, uint8_t* base, uint32_t target,
+                          std::source_location where = std::source_location::current()) {
   if (PPCFunc* fn = find_indirect(ctx, base, target)) {
     fn(ctx, base);
   } else {
-    report_unresolved_call(target);
+    report_unresolved_call(target, where);
   }
 }
 
 // A trap instruction: logged on "cpu" by the runtime, and execution goes on.
-void trap(PPCContext& ctx, uint32_t type);
+void trap(PPCContext& ctx, uint32_t type,
+          std::source_location where = std::source_location::current());
 
 }  // namespace guest

@@ -1,11 +1,68 @@
-// Guest critical sections: the guest record holds the state, a host mutex and
-// condition variable per record address do the blocking.
+// Guest critical sections: the guest record holds the state and its words are
+// changed by atomic operations, so an enter and a leave that meet no other
+// thread take no host lock. A host mutex and condition variable per record
+// address serve the threads that have to wait.
+//
+// A thread owns the section once it has exchanged 0 for its id in the owner
+// word. Every enter adds one to the lock count before it tries for the owner
+// word, so a waiting enter is counted; every leave gives the owner word back
+// first and then takes one off. A final leave after which the count still
+// shows other enters (0 or more) wakes one waiter, which tries again: no
+// wake-up is lost, whoever gets the owner word first owns the section. The
+// recursion count is written by the owner only.
+#include <atomic>
+
 #include "ppc/ppc_memory.h"
 #include "orun/kernel/kernel_state.h"
 #include "orun/logging.h"
+#include "orun/memory.h"
 #include "orun/runtime.h"
 
 namespace orun {
+
+namespace {
+
+// A big-endian word of a guest record as an atomic host word. Records lie on
+// 4-byte boundaries, as the guest's own lock instructions need.
+std::atomic_ref<uint32_t> record_word(uint8_t* base, uint32_t address) {
+  return std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(guest::host_ptr(base, address)));
+}
+
+// Adds delta to the lock count; the count after the change.
+int32_t add_to_count(std::atomic_ref<uint32_t> count, int32_t delta) {
+  uint32_t raw = count.load(std::memory_order_relaxed);
+  for (;;) {
+    const auto value = static_cast<int32_t>(guest::byteswap(raw)) + delta;
+    if (count.compare_exchange_weak(raw, guest::byteswap(static_cast<uint32_t>(value)),
+                                    std::memory_order_acq_rel, std::memory_order_relaxed)) {
+      return value;
+    }
+  }
+}
+
+bool try_to_own(std::atomic_ref<uint32_t> owner, uint32_t me) {
+  uint32_t free = 0;
+  return owner.compare_exchange_strong(free, guest::byteswap(me), std::memory_order_acquire,
+                                       std::memory_order_relaxed);
+}
+
+// The record's words as atomics.
+struct RecordWords {
+  RecordWords(uint8_t* base, uint32_t address)
+      : record(guest::at<GuestCriticalSection>(base, address)),
+        count(record_word(base, address + offsetof(GuestCriticalSection, lock_count))),
+        owner(record_word(base, address + offsetof(GuestCriticalSection, owning_thread))) {}
+
+  bool owned_by(uint32_t me) const {
+    return owner.load(std::memory_order_relaxed) == guest::byteswap(me);
+  }
+
+  GuestCriticalSection& record;
+  std::atomic_ref<uint32_t> count;
+  std::atomic_ref<uint32_t> owner;
+};
+
+}  // namespace
 
 KernelState::CriticalSectionLock& KernelState::LockFor(uint32_t address) {
   {
@@ -20,69 +77,71 @@ KernelState::CriticalSectionLock& KernelState::LockFor(uint32_t address) {
 }
 
 void KernelState::InitializeCriticalSection(uint32_t address, uint32_t spin_count) {
-  CriticalSectionLock& host = LockFor(address);
-  std::lock_guard lock(host.mutex);
-  auto& cs = guest::at<GuestCriticalSection>(base(), address);
+  RecordWords words(memory_.base(), address);
+  GuestCriticalSection& cs = words.record;
   cs.type = 1;
   cs.spin_count = static_cast<uint8_t>(spin_count > 0xFF ? 0xFF : spin_count);
   cs.reserved[0] = cs.reserved[1] = 0;
   cs.signal_state = 0;
   cs.wait_list_head = address + 8;
   cs.wait_list_tail = address + 8;
-  cs.lock_count = -1;
   cs.recursion_count = 0;
-  cs.owning_thread = 0;
+  words.owner.store(0, std::memory_order_relaxed);
+  words.count.store(guest::byteswap(static_cast<uint32_t>(-1)), std::memory_order_release);
 }
 
 void KernelState::EnterCriticalSection(uint32_t address) {
   const uint32_t me = CurrentThreadId();
-  CriticalSectionLock& host = LockFor(address);
-  std::unique_lock lock(host.mutex);
-  auto& cs = guest::at<GuestCriticalSection>(base(), address);
-  cs.lock_count += 1;
-  if (cs.owning_thread == me) {
-    cs.recursion_count += 1;
+  RecordWords words(memory_.base(), address);
+  add_to_count(words.count, 1);
+  if (words.owned_by(me)) {
+    words.record.recursion_count += 1;
     return;
   }
-  // The lock count already counts this thread among the waiters.
-  host.released.wait(lock, [&] { return cs.owning_thread == 0u; });
-  cs.owning_thread = me;
-  cs.recursion_count = 1;
+  if (!try_to_own(words.owner, me)) {
+    CriticalSectionLock& host = LockFor(address);
+    std::unique_lock lock(host.mutex);
+    host.released.wait(lock, [&] { return try_to_own(words.owner, me); });
+  }
+  words.record.recursion_count = 1;
 }
 
 bool KernelState::TryEnterCriticalSection(uint32_t address) {
   const uint32_t me = CurrentThreadId();
-  CriticalSectionLock& host = LockFor(address);
-  std::lock_guard lock(host.mutex);
-  auto& cs = guest::at<GuestCriticalSection>(base(), address);
-  if (cs.owning_thread == me) {
-    cs.lock_count += 1;
-    cs.recursion_count += 1;
+  RecordWords words(memory_.base(), address);
+  if (words.owned_by(me)) {
+    add_to_count(words.count, 1);
+    words.record.recursion_count += 1;
     return true;
   }
-  if (cs.owning_thread != 0u) return false;
-  cs.lock_count += 1;
-  cs.owning_thread = me;
-  cs.recursion_count = 1;
+  if (!try_to_own(words.owner, me)) return false;
+  add_to_count(words.count, 1);
+  words.record.recursion_count = 1;
   return true;
 }
 
 Status KernelState::LeaveCriticalSection(uint32_t address) {
   const uint32_t me = CurrentThreadId();
-  CriticalSectionLock& host = LockFor(address);
-  std::lock_guard lock(host.mutex);
-  auto& cs = guest::at<GuestCriticalSection>(base(), address);
-  if (cs.owning_thread != me || cs.recursion_count <= 0) {
-    ORUN_LOG_ERROR(GetCategoryLogger("kernel"),
-                   "leave of critical section {:08X} by thread {}, which does not own it "
-                   "(owner {})",
-                   address, me, static_cast<uint32_t>(cs.owning_thread));
+  RecordWords words(memory_.base(), address);
+  GuestCriticalSection& cs = words.record;
+  if (!words.owned_by(me) || cs.recursion_count <= 0) {
+    ORUN_LOG_ERROR_LIMITED(GetCategoryLogger("kernel"),
+                           "leave of critical section {:08X} by thread {}, which does not own it "
+                           "(owner {})",
+                           address, me, guest::byteswap(words.owner.load(std::memory_order_relaxed)));
     return kStatusMutantNotOwned;
   }
-  cs.lock_count -= 1;
   cs.recursion_count -= 1;
-  if (cs.recursion_count == 0) {
-    cs.owning_thread = 0;
+  if (cs.recursion_count > 0) {
+    add_to_count(words.count, -1);
+    return kStatusSuccess;
+  }
+  words.owner.store(0, std::memory_order_release);
+  if (add_to_count(words.count, -1) >= 0) {
+    // Another enter is on its way or waits. Taking the mutex once makes sure
+    // a waiter that missed the free owner word is inside its wait by now.
+    CriticalSectionLock& host = LockFor(address);
+    { std::lock_guard lock(host.mutex); }
     host.released.notify_one();
   }
   return kStatusSuccess;

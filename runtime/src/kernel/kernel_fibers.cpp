@@ -34,8 +34,8 @@ XFiber::~XFiber() {
   if (!host_) return;
   if (primary_) {
     // The thread may still run on it; only the bookkeeping goes.
-    ORUN_LOG_WARN(Log(), "fiber of thread {:08X} freed while the thread is still a fiber",
-                  handle());
+    ORUN_LOG_WARN_LIMITED(Log(), "fiber of thread {:08X} freed while the thread is still a fiber",
+                          handle());
     return;
   }
   host_fiber::Destroy(host_);
@@ -51,12 +51,12 @@ XFiber* KernelState::CurrentFiber() { return t_fibers.current; }
 
 uint32_t KernelState::ConvertThreadToFiber(PPCContext& ctx, uint32_t parameter) {
   if (t_fibers.current) {
-    ORUN_LOG_ERROR(Log(), "thread is already a fiber ({:08X})", t_fibers.current->handle());
+    ORUN_LOG_ERROR_LIMITED(Log(), "thread is already a fiber ({:08X})", t_fibers.current->handle());
     return 0;
   }
   host_fiber::Fiber* host = host_fiber::ConvertThread();
   if (!host) {
-    ORUN_LOG_ERROR(Log(), "the host cannot make this thread a fiber");
+    ORUN_LOG_ERROR_LIMITED(Log(), "the host cannot make this thread a fiber");
     return 0;
   }
   auto fiber = ObjectRef<XFiber>::Adopt(new XFiber(*this, true, 0, parameter, 0, 0));
@@ -76,12 +76,13 @@ uint32_t KernelState::ConvertThreadToFiber(PPCContext& ctx, uint32_t parameter) 
 Status KernelState::ConvertFiberToThread() {
   XFiber* fiber = t_fibers.current;
   if (!fiber) {
-    ORUN_LOG_ERROR(Log(), "thread is not a fiber");
+    ORUN_LOG_ERROR_LIMITED(Log(), "thread is not a fiber");
     return kStatusUnsuccessful;
   }
   if (fiber != t_fibers.primary) {
-    ORUN_LOG_ERROR(Log(), "fiber {:08X} runs: only the thread's own fiber can end the conversion",
-                   fiber->handle());
+    ORUN_LOG_ERROR_LIMITED(Log(),
+                           "fiber {:08X} runs: only the thread's own fiber can end the conversion",
+                           fiber->handle());
     return kStatusUnsuccessful;
   }
   KernelState& owner = fiber->kernel();
@@ -105,14 +106,14 @@ uint32_t KernelState::CreateFiber(uint32_t stack_size, uint32_t start_routine,
                              ? AllocateStack(static_cast<uint32_t>(rounded))
                              : 0;
   if (!stack) {
-    ORUN_LOG_ERROR(Log(), "no guest memory for a fiber stack of {:#x} bytes", stack_size);
+    ORUN_LOG_ERROR_LIMITED(Log(), "no guest memory for a fiber stack of {:#x} bytes", stack_size);
     return 0;
   }
   auto fiber = ObjectRef<XFiber>::Adopt(new XFiber(*this, false, start_routine, parameter, stack,
                                                    static_cast<uint32_t>(rounded)));
   fiber->host_ = host_fiber::Create(XFiber::kHostStackBytes, &XFiber::HostEntry, fiber.get());
   if (!fiber->host_) {
-    ORUN_LOG_ERROR(Log(), "the host cannot make a fiber");
+    ORUN_LOG_ERROR_LIMITED(Log(), "the host cannot make a fiber");
     return 0;  // the object frees the guest stack
   }
   return AddHandle(fiber.get());
@@ -121,7 +122,7 @@ uint32_t KernelState::CreateFiber(uint32_t stack_size, uint32_t start_routine,
 Status KernelState::DeleteFiber(uint32_t handle) {
   ObjectRef<XFiber> fiber = LookupObject<XFiber>(handle);
   if (!fiber) {
-    ORUN_LOG_ERROR(Log(), "delete of {:08X}, which is not a fiber", handle);
+    ORUN_LOG_ERROR_LIMITED(Log(), "delete of {:08X}, which is not a fiber", handle);
     return kStatusInvalidHandle;
   }
   return DeleteFiberObject(fiber.get(), handle);
@@ -141,7 +142,7 @@ Status KernelState::DeleteFiberObject(XFiber* fiber, uint32_t handle) {
     }
   }
   if (refusal) {
-    ORUN_LOG_ERROR(Log(), "fiber {:08X} {} and cannot be deleted", handle, refusal);
+    ORUN_LOG_ERROR_LIMITED(Log(), "fiber {:08X} {} and cannot be deleted", handle, refusal);
     return kStatusUnsuccessful;
   }
   // The host and guest stacks go with the object, once the last reference
@@ -154,12 +155,13 @@ Status KernelState::SwitchToFiber(PPCContext& ctx, uint32_t handle) {
   FiberThreadState& fibers = t_fibers;
   XFiber* self = fibers.current;
   if (!self) {
-    ORUN_LOG_ERROR(Log(), "switch to fiber {:08X} from a thread that is not a fiber", handle);
+    ORUN_LOG_ERROR_LIMITED(Log(), "switch to fiber {:08X} from a thread that is not a fiber",
+                           handle);
     return kStatusUnsuccessful;
   }
   ObjectRef<XFiber> target_ref = LookupObject<XFiber>(handle);
   if (!target_ref) {
-    ORUN_LOG_ERROR(Log(), "switch to {:08X}, which is not a fiber", handle);
+    ORUN_LOG_ERROR_LIMITED(Log(), "switch to {:08X}, which is not a fiber", handle);
     return kStatusInvalidHandle;
   }
   XFiber* target = target_ref.get();
@@ -186,7 +188,7 @@ Status KernelState::SwitchToFiber(PPCContext& ctx, uint32_t handle) {
     }
   }
   if (refusal) {
-    ORUN_LOG_ERROR(Log(), "switch to fiber {:08X} refused: it {}", handle, refusal);
+    ORUN_LOG_ERROR_LIMITED(Log(), "switch to fiber {:08X} refused: it {}", handle, refusal);
     return kStatusUnsuccessful;
   }
   self->saved_ = ctx;
@@ -220,8 +222,8 @@ void XFiber::HostEntry(void* argument) {
   ctx.r3 = self->parameter_;
   ctx.lr = 0;
   guest::call_indirect(ctx, kernel.base(), self->start_routine_);
-  ORUN_LOG_WARN(Log(), "fiber {:08X}: start routine {:08X} returned; the fiber has ended",
-                self->handle(), self->start_routine_);
+  ORUN_LOG_WARN_LIMITED(Log(), "fiber {:08X}: start routine {:08X} returned; the fiber has ended",
+                        self->handle(), self->start_routine_);
   kernel.EndFiber(self);
 }
 

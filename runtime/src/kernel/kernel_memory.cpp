@@ -37,10 +37,10 @@ KernelState::VirtualAllocation KernelState::AllocateVirtual(uint32_t address, ui
     }
   }
   if (!StatusSucceeded(result.status)) {
-    ORUN_LOG_WARN(GetCategoryLogger("kernel"),
-                  "virtual allocation at {:08X} of {:#x} bytes (type {:#x}, protect {:#x}) "
-                  "failed: {:08X}",
-                  address, size, type, protect, result.status);
+    ORUN_LOG_WARN_LIMITED(GetCategoryLogger("kernel"),
+                          "virtual allocation at {:08X} of {:#x} bytes (type {:#x}, protect {:#x}) "
+                          "failed: {:08X}",
+                          address, size, type, protect, result.status);
     result.address = 0;
   }
   return {result.address, result.status};
@@ -55,9 +55,9 @@ Status KernelState::FreeVirtual(uint32_t address, uint32_t size, uint32_t type) 
     status = virtual_heap_.Decommit(address, size);
   }
   if (!StatusSucceeded(status)) {
-    ORUN_LOG_WARN(GetCategoryLogger("kernel"),
-                  "virtual free at {:08X} of {:#x} bytes (type {:#x}) failed: {:08X}", address,
-                  size, type, status);
+    ORUN_LOG_WARN_LIMITED(GetCategoryLogger("kernel"),
+                          "virtual free at {:08X} of {:#x} bytes (type {:#x}) failed: {:08X}",
+                          address, size, type, status);
   }
   return status;
 }
@@ -71,9 +71,9 @@ Status KernelState::ProtectVirtual(uint32_t address, uint32_t size, uint32_t pro
   const Status status =
       heap ? heap->Protect(address, size, protect, old_protect) : kStatusMemoryNotAllocated;
   if (!StatusSucceeded(status)) {
-    ORUN_LOG_WARN(GetCategoryLogger("kernel"),
-                  "protection {:#x} for {:#x} bytes at {:08X} not set: {:08X}", protect, size,
-                  address, status);
+    ORUN_LOG_WARN_LIMITED(GetCategoryLogger("kernel"),
+                          "protection {:#x} for {:#x} bytes at {:08X} not set: {:08X}", protect,
+                          size, address, status);
   }
   return status;
 }
@@ -91,10 +91,11 @@ uint32_t KernelState::AllocatePhysical(uint32_t size, uint32_t max_address, uint
   const GuestHeap::Result result = physical_heap_.Allocate(
       size, alignment, limit, false, true, protect, GuestHeap::Kind::kAllocation);
   if (!StatusSucceeded(result.status)) {
-    ORUN_LOG_WARN(GetCategoryLogger("kernel"),
-                  "physical allocation of {:#x} bytes (highest address {:08X}, alignment {:#x}, "
-                  "protect {:#x}) failed: {:08X}",
-                  size, max_address, alignment, protect, result.status);
+    ORUN_LOG_WARN_LIMITED(
+        GetCategoryLogger("kernel"),
+        "physical allocation of {:#x} bytes (highest address {:08X}, alignment {:#x}, "
+        "protect {:#x}) failed: {:08X}",
+        size, max_address, alignment, protect, result.status);
     return 0;
   }
   return result.address;
@@ -103,8 +104,8 @@ uint32_t KernelState::AllocatePhysical(uint32_t size, uint32_t max_address, uint
 Status KernelState::FreePhysical(uint32_t address) {
   const Status status = physical_heap_.Release(address, GuestHeap::Kind::kAllocation);
   if (!StatusSucceeded(status)) {
-    ORUN_LOG_WARN(GetCategoryLogger("kernel"), "physical free at {:08X} failed: {:08X}", address,
-                  status);
+    ORUN_LOG_WARN_LIMITED(GetCategoryLogger("kernel"), "physical free at {:08X} failed: {:08X}",
+                          address, status);
   }
   return status;
 }

@@ -93,7 +93,7 @@ uint32_t KernelState::AddHandle(XObject* object) {
     if (object->handle_ == 0) object->handle_ = handle;
     return handle;
   }
-  ORUN_LOG_ERROR(GetCategoryLogger("kernel"), "handle table is full");
+  ORUN_LOG_ERROR_LIMITED(GetCategoryLogger("kernel"), "handle table is full");
   return 0;
 }
 
@@ -115,7 +115,7 @@ ObjectRef<XObject> KernelState::TakeHandle(uint32_t handle, XObject* object) {
 Status KernelState::CloseHandle(uint32_t handle) {
   ObjectRef<XObject> object = LookupAny(handle);
   if (!object) {
-    ORUN_LOG_WARN(GetCategoryLogger("kernel"), "close of unknown handle {:08X}", handle);
+    ORUN_LOG_WARN_LIMITED(GetCategoryLogger("kernel"), "close of unknown handle {:08X}", handle);
     return kStatusInvalidHandle;
   }
   if (object->type() == XObject::Type::kFiber) {
@@ -170,7 +170,7 @@ template <typename Operation>
 Status OnEvent(KernelState& kernel, uint32_t handle, int32_t* previous_state, Operation op) {
   ObjectRef<XEvent> event = kernel.LookupObject<XEvent>(handle);
   if (!event) {
-    ORUN_LOG_WARN(GetCategoryLogger("kernel"), "handle {:08X} is not an event", handle);
+    ORUN_LOG_WARN_LIMITED(GetCategoryLogger("kernel"), "handle {:08X} is not an event", handle);
     return kStatusInvalidHandle;
   }
   const int32_t previous = op(*event);
@@ -306,12 +306,12 @@ Status LookupWaitable(KernelState& kernel, std::span<const uint32_t> handles,
   for (uint32_t handle : handles) {
     ObjectRef<XObject> object = kernel.LookupObject(handle);
     if (!object) {
-      ORUN_LOG_WARN(GetCategoryLogger("kernel"), "wait on unknown handle {:08X}", handle);
+      ORUN_LOG_WARN_LIMITED(GetCategoryLogger("kernel"), "wait on unknown handle {:08X}", handle);
       return kStatusInvalidHandle;
     }
     if (!object->waitable()) {
-      ORUN_LOG_WARN(GetCategoryLogger("kernel"), "wait on handle {:08X}, which cannot be waited for",
-                    handle);
+      ORUN_LOG_WARN_LIMITED(GetCategoryLogger("kernel"),
+                            "wait on handle {:08X}, which cannot be waited for", handle);
       return kStatusObjectTypeMismatch;
     }
     objects.push_back(object.get());
@@ -329,7 +329,7 @@ Status KernelState::WaitForSingleObject(uint32_t handle, uint32_t timeout_ms, bo
 Status KernelState::WaitForMultipleObjects(std::span<const uint32_t> handles, bool wait_all,
                                            uint32_t timeout_ms, bool alertable) {
   if (handles.empty() || handles.size() > kMaxWaitObjects) {
-    ORUN_LOG_WARN(GetCategoryLogger("kernel"), "wait for {} objects", handles.size());
+    ORUN_LOG_WARN_LIMITED(GetCategoryLogger("kernel"), "wait for {} objects", handles.size());
     return kStatusInvalidParameter;
   }
   std::vector<ObjectRef<XObject>> refs;
@@ -343,12 +343,13 @@ Status KernelState::SignalAndWait(uint32_t signal_handle, uint32_t wait_handle,
                                   uint32_t timeout_ms, bool alertable) {
   ObjectRef<XObject> signal = LookupObject(signal_handle);
   if (!signal) {
-    ORUN_LOG_WARN(GetCategoryLogger("kernel"), "signal of unknown handle {:08X}", signal_handle);
+    ORUN_LOG_WARN_LIMITED(GetCategoryLogger("kernel"), "signal of unknown handle {:08X}",
+                          signal_handle);
     return kStatusInvalidHandle;
   }
   if (signal->type() != XObject::Type::kEvent) {
-    ORUN_LOG_WARN(GetCategoryLogger("kernel"), "signal of handle {:08X}, which is not an event",
-                  signal_handle);
+    ORUN_LOG_WARN_LIMITED(GetCategoryLogger("kernel"),
+                          "signal of handle {:08X}, which is not an event", signal_handle);
     return kStatusObjectTypeMismatch;
   }
   std::vector<ObjectRef<XObject>> refs;

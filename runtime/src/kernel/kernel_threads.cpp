@@ -57,9 +57,9 @@ uint32_t XThread::suspend_count() const {
 
 Status XThread::SetAffinity(uint32_t hardware_thread, uint32_t* previous_mask) {
   if (hardware_thread >= kHardwareThreads) {
-    ORUN_LOG_WARN(GetCategoryLogger("kernel"),
-                  "thread {:08X}: hardware thread {} does not exist (0 to {})", handle(),
-                  hardware_thread, kHardwareThreads - 1);
+    ORUN_LOG_WARN_LIMITED(GetCategoryLogger("kernel"),
+                          "thread {:08X}: hardware thread {} does not exist (0 to {})", handle(),
+                          hardware_thread, kHardwareThreads - 1);
     return kStatusInvalidParameter;
   }
   std::lock_guard lock(state_mutex_);
@@ -126,9 +126,9 @@ void KernelState::OnThreadExit(XThread* thread, bool ran) {
     WakeWaitersLocked(thread);
   }
   if (dropped) {
-    ORUN_LOG_WARN(GetCategoryLogger("kernel"),
-                  "thread {:08X} ended with {} queued completion(s) that never ran",
-                  thread->handle(), dropped);
+    ORUN_LOG_WARN_LIMITED(GetCategoryLogger("kernel"),
+                          "thread {:08X} ended with {} queued completion(s) that never ran",
+                          thread->handle(), dropped);
   }
   // After this the kernel may go away: nothing below touches it.
   {
@@ -144,15 +144,15 @@ ObjectRef<XThread> KernelState::CreateThreadObject(uint32_t stack_size, uint32_t
   const uint64_t wanted = stack_size ? stack_size : XThread::kDefaultStackSize;
   const uint64_t rounded = (wanted + kPageSize - 1) & ~uint64_t(kPageSize - 1);
   if (rounded + XThread::kThreadBlockSize > kVirtualWindowEnd - kVirtualWindowBegin) {
-    ORUN_LOG_ERROR(GetCategoryLogger("kernel"), "thread stack of {:#x} bytes is too large",
-                   stack_size);
+    ORUN_LOG_ERROR_LIMITED(GetCategoryLogger("kernel"), "thread stack of {:#x} bytes is too large",
+                           stack_size);
     return {};
   }
   const uint32_t size = static_cast<uint32_t>(rounded);
   const uint32_t stack = AllocateStack(size + XThread::kThreadBlockSize);
   if (!stack) {
-    ORUN_LOG_ERROR(GetCategoryLogger("kernel"), "no guest memory for a thread stack of {:#x} bytes",
-                   size);
+    ORUN_LOG_ERROR_LIMITED(GetCategoryLogger("kernel"),
+                           "no guest memory for a thread stack of {:#x} bytes", size);
     return {};
   }
 
@@ -178,7 +178,8 @@ ObjectRef<XThread> KernelState::CreateThreadObject(uint32_t stack_size, uint32_t
   try {
     std::thread([t = thread.get()] { t->HostMain(); }).detach();
   } catch (const std::system_error& error) {
-    ORUN_LOG_ERROR(GetCategoryLogger("kernel"), "cannot start a host thread: {}", error.what());
+    ORUN_LOG_ERROR_LIMITED(GetCategoryLogger("kernel"), "cannot start a host thread: {}",
+                           error.what());
     {
       std::lock_guard lock(threads_mutex_);
       live_threads_.erase(thread.get());
@@ -202,7 +203,8 @@ uint32_t KernelState::CreateThread(uint32_t stack_size, uint32_t entry, uint32_t
 int32_t KernelState::ResumeThread(uint32_t handle) {
   ObjectRef<XThread> thread = LookupObject<XThread>(handle);
   if (!thread) {
-    ORUN_LOG_WARN(GetCategoryLogger("kernel"), "resume of {:08X}, which is not a thread", handle);
+    ORUN_LOG_WARN_LIMITED(GetCategoryLogger("kernel"), "resume of {:08X}, which is not a thread",
+                          handle);
     return -1;
   }
   uint32_t previous = 0;

@@ -18,6 +18,8 @@ using orun::test::XexLayout;
 // and how often it ran.
 constexpr uint32_t kTestEntry = 0x82410000;
 extern std::atomic<int> g_entry_runs;
+// How often the test entry repeats one "cpu" report before it returns.
+extern std::atomic<int> g_entry_reports;
 // An entry that runs until g_release_blocking_entry is set.
 constexpr uint32_t kBlockingEntry = 0x82410004;
 extern std::atomic<bool> g_release_blocking_entry;

@@ -6,6 +6,7 @@ void AppTest::SetUp() {
   GuestTest::SetUp();
   context = std::make_unique<orun::ui::HeadlessAppContext>();
   g_entry_runs.store(0);
+  g_entry_reports.store(0);
 }
 
 void AppTest::TearDown() {

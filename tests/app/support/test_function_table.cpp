@@ -6,15 +6,18 @@
 
 #include "app_test_support.h"
 #include "function_table.h"
+#include "ppc/ppc_memory.h"
 
 namespace velra::test {
 std::atomic<int> g_entry_runs{0};
+std::atomic<int> g_entry_reports{0};
 std::atomic<bool> g_release_blocking_entry{false};
 }  // namespace velra::test
 
 namespace {
 void test_entry(PPCContext& ctx, uint8_t*) {
   velra::test::g_entry_runs.fetch_add(1);
+  for (int i = 0; i < velra::test::g_entry_reports.load(); ++i) guest::log_cpu("entry report");
   ctx.r3 = 0;
 }
 // Runs until the test lets it go, as a game's main loop runs until the end.

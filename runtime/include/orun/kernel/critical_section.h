@@ -8,10 +8,12 @@
 // yet, waiting ones included; the recursion count is the owner's depth; the
 // owner is the owning thread's id (CurrentThreadId), 0 when free.
 //
-// Blocking happens on host objects: the kernel keeps one mutex and condition
-// variable per record address, made on first use and kept for the life of the
-// kernel. Every change of a record's lock words is made under its mutex, so
-// guest code reading the record sees values that belong together.
+// The lock count and the owner are changed by atomic operations on the
+// record's words (records lie on 4-byte boundaries), so an enter and a leave
+// that meet no other thread take no host lock; the owner word decides who
+// owns the section. Blocking happens on host objects: the kernel keeps one
+// mutex and condition variable per record address, made when a thread first
+// has to wait or be woken there and kept for the life of the kernel.
 #pragma once
 
 #include <cstddef>

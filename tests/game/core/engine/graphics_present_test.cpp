@@ -1,6 +1,11 @@
 // Graphics initialisation, EDRAM placement, present and frame durations.
+#include <algorithm>
+#include <chrono>
+
 #include "game_test.h"
 #include "orun/kernel/tick_count.h"
+#include "orun/logging.h"
+#include "orun/runtime.h"
 #include "platform/d3d/d3d.h"
 #include "velra_pch.h"
 
@@ -230,6 +235,54 @@ TEST_F(GraphicsPresentTest, ResetRequestIsServedOnce) {
   EXPECT_EQ(CallLog().records("Reset").size(), 1u);
   present();
   EXPECT_EQ(CallLog().records("Reset").size(), 1u);
+}
+
+// A frame loop that presents without a device and calls through a null pointer
+// on every pass, a million passes: each report is logged once and then as its
+// count at every power of ten, and the title's end brings the last count.
+TEST_F(GraphicsPresentTest, FramesThatRepeatReportsLogABoundedNumberOfLines) {
+  constexpr int kPasses = 1'000'000;
+  auto pass = [&] {
+    guest::call_indirect(ctx, base, 0);
+    present();
+  };
+  for (int i = 0; i < kPasses; ++i) {
+    pass();
+    if (i % 4096 == 0) CallLog().clear();  // the call log keeps every call
+  }
+  const std::string dead = "Indirect call to 00000000 resolves to no function; call skipped";
+  const std::string deviceless = "present without a device: nothing swapped";
+  const auto lines = log_lines();
+  EXPECT_LT(lines.size(), 100u);
+  const auto cpu = log_texts("cpu");
+  ASSERT_FALSE(cpu.empty());
+  EXPECT_EQ(std::count(cpu.begin(), cpu.end(), dead), 1);
+  EXPECT_EQ(std::count(cpu.begin(), cpu.end(), deviceless), 1);
+  EXPECT_TRUE(logged("cpu", dead + " (repeated 1000000 times)"));
+  EXPECT_TRUE(logged("cpu", deviceless + " (repeated 1000000 times)"));
+
+  pass();
+  orun::FlushRepeatedReports();
+  const auto flushed = log_texts("cpu");
+  ASSERT_EQ(flushed.size(), cpu.size() + 2);
+  EXPECT_EQ(flushed[cpu.size()], dead + " (repeated 1000001 times)");
+  EXPECT_EQ(flushed[cpu.size() + 1], deviceless + " (repeated 1000001 times)");
+}
+
+// With the app's pacing on and no presenter, each present's swap waits for the
+// display clock's next blank: a run of frames takes at least a sixtieth of a
+// second per frame after the first.
+TEST_F(GraphicsPresentTest, PacedPresentsRunAtTheDisplaysRate) {
+  initialise();
+  orun::Runtime runtime("", "", "", "", "");
+  runtime.set_display_pacing(true);
+  constexpr int kFrames = 7;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kFrames; ++i) present();
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(CallLog().records("Swap").size(), size_t{kFrames});
+  EXPECT_GE(elapsed, std::chrono::floor<std::chrono::nanoseconds>(
+                         orun::gpu::VerticalBlankClock::Period(kFrames - 1)));
 }
 
 }  // namespace

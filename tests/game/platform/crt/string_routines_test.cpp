@@ -184,6 +184,92 @@ TEST_F(CrtStringTest, WideCopiesLengthCompareAndAppend) {
   }
 }
 
+// Texts that run over 0xE0000000 go on at the shifted page: their bytes are
+// placed one by one, so none lands in the page between.
+TEST_F(CrtStringTest, TextsAcrossTheHighRegionLine) {
+  constexpr uint32_t kAcross = 0xDFFFFFFC;
+  auto put_across = [&](std::string_view text) {
+    for (uint32_t i = 0; i <= text.size(); ++i) put_u8(kAcross + i, i < text.size() ? text[i] : 0);
+  };
+  put_across("abcdefgh");
+  EXPECT_EQ(velra::crt::narrow_length(base, kAcross), 8u);
+  EXPECT_EQ(velra::crt::narrow_length(base, kAcross + 5), 3u);
+
+  // The platform comparison: a text that only ends past the line compares
+  // with all of its bytes, on either side of the call, against texts below
+  // and above the line.
+  const std::pair<const char*, int64_t> compares[] = {
+      {"abcdefgh", 0}, {"abcd", 1}, {"abcdefgX", 1}, {"abcdefghi", -1}, {"abcc", 1}};
+  for (const uint32_t at : {kSrc, 0xE0001000u}) {
+    for (auto [other, expected] : compares) {
+      SCOPED_TRACE(other);
+      put_string(at, other);
+      ctx.r3 = kAcross, ctx.r4 = at;
+      sub_82782618(ctx, base);
+      EXPECT_EQ(result(), expected) << std::hex << at;
+      ctx.r3 = at, ctx.r4 = kAcross;
+      sub_82782618(ctx, base);
+      EXPECT_EQ(result(), -expected) << std::hex << at;
+    }
+  }
+  // Equal texts far from the line, while the last byte below it is a letter.
+  put_string(kSrc, "same");
+  put_string(kDest, "same");
+  ctx.r3 = kSrc, ctx.r4 = kDest;
+  sub_82782618(ctx, base);
+  EXPECT_EQ(result(), 0);
+
+  // wcscpy_s from and to wide texts across the line.
+  const char16_t units[] = u"wxyz";
+  for (uint32_t i = 0; i < 5; ++i) put_u16(kAcross + 2 * i, units[i]);
+  ctx.r3 = kDest, ctx.r4 = 8, ctx.r5 = kAcross;
+  sub_829EBD18(ctx, base);
+  EXPECT_EQ(ctx.r3, 0u);
+  EXPECT_EQ(wide(kDest), u"wxyz");
+  put_wide(kSrc, u"pqrs");
+  ctx.r3 = kAcross, ctx.r4 = 8, ctx.r5 = kSrc;
+  sub_829EBD18(ctx, base);
+  EXPECT_EQ(ctx.r3, 0u);
+  for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(u16(kAcross + 2 * i), u"pqrs"[i]) << i;
+  EXPECT_EQ(base[0xE0000000ull], 0);  // the page between stays untouched
+}
+
+// wcscpy_s over lengths around the copy's word steps, an odd source address
+// and units with one zero byte (which end nothing).
+TEST_F(CrtStringTest, WideCopyOfEveryLength) {
+  std::u16string text;
+  for (uint32_t n = 0; n < 20; ++n) {
+    SCOPED_TRACE(n);
+    for (const uint32_t src : {kSrc, kSrc + 1}) {
+      for (uint32_t i = 0; i <= n; ++i) put_u16(src + 2 * i, i < n ? text[i] : 0);
+      put_wide(kDest, u"zzzzzzzzzzzzzzzzzzzzzz");
+      ctx.r3 = kDest, ctx.r4 = n + 1, ctx.r5 = src;
+      sub_829EBD18(ctx, base);
+      EXPECT_EQ(ctx.r3, 0u);
+      EXPECT_EQ(wide(kDest), text);
+      EXPECT_EQ(u16(kDest + 2 * (n + 1)), u'z') << "nothing past the terminator";
+      ctx.r3 = kDest, ctx.r4 = n, ctx.r5 = src;
+      sub_829EBD18(ctx, base);
+      EXPECT_EQ(ctx.r3, n == 0 ? 22u : 34u) << "one unit short";
+      EXPECT_EQ(u16(kDest), 0u);
+    }
+    text.push_back(static_cast<char16_t>(n % 4 == 0 ? 0x0100 : n % 4 == 1 ? 0x0001 : 0x8000 + n));
+  }
+}
+
+// A copy onto its own source, one unit further on, goes unit by unit and
+// reads what it wrote: the first unit runs on to the end of the capacity.
+TEST_F(CrtStringTest, OverlappingWideCopyGoesUnitByUnit) {
+  put_wide(kSrc, u"abc");
+  ctx.r3 = kSrc + 2, ctx.r4 = 6, ctx.r5 = kSrc;
+  sub_829EBD18(ctx, base);
+  EXPECT_EQ(ctx.r3, 34u);
+  EXPECT_EQ(u16(kSrc), u'a');
+  EXPECT_EQ(u16(kSrc + 2), 0u) << "the destination is emptied";
+  for (uint32_t i = 2; i <= 6; ++i) EXPECT_EQ(u16(kSrc + 2 * i), u'a') << i;
+  EXPECT_EQ(u16(kSrc + 14), 0u);
+}
+
 TEST_F(CrtStringTest, MultiByteToUtf16) {
   put_string(kSrc, "Pl\xC3\xA4yer\xE3\x81\x82");  // "Pläyer" + U+3042
   auto convert = [&](uint32_t dest, uint32_t capacity, int32_t length) {

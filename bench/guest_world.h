@@ -1,0 +1,35 @@
+// The guest world every benchmark runs in: the guest memory image with the
+// bench binary's function table installed, a guest stack and one register
+// context, set up the way the game's tests set up theirs.
+#pragma once
+
+#include <cstdint>
+
+#include "guest.h"
+#include "velra_pch.h"
+
+namespace velra::bench {
+
+// The world's guest stack: 1 MiB below kStackTop.
+constexpr uint32_t kStackTop = 0x70100000;
+constexpr uint32_t kStackSize = 0x00100000;
+
+// Guest buffers for the data the benchmarks work on, in the virtual window.
+constexpr uint32_t kBufferA = 0x50000000;
+constexpr uint32_t kBufferB = 0x51000000;
+
+class GuestWorld {
+ public:
+  // Resets guest memory to zero and installs the function table; ends the
+  // program with a message when the guest world cannot be made.
+  GuestWorld();
+
+  // Puts a host function into the indirect-call slot of a guest code address.
+  void put_function(uint32_t guest_address, PPCFunc* fn);
+  uint8_t* host(uint32_t guest_address) { return guest::host_ptr(base, guest_address); }
+
+  uint8_t* base;
+  PPCContext ctx{};
+};
+
+}  // namespace velra::bench
