@@ -151,6 +151,7 @@ class Formatter {
       : base_(base), format_(format), wide_(wide), args_(args), out_(out) {}
 
   bool run() {
+    out_.reserve(out_.size() + 256);  // one allocation for the usual line
     for (uint32_t i = 0;;) {
       const uint16_t c = unit(i++);
       if (c == 0) return true;
@@ -247,21 +248,31 @@ class Formatter {
     return true;
   }
 
-  // Appends one converted value, its sign or base prefix and its body, padded
-  // to the width: spaces before the prefix, or after the body in a
-  // left-aligned field; with the 0 flag where zero_fill allows it, zeros
-  // between the prefix and the body.
-  template <typename Body>
-  void field(const Spec& spec, std::string_view prefix, const Body& body, bool zero_fill) {
-    const size_t length = prefix.size() + body.size();
+  // Appends one converted value, its sign or base prefix and its body of
+  // `length` units (written by `write`), padded to the width: spaces before
+  // the prefix, or after the body in a left-aligned field; with the 0 flag
+  // where zero_fill allows it, zeros between the prefix and the body.
+  template <typename Write>
+  void field(const Spec& spec, std::string_view prefix, size_t length, bool zero_fill,
+             Write write) {
+    length += prefix.size();
     const size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
     const size_t fill = width > length ? width - length : 0;
     const bool zeros = zero_fill && spec.zero && !spec.left;
     if (!spec.left && !zeros) out_.append(fill, u' ');
-    out_.insert(out_.end(), prefix.begin(), prefix.end());
+    append(prefix);
     if (zeros) out_.append(fill, u'0');
-    out_.insert(out_.end(), body.begin(), body.end());
+    write();
     if (spec.left) out_.append(fill, u' ');
+  }
+  void field(const Spec& spec, std::string_view prefix, std::string_view body, bool zero_fill) {
+    field(spec, prefix, body.size(), zero_fill, [&] { append(body); });
+  }
+
+  void append(std::string_view text) {
+    const size_t at = out_.size();
+    out_.resize(at + text.size());
+    std::copy(text.begin(), text.end(), out_.begin() + static_cast<ptrdiff_t>(at));
   }
 
   // d i u o x X: the precision is the least number of digits (a zero value
@@ -354,7 +365,7 @@ class Formatter {
                       (spec.size != Spec::Size::kShort && wide_argument);
     const uint16_t u = wide ? static_cast<uint16_t>(raw) : static_cast<uint8_t>(raw);
     if (!fits(u)) return false;
-    field(spec, "", std::u16string(1, static_cast<char16_t>(u)), true);
+    field(spec, "", 1, true, [&] { out_.push_back(static_cast<char16_t>(u)); });
     return true;
   }
 
@@ -362,21 +373,24 @@ class Formatter {
     const uint32_t address = static_cast<uint32_t>(args_.next());
     const bool wide = spec.size == Spec::Size::kLong || spec.size == Spec::Size::kWide ||
                       (spec.size != Spec::Size::kShort && wide_argument);
-    std::u16string body;
     const size_t limit = spec.precision >= 0 ? static_cast<size_t>(spec.precision) : SIZE_MAX;
     if (address == 0) {
-      body = u"(null)";
-      if (body.size() > limit) body.resize(limit);
-    } else {
-      for (uint32_t k = 0; body.size() < limit; ++k) {
-        const uint16_t u = wide ? guest::load_u16(base_, address + 2 * k)
-                                : guest::load_u8(base_, address + k);
-        if (u == 0) break;
-        if (!fits(u)) return false;
-        body.push_back(static_cast<char16_t>(u));
-      }
+      const std::string_view null = "(null)";
+      field(spec, "", null.substr(0, std::min(limit, null.size())), true);
+      return true;
     }
-    field(spec, "", body, true);
+    const auto at = [&](uint32_t k) -> uint16_t {
+      return wide ? guest::load_u16(base_, address + 2 * k) : guest::load_u8(base_, address + k);
+    };
+    uint32_t length = 0;
+    for (; length < limit; ++length) {
+      const uint16_t u = at(length);
+      if (u == 0) break;
+      if (!fits(u)) return false;
+    }
+    field(spec, "", length, true, [&] {
+      for (uint32_t k = 0; k < length; ++k) out_.push_back(static_cast<char16_t>(at(k)));
+    });
     return true;
   }
 
