@@ -1,36 +1,10 @@
 // The printf family: values from registers, the guest stack and argument
 // lists; narrow and wide texts; the bounds of each entry point.
-#include <bit>
-
-#include "crt_test.h"
+#include "format_test.h"
 
 namespace {
 
-using velra::test::CrtTest;
-
-class CrtFormatTest : public CrtTest {
- protected:
-  static constexpr uint32_t kOut = kScratch + 0x1000;
-  static constexpr uint32_t kFormat = kScratch;
-  static constexpr uint32_t kList = kScratch + 0x800;
-  static constexpr uint32_t kTexts = kScratch + 0x400;
-
-  // Writes the values as an argument list (8 bytes each).
-  void put_list(std::initializer_list<uint64_t> values) {
-    uint32_t at = kList;
-    for (uint64_t v : values) put_u64(at, v), at += 8;
-  }
-  // vsprintf(kOut, format, list).
-  std::string vsprintf(const char* format, std::initializer_list<uint64_t> values) {
-    put_string(kFormat, format);
-    put_list(values);
-    ctx.r3 = kOut, ctx.r4 = kFormat, ctx.r5 = kList;
-    sub_829EC838(ctx, base);
-    return narrow(kOut);
-  }
-  static uint64_t bits(double d) { return std::bit_cast<uint64_t>(d); }
-  int64_t result() const { return static_cast<int64_t>(ctx.r3); }
-};
+using velra::test::CrtFormatTest;
 
 TEST_F(CrtFormatTest, NarrowConversionsFromAnArgumentList) {
   put_string(kTexts, "guest");
