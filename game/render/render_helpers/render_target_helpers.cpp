@@ -1,5 +1,5 @@
 // Render helpers over the platform Direct3D runtime: the set-up of the helper
-// blocks and the render queue. Not translated yet: each reports its call and
+// blocks. Not translated yet: each reports its call and
 // does nothing.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
@@ -8,5 +8,3 @@ using velra::game::unbuilt_routine;
 
 PPC_FUNC_IMPL(__imp__sub_82755280) { unbuilt_routine(ctx, base, 0x82755280); }
 PPC_FUNC_IMPL(__imp__sub_82755368) { unbuilt_routine(ctx, base, 0x82755368); }
-PPC_FUNC_IMPL(__imp__sub_82756F28) { unbuilt_routine(ctx, base, 0x82756F28); }
-PPC_FUNC_IMPL(__imp__sub_827571F8) { unbuilt_routine(ctx, base, 0x827571F8); }

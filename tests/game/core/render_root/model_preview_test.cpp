@@ -70,6 +70,20 @@ class ModelPreviewTest : public MainLoopTest {
       }
     };
   }
+  // One enabled entry in list 1 of the render queue whose callback leaves a
+  // mark: it runs when the queue is dispatched.
+  void queue_probe_entry() {
+    constexpr uint32_t kEntry = 0x83100000, kList = 0x83101000, kProbe = 0x82A79010;
+    fake(kProbe, std::function<void(PPCContext&, uint8_t*)>(
+                     [this](PPCContext&, uint8_t*) { mark("queue dispatched"); }));
+    put_u32(kEntry + 4, kProbe);
+    put_u16(kEntry + 12, 1);
+    put_u32(kList, kEntry);
+    put_u32(kRenderQueue + 16, kList);
+    put_u32(kRenderQueue + 20, 4);
+    put_u32(kRenderQueue + 24, kList + 4);
+    put_u32(kRenderQueue + 116, kList);
+  }
   void set_record(uint32_t index, uint32_t model) {
     const uint32_t r = kRecords + 680 * index;
     put_u32(r + 0, model);
@@ -100,6 +114,7 @@ class ModelPreviewTest : public MainLoopTest {
 TEST_F(ModelPreviewTest, LoadedModelIsDrawnUnderTheOrbitCameraAndTheSceneCameraReturns) {
   loaded = true;
   set_record(0, 7);  // asset 7: the layered material
+  queue_probe_entry();
   draw(0);
 
   // Pitch a quarter turn, then yaw a quarter turn: the offset (0, 2, 0) ends on +x.
@@ -122,7 +137,7 @@ TEST_F(ModelPreviewTest, LoadedModelIsDrawnUnderTheOrbitCameraAndTheSceneCameraR
   EXPECT_EQ(special_during_draw, 1u);
   EXPECT_EQ(u32(0x82C330E4), 255u);
   EXPECT_EQ(u32(0x83984110), 0u) << "the special material ends with the draw";
-  EXPECT_GE(position("827571F8"), 0) << "the queue is flushed at once";
+  EXPECT_GE(position("queue dispatched"), 0) << "the queue is flushed at once";
   EXPECT_EQ(bytes(kSlots, 64), bytes(kSceneViewMatrix, 64));
   EXPECT_EQ(bytes(kSlots + 64, 64), bytes(kSceneProjectionMatrix, 64));
   EXPECT_EQ(f32(kSlots + 128), 1.0f);
@@ -131,11 +146,12 @@ TEST_F(ModelPreviewTest, LoadedModelIsDrawnUnderTheOrbitCameraAndTheSceneCameraR
 
 TEST_F(ModelPreviewTest, ModelNotLoadedStillPublishesFlushesAndRestores) {
   set_record(2, 0x00000050);
+  queue_probe_entry();
   draw(2);
   EXPECT_EQ(published_view, 7.0f);
   EXPECT_EQ(count("82545A68"), 0);
   EXPECT_EQ(count("8248FB60"), 0);
-  EXPECT_GE(position("827571F8"), 0);
+  EXPECT_GE(position("queue dispatched"), 0);
   EXPECT_EQ(bytes(kSlots, 64), bytes(kSceneViewMatrix, 64));
 }
 
