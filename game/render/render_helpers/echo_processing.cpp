@@ -71,27 +71,32 @@ PPC_FUNC_IMPL(__imp__sub_827560E8) {
   const float limit = guest::load_f32(base, kSampleLimit);
   const float dry_gain = limit + guest::load_f32(base, gains);
 
+  // Tap k of a frame lies k spacings before the frame's own slot; stepping
+  // back one spacing at a time in [0, N) gives the same slots as reducing
+  // each tap on its own.
+  const uint32_t step = wrap(spacing, frames);
   for (uint32_t c = 0; c < channels; ++c) {
     if (c == kLowFrequencyChannel) continue;
     const uint32_t segment = line + 4 * frames * (c < kLowFrequencyChannel ? c : c - 1);
     const uint32_t channel = samples + 4 * kBlockFrames * c;
     for (uint32_t f = 0; f < kBlockFrames; ++f) {
       const float x = guest::load_f32(base, channel + 4 * f);
+      const uint32_t slot = wrap(position + f, frames);
       float y;
       if (spacing == 0) {
         y = x * dry_gain;
       } else {
         float a = sum_start;
-        const int64_t now = position + frames + f;
+        uint32_t j = slot;
         for (int32_t k = 1; k <= echoes; ++k) {
-          const uint32_t j = wrap(now - k * spacing, frames);
+          j = j >= step ? j - step : j + (frames - step);
           a = std::fma(guest::load_f32(base, gains + 4 * k), guest::load_f32(base, segment + 4 * j),
                        a);
         }
         y = x + a;
       }
       if (y > limit) y = limit;
-      guest::store_f32(base, segment + 4 * wrap(position + f, frames), x);
+      guest::store_f32(base, segment + 4 * slot, x);
       guest::store_f32(base, channel + 4 * f, y);
     }
   }
