@@ -172,7 +172,7 @@ PPC_FUNC_IMPL(__imp__sub_82756430) {
   ctx.r3 = status;
 }
 
-// Info (r4 = info record): byte +0 and halfword +2 both 1.
+// Effect info (r4 = info record): byte +0 and halfword +2 both 1.
 PPC_FUNC_IMPL(__imp__sub_82756418) {
   const uint32_t info = r32(ctx.r4);
   guest::store_u8(base, info, 1);

@@ -40,7 +40,8 @@ uint32_t wrap(int64_t i, uint32_t n) {
 
 }  // namespace
 
-// Processing (r3 = effect, r4 = the block's interface part, block + 8); r3 = 0.
+// Echo of one 256-frame block in place (r3 = effect, r4 = the block's interface
+// part, block + 8); r3 = 0.
 // Channels 0-2 use delay-line segments 0-2, channels 4 and 5 segments 3 and 4.
 // Tap k of frame f reads the dry input k x spacing frames back, weighted by
 // gain k; a tap that falls inside this block reads what this call stored a
