@@ -252,7 +252,7 @@ static_assert(offsetof(Sound3DParams, distance_scale) == 468);
 static_assert(sizeof(Sound3DParams) == 480);
 
 // The engine's echo effect object (made by its creation entry point).
-struct AudioEffect {
+struct EchoEffect {
   be<uint32_t> vtable;
   be<uint32_t> context;
   be<int32_t> references;
@@ -264,7 +264,7 @@ struct AudioEffect {
   be<int32_t> write_position;
   be<uint32_t> gains;
 };
-static_assert(sizeof(AudioEffect) == 40);
+static_assert(sizeof(EchoEffect) == 40);
 
 // Engine-wide counts set by static initialisers: delay-line frames per
 // channel and the gain table's capacity.

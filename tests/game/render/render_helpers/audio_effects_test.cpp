@@ -64,7 +64,7 @@ class AudioEffectTest : public GameTest {
     sub_82756708(ctx, base);
     return static_cast<uint32_t>(ctx.r3);
   }
-  AudioEffect& effect(uint32_t at) { return guest::at<AudioEffect>(base, at); }
+  EchoEffect& effect(uint32_t at) { return guest::at<EchoEffect>(base, at); }
   float f32(uint32_t a) const { return guest::load_f32(base, a); }
 
   bool allocate = true;
@@ -220,6 +220,121 @@ TEST_F(EffectLockTest, NestedReadKeepsTheOuterHold) {
   // at level 0.
   ctx.r3 = 0;
   KfLowerIrql(ctx, base);
+}
+
+// Parameter writes: bounds (inclusive), spacing and gain table follow,
+// refused values and indices change nothing, the lock is given back each time.
+class EffectWriteTest : public EffectLockTest {
+ protected:
+  static constexpr uint32_t kTable = 0x83650000, kBlock = 0x83640000;
+  void SetUp() override {
+    EffectLockTest::SetUp();
+    put_f32(0x8206434C, 4.0f);  // delay upper bound (lower: the rest level)
+    put_f32(0x823E9438, 1.0f);  // decay upper bound
+    put_f32(kLevelFull, 1.0f);  // lower bound of the number of echoes
+    put_f32(0x821CE5A0, 7.0f);  // its upper bound
+    put_u32(kEffect + 24, 2500);
+    put_u32(kEffect + 36, kTable);
+  }
+  uint32_t write(uint32_t index, float value) {
+    put_f32(kBlock, value);
+    put_u32(kBlock + 4, 0x55555555);
+    ctx.r3 = kEffect;
+    ctx.r4 = index;
+    ctx.r5 = 0x99;
+    ctx.r6 = kBlock;
+    sub_82756548(ctx, base);
+    return static_cast<uint32_t>(ctx.r3);
+  }
+  std::vector<uint32_t> fields() const {
+    std::vector<uint32_t> words;
+    for (uint32_t i = 12; i < 40; i += 4) words.push_back(u32(kEffect + i));
+    for (uint32_t i = 0; i < 32; i += 4) words.push_back(u32(kTable + i));
+    return words;
+  }
+};
+
+TEST_F(EffectWriteTest, RefusedWritesChangeNothing) {
+  const struct {
+    uint32_t index;
+    float value;
+  } cases[] = {{0, 4.0001f}, {0, 0.0624f}, {1, 1.01f}, {1, -1.0f}, {2, 0.99f},
+               {2, 7.5f},    {2, NAN},     {0, NAN},   {3, 1.0f},  {0xFFFFFFFF, 1.0f}};
+  for (uint32_t i = 0; i < 32; i += 4) put_u32(kTable + i, 0xEEEEEEEE);
+  const auto before = fields();
+  for (const auto& c : cases) {
+    EXPECT_EQ(write(c.index, c.value), 0x80004005u) << c.index << " " << c.value;
+    EXPECT_EQ(fields(), before) << c.index << " " << c.value;
+    EXPECT_EQ(lock().recursion, 0);
+    EXPECT_EQ(lock().lock, 0u);
+    EXPECT_EQ(lock().owner, 0u);
+  }
+}
+
+TEST_F(EffectWriteTest, DelaySetsTheSpacing) {
+  const struct {
+    float delay;
+    int32_t spacing;
+  } cases[] = {{0.0625f, 62}, {4.0f, 4000}, {0.25f, 250}, {1.0009f, 1000}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(write(0, c.delay), 0u) << c.delay;
+    EXPECT_EQ(f32(kEffect + 16), c.delay);
+    EXPECT_EQ(static_cast<int32_t>(u32(kEffect + 24)), c.spacing) << c.delay;
+  }
+  // Below one frame the spacing is 0 (the echo becomes a plain gain).
+  put_f32(0x82063E70, 10.0f);
+  EXPECT_EQ(write(0, 0.0625f), 0u);
+  EXPECT_EQ(u32(kEffect + 24), 0u);
+  EXPECT_EQ(u32(kTable), 0u) << "a delay change leaves the gain table alone";
+}
+
+TEST_F(EffectWriteTest, DecayAndEchoesRebuildTheGainTable) {
+  ASSERT_EQ(write(2, 2.7f), 0u);  // the whole part, 2: entries 0..2
+  EXPECT_EQ(f32(kEffect + 20), 2.7f);
+  EXPECT_EQ(f32(kTable + 8), 0.5625f) << "K = 1.5 x 0.5";
+  ASSERT_EQ(write(1, 1.0f), 0u);  // K = 1.0 x 0.5
+  EXPECT_EQ(f32(kEffect + 12), 1.0f);
+  EXPECT_EQ(f32(kTable), 0.5f);
+  EXPECT_EQ(f32(kTable + 4), 0.5f);
+  EXPECT_EQ(f32(kTable + 8), 0.25f);
+  EXPECT_EQ(u32(kTable + 12), 0u);
+  ASSERT_EQ(write(1, 0.5f), 0u);  // K = 0.25 for the same two echoes
+  EXPECT_EQ(f32(kTable), 0.25f);
+  EXPECT_EQ(f32(kTable + 4), 0.25f);
+  EXPECT_EQ(f32(kTable + 8), 0.0625f);
+  EXPECT_EQ(u32(kTable + 12), 0u);
+  // The most echoes the bounds allow fill the table and no further.
+  kEchoGainCapacity(base) = 6u;
+  put_u32(kTable + 24, 0xEEEEEEEE);
+  ASSERT_EQ(write(2, 7.0f), 0u);
+  EXPECT_EQ(f32(kTable + 20), std::pow(0.25f, 5.0f));
+  EXPECT_EQ(u32(kTable + 24), 0xEEEEEEEEu) << "at most the table's capacity";
+}
+
+TEST_F(EffectWriteTest, RefusedIndexUnderAnOuterHoldKeepsItsCount) {
+  auto& l = lock();
+  l.lock = 0x1234u;
+  l.recursion = 2;
+  l.owner = 0x7FFF0000u;
+  l.saved_irql = uint8_t{5};
+  EXPECT_EQ(write(3, 1.0f), 0x80004005u);
+  EXPECT_EQ(l.recursion, 2);
+  EXPECT_EQ(write(1, 0.75f), 0u);
+  EXPECT_EQ(l.recursion, 2);
+  EXPECT_EQ(l.lock, 0x1234u);
+  EXPECT_EQ(l.saved_irql, 5);
+  ctx.r3 = 0;
+  KfLowerIrql(ctx, base);
+}
+
+TEST_F(AudioEffectTest, InfoRecord) {
+  constexpr uint32_t kInfo = 0x83640000;
+  put_u32(kInfo, 0xFFFFFFFF);
+  ctx.r3 = 0x83630000;
+  ctx.r4 = kInfo;
+  sub_82756418(ctx, base);
+  EXPECT_EQ(ctx.r3, 0u);
+  EXPECT_EQ(u32(kInfo), 0x01FF0001u) << "byte +0 and halfword +2; byte +1 untouched";
 }
 
 TEST_F(AudioEffectTest, ReferencesContextWordAndRelease) {
