@@ -121,7 +121,7 @@ PPC_FUNC_IMPL(__imp__sub_827455A0) {
   const float k0 = guest::load_f32(base, kK0), k1 = guest::load_f32(base, kK1);
   const float k2 = guest::load_f32(base, kK2), k3 = guest::load_f32(base, kK3);
   auto& set = guest::at<LightSet>(base, kLightSet);
-  set.entries = 0, set.entries_allocated = 0, set.word8 = 0, set.entries_requested = 0;
+  set.entries = 0, set.entries_allocated = 0, set.entries_used = 0, set.entries_requested = 0;
   const Vec4 grey{k2, k2, k2, k1};
   put(set.ambient_a, grey);
   put(set.ambient_b, grey);

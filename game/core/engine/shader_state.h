@@ -126,12 +126,48 @@ static_assert(offsetof(ShaderStateCache, last_pixel_material) == 2816);
 static_assert(offsetof(ShaderStateCache, vertex_bool2) == 2848);
 static_assert(sizeof(ShaderStateCache) == 2864);
 
+// The shading state of a draw: two ambient colours and four lights (slot j
+// enabled by directional[j], with a local-light kind local_type[j]: 0 none,
+// 2 spot, other values plain). The LightSet holds the current one at +16 and
+// keeps per-frame snapshots of it, so that a draw queued now is lit later as
+// it was when it was queued.
+struct ShadingState {
+  GuestVec4 ambient_a;               // +0 (w not compared)
+  GuestVec4 ambient_b;               // +16 (w not compared)
+  be<uint32_t> directional[4];       // +32 slot enabled
+  GuestVec4 directions[4];           // +48 (w = K0 on restore)
+  GuestVec4 directional_colours[4];  // +112
+  be<uint32_t> local_type[4];        // +176 slot kind
+  GuestVec4 positions[4];            // +192 (kind != 0)
+  GuestVec4 local_colours[4];        // +256 (kind != 0)
+  GuestVec4 light_vectors[4];        // +320 (kind != 0; w = K1 on restore)
+  GuestVec4 spot_directions[4];      // +384 (kind 2; w = K0 on restore)
+  be<float> light_floats_a[4];       // +448 (kind 2)
+  be<float> light_floats_b[4];       // +464 (kind 2)
+};
+static_assert(offsetof(ShadingState, directional) == 32);
+static_assert(offsetof(ShadingState, directions) == 48);
+static_assert(offsetof(ShadingState, directional_colours) == 112);
+static_assert(offsetof(ShadingState, local_type) == 176);
+static_assert(offsetof(ShadingState, positions) == 192);
+static_assert(offsetof(ShadingState, local_colours) == 256);
+static_assert(offsetof(ShadingState, light_vectors) == 320);
+static_assert(offsetof(ShadingState, spot_directions) == 384);
+static_assert(offsetof(ShadingState, light_floats_a) == 448);
+static_assert(offsetof(ShadingState, light_floats_b) == 464);
+static_assert(sizeof(ShadingState) == 480);
+
+// The scene's lights (the ShadingStateTable): the current ShadingState at +16,
+// laid out field for field as a ShadingState, and the snapshot array of this
+// frame. +4 is what the array holds; +12 is the search's capacity, which the
+// reset stores as 32 whatever the allocation gave, so the snapshot routines
+// never go past +4.
 struct LightSet {
-  be<uint32_t> entries;              // +0: array of 480-byte entries
+  be<uint32_t> entries;              // +0: array of 480-byte ShadingState snapshots
   be<uint32_t> entries_allocated;    // +4
-  be<uint32_t> word8;                // +8
+  be<uint32_t> entries_used;         // +8 snapshots taken this frame
   be<uint32_t> entries_requested;    // +12
-  GuestVec4 ambient_a;               // +16
+  GuestVec4 ambient_a;               // +16: the current ShadingState
   GuestVec4 ambient_b;               // +32
   be<uint32_t> directional[4];       // +48
   GuestVec4 directions[4];           // +64
@@ -149,6 +185,9 @@ struct LightSet {
   be<uint32_t> ambient_changed;      // +540
   be<uint32_t> lights_changed;       // +544
 };
+constexpr uint32_t kCurrentShadingState = 16;  // LightSet offset of the current state
+static_assert(offsetof(LightSet, entries_used) == 8);
+static_assert(offsetof(LightSet, entries_requested) == 12);
 static_assert(offsetof(LightSet, directional) == 48);
 static_assert(offsetof(LightSet, local_type) == 192);
 static_assert(offsetof(LightSet, positions) == 208);
@@ -157,6 +196,32 @@ static_assert(offsetof(LightSet, last_ambient_tint) == 496);
 static_assert(offsetof(LightSet, last_material) == 524);
 static_assert(offsetof(LightSet, lights_changed) == 544);
 static_assert(sizeof(LightSet) == 548);
+// The current state sits in the LightSet exactly as in a snapshot.
+static_assert(offsetof(LightSet, ambient_a) ==
+              kCurrentShadingState + offsetof(ShadingState, ambient_a));
+static_assert(offsetof(LightSet, ambient_b) ==
+              kCurrentShadingState + offsetof(ShadingState, ambient_b));
+static_assert(offsetof(LightSet, directional) ==
+              kCurrentShadingState + offsetof(ShadingState, directional));
+static_assert(offsetof(LightSet, directions) ==
+              kCurrentShadingState + offsetof(ShadingState, directions));
+static_assert(offsetof(LightSet, directional_colours) ==
+              kCurrentShadingState + offsetof(ShadingState, directional_colours));
+static_assert(offsetof(LightSet, local_type) ==
+              kCurrentShadingState + offsetof(ShadingState, local_type));
+static_assert(offsetof(LightSet, positions) ==
+              kCurrentShadingState + offsetof(ShadingState, positions));
+static_assert(offsetof(LightSet, local_colours) ==
+              kCurrentShadingState + offsetof(ShadingState, local_colours));
+static_assert(offsetof(LightSet, light_vectors) ==
+              kCurrentShadingState + offsetof(ShadingState, light_vectors));
+static_assert(offsetof(LightSet, spot_directions) ==
+              kCurrentShadingState + offsetof(ShadingState, spot_directions));
+static_assert(offsetof(LightSet, light_floats_a) ==
+              kCurrentShadingState + offsetof(ShadingState, light_floats_a));
+static_assert(offsetof(LightSet, light_floats_b) ==
+              kCurrentShadingState + offsetof(ShadingState, light_floats_b));
+static_assert(offsetof(LightSet, last_ambient_tint) == kCurrentShadingState + sizeof(ShadingState));
 
 inline ShaderStateCache& shader_cache(uint8_t* base, uint32_t address) {
   return guest::at<ShaderStateCache>(base, address);
