@@ -56,14 +56,6 @@ float refined_rsqrt(float n) {
   const float d = fl(std::fma(a, b, -0.5f));
   return fl(std::fma(-e, d, e));
 }
-// Refined reciprocal: two steps S = e − e·(e·x − 1); the estimate where the
-// refinement is not a number.
-float refined_reciprocal(float x) {
-  const float e = fl(1.0f / x);
-  const float s = fl(std::fma(e, fl(std::fma(-e, x, 1.0f)), e));
-  const float f = fl(std::fma(s, fl(std::fma(-x, s, 1.0f)), s));
-  return std::isnan(s) ? e : f;
-}
 
 // Row scaled by the refined reciprocal square root of n, or all n when n is 0.
 Vec4 normalised(const Vec4& v, float n) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -246,6 +247,18 @@ inline Vec4 vreg(const PPCContext& ctx, int n) {
 }
 inline void set_vreg(PPCContext& ctx, int n, const Vec4& v) {
   for (int i = 0; i < 4; ++i) guest::v128_set_element(ctx.v[n], i, v[i]);
+}
+
+// Reciprocal as the vector unit forms it: the estimate (exact here) refined by
+// two steps S = e - e*(e*x - 1), fused; the estimate where the first step is
+// not a number.
+inline float refined_reciprocal(float x) {
+  const float e = guest::flush_denormal(1.0f / x);
+  const float s =
+      guest::flush_denormal(std::fma(e, guest::flush_denormal(std::fma(-e, x, 1.0f)), e));
+  const float f =
+      guest::flush_denormal(std::fma(s, guest::flush_denormal(std::fma(-x, s, 1.0f)), s));
+  return std::isnan(s) ? e : f;
 }
 
 Mat4 load_mat4(const uint8_t* base, uint32_t address);
