@@ -151,6 +151,30 @@ TEST_F(CurveCursorTest, ZeroLengthSegmentsArePassedOver) {
   EXPECT_NE(current(), zero_line);
 }
 
+TEST_F(CurveCursorTest, ZeroLengthFirstKeyIsLeftAtTheFirstEvaluation) {
+  // Its own coefficients are not finite; the origin is already its end.
+  const uint32_t next = put_words(kStream, {key_word0(0, 0, 1), 0});
+  put_words(next, {key_word0(0, 2, 1), 4, 0, 8});
+  construct(kStream);
+  EXPECT_TRUE(std::isinf(coefficient(kCursor, 1)));
+  EXPECT_EQ(end(), 0.0f);
+  EXPECT_EQ(evaluate(0.0), 2.0f);
+  EXPECT_EQ(current(), next);
+  EXPECT_EQ(evaluate(1.0), 3.0f);
+  EXPECT_EQ(done(), 0);
+}
+
+TEST_F(CurveCursorTest, NotANumberReplacementTimeNeitherRewindsNorAdvances) {
+  put_two_lines();
+  construct(kKey0);
+  EXPECT_EQ(evaluate(5.0), 2.5f);
+  put_f64(game::kCurveReplacementTime, std::numeric_limits<double>::quiet_NaN());
+  EXPECT_TRUE(std::isnan(evaluate(-1.0)));
+  EXPECT_EQ(current(), kKey1);
+  EXPECT_EQ(start(), 4.0f);
+  EXPECT_EQ(done(), 0);
+}
+
 TEST_F(CurveCursorTest, FirstKeyTerminalHoldsItsValue) {
   put_words(kStream, {0x0000, 10});
   construct(kStream);
