@@ -2,6 +2,7 @@
 // destruction of wave channels, wave slots and sound instances, the defaults
 // and per-frame refresh of their positional parameters.
 #include <bit>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -533,6 +534,70 @@ TEST_F(SlotRefreshTest, VelocityAndFacingFromTheSources) {
   EXPECT_EQ(param(32), kRest);
   EXPECT_EQ(param(36), kRest);
   EXPECT_EQ(param(40), kFull);
+}
+
+// Old minus new per unit of time: x from 2 to 5 in 0.5 with the unit value
+// 1.0 gives -6.
+TEST_F(SlotRefreshTest, VelocityIsOldMinusNewOverTheTimeStep) {
+  put_f32(kLevelFull, 1.0f);
+  put_u32(kRecord + 432, kSource);
+  put_f32(kRecord + 1152 + 64, 2.0f);
+  put_f32(kSource, 5.0f);
+  update(0.5);
+  EXPECT_EQ(param(80), -6.0f);
+  EXPECT_EQ(param(84), 0.0f);
+  EXPECT_EQ(param(64), 5.0f);
+}
+
+// The facing is the normalised orientation only while its length lies in the
+// accepted range; otherwise (and for a zero orientation) straight ahead.
+TEST_F(SlotRefreshTest, FacingFallsBackWhenTheLengthIsOutOfRange) {
+  const struct {
+    float low, high, x, y, z;
+    bool usable;
+  } cases[] = {
+      {0.9f, 1.1f, 0.0f, 3.0f, 4.0f, true},  {0.9f, 1.1f, 0.0f, 0.0f, 0.0f, false},
+      {1.5f, 2.0f, 0.0f, 3.0f, 4.0f, false}, {0.1f, 0.5f, 0.0f, 3.0f, 4.0f, false},
+      {0.9f, 1.1f, 2.0f, 0.0f, 0.0f, true},
+  };
+  for (const auto& c : cases) {
+    put_f32(0x821CE308, c.low);
+    put_f32(0x8228A570, c.high);
+    put_f32(kRecord + 480, c.x);
+    put_f32(kRecord + 484, c.y);
+    put_f32(kRecord + 488, c.z);
+    update(0.5);
+    const float length = std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z);
+    if (c.usable) {
+      EXPECT_NEAR(param(32), c.x / length, 1e-6);
+      EXPECT_NEAR(param(36), c.y / length, 1e-6);
+      EXPECT_NEAR(param(40), c.z / length, 1e-6);
+    } else {
+      EXPECT_EQ(param(32), kRest) << c.low;
+      EXPECT_EQ(param(36), kRest);
+      EXPECT_EQ(param(40), kFull);
+    }
+  }
+}
+
+// A reset after use: the sources and the reset-only words go back, the
+// twelve levels return to 1.0 and the parameter block to its defaults.
+TEST_F(SlotRefreshTest, ResetAfterUse) {
+  for (uint32_t at = 1120; at < 1148; at += 4) put_u32(kRecord + at, kJunk);
+  put_u32(kRecord + 432, kSource);
+  put_u32(kRecord + 464, kOrientation);
+  put_f32(kRecord + 452, 3.0f);
+  put_f32(kRecord + 532 + 44, 0.5f);
+  put_u32(kRecord + 700, kJunk);
+  put_f32(kRecord + 1152 + 64, 8.0f);
+  call(sub_82755B90, kRecord);
+  for (uint32_t at = 1120; at < 1148; at += 4) EXPECT_EQ(u32(kRecord + at), 0u) << at;
+  EXPECT_EQ(u32(kRecord + 432), 0u);
+  EXPECT_EQ(u32(kRecord + 464), 0u);
+  EXPECT_EQ(u32(kRecord + 452), 0u);
+  EXPECT_EQ(u32(kRecord + 700), 0u);
+  expect_unit_levels(kRecord + 532);
+  expect_params_defaults(kRecord + 1152);
 }
 
 TEST_F(SlotRefreshTest, WithoutSourceTheInlinePositionHoldsStill) {
