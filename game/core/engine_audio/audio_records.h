@@ -46,6 +46,7 @@ constexpr uint32_t kSoundInstanceList = 0x83983BF0;
 
 // Class tables.
 constexpr uint32_t kEngineObjectClass = 0x823E9620;
+constexpr uint32_t kAudioObjectBaseClass = 0x823E96D4;  // base of the audio object family
 constexpr uint32_t kAudioDeviceClass = 0x823E95AC;
 constexpr uint32_t kAudioDeviceBaseClass = 0x823E9634;
 constexpr uint32_t kAudioDeviceMemberClass = 0x823E9650;

@@ -17,6 +17,12 @@ void unit_levels(uint8_t* base, uint32_t at) {
 }
 uint32_t rest_level(const uint8_t* base) { return guest::load_u32(base, kLevelRest); }
 
+// Stores fixed words {offset, value} of a record.
+void store_words(uint8_t* base, uint32_t record,
+                 std::initializer_list<std::pair<uint32_t, uint32_t>> words) {
+  for (const auto& [offset, value] : words) guest::store_u32(base, record + offset, value);
+}
+
 // Deleting-destructor tail: frees the object when bit 0 of the flags is set
 // and answers the object in r3.
 void free_if_asked(PPCContext& ctx, uint8_t* base, uint32_t object, uint64_t flags) {
@@ -108,6 +114,43 @@ PPC_FUNC_IMPL(__imp__sub_82755898) {
   const uint32_t object = r32(ctx.r3);
   guest::store_u32(base, object, kEngineObjectClass);
   free_if_asked(ctx, base, object, ctx.r4);
+}
+
+// Deleting destructor that leaves the audio object family's base class: the
+// object is back to the base class table, freed when bit 0 of r4 is set, and
+// answered in r3 either way.
+PPC_FUNC_IMPL(__imp__sub_82755190) {
+  const uint32_t object = r32(ctx.r3);
+  guest::store_u32(base, object, kAudioObjectBaseClass);
+  free_if_asked(ctx, base, object, ctx.r4);
+}
+
+// Lets go of the two interfaces an audio object holds (r3 = object, r4 handed
+// to the first one as it came): slot 0 of the one at +32, slot 4 of the one
+// at +36, each only when attached; then the object's own slot 1, whose r3 is
+// the answer.
+PPC_FUNC_IMPL(__imp__sub_82755580) {
+  const uint32_t object = r32(ctx.r3);
+  const uint64_t r4 = ctx.r4;
+  guest::Frame frame(ctx, base, 96);
+  if (const uint32_t first = guest::load_u32(base, object + 32); first != 0) {
+    ctx.r4 = r4;
+    guest::call_virtual(ctx, base, first, 0);
+  }
+  if (const uint32_t second = guest::load_u32(base, object + 36); second != 0) {
+    guest::call_virtual(ctx, base, second, 4);
+  }
+  guest::call_virtual(ctx, base, object, 1);
+}
+
+// Mix level record defaults (r3 = record): idle words, rest levels, twelve
+// unit levels; words +0..+7 and +92..+111 keep their contents.
+PPC_FUNC_IMPL(__imp__sub_82755600) {
+  const uint32_t r = r32(ctx.r3);
+  const uint32_t rest = rest_level(base);
+  store_words(base, r, {{8, 0}, {12, 1}, {16, 1}, {20, rest}, {24, rest}, {28, 0}});
+  unit_levels(base, r + 32);
+  store_words(base, r, {{80, 1}, {84, 0}, {88, 0}, {112, 1}});
 }
 
 // Clears the three words at +32, +36 and +40 of the object.
@@ -277,13 +320,9 @@ PPC_FUNC_IMPL(__imp__sub_82755CB8) {
 PPC_FUNC_IMPL(__imp__sub_827551D8) {
   const uint32_t r = r32(ctx.r3);
   const uint32_t rest = rest_level(base);
-  guest::store_u32(base, r + 16, 0xFFFFFFFF);
-  guest::store_u32(base, r + 20, 0);
-  guest::store_u32(base, r + 24, 0xFFFFFFFF);
-  guest::store_u32(base, r + 28, 1);
-  guest::store_u32(base, r + 32, rest);
-  guest::store_u32(base, r + 36, rest);
-  guest::store_u32(base, r + 40, 0);
+  store_words(
+      base, r,
+      {{16, 0xFFFFFFFF}, {20, 0}, {24, 0xFFFFFFFF}, {28, 1}, {32, rest}, {36, rest}, {40, 0}});
   guest::fill_guest(base, r + 404, 0, 8);
   guest::fill_guest(base, r + 496, 0, 8);
   guest::store_u32(base, r + 504, 1);

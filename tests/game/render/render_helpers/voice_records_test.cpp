@@ -2,6 +2,7 @@
 // destruction of wave channels, wave slots and sound instances, the defaults
 // and per-frame refresh of their positional parameters.
 #include <bit>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,118 @@ TEST_F(VoiceRecordsTest, ReleaseGivesBackResourcesInOrder) {
   }
 }
 
+// ---- Audio object family helpers.
+
+TEST_F(VoiceRecordsTest, MixStateResetKeepsEverythingItDoesNotWrite) {
+  fill(kRecord, 1504);
+  call(sub_827551D8, kRecord);
+  EXPECT_EQ(ctx.r3, kRecord);
+  std::vector<bool> written(1504 / 4, false);
+  for (uint32_t at : {16u, 20u, 24u, 28u, 32u, 36u, 40u, 404u, 408u, 496u, 500u, 504u, 508u, 512u,
+                      564u, 952u, 956u})
+    written[at / 4] = true;
+  for (uint32_t at = 516; at < 592; at += 4) written[at / 4] = true;
+  for (uint32_t at = 0; at < 1504; at += 4)
+    if (!written[at / 4]) EXPECT_EQ(u32(kRecord + at), kJunk) << "+" << at;
+}
+
+TEST_F(VoiceRecordsTest, MixLevelRecordDefaults) {
+  fill(kRecord, 128);
+  call(sub_82755600, kRecord);
+  EXPECT_EQ(ctx.r3, kRecord);
+  const auto rest = std::bit_cast<uint32_t>(kRest);
+  expect_words(kRecord, {{8, 0},
+                         {12, 1},
+                         {16, 1},
+                         {20, rest},
+                         {24, rest},
+                         {28, 0},
+                         {80, 1},
+                         {84, 0},
+                         {88, 0},
+                         {112, 1}});
+  expect_unit_levels(kRecord + 32);
+  for (uint32_t at : {0u, 4u, 92u, 96u, 100u, 104u, 108u, 116u})
+    EXPECT_EQ(u32(kRecord + at), kJunk) << "+" << at;
+}
+
+// Release of the attached interfaces: slot 0 of the one at +32 (with r4 as
+// it came), slot 4 of the one at +36, then the object's own slot 1, whose
+// result is the answer; an empty word skips its call.
+TEST_F(VoiceRecordsTest, InterfaceReleaseCallsOnlyWhatIsAttached) {
+  constexpr uint32_t kFirst = 0x83510000, kSecond = 0x83510100;
+  constexpr uint32_t kOwnClass = 0x83520000, kFirstClass = 0x83520100, kSecondClass = 0x83520200;
+  constexpr uint32_t kOwnSlot = 0x82A79640, kFirstSlot = 0x82A79650, kSecondSlot = 0x82A79660;
+  struct Seen {
+    std::string who;
+    uint32_t r3, r4;
+  };
+  std::vector<Seen> seen;
+  const auto note = [&](const char* who, uint64_t answer) {
+    return std::function<void(PPCContext&, uint8_t*)>(
+        [&seen, who, answer](PPCContext& c, uint8_t*) {
+          seen.push_back({who, static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4)});
+          c.r3 = answer;
+        });
+  };
+  fake(kOwnSlot, note("own", 0x77));
+  fake(kFirstSlot, note("first", 0x11));
+  fake(kSecondSlot, note("second", 0x22));
+  put_u32(kRecord, kOwnClass);
+  put_u32(kOwnClass + 4, kOwnSlot);
+  put_u32(kFirst, kFirstClass);
+  put_u32(kFirstClass, kFirstSlot);
+  put_u32(kSecond, kSecondClass);
+  put_u32(kSecondClass + 16, kSecondSlot);
+  const struct {
+    uint32_t first, second;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {kFirst, kSecond, {"first", "second", "own"}},
+      {0, 0, {"own"}},
+      {kFirst, 0, {"first", "own"}},
+      {0, kSecond, {"second", "own"}},
+  };
+  for (const auto& c : cases) {
+    seen.clear();
+    put_u32(kRecord + 32, c.first);
+    put_u32(kRecord + 36, c.second);
+    ctx.r3 = kRecord;
+    ctx.r4 = 0x4242;
+    sub_82755580(ctx, base);
+    EXPECT_EQ(ctx.r3, 0x77u) << "the object's own slot 1 answers";
+    std::vector<std::string> calls;
+    for (const auto& s : seen) {
+      calls.push_back(s.who);
+      const uint32_t expected = s.who == "first" ? kFirst : s.who == "second" ? kSecond : kRecord;
+      EXPECT_EQ(s.r3, expected) << s.who;
+      if (s.who == "first") EXPECT_EQ(s.r4, 0x4242u) << "r4 reaches the first interface";
+    }
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(u32(kRecord + 32), c.first) << "the words are left as they are";
+    EXPECT_EQ(u32(kRecord + 36), c.second);
+  }
+}
+
+TEST_F(VoiceRecordsTest, AudioObjectBaseDestructorFreesOnlyWhenAsked) {
+  for (uint64_t flags : {0u, 1u, 2u, 3u}) {
+    const uint32_t object = crt::heap_allocate(base, 64);
+    ASSERT_NE(object, 0u);
+    fill(object, 64);
+    ctx.r3 = object;
+    ctx.r4 = flags;
+    sub_82755190(ctx, base);
+    EXPECT_EQ(ctx.r3, object) << "answered also after freeing";
+    const bool freed = flags & 1;
+    EXPECT_EQ(crt::heap_block_size(base, object) == 0, freed) << flags;
+    if (!freed) {
+      EXPECT_EQ(u32(object), kAudioObjectBaseClass);
+      for (uint32_t at = 4; at < 64; at += 4) EXPECT_EQ(u32(object + at), kJunk) << at;
+      crt::heap_free(base, object);
+    }
+  }
+}
+
 // ---- Positional refresh of a sound instance.
 
 class PositionalUpdateTest : public VoiceRecordsTest {
@@ -421,6 +534,70 @@ TEST_F(SlotRefreshTest, VelocityAndFacingFromTheSources) {
   EXPECT_EQ(param(32), kRest);
   EXPECT_EQ(param(36), kRest);
   EXPECT_EQ(param(40), kFull);
+}
+
+// Old minus new per unit of time: x from 2 to 5 in 0.5 with the unit value
+// 1.0 gives -6.
+TEST_F(SlotRefreshTest, VelocityIsOldMinusNewOverTheTimeStep) {
+  put_f32(kLevelFull, 1.0f);
+  put_u32(kRecord + 432, kSource);
+  put_f32(kRecord + 1152 + 64, 2.0f);
+  put_f32(kSource, 5.0f);
+  update(0.5);
+  EXPECT_EQ(param(80), -6.0f);
+  EXPECT_EQ(param(84), 0.0f);
+  EXPECT_EQ(param(64), 5.0f);
+}
+
+// The facing is the normalised orientation only while its length lies in the
+// accepted range; otherwise (and for a zero orientation) straight ahead.
+TEST_F(SlotRefreshTest, FacingFallsBackWhenTheLengthIsOutOfRange) {
+  const struct {
+    float low, high, x, y, z;
+    bool usable;
+  } cases[] = {
+      {0.9f, 1.1f, 0.0f, 3.0f, 4.0f, true},  {0.9f, 1.1f, 0.0f, 0.0f, 0.0f, false},
+      {1.5f, 2.0f, 0.0f, 3.0f, 4.0f, false}, {0.1f, 0.5f, 0.0f, 3.0f, 4.0f, false},
+      {0.9f, 1.1f, 2.0f, 0.0f, 0.0f, true},
+  };
+  for (const auto& c : cases) {
+    put_f32(0x821CE308, c.low);
+    put_f32(0x8228A570, c.high);
+    put_f32(kRecord + 480, c.x);
+    put_f32(kRecord + 484, c.y);
+    put_f32(kRecord + 488, c.z);
+    update(0.5);
+    const float length = std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z);
+    if (c.usable) {
+      EXPECT_NEAR(param(32), c.x / length, 1e-6);
+      EXPECT_NEAR(param(36), c.y / length, 1e-6);
+      EXPECT_NEAR(param(40), c.z / length, 1e-6);
+    } else {
+      EXPECT_EQ(param(32), kRest) << c.low;
+      EXPECT_EQ(param(36), kRest);
+      EXPECT_EQ(param(40), kFull);
+    }
+  }
+}
+
+// A reset after use: the sources and the reset-only words go back, the
+// twelve levels return to 1.0 and the parameter block to its defaults.
+TEST_F(SlotRefreshTest, ResetAfterUse) {
+  for (uint32_t at = 1120; at < 1148; at += 4) put_u32(kRecord + at, kJunk);
+  put_u32(kRecord + 432, kSource);
+  put_u32(kRecord + 464, kOrientation);
+  put_f32(kRecord + 452, 3.0f);
+  put_f32(kRecord + 532 + 44, 0.5f);
+  put_u32(kRecord + 700, kJunk);
+  put_f32(kRecord + 1152 + 64, 8.0f);
+  call(sub_82755B90, kRecord);
+  for (uint32_t at = 1120; at < 1148; at += 4) EXPECT_EQ(u32(kRecord + at), 0u) << at;
+  EXPECT_EQ(u32(kRecord + 432), 0u);
+  EXPECT_EQ(u32(kRecord + 464), 0u);
+  EXPECT_EQ(u32(kRecord + 452), 0u);
+  EXPECT_EQ(u32(kRecord + 700), 0u);
+  expect_unit_levels(kRecord + 532);
+  expect_params_defaults(kRecord + 1152);
 }
 
 TEST_F(SlotRefreshTest, WithoutSourceTheInlinePositionHoldsStill) {
