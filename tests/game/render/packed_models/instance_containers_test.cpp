@@ -387,6 +387,14 @@ TEST_F(InstanceContainersTest, CountsPastTheLimitsEndTheTitle) {
     EXPECT_THROW(c.routine(ctx, base), TitleEnded) << std::hex << c.n;
   }
   EXPECT_EQ(first(kList), 0u);
+  // Inserting more lists than the limit allows raises the length error.
+  ctx.r3 = kLists;
+  ctx.r4 = container_position(kLists, 0);
+  ctx.r5 = 0x10000000;
+  ctx.r6 = kOther;
+  EXPECT_THROW(sub_827593F0(ctx, base), TitleEnded);
+  EXPECT_TRUE(logged("cpu", "825CCCD8"));
+  EXPECT_EQ(first(kLists), 0u);
   // At the limits the allocators ask the heap for the exact byte counts.
   ctx.r4 = 2;
   sub_82759C20(ctx, base);
