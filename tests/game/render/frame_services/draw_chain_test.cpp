@@ -8,13 +8,8 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kObject = 0x83400000;
 constexpr uint32_t kNext = 0x83400100;
 constexpr uint32_t kNode = 0x83400200;
-constexpr uint32_t kCell = 0x83400300;
-constexpr uint32_t kDescription = 0x83410000;
-constexpr uint32_t kPassTable = 0x83410100;
-constexpr uint32_t kPasses = 0x83410200;   // BatchPass i at kPasses + 0x40 i
 constexpr uint32_t kBatches = 0x83420000;  // DrawBatch i at kBatches + 0x20 i
 constexpr uint32_t kPart = 0x83430000;
 constexpr uint32_t kPartTable = 0x83430100;

@@ -20,6 +20,13 @@ class DrawChainTest : public RenderQueueTest {
   static constexpr uint32_t kRingUnits = 256;
   static constexpr uint32_t kTables = 0x83300000;  // object class tables, 0x40 each
   static constexpr uint32_t kFakes = 0x82600000;   // test functions, 0x100 per table
+  // Where the tests place the draw object, the cell that holds it and a
+  // description with its batch passes (BatchPass i at kPasses + 0x40 i).
+  static constexpr uint32_t kObject = 0x83400000;
+  static constexpr uint32_t kCell = 0x83400300;
+  static constexpr uint32_t kDescription = 0x83410000;
+  static constexpr uint32_t kPassTable = 0x83410100;
+  static constexpr uint32_t kPasses = 0x83410200;
 
   struct Call {
     uint32_t object;
