@@ -110,6 +110,7 @@ struct Submission {
   void per_batch() {
     guest::call_virtual(ctx, base, object, kSlotBatchContainer);
     const uint32_t container = r32(ctx.r3);
+    if (container == 0) return;  // no container: no batches
     for (uint32_t i = 0; i < guest::load_u32(base, container + kTableCount); ++i) {
       const uint32_t batch =
           guest::load_u32(base, guest::load_u32(base, container + kTableEntries) + 4 * i);

@@ -256,6 +256,12 @@ TEST_F(DrawSubmissionTest, PerBatchModeSkipsBatchesWithoutAPassAndEmptyContainer
   EXPECT_EQ(submit(), 1u);
   EXPECT_EQ(queued(), 1u);
   EXPECT_EQ(entries(1).size(), 1u);
+  lay_out();
+  answers[kObject].container = 0;  // an object without a batch container
+  put_u32(20, 1);                  // what a container at address 0 would count
+  put_u32(32, kBatchTable);
+  EXPECT_EQ(submit(), 1u);
+  EXPECT_EQ(queued(), 0u);
 }
 
 TEST_F(DrawSubmissionTest, EntriesCarryTheLowSixteenBitsOfTheFlags) {
