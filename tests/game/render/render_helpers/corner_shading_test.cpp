@@ -119,5 +119,19 @@ TEST_F(CornerShadingTest, ValuesAboveTheThresholdTakeTheUpperValue) {
   for (uint32_t slot : {0u, 4u, 16u, 20u, 76u, 80u, 92u, 96u}) EXPECT_EQ(f32(kOut + slot), 1.0f);
 }
 
+TEST_F(CornerShadingTest, CornerAtThePointLooksItsWeightUpAtZero) {
+  // A on corner 0: its distance is 0, and W0 is 1 at x = 0 only (0 from
+  // 0.001 on), so group A weighs corner 0 alone. Its lobes there are 1 (N0 is
+  // A's direction), the ratio p3 / p1 is 1 and the corner reaches g.
+  put_f32(kParams + 64, kCa), put_f32(kParams + 64 + 8, kCb);
+  put_f32(kKeys + 0x100, 0.0f), put_f32(kKeys + 0x104, 1.0f);
+  put_f32(kKeys + 0x108, 0.001f), put_f32(kKeys + 0x10C, 0.0f);
+  put_u32(kParams + 108, kKeys + 0x100), put_u32(kParams + 112, 2);
+  run();
+  EXPECT_EQ(f32(kOut + 0), 1.0f);
+  for (uint32_t slot : {4u, 16u, 20u}) EXPECT_EQ(f32(kOut + slot), 0.0f) << slot;
+  EXPECT_EQ(f32(kOut + 8), 0.5f);
+}
+
 }  // namespace
 }  // namespace velra::test
