@@ -15,41 +15,10 @@ using velra::game::engine::kRenderContext;
 
 namespace {
 
-// Declaration type codes and usages of the platform's vertex elements.
-constexpr uint32_t kTypeFloat3 = 0x002A23B9;
-constexpr uint32_t kTypeColour = 0x00182886;
-constexpr uint32_t kTypeFloat2 = 0x002C23A5;
-constexpr uint8_t kUsagePosition = 0;
-constexpr uint8_t kUsageTexcoord = 5;
-constexpr uint8_t kUsageColour = 10;
-
 // Microcode blobs in the image's read-only data.
 constexpr uint32_t kVertexBlobs[4] = {0x82064540, 0x82064688, 0x82064828, 0x820649F8};
 constexpr uint32_t kPixelBlobs[9] = {0x82064C48, 0x82064CE8, 0x82064DD8, 0x82064ED8, 0x82064FC8,
                                      0x82065180, 0x82065470, 0x82065610, 0x82065838};
-
-// One element of a declaration list (its padding byte is left as it is).
-void write_element(uint8_t* base, uint32_t at, uint16_t stream, uint16_t offset, uint32_t type,
-                   uint8_t usage, uint8_t index) {
-  auto& element = guest::at<velra::platform::d3d::VertexElement>(base, at);
-  element.stream = stream;
-  element.offset = offset;
-  element.type = type;
-  element.method = 0;
-  element.usage = usage;
-  element.usage_index = index;
-}
-
-void write_end_marker(uint8_t* base, uint32_t at) {
-  write_element(base, at, 0xFF, 0, 0xFFFFFFFFu, 0, 0);
-}
-
-uint32_t create(PPCContext& ctx, uint8_t* base, uint32_t argument,
-                void (*routine)(PPCContext&, uint8_t*)) {
-  ctx.r3 = argument;
-  routine(ctx, base);
-  return r32(ctx.r3);
-}
 
 }  // namespace
 

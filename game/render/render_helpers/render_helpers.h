@@ -125,6 +125,45 @@ constexpr uint32_t kConversionHeader = 0x8397D248;
 constexpr uint32_t kConversionEdge = 512;
 constexpr uint32_t kConversionBlockSize = 0x100000;
 
+// ---- Object creation at set-up ----
+
+// Declaration type codes and usages of the platform's vertex elements.
+constexpr uint32_t kTypeFloat3 = 0x002A23B9;
+constexpr uint32_t kTypeColour = 0x00182886;
+constexpr uint32_t kTypeFloat2 = 0x002C23A5;
+constexpr uint32_t kTypePointSize = 0x002C83A4;
+constexpr uint8_t kUsagePosition = 0;
+constexpr uint8_t kUsagePointSize = 4;
+constexpr uint8_t kUsageTexcoord = 5;
+constexpr uint8_t kUsageColour = 10;
+
+// One element of a declaration list built on the stack (its padding byte is
+// left as it is).
+inline void write_element(uint8_t* base, uint32_t at, uint16_t stream, uint16_t offset,
+                          uint32_t type, uint8_t usage, uint8_t index) {
+  auto& element = guest::at<platform::d3d::VertexElement>(base, at);
+  element.stream = stream;
+  element.offset = offset;
+  element.type = type;
+  element.method = 0;
+  element.usage = usage;
+  element.usage_index = index;
+}
+
+// The element that ends a declaration list: stream 0xFF, type 0xFFFFFFFF.
+inline void write_end_marker(uint8_t* base, uint32_t at) {
+  write_element(base, at, 0xFF, 0, 0xFFFFFFFFu, 0, 0);
+}
+
+// One object through a creation routine of the platform: r3 = argument in,
+// the object (or 0) out.
+inline uint32_t create(PPCContext& ctx, uint8_t* base, uint32_t argument,
+                       void (*routine)(PPCContext&, uint8_t*)) {
+  ctx.r3 = argument;
+  routine(ctx, base);
+  return guest::r32(ctx.r3);
+}
+
 // ---- Display ----
 
 // The presentation parameters (width, height, multisample type) give the
