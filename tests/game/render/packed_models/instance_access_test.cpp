@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game_test.h"
+#include "packed_model_fixture.h"
 #include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
@@ -17,32 +17,19 @@ constexpr uint32_t kLists = 0x40002000;    // storage of the instance lists
 constexpr uint32_t kRecords = 0x40003000;  // storage of part 0's instances
 constexpr uint32_t kNodes = 0x40005000;    // storage of the node matrices
 
-class InstanceAccessTest : public GameTest {
+class InstanceAccessTest : public PackedModelTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
+    PackedModelTest::SetUp();
     velra::game::set_unbuilt_observer([this](uint32_t address, PPCContext&, uint8_t*) {
       if (address == 0x825CC370) ++range_reports;
     });
   }
   void TearDown() override {
     velra::game::set_unbuilt_observer({});
-    GameTest::TearDown();
+    PackedModelTest::TearDown();
   }
 
-  void put_array(uint32_t header, uint32_t first, uint32_t count, uint32_t size) {
-    put_u32(header + 4, first);
-    put_u32(header + 8, first == 0 ? 0 : first + count * size);
-    put_u32(header + 12, first == 0 ? 0 : first + count * size);
-  }
-  void put_matrix(uint32_t a, const float (&m)[16]) {
-    for (uint32_t i = 0; i < 16; ++i) put_f32(a + 4 * i, m[i]);
-  }
-  std::vector<float> matrix(uint32_t a) const {
-    std::vector<float> m(16);
-    for (uint32_t i = 0; i < 16; ++i) m[i] = f32(a + 4 * i);
-    return m;
-  }
   // One part with `instances` records; the model in kCell.
   void put_model(uint32_t instances) {
     put_u32(kCell, kModel);
