@@ -29,6 +29,17 @@ uint32_t element(PPCContext& ctx, uint8_t* base, uint32_t array, uint32_t index,
   return e;
 }
 
+// Whether element `index` lies inside the array at `array`: the test the
+// lookups report on. The instance routines write nothing through an element
+// that fails it, since the address the lookup hands back lies outside the
+// array's storage.
+bool holds(uint8_t* base, uint32_t array, uint32_t index, uint32_t size) {
+  const uint32_t first = guest::load_u32(base, array + 4);
+  const uint32_t last = guest::load_u32(base, array + 8);
+  const int32_t count = guest::divw(static_cast<int32_t>(last - first), static_cast<int32_t>(size));
+  return first != 0 && static_cast<uint32_t>(count) > index;
+}
+
 }  // namespace
 
 void multiply_matrices_pairwise(uint8_t* base, uint32_t a, uint32_t b, uint32_t out) {
@@ -74,10 +85,12 @@ PPC_FUNC_IMPL(__imp__sub_82758490) {
 // Instance count: r3 = PackedModel, r4 = part number -> r3 = number of
 // PartInstances of that part, 0 when its list has no storage.
 PPC_FUNC_IMPL(__imp__sub_82757EB8) {
-  ctx.r3 = r32(ctx.r3) + kModelInstanceLists;
+  const uint32_t lists = r32(ctx.r3) + kModelInstanceLists;
+  const bool listed = holds(base, lists, r32(ctx.r4), 16);
+  ctx.r3 = lists;
   sub_82758A68(ctx, base);
   const uint32_t list = r32(ctx.r3);
-  const uint32_t first = guest::load_u32(base, list + 4);
+  const uint32_t first = listed ? guest::load_u32(base, list + 4) : 0;
   if (first == 0) {
     ctx.r3 = 0;
     return;
@@ -89,7 +102,8 @@ PPC_FUNC_IMPL(__imp__sub_82757EB8) {
 // Set an instance's local matrix: r3 = cell holding a PackedModel, the matrix
 // by value (bytes 0..55 in r4..r10, bytes 56..63 in the caller's doubleword at
 // r1 + 88), the part number in the low word of r1 + 96 and the instance number
-// in that of r1 + 104. Marks the world matrix out of date and leaves its bytes
+// in that of r1 + 104. An instance that is not there (reported by the
+// lookups) is left unwritten. Marks the world matrix out of date and leaves its bytes
 // as they were until the next read or refresh. No result.
 PPC_FUNC_IMPL(__imp__sub_82758940) {
   const uint32_t sp = r32(ctx.r1);
@@ -99,12 +113,16 @@ PPC_FUNC_IMPL(__imp__sub_82758940) {
   const uint32_t part = guest::load_u32(base, sp + 100);
   const uint32_t instance = guest::load_u32(base, sp + 108);
   const uint32_t model = guest::load_u32(base, r32(ctx.r3));
-  ctx.r3 = model + kModelInstanceLists;
+  const uint32_t lists = model + kModelInstanceLists;
+  const bool listed = holds(base, lists, part, 16);
+  ctx.r3 = lists;
   ctx.r4 = part;
   sub_82758A68(ctx, base);
+  const bool held = listed && holds(base, r32(ctx.r3), instance, kPartInstanceBytes);
   ctx.r4 = instance;
   sub_82758DF0(ctx, base);
   const uint32_t record = r32(ctx.r3);
+  if (!held) return;
   guest::store_u8(base, record + kInstanceFlag, 0);
   for (uint32_t k = 0; k < 8; ++k) guest::store_u64(base, record + 8 * k, matrix[k]);
 }
@@ -112,16 +130,20 @@ PPC_FUNC_IMPL(__imp__sub_82758940) {
 // World matrix of one instance: r3 = PackedModel, r4 = part number, r5 =
 // instance number -> r3 = address of the instance's world matrix, computed as
 // local x placement first when the instance's flag says it is out of date.
+// For an instance that is not there nothing is computed or stored.
 PPC_FUNC_IMPL(__imp__sub_82757F20) {
   const uint32_t model = r32(ctx.r3);
   const uint32_t instance = r32(ctx.r5);
-  ctx.r3 = model + kModelInstanceLists;
+  const uint32_t lists = model + kModelInstanceLists;
+  const bool listed = holds(base, lists, r32(ctx.r4), 16);
+  ctx.r3 = lists;
   sub_82758A68(ctx, base);
+  const bool held = listed && holds(base, r32(ctx.r3), instance, kPartInstanceBytes);
   ctx.r4 = instance;
   sub_82758DF0(ctx, base);
   const uint32_t record = r32(ctx.r3);
   ctx.r3 = record + kInstanceWorld;
-  if (guest::load_u8(base, record + kInstanceFlag) != 0) return;
+  if (!held || guest::load_u8(base, record + kInstanceFlag) != 0) return;
   guest::Frame frame(ctx, base, 0x1A0);
   const uint32_t placement = frame.local(0x60), local = frame.local(0xA0),
                  world = frame.local(0xE0);

@@ -205,5 +205,35 @@ TEST_F(InstanceAccessTest, SetLocalMatrixKeepsSignallingNanBits) {
   EXPECT_EQ(u64(kRecords + 56), 0x7FA000007FC00000ull);
 }
 
+// An index beyond a list is reported, and nothing is written through the
+// address the lookup hands back, which lies outside the storage.
+TEST_F(InstanceAccessTest, MissingInstancesAreReportedAndLeftUnwritten) {
+  put_model(1);
+  put_matrix(kRecords, kIdentity);
+  const uint32_t beyond = kRecords + 144;  // where instance 1 would be
+  for (uint32_t i = 0; i < 144; ++i) put_u8(beyond + i, 0x5A);
+  struct Case {
+    uint32_t part, instance;
+  };
+  for (const Case c : {Case{0, 1}, Case{1, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.part << "/" << c.instance);
+    const int reports = range_reports;
+    read_world(c.part, c.instance);
+    ctx.r3 = kCell;
+    const uint32_t sp = guest::r32(ctx.r1);
+    put_u64(sp + 96, c.part);
+    put_u64(sp + 104, c.instance);
+    sub_82758940(ctx, base);
+    EXPECT_GE(range_reports, reports + 2);
+    EXPECT_EQ(bytes(beyond, 144), std::vector<uint8_t>(144, 0x5A));
+  }
+  ctx.r3 = kModel;
+  ctx.r4 = 1;
+  sub_82757EB8(ctx, base);
+  EXPECT_EQ(ctx.r3, 0u);
+  // The list array's neighbour and the instance record are unchanged.
+  EXPECT_EQ(u8(kRecords + 128), 0);
+}
+
 }  // namespace
 }  // namespace velra::test
