@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "packed_model_fixture.h"
+#include "packed_model_test.h"
 #include "ppc/unbuilt_routine.h"
 
 namespace velra::test {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "packed_model_fixture.h"
+#include "packed_model_test.h"
 #include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
