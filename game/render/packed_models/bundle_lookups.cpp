@@ -17,14 +17,6 @@ uint32_t directory_resource(uint8_t* base, uint32_t model, uint32_t field, uint3
   return bundle_record(base, bundle, guest::load_u32(base, directory + field) + number);
 }
 
-// sub_827462D8 on `block` with `tag`: 1 when it matched and is prepared.
-bool prepare_block(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t tag) {
-  ctx.r3 = block;
-  ctx.r4 = tag;
-  sub_827462D8(ctx, base);
-  return r32(ctx.r3) != 0;
-}
-
 }  // namespace
 
 // ---- Find a resource by model type code: r3 = PackedModel, r4 = type code.

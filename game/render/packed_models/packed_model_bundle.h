@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "guest.h"
+#include "velra_pch.h"
 
 namespace velra::game::packed_models {
 
@@ -38,6 +39,14 @@ inline uint32_t block_count(uint8_t* base, uint32_t block) {
 }
 inline uint32_t block_entry(uint8_t* base, uint32_t block, uint32_t i) {
   return guest::load_u32(base, guest::load_u32(base, block + 32) + 4 * i);
+}
+
+// Prepare a TaggedBlock with sub_827462D8: true when it matched its tag.
+inline bool prepare_block(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t tag) {
+  ctx.r3 = block;
+  ctx.r4 = tag;
+  sub_827462D8(ctx, base);
+  return guest::r32(ctx.r3) != 0;
 }
 
 }  // namespace velra::game::packed_models

@@ -67,6 +67,12 @@ class PackedModelFixture : public GameTest {
     for (size_t i = 0; i < entries.size(); ++i) put_u32(block + 0x40 + 4 * i, entries[i]);
   }
   bool prepared(uint32_t block) { return u8(block + 9) == 1; }
+  // Lines of the "cpu" log that name `needle` (a routine address).
+  size_t count_log(std::string_view needle) const {
+    size_t n = 0;
+    for (const auto& text : log_texts("cpu")) n += text.find(needle) != std::string::npos;
+    return n;
+  }
 
   uint32_t call(void (*fn)(PPCContext&, uint8_t*), uint32_t r3, uint32_t r4 = 0) {
     ctx.r3 = r3;
