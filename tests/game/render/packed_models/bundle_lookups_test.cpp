@@ -1,13 +1,13 @@
 // Lookups over a model bundle: resources by type code, the resolvers, part
 // lookup, the root count of a node hierarchy and the model-library check.
-#include "packed_model_fixture.h"
+#include "packed_bundle_test.h"
 
 namespace velra::test {
 namespace {
 
 using namespace game::packed_models;
 
-class BundleLookupsTest : public PackedModelFixture {
+class BundleLookupsTest : public PackedBundleTest {
  protected:
   // Resource k's record at kBundle + 0x2000 + 0x100 k.
   static uint32_t record(uint32_t k) { return kBundle + 0x2000 + 0x100 * k; }
@@ -77,7 +77,7 @@ TEST_F(BundleLookupsTest, RootCountIsTheIndexOfTheFirstNodeWithAParent) {
   }
 }
 
-class ModelLibraryCheckTest : public PackedModelFixture {
+class ModelLibraryCheckTest : public PackedBundleTest {
  protected:
   static constexpr uint32_t kData = 0x40300000;
   static constexpr uint32_t kFirst = kData + 0x400;

@@ -1,7 +1,7 @@
 // The packed model object: registering and preparing a bundle, binding the
 // parts that pass their tag, constructing part instances, and releasing the
 // vertex declarations that binding made.
-#include "packed_model_fixture.h"
+#include "packed_bundle_test.h"
 
 namespace velra::test {
 namespace {
@@ -10,7 +10,7 @@ using namespace game::packed_models;
 
 constexpr uint32_t kUserResource = 0x55534552;  // "USER"
 
-class PackedModelTest : public PackedModelFixture {
+class PackedModelTest : public PackedBundleTest {
  protected:
   static constexpr uint32_t kHeaderSize = 0x4000;
   static constexpr uint32_t kDataSize = 0x1000;

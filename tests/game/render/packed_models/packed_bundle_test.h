@@ -1,4 +1,4 @@
-// PackedModelFixture: a small ModelBundle in guest memory. The bundle's
+// PackedBundleTest: a small ModelBundle in guest memory. The bundle's
 // resource table points at records the test places; blocks are TaggedBlocks
 // with their table offsets still self-relative, as a bundle arrives.
 #pragma once
@@ -12,7 +12,7 @@
 
 namespace velra::test {
 
-class PackedModelFixture : public GameTest {
+class PackedBundleTest : public GameTest {
  protected:
   static constexpr uint32_t kBundle = 0x40100000;
   static constexpr uint32_t kDirectory = kBundle + 0x1000;
