@@ -14,7 +14,7 @@ namespace velra::test {
 
 class PackedBundleTest : public GameTest {
  protected:
-  static constexpr uint32_t kBundle = 0x40100000;
+  static constexpr uint32_t kBundle = 0x5F000000;
   static constexpr uint32_t kDirectory = kBundle + 0x1000;
   static constexpr uint32_t kModel = 0x40080000;  // a PackedModel's bundle word
   static constexpr uint32_t kCell = 0x40080100;   // a holder cell of kModel
