@@ -53,4 +53,13 @@ void log_error(std::string_view text, std::source_location where) {
   orun::LogRepeatLimited(orun::GetCategoryLogger("d3d"), spdlog::level::err, where, text);
 }
 
+GpuDevice* device_of(PPCContext& ctx, uint8_t* base, std::string_view routine) {
+  const uint32_t address = guest::r32(ctx.r3);
+  if (address == 0) {
+    log_error(std::string(routine) + " called without a device");
+    return nullptr;
+  }
+  return &guest::at<GpuDevice>(base, address);
+}
+
 }  // namespace velra::platform::d3d

@@ -121,7 +121,8 @@ struct GpuDevice {
   be<uint32_t> gamma_set;            // +13240: 1 once a ramp was applied
   be<uint32_t> gamma_flags;          // +13244
   be<uint16_t> gamma_ramp[3 * 256];  // +13248: red, green, blue
-  uint8_t pad14784[64];
+  uint8_t mip_limits[32];            // +14784: highest mip level a sampler may fetch
+  uint8_t pad14816[32];
 };
 static_assert(offsetof(GpuDevice, command_write) == 40);
 static_assert(offsetof(GpuDevice, command_limit) == 48);
@@ -147,7 +148,12 @@ static_assert(offsetof(GpuDevice, command_reset) == 13184);
 static_assert(offsetof(GpuDevice, viewport_x) == 13208);
 static_assert(offsetof(GpuDevice, notify_callback) == 13232);
 static_assert(offsetof(GpuDevice, gamma_ramp) == 13248);
+static_assert(offsetof(GpuDevice, mip_limits) == 14784);
 static_assert(sizeof(GpuDevice) == 0x3A00);
+
+// The device a routine is called on (r3), or null with "<routine> called
+// without a device" logged when r3 is 0.
+GpuDevice* device_of(PPCContext& ctx, uint8_t* base, std::string_view routine);
 
 // ---- Resource records ----
 

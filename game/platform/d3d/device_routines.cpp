@@ -22,15 +22,6 @@ using guest::r32;
 // The device lock: suspend and resume run under it.
 std::recursive_mutex g_device_lock;
 
-GpuDevice* device_of(PPCContext& ctx, uint8_t* base, std::string_view routine) {
-  const uint32_t address = r32(ctx.r3);
-  if (address == 0) {
-    log_error(fmt::format("{} called without a device", routine));
-    return nullptr;
-  }
-  return &guest::at<GpuDevice>(base, address);
-}
-
 }  // namespace
 
 // Clear: r3 = device, r4 = flags, r5 = rectangle or 0 (whole target), r6 =

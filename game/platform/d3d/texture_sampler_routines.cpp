@@ -19,15 +19,6 @@ using namespace velra::platform::d3d;
 
 using guest::r32;
 
-GpuDevice* device_of(PPCContext& ctx, uint8_t* base, std::string_view routine) {
-  const uint32_t address = r32(ctx.r3);
-  if (address == 0) {
-    log_error(fmt::format("{} called without a device", routine));
-    return nullptr;
-  }
-  return &guest::at<GpuDevice>(base, address);
-}
-
 uint32_t fetch_word(const GpuDevice& device, uint32_t sampler, uint32_t word) {
   uint32_t value;
   std::memcpy(&value, device.fetch_constants + 24 * sampler + 4 * word, 4);
