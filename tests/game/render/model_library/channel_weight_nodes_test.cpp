@@ -58,13 +58,6 @@ class ChannelWeightNodesTest : public GameTest {
       put_u32(kStreams + 16 * s + 8, 0x90000000 + s);
     }
     for (uint32_t k = 1; k <= 4; ++k) put_u32(kMesh + 44 + 4 * k, 0xDEC00000 + k);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x82703288) {
-        binds.push_back({static_cast<uint32_t>(c.r4), static_cast<uint32_t>(c.r5),
-                         static_cast<uint32_t>(c.r6), static_cast<uint32_t>(c.r7), c.r8});
-        EXPECT_EQ(c.r3, kDevice);
-      }
-    });
   }
   void TearDown() override {
     game::set_unbuilt_observer({});
@@ -112,7 +105,18 @@ class ChannelWeightNodesTest : public GameTest {
     return node;
   }
 
-  std::vector<StreamBind> binds;
+  // The streams set on the device, from the Direct3D call log.
+  std::vector<StreamBind> stream_binds() const {
+    std::vector<StreamBind> out;
+    for (const auto& call : platform::d3d::CallLog().records()) {
+      if (call.address != 0x82703288) continue;
+      EXPECT_EQ(call.args[0], kDevice);
+      out.push_back({static_cast<uint32_t>(call.args[1]), static_cast<uint32_t>(call.args[2]),
+                     static_cast<uint32_t>(call.args[3]), static_cast<uint32_t>(call.args[4]),
+                     call.args[5]});
+    }
+    return out;
+  }
 };
 
 TEST_F(ChannelWeightNodesTest, RefreshListsActiveChannelsStrongestFirst) {
@@ -194,9 +198,9 @@ TEST_F(ChannelWeightNodesTest, WeightedAcceptBindsAtMostThreeStreams) {
   ctx.r4 = kBatch;
   sub_8275F028(ctx, base);
   EXPECT_EQ(ctx.r3, 1u);
-  EXPECT_EQ(binds, (std::vector<StreamBind>{{1, 0x90000002, 0, 22, 0x1000},
-                                            {2, 0x90000001, 0, 21, 0x1000},
-                                            {3, 0x90000006, 0, 26, 0x2000}}));
+  EXPECT_EQ(stream_binds(), (std::vector<StreamBind>{{1, 0x90000002, 0, 22, 0x1000},
+                                                     {2, 0x90000001, 0, 21, 0x1000},
+                                                     {3, 0x90000006, 0, 26, 0x2000}}));
   EXPECT_EQ(weights(),
             (std::vector<float>{1.0f - 0.25f - 0.125f - 0.0625f, 0.25f, 0.125f, 0.0625f}));
   EXPECT_TRUE(weights_dirty());
@@ -216,7 +220,7 @@ TEST_F(ChannelWeightNodesTest, WeightedAcceptWithoutStreamsWritesTheBaseState) {
   ctx.r3 = channel_node({{5, 0.5f}}, next);
   ctx.r4 = kBatch;
   sub_8275F028(ctx, base);
-  EXPECT_TRUE(binds.empty());
+  EXPECT_TRUE(stream_binds().empty());
   EXPECT_EQ(weights(), (std::vector<float>{1, 0, 0, 0}));
   EXPECT_EQ(u32(kMesh + 44), 0xDEC00001u);
   EXPECT_EQ(asked, kBatch);
