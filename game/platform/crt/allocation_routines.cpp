@@ -9,11 +9,9 @@ using namespace velra::crt;
 
 // The allocation-failure exception of the runtime: a static object built on
 // the first failure, with its destructor registered then, and thrown by copy.
-constexpr uint32_t kFailureObject = 0x82E73834;  // {class table, text, owns text}
-constexpr uint32_t kFailureClassTable = 0x823BD3D0;
+constexpr uint32_t kFailureObject = 0x82E73834;    // {class table, text, owns text}
 constexpr uint32_t kFailureTextWord = 0x82AA2910;  // the image's message text pointer
 constexpr uint32_t kFailureDestructor = 0x82A72C10;
-constexpr uint32_t kFailureThrowInfo = 0x823F2A38;
 constexpr uint32_t kExceptionSize = 12;
 
 using guest::r32;

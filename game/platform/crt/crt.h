@@ -13,6 +13,13 @@
 
 namespace velra::crt {
 
+// The runtime's allocation-failure exception: its base and final class tables
+// and the throw descriptor its throws pass. Guest code that raises the failure
+// itself (the scratch ring, the instance containers) uses the same ones.
+constexpr uint32_t kFailureBaseClassTable = 0x823BD3C4;
+constexpr uint32_t kFailureClassTable = 0x823BD3D0;
+constexpr uint32_t kFailureThrowInfo = 0x823F2A38;
+
 using guest::be;
 
 // ---- Guest ranges and strings ----

@@ -17,14 +17,14 @@ using namespace velra::game;
 namespace {
 
 using guest::r32;
+using velra::crt::kFailureBaseClassTable;
+using velra::crt::kFailureClassTable;
+using velra::crt::kFailureThrowInfo;
 
 // The runtime's allocation-failure exception thrown when the ring is full and
 // no new handler can make room: its class table, its message text and the
 // throw descriptor.
-constexpr uint32_t kFailureBaseClassTable = 0x823BD3C4;
-constexpr uint32_t kFailureClassTable = 0x823BD3D0;
 constexpr uint32_t kFailureMessage = 0x82050218;
-constexpr uint32_t kFailureThrowInfo = 0x823F2A38;
 
 // Whether a block of bytes starting at next lies inside the storage. Counted in
 // 64 bits: a block that would run past the top of guest memory does not fit.

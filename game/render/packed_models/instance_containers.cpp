@@ -20,8 +20,6 @@ namespace {
 
 using guest::r32;
 
-constexpr uint32_t kAllocationFailureClassTable = 0x823BD3D0;
-constexpr uint32_t kAllocationFailureBaseClassTable = 0x823BD3C4;
 constexpr uint32_t kAssertionTrap = 22;
 
 DynamicArray& array_at(uint8_t* base, uint32_t address) {
@@ -67,7 +65,7 @@ void swap_words(uint8_t* base, uint32_t a, uint32_t b) {
 void allocation_failure(PPCContext& ctx, uint8_t* base) {
   guest::Frame frame(ctx, base, 112);
   const uint32_t failure = frame.local(80);
-  guest::store_u32(base, failure, kAllocationFailureClassTable);
+  guest::store_u32(base, failure, velra::crt::kFailureClassTable);
   guest::store_u32(base, failure + 4, 0);
   ctx.r3 = failure;
   sub_825254E8(ctx, base);
@@ -454,6 +452,6 @@ PPC_FUNC_IMPL(__imp__sub_827589F0) {
 PPC_FUNC_IMPL(__imp__sub_8275A6C8) {
   const uint32_t destination = r32(ctx.r3);
   const uint32_t message = guest::load_u32(base, r32(ctx.r4) + 4);
-  guest::store_u32(base, destination, kAllocationFailureBaseClassTable);
+  guest::store_u32(base, destination, velra::crt::kFailureBaseClassTable);
   guest::store_u32(base, destination + 4, message);
 }
