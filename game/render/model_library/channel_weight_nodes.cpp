@@ -14,15 +14,18 @@
 
 #include "velra_pch.h"
 #include "guest.h"
+#include "render/model_library/model_library.h"
 
 namespace {
 
 using guest::be;
 using guest::r32;
+using velra::game::ChannelBlock;
+using velra::game::DrawBinding;
 
-constexpr uint32_t kK0 = 0x823E9434;             // no weight: the base value of a channel
-constexpr uint32_t kK1 = 0x82063DE0;             // the full weight of the base stream
-constexpr uint32_t kGpuDeviceWord = 0x83DC4F30;  // RenderContext +72
+constexpr uint32_t kK0 = velra::game::kLibraryZero;  // no weight: the base value of a channel
+constexpr uint32_t kK1 = velra::game::kLibraryUnit;  // the full weight of the base stream
+constexpr uint32_t kGpuDeviceWord = 0x83DC4F30;      // RenderContext +72
 constexpr uint32_t kShaderStateCache = 0x83DC5D40;
 constexpr uint32_t kBlendWeights = 2576;  // device +2576..+2588: w0..w3
 constexpr uint64_t kBlendWeightsDirty = 0x0008000000000000ull;
@@ -41,24 +44,6 @@ constexpr uint32_t kSmallNodeSize = 36;
 constexpr uint32_t kLargeNodeSize = 68;
 // Weighted streams bound beside the base stream.
 constexpr uint32_t kStreamLimit = 3;
-
-struct ChannelBlock {
-  be<uint32_t> words[2];
-  uint8_t changed;  // +8
-  uint8_t pad[7];
-  be<uint32_t> count;   // +16
-  be<uint32_t> values;  // +20 count f32
-};
-static_assert(offsetof(ChannelBlock, changed) == 8);
-static_assert(offsetof(ChannelBlock, count) == 16);
-static_assert(offsetof(ChannelBlock, values) == 20);
-
-struct DrawBinding {
-  be<uint32_t> block;     // +0 its ChannelBlock
-  be<uint32_t> channels;  // +4 u32 table of channel numbers
-  be<uint32_t> active;    // +8 valid words of the table
-};
-static_assert(sizeof(DrawBinding) == 12);
 
 struct ModelMesh {
   be<uint32_t> streams;       // +0 16-byte vertex-buffer references

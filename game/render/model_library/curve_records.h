@@ -8,21 +8,13 @@
 #include <cstdint>
 
 #include "guest.h"
+#include "render/model_library/model_library.h"
 
 namespace velra::game {
 
 using guest::be;
 
-// The library's second heap (curve records and curves) and the default curve
-// that stands for "no curve".
-constexpr uint32_t kCurveHeap = 0x82E55068;
-constexpr uint32_t kDefaultCurve = 0x82E55050;
 constexpr uint32_t kCurveRecordSize = 24;
-
-// Class tables of the curve family.
-constexpr uint32_t kCurveBaseClassTable = 0x823E986C;
-constexpr uint32_t kCurveSequenceClassTable = 0x823E98DC;
-constexpr uint32_t kTransitionCurveClassTable = 0x823E9BAC;
 
 // Curve interface slots.
 constexpr uint32_t kCurveRelease = 0;
@@ -60,15 +52,6 @@ static_assert(sizeof(TargetAnimator) == 16);
 constexpr uint32_t kBlockChanged = 8;  // u8
 constexpr uint32_t kBlockCount = 16;   // u32
 constexpr uint32_t kBlockValues = 20;  // u32 -> f32 values
-
-// The library release rule: a block in use (in-use word 1) is marked free and
-// its size rounded up to whole units; anything else (0, a static object, a
-// block already free) is left alone.
-inline void release_library_block(uint8_t* base, uint32_t payload) {
-  if (payload == 0 || guest::load_u32(base, payload - 12) != 1) return;
-  guest::store_u32(base, payload - 12, 0);
-  guest::store_u32(base, payload - 16, (guest::load_u32(base, payload - 16) + 15) & ~15u);
-}
 
 // Calls slot 0 (release) of the curve object when there is one.
 inline void release_curve(PPCContext& ctx, uint8_t* base, uint32_t curve) {
