@@ -181,6 +181,137 @@ class Frame {
 // Single-precision rounding of a double result, as the guest's single ops do.
 inline double round_single(double value) { return static_cast<double>(static_cast<float>(value)); }
 
+// ---- Fused multiply-add ----
+//
+// The guest's multiply-adds round once: a * b + c is formed exactly and
+// rounded to the result's precision. Game code calls guest::fma, never
+// std::fma: the Windows toolchain's library fma rounds twice (float and
+// double alike), which changes last bits of curves, matrices and echoes.
+
+namespace detail {
+
+// a * b + c rounded once to double, in integer arithmetic: the 106-bit
+// product and c are aligned in 128 bits (bits shifted out are kept as a
+// sticky bit) and the sum is rounded to nearest even, subnormals and overflow
+// included. An infinite or NaN factor and a zero factor take the plain
+// expression, which is exact for them.
+inline double soft_fma(double a, double b, double c) {
+  if (!std::isfinite(a) || !std::isfinite(b) || a == 0 || b == 0) return a * b + c;
+  if (!std::isfinite(c)) return c;  // a finite product, however large, leaves c
+  if (c == 0) {
+    // The product rounded once; its sign decides the sign of a zero result.
+    const double product = a * b;
+    return product == 0 ? product : product + c;
+  }
+  using u128 = unsigned __int128;
+  // x = m * 2^e with m a 53-bit integer (subnormals normalised to 53 bits).
+  const auto split = [](double x, uint64_t& m, int& e) {
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(x), &exponent);  // [0.5, 1)
+    m = static_cast<uint64_t>(std::ldexp(fraction, 53));
+    e = exponent - 53;
+  };
+  uint64_t ma, mb, mc;
+  int ea, eb, ec;
+  split(a, ma, ea);
+  split(b, mb, eb);
+  split(c, mc, ec);
+  const bool product_negative = std::signbit(a) != std::signbit(b);
+  const bool c_negative = std::signbit(c);
+  // Both terms with their top bit at bit 125: two bits of room for a carry.
+  u128 p = static_cast<u128>(ma) * mb;  // 105 or 106 bits
+  int ep = ea + eb;
+  const int p_bits = (p >> 105) != 0 ? 106 : 105;
+  p <<= 126 - p_bits;
+  ep -= 126 - p_bits;
+  u128 q = static_cast<u128>(mc) << 73;
+  int eq = ec - 73;
+  const auto shift_right_sticky = [](u128 v, int n) -> u128 {
+    if (n <= 0) return v;
+    if (n >= 127) return v != 0 ? 1 : 0;
+    const u128 lost = v & ((static_cast<u128>(1) << n) - 1);
+    return (v >> n) | (lost != 0 ? 1 : 0);
+  };
+  if (ep >= eq) {
+    q = shift_right_sticky(q, ep - eq);
+    eq = ep;
+  } else {
+    p = shift_right_sticky(p, eq - ep);
+    ep = eq;
+  }
+  bool negative = product_negative;
+  u128 sum;
+  if (product_negative == c_negative) {
+    sum = p + q;
+  } else if (p >= q) {
+    sum = p - q;
+  } else {
+    sum = q - p;
+    negative = c_negative;
+  }
+  if (sum == 0) return 0.0;  // exact cancellation gives +0 when rounding to nearest
+  int bits = 0;
+  for (u128 v = sum; v != 0; v >>= 1) ++bits;
+  // The value lies in [2^top, 2^(top + 1)); below 2^-1022 fewer bits remain.
+  const int top = ep + bits - 1;
+  int keep = 53;
+  if (top < -1022) keep = 53 - (-1022 - top);
+  int drop = bits - keep;
+  u128 mantissa;
+  if (drop <= 0) {
+    mantissa = sum << -drop;
+  } else if (drop > 127) {
+    mantissa = 0;  // far below the smallest subnormal's half: rounds to zero
+  } else {
+    const u128 half = static_cast<u128>(1) << (drop - 1);
+    const u128 rest = drop == 128 ? sum : (sum & ((half << 1) - 1));
+    mantissa = drop == 128 ? 0 : (sum >> drop);
+    if (rest > half || (rest == half && (mantissa & 1) != 0)) ++mantissa;
+  }
+  const double magnitude =
+      std::ldexp(static_cast<double>(static_cast<uint64_t>(mantissa)), ep + drop);
+  return negative ? -magnitude : magnitude;
+}
+
+// a * b + c rounded once to single: the product of two floats is exact in
+// double; the double sum is rounded to odd (its last bit set when it is not
+// exact), which makes the final rounding to single a correct one.
+inline float soft_fma(float a, float b, float c) {
+  const double product = static_cast<double>(a) * b;
+  const double sum = product + c;
+  if (!std::isfinite(sum)) return static_cast<float>(sum);
+  const double back = sum - product;
+  const double error = (product - (sum - back)) + (c - back);
+  if (error != 0) {
+    uint64_t bits;
+    std::memcpy(&bits, &sum, sizeof bits);
+    if ((bits & 1) == 0) {
+      bits += (error > 0) == (sum > 0) ? 1 : -1;
+      double odd;
+      std::memcpy(&odd, &bits, sizeof odd);
+      return static_cast<float>(odd);
+    }
+  }
+  return static_cast<float>(sum);
+}
+
+}  // namespace detail
+
+inline float fma(float a, float b, float c) {
+#if defined(_WIN32)
+  return detail::soft_fma(a, b, c);
+#else
+  return std::fma(a, b, c);
+#endif
+}
+inline double fma(double a, double b, double c) {
+#if defined(_WIN32)
+  return detail::soft_fma(a, b, c);
+#else
+  return std::fma(a, b, c);
+#endif
+}
+
 // Float to signed 32-bit with the guest's saturation: NaN and values below the
 // range give INT32_MIN, values above give INT32_MAX; otherwise truncation.
 inline int32_t to_s32(double value) {

@@ -44,7 +44,7 @@ PPC_FUNC_IMPL(__imp__sub_8258BF50) {
     ctx.f2 = g;
     sub_829ED880(ctx, base);
     const float power = static_cast<float>(ctx.f1);
-    const float y = std::fma(power, c, b);
+    const float y = guest::fma(power, c, b);
     const float z = y * k5;
     const int32_t n = guest::to_s32(z);
     const uint16_t entry = n < 0 ? 0 : n > 65535 ? 65535 : static_cast<uint16_t>(n);
@@ -74,7 +74,7 @@ PPC_FUNC_IMPL(__imp__sub_8258C070) {
     float next[3];
     for (int i = 0; i < 3; ++i) {
       const float toward = guest::load_f32(base, p[i].fade_target) * u;
-      next[i] = std::fma(guest::load_f32(base, p[i].presentation), t, toward);
+      next[i] = guest::fma(guest::load_f32(base, p[i].presentation), t, toward);
     }
     ctx.f1 = next[0];
     ctx.f2 = next[1];

@@ -68,7 +68,7 @@ float guest_atan2(PPCContext& ctx, uint8_t* base, float y, float x) {
 // added in one fused step, a single-precision square root.
 float hypot_single(float a, float b) {
   const float aa = a * a;
-  return std::sqrt(std::fma(b, b, aa));
+  return std::sqrt(guest::fma(b, b, aa));
 }
 
 void finish_angles(PPCContext& ctx, uint8_t* base, float x, float y, float z) {

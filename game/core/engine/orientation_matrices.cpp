@@ -3,7 +3,7 @@
 // of one orientation toward another. Vector-unit routines: vectors arrive in
 // v1/v2 with (x, y, z, w) in memory order; matrices are four rows of four
 // big-endian floats for row vectors. Fused multiply-adds of the vector unit
-// are std::fma; the estimate instructions give the exact reciprocal (square
+// are guest::fma; the estimate instructions give the exact reciprocal (square
 // root) and the routines apply their own refinement steps to it.
 #include <cmath>
 #include <cstring>
@@ -32,7 +32,7 @@ Vec4 zxy(const Vec4& v) { return {v[2], v[0], v[1], v[3]}; }
 // -(a ∘ b - c), fused, lane by lane.
 Vec4 neg_msub(const Vec4& a, const Vec4& b, const Vec4& c) {
   Vec4 r;
-  for (int i = 0; i < 4; ++i) r[i] = fl(-std::fma(a[i], b[i], -c[i]));
+  for (int i = 0; i < 4; ++i) r[i] = fl(-guest::fma(a[i], b[i], -c[i]));
   return r;
 }
 Vec4 mul(const Vec4& a, const Vec4& b) {
@@ -53,8 +53,8 @@ float refined_rsqrt(float n) {
   const float e = fl(1.0f / std::sqrt(n));
   const float a = fl(0.5f * n);
   const float b = fl(e * e);
-  const float d = fl(std::fma(a, b, -0.5f));
-  return fl(std::fma(-e, d, e));
+  const float d = fl(guest::fma(a, b, -0.5f));
+  return fl(guest::fma(-e, d, e));
 }
 
 // Row scaled by the refined reciprocal square root of n, or all n when n is 0.
@@ -70,7 +70,7 @@ Vec4 product_row(const Mat4& a, const Mat4& b, int i) {
   Vec4 r;
   for (int j = 0; j < 4; ++j) {
     float acc = fl(a.m[i][0] * b.m[0][j]);
-    for (int k = 1; k < 4; ++k) acc = fl(std::fma(a.m[i][k], b.m[k][j], acc));
+    for (int k = 1; k < 4; ++k) acc = fl(guest::fma(a.m[i][k], b.m[k][j], acc));
     r[j] = acc;
   }
   return r;
@@ -126,7 +126,7 @@ PPC_FUNC_IMPL(__imp__sub_82742C08) {
         {cc[0], q[1], q[0], cc[3]}, {q[1], cc[1], q[2], cc[3]}, {q[0], q[2], cc[2], cc[3]}};
     const Vec4 b_rows[3] = {{e, c[2], -c[1], z}, {-c[2], e, c[0], z}, {c[1], -c[0], e, z}};
     for (int i = 0; i < 3; ++i) {
-      for (int j = 0; j < 4; ++j) rows[i][j] = fl(std::fma(h[j], p[i][j], b_rows[i][j]));
+      for (int j = 0; j < 4; ++j) rows[i][j] = fl(guest::fma(h[j], p[i][j], b_rows[i][j]));
     }
     rows[3] = load_vec4(base, kTurnRow3);
   } else {
@@ -159,7 +159,7 @@ PPC_FUNC_IMPL(__imp__sub_82742F10) {
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
       float acc = fl(a.m[0][i] * b.m[0][j]);
-      for (int r = 1; r < 4; ++r) acc = fl(std::fma(a.m[r][i], b.m[r][j], acc));
+      for (int r = 1; r < 4; ++r) acc = fl(guest::fma(a.m[r][i], b.m[r][j], acc));
       p[i][j] = acc;
     }
   }

@@ -176,7 +176,7 @@ inline void packed_colour_to_floats(uint8_t* base, uint32_t packed, uint32_t out
       scale = guest::flush_denormal(scale);
       addend = guest::flush_denormal(addend);
     }
-    guest::store_f32(base, out + 4 * lane, guest::flush_denormal(std::fma(c, scale, addend)));
+    guest::store_f32(base, out + 4 * lane, guest::flush_denormal(guest::fma(c, scale, addend)));
   }
 }
 

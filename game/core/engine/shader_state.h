@@ -255,9 +255,9 @@ inline void set_vreg(PPCContext& ctx, int n, const Vec4& v) {
 inline float refined_reciprocal(float x) {
   const float e = guest::flush_denormal(1.0f / x);
   const float s =
-      guest::flush_denormal(std::fma(e, guest::flush_denormal(std::fma(-e, x, 1.0f)), e));
+      guest::flush_denormal(guest::fma(e, guest::flush_denormal(guest::fma(-e, x, 1.0f)), e));
   const float f =
-      guest::flush_denormal(std::fma(s, guest::flush_denormal(std::fma(-x, s, 1.0f)), s));
+      guest::flush_denormal(guest::fma(s, guest::flush_denormal(guest::fma(-x, s, 1.0f)), s));
   return std::isnan(s) ? e : f;
 }
 

@@ -39,9 +39,9 @@ Vec4 transform_point(const Vec4& r0, const Vec4& r1, const Vec4& r2, const Vec4&
                      float y, float z) {
   Vec4 out;
   for (int l = 0; l < 4; ++l) {
-    float e = std::fma(z, r2[l], r3[l]);
-    e = std::fma(y, r1[l], e);
-    e = std::fma(x, r0[l], e);
+    float e = guest::fma(z, r2[l], r3[l]);
+    e = guest::fma(y, r1[l], e);
+    e = guest::fma(x, r0[l], e);
     out[l] = guest::flush_denormal(e);
   }
   return out;

@@ -37,9 +37,9 @@ void sort_and_dispatch_render_queue(PPCContext& ctx, uint8_t* base, uint32_t vie
       const float y = guest::load_f32(base, entry + 20);
       const float z = guest::load_f32(base, entry + 24);
       float v = m[3][2];
-      v = guest::flush_denormal(std::fma(z, m[2][2], v));
-      v = guest::flush_denormal(std::fma(y, m[1][2], v));
-      v = guest::flush_denormal(std::fma(x, m[0][2], v));
+      v = guest::flush_denormal(guest::fma(z, m[2][2], v));
+      v = guest::flush_denormal(guest::fma(y, m[1][2], v));
+      v = guest::flush_denormal(guest::fma(x, m[0][2], v));
       guest::store_f32(base, entry, v);
     }
   }

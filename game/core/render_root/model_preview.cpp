@@ -247,7 +247,7 @@ PPC_FUNC_IMPL(__imp__sub_82506C60) {
   const float t = static_cast<float>(rec.counter.get());
   const float k_ang = guest::load_f32(base, kAngleScale);
 
-  const float angle = std::fma(rec.angle_rate.get(), t, rec.angle_base.get());
+  const float angle = guest::fma(rec.angle_rate.get(), t, rec.angle_base.get());
   rec.angle = angle;
   ctx.r3 = kCurrentMatrix;
   ctx.r4 = sign_extend(guest::to_s32(angle * k_ang));
@@ -256,7 +256,7 @@ PPC_FUNC_IMPL(__imp__sub_82506C60) {
   ctx.r4 = sign_extend(guest::to_s32(static_cast<float>(rec.yaw.get()) * k_ang));
   sub_8262C540(ctx, base);
 
-  const float value = std::fma(rec.value_rate.get(), t, rec.value_base.get());
+  const float value = guest::fma(rec.value_rate.get(), t, rec.value_base.get());
   const uint32_t model = rec.model;
   if (model >= 706 && model <= 755) {
     rec.value_alt = value;

@@ -133,9 +133,9 @@ PPC_FUNC_IMPL(__imp__sub_8262C600) {
   const float zs = z * s, sx = s * x, t = k - c, ys = y * s;
   const float xt = x * t, yt = y * t, tz = t * z;
   const float rows[3][4] = {
-      {std::fma(xt, x, c), std::fma(xt, y, zs), std::fma(xt, z, -ys), filler},
-      {std::fma(yt, x, -zs), std::fma(yt, y, c), std::fma(yt, z, sx), filler},
-      {std::fma(tz, x, ys), std::fma(tz, y, -sx), std::fma(tz, z, c), filler},
+      {guest::fma(xt, x, c), guest::fma(xt, y, zs), guest::fma(xt, z, -ys), filler},
+      {guest::fma(yt, x, -zs), guest::fma(yt, y, c), guest::fma(yt, z, sx), filler},
+      {guest::fma(tz, x, ys), guest::fma(tz, y, -sx), guest::fma(tz, z, c), filler},
   };
   for (uint32_t i = 0; i < 3; ++i)
     for (uint32_t j = 0; j < 4; ++j)
@@ -163,14 +163,14 @@ PPC_FUNC_IMPL(__imp__sub_8262C358) {
   float rows[3][3];
   for (uint32_t i = 0; i < 3; ++i) {
     float t = A(1, 0) * B(i, 1);
-    t = std::fma(B(i, 2), A(2, 0), t);
-    rows[i][0] = std::fma(B(i, 0), A(0, 0), t);
+    t = guest::fma(B(i, 2), A(2, 0), t);
+    rows[i][0] = guest::fma(B(i, 0), A(0, 0), t);
     t = B(i, 0) * A(0, 1);
-    t = std::fma(B(i, 2), A(2, 1), t);
-    rows[i][1] = std::fma(B(i, 1), A(1, 1), t);
+    t = guest::fma(B(i, 2), A(2, 1), t);
+    rows[i][1] = guest::fma(B(i, 1), A(1, 1), t);
     t = B(i, 0) * A(0, 2);
-    t = std::fma(B(i, 2), A(2, 2), t);
-    rows[i][2] = std::fma(B(i, 1), A(1, 2), t);
+    t = guest::fma(B(i, 2), A(2, 2), t);
+    rows[i][2] = guest::fma(B(i, 1), A(1, 2), t);
   }
   for (uint32_t i = 0; i < 3; ++i)
     for (uint32_t j = 0; j < 3; ++j) guest::store_f32(base, out + 16 * i + 4 * j, rows[i][j]);

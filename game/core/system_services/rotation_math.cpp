@@ -38,8 +38,8 @@ float scale_to(uint8_t* base, uint32_t v, float numerator_or_nan, bool by_length
   const float z = guest::load_f32(base, v + 8);
   const float w = guest::load_f32(base, v + 12);
   const float t = y * y;
-  const float u = std::fma(x, x, t);
-  const float q = std::fma(z, z, u);
+  const float u = guest::fma(x, x, t);
+  const float q = guest::fma(z, z, u);
   const float len = std::sqrt(q);
   if (len > guest::load_f32(base, kFloatZ)) {
     const float s = (by_length ? numerator_or_nan : guest::load_f32(base, kFloatK)) / len;
@@ -62,7 +62,7 @@ double atan2_guest(PPCContext& ctx, uint8_t* base, float y, float x) {
 void rotation_angles(PPCContext& ctx, uint8_t* base, uint32_t m, float out[3]) {
   auto e = [&](uint32_t i, uint32_t j) { return guest::load_f32(base, m + 16 * i + 4 * j); };
   const float t = e(2, 2) * e(2, 2);
-  const float q = std::fma(e(1, 2), e(1, 2), t);
+  const float q = guest::fma(e(1, 2), e(1, 2), t);
   out[0] = static_cast<float>(atan2_guest(ctx, base, e(1, 2), e(2, 2)));
   const float r = static_cast<float>(std::sqrt(static_cast<double>(q)));
   out[1] = static_cast<float>(atan2_guest(ctx, base, e(0, 2), r));
@@ -111,11 +111,11 @@ PPC_FUNC_IMPL(__imp__sub_8262C6A8) {
   const float bz = guest::load_f32(base, pb + 8);
   const float k = guest::load_f32(base, kFloatK), filler = guest::load_f32(base, kFloatZ);
   const float p = az * bz, q1 = ay * bx, q2 = bz * ax, q3 = by * az;
-  const float s1 = std::fma(ax, bx, p);
-  const float vy = std::fma(bx, az, -q2);
-  const float vz = std::fma(ax, by, -q1);
-  const float vx = std::fma(bz, ay, -q3);
-  const float e = std::fma(by, ay, s1);
+  const float s1 = guest::fma(ax, bx, p);
+  const float vy = guest::fma(bx, az, -q2);
+  const float vz = guest::fma(ax, by, -q1);
+  const float vx = guest::fma(bz, ay, -q3);
+  const float e = guest::fma(by, ay, s1);
   const float den = k + e;
   if (!(den > guest::load_f32(base, kRotationThreshold))) {
     for (uint32_t w = 0; w < 16; ++w)
@@ -136,9 +136,9 @@ PPC_FUNC_IMPL(__imp__sub_8262C6A8) {
   put(3, 2, filler);
   const float hz = h * vz, hy = h * vy, hx = h * vx;
   const float hxz = vx * hz, hxy = vx * hy, hyz = hz * vy;
-  put(0, 0, std::fma(hx, vx, e));
-  put(1, 1, std::fma(hy, vy, e));
-  put(2, 2, std::fma(hz, vz, e));
+  put(0, 0, guest::fma(hx, vx, e));
+  put(1, 1, guest::fma(hy, vy, e));
+  put(2, 2, guest::fma(hz, vz, e));
   put(0, 1, hxy + vz);
   put(1, 0, hxy - vz);
   put(0, 2, hxz - vy);

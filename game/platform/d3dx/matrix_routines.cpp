@@ -46,7 +46,7 @@ PPC_FUNC_IMPL(__imp__sub_8278DBE0) {
   for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < 4; ++c) {
       float v = guest::flush_denormal(l[r][0] * m[0][c]);
-      for (int k = 1; k < 4; ++k) v = guest::flush_denormal(std::fma(l[r][k], m[k][c], v));
+      for (int k = 1; k < 4; ++k) v = guest::flush_denormal(guest::fma(l[r][k], m[k][c], v));
       guest::store_f32(base, out + 16 * r + 4 * c, v);
     }
   }

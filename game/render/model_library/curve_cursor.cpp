@@ -84,8 +84,8 @@ PPC_FUNC_IMPL(__imp__sub_8275D840) {
 
   const float x = static_cast<float>(time - record.start);
   const float x2 = x * x;
-  float p = std::fma(x * record.c[3], x2, x * record.c[1]);
-  p = std::fma(float{record.c[2]}, x2, p);
+  float p = guest::fma(x * record.c[3], x2, x * record.c[1]);
+  p = guest::fma(float{record.c[2]}, x2, p);
   ctx.f1 = float{record.c[0]} + p;
 }
 

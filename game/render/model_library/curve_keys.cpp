@@ -48,7 +48,7 @@ Segment constant_segment(const uint8_t* base, uint32_t key) {
 Segment linear_segment(const uint8_t* base, uint32_t key) {
   const float zero = constant(base, kCurveZeroCoefficient);
   const float c = scaled_value(base, key);
-  const float m = std::fma(next_value(base, key), constant(base, kCurveValueScale), -c);
+  const float m = guest::fma(next_value(base, key), constant(base, kCurveValueScale), -c);
   return {c, m * reciprocal_length(base, key), zero, zero};
 }
 
@@ -58,9 +58,9 @@ Segment quadratic_segment(const uint8_t* base, uint32_t key) {
   const float c = scaled_value(base, key);
   const auto h2 = static_cast<int16_t>(guest::load_u16(base, key + 4));
   const float q = static_cast<float>(h2) * constant(base, kCurveFineScale);
-  const float m = std::fma(next_value(base, key), constant(base, kCurveValueScale), -c);
+  const float m = guest::fma(next_value(base, key), constant(base, kCurveValueScale), -c);
   const float e = static_cast<float>(key_length(key_head(base, key))) * q;
-  return {c, std::fma(m, reciprocal_length(base, key), -e), q, zero};
+  return {c, guest::fma(m, reciprocal_length(base, key), -e), q, zero};
 }
 
 // Forms 0 and 3: a cubic from c to the next key's value with end tangents A
@@ -72,10 +72,10 @@ Segment cubic_segment(const uint8_t* base, uint32_t key, int32_t tangent_a, int3
   const float r = reciprocal_length(base, key);
   const float a = static_cast<float>(tangent_a) * k;
   const float kc = c * weight;
-  const float t = std::fma(static_cast<float>(tangent_b), k, kc);
+  const float t = guest::fma(static_cast<float>(tangent_b), k, kc);
   const float u = t + a;
   const float d = next_value(base, key) * constant(base, kCurveValueScale);
-  const float v = -std::fma(d, weight, -u);
+  const float v = -guest::fma(d, weight, -u);
   const float y = d - ((a + v) + c);
   return {c, a * r, (y * r) * r, ((v * r) * r) * r};
 }

@@ -196,7 +196,7 @@ PPC_FUNC_IMPL(__imp__sub_82753CF8) {
     float total = k;
     for (int j = 0; j < 4; ++j) {
       const float w = calls.curve(params + group.curve, d[j]);
-      total = std::fma(group.p2[j], w, total);
+      total = guest::fma(group.p2[j], w, total);
     }
     const float ratio = total / sum;
     for (int j = 0; j < 4; ++j)

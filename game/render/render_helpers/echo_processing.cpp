@@ -91,8 +91,8 @@ PPC_FUNC_IMPL(__imp__sub_827560E8) {
         uint32_t j = slot;
         for (int32_t k = 1; k <= echoes; ++k) {
           j = j >= step ? j - step : j + (frames - step);
-          a = std::fma(guest::load_f32(base, gains + 4 * k), guest::load_f32(base, segment + 4 * j),
-                       a);
+          a = guest::fma(guest::load_f32(base, gains + 4 * k),
+                         guest::load_f32(base, segment + 4 * j), a);
         }
         y = x + a;
       }

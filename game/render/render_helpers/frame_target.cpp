@@ -185,7 +185,7 @@ PPC_FUNC_IMPL(__imp__sub_82754B78) {
     const float value = guest::flush_denormal(guest::v128_element(ctx.v[1], i));
     const float scale = guest::flush_denormal(guest::load_f32(base, kPackScaleCache + 4 * i));
     const float addend = guest::flush_denormal(guest::load_f32(base, kPackAddend + 4 * i));
-    channel[i] = pack_channel(guest::flush_denormal(std::fma(value, scale, addend)));
+    channel[i] = pack_channel(guest::flush_denormal(guest::fma(value, scale, addend)));
   }
   target.packed_clear = channel[3] << 24 | channel[0] << 16 | channel[1] << 8 | channel[2];
 }

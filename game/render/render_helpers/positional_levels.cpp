@@ -97,7 +97,7 @@ float directional_gain(PPCContext& ctx, uint8_t* base, uint32_t params, uint32_t
   arc_cosines(ctx, base, {inner_cos, outer_cos, facing, guest::load_f32(base, kLevelRest)}, angles);
   const float a1 = std::fabs(angles[0]), a2 = std::fabs(angles[1]), a3 = std::fabs(angles[2]);
   const float t = (a3 - a1) / (a2 - a1);
-  float g = std::fma(t, g1 - g0, g0);
+  float g = guest::fma(t, g1 - g0, g0);
   // Out-of-range and NaN gains are held to the floor and the ceiling.
   if (!(g >= 0.0f)) g = static_cast<float>(guest::load_f64(base, kGainFloor));
   if (g - guest::load_f32(base, kLevelFull) >= 0.0f)

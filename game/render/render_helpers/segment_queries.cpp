@@ -42,7 +42,7 @@ PPC_FUNC_IMPL(__imp__sub_82749F70) {
     out = b;
   } else {
     const float f = guest::flush_denormal(t * refined_reciprocal(dd));
-    for (int i = 0; i < 4; ++i) out[i] = guest::flush_denormal(std::fma(d[i], f, a[i]));
+    for (int i = 0; i < 4; ++i) out[i] = guest::flush_denormal(guest::fma(d[i], f, a[i]));
   }
   set_vreg(ctx, 1, out);
 }

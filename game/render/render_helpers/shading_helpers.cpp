@@ -31,7 +31,7 @@ PPC_FUNC_IMPL(__imp__sub_82753288) {
       if (!(xi > x) && xj > x) {
         const float yi = guest::load_f32(base, k + 4);
         const float slope = (guest::load_f32(base, k + 12) - yi) / (xj - xi);
-        result = std::fma(slope, x - xi, yi);
+        result = guest::fma(slope, x - xi, yi);
       }
     }
     const uint32_t last = keys + 8 * static_cast<uint32_t>(count - 1);

@@ -46,7 +46,7 @@ Vec4 cross(const Vec4& a, const Vec4& b) {
 // x*y - (u*v rounded to single), with one rounding for the fused part.
 float fused_difference(float x, float y, float u, float v) {
   const float uv = u * v;
-  return std::fma(x, y, -uv);
+  return guest::fma(x, y, -uv);
 }
 
 // The nearest point, deciding the Voronoi regions in the order vertex A,

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "guest.h"
 
@@ -49,6 +50,95 @@ TEST(GuestArithmetic, SingleRoundingAndDenormalFlush) {
   EXPECT_TRUE(std::signbit(guest::v128_element(v, 1)));
   guest::v128_set_element(v, 3, 2.0f);
   EXPECT_EQ(v.f32[0], 2.0f);  // guest element 3 is the lowest host lane
+}
+
+// Operands where a multiply-add rounded twice differs from one rounded once:
+// products near a result's rounding boundary, exact and near cancellation,
+// and results in the subnormal range. Fixed seed, splitmix64.
+struct FmaCases {
+  uint64_t state = 0x5EED0F3A;
+  uint64_t next() {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  // A value in [1, 2) with random bits, a random sign and the given exponent.
+  double unit(int exponent, int mantissa_bits) {
+    const uint64_t bits = next();
+    const double m =
+        1.0 + std::ldexp(static_cast<double>(bits >> (64 - mantissa_bits)), -mantissa_bits);
+    return std::ldexp((bits & 1) != 0 ? -m : m, exponent);
+  }
+  template <typename T>
+  void make(T& a, T& b, T& c, int bits, int tiny) {
+    const uint64_t kind = next() % 4;
+    const int scale = kind == 3 ? tiny : 0;
+    a = static_cast<T>(unit(scale / 2 + static_cast<int>(next() % 5) - 2, bits));
+    b = static_cast<T>(unit(scale - scale / 2 + static_cast<int>(next() % 5) - 2, bits));
+    const T product = a * b;
+    if (kind == 0) {
+      c = -product;  // exact cancellation of the rounded product: the error remains
+    } else if (kind == 1) {
+      c = static_cast<T>(unit(static_cast<int>(next() % 60) - 30, bits));
+    } else {
+      // Close to the product, often of the other sign.
+      c = static_cast<T>(-product * (1 + std::ldexp(static_cast<double>(next() % 64) - 32, -bits)));
+    }
+  }
+};
+
+template <typename T>
+uint64_t fma_table_hash(int bits, int tiny, int count, bool compare_with_library) {
+  FmaCases cases;
+  uint64_t hash = 0xCBF29CE484222325ull;
+  int mismatches = 0;
+  for (int i = 0; i < count; ++i) {
+    T a, b, c;
+    cases.make(a, b, c, bits, tiny);
+    const T ours = guest::fma(a, b, c);
+    if (compare_with_library) {
+      const T soft = guest::detail::soft_fma(a, b, c);
+      const T library = std::fma(a, b, c);
+      if (std::memcmp(&soft, &library, sizeof(T)) != 0 && mismatches++ < 5) {
+        ADD_FAILURE() << std::hexfloat << a << " * " << b << " + " << c << ": " << soft
+                      << " instead of " << library;
+      }
+    }
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &ours, sizeof(T));
+    for (unsigned char byte : bytes) hash = (hash ^ byte) * 0x100000001B3ull;
+  }
+  return hash;
+}
+
+TEST(GuestArithmetic, FusedMultiplyAddRoundsOnce) {
+  // The host library's fma is correctly rounded natively; the Windows build
+  // uses the integer form, and the hash shows both builds give the same bits.
+#ifdef _WIN32
+  constexpr bool kCompare = false;
+#else
+  constexpr bool kCompare = true;
+#endif
+  EXPECT_EQ(fma_table_hash<float>(24, -140, 200000, kCompare), 18066771680221263839ull);
+  EXPECT_EQ(fma_table_hash<double>(53, -1060, 200000, kCompare), 5867622102772757768ull);
+}
+
+TEST(GuestArithmetic, FusedMultiplyAddSpecialOperands) {
+  const double inf = INFINITY;
+  EXPECT_TRUE(std::isnan(guest::detail::soft_fma(0.0, inf, 1.0)));
+  EXPECT_TRUE(std::isnan(guest::detail::soft_fma(inf, 1.0, -inf)));
+  EXPECT_EQ(guest::detail::soft_fma(1e308, 10.0, -1e308), inf);
+  EXPECT_EQ(guest::detail::soft_fma(1e308, 10.0, -inf), -inf);
+  // Exact cancellation is +0; a negative zero product plus -0 stays -0.
+  EXPECT_FALSE(std::signbit(guest::detail::soft_fma(2.0, 3.0, -6.0)));
+  EXPECT_TRUE(std::signbit(guest::detail::soft_fma(-0.0, 3.0, -0.0)));
+  // The smallest subnormal times a half: a tie that rounds to even (zero).
+  EXPECT_EQ(guest::detail::soft_fma(std::ldexp(1.0, -1074), 0.5, 0.0), 0.0);
+  EXPECT_EQ(guest::detail::soft_fma(std::ldexp(1.0, -1074), 0.75, 0.0), std::ldexp(1.0, -1074));
+  // 1 + 2^-24 squared minus 1: a single rounding keeps the 2^-48 term.
+  const float e = 1.0f + std::ldexp(1.0f, -23);
+  EXPECT_EQ(guest::detail::soft_fma(e, e, -1.0f), std::ldexp(1.0f, -22) + std::ldexp(1.0f, -46));
 }
 
 }  // namespace

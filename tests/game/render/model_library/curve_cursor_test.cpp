@@ -243,7 +243,7 @@ TEST_F(CurveCursorTest, ValueFusesTheCubicAndTheSquareTerms) {
     put_f32(kCursor + 0x18, c1);
     put_f32(kCursor + 0x1C, c.c2);
     put_f32(kCursor + 0x20, c.c3);
-    const float fused = c.c3 != 0 ? std::fma(x * c.c3, x2, x * c1) : std::fma(c.c2, x2, x * c1);
+    const float fused = c.c3 != 0 ? guest::fma(x * c.c3, x2, x * c1) : guest::fma(c.c2, x2, x * c1);
     ASSERT_NE(fused, product + x * c1);  // the case tells the two apart
     EXPECT_EQ(evaluate(3.0), fused) << "c2 " << c.c2 << " c3 " << c.c3;
   }

@@ -156,11 +156,6 @@ TEST_F(SegmentFormTest, LinearFormRunsToTheNextKey) {
 }
 
 TEST_F(SegmentFormTest, LinearFormFusesTheDifferenceOfTheEnds) {
-#ifdef _WIN32
-  // The Windows toolchain's single-precision fma gives another last bit for
-  // these operands than a correctly rounded fused multiply-add.
-  GTEST_SKIP() << "the Windows build's std::fma(float) is not correctly rounded here";
-#endif
   // With a scale of 0.1 the difference 3 s - s is 2 s exactly only when the
   // product is not rounded before the subtraction.
   const float s = 0.1f;

@@ -92,7 +92,7 @@ struct EchoModel {
           for (int32_t k = 1; k <= echoes; ++k) {
             int64_t j = (position + n + f - k * spacing) % n;
             if (j < 0) j += n;
-            a = std::fma(gains[k], seg[j], a);
+            a = guest::fma(gains[k], seg[j], a);
           }
           y = x + a;
         }
