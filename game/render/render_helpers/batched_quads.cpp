@@ -4,9 +4,10 @@
 // one block of up to 64 vertices (sixteen quads) and out as one draw. A quad
 // that cannot join the open block closes it (the flush pads it with the
 // filler quad); a change of texture or preset sets the texture state up
-// again, and for an 8-bit texture the conversion step then binds its 32-bit
-// copy. The conversion decision is taken only at a set-up: quads that join a
-// block draw with whatever that set-up bound.
+// again, and for an 8-bit texture the conversion step then decides, from the
+// quad that caused the set-up, whether to bind its 32-bit copy. The decision
+// is taken only at a set-up: quads that join a block draw with whatever that
+// set-up bound.
 //
 // Also the single textured quad drawn outside any batch.
 #include "core/engine/shader_state.h"

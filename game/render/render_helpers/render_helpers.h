@@ -56,6 +56,9 @@ static_assert(offsetof(RenderHelperState, blend_preset) == 360);
 static_assert(offsetof(RenderHelperState, draw_mode) == 368);
 static_assert(sizeof(RenderHelperState) == 372);
 
+// The quad batcher of the 2D layer keeps its state in this record.
+using QuadBatch = RenderHelperState;
+
 inline RenderHelperState& helper_state(uint8_t* base, uint32_t address) {
   return guest::at<RenderHelperState>(base, address);
 }

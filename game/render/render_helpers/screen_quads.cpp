@@ -1,5 +1,6 @@
 // Screen quads and screen rectangles: a textured, coloured quad given in
-// pixels, a quad of four vertices the caller prepared, both written straight
+// pixels, and untextured or textured quads of four vertices the caller
+// prepared, all written straight
 // into the command buffer as inline vertices with the declaration set by a
 // direct device write; and the resolve of a rectangle of the current render
 // target into the screen copy texture, widened to whole 32-pixel steps and
@@ -98,6 +99,16 @@ PPC_FUNC_IMPL(__imp__sub_82746CC0) {
     guest::store_f32(base, v + 20, vertices[i][3]);
   }
   end_inline_vertices(base, device);
+}
+
+// ---- Untextured prepared quad: r3 = four 16-byte vertices (declaration A:
+// position and colour) copied unchanged into an inline block of draw mode 0's
+// declaration. The caller has bound the mode-0 shaders. Nothing is drawn when
+// no vertex block is given.
+PPC_FUNC_IMPL(__imp__sub_827473A0) {
+  const uint32_t vertices = r32(ctx.r3);
+  write_vertex_declaration(base, gpu_device(base), draw_mode_row(base, 0).declaration);
+  copy_inline_vertices(ctx, base, kPrimitiveQuadList, vertices, 4, 16);
 }
 
 // ---- Prepared quad: r3 = four 32-byte vertices (declaration C: position,

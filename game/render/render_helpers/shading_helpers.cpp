@@ -3,12 +3,12 @@
 // scalar angles through the shared Euler-angle builder.
 #include <cmath>
 
-#include "core/engine_audio/audio_records.h"
-#include "velra_pch.h"
+#include "render/render_helpers/render_helpers.h"
 
 namespace {
 using guest::r32;
-constexpr uint32_t kZero = velra::game::audio::kLevelRest;  // below the first key; unused angles
+// The image float below the first key and in the unused fourth angle.
+constexpr uint32_t kZero = velra::game::render_helpers::kImageZero;
 }  // namespace
 
 // Curve look-up: r4 = curve {keys, count}, f1 = scale of the key positions,

@@ -7,8 +7,9 @@
 // surface, resolves that into the conversion texture and binds the copy on
 // sampler 0 with linear filtering, a texture-coordinate scale in vertex
 // constant 200 and the default textured pixel shader. The copy is kept while
-// the same source comes again (the conversion source word); a quad that maps
-// the source one texel to one pixel is drawn from the source as it is.
+// the same source comes again (the conversion source word). Only a quad that
+// maps the source about one texel to one pixel along at least one axis is
+// drawn from the copy; any other quad is drawn from the source as it is.
 //
 // The step exists three times, one per caller, each with its own static quad
 // block and guard word; they differ only in where the caller's fourth vertex
@@ -96,13 +97,16 @@ void convert(PPCContext& ctx, uint8_t* base, const Copy& copy) {
   guest::Frame frame(ctx, base, 0xA0);
   const uint32_t w = guest::load_u32(base, desc + 24), h = guest::load_u32(base, desc + 28);
 
+  // Vertical axis first, then horizontal; a NaN mismatch is not below the
+  // tolerance.
   if (force == 0) {
     const uint32_t last = quad + copy.fourth_vertex;
     auto span = [&](uint32_t field) {
       return guest::load_f32(base, last + field) - guest::load_f32(base, quad + field);
     };
     const float epsilon = guest::load_f32(base, kEpsilonFloat);
-    if (mismatch(span(4), h, span(20)) <= epsilon && mismatch(span(0), w, span(16)) <= epsilon) {
+    if (!(mismatch(span(4), h, span(20)) < epsilon) &&
+        !(mismatch(span(0), w, span(16)) < epsilon)) {
       return;
     }
   }
@@ -154,8 +158,8 @@ void convert(PPCContext& ctx, uint8_t* base, const Copy& copy) {
     // The 2D transform maps the back buffer onto the bound target, so a quad
     // reaching to (U, V) covers w x h pixels of it.
     const uint32_t screen_w = present_params(base).width, screen_h = present_params(base).height;
-    const float u = static_cast<float>(static_cast<double>(screen_w * w) / static_cast<double>(tw));
-    const float v = static_cast<float>(static_cast<double>(screen_h * h) / static_cast<double>(th));
+    const float u = static_cast<float>(screen_w * w) / static_cast<float>(tw);
+    const float v = static_cast<float>(screen_h * h) / static_cast<float>(th);
     fill_static_quad(base, copy, u, v);
     // Drawn as a strip into the bound conversion surface (not at all when the
     // device gives no block); then resolved into the conversion texture,

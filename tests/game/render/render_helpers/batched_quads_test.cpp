@@ -107,6 +107,17 @@ TEST_F(BatchedQuadsTest, SeventeenQuadsOfOneTextureFillOneBlockAndOpenASecond) {
   EXPECT_EQ(bytes(block + 96 * 15, 96), bytes(kQuads + 128 * 15, 96));
   EXPECT_EQ(calls("SetTexture").size(), 1u);
   EXPECT_EQ(u32(kState + 356), kTexture1);
+
+  // Closing the batch pads the second block with fifteen filler quads and
+  // ends it at its full size.
+  ctx.r3 = kState, ctx.r4 = 1;
+  sub_827477E8(ctx, base);
+  EXPECT_EQ(u32(kState + 340), 64u);
+  for (uint32_t q = 1; q < 16; ++q)
+    EXPECT_EQ(bytes(second + 96 * q, 96), bytes(kState + 12, 96)) << q;
+  EXPECT_EQ(u32(kDevice + 40), u32(kDevice + 13076));
+  EXPECT_EQ(u32(kState + 368), 7u);
+  EXPECT_EQ(calls("BeginVertices").size(), 2u);
 }
 
 TEST_F(BatchedQuadsTest, TextureOrPresetChangeClosesTheBlockWithFiller) {
@@ -155,7 +166,9 @@ TEST_F(BatchedQuadsTest, EachFrontEndFillsItsModesBlock) {
     EXPECT_EQ(bytes(u32(kState + word), 4 * stride), bytes(kQuads + 128, 4 * stride));
     // The texture set-up ran for the front-end's own mode.
     EXPECT_EQ(u32(kCache + 2540), 0x50000200 + mode);
-    if (mode == 2) EXPECT_EQ(u32(kCache + 2544), 0x50000302u);
+    if (mode == 2) {
+      EXPECT_EQ(u32(kCache + 2544), 0x50000302u);
+    }
     // Constant 200 back to (1, 1, 0, 0) at each set-up.
     EXPECT_EQ(f32(kDevice + 1792 + 16 * 200), 1.0f);
     EXPECT_EQ(f32(kDevice + 1792 + 16 * 200 + 8), 0.0f);
@@ -205,16 +218,24 @@ TEST_F(BatchedQuadsTest, EightBitTextureIsConvertedAtSetUpOnly) {
   }
 }
 
-TEST_F(BatchedQuadsTest, OneToOneEightBitQuadKeepsTheSetUp) {
-  open(1);
-  // Quad 0 spans 64 x 32 pixels over the whole 64 x 32 texture.
-  put_f32(kQuads, 0), put_f32(kQuads + 4, 0), put_f32(kQuads + 16, 0), put_f32(kQuads + 20, 0);
-  put_f32(kQuads + 72, 64), put_f32(kQuads + 76, 32), put_f32(kQuads + 88, 1),
-      put_f32(kQuads + 92, 1);
-  append1(0, array(0, kTexture8), 0);
-  EXPECT_TRUE(calls("Resolve").empty());
-  EXPECT_EQ(u32(kDevice + 12272), kTexture8);  // sampler 0 keeps the source
-  EXPECT_EQ(calls("BeginVertices").size(), 1u);
+TEST_F(BatchedQuadsTest, EightBitQuadIsConvertedOnlyNearOneTexelPerPixel) {
+  // {quad width, height in pixels, converted}: over the whole 64 x 32 texture.
+  for (auto [w, h, converted] : {std::tuple{64.0f, 32.0f, true}, {128.0f, 64.0f, false}}) {
+    SCOPED_TRACE(w);
+    CallLog().clear();
+    put_u32(0x8397D240, 0);
+    put_u32(kState + 348, 0), put_u32(kState + 368, 7);
+    open(5);
+    put_f32(kQuads, 0), put_f32(kQuads + 4, 0), put_f32(kQuads + 16, 0), put_f32(kQuads + 20, 0);
+    put_f32(kQuads + 72, w), put_f32(kQuads + 76, h), put_f32(kQuads + 88, 1),
+        put_f32(kQuads + 92, 1);
+    append(sub_82748EF8, 240, 244, 0, array(0, kTexture8), 0);
+    EXPECT_EQ(calls("Resolve").size(), converted ? 1u : 0u);
+    // Sampler 0 draws from the copy, or keeps the source.
+    EXPECT_EQ(u32(kDevice + 12272), converted ? 0x8397D248u : kTexture8);
+    EXPECT_EQ(u32(kState + 352), 0u);
+    EXPECT_EQ(bytes(u32(kState + 240), 96), bytes(kQuads, 96));
+  }
 }
 
 TEST_F(BatchedQuadsTest, NoBlockFromTheDeviceDropsTheQuad) {
@@ -262,6 +283,19 @@ TEST_F(BatchedQuadsTest, SingleQuadDrawsInABlockOfItsOwn) {
   ctx.r3 = kState, ctx.r4 = kQuads, ctx.r5 = array(2, 0), ctx.r6 = 0;
   sub_82747430(ctx, base);
   EXPECT_TRUE(calls("BeginVertices").empty());
+
+  // No block from the device: nothing is copied or ended, the state set-up
+  // stays.
+  CallLog().clear();
+  put_u32(kDevice + 13184, 0);
+  put_u32(kDevice + 40, 0x12345678), put_u32(kDevice + 11536, 0);
+  put_f32(kDevice + 1792 + 16 * 200, 9.0f);
+  ctx.r3 = kState, ctx.r4 = kQuads, ctx.r5 = array(3, kTexture1), ctx.r6 = 0;
+  sub_82747430(ctx, base);
+  EXPECT_EQ(calls("BeginVertices").size(), 1u);
+  EXPECT_EQ(u32(kDevice + 40), 0x12345678u);
+  EXPECT_EQ(u32(kDevice + 11536), 0x50000101u);
+  EXPECT_EQ(f32(kDevice + 1792 + 16 * 200), 1.0f);
 }
 
 }  // namespace

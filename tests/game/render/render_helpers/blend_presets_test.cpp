@@ -1,5 +1,7 @@
 // Blend presets and the blend reset: the render states each one sets, in
 // order, and the preset word they leave in the helper state.
+#include <algorithm>
+
 #include "game_test.h"
 
 namespace velra::test {
@@ -67,6 +69,47 @@ TEST_F(BlendPresetTest, ResetTurnsBlendingOffAndClearsPreset) {
   sub_82746AA8(ctx, base);
   EXPECT_EQ(states, (States{{60, 0}, {80, 0}, {72, 6}, {76, 7}}));
   EXPECT_EQ(u32(kState + 360), 0u);
+}
+
+TEST_F(BlendPresetTest, TrackedStatesAreRecordedOnceAndRestored) {
+  // Table entries {state, default, status 1 = tracked} of the states set here.
+  const uint32_t defaults[][2] = {{68, 0xFFFFFFFF}, {72, 1}, {76, 0}, {80, 0}, {60, 1}};
+  for (const auto& d : defaults) {
+    const uint32_t entry = 0x82E54B28 + 12 * ((d[0] - 40) / 4);
+    put_u32(entry, d[0]), put_u32(entry + 4, d[1]), put_u32(entry + 8, 1);
+  }
+  put_u8(kRenderContext + 76, 1);
+  select(5, 0x40404040);
+  select(5, 0x20202020);
+  select(8, 0);  // only the preset word: preset 5's states stay in force
+  EXPECT_EQ(states, (States{{80, 0},
+                            {72, 14},
+                            {76, 15},
+                            {68, 0x40404040},
+                            {80, 0},
+                            {72, 14},
+                            {76, 15},
+                            {68, 0x20202020}}));
+  EXPECT_EQ(u32(kState + 360), 8u);
+  EXPECT_EQ(u32(kRenderContext + 428), 4u);
+
+  states.clear();
+  ctx.r3 = kRenderContext;
+  sub_8273C830(ctx, base);
+  std::sort(states.begin(), states.end());
+  EXPECT_EQ(states, (States{{68, 0xFFFFFFFF}, {72, 1}, {76, 0}, {80, 0}}));
+
+  // The reset records blending off as well.
+  states.clear();
+  put_u8(kRenderContext + 76, 1);
+  ctx.r3 = kState;
+  sub_82746AA8(ctx, base);
+  EXPECT_EQ(u32(kRenderContext + 428), 4u);
+  ctx.r3 = kRenderContext;
+  sub_8273C830(ctx, base);
+  EXPECT_EQ(states.size(), 8u);
+  EXPECT_EQ(states[4], (std::pair<uint32_t, uint32_t>{76, 0}));
+  EXPECT_EQ(states.back(), (std::pair<uint32_t, uint32_t>{60, 1}));
 }
 
 }  // namespace

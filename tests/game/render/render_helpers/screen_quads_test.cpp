@@ -170,6 +170,28 @@ TEST_F(ScreenQuadTest, PreparedQuadCopiedWithConstant200) {
   EXPECT_EQ(u32(kDevice + 40), v + 128);
 }
 
+TEST_F(ScreenQuadTest, UntexturedQuadCopiedInModeZeroLayout) {
+  constexpr uint32_t kVertices = 0x40200000;
+  put_u32(0x8397D1D8, 0x5300000A);  // DrawModeTable row 0 declaration
+  std::vector<uint8_t> pattern(80);
+  for (uint32_t i = 0; i < 80; ++i) pattern[i] = static_cast<uint8_t>(i * 5 + 1);
+  put_bytes(kVertices, pattern.data(), pattern.size());
+  const uint32_t c200 = kDevice + 1792 + 16 * 200;
+  put_f32(c200, 9.0f);
+  ctx.r3 = kVertices;
+  sub_827473A0(ctx, base);
+  EXPECT_EQ(u32(kDevice + 11536), 0x5300000Au);
+  EXPECT_EQ(u64(kDevice + 16), 1ull << 51);
+  // Constant 200 and the constant-dirty word are not the untextured quad's.
+  EXPECT_EQ(f32(c200), 9.0f);
+  EXPECT_EQ(u64(kDevice), 0u);
+  const uint32_t v = block(16);
+  ASSERT_NE(v, 0u);
+  EXPECT_EQ(bytes(v, 64), std::vector<uint8_t>(pattern.begin(), pattern.begin() + 64));
+  EXPECT_NE(bytes(v + 64, 16), std::vector<uint8_t>(pattern.begin() + 64, pattern.end()));
+  EXPECT_EQ(u32(kDevice + 40), v + 64);
+}
+
 TEST_F(ScreenQuadTest, NoVertexBlockDrawsNothing) {
   put_u32(kDevice + 13184, 0);  // no command buffer: the begin call gives 0
   put_u32(kDevice + 40, 0x12345678);
@@ -180,6 +202,14 @@ TEST_F(ScreenQuadTest, NoVertexBlockDrawsNothing) {
   EXPECT_EQ(block(24), 0u);
   ctx.r3 = kRect;
   sub_82747590(ctx, base);
+  EXPECT_EQ(u32(kDevice + 40), 0x12345678u);
+  // The untextured quad: its declaration stays set, nothing is copied or ended.
+  CallLog().clear();
+  put_u32(0x8397D1D8, 0x5300000A), put_u32(kDevice + 11536, 0);
+  ctx.r3 = kRect;
+  sub_827473A0(ctx, base);
+  EXPECT_EQ(block(16), 0u);
+  EXPECT_EQ(u32(kDevice + 11536), 0x5300000Au);
   EXPECT_EQ(u32(kDevice + 40), 0x12345678u);
 }
 

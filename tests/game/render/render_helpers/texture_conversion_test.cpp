@@ -1,6 +1,7 @@
 // The conversion of 8-bit textures into the 32-bit conversion texture and the
 // offscreen target it is drawn into, checked through the device call log and
 // guest memory.
+#include <limits>
 #include <tuple>
 
 #include "game_test.h"
@@ -87,7 +88,9 @@ class TextureConversionTest : public GameTest {
 TEST_F(TextureConversionTest, ConvertsIntoATargetOfBoundedSize) {
   // {w, h, target w, target h, rectangle right, rectangle bottom}
   for (auto [w, h, tw, th, right, bottom] : {std::tuple{300u, 200u, 512u, 512u, 304u, 208u},
+                                             {100u, 40u, 512u, 512u, 104u, 48u},
                                              {1024u, 256u, 1024u, 256u, 1024u, 256u},
+                                             {1024u, 128u, 1024u, 256u, 1024u, 136u},
                                              {300u, 800u, 327u, 800u, 304u, 800u},
                                              {1000u, 100u, 1000u, 262u, 1000u, 104u}}) {
     SCOPED_TRACE(w);
@@ -111,7 +114,7 @@ TEST_F(TextureConversionTest, ConvertsIntoATargetOfBoundedSize) {
     EXPECT_EQ(calls("SetRenderTarget").front().args, (std::vector<uint64_t>{kDevice, 0, kSurface}));
 
     // The static quad reaches to (U, V) = back buffer x source / target.
-    const float u = float(1280.0 * w / tw), v = float(720.0 * h / th);
+    const float u = float(1280 * w) / float(tw), v = float(720 * h) / float(th);
     EXPECT_EQ(f32(kMode1Block + 24), u);
     EXPECT_EQ(f32(kMode1Block + 72), u);
     EXPECT_EQ(f32(kMode1Block + 52), v);
@@ -196,18 +199,31 @@ TEST_F(TextureConversionTest, TooLargeOrEmptySourceIsNotConverted) {
   EXPECT_EQ(u8(kRenderContext + 76), 0u);
 }
 
-TEST_F(TextureConversionTest, OneToOneQuadNeedsNoCopy) {
-  // {dx, dy, du, dv, force, converted}: a 64 x 32 source. The texel span
+TEST_F(TextureConversionTest, OnlyQuadsNearOneTexelPerPixelOnOneAxisAreConverted) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // {dx, dy, du, dv, tolerance, force, converted}: a 64 x 32 source. The
+  // vertical axis is tried first, then the horizontal one; the texel span
   // counts without its sign, the screen span with it.
-  for (auto [dx, dy, du, dv, force, converted] : {std::tuple{64.0f, 32.0f, 1.0f, 1.0f, 0u, false},
-                                                  {64.005f, 32.0f, 1.0f, -1.0f, 0u, false},
-                                                  {64.0f, 32.0f, 1.0f, 1.0f, 1u, true},
-                                                  {128.0f, 32.0f, 1.0f, 1.0f, 0u, true},
-                                                  {64.0f, 64.0f, 1.0f, 1.0f, 0u, true},
-                                                  {-64.0f, 32.0f, -1.0f, 1.0f, 0u, true}}) {
-    SCOPED_TRACE(dx);
+  for (auto [dx, dy, du, dv, tolerance, force, converted] :
+       {std::tuple{64.0f, 32.0f, 1.0f, 1.0f, 0.01f, 0u, true},
+        {64.005f, 32.0f, 1.0f, -1.0f, 0.01f, 0u, true},
+        {128.0f, 32.0f, 1.0f, 1.0f, 0.01f, 0u, true},
+        {64.0f, 64.0f, 1.0f, 1.0f, 0.01f, 0u, true},
+        {64.0f, -32.0f, 1.0f, 1.0f, 0.01f, 0u, true},
+        {128.0f, 64.0f, 1.0f, 1.0f, 0.01f, 0u, false},
+        {-64.0f, 64.0f, -1.0f, 1.0f, 0.01f, 0u, false},
+        {128.0f, 64.0f, 1.0f, 1.0f, 0.01f, 1u, true},
+        // A mismatch equal to the tolerance is not below it.
+        {64.5f, 32.5f, 1.0f, 1.0f, 0.5f, 0u, false},
+        {64.25f, 32.5f, 1.0f, 1.0f, 0.5f, 0u, true},
+        // A NaN vertical mismatch falls through to the horizontal test; a NaN
+        // horizontal one does not convert.
+        {64.0f, nan, 1.0f, 1.0f, 0.01f, 0u, true},
+        {nan, 64.0f, 1.0f, 1.0f, 0.01f, 0u, false}}) {
+    SCOPED_TRACE(testing::Message() << dx << " x " << dy << " force " << force);
     CallLog().clear();
     put_u32(0x8397D240, 0);
+    put_f32(0x82E72078, tolerance);
     source(64, 32, dx, dy, du, dv);
     convert(force);
     EXPECT_EQ(!calls("Resolve").empty(), converted);
@@ -223,7 +239,9 @@ TEST_F(TextureConversionTest, EachCopyReadsItsLayoutAndKeepsItsOwnQuad) {
         {&sub_827497F8, 72u, 0x82E720E0u, 0x83DC9D44u}}) {
     SCOPED_TRACE(fourth);
     put_bytes(kQuad, std::vector<uint8_t>(128, 0).data(), 128);
-    source(64, 32, 64, 32, 1, 1, fourth);
+    // Drawn at twice the texel size on both axes: not converted (a fourth
+    // vertex read at another offset would be all zero and match).
+    source(64, 32, 128, 64, 1, 1, fourth);
     CallLog().clear();
     convert(0, step);
     EXPECT_EQ(CallLog().size(), 0u);
@@ -243,7 +261,7 @@ TEST_F(TextureConversionTest, EachCopyReadsItsLayoutAndKeepsItsOwnQuad) {
     source(300, 800, 0, 0, 0, 0, fourth);
     convert(1, step);
     EXPECT_EQ(u32(block + 24 + 12), 0x11111111u);
-    EXPECT_EQ(f32(block + 24), float(1280.0 * 300 / 327));
+    EXPECT_EQ(f32(block + 24), float(1280 * 300) / float(327));
   }
 }
 
@@ -258,7 +276,9 @@ TEST_F(TextureConversionTest, TargetSetUpSavesDepthAndClearsOnce) {
     sub_827481F8(ctx, base);
     EXPECT_EQ(u32(0x8397D234), depth);
     EXPECT_EQ(calls("AddRef").size(), depth ? 1u : 0u);
-    if (depth) EXPECT_EQ(u32(depth + 4), 2u);
+    if (depth) {
+      EXPECT_EQ(u32(depth + 4), 2u);
+    }
     EXPECT_EQ(u32(kRecord + 8), 256u);
     EXPECT_EQ(u32(kRecord + 12), 128u);
     EXPECT_EQ(u32(kRecord + 16), 0x18280186u);
