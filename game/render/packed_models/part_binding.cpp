@@ -174,7 +174,8 @@ PPC_FUNC_IMPL(__imp__sub_8275A410) {
 // its blend-weight elements; gives every DrawBatch its mesh address (0 for
 // an index beyond the set) and every texture stage whose index is not -1 its
 // texture object. r3 = 1, or 0 for another format or a mesh that failed to
-// bind (then the rest of the part stays unbound).
+// bind (then the rest of the part stays unbound). Empty table entries (no
+// mesh, no batch) are skipped rather than followed to guest address 0.
 PPC_FUNC_IMPL(__imp__sub_82759DA0) {
   const uint32_t part = r32(ctx.r3);
   const uint64_t render_context = ctx.r4, textures = ctx.r5, vertex_buffers = ctx.r6,
