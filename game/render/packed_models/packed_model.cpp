@@ -1,9 +1,11 @@
 // PackedModel: the runtime object of one model loaded from a ModelBundle.
-// Registering the bundle, preparing its tagged blocks in place and binding
-// every part to its GPU resources; releasing the vertex declarations that
-// binding created. The bundle stays where it is: nothing of it is copied.
+// Creating it in a holder cell; registering the bundle, preparing its tagged
+// blocks in place, binding every part to its GPU resources, giving every
+// part one instance and computing the node matrices; releasing the vertex
+// declarations that binding created. The bundle stays where it is: nothing of it is copied.
 #include <algorithm>
 
+#include "render/packed_models/instance_access.h"
 #include "render/packed_models/packed_model_bundle.h"
 #include "velra_pch.h"
 
@@ -16,6 +18,10 @@ namespace {
 constexpr uint32_t kRenderContext = 0x83DC4EE8;
 // Protection value of read-write pages.
 constexpr uint32_t kPageReadWrite = 4;
+constexpr uint32_t kPackedModelSize = 112;
+// The per-node callback of the load's hierarchy walks: a platform routine
+// that returns at once.
+constexpr uint32_t kNoNodeCallback = 0x827D8868;
 
 // Entry i of a prepared block, 0 when the block is absent or i is beyond it.
 uint32_t entry_or_none(uint8_t* base, uint32_t block, uint32_t i) {
@@ -29,6 +35,11 @@ uint64_t resolver(uint32_t function, uint32_t context) {
 
 bool is_prepared(uint8_t* base, uint32_t block) {
   return block != 0 && guest::load_u8(base, block + 9) == 1;
+}
+
+void free_storage(PPCContext& ctx, uint8_t* base, uint32_t storage) {
+  ctx.r3 = storage;
+  sub_829EE200(ctx, base);
 }
 
 // Release a vertex declaration word and clear it; an empty word is skipped.
@@ -167,4 +178,113 @@ PPC_FUNC_IMPL(__imp__sub_827576B0) {
     if (extra != 0) prepare_block(ctx, base, extra, kTagPartExtra);
   }
   ctx.r3 = 1;
+}
+
+// ---- Load a PackedModel from its bundle: r3 = PackedModel, r4 = ModelBundle.
+// Registers and prepares the bundle and binds its parts; a rejected bundle
+// gives r3 = 0 and builds nothing. Otherwise every part of the model block
+// gets one instance list holding one fresh PartInstance (identity matrices,
+// out of date), the node matrices get one entry per part, and those entries
+// are filled from the bundle's node hierarchy (a walk from each root with
+// the identity as parent) or, without a hierarchy, set to identity. r3 = 1.
+PPC_FUNC_IMPL(__imp__sub_82757B60) {
+  const uint32_t model = r32(ctx.r3), bundle = r32(ctx.r4);
+  sub_827576B0(ctx, base);
+  if (r32(ctx.r3) == 0) return;
+  guest::Frame frame(ctx, base, 0x180);
+  const uint32_t value = frame.local(0x60);     // the empty list resized with
+  const uint32_t one = frame.local(0x70);       // a list of one instance
+  const uint32_t instance = frame.local(0x80);  // its PartInstance
+  const uint32_t identity = frame.local(0xC0);
+  const uint32_t sp = frame.sp();
+  const uint32_t lists = model + kModelInstanceLists, nodes = model + kModelNodeMatrices;
+  const uint32_t parts = block_count(base, bundle_record(base, bundle, 1));
+
+  guest::fill_guest(base, value, 0, 16);
+  ctx.r3 = lists;
+  ctx.r4 = parts;
+  ctx.r5 = value;
+  sub_82758FB8(ctx, base);
+  for (uint32_t i = 0; i < parts; ++i) {
+    ctx.r3 = instance;
+    sub_82757AA0(ctx, base);
+    guest::fill_guest(base, one, 0, 16);
+    ctx.r3 = one;
+    ctx.r4 = 1;
+    sub_82759220(ctx, base);
+    ctx.r4 = guest::load_u32(base, one + 4);
+    ctx.r5 = 1;
+    ctx.r6 = instance;
+    sub_827592A0(ctx, base);
+    guest::store_u32(base, one + 8, r32(ctx.r3));
+    ctx.r3 = lists;
+    ctx.r4 = i;
+    sub_82758A68(ctx, base);
+    ctx.r4 = one;
+    sub_82758B20(ctx, base);
+    free_storage(ctx, base, guest::load_u32(base, one + 4));
+  }
+
+  // Entries the hierarchy does not reach keep the identity they are added with.
+  ctx.r3 = identity;
+  sub_82757AA0(ctx, base);
+  ctx.r3 = nodes;
+  ctx.r4 = parts;
+  for (uint32_t k = 0; k < 6; ++k) (&ctx.r5)[k] = guest::load_u64(base, identity + 8 * k);
+  guest::set_stack_arg(base, sp, 8, guest::load_u64(base, identity + 48));
+  guest::set_stack_arg(base, sp, 9, guest::load_u64(base, identity + 56));
+  sub_825CC170(ctx, base);
+
+  ctx.r3 = model;
+  ctx.r4 = kTypeNodeHierarchy;
+  sub_82757A30(ctx, base);
+  const uint32_t hierarchy = r32(ctx.r3);
+  if (hierarchy == 0) {
+    const uint32_t first = guest::load_u32(base, nodes + 4),
+                   last = guest::load_u32(base, nodes + 8);
+    for (uint32_t m = first; m < last; m += 64) guest::copy_guest(base, m, identity, 64);
+  } else {
+    for (uint32_t i = 0;; ++i) {
+      ctx.r3 = hierarchy;
+      sub_827575F8(ctx, base);
+      if (i >= r32(ctx.r3)) break;
+      ctx.r3 = hierarchy;
+      ctx.r4 = nodes;
+      ctx.r5 = i;
+      ctx.r6 = identity;
+      ctx.r7 = kNoNodeCallback;
+      sub_8275A188(ctx, base);
+    }
+  }
+  ctx.r3 = 1;
+}
+
+// ---- Create and load a PackedModel into a holder cell: r3 = cell, r4 =
+// ModelBundle. A cell that already holds a model gives r3 = 0 and is left as
+// it is. Otherwise a 112-byte PackedModel (no bundle, no physical block,
+// identity placement, both arrays empty) is stored into the cell and loaded;
+// r3 = 1 when loaded, 0 when the bundle was rejected (the model stays in
+// the cell for its owner to destroy).
+PPC_FUNC_IMPL(__imp__sub_82758548) {
+  const uint32_t cell = r32(ctx.r3), bundle = r32(ctx.r4);
+  if (guest::load_u32(base, cell) != 0) {
+    ctx.r3 = 0;
+    return;
+  }
+  guest::Frame frame(ctx, base, 96);
+  ctx.r3 = kPackedModelSize;
+  sub_829A5078(ctx, base);
+  const uint32_t model = r32(ctx.r3);
+  guest::store_u32(base, model, 0);
+  guest::store_u32(base, model + 4, 0);
+  for (uint32_t i = 0; i < 16; ++i) {
+    guest::store_f32(base, model + kModelPlacement + 4 * i, i % 5 == 0 ? 1.0f : 0.0f);
+  }
+  for (const uint32_t array : {kModelInstanceLists, kModelNodeMatrices}) {
+    for (uint32_t word = 4; word < 16; word += 4) guest::store_u32(base, model + array + word, 0);
+  }
+  guest::store_u32(base, cell, model);
+  ctx.r3 = model;
+  ctx.r4 = bundle;
+  sub_82757B60(ctx, base);
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "packed_model_test.h"
-#include "ppc/unbuilt_routine.h"
+#include "platform/crt/crt_test.h"
 
 namespace velra::test {
 namespace {
@@ -19,14 +19,20 @@ constexpr uint32_t kNodes = 0x40005000;    // storage of the node matrices
 
 class InstanceAccessTest : public PackedModelTest {
  protected:
+  // An out-of-range report raises the container library's error, which the
+  // runtime's failure dispatch turns into the end of the title; the raise
+  // hook counts the reports and the end unwinds back into the test.
+  static constexpr uint32_t kRaiseHook = 0x82E73844, kHook = 0x82500000;
   void SetUp() override {
     PackedModelTest::SetUp();
-    velra::game::set_unbuilt_observer([this](uint32_t address, PPCContext&, uint8_t*) {
-      if (address == 0x825CC370) ++range_reports;
+    previous_ = crt::set_end_title_handler([](int code) { throw TitleEnded{code}; });
+    put_u32(kRaiseHook, kHook);
+    fake(kHook, [this](PPCContext& c, uint8_t* b) {
+      if (guest::load_u32(b, guest::r32(c.r3)) == 0x823BD5F0) ++range_reports;
     });
   }
   void TearDown() override {
-    velra::game::set_unbuilt_observer({});
+    crt::set_end_title_handler(previous_);
     PackedModelTest::TearDown();
   }
 
@@ -52,6 +58,9 @@ class InstanceAccessTest : public PackedModelTest {
   }
 
   int range_reports = 0;
+
+ private:
+  crt::EndTitleHandler previous_;
 };
 
 constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -79,22 +88,21 @@ TEST_F(InstanceAccessTest, LookupsReturnTheElementOfTheirSize) {
   EXPECT_EQ(traps(), 0u);
 }
 
-TEST_F(InstanceAccessTest, IndexAtTheCountOrIntoNoStorageIsReportedAndTrapped) {
+TEST_F(InstanceAccessTest, IndexAtTheCountOrIntoNoStorageIsReportedOutOfRange) {
   put_array(kModel + 80, kLists, 1, 16);
   put_array(kModel + 96, 0, 0, 64);
   ctx.r3 = kModel + 80;
   ctx.r4 = 1;
-  sub_82758A68(ctx, base);
+  EXPECT_THROW(sub_82758A68(ctx, base), TitleEnded);
   EXPECT_EQ(range_reports, 1);
-  EXPECT_EQ(traps(), 1u);  // one past the end is not below last
   ctx.r3 = kModel;
   ctx.r4 = 0;
-  sub_82758490(ctx, base);
+  EXPECT_THROW(sub_82758490(ctx, base), TitleEnded);
   EXPECT_EQ(range_reports, 2);
   // A negative index as unsigned is far beyond the count.
   ctx.r3 = kModel + 80;
   ctx.r4 = 0xFFFFFFFF;
-  sub_82758A68(ctx, base);
+  EXPECT_THROW(sub_82758A68(ctx, base), TitleEnded);
   EXPECT_EQ(range_reports, 3);
 }
 
@@ -205,8 +213,8 @@ TEST_F(InstanceAccessTest, SetLocalMatrixKeepsSignallingNanBits) {
   EXPECT_EQ(u64(kRecords + 56), 0x7FA000007FC00000ull);
 }
 
-// An index beyond a list is reported, and nothing is written through the
-// address the lookup hands back, which lies outside the storage.
+// An index beyond a list is reported, and nothing is written outside the
+// storage.
 TEST_F(InstanceAccessTest, MissingInstancesAreReportedAndLeftUnwritten) {
   put_model(1);
   put_matrix(kRecords, kIdentity);
@@ -218,19 +226,18 @@ TEST_F(InstanceAccessTest, MissingInstancesAreReportedAndLeftUnwritten) {
   for (const Case c : {Case{0, 1}, Case{1, 0}}) {
     SCOPED_TRACE(testing::Message() << c.part << "/" << c.instance);
     const int reports = range_reports;
-    read_world(c.part, c.instance);
+    EXPECT_THROW(read_world(c.part, c.instance), TitleEnded);
     ctx.r3 = kCell;
     const uint32_t sp = guest::r32(ctx.r1);
     put_u64(sp + 96, c.part);
     put_u64(sp + 104, c.instance);
-    sub_82758940(ctx, base);
-    EXPECT_GE(range_reports, reports + 2);
+    EXPECT_THROW(sub_82758940(ctx, base), TitleEnded);
+    EXPECT_EQ(range_reports, reports + 2);
     EXPECT_EQ(bytes(beyond, 144), std::vector<uint8_t>(144, 0x5A));
   }
   ctx.r3 = kModel;
   ctx.r4 = 1;
-  sub_82757EB8(ctx, base);
-  EXPECT_EQ(ctx.r3, 0u);
+  EXPECT_THROW(sub_82757EB8(ctx, base), TitleEnded);
   // The list array's neighbour and the instance record are unchanged.
   EXPECT_EQ(u8(kRecords + 128), 0);
 }

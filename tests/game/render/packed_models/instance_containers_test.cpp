@@ -393,7 +393,7 @@ TEST_F(InstanceContainersTest, CountsPastTheLimitsEndTheTitle) {
   ctx.r5 = 0x10000000;
   ctx.r6 = kOther;
   EXPECT_THROW(sub_827593F0(ctx, base), TitleEnded);
-  EXPECT_TRUE(logged("cpu", "825CCCD8"));
+  EXPECT_TRUE(logged("crt", "guest runtime error raised"));
   EXPECT_EQ(first(kLists), 0u);
   // At the limits the allocators ask the heap for the exact byte counts.
   ctx.r4 = 2;

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "game_test.h"
+#include "packed_model_test.h"
 #include "render/packed_models/packed_model_bundle.h"
 
 namespace velra::test {
 
-class PackedBundleTest : public GameTest {
+class PackedBundleTest : public PackedModelTest {
  protected:
   static constexpr uint32_t kBundle = 0x5F000000;
   static constexpr uint32_t kDirectory = kBundle + 0x1000;
@@ -20,7 +20,7 @@ class PackedBundleTest : public GameTest {
   static constexpr uint32_t kCell = 0x40080100;   // a holder cell of kModel
 
   void SetUp() override {
-    GameTest::SetUp();
+    PackedModelTest::SetUp();
     using namespace game::packed_models;
     // Tags of the block kinds, zero-terminated; the texts are the test's own.
     // The node hierarchy's tag has only four bytes before the next one.

@@ -10,7 +10,7 @@ using namespace game::packed_models;
 
 constexpr uint32_t kUserResource = 0x55534552;  // "USER"
 
-class PackedModelTest : public PackedBundleTest {
+class PackedModelObjectTest : public PackedBundleTest {
  protected:
   static constexpr uint32_t kHeaderSize = 0x4000;
   static constexpr uint32_t kDataSize = 0x1000;
@@ -20,6 +20,7 @@ class PackedModelTest : public PackedBundleTest {
   static constexpr uint32_t kPart0 = kModelBlock + 0x100;
   static constexpr uint32_t kPart1 = kModelBlock + 0x200;  // tag differs
   static constexpr uint32_t kMeshSet = kBundle + 0x2000;
+  static constexpr uint32_t kPartSet0 = kBundle + 0x2800, kPartSet1 = kBundle + 0x2900;
   static constexpr uint32_t kObject = 0x40090000;  // a PackedModel of the test
 
   // A bundle of user resources: directory (types `codes`), a model block of
@@ -37,6 +38,12 @@ class PackedModelTest : public PackedBundleTest {
     put_block(kModelBlock, "MODLBLK", {0x100, 0x200});
     put_block(kPart0, "MODPART", {});
     put_block(kPart1, "MODPARX", {});
+    // Both parts bind a mesh set of their own when they are handed to binding.
+    for (const auto& [part, set] : {std::pair{kPart0, kPartSet0}, std::pair{kPart1, kPartSet1}}) {
+      put_u16(part + 48, 2);
+      put_u32(part + 40, set - part);
+      put_block(set, "MESHSET", {});
+    }
     put_block(kExtraBlock, "PARTXBK", {0x100, 0x200});
     put_block(kExtraBlock + 0x100, "PARTXTR", {});
     put_block(kExtraBlock + 0x200, "OTHERXX", {});
@@ -50,7 +57,7 @@ class PackedModelTest : public PackedBundleTest {
   }
 };
 
-TEST_F(PackedModelTest, PreparesTheListedBlocksAndThePartsThatPassTheirTag) {
+TEST_F(PackedModelObjectTest, PreparesTheListedBlocksAndThePartsThatPassTheirTag) {
   put_model({0, 2, 3, 16});
   EXPECT_EQ(load(), 1u);
   EXPECT_EQ(u32(kObject), kBundle);
@@ -62,20 +69,21 @@ TEST_F(PackedModelTest, PreparesTheListedBlocksAndThePartsThatPassTheirTag) {
   EXPECT_TRUE(prepared(kExtraBlock + 0x100));
   EXPECT_FALSE(prepared(kExtraBlock + 0x200));
   // Only the part that passed its tag is handed to binding.
-  EXPECT_EQ(count_log("82759DA0"), 1u);
+  EXPECT_TRUE(prepared(kPartSet0));
+  EXPECT_FALSE(prepared(kPartSet1));
 }
 
-TEST_F(PackedModelTest, UnlistedBlocksLeaveTheirEntriesAbsent) {
+TEST_F(PackedModelObjectTest, UnlistedBlocksLeaveTheirEntriesAbsent) {
   put_model({0, 7, 7});
   EXPECT_EQ(load(), 1u);
   EXPECT_FALSE(prepared(kModelBlock));
   EXPECT_FALSE(prepared(kExtraBlock));
   EXPECT_FALSE(prepared(kPart0));
   EXPECT_FALSE(prepared(kExtraBlock + 0x100));
-  EXPECT_EQ(count_log("82759DA0"), 0u);
+  EXPECT_FALSE(prepared(kPartSet0));
 }
 
-TEST_F(PackedModelTest, ARejectedBundleClearsTheBundleWord) {
+TEST_F(PackedModelObjectTest, ARejectedBundleClearsTheBundleWord) {
   put_model({0, 2, 3});
   put_u32(kBundle + 16 + 16 * 2, 0x41424344);  // a resource kind registration does not know
   EXPECT_EQ(load(), 0u);
@@ -87,7 +95,7 @@ TEST_F(PackedModelTest, ARejectedBundleClearsTheBundleWord) {
   EXPECT_EQ(u32(kObject), 0u);
 }
 
-TEST_F(PackedModelTest, APartInstanceStartsWithIdentityMatricesAndOutOfDate) {
+TEST_F(PackedModelObjectTest, APartInstanceStartsWithIdentityMatricesAndOutOfDate) {
   constexpr uint32_t kInstance = 0x400A0000;
   for (uint32_t i = 0; i < 144; ++i) put_u8(kInstance + i, 0xCD);
   EXPECT_EQ(call(sub_82757AA0, kInstance), kInstance);
@@ -100,14 +108,14 @@ TEST_F(PackedModelTest, APartInstanceStartsWithIdentityMatricesAndOutOfDate) {
   EXPECT_EQ(u8(kInstance + 129), 0xCDu);
 }
 
-class MeshSetReleaseTest : public PackedModelTest {
+class MeshSetReleaseTest : public PackedModelObjectTest {
  protected:
   static constexpr uint32_t kDeclarations = 0x400B0000;
   // Declaration n: a resource object with references to spare, so that a
   // release only counts down.
   static uint32_t declaration(uint32_t n) { return kDeclarations + 0x40 * n; }
   void SetUp() override {
-    PackedModelTest::SetUp();
+    PackedModelObjectTest::SetUp();
     for (uint32_t n = 0; n < 8; ++n) put_u32(declaration(n) + 4, 10);
   }
   // A bound mesh at set + offset with `streams` vertex-buffer references.
@@ -167,6 +175,7 @@ TEST_F(MeshSetReleaseTest, ReleaseSkipsUnpreparedPartsAndMakesTheBundleReadWrite
   put_block(kMeshSet, "MESHSET", {0x100});
   put_u32(kPart0 + 40, kMeshSet - kPart0);
   put_u32(kPart1 + 40, 0x20);  // an offset that release must not follow
+  put_u16(kPart0 + 48, 0);     // binding leaves the part alone
   ASSERT_EQ(load(), 1u);
   // The part's binding is done by hand: prepare its mesh set and bind a mesh.
   put_u32(kPart0 + 40, kMeshSet);
