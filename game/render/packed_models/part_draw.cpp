@@ -15,7 +15,7 @@ constexpr uint32_t kWorldSlot = 2;
 constexpr uint32_t kShaderStateCache = 0x83DC5D40;
 constexpr uint32_t kCachedVertexBool1 = 2528;  // ShaderStateCache word
 constexpr uint32_t kRenderContext = 0x83DC4EE8;
-constexpr uint32_t kTrackingWord = kRenderContext + 76;
+constexpr uint32_t kTrackingByte = kRenderContext + 76;  // tracking flag (one byte)
 constexpr uint32_t kGpuDeviceWord = kRenderContext + 72;
 constexpr uint32_t kTextureOffsets = 0x83DC8618;
 constexpr uint32_t kOpacityScale = 0x82003290;  // integer opacity to 0..1
@@ -62,7 +62,7 @@ void draw_batch(PPCContext& ctx, uint8_t* base, uint32_t batch, float o, uint32_
   ctx.r3 = batch;
   sub_8275BFA0(ctx, base);
 
-  if (guest::load_u32(base, kTrackingWord) == 0) guest::store_u32(base, kTrackingWord, 1);
+  if (guest::load_u8(base, kTrackingByte) == 0) guest::store_u8(base, kTrackingByte, 1);
 
   ctx.r3 = batch;
   ctx.r4 = opacity;

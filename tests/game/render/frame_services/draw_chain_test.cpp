@@ -10,7 +10,7 @@ namespace {
 
 constexpr uint32_t kNext = 0x83400100;
 constexpr uint32_t kNode = 0x83400200;
-constexpr uint32_t kBatches = 0x83420000;  // DrawBatch i at kBatches + 0x20 i
+constexpr uint32_t kBatches = 0x83420000;  // DrawBatch i at kBatches + 0x20 i (0x100 i when drawn)
 constexpr uint32_t kPart = 0x83430000;
 constexpr uint32_t kPartTable = 0x83430100;
 
@@ -214,7 +214,10 @@ TEST_F(DrawNodeTest, PartNodeDrawsAcceptedBatchesThenPassesTheDrawOn) {
   make_object(kContext);
   make_object(kNext);
   put_u32(kPart + 32, kPartTable);
-  for (uint32_t i = 0; i < 3; ++i) put_u32(kPartTable + 4 * i, kBatches + 0x20 * i);
+  for (uint32_t i = 0; i < 3; ++i) {
+    put_u32(kPartTable + 4 * i, kBatches + 0x100 * i);
+    bind_batch(kBatches + 0x100 * i);
+  }
   for (uint32_t count : {0u, 3u}) {
     SCOPED_TRACE(count);
     calls.clear();
@@ -224,12 +227,12 @@ TEST_F(DrawNodeTest, PartNodeDrawsAcceptedBatchesThenPassesTheDrawOn) {
     // The context refuses the middle batch.
     fake(kFakes + 12, [this](PPCContext& c, uint8_t*) {
       calls.push_back({kContext, 3, guest::r32(c.r3), guest::r32(c.r4)});
-      c.r3 = guest::r32(c.r4) != kBatches + 0x20;
+      c.r3 = guest::r32(c.r4) != kBatches + 0x100;
     });
     node(kNext, kPart);
     run(sub_8275A8F0, kContext);
     std::vector<std::pair<uint32_t, uint32_t>> drawn;
-    if (count) drawn = {{kBatches, kContext}, {kBatches + 0x40, kContext}};
+    if (count) drawn = {{kBatches, kContext}, {kBatches + 0x200, kContext}};
     EXPECT_EQ(batch_draws, drawn);
     EXPECT_EQ(calls_of(3).size(), count);
     EXPECT_EQ(calls_of(8), (std::vector<Call>{{kNext, 8, kNext, kContext}}));
@@ -239,6 +242,7 @@ TEST_F(DrawNodeTest, PartNodeDrawsAcceptedBatchesThenPassesTheDrawOn) {
 TEST_F(DrawNodeTest, BatchNodeDrawsItsBatchWhenAccepted) {
   constexpr uint32_t kContext = 0x83400400;
   make_object(kContext);
+  bind_batch(kBatches);
   const struct {
     uint32_t batch;
     uint32_t accepted;

@@ -1,13 +1,14 @@
 // DrawChainTest: the render queue of RenderQueueTest, a small scratch ring,
 // and draw objects whose class-table slots are test functions that record
-// each call (slot, r3, r4) and answer what the test chose. The batch draw's
-// calls (r3 batch, r4 context) are recorded too.
+// each call (slot, r3, r4) and answer what the test chose. The batch draws
+// (batch, context) are recorded too.
 #pragma once
 
 #include <map>
 #include <utility>
 #include <vector>
 
+#include "core/engine/render_context.h"
 #include "render/frame_services/scratch_allocator.h"
 #include "render/render_helpers/render_queue_test.h"
 
@@ -27,6 +28,8 @@ class DrawChainTest : public RenderQueueTest {
   static constexpr uint32_t kDescription = 0x83410000;
   static constexpr uint32_t kPassTable = 0x83410100;
   static constexpr uint32_t kPasses = 0x83410200;
+  static constexpr uint32_t kBatchDevice = 0x83500000;
+  static constexpr uint32_t kBatchMesh = 0x83440000;
 
   struct Call {
     uint32_t object;
@@ -44,19 +47,20 @@ class DrawChainTest : public RenderQueueTest {
     put_u32(kRing + 8, kRingStorage);
     put_u32(kRing + 16, 0);
     put_u32(kRing + 20, kRingStorage);
-    auto previous = game::set_unbuilt_observer({});
-    game::set_unbuilt_observer([this, previous](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == 0x8275BDD0) {
-        batch_draws.push_back({guest::r32(c.r3), guest::r32(c.r4)});
-      } else if (previous) {
-        previous(address, c, b);
-      }
-    });
+  }
+
+  // A device for the batch draw, and a bound mesh for the batch at `batch`
+  // (the batch draw skips a batch without one).
+  void bind_batch(uint32_t batch) {
+    put_u32(game::engine::kRenderContext + 72, kBatchDevice);
+    put_u32(kBatchMesh, kBatchMesh + 0x40);  // its vertex-buffer references
+    put_u32(batch + 12, kBatchMesh);
   }
 
   // Gives the object at `object` a class table of its own; every slot 0..8
   // records its call and answers answers[slot] in r3 (1 by default) or, for
-  // slot 1, opacity in f1; slot 6 answers container, slot 7 matrix.
+  // slot 1, opacity in f1; slot 6 answers container, slot 7 matrix. A call
+  // of slot 5 (after a batch) is the mark of a batch draw with this context.
   void make_object(uint32_t object) {
     const uint32_t table = kTables + 0x40 * objects;
     const uint32_t fakes = kFakes + 0x100 * objects;
@@ -66,6 +70,7 @@ class DrawChainTest : public RenderQueueTest {
       put_u32(table + 4 * slot, fakes + 4 * slot);
       fake(fakes + 4 * slot, [this, object, slot](PPCContext& c, uint8_t*) {
         calls.push_back({object, slot, guest::r32(c.r3), guest::r32(c.r4)});
+        if (slot == 5) batch_draws.push_back({guest::r32(c.r4), object});
         auto& a = answers[object];
         if (slot == 1) {
           c.f1 = a.opacity;

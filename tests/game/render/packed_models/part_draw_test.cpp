@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "core/engine/shader_state.h"
 #include "packed_model_test.h"
-#include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 namespace {
@@ -26,24 +26,14 @@ constexpr uint32_t kCache = 0x83DC5D40;
 constexpr uint32_t kWorldSlot = 0x83DC7260 + 128;
 constexpr uint32_t kOpacityScale = 0x82003290;
 
-// One call of a batch routine that is not built yet.
-struct BatchCall {
-  uint32_t address, r3, r4;
-  float f1;
-  bool operator==(const BatchCall&) const = default;
-};
+constexpr uint32_t kRefSetter = 0x82410400;           // device setter of render state 100
+constexpr uint32_t kRefEntry = 0x82E54B28 + 12 * 15;  // its entry of the render-state table
+constexpr uint32_t kRefDefault = 0x77;
 
 class PartDrawTest : public PackedModelTest {
  protected:
   void SetUp() override {
     PackedModelTest::SetUp();
-    velra::game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x8275BEC8 || address == 0x8275BFA0 || address == 0x8275C2E8 ||
-          address == 0x8275C3F0) {
-        calls.push_back({address, guest::r32(c.r3), address == 0x8275C2E8 ? guest::r32(c.r4) : 0,
-                         address == 0x8275BEC8 ? static_cast<float>(c.f1) : 0.0f});
-      }
-    });
     put_u32(0x83DC4F30, kDevice);
     put_f32(kOpacityScale, 0.25f);
     put_u32(kCell, kModel);
@@ -55,22 +45,38 @@ class PartDrawTest : public PackedModelTest {
     put_u32(kPart + 32, kBatchTable);
     put_array(kModel + 80, kLists, 1, 16);
     put_array(kLists, kRecords, 1, 144);
+    put_u32(kMesh, kMesh + 0x40);  // vertex-buffer references
+    // The alpha reference (state 100) is tracked, so each batch sets it and
+    // the restore puts its default back.
+    put_u32(kRefEntry, 100);
+    put_u32(kRefEntry + 4, kRefDefault);
+    put_u32(kRefEntry + 8, 1);
+    put_u32(kDevice + 56 + 100, kRefSetter);
+    fake(kRefSetter, [this](PPCContext& c, uint8_t*) { references.push_back(guest::r32(c.r4)); });
   }
-  void TearDown() override {
-    velra::game::set_unbuilt_observer({});
-    PackedModelTest::TearDown();
-  }
-  // Batches with the given vertex boolean 1 values, all on kMesh.
+  // Batches with the given vertex boolean 1 values, all on kMesh; batch i
+  // starts at index 10 i, has alpha reference 200 and a ShadingBlock.
   void put_batches(std::initializer_list<uint32_t> bool1_values) {
     uint32_t i = 0;
     for (uint32_t value : bool1_values) {
       const uint32_t batch = kBatches + 0x100 * i;
       put_u32(kBatchTable + 4 * i, batch);
       put_u32(batch + 12, kMesh);
+      put_u32(batch + 16, 10 * i);
+      put_u32(batch + 32, 0x80);
       put_u32(batch + 52, value);
+      put_u32(batch + 100, 200);
       ++i;
     }
     put_u32(kPart + 20, i);
+  }
+  // Start index of every draw issued, in order.
+  std::vector<uint64_t> draws() const {
+    std::vector<uint64_t> out;
+    for (const auto& r : platform::d3d::CallLog().records("DrawIndexedPrimitive")) {
+      out.push_back(r.args[3]);
+    }
+    return out;
   }
   void draw(uint32_t part, uint32_t opacity) {
     ctx.r3 = kCell;
@@ -87,7 +93,7 @@ class PartDrawTest : public PackedModelTest {
     return out;
   }
 
-  std::vector<BatchCall> calls;
+  std::vector<uint32_t> references;  // values given to render state 100
 };
 
 TEST_F(PartDrawTest, PublishesLocalTimesPlacementAndLeavesTheInstanceAlone) {
@@ -105,7 +111,7 @@ TEST_F(PartDrawTest, PublishesLocalTimesPlacementAndLeavesTheInstanceAlone) {
             (std::vector<float>{0, 2, 0, 0, -3, 0, 0, 0, 0, 0, 4, 0, 8, 21, 33, 1}));
   EXPECT_EQ(matrix(kRecords + 64), std::vector<float>(std::begin(stale), std::end(stale)));
   EXPECT_EQ(u8(kRecords + 128), 0);
-  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(draws().empty());
 }
 
 TEST_F(PartDrawTest, BlendLevelSelectsTheShaderModeBeforeTheBatches) {
@@ -115,26 +121,22 @@ TEST_F(PartDrawTest, BlendLevelSelectsTheShaderModeBeforeTheBatches) {
   EXPECT_EQ(u32(kCache + 2536), 2u);
 }
 
-TEST_F(PartDrawTest, EveryBatchRunsTheFixedSequenceInTableOrder) {
+TEST_F(PartDrawTest, EveryBatchIsDrawnAndRestoredInTableOrder) {
   put_batches({0, 0});
   draw(0, 255);
-  const uint32_t b0 = kBatches, b1 = kBatches + 0x100;
-  const float o = 255.0f * 0.25f;
-  const std::vector<BatchCall> expected = {
-      {0x8275BEC8, b0, 0, o},   {0x8275BFA0, b0, 0, 0}, {0x8275C2E8, b0, 255, 0},
-      {0x8275C3F0, b0, 0, 0},   {0x8275BEC8, b1, 0, o}, {0x8275BFA0, b1, 0, 0},
-      {0x8275C2E8, b1, 255, 0}, {0x8275C3F0, b1, 0, 0},
-  };
-  EXPECT_EQ(calls, expected);
-  EXPECT_EQ(u32(0x83DC4EE8 + 76), 1u);  // tracking switched on
+  EXPECT_EQ(draws(), (std::vector<uint64_t>{0, 10}));
+  // 200 x 255 >> 8, then the restore of the tracked state, batch by batch.
+  EXPECT_EQ(references, (std::vector<uint32_t>{199, kRefDefault, 199, kRefDefault}));
+  EXPECT_EQ(u8(0x83DC4EE8 + 76), 0);  // tracking ended
 }
 
 TEST_F(PartDrawTest, OpacityScalesIntoTheShadingAndPassesAsGivenToTheRenderStates) {
   put_batches({0});
   draw(0, 128);
-  ASSERT_EQ(calls.size(), 4u);
-  EXPECT_EQ(calls[0].f1, 32.0f);
-  EXPECT_EQ(calls[2].r4, 128u);
+  const auto& lights = guest::at<game::engine::LightSet>(base, game::engine::kLightSet);
+  EXPECT_EQ(lights.last_ambient_tint[3], 32.0f);  // 128 x 0.25
+  ASSERT_FALSE(references.empty());
+  EXPECT_EQ(references.front(), 100u);  // 128 x 200 >> 8
 }
 
 TEST_F(PartDrawTest, SharedVertexBooleanIsWrittenOnce) {
@@ -156,14 +158,20 @@ TEST_F(PartDrawTest, SharedVertexBooleanIsWrittenOnce) {
   EXPECT_EQ(u32(kCache + 2528), 3u);
 }
 
-TEST_F(PartDrawTest, ShaderPairResultSetsTheMeshFetchFlag) {
+TEST_F(PartDrawTest, ShaderPairResultChoosesHowTheVerticesAreFetched) {
   put_batches({0});
   put_u32(kMesh + 28, 7);
   draw(0, 255);
-  EXPECT_EQ(u32(kMesh + 28), 0u);  // the pair was bound
-  put_u32(kCache + 2592, 1);       // pair lock on: the pair call answers 0
+  // The pair was bound: the vertices come through stream 0.
+  EXPECT_EQ(platform::d3d::CallLog().records("SetStreamSource").size(), 1u);
+  put_u32(kCache + 2592, 1);  // pair lock on: the pair call answers 0
+  platform::d3d::CallLog().clear();
   draw(0, 255);
-  EXPECT_EQ(u32(kMesh + 28), 1u);
+  // The variant shader fetches them itself from fetch slot 31; the flag is consumed.
+  EXPECT_TRUE(platform::d3d::CallLog().records("SetStreamSource").empty());
+  EXPECT_EQ(u32(kDevice + 1024 + 24 * 31) & 3, 1u);
+  EXPECT_EQ(u32(kMesh + 28), 0u);
+  EXPECT_EQ(draws().size(), 1u);
 }
 
 TEST_F(PartDrawTest, PartBeyondThePartTableDrawsNothingAfterTheTransform) {
@@ -172,7 +180,7 @@ TEST_F(PartDrawTest, PartBeyondThePartTableDrawsNothingAfterTheTransform) {
   put_array(kModel + 80, kLists, 2, 16);
   put_array(kLists + 16, kRecords, 1, 144);
   draw(1, 255);
-  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(draws().empty());
   EXPECT_EQ(u32(kCache + 2536), 0u);
 }
 

@@ -1,0 +1,67 @@
+// DrawBatch: one index range of one ModelMesh drawn with one shader pair, its
+// texture stages and its render-state values. The fields the draw code reads,
+// the TextureStage and ShadingBlock records it points at, and the ModelMesh
+// fields of the geometry submission.
+#pragma once
+
+#include <cstdint>
+
+#include "guest.h"
+
+namespace velra::game::packed_models {
+
+// DrawBatch fields.
+constexpr uint32_t kBatchMesh = 12;         // ModelMesh address (bound; 0 while unbound)
+constexpr uint32_t kBatchFirstIndex = 16;   // first index in the mesh's index buffer
+constexpr uint32_t kBatchIndexCount = 20;   // number of indices
+constexpr uint32_t kBatchStageCount = 24;   // number of TextureStage records
+constexpr uint32_t kBatchStages = 28;       // offset of the first TextureStage (0 = none)
+constexpr uint32_t kBatchShading = 32;      // offset of the ShadingBlock (0 = none)
+constexpr uint32_t kBatchShaderPair = 48;   // shader pair number of the ShaderStateCache
+constexpr uint32_t kBatchVertexBool1 = 52;  // vertex-shader boolean 1
+constexpr uint32_t kBatchBool0 = 56;        // boolean 0 of both shaders
+constexpr uint32_t kBatchBlendOn = 80;      // non-zero forces alpha blending on
+constexpr uint32_t kBatchSourceBlend = 84;  // 1 (one) is replaced by the blend factor
+constexpr uint32_t kBatchDestBlend = 88;
+constexpr uint32_t kBatchBlendOp = 92;
+constexpr uint32_t kBatchAlphaTest = 96;
+constexpr uint32_t kBatchAlphaRef = 100;  // before opacity scaling
+constexpr uint32_t kBatchDepthWrite = 104;
+constexpr uint32_t kBatchStencil = 108;
+constexpr uint32_t kBatchCull = 112;
+
+// ShadingBlock: three shading vectors of four floats and a scalar.
+constexpr uint32_t kShadingVector0 = 0;  // its fourth float is replaced by the opacity
+constexpr uint32_t kShadingVector1 = 16;
+constexpr uint32_t kShadingVector2 = 32;
+constexpr uint32_t kShadingScalar = 48;
+
+// TextureStage (64 bytes each).
+constexpr uint32_t kStageBytes = 64;
+constexpr uint32_t kStageTexture = 12;
+constexpr uint32_t kStageCoordMode = 16;
+constexpr uint32_t kStageCoordParam = 20;
+constexpr uint32_t kStageMipLimit = 32;
+constexpr uint32_t kStageMipBias = 36;
+constexpr uint32_t kStageScrollU = 48;
+constexpr uint32_t kStageScrollV = 52;
+constexpr uint32_t kStageScrollMask = 56;
+
+// ModelMesh fields of the draw code.
+constexpr uint32_t kMeshStreams = 0;        // vertex-buffer references (+4 stride, +8 buffer)
+constexpr uint32_t kMeshIndexBuffer = 8;    // index-buffer object
+constexpr uint32_t kMeshStreamMode = 24;    // 2 and above: vertex boolean 3 on
+constexpr uint32_t kMeshFetchPending = 28;  // a variant vertex shader fetches the vertices
+constexpr uint32_t kMeshPacked = 36;        // packed normal or texture-coordinate format
+constexpr uint32_t kMeshDeclaration = 44;
+
+// Globals of the batch draw.
+constexpr uint32_t kTextureOffsets = 0x83DC8618;  // texture-coordinate offsets of stages 0..3
+
+// The ModelMesh of a batch; 0 for a batch that was never bound, whose draw
+// would read the mesh fields from guest address 0.
+inline uint32_t batch_mesh(const uint8_t* base, uint32_t batch) {
+  return guest::load_u32(base, batch + kBatchMesh);
+}
+
+}  // namespace velra::game::packed_models
