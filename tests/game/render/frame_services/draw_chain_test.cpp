@@ -205,7 +205,9 @@ TEST_F(DrawNodeTest, DepthWriteOffTurnsDepthWritesOffAndAsksNext) {
     node(with_next ? kNext : 0);
     EXPECT_EQ(run(sub_8275ADA0, kBatches), with_next ? 9u : 1u);
     EXPECT_EQ(values, std::vector<uint32_t>{0});
-    if (with_next) EXPECT_EQ(calls, (std::vector<Call>{{kNext, 4, kNext, kBatches}}));
+    if (with_next) {
+      EXPECT_EQ(calls, (std::vector<Call>{{kNext, 4, kNext, kBatches}}));
+    }
   }
 }
 
