@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "game_test.h"
@@ -23,6 +25,8 @@ constexpr uint32_t kScriptedTable = 0x83300000;
 constexpr uint32_t kCurves = 0x83310000;    // scripted curves, 32 bytes each
 constexpr uint32_t kSlotCode = 0x82A78000;  // fake code, one address per slot
 constexpr uint32_t kDefaultSlot0 = 0x82A78100, kDefaultSlot3 = 0x82A7810C;
+// Fake code for the library curves' release and for the ramp's slot 4.
+constexpr uint32_t kCurveReleaseSlot = 0x82A78300, kRampOffsetSlot = 0x82A78304;
 
 // A scripted curve: its value is base + t, it reports its end when its end
 // word is non-zero, and slots 5 and 6 answer its length and end time.
@@ -118,6 +122,35 @@ class CurveRecordsTest : public GameTest {
   }
 
   void put_u8(uint32_t a, uint8_t v) { guest::store_u8(base, a, v); }
+
+  // The class tables of the curves the library builds, with the library's
+  // own methods in the slots they use. Their release records the curve in
+  // `released` and returns its block to the heap; the ramp's slot 4 answers
+  // the zero coefficient.
+  void put_curve_classes() {
+    fake(kCurveReleaseSlot,
+         std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t* b) {
+           released.push_back(guest::r32(c.r3));
+           game::release_library_block(b, guest::r32(c.r3));
+         }));
+    fake(kRampOffsetSlot,
+         std::function<void(PPCContext&, uint8_t*)>([](PPCContext& c, uint8_t*) { c.f1 = 0.0; }));
+    auto slots = [this](uint32_t table, std::initializer_list<std::pair<uint32_t, uint32_t>> list) {
+      for (const auto& [slot, code] : list) put_u32(table + 4 * slot, code);
+    };
+    slots(game::kCurveCursorClassTable, {{2, 0x8275D190}, {3, 0x8275D840}});
+    slots(game::kKeyCurveClassTable, {{0, kCurveReleaseSlot}, {2, 0x8275D190}, {3, 0x8275D840}});
+    slots(game::kWindowedKeyCurveClassTable,
+          {{0, kCurveReleaseSlot}, {2, 0x8275D190}, {3, 0x8275D0B0}});
+    slots(game::kRampCurveBaseClassTable, {{5, 0x8275D1C0}});
+    slots(game::kRampCurveClassTable, {{0, kCurveReleaseSlot},
+                                       {2, 0x8275D190},
+                                       {3, 0x8275E0E8},
+                                       {4, kRampOffsetSlot},
+                                       {5, 0x8275D1C0},
+                                       {6, 0x8275D228}});
+    slots(game::kTransitionCurveClassTable, {{0, 0x8275FEA0}, {3, 0x8275E2B0}});
+  }
 
   uint32_t curve(int n, float value, bool ends = false) {
     const uint32_t address = kCurves + 32 * static_cast<uint32_t>(n);
