@@ -74,8 +74,8 @@ void seek(const uint8_t* base, CurveRecord& record, double x) {
 // An advance moves the record by its step factor times s in one fused step,
 // then gives it the full step factor.
 void advance(const uint8_t* base, CurveRecord& record, double s) {
-  record.parameter = static_cast<float>(std::fma(static_cast<double>(float{record.step}), s,
-                                                 static_cast<double>(float{record.parameter})));
+  record.parameter = static_cast<float>(guest::fma(static_cast<double>(float{record.step}), s,
+                                                   static_cast<double>(float{record.parameter})));
   record.step = constant(base, kLibraryUnit);
 }
 

@@ -80,8 +80,8 @@ PPC_FUNC_IMPL(__imp__sub_8275E0E8) {
   const float t = x >= 0.0f ? x : static_cast<float>(guest::load_f64(base, kDurationReplacement));
   const float s = t * t;
   const float a = float{r.c3} * s;
-  const float b = std::fma(a, t, s * float{r.c2});
-  const float c = std::fma(float{r.slope}, t, b);
+  const float b = guest::fma(a, t, s * float{r.c2});
+  const float c = guest::fma(float{r.slope}, t, b);
   guest::store_u8(base, done, 0);
   ctx.f1 = static_cast<double>(c + float{r.from});
 }

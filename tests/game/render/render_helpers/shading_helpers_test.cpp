@@ -47,13 +47,13 @@ TEST_F(ShadingHelpersTest, LastMatchingSegmentDecidesForKeysOutOfOrder) {
 TEST_F(ShadingHelpersTest, InterpolationIsOneFusedMultiplyAdd) {
   const float x1 = 3 * 0.37f, y1 = 0.11f, x = x1 * 0.7f;
   const float slope = (y1 - 1.0f) / x1;
-  const float fused = std::fma(slope, x, 1.0f);
+  const float fused = guest::fma(slope, x, 1.0f);
   const float product = slope * x;
   ASSERT_NE(fused, product + 1.0f) << "the case must tell the two apart";
   EXPECT_EQ(look_up({0, 1, x1, y1}, 1, x), fused);
   // The key positions are scaled and rounded before the differences.
   const float scaled = x1 * 1.5f;
-  EXPECT_EQ(look_up({0, 1, x1, y1}, 1.5f, x), std::fma((y1 - 1.0f) / scaled, x, 1.0f));
+  EXPECT_EQ(look_up({0, 1, x1, y1}, 1.5f, x), guest::fma((y1 - 1.0f) / scaled, x, 1.0f));
 }
 
 TEST_F(ShadingHelpersTest, RotationHelperFillsTheEulerMatrixOfItsAngles) {
