@@ -1,12 +1,11 @@
 // RenderQueueTest: a render queue laid out by hand over small storage in the
-// test's guest memory, and the lobby's list-slot helper answered as the game
-// gives it (one slot per request while next lies inside the list).
+// test's guest memory; the adders take their list slots through the lobby's
+// list-slot helper.
 #pragma once
 
 #include <vector>
 
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 #include "render/render_helpers/render_queue.h"
 
 namespace velra::test {
@@ -16,27 +15,6 @@ class RenderQueueTest : public GameTest {
   static constexpr uint32_t kQueue = game::render_helpers::kRenderQueue;
   static constexpr uint32_t kArena = 0x83100000;
   static constexpr uint32_t kLists = 0x83102000;  // list k at kLists + 0x100 k
-
-  void SetUp() override {
-    GameTest::SetUp();
-    game::set_unbuilt_observer([](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address != 0x82576818) return;
-      const uint32_t list = guest::r32(c.r3);
-      auto& r = guest::at<game::render_helpers::BoundedEntryArray>(b, list);
-      r.requests = r.requests + 1;
-      const uint32_t next = r.next;
-      if (next >= r.begin && next < r.begin + 4 * r.capacity) {
-        r.next = next + 4;
-        c.r3 = next;
-      } else {
-        c.r3 = 0;
-      }
-    });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
-  }
 
   game::render_helpers::RenderQueue& queue() {
     return game::render_helpers::render_queue(base, kQueue);
