@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "guest.h"
+#include "render/packed_models/packed_model_bundle.h"
+#include "velra_pch.h"
 
 namespace velra::game {
 
@@ -59,6 +61,26 @@ constexpr uint32_t kRampCurveBaseClassTable = 0x823E98C0;
 
 // Slot 0 of every library class releases the object.
 constexpr uint32_t kReleaseSlot = 0;
+
+// Slots the library's parts are known by.
+constexpr uint32_t kDataHolderSetBlock = 1;     // r4 = model-library data block
+constexpr uint32_t kPartBindCell = 2;           // store: r4 = cell holding the model
+constexpr uint32_t kPartAttach = 2;             // draw part, animator set: r4 = store
+constexpr uint32_t kStoreBindModel = 3;         // r4 = PackedModel
+constexpr uint32_t kAnimatorRamp = 4;           // r4 = block, r5 = channel, f1..f3
+constexpr uint32_t kStoreValue = 7;             // r4 = block, r5 = channel -> f1
+constexpr uint32_t kStoreIndexedCount = 8;      // -> r3 = +16
+constexpr uint32_t kStoreDenseCount = 9;        // -> r3 = +12
+constexpr uint32_t kStoreChannelCount = 11;     // r4 = block -> r3
+constexpr uint32_t kStoreChannelCheck = 15;     // r4 = block, r5 = channel -> r3
+constexpr uint32_t kStoreBlockExists = 16;      // r4 = block -> r3
+constexpr uint32_t kDrawPartIndexedCount = 3;   // -> r3 = the store's indexed count
+constexpr uint32_t kDrawPartDenseCount = 4;     // -> r3 = the store's dense count
+constexpr uint32_t kDrawPartBindingExists = 5;  // r4 = part index -> r3
+constexpr uint32_t kAnimatorExists = 6;         // r4 = part index -> r3
+constexpr uint32_t kAnimatorIndexedCount = 7;   // the store's slot 8
+constexpr uint32_t kAnimatorDenseCount = 8;     // the store's slot 9
+constexpr uint32_t kAnimatorClearAll = 24;      // r4 not read
 
 struct ModelObject {
   be<uint32_t> vtable;         // +0
@@ -129,6 +151,30 @@ struct DrawBinding {
 };
 static_assert(sizeof(DrawBinding) == 12);
 
+// Calls a slot of a library object and answers the low word of r3.
+inline uint32_t call_slot_u32(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot) {
+  guest::call_virtual(ctx, base, object, slot);
+  return guest::r32(ctx.r3);
+}
+
+// A block of size bytes from one of the library heaps (r5 = 2 as every call
+// site passes), or 0 when the heap cannot give it.
+inline uint32_t library_allocate(PPCContext& ctx, uint8_t* base, uint32_t heap, uint32_t size) {
+  ctx.r3 = heap;
+  ctx.r4 = size;
+  ctx.r5 = 2;
+  sub_82751120(ctx, base);
+  return guest::r32(ctx.r3);
+}
+
+// A zero-filled table of count u32 words from the first heap, or 0.
+inline uint32_t library_allocate_table(PPCContext& ctx, uint8_t* base, uint32_t count,
+                                       uint8_t fill = 0) {
+  const uint32_t table = library_allocate(ctx, base, kObjectHeap, 4 * count);
+  if (table != 0) guest::fill_guest(base, table, fill, 4 * count);
+  return table;
+}
+
 // The library release rule: a block in use (in-use word 1) is marked free and
 // its size rounded up to whole units; anything else (0, a static object, a
 // block already free) is left alone.
@@ -136,6 +182,26 @@ inline void release_library_block(uint8_t* base, uint32_t payload) {
   if (payload == 0 || guest::load_u32(base, payload - 12) != 1) return;
   guest::store_u32(base, payload - 12, 0);
   guest::store_u32(base, payload - 16, (guest::load_u32(base, payload - 16) + 15) & ~15u);
+}
+
+// Releases the block that a word names and clears the word.
+inline void release_library_word(uint8_t* base, uint32_t word) {
+  release_library_block(base, guest::load_u32(base, word));
+  guest::store_u32(base, word, 0);
+}
+
+// The model block of a PackedModel: resource 1 of its bundle (the model's
+// first word). Its +20 is the part count, +32 the part table.
+inline uint32_t packed_model_block(uint8_t* base, uint32_t model) {
+  return packed_models::bundle_record(base, guest::load_u32(base, model), 1);
+}
+
+// The default objects a model object points at while a part is not built,
+// in the order of its words +4, +8, +12 and +16.
+constexpr uint32_t kDefaultParts[4] = {kDefaultDataHolder, kDefaultAnimatorSet,
+                                       kDefaultChannelStore, kDefaultDrawPart};
+inline void store_default_parts(uint8_t* base, uint32_t object) {
+  for (uint32_t i = 0; i < 4; ++i) guest::store_u32(base, object + 4 + 4 * i, kDefaultParts[i]);
 }
 
 }  // namespace velra::game
