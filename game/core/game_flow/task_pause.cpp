@@ -14,7 +14,6 @@ namespace {
 int8_t& pause_level(uint8_t* base, uint32_t id) {
   return guest::at<int8_t>(base, kTaskPauseLevels + id);
 }
-bool in_use(uint8_t* base, uint32_t id) { return (task(base, id).flags.get() & kTaskInUse) != 0; }
 bool is_current(uint8_t* base, uint32_t id) {
   return static_cast<int32_t>(id) == kCurrentTask(base).get();
 }

@@ -21,10 +21,6 @@ constexpr uint32_t kSetAdvanceAll = 17;      // f1 = step
 constexpr uint32_t kSetAdvanceOne = 19;      // r4 = i, f1 = step
 constexpr uint32_t kSetAdvanceChannel = 21;  // r4 = i, r5 = j, f1 = step
 
-// Channel store slots that answer the set's counts.
-constexpr uint32_t kStoreIndexedCount = 8;
-constexpr uint32_t kStoreDenseCount = 9;
-
 float constant(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
 
 const AnimatorSet& set_at(uint8_t* base, uint32_t set) { return guest::at<AnimatorSet>(base, set); }

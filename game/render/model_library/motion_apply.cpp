@@ -17,7 +17,6 @@ constexpr uint32_t kMotionWindowLength = 0x8228B9B0;
 // Slots of the parts used here.
 constexpr uint32_t kHolderChannelList = 5;  // r4 = motion -> r3 = channel list or 0
 constexpr uint32_t kHolderKeyStream = 7;    // r4 = stream -> r3 = first key or 0
-constexpr uint32_t kStoreValue = 7;         // r4 = block, r5 = channel -> f1
 constexpr uint32_t kStoreHasChannel = 15;   // r4 = block, r5 = channel -> r3
 constexpr uint32_t kSetKeyed = 3;           // r4, r5, r6 = key, f1 = time, f2 = window
 constexpr uint32_t kSetTransition = 5;      // r4, r5, f1..f3, r9 = key, f4 = time, f5 = window
