@@ -1,0 +1,5 @@
+// Frame accumulation pass. Not translated yet: each reports its call and does nothing.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+PPC_FUNC_IMPL(__imp__sub_82532628) { velra::game::unbuilt_routine(ctx, base, 0x82532628); }

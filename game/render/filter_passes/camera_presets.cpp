@@ -1,0 +1,5 @@
+// Camera preset look-up and activation. Not translated yet: each reports its call and does nothing.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+PPC_FUNC_IMPL(__imp__sub_825463F0) { velra::game::unbuilt_routine(ctx, base, 0x825463F0); }
