@@ -1,12 +1,29 @@
-// Render passes of the frame: the pass dispatcher and its start-up. Not translated yet:
-// each reports its call and does nothing.
+// Render passes of the frame that the pass dispatcher runs. Not translated
+// yet: each reports its call and does nothing.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 using velra::game::unbuilt_routine;
 
 PPC_FUNC_IMPL(__imp__sub_8254AF18) { unbuilt_routine(ctx, base, 0x8254AF18); }
-PPC_FUNC_IMPL(__imp__sub_8254B110) { unbuilt_routine(ctx, base, 0x8254B110); }
-PPC_FUNC_IMPL(__imp__sub_8254B2C8) { unbuilt_routine(ctx, base, 0x8254B2C8); }
 PPC_FUNC_IMPL(__imp__sub_8254B718) { unbuilt_routine(ctx, base, 0x8254B718); }
 PPC_FUNC_IMPL(__imp__sub_8254DA30) { unbuilt_routine(ctx, base, 0x8254DA30); }
+
+// Binds and clears the half-resolution target before the scene stage.
+PPC_FUNC_IMPL(__imp__sub_8254B8D8) { unbuilt_routine(ctx, base, 0x8254B8D8); }
+// Full-frame filter and blend pass over the half-resolution picture.
+PPC_FUNC_IMPL(__imp__sub_8254B9F8) { unbuilt_routine(ctx, base, 0x8254B9F8); }
+// Gate of the particle sprite passes: r3 = 0, nothing to draw.
+PPC_FUNC_IMPL(__imp__sub_82551978) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x82551978, 0);
+}
+// Particle sprite trail pass and direct particle sprite pass.
+PPC_FUNC_IMPL(__imp__sub_82552190) { unbuilt_routine(ctx, base, 0x82552190); }
+PPC_FUNC_IMPL(__imp__sub_825531B0) { unbuilt_routine(ctx, base, 0x825531B0); }
+// Volume slice pass (request bit 0x4).
+PPC_FUNC_IMPL(__imp__sub_82546F68) { unbuilt_routine(ctx, base, 0x82546F68); }
+// Screen texture blend pass (bit 0x100), wave distortion feedback pass (bit
+// 0x200) and the pass of bit 0x400.
+PPC_FUNC_IMPL(__imp__sub_82554500) { unbuilt_routine(ctx, base, 0x82554500); }
+PPC_FUNC_IMPL(__imp__sub_82555320) { unbuilt_routine(ctx, base, 0x82555320); }
+PPC_FUNC_IMPL(__imp__sub_82548A20) { unbuilt_routine(ctx, base, 0x82548A20); }

@@ -9,3 +9,4 @@ PPC_FUNC_IMPL(__imp__sub_825C19C8) { unbuilt_routine(ctx, base, 0x825C19C8); }
 PPC_FUNC_IMPL(__imp__sub_825C1E88) { unbuilt_routine(ctx, base, 0x825C1E88); }
 PPC_FUNC_IMPL(__imp__sub_825C1FC8) { unbuilt_routine(ctx, base, 0x825C1FC8); }
 PPC_FUNC_IMPL(__imp__sub_825C2130) { unbuilt_routine(ctx, base, 0x825C2130); }
+PPC_FUNC_IMPL(__imp__sub_825C2288) { unbuilt_routine(ctx, base, 0x825C2288); }
