@@ -9,8 +9,8 @@ using namespace velra::game::filter_passes;
 // the description's size and format and, when the pool still holds its size,
 // gives it the pool's next address (also recorded as the last placed one)
 // and, unless the description keeps the pool where it is, advances the pool
-// by the size. r3 = 1 when placed, 0 when the pool had no room (the header
-// then has no memory and the pool is unchanged).
+// by the size. r3 = 1 when placed, 0 when the pool had no room or has no
+// block (the header then has no memory and the pool is unchanged).
 PPC_FUNC_IMPL(__imp__sub_8253D470) {
   const uint32_t desc_address = guest::r32(ctx.r3);
   const uint32_t texture = guest::r32(ctx.r4);
@@ -33,7 +33,9 @@ PPC_FUNC_IMPL(__imp__sub_8253D470) {
   const uint32_t size = guest::r32(ctx.r3);
   auto& pool = guest::at<RenderTexturePool>(base, kTexturePool);
   // Counted in 64 bits: a size near 4 GiB must not wrap past the capacity.
-  if (uint64_t{pool.used} + size > kTexturePoolCapacity) {
+  // A pool without a block (its address word still 0) places nothing.
+  if (guest::load_u32(base, kTexturePoolBlock) == 0 ||
+      uint64_t{pool.used} + size > kTexturePoolCapacity) {
     ctx.r3 = 0;
     return;
   }

@@ -64,7 +64,8 @@ PPC_FUNC_IMPL(__imp__sub_8254B2C8) {
   if (water) {
     call(ctx, base, sub_8265A560, 0);
     guest::store_u32(base, 0x83984F20, word(base, 0x834F7ECC));
-    resolve_into(ctx, base, present_texture(base), colour);
+    // A resolve needs a destination: texture 0 is skipped.
+    if (present_texture(base) != 0) resolve_into(ctx, base, present_texture(base), colour);
     call(ctx, base, sub_8254B8D8);
     guest::store_u32(base, 0x82B8CD54, word(base, 0x82E71C90));
     guest::store_u32(base, 0x82B8CCDC, word(base, 0x821CE4A4));

@@ -83,6 +83,14 @@ TEST_F(TexturePoolTest, FillsExactlyToTheCapacityAndRefusesBeyond) {
   }
 }
 
+TEST_F(TexturePoolTest, APoolWithoutABlockPlacesNothing) {
+  put_u32(fp::kTexturePoolBlock, 0);
+  fp::rewind_texture_pool(base);
+  EXPECT_EQ(place(0, 64, 64), 0u);
+  EXPECT_EQ(uint32_t{pool().used}, 0u);
+  EXPECT_EQ(uint32_t{pool().next}, 0u);
+}
+
 TEST_F(TexturePoolTest, SavedClearRecordComesBackOnEveryPath) {
   namespace ep = game::effect_passes;
   const uint32_t record = ep::SavedClearRecord::kClearRecord;
