@@ -34,7 +34,7 @@ void create_default_texture(PPCContext& ctx, uint8_t* base, uint32_t word) {
 // Writes the single texel of the texture in `word` through its level-0
 // surface: lock the level and face the surface names, write, unlock the
 // texture's data range, release the surface. A texture the platform could
-// not make is left alone.
+// not make is left alone, and a lock that gave no memory is not written.
 void fill_default_texture(PPCContext& ctx, uint8_t* base, uint32_t word, uint32_t texel) {
   const uint32_t texture = guest::load_u32(base, word);
   if (texture == 0) return;
@@ -54,7 +54,8 @@ void fill_default_texture(PPCContext& ctx, uint8_t* base, uint32_t word, uint32_
   ctx.r7 = locked;
   ctx.r8 = 0;
   sub_826F60D0(ctx, base);
-  guest::store_u32(base, guest::load_u32(base, locked + 4), texel);
+  const uint32_t data = guest::load_u32(base, locked + 4);
+  if (guest::r32(ctx.r3) == 0 && data != 0) guest::store_u32(base, data, texel);
   ctx.r3 = owner;
   ctx.r4 = guest::load_u32(base, owner + 32) & ~0xFFFu;
   ctx.r5 = guest::load_u32(base, owner + 48) & ~0xFFFu;
