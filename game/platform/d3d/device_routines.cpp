@@ -33,6 +33,36 @@ PPC_FUNC_IMPL(__imp__sub_826F86D0) {
       {r32(ctx.r3), r32(ctx.r4), r32(ctx.r5), r32(ctx.r6), float_bits(ctx.f1), r32(ctx.r8)});
 }
 
+// Clear with a packed colour: r3 = device, r4 = rectangle count, r5 =
+// rectangles {x1, y1, x2, y2} (0 or a count of 0: the whole target), r6 =
+// flags, r7 = 0xAARRGGBB colour, f1 = depth, r9 = stencil. The colour becomes
+// the float4 (red, green, blue, alpha) of channel / 255, and each rectangle is
+// cleared as the float-colour clear does. Logged {device, count, rectangles,
+// flags, colour, depth bits, stencil}, then the clears.
+PPC_FUNC_IMPL(__imp__sub_826F8610) {
+  const uint32_t device = r32(ctx.r3), count = r32(ctx.r4), rectangles = r32(ctx.r5);
+  const uint32_t flags = r32(ctx.r6), packed = r32(ctx.r7), stencil = r32(ctx.r9);
+  const double depth = ctx.f1;
+  record_call(0x826F8610, "ClearPacked",
+              {device, count, rectangles, flags, packed, float_bits(depth), stencil});
+  guest::Frame frame(ctx, base, 112);
+  const uint32_t colour = frame.local(80);
+  for (uint32_t i = 0; i < 4; ++i) {
+    const uint32_t shift = i < 3 ? 16 - 8 * i : 24;
+    guest::store_f32(base, colour + 4 * i, static_cast<float>((packed >> shift) & 0xFF) / 255.0f);
+  }
+  const uint32_t clears = rectangles == 0 || count == 0 ? 1 : count;
+  for (uint32_t i = 0; i < clears; ++i) {
+    ctx.r3 = device;
+    ctx.r4 = flags;
+    ctx.r5 = rectangles == 0 || count == 0 ? 0 : rectangles + 16 * i;
+    ctx.r6 = colour;
+    ctx.f1 = depth;
+    ctx.r8 = stencil;
+    sub_826F86D0(ctx, base);
+  }
+}
+
 // Resolve the current render target into a texture: r3 = device, r4 = flags,
 // r5 = source rectangle or 0, r6 = destination texture, r7 = destination point
 // or 0, r8 = level, r9 = slice, r10 = float4 clear colour, f1 = clear depth

@@ -306,17 +306,24 @@ inline void set_sampler_texture(PPCContext& ctx, uint8_t* base, uint32_t device,
 constexpr uint32_t kSamplerAddressU = 1;
 constexpr uint32_t kSamplerAddressV = 2;
 
+// One addressing change of a sampler written straight into its fetch
+// constant, with the sampler's dirty bit (not under the sampler change rule).
+inline void write_sampler_addressing(uint8_t* base, uint32_t device, uint32_t sampler,
+                                     uint32_t type, uint32_t value) {
+  const uint32_t shift = type == kSamplerAddressU ? 10 : 13;
+  const uint32_t word = platform::d3d::fetch_constant_word0(device, sampler);
+  guest::store_u32(base, word, (guest::load_u32(base, word) & ~(7u << shift)) | (value << shift));
+  auto& record = platform::d3d::device_record(base, device);
+  record.dirty_mask |= platform::d3d::sampler_dirty_bit(sampler);
+}
+
 // One addressing change of a sampler by direct write into its fetch constant
 // under the sampler change rule: dropped while tracking with a full change
 // list, else recorded and applied with the sampler's dirty bit.
 inline void set_sampler_addressing(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t type,
                                    uint32_t value) {
   if (!record_sampler_change(base, sampler, type)) return;
-  const uint32_t shift = type == kSamplerAddressU ? 10 : 13;
-  const uint32_t word = platform::d3d::fetch_constant_word0(device, sampler);
-  guest::store_u32(base, word, (guest::load_u32(base, word) & ~(7u << shift)) | (value << shift));
-  auto& record = platform::d3d::device_record(base, device);
-  record.dirty_mask |= platform::d3d::sampler_dirty_bit(sampler);
+  write_sampler_addressing(base, device, sampler, type, value);
 }
 
 }  // namespace velra::game::render_helpers

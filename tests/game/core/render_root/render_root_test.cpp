@@ -30,6 +30,7 @@ class RenderRootTest : public MainLoopTest {
     put_u32(kPresentTextures + 4, kPresentTexture);
     put_u32(kPresentIndex, 1);
     put_u32(0x83984988, kSceneTextureAddress);
+    put_u32(0x8398498C, 1);  // the effect shader set exists already
     put_u32(kDisplayWidth.address, 1280);
     put_u32(kDisplayHeight.address, 720);
     // The context's clear record: two rectangles, colour targets, a colour.
