@@ -9,9 +9,5 @@ PPC_FUNC_IMPL(__imp__sub_82531078) { unbuilt_routine(ctx, base, 0x82531078); }
 PPC_FUNC_IMPL(__imp__sub_82531798) { unbuilt_routine(ctx, base, 0x82531798); }
 PPC_FUNC_IMPL(__imp__sub_8253BB80) { unbuilt_routine(ctx, base, 0x8253BB80); }
 PPC_FUNC_IMPL(__imp__sub_82539B18) { unbuilt_routine(ctx, base, 0x82539B18); }
-PPC_FUNC_IMPL(__imp__sub_82543D48) { unbuilt_routine(ctx, base, 0x82543D48); }
-PPC_FUNC_IMPL(__imp__sub_825446F8) { unbuilt_routine(ctx, base, 0x825446F8); }
-PPC_FUNC_IMPL(__imp__sub_82544ED8) { unbuilt_routine(ctx, base, 0x82544ED8); }
-PPC_FUNC_IMPL(__imp__sub_8253E608) { unbuilt_routine(ctx, base, 0x8253E608); }
 PPC_FUNC_IMPL(__imp__sub_82532E50) { unbuilt_routine(ctx, base, 0x82532E50); }
 PPC_FUNC_IMPL(__imp__sub_8253BA50) { unbuilt_routine(ctx, base, 0x8253BA50); }
