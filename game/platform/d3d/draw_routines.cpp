@@ -63,3 +63,18 @@ PPC_FUNC_IMPL(__imp__sub_82703288) {
   device->streams[stream] = buffer;
   device->dirty_mask = device->dirty_mask | bit;
 }
+
+// Set a vertex stream at an offset: r3 = device, r4 = stream, r5 =
+// vertex-buffer object or 0, r6 = byte offset. Logged {device, stream,
+// buffer, offset}.
+PPC_FUNC_IMPL(__imp__sub_82703AD0) {
+  const uint32_t stream = r32(ctx.r4), buffer = r32(ctx.r5);
+  record_call(0x82703AD0, "SetStreamSourceAt", {r32(ctx.r3), stream, buffer, r32(ctx.r6)});
+  GpuDevice* device = device_of(ctx, base, "SetStreamSourceAt");
+  if (!device) return;
+  if (stream >= kStreamCount) {
+    log_error(fmt::format("SetStreamSourceAt: stream {} refused", stream));
+    return;
+  }
+  device->streams[stream] = buffer;
+}

@@ -9,6 +9,7 @@
 
 #include "core/engine/render_context.h"
 #include "guest.h"
+#include "platform/d3d/d3d.h"
 
 namespace velra::game::effect_passes {
 
@@ -81,5 +82,76 @@ class SavedClearRecord {
   uint8_t* base_;
   std::array<uint32_t, 6> words_{};
 };
+
+// ---- Trail and layered passes: mip filter, clear colour, resolves ----
+
+// Sampler state type of the mip filter: bits 23-24 of the fetch constant's
+// word 3 take the value rotated left by 24 (bit 0 to bit 24, bit 31 to bit 23),
+// under the render context's sampler change rule.
+constexpr uint32_t kSamplerMipFilter = 7;
+
+inline void set_sampler_mip_filter(uint8_t* base, uint32_t device, uint32_t sampler,
+                                   uint32_t value) {
+  if (!engine::record_sampler_change(engine::render_context(base, engine::kRenderContext), sampler,
+                                     kSamplerMipFilter))
+    return;
+  const uint32_t word = platform::d3d::fetch_constant_word0(device, sampler) + 12;
+  const uint32_t field = ((value << 24) | (value >> 8)) & (3u << 23);
+  guest::store_u32(base, word, (guest::load_u32(base, word) & ~(3u << 23)) | field);
+  platform::d3d::device_record(base, device).dirty_mask |=
+      platform::d3d::sampler_dirty_bit(sampler);
+}
+
+// The render context's packed clear colour as four floats at `out`
+// (the conversion routine of the engine).
+inline void clear_colour_floats(PPCContext& ctx, uint8_t* base, uint32_t out) {
+  ctx.r3 = out;
+  ctx.r4 = SavedClearRecord::kClearRecord;
+  sub_8273BAC8(ctx, base);
+}
+
+// Points the clear record at the pass's own rectangle {0, 0, width, height}
+// at `rect` with the given clear flags (the caller keeps a SavedClearRecord),
+// then clears that rectangle with the float colour at `colour` and the
+// record's depth and stencil.
+inline void clear_own_rectangle(PPCContext& ctx, uint8_t* base, uint32_t device, uint32_t rect,
+                                uint32_t width, uint32_t height, uint32_t flags, uint32_t colour) {
+  auto& rc = engine::render_context(base, engine::kRenderContext);
+  guest::store_u32(base, rect, 0);
+  guest::store_u32(base, rect + 4, 0);
+  guest::store_u32(base, rect + 8, width);
+  guest::store_u32(base, rect + 12, height);
+  rc.clear_params[0] = 1;
+  rc.clear_params[1] = rect;
+  rc.clear_params[2] = flags;
+  ctx.r3 = device;
+  ctx.r4 = flags;
+  ctx.r5 = rect;
+  ctx.r6 = colour;
+  ctx.f1 = rc.clear_depth.get();
+  ctx.r8 = rc.clear_stencil.get();
+  sub_826F86D0(ctx, base);
+}
+
+// Resolve of the current target (flags 0: colour target 0, 0x14: the
+// depth-stencil buffer) into a texture, no rectangle or point, level and slice
+// 0, with the clear record's depth and stencil; `colour` holds its float
+// colour. `sp` is the caller's open frame.
+inline void resolve_with_record(PPCContext& ctx, uint8_t* base, uint32_t sp, uint32_t device,
+                                uint32_t flags, uint32_t texture, uint32_t colour) {
+  const auto& rc = engine::render_context(base, engine::kRenderContext);
+  guest::set_stack_arg(base, sp, 9, rc.clear_stencil.get());
+  guest::set_stack_arg(base, sp, 10, 0u);
+  ctx.r3 = device;
+  ctx.r4 = flags;
+  ctx.r5 = 0;
+  ctx.r6 = texture;
+  ctx.r7 = 0;
+  ctx.r8 = 0;
+  ctx.r9 = 0;
+  ctx.r10 = colour;
+  ctx.f1 = rc.clear_depth.get();
+  sub_826F90B0(ctx, base);
+}
 
 }  // namespace velra::game::effect_passes
