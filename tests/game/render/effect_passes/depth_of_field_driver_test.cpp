@@ -57,11 +57,11 @@ TEST_F(DepthOfFieldDriverTest, FocusBandConstantsAndBlur) {
   put_f32(ep::kCameraNear, 2.0f);
   put_f32(ep::kCameraFar, 10.0f);
   auto& params = ep::current_params(base);
-  params.focus_depth = 1.0f;     // a
-  params.values[0] = 3.0f;       // b: a - b below K0
-  params.values[1] = 4.0f;       // c
-  params.values[2] = 1.0f;       // d
-  params.values[3] = 0.0f;       // e = K0: the far divisor is K0
+  params.focus_depth = 1.0f;  // a
+  params.values[0] = 3.0f;    // b: a - b below K0
+  params.values[1] = 4.0f;    // c
+  params.values[2] = 1.0f;    // d
+  params.values[3] = 0.0f;    // e = K0: the far divisor is K0
   params.values[4] = 6.0f;
   params.values[5] = 7.0f;
   run(1, 0, 1);

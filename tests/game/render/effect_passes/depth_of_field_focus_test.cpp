@@ -99,7 +99,7 @@ TEST_F(DepthOfFieldFocusTest, ClusterNeedsFourLaterSamplesWithinTheTolerance) {
   mark_clear_record_and_viewport();
   for (int later : {3, 4}) {
     SCOPED_TRACE(later);
-    put_u32(ep::kFocusSampleBank, 1);  // this call reads bank 0
+    put_u32(ep::kFocusSampleBank, 1);                                   // this call reads bank 0
     for (uint32_t i = 0; i < ep::kFocusSamples; ++i) set_raw(i, 1.0f);  // far: beyond 50
     const uint32_t slots[5] = {40, 3, 90, 7, 60};
     const float wanted[5] = {10, 12, 14, 16, 19};

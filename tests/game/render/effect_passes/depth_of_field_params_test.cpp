@@ -16,7 +16,8 @@ class DepthOfFieldParamsTest : public DepthOfFieldTest {
     put_f32(ep::kCameraView + 32 + 8, 2.0f);
     put_f32(ep::kCameraView + 48 + 8, 7.0f);
     for (uint32_t i = 0; i < 4; ++i) set_character(i, 1.0f + i, 10.0f * (i + 1), -4.0f * i);
-    put_f32(ep::kCameraPoint, 1), put_f32(ep::kCameraPoint + 4, 1), put_f32(ep::kCameraPoint + 8, 1);
+    put_f32(ep::kCameraPoint, 1), put_f32(ep::kCameraPoint + 4, 1),
+        put_f32(ep::kCameraPoint + 8, 1);
   }
   void set_character(uint32_t i, float x, float y, float z) {
     const uint32_t at = ep::kCharacterRecords + 2048 * i + 112;

@@ -61,8 +61,8 @@ class DepthOfFieldTest : public GameTest {
         unbuilt.push_back(address);
         return;
       }
-      blurs.push_back({address == 0x8253EFE8, guest::r32(c.r3), guest::r32(c.r4),
-                       guest::r32(c.r5), guest::r32(c.r7), guest::load_u32(b, ep::kBlurMode),
+      blurs.push_back({address == 0x8253EFE8, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5),
+                       guest::r32(c.r7), guest::load_u32(b, ep::kBlurMode),
                        guest::load_u32(b, ep::kBlurDeviation),
                        guest::load_u32(b, ep::kBlurSpread)});
     });
