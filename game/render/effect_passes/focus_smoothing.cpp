@@ -1,6 +1,8 @@
 // Focus distance smoothing for the lens depth of field: the current focus
 // distance takes each new focus target, and a target that jumps much further
 // than the focus moved last time is reached in a straight line over 10 calls.
+#include <cmath>
+
 #include "render/effect_passes/depth_of_field.h"
 
 namespace {

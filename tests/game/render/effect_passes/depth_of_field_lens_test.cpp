@@ -1,6 +1,6 @@
 // The lens pass: its blur stages, the extra colour repeats chosen from the
 // focus distance (and their cap), the lens constants and the resolve back.
-#include <cmath>
+#include <numbers>
 
 #include "depth_of_field_test.h"
 
@@ -14,7 +14,7 @@ class DepthOfFieldLensTest : public DepthOfFieldTest {
     // Projection scale P = trunc(20.5 / tan(0.5 x pi/2) x 0.5) = 10.
     put_f32(0x820BD90C, 0.5f);
     put_f32(0x821CE4C8, 20.5f);
-    put_f32(ep::kCameraFieldOfView, static_cast<float>(M_PI / 2));
+    put_f32(ep::kCameraFieldOfView, static_cast<float>(std::numbers::pi / 2));
     // M = 1 x T, L = 1 x P: L^2 = 100 and the repeats are 1 x L^2 / (Fc M).
     put_f32(0x82064494, 1.0f);
     put_f32(0x8228A57C, 1.0f);
