@@ -119,7 +119,7 @@ TEST_F(ExposureCaptureTest, StagesQueueTheCaptureAndPickTheKindByLevel) {
   EXPECT_EQ(count("8254AF18"), 0) << "level non-zero: no extra pass";
   sub_8258D938(ctx, base);
   EXPECT_EQ(u32(0x82BDCF50), 2u);
-  EXPECT_EQ(count("82538648") + count("82538F28"), 0);
+  EXPECT_EQ(u32(0x83441928), 0u) << "no measurement: the sample bank stays";
 
   put_u32(kCapture + 16, 0);
   sub_8258D828(ctx, base);
@@ -127,11 +127,12 @@ TEST_F(ExposureCaptureTest, StagesQueueTheCaptureAndPickTheKindByLevel) {
   EXPECT_EQ(count("8254AF18"), 1);
   sub_8258D938(ctx, base);
   EXPECT_EQ(u32(0x82BDCF50), 0u);
+  EXPECT_EQ(u32(0x83441928), 1u) << "the cluster measurement flipped the sample bank";
   put_u32(0x82E25E38, 1);
   put_u32(0x82E25E2C, 0x83107000);
   sub_8258D938(ctx, base);
   EXPECT_EQ(u32(0x82BDCF50), 1u);
-  EXPECT_EQ(count("82538F28"), 1);
+  EXPECT_EQ(u32(0x83441928), 0u) << "and the point measurement back";
 }
 
 }  // namespace

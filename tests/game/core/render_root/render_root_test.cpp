@@ -165,7 +165,7 @@ TEST_F(RenderRootTest, AlternatePathRendersTwiceWithItsDeviceCallsAndKeepsTheCle
                                              "82532BD8",
                                              "D3D:Resolve",
                                              "82532BD8",
-                                             "82536158",
+                                             "D3D:Resolve",  // the depth capture
                                              "D3D:Clear",
                                              "8254DA30",
                                              "D3D:SetRenderTarget",
@@ -194,9 +194,11 @@ TEST_F(RenderRootTest, AlternatePathRendersTwiceWithItsDeviceCallsAndKeepsTheCle
   EXPECT_EQ(bytes(kClearRecord, 24), clear_record);
 
   const auto resolves = velra::platform::d3d::CallLog().records("Resolve");
-  ASSERT_EQ(resolves.size(), 2u);
+  ASSERT_EQ(resolves.size(), 3u);
   EXPECT_EQ(resolves[0].args[3], kSceneTextureAddress);
-  EXPECT_EQ(resolves[1].args[3], kPresentTexture);
+  EXPECT_EQ(resolves[1].args[1], 0x14u) << "the depth capture copies the depth buffer";
+  EXPECT_EQ(resolves[1].args[3], u32(0x839849A4));
+  EXPECT_EQ(resolves[2].args[3], kPresentTexture);
   EXPECT_EQ(resolves[0].args[9], 7u) << "the clear stencil in its stack slot";
   EXPECT_EQ(resolves[0].args[10], 0u);
   // The main target's frame start clears the clear record's two rectangles,
