@@ -82,4 +82,23 @@ class SavedClearRecord {
   std::array<uint32_t, 6> words_{};
 };
 
+// ---- Frame copy, frame accumulation and the two-texture effect ----
+
+// Sampler state type of the mip filter (bits 23-24 of fetch word 3), set by
+// direct write into the sampler's fetch constant under the render context's
+// sampler change rule: dropped while tracking with a full change list, else
+// recorded and applied with the sampler's dirty bit.
+constexpr uint32_t kSamplerMipFilter = 7;
+void set_sampler_mip_filter(uint8_t* base, uint32_t device, uint32_t sampler, uint32_t value);
+
+// Resolves the current render target (flags 0, whole target, level 0) into
+// texture with the render context's clear values: its packed colour
+// converted to floats, its depth and stencil.
+void resolve_with_clear_values(PPCContext& ctx, uint8_t* base, uint32_t texture);
+
+// The 320 x 180 effect surface and its size words.
+constexpr uint32_t kEffectSurface = 0x8398499C;
+constexpr uint32_t kEffectSurfaceWidth = 0x8343199C;
+constexpr uint32_t kEffectSurfaceHeight = 0x834319A0;
+
 }  // namespace velra::game::effect_passes
