@@ -19,6 +19,10 @@ class FrameCopyTest : public EffectPassTest {
     put_u32(0x8398498C, 0x83E21000);
     put_u32(ep::kEffectShaderSet, kEffectTexture);
     put_u32(0x834319DC, kPoolTexture);
+    // The depth-of-field resources and surfaces exist: the depth capture of
+    // mode 3 only copies the depth buffer.
+    put_u32(0x839849C8, 0x83E21100);
+    put_u32(0x839849E0, 1);
   }
   void copy(uint32_t mode) {
     ctx.r3 = mode;
@@ -114,7 +118,9 @@ TEST_F(FrameCopyTest, PoolFillClearsTheEffectRectangleAndLeavesTheClearRecordAsI
 
 TEST_F(FrameCopyTest, ResourceSetElementsAreFoundThroughTheDirectory) {
   constexpr uint32_t kHandle = 0x83E40000, kHolder = 0x83E40010, kSet = 0x83E41000;
-  EXPECT_EQ((ctx.r3 = 2, sub_82532B90(ctx, base), guest::r32(ctx.r3)), 0u) << "no set";
+  ctx.r3 = 2;
+  sub_82532B90(ctx, base);
+  EXPECT_EQ(guest::r32(ctx.r3), 0u) << "no set";
   put_u32(0x839850C4, kHandle);
   put_u32(kHandle, kHolder);
   put_u32(kHolder, kSet);
