@@ -158,20 +158,6 @@ inline float image_float(const uint8_t* base, uint32_t address) {
 
 inline uint32_t dof_device(uint8_t* base) { return render_helpers::gpu_device(base); }
 
-// Sampler state type of the mip filter (bits 23-24 of fetch word 3).
-constexpr uint32_t kSamplerMipFilter = 7;
-
-// The mip filter of a sampler written into its fetch constant, under the
-// sampler change rule of the render context.
-inline void set_sampler_mip_filter(uint8_t* base, uint32_t device, uint32_t sampler,
-                                   uint32_t value) {
-  if (!render_helpers::record_sampler_change(base, sampler, kSamplerMipFilter)) return;
-  const uint32_t word = platform::d3d::fetch_constant_word0(device, sampler) + 12;
-  guest::store_u32(base, word, (guest::load_u32(base, word) & ~(3u << 23)) | ((value & 3) << 23));
-  platform::d3d::device_record(base, device).dirty_mask |=
-      platform::d3d::sampler_dirty_bit(sampler);
-}
-
 // The texture of a sampler and its five states: addressing U and V, the
 // magnification, minification and mip filters.
 inline void set_sampler(PPCContext& ctx, uint8_t* base, uint32_t sampler, uint32_t texture,

@@ -85,15 +85,12 @@ class SavedClearRecord {
 
 // ---- Trail and layered passes: mip filter, clear colour, resolves ----
 
-// Sampler state type of the mip filter: bits 23-24 of the fetch constant's
-// word 3 take the value rotated left by 24 (bit 0 to bit 24, bit 31 to bit 23),
-// under the render context's sampler change rule.
-constexpr uint32_t kSamplerMipFilter = 7;
-
-inline void set_sampler_mip_filter(uint8_t* base, uint32_t device, uint32_t sampler,
-                                   uint32_t value) {
-  if (!engine::record_sampler_change(engine::render_context(base, engine::kRenderContext), sampler,
-                                     kSamplerMipFilter))
+// The trail passes' mip-filter write: bits 23-24 of the fetch constant's word 3
+// take the value rotated left by 24 (bit 0 to bit 24, bit 31 to bit 23), under
+// the render context's sampler change rule.
+inline void set_sampler_mip_filter_rotated(uint8_t* base, uint32_t device, uint32_t sampler,
+                                           uint32_t value) {
+  if (!render_helpers::record_sampler_change(base, sampler, render_helpers::kSamplerMipFilter))
     return;
   const uint32_t word = platform::d3d::fetch_constant_word0(device, sampler) + 12;
   const uint32_t field = ((value << 24) | (value >> 8)) & (3u << 23);
@@ -153,5 +150,17 @@ inline void resolve_with_record(PPCContext& ctx, uint8_t* base, uint32_t sp, uin
   ctx.f1 = rc.clear_depth.get();
   sub_826F90B0(ctx, base);
 }
+
+// ---- Frame copy, frame accumulation and the two-texture effect ----
+
+// Resolves the current render target (flags 0, whole target, level 0) into
+// texture with the render context's clear values: its packed colour
+// converted to floats, its depth and stencil.
+void resolve_with_clear_values(PPCContext& ctx, uint8_t* base, uint32_t texture);
+
+// The 320 x 180 effect surface and its size words.
+constexpr uint32_t kEffectSurface = 0x8398499C;
+constexpr uint32_t kEffectSurfaceWidth = 0x8343199C;
+constexpr uint32_t kEffectSurfaceHeight = 0x834319A0;
 
 }  // namespace velra::game::effect_passes

@@ -258,7 +258,7 @@ PPC_FUNC_IMPL(__imp__sub_8253BB80) {
                                guest::load_u32(base, kSceneDepthTexture));
   helpers::set_sampler_filter(ctx, base, kSceneDepthSampler, helpers::kSamplerMagFilter, 0);
   helpers::set_sampler_filter(ctx, base, kSceneDepthSampler, helpers::kSamplerMinFilter, 0);
-  set_sampler_mip_filter(base, device, kSceneDepthSampler, 1);
+  helpers::set_sampler_mip_filter(base, device, kSceneDepthSampler, 1);
   helpers::set_sampler_addressing(base, device, kSceneDepthSampler, helpers::kSamplerAddressU, 1);
   helpers::set_sampler_addressing(base, device, kSceneDepthSampler, helpers::kSamplerAddressV, 1);
 

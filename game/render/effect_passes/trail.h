@@ -75,7 +75,7 @@ inline void bind_filtered(PPCContext& ctx, uint8_t* base, uint32_t device, uint3
   render_helpers::set_sampler_texture(ctx, base, device, sampler, texture);
   render_helpers::set_sampler_filter(ctx, base, sampler, render_helpers::kSamplerMagFilter, filter);
   render_helpers::set_sampler_filter(ctx, base, sampler, render_helpers::kSamplerMinFilter, filter);
-  set_sampler_mip_filter(base, device, sampler, mip);
+  set_sampler_mip_filter_rotated(base, device, sampler, mip);
 }
 
 // Render states in the order given, through the render context's setter.

@@ -193,18 +193,6 @@ inline void set_render_states(PPCContext& ctx, uint8_t* base, const RenderStateV
   for (const auto& s : states) render_helpers::set_render_state(ctx, base, s.state, s.value);
 }
 
-// The mip filter of a sampler (bits 23-24 of fetch word 3) under the sampler
-// change rule, with the sampler's dirty bit.
-constexpr uint32_t kSamplerMipFilter = 7;
-inline void set_sampler_mip_filter(uint8_t* base, uint32_t device, uint32_t sampler,
-                                   uint32_t value) {
-  if (!render_helpers::record_sampler_change(base, sampler, kSamplerMipFilter)) return;
-  const uint32_t word = platform::d3d::fetch_constant_word0(device, sampler) + 12;
-  guest::store_u32(base, word, (guest::load_u32(base, word) & ~(3u << 23)) | ((value & 3) << 23));
-  platform::d3d::device_record(base, device).dirty_mask |=
-      platform::d3d::sampler_dirty_bit(sampler);
-}
-
 // A sampler's addressing (U then V) and filters (magnification then
 // minification), each under the sampler change rule.
 inline void set_sampler_address_uv(uint8_t* base, uint32_t sampler, uint32_t value) {

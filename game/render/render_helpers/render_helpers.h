@@ -326,4 +326,18 @@ inline void set_sampler_addressing(uint8_t* base, uint32_t device, uint32_t samp
   write_sampler_addressing(base, device, sampler, type, value);
 }
 
+// Sampler state type of the mip filter: bits 23-24 of fetch word 3.
+constexpr uint32_t kSamplerMipFilter = 7;
+
+// The mip filter of a sampler written into its fetch constant under the
+// sampler change rule, with the sampler's dirty bit.
+inline void set_sampler_mip_filter(uint8_t* base, uint32_t device, uint32_t sampler,
+                                   uint32_t value) {
+  if (!record_sampler_change(base, sampler, kSamplerMipFilter)) return;
+  const uint32_t word = platform::d3d::fetch_constant_word0(device, sampler) + 12;
+  guest::store_u32(base, word, (guest::load_u32(base, word) & ~(3u << 23)) | ((value & 3) << 23));
+  platform::d3d::device_record(base, device).dirty_mask |=
+      platform::d3d::sampler_dirty_bit(sampler);
+}
+
 }  // namespace velra::game::render_helpers

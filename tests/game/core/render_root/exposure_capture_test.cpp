@@ -29,9 +29,12 @@ class ExposureCaptureTest : public MainLoopTest {
     put_u32(0x82B851C8 + 4 * (33 + 2), 8);
     // The context's viewport, put back after the blend.
     for (uint32_t i = 0; i < 4; ++i) put_u32(kContextViewport + 4 * i, 10 + i);
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x82532628) weights.push_back(static_cast<float>(c.f1));
-    };
+  }
+  // One frame of the capture; the weight of its accumulation pass is the x of
+  // pixel constant c30.
+  void capture_frame() {
+    sub_8258DA08(ctx, base);
+    weights.push_back(f32(kDevice + 5888 + 16 * 30));
   }
   uint32_t start(uint32_t a) {
     ctx.r3 = a;
@@ -59,7 +62,7 @@ TEST_F(ExposureCaptureTest, StartAccumulatesTheTableFramesAndFinishesOnTheLast) 
 
   for (int frame = 0; frame < 4; ++frame) {
     EXPECT_EQ(u32(kState), 1u) << frame;
-    sub_8258DA08(ctx, base);
+    capture_frame();
   }
   EXPECT_EQ(u32(kState), 2u);
   EXPECT_EQ(u32(kCapture + 4), 4u);
@@ -79,10 +82,17 @@ TEST_F(ExposureCaptureTest, EachFrameResolvesClearsAndBlendsOnA1280x720Viewport)
   start(0);
   sub_8258DA08(ctx, base);
   sub_8258DA08(ctx, base);
-  EXPECT_EQ(d3d_calls(), (std::vector<std::string>{
-                             "SetTextureHeader", "OffsetResourceAddress", "SetTextureHeader",
-                             "OffsetResourceAddress", "Resolve", "SetViewport", "Clear",
-                             "SetViewport", "Resolve", "SetViewport", "Clear", "SetViewport"}))
+  // The accumulation pass's own calls are left out here.
+  std::vector<std::string> calls;
+  for (const auto& name : d3d_calls()) {
+    if (name == "SetTextureHeader" || name == "OffsetResourceAddress" || name == "Resolve" ||
+        name == "SetViewport" || name == "Clear")
+      calls.push_back(name);
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"SetTextureHeader", "OffsetResourceAddress",
+                                             "SetTextureHeader", "OffsetResourceAddress", "Resolve",
+                                             "SetViewport", "Clear", "SetViewport", "Resolve",
+                                             "SetViewport", "Clear", "SetViewport"}))
       << "the textures are made on the first frame only";
   const auto& log = velra::platform::d3d::CallLog();
   const auto headers = log.records("SetTextureHeader");

@@ -15,6 +15,8 @@ constexpr uint32_t kRecords = 0x834237A8;
 constexpr uint32_t kSlots = 0x83DC7260;
 constexpr uint32_t kCurrentMatrix = 0x834C1230;
 constexpr float kPi = std::numbers::pi_v<float>;
+constexpr uint32_t kLightSetLow = 0x82B9B9F0, kLightSetHigh = 0x82B9BB50;
+constexpr uint32_t kAppliedLightSet = 0x83C21B30;
 
 class ModelPreviewTest : public MainLoopTest {
  protected:
@@ -62,8 +64,6 @@ class ModelPreviewTest : public MainLoopTest {
         published_view = guest::load_f32(b, kSlots + 4);
         published_world = guest::load_f32(b, kSlots + 128);
         if (loaded) c.r3 = 3;
-      } else if (address == 0x82545A68) {
-        camera_record = static_cast<uint32_t>(c.r3);
       } else if (address == 0x8248FB60) {
         executor = {c.r3, c.r4, c.r5, c.r6, guest::load_u64(b, static_cast<uint32_t>(c.r1) + 0x60)};
         special_during_draw = guest::load_u32(b, 0x83984110);
@@ -95,10 +95,17 @@ class ModelPreviewTest : public MainLoopTest {
     put_f32(r + 48, 0.125f);
   }
   void draw(uint32_t index, float width = 640.0f, float height = 480.0f) {
+    // The two light sets the preview chooses from, told apart by a word the
+    // application does not read; the applied copy shows which one was applied.
+    put_u32(kLightSetLow + 12, 0xA1);
+    put_u32(kLightSetHigh + 12, 0xB2);
+    put_u32(kAppliedLightSet + 12, 0);
     ctx.r3 = index;
     ctx.f1 = width;
     ctx.f2 = height;
     sub_82506DC8(ctx, base);
+    const uint32_t applied = u32(kAppliedLightSet + 12);
+    camera_record = applied == 0xA1 ? kLightSetLow : applied == 0xB2 ? kLightSetHigh : 0;
   }
 
   bool loaded = false;
@@ -149,7 +156,7 @@ TEST_F(ModelPreviewTest, ModelNotLoadedStillPublishesFlushesAndRestores) {
   queue_probe_entry();
   draw(2);
   EXPECT_EQ(published_view, 7.0f);
-  EXPECT_EQ(count("82545A68"), 0);
+  EXPECT_EQ(camera_record, 0u) << "no light set is applied";
   EXPECT_EQ(count("8248FB60"), 0);
   EXPECT_GE(position("queue dispatched"), 0);
   EXPECT_EQ(bytes(kSlots, 64), bytes(kSceneViewMatrix, 64));

@@ -136,8 +136,14 @@ TEST_F(RenderRootTest, NormalPathSkipsRaceAndLobbyUnlessAsked) {
     put_u32(0x83C29A58 + 32, 1);
     put_u32(0x83C29A58 + 104, 1);
     put_u32(0x83C29A58 + 108, k.lobby_index);
+    // The frame's light environment in transition mode shows its block A
+    // light set in the applied copy when the root re-applies it.
+    put_u32(0x83C21AF0, 3);
+    put_u32(0x83C21AF0 + 24, 1);
+    put_u32(0x83C21AF0 + 1904 + 12, 0xA1);
+    put_u32(0x83C21B30 + 12, 0);
     run_root_with_late_chains();
-    EXPECT_EQ(count("825463F0") == 1, k.race_runs) << k.event << " " << int(k.race);
+    EXPECT_EQ(u32(0x83C21B30 + 12) == 0xA1, k.race_runs) << k.event << " " << int(k.race);
     EXPECT_EQ(count("82576548"), k.lobby_index < 0x80000000u ? 1 : 0)
         << "a negative character index draws nothing";
     EXPECT_EQ(u32(0x83C29A58 + 104), 0u) << "the pending flag is cleared all the same";
@@ -158,7 +164,8 @@ TEST_F(RenderRootTest, AlternatePathRendersTwiceWithItsDeviceCallsAndKeepsTheCle
                                              "D3D:Clear",
                                              "825C1FC8",
                                              "827571F8",
-                                             "82532D30",
+                                             "82532BD8",  // the frame copy of mode 0
+                                             "D3D:Resolve",
                                              "8248D998",
                                              "827571F8",
                                              "8253C5A8",
@@ -194,13 +201,14 @@ TEST_F(RenderRootTest, AlternatePathRendersTwiceWithItsDeviceCallsAndKeepsTheCle
   EXPECT_EQ(bytes(kClearRecord, 24), clear_record);
 
   const auto resolves = velra::platform::d3d::CallLog().records("Resolve");
-  ASSERT_EQ(resolves.size(), 3u);
-  EXPECT_EQ(resolves[0].args[3], kSceneTextureAddress);
-  EXPECT_EQ(resolves[1].args[1], 0x14u) << "the depth capture copies the depth buffer";
-  EXPECT_EQ(resolves[1].args[3], u32(0x839849A4));
-  EXPECT_EQ(resolves[2].args[3], kPresentTexture);
-  EXPECT_EQ(resolves[0].args[9], 7u) << "the clear stencil in its stack slot";
-  EXPECT_EQ(resolves[0].args[10], 0u);
+  ASSERT_EQ(resolves.size(), 4u);
+  EXPECT_EQ(resolves[0].args[3], kPresentTexture) << "the frame copy into the frame texture";
+  EXPECT_EQ(resolves[1].args[3], kSceneTextureAddress);
+  EXPECT_EQ(resolves[2].args[1], 0x14u) << "the depth capture copies the depth buffer";
+  EXPECT_EQ(resolves[2].args[3], u32(0x839849A4));
+  EXPECT_EQ(resolves[3].args[3], kPresentTexture);
+  EXPECT_EQ(resolves[1].args[9], 7u) << "the clear stencil in its stack slot";
+  EXPECT_EQ(resolves[1].args[10], 0u);
   // The main target's frame start clears the clear record's two rectangles,
   // then the root clears the whole screen black.
   const auto clears = velra::platform::d3d::CallLog().records("Clear");
