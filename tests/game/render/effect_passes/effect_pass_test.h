@@ -19,6 +19,9 @@ class EffectPassTest : public GameTest {
  protected:
   static constexpr uint32_t kDevice = 0x40100000, kCommands = 0x40400000;
   static constexpr uint32_t kRenderContext = 0x83DC4EE8;
+  // The render context's current render-target record and its surfaces.
+  static constexpr uint32_t kTargetRecord = 0x40700000, kMainColour = 0x40710000,
+                            kMainDepth = 0x40720000;
   static constexpr uint32_t kSetters = 0x82410400;  // render-state setters, 4 bytes apart
   static constexpr uint32_t kEngineRandom = 0x83DC6870, kEngineRandomLock = 0x83DC7238;
 
@@ -35,6 +38,9 @@ class EffectPassTest : public GameTest {
     put_u32(kDevice + 13184, kCommands);
     put_u32(kDevice + 40, kCommands);
     put_u32(kDevice + 48, kCommands + 0x100000);
+    put_u32(kRenderContext + 1280, kTargetRecord);
+    put_u32(kTargetRecord + 256, kMainColour);
+    put_u32(kTargetRecord + 280, kMainDepth);
     ctx.r3 = kEngineRandomLock;
     RtlInitializeCriticalSection(ctx, base);
     seed(5489);
@@ -77,6 +83,19 @@ class EffectPassTest : public GameTest {
     std::vector<std::vector<uint64_t>> out;
     for (const auto& r : platform::d3d::CallLog().records("BeginVertices"))
       out.push_back({r.args[1], r.args[2], r.args[3], r.args[4]});
+    return out;
+  }
+  // The render targets and depth surfaces bound, in order.
+  std::vector<uint64_t> targets_bound() const {
+    std::vector<uint64_t> out;
+    for (const auto& r : platform::d3d::CallLog().records("SetRenderTarget"))
+      out.push_back(r.args[2]);
+    return out;
+  }
+  std::vector<uint64_t> depths_bound() const {
+    std::vector<uint64_t> out;
+    for (const auto& r : platform::d3d::CallLog().records("SetDepthStencilSurface"))
+      out.push_back(r.args[1]);
     return out;
   }
   // Leaves no room for any inline block.
