@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game_test.h"
+#include "platform/crt/crt.h"
 #include "platform/d3d/d3d.h"
 #include "platform/kernel/kernel_exports.h"
 #include "ppc/unbuilt_routine.h"
@@ -17,11 +18,9 @@ namespace velra::test {
 
 class EffectPassTest : public GameTest {
  protected:
-  static constexpr uint32_t kDevice = 0x40100000, kCommands = 0x40400000;
   static constexpr uint32_t kRenderContext = 0x83DC4EE8;
-  // The render context's current render-target record and its surfaces.
-  static constexpr uint32_t kTargetRecord = 0x40700000, kMainColour = 0x40710000,
-                            kMainDepth = 0x40720000;
+  // The surfaces of the render context's current render-target record.
+  static constexpr uint32_t kMainColour = 0x40710000, kMainDepth = 0x40720000;
   static constexpr uint32_t kSetters = 0x82410400;  // render-state setters, 4 bytes apart
   static constexpr uint32_t kEngineRandom = 0x83DC6870, kEngineRandomLock = 0x83DC7238;
 
@@ -32,15 +31,23 @@ class EffectPassTest : public GameTest {
 
   void SetUp() override {
     GameTest::SetUp();
+    // The device, its command buffer and the test's own records live in one
+    // block of the guest heap, where nothing else the routines make can land.
+    const uint32_t arena = velra::crt::heap_allocate(base, 0x140000);
+    ASSERT_NE(arena, 0u);
+    device = (arena + 0xFF) & ~0xFFu;
+    target_record = device + 0x4000;
+    scratch = device + 0x8000;
+    commands = device + 0x30000;
     platform::d3d::CallLog().clear();
-    put_u32(0x83DC4F30, kDevice);
-    put_u32(kRenderContext + 72, kDevice);
-    put_u32(kDevice + 13184, kCommands);
-    put_u32(kDevice + 40, kCommands);
-    put_u32(kDevice + 48, kCommands + 0x100000);
-    put_u32(kRenderContext + 1280, kTargetRecord);
-    put_u32(kTargetRecord + 256, kMainColour);
-    put_u32(kTargetRecord + 280, kMainDepth);
+    put_u32(0x83DC4F30, device);
+    put_u32(kRenderContext + 72, device);
+    put_u32(device + 13184, commands);
+    put_u32(device + 40, commands);
+    put_u32(device + 48, commands + 0x100000);
+    put_u32(kRenderContext + 1280, target_record);
+    put_u32(target_record + 256, kMainColour);
+    put_u32(target_record + 280, kMainDepth);
     ctx.r3 = kEngineRandomLock;
     RtlInitializeCriticalSection(ctx, base);
     seed(5489);
@@ -51,7 +58,7 @@ class EffectPassTest : public GameTest {
     put_f32(0x8228B9B0, -1.0f);
     uint32_t setter = kSetters;
     for (uint32_t state : {40u, 48u, 56u, 60u, 72u, 76u, 80u, 96u, 108u}) {
-      put_u32(kDevice + 56 + state, setter);
+      put_u32(device + 56 + state, setter);
       fake(setter, [this, state](PPCContext& c, uint8_t*) {
         states.push_back({state, static_cast<uint32_t>(c.r4)});
       });
@@ -99,10 +106,13 @@ class EffectPassTest : public GameTest {
     return out;
   }
   // Leaves no room for any inline block.
-  void starve_command_buffer() { put_u32(kDevice + 48, kCommands + 8); }
+  void starve_command_buffer() { put_u32(device + 48, commands + 8); }
 
   using States = std::vector<std::pair<uint32_t, uint32_t>>;
 
+  uint32_t device = 0, commands = 0, target_record = 0;
+  // 0x28000 bytes the tests may fill with records of their own.
+  uint32_t scratch = 0;
   std::vector<StandInCall> stand_in_calls;
   // The render states set, {state, value}, in order.
   States states;

@@ -15,7 +15,6 @@ using game::effect_passes::SpiralParticle;
 using platform::d3d::CallLog;
 
 constexpr uint32_t kPoolTexture = 0x834319DC, kSurface = 0x8398499C;
-constexpr uint32_t kResource = 0x40600000, kResourceBase = 0x40610000;
 constexpr uint32_t kDepthTexture = 0x40620000, kTexture = 0x40630000;
 constexpr uint32_t kComposite = 0x8253E608, kClearRecord = 0x83DC4EE8 + 1236;
 
@@ -23,6 +22,7 @@ class SpiralParticleDrawTest : public EffectPassTest {
  protected:
   void SetUp() override {
     EffectPassTest::SetUp();
+    resource = scratch, resource_base = scratch + 0x1000;
     put_f32(0x82289470, 1.0f);        // K255: the alpha is the byte itself
     put_f32(0x823EBF70, -2.0f);       // KN
     put_f32(0x821CB0C0, 3.0f);        // KP
@@ -35,17 +35,18 @@ class SpiralParticleDrawTest : public EffectPassTest {
     put_u32(0x8343199C, 320), put_u32(0x834319A0, 180);
     // The effect resource: its directory's first element 4, textures at
     // B + 12 + 0x100 (entry 4) and B + 12 + 0x200 (entry 5).
-    put_u32(0x839850C4, kResource);
-    put_u32(kResource, kResource + 16);
-    put_u32(kResource + 16, kResourceBase);
-    put_u32(kResourceBase + 20, 0x40);
-    put_u32(kResourceBase + 0x40 + 24, 4);
-    put_u32(kResourceBase + 660 + 16 * 4, 0x100);
-    put_u32(kResourceBase + 660 + 16 * 5, 0x200);
+    put_u32(0x839850C4, resource);
+    put_u32(resource, resource + 16);
+    put_u32(resource + 16, resource_base);
+    put_u32(resource_base + 20, 0x40);
+    put_u32(resource_base + 0x40 + 24, 4);
+    put_u32(resource_base + 660 + 16 * 4, 0x100);
+    put_u32(resource_base + 660 + 16 * 5, 0x200);
     // A clear record the pool B pass must leave as it was.
     const uint32_t record[6] = {2, 0x40670000, 3, 0x80402010, 0x3F000000, 7};
     for (uint32_t i = 0; i < 6; ++i) put_u32(kClearRecord + 4 * i, record[i]);
   }
+  uint32_t resource = 0, resource_base = 0;
   SpiralParticle& a(uint32_t i) {
     return guest::at<SpiralParticle>(base, spiral_record(kSpiralPoolA, i));
   }
@@ -81,16 +82,15 @@ TEST_F(SpiralParticleDrawTest, PoolAQuadsFaceTheCameraInTheBoundTarget) {
   const auto textures = CallLog().records("SetTexture");
   ASSERT_EQ(textures.size(), 2u);
   EXPECT_EQ(textures[0].args,
-            (std::vector<uint64_t>{kDevice, 0, kResourceBase + 12 + 0x200, uint64_t{1} << 43}))
+            (std::vector<uint64_t>{device, 0, resource_base + 12 + 0x200, uint64_t{1} << 43}))
       << "the entry after pool B's";
-  EXPECT_EQ(textures[1].args,
-            (std::vector<uint64_t>{kDevice, 1, kDepthTexture, uint64_t{1} << 42}));
+  EXPECT_EQ(textures[1].args, (std::vector<uint64_t>{device, 1, kDepthTexture, uint64_t{1} << 42}));
   // Sampler 1 point-filtered while drawing, linear again afterwards.
   const auto mags = CallLog().records("SetMagFilter");
   ASSERT_EQ(mags.size(), 3u);
-  EXPECT_EQ(mags[1].args, (std::vector<uint64_t>{kDevice, 1, 0}));
-  EXPECT_EQ(mags[2].args, (std::vector<uint64_t>{kDevice, 1, 1}));
-  const uint32_t word3 = u32(kDevice + 1024 + 24 + 12), word0 = u32(kDevice + 1024 + 24);
+  EXPECT_EQ(mags[1].args, (std::vector<uint64_t>{device, 1, 0}));
+  EXPECT_EQ(mags[2].args, (std::vector<uint64_t>{device, 1, 1}));
+  const uint32_t word3 = u32(device + 1024 + 24 + 12), word0 = u32(device + 1024 + 24);
   EXPECT_EQ((word3 >> 23) & 3, 1u);
   EXPECT_EQ((word0 >> 10) & 7, 1u);
   EXPECT_EQ((word0 >> 13) & 7, 1u);
@@ -107,7 +107,7 @@ TEST_F(SpiralParticleDrawTest, PoolAQuadsFaceTheCameraInTheBoundTarget) {
   EXPECT_EQ(vertex(out, 2), (std::vector<float>{1.5f, 1.5f, 3.0f, 1.0f, 1.0f}));
   EXPECT_EQ(vertex(out, 3), (std::vector<float>{0.5f, 1.5f, 3.0f, 0.0f, 1.0f}));
   for (uint32_t v = 0; v < 4; ++v) EXPECT_EQ(u32(out + 24 * v + 12), 0xFFFFFFFFu);
-  EXPECT_EQ(u32(kDevice + 40), u32(kDevice + 13076)) << "block closed";
+  EXPECT_EQ(u32(device + 40), u32(device + 13076)) << "block closed";
 }
 
 TEST_F(SpiralParticleDrawTest, TheAlphaByteIsTheTruncatedProductsLowByte) {
@@ -149,7 +149,7 @@ TEST_F(SpiralParticleDrawTest, PoolBAccumulatesIntoThePoolTexture) {
   EXPECT_EQ(vertex(out, 0)[1], 3.0f);
   EXPECT_EQ(vertex(out, 2)[0], 3.0f);
   EXPECT_EQ(vertex(out, 2)[1], -2.0f);
-  EXPECT_EQ(CallLog().records("SetTexture")[0].args[2], kResourceBase + 12 + 0x100);
+  EXPECT_EQ(CallLog().records("SetTexture")[0].args[2], resource_base + 12 + 0x100);
 
   ASSERT_EQ(calls_to(kComposite).size(), 1u);
   EXPECT_EQ(calls_to(kComposite)[0].r3, kTexture);
