@@ -169,7 +169,7 @@ inline void set_sampler(PPCContext& ctx, uint8_t* base, uint32_t sampler, uint32
   set_sampler_addressing(base, device, sampler, kSamplerAddressV, address_mode);
   set_sampler_filter(ctx, base, sampler, kSamplerMagFilter, filter);
   set_sampler_filter(ctx, base, sampler, kSamplerMinFilter, filter);
-  set_sampler_mip_filter(base, device, sampler, filter);
+  render_helpers::set_sampler_mip_filter(base, device, sampler, filter);
 }
 
 // The clamped linear setting the passes read their textures with.

@@ -10,6 +10,7 @@
 #include "core/engine/render_context.h"
 #include "guest.h"
 #include "platform/d3d/d3d.h"
+#include "render/render_helpers/render_helpers.h"
 
 namespace velra::game::effect_passes {
 

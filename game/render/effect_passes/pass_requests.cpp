@@ -105,7 +105,3 @@ PPC_FUNC_IMPL(__imp__sub_82537F48) {
   ep::queue_pass_request(ctx, base, kDepthCaptureEntry, value);
   guest::store_u32(base, kLensRequest, lens);
 }
-
-// The lens request's callback: the depth capture, entered with the
-// dispatcher's registers as they are (r3 = 1, r4 = the command's argument).
-PPC_FUNC_IMPL(__imp__sub_82538040) { sub_82536158(ctx, base); }

@@ -104,7 +104,7 @@ bool reduce(PPCContext& ctx, uint8_t* base, const guest::Frame& frame, uint32_t 
   const uint32_t device = rh::gpu_device(base);
   set_texture(ctx, base, 1, guest::load_u32(base, ep::kSceneDepthTexture));
   set_sampler_filters(ctx, base, 1, 0);
-  set_sampler_mip_filter(base, device, 1, 2);
+  velra::game::render_helpers::set_sampler_mip_filter(base, device, 1, 2);
   set_sampler_address_uv(base, 1, 2);
   bind_shaders(ctx, base, guest::load_u32(base, kVertexShaders[0]),
                guest::load_u32(base, kPixelShaders[0]));
@@ -130,7 +130,7 @@ bool reduce(PPCContext& ctx, uint8_t* base, const guest::Frame& frame, uint32_t 
   bind_shaders(ctx, base, guest::load_u32(base, kVertexShaders[1]),
                guest::load_u32(base, kPixelShaders[1]));
   set_sampler_filters(ctx, base, 0, 0);
-  set_sampler_mip_filter(base, device, 0, 2);
+  velra::game::render_helpers::set_sampler_mip_filter(base, device, 0, 2);
   set_texture(ctx, base, 0, guest::load_u32(base, kTextureA));
   if (!draw_reduction_points(ctx, base, w8, h8)) return false;
   resolve_with_clear_values(ctx, base, frame, 0, guest::load_u32(base, kTextureSA));

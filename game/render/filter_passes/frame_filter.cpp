@@ -36,7 +36,7 @@ void bind_copy_sampler(PPCContext& ctx, uint8_t* base, uint32_t sampler, uint32_
   set_texture(ctx, base, sampler, texture);
   set_sampler_address_uv(base, sampler, 2);
   set_sampler_filters(ctx, base, sampler, 0);
-  set_sampler_mip_filter(base, rh::gpu_device(base), sampler, 1);
+  velra::game::render_helpers::set_sampler_mip_filter(base, rh::gpu_device(base), sampler, 1);
 }
 
 }  // namespace

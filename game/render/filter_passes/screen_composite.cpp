@@ -45,7 +45,7 @@ PPC_FUNC_IMPL(__imp__sub_8253E608) {
   set_texture(ctx, base, 0, texture);
   set_sampler_address_uv(base, 0, 1);
   set_sampler_filters(ctx, base, 0, 1);
-  set_sampler_mip_filter(base, rh::gpu_device(base), 0, 1);
+  rh::set_sampler_mip_filter(base, rh::gpu_device(base), 0, 1);
 
   const auto& params = guest::at<ScreenCompositeParams>(base, kScreenCompositeParams);
   const float k0 = guest::load_f32(base, ep::kK0), k1 = guest::load_f32(base, ep::kK1);

@@ -8,10 +8,10 @@ namespace {
 
 constexpr uint32_t kNewFrame = 0x83E50000, kAccumulated = 0x83E50100;
 
-class FrameAccumulationTest : public EffectPassTest {
+class FrameAccumulationTest : public FrameEffectTest {
  protected:
   void SetUp() override {
-    EffectPassTest::SetUp();
+    FrameEffectTest::SetUp();
     for (uint32_t microcode : {0x821FE678u, 0x821FE768u}) put_u32(microcode, 0x102A1100);
     put_u32(0x821ED684, 0xFF000000);  // an empty element list
     put_u32(0x821ED688, 0xFFFFFFFF);

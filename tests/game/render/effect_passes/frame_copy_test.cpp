@@ -11,10 +11,10 @@ namespace ep = game::effect_passes;
 constexpr uint32_t kEffectTexture = 0x834319A8;
 constexpr uint32_t kPoolTexture = 0x83E20200;
 
-class FrameCopyTest : public EffectPassTest {
+class FrameCopyTest : public FrameEffectTest {
  protected:
   void SetUp() override {
-    EffectPassTest::SetUp();
+    FrameEffectTest::SetUp();
     // The effect shader set exists already: its set-up returns at once.
     put_u32(0x8398498C, 0x83E21000);
     put_u32(ep::kEffectShaderSet, kEffectTexture);

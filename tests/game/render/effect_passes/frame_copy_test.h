@@ -1,4 +1,4 @@
-// EffectPassTest: a device with a command buffer, the render context's clear
+// FrameEffectTest: a device with a command buffer, the render context's clear
 // record and frame textures, render-state setters that note what they set,
 // and the image constants the screen passes read.
 #pragma once
@@ -13,7 +13,7 @@
 
 namespace velra::test {
 
-class EffectPassTest : public GameTest {
+class FrameEffectTest : public GameTest {
  protected:
   static constexpr uint32_t kDevice = 0x83E00000;
   static constexpr uint32_t kCommands = 0x83E10000;

@@ -9,10 +9,10 @@ namespace {
 
 constexpr uint32_t kFirst = 0x83E60000, kSecond = 0x83E60100;
 
-class TwoTextureEffectTest : public EffectPassTest {
+class TwoTextureEffectTest : public FrameEffectTest {
  protected:
   void SetUp() override {
-    EffectPassTest::SetUp();
+    FrameEffectTest::SetUp();
     for (uint32_t microcode : {0x821FE8C0u, 0x821FEAE0u, 0x821FECC0u, 0x821FF008u, 0x821FF250u})
       put_u32(microcode, 0x102A1100);
   }
