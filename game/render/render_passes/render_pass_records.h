@@ -15,6 +15,10 @@ namespace velra::game::render_passes {
 
 using guest::be;
 
+// Image float minus one (the image's one and zero are engine::kImageOne and
+// engine::kImageZero).
+constexpr uint32_t kImageMinusOne = 0x8228B9B0;
+
 // ---- Volume slice pass ----
 
 // VolumeCamera (0x82E27EA0): the light camera whose frustum the slices fill.

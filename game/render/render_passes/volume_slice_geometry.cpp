@@ -32,7 +32,7 @@ constexpr uint32_t kCosineScale = 0x823EBE1C;      // S
 constexpr uint32_t kZeroDepth = 0x823EB93C;        // E, used for a depth equal to Z
 constexpr uint32_t kK = engine::kImageOne;
 constexpr uint32_t kZ = engine::kImageZero;
-constexpr uint32_t kA = 0x8228B9B0;
+constexpr uint32_t kA = kImageMinusOne;
 
 constexpr uint32_t kCompare = 0x82548A00;
 constexpr uint32_t kCorners = 8;
