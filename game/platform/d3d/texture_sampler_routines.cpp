@@ -93,6 +93,16 @@ PPC_FUNC_IMPL(__imp__sub_827025B8) {
   set_filter(ctx, base, 0x827025B8, "SetMinFilter", kMinFilterShift, 26);
 }
 
+// Sampler states 11 and 12: r3 = device, r4 = sampler, r5 = value. Their
+// fields are the runtime's own and nothing here reads them back, so the call
+// is only logged, as {device, sampler, type, value}.
+PPC_FUNC_IMPL(__imp__sub_82702830) {
+  record_call(0x82702830, "SetSamplerState", {r32(ctx.r3), r32(ctx.r4), 11, r32(ctx.r5)});
+}
+PPC_FUNC_IMPL(__imp__sub_827026A8) {
+  record_call(0x827026A8, "SetSamplerState", {r32(ctx.r3), r32(ctx.r4), 12, r32(ctx.r5)});
+}
+
 // Begin inline vertices: r3 = device, r4 = primitive type, r5 = vertex count,
 // r6 = vertex size. Reserves count x size bytes in the command buffer behind
 // the draw packet and returns where the caller writes them (device word
