@@ -11,13 +11,14 @@ class DepthOfFieldDriverTest : public DepthOfFieldTest {
     put_u32(kRc + 0x504, mark);
     resources().lens_request = lens;
     ep::current_params(base).enable = enable;
-    blurs.clear();
-    platform::d3d::CallLog().clear();
+    clear_calls();
     sub_82537E70(ctx, base);
   }
-  bool lens_ran() const {
-    for (const BlurCall& call : blurs)
-      if (call.shader != 0) return true;  // only the lens mask blur overrides the shader
+  // Only the lens pass blurs with the mask blur shader.
+  bool lens_ran() {
+    const uint32_t mask_shader = resources().pixel_shaders[ep::kMaskBlurShader];
+    for (const BlurCall& call : blurs())
+      if (mask_shader != 0 && call.shader == mask_shader) return true;
     return false;
   }
 };
@@ -35,7 +36,7 @@ TEST_F(DepthOfFieldDriverTest, PicksTheModeByRequestAndEnable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mark << c.lens << int{c.enable});
     run(c.mark, c.lens, c.enable);
-    EXPECT_EQ(!blurs.empty(), c.runs);
+    EXPECT_EQ(!blurs().empty(), c.runs);
     EXPECT_EQ(lens_ran(), c.lens_mode);
     EXPECT_EQ(uint32_t{resources().lens_request}, c.mark == 0 ? c.lens : 0u)
         << "the lens word is cleared only by a run of the lens pass";
@@ -65,20 +66,23 @@ TEST_F(DepthOfFieldDriverTest, FocusBandConstantsAndBlur) {
   params.values[4] = 6.0f;
   params.values[5] = 7.0f;
   run(1, 0, 1);
+  const auto blurs = this->blurs();
   ASSERT_EQ(blurs.size(), 2u);
   EXPECT_EQ(blurs[0].source, kFrame1);
   EXPECT_EQ(blurs[0].destination, 0x83441974u);
   EXPECT_EQ(blurs[1].destination, 0x83441460u);
-  EXPECT_EQ(blurs[0].mode, 1u);
-  EXPECT_EQ(blurs[0].deviation, 0x40400000u);
+  EXPECT_EQ(blurs[0].taps, 6u) << "mode 1";
+  EXPECT_EQ(blurs[1].taps, 6u);
+  EXPECT_EQ(u32(ep::kBlurMode), 1u);
+  EXPECT_EQ(u32(ep::kBlurDeviation), 0x40400000u);
   EXPECT_EQ(pixel_constant(30), (std::vector<float>{0, 0, 5, 5}));
   EXPECT_EQ(pixel_constant(29), (std::vector<float>{6, 7, 2, 10}));
   EXPECT_EQ(pixel_constant(28)[0], 2.0f / 1280.0f);
   EXPECT_EQ(pixel_constant(27), (std::vector<float>{20, 8, 1, 1}));
   const auto textures = calls("SetTexture");
-  ASSERT_EQ(textures.size(), 3u);
-  EXPECT_EQ(textures[2].args[2], kFrame1);
-  EXPECT_EQ(calls("BeginVertices").size(), 1u);
+  ASSERT_EQ(textures.size(), 3u + 2u) << "and one source per blur pass";
+  EXPECT_EQ(textures.back().args[2], kFrame1);
+  EXPECT_EQ(calls("BeginVertices").size(), 1u + 2u) << "and one quad per blur pass";
 }
 
 }  // namespace

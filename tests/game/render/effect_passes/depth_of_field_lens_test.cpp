@@ -30,8 +30,7 @@ class DepthOfFieldLensTest : public DepthOfFieldTest {
   // Runs the pass at the focus distance that asks for `repeats` repeats.
   void run_for(float repeats) {
     put_f32(ep::kFocusCurrent, 100.0f / (repeats + 0.5f));
-    blurs.clear();
-    platform::d3d::CallLog().clear();
+    clear_calls();
     sub_82536C60(ctx, base);
   }
 };
@@ -45,8 +44,7 @@ TEST_F(DepthOfFieldLensTest, ExtraColourRepeatsFollowTheCount) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.repeats);
     run_for(c.repeats);
-    EXPECT_EQ(horizontal_blurs(), 6 + c.extra);
-    EXPECT_EQ(blurs.size(), 2 * (6 + c.extra));
+    EXPECT_EQ(blurs().size(), 2 * (6 + c.extra));
   }
   EXPECT_FALSE(logged("render", "cut"));
 }
@@ -55,28 +53,30 @@ TEST_F(DepthOfFieldLensTest, StagesUseTheirTexturesAndSettings) {
   run_for(33);
   const auto& r = resources();
   const uint32_t mask_shader = r.pixel_shaders[ep::kMaskBlurShader];
+  const auto blurs = this->blurs();
   ASSERT_EQ(blurs.size(), 16u);
   EXPECT_EQ(blurs[0].source, uint32_t{r.full_mask});
   EXPECT_EQ(blurs[0].shader, mask_shader);
   EXPECT_EQ(blurs[7].destination, uint32_t{r.quarter_mask});
   EXPECT_EQ(blurs[7].shader, mask_shader);
   EXPECT_EQ(blurs[8].source, kFrame1) << "the colour blur starts from the frame";
-  EXPECT_EQ(blurs[8].shader, 0u);
+  EXPECT_EQ(blurs[8].shader, u32(0x83984AAC)) << "the blur's own mode 0 pixel shader";
+  EXPECT_NE(blurs[8].shader, mask_shader);
   EXPECT_EQ(blurs[9].destination, uint32_t{r.quarter_colour_a});
   EXPECT_EQ(blurs[14].destination, uint32_t{r.quarter_colour_b});
-  EXPECT_EQ(blurs[14].deviation, 0x40A00000u);
+  for (const BlurCall& blur : blurs) EXPECT_EQ(blur.taps, 8u) << "mode 0 throughout";
   EXPECT_EQ(u32(ep::kBlurMode), 0u);
   EXPECT_EQ(u32(ep::kBlurDeviation), 0x40A00000u);
   EXPECT_EQ(u32(ep::kBlurSpread), u32(ep::kK1));
 
   const auto resolves = calls("Resolve");
-  ASSERT_EQ(resolves.size(), 2u);
+  ASSERT_EQ(resolves.size(), 2u + 16u) << "the mask, the blur passes and the composite";
   EXPECT_EQ(resolves[0].args[3], uint32_t{r.full_mask});
-  EXPECT_EQ(resolves[1].args[3], kFrame1);
+  EXPECT_EQ(resolves.back().args[3], kFrame1);
   const auto textures = calls("SetTexture");
-  ASSERT_EQ(textures.size(), 6u);
-  EXPECT_EQ(textures[5].args[1], 4u);
-  EXPECT_EQ(textures[5].args[2], uint32_t{r.quarter_mask});
+  ASSERT_EQ(textures.size(), 6u + 16u) << "one source per blur pass";
+  EXPECT_EQ(textures.back().args[1], 4u);
+  EXPECT_EQ(textures.back().args[2], uint32_t{r.quarter_mask});
 
   const float fc = f32(ep::kFocusCurrent);
   EXPECT_EQ(pixel_constant(28)[0], fc);
@@ -103,8 +103,9 @@ TEST_F(DepthOfFieldLensTest, LensSelectorPicksItsColumn) {
 
 TEST_F(DepthOfFieldLensTest, ExtraRepeatsAreCutAndTheCutLogged) {
   put_f32(ep::kFocusCurrent, 1e-4f);
+  clear_calls();
   sub_82536C60(ctx, base);
-  EXPECT_EQ(horizontal_blurs(), 6u + 16u);
+  EXPECT_EQ(blurs().size(), 2u * (6u + 16u));
   EXPECT_TRUE(logged("render", "cut"));
 }
 

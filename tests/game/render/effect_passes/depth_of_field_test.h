@@ -1,24 +1,24 @@
 // DepthOfFieldTest: a device with a command buffer, the render context, the
-// display size, the image constants the depth-of-field passes read, and a
-// record of the blur passes they run (built elsewhere; seen through the
-// unbuilt-routine observer).
+// display size, the image constants the depth-of-field passes read, and the
+// blur passes they ran, read back from the Direct3D call log.
 #pragma once
 
 #include <vector>
 
 #include "game_test.h"
 #include "platform/d3d/d3d.h"
-#include "ppc/unbuilt_routine.h"
+#include "core/engine/shader_state.h"
 #include "render/effect_passes/depth_of_field.h"
 
 namespace velra::test {
 
 namespace ep = game::effect_passes;
 
+// One separable blur pass as the log shows it: the texture it sampled, the
+// texture it resolved into, the surface it drew into, the pixel shader bound
+// for its draw and its tap count.
 struct BlurCall {
-  bool horizontal;
-  uint32_t source, destination, target, shader;
-  uint32_t mode, deviation, spread;  // BlurFilterSettings at the call
+  uint32_t source, destination, target, shader, taps;
 };
 
 inline void ignore_setter(PPCContext&, uint8_t*) {}
@@ -56,20 +56,41 @@ class DepthOfFieldTest : public GameTest {
     // One float3 position element, then the end marker.
     put_bytes(0x821ED3DC, {0, 0, 0, 0, 0x00, 0x2A, 0x23, 0xB9, 0, 0, 0, 0});
     put_bytes(0x821ED3DC + 12, {0, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0});
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address != 0x8253EFE8 && address != 0x8253F238) {
-        unbuilt.push_back(address);
-        return;
-      }
-      blurs.push_back({address == 0x8253EFE8, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5),
-                       guest::r32(c.r7), guest::load_u32(b, ep::kBlurMode),
-                       guest::load_u32(b, ep::kBlurDeviation),
-                       guest::load_u32(b, ep::kBlurSpread)});
-    });
   }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
+  // Empties the call log before a run; the pixel shader bound until then is
+  // where the run's shader tracking starts.
+  void clear_calls() {
+    platform::d3d::CallLog().clear();
+    shader_before =
+        game::engine::shader_cache(base, game::engine::kShaderStateCache).bound_pixel_shader;
+  }
+  // The blur passes since clear_calls(): each reads the size of its source
+  // (level 0), binds sampler 0 to it, draws into render target 0 and resolves
+  // that surface into its destination.
+  std::vector<BlurCall> blurs() const {
+    std::vector<BlurCall> out;
+    uint32_t pixel = shader_before, target = 0, taps = 0;
+    bool open = false;
+    BlurCall pass{};
+    for (const auto& r : platform::d3d::CallLog().records()) {
+      if (r.name == "SetPixelShader") pixel = static_cast<uint32_t>(r.args[1]);
+      if (r.name == "SetRenderTarget" && r.args[1] == 0) target = static_cast<uint32_t>(r.args[2]);
+      if (r.name == "SetVertexShaderConstantF" && r.args[1] == 200)
+        taps = static_cast<uint32_t>(r.args[3]);
+      if (r.name == "GetLevelDesc" && r.args[1] == 0 && !open) {
+        open = true;
+        taps = 0;
+        pass = {static_cast<uint32_t>(r.args[0]), 0, target, 0, 0};
+      }
+      if (r.name == "Resolve" && open) {
+        open = false;
+        pass.destination = static_cast<uint32_t>(r.args[3]);
+        pass.shader = pixel;
+        pass.taps = taps;
+        out.push_back(pass);
+      }
+    }
+    return out;
   }
 
   ep::DepthOfFieldResources& resources() { return ep::dof_resources(base); }
@@ -77,11 +98,6 @@ class DepthOfFieldTest : public GameTest {
   std::vector<float> pixel_constant(uint32_t index) {
     const uint32_t at = kDevice + 5888 + 16 * index;
     return {f32(at), f32(at + 4), f32(at + 8), f32(at + 12)};
-  }
-  uint32_t horizontal_blurs() const {
-    uint32_t n = 0;
-    for (const BlurCall& call : blurs) n += call.horizontal;
-    return n;
   }
   // The clear record and viewport words a pass must give back unchanged.
   void mark_clear_record_and_viewport() {
@@ -96,8 +112,7 @@ class DepthOfFieldTest : public GameTest {
     return platform::d3d::CallLog().records(name);
   }
 
-  std::vector<BlurCall> blurs;
-  std::vector<uint32_t> unbuilt;
+  uint32_t shader_before = 0;
 };
 
 }  // namespace velra::test

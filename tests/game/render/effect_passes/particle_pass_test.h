@@ -1,7 +1,6 @@
 // ParticlePassTest: a device with a command buffer for inline vertices, a seeded
 // engine generator, the image constants the effects read set to plain values,
-// and a record of the calls that reach routines of neighbouring code which
-// are only stand-ins here.
+// and a record of the render states set through the device's setters.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +11,6 @@
 #include "platform/crt/crt.h"
 #include "platform/d3d/d3d.h"
 #include "platform/kernel/kernel_exports.h"
-#include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 
@@ -23,11 +21,6 @@ class ParticlePassTest : public GameTest {
   static constexpr uint32_t kMainColour = 0x40710000, kMainDepth = 0x40720000;
   static constexpr uint32_t kSetters = 0x82410400;  // render-state setters, 4 bytes apart
   static constexpr uint32_t kEngineRandom = 0x83DC6870, kEngineRandomLock = 0x83DC7238;
-
-  struct StandInCall {
-    uint32_t address;
-    uint64_t r3, r4, r6;
-  };
 
   void SetUp() override {
     GameTest::SetUp();
@@ -64,13 +57,6 @@ class ParticlePassTest : public GameTest {
       });
       setter += 4;
     }
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      stand_in_calls.push_back({address, c.r3, c.r4, c.r6});
-    });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
   }
   void seed(uint32_t value) {
     ctx.r3 = kEngineRandom;
@@ -79,12 +65,6 @@ class ParticlePassTest : public GameTest {
   }
   // The generator's position: the words it has left before it twists again.
   uint32_t random_words_left() const { return u32(kEngineRandom + 2500); }
-  std::vector<StandInCall> calls_to(uint32_t address) const {
-    std::vector<StandInCall> out;
-    for (const auto& call : stand_in_calls)
-      if (call.address == address) out.push_back(call);
-    return out;
-  }
   // The inline blocks reserved so far: {primitive, count, stride, address}.
   std::vector<std::vector<uint64_t>> inline_blocks() const {
     std::vector<std::vector<uint64_t>> out;
@@ -113,7 +93,6 @@ class ParticlePassTest : public GameTest {
   uint32_t device = 0, commands = 0, target_record = 0;
   // 0x28000 bytes the tests may fill with records of their own.
   uint32_t scratch = 0;
-  std::vector<StandInCall> stand_in_calls;
   // The render states set, {state, value}, in order.
   States states;
 };

@@ -5,7 +5,8 @@
 
 #include <functional>
 
-#include "ppc/unbuilt_routine.h"
+#include "platform/d3d/d3d.h"
+#include "render/effect_passes/depth_of_field.h"
 
 namespace velra::test {
 namespace {
@@ -124,22 +125,23 @@ TEST_F(PassRequestTest, CallbacksSetTheirBitAndMarkTheFrame) {
 }
 
 TEST_F(PassRequestTest, DispatchedRequestsSetTheirBitsAndTheLensRunsTheDepthCapture) {
-  std::vector<std::pair<uint64_t, uint64_t>> captures;
-  auto previous = game::set_unbuilt_observer([&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x82536158) captures.emplace_back(c.r3, c.r4);
-  });
   sub_82531F68(ctx, base);
   sub_82531F68(ctx, base);
   sub_825409F0(ctx, base);
   ctx.r3 = 7, ctx.r4 = 0;
   sub_82537F48(ctx, base);
   EXPECT_EQ(queued(), 4u) << "two requests of one bit queue two commands";
+  platform::d3d::CallLog().clear();
   ctx.r3 = kQueue;
   sub_827571F8(ctx, base);
-  game::set_unbuilt_observer(std::move(previous));
   EXPECT_EQ(u32(ep::kPassRequestFlags), 0x09u);
+  // The depth capture resolves the depth buffer (flags 0x14) into the scene
+  // depth texture, once.
+  std::vector<platform::d3d::CallRecord> captures;
+  for (const auto& r : platform::d3d::CallLog().records("Resolve"))
+    if (r.args[1] == 0x14) captures.push_back(r);
   ASSERT_EQ(captures.size(), 1u);
-  EXPECT_EQ(captures[0], (std::pair<uint64_t, uint64_t>{1, 0}));
+  EXPECT_EQ(captures[0].args[3], uint32_t{ep::dof_resources(base).scene_depth});
 }
 
 }  // namespace

@@ -8,7 +8,10 @@ namespace {
 using platform::d3d::CallLog;
 
 constexpr uint32_t kCounter = 0x8398497C, kSubject = 0x83984980, kDirection = 0x83984984;
-constexpr uint32_t kLength = 0x82BDCF9C, kPause = 0x833B74B1, kApply = 0x824BBA30;
+constexpr uint32_t kLength = 0x82BDCF9C, kPause = 0x833B74B1;
+// Character 3's state record and the asset id of slot 9, which applying the
+// pending value binds to it.
+constexpr uint32_t kCharacter3 = 0x833B8520 + 152 * 3, kSlot9AssetId = 0x839473E4 + 20 * 9;
 constexpr uint32_t kEffectTexture = 0x40730000, kFrameTexture = 0x40740000;
 
 class ScreenTransitionTest : public ParticlePassTest {
@@ -25,13 +28,21 @@ class ScreenTransitionTest : public ParticlePassTest {
     put_u32(kSubject, 0x1203);  // character 3
     put_u8(0x833B4DA1 + 6 * 3, 9);
     put_u32(kLength, 60);
+    put_u16(kSlot9AssetId, 0x4242);
   }
+  // Runs one frame; counts it in `applied` when character 3 got slot 9 and
+  // its asset id, the pending value.
   void run(uint32_t counter) {
     put_u32(kCounter, counter);
+    put_u8(kCharacter3 + 5, 0xEE);
+    put_u16(kCharacter3 + 6, 0);
     CallLog().clear();
     sub_82534EE0(ctx, base);
+    if (u8(kCharacter3 + 5) == 9 && u16(kCharacter3 + 6) == 0x4242) ++applied;
   }
   float c30(uint32_t lane) const { return f32(device + 5888 + 16 * 30 + 4 * lane); }
+
+  uint32_t applied = 0;
 };
 
 TEST_F(ScreenTransitionTest, TheLastFrameDrawsCountsOutAndApplies) {
@@ -47,9 +58,7 @@ TEST_F(ScreenTransitionTest, TheLastFrameDrawsCountsOutAndApplies) {
       states,
       (States{{56, 0}, {96, 0}, {40, 0}, {48, 0}, {108, 0}, {60, 1}, {80, 0}, {72, 6}, {76, 7}}));
   EXPECT_EQ(u32(kCounter), 0u);
-  ASSERT_EQ(calls_to(kApply).size(), 1u);
-  EXPECT_EQ(calls_to(kApply)[0].r3, 3u);
-  EXPECT_EQ(calls_to(kApply)[0].r4, 9u);
+  EXPECT_EQ(applied, 1u) << "character 3 bound to its pending slot 9";
 }
 
 TEST_F(ScreenTransitionTest, ProgressByDirection) {
@@ -74,7 +83,7 @@ TEST_F(ScreenTransitionTest, ProgressByDirection) {
     EXPECT_EQ((u32(fetch) >> 10) & 7, 2u);
     EXPECT_EQ((u32(fetch) >> 13) & 7, 2u);
   }
-  EXPECT_EQ(calls_to(kApply).size(), 1u) << "only where the counter ran out";
+  EXPECT_EQ(applied, 1u) << "only where the counter ran out";
 }
 
 TEST_F(ScreenTransitionTest, PausedFramesDrawWithTheSameProgressAndDoNotCount) {
@@ -85,14 +94,14 @@ TEST_F(ScreenTransitionTest, PausedFramesDrawWithTheSameProgressAndDoNotCount) {
     EXPECT_EQ(c30(0), 1.0f - 5.0f / 60.0f - 0.125f);
     EXPECT_EQ(u32(kCounter), 5u);
   }
-  EXPECT_TRUE(calls_to(kApply).empty());
+  EXPECT_EQ(applied, 0u);
 }
 
 TEST_F(ScreenTransitionTest, WithoutVertexSpaceNothingCountsDown) {
   starve_command_buffer();
   run(7);
   EXPECT_EQ(u32(kCounter), 7u);
-  EXPECT_TRUE(calls_to(kApply).empty());
+  EXPECT_EQ(applied, 0u);
 }
 
 TEST_F(ScreenTransitionTest, ALengthOfZeroEndsTheTransition) {
@@ -100,19 +109,19 @@ TEST_F(ScreenTransitionTest, ALengthOfZeroEndsTheTransition) {
   put_u8(kPause, 1);
   run(4);
   EXPECT_EQ(u32(kCounter), 4u) << "paused: nothing moves";
-  EXPECT_TRUE(calls_to(kApply).empty());
+  EXPECT_EQ(applied, 0u);
   put_u8(kPause, 0);
   run(4);
   EXPECT_TRUE(inline_blocks().empty());
   EXPECT_EQ(u32(kCounter), 0u);
-  EXPECT_EQ(calls_to(kApply).size(), 1u);
+  EXPECT_EQ(applied, 1u);
 }
 
 TEST_F(ScreenTransitionTest, CalledWithoutATransitionItAppliesAtOnce) {
   run(0);
   EXPECT_TRUE(inline_blocks().empty());
   EXPECT_EQ(u32(kCounter), 0u);
-  EXPECT_EQ(calls_to(kApply).size(), 1u);
+  EXPECT_EQ(applied, 1u);
 }
 
 }  // namespace

@@ -16,10 +16,28 @@ using platform::d3d::CallLog;
 
 constexpr uint32_t kPoolTexture = 0x834319DC, kSurface = 0x8398499C;
 constexpr uint32_t kDepthTexture = 0x40620000, kTexture = 0x40630000;
-constexpr uint32_t kComposite = 0x8253E608, kClearRecord = 0x83DC4EE8 + 1236;
+constexpr uint32_t kClearRecord = 0x83DC4EE8 + 1236;
 
 class SpiralParticleDrawTest : public ParticlePassTest {
  protected:
+  // Where the screen composite bound the pool texture on sampler 0, by
+  // position in the call log.
+  std::vector<size_t> pool_texture_composites() const {
+    std::vector<size_t> out;
+    const auto records = CallLog().records();
+    for (size_t i = 0; i < records.size(); ++i)
+      if (records[i].name == "SetTexture" && records[i].args[1] == 0 &&
+          records[i].args[2] == kTexture)
+        out.push_back(i);
+    return out;
+  }
+  size_t position_of(std::string_view name) const {
+    const auto records = CallLog().records();
+    for (size_t i = 0; i < records.size(); ++i)
+      if (records[i].name == name) return i;
+    return records.size();
+  }
+
   void SetUp() override {
     ParticlePassTest::SetUp();
     resource = scratch, resource_base = scratch + 0x1000;
@@ -151,11 +169,13 @@ TEST_F(SpiralParticleDrawTest, PoolBAccumulatesIntoThePoolTexture) {
   EXPECT_EQ(vertex(out, 2)[1], -2.0f);
   EXPECT_EQ(CallLog().records("SetTexture")[0].args[2], resource_base + 12 + 0x100);
 
-  ASSERT_EQ(calls_to(kComposite).size(), 1u);
-  EXPECT_EQ(calls_to(kComposite)[0].r3, kTexture);
-  EXPECT_EQ(calls_to(kComposite)[0].r4, 0u);
+  // The composite draws the pool texture over the cleared surface, resolves
+  // nothing itself, and the surface is resolved into the pool texture after.
+  const auto composites = pool_texture_composites();
+  ASSERT_EQ(composites.size(), 1u);
+  EXPECT_LT(composites[0], position_of("Resolve"));
   const auto resolves = CallLog().records("Resolve");
-  ASSERT_EQ(resolves.size(), 1u);
+  ASSERT_EQ(resolves.size(), 1u) << "the composite resolves nothing";
   EXPECT_EQ(resolves[0].args[1], 0u);
   EXPECT_EQ(resolves[0].args[2], 0u);
   EXPECT_EQ(resolves[0].args[3], kTexture);
@@ -168,7 +188,7 @@ TEST_F(SpiralParticleDrawTest, PoolBWithNothingVisibleTouchesNothing) {
   show(b(0), 0, 0, 0, 1.0f);  // flagged, but the count says none
   sub_82533470(ctx, base);
   EXPECT_EQ(CallLog().size(), 0u);
-  EXPECT_TRUE(calls_to(kComposite).empty());
+  EXPECT_TRUE(pool_texture_composites().empty());
   EXPECT_TRUE(states.empty());
 }
 
@@ -189,7 +209,7 @@ TEST_F(SpiralParticleDrawTest, PoolBWithoutVertexSpaceStillRestoresTheClearRecor
   const std::vector<uint32_t> before = clear_record();
   sub_82533470(ctx, base);
   EXPECT_EQ(CallLog().records("Clear").size(), 1u);
-  EXPECT_TRUE(calls_to(kComposite).empty());
+  EXPECT_TRUE(pool_texture_composites().empty());
   EXPECT_TRUE(CallLog().records("Resolve").empty());
   EXPECT_EQ(clear_record(), before);
   EXPECT_EQ(targets_bound().back(), kMainColour);

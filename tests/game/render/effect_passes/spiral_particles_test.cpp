@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "render/effect_passes/particle_pass_test.h"
+#include "render/effect_passes/pass_requests.h"
+#include "render/render_helpers/render_queue.h"
 #include "render/effect_passes/spiral_particles.h"
 
 namespace velra::test {
@@ -15,7 +17,9 @@ using game::effect_passes::SpiralParticle;
 
 constexpr uint32_t kMode = 0x833B4C68, kSelector = 0x833B4C6E, kCounter = 0x833B4C84;
 constexpr uint32_t kPause = 0x833B74B1, kTriggers = 0x82BDCFA0, kPoolTexture = 0x834319DC;
-constexpr uint32_t kRequest = 0x82540C80, kOrigin = 0x83441450;
+constexpr uint32_t kOrigin = 0x83441450;
+// The blur-and-combine request: its callback and the ready texture it stores.
+constexpr uint32_t kMergeCallback = 0x82540D68, kMergeTexture = 0x834563A4;
 
 class SpiralParticlesTest : public ParticlePassTest {
  protected:
@@ -33,6 +37,29 @@ class SpiralParticlesTest : public ParticlePassTest {
     put_u32(kPoolTexture, 0x40500000);
     put_u8(kMode, 1);
     for (uint32_t i = 0; i < 9; ++i) put_u32(kTriggers + 4 * i, 100 + i);
+    // A render queue over the test's scratch space, every list empty.
+    auto& queue = game::render_helpers::render_queue(base, game::render_helpers::kRenderQueue);
+    for (uint32_t k = 0; k < 7; ++k) {
+      const uint32_t begin = scratch + 0x20000 + 0x400 * k;
+      queue.records[k].begin = begin;
+      queue.records[k].capacity = k == 0 ? 0x400 : 16;
+      queue.records[k].next = begin;
+      queue.records[k].requests = 0;
+      queue.marks[k] = begin;
+    }
+  }
+  // The blur-and-combine requests queued so far, as the command value words;
+  // every command must carry the request's callback.
+  std::vector<uint32_t> merge_requests() {
+    const auto& list = game::render_helpers::render_queue(base, game::render_helpers::kRenderQueue)
+                           .records[game::effect_passes::kPassRequestList];
+    std::vector<uint32_t> out;
+    for (uint32_t at = list.begin; at < list.next; at += 4) {
+      const uint32_t command = u32(at);
+      EXPECT_EQ(u32(command + 4), kMergeCallback);
+      out.push_back(u32(command));
+    }
+    return out;
   }
   SpiralParticle& a(uint32_t i) {
     return guest::at<SpiralParticle>(base, spiral_record(kSpiralPoolA, i));
@@ -77,7 +104,7 @@ TEST_F(SpiralParticlesTest, IdlesOutsideItsScenes) {
     EXPECT_EQ(u32(kSpiralPoolA.visible_count), 77u) << "not updated";
     EXPECT_EQ(random_words_left(), left) << "no draw";
   }
-  EXPECT_TRUE(calls_to(kRequest).empty());
+  EXPECT_TRUE(merge_requests().empty());
   // The trigger words by selector value; other values have none.
   const std::pair<uint32_t, uint32_t> triggers[] = {{53, 100}, {117, 103}, {235, 108}, {54, 0}};
   for (const auto& [selector, word] : triggers) {
@@ -93,6 +120,7 @@ TEST_F(SpiralParticlesTest, ATriggerHeldRespawnsOnEveryFrameAndUpdatesFromItOn) 
   std::vector<uint32_t> delays;
   for (int f = 0; f < 3; ++f) {
     mark_records();
+    put_u32(kMergeTexture, 0);
     frame(75, 101.9f);  // truncates to the trigger word 101
     for (SpiralParticle* p : {&a(0), &a(299), &b(0), &b(499)}) {
       EXPECT_EQ(p->colour, 0xFFFFFFFFu) << f;
@@ -106,9 +134,9 @@ TEST_F(SpiralParticlesTest, ATriggerHeldRespawnsOnEveryFrameAndUpdatesFromItOn) 
     EXPECT_EQ(f32(kOrigin), 7.0f);
     EXPECT_EQ(f32(kOrigin + 4), 0.25f);
     EXPECT_EQ(f32(kOrigin + 8), -3.0f);
-    ASSERT_EQ(calls_to(kRequest).size(), size_t(f + 1));
-    EXPECT_EQ(calls_to(kRequest).back().r3, 0x40500000u);
-    EXPECT_EQ(calls_to(kRequest).back().r4, 0u);
+    EXPECT_EQ(u32(kMergeTexture), 0x40500000u) << "the pool texture handed over";
+    ASSERT_EQ(merge_requests().size(), size_t(f + 1));
+    EXPECT_EQ(merge_requests().back(), 0u);
   }
   EXPECT_NE(delays[0], delays[1]) << "fresh delays on each frame";
   EXPECT_NE(delays[1], delays[2]);
@@ -119,11 +147,11 @@ TEST_F(SpiralParticlesTest, ATriggerHeldRespawnsOnEveryFrameAndUpdatesFromItOn) 
   frame(75, 102.0f);
   EXPECT_TRUE(records_marked());
   EXPECT_NE(u32(kSpiralPoolB.visible_count), 12345u);
-  EXPECT_EQ(calls_to(kRequest).size(), 4u);
+  EXPECT_EQ(merge_requests().size(), 4u);
   // Before the trigger: nothing at all.
   frame(75, 100.5f);
   EXPECT_TRUE(records_marked());
-  EXPECT_EQ(calls_to(kRequest).size(), 4u);
+  EXPECT_EQ(merge_requests().size(), 4u);
 }
 
 TEST_F(SpiralParticlesTest, PausedOnTheTriggerFrameUpdatesWithoutSpawningOrCounting) {
@@ -144,7 +172,7 @@ TEST_F(SpiralParticlesTest, PausedOnTheTriggerFrameUpdatesWithoutSpawningOrCount
   EXPECT_EQ(b(0).position[0], 2.0f) << "the position is still computed";
   EXPECT_EQ(b(0).position[1], 1.0f);
   EXPECT_EQ(b(0).visible, 1u);
-  EXPECT_EQ(calls_to(kRequest).size(), 1u);
+  EXPECT_EQ(merge_requests().size(), 1u);
 }
 
 TEST_F(SpiralParticlesTest, UpdaterMovesBandsAndFades) {
