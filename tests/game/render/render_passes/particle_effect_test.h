@@ -1,15 +1,14 @@
 // ParticleEffectTest: guest memory for the scene particle effect and the
 // trail jet: image constants with distinct values, an actor's joint
 // matrices, the engine's random generator with draws the test chooses, and a
-// record of the unbuilt routines reached.
+// render queue laid out by hand that takes the trail pass's requests.
 #pragma once
 
 #include <cmath>
 #include <vector>
 
-#include "game_test.h"
 #include "platform/kernel/kernel_exports.h"
-#include "ppc/unbuilt_routine.h"
+#include "render/effect_passes/pass_requests_test.h"
 
 namespace velra::test {
 
@@ -17,7 +16,7 @@ struct Vec {
   float x, y, z, w;
 };
 
-class ParticleEffectTest : public GameTest {
+class ParticleEffectTest : public PassRequestTest {
  protected:
   static constexpr uint32_t kJointPool = 0x834656B0, kColouredPool = 0x83468280;
   static constexpr uint32_t kJointLive = 0x83468270, kColouredLive = 0x8346827C;
@@ -28,9 +27,13 @@ class ParticleEffectTest : public GameTest {
   static constexpr uint32_t kSideOffsets = 0x82B8CCE0;
   static constexpr uint32_t kRandom = 0x83DC6870;
   static constexpr uint32_t kActor = 1;
+  // Callback of the blur-and-combine pass request, which draws the trail.
+  static constexpr uint32_t kMergeCallback = 0x82540D68;
 
   void SetUp() override {
-    GameTest::SetUp();
+    PassRequestTest::SetUp();
+    // Command memory not yet written shows as 0xEE bytes.
+    guest::fill_guest(base, kArena, 0xEE, 0x400);
     ctx.r3 = 0x83DC7238;
     RtlInitializeCriticalSection(ctx, base);
     put_f32(0x823EC090, 0x1p-32f);
@@ -38,27 +41,16 @@ class ParticleEffectTest : public GameTest {
     put_f32(0x823E9434, 0.0f);  // fill
     put_f32(0x820BD90C, 0.5f);  // centre
     put_f32(0x82063DE0, 1.0f);  // full
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      unbuilt.push_back({address, static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4),
-                         static_cast<uint32_t>(c.r6)});
-    });
     // Joint 5 of the actor at (10, 20, 30), joint 11 at (-10, 40, -30); both
     // matrices scale by 2 so that a transform shows itself.
     put_joint(5, {10, 20, 30, 1});
     put_joint(11, {-10, 40, -30, 1});
   }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
-  }
-
-  struct Unbuilt {
-    uint32_t address, r3, r4, r6;
-  };
-  std::vector<Unbuilt> unbuilt;
-  size_t reached(uint32_t address) const {
-    size_t n = 0;
-    for (const auto& u : unbuilt) n += u.address == address;
+  // The blur-and-combine requests among the commands queued since the queue
+  // was laid out.
+  uint32_t merge_requests() {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < queued(); ++i) n += u32(command(i) + 4) == kMergeCallback;
     return n;
   }
 

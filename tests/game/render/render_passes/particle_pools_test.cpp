@@ -13,7 +13,7 @@ using velra::test::Vec;
 constexpr float kSpread = 4, kRise = 8, kKick = 2, kFall3 = -0.25f, kFall1 = -0.5f;
 constexpr float kHalfSize = 3, kStep34 = 0.125f, kStep1 = 0.25f, kStep2 = 0.0625f, kLand = 1;
 constexpr float kCompanionRise = 6, kCompanionSpread = 12;
-constexpr uint32_t kRequestPass = 0x82540C80;
+constexpr uint32_t kMergeTexture = 0x834563A4, kMergeWord = 0x834566CC;
 
 class JointParticlePoolTest : public velra::test::ParticleEffectTest {
  protected:
@@ -112,11 +112,12 @@ TEST_F(JointParticlePoolTest, NothingIsEmittedOffOddFramesOrOutsideTheModes) {
     start_effect(c.mode);
     put_u32(kEnable, c.enable);
     put_f32(kSceneFrame, c.frame);
-    unbuilt.clear();
+    lay_out();
     step();
     EXPECT_EQ(active_count(kJointPool), c.emitted) << c.frame << " mode " << c.mode;
     EXPECT_EQ(u32(kJointLive), c.emitted);
-    EXPECT_EQ(reached(kRequestPass), c.emitted) << "the pass is requested only with live particles";
+    EXPECT_EQ(queued(), c.emitted) << "the pass is requested only with live particles";
+    EXPECT_EQ(merge_requests(), c.emitted);
   }
 }
 
@@ -225,13 +226,15 @@ TEST_F(JointParticlePoolTest, WhilePausedNothingMovesAndTheLastCountStillDraws) 
   put_particle(kJointPool, 0, 4, 10, {0, 0, 0, 0}, {1, 0, 0, 0});
   put_f32(kSceneFrame, 2.0f);
   put_f32(0x839BC2B4, 9.0f);
+  put_u32(kMergeWord, 0x5A5A5A5A);
   step();
   ASSERT_EQ(u32(kJointLive), 1u);
-  ASSERT_EQ(reached(kRequestPass), 1u);
-  const auto& request = unbuilt.back();
-  EXPECT_EQ(request.r3, 0x83210000u);
-  EXPECT_EQ(request.r4, 0u);
-  EXPECT_EQ(request.r6, 0u);
+  // The trail texture goes to the blur-and-combine pass, with the value word
+  // and the further word 0.
+  ASSERT_EQ(queued(), 1u);
+  expect_command(command(0), 0, kMergeCallback);
+  EXPECT_EQ(u32(kMergeTexture), 0x83210000u);
+  EXPECT_EQ(u32(kMergeWord), 0u);
   EXPECT_EQ(u32(0x83456410), 0u);
   EXPECT_EQ(f32(0x83456414), 9.0f);
   EXPECT_EQ(f32(0x83456418), 5.0f);
@@ -253,7 +256,7 @@ TEST_F(JointParticlePoolTest, WhilePausedNothingMovesAndTheLastCountStillDraws) 
     EXPECT_EQ(f32(record(kJointPool, 0)), 1.0f) << "not moved";
     EXPECT_EQ(u32(kJointLive), 1u) << "the count is kept";
   }
-  EXPECT_EQ(reached(kRequestPass), 3u);
+  EXPECT_EQ(merge_requests(), 3u) << "requested in every step with the kept count";
   EXPECT_EQ(f32(0x83456430), 0.75f);
 }
 

@@ -1,7 +1,10 @@
 // The volume slice pass: set-up once, the fade and the drift vector, the
 // slices drawn into the off-screen target, the filter stages and the
 // composite, and the render context's clear record kept on every path.
-#include "ppc/unbuilt_routine.h"
+#include <array>
+#include <string_view>
+#include <vector>
+
 #include "render_pass_test.h"
 
 namespace {
@@ -18,6 +21,10 @@ constexpr uint32_t kDrift = 0x83DC9D30;
 constexpr uint32_t kPause = 0x833B74B1;
 constexpr uint32_t kQuads = 0x834567E0;
 constexpr uint32_t kClearRecord = 0x83DC4EE8 + 1236;
+constexpr uint32_t kBlurSource = 0x83456398;
+constexpr uint32_t kBlurMode = 0x82BDCC30, kBlurDeviation = 0x82BDCC34, kBlurSpread = 0x82BDCC38;
+constexpr uint32_t kDeviationSource = 0x823BD028;
+constexpr uint32_t kFrameColour = 0x83229000;
 
 class VolumeSlicesTest : public velra::test::RenderPassTest {
  protected:
@@ -34,14 +41,6 @@ class VolumeSlicesTest : public velra::test::RenderPassTest {
     slices(2);
     // The context's clear record, which the pass must give back unchanged.
     for (uint32_t i = 0; i < 6; ++i) put_u32(kClearRecord + 4 * i, 0xC1EA0000 + i);
-    previous_ =
-        velra::game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-          unbuilt.push_back({address, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5)});
-        });
-  }
-  void TearDown() override {
-    velra::game::set_unbuilt_observer(previous_);
-    RenderPassTest::TearDown();
   }
   void slices(uint32_t n) {
     put_u32(0x82B8CE50, n);
@@ -61,11 +60,20 @@ class VolumeSlicesTest : public velra::test::RenderPassTest {
   }
   // The render target bound last.
   uint32_t last_target() const { return CallLog().records("SetRenderTarget").back().args[2]; }
-
-  std::vector<std::array<uint32_t, 4>> unbuilt;
-
- private:
-  velra::game::UnbuiltObserver previous_;
+  // The position in the call log of the last call of a routine.
+  static size_t last_position(std::string_view name) {
+    const auto all = CallLog().records();
+    size_t at = all.size();
+    for (size_t i = 0; i < all.size(); ++i)
+      if (all[i].name == name) at = i;
+    return at;
+  }
+  // The argument in one slot of every call of a routine.
+  static std::vector<uint64_t> first_args(std::string_view name, size_t slot) {
+    std::vector<uint64_t> args;
+    for (const auto& r : CallLog().records(name)) args.push_back(r.args[slot]);
+    return args;
+  }
 };
 
 TEST_F(VolumeSlicesTest, FadeMovesFromColourAToColourBInUnpausedFrames) {
@@ -112,11 +120,20 @@ TEST_F(VolumeSlicesTest, DriftStartsAtZeroAndGrowsOnlyInUnpausedFrames) {
 }
 
 TEST_F(VolumeSlicesTest, SlicesAreDrawnResolvedBlurredAndAddedOverTheFrame) {
+  put_f32(kDeviationSource, 3.0f);
+  put_f32(kBlurSpread, 2.0f);
   run();
-  // Set-up: four shaders, the texture object and the surface behind a
-  // 1280 x 720 colour surface (16 x 720 x 320 / 5120 = 720 tiles).
-  EXPECT_EQ(CallLog().records("CreateVertexShader").size(), 2u);
-  EXPECT_EQ(CallLog().records("CreatePixelShader").size(), 2u);
+  // Set-up: four shaders (made before the blur's own set), the texture object
+  // and the surface behind a 1280 x 720 colour surface (16 x 720 x 320 / 5120
+  // = 720 tiles).
+  const auto vertex_shaders = first_args("CreateVertexShader", 0);
+  const auto pixel_shaders = first_args("CreatePixelShader", 0);
+  ASSERT_GE(vertex_shaders.size(), 2u);
+  ASSERT_GE(pixel_shaders.size(), 2u);
+  EXPECT_EQ(std::vector<uint64_t>(vertex_shaders.begin(), vertex_shaders.begin() + 2),
+            (std::vector<uint64_t>{0x821EBEB0, 0x821EC098}));
+  EXPECT_EQ(std::vector<uint64_t>(pixel_shaders.begin(), pixel_shaders.begin() + 2),
+            (std::vector<uint64_t>{0x821EC188, 0x821EC4A8}));
   EXPECT_EQ(u32(kBlock), kTextureObject);
   const auto created = CallLog().records("CreateRenderTarget");
   ASSERT_EQ(created.size(), 1u);
@@ -126,10 +143,11 @@ TEST_F(VolumeSlicesTest, SlicesAreDrawnResolvedBlurredAndAddedOverTheFrame) {
   const uint32_t surface = u32(kSurfaceWord);
   ASSERT_NE(surface, 0u);
 
-  const auto targets = CallLog().records("SetRenderTarget");
-  ASSERT_GE(targets.size(), 2u);
-  EXPECT_EQ(targets[0].args[2], surface);
-  EXPECT_EQ(last_target(), 0x83229000u) << "the frame's targets are bound again";
+  // The slices, then each of the two blur stages, draw into the surface; the
+  // frame's targets are bound again after each.
+  EXPECT_EQ(
+      first_args("SetRenderTarget", 2),
+      (std::vector<uint64_t>{surface, kFrameColour, surface, kFrameColour, surface, kFrameColour}));
   const auto clears = CallLog().records("Clear");
   ASSERT_EQ(clears.size(), 1u);
   EXPECT_EQ(clears[0].args[1], 15u);
@@ -139,11 +157,14 @@ TEST_F(VolumeSlicesTest, SlicesAreDrawnResolvedBlurredAndAddedOverTheFrame) {
 
   // Samplers 2 and 3 without textures are bound as none; the slices are drawn.
   const auto textures = CallLog().records("SetTexture");
-  ASSERT_GE(textures.size(), 5u);
+  ASSERT_EQ(textures.size(), 7u) << "four for the slices, one per blur stage, the composite's";
   EXPECT_EQ(textures[2].args, (std::vector<uint64_t>{kDevice, 2, 0, uint64_t{1} << 41}));
   EXPECT_EQ(textures[3].args, (std::vector<uint64_t>{kDevice, 3, 0, uint64_t{1} << 40}));
-  EXPECT_EQ(textures[4].args,
-            (std::vector<uint64_t>{kDevice, 0, kTextureObject, uint64_t{1} << 43}));
+  for (size_t i = 4; i < 7; ++i) {
+    EXPECT_EQ(textures[i].args,
+              (std::vector<uint64_t>{kDevice, 0, kTextureObject, uint64_t{1} << 43}))
+        << "the off-screen texture read by the blur and the composite, " << i;
+  }
   const std::vector<SamplerCall> through_context{{2, 1, 2}, {3, 1, 0}, {3, 2, 0}, {0, 5, 1},
                                                  {0, 1, 2}, {0, 2, 2}, {0, 5, 1}, {0, 6, 1}};
   EXPECT_EQ(context_samplers, through_context);
@@ -151,7 +172,7 @@ TEST_F(VolumeSlicesTest, SlicesAreDrawnResolvedBlurredAndAddedOverTheFrame) {
   EXPECT_EQ((u32(kDevice + 1024 + 12) >> 23) & 3, 1u) << "sampler 0 mip filter";
 
   const auto begins = CallLog().records("BeginVertices");
-  ASSERT_EQ(begins.size(), 2u);
+  ASSERT_EQ(begins.size(), 4u) << "the slices, a quad per blur stage, the composite";
   EXPECT_EQ(begins[0].args[1], 13u);
   EXPECT_EQ(begins[0].args[2], 8u) << "two quads";
   EXPECT_EQ(begins[0].args[3], 12u);
@@ -159,28 +180,37 @@ TEST_F(VolumeSlicesTest, SlicesAreDrawnResolvedBlurredAndAddedOverTheFrame) {
   for (uint32_t v = 0; v < 8; ++v) {
     EXPECT_EQ(bytes(vertices + 12 * v, 12), bytes(kQuads + 16 * v, 12)) << "vertex " << v;
   }
-  EXPECT_EQ(begins[1].args[2], 4u);
-  EXPECT_EQ(begins[1].args[3], 20u);
-  const uint32_t quad = begins[1].args[4];
+
+  // The slices are resolved into the texture, which both blur stages filter
+  // in place (source and destination the texture, size from its level) in
+  // mode 2 with the deviation copied; the vertical stage runs last, so c200
+  // holds tap 0's offset along y over the texture's 240 rows.
+  EXPECT_EQ(first_args("Resolve", 3),
+            (std::vector<uint64_t>{kTextureObject, kTextureObject, kTextureObject}));
+  EXPECT_EQ(first_args("GetLevelDesc", 0), (std::vector<uint64_t>{kTextureObject, kTextureObject}));
+  EXPECT_EQ(u32(kBlurSource), kTextureObject);
+  EXPECT_EQ(u32(kBlurMode), 2u);
+  EXPECT_EQ(f32(kBlurDeviation), 3.0f);
+  EXPECT_EQ(vec(kDevice + 1792 + 16 * 200), (std::array<float, 4>{0, -1.0f / 240 * 2, 0, 0}));
+
+  // The composite, after the blur: one screen quad over the frame.
+  EXPECT_GT(last_position("BeginVertices"), last_position("Resolve"));
+  EXPECT_EQ(begins[3].args[2], 4u);
+  EXPECT_EQ(begins[3].args[3], 20u);
+  const uint32_t quad = begins[3].args[4];
   EXPECT_EQ(f32(quad), -1.0f);
   EXPECT_EQ(f32(quad + 4), 1.0f);
+  EXPECT_EQ(f32(quad + 20), 1.0f) << "top right x";
+  EXPECT_EQ(f32(quad + 20 + 16), 0.0f) << "top right v";
   EXPECT_EQ(f32(quad + 40 + 12), 1.0f) << "bottom right u";
   EXPECT_EQ(f32(quad + 40 + 16), 1.0f) << "bottom right v";
-
-  const auto resolves = CallLog().records("Resolve");
-  ASSERT_EQ(resolves.size(), 1u);
-  EXPECT_EQ(resolves[0].args[3], kTextureObject);
-  ASSERT_EQ(unbuilt.size(), 2u);
-  EXPECT_EQ(unbuilt[0],
-            (std::array<uint32_t, 4>{0x8253EFE8, kTextureObject, kTextureObject, surface}));
-  EXPECT_EQ(unbuilt[1][0], 0x8253F238u);
-  EXPECT_EQ(u32(0x82BDCC30), 2u);
   EXPECT_EQ(states.back(), (std::pair<uint32_t, uint32_t>{76, 1}));
   expect_clear_record_kept();
 
   CallLog().clear();
   run();
   EXPECT_TRUE(CallLog().records("CreateRenderTarget").empty()) << "made once";
+  EXPECT_TRUE(CallLog().records("CreateVertexShader").empty());
 }
 
 TEST_F(VolumeSlicesTest, NoRoomForTheSlicesEndsThePassWithTheClearRecordKept) {
@@ -188,9 +218,10 @@ TEST_F(VolumeSlicesTest, NoRoomForTheSlicesEndsThePassWithTheClearRecordKept) {
   device_record(base, kDevice).command_limit = kCommands + 0x1000;
   run();
   EXPECT_TRUE(CallLog().records("Resolve").empty());
-  EXPECT_TRUE(unbuilt.empty()) << "no blur";
+  EXPECT_TRUE(CallLog().records("GetLevelDesc").empty()) << "no blur";
+  EXPECT_EQ(u32(kBlurSource), 0u);
   EXPECT_EQ(CallLog().records("BeginVertices").size(), 1u) << "no composite";
-  EXPECT_EQ(last_target(), 0x83229000u);
+  EXPECT_EQ(last_target(), kFrameColour);
   expect_clear_record_kept();
 }
 
