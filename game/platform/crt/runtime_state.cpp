@@ -122,9 +122,16 @@ bool grow(uint8_t* base, DataPage& page, uint32_t need) {
 DataPage& set_up(uint8_t* base) {
   if (g_region == 0) g_region = reserve_region();
   if (g_region == 0) end_title(3, "the guest C runtime has no heap");
+  if (guest::at<DataPage>(base, g_region).mark == kMark) return guest::at<DataPage>(base, g_region);
+  if (!commit(g_region, kGrowStep)) {
+    // A guest memory that started over with a kernel state that forgot the
+    // region (the test harness resets both): the heap takes a new region.
+    g_region = reserve_region();
+    if (g_region == 0 || !commit(g_region, kGrowStep)) {
+      end_title(3, "the guest C runtime heap cannot be committed");
+    }
+  }
   auto& page = guest::at<DataPage>(base, g_region);
-  if (page.mark == kMark) return page;
-  if (!commit(g_region, kGrowStep)) end_title(3, "the guest C runtime heap cannot be committed");
   guest::fill_guest(base, g_region, 0, orun::kPageSize);
   page.mark = kMark;
   page.generation = ++g_generation;
