@@ -51,11 +51,14 @@ uint32_t word(const uint8_t* base, uint32_t address) { return guest::load_u32(ba
 }  // namespace
 
 // No arguments read, no result. Reads the pass-request word once; a bit set
-// later in the frame is lost (the present step clears the word).
+// later in the frame is lost (the present step clears the word). A resolve
+// into a scene texture of 0 is skipped.
 PPC_FUNC_IMPL(__imp__sub_8254B2C8) {
+  // The resolve's stencil and trailing words travel in argument slots 9 and
+  // 10 (0x58..0x67), so the locals lie above them.
   guest::Frame frame(ctx, base, 0x90);
-  const uint32_t colour = frame.local(0x50);  // the capture resolve's clear colour
-  const uint32_t zero_local = frame.local(0x60);
+  const uint32_t colour = frame.local(0x70);  // the capture resolve's clear colour
+  const uint32_t zero_local = frame.local(0x80);
   const uint32_t flags = word(base, kPassRequestFlags);
   bool pass_ran = false;
 
@@ -149,7 +152,7 @@ PPC_FUNC_IMPL(__imp__sub_8254B2C8) {
   } else if (!pass_ran) {
     return;
   }
-  if (flags != 0 && (flags & kNoClosingResolve) == 0) {
+  if (flags != 0 && (flags & kNoClosingResolve) == 0 && present_texture(base) != 0) {
     resolve_into(ctx, base, present_texture(base), colour);
   }
 }

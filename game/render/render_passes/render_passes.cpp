@@ -6,13 +6,7 @@
 using velra::game::unbuilt_routine;
 
 PPC_FUNC_IMPL(__imp__sub_8254AF18) { unbuilt_routine(ctx, base, 0x8254AF18); }
-PPC_FUNC_IMPL(__imp__sub_8254B718) { unbuilt_routine(ctx, base, 0x8254B718); }
-PPC_FUNC_IMPL(__imp__sub_8254DA30) { unbuilt_routine(ctx, base, 0x8254DA30); }
 
-// Binds and clears the half-resolution target before the scene stage.
-PPC_FUNC_IMPL(__imp__sub_8254B8D8) { unbuilt_routine(ctx, base, 0x8254B8D8); }
-// Full-frame filter and blend pass over the half-resolution picture.
-PPC_FUNC_IMPL(__imp__sub_8254B9F8) { unbuilt_routine(ctx, base, 0x8254B9F8); }
 // Gate of the particle sprite passes: r3 = 0, nothing to draw.
 PPC_FUNC_IMPL(__imp__sub_82551978) {
   velra::game::unbuilt_routine_result(ctx, base, 0x82551978, 0);

@@ -1,8 +1,13 @@
 // The render-pass dispatcher: which stages and passes run for the frame's
 // request bits and gates, in which order, with which arguments, and when the
-// frame is resolved into the current scene texture at the end. The passes of
-// other areas that are not translated yet are seen through the unbuilt-routine
-// observer, the resolves through the Direct3D call log.
+// frame is resolved into the current scene texture at the end. One ordered
+// trace of the Direct3D call log: the passes that are not translated yet
+// appear through the unbuilt-routine observer, the built ones through their
+// device work (the scene texture pass's 20-byte quad, the half-resolution
+// target's clear, the filter and blend pass's resolve into its work texture).
+#include <fmt/format.h>
+
+#include <string>
 #include <vector>
 
 #include "ppc/unbuilt_routine.h"
@@ -13,12 +18,15 @@ namespace {
 
 constexpr uint32_t kFlags = 0x83984EA8;
 constexpr uint32_t kSceneTextures = game::engine::kRenderContext + 1268;
-constexpr uint32_t kCurrent = 0x83E00000, kOther = 0x83E00100;
+constexpr uint32_t kCurrent = 0x83E00000, kOther = 0x83E00100, kWork = 0x83E00200;
+constexpr uint32_t kHalfSurface = 0x83E00300;
 
 struct Reached {
   uint32_t address;
   uint32_t r3, r4;
 };
+
+using Trace = std::vector<std::string>;
 
 class PassDispatcherTest : public RenderPassTest {
  protected:
@@ -27,27 +35,50 @@ class PassDispatcherTest : public RenderPassTest {
     put_u32(kSceneTextures, kOther);
     put_u32(kSceneTextures + 4, kCurrent);
     put_u32(kSceneTextures + 8, 1);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      reached.push_back({address, guest::r32(c.r3), guest::r32(c.r4)});
-    });
+    // The half-resolution target exists already.
+    put_u32(0x83984EB4, kHalfSurface);
+    put_u32(0x83984EB8, kWork);
+    observe([](uint32_t) {});
   }
   void TearDown() override {
     game::set_unbuilt_observer({});
     RenderPassTest::TearDown();
   }
-  std::vector<uint32_t> run(uint32_t flags) {
+  // Every least form reached is logged into the call log, so it falls into
+  // the trace in order; `also` runs on each.
+  template <typename F>
+  void observe(F also) {
+    game::set_unbuilt_observer([this, also](uint32_t address, PPCContext& c, uint8_t*) {
+      reached.push_back({address, guest::r32(c.r3), guest::r32(c.r4)});
+      platform::d3d::record_call(address, "Unbuilt", {address});
+      also(address);
+    });
+  }
+  Trace run(uint32_t flags) {
     put_u32(kFlags, flags);
     reached.clear();
     platform::d3d::CallLog().clear();
     sub_8254B2C8(ctx, base);
-    std::vector<uint32_t> order;
-    for (const Reached& r : reached) order.push_back(r.address);
-    return order;
+    return trace();
   }
-  std::vector<uint64_t> resolved_textures() const {
-    std::vector<uint64_t> textures;
-    for (const auto& r : platform::d3d::CallLog().records("Resolve")) textures.push_back(r.args[3]);
-    return textures;
+  Trace trace() const {
+    Trace out;
+    for (const auto& r : platform::d3d::CallLog().records()) {
+      if (r.name == "Unbuilt") {
+        out.push_back(fmt::format("{:08X}", r.args[0]));
+      } else if (r.name == "BeginVertices" && r.args[3] == 20) {
+        out.push_back("scene texture pass");
+      } else if (r.name == "Clear") {
+        out.push_back("half target");
+      } else if (r.name == "Resolve" && r.args[3] == kWork) {
+        // The pass's own copy and the five filter rounds' resolves.
+        if (out.empty() || out.back() != "filter and blend") out.push_back("filter and blend");
+      } else if (r.name == "Resolve") {
+        out.push_back(r.args[3] == kCurrent ? "resolve scene texture"
+                                            : fmt::format("resolve {:08X}", r.args[3]));
+      }
+    }
+    return out;
   }
   const Reached* find(uint32_t address) const {
     for (const Reached& r : reached) {
@@ -55,59 +86,111 @@ class PassDispatcherTest : public RenderPassTest {
     }
     return nullptr;
   }
-  void arm_water() {
-    put_u8(0x83983F33, 1);
+  void arm_water(bool on) {
+    put_u8(0x83983F33, on ? 1 : 0);
     put_u32(0x833B7454, 1);
     put_u32(0x82E2DD20, 1);
   }
   std::vector<Reached> reached;
 };
 
-using V = std::vector<uint32_t>;
-
 TEST_F(PassDispatcherTest, StagesFollowTheRequestBitsAndGates) {
+  const std::string scene = "825C2288", gate = "82551978", blur = "8253D7E0";
   struct Case {
     const char* name;
     uint32_t flags;
     bool water;
-    V order;
-    std::vector<uint64_t> resolves;
+    Trace trace;
   } cases[] = {
       // No request: the scene stage and the fixed passes only, no closing resolve.
-      {"none", 0, false, {0x825C2288, 0x82551978, 0x8253D7E0}, {}},
+      {"none", 0, false, {scene, gate, blur}},
       // Bit 0x1: the scene texture pass and the half-resolution pair around the
       // scene stage; no flagged pass ran, so no closing resolve.
       {"half target",
        0x1,
        false,
-       {0x8254DA30, 0x8254B8D8, 0x825C2288, 0x8254B9F8, 0x82551978, 0x8253D7E0},
-       {}},
+       {"scene texture pass", "half target", scene, "filter and blend", gate, blur}},
       // The water path: the pre-pass, a resolve into the scene texture, the
       // half-resolution pair without bit 0x1, never the scene texture pass.
       {"water",
        0,
        true,
-       {0x8265A560, 0x8254B8D8, 0x825C2288, 0x8254B9F8, 0x82551978, 0x8253D7E0},
-       {kCurrent}},
+       {"8265A560", "resolve scene texture", "half target", scene, "filter and blend", gate, blur}},
+      {"water with a request",
+       0x100,
+       true,
+       {"8265A560", "resolve scene texture", "half target", scene, "filter and blend", gate, blur,
+        "82554500", "resolve scene texture"}},
       // A flagged pass ran: the closing resolve into the current scene texture.
       {"pass 0x100",
        0x100,
        false,
-       {0x8254DA30, 0x825C2288, 0x82551978, 0x8253D7E0, 0x82554500},
-       {kCurrent}},
+       {"scene texture pass", scene, gate, blur, "82554500", "resolve scene texture"}},
       // Bit 0x8000 suppresses the closing resolve.
-      {"no closing resolve",
-       0x8100,
-       false,
-       {0x8254DA30, 0x825C2288, 0x82551978, 0x8253D7E0, 0x82554500},
-       {}},
+      {"no closing resolve", 0x8100, false, {"scene texture pass", scene, gate, blur, "82554500"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    put_u8(0x83983F33, 0);
-    if (c.water) arm_water();
-    EXPECT_EQ(run(c.flags), c.order);
-    EXPECT_EQ(resolved_textures(), c.resolves);
+    arm_water(c.water);
+    EXPECT_EQ(run(c.flags), c.trace);
+  }
+}
+
+TEST_F(PassDispatcherTest, NoRequestDrawsNothingOfItsOwnEvenInRenderMode) {
+  // Render mode selects the textured quad pass in place of the scene texture
+  // pass, but only for a frame that requested something.
+  put_u32(0x8398497C, 1);
+  run(0);
+  EXPECT_TRUE(platform::d3d::CallLog().records("SetTexture").empty());
+  EXPECT_TRUE(platform::d3d::CallLog().records("BeginVertices").empty());
+  EXPECT_TRUE(platform::d3d::CallLog().records("Resolve").empty());
+}
+
+TEST_F(PassDispatcherTest, ClosingResolveFollowsCompositionUnlessSuppressed) {
+  put_u32(0x834562B8, 0);  // the composition draws nothing without a texture
+  for (uint32_t i = 0; i < 12; ++i) put_u32(0x834562C0 + 4 * i, 0x100 + i);
+  Trace t = run(0x800);
+  EXPECT_EQ(t.back(), "resolve scene texture") << "composition alone still resolves";
+  for (uint32_t i = 0; i < 12; ++i) EXPECT_EQ(u32(0x83984A60 + 4 * i), 0x100 + i);
+
+  t = run(0x2 | 0x8000);
+  EXPECT_TRUE(platform::d3d::CallLog().records("Resolve").empty()) << "0x8000 suppresses it";
+
+  // No scene texture to resolve into: the resolve is skipped.
+  put_u32(kSceneTextures + 4, 0);
+  run(0x800);
+  EXPECT_TRUE(platform::d3d::CallLog().records("Resolve").empty());
+}
+
+TEST_F(PassDispatcherTest, ClosingResolveGetsTheClearColourIntact) {
+  // The clear colour handed to the resolve lies clear of the stack slots of
+  // its stencil and trailing words.
+  put_u32(game::engine::kRenderContext + 1248, 0xFF336699);
+  put_u32(game::engine::kRenderContext + 1256, 0x12345678);
+  run(0x100);
+  const auto resolves = platform::d3d::CallLog().records("Resolve");
+  ASSERT_EQ(resolves.size(), 1u);
+  const uint32_t colour = static_cast<uint32_t>(resolves[0].args[7]);
+  std::vector<uint32_t> passed;
+  for (uint32_t i = 0; i < 4; ++i) passed.push_back(u32(colour + 4 * i));
+
+  guest::Frame frame(ctx, base, 0x80);
+  ctx.r3 = frame.local(0x60);
+  ctx.r4 = 0x83DC53BC;
+  sub_8273BAC8(ctx, base);
+  std::vector<uint32_t> expected;
+  for (uint32_t i = 0; i < 4; ++i) expected.push_back(u32(frame.local(0x60) + 4 * i));
+  EXPECT_EQ(passed, expected);
+}
+
+TEST_F(PassDispatcherTest, FourRecordedVectorsAreNeededForTheGroup) {
+  put_u32(0x8343191C, 1);
+  put_u32(0x83431884, 3);
+  for (uint32_t i = 0; i < 30; ++i) put_u32(0x83431920 + 4 * i, 0xDEAD0000 + i);
+  run(0);
+  EXPECT_NE(u32(0x83984940), 0u) << "the small target's set-up ran";
+  for (uint32_t i = 0; i < 30; ++i) {
+    ASSERT_EQ(u32(0x83431920 + 4 * i), 0xDEAD0000 + i) << "the group's ribbon is not rebuilt";
   }
 }
 
@@ -121,10 +204,10 @@ TEST_F(PassDispatcherTest, FlaggedPassesRunInTheirOrderWithTheirWords) {
   put_u32(0x8345642C, 0x77);
   put_u32(0x834564AC, 0);  // no source of its own: the current scene texture
   for (uint32_t i = 0; i < 16; ++i) put_u32(0x83459A80 + 4 * i, 0xA0 + i);
-  const V order = run(0x8 | 0x10 | 0x20 | 0x80 | 0x100 | 0x200 | 0x400);
-  const V passes(order.begin() + 4, order.end());
-  EXPECT_EQ(passes,
-            (V{0x82540818, 0x82543D48, 0x82540B28, 0x82544ED8, 0x82554500, 0x82555320, 0x82548A20}))
+  const Trace t = run(0x8 | 0x10 | 0x20 | 0x80 | 0x100 | 0x200 | 0x400);
+  const Trace passes(t.begin() + 4, t.end());
+  EXPECT_EQ(passes, (Trace{"82540818", "82543D48", "82540B28", "82544ED8", "82554500", "82555320",
+                           "82548A20", "resolve scene texture"}))
       << "0x20 runs before 0x10";
   ASSERT_NE(find(0x82540818), nullptr);
   EXPECT_EQ(find(0x82540818)->r3, kCurrent);
@@ -136,19 +219,15 @@ TEST_F(PassDispatcherTest, FlaggedPassesRunInTheirOrderWithTheirWords) {
   EXPECT_EQ(find(0x82548A20)->r3, 0x55u);
   EXPECT_EQ(find(0x82548A20)->r4, 0x66u);
   for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(u32(0x83984E50 + 4 * i), 0xA0 + i);
-  EXPECT_EQ(resolved_textures(), (std::vector<uint64_t>{kCurrent}));
 }
 
 TEST_F(PassDispatcherTest, TheRequestWordIsReadOnceOnEntry) {
-  // A pass that requests another bit while the dispatcher runs does not get it
-  // run in the same frame.
-  put_u32(kFlags, 0x100);
-  game::set_unbuilt_observer([this](uint32_t address, PPCContext&, uint8_t*) {
-    if (address == 0x8254DA30) put_u32(kFlags, 0x100 | 0x200);
-    reached.push_back({address, 0, 0});
+  // A stage that requests another bit while the dispatcher runs does not get
+  // it run in the same frame.
+  observe([this](uint32_t address) {
+    if (address == 0x825C2288) put_u32(kFlags, 0x100 | 0x200);
   });
-  reached.clear();
-  sub_8254B2C8(ctx, base);
+  run(0x100);
   EXPECT_EQ(find(0x82555320), nullptr);
   EXPECT_NE(find(0x82554500), nullptr);
 }
