@@ -93,14 +93,14 @@ TEST_F(PassDispatcherTest, StagesFollowTheRequestBitsAndGates) {
       {"pass 0x100",
        0x100,
        false,
-       {0x8254DA30, 0x825C2288, 0x82551978, 0x8253D7E0, 0x82554500},
-       {kCurrent}},
+       {0x8254DA30, 0x825C2288, 0x82551978, 0x8253D7E0},
+       {0x8346AE40, kCurrent}},
       // Bit 0x8000 suppresses the closing resolve.
       {"no closing resolve",
        0x8100,
        false,
-       {0x8254DA30, 0x825C2288, 0x82551978, 0x8253D7E0, 0x82554500},
-       {}},
+       {0x8254DA30, 0x825C2288, 0x82551978, 0x8253D7E0},
+       {0x8346AE40}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,20 +123,17 @@ TEST_F(PassDispatcherTest, FlaggedPassesRunInTheirOrderWithTheirWords) {
   for (uint32_t i = 0; i < 16; ++i) put_u32(0x83459A80 + 4 * i, 0xA0 + i);
   const V order = run(0x8 | 0x10 | 0x20 | 0x80 | 0x100 | 0x200 | 0x400);
   const V passes(order.begin() + 4, order.end());
-  EXPECT_EQ(passes,
-            (V{0x82540818, 0x82543D48, 0x82540B28, 0x82544ED8, 0x82554500, 0x82555320, 0x82548A20}))
+  EXPECT_EQ(passes, (V{0x82540818, 0x82543D48, 0x82540B28, 0x82544ED8, 0x82548A20}))
       << "0x20 runs before 0x10";
   ASSERT_NE(find(0x82540818), nullptr);
   EXPECT_EQ(find(0x82540818)->r3, kCurrent);
   EXPECT_EQ(find(0x82540818)->r4, 0x77u);
   EXPECT_EQ(find(0x82540B28)->r3, 0x11u);
   EXPECT_EQ(find(0x82540B28)->r4, 0x22u);
-  EXPECT_EQ(find(0x82555320)->r3, 0x33u);
-  EXPECT_EQ(find(0x82555320)->r4, 0x44u);
   EXPECT_EQ(find(0x82548A20)->r3, 0x55u);
   EXPECT_EQ(find(0x82548A20)->r4, 0x66u);
   for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(u32(0x83984E50 + 4 * i), 0xA0 + i);
-  EXPECT_EQ(resolved_textures(), (std::vector<uint64_t>{kCurrent}));
+  EXPECT_EQ(resolved_textures(), (std::vector<uint64_t>{0x8346AE40, 0x44, kCurrent}));
 }
 
 TEST_F(PassDispatcherTest, TheRequestWordIsReadOnceOnEntry) {
@@ -149,8 +146,8 @@ TEST_F(PassDispatcherTest, TheRequestWordIsReadOnceOnEntry) {
   });
   reached.clear();
   sub_8254B2C8(ctx, base);
-  EXPECT_EQ(find(0x82555320), nullptr);
-  EXPECT_NE(find(0x82554500), nullptr);
+  EXPECT_EQ(u32(0x83984F24), 0u) << "the wave pass (bit 0x200) did not run";
+  EXPECT_NE(u32(0x83984EFC), 0u) << "the blend pass (bit 0x100) ran";
 }
 
 }  // namespace
