@@ -93,15 +93,27 @@ PPC_FUNC_IMPL(__imp__sub_827025B8) {
   set_filter(ctx, base, 0x827025B8, "SetMinFilter", kMinFilterShift, 26);
 }
 
-// Sampler states 11 and 12: r3 = device, r4 = sampler, r5 = value. Their
-// fields are the runtime's own and nothing here reads them back, so the call
-// is only logged, as {device, sampler, type, value}.
-PPC_FUNC_IMPL(__imp__sub_82702830) {
-  record_call(0x82702830, "SetSamplerState", {r32(ctx.r3), r32(ctx.r4), 11, r32(ctx.r5)});
+// Sampler states 11 and 12: r3 = device, r4 = sampler, r5 = value. They are
+// the sampler's own fields of its fetch constant that set texture keeps:
+// state 11 is word 4 (the level-of-detail word), state 12 bits 0-5 of word 5.
+// Each raises the sampler's dirty bit. Logged {device, sampler, type, value}.
+static void set_sampler_word(PPCContext& ctx, uint8_t* base, uint32_t address, uint32_t type,
+                             uint32_t word, uint32_t mask) {
+  const uint32_t sampler = r32(ctx.r4), value = r32(ctx.r5);
+  record_call(address, "SetSamplerState", {r32(ctx.r3), sampler, type, value});
+  GpuDevice* device = device_of(ctx, base, "SetSamplerState");
+  if (!device) return;
+  if (sampler >= kSamplerCount) {
+    log_error(fmt::format("SetSamplerState: sampler {} refused", sampler));
+    return;
+  }
+  set_fetch_word(*device, sampler, word,
+                 (fetch_word(*device, sampler, word) & ~mask) | (value & mask));
+  device->dirty_mask = device->dirty_mask | sampler_dirty_bit(sampler);
 }
-PPC_FUNC_IMPL(__imp__sub_827026A8) {
-  record_call(0x827026A8, "SetSamplerState", {r32(ctx.r3), r32(ctx.r4), 12, r32(ctx.r5)});
-}
+
+PPC_FUNC_IMPL(__imp__sub_82702830) { set_sampler_word(ctx, base, 0x82702830, 11, 4, 0xFFFFFFFFu); }
+PPC_FUNC_IMPL(__imp__sub_827026A8) { set_sampler_word(ctx, base, 0x827026A8, 12, 5, 0x3Fu); }
 
 // Begin inline vertices: r3 = device, r4 = primitive type, r5 = vertex count,
 // r6 = vertex size. Reserves count x size bytes in the command buffer behind

@@ -25,7 +25,7 @@ void set_pass_request(const PPCContext& ctx, uint8_t* base, const PassRequest& r
       request.selectable && guest::r32(ctx.r4) != 0 ? kSecondRequestWord : kPassRequestFlags;
   guest::store_u32(base, word, guest::load_u32(base, word) | request.bit);
   guest::store_u32(base, kRequestMark, 1);
-  guest::store_u32(base, kRequestCallbackRan, 1);
+  if (request.marks_callback_ran) guest::store_u32(base, kRequestCallbackRan, 1);
 }
 
 }  // namespace velra::game::effect_passes

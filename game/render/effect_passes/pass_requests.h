@@ -33,6 +33,9 @@ struct PassRequest {
   uint32_t callback;  // guest address of the callback
   uint32_t bit;       // its bit of the pass-request word
   bool selectable;    // a non-zero argument sends the bit to kSecondRequestWord
+  // The callback also marks kRequestCallbackRan (all but the no-capture
+  // request do).
+  bool marks_callback_ran = true;
 };
 
 // Queues the command {value, callback, 0, 0xFFFF, 0}. The queue's
@@ -43,7 +46,8 @@ void queue_pass_request(PPCContext& ctx, uint8_t* base, uint32_t callback, uint3
 
 // The body of a request callback: r4 = the command's argument word. ORs the
 // bit into the pass-request word (or, for a selectable one with r4 != 0, into
-// kSecondRequestWord), then marks kRequestMark and kRequestCallbackRan.
+// kSecondRequestWord), then marks kRequestMark and (unless the request says
+// otherwise) kRequestCallbackRan.
 void set_pass_request(const PPCContext& ctx, uint8_t* base, const PassRequest& request);
 
 }  // namespace velra::game::effect_passes

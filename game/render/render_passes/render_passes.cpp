@@ -14,8 +14,5 @@ PPC_FUNC_IMPL(__imp__sub_82551978) {
 // Particle sprite trail pass and direct particle sprite pass.
 PPC_FUNC_IMPL(__imp__sub_82552190) { unbuilt_routine(ctx, base, 0x82552190); }
 PPC_FUNC_IMPL(__imp__sub_825531B0) { unbuilt_routine(ctx, base, 0x825531B0); }
-// Screen texture blend pass (bit 0x100), wave distortion feedback pass (bit
-// 0x200) and the pass of bit 0x400.
-PPC_FUNC_IMPL(__imp__sub_82554500) { unbuilt_routine(ctx, base, 0x82554500); }
-PPC_FUNC_IMPL(__imp__sub_82555320) { unbuilt_routine(ctx, base, 0x82555320); }
+// The pass of bit 0x400.
 PPC_FUNC_IMPL(__imp__sub_82548A20) { unbuilt_routine(ctx, base, 0x82548A20); }
