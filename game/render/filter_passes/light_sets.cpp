@@ -1,8 +1,8 @@
 // Light sets and the light environment: applying a LightSetRecord and its
 // FogRecord to the shaders' lighting inputs, setting up the global
 // LightEnvironment (0x83C21AF0), the preset look-ups of the current place and
-// of an explicit group, and the environment's per-frame step with the countdown of its transition
-// block.
+// of an explicit group, and the environment's per-frame step with the
+// countdown of its transition block.
 #include "core/engine/shader_state.h"
 #include "render/filter_passes/light_environment.h"
 #include "velra_pch.h"
