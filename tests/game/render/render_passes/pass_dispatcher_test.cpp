@@ -123,9 +123,9 @@ TEST_F(PassDispatcherTest, FlaggedPassesRunInTheirOrderWithTheirWords) {
   for (uint32_t i = 0; i < 16; ++i) put_u32(0x83459A80 + 4 * i, 0xA0 + i);
   const V order = run(0x8 | 0x10 | 0x20 | 0x80 | 0x100 | 0x200 | 0x400);
   const V passes(order.begin() + 4, order.end());
-  EXPECT_EQ(passes,
-            (V{0x82540818, 0x82543D48, 0x82540B28, 0x82544ED8, 0x82554500, 0x82555320, 0x82548A20}))
-      << "0x20 runs before 0x10";
+  // The lens flare (0x20) is built: it is not observed, its visibility
+  // stage resolves its two eighth-size copies (no textures made here).
+  EXPECT_EQ(passes, (V{0x82540818, 0x82540B28, 0x82544ED8, 0x82554500, 0x82555320, 0x82548A20}));
   ASSERT_NE(find(0x82540818), nullptr);
   EXPECT_EQ(find(0x82540818)->r3, kCurrent);
   EXPECT_EQ(find(0x82540818)->r4, 0x77u);
@@ -136,7 +136,7 @@ TEST_F(PassDispatcherTest, FlaggedPassesRunInTheirOrderWithTheirWords) {
   EXPECT_EQ(find(0x82548A20)->r3, 0x55u);
   EXPECT_EQ(find(0x82548A20)->r4, 0x66u);
   for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(u32(0x83984E50 + 4 * i), 0xA0 + i);
-  EXPECT_EQ(resolved_textures(), (std::vector<uint64_t>{kCurrent}));
+  EXPECT_EQ(resolved_textures(), (std::vector<uint64_t>{0, 0, kCurrent}));
 }
 
 TEST_F(PassDispatcherTest, TheRequestWordIsReadOnceOnEntry) {
