@@ -2,7 +2,6 @@
 // eighth-size targets, each is reduced to one texel by a point list with one
 // point per texel, and the two texels are combined into the result texture.
 #include "core/engine/render_context.h"
-#include "ppc/unbuilt_routine.h"
 #include "render/filter_passes/filter_passes.h"
 
 using namespace velra::game::filter_passes;
@@ -199,7 +198,3 @@ PPC_FUNC_IMPL(__imp__sub_825431A0) {
   }
   rebind_render_targets(ctx, base);
 }
-
-// The pass of request bit 0x20 (set-up, the reduction, then the sprite draw
-// with texture R). Not translated yet: reports its call and does nothing.
-PPC_FUNC_IMPL(__imp__sub_82543D48) { velra::game::unbuilt_routine(ctx, base, 0x82543D48); }

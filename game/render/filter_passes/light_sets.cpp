@@ -1,7 +1,8 @@
 // Light sets and the light environment: applying a LightSetRecord and its
 // FogRecord to the shaders' lighting inputs, setting up the global
-// LightEnvironment (0x83C21AF0), the explicit bank-A preset look-up and the
-// environment's per-frame step with the countdown of its transition block.
+// LightEnvironment (0x83C21AF0), the preset look-ups of the current place and
+// of an explicit group, and the environment's per-frame step with the
+// countdown of its transition block.
 #include "core/engine/shader_state.h"
 #include "render/filter_passes/light_environment.h"
 #include "velra_pch.h"
@@ -80,6 +81,25 @@ void store_selection(uint8_t* base, uint32_t record, const Selection& s) {
   guest::store_u32(base, record + env::kGroup, s.code);
   guest::store_u32(base, record + env::kViewMode, s.view_mode);
   guest::store_u32(base, record + env::kPosition, s.position);
+}
+
+// The preset of the current place and view mode in `bank`, for the
+// LightEnvironment r3: stores the place code (0 when it has no presets of its
+// own), the view mode and the place's default list position (0 when it lies
+// at or past the group's count) and returns r3 = the LightSetRecord. The slot
+// word +36 is left alone.
+void select_current_preset(PPCContext& ctx, uint8_t* base, const LightPresetBank& bank) {
+  const uint32_t record = r32(ctx.r3);
+  const Selection s = current_selection(base);
+  const uint32_t group = s.code < kMaxPlaceCodes ? s.code : 0;
+  const uint32_t entry = group * 16 + s.view_mode * 4;
+  const uint32_t count = guest::load_u32(base, bank.counts + entry);
+  const uint32_t position = s.position < count ? s.position : 0;
+  guest::store_u32(base, record + env::kGroup, group);
+  guest::store_u32(base, record + env::kViewMode, s.view_mode);
+  guest::store_u32(base, record + env::kPosition, position);
+  const uint32_t list = guest::load_u32(base, bank.lists + entry);
+  ctx.r3 = preset_light_set(bank, guest::load_u32(base, list + 4 * position));
 }
 
 }  // namespace
@@ -186,6 +206,14 @@ PPC_FUNC_IMPL(__imp__sub_82545E18) {
     if (frames != 0) guest::store_u32(base, counter, frames - 1);
   }
 }
+
+// Bank-A preset of the current place and view mode for the LightEnvironment
+// r3 (updates its +32, +40 and +44); returns r3 = the LightSetRecord, which
+// the caller keeps as its object's light set.
+PPC_FUNC_IMPL(__imp__sub_82546BA0) { select_current_preset(ctx, base, kBankA); }
+
+// The same selection from bank B.
+PPC_FUNC_IMPL(__imp__sub_82546CD0) { select_current_preset(ctx, base, kBankB); }
 
 // Bank-A preset of an explicit group (r4), view mode (r5) and list position
 // (r6); returns r3 = the LightSetRecord. r3 on entry is not read.
