@@ -13,13 +13,6 @@ PPC_FUNC_IMPL(__imp__sub_8254DA30) { unbuilt_routine(ctx, base, 0x8254DA30); }
 PPC_FUNC_IMPL(__imp__sub_8254B8D8) { unbuilt_routine(ctx, base, 0x8254B8D8); }
 // Full-frame filter and blend pass over the half-resolution picture.
 PPC_FUNC_IMPL(__imp__sub_8254B9F8) { unbuilt_routine(ctx, base, 0x8254B9F8); }
-// Gate of the particle sprite passes: r3 = 0, nothing to draw.
-PPC_FUNC_IMPL(__imp__sub_82551978) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x82551978, 0);
-}
-// Particle sprite trail pass and direct particle sprite pass.
-PPC_FUNC_IMPL(__imp__sub_82552190) { unbuilt_routine(ctx, base, 0x82552190); }
-PPC_FUNC_IMPL(__imp__sub_825531B0) { unbuilt_routine(ctx, base, 0x825531B0); }
 // Screen texture blend pass (bit 0x100), wave distortion feedback pass (bit
 // 0x200) and the pass of bit 0x400.
 PPC_FUNC_IMPL(__imp__sub_82554500) { unbuilt_routine(ctx, base, 0x82554500); }

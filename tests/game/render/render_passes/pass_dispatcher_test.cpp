@@ -74,33 +74,17 @@ TEST_F(PassDispatcherTest, StagesFollowTheRequestBitsAndGates) {
     std::vector<uint64_t> resolves;
   } cases[] = {
       // No request: the scene stage and the fixed passes only, no closing resolve.
-      {"none", 0, false, {0x825C2288, 0x82551978, 0x8253D7E0}, {}},
+      {"none", 0, false, {0x825C2288, 0x8253D7E0}, {}},
       // Bit 0x1: the scene texture pass and the half-resolution pair around the
       // scene stage; no flagged pass ran, so no closing resolve.
-      {"half target",
-       0x1,
-       false,
-       {0x8254DA30, 0x8254B8D8, 0x825C2288, 0x8254B9F8, 0x82551978, 0x8253D7E0},
-       {}},
+      {"half target", 0x1, false, {0x8254DA30, 0x8254B8D8, 0x825C2288, 0x8254B9F8, 0x8253D7E0}, {}},
       // The water path: the pre-pass, a resolve into the scene texture, the
       // half-resolution pair without bit 0x1, never the scene texture pass.
-      {"water",
-       0,
-       true,
-       {0x8265A560, 0x8254B8D8, 0x825C2288, 0x8254B9F8, 0x82551978, 0x8253D7E0},
-       {kCurrent}},
+      {"water", 0, true, {0x8265A560, 0x8254B8D8, 0x825C2288, 0x8254B9F8, 0x8253D7E0}, {kCurrent}},
       // A flagged pass ran: the closing resolve into the current scene texture.
-      {"pass 0x100",
-       0x100,
-       false,
-       {0x8254DA30, 0x825C2288, 0x82551978, 0x8253D7E0, 0x82554500},
-       {kCurrent}},
+      {"pass 0x100", 0x100, false, {0x8254DA30, 0x825C2288, 0x8253D7E0, 0x82554500}, {kCurrent}},
       // Bit 0x8000 suppresses the closing resolve.
-      {"no closing resolve",
-       0x8100,
-       false,
-       {0x8254DA30, 0x825C2288, 0x82551978, 0x8253D7E0, 0x82554500},
-       {}},
+      {"no closing resolve", 0x8100, false, {0x8254DA30, 0x825C2288, 0x8253D7E0, 0x82554500}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,7 +106,7 @@ TEST_F(PassDispatcherTest, FlaggedPassesRunInTheirOrderWithTheirWords) {
   put_u32(0x834564AC, 0);  // no source of its own: the current scene texture
   for (uint32_t i = 0; i < 16; ++i) put_u32(0x83459A80 + 4 * i, 0xA0 + i);
   const V order = run(0x8 | 0x10 | 0x20 | 0x80 | 0x100 | 0x200 | 0x400);
-  const V passes(order.begin() + 4, order.end());
+  const V passes(order.begin() + 3, order.end());
   EXPECT_EQ(passes,
             (V{0x82540818, 0x82543D48, 0x82540B28, 0x82544ED8, 0x82554500, 0x82555320, 0x82548A20}))
       << "0x20 runs before 0x10";
