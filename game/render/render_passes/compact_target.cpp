@@ -2,6 +2,7 @@
 // depth-stencil surface of a texture's size, then copied into the texture.
 // One use runs create, begin, the drawing, end, resolve and release; end and
 // resolve give back exactly the frame's render-target set and viewport.
+#include "render/render_passes/offscreen_targets.h"
 #include "render/render_passes/render_pass_records.h"
 
 namespace {
@@ -32,48 +33,16 @@ uint32_t create_surface(PPCContext& ctx, uint8_t* base, uint32_t width, uint32_t
   return guest::r32(ctx.r3);
 }
 
-void release_surface(PPCContext& ctx, uint8_t* base, be<uint32_t>& word) {
-  if (word == 0) return;
-  ctx.r3 = word;
-  sub_826F4DB0(ctx, base);
-  word = 0;
-}
-
-void set_viewport(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = gpu_device(base);
-  ctx.r4 = kContextViewport;
-  sub_82703060(ctx, base);
-}
-
 // Saves the context's viewport into the target, binds the target's
 // surfaces and sets a viewport of the whole target.
 void bind_target(PPCContext& ctx, uint8_t* base, uint32_t address) {
-  auto& target = target_at(base, address);
-  guest::copy_guest(base, address + 24, kContextViewport, 24);
-  const uint32_t device = gpu_device(base);
-  ctx.r3 = device;
-  ctx.r4 = 0;
-  ctx.r5 = target.colour_surface;
-  sub_82703438(ctx, base);
-  ctx.r3 = device;
-  ctx.r4 = target.depth_surface;
-  sub_82703768(ctx, base);
-  guest::store_u32(base, kContextViewport, 0);
-  guest::store_u32(base, kContextViewport + 4, 0);
-  guest::store_u32(base, kContextViewport + 8, target.width);
-  guest::store_u32(base, kContextViewport + 12, target.height);
-  guest::store_u32(base, kContextViewport + 16, guest::load_u32(base, engine::kImageZero));
-  guest::store_u32(base, kContextViewport + 20, guest::load_u32(base, engine::kImageOne));
-  set_viewport(ctx, base);
+  begin_target(ctx, base, compact_view(base, address));
 }
 
 // Rebinds the context's render-target set and puts back the viewport the
 // target saved.
 void unbind_target(PPCContext& ctx, uint8_t* base, uint32_t address) {
-  ctx.r3 = kRenderContext;
-  sub_8273C720(ctx, base);
-  guest::copy_guest(base, kContextViewport, address + 24, 24);
-  set_viewport(ctx, base);
+  end_target(ctx, base, compact_view(base, address));
 }
 
 }  // namespace
@@ -115,8 +84,8 @@ PPC_FUNC_IMPL(__imp__sub_8254D410) {
 // nothing.
 PPC_FUNC_IMPL(__imp__sub_8254D4F0) {
   auto& target = target_at(base, guest::r32(ctx.r3));
-  release_surface(ctx, base, target.colour_surface);
-  release_surface(ctx, base, target.depth_surface);
+  release_resource(ctx, base, target.colour_surface);
+  release_resource(ctx, base, target.depth_surface);
 }
 
 // Begin: r3 = target. All drawing goes to the target's surfaces, with a

@@ -5,3 +5,5 @@
 
 PPC_FUNC_IMPL(__imp__sub_82418AA8) { velra::game::unbuilt_routine(ctx, base, 0x82418AA8); }
 PPC_FUNC_IMPL(__imp__sub_82418C88) { velra::game::unbuilt_routine(ctx, base, 0x82418C88); }
+// Evaluates a camera track slot into the player: r3 = player, r4 = slot.
+PPC_FUNC_IMPL(__imp__sub_824187E0) { velra::game::unbuilt_routine(ctx, base, 0x824187E0); }
