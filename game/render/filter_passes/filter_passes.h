@@ -48,6 +48,19 @@ inline uint32_t blur_taps(uint32_t mode) {
 constexpr uint32_t kBlurSource = 0x83456398;
 constexpr uint32_t kBlurDeclaration = 0x83456394;
 
+// Runs one separable filter pass (sub_8253EFE8 along x, sub_8253F238 along
+// y) from `source` into `destination` through `surface`, with the mode's own
+// pixel shader.
+inline void run_filter_pass(PPCContext& ctx, uint8_t* base, PPCFunc* pass, uint32_t source,
+                            uint32_t destination, uint32_t surface) {
+  ctx.r3 = source;
+  ctx.r4 = destination;
+  ctx.r5 = surface;
+  ctx.r6 = 0;
+  ctx.r7 = 0;
+  pass(ctx, base);
+}
+
 // ---- The screen-filling quad ----
 
 // One vertex {x, y, z, u, v}.
