@@ -169,6 +169,35 @@ inline void resolve_with_clear_values(PPCContext& ctx, uint8_t* base, const gues
   sub_826F90B0(ctx, base);
 }
 
+// Writes the rectangle (0, 0)-(w, h) at `rectangle` and points the render
+// context's clear record at it alone (count 1, flags 0xF). The caller keeps
+// the record's own words (effect_passes::SavedClearRecord) to give back.
+inline void aim_clear_record(uint8_t* base, uint32_t rectangle, uint32_t w, uint32_t h) {
+  guest::store_u32(base, rectangle, 0);
+  guest::store_u32(base, rectangle + 4, 0);
+  guest::store_u32(base, rectangle + 8, w);
+  guest::store_u32(base, rectangle + 12, h);
+  auto& context = engine::render_context(base, engine::kRenderContext);
+  context.clear_params[0] = 1;
+  context.clear_params[1] = rectangle;
+  context.clear_params[2] = 0xF;
+}
+
+// Clears `rectangle` of the bound targets (flags 0xF) with the render
+// context's clear colour (as floats at `colour`), depth and stencil.
+inline void clear_with_context_values(PPCContext& ctx, uint8_t* base, uint32_t rectangle,
+                                      uint32_t colour) {
+  const auto& context = engine::render_context(base, engine::kRenderContext);
+  engine::packed_colour_to_floats(base, context.clear_colour, colour);
+  ctx.r3 = context.device;
+  ctx.r4 = 0xF;
+  ctx.r5 = rectangle;
+  ctx.r6 = colour;
+  ctx.f1 = float{context.clear_depth};
+  ctx.r8 = context.clear_stencil;
+  sub_826F86D0(ctx, base);
+}
+
 // Binds the context's current render-target set again.
 inline void rebind_render_targets(PPCContext& ctx, uint8_t* base) {
   ctx.r3 = engine::kRenderContext;
