@@ -3,6 +3,7 @@
 // frame is resolved into the current scene texture at the end. The passes of
 // other areas that are not translated yet are seen through the unbuilt-routine
 // observer, the resolves through the Direct3D call log.
+#include <algorithm>
 #include <vector>
 
 #include "ppc/unbuilt_routine.h"
@@ -74,33 +75,17 @@ TEST_F(PassDispatcherTest, StagesFollowTheRequestBitsAndGates) {
     std::vector<uint64_t> resolves;
   } cases[] = {
       // No request: the scene stage and the fixed passes only, no closing resolve.
-      {"none", 0, false, {0x825C2288, 0x82551978, 0x8253D7E0}, {}},
+      {"none", 0, false, {0x825C2288, 0x82551978}, {}},
       // Bit 0x1: the scene texture pass and the half-resolution pair around the
       // scene stage; no flagged pass ran, so no closing resolve.
-      {"half target",
-       0x1,
-       false,
-       {0x8254DA30, 0x8254B8D8, 0x825C2288, 0x8254B9F8, 0x82551978, 0x8253D7E0},
-       {}},
+      {"half target", 0x1, false, {0x8254DA30, 0x8254B8D8, 0x825C2288, 0x8254B9F8, 0x82551978}, {}},
       // The water path: the pre-pass, a resolve into the scene texture, the
       // half-resolution pair without bit 0x1, never the scene texture pass.
-      {"water",
-       0,
-       true,
-       {0x8265A560, 0x8254B8D8, 0x825C2288, 0x8254B9F8, 0x82551978, 0x8253D7E0},
-       {kCurrent}},
+      {"water", 0, true, {0x8265A560, 0x8254B8D8, 0x825C2288, 0x8254B9F8, 0x82551978}, {kCurrent}},
       // A flagged pass ran: the closing resolve into the current scene texture.
-      {"pass 0x100",
-       0x100,
-       false,
-       {0x8254DA30, 0x825C2288, 0x82551978, 0x8253D7E0, 0x82554500},
-       {kCurrent}},
+      {"pass 0x100", 0x100, false, {0x8254DA30, 0x825C2288, 0x82551978, 0x82554500}, {kCurrent}},
       // Bit 0x8000 suppresses the closing resolve.
-      {"no closing resolve",
-       0x8100,
-       false,
-       {0x8254DA30, 0x825C2288, 0x82551978, 0x8253D7E0, 0x82554500},
-       {}},
+      {"no closing resolve", 0x8100, false, {0x8254DA30, 0x825C2288, 0x82551978, 0x82554500}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -112,7 +97,8 @@ TEST_F(PassDispatcherTest, StagesFollowTheRequestBitsAndGates) {
 }
 
 TEST_F(PassDispatcherTest, FlaggedPassesRunInTheirOrderWithTheirWords) {
-  put_u32(0x834563A4, 0x11);
+  constexpr uint32_t kReadyHalf = 0x83E00200;  // a half-size texture for the pass of 0x10
+  put_u32(0x834563A4, kReadyHalf);
   put_u32(0x834566CC, 0x22);
   put_u32(0x8346AE88, 0x33);
   put_u32(0x8346AE84, 0x44);
@@ -122,21 +108,31 @@ TEST_F(PassDispatcherTest, FlaggedPassesRunInTheirOrderWithTheirWords) {
   put_u32(0x834564AC, 0);  // no source of its own: the current scene texture
   for (uint32_t i = 0; i < 16; ++i) put_u32(0x83459A80 + 4 * i, 0xA0 + i);
   const V order = run(0x8 | 0x10 | 0x20 | 0x80 | 0x100 | 0x200 | 0x400);
-  const V passes(order.begin() + 4, order.end());
-  EXPECT_EQ(passes,
-            (V{0x82540818, 0x82543D48, 0x82540B28, 0x82544ED8, 0x82554500, 0x82555320, 0x82548A20}))
-      << "0x20 runs before 0x10";
-  ASSERT_NE(find(0x82540818), nullptr);
-  EXPECT_EQ(find(0x82540818)->r3, kCurrent);
-  EXPECT_EQ(find(0x82540818)->r4, 0x77u);
-  EXPECT_EQ(find(0x82540B28)->r3, 0x11u);
-  EXPECT_EQ(find(0x82540B28)->r4, 0x22u);
+  const V passes(order.begin() + 3, order.end());
+  EXPECT_EQ(passes, (V{0x82543D48, 0x82554500, 0x82555320, 0x82548A20}));
+  // The built passes of 0x8, 0x10 and 0x80, seen through their resolves: the
+  // blur pass filters the current scene texture (no frame copy of its own)
+  // and repeats its quarter blur 0x77 times; the streak pass takes the ready
+  // half-size texture; the colour levels pass copies the frame last.
+  const auto set_textures = platform::d3d::CallLog().records("SetTexture");
+  ASSERT_FALSE(set_textures.empty());
+  EXPECT_EQ(set_textures[0].args[2], kCurrent);
+  const auto textures = resolved_textures();
+  const uint64_t quarter = u32(0x83456470), levels_copy = u32(0x8345675C);
+  EXPECT_EQ(std::count(textures.begin(), textures.end(), quarter), 1 + 2 * 0x77 + 1);
+  EXPECT_EQ(std::count(textures.begin(), textures.end(), uint64_t{u32(0x834566C4)}), 1)
+      << "only the blur pass filters to half size";
+  bool ready_bound = false;
+  for (const auto& r : set_textures) ready_bound |= r.args[2] == kReadyHalf;
+  EXPECT_TRUE(ready_bound);
+  ASSERT_GE(textures.size(), 2u);
+  EXPECT_EQ(textures[textures.size() - 2], levels_copy);
   EXPECT_EQ(find(0x82555320)->r3, 0x33u);
   EXPECT_EQ(find(0x82555320)->r4, 0x44u);
   EXPECT_EQ(find(0x82548A20)->r3, 0x55u);
   EXPECT_EQ(find(0x82548A20)->r4, 0x66u);
   for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(u32(0x83984E50 + 4 * i), 0xA0 + i);
-  EXPECT_EQ(resolved_textures(), (std::vector<uint64_t>{kCurrent}));
+  EXPECT_EQ(textures.back(), kCurrent);
 }
 
 TEST_F(PassDispatcherTest, TheRequestWordIsReadOnceOnEntry) {
