@@ -49,8 +49,8 @@ PPC_FUNC_IMPL(__imp__sub_8253EF08) {
 // Weight stage of a blur draw: r4 = pixel shader replacing the mode's (0 =
 // the mode's). Writes the mode's normalised Gaussian tap weights from c27,
 // binds the shaders of the mode, sets the draw's render states, the blur
-// declaration and sampler 0. A mode outside 0-5 gets no weights and binds
-// only an override pixel shader: the shader tables hold six modes.
+// declaration and sampler 0 (clamped, linear). A mode outside 0-5 gets no
+// weights and binds no shaders at all: the shader tables hold six modes.
 PPC_FUNC_IMPL(__imp__sub_8253F488) {
   const uint32_t override_shader = guest::r32(ctx.r4);
   guest::Frame frame(ctx, base, 0x80);
@@ -91,14 +91,12 @@ PPC_FUNC_IMPL(__imp__sub_8253F488) {
     const uint32_t pixel =
         override_shader != 0 ? override_shader : guest::load_u32(base, kModePixel[mode]);
     bind_shaders(ctx, base, guest::load_u32(base, vertex), pixel);
-  } else if (override_shader != 0) {
-    bind_shaders(ctx, base, 0, override_shader);
   }
   clear_vertex_boolean_1(ctx, base);
   set_render_states(ctx, base,
                     {{96, 0}, {40, 0}, {48, 0}, {108, 0}, {60, 1}, {80, 0}, {72, 6}, {76, 0}});
   platform::d3d::write_vertex_declaration(base, device, guest::load_u32(base, kBlurDeclaration));
-  set_sampler_address_uv(base, 0, 1);
+  set_sampler_address_uv(base, 0, 2);
   set_sampler_filters(ctx, base, 0, 1);
   rh::set_render_state(ctx, base, 56, 0);
   select_shader_mode_0(ctx, base);

@@ -48,6 +48,19 @@ inline uint32_t blur_taps(uint32_t mode) {
 constexpr uint32_t kBlurSource = 0x83456398;
 constexpr uint32_t kBlurDeclaration = 0x83456394;
 
+// Runs one separable filter pass (sub_8253EFE8 along x, sub_8253F238 along
+// y) from `source` into `destination` through `surface`, with the mode's own
+// pixel shader.
+inline void run_filter_pass(PPCContext& ctx, uint8_t* base, PPCFunc* pass, uint32_t source,
+                            uint32_t destination, uint32_t surface) {
+  ctx.r3 = source;
+  ctx.r4 = destination;
+  ctx.r5 = surface;
+  ctx.r6 = 0;
+  ctx.r7 = 0;
+  pass(ctx, base);
+}
+
 // ---- The screen-filling quad ----
 
 // One vertex {x, y, z, u, v}.
@@ -154,6 +167,35 @@ inline void resolve_with_clear_values(PPCContext& ctx, uint8_t* base, const gues
   ctx.r10 = colour;
   ctx.f1 = float{context.clear_depth};
   sub_826F90B0(ctx, base);
+}
+
+// Writes the rectangle (0, 0)-(w, h) at `rectangle` and points the render
+// context's clear record at it alone (count 1, flags 0xF). The caller keeps
+// the record's own words (effect_passes::SavedClearRecord) to give back.
+inline void aim_clear_record(uint8_t* base, uint32_t rectangle, uint32_t w, uint32_t h) {
+  guest::store_u32(base, rectangle, 0);
+  guest::store_u32(base, rectangle + 4, 0);
+  guest::store_u32(base, rectangle + 8, w);
+  guest::store_u32(base, rectangle + 12, h);
+  auto& context = engine::render_context(base, engine::kRenderContext);
+  context.clear_params[0] = 1;
+  context.clear_params[1] = rectangle;
+  context.clear_params[2] = 0xF;
+}
+
+// Clears `rectangle` of the bound targets (flags 0xF) with the render
+// context's clear colour (as floats at `colour`), depth and stencil.
+inline void clear_with_context_values(PPCContext& ctx, uint8_t* base, uint32_t rectangle,
+                                      uint32_t colour) {
+  const auto& context = engine::render_context(base, engine::kRenderContext);
+  engine::packed_colour_to_floats(base, context.clear_colour, colour);
+  ctx.r3 = context.device;
+  ctx.r4 = 0xF;
+  ctx.r5 = rectangle;
+  ctx.r6 = colour;
+  ctx.f1 = float{context.clear_depth};
+  ctx.r8 = context.clear_stencil;
+  sub_826F86D0(ctx, base);
 }
 
 // Binds the context's current render-target set again.

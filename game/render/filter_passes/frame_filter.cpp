@@ -1,6 +1,6 @@
-// The frame filter pass: a copy of the frame drawn back over it through a
-// pixel shader fed from FrameFilterParams, optionally with a second texture.
-#include "ppc/unbuilt_routine.h"
+// The frame filter pass and the colour levels pass: a copy of the frame drawn
+// back over it through a pixel shader fed from FrameFilterParams or from the
+// per-channel levels, optionally with a second texture.
 #include "render/filter_passes/filter_passes.h"
 #include "render/filter_passes/texture_pool.h"
 
@@ -39,6 +39,45 @@ void bind_copy_sampler(PPCContext& ctx, uint8_t* base, uint32_t sampler, uint32_
   velra::game::render_helpers::set_sampler_mip_filter(base, rh::gpu_device(base), sampler, 1);
 }
 
+// The pixel shader of the copy draw: the two-texture one when there is a
+// second texture.
+void bind_copy_shaders(PPCContext& ctx, uint8_t* base, uint32_t second) {
+  bind_shaders(ctx, base, guest::load_u32(base, kVertexShader),
+               guest::load_u32(base, second != 0 ? kPixelShaderTwo : kPixelShader));
+}
+
+// Copies render target 0 into the copy texture (no clear) and sets what the
+// copy draw needs: alpha-blended over the frame without depth, stencil or
+// culling, the copy on sampler 0, the second texture (if any) on sampler 1,
+// the quad's vertex declaration.
+void copy_frame_for_draw(PPCContext& ctx, uint8_t* base, const guest::Frame& frame,
+                         uint32_t second) {
+  const uint32_t copy = guest::at<FrameFilterParams>(base, kParams).copy_texture;
+  resolve_with_clear_values(ctx, base, frame, 0, copy);
+  set_render_states(ctx, base,
+                    {{56, 0}, {96, 0}, {40, 0}, {108, 0}, {60, 1}, {80, 0}, {72, 6}, {76, 7}});
+  bind_copy_sampler(ctx, base, 0, copy);
+  if (second != 0) bind_copy_sampler(ctx, base, 1, second);
+  platform::d3d::write_vertex_declaration(base, rh::gpu_device(base),
+                                          guest::load_u32(base, kDeclaration));
+}
+
+// ChannelLevels: the remap of one colour channel.
+struct ChannelLevels {
+  be<float> in_low, in_high, gamma, out_low, out_high;
+};
+static_assert(sizeof(ChannelLevels) == 20);
+
+// ColourLevelsBlock (0x83456760): the second texture, then red, green, blue.
+struct ColourLevelsBlock {
+  be<uint32_t> second_texture;
+  ChannelLevels channel[3];
+};
+static_assert(sizeof(ColourLevelsBlock) == 64);
+
+constexpr uint32_t kColourLevels = 0x83456760;
+constexpr uint32_t kColourLevelsStrength = 0x83456724;
+
 }  // namespace
 
 // Makes the frame filter's shaders, vertex declaration and display-size copy
@@ -66,17 +105,10 @@ PPC_FUNC_IMPL(__imp__sub_825446F8) {
   const uint32_t second = params.second_texture;
   const float e = params.e;
   sub_82544618(ctx, base);
-  bind_shaders(ctx, base, guest::load_u32(base, kVertexShader),
-               guest::load_u32(base, second != 0 ? kPixelShaderTwo : kPixelShader));
+  bind_copy_shaders(ctx, base, second);
   clear_vertex_boolean_1(ctx, base);
-  const uint32_t copy = params.copy_texture;
-  resolve_with_clear_values(ctx, base, frame, 0, copy);
-  set_render_states(ctx, base,
-                    {{56, 0}, {96, 0}, {40, 0}, {108, 0}, {60, 1}, {80, 0}, {72, 6}, {76, 7}});
-  bind_copy_sampler(ctx, base, 0, copy);
-  if (second != 0) bind_copy_sampler(ctx, base, 1, second);
+  copy_frame_for_draw(ctx, base, frame, second);
   const uint32_t device = rh::gpu_device(base);
-  platform::d3d::write_vertex_declaration(base, device, guest::load_u32(base, kDeclaration));
   select_shader_mode_0(ctx, base);
   const float z = guest::load_f32(base, ep::kK0);
   const float x = params.x;
@@ -93,7 +125,37 @@ PPC_FUNC_IMPL(__imp__sub_825446F8) {
   draw_screen_quad(ctx, base);
 }
 
-// Full-frame colour correction (pass-request bit 0x80) over the frame
-// filter's shaders and copy texture. Not translated yet: reports its call
-// and does nothing.
-PPC_FUNC_IMPL(__imp__sub_82544ED8) { velra::game::unbuilt_routine(ctx, base, 0x82544ED8); }
+// Colour levels pass (pass-request bit 0x80), over the frame filter's
+// shaders and copy texture: copies render target 0 and draws it back over
+// the frame, each channel remapped from its input range through one over its
+// gamma to its output range (c25-c29), at the strength 0x83456724 (c30.x).
+// The registers are not read: the levels block 0x83456760 is. A zero gamma
+// on any channel ends the pass once the states are set, before the
+// constants and the draw.
+PPC_FUNC_IMPL(__imp__sub_82544ED8) {
+  guest::Frame frame(ctx, base, kPassLocals);
+  const auto& levels = guest::at<ColourLevelsBlock>(base, kColourLevels);
+  const uint32_t second = levels.second_texture;
+  const float strength = guest::load_f32(base, kColourLevelsStrength);
+  sub_82544618(ctx, base);
+  bind_copy_shaders(ctx, base, second);
+  copy_frame_for_draw(ctx, base, frame, second);
+  const float z = guest::load_f32(base, ep::kK0);
+  const auto& r = levels.channel[0];
+  const auto& g = levels.channel[1];
+  const auto& b = levels.channel[2];
+  if (float{r.gamma} == z || float{g.gamma} == z || float{b.gamma} == z) return;
+  const float k = guest::load_f32(base, ep::kK1);
+  const uint32_t device = rh::gpu_device(base);
+  platform::d3d::write_pixel_constant(base, device, 25, r.in_low, g.in_low, b.in_low, 0.0f);
+  platform::d3d::write_pixel_constant(base, device, 26, r.in_high - r.in_low, g.in_high - g.in_low,
+                                      b.in_high - b.in_low, 0.0f);
+  platform::d3d::write_pixel_constant(base, device, 27, k / r.gamma, k / g.gamma, k / b.gamma,
+                                      0.0f);
+  platform::d3d::write_pixel_constant(base, device, 28, r.out_low, g.out_low, b.out_low, 0.0f);
+  platform::d3d::write_pixel_constant(base, device, 29, r.out_high - r.out_low,
+                                      g.out_high - g.out_low, b.out_high - b.out_low, 0.0f);
+  platform::d3d::write_pixel_constant(base, device, 30, strength, 0.0f, 0.0f, 0.0f);
+  select_shader_mode_0(ctx, base);
+  draw_screen_quad(ctx, base);
+}

@@ -14,7 +14,7 @@ namespace {
 enum class Axis { kX, kY };
 
 // Multipliers of the one-texel step per tap; tap 0 uses KA.
-constexpr uint32_t kTapMultipliers[8] = {ep::kKA,    0x821D0274, 0x821CE034, 0x823EBB40,
+constexpr uint32_t kTapMultipliers[8] = {ep::kKA,    0x82200274, 0x821CE034, 0x823EBB40,
                                          0x823EC7D0, 0x82B497B8, 0x821CE358, 0x821CB134};
 // Multiplier of c26 by tap count.
 constexpr uint32_t kC26Multiplier8 = 0x8228BD50;
@@ -83,7 +83,7 @@ void blur_pass(PPCContext& ctx, uint8_t* base, Axis axis) {
     sub_82540010(ctx, base);
   }
   set_sampler_filters(ctx, base, 0, 1);
-  set_sampler_address_uv(base, 0, 1);
+  set_sampler_address_uv(base, 0, 2);
   resolve_with_clear_values(ctx, base, frame, 0, destination);
   rebind_render_targets(ctx, base);
 }

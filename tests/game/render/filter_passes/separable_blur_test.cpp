@@ -5,7 +5,7 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kMultipliers[8] = {0x8228B9B0, 0x821D0274, 0x821CE034, 0x823EBB40,
+constexpr uint32_t kMultipliers[8] = {0x8228B9B0, 0x82200274, 0x821CE034, 0x823EBB40,
                                       0x823EC7D0, 0x82B497B8, 0x821CE358, 0x821CB134};
 
 class SeparableBlurTest : public FilterPassTest {
@@ -119,7 +119,7 @@ TEST_F(SeparableBlurTest, WithEightyThreeTrackedChangesOnlyTheFirstRestoreApplie
   EXPECT_EQ(count("SetMinFilter"), 1u) << "the pass's minification dropped";
 }
 
-TEST_F(SeparableBlurTest, ModesAboveFiveWriteNoConstantsAndBindOnlyAnOverride) {
+TEST_F(SeparableBlurTest, ModesAboveFiveWriteNoConstantsAndBindNoShaders) {
   pass(false, 6);
   EXPECT_EQ(count("SetVertexShaderConstantF"), 0u);
   EXPECT_EQ(count("SetPixelShaderConstantF"), 0u);
@@ -127,7 +127,7 @@ TEST_F(SeparableBlurTest, ModesAboveFiveWriteNoConstantsAndBindOnlyAnOverride) {
   EXPECT_EQ(count("BeginVertices"), 1u) << "the quad is still drawn";
   EXPECT_EQ(count("Resolve"), 1u);
   pass(false, 0xFFFFFFFF, 0x83260000);
-  EXPECT_EQ(calls("SetPixelShader").back().args[1], 0x83260000u);
+  EXPECT_EQ(count("SetPixelShader"), 0u) << "not even an override";
 }
 
 TEST_F(SeparableBlurTest, ShaderSetIsMadeOnceAndTheModeChoosesShaders) {
