@@ -7,6 +7,7 @@
 // target's clear, the filter and blend pass's resolve into its work texture).
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,7 @@ class PassDispatcherTest : public RenderPassTest {
 };
 
 TEST_F(PassDispatcherTest, StagesFollowTheRequestBitsAndGates) {
-  const std::string scene = "825C2288", gate = "82551978", blur = "8253D7E0";
+  const std::string scene = "825C2288";
   struct Case {
     const char* name;
     uint32_t flags;
@@ -103,31 +104,28 @@ TEST_F(PassDispatcherTest, StagesFollowTheRequestBitsAndGates) {
     Trace trace;
   } cases[] = {
       // No request: the scene stage and the fixed passes only, no closing resolve.
-      {"none", 0, false, {scene, gate, blur}},
+      {"none", 0, false, {scene}},
       // Bit 0x1: the scene texture pass and the half-resolution pair around the
       // scene stage; no flagged pass ran, so no closing resolve.
-      {"half target",
-       0x1,
-       false,
-       {"scene texture pass", "half target", scene, "filter and blend", gate, blur}},
+      {"half target", 0x1, false, {"scene texture pass", "half target", scene, "filter and blend"}},
       // The water path: the pre-pass, a resolve into the scene texture, the
       // half-resolution pair without bit 0x1, never the scene texture pass.
       {"water",
        0,
        true,
-       {"8265A560", "resolve scene texture", "half target", scene, "filter and blend", gate, blur}},
+       {"8265A560", "resolve scene texture", "half target", scene, "filter and blend"}},
       {"water with a request",
-       0x100,
+       0x400,
        true,
-       {"8265A560", "resolve scene texture", "half target", scene, "filter and blend", gate, blur,
-        "82554500", "resolve scene texture"}},
+       {"8265A560", "resolve scene texture", "half target", scene, "filter and blend", "82548A20",
+        "resolve scene texture"}},
       // A flagged pass ran: the closing resolve into the current scene texture.
-      {"pass 0x100",
-       0x100,
+      {"pass 0x400",
+       0x400,
        false,
-       {"scene texture pass", scene, gate, blur, "82554500", "resolve scene texture"}},
+       {"scene texture pass", scene, "82548A20", "resolve scene texture"}},
       // Bit 0x8000 suppresses the closing resolve.
-      {"no closing resolve", 0x8100, false, {"scene texture pass", scene, gate, blur, "82554500"}},
+      {"no closing resolve", 0x8400, false, {"scene texture pass", scene, "82548A20"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,7 +165,7 @@ TEST_F(PassDispatcherTest, ClosingResolveGetsTheClearColourIntact) {
   // its stencil and trailing words.
   put_u32(game::engine::kRenderContext + 1248, 0xFF336699);
   put_u32(game::engine::kRenderContext + 1256, 0x12345678);
-  run(0x100);
+  run(0x400);
   const auto resolves = platform::d3d::CallLog().records("Resolve");
   ASSERT_EQ(resolves.size(), 1u);
   const uint32_t colour = static_cast<uint32_t>(resolves[0].args[7]);
@@ -195,27 +193,28 @@ TEST_F(PassDispatcherTest, FourRecordedVectorsAreNeededForTheGroup) {
 }
 
 TEST_F(PassDispatcherTest, FlaggedPassesRunInTheirOrderWithTheirWords) {
-  put_u32(0x834563A4, 0x11);
-  put_u32(0x834566CC, 0x22);
   put_u32(0x8346AE88, 0x33);
   put_u32(0x8346AE84, 0x44);
   put_u32(0x83459A44, 0x55);
   put_u32(0x83459A2C, 0x66);
-  put_u32(0x8345642C, 0x77);
-  put_u32(0x834564AC, 0);  // no source of its own: the current scene texture
   for (uint32_t i = 0; i < 16; ++i) put_u32(0x83459A80 + 4 * i, 0xA0 + i);
   const Trace t = run(0x8 | 0x10 | 0x20 | 0x80 | 0x100 | 0x200 | 0x400);
-  const Trace passes(t.begin() + 4, t.end());
-  EXPECT_EQ(passes, (Trace{"82540818", "82543D48", "82540B28", "82544ED8", "82554500", "82555320",
-                           "82548A20", "resolve scene texture"}))
-      << "0x20 runs before 0x10";
-  ASSERT_NE(find(0x82540818), nullptr);
-  EXPECT_EQ(find(0x82540818)->r3, kCurrent);
-  EXPECT_EQ(find(0x82540818)->r4, 0x77u);
-  EXPECT_EQ(find(0x82540B28)->r3, 0x11u);
-  EXPECT_EQ(find(0x82540B28)->r4, 0x22u);
-  EXPECT_EQ(find(0x82555320)->r3, 0x33u);
-  EXPECT_EQ(find(0x82555320)->r4, 0x44u);
+  // Each pass is known by the first resolve it makes into a texture of its
+  // own (the pass of bit 0x400 by its call): 0x8, 0x20, 0x10, 0x80, 0x100,
+  // 0x200, 0x400 in this order, then the closing resolve.
+  const Trace markers = {"resolve 834563DC", "resolve 00000000", "resolve 834563A8",
+                         "resolve 83456728", "resolve 8346AE40", "resolve 00000044",
+                         "82548A20"};
+  size_t last = 0;
+  for (const std::string& marker : markers) {
+    const auto at = std::find(t.begin(), t.end(), marker);
+    ASSERT_NE(at, t.end()) << marker;
+    const size_t index = static_cast<size_t>(at - t.begin());
+    EXPECT_GT(index, last) << marker << " comes after the pass before it";
+    last = index;
+  }
+  EXPECT_EQ(t.back(), "resolve scene texture");
+  ASSERT_NE(find(0x82548A20), nullptr);
   EXPECT_EQ(find(0x82548A20)->r3, 0x55u);
   EXPECT_EQ(find(0x82548A20)->r4, 0x66u);
   for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(u32(0x83984E50 + 4 * i), 0xA0 + i);
@@ -224,12 +223,13 @@ TEST_F(PassDispatcherTest, FlaggedPassesRunInTheirOrderWithTheirWords) {
 TEST_F(PassDispatcherTest, TheRequestWordIsReadOnceOnEntry) {
   // A stage that requests another bit while the dispatcher runs does not get
   // it run in the same frame.
+  put_u32(0x8346AE84, 0x44);
   observe([this](uint32_t address) {
-    if (address == 0x825C2288) put_u32(kFlags, 0x100 | 0x200);
+    if (address == 0x825C2288) put_u32(kFlags, 0x400 | 0x200);
   });
-  run(0x100);
-  EXPECT_EQ(find(0x82555320), nullptr);
-  EXPECT_NE(find(0x82554500), nullptr);
+  const Trace t = run(0x400);
+  EXPECT_EQ(std::find(t.begin(), t.end(), "resolve 00000044"), t.end());
+  EXPECT_NE(find(0x82548A20), nullptr);
 }
 
 }  // namespace
