@@ -1,7 +1,11 @@
-// The watercraft race's water surface. Not translated yet: it reports its
-// call and does nothing.
+// The watercraft race's water surface: the routine that arms the render-pass
+// dispatcher's water path, and the water pre-pass, which is not translated
+// yet (it reports its call and does nothing).
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 // Water surface pre-pass of the render-pass dispatcher (r3 = 0).
 PPC_FUNC_IMPL(__imp__sub_8265A560) { velra::game::unbuilt_routine(ctx, base, 0x8265A560); }
+
+// Arms the dispatcher's water path for the frames that follow.
+PPC_FUNC_IMPL(__imp__sub_8265A0B8) { guest::store_u8(base, 0x83983F33, 1); }

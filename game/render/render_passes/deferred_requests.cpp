@@ -13,6 +13,8 @@ constexpr ep::PassRequest kVolumeSlices{0x82548178, 0x4, false};
 // Skips the closing capture resolve of the dispatcher and the frame-end pass.
 constexpr ep::PassRequest kNoCapture{0x8254B0E8, 0x8000, false, false};
 constexpr ep::PassRequest kWaveFeedback{0x82555C18, 0x200, false};
+// The frame-end screen filter pass, read after the dispatcher.
+constexpr ep::PassRequest kFrameEndFilter{0x8254AFE8, 0x4000, false};
 
 // Parameters of the wave distortion pass: its feedback texture (taken from
 // the scene object's word) and its second texture.
@@ -26,6 +28,12 @@ constexpr uint32_t kWaveSecondTexture = 0x8346AE88;
 PPC_FUNC_IMPL(__imp__sub_825480A0) { ep::queue_pass_request(ctx, base, kVolumeSlices.callback); }
 
 PPC_FUNC_IMPL(__imp__sub_82548178) { ep::set_pass_request(ctx, base, kVolumeSlices); }
+
+// ---- Request of the frame-end screen filter pass (bit 0x4000). r3 = 0 is
+// not read.
+PPC_FUNC_IMPL(__imp__sub_8254AF18) { ep::queue_pass_request(ctx, base, kFrameEndFilter.callback); }
+
+PPC_FUNC_IMPL(__imp__sub_8254AFE8) { ep::set_pass_request(ctx, base, kFrameEndFilter); }
 
 // ---- Request to skip the closing capture resolves (bit 0x8000). No
 // arguments.

@@ -34,7 +34,10 @@ TEST_F(PassRequestTest, CallbacksSetTheirBitsAndMarks) {
     void (*callback)(PPCContext&, uint8_t*);
     uint32_t bit;
     uint32_t callback_ran;
-  } cases[] = {{sub_82548178, 0x4, 1}, {sub_8254B0E8, 0x8000, 0}, {sub_82555C18, 0x200, 1}};
+  } cases[] = {{sub_82548178, 0x4, 1},
+               {sub_8254B0E8, 0x8000, 0},
+               {sub_82555C18, 0x200, 1},
+               {sub_8254AFE8, 0x4000, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bit);
     put_u32(0x83984EA8, 0x1);
@@ -48,6 +51,13 @@ TEST_F(PassRequestTest, CallbacksSetTheirBitsAndMarks) {
     EXPECT_EQ(u32(0x83DC53EC), 1u);
     EXPECT_EQ(u32(0x82E2DD40), c.callback_ran);
   }
+}
+
+TEST_F(PassRequestTest, FrameEndFilterRequestQueuesItsCallback) {
+  ctx.r3 = 0;
+  sub_8254AF18(ctx, base);
+  ASSERT_EQ(queued(), 1u);
+  expect_command(command(0), 0, 0x8254AFE8);
 }
 
 }  // namespace
