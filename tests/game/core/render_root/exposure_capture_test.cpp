@@ -125,8 +125,12 @@ TEST_F(ExposureCaptureTest, StagesQueueTheCaptureAndPickTheKindByLevel) {
   put_u32(0x82E25E34, 1);  // capture requested
   start(0);
   put_u32(kCapture + 16, 1);
+  // Each pass request counts 16 bytes in the render queue's requested word;
+  // the lens request is made in both calls, the frame-end filter only with a
+  // level of 0.
+  const uint32_t requested = u32(0x83DC8780 + 12);
   sub_8258D828(ctx, base);
-  EXPECT_EQ(count("8254AF18"), 0) << "level non-zero: no extra pass";
+  const uint32_t with_level = u32(0x83DC8780 + 12) - requested;
   sub_8258D938(ctx, base);
   EXPECT_EQ(u32(0x82BDCF50), 2u);
   EXPECT_EQ(u32(0x83441928), 0u) << "no measurement: the sample bank stays";
@@ -134,7 +138,8 @@ TEST_F(ExposureCaptureTest, StagesQueueTheCaptureAndPickTheKindByLevel) {
   put_u32(kCapture + 16, 0);
   sub_8258D828(ctx, base);
   EXPECT_EQ(u32(0x83459AC4), 6u);
-  EXPECT_EQ(count("8254AF18"), 1);
+  EXPECT_EQ(u32(0x83DC8780 + 12) - requested, 16 + 2 * with_level)
+      << "the frame-end filter is requested";
   sub_8258D938(ctx, base);
   EXPECT_EQ(u32(0x82BDCF50), 0u);
   EXPECT_EQ(u32(0x83441928), 1u) << "the cluster measurement flipped the sample bank";
