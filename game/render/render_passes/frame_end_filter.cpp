@@ -12,7 +12,7 @@ namespace {
 
 namespace fp = velra::game::filter_passes;
 namespace engine = velra::game::engine;
-using velra::game::render_passes::kSamplerMipFilter;
+using velra::game::render_helpers::kSamplerMipFilter;
 using velra::game::render_passes::set_tracked_sampler_state;
 using namespace velra::game::render_helpers;
 

@@ -113,7 +113,6 @@ constexpr uint32_t kContextViewport = engine::kRenderContext + 16;
 // Sampler state types beyond the addressing and filter types of the render
 // helpers.
 constexpr uint32_t kSamplerAddressW = 3;
-constexpr uint32_t kSamplerMipFilter = 7;
 constexpr uint32_t kSamplerState11 = 11;
 constexpr uint32_t kSamplerState12 = 12;
 
@@ -134,13 +133,16 @@ inline void set_tracked_sampler_state(PPCContext& ctx, uint8_t* base, uint32_t s
     set_sampler_filter(ctx, base, sampler, type, value);
     return;
   }
+  if (type == render_helpers::kSamplerMipFilter) {
+    set_sampler_mip_filter(base, device, sampler, value);
+    return;
+  }
   if (!record_sampler_change(base, sampler, type)) return;
-  if (type == kSamplerAddressW || type == kSamplerMipFilter) {
-    const uint32_t word =
-        platform::d3d::fetch_constant_word0(device, sampler) + (type == kSamplerMipFilter ? 12 : 0);
-    const uint32_t shift = type == kSamplerMipFilter ? 23 : 16;
-    const uint32_t mask = (type == kSamplerMipFilter ? 3u : 7u) << shift;
-    guest::store_u32(base, word, (guest::load_u32(base, word) & ~mask) | ((value << shift) & mask));
+  if (type == kSamplerAddressW) {
+    const uint32_t word = platform::d3d::fetch_constant_word0(device, sampler);
+    constexpr uint32_t kShift = 16, kMask = 7u << kShift;
+    guest::store_u32(base, word,
+                     (guest::load_u32(base, word) & ~kMask) | ((value << kShift) & kMask));
     auto& record = platform::d3d::device_record(base, device);
     record.dirty_mask |= platform::d3d::sampler_dirty_bit(sampler);
     return;

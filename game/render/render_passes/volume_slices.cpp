@@ -221,9 +221,12 @@ void draw_composite(PPCContext& ctx, uint8_t* base, uint32_t device) {
   ctx.r5 = guest::load_u32(base, kCompositePixelShader);
   sub_8273EE30(ctx, base);
   set_render_states(ctx, base, {{96, 0}, {40, 0}, {108, 0}, {60, 1}, {80, 0}, {72, 6}, {76, 1}});
-  bind_sampler(
-      ctx, base, 0, guest::load_u32(base, kVolumeTexture),
-      {{1, 2, true}, {2, 2, true}, {5, 1, true}, {6, 1, true}, {kSamplerMipFilter, 1, false}});
+  bind_sampler(ctx, base, 0, guest::load_u32(base, kVolumeTexture),
+               {{1, 2, true},
+                {2, 2, true},
+                {5, 1, true},
+                {6, 1, true},
+                {velra::game::render_helpers::kSamplerMipFilter, 1, false}});
 
   const uint32_t out = begin_inline_vertices(ctx, base, device, kQuadList, 4, 20);
   if (out == 0) return;
