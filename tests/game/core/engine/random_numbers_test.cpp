@@ -118,7 +118,9 @@ TEST_F(RandomNumbersTest, IntegerFrontEndsAndTheirBounds) {
     const float t = static_cast<float>(double(y)) * static_cast<float>(double(m));
     const uint32_t want = static_cast<uint32_t>(static_cast<int64_t>(0x1p-32f * t));
     EXPECT_EQ(static_cast<uint32_t>(ctx.r3), want) << c.n;
-    if (m <= 1) EXPECT_EQ(static_cast<uint32_t>(ctx.r3), 0u);
+    if (m <= 1) {
+      EXPECT_EQ(static_cast<uint32_t>(ctx.r3), 0u);
+    }
   }
 }
 

@@ -166,7 +166,9 @@ TEST_F(EngineHeapTest, RandomisedSequenceKeepsTheHeapSound) {
       } else {
         auto it = live.begin();
         std::advance(it, random() % live.size());
-        if (it->second >= 4) ASSERT_EQ(u32(it->first), stamps[it->first]) << "payload kept";
+        if (it->second >= 4) {
+          ASSERT_EQ(u32(it->first), stamps[it->first]) << "payload kept";
+        }
         engine_heap_release(base, it->first);
         live.erase(it);
       }

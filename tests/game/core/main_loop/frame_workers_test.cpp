@@ -114,7 +114,9 @@ TEST_F(FrameWorkersTest, FramesReleaseTheChainsAfterTheirGatesAndWaitForTheirEnd
     EXPECT_LT(w1, w2) << "chain order on one hardware thread";
     EXPECT_LT(w2, pool) << "the render root waits for the chain ends";
     EXPECT_LT(w3, pool);
-    if (frame == 1) EXPECT_GT(w1, position("frame end", 0)) << "once per frame";
+    if (frame == 1) {
+      EXPECT_GT(w1, position("frame end", 0)) << "once per frame";
+    }
   }
   EXPECT_EQ(count("W1"), 2);
   EXPECT_EQ(count("W2"), 2);

@@ -232,7 +232,9 @@ TEST_F(PauseMenuTest, ItemsActOnConfirm) {
     EXPECT_EQ(u32(kMenu + 32), c.pending) << "id " << int{c.id};
     EXPECT_EQ(u32(kMenu + 36), c.result_word) << "id " << int{c.id};
     EXPECT_EQ(u8(kMenu + 15), c.id == 13 ? 1 : 0) << "id " << int{c.id};
-    if (c.result_word != 0) EXPECT_EQ(update(), c.result_word) << "returned at the next update";
+    if (c.result_word != 0) {
+      EXPECT_EQ(update(), c.result_word) << "returned at the next update";
+    }
   }
   EXPECT_EQ(count("824F4E00"), 1) << "item 1 shows its sub-screen";
 }

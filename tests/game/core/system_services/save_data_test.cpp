@@ -168,7 +168,9 @@ TEST_F(SaveDataTest, DeviceChangeRequestIsQueuedOnce) {
   EXPECT_EQ(call_r3(sub_82410778), 1);
   EXPECT_EQ(queue(5), 0x42u);
   for (uint32_t i = 0; i < 8; ++i)
-    if (i != 5) EXPECT_EQ(queue(i), 0u);
+    if (i != 5) {
+      EXPECT_EQ(queue(i), 0u);
+    }
   EXPECT_EQ(u32(kDeviceChangeStep), 1u);
 }
 

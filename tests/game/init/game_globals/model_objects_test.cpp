@@ -37,7 +37,9 @@ TEST_F(ModelObjectsTest, StaticObjectsJoinTheRingInAddressOrder) {
   for (uint32_t i = 0; i < 17; ++i) {
     EXPECT_EQ(u32(object(i)), 0x823E9824u);
     expect_defaults(object(i));
-    if (i > 0) EXPECT_EQ(u32(object(i) + 28), object(i - 1));
+    if (i > 0) {
+      EXPECT_EQ(u32(object(i) + 28), object(i - 1));
+    }
     EXPECT_EQ(u32(object(i) + 24), i < 16 ? object(i + 1) : 0u) << "object " << i;
   }
   EXPECT_EQ(u32(object(17)), 0u) << "nothing past the 17th";

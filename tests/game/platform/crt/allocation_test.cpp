@@ -36,7 +36,9 @@ TEST_F(CrtAllocationTest, BlocksAreAlignedDisjointAndReused) {
   }
   for (const auto& [a, an] : blocks) {
     for (const auto& [b, bn] : blocks) {
-      if (a != b) EXPECT_TRUE(a + an <= b || b + bn <= a) << std::hex << a << " " << b;
+      if (a != b) {
+        EXPECT_TRUE(a + an <= b || b + bn <= a) << std::hex << a << " " << b;
+      }
     }
   }
   // Everything given back (through each release) merges: a block as large as
