@@ -1,5 +1,5 @@
 // Matrix routines of the platform's D3DX library: the 4x4 product, the
-// translation matrix and the rotations about one axis. Matrices are 64 bytes
+// inverse, the translation matrix and the rotations about one axis. Matrices are 64 bytes
 // of big-endian floats, row-major, for row vectors (the translation sits in
 // row 3).
 #include <cmath>
@@ -50,6 +50,57 @@ PPC_FUNC_IMPL(__imp__sub_8278DBE0) {
       guest::store_f32(base, out + 16 * r + 4 * c, v);
     }
   }
+}
+
+// Inverse: r3 = destination, r4 = float that receives the determinant (0 =
+// none), r5 = source (may equal r3). The adjugate from the 2x2 minors of the
+// upper and lower row pairs, divided by the determinant. A singular matrix
+// (determinant 0) leaves the destination alone and returns 0; otherwise
+// returns r3.
+PPC_FUNC_IMPL(__imp__sub_8278DDC0) {
+  const uint32_t out = r32(ctx.r3), det_out = r32(ctx.r4), in = r32(ctx.r5);
+  float m[4][4];
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) m[r][c] = guest::load_f32(base, in + 16 * r + 4 * c);
+  // Minors of rows 0-1 (s) and rows 2-3 (t) over the column pairs
+  // 01, 02, 03, 12, 13, 23.
+  const int pairs[6][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
+  float s[6], t[6];
+  for (int k = 0; k < 6; ++k) {
+    const int a = pairs[k][0], b = pairs[k][1];
+    s[k] = m[0][a] * m[1][b] - m[0][b] * m[1][a];
+    t[k] = m[2][a] * m[3][b] - m[2][b] * m[3][a];
+  }
+  const float det =
+      s[0] * t[5] - s[1] * t[4] + s[2] * t[3] + s[3] * t[2] - s[4] * t[1] + s[5] * t[0];
+  if (det_out != 0) guest::store_f32(base, det_out, det);
+  if (det == 0.0f) {
+    ctx.r3 = 0;
+    return;
+  }
+  const float adj[16] = {
+      m[1][1] * t[5] - m[1][2] * t[4] + m[1][3] * t[3],
+      -m[0][1] * t[5] + m[0][2] * t[4] - m[0][3] * t[3],
+      m[3][1] * s[5] - m[3][2] * s[4] + m[3][3] * s[3],
+      -m[2][1] * s[5] + m[2][2] * s[4] - m[2][3] * s[3],
+      -m[1][0] * t[5] + m[1][2] * t[2] - m[1][3] * t[1],
+      m[0][0] * t[5] - m[0][2] * t[2] + m[0][3] * t[1],
+      -m[3][0] * s[5] + m[3][2] * s[2] - m[3][3] * s[1],
+      m[2][0] * s[5] - m[2][2] * s[2] + m[2][3] * s[1],
+      m[1][0] * t[4] - m[1][1] * t[2] + m[1][3] * t[0],
+      -m[0][0] * t[4] + m[0][1] * t[2] - m[0][3] * t[0],
+      m[3][0] * s[4] - m[3][1] * s[2] + m[3][3] * s[0],
+      -m[2][0] * s[4] + m[2][1] * s[2] - m[2][3] * s[0],
+      -m[1][0] * t[3] + m[1][1] * t[1] - m[1][2] * t[0],
+      m[0][0] * t[3] - m[0][1] * t[1] + m[0][2] * t[0],
+      -m[3][0] * s[3] + m[3][1] * s[1] - m[3][2] * s[0],
+      m[2][0] * s[3] - m[2][1] * s[1] + m[2][2] * s[0],
+  };
+  const float inv = 1.0f / det;
+  float result[16];
+  for (int i = 0; i < 16; ++i) result[i] = adj[i] * inv;
+  store_matrix(base, out, result);
+  ctx.r3 = out;
 }
 
 // Translation matrix: r3 = destination, f1, f2, f3 = x, y, z. Rows 0 to 2 of

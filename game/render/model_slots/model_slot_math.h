@@ -1,0 +1,116 @@
+// Vector primitives of the model slot layer's constraints, collision shapes
+// and vertex write-back, formed as the guest's vector unit forms them: four
+// single-precision lanes, dot products and lengths over x, y and z, the
+// reciprocal square root as an estimate refined by one Newton step, and
+// denormal results flushed to zero.
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "core/engine/shader_state.h"
+#include "guest.h"
+
+namespace velra::game::model_slots {
+
+namespace engine = ::velra::game::engine;
+using engine::load_vec4;
+using engine::store_vec4;
+using engine::Vec4;
+
+// Floats of the game image (read at every use).
+constexpr uint32_t kK0 = 0x823E9434;         // the zero-like filler
+constexpr uint32_t kK1 = 0x82063DE0;         // the unit-like factor
+constexpr uint32_t kK2 = 0x820BD90C;         // the slab's rounding factor, a link's share
+constexpr uint32_t kK3 = 0x820021F0;         // the shortest share of a clamped length
+constexpr uint32_t kAngleUnit = 0x823EB9AC;  // angle units to radians
+
+inline float image_float(const uint8_t* base, uint32_t address) {
+  return guest::load_f32(base, address);
+}
+
+inline float flush(float v) { return guest::flush_denormal(v); }
+
+inline Vec4 splat(float v) { return {v, v, v, v}; }
+inline Vec4 add(const Vec4& a, const Vec4& b) {
+  return {flush(a[0] + b[0]), flush(a[1] + b[1]), flush(a[2] + b[2]), flush(a[3] + b[3])};
+}
+inline Vec4 sub(const Vec4& a, const Vec4& b) {
+  return {flush(a[0] - b[0]), flush(a[1] - b[1]), flush(a[2] - b[2]), flush(a[3] - b[3])};
+}
+inline Vec4 mul(const Vec4& a, const Vec4& b) {
+  return {flush(a[0] * b[0]), flush(a[1] * b[1]), flush(a[2] * b[2]), flush(a[3] * b[3])};
+}
+inline Vec4 scale(const Vec4& a, float s) { return mul(a, splat(s)); }
+inline Vec4 negate(const Vec4& a) { return {-a[0], -a[1], -a[2], -a[3]}; }
+// a * s + c lane by lane, each lane rounded once.
+inline Vec4 madd(const Vec4& a, float s, const Vec4& c) {
+  Vec4 out;
+  for (int l = 0; l < 4; ++l) out[l] = flush(guest::fma(a[l], s, c[l]));
+  return out;
+}
+
+// dot3(a, b) = a.x*b.x + a.y*b.y + a.z*b.z, the products summed in order.
+inline float dot3(const Vec4& a, const Vec4& b) {
+  float s = flush(a[0] * b[0]);
+  s = flush(guest::fma(a[1], b[1], s));
+  return flush(guest::fma(a[2], b[2], s));
+}
+
+// 1/sqrt(x): the estimate refined by y <- y - y*(x/2*y*y - 1/2).
+inline float refined_rsqrt(float x) {
+  const float y = flush(1.0f / std::sqrt(x));
+  const float t = flush(guest::fma(flush(0.5f * x), flush(y * y), -0.5f));
+  return flush(guest::fma(-y, t, y));
+}
+
+// v / |v| over x, y and z (all four lanes scaled); the zero vector when
+// dot3(v, v) is 0.
+inline Vec4 normalize3(const Vec4& v) {
+  const float s = dot3(v, v);
+  if (s == 0.0f) return splat(s);
+  return scale(v, refined_rsqrt(s));
+}
+
+inline float length3(const Vec4& v) {
+  const float s = dot3(v, v);
+  return s == 0.0f ? s : flush(s * refined_rsqrt(s));
+}
+
+// sqrt(x) as x * rsqrt(x); 0 and infinity pass through, a negative x is NaN.
+inline float refined_sqrt(float x) {
+  if (x == 0.0f || std::isinf(x)) return x;
+  return flush(x * refined_rsqrt(x));
+}
+
+// v with its length n clamped into [lo, hi]: unchanged when n lies inside
+// (or when both tests hold), else its direction at length lo or hi.
+inline Vec4 clamp_length(const Vec4& v, float lo, float hi) {
+  const float n = length3(v);
+  const bool above = hi < n, below = n < lo;
+  if (above == below) return v;
+  return scale(normalize3(v), below ? lo : hi);
+}
+
+// Every NaN lane of v taken from the same lane of the fallback.
+inline Vec4 repair_nan(const Vec4& v, const Vec4& fallback) {
+  Vec4 out = v;
+  for (int l = 0; l < 4; ++l)
+    if (std::isnan(out[l])) out[l] = fallback[l];
+  return out;
+}
+
+// A point through the rows of a matrix: ((r3 + z*r2) + y*r1) + x*r0.
+inline Vec4 through_matrix(const engine::Mat4& m, float x, float y, float z) {
+  return engine::transform_point(engine::row(m, 0), engine::row(m, 1), engine::row(m, 2),
+                                 engine::row(m, 3), x, y, z);
+}
+
+// An angle in the game's integer units as radians: the integer through
+// double to single, times the unit float, rounded to single.
+inline float units_to_radians(const uint8_t* base, int32_t units) {
+  return static_cast<float>(static_cast<double>(units)) * image_float(base, kAngleUnit);
+}
+
+}  // namespace velra::game::model_slots

@@ -1,0 +1,60 @@
+// Vertex patch scatter and node frame of the chain vertex write-back: one
+// computed vertex copied to every place of the mesh's working vertex data
+// that shares it, as a stream of patch entries lists them; and the frame of
+// a chain node built from its direction and applied to a matrix.
+#include "render/model_slots/model_slot_math.h"
+#include "velra_pch.h"
+
+using namespace velra::game::model_slots;
+using guest::r32;
+
+namespace {
+constexpr uint32_t kStreamEnd = 0xFFFFFFFF;
+constexpr uint32_t kWorkRecordBytes = 40;  // MeshWorkRecord, vertex data address at +4
+}  // namespace
+
+// r3 = the stream cursor word (advanced in place), r4 = three words x, y, z,
+// r5 = the MeshWorkRecord array. A patch entry is the record index in bits
+// 24-30 and the even byte offset in bits 1-23; bit 0 set says another entry
+// of the same vertex follows. A stream at its end word 0xFFFFFFFF is left.
+PPC_FUNC_IMPL(__imp__sub_82471E48) {
+  const uint32_t cursor = r32(ctx.r3), vertex = r32(ctx.r4), records = r32(ctx.r5);
+  uint32_t p = guest::load_u32(base, cursor);
+  uint32_t e = guest::load_u32(base, p);
+  if (e == kStreamEnd) return;
+  bool more = true;
+  while (more) {
+    const uint32_t record = records + kWorkRecordBytes * ((e >> 24) & 0x7F);
+    guest::copy_guest(base, guest::load_u32(base, record + 4) + (e & 0x00FFFFFE), vertex, 12);
+    p += 4;
+    more = (e & 1) != 0;
+    e = guest::load_u32(base, p);
+  }
+  guest::store_u32(base, cursor, p);
+}
+
+// Node frame: r3 = a 4x4 matrix (rows 0 to 2 rewritten), v1 = direction d.
+// The frame's row 1 is -d normalised, row 2 the unit vector of
+// (K0, d.z, -d.y), row 0 their cross product; the matrix's rotation block
+// becomes the frame's times its own.
+PPC_FUNC_IMPL(__imp__sub_82471CD8) {
+  const uint32_t matrix = r32(ctx.r3);
+  const Vec4 d = engine::vreg(ctx, 1);
+  const float k0 = image_float(base, kK0);
+  const Vec4 u = negate(normalize3(d));
+  const Vec4 m = normalize3({k0, d[2], -d[1], k0});
+  const Vec4 a{u[1], u[2], u[0], u[3]}, b{m[2], m[0], m[1], m[3]};
+  const Vec4 c{u[2], u[0], u[1], u[3]}, e{m[1], m[2], m[0], m[3]};
+  const Vec4 ab = mul(a, b);
+  engine::Mat4 frame_matrix{
+      {{0, 0, 0, 0}, {u[0], u[1], u[2], u[3]}, {m[0], m[1], m[2], m[3]}, {0, 0, 0, 1}}};
+  for (int l = 0; l < 4; ++l) frame_matrix.m[0][l] = flush(guest::fma(-c[l], e[l], ab[l]));
+  guest::Frame frame(ctx, base, 160);
+  const uint32_t f = frame.local(80);
+  engine::store_mat4(base, f, frame_matrix);
+  ctx.r3 = matrix;
+  ctx.r4 = matrix;
+  ctx.r5 = f;
+  sub_8262C358(ctx, base);
+  ctx.r3 = matrix;
+}
