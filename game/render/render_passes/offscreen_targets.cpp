@@ -227,3 +227,4 @@ PPC_FUNC_IMPL(__imp__sub_8254C188) {
 // Deleting destructors: r3 = object, r4 = flags (bit 0: free the memory).
 PPC_FUNC_IMPL(__imp__sub_8254A668) { destroy(ctx, base, rp::kOffscreenTargetClass); }
 PPC_FUNC_IMPL(__imp__sub_8254D968) { destroy(ctx, base, rp::kCompactTargetClass); }
+PPC_FUNC_IMPL(__imp__sub_82550160) { destroy(ctx, base, rp::kShadowMapTargetClass); }

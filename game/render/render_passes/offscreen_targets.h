@@ -69,6 +69,8 @@ static_assert(offsetof(ShadowMapTarget, depth_texture) == 208);
 static_assert(sizeof(ShadowMapTarget) == 216);
 
 constexpr uint32_t kShadowMapTarget = 0x82E28200;
+// Base class table of the shadow-map target's family.
+constexpr uint32_t kShadowMapTargetClass = 0x823BD4D8;
 constexpr uint32_t kShadowMapEdge = 1024;
 
 // Where a stage keeps the viewport it gives back, and what it draws into.
@@ -133,5 +135,16 @@ constexpr uint32_t kCurrentSlot = 0x839BC4B8;
 inline uint32_t chosen_slot(const uint8_t* base, uint32_t slot) {
   return slot < 8 ? slot : guest::load_u32(base, kCurrentSlot);
 }
+
+// The roll of the player's current track slot (its float +244) while that
+// slot exists and is active; the image's zero float otherwise.
+float current_track_roll(const uint8_t* base);
+
+// The projection of a view-projection matrix (at `matrix`) into texture
+// space for the draws that sample an off-screen picture: with S the bias
+// {(h, 0, 0, 0), (0, K, 0, 0), (0, 0, 0, 0), (L, L, 0, 1)} of the image
+// floats 0x820BD90C, 0x821CE398 and 0x823EBF9C, the ShaderStateCache takes
+// T x S at +2608 and T at +2672.
+void publish_texture_projection(uint8_t* base, uint32_t matrix);
 
 }  // namespace velra::game::render_passes

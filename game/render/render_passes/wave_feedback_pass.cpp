@@ -68,9 +68,9 @@ uint32_t grid_point(uint32_t row, uint32_t column) {
   return kGrid + kGridRowBytes * row + 8 * column;
 }
 
-// The lattice y of a grid row.
+// The rest height of a grid row: -(i cy - one), formed in one fused step.
 float row_y(const uint8_t* base, uint32_t row) {
-  return f32(base, rh::kImageOne) - static_cast<float>(row) * f32(base, kRowSpacing);
+  return -guest::fma(static_cast<float>(row), f32(base, kRowSpacing), -f32(base, rh::kImageOne));
 }
 
 // Texture unit s: its texture, addressing U and V, linear filters, mip
@@ -120,24 +120,25 @@ PPC_FUNC_IMPL(__imp__sub_825551E0) {
   const float one = f32(base, rh::kImageOne), spacing = f32(base, kColumnSpacing);
   for (uint32_t row = 0; row < kGridRows; ++row) {
     for (uint32_t column = 0; column < kGridColumns; ++column) {
-      guest::store_f32(base, grid_point(row, column), static_cast<float>(column) * spacing - one);
+      guest::store_f32(base, grid_point(row, column),
+                       guest::fma(static_cast<float>(column), spacing, -one));
       guest::store_f32(base, grid_point(row, column) + 4, row_y(base, row));
     }
   }
 }
 
-// Grid animation: rows 1 to 7 take their lattice y plus a sine of the time
-// counter and the column.
+// Grid animation: rows 1 to 7 take their rest height plus the amplitude
+// times the sine of (column x frequency + time x speed); each step is one
+// fused multiply-add, the time read afresh for every point.
 PPC_FUNC_IMPL(__imp__sub_82555C48) {
-  const float time = f32(base, kTime) * f32(base, kTimeFactor);
-  const float phase = f32(base, kColumnPhase), amplitude = f32(base, kAmplitude);
   for (uint32_t row = 1; row + 1 < kGridRows; ++row) {
-    const float lattice = row_y(base, row);
+    const float rest = row_y(base, row);
     for (uint32_t column = 0; column < kGridColumns; ++column) {
-      ctx.f1 = time + static_cast<float>(column) * phase;
+      const float time = f32(base, kTime) * f32(base, kTimeFactor);
+      ctx.f1 = guest::fma(static_cast<float>(column), f32(base, kColumnPhase), time);
       sub_829ECE48(ctx, base);
-      const float wave = static_cast<float>(ctx.f1) * amplitude;
-      guest::store_f32(base, grid_point(row, column) + 4, lattice + wave);
+      const float y = guest::fma(static_cast<float>(ctx.f1), f32(base, kAmplitude), rest);
+      guest::store_f32(base, grid_point(row, column) + 4, y);
     }
   }
 }
