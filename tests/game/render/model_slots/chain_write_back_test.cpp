@@ -2,7 +2,7 @@
 // writes each node carried into bone space, the offset driver writes each
 // node's run of offsets, a part with more than 32 work records is skipped;
 // and the patch scatter and node frame they use.
-#include "model_slots_test.h"
+#include "render/model_slots/model_slot_math_test.h"
 #include "ppc/unbuilt_routine.h"
 
 namespace {
@@ -14,10 +14,10 @@ constexpr uint32_t kNodes = 0x83540000, kVertices = 0x83550000, kPatches = 0x835
 constexpr uint32_t kOffsets = 0x83570000, kBones = 0x83580000;
 constexpr float kEnd = 1e30f;
 
-class ChainWriteBackTest : public velra::test::ModelSlotsTest {
+class ChainWriteBackTest : public velra::test::ModelSlotMathTest {
  protected:
   void SetUp() override {
-    ModelSlotsTest::SetUp();
+    ModelSlotMathTest::SetUp();
     put_f32(0x823EBBBC, kEnd);
     // Chain set: bone 3, part 1, two chains of two written nodes.
     put_u8(kSet + 2, 3);
@@ -59,7 +59,7 @@ class ChainWriteBackTest : public velra::test::ModelSlotsTest {
   }
   void TearDown() override {
     velra::game::set_unbuilt_observer(previous_);
-    ModelSlotsTest::TearDown();
+    ModelSlotMathTest::TearDown();
   }
   // Model data: one part (index 1) with one group of `records` work records.
   void set_record_count(uint32_t records) {

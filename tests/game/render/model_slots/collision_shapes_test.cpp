@@ -1,6 +1,6 @@
 // Collision shape handlers: every shape kind moves points in, out or not at
 // all as its rule says, from one table of cases.
-#include "model_slots_test.h"
+#include "render/model_slots/model_slot_math_test.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ struct ShapeCase {
   V4 expected;
 };
 
-class CollisionShapesTest : public velra::test::ModelSlotsTest {};
+class CollisionShapesTest : public velra::test::ModelSlotMathTest {};
 
 TEST_F(CollisionShapesTest, EveryShapeMovesThePointByItsRule) {
   const std::array<float, 6> cube{0, 1, 0, 1, 0, 1};

@@ -4,7 +4,7 @@
 // ground kinds take the floor from the ground query.
 #include <limits>
 
-#include "model_slots_test.h"
+#include "render/model_slots/model_slot_math_test.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ using velra::test::V4;
 
 constexpr uint32_t kPivot = 0x83500100, kOffset = 0x83500120, kNormal = 0x83500140;
 
-class FloorConstraintTest : public velra::test::ModelSlotsTest {
+class FloorConstraintTest : public velra::test::ModelSlotMathTest {
  protected:
   V4 constrain(uint32_t kind, V4 offset, float pivot_y, float floor, float length, float margin) {
     put_f32(kPivot, 0.0f);

@@ -1,57 +1,62 @@
-// ModelSlotsTest: GameTest with the image floats of the model slot layer
-// placed (K0 = 0, K1 = 1, the slab and link share 0.5, the shortest length
-// share 0.5, the floor margin 0, angle units of 2 pi / 65536) and helpers for
-// vectors.
+// ModelSlotTest: the slot table in guest memory, an arena and an element
+// stream the tests lay out.
 #pragma once
 
-#include <array>
-#include <cmath>
+#include <initializer_list>
+#include <utility>
 
 #include "game_test.h"
+#include "render/model_slots/model_slots.h"
 
 namespace velra::test {
 
-using V4 = std::array<float, 4>;
+namespace slots = velra::game::model_slots;
 
-class ModelSlotsTest : public GameTest {
+class ModelSlotTest : public GameTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    put_f32(0x823E9434, 0.0f);
-    put_f32(0x82063DE0, 1.0f);
-    put_f32(0x820BD90C, 0.5f);
-    put_f32(0x820021F0, 0.5f);
-    put_f32(0x821CE114, 0.0f);
-    put_f32(0x823EB9AC, static_cast<float>(2 * 3.14159265358979323846 / 65536));
-  }
-  void put_v4(uint32_t a, V4 v) {
-    for (uint32_t i = 0; i < 4; ++i) put_f32(a + 4 * i, v[i]);
-  }
-  V4 v4(uint32_t a) const { return {f32(a), f32(a + 4), f32(a + 8), f32(a + 12)}; }
-  V4 vreg1() const {
-    return {guest::v128_element(ctx.v[1], 0), guest::v128_element(ctx.v[1], 1),
-            guest::v128_element(ctx.v[1], 2), guest::v128_element(ctx.v[1], 3)};
-  }
-  static void expect_near(V4 got, V4 want, float tol = 1e-5f) {
-    for (int l = 0; l < 4; ++l) EXPECT_NEAR(got[l], want[l], tol) << "lane " << l;
-  }
-  // Makes the ground object's query method a host function answering a
-  // height and a normal; returns the counter of its calls.
-  int* fake_ground(float height, V4 normal) {
-    put_u32(0x82E2DB50, kGroundTable);
-    put_u32(kGroundTable + 52, kGroundMethod);
-    ground_calls_ = 0;
-    fake(kGroundMethod, [this, height, normal](PPCContext& c, uint8_t*) {
-      ++ground_calls_;
-      put_v4(static_cast<uint32_t>(c.r5), normal);
-      c.f1 = height;
-    });
-    return &ground_calls_;
+  static constexpr uint32_t kArena = 0x40100000;
+  static constexpr uint32_t kStream = 0x40010000;
+  static constexpr uint32_t kDescriptions = 0x40020000;
+  static constexpr uint32_t kPartTag = 0x822A7890;
+  static constexpr uint32_t kUnit = 0x82063DE0;
+
+  uint32_t slot_address(uint32_t n) const { return slots::slot_address(n); }
+  slots::ModelSlot& slot(uint32_t n) { return guest::at<slots::ModelSlot>(base, slot_address(n)); }
+
+  // Writes the stream of {type, description} elements and its end.
+  void stream(std::initializer_list<std::pair<uint8_t, uint32_t>> elements) {
+    uint32_t at = kStream;
+    for (const auto& [type, description] : elements) {
+      put_u8(at, type);
+      put_u32(at + 4, description);
+      at += 8;
+    }
+    put_u8(at, 0xFF);
   }
 
-  static constexpr uint32_t kGroundTable = 0x83500000;
-  static constexpr uint32_t kGroundMethod = kCodeBase + 0x40;
-  int ground_calls_ = 0;
+  // A part description with n nodes at kDescriptions + 0x200 * i.
+  uint32_t part_description(uint32_t i, uint8_t nodes) {
+    const uint32_t e = kDescriptions + 0x200 * i;
+    put_u8(e, nodes);
+    return e;
+  }
+
+  uint32_t build(uint32_t n, uint32_t stream_address = kStream) {
+    ctx.r3 = n;
+    ctx.r4 = stream_address;
+    ctx.r5 = kArena;
+    sub_82472280(ctx, base);
+    return r32(ctx.r3);
+  }
+
+  uint32_t append(uint32_t n, uint32_t stream_address = kStream) {
+    ctx.r3 = n;
+    ctx.r4 = stream_address;
+    sub_82472BA8(ctx, base);
+    return r32(ctx.r3);
+  }
+
+  static uint32_t r32(uint64_t v) { return static_cast<uint32_t>(v); }
 };
 
 }  // namespace velra::test

@@ -1,6 +1,6 @@
 // Distance and floor limits of chain nodes, and the planar rotation of float
 // pairs by integer angles.
-#include "model_slots_test.h"
+#include "render/model_slots/model_slot_math_test.h"
 
 namespace {
 
@@ -8,7 +8,7 @@ using velra::test::V4;
 
 constexpr uint32_t kA = 0x83500100, kB = 0x83500120, kP = 0x83500140, kQ = 0x83500160;
 
-class NodeLimitsTest : public velra::test::ModelSlotsTest {};
+class NodeLimitsTest : public velra::test::ModelSlotMathTest {};
 
 TEST_F(NodeLimitsTest, DistanceLimitOnlyShortensTheRope) {
   put_v4(kA, {3, 0, 0, 0});
