@@ -11,8 +11,6 @@ PPC_FUNC_IMPL(__imp__sub_82548A20) { unbuilt_routine(ctx, base, 0x82548A20); }
 // Camera stage of an OffscreenTarget (r3), reached through a function
 // pointer: view and projection, the target's surfaces and viewport.
 PPC_FUNC_IMPL(__imp__sub_825495F8) { unbuilt_routine(ctx, base, 0x825495F8); }
-// End of the scene-camera off-screen pass: r3 = destination texture or 0.
-PPC_FUNC_IMPL(__imp__sub_8254D2C0) { unbuilt_routine(ctx, base, 0x8254D2C0); }
 // Second stage of the character shadow-map pass: r3 = ShadowMapTarget, r4 =
 // the caller's shadow parameters.
 PPC_FUNC_IMPL(__imp__sub_8254F378) { unbuilt_routine(ctx, base, 0x8254F378); }
