@@ -5,9 +5,6 @@
 
 using velra::game::unbuilt_routine;
 
-// The pass of bit 0x400.
-PPC_FUNC_IMPL(__imp__sub_82548A20) { unbuilt_routine(ctx, base, 0x82548A20); }
-
 // Camera stage of an OffscreenTarget (r3), reached through a function
 // pointer: view and projection, the target's surfaces and viewport.
 PPC_FUNC_IMPL(__imp__sub_825495F8) { unbuilt_routine(ctx, base, 0x825495F8); }
