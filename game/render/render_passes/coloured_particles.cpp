@@ -89,19 +89,22 @@ PPC_FUNC_IMPL(__imp__sub_825541F0) {
 // Per-frame step of the coloured pool: r3 = actor index. While the game runs
 // it recounts the pool, emits at most one particle on an odd scene frame
 // while the effect is enabled in mode 3 (joint by coin toss) or mode 4 (joint
-// from the selector, a coin toss for 2), and advances the live particles of
-// types 3 and 4.
+// from the selector, a coin toss for 2; any other selector emits nothing), and
+// advances the live particles of types 3 and 4. An emission draws one raw
+// word (for a coin toss) and then five uniform floats.
 PPC_FUNC_IMPL(__imp__sub_82552D98) {
   const uint32_t actor = r32(ctx.r3);
   if (!effect_runs(base)) return;
   guest::store_u32(base, kColouredLiveCount, 0);
   const auto mode = static_cast<int32_t>(guest::load_u32(base, kEmissionMode));
+  const auto selector = static_cast<int32_t>(guest::load_u32(base, kJointSelector));
+  // A selector beyond 0 to 2 names no joint of the two: mode 4 emits nothing.
+  const bool selects = mode == 3 || (selector >= 0 && selector <= 2);
   if (guest::load_u32(base, kEffectEnable) != 0 && (scene_frame(base) & 1) != 0 &&
-      (mode == 3 || mode == 4)) {
-    const auto selector = static_cast<int32_t>(guest::load_u32(base, kJointSelector));
+      (mode == 3 || mode == 4) && selects) {
     const int32_t side =
         mode == 3 || selector == 2 ? static_cast<int32_t>(coin_toss(ctx, base)) : selector;
-    const int32_t joint = side_joint(side_index(side));
+    const int32_t joint = side_joint(static_cast<uint32_t>(side));
     const float fill = image(base, kFill), centre = image(base, kCentre);
     const float spread = image(base, kSpread), kick = image(base, kKick);
     const float u1 = uniform_draw(ctx, base), u2 = uniform_draw(ctx, base);

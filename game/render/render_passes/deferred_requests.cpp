@@ -10,6 +10,7 @@ namespace {
 namespace ep = velra::game::effect_passes;
 
 constexpr ep::PassRequest kVolumeSlices{0x82548178, 0x4, false};
+constexpr uint32_t kVolumeSlicesKey = 9990;
 // Skips the closing capture resolve of the dispatcher and the frame-end pass.
 constexpr ep::PassRequest kNoCapture{0x8254B0E8, 0x8000, false, false};
 constexpr ep::PassRequest kWaveFeedback{0x82555C18, 0x200, false};
@@ -24,13 +25,17 @@ constexpr uint32_t kWaveSecondTexture = 0x8346AE88;
 
 }  // namespace
 
-// ---- Request of the volume slice pass (bit 0x4). No arguments.
-PPC_FUNC_IMPL(__imp__sub_825480A0) { ep::queue_pass_request(ctx, base, kVolumeSlices.callback); }
+// ---- Request of the volume slice pass (bit 0x4). No arguments. Its command
+// carries the key 9990, which the queue's dispatcher does not read.
+PPC_FUNC_IMPL(__imp__sub_825480A0) {
+  ep::queue_pass_request(ctx, base, kVolumeSlices.callback, kVolumeSlicesKey);
+}
 
 PPC_FUNC_IMPL(__imp__sub_82548178) { ep::set_pass_request(ctx, base, kVolumeSlices); }
 
 // ---- Request of the frame-end screen filter pass (bit 0x4000). r3 = 0 is
-// not read.
+// not read. The queue's bytes-requested word grows by 16 even when the
+// request is dropped; a full entry list gives the 16 bytes back.
 PPC_FUNC_IMPL(__imp__sub_8254AF18) { ep::queue_pass_request(ctx, base, kFrameEndFilter.callback); }
 
 PPC_FUNC_IMPL(__imp__sub_8254AFE8) { ep::set_pass_request(ctx, base, kFrameEndFilter); }

@@ -13,7 +13,26 @@ constexpr uint32_t kSurface = 0x83984EB4;  // also the first-use test
 constexpr uint32_t kTexture = 0x83984EB8;
 constexpr uint32_t kVertexShader = 0x83984EBC;
 constexpr uint32_t kPixelShader = 0x83984EC0;
-constexpr uint32_t kClearValues = 0x82E28168;
+constexpr uint32_t kClearValues = 0x82E28168;  // the context's clear words while the pass runs
+constexpr uint32_t kClearFlags = 15;           // the four colour targets
+constexpr uint32_t kClearColour = 0x00FFFFFF;  // white, alpha 0
+
+// The rectangle of the white clear. The render context's clear record keeps
+// pointing at it after the pass returns, while the scene stage draws and
+// until the filter and blend pass puts the saved record back, so it is a
+// guest heap block the pass takes once, not a local of its frame. The block's
+// word +16 holds its own address: a block of an earlier guest image (its
+// memory reset since) no longer carries it and is taken afresh.
+uint32_t clear_rectangle(PPCContext& ctx, uint8_t* base) {
+  static uint32_t block = 0;
+  if (block == 0 || guest::load_u32(base, block + 16) != block) {
+    ctx.r3 = 20;
+    sub_829A5078(ctx, base);
+    block = guest::r32(ctx.r3);
+    guest::store_u32(base, block + 16, block);
+  }
+  return block;
+}
 
 }  // namespace
 
@@ -33,31 +52,31 @@ PPC_FUNC_IMPL(__imp__sub_8254B7C0) {
   fp::create_pixel_shader(ctx, base, 0x821EB388, kPixelShader);
 }
 
-// Binds the half-resolution surface as render target 0 without a depth
-// surface, loads the clear values of 0x82E28168 into the render context and
-// clears the target as they ask (each rectangle of the list, or the whole
-// target when the list is empty).
+// Opens the half-resolution scene pass: binds the half-resolution surface as
+// render target 0 without a depth surface, keeps the render context's six
+// clear words at 0x82E28168 (the filter and blend pass gives them back),
+// points the clear record at the whole surface {0, 0, width / 2, height / 2}
+// with flags 15 and white of alpha 0, and clears the surface so, with the
+// context's depth and stencil. No arguments, no result.
 PPC_FUNC_IMPL(__imp__sub_8254B8D8) {
   sub_8254B7C0(ctx, base);
   fp::set_render_target(ctx, base, 0, guest::load_u32(base, kSurface));
   fp::set_depth_surface(ctx, base, 0);
-  for (uint32_t i = 0; i < 6; ++i) {
-    guest::store_u32(base, fp::kClearRecord + 4 * i, guest::load_u32(base, kClearValues + 4 * i));
-  }
-  const auto& context =
-      velra::game::engine::render_context(base, velra::game::engine::kRenderContext);
+  guest::copy_guest(base, kClearValues, fp::kClearRecord, 24);
+  const uint32_t rectangle = clear_rectangle(ctx, base);
+  fp::aim_clear_record(base, rectangle, fp::display_width(base) >> 1,
+                       fp::display_height(base) >> 1);
+  auto& context = velra::game::engine::render_context(base, velra::game::engine::kRenderContext);
+  context.clear_colour = kClearColour;
   guest::Frame frame(ctx, base, 0x80);
   const uint32_t colour = frame.local(0x60);
-  velra::game::effect_passes::clear_colour_floats(ctx, base, colour);
-  const uint32_t rects = context.clear_params[1];
-  const uint32_t count = rects == 0 ? 1 : uint32_t{context.clear_params[0]};
-  for (uint32_t i = 0; i < count; ++i) {
-    ctx.r3 = gpu_device(base);
-    ctx.r4 = context.clear_params[2];
-    ctx.r5 = rects == 0 ? 0 : rects + 16 * i;
-    ctx.r6 = colour;
-    ctx.f1 = float{context.clear_depth};
-    ctx.r8 = context.clear_stencil;
-    sub_826F86D0(ctx, base);
-  }
+  velra::game::engine::packed_colour_to_floats(base, kClearColour, colour,
+                                               velra::game::engine::UnpackVectors::kFlushed);
+  ctx.r3 = gpu_device(base);
+  ctx.r4 = kClearFlags;
+  ctx.r5 = rectangle;
+  ctx.r6 = colour;
+  ctx.f1 = float{context.clear_depth};
+  ctx.r8 = context.clear_stencil;
+  sub_826F86D0(ctx, base);
 }

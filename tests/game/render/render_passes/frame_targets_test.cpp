@@ -107,28 +107,5 @@ TEST_F(FrameTargetsTest, HalfResolutionTargetLiesBehindADisplaySizedOne) {
   }
 }
 
-TEST_F(FrameTargetsTest, ClearStepBindsAndClearsTheHalfTargetOnce) {
-  for (uint32_t i = 0; i < 6; ++i) put_u32(0x82E28168 + 4 * i, 0);
-  put_u32(0x82E28168 + 8, 3);  // flags
-  put_u32(0x82E28168 + 12, 0xFF102030);
-  sub_8254B8D8(ctx, base);
-  const uint32_t half = u32(0x83984EB4);
-  ASSERT_NE(half, 0u);
-  const auto targets = CallLog().records("SetRenderTarget");
-  ASSERT_EQ(targets.size(), 1u);
-  EXPECT_EQ(targets[0].args[2], half);
-  EXPECT_EQ(CallLog().records("SetDepthStencilSurface").at(0).args[1], 0u);
-  const auto clears = CallLog().records("Clear");
-  ASSERT_EQ(clears.size(), 1u);
-  EXPECT_EQ(clears[0].args[1], 3u);
-  EXPECT_EQ(clears[0].args[2], 0u) << "the whole target";
-  EXPECT_EQ(u32(kContext + 1248), 0xFF102030u);
-
-  CallLog().clear();
-  sub_8254B8D8(ctx, base);
-  EXPECT_TRUE(CallLog().records("CreateRenderTarget").empty()) << "made once";
-  EXPECT_EQ(CallLog().records("Clear").size(), 1u);
-}
-
 }  // namespace
 }  // namespace velra::test

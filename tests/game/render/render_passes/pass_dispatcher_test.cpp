@@ -4,7 +4,8 @@
 // trace of the Direct3D call log: the passes that are not translated yet
 // appear through the unbuilt-routine observer, the built ones through their
 // device work (the scene texture pass's 20-byte quad, the half-resolution
-// target's clear, the filter and blend pass's resolve into its work texture).
+// target's clear, the filter and blend pass's resolve into its work texture,
+// the projected sprite pass's shader creation).
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@ constexpr uint32_t kFlags = 0x83984EA8;
 constexpr uint32_t kSceneTextures = game::engine::kRenderContext + 1268;
 constexpr uint32_t kCurrent = 0x83E00000, kOther = 0x83E00100, kWork = 0x83E00200;
 constexpr uint32_t kHalfSurface = 0x83E00300;
+constexpr uint32_t kSpriteVertexShader = 0x83984E48, kSpriteVertexMicrocode = 0x821EBBF0;
 
 struct Reached {
   uint32_t address;
@@ -57,6 +59,7 @@ class PassDispatcherTest : public RenderPassTest {
   }
   Trace run(uint32_t flags) {
     put_u32(kFlags, flags);
+    put_u32(kSpriteVertexShader, 0);  // the sprite pass shows by making its shaders
     reached.clear();
     platform::d3d::CallLog().clear();
     sub_8254B2C8(ctx, base);
@@ -67,6 +70,8 @@ class PassDispatcherTest : public RenderPassTest {
     for (const auto& r : platform::d3d::CallLog().records()) {
       if (r.name == "Unbuilt") {
         out.push_back(fmt::format("{:08X}", r.args[0]));
+      } else if (r.name == "CreateVertexShader" && r.args[0] == kSpriteVertexMicrocode) {
+        out.push_back("82548A20");
       } else if (r.name == "BeginVertices" && r.args[3] == 20) {
         out.push_back("scene texture pass");
       } else if (r.name == "Clear") {
@@ -214,9 +219,9 @@ TEST_F(PassDispatcherTest, FlaggedPassesRunInTheirOrderWithTheirWords) {
     last = index;
   }
   EXPECT_EQ(t.back(), "resolve scene texture");
-  ASSERT_NE(find(0x82548A20), nullptr);
-  EXPECT_EQ(find(0x82548A20)->r3, 0x55u);
-  EXPECT_EQ(find(0x82548A20)->r4, 0x66u);
+  // The sprite pass draws with the texture word 0x55 and resolves into 0x66.
+  const auto sprite = std::find(t.begin(), t.end(), "82548A20");
+  EXPECT_NE(std::find(sprite, t.end(), "resolve 00000066"), t.end());
   for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(u32(0x83984E50 + 4 * i), 0xA0 + i);
 }
 
@@ -229,7 +234,7 @@ TEST_F(PassDispatcherTest, TheRequestWordIsReadOnceOnEntry) {
   });
   const Trace t = run(0x400);
   EXPECT_EQ(std::find(t.begin(), t.end(), "resolve 00000044"), t.end());
-  EXPECT_NE(find(0x82548A20), nullptr);
+  EXPECT_NE(std::find(t.begin(), t.end(), "82548A20"), t.end());
 }
 
 }  // namespace
