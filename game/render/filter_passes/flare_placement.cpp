@@ -59,9 +59,9 @@ PPC_FUNC_IMPL(__imp__sub_82543020) {
   Vec4 clip{};
   for (uint32_t lane = 0; lane < 4; ++lane) {
     const auto row = [&](uint32_t r) { return f32(base, kViewProjection + 16 * r + 4 * lane); };
-    float p = std::fma(row(2), position[2], row(3));
-    p = std::fma(row(1), position[1], p);
-    clip[lane] = std::fma(row(0), position[0], p);
+    float p = guest::fma(row(2), position[2], row(3));
+    p = guest::fma(row(1), position[1], p);
+    clip[lane] = guest::fma(row(0), position[0], p);
   }
   if (!(clip[3] == f32(base, kZero))) {
     const float r = f32(base, kOne) / clip[3];

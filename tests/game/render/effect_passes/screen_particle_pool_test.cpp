@@ -134,7 +134,7 @@ TEST_F(ScreenParticlePoolTest, OneRandomDrawPerMovingParticle) {
   p(1).step = 0.125f;
   update();
   const float expected =
-      static_cast<float>(std::fma(double{static_cast<float>(u - 0.5)}, double{0.1f}, 0.5));
+      static_cast<float>(guest::fma(double{static_cast<float>(u - 0.5)}, double{0.1f}, 0.5));
   EXPECT_EQ(p(1).position[0], expected);
   EXPECT_EQ(p(1).position[1], 0.625f);
 }

@@ -35,7 +35,7 @@ class FilterStageWeightsTest : public FilterPassTest {
     std::vector<float> w;
     float sum = a;
     for (uint32_t i = 0; i < n; ++i) {
-      const float t = std::fma(float(i), h, b);
+      const float t = guest::fma(float(i), h, b);
       const float u = t / s;
       w.push_back(std::exp(g * t * u));
       sum += w.back();

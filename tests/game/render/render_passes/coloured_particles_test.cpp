@@ -17,7 +17,7 @@ uint32_t expected_blend(uint32_t a, uint32_t b, float t) {
   uint32_t result = 0;
   for (int shift = 16; shift >= 0; shift -= 8) {
     const float at = static_cast<float>((a >> shift) & 0xFF) * t;
-    const float v = std::fma(static_cast<float>((b >> shift) & 0xFF), 1.0f - t, at);
+    const float v = guest::fma(static_cast<float>((b >> shift) & 0xFF), 1.0f - t, at);
     result = (result << 8) | static_cast<uint32_t>(static_cast<int32_t>(v));
   }
   return result;
@@ -112,7 +112,7 @@ TEST_F(ColouredParticlesTest, TheStepEmitsAtTheChosenJointAndAdvancesTypesThreeA
   EXPECT_EQ(u32(r + 88), 4u);
   EXPECT_EQ(u32(r + 84), 40u);
   EXPECT_EQ(life(kColouredPool, 1), 39);
-  EXPECT_EQ(f32(r + 76), std::fma(0.5f, kSizeScale, kSizeBase)) << "the sixth draw";
+  EXPECT_EQ(f32(r + 76), guest::fma(0.5f, kSizeScale, kSizeBase)) << "the sixth draw";
   EXPECT_EQ(u32(r + 68), kStart) << "the blend at life 40, t = 1";
   EXPECT_EQ(u32(kColouredLive), 1u);
   EXPECT_EQ(life(kColouredPool, 0), 10) << "type 1 is left alone";

@@ -80,8 +80,8 @@ class ProjectedSpritePassTest : public ScreenPassTest {
     const float hx = 0.25f, hy = 0.125f;
     const float a = (1.0f - k * (1.0f - sx)) - k * (sx + 1.0f);
     const float b = k * (1.0f - sy) * kC2 + (k * (sy + 1.0f) * kC2 - 1.0f);
-    auto u = [&](float x) { return std::fma((x + 1.0f) * a, kC3, k * (sx + 1.0f)); };
-    auto v = [&](float y) { return std::fma((y - 1.0f) * b, kC3, k * (1.0f - sy) * kC2); };
+    auto u = [&](float x) { return guest::fma((x + 1.0f) * a, kC3, k * (sx + 1.0f)); };
+    auto v = [&](float y) { return guest::fma((y - 1.0f) * b, kC3, k * (1.0f - sy) * kC2); };
     const float l = sx - hx, r = sx + hx, t = sy + hy, bottom = sy - hy;
     return {{l, t, 0, u(l), v(t), 0, 0},
             {l, bottom, 0, u(l), v(bottom), 0, 1},

@@ -24,7 +24,7 @@ class ScreenWaveGridTest : public ScreenPassTest {
   }
   float y(uint32_t i, uint32_t j) const { return f32(kGrid + 104 * i + 8 * j + 4); }
   float x(uint32_t i, uint32_t j) const { return f32(kGrid + 104 * i + 8 * j); }
-  static float rest(uint32_t i) { return -std::fma(static_cast<float>(i), 0.3f, -1.0f); }
+  static float rest(uint32_t i) { return -guest::fma(static_cast<float>(i), 0.3f, -1.0f); }
 };
 
 TEST_F(ScreenWaveGridTest, RestPositionsAreFusedSteps) {
@@ -33,7 +33,7 @@ TEST_F(ScreenWaveGridTest, RestPositionsAreFusedSteps) {
   EXPECT_EQ(f32(kPhase), 0.0f);
   for (uint32_t i = 0; i < 9; ++i) {
     for (uint32_t j = 0; j < 13; ++j) {
-      EXPECT_EQ(x(i, j), std::fma(static_cast<float>(j), 0.1f, -1.0f)) << i << "," << j;
+      EXPECT_EQ(x(i, j), guest::fma(static_cast<float>(j), 0.1f, -1.0f)) << i << "," << j;
       EXPECT_EQ(y(i, j), rest(i)) << i << "," << j;
     }
   }
@@ -49,9 +49,9 @@ TEST_F(ScreenWaveGridTest, InnerRowsRippleWithTheSharedPhase) {
   const float shift = 3.0f * 0.3f;
   for (uint32_t i = 0; i < 9; ++i) {
     for (uint32_t j = 0; j < 13; ++j) {
-      const float angle = std::fma(static_cast<float>(j), 0.7f, shift);
+      const float angle = guest::fma(static_cast<float>(j), 0.7f, shift);
       const float wave = static_cast<float>(std::sin(static_cast<double>(angle)));
-      const float expected = (i == 0 || i == 8) ? rest(i) : std::fma(wave, 0.1f, rest(i));
+      const float expected = (i == 0 || i == 8) ? rest(i) : guest::fma(wave, 0.1f, rest(i));
       EXPECT_EQ(y(i, j), expected) << i << "," << j;
     }
   }
