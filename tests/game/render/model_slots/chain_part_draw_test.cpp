@@ -83,6 +83,28 @@ TEST_F(ChainPartDrawTest, AKindOneRunCapturesBone128AndEatsThreeCodes) {
   EXPECT_EQ(u32(kStackHeader + 8), 4u);
 }
 
+TEST_F(ChainPartDrawTest, AimedKindsTurnEachPieceOntoItsSegment) {
+  // Segments along +z: kinds 2 and 3 turn the piece's -y axis onto +z, so
+  // the steps run along the chain.
+  for (uint8_t kind : {2, 3}) {
+    codes({1, 2});
+    put_u8(kPart + 2, kind);
+    put_u8(kPart, 2);
+    for (uint32_t i = 0; i < 2; ++i) put_v4(kNodes + 64 * i + 16, {0, 0, 1, 0});
+    ctx.r3 = kPart;
+    sub_82479F98(ctx, base);
+    expect_near(row(kCurrent, 1), {0, 0, -1, 0});
+    expect_near(row(kCurrent, 3), {11, 2, 3 + 2 * kLength, 1}, 1e-4f);
+  }
+}
+
+TEST_F(ChainPartDrawTest, TheTiltFlagOnAnotherBoneKeepsThePlainBoneMatrix) {
+  put_u32(kPart + 240, 0x40000000);
+  codes({1});
+  draw(0, 1);
+  EXPECT_EQ(row(kCurrent, 3), (V4{11, 2 - kLength, 3, 1}));
+}
+
 TEST_F(ChainPartDrawTest, TheCaptureOnAFullStackTakesNoOtherEntry) {
   put_u32(kStackHeader + 8, 0);
   for (uint32_t i = 0; i < 16; ++i) put_f32(kStack + 4 * i, 7.0f);
