@@ -101,6 +101,16 @@ inline Vec4 repair_nan(const Vec4& v, const Vec4& fallback) {
   return out;
 }
 
+// a x b lane by lane as a.yzx * b.zxy - a.zxy * b.yzx (the w lane a.w * b.w
+// - a.w * b.w), the second product subtracted with one rounding.
+inline Vec4 cross3(const Vec4& a, const Vec4& b) {
+  const Vec4 p = mul({a[1], a[2], a[0], a[3]}, {b[2], b[0], b[1], b[3]});
+  const Vec4 l{a[2], a[0], a[1], a[3]}, r{b[1], b[2], b[0], b[3]};
+  Vec4 out;
+  for (int i = 0; i < 4; ++i) out[i] = flush(guest::fma(-l[i], r[i], p[i]));
+  return out;
+}
+
 // A point through the rows of a matrix: ((r3 + z*r2) + y*r1) + x*r0.
 inline Vec4 through_matrix(const engine::Mat4& m, float x, float y, float z) {
   return engine::transform_point(engine::row(m, 0), engine::row(m, 1), engine::row(m, 2),
