@@ -24,6 +24,7 @@ constexpr uint32_t kAxisBone14 = 0x8228B9B0;
 constexpr uint32_t kMorphGroup = 7;
 constexpr uint32_t kMorphTargets = 6;
 constexpr uint8_t kHiddenBone = 128;
+constexpr uint32_t kDivideByZeroTrap = 6;
 constexpr uint32_t kDerivedFromTail = 53392 - 64 * 128;  // bone b >= 128 at +53392 + 64 (b - 128)
 
 constexpr uint32_t kFrameBytes = 0x600;
@@ -40,9 +41,12 @@ float shape_weight(const uint8_t* base, float a, float k1) {
 
 // The anchor of a vertex with morph targets: the base vertex and the six
 // targets of the same vertex, weighted by the owner's body-shape row.
-void morph_anchor(uint8_t* base, uint32_t p, ModelPart& part, const ModelSlot& owner,
-                  uint32_t records, uint32_t n, uint32_t r, uint32_t off, float k1) {
+void morph_anchor(PPCContext& ctx, uint8_t* base, uint32_t p, ModelPart& part,
+                  const ModelSlot& owner, uint32_t records, uint32_t n, uint32_t r, uint32_t off,
+                  float k1) {
   const uint32_t stride = guest::load_u32(base, r + 12);
+  // A zero stride traps in the guest's divide check, which goes on with vertex 0.
+  if (stride == 0) guest::trap(ctx, kDivideByZeroTrap);
   const uint32_t v = guest::divwu(off, stride);
   const uint32_t vertices = guest::load_u32(base, r + 4);
   const Vec4 p0 = load_vec4(base, vertices + off);
@@ -110,7 +114,7 @@ void rebuild_anchor(PPCContext& ctx, uint8_t* base, uint32_t p, const guest::Fra
   if (idx < n) {
     const uint32_t r = records + kMeshRecordSize * idx;
     if ((w & 0x80000000) && guest::load_u32(base, r + 28) == kMorphGroup) {
-      morph_anchor(base, p, part, o, records, n, r, off, k1);
+      morph_anchor(ctx, base, p, part, o, records, n, r, off, k1);
     } else {
       const uint32_t e = guest::load_u32(base, r + 4) + off;
       if (e % 4 == 0)

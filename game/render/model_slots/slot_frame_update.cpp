@@ -69,10 +69,10 @@ void each_record(PPCContext& ctx, uint8_t* base, uint32_t first, uint32_t size, 
 
 // A per-frame driver of a whole array: r3 = first record, r4 = count,
 // r5 = character, r6 = hold flag, r7 = frame buffer word, r8 = 0.
-void run_driver(PPCContext& ctx, uint8_t* base, PPCFunc* driver, uint32_t first, int8_t count,
+void run_driver(PPCContext& ctx, uint8_t* base, PPCFunc* driver, uint32_t first, uint8_t count,
                 uint8_t character, uint32_t hold, uint32_t frame_word) {
   ctx.r3 = first;
-  ctx.r4 = guest::sign_extend(count);
+  ctx.r4 = count;
   ctx.r5 = character;
   ctx.r6 = hold;
   ctx.r7 = frame_word;
@@ -136,7 +136,7 @@ PPC_FUNC_IMPL(__imp__sub_82474A20) {
   if (dirty & kDirtyParts) {
     each_record(ctx, base, field(at, s.parts, s), sizeof(ModelPart), parts, sub_82476220);
   } else {
-    run_driver(ctx, base, sub_824784B8, field(at, s.parts, s), parts, c, s.hold, frame_word);
+    run_driver(ctx, base, sub_824784B8, field(at, s.parts, s), s.part_count, c, s.hold, frame_word);
   }
 
   const int8_t records240 = signed_count(s.record240_count);
@@ -158,7 +158,7 @@ PPC_FUNC_IMPL(__imp__sub_82474A20) {
       sub_8247CC50(ctx, base);
     }
   } else {
-    run_driver(ctx, base, sub_8247DD50, field(at, s.chain_sets, s), chain_sets, c, s.hold,
+    run_driver(ctx, base, sub_8247DD50, field(at, s.chain_sets, s), s.chain_set_count, c, s.hold,
                frame_word);
   }
 

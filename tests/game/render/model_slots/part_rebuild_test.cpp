@@ -263,6 +263,36 @@ TEST_F(PartRebuildTest, MorphTargetsTakeTheSameVertexOfTheirRecordsAndTheLastMat
   expect_near(anchor(), {2, 4, 6, 0});
 }
 
+TEST_F(PartRebuildTest, TiltOnlyFrameKeepsTheBonePositionButNotItsTwistAboutTheAxis) {
+  put_v4(0x823E9610, {0, 0, 0, 1});  // fourth row of the turn rotation
+  auto& o = slot();
+  identity(o.bones[0], 0, 0, 0);
+  // Bones 8 and 9: a quarter turn about x (the reference axis of bone 8),
+  // placed at (5, 6, 7).
+  for (uint32_t b : {8u, 9u}) {
+    identity(o.bones[b], 5, 6, 7);
+    o.bones[b].m[1][1] = 0.0f;
+    o.bones[b].m[1][2] = 1.0f;
+    o.bones[b].m[2][1] = -1.0f;
+    o.bones[b].m[2][2] = 0.0f;
+  }
+  part().anchor[0] = 0.0f;
+  part().anchor[1] = 1.0f;
+  part().anchor[2] = 0.0f;
+  part().flags = slots::kPartTiltOnly;
+  struct Case {
+    uint8_t bone;
+    V4 pivot;
+  };
+  for (const Case& k : {Case{8, {5, 7, 7, 0}}, Case{9, {5, 6, 8, 0}}}) {
+    SCOPED_TRACE(k.bone);
+    part().bone = k.bone;
+    rebuild();
+    const V4 first = node(0, 0);
+    expect_near({first[0], first[1], first[2], 0}, k.pivot);
+  }
+}
+
 TEST_F(PartRebuildTest, SecondDrawSetWordsAreBackAfterItsDraws) {
   const uint32_t words[5] = {kDrawIds, 0x11, 0x22, 0x33, 0x44};
   for (uint32_t i = 0; i < 5; ++i) {
