@@ -521,4 +521,26 @@ struct HandOffEntry {  // 20 bytes; a first word with the top bit set marks a fr
 };
 static_assert(sizeof(HandOffEntry) == 20);
 
+// ---- Mesh work records ----
+
+// Room of the local arrays into which the mesh work-record builder writes.
+constexpr uint32_t kMeshRecordBudget = 32;
+constexpr uint32_t kMeshRecordSize = 40;
+
+// The number of work records the builder makes for mesh `mesh` of the model
+// data (the record counts of the mesh's groups summed), or -1 when the model
+// data has no such mesh.
+inline int64_t mesh_record_count(const uint8_t* base, uint32_t model_data, uint32_t mesh) {
+  const uint32_t d = guest::load_u32(base, guest::load_u32(base, model_data));
+  const uint32_t h = d + guest::load_u32(base, d + 36);
+  if (mesh >= guest::load_u32(base, h + 32)) return -1;
+  const uint32_t record = guest::load_u32(base, guest::load_u32(base, h + 44) + 4 * mesh);
+  const uint32_t groups = guest::load_u32(base, record + 40);
+  const uint32_t n = guest::load_u32(base, groups + 20), list = guest::load_u32(base, groups + 32);
+  int64_t sum = 0;
+  for (uint32_t k = 0; k < n; ++k)
+    sum += guest::load_u32(base, guest::load_u32(base, list + 4 * k) + 4);
+  return sum;
+}
+
 }  // namespace velra::game::model_slots

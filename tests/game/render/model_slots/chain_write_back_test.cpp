@@ -62,20 +62,7 @@ class ChainWriteBackTest : public velra::test::ModelSlotMathTest {
     ModelSlotMathTest::TearDown();
   }
   // Model data: one part (index 1) with one group of `records` work records.
-  void set_record_count(uint32_t records) {
-    const uint32_t d = kData + 0x100, h = d + 0x40, parts = h + 0x40, part = parts + 0x10;
-    put_u32(kData, kData + 8);
-    put_u32(kData + 8, d);
-    put_u32(d + 36, 0x40);
-    put_u32(h + 32, 2);
-    put_u32(h + 44, parts);
-    put_u32(parts + 4, part);
-    put_u32(part + 40, part + 0x40);
-    put_u32(part + 0x40 + 20, 1);
-    put_u32(part + 0x40 + 32, part + 0x80);
-    put_u32(part + 0x80, part + 0xC0);
-    put_u32(part + 0xC0 + 4, records);
-  }
+  void set_record_count(uint32_t records) { put_mesh_records(kData, records); }
   V4 vertex(uint32_t i) const {
     return {f32(kVertices + 16 * i), f32(kVertices + 16 * i + 4), f32(kVertices + 16 * i + 8), 0};
   }

@@ -35,6 +35,22 @@ class ModelSlotMathTest : public GameTest {
   static void expect_near(V4 got, V4 want, float tol = 1e-5f) {
     for (int l = 0; l < 4; ++l) EXPECT_NEAR(got[l], want[l], tol) << "lane " << l;
   }
+  // Model data at `data` whose mesh 1 makes `records` mesh work records (one
+  // group).
+  void put_mesh_records(uint32_t data, uint32_t records) {
+    const uint32_t d = data + 0x100, h = d + 0x40, meshes = h + 0x40, mesh = meshes + 0x10;
+    put_u32(data, data + 8);
+    put_u32(data + 8, d);
+    put_u32(d + 36, 0x40);
+    put_u32(h + 32, 2);
+    put_u32(h + 44, meshes);
+    put_u32(meshes + 4, mesh);
+    put_u32(mesh + 40, mesh + 0x40);
+    put_u32(mesh + 0x40 + 20, 1);
+    put_u32(mesh + 0x40 + 32, mesh + 0x80);
+    put_u32(mesh + 0x80, mesh + 0xC0);
+    put_u32(mesh + 0xC0 + 4, records);
+  }
   // Makes the ground object's query method a host function answering a
   // height and a normal; returns the counter of its calls.
   int* fake_ground(float height, V4 normal) {
