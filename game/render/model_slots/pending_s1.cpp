@@ -4,10 +4,7 @@
 
 using velra::game::unbuilt_routine;
 
-PPC_FUNC_IMPL(__imp__sub_82470AA8) { unbuilt_routine(ctx, base, 0x82470AA8); }
 PPC_FUNC_IMPL(__imp__sub_824784B8) { unbuilt_routine(ctx, base, 0x824784B8); }
 PPC_FUNC_IMPL(__imp__sub_824788E8) { unbuilt_routine(ctx, base, 0x824788E8); }
 PPC_FUNC_IMPL(__imp__sub_8247BC88) { unbuilt_routine(ctx, base, 0x8247BC88); }
-PPC_FUNC_IMPL(__imp__sub_8247AFC0) { unbuilt_routine(ctx, base, 0x8247AFC0); }
-PPC_FUNC_IMPL(__imp__sub_82479F98) { unbuilt_routine(ctx, base, 0x82479F98); }
 PPC_FUNC_IMPL(__imp__sub_82478C28) { unbuilt_routine(ctx, base, 0x82478C28); }
