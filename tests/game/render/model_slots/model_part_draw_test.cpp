@@ -68,6 +68,25 @@ TEST_F(ModelPartDrawTest, LayeredAssetsAddTheStateCommandRightAfterTheDraw) {
   }
 }
 
+TEST_F(ModelPartDrawTest, EveryIdOfTheLayeredSetAddsTheStateCommand) {
+  const uint16_t ids[] = {7,   47,  79,  80,  81,  82,  105, 106, 107, 108,
+                          109, 113, 145, 183, 215, 245, 285, 292, 293, 294};
+  put_u32(kRequestCount, 1);
+  put_u8(kRequests, 0xFF);
+  put_u32(kRequestModels, kModel);
+  for (uint16_t id : ids) {
+    SCOPED_TRACE(id);
+    queued.clear();
+    put_u16(kRequests + 4, id);
+    draw(0, 0, world(0));
+    ASSERT_EQ(queued.size(), 1u);
+    const uint32_t next = u32(queued[0] + 4);
+    ASSERT_NE(next, 0u);
+    EXPECT_EQ(u32(next), slots::kStateCommandTable);
+  }
+  EXPECT_EQ(u32(kLayerEntries), 20u);
+}
+
 TEST_F(ModelPartDrawTest, ClassesOneToThreeQueueNothing) {
   put_u32(kPoolCount, 3);
   for (uint32_t c = 1; c <= 3; ++c) draw((c << 11) | 1, 0, world(0));
