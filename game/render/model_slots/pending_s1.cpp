@@ -5,6 +5,4 @@
 using velra::game::unbuilt_routine;
 
 PPC_FUNC_IMPL(__imp__sub_824784B8) { unbuilt_routine(ctx, base, 0x824784B8); }
-PPC_FUNC_IMPL(__imp__sub_824788E8) { unbuilt_routine(ctx, base, 0x824788E8); }
-PPC_FUNC_IMPL(__imp__sub_8247BC88) { unbuilt_routine(ctx, base, 0x8247BC88); }
 PPC_FUNC_IMPL(__imp__sub_82478C28) { unbuilt_routine(ctx, base, 0x82478C28); }

@@ -15,19 +15,19 @@ namespace velra::test {
 
 class ModelPartDrawTest : public ModelSlotTest {
  protected:
-  static constexpr uint32_t kModel = 0x40200000;  // D: word -> word -> header
-  static constexpr uint32_t kHeader = 0x40200100;
+  static constexpr uint32_t kModel = 0x83200000;  // D: word -> word -> header
+  static constexpr uint32_t kHeader = 0x83200100;
   static constexpr uint32_t kMeshDirectory = kHeader + 0x100;
   static constexpr uint32_t kNodeDirectory = kHeader + 0x200;
-  static constexpr uint32_t kMeshTable = 0x40200400;
-  static constexpr uint32_t kNodeTable = 0x40200500;
-  static constexpr uint32_t kMesh = 0x40201000;  // mesh i at + 0x100 i
-  static constexpr uint32_t kNode = 0x40202000;  // render node i at + 0x100 i
-  static constexpr uint32_t kBatchTable = 0x40203000;
-  static constexpr uint32_t kBatches = 0x40203100;  // batch i at + 0x100 i
-  static constexpr uint32_t kShader = 0x40204000;
-  static constexpr uint32_t kDevice = 0x40210000;
-  static constexpr uint32_t kRingStorage = 0x40400000;
+  static constexpr uint32_t kMeshTable = 0x83200400;
+  static constexpr uint32_t kNodeTable = 0x83200500;
+  static constexpr uint32_t kMesh = 0x83201000;  // mesh i at + 0x100 i
+  static constexpr uint32_t kNode = 0x83202000;  // render node i at + 0x100 i
+  static constexpr uint32_t kBatchTable = 0x83203000;
+  static constexpr uint32_t kBatches = 0x83203100;  // batch i at + 0x100 i
+  static constexpr uint32_t kShader = 0x83204000;
+  static constexpr uint32_t kDevice = 0x83210000;
+  static constexpr uint32_t kRingStorage = 0x83600000;
   static constexpr uint32_t kRing = 0x83DC880C;
   static constexpr uint32_t kOpacityHandler = 0x82600020;
 

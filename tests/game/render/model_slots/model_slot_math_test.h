@@ -23,6 +23,12 @@ class ModelSlotMathTest : public GameTest {
     put_f32(0x820021F0, 0.5f);
     put_f32(0x821CE114, 0.0f);
     put_f32(0x823EB9AC, static_cast<float>(2 * 3.14159265358979323846 / 65536));
+    // The per-frame scratch ring the part draws take their nodes from.
+    constexpr uint32_t kRing = 0x83DC880C, kRingStorage = 0x83600000;
+    put_u32(kRing + 0, kRingStorage);
+    put_u32(kRing + 4, 0x1000);
+    put_u32(kRing + 8, kRingStorage);
+    put_u32(kRing + 20, kRingStorage);
   }
   void put_v4(uint32_t a, V4 v) {
     for (uint32_t i = 0; i < 4; ++i) put_f32(a + 4 * i, v[i]);
