@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/model_slots/model_slot_math.h"
+#include "render/model_slots/part_frames.h"
 #include "velra_pch.h"
 
 using namespace velra::game::model_slots;
@@ -28,28 +29,13 @@ constexpr uint32_t kSlotModelData = 55288, kSlotBufferWord = 55296;
 // Scratch areas: three of 0x18000 bytes, one cursor word each.
 constexpr uint32_t kScratch = 0x83358C60, kScratchBytes = 0x18000, kScratchCursors = 0x833A0C60;
 constexpr uint32_t kAreaBytes = 0x2D00;  // 720 vectors
-constexpr uint32_t kMaxRecords = 32, kRecordBytes = 40;
+constexpr uint32_t kRecordBytes = 40;
 constexpr uint32_t kOffsetEnd = 0x823EBBBC;  // x of the entry that closes a node's run
 constexpr uint32_t kRadiansToUnits = 0x823EBD88;
 
 constexpr uint32_t kFrameBytes = 0x620;
 constexpr uint32_t kLocalRecords = 0x80, kLocalMatrix = 0x580, kLocalVertex = 0x5C0;
 constexpr uint32_t kLocalCursor = 0x5D0;
-
-// The record count of the part's groups in the model data, or -1 when the
-// model data has no such part.
-int64_t part_record_count(const uint8_t* base, uint32_t model_data, uint32_t part) {
-  const uint32_t d = guest::load_u32(base, guest::load_u32(base, model_data));
-  const uint32_t h = d + guest::load_u32(base, d + 36);
-  if (part >= guest::load_u32(base, h + 32)) return -1;
-  const uint32_t record = guest::load_u32(base, guest::load_u32(base, h + 44) + 4 * part);
-  const uint32_t groups = guest::load_u32(base, record + 40);
-  const uint32_t n = guest::load_u32(base, groups + 20), list = guest::load_u32(base, groups + 32);
-  int64_t sum = 0;
-  for (uint32_t k = 0; k < n; ++k)
-    sum += guest::load_u32(base, guest::load_u32(base, list + 4 * k) + 4);
-  return sum;
-}
 
 struct WriteBack {
   PPCContext& ctx;
@@ -85,8 +71,8 @@ bool begin(WriteBack& w) {
   const uint32_t part = guest::load_u16(base, w.set + kSetPart) & 0x7FF;
   // The work-record array holds 32 records; a part without a record in the
   // model data has nothing to write.
-  const int64_t needed = part_record_count(base, model_data, part);
-  if (needed < 0 || needed > kMaxRecords) return false;
+  const int64_t needed = mesh_record_count(base, model_data, part);
+  if (needed < 0 || needed > kMaxWorkRecords) return false;
   w.ctx.r3 = w.records;
   w.ctx.r4 = model_data;
   w.ctx.r5 = part;
