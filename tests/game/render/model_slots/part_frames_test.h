@@ -3,6 +3,8 @@
 // field sampler answered with a chosen force.
 #pragma once
 
+#include <functional>
+
 #include "ppc/unbuilt_routine.h"
 #include "render/model_slots/model_slot_math_test.h"
 #include "render/model_slots/model_slots.h"
@@ -41,8 +43,14 @@ class PartFrameTest : public ModelSlotMathTest {
       put_v4(node(k) + 16, {0, -2, 0, 0});
     }
     ground_ = fake_ground(-1000.0f, {0, 1, 0, 0});
+    samples_ = 0;
+    if (installed_) return;
+    installed_ = true;
     previous_ = game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address != 0x825C9D08) return;
+      if (address != 0x825C9D08) {
+        if (other_) other_(address, c);
+        return;
+      }
       ++samples_;
       phase_ = static_cast<uint32_t>(c.r4);
       selector_ = static_cast<uint32_t>(c.r6);
@@ -74,7 +82,10 @@ class PartFrameTest : public ModelSlotMathTest {
     sub_82477470(ctx, base);
   }
 
+  // Sees the other unbuilt routines the update reaches.
+  std::function<void(uint32_t, PPCContext&)> other_;
   game::UnbuiltObserver previous_;
+  bool installed_ = false;
   const int* ground_ = nullptr;
   V4 force_{0, 0, 0, 0};
   V4 sample_point_{};
