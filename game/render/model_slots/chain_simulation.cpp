@@ -71,6 +71,7 @@ void chain_simulation_step(PPCContext& ctx, uint8_t* base, uint32_t part_address
   const float height = static_cast<float>(ctx.f1);
 
   const float max = flush(part.max_move * s), pull = flush(part.parent_pull * s);
+  // Sag per frame: s x C x the slot's sag scale, C being the image float kK2.
   const float sag = flush(flush(s * image_float(base, kK2)) * slot.sag_scale);
   const Vec4 g = scale(Vec4{k0, part.sag, k0, k0}, sag);
   // The previous positions cover bones 0 to 31; any other bone has no motion.
@@ -92,7 +93,7 @@ void chain_simulation_step(PPCContext& ctx, uint8_t* base, uint32_t part_address
     Vec4 velocity = sub(add(load_vec4(base, node + 32), t), load_vec4(base, node + 48));
     velocity = sub(scale(velocity, damping), g);
     Vec4 offset = load_vec4(base, node + 16);
-    Vec4 d = add(scale(sub(parent, offset), pull), add(madd(t, gain, velocity), push));
+    Vec4 d = madd(sub(parent, offset), pull, add(madd(t, gain, velocity), push));
     push = scale(push, decay);
     const float dd = dot3(d, d);
     if (dd > flush(max * max)) d = scale(scale(d, max), refined_rsqrt(dd));
