@@ -22,7 +22,7 @@ constexpr uint32_t kPartRoot = 20, kPartAngles = 36, kPartChain = 72, kPartCodes
 constexpr uint32_t kPartOwner = 104, kPartModelIndex = 108, kPartFlags = 240;
 // ModelSlot fields.
 constexpr uint32_t kSlotBones = 49296, kSlotDerived = 53392, kSlotInverseDerived = 54032;
-constexpr uint32_t kSlotBoneTable = 55280, kSlotInverseTable = 55284, kSlotModelData = 55288;
+constexpr uint32_t kSlotInverseTable = 55284, kSlotModelData = 55288;
 constexpr uint32_t kSlotDrawWord = 55332;
 // Offsets from the slot's bone block (slot + 49296).
 constexpr uint32_t kBlockDerived = kSlotDerived - kSlotBones;
@@ -105,38 +105,7 @@ uint32_t units_from(int32_t offset, int32_t units) {
 
 }  // namespace
 
-namespace velra::game::model_slots {
-
-engine::Mat4 tilt_only_frame(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t bone) {
-  const uint32_t table = guest::load_u32(base, slot + kSlotBoneTable);
-  const engine::Mat4 root = engine::load_mat4(base, table);
-  guest::Frame frame(ctx, base, 0x140);
-  const uint32_t determinant = frame.local(0x60), inverse = frame.local(0x80);
-  const uint32_t rotation = frame.local(0xC0);
-  engine::pass_matrix(ctx, base, root, 0);
-  sub_8241EA40(ctx, base);
-  guest::store_v128(base, determinant, ctx.v[1]);
-  ctx.r3 = inverse;
-  ctx.r4 = determinant;
-  engine::pass_matrix(ctx, base, root, 2);
-  sub_8241E808(ctx, base);
-  const engine::Mat4 q = engine::multiply(engine::load_mat4(base, table + 64 * bone),
-                                          engine::load_mat4(base, inverse));
-  const float k0 = image_float(base, kK0);
-  const float c = image_float(base, bone == 8 ? kK1 : kBone14Axis);
-  const Vec4 axis{c, k0, k0, k0};
-  const Vec4 turned = engine::transform_point(engine::row(q, 0), engine::row(q, 1),
-                                              engine::row(q, 2), splat(0.0f), c, k0, k0);
-  ctx.r3 = rotation;
-  engine::set_vreg(ctx, 1, axis);
-  engine::set_vreg(ctx, 2, turned);
-  sub_82742C08(ctx, base);
-  const engine::Mat4 translation{
-      {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {q.m[3][0], q.m[3][1], q.m[3][2], 1}}};
-  return engine::multiply(engine::multiply(engine::load_mat4(base, rotation), translation), root);
-}
-
-}  // namespace velra::game::model_slots
+namespace velra::game::model_slots {}  // namespace velra::game::model_slots
 
 // Anchor bone capture: r3 = the slot's bone block (slot + 49296). The current
 // matrix becomes bone 128 and its inverse that bone's inverse; the bone is
@@ -198,7 +167,7 @@ PPC_FUNC_IMPL(__imp__sub_82479F98) {
 
   engine::Mat4 frame_matrix = bone_matrix(base, slot, bone, false);
   if (uses_tilt_only_frame(guest::load_u32(base, part + kPartFlags), bone))
-    frame_matrix = tilt_only_frame(ctx, base, slot, bone);
+    frame_matrix = tilt_only_frame(ctx, base, guest::load_u32(base, slot + kSlotBoneTable), bone);
   engine::store_mat4(base, kCurrent, frame_matrix);
 
   const uint32_t local = frame.local(kLocalMatrix);

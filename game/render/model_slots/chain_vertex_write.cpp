@@ -75,7 +75,8 @@ PPC_FUNC_IMPL(__imp__sub_8247AFC0) {
   if (uses_tilt_only_frame(guest::load_u32(base, part + kPartFlags), bone)) {
     // The anchor, given in the tilt-only base space, carried through world
     // space into the bone's own space.
-    const engine::Mat4 m = engine::multiply(tilt_only_frame(ctx, base, slot, bone), inverse);
+    const engine::Mat4 m = engine::multiply(
+        tilt_only_frame(ctx, base, guest::load_u32(base, slot + kSlotBoneTable), bone), inverse);
     p = through_matrix(m, p[0], p[1], p[2]);
   }
 

@@ -29,7 +29,7 @@ constexpr uint32_t kSlotModelData = 55288, kSlotBufferWord = 55296;
 // Scratch areas: three of 0x18000 bytes, one cursor word each.
 constexpr uint32_t kScratch = 0x83358C60, kScratchBytes = 0x18000, kScratchCursors = 0x833A0C60;
 constexpr uint32_t kAreaBytes = 0x2D00;  // 720 vectors
-constexpr uint32_t kMaxRecords = 32, kRecordBytes = 40;
+constexpr uint32_t kRecordBytes = 40;
 constexpr uint32_t kOffsetEnd = 0x823EBBBC;  // x of the entry that closes a node's run
 constexpr uint32_t kRadiansToUnits = 0x823EBD88;
 
@@ -72,7 +72,7 @@ bool begin(WriteBack& w) {
   // The work-record array holds 32 records; a part without a record in the
   // model data has nothing to write.
   const int64_t needed = mesh_record_count(base, model_data, part);
-  if (needed < 0 || needed > kMaxRecords) return false;
+  if (needed < 0 || needed > kMeshRecordBudget) return false;
   w.ctx.r3 = w.records;
   w.ctx.r4 = model_data;
   w.ctx.r5 = part;

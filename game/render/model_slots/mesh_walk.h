@@ -6,27 +6,13 @@
 #include <cstdint>
 
 #include "guest.h"
+#include "render/model_slots/model_slots.h"
 
 namespace velra::game::model_slots {
 
-constexpr uint32_t kMeshWorkRecords = 32;      // room of the callers' local arrays
-constexpr uint32_t kMeshWorkRecordBytes = 40;  // MeshWorkRecord
-
-// The number of work records the groups of mesh m of the model data D hold
-// (the sum of every group's word +4), or -1 when the model has no mesh m.
-inline int64_t mesh_record_count(const uint8_t* base, uint32_t model_data, uint32_t mesh) {
-  const uint32_t header = guest::load_u32(base, guest::load_u32(base, model_data));
-  const uint32_t table = header + guest::load_u32(base, header + 36);
-  if (mesh >= guest::load_u32(base, table + 32)) return -1;
-  const uint32_t entry = guest::load_u32(base, guest::load_u32(base, table + 44) + 4 * mesh);
-  const uint32_t groups = guest::load_u32(base, entry + 40);
-  const uint32_t count = guest::load_u32(base, groups + 20);
-  const uint32_t list = guest::load_u32(base, groups + 32);
-  int64_t sum = 0;
-  for (uint32_t j = 0; j < count; ++j)
-    sum += guest::load_u32(base, guest::load_u32(base, list + 4 * j) + 4);
-  return sum;
-}
+// Room of the callers' local arrays, and the size of one MeshWorkRecord.
+constexpr uint32_t kMeshWorkRecords = kMeshRecordBudget;
+constexpr uint32_t kMeshWorkRecordBytes = kMeshRecordSize;
 
 // True when the work records of mesh m fit into the 32-record local array.
 inline bool mesh_fits_work_records(const uint8_t* base, uint32_t model_data, uint32_t mesh) {

@@ -27,7 +27,7 @@ class ModelPartDrawTest : public ModelSlotTest {
   static constexpr uint32_t kBatches = 0x83203100;  // batch i at + 0x100 i
   static constexpr uint32_t kShader = 0x83204000;
   static constexpr uint32_t kDevice = 0x83210000;
-  static constexpr uint32_t kRingStorage = 0x83600000;
+  static constexpr uint32_t kRingStorage = 0x83700000;
   static constexpr uint32_t kRing = 0x83DC880C;
   static constexpr uint32_t kOpacityHandler = 0x82600020;
 

@@ -24,7 +24,7 @@ class ModelSlotMathTest : public GameTest {
     put_f32(0x821CE114, 0.0f);
     put_f32(0x823EB9AC, static_cast<float>(2 * 3.14159265358979323846 / 65536));
     // The per-frame scratch ring the part draws take their nodes from.
-    constexpr uint32_t kRing = 0x83DC880C, kRingStorage = 0x83600000;
+    constexpr uint32_t kRing = 0x83DC880C, kRingStorage = 0x83700000;
     put_u32(kRing + 0, kRingStorage);
     put_u32(kRing + 4, 0x1000);
     put_u32(kRing + 8, kRingStorage);

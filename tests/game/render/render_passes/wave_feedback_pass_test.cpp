@@ -129,7 +129,7 @@ TEST_F(WaveFeedbackPassTest, TheGridSamplesBothTexturesAndIsResolvedIntoTheFeedb
     const float s = static_cast<float>(column) * c(0x823EB960);
     const float t = static_cast<float>(row) * c(0x820021F0);
     const float expected[9] = {
-        f32(grid(row, column)),    f32(grid(row, column) + 4), 0.0f,
+        f32(grid(row, column)),      f32(grid(row, column) + 4),   0.0f,
         guest::fma(s, 2.0f, 0.5f),   guest::fma(t, 3.0f, -0.25f),  guest::fma(s, 0.75f, 0.125f),
         guest::fma(t, span, scroll), guest::fma(s, 1.5f, 0.0625f), guest::fma(t, 1.5f, 0.0625f)};
     for (uint32_t k = 0; k < 9; ++k) EXPECT_EQ(f32(v + 4 * k), expected[k]) << k;
