@@ -49,18 +49,6 @@ void packed_clear(PPCContext& ctx, uint8_t* base) {
   sub_826F8610(ctx, base);
 }
 
-// Points the clear record at a rectangle (0, 0)-(w, h) at `rectangle`.
-void point_clear_record(uint8_t* base, uint32_t rectangle, uint32_t w, uint32_t h) {
-  guest::store_u32(base, rectangle, 0);
-  guest::store_u32(base, rectangle + 4, 0);
-  guest::store_u32(base, rectangle + 8, w);
-  guest::store_u32(base, rectangle + 12, h);
-  auto& context = engine::render_context(base, engine::kRenderContext);
-  context.clear_params[0] = 1;
-  context.clear_params[1] = rectangle;
-  context.clear_params[2] = 15;
-}
-
 // One point per texel of a w8 x h8 grid: (Z, Z, Z, j / w8, k / h8) at index
 // j x h8 + k. False when no vertex block was given.
 bool draw_reduction_points(PPCContext& ctx, uint8_t* base, uint32_t w8, uint32_t h8) {
@@ -88,7 +76,7 @@ bool reduce(PPCContext& ctx, uint8_t* base, const guest::Frame& frame, uint32_t 
   set_render_target(ctx, base, 0, guest::load_u32(base, kSurfaceA));
   set_render_target(ctx, base, 1, guest::load_u32(base, kSurfaceB));
   set_depth_surface(ctx, base, 0);
-  point_clear_record(base, rectangle, w8, h8);
+  aim_clear_record(base, rectangle, w8, h8);
   const uint32_t colour = frame.local(kPassLocals + 0x10);
   engine::packed_colour_to_floats(base, context.clear_colour, colour);
   ctx.r3 = context.device;
@@ -121,7 +109,7 @@ bool reduce(PPCContext& ctx, uint8_t* base, const guest::Frame& frame, uint32_t 
   set_render_target(ctx, base, 0, guest::load_u32(base, kSurfaceTexel));
   set_render_target(ctx, base, 1, 0);
   set_depth_surface(ctx, base, 0);
-  point_clear_record(base, rectangle, 1, 1);
+  aim_clear_record(base, rectangle, 1, 1);
   packed_clear(ctx, base);
   set_render_states(
       ctx, base,
