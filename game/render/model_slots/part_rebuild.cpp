@@ -7,6 +7,7 @@
 
 #include "render/model_slots/chain_rest_pose.h"
 #include "render/model_slots/model_slots.h"
+#include "render/model_slots/part_frames.h"
 #include "velra_pch.h"
 
 namespace velra::game::model_slots {
@@ -20,7 +21,6 @@ constexpr uint32_t kShapeOffset = 0x821CE3C0;    // c
 constexpr uint32_t kShapeScale = 0x8228B96C;     // k
 constexpr uint32_t kShapeFloor = 0x823EB800;     // D1, a double
 constexpr uint32_t kShapeCeiling = 0x823EB870;   // D2, a double
-constexpr uint32_t kAxisBone14 = 0x8228B9B0;
 constexpr uint32_t kMorphGroup = 7;
 constexpr uint32_t kMorphTargets = 6;
 constexpr uint8_t kHiddenBone = 128;
@@ -29,7 +29,6 @@ constexpr uint32_t kDerivedFromTail = 53392 - 64 * 128;  // bone b >= 128 at +53
 
 constexpr uint32_t kFrameBytes = 0x600;
 constexpr uint32_t kLocalRecords = 0x80;  // 32 records of 40 bytes
-constexpr uint32_t kLocalMatrix = 0x580, kLocalDeterminant = 0x5C0;
 
 // A body-shape weight: below zero the floor D1, then D2 once it reaches K1.
 float shape_weight(const uint8_t* base, float a, float k1) {
@@ -126,34 +125,6 @@ void rebuild_anchor(PPCContext& ctx, uint8_t* base, uint32_t p, const guest::Fra
   sub_824B5A40(ctx, base);
 }
 
-// The frame that follows bone b's position and the swing of the axis u in
-// the root's space, but not bone b's twist about u.
-Mat4 tilt_only_frame(PPCContext& ctx, uint8_t* base, const guest::Frame& frame, uint32_t table,
-                     uint8_t b, float k0, float k1) {
-  const Mat4 root = engine::load_mat4(base, table);
-  const uint32_t det = frame.local(kLocalDeterminant), result = frame.local(kLocalMatrix);
-  engine::pass_matrix(ctx, base, root, 0);
-  sub_8241EA40(ctx, base);
-  store_vec4(base, det, engine::vreg(ctx, 1));
-  engine::pass_matrix(ctx, base, root, 2);
-  ctx.r3 = result;
-  ctx.r4 = det;
-  sub_8241E808(ctx, base);
-  const Mat4 inverse = engine::load_mat4(base, result);
-  const Mat4 c = engine::multiply(engine::load_mat4(base, table + 64 * b), inverse);
-  const float cx = b == 8 ? k1 : guest::load_f32(base, kAxisBone14);
-  const Vec4 u = {cx, k0, k0, k0};
-  const Vec4 u2 = engine::transform_point(engine::row(c, 0), engine::row(c, 1), engine::row(c, 2),
-                                          splat(0.0f), u[0], u[1], u[2]);
-  ctx.r3 = result;
-  engine::set_vreg(ctx, 1, u);
-  engine::set_vreg(ctx, 2, u2);
-  sub_82742C08(ctx, base);
-  const Mat4 r = engine::load_mat4(base, result);
-  Mat4 tr = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {c.m[3][0], c.m[3][1], c.m[3][2], 1}}};
-  return engine::multiply(engine::multiply(r, tr), root);
-}
-
 // Step 5: draws the part with the draw set now in place.
 void dispatch_draw(PPCContext& ctx, uint8_t* base, uint32_t p) {
   const ModelPart& part = guest::at<ModelPart>(base, p);
@@ -194,14 +165,14 @@ PPC_FUNC_IMPL(__imp__sub_82476220) {
     sub_829F0480(ctx, base);
     return;
   }
-  const float k0 = image_float(base, kK0), k1 = image_float(base, kK1);
+  const float k1 = image_float(base, kK1);
   guest::Frame frame(ctx, base, kFrameBytes);
   rebuild_anchor(ctx, base, p, frame, k1);
 
   const uint32_t table = o.bone_matrices;
   Mat4 m = engine::load_mat4(base, b < 128 ? table + 64 * b : owner + kDerivedFromTail + 64 * b);
   if ((part.flags & kPartTiltOnly) && (b == 8 || b == 14))
-    m = tilt_only_frame(ctx, base, frame, table, b, k0, k1);
+    m = velra::game::model_slots::tilt_only_frame(ctx, base, table, b);
 
   lay_chain_rest_pose(ctx, base, p, m);
   dispatch_draw(ctx, base, p);
