@@ -206,19 +206,8 @@ inline void set_states(PPCContext& ctx, uint8_t* base, std::initializer_list<uin
 // The group's vertex shader with one of its pixel shaders, boolean mode 0.
 inline void bind_dof_shaders(PPCContext& ctx, uint8_t* base, uint32_t pixel_shader) {
   const auto& resources = dof_resources(base);
-  ctx.r3 = engine::kShaderStateCache;
-  ctx.r4 = resources.vertex_shader;
-  ctx.r5 = resources.pixel_shaders[pixel_shader];
-  sub_8273EE30(ctx, base);
-  ctx.r3 = engine::kShaderStateCache;
-  ctx.r4 = 0;
-  sub_8273E0E0(ctx, base);
-}
-
-inline void shader_mode_zero(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = engine::kShaderStateCache;
-  ctx.r4 = 0;
-  sub_8273ED60(ctx, base);
+  bind_shaders(ctx, base, resources.vertex_shader, resources.pixel_shaders[pixel_shader]);
+  clear_vertex_boolean_1(ctx, base);
 }
 
 // One vertex of the group's rectangles: x, y, z, u, v.

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/engine/render_context.h"
+#include "core/engine/shader_state.h"
 #include "guest.h"
 #include "platform/d3d/d3d.h"
 #include "render/render_helpers/render_helpers.h"
@@ -59,6 +60,30 @@ constexpr uint32_t kKA = 0x8228B9B0;
 inline uint32_t frame_texture(const uint8_t* base) {
   const uint32_t rc = engine::kRenderContext;
   return guest::load_u32(base, rc + 1268 + 4 * (guest::load_u32(base, rc + 1276) & 1));
+}
+
+// The shader state cache's steps the passes share: a shader pair bound,
+// vertex-shader boolean 1 off and shader mode 0.
+// Binds a shader pair (each only when it changed; vertex shader 0 keeps the
+// bound one).
+inline void bind_shaders(PPCContext& ctx, uint8_t* base, uint32_t vertex, uint32_t pixel) {
+  ctx.r3 = engine::kShaderStateCache;
+  ctx.r4 = vertex;
+  ctx.r5 = pixel;
+  sub_8273EE30(ctx, base);
+}
+
+// Vertex-shader boolean 1 off (when the cache says it is on).
+inline void clear_vertex_boolean_1(PPCContext& ctx, uint8_t* base) {
+  ctx.r3 = engine::kShaderStateCache;
+  ctx.r4 = 0;
+  sub_8273E0E0(ctx, base);
+}
+
+inline void select_shader_mode_0(PPCContext& ctx, uint8_t* base) {
+  ctx.r3 = engine::kShaderStateCache;
+  ctx.r4 = 0;
+  sub_8273ED60(ctx, base);
 }
 
 // The six words of the render context's clear record (+1236: rectangle

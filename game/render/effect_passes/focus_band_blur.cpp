@@ -63,7 +63,7 @@ PPC_FUNC_IMPL(__imp__sub_825361D0) {
                  guest::load_f32(base, kTexelVector + 12));
   pixel_constant(base, 27, n * f, f - n, reciprocal_or_one(near_focus - near_limit, zero, one),
                  reciprocal_or_one(far_limit - far_focus, zero, one));
-  shader_mode_zero(ctx, base);
+  select_shader_mode_0(ctx, base);
   draw_screen_rectangle(ctx, base);
   for (uint32_t sampler = 0; sampler < 3; ++sampler) wrap_sampler_tracked(ctx, base, sampler);
   set_states(ctx, base, {40, 48}, 1);

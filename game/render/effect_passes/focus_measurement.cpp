@@ -46,7 +46,7 @@ void sample_position(const uint8_t* base, uint32_t i, int32_t* x, int32_t* y) {
 // clamped and unfiltered, the focus-sampling shaders are bound, render target
 // 0 is the one-texel target without depth, which is cleared.
 void begin_sampling(PPCContext& ctx, uint8_t* base, uint32_t sp) {
-  shader_mode_zero(ctx, base);
+  select_shader_mode_0(ctx, base);
   set_sampler(ctx, base, 0, dof_resources(base).scene_depth, 2, 0);
   bind_dof_shaders(ctx, base, kFocusSampleShader);
   set_states(ctx, base, {40, 48, 60, 96}, 0);

@@ -198,7 +198,7 @@ PPC_FUNC_IMPL(__imp__sub_82536C60) {
   sub_82536010(ctx, base);
   sub_82536B20(ctx, base);
   const uint32_t frame_tex = frame_texture(base);
-  shader_mode_zero(ctx, base);
+  select_shader_mode_0(ctx, base);
 
   const float fc = guest::load_f32(base, kFocusCurrent);
   const LensValues lens = draw_mask(ctx, base, fc);

@@ -46,15 +46,6 @@ inline void set_render_states(PPCContext& ctx, uint8_t* base,
     render_helpers::set_render_state(ctx, base, state, value);
 }
 
-// A vertex and a pixel shader through the shader state cache (a vertex shader
-// of 0 keeps the bound one).
-inline void bind_shaders(PPCContext& ctx, uint8_t* base, uint32_t vertex, uint32_t pixel) {
-  ctx.r3 = engine::kShaderStateCache;
-  ctx.r4 = vertex;
-  ctx.r5 = pixel;
-  sub_8273EE30(ctx, base);
-}
-
 // Render target 0 and the depth-stencil surface (0: none).
 inline void set_render_target(PPCContext& ctx, uint8_t* base, uint32_t device, uint32_t surface,
                               uint32_t depth) {

@@ -17,6 +17,10 @@
 
 namespace velra::game::filter_passes {
 
+using effect_passes::bind_shaders;
+using effect_passes::clear_vertex_boolean_1;
+using effect_passes::select_shader_mode_0;
+
 using guest::be;
 
 // ---- BlurFilterSettings (0x82BDCC30) ----
@@ -202,28 +206,6 @@ inline void clear_with_context_values(PPCContext& ctx, uint8_t* base, uint32_t r
 inline void rebind_render_targets(PPCContext& ctx, uint8_t* base) {
   ctx.r3 = engine::kRenderContext;
   sub_8273C720(ctx, base);
-}
-
-// Binds a shader pair on the ShaderStateCache (each only when it changed;
-// vertex shader 0 keeps the bound one).
-inline void bind_shaders(PPCContext& ctx, uint8_t* base, uint32_t vertex, uint32_t pixel) {
-  ctx.r3 = engine::kShaderStateCache;
-  ctx.r4 = vertex;
-  ctx.r5 = pixel;
-  sub_8273EE30(ctx, base);
-}
-
-// Vertex-shader boolean 1 off (when the cache says it is on).
-inline void clear_vertex_boolean_1(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = engine::kShaderStateCache;
-  ctx.r4 = 0;
-  sub_8273E0E0(ctx, base);
-}
-
-inline void select_shader_mode_0(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = engine::kShaderStateCache;
-  ctx.r4 = 0;
-  sub_8273ED60(ctx, base);
 }
 
 // Render states set one after the other, as {state, value} pairs.
