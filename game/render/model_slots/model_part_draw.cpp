@@ -9,6 +9,7 @@
 
 #include "core/engine/shader_state.h"
 #include "render/model_slots/model_part_draw.h"
+#include "render/packed_models/draw_batch.h"
 #include "velra_pch.h"
 
 using namespace velra::game::model_slots;
@@ -19,9 +20,7 @@ namespace {
 
 constexpr uint32_t kRenderStateRecord = 0x83DC7510;
 constexpr uint32_t kShaderStateCache = 0x83DC5D40;
-constexpr uint32_t kCachedVertexBool1 = kShaderStateCache + 2528;
 constexpr uint32_t kRenderContext = 0x83DC4EE8;
-constexpr uint32_t kGpuDeviceWord = kRenderContext + 72;
 constexpr uint32_t kTrackingByte = kRenderContext + 76;
 constexpr uint32_t kDrawConstants = 0x83DC8618;
 
@@ -231,28 +230,7 @@ struct PartDraw {
       ctx.f1 = image_float(base, kK1);
       sub_8275BEC8(ctx, base);
 
-      const uint32_t shader = guest::load_u32(base, batch + 12);
-      ctx.r3 = kShaderStateCache;
-      ctx.r4 = guest::load_u32(base, batch + 48);
-      ctx.r5 = 1;
-      ctx.r6 = guest::load_u32(base, shader + 36);
-      sub_8273DD58(ctx, base);
-      guest::store_u32(base, shader + 28, r32(ctx.r3) == 0 ? 1 : 0);
-
-      const uint32_t bool1 = guest::load_u32(base, batch + 52);
-      if (bool1 != guest::load_u32(base, kCachedVertexBool1)) {
-        guest::store_u32(base, boolean, bool1 != 0 ? 1 : 0);
-        ctx.r3 = guest::load_u32(base, kGpuDeviceWord);
-        ctx.r4 = 1;
-        ctx.r5 = boolean;
-        ctx.r6 = 1;
-        sub_826FA9F0(ctx, base);
-        guest::store_u32(base, kCachedVertexBool1, bool1);
-      }
-
-      ctx.r3 = kShaderStateCache;
-      ctx.r4 = guest::load_u32(base, batch + 56);
-      sub_8273F140(ctx, base);
+      velra::game::packed_models::bind_batch_shaders_inline(ctx, base, batch, boolean);
       ctx.r3 = batch;
       sub_8275BFA0(ctx, base);
       if (guest::load_u8(base, kTrackingByte) == 0) guest::store_u8(base, kTrackingByte, 1);

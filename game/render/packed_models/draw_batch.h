@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "guest.h"
+#include "velra_pch.h"
 
 namespace velra::game::packed_models {
 
@@ -62,6 +63,40 @@ constexpr uint32_t kTextureOffsets = 0x83DC8618;  // texture-coordinate offsets 
 // would read the mesh fields from guest address 0.
 inline uint32_t batch_mesh(const uint8_t* base, uint32_t batch) {
   return guest::load_u32(base, batch + kBatchMesh);
+}
+
+// The shader steps of a bound batch as the part draws take them: the batch's
+// shader pair, the mesh's fetch-pending flag (set when the pair call bound a
+// variant vertex shader), vertex boolean 1 written straight into the device
+// when it differs from the shader state cache's copy (its value passed in the
+// guest word `value_word`), and boolean 0 of both shaders.
+inline void bind_batch_shaders_inline(PPCContext& ctx, uint8_t* base, uint32_t batch,
+                                      uint32_t value_word) {
+  constexpr uint32_t kShaderStateCache = 0x83DC5D40;
+  constexpr uint32_t kCachedVertexBool1 = kShaderStateCache + 2528;
+  constexpr uint32_t kGpuDeviceWord = 0x83DC4EE8 + 72;  // RenderContext +72
+  const uint32_t mesh = guest::load_u32(base, batch + kBatchMesh);
+  ctx.r3 = kShaderStateCache;
+  ctx.r4 = guest::load_u32(base, batch + kBatchShaderPair);
+  ctx.r5 = 1;
+  ctx.r6 = guest::load_u32(base, mesh + kMeshPacked);
+  sub_8273DD58(ctx, base);
+  guest::store_u32(base, mesh + kMeshFetchPending, guest::r32(ctx.r3) == 0 ? 1 : 0);
+
+  const uint32_t bool1 = guest::load_u32(base, batch + kBatchVertexBool1);
+  if (bool1 != guest::load_u32(base, kCachedVertexBool1)) {
+    guest::store_u32(base, value_word, bool1 != 0 ? 1 : 0);
+    ctx.r3 = guest::load_u32(base, kGpuDeviceWord);
+    ctx.r4 = 1;
+    ctx.r5 = value_word;
+    ctx.r6 = 1;
+    sub_826FA9F0(ctx, base);
+    guest::store_u32(base, kCachedVertexBool1, bool1);
+  }
+
+  ctx.r3 = kShaderStateCache;
+  ctx.r4 = guest::load_u32(base, batch + kBatchBool0);
+  sub_8273F140(ctx, base);
 }
 
 }  // namespace velra::game::packed_models

@@ -2,6 +2,7 @@
 // instance, drawn batch by batch in table order. The world transform goes to
 // transform slot 2 and the shader mode follows the part's blend level; render
 // and sampler states are restored after every batch.
+#include "render/packed_models/draw_batch.h"
 #include "render/packed_models/instance_access.h"
 #include "velra_pch.h"
 
@@ -13,10 +14,8 @@ namespace {
 constexpr uint32_t kTransformSlots = 0x83DC7260;
 constexpr uint32_t kWorldSlot = 2;
 constexpr uint32_t kShaderStateCache = 0x83DC5D40;
-constexpr uint32_t kCachedVertexBool1 = 2528;  // ShaderStateCache word
 constexpr uint32_t kRenderContext = 0x83DC4EE8;
 constexpr uint32_t kTrackingByte = kRenderContext + 76;  // tracking flag (one byte)
-constexpr uint32_t kGpuDeviceWord = kRenderContext + 72;
 constexpr uint32_t kTextureOffsets = 0x83DC8618;
 constexpr uint32_t kOpacityScale = 0x82003290;  // integer opacity to 0..1
 
@@ -36,28 +35,7 @@ void draw_batch(PPCContext& ctx, uint8_t* base, uint32_t batch, float o, uint32_
   ctx.f1 = o;
   sub_8275BEC8(ctx, base);
 
-  const uint32_t mesh = guest::load_u32(base, batch + 12);
-  ctx.r3 = kShaderStateCache;
-  ctx.r4 = guest::load_u32(base, batch + 48);
-  ctx.r5 = 1;
-  ctx.r6 = guest::load_u32(base, mesh + 36);
-  sub_8273DD58(ctx, base);
-  guest::store_u32(base, mesh + 28, r32(ctx.r3) == 0 ? 1 : 0);
-
-  const uint32_t bool1 = guest::load_u32(base, batch + 52);
-  if (bool1 != guest::load_u32(base, kShaderStateCache + kCachedVertexBool1)) {
-    guest::store_u32(base, value_word, bool1 != 0 ? 1 : 0);
-    ctx.r3 = guest::load_u32(base, kGpuDeviceWord);
-    ctx.r4 = 1;
-    ctx.r5 = value_word;
-    ctx.r6 = 1;
-    sub_826FA9F0(ctx, base);
-    guest::store_u32(base, kShaderStateCache + kCachedVertexBool1, bool1);
-  }
-
-  ctx.r3 = kShaderStateCache;
-  ctx.r4 = guest::load_u32(base, batch + 56);
-  sub_8273F140(ctx, base);
+  velra::game::packed_models::bind_batch_shaders_inline(ctx, base, batch, value_word);
 
   ctx.r3 = batch;
   sub_8275BFA0(ctx, base);

@@ -148,14 +148,14 @@ bool draw_sprite_batch(PPCContext& ctx, uint8_t* base, const SpriteBatch& batch)
 }
 
 void set_sprite_states(PPCContext& ctx, uint8_t* base) {
-  for (const auto [state, value] : {std::pair{96u, 0u},
-                                    {40u, 0u},
-                                    {48u, 0u},
-                                    {108u, 0u},
-                                    {60u, 1u},
-                                    {80u, 0u},
-                                    {72u, 6u},
-                                    {76u, 1u}})
+  for (const auto& [state, value] : {std::pair{96u, 0u},
+                                     {40u, 0u},
+                                     {48u, 0u},
+                                     {108u, 0u},
+                                     {60u, 1u},
+                                     {80u, 0u},
+                                     {72u, 6u},
+                                     {76u, 1u}})
     rh::set_render_state(ctx, base, state, value);
 }
 
