@@ -304,7 +304,9 @@ TEST_F(KernelRoutinesTest, VirtualAndPhysicalMemory) {
     ASSERT_NE(block, 0u);
     EXPECT_EQ(block % alignment, 0u);
     EXPECT_LE(block + 0x3000 - 0xA0000000u, 0x10000000u);
-    if (previous) EXPECT_TRUE(block >= previous_end || block + 0x3000 <= previous);
+    if (previous) {
+      EXPECT_TRUE(block >= previous_end || block + 0x3000 <= previous);
+    }
     previous = block, previous_end = block + 0x3000;
   }
   ctx.r3 = previous;

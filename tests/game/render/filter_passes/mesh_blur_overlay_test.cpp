@@ -173,7 +173,9 @@ TEST_F(MeshBlurOverlayTest, OnlyAnActiveTrackSlotWithItsFlagResetsThePersistentT
     sub_8253D7E0(ctx, base);
     const auto out = resolved();
     EXPECT_EQ(std::count(out.begin(), out.end(), persistent), c.resets ? 2 : 1);
-    if (c.resets) EXPECT_EQ(out.front(), persistent) << "reset before the meshes";
+    if (c.resets) {
+      EXPECT_EQ(out.front(), persistent) << "reset before the meshes";
+    }
   }
 }
 

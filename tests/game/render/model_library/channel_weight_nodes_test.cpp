@@ -266,7 +266,9 @@ TEST_F(ChannelWeightNodesTest, NeutralMethodsPutTheBaseStateBack) {
       EXPECT_TRUE(weights_dirty());
       EXPECT_EQ(u32(kMesh + 44), c.one_stream_declaration ? 0xDEC00001u : 0x12345678u);
       EXPECT_EQ(called_slot, with_next ? c.next_slot : 0u);
-      if (c.next_slot == 3) EXPECT_EQ(ctx.r3, with_next ? 7u : 1u);
+      if (c.next_slot == 3) {
+        EXPECT_EQ(ctx.r3, with_next ? 7u : 1u);
+      }
     }
   }
 }

@@ -308,7 +308,9 @@ TEST_F(VoiceRecordsTest, MixStateResetKeepsEverythingItDoesNotWrite) {
     written[at / 4] = true;
   for (uint32_t at = 516; at < 592; at += 4) written[at / 4] = true;
   for (uint32_t at = 0; at < 1504; at += 4)
-    if (!written[at / 4]) EXPECT_EQ(u32(kRecord + at), kJunk) << "+" << at;
+    if (!written[at / 4]) {
+      EXPECT_EQ(u32(kRecord + at), kJunk) << "+" << at;
+    }
 }
 
 TEST_F(VoiceRecordsTest, MixLevelRecordDefaults) {
@@ -381,7 +383,9 @@ TEST_F(VoiceRecordsTest, InterfaceReleaseCallsOnlyWhatIsAttached) {
       calls.push_back(s.who);
       const uint32_t expected = s.who == "first" ? kFirst : s.who == "second" ? kSecond : kRecord;
       EXPECT_EQ(s.r3, expected) << s.who;
-      if (s.who == "first") EXPECT_EQ(s.r4, 0x4242u) << "r4 reaches the first interface";
+      if (s.who == "first") {
+        EXPECT_EQ(s.r4, 0x4242u) << "r4 reaches the first interface";
+      }
     }
     EXPECT_EQ(calls, c.calls);
     EXPECT_EQ(u32(kRecord + 32), c.first) << "the words are left as they are";
