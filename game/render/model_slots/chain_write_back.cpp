@@ -17,7 +17,7 @@ using guest::r32;
 
 namespace {
 
-// ChainSet fields.
+// DynamicChain fields.
 constexpr uint32_t kSetBone = 2, kSetPart = 4, kSetChains = 6, kSetLevels = 7, kSetHeading = 9;
 constexpr uint32_t kSetFlags = 12, kSetNodeBlock = 72, kSetKeys = 80, kSetPatches = 84;
 constexpr uint32_t kSetOffsets = 104, kSetOwner = 124, kSetModelIndex = 128;

@@ -1,7 +1,7 @@
 // The model slot layer: a fixed table of 25 ModelSlot records (two body
 // models per character on stage and one per asset slot of worn or held
 // items), the sub-records that hang on a slot (ModelPart with its ChainNode
-// array and CollisionShape list, ChainSet with its chain heads, and the
+// array and CollisionShape list, DynamicChain with its chain heads, and the
 // records of the graphics and model layer), the variant links that retarget
 // sub-records when the variant changes, and the hand-off queue the slot
 // preparation posts into.
@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "guest.h"
+#include "render/models/model_layer.h"
 #include "velra_pch.h"
 
 namespace velra::game::model_slots {
@@ -138,138 +139,6 @@ static_assert(offsetof(ModelPart, morph) == 128);
 static_assert(offsetof(ModelPart, flags) == 240);
 static_assert(offsetof(ModelPart, frame) == 256);
 
-// ChainSet flags (+12).
-constexpr uint32_t kChainSetNodeMatrix = 0x100;
-constexpr uint32_t kChainSetNodeFrames = 0x10000;
-constexpr uint32_t kChainSetDriverBit = 0x80000000;
-constexpr uint8_t kMaxChains = 29;
-constexpr uint8_t kMaxChainLevels = 23;
-
-// A chain head: 32 bytes, one per chain of a ChainSet.
-struct ChainHead {
-  be<float> position[3];  // on the ring
-  uint8_t unused12[4];
-  be<uint32_t> angle;  // integer angle units
-  be<uint32_t> nodes;  // B + 1 node records of 64 bytes
-  be<float> value;
-  uint8_t unused28[4];
-};
-static_assert(sizeof(ChainHead) == 32);
-
-// A ChainSet: chains laid out on a ring that drive vertices of a part mesh.
-struct ChainSet {
-  uint8_t kind;       // 1 changes the default of split
-  uint8_t ring_mode;  // ring plane of the heads: 0, 1, other
-  uint8_t bone;
-  uint8_t extra;
-  be<uint16_t> part;    // bits 0-10: part index of the driven mesh
-  uint8_t chain_count;  // A, at most 29
-  uint8_t node_levels;  // B, at most 23
-  uint8_t split;
-  uint8_t heading;  // non-zero: offsets turned by the per-level heading
-  uint8_t unused10[2];
-  be<uint32_t> flags;
-  be<uint32_t> parameters[10];  // +16 default value q0, +32 ring radius, +36 ring offset
-  uint8_t unused56[16];
-  be<uint32_t> heads;        // A ChainHead records
-  be<uint32_t> level_table;  // B floats
-  be<uint32_t> directions;   // A 16-byte directions (x is the sorting key)
-  be<uint32_t> patch;        // first patch entry
-  be<uint32_t> words[5];     // from the description; words[4] the vertex offset list
-  uint8_t unused108[4];
-  be<uint32_t> node_buffer;  // first chain's node buffer
-  uint8_t unused116[8];
-  be<uint32_t> owner;
-  be<uint32_t> model_index;  // 0 or 1
-  uint8_t unused132[76];
-};
-static_assert(sizeof(ChainSet) == 208);
-static_assert(offsetof(ChainSet, flags) == 12);
-static_assert(offsetof(ChainSet, heads) == 72);
-static_assert(offsetof(ChainSet, words) == 88);
-static_assert(offsetof(ChainSet, node_buffer) == 112);
-static_assert(offsetof(ChainSet, owner) == 124);
-
-// The records of the graphics and model layer that live in a slot; only the
-// fields this layer touches are named.
-struct AttachedMesh {  // 224 bytes
-  uint8_t kind;
-  uint8_t visible;
-  uint8_t bone;
-  uint8_t unused3[125];
-  be<uint32_t> owner;
-  be<uint32_t> model_index;
-  uint8_t unused136[88];
-};
-static_assert(sizeof(AttachedMesh) == 224);
-static_assert(offsetof(AttachedMesh, owner) == 128);
-
-struct EffectRecord {  // 80 bytes
-  uint8_t unused0[72];
-  be<uint32_t> owner;
-  be<uint32_t> model_index;
-};
-static_assert(sizeof(EffectRecord) == 80);
-
-struct SmallRecord {  // 16 bytes
-  uint8_t kind;
-  uint8_t state;
-  uint8_t unused2[2];
-  be<uint32_t> data;
-  be<uint32_t> owner;
-  be<uint32_t> model_index;
-};
-static_assert(sizeof(SmallRecord) == 16);
-
-struct Record96 {  // 96 bytes
-  uint8_t unused0[2];
-  uint8_t entry_count;
-  uint8_t unused3[53];
-  be<uint32_t> entries;  // 68-byte steps
-  uint8_t unused60[12];
-  be<uint32_t> entry_word;
-  uint8_t unused76[12];
-  be<uint32_t> owner;
-  be<uint32_t> model_index;
-};
-static_assert(sizeof(Record96) == 96);
-static_assert(offsetof(Record96, owner) == 88);
-
-// The 20-byte record of element type 5, built by the slot builder itself.
-struct PointRecord {
-  be<uint16_t> count;  // leading elements above the threshold
-  uint8_t unused2[2];
-  be<uint32_t> data;   // element description
-  be<uint32_t> state;  // 64 bytes per element, from the arena
-  be<uint32_t> owner;
-  be<uint32_t> model_index;
-};
-static_assert(sizeof(PointRecord) == 20);
-
-struct Record240 {  // 240 bytes
-  uint8_t kind;
-  uint8_t unused1;
-  be<uint16_t> value2;
-  uint8_t unused4[4];
-  uint8_t value8;
-  uint8_t unused9[155];
-  be<uint32_t> owner;
-  be<uint32_t> model_index;
-  uint8_t unused172[68];
-};
-static_assert(sizeof(Record240) == 240);
-static_assert(offsetof(Record240, owner) == 164);
-
-struct SecondChainRecord {  // 208 bytes, chain records of the second kind
-  uint8_t unused0[4];
-  be<uint16_t> state;  // 255: not drawn
-  uint8_t unused6[118];
-  be<uint32_t> owner;
-  be<uint32_t> model_index;
-  uint8_t unused132[76];
-};
-static_assert(sizeof(SecondChainRecord) == 208);
-
 // ---- Variant links and description tables ----
 
 struct VariantLink {  // 40 bytes
@@ -290,14 +159,14 @@ static_assert(sizeof(DescriptionPair) == 8);
 // ---- The slot ----
 
 constexpr uint32_t kMaxParts = 128;
-constexpr uint32_t kMaxChainSets = 8;
-constexpr uint32_t kMaxAttachedMeshes = 4;
-constexpr uint32_t kMaxEffects = 5;
-constexpr uint32_t kMaxSmallRecords = 16;
-constexpr uint32_t kMaxRecords96 = 4;
-constexpr uint32_t kMaxPointRecords = 16;
-constexpr uint32_t kMaxRecords240 = 8;
-constexpr uint32_t kMaxSecondChains = 8;
+constexpr uint32_t kMaxDynamicChains = 8;
+constexpr uint32_t kMaxRigidParts = 4;
+constexpr uint32_t kMaxPartEntries = 5;
+constexpr uint32_t kMaxBoneMeshes = 16;
+constexpr uint32_t kMaxOutlineParts = 4;
+constexpr uint32_t kMaxAnchoredSets = 16;
+constexpr uint32_t kMaxRopeChains = 8;
+constexpr uint32_t kMaxPointGrids = 8;
 constexpr uint32_t kMaxLinks = 16;
 constexpr uint32_t kMaxPairs250 = 16;
 constexpr uint32_t kMaxPairs251 = 4;
@@ -310,25 +179,25 @@ struct ModelSlot {
   be<uint16_t> dirty;
   uint8_t variant;
   uint8_t part_count;
-  uint8_t chain_set_count;
-  uint8_t attached_mesh_count;
-  uint8_t effect_count;
-  uint8_t small_count;
-  uint8_t record96_count;
-  uint8_t point_count;
-  uint8_t record240_count;
-  uint8_t second_chain_count;
+  uint8_t dynamic_chain_count;
+  uint8_t rigid_part_count;
+  uint8_t part_entry_count;
+  uint8_t bone_mesh_count;
+  uint8_t outline_part_count;
+  uint8_t anchored_set_count;
+  uint8_t rope_chain_count;
+  uint8_t point_grid_count;
   uint8_t link_count;
   uint8_t unused13[3];
   ModelPart parts[kMaxParts];
-  ChainSet chain_sets[kMaxChainSets];
-  AttachedMesh attached_meshes[kMaxAttachedMeshes];
-  EffectRecord effects[kMaxEffects];
-  SmallRecord small_records[kMaxSmallRecords];
-  Record96 records96[kMaxRecords96];
-  PointRecord points[kMaxPointRecords];
-  Record240 records240[kMaxRecords240];
-  SecondChainRecord second_chains[kMaxSecondChains];
+  DynamicChain dynamic_chains[kMaxDynamicChains];
+  RigidPart rigid_parts[kMaxRigidParts];
+  PartEntry part_entries[kMaxPartEntries];
+  BoneMesh bone_meshes[kMaxBoneMeshes];
+  OutlinePart outline_parts[kMaxOutlineParts];
+  AnchoredPointSet anchored_sets[kMaxAnchoredSets];
+  RopeChain rope_chains[kMaxRopeChains];
+  PointGrid point_grids[kMaxPointGrids];
   DescriptionPair pairs251[kMaxPairs251];
   DescriptionPair pairs250[kMaxPairs250];
   VariantLink links[kMaxLinks];
@@ -377,14 +246,14 @@ struct ModelSlot {
 };
 static_assert(sizeof(ModelSlot) == kSlotSize);
 static_assert(offsetof(ModelSlot, parts) == 16);
-static_assert(offsetof(ModelSlot, chain_sets) == 40976);
-static_assert(offsetof(ModelSlot, attached_meshes) == 42640);
-static_assert(offsetof(ModelSlot, effects) == 43536);
-static_assert(offsetof(ModelSlot, small_records) == 43936);
-static_assert(offsetof(ModelSlot, records96) == 44192);
-static_assert(offsetof(ModelSlot, points) == 44576);
-static_assert(offsetof(ModelSlot, records240) == 44896);
-static_assert(offsetof(ModelSlot, second_chains) == 46816);
+static_assert(offsetof(ModelSlot, dynamic_chains) == 40976);
+static_assert(offsetof(ModelSlot, rigid_parts) == 42640);
+static_assert(offsetof(ModelSlot, part_entries) == 43536);
+static_assert(offsetof(ModelSlot, bone_meshes) == 43936);
+static_assert(offsetof(ModelSlot, outline_parts) == 44192);
+static_assert(offsetof(ModelSlot, anchored_sets) == 44576);
+static_assert(offsetof(ModelSlot, rope_chains) == 44896);
+static_assert(offsetof(ModelSlot, point_grids) == 46816);
 static_assert(offsetof(ModelSlot, pairs251) == 48480);
 static_assert(offsetof(ModelSlot, pairs250) == 48512);
 static_assert(offsetof(ModelSlot, links) == 48640);
@@ -442,7 +311,7 @@ struct ElementTarget {
 
 // Rows for element types 0 to 16; types 6 to 14 and 17 to 248 are effects.
 const ElementTarget* element_target(uint32_t type);
-constexpr uint32_t kEffectCountOffset = offsetof(ModelSlot, effect_count);
+constexpr uint32_t kPartEntryCountOffset = offsetof(ModelSlot, part_entry_count);
 
 // ---- Bones and model data of a sub-record ----
 

@@ -1,5 +1,5 @@
 // Set-up of the two swinging-chain records of a slot from their element
-// descriptions (ModelPart and ChainSet), and the slot arena's allocator.
+// descriptions (ModelPart and DynamicChain), and the slot arena's allocator.
 // With an arena cursor the set-up also places the record's arrays; without
 // one (a variant change) only the values are written again.
 #include <bit>
@@ -39,7 +39,7 @@ struct PartDescription {
 static_assert(offsetof(PartDescription, tag) == 100);
 static_assert(offsetof(PartDescription, flags) == 128);
 
-// The element description of a ChainSet.
+// The element description of a DynamicChain.
 struct ChainDescription {
   uint8_t kind;
   uint8_t ring_mode;
@@ -92,15 +92,15 @@ double runtime_call(PPCContext& ctx, uint8_t* base, PPCFunc* fn, double a, doubl
 // Lays the chain heads out on the ring of radius r at offset d, in the plane
 // the mode byte chooses; a head's angle comes from the description's angle
 // list or from the direction of its chain.
-void lay_out_ring(PPCContext& ctx, uint8_t* base, ChainSet& set, const ChainDescription& e) {
-  const float radius = std::bit_cast<float>(uint32_t{set.parameters[4]});
-  const float offset = -std::bit_cast<float>(uint32_t{set.parameters[5]});
+void lay_out_ring(PPCContext& ctx, uint8_t* base, DynamicChain& set, const ChainDescription& e) {
+  const float radius = float{set.ring_radius};
+  const float offset = -float{set.ring_offset};
   const float ka = guest::load_f32(base, kAngleToRadians);
   const float k6 = guest::load_f32(base, kRadiansToAngle);
   uint32_t list = e.angles;
-  for (uint32_t k = 0; k < set.chain_count; ++k) {
-    const uint32_t head_address = set.heads + sizeof(ChainHead) * k;
-    const uint32_t direction = set.directions + 16 * k;
+  for (uint32_t k = 0; k < set.point_count; ++k) {
+    const uint32_t head_address = set.links + sizeof(ChainLink) * k;
+    const uint32_t direction = set.rest_points + 16 * k;
     const float vx = guest::load_f32(base, direction), vy = guest::load_f32(base, direction + 4),
                 vz = guest::load_f32(base, direction + 8);
     const bool given = list != 0;
@@ -121,11 +121,11 @@ void lay_out_ring(PPCContext& ctx, uint8_t* base, ChainSet& set, const ChainDesc
     const float theta = static_cast<float>(a) * ka;
     const float sine = radius * static_cast<float>(runtime_call(ctx, base, sub_829ECE48, theta));
     const float cosine = radius * static_cast<float>(runtime_call(ctx, base, sub_829ECF20, theta));
-    auto& head = guest::at<ChainHead>(base, head_address);
+    auto& head = guest::at<ChainLink>(base, head_address);
     const float p[3][3] = {{offset, sine, cosine}, {cosine, offset, sine}, {cosine, sine, offset}};
     const int row = mode == 0 ? 0 : mode == 1 ? 1 : 2;
-    for (int i = 0; i < 3; ++i) head.position[i] = p[row][i];
-    head.angle = static_cast<uint32_t>(a);
+    for (int i = 0; i < 3; ++i) head.rest[i] = p[row][i];
+    head.angle = a;
   }
 }
 
@@ -191,36 +191,38 @@ PPC_FUNC_IMPL(__imp__sub_82476028) {
   }
 }
 
-// ChainSet set-up: r3 = the set, r4 = its description, r5 = arena cursor
+// DynamicChain set-up: r3 = the set, r4 = its description, r5 = arena cursor
 // word or 0. At most 29 chains of 23 node levels; with an arena the chain
 // heads, the level table and every chain's B + 1 node records are placed.
 PPC_FUNC_IMPL(__imp__sub_8247C730) {
   const uint32_t set_address = r32(ctx.r3), description = r32(ctx.r4), cursor_word = r32(ctx.r5);
-  auto& set = guest::at<ChainSet>(base, set_address);
+  auto& set = guest::at<DynamicChain>(base, set_address);
   const auto& e = guest::at<ChainDescription>(base, description);
-  set.kind = e.kind;
-  set.bone = e.bone;
-  set.extra = e.extra;
-  set.part = e.part;
+  set.topology = e.kind;
+  set.matrix_index = e.bone;
+  set.draw = e.extra;
+  set.mesh_part = e.part;
   const uint8_t chains = e.chain_count >= kMaxChains + 1 ? kMaxChains : e.chain_count;
   const uint8_t levels = e.node_levels >= kMaxChainLevels + 1 ? kMaxChainLevels : e.node_levels;
-  set.chain_count = chains;
-  set.node_levels = levels;
-  set.split = e.split != 0xFF ? e.split : e.kind == 1 ? static_cast<uint8_t>(chains >> 1) : 0;
+  set.point_count = chains;
+  set.pass_count = levels;
+  set.anchor_index = e.split != 0xFF ? e.split
+                     : e.kind == 1   ? static_cast<uint8_t>(chains >> 1)
+                                     : 0;
   set.flags = e.flags;
   set.ring_mode = e.ring_mode;
   guest::copy_guest(base, set_address + 16, description + 16, 40);
   guest::copy_guest(base, set_address + 80, description + 68, 28);
   if (cursor_word != 0) {
-    set.heads = guest::load_u32(base, cursor_word);
-    take(ctx, base, cursor_word, sizeof(ChainHead) * chains);
-    set.level_table = guest::load_u32(base, cursor_word);
+    set.links = guest::load_u32(base, cursor_word);
+    take(ctx, base, cursor_word, sizeof(ChainLink) * chains);
+    set.pass_distances = guest::load_u32(base, cursor_word);
     take(ctx, base, cursor_word, 4u * levels);
   }
-  const uint32_t q0 = set.parameters[0];
+  const uint32_t q0 = set.rest_value;
   for (uint32_t i = 0; i < levels; ++i) {
     const uint32_t value = e.level_floats != 0 ? guest::load_u32(base, e.level_floats + 4 * i) : q0;
-    guest::store_u32(base, set.level_table + 4 * i, value);
+    guest::store_u32(base, set.pass_distances + 4 * i, value);
   }
   const float mark = guest::load_f32(base, kDefaultValueMark);
   for (uint32_t k = 0; k < chains; ++k) {
@@ -229,7 +231,7 @@ PPC_FUNC_IMPL(__imp__sub_8247C730) {
       value = guest::load_u32(base, e.chain_values + 4 * k);
       if (std::bit_cast<float>(value) == mark) value = q0;
     }
-    guest::store_u32(base, set.heads + sizeof(ChainHead) * k + offsetof(ChainHead, value), value);
+    guest::store_u32(base, set.links + sizeof(ChainLink) * k + offsetof(ChainLink, length), value);
   }
   lay_out_ring(ctx, base, set, e);
   if (cursor_word != 0) {
@@ -237,7 +239,7 @@ PPC_FUNC_IMPL(__imp__sub_8247C730) {
     const uint32_t bytes = sizeof(ChainNode) * (levels + 1u);
     for (uint32_t k = 0; k < chains; ++k) {
       const uint32_t cursor = guest::load_u32(base, cursor_word);
-      guest::store_u32(base, set.heads + sizeof(ChainHead) * k + offsetof(ChainHead, nodes),
+      guest::store_u32(base, set.links + sizeof(ChainLink) * k + offsetof(ChainLink, pass_states),
                        cursor);
       ctx.r3 = cursor;
       ctx.r4 = 0;

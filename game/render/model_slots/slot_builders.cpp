@@ -30,22 +30,22 @@ constexpr uint8_t kStreamEnd = 255;
       offsetof(type, owner_field)
 
 const ElementTarget kTargets[kTypeLastTable + 1] = {
-    {SLOT_ARRAY(attached_meshes, attached_mesh_count, kMaxAttachedMeshes, owner, AttachedMesh),
+    {SLOT_ARRAY(rigid_parts, rigid_part_count, kMaxRigidParts, owner, RigidPart),
      SetUpCall::kDescription, sub_824804E8, true},
     {SLOT_ARRAY(parts, part_count, kMaxParts, owner, ModelPart), SetUpCall::kDescriptionArena,
      sub_82476028, true},
-    {SLOT_ARRAY(chain_sets, chain_set_count, kMaxChainSets, owner, ChainSet),
+    {SLOT_ARRAY(dynamic_chains, dynamic_chain_count, kMaxDynamicChains, owner, DynamicChain),
      SetUpCall::kDescriptionArena, sub_8247C730, true},
-    {SLOT_ARRAY(small_records, small_count, kMaxSmallRecords, owner, SmallRecord),
+    {SLOT_ARRAY(bone_meshes, bone_mesh_count, kMaxBoneMeshes, owner, BoneMesh),
      SetUpCall::kDescription, sub_82482750, true},
-    {SLOT_ARRAY(records96, record96_count, kMaxRecords96, owner, Record96),
+    {SLOT_ARRAY(outline_parts, outline_part_count, kMaxOutlineParts, owner, OutlinePart),
      SetUpCall::kDescriptionArena, sub_82483300, false},
-    {SLOT_ARRAY(points, point_count, kMaxPointRecords, owner, PointRecord), SetUpCall::kPoints,
-     nullptr, false},
-#define EFFECT_ROW                                                                           \
-  {                                                                                          \
-    SLOT_ARRAY(effects, effect_count, kMaxEffects, owner, EffectRecord), SetUpCall::kEffect, \
-        sub_82481698, false                                                                  \
+    {SLOT_ARRAY(anchored_sets, anchored_set_count, kMaxAnchoredSets, owner, AnchoredPointSet),
+     SetUpCall::kPoints, nullptr, false},
+#define EFFECT_ROW                                                                 \
+  {                                                                                \
+    SLOT_ARRAY(part_entries, part_entry_count, kMaxPartEntries, owner, PartEntry), \
+        SetUpCall::kEffect, sub_82481698, false                                    \
   }
     EFFECT_ROW,
     EFFECT_ROW,
@@ -57,9 +57,9 @@ const ElementTarget kTargets[kTypeLastTable + 1] = {
     EFFECT_ROW,
     EFFECT_ROW,
 #undef EFFECT_ROW
-    {SLOT_ARRAY(records240, record240_count, kMaxRecords240, owner, Record240),
+    {SLOT_ARRAY(rope_chains, rope_chain_count, kMaxRopeChains, owner, RopeChain),
      SetUpCall::kDescriptionArena, sub_82483D90, true},
-    {SLOT_ARRAY(second_chains, second_chain_count, kMaxSecondChains, owner, SecondChainRecord),
+    {SLOT_ARRAY(point_grids, point_grid_count, kMaxPointGrids, owner, PointGrid),
      SetUpCall::kDescriptionArena, sub_82486AA0, false},
 };
 #undef SLOT_ARRAY
@@ -87,16 +87,16 @@ struct Build {
 // state per element from the arena.
 void build_points(Build& b, uint32_t record, uint32_t description) {
   uint8_t* base = b.base;
-  auto& points = guest::at<PointRecord>(base, record);
+  auto& set = guest::at<AnchoredPointSet>(base, record);
   ModelSlot& s = b.s();
-  points.data = description;
+  set.desc = description;
   const uint32_t cursor = s.arena_cursor;
-  points.state = cursor;
+  set.points = cursor;
   const uint32_t elements = guest::load_u32(base, description + 28);
   const float threshold = guest::load_f32(base, kPointThreshold);
   uint32_t k = 0;
   while (guest::load_f32(base, elements + 16 * k) > threshold) ++k;
-  points.count = static_cast<uint16_t>(k);
+  set.point_count = static_cast<uint16_t>(k);
   guest::fill_guest(base, cursor, 0, 64 * k);
   s.arena_cursor = cursor + 64 * k;
 }
@@ -169,7 +169,7 @@ void marker(Build& b, uint32_t element, uint8_t t, uint32_t description) {
     }
     const uint8_t p = guest::load_u8(base, element - kElementSize);
     const ElementTarget* target = element_target(p);
-    const uint32_t count_offset = target && target->variant ? target->count : kEffectCountOffset;
+    const uint32_t count_offset = target && target->variant ? target->count : kPartEntryCountOffset;
     VariantLink& link = b.s().links[b.links];
     link.type = p;
     link.model_index = b.m;

@@ -111,8 +111,8 @@ PPC_FUNC_IMPL(__imp__sub_82474A20) {
   const uint16_t dirty = s.dirty;
   const auto signed_count = [](uint8_t n) { return static_cast<int8_t>(n); };
 
-  for (int32_t i = 0; i < signed_count(s.effect_count); ++i) {
-    const uint32_t e = field(at, &s.effects[i], s);
+  for (int32_t i = 0; i < signed_count(s.part_entry_count); ++i) {
+    const uint32_t e = field(at, &s.part_entries[i], s);
     const uint8_t type = guest::load_u8(base, e);
     if (type == kEffectReset) {
       if (dirty & kDirtyEffects9) reset_effect(base, e);
@@ -126,8 +126,8 @@ PPC_FUNC_IMPL(__imp__sub_82474A20) {
     }
   }
 
-  for (int32_t i = 0; i < signed_count(s.attached_mesh_count); ++i) {
-    const AttachedMesh& a = s.attached_meshes[i];
+  for (int32_t i = 0; i < signed_count(s.rigid_part_count); ++i) {
+    const RigidPart& a = s.rigid_parts[i];
     if (a.kind == kMeshNotDrawn || a.visible == 0) continue;
     draw_attached_mesh(ctx, base, field(at, &a, s));
   }
@@ -139,9 +139,9 @@ PPC_FUNC_IMPL(__imp__sub_82474A20) {
     run_driver(ctx, base, sub_824784B8, field(at, s.parts, s), s.part_count, c, s.hold, frame_word);
   }
 
-  const int8_t records240 = signed_count(s.record240_count);
-  for (int32_t i = 0; i < records240; ++i) {
-    ctx.r3 = field(at, &s.records240[i], s);
+  const int8_t rope_chains = signed_count(s.rope_chain_count);
+  for (int32_t i = 0; i < rope_chains; ++i) {
+    ctx.r3 = field(at, &s.rope_chains[i], s);
     ctx.r4 = c;
     ctx.r5 = s.hold;
     ctx.r6 = frame_word;
@@ -150,20 +150,20 @@ PPC_FUNC_IMPL(__imp__sub_82474A20) {
     sub_82484140(ctx, base);
   }
 
-  const int8_t chain_sets = signed_count(s.chain_set_count);
+  const int8_t dynamic_chains = signed_count(s.dynamic_chain_count);
   if (dirty & kDirtyChainSets) {
-    for (int32_t i = 0; i < chain_sets; ++i) {
-      ctx.r3 = field(at, &s.chain_sets[i], s);
+    for (int32_t i = 0; i < dynamic_chains; ++i) {
+      ctx.r3 = field(at, &s.dynamic_chains[i], s);
       ctx.r4 = frame_word;
       sub_8247CC50(ctx, base);
     }
   } else {
-    run_driver(ctx, base, sub_8247DD50, field(at, s.chain_sets, s), s.chain_set_count, c, s.hold,
-               frame_word);
+    run_driver(ctx, base, sub_8247DD50, field(at, s.dynamic_chains, s), s.dynamic_chain_count, c,
+               s.hold, frame_word);
   }
 
-  const uint32_t second = field(at, s.second_chains, s);
-  const uint8_t second_count = s.second_chain_count;
+  const uint32_t second = field(at, s.point_grids, s);
+  const uint8_t second_count = s.point_grid_count;
   ctx.r3 = second;
   ctx.r4 = second_count;
   ctx.r5 = c;
@@ -177,13 +177,13 @@ PPC_FUNC_IMPL(__imp__sub_82474A20) {
   sub_82488788(ctx, base);
 
   if (dirty & kDirtyRecords96)
-    each_record(ctx, base, field(at, s.records96, s), sizeof(Record96),
-                signed_count(s.record96_count), sub_82483748);
+    each_record(ctx, base, field(at, s.outline_parts, s), sizeof(OutlinePart),
+                signed_count(s.outline_part_count), sub_82483748);
   if (dirty & kDirtyRecords20)
-    each_record(ctx, base, field(at, s.points, s), sizeof(PointRecord), signed_count(s.point_count),
-                sub_824829B8);
-  each_record(ctx, base, field(at, s.small_records, s), sizeof(SmallRecord),
-              signed_count(s.small_count), sub_824827D0);
+    each_record(ctx, base, field(at, s.anchored_sets, s), sizeof(AnchoredPointSet),
+                signed_count(s.anchored_set_count), sub_824829B8);
+  each_record(ctx, base, field(at, s.bone_meshes, s), sizeof(BoneMesh),
+              signed_count(s.bone_mesh_count), sub_824827D0);
 
   if (s.dirty != 0) s.dirty = 0;
   s.variant = s.requested_variant;

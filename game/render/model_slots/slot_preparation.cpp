@@ -299,13 +299,13 @@ PPC_FUNC_IMPL(__imp__sub_82473BA0) {
     sub_824739D0(ctx, base);
   }
 
-  const uint32_t meshes = s.attached_mesh_count;
+  const uint32_t meshes = s.rigid_part_count;
   for (uint32_t i = 0; i < meshes; ++i) {
-    const uint32_t mesh = slot + offsetof(ModelSlot, attached_meshes) + sizeof(AttachedMesh) * i;
+    const uint32_t mesh = slot + offsetof(ModelSlot, rigid_parts) + sizeof(RigidPart) * i;
     if (s.dirty & kDirtyAttachedMeshes) {
       ctx.r3 = mesh;
       sub_82480648(ctx, base);
-    } else if (s.attached_meshes[i].kind != 3) {
+    } else if (s.rigid_parts[i].kind != 3) {
       ctx.r3 = c;
       ctx.r4 = mesh;
       sub_82480800(ctx, base);
@@ -324,8 +324,8 @@ PPC_FUNC_IMPL(__imp__sub_82473BA0) {
     }
   }
 
-  for (uint32_t i = 0; i < s.record240_count; ++i) {
-    ctx.r3 = slot + offsetof(ModelSlot, records240) + sizeof(Record240) * i;
+  for (uint32_t i = 0; i < s.rope_chain_count; ++i) {
+    ctx.r3 = slot + offsetof(ModelSlot, rope_chains) + sizeof(RopeChain) * i;
     ctx.r4 = i;
     ctx.r5 = c;
     sub_82483EA0(ctx, base);

@@ -103,9 +103,9 @@ PPC_FUNC_IMPL(__imp__sub_82472138) {
   const uint32_t n = r32(ctx.r3);
   const uint32_t address = slot_address(n);
   ModelSlot& s = slot_at(base, address);
-  s.part_count = s.chain_set_count = s.attached_mesh_count = s.effect_count = 0;
-  s.small_count = s.record96_count = s.point_count = s.record240_count = 0;
-  s.second_chain_count = 0;
+  s.part_count = s.dynamic_chain_count = s.rigid_part_count = s.part_entry_count = 0;
+  s.bone_mesh_count = s.outline_part_count = s.anchored_set_count = s.rope_chain_count = 0;
+  s.point_grid_count = 0;
   s.description253 = 0;
   s.description252 = 0;
   for (auto& pair : s.pairs251) pair = {0, 0};

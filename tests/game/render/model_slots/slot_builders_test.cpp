@@ -12,7 +12,7 @@ TEST_F(ModelSlotTest, MarkersBuildAVariantLinkClosedByTheNextElement) {
   const uint32_t used = build(2);
   const auto& s = slot(2);
   EXPECT_EQ(s.part_count, 1);
-  EXPECT_EQ(s.attached_mesh_count, 1);
+  EXPECT_EQ(s.rigid_part_count, 1);
   EXPECT_EQ(s.link_count, 1);
   const auto& link = s.links[0];
   EXPECT_EQ(link.type, 1);
@@ -27,7 +27,7 @@ TEST_F(ModelSlotTest, MarkersBuildAVariantLinkClosedByTheNextElement) {
   EXPECT_EQ(uint32_t{s.parts[0].nodes}, kArena);
   EXPECT_EQ(used, 128u) << "two 64-byte nodes";
   EXPECT_EQ(uint32_t{s.arena_cursor}, kArena + 128);
-  EXPECT_EQ(uint32_t{s.attached_meshes[0].owner}, slot_address(2));
+  EXPECT_EQ(uint32_t{s.rigid_parts[0].owner}, slot_address(2));
 }
 
 TEST_F(ModelSlotTest, MarkerStartingWithNoChangeAndMarkersPastTheLastVariant) {
@@ -82,8 +82,8 @@ TEST_F(ModelSlotTest, ElementsPastTheirArrayAreLeftOutAndReported) {
   stream({{0, 0x100}, {0, 0x200}, {0, 0x300}, {0, 0x400}, {0, 0x500}, {254, 0x600}});
   build(4);
   const auto& s = slot(4);
-  EXPECT_EQ(s.attached_mesh_count, 4);
-  EXPECT_EQ(s.effect_count, 0) << "the fifth mesh does not reach the effect records";
+  EXPECT_EQ(s.rigid_part_count, 4);
+  EXPECT_EQ(s.part_entry_count, 0) << "the fifth mesh does not reach the effect records";
   EXPECT_EQ(u32(slot_address(4) + 43536 + 72), 0u);
   EXPECT_EQ(s.link_count, 0) << "a marker after a left-out element opens no link";
   EXPECT_TRUE(logged("render", "past the 4 records of its array"));
@@ -100,13 +100,14 @@ TEST_F(ModelSlotTest, PointRecordCountsLeadingElementsAboveTheThreshold) {
   put_u32(kArena, 0xFFFFFFFF);
   EXPECT_EQ(build(6), 128u);
   const auto& s = slot(6);
-  EXPECT_EQ(s.point_count, 2);
-  EXPECT_EQ(uint16_t{s.points[0].count}, 2);
-  EXPECT_EQ(uint32_t{s.points[0].state}, kArena);
+  EXPECT_EQ(s.anchored_set_count, 2);
+  EXPECT_EQ(uint16_t{s.anchored_sets[0].point_count}, 2);
+  EXPECT_EQ(uint32_t{s.anchored_sets[0].points}, kArena);
   EXPECT_EQ(u32(kArena), 0u);
-  EXPECT_EQ(uint16_t{s.points[1].count}, 0) << "a first float at the threshold counts none";
-  EXPECT_EQ(uint32_t{s.points[1].state}, kArena + 128);
-  EXPECT_EQ(uint32_t{s.points[1].owner}, slot_address(6));
+  EXPECT_EQ(uint16_t{s.anchored_sets[1].point_count}, 0)
+      << "a first float at the threshold counts none";
+  EXPECT_EQ(uint32_t{s.anchored_sets[1].points}, kArena + 128);
+  EXPECT_EQ(uint32_t{s.anchored_sets[1].owner}, slot_address(6));
 }
 
 TEST_F(ModelSlotTest, EmptyStreamStillEndsTheBuild) {

@@ -81,7 +81,7 @@ TEST_F(SlotFrameUpdateTest, WalksTheArraysInTheirFixedOrderAndClearsTheDirtyBits
   s.buffer_index_word = 0x40320000;
   put_u32(0x40320000, 1);  // the second per-buffer word is this frame's
   // Two effect records: a type 9 (reset by bit 11) and a type 14.
-  s.effect_count = 2;
+  s.part_entry_count = 2;
   const uint32_t e0 = slot_address(9) + 43536;
   put_u8(e0, 9);
   put_u8(e0 + 4, 7);
@@ -96,12 +96,12 @@ TEST_F(SlotFrameUpdateTest, WalksTheArraysInTheirFixedOrderAndClearsTheDirtyBits
   s.parts[0].nodes = kNodes;
   s.parts[0].owner = slot_address(9);
   put_u32(kNodes, 0xABCD);
-  s.record240_count = 1;
-  s.chain_set_count = 2;
-  s.second_chain_count = 1;
-  s.record96_count = 1;
-  s.point_count = 1;
-  s.small_count = 2;
+  s.rope_chain_count = 1;
+  s.dynamic_chain_count = 2;
+  s.point_grid_count = 1;
+  s.outline_part_count = 1;
+  s.anchored_set_count = 1;
+  s.bone_mesh_count = 2;
 
   update(9);
 
@@ -140,13 +140,13 @@ TEST_F(SlotFrameUpdateTest, WalksTheArraysInTheirFixedOrderAndClearsTheDirtyBits
 TEST_F(SlotFrameUpdateTest, RebuildBitsSwitchTheChainPathsAndClearBitsSkipRecords) {
   auto& s = ready(2, 0);
   s.dirty = 0x0200 | 0x0002;
-  s.chain_set_count = 2;
-  s.record96_count = 1;
-  s.point_count = 1;
-  s.small_count = 1;
+  s.dynamic_chain_count = 2;
+  s.outline_part_count = 1;
+  s.anchored_set_count = 1;
+  s.bone_mesh_count = 1;
   put_u8(slot_address(2) + 43536, 9);  // type 9 without bit 11: no reset
   put_f32(slot_address(2) + 43536 + 16, 3.0f);
-  s.effect_count = 1;
+  s.part_entry_count = 1;
   update(2);
   EXPECT_EQ(addresses(), (std::vector<uint32_t>{0x824817D0, 0x8247CC50, 0x8247CC50, 0x82487500,
                                                 0x82488788, 0x824827D0}));
@@ -189,7 +189,7 @@ TEST_F(SlotFrameUpdateTest, SlotsThatAreNotReadyAreLeftUntouched) {
     s.draw_word = 9;
     s.requested_variant = 2;
     s.variant = 1;
-    s.small_count = 1;
+    s.bone_mesh_count = 1;
     update(5);
     EXPECT_TRUE(calls_.empty());
     EXPECT_EQ(s.dirty, 0x3F00);
