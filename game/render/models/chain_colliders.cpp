@@ -43,8 +43,10 @@ Mat4 identity() {
 // (n-2, n-1). Only B changes; a chain without a collider list, or with more
 // points than the pass holds, is left alone.
 PPC_FUNC_IMPL(__imp__sub_8247F4B0) {
-  const uint32_t chain_at = r32(ctx.r3), anchors = r32(ctx.r4), offsets = r32(ctx.r5);
-  const uint32_t links = r32(ctx.r6);
+  // The arrays are read and written as whole vectors (low four address bits
+  // ignored).
+  const uint32_t chain_at = r32(ctx.r3), anchors = r32(ctx.r4) & ~15u;
+  const uint32_t offsets = r32(ctx.r5) & ~15u, links = r32(ctx.r6) & ~15u;
   const auto& chain = guest::at<DynamicChain>(base, chain_at);
   const uint32_t list = chain.colliders;
   const uint32_t n = chain.point_count;

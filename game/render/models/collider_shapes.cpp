@@ -68,6 +68,9 @@ Vec4 damp(const Vec4& push, const Vec4& reference, const Constants& k) {
 // four lanes.
 bool solid(uint8_t* base, uint32_t a_at, uint32_t b_at, const float (&p)[6], const Vec4& reference,
            bool scaled, const Constants& k) {
+  // Whole-vector accesses: the low four address bits are ignored.
+  a_at &= ~15u;
+  b_at &= ~15u;
   const Vec4 a = load_vec4(base, a_at), b = load_vec4(base, b_at);
   const Vec4 centre{p[0], p[1], p[2], k.k0};
   Vec4 d = sub(b, a), from = sub(a, centre);

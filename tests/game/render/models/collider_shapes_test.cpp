@@ -263,4 +263,19 @@ TEST_F(ColliderShapesTest, OutsideSegmentWritesNothing) {
   }
 }
 
+TEST_F(ColliderShapesTest, SphereTakesItsEndsAtTheirVectors) {
+  // The ends are read and written as whole vectors: an address inside the
+  // vector names the vector.
+  put_f32(kParams + 12, 1);
+  put_v4(kA, {-2, 0.5f, 0, 0});
+  put_v4(kB, {2, 0.5f, 0, 0});
+  ctx.r3 = kA + 4;
+  ctx.r4 = kB + 12;
+  ctx.r5 = kParams;
+  sub_8247FD50(ctx, base);
+  EXPECT_EQ(ctx.r3, 1u);
+  expect_near(v4(kA), {-2, 1, 0, 0});
+  expect_near(v4(kB), {2, 1, 0, 0});
+}
+
 }  // namespace
