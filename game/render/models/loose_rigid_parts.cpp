@@ -79,7 +79,6 @@ struct Loose {
   PPCContext& ctx;
   uint8_t* base;
   RigidPart& part;
-  float k0;
 
   // (x, y, z) through the current matrix's 3x3 part.
   std::array<float, 3> direction(float x, float y, float z, uint32_t out) {
@@ -122,7 +121,7 @@ void loose_rigid_part_step(PPCContext& ctx, uint8_t* base, uint32_t e, uint32_t 
                            uint8_t& sinking, float g) {
   RigidPart& part = guest::at<RigidPart>(base, e);
   const float k0 = image(base, kLayerZero);
-  Loose l{ctx, base, part, k0};
+  Loose l{ctx, base, part};
   guest::Frame frame(ctx, base, 0xB0);
   const uint32_t up_buffer = frame.local(0x50);
   const uint32_t query = frame.local(0x60);

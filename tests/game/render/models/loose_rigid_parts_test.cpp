@@ -61,22 +61,20 @@ TEST_F(LooseRigidPartTest, SinkingPartFallsThroughTheGroundAndIsSwitchedOffBelow
   struct Case {
     float y;
     uint8_t want_state;
-    float want_y;
+    float want_world_y;  // 7: not written back
   } cases[] = {{1.5f, rigid::kRigidLanded, 1.5f},
                {1.0f, rigid::kRigidLanded, 1.0f},
                {0.9f, rigid::kRigidInactive, 7.0f}};
   wall = {15, 0x4000, 0.25f};  // no wall pushes a sinking part
   for (const auto& c : cases) {
     auto& p = loose_part(rigid::kRigidLanded, {3, c.y, 4, 1});
-    p.position[1] = c.y;
     p.sinking = 1;
+    p.world[13] = 7.0f;
     step(0);
-    if (c.want_state == rigid::kRigidInactive) p.position[1] = 7.0f;  // not written back
     EXPECT_EQ(p.state, c.want_state) << c.y;
     EXPECT_EQ(p.sinking, 1u);
     EXPECT_FLOAT_EQ(p.velocity[1], -kG);
-    EXPECT_FLOAT_EQ(p.position[1], c.want_y);
-    if (c.want_state != rigid::kRigidInactive) EXPECT_EQ(float{p.position[0]}, 3.0f);
+    EXPECT_FLOAT_EQ(p.world[13], c.want_world_y) << c.y;
   }
 }
 
@@ -105,7 +103,9 @@ TEST_F(LooseRigidPartTest, WallsPushPartsOutAndSwallowingSurfacesStartTheSinking
     EXPECT_NEAR(p.velocity[2], 0.0f, 1e-5f);
     EXPECT_EQ(p.sinking, c.want_sinking) << c.answer.code << " " << c.answer.distance;
     // Without a horizontal velocity the vertical one is not stepped: only gravity.
-    if (c.vx == 0 && c.want_sinking == 0) EXPECT_FLOAT_EQ(p.velocity[1], -1.2f);
+    if (c.vx == 0 && c.want_sinking == 0) {
+      EXPECT_FLOAT_EQ(p.velocity[1], -1.2f);
+    }
   }
 }
 
