@@ -57,6 +57,30 @@ TEST_F(LooseRigidPartTest, GroundIsAskedUnderThePartThenAroundItForTheSlope) {
   EXPECT_EQ(height_queries, want);
 }
 
+TEST_F(LooseRigidPartTest, UpsideDownPartsTakeTheirExtentFromTheSpreadOrTheSecondExtent) {
+  struct Case {
+    uint8_t kind;
+    float want_y;
+  } cases[] = {
+      {1, (2 + 0.5f * 0.5f) + 0},     // extent 0: the float depth counts only upright
+      {5, (2 + 1.3f * 0.5f) + 0.8f},  // extent 0.8
+  };
+  for (const auto& c : cases) {
+    auto& p = loose_part(rigid::kRigidFalling, {3, 1.5f, 4, 1});
+    p.kind = c.kind;
+    p.second_extent = 0.8f;
+    p.angles[0] = 0x8000;  // half a turn: the up axis points down
+    height_queries.clear();
+    step(0);
+    EXPECT_NEAR(p.position[1], c.want_y, 1e-5f) << int{c.kind};
+    // Upside down the slope is sampled from the other side first.
+    ASSERT_EQ(height_queries.size(), 5u);
+    EXPECT_EQ(height_queries[1], (std::pair{3.5f, 4.0f}));
+    EXPECT_EQ(height_queries[2], (std::pair{2.5f, 4.0f}));
+    EXPECT_NEAR(height_queries[3].second, 4.5f, 1e-6f);
+  }
+}
+
 TEST_F(LooseRigidPartTest, SinkingPartFallsThroughTheGroundAndIsSwitchedOffBelowTheSinkDepth) {
   struct Case {
     float y;
