@@ -128,7 +128,7 @@ PPC_FUNC_IMPL(__imp__sub_82474A20) {
 
   for (int32_t i = 0; i < signed_count(s.rigid_part_count); ++i) {
     const RigidPart& a = s.rigid_parts[i];
-    if (a.kind == kMeshNotDrawn || a.visible == 0) continue;
+    if (a.kind == kMeshNotDrawn || a.state == 0) continue;
     draw_attached_mesh(ctx, base, field(at, &a, s));
   }
 

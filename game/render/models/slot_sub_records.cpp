@@ -7,9 +7,6 @@
 
 using velra::game::unbuilt_routine;
 
-PPC_FUNC_IMPL(__imp__sub_824804E8) { unbuilt_routine(ctx, base, 0x824804E8); }
-PPC_FUNC_IMPL(__imp__sub_82480648) { unbuilt_routine(ctx, base, 0x82480648); }
-PPC_FUNC_IMPL(__imp__sub_82480800) { unbuilt_routine(ctx, base, 0x82480800); }
 PPC_FUNC_IMPL(__imp__sub_82481698) { unbuilt_routine(ctx, base, 0x82481698); }
 PPC_FUNC_IMPL(__imp__sub_82482750) { unbuilt_routine(ctx, base, 0x82482750); }
 PPC_FUNC_IMPL(__imp__sub_82483300) { unbuilt_routine(ctx, base, 0x82483300); }
