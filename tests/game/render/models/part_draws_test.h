@@ -51,6 +51,23 @@ class PartDrawsTest : public ModelPartDrawTest {
     return out;
   }
 
+  // The draws with opacity, in the order their commands were taken from the
+  // scratch ring since it was last reset (blocks chained from its storage).
+  std::vector<Drawn> ring_draws() const {
+    std::vector<Drawn> out;
+    for (uint32_t block = kRingStorage; block != 0 && block < u32(kRing + 8); block = u32(block)) {
+      const uint32_t node = block + 16;
+      if (u32(node) == slots::kDrawCommandTable) {
+        const auto& command = guest::at<slots::DrawCommand>(base, node);
+        out.push_back({(uint32_t{command.mesh} - kMesh) / 0x100, matrix(command.matrix), 1.0f});
+      } else if (u32(node) == slots::kFadeCommandTable && !out.empty()) {
+        out.back().opacity = f32(node + 8);
+      }
+      if (u32(block) == 0) break;
+    }
+    return out;
+  }
+
   static std::vector<float> identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
   static std::vector<float> translation(float x, float y, float z) {
     return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
