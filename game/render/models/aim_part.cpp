@@ -54,6 +54,30 @@ int32_t wrap_angle(int32_t a) {
   return low > 0x8000 ? low - 0x10000 : low;
 }
 
+// A save of the current matrix on the matrix stack. When the stack is full
+// the matrix is kept here instead and put back without a restore from the
+// stack, whose entries belong to the callers.
+struct SavedCurrent {
+  bool pushed = false;
+  uint8_t matrix[64] = {};
+};
+
+SavedCurrent push_current(PPCContext& ctx, uint8_t* base) {
+  SavedCurrent saved;
+  sub_8262CC10(ctx, base);
+  saved.pushed = static_cast<int32_t>(r32(ctx.r3)) >= 0;
+  if (!saved.pushed) guest::copy_from_guest(base, kCurrentMatrix, saved.matrix, 64);
+  return saved;
+}
+
+void pop_current(PPCContext& ctx, uint8_t* base, const SavedCurrent& saved) {
+  if (saved.pushed) {
+    sub_8262CC70(ctx, base);
+  } else {
+    guest::copy_to_guest(base, kCurrentMatrix, saved.matrix, 64);
+  }
+}
+
 void rotate_current(PPCContext& ctx, uint8_t* base, PPCFunc* rotation, int32_t angle) {
   ctx.r3 = kCurrentMatrix;
   ctx.r4 = guest::sign_extend(angle);
@@ -63,7 +87,8 @@ void rotate_current(PPCContext& ctx, uint8_t* base, PPCFunc* rotation, int32_t a
 }  // namespace
 
 // Aim part: r4 = `AimPart` (r3 is not read). Leaves the current matrix as it
-// found it.
+// found it; a save that finds the matrix stack full keeps the matrix aside,
+// so the callers' entries stay untouched.
 PPC_FUNC_IMPL(__imp__sub_82482220) {
   const auto& part = guest::at<AimPart>(base, r32(ctx.r4));
   const uint32_t d = part.descriptor;
@@ -71,7 +96,7 @@ PPC_FUNC_IMPL(__imp__sub_82482220) {
   const uint32_t model_index = part.model_index;
   const auto& desc = guest::at<AimPartDesc>(base, d);
   const uint8_t character = guest::load_u8(base, slot + kSlotCharacter);
-  sub_8262CC10(ctx, base);
+  const SavedCurrent saved = push_current(ctx, base);
 
   guest::copy_guest(base, kCurrentMatrix, inverse_bone_matrix_address(base, slot, desc.bone), 64);
   const uint32_t p1 = direction_entry(ctx, base, character, desc.first_point);
@@ -101,13 +126,13 @@ PPC_FUNC_IMPL(__imp__sub_82482220) {
     rotate_current(ctx, base, sub_8262C540, turn);
 
     // The line again, in the frame of the turned part.
-    sub_8262CC10(ctx, base);
+    const SavedCurrent saved_turn = push_current(ctx, base);
     ctx.r3 = kCurrentMatrix;
     ctx.r4 = 0;
     ctx.r5 = kCurrentMatrix;
     sub_8278DDC0(ctx, base);
     const Direction turned = direction_in_current(ctx, base, line);
-    sub_8262CC70(ctx, base);
+    pop_current(ctx, base, saved_turn);
 
     int32_t pitch = angle_units(ctx, base, turned.y + lift, turned.x);
     const int32_t lower = desc.pitch_lower, upper = desc.pitch_upper;
@@ -122,5 +147,5 @@ PPC_FUNC_IMPL(__imp__sub_82482220) {
 
   draw_mesh_at_matrix(ctx, base, guest::load_u32(base, slot + 0xD7F8 + 4 * model_index), desc.mesh,
                       kCurrentMatrix, guest::load_u32(base, slot + 0xD824));
-  sub_8262CC70(ctx, base);
+  pop_current(ctx, base, saved);
 }

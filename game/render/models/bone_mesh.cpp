@@ -8,16 +8,38 @@
 
 namespace velra::game::model_slots {
 
-void draw_mesh_at_matrix(PPCContext& ctx, uint8_t* base, uint32_t model, uint32_t mesh,
-                         uint32_t matrix, uint32_t pass_word) {
+namespace {
+
+// Rows 0 to 2 travel in r5 to r10 and row 3 at r1 + 80; the draw with opacity
+// takes it in f1 (its slot at r1 + 96) and the pass word at r1 + 108, the
+// plain draw the pass word at r1 + 100.
+void pass_matrix_and_draw(PPCContext& ctx, uint8_t* base, bool faded, uint32_t model, uint32_t mesh,
+                          uint32_t matrix, float opacity, uint32_t pass_word) {
   guest::Frame frame(ctx, base, 128);
-  // Rows 0 to 2 travel in r5 to r10, row 3 and the pass word in the frame.
   guest::copy_guest(base, frame.local(80), matrix + 48, 16);
-  guest::store_u32(base, frame.local(100), pass_word);
+  if (faded) guest::store_f64(base, frame.local(96), opacity);
+  guest::store_u32(base, frame.local(faded ? 108 : 100), pass_word);
   ctx.r3 = model;
   ctx.r4 = mesh;
   for (uint32_t k = 0; k < 6; ++k) ctx.gpr(5 + k) = guest::load_u64(base, matrix + 8 * k);
-  sub_82470AA8(ctx, base);
+  if (faded) {
+    ctx.f1 = opacity;
+    sub_824712C0(ctx, base);
+  } else {
+    sub_82470AA8(ctx, base);
+  }
+}
+
+}  // namespace
+
+void draw_mesh_at_matrix(PPCContext& ctx, uint8_t* base, uint32_t model, uint32_t mesh,
+                         uint32_t matrix, uint32_t pass_word) {
+  pass_matrix_and_draw(ctx, base, false, model, mesh, matrix, 1.0f, pass_word);
+}
+
+void draw_faded_mesh_at_matrix(PPCContext& ctx, uint8_t* base, uint32_t model, uint32_t mesh,
+                               uint32_t matrix, float opacity, uint32_t pass_word) {
+  pass_matrix_and_draw(ctx, base, true, model, mesh, matrix, opacity, pass_word);
 }
 
 }  // namespace velra::game::model_slots

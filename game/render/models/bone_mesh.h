@@ -42,5 +42,8 @@ static_assert(offsetof(BoneMeshDesc, offset) == 4 && offsetof(BoneMeshDesc, angl
 // `matrix` by value and the slot's pass word, through the model part draw.
 void draw_mesh_at_matrix(PPCContext& ctx, uint8_t* base, uint32_t model, uint32_t mesh,
                          uint32_t matrix, uint32_t pass_word);
+// The same through the model part draw with opacity.
+void draw_faded_mesh_at_matrix(PPCContext& ctx, uint8_t* base, uint32_t model, uint32_t mesh,
+                               uint32_t matrix, float opacity, uint32_t pass_word);
 
 }  // namespace velra::game::model_slots

@@ -8,6 +8,7 @@
 #include "core/system_services/system_services.h"
 #include "render/model_slots/model_slot_math.h"
 #include "render/model_slots/model_slots.h"
+#include "render/models/bone_mesh.h"
 #include "velra_pch.h"
 
 using namespace velra::game::model_slots;
@@ -90,8 +91,8 @@ struct TrailDraw {
   }
 
   void draw(const Copy& c) {
-    guest::Frame frame(ctx, base, 0x100);
-    const uint32_t scratch = frame.local(0xC0);
+    guest::Frame frame(ctx, base, 0x60);
+    const uint32_t scratch = frame.local(0x20);
     const float angle_factor = constant(base, kTurnsToRadians);
     guest::copy_guest(base, kCurrentMatrix, kBaseMatrix, 64);
     ctx.r3 = scratch;
@@ -114,14 +115,7 @@ struct TrailDraw {
       const uint32_t a = kCurrentMatrix + 4 * i;
       guest::store_f32(base, a, guest::load_f32(base, a) * s);
     }
-    guest::copy_guest(base, frame.local(80), kCurrentMatrix + 48, 16);
-    guest::store_f64(base, frame.local(96), c.fade);
-    guest::store_u32(base, frame.local(108), pass_word);
-    ctx.r3 = model;
-    ctx.r4 = c.mesh;
-    for (uint32_t k = 0; k < 6; ++k) ctx.gpr(5 + k) = guest::load_u64(base, kCurrentMatrix + 8 * k);
-    ctx.f1 = c.fade;
-    sub_824712C0(ctx, base);
+    draw_faded_mesh_at_matrix(ctx, base, model, c.mesh, kCurrentMatrix, c.fade, pass_word);
   }
 };
 
