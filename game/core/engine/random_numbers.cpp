@@ -11,6 +11,7 @@
 // its masks and shift counts (copied from the image at start-up), and a small
 // congruential generator with a 128-entry shuffle table at 0x82AA47A8 that the
 // audio-cue library uses.
+#include "core/engine/mt_random.h"
 #include "core/main_loop/main_loop.h"
 #include "platform/kernel/kernel_exports.h"
 
@@ -28,7 +29,6 @@ static_assert(sizeof(MtRandom) == 2532);
 static_assert(offsetof(MtRandom, next) == 2496 && offsetof(MtRandom, lock) == 2504);
 
 constexpr uint32_t kEngineRandom = 0x83DC6870;
-constexpr uint32_t kEngineRandomLock = 0x83DC7238;
 constexpr uint32_t kRandomScale = 0x823EC090;  // scale of a raw word to the unit interval
 
 constexpr uint32_t kVectorMask1 = 0x83DC7460;
@@ -51,25 +51,9 @@ void leave(PPCContext& ctx, uint8_t* base, uint32_t section) {
   RtlLeaveCriticalSection(ctx, base);
 }
 
-// One draw from the engine instance: the word is fetched under the lock and
-// tempered after it is released.
+// One draw from the engine instance.
 uint32_t draw_engine_word(PPCContext& ctx, uint8_t* base) {
-  auto& random = guest::at<MtRandom>(base, kEngineRandom);
-  enter(ctx, base, kEngineRandomLock);
-  random.left = random.left - 1;
-  if (random.left == 0) {
-    ctx.r3 = kEngineRandom;
-    sub_82470848(ctx, base);
-  }
-  const uint32_t next = random.next;
-  uint32_t y = guest::load_u32(base, next);
-  random.next = next + 4;
-  leave(ctx, base, kEngineRandomLock);
-  y ^= y >> 11;
-  y ^= (y << 7) & 0x9D2C5680u;
-  y ^= (y << 15) & 0xEFC60000u;
-  y ^= y >> 18;
-  return y;
+  return engine::draw_tempered_word(ctx, base, kEngineRandom);
 }
 
 // A raw word as the guest converts it: unsigned to double, rounded to single.
@@ -91,6 +75,29 @@ uint32_t lane(const uint8_t* base, uint32_t vector, int i) {
 uint32_t shuffle_step(uint32_t x) { return (x * 0x7FFFFFEDu + 0x7FFFFFC3u) % 0x7FFFFFFFu; }
 
 }  // namespace
+
+namespace velra::game::engine {
+
+uint32_t draw_tempered_word(PPCContext& ctx, uint8_t* base, uint32_t object) {
+  auto& random = guest::at<MtRandom>(base, object);
+  enter(ctx, base, object + kMtRandomLock);
+  random.left = random.left - 1;
+  if (random.left == 0) {
+    ctx.r3 = object;
+    sub_82470848(ctx, base);
+  }
+  const uint32_t next = random.next;
+  uint32_t y = guest::load_u32(base, next);
+  random.next = next + 4;
+  leave(ctx, base, object + kMtRandomLock);
+  y ^= y >> 11;
+  y ^= (y << 7) & 0x9D2C5680u;
+  y ^= (y << 15) & 0xEFC60000u;
+  y ^= y >> 18;
+  return y;
+}
+
+}  // namespace velra::game::engine
 
 // Seeding: r3 = `MtRandom`, r4 = seed. Fills the state under the instance's
 // lock and regenerates at once.

@@ -8,9 +8,6 @@
 
 using velra::game::unbuilt_routine;
 
-PPC_FUNC_IMPL(__imp__sub_824817D0) { unbuilt_routine(ctx, base, 0x824817D0); }
-PPC_FUNC_IMPL(__imp__sub_82482220) { unbuilt_routine(ctx, base, 0x82482220); }
-PPC_FUNC_IMPL(__imp__sub_824827D0) { unbuilt_routine(ctx, base, 0x824827D0); }
 PPC_FUNC_IMPL(__imp__sub_824829B8) { unbuilt_routine(ctx, base, 0x824829B8); }
 PPC_FUNC_IMPL(__imp__sub_82483748) { unbuilt_routine(ctx, base, 0x82483748); }
 PPC_FUNC_IMPL(__imp__sub_82484140) { unbuilt_routine(ctx, base, 0x82484140); }

@@ -7,8 +7,6 @@
 
 using velra::game::unbuilt_routine;
 
-PPC_FUNC_IMPL(__imp__sub_82481698) { unbuilt_routine(ctx, base, 0x82481698); }
-PPC_FUNC_IMPL(__imp__sub_82482750) { unbuilt_routine(ctx, base, 0x82482750); }
 PPC_FUNC_IMPL(__imp__sub_82483300) { unbuilt_routine(ctx, base, 0x82483300); }
 PPC_FUNC_IMPL(__imp__sub_82483D90) { unbuilt_routine(ctx, base, 0x82483D90); }
 PPC_FUNC_IMPL(__imp__sub_82483EA0) { unbuilt_routine(ctx, base, 0x82483EA0); }

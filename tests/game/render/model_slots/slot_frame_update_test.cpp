@@ -88,6 +88,9 @@ TEST_F(SlotFrameUpdateTest, WalksTheArraysInTheirFixedOrderAndClearsTheDirtyBits
   put_u16(e0 + 12, 5);
   put_u32(e0 + 24, kEffectElements);
   put_u8(e0 + 80, 14);
+  // The type-14 record belongs to a slot whose draw word draws nothing.
+  put_u32(e0 + 80 + 72, slot_address(10));
+  slot(10).draw_word = 4;
   // A part on bone 128 of a slot that is not visible: its rebuild clears its
   // one node, which shows where the part step ran.
   s.part_count = 1;
@@ -106,29 +109,25 @@ TEST_F(SlotFrameUpdateTest, WalksTheArraysInTheirFixedOrderAndClearsTheDirtyBits
   update(9);
 
   EXPECT_EQ(addresses(),
-            (std::vector<uint32_t>{0x824817D0, 0x82482220, 0x82484140, 0x8247DD50, 0x82487860,
-                                   0x82483748, 0x824829B8, 0x824827D0, 0x824827D0}));
-  EXPECT_FALSE(calls_[1].parts_rebuilt);
-  EXPECT_TRUE(calls_[2].parts_rebuilt);
-  EXPECT_EQ(calls_[0].r3, 9u);
-  EXPECT_EQ(calls_[0].r4, e0);
-  EXPECT_EQ(calls_[1].r4, e0 + 80);
-  // The type-9 record was reset before its update.
+            (std::vector<uint32_t>{0x82484140, 0x8247DD50, 0x82487860, 0x82483748, 0x824829B8}));
+  EXPECT_TRUE(calls_[0].parts_rebuilt);
+  // The type-9 record was reset before its update: the update then marked
+  // it (state 1) and aged it from 0 to 1; the entry's floats and the fade of
+  // its oldest element stay at the filler.
   EXPECT_EQ(f32(e0 + 16), 0.25f);
   EXPECT_EQ(f32(e0 + 20), 0.25f);
-  EXPECT_EQ(u8(e0 + 4), 0);
-  EXPECT_EQ(u16(e0 + 12), 0);
+  EXPECT_EQ(u8(e0 + 4), 1);
+  EXPECT_EQ(u16(e0 + 12), 1);
   EXPECT_EQ(f32(kEffectElements + 32 * 31 + 20), 0.25f);
   // 240-byte records: character, hold, frame buffer word, bit 6.
-  EXPECT_EQ(calls_[2].r3, slot_address(9) + 44896);
-  EXPECT_EQ(calls_[2].r4, 1u);
-  EXPECT_EQ(calls_[2].r6, 0x22u);
-  EXPECT_EQ(calls_[2].r7, 0x40u);
+  EXPECT_EQ(calls_[0].r3, slot_address(9) + 44896);
+  EXPECT_EQ(calls_[0].r4, 1u);
+  EXPECT_EQ(calls_[0].r6, 0x22u);
+  EXPECT_EQ(calls_[0].r7, 0x40u);
   // The chain-set driver once, with the count.
-  EXPECT_EQ(calls_[3].r3, slot_address(9) + 40976);
-  EXPECT_EQ(calls_[3].r4, 2u);
-  EXPECT_EQ(calls_[3].r7, 0x22u);
-  EXPECT_EQ(calls_[8].r3, slot_address(9) + 43936 + 16);
+  EXPECT_EQ(calls_[1].r3, slot_address(9) + 40976);
+  EXPECT_EQ(calls_[1].r4, 2u);
+  EXPECT_EQ(calls_[1].r7, 0x22u);
 
   EXPECT_EQ(s.dirty, 0);
   EXPECT_EQ(s.variant, 3);
@@ -146,13 +145,14 @@ TEST_F(SlotFrameUpdateTest, RebuildBitsSwitchTheChainPathsAndClearBitsSkipRecord
   s.bone_mesh_count = 1;
   put_u8(slot_address(2) + 43536, 9);  // type 9 without bit 11: no reset
   put_f32(slot_address(2) + 43536 + 16, 3.0f);
+  put_u32(slot_address(2) + 43536 + 24, kEffectElements);
   s.part_entry_count = 1;
   update(2);
-  EXPECT_EQ(addresses(),
-            (std::vector<uint32_t>{0x824817D0, 0x8247CC50, 0x8247CC50, 0x82487500, 0x824827D0}));
+  EXPECT_EQ(addresses(), (std::vector<uint32_t>{0x8247CC50, 0x8247CC50, 0x82487500}));
   EXPECT_EQ(f32(slot_address(2) + 43536 + 16), 3.0f);
-  EXPECT_EQ(calls_[2].r3, slot_address(2) + 40976 + 208);
-  EXPECT_EQ(calls_[2].r4, 0x11u);
+  EXPECT_EQ(u8(slot_address(2) + 43536 + 4), 1);  // updated, not reset
+  EXPECT_EQ(calls_[1].r3, slot_address(2) + 40976 + 208);
+  EXPECT_EQ(calls_[1].r4, 0x11u);
 }
 
 TEST_F(SlotFrameUpdateTest, SecondUpdateInTheSameFrameRunsWithTheHoldFlag) {
