@@ -226,5 +226,44 @@ TEST_F(ChainStepTest, TheLimitFlagsAreWorkedOutOnlyWithPasses) {
   }
 }
 
+// The end-point colliders run for the first and the last point of every
+// pass, and only for topology exactly 1 with flag bit 2 set.
+TEST_F(ChainStepTest, TheEndPointCollidersRunForTopologyOneOnly) {
+  constexpr uint32_t kColliders = 0x83E9C000, kHandler = kCodeBase + 0x80;
+  struct Case {
+    uint8_t topology;
+    uint32_t flags;
+    int calls;
+  } cases[] = {{1, ms::kChainEndPoints, 4}, {2, ms::kChainEndPoints, 0}, {1, 0, 0}};
+  for (const Case& c : cases) {
+    SetUp();
+    auto& e = put_chain(0, 3, 2, c.topology);
+    e.flags = c.flags;
+    e.colliders = kColliders;
+    put_u8(kColliders, 1);
+    put_u8(kColliders + 1, 3);
+    put_u8(kColliders + 28 + 1, 0xFF);
+    // Both the end-point routine's and the collider pass's tables lead to a
+    // shape that records the point it is given and reports no contact.
+    std::vector<V4> points;
+    put_u32(slots::kShapeHandlers + 12, kHandler);
+    put_u32(0x82C3A964 + 12, kHandler + 0x10);
+    fake(kHandler, [&](PPCContext& x, uint8_t*) {
+      points.push_back(v4(static_cast<uint32_t>(x.r3)));
+      x.r3 = 0;
+    });
+    fake(
+        kHandler + 0x10, +[](PPCContext&, uint8_t*) {});
+    step();
+    ASSERT_EQ(static_cast<int>(points.size()), c.calls) << int{c.topology} << c.flags;
+    if (c.calls == 0) continue;
+    // In the bone's frame: point 0 and point 2 of pass 0, then of pass 1.
+    EXPECT_EQ(points[0], (V4{0, -1, 0, 1}));
+    EXPECT_EQ(points[1], (V4{0, -3, 0, 1}));
+    EXPECT_EQ(points[2], (V4{0, -2, 0, 1}));
+    EXPECT_EQ(points[3], (V4{0, -4, 0, 1}));
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
