@@ -129,7 +129,12 @@ void set_up_rest_pose(ChainRun& r) {
   const bool bound = (r.chain.flags & kChainBoundPoints) != 0;
   const uint32_t records = r.frame_sp + kLocalRecords;
   uint32_t count = 0;
-  if (bound) {
+  // The local array holds 32 work records: a mesh that needs more (or a
+  // model without the mesh) binds nothing, and its points keep the rest pose.
+  const int64_t needed =
+      bound ? mesh_record_count(r.base, r.c.model, r.chain.mesh_part & 0x7FF) : 0;
+  const bool resolved = bound && needed >= 0 && needed <= kMeshRecordBudget;
+  if (resolved) {
     r.ctx.r3 = records;
     r.ctx.r4 = r.c.model;
     r.ctx.r5 = r.chain.mesh_part & 0x7FF;
@@ -140,7 +145,7 @@ void set_up_rest_pose(ChainRun& r) {
   }
   for (uint32_t i = 0; i < n; ++i) {
     uint32_t point = r.chain.rest_points + 16 * i;
-    if (bound) {
+    if (resolved) {
       const uint32_t w = guest::load_u32(r.base, r.chain.bindings + 4 * i);
       if (w != kChainRestBinding) {
         const uint32_t record =
@@ -153,7 +158,7 @@ void set_up_rest_pose(ChainRun& r) {
     r.store(r.anchor(i), map_point(r.m1, p));
     r.store(r.link_vector(i), map_direction(r.m1, r.load(r.link(i))));
   }
-  if (bound) {
+  if (resolved) {
     r.ctx.r3 = records;
     r.ctx.r4 = count;
     sub_824B5A40(r.ctx, r.base);

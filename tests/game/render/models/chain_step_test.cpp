@@ -2,7 +2,10 @@
 // index-128 gate, the frozen slot, the rest pose and the recorded passes,
 // the pull vector, the order of the neighbour constraints, ring-then-strand
 // mode and the geometry and draw at the end.
+#include <cmath>
 #include <vector>
+
+#include "ppc/unbuilt_routine.h"
 
 #include "render/model_slots/model_slot_math.h"
 #include "render/models/dynamic_chain_test.h"
@@ -262,6 +265,94 @@ TEST_F(ChainStepTest, TheEndPointCollidersRunForTopologyOneOnly) {
     EXPECT_EQ(points[1], (V4{0, -3, 0, 1}));
     EXPECT_EQ(points[2], (V4{0, -2, 0, 1}));
     EXPECT_EQ(points[3], (V4{0, -4, 0, 1}));
+  }
+}
+
+// Bound points (flag bit 3) come from the vertex data of the mesh work
+// records built for the chain's mesh, a binding of 0xFFFFFFFF from the rest
+// points; the records are built and released also for a chain without
+// points.
+TEST_F(ChainStepTest, BoundPointsComeFromTheMeshWorkRecords) {
+  constexpr uint32_t kBindings = 0x83EA0000, kVertices = 0x83EA1000;
+  struct Built {
+    uint32_t records = 0, model = 0, mesh = 0, released = 0, released_count = 99;
+    int builds = 0;
+  };
+  for (uint8_t n : {2, 0}) {
+    SetUp();
+    auto& e = put_chain(0, n, 1);
+    e.flags = ms::kChainBoundPoints;
+    e.bindings = kBindings;
+    put_u32(kBindings, 0xFFFFFFFF);
+    put_u32(kBindings + 4, (1u << 24) | 0x20);  // record 1, byte 0x20
+    put_v4(kVertices + 0x20, {3, 4, 5, 9});
+    Built built;
+    auto previous = game::set_unbuilt_observer([&](uint32_t a, PPCContext& c, uint8_t*) {
+      if (a == 0x824B5608) {
+        ++built.builds;
+        built.records = static_cast<uint32_t>(c.r3);
+        built.model = static_cast<uint32_t>(c.r4);
+        built.mesh = static_cast<uint32_t>(c.r5);
+        put_u32(built.records + 40 + 4, kVertices);
+        c.r3 = 2;
+      } else if (a == 0x824B5A40) {
+        built.released = static_cast<uint32_t>(c.r3);
+        built.released_count = static_cast<uint32_t>(c.r4);
+      }
+    });
+    step();
+    game::set_unbuilt_observer(previous);
+    EXPECT_EQ(built.builds, 1) << int{n};
+    EXPECT_EQ(built.model, kModel);
+    EXPECT_EQ(built.mesh, 2u);
+    EXPECT_EQ(built.released, built.records);
+    EXPECT_EQ(built.released_count, 2u);
+    if (n == 0) continue;
+    EXPECT_EQ(v4(state(0, 0, 0)), (V4{0, 10, 0, 1}));  // the rest point
+    EXPECT_EQ(v4(state(0, 1, 0)), (V4{3, 14, 5, 1}));  // the vertex (w taken as K0)
+  }
+}
+
+// The yaw of the limit is atan2 of the direction entries' difference in the
+// chain's frame, in turn units; a yaw of exactly 0x8000 stays positive. A
+// point whose axis value lies above the ramp's low bound turns by a share of
+// the yaw before its axis floor (here x at least 2 in the turned frame) and
+// turns back afterwards; one exactly at the low bound is not turned.
+TEST_F(ChainStepTest, TheYawTurnsThePointForItsAxisFloorAndHalfATurnStaysPositive) {
+  constexpr uint32_t kLimit = 0x83E98000;
+  // The radians-to-units factor that makes pi exactly 0x8000 units.
+  const float pi = static_cast<float>(M_PI);
+  float factor = 32768.0f / pi;
+  while (pi * factor < 32768.0f) factor = std::nextafter(factor, 1e9f);
+  while (pi * factor > 32768.0f) factor = std::nextafter(factor, 0.0f);
+  struct Case {
+    float x;   // the point's axis value
+    float dz;  // z of the offset after the turn back (before the length)
+  } cases[] = {{2.0f, -2.0f}, {1.0f, 0.0f}};
+  for (const Case& c : cases) {
+    SetUp();
+    put_f32(0x823EB94C, factor);
+    auto& e = put_chain(0, 1, 1);
+    e.limit = kLimit;
+    put_v4(e.rest_points, {c.x, 0, 0, 1});
+    put_u32(kLimit, 0);                 // axis x, plane z/y
+    put_u32(kLimit + 12, 0x8000);       // any direction
+    put_f32(kLimit + 20, 1000.0f);      // any distance
+    put_u8(kLimit + 24, 255);           // E2: the default entry (zero)
+    put_u8(kLimit + 25, 0);             // E1: entry 0 of character 0
+    put_v4(0x833B5340, {0, 0, -1, 0});  // atan2(0, -1) = pi
+    put_f32(kLimit + 32, 1.0f);         // ramp 1 .. 3: x = 2 turns by half the yaw
+    put_f32(kLimit + 36, 3.0f);
+    put_f32(kLimit + 40, 2.0f);  // the axis floor, and |m x 2| > 1: follow
+    step();
+    ASSERT_EQ(e.yaw_follow, 1);
+    // b = 0 is raised to the floor: the offset (2, -1, 0) in the turned frame.
+    const V4 b = v4(state(0, 0, 0) + 16);
+    const float x = c.dz == 0.0f ? 2.0f : 0.0f;
+    const float n = std::sqrt(x * x + 1 + c.dz * c.dz);
+    EXPECT_NEAR(b[0], x / n, 1e-5f) << c.x;
+    EXPECT_NEAR(b[1], -1 / n, 1e-5f) << c.x;
+    EXPECT_NEAR(b[2], c.dz / n, 1e-5f) << c.x;
   }
 }
 
