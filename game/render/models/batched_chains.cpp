@@ -38,7 +38,7 @@ void carry_chain(PPCContext& ctx, uint8_t* base, uint32_t chain, const engine::M
   for (uint32_t i = 0; i < points; ++i) {
     const uint32_t states = guest::load_u32(base, c.links + sizeof(ChainLink) * i + 20);
     for (uint32_t j = 1; j <= passes; ++j) {
-      const uint32_t at = states + sizeof(ChainPassState) * j;
+      const uint32_t at = (states + sizeof(ChainPassState) * j) & ~15u;
       store_vec4(base, at, map_point(m1, map_point(n, load_vec4(base, at))));
     }
   }

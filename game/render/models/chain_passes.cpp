@@ -71,8 +71,9 @@ struct ChainRun {
   }
   float length(uint32_t i) const { return guest::load_f32(base, link(i) + 24); }
   uint32_t up() const { return frame_sp + kLocalUp; }
-  Vec4 load(uint32_t a) const { return load_vec4(base, a); }
-  void store(uint32_t a, const Vec4& v) const { store_vec4(base, a, v); }
+  // Vector accesses: the low four address bits are not used.
+  Vec4 load(uint32_t a) const { return load_vec4(base, a & ~15u); }
+  void store(uint32_t a, const Vec4& v) const { store_vec4(base, a & ~15u, v); }
   const ChainLimit* limit_record() const {
     return chain.limit == 0 ? nullptr : &guest::at<ChainLimit>(base, chain.limit);
   }
@@ -144,7 +145,7 @@ void set_up_rest_pose(ChainRun& r) {
     count = r32(r.ctx.r3);
   }
   for (uint32_t i = 0; i < n; ++i) {
-    uint32_t point = r.chain.rest_points + 16 * i;
+    uint32_t point = (r.chain.rest_points + 16 * i) & ~15u;
     if (resolved) {
       const uint32_t w = guest::load_u32(r.base, r.chain.bindings + 4 * i);
       if (w != kChainRestBinding) {
@@ -401,7 +402,7 @@ void run_pass(ChainRun& r, uint32_t j, uint32_t& n0, float clearance) {
     r.store(r.anchor(i), add(a, b));
   }
   if ((flags & kChainRingThenStrand) && r.chain.topology == 0) {
-    guest::copy_guest(r.base, r.state(n, j), r.state(0, j), 32);
+    guest::copy_guest(r.base, r.state(n, j) & ~15u, r.state(0, j) & ~15u, 32);
     r.store(r.anchor(n), r.load(r.anchor(0)));
     r.store(r.offset(n), r.load(r.offset(0)));
   }
