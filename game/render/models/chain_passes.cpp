@@ -426,8 +426,9 @@ Vec4 map_point(const Mat4& m, const Vec4& v) { return add(map_direction(m, v), e
 
 bool chain_fits(const uint8_t* base, uint32_t chain) {
   const auto& c = guest::at<DynamicChain>(const_cast<uint8_t*>(base), chain);
-  const uint32_t room = (c.flags & kChainRingThenStrand) ? kChainPointRoom - 1 : kChainPointRoom;
-  return c.point_count <= room;
+  if ((c.flags & kChainRingThenStrand) == 0) return c.point_count <= kChainPointRoom;
+  // The ring passes lower the count by one: an empty ring would wrap to 255.
+  return c.point_count >= 1 && c.point_count <= kChainPointRoom - 1;
 }
 
 ChainFrame chain_frame(const uint8_t* base, uint32_t chain) {

@@ -38,8 +38,8 @@ struct ChainFrame {
   float g, k, f, q;
 };
 
-// Whether the scratch arrays hold the chain: at most 30 points, 29 when
-// ring-then-strand mode duplicates point 0 behind the last one.
+// Whether the scratch arrays hold the chain: at most 30 points, 1 to 29
+// when ring-then-strand mode duplicates point 0 behind the last one.
 bool chain_fits(const uint8_t* base, uint32_t chain);
 
 // The frame values of a chain; also writes the constraint mode word.

@@ -180,13 +180,13 @@ TEST_F(ChainStepTest, RingThenStrandRestoresTheCountAndTheStrand) {
 }
 
 // A chain too long for the 30-point scratch arrays (29 in ring-then-strand
-// mode) is skipped.
+// mode, where an empty ring would wrap its lowered count to 255) is skipped.
 TEST_F(ChainStepTest, AChainTooLongForTheScratchArraysIsSkipped) {
   struct Case {
     uint8_t n;
     uint32_t flags;
     bool runs;
-  } cases[] = {{30, 0, true}, {31, 0, false}, {29, 2, true}, {30, 2, false}};
+  } cases[] = {{30, 0, true}, {31, 0, false}, {29, 2, true}, {30, 2, false}, {0, 2, false}};
   for (const Case& c : cases) {
     SetUp();
     auto& e = put_chain(0, c.n, 1);
