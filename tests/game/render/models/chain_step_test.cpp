@@ -104,6 +104,25 @@ TEST_F(ChainStepTest, ThePullIsMinusGOrMinusGOverOneMinusK) {
   }
 }
 
+// The follow term pulls the offset toward the rest link in the first pass
+// and toward the previous pass's offset afterwards.
+TEST_F(ChainStepTest, TheFirstPassFollowsTheRestLinkAndLaterPassesThePreviousOffset) {
+  auto& e = put_chain(0, 1, 2);
+  e.gravity_scale = 2.0f;  // pull (0, -1, 0)
+  e.follow_factor = 0.5f;
+  put_v4(link(0, 0), {1, 0, 0, 0});
+  step();
+  const ms::Vec4 link{1, 0, 0, 0}, pulled{1, -1, 0, 0};
+  auto followed = [&](const ms::Vec4& target) {
+    const ms::Vec4 b = ms::add(pulled, ms::scale(ms::sub(target, pulled), 0.5f));
+    return ms::scale(ms::normalize3(ms::scale(ms::normalize3(b), 1.0f)), 1.0f);
+  };
+  const ms::Vec4 first = followed(link), second = followed(first);
+  EXPECT_EQ(v4(state(0, 0, 0) + 16), (V4{first[0], first[1], first[2], first[3]}));
+  EXPECT_EQ(v4(state(0, 0, 1) + 16), (V4{second[0], second[1], second[2], second[3]}));
+  EXPECT_NE(first, second);
+}
+
 // The neighbour constraints run in a fixed order: a ring moves point i
 // against i - 1 (0 against n - 1), a strand moves 0..a-1 forward against
 // their next point and n-1 down to a+1 against their previous one. The
