@@ -84,28 +84,31 @@ struct DynamicChain {
   be<uint32_t> flags;
   be<uint32_t> rest_value;  // q0 of the set-up
   be<float> gravity_scale;
-  uint8_t unused24[4];
+  be<float> response;  // weight of a point's frame-to-frame motion (velocity step)
   be<float> gravity_divisor;
   be<float> ring_radius;
   be<float> ring_offset;
   be<float> keep_factor;
   be<float> follow_factor;
-  uint8_t unused48[24];
+  be<float> force_factor;  // scales the scene force (velocity step)
+  be<float> step_limit;    // times the frame factor: the largest move of a point in a pass
+  uint8_t unused56[16];
   be<uint32_t> links;           // n ChainLink
   be<uint32_t> pass_distances;  // m floats: neighbour distance per pass
   be<uint32_t> rest_points;     // n 16-byte points in the chain's matrix frame
   be<uint32_t> patch_list;      // tested by the first geometry builder
   be<uint32_t> colliders;       // 28-byte collider entries, 0 = none
-  be<uint32_t> word92;
-  be<uint32_t> bindings;     // n binding words (flag 0x8)
-  be<uint32_t> limit;        // ChainLimit, 0 = none
-  be<uint32_t> offset_list;  // enables the second geometry builder
+  be<uint32_t> extra_list;      // handed to the extra-list draw on the worker road
+  be<uint32_t> bindings;        // n binding words (flag 0x8)
+  be<uint32_t> limit;           // ChainLimit, 0 = none
+  be<uint32_t> offset_list;     // enables the second geometry builder
   uint8_t unused108[4];
   be<uint32_t> node_buffer;
   uint8_t unused116[8];
   be<uint32_t> owner;        // the ModelSlot
   be<uint32_t> model_index;  // resource index K
-  uint8_t unused132[76];
+  uint8_t unused132[12];
+  be<float> carried[16];  // the first-set matrix at the end of the last worker-road step
 };
 static_assert(sizeof(DynamicChain) == 208);
 static_assert(offsetof(DynamicChain, flags) == 12);
@@ -118,6 +121,11 @@ static_assert(offsetof(DynamicChain, colliders) == 88);
 static_assert(offsetof(DynamicChain, limit) == 100);
 static_assert(offsetof(DynamicChain, node_buffer) == 112);
 static_assert(offsetof(DynamicChain, owner) == 124);
+static_assert(offsetof(DynamicChain, response) == 24);
+static_assert(offsetof(DynamicChain, force_factor) == 48);
+static_assert(offsetof(DynamicChain, step_limit) == 52);
+static_assert(offsetof(DynamicChain, extra_list) == 92);
+static_assert(offsetof(DynamicChain, carried) == 144);
 
 // A binding word that takes the point from the rest points.
 constexpr uint32_t kChainRestBinding = 0xFFFFFFFF;

@@ -109,7 +109,7 @@ TEST_F(SlotFrameUpdateTest, WalksTheArraysInTheirFixedOrderAndClearsTheDirtyBits
   update(9);
 
   EXPECT_EQ(addresses(),
-            (std::vector<uint32_t>{0x82484140, 0x8247DD50, 0x82487860, 0x82483748, 0x824829B8}));
+            (std::vector<uint32_t>{0x82484140, 0x82487860, 0x82483748, 0x824829B8}));
   EXPECT_TRUE(calls_[0].parts_rebuilt);
   // The type-9 record was reset before its update: the update then marked
   // it (state 1) and aged it from 0 to 1; the entry's floats and the fade of
@@ -124,10 +124,8 @@ TEST_F(SlotFrameUpdateTest, WalksTheArraysInTheirFixedOrderAndClearsTheDirtyBits
   EXPECT_EQ(calls_[0].r4, 1u);
   EXPECT_EQ(calls_[0].r6, 0x22u);
   EXPECT_EQ(calls_[0].r7, 0x40u);
-  // The chain-set driver once, with the count.
-  EXPECT_EQ(calls_[1].r3, slot_address(9) + 40976);
-  EXPECT_EQ(calls_[1].r4, 2u);
-  EXPECT_EQ(calls_[1].r7, 0x22u);
+  // The batched chain step ran on the direct road: it set bank 0's cursor.
+  EXPECT_EQ(u32(0x833A0C60), 0x83359200u);
 
   EXPECT_EQ(s.dirty, 0);
   EXPECT_EQ(s.variant, 3);
@@ -148,11 +146,12 @@ TEST_F(SlotFrameUpdateTest, RebuildBitsSwitchTheChainPathsAndClearBitsSkipRecord
   put_u32(slot_address(2) + 43536 + 24, kEffectElements);
   s.part_entry_count = 1;
   update(2);
-  EXPECT_EQ(addresses(), (std::vector<uint32_t>{0x8247CC50, 0x8247CC50, 0x82487500}));
+  EXPECT_EQ(addresses(), (std::vector<uint32_t>{0x82487500}));
   EXPECT_EQ(f32(slot_address(2) + 43536 + 16), 3.0f);
   EXPECT_EQ(u8(slot_address(2) + 43536 + 4), 1);  // updated, not reset
-  EXPECT_EQ(calls_[1].r3, slot_address(2) + 40976 + 208);
-  EXPECT_EQ(calls_[1].r4, 0x11u);
+  // The per-chain step ran with this frame's pass word: the geometry builder
+  // moved bank 0's cursor past its area.
+  EXPECT_EQ(u32(0x833A0C60), 0x83358C60u + 0x2D00);
 }
 
 TEST_F(SlotFrameUpdateTest, SecondUpdateInTheSameFrameRunsWithTheHoldFlag) {
@@ -162,8 +161,6 @@ TEST_F(SlotFrameUpdateTest, SecondUpdateInTheSameFrameRunsWithTheHoldFlag) {
   calls_.clear();
   update(3);
   EXPECT_EQ(uint32_t{s.hold}, 1u);
-  ASSERT_NE(first(0x8247DD50), nullptr);
-  EXPECT_EQ(first(0x8247DD50)->r6, 1u);
 }
 
 TEST_F(SlotFrameUpdateTest, SlotsThatAreNotReadyAreLeftUntouched) {
