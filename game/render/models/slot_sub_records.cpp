@@ -12,8 +12,5 @@ PPC_FUNC_IMPL(__imp__sub_82480648) { unbuilt_routine(ctx, base, 0x82480648); }
 PPC_FUNC_IMPL(__imp__sub_82480800) { unbuilt_routine(ctx, base, 0x82480800); }
 PPC_FUNC_IMPL(__imp__sub_82481698) { unbuilt_routine(ctx, base, 0x82481698); }
 PPC_FUNC_IMPL(__imp__sub_82482750) { unbuilt_routine(ctx, base, 0x82482750); }
-PPC_FUNC_IMPL(__imp__sub_82483300) { unbuilt_routine(ctx, base, 0x82483300); }
 PPC_FUNC_IMPL(__imp__sub_82483C38) { unbuilt_routine(ctx, base, 0x82483C38); }
-PPC_FUNC_IMPL(__imp__sub_82483D90) { unbuilt_routine(ctx, base, 0x82483D90); }
-PPC_FUNC_IMPL(__imp__sub_82483EA0) { unbuilt_routine(ctx, base, 0x82483EA0); }
 PPC_FUNC_IMPL(__imp__sub_82486AA0) { unbuilt_routine(ctx, base, 0x82486AA0); }
