@@ -64,8 +64,8 @@ struct OutlinePartDesc {
   uint8_t value1;
   uint8_t ring_count;
   uint8_t outline_count;
-  be<uint16_t> value6;  // goes to the part's +6
-  be<uint16_t> value4;  // goes to the part's +4
+  be<uint16_t> value6;  // at +4, goes to the part's +6
+  be<uint16_t> value4;  // at +6, goes to the part's +4
   be<float> ring_a;
   be<float> ring_b;
   be<float> values16[8];

@@ -96,8 +96,8 @@ PPC_FUNC_IMPL(__imp__sub_82483300) {
   part.value1 = d.value1;
   part.ring_count = d.ring_count;
   part.outline_count = d.outline_count;
-  part.value4 = d.value6;
-  part.value6 = d.value4;
+  part.value4 = d.value4;
+  part.value6 = d.value6;
   part.ring_a = d.ring_a;
   part.ring_b = d.ring_b;
   for (uint32_t i = 0; i < 8; ++i) part.values16[i] = d.values16[i];

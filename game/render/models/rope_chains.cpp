@@ -237,7 +237,9 @@ PPC_FUNC_IMPL(__imp__sub_82483D90) {
     rope.ends[1].lean[l] = d.second_lean[l];
   }
   guest::copy_guest(base, r32(ctx.r3) + offsetof(RopeChain, link_length),
-                    r32(ctx.r4) + offsetof(RopeChainDesc, factors), 7 * 4 + 5 * 4);
+                    r32(ctx.r4) + offsetof(RopeChainDesc, factors), sizeof(d.factors));
+  guest::copy_guest(base, r32(ctx.r3) + offsetof(RopeChain, colliders),
+                    r32(ctx.r4) + offsetof(RopeChainDesc, lists), sizeof(d.lists));
   if (cursor == 0) return;
   rope.points = guest::load_u32(base, cursor);
   ctx.r3 = cursor;
