@@ -71,7 +71,7 @@ struct OutlinePartDesc {
   be<float> values16[8];
   be<float> mean_height;
   uint8_t unused52[4];
-  be<uint32_t> words56[7];  // go to the part's +60 .. +84
+  be<uint32_t> words56[7];   // go to the part's +60 .. +84
   be<uint32_t> ring_a_list;  // m floats, 0 = none
   be<uint32_t> count_list;   // m point counts, 0 = none
   be<uint32_t> ring_b_list;  // m floats, 0 = none

@@ -69,8 +69,7 @@ PPC_FUNC_IMPL(__imp__sub_82483918) {
     float c[3], d[3];
     for (uint32_t l = 0; l < 3; ++l) {
       c[l] = image_f32(base, p + 4 * l);
-      d[l] = guest::flush_denormal(
-          guest::flush_denormal(image_f32(base, next + 4 * l) - c[l]) * s);
+      d[l] = guest::flush_denormal(guest::flush_denormal(image_f32(base, next + 4 * l) - c[l]) * s);
     }
     for (int32_t j = 0; j < q; ++j, out += kPointBytes) {
       for (uint32_t l = 0; l < 3; ++l) {
@@ -79,7 +78,8 @@ PPC_FUNC_IMPL(__imp__sub_82483918) {
       }
     }
   }
-  if (static_cast<int64_t>(n) * q != t) guest::store_f32(base, out + 8, image_f32(base, kLayerZero));
+  if (static_cast<int64_t>(n) * q != t)
+    guest::store_f32(base, out + 8, image_f32(base, kLayerZero));
 }
 
 // Outline part set-up: r3 = OutlinePart, r4 = OutlinePartDesc, r5 = address

@@ -44,11 +44,11 @@ struct RopePoint {
 };
 static_assert(sizeof(RopePoint) == 64);
 
-struct RopeChain {        // 240 bytes
-  uint8_t point_count;    // n; 0 = inactive
+struct RopeChain {      // 240 bytes
+  uint8_t point_count;  // n; 0 = inactive
   uint8_t unused1;
-  be<uint16_t> value2;    // copied from the description
-  uint8_t rigid_draw;     // 1 = draw the rigid parts
+  be<uint16_t> value2;  // copied from the description
+  uint8_t rigid_draw;   // 1 = draw the rigid parts
   uint8_t unused5[3];
   RopeAnchor ends[2];     // first end at +8, second end at +60
   be<float> link_length;  // largest distance between neighbouring points

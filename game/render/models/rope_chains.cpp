@@ -68,8 +68,7 @@ struct RopeStep {
     const float k0 = image_float(base, kK0);
     const Vec4 p0 = place_end(0, end_matrix(0));
     const Vec4 p1 = place_end(1, end_matrix(1));
-    const float s =
-        flush(image_float(base, kK1) / static_cast<float>(static_cast<int32_t>(n) - 1));
+    const float s = flush(image_float(base, kK1) / static_cast<float>(static_cast<int32_t>(n) - 1));
     const Vec4 d = scale(sub(p1, p0), s);
     for (uint32_t i = 0; i < n; ++i) {
       Vec4 p = i == 0 ? p0 : add(p0, scale(d, static_cast<float>(i)));
@@ -138,7 +137,8 @@ struct RopeStep {
       ctx.r6 = owner;
       sub_825C9D08(ctx, base);
       const Vec4 force = scale(scale(load_vec4(base, force_at), force_scale), factor);
-      for (uint32_t l = 0; l < 3; ++l) guest::store_f32(base, slot + offsetof(ModelSlot, field_force) + 4 * l, force[l]);
+      for (uint32_t l = 0; l < 3; ++l)
+        guest::store_f32(base, slot + offsetof(ModelSlot, field_force) + 4 * l, force[l]);
 
       v = add(v, force);
       q = p;
@@ -162,7 +162,8 @@ struct RopeStep {
 
     const float length = rope.link_length;
     for (uint32_t i = 0; i < n; ++i) limit(point(i), i == 0 ? end_point(0) : point(i - 1), length);
-    for (uint32_t i = n; i-- > 0;) limit(point(i), i + 1 == n ? end_point(1) : point(i + 1), length);
+    for (uint32_t i = n; i-- > 0;)
+      limit(point(i), i + 1 == n ? end_point(1) : point(i + 1), length);
 
     const uint32_t prev_at = frame.local(kLocalPrev);
     Vec4 prev = stored_end(0, image_float(base, kK0));

@@ -38,8 +38,8 @@ uint32_t rope_model_data(const uint8_t* base, const RopeChain& rope) {
 
 // Queues the draw of part or mesh `number` of the model with matrix m and the
 // slot's draw word.
-void draw_part(PPCContext& ctx, uint8_t* base, uint32_t model_data, uint32_t number,
-               const Mat4& m, uint32_t slot) {
+void draw_part(PPCContext& ctx, uint8_t* base, uint32_t model_data, uint32_t number, const Mat4& m,
+               uint32_t slot) {
   guest::Frame frame(ctx, base, 0x70);
   ctx.r3 = model_data;
   ctx.r4 = number;
@@ -62,7 +62,8 @@ void joint_frame(PPCContext& ctx, uint8_t* base, const guest::Frame& frame, cons
                  const Vec4& dir) {
   const float a = atan2_guest(ctx, base, dir[2], dir[1]);
   const int32_t ta = guest::to_s32(flush(a * image_float(base, kPitchUnits)));
-  const float angle_a = units_to_radians(base, static_cast<int32_t>(0x8000u - static_cast<uint32_t>(ta)));
+  const float angle_a =
+      units_to_radians(base, static_cast<int32_t>(0x8000u - static_cast<uint32_t>(ta)));
   const float yz = std::sqrt(flush(flush(dir[1] * dir[1]) + flush(dir[2] * dir[2])));
   const float b = atan2_guest(ctx, base, dir[0], yz);
   const int32_t tb = guest::to_s32(flush(b * image_float(base, kRadiansToTurns)));
@@ -130,8 +131,8 @@ PPC_FUNC_IMPL(__imp__sub_82484D20) {
       links[k] = direction(inverse, load_vec4(base, rope.points + sizeof(RopePoint) * k + 16));
     const auto& second = rope.ends[1].model_point;
     const Vec4 p1{second[0], second[1], second[2], k0};
-    links[n] = direction(
-        inverse, sub(p1, load_vec4(base, rope.points + sizeof(RopePoint) * (n - 1))));
+    links[n] =
+        direction(inverse, sub(p1, load_vec4(base, rope.points + sizeof(RopePoint) * (n - 1))));
 
     Vec4 at = splat(0.0f);
     if (form == kRopeModelMesh) {

@@ -45,8 +45,8 @@ TEST_F(OutlineResamplerTest, CountsThatDoNotDivideAndDegenerateCounts) {
     bool cleared;      // z of the element behind them set to K0
     bool trap;
   } cases[] = {
-      {4, 4, 4, false, false},   {4, 10, 8, true, false},  {4, 3, 0, false, false},
-      {0, 4, 0, false, true},    {-2, 4, 0, false, false}, {1, 3, 3, false, false},
+      {4, 4, 4, false, false},  {4, 10, 8, true, false},  {4, 3, 0, false, false},
+      {0, 4, 0, false, true},   {-2, 4, 0, false, false}, {1, 3, 3, false, false},
       {4, -4, 0, false, false},
   };
   for (const Case& c : cases) {

@@ -113,7 +113,8 @@ TEST_F(RopeStepTest, AFrozenRopeIsOnlyDrawnAndTheRigidHoldTurnsTheLinks) {
   EXPECT_EQ(v4(point(0)), (V4{7, 7, 7, 7}));
   ASSERT_EQ(draws_.size(), 1u);
   EXPECT_EQ(draws_[0].mesh, 5u);
-  EXPECT_EQ(draws_[0].matrix, (std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 12, 3, 1}));
+  EXPECT_EQ(draws_[0].matrix,
+            (std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 12, 3, 1}));
   EXPECT_EQ(builds_, 0);
 
   // Rigid hold: the links turn from the kept matrix (identity) to the first
