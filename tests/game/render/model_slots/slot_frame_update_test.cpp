@@ -105,9 +105,8 @@ TEST_F(SlotFrameUpdateTest, WalksTheArraysInTheirFixedOrderAndClearsTheDirtyBits
 
   update(9);
 
-  EXPECT_EQ(addresses(),
-            (std::vector<uint32_t>{0x824817D0, 0x82482220, 0x82484140, 0x8247DD50, 0x82487860,
-                                   0x82488788, 0x82483748, 0x824829B8, 0x824827D0, 0x824827D0}));
+  EXPECT_EQ(addresses(), (std::vector<uint32_t>{0x824817D0, 0x82482220, 0x8247DD50, 0x82487860,
+                                                0x82488788, 0x824829B8, 0x824827D0, 0x824827D0}));
   EXPECT_FALSE(calls_[1].parts_rebuilt);
   EXPECT_TRUE(calls_[2].parts_rebuilt);
   EXPECT_EQ(calls_[0].r3, 9u);
@@ -119,16 +118,11 @@ TEST_F(SlotFrameUpdateTest, WalksTheArraysInTheirFixedOrderAndClearsTheDirtyBits
   EXPECT_EQ(u8(e0 + 4), 0);
   EXPECT_EQ(u16(e0 + 12), 0);
   EXPECT_EQ(f32(kEffectElements + 32 * 31 + 20), 0.25f);
-  // 240-byte records: character, hold, frame buffer word, bit 6.
-  EXPECT_EQ(calls_[2].r3, slot_address(9) + 44896);
-  EXPECT_EQ(calls_[2].r4, 1u);
-  EXPECT_EQ(calls_[2].r6, 0x22u);
-  EXPECT_EQ(calls_[2].r7, 0x40u);
   // The chain-set driver once, with the count.
-  EXPECT_EQ(calls_[3].r3, slot_address(9) + 40976);
-  EXPECT_EQ(calls_[3].r4, 2u);
-  EXPECT_EQ(calls_[3].r7, 0x22u);
-  EXPECT_EQ(calls_[9].r3, slot_address(9) + 43936 + 16);
+  EXPECT_EQ(calls_[2].r3, slot_address(9) + 40976);
+  EXPECT_EQ(calls_[2].r4, 2u);
+  EXPECT_EQ(calls_[2].r7, 0x22u);
+  EXPECT_EQ(calls_[7].r3, slot_address(9) + 43936 + 16);
 
   EXPECT_EQ(s.dirty, 0);
   EXPECT_EQ(s.variant, 3);

@@ -58,12 +58,15 @@ TEST_F(OutlineResamplerTest, CountsThatDoNotDivideAndDegenerateCounts) {
     for (uint32_t i = 0; i < c.written; ++i) {
       EXPECT_EQ(f32(kDest + 16 * i + 8), 1.0f) << c.n << "/" << c.t << " point " << i;
     }
-    if (c.n == 4 && c.t == 4)
-      for (uint32_t i = 0; i < 4; ++i)
-        EXPECT_EQ(dest(i), (V4{f32(kOutline + 16 * i), f32(kOutline + 16 * i + 4), 1,
-                               guest::load_f32(base, kDest + 16 * i + 12)}));
-    if (c.n == 1)
+    if (c.n == 4 && c.t == 4) {
+      for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(f32(kDest + 16 * i), f32(kOutline + 16 * i)) << i;
+        EXPECT_EQ(f32(kDest + 16 * i + 4), f32(kOutline + 16 * i + 4)) << i;
+      }
+    }
+    if (c.n == 1) {
       for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(f32(kDest + 16 * i), 0.0f);
+    }
     const uint32_t behind = kDest + 16 * c.written;
     if (c.cleared) {
       EXPECT_EQ(f32(behind + 8), 0.0f) << c.n << "/" << c.t;
