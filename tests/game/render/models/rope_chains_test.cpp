@@ -193,4 +193,39 @@ TEST_F(RopeStepTest, SetUpCopiesTheDescriptionAndReservesThePoints) {
   EXPECT_EQ(u32(kCursorWord), kArea + 320);
 }
 
+TEST_F(RopeStepTest, TheFirstEndsMotionDragsThePointsAndTheLimitsRunForwardThenBack) {
+  // Drag = (row 3 of the first end's matrix - its reference point) x the
+  // follow factors: taken out of the kept motion, added to the move.
+  put_u8(kRope, 1);
+  put_f32(kRope + 120, 1.0f);  // motion gain
+  bone(1, {0, 10, 0, 1});
+  put_v4(kSlot + 0xD5E0 + 16 * 1, {0, 9, 0, 1});
+  put_v4(kSlot + 0xD7E0, {1, 0.5f, 1, 1});
+  end(0, 1, {0, -10, 0, 0});
+  end(1, 1, {0, -10, 0, 0});
+  lay(0, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0});
+  step(1);
+  EXPECT_EQ(v4(point(0) + 32), (V4{0, -0.5f, 0, 0}));
+  EXPECT_EQ(v4(point(0)), (V4{0, 0, 0, 0}));
+  // A derived matrix keeps no reference point: no drag.
+  identity(kSlot + 0xD090 + 64 * 2);
+  put_v4(kSlot + 0xD090 + 64 * 2 + 48, {0, 10, 0, 1});
+  end(0, 130, {0, -10, 0, 0});
+  lay(0, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0});
+  step(1);
+  EXPECT_EQ(v4(point(0) + 32), (V4{0, 0, 0, 0}));
+
+  // Link length 1 between ends 10 apart: the forward limit pulls the point
+  // to the first end, the backward one then to the second.
+  SetUp();
+  put_u8(kRope, 1);
+  put_f32(kRope + 112, 1.0f);
+  end(0, 0, {0, 0, 0, 0});
+  end(1, 0, {10, 0, 0, 0});
+  lay(0, {5, 0, 0, 0}, {5, 0, 0, 0}, {0, 0, 0, 0});
+  step(1);
+  EXPECT_EQ(v4(point(0)), (V4{9, 0, 0, 0}));
+  EXPECT_EQ(v4(point(0) + 16), (V4{9, 0, 0, 0}));
+}
+
 }  // namespace
