@@ -41,9 +41,13 @@ const CostumeGroup* costume_group(uint16_t id) {
   return nullptr;
 }
 
+}  // namespace
+
+namespace velra::game::model_slots {
+
 // The table row of a character code: some codes share a row, every other
 // code is its own row.
-uint32_t costume_row(uint8_t code) {
+uint32_t character_column(uint8_t code) {
   switch (code) {
     case 5:
     case 13: return 0;
@@ -60,7 +64,7 @@ uint32_t costume_row(uint8_t code) {
 // The item id the part's owner shows: with the mode word set, the
 // character's alternate second body slot; otherwise the owner's own slot (a
 // second body slot or an asset slot). A first body slot has none.
-uint16_t costume_item(const uint8_t* base, uint32_t character, uint32_t owner) {
+uint16_t slot_item_id(const uint8_t* base, uint32_t character, uint32_t owner) {
   if (guest::load_u32(base, kModeWord) != 0) {
     const uint8_t v = alternate_second_body_index(base, character & 0xFF);
     return guest::load_u16(base, kSecondBodyItemIds + 20 * v);
@@ -72,7 +76,7 @@ uint16_t costume_item(const uint8_t* base, uint32_t character, uint32_t owner) {
   return kItemEmpty;
 }
 
-}  // namespace
+}  // namespace velra::game::model_slots
 
 // Costume anchor: r3 = the ModelPart, r4 = the character. For a part flagged as a costume
 // anchor whose item belongs to a costume group, writes the anchor (+20, +24,
@@ -86,8 +90,8 @@ PPC_FUNC_IMPL(__imp__sub_824788E8) {
   if ((part.flags & kPartCostumeAnchor) == 0) return;
   const uint8_t code = guest::load_u8(base, kCharacterStates + kCharacterStateSize * character + 1);
   const uint8_t body = first_body_index(base, character);
-  const uint32_t row = costume_row(code);
-  const CostumeGroup* group = costume_group(costume_item(base, character, part.owner));
+  const uint32_t row = character_column(code);
+  const CostumeGroup* group = costume_group(slot_item_id(base, character, part.owner));
   if (group == nullptr) return;
 
   ctx.r3 = body;

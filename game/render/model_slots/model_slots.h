@@ -358,6 +358,12 @@ uint16_t held_item_id(const uint8_t* base, uint32_t asset_slot);
 bool worn_item_in(const uint8_t* base, const ItemEntry& entry, uint32_t asset_slot);
 // Kind 1: class 9, s = 16, and its id the one asset slot 16 holds.
 bool held_item_in(const uint8_t* base, const ItemEntry& entry, uint32_t asset_slot);
+// The column of a character code in the tables by character group: some
+// codes share a column, every other code is its own.
+uint32_t character_column(uint8_t code);
+// The item id the slot `owner` shows for the character (kItemEmpty for a
+// first body slot).
+uint16_t slot_item_id(const uint8_t* base, uint32_t character, uint32_t owner);
 
 // Whether the character has an item in asset slot s: a worn item, or a held
 // item when held_rule() allows it (asked only once the held item matches).

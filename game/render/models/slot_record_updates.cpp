@@ -9,12 +9,8 @@
 using velra::game::unbuilt_routine;
 
 PPC_FUNC_IMPL(__imp__sub_824829B8) { unbuilt_routine(ctx, base, 0x824829B8); }
-PPC_FUNC_IMPL(__imp__sub_82483748) { unbuilt_routine(ctx, base, 0x82483748); }
-PPC_FUNC_IMPL(__imp__sub_82484140) { unbuilt_routine(ctx, base, 0x82484140); }
 PPC_FUNC_IMPL(__imp__sub_82487500) { unbuilt_routine(ctx, base, 0x82487500); }
 PPC_FUNC_IMPL(__imp__sub_82487860) { unbuilt_routine(ctx, base, 0x82487860); }
-// Sub-entry update of a 96-byte slot record.
-PPC_FUNC_IMPL(__imp__sub_82483918) { unbuilt_routine(ctx, base, 0x82483918); }
 // Hand-off of one model slot to the mesh deformation front-end (character,
 // slot number, the 12-byte block, the counter).
 PPC_FUNC_IMPL(__imp__sub_82489538) { unbuilt_routine(ctx, base, 0x82489538); }

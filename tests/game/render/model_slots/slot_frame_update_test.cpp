@@ -109,8 +109,7 @@ TEST_F(SlotFrameUpdateTest, WalksTheArraysInTheirFixedOrderAndClearsTheDirtyBits
   update(9);
 
   EXPECT_EQ(addresses(),
-            (std::vector<uint32_t>{0x82484140, 0x82487860, 0x82483748, 0x824829B8}));
-  EXPECT_TRUE(calls_[0].parts_rebuilt);
+            (std::vector<uint32_t>{0x82487860, 0x824829B8}));
   // The type-9 record was reset before its update: the update then marked
   // it (state 1) and aged it from 0 to 1; the entry's floats and the fade of
   // its oldest element stay at the filler.
@@ -119,11 +118,6 @@ TEST_F(SlotFrameUpdateTest, WalksTheArraysInTheirFixedOrderAndClearsTheDirtyBits
   EXPECT_EQ(u8(e0 + 4), 1);
   EXPECT_EQ(u16(e0 + 12), 1);
   EXPECT_EQ(f32(kEffectElements + 32 * 31 + 20), 0.25f);
-  // 240-byte records: character, hold, frame buffer word, bit 6.
-  EXPECT_EQ(calls_[0].r3, slot_address(9) + 44896);
-  EXPECT_EQ(calls_[0].r4, 1u);
-  EXPECT_EQ(calls_[0].r6, 0x22u);
-  EXPECT_EQ(calls_[0].r7, 0x40u);
   // The batched chain step ran on the direct road: it set bank 0's cursor.
   EXPECT_EQ(u32(0x833A0C60), 0x83359200u);
 

@@ -1,0 +1,146 @@
+// Rope chain draws: the patched mesh (0xFFFE from the first end's point,
+// skipped entries consuming one patch word, the end entries none, offsets
+// through the joint frames; a pass word of 0 or the direct road patches
+// nothing; 0xFFFE never draws, 0xFFFF draws its mesh at the first end on the
+// direct road only) and the rigid parts (groups of part words per point, the
+// point's frame from its link, a zero link giving zero rows, the rigid-draw
+// flag).
+#include "rope_chain_test.h"
+
+namespace {
+
+using velra::test::RopeChainTest;
+using velra::test::V4;
+
+class RopeDrawTest : public RopeChainTest {
+ protected:
+  void SetUp() override {
+    RopeChainTest::SetUp();
+    put_u8(kRope, 2);
+    // Two links straight up the (identity) first end's matrix, and the
+    // second end one step above the last point.
+    put_v4(point(0), {0, 1, 0, 0});
+    put_v4(point(0) + 16, {0, 1, 0, 0});
+    put_v4(point(1), {0, 2, 0, 0});
+    put_v4(point(1) + 16, {0, 1, 0, 0});
+    put_v4(kRope + 96, {0, 3, 0, 0});
+    end(0, 0, {10, 0, 0, 0});
+    put_u32(kSlot + 0xD800, 0x83E16000);
+    // Offsets of joints 0, 1, 2 (1000 ends a group) and their patch words.
+    const V4 offsets[] = {{0, 0, 0, 0},    {5, 5, 5, 0}, {1000, 0, 0, 0}, {1, 0, 0, 0},
+                          {1000, 0, 0, 0}, {0, 0, 0, 0}, {1000, 0, 0, 0}};
+    for (uint32_t i = 0; i < 7; ++i) put_v4(kOffsets + 16 * i, offsets[i]);
+    const uint32_t patches[] = {0x00000011, 0x00000020, 0xFFFFFFFF, 0x00000030, 0x01000008};
+    for (uint32_t i = 0; i < 5; ++i) put_u32(kPatches + 4 * i, patches[i]);
+    put_u32(kRope + 148, kOffsets);
+    put_u32(kRope + 152, kPatches);
+    records_ = 2;
+    guest::fill_guest(base, kBuffer, 0x7F, 0x800);
+  }
+  void patched(uint32_t pass_word, uint32_t w) {
+    ctx.r3 = kRope;
+    ctx.r4 = pass_word;
+    ctx.r5 = w;
+    sub_82484D20(ctx, base);
+  }
+  V4 xyz(uint32_t a) const { return {f32(a), f32(a + 4), f32(a + 8), 0}; }
+};
+
+TEST_F(RopeDrawTest, AModelMeshIsPatchedThroughTheJointFramesAndNeverDrawn) {
+  parts({0xFFFE, 0x1803});
+  patched(1, 1);
+  EXPECT_EQ(builds_, 1);
+  EXPECT_EQ(build_mesh_, 3u);
+  EXPECT_EQ(build_word_, 0x83E16000u);
+  // Joint 0 at the first end's point plus link 0; its first offset goes to
+  // both words of its group (bit 0 chains them, masked off the offset).
+  EXPECT_EQ(xyz(kBuffer + 0x10), (V4{10, 1, 0, 0}));
+  EXPECT_EQ(xyz(kBuffer + 0x20), (V4{10, 1, 0, 0}));
+  // The skipped entry took one word; joint 1's offset along x stays on x.
+  EXPECT_EQ(xyz(kBuffer + 0x30), (V4{11, 2, 0, 0}));
+  // Joint 2 follows the link to the second end, into record 1.
+  EXPECT_EQ(xyz(kBuffer + 0x400 + 8), (V4{10, 3, 0, 0}));
+  EXPECT_EQ(u32(kBuffer + 0x10 + 12), 0x7F7F7F7Fu);
+  EXPECT_EQ(releases_, 1);
+  EXPECT_EQ(release_count_, 2u);
+  EXPECT_TRUE(draws_.empty());
+
+  // No pass word, or the direct road: nothing built, patched, drawn.
+  for (auto [pass_word, w] : {std::pair{0u, 1u}, std::pair{1u, 0u}}) {
+    SetUp();
+    parts({0xFFFE, 3});
+    patched(pass_word, w);
+    EXPECT_EQ(builds_, 0);
+    EXPECT_EQ(releases_, 0);
+    EXPECT_EQ(u32(kBuffer + 0x10), 0x7F7F7F7Fu);
+    EXPECT_TRUE(draws_.empty());
+  }
+}
+
+TEST_F(RopeDrawTest, AnOwnMeshIsPatchedFromTheOriginAndDrawnOnTheDirectRoad) {
+  parts({0xFFFF, 0x0803 | 0x0004});
+  patched(1, 2);
+  EXPECT_EQ(build_mesh_, 7u);
+  EXPECT_EQ(xyz(kBuffer + 0x10), (V4{0, 1, 0, 0}));
+  EXPECT_TRUE(draws_.empty());
+  // Mesh word bits 0-12 on the direct road: class 1 queues nothing, so the
+  // draw is seen with a class-0 mesh word.
+  SetUp();
+  parts({0xFFFF, 6});
+  put_v4(kBones + 48, {0, 4, 0, 1});
+  patched(1, 0);
+  EXPECT_EQ(builds_, 0);
+  ASSERT_EQ(draws_.size(), 1u);
+  EXPECT_EQ(draws_[0].mesh, 6u);
+  EXPECT_EQ(draws_[0].matrix,
+            (std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 4, 0, 1}));
+}
+
+TEST_F(RopeDrawTest, ARopeOverSixtyFourPointsOrAMeshOverTheRecordBudgetIsNotPatched) {
+  put_mesh_records(kModel, 32);
+  parts({0xFFFE, 1});
+  patched(1, 1);
+  EXPECT_EQ(builds_, 1);
+  SetUp();
+  put_mesh_records(kModel, 33);
+  parts({0xFFFE, 1});
+  patched(1, 1);
+  EXPECT_EQ(builds_, 0);
+  SetUp();
+  parts({0xFFFE, 3});
+  put_u8(kRope, 65);
+  patched(1, 1);
+  EXPECT_EQ(builds_, 0);
+}
+
+TEST_F(RopeDrawTest, RigidPartsDrawEachPointsGroupWithThePointsFrame) {
+  put_u8(kRope + 4, 1);
+  put_v4(point(0), {1, 2, 3, 0});
+  put_v4(point(0) + 16, {0, 2, 0, 0});
+  put_v4(point(1), {4, 5, 6, 0});
+  put_v4(point(1) + 16, {0, 0, 0, 0});
+  parts({0x8001, 0x8002, 0x0003, 0x0004});
+  ctx.r3 = kRope;
+  sub_82485350(ctx, base);
+  ASSERT_EQ(draws_.size(), 4u);
+  const std::vector<float> first{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
+  for (uint32_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(draws_[k].mesh, k + 1);
+    EXPECT_EQ(draws_[k].matrix, first);
+  }
+  EXPECT_EQ(draws_[3].mesh, 4u);
+  EXPECT_EQ(draws_[3].matrix, (std::vector<float>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 5, 6, 1}));
+
+  // Another rigid-draw byte draws nothing.
+  draws_.clear();
+  put_u8(kRope + 4, 2);
+  ctx.r3 = kRope;
+  sub_82485350(ctx, base);
+  EXPECT_TRUE(draws_.empty());
+  // The step draws a live rope on the direct road even when frozen.
+  put_u8(kRope + 4, 1);
+  step(0, 0, 1);
+  EXPECT_EQ(draws_.size(), 4u);
+}
+
+}  // namespace
