@@ -16,8 +16,6 @@ PPC_FUNC_IMPL(__imp__sub_82483748) { unbuilt_routine(ctx, base, 0x82483748); }
 PPC_FUNC_IMPL(__imp__sub_82484140) { unbuilt_routine(ctx, base, 0x82484140); }
 PPC_FUNC_IMPL(__imp__sub_8247CC50) { unbuilt_routine(ctx, base, 0x8247CC50); }
 PPC_FUNC_IMPL(__imp__sub_8247DD50) { unbuilt_routine(ctx, base, 0x8247DD50); }
-PPC_FUNC_IMPL(__imp__sub_82487500) { unbuilt_routine(ctx, base, 0x82487500); }
-PPC_FUNC_IMPL(__imp__sub_82487860) { unbuilt_routine(ctx, base, 0x82487860); }
 PPC_FUNC_IMPL(__imp__sub_82488788) { unbuilt_routine(ctx, base, 0x82488788); }
 // Sub-entry update of a 96-byte slot record.
 PPC_FUNC_IMPL(__imp__sub_82483918) { unbuilt_routine(ctx, base, 0x82483918); }

@@ -16,4 +16,3 @@ PPC_FUNC_IMPL(__imp__sub_82483300) { unbuilt_routine(ctx, base, 0x82483300); }
 PPC_FUNC_IMPL(__imp__sub_82483C38) { unbuilt_routine(ctx, base, 0x82483C38); }
 PPC_FUNC_IMPL(__imp__sub_82483D90) { unbuilt_routine(ctx, base, 0x82483D90); }
 PPC_FUNC_IMPL(__imp__sub_82483EA0) { unbuilt_routine(ctx, base, 0x82483EA0); }
-PPC_FUNC_IMPL(__imp__sub_82486AA0) { unbuilt_routine(ctx, base, 0x82486AA0); }
