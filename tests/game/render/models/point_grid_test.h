@@ -84,9 +84,10 @@ class PointGridTest : public ModelSlotMathTest {
 
   // Grid i of slot 0 with rows x cols points from kPoints (grid i's arrays
   // 0x4000 bytes apart), all simulated and at rest at (k, -s, 0, 1), row and
-  // column links of length 1, no lists.
+  // column links of length 1, no lists, every other field 0.
   uint32_t make_grid(uint32_t rows, uint32_t cols, uint8_t kind = 1, uint32_t i = 0) {
     const uint32_t g = grid_ + 208 * i, points = point_array(i), row_table = kRows + 0x400 * i;
+    guest::fill_guest(base, g, 0, 208);
     put_u8(g + 0, kind);
     put_u8(g + 6, static_cast<uint8_t>(rows));
     put_u8(g + 7, static_cast<uint8_t>(cols));
