@@ -58,8 +58,8 @@ class SlotFrameUpdateTest : public ModelSlotTest {
   // itself by asking the scene force (a routine not built yet) at the grid's
   // base bone, and the restart by leaving the point's previous position on
   // its new one (a plain step leaves it one step behind).
-  static constexpr uint32_t kGridPoint = 0x40340000, kGridRow = 0x40340040;
-  static constexpr uint32_t kGridBones = 0x40340100, kFloorTable = 0x40340200;
+  static constexpr uint32_t kGridPoint = 0x83EF0000, kGridRow = 0x83EF0040;
+  static constexpr uint32_t kGridBones = 0x83EF0100, kFloorTable = 0x83EF0200;
   void one_point_grid(uint32_t n) {
     auto& s = slot(n);
     s.point_grid_count = 1;
