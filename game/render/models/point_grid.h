@@ -30,13 +30,13 @@ constexpr uint32_t kGridBoneMarker = 0x823EBBB8;
 
 struct PointGrid {
   uint8_t kind;            // 0 = closed band, else open sheet; 1 allows the edge colliders
-  uint8_t axis;            // row push axis selector of the set-up
+  uint8_t axis;            // row push axis of the set-up: 0 x, 1 y, other values z
   uint8_t matrix_index;    // base bone
   uint8_t matrix_draw;     // 0 = no matrix draw
   be<uint16_t> mesh_word;  // bits 0-10: mesh index
   uint8_t rows;
   uint8_t cols;
-  uint8_t value8;
+  uint8_t value8;  // a description's 0xFF: rows / 2 for kind 1, else 0
   uint8_t unused9[3];
   be<uint32_t> flags;
   be<float> link_length;  // default
@@ -45,7 +45,7 @@ struct PointGrid {
   be<float> retention;
   be<float> push_radius;
   be<float> push_height;
-  be<float> push_decay;
+  be<float> push_decay;  // of the per-row push entries
   be<float> value44;
   be<float> force_gain;
   be<float> value52;
@@ -57,10 +57,10 @@ struct PointGrid {
   be<uint32_t> colliders;       // 28-byte collider entries, 0 = none
   be<uint32_t> extra_list;      // for the extra-list draw, 0 = none
   be<uint32_t> word96;
-  be<uint32_t> push_sources;  // GridPushSource list of the description
-  be<uint32_t> offset_list;   // 0 = no offsets
-  be<uint32_t> point_specs;   // GridPointSpec list
-  be<uint32_t> points;        // rows x cols GridPoint, row after row
+  be<uint32_t> word100;
+  be<uint32_t> offset_list;  // 0 = no offsets
+  be<uint32_t> point_specs;  // GridPointSpec list
+  be<uint32_t> points;       // rows x cols GridPoint, row after row
   uint8_t unused116[4];
   be<uint32_t> push_list;  // GridPushEntry list, 0 = none
   be<uint32_t> owner;      // the ModelSlot
@@ -71,14 +71,17 @@ static_assert(sizeof(PointGrid) == 208);
 static_assert(offsetof(PointGrid, flags) == 12);
 static_assert(offsetof(PointGrid, force_gain) == 48);
 static_assert(offsetof(PointGrid, grid_rows) == 72);
+static_assert(offsetof(PointGrid, bone_sources) == 80);
 static_assert(offsetof(PointGrid, patch_list) == 84);
+static_assert(offsetof(PointGrid, colliders) == 88);
 static_assert(offsetof(PointGrid, offset_list) == 104);
+static_assert(offsetof(PointGrid, point_specs) == 108);
 static_assert(offsetof(PointGrid, points) == 112);
 static_assert(offsetof(PointGrid, push_list) == 120);
 static_assert(offsetof(PointGrid, owner) == 124);
 
-struct GridRow {  // 32 bytes
-  be<float> push[3];
+struct GridRow {      // 32 bytes
+  be<float> push[3];  // row push vector in the base bone's space
   uint8_t unused12[4];
   be<int32_t> angle;  // turn units
   be<uint32_t> first_point;

@@ -9,8 +9,6 @@
 using velra::game::unbuilt_routine;
 
 PPC_FUNC_IMPL(__imp__sub_824829B8) { unbuilt_routine(ctx, base, 0x824829B8); }
-PPC_FUNC_IMPL(__imp__sub_82487500) { unbuilt_routine(ctx, base, 0x82487500); }
-PPC_FUNC_IMPL(__imp__sub_82487860) { unbuilt_routine(ctx, base, 0x82487860); }
 // Hand-off of one model slot to the mesh deformation front-end (character,
 // slot number, the 12-byte block, the counter).
 PPC_FUNC_IMPL(__imp__sub_82489538) { unbuilt_routine(ctx, base, 0x82489538); }

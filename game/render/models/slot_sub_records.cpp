@@ -6,5 +6,3 @@
 #include "velra_pch.h"
 
 using velra::game::unbuilt_routine;
-
-PPC_FUNC_IMPL(__imp__sub_82486AA0) { unbuilt_routine(ctx, base, 0x82486AA0); }

@@ -54,6 +54,47 @@ class SlotFrameUpdateTest : public ModelSlotTest {
     s.buffer_words[1] = 0x22;
     return s;
   }
+  // A one-point grid in the slot's first grid record: the grid step shows
+  // itself by asking the scene force (a routine not built yet) at the grid's
+  // base bone, and the restart by leaving the point's previous position on
+  // its new one (a plain step leaves it one step behind).
+  static constexpr uint32_t kGridPoint = 0x83EF0000, kGridRow = 0x83EF0040;
+  static constexpr uint32_t kGridBones = 0x83EF0100, kFloorTable = 0x83EF0200;
+  void one_point_grid(uint32_t n) {
+    auto& s = slot(n);
+    s.point_grid_count = 1;
+    s.step_factor = 1.0f;
+    s.bone_matrices = kGridBones;
+    guest::fill_guest(base, kGridBones, 0, 64);
+    const uint32_t g = slot_address(n) + offsetof(slots::ModelSlot, point_grids);
+    guest::fill_guest(base, g, 0, 208);
+    put_u8(g + 6, 1);  // one row of one point
+    put_u8(g + 7, 1);
+    put_f32(g + 20, 1.0f);  // gravity
+    put_u32(g + 72, kGridRow);
+    put_u32(g + 76, kGridRow + 32);
+    put_u32(g + 112, kGridPoint);
+    put_u32(g + 124, slot_address(n));
+    guest::fill_guest(base, kGridRow, 0, 48);
+    put_u32(kGridRow + 20, kGridPoint);
+    guest::fill_guest(base, kGridPoint, 0, 64);
+    put_f32(kGridPoint + 4, 10.0f);
+    put_f32(kGridPoint + 48 + 4, 10.0f);
+    put_f32(0x823EBBB0, 1000.0f);  // the fixed marker: the point is free
+    put_f32(0x823EBBB4, 2000.0f);  // the follow and bone markers: simulated
+    put_f32(0x823EBBB8, 3000.0f);
+    put_f32(0x833B84CC, 1.0f);  // the step factor a preparation takes
+    put_f32(0x820BD90C, 1.0f);  // step scale
+    put_u32(0x82E2DC90 + 20, 0);
+    put_u32(0x82E2DB50, kFloorTable);
+    put_u32(kFloorTable + 44, kCodeBase + 0x200);
+    fake(kCodeBase + 0x200, std::function<void(PPCContext&, uint8_t*)>(
+                                [](PPCContext& c, uint8_t*) { c.f1 = -100.0; }));
+  }
+  float grid_point_y() const { return f32(kGridPoint + 4); }
+  float grid_previous_y() const { return f32(kGridPoint + 48 + 4); }
+  float grid_velocity_y() const { return f32(kGridPoint + 32 + 4); }
+
   void update(uint32_t n, uint32_t draw_word = 0x20) {
     ctx.r3 = slot_address(n);
     ctx.r4 = draw_word;
@@ -101,15 +142,14 @@ TEST_F(SlotFrameUpdateTest, WalksTheArraysInTheirFixedOrderAndClearsTheDirtyBits
   put_u32(kNodes, 0xABCD);
   s.rope_chain_count = 1;
   s.dynamic_chain_count = 2;
-  s.point_grid_count = 1;
+  one_point_grid(9);
   s.outline_part_count = 1;
   s.anchored_set_count = 1;
   s.bone_mesh_count = 2;
 
   update(9);
 
-  EXPECT_EQ(addresses(),
-            (std::vector<uint32_t>{0x82487860, 0x824829B8}));
+  EXPECT_EQ(addresses(), (std::vector<uint32_t>{0x825C9D08, 0x824829B8}));
   // The type-9 record was reset before its update: the update then marked
   // it (state 1) and aged it from 0 to 1; the entry's floats and the fade of
   // its oldest element stay at the filler.
@@ -118,8 +158,9 @@ TEST_F(SlotFrameUpdateTest, WalksTheArraysInTheirFixedOrderAndClearsTheDirtyBits
   EXPECT_EQ(u8(e0 + 4), 1);
   EXPECT_EQ(u16(e0 + 12), 1);
   EXPECT_EQ(f32(kEffectElements + 32 * 31 + 20), 0.25f);
-  // The batched chain step ran on the direct road: it set bank 0's cursor.
-  EXPECT_EQ(u32(0x833A0C60), 0x83359200u);
+  // The grid took a plain step.
+  EXPECT_EQ(grid_point_y(), 9.0f);
+  EXPECT_EQ(grid_previous_y(), 10.0f);
 
   EXPECT_EQ(s.dirty, 0);
   EXPECT_EQ(s.variant, 3);
@@ -135,17 +176,18 @@ TEST_F(SlotFrameUpdateTest, RebuildBitsSwitchTheChainPathsAndClearBitsSkipRecord
   s.outline_part_count = 1;
   s.anchored_set_count = 1;
   s.bone_mesh_count = 1;
+  one_point_grid(2);
   put_u8(slot_address(2) + 43536, 9);  // type 9 without bit 11: no reset
   put_f32(slot_address(2) + 43536 + 16, 3.0f);
   put_u32(slot_address(2) + 43536 + 24, kEffectElements);
   s.part_entry_count = 1;
   update(2);
-  EXPECT_EQ(addresses(), (std::vector<uint32_t>{0x82487500}));
+  EXPECT_EQ(addresses(), (std::vector<uint32_t>{0x825C9D08}));
   EXPECT_EQ(f32(slot_address(2) + 43536 + 16), 3.0f);
   EXPECT_EQ(u8(slot_address(2) + 43536 + 4), 1);  // updated, not reset
-  // The per-chain step ran with this frame's pass word: the geometry builder
-  // moved bank 0's cursor past its area.
-  EXPECT_EQ(u32(0x833A0C60), 0x83358C60u + 0x2D00);
+  // The grids were restarted: no correction left to carry over.
+  EXPECT_EQ(grid_point_y(), 9.0f);
+  EXPECT_EQ(grid_previous_y(), 9.0f);
 }
 
 TEST_F(SlotFrameUpdateTest, SecondUpdateInTheSameFrameRunsWithTheHoldFlag) {
@@ -209,12 +251,16 @@ TEST_F(SlotFrameUpdateTest, OncePerPresentCounterAndHeldDirtyBitsActAgainAfterTh
     sub_82473BA0(ctx, base);
   };
   slot(2).dirty = 0x0202;
+  one_point_grid(2);
   put_u8(0x833B74B1, 1);  // paused
   prepare();
   EXPECT_EQ(slot(2).held_dirty, 0x02);
   update(2);
   EXPECT_EQ(slot(2).dirty, 0);
-  EXPECT_NE(first(0x82487500), nullptr);
+  // Restarted while the slot is held: the start velocity, no step.
+  EXPECT_EQ(grid_velocity_y(), -1.0f);
+  EXPECT_EQ(grid_point_y(), 10.0f);
+  EXPECT_EQ(grid_previous_y(), 10.0f);
   // Not prepared again for this counter: a further update is a second one.
   put_u32(kPresent, 42);
   calls_.clear();
@@ -226,7 +272,8 @@ TEST_F(SlotFrameUpdateTest, OncePerPresentCounterAndHeldDirtyBitsActAgainAfterTh
   EXPECT_EQ(slot(2).dirty, 0x02);
   EXPECT_EQ(slot(2).held_dirty, 0);
   update(2);
-  EXPECT_NE(first(0x82487500), nullptr);
+  EXPECT_EQ(grid_point_y(), 9.0f);  // restarted again, and stepped
+  EXPECT_EQ(grid_previous_y(), 9.0f);
   EXPECT_EQ(slot(2).dirty, 0);
   EXPECT_EQ(uint32_t{slot(2).update_stamp}, 42u);
 }
