@@ -11,7 +11,6 @@ using velra::game::unbuilt_routine;
 PPC_FUNC_IMPL(__imp__sub_824817D0) { unbuilt_routine(ctx, base, 0x824817D0); }
 PPC_FUNC_IMPL(__imp__sub_82482220) { unbuilt_routine(ctx, base, 0x82482220); }
 PPC_FUNC_IMPL(__imp__sub_824827D0) { unbuilt_routine(ctx, base, 0x824827D0); }
-PPC_FUNC_IMPL(__imp__sub_824829B8) { unbuilt_routine(ctx, base, 0x824829B8); }
 PPC_FUNC_IMPL(__imp__sub_82483748) { unbuilt_routine(ctx, base, 0x82483748); }
 PPC_FUNC_IMPL(__imp__sub_82484140) { unbuilt_routine(ctx, base, 0x82484140); }
 PPC_FUNC_IMPL(__imp__sub_8247CC50) { unbuilt_routine(ctx, base, 0x8247CC50); }
@@ -21,8 +20,3 @@ PPC_FUNC_IMPL(__imp__sub_82487860) { unbuilt_routine(ctx, base, 0x82487860); }
 PPC_FUNC_IMPL(__imp__sub_82488788) { unbuilt_routine(ctx, base, 0x82488788); }
 // Sub-entry update of a 96-byte slot record.
 PPC_FUNC_IMPL(__imp__sub_82483918) { unbuilt_routine(ctx, base, 0x82483918); }
-// Hand-off of one model slot to the mesh deformation front-end (character,
-// slot number, the 12-byte block, the counter).
-PPC_FUNC_IMPL(__imp__sub_82489538) { unbuilt_routine(ctx, base, 0x82489538); }
-// Consumer of the slot hand-off queue.
-PPC_FUNC_IMPL(__imp__sub_82489700) { unbuilt_routine(ctx, base, 0x82489700); }
