@@ -105,9 +105,11 @@ TEST_F(SlotFrameUpdateTest, WalksTheArraysInTheirFixedOrderAndClearsTheDirtyBits
 
   update(9);
 
+  // The anchored point set (between the outline part and the bone meshes)
+  // is empty and leaves no trace.
   EXPECT_EQ(addresses(),
             (std::vector<uint32_t>{0x824817D0, 0x82482220, 0x82484140, 0x8247DD50, 0x82487860,
-                                   0x82488788, 0x82483748, 0x824829B8, 0x824827D0, 0x824827D0}));
+                                   0x82488788, 0x82483748, 0x824827D0, 0x824827D0}));
   EXPECT_FALSE(calls_[1].parts_rebuilt);
   EXPECT_TRUE(calls_[2].parts_rebuilt);
   EXPECT_EQ(calls_[0].r3, 9u);
@@ -128,7 +130,7 @@ TEST_F(SlotFrameUpdateTest, WalksTheArraysInTheirFixedOrderAndClearsTheDirtyBits
   EXPECT_EQ(calls_[3].r3, slot_address(9) + 40976);
   EXPECT_EQ(calls_[3].r4, 2u);
   EXPECT_EQ(calls_[3].r7, 0x22u);
-  EXPECT_EQ(calls_[9].r3, slot_address(9) + 43936 + 16);
+  EXPECT_EQ(calls_[8].r3, slot_address(9) + 43936 + 16);
 
   EXPECT_EQ(s.dirty, 0);
   EXPECT_EQ(s.variant, 3);

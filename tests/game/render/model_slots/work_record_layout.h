@@ -1,0 +1,69 @@
+// The model data behind mesh work records: a group (one mesh of a model
+// part) whose bindings all name one buffer object with the given data, so
+// that the record builder yields records with that data address, with or
+// without a parity word (the group is double-buffered: section `section`
+// of the header's table names the same buffer object). The buffer lock
+// tracker counts the builds (locks) and releases of each buffer object.
+#pragma once
+
+#include <cstdint>
+
+#include "guest.h"
+#include "velra_pch.h"
+
+namespace velra::test::work_records {
+
+constexpr uint32_t kTracker = 0x83C9B828;
+
+// A fresh tracker with every lock record free.
+inline void reset_tracker(PPCContext& ctx, uint8_t* base) {
+  ctx.r3 = kTracker;
+  sub_8262D0F8(ctx, base);
+}
+
+inline uint32_t group_buffer(uint32_t group) { return group + 0x40; }
+
+// Group at `group` (0x80 + 16 x bindings bytes) of the model header d:
+// `bindings` bindings on one buffer object (at group + 0x40) with data at `data`; element 0 has
+// the usage and format given.
+inline void put_group(uint8_t* base, uint32_t d, uint32_t group, uint32_t bindings, uint32_t data,
+                      uint32_t section, uint8_t usage, uint32_t format) {
+  const uint32_t list = group + 0x80, object = group_buffer(group);
+  guest::store_u32(base, group, list);
+  guest::store_u32(base, group + 4, bindings);
+  guest::store_u32(base, group + 0x10, 1);
+  guest::store_u32(base, group + 0x34, format);
+  guest::store_u8(base, group + 0x39, usage);
+  guest::store_u32(base, group + 0x20, 1);
+  for (uint32_t j = 0; j < bindings; ++j) {
+    guest::store_u32(base, list + 16 * j, section);
+    guest::store_u32(base, list + 16 * j + 8, object);
+  }
+  guest::store_u32(base, d + 0x24 + 16 * section, object - 12 - d);
+  guest::store_u32(base, object + 0x18, data);
+  guest::store_u32(base, object + 0x1C, 0x1000);
+}
+
+// The tracker's lock record of a buffer object, or 0.
+inline uint32_t lock_record(const uint8_t* base, uint32_t object) {
+  for (const uint32_t list : {kTracker + 8224, kTracker + 10276}) {
+    const uint32_t n = guest::load_u32(base, list + 2048);
+    for (uint32_t k = 0; k < n && k < 512; ++k) {
+      const uint32_t r = guest::load_u32(base, list + 4 * k);
+      if (guest::load_u32(base, r) == object) return r;
+    }
+  }
+  return 0;
+}
+// Builds that locked the buffer, and releases that gave it back (its first
+// lock holds a spare count).
+inline int locks(const uint8_t* base, uint32_t object) {
+  const uint32_t r = lock_record(base, object);
+  return r ? static_cast<int>(guest::load_u32(base, r + 8)) : 0;
+}
+inline int unlocks(const uint8_t* base, uint32_t object) {
+  const uint32_t r = lock_record(base, object);
+  return r ? 1 + locks(base, object) - static_cast<int>(guest::load_u32(base, r + 4)) : 0;
+}
+
+}  // namespace velra::test::work_records
