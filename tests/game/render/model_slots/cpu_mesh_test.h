@@ -36,11 +36,11 @@ class CpuMeshTest : public ModelSlotMathTest {
     put_u32(mesh + 0x40 + 32, mesh + 0x80);
     put_u32(mesh + 0x80, group0());
     put_u32(mesh + 0x84, group1());
-    work_records::put_group(base, d, group0(), 1, kRecord0, 1, normal0_ ? 3 : 5, 0);
-    work_records::put_group(base, d, group1(), records - 1, kRecord1, 2, 3, 0x002A2190);
+    work_records::put_group(base, d, group0(), 1, kRecord0, 0, 1, normal0_ ? 3 : 5, 0);
+    work_records::put_group(base, d, group1(), records - 1, kRecord1, 0, 2, 3, 0x002A2190);
   }
-  static uint32_t group0() { return kData + 0x1000; }
-  static uint32_t group1() { return kData + 0x1400; }
+  static uint32_t group0() { return kData + 0x4000; }
+  static uint32_t group1() { return kData + 0x5000; }
   void set_normal0(uint32_t n) {
     normal0_ = n;
     put_u8(group0() + 0x39, n ? 3 : 5);

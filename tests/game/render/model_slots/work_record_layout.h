@@ -21,14 +21,20 @@ inline void reset_tracker(PPCContext& ctx, uint8_t* base) {
   sub_8262D0F8(ctx, base);
 }
 
-inline uint32_t group_buffer(uint32_t group) { return group + 0x40; }
+// The buffer object of binding j of a group.
+constexpr uint32_t group_buffer(uint32_t group, uint32_t j = 0) { return group + 0x800 + 0x20 * j; }
 
-// Group at `group` (0x80 + 16 x bindings bytes) of the model header d:
-// `bindings` bindings on one buffer object (at group + 0x40) with data at `data`; element 0 has
-// the usage and format given.
+// Group at `group` (0x1000 bytes) of the model header d: `bindings`
+// bindings, binding j on a buffer object of its own with data at data +
+// stride x j; element 0 has the usage and format given. For a build with a
+// parity word of 0, binding j takes section 0x100 + section + j of the
+// header's table, which names the same buffer object.
 inline void put_group(uint8_t* base, uint32_t d, uint32_t group, uint32_t bindings, uint32_t data,
-                      uint32_t section, uint8_t usage, uint32_t format) {
-  const uint32_t list = group + 0x80, object = group_buffer(group);
+                      uint32_t stride, uint32_t section, uint8_t usage, uint32_t format) {
+  constexpr uint32_t kFirstSection = 0x100;
+  const uint32_t list = group + 0x80;
+  guest::store_u32(base, d + 0x14, 0x2000);  // buffer-index block
+  guest::store_u32(base, d + 0x2000 + 0x20, kFirstSection);
   guest::store_u32(base, group, list);
   guest::store_u32(base, group + 4, bindings);
   guest::store_u32(base, group + 0x10, 1);
@@ -36,12 +42,13 @@ inline void put_group(uint8_t* base, uint32_t d, uint32_t group, uint32_t bindin
   guest::store_u8(base, group + 0x39, usage);
   guest::store_u32(base, group + 0x20, 1);
   for (uint32_t j = 0; j < bindings; ++j) {
-    guest::store_u32(base, list + 16 * j, section);
+    const uint32_t object = group_buffer(group, j);
+    guest::store_u32(base, list + 16 * j, section + j);
     guest::store_u32(base, list + 16 * j + 8, object);
+    guest::store_u32(base, d + 0x24 + 16 * (kFirstSection + section + j), object - 12 - d);
+    guest::store_u32(base, object + 0x18, data + stride * j);
+    guest::store_u32(base, object + 0x1C, 0x1000);
   }
-  guest::store_u32(base, d + 0x24 + 16 * section, object - 12 - d);
-  guest::store_u32(base, object + 0x18, data);
-  guest::store_u32(base, object + 0x1C, 0x1000);
 }
 
 // The tracker's lock record of a buffer object, or 0.
