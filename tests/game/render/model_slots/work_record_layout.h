@@ -26,11 +26,13 @@ constexpr uint32_t group_buffer(uint32_t group, uint32_t j = 0) { return group +
 
 // Group at `group` (0x1000 bytes) of the model header d: `bindings`
 // bindings, binding j on a buffer object of its own with data at data +
-// stride x j; element 0 has the usage and format given. For a build with a
+// stride x j and the binding word given; element 0 has the usage and
+// format given. For a build with a
 // parity word of 0, binding j takes section 0x100 + section + j of the
 // header's table, which names the same buffer object.
 inline void put_group(uint8_t* base, uint32_t d, uint32_t group, uint32_t bindings, uint32_t data,
-                      uint32_t stride, uint32_t section, uint8_t usage, uint32_t format) {
+                      uint32_t stride, uint32_t section, uint8_t usage, uint32_t format,
+                      uint32_t binding_word = 0) {
   constexpr uint32_t kFirstSection = 0x100;
   const uint32_t list = group + 0x80;
   guest::store_u32(base, d + 0x14, 0x2000);  // buffer-index block
@@ -44,6 +46,7 @@ inline void put_group(uint8_t* base, uint32_t d, uint32_t group, uint32_t bindin
   for (uint32_t j = 0; j < bindings; ++j) {
     const uint32_t object = group_buffer(group, j);
     guest::store_u32(base, list + 16 * j, section + j);
+    guest::store_u32(base, list + 16 * j + 4, binding_word);
     guest::store_u32(base, list + 16 * j + 8, object);
     guest::store_u32(base, d + 0x24 + 16 * (kFirstSection + section + j), object - 12 - d);
     guest::store_u32(base, object + 0x18, data + stride * j);
