@@ -84,17 +84,8 @@ class PartRebuildTest : public ModelSlotMathTest {
     records_ = records;
   }
   static constexpr uint32_t kGroup = kData + 0x250;
-  // Builds (locks of record 0's buffer) and records released.
-  int builds() const {
-    return velra::test::work_records::locks(base, velra::test::work_records::group_buffer(kGroup));
-  }
-  int released() const {
-    int n = 0;
-    for (uint32_t j = 0; j < records_ && j < 32; ++j)
-      n += velra::test::work_records::unlocks(base,
-                                              velra::test::work_records::group_buffer(kGroup, j));
-    return n;
-  }
+  int builds() const { return velra::test::work_records::group_builds(base, kGroup); }
+  int released() const { return velra::test::work_records::group_released(base, kGroup, records_); }
 
   uint32_t owner_ = 0;
   int* ground_ = nullptr;

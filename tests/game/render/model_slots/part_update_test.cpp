@@ -51,17 +51,8 @@ class PartUpdateTest : public velra::test::PartFrameTest {
     records_ = records;
   }
   static constexpr uint32_t kGroup = kData + 0x280;
-  // Builds (locks of record 0's buffer) and records released.
-  int builds() const {
-    return velra::test::work_records::locks(base, velra::test::work_records::group_buffer(kGroup));
-  }
-  int released() const {
-    int n = 0;
-    for (uint32_t j = 0; j < records_ && j < 32; ++j)
-      n += velra::test::work_records::unlocks(base,
-                                              velra::test::work_records::group_buffer(kGroup, j));
-    return n;
-  }
+  int builds() const { return velra::test::work_records::group_builds(base, kGroup); }
+  int released() const { return velra::test::work_records::group_released(base, kGroup, records_); }
   void drive(int32_t count, uint32_t hold = 0, uint32_t pass = 0, uint32_t character = 3) {
     ctx.r3 = kPart;
     ctx.r4 = static_cast<uint32_t>(count);

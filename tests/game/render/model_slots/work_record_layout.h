@@ -76,4 +76,15 @@ inline int unlocks(const uint8_t* base, uint32_t object) {
   return r ? 1 + locks(base, object) - static_cast<int>(guest::load_u32(base, r + 4)) : 0;
 }
 
+// Over a group: the builds (locks of record 0's buffer), and the records
+// released (of its first `records` bindings).
+inline int group_builds(const uint8_t* base, uint32_t group) {
+  return locks(base, group_buffer(group));
+}
+inline int group_released(const uint8_t* base, uint32_t group, uint32_t records) {
+  int n = 0;
+  for (uint32_t j = 0; j < records && j < 32; ++j) n += unlocks(base, group_buffer(group, j));
+  return n;
+}
+
 }  // namespace velra::test::work_records
