@@ -83,8 +83,9 @@ constexpr uint32_t kWorkerSync = 0x83C43A48;
 inline WorkerSync& worker_sync(uint8_t* base) { return guest::at<WorkerSync>(base, kWorkerSync); }
 
 // Step 1 and 2 of every worker's loop: report this frame's work done, wait for
-// the start of the next frame and then for the worker's gates.
-void worker_wait_for_frame(PPCContext& ctx, uint8_t* base, uint32_t params);
+// the start of the next frame and then for the worker's gates. False when the
+// turn could not be waited for (its events are gone): the worker then ends.
+bool worker_wait_for_frame(PPCContext& ctx, uint8_t* base, uint32_t params);
 
 // The loop of a worker whose frame work is not translated yet: it keeps its
 // place in its chain every frame and reports the work it skips.

@@ -6,17 +6,19 @@
 // game initialisation and in the frame function); a worker reads only its own
 // `WorkerParams`.
 #include "core/main_loop/main_loop.h"
+#include "platform/kernel/kernel.h"
 #include "ppc/unbuilt_routine.h"
 
 namespace velra::game {
 
-void worker_wait_for_frame(PPCContext& ctx, uint8_t* base, uint32_t params) {
+bool worker_wait_for_frame(PPCContext& ctx, uint8_t* base, uint32_t params) {
   auto& p = guest::at<WorkerParams>(base, params);
   ctx.r3 = p.done_event;
   ctx.r4 = p.start_event;
   ctx.r5 = 0xFFFFFFFFu;
   ctx.r6 = 0;
   sub_82782DB0(ctx, base);
+  if (static_cast<uint32_t>(ctx.r3) == velra::platform::kernel::kWaitFailed) return false;
   const uint32_t gates = p.gate_count;
   if (gates != 0) {
     ctx.r3 = gates;
@@ -25,6 +27,7 @@ void worker_wait_for_frame(PPCContext& ctx, uint8_t* base, uint32_t params) {
     ctx.r6 = 0xFFFFFFFFu;
     sub_82782ED0(ctx, base);
   }
+  return true;
 }
 
 void unbuilt_worker_loop(PPCContext& ctx, uint8_t* base, uint32_t params, uint32_t entry) {

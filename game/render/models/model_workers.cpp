@@ -1,6 +1,8 @@
 // Worker threads of the model layer: the five geometry workers and the five
-// instance workers, one per hardware thread, on gate 0. Their frame work is
-// not translated yet; each keeps its place in its chain.
+// instance workers, one per hardware thread, on gate 0. A geometry worker runs
+// one drain pass of the geometry job queue each frame, once its turn in its
+// hardware thread's chain has come and gate 0 is open; the instance workers'
+// frame work is not translated yet and each keeps its place in its chain.
 #include "core/main_loop/main_loop.h"
 
 using namespace velra::game;
@@ -15,5 +17,11 @@ PPC_FUNC_IMPL(__imp__sub_824AFB70) {
     start_worker_thread(ctx, base, 0x824AFB18, 0x82E22890 + 72 * i, 1, i);
 }
 
-PPC_FUNC_IMPL(__imp__sub_824897F0) { unbuilt_worker_loop(ctx, base, r32(ctx.r3), 0x824897F0); }
+// Geometry worker: r3 = its start record. Each frame it signals its own turn
+// event, waits for the previous turn and its gates, and drains the queue.
+// It ends only when its turn can no longer be waited for (its events gone).
+PPC_FUNC_IMPL(__imp__sub_824897F0) {
+  const uint32_t record = r32(ctx.r3);
+  while (worker_wait_for_frame(ctx, base, record)) sub_82489700(ctx, base);
+}
 PPC_FUNC_IMPL(__imp__sub_824AFB18) { unbuilt_worker_loop(ctx, base, r32(ctx.r3), 0x824AFB18); }

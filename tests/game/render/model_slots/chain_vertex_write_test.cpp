@@ -57,8 +57,8 @@ TEST_F(ChainVertexWriteTest, VerticesArePlacedInTheirNodesFramesAndWrittenToEver
   EXPECT_EQ(xyz(kRecord1 + 32), (V4{0, -0.5f, 0, 0}));
   EXPECT_EQ(xyz(kRecord0 + 48), (V4{0, -2, 0.25f, 0}));  // node 1 at (0, -2, 0)
   EXPECT_EQ(xyz(kRecord0), (V4{0, 0, 0, 0}));            // the skipped vertex
-  EXPECT_EQ(builds_, 1);
-  EXPECT_EQ(released_, 2);
+  EXPECT_EQ(builds(), 1);
+  EXPECT_EQ(released(), 2);
 }
 
 TEST_F(ChainVertexWriteTest, SelectorFFFEStartsTheChainAtTheAnchor) {
@@ -76,24 +76,24 @@ TEST_F(ChainVertexWriteTest, TheNormalRebuildRunsInTheGivenScratchArea) {
   put_u32(kRebuild + 16, kRebuild + 0xC0);
   write();
   EXPECT_EQ(u32(0x833A0C68), 0x83358C60u + 3 * 0x18000);
-  EXPECT_EQ(builds_, 2);
+  EXPECT_EQ(builds(), 2);
 }
 
 TEST_F(ChainVertexWriteTest, NothingIsWrittenWithoutRunFlagOverTheRecordsOrOverTheNodes) {
   write(0);
-  EXPECT_EQ(builds_, 0);
+  EXPECT_EQ(builds(), 0);
   set_record_count(33);
   write();
-  EXPECT_EQ(builds_, 0);
+  EXPECT_EQ(builds(), 0);
   set_record_count(2);
   put_u8(kPart, 49);
   write();
-  EXPECT_EQ(builds_, 0);
+  EXPECT_EQ(builds(), 0);
   EXPECT_EQ(xyz(kRecord0 + 16), (V4{0, 0, 0, 0}));
   put_u8(kPart, 48);  // a full segment array is written; the nodes past 2 hold no vertex
   for (uint32_t i = 5; i < 51; ++i) put_f32(kOffsets + 16 * i, kEnd);
   write();
-  EXPECT_EQ(builds_, 1);
+  EXPECT_EQ(builds(), 1);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // node's run of offsets, a part with more than 32 work records is skipped;
 // and the patch scatter and node frame they use.
 #include "render/model_slots/model_slot_math_test.h"
-#include "ppc/unbuilt_routine.h"
+#include "render/model_slots/work_record_layout.h"
 
 namespace {
 
@@ -43,40 +43,36 @@ class ChainWriteBackTest : public velra::test::ModelSlotMathTest {
         put_v4(kNodes + 64 * (a * 3 + j + 1), {float(a), float(j), 1, 1});
     put_u32(kPatches + 4 * 8, 0xFFFFFFFF);
     for (uint32_t i = 0; i < 8; ++i) put_u32(kPatches + 4 * i, 16 * i);
-    previous_ =
-        velra::game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-          if (address == 0x824B5608) {
-            ++builds_;
-            EXPECT_EQ(c.r4, kData);
-            EXPECT_EQ(c.r5, 1u);
-            EXPECT_EQ(c.r6, 0x8351F000u);
-            put_u32(static_cast<uint32_t>(c.r3) + 4, kVertices);
-            c.r3 = 1;
-          } else if (address == 0x824B5A40) {
-            released_ = static_cast<int>(c.r4);
-          }
-        });
+    velra::test::work_records::reset_tracker(ctx, base);
   }
-  void TearDown() override {
-    velra::game::set_unbuilt_observer(previous_);
-    ModelSlotMathTest::TearDown();
+  // Model data: one part (index 1) with one group of `records` work
+  // records, all on the vertex buffer at kVertices.
+  void set_record_count(uint32_t records) {
+    put_mesh_records(kData, records);
+    velra::test::work_records::put_group(base, kData + 0x100, kGroup, records, kVertices, 0, 1, 3,
+                                         0);
   }
-  // Model data: one part (index 1) with one group of `records` work records.
-  void set_record_count(uint32_t records) { put_mesh_records(kData, records); }
+  static constexpr uint32_t kGroup = kData + 0x250;  // the part's group
+  int builds() const { return velra::test::work_records::locks(base, kBuffer) - builds0_; }
+  int released() const { return velra::test::work_records::unlocks(base, kBuffer) - released0_; }
+  void reset_counts() {
+    builds0_ = velra::test::work_records::locks(base, kBuffer);
+    released0_ = velra::test::work_records::unlocks(base, kBuffer);
+  }
+  static constexpr uint32_t kBuffer = velra::test::work_records::group_buffer(kGroup);
   V4 vertex(uint32_t i) const {
     return {f32(kVertices + 16 * i), f32(kVertices + 16 * i + 4), f32(kVertices + 16 * i + 8), 0};
   }
 
-  velra::game::UnbuiltObserver previous_;
-  int builds_ = 0, released_ = -1;
+  int builds0_ = 0, released0_ = 0;
 };
 
 TEST_F(ChainWriteBackTest, NodeDriverWritesEveryNodeInBoneSpace) {
   ctx.r3 = kSet;
   ctx.r4 = 1;
   sub_8247BD80(ctx, base);
-  EXPECT_EQ(builds_, 1);
-  EXPECT_EQ(released_, 1);
+  EXPECT_EQ(builds(), 1);
+  EXPECT_EQ(released(), 1);
   for (uint32_t a = 0; a < 2; ++a)
     for (uint32_t j = 0; j < 2; ++j) EXPECT_EQ(vertex(2 * a + j), (V4{10.0f + a, float(j), 1, 0}));
   // Index 1 works in the second scratch area and its cursor word.
@@ -98,7 +94,7 @@ TEST_F(ChainWriteBackTest, OffsetDriverWritesEachNodesRunAndSkipsEmptyRuns) {
   EXPECT_EQ(vertex(1), (V4{10, 0.5f, 1, 0}));
   EXPECT_EQ(vertex(2), (V4{11, 0, 3, 0}));
   EXPECT_EQ(vertex(3), (V4{0, 0, 0, 0}));
-  EXPECT_EQ(released_, 1);
+  EXPECT_EQ(released(), 1);
 }
 
 TEST_F(ChainWriteBackTest, PartsBeyondTheWorkRecordArrayAreSkipped) {
@@ -106,11 +102,11 @@ TEST_F(ChainWriteBackTest, PartsBeyondTheWorkRecordArrayAreSkipped) {
   ctx.r3 = kSet;
   ctx.r4 = 0;
   sub_8247BD80(ctx, base);
-  EXPECT_EQ(builds_, 0);
+  EXPECT_EQ(builds(), 0);
   EXPECT_EQ(vertex(0), (V4{0, 0, 0, 0}));
   set_record_count(32);
   sub_8247BD80(ctx, base);
-  EXPECT_EQ(builds_, 1);
+  EXPECT_EQ(builds(), 1);
 }
 
 TEST_F(ChainWriteBackTest, ScatterCopiesOneVertexToEveryPatchOfIt) {

@@ -1,10 +1,10 @@
 // CpuMeshTest: a slot whose model data word 1 names a model with mesh 1 of
-// two work records (record 0 takes float normals, record 1 packed ones), the
-// record builder and release answered by the test, and helpers for the
-// working vertex data.
+// two work records (record 0 takes float normals, record 1 packed ones) on
+// buffers whose builds and releases the buffer lock tracker counts, and
+// helpers for the working vertex data.
 #pragma once
 
-#include "ppc/unbuilt_routine.h"
+#include "render/model_slots/work_record_layout.h"
 #include "render/model_slots/model_slot_math_test.h"
 
 namespace velra::test {
@@ -19,31 +19,10 @@ class CpuMeshTest : public ModelSlotMathTest {
     ModelSlotMathTest::SetUp();
     put_u32(kSlot + 55288 + 4, kData);
     set_record_count(2);
-    previous_ =
-        velra::game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-          if (address == 0x824B5608) {
-            ++builds_;
-            EXPECT_EQ(c.r4, kData);
-            EXPECT_EQ(c.r5, kMesh);
-            EXPECT_EQ(c.r6, kSlot + 55296);
-            const uint32_t out = static_cast<uint32_t>(c.r3);
-            put_u32(out + 4, kRecord0);
-            put_u32(out + 32, normal0_);
-            put_u32(out + 36, 0);
-            put_u32(out + 40 + 4, kRecord1);
-            put_u32(out + 40 + 32, 1);
-            put_u32(out + 40 + 36, 1);
-            c.r3 = 2;
-          } else if (address == 0x824B5A40) {
-            released_ = static_cast<int>(c.r4);
-          }
-        });
+    work_records::reset_tracker(ctx, base);
   }
-  void TearDown() override {
-    velra::game::set_unbuilt_observer(previous_);
-    ModelSlotMathTest::TearDown();
-  }
-  // Model data: mesh 1 with two groups holding `records` work records.
+  // Model data: mesh 1 with two groups holding `records` work records:
+  // record 0 (group 0) on kRecord0, the others (group 1) on kRecord1.
   void set_record_count(uint32_t records) {
     const uint32_t d = kData + 0x100, h = d + 0x40, meshes = h + 0x40, mesh = meshes + 0x10;
     put_u32(kData, kData + 8);
@@ -55,16 +34,32 @@ class CpuMeshTest : public ModelSlotMathTest {
     put_u32(mesh + 40, mesh + 0x40);
     put_u32(mesh + 0x40 + 20, 2);
     put_u32(mesh + 0x40 + 32, mesh + 0x80);
-    put_u32(mesh + 0x80, mesh + 0xC0);
-    put_u32(mesh + 0x84, mesh + 0xD0);
-    put_u32(mesh + 0xC0 + 4, 1);
-    put_u32(mesh + 0xD0 + 4, records - 1);
+    put_u32(mesh + 0x80, group0());
+    put_u32(mesh + 0x84, group1());
+    work_records::put_group(base, d, group0(), 1, kRecord0, 0, 1, normal0_ ? 3 : 5, 0);
+    work_records::put_group(base, d, group1(), records - 1, kRecord1, 0, 2, 3, 0x002A2190);
+  }
+  static uint32_t group0() { return kData + 0x4000; }
+  static uint32_t group1() { return kData + 0x5000; }
+  void set_normal0(uint32_t n) {
+    normal0_ = n;
+    put_u8(group0() + 0x39, n ? 3 : 5);
+  }
+  // Builds since the last reset_builds(), and records released.
+  int builds() const {
+    return work_records::locks(base, work_records::group_buffer(group0())) - builds0_;
+  }
+  void reset_builds() {
+    builds0_ = work_records::locks(base, work_records::group_buffer(group0()));
+  }
+  int released() const {
+    return work_records::unlocks(base, work_records::group_buffer(group0())) +
+           work_records::unlocks(base, work_records::group_buffer(group1()));
   }
   V4 xyz(uint32_t a) const { return {f32(a), f32(a + 4), f32(a + 8), 0}; }
 
-  velra::game::UnbuiltObserver previous_;
   uint32_t normal0_ = 1;
-  int builds_ = 0, released_ = -1;
+  int builds0_ = 0;
 };
 
 }  // namespace velra::test

@@ -11,6 +11,7 @@
 #include "model_slot_math_test.h"
 #include "ppc/unbuilt_routine.h"
 #include "render/model_slots/model_slots.h"
+#include "render/model_slots/work_record_layout.h"
 
 namespace velra::test {
 namespace {
@@ -56,31 +57,7 @@ class PartRebuildTest : public ModelSlotMathTest {
     p.draw_set[0] = kDrawIds;
     p.owner = owner_;
     put_u16(kDrawIds, 0x0123);
-    previous_ = velra::game::set_unbuilt_observer([this](uint32_t a, PPCContext& c, uint8_t*) {
-      if (a == 0x824B5608) {
-        ++builds_;
-        put_u32(static_cast<uint32_t>(c.r3) + 4, kVertices);
-        put_u32(static_cast<uint32_t>(c.r3) + 12, 16);
-        put_u32(static_cast<uint32_t>(c.r3) + 28, record_group_);
-        put_u32(static_cast<uint32_t>(c.r3) + 16, 3);  // usage
-        // Further records: {usage index, vertex data} of morph targets.
-        uint32_t n = 1;
-        for (const auto& [index, data] : morphs_) {
-          const uint32_t r = static_cast<uint32_t>(c.r3) + 40 * n++;
-          put_u32(r + 4, data);
-          put_u32(r + 12, 16);
-          put_u32(r + 16, 3);
-          put_u32(r + 24, index);
-        }
-        c.r3 = n;
-      } else if (a == 0x824B5A40) {
-        released_ = static_cast<int>(c.r4);
-      }
-    });
-  }
-  void TearDown() override {
-    velra::game::set_unbuilt_observer(previous_);
-    ModelSlotMathTest::TearDown();
+    velra::test::work_records::reset_tracker(ctx, base);
   }
   static void identity(slots::SlotMatrix& m, float x, float y, float z) {
     for (int i = 0; i < 4; ++i)
@@ -97,17 +74,22 @@ class PartRebuildTest : public ModelSlotMathTest {
   }
   V4 node(uint32_t n, uint32_t field) const { return v4(kNodes + 64 * n + 16 * field); }
   V4 anchor() { return {part().anchor[0], part().anchor[1], part().anchor[2], 0}; }
-  void set_record_count(uint32_t records) {
+  // Model data: mesh 1 with one group of `records` work records, record j
+  // on the vertex data kVertices + stride x j, 16 bytes per vertex.
+  void set_record_count(uint32_t records, uint32_t stride = 0) {
     put_mesh_records(kData, records);
+    velra::test::work_records::put_group(base, kData + 0x100, kGroup, records, kVertices, stride, 1,
+                                         3, 0, 16);
     slot().model_data[0] = kData;
+    records_ = records;
   }
+  static constexpr uint32_t kGroup = kData + 0x250;
+  int builds() const { return velra::test::work_records::group_builds(base, kGroup); }
+  int released() const { return velra::test::work_records::group_released(base, kGroup, records_); }
 
   uint32_t owner_ = 0;
   int* ground_ = nullptr;
-  velra::game::UnbuiltObserver previous_;
-  int builds_ = 0, released_ = -1;
-  uint32_t record_group_ = 1;
-  std::vector<std::pair<uint32_t, uint32_t>> morphs_;
+  uint32_t records_ = 0;
 };
 
 TEST_F(PartRebuildTest, FloorKindFollowsTheSceneState) {
@@ -179,7 +161,7 @@ TEST_F(PartRebuildTest, HiddenPartOnBone128IsClearedAndVisibleOneUsesTheFirstDer
   slot().visibility = 0;
   rebuild();
   EXPECT_EQ(*ground_, 0);
-  EXPECT_EQ(builds_, 0);
+  EXPECT_EQ(builds(), 0);
   EXPECT_EQ(u32(kNodes + 64 * 2 + 60), 0u);
   expect_near(anchor(), {1, 2, 3, 0});
 
@@ -195,8 +177,8 @@ TEST_F(PartRebuildTest, PlainAnchorComesFromTheVertexWithinTheRecordBudget) {
   put_v4(kVertices + 32, {4, 5, 6, 7});
   part().vertex_anchor = 0x00000020;
   rebuild();
-  EXPECT_EQ(builds_, 1);
-  EXPECT_EQ(released_, 1);
+  EXPECT_EQ(builds(), 1);
+  EXPECT_EQ(released(), 1);
   expect_near(anchor(), {4, 5, 6, 0});
   const V4 first = node(0, 0);
   expect_near({first[0], first[1], first[2], 0}, {14, 25, 36, 0});
@@ -210,21 +192,20 @@ TEST_F(PartRebuildTest, PlainAnchorComesFromTheVertexWithinTheRecordBudget) {
                         Case{"unaligned vertex", 1, 0x00000022, 1},
                         Case{"more records than the array holds", 33, 0x00000020, 0}}) {
     SCOPED_TRACE(k.name);
-    builds_ = 0;
+    velra::test::work_records::reset_tracker(ctx, base);
     set_record_count(k.records);
     part().anchor[0] = 1.0f;
     part().anchor[1] = 2.0f;
     part().anchor[2] = 3.0f;
     part().vertex_anchor = k.word;
     rebuild();
-    EXPECT_EQ(builds_, k.builds);
+    EXPECT_EQ(builds(), k.builds);
     expect_near(anchor(), {1, 2, 3, 0});
   }
 }
 
 TEST_F(PartRebuildTest, MorphAnchorWithoutMorphRecordsWeighsTheBaseVertex) {
-  set_record_count(1);
-  record_group_ = 7;
+  set_record_count(7);         // a morph group of seven streams, all on the base data
   put_f32(0x821CE3C0, 1.0f);   // c
   put_f32(0x8228B96C, 0.25f);  // k
   put_f64(0x823EB800, 0.0);    // D1
@@ -242,9 +223,8 @@ TEST_F(PartRebuildTest, MorphAnchorWithoutMorphRecordsWeighsTheBaseVertex) {
   }
 }
 
-TEST_F(PartRebuildTest, MorphTargetsTakeTheSameVertexOfTheirRecordsAndTheLastMatchWins) {
-  set_record_count(3);
-  record_group_ = 7;
+TEST_F(PartRebuildTest, MorphTargetsTakeTheSameVertexOfTheirRecords) {
+  set_record_count(7, 0x1000);  // stream j on kVertices + 0x1000 j
   put_f32(0x821CE3C0, 1.0f);
   put_f32(0x8228B96C, 0.25f);
   put_f64(0x823EB800, 0.0);
@@ -254,10 +234,9 @@ TEST_F(PartRebuildTest, MorphTargetsTakeTheSameVertexOfTheirRecordsAndTheLastMat
   put_v4(kVertices + 16, {1, 0, 0, 0});
   put_v4(kVertices + 0x1000 + 16, {9, 9, 9, 0});
   put_v4(kVertices + 0x2000 + 16, {2, 4, 6, 0});
-  morphs_ = {{2, kVertices + 0x1000}, {2, kVertices + 0x2000}};
   part().vertex_anchor = 0x80000010;
   rebuild();
-  EXPECT_EQ(released_, 3);
+  EXPECT_EQ(released(), 7);
   const auto& m2 = part().morph[2];
   expect_near({m2.v[0], m2.v[1], m2.v[2], 0}, {2, 4, 6, 0});
   expect_near(anchor(), {2, 4, 6, 0});

@@ -4,6 +4,7 @@
 // blended from the morph positions, the 32-record budget and the second
 // draw set put back after its dispatch.
 #include "render/model_slots/part_frames_test.h"
+#include "render/model_slots/work_record_layout.h"
 
 namespace {
 
@@ -29,24 +30,7 @@ class PartUpdateTest : public velra::test::PartFrameTest {
     put_u32(kSlot + 55288, kData);
     put_u32(kSlot + 55296, 0x8364F000);
     set_record_count(1);
-    builds_ = 0;
-    released_ = -1;
-    built_ = 1;
-    streams_ = 1;
-    other_ = [this](uint32_t address, PPCContext& c) {
-      if (address == 0x824B5608) {
-        ++builds_;
-        build_r6_ = static_cast<uint32_t>(c.r6);
-        const uint32_t records = static_cast<uint32_t>(c.r3);
-        for (uint32_t k = 0; k < built_; ++k) {
-          put_u32(records + 40 * k + 4, kVertices + 0x100 * k);
-          put_u32(records + 40 * k + 28, streams_);
-        }
-        c.r3 = built_;
-      } else if (address == 0x824B5A40) {
-        released_ = static_cast<int>(c.r4);
-      }
-    };
+    velra::test::work_records::reset_tracker(ctx, base);
   }
   static uint32_t part(uint32_t i) { return kPart + 320 * i; }
   // Model data: mesh 5 with one group of `records` work records.
@@ -61,9 +45,14 @@ class PartUpdateTest : public velra::test::PartFrameTest {
     put_u32(mesh + 40, mesh + 0x40);
     put_u32(mesh + 0x40 + 20, 1);
     put_u32(mesh + 0x40 + 32, mesh + 0x80);
-    put_u32(mesh + 0x80, mesh + 0xC0);
-    put_u32(mesh + 0xC0 + 4, records);
+    put_u32(mesh + 0x80, kGroup);
+    // Record k (binding k of the group) on the vertex data kVertices + 0x100 k.
+    velra::test::work_records::put_group(base, d, kGroup, records, kVertices, 0x100, 1, 3, 0);
+    records_ = records;
   }
+  static constexpr uint32_t kGroup = kData + 0x280;
+  int builds() const { return velra::test::work_records::group_builds(base, kGroup); }
+  int released() const { return velra::test::work_records::group_released(base, kGroup, records_); }
   void drive(int32_t count, uint32_t hold = 0, uint32_t pass = 0, uint32_t character = 3) {
     ctx.r3 = kPart;
     ctx.r4 = static_cast<uint32_t>(count);
@@ -76,8 +65,7 @@ class PartUpdateTest : public velra::test::PartFrameTest {
   bool updated(uint32_t i) const { return f32(part(i) + 256 + 60) == 1.0f; }
   V4 anchor() const { return {f32(kPart + 20), f32(kPart + 24), f32(kPart + 28), 0}; }
 
-  uint32_t built_ = 1, streams_ = 1, build_r6_ = 0;
-  int builds_ = 0, released_ = -1;
+  uint32_t records_ = 1;
 };
 
 TEST_F(PartUpdateTest, NoPartsOnlyPublishesTheCharacter) {
@@ -139,17 +127,16 @@ TEST_F(PartUpdateTest, TheChainUpdateFollowsTheDrawIdAndThePass) {
   put_u32(kPart + 68, 0x00000010);
   drive(1);
   EXPECT_FALSE(updated(0));
-  EXPECT_EQ(builds_, 0);
+  EXPECT_EQ(builds(), 0);
 }
 
 TEST_F(PartUpdateTest, TheAnchorComesFromTheVertexOfRecordK) {
-  built_ = 2;
+  set_record_count(2);
   put_v4(kVertices + 0x100 + 0x20, {1.5f, 2.5f, 3.5f, 0});
   put_u32(kPart + 68, 0x01000020);  // record 1, offset 0x20
   drive(1);
   EXPECT_EQ(anchor(), (V4{1.5f, 2.5f, 3.5f, 0}));
-  EXPECT_EQ(build_r6_, 0x8364F000u);
-  EXPECT_EQ(released_, 2);
+  EXPECT_EQ(released(), 2);
   EXPECT_TRUE(updated(0));
 }
 
@@ -164,7 +151,6 @@ TEST_F(PartUpdateTest, AnAnchorThatCannotBeReadIsLeftAsItWas) {
   };
   for (const Case& c : cases) {
     SetUp();
-    built_ = c.built;
     set_record_count(c.records);
     put_v4(kVertices + 0x20, {9, 9, 9, 9});
     put_v4(kVertices + 0x100 + 0x20, {9, 9, 9, 9});
@@ -173,15 +159,15 @@ TEST_F(PartUpdateTest, AnAnchorThatCannotBeReadIsLeftAsItWas) {
     put_u32(kPart + 68, c.word);
     drive(1);
     EXPECT_EQ(anchor(), (V4{0.5f, 0, 0, 0})) << std::hex << c.word;
-    EXPECT_EQ(builds_, c.builds ? 1 : 0);
-    EXPECT_EQ(released_, c.builds ? static_cast<int>(c.built) : -1);
+    EXPECT_EQ(builds(), c.builds ? 1 : 0);
+    EXPECT_EQ(released(), c.builds ? static_cast<int>(c.built) : 0);
     EXPECT_TRUE(updated(0));
   }
   // The hold flag: no refresh, the update still runs.
   SetUp();
   put_u32(kPart + 68, 0x00000020);
   drive(1, 1);
-  EXPECT_EQ(builds_, 0);
+  EXPECT_EQ(builds(), 0);
   EXPECT_TRUE(updated(0));
 }
 
@@ -195,7 +181,7 @@ TEST_F(PartUpdateTest, AMorphGroupBlendsTheMorphPositions) {
   for (uint32_t j = 0; j < 14; ++j) put_f32(row + 4 * j, 0.0f);
   put_f32(row + 0, 1.0f);      // S0 with P0
   put_f32(row + 4 * 8, 1.0f);  // S8 with P1
-  streams_ = 7;
+  set_record_count(7);         // a morph group: seven streams
   struct Case {
     float x;
     V4 want;
@@ -209,10 +195,9 @@ TEST_F(PartUpdateTest, AMorphGroupBlendsTheMorphPositions) {
     put_u32(kPart + 68, 0x80000000);
     drive(1);
     EXPECT_EQ(anchor(), c.want) << c.x;
-    EXPECT_EQ(build_r6_, 0u);
   }
   // Bit 31 without a morph group reads the vertex.
-  streams_ = 1;
+  set_record_count(1);
   put_v4(kVertices, {6, 7, 8, 0});
   drive(1);
   EXPECT_EQ(anchor(), (V4{6, 7, 8, 0}));

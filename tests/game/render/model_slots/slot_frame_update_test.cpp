@@ -149,7 +149,7 @@ TEST_F(SlotFrameUpdateTest, WalksTheArraysInTheirFixedOrderAndClearsTheDirtyBits
 
   update(9);
 
-  EXPECT_EQ(addresses(), (std::vector<uint32_t>{0x825C9D08, 0x824829B8}));
+  EXPECT_EQ(addresses(), (std::vector<uint32_t>{0x825C9D08}));
   // The type-9 record was reset before its update: the update then marked
   // it (state 1) and aged it from 0 to 1; the entry's floats and the fade of
   // its oldest element stay at the filler.

@@ -70,7 +70,7 @@ TEST_F(VertexNormalsTest, StripNormalsAreSummedNormalisedAndWrittenFloatAndPacke
   EXPECT_EQ(field(packed, 10), -295);
   EXPECT_EQ(field(packed, 20), 295);
   EXPECT_EQ(u32(kRecord1), 0u);
-  EXPECT_EQ(released_, 2);
+  EXPECT_EQ(released(), 2);
   EXPECT_EQ(u32(kCursor1), kArea1 + 0x18000);
 }
 
@@ -104,7 +104,7 @@ TEST_F(VertexNormalsTest, AContinuedStripAddsAZeroNormalAndRepeatsTheOlderVertex
 }
 
 TEST_F(VertexNormalsTest, NormalsAreNotWrittenIntoARecordWithoutNormalElement) {
-  normal0_ = 0;
+  set_normal0(0);
   words(kDest, {1, 16, 0, 0, 0, 0});
   put_f32(kRecord0 + 16, 7);
   rebuild();
@@ -120,12 +120,12 @@ TEST_F(VertexNormalsTest, NothingIsTouchedForNoRecordNoVerticesTooManyVerticesOr
        {Case{0, 5, 2, false}, Case{kRebuild, 0, 2, false}, Case{kRebuild, 3073, 2, false},
         Case{kRebuild, 5, 33, false}, Case{kRebuild, 5, 32, true}}) {
     put_u32(kCursor1, 0);
-    builds_ = 0;
+    reset_builds();
     put_u16(kRebuild, static_cast<uint16_t>(c.vertices));
     set_record_count(c.work_records);
     words(kDest, {0, 0, 0, 0, 0});
     rebuild(c.record);
-    EXPECT_EQ(builds_, c.runs ? 1 : 0) << c.vertices << " " << c.work_records;
+    EXPECT_EQ(builds(), c.runs ? 1 : 0) << c.vertices << " " << c.work_records;
     EXPECT_EQ(u32(kCursor1), c.runs ? kArea1 + 0x18000 : 0u);
   }
 }
