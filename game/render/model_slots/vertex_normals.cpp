@@ -142,7 +142,7 @@ uint32_t build_mesh_work_records(PPCContext& ctx, uint8_t* base, uint32_t record
   ctx.r3 = records;
   ctx.r4 = model_data;
   ctx.r5 = mesh;
-  ctx.r6 = slot + kSlotBufferWord;
+  ctx.r6 = guest::load_u32(base, slot + kSlotBufferWord);
   ctx.r7 = 1;
   sub_824B5608(ctx, base);
   return r32(ctx.r3);
