@@ -39,15 +39,6 @@ uint32_t direction_entry(PPCContext& ctx, uint8_t* base, uint8_t character, uint
   return r32(ctx.r3);
 }
 
-// atan2(y, x) in turn units, saturated to 32 bits.
-int32_t angle_units(PPCContext& ctx, uint8_t* base, float y, float x) {
-  ctx.f1 = y;
-  ctx.f2 = x;
-  sub_829ECD18(ctx, base);
-  const float radians_to_turns = guest::load_f32(base, kRadiansToTurns);
-  return guest::to_s32(guest::round_single(ctx.f1 * radians_to_turns));
-}
-
 // An angle's low 16 bits as -0x7FFF..0x8000.
 int32_t wrap_angle(int32_t a) {
   const int32_t low = static_cast<int32_t>(static_cast<uint32_t>(a) & 0xFFFF);
@@ -115,7 +106,7 @@ PPC_FUNC_IMPL(__imp__sub_82482220) {
   const float height = local.y + lift;
   if (height > guest::load_f32(base, kLayerZero)) {
     const int32_t offset = desc.yaw_offset, limit = desc.yaw_limit;
-    const int32_t yaw = angle_units(ctx, base, local.z, local.x);
+    const int32_t yaw = atan2_turns(ctx, base, local.z, local.x);
     int32_t v = wrap_angle(-static_cast<int32_t>(static_cast<uint32_t>(yaw) + offset));
     if (v > limit) {
       v = limit;
@@ -134,7 +125,7 @@ PPC_FUNC_IMPL(__imp__sub_82482220) {
     const Direction turned = direction_in_current(ctx, base, line);
     pop_current(ctx, base, saved_turn);
 
-    int32_t pitch = angle_units(ctx, base, turned.y + lift, turned.x);
+    int32_t pitch = atan2_turns(ctx, base, turned.y + lift, turned.x);
     const int32_t lower = desc.pitch_lower, upper = desc.pitch_upper;
     if (pitch < lower) pitch = lower;
     if (pitch > upper) pitch = upper;

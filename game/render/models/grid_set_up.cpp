@@ -44,15 +44,6 @@ uint32_t reserve(PPCContext& ctx, uint8_t* base, uint32_t cursor, uint32_t size)
   return r32(ctx.r3);
 }
 
-// The arc tangent of y over x in turn units.
-int32_t arc_units(PPCContext& ctx, uint8_t* base, float y, float x) {
-  ctx.f1 = y;
-  ctx.f2 = x;
-  sub_829ECD18(ctx, base);
-  const float radians = static_cast<float>(ctx.f1);
-  return guest::to_s32(radians * guest::load_f32(base, kRadiansToTurns));
-}
-
 void mark(uint8_t* base, uint32_t point, uint32_t marker, uint8_t bone, uint32_t source) {
   guest::store_u32(base, point + 32, guest::load_u32(base, marker));
   guest::store_u8(base, point + kGridPointBone, bone);
@@ -107,9 +98,9 @@ void set_row_pushes(PPCContext& ctx, uint8_t* base, uint32_t grid, uint32_t angl
     if (p == 0 && angle == -1) angle = 0;
     auto at = [&](uint32_t off) { return guest::load_f32(base, p + off); };
     if (angle == -1) {
-      angle = axis == 0   ? arc_units(ctx, base, at(4), at(8))
-              : axis == 1 ? arc_units(ctx, base, at(8), at(0))
-                          : arc_units(ctx, base, at(4), at(0));
+      angle = axis == 0   ? atan2_turns(ctx, base, at(4), at(8))
+              : axis == 1 ? atan2_turns(ctx, base, at(8), at(0))
+                          : atan2_turns(ctx, base, at(4), at(0));
     } else if (axis != 0) {
       angle = static_cast<int32_t>(static_cast<uint32_t>(angle) + 0x4000);
     }

@@ -14,6 +14,7 @@
 #include "render/models/point_grid.h"
 #include "render/models/rigid_part.h"
 #include "render/models/rope_chain.h"
+#include "velra_pch.h"
 
 namespace velra::game::model_slots {
 
@@ -50,6 +51,17 @@ inline uint32_t slot_pass_word(const uint8_t* base, uint32_t slot) {
   const uint32_t index_word = guest::load_u32(base, slot + kSlotPassIndex);
   const uint32_t k = index_word != 0 ? guest::load_u32(base, index_word) : 0;
   return guest::load_u32(base, slot + kSlotPassWords + 4 * k);
+}
+
+// atan2(y, x) through the guest C runtime, in turn units: the result rounded
+// to single precision, times the radians-to-turns factor (single precision),
+// converted toward zero and saturated to 32 bits.
+inline int32_t atan2_turns(PPCContext& ctx, uint8_t* base, float y, float x) {
+  ctx.f1 = y;
+  ctx.f2 = x;
+  sub_829ECD18(ctx, base);
+  const float radians = static_cast<float>(ctx.f1);
+  return guest::to_s32(radians * guest::load_f32(base, kRadiansToTurns));
 }
 
 }  // namespace velra::game::model_slots
