@@ -24,11 +24,7 @@ TEST_F(AnchoredPointDrawTest, TheSimpleDrawMapsEveryPointByALocalCopyOfTheMatrix
 
   EXPECT_EQ(u32(kCurrent), kUntouched) << "the current matrix is not touched";
   EXPECT_EQ(u32(kCursor0), kUntouched) << "nor is the shared scratch";
-  ASSERT_EQ(builds_.size(), 1u);
-  EXPECT_EQ(builds_[0].mesh, 1u);
-  EXPECT_EQ(builds_[0].pass_index, kPassIndex);
-  EXPECT_EQ(releases_.size(), 1u);
-  REQUIRE_OBSERVED_BUILDER();
+  expect_built_and_released(true);
   expect_written({0, 0x00}, mapped(0.5f, kShift, points_[0]));
   expect_written({1, 0x40}, mapped(0.5f, kShift, points_[0]));
   expect_written({0, 0x10}, mapped(0.5f, kShift, points_[1]));
@@ -40,8 +36,7 @@ TEST_F(AnchoredPointDrawTest, AnEndWordStopsTheRestOfTheCall) {
   patches({{{0, 0x00}}});  // then the end word; the points behind write nothing
   put_u32(kPatches + 8, 0x00000010);
   draw(sub_82482E88, a);
-  EXPECT_EQ(releases_.size(), 1u);
-  REQUIRE_OBSERVED_BUILDER();
+  expect_built_and_released(true);
   expect_written({0, 0x00}, mapped(0.5f, kShift, points_[0]));
   expect_unwritten({0, 0x10});
 }
@@ -61,14 +56,13 @@ TEST_F(AnchoredPointDrawTest, ASetIsDrawnOnlyWithAPatchListAndRecordsThatFit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    builds_.clear();
-    releases_.clear();
+    reset_counts();
     const uint32_t a = set(c.n);
     mesh_parts(1, c.parts);
     put_u32(kDesc + 36, c.patch_list);
     patches({{{0, 0x00}}});
     draw(sub_82482E88, a);
-    EXPECT_BUILT_AND_RELEASED(c.built);
+    expect_built_and_released(c.built);
     expect_unwritten({0, 0x00});
   }
 }

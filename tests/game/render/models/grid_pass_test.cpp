@@ -36,6 +36,7 @@ TEST_F(GridPassTest, TheFlagWordAndTheOffsetListChooseTheDraw) {
   const V4 u{1, 2, 3, 0};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
+    reset_counts();
     clear_buffers();
     put_u32(kCursor0, kUntouched);
     grid(0, 1, 2, points_);
@@ -45,7 +46,7 @@ TEST_F(GridPassTest, TheFlagWordAndTheOffsetListChooseTheDraw) {
     patches({{{0, 0x00}}, {{0, 0x10}}});
     pass(1);
     EXPECT_EQ(u32(kCursor0), kScratchAfterPoints + (c.draw == oriented ? 16 * 720 : 0));
-    REQUIRE_OBSERVED_BUILDER();
+    expect_built_and_released(true);
     // Along +z the oriented frame turns (1, 2, 3) into (1, 3, -2).
     const V4 added = c.draw == simple ? V4{0, 0, 0, 0} : c.draw == oriented ? V4{1, 3, -2, 0} : u;
     expect_written({0, 0x00}, plus(points_[0], added));
@@ -61,7 +62,7 @@ TEST_F(GridPassTest, ARecordNotInUseIsSkippedEvenWithItsMatrixDrawSet) {
   put_u32(kCurrent, kUntouched);
   patches({{{0, 0x00}}, {{0, 0x10}}});
   pass(1);
-  EXPECT_TRUE(builds_.empty());
+  EXPECT_EQ(builds(), 0);
   EXPECT_EQ(u32(kCursor0), kUntouched);
   EXPECT_EQ(u32(kCurrent), kUntouched);
 }
@@ -79,7 +80,7 @@ TEST_F(GridPassTest, AZeroPassWordSkipsThePatchingButNotTheMatrixDraw) {
     slot(0).point_grids[0].extra_list = kExtraList;
     put_matrix(matrix, 5.0f, {1, 2, 3, 0});
     pass(1);
-    EXPECT_TRUE(builds_.empty()) << "neither the patched nor the extra-list draw";
+    EXPECT_EQ(builds(), 0) << "neither the patched nor the extra-list draw";
     EXPECT_EQ(u32(kCursor0), kUntouched);
     for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(u32(kCurrent + 4 * i), u32(matrix + 4 * i));
   }
@@ -95,10 +96,9 @@ TEST_F(GridPassTest, TheExtraListIsDrawnAfterThePatchedDraw) {
   slot(0).point_grids[0].extra_list = kExtraList;
   patches({{{0, 0x00}}, {{0, 0x10}}});
   pass(1);
-  REQUIRE_OBSERVED_BUILDER();
-  ASSERT_EQ(builds_.size(), 2u);
-  EXPECT_EQ(builds_[1].model, kModel);
-  EXPECT_EQ(builds_[1].mesh, 1u);
+  EXPECT_EQ(builds(0), 0);
+  EXPECT_EQ(builds(1), 2) << "the extra-list draw builds the grid's mesh too";
+  EXPECT_EQ(released(), 4);
   EXPECT_EQ(u32(kCursor0), 0x83358C60u + 0x18000) << "the extra-list draw ran last, on area 0";
 }
 
@@ -108,7 +108,7 @@ TEST_F(GridPassTest, ACountOfZeroOrBelowDrawsNothing) {
   put_u32(kCurrent, kUntouched);
   for (int32_t count : {0, -1}) {
     pass(count);
-    EXPECT_TRUE(builds_.empty());
+    EXPECT_EQ(builds(), 0);
     EXPECT_EQ(u32(kCursor0), kUntouched);
     EXPECT_EQ(u32(kCurrent), kUntouched);
   }

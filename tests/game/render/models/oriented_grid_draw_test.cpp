@@ -44,7 +44,7 @@ TEST_F(OrientedGridDrawTest, EachOffsetIsTurnedByTheFrameOfItsRowTangent) {
     for (uint32_t l = 0; l < 3; ++l) EXPECT_FLOAT_EQ(f32(kCurrent + 16 * i + 4 * l), rows[i][l]);
   }
 
-  REQUIRE_OBSERVED_BUILDER();
+  expect_built_and_released(true);
   for (uint32_t k = 0; k < 3; ++k) {
     expect_written({0, 0x10 * k}, plus(mapped(1, kShift, points_[k]), {2, 6, -4, 0}));
   }
@@ -61,7 +61,7 @@ TEST_F(OrientedGridDrawTest, RowsOfOnePointAreNotDrawn) {
   offsets({{{1, 0, 0, 0}}, {{1, 0, 0, 0}}});
   patches({{{0, 0x00}}, {{0, 0x10}}});
   draw(sub_82488D88, g);
-  EXPECT_TRUE(builds_.empty());
+  expect_built_and_released(false);
   EXPECT_EQ(u32(kCursor0), kScratchAfterPoints) << "no tangents are taken";
   expect_unwritten({0, 0x00});
   expect_unwritten({0, 0x10});

@@ -12,6 +12,9 @@ TEST_F(PatchedDrawTest, TheSimpleGridDrawWritesEveryMappedPointWithItsGroup) {
   const std::vector<V4> p{{1, 2, 3, 1}, {-1, 0, 0.5f, 1}, {4, 4, 4, 1}, {0, -2, 8, 1}};
   const uint32_t g = grid(0, 2, 2, p);
   patches({{{0, 0x00}, {1, 0x20}}, {{0, 0x10}}, {{1, 0x00}}, {{0, 0x40}}});
+  // A build with the parity word takes each buffer from the header's table
+  // and writes it back into the binding; a single-set build would keep these.
+  for (uint32_t i = 0; i < 2; ++i) put_u32(group(1, i) + 0x80 + 8, 0);
   draw(sub_82488948, g);
 
   EXPECT_EQ(u32(kCursor0), kScratchAfterPoints);
@@ -19,14 +22,13 @@ TEST_F(PatchedDrawTest, TheSimpleGridDrawWritesEveryMappedPointWithItsGroup) {
     EXPECT_EQ(v4(kPointScratch + 16 * k), mapped(2, kShift, p[k]));
   }
   for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(u32(kCurrent + 4 * i), u32(kSecondSet + 192 + 4 * i));
-  ASSERT_EQ(builds_.size(), 1u);
-  EXPECT_EQ(builds_[0].model, kModel);
-  EXPECT_EQ(builds_[0].mesh, 1u) << "bits 0-10 of the mesh word";
-  EXPECT_EQ(builds_[0].pass_index, kPassIndex) << "the word at slot +0xD800";
-  EXPECT_EQ(builds_[0].flag, 1u);
-  ASSERT_EQ(releases_.size(), 1u);
-  EXPECT_EQ(releases_[0], std::make_pair(builds_[0].records, 2u));
-  REQUIRE_OBSERVED_BUILDER();
+  EXPECT_EQ(builds(0), 0);
+  EXPECT_EQ(builds(1), 1) << "bits 0-10 of the mesh word";
+  EXPECT_EQ(released(), 2) << "both records given back";
+  for (uint32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(u32(group(1, i) + 0x80 + 8), work_records::group_buffer(group(1, i)))
+        << "built with the parity word at slot +0xD800";
+  }
   expect_written({0, 0x00}, mapped(2, kShift, p[0]));
   expect_written({1, 0x20}, mapped(2, kShift, p[0]));
   expect_written({0, 0x10}, mapped(2, kShift, p[1]));
@@ -38,6 +40,7 @@ TEST_F(PatchedDrawTest, BothOffsetDrawsAddEachOffsetOfThePointsGroup) {
   const std::vector<V4> p{{1, 2, 3, 1}, {5, 5, 5, 1}, {0, 0, 1, 1}};
   for (const bool anchored : {false, true}) {
     SCOPED_TRACE(anchored ? "anchored points" : "grid");
+    reset_counts();
     clear_buffers();
     put_matrix(kSecondSet + 64 * 3, 2.0f, kShift);
     uint32_t record = 0;
@@ -53,7 +56,7 @@ TEST_F(PatchedDrawTest, BothOffsetDrawsAddEachOffsetOfThePointsGroup) {
     patches({{{0, 0x00}}, {{0, 0x10}}, {{1, 0x00}}, {{1, 0x10}}});
     draw(anchored ? sub_82483088 : sub_82488B30, record);
 
-    REQUIRE_OBSERVED_BUILDER();
+    expect_built_and_released(true);
     expect_written({0, 0x00}, plus(mapped(2, kShift, p[0]), {1, 0, 0, 0}));
     expect_written({0, 0x10}, plus(mapped(2, kShift, p[0]), {0, 1, 0, 0}));
     expect_written({1, 0x00}, plus(mapped(2, kShift, p[2]), {0, 0, 5, 0}));
@@ -80,8 +83,7 @@ TEST_F(PatchedDrawTest, AGridIsDrawnOnlyWhenItsRecordsFitAndItHasAPatchList) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    builds_.clear();
-    releases_.clear();
+    reset_counts();
     clear_buffers();
     put_matrix(kSecondSet + 64 * 3, 1.0f, {});
     put_u32(kCursor0, kUntouched);
@@ -92,7 +94,7 @@ TEST_F(PatchedDrawTest, AGridIsDrawnOnlyWhenItsRecordsFitAndItHasAPatchList) {
     patches({{{0, 0x00}}});
     draw(sub_82488948, g);
     EXPECT_EQ(u32(kCursor0), kScratchAfterPoints) << "the scratch is reset first";
-    EXPECT_BUILT_AND_RELEASED(c.built);
+    expect_built_and_released(c.built);
     if (c.rows == 1 && c.built) {
       expect_written({0, 0x00}, mapped(1, {}, {1, 1, 1, 1}));
     } else {
@@ -108,7 +110,8 @@ TEST_F(PatchedDrawTest, AnEndWordAtTheStartOfThePatchListWritesNothingButTheTran
   put_u32(kPatches + 4, 0x00000000);  // a group behind it is never reached
   draw(sub_82488948, g);
   EXPECT_EQ(v4(kPointScratch + 16), mapped(1, kShift, {0, 1, 0, 1}));
-  EXPECT_EQ(releases_.size(), 1u);
+  EXPECT_EQ(builds(1), 1);
+  EXPECT_EQ(released(), 2);
   expect_unwritten({0, 0x00});
 }
 

@@ -1,7 +1,7 @@
-// PatchedDrawTest: a model with two meshes, the slot's two matrix sets, grid
-// and anchored-point records, patch and offset lists, and an observer that
-// answers the mesh record builder with records whose working buffers lie in
-// the fixture's data.
+// PatchedDrawTest: a model with two meshes whose groups' buffers lie in the
+// fixture's data (so that the mesh record builder yields records on them),
+// the slot's two matrix sets, grid and anchored-point records, patch and
+// offset lists. The buffer lock tracker counts the builds and releases.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,30 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "ppc/unbuilt_routine.h"
 #include "render/model_slots/model_slots_test.h"
+#include "render/model_slots/work_record_layout.h"
 
 namespace velra::test {
-
-// The checks of the written buffers need records from the builder; while it
-// is a least form the observer answers it, otherwise the test cannot lay out
-// where the buffers are.
-#define REQUIRE_OBSERVED_BUILDER()                                                       \
-  if (builds_.empty()) {                                                                 \
-    GTEST_SKIP() << "the mesh record builder did not reach the observer; buffer places " \
-                    "are not the fixture's";                                             \
-  }
-
-// A draw that must build its records built and released them once; one that
-// must not called neither.
-#define EXPECT_BUILT_AND_RELEASED(built) \
-  if (built) {                           \
-    REQUIRE_OBSERVED_BUILDER();          \
-    EXPECT_EQ(releases_.size(), 1u);     \
-  } else {                               \
-    EXPECT_TRUE(builds_.empty());        \
-    EXPECT_TRUE(releases_.empty());      \
-  }
 
 class PatchedDrawTest : public ModelSlotTest {
  protected:
@@ -61,10 +41,6 @@ class PatchedDrawTest : public ModelSlotTest {
   static constexpr float kEnd = -999.0f;
   static constexpr uint32_t kUntouched = 0xDEADBEEF;
 
-  struct Build {
-    uint32_t records, model, mesh, pass_index, flag;
-  };
-
   void SetUp() override {
     ModelSlotTest::SetUp();
     put_f32(kK0, 0.0f);
@@ -90,23 +66,8 @@ class PatchedDrawTest : public ModelSlotTest {
     s.draw_word = 4;  // the plain draw draws nothing
     clear_buffers();
     put_u32(kCursor0, kUntouched);
-    previous_ = game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x824B5608) {
-        const uint32_t records = static_cast<uint32_t>(c.r3);
-        builds_.push_back({records, r32(c.r4), r32(c.r5), r32(c.r6), r32(c.r7)});
-        for (uint32_t i = 0; i < built_records_; ++i)
-          put_u32(records + 40 * i + 4, kBuffers + 0x1000 * i);
-        c.r3 = built_records_;
-      } else if (address == 0x824B5A40) {
-        releases_.push_back({r32(c.r3), r32(c.r4)});
-      } else if (previous_) {
-        previous_(address, c, base);
-      }
-    });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer(previous_);
-    ModelSlotTest::TearDown();
+    put_u32(kPassIndex, 0);
+    reset_counts();
   }
 
   void clear_buffers() {
@@ -114,17 +75,58 @@ class PatchedDrawTest : public ModelSlotTest {
       for (uint32_t w = 0; w < 0x80; w += 4) put_u32(kBuffers + 0x1000 * i + w, kUntouched);
   }
 
-  // The records each part of mesh m needs.
+  // Group i of mesh m (0x1000 bytes).
+  static constexpr uint32_t group(uint32_t m, uint32_t i) {
+    return kModel + 0x4000 + 0x1000 * (kMostParts * m + i);
+  }
+  // The records each part (group) of mesh m needs. Record k of the mesh's
+  // build lies at kBuffers + 0x1000 k; every binding is double-buffered,
+  // with its buffer object in the header's table (sections 64 m + k) for a
+  // parity word of 0.
   void mesh_parts(uint32_t m, std::initializer_list<uint32_t> records) {
+    ASSERT_LE(records.size(), kMostParts);
     const uint32_t list = kModel + 0x400 + 0x40 * m, parts = kModel + 0x500 + 0x40 * m;
     put_u32(list + 20, static_cast<uint32_t>(records.size()));
     put_u32(list + 32, parts);
-    uint32_t i = 0;
+    parts_[m].assign(records);
+    uint32_t i = 0, first = 0;
     for (uint32_t r : records) {
-      const uint32_t part = kModel + 0x600 + 0x100 * m + 0x10 * i;
-      put_u32(parts + 4 * i++, part);
-      put_u32(part + 4, r);
+      put_u32(parts + 4 * i, group(m, i));
+      work_records::put_group(base, kModel + 0x100, group(m, i), r, kBuffers + 0x1000 * first,
+                              0x1000, 64 * m + first, 3, 0);
+      first += r;
+      ++i;
     }
+  }
+
+  // Builds of mesh m's records, and of both meshes; records given back.
+  int builds(uint32_t m) const { return work_records::group_builds(base, group(m, 0)); }
+  int builds() const { return builds(0) + builds(1); }
+  int released() const {
+    int n = 0;
+    for (uint32_t m = 0; m < 2; ++m) {
+      for (uint32_t i = 0; i < parts_[m].size(); ++i)
+        n += work_records::group_released(base, group(m, i), parts_[m][i]);
+    }
+    return n;
+  }
+  uint32_t records(uint32_t m) const {
+    uint32_t n = 0;
+    for (uint32_t r : parts_[m]) n += r;
+    return n;
+  }
+  // A draw that must build its records built mesh 1's once and gave every
+  // one back; one that must not built and released nothing.
+  void expect_built_and_released(bool built) const {
+    EXPECT_EQ(builds(0), 0);
+    EXPECT_EQ(builds(1), built ? 1 : 0);
+    EXPECT_EQ(released(), built ? static_cast<int>(records(1)) : 0);
+  }
+  // Counts from a fresh tracker. Each reset is a frame stage, which keeps
+  // the buffers locked once in the frame before in one of two history rows
+  // (their next lock then takes no spare count); three leave both rows empty.
+  void reset_counts() {
+    for (int frame = 0; frame < 3; ++frame) work_records::reset_tracker(ctx, base);
   }
 
   // A matrix with `s` on the diagonal and row 3 = (t, 1).
@@ -214,10 +216,8 @@ class PatchedDrawTest : public ModelSlotTest {
   }
   static V4 plus(V4 a, V4 b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2], a[3] + b[3]}; }
 
-  game::UnbuiltObserver previous_;
-  std::vector<Build> builds_;
-  std::vector<std::pair<uint32_t, uint32_t>> releases_;
-  uint32_t built_records_ = 2;
+  static constexpr uint32_t kMostParts = 4;
+  std::array<std::vector<uint32_t>, 2> parts_;
 };
 
 }  // namespace velra::test
