@@ -15,10 +15,15 @@ namespace velra::test::work_records {
 
 constexpr uint32_t kTracker = 0x83C9B828;
 
-// A fresh tracker with every lock record free.
+// A fresh tracker with every lock record free. One frame stage is not
+// enough: the tracker remembers the buffers locked exactly once in the frame
+// before (they skip the spare count on their next lock), and that memory
+// outlives two frames.
 inline void reset_tracker(PPCContext& ctx, uint8_t* base) {
-  ctx.r3 = kTracker;
-  sub_8262D0F8(ctx, base);
+  for (int frame = 0; frame < 3; ++frame) {
+    ctx.r3 = kTracker;
+    sub_8262D0F8(ctx, base);
+  }
 }
 
 // The buffer object of binding j of a group.

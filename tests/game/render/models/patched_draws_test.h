@@ -126,7 +126,7 @@ class PatchedDrawTest : public ModelSlotTest {
   // the buffers locked once in the frame before in one of two history rows
   // (their next lock then takes no spare count); three leave both rows empty.
   void reset_counts() {
-    for (int frame = 0; frame < 3; ++frame) work_records::reset_tracker(ctx, base);
+    work_records::reset_tracker(ctx, base);
   }
 
   // A matrix with `s` on the diagonal and row 3 = (t, 1).
