@@ -5,9 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "ppc/unbuilt_routine.h"
-
 #include "render/model_slots/model_slot_math.h"
+#include "render/model_slots/work_record_layout.h"
 #include "render/models/dynamic_chain_test.h"
 
 namespace velra::test {
@@ -293,39 +292,28 @@ TEST_F(ChainStepTest, TheEndPointCollidersRunForTopologyOneOnly) {
 // points.
 TEST_F(ChainStepTest, BoundPointsComeFromTheMeshWorkRecords) {
   constexpr uint32_t kBindings = 0x83EA0000, kVertices = 0x83EA1000;
-  struct Built {
-    uint32_t records = 0, model = 0, mesh = 0, released = 0, released_count = 99;
-    int builds = 0;
-  };
+  constexpr uint32_t kGroup = 0x83EB0000;
   for (uint8_t n : {2, 0}) {
     SetUp();
+    work_records::reset_tracker(ctx, base);
+    // Mesh 2 of the model: one group of two records, record r with its data
+    // at kVertices + 0x100 (r - 1). The slot has no parity word (a
+    // single-set build).
+    const uint32_t mesh = kMesh + 0x200, list = mesh + 0x80;
+    put_u32(mesh + 40, list);
+    put_u32(list + 20, 1);
+    put_u32(list + 32, list + 0x40);
+    put_u32(list + 0x40, kGroup);
+    work_records::put_group(base, kHeader, kGroup, 2, kVertices - 0x100, 0x100, 0x400, 0, 0);
     auto& e = put_chain(0, n, 1);
     e.flags = ms::kChainBoundPoints;
     e.bindings = kBindings;
     put_u32(kBindings, 0xFFFFFFFF);
     put_u32(kBindings + 4, (1u << 24) | 0x20);  // record 1, byte 0x20
     put_v4(kVertices + 0x20, {3, 4, 5, 9});
-    Built built;
-    auto previous = game::set_unbuilt_observer([&](uint32_t a, PPCContext& c, uint8_t*) {
-      if (a == 0x824B5608) {
-        ++built.builds;
-        built.records = static_cast<uint32_t>(c.r3);
-        built.model = static_cast<uint32_t>(c.r4);
-        built.mesh = static_cast<uint32_t>(c.r5);
-        put_u32(built.records + 40 + 4, kVertices);
-        c.r3 = 2;
-      } else if (a == 0x824B5A40) {
-        built.released = static_cast<uint32_t>(c.r3);
-        built.released_count = static_cast<uint32_t>(c.r4);
-      }
-    });
     step();
-    game::set_unbuilt_observer(previous);
-    EXPECT_EQ(built.builds, 1) << int{n};
-    EXPECT_EQ(built.model, kModel);
-    EXPECT_EQ(built.mesh, 2u);
-    EXPECT_EQ(built.released, built.records);
-    EXPECT_EQ(built.released_count, 2u);
+    EXPECT_EQ(work_records::group_builds(base, kGroup), 1) << int{n};
+    EXPECT_EQ(work_records::group_released(base, kGroup, 2), 2) << int{n};
     if (n == 0) continue;
     EXPECT_EQ(v4(state(0, 0, 0)), (V4{0, 10, 0, 1}));  // the rest point
     EXPECT_EQ(v4(state(0, 1, 0)), (V4{3, 14, 5, 1}));  // the vertex (w taken as K0)

@@ -1,8 +1,10 @@
 // RopeChainTest: slot 0 with one rope of its own, the rope's points and the
 // slot's bone matrices in the test's data area, the ground answered with a
-// chosen height, the scene force and the mesh work-record build answered
-// through the unbuilt-routine observer, and a model whose draws are
-// recorded: every queued draw gives its mesh index and world matrix.
+// chosen height, the scene force answered through the unbuilt-routine
+// observer, and a model whose draws are recorded: every queued draw gives its
+// mesh index and world matrix. Each mesh holds one group of work records
+// (one by default) on buffers of its own whose builds and releases the
+// buffer lock tracker counts; record r has its data at kBuffer + 0x400 r.
 #pragma once
 
 #include <cmath>
@@ -12,6 +14,7 @@
 #include "render/model_slots/model_part_draw.h"
 #include "render/model_slots/model_slot_math_test.h"
 #include "render/model_slots/model_slots.h"
+#include "render/model_slots/work_record_layout.h"
 
 namespace velra::test {
 
@@ -28,7 +31,8 @@ class RopeChainTest : public ModelSlotMathTest {
   static constexpr uint32_t kBuffer = 0x83E15000;
   static constexpr uint32_t kModel = 0x83E20000;
   static constexpr uint32_t kMeshTable = 0x83E20400;
-  static constexpr uint32_t kMesh = 0x83E21000;  // mesh i at + 0x100 i
+  static constexpr uint32_t kMesh = 0x83E21000;    // mesh i at + 0x100 i
+  static constexpr uint32_t kGroups = 0x83E60000;  // group of mesh i at + 0x1000 i
   static constexpr uint32_t kOpacityHandler = kCodeBase + 0x80;
   static constexpr uint32_t kPrevious = kRope + 176;
   static constexpr uint32_t kMeshCount = 16;
@@ -70,7 +74,16 @@ class RopeChainTest : public ModelSlotMathTest {
     put_u32(header + 52, 0x200);
     put_u32(header + 0x100 + 32, kMeshCount);
     put_u32(header + 0x100 + 44, kMeshTable);
-    for (uint32_t i = 0; i < kMeshCount; ++i) put_u32(kMeshTable + 4 * i, kMesh + 0x100 * i);
+    work_records::reset_tracker(ctx, base);
+    for (uint32_t i = 0; i < kMeshCount; ++i) {
+      const uint32_t mesh = kMesh + 0x100 * i, list = mesh + 0x80;
+      put_u32(kMeshTable + 4 * i, mesh);
+      put_u32(mesh + 40, list);
+      put_u32(list + 20, 1);
+      put_u32(list + 32, list + 0x40);
+      put_u32(list + 0x40, group(i));
+      put_records(i, 1);
+    }
     put_u32(game::model_slots::kDrawCommandTable + 4, kOpacityHandler);
     draws_.clear();
     fake(kOpacityHandler, [this](PPCContext& c, uint8_t*) {
@@ -83,10 +96,7 @@ class RopeChainTest : public ModelSlotMathTest {
     });
 
     forces_ = 0;
-    builds_ = 0;
-    releases_ = 0;
     extra_ = 0;
-    records_ = 1;
     force_ = {0, 0, 0, 0};
     if (installed_) return;
     installed_ = true;
@@ -94,22 +104,37 @@ class RopeChainTest : public ModelSlotMathTest {
       if (address == 0x825C9D08) {
         ++forces_;
         put_v4(static_cast<uint32_t>(c.r3), force_);
-      } else if (address == 0x824B5608) {
-        ++builds_;
-        build_mesh_ = static_cast<uint32_t>(c.r5);
-        build_word_ = static_cast<uint32_t>(c.r6);
-        const uint32_t records = static_cast<uint32_t>(c.r3);
-        for (uint32_t r = 0; r < records_; ++r) put_u32(records + 40 * r + 4, kBuffer + 0x400 * r);
-        c.r3 = records_;
-      } else if (address == 0x824B5A40) {
-        ++releases_;
-        release_count_ = static_cast<uint32_t>(c.r4);
       }
     });
   }
   void TearDown() override {
     game::set_unbuilt_observer(previous_);
     ModelSlotMathTest::TearDown();
+  }
+
+  // Mesh i's group: `records` bindings, each on a buffer object of its own
+  // (binding r with data at kBuffer + 0x400 r), double-buffered through
+  // sections of its own of the header's table.
+  static uint32_t group(uint32_t mesh) { return kGroups + 0x1000 * mesh; }
+  void put_records(uint32_t mesh, uint32_t records) {
+    work_records::put_group(base, kModel + 0x100, group(mesh), records, kBuffer, 0x400,
+                            0x100 + 0x40 * mesh, 0, 0);
+    records_[mesh] = records;
+  }
+  // Builds of mesh i's records (of all meshes), and its records released.
+  int builds(uint32_t mesh) const { return work_records::group_builds(base, group(mesh)); }
+  int builds() const {
+    int n = 0;
+    for (uint32_t i = 0; i < kMeshCount; ++i) n += builds(i);
+    return n;
+  }
+  int released(uint32_t mesh) const {
+    return work_records::group_released(base, group(mesh), records_[mesh]);
+  }
+  int released() const {
+    int n = 0;
+    for (uint32_t i = 0; i < kMeshCount; ++i) n += released(i);
+    return n;
   }
 
   void identity(uint32_t m) {
@@ -152,8 +177,8 @@ class RopeChainTest : public ModelSlotMathTest {
   bool installed_ = false;
   std::vector<Draw> draws_;
   V4 force_{};
-  int forces_ = 0, builds_ = 0, releases_ = 0, extra_ = 0;
-  uint32_t records_ = 1, build_mesh_ = 0, build_word_ = 0, release_count_ = 0;
+  int forces_ = 0, extra_ = 0;
+  uint32_t records_[kMeshCount] = {};
 };
 
 }  // namespace velra::test

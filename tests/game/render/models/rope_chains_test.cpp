@@ -115,7 +115,7 @@ TEST_F(RopeStepTest, AFrozenRopeIsOnlyDrawnAndTheRigidHoldTurnsTheLinks) {
   EXPECT_EQ(draws_[0].mesh, 5u);
   EXPECT_EQ(draws_[0].matrix,
             (std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 12, 3, 1}));
-  EXPECT_EQ(builds_, 0);
+  EXPECT_EQ(builds(), 0);
 
   // Rigid hold: the links turn from the kept matrix (identity) to the first
   // end's matrix now (a quarter turn about z); positions stay.

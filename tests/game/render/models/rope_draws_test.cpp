@@ -11,6 +11,7 @@ namespace {
 
 using velra::test::RopeChainTest;
 using velra::test::V4;
+namespace work_records = velra::test::work_records;
 
 class RopeDrawTest : public RopeChainTest {
  protected:
@@ -25,7 +26,8 @@ class RopeDrawTest : public RopeChainTest {
     put_v4(point(1) + 16, {0, 1, 0, 0});
     put_v4(kRope + 96, {0, 3, 0, 0});
     end(0, 0, {10, 0, 0, 0});
-    put_u32(kSlot + 0xD800, 0x83E16000);
+    put_u32(kSlot + 0xD800, kParity);
+    put_u32(kParity, 0);  // the first set of the double-buffered meshes
     // Offsets of joints 0, 1, 2 (1000 ends a group) and their patch words.
     const V4 offsets[] = {{0, 0, 0, 0},    {5, 5, 5, 0}, {1000, 0, 0, 0}, {1, 0, 0, 0},
                           {1000, 0, 0, 0}, {0, 0, 0, 0}, {1000, 0, 0, 0}};
@@ -34,7 +36,7 @@ class RopeDrawTest : public RopeChainTest {
     for (uint32_t i = 0; i < 5; ++i) put_u32(kPatches + 4 * i, patches[i]);
     put_u32(kRope + 148, kOffsets);
     put_u32(kRope + 152, kPatches);
-    records_ = 2;
+    for (uint32_t i = 0; i < kMeshCount; ++i) put_records(i, 2);
     guest::fill_guest(base, kBuffer, 0x7F, 0x800);
   }
   void patched(uint32_t pass_word, uint32_t w) {
@@ -44,14 +46,23 @@ class RopeDrawTest : public RopeChainTest {
     sub_82484D20(ctx, base);
   }
   V4 xyz(uint32_t a) const { return {f32(a), f32(a + 4), f32(a + 8), 0}; }
+  static constexpr uint32_t kParity = 0x83E16000;
 };
 
 TEST_F(RopeDrawTest, AModelMeshIsPatchedThroughTheJointFramesAndNeverDrawn) {
+  // The bindings name a decoy buffer: the build takes the set the slot's
+  // parity word selects and writes it back into the bindings.
+  constexpr uint32_t kDecoy = 0x83E17000;
+  put_u32(kDecoy + 0x18, kBuffer + 0x800);
+  put_u32(kDecoy + 0x1C, 0x400);
+  const uint32_t bindings = u32(group(3));
+  for (uint32_t j = 0; j < 2; ++j) put_u32(bindings + 16 * j + 8, kDecoy);
   parts({0xFFFE, 0x1803});
   patched(1, 1);
-  EXPECT_EQ(builds_, 1);
-  EXPECT_EQ(build_mesh_, 3u);
-  EXPECT_EQ(build_word_, 0x83E16000u);
+  EXPECT_EQ(builds(), 1);
+  EXPECT_EQ(builds(3), 1);
+  for (uint32_t j = 0; j < 2; ++j)
+    EXPECT_EQ(u32(bindings + 16 * j + 8), work_records::group_buffer(group(3), j)) << j;
   // Joint 0 at the first end's point plus link 0; its first offset goes to
   // both words of its group (bit 0 chains them, masked off the offset).
   EXPECT_EQ(xyz(kBuffer + 0x10), (V4{10, 1, 0, 0}));
@@ -61,8 +72,8 @@ TEST_F(RopeDrawTest, AModelMeshIsPatchedThroughTheJointFramesAndNeverDrawn) {
   // Joint 2 follows the link to the second end, into record 1.
   EXPECT_EQ(xyz(kBuffer + 0x400 + 8), (V4{10, 3, 0, 0}));
   EXPECT_EQ(u32(kBuffer + 0x10 + 12), 0x7F7F7F7Fu);
-  EXPECT_EQ(releases_, 1);
-  EXPECT_EQ(release_count_, 2u);
+  EXPECT_EQ(released(), 2);
+  EXPECT_EQ(released(3), 2);
   EXPECT_TRUE(draws_.empty());
 
   // No pass word, or the direct road: nothing built, patched, drawn.
@@ -70,8 +81,8 @@ TEST_F(RopeDrawTest, AModelMeshIsPatchedThroughTheJointFramesAndNeverDrawn) {
     SetUp();
     parts({0xFFFE, 3});
     patched(pass_word, w);
-    EXPECT_EQ(builds_, 0);
-    EXPECT_EQ(releases_, 0);
+    EXPECT_EQ(builds(), 0);
+    EXPECT_EQ(released(), 0);
     EXPECT_EQ(u32(kBuffer + 0x10), 0x7F7F7F7Fu);
     EXPECT_TRUE(draws_.empty());
   }
@@ -80,7 +91,9 @@ TEST_F(RopeDrawTest, AModelMeshIsPatchedThroughTheJointFramesAndNeverDrawn) {
 TEST_F(RopeDrawTest, AnOwnMeshIsPatchedFromTheOriginAndDrawnOnTheDirectRoad) {
   parts({0xFFFF, 0x0803 | 0x0004});
   patched(1, 2);
-  EXPECT_EQ(build_mesh_, 7u);
+  EXPECT_EQ(builds(), 1);
+  EXPECT_EQ(builds(7), 1);
+  EXPECT_EQ(released(7), 2);
   EXPECT_EQ(xyz(kBuffer + 0x10), (V4{0, 1, 0, 0}));
   EXPECT_TRUE(draws_.empty());
   // Mesh word bits 0-12 on the direct road: class 1 queues nothing, so the
@@ -89,7 +102,7 @@ TEST_F(RopeDrawTest, AnOwnMeshIsPatchedFromTheOriginAndDrawnOnTheDirectRoad) {
   parts({0xFFFF, 6});
   put_v4(kBones + 48, {0, 4, 0, 1});
   patched(1, 0);
-  EXPECT_EQ(builds_, 0);
+  EXPECT_EQ(builds(), 0);
   ASSERT_EQ(draws_.size(), 1u);
   EXPECT_EQ(draws_[0].mesh, 6u);
   EXPECT_EQ(draws_[0].matrix,
@@ -97,20 +110,22 @@ TEST_F(RopeDrawTest, AnOwnMeshIsPatchedFromTheOriginAndDrawnOnTheDirectRoad) {
 }
 
 TEST_F(RopeDrawTest, ARopeOverSixtyFourPointsOrAMeshOverTheRecordBudgetIsNotPatched) {
-  put_mesh_records(kModel, 32);
+  put_records(1, 32);
   parts({0xFFFE, 1});
   patched(1, 1);
-  EXPECT_EQ(builds_, 1);
+  EXPECT_EQ(builds(), 1);
+  EXPECT_EQ(released(1), 32);
   SetUp();
-  put_mesh_records(kModel, 33);
+  put_records(1, 33);
   parts({0xFFFE, 1});
   patched(1, 1);
-  EXPECT_EQ(builds_, 0);
+  EXPECT_EQ(builds(), 0);
+  EXPECT_EQ(u32(kBuffer + 0x10), 0x7F7F7F7Fu);
   SetUp();
   parts({0xFFFE, 3});
   put_u8(kRope, 65);
   patched(1, 1);
-  EXPECT_EQ(builds_, 0);
+  EXPECT_EQ(builds(), 0);
 }
 
 TEST_F(RopeDrawTest, RigidPartsDrawEachPointsGroupWithThePointsFrame) {
