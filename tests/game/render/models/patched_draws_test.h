@@ -125,9 +125,7 @@ class PatchedDrawTest : public ModelSlotTest {
   // Counts from a fresh tracker. Each reset is a frame stage, which keeps
   // the buffers locked once in the frame before in one of two history rows
   // (their next lock then takes no spare count); three leave both rows empty.
-  void reset_counts() {
-    work_records::reset_tracker(ctx, base);
-  }
+  void reset_counts() { work_records::reset_tracker(ctx, base); }
 
   // A matrix with `s` on the diagonal and row 3 = (t, 1).
   void put_matrix(uint32_t m, float s, V4 t) {
