@@ -2,6 +2,7 @@
 // index-128 gate, the frozen slot, the rest pose and the recorded passes,
 // the pull vector, the order of the neighbour constraints, ring-then-strand
 // mode and the geometry and draw at the end.
+#include <numbers>
 #include <cmath>
 #include <vector>
 
@@ -328,7 +329,7 @@ TEST_F(ChainStepTest, BoundPointsComeFromTheMeshWorkRecords) {
 TEST_F(ChainStepTest, TheYawTurnsThePointForItsAxisFloorAndHalfATurnStaysPositive) {
   constexpr uint32_t kLimit = 0x83E98000;
   // The radians-to-units factor that makes pi exactly 0x8000 units.
-  const float pi = static_cast<float>(M_PI);
+  const float pi = std::numbers::pi_v<float>;
   float factor = 32768.0f / pi;
   while (pi * factor < 32768.0f) factor = std::nextafter(factor, 1e9f);
   while (pi * factor > 32768.0f) factor = std::nextafter(factor, 0.0f);
