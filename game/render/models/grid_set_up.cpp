@@ -50,7 +50,7 @@ void mark(uint8_t* base, uint32_t point, uint32_t marker, uint8_t bone, uint32_t
   guest::store_u32(base, point + kGridPointSource, source);
 }
 
-// Marks the points named by the grid's point specifications. A point of a
+// Marks the points named by the grid's point list. A point of a
 // walk that leaves this grid's points, or a follow point whose source would
 // lie outside the followed grid's points, is left as it is.
 void mark_specified_points(uint8_t* base, uint32_t grid) {

@@ -118,7 +118,7 @@ TEST_F(GridSetUpTest, LinkLengthsComeFromTheListsOrTheDefault) {
   EXPECT_EQ(f32(rows + 32 + 24), 8.0f);
 }
 
-TEST_F(GridSetUpTest, PointSpecificationsMarkBoneFollowAndFixedPoints) {
+TEST_F(GridSetUpTest, PointListMarksBoneFollowAndFixedPoints) {
   // Grid 0: 4 x 5, the one followed.
   describe(kDesc, 1, 4, 5);
   const uint32_t specs = kLists, items = kLists + 0x200;
