@@ -17,7 +17,6 @@ constexpr uint32_t kBlendPause = 0x832D474A;  // nonzero skips the step
 constexpr uint32_t kBlendFeatures = 0x832D4749;
 constexpr uint8_t kRunLayer1 = 0x20, kRunLayer2 = 0x40;
 constexpr uint32_t kGamePause = 0x833B74B1;  // no blink starts while set
-constexpr uint32_t kUpdateCounter = 0x833B8DE4;
 constexpr uint32_t kFrameStep = 0x833B84CC;
 constexpr uint32_t kListTableA = 0x82D62778;  // {count, array of entry-pair addresses}
 constexpr uint32_t kListTableB = 0x82D63038;

@@ -16,7 +16,6 @@ namespace {
 
 constexpr uint32_t kChannels = 0x833B3AC8;  // two per slot
 constexpr uint32_t kChannelBytes = 176;
-constexpr uint32_t kUpdateCounter = 0x833B8DE4;
 constexpr uint32_t kStartValue = 0x823E9434;
 constexpr uint32_t kEndValue = 0x82063DE0;
 constexpr uint32_t kLowSnap = 0x8228A57C;   // fractions below it sit on the lower node
@@ -48,8 +47,8 @@ constexpr int32_t kSpecialShape = 0x6000;  // shape values from here on are not 
 // table; from 256 on the low byte names the key of a run of shapes whose
 // first shape is the key's shape, and the high byte counts within the run.
 int32_t node_shape_index(const uint8_t* base, uint32_t table, int32_t pairs, int32_t value) {
-  if (value < 256) return key_table_shape(base, table, pairs, value);
-  const int32_t first = key_table_shape(base, table, pairs, value & 0xFF);
+  if (value < 256) return key_shape(base, table, pairs, value);
+  const int32_t first = key_shape(base, table, pairs, value & 0xFF);
   return first > 0 ? (value >> 8) + first : first;
 }
 

@@ -121,7 +121,7 @@ PPC_FUNC_IMPL(__imp__sub_824B2ED8) {
   const int32_t entries = player.entries;
   uint32_t written = 0;
   for (int32_t i = 0; i < entries; ++i, ++written) {
-    int32_t shape = key_table_shape(base, table, pairs, player.keys[i]);
+    int32_t shape = key_shape(base, table, pairs, player.keys[i]);
     if (shape >= shapes) shape = 0;
     const float weight = player.weights[i];
     guest::store_u32(base, job + kJobIndices + 4 * written, static_cast<uint32_t>(shape));

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "guest.h"
+#include "render/model_instances/blend_slots.h"
 
 namespace velra::game::model_instances {
 
@@ -52,17 +53,5 @@ static_assert(offsetof(WeightStreamPlayer, state) == 96);
 static_assert(offsetof(WeightStreamPlayer, output_mark) == 100);
 
 constexpr int32_t kStreamStopped = 0, kStreamPlaying = 1, kStreamStarting = 2;
-
-// Shape of a key in a key table of `pairs` byte pairs {key, shape}: the
-// sign-extended shape byte of the first pair whose sign-extended key equals
-// `key`; 0 when none does or the table has no pairs.
-inline int32_t key_table_shape(const uint8_t* base, uint32_t table, int32_t pairs, int32_t key) {
-  for (int32_t i = 0; i < pairs; ++i) {
-    const uint32_t pair = table + 2 * static_cast<uint32_t>(i);
-    if (static_cast<int8_t>(guest::load_u8(base, pair)) == key)
-      return static_cast<int8_t>(guest::load_u8(base, pair + 1));
-  }
-  return 0;
-}
 
 }  // namespace velra::game::model_instances
