@@ -5,6 +5,8 @@
 // graph and a pack's key tables are installed; and the frame's pre-step
 // copies the pause and feature bytes, serves a rebind request and switches
 // the shape-blend queue.
+#include <initializer_list>
+
 #include "render/model_instances/shape_blend.h"
 #include "velra_pch.h"
 

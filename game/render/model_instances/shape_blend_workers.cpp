@@ -81,7 +81,8 @@ PPC_FUNC_IMPL(__imp__sub_824B3E88) {
 PPC_FUNC_IMPL(__imp__sub_824B3198) {
   const uint32_t job = r32(ctx.r3);
   auto& j = guest::at<ShapeBlendJob>(base, job);
-  const uint32_t bit = 1u << (guest::load_u32(base, kBufferParity) & 31);
+  const uint32_t parity = guest::load_u32(base, kBufferParity);
+  const uint32_t bit = parity < 32 ? 1u << parity : 0;
   const uint32_t pending = j.pending;
   if ((pending & bit) == 0) return;
   j.pending = pending & ~bit;

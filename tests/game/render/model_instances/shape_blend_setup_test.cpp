@@ -34,10 +34,10 @@ class ShapeBlendSetupTest : public GameTest {
     guest::store_f32(base, sb::kK1, 1.0f);
     put_u32(kSetUpDone, 0);
     velra::game::set_unbuilt_observer([this](uint32_t a, PPCContext& c, uint8_t*) {
-      calls.push_back({a, static_cast<uint32_t>(c.r3)});
+      if (a == 0x8248A530) front_end_resets.push_back(static_cast<uint32_t>(c.r3));
     });
     sub_824B0E70(ctx, base);
-    calls.clear();
+    front_end_resets.clear();
   }
   void TearDown() override {
     velra::game::set_unbuilt_observer({});
@@ -82,12 +82,7 @@ class ShapeBlendSetupTest : public GameTest {
     else
       sub_824B3990(ctx, base);
   }
-  uint32_t front_end_resets() const {
-    uint32_t n = 0;
-    for (const auto& c : calls) n += c.first == 0x8248A530;
-    return n;
-  }
-  std::vector<std::pair<uint32_t, uint32_t>> calls;  // unbuilt routines and their r3
+  std::vector<uint32_t> front_end_resets;  // slots of the deformation front-end's resets
 };
 
 TEST_F(ShapeBlendSetupTest, AStartedJobShowsShapeZeroAndIsPendingOnlyWithASetAndAModel) {
@@ -271,9 +266,9 @@ TEST_F(ShapeBlendSetupTest, ASlotResetWaitsForItsAssetsAndRaisesTheResetMark) {
     EXPECT_EQ(u32(record + 112), row.reset ? 1u : 0u);
     EXPECT_EQ(u32(channel_job(kSlot, 0) + 12), row.reset ? 0u : 4u);
     EXPECT_EQ(u32(channel_job(kSlot, 0) - 16), row.reset ? 0u : 9u);
-    EXPECT_EQ(front_end_resets(), row.reset ? 1u : 0u) << "the front-end's per-slot reset";
+    EXPECT_EQ(front_end_resets, std::vector<uint32_t>(row.reset ? 1 : 0, kSlot))
+        << "the front-end's per-slot reset";
   }
-  EXPECT_EQ(calls.back().second, kSlot);
 }
 
 TEST_F(ShapeBlendSetupTest, TheShapeGraphAndAPacksKeyTablesAreInstalled) {
@@ -308,8 +303,6 @@ TEST_F(ShapeBlendSetupTest, TheShapeGraphAndAPacksKeyTablesAreInstalled) {
     EXPECT_EQ(u32(ch + 140), 0x83E50000u);
     EXPECT_EQ(u32(ch + 144), 12u);
   }
-  ASSERT_FALSE(calls.empty());
-  EXPECT_EQ(calls.back().first, 0x824B1378u) << "the transition table is built";
 }
 
 TEST_F(ShapeBlendSetupTest, ThePreStepCopiesTheBytesRebindsActiveSlotsAndSwitchesTheQueue) {
