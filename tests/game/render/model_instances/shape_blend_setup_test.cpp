@@ -271,6 +271,35 @@ TEST_F(ShapeBlendSetupTest, ASlotResetWaitsForItsAssetsAndRaisesTheResetMark) {
   }
 }
 
+// The channel reset with the default graph does not wait for the assets and
+// keeps the channels' jobs.
+TEST_F(ShapeBlendSetupTest, TheDefaultGraphResetDropsTheKeyTablesAndKeepsTheJobs) {
+  constexpr uint32_t kSlot = 3;
+  put_u8(0x839472E0 + 48 * kSlot, 0);  // assets not ready
+  for (const uint32_t c : {0u, 1u}) {
+    const uint32_t ch = channel_job(kSlot, c) - 20;
+    start(ch + 20, 0x83E38000, kModelA);
+    put_u32(ch + 136, 0);
+    put_u32(ch + 140, 0x83E50000);
+    put_u32(ch + 144, 12);
+    put_u32(ch + 8, 4);
+  }
+  ctx.r3 = kSlot;
+  sub_824B3630(ctx, base);
+  for (const uint32_t c : {0u, 1u}) {
+    const uint32_t ch = channel_job(kSlot, c) - 20;
+    EXPECT_EQ(u32(ch + 136), 0x833A3848u);
+    EXPECT_EQ(u32(ch + 140), 0u);
+    EXPECT_EQ(u32(ch + 144), 0u);
+    EXPECT_EQ(u32(ch + 8), 0u);
+    EXPECT_EQ(u32(ch + 20), 0x83E38000u) << "the job stays";
+    EXPECT_EQ(u32(ch + 20 + 80), 3u);
+  }
+  EXPECT_EQ(u32(0x833B4048 + 4 * kSlot), 1u);
+  EXPECT_EQ(u32(sb::slot_job_record(kSlot) + 112), 1u);
+  EXPECT_EQ(front_end_resets, std::vector<uint32_t>{kSlot});
+}
+
 TEST_F(ShapeBlendSetupTest, TheShapeGraphAndAPacksKeyTablesAreInstalled) {
   put_u32(0x82C345DC, 12);
   put_u32(0x82C345E0, 0x83E50000);
