@@ -106,7 +106,7 @@ void run_builder(PPCContext& ctx, uint8_t* base, uint32_t number) {
   uint32_t tested_from_zero = m.tested_from_zero;
   if (m.list) {
     n = r32(ctx.r5);
-    if (n == 0 || n > kMaxShapes) return;
+    if (n > kMaxShapes) return;
     for (uint32_t k = 0; k < n; ++k)
       index[k] = static_cast<int32_t>(guest::load_u32(base, r32(ctx.r6) + 4 * k));
     weights_at = r32(ctx.r7);

@@ -4,12 +4,12 @@
 // and the release of every acquired buffer.
 #include <functional>
 
-#include "render/model_instances/shape_blend_test.h"
+#include "render/model_instances/shape_blend_parts_test.h"
 
 namespace velra::test {
 namespace {
 
-class ShapeBlendBuilderTest : public ShapeBlendTest {
+class ShapeBlendBuilderTest : public ShapeBlendPartTest {
  protected:
   static constexpr uint32_t kList = kFree + 0x8000;  // indices, weights at +0x40
   using Builder = void (*)(PPCContext&, uint8_t*);

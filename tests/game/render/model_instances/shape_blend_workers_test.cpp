@@ -1,7 +1,7 @@
 // The shape-blend queue, the dispatch of a job to its builder once per
 // buffer parity, and four real worker threads draining the queue.
 #include "core/main_loop/main_loop_test.h"
-#include "render/model_instances/shape_blend_test.h"
+#include "render/model_instances/shape_blend_parts_test.h"
 
 namespace velra::test {
 namespace {
@@ -17,15 +17,15 @@ void put_job(uint8_t* base, uint32_t job, uint32_t set, std::array<int32_t, 3> s
   auto& j = guest::at<sb::ShapeBlendJob>(base, job);
   j.shape_set = set;
   j.shape_count = 3;
-  j.model = ShapeBlendWorld::kModel;
+  j.model = ShapeBlendPartWorld::kModel;
   for (uint32_t k = 0; k < 3; ++k) j.index[k] = shapes[k], j.weight[k] = w[k];
   j.pending = pending;
 }
 
-class ShapeBlendQueueTest : public ShapeBlendTest {
+class ShapeBlendQueueTest : public ShapeBlendPartTest {
  protected:
   void SetUp() override {
-    ShapeBlendTest::SetUp();
+    ShapeBlendPartTest::SetUp();
     guest::fill_guest(base, sb::kQueue, 0, sizeof(sb::ShapeBlendQueue));
     put(sb::kQueueCurrent, 0);
   }
@@ -160,7 +160,7 @@ class ShapeBlendWorkerTest : public WorkerLoopTest {
   static constexpr uint32_t kWorkerEntry = 0x82A79200;
   static constexpr uint32_t kBlocks[4] = {0x82E229F8, 0x82E22A38, 0x82E22A78, 0x82E22AF8};
   static constexpr uint32_t kIndexes[4] = {0, 1, 2, 4};
-  ShapeBlendWorld world;
+  ShapeBlendPartWorld world;
 };
 
 TEST_F(ShapeBlendWorkerTest, FourWorkersRunEveryQueuedJobOnce) {
@@ -170,7 +170,7 @@ TEST_F(ShapeBlendWorkerTest, FourWorkersRunEveryQueuedJobOnce) {
     sub_824B3D90(c, b);  // returns once its turn can no longer be waited for
     --alive;
   });
-  std::vector<ShapeBlendWorld::Part> parts;
+  std::vector<ShapeBlendPartWorld::Part> parts;
   RunOnGuestThread([&](PPCContext& c, uint8_t* b) {
     create_events(b);
     world.init(b);
@@ -179,7 +179,7 @@ TEST_F(ShapeBlendWorkerTest, FourWorkersRunEveryQueuedJobOnce) {
     guest::store_u32(b, sb::kQueueCurrent, 0);
     for (uint32_t k = 0; k < kJobCount; ++k) {
       parts.push_back(world.add_blend_part(1));
-      world.scatter(parts[k], {ShapeBlendWorld::word(0, 0), 0xFFFFFFFFu});
+      world.scatter(parts[k], {ShapeBlendPartWorld::word(0, 0), 0xFFFFFFFFu});
       put_job(b, job_address(k), parts[k].set,
               {static_cast<int32_t>(k % 3), static_cast<int32_t>(k % 3), -1}, {1.0f, 0.0f, 0.0f},
               3);
@@ -204,7 +204,8 @@ TEST_F(ShapeBlendWorkerTest, FourWorkersRunEveryQueuedJobOnce) {
   EXPECT_EQ(sb::queue(base).read[0], static_cast<int32_t>(kJobCount));
   for (uint32_t k = 0; k < kJobCount; ++k) {
     EXPECT_EQ(guest::load_u32(base, job_address(k) + 80), 2u) << "parity 0 served, job " << k;
-    EXPECT_EQ(world.vec(parts[k].current[0][0], 0)[0], ShapeBlendWorld::value(k % 3, 0, 0)) << k;
+    EXPECT_EQ(world.vec(parts[k].current[0][0], 0)[0], ShapeBlendPartWorld::value(k % 3, 0, 0))
+        << k;
   }
 }
 

@@ -1,7 +1,7 @@
-// ShapeBlendWorld: a model whose parts have double-buffered meshes (binding
+// ShapeBlendPartWorld: a model whose parts have double-buffered meshes (binding
 // j of a part on sections 3 + 2j and 4 + 2j, each a buffer object of its
 // own), a shape set per part with three shapes of four vectors and a
-// scatter list, and the buffer parity word. ShapeBlendTest is the fixture
+// scatter list, and the buffer parity word. ShapeBlendPartTest is the fixture
 // over it.
 #pragma once
 
@@ -18,7 +18,7 @@ namespace velra::test {
 
 namespace sb = velra::game::shape_blend;
 
-struct ShapeBlendWorld : GeometryJobWorld {
+struct ShapeBlendPartWorld : GeometryJobWorld {
   static constexpr uint32_t kIndexBlock = 0x200, kFirstSection = 3;
   static constexpr uint32_t kSets = kFree + 0x10000;  // 0x1000 per shape set
   static constexpr uint32_t kShapes = 3, kVectors = 4;
@@ -104,14 +104,14 @@ struct ShapeBlendWorld : GeometryJobWorld {
   }
 };
 
-class ShapeBlendTest : public GameTest, protected ShapeBlendWorld {
+class ShapeBlendPartTest : public GameTest, protected ShapeBlendPartWorld {
  protected:
-  using ShapeBlendWorld::kData;
-  using ShapeBlendWorld::kFree;
-  using ShapeBlendWorld::kModel;
+  using ShapeBlendPartWorld::kData;
+  using ShapeBlendPartWorld::kFree;
+  using ShapeBlendPartWorld::kModel;
   void SetUp() override {
     GameTest::SetUp();
-    ShapeBlendWorld::init(GameTest::base);
+    ShapeBlendPartWorld::init(GameTest::base);
     work_records::reset_tracker(ctx, GameTest::base);
   }
   uint8_t* const& base = GameTest::base;
