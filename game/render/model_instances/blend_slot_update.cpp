@@ -33,8 +33,6 @@ constexpr uint32_t kQueueCapacity = 20;
 // Shape-blend job words that decide whether a job is queued.
 constexpr uint32_t kJobShapeSet = 0, kJobModel = 8, kJobPendingMask = 80;
 
-spdlog::logger* log() { return orun::GetCategoryLogger("render"); }
-
 void queue_job(PPCContext& ctx, uint8_t* base, uint32_t job) {
   ctx.r3 = job;
   sub_824B30E8(ctx, base);
@@ -84,30 +82,4 @@ PPC_FUNC_IMPL(__imp__sub_824B1198) {
   queue_job(ctx, base, shape_channel(slot, 1) + offsetof(ShapeChannel, job));
   queue_job(ctx, base, set + offsetof(ShapeLayerSet, job2));
   queue_job(ctx, base, set + offsetof(ShapeLayerSet, job1));
-}
-
-// Queues a shape-blend job: r3 = ShapeBlendJob. Only a job with a pending
-// parity, a model object and a shape set is queued; it is appended to the
-// current list under the queue's lock. A list holds 20 jobs: a job beyond
-// them is left out (and reported) rather than written past the list.
-PPC_FUNC_IMPL(__imp__sub_824B30E8) {
-  const uint32_t job = r32(ctx.r3);
-  if (guest::load_u32(base, job + kJobPendingMask) == 0 ||
-      guest::load_u32(base, job + kJobModel) == 0 || guest::load_u32(base, job + kJobShapeSet) == 0)
-    return;
-  ctx.r3 = kQueueLock;
-  RtlEnterCriticalSection(ctx, base);
-  const uint32_t list = guest::load_u32(base, kQueueCurrent);
-  const uint32_t count_word = kQueueCounts + 4 * list;
-  const uint32_t count = guest::load_u32(base, count_word);
-  const bool room = count < kQueueCapacity;
-  if (room) {
-    guest::store_u32(base, kQueueLists + 4 * kQueueCapacity * list + 4 * count, job);
-    guest::store_u32(base, count_word, count + 1);
-  }
-  ctx.r3 = kQueueLock;
-  RtlLeaveCriticalSection(ctx, base);
-  if (!room)
-    ORUN_LOG_WARN_LIMITED(log(), "VELRA shape-blend queue list {} is full: job {:08X} left out",
-                          list, job);
 }

@@ -27,6 +27,8 @@ void run_builder(PPCContext& ctx, uint8_t* base, uint32_t number) {
   kBuilders[number](ctx, base);
 }
 
+spdlog::logger* log() { return orun::GetCategoryLogger("render"); }
+
 }  // namespace
 
 // Queues a job on the current list: r3 = ShapeBlendJob. A job without a
@@ -43,7 +45,10 @@ PPC_FUNC_IMPL(__imp__sub_824B30E8) {
   if (c >= 0 && c < kQueueCapacity) {
     q.jobs[i][c] = job;
     q.count[i] = c + 1;
+    return;
   }
+  ORUN_LOG_WARN_LIMITED(log(), "VELRA shape-blend queue list {} is full: job {:08X} left out", i,
+                        job);
 }
 
 // Switches the queue to its other list, emptied; jobs left unread in the old

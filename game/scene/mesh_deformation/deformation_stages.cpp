@@ -9,7 +9,6 @@ PPC_FUNC_IMPL(__imp__sub_8248D538) { unbuilt_routine(ctx, base, 0x8248D538); }
 PPC_FUNC_IMPL(__imp__sub_8248D858) { unbuilt_routine(ctx, base, 0x8248D858); }
 PPC_FUNC_IMPL(__imp__sub_8248D998) { unbuilt_routine(ctx, base, 0x8248D998); }
 // Per-slot reset of the deformation state: r3 = slot 0 to 3.
-PPC_FUNC_IMPL(__imp__sub_8248A530) { unbuilt_routine(ctx, base, 0x8248A530); }
 
 // Entry r4 of the deformation data block r3: answers 0 (no entry) until the
 // blocks are translated.
