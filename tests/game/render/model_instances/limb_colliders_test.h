@@ -97,11 +97,13 @@ class LimbColliderTest : public ModelSlotMathTest {
   }
 
   // The influence that entry j of an n-entry ring receives from anchors at
-  // n - 1 and 0 (weights 0.5): a ramp from 1 + drop / 2 falling by drop per
-  // entry, clamped into [0, 1], lifted by the floor.
-  static float two_anchor_influence(uint32_t j, uint32_t n) {
+  // `first` and first + 1 (weights 0.5): a ramp from 1 + drop / 2 falling by
+  // drop per entry, clamped into [0, 1], lifted by the floor.
+  static float two_anchor_influence(uint32_t j, uint32_t n, uint32_t first = ~0u) {
+    if (first == ~0u) first = n - 1;
     const float drop = 1.0f / static_cast<float>((n + 1) / 2);
-    const float k = static_cast<float>(std::min(j, n - 1 - j));
+    const uint32_t ahead = (j + 2 * n - first - 1) % n, behind = (first + n - j) % n;
+    const float k = static_cast<float>(std::min(ahead, behind));
     const float r = std::clamp(1.0f + 0.5f * drop - k * drop, 0.0f, 1.0f);
     return kFloor + (1.0f - kFloor) * r;
   }

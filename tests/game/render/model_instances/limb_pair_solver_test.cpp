@@ -40,6 +40,24 @@ TEST_F(LimbPairSolverTest, ASingleCrossingMovesAnchorsFullyAndFarEntriesByTheFlo
   }
 }
 
+TEST_F(LimbPairSolverTest, TheInnerCrossingIsLoweredOntoTheLowerSurface) {
+  // The top of the ring lies above the capsule, its bottom (between entries
+  // 3 and 4) above the lower surface, 1 - sqrt(5) / 2 under the middle point.
+  bent_limbs();
+  const uint32_t n = 8;
+  const auto before = circle(n, 1.2f, 1.3f);
+  put_ring(before);
+  solve();
+  const auto after = ring_positions(n);
+  const float bottom = 1.2f - 1.3f * static_cast<float>(std::cos(3.14159265358979323846 / n));
+  const float d = (1.0f - std::sqrt(5.0f) / 2.0f) - bottom;
+  ASSERT_LT(d, 0.0f);
+  for (uint32_t j = 0; j < n; ++j) {
+    const float share = (j == 3 || j == 4) ? 1.0f : two_anchor_influence(j, n, 3);
+    expect_near(after[j], {before[j][0], before[j][1] + d * share, before[j][2], 1.0f}, 1e-5f);
+  }
+}
+
 TEST_F(LimbPairSolverTest, AStraightLimbTakesItsPlaneFromTheHint) {
   // B on the mid point of A-C: with H along z the frame's Y is world z and
   // its Z world -y; the ring is laid out in that frame.
