@@ -87,6 +87,9 @@ constexpr uint32_t kCameraCommandTable = 0x82D79F24;
 constexpr uint32_t kSlotMirrorAxis = 1928;  // s32: 0 mirrors the x lane, any other value z
 constexpr uint32_t kSlotMirrorByte = 1954;  // u8: non-zero applies the mirror
 
+// The point at `address` times the factor f, all four lanes.
+engine::Vec4 scaled_point(const uint8_t* base, uint32_t address, float f);
+
 // The inverse of m through the player's determinant and inverse services,
 // with their scratch in a frame of the caller's stack. A singular matrix is
 // inverted unchecked.

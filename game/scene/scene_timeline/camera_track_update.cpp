@@ -21,12 +21,6 @@ constexpr uint32_t kLiveRecords = 0x833B5340;    // 64-byte records, 32 per hist
 
 float f32(const uint8_t* base, uint32_t a) { return guest::load_f32(base, a); }
 
-Vec4 scaled(const uint8_t* base, uint32_t address, float f) {
-  Vec4 p = load_vec4(base, address);
-  for (float& lane : p) lane = flush_denormal(lane * f);
-  return p;
-}
-
 // One history sample (group, row, age) through the player's history reader.
 Vec4 sample(PPCContext& ctx, uint8_t* base, uint32_t buffer, int32_t group, int32_t row,
             int32_t age) {
@@ -126,14 +120,14 @@ bool evaluate(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t track, uin
   switch (mode) {
     case 1:
       if (tr.start_ref != 0) {
-        v = scaled(base, tr.start_ref, f);
+        v = scaled_point(base, tr.start_ref, f);
       } else {
         v.fill(0.0f);
       }
       break;
     case 2: {
       const float t = fraction(ctx, base, tr, tr.ease);
-      const Vec4 a = scaled(base, tr.start_ref, f), b = scaled(base, tr.end_ref, f);
+      const Vec4 a = scaled_point(base, tr.start_ref, f), b = scaled_point(base, tr.end_ref, f);
       for (int l = 0; l < 4; ++l)
         v[l] = flush_denormal(a[l] + flush_denormal(flush_denormal(b[l] - a[l]) * t));
       break;

@@ -50,12 +50,6 @@ float character_scale(const uint8_t* base) {
   }
 }
 
-Vec4 scaled_point(const uint8_t* base, uint32_t address, float f) {
-  Vec4 p = load_vec4(base, address);
-  for (float& lane : p) lane = guest::flush_denormal(lane * f);
-  return p;
-}
-
 }  // namespace
 
 // ---- Slot script pending: r3 = slot + 832. r3 = 1 when the script pointer
@@ -102,6 +96,12 @@ PPC_FUNC_IMPL(__imp__sub_8241F4B8) {
 }
 
 namespace velra::game::scene_timeline {
+
+engine::Vec4 scaled_point(const uint8_t* base, uint32_t address, float f) {
+  Vec4 p = load_vec4(base, address);
+  for (float& lane : p) lane = guest::flush_denormal(lane * f);
+  return p;
+}
 
 engine::Mat4 invert_matrix(PPCContext& ctx, uint8_t* base, const engine::Mat4& m) {
   guest::Frame frame(ctx, base, 0x100);
