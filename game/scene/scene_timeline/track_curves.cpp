@@ -1,5 +1,6 @@
 // Curve, sampler and history services of the scene timeline player that the
-// camera tracks call, in working form until their own translation lands.
+// camera tracks call: the Lagrange cubic and curve, the curve sampler, the
+// key-spline, Bezier and Hermite segments and the motion history sample.
 #include <algorithm>
 #include <cmath>
 
