@@ -22,6 +22,17 @@ using guest::be;
 constexpr uint32_t kTimelinePlayer = 0x839BC0F0;
 constexpr guest::Global<be<uint32_t>> kTimelinePlayerAddress{0x82E203F0};
 
+// Constants of the game image that the player's routines load: K0 and K1
+// (the zero and unit of the timeline and pose code), K2 and the angle scale R.
+constexpr uint32_t kK0 = 0x823E9434;
+constexpr uint32_t kK1 = 0x82063DE0;
+constexpr uint32_t kK2 = 0x8228B9B0;
+constexpr uint32_t kR = 0x820BD90C;
+
+// The pause byte of the game and the frame step (f32).
+constexpr uint32_t kGamePaused = 0x833B74B1;
+constexpr uint32_t kFrameStep = 0x833B84CC;
+
 constexpr int kSlotCount = 8;
 constexpr int kChannelRecordCount = 4;
 constexpr int kInputChannelCount = 9;
