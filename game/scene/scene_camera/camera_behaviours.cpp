@@ -1,0 +1,32 @@
+// Camera behaviours of the scene-timeline player's slot modes that the scene
+// camera provides. Not translated yet: each reports its call and does nothing.
+// Every one takes r3 = the slot and returns nothing.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+// ---- Mode 4.
+PPC_FUNC_IMPL(__imp__sub_8242F530) { velra::game::unbuilt_routine(ctx, base, 0x8242F530); }
+// ---- Mode 5.
+PPC_FUNC_IMPL(__imp__sub_824300C0) { velra::game::unbuilt_routine(ctx, base, 0x824300C0); }
+// ---- Mode 7.
+PPC_FUNC_IMPL(__imp__sub_82430208) { velra::game::unbuilt_routine(ctx, base, 0x82430208); }
+// ---- Mode 8.
+PPC_FUNC_IMPL(__imp__sub_82430628) { velra::game::unbuilt_routine(ctx, base, 0x82430628); }
+// ---- Mode 9.
+PPC_FUNC_IMPL(__imp__sub_8242CBD0) { velra::game::unbuilt_routine(ctx, base, 0x8242CBD0); }
+// ---- Mode 10.
+PPC_FUNC_IMPL(__imp__sub_8242E268) { velra::game::unbuilt_routine(ctx, base, 0x8242E268); }
+// ---- Mode 11.
+PPC_FUNC_IMPL(__imp__sub_82429CA8) { velra::game::unbuilt_routine(ctx, base, 0x82429CA8); }
+// ---- Mode 12.
+PPC_FUNC_IMPL(__imp__sub_8242E3F8) { velra::game::unbuilt_routine(ctx, base, 0x8242E3F8); }
+// ---- Mode 13.
+PPC_FUNC_IMPL(__imp__sub_82427430) { velra::game::unbuilt_routine(ctx, base, 0x82427430); }
+// ---- Mode 15.
+PPC_FUNC_IMPL(__imp__sub_82427E28) { velra::game::unbuilt_routine(ctx, base, 0x82427E28); }
+// ---- Mode 16.
+PPC_FUNC_IMPL(__imp__sub_8242C718) { velra::game::unbuilt_routine(ctx, base, 0x8242C718); }
+// ---- Mode 17.
+PPC_FUNC_IMPL(__imp__sub_8242AD90) { velra::game::unbuilt_routine(ctx, base, 0x8242AD90); }
+// ---- Mode 42.
+PPC_FUNC_IMPL(__imp__sub_82426F70) { velra::game::unbuilt_routine(ctx, base, 0x82426F70); }
