@@ -9,12 +9,6 @@ PPC_FUNC_IMPL(__imp__sub_8248D538) { unbuilt_routine(ctx, base, 0x8248D538); }
 PPC_FUNC_IMPL(__imp__sub_8248D858) { unbuilt_routine(ctx, base, 0x8248D858); }
 PPC_FUNC_IMPL(__imp__sub_8248D998) { unbuilt_routine(ctx, base, 0x8248D998); }
 
-// Entry r4 of the deformation data block r3: answers 0 (no entry) until the
-// blocks are translated.
-PPC_FUNC_IMPL(__imp__sub_82492000) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x82492000, 0);
-}
-
 // The front-end's render into the compact off-screen target.
 PPC_FUNC_IMPL(__imp__sub_8248D620) { velra::game::unbuilt_routine(ctx, base, 0x8248D620); }
 // Adds a mesh to the queue of the queued-mesh blur overlay.
