@@ -21,7 +21,7 @@ constexpr uint32_t kFrameSize = 0x180;
 constexpr uint32_t kJobCopy = 0x100;  // frame offset of a worker's job copy
 constexpr uint32_t kSettingsFlagBit = 0x800;
 
-spdlog::logger* log() { return orun::GetCategoryLogger("render"); }
+spdlog::logger* render_log() { return orun::GetCategoryLogger("render"); }
 
 // Places the 64-byte matrix by value from argument slot `slot` on: eight
 // doublewords, in registers up to r10 and in the open frame's argument
@@ -234,7 +234,7 @@ PPC_FUNC_IMPL(__imp__sub_824AFC40) {
     r.param_request = 0;
   }
   if (dropped != 0)
-    log()->warn("deformation job queue full: {} entry updates dropped this frame", dropped);
+    render_log()->warn("deformation job queue full: {} entry updates dropped this frame", dropped);
 }
 
 // Takes the waiting job of greatest priority (the later slot on a tie) from
