@@ -90,6 +90,22 @@ TEST_F(DeformationPassTest, OneFullUpdatePerInstanceAndFrameNoneWhilePaused) {
   EXPECT_TRUE(kernel_calls().empty()) << "requested this frame already";
 }
 
+TEST_F(DeformationPassTest, TheUnstampedFullUpdateClearsBit0x10WhileItRuns) {
+  make_block(1);
+  ASSERT_EQ(create(kBlock, 2), 2);
+  put_u32(control(0) + 196, 0x13);
+  std::vector<uint32_t> seen;
+  on_kernel = [&](uint32_t, PPCContext&) { seen.push_back(u32(control(0) + 196)); };
+  put_u8(mi::kPauseByte, 1);
+  ctx.r3 = 2;
+  sub_824AF6F0(ctx, base);
+  EXPECT_EQ(routines(), (std::vector<uint32_t>{kPose, kUpdate, kBuffer, kSolve}));
+  EXPECT_EQ(seen, (std::vector<uint32_t>{0x13, 3, 3, 3}));
+  EXPECT_EQ(u32(control(0) + 196), 0x13u);
+  EXPECT_EQ(record(2).pose_pending.get(), 0u);
+  EXPECT_EQ(record(2).frame_stamp.get(), 0u);
+}
+
 TEST_F(DeformationPassTest, AParameterUpdateWaitsForARequestedFullUpdate) {
   make_block(1);
   ASSERT_EQ(create(kBlock, 2), 2);

@@ -124,13 +124,27 @@ TEST_F(InstanceTableTest, ALiveHandleIsReleasedFirst) {
 
 TEST_F(InstanceTableTest, NameFragmentsInstallTheTwoCallbacks) {
   make_block(3, {"arm_b8_l", "leg_b14", "hair"});
-  put_u32(control(2) + 204, 0x82000123);
+  put_u32(control(2) + 204, 0x82A79200);
   ASSERT_EQ(create(kBlock, 4), 4);
   EXPECT_EQ(u32(control(0) + 204), 0x824ADFA0u);
   EXPECT_EQ(u32(control(0) + 200), mi::instance_address(4));
   EXPECT_EQ(u32(control(1) + 204), 0x824AE568u);
   EXPECT_EQ(u32(control(1) + 200), mi::instance_address(4));
-  EXPECT_EQ(u32(control(2) + 204), 0x82000123u) << "other entries keep their routine";
+  EXPECT_EQ(u32(control(2) + 204), 0x82A79200u) << "other entries keep their routine";
+
+  std::vector<std::vector<uint32_t>> events;
+  auto event = [&](PPCContext& c, uint8_t*) {
+    events.push_back(
+        {static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4), static_cast<uint32_t>(c.r5)});
+  };
+  fake(0x824ADFA0, event);
+  fake(0x824AE568, event);
+  fake(0x82A79200, event);
+  release(4);
+  const uint32_t r = mi::instance_address(4);
+  EXPECT_EQ(events, (std::vector<std::vector<uint32_t>>{
+                        {4, entry(0), r}, {4, entry(1), r}, {4, entry(2), 0}}))
+      << "release sends every entry's routine event 4";
 }
 
 TEST_F(InstanceTableTest, ReleasingEitherLinkedSideUnlinksBoth) {
