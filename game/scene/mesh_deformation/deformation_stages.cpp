@@ -10,12 +10,6 @@ PPC_FUNC_IMPL(__imp__sub_8248D858) { unbuilt_routine(ctx, base, 0x8248D858); }
 PPC_FUNC_IMPL(__imp__sub_8248D998) { unbuilt_routine(ctx, base, 0x8248D998); }
 // Per-slot reset of the deformation state: r3 = slot 0 to 3.
 
-// Entry r4 of the deformation data block r3: answers 0 (no entry) until the
-// blocks are translated.
-PPC_FUNC_IMPL(__imp__sub_82492000) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x82492000, 0);
-}
-
 // The front-end's render into the compact off-screen target.
 PPC_FUNC_IMPL(__imp__sub_8248D620) { velra::game::unbuilt_routine(ctx, base, 0x8248D620); }
 // Adds a mesh to the queue of the queued-mesh blur overlay.
