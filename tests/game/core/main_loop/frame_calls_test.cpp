@@ -57,28 +57,25 @@ TEST_F(FrameCallsTest, DeformationEntriesGetTheSpeedStepOrOneForZero) {
   create_events(base);
   put_f32(kConstOne, 1.0f);
   put_f32(kConstZero, 0.0f);
-  // Block 0 with two entries, block 1 absent, block 2 with a count of -1.
+  // Block 0 signed and prepared with two entries, block 1 absent, block 2
+  // with a count of -1.
+  constexpr uint32_t kSignature = 0x822A7A7C;
+  for (const uint32_t at : {kSignature, 0x83110000u}) put_u32(at, 0x44454600);  // "DEF"
   put_u32(0x83C0B780, 0x83110000);
+  put_u32(0x83110000 + 20, 1);
   put_u32(0x83110000 + 24, 2);
+  put_u32(0x83110000 + 28, 0x83110100);
+  put_u32(0x83110100, 0x83114000);
+  put_u32(0x83110104, 0x83114100);
   put_u32(0x83C0B780 + 256, 0x83111000);
   put_u32(0x83111000 + 24, static_cast<uint32_t>(-1));
   const uint32_t targets[2] = {0x83112000, 0x83113000};
   put_u32(0x83114000 + 76, targets[0]);
   put_u32(0x83114100 + 76, targets[1]);
-  std::vector<std::pair<uint64_t, uint64_t>> lookups;
-  answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address != 0x82492000) return;
-    lookups.emplace_back(c.r3, c.r4);
-    c.r3 = 0x83114000 + 0x100 * c.r4;  // an entry per index
-  };
   for (float step : {0.5f, 0.0f}) {
-    lookups.clear();
     put_f32(0x833B84CC, step);
     put_u32(targets[1] + 196, 9);
     run_frame();
-    if (position("82492000") < 0) GTEST_SKIP() << "the entry lookup is translated now";
-    EXPECT_EQ(lookups,
-              (std::vector<std::pair<uint64_t, uint64_t>>{{0x83110000, 0}, {0x83110000, 1}}));
     for (uint32_t t : targets) {
       EXPECT_EQ(f32(t + 160), step == 0.0f ? 1.0f : step);
       EXPECT_EQ(u32(t + 196), 0u);
