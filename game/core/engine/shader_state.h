@@ -282,6 +282,10 @@ void spill_matrix_argument(const PPCContext& ctx, uint8_t* base, int first);
 // Loads registers and the caller's area (of the current frame) for a call
 // that takes a matrix by value from slot `first`.
 void pass_matrix(PPCContext& ctx, uint8_t* base, const Mat4& m, int first);
+// The inverse of m through the scene code's matrix services: its determinant
+// (sub_8241EA40), then its inverse (sub_8241E808), in a frame of its own. A
+// singular matrix is inverted without a check.
+Mat4 scene_inverse(PPCContext& ctx, uint8_t* base, const Mat4& m);
 
 // ---- Device constants ----
 

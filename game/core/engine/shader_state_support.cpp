@@ -89,6 +89,19 @@ void pass_matrix(PPCContext& ctx, uint8_t* base, const Mat4& m, int first) {
   }
 }
 
+Mat4 scene_inverse(PPCContext& ctx, uint8_t* base, const Mat4& m) {
+  guest::Frame frame(ctx, base, 0x100);
+  const uint32_t determinant = frame.local(0x60), result = frame.local(0x80);
+  pass_matrix(ctx, base, m, 0);
+  sub_8241EA40(ctx, base);
+  store_vec4(base, determinant, vreg(ctx, 1));
+  pass_matrix(ctx, base, m, 2);
+  ctx.r3 = result;
+  ctx.r4 = determinant;
+  sub_8241E808(ctx, base);
+  return load_mat4(base, result);
+}
+
 uint32_t gpu_device(const uint8_t* base) { return guest::load_u32(base, kGpuDeviceWord.address); }
 
 void write_vertex_constant(uint8_t* base, uint32_t reg, const Vec4& v) {

@@ -15,20 +15,6 @@ namespace {
 constexpr uint32_t kK14 = 0x8228B9B0;  // reference axis length of bone 14
 constexpr uint32_t kDerivedMatrices = 53392;
 
-// The inverse of m through the scene code's determinant and inverse.
-Mat4 guest_inverse(PPCContext& ctx, uint8_t* base, const Mat4& m) {
-  guest::Frame frame(ctx, base, 0x100);
-  const uint32_t determinant = frame.local(0x60), result = frame.local(0x80);
-  engine::pass_matrix(ctx, base, m, 0);
-  sub_8241EA40(ctx, base);
-  store_vec4(base, determinant, engine::vreg(ctx, 1));
-  engine::pass_matrix(ctx, base, m, 2);
-  ctx.r3 = result;
-  ctx.r4 = determinant;
-  sub_8241E808(ctx, base);
-  return engine::load_mat4(base, result);
-}
-
 // A direction through the first three rows: ((z*r2) + y*r1) + x*r0.
 Vec4 through_rows(const Mat4& m, const Vec4& d) {
   Vec4 v = scale(engine::row(m, 2), d[2]);
@@ -43,7 +29,7 @@ namespace velra::game::model_slots {
 Mat4 tilt_only_frame(PPCContext& ctx, uint8_t* base, uint32_t bone_table, uint32_t bone) {
   const Mat4 root = engine::load_mat4(base, bone_table);
   const Mat4 c = engine::multiply(engine::load_mat4(base, bone_table + 64 * bone),
-                                  guest_inverse(ctx, base, root));
+                                  engine::scene_inverse(ctx, base, root));
   const float k0 = image_float(base, kK0);
   const Vec4 u{image_float(base, bone == 8 ? kK1 : kK14), k0, k0, k0};
   const Vec4 turned = through_rows(c, u);
@@ -84,7 +70,8 @@ PPC_FUNC_IMPL(__imp__sub_82477470) {
     frame = tilt_only_frame(ctx, base, table, bone);
 
   if ((slot_at(base, owner).display & 1) != 0) {
-    const Mat4 previous = guest_inverse(ctx, base, engine::load_mat4(base, part_address + 256));
+    const Mat4 previous =
+        engine::scene_inverse(ctx, base, engine::load_mat4(base, part_address + 256));
     const uint32_t nodes = part.nodes;
     for (uint32_t k = 0; k < part.node_count; ++k) {
       const uint32_t pivot = nodes + 64 * k;

@@ -19,20 +19,8 @@ constexpr uint32_t kCarriedMatrix = offsetof(DynamicChain, carried);
 // Moves the pass states 1..m of every point rigidly from the carried matrix's
 // frame into M1's: through the carried matrix's inverse, then through M1.
 void carry_chain(PPCContext& ctx, uint8_t* base, uint32_t chain, const engine::Mat4& m1) {
-  guest::Frame frame(ctx, base, 0xC0);
-  const uint32_t determinant = frame.local(0x80), inverse = frame.local(0x90) & ~15u;
-  const engine::Mat4 carried = engine::load_mat4(base, chain + kCarriedMatrix);
-  engine::pass_matrix(ctx, base, carried, 0);
-  sub_8241EA40(ctx, base);
-  store_vec4(base, determinant, engine::vreg(ctx, 1));
-  {
-    guest::Frame call(ctx, base, 0x70);
-    engine::pass_matrix(ctx, base, carried, 2);
-    ctx.r3 = inverse;
-    ctx.r4 = determinant;
-    sub_8241E808(ctx, base);
-  }
-  const engine::Mat4 n = engine::load_mat4(base, inverse);
+  const engine::Mat4 n =
+      engine::scene_inverse(ctx, base, engine::load_mat4(base, chain + kCarriedMatrix));
   const auto& c = guest::at<DynamicChain>(base, chain);
   const uint32_t points = c.point_count, passes = c.pass_count;
   for (uint32_t i = 0; i < points; ++i) {

@@ -27,7 +27,7 @@ constexpr uint32_t kResetPasses = 12;
 constexpr uint32_t kBlockSlot = 4, kBlockRegisterBytes = 32;
 constexpr uint32_t kFrameBytes = 0x1900;
 constexpr uint32_t kLocalPrev = 0x1800, kLocalForce = 0x1810, kLocalNormal = 0x1820;
-constexpr uint32_t kLocalPoint = 0x1830, kLocalDet = 0x1840, kLocalInverse = 0x1880;
+constexpr uint32_t kLocalPoint = 0x1830;
 
 Vec4 direction(const Mat4& m, const Vec4& v) {
   return engine::transform_point(engine::row(m, 0), engine::row(m, 1), engine::row(m, 2),
@@ -199,13 +199,7 @@ struct RopeStep {
   // matrix now; positions and velocities stay.
   void rigid_hold() {
     const Mat4 previous = engine::load_mat4(base, rope_at + offsetof(RopeChain, previous_frame));
-    engine::pass_matrix(ctx, base, previous, 0);
-    sub_8241EA40(ctx, base);
-    ctx.r3 = frame.local(kLocalInverse);
-    ctx.r4 = frame.local(kLocalDet);
-    engine::pass_matrix(ctx, base, previous, 2);
-    sub_8241E808(ctx, base);
-    const Mat4 inverse = engine::load_mat4(base, frame.local(kLocalInverse));
+    const Mat4 inverse = engine::scene_inverse(ctx, base, previous);
     const Mat4 m0 = end_matrix(0);
     for (uint32_t i = 0; i < n; ++i) {
       const uint32_t at = point(i) + 16;

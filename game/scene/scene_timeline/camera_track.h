@@ -90,11 +90,6 @@ constexpr uint32_t kSlotMirrorByte = 1954;  // u8: non-zero applies the mirror
 // The point at `address` times the factor f, all four lanes.
 engine::Vec4 scaled_point(const uint8_t* base, uint32_t address, float f);
 
-// The inverse of m through the player's determinant and inverse services,
-// with their scratch in a frame of the caller's stack. A singular matrix is
-// inverted unchecked.
-engine::Mat4 invert_matrix(PPCContext& ctx, uint8_t* base, const engine::Mat4& m);
-
 // The point (x, y, z, 1) through the rows of m: ((r2 z + r3) + r1 y) + r0 x,
 // all four lanes, each product and sum rounded on its own.
 engine::Vec4 point_through_rows(const engine::Mat4& m, float x, float y, float z);

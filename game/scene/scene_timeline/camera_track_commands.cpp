@@ -96,7 +96,8 @@ PPC_FUNC_IMPL(__imp__sub_82422CC8) {
       start[lane] = -start[lane];
     }
   } else {
-    const engine::Mat4 inverse = invert_matrix(ctx, base, engine::load_mat4(base, track.frame_ref));
+    const engine::Mat4 inverse =
+        engine::scene_inverse(ctx, base, engine::load_mat4(base, track.frame_ref));
     start = mirrored(base, slot, point_through_rows(inverse, p[0], p[1], p[2]));
   }
   const Vec4 target = stream_point(base, command + 12);

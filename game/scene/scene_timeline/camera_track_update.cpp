@@ -93,7 +93,7 @@ Vec4 predict(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t track, uint
     q = load_vec4(base, kLiveRecords + 64 * static_cast<uint32_t>(g * 32 + r));
   const uint32_t frame = tr.frame_ref;
   if (frame == 0) return q;
-  const engine::Mat4 inverse = invert_matrix(ctx, base, engine::load_mat4(base, frame));
+  const engine::Mat4 inverse = engine::scene_inverse(ctx, base, engine::load_mat4(base, frame));
   return mirrored(base, slot, point_through_rows(inverse, q[0], q[1], q[2]));
 }
 

@@ -103,19 +103,6 @@ engine::Vec4 scaled_point(const uint8_t* base, uint32_t address, float f) {
   return p;
 }
 
-engine::Mat4 invert_matrix(PPCContext& ctx, uint8_t* base, const engine::Mat4& m) {
-  guest::Frame frame(ctx, base, 0x100);
-  const uint32_t determinant = frame.local(0x60), result = frame.local(0x80);
-  engine::pass_matrix(ctx, base, m, 0);
-  sub_8241EA40(ctx, base);
-  store_vec4(base, determinant, engine::vreg(ctx, 1));
-  engine::pass_matrix(ctx, base, m, 2);
-  ctx.r3 = result;
-  ctx.r4 = determinant;
-  sub_8241E808(ctx, base);
-  return engine::load_mat4(base, result);
-}
-
 engine::Vec4 point_through_rows(const engine::Mat4& m, float x, float y, float z) {
   Vec4 out;
   for (int l = 0; l < 4; ++l) {
