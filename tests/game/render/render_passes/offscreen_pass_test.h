@@ -1,7 +1,7 @@
 // OffscreenPassTest: the render-pass device and context with an off-screen
-// target object in guest memory, the frame's viewport, and a record of the
-// unbuilt routines the stages reach (camera slot evaluation and the view
-// builders of the scene timeline player).
+// target object in guest memory, the frame's viewport, a record of the
+// unbuilt routines the stages reach (camera slot evaluation), and the
+// cameras the scene timeline player's builders make, to compare with.
 #pragma once
 
 #include <array>
