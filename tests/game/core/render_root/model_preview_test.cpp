@@ -34,6 +34,7 @@ class ModelPreviewTest : public MainLoopTest {
     put_f32(0x8228BBA8, 0.1f);   // near
     put_f32(0x821CE7D4, 50.0f);  // far
     put_f32(0x820021E4, 1.0f);   // w of the translation
+    put_f32(0x820BD90C, 0.5f);   // half the field of view
     // Three parameter blocks told apart by their field of view.
     const uint32_t blocks[3] = {0x82BF5D10, 0x82BF5D30, 0x82BF5D50};
     for (int i = 0; i < 3; ++i) {
@@ -50,18 +51,10 @@ class ModelPreviewTest : public MainLoopTest {
       put_f32(kSceneProjectionMatrix + 4 * i, i % 5 == 0 ? 2.0f : 0.0f);
     }
     answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == 0x824199B0) {
-        for (int lane = 0; lane < 4; ++lane) eye[lane] = guest::v128_element(c.v[1], lane);
-        for (uint32_t i = 0; i < 16; ++i)
-          guest::store_f32(b, static_cast<uint32_t>(c.r3) + 4 * i, 7.0f);
-      } else if (address == 0x82419DF0) {
-        projection_args = {static_cast<float>(c.f1), static_cast<float>(c.f2),
-                           static_cast<float>(c.f3), static_cast<float>(c.f4)};
-        for (uint32_t i = 0; i < 16; ++i)
-          guest::store_f32(b, static_cast<uint32_t>(c.r3) + 4 * i, 9.0f);
-      } else if (address == 0x8266F6A8) {
+      if (address == 0x8266F6A8) {
         slot_search = {c.r3, c.r4, c.r5};
-        published_view = guest::load_f32(b, kSlots + 4);
+        published_view = floats(kSlots);
+        published_projection = floats(kSlots + 64);
         published_world = guest::load_f32(b, kSlots + 128);
         if (loaded) c.r3 = 3;
       } else if (address == 0x8248FB60) {
@@ -108,11 +101,61 @@ class ModelPreviewTest : public MainLoopTest {
     camera_record = applied == 0xA1 ? kLightSetLow : applied == 0xB2 ? kLightSetHigh : 0;
   }
 
+  // The view and projection the scene-timeline builders make of the orbit
+  // eye and the block's centre (0, 1, 0, 1) with no roll, built at a scratch
+  // address; the preview hands the projection builder the vectors of the view
+  // call.
+  static constexpr uint32_t kReference = 0x83E40000;
+  std::vector<float> expected_view(const std::array<float, 4>& eye) {
+    const PPCContext saved = ctx;
+    set_vectors(eye);
+    ctx.r3 = kReference;
+    ctx.f1 = 0.0;
+    sub_824199B0(ctx, base);
+    ctx = saved;
+    return floats(kReference);
+  }
+  std::vector<float> expected_projection(const std::array<float, 4>& eye, float fov, float aspect,
+                                         float near, float far) {
+    const PPCContext saved = ctx;
+    set_vectors(eye);
+    ctx.r3 = kReference;
+    ctx.f1 = fov, ctx.f2 = aspect, ctx.f3 = near, ctx.f4 = far;
+    sub_82419DF0(ctx, base);
+    ctx = saved;
+    return floats(kReference);
+  }
+  std::vector<float> floats(uint32_t at) const {
+    std::vector<float> m;
+    for (uint32_t i = 0; i < 16; ++i) m.push_back(f32(at + 4 * i));
+    return m;
+  }
+  // Element by element within the rounding of the orbit's sines.
+  static ::testing::AssertionResult close(const std::vector<float>& a,
+                                          const std::vector<float>& b) {
+    if (a.size() != b.size()) return ::testing::AssertionFailure() << "sizes differ";
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (!(std::fabs(a[i] - b[i]) <= 1e-5f)) {
+        return ::testing::AssertionFailure() << "element " << i << ": " << a[i] << " vs " << b[i];
+      }
+    }
+    return ::testing::AssertionSuccess();
+  }
+  void set_vectors(const std::array<float, 4>& eye) {
+    const float centre[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    for (int i = 0; i < 4; ++i) {
+      guest::v128_set_element(ctx.v[1], i, eye[i]);
+      guest::v128_set_element(ctx.v[2], i, centre[i]);
+    }
+  }
+  // Pitch a quarter turn, then yaw a quarter turn: the offset (0, 2, 0) ends on +x.
+  static constexpr std::array<float, 4> kOrbitEye{2.0f, 1.0f, 0.0f, 1.0f};
+  static constexpr float kAspect = ((1.0f / 480.0f) * 640.0f) * 1.0f;
+
   bool loaded = false;
-  float eye[4] = {};
-  std::array<float, 4> projection_args{};
   std::array<uint64_t, 3> slot_search{};
-  float published_view = 0, published_world = 0;
+  std::vector<float> published_view, published_projection;
+  float published_world = 0;
   uint32_t camera_record = 0;
   std::array<uint64_t, 5> executor{};
   uint32_t special_during_draw = 0;
@@ -124,15 +167,11 @@ TEST_F(ModelPreviewTest, LoadedModelIsDrawnUnderTheOrbitCameraAndTheSceneCameraR
   queue_probe_entry();
   draw(0);
 
-  // Pitch a quarter turn, then yaw a quarter turn: the offset (0, 2, 0) ends on +x.
-  EXPECT_NEAR(eye[0], 2.0f, 1e-5f);
-  EXPECT_NEAR(eye[1], 1.0f, 1e-5f);
-  EXPECT_NEAR(eye[2], 0.0f, 1e-5f);
-  EXPECT_EQ(projection_args[0], 0.1f) << "ids below 312: the first parameter block";
-  EXPECT_EQ(projection_args[1], ((1.0f / 480.0f) * 640.0f) * 1.0f);
-  EXPECT_EQ(projection_args[2], 0.1f);
-  EXPECT_EQ(projection_args[3], 50.0f);
-  EXPECT_EQ(published_view, 7.0f) << "the preview's view is published before the draw";
+  EXPECT_TRUE(close(published_view, expected_view(kOrbitEye)))
+      << "the preview's view is published before the draw";
+  EXPECT_TRUE(
+      close(published_projection, expected_projection(kOrbitEye, 0.1f, kAspect, 0.1f, 50.0f)))
+      << "ids below 312: the first parameter block";
   EXPECT_EQ(published_world, 1.0f) << "slot 2 holds the identity";
   EXPECT_EQ(slot_search, (std::array<uint64_t, 3>{7, 255, 7}));
   EXPECT_EQ(camera_record, 0x82B9B9F0u);
@@ -155,7 +194,7 @@ TEST_F(ModelPreviewTest, ModelNotLoadedStillPublishesFlushesAndRestores) {
   set_record(2, 0x00000050);
   queue_probe_entry();
   draw(2);
-  EXPECT_EQ(published_view, 7.0f);
+  EXPECT_TRUE(close(published_view, expected_view(kOrbitEye)));
   EXPECT_EQ(camera_record, 0u) << "no light set is applied";
   EXPECT_EQ(count("8248FB60"), 0);
   EXPECT_GE(position("queue dispatched"), 0);
@@ -192,7 +231,9 @@ TEST_F(ModelPreviewTest, ModelIdRangesPickBlockCameraAndAnimatedField) {
     put_f32(kRecords + 680 + 20, 0.0f);
     put_f32(kRecords + 680 + 28, 0.0f);
     draw(1);
-    EXPECT_EQ(projection_args[0], k.fov) << k.model;
+    EXPECT_TRUE(
+        close(published_projection, expected_projection(kOrbitEye, k.fov, kAspect, 0.1f, 50.0f)))
+        << k.model;
     EXPECT_EQ(camera_record, k.camera) << k.model;
     EXPECT_EQ(f32(kRecords + 680 + k.field), 2.0f) << k.model << ": 1 + 0.5 x 2";
     EXPECT_EQ(f32(kRecords + 680 + (k.field == 20 ? 28 : 20)), 0.0f) << k.model;

@@ -56,14 +56,12 @@ class CharacterCameraPassTest : public OffscreenPassTest {
     ctx.r4 = kView;
     sub_8254F378(ctx, base);
   }
-  std::vector<float> camera_lanes(int n) const {
-    for (const auto& r : reached)
-      if (r.address == 0x82419F68) {
-        std::vector<float> v;
-        for (int i = 0; i < 4; ++i) v.push_back(guest::v128_element(r.ctx.v[n], i));
-        return v;
-      }
-    return {};
+  // The scene camera record the stage rebuilt, and the one the look-at
+  // builder makes of the expected eye and target (no current slot: no roll;
+  // lens factor K1).
+  std::vector<uint8_t> camera() const { return bytes(kPlayer + 512, 56); }
+  std::vector<uint8_t> expected_camera(const Lanes& eye, const Lanes& target) {
+    return look_at_record(eye, target, 0.0f, f32(0x82063DE0));
   }
   uint32_t drawn_with = 0;
   size_t states_at_draw = 0;
@@ -74,13 +72,8 @@ TEST_F(CharacterCameraPassTest, GivenEyeAndTargetDriveEveryMatrix) {
   put_point(kView + 16, 0, 0, -5);
   put_point(kView + 28, 0, 0, 0);
   run();
-  EXPECT_EQ(camera_lanes(1), (std::vector<float>{0, 0, -5, 0}));
-  EXPECT_EQ(camera_lanes(2), (std::vector<float>{0, 0, 0, 0}));
-  ASSERT_FALSE(reached.empty());
-  const PPCContext& c = reached.back().ctx;
-  EXPECT_EQ(guest::r32(c.r3), kPlayer + 512);
-  EXPECT_EQ(c.f2, 0.0) << "no current slot: no roll";
-  EXPECT_EQ(c.f3, 1.0);
+  EXPECT_EQ(camera(), expected_camera({0, 0, -5, 0}, {0, 0, 0, 0}));
+  EXPECT_EQ(f32(kPlayer + 512 + 8), -5.0f) << "the record sits at the eye";
 
   // Looking along +z from z = -5: the view matrix is the identity moved by 5.
   const std::vector<float> view{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1};
@@ -115,14 +108,13 @@ TEST_F(CharacterCameraPassTest, FramingLooksAtTheMidPointOrTheSceneTarget) {
   put_point(kPlayer + 432, 7, 8, 9);
   struct Case {
     uint8_t mode;
-    std::vector<float> eye, target;
+    Lanes eye, target;
   } cases[] = {{1, {2, 0, 4, 0}, {2, 0.75f, 4, 0}}, {0, {2, 0, 4, 0}, {7, 8, 9, 0}}};
   for (const Case& c : cases) {
     reached.clear();
     put_u32(0x833B4C68, static_cast<uint32_t>(c.mode) << 24);
     run();
-    EXPECT_EQ(camera_lanes(1), c.eye) << int(c.mode);
-    EXPECT_EQ(camera_lanes(2), c.target) << int(c.mode);
+    EXPECT_EQ(camera(), expected_camera(c.eye, c.target)) << int(c.mode);
   }
 
   // Spread 8 along x: t = 4 is above one and becomes the far double 1; a
@@ -132,13 +124,13 @@ TEST_F(CharacterCameraPassTest, FramingLooksAtTheMidPointOrTheSceneTarget) {
   put_point(0x833B53C0, 6, 2, 4);
   put_point(0x833B5BC0, -2, 4, 4);
   run();
-  EXPECT_EQ(camera_lanes(1), (std::vector<float>{2, 3, -4, 0}));
+  EXPECT_EQ(camera(), expected_camera({2, 3, -4, 0}, {7, 8, 9, 0}));
 
   // A lower limit at or above t selects the near double.
   reached.clear();
   put_f32(0x82200B40, 2.0f);
   run();
-  EXPECT_EQ(camera_lanes(1), (std::vector<float>{2, 3, 3, 0}));
+  EXPECT_EQ(camera(), expected_camera({2, 3, 3, 0}, {7, 8, 9, 0}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The reflection pass: the track slot it evaluates, the camera mirrored in
 // the plane, the states and boolean of the drawing, and the finish that
 // gives back targets, viewport and camera with or without a texture.
+#include <cmath>
+
 #include "offscreen_pass_test.h"
 
 namespace velra::test {
@@ -57,11 +59,23 @@ TEST_F(MirroredCameraPassTest, TheSlotArgumentOrTheCurrentSlotIsEvaluated) {
 }
 
 TEST_F(MirroredCameraPassTest, EyeOnThePlaneStaysAndTheTargetIsMirrored) {
+  put_f32(0x820BD90C, 0.5f);
+  put_f32(kPlayer + 464, 1.0f);  // field of view, near and far of the scene camera
+  put_f32(kPlayer + 492, 1.0f);
+  put_f32(kPlayer + 496, 100.0f);
+  put_f32(0x823EBBCC, 1.75f);  // aspect ratios of the two display modes
+  put_f32(0x82E71AB4, 1.25f);
   begin(0);
-  EXPECT_EQ(vector_of(0x824199B0, 1), (std::vector<float>{4, 1, 6, 0}));
-  // 3 - 2 x (3 - 1) = -1.
-  EXPECT_EQ(vector_of(0x824199B0, 2), (std::vector<float>{1, -1, 5, 0}));
-  EXPECT_EQ(vector_of(0x82419F68, 1), (std::vector<float>{4, 1, 6, 0})) << "view block too";
+  // 3 - 2 x (3 - 1) = -1: the view and the view block look from the eye at
+  // the mirrored target.
+  const auto vp = kTarget + 64;
+  const auto eye = clip(vp, {4, 1, 6, 1}), target = clip(vp, {1, -1, 5, 1});
+  EXPECT_NEAR(eye[3], 0.0f, 1e-5) << "the eye is the centre of projection";
+  EXPECT_NEAR(target[0], 0.0f, 1e-5) << "the mirrored target is on the view axis";
+  EXPECT_NEAR(target[1], 0.0f, 1e-5);
+  EXPECT_NEAR(target[3], std::sqrt(9.0f + 4.0f + 1.0f), 1e-5) << "ahead at its distance";
+  const std::vector<float> record_eye{f32(kPlayer + 512), f32(kPlayer + 516), f32(kPlayer + 520)};
+  EXPECT_EQ(record_eye, (std::vector<float>{4, 1, 6})) << "view block too";
   EXPECT_EQ(last_target(), kColour);
   EXPECT_EQ(viewport(), (std::vector<uint32_t>{0, 0, 800, 464, 0, 0x3F800000}));
   EXPECT_EQ(states, (std::vector<std::pair<uint32_t, uint32_t>>{{60, 0}, {40, 1}, {48, 1}}));

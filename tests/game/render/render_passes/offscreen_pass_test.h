@@ -1,9 +1,10 @@
 // OffscreenPassTest: the render-pass device and context with an off-screen
-// target object in guest memory, the frame's viewport, and a record of the
-// unbuilt routines the stages reach (camera slot evaluation and the view
-// builders of the scene timeline player).
+// target object in guest memory, the frame's viewport, a record of the
+// unbuilt routines the stages reach (camera slot evaluation), and the
+// cameras the scene timeline player's builders make, to compare with.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "ppc/unbuilt_routine.h"
@@ -68,6 +69,64 @@ class OffscreenPassTest : public RenderPassTest {
     std::vector<float> m;
     for (uint32_t i = 0; i < 16; ++i) m.push_back(f32(at + 4 * i));
     return m;
+  }
+
+  // What the scene-timeline camera builders make of the given arguments,
+  // built at a scratch address: the look-at camera record (56 bytes; field
+  // of view, near and far from the scene player +464, +492, +496, the same
+  // words the passes hand on), and view x projection.
+  using Lanes = std::array<float, 4>;
+  static constexpr uint32_t kReference = 0x83E40000;
+  std::vector<uint8_t> look_at_record(const Lanes& eye, const Lanes& target, float roll,
+                                      float lens) {
+    const PPCContext saved = ctx;
+    ctx.r3 = kReference;
+    set_lanes(1, eye);
+    set_lanes(2, target);
+    ctx.f1 = f32(0x839BC0F0 + 464);
+    ctx.f2 = roll;
+    ctx.f3 = lens;
+    ctx.f4 = f32(0x839BC0F0 + 492);
+    ctx.f5 = f32(0x839BC0F0 + 496);
+    sub_82419F68(ctx, base);
+    ctx = saved;
+    return bytes(kReference, 56);
+  }
+  std::vector<float> view_projection(const Lanes& eye, const Lanes& target, float roll, float fov,
+                                     float aspect, float near, float far) {
+    const PPCContext saved = ctx;
+    ctx.r3 = kReference;
+    set_lanes(1, eye);
+    set_lanes(2, target);
+    ctx.f1 = roll;
+    sub_824199B0(ctx, base);
+    ctx.r3 = kReference + 64;
+    const float zero = f32(0x823E9434), one = f32(0x82063DE0);
+    set_lanes(1, {zero, zero, zero, zero});
+    set_lanes(2, {one, one, one, zero});
+    ctx.f1 = fov, ctx.f2 = aspect, ctx.f3 = near, ctx.f4 = far;
+    sub_82419DF0(ctx, base);
+    ctx = saved;
+    std::vector<float> m;
+    for (int i = 0; i < 4; ++i) {
+      for (int j = 0; j < 4; ++j) {
+        float sum = f32(kReference + 16 * i) * f32(kReference + 64 + 4 * j);
+        for (int k = 1; k < 4; ++k)
+          sum = sum + f32(kReference + 16 * i + 4 * k) * f32(kReference + 64 + 16 * k + 4 * j);
+        m.push_back(guest::flush_denormal(sum));
+      }
+    }
+    return m;
+  }
+  // p x M for the matrix at `m`.
+  Lanes clip(uint32_t m, const Lanes& p) const {
+    Lanes r{};
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i < 4; ++i) r[j] += p[i] * f32(m + 16 * i + 4 * j);
+    return r;
+  }
+  void set_lanes(int n, const Lanes& v) {
+    for (int i = 0; i < 4; ++i) guest::v128_set_element(ctx.v[n], i, v[i]);
   }
 
   std::vector<Reached> reached;

@@ -39,33 +39,18 @@ class PlanarReflectionPassTest : public OffscreenPassTest {
     put_u32(kPlayer + 928, kSlots);
     put_u32(kPlayer + 968, 3);
     put_f32(kSlots + 4144 * 3 + 244, 0.25f);
-    // The view and projection builders answer with diag(2) and a translation.
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      reached.push_back({address, c});
-      const uint32_t out = guest::r32(c.r3);
-      if (address == 0x824199B0)
-        for (uint32_t i = 0; i < 4; ++i) guest::store_f32(b, out + 20 * i, 2.0f);
-      if (address == 0x82419DF0) {
-        for (uint32_t i = 0; i < 4; ++i) guest::store_f32(b, out + 20 * i, 1.0f);
-        guest::store_f32(b, out + 48, 3.0f);
-      }
-    });
+    put_f32(0x820BD90C, 0.5f);  // half the field of view
+  }
+  // The camera block and the object's view x projection are what the
+  // builders make of this eye, target, roll and aspect ratio.
+  void expect_camera(const Lanes& eye, const Lanes& target, float roll, float aspect) {
+    EXPECT_EQ(bytes(kPlayer + 512, 56), look_at_record(eye, target, roll, aspect));
+    EXPECT_EQ(matrix(kObject + 64), view_projection(eye, target, roll, 0.8f, aspect, 0.5f, 90.0f));
   }
   void open() {
     ctx.r3 = kObject;
     ctx.r4 = kPlane;
     sub_825495F8(ctx, base);
-  }
-  const PPCContext& at(uint32_t address) const {
-    for (const auto& r : reached)
-      if (r.address == address) return r.ctx;
-    ADD_FAILURE() << std::hex << address << " not reached";
-    return reached.front().ctx;
-  }
-  static std::vector<float> lanes(const PPCContext& c, int n) {
-    std::vector<float> v;
-    for (int i = 0; i < 4; ++i) v.push_back(guest::v128_element(c.v[n], i));
-    return v;
   }
 };
 
@@ -73,19 +58,7 @@ TEST_F(PlanarReflectionPassTest, OpeningMirrorsTheCameraAndRedirectsIntoTheObjec
   put_u32(kSlots + 4144 * 3 + 3620, 1);
   open();
   // The eye lies on the plane and stays; the target moves by 2 x 2 along -N.
-  EXPECT_EQ(lanes(at(0x824199B0), 1), (std::vector<float>{4, 1, 6, 1}));
-  EXPECT_EQ(lanes(at(0x824199B0), 2), (std::vector<float>{1, -1, 5, 1}));
-  EXPECT_FLOAT_EQ(at(0x824199B0).f1, 0.25f);
-  EXPECT_FLOAT_EQ(at(0x82419DF0).f2, 1.75f);
-  EXPECT_FLOAT_EQ(at(0x82419DF0).f3, 0.5f);
-  EXPECT_FLOAT_EQ(at(0x82419DF0).f4, 90.0f);
-  EXPECT_EQ(guest::r32(at(0x82419F68).r3), kPlayer + 512);
-  EXPECT_EQ(lanes(at(0x82419F68), 2), (std::vector<float>{1, -1, 5, 1}));
-  EXPECT_FLOAT_EQ(at(0x82419F68).f2, 0.25f);
-  EXPECT_FLOAT_EQ(at(0x82419F68).f3, 1.75f);
-  // diag(2) x (identity with row 3 = (3, 0, 0, 1)).
-  const std::vector<float> vr{2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 6, 0, 0, 2};
-  EXPECT_EQ(matrix(kObject + 64), vr);
+  expect_camera({4, 1, 6, 1}, {1, -1, 5, 1}, 0.25f, 1.75f);
 
   EXPECT_EQ(last_target(), kColour);
   EXPECT_EQ(CallLog().records("SetDepthStencilSurface").back().args[1], kDepth);
@@ -106,10 +79,8 @@ TEST_F(PlanarReflectionPassTest, RollAndAspectFollowTheSlotAndTheContextWords) {
     put_u32(0x83DC4EE8 + 1200, c.word1200);
     put_u32(0x83DC4EE8 + 1204, c.word1204);
     open();
-    EXPECT_FLOAT_EQ(at(0x824199B0).f1, c.roll) << c.index << c.active;
-    EXPECT_FLOAT_EQ(at(0x82419F68).f2, c.roll);
-    EXPECT_FLOAT_EQ(at(0x82419DF0).f2, c.aspect);
-    EXPECT_FLOAT_EQ(at(0x82419F68).f3, c.aspect);
+    SCOPED_TRACE(testing::Message() << c.index << " " << c.active);
+    expect_camera({4, 1, 6, 1}, {1, -1, 5, 1}, c.roll, c.aspect);
   }
 }
 
@@ -120,8 +91,7 @@ TEST_F(PlanarReflectionPassTest, AnyPlaneAxisMirrorsAlongItsOwnCoordinate) {
   put_f32(kPlane + 80, 1.0f);
   put_f32(kPlane + 84, 0.0f);
   open();
-  EXPECT_EQ(lanes(at(0x824199B0), 1), (std::vector<float>{2, 1, 6, 1}));
-  EXPECT_EQ(lanes(at(0x824199B0), 2), (std::vector<float>{-7, 3, 5, 1}));
+  expect_camera({2, 1, 6, 1}, {-7, 3, 5, 1}, 0.0f, 1.75f);
 }
 
 TEST_F(PlanarReflectionPassTest, TextureProjectionAndWord208) {

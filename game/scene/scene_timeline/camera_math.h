@@ -1,0 +1,52 @@
+// Small scalar helpers of the scene-timeline player's camera code: the wrap of
+// an angle into one turn and the calls of the movement and orbit services with
+// their register arguments.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "guest.h"
+#include "velra_pch.h"
+
+namespace velra::game::scene_timeline {
+
+// Floats of the game image the camera code reads at every use.
+constexpr uint32_t kZero = 0x823E9434;            // K0
+constexpr uint32_t kUnit = 0x82063DE0;            // K1
+constexpr uint32_t kFlip = 0x8228B9B0;            // K2, the z-axis flip of the view
+constexpr uint32_t kTurnReciprocal = 0x8205033C;  // 1 / full turn
+constexpr uint32_t kTurn = 0x82050334;            // full turn
+
+// a - rint(a / turn) * turn: an angle brought into one turn around zero.
+inline float wrap_turn(const uint8_t* base, float a) {
+  const float turns = std::nearbyint(a * guest::load_f32(base, kTurnReciprocal));
+  return a - turns * guest::load_f32(base, kTurn);
+}
+
+// Moves `current` toward `goal` with a dead zone, divisor and step limit
+// through the scalar (angle = false) or angle movement service.
+inline float approach(PPCContext& ctx, uint8_t* base, bool angle, float current, float goal,
+                      float dead_zone, float divisor, float limit) {
+  ctx.f1 = current;
+  ctx.f2 = goal;
+  ctx.f3 = dead_zone;
+  ctx.f4 = divisor;
+  ctx.f5 = limit;
+  if (angle) {
+    sub_824173E0(ctx, base);
+  } else {
+    sub_82417358(ctx, base);
+  }
+  return static_cast<float>(ctx.f1);
+}
+
+// Keeps eye, target and orbit of the pose at `pose` consistent (direction 0
+// places the eye, 1 derives the orbit, 2 places the target).
+inline void orbit_pose(PPCContext& ctx, uint8_t* base, uint32_t pose, int32_t direction) {
+  ctx.r3 = pose;
+  ctx.r4 = guest::sign_extend(direction);
+  sub_8241D278(ctx, base);
+}
+
+}  // namespace velra::game::scene_timeline
