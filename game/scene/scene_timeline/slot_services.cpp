@@ -15,10 +15,6 @@ PPC_FUNC_IMPL(__imp__sub_8241CD58) { velra::game::unbuilt_routine(ctx, base, 0x8
 // ---- Display pass of a slot, run while slot +3644 is nonzero: r3 = slot.
 PPC_FUNC_IMPL(__imp__sub_8241B1E0) { velra::game::unbuilt_routine(ctx, base, 0x8241B1E0); }
 
-// ---- Eye and orbit consistency of a camera pose: r3 = pose, r4 = direction
-// (0 places the eye, 1 derives the orbit, 2 places the target).
-PPC_FUNC_IMPL(__imp__sub_8241D278) { velra::game::unbuilt_routine(ctx, base, 0x8241D278); }
-
 // ---- Post-steps of the slot update, in this order: r3 = slot.
 PPC_FUNC_IMPL(__imp__sub_8241BFE0) { velra::game::unbuilt_routine(ctx, base, 0x8241BFE0); }
 PPC_FUNC_IMPL(__imp__sub_8241BC30) { velra::game::unbuilt_routine(ctx, base, 0x8241BC30); }
