@@ -30,9 +30,6 @@ constexpr uint32_t kSlotModeArgument = 3596;  // s32; bit 0 picks a CharacterSta
 constexpr uint32_t kSlotWord3636 = 3636;      // s32 set by the set-word command
 constexpr uint32_t kSlotResetSource = 3656;   // u8 copied into selector A by the reset
 
-// A camera track's reference frame word.
-constexpr uint32_t kCameraFrameRef = 80;
-
 // Program tables: arrays of stream addresses, indexed unchecked.
 constexpr uint32_t kScriptPrograms = 0x82E15A0C;
 constexpr uint32_t kTrackPrograms[4] = {0x82E15A14, 0x82E15A1C, 0x82E15A24, 0x82E15A2C};
@@ -123,8 +120,8 @@ PPC_FUNC_IMPL(__imp__sub_8241F5A8) {
   for (uint32_t row = 0; row < 4; ++row)
     for (uint32_t col = 0; col < 4; ++col)
       guest::store_f32(base, slot + kSlotFrame + 16 * row + 4 * col, row == col ? 1.0f : 0.0f);
-  guest::store_u32(base, slot + kSlotCameraTrack0 + kCameraFrameRef, slot + kSlotFrame);
-  guest::store_u32(base, slot + kSlotCameraTrack1 + kCameraFrameRef, slot + kSlotFrame);
+  camera_track(base, slot + kSlotCameraTrack0).frame_ref = slot + kSlotFrame;
+  camera_track(base, slot + kSlotCameraTrack1).frame_ref = slot + kSlotFrame;
   guest::store_u32(base, slot + kSlotModeWord3464, 0);
   guest::store_u32(base, slot + kSlotModeWord3476, 0);
   guest::store_u32(base, slot + kSlotWord1936, 0);
