@@ -75,6 +75,20 @@ inline bool segment_ended(const uint8_t* base, uint32_t track, const TrackTiming
   return guest::load_f32(base, track + t.substep) > guest::load_f32(base, track_globals::kRest);
 }
 
+// The eased fraction of the segment position from the curve sampler:
+// truncate(phase) steps of `count`, raised by the sampler's half step when
+// truncate(substep) is 1, shaped by the ease type.
+inline float segment_fraction(PPCContext& ctx, uint8_t* base, uint32_t track, const TrackTiming& t,
+                              int32_t ease) {
+  ctx.r3 = guest::sign_extend(guest::to_s32(guest::load_f32(base, track + t.phase)));
+  ctx.r4 = guest::sign_extend(static_cast<int32_t>(guest::load_u32(base, track + t.count)));
+  ctx.r5 = guest::sign_extend(ease);
+  ctx.r6 = guest::sign_extend(guest::to_s32(guest::load_f32(base, track + t.substep)));
+  ctx.r7 = 1;
+  sub_82417810(ctx, base);
+  return static_cast<float>(ctx.f1);
+}
+
 // ---- Command streams ----
 
 inline uint16_t command_opcode(const uint8_t* base, uint32_t command) {
