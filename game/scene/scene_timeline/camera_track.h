@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/engine/shader_state.h"
+#include "scene/scene_timeline/timeline_records.h"
 #include "velra_pch.h"
 
 namespace velra::game::scene_timeline {
@@ -73,10 +74,6 @@ constexpr uint32_t kSlotCameraTrack0 = 832;
 constexpr uint32_t kSlotCameraTrack1 = 1024;
 
 // Floats of the game image (read at every use).
-constexpr uint32_t kK0 = 0x823E9434;  // the rest value: no wait, segment start
-constexpr uint32_t kK1 = 0x82063DE0;  // the unit value: w of every point, one sub-step
-constexpr uint32_t kK2 = 0x8228B9B0;  // the mirror factor
-constexpr uint32_t kR = 0x820BD90C;   // rounding term of durations; the mean's weight
 constexpr uint32_t kKe = 0x823EB984;  // inner knot of the four-point curve at the previous point
 constexpr uint32_t kKf = 0x823EB9C8;  // inner knot at the next point
 

@@ -153,8 +153,8 @@ struct SceneTrackSlot {
   uint8_t reserved_1496[24];         // +1496
   Mat4Be character_matrices[3];      // +1520, +1584, +1648
   uint8_t reserved_1712[228];        // +1712
-  be<int32_t> script_wait;           // +1940
-  be<int32_t> script_timer;          // +1944
+  be<float> script_wait;             // +1940
+  be<float> script_timer;            // +1944
   be<uint32_t> script_pointer;       // +1948 address of the current script command
   uint8_t reserved_1952[784];        // +1952
   CameraPose target;                 // +2736 source as it stood at the start of the update
