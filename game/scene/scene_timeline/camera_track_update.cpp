@@ -97,17 +97,6 @@ Vec4 predict(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t track, uint
   return mirrored(base, slot, point_through_rows(inverse, q[0], q[1], q[2]));
 }
 
-// The eased segment fraction of the curve sampler for the track's position.
-float fraction(PPCContext& ctx, uint8_t* base, const CameraTrack& tr, int32_t ease) {
-  ctx.r3 = guest::sign_extend(guest::to_s32(tr.phase));
-  ctx.r4 = guest::sign_extend(tr.count);
-  ctx.r5 = guest::sign_extend(ease);
-  ctx.r6 = guest::sign_extend(guest::to_s32(tr.substep));
-  ctx.r7 = 1;
-  sub_82417810(ctx, base);
-  return static_cast<float>(ctx.f1);
-}
-
 // Step 2: the track's point by mode into `value`; false when the mode
 // produces none.
 bool evaluate(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t track, uint32_t buffer) {
@@ -126,7 +115,7 @@ bool evaluate(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t track, uin
       }
       break;
     case 2: {
-      const float t = fraction(ctx, base, tr, tr.ease);
+      const float t = segment_fraction(ctx, base, track, kCameraTrackTiming, tr.ease);
       const Vec4 a = scaled_point(base, tr.start_ref, f), b = scaled_point(base, tr.end_ref, f);
       for (int l = 0; l < 4; ++l)
         v[l] = flush_denormal(a[l] + flush_denormal(flush_denormal(b[l] - a[l]) * t));
@@ -136,7 +125,8 @@ bool evaluate(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t track, uin
     case 4:
     case 5:
     case 6: {
-      const float t = fraction(ctx, base, tr, mode == 3 ? 0 : static_cast<int32_t>(tr.ease));
+      const float t = segment_fraction(ctx, base, track, kCameraTrackTiming,
+                                       mode == 3 ? 0 : static_cast<int32_t>(tr.ease));
       ctx.r3 = buffer;
       ctx.r4 = slot;
       ctx.r5 = track;
