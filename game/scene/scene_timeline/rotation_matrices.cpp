@@ -1,56 +1,162 @@
-// Sine and cosine and the axis rotation matrices of the scene timeline
-// player's matrix services, which the engine's camera publish, palette and
-// rotation-order routines call.
+// Sine and cosine of the curve core and the rotation matrices about the X, Y
+// and Z axes built from them, which orientation code all over the game calls.
+#include <array>
+#include <bit>
 #include <cmath>
 
-#include "core/engine/shader_state.h"
-
-using namespace velra::game::engine;
+#include "guest.h"
+#include "velra_pch.h"
 
 namespace {
 
-// Writes a rotation matrix for one axis from the sine/cosine pair of f1.
-void axis_matrix(PPCContext& ctx, uint8_t* base, int axis) {
-  const uint32_t dest = r32(ctx.r3);
+using guest::flush_denormal;
+using guest::load_f32;
+
+// Floats of the game image, read at every call.
+constexpr uint32_t kRest = 0x823E9434;            // the off-axis entries of the rotated rows
+constexpr uint32_t kUnit = 0x82063DE0;            // lane 0 of the power vector
+constexpr uint32_t kTurnsPerRadian = 0x823EB950;  // turns the shifted angle into turns
+constexpr uint32_t kTurn = 0x821E0854;            // one turn, taken off per whole turn
+// Three coefficient vectors each: the sine's of r, r^3, ... r^23 and the
+// cosine's of 1, r^2, ... r^22, four powers a vector.
+constexpr uint32_t kSineCoefficients = 0x820502A0;
+constexpr uint32_t kCosineCoefficients = 0x820502D0;
+// The half turn of the reduction, built by the code rather than loaded.
+constexpr uint32_t kHalfTurnBits = 0x40490FDB;
+
+using Lanes = std::array<float, 4>;
+
+// The vector unit's arithmetic: denormal inputs and results count as zero.
+float vector_mul(float a, float b) { return flush_denormal(flush_denormal(a) * flush_denormal(b)); }
+float vector_add(float a, float b) { return flush_denormal(flush_denormal(a) + flush_denormal(b)); }
+Lanes mul(const Lanes& a, const Lanes& b) {
+  return {vector_mul(a[0], b[0]), vector_mul(a[1], b[1]), vector_mul(a[2], b[2]),
+          vector_mul(a[3], b[3])};
+}
+Lanes splat(float x) { return {x, x, x, x}; }
+// Four-lane dot product with the coefficient vector at `coefficients`.
+float dot(const uint8_t* base, const Lanes& a, uint32_t coefficients) {
+  float sum = vector_mul(a[0], load_f32(base, coefficients));
+  for (uint32_t i = 1; i < 4; ++i)
+    sum = vector_add(sum, vector_mul(a[i], load_f32(base, coefficients + 4 * i)));
+  return sum;
+}
+
+}  // namespace
+
+// ---- Sine and cosine together: f1 = angle (radians); the sine is stored at r3
+// and the cosine at r4, both single floats. The angle is brought into one turn
+// around zero (shifted by a signed half turn, whole turns counted with
+// truncation and taken off in one fused step); both series then run from the
+// one reduced value r in the vector unit: the powers {kUnit, r, r^2, r^3} are
+// squared, spread to the odd powers and carried on by r^8, and six four-lane
+// dot products with the image's coefficient vectors give three partial sums
+// each. No angle is refused: a NaN or an infinite one saturates the turn count
+// and the series follows from it. Writes no register.
+PPC_FUNC_IMPL(__imp__sub_82417BF8) {
   const double angle = ctx.f1;
-  guest::Frame frame(ctx, base, 0x70);
-  ctx.r3 = frame.local(0x50);
-  ctx.r4 = frame.local(0x54);
-  ctx.f1 = angle;
-  sub_82417BF8(ctx, base);
-  const float s = guest::load_f32(base, frame.local(0x50));
-  const float c = guest::load_f32(base, frame.local(0x54));
-  const float l0 = guest::load_f32(base, kK0);
-  Mat4 m{};
-  m.m[3][3] = 1.0f;
-  if (axis == 0) {
-    m.m[0][0] = 1.0f;
-    m.m[1][1] = c, m.m[1][2] = s;
-    m.m[2][1] = -s, m.m[2][2] = c;
-  } else if (axis == 1) {
-    m.m[0][0] = c, m.m[0][1] = l0, m.m[0][2] = -s, m.m[0][3] = l0;
-    m.m[1][1] = 1.0f;
-    m.m[2][0] = s, m.m[2][1] = l0, m.m[2][2] = c, m.m[2][3] = l0;
-  } else {
-    m.m[0][0] = c, m.m[0][1] = s, m.m[0][2] = l0, m.m[0][3] = l0;
-    m.m[1][0] = -s, m.m[1][1] = c, m.m[1][2] = l0, m.m[1][3] = l0;
-    m.m[2][2] = 1.0f;
+  const float half_turn =
+      std::copysign(std::bit_cast<float>(kHalfTurnBits), static_cast<float>(angle));
+  const float turns = static_cast<float>(half_turn + angle) * load_f32(base, kTurnsPerRadian);
+  const float count = static_cast<float>(guest::to_s32(turns));
+  // angle - count * turn as a negated multiply-subtract, rounded once.
+  const float r = static_cast<float>(
+      -guest::fma(static_cast<double>(count), static_cast<double>(load_f32(base, kTurn)), -angle));
+  const float r2 = r * r;
+  const Lanes p = {load_f32(base, kUnit), r, r2, r2 * r};
+
+  const Lanes q = mul(p, p);              // {kUnit^2, r^2, r^4, r^6}
+  const Lanes odd = mul(splat(p[1]), q);  // {r kUnit^2, r^3, r^5, r^7}
+  const Lanes r8 = splat(vector_mul(q[3], p[2]));
+  const Lanes q1 = mul(q, r8);      // r^8 .. r^14
+  const Lanes odd1 = mul(odd, r8);  // r^9 .. r^15
+  const float e0 = dot(base, q, kCosineCoefficients);
+  const float o0 = dot(base, odd, kSineCoefficients);
+  const float e1 = dot(base, q1, kCosineCoefficients + 16);
+  const float o1 = dot(base, odd1, kSineCoefficients + 16);
+  const float e2 = dot(base, mul(r8, q1), kCosineCoefficients + 32);
+  const float o2 = dot(base, mul(r8, odd1), kSineCoefficients + 32);
+
+  guest::store_f32(base, guest::r32(ctx.r4), e0 + (e2 + e1));
+  guest::store_f32(base, guest::r32(ctx.r3), o0 + (o1 + o2));
+}
+
+namespace {
+
+// What an entry of a rotation matrix holds.
+enum class Entry : uint8_t { kZero, kOne, kRest, kCos, kSin, kNegSin };
+
+// One axis: the four rows of its matrix and the order they are stored in.
+struct AxisRows {
+  std::array<uint8_t, 4> store_order;
+  std::array<std::array<Entry, 4>, 4> rows;
+};
+
+using E = Entry;
+constexpr AxisRows kAxisRows[3] = {
+    // About X: +Y turns towards +Z.
+    {{3, 0, 1, 2},
+     {{{E::kOne, E::kZero, E::kZero, E::kZero},
+       {E::kRest, E::kCos, E::kSin, E::kRest},
+       {E::kRest, E::kNegSin, E::kCos, E::kRest},
+       {E::kZero, E::kZero, E::kZero, E::kOne}}}},
+    // About Y: +Z turns towards +X.
+    {{1, 3, 2, 0},
+     {{{E::kCos, E::kRest, E::kNegSin, E::kRest},
+       {E::kZero, E::kOne, E::kZero, E::kZero},
+       {E::kSin, E::kRest, E::kCos, E::kRest},
+       {E::kZero, E::kZero, E::kZero, E::kOne}}}},
+    // About Z: +X turns towards +Y.
+    {{2, 3, 1, 0},
+     {{{E::kCos, E::kSin, E::kRest, E::kRest},
+       {E::kNegSin, E::kCos, E::kRest, E::kRest},
+       {E::kZero, E::kZero, E::kOne, E::kZero},
+       {E::kZero, E::kZero, E::kZero, E::kOne}}}},
+};
+
+// r3 = 64-byte matrix (its address taken to 16 bytes, as the row stores do),
+// f1 = angle: the sine and cosine of the angle into the builder's frame, then
+// the axis's rows, one 16-byte store each.
+void rotation_about(PPCContext& ctx, uint8_t* base, const AxisRows& axis) {
+  const uint32_t dest = guest::r32(ctx.r3);
+  float s, c;
+  {
+    guest::Frame frame(ctx, base, 144);
+    ctx.r3 = frame.local(84);
+    ctx.r4 = frame.local(80);
+    sub_82417BF8(ctx, base);
+    s = load_f32(base, frame.local(84));
+    c = load_f32(base, frame.local(80));
   }
-  store_mat4(base, dest, m);
+  const float rest = load_f32(base, kRest);
+  const auto value = [&](Entry e) {
+    switch (e) {
+      case Entry::kZero: return 0.0f;
+      case Entry::kOne: return 1.0f;
+      case Entry::kRest: return rest;
+      case Entry::kCos: return c;
+      case Entry::kSin: return s;
+      case Entry::kNegSin: return -s;
+    }
+    return 0.0f;
+  };
+  const uint32_t matrix = dest & ~15u;
+  for (const uint8_t row : axis.store_order) {
+    for (uint32_t j = 0; j < 4; ++j)
+      guest::store_f32(base, matrix + 16 * row + 4 * j, value(axis.rows[row][j]));
+  }
   ctx.r3 = dest;
 }
 
 }  // namespace
 
-// ---- Sine and cosine pair: f1 = angle; s stored at r3, c at r4 (single floats).
-PPC_FUNC_IMPL(__imp__sub_82417BF8) {
-  guest::store_f32(base, r32(ctx.r3), static_cast<float>(std::sin(ctx.f1)));
-  guest::store_f32(base, r32(ctx.r4), static_cast<float>(std::cos(ctx.f1)));
-}
-
-// ---- Rotation about X: r3 = 64-byte destination, f1 = angle.
-PPC_FUNC_IMPL(__imp__sub_82417988) { axis_matrix(ctx, base, 0); }
-// ---- Rotation about Y.
-PPC_FUNC_IMPL(__imp__sub_82417A58) { axis_matrix(ctx, base, 1); }
-// ---- Rotation about Z.
-PPC_FUNC_IMPL(__imp__sub_82417B28) { axis_matrix(ctx, base, 2); }
+// ---- Rotation about X: r3 = 64-byte matrix (16-byte aligned), f1 = angle.
+// Rows {1, 0, 0, 0}, {K, c, s, K}, {K, -s, c, K}, {0, 0, 0, 1} with s and c
+// from sub_82417BF8 and K the image's rest value.
+PPC_FUNC_IMPL(__imp__sub_82417988) { rotation_about(ctx, base, kAxisRows[0]); }
+// ---- Rotation about Y: rows {c, K, -s, K}, {0, 1, 0, 0}, {s, K, c, K},
+// {0, 0, 0, 1}.
+PPC_FUNC_IMPL(__imp__sub_82417A58) { rotation_about(ctx, base, kAxisRows[1]); }
+// ---- Rotation about Z: rows {c, s, K, K}, {-s, c, K, K}, {0, 0, 1, 0},
+// {0, 0, 0, 1}.
+PPC_FUNC_IMPL(__imp__sub_82417B28) { rotation_about(ctx, base, kAxisRows[2]); }

@@ -27,6 +27,18 @@ inline void place_sine_cosine_constants(uint8_t* base) {
   }
 }
 
+// The scalar sine and cosine of the curve core: the same Taylor vectors with
+// their first terms (1 for r and for r^0), the power vector's unit, and the
+// turn count's reciprocal period and period.
+inline void place_scalar_sine_cosine(uint8_t* base) {
+  place_sine_cosine_constants(base);
+  guest::store_f32(base, 0x820502A0, 1.0f);
+  guest::store_f32(base, 0x820502D0, 1.0f);
+  guest::store_f32(base, 0x82063DE0, 1.0f);
+  guest::store_f32(base, 0x823EB950, static_cast<float>(1 / (2 * kPi)));
+  guest::store_f32(base, 0x821E0854, static_cast<float>(2 * kPi));
+}
+
 // Arc cosine coefficients: P0 = P1 = 0, P2 = (0, 0, 0, pi/2), limit 2 in
 // every lane; with P3.x = pi the result is pi/2 - (pi/2)x for |x| < 2.
 inline void place_linear_arc_cosine(uint8_t* base) {

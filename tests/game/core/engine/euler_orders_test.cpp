@@ -5,6 +5,7 @@
 
 #include "core/engine/shader_state.h"
 #include "game_test.h"
+#include "trig_constants.h"
 
 namespace velra::test {
 namespace {
@@ -38,6 +39,7 @@ class EulerOrdersTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
+    place_scalar_sine_cosine(base);
     put_f32(kL0, 0.0f);
     put_f32(kUnit, 1.0f);
   }

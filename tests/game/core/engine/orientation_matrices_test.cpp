@@ -3,6 +3,7 @@
 
 #include "core/engine/shader_state.h"
 #include "game_test.h"
+#include "trig_constants.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ class OrientationTest : public velra::test::GameTest {
     put_f32(0x823E9434, 0.0f);
     put_f32(0x820BD90C, 0.5f);
     put_f32(0x823EBBF0, 1e-5f);
+    velra::test::place_scalar_sine_cosine(base);
     store_vec4(base, 0x823E9600, {1, 1, 1, 1});
     store_vec4(base, 0x823E95F0, {-1, -1, -1, 0});
     store_vec4(base, 0x823E9610, {0, 0, 0, 1});

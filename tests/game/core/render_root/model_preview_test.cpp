@@ -5,6 +5,7 @@
 
 #include "core/main_loop/main_loop_test.h"
 #include "core/render_root/render_root.h"
+#include "trig_constants.h"
 
 namespace velra::test {
 namespace {
@@ -22,6 +23,7 @@ class ModelPreviewTest : public MainLoopTest {
  protected:
   void SetUp() override {
     MainLoopTest::SetUp();
+    place_scalar_sine_cosine(base);
     put_u32(kContextDevice, 0x83E00000);
     put_u32(kGpuDevicePointer.address, 0x83E00000);
     put_f32(kConstOne, 1.0f);

@@ -4,6 +4,7 @@
 // reserved block.
 #include "render/effect_passes/particle_pass_test.h"
 #include "render/effect_passes/spiral_particles.h"
+#include "trig_constants.h"
 
 namespace velra::test {
 namespace {
@@ -40,6 +41,7 @@ class SpiralParticleDrawTest : public ParticlePassTest {
 
   void SetUp() override {
     ParticlePassTest::SetUp();
+    place_scalar_sine_cosine(base);
     resource = scratch, resource_base = scratch + 0x1000;
     put_f32(0x82289470, 1.0f);        // K255: the alpha is the byte itself
     put_f32(0x823EBF70, -2.0f);       // KN

@@ -47,7 +47,7 @@ class PositionalLevelsTest : public GameTest {
     put_f32(0x82064320, 100.0f);  // open-cone marker
     put_f64(0x823EB800, 0.0);
     put_f64(0x823EB870, 1.0);
-    place_sine_cosine_constants(base);
+    place_scalar_sine_cosine(base);
     place_linear_arc_cosine(base);
     for (uint32_t k = 0; k < 4; ++k) {
       const uint32_t points = kPoints + 16 * k;

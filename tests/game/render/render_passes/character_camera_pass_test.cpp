@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "offscreen_pass_test.h"
+#include "trig_constants.h"
 
 namespace velra::test {
 namespace {
@@ -22,6 +23,7 @@ class CharacterCameraPassTest : public OffscreenPassTest {
  protected:
   void SetUp() override {
     OffscreenPassTest::SetUp();
+    place_scalar_sine_cosine(base);
     put_u32(kEffect, kTable);
     put_u32(kEffect + 16, kDepth);
     put_u32(kEffect + 20, kColour);

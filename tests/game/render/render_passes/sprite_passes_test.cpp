@@ -3,6 +3,7 @@
 // the trail pass's target, clear, composition and resolve, and what is left
 // undone when the device gives no room for the vertices.
 #include "render_pass_test.h"
+#include "trig_constants.h"
 
 namespace velra::test {
 namespace {
@@ -20,6 +21,7 @@ class SpritePassesTest : public RenderPassTest {
  protected:
   void SetUp() override {
     RenderPassTest::SetUp();
+    place_scalar_sine_cosine(base);
     put_u32(0x8398498C, 0x83250000);  // the effect's shaders exist already
     put_u32(0x83984994, 0x83250100);
     put_f32(0x82289470, 1.0f);  // alpha = fade

@@ -1,12 +1,17 @@
 // Timeline player services: slot placement, pose copy between slots and the
 // motion history ring.
 #include "slot_camera_test.h"
+#include "trig_constants.h"
 
 namespace velra::test {
 namespace {
 
 class PlayerServicesTest : public SlotCameraTest {
  protected:
+  void SetUp() override {
+    SlotCameraTest::SetUp();
+    place_scalar_sine_cosine(base);
+  }
   static constexpr uint32_t kHistoryIndex = kPlayer + 185328;
 
   void activate(uint32_t i) { record(i).active = 1; }

@@ -1,12 +1,17 @@
 // Camera matrices of a slot: the look-at view, the perspective projection,
 // their product, the aspect ratio choice and the look-at camera record.
 #include "slot_camera_test.h"
+#include "trig_constants.h"
 
 namespace velra::test {
 namespace {
 
 class SlotMatricesTest : public SlotCameraTest {
  protected:
+  void SetUp() override {
+    SlotCameraTest::SetUp();
+    place_scalar_sine_cosine(base);
+  }
   static constexpr uint32_t kOut = 0x83E10000;
 
   // p x M for the matrix at a, p = (x, y, z, 1).
