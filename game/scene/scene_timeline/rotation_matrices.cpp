@@ -9,7 +9,6 @@
 
 namespace {
 
-using guest::flush_denormal;
 using guest::load_f32;
 
 // Floats of the game image, read at every call.
@@ -26,16 +25,27 @@ constexpr uint32_t kHalfTurnBits = 0x40490FDB;
 
 using Lanes = std::array<float, 4>;
 
+// A denormal as the vector unit sees it: a zero of its sign (by the exponent
+// bits, which keeps the series' many flushes cheap).
+inline float flush_denormal(float x) {
+  const uint32_t bits = std::bit_cast<uint32_t>(x);
+  return (bits & 0x7F800000u) == 0 ? std::bit_cast<float>(bits & 0x80000000u) : x;
+}
+
 // The vector unit's arithmetic: denormal inputs and results count as zero.
-float vector_mul(float a, float b) { return flush_denormal(flush_denormal(a) * flush_denormal(b)); }
-float vector_add(float a, float b) { return flush_denormal(flush_denormal(a) + flush_denormal(b)); }
-Lanes mul(const Lanes& a, const Lanes& b) {
+inline float vector_mul(float a, float b) {
+  return flush_denormal(flush_denormal(a) * flush_denormal(b));
+}
+inline float vector_add(float a, float b) {
+  return flush_denormal(flush_denormal(a) + flush_denormal(b));
+}
+inline Lanes mul(const Lanes& a, const Lanes& b) {
   return {vector_mul(a[0], b[0]), vector_mul(a[1], b[1]), vector_mul(a[2], b[2]),
           vector_mul(a[3], b[3])};
 }
-Lanes splat(float x) { return {x, x, x, x}; }
+inline Lanes splat(float x) { return {x, x, x, x}; }
 // Four-lane dot product with the coefficient vector at `coefficients`.
-float dot(const uint8_t* base, const Lanes& a, uint32_t coefficients) {
+inline float dot(const uint8_t* base, const Lanes& a, uint32_t coefficients) {
   float sum = vector_mul(a[0], load_f32(base, coefficients));
   for (uint32_t i = 1; i < 4; ++i)
     sum = vector_add(sum, vector_mul(a[i], load_f32(base, coefficients + 4 * i)));
