@@ -4,50 +4,81 @@
 // its own (nothing fused), denormal inputs and results taken as zero. The
 // order of the operations is kept exactly, since it decides the last bits and
 // the signs of zero results that callers compare.
+#include <bit>
+
 #include "core/engine/shader_state.h"
 
 using namespace velra::game::engine;
 
 namespace {
 
-using guest::flush_denormal;
+// A denormal to zero of its sign, as guest::flush_denormal, by the exponent
+// bits alone and without a branch: this runs some two hundred times an
+// inverse.
+inline float flush_denormal(float v) {
+  const uint32_t bits = std::bit_cast<uint32_t>(v);
+  const uint32_t keep = 0x80000000u | (0u - static_cast<uint32_t>((bits & 0x7F800000u) != 0));
+  return std::bit_cast<float>(bits & keep);
+}
 
-float mul(float a, float b) { return flush_denormal(a * b); }
-float sub(float a, float b) { return flush_denormal(a - b); }
-float add(float a, float b) { return flush_denormal(a + b); }
+inline float mul(float a, float b) { return flush_denormal(a * b); }
+inline float sub(float a, float b) { return flush_denormal(a - b); }
+inline float add(float a, float b) { return flush_denormal(a + b); }
+
+// Lane by lane, as the vector unit works.
+inline Vec4 mul(const Vec4& a, const Vec4& b) {
+  Vec4 r;
+  for (int k = 0; k < 4; ++k) r[k] = mul(a[k], b[k]);
+  return r;
+}
+inline Vec4 sub(const Vec4& a, const Vec4& b) {
+  Vec4 r;
+  for (int k = 0; k < 4; ++k) r[k] = sub(a[k], b[k]);
+  return r;
+}
+template <int X, int Y, int Z, int W>
+inline Vec4 pick(const Vec4& v) {
+  return {v[X], v[Y], v[Z], v[W]};
+}
 
 // The four 3x3 minors of the row whose elements multiply them, from the other
-// three rows c, a, b: for each k, three 2x2 terms of a and b combined with c.
-// The determinant forms the first term as the negation of its reversed
-// difference (`negated_first`): the same value, but a zero comes out -0.
+// three rows c, a, b. Lane k pairs the columns P = (2, 2, 1, 1), Q = (3, 3,
+// 3, 2) and R = (1, 0, 0, 0), the three columns other than k:
+//   T = aP bQ - aQ bP,  U = aP bR - aR bP,  V = aQ bR - aR bQ,
+//   minor = T cR - (U cQ - V cP).
+// The determinant forms T as the negation of its reversed difference
+// (`negated_first`): the same value, but a zero comes out -0.
 Vec4 row_minors(const Vec4& c, const Vec4& a, const Vec4& b, bool negated_first) {
-  // {T columns, U columns, V columns, the elements of c for T, U, V}
-  struct Terms {
-    int t0, t1, u0, u1, v0, v1, ct, cu, cv;
-  };
-  static constexpr Terms kTerms[4] = {
-      {2, 3, 2, 1, 3, 1, 1, 3, 2},
-      {2, 3, 2, 0, 3, 0, 0, 3, 2},
-      {1, 3, 1, 0, 3, 0, 0, 3, 1},
-      {1, 2, 1, 0, 2, 0, 0, 2, 1},
-  };
-  Vec4 minors;
-  for (int k = 0; k < 4; ++k) {
-    const Terms& t = kTerms[k];
-    const float T = negated_first ? -sub(mul(a[t.t1], b[t.t0]), mul(a[t.t0], b[t.t1]))
-                                  : sub(mul(a[t.t0], b[t.t1]), mul(a[t.t1], b[t.t0]));
-    const float U = sub(mul(a[t.u0], b[t.u1]), mul(a[t.u1], b[t.u0]));
-    const float V = sub(mul(a[t.v0], b[t.v1]), mul(a[t.v1], b[t.v0]));
-    minors[k] = sub(mul(T, c[t.ct]), sub(mul(U, c[t.cu]), mul(V, c[t.cv])));
+  const Vec4 aP = pick<2, 2, 1, 1>(a), aQ = pick<3, 3, 3, 2>(a), aR = pick<1, 0, 0, 0>(a);
+  const Vec4 bP = pick<2, 2, 1, 1>(b), bQ = pick<3, 3, 3, 2>(b), bR = pick<1, 0, 0, 0>(b);
+  Vec4 T;
+  if (negated_first) {
+    T = sub(mul(aQ, bP), mul(aP, bQ));
+    for (float& t : T) t = -t;
+  } else {
+    T = sub(mul(aP, bQ), mul(aQ, bP));
   }
+  const Vec4 U = sub(mul(aP, bR), mul(aR, bP));
+  const Vec4 V = sub(mul(aQ, bR), mul(aR, bQ));
+  return sub(mul(T, pick<1, 0, 0, 0>(c)),
+             sub(mul(U, pick<3, 3, 3, 2>(c)), mul(V, pick<2, 2, 1, 1>(c))));
+}
+
+// Adjugate row r of the matrix whose transposed rows are t: the minors of
+// column r, from the other three columns in ascending order p < q < s taken
+// as (p, s, q), so that each minor comes out negated; the cofactor sign then
+// turns lanes k with r + k even back and leaves the other two negated.
+Vec4 adjugate_row(const Vec4 (&t)[4], int r, int p, int q, int s) {
+  Vec4 minors = row_minors(t[p], t[s], t[q], false);
+  minors[r % 2] = -minors[r % 2];
+  minors[r % 2 + 2] = -minors[r % 2 + 2];
   return minors;
 }
 
 // (p3 + p2) + (p1 + p0) over the products of a and b.
 float dot_pairs(const Vec4& a, const Vec4& b) {
-  const float p0 = mul(a[0], b[0]), p1 = mul(a[1], b[1]);
-  const float p2 = mul(a[2], b[2]), p3 = mul(a[3], b[3]);
-  return add(add(p3, p2), add(p1, p0));
+  const Vec4 p = mul(a, b);
+  return add(add(p[3], p[2]), add(p[1], p[0]));
 }
 
 Vec4 flushed_row(const Mat4& m, int i) {
@@ -93,18 +124,8 @@ PPC_FUNC_IMPL(__imp__sub_8241E808) {
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) t[i][j] = flush_denormal(m.m[j][i]);
 
-  // Adjugate row r: the minors of column r of the matrix, from the other
-  // three columns in ascending order p < q < s taken as (p, s, q), so that
-  // each minor comes out negated; the cofactor sign then leaves it negated
-  // where r + k is even.
-  Vec4 adjugate[4];
-  for (int r = 0; r < 4; ++r) {
-    int others[3], n = 0;
-    for (int i = 0; i < 4; ++i)
-      if (i != r) others[n++] = i;
-    const Vec4 minors = row_minors(t[others[0]], t[others[2]], t[others[1]], false);
-    for (int k = 0; k < 4; ++k) adjugate[r][k] = (r + k) % 2 == 0 ? -minors[k] : minors[k];
-  }
+  const Vec4 adjugate[4] = {adjugate_row(t, 0, 1, 2, 3), adjugate_row(t, 1, 0, 2, 3),
+                            adjugate_row(t, 2, 0, 1, 3), adjugate_row(t, 3, 0, 1, 2)};
 
   const float det = dot_pairs(t[0], adjugate[0]);
   store_vec4(base, determinant & ~15u, {det, det, det, det});
