@@ -24,6 +24,23 @@ inline float wrap_turn(const uint8_t* base, float a) {
   return a - turns * guest::load_f32(base, kTurn);
 }
 
+// Vector-unit lanes: single precision, denormal inputs and results taken as
+// zero.
+inline float lane_mul(float a, float b) {
+  return guest::flush_denormal(guest::flush_denormal(a) * guest::flush_denormal(b));
+}
+inline float lane_add(float a, float b) {
+  return guest::flush_denormal(guest::flush_denormal(a) + guest::flush_denormal(b));
+}
+inline float lane_sub(float a, float b) {
+  return guest::flush_denormal(guest::flush_denormal(a) - guest::flush_denormal(b));
+}
+// 1 / sqrt(s) refined by one Newton step, r - r (r r (s / 2) - 1/2), in lanes.
+inline float lane_refined_rsqrt(float s) {
+  const float r = guest::flush_denormal(1.0f / std::sqrt(guest::flush_denormal(s)));
+  return lane_sub(r, lane_mul(r, lane_sub(lane_mul(lane_mul(r, r), lane_mul(s, 0.5f)), 0.5f)));
+}
+
 // Moves `current` toward `goal` with a dead zone, divisor and step limit
 // through the scalar (angle = false) or angle movement service.
 inline float approach(PPCContext& ctx, uint8_t* base, bool angle, float current, float goal,
