@@ -25,9 +25,7 @@ Vec sub(const Vec& a, const Vec& b) {
 Vec scaled(const Vec& a, float k) {
   return {vmul(a[0], k), vmul(a[1], k), vmul(a[2], k), vmul(a[3], k)};
 }
-float dot3(const Vec& a, const Vec& b) {
-  return vadd(vadd(vmul(a[0], b[0]), vmul(a[1], b[1])), vmul(a[2], b[2]));
-}
+constexpr auto dot3 = velra::game::scene_timeline::lane_dot3;
 
 float len(const Vec& v) {
   const float s = dot3(v, v);

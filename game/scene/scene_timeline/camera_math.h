@@ -3,6 +3,7 @@
 // their register arguments.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -34,6 +35,10 @@ inline float lane_add(float a, float b) {
 }
 inline float lane_sub(float a, float b) {
   return guest::flush_denormal(guest::flush_denormal(a) - guest::flush_denormal(b));
+}
+// Three-lane dot product, products and sums in lane order.
+inline float lane_dot3(const std::array<float, 4>& a, const std::array<float, 4>& b) {
+  return lane_add(lane_add(lane_mul(a[0], b[0]), lane_mul(a[1], b[1])), lane_mul(a[2], b[2]));
 }
 // 1 / sqrt(s) refined by one Newton step, r - r (r r (s / 2) - 1/2), in lanes.
 inline float lane_refined_rsqrt(float s) {

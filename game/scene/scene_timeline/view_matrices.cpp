@@ -16,9 +16,7 @@ void set_row(Mat4& m, int i, const Vec4& r) {
   for (int j = 0; j < 4; ++j) m.m[i][j] = r[j];
 }
 
-float dot3(const Vec4& a, const Vec4& b) {
-  return vadd(vadd(vmul(a[0], b[0]), vmul(a[1], b[1])), vmul(a[2], b[2]));
-}
+constexpr auto dot3 = velra::game::scene_timeline::lane_dot3;
 float lane_dot4(const Vec4& a, const Vec4& b) { return vadd(dot3(a, b), vmul(a[3], b[3])); }
 
 // Each lane as the negated difference of the opposite products, so an exact
