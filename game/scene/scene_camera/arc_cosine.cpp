@@ -3,7 +3,7 @@
 // each product and sum rounded to single precision.
 #include <cmath>
 
-#include "velra_pch.h"
+#include "scene/scene_timeline/camera_math.h"
 
 namespace {
 
@@ -13,6 +13,11 @@ constexpr uint32_t kLimit = 0x822A7660;  // |x| above it gives NaN
 float element(const uint8_t* base, uint32_t vector, int i) {
   return guest::load_f32(base, vector + 4 * i);
 }
+
+float fl(float v) { return guest::flush_denormal(v); }
+constexpr auto vmul = velra::game::scene_timeline::lane_mul;
+constexpr auto vadd = velra::game::scene_timeline::lane_add;
+constexpr auto vsub = velra::game::scene_timeline::lane_sub;
 
 void splat(guest::v128& v, float value) {
   for (int i = 0; i < 4; ++i) guest::v128_set_element(v, i, value);
@@ -31,33 +36,33 @@ PPC_FUNC_IMPL(__imp__sub_8242A518) {
                        element(base, kP1, 3)};
   const float p2[4] = {element(base, kP2, 0), element(base, kP2, 1), element(base, kP2, 2),
                        element(base, kP2, 3)};
-  const float half_p3 = element(base, kP3, 0) * 0.5f;
+  const float half_p3 = vmul(element(base, kP3, 0), 0.5f);
   for (int i = 0; i < 4; ++i) {
     const float x = guest::v128_element(ctx.v[1], i);
     const float a = std::fabs(x);
     float s[4];
-    for (int k = 0; k < 4; ++k) s[k] = (p0[k] * a + p1[k]) * a + p2[k];
-    const float g = (x * x) * a;
+    for (int k = 0; k < 4; ++k) s[k] = vadd(vmul(vadd(vmul(p0[k], a), p1[k]), a), p2[k]);
+    const float g = vmul(vmul(x, x), a);
     const float q = element(base, kLimit, i);
-    const float d = q - a;
-    const float r = 1.0f / std::sqrt(d);
-    const float h = d * 0.5f;
-    const float rr = r * r;
-    const float correction = 0.5f - rr * h;
-    const float refined = r - r * (rr * h - 0.5f);
-    const float u = s[2] * g + s[3];
-    const float xa = x * a;
-    const float e = (s[0] * g + s[1]) * (xa - x);
-    const float ux = u * x;
-    const float v0 = ux - refined * e;
-    guest::v128_set_element(out, i, half_p3 - v0);
+    const float d = vsub(q, a);
+    const float r = fl(1.0f / std::sqrt(fl(d)));
+    const float h = vmul(d, 0.5f);
+    const float rr = vmul(r, r);
+    const float correction = vsub(0.5f, vmul(rr, h));
+    const float refined = vsub(r, vmul(r, vsub(vmul(rr, h), 0.5f)));
+    const float u = vadd(vmul(s[2], g), s[3]);
+    const float xa = vmul(x, a);
+    const float e = vmul(vadd(vmul(s[0], g), s[1]), vsub(xa, x));
+    const float ux = vmul(u, x);
+    const float v0 = vsub(ux, vmul(refined, e));
+    guest::v128_set_element(out, i, vsub(half_p3, v0));
     guest::v128_set_element(v3, i, s[2]);
     guest::v128_set_element(v4, i, h);
     guest::v128_set_element(v6, i, rr);
     guest::v128_set_element(v8, i, s[1]);
     guest::v128_set_element(v9, i, u);
     guest::v128_set_element(v10, i, ux);
-    guest::v128_set_element(v11, i, x - xa);
+    guest::v128_set_element(v11, i, vsub(x, xa));
     guest::v128_set_element(v12, i, correction);
     guest::v128_set_element(v13, i, refined);
     guest::v128_set_element(v31, i, q);

@@ -3,6 +3,7 @@
 // their register arguments.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -22,6 +23,27 @@ constexpr uint32_t kTurn = 0x82050334;            // full turn
 inline float wrap_turn(const uint8_t* base, float a) {
   const float turns = std::nearbyint(a * guest::load_f32(base, kTurnReciprocal));
   return a - turns * guest::load_f32(base, kTurn);
+}
+
+// Vector-unit lanes: single precision, denormal inputs and results taken as
+// zero.
+inline float lane_mul(float a, float b) {
+  return guest::flush_denormal(guest::flush_denormal(a) * guest::flush_denormal(b));
+}
+inline float lane_add(float a, float b) {
+  return guest::flush_denormal(guest::flush_denormal(a) + guest::flush_denormal(b));
+}
+inline float lane_sub(float a, float b) {
+  return guest::flush_denormal(guest::flush_denormal(a) - guest::flush_denormal(b));
+}
+// Three-lane dot product, products and sums in lane order.
+inline float lane_dot3(const std::array<float, 4>& a, const std::array<float, 4>& b) {
+  return lane_add(lane_add(lane_mul(a[0], b[0]), lane_mul(a[1], b[1])), lane_mul(a[2], b[2]));
+}
+// 1 / sqrt(s) refined by one Newton step, r - r (r r (s / 2) - 1/2), in lanes.
+inline float lane_refined_rsqrt(float s) {
+  const float r = guest::flush_denormal(1.0f / std::sqrt(guest::flush_denormal(s)));
+  return lane_sub(r, lane_mul(r, lane_sub(lane_mul(lane_mul(r, r), lane_mul(s, 0.5f)), 0.5f)));
 }
 
 // Moves `current` toward `goal` with a dead zone, divisor and step limit
