@@ -2,7 +2,7 @@
 // four-point curve, the eased progress of a timed track and the three segment
 // samplers that scale a track's points and evaluate them.
 #include <cmath>
-#include <cstring>
+#include <limits>
 
 #include "camera_track_test.h"
 
