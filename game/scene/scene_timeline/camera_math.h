@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "guest.h"
 #include "velra_pch.h"
@@ -44,6 +45,35 @@ inline float lane_dot3(const std::array<float, 4>& a, const std::array<float, 4>
 inline float lane_refined_rsqrt(float s) {
   const float r = guest::flush_denormal(1.0f / std::sqrt(guest::flush_denormal(s)));
   return lane_sub(r, lane_mul(r, lane_sub(lane_mul(lane_mul(r, r), lane_mul(s, 0.5f)), 0.5f)));
+}
+
+// The angle wrap of the vector unit on lane 0 of {a, ...}: q = rint(a x
+// turns-per-unit) ties to even, then a - q x turn as one negated fused
+// multiply-subtract, denormal inputs and results taken as zero. An exact zero
+// comes out as -0.0.
+inline float wrap_turn_vector(const uint8_t* base, float a) {
+  using guest::flush_denormal;
+  const float x = flush_denormal(a);
+  const float per_turn = flush_denormal(guest::load_f32(base, kTurnReciprocal));
+  const float turn = flush_denormal(guest::load_f32(base, kTurn));
+  const float q = flush_denormal(std::nearbyint(flush_denormal(per_turn * x)));
+  return flush_denormal(-guest::fma(q, turn, -x));
+}
+
+// The reciprocal estimate as the camera code takes it: 1/x correctly rounded
+// to single. The double quotient is made round-to-odd from its exact residual
+// before the single rounding, so no double rounding can occur.
+inline float reciprocal_single(double x) {
+  double q = 1.0 / x;
+  if (!std::isfinite(q) || q == 0.0) return static_cast<float>(q);
+  const double residual = guest::fma(-q, x, 1.0);
+  uint64_t bits;
+  std::memcpy(&bits, &q, sizeof bits);
+  if (residual != 0.0 && (bits & 1) == 0) {
+    const bool above = (residual > 0.0) == (x > 0.0);
+    q = std::nextafter(q, above ? HUGE_VAL : -HUGE_VAL);
+  }
+  return static_cast<float>(q);
 }
 
 // Moves `current` toward `goal` with a dead zone, divisor and step limit

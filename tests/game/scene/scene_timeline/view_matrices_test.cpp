@@ -13,7 +13,7 @@ class ViewMatricesTest : public GameTest {
   static constexpr uint32_t kOut = 0x83E30000;
 
   void constants(float rest, float unit, float half, float mirror) {
-    place_sine_cosine_constants(base);
+    place_scalar_sine_cosine(base);
     put_f32(0x823E9434, rest);
     put_f32(0x82063DE0, unit);
     put_f32(0x820BD90C, half);
