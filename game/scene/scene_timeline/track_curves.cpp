@@ -236,6 +236,7 @@ PPC_FUNC_IMPL(__imp__sub_8241F308) {
 // r3 = the output.
 PPC_FUNC_IMPL(__imp__sub_8241F0E8) {
   const uint32_t out = r32(ctx.r3), track = r32(ctx.r5);
+  guest::Frame frame(ctx, base, 0xC0);
   const float t = flush_denormal(static_cast<float>(ctx.f1));
   const CameraTrack& tr = camera_track(base, track);
   const auto point = [&](uint32_t a) {

@@ -236,8 +236,63 @@ TEST_F(SegmentSamplerTest, SamplersRunFromTheScaledStartToTheScaledEnd) {
     const Point expected = mix(c.w, p);
     const Point got = sample(c.routine, c.t);
     for (int l = 0; l < 3; ++l) EXPECT_EQ(got[l], 2.0f * expected[l]) << c.what << " lane " << l;
-    if (c.routine == 0x8241F3E0) EXPECT_EQ(got[3], 2.0f * expected[3]) << c.what;
-    if (c.routine == 0x8241F0E8) EXPECT_EQ(got[3], 0.0f) << c.what << ": w from K0";
+    if (c.routine == 0x8241F3E0) {
+      EXPECT_EQ(got[3], 2.0f * expected[3]) << c.what;
+    }
+    if (c.routine == 0x8241F0E8) {
+      EXPECT_EQ(got[3], 0.0f) << c.what << ": w from K0";
+    }
+  }
+}
+
+TEST_F(SegmentSamplerTest, HermiteMakesItsOwnWFromTheRestValueScaled) {
+  put_f32(0x823E9434, 0.25f);
+  for (float t : {0.0f, 1.0f}) {
+    const Point got = sample(0x8241F0E8, t);
+    const Point& at = t == 0.0f ? start : end;
+    for (int l = 0; l < 3; ++l) EXPECT_EQ(got[l], 2.0f * at[l]) << t << " lane " << l;
+    EXPECT_EQ(got[3], 0.5f) << t << ": s K0, whatever the points' w";
+  }
+}
+
+TEST_F(SegmentSamplerTest, HermiteWeightsFollowTheCoefficientVectorInItsRoundingOrder) {
+  const float h[4] = {-2.1f, 3.3f, 1.7f, -2.9f};
+  put_point(0x822A7650, {h[0], h[1], h[2], h[3]});
+  const float t = 0.3f, t2 = t * t, t3 = t2 * t;
+  const float w[4] = {h[2] * t3 - (h[1] * t2 - 1.0f), h[0] * t3 - h[3] * t2, t3 - (h[2] * t2 - t),
+                      t3 - t2};  // start, end, prev, next
+  const Point got = sample(0x8241F0E8, t);
+  for (int l = 0; l < 3; ++l) {
+    float v = w[0] * (2.0f * start[l]) + w[2] * (2.0f * prev[l]);
+    v = v + w[1] * (2.0f * end[l]);
+    v = v + w[3] * (2.0f * next[l]);
+    EXPECT_EQ(got[l], v) << "lane " << l;
+  }
+}
+
+TEST_F(SegmentSamplerTest, ScaleZeroGivesTheOriginAndTheBezierLeavesItsFrameWord) {
+  put_f32(0x8228BD0C, 0.0f);
+  for (uint32_t routine : {0x8241F3E0u, 0x8241F308u, 0x8241F0E8u}) {
+    // The Bezier's w is the word its 224-byte frame held at +188.
+    const uint32_t frame_word = static_cast<uint32_t>(ctx.r1) - 0xE0 + 188;
+    put_f32(frame_word, 13.0f);
+    const Point got = sample(routine, 0.4f);
+    for (int l = 0; l < 3; ++l) EXPECT_EQ(got[l], 0.0f) << std::hex << routine << " lane " << l;
+    EXPECT_EQ(got[3], routine == 0x8241F308 ? 13.0f : 0.0f) << std::hex << routine;
+  }
+}
+
+TEST_F(SegmentSamplerTest, VectorSamplersReadTheAlignedPointsAndHermiteTheExactFloats) {
+  put_point(kData + 64, {11, 12, 13, 14});
+  put_f32(kData + 80, 15);
+  track().start_ref = kData + 68;  // inside the vector at kData + 64
+  for (uint32_t routine : {0x8241F3E0u, 0x8241F308u, 0x8241F0E8u}) {
+    const Point got = sample(routine, 0.0f);
+    const Point expected = routine == 0x8241F0E8 ? Point{24, 26, 28, 0} : Point{22, 24, 26, 28};
+    for (int l = 0; l < 3; ++l) EXPECT_EQ(got[l], expected[l]) << std::hex << routine << " " << l;
+    if (routine != 0x8241F308) {
+      EXPECT_EQ(got[3], expected[3]) << std::hex << routine;
+    }
   }
 }
 
