@@ -26,6 +26,23 @@ float clamp_pair(float v, float low, float high) {
   return select_at_least(v, high, high, v);
 }
 
+// a + b rounded once to single, as a single-precision add of a double
+// operand does: the double sum is made round-to-odd from its exact error, so
+// the final rounding to single is the correct one.
+float add_single(double a, double b) {
+  double sum = a + b;
+  if (!std::isfinite(sum)) return static_cast<float>(sum);
+  const double back = sum - a;
+  const double error = (a - (sum - back)) + (b - back);
+  uint64_t bits;
+  std::memcpy(&bits, &sum, sizeof bits);
+  if (error != 0.0 && (bits & 1) == 0) {
+    bits += (error > 0.0) == (sum > 0.0) ? 1 : -1;
+    std::memcpy(&sum, &bits, sizeof sum);
+  }
+  return static_cast<float>(sum);
+}
+
 }  // namespace
 
 // r3 = kind (unsigned), r4 = {low, high} float pairs, r5 = camera record.
@@ -45,7 +62,7 @@ PPC_FUNC_IMPL(__imp__sub_8242AA08) {
                  -guest::load_f32(base, kViewOffset));
   const double a = e >= 0.0f ? static_cast<double>(guest::load_f32(base, kClearanceGain) * e)
                              : guest::load_f64(base, kFallback);
-  float k = static_cast<float>(a + guest::load_f32(base, kFloorMargin));
+  float k = add_single(a, guest::load_f32(base, kFloorMargin));
   const float previous = guest::load_f32(base, kClearance);
   k = select_at_least(previous, k, previous, k);
   k = select_at_least(k, high, high, k);

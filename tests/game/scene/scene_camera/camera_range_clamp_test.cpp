@@ -156,5 +156,17 @@ TEST_F(CameraRangeClampTest, FusedViewTermRoundsOnce) {
   EXPECT_NE(e, f * f - 1.0f);
 }
 
+TEST_F(CameraRangeClampTest, FallbackPlusMarginRoundsOnceToSingle) {
+  // 1 + 2^-24 + 2^-80 lies just above a single tie: one rounding goes up, a
+  // double sum rounded again would land on the tie and go down to 1.
+  put_f64(0x823EB800, 1.0 + std::ldexp(1.0, -24));
+  put_f32(0x821CE85C, std::ldexp(1.0f, -80));
+  put_f32(kView + 48, 0.25f);  // e < 0
+  put_f32(kClearance, 0.0f);
+  pair(0, 0.0f, 10.0f);
+  run(0);
+  EXPECT_EQ(f32(kClearance), 1.0f + std::ldexp(1.0f, -23));
+}
+
 }  // namespace
 }  // namespace velra::test
