@@ -1,6 +1,6 @@
 // Services of the scene-timeline player that its slot update and mode
-// dispatch call and that are not translated yet: each reports its call and
-// does nothing.
+// dispatch call: the camera defaults reset, and the services not translated
+// yet, each of which reports its call and does nothing.
 #include "guest.h"
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
