@@ -1,5 +1,6 @@
 // The camera defaults reset of a track slot: the control words and the three
 // default blocks from the game image's constants, nothing else of the slot.
+#include <cstring>
 #include <vector>
 
 #include "game_test.h"
