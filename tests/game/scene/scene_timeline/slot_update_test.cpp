@@ -163,7 +163,9 @@ TEST_F(SlotUpdateTest, OrbitRestartOnlyWhenEntered) {
   for (const RestartWord& w : kRestart) {
     EXPECT_EQ(static_cast<int32_t>(u32(slot_at(0) + w.offset)), w.mode2) << w.offset;
   }
-  EXPECT_EQ(u32(slot_at(0) + 3472), 9u) << "+3472 is not part of the restart";
+  // +3472 is not one of the dispatcher's words; the camera defaults reset
+  // that runs first clears it.
+  EXPECT_EQ(u32(slot_at(0) + 3472), 0u);
 }
 
 TEST_F(SlotUpdateTest, DefaultCameraSetsTheGoalPoseEveryUpdate) {
