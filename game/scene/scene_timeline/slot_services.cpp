@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/engine/shader_state.h"
 #include "ppc/unbuilt_routine.h"
 #include "scene/scene_timeline/camera_math.h"
 #include "velra_pch.h"
@@ -15,6 +16,8 @@ PPC_FUNC_IMPL(__imp__sub_8241ABD8) { velra::game::unbuilt_routine(ctx, base, 0x8
 namespace guide_camera {
 
 using Lanes = std::array<float, 4>;
+using velra::game::engine::load_vec4;
+using velra::game::engine::store_vec4;
 using velra::game::scene_timeline::lane_fma;
 using velra::game::scene_timeline::lane_length3;
 using velra::game::scene_timeline::lane_sub;
@@ -58,16 +61,6 @@ constexpr uint32_t kFrameSize = 224;
 constexpr uint32_t kRotationArea = 80;
 constexpr uint32_t kFacingMatrix = 144;
 
-Lanes load_lanes(const uint8_t* base, uint32_t address) {
-  Lanes v;
-  for (uint32_t i = 0; i < 4; ++i) v[i] = guest::load_f32(base, address + 4 * i);
-  return v;
-}
-
-void store_lanes(uint8_t* base, uint32_t address, const Lanes& v) {
-  for (uint32_t i = 0; i < 4; ++i) guest::store_f32(base, address + 4 * i, v[i]);
-}
-
 Lanes difference(const Lanes& a, const Lanes& b) {
   return {lane_sub(a[0], b[0]), lane_sub(a[1], b[1]), lane_sub(a[2], b[2]), lane_sub(a[3], b[3])};
 }
@@ -99,16 +92,16 @@ PPC_FUNC_IMPL(__imp__sub_8241CD58) {
   const float rest = guest::load_f32(base, kRestValue);
 
   const Lanes target_delta =
-      difference(load_lanes(base, slot + kPrevious + kTarget), load_lanes(base, slot + kTarget));
-  const Lanes eye_delta = difference(load_lanes(base, slot + kPrevious), load_lanes(base, slot));
+      difference(load_vec4(base, slot + kPrevious + kTarget), load_vec4(base, slot + kTarget));
+  const Lanes eye_delta = difference(load_vec4(base, slot + kPrevious), load_vec4(base, slot));
   guest::store_f32(base, slot + kDeltaFieldOfView,
                    guest::load_f32(base, slot + kPrevious + kFieldOfView) -
                        guest::load_f32(base, slot + kFieldOfView));
   guest::store_f32(
       base, slot + kDeltaRoll,
       guest::load_f32(base, slot + kPrevious + kRoll) - guest::load_f32(base, slot + kRoll));
-  store_lanes(base, slot + kDeltaEye, eye_delta);
-  store_lanes(base, slot + kDeltaTarget, target_delta);
+  store_vec4(base, slot + kDeltaEye, eye_delta);
+  store_vec4(base, slot + kDeltaTarget, target_delta);
   guest::store_u32(base, slot + kDeltaTarget + 12, rest_bits);
   guest::store_u32(base, slot + kDeltaEye + 12, rest_bits);
   guest::copy_guest(base, slot + kPrevious, slot, kCameraSize);
