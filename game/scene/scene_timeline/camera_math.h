@@ -46,6 +46,18 @@ inline float lane_refined_rsqrt(float s) {
   const float r = guest::flush_denormal(1.0f / std::sqrt(guest::flush_denormal(s)));
   return lane_sub(r, lane_mul(r, lane_sub(lane_mul(lane_mul(r, r), lane_mul(s, 0.5f)), 0.5f)));
 }
+// Fused multiply-add of one lane, a x b + c rounded once.
+inline float lane_fma(float a, float b, float c) {
+  return guest::flush_denormal(
+      guest::fma(guest::flush_denormal(a), guest::flush_denormal(b), guest::flush_denormal(c)));
+}
+// Length of the x, y, z lanes of v: the refined reciprocal square root of the
+// squared length times the squared length, 0 for a zero vector.
+inline float lane_length3(const std::array<float, 4>& v) {
+  const float s = lane_dot3(v, v);
+  if (s == 0.0f) return 0.0f;
+  return lane_mul(lane_refined_rsqrt(s), s);
+}
 
 // The angle wrap of the vector unit on lane 0 of {a, ...}: q = rint(a x
 // turns-per-unit) ties to even, then a - q x turn as one negated fused

@@ -1,8 +1,14 @@
 // Services of the scene-timeline player that its slot update and mode
-// dispatch call: the camera defaults reset, and the services not translated
-// yet, each of which reports its call and does nothing.
+// dispatch call: the camera defaults reset, the guide camera bookkeeping, the
+// automatic shot choice, and the services not translated yet (each reports
+// its call and does nothing).
+#include <array>
+#include <cstdint>
+
+#include "core/engine/shader_state.h"
 #include "guest.h"
 #include "ppc/unbuilt_routine.h"
+#include "scene/scene_timeline/camera_math.h"
 #include "velra_pch.h"
 
 namespace {
@@ -56,12 +62,317 @@ PPC_FUNC_IMPL(__imp__sub_8241ABD8) {
   }
 }
 
-// ---- Pose bookkeeping before the timeline step: r3 = slot. Keeps the pose
-// changes since the previous update and copies source to +2736.
-PPC_FUNC_IMPL(__imp__sub_8241CD58) { velra::game::unbuilt_routine(ctx, base, 0x8241CD58); }
+namespace guide_camera {
 
-// ---- Display pass of a slot, run while slot +3644 is nonzero: r3 = slot.
-PPC_FUNC_IMPL(__imp__sub_8241B1E0) { velra::game::unbuilt_routine(ctx, base, 0x8241B1E0); }
+using Lanes = std::array<float, 4>;
+using velra::game::engine::load_vec4;
+using velra::game::engine::store_vec4;
+using velra::game::scene_timeline::lane_fma;
+using velra::game::scene_timeline::lane_length3;
+using velra::game::scene_timeline::lane_sub;
+
+// Image constants: the rest value, the target and eye move thresholds, and
+// the angle of one integer facing unit in radians.
+constexpr uint32_t kRestValue = 0x823E9434;
+constexpr uint32_t kUnitValue = 0x82063DE0;
+constexpr uint32_t kHalfValue = 0x820BD90C;
+constexpr uint32_t kFacingUnitAngle = 0x823EC0C0;
+
+// The camera block (+0 eye, +16 target, +48 field of view, +52 roll) and the
+// slot fields of the bookkeeping.
+constexpr uint32_t kCameraSize = 64;
+constexpr uint32_t kTarget = 16;
+constexpr uint32_t kFieldOfView = 48;
+constexpr uint32_t kRoll = 52;
+constexpr uint32_t kPrevious = 2736;  // the guide camera as the previous update left it
+constexpr uint32_t kDeltaEye = 2800;  // previous - current, w = the rest value
+constexpr uint32_t kDeltaTarget = 2816;
+constexpr uint32_t kDeltaFieldOfView = 2848;
+constexpr uint32_t kDeltaRoll = 2852;
+constexpr uint32_t kLastMode = 2864;
+constexpr uint32_t kFacingFlagPrevious = 2868;  // u8
+constexpr uint32_t kGuideMoved = 2872;
+constexpr uint32_t kMode = 3580;
+constexpr uint32_t kMoveTriggerEnable = 3632;
+constexpr uint32_t kMoveTriggerBlock = 3636;
+constexpr uint32_t kFacingFlag = 3656;  // u8
+constexpr uint32_t kMoveTrigger = 3664;
+
+// CharacterState records 0 and 1: position x and z, facing in integer units.
+constexpr uint32_t kCharacterStates = 0x833B8520;
+constexpr uint32_t kCharacterStateSize = 152;
+constexpr uint32_t kPositionX = 12;
+constexpr uint32_t kPositionZ = 20;
+constexpr uint32_t kFacing = 24;
+
+// The stack frame: the rotation builder's matrix and its copy.
+constexpr uint32_t kFrameSize = 224;
+constexpr uint32_t kRotationArea = 80;
+constexpr uint32_t kFacingMatrix = 144;
+
+Lanes difference(const Lanes& a, const Lanes& b) {
+  return {lane_sub(a[0], b[0]), lane_sub(a[1], b[1]), lane_sub(a[2], b[2]), lane_sub(a[3], b[3])};
+}
+
+// The z of the point p in the frame of M as the row-vector product builds it,
+// ((p.z row2 + row3) + p.y row1) + p.x row0, fused lane by lane.
+float frame_z(const uint8_t* base, uint32_t matrix, const Lanes& p) {
+  const auto m = [&](uint32_t row) { return guest::load_f32(base, matrix + 16 * row + 8); };
+  return lane_fma(p[0], m(0), lane_fma(p[1], m(1), lane_fma(p[2], m(2), m(3))));
+}
+
+}  // namespace guide_camera
+
+// ---- Guide camera bookkeeping, first stage of a slot's update: r3 = slot.
+// Keeps how far the guide camera (+0) moved since the previous update (eye
+// and target deltas at +2800 and +2816 with w = the rest value, field of view
+// and roll deltas at +2848 and +2852), copies it to +2736 for the next
+// update, keeps the mode (+2864) and the facing flag (+2868) of the previous
+// update, and sets the moved flag +2872 when the target moved more than the
+// unit or the eye more than a half (both strict; a NaN length is no move); a
+// move also raises the move trigger +3664 while +3632 is set and +3636 is
+// clear. Last it recomputes the facing flag +3656: 1 when the second
+// character stands on the positive z side of the first character's facing
+// frame (heights play no part).
+PPC_FUNC_IMPL(__imp__sub_8241CD58) {
+  using namespace guide_camera;
+  const uint32_t slot = guest::r32(ctx.r3);
+  const uint32_t rest_bits = guest::load_u32(base, kRestValue);
+  const float rest = guest::load_f32(base, kRestValue);
+
+  const Lanes target_delta =
+      difference(load_vec4(base, slot + kPrevious + kTarget), load_vec4(base, slot + kTarget));
+  const Lanes eye_delta = difference(load_vec4(base, slot + kPrevious), load_vec4(base, slot));
+  guest::store_f32(base, slot + kDeltaFieldOfView,
+                   guest::load_f32(base, slot + kPrevious + kFieldOfView) -
+                       guest::load_f32(base, slot + kFieldOfView));
+  guest::store_f32(
+      base, slot + kDeltaRoll,
+      guest::load_f32(base, slot + kPrevious + kRoll) - guest::load_f32(base, slot + kRoll));
+  store_vec4(base, slot + kDeltaEye, eye_delta);
+  store_vec4(base, slot + kDeltaTarget, target_delta);
+  guest::store_u32(base, slot + kDeltaTarget + 12, rest_bits);
+  guest::store_u32(base, slot + kDeltaEye + 12, rest_bits);
+  guest::copy_guest(base, slot + kPrevious, slot, kCameraSize);
+
+  guest::store_u32(base, slot + kLastMode, guest::load_u32(base, slot + kMode));
+  guest::store_u8(base, slot + kFacingFlagPrevious, guest::load_u8(base, slot + kFacingFlag));
+
+  const bool moved = guest::load_f32(base, kUnitValue) < lane_length3(target_delta) ||
+                     guest::load_f32(base, kHalfValue) < lane_length3(eye_delta);
+  guest::store_u32(base, slot + kGuideMoved, moved ? 1 : 0);
+  if (moved && guest::load_u32(base, slot + kMoveTriggerEnable) != 0 &&
+      guest::load_u32(base, slot + kMoveTriggerBlock) == 0) {
+    guest::store_u32(base, slot + kMoveTrigger, 1);
+  }
+
+  const uint32_t first = kCharacterStates, second = kCharacterStates + kCharacterStateSize;
+  const auto facing = static_cast<int32_t>(guest::load_u32(base, first + kFacing));
+  const float angle = guest::load_f32(base, kFacingUnitAngle) * static_cast<float>(facing);
+  const float none = rest - rest;
+  const Lanes p{
+      guest::load_f32(base, second + kPositionX) - guest::load_f32(base, first + kPositionX), none,
+      guest::load_f32(base, second + kPositionZ) - guest::load_f32(base, first + kPositionZ), none};
+  float z;
+  {
+    guest::Frame frame(ctx, base, kFrameSize);
+    ctx.r3 = frame.local(kRotationArea);
+    ctx.f1 = angle;
+    sub_82417A58(ctx, base);
+    guest::copy_guest(base, frame.local(kFacingMatrix), frame.local(kRotationArea), 64);
+    z = frame_z(base, frame.local(kFacingMatrix), p);
+  }
+  guest::store_u8(base, slot + kFacingFlag, z > rest ? 1 : 0);
+}
+
+namespace shot_choice {
+
+// Candidate records: s16 type (0 first watched id, 2 second watched id, 3 or
+// more ends a list), s16 id, f32 distance limit, s16 selector (-1 generic),
+// s16 kind, s16 parameter, u16 flags.
+constexpr uint32_t kCandidateSize = 20;
+constexpr uint32_t kType = 0, kId = 2, kDistance = 4, kSelector = 8, kKind = 12, kParameter = 14,
+                   kFlags = 18;
+constexpr int32_t kEndType = 3;
+constexpr int32_t kGeneric = -1;
+constexpr uint16_t kFlagScreenOff = 0x01;   // refused while the screen switch is on
+constexpr uint16_t kFlagScreenOn = 0x02;    // refused while it is off
+constexpr uint16_t kFlagFarLimit = 0x10;    // measured against the second limit
+constexpr uint16_t kFlagScriptMode = 0x20;  // only in the script mode
+constexpr int kMostCandidates = 8;
+
+// The player's four watch records of 24 bytes: first watched id, skip word,
+// first-id-changed word, second watched id, second-id-changed word.
+constexpr uint32_t kWatchSize = 24;
+constexpr uint32_t kFirstId = 0, kSkip = 4, kFirstChanged = 12, kSecondId = 16, kSecondChanged = 20;
+constexpr uint32_t kNoId = 0xFFFFFFFF;
+
+// Byte +1 of each CharacterState picks the character's two lists; the two
+// fixed lists follow each of them.
+constexpr uint32_t kCharacterCodes = 0x833B8521;
+constexpr uint32_t kCharacterStateSize = 152;
+constexpr uint32_t kFirstLists = 0x82E168F0;
+constexpr uint32_t kSecondLists = 0x82E16970;
+constexpr uint32_t kFixedListA = 0x82D8E0A4;
+constexpr uint32_t kFixedListB = 0x82D8E10C;
+
+constexpr uint32_t kPlayerAddress = 0x82E203F0;  // the word that holds the player's address
+constexpr uint32_t kSelectorIndex = 0x833B745F;
+constexpr uint32_t kSelectorBytes = 0x833B851C;
+constexpr uint32_t kScreenSwitch = 0x83DC5398;  // RenderContext +1200
+constexpr uint32_t kRestValue = 0x823E9434;
+// The two distance limits of every character.
+constexpr float kNearLimit = 10000.0f;
+constexpr float kFarLimit = 10000.0f;
+
+// The slot's shot request block and the choice counters.
+constexpr uint32_t kShotParams = 2880;
+constexpr uint32_t kShotParamsSize = 48;
+constexpr uint32_t kShotKind = 2928;
+constexpr uint32_t kShotParamsSet = 2932;
+constexpr uint32_t kMode = 3580;
+constexpr uint32_t kDefaultShotKind = 3600;
+constexpr uint32_t kChoiceCount = 3756;
+constexpr uint32_t kChoiceCounter = 3760;
+constexpr int32_t kScriptMode = 3;
+constexpr int16_t kKindPlain = 2, kKindScripted = 3;
+
+int32_t s16_at(const uint8_t* base, uint32_t address) {
+  return static_cast<int16_t>(guest::load_u16(base, address));
+}
+
+// One character's walk: its candidates so far and its exact selector matches.
+struct Walk {
+  uint32_t watch;  // the character's watch record
+  int32_t mode;    // the slot's mode
+  bool screen;     // the screen switch
+  float rest;
+  int32_t selector;  // the selector byte
+  int matches = 0;
+  int count = 0;
+  std::array<uint32_t, kMostCandidates> candidates{};
+
+  bool keyed(const uint8_t* base, uint32_t record) const {
+    uint32_t key;
+    switch (s16_at(base, record + kType)) {
+      case 0:
+        if (guest::load_u32(base, watch + kFirstChanged) == 0) return false;
+        key = guest::load_u32(base, watch + kFirstId);
+        break;
+      case 2:
+        if (guest::load_u32(base, watch + kSecondChanged) == 0) return false;
+        key = guest::load_u32(base, watch + kSecondId);
+        break;
+      default: return false;
+    }
+    return key != kNoId && key == static_cast<uint32_t>(s16_at(base, record + kId));
+  }
+
+  // A generic candidate passes only before the first exact match; the first
+  // exact match drops the candidates gathered so far.
+  bool selected(const uint8_t* base, uint32_t record) {
+    const int32_t wanted = s16_at(base, record + kSelector);
+    if (wanted == kGeneric) return matches == 0;
+    if (wanted != selector) return false;
+    if (++matches == 1) {
+      count = 0;
+      candidates.fill(0);
+    }
+    return true;
+  }
+
+  bool within_distance(const uint8_t* base, uint32_t record, uint16_t flags) const {
+    const float limit = (flags & kFlagFarLimit) != 0 ? kFarLimit : kNearLimit;
+    if (!(rest <= limit)) return true;
+    const float d = guest::load_f32(base, record + kDistance);
+    if (rest < d) return !(limit <= d);
+    return !(d < rest && -d < limit);
+  }
+
+  bool flags_allow(uint16_t flags) const {
+    if (flags == 0) return true;
+    if ((flags & kFlagScreenOff) != 0 && screen) return false;
+    if ((flags & kFlagScreenOn) != 0 && !screen) return false;
+    if ((flags & kFlagScriptMode) != 0 && mode != kScriptMode) return false;
+    return true;
+  }
+
+  // Walks one list until its end record or the eighth candidate.
+  void walk(const uint8_t* base, uint32_t list) {
+    for (uint32_t record = list; s16_at(base, record + kType) < kEndType;
+         record += kCandidateSize) {
+      if (!keyed(base, record) || !selected(base, record)) continue;
+      const uint16_t flags = guest::load_u16(base, record + kFlags);
+      if (!within_distance(base, record, flags) || !flags_allow(flags)) continue;
+      candidates[count++] = record;
+      if (count == kMostCandidates) return;
+    }
+  }
+};
+
+// Picks candidate (counter mod count), advances the counter and posts the
+// pick's shot for the slot.
+void choose(uint8_t* base, uint32_t slot, const Walk& walk, uint32_t character) {
+  const auto count = static_cast<uint32_t>(walk.count);
+  const uint32_t counter = guest::load_u32(base, slot + kChoiceCounter);
+  guest::store_u32(base, slot + kChoiceCount, count);
+  guest::store_u32(base, slot + kChoiceCounter, counter + 1);
+  const uint32_t pick = walk.candidates[counter % count];
+  const int32_t kind = s16_at(base, pick + kKind);
+  guest::store_u32(base, slot + kShotParamsSet, 1);
+  guest::fill_guest(base, slot + kShotParams, 0, kShotParamsSize);
+  if (kind == kKindPlain) {
+    guest::store_u32(base, slot + kShotKind, kKindPlain);
+  } else if (kind == kKindScripted) {
+    guest::store_u32(base, slot + kShotKind, kKindScripted);
+    guest::store_u32(base, slot + kShotParams + 4, 1);
+    guest::store_u32(base, slot + kShotParams + 8, 3);
+    guest::store_u32(base, slot + kShotParams + 16, character);
+    guest::store_u32(base, slot + kShotParams + 20,
+                     static_cast<uint32_t>(s16_at(base, pick + kParameter)));
+  } else {
+    guest::store_u32(base, slot + kShotKind, guest::load_u32(base, slot + kDefaultShotKind));
+  }
+}
+
+}  // namespace shot_choice
+
+// ---- Automatic shot choice: r3 = slot. For each of the four characters
+// whose watch record's skip word is clear, walks her two candidate lists
+// (picked by her character byte) each followed by a fixed list, until a list
+// yields candidates: a candidate's key (first or second watched id, when that
+// id changed) must equal its id, its selector must be the current selector
+// byte (a generic one counts only before the first exact match, which drops
+// the generic ones gathered), its distance limit must pass and its flags
+// must suit the screen switch and the slot's mode. The first list with
+// candidates posts the shot of candidate (counter mod count) in the slot's
+// shot request block; without any candidate the slot is left as it was.
+PPC_FUNC_IMPL(__imp__sub_8241B1E0) {
+  using namespace shot_choice;
+  const uint32_t slot = guest::r32(ctx.r3);
+  const uint32_t player = guest::load_u32(base, kPlayerAddress);
+  const bool screen = guest::load_u32(base, kScreenSwitch) != 0;
+  const int32_t selector =
+      guest::load_u8(base, kSelectorBytes + guest::load_u8(base, kSelectorIndex));
+  for (uint32_t k = 0; k < 4; ++k) {
+    const uint32_t watch = player + kWatchSize * k;
+    if (guest::load_u32(base, watch + kSkip) != 0) continue;
+    const uint32_t code = guest::load_u8(base, kCharacterCodes + kCharacterStateSize * k);
+    const std::array<uint32_t, 4> lists{guest::load_u32(base, kFirstLists + 4 * code), kFixedListA,
+                                        guest::load_u32(base, kSecondLists + 4 * code),
+                                        kFixedListB};
+    Walk walk{watch, static_cast<int32_t>(guest::load_u32(base, slot + kMode)), screen,
+              guest::load_f32(base, kRestValue), selector};
+    for (const uint32_t list : lists) {
+      if (list == 0) break;
+      walk.walk(base, list);
+      if (walk.count > 0) {
+        choose(base, slot, walk, k);
+        return;
+      }
+    }
+  }
+}
 
 // ---- Post-steps of the slot update, in this order: r3 = slot.
 PPC_FUNC_IMPL(__imp__sub_8241BFE0) { velra::game::unbuilt_routine(ctx, base, 0x8241BFE0); }

@@ -217,6 +217,9 @@ TEST_F(SlotUpdateTest, UpdateAppliesTheRequestAndRunsTheNewMode) {
   EXPECT_EQ(bytes(slot_at(2) + 192, 64), bytes(slot_at(2), 64)) << "source is published";
 
   calls.clear();
+  // The guide camera's copy of the previous update matches it, so the guide
+  // camera bookkeeping sees no jump that would raise the change word again.
+  guest::copy_guest(base, slot_at(2) + 2736, slot_at(2), 64);
   update(2);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].entered, 0);
