@@ -65,7 +65,7 @@ PPC_FUNC_IMPL(__imp__sub_8241D038) {
     }
   }
 
-  if (guest::at<SceneTimelinePlayer>(base, player).paused != 0) return;
+  if (guest::at<SceneTimelinePlayer>(base, player).holdThisUpdate != 0) return;
   const float k1 = guest::load_f32(base, kK1);
   slot.timeline_delay = slot.timeline_delay + k1;
   if (!(slot.timeline_delay < k1)) {

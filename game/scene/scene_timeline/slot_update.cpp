@@ -119,8 +119,8 @@ PPC_FUNC_IMPL(__imp__sub_8241A630) {
 
   const uint32_t player = kTimelinePlayerAddress(base);
   const auto& timeline_player = guest::at<SceneTimelinePlayer>(base, player);
-  if (timeline_player.paused == 0) {
-    if (timeline_player.current_slot == slot.index) slot.current_slot = 1;
+  if (timeline_player.holdThisUpdate == 0) {
+    if (timeline_player.currentSlot == slot.index) slot.current_slot = 1;
     run(sub_8241EB78);
     run(sub_8241B748);
   }

@@ -34,7 +34,7 @@ constexpr uint32_t kGamePaused = 0x833B74B1;
 constexpr uint32_t kFrameStep = 0x833B84CC;
 
 constexpr int kSlotCount = 8;
-constexpr int kChannelRecordCount = 4;
+constexpr int kPadHoldRecordCount = 4;
 constexpr int kInputChannelCount = 9;
 
 // The highest camera mode with a behaviour; a request for kSavedModeRequest
@@ -109,13 +109,19 @@ struct InputChannel {
 static_assert(offsetof(InputChannel, word16) == 16);
 static_assert(sizeof(InputChannel) == 24);
 
-// One of the player's four channel records.
-struct ChannelRecord {
-  be<uint32_t> words[14];  // +0 to +52, cleared by the player reset
-  be<int32_t> number;      // +56 the record's own number, 0 to 3
+// Counts, for one pad, how many consecutive updates each of its buttons has
+// been held. The bits 0x4000 and 0x8000 are counted twice (+32/+48 and
+// +36/+52); both counters of a pair always hold the same value.
+struct PadHoldCounters {
+  be<uint32_t> counters[14];  // +0 to +52, one per bit of kPadHoldBits
+  be<uint32_t> padIndex;      // +56 the pad whose CastRecord button word is followed
 };
-static_assert(offsetof(ChannelRecord, number) == 56);
-static_assert(sizeof(ChannelRecord) == 60);
+static_assert(offsetof(PadHoldCounters, padIndex) == 56);
+static_assert(sizeof(PadHoldCounters) == 60);
+
+// The button bit that each counter of a PadHoldCounters record follows.
+constexpr uint32_t kPadHoldBits[14] = {0x0001, 0x0002, 0x0004, 0x0008, 0x0010, 0x0020, 0x0040,
+                                       0x0080, 0x4000, 0x8000, 0x1000, 0x2000, 0x4000, 0x8000};
 
 // One event of a slot's timeline.
 struct TimelineEvent {
@@ -304,40 +310,115 @@ static_assert(sizeof(SceneTrackSlot) == 4144);
 constexpr uint32_t kCameraTrackNumber = 188;  // word +188 of a camera track
 constexpr uint32_t kMotionTrackNumber = 136;  // word +136 of a motion track
 
-// The player. Its motion history follows the fields below, from +1008.
-struct SceneTimelinePlayer {
-  uint8_t reserved_0[928];      // +0
-  be<uint32_t> slots;           // +928 address of the 8 SceneTrackSlot records
-  be<uint32_t> channels;        // +932 address of the 4 ChannelRecord records
-  be<int32_t> update_order[8];  // +936 slot indices stepped each frame; 8 or more are skipped
-  be<int32_t> current_slot;     // +968 the slot whose camera is shown; -1 = none
-  uint8_t reserved_972[4];      // +972
-  be<int32_t> paused;           // +976 1 while the game is paused or for one requested frame
-  be<int32_t> pause_request;    // +980 one paused frame when nonzero
-  uint8_t reserved_984[4];      // +984
-  be<int32_t> word_988;         // +988
-  be<int32_t> word_992;         // +992
-  be<float> float_996;          // +996
-  be<int32_t> word_1000;        // +1000
-  uint8_t reserved_1004[4];     // +1004
+// What the player watches of one character in an update.
+struct CharacterWatch {
+  be<uint32_t> motionWord;       // +0 the CharacterState halfword +64
+  be<uint32_t> word4;            // +4 cleared at every update start
+  be<uint32_t> word8;            // +8 cleared at every update start, set by other code
+  be<uint32_t> motionChanged;    // +12 +64 halfword changed, or the last +8 word was set
+  be<uint32_t> motionId;         // +16 the CharacterState halfword +52
+  be<uint32_t> motionIdChanged;  // +20 the +52 halfword changed
 };
-static_assert(offsetof(SceneTimelinePlayer, slots) == 928);
-static_assert(offsetof(SceneTimelinePlayer, channels) == 932);
-static_assert(offsetof(SceneTimelinePlayer, update_order) == 936);
-static_assert(offsetof(SceneTimelinePlayer, current_slot) == 968);
-static_assert(offsetof(SceneTimelinePlayer, paused) == 976);
-static_assert(offsetof(SceneTimelinePlayer, pause_request) == 980);
+static_assert(sizeof(CharacterWatch) == 24);
+
+// A character as it stood at the end of the last update.
+struct CharacterSnapshot {
+  Vec4Be position;          // +0 position x, y, z and kRest
+  be<uint32_t> motionWord;  // +16 the watch record's +0
+  be<uint32_t> byte62;      // +20 the CharacterState byte +62
+  be<uint32_t> word8;       // +24 the watch record's +8
+  be<uint32_t> motionId;    // +28 the watch record's +16
+};
+static_assert(sizeof(CharacterSnapshot) == 32);
+
+// The camera record a slot's camera is evaluated into, which render passes
+// publish as the scene view.
+struct CameraRecord {
+  Mat4Be matrixA;            // +0
+  Mat4Be matrixB;            // +64
+  Mat4Be matrixC;            // +128
+  Vec4Be frameRow;           // +192 first row of the slot's cameraFrame
+  Vec4Be target;             // +208
+  Vec4Be angles;             // +224 pitch, yaw, roll, kRest
+  be<float> fieldOfView;     // +240
+  be<float> halfAngleA[3];   // +244 tangent, sine, cosine of the first half-angle
+  be<float> halfAngleB[3];   // +256 the same of the second half-angle
+  be<float> nearDistance;    // +268
+  be<float> farDistance;     // +272
+  uint8_t reserved_276[12];  // +276 not written
+  uint8_t viewVolume[64];    // +288
+};
+static_assert(offsetof(CameraRecord, frameRow) == 192);
+static_assert(offsetof(CameraRecord, angles) == 224);
+static_assert(offsetof(CameraRecord, fieldOfView) == 240);
+static_assert(offsetof(CameraRecord, halfAngleB) == 256);
+static_assert(offsetof(CameraRecord, nearDistance) == 268);
+static_assert(offsetof(CameraRecord, viewVolume) == 288);
+static_assert(sizeof(CameraRecord) == 352);
+
+// The player. Its vector history follows the fields below, from +1008.
+struct SceneTimelinePlayer {
+  CharacterWatch characterWatch[4];        // +0
+  CharacterSnapshot characterSnapshot[4];  // +96
+  CameraRecord liveCamera;                 // +224
+  CameraRecord cameraCopy;                 // +576 liveCamera at the end of each update
+  be<uint32_t> slotArray;                  // +928 address of the 8 SceneTrackSlot records
+  be<uint32_t> holdCounters;               // +932 address of the 4 PadHoldCounters records
+  be<int32_t> activeSlots[8];              // +936 active slots ascending, -1 after the last
+  be<int32_t> currentSlot;                 // +968 the slot whose camera is shown; -1 = none
+  be<int32_t> evaluatedSlot;               // +972 last slot evaluated; -1 after reset
+  be<int32_t> holdThisUpdate;              // +976 1 for a held update
+  be<int32_t> holdRequest;                 // +980 one-shot request to hold one update
+  be<int32_t> word_984;                    // +984
+  be<int32_t> word_988;                    // +988
+  be<int32_t> word_992;                    // +992 the previous update's +988
+  be<float> float_996;                     // +996
+  be<int32_t> word_1000;                   // +1000
+  uint8_t reserved_1004[4];                // +1004
+};
+static_assert(offsetof(SceneTimelinePlayer, characterSnapshot) == 96);
+static_assert(offsetof(SceneTimelinePlayer, liveCamera) == 224);
+static_assert(offsetof(SceneTimelinePlayer, cameraCopy) == 576);
+static_assert(offsetof(SceneTimelinePlayer, slotArray) == 928);
+static_assert(offsetof(SceneTimelinePlayer, holdCounters) == 932);
+static_assert(offsetof(SceneTimelinePlayer, activeSlots) == 936);
+static_assert(offsetof(SceneTimelinePlayer, currentSlot) == 968);
+static_assert(offsetof(SceneTimelinePlayer, evaluatedSlot) == 972);
+static_assert(offsetof(SceneTimelinePlayer, holdThisUpdate) == 976);
+static_assert(offsetof(SceneTimelinePlayer, holdRequest) == 980);
 static_assert(offsetof(SceneTimelinePlayer, word_988) == 988);
 static_assert(offsetof(SceneTimelinePlayer, word_992) == 992);
 static_assert(offsetof(SceneTimelinePlayer, float_996) == 996);
 static_assert(offsetof(SceneTimelinePlayer, word_1000) == 1000);
 static_assert(sizeof(SceneTimelinePlayer) == 1008);
 
+// The vector history: block b = 0..3 (a character), row j = 0..14, entry
+// c = 0..191 of 16 bytes at player + kHistory + ((15 b + j) 192 + c) 16,
+// and the ring position (the entry the next ring step writes) after it.
+constexpr uint32_t kHistory = 1008;
+constexpr uint32_t kHistoryIndex = 185328;
+constexpr uint32_t kHistoryBlocks = 4;
+constexpr uint32_t kHistoryRows = 15;
+constexpr uint32_t kHistoryLength = 192;
+static_assert(kHistory + 16 * kHistoryLength * kHistoryRows * kHistoryBlocks == kHistoryIndex);
+// The source of row j of block b: the first 16 bytes of the 64-byte record j
+// of block b of this table.
+constexpr uint32_t kHistorySource = 0x833B5340;
+constexpr uint32_t kSourceBlockStride = 0x800;
+constexpr uint32_t kSourceRowStride = 0x40;
+
+inline uint32_t history_entry(uint32_t player, uint32_t block, uint32_t row, uint32_t c) {
+  return player + kHistory + 16 * (c + kHistoryLength * (kHistoryRows * block + row));
+}
+inline uint32_t history_source(uint32_t block, uint32_t row) {
+  return kHistorySource + kSourceBlockStride * block + kSourceRowStride * row;
+}
+
 constexpr uint32_t kSlotSize = sizeof(SceneTrackSlot);
 
 // The guest address of slot i of a player.
 inline uint32_t slot_address(const uint8_t* base, uint32_t player, uint32_t i) {
-  return guest::load_u32(base, player + offsetof(SceneTimelinePlayer, slots)) + kSlotSize * i;
+  return guest::load_u32(base, player + offsetof(SceneTimelinePlayer, slotArray)) + kSlotSize * i;
 }
 
 }  // namespace velra::game::scene_timeline

@@ -90,7 +90,7 @@ TEST_F(SlotTimelineTest, NoListNothingChanges) {
 }
 
 TEST_F(SlotTimelineTest, PausedEventsRunButTheClockStands) {
-  player().paused = 1;
+  player().holdThisUpdate = 1;
   put_event(0, 5, 1);
   put_event(1, 6, 1);
   attach();

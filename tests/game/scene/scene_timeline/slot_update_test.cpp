@@ -200,7 +200,7 @@ TEST_F(SlotUpdateTest, InactiveSlotUpdateWritesNothing) {
 TEST_F(SlotUpdateTest, UpdateAppliesTheRequestAndRunsTheNewMode) {
   record_behaviours();
   init_slot(2);
-  player().current_slot = 2;
+  player().currentSlot = 2;
   slot(2).mode = 4;
   slot(2).mode_entered = 0;
   ASSERT_EQ(post(2, 5, 0), 1u);
@@ -225,8 +225,8 @@ TEST_F(SlotUpdateTest, UpdateAppliesTheRequestAndRunsTheNewMode) {
 TEST_F(SlotUpdateTest, PausedPlayerAppliesRequestsButRunsNoBehaviour) {
   record_behaviours();
   init_slot(1);
-  player().current_slot = 1;
-  player().paused = 1;
+  player().currentSlot = 1;
+  player().holdThisUpdate = 1;
   slot(1).current_slot = 0;
   slot(1).timeline = 20.0f;
   slot(1).timeline_delay = 0.0f;

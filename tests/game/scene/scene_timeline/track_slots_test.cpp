@@ -97,11 +97,12 @@ TEST_F(TrackSlotRecordsTest, InitialisingARunningSlotDiscardsRequestListAndScrip
   EXPECT_EQ(slot(1).script_number, -1);
 }
 
-TEST_F(TrackSlotRecordsTest, ResetLeavesEverySlotInactiveAndNumbersTheChannels) {
+TEST_F(TrackSlotRecordsTest, ResetLeavesEverySlotInactiveAndClearsTheFirstHoldCounters) {
   guest::fill_guest(base, kSlots, 0xAB, st::kSlotSize * 8);
   guest::fill_guest(base, kChannels, 0xAB, 60 * 4);
-  player().current_slot = 3;
-  player().paused = 1;
+  player().currentSlot = 3;
+  player().holdThisUpdate = 1;
+  put_u32(st::kTimelinePlayer + 988, 0x12345678);
   ctx.r3 = st::kTimelinePlayer;
   sub_82418AA8(ctx, base);
 
@@ -116,16 +117,11 @@ TEST_F(TrackSlotRecordsTest, ResetLeavesEverySlotInactiveAndNumbersTheChannels) 
     EXPECT_EQ(slot(i).next_event, 0u);
     EXPECT_EQ(slot(i).pad_participant, -1);
   }
-  for (uint32_t k = 0; k < 4; ++k) {
-    for (uint32_t w = 0; w < 56; w += 4) EXPECT_EQ(u32(kChannels + 60 * k + w), 0u) << k;
-    EXPECT_EQ(u32(kChannels + 60 * k + 56), k);
-  }
-  EXPECT_EQ(u32(st::kTimelinePlayer + 988), 18u);
-  EXPECT_EQ(u32(st::kTimelinePlayer + 992), 18u);
-  EXPECT_EQ(f32(st::kTimelinePlayer + 996), kZero);
-  EXPECT_EQ(u32(st::kTimelinePlayer + 1000), 0u);
-  EXPECT_EQ(player().current_slot, 3) << "the current slot is left";
-  EXPECT_EQ(player().paused, 1) << "the pause word is left";
+  for (uint32_t w = 0; w < 60; w += 4) EXPECT_EQ(u32(kChannels + w), 0u) << w;
+  for (uint32_t w = 60; w < 240; w += 4) EXPECT_EQ(u32(kChannels + w), 0xABABABABu) << w;
+  EXPECT_EQ(u32(st::kTimelinePlayer + 988), 0x12345678u) << "the venue words are left";
+  EXPECT_EQ(player().currentSlot, 3) << "the current slot is left";
+  EXPECT_EQ(player().holdThisUpdate, 1) << "the pause word is left";
   EXPECT_EQ(post(0, 4, 0), 0u) << "a reset slot takes no request";
 }
 
