@@ -13,9 +13,9 @@ namespace {
 
 constexpr guest::Global<uint8_t> kPauseByte{0x833B74B1};
 
-constexpr uint32_t kPoseBlocks[3] = {offsetof(SceneTrackSlot, source),
-                                     offsetof(SceneTrackSlot, goal),
-                                     offsetof(SceneTrackSlot, evaluated)};
+constexpr uint32_t kPoseBlocks[3] = {offsetof(SceneTrackSlot, guideCamera),
+                                     offsetof(SceneTrackSlot, secondCamera),
+                                     offsetof(SceneTrackSlot, camera)};
 
 // The slot of an index when it is below 8 and active, else 0.
 uint32_t active_slot(const uint8_t* base, uint32_t player, uint32_t index) {
@@ -47,7 +47,7 @@ PPC_FUNC_IMPL(__imp__sub_82418DC0) {
   for (int i = 0; i < 4; ++i) translation.m[i][i] = 1.0f;
   translation.m[3][0] = position[0], translation.m[3][1] = position[1];
   translation.m[3][2] = position[2];
-  store_mat4(base, slot + offsetof(SceneTrackSlot, basis), multiply(rotation, translation));
+  store_mat4(base, slot + offsetof(SceneTrackSlot, cameraFrame), multiply(rotation, translation));
   ctx.r3 = 1;
 }
 

@@ -14,7 +14,7 @@ float sin_f(float a) { return static_cast<float>(std::sin(a)); }
 float cos_f(float a) { return static_cast<float>(std::cos(a)); }
 
 // The offset of the eye from the target along the pose's orbit.
-void orbit_offset(const CameraPose& pose, float (&d)[3]) {
+void orbit_offset(const CameraView& pose, float (&d)[3]) {
   const float pitch = pose.pitch, yaw = pose.yaw, distance = pose.distance;
   const float level = cos_f(pitch);
   d[0] = distance * (sin_f(yaw) * level);
@@ -24,14 +24,14 @@ void orbit_offset(const CameraPose& pose, float (&d)[3]) {
 
 }  // namespace
 
-// ---- Eye and orbit consistency: r3 = 64-byte CameraPose, r4 = direction.
+// ---- Eye and orbit consistency: r3 = 64-byte CameraView, r4 = direction.
 // 0 places the eye from the target and the orbit; 1 derives pitch, yaw and
 // distance from eye and target (angles wrapped into one turn, the third orbit
 // word zero; a zero horizontal length counts as K1 so that the pitch stays
 // finite); 2 places the target from the eye and the orbit. Other directions
 // change nothing. No result.
 PPC_FUNC_IMPL(__imp__sub_8241D278) {
-  auto& pose = guest::at<CameraPose>(base, guest::r32(ctx.r3));
+  auto& pose = guest::at<CameraView>(base, guest::r32(ctx.r3));
   const int32_t direction = static_cast<int32_t>(ctx.r4);
   if (direction == 0 || direction == 2) {
     float d[3];

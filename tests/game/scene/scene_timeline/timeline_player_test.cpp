@@ -263,7 +263,7 @@ TEST_F(TimelinePlayerTest, SlotStartStartsAnInactiveSlotOnceAndRefusesIndicesPas
   player().currentSlot = -1;
   EXPECT_EQ(start(3), 3u);
   EXPECT_EQ(slot(3).active, 1);
-  EXPECT_EQ(slot(3).index, 3);
+  EXPECT_EQ(slot(3).slotIndex, 3);
   EXPECT_EQ(player().currentSlot, 3);
 
   EXPECT_EQ(start(6), 6u);

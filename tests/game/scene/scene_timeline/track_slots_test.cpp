@@ -88,9 +88,9 @@ TEST_F(TrackSlotRecordsTest, InitialisingARunningSlotDiscardsRequestListAndScrip
   slot(1).events_consumed = 2;
   slot(1).script_number = 6;
   init_slot(1);
-  EXPECT_EQ(slot(1).request_pending, 0);
-  EXPECT_EQ(slot(1).requested_mode, 1);
-  EXPECT_EQ(slot(1).request.flags, 0u);
+  EXPECT_EQ(slot(1).shotParamsSet, 0);
+  EXPECT_EQ(slot(1).shotKind, 1);
+  EXPECT_EQ(slot(1).shotParams.flags, 0u);
   EXPECT_EQ(slot(1).next_event, 0u);
   EXPECT_EQ(slot(1).event_list, 0);
   EXPECT_EQ(slot(1).events_consumed, 0);
@@ -108,14 +108,14 @@ TEST_F(TrackSlotRecordsTest, ResetLeavesEverySlotInactiveAndClearsTheFirstHoldCo
 
   for (int i = 0; i < 8; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(slot(i).index, -1);
+    EXPECT_EQ(slot(i).slotIndex, -1);
     EXPECT_EQ(slot(i).active, 0);
     EXPECT_EQ(slot(i).mode_argument, 0);
     EXPECT_EQ(slot(i).current_slot, 0);
     EXPECT_EQ(slot(i).mode, 1);
-    EXPECT_EQ(slot(i).request_pending, 0);
+    EXPECT_EQ(slot(i).shotParamsSet, 0);
     EXPECT_EQ(slot(i).next_event, 0u);
-    EXPECT_EQ(slot(i).pad_participant, -1);
+    EXPECT_EQ(slot(i).constraintMode, -1);
   }
   for (uint32_t w = 0; w < 60; w += 4) EXPECT_EQ(u32(kChannels + w), 0u) << w;
   for (uint32_t w = 60; w < 240; w += 4) EXPECT_EQ(u32(kChannels + w), 0xABABABABu) << w;
@@ -132,14 +132,14 @@ TEST_F(TrackSlotRecordsTest, RequestCopiesExactlyTheBlockOrClearsIt) {
   put_u32(kBlock + 48, 0x55555555);
   ASSERT_EQ(post(4, 9, kBlock), 1u);
   EXPECT_EQ(bytes(slot_at(4) + 2880, 48), bytes(kBlock, 48));
-  EXPECT_EQ(slot(4).requested_mode, 9);
-  EXPECT_EQ(slot(4).request_pending, 1);
+  EXPECT_EQ(slot(4).shotKind, 9);
+  EXPECT_EQ(slot(4).shotParamsSet, 1);
 
   // A second request before the update replaces the first.
   ASSERT_EQ(post(4, 12, 0), 1u);
   EXPECT_EQ(bytes(slot_at(4) + 2880, 48), std::vector<uint8_t>(48, 0));
-  EXPECT_EQ(slot(4).requested_mode, 12);
-  EXPECT_EQ(slot(4).request_pending, 1);
+  EXPECT_EQ(slot(4).shotKind, 12);
+  EXPECT_EQ(slot(4).shotParamsSet, 1);
 }
 
 TEST_F(TrackSlotRecordsTest, RequestRefusedAboveIndexSevenOrForAnInactiveSlot) {
