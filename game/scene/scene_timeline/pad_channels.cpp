@@ -78,7 +78,7 @@ int32_t active(const uint8_t* base, float v) {
   return std::fabs(v) > constant(base, kActiveThreshold) ? 1 : 0;
 }
 
-// Words of an InputChannel (24 bytes, nine from slot +3776).
+// Words of an SteerChannel (24 bytes, nine from slot +3776).
 constexpr uint32_t kChannels = offsetof(SceneTrackSlot, steer);
 constexpr uint32_t kChannelSize = 24;
 constexpr uint32_t kSmoothed = 0;  // f32, moved toward the input by the post-steps

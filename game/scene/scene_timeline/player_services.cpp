@@ -52,8 +52,8 @@ PPC_FUNC_IMPL(__imp__sub_82418DC0) {
 }
 
 // ---- Pose copy between slots of the player at 0x82E203F0: r4 = source
-// index, r5 = destination index, r6 = mask (bit 0 `source`, bit 1 the goal
-// pose, bit 2 `evaluated`). Result r3 = 1 after copying, 0 when either slot
+// index, r5 = destination index, r6 = mask (bit 0 `guideCamera`, bit 1 `secondCamera`,
+// bit 2 `camera`). Result r3 = 1 after copying, 0 when either slot
 // is out of range or inactive.
 PPC_FUNC_IMPL(__imp__sub_82418F70) {
   const uint32_t player = kTimelinePlayerAddress(base);

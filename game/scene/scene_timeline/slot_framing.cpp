@@ -1,4 +1,4 @@
-// Framing of a slot's camera: the working pose `source` moves toward the goal
+// Framing of a slot's camera: the working pose `guideCamera` moves toward the goal
 // pose that the mode behaviour wrote, component by component, each with its
 // own dead zone, divisor and step limit; a cut copies the goal instead. The
 // selector names the two of eye, target and orbit that are driven; the third
@@ -35,7 +35,7 @@ class Framing {
   Framing(PPCContext& ctx, uint8_t* base, uint32_t slot)
       : ctx_(ctx), base_(base), slot_(guest::at<SceneTrackSlot>(base, slot)) {}
 
-  // Moves one scalar or angle field of `source` toward the goal's field.
+  // Moves one scalar or angle field of `guideCamera` toward the goal's field.
   void follow(be<float>& value, const be<float>& goal, int i, bool angle, bool scaled = false) {
     float limit = slot_.cameraDefaultsC[i];
     if (scaled) limit = limit * guest::load_f32(base_, kEyeOrbitPitchLimit);
@@ -43,7 +43,7 @@ class Framing {
                      slot_.cameraDefaultsA[i], limit);
   }
 
-  // Closes the horizontal distance of a point of `source` to the goal's point
+  // Closes the horizontal distance of a point of `guideCamera` to the goal's point
   // along the line between them; the height is left to its own component.
   void ground(Vec4Be& p, const Vec4Be& g, int i) {
     const float dx = p.x - g.x, dz = p.z - g.z;
@@ -83,7 +83,7 @@ class Framing {
 }  // namespace
 
 // ---- Framing step: r3 = slot. Does nothing while the framing enable +3632 is
-// 0. Wraps both rolls into one turn, makes goal and `source` consistent with
+// 0. Wraps both rolls into one turn, makes goal and `guideCamera` consistent with
 // the orbit direction +3572, then copies (cut +3636) or moves the components
 // the selector +3576 drives: 0 target and orbit, 1 eye and target, 2 or more
 // eye and orbit (with the pitch limit scaled); field of view and roll always.

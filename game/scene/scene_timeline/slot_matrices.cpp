@@ -1,5 +1,5 @@
 // Camera matrices of a slot, the last step of every slot update: the
-// published pose `evaluated` becomes the view matrix, the projection matrix,
+// published pose `camera` becomes the view matrix, the projection matrix,
 // their product and the slot's camera record.
 #include <cstddef>
 
@@ -38,7 +38,7 @@ PPC_FUNC_IMPL(__imp__sub_8241B080) {
                       load_mat4(base, slot + offsetof(SceneTrackSlot, matrix_b))));
 }
 
-// ---- Camera matrices of a slot: r3 = slot. Derives the orbit of `evaluated`
+// ---- Camera matrices of a slot: r3 = slot. Derives the orbit of `camera`
 // from its eye and target, builds the view (+512) from eye, target and roll,
 // the projection (+576) from the offset (+704) and scale (+720) vectors, the
 // field of view, the aspect ratio and the near and far planes (+3564,

@@ -99,15 +99,15 @@ constexpr uint32_t kRequestSelectScript = 2;  // script mode only
 
 // One pad input channel of a slot; the pad sampling and the post-steps give
 // the rest of its words their meaning.
-struct InputChannel {
+struct SteerChannel {
   be<float> smoothed;     // +0
   be<float> input;        // +4
   uint8_t reserved_8[8];  // +8
   be<int32_t> word16;     // +16
   be<int32_t> word20;     // +20
 };
-static_assert(offsetof(InputChannel, word16) == 16);
-static_assert(sizeof(InputChannel) == 24);
+static_assert(offsetof(SteerChannel, word16) == 16);
+static_assert(sizeof(SteerChannel) == 24);
 
 // Counts, for one pad, how many consecutive updates each of its buttons has
 // been held. The bits 0x4000 and 0x8000 are counted twice (+32/+48 and
@@ -260,7 +260,7 @@ struct SceneTrackSlot {
   be<int32_t> choiceCount;             // +3756 automatic shot choice
   be<int32_t> choiceCounter;           // +3760 rotating choice counter
   uint8_t reserved_3764[12];           // +3764
-  InputChannel steer[9];               // +3776 to +3991 steering channels 0..8
+  SteerChannel steer[9];               // +3776 to +3991 steering channels 0..8
   uint8_t reserved_3992[8];            // +3992
   CameraView constructorViews4000[2];  // +4000 set by the constructor only
   be<int32_t> steerLatch14;            // +4128 steering latch word

@@ -144,7 +144,7 @@ PPC_FUNC_IMPL(__imp__sub_82417E28) {
   const uint32_t channels = r32(ctx.r3);
   const float k0 = guest::load_f32(base, kK0);
   for (int k = 0; k < kInputChannelCount; ++k) {
-    auto& channel = guest::at<InputChannel>(base, channels + sizeof(InputChannel) * k);
+    auto& channel = guest::at<SteerChannel>(base, channels + sizeof(SteerChannel) * k);
     channel.smoothed = k0;
     channel.input = k0;
     channel.word16 = 0;
