@@ -115,6 +115,29 @@ TEST_F(TimelinePlayerTaskTest, YieldAsksForTheNextUpdateAndClearsTheFreshBit) {
   EXPECT_EQ(u32(task) & 0x4, 0u);
 }
 
+TEST_F(TimelinePlayerTaskTest, HistoryStartsFilledAndABlockIsRefilledOnRequest) {
+  const auto entry = [](uint32_t b, uint32_t j, uint32_t c) {
+    return st::history_entry(kPlayer, b, j, c);
+  };
+  put_f32(st::history_source(1, 4), 5.5f);
+  put_f32(st::history_source(0, 14), -2.0f);
+  std::vector<float> first;
+  run({[](uint8_t*) {},
+       [&](uint8_t*) {
+         for (uint32_t c : {0u, 1u, 100u, 191u}) first.push_back(f32(entry(1, 4, c)));
+         first.push_back(f32(entry(0, 14, 57)));
+         EXPECT_EQ(u32(kPlayer + st::kHistoryIndex), 1u) << "one ring step per update";
+         put_f32(st::history_source(1, 4), 6.5f);
+         put_f32(st::history_source(0, 14), -3.0f);
+         put_u8(0x833B8520 + 152 + 11, 1);  // character 1 asks for a refill
+       }});
+  EXPECT_EQ(first, (std::vector<float>{5.5f, 5.5f, 5.5f, 5.5f, -2.0f}));
+  for (uint32_t c : {0u, 2u, 100u, 191u}) EXPECT_EQ(f32(entry(1, 4, c)), 6.5f) << c;
+  EXPECT_EQ(f32(entry(0, 14, 1)), -3.0f) << "the ring step of the update";
+  EXPECT_EQ(f32(entry(0, 14, 57)), -2.0f) << "block 0 is not refilled";
+  EXPECT_EQ(u8(0x833B8520 + 152 + 11), 1) << "the request is left";
+}
+
 // ---- The player's routines called directly.
 class TimelinePlayerTest : public TrackSlotTest {
  protected:
