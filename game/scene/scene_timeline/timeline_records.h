@@ -1,7 +1,9 @@
-// Records of the scene-timeline player: the player itself, its eight track
-// slots (each one camera with a mode, poses, an event timeline, a pending
-// mode request, camera and motion tracks, pad channels and the matrices it
-// publishes), the camera pose, the mode request block and the timeline event.
+// Records of the scene-timeline player: the player itself with its live camera
+// record and pad hold counters, its eight track slots (each one scripted
+// camera with a mode, camera blocks, an event timeline, a posted shot request,
+// point and value tracks, follow frames, script, shake and steering state and
+// the matrices it publishes), the camera block, the shot parameter block and
+// the timeline event.
 //
 // All of them are big-endian records in guest memory, viewed in place with
 // guest::at<>. Fields whose meaning lies with other routines of the player
