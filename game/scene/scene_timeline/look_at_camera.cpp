@@ -7,7 +7,7 @@
 #include "scene/scene_timeline/timeline_records.h"
 
 using namespace velra::game::engine;
-using velra::game::scene_timeline::CameraPose;
+using velra::game::scene_timeline::CameraView;
 
 namespace {
 
@@ -45,7 +45,7 @@ PPC_FUNC_IMPL(__imp__sub_82419F68) {
   guest::store_f32(base, block + 48, fov);
   guest::store_f32(base, block + 52, roll);
   velra::game::scene_timeline::orbit_pose(ctx, base, block, 1);
-  const auto& pose = guest::at<CameraPose>(base, block);
+  const auto& pose = guest::at<CameraView>(base, block);
 
   const Mat4 z = rotation(ctx, base, scratch, sub_82417B28, roll);
   const Mat4 x = rotation(ctx, base, scratch, sub_82417988, pose.pitch);

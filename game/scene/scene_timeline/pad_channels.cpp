@@ -78,8 +78,8 @@ int32_t active(const uint8_t* base, float v) {
   return std::fabs(v) > constant(base, kActiveThreshold) ? 1 : 0;
 }
 
-// Words of an InputChannel (24 bytes, nine from slot +3776).
-constexpr uint32_t kChannels = offsetof(SceneTrackSlot, input_channels);
+// Words of an SteerChannel (24 bytes, nine from slot +3776).
+constexpr uint32_t kChannels = offsetof(SceneTrackSlot, steer);
 constexpr uint32_t kChannelSize = 24;
 constexpr uint32_t kSmoothed = 0;  // f32, moved toward the input by the post-steps
 constexpr uint32_t kInput = 4;     // f32
@@ -173,7 +173,7 @@ PPC_FUNC_IMPL(__imp__sub_8241E330) {
   const uint32_t address = guest::r32(ctx.r3);
   const uint32_t participant = guest::r32(ctx.r4);
   auto& slot = guest::at<SceneTrackSlot>(base, address);
-  const int32_t driver = slot.pad_participant;
+  const int32_t driver = slot.constraintMode;
   if (driver < 0 || driver > 3 || participant >= 4 || kPauseByte(base) != 0) return;
 
   const uint32_t record = cast_record(ctx, base, participant);
@@ -187,7 +187,7 @@ PPC_FUNC_IMPL(__imp__sub_8241E330) {
   if (toggles & kToggleSecondStick)
     flip_toggle(base, channel(address, 2)), flip_toggle(base, channel(address, 3));
 
-  const uint32_t index = static_cast<uint32_t>(static_cast<int32_t>(slot.index));
+  const uint32_t index = static_cast<uint32_t>(static_cast<int32_t>(slot.slotIndex));
   accumulate(base, kAccumulator1 + 4 * index, channel(address, 7),
              button_step(ctx, base, participant, 0), kChannel7Parameters);
   accumulate(base, kAccumulator2 + 4 * index, channel(address, 8),

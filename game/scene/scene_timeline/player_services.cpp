@@ -13,23 +13,9 @@ namespace {
 
 constexpr guest::Global<uint8_t> kPauseByte{0x833B74B1};
 
-// The motion history: 4 groups x 15 rows x 192 samples of 16 bytes from
-// player +1008, and the index of the next sample to write after it. Sample
-// (g, m) is copied from the first 16 bytes of record m of group g of the
-// source table.
-constexpr uint32_t kHistory = 1008;
-constexpr uint32_t kHistoryIndex = 185328;
-constexpr uint32_t kHistoryGroups = 4;
-constexpr uint32_t kHistoryRows = 15;
-constexpr uint32_t kHistoryLength = 192;
-constexpr uint32_t kHistorySource = 0x833B5340;
-constexpr uint32_t kSourceGroupStride = 2048;
-constexpr uint32_t kSourceRowStride = 64;
-static_assert(kHistory + 16 * kHistoryLength * kHistoryRows * kHistoryGroups == kHistoryIndex);
-
-constexpr uint32_t kPoseBlocks[3] = {offsetof(SceneTrackSlot, source),
-                                     offsetof(SceneTrackSlot, goal),
-                                     offsetof(SceneTrackSlot, evaluated)};
+constexpr uint32_t kPoseBlocks[3] = {offsetof(SceneTrackSlot, guideCamera),
+                                     offsetof(SceneTrackSlot, secondCamera),
+                                     offsetof(SceneTrackSlot, camera)};
 
 // The slot of an index when it is below 8 and active, else 0.
 uint32_t active_slot(const uint8_t* base, uint32_t player, uint32_t index) {
@@ -61,13 +47,13 @@ PPC_FUNC_IMPL(__imp__sub_82418DC0) {
   for (int i = 0; i < 4; ++i) translation.m[i][i] = 1.0f;
   translation.m[3][0] = position[0], translation.m[3][1] = position[1];
   translation.m[3][2] = position[2];
-  store_mat4(base, slot + offsetof(SceneTrackSlot, basis), multiply(rotation, translation));
+  store_mat4(base, slot + offsetof(SceneTrackSlot, cameraFrame), multiply(rotation, translation));
   ctx.r3 = 1;
 }
 
 // ---- Pose copy between slots of the player at 0x82E203F0: r4 = source
-// index, r5 = destination index, r6 = mask (bit 0 `source`, bit 1 the goal
-// pose, bit 2 `evaluated`). Result r3 = 1 after copying, 0 when either slot
+// index, r5 = destination index, r6 = mask (bit 0 `guideCamera`, bit 1 `secondCamera`,
+// bit 2 `camera`). Result r3 = 1 after copying, 0 when either slot
 // is out of range or inactive.
 PPC_FUNC_IMPL(__imp__sub_82418F70) {
   const uint32_t player = kTimelinePlayerAddress(base);
@@ -93,11 +79,9 @@ PPC_FUNC_IMPL(__imp__sub_824190F8) {
   if (kPauseByte(base) != 0) return;
   const uint32_t player = guest::r32(ctx.r3);
   const uint32_t i = guest::load_u32(base, player + kHistoryIndex);
-  for (uint32_t g = 0; g < kHistoryGroups; ++g) {
-    for (uint32_t m = 0; m < kHistoryRows; ++m) {
-      const uint32_t entry = player + kHistory + 16 * (i + kHistoryLength * (kHistoryRows * g + m));
-      guest::copy_guest(base, entry, kHistorySource + kSourceGroupStride * g + kSourceRowStride * m,
-                        16);
+  for (uint32_t b = 0; b < kHistoryBlocks; ++b) {
+    for (uint32_t j = 0; j < kHistoryRows; ++j) {
+      guest::copy_guest(base, history_entry(player, b, j, i), history_source(b, j), 16);
     }
   }
   guest::store_u32(base, player + kHistoryIndex, (i + 1) % kHistoryLength);

@@ -71,5 +71,5 @@ PPC_FUNC_IMPL(__imp__sub_824195C8) {
   }
   const int32_t rest =
       guest::to_s32(guest::load_f32(base, kR) + guest::load_f32(base, slot + kSlotScriptGate));
-  ctx.r3 = guest::sign_extend(wait_sum(base, s.script_pointer, rest));
+  ctx.r3 = guest::sign_extend(wait_sum(base, s.objectCommandPointer, rest));
 }

@@ -48,10 +48,10 @@ void restart(PPCContext& ctx, uint8_t* base, uint32_t slot) {
   s.framing_selector = 1;
   s.orbit_direction = 1;
   guest::store_u32(base, slot + kSlotWord3652, 1);
-  s.display_pass = 1;
+  s.autoShot = 1;
   s.mode_word = 1;
   s.mode_state[2] = 1;  // +3468
-  s.framing_enable = 0;
+  s.moveTriggerEnable = 0;
   s.mode_state[0] = 0;  // +3460
   s.mode_state[1] = 0;  // +3464
   s.mode_state[4] = 0;  // +3476
@@ -74,9 +74,9 @@ void restart(PPCContext& ctx, uint8_t* base, uint32_t slot) {
   guest::store_f32(base, slot + kSlotScriptFloat, f32(base, kK0));
   guest::store_u8(base, slot + kSlotByte1961, 0);
   guest::store_u8(base, slot + kSlotConditionFlags, 255);
-  if (s.saved_mode == kSavedModeWithView) {
-    s.source.roll = f32(base, kK0);
-    s.source.field_of_view = f32(base, kDefaultFieldOfView);
+  if (s.defaultShotKind == kSavedModeWithView) {
+    s.guideCamera.roll = f32(base, kK0);
+    s.guideCamera.fieldOfView = f32(base, kDefaultFieldOfView);
   }
   guest::store_u8(base, slot + kSlotByte1960, 10);
 }
@@ -91,8 +91,8 @@ int run_commands(PPCContext& ctx, uint8_t* base, uint32_t slot) {
     sub_8241F070(ctx, base);
     if (r32(ctx.r3) == 0) break;
     if (f32(base, slot + kSlotScriptGate) > f32(base, kK0)) break;
-    const uint32_t handler =
-        guest::load_u32(base, kScriptCommandTable + 4 * command_opcode(base, s.script_pointer));
+    const uint32_t handler = guest::load_u32(
+        base, kScriptCommandTable + 4 * command_opcode(base, s.objectCommandPointer));
     ctx.r3 = slot;
     guest::call_indirect(ctx, base, handler);
   }
@@ -104,14 +104,14 @@ int run_commands(PPCContext& ctx, uint8_t* base, uint32_t slot) {
 // index of 8 or more (-1 after a player reset among them) posts nothing.
 void request_saved_mode(uint8_t* base, uint32_t slot) {
   const SceneTrackSlot& s = guest::at<SceneTrackSlot>(base, slot);
-  const uint32_t index = static_cast<uint32_t>(static_cast<int32_t>(s.index));
+  const uint32_t index = static_cast<uint32_t>(static_cast<int32_t>(s.slotIndex));
   if (index >= static_cast<uint32_t>(kSlotCount)) return;
   const uint32_t target = slot_address(base, kTimelinePlayerAddress(base), index);
   SceneTrackSlot& t = guest::at<SceneTrackSlot>(base, target);
   if (t.active == 0) return;
-  t.requested_mode = static_cast<int32_t>(s.saved_mode);
-  t.request_pending = 1;
-  guest::fill_guest(base, target + offsetof(SceneTrackSlot, request), 0, sizeof(ModeRequest));
+  t.shotKind = static_cast<int32_t>(s.defaultShotKind);
+  t.shotParamsSet = 1;
+  guest::fill_guest(base, target + offsetof(SceneTrackSlot, shotParams), 0, sizeof(ModeRequest));
 }
 
 }  // namespace
@@ -128,7 +128,7 @@ void request_saved_mode(uint8_t* base, uint32_t slot) {
 PPC_FUNC_IMPL(__imp__sub_82424558) {
   const uint32_t slot = r32(ctx.r3);
   SceneTrackSlot& s = guest::at<SceneTrackSlot>(base, slot);
-  if (s.mode_entered != 0) restart(ctx, base, slot);
+  if (s.restartRequest != 0) restart(ctx, base, slot);
   ctx.r3 = slot;
   sub_82421118(ctx, base);
   const int32_t ticks = s.word_3672;

@@ -1,4 +1,4 @@
-// Framing of a slot's camera: the working pose `source` moves toward the goal
+// Framing of a slot's camera: the working pose `guideCamera` moves toward the goal
 // pose that the mode behaviour wrote, component by component, each with its
 // own dead zone, divisor and step limit; a cut copies the goal instead. The
 // selector names the two of eye, target and orbit that are driven; the third
@@ -35,15 +35,15 @@ class Framing {
   Framing(PPCContext& ctx, uint8_t* base, uint32_t slot)
       : ctx_(ctx), base_(base), slot_(guest::at<SceneTrackSlot>(base, slot)) {}
 
-  // Moves one scalar or angle field of `source` toward the goal's field.
+  // Moves one scalar or angle field of `guideCamera` toward the goal's field.
   void follow(be<float>& value, const be<float>& goal, int i, bool angle, bool scaled = false) {
-    float limit = slot_.framing_limits[i];
+    float limit = slot_.cameraDefaultsC[i];
     if (scaled) limit = limit * guest::load_f32(base_, kEyeOrbitPitchLimit);
-    value = approach(ctx_, base_, angle, value, goal, slot_.framing_dead_zones[i],
-                     slot_.framing_divisors[i], limit);
+    value = approach(ctx_, base_, angle, value, goal, slot_.cameraDefaultsB[i],
+                     slot_.cameraDefaultsA[i], limit);
   }
 
-  // Closes the horizontal distance of a point of `source` to the goal's point
+  // Closes the horizontal distance of a point of `guideCamera` to the goal's point
   // along the line between them; the height is left to its own component.
   void ground(Vec4Be& p, const Vec4Be& g, int i) {
     const float dx = p.x - g.x, dz = p.z - g.z;
@@ -51,16 +51,16 @@ class Framing {
     const float zero = guest::load_f32(base_, kZero);
     if (d == zero) return;
     const float a = static_cast<float>(std::atan2(g.z - p.z, p.x - g.x));
-    const float moved = approach(ctx_, base_, false, d, zero, slot_.framing_dead_zones[i],
-                                 slot_.framing_divisors[i], slot_.framing_limits[i]);
+    const float moved = approach(ctx_, base_, false, d, zero, slot_.cameraDefaultsB[i],
+                                 slot_.cameraDefaultsA[i], slot_.cameraDefaultsC[i]);
     p.x = g.x + static_cast<float>(std::cos(a)) * moved;
     p.z = g.z - static_cast<float>(std::sin(a)) * moved;
   }
 
   // Pitch, yaw, third angle and distance; `scaled` scales the pitch limit.
   void orbit(bool scaled) {
-    CameraPose& s = slot_.source;
-    const CameraPose& g = slot_.goal;
+    CameraView& s = slot_.guideCamera;
+    const CameraView& g = slot_.secondCamera;
     follow(s.pitch, g.pitch, kPitch, true, scaled);
     follow(s.yaw, g.yaw, kYaw, true);
     follow(s.orbit_c, g.orbit_c, kOrbitC, true);
@@ -68,8 +68,8 @@ class Framing {
   }
 
   void lens() {
-    follow(slot_.source.field_of_view, slot_.goal.field_of_view, kFieldOfView, false);
-    follow(slot_.source.roll, slot_.goal.roll, kRoll, false);
+    follow(slot_.guideCamera.fieldOfView, slot_.secondCamera.fieldOfView, kFieldOfView, false);
+    follow(slot_.guideCamera.roll, slot_.secondCamera.roll, kRoll, false);
   }
 
   SceneTrackSlot& slot() { return slot_; }
@@ -83,7 +83,7 @@ class Framing {
 }  // namespace
 
 // ---- Framing step: r3 = slot. Does nothing while the framing enable +3632 is
-// 0. Wraps both rolls into one turn, makes goal and `source` consistent with
+// 0. Wraps both rolls into one turn, makes goal and `guideCamera` consistent with
 // the orbit direction +3572, then copies (cut +3636) or moves the components
 // the selector +3576 drives: 0 target and orbit, 1 eye and target, 2 or more
 // eye and orbit (with the pitch limit scaled); field of view and roll always.
@@ -92,24 +92,24 @@ PPC_FUNC_IMPL(__imp__sub_8241B748) {
   const uint32_t address = guest::r32(ctx.r3);
   Framing framing(ctx, base, address);
   SceneTrackSlot& slot = framing.slot();
-  if (slot.framing_enable == 0) return;
-  slot.goal.roll = wrap_turn(base, slot.goal.roll);
-  slot.source.roll = wrap_turn(base, slot.source.roll);
+  if (slot.moveTriggerEnable == 0) return;
+  slot.secondCamera.roll = wrap_turn(base, slot.secondCamera.roll);
+  slot.guideCamera.roll = wrap_turn(base, slot.guideCamera.roll);
   const int32_t direction = slot.orbit_direction;
-  orbit_pose(ctx, base, address + offsetof(SceneTrackSlot, goal), direction);
-  orbit_pose(ctx, base, address + offsetof(SceneTrackSlot, source), direction);
+  orbit_pose(ctx, base, address + offsetof(SceneTrackSlot, secondCamera), direction);
+  orbit_pose(ctx, base, address + offsetof(SceneTrackSlot, guideCamera), direction);
 
   const int32_t selector = slot.framing_selector;
-  CameraPose& s = slot.source;
-  const CameraPose& g = slot.goal;
-  constexpr uint32_t kEye = offsetof(CameraPose, eye);
-  constexpr uint32_t kTarget = offsetof(CameraPose, target);
-  constexpr uint32_t kOrbit = offsetof(CameraPose, pitch);
-  if (slot.framing_cut != 0) {
-    s.field_of_view = g.field_of_view;
+  CameraView& s = slot.guideCamera;
+  const CameraView& g = slot.secondCamera;
+  constexpr uint32_t kEye = offsetof(CameraView, eye);
+  constexpr uint32_t kTarget = offsetof(CameraView, target);
+  constexpr uint32_t kOrbit = offsetof(CameraView, pitch);
+  if (slot.moveTriggerBlock != 0) {
+    s.fieldOfView = g.fieldOfView;
     s.roll = g.roll;
-    const uint32_t source = address + offsetof(SceneTrackSlot, source);
-    const uint32_t goal = address + offsetof(SceneTrackSlot, goal);
+    const uint32_t source = address + offsetof(SceneTrackSlot, guideCamera);
+    const uint32_t goal = address + offsetof(SceneTrackSlot, secondCamera);
     const auto copy = [&](uint32_t field) {
       guest::copy_guest(base, source + field, goal + field, 16);
     };
@@ -137,5 +137,5 @@ PPC_FUNC_IMPL(__imp__sub_8241B748) {
     framing.orbit(true);
     framing.lens();
   }
-  orbit_pose(ctx, base, address + offsetof(SceneTrackSlot, source), selector);
+  orbit_pose(ctx, base, address + offsetof(SceneTrackSlot, guideCamera), selector);
 }

@@ -1,5 +1,5 @@
 // Camera matrices of a slot, the last step of every slot update: the
-// published pose `evaluated` becomes the view matrix, the projection matrix,
+// published pose `camera` becomes the view matrix, the projection matrix,
 // their product and the slot's camera record.
 #include <cstddef>
 
@@ -38,7 +38,7 @@ PPC_FUNC_IMPL(__imp__sub_8241B080) {
                       load_mat4(base, slot + offsetof(SceneTrackSlot, matrix_b))));
 }
 
-// ---- Camera matrices of a slot: r3 = slot. Derives the orbit of `evaluated`
+// ---- Camera matrices of a slot: r3 = slot. Derives the orbit of `camera`
 // from its eye and target, builds the view (+512) from eye, target and roll,
 // the projection (+576) from the offset (+704) and scale (+720) vectors, the
 // field of view, the aspect ratio and the near and far planes (+3564,
@@ -48,11 +48,11 @@ PPC_FUNC_IMPL(__imp__sub_8241B080) {
 PPC_FUNC_IMPL(__imp__sub_8241AF08) {
   const uint32_t address = guest::r32(ctx.r3);
   const auto& slot = guest::at<SceneTrackSlot>(base, address);
-  constexpr uint32_t kEvaluated = offsetof(SceneTrackSlot, evaluated);
-  const uint32_t eye = address + kEvaluated + offsetof(CameraPose, eye);
-  const uint32_t target = address + kEvaluated + offsetof(CameraPose, target);
-  const uint32_t field_of_view = address + kEvaluated + offsetof(CameraPose, field_of_view);
-  const uint32_t roll = address + kEvaluated + offsetof(CameraPose, roll);
+  constexpr uint32_t kEvaluated = offsetof(SceneTrackSlot, camera);
+  const uint32_t eye = address + kEvaluated + offsetof(CameraView, eye);
+  const uint32_t target = address + kEvaluated + offsetof(CameraView, target);
+  const uint32_t field_of_view = address + kEvaluated + offsetof(CameraView, fieldOfView);
+  const uint32_t roll = address + kEvaluated + offsetof(CameraView, roll);
   orbit_pose(ctx, base, address + kEvaluated, 1);
 
   guest::Frame frame(ctx, base, 0xA0);

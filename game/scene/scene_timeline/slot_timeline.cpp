@@ -15,9 +15,9 @@ void post_default_mode(uint8_t* base, uint32_t player, int32_t index) {
   const uint32_t address = slot_address(base, player, static_cast<uint32_t>(index));
   auto& slot = guest::at<SceneTrackSlot>(base, address);
   if (slot.active == 0) return;
-  slot.request_pending = 1;
-  slot.requested_mode = kDefaultMode;
-  guest::fill_guest(base, address + offsetof(SceneTrackSlot, request), 0, sizeof(ModeRequest));
+  slot.shotParamsSet = 1;
+  slot.shotKind = kDefaultMode;
+  guest::fill_guest(base, address + offsetof(SceneTrackSlot, shotParams), 0, sizeof(ModeRequest));
 }
 
 }  // namespace
@@ -50,12 +50,12 @@ PPC_FUNC_IMPL(__imp__sub_8241D038) {
       request.script_number = static_cast<int32_t>(event.argument);
       request.flags |= kRequestSelectScript;
       ctx.r3 = player;
-      ctx.r4 = guest::sign_extend(slot.index);
+      ctx.r4 = guest::sign_extend(slot.slotIndex);
       ctx.r5 = kScriptMode;
       ctx.r6 = block;
       sub_82418D10(ctx, base);
     } else {
-      post_default_mode(base, player, slot.index);
+      post_default_mode(base, player, slot.slotIndex);
     }
     if (type == kEventScript || type == kEventDefaultMode) {
       slot.next_event = event_at + sizeof(TimelineEvent);
@@ -65,7 +65,7 @@ PPC_FUNC_IMPL(__imp__sub_8241D038) {
     }
   }
 
-  if (guest::at<SceneTimelinePlayer>(base, player).paused != 0) return;
+  if (guest::at<SceneTimelinePlayer>(base, player).holdThisUpdate != 0) return;
   const float k1 = guest::load_f32(base, kK1);
   slot.timeline_delay = slot.timeline_delay + k1;
   if (!(slot.timeline_delay < k1)) {

@@ -66,14 +66,14 @@ void restart_framing(PPCContext& ctx, uint8_t* base, uint32_t address, bool defa
   ctx.r3 = address;
   sub_8241ABD8(ctx, base);
   auto& slot = guest::at<SceneTrackSlot>(base, address);
-  slot.display_pass = default_camera ? 1 : 0;
+  slot.autoShot = default_camera ? 1 : 0;
   slot.mode_word = 0;
-  slot.framing_enable = default_camera ? 1 : 0;
-  slot.framing_cut = 0;
+  slot.moveTriggerEnable = default_camera ? 1 : 0;
+  slot.moveTriggerBlock = 0;
   slot.framing_selector = 1;
   slot.orbit_direction = 1;
   for (int i : {0, 1, 2, 4}) slot.mode_state[i] = 0;  // +3460, +3464, +3468, +3476
-  slot.word_3100 = 1;
+  slot.scriptOffsetOn = 1;
 }
 
 // Selects script n of the script table for a script-mode request. A number
@@ -83,11 +83,11 @@ void select_script(uint8_t* base, SceneTrackSlot& slot, int32_t n) {
   const int32_t count = static_cast<int32_t>(guest::load_u32(base, kScriptCount));
   if (n >= count) {
     ORUN_LOG_WARN_LIMITED(log(), "scene timeline slot {}: script {} requested, the table holds {}",
-                          static_cast<int32_t>(slot.index), n, count);
+                          static_cast<int32_t>(slot.slotIndex), n, count);
     return;
   }
   slot.script_number = n;
-  slot.script_pointer = guest::load_u32(base, guest::load_u32(base, kScriptTable) + 4 * n);
+  slot.objectCommandPointer = guest::load_u32(base, guest::load_u32(base, kScriptTable) + 4 * n);
 }
 
 }  // namespace
@@ -102,7 +102,7 @@ PPC_FUNC_IMPL(__imp__sub_8241A630) {
   const uint32_t address = r32(ctx.r3);
   auto& slot = guest::at<SceneTrackSlot>(base, address);
   if (slot.active == 0) return;
-  slot.changed = 0;
+  slot.moveTrigger = 0;
 
   const auto run = [&](void (*routine)(PPCContext&, uint8_t*)) {
     ctx.r3 = address;
@@ -114,13 +114,13 @@ PPC_FUNC_IMPL(__imp__sub_8241A630) {
       guest::load_u32(base, kCasinoHookBlock) == 0) {
     run(sub_82431050);
   }
-  if (slot.display_pass != 0) run(sub_8241B1E0);
+  if (slot.autoShot != 0) run(sub_8241B1E0);
   run(sub_8241B640);
 
   const uint32_t player = kTimelinePlayerAddress(base);
   const auto& timeline_player = guest::at<SceneTimelinePlayer>(base, player);
-  if (timeline_player.paused == 0) {
-    if (timeline_player.current_slot == slot.index) slot.current_slot = 1;
+  if (timeline_player.holdThisUpdate == 0) {
+    if (timeline_player.currentSlot == slot.slotIndex) slot.current_slot = 1;
     run(sub_8241EB78);
     run(sub_8241B748);
   }
@@ -128,11 +128,10 @@ PPC_FUNC_IMPL(__imp__sub_8241A630) {
   ctx.r3 = address;
   ctx.r4 = guest::sign_extend(slot.orbit_direction);
   sub_8241D278(ctx, base);
-  guest::copy_guest(base, address + offsetof(SceneTrackSlot, evaluated), address,
-                    sizeof(CameraPose));
+  guest::copy_guest(base, address + offsetof(SceneTrackSlot, camera), address, sizeof(CameraView));
 
   ctx.r3 = address;
-  ctx.r4 = guest::sign_extend(slot.pad_participant);
+  ctx.r4 = guest::sign_extend(slot.constraintMode);
   ctx.r5 = 1;
   sub_8241E330(ctx, base);
 
@@ -150,13 +149,13 @@ PPC_FUNC_IMPL(__imp__sub_8241A630) {
 // mode-change flags when the mode differs from the one before.
 PPC_FUNC_IMPL(__imp__sub_8241B640) {
   auto& slot = guest::at<SceneTrackSlot>(base, r32(ctx.r3));
-  if (slot.request_pending == 0) return;
+  if (slot.shotParamsSet == 0) return;
   const int32_t old = slot.mode;
-  slot.mode = slot.requested_mode;
+  slot.mode = slot.shotKind;
   slot.previous_mode = old;
-  if (slot.mode == kSavedModeRequest) slot.mode = slot.saved_mode;
+  if (slot.mode == kSavedModeRequest) slot.mode = slot.defaultShotKind;
 
-  const ModeRequest& request = slot.request;
+  const ModeRequest& request = slot.shotParams;
   const int32_t kind = request.restart_kind;
   if (kind != 0) {
     const uint32_t flags = request.flags;
@@ -167,17 +166,17 @@ PPC_FUNC_IMPL(__imp__sub_8241B640) {
       slot.mode_argument = request.mode_argument;
     }
     if (kind == 1 || kind == 4) {
-      slot.changed = 1;
-      slot.mode_entered = 1;
+      slot.moveTrigger = 1;
+      slot.restartRequest = 1;
     } else if (kind == 2) {
       slot.mode_reentered = 1;
     }
   }
-  slot.request_pending = 0;
+  slot.shotParamsSet = 0;
   if (slot.mode != slot.previous_mode) {
-    slot.mode_entered = 1;
+    slot.restartRequest = 1;
     slot.current_slot = 0;
-    slot.changed = 1;
+    slot.moveTrigger = 1;
   }
 }
 
@@ -190,13 +189,13 @@ PPC_FUNC_IMPL(__imp__sub_8241EB78) {
   auto& slot = guest::at<SceneTrackSlot>(base, address);
   const uint32_t mode = static_cast<uint32_t>(static_cast<int32_t>(slot.mode));
   if (mode == kOrbitRestartMode) {
-    if (slot.mode_entered != 0) restart_framing(ctx, base, address, false);
+    if (slot.restartRequest != 0) restart_framing(ctx, base, address, false);
   } else if (mode <= static_cast<uint32_t>(kHighestMode) && kModeBehaviours[mode] != 0) {
     ctx.r3 = address;
     guest::call_indirect(ctx, base, kModeBehaviours[mode]);
   }
   slot.mode_reentered = 0;
-  slot.mode_entered = 0;
+  slot.restartRequest = 0;
 }
 
 // ---- Default camera (mode 1): r3 = slot. On entry it restarts the framing
@@ -206,17 +205,17 @@ PPC_FUNC_IMPL(__imp__sub_8241EB78) {
 PPC_FUNC_IMPL(__imp__sub_8241EDA0) {
   const uint32_t address = r32(ctx.r3);
   auto& slot = guest::at<SceneTrackSlot>(base, address);
-  if (slot.mode_entered != 0) restart_framing(ctx, base, address, true);
+  if (slot.restartRequest != 0) restart_framing(ctx, base, address, true);
   const float k0 = guest::load_f32(base, kK0);
   const float height = guest::load_f32(base, kDefaultHeight);
   const float distance = slot.default_distance;
-  CameraPose& goal = slot.goal;
+  CameraView& goal = slot.secondCamera;
   goal.eye = {k0, height, distance, k0};
   goal.target = {k0, height, k0, k0};
   goal.pitch = k0;
   goal.yaw = height;
   goal.orbit_c = distance;
   goal.distance = k0;
-  goal.field_of_view = guest::load_f32(base, kDefaultFieldOfView);
+  goal.fieldOfView = guest::load_f32(base, kDefaultFieldOfView);
   goal.roll = k0;
 }

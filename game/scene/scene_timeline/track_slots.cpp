@@ -31,7 +31,7 @@ void set_identity(Mat4Be& m) {
 
 // The initial pose of a slot: eye above and behind the origin, looking at a
 // point at the same height.
-void set_initial_pose(const uint8_t* base, CameraPose& pose) {
+void set_initial_pose(const uint8_t* base, CameraView& pose) {
   const float k0 = guest::load_f32(base, kK0);
   const float height = guest::load_f32(base, kInitialHeight);
   const float distance = guest::load_f32(base, kInitialDistance);
@@ -53,7 +53,7 @@ PPC_FUNC_IMPL(__imp__sub_8241A770) {
   const uint32_t address = r32(ctx.r3);
   const int32_t index = static_cast<int32_t>(r32(ctx.r4));
   auto& slot = guest::at<SceneTrackSlot>(base, address);
-  slot.index = index;
+  slot.slotIndex = index;
   slot.active = 1;
 
   ctx.r3 = address;
@@ -62,36 +62,37 @@ PPC_FUNC_IMPL(__imp__sub_8241A770) {
   set_identity(slot.combined);
   set_identity(slot.matrix_b);
   set_identity(slot.matrix_a);
-  set_identity(slot.basis);
+  set_identity(slot.cameraFrame);
 
   const float k0 = guest::load_f32(base, kK0);
   const float k1 = guest::load_f32(base, kK1);
   slot.script_number = -1;
-  slot.word_3100 = 1;
-  slot.word_3104 = 0;
-  slot.value_3108 = 0;
-  slot.word_3112 = 0;
-  slot.word_3116 = 0;
+  slot.scriptOffsetOn = 1;
+  slot.shot = 0;
+  slot.shotRequest = 0;
+  slot.scriptLoop = 0;
+  slot.scriptIndex = 0;
   slot.blend_a = guest::load_f32(base, kInitialNear);
   slot.default_distance = guest::load_f32(base, kInitialDistance);
   slot.blend_b = guest::load_f32(base, kInitialFar);
   set_vec4(slot.projection_scale, k1, k1, k1, k0);
   set_vec4(slot.scale_b, k1, k1, k1, k0);
 
-  for (auto* word : {&slot.orbit_direction, &slot.framing_selector, &slot.mode, &slot.word_3584,
-                     &slot.word_3588, &slot.word_3592, &slot.saved_mode, &slot.mode_entered,
-                     &slot.framing_enable, &slot.word_3640, &slot.changed, &slot.word_3672}) {
+  for (auto* word :
+       {&slot.orbit_direction, &slot.framing_selector, &slot.mode, &slot.word_3584, &slot.word_3588,
+        &slot.word_3592, &slot.defaultShotKind, &slot.restartRequest, &slot.moveTriggerEnable,
+        &slot.word_3640, &slot.moveTrigger, &slot.word_3672}) {
     *word = 1;
   }
   slot.previous_mode = 0;
   slot.word_3616 = 0;
 
-  set_initial_pose(base, slot.source);
-  set_initial_pose(base, slot.goal);
-  set_initial_pose(base, slot.evaluated);
+  set_initial_pose(base, slot.guideCamera);
+  set_initial_pose(base, slot.secondCamera);
+  set_initial_pose(base, slot.camera);
   const float field_of_view = guest::load_f32(base, kInitialFieldOfView);
-  for (CameraPose* pose : {&slot.source, &slot.goal, &slot.third, &slot.evaluated}) {
-    pose->field_of_view = field_of_view;
+  for (CameraView* pose : {&slot.guideCamera, &slot.secondCamera, &slot.third, &slot.camera}) {
+    pose->fieldOfView = field_of_view;
     pose->roll = k0;
   }
 
@@ -105,15 +106,15 @@ PPC_FUNC_IMPL(__imp__sub_8241A770) {
     set_vec4(*v, 0.0f, 0.0f, 0.0f, 0.0f);
   }
 
-  ctx.r3 = address + offsetof(SceneTrackSlot, input_channels);
+  ctx.r3 = address + offsetof(SceneTrackSlot, steer);
   sub_82417E28(ctx, base);
 
-  guest::copy_guest(base, address + offsetof(SceneTrackSlot, target),
-                    address + offsetof(SceneTrackSlot, evaluated), sizeof(CameraPose));
+  guest::copy_guest(base, address + offsetof(SceneTrackSlot, guideCameraPrevious),
+                    address + offsetof(SceneTrackSlot, camera), sizeof(CameraView));
 
-  slot.request_pending = 0;
-  slot.requested_mode = kDefaultMode;
-  guest::fill_guest(base, address + offsetof(SceneTrackSlot, request), 0, sizeof(ModeRequest));
+  slot.shotParamsSet = 0;
+  slot.shotKind = kDefaultMode;
+  guest::fill_guest(base, address + offsetof(SceneTrackSlot, shotParams), 0, sizeof(ModeRequest));
 
   slot.next_event = 0;
   slot.event_list = 0;
@@ -126,7 +127,9 @@ PPC_FUNC_IMPL(__imp__sub_8241A770) {
   guest::store_u32(base, motions + kMotionTrackNumber, 2);
   guest::store_u32(base, cameras + 192 + kCameraTrackNumber, 1);
 
-  for (int i = 2; i >= 0; --i) set_identity(slot.character_matrices[i]);
+  for (Mat4Be* m : {&slot.characterFrames[1], &slot.characterFrames[0], &slot.followFrame}) {
+    set_identity(*m);
+  }
 
   guest::fill_guest(base, address + offsetof(SceneTrackSlot, script_template), 0,
                     sizeof(ModeRequest));
@@ -141,15 +144,15 @@ PPC_FUNC_IMPL(__imp__sub_82417E28) {
   const uint32_t channels = r32(ctx.r3);
   const float k0 = guest::load_f32(base, kK0);
   for (int k = 0; k < kInputChannelCount; ++k) {
-    auto& channel = guest::at<InputChannel>(base, channels + sizeof(InputChannel) * k);
+    auto& channel = guest::at<SteerChannel>(base, channels + sizeof(SteerChannel) * k);
     channel.smoothed = k0;
     channel.input = k0;
     channel.word16 = 0;
     channel.word20 = 0;
   }
-  constexpr uint32_t kToSlot = offsetof(SceneTrackSlot, input_channels);
-  guest::store_u32(base, channels + offsetof(SceneTrackSlot, word_4128) - kToSlot, 0);
-  guest::store_u32(base, channels + offsetof(SceneTrackSlot, pad_participant) - kToSlot,
+  constexpr uint32_t kToSlot = offsetof(SceneTrackSlot, steer);
+  guest::store_u32(base, channels + offsetof(SceneTrackSlot, steerLatch14) - kToSlot, 0);
+  guest::store_u32(base, channels + offsetof(SceneTrackSlot, constraintMode) - kToSlot,
                    0xFFFFFFFFu);
 }
 
@@ -173,9 +176,9 @@ PPC_FUNC_IMPL(__imp__sub_82418D10) {
     ctx.r3 = 0;
     return;
   }
-  slot.requested_mode = mode;
-  slot.request_pending = 1;
-  const uint32_t request = address + offsetof(SceneTrackSlot, request);
+  slot.shotKind = mode;
+  slot.shotParamsSet = 1;
+  const uint32_t request = address + offsetof(SceneTrackSlot, shotParams);
   if (block == 0) {
     guest::fill_guest(base, request, 0, sizeof(ModeRequest));
   } else {

@@ -28,8 +28,10 @@ class MirroredCameraPassTest : public OffscreenPassTest {
     put_f32(kPlane + 36, 1.0f);  // normal (0, 1, 0, 0)
     for (uint32_t i = 0; i < 4; ++i) {
       const float eye[4] = {4, 1, 6, 1}, look[4] = {1, 3, 5, 1};
-      put_f32(kPlayer + 416 + 4 * i, eye[i]);
-      put_f32(kPlayer + 432 + 4 * i, look[i]);
+      // Slot 0's frame row and target, which its evaluation carries into the
+      // player's live camera (+416 and +432).
+      put_f32(timeline_slot(0) + 448 + 4 * i, eye[i]);
+      put_f32(timeline_slot(0) + 208 + 4 * i, look[i]);
     }
   }
   void begin(uint32_t slot) {
@@ -60,9 +62,10 @@ TEST_F(MirroredCameraPassTest, TheSlotArgumentOrTheCurrentSlotIsEvaluated) {
 
 TEST_F(MirroredCameraPassTest, EyeOnThePlaneStaysAndTheTargetIsMirrored) {
   put_f32(0x820BD90C, 0.5f);
-  put_f32(kPlayer + 464, 1.0f);  // field of view, near and far of the scene camera
-  put_f32(kPlayer + 492, 1.0f);
-  put_f32(kPlayer + 496, 100.0f);
+  // Field of view, near and far of the scene camera, through slot 0.
+  put_f32(timeline_slot(0) + 240, 1.0f);
+  put_f32(timeline_slot(0) + 3564, 1.0f);
+  put_f32(timeline_slot(0) + 3568, 100.0f);
   put_f32(0x823EBBCC, 1.75f);  // aspect ratios of the two display modes
   put_f32(0x82E71AB4, 1.25f);
   begin(0);

@@ -1,6 +1,7 @@
 // OffscreenPassTest: the render-pass device and context with an off-screen
 // target object in guest memory, the frame's viewport, a record of the
-// unbuilt routines the stages reach (camera slot evaluation), and the
+// unbuilt routines the stages reach, the timeline player's slots for the
+// camera slot evaluation, and the
 // cameras the scene timeline player's builders make, to compare with.
 #pragma once
 
@@ -16,7 +17,10 @@ class OffscreenPassTest : public RenderPassTest {
  protected:
   static constexpr uint32_t kFrameColour = 0x83229000;
   static constexpr uint32_t kCurrentSlot = 0x839BC4B8;
-  static constexpr uint32_t kEvaluateSlot = 0x824187E0;
+  static constexpr uint32_t kPlayer = 0x839BC0F0;
+  static constexpr uint32_t kEvaluatedSlot = kPlayer + 972;
+  static constexpr uint32_t kTimelineSlots = 0x83E80000;
+  static constexpr uint32_t timeline_slot(uint32_t k) { return kTimelineSlots + 4144 * k; }
   const std::vector<uint32_t> before_{10, 20, 640, 360, 0x3E800000, 0x3F400000};
 
   struct Reached {
@@ -28,6 +32,11 @@ class OffscreenPassTest : public RenderPassTest {
     RenderPassTest::SetUp();
     put_viewport(10, 20, 640, 360, 0.25f, 0.75f);
     put_u32(kCurrentSlot, 3);
+    // Eight active slots of the timeline player, so that an evaluation of a
+    // slot leaves its index as the player's evaluated slot.
+    put_u32(kPlayer + 928, kTimelineSlots);
+    for (uint32_t k = 0; k < 8; ++k) put_u32(kTimelineSlots + 4144 * k + 3620, 1);
+    put_u32(kEvaluatedSlot, 0xFFFFFFFF);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       reached.push_back({address, c});
     });
@@ -37,12 +46,13 @@ class OffscreenPassTest : public RenderPassTest {
     game::set_unbuilt_observer({});
     RenderPassTest::TearDown();
   }
-  // The slots the stages evaluated, in order.
-  std::vector<uint32_t> evaluated() const {
-    std::vector<uint32_t> slots;
-    for (const auto& r : reached)
-      if (r.address == kEvaluateSlot) slots.push_back(guest::r32(r.ctx.r4));
-    return slots;
+  // The slot the stages evaluated since the last look (none or one), read
+  // from the player's evaluated slot, which the look resets.
+  std::vector<uint32_t> evaluated() {
+    const uint32_t slot = u32(kEvaluatedSlot);
+    put_u32(kEvaluatedSlot, 0xFFFFFFFF);
+    if (slot == 0xFFFFFFFF) return {};
+    return {slot};
   }
   uint32_t last_target() const {
     return static_cast<uint32_t>(

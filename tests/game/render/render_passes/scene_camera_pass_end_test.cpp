@@ -20,8 +20,10 @@ class SceneCameraPassEndTest : public OffscreenPassTest {
       view_[i] = 1.0f + i;
       projection_[i] = -1.0f - i;
     }
-    put_matrix(kPlayer + 224, view_);
-    put_matrix(kPlayer + 288, projection_);
+    // The evaluation of the current slot carries its two matrices into the
+    // player's live camera (+224 and +288).
+    put_matrix(timeline_slot(6) + 512, view_);
+    put_matrix(timeline_slot(6) + 576, projection_);
     const uint32_t saved[6] = {4, 8, 320, 240, 0, 0x3F800000};
     for (uint32_t i = 0; i < 6; ++i) put_u32(kSavedViewport + 4 * i, saved[i]);
     put_viewport(0, 0, 800, 464, 0.0f, 1.0f);  // the pass's own

@@ -29,9 +29,9 @@ class PadChannelsTest : public SlotCameraTest {
     }
     put_u8(0x833B4C68, 1);
     auto& s = record(0);
-    s.pad_participant = 0;
-    s.index = static_cast<int32_t>(kSlotIndex);
-    for (auto& c : s.input_channels) c.word20 = 0;
+    s.constraintMode = 0;
+    s.slotIndex = static_cast<int32_t>(kSlotIndex);
+    for (auto& c : s.steer) c.word20 = 0;
   }
   void axes(float a, float b, float c, float d) {
     put_f32(kCast + 20, a), put_f32(kCast + 24, b), put_f32(kCast + 28, c), put_f32(kCast + 32, d);
@@ -55,7 +55,7 @@ TEST_F(PadChannelsTest, GateLeavesChannelsAndAccumulatorsAlone) {
   axes(0.5f, 0.5f, 0.5f, 0.5f);
   put_u32(kCast, 1);
   for (const Case& c : cases) {
-    record(0).pad_participant = c.driver;
+    record(0).constraintMode = c.driver;
     put_u8(0x833B74B1, c.paused);
     const auto before = bytes(channel(0), 9 * 24);
     sample(c.participant);

@@ -93,7 +93,7 @@ TEST_F(ScriptDurationQueryTest, WaitLeftInARunningSlot) {
     SceneTrackSlot& s = guest::at<SceneTrackSlot>(base, slot(2));
     s.active = c.active;
     s.mode = c.mode;
-    s.script_pointer = stream;
+    s.objectCommandPointer = stream;
     put_f32(slot(2) + 1940, c.gate);
     EXPECT_EQ(left(c.index), c.expected)
         << c.index << " " << c.active << " " << c.mode << " " << c.gate;
@@ -105,7 +105,7 @@ TEST_F(ScriptDurationQueryTest, RunningSlotHitsTheLimitToo) {
   SceneTrackSlot& s = guest::at<SceneTrackSlot>(base, slot(1));
   s.active = 1;
   s.mode = 3;
-  s.script_pointer = u32(kScriptTable);
+  s.objectCommandPointer = u32(kScriptTable);
   EXPECT_EQ(left(1), -1);
 }
 

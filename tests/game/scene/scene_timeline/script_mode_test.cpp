@@ -25,11 +25,11 @@ class ScriptModeUpdateTest : public TrackScriptFixture {
     const uint32_t handlers[] = {0x82420B10, 0x82420B68, 0x82420408};
     for (uint32_t i = 0; i < 3; ++i) put_u32(0x82D79EB8 + 4 * i, handlers[i]);
     SceneTrackSlot& s = slot_record(0);
-    s.index = 0;
+    s.slotIndex = 0;
     s.active = 1;
     s.mode = 3;
-    s.saved_mode = kSavedMode;
-    s.mode_entered = 0;
+    s.defaultShotKind = kSavedMode;
+    s.restartRequest = 0;
     s.word_3672 = 1;
     put_f32(kGate, 0.0f);
     put_f32(kTimer, 1.0f);
@@ -43,15 +43,15 @@ class ScriptModeUpdateTest : public TrackScriptFixture {
   // A request for the saved mode with a cleared block is pending on slot i.
   bool saved_mode_requested(uint32_t i) {
     const SceneTrackSlot& s = slot_record(i);
-    if (s.request_pending != 1 || s.requested_mode != kSavedMode) return false;
+    if (s.shotParamsSet != 1 || s.shotKind != kSavedMode) return false;
     for (uint32_t b = 0; b < 48; ++b)
       if (u8(slot(i) + 2880 + b) != 0) return false;
     return true;
   }
   void dirty_request(uint32_t i) {
     SceneTrackSlot& s = slot_record(i);
-    s.request_pending = 0;
-    s.requested_mode = 9;
+    s.shotParamsSet = 0;
+    s.shotKind = 9;
     for (uint32_t b = 0; b < 48; ++b) put_u8(slot(i) + 2880 + b, 0x5A);
   }
 };
@@ -62,8 +62,8 @@ TEST_F(ScriptModeUpdateTest, RestartRebuildsTheScriptStateAndStopsEveryTrack) {
     put_f32(kK0, 0.125f);
     put_f32(0x823EB8FC, 0.75f);
     SceneTrackSlot& s = slot_record(0);
-    s.mode_entered = 1;
-    s.saved_mode = saved;
+    s.restartRequest = 1;
+    s.defaultShotKind = saved;
     s.word_3672 = 0;
     put_f32(kSlot + 48, 9.0f);
     put_f32(kSlot + 52, 9.0f);
@@ -106,7 +106,7 @@ TEST_F(ScriptModeUpdateTest, RestartRebuildsTheScriptStateAndStopsEveryTrack) {
     EXPECT_EQ(u8(kSlot + 1961), 0);
     EXPECT_EQ(f32(kSlot + 48), saved == 32 ? 0.75f : 9.0f) << saved;
     EXPECT_EQ(f32(kSlot + 52), saved == 32 ? 0.125f : 9.0f) << saved;
-    EXPECT_FALSE(slot_record(0).request_pending) << "K2 above K0 is a wait, not an end";
+    EXPECT_FALSE(slot_record(0).shotParamsSet) << "K2 above K0 is a wait, not an end";
   }
 }
 
@@ -215,7 +215,7 @@ TEST_F(ScriptModeUpdateTest, TheRequestGoesToTheActiveSlotOfTheSlotsIndex) {
   const Case cases[] = {{0, 1, 0}, {2, 1, 2}, {2, 0, -1}, {8, 1, -1}, {-1, 1, -1}};
   for (const Case& c : cases) {
     for (uint32_t i = 0; i < 3; ++i) dirty_request(i);
-    slot_record(0).index = c.index;
+    slot_record(0).slotIndex = c.index;
     slot_record(2).active = c.target_active;
     put_f32(kGate, -1.0f);
     put_u32(kPointer, 0);

@@ -12,18 +12,18 @@ class SlotFramingTest : public SlotCameraTest {
     put_f32(0x821CE7D4, 0.5f);  // pitch limit factor when eye and orbit are driven
     auto& s = record(0);
     for (int i = 0; i < 16; ++i) {
-      s.framing_divisors[i] = 2.0f;
-      s.framing_dead_zones[i] = 0.0f;
-      s.framing_limits[i] = 1000.0f;
+      s.cameraDefaultsA[i] = 2.0f;
+      s.cameraDefaultsB[i] = 0.0f;
+      s.cameraDefaultsC[i] = 1000.0f;
     }
-    s.framing_enable = 1;
-    s.framing_cut = 0;
+    s.moveTriggerEnable = 1;
+    s.moveTriggerBlock = 0;
   }
   void frame() {
     ctx.r3 = slot(0);
     sub_8241B748(ctx, base);
   }
-  void pose(timeline::CameraPose& p, float ex, float ey, float ez, float tx, float ty, float tz) {
+  void pose(timeline::CameraView& p, float ex, float ey, float ez, float tx, float ty, float tz) {
     p.eye = {ex, ey, ez, 0.0f};
     p.target = {tx, ty, tz, 0.0f};
   }
@@ -54,7 +54,7 @@ TEST_F(SlotFramingTest, MovementServicesStepTowardTheGoal) {
 }
 
 TEST_F(SlotFramingTest, OrbitServiceDerivesAndPlaces) {
-  timeline::CameraPose& p = record(0).source;
+  timeline::CameraView& p = record(0).guideCamera;
   pose(p, 3.0f, 4.0f, 4.0f, 0.0f, 0.0f, 0.0f);
   p.orbit_c = 9.0f;
   timeline::orbit_pose(ctx, base, slot(0), 1);
@@ -84,10 +84,10 @@ TEST_F(SlotFramingTest, OrbitServiceDerivesAndPlaces) {
 
 TEST_F(SlotFramingTest, DisabledFramingChangesNothing) {
   auto& s = record(0);
-  s.framing_enable = 0;
-  s.source.roll = 10.0f;
-  s.goal.roll = -10.0f;
-  pose(s.goal, 5.0f, 5.0f, 5.0f, 0.0f, 0.0f, 0.0f);
+  s.moveTriggerEnable = 0;
+  s.guideCamera.roll = 10.0f;
+  s.secondCamera.roll = -10.0f;
+  pose(s.secondCamera, 5.0f, 5.0f, 5.0f, 0.0f, 0.0f, 0.0f);
   const auto before = bytes(slot(0), timeline::kSlotSize);
   frame();
   EXPECT_EQ(bytes(slot(0), timeline::kSlotSize), before);
@@ -95,46 +95,46 @@ TEST_F(SlotFramingTest, DisabledFramingChangesNothing) {
 
 TEST_F(SlotFramingTest, CutCopiesTheDrivenPartsOfTheGoal) {
   auto& s = record(0);
-  s.framing_cut = 1;
+  s.moveTriggerBlock = 1;
   s.framing_selector = 1;
   s.orbit_direction = 1;
-  pose(s.source, 9.0f, 9.0f, 9.0f, 8.0f, 8.0f, 8.0f);
-  pose(s.goal, 3.0f, 4.0f, 4.0f, 0.0f, 0.0f, 0.0f);
-  s.goal.field_of_view = 0.75f;
-  s.goal.roll = 0.25f + 2.0f * kPi;  // wrapped on the way
+  pose(s.guideCamera, 9.0f, 9.0f, 9.0f, 8.0f, 8.0f, 8.0f);
+  pose(s.secondCamera, 3.0f, 4.0f, 4.0f, 0.0f, 0.0f, 0.0f);
+  s.secondCamera.fieldOfView = 0.75f;
+  s.secondCamera.roll = 0.25f + 2.0f * kPi;  // wrapped on the way
   frame();
   EXPECT_EQ(bytes(slot(0), 32), bytes(slot(0) + 64, 32)) << "eye and target copied exactly";
-  EXPECT_EQ(s.source.field_of_view, 0.75f);
-  EXPECT_NEAR(s.source.roll, 0.25f, 1e-6);
-  EXPECT_NEAR(s.source.distance, std::sqrt(41.0f), 1e-5) << "orbit derived from them";
+  EXPECT_EQ(s.guideCamera.fieldOfView, 0.75f);
+  EXPECT_NEAR(s.guideCamera.roll, 0.25f, 1e-6);
+  EXPECT_NEAR(s.guideCamera.distance, std::sqrt(41.0f), 1e-5) << "orbit derived from them";
 }
 
 TEST_F(SlotFramingTest, FollowByEyeAndTarget) {
   auto& s = record(0);
   s.framing_selector = 1;
   s.orbit_direction = 1;
-  pose(s.source, 10.0f, 2.0f, 0.0f, 4.0f, 6.0f, 0.0f);
-  pose(s.goal, 0.0f, 0.0f, 0.0f, 4.0f, 0.0f, 6.0f);
-  s.framing_divisors[5] = 0.0f;  // the target height stays
+  pose(s.guideCamera, 10.0f, 2.0f, 0.0f, 4.0f, 6.0f, 0.0f);
+  pose(s.secondCamera, 0.0f, 0.0f, 0.0f, 4.0f, 0.0f, 6.0f);
+  s.cameraDefaultsA[5] = 0.0f;  // the target height stays
   frame();
-  EXPECT_NEAR(s.source.eye.x, 5.0f, 1e-5) << "half the ground distance";
-  EXPECT_NEAR(s.source.eye.z, 0.0f, 1e-5);
-  EXPECT_NEAR(s.source.eye.y, 1.0f, 1e-6);
-  EXPECT_NEAR(s.source.target.x, 4.0f, 1e-5) << "along the line to the goal point";
-  EXPECT_NEAR(s.source.target.z, 3.0f, 1e-5);
-  EXPECT_EQ(s.source.target.y, 6.0f);
+  EXPECT_NEAR(s.guideCamera.eye.x, 5.0f, 1e-5) << "half the ground distance";
+  EXPECT_NEAR(s.guideCamera.eye.z, 0.0f, 1e-5);
+  EXPECT_NEAR(s.guideCamera.eye.y, 1.0f, 1e-6);
+  EXPECT_NEAR(s.guideCamera.target.x, 4.0f, 1e-5) << "along the line to the goal point";
+  EXPECT_NEAR(s.guideCamera.target.z, 3.0f, 1e-5);
+  EXPECT_EQ(s.guideCamera.target.y, 6.0f);
 }
 
 TEST_F(SlotFramingTest, PointAtTheGoalsGroundPositionOnlyMovesInHeight) {
   auto& s = record(0);
   s.framing_selector = 1;
   s.orbit_direction = 1;
-  pose(s.source, 1.0f, 8.0f, 2.0f, 0.0f, 0.0f, 0.0f);
-  pose(s.goal, 1.0f, 4.0f, 2.0f, 0.0f, 0.0f, 0.0f);
+  pose(s.guideCamera, 1.0f, 8.0f, 2.0f, 0.0f, 0.0f, 0.0f);
+  pose(s.secondCamera, 1.0f, 4.0f, 2.0f, 0.0f, 0.0f, 0.0f);
   frame();
-  EXPECT_EQ(s.source.eye.x, 1.0f);
-  EXPECT_EQ(s.source.eye.z, 2.0f);
-  EXPECT_EQ(s.source.eye.y, 6.0f);
+  EXPECT_EQ(s.guideCamera.eye.x, 1.0f);
+  EXPECT_EQ(s.guideCamera.eye.z, 2.0f);
+  EXPECT_EQ(s.guideCamera.eye.y, 6.0f);
 }
 
 TEST_F(SlotFramingTest, OrbitSelectorsAndThePitchLimit) {
@@ -149,17 +149,19 @@ TEST_F(SlotFramingTest, OrbitSelectorsAndThePitchLimit) {
     auto& s = record(0);
     s.framing_selector = c.selector;
     s.orbit_direction = 3;  // the preparatory pass leaves both poses alone
-    pose(s.source, 0.0f, 0.0f, 4.0f, 0.0f, 0.0f, 0.0f);
-    pose(s.goal, 0.0f, 0.0f, 4.0f, 0.0f, 0.0f, 0.0f);
-    s.source.pitch = 0.0f, s.source.yaw = 0.0f, s.source.orbit_c = 0.0f, s.source.distance = 4.0f;
-    s.goal.pitch = 1.0f, s.goal.yaw = 0.0f, s.goal.orbit_c = 0.0f, s.goal.distance = 4.0f;
-    s.framing_limits[8] = 0.1f;
+    pose(s.guideCamera, 0.0f, 0.0f, 4.0f, 0.0f, 0.0f, 0.0f);
+    pose(s.secondCamera, 0.0f, 0.0f, 4.0f, 0.0f, 0.0f, 0.0f);
+    s.guideCamera.pitch = 0.0f, s.guideCamera.yaw = 0.0f, s.guideCamera.orbit_c = 0.0f,
+    s.guideCamera.distance = 4.0f;
+    s.secondCamera.pitch = 1.0f, s.secondCamera.yaw = 0.0f, s.secondCamera.orbit_c = 0.0f,
+    s.secondCamera.distance = 4.0f;
+    s.cameraDefaultsC[8] = 0.1f;
     frame();
-    EXPECT_NEAR(s.source.pitch, c.pitch, 1e-7) << c.selector;
+    EXPECT_NEAR(s.guideCamera.pitch, c.pitch, 1e-7) << c.selector;
     if (c.selector == 0) {
-      EXPECT_NEAR(s.source.eye.y, 4.0f * std::sin(0.1f), 1e-6) << "eye placed from the orbit";
+      EXPECT_NEAR(s.guideCamera.eye.y, 4.0f * std::sin(0.1f), 1e-6) << "eye placed from the orbit";
     }
-    EXPECT_EQ(s.source.target.y != 0.0f, c.target_moves) << c.selector;
+    EXPECT_EQ(s.guideCamera.target.y != 0.0f, c.target_moves) << c.selector;
   }
 }
 

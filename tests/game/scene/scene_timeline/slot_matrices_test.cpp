@@ -89,10 +89,10 @@ TEST_F(SlotMatricesTest, SlotPublishesViewProjectionProductAndRecord) {
     put_u32(0x83DC5398, c.word1);
     put_u32(0x83DC539C, c.word2);
     auto& s = record(0);
-    s.evaluated.eye = {0.0f, 3.0f, 4.0f, 1.0f};
-    s.evaluated.target = {0.0f, 0.0f, 0.0f, 1.0f};
-    s.evaluated.field_of_view = 0.8f;
-    s.evaluated.roll = 0.0f;
+    s.camera.eye = {0.0f, 3.0f, 4.0f, 1.0f};
+    s.camera.target = {0.0f, 0.0f, 0.0f, 1.0f};
+    s.camera.fieldOfView = 0.8f;
+    s.camera.roll = 0.0f;
     s.auxiliary = {0.0f, 0.0f, 0.0f, 0.0f};
     s.projection_scale = {1.0f, 1.0f, 1.0f, 0.0f};
     s.blend_a = 2.0f;
@@ -100,7 +100,7 @@ TEST_F(SlotMatricesTest, SlotPublishesViewProjectionProductAndRecord) {
     ctx.r3 = slot(0);
     sub_8241AF08(ctx, base);
 
-    EXPECT_NEAR(s.evaluated.distance, 5.0f, 1e-6) << "orbit derived first";
+    EXPECT_NEAR(s.camera.distance, 5.0f, 1e-6) << "orbit derived first";
     const float t = std::tan(0.4f);
     EXPECT_NEAR(f32(slot(0) + 576), 1.0f / (t * c.aspect), 1e-5) << c.aspect;
     // +640 = view x projection.

@@ -25,7 +25,7 @@ class SlotTimelineTest : public TrackSlotTest {
     slot(0).events_consumed = 0;
   }
   // A pending request is cleared as the slot update would apply it.
-  void clear_request(int i) { slot(i).request_pending = 0; }
+  void clear_request(int i) { slot(i).shotParamsSet = 0; }
 };
 
 TEST_F(SlotTimelineTest, DueEventsRunOnePerUpdate) {
@@ -46,14 +46,14 @@ TEST_F(SlotTimelineTest, DueEventsRunOnePerUpdate) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     slot(0).timeline = 10.0f;
-    slot(0).request_pending = 0;
-    slot(0).requested_mode = 8;
+    slot(0).shotParamsSet = 0;
+    slot(0).shotKind = 8;
     guest::fill_guest(base, slot_at(0) + 2880, 0xEE, 48);
     put_event(0, c.frame, c.type);
     attach();
     step_timeline(0);
-    EXPECT_EQ(slot(0).request_pending, c.posted ? 1 : 0);
-    EXPECT_EQ(slot(0).requested_mode, c.posted ? 1 : 8);
+    EXPECT_EQ(slot(0).shotParamsSet, c.posted ? 1 : 0);
+    EXPECT_EQ(slot(0).shotKind, c.posted ? 1 : 8);
     if (c.posted) {
       EXPECT_EQ(bytes(slot_at(0) + 2880, 48), std::vector<uint8_t>(48, 0));
     }
@@ -90,7 +90,7 @@ TEST_F(SlotTimelineTest, NoListNothingChanges) {
 }
 
 TEST_F(SlotTimelineTest, PausedEventsRunButTheClockStands) {
-  player().paused = 1;
+  player().holdThisUpdate = 1;
   put_event(0, 5, 1);
   put_event(1, 6, 1);
   attach();
@@ -121,12 +121,12 @@ TEST_F(SlotTimelineTest, ScriptEventPostsThroughTheTemplate) {
   put_event(0, 5, 3, -1);
   attach();
   step_timeline(0);
-  EXPECT_EQ(slot(0).request_pending, 1);
-  EXPECT_EQ(slot(0).requested_mode, 3);
-  EXPECT_EQ(slot(0).request.restart_kind, 1);
-  EXPECT_EQ(slot(0).request.flags, 3u);
-  EXPECT_EQ(slot(0).request.mode_argument, 33);
-  EXPECT_EQ(slot(0).request.script_number, -1);
+  EXPECT_EQ(slot(0).shotParamsSet, 1);
+  EXPECT_EQ(slot(0).shotKind, 3);
+  EXPECT_EQ(slot(0).shotParams.restart_kind, 1);
+  EXPECT_EQ(slot(0).shotParams.flags, 3u);
+  EXPECT_EQ(slot(0).shotParams.mode_argument, 33);
+  EXPECT_EQ(slot(0).shotParams.script_number, -1);
   EXPECT_EQ(slot(0).script_template.flags, 1u) << "the template itself is left";
   EXPECT_EQ(slot(0).next_event, kEvents + 16);
 
@@ -137,7 +137,7 @@ TEST_F(SlotTimelineTest, ScriptEventPostsThroughTheTemplate) {
   ctx.r3 = slot_at(0);
   sub_8241B640(ctx, base);
   EXPECT_EQ(slot(0).script_number, 0);
-  EXPECT_EQ(slot(0).script_pointer, 0x83E28000u);
+  EXPECT_EQ(slot(0).objectCommandPointer, 0x83E28000u);
   EXPECT_EQ(slot(0).mode_argument, 33);
 }
 
@@ -153,13 +153,13 @@ TEST_F(SlotTimelineTest, EventsForAMissingOrInactiveSlotAreConsumed) {
   slot(1).active = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    slot(0).index = c.index;
+    slot(0).slotIndex = c.index;
     put_event(0, 5, c.type);
     attach();
     const auto before = bytes(kSlots, st::kSlotSize * 8);
     step_timeline(0);
-    EXPECT_EQ(slot(1).request_pending, 0);
-    EXPECT_EQ(slot(0).request_pending, 0);
+    EXPECT_EQ(slot(1).shotParamsSet, 0);
+    EXPECT_EQ(slot(0).shotParamsSet, 0);
     EXPECT_EQ(slot(0).next_event, c.type == 2 ? 0u : kEvents + 16);
     EXPECT_EQ(
         bytes(slot_at(1), st::kSlotSize),
@@ -169,13 +169,13 @@ TEST_F(SlotTimelineTest, EventsForAMissingOrInactiveSlotAreConsumed) {
 
 TEST_F(SlotTimelineTest, EventPostsIntoTheSlotOfItsIndex) {
   // The index word names the slot that receives the request.
-  slot(0).index = 1;
+  slot(0).slotIndex = 1;
   put_event(0, 5, 1);
   attach();
   step_timeline(0);
-  EXPECT_EQ(slot(0).request_pending, 0);
-  EXPECT_EQ(slot(1).request_pending, 1);
-  EXPECT_EQ(slot(1).requested_mode, 1);
+  EXPECT_EQ(slot(0).shotParamsSet, 0);
+  EXPECT_EQ(slot(1).shotParamsSet, 1);
+  EXPECT_EQ(slot(1).shotKind, 1);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ class SlotUpdateTest : public TrackSlotTest {
     for (const auto& [mode, routine] : kBehaviours) {
       fake(routine, [this, routine = routine](PPCContext& c, uint8_t* b) {
         const auto& s = guest::at<st::SceneTrackSlot>(b, guest::r32(c.r3));
-        calls.push_back({routine, guest::r32(c.r3), s.mode_entered, s.mode});
+        calls.push_back({routine, guest::r32(c.r3), s.restartRequest, s.mode});
       });
     }
   }
@@ -80,37 +80,37 @@ TEST_F(SlotUpdateTest, ApplyingRequests) {
     SCOPED_TRACE(c.what);
     init_slot(0);
     slot(0).mode = c.old_mode;
-    slot(0).saved_mode = c.saved;
-    slot(0).mode_entered = 0;
+    slot(0).defaultShotKind = c.saved;
+    slot(0).restartRequest = 0;
     slot(0).mode_reentered = 0;
-    slot(0).changed = 0;
+    slot(0).moveTrigger = 0;
     slot(0).current_slot = 1;
     slot(0).mode_argument = -9;
-    slot(0).script_pointer = 0;
+    slot(0).objectCommandPointer = 0;
     put_u32(kBlock + 4, static_cast<uint32_t>(c.kind));
     put_u32(kBlock + 8, c.flags);
     put_u32(kBlock + 16, kArg);
     put_u32(kBlock + 20, static_cast<uint32_t>(c.script));
     ASSERT_EQ(post(0, c.requested, kBlock), 1u);
     apply(0);
-    EXPECT_EQ(slot(0).request_pending, 0);
+    EXPECT_EQ(slot(0).shotParamsSet, 0);
     EXPECT_EQ(slot(0).mode, c.mode);
     EXPECT_EQ(slot(0).previous_mode, c.old_mode);
-    EXPECT_EQ(slot(0).saved_mode, c.saved) << "requests never write the saved mode";
-    EXPECT_EQ(slot(0).mode_entered, c.entered);
+    EXPECT_EQ(slot(0).defaultShotKind, c.saved) << "requests never write the saved mode";
+    EXPECT_EQ(slot(0).restartRequest, c.entered);
     EXPECT_EQ(slot(0).mode_reentered, c.reentered);
-    EXPECT_EQ(slot(0).changed, c.changed);
+    EXPECT_EQ(slot(0).moveTrigger, c.changed);
     EXPECT_EQ(slot(0).current_slot, c.current);
     EXPECT_EQ(slot(0).mode_argument, c.argument);
     EXPECT_EQ(slot(0).script_number, c.script_number);
-    EXPECT_EQ(slot(0).script_pointer, c.script_pointer);
+    EXPECT_EQ(slot(0).objectCommandPointer, c.script_pointer);
   }
   EXPECT_TRUE(logged("scene", "script 4 requested, the table holds 4"));
 }
 
 TEST_F(SlotUpdateTest, NothingPendingNothingApplied) {
   init_slot(0);
-  slot(0).requested_mode = 9;
+  slot(0).shotKind = 9;
   const auto before = slot_bytes(0);
   apply(0);
   EXPECT_EQ(slot_bytes(0), before);
@@ -123,7 +123,7 @@ TEST_F(SlotUpdateTest, DispatcherRunsTheModesBehaviourThenClearsTheEntryFlags) {
     SCOPED_TRACE(mode);
     calls.clear();
     slot(5).mode = mode;
-    slot(5).mode_entered = 0;  // mode 2 does nothing then
+    slot(5).restartRequest = 0;  // mode 2 does nothing then
     slot(5).mode_reentered = 1;
     dispatch(5);
     const auto found = kBehaviours.find(mode);
@@ -134,7 +134,7 @@ TEST_F(SlotUpdateTest, DispatcherRunsTheModesBehaviourThenClearsTheEntryFlags) {
       EXPECT_EQ(calls[0].routine, found->second);
       EXPECT_EQ(calls[0].slot, slot_at(5));
     }
-    EXPECT_EQ(slot(5).mode_entered, 0);
+    EXPECT_EQ(slot(5).restartRequest, 0);
     EXPECT_EQ(slot(5).mode_reentered, 0);
   }
 }
@@ -153,12 +153,12 @@ TEST_F(SlotUpdateTest, OrbitRestartOnlyWhenEntered) {
   slot(0).mode = 2;
   for (const RestartWord& w : kRestart) put_u32(slot_at(0) + w.offset, 9);
   put_u32(slot_at(0) + 3472, 9);
-  slot(0).mode_entered = 0;
+  slot(0).restartRequest = 0;
   const auto before = slot_bytes(0);
   dispatch(0);
   EXPECT_EQ(slot_bytes(0), before) << "not entered: mode 2 does nothing";
 
-  slot(0).mode_entered = 1;
+  slot(0).restartRequest = 1;
   dispatch(0);
   for (const RestartWord& w : kRestart) {
     EXPECT_EQ(static_cast<int32_t>(u32(slot_at(0) + w.offset)), w.mode2) << w.offset;
@@ -175,7 +175,7 @@ TEST_F(SlotUpdateTest, DefaultCameraSetsTheGoalPoseEveryUpdate) {
     SCOPED_TRACE(entered);
     for (const RestartWord& w : kRestart) put_u32(slot_at(0) + w.offset, 9);
     guest::fill_guest(base, slot_at(0) + 64, 0xAB, 64);
-    slot(0).mode_entered = entered ? 1 : 0;
+    slot(0).restartRequest = entered ? 1 : 0;
     ctx.r3 = slot_at(0);
     sub_8241EDA0(ctx, base);
     const float goal[14] = {kZero, kHeight, 11.0f,   kZero, kZero, kHeight,      kZero,
@@ -202,17 +202,17 @@ TEST_F(SlotUpdateTest, InactiveSlotUpdateWritesNothing) {
 TEST_F(SlotUpdateTest, UpdateAppliesTheRequestAndRunsTheNewMode) {
   record_behaviours();
   init_slot(2);
-  player().current_slot = 2;
+  player().currentSlot = 2;
   slot(2).mode = 4;
-  slot(2).mode_entered = 0;
+  slot(2).restartRequest = 0;
   ASSERT_EQ(post(2, 5, 0), 1u);
   for (uint32_t k = 0; k < 64; k += 4) put_f32(slot_at(2) + k, static_cast<float>(k));
   update(2);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].routine, 0x824300C0u) << "the new mode's behaviour runs";
   EXPECT_EQ(calls[0].entered, 1) << "it sees the mode entered";
-  EXPECT_EQ(slot(2).mode_entered, 0);
-  EXPECT_EQ(slot(2).changed, 1) << "the change lasts until the next update";
+  EXPECT_EQ(slot(2).restartRequest, 0);
+  EXPECT_EQ(slot(2).moveTrigger, 1) << "the change lasts until the next update";
   EXPECT_EQ(slot(2).current_slot, 1);
   EXPECT_EQ(bytes(slot_at(2) + 192, 64), bytes(slot_at(2), 64)) << "source is published";
 
@@ -223,15 +223,15 @@ TEST_F(SlotUpdateTest, UpdateAppliesTheRequestAndRunsTheNewMode) {
   update(2);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].entered, 0);
-  EXPECT_EQ(slot(2).changed, 0);
+  EXPECT_EQ(slot(2).moveTrigger, 0);
   EXPECT_EQ(slot(2).current_slot, 1);
 }
 
 TEST_F(SlotUpdateTest, PausedPlayerAppliesRequestsButRunsNoBehaviour) {
   record_behaviours();
   init_slot(1);
-  player().current_slot = 1;
-  player().paused = 1;
+  player().currentSlot = 1;
+  player().holdThisUpdate = 1;
   slot(1).current_slot = 0;
   slot(1).timeline = 20.0f;
   slot(1).timeline_delay = 0.0f;
@@ -243,8 +243,8 @@ TEST_F(SlotUpdateTest, PausedPlayerAppliesRequestsButRunsNoBehaviour) {
   update(1);
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(slot(1).mode, 7);
-  EXPECT_EQ(slot(1).request_pending, 0);
-  EXPECT_EQ(slot(1).mode_entered, 1) << "no dispatcher ran to clear it";
+  EXPECT_EQ(slot(1).shotParamsSet, 0);
+  EXPECT_EQ(slot(1).restartRequest, 1) << "no dispatcher ran to clear it";
   EXPECT_EQ(slot(1).current_slot, 0);
   EXPECT_EQ(slot(1).timeline, 20.0f) << "the clock stands";
   EXPECT_EQ(bytes(slot_at(1) + 192, 64), bytes(slot_at(1), 64)) << "source is still published";
@@ -263,7 +263,7 @@ TEST_F(SlotUpdateTest, EventRequestTakesEffectInTheSameUpdate) {
   update(0);
   EXPECT_EQ(slot(0).mode, 3);
   EXPECT_EQ(slot(0).script_number, 2);
-  EXPECT_EQ(slot(0).script_pointer, 0x83E28200u);
+  EXPECT_EQ(slot(0).objectCommandPointer, 0x83E28200u);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].routine, 0x82424558u);
   EXPECT_EQ(calls[0].entered, 1);

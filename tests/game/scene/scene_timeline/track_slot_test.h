@@ -31,8 +31,8 @@ class TrackSlotTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     put_u32(st::kTimelinePlayerAddress.address, st::kTimelinePlayer);
-    put_u32(st::kTimelinePlayer + offsetof(st::SceneTimelinePlayer, slots), kSlots);
-    put_u32(st::kTimelinePlayer + offsetof(st::SceneTimelinePlayer, channels), kChannels);
+    put_u32(st::kTimelinePlayer + offsetof(st::SceneTimelinePlayer, slotArray), kSlots);
+    put_u32(st::kTimelinePlayer + offsetof(st::SceneTimelinePlayer, holdCounters), kChannels);
     place_constants(kZero, kUnit);
     put_f32(st::kFrameStep, kStep);
   }

@@ -88,44 +88,40 @@ TEST_F(TrackSlotRecordsTest, InitialisingARunningSlotDiscardsRequestListAndScrip
   slot(1).events_consumed = 2;
   slot(1).script_number = 6;
   init_slot(1);
-  EXPECT_EQ(slot(1).request_pending, 0);
-  EXPECT_EQ(slot(1).requested_mode, 1);
-  EXPECT_EQ(slot(1).request.flags, 0u);
+  EXPECT_EQ(slot(1).shotParamsSet, 0);
+  EXPECT_EQ(slot(1).shotKind, 1);
+  EXPECT_EQ(slot(1).shotParams.flags, 0u);
   EXPECT_EQ(slot(1).next_event, 0u);
   EXPECT_EQ(slot(1).event_list, 0);
   EXPECT_EQ(slot(1).events_consumed, 0);
   EXPECT_EQ(slot(1).script_number, -1);
 }
 
-TEST_F(TrackSlotRecordsTest, ResetLeavesEverySlotInactiveAndNumbersTheChannels) {
+TEST_F(TrackSlotRecordsTest, ResetLeavesEverySlotInactiveAndClearsTheFirstHoldCounters) {
   guest::fill_guest(base, kSlots, 0xAB, st::kSlotSize * 8);
   guest::fill_guest(base, kChannels, 0xAB, 60 * 4);
-  player().current_slot = 3;
-  player().paused = 1;
+  player().currentSlot = 3;
+  player().holdThisUpdate = 1;
+  put_u32(st::kTimelinePlayer + 988, 0x12345678);
   ctx.r3 = st::kTimelinePlayer;
   sub_82418AA8(ctx, base);
 
   for (int i = 0; i < 8; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(slot(i).index, -1);
+    EXPECT_EQ(slot(i).slotIndex, -1);
     EXPECT_EQ(slot(i).active, 0);
     EXPECT_EQ(slot(i).mode_argument, 0);
     EXPECT_EQ(slot(i).current_slot, 0);
     EXPECT_EQ(slot(i).mode, 1);
-    EXPECT_EQ(slot(i).request_pending, 0);
+    EXPECT_EQ(slot(i).shotParamsSet, 0);
     EXPECT_EQ(slot(i).next_event, 0u);
-    EXPECT_EQ(slot(i).pad_participant, -1);
+    EXPECT_EQ(slot(i).constraintMode, -1);
   }
-  for (uint32_t k = 0; k < 4; ++k) {
-    for (uint32_t w = 0; w < 56; w += 4) EXPECT_EQ(u32(kChannels + 60 * k + w), 0u) << k;
-    EXPECT_EQ(u32(kChannels + 60 * k + 56), k);
-  }
-  EXPECT_EQ(u32(st::kTimelinePlayer + 988), 18u);
-  EXPECT_EQ(u32(st::kTimelinePlayer + 992), 18u);
-  EXPECT_EQ(f32(st::kTimelinePlayer + 996), kZero);
-  EXPECT_EQ(u32(st::kTimelinePlayer + 1000), 0u);
-  EXPECT_EQ(player().current_slot, 3) << "the current slot is left";
-  EXPECT_EQ(player().paused, 1) << "the pause word is left";
+  for (uint32_t w = 0; w < 60; w += 4) EXPECT_EQ(u32(kChannels + w), 0u) << w;
+  for (uint32_t w = 60; w < 240; w += 4) EXPECT_EQ(u32(kChannels + w), 0xABABABABu) << w;
+  EXPECT_EQ(u32(st::kTimelinePlayer + 988), 0x12345678u) << "the venue words are left";
+  EXPECT_EQ(player().currentSlot, 3) << "the current slot is left";
+  EXPECT_EQ(player().holdThisUpdate, 1) << "the pause word is left";
   EXPECT_EQ(post(0, 4, 0), 0u) << "a reset slot takes no request";
 }
 
@@ -136,14 +132,14 @@ TEST_F(TrackSlotRecordsTest, RequestCopiesExactlyTheBlockOrClearsIt) {
   put_u32(kBlock + 48, 0x55555555);
   ASSERT_EQ(post(4, 9, kBlock), 1u);
   EXPECT_EQ(bytes(slot_at(4) + 2880, 48), bytes(kBlock, 48));
-  EXPECT_EQ(slot(4).requested_mode, 9);
-  EXPECT_EQ(slot(4).request_pending, 1);
+  EXPECT_EQ(slot(4).shotKind, 9);
+  EXPECT_EQ(slot(4).shotParamsSet, 1);
 
   // A second request before the update replaces the first.
   ASSERT_EQ(post(4, 12, 0), 1u);
   EXPECT_EQ(bytes(slot_at(4) + 2880, 48), std::vector<uint8_t>(48, 0));
-  EXPECT_EQ(slot(4).requested_mode, 12);
-  EXPECT_EQ(slot(4).request_pending, 1);
+  EXPECT_EQ(slot(4).shotKind, 12);
+  EXPECT_EQ(slot(4).shotParamsSet, 1);
 }
 
 TEST_F(TrackSlotRecordsTest, RequestRefusedAboveIndexSevenOrForAnInactiveSlot) {
