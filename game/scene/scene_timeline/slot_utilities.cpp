@@ -1,6 +1,6 @@
 // Small routines around a scene track slot: posting a shot request into a
-// slot's camera script, and the slot constructor run on the eight slots at
-// start-up.
+// slot's camera script, the slot constructor run on the eight slots at
+// start-up, and the clearing of the steering latches.
 #include <array>
 
 #include "scene/scene_timeline/camera_math.h"
@@ -74,4 +74,19 @@ PPC_FUNC_IMPL(__imp__sub_8241A3A0) {
   guest::fill_guest(base, slot + kShakeState, 0, kShakeStateSize);
   ctx.r3 = slot + kViewVolume;
   sub_82417D68(ctx, base);
+}
+
+// ---- Steering latches: r3 = the slot's steering block (slot +3776). Clears
+// the latch word (+16) of each of the nine 24-byte channels and the block's
+// latch word +352. Nothing else changes.
+PPC_FUNC_IMPL(__imp__sub_8241D4A8) {
+  constexpr uint32_t kChannelCount = 9;
+  constexpr uint32_t kChannelSize = 24;
+  constexpr uint32_t kChannelLatch = 16;
+  constexpr uint32_t kBlockLatch = 352;
+  const uint32_t block = guest::r32(ctx.r3);
+  for (uint32_t k = 0; k < kChannelCount; ++k) {
+    guest::store_u32(base, block + kChannelLatch + kChannelSize * k, 0);
+  }
+  guest::store_u32(base, block + kBlockLatch, 0);
 }

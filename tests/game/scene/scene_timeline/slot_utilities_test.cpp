@@ -93,5 +93,16 @@ TEST_F(SlotUtilitiesTest, ConstructorResetsTheCameraBlocksAndShakesOnly) {
   }
 }
 
+TEST_F(SlotUtilitiesTest, SteeringLatchesAreCleared) {
+  const uint32_t block = slot(0) + 3776;
+  for (uint32_t i = 0; i < 400; i += 4) put_u32(block + i, 0xA5A50000 + i);
+  ctx.r3 = block;
+  sub_8241D4A8(ctx, base);
+  for (uint32_t i = 0; i < 400; i += 4) {
+    const bool latch = (i >= 16 && i <= 208 && (i - 16) % 24 == 0) || i == 352;
+    EXPECT_EQ(u32(block + i), latch ? 0u : 0xA5A50000 + i) << "+" << i;
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
