@@ -104,5 +104,27 @@ TEST_F(SlotUtilitiesTest, SteeringLatchesAreCleared) {
   }
 }
 
+TEST_F(SlotUtilitiesTest, PublishedProductOfTheTwoMatrices) {
+  const uint32_t s = slot(0), a = s + 512, b = s + 576, q = s + 640;
+  for (uint32_t i = 0; i < 16; ++i) put_f32(b + 4 * i, 0.5f * i - 3.0f);
+  for (uint32_t i = 0; i < 16; ++i) put_f32(a + 4 * i, i % 5 == 0 ? 1.0f : 0.0f);  // identity
+  ctx.r3 = s;
+  sub_8241B080(ctx, base);
+  for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(f32(q + 4 * i), f32(b + 4 * i)) << i;
+
+  // Q[i][j] = row i of +512 . column j of +576; both factors stay.
+  for (uint32_t i = 0; i < 16; ++i) put_f32(a + 4 * i, static_cast<float>(i) + 1.0f);
+  sub_8241B080(ctx, base);
+  for (uint32_t i = 0; i < 4; ++i) {
+    for (uint32_t j = 0; j < 4; ++j) {
+      float e = 0.0f;
+      for (uint32_t k = 0; k < 4; ++k) e += (4.0f * i + k + 1.0f) * (0.5f * (4 * k + j) - 3.0f);
+      EXPECT_EQ(f32(q + 16 * i + 4 * j), e) << i << "," << j;
+    }
+  }
+  EXPECT_EQ(f32(a + 60), 16.0f);
+  EXPECT_EQ(f32(b + 60), 4.5f);
+}
+
 }  // namespace
 }  // namespace velra::test
