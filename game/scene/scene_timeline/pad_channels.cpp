@@ -136,12 +136,17 @@ float button_step(PPCContext& ctx, uint8_t* base, uint32_t participant, uint32_t
 // ---- Button step of a participant: r3 = participant 0 to 3, r4 = set. Result
 // f1. Set 0: the strong step for bit 0 of the CastRecord's buttons plus the
 // step for bit 1. Set 1: zero while bit 0 or 1 is held, else the step for
-// bit 3 minus the step for bit 2.
+// bit 3 minus the step for bit 2. Any other set gives zero without reading
+// the pad.
 PPC_FUNC_IMPL(__imp__sub_8241D510) {
   const uint32_t set = guest::r32(ctx.r4);
+  const float zero = constant(base, kZero);
+  if (set > 1) {
+    ctx.f1 = zero;
+    return;
+  }
   const uint32_t buttons =
       guest::load_u32(base, cast_record(ctx, base, guest::r32(ctx.r3)) + kCastButtons);
-  const float zero = constant(base, kZero);
   float step;
   if (set == 0) {
     step = (buttons & 1) ? constant(base, kStrongStep) : zero;

@@ -148,5 +148,36 @@ TEST_F(PadChannelsTest, WithoutPadSteeringTheChannelsRest) {
   }
 }
 
+TEST_F(PadChannelsTest, ButtonStepOfEachAxis) {
+  const float rest = 3.0f;  // a non-zero rest value shows where it is kept
+  put_f32(0x823E9434, rest);
+  const float strong = 0.5f, step = 0.25f;
+  const struct {
+    uint32_t axis, buttons;
+    float expected;
+  } cases[] = {
+      {0, 0x0, rest},          {0, 0x1, strong}, {0, 0x2, step + rest}, {0, 0x3, strong + step},
+      {0, 0xC, rest},          {1, 0x0, rest},   {1, 0x8, step},        {1, 0x4, rest - step},
+      {1, 0xC, step - step},   {1, 0xD, rest},   {1, 0xE, rest},        {2, 0xF, rest},
+      {0xFFFFFFFF, 0xF, rest},
+  };
+  for (const auto& c : cases) {
+    put_u32(kCast, c.buttons);
+    ctx.r3 = 0;
+    ctx.r4 = c.axis;
+    sub_8241D510(ctx, base);
+    EXPECT_EQ(static_cast<float>(ctx.f1), c.expected) << c.axis << " " << c.buttons;
+  }
+}
+
+TEST_F(PadChannelsTest, ButtonStepOfAnUnknownAxisReadsNoPad) {
+  // The record lookup would leave its address in r3.
+  ctx.r3 = 5;
+  ctx.r4 = 2;
+  sub_8241D510(ctx, base);
+  EXPECT_EQ(static_cast<float>(ctx.f1), 0.0f);
+  EXPECT_EQ(ctx.r3, 5u);
+}
+
 }  // namespace
 }  // namespace velra::test
