@@ -3,7 +3,9 @@
 // automatic shot choice, and the services not translated yet (each reports
 // its call and does nothing).
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "core/engine/shader_state.h"
 #include "guest.h"
@@ -416,6 +418,26 @@ void push_sideways(PPCContext& ctx, uint8_t* base, uint32_t camera, uint32_t poi
   guest::store_f32(base, point + 8, guest::fma(-s, d, guest::load_f32(base, point + 8)));
 }
 
+// A float constant times a 32-bit integer taken exactly (not first rounded to
+// single), the product rounded once to single: the double product is rounded
+// to odd, which makes the final rounding a correct one.
+float scale_integer(float k, int32_t n) {
+  const double product = static_cast<double>(k) * n;
+  if (!std::isfinite(product)) return static_cast<float>(product);
+  const double error = guest::fma(static_cast<double>(k), static_cast<double>(n), -product);
+  if (error != 0) {
+    uint64_t bits;
+    std::memcpy(&bits, &product, sizeof bits);
+    if ((bits & 1) == 0) {
+      bits += (error > 0) == (product > 0) ? 1 : -1;
+      double odd;
+      std::memcpy(&odd, &bits, sizeof odd);
+      return static_cast<float>(odd);
+    }
+  }
+  return static_cast<float>(product);
+}
+
 void add_lane(uint8_t* base, uint32_t a, float v) {
   guest::store_f32(base, a, guest::load_f32(base, a) + v);
 }
@@ -442,7 +464,7 @@ PPC_FUNC_IMPL(__imp__sub_8241BC30) {
   float o[4] = {rest, rest, rest, rest};
   const uint32_t cursor = guest::load_u32(base, slot + kSlotScriptCursor);
   const int32_t w = cursor != 0 ? S(cursor) : 0;
-  const float f = F(kScriptWordDistance) * static_cast<float>(w);
+  const float f = scale_integer(F(kScriptWordDistance), w);
   if (S(slot + kSlotScriptOffsetOn) != 0 && f != rest) {
     if (S(slot + kSlotScriptSideways) == 0) {
       o[1] = o[1] + f;
@@ -473,10 +495,10 @@ PPC_FUNC_IMPL(__imp__sub_8241BC30) {
     }
     const float start = F(c + kWRampStart);
     const float a = guest::fma(F(c + kWRampEnd) - start, t, start);
-    const float p = static_cast<float>(S(c + kWPhase));
-    const float wave =
-        (F(c + kWAmplitude) * runtime_call(ctx, base, sub_829ECE48, p * F(kPhaseRadians))) * a;
-    float g = p * F(kPhaseGlide);
+    const int32_t p = S(c + kWPhase);
+    const float angle = scale_integer(F(kPhaseRadians), p);
+    const float wave = (F(c + kWAmplitude) * runtime_call(ctx, base, sub_829ECE48, angle)) * a;
+    float g = scale_integer(F(kPhaseGlide), p);
     if (g > unit) {
       g = unit;
     } else if (g < rest) {

@@ -210,5 +210,24 @@ TEST_F(SlotWobbleTest, FadeScalesThenSwitchesTheChannelOff) {
   }
 }
 
+TEST_F(SlotWobbleTest, ScriptWordAndPhaseEnterTheirProductsUnrounded) {
+  // 2^24 + 1 is no single: rounding it first would lose the 1.
+  constexpr int32_t kBig = 0x01000001;
+  put_f32(0x822414CC, 3.0f);
+  put_u32(kScript, static_cast<uint32_t>(kBig));
+  put_u32(kSlot + 3096, kScript);
+  put_u32(kSlot + 3100, 1);
+  const float f = guest::fma(3.0f, 16777216.0f, 3.0f);  // 3 (2^24 + 1), rounded once
+  ASSERT_NE(bits(f), bits(3.0f * static_cast<float>(kBig)));
+  Channel c{50, 2.0f, 1.0f, 1.0f, 0, kBig, 0.5f, 0.5f, 4, 40, 5};
+  put_channel(0, c);
+  const float angle = guest::fma(kRadians, 16777216.0f, kRadians);
+  const float v = 0.5f * ((2.0f * sin_s(angle)) * 1.0f);  // glide clamped at kUnit
+  const float y = f32(kCamera + 20) + (kRest + f);
+  run();
+  EXPECT_EQ(bits(f32(kCamera + 4)), bits(2.0f + (kRest + f)));
+  EXPECT_EQ(bits(f32(kCamera + 20)), bits(y + v));
+}
+
 }  // namespace
 }  // namespace velra::test
