@@ -282,9 +282,12 @@ PPC_FUNC_IMPL(__imp__sub_82424340) {
   finish(ctx, base, tr);
 }
 
-// ---- Wait with values: +4 = duration, +8 = source selector. Raises
-// `waiting` and copies five wait values to +64: from the command (+12..+28)
-// when the selector is 0, else from the fixed block at 0x82D79F84 (+12..+28).
+// ---- Automatic field of view: +4 = duration, +8 = source selector. Raises
+// `waiting` (the automatic mode word) and copies the near and far distance
+// thresholds and the near, middle and far targets to +64: from the command
+// (+12..+28) when the selector is 0, else from the default record at
+// 0x82D79F84 (+12..+28). The duration always comes from the command and
+// becomes the remaining time; segment mode, length and phase stay.
 PPC_FUNC_IMPL(__imp__sub_82424400) {
   const uint32_t track = r32(ctx.r4);
   MotionTrack& tr = motion_track(base, track);

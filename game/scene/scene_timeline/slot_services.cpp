@@ -3,12 +3,15 @@
 // automatic shot choice, and the services not translated yet (each reports
 // its call and does nothing).
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "core/engine/shader_state.h"
 #include "guest.h"
 #include "ppc/unbuilt_routine.h"
 #include "scene/scene_timeline/camera_math.h"
+#include "scene/scene_timeline/timeline_records.h"
 #include "velra_pch.h"
 
 namespace {
@@ -374,9 +377,165 @@ PPC_FUNC_IMPL(__imp__sub_8241B1E0) {
   }
 }
 
+namespace {
+
+// Camera script offset and wobble channels of a slot.
+constexpr uint32_t kSlotCameraOffset = 192;  // CameraView
+constexpr uint32_t kViewEye = 0, kViewTarget = 16, kViewYaw = 36;
+constexpr uint32_t kViewFieldOfView = 48, kViewRoll = 52;
+constexpr uint32_t kSlotScriptCursor = 3096;    // u32: current script word, 0 = none
+constexpr uint32_t kSlotScriptOffsetOn = 3100;  // s32
+constexpr uint32_t kSlotScriptSideways = 3120;  // s32
+constexpr uint32_t kSlotWobble = 3124;          // six 56-byte channels
+constexpr uint32_t kWobbleSize = 56;
+constexpr int kWobbleCount = 6;
+constexpr uint32_t kPlayerHoldsWobble = 984;  // player word; non-zero skips everything
+
+// One wobble channel.
+constexpr uint32_t kWDuration = 4, kWAmplitude = 8, kWRampStart = 12, kWRampEnd = 16,
+                   kWRampShape = 20, kWPhase = 24, kWRandomPrevious = 32, kWRandomCurrent = 36,
+                   kWFadeLength = 40, kWFadeStart = 44, kWFrame = 48, kWActive = 52;
+
+constexpr uint32_t kWRest = 0x823E9434, kWUnit = 0x82063DE0;
+constexpr uint32_t kScriptWordDistance = 0x822414CC;
+constexpr uint32_t kSidewaysScale = 0x821CE4A4;
+constexpr uint32_t kEnvelopePhase = 0x8228B9A4;
+constexpr uint32_t kPhaseRadians = 0x823EB9AC;  // also the roll and field-of-view factor
+constexpr uint32_t kPhaseGlide = 0x823EB9BC;
+
+float runtime_call(PPCContext& ctx, uint8_t* base, void (*fn)(PPCContext&, uint8_t*), float x) {
+  ctx.f1 = x;
+  fn(ctx, base);
+  return static_cast<float>(ctx.f1);
+}
+
+// Moves a point sideways to the view, along (cos yaw, 0, -sin yaw) by d:
+// x = fma(cos, d, x), z = z - sin d (fused); the cosine is taken first.
+void push_sideways(PPCContext& ctx, uint8_t* base, uint32_t camera, uint32_t point, float d) {
+  const float c = runtime_call(ctx, base, sub_829ECF20, guest::load_f32(base, camera + kViewYaw));
+  guest::store_f32(base, point, guest::fma(c, d, guest::load_f32(base, point)));
+  const float s = runtime_call(ctx, base, sub_829ECE48, guest::load_f32(base, camera + kViewYaw));
+  guest::store_f32(base, point + 8, guest::fma(-s, d, guest::load_f32(base, point + 8)));
+}
+
+// A float constant times a 32-bit integer taken exactly (not first rounded to
+// single), the product rounded once to single: the double product is rounded
+// to odd, which makes the final rounding a correct one.
+float scale_integer(float k, int32_t n) {
+  const double product = static_cast<double>(k) * n;
+  if (!std::isfinite(product)) return static_cast<float>(product);
+  const double error = guest::fma(static_cast<double>(k), static_cast<double>(n), -product);
+  if (error != 0) {
+    uint64_t bits;
+    std::memcpy(&bits, &product, sizeof bits);
+    if ((bits & 1) == 0) {
+      bits += (error > 0) == (product > 0) ? 1 : -1;
+      double odd;
+      std::memcpy(&odd, &bits, sizeof odd);
+      return static_cast<float>(odd);
+    }
+  }
+  return static_cast<float>(product);
+}
+
+void add_lane(uint8_t* base, uint32_t a, float v) {
+  guest::store_f32(base, a, guest::load_f32(base, a) + v);
+}
+
+}  // namespace
+
+// ---- Camera script offset and wobble: r3 = slot. Moves the live camera by
+// the current camera-script word (up, or sideways to the view), then lets
+// every running wobble channel push its quantity: the amplitude times the
+// sine of its phase, shaped by the start-to-end envelope, scaled by the
+// random value gliding from the previous draw to the current one, faded out
+// at the end (a finished fade switches the channel off without a push).
+// Nothing happens while the player's word +984 is set.
+PPC_FUNC_IMPL(__imp__sub_8241BC30) {
+  const uint32_t slot = guest::r32(ctx.r3);
+  const uint32_t player =
+      guest::load_u32(base, velra::game::scene_timeline::kTimelinePlayerAddress.address);
+  if (guest::load_u32(base, player + kPlayerHoldsWobble) != 0) return;
+  const auto F = [&](uint32_t a) { return guest::load_f32(base, a); };
+  const auto S = [&](uint32_t a) { return static_cast<int32_t>(guest::load_u32(base, a)); };
+  const uint32_t camera = slot + kSlotCameraOffset;
+  const float rest = F(kWRest), unit = F(kWUnit);
+
+  float o[4] = {rest, rest, rest, rest};
+  const uint32_t cursor = guest::load_u32(base, slot + kSlotScriptCursor);
+  const int32_t w = cursor != 0 ? S(cursor) : 0;
+  const float f = scale_integer(F(kScriptWordDistance), w);
+  if (S(slot + kSlotScriptOffsetOn) != 0 && f != rest) {
+    if (S(slot + kSlotScriptSideways) == 0) {
+      o[1] = o[1] + f;
+    } else {
+      const float k = F(kSidewaysScale);
+      const float c = runtime_call(ctx, base, sub_829ECF20, F(camera + kViewYaw));
+      o[0] = guest::fma(c * f, k, o[0]);
+      const float s = runtime_call(ctx, base, sub_829ECE48, F(camera + kViewYaw));
+      o[2] = guest::fma(-(s * f), k, o[2]);
+    }
+  }
+  for (uint32_t i = 0; i < 4; ++i) {
+    add_lane(base, camera + kViewEye + 4 * i, o[i]);
+    add_lane(base, camera + kViewTarget + 4 * i, o[i]);
+  }
+
+  for (int k = 0; k < kWobbleCount; ++k) {
+    const uint32_t c = slot + kSlotWobble + kWobbleSize * static_cast<uint32_t>(k);
+    if (S(c + kWActive) == 0) continue;
+    const int32_t frame = S(c + kWFrame);
+    float t = static_cast<float>(frame) / static_cast<float>(S(c + kWDuration));
+    const int32_t shape = S(c + kWRampShape);
+    if (shape == 1) {
+      t = runtime_call(ctx, base, sub_829ECE48, t * F(kEnvelopePhase));
+    } else if (shape == 2) {
+      const float s1 = runtime_call(ctx, base, sub_829ECE48, t * F(kEnvelopePhase));
+      t = t - (s1 - t);
+    }
+    const float start = F(c + kWRampStart);
+    const float a = guest::fma(F(c + kWRampEnd) - start, t, start);
+    const int32_t p = S(c + kWPhase);
+    const float angle = scale_integer(F(kPhaseRadians), p);
+    const float wave = (F(c + kWAmplitude) * runtime_call(ctx, base, sub_829ECE48, angle)) * a;
+    float g = scale_integer(F(kPhaseGlide), p);
+    if (g > unit) {
+      g = unit;
+    } else if (g < rest) {
+      g = rest;
+    }
+    const float previous = F(c + kWRandomPrevious);
+    const float r = guest::fma(F(c + kWRandomCurrent) - previous, g, previous);
+    float v = r * wave;
+    const int32_t d = static_cast<int32_t>(static_cast<uint32_t>(frame) -
+                                           static_cast<uint32_t>(S(c + kWFadeStart)));
+    if (d >= 0) {
+      const int32_t length = S(c + kWFadeLength);
+      if (d >= length) {
+        guest::store_u32(base, c + kWActive, 0);
+        continue;
+      }
+      v = v * (unit - static_cast<float>(d) / static_cast<float>(length));
+    }
+    switch (k) {
+      case 0: add_lane(base, camera + kViewTarget + 4, v); break;
+      case 1: push_sideways(ctx, base, camera, camera + kViewTarget, v); break;
+      case 2: add_lane(base, camera + kViewEye + 4, v); break;
+      case 3: push_sideways(ctx, base, camera, camera + kViewEye, v); break;
+      case 4:
+        guest::store_f32(base, camera + kViewRoll,
+                         guest::fma(v, F(kPhaseRadians), F(camera + kViewRoll)));
+        break;
+      default:
+        guest::store_f32(base, camera + kViewFieldOfView,
+                         guest::fma(v, F(kPhaseRadians), F(camera + kViewFieldOfView)));
+        break;
+    }
+  }
+}
+
 // ---- Post-steps of the slot update, in this order: r3 = slot.
 PPC_FUNC_IMPL(__imp__sub_8241BFE0) { velra::game::unbuilt_routine(ctx, base, 0x8241BFE0); }
-PPC_FUNC_IMPL(__imp__sub_8241BC30) { velra::game::unbuilt_routine(ctx, base, 0x8241BC30); }
 // Applies the input channels to the published pose.
 PPC_FUNC_IMPL(__imp__sub_8241C360) { velra::game::unbuilt_routine(ctx, base, 0x8241C360); }
 
