@@ -242,23 +242,7 @@ inline void draw_screen_rectangle(PPCContext& ctx, uint8_t* base) {
 inline void resolve_with_clear_record(PPCContext& ctx, uint8_t* base, uint32_t flags,
                                       uint32_t texture) {
   guest::Frame frame(ctx, base, 128);
-  const uint32_t colour = frame.local(0x60);
-  ctx.r3 = colour;
-  ctx.r4 = SavedClearRecord::kClearRecord;
-  sub_8273BAC8(ctx, base);
-  const auto& context = engine::render_context(base, engine::kRenderContext);
-  guest::set_stack_arg(base, frame.sp(), 9, uint32_t{context.clear_stencil});
-  guest::set_stack_arg(base, frame.sp(), 10, 0u);
-  ctx.r3 = context.device;
-  ctx.r4 = flags;
-  ctx.r5 = 0;
-  ctx.r6 = texture;
-  ctx.r7 = 0;
-  ctx.r8 = 0;
-  ctx.r9 = 0;
-  ctx.r10 = colour;
-  ctx.f1 = context.clear_depth;
-  sub_826F90B0(ctx, base);
+  resolve_with_clear_values_at(ctx, base, frame, frame.local(0x60), flags, texture);
 }
 
 inline void resolve_to_texture(PPCContext& ctx, uint8_t* base, uint32_t texture) {

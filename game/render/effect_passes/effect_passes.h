@@ -133,6 +133,28 @@ inline void clear_colour_floats(PPCContext& ctx, uint8_t* base, uint32_t out) {
   sub_8273BAC8(ctx, base);
 }
 
+// A resolve of render target `flags` (0-3; 0x14 depth) into `texture` with
+// the render context's clear values (the flags ask for no clear); whole
+// surface, level 0, slice 0. The colour floats go to `colour` and the stencil
+// and the last argument to the stack argument slots of `frame`.
+inline void resolve_with_clear_values_at(PPCContext& ctx, uint8_t* base, const guest::Frame& frame,
+                                         uint32_t colour, uint32_t flags, uint32_t texture) {
+  clear_colour_floats(ctx, base, colour);
+  const auto& context = engine::render_context(base, engine::kRenderContext);
+  guest::set_stack_arg(base, frame.sp(), 9, uint32_t{context.clear_stencil});
+  guest::set_stack_arg(base, frame.sp(), 10, 0u);
+  ctx.r3 = context.device;
+  ctx.r4 = flags;
+  ctx.r5 = 0;
+  ctx.r6 = texture;
+  ctx.r7 = 0;
+  ctx.r8 = 0;
+  ctx.r9 = 0;
+  ctx.r10 = colour;
+  ctx.f1 = float{context.clear_depth};
+  sub_826F90B0(ctx, base);
+}
+
 // Points the clear record at the pass's own rectangle {0, 0, width, height}
 // at `rect` with the given clear flags (the caller keeps a SavedClearRecord),
 // then clears that rectangle with the float colour at `colour` and the

@@ -154,23 +154,7 @@ inline void set_depth_surface(PPCContext& ctx, uint8_t* base, uint32_t surface) 
 constexpr uint32_t kPassLocals = 0xA0;
 inline void resolve_with_clear_values(PPCContext& ctx, uint8_t* base, const guest::Frame& frame,
                                       uint32_t flags, uint32_t texture) {
-  const uint32_t colour = frame.local(0x70);
-  ctx.r3 = colour;
-  ctx.r4 = kClearRecord;
-  sub_8273BAC8(ctx, base);
-  const auto& context = engine::render_context(base, engine::kRenderContext);
-  guest::set_stack_arg(base, frame.sp(), 9, uint32_t{context.clear_stencil});
-  guest::set_stack_arg(base, frame.sp(), 10, 0u);
-  ctx.r3 = context.device;
-  ctx.r4 = flags;
-  ctx.r5 = 0;
-  ctx.r6 = texture;
-  ctx.r7 = 0;
-  ctx.r8 = 0;
-  ctx.r9 = 0;
-  ctx.r10 = colour;
-  ctx.f1 = float{context.clear_depth};
-  sub_826F90B0(ctx, base);
+  effect_passes::resolve_with_clear_values_at(ctx, base, frame, frame.local(0x70), flags, texture);
 }
 
 // Writes the rectangle (0, 0)-(w, h) at `rectangle` and points the render
