@@ -14,8 +14,6 @@ PPC_FUNC_IMPL(__imp__sub_82430208) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_82430628) { velra::game::unbuilt_routine(ctx, base, 0x82430628); }
 // ---- Mode 9.
 PPC_FUNC_IMPL(__imp__sub_8242CBD0) { velra::game::unbuilt_routine(ctx, base, 0x8242CBD0); }
-// ---- Mode 10.
-PPC_FUNC_IMPL(__imp__sub_8242E268) { velra::game::unbuilt_routine(ctx, base, 0x8242E268); }
 // ---- Mode 11.
 PPC_FUNC_IMPL(__imp__sub_82429CA8) { velra::game::unbuilt_routine(ctx, base, 0x82429CA8); }
 // ---- Mode 12.
