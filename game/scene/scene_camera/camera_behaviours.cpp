@@ -22,8 +22,6 @@ PPC_FUNC_IMPL(__imp__sub_8242E3F8) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_82427430) { velra::game::unbuilt_routine(ctx, base, 0x82427430); }
 // ---- Mode 15.
 PPC_FUNC_IMPL(__imp__sub_82427E28) { velra::game::unbuilt_routine(ctx, base, 0x82427E28); }
-// ---- Mode 16.
-PPC_FUNC_IMPL(__imp__sub_8242C718) { velra::game::unbuilt_routine(ctx, base, 0x8242C718); }
 // ---- Mode 17.
 PPC_FUNC_IMPL(__imp__sub_8242AD90) { velra::game::unbuilt_routine(ctx, base, 0x8242AD90); }
 // ---- Mode 42.
