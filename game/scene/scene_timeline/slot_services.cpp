@@ -542,5 +542,81 @@ PPC_FUNC_IMPL(__imp__sub_8241C360) { velra::game::unbuilt_routine(ctx, base, 0x8
 // ---- Camera behaviour of mode 32: r3 = slot.
 PPC_FUNC_IMPL(__imp__sub_82424820) { velra::game::unbuilt_routine(ctx, base, 0x82424820); }
 
-// ---- Camera behaviour of mode 39: r3 = slot.
-PPC_FUNC_IMPL(__imp__sub_8241EEE8) { velra::game::unbuilt_routine(ctx, base, 0x8241EEE8); }
+// ---- Camera behaviour of mode 39, the character orbit: r3 = slot. A restart
+// resets the slot's camera defaults and control words first. The target
+// stands over character 0 at a fixed height above the ground, the distance
+// grows with the height of the character's joint 2 above that target, pitch,
+// orbit_c and roll rest at kRest, and the yaw turns by the first cast
+// record's input value while it lies outside the dead zone (or rests at kRest
+// while the yaw-hold word is set). The character index word is left 0.
+PPC_FUNC_IMPL(__imp__sub_8241EEE8) {
+  using namespace velra::game::scene_timeline;
+  using guest::r32;
+  constexpr uint32_t kFrameSize = 128;
+  constexpr uint32_t kCharacter0X = 0x833B852C;  // f32; z at +8
+  constexpr uint32_t kCharacter0Z = 0x833B8534;
+  constexpr uint32_t kJointBlocks = 0x833B5310;  // 2048 bytes per character
+  constexpr uint32_t kJoint2Row3 = 0xB0;         // row 3 of joint 2's matrix
+  constexpr uint32_t kInput = 0x834A3524;        // f32 at +0x1C of the first cast record
+  constexpr uint32_t kScene = 0x82E2DB50;
+  constexpr uint32_t kGroundQuerySlot = 11;         // byte 44 of the class table
+  constexpr uint32_t kGroundQueryArg = 0x82064494;  // f32, third argument
+  constexpr uint32_t kTargetHeight = 0x8228BD04;    // f32, above the ground
+  constexpr uint32_t kDistancePerHeight = 0x821CE4A4;
+  constexpr uint32_t kYawPerInput = 0x821CE4BC;
+  constexpr uint32_t kDeadZoneLow = 0x823EC0B8;   // f64
+  constexpr uint32_t kDeadZoneHigh = 0x823EC0B0;  // f64
+  const uint32_t slot_at = r32(ctx.r3);
+  guest::Frame frame(ctx, base, kFrameSize);
+  auto& slot = guest::at<SceneTrackSlot>(base, slot_at);
+  if (slot.restartRequest != 0) {
+    ctx.r3 = slot_at;
+    sub_8241ABD8(ctx, base);
+    slot.autoShot = 0;
+    slot.mode_word = 0;
+    slot.moveTriggerEnable = 1;
+    slot.moveTriggerBlock = 1;
+    slot.framing_selector = 0;
+    slot.orbit_direction = 0;
+    slot.mode_state[0] = 0;
+    slot.mode_state[1] = 0;
+    slot.mode_state[2] = 0;
+    slot.mode_state[4] = 0;
+    slot.scriptOffsetOn = 1;
+  } else {
+    slot.moveTriggerEnable = 0;
+    slot.moveTriggerBlock = 0;
+  }
+  slot.mode_argument = 0;
+  CameraView& camera = slot.guideCamera;
+  const uint32_t rest = guest::load_u32(base, kZero);
+  for (const uint32_t field :
+       {offsetof(CameraView, roll), offsetof(CameraView, orbit_c), offsetof(CameraView, pitch)})
+    guest::store_u32(base, slot_at + static_cast<uint32_t>(field), rest);
+  guest::store_u32(base, slot_at + offsetof(CameraView, target),
+                   guest::load_u32(base, kCharacter0X));
+  guest::store_u32(base, slot_at + offsetof(CameraView, target) + 8,
+                   guest::load_u32(base, kCharacter0Z));
+  ctx.f1 = guest::load_f32(base, kCharacter0X);
+  ctx.f2 = guest::load_f32(base, kCharacter0Z);
+  ctx.f3 = guest::load_f32(base, kGroundQueryArg);
+  ctx.r6 = 0;
+  guest::call_virtual(ctx, base, kScene, kGroundQuerySlot);
+  const float a = guest::load_f32(base, kTargetHeight) + static_cast<float>(ctx.f1);
+  camera.target.y = a;
+  const uint32_t j = static_cast<uint32_t>(static_cast<int32_t>(slot.mode_argument));
+  const float b = guest::load_f32(base, kJointBlocks + ((j << 11) & 0xFFFFF800u) + kJoint2Row3 + 4);
+  const float d = a - b;
+  const float m = d >= 0.0f ? a : b;
+  camera.distance =
+      guest::fma(m - a, guest::load_f32(base, kDistancePerHeight), float(slot.default_distance));
+  if (slot.mode_reentered == 0) {
+    const float v = guest::load_f32(base, kInput);
+    const double low = guest::load_f64(base, kDeadZoneLow);
+    const double high = guest::load_f64(base, kDeadZoneHigh);
+    if (static_cast<double>(v) < low || static_cast<double>(v) > high)
+      camera.yaw = guest::fma(v, guest::load_f32(base, kYawPerInput), float(camera.yaw));
+  } else {
+    guest::store_u32(base, slot_at + offsetof(CameraView, yaw), rest);
+  }
+}

@@ -2,6 +2,7 @@
 // the pad hold counters, the start and the end of an update, the evaluation
 // of a slot's camera into the live camera record and the slot start.
 #include "ppc/unbuilt_routine.h"
+#include "scene/scene_timeline/follow_frames.h"
 #include "scene/scene_timeline/timeline_records.h"
 #include "velra_pch.h"
 
@@ -349,7 +350,32 @@ PPC_FUNC_IMPL(__imp__sub_82418AA8) {
   const uint32_t counters = player_at(base, address).holdCounters;
   guest::fill_guest(base, counters, 0, sizeof(PadHoldCounters));
 }
-// Prepares a slot before its ticks: r3 = slot.
-PPC_FUNC_IMPL(__imp__sub_82421118) { velra::game::unbuilt_routine(ctx, base, 0x82421118); }
+// ---- Frames at the start of a command-stream update: r3 = slot. Keeps the
+// follow frame as it was in followFramePrevious, clears frameRebuilt and
+// rebuilds the four character frames, each the rotation about Y by the
+// character's facing translated to its position with w = K1. r3 = 1.
+PPC_FUNC_IMPL(__imp__sub_82421118) {
+  constexpr uint32_t kFrameSize = 416;
+  constexpr uint32_t kRotationLocal = 0x80;  // 16-byte aligned scratch matrix
+  constexpr uint32_t kCharacterStates = 0x833B8520;
+  constexpr uint32_t kCharacterStateSize = 152;
+  constexpr uint32_t kCharacterX = 0x0C;       // f32, then y and z
+  constexpr uint32_t kCharacterFacing = 0x18;  // s32 in facing units
+  const uint32_t slot_at = r32(ctx.r3);
+  guest::Frame frame(ctx, base, kFrameSize);
+  guest::copy_guest(base, slot_at + offsetof(SceneTrackSlot, followFramePrevious),
+                    slot_at + offsetof(SceneTrackSlot, followFrame), sizeof(Mat4Be));
+  guest::at<SceneTrackSlot>(base, slot_at).frameRebuilt = 0;
+  for (uint32_t c = 0; c < 4; ++c) {
+    const uint32_t state = kCharacterStates + kCharacterStateSize * c;
+    build_facing_frame(ctx, base, frame.local(kRotationLocal) & ~15u,
+                       static_cast<int32_t>(guest::load_u32(base, state + kCharacterFacing)),
+                       guest::load_f32(base, state + kCharacterX),
+                       guest::load_f32(base, state + kCharacterX + 4),
+                       guest::load_f32(base, state + kCharacterX + 8),
+                       slot_at + offsetof(SceneTrackSlot, characterFrames) + sizeof(Mat4Be) * c);
+  }
+  ctx.r3 = 1;
+}
 // Evaluates a slot's camera and motion tracks once and applies them: r3 = slot.
 PPC_FUNC_IMPL(__imp__sub_82421680) { velra::game::unbuilt_routine(ctx, base, 0x82421680); }
