@@ -5,12 +5,14 @@
 // global record, so only slot 0 runs the camera: any other slot posts a shot
 // request of kind 44 instead.
 #include <cmath>
-#include <numbers>
 
 #include "scene/scene_timeline/timeline_records.h"
 #include "velra_pch.h"
 
 namespace {
+
+// Constants of the pitch sweep: the angle factor, one and the half.
+constexpr uint32_t kSweepAngle = 0x82064320, kSweepOne = 0x82063DE0, kSweepHalf = 0x820BD90C;
 
 using namespace velra::game::scene_timeline;
 
@@ -88,10 +90,14 @@ PPC_FUNC_IMPL(__imp__sub_8242C8F0) {
   const float start = get(base, kPitchStart);
   float pitch = start;
   if (guest::load_u32(base, kSway + kPhaseHold) == 0) {
-    const float fraction = get(base, kPhaseTime) / get(base, kPhaseLength);
-    const float angle = std::numbers::pi_v<float> * fraction;
-    const float weight = 0.5f - 0.5f * std::cos(angle);
-    pitch = guest::fma(get(base, kPitchEnd) - start, weight, start);
+    // s = start + (end - start) x (cos(K x (one + u)) + one) x h, u the
+    // elapsed share of the sweep; each step rounded to single.
+    const float one = f32(base, kSweepOne);
+    const float u = get(base, kPhaseTime) / get(base, kPhaseLength);
+    ctx.f1 = f32(base, kSweepAngle) * (one + u);
+    sub_829ECF20(ctx, base);
+    const float wave = static_cast<float>(ctx.f1) + one;
+    pitch = start + ((get(base, kPitchEnd) - start) * wave) * f32(base, kSweepHalf);
   }
   const float k0 = f32(base, kK0);
   guest::store_f32(base, out + 0, pitch);

@@ -31,6 +31,7 @@ class SwayCameraTest : public GameTest {
     put_f32(0x82E20778, kSpeedHigh);
     put_f32(0x821E0854, kTurn);
     put_f32(0x82064320, kWrap);
+    put_f32(0x820BD90C, 0.5f);
     put_f32(0x823E9438, kHoldBase);
     put_f32(0x821CE020, kHoldSpan);
     put_f32(0x821E30F4, kMoveBase);
@@ -158,8 +159,11 @@ TEST_F(SwayCameraTest, MovePhaseEasesThePitchFromStartToEnd) {
   state(0, 1.0f, 4.0f, 0.0f, 0.0f);  // the clock reaches half the length
   update(0, 0);
   EXPECT_EQ(u32(kSway + 0x18), 0u);
-  EXPECT_NEAR(f32(kSlot + 0x60), 0.3125f, 1e-6f);  // half-way from 0.25 to 0.375
-  state(1, 1.0f, 4.0f, 0.0f, 0.0f);                // a hold keeps the start pitch
+  // From 0.25 toward 0.375 by (cos(K (1 + u)) + 1) / 2 at u = 1/2; K is the
+  // constant the yaw wrap also reads.
+  const float wave = static_cast<float>(std::cos(kWrap * (kStep + 0.5f))) + kStep;
+  EXPECT_NEAR(f32(kSlot + 0x60), 0.25f + (0.125f * wave) * 0.5f, 1e-6f);
+  state(1, 1.0f, 4.0f, 0.0f, 0.0f);  // a hold keeps the start pitch
   update(0, 0);
   EXPECT_EQ(f32(kSlot + 0x60), 0.25f);
 }
