@@ -229,6 +229,15 @@ TEST_F(ScriptStepTest, PhaseRateTruncatesAndATurnKeepsTheFraction) {
   }
 }
 
+TEST_F(ScriptStepTest, PeriodIsDividedAsTheExactInteger) {
+  // 1 / (2^24 + 1) rounds to 2^-24 - 2^-48; dividing by the period rounded to
+  // single first would give 2^-24 and a step of 32768 in place of 32767.
+  put_f32(0x821E30F4, 1099511627776.0f);  // 2^40
+  put_channel(0, 16777217, 100, 0, 0, kRest, 0.5f);
+  run();
+  EXPECT_EQ(s32(channel(0) + 24), 32767);
+}
+
 TEST_F(ScriptStepTest, TurnsShareOneDrawAndRestWeightDrawsNothing) {
   // Channels 1 and 4 complete a turn (one with the weight clamped to unit),
   // channel 2 with the rest weight takes unit without a draw, channel 3 does
