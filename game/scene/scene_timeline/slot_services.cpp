@@ -418,23 +418,28 @@ void push_sideways(PPCContext& ctx, uint8_t* base, uint32_t camera, uint32_t poi
   guest::store_f32(base, point + 8, guest::fma(-s, d, guest::load_f32(base, point + 8)));
 }
 
+// Rounds an inexact double result to single as one rounding of the exact
+// value: the double is first rounded to odd, toward the exact value, which
+// lies beyond it in magnitude when `beyond` holds.
+float round_inexact_to_single(double value, bool beyond) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  if ((bits & 1) == 0) {
+    bits += beyond ? 1 : -1;
+    double odd;
+    std::memcpy(&odd, &bits, sizeof odd);
+    return static_cast<float>(odd);
+  }
+  return static_cast<float>(value);
+}
+
 // A float constant times a 32-bit integer taken exactly (not first rounded to
-// single), the product rounded once to single: the double product is rounded
-// to odd, which makes the final rounding a correct one.
+// single), the product rounded once to single.
 float scale_integer(float k, int32_t n) {
   const double product = static_cast<double>(k) * n;
   if (!std::isfinite(product)) return static_cast<float>(product);
   const double error = guest::fma(static_cast<double>(k), static_cast<double>(n), -product);
-  if (error != 0) {
-    uint64_t bits;
-    std::memcpy(&bits, &product, sizeof bits);
-    if ((bits & 1) == 0) {
-      bits += (error > 0) == (product > 0) ? 1 : -1;
-      double odd;
-      std::memcpy(&odd, &bits, sizeof odd);
-      return static_cast<float>(odd);
-    }
-  }
+  if (error != 0) return round_inexact_to_single(product, (error > 0) == (product > 0));
   return static_cast<float>(product);
 }
 
@@ -534,8 +539,145 @@ PPC_FUNC_IMPL(__imp__sub_8241BC30) {
   }
 }
 
+namespace {
+
+// Camera script state of a slot.
+constexpr uint32_t kSlotShot = 3104, kSlotShotRequest = 3108, kSlotScriptLoop = 3112,
+                   kSlotScriptIndex = 3116;
+constexpr uint32_t kScriptTable = 0x82D7A80C;  // twelve script addresses, 0 = empty
+constexpr int32_t kNoShotRequest = 31;
+constexpr uint32_t kScriptEnd = 0xFFFF;
+constexpr uint32_t kWPeriod = 0, kWRandomWeight = 28;
+constexpr uint32_t kIntScale = 0x823EC238;  // 31-bit integer to fraction
+constexpr uint32_t kRateFactorA = 0x821E30F4, kRateFactorB = 0x823EC23C;
+
+// The script a shot value runs (values 17 to 24 are remapped before).
+int32_t script_of_shot(int32_t v) {
+  if (v <= 4) return v;
+  if (v <= 12) return v - 4;
+  if (v <= 16) return v - 8;
+  if (v <= 25) return v - 16;
+  if (v == 26) return 9;
+  if (v <= 28) return 10;
+  if (v <= 30) return 11;
+  return 0;
+}
+
+bool shot_is_sideways(int32_t v) {
+  return (v >= 5 && v <= 8) || (v >= 13 && v <= 16) || v == 26 || v == 28 || v == 30;
+}
+
+// A float divided by a 32-bit integer taken exactly, the quotient rounded
+// once to single.
+float divide_integer(float a, int32_t n) {
+  const double d = static_cast<double>(n);
+  const double q = static_cast<double>(a) / d;
+  if (!std::isfinite(q) || q == 0) return static_cast<float>(q);
+  const double r = guest::fma(-q, d, static_cast<double>(a));
+  // The exact quotient is above q when the remainder has the sign of d.
+  if (r != 0) return round_inexact_to_single(q, ((r > 0) == (d > 0)) == (q > 0));
+  return static_cast<float>(q);
+}
+
+void clear_script(uint8_t* base, uint32_t slot) {
+  guest::store_u32(base, slot + kSlotScriptCursor, 0);
+  guest::store_u32(base, slot + kSlotScriptSideways, 0);
+  guest::store_u32(base, slot + kSlotShot, 0);
+  guest::store_u32(base, slot + kSlotScriptLoop, 0);
+  guest::store_u32(base, slot + kSlotScriptIndex, 0);
+}
+
+}  // namespace
+
 // ---- Post-steps of the slot update, in this order: r3 = slot.
-PPC_FUNC_IMPL(__imp__sub_8241BFE0) { velra::game::unbuilt_routine(ctx, base, 0x8241BFE0); }
+// Camera script and wobble step: moves the script cursor one word, takes a
+// posted shot request (17 to 24 run the scripts of 9 to 16 looping), ends or
+// restarts a script at its 0xFFFF marker, then counts the frames of each
+// running wobble channel, advances its phase and, at each completed turn,
+// draws its next random value (one draw at most per call, shared).
+PPC_FUNC_IMPL(__imp__sub_8241BFE0) {
+  const uint32_t slot = guest::r32(ctx.r3);
+  const auto F = [&](uint32_t a) { return guest::load_f32(base, a); };
+  const auto S = [&](uint32_t a) { return static_cast<int32_t>(guest::load_u32(base, a)); };
+  const auto put = [&](uint32_t a, int32_t v) {
+    guest::store_u32(base, a, static_cast<uint32_t>(v));
+  };
+
+  if (const uint32_t cursor = guest::load_u32(base, slot + kSlotScriptCursor); cursor != 0) {
+    guest::store_u32(base, slot + kSlotScriptCursor, cursor + 4);
+  }
+  const int32_t q = S(slot + kSlotShotRequest);
+  if (q != kNoShotRequest && q != S(slot + kSlotShot)) {
+    if (q == 0) {
+      clear_script(base, slot);
+      put(slot + kSlotShotRequest, kNoShotRequest);
+    } else {
+      const bool loop = q >= 17 && q <= 24;
+      if (loop) put(slot + kSlotShotRequest, q - 8);
+      put(slot + kSlotScriptLoop, loop ? 1 : 0);
+      const int32_t v = S(slot + kSlotShotRequest);
+      put(slot + kSlotScriptSideways, shot_is_sideways(v) ? 1 : 0);
+      put(slot + kSlotShot, v);
+      put(slot + kSlotShotRequest, kNoShotRequest);
+      const int32_t n = script_of_shot(v);
+      put(slot + kSlotScriptIndex, n);
+      guest::store_u32(base, slot + kSlotScriptCursor,
+                       guest::load_u32(base, kScriptTable + 4 * static_cast<uint32_t>(n)));
+    }
+  }
+  if (guest::load_u32(base, slot + kSlotShot) >= static_cast<uint32_t>(kNoShotRequest)) {
+    clear_script(base, slot);
+    put(slot + kSlotShotRequest, kNoShotRequest);
+  }
+  if (const uint32_t cursor = guest::load_u32(base, slot + kSlotScriptCursor);
+      cursor != 0 && guest::load_u32(base, cursor) == kScriptEnd) {
+    if (S(slot + kSlotScriptLoop) == 0) {
+      clear_script(base, slot);
+    } else {
+      guest::store_u32(
+          base, slot + kSlotScriptCursor,
+          guest::load_u32(base, kScriptTable + 4 * guest::load_u32(base, slot + kSlotScriptIndex)));
+    }
+  }
+
+  const float rest = F(kWRest), unit = F(kWUnit);
+  bool drawn = false;
+  float u = 0;
+  for (int k = 0; k < kWobbleCount; ++k) {
+    const uint32_t c = slot + kSlotWobble + kWobbleSize * static_cast<uint32_t>(k);
+    if (S(c + kWActive) != 0) {
+      const int32_t frame = S(c + kWFrame) + 1;
+      put(c + kWFrame, frame);
+      if (S(c + kWDuration) < frame) put(c + kWActive, 0);
+    }
+    if (S(c + kWActive) == 0) continue;
+    const float rate = (divide_integer(unit, S(c + kWPeriod)) * F(kRateFactorA)) * F(kRateFactorB);
+    const int32_t i = guest::to_s32(rate);
+    const int32_t phase =
+        static_cast<int32_t>(static_cast<uint32_t>(S(c + kWPhase)) - static_cast<uint32_t>(i));
+    put(c + kWPhase, phase);
+    if (phase < 0x10000) continue;
+    guest::store_f32(base, c + kWRandomPrevious, F(c + kWRandomCurrent));
+    float w = F(c + kWRandomWeight);
+    if (w > unit) {
+      w = unit;
+    } else if (w < rest) {
+      w = rest;
+    }
+    guest::store_f32(base, c + kWRandomWeight, w);
+    if (w != rest) {
+      if (!drawn) {
+        sub_8250BD40(ctx, base);
+        u = static_cast<float>(static_cast<int32_t>(guest::r32(ctx.r3))) * F(kIntScale);
+        drawn = true;
+      }
+      guest::store_f32(base, c + kWRandomCurrent, guest::fma(w, u, unit - w));
+    } else {
+      guest::store_f32(base, c + kWRandomCurrent, unit);
+    }
+    guest::store_u16(base, c + kWPhase, 0);
+  }
+}
 // Applies the input channels to the published pose.
 PPC_FUNC_IMPL(__imp__sub_8241C360) { velra::game::unbuilt_routine(ctx, base, 0x8241C360); }
 

@@ -22,7 +22,7 @@ class TimelinePlayerTaskTest : public MainLoopTest {
     MainLoopTest::SetUp();
     put_u32(st::kTimelinePlayerAddress.address, kPlayer);
     answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x8241BFE0) timelines.push_back(static_cast<uint32_t>(c.r3));
+      if (address == 0x8241C360) timelines.push_back(static_cast<uint32_t>(c.r3));
     };
   }
   st::SceneTimelinePlayer& player() { return guest::at<st::SceneTimelinePlayer>(base, kPlayer); }
