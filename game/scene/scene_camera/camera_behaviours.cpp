@@ -28,7 +28,5 @@ PPC_FUNC_IMPL(__imp__sub_82427E28) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_8242C718) { velra::game::unbuilt_routine(ctx, base, 0x8242C718); }
 // ---- Mode 17.
 PPC_FUNC_IMPL(__imp__sub_8242AD90) { velra::game::unbuilt_routine(ctx, base, 0x8242AD90); }
-// ---- Mode 42.
-PPC_FUNC_IMPL(__imp__sub_82426F70) { velra::game::unbuilt_routine(ctx, base, 0x82426F70); }
 // ---- Venue words of the timeline player: r3 = player.
 PPC_FUNC_IMPL(__imp__sub_82430E30) { velra::game::unbuilt_routine(ctx, base, 0x82430E30); }
