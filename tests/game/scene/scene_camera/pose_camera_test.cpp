@@ -29,6 +29,10 @@ class PoseCameraTest : public GameTest {
     put_f32(0x823EB8DC, kFovScale);
     put_f32(0x8228B9A4, 0.0f);
     put_f32(0x82064320, 0.0f);
+    // The cosine series' constant term: the rotation at angle 0 keeps x and z,
+    // and the rest value of its off-axis entries feeds the turned y.
+    put_f32(0x820502D0, 1.0f);
+    put_f32(0x823E9434, 0.5f);
     put_u32(0x82E203F0, kCharge);
     put_u32(kCharge + 0x3C8, 3);
     put_u32(kSlot + 0xDE4, 3);
@@ -150,6 +154,9 @@ TEST_F(PoseCameraTest, BlendsTheKeyPairByTheEasedProgressAndMirror) {
     EXPECT_EQ(u32(kCounter), c.ended ? 10u : 11u);
     expect_shot(c.ended);
   }
+  // The rotation kept x and z and mixed them into y through the rest value.
+  EXPECT_EQ(turned({1.0f, 2.0f, 3.0f})[0], 1.0f);
+  EXPECT_EQ(turned({1.0f, 2.0f, 3.0f})[1], 4.0f);
   // The weights really move: frame 0 is the start key alone, the end is not.
   EXPECT_EQ(end_weight(0, 60), 0.0f);
   EXPECT_GT(end_weight(60, 60), 0.99f);
