@@ -10,8 +10,6 @@ PPC_FUNC_IMPL(__imp__sub_8242F530) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_824300C0) { velra::game::unbuilt_routine(ctx, base, 0x824300C0); }
 // ---- Mode 7.
 PPC_FUNC_IMPL(__imp__sub_82430208) { velra::game::unbuilt_routine(ctx, base, 0x82430208); }
-// ---- Mode 8.
-PPC_FUNC_IMPL(__imp__sub_82430628) { velra::game::unbuilt_routine(ctx, base, 0x82430628); }
 // ---- Mode 9.
 PPC_FUNC_IMPL(__imp__sub_8242CBD0) { velra::game::unbuilt_routine(ctx, base, 0x8242CBD0); }
 // ---- Mode 11.
@@ -24,7 +22,5 @@ PPC_FUNC_IMPL(__imp__sub_82427430) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_82427E28) { velra::game::unbuilt_routine(ctx, base, 0x82427E28); }
 // ---- Mode 17.
 PPC_FUNC_IMPL(__imp__sub_8242AD90) { velra::game::unbuilt_routine(ctx, base, 0x8242AD90); }
-// ---- Mode 42.
-PPC_FUNC_IMPL(__imp__sub_82426F70) { velra::game::unbuilt_routine(ctx, base, 0x82426F70); }
 // ---- Venue words of the timeline player: r3 = player.
 PPC_FUNC_IMPL(__imp__sub_82430E30) { velra::game::unbuilt_routine(ctx, base, 0x82430E30); }
