@@ -151,7 +151,7 @@ TEST_F(CameraRangeClampTest, FusedViewTermRoundsOnce) {
   put_f32(kClearance, 0.0f);
   pair(0, 0.0f, 10.0f);
   run(0);
-  const float e = std::fma(f, f, -1.0f);
+  const float e = guest::fma(f, f, -1.0f);
   EXPECT_EQ(f32(kClearance), e);
   EXPECT_NE(e, f * f - 1.0f);
 }

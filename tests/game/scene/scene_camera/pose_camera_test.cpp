@@ -92,7 +92,8 @@ class PoseCameraTest : public GameTest {
     const auto m = [&](uint32_t r, uint32_t c) { return f32(kMatrix + 16 * r + 4 * c); };
     std::array<float, 3> out;
     for (uint32_t j = 0; j < 3; ++j)
-      out[j] = std::fma(v[0], m(0, j), std::fma(v[1], m(1, j), std::fma(v[2], m(2, j), m(3, j))));
+      out[j] =
+          guest::fma(v[0], m(0, j), guest::fma(v[1], m(1, j), guest::fma(v[2], m(2, j), m(3, j))));
     return out;
   }
   void mark_shot() {
@@ -108,7 +109,7 @@ float end_weight(int32_t fr, int32_t length) {
   const float p = static_cast<float>(1.0 / n);
   const float t = (static_cast<float>(g) * q + static_cast<float>(k)) * p;
   const float u = 1.0f - t;
-  return static_cast<float>(std::fma(static_cast<double>(-u), u, 1.0));
+  return static_cast<float>(guest::fma(static_cast<double>(-u), u, 1.0));
 }
 
 TEST_F(PoseCameraTest, BlendsTheKeyPairByTheEasedProgressAndMirror) {
@@ -132,16 +133,16 @@ TEST_F(PoseCameraTest, BlendsTheKeyPairByTheEasedProgressAndMirror) {
     run();
     const float w = end_weight(c.frame, c.length);
     const float ws = 1.0f - w;
-    const auto blend = [&](float s, float e) { return std::fma(ws, s, e * w); };
+    const auto blend = [&](float s, float e) { return guest::fma(ws, s, e * w); };
     const std::array<float, 3> b = turned({1.0f, 2.0f, 3.0f}), e = turned({5.0f, 6.0f, 7.0f});
     EXPECT_EQ(f32(kSlot + 0x50),
               c.mirror ? 100.0f + blend(b[0], e[0]) : 100.0f - (e[0] * w + b[0] * ws));
     EXPECT_EQ(f32(kSlot + 0x54), 50.0f + blend(b[1], e[1]));
     EXPECT_EQ(f32(kSlot + 0x58), 300.0f + blend(b[2], e[2]));
     const float pitch =
-        static_cast<float>(guest::to_s32(std::fma(3000.0f, w, 1000.0f * ws))) * kToRadians;
+        static_cast<float>(guest::to_s32(guest::fma(3000.0f, w, 1000.0f * ws))) * kToRadians;
     const float y0 = c.mirror ? 2000.0f : -2000.0f, y1 = c.mirror ? -1000.0f : 1000.0f;
-    const float yaw = static_cast<float>(guest::to_s32(std::fma(y0, ws, y1 * w))) * kToRadians;
+    const float yaw = static_cast<float>(guest::to_s32(guest::fma(y0, ws, y1 * w))) * kToRadians;
     const float fov = kFovScale * blend(0.5f, 1.5f);
     EXPECT_EQ(f32(kSlot + 0x60), pitch);
     EXPECT_EQ(f32(kSlot + 0x64), yaw);
@@ -173,7 +174,7 @@ TEST_F(PoseCameraTest, EventZeroHoldsTheEndAndUsesTheEventCharacter) {
   expect_shot(false);
   const std::array<float, 3> b = turned({1.0f, 2.0f, 3.0f}), e = turned({5.0f, 6.0f, 7.0f});
   const float w = end_weight(60, 60);
-  EXPECT_EQ(f32(kSlot + 0x54), 50.0f + std::fma(1.0f - w, b[1], e[1] * w));
+  EXPECT_EQ(f32(kSlot + 0x54), 50.0f + guest::fma(1.0f - w, b[1], e[1] * w));
 }
 
 TEST_F(PoseCameraTest, UnlistedMotionTakesTheTerminatorEntry) {
@@ -193,9 +194,9 @@ TEST_F(PoseCameraTest, FacingAddsToTheYawAndTheTurnFromTheLimitOn) {
     float expected;
   };
   // |angle| at or above the limit adds the turn; below it does not.
-  const Case cases[] = {{0.125f, 0.125f + std::fma(500.0f, kToRadians, 0.75f)},
-                        {-0.5f, 0.125f + std::fma(500.0f, kToRadians, 0.75f)},
-                        {0.0625f, 0.125f + std::fma(500.0f, kToRadians, 0.25f)}};
+  const Case cases[] = {{0.125f, 0.125f + guest::fma(500.0f, kToRadians, 0.75f)},
+                        {-0.5f, 0.125f + guest::fma(500.0f, kToRadians, 0.75f)},
+                        {0.0625f, 0.125f + guest::fma(500.0f, kToRadians, 0.25f)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.angle);
     put_f32(kState + 0x24, c.angle);

@@ -108,9 +108,9 @@ TEST_F(ShotPlacementTest, PlacesBothPointsAndLimitsTheDirection) {
     EXPECT_EQ(f32(kOut + 0x04), 5.0f) << "height forced to the fixed value, then offset";
     EXPECT_EQ(f32(kOut + 0x08), c.pz);
     EXPECT_EQ(f32(kOut + 0x0C), 0.0f);
-    EXPECT_EQ(f32(kOut + 0x10), std::fma(single_sin(c.yaw), 2.0f, c.second_x));
-    EXPECT_EQ(f32(kOut + 0x14), std::fma(single_sin(0.5f), 2.0f, 3.0f));
-    EXPECT_EQ(f32(kOut + 0x18), std::fma(single_cos(c.yaw), 2.0f, c.second_z));
+    EXPECT_EQ(f32(kOut + 0x10), guest::fma(single_sin(c.yaw), 2.0f, c.second_x));
+    EXPECT_EQ(f32(kOut + 0x14), guest::fma(single_sin(0.5f), 2.0f, 3.0f));
+    EXPECT_EQ(f32(kOut + 0x18), guest::fma(single_cos(c.yaw), 2.0f, c.second_z));
     EXPECT_EQ(u32(kOut + 0x20), 1u);
   }
 }
@@ -122,7 +122,7 @@ TEST_F(ShotPlacementTest, NaNAnchorGivesANaNYaw) {
   EXPECT_TRUE(std::isnan(f32(kOut + 0x00)));
   EXPECT_TRUE(std::isnan(f32(kOut + 0x10)));
   EXPECT_TRUE(std::isnan(f32(kOut + 0x18)));
-  EXPECT_EQ(f32(kOut + 0x14), std::fma(single_sin(0.5f), 2.0f, 3.0f));
+  EXPECT_EQ(f32(kOut + 0x14), guest::fma(single_sin(0.5f), 2.0f, 3.0f));
   EXPECT_EQ(u32(kOut + 0x20), 1u);
 }
 

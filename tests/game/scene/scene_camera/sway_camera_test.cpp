@@ -77,10 +77,10 @@ TEST_F(SwayCameraTest, RestartSeedsTheStateAndEntersAHoldPhase) {
   put_u32(kSlot + 0xE3C, 5);
   put_u32(kSlot + 0xD94, 5);
   update(0, 1);
-  const float pitch = std::fma(kPitchHigh - kPitchLow, u[0], kPitchLow);
-  const float speed = std::fma(kSpeedHigh - kSpeedLow, u[1], kSpeedLow);
+  const float pitch = guest::fma(kPitchHigh - kPitchLow, u[0], kPitchLow);
+  const float speed = guest::fma(kSpeedHigh - kSpeedLow, u[1], kSpeedLow);
   EXPECT_EQ(u32(kSway + 0x18), 1u);
-  EXPECT_EQ(f32(kSway + 0x08), std::fma(u[2], kHoldSpan, kHoldBase));
+  EXPECT_EQ(f32(kSway + 0x08), guest::fma(u[2], kHoldSpan, kHoldBase));
   EXPECT_EQ(f32(kSway + 0x10), pitch);
   EXPECT_EQ(f32(kSway + 0x14), pitch);
   EXPECT_EQ(f32(kSway + 0x00), speed);
@@ -126,10 +126,10 @@ TEST_F(SwayCameraTest, PhaseFlipsWhenTheClockReachesTheLength) {
     EXPECT_EQ(f32(kSway + 0x04), kRest);
     EXPECT_EQ(f32(kSway + 0x14), 0.375f);  // the last end pitch becomes the start
     if (c.hold == 1) {                     // a move starts: its length, then its end pitch
-      EXPECT_EQ(f32(kSway + 0x08), std::fma(u[0], kMoveSpan, kMoveBase));
-      EXPECT_EQ(f32(kSway + 0x10), std::fma(kPitchHigh - kPitchLow, u[1], kPitchLow));
+      EXPECT_EQ(f32(kSway + 0x08), guest::fma(u[0], kMoveSpan, kMoveBase));
+      EXPECT_EQ(f32(kSway + 0x10), guest::fma(kPitchHigh - kPitchLow, u[1], kPitchLow));
     } else {  // a hold starts: one draw, the end pitch stays
-      EXPECT_EQ(f32(kSway + 0x08), std::fma(u[0], kHoldSpan, kHoldBase));
+      EXPECT_EQ(f32(kSway + 0x08), guest::fma(u[0], kHoldSpan, kHoldBase));
       EXPECT_EQ(f32(kSway + 0x10), 0.375f);
     }
   }

@@ -62,7 +62,7 @@ TEST_F(CharacterOrbitTest, TargetOverGroundAndDistanceFromJointHeight) {
   } cases[] = {
       {"joint below the target", a - 1.0f, kBase},
       {"joint at the target", a, kBase},
-      {"joint above by 0.7: one rounding", a + 0.7f, std::fma(a + 0.7f - a, kPerHeight, kBase)},
+      {"joint above by 0.7: one rounding", a + 0.7f, guest::fma(a + 0.7f - a, kPerHeight, kBase)},
       {"NaN joint height", std::numeric_limits<float>::quiet_NaN(),
        std::numeric_limits<float>::quiet_NaN()},
   };
@@ -98,8 +98,8 @@ TEST_F(CharacterOrbitTest, YawTurnsOnlyOutsideTheDeadZoneOrRestsWhileHeld) {
       {"inside", 0, 0.1f, 1.0f},
       {"on the low edge", 0, -0.25f, 1.0f},
       {"on the high edge", 0, 0.25f, 1.0f},
-      {"below", 0, -0.5f, std::fma(-0.5f, kPerInput, 1.0f)},
-      {"above", 0, 0.75f, std::fma(0.75f, kPerInput, 1.0f)},
+      {"below", 0, -0.5f, guest::fma(-0.5f, kPerInput, 1.0f)},
+      {"above", 0, 0.75f, guest::fma(0.75f, kPerInput, 1.0f)},
       {"NaN input", 0, std::numeric_limits<float>::quiet_NaN(), 1.0f},
       {"held", 1, 0.75f, kRestValue},
   };
