@@ -1,8 +1,11 @@
 // The lobby's orbit camera of a scene track slot: target and angles persist in
 // the lobby's camera control record; the controlling participant turns the
 // yaw with two held buttons, faster the longer each is held, up to a cap.
+#include <cstddef>
+
 #include "core/engine/shader_state.h"
 #include "scene/scene_timeline/camera_math.h"
+#include "scene/scene_timeline/timeline_records.h"
 
 namespace {
 
@@ -23,12 +26,27 @@ constexpr uint32_t kLeftButton = 0x4000, kRightButton = 0x8000;
 constexpr uint32_t kLobby = 0x834721F0;
 constexpr uint32_t kLobbySelector = kLobby + 0x1E2;
 
-// Slot fields.
-constexpr uint32_t kSlotTarget = 0x10, kSlotAngles = 0x20;
-constexpr uint32_t kRestartWord = 0xE28;
-constexpr uint32_t kRestartOn = 0xC1C;
-constexpr uint32_t kRestartOff[] = {0xD84, 0xD88, 0xD8C, 0xD94, 0xE30, 0xE34, 0xE38, 0xE3C, 0xE40};
-constexpr uint32_t kClearedEachUpdate[] = {0xDF8, 0xDF4};
+// Slot fields: the guide camera's target and angle words, the restart request,
+// the words a restart sets and clears, and the two conversion modes cleared on
+// every update.
+using velra::game::scene_timeline::CameraView;
+using velra::game::scene_timeline::SceneTrackSlot;
+constexpr uint32_t kSlotTarget = offsetof(CameraView, target);
+constexpr uint32_t kSlotAngles = offsetof(CameraView, pitch);
+constexpr uint32_t kRestartWord = offsetof(SceneTrackSlot, restartRequest);
+constexpr uint32_t kRestartOn = offsetof(SceneTrackSlot, scriptOffsetOn);
+constexpr uint32_t kModeState = offsetof(SceneTrackSlot, mode_state);
+constexpr uint32_t kRestartOff[] = {kModeState,
+                                    kModeState + 4,
+                                    kModeState + 8,
+                                    kModeState + 16,
+                                    offsetof(SceneTrackSlot, moveTriggerEnable),
+                                    offsetof(SceneTrackSlot, moveTriggerBlock),
+                                    offsetof(SceneTrackSlot, word_3640),
+                                    offsetof(SceneTrackSlot, autoShot),
+                                    offsetof(SceneTrackSlot, mode_word)};
+constexpr uint32_t kClearedEachUpdate[] = {offsetof(SceneTrackSlot, framing_selector),
+                                           offsetof(SceneTrackSlot, orbit_direction)};
 
 // Image constants.
 constexpr uint32_t kHeight = 0x82063DE0;  // target height and the speed cap test

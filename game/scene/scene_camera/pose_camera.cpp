@@ -2,8 +2,11 @@
 // character's girl and current motion, blended by the motion's eased playback
 // progress, turned by the character's facing and placed at the character.
 // When the motion has played to its end it posts shot kind 2.
+#include <cstddef>
+
 #include "core/engine/shader_state.h"
 #include "scene/scene_timeline/camera_math.h"
+#include "scene/scene_timeline/timeline_records.h"
 
 namespace {
 
@@ -39,12 +42,9 @@ constexpr uint32_t kKeyPitch = 0x00, kKeyYaw = 0x04, kKeyFov = 0x0C, kKeyDistanc
 constexpr uint32_t kKeyOffset = 0x20;
 
 // Slot fields.
-constexpr uint32_t kSlotIndex = 0xDE4, kCharacterWord = 0xE0C, kRestartWord = 0xE28;
-constexpr uint32_t kMoveTriggerEnable = 0xE30, kMoveTriggerBlock = 0xE34;
-constexpr uint32_t kAutoShot = 0xE3C, kDefaultShotKind = 0xE10;
-constexpr uint32_t kShotParams = 0xB40, kShotParamsSize = 48;
-constexpr uint32_t kShotKind = 0xB70, kShotParamsSet = 0xB74;
-constexpr uint32_t kDefaults = 0x100;
+using velra::game::scene_timeline::SceneTrackSlot;
+constexpr uint32_t kCharacterWord = offsetof(SceneTrackSlot, mode_argument);
+constexpr uint32_t kDefaults = offsetof(SceneTrackSlot, cameraDefaultsA);
 
 // Image constants.
 constexpr uint32_t kRest = 0x823E9434, kFillA = 0x821CD504, kFillB = 0x821CE5A0;
@@ -90,7 +90,8 @@ std::array<float, 3> turned_offset(PPCContext& ctx, uint8_t* base, uint32_t matr
 // ---- Mode 8: r3 = slot; no result.
 PPC_FUNC_IMPL(__imp__sub_82430628) {
   const uint32_t slot = guest::r32(ctx.r3);
-  if (guest::load_u32(base, slot + kSlotIndex) !=
+  auto& record = guest::at<SceneTrackSlot>(base, slot);
+  if (static_cast<uint32_t>(record.slotIndex) !=
       guest::load_u32(base, guest::load_u32(base, kChargeRecord) + kChargeSlot))
     return;
   guest::Frame frame(ctx, base, kFrameSize);
@@ -98,18 +99,18 @@ PPC_FUNC_IMPL(__imp__sub_82430628) {
   const uint32_t active = guest::load_u32(base, kEventActive);
   const uint32_t event = guest::load_u32(base, kEventId);
   const bool event_zero = active != 0 && event == 0;
-  if (guest::load_u32(base, slot + kRestartWord) != 0) {
+  if (record.restartRequest != 0) {
     sub_8241ABD8(ctx, base);
-    if (event_zero) guest::store_u32(base, slot + kDefaultShotKind, 4);
-    guest::store_u32(base, slot + kMoveTriggerEnable, 1);
-    guest::store_u32(base, slot + 0xD8C, 1);
-    guest::store_u32(base, slot + kMoveTriggerBlock, 1);
-    guest::store_u32(base, slot + 0xDF8, 0);
-    guest::store_u32(base, slot + kAutoShot, 0);
+    if (event_zero) record.defaultShotKind = 4;
+    record.moveTriggerEnable = 1;
+    record.mode_state[2] = 1;
+    record.moveTriggerBlock = 1;
+    record.framing_selector = 0;
+    record.autoShot = 0;
     guest::store_u32(base, kProgressCounter, 0);
-    guest::store_u32(base, slot + 0xD84, 0);
+    record.mode_state[0] = 0;
   } else {
-    guest::store_u32(base, slot + kMoveTriggerBlock, 0);
+    record.moveTriggerBlock = 0;
   }
 
   // The character: the slot's own, or the event's while event 0 runs.
@@ -171,18 +172,18 @@ PPC_FUNC_IMPL(__imp__sub_82430628) {
 
   // Target of block 1.
   const float x = f32(base, state + kX);
-  guest::store_f32(base, slot + 0x50,
-                   mirror ? x + blend(b[0], e[0]) : x - (e[0] * w + b[0] * w_start));
+  auto& framing = record.secondCamera;
+  framing.target.x = mirror ? x + blend(b[0], e[0]) : x - (e[0] * w + b[0] * w_start);
   const float height = f32(base, kBodyBlocks + kBodyBlockSize * c + 4);
-  guest::store_f32(base, slot + 0x54, height + blend(b[1], e[1]));
-  guest::store_f32(base, slot + 0x58, f32(base, state + kZ) + blend(b[2], e[2]));
+  framing.target.y = height + blend(b[1], e[1]);
+  framing.target.z = f32(base, state + kZ) + blend(b[2], e[2]);
 
   // Pitch and yaw in integer angle units; only the yaw is mirrored.
   const float to_radians = f32(base, kToRadians);
   const int32_t pitch =
       guest::to_s32(guest::fma(static_cast<float>(s32(base, keys + kEndKey + kKeyPitch)), w,
                                static_cast<float>(s32(base, keys + kKeyPitch)) * w_start));
-  guest::store_f32(base, slot + 0x60, static_cast<float>(pitch) * to_radians);
+  framing.pitch = static_cast<float>(pitch) * to_radians;
   uint32_t y0 = guest::load_u32(base, keys + kKeyYaw);
   uint32_t y1 = guest::load_u32(base, keys + kEndKey + kKeyYaw);
   if (!mirror) {
@@ -192,21 +193,24 @@ PPC_FUNC_IMPL(__imp__sub_82430628) {
   const int32_t yaw =
       guest::to_s32(guest::fma(static_cast<float>(static_cast<int32_t>(y0)), w_start,
                                static_cast<float>(static_cast<int32_t>(y1)) * w));
-  guest::store_f32(base, slot + 0x64, static_cast<float>(yaw) * to_radians);
-  guest::store_f32(base, slot + 0x64, f32(base, slot + 0x64) + phi);
+  framing.yaw = static_cast<float>(yaw) * to_radians;
+  framing.yaw = framing.yaw + phi;
 
-  guest::store_f32(base, slot + 0x6C,
-                   blend(f32(base, keys + kKeyDistance), f32(base, keys + kEndKey + kKeyDistance)));
-  guest::copy_guest(base, slot + 0x20, slot + 0x60, 16);
+  framing.distance =
+      blend(f32(base, keys + kKeyDistance), f32(base, keys + kEndKey + kKeyDistance));
+  // The whole angle vector (pitch, yaw, orbit word, distance) of block 1 to block 0.
+  guest::copy_guest(base, slot + offsetof(SceneTrackSlot, guideCamera.pitch),
+                    slot + offsetof(SceneTrackSlot, secondCamera.pitch), 16);
   const float fov =
       f32(base, kFovScale) * blend(f32(base, keys + kKeyFov), f32(base, keys + kEndKey + kKeyFov));
-  guest::store_f32(base, slot + 0x70, fov);
-  guest::store_f32(base, slot + 0x30, fov);
+  framing.fieldOfView = fov;
+  record.guideCamera.fieldOfView = fov;
 
   // On the first update block 0 becomes a full copy of block 1.
-  if (guest::load_u32(base, slot + kMoveTriggerBlock) != 0)
-    guest::copy_guest(base, slot, slot + 0x40, 64);
-  orbit_pose(ctx, base, slot + 0x40, 0);
+  constexpr uint32_t kSecond = offsetof(SceneTrackSlot, secondCamera);
+  if (record.moveTriggerBlock != 0)
+    guest::copy_guest(base, slot, slot + kSecond, sizeof(record.secondCamera));
+  orbit_pose(ctx, base, slot + kSecond, 0);
   orbit_pose(ctx, base, slot, 0);
 
   if (fr < length) {
@@ -214,9 +218,10 @@ PPC_FUNC_IMPL(__imp__sub_82430628) {
     return;
   }
   if (guest::load_u32(base, kEventActive) == 0 || guest::load_u32(base, kEventId) != 0) {
-    guest::store_u32(base, slot + kShotParamsSet, 1);
-    guest::store_u32(base, slot + kShotKind, 2);
-    guest::fill_guest(base, slot + kShotParams, 0, kShotParamsSize);
-    guest::store_u32(base, slot + kShotParams + 4, 0);
+    record.shotParamsSet = 1;
+    record.shotKind = 2;
+    guest::fill_guest(base, slot + offsetof(SceneTrackSlot, shotParams), 0,
+                      sizeof(record.shotParams));
+    record.shotParams.restart_kind = 0;
   }
 }

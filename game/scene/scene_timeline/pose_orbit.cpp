@@ -4,8 +4,10 @@
 // the game's C runtime; every step keeps the game's own single-precision
 // rounding, so a view evaluated here matches the game's bit for bit.
 #include <cmath>
+#include <cstddef>
 
 #include "scene/scene_timeline/camera_math.h"
+#include "scene/scene_timeline/timeline_records.h"
 
 namespace {
 
@@ -14,9 +16,14 @@ using guest::load_f32;
 using guest::store_f32;
 
 // Offsets in a 64-byte camera view.
-constexpr uint32_t kEyeX = 0, kEyeY = 4, kEyeZ = 8;
-constexpr uint32_t kTargetX = 16, kTargetY = 20, kTargetZ = 24;
-constexpr uint32_t kPitch = 32, kYaw = 36, kOrbitWord = 40, kDistance = 44;
+constexpr uint32_t kEyeX = offsetof(CameraView, eye.x), kEyeY = offsetof(CameraView, eye.y),
+                   kEyeZ = offsetof(CameraView, eye.z);
+constexpr uint32_t kTargetX = offsetof(CameraView, target.x),
+                   kTargetY = offsetof(CameraView, target.y),
+                   kTargetZ = offsetof(CameraView, target.z);
+constexpr uint32_t kPitch = offsetof(CameraView, pitch), kYaw = offsetof(CameraView, yaw),
+                   kOrbitWord = offsetof(CameraView, orbit_c),
+                   kDistance = offsetof(CameraView, distance);
 
 // The angle-wrap vector of the game image: lane 1 the period, lane 3 its
 // reciprocal.

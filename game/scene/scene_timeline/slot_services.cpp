@@ -4,6 +4,7 @@
 // its call and does nothing).
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -14,17 +15,35 @@
 #include "scene/scene_timeline/timeline_records.h"
 #include "velra_pch.h"
 
+using velra::game::scene_timeline::CameraView;
+using velra::game::scene_timeline::ModeRequest;
+using velra::game::scene_timeline::SceneTimelinePlayer;
+using velra::game::scene_timeline::SceneTrackSlot;
+
 namespace {
 
 // The three camera-view-shaped default and limit blocks of a slot.
-constexpr uint32_t kCameraDefaultsA = 256;
-constexpr uint32_t kCameraDefaultsB = 320;
-constexpr uint32_t kCameraDefaultsC = 384;
+constexpr uint32_t kCameraDefaultsA = offsetof(SceneTrackSlot, cameraDefaultsA);
+constexpr uint32_t kCameraDefaultsB = offsetof(SceneTrackSlot, cameraDefaultsB);
+constexpr uint32_t kCameraDefaultsC = offsetof(SceneTrackSlot, cameraDefaultsC);
 
 // Control words the reset switches on, and those it clears.
-constexpr uint32_t kWordsOn[] = {3100, 3644, 3460};
-constexpr uint32_t kWordsOff[] = {3576, 3572, 3632, 3636, 3464, 3468, 3472,
-                                  3476, 3480, 3484, 3488, 3492, 3496};
+constexpr uint32_t kModeState = offsetof(SceneTrackSlot, mode_state);
+constexpr uint32_t kWordsOn[] = {offsetof(SceneTrackSlot, scriptOffsetOn),
+                                 offsetof(SceneTrackSlot, autoShot), kModeState};
+constexpr uint32_t kWordsOff[] = {offsetof(SceneTrackSlot, framing_selector),
+                                  offsetof(SceneTrackSlot, orbit_direction),
+                                  offsetof(SceneTrackSlot, moveTriggerEnable),
+                                  offsetof(SceneTrackSlot, moveTriggerBlock),
+                                  kModeState + 4,
+                                  kModeState + 8,
+                                  kModeState + 12,
+                                  kModeState + 16,
+                                  kModeState + 20,
+                                  kModeState + 24,
+                                  kModeState + 28,
+                                  kModeState + 32,
+                                  kModeState + 36};
 
 // One default block: eye, target, the four orbit words (pitch, yaw, +40,
 // distance), field of view and roll, each entry the game-image float it
@@ -83,23 +102,25 @@ constexpr uint32_t kFacingUnitAngle = 0x823EC0C0;
 
 // The camera block (+0 eye, +16 target, +48 field of view, +52 roll) and the
 // slot fields of the bookkeeping.
-constexpr uint32_t kCameraSize = 64;
-constexpr uint32_t kTarget = 16;
-constexpr uint32_t kFieldOfView = 48;
-constexpr uint32_t kRoll = 52;
-constexpr uint32_t kPrevious = 2736;  // the guide camera as the previous update left it
-constexpr uint32_t kDeltaEye = 2800;  // previous - current, w = the rest value
-constexpr uint32_t kDeltaTarget = 2816;
-constexpr uint32_t kDeltaFieldOfView = 2848;
-constexpr uint32_t kDeltaRoll = 2852;
-constexpr uint32_t kLastMode = 2864;
-constexpr uint32_t kFacingFlagPrevious = 2868;  // u8
-constexpr uint32_t kGuideMoved = 2872;
-constexpr uint32_t kMode = 3580;
-constexpr uint32_t kMoveTriggerEnable = 3632;
-constexpr uint32_t kMoveTriggerBlock = 3636;
-constexpr uint32_t kFacingFlag = 3656;  // u8
-constexpr uint32_t kMoveTrigger = 3664;
+constexpr uint32_t kCameraSize = sizeof(CameraView);
+constexpr uint32_t kTarget = offsetof(CameraView, target);
+constexpr uint32_t kFieldOfView = offsetof(CameraView, fieldOfView);
+constexpr uint32_t kRoll = offsetof(CameraView, roll);
+constexpr uint32_t kPrevious = offsetof(
+    SceneTrackSlot, guideCameraPrevious);  // the guide camera as the previous update left it
+constexpr uint32_t kDeltaEye =
+    offsetof(SceneTrackSlot, guideCameraDelta);  // previous - current, w = the rest value
+constexpr uint32_t kDeltaTarget = offsetof(SceneTrackSlot, guideCameraDelta.target);
+constexpr uint32_t kDeltaFieldOfView = offsetof(SceneTrackSlot, guideCameraDelta.fieldOfView);
+constexpr uint32_t kDeltaRoll = offsetof(SceneTrackSlot, guideCameraDelta.roll);
+constexpr uint32_t kLastMode = offsetof(SceneTrackSlot, lastMode);
+constexpr uint32_t kFacingFlagPrevious = offsetof(SceneTrackSlot, facingFlagPrevious);  // u8
+constexpr uint32_t kGuideMoved = offsetof(SceneTrackSlot, guideMoved);
+constexpr uint32_t kMode = offsetof(SceneTrackSlot, mode);
+constexpr uint32_t kMoveTriggerEnable = offsetof(SceneTrackSlot, moveTriggerEnable);
+constexpr uint32_t kMoveTriggerBlock = offsetof(SceneTrackSlot, moveTriggerBlock);
+constexpr uint32_t kFacingFlag = offsetof(SceneTrackSlot, facingFlag);  // u8
+constexpr uint32_t kMoveTrigger = offsetof(SceneTrackSlot, moveTrigger);
 
 // CharacterState records 0 and 1: position x and z, facing in integer units.
 constexpr uint32_t kCharacterStates = 0x833B8520;
@@ -229,14 +250,14 @@ constexpr float kNearLimit = 10000.0f;
 constexpr float kFarLimit = 10000.0f;
 
 // The slot's shot request block and the choice counters.
-constexpr uint32_t kShotParams = 2880;
-constexpr uint32_t kShotParamsSize = 48;
-constexpr uint32_t kShotKind = 2928;
-constexpr uint32_t kShotParamsSet = 2932;
-constexpr uint32_t kMode = 3580;
-constexpr uint32_t kDefaultShotKind = 3600;
-constexpr uint32_t kChoiceCount = 3756;
-constexpr uint32_t kChoiceCounter = 3760;
+constexpr uint32_t kShotParams = offsetof(SceneTrackSlot, shotParams);
+constexpr uint32_t kShotParamsSize = sizeof(ModeRequest);
+constexpr uint32_t kShotKind = offsetof(SceneTrackSlot, shotKind);
+constexpr uint32_t kShotParamsSet = offsetof(SceneTrackSlot, shotParamsSet);
+constexpr uint32_t kMode = offsetof(SceneTrackSlot, mode);
+constexpr uint32_t kDefaultShotKind = offsetof(SceneTrackSlot, defaultShotKind);
+constexpr uint32_t kChoiceCount = offsetof(SceneTrackSlot, choiceCount);
+constexpr uint32_t kChoiceCounter = offsetof(SceneTrackSlot, choiceCounter);
 constexpr int32_t kScriptMode = 3;
 constexpr int16_t kKindPlain = 2, kKindScripted = 3;
 
@@ -380,16 +401,20 @@ PPC_FUNC_IMPL(__imp__sub_8241B1E0) {
 namespace {
 
 // Camera script offset and wobble channels of a slot.
-constexpr uint32_t kSlotCameraOffset = 192;  // CameraView
-constexpr uint32_t kViewEye = 0, kViewTarget = 16, kViewYaw = 36;
-constexpr uint32_t kViewFieldOfView = 48, kViewRoll = 52;
-constexpr uint32_t kSlotScriptCursor = 3096;    // u32: current script word, 0 = none
-constexpr uint32_t kSlotScriptOffsetOn = 3100;  // s32
-constexpr uint32_t kSlotScriptSideways = 3120;  // s32
-constexpr uint32_t kSlotWobble = 3124;          // six 56-byte channels
-constexpr uint32_t kWobbleSize = 56;
+constexpr uint32_t kSlotCameraOffset = offsetof(SceneTrackSlot, camera);  // CameraView
+constexpr uint32_t kViewEye = offsetof(CameraView, eye), kViewTarget = offsetof(CameraView, target),
+                   kViewYaw = offsetof(CameraView, yaw);
+constexpr uint32_t kViewFieldOfView = offsetof(CameraView, fieldOfView),
+                   kViewRoll = offsetof(CameraView, roll);
+constexpr uint32_t kSlotScriptCursor =
+    offsetof(SceneTrackSlot, scriptCursor);  // u32: current script word, 0 = none
+constexpr uint32_t kSlotScriptOffsetOn = offsetof(SceneTrackSlot, scriptOffsetOn);  // s32
+constexpr uint32_t kSlotScriptSideways = offsetof(SceneTrackSlot, scriptSideways);  // s32
+constexpr uint32_t kSlotWobble = offsetof(SceneTrackSlot, wobble);  // six 56-byte channels
+constexpr uint32_t kWobbleSize = sizeof(SceneTrackSlot::wobble[0]);
 constexpr int kWobbleCount = 6;
-constexpr uint32_t kPlayerHoldsWobble = 984;  // player word; non-zero skips everything
+constexpr uint32_t kPlayerHoldsWobble =
+    offsetof(SceneTimelinePlayer, word_984);  // player word; non-zero skips everything
 
 // One wobble channel.
 constexpr uint32_t kWDuration = 4, kWAmplitude = 8, kWRampStart = 12, kWRampEnd = 16,

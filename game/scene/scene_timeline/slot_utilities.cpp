@@ -2,35 +2,49 @@
 // slot's camera script, the slot constructor run on the eight slots at
 // start-up, and the clearing of the steering latches.
 #include <array>
+#include <cstddef>
 
 #include "scene/scene_timeline/camera_math.h"
+#include "scene/scene_timeline/timeline_records.h"
 
 using namespace velra::game::scene_timeline;
 
 namespace {
 
 // Slot fields written here.
-constexpr uint32_t kSlotsWord = 928;      // player: address of slot 0
-constexpr uint32_t kSlotStride = 4144;    // one slot
-constexpr uint32_t kSlotCount = 8;        //
-constexpr uint32_t kShotRequest = 3108;   // s32, read by the camera script
-constexpr uint32_t kActiveWord = 3620;    // s32, non-zero while the slot runs
-constexpr uint32_t kShotValues = 31;      // 31 itself means "no request"
-constexpr uint32_t kViewVolume = 752;     // view-volume block
-constexpr uint32_t kShakeVectors = 2944;  // the two shake amplitude vectors, 32 bytes
-constexpr uint32_t kShakeDecays = 2976;   // two f32
-constexpr uint32_t kShakePeriods = 2984;  // two s32
-constexpr uint32_t kShakeState = 3024;    // shake state vectors and frame counters
-constexpr uint32_t kShakeStateSize = 40;  // +3024 .. +3063
+constexpr uint32_t kShotRequest = offsetof(SceneTrackSlot, shotRequest);  // read by the script
+constexpr uint32_t kActiveWord = offsetof(SceneTrackSlot, active);
+constexpr uint32_t kShotValues = 31;  // 31 itself means "no request"
+constexpr uint32_t kViewVolume = offsetof(SceneTrackSlot, camera_record);
+// The shake block: two amplitude vectors, two decays (f32), two periods
+// (s32), then the shake state vectors and frame counters (+3024 .. +3063).
+constexpr uint32_t kShakeVectors = offsetof(SceneTrackSlot, vector_2944);
+constexpr uint32_t kShakeDecays = offsetof(SceneTrackSlot, float_2976);
+constexpr uint32_t kShakePeriods = offsetof(SceneTrackSlot, word_2984);
+constexpr uint32_t kShakeState = offsetof(SceneTrackSlot, vector_3024);
+constexpr uint32_t kShakeStateSize = offsetof(SceneTrackSlot, reserved_3064) - kShakeState;
 
 // The slot's thirteen camera blocks; each gets zero eye, target and orbit
 // words (+0..+47) and the rest value in its field of view (+48) and roll
 // (+52). Bytes +56..+63 keep what they hold.
-constexpr std::array<uint32_t, 13> kCameraViews = {0,    64,   128,  192,  256,  320, 384,
-                                                   1984, 2048, 2736, 2800, 4000, 4064};
-constexpr uint32_t kViewZeroBytes = 48;
-constexpr uint32_t kViewFieldOfView = 48;
-constexpr uint32_t kViewRoll = 52;
+constexpr uint32_t kViewSize = sizeof(CameraView);
+constexpr std::array<uint32_t, 13> kCameraViews = {
+    offsetof(SceneTrackSlot, guideCamera),
+    offsetof(SceneTrackSlot, secondCamera),
+    offsetof(SceneTrackSlot, third),
+    offsetof(SceneTrackSlot, camera),
+    offsetof(SceneTrackSlot, cameraDefaultsA),
+    offsetof(SceneTrackSlot, cameraDefaultsB),
+    offsetof(SceneTrackSlot, cameraDefaultsC),
+    offsetof(SceneTrackSlot, constructorViews1984),
+    offsetof(SceneTrackSlot, constructorViews1984) + kViewSize,
+    offsetof(SceneTrackSlot, guideCameraPrevious),
+    offsetof(SceneTrackSlot, guideCameraDelta),
+    offsetof(SceneTrackSlot, constructorViews4000),
+    offsetof(SceneTrackSlot, constructorViews4000) + kViewSize};
+constexpr uint32_t kViewZeroBytes = offsetof(CameraView, fieldOfView);
+constexpr uint32_t kViewFieldOfView = offsetof(CameraView, fieldOfView);
+constexpr uint32_t kViewRoll = offsetof(CameraView, roll);
 
 }  // namespace
 
@@ -40,12 +54,11 @@ constexpr uint32_t kViewRoll = 52;
 PPC_FUNC_IMPL(__imp__sub_8241A338) {
   const uint32_t index = guest::r32(ctx.r4);
   const uint32_t value = guest::r32(ctx.r5);
-  if (index >= kSlotCount) {
+  if (index >= static_cast<uint32_t>(kSlotCount)) {
     ctx.r3 = 0;
     return;
   }
-  const uint32_t slot =
-      guest::load_u32(base, guest::r32(ctx.r3) + kSlotsWord) + kSlotStride * index;
+  const uint32_t slot = slot_address(base, guest::r32(ctx.r3), index);
   if (guest::load_u32(base, slot + kActiveWord) == 0) {
     ctx.r3 = 0;
     return;
@@ -80,10 +93,11 @@ PPC_FUNC_IMPL(__imp__sub_8241A3A0) {
 // the latch word (+16) of each of the nine 24-byte channels and the block's
 // latch word +352. Nothing else changes.
 PPC_FUNC_IMPL(__imp__sub_8241D4A8) {
-  constexpr uint32_t kChannelCount = 9;
-  constexpr uint32_t kChannelSize = 24;
-  constexpr uint32_t kChannelLatch = 16;
-  constexpr uint32_t kBlockLatch = 352;
+  constexpr uint32_t kChannelCount = kInputChannelCount;
+  constexpr uint32_t kChannelSize = sizeof(SteerChannel);
+  constexpr uint32_t kChannelLatch = offsetof(SteerChannel, word16);
+  constexpr uint32_t kBlockLatch =
+      offsetof(SceneTrackSlot, steerLatch14) - offsetof(SceneTrackSlot, steer);
   const uint32_t block = guest::r32(ctx.r3);
   for (uint32_t k = 0; k < kChannelCount; ++k) {
     guest::store_u32(base, block + kChannelLatch + kChannelSize * k, 0);
