@@ -10,6 +10,7 @@
 
 #include "core/engine/shader_state.h"
 #include "scene/scene_timeline/timeline_records.h"
+#include "scene/scene_timeline/track_waits.h"
 #include "velra_pch.h"
 
 namespace velra::game::scene_timeline {
@@ -94,5 +95,28 @@ engine::Vec4 point_through_rows(const engine::Mat4& m, float x, float y, float z
 // p with the slot's mirror lane (x for axis word 0, z otherwise) multiplied
 // by K2 when the slot's mirror byte is set.
 engine::Vec4 mirrored(const uint8_t* base, uint32_t slot, engine::Vec4 p);
+
+// ---- Commands of the track's stream ----
+
+// The three floats at `address` (a point of a command) as a point with w = K1.
+inline engine::Vec4 command_point(const uint8_t* base, uint32_t address) {
+  return {guest::load_f32(base, address), guest::load_f32(base, address + 4),
+          guest::load_f32(base, address + 8), guest::load_f32(base, kK1)};
+}
+
+// Starts a segment of `mode` at phase and sub-step K0, frames(duration)
+// steps long.
+inline void start_segment(uint8_t* base, CameraTrack& track, int32_t mode, int32_t duration) {
+  track.mode = mode;
+  track.phase = guest::load_f32(base, kK0);
+  track.substep = guest::load_f32(base, kK0);
+  track.count = frames(base, duration);
+}
+
+// Ends a command: `command` moves on to the next one and r3 = 1.
+inline void finish_command(PPCContext& ctx, uint8_t* base, CameraTrack& track) {
+  track.command = next_command(base, track.command);
+  ctx.r3 = 1;
+}
 
 }  // namespace velra::game::scene_timeline

@@ -24,20 +24,10 @@ int32_t arg_s32(const uint8_t* base, uint32_t command, uint32_t offset) {
   return static_cast<int32_t>(guest::load_u32(base, command + offset));
 }
 
-// The three floats at `address` as a point with w = K1.
-Vec4 stream_point(const uint8_t* base, uint32_t address) {
-  return {f32(base, address), f32(base, address + 4), f32(base, address + 8), f32(base, kK1)};
-}
-
-void finish(PPCContext& ctx, uint8_t* base, CameraTrack& track) {
-  track.command = next_command(base, track.command);
-  ctx.r3 = 1;
-}
-
 }  // namespace
 
 // ---- Skip: moves `command` by its signed length in words; nothing else.
-PPC_FUNC_IMPL(__imp__sub_82423AA0) { finish(ctx, base, camera_track(base, r32(ctx.r4))); }
+PPC_FUNC_IMPL(__imp__sub_82423AA0) { finish_command(ctx, base, camera_track(base, r32(ctx.r4))); }
 
 // ---- Wait: +4 = duration. `gateTimer` = K1, `gate` = frames(duration).
 PPC_FUNC_IMPL(__imp__sub_82423AC0) {
@@ -45,7 +35,7 @@ PPC_FUNC_IMPL(__imp__sub_82423AC0) {
   const uint32_t command = track.command;
   track.gate_timer = f32(base, kK1);
   track.gate = static_cast<float>(frames(base, arg_s32(base, command, 4)));
-  finish(ctx, base, track);
+  finish_command(ctx, base, track);
 }
 
 // ---- Four-point curve: +4 = duration, +8 = ease, +12..+56 = four points of
@@ -55,19 +45,16 @@ PPC_FUNC_IMPL(__imp__sub_824229A8) {
   const uint32_t address = r32(ctx.r4);
   CameraTrack& track = camera_track(base, address);
   const uint32_t command = track.command;
-  track.mode = 4;
-  track.phase = f32(base, kK0);
-  track.substep = f32(base, kK0);
-  track.count = frames(base, arg_s32(base, command, 4));
+  start_segment(base, track, 4, arg_s32(base, command, 4));
   track.ease = arg_s32(base, command, 8);
   const uint32_t cells[4] = {kCell0, kCell1, kCell2, kCell3};
   for (uint32_t i = 0; i < 4; ++i)
-    store_vec4(base, address + cells[i], stream_point(base, command + 12 + 12 * i));
+    store_vec4(base, address + cells[i], command_point(base, command + 12 + 12 * i));
   track.start_ref = address + kCell0;
   track.prev_ref = address + kCell1;
   track.next_ref = address + kCell2;
   track.end_ref = address + kCell3;
-  finish(ctx, base, track);
+  finish_command(ctx, base, track);
 }
 
 // ---- Move from the current point: +4 = duration, +8 = ease, +12..+20 =
@@ -100,12 +87,12 @@ PPC_FUNC_IMPL(__imp__sub_82422CC8) {
         engine::scene_inverse(ctx, base, engine::load_mat4(base, track.frame_ref));
     start = mirrored(base, slot, point_through_rows(inverse, p[0], p[1], p[2]));
   }
-  const Vec4 target = stream_point(base, command + 12);
+  const Vec4 target = command_point(base, command + 12);
   if (guest::load_u8(base, kFirstCharacterJump) != 0 ||
       guest::load_u8(base, kSecondCharacterJump) != 0)
     start = target;
   store_vec4(base, address + kCell0, start);
   store_vec4(base, address + kCell3, target);
   track.end_ref = address + kCell3;
-  finish(ctx, base, track);
+  finish_command(ctx, base, track);
 }

@@ -1,7 +1,6 @@
 // The scene timeline player: its fiber task, the reset of the player record,
 // the pad hold counters, the start and the end of an update, the evaluation
 // of a slot's camera into the live camera record and the slot start.
-#include "ppc/unbuilt_routine.h"
 #include "scene/scene_timeline/follow_frames.h"
 #include "scene/scene_timeline/timeline_records.h"
 #include "velra_pch.h"
@@ -377,5 +376,3 @@ PPC_FUNC_IMPL(__imp__sub_82421118) {
   }
   ctx.r3 = 1;
 }
-// Evaluates a slot's camera and motion tracks once and applies them: r3 = slot.
-PPC_FUNC_IMPL(__imp__sub_82421680) { velra::game::unbuilt_routine(ctx, base, 0x82421680); }
