@@ -392,6 +392,7 @@ TEST_F(CameraConstraintTest, TheLineTestGetsTheGuideEyesAndNoMemoryThroughR7) {
   EXPECT_EQ(c.r4_area, (std::vector<float>{1.0f, 2.0f, 3.0f, 4.0f}));
   EXPECT_EQ(c.r5_area, (std::vector<float>{1.5f, 2.0f, 3.5f, 4.0f}));
   EXPECT_EQ(c.r6_area, (std::vector<float>{1.0f, 3.0f, 1.5f, 3.5f}));
+  EXPECT_EQ(bytes(0, 32), std::vector<uint8_t>(32, 0)) << "nothing is written at address 0";
 }
 
 TEST_F(CameraConstraintTest, ABlockedEyeDropsTheLiftTargetToKRestAndReleasesIt) {
