@@ -703,9 +703,6 @@ PPC_FUNC_IMPL(__imp__sub_8241BFE0) {
     guest::store_u16(base, c + kWPhase, 0);
   }
 }
-// Applies the input channels to the published pose.
-PPC_FUNC_IMPL(__imp__sub_8241C360) { velra::game::unbuilt_routine(ctx, base, 0x8241C360); }
-
 // ---- Camera behaviour of mode 32: r3 = slot.
 PPC_FUNC_IMPL(__imp__sub_82424820) { velra::game::unbuilt_routine(ctx, base, 0x82424820); }
 

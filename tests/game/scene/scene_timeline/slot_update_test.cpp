@@ -47,6 +47,17 @@ class SlotUpdateTest : public TrackSlotTest {
     for (int32_t n = 0; n < count + 1; ++n) put_u32(kScripts + 4 * n, 0x83E28000 + 0x100 * n);
   }
 
+  // Lets the live camera of slot i show the published guide camera after the
+  // post steps: the recurrence step does only its frame transform, through a
+  // frame that keeps every lane of an eye and a target whose w is x + 12.
+  void keep_published_camera(int i) {
+    put_u32(0x834A390C, 1);
+    const uint32_t frame = slot_at(i) + 448;
+    for (uint32_t k = 0; k < 16; ++k) put_f32(frame + 4 * k, k % 5 == 0 ? 1.0f : 0.0f);
+    put_f32(frame + 12, 1.0f);   // row 0's w
+    put_f32(frame + 60, 12.0f);  // row 3's w
+  }
+
   std::vector<Call> calls;
 };
 
@@ -207,6 +218,7 @@ TEST_F(SlotUpdateTest, UpdateAppliesTheRequestAndRunsTheNewMode) {
   slot(2).restartRequest = 0;
   ASSERT_EQ(post(2, 5, 0), 1u);
   for (uint32_t k = 0; k < 64; k += 4) put_f32(slot_at(2) + k, static_cast<float>(k));
+  keep_published_camera(2);
   update(2);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].routine, 0x824300C0u) << "the new mode's behaviour runs";
@@ -240,6 +252,7 @@ TEST_F(SlotUpdateTest, PausedPlayerAppliesRequestsButRunsNoBehaviour) {
   slot(1).next_event = kEvents;
   ASSERT_EQ(post(1, 7, 0), 1u);
   for (uint32_t k = 0; k < 64; k += 4) put_f32(slot_at(1) + k, 1.0f + k);
+  keep_published_camera(1);
   update(1);
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(slot(1).mode, 7);

@@ -17,14 +17,36 @@ class TimelinePlayerTaskTest : public MainLoopTest {
  protected:
   static constexpr uint32_t kTaskId = 10;
   static constexpr uint32_t kSlotArray = 0x839E9530;
+  static constexpr uint32_t kQueryTable = 0x83E00000;
+  static constexpr uint32_t kProbe = kCodeBase + 0x2F80;
+  static constexpr float kEyeMark = 100.0f;
 
   void SetUp() override {
     MainLoopTest::SetUp();
     put_u32(st::kTimelinePlayerAddress.address, kPlayer);
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x8241C360) timelines.push_back(static_cast<uint32_t>(c.r3));
-    };
+    // The post steps of a slot whose constraint mode is 0 probe the ground
+    // under the live eye; each slot's eye x names it.
+    put_u32(0x82E2DB50, kQueryTable);
+    put_u32(kQueryTable + 44, kProbe);
+    fake(kProbe, [this](PPCContext& c, uint8_t*) {
+      if (probe_is_second) {
+        const auto i = static_cast<int>(c.f1 - kEyeMark);
+        timelines.push_back(slot_at(i));
+      }
+      probe_is_second = !probe_is_second;
+    });
   }
+  // Marks slot i: the eye and target of its guide camera (and so its live
+  // eye) stand at x = kEyeMark + i; constraint mode 0 makes its post steps
+  // probe the ground.
+  void mark_slot(int i) {
+    put_f32(slot_at(i), kEyeMark + static_cast<float>(i));
+    put_f32(slot_at(i) + 16, kEyeMark + static_cast<float>(i));
+    put_u32(slot_at(i) + 4132, 0);
+  }
+  // The per-slot table entries that the post steps of a slot with an unused
+  // constraint mode (a started slot has -1) reset to kRest.
+  static uint32_t reset_entry(int i) { return 0x83983E54 + 4 * i; }
   st::SceneTimelinePlayer& player() { return guest::at<st::SceneTimelinePlayer>(base, kPlayer); }
   static uint32_t slot_at(int i) { return kSlotArray + st::kSlotSize * i; }
   void set_active(int i, int32_t on) { put_u32(slot_at(i) + 3620, static_cast<uint32_t>(on)); }
@@ -48,28 +70,34 @@ class TimelinePlayerTaskTest : public MainLoopTest {
   }
 
   std::vector<uint32_t> timelines;  // slots whose update ran (seen at its post steps), in order
+  bool probe_is_second = false;     // the post steps probe twice
 };
 
 TEST_F(TimelinePlayerTaskTest, StartsSlotZeroThenFollowsTheFirstActiveSlotInOrder) {
   std::vector<int32_t> after_first;
   int32_t current_first = 99, evaluated_first = 99;
-  std::vector<uint32_t> first_timelines;
-  run({[](uint8_t*) {},
+  std::vector<float> first_resets;
+  run({[&](uint8_t*) {
+         for (int i = 0; i < 8; ++i) put_f32(reset_entry(i), 9.0f);
+       },
        [&](uint8_t*) {
          after_first = active_slots();
          current_first = player().currentSlot;
          evaluated_first = player().evaluatedSlot;
-         first_timelines = timelines;
-         timelines.clear();
+         for (int i = 0; i < 8; ++i) first_resets.push_back(f32(reset_entry(i)));
+         EXPECT_TRUE(timelines.empty()) << "slot 0 is started with constraint mode -1";
          set_active(0, 0);
          set_active(2, 1);
          set_active(5, 1);
+         mark_slot(2);
+         mark_slot(5);
          player().currentSlot = 7;
        }});
   EXPECT_EQ(after_first, (std::vector<int32_t>{0, -1, -1, -1, -1, -1, -1, -1}));
   EXPECT_EQ(current_first, 0) << "-1 becomes 0 when slot 0 is started";
   EXPECT_EQ(evaluated_first, 0) << "slot 0's camera is evaluated in the update it starts";
-  EXPECT_EQ(first_timelines, (std::vector<uint32_t>{slot_at(0)}));
+  EXPECT_EQ(first_resets, (std::vector<float>{0, 9, 9, 9, 9, 9, 9, 9}))
+      << "only slot 0 ran its post steps";
   EXPECT_EQ(u32(slot_at(0) + 3556), 0u) << "started with index 0";
 
   EXPECT_EQ(player().currentSlot, 2);
