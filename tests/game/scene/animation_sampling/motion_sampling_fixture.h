@@ -55,7 +55,8 @@ class MotionSamplingFixture : public GameTest {
     for (uint32_t e = 0; e < entries; ++e) {
       const uint32_t array = kKeyArrays + 0x400 * e;
       put_u32(kChunk + 4 + 4 * e, array);
-      for (uint32_t i = 0; i < (keys ? keys : 16); ++i) {
+      const uint32_t written = keys ? keys : (count > 16 ? static_cast<uint32_t>(count) : 16);
+      for (uint32_t i = 0; i < written; ++i) {
         put_f32(array + 12 * i, static_cast<float>(e + i));
         put_f32(array + 12 * i + 4, 10.0f * i);
         put_f32(array + 12 * i + 8, 100.0f * i);
