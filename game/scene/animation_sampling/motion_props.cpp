@@ -95,32 +95,32 @@ Vec4 quaternion_angles(PPCContext& ctx, uint8_t* base, const Vec4& q) {
   const float m10 = two * (x * y + z * w);
   const float m12 = two * (y * z - x * w);
   const double k3 = guest::load_f64(base, kArcArgument);
-  auto asin = [&](double v) { return runtime(ctx, base, sub_829EE130, v); };
-  auto acos = [&](double v) { return runtime(ctx, base, sub_829EE1F8, v); };
-  auto atan2 = [&](double a, double b) { return runtime(ctx, base, sub_829ECD18, a, b); };
+  auto arc_sine = [&](double v) { return runtime(ctx, base, sub_829EE130, v); };
+  auto arc_cosine = [&](double v) { return runtime(ctx, base, sub_829EE1F8, v); };
+  auto arc_tangent = [&](double a, double b) { return runtime(ctx, base, sub_829ECD18, a, b); };
   float a, b, c;
   if (m22 != zero) {
     if (m11 != zero) {
-      a = asin(m12);
-      b = atan2(-m02, m22);
-      c = atan2(-m10, m11);
+      a = arc_sine(m12);
+      b = arc_tangent(-m02, m22);
+      c = arc_tangent(-m10, m11);
     } else if (m10 == zero) {
-      a = acos(k3);
-      b = acos(m22);
-      c = acos(m11);
+      a = arc_cosine(k3);
+      b = arc_cosine(m22);
+      c = arc_cosine(m11);
     } else {
-      a = acos(m11);
-      b = acos(m00);
-      c = asin(k3);
+      a = arc_cosine(m11);
+      b = arc_cosine(m00);
+      c = arc_sine(k3);
     }
   } else if (m02 == zero) {
-    a = acos(k3);
-    b = acos(m22);
-    c = acos(m11);
+    a = arc_cosine(k3);
+    b = arc_cosine(m22);
+    c = arc_cosine(m11);
   } else {
-    a = acos(m22);
-    b = acos(k3);
-    c = asin(m10);
+    a = arc_cosine(m22);
+    b = arc_cosine(k3);
+    c = arc_sine(m10);
   }
   return {-a, -b, -c, -w};
 }

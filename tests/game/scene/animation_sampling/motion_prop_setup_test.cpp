@@ -1,5 +1,6 @@
 // Set-up of motion props from an asset or an owner, the rebinding of the
 // global prop and the four draw modes.
+#include <bit>
 #include <string>
 
 #include "motion_prop_fixture.h"

@@ -1,6 +1,7 @@
 // View-blocking weights: marks from the target and view tests, weights that
 // rise, fall to the element's floor and take the cap at the limit; the view
 // refresh and the character targets.
+#include <cmath>
 #include <vector>
 
 #include "game_test.h"
