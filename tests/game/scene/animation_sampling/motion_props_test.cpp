@@ -1,0 +1,232 @@
+// Per-frame update of motion props: angles of the sampled rotation by the
+// exact comparisons of its rotation terms, the toggle list of the height
+// following, asset rebinding and the free-standing matrix.
+#include <cmath>
+#include <string>
+
+#include "motion_prop_fixture.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kMotionRecord = 0x834271A0 + 288 * 1;
+constexpr uint32_t kState = 0x833B8520 + 152 * 1;
+constexpr uint32_t kGroundTable = 0x83E11000;
+constexpr uint32_t kGround = kCodeBase + 0x3200;
+constexpr uint32_t kToggles = 0x83E11100;
+
+class MotionPropUpdateTest : public MotionPropFixture {
+ protected:
+  void SetUp() override {
+    MotionPropFixture::SetUp();
+    put_chunk(40, 2);
+    put_u16(kState + 52, 0x0123);
+    put_f32(kMotionRecord + 84, 1.0f);  // frame 0
+    put_u32(0x82E2DB50, kGroundTable);
+    put_u32(kGroundTable + 44, kGround);
+    fake(kGround, [this](PPCContext& c, uint8_t*) {
+      queries.push_back({static_cast<float>(c.f1), static_cast<float>(c.f2),
+                         static_cast<float>(c.f3), guest::r32(c.r6)});
+      c.f1 = queries.size() == 1 ? 7.0 : 9.0;
+    });
+    put_f32(0x82064494, 2.0f);  // also the probe margin
+  }
+  void update() {
+    queries.clear();
+    ctx.r3 = kProp;
+    sub_825A57F8(ctx, base);
+  }
+
+  struct Query {
+    float x, z, margin;
+    uint32_t r6;
+  };
+  std::vector<Query> queries;
+};
+
+TEST_F(MotionPropUpdateTest, AnglesFollowTheExactComparisonsOfTheRotationTerms) {
+  const float k3 = 0.125f;  // the arc argument shares the low-weight double
+  const float nan = std::nanf("");
+  struct Case {
+    const char* row;
+    game::engine::Vec4 q;
+    float a, b, c;
+  };
+  const Case cases[] = {
+      // m22 = .375, m11 = .5: asin(m12), atan2(-m02, m22), atan2(-m10, m11)
+      {"both unequal",
+       {0.5f, 0.25f, 0.0f, 0.5f},
+       std::asin(-0.5f),
+       std::atan2(-0.25f, 0.375f),
+       std::atan2(-0.25f, 0.5f)},
+      // m22 = 0, m02 = 0
+      {"m22 and m02 zero",
+       {0.5f, 0.5f, -0.5f, 0.5f},
+       std::acos(k3),
+       std::acos(0.0f),
+       std::acos(0.0f)},
+      // m22 = 0, m02 = 1, m10 = 1
+      {"m22 zero only", {0.5f, 0.5f, 0.5f, 0.5f}, std::acos(0.0f), std::acos(k3), std::asin(1.0f)},
+      // m22 = .5, m11 = 0, m10 = 0, m00 = .5
+      {"m11 and m10 zero",
+       {0.5f, 0.0f, 0.5f, 0.0f},
+       std::acos(k3),
+       std::acos(0.5f),
+       std::acos(0.0f)},
+      // m22 = .5, m11 = 0, m10 = .5, m00 = .5
+      {"m11 zero only", {0.5f, 0.0f, 0.5f, 0.5f}, std::acos(0.0f), std::acos(0.5f), std::asin(k3)},
+      // Not a number is unequal to zero: the first row, all not a number.
+      {"not a number", {nan, 0.0f, 0.0f, 1.0f}, nan, nan, nan},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    slerp_answer = c.q;
+    update();
+    const float got[3] = {prop().angles[0], prop().angles[1], prop().angles[2]};
+    const float want[3] = {-c.a, -c.b, -c.c};
+    for (int lane = 0; lane < 3; ++lane) {
+      if (std::isnan(want[lane])) {
+        EXPECT_TRUE(std::isnan(got[lane])) << lane;
+      } else {
+        EXPECT_NEAR(got[lane], want[lane], 1e-6f) << lane;
+      }
+    }
+    EXPECT_EQ(static_cast<float>(prop().angles[3]), -c.q[3]);
+  }
+}
+
+TEST_F(MotionPropUpdateTest, PreviousValuesAndMotionFieldsAreCarried) {
+  prop().part = 0;
+  slerp_answer = {0.5f, 0.0f, 0.5f, 0.5f};
+  put_f32(kMotionRecord + 84, 3.0f);  // frame 2: key 2 of entry 0 = (2, 20, 200), scaled 2
+  update();
+  const float first_angle = prop().angles[0];
+  EXPECT_EQ(u32(kProp + 300), 0x0123u);
+  EXPECT_EQ(static_cast<float>(prop().frame_time), 2.0f);
+  EXPECT_EQ(static_cast<float>(prop().sampled_position[0]), 4.0f);
+  slerp_answer = {0.5f, 0.25f, 0.0f, 0.5f};
+  put_f32(kMotionRecord + 84, 4.0f);
+  update();
+  EXPECT_EQ(static_cast<float>(prop().previous_angles[0]), first_angle);
+  EXPECT_EQ(static_cast<float>(prop().previous_angles[3]), -0.5f);
+  EXPECT_EQ(static_cast<float>(prop().previous_position[0]), 4.0f);
+  EXPECT_EQ(static_cast<float>(prop().sampled_position[0]), 6.0f);
+  ASSERT_GE(lookups.size(), 2u);
+  EXPECT_EQ(lookups.back().motion, 0x0123u);
+  EXPECT_EQ(lookups.back().character, kCharacter);
+}
+
+// Height mode on: the toggle list {10, 20} follows the ground below frame
+// 10, keeps the stored height from 10 to 19 and follows again from 20.
+TEST_F(MotionPropUpdateTest, ToggleListDecidesBetweenGroundAndStoredHeight) {
+  put_u8(0x833B4C68, 1);
+  put_u32(kToggles, 10);
+  put_u32(kToggles + 4, 20);
+  prop().toggle_frames = kToggles;
+  prop().toggle_count = 2;
+  put_u32(kMotionRecord + 80, 1);
+  put_f32(kMotionRecord + 12, 1.0f);  // reference (1, 2, 3)
+  put_f32(kMotionRecord + 16, 2.0f);
+  put_f32(kMotionRecord + 20, 3.0f);
+  put_f32(0x833B7440 + 4, 10.0f);  // character position (10, 3, 30)
+  put_f32(0x833B84B8 + 4, 3.0f);
+  put_f32(0x833B7310 + 4, 30.0f);
+  slerp_answer = {0.0f, 0.0f, 0.0f, 1.0f};  // no rotation
+  struct Case {
+    uint32_t frame;
+    bool follows;
+  };
+  const Case cases[] = {{0, true}, {9, true}, {10, false}, {19, false}, {20, true}, {35, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    prop().stored_height = 5.0f;
+    put_f32(kMotionRecord + 84, static_cast<float>(c.frame) + 1.0f);
+    update();
+    // Entry 0, key F: (F, 10 F, 100 F) scaled 2.
+    const float sy = 20.0f * c.frame;
+    if (c.follows) {
+      ASSERT_EQ(queries.size(), 2u);
+      EXPECT_EQ(queries[0].x, 2.0f * c.frame - 1.0f + 10.0f);
+      EXPECT_EQ(queries[0].z, 200.0f * c.frame - 3.0f + 30.0f);
+      EXPECT_EQ(queries[0].margin, 2.0f);
+      EXPECT_EQ(queries[0].r6, 0u);
+      EXPECT_EQ(static_cast<float>(prop().sampled_position[1]), ((sy + 2.0f) + 7.0f) - 3.0f);
+      EXPECT_EQ(static_cast<float>(prop().stored_height), 9.0f);
+    } else {
+      EXPECT_TRUE(queries.empty());
+      EXPECT_EQ(static_cast<float>(prop().sampled_position[1]), ((5.0f + 2.0f) + sy) - 3.0f);
+      EXPECT_EQ(static_cast<float>(prop().stored_height), 5.0f);
+    }
+    // The world matrix places the prop at the final sampled point.
+    EXPECT_EQ(static_cast<float>(prop().world_matrix[13]),
+              static_cast<float>(prop().sampled_position[1]) - 2.0f + 3.0f);
+  }
+  // Height mode off: only the reference height is added.
+  put_u32(0x833B4C60, 1);
+  put_f32(kMotionRecord + 84, 11.0f);
+  update();
+  EXPECT_TRUE(queries.empty());
+  EXPECT_EQ(static_cast<float>(prop().sampled_position[1]), 200.0f + 2.0f);
+}
+
+TEST_F(MotionPropUpdateTest, AssetBoundModelIsReboundEveryUpdateAndStopsWhileNotReady) {
+  prop().asset = 0x70044;
+  prop().asset_model_index = 6;
+  prop().camera_kind = 2;
+  put_u32(0x833B8D98, 3);
+  put_u32(0x834262E8 + 4 * 3, 0x83E12000);
+  int slot_answer = 3;
+  std::vector<uint32_t> asked;
+  game::set_unbuilt_observer([&](uint32_t address, PPCContext& c, uint8_t*) {
+    if (address == 0x8266F6A8) {
+      asked.push_back(guest::r32(c.r3));
+      EXPECT_EQ(guest::r32(c.r4), 255u);
+      c.r3 = 0xFFFFFF00u | static_cast<uint8_t>(slot_answer);
+    }
+  });
+  ready = 0;
+  put_f32(kProp + 80, 42.0f);
+  update();
+  EXPECT_EQ(asked, std::vector<uint32_t>{0x0044});
+  EXPECT_EQ(bound, std::vector<uint32_t>{0x83E12000});
+  EXPECT_EQ(f32(kProp + 80), 42.0f);  // stopped before sampling
+  EXPECT_EQ(u32(kProp + 16), 0u);
+
+  ready = 1;
+  for (const int answer : {4, -1, 3}) {  // above the highest slot, none, loaded
+    slot_answer = answer;
+    bound.clear();
+    calls.clear();
+    update();
+    ASSERT_EQ(bound.size(), 1u);
+    EXPECT_EQ(bound[0], answer == 3 ? 0x83E12000u : 0u);
+    EXPECT_EQ(std::string(calls.back()), "after");
+  }
+  EXPECT_EQ(u32(kProp + 16), 0x82B9B9F0u);  // kind 2: the fixed preset
+  EXPECT_EQ(u32(kProp + 20), 6u);
+  EXPECT_EQ(u32(kProp + 24), 255u);
+  EXPECT_EQ(u16(kProp + 8), 1u);
+  EXPECT_NE(f32(kProp + 80), 42.0f);
+  game::set_unbuilt_observer({});
+}
+
+TEST_F(MotionPropUpdateTest, FreeStandingPropStandsOnItsBaseMatrix) {
+  prop().free_standing = 1;
+  prop().part = 1;  // position from entry 2, rotation from entry 3
+  prop().base_matrix[12] = 5.0f;
+  prop().base_matrix[14] = -1.0f;
+  put_f32(kMotionRecord + 84, 1.0f);
+  slerp_answer = {0.0f, 0.0f, 0.0f, 1.0f};
+  put_chunk(40, 4);
+  update();
+  // Entry 2 at frame 0: (2, 0, 0) scaled 2 = (4, 0, 0).
+  EXPECT_EQ(static_cast<float>(prop().world_matrix[12]), 4.0f + 5.0f);
+  EXPECT_EQ(static_cast<float>(prop().world_matrix[13]), 0.0f);
+  EXPECT_EQ(static_cast<float>(prop().world_matrix[14]), -1.0f);
+  EXPECT_EQ(static_cast<float>(prop().world_matrix[0]), 1.0f);
+  EXPECT_TRUE(queries.empty());
+  EXPECT_TRUE(calls.empty());  // no asset: no virtual call
+}
+
+}  // namespace
+}  // namespace velra::test

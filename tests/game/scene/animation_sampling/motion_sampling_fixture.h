@@ -1,0 +1,76 @@
+// A character motion with a key-track chunk in fixture memory: the chunk
+// lookup and the quaternion interpolation, both not translated, are answered
+// through the observer of unbuilt routines.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/engine/shader_state.h"
+#include "game_test.h"
+#include "ppc/unbuilt_routine.h"
+
+namespace velra::test {
+
+class MotionSamplingFixture : public GameTest {
+ protected:
+  static constexpr uint32_t kChunk = 0x83E00000;
+  static constexpr uint32_t kKeyArrays = 0x83E00100;  // 0x400 bytes an entry
+
+  struct Slerp {
+    game::engine::Vec4 q0, q1, weight;
+  };
+
+  void SetUp() override {
+    GameTest::SetUp();
+    put_f64(0x823EB800, 0.125);  // low weight, half angle without chunk
+    put_f64(0x823EB870, 0.875);  // capped weight
+    put_f32(0x82063DE0, 1.0f);   // weight bound
+    put_f32(0x823EB8F8, 1.0f);   // key to angle
+    put_f32(0x820BD90C, 0.5f);   // angle to half angle
+    put_f32(0x823E9434, 0.0f);   // off-axis value
+    put_f32(0x82064494, 2.0f);   // vector scale
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
+      if (address == 0x82511AB8) {
+        lookups.push_back({guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5)});
+        if (has_chunk) c.r3 = kChunk;
+      } else if (address == 0x8256A560) {
+        slerps.push_back(
+            {game::engine::vreg(c, 1), game::engine::vreg(c, 2), game::engine::vreg(c, 3)});
+        game::engine::set_vreg(c, 1, slerp_answer);
+      }
+    });
+  }
+  void TearDown() override {
+    game::set_unbuilt_observer({});
+    GameTest::TearDown();
+  }
+
+  // A chunk of `entries` key tracks with `count` keys each; key i of entry e
+  // is (e + i, 10 i, 100 i).
+  void put_chunk(int16_t count, uint32_t entries, uint32_t keys = 0) {
+    has_chunk = true;
+    put_u32(kChunk, 0x0E000000u | (entries << 16) | static_cast<uint16_t>(count));
+    for (uint32_t e = 0; e < entries; ++e) {
+      const uint32_t array = kKeyArrays + 0x400 * e;
+      put_u32(kChunk + 4 + 4 * e, array);
+      const uint32_t written = keys ? keys : (count > 16 ? static_cast<uint32_t>(count) : 16);
+      for (uint32_t i = 0; i < written; ++i) {
+        put_f32(array + 12 * i, static_cast<float>(e + i));
+        put_f32(array + 12 * i + 4, 10.0f * i);
+        put_f32(array + 12 * i + 8, 100.0f * i);
+      }
+    }
+  }
+
+  struct Lookup {
+    uint32_t character, motion, kind;
+  };
+  bool has_chunk = false;
+  std::vector<Lookup> lookups;
+  std::vector<Slerp> slerps;
+  game::engine::Vec4 slerp_answer{0.125f, 0.25f, 0.5f, 0.75f};
+};
+
+}  // namespace velra::test
