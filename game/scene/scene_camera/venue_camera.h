@@ -125,6 +125,17 @@ struct Update {
   uint32_t local(uint32_t offset) const { return sp + offset; }
 };
 
+// ---- Lane-wise vector sums ----
+
+inline Vec4 add(const Vec4& a, const Vec4& b) {
+  using scene_timeline::lane_add;
+  return {lane_add(a[0], b[0]), lane_add(a[1], b[1]), lane_add(a[2], b[2]), lane_add(a[3], b[3])};
+}
+inline Vec4 sub(const Vec4& a, const Vec4& b) {
+  using scene_timeline::lane_sub;
+  return {lane_sub(a[0], b[0]), lane_sub(a[1], b[1]), lane_sub(a[2], b[2]), lane_sub(a[3], b[3])};
+}
+
 // ---- Steps shared by the venue camera's files ----
 
 // Clears both pan vectors through the pan reset routine.

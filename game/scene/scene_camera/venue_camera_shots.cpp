@@ -60,9 +60,6 @@ constexpr uint32_t kParkedDistance = 0x821CE5A8;
 
 float f32(const uint8_t* base, uint32_t a) { return guest::load_f32(base, a); }
 
-Vec4 add(const Vec4& a, const Vec4& b) {
-  return {lane_add(a[0], b[0]), lane_add(a[1], b[1]), lane_add(a[2], b[2]), lane_add(a[3], b[3])};
-}
 // u a + w b, lane by lane.
 Vec4 blend(float u, const Vec4& a, float w, const Vec4& b) {
   Vec4 r;
