@@ -32,7 +32,6 @@ class VenueCameraTest : public GameTest {
   static constexpr uint32_t kRailPreset = 0x82E55750, kFreeViewPreset = 0x82E557B0;
   static constexpr uint32_t kPresetTable = 0x82E55330;
   static constexpr uint32_t kInverses[4] = {0x839F1980, 0x839F1FB0, 0x839F1930, 0x83A920F0};
-  static constexpr float kPi = static_cast<float>(velra::test::kPi);
 
   void SetUp() override {
     GameTest::SetUp();
