@@ -681,9 +681,6 @@ PPC_FUNC_IMPL(__imp__sub_8241BFE0) {
 // Applies the input channels to the published pose.
 PPC_FUNC_IMPL(__imp__sub_8241C360) { velra::game::unbuilt_routine(ctx, base, 0x8241C360); }
 
-// ---- Camera behaviour of mode 32: r3 = slot.
-PPC_FUNC_IMPL(__imp__sub_82424820) { velra::game::unbuilt_routine(ctx, base, 0x82424820); }
-
 // ---- Camera behaviour of mode 39, the character orbit: r3 = slot. A restart
 // resets the slot's camera defaults and control words first. The target
 // stands over character 0 at a fixed height above the ground, the distance

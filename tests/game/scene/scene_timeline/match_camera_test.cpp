@@ -1,0 +1,223 @@
+// The match camera of camera mode 32: its call depth within one update (only
+// the first call ends a shot), the shot start from an empty or a filled
+// request queue, and the follow facing turned a quarter turn from the
+// player's.
+#include <vector>
+
+#include "scene/scene_timeline/match_camera.h"
+#include "slot_camera_test.h"
+
+namespace velra::test {
+namespace {
+
+namespace mc = velra::game::scene_timeline::match_camera;
+
+constexpr uint32_t kScene = 0x82E2DB50, kSceneTable = 0x83E41000;
+constexpr uint32_t kGroundQuery = kCodeBase + 0x1F80, kSurfaceQuery = kCodeBase + 0x1F90;
+constexpr uint32_t kEntries = 0x83E50000, kCommands = 0x83E51000;
+constexpr uint32_t kRandom = 0x83C10DC8;
+constexpr uint32_t kStampWord = 0x833B8DE4, kViewMode = 0x833B4C68;
+constexpr uint32_t kCharacters = 0x833B8520;
+constexpr uint32_t kRandomDraws = 0x2D40C, kOffsetDraws = 0x2D414;
+constexpr int32_t kShotCount = 4;
+constexpr float kGround = 0.25f;
+
+uint32_t tempered(uint32_t y) {
+  y ^= y >> 11;
+  y ^= (y << 7) & 0x9D2C5680u;
+  y ^= (y << 15) & 0xEFC60000u;
+  y ^= y >> 18;
+  return y & 0x7FFFFFFFu;
+}
+
+class MatchCameraTest : public SlotCameraTest {
+ protected:
+  void SetUp() override {
+    SlotCameraTest::SetUp();
+    put_u32(kScene, kSceneTable);
+    put_u32(kSceneTable + 44, kGroundQuery);
+    put_u32(kSceneTable + 56, kSurfaceQuery);
+    fake(kGroundQuery, [this](PPCContext& c, uint8_t*) { ++queries, c.f1 = kGround; });
+    fake(kSurfaceQuery, [this](PPCContext& c, uint8_t*) { ++queries, c.r3 = 3; });
+    reset();
+  }
+
+  // The slot and the data the shot start reads, before every case.
+  void reset() {
+    put_f32(0x823EB8BC, 1000.0f);  // nothing is near the sight point
+    put_f32(0x834262A0, 1.0f);     // speed factor
+    put_f64(0x823EB870, 1.0);
+    put_f64(0x823EC688, 1.0);
+    put_f32(0x823EB9AC, 1.0f / 65536.0f);
+    put_f32(0x823EB94C, 65536.0f);
+    put_u8(kViewMode, 1);
+    put_u32(0x82D908AC, 0xFF000000u);  // empty motion list
+    put_u32(kPlayer + 12, 0);
+    put_u32(kPlayer + 36, 0);
+    for (uint32_t set = 0; set < 5; ++set) {
+      put_u32(mc::kShotSets + 8 * set, kEntries);
+      put_u32(mc::kShotSets + 8 * set + 4, kShotCount);
+    }
+    for (uint32_t k = 0; k < kShotCount; ++k) {
+      put_u32(kEntries + 16 * k, kCommands);
+      put_u32(kEntries + 16 * k + 4, kCommands);
+      put_u32(kEntries + 16 * k + 8, 0);
+      put_f32(kEntries + 16 * k + 12, 0.5f);
+    }
+    put_u32(kCommands, 0xFFFF0000u);  // no command the tracks play
+    for (uint32_t i = 0; i < 8; ++i) put_u32(kRandom + 4 * i, 0x1234567u * (i + 3));
+    put_u32(kRandom + 2496, kRandom);
+    put_u32(kRandom + 2500, 600);
+    for (uint32_t i = 0; i < timeline::kSlotSize; i += 4) put_u32(slot(0) + i, 0);
+    put_u32(slot(0) + mc::kMode, 32);
+    put_u32(slot(0) + mc::kRestart, 1);
+    put_u8(slot(0) + mc::kQueueLast, 0xFF);
+    put_u32(kStampWord, 77);
+    for (uint32_t p = 0; p < 4; ++p) {
+      put_f32(kCharacters + 152 * p + 0x0C, 2.0f + p);
+      put_f32(kCharacters + 152 * p + 0x14, -1.0f - p);
+      put_u32(kCharacters + 152 * p + 0x18, 0x100);
+    }
+  }
+
+  int queries = 0;
+
+  void run() {
+    ctx.r3 = slot(0);
+    const uint64_t sp = ctx.r1;
+    sub_82424820(ctx, base);
+    EXPECT_EQ(ctx.r1, sp);
+  }
+  uint32_t draws(uint32_t counter) const { return u32(kPlayer + counter); }
+  uint32_t word(uint32_t offset) const { return u32(slot(0) + offset); }
+  uint32_t draw_value(uint32_t n) const { return tempered(u32(kRandom + 4 * n)); }
+  void put_request(uint32_t i, uint8_t side, uint8_t player, int16_t shot) {
+    const uint32_t at = slot(0) + mc::kQueue + 8 * i;
+    put_bytes(at, {0, 0, 0, side, player, 0});
+    put_u16(at + 6, static_cast<uint16_t>(shot));
+  }
+  std::vector<uint8_t> step_end() const { return bytes(slot(0) + mc::kStepEnd, 56); }
+};
+
+TEST_F(MatchCameraTest, OnlyTheFirstCallOfAnUpdateEndsTheShot) {
+  // The shot's command list plays nothing and no time is left, so every call
+  // finds the shot over.
+  run();
+  EXPECT_EQ(u8(slot(0) + mc::kDepth), 0);
+  EXPECT_EQ(word(mc::kUpdateCount), 1u);
+  EXPECT_EQ(word(mc::kStepEndFlag), 1u);
+  EXPECT_EQ(word(mc::kStepEndMode), 32u);
+  EXPECT_EQ(word(mc::kStepEnd + 4), 1u);
+  EXPECT_EQ(u8(slot(0) + mc::kEnded), 1);
+
+  struct Case {
+    const char* what;
+    uint32_t stamp;
+    uint8_t depth;
+    uint32_t updates;
+    bool writes;
+  } cases[] = {
+      {"second call of the same update: depth 1", 77, 1, 1, false},
+      {"third call of the same update: depth 2", 77, 2, 1, false},
+      {"a new update: depth 0 again", 78, 0, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    guest::fill_guest(base, slot(0) + mc::kStepEnd, 0xAA, 56);
+    const std::vector<uint8_t> filled = step_end();
+    put_u32(kStampWord, c.stamp);
+    run();
+    EXPECT_EQ(u8(slot(0) + mc::kDepth), c.depth);
+    EXPECT_EQ(word(mc::kUpdateCount), c.updates);
+    EXPECT_EQ(step_end() != filled, c.writes);
+    if (c.writes) EXPECT_EQ(word(mc::kStepEndFlag), 1u);
+  }
+}
+
+TEST_F(MatchCameraTest, ACrowdedViewRestartsTwiceInOneUpdate) {
+  // Sight checks on and every joint nearer than the unit: each call restarts
+  // while its depth is below 2.
+  put_u8(kViewMode, 0);
+  put_f32(0x823EB8BC, 0.5f);
+  const uint32_t random_before = draws(kRandomDraws), offset_before = draws(kOffsetDraws);
+  run();
+  EXPECT_EQ(u8(slot(0) + mc::kDepth), 2);  // calls at depths 0, 1 and 2
+  EXPECT_EQ(word(mc::kUpdateCount), 1u);
+  EXPECT_EQ(word(mc::kShotStarts), 3u);
+  EXPECT_EQ(draws(kRandomDraws) - random_before, 9u);  // side, player, shot each
+  EXPECT_EQ(draws(kOffsetDraws) - offset_before, 3u);
+  EXPECT_EQ(word(mc::kStepEndFlag), 1u);
+  EXPECT_EQ(u8(slot(0) + mc::kEnded), 1);
+}
+
+TEST_F(MatchCameraTest, ShotStartFromTheQueueOrDrawn) {
+  struct Case {
+    const char* what;
+    int8_t last;
+    uint8_t side, player;
+    int16_t shot;
+    uint32_t random_draws;
+    uint8_t want_side;
+    uint32_t want_player;
+    int32_t want_shot;
+  } cases[] = {
+      {"empty queue: side and player drawn", -1, 0, 0, 0, 3, uint8_t(draw_value(0) & 1),
+       draw_value(1) & 3, int32_t(draw_value(2) % kShotCount)},
+      {"one request", 0, 1, 2, 6, 1, 1, 2, 6 % kShotCount},
+      {"player above 3 and a negative shot", 0, 0, 7, -3, 1, 0, 3, kShotCount - 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset();
+    put_u8(slot(0) + mc::kQueueLast, static_cast<uint8_t>(c.last));
+    put_request(0, c.side, c.player, c.shot);
+    put_request(1, 9, 9, 99);
+    const std::vector<uint8_t> queue = bytes(slot(0) + mc::kQueue, 128);
+    const uint32_t random_before = draws(kRandomDraws), offset_before = draws(kOffsetDraws);
+    run();
+    EXPECT_EQ(draws(kRandomDraws) - random_before, c.random_draws);
+    EXPECT_EQ(draws(kOffsetDraws) - offset_before, 1u);
+    EXPECT_EQ(u8(slot(0) + mc::kSide), c.want_side);
+    EXPECT_EQ(word(mc::kFollowedPlayer), c.want_player);
+    EXPECT_EQ(static_cast<int32_t>(word(mc::kShotNumber)), c.want_shot);
+    EXPECT_EQ(static_cast<int8_t>(u8(slot(0) + mc::kQueueLast)), -1);
+    const std::vector<uint8_t> after = bytes(slot(0) + mc::kQueue, 128);
+    if (c.last < 0) {
+      EXPECT_EQ(after, queue);
+    } else {
+      EXPECT_EQ(std::vector<uint8_t>(after.begin(), after.begin() + 120),
+                std::vector<uint8_t>(queue.begin() + 8, queue.end()));
+      EXPECT_EQ(std::vector<uint8_t>(after.begin() + 120, after.end()),
+                std::vector<uint8_t>(queue.begin() + 120, queue.end()));
+    }
+  }
+}
+
+TEST_F(MatchCameraTest, FollowFacingTurnsAQuarterFromThePlayer) {
+  struct Case {
+    uint8_t player;
+    uint32_t facing, want;
+  } cases[] = {
+      {0, 0x100, 0x4100}, {1, 0x100, 0xC100},       {2, 0x100, 0x4100},
+      {3, 0x100, 0xC100}, {1, 0xFFFFF000u, 0xB000}, {0, 0x7FFFF000u, 0x80003000u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "player " << int{c.player} << " facing " << c.facing);
+    reset();
+    put_u8(slot(0) + mc::kQueueLast, 0);
+    put_request(0, 0, c.player, 0);
+    put_u32(kCharacters + 152 * c.player + 0x18, c.facing);
+    run();
+    EXPECT_EQ(word(mc::kFollowFacing), c.want);
+    EXPECT_EQ(f32(slot(0) + mc::kFollowPosition), 2.0f + c.player);
+    EXPECT_EQ(f32(slot(0) + mc::kFollowPosition + 4), kGround);
+    EXPECT_EQ(f32(slot(0) + mc::kFollowPosition + 8), -1.0f - c.player);
+    // The frame's translation row stands at the player on the ground.
+    EXPECT_EQ(f32(slot(0) + mc::kFollowFrame + 48), 2.0f + c.player);
+    EXPECT_EQ(f32(slot(0) + mc::kFollowFrame + 52), kGround);
+    EXPECT_EQ(f32(slot(0) + mc::kFollowFrame + 60), 1.0f);
+  }
+}
+
+}  // namespace
+}  // namespace velra::test
