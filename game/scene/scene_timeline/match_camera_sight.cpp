@@ -39,7 +39,7 @@ bool passable(int32_t code) {
 }
 
 void put_record(uint8_t* base, uint32_t record, float x, float z) {
-  guest::fill_guest(base, record + 16, 0, 16);
+  guest::fill_guest(base, record + 20, 0, 12);
   guest::store_f32(base, record, x);
   guest::store_f32(base, record + 4, z);
   guest::copy_guest(base, record + 8, kZero, 4);

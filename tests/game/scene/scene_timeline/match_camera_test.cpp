@@ -20,6 +20,7 @@ constexpr uint32_t kStampWord = 0x833B8DE4, kViewMode = 0x833B4C68;
 constexpr uint32_t kCharacters = 0x833B8520;
 constexpr uint32_t kRandomDraws = 0x2D40C, kOffsetDraws = 0x2D414;
 constexpr int32_t kShotCount = 4;
+constexpr uint32_t kEntryCount = 24;
 constexpr float kGround = 0.25f;
 
 uint32_t tempered(uint32_t y) {
@@ -28,6 +29,17 @@ uint32_t tempered(uint32_t y) {
   y ^= (y << 15) & 0xEFC60000u;
   y ^= y >> 18;
   return y & 0x7FFFFFFFu;
+}
+
+// The state word that the generator's tempering turns into y.
+uint32_t untempered(uint32_t y) {
+  y ^= y >> 18;
+  y ^= (y << 15) & 0xEFC60000u;
+  uint32_t t = y;
+  for (int i = 0; i < 4; ++i) t = y ^ ((t << 7) & 0x9D2C5680u);
+  y = t;
+  t = y ^ (y >> 11);
+  return y ^ (t >> 11);
 }
 
 class MatchCameraTest : public SlotCameraTest {
@@ -58,13 +70,14 @@ class MatchCameraTest : public SlotCameraTest {
       put_u32(mc::kShotSets + 8 * set, kEntries);
       put_u32(mc::kShotSets + 8 * set + 4, kShotCount);
     }
-    for (uint32_t k = 0; k < kShotCount; ++k) {
+    for (uint32_t k = 0; k < kEntryCount; ++k) {
       put_u32(kEntries + 16 * k, kCommands);
       put_u32(kEntries + 16 * k + 4, kCommands);
       put_u32(kEntries + 16 * k + 8, 0);
       put_f32(kEntries + 16 * k + 12, 0.5f);
     }
     put_u32(kCommands, 0xFFFF0000u);  // no command the tracks play
+    put_u32(slot(0) + mc::kRequestedSet, 0);
     for (uint32_t i = 0; i < 8; ++i) put_u32(kRandom + 4 * i, 0x1234567u * (i + 3));
     put_u32(kRandom + 2496, kRandom);
     put_u32(kRandom + 2500, 600);
@@ -81,6 +94,11 @@ class MatchCameraTest : public SlotCameraTest {
   }
 
   int queries = 0;
+
+  // Every draw of the next run gives r.
+  void draws_give(uint32_t r) {
+    for (uint32_t i = 0; i < 8; ++i) put_u32(kRandom + 4 * i, untempered(r));
+  }
 
   void run() {
     ctx.r3 = slot(0);
@@ -190,6 +208,54 @@ TEST_F(MatchCameraTest, ShotStartFromTheQueueOrDrawn) {
       EXPECT_EQ(std::vector<uint8_t>(after.begin() + 120, after.end()),
                 std::vector<uint8_t>(queue.begin() + 120, queue.end()));
     }
+  }
+}
+
+TEST_F(MatchCameraTest, ShotSetAndNumberFromTheDraws) {
+  struct Case {
+    const char* what;
+    int32_t requested;
+    uint8_t view_mode;
+    uint32_t draw;
+    uint32_t set;  // 0..4 for the sets -2..2
+    int32_t count;
+    int32_t want_set, want_shot;
+    uint32_t random_draws;
+    bool trap;
+  } cases[] = {
+      {"count 0 traps: quotient 0", 0, 0, 5, 2, 0, 0, 5, 3, true},
+      {"fixed set, count below 8", 1, 0, 10, 3, 4, 1, 10 % 4, 3, false},
+      {"fixed set, count 10: 7 plus modulo 3", 2, 0, 10, 4, 10, 2, 7 + 10 % 3, 3, false},
+      {"automatic set -2, count 17: 7 plus modulo 3", -5, 0, 10, 0, 17, -5, 7 + 10 % 3, 3, false},
+      {"automatic set -1 in view mode", -1, 1, 11, 1, 16, -1, 7 + 11 % 2, 3, false},
+      {"random set: even draw gives set 0", 3, 0, 10, 2, 4, 0, 10 % 4, 4, false},
+      {"random set: odd draw gives set 1", 7, 0, 11, 3, 4, 1, 11 % 4, 4, false},
+      {"automatic count 14 traps: 7 plus the draw", -2, 0, 5, 0, 14, -2, 12, 3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset();
+    for (uint32_t set = 0; set < 5; ++set) put_u32(mc::kShotSets + 8 * set + 4, 99);
+    put_u32(mc::kShotSets + 8 * c.set + 4, static_cast<uint32_t>(c.count));
+    put_u32(slot(0) + mc::kRequestedSet, static_cast<uint32_t>(c.requested));
+    put_u8(kViewMode, c.view_mode);
+    // Players far from the sight point (between the eye and them): no restart.
+    for (uint32_t p = 0; p < 4; ++p)
+      for (uint32_t j = 0; j < 15; ++j)
+        put_vec(0x833B5340 + 2048 * p + 64 * j, 100.0f, 0.0f, 100.0f);
+    put_u32(kEntries + 16 * static_cast<uint32_t>(c.want_shot) + 8, 0);
+    put_f32(kEntries + 16 * static_cast<uint32_t>(c.want_shot) + 12, 0.75f);
+    draws_give(c.draw);
+    const uint32_t before = draws(kRandomDraws);
+    run();
+    EXPECT_EQ(draws(kRandomDraws) - before, c.random_draws);
+    EXPECT_EQ(static_cast<int32_t>(word(mc::kSetInForce)), c.want_set);
+    EXPECT_EQ(static_cast<int32_t>(word(mc::kShotNumber)), c.want_shot);
+    EXPECT_EQ(f32(slot(0) + mc::kSightFraction), 0.75f);
+    EXPECT_EQ(word(mc::kEyeTrackCommands), kCommands);
+    // The divide trap is logged (once for its place).
+    if (c.trap) EXPECT_TRUE(logged("cpu", "tw/td trap hit (type 6)"));
+    put_f32(kEntries + 16 * static_cast<uint32_t>(c.want_shot) + 12, 0.5f);
   }
 }
 
