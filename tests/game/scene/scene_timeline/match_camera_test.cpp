@@ -114,6 +114,21 @@ class MatchCameraTest : public SlotCameraTest {
     put_bytes(at, {0, 0, 0, side, player, 0});
     put_u16(at + 6, static_cast<uint16_t>(shot));
   }
+  // Runs one step of the camera on slot 0 in a frame of the call's size.
+  template <typename Step>
+  void run_step(Step step, float reach = 0.0f) {
+    guest::Frame frame(ctx, base, mc::kFrameSize);
+    mc::MatchStep s;
+    s.slot = slot(0);
+    s.sp = frame.sp();
+    s.reach = reach;
+    step(ctx, base, s);
+  }
+  void place_joints(float x, float y, float z) {
+    for (uint32_t p = 0; p < 4; ++p)
+      for (uint32_t j = 0; j < 15; ++j) put_vec(0x833B5340 + 2048 * p + 64 * j, x, y, z);
+  }
+
   std::vector<uint8_t> step_end() const { return bytes(slot(0) + mc::kStepEnd, 56); }
 };
 
@@ -283,6 +298,135 @@ TEST_F(MatchCameraTest, FollowFacingTurnsAQuarterFromThePlayer) {
     EXPECT_EQ(f32(slot(0) + mc::kFollowFrame + 52), kGround);
     EXPECT_EQ(f32(slot(0) + mc::kFollowFrame + 60), 1.0f);
   }
+}
+
+TEST_F(MatchCameraTest, SideGoalsFromThePlayerNearestTheBall) {
+  constexpr float kFirst = -0.75f, kSecond = 0.75f, kNudge = 0.25f;
+  struct Case {
+    const char* what;
+    float joint_x[4];  // joint 0 of each player, on the x axis
+    float ball_x;
+    uint8_t phase, detail;
+    float goal;
+    float want_pair, want_team;
+  } cases[] = {
+      {"nearest player 2", {0, 10, 20, 30}, 19.0f, 0, 0, 0.0f, kSecond, kFirst},
+      {"nearest player 1", {0, 10, 20, 30}, 11.0f, 0, 0, 0.0f, kFirst, kSecond},
+      {"players 1 and 3 tie: the lower index",
+       {0, 10, 40, 20},
+       15.0f,
+       0,
+       0,
+       0.25f,
+       kFirst,
+       kSecond},
+      {"goal at the limit: no choice", {0, 10, 20, 30}, 19.0f, 0, 0, kSecond, kSecond, 0.0f},
+      {"serving pair, detail 2: nudged down", {0, 10, 20, 30}, 19.0f, 3, 2, 0.0f, -kNudge, kFirst},
+      {"serving pair, detail 1: nudged up", {0, 10, 20, 30}, 19.0f, 3, 1, 0.0f, kNudge, kSecond},
+  };
+  put_f32(0x82200800, kSecond);
+  put_f32(0x823EC694, kFirst);
+  put_f32(0x821CE4BC, kNudge);
+  put_f32(0x821E286C, 0.5f);
+  put_f32(0x823EC690, -0.5f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset();
+    for (uint32_t i = 0; i < 4; ++i) put_vec(0x833B5340 + 2048 * i, c.joint_x[i], 0.0f, 0.0f);
+    put_f32(0x8394E878, c.ball_x);
+    put_u32(kPlayer + 0x3DC, 0);
+    put_u8(0x8394E878 + 0x1CD4, c.phase);
+    put_u8(0x8394E878 + 0x1CD5, c.detail);
+    put_u8(0x834A393E, 0);
+    put_u32(slot(0) + mc::kSetInForce, static_cast<uint32_t>(-2));
+    put_u32(slot(0) + mc::kSmoothingWord, 3);
+    put_f32(slot(0) + mc::kPairGoal, c.goal);
+    run_step(mc::frame_players);
+    EXPECT_EQ(f32(slot(0) + mc::kPairGoal), c.want_pair);
+    EXPECT_EQ(f32(slot(0) + mc::kTeamGoal), c.want_team);
+    EXPECT_EQ(u8(slot(0) + mc::kFrameRebuilt), 0);
+  }
+}
+
+TEST_F(MatchCameraTest, FieldOfViewMovesOutsideItsDeadZone) {
+  constexpr double kDeadZone = 0.0625;
+  put_f64(0x823EB800, kDeadZone);
+  put_f32(0x823EB8DC, 10.0f);   // cap of a widening step
+  put_f32(0x823EBE7C, -10.0f);  // floor of a narrowing step
+  put_f32(0x82E71D60, 3.0f);    // field of view of a crowded view
+  put_f32(0x821CE354, 2.0f);    // fast rate
+  const float k = 1.0f / 4.0f, kf = 1.0f / 2.0f;
+  struct Case {
+    const char* what;
+    float rate, wanted, current;
+    bool crowded;
+    float want_wanted, want_current;
+  } cases[] = {
+      {"equal: no step", 4.0f, 1.0f, 1.0f, false, 1.0f, 1.0f},
+      {"inside the dead zone", 4.0f, 1.05f, 1.0f, false, 1.05f, 1.0f},
+      {"wider", 4.0f, 2.0f, 1.0f, false, 2.0f,
+       static_cast<float>(static_cast<float>(static_cast<float>(1.0f - kDeadZone) * k) + 1.0)},
+      {"narrower", 4.0f, 1.0f, 2.0f, false, 1.0f,
+       static_cast<float>(static_cast<float>(static_cast<float>(kDeadZone - 1.0f) * k) + 2.0)},
+      {"rate at rest: no step", 0.0f, 2.0f, 1.0f, false, 2.0f, 1.0f},
+      {"crowded: wider wanted, fast rate", 4.0f, 2.0f, 1.0f, true, 3.0f,
+       static_cast<float>(static_cast<float>(static_cast<float>(2.0f - kDeadZone) * kf) + 1.0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset();
+    place_joints(100.0f, 0.0f, 100.0f);
+    put_f32(0x821CE610, c.crowded ? 1.0e9f : 0.0f);
+    put_f32(0x821CE4C8, c.rate);
+    put_f32(slot(0) + mc::kWantedView, c.wanted);
+    put_f32(slot(0) + mc::kFieldOfView, c.current);
+    run_step(mc::check_sight);
+    EXPECT_EQ(f32(slot(0) + mc::kWantedView), c.want_wanted);
+    EXPECT_EQ(f32(slot(0) + mc::kFieldOfView), c.want_current);
+  }
+}
+
+TEST_F(MatchCameraTest, ShotEndsOnTheTrackOrARequest) {
+  struct Case {
+    const char* what;
+    uint16_t command;
+    float time_left;
+    uint8_t end_request, ended, busy;
+    uint32_t restart;
+    float nearest_start;
+    bool ends;
+  } cases[] = {
+      {"no command and no time left", 0xFFFF, 0.0f, 0, 0, 0, 0, 1000.0f, true},
+      {"a command to play", 3, 0.0f, 0, 0, 0, 0, 1000.0f, false},
+      {"time left", 0xFFFF, 1.0f, 0, 0, 0, 0, 1000.0f, false},
+      {"end request", 3, 1.0f, 1, 0, 0, 0, 1000.0f, true},
+      {"history refill of player 0", 3, 1.0f, 0, 0, 1, 0, 1000.0f, true},
+      {"history refill on a restart update", 3, 1.0f, 0, 0, 1, 1, 1000.0f, false},
+      {"crowded after an ended shot", 3, 1.0f, 0, 1, 0, 0, 0.5f, true},
+      {"crowded alone", 3, 1.0f, 0, 0, 0, 0, 0.5f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset();
+    place_joints(100.0f, 0.0f, 100.0f);
+    put_f32(0x823EB8BC, c.nearest_start);
+    put_u16(kCommands, c.command);
+    put_f32(slot(0) + mc::kEyeTrackTime, c.time_left);
+    put_u32(slot(0) + mc::kEyeTrackCommands, kCommands);
+    put_u8(slot(0) + mc::kEndRequest, c.end_request);
+    put_u8(slot(0) + mc::kEnded, c.ended);
+    put_u8(0x833B852B, c.busy);
+    put_u32(slot(0) + mc::kRestart, c.restart);
+    run_step(mc::check_sight);
+    EXPECT_EQ(word(mc::kStepEndFlag), c.ends ? 1u : 0u);
+    EXPECT_EQ(word(mc::kStepEndMode), c.ends ? 32u : 0u);
+    if (c.ends) {
+      EXPECT_EQ(u8(slot(0) + mc::kEnded), 1);
+      EXPECT_EQ(u8(slot(0) + mc::kEndRequest), 0);
+      EXPECT_EQ(f32(slot(0) + mc::kShotValue), 1.0f);
+    }
+  }
+  put_u8(0x833B852B, 0);
 }
 
 }  // namespace
