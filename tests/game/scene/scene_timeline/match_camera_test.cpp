@@ -348,6 +348,57 @@ TEST_F(MatchCameraTest, SideGoalsFromThePlayerNearestTheBall) {
   }
 }
 
+TEST_F(MatchCameraTest, TargetAtThePairsHeightAndClearOfTheGround) {
+  constexpr double kLowStep = 0.0625;
+  constexpr float kWideView = 1.5f, kNarrowView = 0.5f, kMiddleView = 1.0f;
+  put_f64(0x823EB800, kLowStep);
+  put_f32(0x821CE10C, 1.0e9f);  // no lift at any reach
+  put_f32(0x823EBE54, kWideView);
+  put_f32(0x823EC684, kNarrowView);
+  put_f32(0x823EC680, kMiddleView);
+  struct Case {
+    const char* what;
+    float low_y, high_y;  // joint 2 of players 0 and 2
+    float wide_above, narrow_below, middle_above, middle_below;
+    float clearance;
+    float want_target_y, want_view;
+  } cases[] = {
+      {"pair above the ground: their mean height", 1.0f, 3.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.5f, 2.0f,
+       kWideView},
+      {"pair below the ground: the low step above it", -1.0f, -1.0f, 1e9f, 1e9f, 0.0f, 0.0f,
+       0.015625f, static_cast<float>(kLowStep + kGround), kNarrowView},
+      {"pair below the ground: raised to the clearance", -1.0f, -1.0f, 1e9f, 1e9f, 0.0f, 0.0f, 0.5f,
+       kGround + 0.5f, kNarrowView},
+      {"middle class", 1.0f, 3.0f, 1e9f, 0.0f, 0.0f, 1e9f, 0.5f, 2.0f, kMiddleView},
+      {"no class: the wanted view stays", 1.0f, 3.0f, 1e9f, 0.0f, 0.0f, 0.0f, 0.5f, 2.0f, 0.25f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset();
+    put_f32(0x833B53C0 + 4, c.low_y);
+    put_f32(0x833B53C0 + 2048 * 2 + 4, c.high_y);
+    put_f32(0x8228BBA8, c.clearance);
+    put_f32(0x822895F4, c.wide_above);
+    put_f32(0x821CB16C, c.narrow_below);
+    put_f32(0x821CE5A0, c.middle_above);
+    put_f32(0x821CE108, c.middle_below);
+    put_f32(slot(0) + mc::kFramingX, 1.0f);
+    put_f32(slot(0) + mc::kFramingZ, 2.0f);
+    put_vec(slot(0) + mc::kEye, 0.0f, 0.0f, 5.0f);
+    put_f32(slot(0) + mc::kSightFraction, 0.5f);
+    put_f32(slot(0) + mc::kWantedView, 0.25f);
+    put_u32(slot(0) + mc::kOrbitDirection, 1);
+    put_u32(slot(0) + mc::kEyeTrackCommands, kCommands);
+    put_u32(slot(0) + mc::kRollCommands, kCommands);
+    run_step(mc::place_view);
+    EXPECT_EQ(f32(slot(0) + mc::kTarget), 1.0f);
+    EXPECT_EQ(f32(slot(0) + mc::kTarget + 8), 2.0f);
+    EXPECT_EQ(f32(slot(0) + mc::kTarget + 4), c.want_target_y);
+    EXPECT_EQ(f32(slot(0) + mc::kEye + 4), kGround + c.clearance);  // raised
+    EXPECT_EQ(f32(slot(0) + mc::kWantedView), c.want_view);
+  }
+}
+
 TEST_F(MatchCameraTest, FieldOfViewMovesOutsideItsDeadZone) {
   constexpr double kDeadZone = 0.0625;
   put_f64(0x823EB800, kDeadZone);
