@@ -3,6 +3,7 @@
 // field-of-view widening and approach, the view test, the immediate restart
 // of a crowded shot and the end of the shot.
 #include <cmath>
+#include <utility>
 
 #include "core/engine/shader_state.h"
 #include "scene/scene_timeline/camera_math.h"
@@ -46,6 +47,20 @@ void put_record(uint8_t* base, uint32_t record, float x, float z) {
   guest::copy_guest(base, record + 12, kZero, 4);
 }
 
+// A query of the collision list with the call's two result words and the
+// record; r7 = r8 = 0. Returns the code found, 0 for none.
+int32_t query_collisions(PPCContext& ctx, uint8_t* base, void (*query)(PPCContext&, uint8_t*),
+                         const MatchStep& s, uint32_t record) {
+  ctx.r3 = kCollisionList;
+  ctx.r4 = s.sp + kLocalWordA;
+  ctx.r5 = s.sp + kLocalWordB;
+  ctx.r6 = record;
+  ctx.r7 = 0;
+  ctx.r8 = 0;
+  query(ctx, base);
+  return static_cast<int32_t>(guest::r32(ctx.r3));
+}
+
 engine::Vec4 sight_point(const uint8_t* base, uint32_t slot) {
   const engine::Vec4 t = engine::load_vec4(base, slot + kTarget);
   const engine::Vec4 e = engine::load_vec4(base, slot + kEye);
@@ -82,13 +97,7 @@ void check_line(PPCContext& ctx, uint8_t* base, const MatchStep& s, engine::Vec4
     put_record(base, record, tx, tz);
     guest::store_u32(base, s.sp + kLocalWordA, 0);
     guest::copy_guest(base, s.sp + kLocalWordB, kZero, 4);
-    ctx.r3 = kCollisionList;
-    ctx.r4 = s.sp + kLocalWordA;
-    ctx.r5 = s.sp + kLocalWordB;
-    ctx.r6 = record;
-    ctx.r7 = 0;
-    sub_825BF5F0(ctx, base);
-    kind = static_cast<int32_t>(guest::r32(ctx.r3));
+    kind = query_collisions(ctx, base, sub_825BF5F0, s, record);
     found = kind != 0;
   }
   if (!found) kind = code - 14 * guest::divw(code, 14);
@@ -98,14 +107,7 @@ void check_line(PPCContext& ctx, uint8_t* base, const MatchStep& s, engine::Vec4
   guest::store_u32(base, record + 16, static_cast<uint32_t>(u));
   guest::store_u32(base, record + 20, 1);
   guest::copy_guest(base, s.sp + kLocalWordA, kZero, 4);
-  ctx.r3 = kCollisionList;
-  ctx.r4 = s.sp + kLocalWordA;
-  ctx.r5 = s.sp + kLocalWordB;
-  ctx.r6 = record;
-  ctx.r7 = 0;
-  ctx.r8 = 0;
-  sub_825BFCE0(ctx, base);
-  const int32_t hit = static_cast<int32_t>(guest::r32(ctx.r3));
+  const int32_t hit = query_collisions(ctx, base, sub_825BFCE0, s, record);
   const float dh = f(base, s.sp + kLocalWordA);
   if (!(reach > dh) || passable(hit)) return;
   ctx.f1 = angle;
