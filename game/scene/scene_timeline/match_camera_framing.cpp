@@ -120,6 +120,9 @@ Lanes smoothed_point(uint8_t* base, uint32_t p, uint32_t a, uint32_t b) {
   for (uint32_t k = a; k < b; ++k) {
     sum = lane_op(sum, lane_op(h(k), h(k + 1), lane_sub), lane_add);
     n = n + unit;
+    // Past the history every sample is zero: once the count no longer grows
+    // nothing changes, so a window scaled by a tiny speed factor ends here.
+    if (k > kHistoryLength && n + unit == n) break;
   }
   const double e = (n - unit >= 0.0f) ? n : guest::load_f64(base, kEmptyDivisor);
   const float r = reciprocal_single(e);

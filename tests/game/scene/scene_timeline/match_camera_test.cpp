@@ -348,6 +348,45 @@ TEST_F(MatchCameraTest, SideGoalsFromThePlayerNearestTheBall) {
   }
 }
 
+TEST_F(MatchCameraTest, FramingFromThePlayersSmoothedHistory) {
+  // Every player's joint 0 moved 0.5 along x per frame up to x = 10 at the
+  // newest entry, with the ring position 5 so that the window wraps; joint 1
+  // stands at x = 3.
+  constexpr uint32_t kRing = 5;
+  struct Case {
+    const char* what;
+    int32_t set;
+    uint32_t smoothing_word;
+    float speed;
+    float want_x;
+  } cases[] = {
+      {"window 6..18: carried to the newest position", 0, 0, 1.0f, 10.0f},
+      {"speed 2: window 3..9", 1, 0, 2.0f, 10.0f},
+      {"window beyond the history: zero", -1, 0, 0.01f, 0.0f},
+      {"set 2: raw joint 1", 2, 0, 1.0f, 3.0f},
+      {"smoothing off", 0, 3, 1.0f, 3.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset();
+    put_u32(kPlayer + timeline::kHistoryIndex, kRing);
+    for (uint32_t p = 0; p < 4; ++p) {
+      put_vec(0x833B5380 + 2048 * p, 3.0f, 0.0f, 0.0f);
+      for (uint32_t k = 0; k < 192; ++k) {
+        const uint32_t m = (kRing + 192 - k) % 192;
+        put_vec(timeline::history_entry(kPlayer, p, 0, m), 10.0f - 0.5f * k, 0.0f, 0.0f);
+      }
+    }
+    put_f32(0x834262A0, c.speed);
+    put_u32(slot(0) + mc::kSetInForce, static_cast<uint32_t>(c.set));
+    put_u32(slot(0) + mc::kSmoothingWord, c.smoothing_word);
+    put_f32(slot(0) + mc::kPairGoal, 1.0f);  // no side choice
+    run_step(mc::frame_players);
+    EXPECT_EQ(f32(slot(0) + mc::kFramingX), c.want_x);
+    EXPECT_EQ(f32(slot(0) + mc::kFramingZ), 0.0f);
+  }
+}
+
 TEST_F(MatchCameraTest, TargetAtThePairsHeightAndClearOfTheGround) {
   constexpr double kLowStep = 0.0625;
   constexpr float kWideView = 1.5f, kNarrowView = 0.5f, kMiddleView = 1.0f;
