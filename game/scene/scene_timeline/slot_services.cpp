@@ -1,7 +1,7 @@
 // Services of the scene-timeline player that its slot update and mode
 // dispatch call: the camera defaults reset, the guide camera bookkeeping, the
-// automatic shot choice, and the services not translated yet (each reports
-// its call and does nothing).
+// automatic shot choice, the camera script and wobble channels, and the
+// mode-39 character orbit.
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -10,7 +10,6 @@
 
 #include "core/engine/shader_state.h"
 #include "guest.h"
-#include "ppc/unbuilt_routine.h"
 #include "scene/scene_timeline/camera_math.h"
 #include "scene/scene_timeline/timeline_records.h"
 #include "velra_pch.h"
@@ -703,8 +702,6 @@ PPC_FUNC_IMPL(__imp__sub_8241BFE0) {
     guest::store_u16(base, c + kWPhase, 0);
   }
 }
-// ---- Camera behaviour of mode 32: r3 = slot.
-PPC_FUNC_IMPL(__imp__sub_82424820) { velra::game::unbuilt_routine(ctx, base, 0x82424820); }
 
 // ---- Camera behaviour of mode 39, the character orbit: r3 = slot. A restart
 // resets the slot's camera defaults and control words first. The target
