@@ -1,7 +1,6 @@
 // Per-frame advance of a keyframe set: every object moves on by its angular
 // rate and to its next item, then each item's batch collects the world
 // matrices of the objects that fall on it this frame.
-#include "core/engine/shader_state.h"
 #include "scene/animation_sampling/keyframe_sets.h"
 #include "velra_pch.h"
 
@@ -28,21 +27,6 @@ float wrap_phase(const uint8_t* base, float p) {
 
 float record_rate(const KeyframeRecord& record, const TrackPathDesc& path) {
   return blend(path.rate_min, path.rate_max, record.blend);
-}
-
-// The rotation about Y by `angle`, written at `out` by the curve core.
-engine::Mat4 rotation_y(PPCContext& ctx, uint8_t* base, uint32_t out, float angle) {
-  ctx.r3 = out;
-  ctx.f1 = angle;
-  sub_82417A58(ctx, base);
-  return engine::load_mat4(base, out);
-}
-
-engine::Mat4 translation(float x, float y, float z) {
-  engine::Mat4 t{};
-  for (int i = 0; i < 4; ++i) t.m[i][i] = 1.0f;
-  t.m[3][0] = x, t.m[3][1] = y, t.m[3][2] = z;
-  return t;
 }
 
 // Calls slot `slot` of every item's batch, items in order.
@@ -106,7 +90,7 @@ PPC_FUNC_IMPL(__imp__sub_825A3DA0) {
   const auto& record = guest::at<KeyframeRecord>(base, track.records + 20 * r32(ctx.r5));
   const auto& path = guest::at<TrackPathDesc>(base, track.path);
 
-  const engine::Mat4 r = rotation_y(ctx, base, out, record.phase);
+  const engine::Mat4 r = as::rotation_y(ctx, base, out, record.phase);
   const float radius = blend(path.radius_min, path.radius_max, record.radius_blend);
   const float height = blend(path.height_min, path.height_max, record.height_blend);
   const float x0 = load_f32(base, as::kRecordX);
@@ -125,10 +109,10 @@ PPC_FUNC_IMPL(__imp__sub_825A3DA0) {
   sub_829ECD18(ctx, base);
   const float heading = static_cast<float>(ctx.f1);
 
-  const engine::Mat4 facing = rotation_y(ctx, base, out, heading);
+  const engine::Mat4 facing = as::rotation_y(ctx, base, out, heading);
   const engine::Mat4 world =
-      engine::multiply(engine::multiply(facing, translation(p[0], p[1], p[2])),
-                       translation(path.centre[0], path.centre[1], path.centre[2]));
+      engine::multiply(engine::multiply(facing, as::translation(p[0], p[1], p[2])),
+                       as::translation(path.centre[0], path.centre[1], path.centre[2]));
   engine::store_mat4(base, out, world);
   ctx.r3 = out;
 }

@@ -6,11 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/engine/shader_state.h"
 #include "guest.h"
+#include "velra_pch.h"
 
 namespace velra::game::animation_sampling {
 
 using guest::be;
+namespace engine = velra::game::engine;
 
 struct AnimationSet {
   be<uint32_t> tracks;  // first of track_count AnimationTrack entries
@@ -75,5 +78,26 @@ constexpr uint32_t kFrameTiming = 0x82E2DD10;
 constexpr guest::Global<be<uint32_t>> kPauseWord{kFrameTiming + 44};
 constexpr guest::Global<be<float>> kFrameDelta{kFrameTiming + 52};
 constexpr guest::Global<be<uint32_t>> kViewModeWord{kFrameTiming + 200};
+
+// The rotation about Y by `angle`, written at `out` by the curve core and
+// read back.
+inline engine::Mat4 rotation_y(PPCContext& ctx, uint8_t* base, uint32_t out, float angle) {
+  ctx.r3 = out;
+  ctx.f1 = angle;
+  sub_82417A58(ctx, base);
+  return engine::load_mat4(base, out);
+}
+
+// The matrix with diagonal (x, y, z, 1), and the translation by (x, y, z).
+inline engine::Mat4 diagonal(float x, float y, float z) {
+  engine::Mat4 m{};
+  m.m[0][0] = x, m.m[1][1] = y, m.m[2][2] = z, m.m[3][3] = 1.0f;
+  return m;
+}
+inline engine::Mat4 translation(float x, float y, float z) {
+  engine::Mat4 m = diagonal(1.0f, 1.0f, 1.0f);
+  m.m[3][0] = x, m.m[3][1] = y, m.m[3][2] = z;
+  return m;
+}
 
 }  // namespace velra::game::animation_sampling
