@@ -10,3 +10,6 @@ using velra::game::unbuilt_routine;
 PPC_FUNC_IMPL(__imp__sub_825B3F78) { unbuilt_routine(ctx, base, 0x825B3F78); }
 // The second queuing routine of the same callback.
 PPC_FUNC_IMPL(__imp__sub_825B46C8) { unbuilt_routine(ctx, base, 0x825B46C8); }
+// Draws the scene object r3 when its view mask (+36) holds the current view
+// mode: a simple or a full model draw (r5, r10, f1 as the callers pass them).
+PPC_FUNC_IMPL(__imp__sub_825B4458) { unbuilt_routine(ctx, base, 0x825B4458); }
