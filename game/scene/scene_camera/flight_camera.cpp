@@ -85,9 +85,10 @@ float progress(const uint8_t* base) {
 // ---- Scripted flight camera: r3 = the slot; no result. A restart resets the
 // slot, asks for the goal applied and copied at once with the angles derived
 // from eye and target (orbit mode 1), keeps the automatic shot choice off,
-// widens the dead zones and divisors, and draws the variant. Every update
-// places the goal's eye on the curve and its target on the line at the
-// progress, turned and mirrored by the variant, and derives the goal's angles.
+// scales the dead zones and divisors by the flight's factors, and draws the
+// variant. Every update places the goal's eye on the curve and its target on
+// the line at the progress, turned and mirrored by the variant, and derives
+// the goal's angles.
 PPC_FUNC_IMPL(__imp__sub_82430208) {
   const uint32_t address = guest::r32(ctx.r3);
   SceneTrackSlot& slot = guest::at<SceneTrackSlot>(base, address);

@@ -49,6 +49,7 @@ PPC_FUNC_IMPL(__imp__sub_824300C0) {
   const uint32_t address = guest::r32(ctx.r3);
   SceneTrackSlot& slot = guest::at<SceneTrackSlot>(base, address);
   if (slot.restartRequest != 0) {
+    ctx.r3 = address;
     sub_8241ABD8(ctx, base);
     slot.framing_selector = 0;
     slot.orbit_direction = 0;
