@@ -6,10 +6,6 @@
 
 // ---- Mode 4.
 PPC_FUNC_IMPL(__imp__sub_8242F530) { velra::game::unbuilt_routine(ctx, base, 0x8242F530); }
-// ---- Mode 5.
-PPC_FUNC_IMPL(__imp__sub_824300C0) { velra::game::unbuilt_routine(ctx, base, 0x824300C0); }
-// ---- Mode 7.
-PPC_FUNC_IMPL(__imp__sub_82430208) { velra::game::unbuilt_routine(ctx, base, 0x82430208); }
 // ---- Mode 9.
 PPC_FUNC_IMPL(__imp__sub_8242CBD0) { velra::game::unbuilt_routine(ctx, base, 0x8242CBD0); }
 // ---- Mode 11.
