@@ -13,7 +13,7 @@
 
 namespace velra::test {
 
-class MeshStreamsFixture : public GameTest {
+class MeshStreamsFixture : public virtual GameTest {
  protected:
   static constexpr uint32_t kSlot = 5;
   static constexpr uint32_t kHandle = 0x83E0F000, kHolder = 0x83E0F010;
