@@ -2,6 +2,7 @@
 // springs, integration, gravity, pins and stretch limiting, and the deleting
 // destructor. All three are reached through the grid's class table.
 #include "scene/animation_sampling/cloth_grid.h"
+#include "scene/animation_sampling/mesh_streams.h"
 
 #include "velra_pch.h"
 
@@ -202,11 +203,5 @@ PPC_FUNC_IMPL(__imp__sub_825A7E78) {
 // Deleting destructor of the cloth grid: r3 = the grid, r4 = flags. Stores
 // the class table back; bit 0 of r4 frees the grid. r3 = the grid.
 PPC_FUNC_IMPL(__imp__sub_825A7D08) {
-  const uint32_t grid = guest::r32(ctx.r3);
-  guest::store_u32(base, grid, kClothGridTable);
-  if ((ctx.r4 & 1) != 0) {
-    ctx.r3 = grid;
-    sub_829EE200(ctx, base);
-  }
-  ctx.r3 = grid;
+  destroy_deformer(ctx, base, guest::r32(ctx.r3), kClothGridTable, ctx.r4);
 }

@@ -61,6 +61,16 @@ uint32_t stream_buffer_header(const uint8_t* base, uint32_t slot, uint32_t strea
   return block + load_u32(base, block + 20 + 16 * entry) + 12;
 }
 
+void destroy_deformer(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t table,
+                      uint64_t flags) {
+  guest::store_u32(base, object, table);
+  if ((flags & 1) != 0) {
+    ctx.r3 = object;
+    sub_829EE200(ctx, base);
+  }
+  ctx.r3 = object;
+}
+
 void swap_streams(PPCContext& ctx, uint8_t* base, uint32_t object, const DeformerPolicy& policy) {
   if (policy.event_gated && !event_zero_active(base)) return;
   const uint32_t toggle = load_u32(base, object + policy.toggle) ^ 1;

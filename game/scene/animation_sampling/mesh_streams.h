@@ -67,6 +67,12 @@ inline bool event_zero_active(const uint8_t* base) {
   return guest::load_u32(base, kEventActive) != 0 && guest::load_u32(base, kCurrentEvent) == 0;
 }
 
+// A deformer's deleting destructor: its class table stored back into
+// `object`, the object freed with the C runtime when bit 0 of `flags` is set;
+// r3 = the object.
+void destroy_deformer(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t table,
+                      uint64_t flags);
+
 // Where a deformer keeps its binding, and how its operations differ.
 struct DeformerPolicy {
   uint32_t mesh_a;       // word: object index of mesh A in the model's object table
