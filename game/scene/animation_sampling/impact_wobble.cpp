@@ -43,35 +43,21 @@ constexpr uint32_t kTime = 40, kOffset = 48, kAmplitude = 64, kImpact = 80, kPar
 float lane(float v) { return guest::flush_denormal(v); }
 float lane_fma(float a, float b, float c) { return lane(guest::fma(lane(a), lane(b), lane(c))); }
 
-Vec4 map(const Vec4& a, const Vec4& b, float (*op)(float, float)) {
-  return {op(a[0], b[0]), op(a[1], b[1]), op(a[2], b[2]), op(a[3], b[3])};
-}
 float lane_mul(float a, float b) { return lane(lane(a) * lane(b)); }
 float lane_sub(float a, float b) { return lane(lane(a) - lane(b)); }
 
-// Cosine of each element as the vector unit computes it here: x less the
-// nearest whole number of periods, then the even series 1 + c1 x^2 + ... +
-// c11 x^22 by Horner's rule in x^2.
-Vec4 vector_cos(const uint8_t* base, const Vec4& x) {
+// Cosine as the vector unit computes it here: x less the nearest whole
+// number of periods, then the even series 1 + c1 x^2 + ... + c11 x^22 by
+// Horner's rule in x^2.
+float series_cos(const uint8_t* base, float x) {
   const float period = load_f32(base, kReduction + 4);
   const float per_period = load_f32(base, kReduction + 12);
-  float terms[12];
-  for (int n = 1; n <= 11; ++n) terms[n] = load_f32(base, kCosineTerms + 4 * n);
-  Vec4 out;
-  for (int l = 0; l < 4; ++l) {
-    const float turns = lane(std::nearbyint(lane_mul(x[l], per_period)));
-    const float r = lane_fma(-turns, period, x[l]);
-    const float r2 = lane_mul(r, r);
-    float p = terms[11];
-    for (int n = 10; n >= 1; --n) p = lane_fma(p, r2, terms[n]);
-    out[l] = lane_fma(p, r2, 1.0f);
-  }
-  return out;
-}
-
-Vec4 reciprocal(const Vec4& v) {
-  return {engine::refined_reciprocal(v[0]), engine::refined_reciprocal(v[1]),
-          engine::refined_reciprocal(v[2]), engine::refined_reciprocal(v[3])};
+  const float turns = lane(std::nearbyint(lane_mul(x, per_period)));
+  const float r = lane_fma(-turns, period, x);
+  const float r2 = lane_mul(r, r);
+  float p = load_f32(base, kCosineTerms + 44);
+  for (uint32_t n = 10; n >= 1; --n) p = lane_fma(p, r2, load_f32(base, kCosineTerms + 4 * n));
+  return lane_fma(p, r2, 1.0f);
 }
 
 double crt_call(PPCContext& ctx, uint8_t* base, double x, bool sine) {
@@ -91,18 +77,18 @@ Vec4 wobble_position(const uint8_t* base, uint32_t object, const Vec4& p) {
   if (!(std::fabs(p[0]) < limits[0])) return p;
   const float k1 = load_f32(base, kK1), k2 = load_f32(base, kK2), k3 = load_f32(base, kK3);
   const Vec4 impact = engine::load_vec4(base, object + kImpact);
-  const Vec4 d = map(p, impact, lane_sub);
-  Vec4 falloff;
-  for (int l = 0; l < 4; ++l) falloff[l] = lane_fma(d[l], d[l], k1);
-  falloff = reciprocal(falloff);
-  Vec4 x = map(impact, engine::load_vec4(base, kCentre), lane_sub);
-  for (int l = 0; l < 4; ++l) x[l] = lane_mul(lane_mul(x[l], k2), k3);
-  x = map(x, reciprocal(limits), lane_mul);
-  Vec4 c = vector_cos(base, x);
-  for (int l = 0; l < 4; ++l) c[l] = lane_mul(c[l], k2);
-  const Vec4 cc = vector_cos(base, c);
-  Vec4 weight;
-  for (int l = 0; l < 4; ++l) weight[l] = lane_mul(lane_sub(k1, cc[l]), k3);
+  const Vec4 centre = engine::load_vec4(base, kCentre);
+  // Only the x and y elements of the falloff R and the weight W enter the
+  // result, so only those two are formed.
+  float falloff[2], weight[2];
+  for (int l = 0; l < 2; ++l) {
+    const float d = lane_sub(p[l], impact[l]);
+    falloff[l] = engine::refined_reciprocal(lane_fma(d, d, k1));
+    const float x = lane_mul(lane_mul(lane_mul(lane_sub(impact[l], centre[l]), k2), k3),
+                             engine::refined_reciprocal(limits[l]));
+    const float c = series_cos(base, lane_mul(series_cos(base, x), k2));
+    weight[l] = lane_mul(lane_sub(k1, c), k3);
+  }
   const float factor = lane_mul(lane_mul(falloff[0], falloff[1]), lane_mul(weight[0], weight[1]));
   const Vec4 offset = engine::load_vec4(base, object + kOffset);
   Vec4 out;
