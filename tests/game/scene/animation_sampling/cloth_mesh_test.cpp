@@ -1,6 +1,8 @@
 // The cloth grid's meshes: nearest-node binding with its ties and rounded
 // result, the fill that moves vertices with their nodes (a grid without
 // nodes keeps the base positions) and the rest shape in both copies.
+#include <bit>
+
 #include "cloth_grid_test.h"
 #include "mesh_streams_test.h"
 
@@ -113,6 +115,57 @@ TEST_F(ClothMeshTest, RestPutsPinnedNodesAtTheirAnchorsIntoBothCopies) {
     EXPECT_EQ(position(data(0, copy) + 16), (std::array<float, 3>{1.5f, 2, -1})) << copy;
     EXPECT_EQ(position(data(0, copy) + 32), (std::array<float, 3>{2.5f, 4, -2})) << copy;
   }
+}
+
+TEST_F(ClothMeshTest, TheFrameStepSimulatesOnlyWhileRunningButAlwaysFills) {
+  std::vector<uint32_t> calls;
+  const uint32_t slots[] = {4, 8, 12, 52};
+  for (const uint32_t slot : slots) {
+    const uint32_t target = 0x82500000 + slot;
+    put_u32(kClass + slot, target);
+    fake(target, [&calls, slot](PPCContext& c, uint8_t*) {
+      EXPECT_EQ(guest::r32(c.r3), kGrid);
+      calls.push_back(slot);
+    });
+  }
+  struct Case {
+    uint32_t paused;
+    std::vector<uint32_t> calls;
+  } cases[] = {{0, {8, 12, 52}}, {1, {52}}};
+  for (const Case& c : cases) {
+    calls.clear();
+    put_u32(game::animation_sampling::kFramePaused, c.paused);
+    ctx.r3 = kGrid;
+    sub_825A93D8(ctx, base);
+    EXPECT_EQ(calls, c.calls) << "paused " << c.paused;
+  }
+  // A restart is the set-up with the caller's arguments, then the rest shape.
+  put_u32(kClass + 56, 0x82500038);
+  fake(0x82500038, [&calls](PPCContext&, uint8_t*) { calls.push_back(56); });
+  calls.clear();
+  ctx.r3 = kGrid, ctx.r4 = 0x44;
+  sub_825A9388(ctx, base);
+  EXPECT_EQ(calls, (std::vector<uint32_t>{4, 56}));
+}
+
+TEST_F(ClothMeshTest, TheDrawGivesItsSceneObjectTheTranslationToTheGrid) {
+  attach(0, 1, kNearest);
+  set_vector(kGrid + 16, {3, 4, 5, 9});
+  const uint32_t object = kObjects + 40 * 0, table = 0x83E52000;
+  put_u32(object, table);
+  put_u32(table + 32, 0x82500020);
+  std::vector<float> matrix;
+  fake(0x82500020, [&](PPCContext& c, uint8_t* b) {
+    EXPECT_EQ(guest::r32(c.r3), object);
+    for (uint64_t dw :
+         {c.r4, c.r5, c.r6, c.r7, c.r8, c.r9, c.r10, guest::load_u64(b, guest::r32(c.r1) + 88)}) {
+      matrix.push_back(std::bit_cast<float>(static_cast<uint32_t>(dw >> 32)));
+      matrix.push_back(std::bit_cast<float>(static_cast<uint32_t>(dw)));
+    }
+  });
+  ctx.r3 = kGrid;
+  sub_825A9450(ctx, base);
+  EXPECT_EQ(matrix, (std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 4, 5, 1}));
 }
 
 }  // namespace
