@@ -2,8 +2,8 @@
 // and the graphics library's copy of a tiled level into a linear buffer.
 //
 // Nothing is cached between the CPU and a GPU here, so a lock hands out the
-// level's memory as it lies and an unlock has nothing to write back; both are
-// logged.
+// level's memory as it lies (the unlock is in resource_lock_routines.cpp); it
+// is logged.
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -185,12 +185,6 @@ PPC_FUNC_IMPL(__imp__sub_826F60D0) {
   if (!found)
     log_error(fmt::format("LockTextureLevel: texture {:08X} has no level {}", texture, level));
   ctx.r3 = found ? 0 : kInvalidCall;
-}
-
-// Unlock: r3 = resource, r4 / r5 = start and end of the range the CPU wrote.
-// Logged {resource, start, end}.
-PPC_FUNC_IMPL(__imp__sub_826F4C28) {
-  record_call(0x826F4C28, "Unlock", {r32(ctx.r3), r32(ctx.r4), r32(ctx.r5)});
 }
 
 // The graphics library's level description for a copy: r3 = texture, r4 =

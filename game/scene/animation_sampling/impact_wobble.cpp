@@ -1,0 +1,209 @@
+// The impact wobble deformer (the static object at 0x82E2DA60, class table
+// 0x823BFAD8): after an impact, up to two meshes of a loaded model wobble
+// around the impact point. Every update while event 0 is active recomputes an
+// offset vector (amplitude x a cosine of the time x a window over the
+// duration) and, until the scaled time passes the stop limit, refills the
+// current buffer copy with every vertex moved by that offset, weighted by its
+// x and y distance from the impact point.
+#include <cmath>
+
+#include "core/engine/shader_state.h"
+#include "scene/animation_sampling/mesh_streams.h"
+#include "velra_pch.h"
+
+namespace velra::game::animation_sampling {
+
+namespace {
+
+using guest::load_f32;
+using guest::r32;
+using Vec4 = engine::Vec4;
+
+constexpr uint32_t kWobbleTable = 0x823BFAD8;
+constexpr uint32_t kDefaultParams = 0x82B83630;  // WobbleParams {frequency F, duration L}
+
+constexpr uint32_t kK1 = 0x82063DE0, kK2 = 0x82064320, kK3 = 0x820BD90C;
+constexpr uint32_t kK4 = 0x823EBE08, kK5 = 0x821CE8EC, kK6 = 0x8228B9A4;
+constexpr uint32_t kStopLimit = 0x82200B94;
+constexpr uint32_t kStartTime = 0x823E9434;
+constexpr uint32_t kLowClamp = 0x823EB800, kHighClamp = 0x823EB870;  // doubles
+constexpr uint32_t kLimits = 0x83C45030;  // V; its x is the wobble's x limit
+constexpr uint32_t kCentre = 0x83C45040;  // V0
+// The vector cosine: the period reduction (elements 1 and 3) and the eleven
+// coefficients of x^2 .. x^22.
+constexpr uint32_t kReduction = 0x82050330;
+constexpr uint32_t kCosineTerms = 0x820502D0;
+
+// Class-table slots.
+constexpr uint32_t kSlotFill = 4, kSlotReset = 5, kSlotSwap = 6;
+
+// Fields of the deformer.
+constexpr uint32_t kTime = 40, kOffset = 48, kAmplitude = 64, kImpact = 80, kParams = 96;
+
+float lane(float v) { return guest::flush_denormal(v); }
+float lane_fma(float a, float b, float c) { return lane(guest::fma(lane(a), lane(b), lane(c))); }
+
+float lane_mul(float a, float b) { return lane(lane(a) * lane(b)); }
+float lane_sub(float a, float b) { return lane(lane(a) - lane(b)); }
+
+// Cosine as the vector unit computes it here: x less the nearest whole
+// number of periods, then the even series 1 + c1 x^2 + ... + c11 x^22 by
+// Horner's rule in x^2.
+float series_cos(const uint8_t* base, float x) {
+  const float period = load_f32(base, kReduction + 4);
+  const float per_period = load_f32(base, kReduction + 12);
+  const float turns = lane(std::nearbyint(lane_mul(x, per_period)));
+  const float r = lane_fma(-turns, period, x);
+  const float r2 = lane_mul(r, r);
+  float p = load_f32(base, kCosineTerms + 44);
+  for (uint32_t n = 10; n >= 1; --n) p = lane_fma(p, r2, load_f32(base, kCosineTerms + 4 * n));
+  return lane_fma(p, r2, 1.0f);
+}
+
+double crt_call(PPCContext& ctx, uint8_t* base, double x, bool sine) {
+  ctx.f1 = x;
+  if (sine) {
+    sub_829ECE48(ctx, base);
+  } else {
+    sub_829ECF20(ctx, base);
+  }
+  return ctx.f1;
+}
+
+// The displacement of one position p by the deformer at `object` (the
+// current offset and impact point as they stand).
+Vec4 wobble_position(const uint8_t* base, uint32_t object, const Vec4& p) {
+  const Vec4 limits = engine::load_vec4(base, kLimits);
+  if (!(std::fabs(p[0]) < limits[0])) return p;
+  const float k1 = load_f32(base, kK1), k2 = load_f32(base, kK2), k3 = load_f32(base, kK3);
+  const Vec4 impact = engine::load_vec4(base, object + kImpact);
+  const Vec4 centre = engine::load_vec4(base, kCentre);
+  // Only the x and y elements of the falloff R and the weight W enter the
+  // result, so only those two are formed.
+  float falloff[2], weight[2];
+  for (int l = 0; l < 2; ++l) {
+    const float d = lane_sub(p[l], impact[l]);
+    falloff[l] = engine::refined_reciprocal(lane_fma(d, d, k1));
+    const float x = lane_mul(lane_mul(lane_mul(lane_sub(impact[l], centre[l]), k2), k3),
+                             engine::refined_reciprocal(limits[l]));
+    const float c = series_cos(base, lane_mul(series_cos(base, x), k2));
+    weight[l] = lane_mul(lane_sub(k1, c), k3);
+  }
+  const float factor = lane_mul(lane_mul(falloff[0], falloff[1]), lane_mul(weight[0], weight[1]));
+  const Vec4 offset = engine::load_vec4(base, object + kOffset);
+  Vec4 out;
+  for (int l = 0; l < 4; ++l) out[l] = lane_fma(offset[l], factor, p[l]);
+  return out;
+}
+
+// u = (t / L) x K5.
+float scaled_time(const uint8_t* base, uint32_t params, float t) {
+  return lane_mul(t / load_f32(base, params + 4), load_f32(base, kK5));
+}
+
+}  // namespace
+
+}  // namespace velra::game::animation_sampling
+
+using namespace velra::game::animation_sampling;
+namespace engine = velra::game::engine;
+
+// Deleting destructor of the wobble deformer: r3 = the deformer, r4 =
+// flags. Stores the class table back; bit 0 of r4 frees it. r3 = the
+// deformer.
+PPC_FUNC_IMPL(__imp__sub_825A7DB0) {
+  destroy_deformer(ctx, base, guest::r32(ctx.r3), kWobbleTable, ctx.r4);
+}
+
+// Set-up of the wobble deformer r3 with the default parameters: meshes r4
+// and r5 (-1: none), r6 kept at +16, asset slot r7; then its reset.
+PPC_FUNC_IMPL(__imp__sub_825AA1D8) {
+  const uint32_t object = guest::r32(ctx.r3);
+  guest::store_u32(base, object + 20, guest::r32(ctx.r4));
+  guest::store_u32(base, object + 24, guest::r32(ctx.r5));
+  guest::store_u32(base, object + 16, guest::r32(ctx.r6));
+  guest::store_u32(base, object + 28, guest::r32(ctx.r7));
+  guest::store_u32(base, object + kParams, kDefaultParams);
+  guest::call_virtual(ctx, base, object, kSlotReset);
+}
+
+// Set-up of the wobble deformer r3 with the parameter record r7: meshes r4
+// and r5 (-1: none), r6 kept at +16, asset slot r8; then its reset.
+PPC_FUNC_IMPL(__imp__sub_825AA1B0) {
+  const uint32_t object = guest::r32(ctx.r3);
+  guest::store_u32(base, object + 20, guest::r32(ctx.r4));
+  guest::store_u32(base, object + 24, guest::r32(ctx.r5));
+  guest::store_u32(base, object + 16, guest::r32(ctx.r6));
+  guest::store_u32(base, object + kParams, guest::r32(ctx.r7));
+  guest::store_u32(base, object + 28, guest::r32(ctx.r8));
+  guest::call_virtual(ctx, base, object, kSlotReset);
+}
+
+// Update of the wobble deformer r3, only while event 0 is active. Unless the
+// frame is paused: offset = amplitude x cos(K4 F t) x (K1 - sin(K6 u)) with
+// u = (t / L) K5 clamped, and t advances by K1. Then, while the scaled time
+// has not passed the stop limit, the fill (also while paused).
+PPC_FUNC_IMPL(__imp__sub_825AA208) {
+  if (!event_zero_active(base)) return;
+  const uint32_t object = guest::r32(ctx.r3);
+  const uint32_t params = guest::load_u32(base, object + kParams);
+  const float k1 = load_f32(base, kK1);
+  float t = load_f32(base, object + kTime);
+  if (guest::load_u32(base, kFramePaused) == 0) {
+    const float angle = lane_mul(lane_mul(load_f32(base, kK4), load_f32(base, params)), t);
+    const float c = static_cast<float>(crt_call(ctx, base, angle, false));
+    double u = scaled_time(base, params, t);
+    if (u < 0.0) u = guest::load_f64(base, kLowClamp);
+    if (static_cast<float>(u) - k1 >= 0.0f) u = guest::load_f64(base, kHighClamp);
+    const float s =
+        static_cast<float>(crt_call(ctx, base, static_cast<float>(load_f32(base, kK6) * u), true));
+    const float window = static_cast<float>(k1 - s);
+    const Vec4 amplitude = engine::load_vec4(base, object + kAmplitude);
+    Vec4 offset;
+    for (int l = 0; l < 4; ++l) offset[l] = lane_mul(lane_mul(amplitude[l], c), window);
+    engine::store_vec4(base, object + kOffset, offset);
+    t = static_cast<float>(t + k1);
+    guest::store_f32(base, object + kTime, t);
+  }
+  if (scaled_time(base, params, t) > load_f32(base, kStopLimit)) return;
+  guest::call_virtual(ctx, base, object, kSlotFill);
+}
+
+// Vertex displacement: r3 = the 16-byte result, r4 = the wobble deformer,
+// v1 = the position. Positions whose |x| reaches the x limit (the x of the
+// vector at 0x83C45030) come back unchanged.
+PPC_FUNC_IMPL(__imp__sub_825AA378) {
+  const Vec4 p = engine::vreg(ctx, 1);
+  engine::store_vec4(base, guest::r32(ctx.r3), wobble_position(base, guest::r32(ctx.r4), p));
+}
+
+// Fill of the wobble deformer r3: every vertex of meshes +20 and +24 (-1:
+// none) displaced into the current buffer copy. Not gated by the event.
+PPC_FUNC_IMPL(__imp__sub_825AA668) {
+  const uint32_t object = guest::r32(ctx.r3);
+  const float w = guest::load_f32(base, kStartTime);
+  guest::Frame frame(ctx, base, 128);
+  const uint32_t result = frame.local(96);
+  fill_streams(ctx, base, object, kWobblePolicy, [&](const float in[3], float out[3]) {
+    engine::set_vreg(ctx, 1, {in[0], in[1], in[2], w});
+    ctx.r3 = result;
+    ctx.r4 = object;
+    sub_825AA378(ctx, base);
+    for (int l = 0; l < 3; ++l) out[l] = guest::load_f32(base, result + 4 * l);
+  });
+}
+
+// Reset of the wobble deformer r3, only while event 0 is active: time back
+// to its start, no offset, amplitude or impact point; then swap, fill, swap,
+// fill, so that both copies hold the rest shape.
+PPC_FUNC_IMPL(__imp__sub_825AADF0) {
+  if (!event_zero_active(base)) return;
+  const uint32_t object = guest::r32(ctx.r3);
+  guest::store_f32(base, object + kTime, guest::load_f32(base, kStartTime));
+  for (const uint32_t field : {kOffset, kAmplitude, kImpact}) {
+    engine::store_vec4(base, object + field, {0, 0, 0, 0});
+  }
+  for (const uint32_t slot : {kSlotSwap, kSlotFill, kSlotSwap, kSlotFill}) {
+    guest::call_virtual(ctx, base, object, slot);
+  }
+}
