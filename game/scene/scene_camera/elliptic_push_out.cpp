@@ -13,6 +13,7 @@ using velra::game::scene_timeline::lane_length3;
 using velra::game::scene_timeline::lane_mul;
 using velra::game::scene_timeline::lane_refined_rsqrt;
 using velra::game::scene_timeline::lane_sub;
+using velra::game::scene_timeline::runtime_single;
 
 using Vec = std::array<float, 4>;
 using Rows = std::array<Vec, 4>;
@@ -54,12 +55,6 @@ Vec transform(const Vec& v, const Rows& m) {
     out[i] = s;
   }
   return out;
-}
-
-float runtime_single(PPCContext& ctx, uint8_t* base, PPCFunc* routine, float x) {
-  ctx.f1 = x;
-  routine(ctx, base);
-  return static_cast<float>(ctx.f1);
 }
 
 // The angle of the unit direction (x, z) from the local x axis, through the
