@@ -14,7 +14,5 @@ PPC_FUNC_IMPL(__imp__sub_82429CA8) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_8242E3F8) { velra::game::unbuilt_routine(ctx, base, 0x8242E3F8); }
 // ---- Mode 13.
 PPC_FUNC_IMPL(__imp__sub_82427430) { velra::game::unbuilt_routine(ctx, base, 0x82427430); }
-// ---- Mode 17.
-PPC_FUNC_IMPL(__imp__sub_8242AD90) { velra::game::unbuilt_routine(ctx, base, 0x8242AD90); }
 // ---- Venue words of the timeline player: r3 = player.
 PPC_FUNC_IMPL(__imp__sub_82430E30) { velra::game::unbuilt_routine(ctx, base, 0x82430E30); }

@@ -88,6 +88,14 @@ inline float reciprocal_single(double x) {
   return static_cast<float>(q);
 }
 
+// Calls a guest routine of one float argument in f1 (the runtime's sine and
+// cosine, the angle-of-view routine) and takes its f1 result as a single.
+inline float runtime_single(PPCContext& ctx, uint8_t* base, PPCFunc* routine, float x) {
+  ctx.f1 = x;
+  routine(ctx, base);
+  return static_cast<float>(ctx.f1);
+}
+
 // Moves `current` toward `goal` with a dead zone, divisor and step limit
 // through the scalar (angle = false) or angle movement service.
 inline float approach(PPCContext& ctx, uint8_t* base, bool angle, float current, float goal,

@@ -39,7 +39,6 @@ class CameraConstraintTest : public GameTest {
     probes = 0;
     ground = -100.0;
     line_blocked = 0;
-    obstacle_answers.clear();
     calls.clear();
     place(0.0f);
     put_u32(0x82E2DB50, kQueryTable);
@@ -68,10 +67,6 @@ class CameraConstraintTest : public GameTest {
         c.r3 = line_blocked;
       }
       for (int i = 0; i < 4; ++i) call.v1[i] = guest::v128_element(c.v[1], i);
-      if (address == 0x8242C0A0) {
-        const size_t n = calls_to(address);
-        c.r3 = n < obstacle_answers.size() ? obstacle_answers[n] : 0;
-      }
       calls.push_back(call);
     });
     auto& s = slot();
@@ -155,7 +150,19 @@ class CameraConstraintTest : public GameTest {
   std::array<float, 2> probe_xz{};
   double ground = -100.0;
   uint32_t line_blocked = 0;
-  std::vector<uint32_t> obstacle_answers;
+  // An upright elliptic obstacle record: around the point (x, z) with the
+  // point one unit from its axis, or far away from it.
+  void obstacle(uint32_t at, float x, float y, float z, bool around) {
+    const float dx = around ? 0.0f : 1000.0f;
+    put_f32(at + 0, x + dx);
+    put_f32(at + 4, y);
+    put_f32(at + 8, z + 1.0f);
+    put_f32(at + 12, 1.0f);
+    put_f32(at + 16, 5.0f);        // radius x
+    put_f32(at + 20, 5.0f);        // radius z
+    put_f32(at + 24, 0.0f);        // turn about Y
+    put_f32(at + 28, y + 100.0f);  // top
+  }
   std::vector<Call> calls;
 };
 
@@ -399,37 +406,32 @@ TEST_F(CameraConstraintTest, ABlockedEyeDropsTheLiftTargetToKRestAndReleasesIt) 
   struct Case {
     const char* name;
     uint32_t line, obstacles;
-    std::vector<uint32_t> answers;
+    std::vector<bool> contains_eye;  // one obstacle record each, 32 bytes apart
     bool character_near, blocked;
-    size_t obstacle_calls;
   } cases[] = {
-      {"clear", 0, 3, {0, 0, 0}, false, false, 3},
-      {"line test", 1, 0, {}, false, true, 0},
-      {"second obstacle", 0, 3, {0, 1, 0}, false, true, 3},
-      {"character circle", 0, 0, {}, true, true, 0},
+      {"clear", 0, 3, {false, false, false}, false, false},
+      {"line test", 1, 0, {}, false, true},
+      {"second obstacle", 0, 3, {false, true, false}, false, true},
+      {"last obstacle", 0, 3, {false, false, true}, false, true},
+      {"past the count", 0, 2, {false, false, true}, false, false},
+      {"character circle", 0, 0, {}, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
     collision_mode();
     line_blocked = c.line;
-    obstacle_answers = c.answers;
     put_u8(0x833B745F, 2);
     put_u8(0x833B851C + 2, 5);
     put_u32(0x82E203F8 + 8 * 5, c.obstacles != 0 ? kObstacles : 0);
     put_u32(0x82E203F8 + 8 * 5 + 4, c.obstacles != 0 ? c.obstacles : 7);
     const auto eye = slot().camera.eye;
+    for (size_t k = 0; k < c.contains_eye.size(); ++k) {
+      obstacle(kObstacles + 32 * static_cast<uint32_t>(k), eye.x, eye.y, eye.z, c.contains_eye[k]);
+    }
     if (c.character_near) character(1, true, eye.x + 0.5f, eye.y, eye.z, 176);
     set_channel(4, 0.0f, 0.75f, 10.0f, 1.0f, 1);
     run();
-    EXPECT_EQ(calls_to(0x8242C0A0), c.obstacle_calls);
-    for (size_t k = 0, n = 0; k < calls.size(); ++k) {
-      if (calls[k].address != 0x8242C0A0) continue;
-      EXPECT_EQ(calls[k].r3, kObstacles + 32 * n++);
-      EXPECT_EQ(calls[k].r4, 0u);
-      EXPECT_EQ(calls[k].v1[0], eye.x);
-      EXPECT_EQ(calls[k].v1[1], eye.y);
-    }
     EXPECT_EQ(target(4), c.blocked ? 0.0f : 0.75f);
     EXPECT_EQ(u32(channel(4) + 20), c.blocked ? 0u : 1u);
     EXPECT_EQ(value(4), 0.0f) << "the glide moves towards kRest, where it is";
@@ -437,11 +439,23 @@ TEST_F(CameraConstraintTest, ABlockedEyeDropsTheLiftTargetToKRestAndReleasesIt) 
   }
 }
 
-TEST_F(CameraConstraintTest, ANullObstacleSetTestsNothing) {
+TEST_F(CameraConstraintTest, AnEmptyObstacleSetBlocksNothing) {
   collision_mode();
-  put_u32(0x82E203F8 + 4, 4);  // set 0: null pointer, count 4
+  const auto eye = slot().camera.eye;
+  obstacle(kObstacles, eye.x, eye.y, eye.z, true);
+  put_u32(0x82E203F8, kObstacles);  // set 0: an obstacle around the eye, count 0
+  put_u32(0x82E203F8 + 4, 0);
+  set_channel(4, 0.0f, 0.75f, 10.0f, 1.0f, 1);
   run();
-  EXPECT_EQ(calls_to(0x8242C0A0), 0u);
+  EXPECT_EQ(target(4), 0.75f);
+
+  SetUp();
+  collision_mode();
+  put_u32(0x82E203F8, 0);  // set 0: null pointer, count 4
+  put_u32(0x82E203F8 + 4, 4);
+  set_channel(4, 0.0f, 0.75f, 10.0f, 1.0f, 1);
+  run();
+  EXPECT_EQ(target(4), 0.75f);
 }
 
 TEST_F(CameraConstraintTest, NudgeChannelsGlideInlineWithinTheDeadZoneAndStepLimit) {
