@@ -22,5 +22,3 @@ PPC_FUNC_IMPL(__imp__sub_82427430) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_82427E28) { velra::game::unbuilt_routine(ctx, base, 0x82427E28); }
 // ---- Mode 17.
 PPC_FUNC_IMPL(__imp__sub_8242AD90) { velra::game::unbuilt_routine(ctx, base, 0x8242AD90); }
-// ---- Venue words of the timeline player: r3 = player.
-PPC_FUNC_IMPL(__imp__sub_82430E30) { velra::game::unbuilt_routine(ctx, base, 0x82430E30); }

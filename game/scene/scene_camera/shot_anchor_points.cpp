@@ -1,10 +1,12 @@
 // Anchor points of the preset shots and the rectangle clamp applied to them.
+#include "scene/scene_camera/volleyball_cameras.h"
 #include "velra_pch.h"
 
 namespace {
 
 constexpr uint32_t kRest = 0x823E9434;
-constexpr uint32_t kBallPosition = 0x8394E878, kBallTarget = 0x8394E890;
+using velra::game::scene_camera::kBallPosition;
+using velra::game::scene_camera::kBallTarget;
 constexpr uint32_t kFirstCharacter = 0x833B852C;
 
 // low = a and high = b when a < b, else the other way round (equal or NaN
