@@ -4,8 +4,6 @@
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-// ---- Mode 4.
-PPC_FUNC_IMPL(__imp__sub_8242F530) { velra::game::unbuilt_routine(ctx, base, 0x8242F530); }
 // ---- Mode 5.
 PPC_FUNC_IMPL(__imp__sub_824300C0) { velra::game::unbuilt_routine(ctx, base, 0x824300C0); }
 // ---- Mode 7.
