@@ -290,6 +290,31 @@ TEST_F(BallFollowCameraTest, PanShotsKeepTheBallInsideTheScreenBand) {
   }
 }
 
+TEST_F(BallFollowCameraTest, FramingBranchByShotNumber) {
+  enum Branch { kNearNet, kPan, kOther };
+  struct Case {
+    int32_t n;
+    Branch branch;
+    bool on_ball;  // look-at on the ball, else on its target
+  } cases[] = {
+      {0, kOther, true},   {8, kOther, true},    {1, kOther, false},    {4, kOther, false},
+      {15, kOther, false}, {16, kOther, false},  {17, kOther, false},   {18, kOther, false},
+      {-1, kOther, false}, {2, kPan, false},     {3, kPan, false},      {10, kPan, false},
+      {11, kPan, false},   {5, kNearNet, false}, {13, kNearNet, false},
+  };
+  offline_player(-1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    request(c.n);
+    put_u32(vc::kBallCameraSide + 8, 7);
+    guest::at<st::Vec4Be>(base, kGoal + 16) = {-3.0f, -3.0f, -3.0f, 0.0f};
+    run();
+    const uint32_t panned = c.branch == kNearNet ? 7u : c.branch == kPan ? 1u : 0u;
+    EXPECT_EQ(u32(vc::kBallCameraSide + 8), panned);
+    EXPECT_EQ(f32(kGoal + 16), c.branch == kNearNet ? -3.0f : c.on_ball ? 1.0f : 4.0f);
+  }
+}
+
 TEST_F(BallFollowCameraTest, WhileTheBallStateIsTwoTheSavedDivisorPlusTheBonusStands) {
   offline_player(-1);
   request(1);
