@@ -4,8 +4,6 @@
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-// ---- Mode 4.
-PPC_FUNC_IMPL(__imp__sub_8242F530) { velra::game::unbuilt_routine(ctx, base, 0x8242F530); }
 // ---- Mode 9.
 PPC_FUNC_IMPL(__imp__sub_8242CBD0) { velra::game::unbuilt_routine(ctx, base, 0x8242CBD0); }
 // ---- Mode 11.
@@ -14,5 +12,3 @@ PPC_FUNC_IMPL(__imp__sub_82429CA8) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_8242E3F8) { velra::game::unbuilt_routine(ctx, base, 0x8242E3F8); }
 // ---- Mode 13.
 PPC_FUNC_IMPL(__imp__sub_82427430) { velra::game::unbuilt_routine(ctx, base, 0x82427430); }
-// ---- Venue words of the timeline player: r3 = player.
-PPC_FUNC_IMPL(__imp__sub_82430E30) { velra::game::unbuilt_routine(ctx, base, 0x82430E30); }
