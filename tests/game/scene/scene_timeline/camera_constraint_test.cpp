@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game_test.h"
+#include "trig_constants.h"
 #include "ppc/unbuilt_routine.h"
 #include "scene/scene_timeline/camera_math.h"
 #include "scene/scene_timeline/timeline_records.h"
@@ -151,11 +152,14 @@ class CameraConstraintTest : public GameTest {
   double ground = -100.0;
   uint32_t line_blocked = 0;
   // An upright elliptic obstacle record: around the point (x, z) with the
-  // point one unit from its axis, or far away from it.
+  // point one unit from its axis, or far away from it. Its centre lies at
+  // the rest height, where the test measures the point.
   void obstacle(uint32_t at, float x, float y, float z, bool around) {
+    place_scalar_sine_cosine(base);
+    place_linear_arc_cosine(base);  // exact at the cosine 0 of the point's direction
     const float dx = around ? 0.0f : 1000.0f;
     put_f32(at + 0, x + dx);
-    put_f32(at + 4, y);
+    put_f32(at + 4, guest::load_f32(base, 0x823E9434));
     put_f32(at + 8, z + 1.0f);
     put_f32(at + 12, 1.0f);
     put_f32(at + 16, 5.0f);        // radius x
