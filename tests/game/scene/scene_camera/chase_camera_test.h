@@ -133,6 +133,9 @@ class ChaseCameraTest : public GameTest {
   void put_v(uint32_t a, const V& v) {
     for (uint32_t i = 0; i < 4; ++i) put_f32(a + 4 * i, v[i]);
   }
+  static V add(const V& a, const V& b) {
+    return {a[0] + b[0], a[1] + b[1], a[2] + b[2], a[3] + b[3]};
+  }
   V v(uint32_t a) const { return {f32(a), f32(a + 4), f32(a + 8), f32(a + 12)}; }
   void expect_xyz(const V& got, const V& want, const char* what) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(got[i], want[i]) << what << " lane " << i;
