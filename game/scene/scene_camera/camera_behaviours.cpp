@@ -10,8 +10,6 @@ PPC_FUNC_IMPL(__imp__sub_8242F530) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_824300C0) { velra::game::unbuilt_routine(ctx, base, 0x824300C0); }
 // ---- Mode 7.
 PPC_FUNC_IMPL(__imp__sub_82430208) { velra::game::unbuilt_routine(ctx, base, 0x82430208); }
-// ---- Mode 9.
-PPC_FUNC_IMPL(__imp__sub_8242CBD0) { velra::game::unbuilt_routine(ctx, base, 0x8242CBD0); }
 // ---- Mode 11.
 PPC_FUNC_IMPL(__imp__sub_82429CA8) { velra::game::unbuilt_routine(ctx, base, 0x82429CA8); }
 // ---- Mode 12.

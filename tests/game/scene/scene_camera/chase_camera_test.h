@@ -113,6 +113,8 @@ class ChaseCameraTest : public GameTest {
         c.f1 = water;
       } else if (address == 0x825BF5F0) {
         boundary_queries.push_back(bytes(guest::r32(c.r6), 32));
+        boundary_calls.push_back(
+            {guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5), guest::r32(c.r7)});
         if (crossing) {
           guest::store_f32(b, guest::r32(c.r7), crossing_x);
           guest::store_f32(b, guest::r32(c.r7) + 8, crossing_z);
@@ -144,11 +146,12 @@ class ChaseCameraTest : public GameTest {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 1e-4) << what << " lane " << i;
   }
 
-  // The racer's craft at `position` with the given heading; identity matrix.
+  // The racer's craft at `position` with the given heading; the rows 0 to 2
+  // of its matrix (the position is its row 3) are the identity's.
   void place_craft(uint32_t racer, const V& position, float heading = 0.0f) {
+    for (uint32_t i = 0; i < 3; ++i) put_f32(craft(racer) + 160 + 20 * i, 1.0f);
     put_v(craft(racer) + 208, position);
     put_v(craft(racer) + 144, {0.0f, heading, 0.125f, 0.0f});
-    for (uint32_t i = 0; i < 4; ++i) put_f32(craft(racer) + 160 + 20 * i, 1.0f);
   }
 
   // One direct update of racer r's camera.
@@ -178,13 +181,23 @@ class ChaseCameraTest : public GameTest {
   struct WaterCall {
     uint32_t patch, buffer;
   };
-  std::function<float(float, float)> ground = [](float, float) { return kFar; };
+  // The ground is far below the craft's point (z = kCraftZ), so it is never
+  // lifted, and at eye_ground everywhere else.
+  static constexpr float kCraftZ = 16.0f;
+  float eye_ground = kFar;
+  std::function<float(float, float)> ground = [this](float, float z) {
+    return z == kCraftZ ? kFar : eye_ground;
+  };
   float water = kFar;
   bool crossing = false;
   float crossing_x = 0.0f, crossing_z = 0.0f;
   std::vector<GroundCall> ground_calls;
   std::vector<WaterCall> water_calls;
   std::vector<std::vector<uint8_t>> boundary_queries;
+  struct BoundaryCall {
+    uint32_t set, word_a, word_b, result;
+  };
+  std::vector<BoundaryCall> boundary_calls;
 };
 
 }  // namespace velra::test

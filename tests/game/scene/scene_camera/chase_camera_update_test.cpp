@@ -8,17 +8,11 @@ namespace {
 
 class ChaseCameraUpdateTest : public ChaseCameraTest {
  protected:
-  static constexpr V kCraft = {8.0f, 2.0f, 16.0f, 0.0f};
+  static constexpr V kCraft = {8.0f, 2.0f, kCraftZ, 0.0f};
   // With heading 0, axis 0 and no lift: the desired eye and look-at point.
   static constexpr V kEyeGoal = {8.0f, 3.0f, 12.0f, 1.0f};
   static constexpr V kLookGoal = {8.0f, 2.5f, 19.0f, 1.0f};
 
-  void SetUp() override {
-    ChaseCameraTest::SetUp();
-    // The ground is far below everywhere except where a test says otherwise
-    // at the eye's z; the craft's point is never lifted.
-    ground = [this](float, float z) { return z == kCraft[2] ? kFar : eye_ground; };
-  }
   // Racer r at rest behind its craft, heading 0, indices 0.
   void start(uint32_t racer) {
     place_craft(racer, kCraft);
@@ -29,8 +23,6 @@ class ChaseCameraUpdateTest : public ChaseCameraTest {
     put_u32(state(racer) + kHeadingIndex, 0);
     put_u32(state(racer) + kTiltIndex, 0);
   }
-
-  float eye_ground = kFar;
 };
 
 TEST_F(ChaseCameraUpdateTest, TheHeadingLagsThreeUpdatesBehindTheCraft) {
