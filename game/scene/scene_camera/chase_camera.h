@@ -75,7 +75,7 @@ constexpr uint32_t kCrafts = 0x83CA3050, kCraftSize = 736;
 constexpr uint32_t kCraftSpeed = 60;      // float
 constexpr uint32_t kCraftMotion = 96;     // vector, y > 0 while rising
 constexpr uint32_t kCraftAngles = 144;    // vector
-constexpr uint32_t kCraftMatrix = 160;    // 4x4, rows 0 to 2 used
+constexpr uint32_t kCraftMatrix = 160;    // 4x4, rows 0 to 2 used; row 3 is the position
 constexpr uint32_t kCraftPosition = 208;  // vector
 constexpr uint32_t craft_of(uint32_t racer) { return kCrafts + kCraftSize * racer; }
 

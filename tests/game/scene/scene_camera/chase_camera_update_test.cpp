@@ -258,5 +258,49 @@ TEST_F(ChaseCameraUpdateTest, LookBackNeedsTheButtonAndARacingState) {
   }
 }
 
+TEST_F(ChaseCameraUpdateTest, AngleOfViewFromTheCraftSpeed) {
+  // a0 = 0.75, speed scale 1/16, threshold -1, selection factor 0.5,
+  // difference factor 0.25; o = clamp(speed / 16) K0 + a0, q = o - a0.
+  struct Case {
+    float k0, speed, view;
+  };
+  const Case cases[] = {
+      {0.0f, 16.0f, 0.75f},    // K0 = 0: always a0
+      {2.0f, 4.0f, 0.875f},    // q = 0.5: a0 selected
+      {2.0f, 8.0f, 2.0f},      // q = 1: o + 1 selected
+      {2.0f, 64.0f, 2.75f},    // the speed clamped to 1: q = 2
+      {2.0f, -8.0f, 0.75f},    // a negative speed gives the low value 0
+      {-2.0f, 16.0f, -1.25f},  // q = -2: o - 1 selected
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.k0 << " " << c.speed);
+    start(1);
+    put_f32(0x823E9434, c.k0);
+    put_f32(craft(1) + 60, c.speed);
+    update(1);
+    EXPECT_EQ(f32(kViewOut), c.view);
+    EXPECT_EQ(f32(kRollOut), c.k0);
+    put_f32(0x823E9434, 0.0f);
+  }
+}
+
+TEST_F(ChaseCameraUpdateTest, ResetWordPlacesTheCameraWithTheLastHeading) {
+  start(1);
+  put_v(state(1) + kEye, {50.0f, 50.0f, 50.0f, 1.0f});
+  const float quarter = static_cast<float>(kPi / 2);
+  put_f32(craft(1) + 148, quarter);
+  put_u32(race(1) + 708, 1);
+  update(1);
+  for (uint32_t i = 0; i < 20; ++i) EXPECT_EQ(f32(state(1) + kHeadingRing + 4 * i), quarter) << i;
+  EXPECT_EQ(f32(state(1) + kRotation + 4), quarter);
+  // The reset put the eye behind the craft with heading 0 at (8, 3, 12); the
+  // update then follows the goal turned a quarter, (4, 3, 16), on the leash
+  // (kept length 0.5) and with the pull (1/8 of the way).
+  const double n = std::sqrt(32.0);
+  const double moved = 4.0 * ((n - 0.5) / n + 0.125);
+  expect_near(v(state(1) + kEye),
+              {static_cast<float>(8 - moved), 3.0f, static_cast<float>(12 + moved), 0.0f}, "eye");
+}
+
 }  // namespace
 }  // namespace velra::test
