@@ -4,8 +4,6 @@
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-// ---- Mode 9.
-PPC_FUNC_IMPL(__imp__sub_8242CBD0) { velra::game::unbuilt_routine(ctx, base, 0x8242CBD0); }
 // ---- Mode 11.
 PPC_FUNC_IMPL(__imp__sub_82429CA8) { velra::game::unbuilt_routine(ctx, base, 0x82429CA8); }
 // ---- Mode 12.
