@@ -10,8 +10,6 @@ PPC_FUNC_IMPL(__imp__sub_8242F530) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_8242CBD0) { velra::game::unbuilt_routine(ctx, base, 0x8242CBD0); }
 // ---- Mode 11.
 PPC_FUNC_IMPL(__imp__sub_82429CA8) { velra::game::unbuilt_routine(ctx, base, 0x82429CA8); }
-// ---- Mode 13.
-PPC_FUNC_IMPL(__imp__sub_82427430) { velra::game::unbuilt_routine(ctx, base, 0x82427430); }
 // ---- Mode 17.
 PPC_FUNC_IMPL(__imp__sub_8242AD90) { velra::game::unbuilt_routine(ctx, base, 0x8242AD90); }
 // ---- Venue words of the timeline player: r3 = player.
