@@ -8,8 +8,6 @@
 PPC_FUNC_IMPL(__imp__sub_8242F530) { velra::game::unbuilt_routine(ctx, base, 0x8242F530); }
 // ---- Mode 9.
 PPC_FUNC_IMPL(__imp__sub_8242CBD0) { velra::game::unbuilt_routine(ctx, base, 0x8242CBD0); }
-// ---- Mode 11.
-PPC_FUNC_IMPL(__imp__sub_82429CA8) { velra::game::unbuilt_routine(ctx, base, 0x82429CA8); }
 // ---- Mode 17.
 PPC_FUNC_IMPL(__imp__sub_8242AD90) { velra::game::unbuilt_routine(ctx, base, 0x8242AD90); }
 // ---- Venue words of the timeline player: r3 = player.

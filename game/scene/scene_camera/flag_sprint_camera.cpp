@@ -239,22 +239,9 @@ PPC_FUNC_IMPL(__imp__sub_82427430) {
   SceneTrackSlot& s = guest::at<SceneTrackSlot>(base, slot);
   guest::Frame frame(ctx, base, kFrameSize);
   if (s.restartRequest != 0) {
-    ctx.r3 = slot;
-    sub_8241ABD8(ctx, base);
-    s.autoShot = 0;
-    s.mode_word = 0;
-    s.moveTriggerEnable = 1;
-    s.moveTriggerBlock = 1;
-    s.framing_selector = 1;
+    restart_in_record_mode_one(ctx, base, slot, 1, offsetof(SceneTrackSlot, cameraDefaultsA),
+                               f32(base, kDivisorScale));
     s.defaultShotKind = 13;
-    s.orbit_direction = 1;
-    s.mode_state[0] = 0;  // +3460
-    s.mode_state[1] = 0;  // +3464
-    s.mode_state[2] = 0;  // +3468
-    s.mode_state[4] = 0;  // +3476
-    s.scriptOffsetOn = 1;
-    const float scale = f32(base, kDivisorScale);
-    for (int i = 0; i < 12; ++i) s.cameraDefaultsA[i] = s.cameraDefaultsA[i] * scale;
   }
 
   const uint32_t phase = word(base, kPhase);

@@ -44,6 +44,32 @@ inline void request_kind(uint8_t* base, uint32_t slot, int32_t kind,
   s.shotParamsSet = 1;
 }
 
+// The restart of the cameras that place eye and look-at (record mode 1 for
+// both the conversion and the apply step): the slot reset, then its start
+// words, the apply and snap flags both `flags`, and the first 12 lanes of the
+// parameter block at `block` (eye, look-at and angle rows) scaled by `scale`.
+inline void restart_in_record_mode_one(PPCContext& ctx, uint8_t* base, uint32_t slot, int32_t flags,
+                                       uint32_t block, float scale) {
+  ctx.r3 = slot;
+  sub_8241ABD8(ctx, base);
+  SceneTrackSlot& s = guest::at<SceneTrackSlot>(base, slot);
+  s.autoShot = 0;
+  s.mode_word = 0;
+  s.moveTriggerEnable = flags;
+  s.moveTriggerBlock = flags;
+  s.framing_selector = 1;
+  s.orbit_direction = 1;
+  s.mode_state[0] = 0;  // +3460
+  s.mode_state[1] = 0;  // +3464
+  s.mode_state[2] = 0;  // +3468
+  s.mode_state[4] = 0;  // +3476
+  s.scriptOffsetOn = 1;
+  for (uint32_t i = 0; i < 12; ++i) {
+    const uint32_t lane = slot + block + 4 * i;
+    guest::store_f32(base, lane, guest::load_f32(base, lane) * scale);
+  }
+}
+
 // One C runtime math routine (f1 in, f1 out) on a single, its result
 // narrowed to single.
 inline float runtime_call(PPCContext& ctx, uint8_t* base, PPCFunc* routine, float x) {
