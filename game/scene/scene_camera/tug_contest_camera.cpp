@@ -1,10 +1,10 @@
 // Tug-contest camera (slot kind 12): frames the rope from a look-at point and
 // an angle vector that the contest's phase and the first contestant's state
 // pick, lets the first cast slot's stick turn and tilt it, shakes a shared
-// vector while the contest asks for it, and in the closing modes hands the
-// slot to the scripted camera (kind 3) with the script of the outcome. Mode 4
-// plays a shot of eight that the two contestants' states select, with a
-// widening angle of view over its timer.
+// vector while the contest asks for it, and in modes 1 and 7 hands the slot
+// to the scripted camera (kind 3) with a script of the contest. Mode 4 plays
+// a shot of eight that the two contestants' states select, the current
+// camera's angle of view following the shot's timer.
 #include <array>
 
 #include "scene/scene_camera/minigame_cameras.h"
@@ -150,12 +150,14 @@ void hand_over(uint8_t* base, uint32_t slot, uint32_t flags, uint32_t argument, 
   request_kind(base, slot, kHandOverKind, {0, 1, flags, 0, argument, script, 0, 0, 0, 0, 0, 0});
 }
 
-// Modes 1 and 3: the rope seen from the side, steered by the stick.
-void rope_camera(PPCContext& ctx, uint8_t* base, uint32_t slot, bool closing) {
+// Modes 1 and 3: the rope seen from the side, steered by the stick. In mode 1
+// an event before any score hands the slot to the start script, and an event
+// after one cuts to the goal with the contest's divisors and a rested shake.
+void rope_camera(PPCContext& ctx, uint8_t* base, uint32_t slot, bool mode_one) {
   SceneTrackSlot& s = guest::at<SceneTrackSlot>(base, slot);
   const bool event = guest::load_u8(base, kEvent) != 0;
   const bool scored = guest::load_u32(base, kScoreA) + guest::load_u32(base, kScoreB) != 0;
-  if (closing && event && !scored) {
+  if (mode_one && event && !scored) {
     hand_over(base, slot, 2, 0, kStartScript);
     return;
   }
@@ -212,7 +214,7 @@ void rope_camera(PPCContext& ctx, uint8_t* base, uint32_t slot, bool closing) {
   s.moveTriggerBlock = 0;
   s.moveTriggerEnable = 1;
 
-  if (closing && event) {
+  if (mode_one && event) {
     set_divisors(base, s);
     s.moveTriggerBlock = 1;
     rest_shake(base);
@@ -303,7 +305,7 @@ void shot_camera(PPCContext& ctx, uint8_t* base, uint32_t slot) {
 // slot, makes the contest camera the one a finished script returns to,
 // widens the dead zones of eye, look-at and angles and rests the shake
 // vector; then the play mode byte picks the behaviour (1 and 3 the rope
-// camera, 4 the end shots, 7 the hand-over to the closing script; any other
+// camera, 4 the end shots, 7 the hand-over to the end script; any other
 // value nothing).
 PPC_FUNC_IMPL(__imp__sub_8242E3F8) {
   const uint32_t slot = guest::r32(ctx.r3);
