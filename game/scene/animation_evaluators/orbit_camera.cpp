@@ -2,6 +2,8 @@
 // selector in turn choose preset and target (the last one that applies
 // decides), and the placement that puts the eye on the preset's sphere
 // around the target.
+#include <initializer_list>
+
 #include "scene/animation_evaluators/orbit_camera.h"
 #include "velra_pch.h"
 
@@ -36,19 +38,19 @@ float runtime_math(PPCContext& ctx, uint8_t* base, PPCFunc* routine, float x) {
 PPC_FUNC_IMPL(__imp__sub_825B38B8) {
   const uint32_t code = r32(ctx.r4), variant = r32(ctx.r5);
   const uint32_t slot = r32(ctx.r6), target = r32(ctx.r7);
-  const auto selector = [&](PPCFunc* routine, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-    ctx.r3 = a;
-    ctx.r4 = b;
-    ctx.r5 = c;
-    ctx.r6 = d;
+  // A selector takes its arguments in r3 upward.
+  const auto selector = [&](PPCFunc* routine, std::initializer_list<uint32_t> arguments) {
+    uint64_t* const registers[] = {&ctx.r3, &ctx.r4, &ctx.r5, &ctx.r6};
+    uint64_t* const* next = registers;
+    for (const uint32_t value : arguments) **next++ = value;
     routine(ctx, base);
   };
-  selector(sub_825B3110, code, variant, slot, target);
-  if (guest::load_u8(base, kCueSwitch) == 1) selector(sub_825B3208, slot, target, 0, 0);
-  selector(sub_825B33C0, code, variant, slot, target);
+  selector(sub_825B3110, {code, variant, slot, target});
+  if (guest::load_u8(base, kCueSwitch) == 1) selector(sub_825B3208, {slot, target});
+  selector(sub_825B33C0, {code, variant, slot, target});
   const bool event_active = guest::load_u32(base, kEventActive) != 0;
   if (event_active && guest::load_u32(base, kCurrentEvent) == 2) {
-    selector(sub_825B3498, variant, slot, target, 0);
+    selector(sub_825B3498, {variant, slot, target});
   }
   // Events 3 and 5: the pair of characters 0 and 1, framed from their middle.
   for (const uint32_t event : {3u, 5u}) {
@@ -57,7 +59,7 @@ PPC_FUNC_IMPL(__imp__sub_825B38B8) {
     guest::store_u32(base, slot, kPairEventPresets + sizeof(OrbitPreset) * capped_variant(variant));
     ms::store_vec4(base, target, pair_middle(base));
   }
-  selector(sub_825B3680, code, variant, slot, target);
+  selector(sub_825B3680, {code, variant, slot, target});
 }
 
 // Orbit camera placement: r3 passed on, r4 = location code, r5 = view mode,

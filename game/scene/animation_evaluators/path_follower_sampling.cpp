@@ -31,8 +31,9 @@ struct SegmentPoint {
 // Walks from the current key by whole segments of `step` keys while the
 // offset reaches past the time left. `strict` is the second value's rule for
 // an offset not above K0 (only a smaller one counts from the segment's end).
-// A segment length that no longer shortens the offset ends the walk, which
-// would otherwise never stop.
+// A segment that does not shorten the offset (a length of 0 or less, or one
+// too small to change it) ends the walk where it stands, which would
+// otherwise never stop.
 SegmentPoint find_segment(const uint8_t* base, const KeyedPathFollower& follower, int32_t step,
                           float t, bool strict) {
   const float k0 = guest::load_f32(base, kPathK0);
@@ -44,9 +45,9 @@ SegmentPoint find_segment(const uint8_t* base, const KeyedPathFollower& follower
         t = left - t;
         break;
       }
-      key = static_cast<int32_t>(static_cast<uint32_t>(key) + static_cast<uint32_t>(step));
       const float shorter = t - duration;
       if (!(shorter < t)) break;
+      key = static_cast<int32_t>(static_cast<uint32_t>(key) + static_cast<uint32_t>(step));
       t = shorter;
       if (!(t > k0)) break;
     }

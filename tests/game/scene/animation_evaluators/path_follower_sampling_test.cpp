@@ -58,6 +58,19 @@ TEST_F(PathSamplingTest, SampleAheadWalksWholeSegments) {
   }
 }
 
+// A segment length of 0 (as after a reset), below 0, or too small to shorten
+// the offset would walk forever: the walk stops at the segment it stands in.
+TEST_F(PathSamplingTest, WalkStopsWhereASegmentTakesNoTime) {
+  for (const float duration : {0.0f, -1.0f, 1e-9f}) {
+    set_keys(3, 10, duration, 1.5f);
+    const Vec v = sample(sub_825B53B0, 1000.0f);
+    EXPECT_EQ(v[0], 3.0f) << duration;
+    EXPECT_TRUE(selects().empty()) << duration;
+    EXPECT_EQ(sample(sub_825B51F8, 1000.0f)[0], 3.0f) << duration;
+    EXPECT_EQ(sample(sub_825B5720, 1000.0f)[0], 3.0f) << duration;
+  }
+}
+
 TEST_F(PathSamplingTest, SecondValueWalksOneKeyAndKeepsAnOffsetOfK0) {
   set_keys(3, 10, 2.0f, 1.5f);
   key_step = 5;  // not consulted
