@@ -1,6 +1,7 @@
 // The vector generator's seed from the tick counter.
 #include "core/engine/vector_seed.h"
 #include "game_test.h"
+#include "orun/kernel/tick_count.h"
 
 namespace velra::test {
 namespace {
@@ -51,19 +52,26 @@ TEST_F(VectorSeedTest, MixingIsFourStateStepsOfTheGenerator) {
 }
 
 TEST_F(VectorSeedTest, SeedHoldsTheOffsetTickReadingsInOrder) {
-  // Masks 0 and shift 31 make each step a plain rotation for words below
-  // 2^31, so after four steps the seed is the four offset readings.
+  // Masks 0 and shift 31 make each step a rotation of the lanes that flips
+  // bit 0 of a word with bit 31 set; that bit never changes, so after the
+  // four steps every word is back in its lane as it was read: the seed is the
+  // four offset readings, whatever the counter shows.
   put_lanes(game::engine::kVectorSeedShift1, {31, 31, 31, 31});
   ctx.r3 = 0x12345678;
+  const auto before = static_cast<uint32_t>(orun::QueryGuestTickCount());
   sub_827423A0(ctx, base);
+  const auto after = static_cast<uint32_t>(orun::QueryGuestTickCount());
   EXPECT_EQ(ctx.r3, kVectorSeed);
   EXPECT_EQ(u32(static_cast<uint32_t>(ctx.r1) + 20), 0x12345678u);
+  // Each reading lies between the two outer ones and none comes before the
+  // previous one, counted from `before` so that a wrap of the 32-bit reading
+  // changes nothing.
   uint32_t previous = 0;
   for (uint32_t i = 0; i < 4; ++i) {
-    const uint32_t reading = u32(kVectorSeed + 4 * i) - game::engine::kVectorSeedOffsets[i];
-    ASSERT_LT(reading, 0x80000000u - 1000000u) << "tick counter beyond the test's range";
-    EXPECT_GE(reading, previous) << "lane " << i;
-    previous = reading;
+    const uint32_t since = u32(kVectorSeed + 4 * i) - game::engine::kVectorSeedOffsets[i] - before;
+    EXPECT_LE(since, after - before) << "lane " << i;
+    EXPECT_GE(since, previous) << "lane " << i;
+    previous = since;
   }
   // The state X and the output shift are untouched.
   for (uint32_t a = 0x83DC74B0; a < 0x83DC74C0; a += 4) EXPECT_EQ(u32(a), 0u);
