@@ -83,8 +83,10 @@ TEST_F(ProceduralMatrixTest, SwayIsTheIdentityWithTwoWavesInRowOne) {
     ctx.r4 = kParameters;
     ctx.f1 = c.phase;
     sub_825B0E70(ctx, base);
-    const float sa = static_cast<float>(std::sin(static_cast<float>(c.f0 * c.phase) * 2.0f));
-    const float sb = static_cast<float>(std::sin(static_cast<float>(c.f1 * c.phase) * 2.0f));
+    const float sa =
+        static_cast<float>(std::sin(double{static_cast<float>(c.f0 * c.phase) * 2.0f}));
+    const float sb =
+        static_cast<float>(std::sin(double{static_cast<float>(c.f1 * c.phase) * 2.0f}));
     Matrix expected = kIdentity;
     expected[4] = 0.25f;
     expected[6] = guest::fma((sb + 1.0f) * 0.5f, c.a1, ((sa + 1.0f) * 0.5f) * c.a0);
