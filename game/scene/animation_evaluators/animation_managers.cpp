@@ -9,6 +9,18 @@ namespace {
 constexpr uint32_t kListMethods = 0x823BFB8C;  // the double-buffered list kind
 constexpr uint32_t kBaseMethods = 0x823BFBC8;  // the managers' base class
 
+// Instance matrix lists of the double-buffered kind, 140 bytes, and the
+// offsets of their method table that the managers use.
+constexpr uint32_t kInstanceListSize = 140;
+constexpr uint32_t kListStart = 8;
+constexpr uint32_t kListFinish = 12;
+constexpr uint32_t kListCurrentSlot = 28;  // r3 = the current slot
+constexpr uint32_t kListClearSlot = 48;    // r4 = slot
+constexpr uint32_t kListAppend = 56;       // r4 = slot, r5 = matrix, f1 = float
+// Cleared when a list is carved: capacity, matrix area, float array, the
+// header pointer table and the two slot counts.
+constexpr uint32_t kClearedListWords[] = {4, 8, 12, 124, 128, 132, 136};
+
 // Arena: word +16 is the next free byte of its general area; method +4 takes
 // r4 bytes from there.
 constexpr uint32_t kArenaFree = 16;
@@ -164,8 +176,7 @@ PPC_FUNC_IMPL(__imp__sub_825B0F98) {
     for (uint32_t j = 0; j < count; ++j) {
       const uint32_t list = first + kInstanceListSize * j;
       guest::store_u32(base, list, kListMethods);
-      for (uint32_t word : {4u, 8u, 12u, 124u, 128u, 132u, 136u})
-        guest::store_u32(base, list + word, 0);
+      for (uint32_t word : kClearedListWords) guest::store_u32(base, list + word, 0);
     }
   }
   take_from_arena(ctx, base, arena, kInstanceListSize * count);

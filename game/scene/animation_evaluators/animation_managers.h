@@ -139,21 +139,13 @@ inline AnimationManager& manager_at(uint8_t* base, uint32_t address) {
 
 // ---- Sizes, method slots and image constants ----
 
-constexpr uint32_t kInstanceListSize = 140;  // the double-buffered list kind
-constexpr uint32_t kAnimationListItemSize = 200;
+constexpr uint32_t kAnimationListItemSize = 200;  // the triple-buffered list kind
 
 // Method table offsets of the managers.
 constexpr uint32_t kManagerStart = 16;
 constexpr uint32_t kManagerNodeMatrix = 28;
 constexpr uint32_t kManagerNodeOutput = 32;
 constexpr uint32_t kManagerGroupMatrix = 36;
-
-// Method table offsets of the instance matrix lists.
-constexpr uint32_t kListStart = 8;
-constexpr uint32_t kListFinish = 12;
-constexpr uint32_t kListCurrentSlot = 28;
-constexpr uint32_t kListClearSlot = 48;
-constexpr uint32_t kListAppend = 56;
 
 constexpr uint32_t kZero = 0x823E9434;        // start phase; the rotation builders' fill
 constexpr uint32_t kUnit = 0x82063DE0;        // appended with every matrix
