@@ -328,6 +328,29 @@ TEST_F(AnimationManagerTest, InitialiseCarvesEntriesAndLists) {
   }
 }
 
+TEST_F(AnimationManagerTest, CarvedListsGetTheirTableAndClearedWords) {
+  struct Case {
+    const char* what;
+    uint32_t free, count, result;
+  } cases[] = {{"two lists", kPool, 2, kPool}, {"no free area", 0, 2, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (uint32_t i = 0; i < 280; i += 4) put_u32(kPool + i, 0x55555555u);
+    put_u32(kArena + 16, c.free);
+    ctx.r3 = kArena;
+    ctx.r4 = c.count;
+    sub_825B0F98(ctx, base);
+    EXPECT_EQ(guest::r32(ctx.r3), c.result);
+    for (uint32_t j = 0; j < 2; ++j) {
+      const uint32_t l = kPool + 140 * j;
+      EXPECT_EQ(u32(l), c.free ? kListTable : 0x55555555u);
+      for (uint32_t word : {4u, 8u, 12u, 124u, 128u, 132u, 136u})
+        EXPECT_EQ(u32(l + word), c.free ? 0u : 0x55555555u) << word;
+      EXPECT_EQ(u32(l + 16), 0x55555555u);  // the rest is left for the set-up
+    }
+  }
+}
+
 TEST_F(AnimationManagerTest, ArenaWithoutFreeAreaLeavesTheManagerWithoutParts) {
   struct Case {
     const char* what;
