@@ -178,6 +178,15 @@ struct ResourceHeader {
 };
 static_assert(sizeof(ResourceHeader) == 24);
 
+// Closes one CPU lock of the resource header `resource`: inside the global
+// critical region its open-lock count (bits 8 to 11 of +0) is lowered
+// atomically; when that closed the last lock and a cache range is pending
+// (+20, first and end 128-byte line in the high and low halves, 0xFFFF0000
+// for none), the range is cleared and written back through sub_82706998 at
+// the data's cached address (+24 as it is when +0 has bit 0x00200000 set).
+// Clobbers r3 and r4.
+void close_resource_lock(PPCContext& ctx, uint8_t* base, uint32_t resource);
+
 // A shader object: the header and the guest address of its microcode.
 struct ShaderObject {
   ResourceHeader header;
