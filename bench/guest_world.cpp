@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numbers>
 
 #include "function_table.h"
 #include "orun/image_info.h"
@@ -37,6 +38,21 @@ GuestWorld::GuestWorld() {
   }
   if (!memory.Commit(kStackTop - kStackSize, kStackSize)) fail("no guest stack");
   ctx.r1 = kStackTop - 0x100;
+}
+
+void put_sine_cosine_constants(uint8_t* base) {
+  double sine = 1.0, cosine = 1.0;
+  guest::store_f32(base, 0x820502A0, 1.0f);
+  guest::store_f32(base, 0x820502D0, 1.0f);
+  for (int n = 1; n < 12; ++n) {
+    sine /= -(2.0 * n) * (2.0 * n + 1);
+    cosine /= -(2.0 * n - 1) * (2.0 * n);
+    guest::store_f32(base, 0x820502A0 + 4 * n, static_cast<float>(sine));
+    guest::store_f32(base, 0x820502D0 + 4 * n, static_cast<float>(cosine));
+  }
+  guest::store_f32(base, 0x82063DE0, 1.0f);
+  guest::store_f32(base, 0x823EB950, static_cast<float>(1 / (2 * std::numbers::pi)));
+  guest::store_f32(base, 0x821E0854, static_cast<float>(2 * std::numbers::pi));
 }
 
 void GuestWorld::put_function(uint32_t guest_address, PPCFunc* fn) {

@@ -32,4 +32,9 @@ class GuestWorld {
   PPCContext ctx{};
 };
 
+// The image constants the scene code's scalar sine and cosine series reads:
+// the Taylor coefficients of the sine (r .. r^23) and cosine (1 .. r^22), the
+// power vector's unit, the turn count's reciprocal period and the period.
+void put_sine_cosine_constants(uint8_t* base);
+
 }  // namespace velra::bench

@@ -31,24 +31,6 @@ std::array<float, kAngleCount> sine_cosine_angles() {
   return angles;
 }
 
-// The image constants the series reads: the Taylor coefficients of the sine
-// (r .. r^23) and cosine (1 .. r^22), the power vector's unit, the turn count's
-// reciprocal period and the period.
-void put_sine_cosine_constants(uint8_t* base) {
-  double sine = 1.0, cosine = 1.0;
-  guest::store_f32(base, 0x820502A0, 1.0f);
-  guest::store_f32(base, 0x820502D0, 1.0f);
-  for (int n = 1; n < 12; ++n) {
-    sine /= -(2.0 * n) * (2.0 * n + 1);
-    cosine /= -(2.0 * n - 1) * (2.0 * n);
-    guest::store_f32(base, 0x820502A0 + 4 * n, static_cast<float>(sine));
-    guest::store_f32(base, 0x820502D0 + 4 * n, static_cast<float>(cosine));
-  }
-  guest::store_f32(base, 0x82063DE0, 1.0f);
-  guest::store_f32(base, 0x823EB950, static_cast<float>(1 / (2 * std::numbers::pi)));
-  guest::store_f32(base, 0x821E0854, static_cast<float>(2 * std::numbers::pi));
-}
-
 void guest_sine_cosine(GuestWorld& world, const std::array<float, kAngleCount>& angles) {
   for (uint32_t i = 0; i < kAngleCount; ++i) {
     world.ctx.f1 = angles[i];
