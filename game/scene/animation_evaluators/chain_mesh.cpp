@@ -142,19 +142,8 @@ PPC_FUNC_IMPL(__imp__sub_825B2380) {
 // locked and unlocked without a vertex written. The part is not followed
 // while the slot is empty.
 PPC_FUNC_IMPL(__imp__sub_825B2F08) {
-  const uint32_t sim = r32(ctx.r3);
-  auto& chain = guest::at<ChainSim>(base, sim);
-  chain.toggle = chain.toggle ^ 1;
-  chain.flip_mark = 1;
-  const uint32_t data = slot_model_data(base, chain.asset_slot);
-  if (data == 0) return;
-  const auto elements = part_elements(base, data, chain.part_index);
-  if (!elements) return;
-  guest::Frame frame(ctx, base, 128);
-  const uint32_t record = frame.local(kDestinationRecord);
-  for (const uint32_t e : *elements) {
-    lock_part_buffer(ctx, base, record, select_write_buffer(base, data, e, chain.toggle),
-                     kPartBufferWrite);
-    unlock_part_buffer(ctx, base, record);
-  }
+  constexpr PartFlipOffsets kChainFlip{offsetof(ChainSim, part_index),
+                                       offsetof(ChainSim, asset_slot),
+                                       offsetof(ChainSim, flip_mark), offsetof(ChainSim, toggle)};
+  flip_part_buffers(ctx, base, r32(ctx.r3), kChainFlip);
 }

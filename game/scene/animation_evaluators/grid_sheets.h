@@ -16,6 +16,7 @@
 
 #include "core/engine/shader_state.h"
 #include "guest.h"
+#include "scene/animation_evaluators/part_buffers.h"
 
 namespace velra::game::animation_evaluators {
 
@@ -91,35 +92,7 @@ inline uint32_t sheet_node(const GridSheet& sheet, uint32_t strand, uint32_t ind
 engine::Vec4 sheet_rest_position(const uint8_t* base, const GridSheet& sheet, uint32_t strand,
                                  uint32_t index);
 
-// ---- The road from an asset slot to a part's vertex buffers ----
-
-// Lock flags of a buffer that is written.
-constexpr uint32_t kLockForWrite = 0x1000;
-
-// A model part as the mesh drivers reach it: the model data of an asset slot
-// and the part record of a part index. `found` is false for an empty slot
-// and for a part index at or beyond the model's part count.
-struct ModelPart {
-  bool found = false;
-  uint32_t data = 0;  // ModelData
-  uint32_t part = 0;  // part record
-};
-ModelPart find_model_part(const uint8_t* base, uint32_t slot, uint32_t part_index);
-uint32_t part_element_count(const uint8_t* base, const ModelPart& part);
-uint32_t part_element(const uint8_t* base, const ModelPart& part, uint32_t index);
-uint32_t element_vertex_count(const uint8_t* base, uint32_t element);
-uint32_t element_stride(const uint8_t* base, uint32_t element);
-// Header of the element's write buffer for toggle t, which the element is
-// drawn from from now on (stored into its geometry record).
-uint32_t select_write_buffer(uint8_t* base, const ModelPart& part, uint32_t element,
-                             uint32_t toggle);
-// Locks the buffer into the lock record; the CPU address of its data.
-uint32_t lock_part_buffer(PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t header,
-                          uint32_t flags);
-// Gives the pages back their resting protection, closes the lock (the last
-// open lock writes back the pending cache range) and clears the record's data
-// word.
-void release_part_buffer(PPCContext& ctx, uint8_t* base, uint32_t record);
+// ---- The part's vertex buffers ----
 
 // Every vertex of the part in element order, each element's write buffer of
 // `toggle` selected, locked for writing and released after its vertices:
@@ -131,11 +104,9 @@ void for_each_part_vertex(PPCContext& ctx, uint8_t* base, const ModelPart& part,
   guest::Frame frame(ctx, base, 176);
   const uint32_t record = frame.local(80), scratch = frame.local(96);
   uint32_t n = 0;
-  const uint32_t elements = part_element_count(base, part);
-  for (uint32_t e = 0; e < elements; ++e) {
-    const uint32_t element = part_element(base, part, e);
-    const uint32_t header = select_write_buffer(base, part, element, toggle);
-    const uint32_t data = lock_part_buffer(ctx, base, record, header, kLockForWrite);
+  for (const uint32_t element : part.elements) {
+    const uint32_t header = select_write_buffer(base, part.data, element, toggle);
+    const uint32_t data = lock_part_buffer(ctx, base, record, header, kPartBufferWrite);
     const uint32_t stride = element_stride(base, element),
                    count = element_vertex_count(base, element);
     for (uint32_t v = 0; v < count; ++v) visit(data + v * stride, n++, scratch);
@@ -143,25 +114,9 @@ void for_each_part_vertex(PPCContext& ctx, uint8_t* base, const ModelPart& part,
   }
 }
 
-// ---- The shared buffer flip ----
-
-// Where a mesh-driving object keeps its binding words.
-struct PartFlipOffsets {
-  uint32_t part;       // u32 part index
-  uint32_t slot;       // u32 asset slot
-  uint32_t flip_mark;  // u32 set to 1 by the flip
-  uint32_t toggle;     // u32 buffer toggle
-};
+// The sheet's binding words for the shared buffer flip.
 constexpr PartFlipOffsets kGridSheetFlip{offsetof(GridSheet, part), offsetof(GridSheet, slot),
                                          offsetof(GridSheet, flip_mark),
                                          offsetof(GridSheet, toggle)};
-
-// Switches the object to its other write buffer and points every element of
-// its part at it (each buffer locked and released, no data written); sets the
-// flip mark so that the next vertex write fills that buffer without
-// switching again. An object whose slot is empty or whose part is not there
-// is left as it is.
-void flip_part_buffers(PPCContext& ctx, uint8_t* base, uint32_t object,
-                       const PartFlipOffsets& offsets);
 
 }  // namespace velra::game::animation_evaluators

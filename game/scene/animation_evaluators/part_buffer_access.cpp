@@ -1,5 +1,7 @@
 // The part lookup, buffer selection and access sequence of the procedural
 // mesh drivers (chains and hanging sheets).
+#include <utility>
+
 #include "platform/d3d/d3d.h"
 #include "scene/animation_evaluators/part_buffers.h"
 #include "velra_pch.h"
@@ -85,6 +87,44 @@ void unlock_part_buffer(PPCContext& ctx, uint8_t* base, uint32_t record) {
     sub_82782550(ctx, base);
   }
   platform::d3d::close_resource_lock(ctx, base, header);
+}
+
+void release_part_buffer(PPCContext& ctx, uint8_t* base, uint32_t record) {
+  unlock_part_buffer(ctx, base, record);
+  guest::store_u32(base, record + 4, 0);
+}
+
+ModelPart find_model_part(uint8_t* base, uint32_t slot, uint32_t part_index) {
+  const uint32_t data = slot_model_data(base, slot);
+  if (data == 0) return {};
+  auto elements = part_elements(base, data, part_index);
+  if (!elements) return {};
+  return {true, data, std::move(*elements)};
+}
+
+uint32_t element_vertex_count(const uint8_t* base, uint32_t element) {
+  return load_u32(base, element + offsetof(ElementRecord, vertex_count));
+}
+
+uint32_t element_stride(const uint8_t* base, uint32_t element) {
+  return load_u32(base, load_u32(base, element) + offsetof(GeometryRecord, stride));
+}
+
+void flip_part_buffers(PPCContext& ctx, uint8_t* base, uint32_t object,
+                       const PartFlipOffsets& offsets) {
+  const uint32_t toggle = load_u32(base, object + offsets.toggle) ^ 1;
+  guest::store_u32(base, object + offsets.toggle, toggle);
+  guest::store_u32(base, object + offsets.flip_mark, 1);
+  const ModelPart part = find_model_part(base, load_u32(base, object + offsets.slot),
+                                         load_u32(base, object + offsets.part));
+  if (!part.found) return;
+  guest::Frame frame(ctx, base, 128);
+  const uint32_t record = frame.local(80);
+  for (const uint32_t element : part.elements) {
+    lock_part_buffer(ctx, base, record, select_write_buffer(base, part.data, element, toggle),
+                     kPartBufferWrite);
+    release_part_buffer(ctx, base, record);
+  }
 }
 
 }  // namespace velra::game::animation_evaluators

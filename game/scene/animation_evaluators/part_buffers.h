@@ -82,5 +82,36 @@ uint32_t lock_part_buffer(PPCContext& ctx, uint8_t* base, uint32_t record, uint3
 // Ends the work on the buffer of lock record `record`: read-write pages go
 // back to read-only, write-combined, and one lock of the buffer is closed.
 void unlock_part_buffer(PPCContext& ctx, uint8_t* base, uint32_t record);
+// The same, then the record's data word is cleared.
+void release_part_buffer(PPCContext& ctx, uint8_t* base, uint32_t record);
+
+// A model part as the mesh drivers reach it: the model data of an asset slot
+// and the element records of a part index. `found` is false for an empty slot
+// and for a part index at or beyond the model's part count.
+struct ModelPart {
+  bool found = false;
+  uint32_t data = 0;               // ModelData
+  std::vector<uint32_t> elements;  // element records, in order
+};
+ModelPart find_model_part(uint8_t* base, uint32_t slot, uint32_t part_index);
+uint32_t element_vertex_count(const uint8_t* base, uint32_t element);
+uint32_t element_stride(const uint8_t* base, uint32_t element);
+
+// Where a mesh-driving object (a chain, a hanging sheet) keeps its binding
+// words.
+struct PartFlipOffsets {
+  uint32_t part;       // u32 part index
+  uint32_t slot;       // u32 asset slot
+  uint32_t flip_mark;  // u32 set to 1 by the flip
+  uint32_t toggle;     // u32 buffer toggle
+};
+
+// The buffer flip of the mesh-driving objects: the toggle turns to the other
+// write buffer and the flip mark is set (so that the next vertex write fills
+// that buffer without switching again); then every element of the part is
+// pointed at that buffer, each buffer locked for writing and released with no
+// data written. An empty slot or a missing part touches no buffer.
+void flip_part_buffers(PPCContext& ctx, uint8_t* base, uint32_t object,
+                       const PartFlipOffsets& offsets);
 
 }  // namespace velra::game::animation_evaluators

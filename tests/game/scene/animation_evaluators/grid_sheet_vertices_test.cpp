@@ -110,18 +110,22 @@ TEST_F(GridSheetVerticesTest, AResetLeavesBothBuffersEqualAndTheToggleAsItWas) {
 }
 
 TEST_F(GridSheetVerticesTest, SheetsWithoutTheirModelOrPartAreLeftAsTheyAre) {
+  // The flip turns the toggle and sets its mark whatever it finds (the one
+  // flip code of the mesh drivers), but follows the part only when it is there.
   struct Case {
     const char* name;
     uint32_t active, slot_word, part_count;
-    bool write, flips;  // the routine run, and whether it changes the sheet
+    bool write;     // the routine run: the vertex write or the flip
+    bool toggles;   // the toggle and the flip mark change
+    bool repoints;  // the part's elements are pointed at the other buffer
   };
   const uint32_t holder = u32(0x839478A0 + 4 * kSlot);
-  for (const Case& c : {Case{"inactive write", 0, holder, kPart + 1, true, false},
-                        Case{"empty slot write", 1, 0, kPart + 1, true, false},
-                        Case{"part beyond write", 1, holder, kPart, true, false},
-                        Case{"empty slot flip", 1, 0, kPart + 1, false, false},
-                        Case{"part beyond flip", 1, holder, kPart, false, false},
-                        Case{"inactive flip", 0, holder, kPart + 1, false, true}}) {
+  for (const Case& c : {Case{"inactive write", 0, holder, kPart + 1, true, false, false},
+                        Case{"empty slot write", 1, 0, kPart + 1, true, false, false},
+                        Case{"part beyond write", 1, holder, kPart, true, false, false},
+                        Case{"empty slot flip", 1, 0, kPart + 1, false, true, false},
+                        Case{"part beyond flip", 1, holder, kPart, false, true, false},
+                        Case{"inactive flip", 0, holder, kPart + 1, false, true, true}}) {
     SCOPED_TRACE(c.name);
     put_u32(kSheet + 40, c.active);
     put_u32(kSheet + 44, 0);
@@ -132,9 +136,9 @@ TEST_F(GridSheetVerticesTest, SheetsWithoutTheirModelOrPartAreLeftAsTheyAre) {
     const auto before = buffers();
     call(c.write ? sub_825B6FD8 : sub_825B74B0);
     EXPECT_EQ(buffers(), before);
-    EXPECT_EQ(u32(kSheet + 48), c.flips ? 1u : 0u);
-    EXPECT_EQ(u32(kSheet + 44), c.flips ? 1u : 0u);
-    EXPECT_EQ(drawn(0), c.flips ? header(0, 1) : 0u);
+    EXPECT_EQ(u32(kSheet + 48), c.toggles ? 1u : 0u);
+    EXPECT_EQ(u32(kSheet + 44), c.toggles ? 1u : 0u);
+    EXPECT_EQ(drawn(0), c.repoints ? header(0, 1) : 0u);
   }
 }
 
