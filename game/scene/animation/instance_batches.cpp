@@ -5,8 +5,5 @@
 
 using velra::game::unbuilt_routine;
 
-// Sets up the GPU instance data (vertex streams) of batch r3 for its capacity
-// (word +4) of instances: r4 = item word, r5 = arena, r6 = r7 = r8 = 0.
-PPC_FUNC_IMPL(__imp__sub_825AC358) { unbuilt_routine(ctx, base, 0x825AC358); }
 // Per-item operation of batch r3 for the item word r4.
 PPC_FUNC_IMPL(__imp__sub_825ACBD8) { unbuilt_routine(ctx, base, 0x825ACBD8); }

@@ -12,6 +12,11 @@ constexpr uint32_t kRandom = 0x83DC6870, kRandomLock = 0x83DC7238, kRandomBytes 
 constexpr uint32_t kArena = 0x83E20000, kArenaTable = 0x83E20100, kArenaTake = 0x82A60100;
 constexpr uint32_t kHandleWord = 0x839850C4, kHandle = 0x83E21000, kBlock = 0x83E22000;
 constexpr uint32_t kObjects = 0x83E28000;  // object address table, objects 0x100 apart after it
+// The batches' stream set-up: their header block and header table getters,
+// and the items' draw objects, whose model slot records the object.
+constexpr uint32_t kHeaderBlock = 0x83E0C000, kHeaderTable = 0x83E0C080;
+constexpr uint32_t kItemTable = 0x83E0C100, kNoModel = 0x83E0C200;
+constexpr uint32_t kSetUpCode = 0x82A60200;
 
 struct Observed {
   uint32_t address, r3, r4, r5, r6, r7, r8;
@@ -33,6 +38,20 @@ class KeyframeSetSetupTest : public KeyframeSetTest {
     put_u32(kArenaTable + 4, kArenaTake);
     fake(kArenaTake, [this](PPCContext& c, uint8_t*) {
       arena_takes.push_back({guest::r32(c.r3), guest::r32(c.r4)});
+    });
+    put_u32(kBatchTable + 0, kSetUpCode);
+    fake(
+        kSetUpCode, +[](PPCContext& c, uint8_t*) { c.r3 = kHeaderBlock; });
+    put_u32(kBatchTable + 4, kSetUpCode + 4);
+    fake(kSetUpCode + 4, [this](PPCContext& c, uint8_t*) {
+      set_ups.push_back(guest::r32(c.r3));
+      c.r3 = kHeaderTable;
+    });
+    for (uint32_t k = 0; k < 8; ++k) put_u32(0x83E0A000 + 0x40 * k, kItemTable);
+    put_u32(kItemTable + 4, kSetUpCode + 8);
+    fake(kSetUpCode + 8, [this](PPCContext& c, uint8_t*) {
+      item_models.push_back(guest::r32(c.r3));
+      c.r3 = kNoModel;
     });
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       observed.push_back({address, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5),
@@ -90,10 +109,12 @@ class KeyframeSetSetupTest : public KeyframeSetTest {
 
   std::vector<std::pair<uint32_t, uint32_t>> arena_takes;
   std::vector<Observed> observed;
+  std::vector<uint32_t> set_ups, item_models;
 };
 
 TEST_F(KeyframeSetSetupTest, SetUpLaysRecordsOutAndPreparesEveryBatch) {
   make_set(3, 0, {30, 30, 30}, 1);
+  put_u32(batch(9), kBatchTable);  // the batch of the third item from batch 5 on
   ctx.r3 = kSet;
   ctx.r4 = 5;
   ctx.r5 = kArena;
@@ -102,18 +123,19 @@ TEST_F(KeyframeSetSetupTest, SetUpLaysRecordsOutAndPreparesEveryBatch) {
   EXPECT_EQ(u32(kSet + 20), 5u);
   EXPECT_EQ(u32(kSet + 24), 0u);
   for (uint32_t t = 0; t < 3; ++t) EXPECT_EQ(u32(kTracks + 12 * t), 0x83E30000 + 600 * t);
-  ASSERT_EQ(arena_takes.size(), 1u);
+  // The records, then every item's batch set up with its draw object from
+  // the same arena (which gives each batch its 50 x 64-byte matrix area).
+  ASSERT_EQ(arena_takes.size(), 4u);
   EXPECT_EQ(arena_takes[0], std::make_pair(kArena, 1800u));
   EXPECT_EQ(u32(kArena + 16), 0x83E30000u);
-  ASSERT_EQ(observed.size(), 3u);
+  ASSERT_EQ(set_ups.size(), 3u);
+  ASSERT_EQ(item_models.size(), 3u);
   for (uint32_t k = 0; k < 3; ++k) {
     EXPECT_EQ(u32(batch(5 + 2 * k) + 4), 50u);
-    const auto& o = observed[k];
-    EXPECT_EQ(o.address, 0x825AC358u);
-    EXPECT_EQ(o.r3, batch(5 + 2 * k));
-    EXPECT_EQ(o.r4, u32(kItemWords + 4 * k));
-    EXPECT_EQ(o.r5, kArena);
-    EXPECT_EQ(o.r6 | o.r7 | o.r8, 0u);
+    EXPECT_EQ(set_ups[k], batch(5 + 2 * k));
+    EXPECT_EQ(item_models[k], u32(kItemWords + 4 * k));
+    EXPECT_EQ(arena_takes[1 + k], std::make_pair(kArena, 50u * 64));
+    EXPECT_EQ(u32(batch(5 + 2 * k) + 44), 50u);
   }
   EXPECT_EQ(u32(batch(6) + 4), 0u);  // the batches between items are not touched
 }
