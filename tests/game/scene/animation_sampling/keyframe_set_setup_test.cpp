@@ -3,7 +3,6 @@
 // items' batches.
 #include "keyframe_set_test.h"
 #include "platform/kernel/kernel_exports.h"
-#include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 namespace {
@@ -17,10 +16,6 @@ constexpr uint32_t kObjects = 0x83E28000;  // object address table, objects 0x10
 constexpr uint32_t kHeaderBlock = 0x83E0C000, kHeaderTable = 0x83E0C080;
 constexpr uint32_t kItemTable = 0x83E0C100, kNoModel = 0x83E0C200;
 constexpr uint32_t kSetUpCode = 0x82A60200;
-
-struct Observed {
-  uint32_t address, r3, r4, r5, r6, r7, r8;
-};
 
 class KeyframeSetSetupTest : public KeyframeSetTest {
  protected:
@@ -47,20 +42,19 @@ class KeyframeSetSetupTest : public KeyframeSetTest {
       set_ups.push_back(guest::r32(c.r3));
       c.r3 = kHeaderTable;
     });
+    // The batches' instance draw asks their count getter first; with no
+    // instances collected it ends there.
+    put_u32(kBatchTable + 40, kSetUpCode + 12);
+    fake(kSetUpCode + 12, [this](PPCContext& c, uint8_t*) {
+      item_draws.push_back({guest::r32(c.r3), guest::r32(c.r4)});
+      c.r3 = 0;
+    });
     for (uint32_t k = 0; k < 8; ++k) put_u32(0x83E0A000 + 0x40 * k, kItemTable);
     put_u32(kItemTable + 4, kSetUpCode + 8);
     fake(kSetUpCode + 8, [this](PPCContext& c, uint8_t*) {
       item_models.push_back(guest::r32(c.r3));
       c.r3 = kNoModel;
     });
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      observed.push_back({address, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5),
-                          guest::r32(c.r6), guest::r32(c.r7), guest::r32(c.r8)});
-    });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    KeyframeSetTest::TearDown();
   }
 
   void start() {
@@ -108,8 +102,8 @@ class KeyframeSetSetupTest : public KeyframeSetTest {
   void item_index(uint32_t k, uint32_t index) { put_u32(u32(kItemWords + 4 * k) + 20, index); }
 
   std::vector<std::pair<uint32_t, uint32_t>> arena_takes;
-  std::vector<Observed> observed;
   std::vector<uint32_t> set_ups, item_models;
+  std::vector<std::pair<uint32_t, uint32_t>> item_draws;  // batch, draw slot
 };
 
 TEST_F(KeyframeSetSetupTest, SetUpLaysRecordsOutAndPreparesEveryBatch) {
@@ -223,7 +217,7 @@ TEST_F(KeyframeSetSetupTest, PerItemCallsOnlyOnceStarted) {
   for (uint32_t started : {0u, 1u}) {
     SCOPED_TRACE(started);
     calls.clear();
-    observed.clear();
+    item_draws.clear();
     make_set(3, 2, {}, started);
     ctx.r3 = kSet;
     sub_825A4798(ctx, base);
@@ -231,18 +225,16 @@ TEST_F(KeyframeSetSetupTest, PerItemCallsOnlyOnceStarted) {
     sub_825A4818(ctx, base);
     if (started == 0) {
       EXPECT_TRUE(calls.empty());
-      EXPECT_TRUE(observed.empty());
+      EXPECT_TRUE(item_draws.empty());
       continue;
     }
     ASSERT_EQ(calls.size(), 3u);
-    ASSERT_EQ(observed.size(), 3u);
+    ASSERT_EQ(item_draws.size(), 3u);
     for (uint32_t k = 0; k < 3; ++k) {
       EXPECT_EQ(calls[k].slot, 20u);
       EXPECT_EQ(calls[k].batch, batch(2 + 2 * k));
       EXPECT_EQ(calls[k].r4, u32(kItemWords + 4 * k));
-      EXPECT_EQ(observed[k].address, 0x825ACBD8u);
-      EXPECT_EQ(observed[k].r3, batch(2 + 2 * k));
-      EXPECT_EQ(observed[k].r4, u32(kItemWords + 4 * k));
+      EXPECT_EQ(item_draws[k], std::make_pair(batch(2 + 2 * k), 0u));
     }
   }
 }
