@@ -306,6 +306,26 @@ TEST_F(DrawEntriesTest, FlagsPickTheHandOff) {
   }
 }
 
+TEST_F(DrawEntriesTest, InstanceModelDrawHasNoPrepareAndNoSlotFactor) {
+  caller_chain();
+  slot_record(1);
+  slot_factor(0, 0.0f);  // would refuse the object in the full model draw
+  put_u32(kObject + 24, 0);
+  put_u32(kObject + 28, ae::kOptionNoViewTest);
+  ctx.r3 = kObject;
+  ctx.r4 = kCallerChain;
+  sub_825B46C8(ctx, base);
+  EXPECT_EQ(ctx.r3, 1u);
+  EXPECT_TRUE(prepared.empty());
+  ASSERT_EQ(entries(5).size(), 1u);
+  EXPECT_EQ(u32(entries(5)[0] + 8), kCallerCommand);
+  put_u32(kObject + 36, 0);
+  ctx.r3 = kObject;
+  ctx.r4 = kCallerChain;
+  sub_825B46C8(ctx, base);
+  EXPECT_EQ(ctx.r3, 0u);
+}
+
 TEST_F(DrawEntriesTest, FailedViewTestDrawsNothingAndRestores) {
   caller_chain();
   slot_record(2);
