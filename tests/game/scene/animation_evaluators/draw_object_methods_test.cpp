@@ -11,7 +11,7 @@ namespace engine = game::engine;
 
 class DrawObjectMethodsTest : public DrawObjectFixture {
  protected:
-  // Part 0 with `n` matrix records and room for `room`.
+  // The first model part with `n` matrix records and room for `room`.
   void records(uint32_t n, uint32_t room) {
     put_u32(kPartLists + 4, kMatrixRecords);
     put_u32(kPartLists + 8, kMatrixRecords + 144 * n);

@@ -78,7 +78,7 @@ class DrawObjectFixture : public RenderQueueTest {
     put_u32(kShapeEntries, kShapeRecord);
     put_f32(kShapeRecord + 96 + 12, 1.0f);  // bounding radius
     set_elements(2, 2);
-    // Part 0 holds one matrix record whose world matrix is up to date.
+    // The first model part holds one matrix record whose world matrix is up to date.
     put_u32(kModel + 80 + 4, kPartLists);
     put_u32(kModel + 80 + 8, kPartLists + 16);
     put_u32(kPartLists + 4, kMatrixRecords);
