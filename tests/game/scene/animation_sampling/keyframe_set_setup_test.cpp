@@ -3,7 +3,6 @@
 // items' batches.
 #include "keyframe_set_test.h"
 #include "platform/kernel/kernel_exports.h"
-#include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 namespace {
@@ -12,10 +11,11 @@ constexpr uint32_t kRandom = 0x83DC6870, kRandomLock = 0x83DC7238, kRandomBytes 
 constexpr uint32_t kArena = 0x83E20000, kArenaTable = 0x83E20100, kArenaTake = 0x82A60100;
 constexpr uint32_t kHandleWord = 0x839850C4, kHandle = 0x83E21000, kBlock = 0x83E22000;
 constexpr uint32_t kObjects = 0x83E28000;  // object address table, objects 0x100 apart after it
-
-struct Observed {
-  uint32_t address, r3, r4, r5, r6, r7, r8;
-};
+// The batches' stream set-up: their header block and header table getters,
+// and the items' draw objects, whose model slot records the object.
+constexpr uint32_t kHeaderBlock = 0x83E0C000, kHeaderTable = 0x83E0C080;
+constexpr uint32_t kItemTable = 0x83E0C100, kNoModel = 0x83E0C200;
+constexpr uint32_t kSetUpCode = 0x82A60200;
 
 class KeyframeSetSetupTest : public KeyframeSetTest {
  protected:
@@ -34,14 +34,27 @@ class KeyframeSetSetupTest : public KeyframeSetTest {
     fake(kArenaTake, [this](PPCContext& c, uint8_t*) {
       arena_takes.push_back({guest::r32(c.r3), guest::r32(c.r4)});
     });
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      observed.push_back({address, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5),
-                          guest::r32(c.r6), guest::r32(c.r7), guest::r32(c.r8)});
+    put_u32(kBatchTable + 0, kSetUpCode);
+    fake(
+        kSetUpCode, +[](PPCContext& c, uint8_t*) { c.r3 = kHeaderBlock; });
+    put_u32(kBatchTable + 4, kSetUpCode + 4);
+    fake(kSetUpCode + 4, [this](PPCContext& c, uint8_t*) {
+      set_ups.push_back(guest::r32(c.r3));
+      c.r3 = kHeaderTable;
     });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    KeyframeSetTest::TearDown();
+    // The batches' instance draw asks their count getter first; with no
+    // instances collected it ends there.
+    put_u32(kBatchTable + 40, kSetUpCode + 12);
+    fake(kSetUpCode + 12, [this](PPCContext& c, uint8_t*) {
+      item_draws.push_back({guest::r32(c.r3), guest::r32(c.r4)});
+      c.r3 = 0;
+    });
+    for (uint32_t k = 0; k < 8; ++k) put_u32(0x83E0A000 + 0x40 * k, kItemTable);
+    put_u32(kItemTable + 4, kSetUpCode + 8);
+    fake(kSetUpCode + 8, [this](PPCContext& c, uint8_t*) {
+      item_models.push_back(guest::r32(c.r3));
+      c.r3 = kNoModel;
+    });
   }
 
   void start() {
@@ -89,11 +102,13 @@ class KeyframeSetSetupTest : public KeyframeSetTest {
   void item_index(uint32_t k, uint32_t index) { put_u32(u32(kItemWords + 4 * k) + 20, index); }
 
   std::vector<std::pair<uint32_t, uint32_t>> arena_takes;
-  std::vector<Observed> observed;
+  std::vector<uint32_t> set_ups, item_models;
+  std::vector<std::pair<uint32_t, uint32_t>> item_draws;  // batch, draw slot
 };
 
 TEST_F(KeyframeSetSetupTest, SetUpLaysRecordsOutAndPreparesEveryBatch) {
   make_set(3, 0, {30, 30, 30}, 1);
+  put_u32(batch(9), kBatchTable);  // the batch of the third item from batch 5 on
   ctx.r3 = kSet;
   ctx.r4 = 5;
   ctx.r5 = kArena;
@@ -102,18 +117,19 @@ TEST_F(KeyframeSetSetupTest, SetUpLaysRecordsOutAndPreparesEveryBatch) {
   EXPECT_EQ(u32(kSet + 20), 5u);
   EXPECT_EQ(u32(kSet + 24), 0u);
   for (uint32_t t = 0; t < 3; ++t) EXPECT_EQ(u32(kTracks + 12 * t), 0x83E30000 + 600 * t);
-  ASSERT_EQ(arena_takes.size(), 1u);
+  // The records, then every item's batch set up with its draw object from
+  // the same arena (which gives each batch its 50 x 64-byte matrix area).
+  ASSERT_EQ(arena_takes.size(), 4u);
   EXPECT_EQ(arena_takes[0], std::make_pair(kArena, 1800u));
   EXPECT_EQ(u32(kArena + 16), 0x83E30000u);
-  ASSERT_EQ(observed.size(), 3u);
+  ASSERT_EQ(set_ups.size(), 3u);
+  ASSERT_EQ(item_models.size(), 3u);
   for (uint32_t k = 0; k < 3; ++k) {
     EXPECT_EQ(u32(batch(5 + 2 * k) + 4), 50u);
-    const auto& o = observed[k];
-    EXPECT_EQ(o.address, 0x825AC358u);
-    EXPECT_EQ(o.r3, batch(5 + 2 * k));
-    EXPECT_EQ(o.r4, u32(kItemWords + 4 * k));
-    EXPECT_EQ(o.r5, kArena);
-    EXPECT_EQ(o.r6 | o.r7 | o.r8, 0u);
+    EXPECT_EQ(set_ups[k], batch(5 + 2 * k));
+    EXPECT_EQ(item_models[k], u32(kItemWords + 4 * k));
+    EXPECT_EQ(arena_takes[1 + k], std::make_pair(kArena, 50u * 64));
+    EXPECT_EQ(u32(batch(5 + 2 * k) + 44), 50u);
   }
   EXPECT_EQ(u32(batch(6) + 4), 0u);  // the batches between items are not touched
 }
@@ -201,7 +217,7 @@ TEST_F(KeyframeSetSetupTest, PerItemCallsOnlyOnceStarted) {
   for (uint32_t started : {0u, 1u}) {
     SCOPED_TRACE(started);
     calls.clear();
-    observed.clear();
+    item_draws.clear();
     make_set(3, 2, {}, started);
     ctx.r3 = kSet;
     sub_825A4798(ctx, base);
@@ -209,18 +225,16 @@ TEST_F(KeyframeSetSetupTest, PerItemCallsOnlyOnceStarted) {
     sub_825A4818(ctx, base);
     if (started == 0) {
       EXPECT_TRUE(calls.empty());
-      EXPECT_TRUE(observed.empty());
+      EXPECT_TRUE(item_draws.empty());
       continue;
     }
     ASSERT_EQ(calls.size(), 3u);
-    ASSERT_EQ(observed.size(), 3u);
+    ASSERT_EQ(item_draws.size(), 3u);
     for (uint32_t k = 0; k < 3; ++k) {
       EXPECT_EQ(calls[k].slot, 20u);
       EXPECT_EQ(calls[k].batch, batch(2 + 2 * k));
       EXPECT_EQ(calls[k].r4, u32(kItemWords + 4 * k));
-      EXPECT_EQ(observed[k].address, 0x825ACBD8u);
-      EXPECT_EQ(observed[k].r3, batch(2 + 2 * k));
-      EXPECT_EQ(observed[k].r4, u32(kItemWords + 4 * k));
+      EXPECT_EQ(item_draws[k], std::make_pair(batch(2 + 2 * k), 0u));
     }
   }
 }

@@ -15,14 +15,18 @@ constexpr uint32_t kModel = 0x83E13200;
 constexpr uint32_t kGlobalProp = 0x82E49BA0;
 constexpr uint32_t kDrawFlags = 0x8398509C;
 constexpr uint32_t kPresetA = 0x82B8FF40, kPresetB = 0x82B8CE60, kFixedPreset = 0x82B9B9F0;
+constexpr uint32_t kPrepare = kCodeBase + 0x3310;
+constexpr uint32_t kRing = 0x83E20000;
+constexpr uint32_t kMatrixCommandMethods = 0x822A7930;
 
 // The owner's class-table slot +4: its model.
 void owner_model(PPCContext& c, uint8_t*) { c.r3 = kModel; }
 
 class MotionPropSetupTest : public MotionPropFixture {
  protected:
-  struct Queued {
-    uint32_t address, object, block, first, last, matrix, flags;
+  // What the model draw's prepare method (class-table slot +24) sees.
+  struct Prepared {
+    uint32_t object, flags;
     uint16_t draw_state;
   };
 
@@ -32,17 +36,17 @@ class MotionPropSetupTest : public MotionPropFixture {
     put_u32(kOwnerTable + 4, kOwnerModel);
     put_u32(kOwner + 20, 17);
     fake(kOwnerModel, owner_model);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == 0x825B4D90) {
-        calls.push_back("parts");
-        EXPECT_EQ(guest::r32(c.r4), 0u);
-      } else if (address == 0x825B4B50 || address == 0x825B3F78) {
-        const uint32_t block = guest::r32(c.r4);
-        queued.push_back({address, guest::r32(c.r3), block, guest::load_u32(b, block),
-                          guest::load_u32(b, block + 4), guest::r32(c.r5),
-                          guest::load_u32(b, kDrawFlags),
-                          guest::load_u16(b, guest::r32(c.r3) + 8)});
-      }
+    auto& ring = game::kScratchRing(base);
+    ring.begin = kRing;
+    ring.capacity = 64;
+    ring.next = kRing;
+    // The prepare method records the draw and hides the prop from every view
+    // mode, so that the model draw ends there.
+    put_u32(kClassTable + 24, kPrepare);
+    fake(kPrepare, [this](PPCContext& c, uint8_t* b) {
+      const uint32_t object = guest::r32(c.r3);
+      prepared.push_back({object, guest::load_u32(b, kDrawFlags), guest::load_u16(b, object + 8)});
+      guest::store_u32(b, object + 36, 0);
     });
   }
 
@@ -67,13 +71,13 @@ class MotionPropSetupTest : public MotionPropFixture {
     for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(f32(kProp + 160 + 4 * i), i + 1.0f) << i;
   }
   void draw(uint32_t mode) {
-    queued.clear();
+    prepared.clear();
     ctx.r3 = kProp;
     ctx.r4 = mode;
     sub_825A6F18(ctx, base);
   }
 
-  std::vector<Queued> queued;
+  std::vector<Prepared> prepared;
 };
 
 TEST_F(MotionPropSetupTest, SetUpByAssetBindsOnlyAReadyModel) {
@@ -107,8 +111,8 @@ TEST_F(MotionPropSetupTest, SetUpByAssetBindsOnlyAReadyModel) {
     if (is_ready) {
       ASSERT_EQ(calls.size(), 4u);
       EXPECT_EQ(std::string(calls[2]), "after");
-      EXPECT_EQ(std::string(calls[3]), "parts");
-      EXPECT_EQ(u32(kProp + 16), kPresetB);  // kind 0
+      EXPECT_EQ(std::string(calls[3]), "ready");  // the part's elements are looked up
+      EXPECT_EQ(u32(kProp + 16), kPresetB);       // kind 0
       EXPECT_EQ(u32(kProp + 20), 9u);
       EXPECT_EQ(u32(kProp + 24), 255u);
       EXPECT_EQ(u16(kProp + 8), 1u);
@@ -173,8 +177,6 @@ TEST_F(MotionPropSetupTest, RebindOfTheGlobalPropNeedsAnOwner) {
 
 TEST_F(MotionPropSetupTest, DrawModesSetDrawStateAndRestoreTheFlagBits) {
   auto& ring = game::kScratchRing(base);
-  ring.begin = 0x83E20000;
-  ring.capacity = 64;
   struct Case {
     uint32_t mode;
     uint16_t during, after;
@@ -192,25 +194,24 @@ TEST_F(MotionPropSetupTest, DrawModesSetDrawStateAndRestoreTheFlagBits) {
     put_u16(kProp + 8, 5);
     put_u32(kProp + 12, 0x77);
     put_u32(kProp + 16, 0);
+    put_u32(kProp + 36, 0xFFFFFFFF);
     ring.next = ring.begin;
     ring.last = 0;
     draw(c.mode);
-    ASSERT_EQ(queued.size(), 2u);
-    EXPECT_EQ(queued[0].address, 0x825B4B50u);
-    EXPECT_EQ(queued[0].matrix, kProp + 224);
-    EXPECT_EQ(queued[1].address, 0x825B3F78u);
-    EXPECT_EQ(queued[1].block, queued[0].block);
-    for (const Queued& q : queued) {
-      EXPECT_EQ(q.object, kProp);
-      EXPECT_EQ(q.draw_state, c.during);
-      EXPECT_EQ(q.flags, c.flags_during);
-      const uint32_t node = c.chain ? ring.begin + 16 : 0;
-      EXPECT_EQ(q.first, node);
-      EXPECT_EQ(q.last, node);
-    }
+    // The matrix command follows the chain's node (mode 3) or starts the
+    // chain, with a copy of the world matrix; then the model draw.
+    const uint32_t node = ring.begin + 16;
+    const uint32_t command = c.chain ? node + 48 : node;
+    EXPECT_EQ(u32(command), kMatrixCommandMethods);
+    EXPECT_EQ(u32(command + 4), 0u);
+    EXPECT_EQ(bytes(command + 32, 64), bytes(kProp + 224, 64));
+    ASSERT_EQ(prepared.size(), 1u);
+    EXPECT_EQ(prepared[0].object, kProp);
+    EXPECT_EQ(prepared[0].draw_state, c.during);
+    EXPECT_EQ(prepared[0].flags, c.flags_during);
     if (c.chain) {
-      EXPECT_EQ(u32(ring.begin + 16), 0x823BECC8u);
-      EXPECT_EQ(u32(ring.begin + 20), 0u);
+      EXPECT_EQ(u32(node), 0x823BECC8u);
+      EXPECT_EQ(u32(node + 4), command);
     }
     EXPECT_EQ(u32(kDrawFlags), 0x31u);
     EXPECT_EQ(u16(kProp + 8), c.after);
@@ -227,9 +228,11 @@ void no_scratch(PPCContext& c, uint8_t*) { c.r3 = 0; }
 
 TEST_F(MotionPropSetupTest, ModeThreeWithoutScratchBlockDrawsWithEmptyChain) {
   game::motion_props::draw_prop(ctx, base, kProp, 3, no_scratch);
-  ASSERT_EQ(queued.size(), 2u);
-  EXPECT_EQ(queued[0].first, 0u);
-  EXPECT_EQ(queued[0].last, 0u);
+  ASSERT_EQ(prepared.size(), 1u);
+  // Only the matrix command came from the ring, and it starts the chain.
+  EXPECT_EQ(game::kScratchRing(base).next, kRing + 400);
+  EXPECT_EQ(u32(kRing + 16), kMatrixCommandMethods);
+  EXPECT_EQ(u32(kRing + 20), 0u);
   EXPECT_EQ(u16(kProp + 8), 0u);
 }
 
@@ -238,7 +241,8 @@ TEST_F(MotionPropSetupTest, PropWithoutUsableModelIsNotDrawn) {
   put_u32(kProp + 16, 0xBEEF);
   put_u16(kProp + 8, 1);
   draw(1);
-  EXPECT_TRUE(queued.empty());
+  EXPECT_TRUE(prepared.empty());
+  EXPECT_EQ(game::kScratchRing(base).next, kRing);
   EXPECT_EQ(u32(kProp + 16), 0xBEEFu);
   EXPECT_EQ(u32(kDrawFlags), 0u);
   EXPECT_EQ(u16(kProp + 8), 1u);

@@ -200,7 +200,10 @@ TEST_F(MotionPropUpdateTest, AssetBoundModelIsReboundEveryUpdateAndStopsWhileNot
     update();
     ASSERT_EQ(bound.size(), 1u);
     EXPECT_EQ(bound[0], answer == 3 ? 0x83E12000u : 0u);
-    EXPECT_EQ(std::string(calls.back()), "after");
+    // After the binding the part's element records are looked up (slot +4).
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(std::string(calls[calls.size() - 2]), "after");
+    EXPECT_EQ(std::string(calls.back()), "ready");
   }
   EXPECT_EQ(u32(kProp + 16), 0x82B9B9F0u);  // kind 2: the fixed preset
   EXPECT_EQ(u32(kProp + 20), 6u);

@@ -4,7 +4,6 @@
 
 #include "core/engine/shader_state.h"
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 #include "trig_constants.h"
 
 namespace velra::test {
@@ -50,13 +49,6 @@ class ViewModeObjectTest : public GameTest {
     for (uint32_t i = 0; i < 4; ++i) put_f32(0x839BC250 + 20 * i, 1.0f);
     for (uint32_t i = 0; i < 20; ++i) put_f32(0x82B83B10 + 4 * i, 100.0f + i);
     put_u32(0x83456708, 0x1234);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x825B4458) draws.push_back(c);
-    });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
   }
 
   void vec(uint32_t a, float x, float y, float z, float w) {
@@ -79,7 +71,7 @@ class ViewModeObjectTest : public GameTest {
   }
 
   std::vector<MatrixCall> matrices;
-  std::vector<PPCContext> draws;
+  std::vector<uint32_t> prepared;
 };
 
 TEST_F(ViewModeObjectTest, DrawStateTablesFollowTheBlockAndTheViewModeFactor) {
@@ -220,16 +212,36 @@ TEST_F(ViewModeObjectTest, ModeOneTakesTheLocationPlacement) {
 }
 
 TEST_F(ViewModeObjectTest, CallbackPublishesTheIdentityAndDrawsTheObject) {
+  // The object is drawn at once: its model (one part with an up-to-date
+  // world matrix) through slot +4, its camera already the active one; the
+  // model draw's prepare method (slot +24) records the draw and hides the
+  // object, so that the draw ends there.
+  constexpr uint32_t kModelWord = 0x83E64000, kModel = 0x83E64100, kLists = 0x83E64200;
+  constexpr uint32_t kRecords = 0x83E64300, kCameraRecord = 0x83E64500;
+  put_u32(kObjectTable + 4, kCodeBase + 0x3310);
+  fake(
+      kCodeBase + 0x3310, +[](PPCContext& c, uint8_t*) { c.r3 = kModelWord; });
+  put_u32(kObjectTable + 24, kCodeBase + 0x3320);
+  fake(kCodeBase + 0x3320, [this](PPCContext& c, uint8_t* b) {
+    prepared.push_back(guest::r32(c.r3));
+    guest::store_u32(b, guest::r32(c.r3) + 36, 0);
+  });
+  put_u32(kModelWord, kModel);
+  put_u32(kModel + 84, kLists);
+  put_u32(kModel + 88, kLists + 16);
+  put_u32(kLists + 4, kRecords);
+  put_u32(kLists + 8, kRecords + 144);
+  put_u8(kRecords + 128, 1);
+  put_u32(kObject + 16, kCameraRecord);
+  put_u32(0x839850A0, kCameraRecord);
+  put_u32(kObject + 24, 255);
+  put_u32(kObject + 36, 0xFFFFFFFF);
   put_u32(kObject + 12, 0xFFFF);
   sub_825A71B0(ctx, base);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(f32(0x83DC7260 + 128 + 4 * i), i % 5 == 0 ? 1.0f : 0.0f);
   EXPECT_EQ(u32(kObject + 12), 0u);
   EXPECT_EQ(u16(kObject + 8), 2u);
-  ASSERT_EQ(draws.size(), 1u);
-  EXPECT_EQ(guest::r32(draws[0].r3), kObject);
-  EXPECT_EQ(draws[0].r5, 0u);
-  EXPECT_EQ(draws[0].r10, 0u);
-  EXPECT_EQ(draws[0].f1, 1.0);
+  EXPECT_EQ(prepared, std::vector<uint32_t>{kObject});
 }
 
 }  // namespace
