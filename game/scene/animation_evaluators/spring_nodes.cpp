@@ -6,7 +6,7 @@
 #include "scene/scene_timeline/camera_math.h"
 #include "velra_pch.h"
 
-namespace velra::game::animation_evaluators {
+namespace velra::game::animation_evaluators::springs {
 
 using engine::Mat4;
 using guest::load_f32;
@@ -58,9 +58,10 @@ void step_subtree(PPCContext& ctx, uint8_t* base, uint32_t node, uint32_t parent
   }
 }
 
-}  // namespace velra::game::animation_evaluators
+}  // namespace velra::game::animation_evaluators::springs
 
 using namespace velra::game::animation_evaluators;
+using namespace velra::game::animation_evaluators::springs;
 namespace engine = velra::game::engine;
 using guest::load_f32;
 using guest::load_u32;

@@ -8,13 +8,15 @@
 #include "velra_pch.h"
 
 using namespace velra::game::animation_evaluators;
+using namespace velra::game::animation_evaluators::springs;
 namespace engine = velra::game::engine;
 using guest::load_u32;
 using guest::r32;
 
 namespace {
 
-// Method-table slots of the 140-byte instance matrix list.
+// The 140-byte instance matrix list: its size and method-table slots.
+constexpr uint32_t kInstanceListBytes = 140;
 constexpr uint32_t kListFinish = 12 / 4;   // after the frame's last matrix
 constexpr uint32_t kListPrepare = 44 / 4;  // before the frame's matrices
 constexpr uint32_t kListAppend = 52 / 4;   // r4 = matrix, f1 = its float

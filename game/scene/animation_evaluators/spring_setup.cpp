@@ -14,6 +14,9 @@ using guest::store_u32;
 
 namespace {
 
+// Sizes of the instance matrix list and the draw object.
+constexpr uint32_t kInstanceListBytes = 140;
+constexpr uint32_t kDrawObjectBytes = 40;
 // AnimationArena fields used here.
 constexpr uint32_t kArenaDrawObjects = 4;  // array of 40-byte draw objects
 constexpr uint32_t kArenaFreeArea = 16;    // start of the free area

@@ -86,8 +86,8 @@ struct SpringListBinding {
 };
 static_assert(sizeof(SpringListBinding) == 12);
 
-constexpr uint32_t kInstanceListBytes = 140;
-constexpr uint32_t kDrawObjectBytes = 40;
+// The matrix work shared by the spring step and the hierarchy packet.
+namespace springs {
 
 // One spring step of `node` against `parent` (sub_825B7C08), then the walk of
 // each child (sub_825B87B8) against the node's new world matrix.
@@ -104,5 +104,7 @@ void multiply_into(uint8_t* base, uint32_t acc, uint32_t factor);
 void multiply_into(uint8_t* base, uint32_t acc, const engine::Mat4& factor);
 // S(v) for the scale vector at `scale`: the diagonal (x, y, z, 1), zeros elsewhere.
 engine::Mat4 scale_matrix(const uint8_t* base, uint32_t scale);
+
+}  // namespace springs
 
 }  // namespace velra::game::animation_evaluators

@@ -3,7 +3,7 @@
 // of an impulse each level of a tree receives.
 #include "spring_trees_test.h"
 
-namespace velra::test {
+namespace velra::test::spring_trees {
 namespace {
 
 using Lanes = std::array<float, 4>;
@@ -168,4 +168,4 @@ TEST_F(SpringNodeTest, ImpulseShareShrinksByEachAncestorsFactor) {
 }
 
 }  // namespace
-}  // namespace velra::test
+}  // namespace velra::test::spring_trees

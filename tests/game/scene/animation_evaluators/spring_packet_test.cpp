@@ -6,7 +6,7 @@
 
 #include "spring_trees_test.h"
 
-namespace velra::test {
+namespace velra::test::spring_trees {
 namespace {
 
 using Lanes = std::array<float, 4>;
@@ -186,4 +186,4 @@ TEST_F(SpringPacketTest, ImpulseWithoutRootsDrawsNoRandomNumber) {
 }
 
 }  // namespace
-}  // namespace velra::test
+}  // namespace velra::test::spring_trees

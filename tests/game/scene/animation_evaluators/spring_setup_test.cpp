@@ -6,7 +6,7 @@
 #include "ppc/unbuilt_routine.h"
 #include "spring_trees_test.h"
 
-namespace velra::test {
+namespace velra::test::spring_trees {
 namespace {
 
 class SpringSetupTest : public SpringTreeTest {
@@ -137,4 +137,4 @@ TEST_F(SpringSetupTest, NoRootsStillBindsTheTemplateAndMakesTheLists) {
 }
 
 }  // namespace
-}  // namespace velra::test
+}  // namespace velra::test::spring_trees

@@ -12,7 +12,7 @@
 #include "scene/animation_evaluators/spring_trees.h"
 #include "trig_constants.h"
 
-namespace velra::test {
+namespace velra::test::spring_trees {
 
 using Ref = std::array<std::array<double, 4>, 4>;
 
@@ -129,4 +129,4 @@ class SpringTreeTest : public GameTest {
   }
 };
 
-}  // namespace velra::test
+}  // namespace velra::test::spring_trees
