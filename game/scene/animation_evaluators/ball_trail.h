@@ -4,7 +4,8 @@
 // The trail's model is drawn once at the ball and up to eight more times
 // along a curve through the ball's last samples. The record holds four rings
 // of samples (entry 0 newest), the transforms rebuilt from them every frame
-// and one draw factor per transform.
+// and one draw factor per transform. The four trail scenes keep theirs at
+// 0x83C7BE10, 0x83C7CBC0, 0x83C87240 and 0x83C99D30.
 #pragma once
 
 #include <cstddef>
@@ -58,9 +59,6 @@ static_assert(sizeof(BallTrail) == 940);
 
 constexpr uint32_t kEmbeddedObject = offsetof(BallTrail, embedded_object);
 constexpr uint32_t kTransforms = offsetof(BallTrail, transforms);
-
-// The four trail scenes' records.
-constexpr uint32_t kBallTrailRecords[] = {0x83C7BE10, 0x83C7CBC0, 0x83C87240, 0x83C99D30};
 
 // The volleyball's state record and the fields the trail reads.
 constexpr uint32_t kBallState = 0x8394E878;

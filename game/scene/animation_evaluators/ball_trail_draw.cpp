@@ -70,13 +70,14 @@ uint32_t new_command(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t com
   return command;
 }
 
-// Queues one matrix draw of the object with the chain, then draws it.
+// Adds a draw of the object's part at `matrix` to the chain.
 void draw_at(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t chain, uint32_t matrix) {
   ctx.r3 = object;
   ctx.r4 = chain;
   ctx.r5 = matrix;
   sub_825B4B50(ctx, base);
 }
+// Hands the chain to the object's model draw.
 void draw_chain(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t chain) {
   ctx.r3 = object;
   ctx.r4 = chain;
