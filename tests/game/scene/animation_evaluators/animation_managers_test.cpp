@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game_test.h"
+#include "orun/kernel/kernel_state.h"
 #include "trig_constants.h"
 
 namespace velra::test {
@@ -296,6 +297,48 @@ TEST_F(AnimationManagerTest, GroupsRunAtPhasePlusNodeAndGroupSteps) {
 }
 
 TEST_F(AnimationManagerTest, InitialiseCarvesEntriesAndLists) {
+  // Every list is set up for its part's draw object from the manager's arena:
+  // the lists' header getters, the arena's stream memory (in a virtual
+  // allocation, for its page protections) and its advance method, and two
+  // draw objects (part 0 and part 1 of one model) whose first elements ask
+  // for stream kinds 2 and 1.
+  constexpr uint32_t kTargetTable = 0x83E05000, kModelWord = 0x83E05100;
+  constexpr uint32_t kModel = 0x83E05110, kData = 0x83E05200, kDirectory = kData + 0x40;
+  constexpr uint32_t kRecords = 0x83E05300, kElementArrays = 0x83E05500;
+  constexpr uint32_t kElements = 0x83E05600;
+  constexpr uint32_t kElementWords[2] = {1, 32}, kKinds[2] = {2, 1};
+  put_u32(kListTable + 0, 0x825AD850);
+  put_u32(kListTable + 4, 0x825AD858);
+  auto& kernel = orun::CurrentKernelState();
+  const uint32_t streams =
+      kernel.AllocateVirtual(0, 16 * 0x1000, orun::kMemCommit | orun::kMemReserve, 0x402).address;
+  ASSERT_NE(streams, 0u);
+  put_u32(kArena + 20, streams);
+  put_u32(kArenaTable + 8, kCode + 0x204);
+  fake(
+      kCode + 0x204, +[](PPCContext& c, uint8_t* b) {
+        const uint32_t arena = guest::r32(c.r3);
+        guest::store_u32(b, arena + 20, guest::load_u32(b, arena + 20) + guest::r32(c.r4));
+      });
+  put_u32(kTargetTable + 4, kCode + 0x208);
+  fake(
+      kCode + 0x208, +[](PPCContext& c, uint8_t*) { c.r3 = kModelWord; });
+  put_u32(kModelWord, kModel);
+  put_u32(kModel, kData);
+  put_u32(kData + 36, kDirectory - kData);
+  put_u32(kDirectory + 32, 2);
+  put_u32(kDirectory + 44, kRecords);
+  for (uint32_t k = 0; k < 2; ++k) {
+    const uint32_t object = kTargets + 40 * k, record = kRecords + 0x80 * k;
+    put_u32(object, kTargetTable);
+    put_u32(object + 20, k);
+    put_u32(kRecords + 4 * k, record);
+    put_u32(record + 20, 1);
+    put_u32(record + 32, kElementArrays + 16 * k);
+    put_u32(kElementArrays + 16 * k, kElements + 0x40 * k);
+    put_u32(kElements + 0x40 * k + 48, kElementWords[k]);
+  }
+
   put_u32(kArena + 16, kPool);
   put_u32(kDescriptors, 6), put_u32(kDescriptors + 4, 2), put_u32(kDescriptors + 12, kTargets);
   put_u32(kDescriptors + 16, 3), put_u32(kDescriptors + 20, 1);
@@ -313,19 +356,37 @@ TEST_F(AnimationManagerTest, InitialiseCarvesEntriesAndLists) {
   EXPECT_EQ(u32(kPool), kPool + 40);  // part 0's lists right after the entries
   const uint32_t expect[2][3] = {{2, 6, 0}, {1, 3, 0}};
   for (uint32_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
     const uint32_t e = kPool + 20 * k;
     EXPECT_EQ(u32(e + 4), expect[k][0]);
     EXPECT_EQ(u32(e + 8), expect[k][1]);
     EXPECT_EQ(u32(e + 12), 0u);
     EXPECT_EQ(u32(e + 16), 0u);
     for (uint32_t j = 0; j < expect[k][0]; ++j) {
+      SCOPED_TRACE(j);
       const uint32_t l = u32(e) + 140 * j;
       EXPECT_EQ(u32(l), kListTable);
       EXPECT_EQ(u32(l + 4), expect[k][1]);
       EXPECT_EQ(u32(l + 132), 0u);
       EXPECT_EQ(u32(l + 136), 0u);
+      // Set up for the part's own draw object: its stream kind, both streams
+      // with their headers, and the matrix area taken from the manager's
+      // arena behind the part's lists.
+      EXPECT_EQ(u32(l + 16), kKinds[k]);
+      EXPECT_EQ(u32(l + 20), expect[k][1]);
+      EXPECT_EQ(u32(l + 24), 1u);
+      for (uint32_t s = 0; s < 2; ++s) {
+        EXPECT_EQ(u32(l + 28 + 4 * s), l + 60 + 32 * s);
+        EXPECT_EQ(u32(l + 124 + 4 * s), l + 60 + 32 * s);
+        const uint32_t target = u32(l + 36 + 4 * s);
+        EXPECT_GE(target, streams);
+        EXPECT_LT(target, streams + 16 * 0x1000);
+        EXPECT_EQ(target % 0x1000, 0u);
+      }
+      EXPECT_EQ(u32(l + 8), u32(e) + 140 * expect[k][0] + 64 * expect[k][1] * j);
     }
   }
+  kernel.FreeVirtual(streams);
 }
 
 TEST_F(AnimationManagerTest, CarvedListsGetTheirTableAndClearedWords) {

@@ -60,8 +60,9 @@ TEST_F(BallTrailPrepareTest, BindingResetsTheDrawingFieldsAndTakesTheLocationPre
     SCOPED_TRACE(c.group * 100 + c.entry);
     bound = false;
     binds.clear();
-    entries.clear();
     first_model_calls = 0;
+    set_elements(2, 1);  // one pass over the shape record's element
+    for (uint32_t i = 0; i < 2; ++i) put_u32(kElements + 0x40 * i + 56, 0xAA);
     put_u32(kTrail + 0x0C, 0);
     put_u32(kModelBuffer, 0x83E42000);
     put_location(c.group, c.entry, c.count);
@@ -78,11 +79,10 @@ TEST_F(BallTrailPrepareTest, BindingResetsTheDrawingFieldsAndTakesTheLocationPre
     EXPECT_EQ(u32(kObject + 24), 255u);
     EXPECT_EQ(u32(kObject + 28), 0u);
     EXPECT_EQ(u32(kObject + 16), preset(c.expected));
-    // The part's camera words are cleared once, for the embedded object.
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].address, 0x825B4D90u);
-    EXPECT_EQ(entries[0].object, kObject);
-    EXPECT_EQ(entries[0].chain, 0u);
+    // The camera words of the embedded object's part are cleared: one pass
+    // per element of the shape record, each over the draw record's element.
+    EXPECT_EQ(u32(kElements + 56), 0u);
+    EXPECT_EQ(u32(kElements + 0x40 + 56), 0xAAu);
   }
 }
 
@@ -100,7 +100,7 @@ TEST_F(BallTrailPrepareTest, ABoundObjectOrAMissingBufferKeepsTheFields) {
     SCOPED_TRACE(c.bound);
     bound = c.bound;
     binds.clear();
-    entries.clear();
+    for (uint32_t i = 0; i < 2; ++i) put_u32(kElements + 0x40 * i + 56, 0xAA);
     put_u32(kTrail + 0x0C, 0);
     put_u32(kModelBuffer, c.buffer);
     put_stale_fields();
@@ -112,7 +112,7 @@ TEST_F(BallTrailPrepareTest, ABoundObjectOrAMissingBufferKeepsTheFields) {
     }
     EXPECT_EQ(u32(kTrail + 0x0C), kObject);
     EXPECT_EQ(first_model_calls, 0);
-    EXPECT_TRUE(entries.empty());
+    for (uint32_t i = 0; i < 2; ++i) EXPECT_EQ(u32(kElements + 0x40 * i + 56), 0xAAu) << i;
     expect_stale_fields();
   }
 }

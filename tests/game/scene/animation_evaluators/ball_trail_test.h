@@ -1,14 +1,14 @@
 // A ball trail record in fixture memory whose embedded draw object has a
 // class table of fake methods (model, bind, first-model), the ball's state
-// codes and the image constants the trail reads. Calls of the draw entries
-// are recorded through the observer of unbuilt routines.
+// codes and the image constants the trail reads. The draw entries run for
+// real over DrawObjectFixture: its scratch ring, render queue and command
+// method tables; the trail's model word leads to the fixture's model.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "game_test.h"
-#include "ppc/unbuilt_routine.h"
+#include "draw_objects_test.h"
 #include "scene/animation_evaluators/ball_trail.h"
 #include "trig_constants.h"
 
@@ -16,7 +16,7 @@ namespace velra::test {
 
 namespace trail = game::animation_evaluators;
 
-class BallTrailTest : public GameTest {
+class BallTrailTest : public DrawObjectFixture {
  protected:
   static constexpr uint32_t kTrail = 0x83E40000;
   static constexpr uint32_t kObject = kTrail + trail::kEmbeddedObject;
@@ -24,19 +24,11 @@ class BallTrailTest : public GameTest {
   static constexpr uint32_t kModelWord = 0x83E40500;  // holds the ModelObject address
   static constexpr uint32_t kModelMethod = kCodeBase + 0x7100, kBindMethod = kCodeBase + 0x7110;
   static constexpr uint32_t kFirstModelMethod = kCodeBase + 0x7120;
+  static constexpr uint32_t kPrepareMethod = kCodeBase + 0x7130;
   static constexpr uint32_t kModelBuffer = 0x83426328;
-  static constexpr uint32_t kScratch = 0x83E60000;
-
-  // An entry call that the trail made (draw entries and part-word store).
-  struct EntryCall {
-    uint32_t address, object, chain, first, last, matrix;
-    uint16_t flags;
-    uint32_t key;
-    std::vector<float> matrix_values;
-  };
 
   void SetUp() override {
-    GameTest::SetUp();
+    DrawObjectFixture::SetUp();
     place_scalar_sine_cosine(base);  // also the unit float Fb = 1
     put_f32(trail::kZeroFloat, 0.0f);
     put_f32(trail::kAngleUnit, 0.5f);
@@ -47,6 +39,9 @@ class BallTrailTest : public GameTest {
     put_u32(kObjectTable + 4, kModelMethod);
     put_u32(kObjectTable + 8, kBindMethod);
     put_u32(kObjectTable + 16, kFirstModelMethod);
+    put_u32(kObjectTable + 24, kPrepareMethod);
+    put_u32(kObject + 36, 0xFFFFFFFF);  // visible in every view mode
+    put_u32(kModelWord, DrawObjectFixture::kModel);
     fake(kModelMethod, [this](PPCContext& c, uint8_t*) {
       ++model_calls;
       c.r3 = bound ? kModelWord : 0;
@@ -56,27 +51,8 @@ class BallTrailTest : public GameTest {
       if (accepts_buffer) bound = guest::r32(c.r4) != 0;
     });
     fake(kFirstModelMethod, [this](PPCContext&, uint8_t*) { ++first_model_calls; });
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      const uint32_t object = guest::r32(c.r3), chain = guest::r32(c.r4);
-      EntryCall call{address, object, chain, 0, 0, 0, 0, 0, {}};
-      if (address == 0x825B4B50 || address == 0x825B3F78) {
-        call.first = guest::load_u32(b, chain);
-        call.last = guest::load_u32(b, chain + 4);
-        call.flags = guest::load_u16(b, object + 8);
-        call.key = guest::load_u32(b, object + 12);
-      }
-      if (address == 0x825B4B50) {
-        call.matrix = guest::r32(c.r5);
-        for (uint32_t i = 0; i < 16; ++i) {
-          call.matrix_values.push_back(guest::load_f32(b, call.matrix + 4 * i));
-        }
-      }
-      entries.push_back(call);
-    });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
+    fake(
+        kPrepareMethod, +[](PPCContext&, uint8_t*) {});
   }
 
   trail::BallTrail& record() { return guest::at<trail::BallTrail>(base, kTrail); }
@@ -107,10 +83,8 @@ class BallTrailTest : public GameTest {
 
   bool bound = false;
   bool accepts_buffer = true;
-  int model_calls = 0;
   int first_model_calls = 0;
   std::vector<uint32_t> binds;
-  std::vector<EntryCall> entries;
 };
 
 }  // namespace velra::test

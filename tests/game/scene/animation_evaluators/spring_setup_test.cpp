@@ -3,7 +3,6 @@
 // bindings and lists made with the arena.
 #include <vector>
 
-#include "ppc/unbuilt_routine.h"
 #include "spring_trees_test.h"
 
 namespace velra::test::spring_trees {
@@ -33,27 +32,6 @@ class SpringSetupTest : public SpringTreeTest {
       taken.push_back(bytes);
       guest::store_u32(b, arena + 16, guest::load_u32(b, arena + 16) + bytes);
     });
-    // While the list carving of the animation managers is not in the tree,
-    // it is answered here as it behaves: c lists of 140 bytes at the free
-    // area, their method table and cleared words, then the arena call.
-    game::set_unbuilt_observer([](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address != 0x825B0F98) return;
-      const uint32_t arena = guest::r32(c.r3), count = guest::r32(c.r4);
-      const uint32_t first = guest::load_u32(b, arena + 16);
-      for (uint32_t i = 0; first != 0 && i < count; ++i) {
-        const uint32_t list = first + 140 * i;
-        guest::store_u32(b, list, kListTable);
-        for (const uint32_t w : {4u, 8u, 12u, 124u, 128u, 132u, 136u})
-          guest::store_u32(b, list + w, 0);
-      }
-      c.r4 = 140 * count;
-      guest::call_virtual(c, b, arena, 1);
-      c.r3 = first;
-    });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    SpringTreeTest::TearDown();
   }
 
   // The template: a root (draw object 1, list 0) with two leaf children (draw
@@ -125,6 +103,9 @@ TEST_F(SpringSetupTest, NoRootsStillBindsTheTemplateAndMakesTheLists) {
   put_hierarchy(0, 2);
   put_u32(kBindings + 0, 4);
   put_u32(kBindings + 12, 6);
+  for (uint32_t i = 0; i < 280; i += 4) put_u32(kFree + i, 0x55555555u);
+  put_u32(kBindings + 4, 0);  // capacities 0: the lists get no streams
+  put_u32(kBindings + 16, 0);
   run_setup();
   EXPECT_EQ(taken, (std::vector<uint32_t>{0, 280}));
   EXPECT_EQ(u32(kTemplate + 128), kDrawObjects + 40);
@@ -132,8 +113,18 @@ TEST_F(SpringSetupTest, NoRootsStillBindsTheTemplateAndMakesTheLists) {
   EXPECT_EQ(u32(kBindings + 8), kDrawObjects + 160);
   EXPECT_EQ(u32(kBindings + 20), kDrawObjects + 240);
   EXPECT_EQ(u32(kHierarchy + 8), kFree);
-  EXPECT_EQ(u32(kFree), kListTable);
-  EXPECT_EQ(u32(kFree + 140), kListTable);
+  // Two lists carved at the free area: their method table and cleared
+  // words, each with its binding's capacity; a list of capacity 0 keeps no
+  // matrix area and no streams.
+  for (uint32_t j = 0; j < 2; ++j) {
+    SCOPED_TRACE(j);
+    const uint32_t l = kFree + 140 * j;
+    EXPECT_EQ(u32(l), kListTable);
+    for (uint32_t word : {4u, 8u, 12u, 124u, 128u, 132u, 136u})
+      EXPECT_EQ(u32(l + word), 0u) << word;
+    EXPECT_EQ(u32(l + 16), 0x55555555u);
+    EXPECT_EQ(u32(l + 28), 0x55555555u);
+  }
 }
 
 }  // namespace
