@@ -11,11 +11,7 @@ namespace {
 
 namespace ae = game::animation_evaluators;
 
-struct Variant {
-  const char* name;
-  void (*fn)(PPCContext&, uint8_t*);
-  bool camera_draw;
-};
+using Variant = ManagerDrawVariant;
 const Variant kVariants[] = {{"own method", sub_825B07E8, false},
                              {"camera draw", sub_825B0B30, true}};
 
@@ -114,7 +110,7 @@ TEST_F(AttachmentDrawsTest, EveryListOfEveryPartIsDrawnWithThePartsObject) {
   for (const auto& v : kVariants) {
     draw(v);
     EXPECT_TRUE(manager_calls.empty());
-    if (v.camera_draw) {
+    if (v.second_form) {
       EXPECT_TRUE(list_draws.empty());
       ASSERT_EQ(list_counts.size(), want.size());
       for (size_t n = 0; n < want.size(); ++n) EXPECT_EQ(list_counts[n].first, want[n].first);

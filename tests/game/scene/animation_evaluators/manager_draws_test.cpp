@@ -8,11 +8,7 @@ namespace {
 
 namespace ae = game::animation_evaluators;
 
-struct Variant {
-  const char* name;
-  void (*fn)(PPCContext&, uint8_t*);
-  bool chained;
-};
+using Variant = ManagerDrawVariant;
 const Variant kVariants[] = {{"direct", sub_825AE108, false}, {"chained", sub_825AE920, true}};
 
 class ManagerDrawsTest : public ManagerDrawFixture {
@@ -72,7 +68,7 @@ TEST_F(ManagerDrawsTest, ThreeNodesOneGroupTwoPartsFourKeysDrawTwentyFourInstanc
       EXPECT_EQ(matrix_at(drawn[n] + 32), product(key_matrix(kGroups, part, key), cq))
           << v.name << " " << n;
       // A chained instance is closed by a head-only command.
-      EXPECT_EQ(u32(u32(drawn[n] + 4)) == ae::kPlainMethods, v.chained) << v.name << " " << n;
+      EXPECT_EQ(u32(u32(drawn[n] + 4)) == ae::kPlainMethods, v.second_form) << v.name << " " << n;
     }
     // Unattached nodes: the node matrix is still evaluated, the rest matrix
     // goes to the placement and the start constant to every group.
@@ -81,12 +77,12 @@ TEST_F(ManagerDrawsTest, ThreeNodesOneGroupTwoPartsFourKeysDrawTwentyFourInstanc
     for (const auto& c : calls_to(32)) EXPECT_EQ(c.matrix, kIdentity);
     for (const auto& c : calls_to(36)) EXPECT_EQ(c.f2, 0.0);
     EXPECT_TRUE(transforms.empty());
-    const uint16_t flags = v.chained ? 2 : 1;
+    const uint16_t flags = v.second_form ? 2 : 1;
     EXPECT_EQ(u16(kObject + 8), flags) << v.name;
     EXPECT_EQ(u16(kObject + 40 + 8), flags) << v.name;
     EXPECT_EQ(u32(kObject + 12), 0u);
     // Instances drawn at once run their chains: the chained variant's only.
-    EXPECT_EQ(runs(ae::kMatrixDrawMethods).size(), v.chained ? 24u : 0u) << v.name;
+    EXPECT_EQ(runs(ae::kMatrixDrawMethods).size(), v.second_form ? 24u : 0u) << v.name;
   }
 }
 
@@ -131,7 +127,7 @@ TEST_F(ManagerDrawsTest, AttachedObjectGetsNodeMatrixOrRestTimesNodeByMode) {
       put_u32(kObject + 40 + 12, 9);
       draw(v);
       const Matrix& want = mode == 0 ? node_matrix : rest_w;
-      if (v.chained) {
+      if (v.second_form) {
         EXPECT_TRUE(transforms.empty());
         const auto drawn = matrix_commands();
         ASSERT_EQ(drawn.size(), 1u);

@@ -13,6 +13,13 @@
 
 namespace velra::test {
 
+// One of the two forms of a manager draw, for tables over both.
+struct ManagerDrawVariant {
+  const char* name;
+  void (*fn)(PPCContext&, uint8_t*);
+  bool second_form;  // the chained draw step, or the camera-publishing list draw
+};
+
 class ManagerDrawFixture : public ObjectDrawFixture {
  protected:
   static constexpr uint32_t kManager = 0x83E20000;
