@@ -53,15 +53,6 @@ void call_every_list(PPCContext& ctx, uint8_t* base, uint32_t manager, uint32_t 
   }
 }
 
-// Calls manager method `slot` with r3 = result, r4 = manager, r5 = index.
-void call_manager(PPCContext& ctx, uint8_t* base, uint32_t manager, uint32_t slot, uint32_t result,
-                  uint32_t index) {
-  ctx.r3 = result;
-  ctx.r4 = manager;
-  ctx.r5 = index;
-  guest::call_table_slot(ctx, base, manager_at(base, manager).methods, slot / 4);
-}
-
 // Appends instance matrix `matrix` to the first part whose draw object is
 // `target`: into list total / capacity of the current slot while the lists
 // have room; dropped when they are full or no part draws the target.
@@ -92,22 +83,63 @@ void append_to_target(PPCContext& ctx, uint8_t* base, uint32_t manager, uint32_t
   }
 }
 
-// The x of the point d placed by matrix n, lane by lane as the vector unit
-// forms it: row 3 + d.x row 0 + d.y row 1 + d.z row 2.
-float placed_x(const engine::Mat4& n, float dx, float dy, float dz) {
-  float e = guest::flush_denormal(guest::fma(dx, n.m[0][0], n.m[3][0]));
-  e = guest::flush_denormal(guest::fma(dy, n.m[1][0], e));
-  return guest::flush_denormal(guest::fma(dz, n.m[2][0], e));
-}
-
-// Phase of node or group index n: phase + n x step, rounded once.
-float indexed_phase(uint8_t* base, const AnimationManager& m, uint32_t n) {
-  const auto& p = guest::at<ProceduralParameters>(base, m.parameters);
-  return guest::fma(static_cast<float>(p.phase_step), static_cast<float>(n),
-                    static_cast<float>(m.phase));
-}
-
 }  // namespace
+
+void call_manager(PPCContext& ctx, uint8_t* base, uint32_t manager, uint32_t slot, uint32_t result,
+                  uint32_t index) {
+  ctx.r3 = result;
+  ctx.r4 = manager;
+  ctx.r5 = index;
+  guest::call_table_slot(ctx, base, manager_at(base, manager).methods, slot / 4);
+}
+
+NodeInput node_input(uint8_t* base, uint32_t manager, uint32_t i, const engine::Mat4& n) {
+  const auto& m = manager_at(base, manager);
+  const uint32_t rest_at = m.rest_nodes + sizeof(AnimationNodeRest) * i;
+  const auto& rest = guest::at<AnimationNodeRest>(base, rest_at);
+  const auto& pose =
+      guest::at<AnimationNodePose>(base, m.pose_nodes + sizeof(AnimationNodePose) * i);
+  const engine::Mat4 r = engine::load_mat4(base, rest_at);
+  if (rest.attachment == -1) return {r, image_float(base, kZero)};
+  float d[3];
+  for (int e = 0; e < 3; ++e)
+    d[e] = guest::flush_denormal(static_cast<float>(pose.pivot[e]) - rest.pivot[e]);
+  return {engine::multiply(r, n), placed_x(n, d[0], d[1], d[2])};
+}
+
+void for_each_group_instance(PPCContext& ctx, uint8_t* base, uint32_t manager, uint32_t i,
+                             const engine::Mat4& q, float value, bool groups_once, uint32_t scratch,
+                             const InstanceUse& use) {
+  const uint32_t c_at = scratch, a_at = scratch + 64, i_at = scratch + 128;
+  const uint32_t first_groups =
+      guest::at<AnimationGroupHeader>(base, manager_at(base, manager).groups).groups;
+  for (uint32_t g = 0;; ++g) {
+    const auto& header = guest::at<AnimationGroupHeader>(base, manager_at(base, manager).groups);
+    if (g >= header.group_count) break;
+    const uint32_t group = (groups_once ? first_groups : static_cast<uint32_t>(header.groups)) +
+                           sizeof(AnimationGroup) * g;
+    ctx.f1 = indexed_phase(base, manager_at(base, manager), i + g);
+    ctx.f2 = value;
+    call_manager(ctx, base, manager, kManagerGroupMatrix, c_at, g);
+    const engine::Mat4 cq = engine::multiply(engine::load_mat4(base, c_at), q);
+    for (uint32_t p = 0; p < guest::at<AnimationGroup>(base, group).part_count; ++p) {
+      const uint32_t track_at =
+          guest::load_u32(base, guest::at<AnimationGroup>(base, group).tracks + 4 * p);
+      const uint32_t keys = guest::at<GroupTrack>(base, track_at).key_count;
+      for (uint32_t key = 0; key < keys; ++key) {
+        ctx.r3 = a_at;
+        ctx.r4 = group;
+        ctx.r5 = p;
+        ctx.r6 = key;
+        sub_825AD988(ctx, base);
+        engine::store_mat4(base, i_at, engine::multiply(engine::load_mat4(base, a_at), cq));
+        const auto& track = guest::at<GroupTrack>(base, track_at);
+        use(track.targets + 40 * guest::load_u32(base, track.target_indices + 4 * key), i_at);
+      }
+    }
+  }
+}
+
 }  // namespace velra::game::animation_evaluators
 
 using namespace velra::game::animation_evaluators;
@@ -267,8 +299,7 @@ PPC_FUNC_IMPL(__imp__sub_825B0050) {
   const uint32_t manager = guest::r32(ctx.r3);
   if (manager_at(base, manager).active == 0) return;
   guest::Frame frame(ctx, base, 0x200);
-  const uint32_t n_at = frame.local(0x80), q_at = frame.local(0xC0), c_at = frame.local(0x100),
-                 a_at = frame.local(0x140), i_at = frame.local(0x180);
+  const uint32_t n_at = frame.local(0x80), q_at = frame.local(0xC0), c_at = frame.local(0x100);
 
   for (uint32_t k = 0; k < manager_at(base, manager).part_count; ++k) {
     const uint32_t at = part_entry(manager_at(base, manager), k);
@@ -283,53 +314,14 @@ PPC_FUNC_IMPL(__imp__sub_825B0050) {
 
   for (uint32_t i = 0; i < manager_at(base, manager).node_count; ++i) {
     call_manager(ctx, base, manager, kManagerNodeMatrix, n_at, i);
-    const auto& m = manager_at(base, manager);
-    const uint32_t rest_at = m.rest_nodes + sizeof(AnimationNodeRest) * i;
-    const auto& rest = guest::at<AnimationNodeRest>(base, rest_at);
-    const auto& pose =
-        guest::at<AnimationNodePose>(base, m.pose_nodes + sizeof(AnimationNodePose) * i);
-    const engine::Mat4 n = engine::load_mat4(base, n_at);
-    const engine::Mat4 r = engine::load_mat4(base, rest_at);
-    engine::Mat4 w = r;
-    float value = image_float(base, kZero);
-    if (rest.attachment != -1) {
-      float d[3];
-      for (int e = 0; e < 3; ++e)
-        d[e] = guest::flush_denormal(static_cast<float>(pose.pivot[e]) - rest.pivot[e]);
-      value = placed_x(n, d[0], d[1], d[2]);
-      w = engine::multiply(r, n);
-    }
-    matrix_to_slots(ctx, base, frame.sp(), w, 3);
+    const NodeInput node = node_input(base, manager, i, engine::load_mat4(base, n_at));
+    matrix_to_slots(ctx, base, frame.sp(), node.matrix, 3);
     call_manager(ctx, base, manager, kManagerNodeOutput, q_at, i);
     const engine::Mat4 q = engine::load_mat4(base, q_at);
-
-    for (uint32_t g = 0;; ++g) {
-      const auto& header = guest::at<AnimationGroupHeader>(base, manager_at(base, manager).groups);
-      if (g >= header.group_count) break;
-      const uint32_t group = header.groups + sizeof(AnimationGroup) * g;
-      ctx.f1 = indexed_phase(base, manager_at(base, manager), i + g);
-      ctx.f2 = value;
-      call_manager(ctx, base, manager, kManagerGroupMatrix, c_at, g);
-      const engine::Mat4 c = engine::load_mat4(base, c_at);
-      for (uint32_t p = 0; p < guest::at<AnimationGroup>(base, group).part_count; ++p) {
-        const uint32_t track_at =
-            guest::load_u32(base, guest::at<AnimationGroup>(base, group).tracks + 4 * p);
-        const uint32_t keys = guest::at<GroupTrack>(base, track_at).key_count;
-        for (uint32_t key = 0; key < keys; ++key) {
-          ctx.r3 = a_at;
-          ctx.r4 = group;
-          ctx.r5 = p;
-          ctx.r6 = key;
-          sub_825AD988(ctx, base);
-          const engine::Mat4 a = engine::load_mat4(base, a_at);
-          engine::store_mat4(base, i_at, engine::multiply(a, engine::multiply(c, q)));
-          const auto& track = guest::at<GroupTrack>(base, track_at);
-          const uint32_t target =
-              track.targets + 40 * guest::load_u32(base, track.target_indices + 4 * key);
-          append_to_target(ctx, base, manager, target, i_at);
-        }
-      }
-    }
+    for_each_group_instance(ctx, base, manager, i, q, node.value, false, c_at,
+                            [&](uint32_t target, uint32_t instance) {
+                              append_to_target(ctx, base, manager, target, instance);
+                            });
   }
 
   call_every_list(ctx, base, manager, kListFinish);

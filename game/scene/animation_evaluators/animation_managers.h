@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "core/engine/shader_state.h"
 #include "guest.h"
@@ -233,6 +234,48 @@ inline engine::Mat4 apply_transform(PPCContext& ctx, uint8_t* base, uint32_t scr
   m = engine::multiply(m, built_rotation(ctx, base, sub_82417B28, scratch, g.angles[2]));
   return engine::multiply(m, translation(g.position[0], g.position[1], g.position[2]));
 }
+
+// The x of the point d placed by matrix n, lane by lane as the vector unit
+// forms it: row 3 + d.x row 0 + d.y row 1 + d.z row 2.
+inline float placed_x(const engine::Mat4& n, float dx, float dy, float dz) {
+  float e = guest::flush_denormal(guest::fma(dx, n.m[0][0], n.m[3][0]));
+  e = guest::flush_denormal(guest::fma(dy, n.m[1][0], e));
+  return guest::flush_denormal(guest::fma(dz, n.m[2][0], e));
+}
+
+// Phase of node or group index n: phase + n x step, rounded once.
+inline float indexed_phase(uint8_t* base, const AnimationManager& m, uint32_t n) {
+  const auto& p = guest::at<ProceduralParameters>(base, m.parameters);
+  return guest::fma(static_cast<float>(p.phase_step), static_cast<float>(n),
+                    static_cast<float>(m.phase));
+}
+
+// ---- Walking a manager's nodes and groups ----
+
+// Calls manager method `slot` with r3 = result, r4 = manager, r5 = index.
+void call_manager(PPCContext& ctx, uint8_t* base, uint32_t manager, uint32_t slot, uint32_t result,
+                  uint32_t index);
+
+// What node i hands its groups, from its evaluated matrix n: the matrix (the
+// rest matrix for a node without attached object, else rest x n) and the
+// node value (the start constant, else x of the pose pivot minus the rest
+// pivot placed by n).
+struct NodeInput {
+  engine::Mat4 matrix;
+  float value;
+};
+NodeInput node_input(uint8_t* base, uint32_t manager, uint32_t i, const engine::Mat4& n);
+
+// For every group g of the manager (header and count read again after each
+// group; the group array too unless `groups_once`) its matrix C (method +36,
+// f1 = the phase of i + g, f2 = value), then for every key of every part of
+// the group the instance A x (C x Q), A the key's matrix: handed to `use`
+// with the key's target draw object and the instance's address. `scratch`
+// holds 192 bytes of the caller's frame.
+using InstanceUse = std::function<void(uint32_t target, uint32_t instance)>;
+void for_each_group_instance(PPCContext& ctx, uint8_t* base, uint32_t manager, uint32_t i,
+                             const engine::Mat4& q, float value, bool groups_once, uint32_t scratch,
+                             const InstanceUse& use);
 
 // The guest C runtime's sine of a single, rounded to single.
 inline float runtime_sine(PPCContext& ctx, uint8_t* base, float x) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "animation_manager_layout.h"
 #include "game_test.h"
 #include "orun/kernel/kernel_state.h"
 #include "trig_constants.h"
@@ -104,37 +105,12 @@ class AnimationManagerTest : public GameTest {
     put_f32(kManager + 28, 1.0f);      // phase
   }
 
-  // n nodes, unattached, with identity rest matrices.
-  void nodes(uint32_t n) {
-    put_u32(kManager + 16, n);
-    for (uint32_t i = 0; i < n; ++i) {
-      matrix(kRest + 96 * i, kIdentity);
-      put_u32(kRest + 96 * i + 80, 0xFFFFFFFFu);
-    }
-  }
-  // Group g with one track per part: track t of `keys[p]` keys, key m at
-  // offset (m, 0, 0) and target index targets[p][m]; identity part transforms.
+  static constexpr AnimationManagerLayout kLayout{
+      kManager,    kHeader, kGroups,     kRest,          kPartTransforms,
+      kTrackWords, kTracks, kKeyOffsets, kTargetIndices, kTargets};
+  void nodes(uint32_t n) { lay_out_nodes(base, kLayout, n); }
   void group(uint32_t g, std::vector<std::vector<uint32_t>> targets) {
-    put_u32(kHeader + 4, g + 1);
-    const uint32_t gr = kGroups + 12 * g;
-    put_u32(gr, kPartTransforms);
-    put_u32(gr + 4, static_cast<uint32_t>(targets.size()));
-    put_u32(gr + 8, kTrackWords + 0x10 * g);
-    for (uint32_t p = 0; p < targets.size(); ++p) {
-      const uint32_t t = track_count++;
-      const uint32_t track = kTracks + 16 * t;
-      put_u32(kTrackWords + 0x10 * g + 4 * p, track);
-      put_u32(track, kKeyOffsets + 0x100 * t);
-      put_u32(track + 4, static_cast<uint32_t>(targets[p].size()));
-      put_u32(track + 8, kTargetIndices + 0x40 * t);
-      put_u32(track + 12, kTargets);
-      for (uint32_t m = 0; m < targets[p].size(); ++m) {
-        put_f32(kKeyOffsets + 0x100 * t + 16 * m, static_cast<float>(m));
-        put_u32(kTargetIndices + 0x40 * t + 4 * m, targets[p][m]);
-      }
-      const uint32_t pt = kPartTransforms + 48 * p;
-      for (uint32_t i = 0; i < 12; ++i) put_f32(pt + 4 * i, i >= 8 ? 1.0f : 0.0f);
-    }
+    lay_out_group(base, kLayout, g, targets, track_count);
   }
   // Parts drawing the given target indices, each with `lists` lists of
   // capacity `cap`, built as the initialisation leaves them.
