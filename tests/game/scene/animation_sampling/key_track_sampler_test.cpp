@@ -13,6 +13,11 @@ constexpr uint32_t kOut = 0x83E08000, kCount = 0x83E08010;
 
 class KeyTrackSamplerTest : public MotionSamplingFixture {
  protected:
+  void SetUp() override {
+    MotionSamplingFixture::SetUp();
+    chunk_character = kCharacter;
+    chunk_motion = kMotion;
+  }
   game::engine::Vec4 sample_vector(uint32_t entry, double t) {
     ctx.r3 = kMotion;
     ctx.r4 = kCharacter;
@@ -49,7 +54,6 @@ TEST_F(KeyTrackSamplerTest, VectorBlendsTheKeysAroundTheTime) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.t);
     put_chunk(c.count, 2);
-    lookups.clear();
     const auto v = sample_vector(1, c.t);
     // Entry 1: key i = (1 + i, 10 i, 100 i); scale 2, lane w blends 1 to 1 + i.
     const float x_i = 1 + c.i, x_j = 1 + c.j;
@@ -57,10 +61,6 @@ TEST_F(KeyTrackSamplerTest, VectorBlendsTheKeysAroundTheTime) {
     EXPECT_FLOAT_EQ(v[1], 2 * guest::fma(10 * (c.j - c.i), c.weight, 10 * c.i));
     EXPECT_FLOAT_EQ(v[2], 2 * guest::fma(100 * (c.j - c.i), c.weight, 100 * c.i));
     EXPECT_FLOAT_EQ(v[3], 2 * guest::fma(x_i - 1, c.weight, 1.0f));
-    ASSERT_FALSE(lookups.empty());
-    EXPECT_EQ(lookups[0].character, kCharacter);
-    EXPECT_EQ(lookups[0].motion, kMotion);
-    EXPECT_EQ(lookups[0].kind, 14u);
   }
 }
 
@@ -111,7 +111,7 @@ TEST_F(KeyTrackSamplerTest, NoUsableTrackGivesTheFixedRotationAndTheZeroVector) 
   enum class Input { kNoChunk, kNoKeys, kNullArray };
   for (const Input input : {Input::kNoChunk, Input::kNoKeys, Input::kNullArray}) {
     SCOPED_TRACE(static_cast<int>(input));
-    has_chunk = false;
+    remove_chunk();
     slerps.clear();
     if (input == Input::kNoKeys) put_chunk(0, 1);
     if (input == Input::kNullArray) {
@@ -146,9 +146,6 @@ TEST_F(KeyTrackSamplerTest, KeyArrayLookupGivesArrayAndSignExtendedCount) {
   sub_825A4C50(ctx, base);
   EXPECT_EQ(guest::r32(ctx.r3), kKeyArrays + 0x800);
   EXPECT_EQ(u32(kCount), 0xFFFFFFFEu);
-  ASSERT_EQ(lookups.size(), 2u);
-  EXPECT_EQ(lookups[1].character, kCharacter);
-  EXPECT_EQ(lookups[1].motion, kMotion);
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ class MotionPropUpdateTest : public MotionPropFixture {
  protected:
   void SetUp() override {
     MotionPropFixture::SetUp();
+    chunk_character = kCharacter;
+    chunk_motion = 0x0123;
     put_chunk(40, 2);
     put_u16(kState + 52, 0x0123);
     put_f32(kMotionRecord + 84, 1.0f);  // frame 0
@@ -111,9 +113,6 @@ TEST_F(MotionPropUpdateTest, PreviousValuesAndMotionFieldsAreCarried) {
   EXPECT_EQ(static_cast<float>(prop().previous_angles[3]), -0.5f);
   EXPECT_EQ(static_cast<float>(prop().previous_position[0]), 4.0f);
   EXPECT_EQ(static_cast<float>(prop().sampled_position[0]), 6.0f);
-  ASSERT_GE(lookups.size(), 2u);
-  EXPECT_EQ(lookups.back().motion, 0x0123u);
-  EXPECT_EQ(lookups.back().character, kCharacter);
 }
 
 // Height mode on: the toggle list {10, 20} follows the ground below frame

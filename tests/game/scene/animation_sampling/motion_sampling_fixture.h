@@ -1,6 +1,8 @@
-// A character motion with a key-track chunk in fixture memory: the chunk
-// lookup and the quaternion interpolation, both not translated, are answered
-// through the observer of unbuilt routines.
+// A character motion with a key-track chunk in fixture memory: the motion
+// tables of both banks list the chunk as motion `chunk_motion` of character
+// `chunk_character` only, so that the chunk lookup finds it for exactly those;
+// the quaternion interpolation, not translated, is answered through the
+// observer of unbuilt routines.
 #pragma once
 
 #include <array>
@@ -32,10 +34,7 @@ class MotionSamplingFixture : public GameTest {
     put_f32(0x823E9434, 0.0f);   // off-axis value
     put_f32(0x82064494, 2.0f);   // vector scale
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x82511AB8) {
-        lookups.push_back({guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5)});
-        if (has_chunk) c.r3 = kChunk;
-      } else if (address == 0x8256A560) {
+      if (address == 0x8256A560) {
         slerps.push_back(
             {game::engine::vreg(c, 1), game::engine::vreg(c, 2), game::engine::vreg(c, 3)});
         game::engine::set_vreg(c, 1, slerp_answer);
@@ -50,7 +49,7 @@ class MotionSamplingFixture : public GameTest {
   // A chunk of `entries` key tracks with `count` keys each; key i of entry e
   // is (e + i, 10 i, 100 i).
   void put_chunk(int16_t count, uint32_t entries, uint32_t keys = 0) {
-    has_chunk = true;
+    serve_chunk(kChunk);
     put_u32(kChunk, 0x0E000000u | (entries << 16) | static_cast<uint16_t>(count));
     for (uint32_t e = 0; e < entries; ++e) {
       const uint32_t array = kKeyArrays + 0x400 * e;
@@ -64,11 +63,26 @@ class MotionSamplingFixture : public GameTest {
     }
   }
 
-  struct Lookup {
-    uint32_t character, motion, kind;
-  };
-  bool has_chunk = false;
-  std::vector<Lookup> lookups;
+  // Lists `chunk` (0: none) as the motion's entry in its bank; the character's
+  // asset slot (its own number) is the one loaded.
+  void serve_chunk(uint32_t chunk) {
+    const uint32_t asset = chunk_character;
+    put_u8(0x833B8520 + 152 * chunk_character + 4, static_cast<uint8_t>(asset));
+    put_u8(0x839473A0 + 16 * asset, 0xFF);
+    put_u8(0x839473A0 + 16 * asset + 6, 0);
+    put_u8(0x839473A0 + 16 * asset + 7, 0);
+    put_u32(0x833B87BC + 64 * asset, kFirstBankTable);
+    put_u8(0x839472DA, 0xFF);
+    put_u32(0x833B87B0, kSecondBankTable);
+    const bool second = chunk_motion >= 0x2000;
+    const uint32_t index = second ? chunk_motion - 0x2000 : chunk_motion;
+    put_u32((second ? kSecondBankTable : kFirstBankTable) + 4 * index, chunk);
+  }
+  void remove_chunk() { serve_chunk(0); }
+
+  static constexpr uint32_t kFirstBankTable = 0x83E80000;
+  static constexpr uint32_t kSecondBankTable = 0x83E90000;
+  uint32_t chunk_character = 0, chunk_motion = 0;
   std::vector<Slerp> slerps;
   game::engine::Vec4 slerp_answer{0.125f, 0.25f, 0.5f, 0.75f};
 };
