@@ -7,6 +7,7 @@
 //                               the frame and its cubic evaluated there.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>

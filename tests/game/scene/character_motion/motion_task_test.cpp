@@ -1,5 +1,6 @@
 // The character motion task in script task slot 9: its frame order, the
 // active test, the slot and full resets and the end of each frame.
+#include <algorithm>
 #include <set>
 
 #include "core/main_loop/main_loop_test.h"
