@@ -1,7 +1,6 @@
 // The character motion task in script task slot 9: its frame order, the
 // active test, the slot and full resets and the end of each frame.
 #include <algorithm>
-#include <set>
 
 #include "core/main_loop/main_loop_test.h"
 #include "scene/character_motion/motion_records.h"
@@ -21,19 +20,22 @@ class MotionTaskTest : public MainLoopTest {
 
   void SetUp() override {
     MainLoopTest::SetUp();
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      static const std::set<uint32_t> slot_steps = {0x8250D470, 0x82513058, 0x82510218, 0x82513158,
-                                                    0x82510320, 0x8250EAB0, 0x8250E260};
-      std::string entry = fmt::format("{:08X}", address);
-      if (slot_steps.count(address)) {
-        entry += fmt::format(":{}", guest::r32(c.r3));
-      } else if (address == 0x825103C0) {
-        entry += fmt::format(":{},{}", guest::r32(c.r3), guest::r32(c.r4));
-      } else if (address != 0x8250D530 && address != 0x8250F890 && address != 0x82518888) {
-        return;
-      }
-      calls.push_back(entry);
-    };
+    // The steps of the pipeline are reached through their guest addresses:
+    // each one notes its call and the slot (or partner pair) it was given.
+    for (uint32_t address : {0x8250D470u, 0x82513058u, 0x82510218u, 0x82513158u, 0x82510320u,
+                             0x8250EAB0u, 0x8250E260u}) {
+      fake(address, [this, address](PPCContext& c, uint8_t*) {
+        calls.push_back(fmt::format("{:08X}:{}", address, guest::r32(c.r3)));
+      });
+    }
+    fake(0x825103C0, [this](PPCContext& c, uint8_t*) {
+      calls.push_back(fmt::format("825103C0:{},{}", guest::r32(c.r3), guest::r32(c.r4)));
+    });
+    for (uint32_t address : {0x8250D530u, 0x8250F890u, 0x82518888u}) {
+      fake(address, [this, address](PPCContext&, uint8_t*) {
+        calls.push_back(fmt::format("{:08X}", address));
+      });
+    }
     // Asset slot 0 holds a loaded first-bank table; the second bank is idle.
     ready_asset(0);
     put_u8(cm::kSecondBankState.address, 0xFF);
