@@ -11,7 +11,7 @@ constexpr uint32_t kMeshDraw = 0x822A7930, kWorld = 0x822A79EC, kTwo = 0x822A797
                    kThree = 0x822A799C, kMeshState = 0x822A79C8, kBegin = 0x822A7A10,
                    kEnd = 0x822A7A34;
 
-class PartSubmissionTest : public DeformDrawTest {
+class DeformPartSubmissionTest : public DeformDrawTest {
  protected:
   Mat4 node_matrix(uint32_t part) const { return engine::load_mat4(base, kDdNodes + 256 * part); }
   void run(const Mat4& m = dd_scale(2)) {
@@ -20,7 +20,7 @@ class PartSubmissionTest : public DeformDrawTest {
   }
 };
 
-TEST_F(PartSubmissionTest, UnattachedPartTakesEntryBoneModelAndRemappedBone) {
+TEST_F(DeformPartSubmissionTest, UnattachedPartTakesEntryBoneModelAndRemappedBone) {
   struct Case {
     int32_t bone;
     float used_bone;  // the bone matrix the part is placed by; < 0: left out
@@ -51,7 +51,7 @@ TEST_F(PartSubmissionTest, UnattachedPartTakesEntryBoneModelAndRemappedBone) {
   }
 }
 
-TEST_F(PartSubmissionTest, AttachedPartsAreSkippedUnlessTheJobDrawsThem) {
+TEST_F(DeformPartSubmissionTest, AttachedPartsAreSkippedUnlessTheJobDrawsThem) {
   struct Case {
     uint32_t attach_flag;
     int32_t bone;
@@ -74,7 +74,7 @@ TEST_F(PartSubmissionTest, AttachedPartsAreSkippedUnlessTheJobDrawsThem) {
   }
 }
 
-TEST_F(PartSubmissionTest, SkinnedPartsTakeTheirSkinSetAndExtraMatrices) {
+TEST_F(DeformPartSubmissionTest, SkinnedPartsTakeTheirSkinSetAndExtraMatrices) {
   // Skin set k: one sequence per output, each copying bone k + output.
   for (uint32_t k = 0; k < 24; ++k) {
     const uint32_t r = 0x82D635A0 + 16 * k;
@@ -105,7 +105,7 @@ TEST_F(PartSubmissionTest, SkinnedPartsTakeTheirSkinSetAndExtraMatrices) {
   }
 }
 
-TEST_F(PartSubmissionTest, ListCommandsFollowTheJobAndTheMesh) {
+TEST_F(DeformPartSubmissionTest, ListCommandsFollowTheJobAndTheMesh) {
   struct Case {
     uint32_t mode, mesh_state_job, mesh_state_mesh, bracket;
     std::vector<uint32_t> list;
@@ -138,7 +138,7 @@ TEST_F(PartSubmissionTest, ListCommandsFollowTheJobAndTheMesh) {
   }
 }
 
-TEST_F(PartSubmissionTest, ModeOneRunsTheHeadCommandInsteadOfTheDrawBuilder) {
+TEST_F(DeformPartSubmissionTest, ModeOneRunsTheHeadCommandInsteadOfTheDrawBuilder) {
   const uint32_t ready_code = title::kCodeBase + 0x3A10, run_code = title::kCodeBase + 0x3A20;
   put_u32(kMeshDraw + 8, ready_code);
   put_u32(kMeshDraw + 32, run_code);
@@ -165,7 +165,7 @@ TEST_F(PartSubmissionTest, ModeOneRunsTheHeadCommandInsteadOfTheDrawBuilder) {
   }
 }
 
-TEST_F(PartSubmissionTest, SpecialItemsAreRecordedUpToSixtyFourAndStillDrawn) {
+TEST_F(DeformPartSubmissionTest, SpecialItemsAreRecordedUpToSixtyFourAndStillDrawn) {
   put_u16(kDdJob + 0x10, 450);
   put_u32(0x83456248, 63);
   put_entry(0, 0, 1, 0, dd_translation(0, 6, 0));
@@ -180,7 +180,7 @@ TEST_F(PartSubmissionTest, SpecialItemsAreRecordedUpToSixtyFourAndStillDrawn) {
   EXPECT_EQ(built.size(), 2u);
 }
 
-TEST_F(PartSubmissionTest, WholeModelDrawsEveryMeshWithOneMatrix) {
+TEST_F(DeformPartSubmissionTest, WholeModelDrawsEveryMeshWithOneMatrix) {
   set_part_count(3);
   const Mat4 w = dd_translation(1, 2, 3);
   ctx.r3 = 5;
