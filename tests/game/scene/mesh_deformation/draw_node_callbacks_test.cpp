@@ -62,13 +62,12 @@ class DeformDrawNodeTest : public GameTest {
       out.push_back(r.args);
     return out;
   }
-  // Runs method on kNode for kItem: r3 afterwards, starting from `r3_before`.
-  uint64_t call(Method method, bool chained, uint64_t r3_before = 0x1234) {
+  // Runs method on kNode for kItem, with or without a next node: r3 afterwards.
+  uint64_t call(Method method, bool chained) {
     put_u32(kNode + 4, chained ? kNext : 0);
     forwarded.clear();
     ctx.r3 = kNode;
     ctx.r4 = kItem;
-    (void)r3_before;
     method(ctx, base);
     return ctx.r3;
   }

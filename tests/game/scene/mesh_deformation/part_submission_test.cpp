@@ -138,6 +138,76 @@ TEST_F(DeformPartSubmissionTest, ListCommandsFollowTheJobAndTheMesh) {
   }
 }
 
+TEST_F(DeformPartSubmissionTest, EffectItemsAddTheirParametersWhenEnabled) {
+  constexpr uint32_t kEffect = 0x822A7A58;
+  struct Case {
+    uint32_t job_effect, item, record_item, enable;
+    bool added;
+  };
+  for (const Case& c :
+       {Case{1, 340, 340, 1, true}, Case{0, 340, 340, 1, false}, Case{1, 340, 341, 1, false},
+        Case{1, 340, 340, 2, false}, Case{1, 366, 366, 1, false}, Case{1, 330, 330, 1, true}}) {
+    SCOPED_TRACE(testing::Message() << c.job_effect << " " << c.item << " " << c.enable);
+    built.clear();
+    const uint32_t record = 0x82D63750 + 16 * (c.item - 330);
+    put_u32(record, c.record_item);
+    put_u32(record + 4, c.enable);
+    put_u32(record + 8, 0xA1);
+    put_u32(record + 12, 0xB2);
+    put_u32(kDdJob + 0x1C, c.job_effect);
+    put_u16(kDdJob + 0x10, static_cast<uint16_t>(c.item));
+    put_entry(0, 2, 1, 0);
+    put_entry(1, -1, 0, 0);
+    run();
+    ASSERT_EQ(built.size(), 1u);
+    ASSERT_EQ(tables(built[0]), c.added ? (std::vector<uint32_t>{kMeshDraw, kEffect})
+                                        : std::vector<uint32_t>{kMeshDraw});
+    if (!c.added) continue;
+    const uint32_t command = built[0][1].address;
+    EXPECT_EQ(u32(command + 8), kDdMeshes + 128 * 2);
+    EXPECT_EQ(u32(command + 12), 0xA1u);
+    EXPECT_EQ(u32(command + 16), 0xB2u);
+    EXPECT_EQ(u32(command + 20), 0u);
+  }
+}
+
+TEST_F(DeformPartSubmissionTest, SpecialWornItemsOfModeZeroGetTheExtraPass) {
+  constexpr uint32_t kItemRecord = 0x83E31000, kLayerCount = 0x834561F0;
+  constexpr uint32_t kLayers = 0x83C148F0;
+  put_u32(0x82BEB0F0 + 4 * 200, kItemRecord);
+  put_u32(kDdJob + 0x18, 2);  // accessory index
+  struct Case {
+    uint32_t asset, item_type, mode, special_id;
+    int32_t bone;
+    bool skinned;
+    int32_t layer_type;  // -1: no extra pass
+    uint32_t point;
+  };
+  const std::vector<Case> cases = {
+      {1, 2, 0, 7, 1, false, 0, 1},  {1, 2, 0, 7, 21, true, 1, 21}, {1, 2, 0, 7, 4, true, 2, 24},
+      {1, 2, 2, 7, 1, false, -1, 0}, {1, 2, 0, 8, 1, false, -1, 0}, {1, 1, 0, 7, 1, false, -1, 0},
+      {0, 2, 0, 7, 1, false, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.asset << c.item_type << c.mode << " " << c.special_id << " " << c.bone);
+    put_u32(kLayerCount, 0);
+    put_u16(0x839473E4 + 20 * 2, static_cast<uint16_t>(c.special_id));
+    put_u16(kItemRecord, static_cast<uint16_t>(c.item_type));
+    put_u32(kDdJob, c.mode);
+    put_u32(kDdJob + 4, c.asset);
+    put_u16(kDdJob + 0x10, 200);
+    put_u32(kDdMeshes + 60, c.skinned ? 1 : 0);
+    put_entry(0, 0, c.bone, 0);
+    put_entry(1, -1, 0, 0);
+    run();
+    ASSERT_EQ(u32(kLayerCount), c.layer_type < 0 ? 0u : 1u);
+    if (c.layer_type < 0) continue;
+    EXPECT_EQ(u32(kLayers), uint32_t(c.layer_type));
+    EXPECT_EQ(u32(kLayers + 4), c.point);
+  }
+}
+
 TEST_F(DeformPartSubmissionTest, ModeOneRunsTheHeadCommandInsteadOfTheDrawBuilder) {
   const uint32_t ready_code = title::kCodeBase + 0x3A10, run_code = title::kCodeBase + 0x3A20;
   put_u32(kMeshDraw + 8, ready_code);
