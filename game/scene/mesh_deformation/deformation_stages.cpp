@@ -12,5 +12,3 @@ PPC_FUNC_IMPL(__imp__sub_8248D998) { unbuilt_routine(ctx, base, 0x8248D998); }
 
 // The front-end's render into the compact off-screen target.
 PPC_FUNC_IMPL(__imp__sub_8248D620) { velra::game::unbuilt_routine(ctx, base, 0x8248D620); }
-// Adds a mesh to the queue of the queued-mesh blur overlay.
-PPC_FUNC_IMPL(__imp__sub_824908E0) { velra::game::unbuilt_routine(ctx, base, 0x824908E0); }

@@ -9,3 +9,9 @@
 PPC_FUNC_IMPL(__imp__sub_824B7550) {
   velra::game::unbuilt_routine_result(ctx, base, 0x824B7550, 0);
 }
+
+// ---- Shading command of a deformed part: r3 = command list, r4 = model slot,
+// r5 = character slot, r6 = skinned flag, r7 = job mode, r8 = mesh record, r9 =
+// asset-job word, r10 = accessory or asset slot, caller +0x54 = shading flag.
+// Not built yet: appends nothing.
+PPC_FUNC_IMPL(__imp__sub_824B7130) { velra::game::unbuilt_routine(ctx, base, 0x824B7130); }
