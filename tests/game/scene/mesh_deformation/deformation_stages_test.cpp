@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/main_loop/main_loop.h"
 #include "game_test.h"
 #include "platform/d3d/d3d.h"
 #include "ppc/unbuilt_routine.h"
@@ -191,6 +192,39 @@ TEST_F(DeformationStagesTest, JobsFollowTheCameraChoiceOfTheSceneView) {
     // Only the preset path copies the chosen record over the camera at +1120.
     EXPECT_EQ(bytes(kView + 1120, 352) != marked, c.preset);
   }
+}
+
+// Every hardware thread already holds its 32 workers, so the set-up's thread
+// starts are refused and the test stays on one thread.
+TEST_F(DeformationStagesTest, SetUpResetsItsWordsRootMatricesAndSlots) {
+  for (uint32_t h = 0; h < 5; ++h) game::worker_sync(base).count[h] = 32;
+  for (uint32_t i = 0; i < 4; ++i) put_u32(0x833A16E0 + 4 * i, 0x77);
+  put_u32(0x833A234C, 1);
+  put_f32(0x82063DE0, 1.0f);
+  std::vector<uint8_t> root(64);
+  for (uint32_t i = 0; i < 64; ++i) root[i] = static_cast<uint8_t>(i + 1);
+  put_bytes(0x82B77110, root.data(), root.size());
+  for (uint32_t c = 0; c < 4; ++c) put_f32(0x833B8790 + 4 * c, -3.0f);
+  sub_8248D6F0(ctx, base);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(u32(0x833A16E0 + 4 * i), 0u) << i;
+  for (uint32_t c = 0; c < 4; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(f32(0x833B8790 + 4 * c), 1.0f);
+    EXPECT_EQ(bytes(0x833B7340 + 64 * c, 64), root);
+  }
+  // The render-resource set-ups, then the slot resets in slot order.
+  const std::vector<Call> want = {{0x824B7098, 0, 0}, {0x824B7A40, 0, 0}, {0x824B5BC0, 0, 0},
+                                  {0x8248A530, 0, 0}, {0x8248A530, 1, 0}, {0x8248A530, 2, 0},
+                                  {0x8248A530, 3, 0}};
+  std::vector<Call> seen;
+  for (const Call& c : calls) {
+    if (c.address == 0x8248A530) {
+      seen.push_back({c.address, c.r3, 0});
+    } else if (c.address == 0x824B7098 || c.address == 0x824B7A40 || c.address == 0x824B5BC0) {
+      seen.push_back({c.address, 0, 0});
+    }
+  }
+  EXPECT_EQ(seen, want);
 }
 
 }  // namespace
