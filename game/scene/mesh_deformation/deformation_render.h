@@ -121,18 +121,9 @@ struct FadeEntry {  // 12 bytes
 static_assert(sizeof(FadeEntry) == 12);
 constexpr uint32_t kFadeEntryTable = 0x822A78E8;
 
-// MatrixCommand (80 bytes: W at +16) and TwoMatrixCommand (144 bytes: W at
-// +16, S at +80); bytes 8 to 15 are left as they are.
-constexpr uint32_t kMatrixCommandSize = 80;
-constexpr uint32_t kMatrixCommandTable = 0x822A7954;
-constexpr uint32_t kTwoMatrixCommandSize = 144;
-constexpr uint32_t kTwoMatrixCommandTable = 0x822A7978;
-constexpr uint32_t kCommandFirstMatrix = 16;
-constexpr uint32_t kCommandSecondMatrix = 80;
-
 // A draw list {head, tail} in a frame, started by a part entry (0 when its
 // allocation failed) with the fade entry linked after the head when the
-// current model fades. Returns the list's address (frame local at `list`).
+// current model fades.
 void start_part_list(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t part,
                      uint32_t element);
 // Inserts an entry right after the head of the list (head and tail when the

@@ -15,6 +15,13 @@ namespace engine = velra::game::engine;
 using guest::load_u32;
 using guest::r32;
 
+// The matrix commands of a part: MatrixCommand (80 bytes, W at +16) and
+// TwoMatrixCommand (144 bytes, W at +16 and S at +80); bytes 8 to 15 are
+// left as they are.
+constexpr uint32_t kMatrixCommandSize = 80, kMatrixCommandTable = 0x822A7954;
+constexpr uint32_t kTwoMatrixCommandSize = 144, kTwoMatrixCommandTable = 0x822A7978;
+constexpr uint32_t kCommandFirstMatrix = 16, kCommandSecondMatrix = 80;
+
 // The share of the turn towards the element matrix (a float of the image).
 constexpr uint32_t kTurnShare = 0x820BD90C;
 
@@ -28,8 +35,8 @@ uint32_t matrix_command(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t 
   if (entry == 0) return 0;
   guest::store_u32(base, entry, table);
   guest::store_u32(base, entry + 4, 0);
-  guest::copy_guest(base, entry + dfm::kCommandFirstMatrix, w, dfm::kMatrixSize);
-  if (s != 0) guest::copy_guest(base, entry + dfm::kCommandSecondMatrix, s, dfm::kMatrixSize);
+  guest::copy_guest(base, entry + kCommandFirstMatrix, w, dfm::kMatrixSize);
+  if (s != 0) guest::copy_guest(base, entry + kCommandSecondMatrix, s, dfm::kMatrixSize);
   return entry;
 }
 
@@ -74,10 +81,9 @@ PPC_FUNC_IMPL(__imp__sub_8248CA68) {
     ctx.r4 = w;
     ctx.r5 = element;
     sub_8248C278(ctx, base);
-    entry =
-        matrix_command(ctx, base, dfm::kTwoMatrixCommandSize, dfm::kTwoMatrixCommandTable, w, s);
+    entry = matrix_command(ctx, base, kTwoMatrixCommandSize, kTwoMatrixCommandTable, w, s);
   } else {
-    entry = matrix_command(ctx, base, dfm::kMatrixCommandSize, dfm::kMatrixCommandTable, w, 0);
+    entry = matrix_command(ctx, base, kMatrixCommandSize, kMatrixCommandTable, w, 0);
   }
   if (entry != 0) dfm::insert_after_head(base, list, entry);
   ctx.r3 = list;
