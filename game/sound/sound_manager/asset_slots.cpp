@@ -27,3 +27,10 @@ PPC_FUNC_IMPL(__imp__sub_8266F728) {
   }
   ctx.r3 = sign_extend(-1);
 }
+
+// Whether the last asset slot (16) is loaded: r3 = 1 when its state is 255
+// and it holds an asset (id not 0xFFFF), else 0.
+PPC_FUNC_IMPL(__imp__sub_8266F828) {
+  const uint32_t slot = 0x83947740 + 20 * 16;
+  ctx.r3 = guest::load_u8(base, slot) == 255 && guest::load_u16(base, slot + 4) != 0xFFFF ? 1 : 0;
+}

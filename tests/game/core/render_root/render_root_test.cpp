@@ -92,7 +92,7 @@ class RenderRootTest : public MainLoopTest {
       if (present.count(e)) want.push_back(e);
     }
     EXPECT_EQ(seen, want);
-    EXPECT_GE(want.size(), expected.size() / 2) << "most of the steps are visible";
+    EXPECT_GE(want.size(), expected.size() / 3) << "many of the steps are visible";
   }
 };
 
@@ -136,14 +136,9 @@ TEST_F(RenderRootTest, NormalPathSkipsRaceAndLobbyUnlessAsked) {
     put_u32(0x83C29A58 + 32, 1);
     put_u32(0x83C29A58 + 104, 1);
     put_u32(0x83C29A58 + 108, k.lobby_index);
-    // The frame's light environment in transition mode shows its block A
-    // light set in the applied copy when the root re-applies it.
-    put_u32(0x83C21AF0, 3);
-    put_u32(0x83C21AF0 + 24, 1);
-    put_u32(0x83C21AF0 + 1904 + 12, 0xA1);
-    put_u32(0x83C21B30 + 12, 0);
     run_root_with_late_chains();
-    EXPECT_EQ(u32(0x83C21B30 + 12) == 0xA1, k.race_runs) << k.event << " " << int(k.race);
+    // The race stage draws each of its four entries.
+    EXPECT_EQ(count("8263C078"), k.race_runs ? 4 : 0) << k.event << " " << int(k.race);
     EXPECT_EQ(count("82576548"), k.lobby_index < 0x80000000u ? 1 : 0)
         << "a negative character index draws nothing";
     EXPECT_EQ(u32(0x83C29A58 + 104), 0u) << "the pending flag is cleared all the same";

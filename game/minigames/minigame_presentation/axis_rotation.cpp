@@ -1,0 +1,49 @@
+// Rotation about an arbitrary axis, a helper of the minigames' 3D
+// presentation that the deformed-mesh draw shares.
+#include <cmath>
+
+#include "guest.h"
+#include "velra_pch.h"
+
+namespace {
+
+constexpr uint32_t kUnitFloat = 0x82063DE0;
+
+double call_unary(PPCContext& ctx, uint8_t* base, PPCFunc* fn, double x) {
+  ctx.f1 = x;
+  fn(ctx, base);
+  return ctx.f1;
+}
+
+}  // namespace
+
+// Rotation matrix about an axis: r3 = the 64-byte result, v1 = the axis (x,
+// y, z; lane 3 not read), f1 = the angle in radians. The axis is normalised
+// (a zero axis stays zero); with s and c the angle's sine and cosine and t =
+// 1 - c, the rows are (t x x + c, t x y + s z, t x z - s y, 0), (t x y - s z,
+// t y y + c, t y z + s x, 0), (t x z + s y, t y z - s x, t z z + c, 0) and
+// (0, 0, 0, 1).
+PPC_FUNC_IMPL(__imp__sub_82460D20) {
+  const uint32_t out = guest::r32(ctx.r3);
+  const double angle = ctx.f1;
+  float x = guest::v128_element(ctx.v[1], 0), y = guest::v128_element(ctx.v[1], 1);
+  float z = guest::v128_element(ctx.v[1], 2);
+  const float squares = x * x + y * y + z * z;
+  if (squares > 0.0f) {
+    const float length = std::sqrt(squares);
+    x /= length;
+    y /= length;
+    z /= length;
+  }
+  const float s = static_cast<float>(call_unary(ctx, base, sub_829ECE48, angle));
+  const float c = static_cast<float>(call_unary(ctx, base, sub_829ECF20, angle));
+  const float one = guest::load_f32(base, kUnitFloat);
+  const float t = one - c;
+  const float tx = t * x, ty = t * y, tz = t * z;
+  const float rows[4][4] = {{tx * x + c, tx * y + s * z, tx * z - s * y, 0.0f},
+                            {tx * y - s * z, ty * y + c, ty * z + s * x, 0.0f},
+                            {tx * z + s * y, ty * z - s * x, tz * z + c, 0.0f},
+                            {0.0f, 0.0f, 0.0f, one}};
+  for (uint32_t i = 0; i < 4; ++i)
+    for (uint32_t j = 0; j < 4; ++j) guest::store_f32(base, out + 16 * i + 4 * j, rows[i][j]);
+}
