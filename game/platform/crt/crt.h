@@ -157,4 +157,36 @@ bool format_wide(const uint8_t* base, uint32_t format, ArgumentReader args, std:
 void put_units(uint8_t* base, uint32_t dest, std::u16string_view units, bool wide, size_t count);
 void put_terminator(uint8_t* base, uint32_t dest, size_t index, bool wide);
 
+// ---- Calls of the math routines from game code ----
+// The result of the routine in f1, taken to single precision as the callers
+// store it.
+inline float math_unary(PPCContext& ctx, uint8_t* base, void (*routine)(PPCContext&, uint8_t*),
+                        double x) {
+  ctx.f1 = x;
+  routine(ctx, base);
+  return static_cast<float>(ctx.f1);
+}
+inline float math_sin(PPCContext& ctx, uint8_t* base, double x) {
+  return math_unary(ctx, base, sub_829ECE48, x);
+}
+inline float math_cos(PPCContext& ctx, uint8_t* base, double x) {
+  return math_unary(ctx, base, sub_829ECF20, x);
+}
+inline float math_acos(PPCContext& ctx, uint8_t* base, double x) {
+  return math_unary(ctx, base, sub_829EE1F8, x);
+}
+inline float math_atan2(PPCContext& ctx, uint8_t* base, double y, double x) {
+  ctx.f1 = y;
+  ctx.f2 = x;
+  sub_829ECD18(ctx, base);
+  return static_cast<float>(ctx.f1);
+}
+// fmod in double precision, as the runtime returns it.
+inline double math_fmod(PPCContext& ctx, uint8_t* base, double x, double period) {
+  ctx.f1 = x;
+  ctx.f2 = period;
+  sub_829EDD80(ctx, base);
+  return ctx.f1;
+}
+
 }  // namespace velra::crt
