@@ -1,4 +1,4 @@
-// Routines of the deformation front-end that are being built elsewhere.
+// Routines of the deformation front-end that are not translated yet.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
