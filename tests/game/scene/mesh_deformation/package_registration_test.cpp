@@ -49,10 +49,10 @@ class PackageRegistrationTest : public GameTest {
     fn(ctx, base);
   }
 
-  // A deformation data block in offset form at D + 0x400 with one bare entry
-  // (368 work bytes).
-  void put_block() {
-    const uint32_t block = kPackage + 0x400, entry = kPackage + 0x500;
+  // A deformation data block in offset form at D + at with one bare entry
+  // (368 work bytes), named by the package header.
+  void put_block(uint32_t at = 0x400) {
+    const uint32_t block = kPackage + at, entry = block + 0x100;
     put_string(block, "DFBLOCK");
     put_u32(block + 16, 1);
     put_u32(block + 24, 1);
@@ -60,7 +60,7 @@ class PackageRegistrationTest : public GameTest {
     put_u32(block + 0x40, entry - block);
     put_string(entry, "DFENTRY");
     put_u32(entry + 36, 0x40);
-    put_u32(kPackage + 20, 0x400);
+    put_u32(kPackage + 20, at);
   }
 
   uint32_t loaded = 0x100;
@@ -157,6 +157,59 @@ TEST_F(PackageRegistrationTest, AnInstanceIsCreatedOnlyWhenItsWorkMemoryFitsBelo
     }
     EXPECT_EQ(u32(kAccessoryRecord + 24), cursor + kSize) << "the cursor advances in any case";
     EXPECT_EQ(u32(0x83AC5DA0 + 0xD860 * 4), 0x83C0A828u);
+  }
+}
+
+TEST_F(PackageRegistrationTest, CharacterSlotPlacesBothPartsBelowItsLimitAndLinksPartOne) {
+  constexpr uint32_t kR0 = 0x833A2350 + 184, kR1 = kR0 + 92;  // slot 1
+  constexpr uint32_t kLimit = kPackage + 0x2000, kSize = 368;
+  constexpr uint32_t kBlock0 = kPackage + 0x400, kBlock1 = kPackage + 0x800;
+  struct Case {
+    const char* name;
+    uint32_t end;  // part 1's end of the used buffer
+    bool part0, part1;
+  };
+  const Case cases[] = {
+      {"both fit", kPackage + 0x1000, true, true},
+      {"part 1 does not fit", kLimit - kSize - 16, true, false},
+      {"cursor past the limit", kLimit + 0x10, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    guest::fill_guest(base, kPackage, 0, 0x1000);
+    put_block(0x800);
+    put_block(0x400);
+    put_u8(kPackage + 0x700, 0xFF);  // an empty resource description
+    guest::fill_guest(base, kR0, 0, 184);
+    put_u32(kR0 + 4, 0x11);
+    put_u32(kR0 + 8, kPackage + 0x700);
+    put_u32(kR0 + 20, kBlock0);
+    put_u32(kR0 + 56, 0x0405);
+    put_u32(kR1 + 0, kLimit - 0x240000);
+    put_u32(kR1 + 20, kBlock1);
+    put_u32(kR1 + 24, c.end);
+    for (const int32_t h : {1, 5}) {
+      mi::instance(base, h).block = 0;
+      mi::instance(base, h).link = -1;
+    }
+    call(sub_8248DF68, 1);
+
+    const uint32_t summary = 0x833B87A8 + 64 + 60;
+    const std::vector<uint32_t> words = {u32(summary), u32(summary + 4), u32(summary + 8),
+                                         u32(summary + 12), u32(summary + 16)};
+    EXPECT_EQ(words, (std::vector<uint32_t>{0x11, kPackage + 0x700, 0, 0, kBlock0}));
+    EXPECT_EQ(bytes(0x833B7330 + 4, 4), (std::vector<uint8_t>{0x05, 0x04, 0, 0}));
+    EXPECT_EQ(mi::instance(base, 1).block.get(), c.part0 ? kBlock0 : 0u);
+    EXPECT_EQ(mi::instance(base, 5).block.get(), c.part1 ? kBlock1 : 0u);
+    if (c.part0) {
+      EXPECT_EQ(mi::instance(base, 1).memory.get(), c.end);
+    }
+    if (c.part1) {
+      EXPECT_EQ(mi::instance(base, 5).memory.get(), c.end + kSize);
+      EXPECT_EQ(mi::instance(base, 5).link.get(), 1);
+    }
+    EXPECT_EQ(u32(kR0 + 24), c.end + 2 * kSize) << "the cursor passes both blocks";
+    EXPECT_EQ(u32(0x83AC5DA0 + 0xD860), 0x83C0A828u);
   }
 }
 
