@@ -160,6 +160,32 @@ TEST_F(PackageRegistrationTest, AnInstanceIsCreatedOnlyWhenItsWorkMemoryFitsBelo
   }
 }
 
+TEST_F(PackageRegistrationTest, AssetSlotLimitWidensWhileItsWordIsSet) {
+  constexpr uint32_t kAssetPackage = 0x833B88D0 + 12 * 3, kSize = 368;
+  struct Case {
+    uint32_t wide, loaded;
+    bool created;
+  };
+  for (const Case& c : {Case{0, 0x40000 - kSize, true}, Case{0, 0x40000, false},
+                        Case{1, 0x40000, true}, Case{1, 0x100000 - kSize + 16, false}}) {
+    SCOPED_TRACE(testing::Message() << c.wide << " " << c.loaded);
+    guest::fill_guest(base, kPackage, 0, 0x1000);
+    put_u32(kPackage + 4, 0x40);
+    put_u32(kPackage + 8, 0x700);
+    put_u8(kPackage + 0x700, 0xFF);
+    put_block();
+    put_u32(kAssetPackage, kPackage);
+    put_u32(0x833B8DB0, c.wide);
+    mi::instance(base, 15).block = 0;
+    loaded = c.loaded;
+    call(sub_8248E720, 3, 0);
+    EXPECT_EQ(mi::instance(base, 15).block.get(), c.created ? kPackage + 0x400 : 0u);
+    EXPECT_EQ(u32(kAssetRecord + 92 * 3 + 24), kPackage + c.loaded + kSize);
+    EXPECT_EQ(u32(0x83AC5DA0 + 0xD860 * 11), 0x83C0A828u);
+  }
+  put_u32(0x833B8DB0, 0);
+}
+
 TEST_F(PackageRegistrationTest, CharacterSlotPlacesBothPartsBelowItsLimitAndLinksPartOne) {
   constexpr uint32_t kR0 = 0x833A2350 + 184, kR1 = kR0 + 92;  // slot 1
   constexpr uint32_t kLimit = kPackage + 0x2000, kSize = 368;
