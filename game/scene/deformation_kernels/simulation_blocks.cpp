@@ -32,6 +32,10 @@ bool chain_result(PPCContext& ctx, const uint8_t* base, uint32_t entry) {
 
 }  // namespace
 
+// Prepares entry r3 of a block in pointer form with its work memory from
+// r4 (as many bytes as the entry's sizing reports).
+PPC_FUNC_IMPL(__imp__sub_824928A0) { unbuilt_routine(ctx, base, 0x824928A0); }
+
 // Number of link names of entry r3; 0 for an invalid entry or no list.
 PPC_FUNC_IMPL(__imp__sub_82493090) {
   const uint32_t entry = r32(ctx.r3);

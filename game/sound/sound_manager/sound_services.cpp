@@ -13,6 +13,11 @@ PPC_FUNC_IMPL(__imp__sub_82669180) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_82669FF8) {
   velra::game::unbuilt_routine_result(ctx, base, 0x82669FF8, 0x0ull);
 }
+// Loaded size (done word) of the loaded-resource record of buffer r3, 0 when
+// there is none.
+PPC_FUNC_IMPL(__imp__sub_8266A1B8) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x8266A1B8, 0);
+}
 PPC_FUNC_IMPL(__imp__sub_8266A208) {
   velra::game::unbuilt_routine_result(ctx, base, 0x8266A208, 0xFFFFFFFFFFFFFFFFull);
 }

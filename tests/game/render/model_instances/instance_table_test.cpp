@@ -70,7 +70,7 @@ TEST_F(InstanceTableTest, AnyFreeRecordComesFromHandles29To32Only) {
   const auto& r = record(31);
   EXPECT_EQ(r.block.get(), kBlock);
   EXPECT_EQ(r.memory.get(), kMemory);
-  EXPECT_EQ(r.memory_size.get(), size);
+  EXPECT_EQ(r.memory_size.get(), block_bytes(kBlock));
   EXPECT_EQ(r.pose_pending.get(), 1u);
   EXPECT_EQ(r.link.get(), -1);
   EXPECT_EQ(r.solver.get(), 0xFFFFFFFFu);
@@ -94,8 +94,8 @@ TEST_F(InstanceTableTest, RefusedBlocksAndHandlesChangeNothing) {
   ctx.r4 = 0xFF;
   sub_824AF4C0(ctx, base);
   EXPECT_EQ(u32(mi::kJobQueue + 28), 7u) << "the queue's count is not a matrix element";
-  // A failed preparation leaves the record free.
-  prepares = 0;
+  // A block that cannot be prepared (no signature) leaves the record free.
+  put_string(kBlock, "OTHER");
   EXPECT_EQ(create(kBlock, 6), -1);
   EXPECT_EQ(record(6).block.get(), 0u);
 }
@@ -111,7 +111,7 @@ TEST_F(InstanceTableTest, ALiveHandleIsReleasedFirst) {
   });
   put_u32(kMemory, 0xAAAAAAAA);
   ASSERT_EQ(create(kBlock, 3, kMemory + 0x100), 3);
-  EXPECT_EQ(released, (std::vector<std::pair<uint32_t, uint32_t>>{{kMemory, size}}));
+  EXPECT_EQ(released, (std::vector<std::pair<uint32_t, uint32_t>>{{kMemory, block_bytes(kBlock)}}));
   EXPECT_EQ(record(3).bones.get(), 0u);
   EXPECT_EQ(record(3).memory.get(), kMemory + 0x100);
   EXPECT_EQ(record(3).release.get(), 0u) << "the new instance has no release routine yet";

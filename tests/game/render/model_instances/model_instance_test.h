@@ -45,8 +45,6 @@ class ModelInstanceTest : public WorkerLoopTest {
     put_string(0x822A7AF4, "_b14");
     answer = [this](uint32_t a, PPCContext& c, uint8_t* b) {
       switch (a) {
-        case 0x82491C68: c.r3 = size; return;
-        case 0x82491D90: c.r3 = prepares; return;
         case 0x824981C0: {
           std::lock_guard lock(calls_mutex);
           c.r3 = cost.count(static_cast<uint32_t>(c.r3)) ? cost[static_cast<uint32_t>(c.r3)] : 0;
@@ -121,8 +119,12 @@ class ModelInstanceTest : public WorkerLoopTest {
     calls.clear();
   }
 
-  uint32_t size = 0x40;
-  uint32_t prepares = 1;
+  // Work-memory bytes of a block as its sizing reports them.
+  uint32_t block_bytes(uint32_t block) {
+    ctx.r3 = block;
+    sub_82491C68(ctx, base);
+    return static_cast<uint32_t>(ctx.r3);
+  }
   std::map<uint32_t, uint32_t> cost;
   std::function<void(uint32_t, PPCContext&)> on_kernel;
   std::mutex calls_mutex;

@@ -1,0 +1,133 @@
+// The signed deformation data block of a model and the registration record
+// of a loaded model package.
+//
+// A block holds a table of deformation entries and, from format version 2 on,
+// one extra block of named sub-entries. It is loaded with every reference as
+// an offset and converted in place to pointer form when a model instance is
+// created. The header and entry views are the model instance layer's records;
+// this header names them and holds the one table of node kinds that says how
+// many work-memory bytes each node of an entry's lists needs, so that sizing a
+// block and laying out its work memory always agree.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "render/model_instances/model_instances.h"
+
+namespace velra::game::mesh_deformation {
+
+using guest::be;
+
+// The block header (+16 version, +20 form, +24 entry count, +28 entry table,
+// +32 extra block), its entries and its extra block.
+using DeformationDataBlock = model_instances::DeformationBlock;
+using DeformationEntry = model_instances::SimulationBlock;
+using DeformationExtraBlock = model_instances::LinkPointTable;
+
+constexpr uint32_t kBlockSignature = model_instances::kDeformationSignature;
+constexpr uint32_t kExtraSignature = model_instances::kLinkPointSignature;
+constexpr uint32_t kEntrySignature = model_instances::kSimulationSignature;
+
+// Entry words: +28 form (0 = offsets from the entry), +36 shape record S,
+// +52 table record T (0 = none), list heads A (+56), C (+68) and B (+72).
+constexpr uint32_t kEntryForm = offsetof(DeformationEntry, usable);
+constexpr uint32_t kEntryShape = 36;
+constexpr uint32_t kEntryTable = 52;
+constexpr uint32_t kEntryListA = offsetof(DeformationEntry, chain);
+constexpr uint32_t kEntryListC = offsetof(DeformationEntry, colliders);
+constexpr uint32_t kEntryListB = 72;
+// S: +36 first count, +44 second count. T: +32 element array (24 bytes
+// each, +12 the signed value that sizes list C), +36 signed element count.
+constexpr uint32_t kShapeFirstCount = 36;
+constexpr uint32_t kShapeSecondCount = 44;
+constexpr uint32_t kTableElements = 32;
+constexpr uint32_t kTableCount = 36;
+constexpr uint32_t kTableElementBytes = 24;
+constexpr uint32_t kTableElementValue = 12;
+
+// Extra block words: +24 form, +28 sub-entry count, +32 sub-entry table.
+// Sub-entry: +24 form, +28 type (1 = named), +32 list mode (1 = has a node
+// list), +40 list head, +64 32-byte name. Node: +0 kind, +8 next, +24 a
+// reference, +28 its position in the list.
+constexpr uint32_t kExtraForm = offsetof(DeformationExtraBlock, enabled);
+constexpr uint32_t kExtraCount = offsetof(DeformationExtraBlock, count);
+constexpr uint32_t kExtraTable = offsetof(DeformationExtraBlock, points);
+constexpr uint32_t kSubForm = 24;
+constexpr uint32_t kSubListMode = 32;
+constexpr uint32_t kSubListHead = 40;
+constexpr uint32_t kSubNodeReference = 24;
+constexpr uint32_t kSubNodePosition = 28;
+
+// The node lists whose nodes need work memory.
+enum class DeformList : uint8_t { A, B, C, Extra };
+constexpr uint32_t kDeformListCount = 4;
+constexpr uint32_t kDeformKindCount = 10;  // kinds 0-9; larger kinds need nothing
+
+// Work bytes of a node of one kind: bytes + per_count x the node's count
+// (list B kind 4: its count +116; list C kind 2: the largest T value).
+struct DeformNodeKind {
+  uint16_t bytes;
+  uint16_t per_count;
+};
+
+// clang-format off
+// Lists A and the extra block: kinds 1-9 a 320-byte area each.
+inline constexpr DeformNodeKind kAreaKinds[kDeformKindCount] = {
+    {0, 0}, {320, 0}, {320, 0}, {320, 0}, {320, 0}, {320, 0}, {320, 0}, {320, 0}, {320, 0}, {320, 0}};
+// List B: kind 4 adds 16 bytes per count.
+inline constexpr DeformNodeKind kListBKinds[kDeformKindCount] = {
+    {0, 0}, {128, 0}, {128, 0}, {0, 0}, {128, 16}, {128, 0}, {128, 0}, {256, 0}, {128, 0}, {64, 0}};
+// List C: only kind 2, 32 bytes per unit of the largest T value.
+inline constexpr DeformNodeKind kListCKinds[kDeformKindCount] = {
+    {0, 0}, {0, 0}, {128, 32}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
+// clang-format on
+inline constexpr const DeformNodeKind* kDeformNodeKinds[kDeformListCount] = {
+    kAreaKinds, kListBKinds, kListCKinds, kAreaKinds};
+
+// Offset of the node word that receives an extra-block node's work area.
+inline constexpr uint8_t kExtraAreaWord[kDeformKindCount] = {0,  96, 64,  80,  80,
+                                                             80, 80, 112, 112, 112};
+
+// The word of a node that links it to the next one, per list.
+inline constexpr uint32_t kDeformNextWord[kDeformListCount] = {8, 4, 4, 8};
+
+inline constexpr uint32_t deform_node_bytes(DeformList list, uint32_t kind, uint32_t count) {
+  if (kind >= kDeformKindCount) return 0;
+  const DeformNodeKind k = kDeformNodeKinds[static_cast<uint32_t>(list)][kind];
+  return k.bytes + k.per_count * count;
+}
+
+inline constexpr uint32_t align16(uint32_t value) { return (value + 15u) & ~15u; }
+
+// Registration record of a loaded model package (92 bytes, cleared before
+// each registration).
+struct ModelPackageRecord {
+  be<uint32_t> package;   // D
+  be<uint32_t> tags;      // header +4: tag list
+  be<uint32_t> resource;  // header +8: GPU resource description
+  be<uint32_t> section;   // header +12: further section
+  uint8_t unused0[4];
+  be<uint32_t> block;     // header +20: DeformationDataBlock
+  be<uint32_t> end;       // end of the used buffer
+  be<uint32_t> variants;  // tag 0x200: table of six words
+  uint8_t unused1[20];
+  be<uint32_t> tag_100;  // tag 0x100 payload
+  be<uint32_t> tag_300;  // tag 0x300 payload (preset for character parts)
+  uint8_t unused2[4];
+  be<uint32_t> tag_900;  // tag 0x900 payload
+  be<uint32_t> tag_400;  // tag 0x400 address
+  be<uint32_t> tag_500;  // tag 0x500 address
+  uint8_t unused3[4];
+  be<uint32_t> tag_A00;  // tag 0xA00 address (six words)
+  be<uint32_t> tag_B00;  // tag 0xB00 address (ten words)
+  be<uint32_t> tag_C00;  // tag 0xC00 address
+};
+static_assert(sizeof(ModelPackageRecord) == 92);
+static_assert(offsetof(ModelPackageRecord, block) == 20 &&
+              offsetof(ModelPackageRecord, variants) == 28);
+static_assert(offsetof(ModelPackageRecord, tag_100) == 52 &&
+              offsetof(ModelPackageRecord, tag_900) == 64);
+static_assert(offsetof(ModelPackageRecord, tag_500) == 72 &&
+              offsetof(ModelPackageRecord, tag_C00) == 88);
+
+}  // namespace velra::game::mesh_deformation
