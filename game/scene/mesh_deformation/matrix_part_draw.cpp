@@ -46,7 +46,8 @@ uint32_t matrix_command(PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t 
 // the rotation rows of kind a's table entry and the translation row of table
 // entry a itself, and P is the matrix at the address in 0x833A16D0. The part
 // is queued with its part entry, the fade entry when the model fades and a
-// matrix command with W (and with S for kinds of three operands).
+// matrix command with W (and with S for kinds of three operands). A part
+// number the model does not have queues nothing.
 PPC_FUNC_IMPL(__imp__sub_8248CA68) {
   const uint32_t kind = r32(ctx.r3), part = r32(ctx.r4);
   guest::Frame frame(ctx, base, 0x1A0);
@@ -58,6 +59,7 @@ PPC_FUNC_IMPL(__imp__sub_8248CA68) {
   const uint32_t data = load_u32(base, object);
   const uint32_t second = dfm::section_part(base, data, dfm::kSecondSectionOffset, part);
   const uint32_t first = dfm::section_part(base, data, dfm::kFirstSectionOffset, part);
+  if (first == 0 || second == 0) return;
 
   ctx.r3 = kind;
   sub_8248C0C8(ctx, base);

@@ -237,12 +237,16 @@ PPC_FUNC_IMPL(__imp__sub_8248C218) {
 
 // Part draw: r3 = kind (not read), r4 = part number b. Queues part b of the
 // current model with its part entry (and the fade entry when the model fades).
+// A part number the model does not have queues nothing: its draw would be
+// handed a part description of 0.
 PPC_FUNC_IMPL(__imp__sub_8248C888) {
   const uint32_t part = r32(ctx.r4);
-  guest::Frame frame(ctx, base, 0x70);
   const uint32_t object = load_u32(base, load_u32(base, dfm::kDrawObjectCell));
   const uint32_t data = load_u32(base, object);
   const uint32_t first = dfm::section_part(base, data, dfm::kFirstSectionOffset, part);
+  const uint32_t second = dfm::section_part(base, data, dfm::kSecondSectionOffset, part);
+  if (first == 0 || second == 0) return;
+  guest::Frame frame(ctx, base, 0x70);
   ctx.r3 = object;
   ctx.r4 = part;
   ctx.r5 = 0;
@@ -251,7 +255,7 @@ PPC_FUNC_IMPL(__imp__sub_8248C888) {
   const uint32_t list = frame.local(0x50);
   dfm::start_part_list(ctx, base, list, first, element);
   ctx.r3 = list;
-  ctx.r4 = dfm::section_part(base, data, dfm::kSecondSectionOffset, part);
+  ctx.r4 = second;
   ctx.r5 = 1;
   ctx.r6 = 0;
   sub_8275AF58(ctx, base);

@@ -66,6 +66,17 @@ TEST_F(DeformMatrixPartDrawTest, KindPicksRotationRowsAndItsOwnEntrysTranslation
   }
 }
 
+TEST_F(DeformMatrixPartDrawTest, APartTheModelDoesNotHaveQueuesNothing) {
+  put_matrix(kDrawMatrix, translation(10, 20, 30));
+  restart_ring();
+  ctx.r3 = 1;
+  ctx.r4 = 1;  // the fixture's model has one part
+  sub_8248CA68(ctx, base);
+  EXPECT_TRUE(entries_of(0x822A78C4).empty());
+  EXPECT_TRUE(entries_of(0x822A7954).empty());
+  EXPECT_TRUE(entries_of(0x822A7978).empty());
+}
+
 TEST_F(DeformMatrixPartDrawTest, SecondMatrixTurnsPartOfTheWayTowardsTheElement) {
   constexpr uint32_t kW = 0x83E73000, kE = 0x83E73100, kS = 0x83E73200;
   const float h = std::numbers::sqrt2_v<float> / 2;

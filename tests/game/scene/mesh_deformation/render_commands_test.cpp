@@ -67,6 +67,8 @@ TEST_F(DeformRenderCommandsTest, PartEntryCarriesThePartAndTheFadeEntryFollowsIt
   } cases[] = {
       {"plain part", 0, 0.0f, kDrawRecord, false},
       {"fading part", 0, 0.5f, kDrawRecord, true},
+      // A part the model does not have queues nothing (its draw would get a
+      // part description of 0).
       {"part number equal to the first section's count", 1, 0.0f, 0, false},
       {"a fade that is not a number", 0, std::nanf(""), kDrawRecord, true},
   };
@@ -86,6 +88,11 @@ TEST_F(DeformRenderCommandsTest, PartEntryCarriesThePartAndTheFadeEntryFollowsIt
     ctx.r4 = c.part;
     sub_8248C888(ctx, base);
     const auto parts = entries_of(0x822A78C4);
+    if (c.want_part == 0) {
+      EXPECT_TRUE(parts.empty());
+      EXPECT_TRUE(entries_of(0x822A78E8).empty());
+      continue;
+    }
     ASSERT_EQ(parts.size(), 1u);
     EXPECT_EQ(u32(parts[0] + 8), c.want_part);
     EXPECT_EQ(u32(parts[0] + 16), 0x5150u);
