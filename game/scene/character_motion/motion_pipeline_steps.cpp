@@ -25,5 +25,3 @@ PPC_FUNC_IMPL(__imp__sub_825103C0) { unbuilt_routine(ctx, base, 0x825103C0); }
 PPC_FUNC_IMPL(__imp__sub_82513058) { unbuilt_routine(ctx, base, 0x82513058); }
 // Bone dispatcher of a slot: r3 = slot.
 PPC_FUNC_IMPL(__imp__sub_82513158) { unbuilt_routine(ctx, base, 0x82513158); }
-// Gaze reset of the four slots.
-PPC_FUNC_IMPL(__imp__sub_82518888) { unbuilt_routine(ctx, base, 0x82518888); }
