@@ -1,4 +1,4 @@
-// Routines of this subsystem reached from here that are not translated yet.
+// The reference frames of gaze points, not translated yet.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
