@@ -98,26 +98,7 @@ ChainWorld put_chain(GuestWorld& world) {
   }
   guest::copy_guest(base, kSaved, kNodes, 112 * kNodeCount);
 
-  const uint32_t handle = kBlock - 0x20;
-  guest::store_u32(base, 0x839478A0 + 4 * kSlot, handle);
-  guest::store_u32(base, handle, handle + 8);
-  guest::store_u32(base, handle + 8, kBlock);
-  const uint32_t directory = kBlock + 0x800, parts = kBlock + 0x900, part = kBlock + 0xA00;
-  const uint32_t list = part + 0x40, element = list + 0x40, geometry = element + 0x20;
-  guest::store_u32(base, kBlock + 20, directory - kBlock);
-  guest::store_u32(base, directory + 32, 2);
-  guest::store_u32(base, kBlock + 36, parts - kBlock);
-  guest::store_u32(base, parts + 32, 1);
-  guest::store_u32(base, parts + 44, parts + 0x40);
-  guest::store_u32(base, parts + 0x40, part);
-  guest::store_u32(base, part + 40, list);
-  guest::store_u32(base, list + 20, 1);
-  guest::store_u32(base, list + 32, list + 0x38);
-  guest::store_u32(base, list + 0x38, element);
-  guest::store_u32(base, element, geometry);
-  guest::store_u32(base, element + 20, kVertices);
-  guest::store_u32(base, geometry, 1);
-  guest::store_u32(base, geometry + 4, kStride);
+  put_single_part_model(base, kSlot, kBlock, 2, 1, kVertices, kStride);
   const uint32_t size = kVertices * kStride;
   out.data = orun::CurrentKernelState()
                  .AllocateVirtual(0, 3 * size, orun::kMemCommit | orun::kMemReserve, 0x402)

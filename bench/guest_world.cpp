@@ -61,4 +61,28 @@ void GuestWorld::put_function(uint32_t guest_address, PPCFunc* fn) {
   std::memcpy(slot, &fn, sizeof(fn));
 }
 
+void put_single_part_model(uint8_t* base, uint32_t slot, uint32_t block, uint32_t first_slot,
+                           uint32_t element_slot, uint32_t vertices, uint32_t stride) {
+  const uint32_t holder = block - 0x20;
+  guest::store_u32(base, 0x839478A0 + 4 * slot, holder);
+  guest::store_u32(base, holder, holder + 8);
+  guest::store_u32(base, holder + 8, block);
+  const uint32_t directory = block + 0x800, parts = block + 0x900, part = block + 0xA00;
+  const uint32_t list = part + 0x40, element = list + 0x40, geometry = element + 0x20;
+  guest::store_u32(base, block + 20, directory - block);
+  guest::store_u32(base, directory + 32, first_slot);
+  guest::store_u32(base, block + 36, parts - block);
+  guest::store_u32(base, parts + 32, 1);
+  guest::store_u32(base, parts + 44, parts + 0x40);
+  guest::store_u32(base, parts + 0x40, part);
+  guest::store_u32(base, part + 40, list);
+  guest::store_u32(base, list + 20, 1);
+  guest::store_u32(base, list + 32, list + 0x38);
+  guest::store_u32(base, list + 0x38, element);
+  guest::store_u32(base, element, geometry);
+  guest::store_u32(base, element + 20, vertices);
+  guest::store_u32(base, geometry, element_slot);
+  guest::store_u32(base, geometry + 4, stride);
+}
+
 }  // namespace velra::bench

@@ -37,4 +37,12 @@ class GuestWorld {
 // power vector's unit, the turn count's reciprocal period and the period.
 void put_sine_cosine_constants(uint8_t* base);
 
+// A loaded model in asset slot `slot` whose data lies at `block` (its holder
+// words just below it): one part of one element of `vertices` vertices of
+// `stride` bytes, the buffer directory's first vertex buffer slot
+// `first_slot` and the element's relative slot `element_slot`. The vertex
+// buffers themselves are left to the caller.
+void put_single_part_model(uint8_t* base, uint32_t slot, uint32_t block, uint32_t first_slot,
+                           uint32_t element_slot, uint32_t vertices, uint32_t stride);
+
 }  // namespace velra::bench

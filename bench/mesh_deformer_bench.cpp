@@ -255,25 +255,7 @@ uint32_t put_wobble(uint8_t* base) {
   guest::store_u32(base, kWobble + 24, 0xFFFFFFFFu);
   guest::store_u32(base, kWobble + 28, kSlot);
   guest::store_u32(base, kWobble + 96, kParams);
-  const uint32_t handle = kBlock - 0x20;
-  guest::store_u32(base, 0x839478A0 + 4 * kSlot, handle);
-  guest::store_u32(base, handle, handle + 8);
-  guest::store_u32(base, handle + 8, kBlock);
-  const uint32_t directory = kBlock + 0x800, table = kBlock + 0x900, object = kBlock + 0xA00;
-  const uint32_t list = object + 0x40, part = list + 0x40, stream = part + 0x20;
-  guest::store_u32(base, kBlock + 20, directory - kBlock);
-  guest::store_u32(base, directory + 32, kFirst);
-  guest::store_u32(base, kBlock + 36, table - kBlock);
-  guest::store_u32(base, table + 32, 1);
-  guest::store_u32(base, table + 44, table + 0x40);
-  guest::store_u32(base, table + 0x40, object);
-  guest::store_u32(base, object + 40, list);
-  guest::store_u32(base, list + 20, 1);
-  guest::store_u32(base, list + 32, list + 0x38);
-  guest::store_u32(base, list + 0x38, part);
-  guest::store_u32(base, part, stream);
-  guest::store_u32(base, part + 20, kVertices);
-  guest::store_u32(base, stream + 4, kStride);
+  put_single_part_model(base, kSlot, kBlock, kFirst, 0, kVertices, kStride);
   const uint32_t size = kVertices * kStride;
   const uint32_t data =
       orun::CurrentKernelState()
