@@ -2,6 +2,7 @@
 // an angular sector around its own direction angle, measured about a centre
 // that moves on a small circle with that angle, and within a largest
 // distance of that centre. Only the point's offset changes.
+#include "platform/crt/crt.h"
 #include "render/models/dynamic_chain.h"
 #include "render/models/model_layer.h"
 #include "velra_pch.h"
@@ -11,13 +12,9 @@ using guest::r32;
 
 namespace {
 
-constexpr int32_t kFullTurn = 0x10000, kHalfTurn = 0x8000;
+using velra::crt::math_unary;
 
-float crt_unary(PPCContext& ctx, uint8_t* base, void (*fn)(PPCContext&, uint8_t*), float x) {
-  ctx.f1 = x;
-  fn(ctx, base);
-  return static_cast<float>(ctx.f1);
-}
+constexpr int32_t kFullTurn = 0x10000, kHalfTurn = 0x8000;
 
 // The plane components (u, v) of an axis mode.
 struct PlaneAxes {
@@ -47,8 +44,8 @@ PPC_FUNC_IMPL(__imp__sub_82482528) {
 
   const float theta = static_cast<float>(static_cast<float>(angle) * to_radians);
   const float circle = limit.centre_radius;
-  const float cu = guest::fma(crt_unary(ctx, base, sub_829ECF20, theta), circle, limit.centre[0]);
-  const float cv = guest::fma(crt_unary(ctx, base, sub_829ECE48, theta), circle, limit.centre[1]);
+  const float cu = guest::fma(math_unary(ctx, base, sub_829ECF20, theta), circle, limit.centre[0]);
+  const float cv = guest::fma(math_unary(ctx, base, sub_829ECE48, theta), circle, limit.centre[1]);
   const float au = guest::load_f32(base, anchor + 4 * axes.u);
   const float av = guest::load_f32(base, anchor + 4 * axes.v);
   float du = static_cast<float>(au + guest::load_f32(base, offset + 4 * axes.u)) - cu;
@@ -75,8 +72,8 @@ PPC_FUNC_IMPL(__imp__sub_82482528) {
   }
   if (changed) {
     const float beta = static_cast<float>(static_cast<float>(turn) * to_radians);
-    const float c = crt_unary(ctx, base, sub_829ECF20, beta);
-    const float s = crt_unary(ctx, base, sub_829ECE48, beta);
+    const float c = math_unary(ctx, base, sub_829ECF20, beta);
+    const float s = math_unary(ctx, base, sub_829ECE48, beta);
     const float u2 = guest::fma(c, du, -static_cast<float>(s * dv));
     const float v2 = guest::fma(c, dv, static_cast<float>(s * du));
     du = u2;

@@ -4,10 +4,13 @@
 // around the target.
 #include <initializer_list>
 
+#include "platform/crt/crt.h"
 #include "scene/animation_evaluators/orbit_camera.h"
 #include "velra_pch.h"
 
 namespace {
+
+using velra::crt::math_unary;
 
 using namespace velra::game::animation_evaluators;
 namespace ms = velra::game::model_slots;
@@ -22,12 +25,6 @@ constexpr uint32_t kEye = 16;
 constexpr uint32_t kTarget = 28;
 constexpr uint32_t kExtra = 40;
 constexpr uint32_t kTail = 256;
-
-float runtime_math(PPCContext& ctx, uint8_t* base, PPCFunc* routine, float x) {
-  ctx.f1 = x;
-  routine(ctx, base);
-  return static_cast<float>(ctx.f1);
-}
 
 }  // namespace
 
@@ -77,10 +74,10 @@ PPC_FUNC_IMPL(__imp__sub_825B3A78) {
   const uint32_t preset_address = guest::load_u32(base, slot);
   const auto& preset = guest::at<OrbitPreset>(base, preset_address);
   const float pitch = preset.pitch, yaw = preset.yaw;
-  const float cos_pitch = runtime_math(ctx, base, sub_829ECF20, pitch);
-  const float cos_yaw = runtime_math(ctx, base, sub_829ECF20, yaw);
-  const float sin_pitch = runtime_math(ctx, base, sub_829ECE48, pitch);
-  const float sin_yaw = runtime_math(ctx, base, sub_829ECE48, yaw);
+  const float cos_pitch = math_unary(ctx, base, sub_829ECF20, pitch);
+  const float cos_yaw = math_unary(ctx, base, sub_829ECF20, yaw);
+  const float sin_pitch = math_unary(ctx, base, sub_829ECE48, pitch);
+  const float sin_yaw = math_unary(ctx, base, sub_829ECE48, yaw);
   const Vec4 direction{ms::flush(cos_pitch * sin_yaw), sin_pitch, ms::flush(cos_pitch * cos_yaw),
                        -ms::image_float(base, kOrbitK0)};
   const Vec4 centre = ms::load_vec4(base, target);

@@ -12,10 +12,13 @@
 // answer of a motion without key chunk.
 #include <array>
 
+#include "platform/crt/crt.h"
 #include "core/engine/shader_state.h"
 #include "velra_pch.h"
 
 namespace {
+
+using velra::crt::math_unary;
 
 using guest::r32;
 using velra::game::engine::set_vreg;
@@ -34,16 +37,10 @@ constexpr uint32_t kVectorScale = 0x82064494;  // float
 
 using Quat = std::array<float, 4>;  // x, y, z, w
 
-float runtime(PPCContext& ctx, uint8_t* base, PPCFunc* fn, double x) {
-  ctx.f1 = x;
-  fn(ctx, base);
-  return static_cast<float>(ctx.f1);
-}
-
 // The axis quaternion of half angle h about axis 0, 1 or 2.
 Quat axis_quat(PPCContext& ctx, uint8_t* base, int axis, double h) {
-  const float c = runtime(ctx, base, sub_829ECF20, h);
-  const float s = runtime(ctx, base, sub_829ECE48, h);
+  const float c = math_unary(ctx, base, sub_829ECF20, h);
+  const float s = math_unary(ctx, base, sub_829ECE48, h);
   const float off = guest::load_f32(base, kOffAxis);
   Quat q{off, off, off, c};
   q[axis] = s;

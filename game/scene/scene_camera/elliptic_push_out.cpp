@@ -13,7 +13,7 @@ using velra::game::scene_timeline::lane_length3;
 using velra::game::scene_timeline::lane_mul;
 using velra::game::scene_timeline::lane_refined_rsqrt;
 using velra::game::scene_timeline::lane_sub;
-using velra::game::scene_timeline::runtime_single;
+using velra::game::scene_timeline::math_unary;
 
 using Vec = std::array<float, 4>;
 using Rows = std::array<Vec, 4>;
@@ -90,8 +90,8 @@ bool push_out(PPCContext& ctx, uint8_t* base, uint32_t obstacle, uint32_t out, c
   const float sx = lane_mul(local[0], rz), sz = lane_mul(local[2], rx);
   const float unit = lane_refined_rsqrt(lane_fma(sz, sz, lane_mul(sx, sx)));
   const float a = direction_angle(ctx, base, lane_mul(sx, unit), sz);
-  const float c = runtime_single(ctx, base, sub_829ECF20, a);
-  const float s = runtime_single(ctx, base, sub_829ECE48, a);
+  const float c = math_unary(ctx, base, sub_829ECF20, a);
+  const float s = math_unary(ctx, base, sub_829ECE48, a);
   const Vec wall{rx * c, k0, rz * s, k0};
   if (!(lane_length3(wall) > d)) return false;  // on the wall or outside: not moved
   if (out == 0) return true;

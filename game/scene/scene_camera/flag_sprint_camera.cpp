@@ -210,10 +210,10 @@ PPC_FUNC_IMPL(__imp__sub_82427318) {
   const float q = f32(base, kQuarter);
   float result = t;
   switch (mode) {
-    case kEaseInCosine: result = one - runtime_call(ctx, base, sub_829ECF20, q * t); break;
+    case kEaseInCosine: result = one - math_unary(ctx, base, sub_829ECF20, q * t); break;
     case kEaseInSquare: result = t * t; break;
     case kEaseInCube: result = t * t * t; break;
-    case kEaseOutSine: result = runtime_call(ctx, base, sub_829ECE48, q * t); break;
+    case kEaseOutSine: result = math_unary(ctx, base, sub_829ECE48, q * t); break;
     case kEaseOutSquare: {
       const float u = one - t;
       result = one - u * u;

@@ -1,8 +1,11 @@
 // The scene camera's look point: the current character's body point, moved
 // by two smoothed offsets that the pad's axes steer while free look is on.
+#include "platform/crt/crt.h"
 #include "scene/scene_timeline/camera_math.h"
 
 namespace {
+
+using velra::crt::math_unary;
 
 constexpr uint32_t kCharacterIndex = 0x82D791E8;
 constexpr uint32_t kJointBlocks = 0x833B5310;
@@ -39,12 +42,6 @@ void steer(PPCContext& ctx, uint8_t* base, uint32_t axis_address, uint32_t offse
   guest::store_f32(base, offset_address, static_cast<float>(ctx.f1));
 }
 
-float runtime_single(PPCContext& ctx, uint8_t* base, PPCFunc* routine, float x) {
-  ctx.f1 = x;
-  routine(ctx, base);
-  return static_cast<float>(ctx.f1);
-}
-
 }  // namespace
 
 // r5 = mode (0: the plain body point), f1 = heading angle in radians; the
@@ -67,8 +64,8 @@ PPC_FUNC_IMPL(__imp__sub_8242ABC0) {
     steer(ctx, base, input + kFirstAxis, kFirstOffset);
     steer(ctx, base, input + kSecondAxis, kSecondOffset);
   }
-  const float s = runtime_single(ctx, base, sub_829ECE48, heading);
-  const float c = runtime_single(ctx, base, sub_829ECF20, heading);
+  const float s = math_unary(ctx, base, sub_829ECE48, heading);
+  const float c = math_unary(ctx, base, sub_829ECF20, heading);
   const float u = guest::load_f32(base, kFirstOffset);
   const float w = guest::load_f32(base, kSecondOffset);
   const float move[4] = {guest::load_f32(base, kSideGain) * (c * u),

@@ -21,7 +21,7 @@ namespace st = velra::game::scene_timeline;
 using st::CameraView;
 using st::lane_add;
 using st::lane_mul;
-using st::runtime_single;
+using st::math_unary;
 using st::SceneTrackSlot;
 
 using Vec = std::array<float, 4>;
@@ -179,8 +179,8 @@ struct FreeView {
     const float forward = axis(ctx, base, 3) * f32(base, kForwardScale);
     const float side = axis(ctx, base, 2) * f32(base, kSideScale);
     const float heading = f32(base, slot + kEvaluated + kYaw);
-    const float c = runtime_single(ctx, base, sub_829ECF20, heading);
-    const float sn = runtime_single(ctx, base, sub_829ECE48, heading);
+    const float c = math_unary(ctx, base, sub_829ECF20, heading);
+    const float sn = math_unary(ctx, base, sub_829ECE48, heading);
     const Vec move{guest::fma(c, side, -(sn * forward)), k0(), -guest::fma(sn, side, c * forward),
                    k0()};
 
@@ -271,7 +271,7 @@ struct FreeView {
     const Vec eye = load_vec(base, goal(kEye));
     set_f32(base, fv::kHeight, eye[1] - ground_height(ctx, base, eye[0], eye[2]));
     if (guest::load_u32(base, fv::kLensReset) != 0) {
-      const float view = runtime_single(ctx, base, sub_8242A608, f32(base, fv::kLensValue));
+      const float view = math_unary(ctx, base, sub_8242A608, f32(base, fv::kLensValue));
       set_f32(base, goal(kView), view);
       set_f32(base, slot + kSource + kView, view);
       set_f32(base, slot + kEvaluated + kView, view);

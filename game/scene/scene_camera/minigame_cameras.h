@@ -7,11 +7,14 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/crt/crt.h"
 #include "guest.h"
 #include "scene/scene_timeline/timeline_records.h"
 #include "velra_pch.h"
 
 namespace velra::game::scene_camera::minigame {
+
+using velra::crt::math_unary;
 
 using scene_timeline::SceneTrackSlot;
 
@@ -68,14 +71,6 @@ inline void restart_in_record_mode_one(PPCContext& ctx, uint8_t* base, uint32_t 
     const uint32_t lane = slot + block + 4 * i;
     guest::store_f32(base, lane, guest::load_f32(base, lane) * scale);
   }
-}
-
-// One C runtime math routine (f1 in, f1 out) on a single, its result
-// narrowed to single.
-inline float runtime_call(PPCContext& ctx, uint8_t* base, PPCFunc* routine, float x) {
-  ctx.f1 = x;
-  routine(ctx, base);
-  return static_cast<float>(ctx.f1);
 }
 
 }  // namespace velra::game::scene_camera::minigame

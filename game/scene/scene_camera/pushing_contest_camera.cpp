@@ -134,8 +134,8 @@ std::array<float, 2> front_point(PPCContext& ctx, uint8_t* base, const Contestan
   const float angle =
       static_cast<float>(c.facing) * f32(base, kFacingUnit) + f32(base, kFacingOffset);
   const float k = f32(base, kFrontDistance);
-  const float cosine = runtime_call(ctx, base, sub_829ECF20, angle);
-  const float sine = runtime_call(ctx, base, sub_829ECE48, angle);
+  const float cosine = math_unary(ctx, base, sub_829ECF20, angle);
+  const float sine = math_unary(ctx, base, sub_829ECE48, angle);
   return {c.x + k * cosine, c.z - k * sine};
 }
 

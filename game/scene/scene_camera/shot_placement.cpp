@@ -1,9 +1,12 @@
 // Placement of a preset shot: two anchor points offset and clamped into
 // rectangles, the direction between them limited to a sector, and the second
 // point moved outwards along it with a height offset.
+#include "platform/crt/crt.h"
 #include "scene/scene_timeline/camera_math.h"
 
 namespace {
+
+using velra::crt::math_unary;
 
 constexpr uint32_t kSideWord = 0x839528C0;
 constexpr uint32_t kUnit = 0x82063DE0;
@@ -49,12 +52,6 @@ void place_anchor(PPCContext& ctx, uint8_t* base, uint32_t out, uint32_t shot,
   sub_8242F1E0(ctx, base);
 }
 
-float runtime_single(PPCContext& ctx, uint8_t* base, PPCFunc* routine, float x) {
-  ctx.f1 = x;
-  routine(ctx, base);
-  return static_cast<float>(ctx.f1);
-}
-
 }  // namespace
 
 // r3 = output {first point, second point, done word}, r4 = shot description,
@@ -94,13 +91,13 @@ PPC_FUNC_IMPL(__imp__sub_8242F250) {
   const float yaw = d + mid;
 
   const float reach = f32(base, shot + kDistance);
-  const float sx = runtime_single(ctx, base, sub_829ECE48, yaw);
+  const float sx = math_unary(ctx, base, sub_829ECE48, yaw);
   guest::store_f32(base, out + 0x10, guest::fma(sx, reach, f32(base, out + 0x10)));
   const float elevation = f32(base, shot + kElevation) * f32(base, kAngleScale);
-  const float sy = runtime_single(ctx, base, sub_829ECE48, elevation);
+  const float sy = math_unary(ctx, base, sub_829ECE48, elevation);
   guest::store_f32(base, out + 0x14, guest::fma(sy, reach, f32(base, out + 0x14)));
   guest::store_u32(base, out + 0x20, 1);
-  const float cz = runtime_single(ctx, base, sub_829ECF20, yaw);
+  const float cz = math_unary(ctx, base, sub_829ECF20, yaw);
   guest::store_f32(base, out + 0x18, guest::fma(cz, reach, f32(base, out + 0x18)));
   ctx.r3 = out;
 }

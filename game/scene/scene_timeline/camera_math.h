@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/crt/crt.h"
 #include "guest.h"
 #include "velra_pch.h"
 
 namespace velra::game::scene_timeline {
+
+using velra::crt::math_unary;
 
 // Floats of the game image the camera code reads at every use.
 constexpr uint32_t kZero = 0x823E9434;            // K0
@@ -86,14 +89,6 @@ inline float reciprocal_single(double x) {
     q = std::nextafter(q, above ? HUGE_VAL : -HUGE_VAL);
   }
   return static_cast<float>(q);
-}
-
-// Calls a guest routine of one float argument in f1 (the runtime's sine and
-// cosine, the angle-of-view routine) and takes its f1 result as a single.
-inline float runtime_single(PPCContext& ctx, uint8_t* base, PPCFunc* routine, float x) {
-  ctx.f1 = x;
-  routine(ctx, base);
-  return static_cast<float>(ctx.f1);
 }
 
 // Moves `current` toward `goal` with a dead zone, divisor and step limit

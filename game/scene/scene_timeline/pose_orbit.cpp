@@ -6,10 +6,13 @@
 #include <cmath>
 #include <cstddef>
 
+#include "platform/crt/crt.h"
 #include "scene/scene_timeline/camera_math.h"
 #include "scene/scene_timeline/timeline_records.h"
 
 namespace {
+
+using velra::crt::math_unary;
 
 using namespace velra::game::scene_timeline;
 using guest::load_f32;
@@ -29,16 +32,11 @@ constexpr uint32_t kPitch = offsetof(CameraView, pitch), kYaw = offsetof(CameraV
 // reciprocal.
 constexpr uint32_t kWrapVector = 0x82050330;
 
-float runtime_unary(PPCContext& ctx, uint8_t* base, void (*fn)(PPCContext&, uint8_t*), float x) {
-  ctx.f1 = x;
-  fn(ctx, base);
-  return static_cast<float>(ctx.f1);
-}
 float runtime_sin(PPCContext& ctx, uint8_t* base, float x) {
-  return runtime_unary(ctx, base, sub_829ECE48, x);
+  return math_unary(ctx, base, sub_829ECE48, x);
 }
 float runtime_cos(PPCContext& ctx, uint8_t* base, float x) {
-  return runtime_unary(ctx, base, sub_829ECF20, x);
+  return math_unary(ctx, base, sub_829ECF20, x);
 }
 float runtime_atan2(PPCContext& ctx, uint8_t* base, float y, float x) {
   ctx.f1 = y;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/crt/crt.h"
 #include "core/engine/shader_state.h"
 #include "guest.h"
 #include "scene/scene_timeline/camera_math.h"
@@ -20,6 +21,8 @@ using velra::game::scene_timeline::SceneTimelinePlayer;
 using velra::game::scene_timeline::SceneTrackSlot;
 
 namespace {
+
+using velra::crt::math_unary;
 
 // The three camera-view-shaped default and limit blocks of a slot.
 constexpr uint32_t kCameraDefaultsA = offsetof(SceneTrackSlot, cameraDefaultsA);
@@ -427,18 +430,12 @@ constexpr uint32_t kEnvelopePhase = 0x8228B9A4;
 constexpr uint32_t kPhaseRadians = 0x823EB9AC;  // also the roll and field-of-view factor
 constexpr uint32_t kPhaseGlide = 0x823EB9BC;
 
-float runtime_call(PPCContext& ctx, uint8_t* base, void (*fn)(PPCContext&, uint8_t*), float x) {
-  ctx.f1 = x;
-  fn(ctx, base);
-  return static_cast<float>(ctx.f1);
-}
-
 // Moves a point sideways to the view, along (cos yaw, 0, -sin yaw) by d:
 // x = fma(cos, d, x), z = z - sin d (fused); the cosine is taken first.
 void push_sideways(PPCContext& ctx, uint8_t* base, uint32_t camera, uint32_t point, float d) {
-  const float c = runtime_call(ctx, base, sub_829ECF20, guest::load_f32(base, camera + kViewYaw));
+  const float c = math_unary(ctx, base, sub_829ECF20, guest::load_f32(base, camera + kViewYaw));
   guest::store_f32(base, point, guest::fma(c, d, guest::load_f32(base, point)));
-  const float s = runtime_call(ctx, base, sub_829ECE48, guest::load_f32(base, camera + kViewYaw));
+  const float s = math_unary(ctx, base, sub_829ECE48, guest::load_f32(base, camera + kViewYaw));
   guest::store_f32(base, point + 8, guest::fma(-s, d, guest::load_f32(base, point + 8)));
 }
 
@@ -499,9 +496,9 @@ PPC_FUNC_IMPL(__imp__sub_8241BC30) {
       o[1] = o[1] + f;
     } else {
       const float k = F(kSidewaysScale);
-      const float c = runtime_call(ctx, base, sub_829ECF20, F(camera + kViewYaw));
+      const float c = math_unary(ctx, base, sub_829ECF20, F(camera + kViewYaw));
       o[0] = guest::fma(c * f, k, o[0]);
-      const float s = runtime_call(ctx, base, sub_829ECE48, F(camera + kViewYaw));
+      const float s = math_unary(ctx, base, sub_829ECE48, F(camera + kViewYaw));
       o[2] = guest::fma(-(s * f), k, o[2]);
     }
   }
@@ -517,16 +514,16 @@ PPC_FUNC_IMPL(__imp__sub_8241BC30) {
     float t = static_cast<float>(frame) / static_cast<float>(S(c + kWDuration));
     const int32_t shape = S(c + kWRampShape);
     if (shape == 1) {
-      t = runtime_call(ctx, base, sub_829ECE48, t * F(kEnvelopePhase));
+      t = math_unary(ctx, base, sub_829ECE48, t * F(kEnvelopePhase));
     } else if (shape == 2) {
-      const float s1 = runtime_call(ctx, base, sub_829ECE48, t * F(kEnvelopePhase));
+      const float s1 = math_unary(ctx, base, sub_829ECE48, t * F(kEnvelopePhase));
       t = t - (s1 - t);
     }
     const float start = F(c + kWRampStart);
     const float a = guest::fma(F(c + kWRampEnd) - start, t, start);
     const int32_t p = S(c + kWPhase);
     const float angle = scale_integer(F(kPhaseRadians), p);
-    const float wave = (F(c + kWAmplitude) * runtime_call(ctx, base, sub_829ECE48, angle)) * a;
+    const float wave = (F(c + kWAmplitude) * math_unary(ctx, base, sub_829ECE48, angle)) * a;
     float g = scale_integer(F(kPhaseGlide), p);
     if (g > unit) {
       g = unit;
