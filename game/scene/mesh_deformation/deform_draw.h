@@ -30,6 +30,22 @@ constexpr uint32_t deform_draw_entry(uint32_t n) {
   return kDeformDrawEntries + kDeformDrawEntryBytes * n;
 }
 
+// ---- DeformJob ----
+// 36 bytes that travel with every part of a deformed-model drawing; every
+// field is a big-endian word except the u16 item id (the two bytes after it
+// are not written).
+constexpr uint32_t kDeformJobBytes = 36;
+constexpr uint32_t kJobMode = 0x00;           // 0 at once, 1 matrices only, 2 queued
+constexpr uint32_t kJobAsset = 0x04;          // 0 character model, else accessory or item
+constexpr uint32_t kJobMeshState = 0x08;      // mesh-state command wanted
+constexpr uint32_t kJobFlagBracket = 0x0C;    // bracket shading with the flag commands
+constexpr uint32_t kJobItem = 0x10;           // u16 item id, 0xFFFF = none
+constexpr uint32_t kJobAlternateSlot = 0x14;  // accessory index from the scene record
+constexpr uint32_t kJobAccessory = 0x18;      // accessory index
+constexpr uint32_t kJobEffect = 0x1C;         // effect-parameter command wanted
+constexpr uint32_t kJobAttach = 0x20;         // parts attached to a bone are drawn
+constexpr uint16_t kJobNoItem = 0xFFFF;
+
 // ---- DrawCommandList ----
 // {u32 head, u32 tail}; every command object starts with its class table
 // (+0) and the next command (+4, 0 at the end).

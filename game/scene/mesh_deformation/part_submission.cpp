@@ -20,17 +20,6 @@ constexpr uint32_t kCharacterStates = 0x833B8520;
 constexpr uint32_t kCharacterStateBytes = 152;
 constexpr uint32_t kModelSlotField = 3;
 
-// DeformJob fields.
-constexpr uint32_t kJobMode = 0x00;
-constexpr uint32_t kJobAsset = 0x04;
-constexpr uint32_t kJobMeshState = 0x08;
-constexpr uint32_t kJobFlagBracket = 0x0C;
-constexpr uint32_t kJobItem = 0x10;
-constexpr uint32_t kJobAlternateSlot = 0x14;
-constexpr uint32_t kJobAccessory = 0x18;
-constexpr uint32_t kJobEffect = 0x1C;
-constexpr uint32_t kJobAttach = 0x20;
-
 // Item records: pointer table by item id; u16 type at +0.
 constexpr uint32_t kItemRecords = 0x82BEB0F0;
 constexpr uint32_t kItemIdLimit = 794;

@@ -5,6 +5,7 @@
 
 #include "core/main_loop/main_loop_test.h"
 #include "core/render_root/render_root.h"
+#include "render/frame_services/scratch_allocator.h"
 #include "trig_constants.h"
 
 namespace velra::test {
@@ -59,11 +60,43 @@ class ModelPreviewTest : public MainLoopTest {
         published_projection = floats(kSlots + 64);
         published_world = guest::load_f32(b, kSlots + 128);
         if (loaded) c.r3 = 3;
-      } else if (address == 0x8248FB60) {
-        executor = {c.r3, c.r4, c.r5, c.r6, guest::load_u64(b, static_cast<uint32_t>(c.r1) + 0x60)};
-        special_during_draw = guest::load_u32(b, 0x83984110);
       }
     };
+  }
+  // Asset slot 3 holds a one-mesh item model. The item executor draws it on
+  // its own (no character) with bone 0 of character slot 3: the mesh's draw
+  // is recorded at its first virtual call (r3 = the mesh draw command) with
+  // the world matrix it carries.
+  void load_item_model() {
+    constexpr uint32_t kModel = 0x83E60000, kResource = 0x83E60100, kScratch = 0x83E70000;
+    put_u32(0x833B8D98, 17);
+    put_u8(0x83947740 + 20 * 3, 0xFF);
+    put_u16(0x83947740 + 20 * 3 + 4, 400);
+    put_u32(0x834262E8 + 4 * 3, kModel);
+    put_u32(kModel, kModel + 0x10);
+    put_u32(kModel + 0x10, kResource);
+    put_u32(kResource + 0x24, 0x40);
+    put_u32(kResource + 0x34, 0x80);
+    for (const uint32_t table : {0x40u, 0x80u}) {
+      put_u32(kResource + table + 0x20, 1);
+      put_u32(kResource + table + 0x2C, kModel + 0x200 + table);
+      put_u32(kModel + 0x200 + table, kModel + 0x400 + table);
+    }
+    auto& ring = velra::game::kScratchRing(base);
+    ring.begin = kScratch;
+    ring.capacity = 0x1000;
+    ring.next = kScratch;
+    ring.last = 0;
+    ring.requested = 0;
+    put_u8(0x82BDDF6C, 0xFF);  // the rest-pose program places no bone
+    for (uint32_t i = 0; i < 16; ++i) put_f32(0x833B5310 + 2048 * 3 + 4 * i, float(i + 1));
+    constexpr uint32_t kProbe = 0x82A79020;
+    put_u32(0x822A7930 + 4, kProbe);
+    fake(kProbe, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t* b) {
+           drawn_world = floats(static_cast<uint32_t>(c.r3) + 32);
+           special_during_draw = guest::load_u32(b, 0x83984110);
+           c.f1 = 0.0;
+         }));
   }
   // One enabled entry in list 1 of the render queue whose callback leaves a
   // mark: it runs when the queue is dispatched.
@@ -159,7 +192,7 @@ class ModelPreviewTest : public MainLoopTest {
   std::vector<float> published_view, published_projection;
   float published_world = 0;
   uint32_t camera_record = 0;
-  std::array<uint64_t, 5> executor{};
+  std::vector<float> drawn_world;
   uint32_t special_during_draw = 0;
 };
 
@@ -167,6 +200,7 @@ TEST_F(ModelPreviewTest, LoadedModelIsDrawnUnderTheOrbitCameraAndTheSceneCameraR
   loaded = true;
   set_record(0, 7);  // asset 7: the layered material
   queue_probe_entry();
+  load_item_model();
   draw(0);
 
   EXPECT_TRUE(close(published_view, expected_view(kOrbitEye)))
@@ -177,11 +211,12 @@ TEST_F(ModelPreviewTest, LoadedModelIsDrawnUnderTheOrbitCameraAndTheSceneCameraR
   EXPECT_EQ(published_world, 1.0f) << "slot 2 holds the identity";
   EXPECT_EQ(slot_search, (std::array<uint64_t, 3>{7, 255, 7}));
   EXPECT_EQ(camera_record, 0x82B9B9F0u);
-  EXPECT_EQ(executor[0], 3u);
-  EXPECT_EQ(executor[1], 3u);
-  EXPECT_EQ(executor[2], 255u);
-  EXPECT_EQ(executor[3], uint64_t{0x3F800000} << 32) << "identity row 0 in r6";
-  EXPECT_EQ(executor[4], uint64_t{0x3F800000}) << "its last doubleword on the stack";
+  // Character slot 3, asset slot 3, no character and the identity: bone 0
+  // of slot 3 unchanged.
+  std::vector<float> bone0;
+  for (uint32_t i = 0; i < 16; ++i) bone0.push_back(float(i + 1));
+  EXPECT_EQ(drawn_world, bone0);
+  EXPECT_EQ(floats(0x833B5310 + 2048 * 3), bone0) << "the slot's bones are given back";
   EXPECT_EQ(special_during_draw, 1u);
   EXPECT_EQ(u32(0x82C330E4), 255u);
   EXPECT_EQ(u32(0x83984110), 0u) << "the special material ends with the draw";

@@ -185,12 +185,31 @@ TEST_F(DeformationStagesTest, JobsFollowTheCameraChoiceOfTheSceneView) {
     put_bytes(kView + 1120, marked.data(), marked.size());
     ctx.r3 = 0x55;
     sub_8248D998(ctx, base);
-    EXPECT_EQ(calls_of(0x8248F500), (std::vector<Call>{{0x8248F500, 0, 0x55},
-                                                       {0x8248F500, 1, 0x55},
-                                                       {0x8248F500, 2, 0x55},
-                                                       {0x8248F500, 3, 0x55}}));
     // Only the preset path copies the chosen record over the camera at +1120.
     EXPECT_EQ(bytes(kView + 1120, 352) != marked, c.preset);
+  }
+}
+
+TEST_F(DeformationStagesTest, EveryCharacterSlotIsDrawnWithTheModeWord) {
+  // Only slot s is present, on model slot s with a body model; with the
+  // alternate-accessory bit its pass publishes the slot's alternate
+  // accessory and the bit before drawing.
+  constexpr uint32_t kPublishedAccessory = 0x833A0C6C, kPublishedMode = 0x83358654;
+  for (uint32_t s = 0; s < 4; ++s) {
+    SCOPED_TRACE(s);
+    for (uint32_t k = 0; k < 4; ++k) {
+      put_u8(kCharacterStates + 152 * k + 10, k == s ? 1 : 0);
+      put_u8(kCharacterStates + 152 * k + 3, static_cast<uint8_t>(k));
+      put_u8(0x833B8510 + k, 1);
+      put_u32(0x834262C4 + 4 * k, 0x83E10000);
+      put_u8(0x833B4DA1 + 6 * k, static_cast<uint8_t>(20 + k));
+    }
+    put_u32(kPublishedAccessory, 0xAA);
+    put_u32(kPublishedMode, 0xAA);
+    ctx.r3 = 0x102;
+    sub_8248D998(ctx, base);
+    EXPECT_EQ(u32(kPublishedAccessory), 20 + s);
+    EXPECT_EQ(u32(kPublishedMode), 0x100u);
   }
 }
 
