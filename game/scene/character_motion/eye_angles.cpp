@@ -3,6 +3,7 @@
 // Eye positions, range polygons and constants come from the game image.
 #include <cmath>
 
+#include "scene/character_motion/gaze_record.h"
 #include "velra_pch.h"
 
 namespace {
@@ -12,6 +13,7 @@ using guest::load_u32;
 using guest::load_u8;
 using guest::r32;
 using guest::store_f32;
+using velra::game::character_motion::GazeRecord;
 
 constexpr uint32_t kCharacterStates = 0x833B8520;  // 152 bytes each; +1 character id
 constexpr uint32_t kCharacterStateBytes = 152;
@@ -25,8 +27,10 @@ constexpr uint32_t kRangeScaled = 0x833B4C68;     // byte: 1 = scale the polygon
 constexpr uint32_t kHeadFrame = 0x03000000;       // frame selector of the own head bone
 
 // GazeRecord fields.
-constexpr uint32_t kTarget = 0;
-constexpr uint32_t kPitch17 = 52, kPitch16 = 56, kYaw17 = 60, kYaw16 = 64;
+constexpr uint32_t kTarget = offsetof(GazeRecord, target);
+constexpr uint32_t kPitch17 = offsetof(GazeRecord, pitch17),
+                   kPitch16 = offsetof(GazeRecord, pitch16);
+constexpr uint32_t kYaw17 = offsetof(GazeRecord, yaw17), kYaw16 = offsetof(GazeRecord, yaw16);
 
 constexpr uint32_t kRangeVertexBytes = 16;
 constexpr int kRangeEdges = 8;

@@ -1,6 +1,7 @@
 // Small random eye movements: every few frames a new pitch and yaw offset is
 // drawn, and the offset eases from the previous one to it over the period and
 // is added to both eyes of the pose. Parameters come from the game image.
+#include "scene/character_motion/gaze_record.h"
 #include "velra_pch.h"
 
 namespace {
@@ -12,14 +13,20 @@ using guest::r32;
 using guest::store_f32;
 using guest::store_u32;
 using guest::store_u8;
+using velra::game::character_motion::GazeRecord;
 
 constexpr uint32_t kJitterParams = 0x82BE4008;  // 16 bytes per style
 constexpr uint32_t kOne = 0x82063DE0;           // K1
 constexpr uint32_t kSpread = 0x821CE4A4;        // KA
 
 // GazeRecord fields.
-constexpr uint32_t kStyle = 83, kCounter = 84, kPeriod = 85;
-constexpr uint32_t kPreviousPitch = 88, kPreviousYaw = 92, kNextPitch = 96, kNextYaw = 100;
+constexpr uint32_t kStyle = offsetof(GazeRecord, jitterStyle);
+constexpr uint32_t kCounter = offsetof(GazeRecord, jitterCounter);
+constexpr uint32_t kPeriod = offsetof(GazeRecord, jitterPeriod);
+constexpr uint32_t kPreviousPitch = offsetof(GazeRecord, previousPitch);
+constexpr uint32_t kPreviousYaw = offsetof(GazeRecord, previousYaw);
+constexpr uint32_t kNextPitch = offsetof(GazeRecord, nextPitch);
+constexpr uint32_t kNextYaw = offsetof(GazeRecord, nextYaw);
 
 // EyeJitterParams fields.
 constexpr uint32_t kPitchAmplitude = 0, kYawAmplitude = 4, kParamPeriod = 11, kPull = 12;

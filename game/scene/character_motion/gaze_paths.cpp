@@ -1,32 +1,21 @@
 // Custom gaze path set-up: a two-key path from where the eyes look now to a
 // preset target point, held there once reached, started by the gaze path
 // player on its next step.
+#include "scene/character_motion/gaze_record.h"
 #include "velra_pch.h"
 
 namespace {
 
+namespace cm = velra::game::character_motion;
 using guest::Global;
 
-// The slot's custom path: key 0 at +0, key 1 at +32; a key holds its point at
-// +0 and its key word at +16.
-constexpr uint32_t kCustomPaths = 0x8342D450;  // 64 bytes a slot
-constexpr uint32_t kKeyBytes = 32;
-constexpr uint32_t kKeyWord = 16;
-// The slot's path state: +24 start request, +28 path id.
-constexpr uint32_t kPathStates = 0x8342D3D0;  // 32 bytes a slot
-constexpr uint32_t kStartRequest = 24;
-constexpr uint32_t kPathId = 28;
-constexpr int32_t kCustomPathId = -2;
-constexpr uint32_t kRequestStamps = 0x8342D3C0;  // u32 a slot
-constexpr uint32_t kGazePoints = 0x8342D650;     // world-space point, 16 bytes a slot
+constexpr uint32_t kKeyBytes = sizeof(cm::GazePathKey);
+constexpr uint32_t kKeyWord = offsetof(cm::GazePathKey, word);
 constexpr Global<guest::be<uint32_t>> kFrameCounter{0x833B8DE4};
 constexpr uint32_t kTargetPresets = 0x82219E28;  // x, y, z f32, 12 bytes an entry
 constexpr uint32_t kZeroConstant = 0x823E9434;
 // Local point of the frame (r3 = slot, r4 = frame selector, v1 = world point).
 constexpr uint32_t kToFrameLocal = 0x82518548;
-
-constexpr uint32_t kConvertOnStart = 0x10000000;  // key word bit 28
-constexpr uint32_t kHeldLastKey = 0x8000270F;     // last key, 9999 frames
 
 }  // namespace
 
@@ -43,14 +32,14 @@ PPC_FUNC_IMPL(__imp__sub_82518720) {
     convert = (mode & 0x10) != 0;
     frame = (mode & 0xF) << 24;
   } else {
-    convert = (mode & kConvertOnStart) != 0;
+    convert = (mode & cm::kConvertOnStart) != 0;
     frame = mode;
   }
-  const uint32_t path = kCustomPaths + 64 * slot;
-  const uint32_t point = kGazePoints + 16 * slot;
+  const uint32_t path = cm::custom_gaze_path(slot);
+  const uint32_t point = cm::gaze_path_point(slot);
   if (convert) {
     guest::copy_guest(base, path, point, 16);
-    guest::store_u32(base, path + kKeyWord, travel | kConvertOnStart);
+    guest::store_u32(base, path + kKeyWord, travel | cm::kConvertOnStart);
   } else {
     ctx.r3 = slot;
     ctx.r4 = frame;
@@ -62,9 +51,9 @@ PPC_FUNC_IMPL(__imp__sub_82518720) {
   const uint32_t key1 = path + kKeyBytes, target = kTargetPresets + 12 * preset;
   guest::copy_guest(base, key1, target, 12);
   guest::store_u32(base, key1 + 12, guest::load_u32(base, kZeroConstant));
-  guest::store_u32(base, key1 + kKeyWord, kHeldLastKey | frame);
-  const uint32_t state = kPathStates + 32 * slot;
-  guest::store_u32(base, state + kPathId, static_cast<uint32_t>(kCustomPathId));
-  guest::store_u32(base, state + kStartRequest, 1);
-  guest::store_u32(base, kRequestStamps + 4 * slot, kFrameCounter(base));
+  guest::store_u32(base, key1 + kKeyWord, cm::kHeldLastKey | frame);
+  auto& state = guest::at<cm::GazePathState>(base, cm::gaze_path_state(slot));
+  state.pathId = cm::kCustomPathId;
+  state.request = 1;
+  guest::store_u32(base, cm::kGazeRequestStamps + 4 * slot, kFrameCounter(base));
 }

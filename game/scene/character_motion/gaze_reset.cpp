@@ -3,6 +3,7 @@
 // path states are cleared and each slot's path request stamp is set to a
 // value that differs from the current frame counter, so that no slot's path
 // counts as requested in the frame of the reset.
+#include "scene/character_motion/gaze_record.h"
 #include "velra_pch.h"
 
 namespace {
@@ -11,9 +12,8 @@ using guest::Global;
 
 constexpr Global<guest::be<uint32_t>> kGazeResetDone{0x83DC8A6C};
 constexpr uint32_t kWorldFrameMatrix = 0x83C11860;  // 4x4 f32
-constexpr uint32_t kGazePathStates = 0x8342D3D0;    // 4 x 32 bytes
-constexpr uint32_t kGazePathStateBytes = 4 * 32;
-constexpr uint32_t kGazeRequestStamps = 0x8342D3C0;  // u32 x 4
+namespace cm = velra::game::character_motion;
+constexpr uint32_t kGazePathStateBytes = 4 * sizeof(cm::GazePathState);
 constexpr Global<guest::be<uint32_t>> kFrameCounter{0x833B8DE4};
 
 }  // namespace
@@ -28,9 +28,9 @@ PPC_FUNC_IMPL(__imp__sub_82518888) {
                        row == column ? 1.0f : 0.0f);
     }
   }
-  guest::fill_guest(base, kGazePathStates, 0, kGazePathStateBytes);
+  guest::fill_guest(base, cm::kGazePathStates, 0, kGazePathStateBytes);
   const uint32_t stamp = kFrameCounter(base) ^ 0x80000000u;
   for (uint32_t slot = 0; slot < 4; ++slot) {
-    guest::store_u32(base, kGazeRequestStamps + 4 * slot, stamp);
+    guest::store_u32(base, cm::kGazeRequestStamps + 4 * slot, stamp);
   }
 }

@@ -2,8 +2,8 @@
 // that keeps each eye's (pitch, yaw) inside the model's limits.
 #include <cmath>
 
+#include "eye_range_fixture.h"
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 namespace {
@@ -33,13 +33,6 @@ class EyeAnglesTest : public GameTest {
     // The head bone is the identity: head space is world space.
     const uint32_t head = 0x833B5350 + 2048 * kCharacter;
     for (uint32_t i = 0; i < 16; ++i) put_f32(head + 4 * i, i % 5 == 0 ? 1.0f : 0.0f);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x82518548) c.v[1] = guest::load_v128(base, kGaze);
-    });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
   }
   void put_eye(uint32_t bone, float x, float y, float z) {
     put_f32(kOffsets + 16 * bone, x);
@@ -67,15 +60,8 @@ class EyeAnglesTest : public GameTest {
     sub_82519728(ctx, base);
   }
   float at(uint32_t offset) { return f32(kGaze + offset); }
-  // A square of half-size r about the origin in (pitch, yaw), as nine
-  // vertices with the first repeated at the end.
   void put_square(float r) {
-    const float corners[9][2] = {{r, r},  {r, 0},  {r, -r}, {0, -r}, {-r, -r},
-                                 {-r, 0}, {-r, r}, {0, r},  {r, r}};
-    for (uint32_t k = 0; k < 9; ++k) {
-      put_f32(kPolygon + 16 * k, corners[k][0]);
-      put_f32(kPolygon + 16 * k + 4, corners[k][1]);
-    }
+    put_square_eye_range(base, kPolygon, r);
     put_u32(0x82E6E920 + 4 * kId, kPolygon);
   }
 };
