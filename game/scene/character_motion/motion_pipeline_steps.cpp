@@ -5,10 +5,6 @@
 
 using velra::game::unbuilt_routine;
 
-// Character motion update of the four slots, once per frame.
-PPC_FUNC_IMPL(__imp__sub_8250D530) { unbuilt_routine(ctx, base, 0x8250D530); }
-// Slot reset of the motion controller and players: r3 = slot.
-PPC_FUNC_IMPL(__imp__sub_8250D470) { unbuilt_routine(ctx, base, 0x8250D470); }
 // Replay recording or playback step of a slot: r3 = slot.
 PPC_FUNC_IMPL(__imp__sub_8250EAB0) { unbuilt_routine(ctx, base, 0x8250EAB0); }
 // Contact sounds of a slot: r3 = slot.
