@@ -13,7 +13,7 @@ constexpr uint32_t kZero = 0x823E9434;
 }  // namespace
 
 // Offset of a motion: r3 = character-type byte, r4 = motion id (16 bits),
-// r5 = 16-byte output. Found: writes (c, b, a) into x, y, z and returns 1;
+// r5 = 16-byte output. Found: writes (c, b, -a) into x, y, z and returns 1;
 // otherwise x, y and z take the zero constant and r3 = 0. Lane w is kept.
 PPC_FUNC_IMPL(__imp__sub_82510600) {
   const uint32_t type = guest::r32(ctx.r3) & 0xFF;
@@ -25,7 +25,7 @@ PPC_FUNC_IMPL(__imp__sub_82510600) {
     if (guest::load_u32(base, entry) != key) continue;
     guest::store_u32(base, out, guest::load_u32(base, entry + 12));
     guest::store_u32(base, out + 4, guest::load_u32(base, entry + 8));
-    guest::store_u32(base, out + 8, guest::load_u32(base, entry + 4));
+    guest::store_u32(base, out + 8, guest::load_u32(base, entry + 4) ^ 0x80000000u);  // -a
     ctx.r3 = 1;
     return;
   }

@@ -16,7 +16,7 @@ class MotionOffsetTest : public GameTest {
   }
 };
 
-TEST_F(MotionOffsetTest, FoundEntryIsWrittenReversedAndMissingOneGivesZeroConstant) {
+TEST_F(MotionOffsetTest, FoundEntryIsWrittenReversedWithANegatedLastAndMissingOneGivesZeroConstant) {
   put_f32(0x823E9434, -7.0f);
   put_u8(0x82C2911C + 3, 0x21);
   const uint32_t last = 0x82BE4348 + 16 * 98;  // the 99th and last entry searched
@@ -30,7 +30,7 @@ TEST_F(MotionOffsetTest, FoundEntryIsWrittenReversedAndMissingOneGivesZeroConsta
   EXPECT_EQ(look_up(3, 0xFFFF1234), 1u);
   EXPECT_EQ(f32(kOut), 3.0f);
   EXPECT_EQ(f32(kOut + 4), 2.0f);
-  EXPECT_EQ(f32(kOut + 8), 1.0f);
+  EXPECT_EQ(f32(kOut + 8), -1.0f);
   EXPECT_EQ(f32(kOut + 12), 9.0f);
 
   EXPECT_EQ(look_up(3, 0x5678), 0u);
