@@ -92,4 +92,10 @@ constexpr uint32_t kBlockBTaken = 141;
 constexpr uint8_t kResumed = 2;  // kState of a resumed layer
 }  // namespace script_player
 
+// Carries out the command at guest address `command` of slot `slot` when it
+// is one of the commands that only store values into fields of the current
+// player, the slot's records or the current controller; false for any other
+// command (nothing is written then).
+bool run_field_command(uint8_t* base, uint32_t slot, uint32_t command);
+
 }  // namespace velra::game::character_motion
