@@ -7,6 +7,7 @@
 #include "render/model_instances/blend_slots.h"
 #include "scene/character_motion/motion_records.h"
 #include "scene/character_motion/motion_scripts.h"
+#include "scene/scene_timeline/timeline_records.h"
 
 namespace velra::test {
 namespace {
@@ -14,6 +15,7 @@ namespace {
 namespace cm = game::character_motion;
 namespace sp = cm::script_player;
 namespace mi = game::model_instances;
+namespace st = game::scene_timeline;
 
 class MotionScriptPlayerTest : public GameTest {
  protected:
@@ -555,6 +557,42 @@ TEST_F(MotionScriptPlayerTest, ContestCommandsWriteTheSlotsContestRecord) {
   execute({67, 4, 0xFFFA, 10});
   execute({68});
   EXPECT_EQ(u32(record + 136), 3u);
+}
+
+TEST_F(MotionScriptPlayerTest, DuringEventOneOnlyTheEventsSlotSetsTheTimelineShot) {
+  // The timeline player's slot 1 is active; command 6 asks for shot 40.
+  const uint32_t timeline = 0x839BC0F0, slots = 0x83E40000;
+  put_u32(timeline + offsetof(st::SceneTimelinePlayer, slotArray), slots);
+  put_u32(0x839BC4B8, 1);
+  const uint32_t shot = slots + st::kSlotSize + offsetof(st::SceneTrackSlot, shotRequest);
+  put_u32(slots + st::kSlotSize + offsetof(st::SceneTrackSlot, active), 1);
+  struct Case {
+    int32_t event;
+    uint32_t event_slot;
+    bool runs;
+  };
+  const Case cases[] = {{0, 0, true}, {1, kSlot, true}, {1, 0, false}, {2, 0, true}};
+  for (const Case& c : cases) {
+    put_u32(0x833B7454, static_cast<uint32_t>(c.event));
+    put_u32(0x834D9988, c.event_slot);
+    put_u32(shot, 31);
+    execute({6, 40});
+    EXPECT_EQ(u32(shot), c.runs ? 40u % 31 : 31u) << c.event << " " << c.event_slot;
+  }
+}
+
+TEST_F(MotionScriptPlayerTest, GazeCommandsAskForACustomPathTowardAPreset) {
+  const uint32_t path = 0x8342D450 + 64 * kSlot, presets = 0x82219E28;
+  put_f32(presets + 12 * 100, 7.0f);
+  put_f32(presets + 12 * 98, 8.0f);
+  execute({95, 1, 30});  // converts the start point: no frame lookup
+  EXPECT_EQ(f32(path + 32), 7.0f);
+  EXPECT_EQ(u32(path + 16), 30u | 0x10000000u);
+  EXPECT_EQ(u32(path + 32 + 16), 0x8000270Fu | 3u << 24);
+  EXPECT_EQ(u32(0x8342D3D0 + 32 * kSlot + 24), 1u);
+  execute({94, 0xFFFF, 12});  // preset 98, start point in frame 3
+  EXPECT_EQ(f32(path + 32), 8.0f);
+  EXPECT_EQ(u32(path + 16), 12u | 3u << 24);
 }
 
 }  // namespace
