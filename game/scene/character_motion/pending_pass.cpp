@@ -17,5 +17,3 @@ PPC_FUNC_IMPL(__imp__sub_8250FE28) { unbuilt_routine(ctx, base, 0x8250FE28); }
 PPC_FUNC_IMPL(__imp__sub_8250FC50) { unbuilt_routine(ctx, base, 0x8250FC50); }
 // Replay playback of a slot: r3 = slot.
 PPC_FUNC_IMPL(__imp__sub_8250E7A0) { unbuilt_routine(ctx, base, 0x8250E7A0); }
-// Secondary motion channels of a slot: r3 = slot, r4 = channels, r5 = motion, r6 = blend.
-PPC_FUNC_IMPL(__imp__sub_82517CF0) { unbuilt_routine(ctx, base, 0x82517CF0); }
