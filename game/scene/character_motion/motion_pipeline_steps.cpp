@@ -11,8 +11,6 @@ PPC_FUNC_IMPL(__imp__sub_8250D530) { unbuilt_routine(ctx, base, 0x8250D530); }
 PPC_FUNC_IMPL(__imp__sub_8250D470) { unbuilt_routine(ctx, base, 0x8250D470); }
 // Replay recording or playback step of a slot: r3 = slot.
 PPC_FUNC_IMPL(__imp__sub_8250EAB0) { unbuilt_routine(ctx, base, 0x8250EAB0); }
-// Contact sounds of a slot: r3 = slot.
-PPC_FUNC_IMPL(__imp__sub_8250E260) { unbuilt_routine(ctx, base, 0x8250E260); }
 // Volleyball attachment to a character's hand point.
 PPC_FUNC_IMPL(__imp__sub_8250F890) { unbuilt_routine(ctx, base, 0x8250F890); }
 // Root-motion step of a slot: r3 = slot.

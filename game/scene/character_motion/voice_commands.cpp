@@ -91,15 +91,6 @@ uint32_t character_index(const uint8_t* base, uint32_t slot) {
   return load_u8(base, kCharacterIndex + load_u8(base, character_state(slot) + kCharacterId));
 }
 
-// The cue to play for a sound event, its variant chosen by the sound layer.
-uint32_t resolve_cue(PPCContext& ctx, uint8_t* base, uint32_t event) {
-  ctx.r3 = event;
-  ctx.r4 = 0;
-  ctx.r5 = kNone;
-  sub_826632E8(ctx, base);
-  return r32(ctx.r3);
-}
-
 // The arguments both play routines take: the sound manager, the cue, the slot
 // twice and the unit volume.
 void play_arguments(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t cue) {
@@ -180,7 +171,7 @@ void voice_line(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t command)
                        static_cast<int32_t>(kCharacterColumns) * static_cast<int16_t>(line);
   const uint32_t event = load_u32(base, kVoiceLines + 4 * static_cast<uint32_t>(cell));
   if (event == kNone) return;
-  const uint32_t cue = resolve_cue(ctx, base, event);
+  const uint32_t cue = resolve_sound_cue(ctx, base, event);
   const uint32_t token = draw_play_token(ctx, base);
   const bool exclusive = line == kExclusiveLine;
   if (!exclusive || !is_exclusive(base, event, slot)) {
@@ -201,7 +192,7 @@ void pending_voice(PPCContext& ctx, uint8_t* base, uint32_t slot) {
   const uint32_t state = character_state(slot);
   const uint32_t event = load_u32(base, state + kPendingVoice);
   if (event == kNone) return;
-  const uint32_t cue = resolve_cue(ctx, base, event);
+  const uint32_t cue = resolve_sound_cue(ctx, base, event);
   if (is_voice_cue(cue)) {
     play_with_kind(ctx, base, slot, cue, is_loud_cue(cue) ? kKindLoud : kKindVoice, 1, kNone);
   } else {
@@ -217,7 +208,7 @@ void voice_id(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t command) {
   if (id >= kVoiceIdCount) return;
   const uint32_t event = load_u32(base, kVoiceIds + 4 * id);
   if (event == kNone) return;
-  const uint32_t cue = resolve_cue(ctx, base, event);
+  const uint32_t cue = resolve_sound_cue(ctx, base, event);
   const uint32_t token = draw_play_token(ctx, base);
   if (is_voice_cue(cue)) {
     play_with_kind(ctx, base, slot, cue, kKindLoud, 0, token);
@@ -265,6 +256,14 @@ bool run_voice_command(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t c
     case kVoiceIdCommand: voice_id(ctx, base, slot, command); return true;
     default: return false;
   }
+}
+
+uint32_t resolve_sound_cue(PPCContext& ctx, uint8_t* base, uint32_t event) {
+  ctx.r3 = event;
+  ctx.r4 = 0;
+  ctx.r5 = kNone;
+  sub_826632E8(ctx, base);
+  return r32(ctx.r3);
 }
 
 uint32_t draw_play_token(PPCContext& ctx, uint8_t* base) {

@@ -18,6 +18,10 @@ constexpr int16_t kVoiceIdCommand = 84;       // o1, o2 = low and high half of a
 // Answers false (and does nothing) for every other code.
 bool run_voice_command(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t command);
 
+// The cue to play for sound event `event`, its variant drawn by the sound
+// layer.
+uint32_t resolve_sound_cue(PPCContext& ctx, uint8_t* base, uint32_t event);
+
 // A play token: one tempered word of the sound layer's generator, under its
 // lock; 0xFFFFFFFF (the mark of "no token") becomes 0.
 uint32_t draw_play_token(PPCContext& ctx, uint8_t* base);
