@@ -9,8 +9,6 @@ using velra::game::unbuilt_routine;
 PPC_FUNC_IMPL(__imp__sub_8250D530) { unbuilt_routine(ctx, base, 0x8250D530); }
 // Slot reset of the motion controller and players: r3 = slot.
 PPC_FUNC_IMPL(__imp__sub_8250D470) { unbuilt_routine(ctx, base, 0x8250D470); }
-// Replay recording or playback step of a slot: r3 = slot.
-PPC_FUNC_IMPL(__imp__sub_8250EAB0) { unbuilt_routine(ctx, base, 0x8250EAB0); }
 // Volleyball attachment to a character's hand point.
 PPC_FUNC_IMPL(__imp__sub_8250F890) { unbuilt_routine(ctx, base, 0x8250F890); }
 // Root-motion step of a slot: r3 = slot.
