@@ -5,6 +5,7 @@
 // each other, the poses unpacked, turned onto frame A's heading and blended,
 // and its motion records receive the recorded ids when they change; slot 0
 // also restores the ball.
+#include "core/match_replay/match_replay.h"
 #include "scene/character_motion/motion_records.h"
 #include "scene/character_motion/pose_blocks.h"
 #include "velra_pch.h"
@@ -22,23 +23,19 @@ using guest::store_u32;
 using guest::store_u8;
 using namespace velra::game::character_motion;
 
-// The replay frames and weights, owned by the match replay.
-constexpr uint32_t kFrameA = 0x83420600;  // the current frame: recording target, playback A
-constexpr uint32_t kFrameB = 0x83420560;  // the next frame of playback
-constexpr uint32_t kWeightA = 0x8342091C;
-constexpr uint32_t kWeightB = 0x8342056C;
-constexpr uint32_t kPoseWeight = 0x83420554;
 constexpr uint32_t kMotionMode = 0x833B745D;
 constexpr uint8_t kReplayMode = 5;
 
-// ReplayFrame: a 48-byte character entry per slot, a PackedPose per slot and
-// the ball.
-constexpr uint32_t kEntrySize = 48;
-constexpr uint32_t kEntryFacing = 12;  // u16
-constexpr uint32_t kPackedPoses = 192;
-constexpr uint32_t kBallPosition = 656;  // 3 floats
-constexpr uint32_t kBallWords = 668;     // 3 u16
-uint32_t entry(uint32_t frame, uint32_t slot) { return frame + kEntrySize * slot; }
+// The replay frames and their weights belong to the match replay: frame A is
+// the current frame (the recording target), B the next one of playback.
+using velra::game::replay::ReplayFrameRecord;
+using velra::game::replay::ReplayPlayerBlock;
+constexpr uint32_t kPackedPoses = offsetof(ReplayFrameRecord, motion);
+constexpr uint32_t kBallPosition = offsetof(ReplayFrameRecord, positioned);
+constexpr uint32_t kBallWords =
+    kBallPosition + offsetof(velra::game::replay::ReplayPositionedBlock, vector);
+constexpr uint32_t kEntryFacing = offsetof(ReplayPlayerBlock, value);
+uint32_t entry(uint32_t frame, uint32_t slot) { return frame + sizeof(ReplayPlayerBlock) * slot; }
 uint32_t packed_pose(uint32_t frame, uint32_t slot) {
   return frame + kPackedPoses + kPackedPoseSize * slot;
 }
@@ -64,7 +61,8 @@ uint32_t heading_address(uint32_t slot) { return kBodies + kBodySize * slot + kB
 
 // a x wa + b x wb, the product of b fused into the sum.
 float weighted(uint8_t* base, uint32_t a, uint32_t b) {
-  const float wa = load_f32(base, kWeightA), wb = load_f32(base, kWeightB);
+  const float wa = velra::game::replay::kCurrentWeight(base);
+  const float wb = velra::game::replay::kNextWeight(base);
   return guest::fma(load_f32(base, b), wb, load_f32(base, a) * wa);
 }
 
@@ -91,7 +89,7 @@ uint32_t blended_pose(PPCContext& ctx, uint8_t* base, uint32_t a, uint32_t b, ui
   ctx.r4 = pose_a;
   ctx.r5 = pose_b;
   ctx.r6 = kBlendMode;
-  ctx.f1 = load_f32(base, kPoseWeight);
+  ctx.f1 = static_cast<float>(velra::game::replay::kFraction(base));
   ctx.f2 = load_f32(base, kZero);
   sub_825121A0(ctx, base);
   return out;
@@ -121,7 +119,7 @@ PPC_FUNC_IMPL(__imp__sub_8250EAB0) {
   MotionController& controller = motion_controller(base, slot);
   kCurrentController(base) = motion_controller_address(slot);
   if (load_u8(base, kMotionMode) == kReplayMode) return;
-  const uint32_t frame = load_u32(base, kFrameA);
+  const uint32_t frame = velra::game::replay::kCurrentRecord(base);
   const uint32_t packed = packed_pose(frame, slot);
   ctx.r3 = packed;
   ctx.r4 = controller.outputPose;
@@ -151,7 +149,8 @@ PPC_FUNC_IMPL(__imp__sub_8250E7A0) {
   const uint32_t slot = r32(ctx.r3);
   MotionController& controller = motion_controller(base, slot);
   kCurrentController(base) = motion_controller_address(slot);
-  const uint32_t a = load_u32(base, kFrameA), b = load_u32(base, kFrameB);
+  const uint32_t a = velra::game::replay::kCurrentRecord(base);
+  const uint32_t b = velra::game::replay::kNextRecord(base);
   const uint32_t state = character_state(slot);
   for (uint32_t i = 0; i < 3; ++i) {
     store_f32(base, state + kPosition + 4 * i,
