@@ -5,10 +5,6 @@
 
 using velra::game::unbuilt_routine;
 
-// Replay recording or playback step of a slot: r3 = slot.
-PPC_FUNC_IMPL(__imp__sub_8250EAB0) { unbuilt_routine(ctx, base, 0x8250EAB0); }
-// Contact sounds of a slot: r3 = slot.
-PPC_FUNC_IMPL(__imp__sub_8250E260) { unbuilt_routine(ctx, base, 0x8250E260); }
 // Bone and pose reset of a slot: r3 = slot.
 PPC_FUNC_IMPL(__imp__sub_82513058) { unbuilt_routine(ctx, base, 0x82513058); }
 // Bone dispatcher of a slot: r3 = slot.

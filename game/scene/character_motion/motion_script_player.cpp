@@ -6,12 +6,8 @@
 
 #include "scene/character_motion/motion_records.h"
 #include "scene/character_motion/motion_scripts.h"
+#include "scene/character_motion/voice_commands.h"
 #include "velra_pch.h"
-
-namespace velra::game::character_motion {
-// The voice commands 39, 56 and 84; false for any other code.
-bool run_voice_command(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t command);
-}  // namespace velra::game::character_motion
 
 namespace cm = velra::game::character_motion;
 namespace sp = cm::script_player;

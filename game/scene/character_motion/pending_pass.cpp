@@ -15,5 +15,3 @@ PPC_FUNC_IMPL(__imp__sub_8250FBB0) { unbuilt_routine(ctx, base, 0x8250FBB0); }
 PPC_FUNC_IMPL(__imp__sub_8250FE28) { unbuilt_routine(ctx, base, 0x8250FE28); }
 // Start of a layer on its motion number: r3 = slot, r4 = r5 = layer.
 PPC_FUNC_IMPL(__imp__sub_8250FC50) { unbuilt_routine(ctx, base, 0x8250FC50); }
-// Replay playback of a slot: r3 = slot.
-PPC_FUNC_IMPL(__imp__sub_8250E7A0) { unbuilt_routine(ctx, base, 0x8250E7A0); }
