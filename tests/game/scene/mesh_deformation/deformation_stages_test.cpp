@@ -212,19 +212,22 @@ TEST_F(DeformationStagesTest, SetUpResetsItsWordsRootMatricesAndSlots) {
     EXPECT_EQ(f32(0x833B8790 + 4 * c), 1.0f);
     EXPECT_EQ(bytes(0x833B7340 + 64 * c, 64), root);
   }
-  // The render-resource set-ups, then the slot resets in slot order.
-  const std::vector<Call> want = {{0x824B7098, 0, 0}, {0x824B7A40, 0, 0}, {0x824B5BC0, 0, 0},
-                                  {0x8248A530, 0, 0}, {0x8248A530, 1, 0}, {0x8248A530, 2, 0},
-                                  {0x8248A530, 3, 0}};
+  // The render-resource set-ups in order.
+  const std::vector<Call> want = {{0x824B7098, 0, 0}, {0x824B7A40, 0, 0}, {0x824B5BC0, 0, 0}};
   std::vector<Call> seen;
   for (const Call& c : calls) {
-    if (c.address == 0x8248A530) {
-      seen.push_back({c.address, c.r3, 0});
-    } else if (c.address == 0x824B7098 || c.address == 0x824B7A40 || c.address == 0x824B5BC0) {
+    if (c.address == 0x824B7098 || c.address == 0x824B7A40 || c.address == 0x824B5BC0)
       seen.push_back({c.address, 0, 0});
-    }
   }
   EXPECT_EQ(seen, want);
+  // Every slot's secondary motion is reset: a reset request for its next run
+  // and the rest summary.
+  for (uint32_t s = 0; s < 4; ++s) {
+    SCOPED_TRACE(s);
+    EXPECT_EQ(u32(0x833A10D0 + 384 * s + 344), 1u);
+    for (uint32_t i = 0; i < 4; ++i)
+      EXPECT_EQ(u32(0x833B4330 + 48 * s + 4 * i), (i == 0 ? 1u : i == 1 ? 3u : 6u));
+  }
 }
 
 }  // namespace
