@@ -72,10 +72,21 @@ TEST_F(DeformationStagesTest, FrameStepSetsConstant70FromTheSceneEvent) {
   }
 }
 
+// Each character c holds slot c and the alternative outfit 4 + c: its pass
+// binds instance c to it, and with the option the fourth model's instance
+// 12 + c as well.
 TEST_F(DeformationStagesTest, FrameStepFlipsParityAndRunsTheFourPassesWithTheOption) {
+  for (uint32_t c = 0; c < 4; ++c) {
+    put_u8(kCharacterStates + 152 * c + 3, static_cast<uint8_t>(c));
+    put_u8(kCharacterStates + 152 * c + 10, 1);
+    put_u8(0x833B8510 + c, 1);
+    put_u32(0x834262C4 + 4 * c, 0x83E10000);  // body model data (all zero)
+    put_u8(0x833B4DA1 + 6 * c, static_cast<uint8_t>(4 + c));
+  }
   for (const uint32_t fourth : {0u, 5u}) {
     SCOPED_TRACE(fourth);
     calls.clear();
+    for (uint32_t h = 0; h < 16; ++h) put_u32(0x83C0B740 + 128 * h + 72, 0xEEEEEEEE);
     put_u32(0x83C0A828, 6);
     put_u32(0x8398497C, fourth);
     put_u32(0x834561F0, 9);
@@ -84,11 +95,12 @@ TEST_F(DeformationStagesTest, FrameStepFlipsParityAndRunsTheFourPassesWithTheOpt
     EXPECT_EQ(u32(0x83C0A828), 7u);
     EXPECT_EQ(u32(0x834561F0), 0u);
     EXPECT_EQ(u32(0x83456248), 0u);
-    const uint32_t option = fourth ? 0x100 : 0;
-    EXPECT_EQ(calls_of(0x8248A8F0), (std::vector<Call>{{0x8248A8F0, 0, option},
-                                                       {0x8248A8F0, 1, option},
-                                                       {0x8248A8F0, 2, option},
-                                                       {0x8248A8F0, 3, option}}));
+    for (uint32_t c = 0; c < 4; ++c) {
+      SCOPED_TRACE(c);
+      EXPECT_EQ(u32(0x83C0B740 + 128 * c + 72), c);
+      EXPECT_EQ(u32(0x83C0B740 + 128 * c + 76), 0x833B5310 + 2048 * c);
+      EXPECT_EQ(u32(0x83C0B740 + 128 * (12 + c) + 72), fourth ? c : 0xEEEEEEEE);
+    }
     EXPECT_EQ(calls_of(0x824B7D80).size(), 1u);
   }
 }
