@@ -198,7 +198,7 @@ PPC_FUNC_IMPL(__imp__sub_82489D68) {
   }
 }
 
-// Blend-weight recipe of slot r3 = s: from the x and z lanes of point 2's
+// Blend-weight recipe of slot r3 = s: from the z and x lanes of point 2's
 // displayed displacement (bx, cz) and the y lanes of points 0 and 1 (d0, d1)
 // it writes both sides of the slot's BlendWeightSet (one directional weight
 // per input, chosen by its sign, and the neutral weight K1 minus their
@@ -209,7 +209,7 @@ PPC_FUNC_IMPL(__imp__sub_8248A348) {
   auto& weights = guest::at<BlendWeightSet>(base, blend_weight_set_address(s));
   auto& summary = guest::at<DeformRecipeOutput>(base, deform_recipe_output_address(s));
   const float k0 = image_float(base, kK0), k1 = image_float(base, kK1);
-  const float bx = r.points[2].shown[0], cz = r.points[2].shown[2];
+  const float bx = r.points[2].shown[2], cz = r.points[2].shown[0];
   const float ds[2] = {r.points[0].shown[1], r.points[1].shown[1]};
 
   const bool bx_positive = bx > k0;

@@ -270,7 +270,7 @@ TEST_F(SecondaryMotionTest, OverridesReplaceTheDampingLaneByLane) {
   }
 }
 
-// The recipe from bx, cz (point 2's x and z) and d0, d1 (points 0 and 1's y).
+// The recipe from bx, cz (point 2's z and x) and d0, d1 (points 0 and 1's y).
 TEST_F(SecondaryMotionTest, TheRecipeWeighsEachInputBySign) {
   const uint32_t w = deform::blend_weight_set_address(kSlot);
   const uint32_t q = deform::deform_recipe_output_address(kSlot);
@@ -299,7 +299,7 @@ TEST_F(SecondaryMotionTest, TheRecipeWeighsEachInputBySign) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.bx);
     for (uint32_t i = 0; i < 14; ++i) put_f32(w + 4 * i, 9.0f);
-    vec(point(2) + kShown, {row.bx, 5, row.cz, 5});
+    vec(point(2) + kShown, {row.cz, 5, row.bx, 5});
     vec(point(0) + kShown, {5, row.d0, 5, 5});
     vec(point(1) + kShown, {5, row.d1, 5, 5});
     ctx.r3 = kSlot;
