@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "ppc/unbuilt_routine.h"
 #include "render/model_instances/blend_slot_records_test.h"
 
 namespace velra::test {
@@ -14,20 +13,16 @@ namespace {
 constexpr uint32_t kLists = 0x833B3A18, kCounts = 0x833B3AB8, kCurrent = 0x833A234C;
 constexpr uint32_t kInUse = 0x833B8510, kResetRequests = 0x833B4048;
 constexpr uint32_t kPause = 0x832D474A, kFeatures = 0x832D4749;
+constexpr uint32_t kFrameStep = 0x833B84CC;
 
 class BlendSlotUpdateTest : public BlendSlotRecordsTest {
  protected:
   void SetUp() override {
     BlendSlotRecordsTest::SetUp();
-    velra::game::set_unbuilt_observer([this](uint32_t a, PPCContext& c, uint8_t*) {
-      if (a == 0x8248A530 || a == 0x8248A640)
-        front_end.push_back(
-            {a, static_cast<uint32_t>(c.r3), a == 0x8248A640 ? static_cast<uint32_t>(c.r4) : 0});
-    });
-  }
-  void TearDown() override {
-    velra::game::set_unbuilt_observer({});
-    BlendSlotRecordsTest::TearDown();
+    // Every character present and a quarter step per frame, so that each
+    // run of the front-end's per-slot step shows in its step accumulator.
+    for (uint32_t c = 0; c < 4; ++c) put_u8(0x833B852A + 152 * c, 1);
+    put_f32(kFrameStep, 0.25f);
   }
   // The four jobs of a slot in queueing order.
   static std::vector<uint32_t> jobs(uint32_t slot) {
@@ -49,11 +44,16 @@ class BlendSlotUpdateTest : public BlendSlotRecordsTest {
     for (uint32_t k = 0; k < u32(kCounts + 4 * i); ++k) out.push_back(u32(kLists + 80 * i + 4 * k));
     return out;
   }
-  struct Call {
-    uint32_t address, r3, r4;
-    bool operator==(const Call&) const = default;
-  };
-  std::vector<Call> front_end;
+  // The front-end's per-slot reset raises the slot's secondary-motion reset
+  // request; its per-slot step takes the request and adds a frame step.
+  static uint32_t motion_slot(uint32_t slot) { return 0x833A10D0 + 384 * slot; }
+  bool reset_raised(uint32_t slot) const { return u32(motion_slot(slot) + 344) != 0; }
+  float accumulator(uint32_t slot) const { return f32(motion_slot(slot) + 372); }
+  bool front_end_untouched() const {
+    for (uint32_t slot = 0; slot < 4; ++slot)
+      if (reset_raised(slot) || accumulator(slot) != 0.0f) return false;
+    return true;
+  }
 };
 
 TEST_F(BlendSlotUpdateTest, FourSlotsQueueSixteenJobsInOrder) {
@@ -70,7 +70,7 @@ TEST_F(BlendSlotUpdateTest, FourSlotsQueueSixteenJobsInOrder) {
   for (uint32_t s = 0; s < 4; ++s) update(3 - s, s);
   EXPECT_EQ(list(1), expected);
   EXPECT_EQ(u32(kCounts), 0u) << "the other list is untouched";
-  EXPECT_TRUE(front_end.empty()) << "no front-end step while paused";
+  EXPECT_TRUE(front_end_untouched()) << "no front-end step while paused";
 }
 
 TEST_F(BlendSlotUpdateTest, OnlySlotsInUseAndJobsWithMaskModelAndShapeSetAreQueued) {
@@ -79,7 +79,7 @@ TEST_F(BlendSlotUpdateTest, OnlySlotsInUseAndJobsWithMaskModelAndShapeSetAreQueu
   put_u8(kFeatures, 0x10);
   update(0, 2);
   EXPECT_TRUE(list(0).empty()) << "slot not in use";
-  EXPECT_TRUE(front_end.empty()) << "and no step runs";
+  EXPECT_TRUE(front_end_untouched()) << "and no step runs";
   put_u8(kInUse + 2, 1);
   put_u32(j[0] + 80, 0);
   put_u32(j[1] + 8, 0);
@@ -108,13 +108,16 @@ TEST_F(BlendSlotUpdateTest, AResetRequestReplacesTheFrontEndStepForOneUpdate) {
   update(1, 3);
   EXPECT_EQ(u32(kResetRequests + 12), 0u);
   EXPECT_EQ(u32(0x833B3848 + 116 * 3 + 112), 0u) << "the reset mark is used up";
+  EXPECT_TRUE(reset_raised(3)) << "the front-end's reset ran";
+  EXPECT_EQ(accumulator(3), 0.0f) << "in place of its step";
   update(1, 3);
   put_u8(kFeatures, 0);
   update(1, 3);
   put_u8(kFeatures, 0x10);
   put_u8(kPause, 1);
   update(1, 3);
-  EXPECT_EQ(front_end, (std::vector<Call>{{0x8248A530, 3, 0}, {0x8248A640, 1, 3}}));
+  EXPECT_FALSE(reset_raised(3)) << "the step took the reset request";
+  EXPECT_EQ(accumulator(3), 0.25f) << "one per-slot step ran, no more";
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // layer-set resets with the blink countdown, the shape graph and key tables
 // installed, and the frame's pre-step.
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 #include "render/model_instances/shape_blend.h"
 
 namespace velra::test {
@@ -33,15 +32,8 @@ class ShapeBlendSetupTest : public GameTest {
     guest::store_f32(base, sb::kK0, 0.0f);
     guest::store_f32(base, sb::kK1, 1.0f);
     put_u32(kSetUpDone, 0);
-    velra::game::set_unbuilt_observer([this](uint32_t a, PPCContext& c, uint8_t*) {
-      if (a == 0x8248A530) front_end_resets.push_back(static_cast<uint32_t>(c.r3));
-    });
     sub_824B0E70(ctx, base);
-    front_end_resets.clear();
-  }
-  void TearDown() override {
-    velra::game::set_unbuilt_observer({});
-    GameTest::TearDown();
+    for (uint32_t slot = 0; slot < 4; ++slot) put_u32(reset_requests(slot), 0);
   }
 
   // A shape file in offset form with `sets` entries; entry k (below `filled`)
@@ -82,7 +74,15 @@ class ShapeBlendSetupTest : public GameTest {
     else
       sub_824B3990(ctx, base);
   }
-  std::vector<uint32_t> front_end_resets;  // slots of the deformation front-end's resets
+  // The secondary-motion reset requests that the front-end's per-slot reset raises.
+  static uint32_t reset_requests(uint32_t slot) { return 0x833A10D0 + 384 * slot + 344; }
+  // Slots whose secondary motion the deformation front-end was asked to reset.
+  std::vector<uint32_t> front_end_resets() const {
+    std::vector<uint32_t> slots;
+    for (uint32_t slot = 0; slot < 4; ++slot)
+      if (u32(reset_requests(slot)) != 0) slots.push_back(slot);
+    return slots;
+  }
 };
 
 TEST_F(ShapeBlendSetupTest, AStartedJobShowsShapeZeroAndIsPendingOnlyWithASetAndAModel) {
@@ -266,7 +266,7 @@ TEST_F(ShapeBlendSetupTest, ASlotResetWaitsForItsAssetsAndRaisesTheResetMark) {
     EXPECT_EQ(u32(record + 112), row.reset ? 1u : 0u);
     EXPECT_EQ(u32(channel_job(kSlot, 0) + 12), row.reset ? 0u : 4u);
     EXPECT_EQ(u32(channel_job(kSlot, 0) - 16), row.reset ? 0u : 9u);
-    EXPECT_EQ(front_end_resets, std::vector<uint32_t>(row.reset ? 1 : 0, kSlot))
+    EXPECT_EQ(front_end_resets(), std::vector<uint32_t>(row.reset ? 1 : 0, kSlot))
         << "the front-end's per-slot reset";
   }
 }
@@ -297,7 +297,7 @@ TEST_F(ShapeBlendSetupTest, TheDefaultGraphResetDropsTheKeyTablesAndKeepsTheJobs
   }
   EXPECT_EQ(u32(0x833B4048 + 4 * kSlot), 1u);
   EXPECT_EQ(u32(sb::slot_job_record(kSlot) + 112), 1u);
-  EXPECT_EQ(front_end_resets, std::vector<uint32_t>{kSlot});
+  EXPECT_EQ(front_end_resets(), std::vector<uint32_t>{kSlot});
 }
 
 TEST_F(ShapeBlendSetupTest, TheShapeGraphAndAPacksKeyTablesAreInstalled) {

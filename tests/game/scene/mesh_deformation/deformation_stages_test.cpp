@@ -72,10 +72,21 @@ TEST_F(DeformationStagesTest, FrameStepSetsConstant70FromTheSceneEvent) {
   }
 }
 
+// Each character c holds slot c and the alternative outfit 4 + c: its pass
+// binds instance c to it, and with the option the fourth model's instance
+// 12 + c as well.
 TEST_F(DeformationStagesTest, FrameStepFlipsParityAndRunsTheFourPassesWithTheOption) {
+  for (uint32_t c = 0; c < 4; ++c) {
+    put_u8(kCharacterStates + 152 * c + 3, static_cast<uint8_t>(c));
+    put_u8(kCharacterStates + 152 * c + 10, 1);
+    put_u8(0x833B8510 + c, 1);
+    put_u32(0x834262C4 + 4 * c, 0x83E10000);  // body model data (all zero)
+    put_u8(0x833B4DA1 + 6 * c, static_cast<uint8_t>(4 + c));
+  }
   for (const uint32_t fourth : {0u, 5u}) {
     SCOPED_TRACE(fourth);
     calls.clear();
+    for (uint32_t h = 0; h < 16; ++h) put_u32(0x83C0B740 + 128 * h + 72, 0xEEEEEEEE);
     put_u32(0x83C0A828, 6);
     put_u32(0x8398497C, fourth);
     put_u32(0x834561F0, 9);
@@ -84,11 +95,12 @@ TEST_F(DeformationStagesTest, FrameStepFlipsParityAndRunsTheFourPassesWithTheOpt
     EXPECT_EQ(u32(0x83C0A828), 7u);
     EXPECT_EQ(u32(0x834561F0), 0u);
     EXPECT_EQ(u32(0x83456248), 0u);
-    const uint32_t option = fourth ? 0x100 : 0;
-    EXPECT_EQ(calls_of(0x8248A8F0), (std::vector<Call>{{0x8248A8F0, 0, option},
-                                                       {0x8248A8F0, 1, option},
-                                                       {0x8248A8F0, 2, option},
-                                                       {0x8248A8F0, 3, option}}));
+    for (uint32_t c = 0; c < 4; ++c) {
+      SCOPED_TRACE(c);
+      EXPECT_EQ(u32(0x83C0B740 + 128 * c + 72), c);
+      EXPECT_EQ(u32(0x83C0B740 + 128 * c + 76), 0x833B5310 + 2048 * c);
+      EXPECT_EQ(u32(0x83C0B740 + 128 * (12 + c) + 72), fourth ? c : 0xEEEEEEEE);
+    }
     EXPECT_EQ(calls_of(0x824B7D80).size(), 1u);
   }
 }
@@ -231,19 +243,22 @@ TEST_F(DeformationStagesTest, SetUpResetsItsWordsRootMatricesAndSlots) {
     EXPECT_EQ(f32(0x833B8790 + 4 * c), 1.0f);
     EXPECT_EQ(bytes(0x833B7340 + 64 * c, 64), root);
   }
-  // The render-resource set-ups, then the slot resets in slot order.
-  const std::vector<Call> want = {{0x824B7098, 0, 0}, {0x824B7A40, 0, 0}, {0x824B5BC0, 0, 0},
-                                  {0x8248A530, 0, 0}, {0x8248A530, 1, 0}, {0x8248A530, 2, 0},
-                                  {0x8248A530, 3, 0}};
+  // The render-resource set-ups in order.
+  const std::vector<Call> want = {{0x824B7098, 0, 0}, {0x824B7A40, 0, 0}, {0x824B5BC0, 0, 0}};
   std::vector<Call> seen;
   for (const Call& c : calls) {
-    if (c.address == 0x8248A530) {
-      seen.push_back({c.address, c.r3, 0});
-    } else if (c.address == 0x824B7098 || c.address == 0x824B7A40 || c.address == 0x824B5BC0) {
+    if (c.address == 0x824B7098 || c.address == 0x824B7A40 || c.address == 0x824B5BC0)
       seen.push_back({c.address, 0, 0});
-    }
   }
   EXPECT_EQ(seen, want);
+  // Every slot's secondary motion is reset: a reset request for its next run
+  // and the rest summary.
+  for (uint32_t s = 0; s < 4; ++s) {
+    SCOPED_TRACE(s);
+    EXPECT_EQ(u32(0x833A10D0 + 384 * s + 344), 1u);
+    for (uint32_t i = 0; i < 4; ++i)
+      EXPECT_EQ(u32(0x833B4330 + 48 * s + 4 * i), (i == 0 ? 1u : i == 1 ? 3u : 6u));
+  }
 }
 
 }  // namespace
