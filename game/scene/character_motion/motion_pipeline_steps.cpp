@@ -21,5 +21,3 @@ PPC_FUNC_IMPL(__imp__sub_82510218) { unbuilt_routine(ctx, base, 0x82510218); }
 PPC_FUNC_IMPL(__imp__sub_82510320) { unbuilt_routine(ctx, base, 0x82510320); }
 // Partner separation of slots r3 and r4.
 PPC_FUNC_IMPL(__imp__sub_825103C0) { unbuilt_routine(ctx, base, 0x825103C0); }
-// Bone dispatcher of a slot: r3 = slot.
-PPC_FUNC_IMPL(__imp__sub_82513158) { unbuilt_routine(ctx, base, 0x82513158); }
