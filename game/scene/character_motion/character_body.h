@@ -150,21 +150,31 @@ constexpr uint8_t kBlendBRises = 0x04;
 // and leave the last one there.
 constexpr uint32_t kWorkMatrix = 0x834C1230;
 
-// current = X x current, X built into scratch by the platform routine.
-inline void compose_current(PPCContext& ctx, uint8_t* base, uint32_t scratch) {
-  ctx.r3 = kWorkMatrix;
-  ctx.r4 = scratch;
-  ctx.r5 = kWorkMatrix;
+// out = left x right through the platform's product (out may be an input).
+inline void multiply_matrices(PPCContext& ctx, uint8_t* base, uint32_t out, uint32_t left,
+                              uint32_t right) {
+  ctx.r3 = out;
+  ctx.r4 = left;
+  ctx.r5 = right;
   sub_8278DBE0(ctx, base);
 }
-// current = T(x, y, z) x current.
-inline void translate_current(PPCContext& ctx, uint8_t* base, uint32_t scratch, float x, float y,
-                              float z) {
-  ctx.r3 = scratch;
+// out = T(x, y, z) through the platform's translation.
+inline void translation_matrix(PPCContext& ctx, uint8_t* base, uint32_t out, float x, float y,
+                               float z) {
+  ctx.r3 = out;
   ctx.f1 = x;
   ctx.f2 = y;
   ctx.f3 = z;
   sub_8278E0F8(ctx, base);
+}
+// current = X x current, X built into scratch by the platform routine.
+inline void compose_current(PPCContext& ctx, uint8_t* base, uint32_t scratch) {
+  multiply_matrices(ctx, base, kWorkMatrix, scratch, kWorkMatrix);
+}
+// current = T(x, y, z) x current.
+inline void translate_current(PPCContext& ctx, uint8_t* base, uint32_t scratch, float x, float y,
+                              float z) {
+  translation_matrix(ctx, base, scratch, x, y, z);
   compose_current(ctx, base, scratch);
 }
 // current = R(angle) x current for the rotation that rotation (one of the
