@@ -60,7 +60,7 @@ constexpr uint32_t kBoneMatrixSets = 0x833B5310;
 inline uint32_t bone_matrix_set(uint32_t slot) {
   return kBoneMatrixSets + sizeof(BoneMatrixSet) * slot;
 }
-inline uint32_t bone_matrix(uint32_t set, uint32_t bone) { return set + kMatrixSize * bone; }
+inline uint32_t bone_matrix_at(uint32_t set, uint32_t bone) { return set + kMatrixSize * bone; }
 
 // ---- Character body ----
 
@@ -148,7 +148,7 @@ constexpr uint8_t kBlendBRises = 0x04;
 
 // The body routines build their matrices in the MatrixStack's current matrix
 // and leave the last one there.
-constexpr uint32_t kWorkMatrix = 0x834C1230;
+constexpr uint32_t kBodyWorkMatrix = 0x834C1230;
 
 // out = left x right through the platform's product (out may be an input).
 inline void multiply_matrices(PPCContext& ctx, uint8_t* base, uint32_t out, uint32_t left,
@@ -169,7 +169,7 @@ inline void translation_matrix(PPCContext& ctx, uint8_t* base, uint32_t out, flo
 }
 // current = X x current, X built into scratch by the platform routine.
 inline void compose_current(PPCContext& ctx, uint8_t* base, uint32_t scratch) {
-  multiply_matrices(ctx, base, kWorkMatrix, scratch, kWorkMatrix);
+  multiply_matrices(ctx, base, kBodyWorkMatrix, scratch, kBodyWorkMatrix);
 }
 // current = T(x, y, z) x current.
 inline void translate_current(PPCContext& ctx, uint8_t* base, uint32_t scratch, float x, float y,

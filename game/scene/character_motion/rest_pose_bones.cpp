@@ -36,7 +36,7 @@ PPC_FUNC_IMPL(__imp__sub_82510D58) {
   const uint32_t out = r32(ctx.r4);
   guest::Frame frame(ctx, base, 160);
   const uint32_t scratch = frame.local(80);
-  guest::copy_guest(base, kWorkMatrix, kIdentity, kMatrixSize);
+  guest::copy_guest(base, kBodyWorkMatrix, kIdentity, kMatrixSize);
   // The y offsets of bones 12, 7 and 3 add up to the leg's length.
   const float legs = load_f32(base, skeleton + 196) + load_f32(base, skeleton + 116) +
                      load_f32(base, skeleton + 52);
@@ -49,7 +49,7 @@ PPC_FUNC_IMPL(__imp__sub_82510D58) {
       const uint32_t bone = bone_offset(skeleton, static_cast<uint32_t>(op));
       translate_current(ctx, base, scratch, load_f32(base, bone), load_f32(base, bone + 4),
                         load_f32(base, bone + 8));
-      guest::copy_guest(base, out + kMatrixSize * static_cast<uint32_t>(op), kWorkMatrix,
+      guest::copy_guest(base, out + kMatrixSize * static_cast<uint32_t>(op), kBodyWorkMatrix,
                         kMatrixSize);
     } else if (op == kPop) {
       sub_8262CC70(ctx, base);
@@ -57,7 +57,7 @@ PPC_FUNC_IMPL(__imp__sub_82510D58) {
       sub_8262CC10(ctx, base);  // stores nothing when the stack is full
     } else if (op == kTakeBone) {
       const uint32_t bone = guest::load_u8(base, ++at);
-      guest::copy_guest(base, kWorkMatrix, out + kMatrixSize * bone, kMatrixSize);
+      guest::copy_guest(base, kBodyWorkMatrix, out + kMatrixSize * bone, kMatrixSize);
     }
   }
   for (uint32_t i = 0; i < 8; ++i) {

@@ -20,10 +20,10 @@ constexpr uint32_t kRootBone = 15;
 constexpr uint32_t kBodyOffset = 132;
 
 void store_current(uint8_t* base, uint32_t bones, uint32_t bone) {
-  guest::copy_guest(base, bone_matrix(bones, bone), kWorkMatrix, kMatrixSize);
+  guest::copy_guest(base, bone_matrix_at(bones, bone), kBodyWorkMatrix, kMatrixSize);
 }
 void load_current(uint8_t* base, uint32_t bones, uint32_t bone) {
-  guest::copy_guest(base, kWorkMatrix, bone_matrix(bones, bone), kMatrixSize);
+  guest::copy_guest(base, kBodyWorkMatrix, bone_matrix_at(bones, bone), kMatrixSize);
 }
 
 // current = T(offset of bone) x current.
@@ -63,7 +63,7 @@ PPC_FUNC_IMPL(__imp__sub_82513308) {
   const CharacterBody& body = guest::at<CharacterBody>(base, body_at);
   guest::Frame frame(ctx, base, 160);
   const uint32_t scratch = frame.local(80);
-  guest::copy_guest(base, kWorkMatrix, kIdentity, kMatrixSize);
+  guest::copy_guest(base, kBodyWorkMatrix, kIdentity, kMatrixSize);
   translate_current(ctx, base, scratch, body.position[0], body.position[1], body.position[2]);
   rotate_current(ctx, base, scratch, sub_8278E4A0, body.heading);
   rotate_current(ctx, base, scratch, sub_8278E4A0, body.secondHeading);
@@ -84,11 +84,11 @@ PPC_FUNC_IMPL(__imp__sub_82513430) {
   const uint32_t state = character_state(body.slot);
   guest::Frame frame(ctx, base, 160);
   const uint32_t scratch = frame.local(80);
-  guest::copy_guest(base, kWorkMatrix, kIdentity, kMatrixSize);
+  guest::copy_guest(base, kBodyWorkMatrix, kIdentity, kMatrixSize);
   translate_current(ctx, base, scratch, load_f32(base, state + kBodyOffset),
                     load_f32(base, state + kBodyOffset + 4),
                     load_f32(base, state + kBodyOffset + 8));
-  guest::copy_guest(base, scratch, bone_matrix(bones, kRootBone), kMatrixSize);
+  guest::copy_guest(base, scratch, bone_matrix_at(bones, kRootBone), kMatrixSize);
   compose_current(ctx, base, scratch);
   const float k = load_f32(base, kZero);
   translate_current(ctx, base, scratch, k, load_f32(base, pose + 16), k);
