@@ -3,22 +3,20 @@
 // the byte program at 0x82BDDF6C spells out, the whole raised so that the
 // legs stand on the ground. Skeletons, program and constants come from the
 // game image.
+#include "scene/character_motion/character_body.h"
 #include "velra_pch.h"
+
+using namespace velra::game::character_motion;
 
 namespace {
 
 using guest::load_f32;
 using guest::r32;
 
-constexpr uint32_t kSkeletons = 0x82BE3020;  // per id: address of the bone offsets
 constexpr uint32_t kHierarchy = 0x82BDDF6C;  // the hierarchy program
 constexpr uint32_t kZero = 0x823E9434;
 constexpr uint32_t kHeightBase = 0x82064494;
 constexpr uint32_t kIdentity = 0x82B77110;
-constexpr uint32_t kWorkMatrix = 0x834C1230;  // the MatrixStack's current matrix
-constexpr uint32_t kBoneOffsetSize = 16;      // x, y, z, a word not read here
-constexpr uint32_t kBones = 32;
-constexpr uint32_t kMatrixSize = 64;
 
 // Program bytes, read signed.
 constexpr int8_t kPop = -4;
@@ -29,30 +27,16 @@ constexpr int8_t kEnd = -1;
 // Bones 24 to 31 repeat these bones twice over.
 constexpr uint32_t kRepeatedBones[4] = {4, 10, 8, 14};
 
-// current = translation(x, y, z) x current.
-void translate_current(PPCContext& ctx, uint8_t* base, uint32_t scratch, float x, float y,
-                       float z) {
-  ctx.r3 = scratch;
-  ctx.f1 = x;
-  ctx.f2 = y;
-  ctx.f3 = z;
-  sub_8278E0F8(ctx, base);
-  ctx.r3 = kWorkMatrix;
-  ctx.r4 = scratch;
-  ctx.r5 = kWorkMatrix;
-  sub_8278DBE0(ctx, base);
-}
-
 }  // namespace
 
 // Fills the 32 matrices at r4 with the rest pose of skeleton r3. Leaves the
 // last bone's matrix current.
 PPC_FUNC_IMPL(__imp__sub_82510D58) {
-  const uint32_t skeleton = guest::load_u32(base, kSkeletons + 4 * r32(ctx.r3));
+  const uint32_t skeleton = skeleton_of(base, r32(ctx.r3));
   const uint32_t out = r32(ctx.r4);
   guest::Frame frame(ctx, base, 160);
   const uint32_t scratch = frame.local(80);
-  guest::copy_guest(base, kWorkMatrix, kIdentity, kMatrixSize);
+  guest::copy_guest(base, kBodyWorkMatrix, kIdentity, kMatrixSize);
   // The y offsets of bones 12, 7 and 3 add up to the leg's length.
   const float legs = load_f32(base, skeleton + 196) + load_f32(base, skeleton + 116) +
                      load_f32(base, skeleton + 52);
@@ -61,11 +45,11 @@ PPC_FUNC_IMPL(__imp__sub_82510D58) {
   for (uint32_t at = kHierarchy;; ++at) {
     const int8_t op = static_cast<int8_t>(guest::load_u8(base, at));
     if (op == kEnd) break;
-    if (op >= 0 && static_cast<uint32_t>(op) < kBones) {
-      const uint32_t bone = skeleton + kBoneOffsetSize * static_cast<uint32_t>(op);
+    if (op >= 0 && static_cast<uint32_t>(op) < kSkeletonBones) {
+      const uint32_t bone = bone_offset(skeleton, static_cast<uint32_t>(op));
       translate_current(ctx, base, scratch, load_f32(base, bone), load_f32(base, bone + 4),
                         load_f32(base, bone + 8));
-      guest::copy_guest(base, out + kMatrixSize * static_cast<uint32_t>(op), kWorkMatrix,
+      guest::copy_guest(base, out + kMatrixSize * static_cast<uint32_t>(op), kBodyWorkMatrix,
                         kMatrixSize);
     } else if (op == kPop) {
       sub_8262CC70(ctx, base);
@@ -73,7 +57,7 @@ PPC_FUNC_IMPL(__imp__sub_82510D58) {
       sub_8262CC10(ctx, base);  // stores nothing when the stack is full
     } else if (op == kTakeBone) {
       const uint32_t bone = guest::load_u8(base, ++at);
-      guest::copy_guest(base, kWorkMatrix, out + kMatrixSize * bone, kMatrixSize);
+      guest::copy_guest(base, kBodyWorkMatrix, out + kMatrixSize * bone, kMatrixSize);
     }
   }
   for (uint32_t i = 0; i < 8; ++i) {
