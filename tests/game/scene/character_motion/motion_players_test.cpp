@@ -1,5 +1,7 @@
 // Motion players: set-up, the pose block cache and sampling at whole frames,
 // mirrored and as the rest motion.
+#include <algorithm>
+
 #include "motion_player_test.h"
 
 namespace velra::test {
