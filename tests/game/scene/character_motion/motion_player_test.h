@@ -3,7 +3,6 @@
 // built from hand-made chunks.
 #pragma once
 
-#include <cstring>
 #include <utility>
 #include <vector>
 
