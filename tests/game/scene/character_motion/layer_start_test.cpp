@@ -6,7 +6,7 @@
 namespace velra::test {
 namespace {
 
-class LayerStartTest : public MotionPlayerTest {
+class LayerClockStartTest : public MotionPlayerTest {
  protected:
   static constexpr uint32_t kBody = 0x8342CA30 + 412 * kSlot;
 
@@ -36,7 +36,7 @@ class LayerStartTest : public MotionPlayerTest {
   }
 };
 
-TEST_F(LayerStartTest, StartResetsThePlayerAndAsksForTheScript) {
+TEST_F(LayerClockStartTest, StartResetsThePlayerAndAsksForTheScript) {
   std::vector<uint8_t> junk(144, 0x5A);
   put_bytes(player_address(), junk.data(), junk.size());
   player().mirror = 1;
@@ -85,7 +85,7 @@ TEST_F(LayerStartTest, StartResetsThePlayerAndAsksForTheScript) {
   EXPECT_EQ(p.previousMirror, 1);
 }
 
-TEST_F(LayerStartTest, RootReferenceRestartsUnlessAHintContinuesTheLastMotion) {
+TEST_F(LayerClockStartTest, RootReferenceRestartsUnlessAHintContinuesTheLastMotion) {
   struct Case {
     uint32_t layer, source;
     float hint;
@@ -115,7 +115,7 @@ TEST_F(LayerStartTest, RootReferenceRestartsUnlessAHintContinuesTheLastMotion) {
   }
 }
 
-TEST_F(LayerStartTest, ActionPhaseCarriesOverBetweenActionMotions) {
+TEST_F(LayerClockStartTest, ActionPhaseCarriesOverBetweenActionMotions) {
   put_phase(12, 16, 4);
   put_phase(13, 50, 0);
   put_phase(20, 20, 3);
@@ -150,7 +150,7 @@ TEST_F(LayerStartTest, ActionPhaseCarriesOverBetweenActionMotions) {
   }
 }
 
-TEST_F(LayerStartTest, ClockAdvancesWhilePlayingAndStopsAMotionPastItsLastFrame) {
+TEST_F(LayerClockStartTest, ClockAdvancesWhilePlayingAndStopsAMotionPastItsLastFrame) {
   start_layer(0, 0);
   cm::MotionPlayer& p = player();
   p.scriptStart = 0;
@@ -193,7 +193,7 @@ TEST_F(LayerStartTest, ClockAdvancesWhilePlayingAndStopsAMotionPastItsLastFrame)
   EXPECT_EQ(p.scriptRunning + p.playing + p.stopRequest, 0);
 }
 
-TEST_F(LayerStartTest, IdleLayerRepeatsHoldsOrFinishesAndHandsOverItsTurnOnce) {
+TEST_F(LayerClockStartTest, IdleLayerRepeatsHoldsOrFinishesAndHandsOverItsTurnOnce) {
   struct Case {
     uint8_t state, hold;
     uint32_t flags;

@@ -15,7 +15,7 @@ namespace {
 
 namespace cm = game::character_motion;
 
-class LayerStartTest : public GameTest {
+class LayerStartRequestTest : public GameTest {
  protected:
   static constexpr uint32_t kSlot = 2;
   static constexpr uint32_t kZero = 0x823E9434;
@@ -75,7 +75,7 @@ class LayerStartTest : public GameTest {
   std::vector<std::string> calls;
 };
 
-TEST_F(LayerStartTest, RequestsAndHintsChooseTheLayersToStart) {
+TEST_F(LayerStartRequestTest, RequestsAndHintsChooseTheLayersToStart) {
   const std::string s0 = "start:2,0,0", s1 = "start:2,1,1";
   struct Case {
     uint8_t q0, q1;
@@ -121,7 +121,7 @@ TEST_F(LayerStartTest, RequestsAndHintsChooseTheLayersToStart) {
   EXPECT_EQ(c().framesSinceStart, 0) << "frames since the start wrap at 16 bits";
 }
 
-TEST_F(LayerStartTest, AStartClearsItsStateAndPreparesTheBodyTransition) {
+TEST_F(LayerStartRequestTest, AStartClearsItsStateAndPreparesTheBodyTransition) {
   const uint32_t a = cm::motion_controller_address(kSlot);
   for (uint32_t o :
        {28u, 48u, 70u, 72u, 73u, 74u, 75u, 76u, 77u, 79u, 80u, 82u, 88u, 89u, 91u, 98u})
@@ -167,7 +167,7 @@ TEST_F(LayerStartTest, AStartClearsItsStateAndPreparesTheBodyTransition) {
   EXPECT_EQ(u8(kBody + 408), 0);
 }
 
-TEST_F(LayerStartTest, FadeArmingFollowsTheEventAndTheAction) {
+TEST_F(LayerStartRequestTest, FadeArmingFollowsTheEventAndTheAction) {
   constexpr uint8_t kKeepArm = 0x55;
   constexpr uint16_t kKeepLength = 0x77;
   struct Case {
@@ -222,7 +222,7 @@ TEST_F(LayerStartTest, FadeArmingFollowsTheEventAndTheAction) {
   }
 }
 
-TEST_F(LayerStartTest, HoldFlagCancelsTheFadeOnEveryFrame) {
+TEST_F(LayerStartRequestTest, HoldFlagCancelsTheFadeOnEveryFrame) {
   put_u32(kEventActive, 1);
   put_u32(kEventId, 3);  // arms a fade on the start
   put_u8(state() + 11, 1);
@@ -242,7 +242,7 @@ TEST_F(LayerStartTest, HoldFlagCancelsTheFadeOnEveryFrame) {
   EXPECT_EQ(c().lastAction, 44);
 }
 
-TEST_F(LayerStartTest, StartResetsSecondaryChannelsGazeAndMotionRecordFlag) {
+TEST_F(LayerStartRequestTest, StartResetsSecondaryChannelsGazeAndMotionRecordFlag) {
   put_u32(kStamp, 77);
   struct Case {
     const char* what;
