@@ -86,7 +86,7 @@ class LimbTest : public GameTest {
   static constexpr uint8_t kTargetIndex = 10, kEndAngleIndex = 13, kPoleIndex = 16;
   static constexpr uint8_t kExtraAngleIndex = 19;
 
-  static constexpr float kGroundReach = 0.75f;  // also the bend limit
+  static constexpr float kGroundReach = 0.25f;  // also the bend limit
   static constexpr float kBlendPerLevel = 1.0f / 32.0f;
   static constexpr float kTwistUnit = 0.0625f;
   static constexpr float kShortReach = 0.001f;
