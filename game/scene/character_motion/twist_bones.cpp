@@ -21,6 +21,8 @@ constexpr uint32_t kWeightScale = 0x821CB0B8;
 constexpr uint32_t kBaseShare = 0x82064494;     // how far bones 4 and 10 follow
 constexpr uint32_t kCarrierShare = 0x821CD7A4;  // how far carriers 28 and 29 return
 
+constexpr uint32_t kRotationBlend = 0x8262C8C0;
+
 constexpr uint32_t kRowX = 0, kRowY = 16, kPosition = 48;
 
 class TwistBones {
@@ -36,7 +38,7 @@ class TwistBones {
     ctx_.r4 = a;
     ctx_.r5 = b;
     ctx_.f1 = t;
-    sub_8262C8C0(ctx_, base_);
+    guest::call_indirect(ctx_, base_, kRotationBlend);  // through the table, where a hook sits
   }
 
   // The work matrix = the axes of the bone at turned rotated so that its row
