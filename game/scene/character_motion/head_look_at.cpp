@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "platform/crt/crt.h"
-#include "scene/character_motion/limb_records.h"
+#include "scene/character_motion/limb_solve.h"
 #include "velra_pch.h"
 
 using namespace velra::game::character_motion;

@@ -4,12 +4,30 @@
 // matrices of the upper and the lower segment with their fixed twists, and
 // the frame of the middle joint (elbow or knee) for the end bone.
 #include "platform/crt/crt.h"
-#include "scene/character_motion/limb_records.h"
+#include "scene/character_motion/limb_solve.h"
 #include "velra_pch.h"
 
 using namespace velra::game::character_motion;
 
 namespace {
+
+// LimbRecord fields (76 bytes, four inside the CharacterBody).
+constexpr uint32_t kLimbDescriptor = 32;   // u32: address of the LimbDescriptor
+constexpr uint32_t kLimbUpper = 36;        // f32: upper segment length a
+constexpr uint32_t kLimbLower = 40;        // f32: lower segment length b
+constexpr uint32_t kLimbBlendUpper = 44;   // f32: a of the blend skeleton
+constexpr uint32_t kLimbBlendLower = 48;   // f32: b of the blend skeleton
+constexpr uint32_t kLimbSpread = 56;       // f32: a*a - b*b
+constexpr uint32_t kLimbBlendSpread = 64;  // f32: a*a - b*b of the blend skeleton
+constexpr uint32_t kLimbDistance = 68;     // f32: base joint to target
+constexpr uint32_t kLimbDistance2 = 72;    // f32: its square
+// LimbDescriptor bytes (constant game data, one record per limb).
+constexpr uint32_t kDescUpperBone = 2;
+constexpr uint32_t kDescLowerBone = 3;
+constexpr uint32_t kDescUpperTwist = 14;  // signed x, y, z
+constexpr uint32_t kDescLowerTwist = 17;  // signed x, y, z
+constexpr uint32_t kDescKeepsSign = 21;
+constexpr uint32_t kDescArm = 22;
 
 using guest::load_f32;
 using guest::load_u32;

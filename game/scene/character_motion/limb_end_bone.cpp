@@ -2,12 +2,23 @@
 // segment, turned from the root's orientation by its own pose angles (not by
 // the bend of the limb), turned further by the event attachment of its kind
 // of limb, and followed by its optional extra child bone.
-#include "scene/character_motion/limb_records.h"
+#include "scene/character_motion/limb_solve.h"
 #include "velra_pch.h"
 
 using namespace velra::game::character_motion;
 
 namespace {
+
+// LimbRecord fields (76 bytes, four inside the CharacterBody).
+constexpr uint32_t kLimbDescriptor = 32;  // u32: address of the LimbDescriptor
+constexpr uint32_t kLimbLower = 40;       // f32: lower segment length b
+// LimbDescriptor bytes (constant game data, one record per limb).
+constexpr uint32_t kDescEndBone = 0;
+constexpr uint32_t kDescExtraBone = 4;  // 0xFF = none
+constexpr uint32_t kDescEndAngles = 8;  // three pose float indices about x, y, z
+constexpr uint32_t kDescExtraAngle = 13;
+constexpr uint32_t kDescArm = 22;
+constexpr uint8_t kNoExtraBone = 0xFF;
 
 using guest::load_f32;
 using guest::load_u32;

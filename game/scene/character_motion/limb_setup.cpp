@@ -6,12 +6,27 @@
 // solve and the end bone continue from that frame in the work matrix.
 #include <cmath>
 
-#include "scene/character_motion/limb_records.h"
+#include "scene/character_motion/limb_solve.h"
 #include "velra_pch.h"
 
 using namespace velra::game::character_motion;
 
 namespace {
+
+// LimbRecord fields (76 bytes, four inside the CharacterBody).
+constexpr uint32_t kLimbTarget = 0;       // f32 x4: target point (world)
+constexpr uint32_t kLimbPole = 16;        // f32 x4: pole direction (world)
+constexpr uint32_t kLimbDescriptor = 32;  // u32: address of the LimbDescriptor
+constexpr uint32_t kLimbDistance = 68;    // f32: base joint to target
+constexpr uint32_t kLimbDistance2 = 72;   // f32: its square
+// LimbDescriptor bytes (constant game data, one record per limb).
+constexpr uint32_t kDescBaseParent = 1;
+constexpr uint32_t kDescUpperBone = 2;
+constexpr uint32_t kDescTarget = 5;  // three pose float indices x, y, z
+constexpr uint32_t kDescPolePitch = 11;
+constexpr uint32_t kDescPoleHeading = 12;
+constexpr uint32_t kDescFollowsTransition = 20;
+constexpr uint32_t kDescArm = 22;
 
 using guest::load_f32;
 using guest::load_u32;

@@ -3,7 +3,7 @@
 // onto the base bone's x axis and interpolating the rotations, with weights
 // from three per-character bytes; bones 12 and 6 take part of the
 // orientation of bone 2 the same way.
-#include "scene/character_motion/limb_records.h"
+#include "scene/character_motion/limb_solve.h"
 #include "velra_pch.h"
 
 using namespace velra::game::character_motion;

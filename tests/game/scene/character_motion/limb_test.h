@@ -4,6 +4,7 @@
 // the row-vector convention to state the expected bones.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 

@@ -1,11 +1,5 @@
-// The records of the two-bone limbs of a character body and the work-matrix
-// steps the limb, twist and head bones are built with.
-//
-// A LimbRecord (76 bytes, four inside each character body) holds the world
-// target and pole of one limb, the segment lengths of the character's own
-// skeleton and of the blend skeleton, and the distance to the target; a
-// LimbDescriptor (24 bytes of constant game data, one per limb) names the
-// limb's bones and the pose floats it reads.
+// What the limb, twist and head bone routines share: the work-matrix steps
+// they build bones with, the image constants and the event attachments.
 #pragma once
 
 #include <cstdint>
@@ -14,40 +8,6 @@
 #include "velra_pch.h"
 
 namespace velra::game::character_motion {
-
-// ---- LimbRecord (76 bytes, guest memory, floats big-endian) ----
-constexpr uint32_t kLimbTarget = 0;        // f32 x4: target point (world)
-constexpr uint32_t kLimbPole = 16;         // f32 x4: pole direction (world)
-constexpr uint32_t kLimbDescriptor = 32;   // u32: address of the LimbDescriptor
-constexpr uint32_t kLimbUpper = 36;        // f32: upper segment length a
-constexpr uint32_t kLimbLower = 40;        // f32: lower segment length b
-constexpr uint32_t kLimbBlendUpper = 44;   // f32: a of the blend skeleton
-constexpr uint32_t kLimbBlendLower = 48;   // f32: b of the blend skeleton
-constexpr uint32_t kLimbSpan = 52;         // f32: a + b
-constexpr uint32_t kLimbSpread = 56;       // f32: a*a - b*b
-constexpr uint32_t kLimbBlendSpan = 60;    // f32: a + b of the blend skeleton
-constexpr uint32_t kLimbBlendSpread = 64;  // f32: a*a - b*b of the blend skeleton
-constexpr uint32_t kLimbDistance = 68;     // f32: base joint to target
-constexpr uint32_t kLimbDistance2 = 72;    // f32: its square
-constexpr uint32_t kLimbRecordSize = 76;
-
-// ---- LimbDescriptor (constant bytes in game data) ----
-constexpr uint32_t kDescEndBone = 0;
-constexpr uint32_t kDescBaseParent = 1;
-constexpr uint32_t kDescUpperBone = 2;
-constexpr uint32_t kDescLowerBone = 3;
-constexpr uint32_t kDescExtraBone = 4;  // 0xFF = none
-constexpr uint32_t kDescTarget = 5;     // three pose float indices x, y, z
-constexpr uint32_t kDescEndAngles = 8;  // three pose float indices about x, y, z
-constexpr uint32_t kDescPolePitch = 11;
-constexpr uint32_t kDescPoleHeading = 12;
-constexpr uint32_t kDescExtraAngle = 13;
-constexpr uint32_t kDescUpperTwist = 14;  // signed x, y, z
-constexpr uint32_t kDescLowerTwist = 17;  // signed x, y, z
-constexpr uint32_t kDescFollowsTransition = 20;
-constexpr uint32_t kDescKeepsSign = 21;
-constexpr uint32_t kDescArm = 22;
-constexpr uint8_t kNoExtraBone = 0xFF;
 
 // The pose float with descriptor index n.
 constexpr uint32_t pose_float(uint32_t pose, uint32_t index) { return pose + 12 + 4 * index; }
