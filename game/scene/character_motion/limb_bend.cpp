@@ -11,6 +11,11 @@ using namespace velra::game::character_motion;
 
 namespace {
 
+using guest::load_f32;
+using guest::load_u32;
+using guest::load_u8;
+using guest::r32;
+
 // LimbRecord fields (76 bytes, four inside the CharacterBody).
 constexpr uint32_t kLimbDescriptor = 32;   // u32: address of the LimbDescriptor
 constexpr uint32_t kLimbUpper = 36;        // f32: upper segment length a
@@ -28,11 +33,6 @@ constexpr uint32_t kDescUpperTwist = 14;  // signed x, y, z
 constexpr uint32_t kDescLowerTwist = 17;  // signed x, y, z
 constexpr uint32_t kDescKeepsSign = 21;
 constexpr uint32_t kDescArm = 22;
-
-using guest::load_f32;
-using guest::load_u32;
-using guest::load_u8;
-using guest::r32;
 
 constexpr uint32_t kTwo = 0x821CE4A4;        // the 2 of the law of cosines
 constexpr uint32_t kTwistUnit = 0x8228B9A4;  // radians per twist step; also the folded angle

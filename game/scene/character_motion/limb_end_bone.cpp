@@ -9,6 +9,11 @@ using namespace velra::game::character_motion;
 
 namespace {
 
+using guest::load_f32;
+using guest::load_u32;
+using guest::load_u8;
+using guest::r32;
+
 // LimbRecord fields (76 bytes, four inside the CharacterBody).
 constexpr uint32_t kLimbDescriptor = 32;  // u32: address of the LimbDescriptor
 constexpr uint32_t kLimbLower = 40;       // f32: lower segment length b
@@ -19,11 +24,6 @@ constexpr uint32_t kDescEndAngles = 8;  // three pose float indices about x, y, 
 constexpr uint32_t kDescExtraAngle = 13;
 constexpr uint32_t kDescArm = 22;
 constexpr uint8_t kNoExtraBone = 0xFF;
-
-using guest::load_f32;
-using guest::load_u32;
-using guest::load_u8;
-using guest::r32;
 
 constexpr uint32_t kBodyBoneOffsets = 40;  // CharacterBody: the BoneOffsetTable
 

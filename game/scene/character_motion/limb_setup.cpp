@@ -13,6 +13,12 @@ using namespace velra::game::character_motion;
 
 namespace {
 
+using guest::load_f32;
+using guest::load_u32;
+using guest::load_u8;
+using guest::r32;
+using guest::store_f32;
+
 // LimbRecord fields (76 bytes, four inside the CharacterBody).
 constexpr uint32_t kLimbTarget = 0;       // f32 x4: target point (world)
 constexpr uint32_t kLimbPole = 16;        // f32 x4: pole direction (world)
@@ -27,12 +33,6 @@ constexpr uint32_t kDescPolePitch = 11;
 constexpr uint32_t kDescPoleHeading = 12;
 constexpr uint32_t kDescFollowsTransition = 20;
 constexpr uint32_t kDescArm = 22;
-
-using guest::load_f32;
-using guest::load_u32;
-using guest::load_u8;
-using guest::r32;
-using guest::store_f32;
 
 constexpr uint32_t kGroundReach = 0x82064494;
 constexpr uint32_t kBlendSkeleton = 0x82BE30A0;  // word 32 of the skeleton address table
