@@ -88,13 +88,13 @@ TEST_F(LimbBendTest, ShortReachClampAndBlendShapeTheAngles) {
   struct Case {
     const char* name;
     float dist;  // replaces the set-up's reach when not negative
-    uint8_t bits, level_b;
+    uint8_t bits, level_b, keeps_sign;
   };
-  const Case cases[] = {{"short", 0.001f, 0, 0},
-                        {"not a number", std::nanf(""), 0, 0},
-                        {"clamped", -1, 2, 0},
-                        {"blended", -1, 0, 16},
-                        {"plain", -1, 0, 0}};
+  // The clamp limits the solved angles before a descriptor negates them.
+  const Case cases[] = {{"short", 0.001f, 0, 0, 1},     {"not a number", std::nanf(""), 0, 0, 1},
+                        {"clamped", -1, 2, 0, 1},       {"clamped, negated", -1, 2, 0, 0},
+                        {"blended", -1, 0, 16, 1},      {"plain", -1, 0, 0, 1},
+                        {"plain, negated", -1, 0, 0, 0}};
   aim_at(add_scaled(base_joint(), unit({0.1, -1, 0.2}), 0.7));
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -102,6 +102,7 @@ TEST_F(LimbBendTest, ShortReachClampAndBlendShapeTheAngles) {
     if (k.dist >= 0 || std::isnan(k.dist)) put_f32(kLimb + 68, k.dist);
     put_u8(kBody + 399, k.bits);
     put_u8(kBody + 401, k.level_b);
+    put_u8(kDesc + 21, k.keeps_sign);
     const double d = f32(kLimb + 68), d2 = f32(kLimb + 72);
     double a = kA, b = kB, c = kA * kA - kB * kB;
     if (k.level_b != 0) {
@@ -119,6 +120,10 @@ TEST_F(LimbBendTest, ShortReachClampAndBlendShapeTheAngles) {
       ASSERT_GT(th1, kGroundReach);  // the fixture's base angle is over the limit
       th1 = std::min<double>(th1, kGroundReach);
       th2 = std::min<double>(th2, kGroundReach);
+    }
+    if (k.keeps_sign == 0) {
+      th1 = -th1;
+      th2 = -th2;
     }
     put_matrix(kWork, start);
     call(sub_82514BC8);
