@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "guest.h"
+#include "scene/soft_body/soft_body.h"
 #include "velra_pch.h"
 
 namespace velra::game::model_instances {
@@ -122,13 +123,7 @@ constexpr uint32_t kSimulationSignature = 0x822A7A94;
 // True when the 16 bytes at address read, as text of at most 16 characters,
 // as the signature string at signature. Address 0 is never signed.
 inline bool signed_as(const uint8_t* base, uint32_t address, uint32_t signature) {
-  if (address == 0) return false;
-  for (uint32_t i = 0; i < 16; ++i) {
-    const uint8_t a = guest::load_u8(base, address + i);
-    if (a != guest::load_u8(base, signature + i)) return false;
-    if (a == 0) return true;
-  }
-  return true;
+  return soft_body::signed_as(base, address, signature);
 }
 
 // A usable simulation entry: its signature matches and its word +28 is set.

@@ -16,7 +16,8 @@ class MotionOffsetTest : public GameTest {
   }
 };
 
-TEST_F(MotionOffsetTest, FoundEntryIsWrittenReversedWithANegatedLastAndMissingOneGivesZeroConstant) {
+TEST_F(MotionOffsetTest,
+       FoundEntryIsWrittenReversedWithANegatedLastAndMissingOneGivesZeroConstant) {
   put_f32(0x823E9434, -7.0f);
   put_u8(0x82C2911C + 3, 0x21);
   const uint32_t last = 0x82BE4348 + 16 * 98;  // the 99th and last entry searched
