@@ -39,7 +39,6 @@ constexpr uint32_t kRacerMatrixSize = 384;
 // The pushing contest's surface record.
 constexpr uint32_t kContestSurface = 0x83CAF200;
 
-constexpr uint32_t kRootBone = 15;
 constexpr uint8_t kBlendTop = 30;
 
 // The limb stages, each run for one limb before the next limb starts, and the
@@ -58,7 +57,7 @@ void contest_attachment(PPCContext& ctx, uint8_t* base, uint32_t bones) {
   guest::Frame frame(ctx, base, 304);
   const uint32_t normal = frame.local(80), rotation = frame.local(96), shift = frame.local(160),
                  back = frame.local(224);
-  const uint32_t root = bone_matrix_at(bones, kRootBone) + 48;
+  const uint32_t root = bone_matrix(bones, kRootBone) + 48;
   const float px = load_f32(base, root), py = load_f32(base, root + 4),
               pz = load_f32(base, root + 8);
   ctx.r3 = normal;
@@ -112,7 +111,7 @@ PPC_FUNC_IMPL(__imp__sub_82513930) {
       kAttachment1Valid(base) = 1;
     }
     if (guest::load_u8(base, state + kLegAttachRequest) != 0) {
-      engine::Mat4 x = engine::load_mat4(base, bone_matrix_at(bones, kRootBone));
+      engine::Mat4 x = engine::load_mat4(base, bone_matrix(bones, kRootBone));
       const engine::Mat4 w = engine::load_mat4(base, racer);
       for (int c = 0; c < 4; ++c) x.m[3][c] = w.m[3][c];
       engine::store_mat4(base, kAttachment2,

@@ -45,6 +45,18 @@ Vec3 add(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 float lower_length(Vec3 v) { return std::sqrt(fma(v.z, v.z, fma(v.x, v.x, v.y * v.y))); }
 float end_length(Vec3 v) { return std::sqrt(fma(v.x, v.x, fma(v.z, v.z, v.y * v.y))); }
 
+// The two segment lengths of a limb in one skeleton, their sum and the
+// difference of their squares.
+struct SegmentLengths {
+  float upper, lower, reach, difference;
+};
+SegmentLengths segment_lengths(const uint8_t* base, uint32_t skeleton, uint32_t lower,
+                               uint32_t end) {
+  const float a = lower_length(offset(base, skeleton, lower));
+  const float b = end_length(offset(base, skeleton, end));
+  return {a, b, a + b, fma(a, a, -(b * b))};
+}
+
 }  // namespace
 
 // Rest pose: r3 = PoseBlock, r4 = BoneOffsetTable (0 = the blend skeleton).
@@ -118,17 +130,15 @@ PPC_FUNC_IMPL(__imp__sub_82513808) {
     const uint32_t end = guest::load_u8(base, descriptor + kLimbEndBone);
     const uint32_t lower = guest::load_u8(base, descriptor + kLimbLowerBone);
     limb.descriptor = descriptor;
-    const float a = lower_length(offset(base, own, lower));
-    const float b = end_length(offset(base, own, end));
-    limb.upper = a;
-    limb.lower = b;
-    limb.reach = a + b;
-    limb.lengthDifference = fma(a, a, -(b * b));
-    const float a2 = lower_length(offset(base, blend, lower));
-    const float b2 = end_length(offset(base, blend, end));
-    limb.blendUpper = a2;
-    limb.blendLower = b2;
-    limb.blendReach = b2 + a2;
-    limb.blendLengthDifference = fma(a2, a2, -(b2 * b2));
+    const SegmentLengths mine = segment_lengths(base, own, lower, end);
+    limb.upper = mine.upper;
+    limb.lower = mine.lower;
+    limb.reach = mine.reach;
+    limb.lengthDifference = mine.difference;
+    const SegmentLengths blended = segment_lengths(base, blend, lower, end);
+    limb.blendUpper = blended.upper;
+    limb.blendLower = blended.lower;
+    limb.blendReach = blended.reach;
+    limb.blendLengthDifference = blended.difference;
   }
 }

@@ -1,13 +1,14 @@
 // Records of a character's body: the skeleton tables of the game image (one
 // BoneOffsetTable per character id, plus the blend skeleton), the 412-byte
 // CharacterBody of each slot with its four limbs, and the slot's 32 bone
-// matrices, together with the work-matrix steps that build those matrices.
+// matrices, which the bone routines build in the work matrix.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "guest.h"
+#include "scene/character_motion/work_matrix.h"
 #include "velra_pch.h"
 
 namespace velra::game::character_motion {
@@ -50,17 +51,17 @@ inline uint32_t bone_offset(uint32_t skeleton, uint32_t bone) {
 
 // ---- Bone matrices ----
 
-constexpr uint32_t kMatrixSize = 64;
 // The 32 bone matrices of a slot: row-major 4x4 floats for row vectors.
 struct BoneMatrixSet {
   be<float> bones[kSkeletonBones][16];
 };
 static_assert(sizeof(BoneMatrixSet) == 2048);
 constexpr uint32_t kBoneMatrixSets = 0x833B5310;
-inline uint32_t bone_matrix_set(uint32_t slot) {
+constexpr uint32_t bone_matrix_set(uint32_t slot) {
   return kBoneMatrixSets + sizeof(BoneMatrixSet) * slot;
 }
-inline uint32_t bone_matrix_at(uint32_t set, uint32_t bone) { return set + kMatrixSize * bone; }
+constexpr uint32_t bone_matrix(uint32_t set, uint32_t bone) { return set + kMatrixBytes * bone; }
+constexpr uint32_t kRootBone = 15;
 
 // ---- Character body ----
 
@@ -143,48 +144,5 @@ inline uint32_t limb_record(uint32_t body, uint32_t limb) {
 // Blend direction bits: a level rises while its bit is set, falls otherwise.
 constexpr uint8_t kBlendARises = 0x01;
 constexpr uint8_t kBlendBRises = 0x04;
-
-// ---- Work matrix ----
-
-// The body routines build their matrices in the MatrixStack's current matrix
-// and leave the last one there.
-constexpr uint32_t kBodyWorkMatrix = 0x834C1230;
-
-// out = left x right through the platform's product (out may be an input).
-inline void multiply_matrices(PPCContext& ctx, uint8_t* base, uint32_t out, uint32_t left,
-                              uint32_t right) {
-  ctx.r3 = out;
-  ctx.r4 = left;
-  ctx.r5 = right;
-  sub_8278DBE0(ctx, base);
-}
-// out = T(x, y, z) through the platform's translation.
-inline void translation_matrix(PPCContext& ctx, uint8_t* base, uint32_t out, float x, float y,
-                               float z) {
-  ctx.r3 = out;
-  ctx.f1 = x;
-  ctx.f2 = y;
-  ctx.f3 = z;
-  sub_8278E0F8(ctx, base);
-}
-// current = X x current, X built into scratch by the platform routine.
-inline void compose_current(PPCContext& ctx, uint8_t* base, uint32_t scratch) {
-  multiply_matrices(ctx, base, kBodyWorkMatrix, scratch, kBodyWorkMatrix);
-}
-// current = T(x, y, z) x current.
-inline void translate_current(PPCContext& ctx, uint8_t* base, uint32_t scratch, float x, float y,
-                              float z) {
-  translation_matrix(ctx, base, scratch, x, y, z);
-  compose_current(ctx, base, scratch);
-}
-// current = R(angle) x current for the rotation that rotation (one of the
-// platform's one-axis rotations) builds.
-inline void rotate_current(PPCContext& ctx, uint8_t* base, uint32_t scratch,
-                           void (*rotation)(PPCContext&, uint8_t*), float angle) {
-  ctx.r3 = scratch;
-  ctx.f1 = angle;
-  rotation(ctx, base);
-  compose_current(ctx, base, scratch);
-}
 
 }  // namespace velra::game::character_motion

@@ -3,6 +3,7 @@
 // comes back down after being lifted. The sound depends on the character, the
 // kind of surface under it and a variant number; it is played with a fresh
 // token and recorded into the current replay frame.
+#include "scene/character_motion/character_body.h"
 #include "scene/character_motion/motion_records.h"
 #include "scene/character_motion/voice_commands.h"
 #include "velra_pch.h"
@@ -24,8 +25,6 @@ constexpr uint32_t kSoundTables = 0x82BE3FA0;  // per character code: 13 words p
 constexpr uint32_t kVariants = 13;
 constexpr uint32_t kNoSound = 0xFFFFFFFFu;
 
-constexpr uint32_t kBoneMatrices = 0x833B5310;  // 32 matrices per slot
-constexpr uint32_t kBoneSetSize = 2048;
 // The tracked bones' translation rows and their bits in the contact state.
 struct TrackedBone {
   uint32_t row;
@@ -46,7 +45,7 @@ void scene_query(PPCContext& ctx, uint8_t* base, uint32_t slot, float x, float z
 
 // The tracked bones now higher than the lift height above the ground.
 int8_t bones_up(PPCContext& ctx, uint8_t* base, uint32_t slot) {
-  const uint32_t bones = kBoneMatrices + kBoneSetSize * slot;
+  const uint32_t bones = bone_matrix_set(slot);
   const float lift = load_f32(base, kLiftHeight);
   int8_t up = 0;
   for (const TrackedBone& bone : kTrackedBones) {

@@ -3,6 +3,7 @@
 // Eye positions, range polygons and constants come from the game image.
 #include <cmath>
 
+#include "scene/character_motion/character_body.h"
 #include "scene/character_motion/gaze_record.h"
 #include "velra_pch.h"
 
@@ -13,11 +14,12 @@ using guest::load_u32;
 using guest::load_u8;
 using guest::r32;
 using guest::store_f32;
+using velra::game::character_motion::bone_offset;
 using velra::game::character_motion::GazeRecord;
+using velra::game::character_motion::skeleton_of;
 
 constexpr uint32_t kCharacterStates = 0x833B8520;  // 152 bytes each; +1 character id
 constexpr uint32_t kCharacterStateBytes = 152;
-constexpr uint32_t kSkeletonTable = 0x82BE3020;   // BoneOffsetTable address per id
 constexpr uint32_t kEyeRangeTables = 0x82E6E920;  // range polygon address per id (0 = none)
 constexpr uint32_t kZero = 0x823E9434;            // K0
 constexpr uint32_t kOne = 0x82063DE0;             // K1
@@ -58,12 +60,12 @@ PPC_FUNC_IMPL(__imp__sub_82518C50) {
   const float lx = guest::v128_element(ctx.v[1], 0), ly = guest::v128_element(ctx.v[1], 1);
   const float z0 = guest::v128_element(ctx.v[1], 2);
   const float lz = z0 >= 0.0f ? z0 : static_cast<float>(guest::load_f64(base, kBehindDepth));
-  const uint32_t offsets = load_u32(base, kSkeletonTable + 4 * character_id(base, character));
+  const uint32_t offsets = skeleton_of(base, character_id(base, character));
   struct Eye {
     uint32_t bone, pitch, yaw;
   };
   for (const Eye& eye : {Eye{17, kPitch17, kYaw17}, Eye{16, kPitch16, kYaw16}}) {
-    const uint32_t at = offsets + 16 * eye.bone;
+    const uint32_t at = bone_offset(offsets, eye.bone);
     const float dx = lx - load_f32(base, at), dy = ly - load_f32(base, at + 4);
     const float dz = lz - load_f32(base, at + 8);
     const float sum = guest::fma(dx, dx, dz * dz);

@@ -2,6 +2,7 @@
 // by the gaze script or the gaze path, both eyes are aimed at it inside the
 // eye range, small random movements are added, and the eye bones 17 and 16
 // are built as children of the head bone from the pose's eye angles.
+#include "scene/character_motion/character_body.h"
 #include "scene/character_motion/gaze_record.h"
 #include "velra_pch.h"
 
@@ -13,54 +14,28 @@ using guest::load_f32;
 using guest::load_u32;
 using guest::r32;
 
-constexpr uint32_t kJitterOff = 0x834A390C;   // word: 1 = no eye jitter
-constexpr uint32_t kWorkMatrix = 0x834C1230;  // the MatrixStack's current matrix
-constexpr uint32_t kMatrixBytes = 64;
+constexpr uint32_t kJitterOff = 0x834A390C;  // word: 1 = no eye jitter
 
 // CharacterBody fields.
 constexpr uint32_t kBodyBoneOffsets = 40;  // u32, BoneOffsetTable
 constexpr uint32_t kBodySlot = 398;        // u8, the body's own slot
 
-// BoneMatrixSet and BoneOffsetTable.
 constexpr uint32_t kHeadBone = 1;
-constexpr uint32_t kBoneOffsetBytes = 16;
 
 // PoseBlock eye angles.
 constexpr uint32_t kPosePitch17 = 236, kPoseYaw17 = 240, kPosePitch16 = 244, kPoseYaw16 = 248;
-
-// current = X x current for the matrix X at scratch.
-void apply(PPCContext& ctx, uint8_t* base, uint32_t scratch) {
-  ctx.r3 = kWorkMatrix;
-  ctx.r4 = scratch;
-  ctx.r5 = kWorkMatrix;
-  sub_8278DBE0(ctx, base);
-}
-
-// current = R x current, R the rotation `build` makes of the angle.
-void rotate(PPCContext& ctx, uint8_t* base, uint32_t scratch, PPCFunc* build, float angle) {
-  ctx.r3 = scratch;
-  ctx.f1 = angle;
-  build(ctx, base);
-  apply(ctx, base, scratch);
-}
 
 // One eye bone: the head bone, moved to the eye's offset, turned by the
 // pose's yaw and then its pitch.
 void eye_bone(PPCContext& ctx, uint8_t* base, uint32_t bones, uint32_t offsets, uint32_t pose,
               uint32_t bone, uint32_t pitch, uint32_t yaw) {
   guest::Frame frame(ctx, base, 160);
-  const uint32_t scratch = frame.local(80);
-  guest::copy_guest(base, kWorkMatrix, bones + kMatrixBytes * kHeadBone, kMatrixBytes);
-  const uint32_t offset = offsets + kBoneOffsetBytes * bone;
-  ctx.r3 = scratch;
-  ctx.f1 = load_f32(base, offset);
-  ctx.f2 = load_f32(base, offset + 4);
-  ctx.f3 = load_f32(base, offset + 8);
-  sub_8278E0F8(ctx, base);
-  apply(ctx, base, scratch);
-  rotate(ctx, base, scratch, sub_8278E4A0, load_f32(base, pose + yaw));
-  rotate(ctx, base, scratch, sub_8278E218, load_f32(base, pose + pitch));
-  guest::copy_guest(base, bones + kMatrixBytes * bone, kWorkMatrix, kMatrixBytes);
+  WorkMatrix c(ctx, base, frame.local(80));
+  c.load(bone_matrix(bones, kHeadBone));
+  c.translate_by(bone_offset(offsets, bone));
+  c.rotate_y(load_f32(base, pose + yaw));
+  c.rotate_x(load_f32(base, pose + pitch));
+  c.store(bone_matrix(bones, bone));
 }
 
 }  // namespace

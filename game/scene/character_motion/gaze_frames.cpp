@@ -2,20 +2,20 @@
 // camera, or the root, torso or head bone of the own or of a given character,
 // and a world point can be brought into the local space of such a frame.
 #include "core/engine/shader_state.h"
+#include "scene/character_motion/character_body.h"
 #include "velra_pch.h"
+
+using namespace velra::game::character_motion;
 
 namespace {
 
 namespace engine = velra::game::engine;
 
-constexpr uint32_t kBoneSets = 0x833B5310;  // 32 bone matrices a slot
-constexpr uint32_t kBoneSetBytes = 2048;
-constexpr uint32_t kMatrixBytes = 64;
 constexpr uint32_t kCameraMatrix = 0x833B84D0;
 constexpr uint32_t kWorldFrame = 0x83C11860;  // the identity, written by the gaze reset
 
-constexpr uint32_t bone_matrix(uint32_t character, uint32_t bone) {
-  return kBoneSets + kBoneSetBytes * character + kMatrixBytes * bone;
+constexpr uint32_t character_bone(uint32_t character, uint32_t bone) {
+  return bone_matrix(bone_matrix_set(character), bone);
 }
 
 // Category (bits 24-27 of the selector): 1 to 4 the root (bone 15), bone 0,
@@ -24,19 +24,19 @@ constexpr uint32_t bone_matrix(uint32_t character, uint32_t bone) {
 uint32_t frame_matrix(uint32_t character, uint32_t selector) {
   const uint32_t category = (selector >> 24) & 0xF;
   switch (category) {
-    case 1: return bone_matrix(character, 15);
-    case 2: return bone_matrix(character, 0);
-    case 3: return bone_matrix(character, 1);
-    case 4: return bone_matrix(character, 2);
+    case 1: return character_bone(character, 15);
+    case 2: return character_bone(character, 0);
+    case 3: return character_bone(character, 1);
+    case 4: return character_bone(character, 2);
     case 5: return kCameraMatrix;
     case 6:
     case 7:
     case 8:
-    case 9: return bone_matrix(category - 6, 15);
+    case 9: return character_bone(category - 6, 15);
     case 10:
     case 11:
     case 12:
-    case 13: return bone_matrix(category - 10, 1);
+    case 13: return character_bone(category - 10, 1);
     default: return kWorldFrame;
   }
 }

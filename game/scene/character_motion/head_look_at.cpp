@@ -46,7 +46,6 @@ constexpr uint32_t kEventId = 0x833B7454;
 constexpr uint32_t kFrameCounter = 0x833B8DE4;
 constexpr uint32_t kCharacterStates = 0x833B8520;  // 152 bytes per character
 constexpr uint32_t kStateLookFlag = 62;
-constexpr uint32_t kBoneSets = 0x833B5310;  // 2048 bytes per character
 constexpr uint32_t kBall = 0x8394E878;
 // EventLookTarget: x, y, z and the frame stamp they are valid for.
 constexpr uint32_t kEventLookTarget = 0x8342D0E0;
@@ -120,7 +119,7 @@ bool look_at(PPCContext& ctx, uint8_t* base, uint32_t body, uint32_t bones, uint
         break;
       case 3:  // the partner's body
         w0 = load_f32(base, body + kBodyLookWeight);
-        target = bone_matrix(kBoneSets + 2048 * (self ^ 1), kTorsoBone) + 48;
+        target = bone_matrix(bone_matrix_set(self ^ 1), kTorsoBone) + 48;
         lift = load_f32(base, kNeckShare);
         if (mode_byte == 4) {
           mode = kFadeIn;
@@ -237,15 +236,11 @@ PPC_FUNC_IMPL(__imp__sub_82515C28) {
   const uint32_t skeleton = load_u32(base, body + kBodyBoneOffsets);
   guest::Frame frame(ctx, base, 160);
   WorkMatrix c(ctx, base, frame.local(80));
-  auto angles = [&](uint32_t at) {
-    c.rotate_zyx(load_f32(base, pose + at), load_f32(base, pose + at + 4),
-                 load_f32(base, pose + at + 8));
-  };
   c.load(bone_matrix(bones, kTorsoBone));
-  c.translate_by(skeleton + 16 * kNeckBone);
-  angles(kPoseNeckAngles);
+  c.translate_by(bone_offset(skeleton, kNeckBone));
+  c.rotate_zyx_by(pose + kPoseNeckAngles);
   c.store(bone_matrix(bones, kNeckBone));
-  c.translate_by(skeleton + 16 * kHeadBone);
-  angles(kPoseHeadAngles);
+  c.translate_by(bone_offset(skeleton, kHeadBone));
+  c.rotate_zyx_by(pose + kPoseHeadAngles);
   c.store(bone_matrix(bones, kHeadBone));
 }

@@ -51,10 +51,7 @@ PPC_FUNC_IMPL(__imp__sub_82514FD8) {
   const bool arm = d(kDescArm) != 0;
   const bool attached = load_u8(base, arm ? kArmAttachmentValid : kLegAttachmentValid) != 0;
   if (attached) {
-    ctx.r3 = turned;
-    ctx.r4 = kWorkMatrix;
-    ctx.r5 = arm ? kArmAttachment : kLegAttachment;
-    sub_8278DBE0(ctx, base);
+    multiply_matrices(ctx, base, turned, kWorkMatrix, arm ? kArmAttachment : kLegAttachment);
     guest::copy_guest(base, kWorkMatrix, turned, 48);  // the position row stays
   }
   c.store(bone_matrix(bones, d(kDescEndBone)));
@@ -62,7 +59,7 @@ PPC_FUNC_IMPL(__imp__sub_82514FD8) {
   const uint32_t extra = d(kDescExtraBone);
   if (extra != kNoExtraBone) {
     const uint32_t skeleton = load_u32(base, body + kBodyBoneOffsets);
-    c.translate_by(skeleton + 16 * extra);
+    c.translate_by(bone_offset(skeleton, extra));
     c.rotate_x(p(d(kDescExtraAngle)));
     c.store(bone_matrix(bones, extra));
   }

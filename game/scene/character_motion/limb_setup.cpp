@@ -35,7 +35,6 @@ constexpr uint32_t kDescFollowsTransition = 20;
 constexpr uint32_t kDescArm = 22;
 
 constexpr uint32_t kGroundReach = 0x82064494;
-constexpr uint32_t kBlendSkeleton = 0x82BE30A0;  // word 32 of the skeleton address table
 
 // CharacterBody fields read here.
 constexpr uint32_t kBodyBoneOffsets = 40;
@@ -121,13 +120,13 @@ PPC_FUNC_IMPL(__imp__sub_825141F0) {
   const uint32_t limb = r32(ctx.r6);
   const uint32_t desc = load_u32(base, limb + kLimbDescriptor);
   const uint32_t skeleton = load_u32(base, body + kBodyBoneOffsets);
-  const uint32_t blend_skeleton = load_u32(base, kBlendSkeleton);
+  const uint32_t blend = blend_skeleton(base);
   const uint32_t character = load_u8(base, body + kBodyOwnIndex);
   const bool arm = load_u8(base, desc + kDescArm) != 0;
   const float zero = load_f32(base, kLimbZero);
   auto d = [&](uint32_t field) { return static_cast<uint32_t>(load_u8(base, desc + field)); };
   auto p = [&](uint32_t index) { return load_f32(base, pose_float(pose, index)); };
-  auto offset = [&](uint32_t bone) { return skeleton + 16 * bone; };
+  auto offset = [&](uint32_t bone) { return bone_offset(skeleton, bone); };
 
   guest::Frame frame(ctx, base, 176);
   const uint32_t scratch = frame.local(80), joint = frame.local(144);
@@ -194,7 +193,7 @@ PPC_FUNC_IMPL(__imp__sub_825141F0) {
   float t = 0.0f;
   auto lerp = [&](uint32_t bone) {
     const Vec3 s = load_vec3(base, offset(bone));
-    const Vec3 s2 = load_vec3(base, blend_skeleton + 16 * bone);
+    const Vec3 s2 = load_vec3(base, bone_offset(blend, bone));
     return Vec3{guest::fma(s2.x - s.x, t, s.x), guest::fma(s2.y - s.y, t, s.y),
                 guest::fma(s2.z - s.z, t, s.z)};
   };
@@ -212,13 +211,9 @@ PPC_FUNC_IMPL(__imp__sub_825141F0) {
       // The torso chain of the blended skeleton up to bone 21.
       const Vec3 o23 = lerp(23), o0 = lerp(0), o21 = lerp(21);
       c.translate(o23.x, o23.y, o23.z);
-      c.rotate_zyx(load_f32(base, pose + kPoseBone23Angles),
-                   load_f32(base, pose + kPoseBone23Angles + 4),
-                   load_f32(base, pose + kPoseBone23Angles + 8));
+      c.rotate_zyx_by(pose + kPoseBone23Angles);
       c.translate(o0.x, o0.y, o0.z);
-      c.rotate_zyx(load_f32(base, pose + kPoseBone0Angles),
-                   load_f32(base, pose + kPoseBone0Angles + 4),
-                   load_f32(base, pose + kPoseBone0Angles + 8));
+      c.rotate_zyx_by(pose + kPoseBone0Angles);
       c.translate(o21.x, o21.y, o21.z);
     }
     place_joint(lerp(upper));

@@ -3,6 +3,7 @@
 // motion at a whole frame into a pose block, mirrored left/right on request.
 #include "scene/character_motion/motion_players.h"
 
+#include "scene/character_motion/character_body.h"
 #include "scene/character_motion/motion_records.h"
 #include "scene/character_motion/pose_blocks.h"
 #include "velra_pch.h"
@@ -18,18 +19,12 @@ using guest::r32;
 using guest::store_f32;
 using guest::store_u32;
 
-// Skeleton description of each character id (game image data).
-constexpr uint32_t kSkeletons = 0x82BE3020;
 // Mirror operation of each channel group: word +0 of 24 entries of 16 bytes.
 constexpr uint32_t kMirrorList = 0x82BE2000;
 constexpr uint32_t kMirrorEntries = 24;
 constexpr uint32_t kMirrorEntrySize = 16;
 // Character id of slot 0: the rest motion always takes this one's skeleton.
 constexpr uint32_t kSlot0CharacterId = 0x833B8521;
-
-uint32_t skeleton_of(const uint8_t* base, uint32_t character_id) {
-  return load_u32(base, kSkeletons + 4 * character_id);
-}
 
 void rest_pose(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t skeleton) {
   ctx.r3 = block;

@@ -8,6 +8,7 @@
 
 #include "platform/crt/crt.h"
 #include "scene/character_motion/pose_blocks.h"
+#include "scene/character_motion/work_matrix.h"
 #include "velra_pch.h"
 
 using namespace velra::game::character_motion;
@@ -25,7 +26,6 @@ constexpr uint32_t kTurnLow = 0x823EB8E8;     // KLO
 constexpr uint32_t kHalfTurn = 0x82064320;    // KHALF
 constexpr uint32_t kFullTurn = 0x821E0854;    // KFULL
 constexpr uint32_t kWrapPeriod = 0x823EB7E8;  // KWRAP (double)
-constexpr uint32_t kWorkMatrix = 0x834C1230;  // the MatrixStack's current matrix
 constexpr uint32_t kAllGroups = 0xFFFF;
 
 float f(double value) { return static_cast<float>(value); }

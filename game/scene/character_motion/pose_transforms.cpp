@@ -3,6 +3,7 @@
 // vertical axis (positions, direction yaws and the five rotation groups).
 // Constants come from the game image.
 #include "scene/character_motion/pose_blocks.h"
+#include "scene/character_motion/work_matrix.h"
 #include "velra_pch.h"
 
 using namespace velra::game::character_motion;
@@ -13,9 +14,8 @@ using guest::load_f32;
 using guest::r32;
 using guest::store_f32;
 
-constexpr uint32_t kAngleUnit = 0x823EB9AC;   // radians per 16-bit angle unit
-constexpr uint32_t kIdentity = 0x82B77110;    // 64-byte identity matrix
-constexpr uint32_t kWorkMatrix = 0x834C1230;  // the MatrixStack's current matrix
+constexpr uint32_t kAngleUnit = 0x823EB9AC;  // radians per 16-bit angle unit
+constexpr uint32_t kIdentity = 0x82B77110;   // 64-byte identity matrix
 
 // Calls visit(group, floats) for each of the 24 channel groups in order, with
 // the guest address of the group's floats in the pose.
@@ -78,7 +78,7 @@ PPC_FUNC_IMPL(__imp__sub_82512A20) {
 PPC_FUNC_IMPL(__imp__sub_82512D90) {
   const uint32_t angles = r32(ctx.r3);
   const float s = static_cast<float>(ctx.f1), c = static_cast<float>(ctx.f2);
-  guest::copy_guest(base, kWorkMatrix, kIdentity, 64);
+  guest::copy_guest(base, kWorkMatrix, kIdentity, kMatrixBytes);
   for (uint32_t j = 0; j < 4; ++j) {
     const float r0 = load_f32(base, kWorkMatrix + 4 * j);
     const float r2 = load_f32(base, kWorkMatrix + 32 + 4 * j);
@@ -86,21 +86,7 @@ PPC_FUNC_IMPL(__imp__sub_82512D90) {
     store_f32(base, kWorkMatrix + 32 + 4 * j, guest::fma(s, r0, c * r2));
   }
   guest::Frame frame(ctx, base, 160);
-  const uint32_t rotation = frame.local(80);
-  struct Step {
-    void (*build)(PPCContext&, uint8_t*);
-    uint32_t angle;
-  };
-  const Step steps[] = {{sub_8278E728, 8}, {sub_8278E4A0, 4}, {sub_8278E218, 0}};
-  for (const Step& step : steps) {
-    ctx.r3 = rotation;
-    ctx.f1 = load_f32(base, angles + step.angle);
-    step.build(ctx, base);
-    ctx.r3 = kWorkMatrix;
-    ctx.r4 = rotation;
-    ctx.r5 = kWorkMatrix;
-    sub_8278DBE0(ctx, base);
-  }
+  WorkMatrix(ctx, base, frame.local(80)).rotate_zyx_by(angles);
   ctx.r3 = 0;
   ctx.r4 = angles;
   sub_8262CB70(ctx, base);

@@ -35,33 +35,30 @@ PPC_FUNC_IMPL(__imp__sub_82510D58) {
   const uint32_t skeleton = skeleton_of(base, r32(ctx.r3));
   const uint32_t out = r32(ctx.r4);
   guest::Frame frame(ctx, base, 160);
-  const uint32_t scratch = frame.local(80);
-  guest::copy_guest(base, kBodyWorkMatrix, kIdentity, kMatrixSize);
+  WorkMatrix c(ctx, base, frame.local(80));
+  c.load(kIdentity);
   // The y offsets of bones 12, 7 and 3 add up to the leg's length.
   const float legs = load_f32(base, skeleton + 196) + load_f32(base, skeleton + 116) +
                      load_f32(base, skeleton + 52);
   const float zero = load_f32(base, kZero);
-  translate_current(ctx, base, scratch, zero, -(legs - load_f32(base, kHeightBase)), zero);
+  c.translate(zero, -(legs - load_f32(base, kHeightBase)), zero);
   for (uint32_t at = kHierarchy;; ++at) {
     const int8_t op = static_cast<int8_t>(guest::load_u8(base, at));
     if (op == kEnd) break;
     if (op >= 0 && static_cast<uint32_t>(op) < kSkeletonBones) {
-      const uint32_t bone = bone_offset(skeleton, static_cast<uint32_t>(op));
-      translate_current(ctx, base, scratch, load_f32(base, bone), load_f32(base, bone + 4),
-                        load_f32(base, bone + 8));
-      guest::copy_guest(base, out + kMatrixSize * static_cast<uint32_t>(op), kBodyWorkMatrix,
-                        kMatrixSize);
+      const uint32_t bone = static_cast<uint32_t>(op);
+      c.translate_by(bone_offset(skeleton, bone));
+      c.store(bone_matrix(out, bone));
     } else if (op == kPop) {
       sub_8262CC70(ctx, base);
     } else if (op == kPush) {
       sub_8262CC10(ctx, base);  // stores nothing when the stack is full
     } else if (op == kTakeBone) {
-      const uint32_t bone = guest::load_u8(base, ++at);
-      guest::copy_guest(base, kBodyWorkMatrix, out + kMatrixSize * bone, kMatrixSize);
+      c.load(bone_matrix(out, guest::load_u8(base, ++at)));
     }
   }
   for (uint32_t i = 0; i < 8; ++i) {
-    guest::copy_guest(base, out + kMatrixSize * (24 + i), out + kMatrixSize * kRepeatedBones[i % 4],
-                      kMatrixSize);
+    guest::copy_guest(base, bone_matrix(out, 24 + i), bone_matrix(out, kRepeatedBones[i % 4]),
+                      kMatrixBytes);
   }
 }

@@ -6,6 +6,7 @@
 // classes; every bone's position of this frame and the frame before is kept.
 #include <cmath>
 
+#include "scene/character_motion/character_body.h"
 #include "scene/character_motion/motion_records.h"
 #include "velra_pch.h"
 
@@ -45,8 +46,7 @@ constexpr uint32_t kActionClass = 62;
 constexpr uint32_t kRootLock = 93;
 
 constexpr uint32_t kQuarterTurn = 0x4000;
-constexpr uint32_t kBoneMatrices = 0x833B5310;  // 32 matrices of 64 bytes per slot
-constexpr uint32_t kBonePoints = 0x833B74B8;    // 32 entries {this frame, previous} per slot
+constexpr uint32_t kBonePoints = 0x833B74B8;  // 32 entries {this frame, previous} per slot
 constexpr uint32_t kBones = 32;
 
 constexpr int32_t kNoCollision = -1;
@@ -178,6 +178,6 @@ PPC_FUNC_IMPL(__imp__sub_82510320) {
   for (uint32_t bone = 0; bone < kBones; ++bone) {
     const uint32_t entry = kBonePoints + 1024 * slot + 32 * bone;
     guest::copy_guest(base, entry + 16, entry, 16);
-    guest::copy_guest(base, entry, kBoneMatrices + 2048 * slot + 64 * bone + 48, 16);
+    guest::copy_guest(base, entry, bone_matrix(bone_matrix_set(slot), bone) + 48, 16);
   }
 }

@@ -15,42 +15,17 @@ using guest::r32;
 
 constexpr uint32_t kZero = 0x823E9434;
 constexpr uint32_t kIdentity = 0x82B77110;
-constexpr uint32_t kRootBone = 15;
 // CharacterState: the body offset applied after the root.
 constexpr uint32_t kBodyOffset = 132;
 
-void store_current(uint8_t* base, uint32_t bones, uint32_t bone) {
-  guest::copy_guest(base, bone_matrix_at(bones, bone), kBodyWorkMatrix, kMatrixSize);
-}
-void load_current(uint8_t* base, uint32_t bones, uint32_t bone) {
-  guest::copy_guest(base, kBodyWorkMatrix, bone_matrix_at(bones, bone), kMatrixSize);
-}
-
-// current = T(offset of bone) x current.
-void translate_by_bone(PPCContext& ctx, uint8_t* base, uint32_t scratch, uint32_t skeleton,
-                       uint32_t bone) {
-  const uint32_t at = bone_offset(skeleton, bone);
-  translate_current(ctx, base, scratch, load_f32(base, at), load_f32(base, at + 4),
-                    load_f32(base, at + 8));
-}
-
-// current = Rx(x) x Ry(y) x Rz(z) x current, for the pose angles x, y, z at
-// pose + angles; the innermost rotation is applied first.
-void rotate_zyx(PPCContext& ctx, uint8_t* base, uint32_t scratch, uint32_t angles) {
-  rotate_current(ctx, base, scratch, sub_8278E728, load_f32(base, angles + 8));
-  rotate_current(ctx, base, scratch, sub_8278E4A0, load_f32(base, angles + 4));
-  rotate_current(ctx, base, scratch, sub_8278E218, load_f32(base, angles));
-}
-
 // A bone hanging from bone 0: current = Rz x Ry x T(offset) x bone 0.
-void hang_from_bone0(PPCContext& ctx, uint8_t* base, uint32_t scratch, uint32_t skeleton,
-                     uint32_t bones, uint32_t pose, uint32_t bone, uint32_t angle_z,
-                     uint32_t angle_y) {
-  load_current(base, bones, 0);
-  translate_by_bone(ctx, base, scratch, skeleton, bone);
-  rotate_current(ctx, base, scratch, sub_8278E4A0, load_f32(base, pose + angle_y));
-  rotate_current(ctx, base, scratch, sub_8278E728, load_f32(base, pose + angle_z));
-  store_current(base, bones, bone);
+void hang_from_bone0(WorkMatrix& c, uint8_t* base, uint32_t skeleton, uint32_t bones, uint32_t pose,
+                     uint32_t bone, uint32_t angle_z, uint32_t angle_y) {
+  c.load(bone_matrix(bones, 0));
+  c.translate_by(bone_offset(skeleton, bone));
+  c.rotate_y(load_f32(base, pose + angle_y));
+  c.rotate_z(load_f32(base, pose + angle_z));
+  c.store(bone_matrix(bones, bone));
 }
 
 }  // namespace
@@ -62,15 +37,15 @@ PPC_FUNC_IMPL(__imp__sub_82513308) {
   const uint32_t body_at = r32(ctx.r3), bones = r32(ctx.r4);
   const CharacterBody& body = guest::at<CharacterBody>(base, body_at);
   guest::Frame frame(ctx, base, 160);
-  const uint32_t scratch = frame.local(80);
-  guest::copy_guest(base, kBodyWorkMatrix, kIdentity, kMatrixSize);
-  translate_current(ctx, base, scratch, body.position[0], body.position[1], body.position[2]);
-  rotate_current(ctx, base, scratch, sub_8278E4A0, body.heading);
-  rotate_current(ctx, base, scratch, sub_8278E4A0, body.secondHeading);
-  rotate_current(ctx, base, scratch, sub_8278E218, body.pitch);
-  rotate_current(ctx, base, scratch, sub_8278E728, body.roll);
-  translate_current(ctx, base, scratch, body.pivot[0], body.pivot[1], body.pivot[2]);
-  store_current(base, bones, kRootBone);
+  WorkMatrix c(ctx, base, frame.local(80));
+  c.load(kIdentity);
+  c.translate(body.position[0], body.position[1], body.position[2]);
+  c.rotate_y(body.heading);
+  c.rotate_y(body.secondHeading);
+  c.rotate_x(body.pitch);
+  c.rotate_z(body.roll);
+  c.translate(body.pivot[0], body.pivot[1], body.pivot[2]);
+  c.store(bone_matrix(bones, kRootBone));
 }
 
 // Torso chain: r3 = CharacterBody, r4 = BoneMatrixSet, r5 = PoseBlock. Bone 2
@@ -84,22 +59,21 @@ PPC_FUNC_IMPL(__imp__sub_82513430) {
   const uint32_t state = character_state(body.slot);
   guest::Frame frame(ctx, base, 160);
   const uint32_t scratch = frame.local(80);
-  guest::copy_guest(base, kBodyWorkMatrix, kIdentity, kMatrixSize);
-  translate_current(ctx, base, scratch, load_f32(base, state + kBodyOffset),
-                    load_f32(base, state + kBodyOffset + 4),
-                    load_f32(base, state + kBodyOffset + 8));
-  guest::copy_guest(base, scratch, bone_matrix_at(bones, kRootBone), kMatrixSize);
-  compose_current(ctx, base, scratch);
+  WorkMatrix c(ctx, base, scratch);
+  c.load(kIdentity);
+  c.translate_by(state + kBodyOffset);
+  guest::copy_guest(base, scratch, bone_matrix(bones, kRootBone), kMatrixBytes);
+  c.apply(scratch);
   const float k = load_f32(base, kZero);
-  translate_current(ctx, base, scratch, k, load_f32(base, pose + 16), k);
-  rotate_zyx(ctx, base, scratch, pose + 24);
-  store_current(base, bones, 2);
-  translate_by_bone(ctx, base, scratch, skeleton, 23);
-  rotate_zyx(ctx, base, scratch, pose + 188);
-  store_current(base, bones, 23);
-  translate_by_bone(ctx, base, scratch, skeleton, 0);
-  rotate_zyx(ctx, base, scratch, pose + 36);
-  store_current(base, bones, 0);
-  hang_from_bone0(ctx, base, scratch, skeleton, bones, pose, 21, 212, 216);
-  hang_from_bone0(ctx, base, scratch, skeleton, bones, pose, 18, 220, 224);
+  c.translate(k, load_f32(base, pose + 16), k);
+  c.rotate_zyx_by(pose + 24);
+  c.store(bone_matrix(bones, 2));
+  c.translate_by(bone_offset(skeleton, 23));
+  c.rotate_zyx_by(pose + 188);
+  c.store(bone_matrix(bones, 23));
+  c.translate_by(bone_offset(skeleton, 0));
+  c.rotate_zyx_by(pose + 36);
+  c.store(bone_matrix(bones, 0));
+  hang_from_bone0(c, base, skeleton, bones, pose, 21, 212, 216);
+  hang_from_bone0(c, base, skeleton, bones, pose, 18, 220, 224);
 }

@@ -14,8 +14,6 @@ using guest::load_f32;
 using guest::load_u8;
 using guest::r32;
 
-constexpr uint32_t kBoneSets = 0x833B5310;  // 2048 bytes per character
-constexpr uint32_t kBoneSetSize = 2048;
 constexpr uint32_t kTwistWeights = 0x833B7330;  // per character: three weight bytes
 constexpr uint32_t kWeightScale = 0x821CB0B8;
 constexpr uint32_t kBaseShare = 0x82064494;     // how far bones 4 and 10 follow
@@ -48,10 +46,7 @@ class TwistBones {
     ctx_.r4 = turned + row;
     ctx_.r5 = onto + row;
     sub_8262C6A8(ctx_, base_);
-    ctx_.r3 = kWorkMatrix;
-    ctx_.r4 = turned;
-    ctx_.r5 = kWorkMatrix;
-    sub_8278DBE0(ctx_, base_);
+    multiply_matrices(ctx_, base_, kWorkMatrix, turned, kWorkMatrix);
   }
 
   void copy_position(uint32_t to, uint32_t from) {
@@ -104,7 +99,7 @@ PPC_FUNC_IMPL(__imp__sub_825153A0) {
   const float base_share = load_f32(base, kBaseShare);
   const float carrier_share = load_f32(base, kCarrierShare);
 
-  TwistBones bones(ctx, base, kBoneSets + kBoneSetSize * character);
+  TwistBones bones(ctx, base, bone_matrix_set(character));
   bones.shared_twist(4, 5, 24, 28, t[0], base_share, carrier_share);
   bones.shared_twist(10, 11, 25, 29, t[0], base_share, carrier_share);
   bones.group(14, 21, 27, 31, t[1]);
