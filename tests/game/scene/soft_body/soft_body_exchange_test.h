@@ -55,7 +55,9 @@ class SoftBodyExchangeTest : public GameTest {
     fake(0x824B5608, [this](PPCContext& c, uint8_t*) {
       opens.push_back({guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5), guest::r32(c.r6),
                        guest::r32(c.r7)});
-      for (int32_t r = 0; r < filled; ++r) {
+      // Records beyond the count hold stale data, as an earlier access
+      // would leave them: a routine must not use them.
+      for (int32_t r = 0; r < 8; ++r) {
         const uint32_t rec = guest::r32(c.r3) + 40 * static_cast<uint32_t>(r);
         put_u32(rec, kRecordBuffer + static_cast<uint32_t>(r));
         put_u32(rec + 4, data(static_cast<uint32_t>(r)));
