@@ -289,8 +289,7 @@ PPC_FUNC_IMPL(__imp__sub_824970D8) {
       ctx.f1 = at[0];
       ctx.f2 = at[2];
       sub_82489918(ctx, base);
-      const float floor_y =
-          flushed(static_cast<float>(ctx.f1) + guest::load_f32(base, kGroundLift));
+      const float floor_y = static_cast<float>(ctx.f1) + guest::load_f32(base, kGroundLift);
       at = lane_max(at, {at[0], floor_y, at[2], at[3]});
     }
     store_vec(base, p + offsetof(DeformPoint, position), at);

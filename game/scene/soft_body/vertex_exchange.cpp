@@ -86,9 +86,8 @@ std::array<float, 4> blend(uint8_t* base, uint32_t unit, const uint32_t (&source
             guest::load_f32(base, sources[k] + 8), k0};
   const float t = p[0][0];
   const float c1 = guest::load_f32(base, kBlendC1), c2 = guest::load_f32(base, kBlendC2);
-  const float weights[2] = {
-      blend_weight(base, guest::flush_denormal(c2 * guest::flush_denormal(c1 + t))),
-      blend_weight(base, guest::flush_denormal(c2 * guest::flush_denormal(c1 - t)))};
+  // The weights are scalar single-precision arithmetic.
+  const float weights[2] = {blend_weight(base, c2 * (c1 + t)), blend_weight(base, c2 * (c1 - t))};
   std::array<float, 4> s{0.0f, 0.0f, 0.0f, 0.0f};
   const uint32_t settings = guest::at<DeformUnit>(base, unit).settings;
   for (int j = 0; j < 2; ++j) {
