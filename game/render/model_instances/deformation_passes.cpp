@@ -38,11 +38,17 @@ void matrix_argument(PPCContext& ctx, uint8_t* base, uint32_t matrix, uint32_t s
   }
 }
 
+// The kernels are reached through their function-table entries, as every
+// call of the game reaches them (hooks included).
+constexpr uint32_t kResetKernel = 0x82493398, kApplyKernel = 0x82493920;
+constexpr uint32_t kWriteOutKernel = 0x824969F0, kReadBackEntry = 0x824938B0;
+constexpr uint32_t kReadBackKernel = 0x82496F88, kWriteBackKernel = 0x824974F8;
+
 void pose(PPCContext& ctx, uint8_t* base, uint32_t entry, uint32_t bones, uint32_t matrix) {
   matrix_argument(ctx, base, matrix, 2);
   ctx.r3 = entry;
   ctx.r4 = bones;
-  sub_82493398(ctx, base);
+  guest::call_indirect(ctx, base, kResetKernel);
 }
 
 void solve(PPCContext& ctx, uint8_t* base, uint32_t entry, uint32_t solver, uint32_t bones,
@@ -51,15 +57,15 @@ void solve(PPCContext& ctx, uint8_t* base, uint32_t entry, uint32_t solver, uint
   ctx.r3 = entry;
   ctx.r4 = solver;
   ctx.r5 = bones;
-  sub_82493920(ctx, base);
+  guest::call_indirect(ctx, base, kApplyKernel);
 }
 
-void kernel3(PPCContext& ctx, uint8_t* base, void (*fn)(PPCContext&, uint8_t*), uint32_t entry,
-             uint32_t a, uint32_t b) {
+void kernel3(PPCContext& ctx, uint8_t* base, uint32_t kernel, uint32_t entry, uint32_t a,
+             uint32_t b) {
   ctx.r3 = entry;
   ctx.r4 = a;
   ctx.r5 = b;
-  fn(ctx, base);
+  guest::call_indirect(ctx, base, kernel);
 }
 
 void parameter_kernel(PPCContext& ctx, uint8_t* base, uint32_t entry, uint32_t param0,
@@ -69,7 +75,7 @@ void parameter_kernel(PPCContext& ctx, uint8_t* base, uint32_t entry, uint32_t p
   ctx.r3 = entry;
   ctx.r4 = param0;
   ctx.r5 = bones;
-  sub_824974F8(ctx, base);
+  guest::call_indirect(ctx, base, kWriteBackKernel);
 }
 
 // Posing of every entry of the record.
@@ -82,8 +88,8 @@ void pose_entries(PPCContext& ctx, uint8_t* base, uint32_t record) {
 // Update, buffer and solving kernels on one entry of the record.
 void update_entry(PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t entry) {
   auto& r = guest::at<ModelInstance>(base, record);
-  kernel3(ctx, base, sub_824969F0, entry, r.param0, r.param1);
-  kernel3(ctx, base, sub_824938B0, entry, r.param0, r.param1);
+  kernel3(ctx, base, kWriteOutKernel, entry, r.param0, r.param1);
+  kernel3(ctx, base, kReadBackEntry, entry, r.param0, r.param1);
   solve(ctx, base, entry, r.solver, r.bones, record);
 }
 
@@ -287,10 +293,10 @@ PPC_FUNC_IMPL(__imp__sub_824AF970) {
     if (r32(ctx.r3) != 1) break;
     const uint32_t matrix = copy + offsetof(DeformationJob, matrix);
     if (job.param_request.get() != 0)
-      kernel3(ctx, base, sub_824969F0, job.entry, job.param0, job.param1);
+      kernel3(ctx, base, kWriteOutKernel, job.entry, job.param0, job.param1);
     if (job.full_request.get() != 0) {
       if (valid_entry(base, job.entry))
-        kernel3(ctx, base, sub_82496F88, job.entry, job.param0, job.param1);
+        kernel3(ctx, base, kReadBackKernel, job.entry, job.param0, job.param1);
       if (job.pose_pending.get() != 0) pose(ctx, base, job.entry, job.bones, matrix);
       solve(ctx, base, job.entry, job.solver, job.bones, matrix);
     }

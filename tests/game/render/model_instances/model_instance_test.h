@@ -54,19 +54,24 @@ class ModelInstanceTest : public WorkerLoopTest {
         case kSolve:
         case kUpdate:
         case kBuffer:
-        case kParams: {
-          {
-            std::lock_guard lock(calls_mutex);
-            calls.push_back({a, static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4), c.r5,
-                             c.r6, guest::stack_arg(c, b, 8)});
-          }
-          if (on_kernel) on_kernel(a, c);
-          return;
-        }
+        case kParams: record_kernel(a, c, b); return;
         default: return;
       }
     };
+    // The kernels are reached through their function-table entries: each
+    // records its call here instead of running.
+    for (const uint32_t k : {kPose, kSolve, kUpdate, kBuffer, kParams})
+      fake(k, [this, k](PPCContext& c, uint8_t* b) { record_kernel(k, c, b); });
     sub_824AEC10(ctx, base);
+  }
+
+  void record_kernel(uint32_t a, PPCContext& c, uint8_t* b) {
+    {
+      std::lock_guard lock(calls_mutex);
+      calls.push_back({a, static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4), c.r5, c.r6,
+                       guest::stack_arg(c, b, 8)});
+    }
+    if (on_kernel) on_kernel(a, c);
   }
 
   static uint32_t entry(uint32_t i) { return kEntries + 0x200 * i; }
