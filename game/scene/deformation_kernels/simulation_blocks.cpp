@@ -113,10 +113,6 @@ PPC_FUNC_IMPL(__imp__sub_824938B0) {
   if (valid_entry(base, r32(ctx.r3))) sub_82496F88(ctx, base);
 }
 
-// Solving kernel: r3 = entry, r4 = solver word, r5 = bone matrices, then the
-// world matrix by value.
-PPC_FUNC_IMPL(__imp__sub_82493920) { unbuilt_routine(ctx, base, 0x82493920); }
-
 // Update kernel: r3 = entry, r4, r5 = update parameters; writes the mesh buffers.
 PPC_FUNC_IMPL(__imp__sub_824969F0) { unbuilt_routine(ctx, base, 0x824969F0); }
 
