@@ -62,7 +62,7 @@ TEST_F(DeformationPassTest, OneFullUpdatePerInstanceAndFrameNoneWhilePaused) {
   EXPECT_EQ(calls[0].slot8, guest::load_u64(base, mi::instance_address(3) + 48));
   EXPECT_EQ(calls[0].r5, guest::load_u64(base, mi::instance_address(3)))
       << "matrix by value from r5";
-  EXPECT_EQ(calls[4].r4, 77u);
+  EXPECT_EQ(calls[4].r5, 0x83E50000u);
   EXPECT_EQ(calls[4].r6, guest::load_u64(base, mi::instance_address(3)))
       << "matrix by value from r6";
   EXPECT_EQ(calls[4].slot8, guest::load_u64(base, mi::instance_address(3) + 40));

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "core/main_loop/main_loop_test.h"
@@ -29,6 +30,9 @@ class ModelInstanceTest : public WorkerLoopTest {
   static constexpr uint32_t kUpdate = 0x824969F0;
   static constexpr uint32_t kBuffer = 0x82496F88;
   static constexpr uint32_t kParams = 0x824974F8;
+  // Stages of the apply kSolve that show it ran.
+  static constexpr uint32_t kPinUpdate = 0x824970D8;
+  static constexpr uint32_t kAdvance = 0x82495030;
 
   struct Call {
     uint32_t routine, r3, r4;
@@ -48,6 +52,27 @@ class ModelInstanceTest : public WorkerLoopTest {
         case 0x824981C0: {
           std::lock_guard lock(calls_mutex);
           c.r3 = cost.count(static_cast<uint32_t>(c.r3)) ? cost[static_cast<uint32_t>(c.r3)] : 0;
+          return;
+        }
+        case kAdvance: {
+          std::lock_guard lock(calls_mutex);
+          closing.insert(static_cast<uint32_t>(c.r3));
+          return;
+        }
+        case kPinUpdate: {
+          // The apply runs: its first pin update gets the apply's unit,
+          // palette and instance matrix (from r5 on); the one after the
+          // integration closes a full apply.
+          PPCContext apply = c;
+          apply.r4 = 0;
+          apply.r5 = c.r4;
+          apply.r6 = c.r5;
+          {
+            std::lock_guard lock(calls_mutex);
+            if (closing.erase(static_cast<uint32_t>(c.r3)) != 0) return;
+            calls.push_back({kSolve, static_cast<uint32_t>(c.r3), 0, apply.r5, apply.r6, c.r10});
+          }
+          if (on_kernel) on_kernel(kSolve, apply);
           return;
         }
         case kPose:
@@ -129,6 +154,7 @@ class ModelInstanceTest : public WorkerLoopTest {
   std::function<void(uint32_t, PPCContext&)> on_kernel;
   std::mutex calls_mutex;
   std::vector<Call> calls;
+  std::set<uint32_t> closing;  // units inside a full apply
 };
 
 }  // namespace velra::test
