@@ -191,6 +191,23 @@ TEST_F(SoftBodyApplyTest, TwoSubStepFlagRunsOnlyTheSubStepsTwice) {
   }
 }
 
+TEST_F(SoftBodyApplyTest, FullApplyStepsKeepTheMotionAndFollowTheAnchor) {
+  // t = anchor move (2, 0, 4) x followScale (1, 1, 0.5, 1); step = t + (own
+  // motion - t) x velocityKeep 0.5; the force stage adds nothing here.
+  make_unit(1);
+  put_f32(kSettings + 64, 0.5f);
+  put_f32(kSettings + 68, 100.0f);
+  put_vec(kSettings + 176, {1, 1, 0.5f, 1});
+  put_vec(point(0), {1, 2, 3, 0});
+  put_vec(point(0) + 48, {0, 0, 0, 0});
+  put_vec(point(0) + 16, {9, 9, 9, 9});
+  put_u32(point(0) + 68, 0xFFFFFFFF);  // y locked
+  apply(translation(2, 0, 4));
+  EXPECT_EQ(vec(point(0) + 16), (std::array<float, 4>{1.5f, 0, 2.5f, 0}));
+  EXPECT_EQ(vec(point(0) + 48), (std::array<float, 4>{1, 2, 3, 0}));
+  EXPECT_EQ(vec(kSettings + 288), (std::array<float, 4>{2, 0, 4, 1}));
+}
+
 TEST_F(SoftBodyApplyTest, UnusableUnitIsLeftAlone) {
   make_unit(1);
   record_stages();
