@@ -104,9 +104,6 @@ PPC_FUNC_IMPL(__imp__sub_824932B8) {
   }
 }
 
-// Solving kernel: r3 = entry, r4 = solver word, r5 = bone matrices, then the
-// world matrix by value.
-PPC_FUNC_IMPL(__imp__sub_82493920) { unbuilt_routine(ctx, base, 0x82493920); }
 
 // Cost estimate of entry r3's work; 0 for an invalid entry or an empty chain.
 PPC_FUNC_IMPL(__imp__sub_824981C0) {

@@ -1,0 +1,24 @@
+// Placement routines and modifier kernels of the second deformation kernel
+// group that the soft-body apply reaches; not translated yet: each reports its
+// call and does nothing.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+using velra::game::unbuilt_routine;
+
+// Placement of collision node r3 for the frame: r4 = palette, the instance
+// matrix by value from r5.
+PPC_FUNC_IMPL(__imp__sub_824A15C8) { unbuilt_routine(ctx, base, 0x824A15C8); }
+// Placement of modifier node r3 for the frame, arguments as above.
+PPC_FUNC_IMPL(__imp__sub_824A7568) { unbuilt_routine(ctx, base, 0x824A7568); }
+
+// Modifier kernels of kinds 1 to 9: r3 = the node.
+PPC_FUNC_IMPL(__imp__sub_824A77D8) { unbuilt_routine(ctx, base, 0x824A77D8); }
+PPC_FUNC_IMPL(__imp__sub_824A79C0) { unbuilt_routine(ctx, base, 0x824A79C0); }
+PPC_FUNC_IMPL(__imp__sub_824A8BB8) { unbuilt_routine(ctx, base, 0x824A8BB8); }
+PPC_FUNC_IMPL(__imp__sub_824A9450) { unbuilt_routine(ctx, base, 0x824A9450); }
+PPC_FUNC_IMPL(__imp__sub_824A97A0) { unbuilt_routine(ctx, base, 0x824A97A0); }
+PPC_FUNC_IMPL(__imp__sub_824A9A98) { unbuilt_routine(ctx, base, 0x824A9A98); }
+PPC_FUNC_IMPL(__imp__sub_824AA118) { unbuilt_routine(ctx, base, 0x824AA118); }
+PPC_FUNC_IMPL(__imp__sub_824AA610) { unbuilt_routine(ctx, base, 0x824AA610); }
+PPC_FUNC_IMPL(__imp__sub_824AA7E8) { unbuilt_routine(ctx, base, 0x824AA7E8); }
