@@ -130,6 +130,43 @@ TEST_F(SoftBodyAngleLimitTest, RestDirectionFollowsTheRulesBone) {
   expect_position(1, {std::cos(0.1f), std::sin(0.1f), 0});
 }
 
+// From rampStart on the limit moves by limitStep, bounded by limitCap (a lower
+// bound for a negative step). The right angle of the first segment is left
+// at the start limit pi/2 and turned onto the ramped one.
+TEST_F(SoftBodyAngleLimitTest, RampedLimitStopsAtItsCap) {
+  struct Case {
+    int32_t ramp_start;
+    float cap;
+    float angle;  // of the segment afterwards
+  };
+  const Case cases[] = {
+      {0, kHalfPi / 2, kHalfPi / 2},  // pi/2 - pi/4, at the cap
+      {0, kHalfPi * 0.75f, kHalfPi * 0.75f},
+      {1, 0.0f, kHalfPi},  // no ramp before pair 1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ramp_start);
+    limited_chain(1, {{0, 0, 0}, {0, 1, 0}}, kHalfPi, 1);
+    put_u32(kRule + 20, static_cast<uint32_t>(c.ramp_start));
+    put_f32(kRule + 24, -kHalfPi / 2);
+    put_f32(kRule + 28, c.cap);
+    run();
+    expect_position(1, {std::cos(c.angle), std::sin(c.angle), 0});
+  }
+}
+
+// With a negative stride the first pair starts at the last entry and its
+// rest direction runs towards lower entries: (-1, 0, 0) here, so the segment
+// up to entry 1 is turned from it towards +y.
+TEST_F(SoftBodyAngleLimitTest, NegativeStrideWalksFromTheLastEntry) {
+  limited_chain(1, {{5, 5, 5}, {0, 1, 0}, {0, 0, 0}}, kHalfPi / 2, 1);
+  put_u32(kRule + 36, 2);
+  put_u32(kRule + 40, static_cast<uint32_t>(-1));
+  run();
+  expect_position(1, {-kDiagonal, kDiagonal, 0});
+  expect_position(0, {5, 5, 5});
+}
+
 // linkRefCount counts in its low 16 bits only; rules of other kinds are
 // passed over.
 TEST_F(SoftBodyAngleLimitTest, OnlyLowCountBitsAndKindOneRulesCount) {
