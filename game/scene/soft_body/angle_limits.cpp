@@ -1,0 +1,232 @@
+// Angle limits of a unit's chains: every kind-1 rule of a link walks pairs of
+// entries, measures each segment against the one before it (the first one
+// against its rest direction under the rule's bone) and turns a segment that
+// bends further than the rule's limit back onto the limit, moving its far end
+// or passing the correction down the chain with a falling weight.
+#include <cstddef>
+#include <utility>
+
+#include "guest.h"
+#include "scene/soft_body/pending_links_vector.h"
+#include "scene/soft_body/soft_body.h"
+#include "velra_pch.h"
+
+using namespace velra::game::soft_body;
+using guest::r32;
+using velra::game::engine::Mat4;
+
+namespace {
+
+constexpr uint32_t kC0 = 0x823E9434;
+
+// DeformLinkRule of kind 1.
+constexpr uint32_t kLimitAngle = 16;
+constexpr uint32_t kRampStart = 20;
+constexpr uint32_t kLimitStep = 24;
+constexpr uint32_t kLimitCap = 28;
+constexpr uint32_t kPairCount = 32;
+constexpr uint32_t kFirstEntry = 36;
+constexpr uint32_t kEntryStride = 40;
+constexpr uint32_t kRuleBone = 44;
+constexpr uint32_t kCarryWeight = 48;
+
+constexpr uint32_t kFrameSize = 0xC0;
+constexpr uint32_t kMatrixLocal = 0x80;  // 64-byte scratch matrix of a frame
+
+uint64_t matrix_dword(const Mat4& m, int k) {
+  const uint64_t hi = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2]);
+  const uint64_t lo = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2 + 1]);
+  return (hi << 32) | lo;
+}
+
+// A matrix by value after three word arguments: its first 40 bytes in r6 to
+// r10, the last 24 at r1 + 88 of the caller's frame.
+void pass_matrix_from_r6(PPCContext& ctx, uint8_t* base, const Mat4& m) {
+  for (int k = 0; k < 8; ++k) {
+    if (k < 5) {
+      ctx.gpr(6 + k) = matrix_dword(m, k);
+    } else {
+      guest::store_u64(base, r32(ctx.r1) + 48 + 8 * k, matrix_dword(m, k));
+    }
+  }
+}
+
+Mat4 matrix_from_r6(const PPCContext& ctx, const uint8_t* base) {
+  Mat4 m;
+  for (int k = 0; k < 8; ++k) {
+    const uint64_t d = k < 5 ? guest::call_argument(ctx, base, 3 + k)
+                             : guest::load_u64(base, r32(ctx.r1) + 48 + 8 * k);
+    m.m[k / 2][(k % 2) * 2] = std::bit_cast<float>(static_cast<uint32_t>(d >> 32));
+    m.m[k / 2][(k % 2) * 2 + 1] = std::bit_cast<float>(static_cast<uint32_t>(d));
+  }
+  return m;
+}
+
+Vec4 direction(const Mat4& m, const Vec4& v) {
+  using velra::game::engine::row;
+  return velra::game::engine::transform_point(row(m, 0), row(m, 1), row(m, 2), Vec4{}, v[0], v[1],
+                                              v[2]);
+}
+
+Vec4 cross(const Vec4& a, const Vec4& b) {
+  return {lane(lane(a[1] * b[2]) - lane(a[2] * b[1])), lane(lane(a[2] * b[0]) - lane(a[0] * b[2])),
+          lane(lane(a[0] * b[1]) - lane(a[1] * b[0])), lane(lane(a[3] * b[3]) - lane(a[3] * b[3]))};
+}
+
+struct Link {
+  uint8_t* base;
+  uint32_t link;
+  int32_t count() const {
+    return static_cast<int32_t>(guest::load_u32(base, link + offsetof(DeformLink, entryCount)));
+  }
+  bool inside(int32_t i) const { return i >= 0 && i < count(); }
+  uint32_t node(int32_t i) const {
+    return guest::load_u32(base, guest::load_u32(base, link + offsetof(DeformLink, entries)) +
+                                     12 * static_cast<uint32_t>(i));
+  }
+  uint32_t point(int32_t i) const {
+    return guest::load_u32(base, node(i) + offsetof(DeformNode, point));
+  }
+  Vec4 position(int32_t i) const { return load_vec(base, point(i)); }
+  void move(int32_t i, const Vec4& value) const {
+    const uint32_t p = point(i);
+    store_masked(base, p, p + offsetof(DeformPoint, positionMask), value);
+  }
+};
+
+// lane x of the arc cosine of c.
+float arc_cosine(PPCContext& ctx, uint8_t* base, float c) {
+  for (int i = 0; i < 4; ++i) guest::v128_set_element(ctx.v[1], i, c);
+  sub_8242A518(ctx, base);
+  return guest::v128_element(ctx.v[1], 0);
+}
+
+Mat4 rotation(PPCContext& ctx, uint8_t* base, const Vec4& axis, float angle) {
+  guest::Frame frame(ctx, base, kFrameSize);
+  const uint32_t result = frame.local(kMatrixLocal);
+  ctx.r3 = result;
+  velra::game::engine::set_vreg(ctx, 1, axis);
+  ctx.f1 = angle;
+  sub_82460D20(ctx, base);
+  return velra::game::engine::load_mat4(base, result);
+}
+
+void limit_angles(PPCContext& ctx, uint8_t* base, const Link& link, uint32_t rule, uint32_t palette,
+                  const Mat4& instance) {
+  const uint32_t kind = guest::load_u32(base, link.link);
+  if (kind != 1 && kind != 2 && kind != 5) return;
+  Mat4 frame = instance;
+  const int32_t bone = static_cast<int32_t>(guest::load_u32(base, rule + kRuleBone));
+  if (palette != 0 && bone >= 0) {
+    const Mat4 b = velra::game::engine::load_mat4(base, palette + 64 * static_cast<uint32_t>(bone));
+    frame = velra::game::engine::multiply(b, instance);
+  }
+  const float c0 = guest::load_f32(base, kC0);
+  const float step = guest::load_f32(base, rule + kLimitStep);
+  const float cap = guest::load_f32(base, rule + kLimitCap);
+  const float weight = guest::load_f32(base, rule + kCarryWeight);
+  const int32_t pairs = static_cast<int32_t>(guest::load_u32(base, rule + kPairCount));
+  const int32_t ramp = static_cast<int32_t>(guest::load_u32(base, rule + kRampStart));
+  const int32_t first = static_cast<int32_t>(guest::load_u32(base, rule + kFirstEntry));
+  const int32_t stride = static_cast<int32_t>(guest::load_u32(base, rule + kEntryStride));
+  float limit = guest::load_f32(base, rule + kLimitAngle);
+  for (int32_t k = 0; k < pairs; ++k) {
+    const int32_t i = first + k * stride, j = i + stride;
+    if (!link.inside(i) || !link.inside(j)) return;
+    if (k >= ramp) {
+      limit = lane(limit + step);
+      if (step > c0) limit = std::fmin(limit, cap);
+      if (step < c0) limit = std::fmax(limit, cap);
+    }
+    const Vec4 pi = link.position(i), pj = link.position(j);
+    const Vec4 seg = sub(pj, pi);
+    Vec4 reference;
+    if (k == 0 && !link.inside(i - stride)) {
+      const Vec4 rest =
+          sub(load_vec(base, link.node(j)), load_vec(base, link.node(i)));  // restPosition
+      reference = direction(frame, rest);
+    } else {
+      reference = sub(pi, link.position(i - stride));
+    }
+    const float ss = dot3(reference, reference), gg = dot3(seg, seg);
+    if (ss <= c0 || gg <= c0) continue;
+    const float cosine = lane(lane(dot3(reference, seg) * refined_rsqrt(gg)) * refined_rsqrt(ss));
+    if (arc_cosine(ctx, base, cosine) <= limit) continue;
+    const Vec4 axis = cross(reference, seg);
+    if (axis[0] == 0.0f && axis[1] == 0.0f && axis[2] == 0.0f && axis[3] == 0.0f) continue;
+    const Vec4 turned = direction(rotation(ctx, base, axis, limit), reference);
+    const Vec4 bent = scale(turned, lane(length3(seg) / length3(turned)));
+    if (weight == c0) {
+      link.move(j, add(pi, bent));
+      continue;
+    }
+    Vec4 carry = sub(bent, seg);
+    for (int32_t m = j; link.inside(m); m += stride) {
+      carry = scale(carry, weight);
+      link.move(m, add(link.position(m), carry));
+      if (stride == 0) break;  // one entry only; the walk would not advance
+    }
+  }
+}
+
+}  // namespace
+
+// Angle limits over a unit's links: r3 = the unit, r4 = the bone palette (0 =
+// none), the instance matrix by value in r5 to r10 and at r1 + 80. Runs the
+// per-link rules over linksA, then linksB (set and counts read again after
+// every link).
+PPC_FUNC_IMPL(__imp__sub_82494380) {
+  const uint32_t unit = r32(ctx.r3), palette = r32(ctx.r4);
+  if (!unit_usable(base, unit)) return;
+  const Mat4 instance = velra::game::engine::matrix_argument(ctx, base, 2);
+  const uint32_t set_field = unit + offsetof(DeformUnit, linkSet);
+  if (guest::load_u32(base, set_field) == 0) return;
+  guest::Frame frame(ctx, base, kFrameSize);
+  static constexpr std::pair<uint32_t, uint32_t> kArrays[2] = {
+      {offsetof(DeformLinkSet, linksA), offsetof(DeformLinkSet, linkCountA)},
+      {offsetof(DeformLinkSet, linksB), offsetof(DeformLinkSet, linkCountB)}};
+  for (const auto& [links, count] : kArrays) {
+    for (int32_t i = 0;; ++i) {
+      const uint32_t set = guest::load_u32(base, set_field);
+      if (i >= static_cast<int32_t>(guest::load_u32(base, set + count))) break;
+      ctx.r3 = guest::load_u32(base, set + links) + sizeof(DeformLink) * static_cast<uint32_t>(i);
+      ctx.r4 = palette;
+      velra::game::engine::pass_matrix(ctx, base, instance, 2);
+      sub_82499A88(ctx, base);
+    }
+  }
+}
+
+// The angle-limit rules of one link: r3 = the DeformLink, r4 = the palette,
+// the instance matrix by value in r5 to r10 and at r1 + 80. Each of the
+// link's rules (the low 16 bits of linkRefCount count them) of kind 1 runs the
+// kernel; other kinds are passed over.
+PPC_FUNC_IMPL(__imp__sub_82499A88) {
+  const uint32_t link = r32(ctx.r3), palette = r32(ctx.r4);
+  const Mat4 instance = velra::game::engine::matrix_argument(ctx, base, 2);
+  const uint32_t rules = guest::load_u16(base, link + offsetof(DeformLink, linkRefCount) + 2);
+  const uint32_t refs = guest::load_u32(base, link + offsetof(DeformLink, linkRefs));
+  guest::Frame frame(ctx, base, kFrameSize);
+  for (uint32_t k = 0; k < rules; ++k) {
+    const uint32_t rule = guest::load_u32(base, refs + 4 * k);
+    if (guest::load_u32(base, rule) != 1) continue;
+    ctx.r3 = link;
+    ctx.r4 = rule;
+    ctx.r5 = palette;
+    pass_matrix_from_r6(ctx, base, instance);
+    sub_82499B40(ctx, base);
+  }
+}
+
+// Angle-limit kernel: r3 = the DeformLink (kinds 1, 2 and 5 only, whose first
+// entry is fixed), r4 = the rule, r5 = the palette, the instance matrix by
+// value in r6 to r10 and at r1 + 88. Pair k joins entries first + k stride and
+// first + (k + 1) stride; from rampStart on the limit moves by limitStep
+// towards limitCap. A segment bent by more than the limit (measured with the
+// scene code's arc cosine) is turned about reference x segment onto the limit;
+// a pair outside the chain ends the rule.
+PPC_FUNC_IMPL(__imp__sub_82499B40) {
+  const Link link{base, r32(ctx.r3)};
+  const uint32_t rule = r32(ctx.r4), palette = r32(ctx.r5);
+  limit_angles(ctx, base, link, rule, palette, matrix_from_r6(ctx, base));
+}
