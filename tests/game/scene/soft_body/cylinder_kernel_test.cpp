@@ -290,6 +290,55 @@ TEST_F(SoftBodyCylinderKernelTest, OwnerWithinTheSlab) {
   }
 }
 
+// Both ends beyond one cap while one of them lies at the level height K1:
+// in a unit cylinder K1 = 0 lies between the caps, so this branch is shown
+// with K1 = 3 (the level height, and the threshold of every side test).
+TEST_F(SoftBodyCylinderKernelTest, LevelEndsBeyondOneCap) {
+  put_f32(kK1, 3.0f);
+  const Case cases[] = {
+      {"sloped edge: tangent rim pair, face path",
+       {0, 3, -3, 1},
+       {0, 3.5f, 1.5f, 1},
+       {1.5f, -0.75f, 2, kOwnerW},
+       true,
+       {-1.839743f, -0.75f, 1.840784f}},
+      {"level edge: rim at +-n, face path",
+       {2, 3, 0, 1},
+       {-1.5f, 3, -2, 1},
+       {-1.5f, -0.75f, 0.5f, kOwnerW},
+       true,
+       {5.976728f, -0.75f, 7.232204f}},
+      {"sloped edge: pushed out of the cone",
+       {0.5f, 3, 0, 1},
+       {0, 5, 1.5f, 1},
+       {3, 0.5f, 3, kOwnerW},
+       true,
+       {2.624712f, 0.5f, 2.549654f}},
+      {"level edge: pushed out of the cone",
+       {-2, 3, -0.5f, 1},
+       {0.5f, 3, 1.5f, 1},
+       {3, 0, 3, kOwnerW},
+       true,
+       {2.642201f, 0, 2.785320f}},
+      {"outside the cone: no write",
+       {0.5f, 3, -3, 1},
+       {0, 4, 0.5f, 1},
+       {3, 0, -0.5f, kOwnerW},
+       false,
+       {}},
+      {"both side tests hold: no write",
+       {0, 3, -3, 1},
+       {-2, 3, 3, 1},
+       {-3, 0.5f, 1.5f, kOwnerW},
+       false,
+       {}},
+  };
+  for (const Case& k : cases) {
+    run(k.a, k.b, k.c);
+    check(k, get(kOwner));
+  }
+}
+
 // A quotient by a zero height difference leaves the owner where it was.
 TEST_F(SoftBodyCylinderKernelTest, ZeroHeightDifferenceLeavesThePosition) {
   const Case cases[] = {
