@@ -356,7 +356,7 @@ void CylinderKernel::first_case() {
   if (rim == Rim::kStop) return;
   const bool through_cap = rim == Rim::kThroughCap;
 
-  // The segment from e through the owner's direction meets the cap plane at w.
+  // Where the line from `from` through the owner meets the cap plane.
   auto cap_crossing = [&](const Vec4& from, Vec4& out) {
     float r;
     if (!height_ratio(k0, c_[1] - from[1], r)) return false;
@@ -368,10 +368,10 @@ void CylinderKernel::first_case() {
     e = std::fabs(a_[1]) >= std::fabs(b_[1]) ? a_ : b_;
     if (!cap_crossing(e, w)) return;
     const Vec4 u = normalized(level(w));
-    const Vec4 rim{u[0], yc, u[2], u[3]};
+    const Vec4 rim_point{u[0], yc, u[2], u[3]};
     float r;
     if (!height_ratio(k0, yc - e[1], r)) return;
-    cn = e + (rim - e) * ((c_[1] - e[1]) * r);
+    cn = e + (rim_point - e) * ((c_[1] - e[1]) * r);
   } else {
     const Vec4 np = cross(b_ - p0, a_ - p0);
     const float sc = -dot3(c_ - p0, np);
