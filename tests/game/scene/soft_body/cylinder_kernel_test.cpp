@@ -33,6 +33,24 @@ constexpr float kOwnerW = 7.0f;  // a written position gets w = 1 from the frame
 
 float lane(const PPCVRegister& v, int i) { return guest::v128_element(v, i); }
 
+struct Case {
+  const char* name;
+  V a, b, c;
+  bool writes;
+  V expect;  // x, y, z of the corrected owner in the local frame
+};
+
+void check(const Case& k, const V& got) {
+  SCOPED_TRACE(k.name);
+  if (!k.writes) {
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(got[i], k.c[i]) << i;
+    EXPECT_EQ(got[3], kOwnerW);
+    return;
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], k.expect[i], 2e-5f) << i;
+  EXPECT_EQ(got[3], 1.0f);
+}
+
 class SoftBodyCylinderKernelTest : public GameTest {
  protected:
   void SetUp() override {
@@ -107,25 +125,14 @@ class SoftBodyCylinderKernelTest : public GameTest {
     ctx.r3 = kFrame, ctx.r4 = kOwner, ctx.r5 = kEndA, ctx.r6 = kEndB;
     sub_8249B750(ctx, base);
   }
-};
-
-struct Case {
-  const char* name;
-  V a, b, c;
-  bool writes;
-  V expect;  // x, y, z of the corrected owner in the local frame
-};
-
-void check(const Case& k, const V& got) {
-  SCOPED_TRACE(k.name);
-  if (!k.writes) {
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(got[i], k.c[i]) << i;
-    EXPECT_EQ(got[3], kOwnerW);
-    return;
+  template <size_t N>
+  void run_all(const Case (&cases)[N]) {
+    for (const Case& k : cases) {
+      run(k.a, k.b, k.c);
+      check(k, get(kOwner));
+    }
   }
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], k.expect[i], 2e-5f) << i;
-  EXPECT_EQ(got[3], 1.0f);
-}
+};
 
 // Owner above the top or below the bottom of the slab.
 TEST_F(SoftBodyCylinderKernelTest, OwnerBeyondACap) {
@@ -197,10 +204,7 @@ TEST_F(SoftBodyCylinderKernelTest, OwnerBeyondACap) {
        true,
        {2.5f, 1.5f, 1.5f}},
   };
-  for (const Case& k : cases) {
-    run(k.a, k.b, k.c);
-    check(k, get(kOwner));
-  }
+  run_all(cases);
 }
 
 // Owner within the slab.
@@ -298,10 +302,7 @@ TEST_F(SoftBodyCylinderKernelTest, OwnerWithinTheSlab) {
        true,
        {-0.109375f, 0, -1.488481f}},
   };
-  for (const Case& k : cases) {
-    run(k.a, k.b, k.c);
-    check(k, get(kOwner));
-  }
+  run_all(cases);
 }
 
 // Both ends beyond one cap while one of them lies at the level height K1:
@@ -347,10 +348,7 @@ TEST_F(SoftBodyCylinderKernelTest, LevelEndsBeyondOneCap) {
        false,
        {}},
   };
-  for (const Case& k : cases) {
-    run(k.a, k.b, k.c);
-    check(k, get(kOwner));
-  }
+  run_all(cases);
 }
 
 // A quotient by a zero height difference leaves the owner where it was.
@@ -371,10 +369,7 @@ TEST_F(SoftBodyCylinderKernelTest, ZeroHeightDifferenceLeavesThePosition) {
        false,
        {}},
   };
-  for (const Case& k : cases) {
-    run(k.a, k.b, k.c);
-    check(k, get(kOwner));
-  }
+  run_all(cases);
 }
 
 // The points come into the local frame through localFromOuter, the result goes
