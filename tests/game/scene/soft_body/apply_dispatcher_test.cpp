@@ -36,9 +36,13 @@ TEST_F(SoftBodyApplyTest, SkipCounterAndCarriedOnlyChooseFullOrCarried) {
       kinds += full ? 'f' : 'c';
       EXPECT_EQ(u32(kSettings + 172), c.counters[i]);
       if (full) {
-        ASSERT_EQ(callback_args.size(), 1u);
-        EXPECT_EQ(callback_args[0][1], kUnit);
-        EXPECT_EQ(callback_args[0][2], 0x5150u);
+        // The full apply's own callback (code 3) among the pin updates' code 2.
+        std::vector<std::array<uint32_t, 3>> own;
+        for (const auto& a : callback_args)
+          if (a[0] == 3) own.push_back(a);
+        ASSERT_EQ(own.size(), 1u);
+        EXPECT_EQ(own[0][1], kUnit);
+        EXPECT_EQ(own[0][2], 0x5150u);
       }
     }
     EXPECT_EQ(kinds, c.kinds);
