@@ -63,30 +63,43 @@ enum class DeformList : uint8_t { A, B, C, Extra };
 constexpr uint32_t kDeformListCount = 4;
 constexpr uint32_t kDeformKindCount = 10;  // kinds 0-9; larger kinds need nothing
 
-// Work bytes of a node of one kind: bytes + per_count x the node's count
-// (list B kind 4: its count +116; list C kind 2: the largest T value).
+// Work memory of a node of one kind: a zeroed buffer of `bytes` whose address
+// goes into the node word `word`, and, where `count_word` is set, a second
+// zeroed buffer of per_count x the node's count right behind it whose address
+// goes into `count_word` (0 instead when it is empty and `null_when_empty`).
+// Without a `count_word` the counted bytes extend the first buffer. Sizing and
+// layout both read this table, so a node takes exactly the bytes it is sized.
 struct DeformNodeKind {
   uint16_t bytes;
   uint16_t per_count;
+  uint16_t word;
+  uint16_t count_word;
+  bool null_when_empty;
 };
 
 // clang-format off
-// Lists A and the extra block: kinds 1-9 a 320-byte area each.
+// Lists A and the extra block: kinds 1-9 a 320-byte area each, its address at
+// +96 (kind 1), +64 (kind 2), +80 (kinds 3-6) or +112 (kinds 7-9).
 inline constexpr DeformNodeKind kAreaKinds[kDeformKindCount] = {
-    {0, 0}, {320, 0}, {320, 0}, {320, 0}, {320, 0}, {320, 0}, {320, 0}, {320, 0}, {320, 0}, {320, 0}};
-// List B: kind 4 adds 16 bytes per count.
+    {0, 0, 0, 0, false},    {320, 0, 96, 0, false}, {320, 0, 64, 0, false},
+    {320, 0, 80, 0, false}, {320, 0, 80, 0, false}, {320, 0, 80, 0, false},
+    {320, 0, 80, 0, false}, {320, 0, 112, 0, false}, {320, 0, 112, 0, false},
+    {320, 0, 112, 0, false}};
+// List B: kind 4 adds a buffer of 16 bytes per count (its word +116) at +140.
 inline constexpr DeformNodeKind kListBKinds[kDeformKindCount] = {
-    {0, 0}, {128, 0}, {128, 0}, {0, 0}, {128, 16}, {128, 0}, {128, 0}, {256, 0}, {128, 0}, {64, 0}};
-// List C: only kind 2, 32 bytes per unit of the largest T value.
+    {0, 0, 0, 0, false},     {128, 0, 140, 0, false}, {128, 0, 124, 0, false},
+    {0, 0, 0, 0, false},     {128, 16, 136, 140, false}, {128, 0, 140, 0, false},
+    {128, 0, 156, 0, false}, {256, 0, 236, 0, false}, {128, 0, 156, 0, false},
+    {64, 0, 156, 0, false}};
+// List C: only kind 2, 128 bytes at +348 and 32 bytes per unit of the largest
+// T value at +344 (0 when that value is 0).
 inline constexpr DeformNodeKind kListCKinds[kDeformKindCount] = {
-    {0, 0}, {0, 0}, {128, 32}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
+    {0, 0, 0, 0, false}, {0, 0, 0, 0, false}, {128, 32, 348, 344, true}, {0, 0, 0, 0, false},
+    {0, 0, 0, 0, false}, {0, 0, 0, 0, false}, {0, 0, 0, 0, false},        {0, 0, 0, 0, false},
+    {0, 0, 0, 0, false}, {0, 0, 0, 0, false}};
 // clang-format on
 inline constexpr const DeformNodeKind* kDeformNodeKinds[kDeformListCount] = {
     kAreaKinds, kListBKinds, kListCKinds, kAreaKinds};
-
-// Offset of the node word that receives an extra-block node's work area.
-inline constexpr uint8_t kExtraAreaWord[kDeformKindCount] = {0,  96, 64,  80,  80,
-                                                             80, 80, 112, 112, 112};
 
 // The word of a node that links it to the next one, per list.
 inline constexpr uint32_t kDeformNextWord[kDeformListCount] = {8, 4, 4, 8};
@@ -95,6 +108,31 @@ inline constexpr uint32_t deform_node_bytes(DeformList list, uint32_t kind, uint
   if (kind >= kDeformKindCount) return 0;
   const DeformNodeKind k = kDeformNodeKinds[static_cast<uint32_t>(list)][kind];
   return k.bytes + k.per_count * count;
+}
+
+// Lays out the work memory of one node of `list` at `cursor` by the table
+// (zeroed, addresses stored in the node) and returns the cursor behind it;
+// kinds without work memory leave node and cursor as they are.
+inline uint32_t lay_out_deform_node(uint8_t* base, DeformList list, uint32_t node, uint32_t kind,
+                                    uint32_t count, uint32_t cursor) {
+  if (deform_node_bytes(list, kind, count) == 0) return cursor;
+  const DeformNodeKind k = kDeformNodeKinds[static_cast<uint32_t>(list)][kind];
+  const uint32_t counted = k.per_count * count;
+  const uint32_t first = k.count_word == 0 ? k.bytes + counted : k.bytes;
+  guest::store_u32(base, node + k.word, cursor);
+  guest::fill_guest(base, cursor, 0, first);
+  cursor += first;
+  if (k.count_word != 0) {
+    guest::store_u32(base, node + k.count_word, counted == 0 && k.null_when_empty ? 0 : cursor);
+    guest::fill_guest(base, cursor, 0, counted);
+    cursor += counted;
+  }
+  return cursor;
+}
+
+// A signed count word: 0 or less is an empty table.
+inline uint32_t deform_count(int32_t count) {
+  return count <= 0 ? 0 : static_cast<uint32_t>(count);
 }
 
 inline constexpr uint32_t align16(uint32_t value) { return (value + 15u) & ~15u; }
