@@ -102,6 +102,7 @@ TEST_F(DeformationBlockTest, EntrySizesFollowTheNodeKindsInEitherForm) {
       {"list C sized by the largest T value",
        {.c_kinds = {2, 2}, .has_table = true, .table_values = {-5, 3, 1}},
        368 + 2 * (128 + 96)},
+      {"counts below 0 size nothing", {.first = 0xFFFFFFFF, .second = 0x80000000}, 368},
       {"negative T values count as 0",
        {.c_kinds = {2}, .has_table = true, .table_values = {-7, -1}},
        368 + 128},
