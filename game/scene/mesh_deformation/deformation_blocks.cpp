@@ -228,7 +228,7 @@ PPC_FUNC_IMPL(__imp__sub_82491ED8) {
   for (int32_t j = 0; j < block_count(base, block); ++j) {
     const uint32_t entry = entry_address(base, block, j);
     if (!signed_as(base, entry, kSimulationSignature)) continue;
-    const uint32_t control = guest::load_u32(base, entry + offsetof(SimulationBlock, control));
+    const uint32_t control = guest::load_u32(base, entry + offsetof(DeformUnit, settings));
     if (control == 0) continue;
     const uint32_t routine = guest::load_u32(base, control + kControlRoutine);
     if (routine == 0) continue;

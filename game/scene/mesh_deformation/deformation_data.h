@@ -21,29 +21,34 @@ using guest::be;
 // The block header (+16 version, +20 form, +24 entry count, +28 entry table,
 // +32 extra block), its entries and its extra block.
 using DeformationDataBlock = model_instances::DeformationBlock;
-using DeformationEntry = model_instances::SimulationBlock;
 using DeformationExtraBlock = model_instances::LinkPointTable;
 
 constexpr uint32_t kBlockSignature = model_instances::kDeformationSignature;
 constexpr uint32_t kExtraSignature = model_instances::kLinkPointSignature;
 constexpr uint32_t kEntrySignature = model_instances::kSimulationSignature;
 
-// Entry words: +28 form (0 = offsets from the entry), +36 shape record S,
-// +52 table record T (0 = none), list heads A (+56), C (+68) and B (+72).
-constexpr uint32_t kEntryForm = offsetof(DeformationEntry, usable);
-constexpr uint32_t kEntryShape = 36;
-constexpr uint32_t kEntryTable = 52;
-constexpr uint32_t kEntryListA = offsetof(DeformationEntry, chain);
-constexpr uint32_t kEntryListC = offsetof(DeformationEntry, colliders);
-constexpr uint32_t kEntryListB = 72;
-// S: +36 first count, +44 second count. T: +32 element array (24 bytes
-// each, +12 the signed value that sizes list C), +36 signed element count.
-constexpr uint32_t kShapeFirstCount = 36;
-constexpr uint32_t kShapeSecondCount = 44;
-constexpr uint32_t kTableElements = 32;
-constexpr uint32_t kTableCount = 36;
-constexpr uint32_t kTableElementBytes = 24;
-constexpr uint32_t kTableElementValue = 12;
+// Entry (soft-body unit) words: +28 form (0 = offsets from the entry), +36
+// shape record S (the mesh), +52 table record T (the link set, 0 = none),
+// list heads A (+56, attach nodes), C (+68, anchors) and B (+72, modifiers).
+using soft_body::DeformLink;
+using soft_body::DeformLinkSet;
+using soft_body::DeformMesh;
+using soft_body::DeformUnit;
+constexpr uint32_t kEntryForm = offsetof(DeformUnit, resolved);
+constexpr uint32_t kEntryShape = offsetof(DeformUnit, mesh);
+constexpr uint32_t kEntryTable = offsetof(DeformUnit, linkSet);
+constexpr uint32_t kEntryListA = offsetof(DeformUnit, attachList);
+constexpr uint32_t kEntryListC = offsetof(DeformUnit, anchorList);
+constexpr uint32_t kEntryListB = offsetof(DeformUnit, modifierList);
+// S: first count (points), second count (faces). T: the second link table
+// (24-byte links, each with the signed entry count that sizes list C) and
+// its signed link count.
+constexpr uint32_t kShapeFirstCount = offsetof(DeformMesh, pointCount);
+constexpr uint32_t kShapeSecondCount = offsetof(DeformMesh, faceCount);
+constexpr uint32_t kTableElements = offsetof(DeformLinkSet, linksB);
+constexpr uint32_t kTableCount = offsetof(DeformLinkSet, linkCountB);
+constexpr uint32_t kTableElementBytes = sizeof(DeformLink);
+constexpr uint32_t kTableElementValue = offsetof(DeformLink, entryCount);
 
 // Extra block words: +24 form, +28 sub-entry count, +32 sub-entry table.
 // Sub-entry: +24 form, +28 type (1 = named), +32 list mode (1 = has a node
