@@ -4,10 +4,11 @@
 // A block holds a table of deformation entries and, from format version 2 on,
 // one extra block of named sub-entries. It is loaded with every reference as
 // an offset and converted in place to pointer form when a model instance is
-// created. The header and entry views are the model instance layer's records;
-// this header names them and holds the one table of node kinds that says how
-// many work-memory bytes each node of an entry's lists needs, so that sizing a
-// block and laying out its work memory always agree.
+// created. The header view is the model instance layer's record and each
+// entry is a soft-body unit; this header names them and holds the one table
+// of node kinds that says how many work-memory bytes each node of an entry's
+// lists needs and which node words receive them, so that sizing a block and
+// laying out its work memory always agree.
 #pragma once
 #include <cstddef>
 #include <cstdint>
