@@ -15,7 +15,7 @@ using guest::r32;
 
 namespace {
 
-// SimulationBlock words read here.
+// DeformUnit words read here.
 constexpr uint32_t kBlockSettings = 32;     // settings record: u32 +60 flag word
 constexpr uint32_t kBlockAttachments = 44;  // AttachmentSet
 constexpr uint32_t kSettingsFlags = 60;
@@ -32,7 +32,7 @@ struct PinnedBone {
 };
 constexpr PinnedBone kPinnedBones[] = {{8}, {14}};
 
-// Event routine body: r3 = event code, r4 = SimulationBlock, r5 = the
+// Event routine body: r3 = event code, r4 = DeformUnit, r5 = the
 // ModelInstance. Only the placement event (2) is served.
 void place_pinned_items(PPCContext& ctx, uint8_t* base, const PinnedBone& pinned) {
   if (r32(ctx.r3) != kPlaceEvent) return;

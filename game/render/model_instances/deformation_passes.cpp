@@ -149,7 +149,7 @@ PPC_FUNC_IMPL(__imp__sub_824AF6F0) {
     const uint32_t entry = block_entry(ctx, base, r.block, j);
     if (!signed_as(base, entry, kSimulationSignature)) continue;
     const uint32_t options =
-        guest::load_u32(base, entry + offsetof(SimulationBlock, control)) + kControlOptions;
+        guest::load_u32(base, entry + offsetof(DeformUnit, settings)) + kControlOptions;
     const uint32_t saved = guest::load_u32(base, options);
     guest::store_u32(base, options, saved & ~kOptionNoSolveBit);
     update_entry(ctx, base, record, entry);
@@ -202,8 +202,7 @@ PPC_FUNC_IMPL(__imp__sub_824AFC40) {
         uint32_t job_class = 0;
         uint32_t flag = 0;
         if (valid_entry(base, entry)) {
-          const uint32_t settings =
-              guest::load_u32(base, entry + offsetof(SimulationBlock, settings));
+          const uint32_t settings = guest::load_u32(base, entry + offsetof(DeformUnit, params));
           job_class = guest::load_u32(base, settings + 104);
           flag = (guest::load_u32(base, settings + 60) & kSettingsFlagBit) != 0 ? 1 : 0;
         }

@@ -138,7 +138,7 @@ PPC_FUNC_IMPL(__imp__sub_824AECD8) {
   for (int32_t i = 0; i < block_count(base, block); ++i) {
     const uint32_t entry = guest::load_u32(base, entries + 4 * static_cast<uint32_t>(i));
     if (entry == 0) continue;
-    const uint32_t name = guest::load_u32(base, entry + offsetof(SimulationBlock, name));
+    const uint32_t name = guest::load_u32(base, entry + offsetof(DeformUnit, word60));
     uint32_t callback = 0;
     if (name_contains(base, name, kFragmentBone8)) {
       callback = kBone8Callback;
@@ -238,7 +238,7 @@ PPC_FUNC_IMPL(__imp__sub_824AF3B8) {
   if (block == 0 || index < 0 || index >= block_count(base, block)) return;
   const uint32_t entry = block_entry(ctx, base, block, index);
   const uint32_t control =
-      entry == 0 ? 0 : guest::load_u32(base, entry + offsetof(SimulationBlock, control));
+      entry == 0 ? 0 : guest::load_u32(base, entry + offsetof(DeformUnit, settings));
   if (control == 0) return;
   guest::v128 out{};
   for (int i = 0; i < 4; ++i) {
@@ -259,7 +259,7 @@ void for_each_control(PPCContext& ctx, uint8_t* base, int32_t handle, Fn fn) {
   for (int32_t j = 0; j < block_count(base, block); ++j) {
     const uint32_t entry = block_entry(ctx, base, block, j);
     const uint32_t control =
-        entry == 0 ? 0 : guest::load_u32(base, entry + offsetof(SimulationBlock, control));
+        entry == 0 ? 0 : guest::load_u32(base, entry + offsetof(DeformUnit, settings));
     if (control != 0) fn(control);
   }
 }

@@ -36,7 +36,7 @@ struct ColliderNode {
   be<uint32_t> kind;   // +0
   be<uint32_t> next;   // +4, 0 ends the list
   uint8_t pad8[8];     //
-  be<uint32_t> owner;  // +16, the SimulationBlock, set before each solver pass
+  be<uint32_t> owner;  // +16, the DeformUnit, set before each solver pass
   uint8_t pad20[28];   //
 };
 static_assert(sizeof(ColliderNode) == 48);

@@ -22,7 +22,7 @@ using guest::r32;
 
 namespace {
 
-// SimulationBlock word read here: its RingSet.
+// DeformUnit word read here: its RingSet.
 constexpr uint32_t kBlockRingSet = 52;
 
 // Floats of the game image.

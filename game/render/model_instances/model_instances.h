@@ -62,40 +62,24 @@ struct DeformationBlock {
   be<uint32_t> version;     // above 1: a LinkPointTable is present
   be<uint32_t> prepared;    // 0 = file form, 1 = pointer form
   be<int32_t> count;        // entries
-  be<uint32_t> entries;     // entry table: one SimulationBlock per word
+  be<uint32_t> entries;     // entry table: one DeformUnit per word
   be<uint32_t> link_table;  // LinkPointTable (version above 1)
 };
 static_assert(sizeof(DeformationBlock) == 36);
 static_assert(offsetof(DeformationBlock, count) == 24 &&
               offsetof(DeformationBlock, link_table) == 32);
 
-// The fields of an entry that the table and its passes use.
-struct SimulationBlock {
-  uint8_t signature[16];  // compared as text with kSimulationSignature
-  uint8_t other0[12];
-  be<uint32_t> usable;    // non-zero for a usable entry
-  be<uint32_t> settings;  // settings record: +60 settings word, +104 job class
-  uint8_t other1[20];
-  be<uint32_t> chain;  // head of the node chain
-  be<uint32_t> name;   // entry name string
-  uint8_t other2[4];
-  be<uint32_t> colliders;  // collider list
-  uint8_t other3[4];
-  be<uint32_t> control;     // control record
-  be<uint32_t> link_names;  // link-name list: +24 count, +28 name-address array
-};
-static_assert(offsetof(SimulationBlock, usable) == 28 && offsetof(SimulationBlock, settings) == 32);
-static_assert(offsetof(SimulationBlock, chain) == 56 && offsetof(SimulationBlock, name) == 60);
-static_assert(offsetof(SimulationBlock, colliders) == 68);
-static_assert(offsetof(SimulationBlock, control) == 76);
-static_assert(offsetof(SimulationBlock, link_names) == 80);
+// The entries of a block are soft-body units; the table and its passes read
+// them through the soft-body records.
+using soft_body::DeformSettings;
+using soft_body::DeformUnit;
 
-// Control record of an entry (fields set by the table and its passes).
-constexpr uint32_t kControlWeights = 176;   // four floats, 16-byte aligned
-constexpr uint32_t kControlOptions = 196;   // option bits
-constexpr uint32_t kControlUserData = 200;  // user data of the event routine
-constexpr uint32_t kControlRoutine = 204;   // event routine
-constexpr uint32_t kControlWords = 208;     // control words, 4 bytes each
+// Settings words of an entry that the table and its passes set.
+constexpr uint32_t kControlWeights = offsetof(DeformSettings, followScale);  // 16-byte aligned
+constexpr uint32_t kControlOptions = offsetof(DeformSettings, flags);        // option bits
+constexpr uint32_t kControlUserData = offsetof(DeformSettings, callbackArg);
+constexpr uint32_t kControlRoutine = offsetof(DeformSettings, callback);
+constexpr uint32_t kControlWords = offsetof(DeformSettings, blendRows);  // 4 bytes each
 constexpr uint32_t kOptionNoSolveBit = 0x10;
 
 // Named points of a block that the entries of a linked instance attach to.
@@ -118,7 +102,7 @@ constexpr uint32_t kPointName = 64;
 // Signature strings of the game image.
 constexpr uint32_t kDeformationSignature = 0x822A7A7C;
 constexpr uint32_t kLinkPointSignature = 0x822A7A88;
-constexpr uint32_t kSimulationSignature = 0x822A7A94;
+constexpr uint32_t kSimulationSignature = soft_body::kUnitSignature;
 
 // True when the 16 bytes at address read, as text of at most 16 characters,
 // as the signature string at signature. Address 0 is never signed.
@@ -126,10 +110,9 @@ inline bool signed_as(const uint8_t* base, uint32_t address, uint32_t signature)
   return soft_body::signed_as(base, address, signature);
 }
 
-// A usable simulation entry: its signature matches and its word +28 is set.
+// A usable simulation entry: its signature matches and it is bound.
 inline bool valid_entry(const uint8_t* base, uint32_t entry) {
-  return signed_as(base, entry, kSimulationSignature) &&
-         guest::load_u32(base, entry + offsetof(SimulationBlock, usable)) != 0;
+  return soft_body::unit_usable(base, entry);
 }
 
 // Entry count of a block (the word +24, read afresh on every call).

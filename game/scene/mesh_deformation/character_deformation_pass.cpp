@@ -324,7 +324,7 @@ PPC_FUNC_IMPL(__imp__sub_8248A8F0) {
       for (int32_t e = 0; e < entries; ++e) {
         const uint32_t entry = mi::block_entry(ctx, base, mi::instance(base, h).block, e);
         const uint32_t control =
-            entry == 0 ? 0 : guest::load_u32(base, entry + offsetof(mi::SimulationBlock, control));
+            entry == 0 ? 0 : guest::load_u32(base, entry + offsetof(mi::DeformUnit, settings));
         if (control != 0)
           guest::store_u32(base, control + kControlSceneParameter,
                            guest::load_u32(base, kSceneParameters + 4));

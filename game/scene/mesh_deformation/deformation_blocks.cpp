@@ -98,14 +98,19 @@ uint32_t entry_work_bytes(const uint8_t* base, uint32_t entry) {
   if (!signed_as(base, entry, kEntrySignature)) return 0;
   const bool offsets = load(base, entry, kEntryForm) == 0;
   const uint32_t shape = reference(base, entry + kEntryShape, offsets, entry);
-  uint32_t size = 368 + 128 * load(base, shape, kShapeFirstCount);
+  // Counts of 0 or less (and no shape record) size nothing, as the layout
+  // lays out nothing for them.
+  const auto shape_count = [&](uint32_t word) {
+    return shape == 0 ? 0 : deform_count(static_cast<int32_t>(load(base, shape, word)));
+  };
+  uint32_t size = 368 + 128 * shape_count(kShapeFirstCount);
   const auto add_list = [&](uint32_t word, DeformList list, auto count_of) {
     walk_list(base, list_head(base, entry, word, offsets), offsets, list, [&](uint32_t node) {
       size += deform_node_bytes(list, guest::load_u32(base, node), count_of(node));
     });
   };
   add_list(kEntryListA, DeformList::A, [](uint32_t) { return 0u; });
-  size = align16(align16(size) + 48 * load(base, shape, kShapeSecondCount));
+  size = align16(align16(size) + 48 * shape_count(kShapeSecondCount));
   add_list(kEntryListB, DeformList::B,
            [&](uint32_t node) { return load(base, node, kDeformNodeCountB); });
   size = align16(size);
@@ -223,7 +228,7 @@ PPC_FUNC_IMPL(__imp__sub_82491ED8) {
   for (int32_t j = 0; j < block_count(base, block); ++j) {
     const uint32_t entry = entry_address(base, block, j);
     if (!signed_as(base, entry, kSimulationSignature)) continue;
-    const uint32_t control = guest::load_u32(base, entry + offsetof(SimulationBlock, control));
+    const uint32_t control = guest::load_u32(base, entry + offsetof(DeformUnit, settings));
     if (control == 0) continue;
     const uint32_t routine = guest::load_u32(base, control + kControlRoutine);
     if (routine == 0) continue;
@@ -316,12 +321,8 @@ PPC_FUNC_IMPL(__imp__sub_82492290) {
   walk_sub_entries(base, extra, false, [&](uint32_t sub) {
     if (load(base, sub, kSubListMode) != 1) return;
     walk_list(base, load(base, sub, kSubListHead), false, DeformList::Extra, [&](uint32_t node) {
-      const uint32_t kind = guest::load_u32(base, node);
-      const uint32_t bytes = deform_node_bytes(DeformList::Extra, kind, 0);
-      if (bytes == 0) return;
-      guest::store_u32(base, node + kExtraAreaWord[kind], cursor);
-      guest::fill_guest(base, cursor, 0, bytes);
-      cursor += bytes;
+      cursor = lay_out_deform_node(base, DeformList::Extra, node, guest::load_u32(base, node), 0,
+                                   cursor);
     });
     cursor = align16(cursor);
   });

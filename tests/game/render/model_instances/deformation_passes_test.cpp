@@ -128,7 +128,7 @@ TEST_F(DeformationPassTest, TheFortyEighthJobIsDroppedAndTheFlagsStillCleared) {
   ASSERT_EQ(create(kBlock + 0x800, 1), 1);
   put_u32(kSettings + 0x80 * 3 + 104, 2);  // class 2
   put_u32(kSettings + 0x80 * 3 + 60, 0x800);
-  cost[entry(3)] = 9;
+  set_cost(entry(3), 9);
   put_u32(mi::kFrameCounter, 1);
   full(0, 1);
   params(1, 1);
@@ -208,7 +208,7 @@ TEST_F(DeformationPassTest, FiveRealWorkerThreadsDrainTheQueue) {
   });
   make_block(kJobs);
   ASSERT_EQ(create(kBlock, 5), 5);
-  for (uint32_t i = 0; i < kJobs; ++i) cost[entry(i)] = i;
+  for (uint32_t i = 0; i < kJobs; ++i) set_cost(entry(i), i);
   put_u32(mi::kFrameCounter, 1);
   full(5, 1);
   build();

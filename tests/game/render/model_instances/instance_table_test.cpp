@@ -124,13 +124,13 @@ TEST_F(InstanceTableTest, ALiveHandleIsReleasedFirst) {
 
 TEST_F(InstanceTableTest, NameFragmentsInstallTheTwoCallbacks) {
   make_block(3, {"arm_b8_l", "leg_b14", "hair"});
-  put_u32(control(2) + 204, 0x82A79200);
   ASSERT_EQ(create(kBlock, 4), 4);
   EXPECT_EQ(u32(control(0) + 204), 0x824ADFA0u);
   EXPECT_EQ(u32(control(0) + 200), mi::instance_address(4));
   EXPECT_EQ(u32(control(1) + 204), 0x824AE568u);
   EXPECT_EQ(u32(control(1) + 200), mi::instance_address(4));
-  EXPECT_EQ(u32(control(2) + 204), 0x82A79200u) << "other entries keep their routine";
+  EXPECT_EQ(u32(control(2) + 204), 0u) << "other entries get no routine";
+  put_u32(control(2) + 204, 0x82A79200);
 
   std::vector<std::vector<uint32_t>> events;
   auto event = [&](PPCContext& c, uint8_t*) {
@@ -216,7 +216,8 @@ TEST_F(InstanceTableTest, WeightsAreClampedAndSettersReachEveryEntry) {
   ctx.r3 = 7;
   sub_824AF2D0(ctx, base);
   EXPECT_EQ(ctx.r3, 2u);
-  cost = {{entry(0), 5}, {entry(1), 7}};
+  set_cost(entry(0), 5);
+  set_cost(entry(1), 7);
   ctx.r3 = 7;
   sub_824AF308(ctx, base);
   EXPECT_EQ(ctx.r3, 12u);

@@ -1,8 +1,7 @@
 // Fixture of the model instance tests: the signature strings and name
 // fragments of the image, a deformation block in pointer form with signed
-// entries and control records, and a record of the kernel calls (the
-// kernels, the block sizing and preparation and the cost estimate answer
-// as the test sets).
+// entries (each with a mesh of no points) and settings records, and a record
+// of the kernel calls (the kernels answer as the test sets).
 #pragma once
 
 #include <map>
@@ -45,11 +44,6 @@ class ModelInstanceTest : public WorkerLoopTest {
     put_string(0x822A7AF4, "_b14");
     answer = [this](uint32_t a, PPCContext& c, uint8_t* b) {
       switch (a) {
-        case 0x824981C0: {
-          std::lock_guard lock(calls_mutex);
-          c.r3 = cost.count(static_cast<uint32_t>(c.r3)) ? cost[static_cast<uint32_t>(c.r3)] : 0;
-          return;
-        }
         case kPose:
         case kSolve:
         case kUpdate:
@@ -75,7 +69,12 @@ class ModelInstanceTest : public WorkerLoopTest {
   }
 
   static uint32_t entry(uint32_t i) { return kEntries + 0x200 * i; }
-  static uint32_t control(uint32_t i) { return kControls + 0x100 * i; }
+  // Entry i's settings record: its stored one until creation binds the
+  // entry, then the one laid out in the instance memory.
+  uint32_t control(uint32_t i) const { return u32(entry(i) + 76); }
+  // The entry's cost figure: with no collision nodes, its mesh's point
+  // count (set after creation, so that the binding lays out no points).
+  void set_cost(uint32_t e, uint32_t points) { put_u32(u32(e + 36) + 36, points); }
 
   // A block of n signed entries named "part<i>" (or by `names`), each with a
   // control record and a settings record, at `block`.
@@ -94,7 +93,8 @@ class ModelInstanceTest : public WorkerLoopTest {
       put_string(e, "SIMBLOCK");
       put_u32(e + 28, 1);
       put_u32(e + 32, kSettings + 0x80 * (first + i));
-      put_u32(e + 76, control(first + i));
+      put_u32(e + 76, kControls + 0x100 * (first + i));
+      put_u32(e + 36, e + 0x100);  // a mesh without points
       const uint32_t name = kNames + 0x40 * (first + i);
       put_string(name, i < names.size() ? names[i] : "part" + std::to_string(i));
       put_u32(e + 60, name);
@@ -130,7 +130,6 @@ class ModelInstanceTest : public WorkerLoopTest {
     sub_82491C68(ctx, base);
     return static_cast<uint32_t>(ctx.r3);
   }
-  std::map<uint32_t, uint32_t> cost;
   std::function<void(uint32_t, PPCContext&)> on_kernel;
   std::mutex calls_mutex;
   std::vector<Call> calls;

@@ -161,7 +161,7 @@ TEST_F(CharacterDeformationPassTest, SceneEventsFlagTheEntriesForLevelOfDetail) 
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     clear_flags();
-    cost = {{entry(0), row.cost}};
+    for (uint32_t e = 0; e < 3; ++e) set_cost(entry(e), e == 0 ? row.cost : 0);
     for (uint32_t j : {0u, 2u, 3u}) {
       put_u8(kStates + 152 * j + 3, kSlot);
       put_u8(kStates + 152 * j + 10, 1);

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 namespace {
@@ -31,13 +30,6 @@ class DeformationBlockTest : public GameTest {
     put_string(kBlockSignature, "DFBLOCK");
     put_string(kExtraSignature, "DFEXTRA");
     put_string(kEntrySignature, "DFENTRY");
-    previous_ = game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x824928A0) prepared.emplace_back(guest::r32(c.r3), guest::r32(c.r4));
-    });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer(previous_);
-    GameTest::TearDown();
   }
 
   // A reference word: an offset from origin, or the address in pointer form.
@@ -88,10 +80,8 @@ class DeformationBlockTest : public GameTest {
     return guest::r32(ctx.r3);
   }
 
-  std::vector<std::pair<uint32_t, uint32_t>> prepared;  // entry, work cursor
-
- private:
-  game::UnbuiltObserver previous_;
+  // The work area an entry is bound to: its settings word.
+  uint32_t bound_to(uint32_t entry) const { return u32(entry + 76); }
 };
 
 TEST_F(DeformationBlockTest, EntrySizesFollowTheNodeKindsInEitherForm) {
@@ -112,6 +102,7 @@ TEST_F(DeformationBlockTest, EntrySizesFollowTheNodeKindsInEitherForm) {
       {"list C sized by the largest T value",
        {.c_kinds = {2, 2}, .has_table = true, .table_values = {-5, 3, 1}},
        368 + 2 * (128 + 96)},
+      {"counts below 0 size nothing", {.first = 0xFFFFFFFF, .second = 0x80000000}, 368},
       {"negative T values count as 0",
        {.c_kinds = {2}, .has_table = true, .table_values = {-7, -1}},
        368 + 128},
@@ -201,9 +192,9 @@ TEST_F(DeformationBlockLayoutTest, LayoutSpansExactlyTheSizeAndGivesEachNodeItsA
   EXPECT_EQ(u32(kBlock + 32), kExtra);
   EXPECT_EQ(call(sub_82492000, kBlock, 1), kEntry1);
   EXPECT_EQ(call(sub_82492088, kBlock), kExtra);
-  const std::vector<std::pair<uint32_t, uint32_t>> entries = {{kEntry0, kWork},
-                                                              {kEntry1, kWork + kEntryBytes0}};
-  EXPECT_EQ(prepared, entries);
+  EXPECT_EQ(bound_to(kEntry0), kWork);
+  EXPECT_EQ(bound_to(kEntry1), kWork + kEntryBytes0);
+  EXPECT_EQ(u32(kEntry0 + 0x400 + 140) + 48, kWork + kEntryBytes0) << "entry 0 ends at its size";
 
   // The extra block's areas follow the entries' and end at the total.
   const uint32_t areas = kWork + kEntryBytes0 + kEntryBytes1;
@@ -230,16 +221,20 @@ TEST_F(DeformationBlockLayoutTest, LayoutSpansExactlyTheSizeAndGivesEachNodeItsA
 TEST_F(DeformationBlockLayoutTest, ConversionHappensOnceAndLayoutRepeats) {
   call(sub_82491D90, kBlock, kWork);
   const std::vector<uint8_t> converted = bytes(kArea, 0x3000);
-  prepared.clear();
   put_u32(kBlock + 20, 7);
   EXPECT_EQ(call(sub_82491D90, kBlock, kWork + 0x1000), 7u);
   EXPECT_EQ(u32(kHead0 + 96), kWork + 0x1000 + kEntryBytes0 + kEntryBytes1);
-  // Apart from the form word and the extra nodes' area words nothing changed.
-  for (const uint32_t word : {kBlock + 20, kHead0 + 96, kHead0 + 0x100 + 112}) {
+  EXPECT_EQ(bound_to(kEntry0), kWork + 0x1000);
+  EXPECT_EQ(bound_to(kEntry1), kWork + 0x1000 + kEntryBytes0);
+  // Apart from the form word and the work-area words of the entries and
+  // their nodes nothing changed.
+  for (const uint32_t word :
+       {kBlock + 20, kHead0 + 96, kHead0 + 0x100 + 112, kEntry0 + 40, kEntry0 + 64, kEntry0 + 76,
+        kEntry0 + 0x400 + 136, kEntry0 + 0x400 + 140, kEntry1 + 40, kEntry1 + 64, kEntry1 + 76,
+        kEntry1 + 0x200 + 96}) {
     put_u32(word, guest::load_u32(converted.data(), word - kArea));
   }
   EXPECT_EQ(bytes(kArea, 0x3000), converted);
-  EXPECT_EQ(prepared.size(), 2u);
 }
 
 TEST_F(DeformationBlockLayoutTest, VersionOneAndEmptyBlocksConvertWithoutTheExtraBlock) {
@@ -252,9 +247,9 @@ TEST_F(DeformationBlockLayoutTest, VersionOneAndEmptyBlocksConvertWithoutTheExtr
   put_u32(kBlock + 20, 0);
   put_u32(kBlock + 24, 0);
   put_u32(kBlock + 16, 2);
-  prepared.clear();
+  put_u32(kEntry0 + 76, 0);
   EXPECT_EQ(call(sub_82491D90, kBlock, kWork), 1u);
-  EXPECT_TRUE(prepared.empty());
+  EXPECT_EQ(bound_to(kEntry0), 0u) << "no entry is bound";
   EXPECT_EQ(u32(kBlock + 0x40), kEntry0);  // converted by the first call only
   EXPECT_EQ(call(sub_82491C68, kBlock), kExtraBytes);
 }
