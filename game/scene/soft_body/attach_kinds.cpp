@@ -6,7 +6,6 @@
 #include <cstddef>
 
 #include "scene/soft_body/soft_body.h"
-#include "velra_pch.h"
 
 namespace velra::game::soft_body {
 namespace {
@@ -14,15 +13,15 @@ namespace {
 constexpr uint32_t kKinds = 10;
 
 const AttachKindInfo kCylinder1{offsetof(DeformAttach, shapeKind1), true, TriangleTestForm::kGuest,
-                                sub_8249A618, sub_8249B750};
+                                0x8249A618, 0x8249B750};
 const AttachKindInfo kShape2{offsetof(DeformAttach, shapeKind2), false, TriangleTestForm::kGuest,
-                             sub_824A17A8, sub_824A2608};
+                             0x824A17A8, 0x824A2608};
 const AttachKindInfo kPlane3{offsetof(DeformAttach, shapeKind34), false, TriangleTestForm::kPlane,
-                             nullptr, sub_824A42E8};
+                             0, 0x824A42E8};
 const AttachKindInfo kShape4{offsetof(DeformAttach, shapeKind34), false, TriangleTestForm::kGuest,
-                             sub_824A1D60, sub_824A3478};
+                             0x824A1D60, 0x824A3478};
 const AttachKindInfo kCylinder89{offsetof(DeformAttach, shapeKind89), true,
-                                 TriangleTestForm::kGuest, sub_8249A618, sub_8249B750};
+                                 TriangleTestForm::kGuest, 0x8249A618, 0x8249B750};
 
 const AttachKindInfo* const kTable[kKinds] = {
     nullptr, &kCylinder1, &kShape2, &kPlane3,     &kShape4,

@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-#include "ppc/ppc_context.h"
-
 namespace velra::game::soft_body {
 
 // How a kind tests a triangle.
@@ -20,8 +18,9 @@ struct AttachKindInfo {
   uint32_t shapeOffset;  // the DeformAttach field that holds the shape data
   bool shapeInR3;        // the routines take the shape data in r3 (else the node)
   TriangleTestForm triangleTestForm;
-  PPCFunc* triangleTest;   // r3 = shape or node, r4 = DeformTriangle; r3 = hit
-  PPCFunc* contactKernel;  // r3 = shape or node, r4 = point to move, r5, r6 = the other two
+  // Guest routines, reached through the function table (0 = none).
+  uint32_t triangleTest;   // r3 = shape or node, r4 = DeformTriangle; r3 = hit
+  uint32_t contactKernel;  // r3 = shape or node, r4 = point to move, r5, r6 = the other two
 };
 
 // The entry of a node kind, or nullptr for a kind no stage handles.

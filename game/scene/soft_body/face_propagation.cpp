@@ -168,7 +168,7 @@ bool node_hits(PPCContext& ctx, uint8_t* base, uint32_t node, uint32_t triangle)
     case TriangleTestForm::kGuest:
       ctx.r3 = shape_argument(base, node, *kind);
       ctx.r4 = triangle;
-      kind->triangleTest(ctx, base);
+      guest::call_indirect(ctx, base, kind->triangleTest);
       return r32(ctx.r3) != 0;
     case TriangleTestForm::kPlane:
       return below_plane(base, guest::load_u32(base, node + kind->shapeOffset),
@@ -180,13 +180,13 @@ bool node_hits(PPCContext& ctx, uint8_t* base, uint32_t node, uint32_t triangle)
 
 void run_contact(PPCContext& ctx, uint8_t* base, uint32_t node, uint32_t triangle) {
   const AttachKindInfo* kind = attach_kind(guest::at<DeformAttach>(base, node).kind);
-  if (kind == nullptr || kind->contactKernel == nullptr) return;
+  if (kind == nullptr || kind->contactKernel == 0) return;
   const DeformTriangle& t = triangle_at(base, triangle);
   ctx.r3 = shape_argument(base, node, *kind);
   ctx.r4 = t.pointC.get();
   ctx.r5 = t.pointA.get();
   ctx.r6 = t.pointB.get();
-  kind->contactKernel(ctx, base);
+  guest::call_indirect(ctx, base, kind->contactKernel);
 }
 
 // The bit of a node in the triangle masks: a 32-bit shift by the low six

@@ -1,8 +1,9 @@
 // Collision kernels of the deformation shapes: the per-frame placement of a
 // collision node, the swept tests of the leaf shapes, the bounding tests of
-// the group shapes and the contact normals of the cylinder kinds. Not
-// translated yet: a placement does nothing, a sweep reports no hit, a
-// bounding test a miss, and a normal writes nothing.
+// the group shapes, the contact normals of the cylinder kinds and the
+// triangle tests and contact kernels of kinds 2, 3 and 4. Not translated
+// yet: a placement does nothing, a sweep reports no hit, a bounding test a
+// miss, a triangle test no touch, and a normal or a kernel writes nothing.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
@@ -32,3 +33,15 @@ PPC_FUNC_IMPL(__imp__sub_824A2490) { unbuilt_routine_result(ctx, base, 0x824A249
 // r4 = the node, v1 = the surface point.
 PPC_FUNC_IMPL(__imp__sub_824A4B18) { unbuilt_routine(ctx, base, 0x824A4B18); }
 PPC_FUNC_IMPL(__imp__sub_824A4D60) { unbuilt_routine(ctx, base, 0x824A4D60); }
+
+// Tests of a kind-2 and a kind-4 node against a DeformTriangle: r3 = the
+// node, r4 = the triangle; r3 = 1 on a touch, else 0.
+PPC_FUNC_IMPL(__imp__sub_824A17A8) { unbuilt_routine_result(ctx, base, 0x824A17A8, 0); }
+PPC_FUNC_IMPL(__imp__sub_824A1D60) { unbuilt_routine_result(ctx, base, 0x824A1D60, 0); }
+
+// Contact kernels of a kind-2, kind-4 and kind-3 (plane) node: r3 = the
+// node, r4 = the DeformPoint to move, r5 and r6 = the triangle's other two
+// points.
+PPC_FUNC_IMPL(__imp__sub_824A2608) { unbuilt_routine(ctx, base, 0x824A2608); }
+PPC_FUNC_IMPL(__imp__sub_824A3478) { unbuilt_routine(ctx, base, 0x824A3478); }
+PPC_FUNC_IMPL(__imp__sub_824A42E8) { unbuilt_routine(ctx, base, 0x824A42E8); }

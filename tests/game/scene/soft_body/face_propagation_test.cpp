@@ -338,6 +338,11 @@ TEST_F(SoftBodyFacePropagationTest, EachKindRunsItsTestAndKernel) {
       {9, 112, 0, kCylinderKernel, true},     {2, 64, 0x824A17A8, 0x824A2608, false},
       {4, 80, 0x824A1D60, 0x824A3478, false},
   };
+  // The cylinder kernel is recorded in place of running it.
+  fake(kCylinderKernel, [this](PPCContext& cc, uint8_t*) {
+    calls.push_back({kCylinderKernel, guest::r32(cc.r3), guest::r32(cc.r4), guest::r32(cc.r5),
+                     guest::r32(cc.r6)});
+  });
   for (const Case& c : cases) {
     calls.clear();
     build(3, {{0, 1, 2}});
