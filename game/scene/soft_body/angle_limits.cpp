@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "guest.h"
-#include "scene/soft_body/pending_links_vector.h"
+#include "scene/soft_body/vector_math.h"
 #include "scene/soft_body/soft_body.h"
 #include "velra_pch.h"
 
@@ -62,15 +62,11 @@ Mat4 matrix_from_r6(const PPCContext& ctx, const uint8_t* base) {
   return m;
 }
 
-Vec4 direction(const Mat4& m, const Vec4& v) {
-  using velra::game::engine::row;
-  return velra::game::engine::transform_point(row(m, 0), row(m, 1), row(m, 2), Vec4{}, v[0], v[1],
-                                              v[2]);
-}
-
 Vec4 cross(const Vec4& a, const Vec4& b) {
-  return {lane(lane(a[1] * b[2]) - lane(a[2] * b[1])), lane(lane(a[2] * b[0]) - lane(a[0] * b[2])),
-          lane(lane(a[0] * b[1]) - lane(a[1] * b[0])), lane(lane(a[3] * b[3]) - lane(a[3] * b[3]))};
+  return {flush(flush(a[1] * b[2]) - flush(a[2] * b[1])),
+          flush(flush(a[2] * b[0]) - flush(a[0] * b[2])),
+          flush(flush(a[0] * b[1]) - flush(a[1] * b[0])),
+          flush(flush(a[3] * b[3]) - flush(a[3] * b[3]))};
 }
 
 struct Link {
@@ -134,7 +130,7 @@ void limit_angles(PPCContext& ctx, uint8_t* base, const Link& link, uint32_t rul
     const int32_t i = first + k * stride, j = i + stride;
     if (!link.inside(i) || !link.inside(j)) return;
     if (k >= ramp) {
-      limit = lane(limit + step);
+      limit = flush(limit + step);
       if (step > c0) limit = std::fmin(limit, cap);
       if (step < c0) limit = std::fmax(limit, cap);
     }
@@ -144,18 +140,18 @@ void limit_angles(PPCContext& ctx, uint8_t* base, const Link& link, uint32_t rul
     if (k == 0 && !link.inside(i - stride)) {
       const Vec4 rest =
           sub(load_vec(base, link.node(j)), load_vec(base, link.node(i)));  // restPosition
-      reference = direction(frame, rest);
+      reference = carry_direction(frame, rest);
     } else {
       reference = sub(pi, link.position(i - stride));
     }
     const float ss = dot3(reference, reference), gg = dot3(seg, seg);
     if (ss <= c0 || gg <= c0) continue;
-    const float cosine = lane(lane(dot3(reference, seg) * refined_rsqrt(gg)) * refined_rsqrt(ss));
+    const float cosine = flush(flush(dot3(reference, seg) * refined_rsqrt(gg)) * refined_rsqrt(ss));
     if (arc_cosine(ctx, base, cosine) <= limit) continue;
     const Vec4 axis = cross(reference, seg);
     if (axis[0] == 0.0f && axis[1] == 0.0f && axis[2] == 0.0f && axis[3] == 0.0f) continue;
-    const Vec4 turned = direction(rotation(ctx, base, axis, limit), reference);
-    const Vec4 bent = scale(turned, lane(length3(seg) / length3(turned)));
+    const Vec4 turned = carry_direction(rotation(ctx, base, axis, limit), reference);
+    const Vec4 bent = scale(turned, flush(length3(seg) / length3(turned)));
     if (weight == c0) {
       link.move(j, add(pi, bent));
       continue;
