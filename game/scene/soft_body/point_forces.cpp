@@ -46,15 +46,8 @@ Vec4 sample_field(PPCContext& ctx, uint8_t* base, const guest::Frame& frame, con
 
 // Unit direction and length of v over x, y and z (both zero for a zero v).
 void direction_and_length(const Vec4& v, Vec4& unit, float& length) {
-  const float s = dot3(v, v);
-  if (s == 0.0f) {
-    unit = splat(0.0f);
-    length = 0.0f;
-    return;
-  }
-  const float r = refined_rsqrt(s);
-  unit = scale(v, r);
-  length = flush(s * r);
+  unit = normalized(v);
+  length = length3(v);
 }
 
 }  // namespace
