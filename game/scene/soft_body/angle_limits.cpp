@@ -111,12 +111,8 @@ void limit_angles(PPCContext& ctx, uint8_t* base, const Link& link, uint32_t rul
                   const Mat4& instance) {
   const uint32_t kind = guest::load_u32(base, link.link);
   if (kind != 1 && kind != 2 && kind != 5) return;
-  Mat4 frame = instance;
-  const int32_t bone = static_cast<int32_t>(guest::load_u32(base, rule + kRuleBone));
-  if (palette != 0 && bone >= 0) {
-    const Mat4 b = velra::game::engine::load_mat4(base, palette + 64 * static_cast<uint32_t>(bone));
-    frame = velra::game::engine::multiply(b, instance);
-  }
+  const Mat4 frame = bone_times(
+      base, palette, static_cast<int32_t>(guest::load_u32(base, rule + kRuleBone)), instance);
   const float c0 = guest::load_f32(base, kC0);
   const float step = guest::load_f32(base, rule + kLimitStep);
   const float cap = guest::load_f32(base, rule + kLimitCap);

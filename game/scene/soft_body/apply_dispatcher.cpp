@@ -95,12 +95,7 @@ void Apply::rebuild_params() {
 }
 
 // Bone x instance; the instance matrix alone without a palette or a bone.
-Mat4 Apply::anchor() const {
-  const int32_t bone = p().boneIndex;
-  if (palette == 0 || bone < 0) return instance;
-  return engine::multiply(engine::load_mat4(base, palette + 64 * static_cast<uint32_t>(bone)),
-                          instance);
-}
+Mat4 Apply::anchor() const { return bone_times(base, palette, p().boneIndex, instance); }
 
 void Apply::place_nodes() {
   if (palette != 0) {
@@ -179,10 +174,7 @@ void Apply::simulate(const Mat4& w) {
     const Vec4 v = madd(sub(sub(position, previous), t), keep, t);
     store_vec(base, pt + 48, position);
     // The new step in the unlocked lanes, 0 in the locked ones.
-    for (uint32_t l = 0; l < 4; ++l) {
-      const uint32_t m = guest::load_u32(base, pt + 64 + 4 * l);
-      guest::store_u32(base, pt + 16 + 4 * l, std::bit_cast<uint32_t>(v[l]) & ~m);
-    }
+    store_cleared(base, pt + 16, pt + 64, v);
   }
 
   call_with_matrix(sub_824949A8, unit, w);

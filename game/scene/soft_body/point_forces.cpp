@@ -127,10 +127,6 @@ PPC_FUNC_IMPL(__imp__sub_824949A8) {
       acc = scale(acc, flush(limit * refined_rsqrt(size2)));
 
     const Vec4 out = add(inherited, acc);
-    for (uint32_t l = 0; l < 4; ++l) {
-      const float v = std::isnan(out[l]) ? old_step[l] : out[l];
-      const uint32_t mask = guest::load_u32(base, pt + 64 + 4 * l);
-      guest::store_u32(base, pt + 16 + 4 * l, std::bit_cast<uint32_t>(v) & ~mask);
-    }
+    store_cleared(base, pt + 16, pt + 64, repair_nan(out, old_step));
   }
 }

@@ -27,7 +27,6 @@ namespace engine = velra::game::engine;
 
 constexpr uint32_t kGroundLift = 0x8228A5F0;  // added to the ground height under a pin
 constexpr uint32_t kFrameSize = 0x100;
-constexpr uint32_t kPaletteIndexMask = 0x03FFFFFF;
 
 // ---- Lane-wise vector arithmetic ----
 
@@ -47,14 +46,6 @@ Vec4 lane_max(const Vec4& a, const Vec4& b) {
 // ---- Unit records ----
 
 Mat4 identity() { return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}; }
-
-// Palette entry `bone` times the instance matrix; the instance matrix alone
-// when there is no palette or the index is negative.
-Mat4 bone_times(const uint8_t* base, uint32_t palette, int32_t bone, const Mat4& instance) {
-  if (palette == 0 || bone < 0) return instance;
-  const uint32_t m = palette + 64 * (static_cast<uint32_t>(bone) & kPaletteIndexMask);
-  return engine::multiply(engine::load_mat4(base, m), instance);
-}
 
 uint32_t unit_word(const uint8_t* base, uint32_t unit, size_t field) {
   return guest::load_u32(base, unit + static_cast<uint32_t>(field));

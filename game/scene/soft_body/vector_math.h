@@ -24,6 +24,7 @@ using model_slots::flush;
 using model_slots::madd;
 using model_slots::mul;
 using model_slots::negate;
+using model_slots::repair_nan;
 using model_slots::scale;
 using model_slots::splat;
 using model_slots::sub;
@@ -83,6 +84,23 @@ inline void store_masked(uint8_t* base, uint32_t vec, uint32_t mask, const Vec4&
     const uint32_t old = guest::load_u32(base, vec + 4 * l);
     guest::store_u32(base, vec + 4 * l, (old & m) | (std::bit_cast<uint32_t>(v[l]) & ~m));
   }
+}
+
+// The cleared-lane store: v at `vec` with the bits of every lane cleared
+// where the lane mask at `mask` has them set, new = v & ~m.
+inline void store_cleared(uint8_t* base, uint32_t vec, uint32_t mask, const Vec4& v) {
+  for (uint32_t l = 0; l < 4; ++l) {
+    const uint32_t m = guest::load_u32(base, mask + 4 * l);
+    guest::store_u32(base, vec + 4 * l, std::bit_cast<uint32_t>(v[l]) & ~m);
+  }
+}
+
+// Palette entry `bone` times the instance matrix (the bone first); the
+// instance matrix alone when there is no palette or the index is negative.
+inline Mat4 bone_times(const uint8_t* base, uint32_t palette, int32_t bone, const Mat4& instance) {
+  if (palette == 0 || bone < 0) return instance;
+  return engine::multiply(engine::load_mat4(base, palette + 64 * static_cast<uint32_t>(bone)),
+                          instance);
 }
 
 // A point (x, y, z of p) through the rows of m: ((z*r2 + r3) + y*r1) + x*r0,
