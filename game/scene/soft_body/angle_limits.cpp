@@ -33,35 +33,6 @@ constexpr uint32_t kCarryWeight = 48;
 constexpr uint32_t kFrameSize = 0xC0;
 constexpr uint32_t kMatrixLocal = 0x80;  // 64-byte scratch matrix of a frame
 
-uint64_t matrix_dword(const Mat4& m, int k) {
-  const uint64_t hi = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2]);
-  const uint64_t lo = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2 + 1]);
-  return (hi << 32) | lo;
-}
-
-// A matrix by value after three word arguments: its first 40 bytes in r6 to
-// r10, the last 24 at r1 + 88 of the caller's frame.
-void pass_matrix_from_r6(PPCContext& ctx, uint8_t* base, const Mat4& m) {
-  for (int k = 0; k < 8; ++k) {
-    if (k < 5) {
-      ctx.gpr(6 + k) = matrix_dword(m, k);
-    } else {
-      guest::store_u64(base, r32(ctx.r1) + 48 + 8 * k, matrix_dword(m, k));
-    }
-  }
-}
-
-Mat4 matrix_from_r6(const PPCContext& ctx, const uint8_t* base) {
-  Mat4 m;
-  for (int k = 0; k < 8; ++k) {
-    const uint64_t d = k < 5 ? guest::call_argument(ctx, base, 3 + k)
-                             : guest::load_u64(base, r32(ctx.r1) + 48 + 8 * k);
-    m.m[k / 2][(k % 2) * 2] = std::bit_cast<float>(static_cast<uint32_t>(d >> 32));
-    m.m[k / 2][(k % 2) * 2 + 1] = std::bit_cast<float>(static_cast<uint32_t>(d));
-  }
-  return m;
-}
-
 Vec4 cross(const Vec4& a, const Vec4& b) {
   return {flush(flush(a[1] * b[2]) - flush(a[2] * b[1])),
           flush(flush(a[2] * b[0]) - flush(a[0] * b[2])),

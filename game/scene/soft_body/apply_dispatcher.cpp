@@ -19,18 +19,6 @@ constexpr uint32_t kFrameBytes = 0x100;
 constexpr uint32_t kInverseResult = 0x80;  // frame offset of the inverse of the last anchor
 constexpr uint32_t kDeterminant = 0x60;    // frame offset of its scratch determinant
 
-// The instance matrix handed over by value from argument slot 3 (r6 to r10,
-// then the caller's stack argument slots).
-Mat4 instance_matrix(const PPCContext& ctx, const uint8_t* base) {
-  Mat4 m;
-  for (uint32_t k = 0; k < 8; ++k) {
-    const uint64_t d = guest::call_argument(ctx, base, 3 + k);
-    m.m[k / 2][(k % 2) * 2] = std::bit_cast<float>(static_cast<uint32_t>(d >> 32));
-    m.m[k / 2][(k % 2) * 2 + 1] = std::bit_cast<float>(static_cast<uint32_t>(d));
-  }
-  return m;
-}
-
 struct Apply {
   PPCContext& ctx;
   uint8_t* base;
@@ -203,7 +191,7 @@ PPC_FUNC_IMPL(__imp__sub_82493920) {
   const uint32_t unit = r32(ctx.r3);
   if (!unit_usable(base, unit)) return;
   const auto& header = guest::at<DeformUnit>(base, unit);
-  Apply a{ctx, base, unit, r32(ctx.r5), header.params, header.settings, instance_matrix(ctx, base)};
+  Apply a{ctx, base, unit, r32(ctx.r5), header.params, header.settings, matrix_from_r6(ctx, base)};
   a.rebuild_params();
   if (a.p().flags & kParamFrozen) return;
 

@@ -103,6 +103,36 @@ inline Mat4 bone_times(const uint8_t* base, uint32_t palette, int32_t bone, cons
                           instance);
 }
 
+// A matrix by value after three word arguments: doublewords 0 to 4 (its
+// first 40 bytes) in r6 to r10, doublewords 5 to 7 in the caller's stack
+// argument area at r1 + 88 .. r1 + 111.
+inline uint64_t matrix_dword(const Mat4& m, int k) {
+  const uint64_t hi = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2]);
+  const uint64_t lo = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2 + 1]);
+  return (hi << 32) | lo;
+}
+inline Mat4 matrix_from_r6(const PPCContext& ctx, const uint8_t* base) {
+  Mat4 m;
+  for (int k = 0; k < 8; ++k) {
+    const uint64_t d = k < 5 ? guest::call_argument(ctx, base, 3 + k)
+                             : guest::load_u64(base, guest::r32(ctx.r1) + 48 + 8 * k);
+    m.m[k / 2][(k % 2) * 2] = std::bit_cast<float>(static_cast<uint32_t>(d >> 32));
+    m.m[k / 2][(k % 2) * 2 + 1] = std::bit_cast<float>(static_cast<uint32_t>(d));
+  }
+  return m;
+}
+// Loads m for a call that takes it that way (the stack part into the current
+// frame's argument area).
+inline void pass_matrix_from_r6(PPCContext& ctx, uint8_t* base, const Mat4& m) {
+  for (int k = 0; k < 8; ++k) {
+    if (k < 5) {
+      ctx.gpr(6 + k) = matrix_dword(m, k);
+    } else {
+      guest::store_u64(base, guest::r32(ctx.r1) + 48 + 8 * k, matrix_dword(m, k));
+    }
+  }
+}
+
 // A point (x, y, z of p) through the rows of m: ((z*r2 + r3) + y*r1) + x*r0,
 // each step a multiply then an add.
 inline Vec4 carry_point(const Mat4& m, const Vec4& p) {
