@@ -77,20 +77,6 @@ uint32_t list_head(const uint8_t* base, uint32_t entry, uint32_t word, bool offs
   return head == 0 ? 0 : (offsets ? entry + head : head);
 }
 
-// Largest T element value (signed, never below 0) of an entry.
-uint32_t largest_table_value(const uint8_t* base, uint32_t entry, bool offsets) {
-  const uint32_t table = list_head(base, entry, kEntryTable, offsets);
-  if (table == 0) return 0;
-  const int32_t count = static_cast<int32_t>(load(base, table, kTableCount));
-  const uint32_t elements = reference(base, table + kTableElements, offsets, table);
-  int32_t largest = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    const uint32_t element = elements + kTableElementBytes * static_cast<uint32_t>(i);
-    largest = std::max(largest, static_cast<int32_t>(load(base, element, kTableElementValue)));
-  }
-  return static_cast<uint32_t>(largest);
-}
-
 // Work-memory bytes of an entry, in either form; 0 for no entry or a bad
 // signature. The areas follow one another in this order: the shape's
 // first-count areas, list A, the shape's second-count areas, list B, list C.
@@ -114,7 +100,7 @@ uint32_t entry_work_bytes(const uint8_t* base, uint32_t entry) {
   add_list(kEntryListB, DeformList::B,
            [&](uint32_t node) { return load(base, node, kDeformNodeCountB); });
   size = align16(size);
-  const uint32_t largest = largest_table_value(base, entry, offsets);
+  const uint32_t largest = largest_link_entries(base, entry, offsets);
   add_list(kEntryListC, DeformList::C, [&](uint32_t) { return largest; });
   return align16(size);
 }

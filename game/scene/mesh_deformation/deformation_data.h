@@ -10,6 +10,7 @@
 // lists needs and which node words receive them, so that sizing a block and
 // laying out its work memory always agree.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -142,6 +143,26 @@ inline uint32_t deform_count(int32_t count) {
 }
 
 inline constexpr uint32_t align16(uint32_t value) { return (value + 15u) & ~15u; }
+
+// The largest signed entry count (never below 0) of the links of an entry's
+// table record T, 0 when the entry has none; with `offsets` the entry's words
+// are still offsets (the T word from the entry, its link table word from T).
+inline uint32_t largest_link_entries(const uint8_t* base, uint32_t entry, bool offsets) {
+  const uint32_t table_word = guest::load_u32(base, entry + kEntryTable);
+  if (table_word == 0) return 0;
+  const uint32_t table = offsets ? entry + table_word : table_word;
+  const uint32_t links_word = guest::load_u32(base, table + kTableElements);
+  const uint32_t links = offsets ? table + links_word : links_word;
+  const uint32_t count =
+      deform_count(static_cast<int32_t>(guest::load_u32(base, table + kTableCount)));
+  int32_t largest = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t link = links + kTableElementBytes * i;
+    largest =
+        std::max(largest, static_cast<int32_t>(guest::load_u32(base, link + kTableElementValue)));
+  }
+  return static_cast<uint32_t>(largest);
+}
 
 // Registration record of a loaded model package (92 bytes, cleared before
 // each registration).

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "guest.h"
-#include "scene/soft_body/pending_links_vector.h"
+#include "scene/soft_body/vector_math.h"
 #include "scene/soft_body/soft_body.h"
 #include "velra_pch.h"
 
@@ -33,44 +33,11 @@ constexpr uint32_t kCarryWeight = 48;
 constexpr uint32_t kFrameSize = 0xC0;
 constexpr uint32_t kMatrixLocal = 0x80;  // 64-byte scratch matrix of a frame
 
-uint64_t matrix_dword(const Mat4& m, int k) {
-  const uint64_t hi = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2]);
-  const uint64_t lo = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2 + 1]);
-  return (hi << 32) | lo;
-}
-
-// A matrix by value after three word arguments: its first 40 bytes in r6 to
-// r10, the last 24 at r1 + 88 of the caller's frame.
-void pass_matrix_from_r6(PPCContext& ctx, uint8_t* base, const Mat4& m) {
-  for (int k = 0; k < 8; ++k) {
-    if (k < 5) {
-      ctx.gpr(6 + k) = matrix_dword(m, k);
-    } else {
-      guest::store_u64(base, r32(ctx.r1) + 48 + 8 * k, matrix_dword(m, k));
-    }
-  }
-}
-
-Mat4 matrix_from_r6(const PPCContext& ctx, const uint8_t* base) {
-  Mat4 m;
-  for (int k = 0; k < 8; ++k) {
-    const uint64_t d = k < 5 ? guest::call_argument(ctx, base, 3 + k)
-                             : guest::load_u64(base, r32(ctx.r1) + 48 + 8 * k);
-    m.m[k / 2][(k % 2) * 2] = std::bit_cast<float>(static_cast<uint32_t>(d >> 32));
-    m.m[k / 2][(k % 2) * 2 + 1] = std::bit_cast<float>(static_cast<uint32_t>(d));
-  }
-  return m;
-}
-
-Vec4 direction(const Mat4& m, const Vec4& v) {
-  using velra::game::engine::row;
-  return velra::game::engine::transform_point(row(m, 0), row(m, 1), row(m, 2), Vec4{}, v[0], v[1],
-                                              v[2]);
-}
-
 Vec4 cross(const Vec4& a, const Vec4& b) {
-  return {lane(lane(a[1] * b[2]) - lane(a[2] * b[1])), lane(lane(a[2] * b[0]) - lane(a[0] * b[2])),
-          lane(lane(a[0] * b[1]) - lane(a[1] * b[0])), lane(lane(a[3] * b[3]) - lane(a[3] * b[3]))};
+  return {flush(flush(a[1] * b[2]) - flush(a[2] * b[1])),
+          flush(flush(a[2] * b[0]) - flush(a[0] * b[2])),
+          flush(flush(a[0] * b[1]) - flush(a[1] * b[0])),
+          flush(flush(a[3] * b[3]) - flush(a[3] * b[3]))};
 }
 
 struct Link {
@@ -115,12 +82,8 @@ void limit_angles(PPCContext& ctx, uint8_t* base, const Link& link, uint32_t rul
                   const Mat4& instance) {
   const uint32_t kind = guest::load_u32(base, link.link);
   if (kind != 1 && kind != 2 && kind != 5) return;
-  Mat4 frame = instance;
-  const int32_t bone = static_cast<int32_t>(guest::load_u32(base, rule + kRuleBone));
-  if (palette != 0 && bone >= 0) {
-    const Mat4 b = velra::game::engine::load_mat4(base, palette + 64 * static_cast<uint32_t>(bone));
-    frame = velra::game::engine::multiply(b, instance);
-  }
+  const Mat4 frame = bone_times(
+      base, palette, static_cast<int32_t>(guest::load_u32(base, rule + kRuleBone)), instance);
   const float c0 = guest::load_f32(base, kC0);
   const float step = guest::load_f32(base, rule + kLimitStep);
   const float cap = guest::load_f32(base, rule + kLimitCap);
@@ -134,7 +97,7 @@ void limit_angles(PPCContext& ctx, uint8_t* base, const Link& link, uint32_t rul
     const int32_t i = first + k * stride, j = i + stride;
     if (!link.inside(i) || !link.inside(j)) return;
     if (k >= ramp) {
-      limit = lane(limit + step);
+      limit = flush(limit + step);
       if (step > c0) limit = std::fmin(limit, cap);
       if (step < c0) limit = std::fmax(limit, cap);
     }
@@ -144,18 +107,18 @@ void limit_angles(PPCContext& ctx, uint8_t* base, const Link& link, uint32_t rul
     if (k == 0 && !link.inside(i - stride)) {
       const Vec4 rest =
           sub(load_vec(base, link.node(j)), load_vec(base, link.node(i)));  // restPosition
-      reference = direction(frame, rest);
+      reference = carry_direction(frame, rest);
     } else {
       reference = sub(pi, link.position(i - stride));
     }
     const float ss = dot3(reference, reference), gg = dot3(seg, seg);
     if (ss <= c0 || gg <= c0) continue;
-    const float cosine = lane(lane(dot3(reference, seg) * refined_rsqrt(gg)) * refined_rsqrt(ss));
+    const float cosine = flush(flush(dot3(reference, seg) * refined_rsqrt(gg)) * refined_rsqrt(ss));
     if (arc_cosine(ctx, base, cosine) <= limit) continue;
     const Vec4 axis = cross(reference, seg);
     if (axis[0] == 0.0f && axis[1] == 0.0f && axis[2] == 0.0f && axis[3] == 0.0f) continue;
-    const Vec4 turned = direction(rotation(ctx, base, axis, limit), reference);
-    const Vec4 bent = scale(turned, lane(length3(seg) / length3(turned)));
+    const Vec4 turned = carry_direction(rotation(ctx, base, axis, limit), reference);
+    const Vec4 bent = scale(turned, flush(length3(seg) / length3(turned)));
     if (weight == c0) {
       link.move(j, add(pi, bent));
       continue;

@@ -19,18 +19,6 @@ constexpr uint32_t kFrameBytes = 0x100;
 constexpr uint32_t kInverseResult = 0x80;  // frame offset of the inverse of the last anchor
 constexpr uint32_t kDeterminant = 0x60;    // frame offset of its scratch determinant
 
-// The instance matrix handed over by value from argument slot 3 (r6 to r10,
-// then the caller's stack argument slots).
-Mat4 instance_matrix(const PPCContext& ctx, const uint8_t* base) {
-  Mat4 m;
-  for (uint32_t k = 0; k < 8; ++k) {
-    const uint64_t d = guest::call_argument(ctx, base, 3 + k);
-    m.m[k / 2][(k % 2) * 2] = std::bit_cast<float>(static_cast<uint32_t>(d >> 32));
-    m.m[k / 2][(k % 2) * 2 + 1] = std::bit_cast<float>(static_cast<uint32_t>(d));
-  }
-  return m;
-}
-
 struct Apply {
   PPCContext& ctx;
   uint8_t* base;
@@ -95,12 +83,7 @@ void Apply::rebuild_params() {
 }
 
 // Bone x instance; the instance matrix alone without a palette or a bone.
-Mat4 Apply::anchor() const {
-  const int32_t bone = p().boneIndex;
-  if (palette == 0 || bone < 0) return instance;
-  return engine::multiply(engine::load_mat4(base, palette + 64 * static_cast<uint32_t>(bone)),
-                          instance);
-}
+Mat4 Apply::anchor() const { return bone_times(base, palette, p().boneIndex, instance); }
 
 void Apply::place_nodes() {
   if (palette != 0) {
@@ -179,10 +162,7 @@ void Apply::simulate(const Mat4& w) {
     const Vec4 v = madd(sub(sub(position, previous), t), keep, t);
     store_vec(base, pt + 48, position);
     // The new step in the unlocked lanes, 0 in the locked ones.
-    for (uint32_t l = 0; l < 4; ++l) {
-      const uint32_t m = guest::load_u32(base, pt + 64 + 4 * l);
-      guest::store_u32(base, pt + 16 + 4 * l, std::bit_cast<uint32_t>(v[l]) & ~m);
-    }
+    store_cleared(base, pt + 16, pt + 64, v);
   }
 
   call_with_matrix(sub_824949A8, unit, w);
@@ -211,7 +191,7 @@ PPC_FUNC_IMPL(__imp__sub_82493920) {
   const uint32_t unit = r32(ctx.r3);
   if (!unit_usable(base, unit)) return;
   const auto& header = guest::at<DeformUnit>(base, unit);
-  Apply a{ctx, base, unit, r32(ctx.r5), header.params, header.settings, instance_matrix(ctx, base)};
+  Apply a{ctx, base, unit, r32(ctx.r5), header.params, header.settings, matrix_from_r6(ctx, base)};
   a.rebuild_params();
   if (a.p().flags & kParamFrozen) return;
 

@@ -13,7 +13,7 @@
 #include <cstddef>
 
 #include "guest.h"
-#include "scene/soft_body/pending_links_vector.h"
+#include "scene/soft_body/vector_math.h"
 #include "scene/soft_body/soft_body.h"
 #include "velra_pch.h"
 
@@ -69,14 +69,6 @@ constexpr uint32_t kFrameSize = 0x80;
 constexpr uint32_t kContactLocal = 0x50;
 constexpr uint32_t kNormalLocal = 0x60;
 
-Vec4 transform(const Mat4& m, const Vec4& p, bool translate) {
-  using velra::game::engine::row;
-  return velra::game::engine::transform_point(row(m, 0), row(m, 1), row(m, 2),
-                                              translate ? row(m, 3) : Vec4{}, p[0], p[1], p[2]);
-}
-
-Vec4 negated(const Vec4& v) { return {-v[0], -v[1], -v[2], -v[3]}; }
-
 struct Shape {
   uint32_t node;
   const AttachKind* kind;  // null for a kind the stage does not know
@@ -100,8 +92,8 @@ class Advance {
       const Shape shape = shape_of(node);
       const Vec4 start =
           shape.kind
-              ? transform(velra::game::engine::load_mat4(base_, shape.data + kShapeMotionMatrix),
-                          start0, true)
+              ? carry_point(velra::game::engine::load_mat4(base_, shape.data + kShapeMotionMatrix),
+                            start0)
               : start0;
       if (guest::load_u32(base_, node + offsetof(DeformAttach, groupFlag)) != 0) {
         node = guest::load_u32(
@@ -176,9 +168,9 @@ class Advance {
         using velra::game::engine::load_mat4;
         const Mat4 local = load_mat4(base_, shape.data + offsetof(CylinderFrame, localFromOuter));
         const Mat4 outer = load_mat4(base_, shape.data + offsetof(CylinderFrame, outerFromLocal));
-        return normalized(transform(outer, negated(transform(local, point, true)), false));
+        return normalized(carry_direction(outer, negate(carry_point(local, point))));
       }
-      case Normal::plane: return negated(load_vec(base_, shape.data + kPlaneNormal));
+      case Normal::plane: return negate(load_vec(base_, shape.data + kPlaneNormal));
       case Normal::none: break;
     }
     return Vec4{};

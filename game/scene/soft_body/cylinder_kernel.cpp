@@ -12,6 +12,7 @@
 #include "core/engine/shader_state.h"
 #include "guest.h"
 #include "scene/soft_body/soft_body.h"
+#include "scene/soft_body/vector_math.h"
 #include "velra_pch.h"
 
 namespace velra::game::soft_body {
@@ -21,44 +22,11 @@ using engine::Vec4;
 
 // ---- Lane-wise vector helpers ----
 
-Vec4 load_vec(const uint8_t* base, uint32_t address) { return engine::load_vec4(base, address); }
-void store_vec(uint8_t* base, uint32_t address, const Vec4& v) {
-  engine::store_vec4(base, address, v);
-}
-float dot3(const Vec4& a, const Vec4& b) {
-  float s = a[0] * b[0];
-  s = s + a[1] * b[1];
-  return s + a[2] * b[2];
-}
-// a / |a| with the reciprocal square root refined once; zero stays zero.
-Vec4 normalized(const Vec4& a) {
-  const float s = dot3(a, a);
-  if (s == 0.0f) return {0.0f, 0.0f, 0.0f, 0.0f};
-  float e = 1.0f / std::sqrt(s);
-  e = e - e * (0.5f * s * e * e - 0.5f);
-  return {a[0] * e, a[1] * e, a[2] * e, a[3] * e};
-}
-// new = (old AND mask) OR (value AND NOT mask), lane by lane, bit by bit.
-void store_masked(uint8_t* base, uint32_t vec, uint32_t mask, const Vec4& value) {
-  for (uint32_t l = 0; l < 4; ++l) {
-    const uint32_t m = guest::load_u32(base, mask + 4 * l);
-    const uint32_t old = guest::load_u32(base, vec + 4 * l);
-    const uint32_t bits = std::bit_cast<uint32_t>(value[l]);
-    guest::store_u32(base, vec + 4 * l, (old & m) | (bits & ~m));
-  }
-}
-
-Vec4 operator+(const Vec4& a, const Vec4& b) {
-  return {a[0] + b[0], a[1] + b[1], a[2] + b[2], a[3] + b[3]};
-}
-Vec4 operator-(const Vec4& a, const Vec4& b) {
-  return {a[0] - b[0], a[1] - b[1], a[2] - b[2], a[3] - b[3]};
-}
-Vec4 operator-(const Vec4& a) { return {-a[0], -a[1], -a[2], -a[3]}; }
-Vec4 operator*(const Vec4& a, float s) { return {a[0] * s, a[1] * s, a[2] * s, a[3] * s}; }
-Vec4 cross(const Vec4& a, const Vec4& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0], 0.0f};
-}
+Vec4 operator+(const Vec4& a, const Vec4& b) { return add(a, b); }
+Vec4 operator-(const Vec4& a, const Vec4& b) { return sub(a, b); }
+Vec4 operator-(const Vec4& a) { return negate(a); }
+Vec4 operator*(const Vec4& a, float s) { return scale(a, s); }
+// |a| as the square root of dot3(a, a).
 float length(const Vec4& a) {
   const float s = dot3(a, a);
   return s == 0.0f ? 0.0f : std::sqrt(s);
@@ -198,7 +166,7 @@ Vec4 CylinderKernel::rim_pair_from(const Vec4& x, const Vec4& p0, Vec4& t2) {
 // line AB meets the cap plane, unless x lies within the rim (kThroughCap).
 CylinderKernel::Rim CylinderKernel::rim_pair(const Vec4& p0, Vec4& t1, Vec4& t2, Vec4& x) {
   if (a_[1] == b_[1]) {
-    const Vec4 n = normalized(cross(b_ - a_, p0));
+    const Vec4 n = normalized(cross3(b_ - a_, p0));
     t1 = p0 + n;
     t2 = p0 - n;
     return Rim::kPair;
@@ -373,13 +341,13 @@ void CylinderKernel::first_case() {
     if (!height_ratio(k0, yc - e[1], r)) return;
     cn = e + (rim_point - e) * ((c_[1] - e[1]) * r);
   } else {
-    const Vec4 np = cross(b_ - p0, a_ - p0);
+    const Vec4 np = cross3(b_ - p0, a_ - p0);
     const float sc = -dot3(c_ - p0, np);
     const float st = -dot3(t2 - p0, np);
     const Vec4 tc = st * sc > k1 ? t2 : t1;
-    Vec4 na = cross(tc - a_, p0 - a_);
+    Vec4 na = cross3(tc - a_, p0 - a_);
     if (dot3(na, b_ - a_) < k1) na = na * k2;
-    Vec4 nb = cross(tc - b_, p0 - b_);
+    Vec4 nb = cross3(tc - b_, p0 - b_);
     if (dot3(nb, a_ - b_) < k1) nb = nb * k2;
     const bool sa = dot3(c_ - a_, na) > k1;
     const bool sb = dot3(c_ - b_, nb) > k1;
@@ -395,7 +363,7 @@ void CylinderKernel::first_case() {
       cn = length(c_ - z) < s ? z + (normalized(c_ - z) * s) * k5 : c_;
     } else {
       // Plane through the owner, the rim point and the cap centre.
-      const Vec4 n = normalized(cross(tc - c_, p0 - c_));
+      const Vec4 n = normalized(cross3(tc - c_, p0 - c_));
       e = line_plane(n, c_, b_ - a_, a_);
       if (!cap_crossing(e, w)) return;
       if (!edge_slide(a_, b_, tc, c_, cn)) return;
@@ -460,7 +428,7 @@ void CylinderKernel::both_beyond() {
     // The line meets the cap plane within the rim: project the owner onto
     // the line where the plane through x across the segment meets the
     // owner's plane parallel to the cap.
-    const Vec4 n = normalized(cross(cross(p0, xh), b_ - a_));
+    const Vec4 n = normalized(cross3(cross3(p0, xh), b_ - a_));
     const uint32_t dir = frame_.local(kLineDirection), point = frame_.local(kLinePoint);
     store_vec(base_, dir, {});
     store_vec(base_, point, {});
@@ -479,9 +447,9 @@ void CylinderKernel::both_beyond() {
     return;
   }
 
-  Vec4 na = cross(t1 - a_, t2 - a_);
+  Vec4 na = cross3(t1 - a_, t2 - a_);
   if (dot3(na, b_ - a_) < k1) na = na * k2;
-  Vec4 nb = cross(t1 - b_, t2 - b_);
+  Vec4 nb = cross3(t1 - b_, t2 - b_);
   if (dot3(nb, a_ - b_) < k1) nb = nb * k2;
   const bool sa = !(dot3(c_ - a_, na) < k1);
   const bool sb = !(dot3(c_ - b_, nb) < k1);
@@ -494,7 +462,7 @@ void CylinderKernel::both_beyond() {
     if (length(c_ - z) < s) write_back(z + (normalized(c_ - z) * s) * k5);
     return;
   }
-  const Vec4 m = cross(a_ - p0, b_ - p0);
+  const Vec4 m = cross3(a_ - p0, b_ - p0);
   const Vec4 tc = (dot3(t1 - p0, m) < k1) == (dot3(c_ - p0, m) < k1) ? t1 : t2;
   Vec4 cn;
   if (edge_slide(a_, b_, tc, c_, cn)) write_back(cn);
@@ -535,12 +503,12 @@ void CylinderKernel::one_crossing_check(Vec4 cn, const Vec4& x, const Vec4& pin,
                                         float yc, const Vec4& p0) {
   Vec4 t2;
   const Vec4 t1 = rim_pair_from(x, p0, t2);
-  Vec4 n1 = cross(t1 - pout, t2 - pout);
+  Vec4 n1 = cross3(t1 - pout, t2 - pout);
   if (dot3(x - pout, n1) < k1) n1 = n1 * k2;
   if (dot3(cn - pout, n1) < k1) {
-    const Vec4 n2 = cross(pout - p0, pin - p0);
+    const Vec4 n2 = cross3(pout - p0, pin - p0);
     const Vec4 tc = (dot3(t1 - p0, n2) < k1) == (dot3(cn - p0, n2) < k1) ? t1 : t2;
-    Vec4 n3 = cross(tc - pout, tc - pin);
+    Vec4 n3 = cross3(tc - pout, tc - pin);
     if (dot3(p0 - pout, n3) < k1) n3 = n3 * k2;
     if (dot3(cn - pout, n3) < k1) {
       if (!edge_slide(pout, pin, tc, cn, cn)) return;
@@ -577,7 +545,7 @@ void CylinderKernel::general_path() {
   const Vec4 m = normalized(z) * k5;
   if (!(dot3(m, ch_ - m) < k1)) return;
   const Vec4 u{k1, k0, k1, 0.0f};
-  const Vec4 t = cross(u, m);
+  const Vec4 t = cross3(u, m);
   const float tt = dot3(t, t);
   const Vec4 p = tt == 0.0f ? m : m + t * (dot3(t, ch_ - m) / tt);
   write_back({p[0], c_[1], p[2], c_[3]});

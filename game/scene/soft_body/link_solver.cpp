@@ -9,7 +9,7 @@
 #include <cstddef>
 
 #include "guest.h"
-#include "scene/soft_body/pending_links_vector.h"
+#include "scene/soft_body/vector_math.h"
 #include "scene/soft_body/soft_body.h"
 #include "velra_pch.h"
 
@@ -55,8 +55,8 @@ struct Chain {
     return guest::load_u32(base, node(i) + offsetof(DeformNode, constraints)) + 16 * index;
   }
   float length(uint32_t constraint) const {
-    return lane(guest::load_f32(base, constraint + offsetof(DeformConstraint, maxDistance)) *
-                scale);
+    return flush(guest::load_f32(base, constraint + offsetof(DeformConstraint, maxDistance)) *
+                 scale);
   }
   uint32_t other(uint32_t constraint) const { return guest::load_u32(base, constraint); }
   float constant(uint32_t address) const { return guest::load_f32(base, address); }
@@ -71,7 +71,7 @@ void clamp_follow(const Chain& c, int32_t i, int32_t j, uint32_t which) {
   const Vec4 from = c.position(i);
   const Vec4 d = sub(c.position(j), from);
   const float d2 = dot3(d, d);
-  if (!(d2 > lane(length * length))) return;
+  if (!(d2 > flush(length * length))) return;
   c.move(c.point(j), add(from, scale(normalized(d), length)));
 }
 
@@ -86,8 +86,8 @@ float over_stretch(const Chain& c, int32_t from, int32_t to, uint32_t which) {
   const float length = c.length(c.constraint(from, which));
   const Vec4 d = sub(c.position(to), c.position(from));
   const float d2 = dot3(d, d);
-  if (!(d2 > lane(length * length))) return c.constant(kK0);
-  return lane(lane(single_sqrt(d2) / length) - c.constant(kK1));
+  if (!(d2 > flush(length * length))) return c.constant(kK0);
+  return flush(flush(single_sqrt(d2) / length) - c.constant(kK1));
 }
 
 void relax_pair(const Chain& c, int32_t s, int32_t n) {
@@ -97,7 +97,7 @@ void relax_pair(const Chain& c, int32_t s, int32_t n) {
   const float length = c.length(c.constraint(s, kNext));
   const Vec4 d = sub(c.position(s + 1), c.position(s));
   const float d2 = dot3(d, d);
-  if (!(d2 > lane(length * length))) return;
+  if (!(d2 > flush(length * length))) return;
   const float k0 = c.constant(kK0), k1 = c.constant(kK1);
   float share;
   if (fixed_a) {
@@ -108,14 +108,14 @@ void relax_pair(const Chain& c, int32_t s, int32_t n) {
     float near = k0, far = k0;
     if (s > 0 || kind == 3) near = over_stretch(c, s, s == 0 ? n - 1 : s - 1, kPrev);
     if (s + 2 < n || kind == 3) far = over_stretch(c, s + 1, (s + 2) % n, kNext);
-    const float sum = lane(near + far);
-    share = sum == k0 ? c.constant(kK2) : lane(far / sum);
+    const float sum = flush(near + far);
+    share = sum == k0 ? c.constant(kK2) : flush(far / sum);
   }
-  const float excess = lane(single_sqrt(d2) - length);
+  const float excess = flush(single_sqrt(d2) - length);
   const Vec4 dir = normalized(d);
   const uint32_t a = c.point(s), b = c.point(s + 1);
-  c.move(a, add(load_vec(c.base, a), scale(dir, lane(share * excess))));
-  c.move(b, sub(load_vec(c.base, b), scale(dir, lane(lane(k1 - share) * excess))));
+  c.move(a, add(load_vec(c.base, a), scale(dir, flush(share * excess))));
+  c.move(b, sub(load_vec(c.base, b), scale(dir, flush(flush(k1 - share) * excess))));
 }
 
 // ---- Two-anchor solve ----
@@ -128,8 +128,8 @@ void clamp_along(const Chain& c, int32_t from, uint32_t constraint) {
   const Vec4 origin = c.position(from);
   const Vec4 d = sub(load_vec(c.base, target), origin);
   const float d2 = dot3(d, d);
-  if (!(d2 > lane(length * length))) return;
-  c.move(target, add(origin, scale(d, lane(length / single_sqrt(d2)))));
+  if (!(d2 > flush(length * length))) return;
+  c.move(target, add(origin, scale(d, flush(length / single_sqrt(d2)))));
 }
 
 Vec4 midpoint(const Chain& c, const Vec4& a, const Vec4& b) {
@@ -148,7 +148,7 @@ void straighten(const Chain& c, int32_t n, int32_t pairs, int32_t i, int32_t j, 
     Vec4 target = ma;
     if (vv != 0.0f) {
       const Vec4 middle = midpoint(c, c.position(i), c.position(j));
-      float t = lane(dot3(v, sub(middle, ma)) * refined_reciprocal(vv));
+      float t = flush(dot3(v, sub(middle, ma)) * refined_reciprocal(vv));
       t = std::fmin(std::fmax(t, 0.0f), 1.0f);
       target = add(ma, scale(v, t));
     }
@@ -161,7 +161,7 @@ void straighten(const Chain& c, int32_t n, int32_t pairs, int32_t i, int32_t j, 
     };
     step_towards(i, kNext);
     step_towards(j, kPrev);
-    h = lane(h * lane(static_cast<float>(pairs - k) / static_cast<float>(pairs - k + 1)));
+    h = flush(h * flush(static_cast<float>(pairs - k) / static_cast<float>(pairs - k + 1)));
     j = (j + 1) % n;
     i = i - 1 < 0 ? i - 1 + n : i - 1;
   }
@@ -195,7 +195,7 @@ void two_anchor_solve(const Chain& c, int32_t first, int32_t last) {
   if (remainder == 1) {
     const float length = c.length(next);
     if (distance <= length) return;
-    h = lane(lane(distance - length) * k2);
+    h = flush(flush(distance - length) * k2);
   } else {
     const uint32_t prev = c.constraint(j, kPrev);
     const float total =
@@ -206,12 +206,12 @@ void two_anchor_solve(const Chain& c, int32_t first, int32_t last) {
       clamp_along(c, j, prev);
       return;
     }
-    h = lane(lane(distance - total) * k2);
+    h = flush(flush(distance - total) * k2);
     const uint32_t middle = c.point_of(c.other(next));
     Vec4 projection = mid;
     const float vv = dot3(v, v);
     if (vv != 0.0f) {
-      const float t = lane(dot3(v, sub(load_vec(c.base, middle), mid)) * refined_reciprocal(vv));
+      const float t = flush(dot3(v, sub(load_vec(c.base, middle), mid)) * refined_reciprocal(vv));
       projection = add(mid, scale(v, t));
     }
     c.move(middle, scale(add(mid, projection), k2));

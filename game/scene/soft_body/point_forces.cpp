@@ -46,15 +46,8 @@ Vec4 sample_field(PPCContext& ctx, uint8_t* base, const guest::Frame& frame, con
 
 // Unit direction and length of v over x, y and z (both zero for a zero v).
 void direction_and_length(const Vec4& v, Vec4& unit, float& length) {
-  const float s = dot3(v, v);
-  if (s == 0.0f) {
-    unit = splat(0.0f);
-    length = 0.0f;
-    return;
-  }
-  const float r = refined_rsqrt(s);
-  unit = scale(v, r);
-  length = flush(s * r);
+  unit = normalized(v);
+  length = length3(v);
 }
 
 }  // namespace
@@ -134,10 +127,6 @@ PPC_FUNC_IMPL(__imp__sub_824949A8) {
       acc = scale(acc, flush(limit * refined_rsqrt(size2)));
 
     const Vec4 out = add(inherited, acc);
-    for (uint32_t l = 0; l < 4; ++l) {
-      const float v = std::isnan(out[l]) ? old_step[l] : out[l];
-      const uint32_t mask = guest::load_u32(base, pt + 64 + 4 * l);
-      guest::store_u32(base, pt + 16 + 4 * l, std::bit_cast<uint32_t>(v) & ~mask);
-    }
+    store_cleared(base, pt + 16, pt + 64, repair_nan(out, old_step));
   }
 }

@@ -16,6 +16,7 @@ using guest::store_u32;
 using velra::game::mesh_deformation::align16;
 using velra::game::mesh_deformation::deform_count;
 using velra::game::mesh_deformation::DeformList;
+using velra::game::mesh_deformation::largest_link_entries;
 using velra::game::mesh_deformation::lay_out_deform_node;
 
 namespace {
@@ -158,18 +159,6 @@ bool resolve_unit(PPCContext& ctx, uint8_t* base, uint32_t unit) {
   return true;
 }
 
-// The largest entry count of the unit's second link table (never below 0).
-uint32_t largest_link_entries(const uint8_t* base, uint32_t unit) {
-  const uint32_t set = load_u32(base, field(unit, offsetof(DeformUnit, linkSet)));
-  if (set == 0) return 0;
-  const uint32_t links = load_u32(base, set + offsetof(DeformLinkSet, linksB));
-  const uint32_t count = deform_count(load_s32(base, set + offsetof(DeformLinkSet, linkCountB)));
-  int32_t largest = 0;
-  for (uint32_t i = 0; i < count; ++i)
-    largest = std::max(largest, load_s32(base, links + 24 * i + offsetof(DeformLink, entryCount)));
-  return static_cast<uint32_t>(largest);
-}
-
 // Lays out the nodes of a list from cursor by the node-kind table.
 template <class CountOf>
 uint32_t lay_out_list(uint8_t* base, DeformList list, uint32_t head, uint32_t next_word,
@@ -251,7 +240,7 @@ void lay_out_unit(uint8_t* base, uint32_t unit, uint32_t start) {
   cursor = align16(cursor);
   const uint32_t anchors = load_u32(base, field(unit, offsetof(DeformUnit, anchorList)));
   if (anchors != 0) {
-    const uint32_t largest = largest_link_entries(base, unit);
+    const uint32_t largest = largest_link_entries(base, unit, false);
     lay_out_list(base, DeformList::C, anchors, offsetof(DeformAnchor, next), cursor,
                  [&](uint32_t) { return largest; });
   }

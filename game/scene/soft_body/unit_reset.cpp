@@ -13,6 +13,7 @@
 
 #include "core/engine/shader_state.h"
 #include "scene/soft_body/soft_body.h"
+#include "scene/soft_body/vector_math.h"
 #include "velra_pch.h"
 
 using namespace velra::game::soft_body;
@@ -26,83 +27,8 @@ namespace engine = velra::game::engine;
 
 constexpr uint32_t kGroundLift = 0x8228A5F0;  // added to the ground height under a pin
 constexpr uint32_t kFrameSize = 0x100;
-constexpr uint32_t kPaletteIndexMask = 0x03FFFFFF;
 
 // ---- Lane-wise vector arithmetic ----
-
-float flushed(float v) { return guest::flush_denormal(v); }
-
-Vec4 load_vec(const uint8_t* base, uint32_t address) { return engine::load_vec4(base, address); }
-void store_vec(uint8_t* base, uint32_t address, const Vec4& v) {
-  engine::store_vec4(base, address, v);
-}
-
-Vec4 add(const Vec4& a, const Vec4& b) {
-  return {flushed(a[0] + b[0]), flushed(a[1] + b[1]), flushed(a[2] + b[2]), flushed(a[3] + b[3])};
-}
-Vec4 sub(const Vec4& a, const Vec4& b) {
-  return {flushed(a[0] - b[0]), flushed(a[1] - b[1]), flushed(a[2] - b[2]), flushed(a[3] - b[3])};
-}
-Vec4 scaled(const Vec4& a, float s) {
-  return {flushed(a[0] * s), flushed(a[1] * s), flushed(a[2] * s), flushed(a[3] * s)};
-}
-
-// x * a.x + y * a.y + z * a.z over x, y and z, the products summed in order.
-float dot3(const Vec4& a, const Vec4& b) {
-  float s = flushed(a[0] * b[0]);
-  s = flushed(s + flushed(a[1] * b[1]));
-  return flushed(s + flushed(a[2] * b[2]));
-}
-
-// a x b over x, y and z; the w lane is zero.
-Vec4 cross3(const Vec4& a, const Vec4& b) {
-  return {flushed(flushed(a[1] * b[2]) - flushed(a[2] * b[1])),
-          flushed(flushed(a[2] * b[0]) - flushed(a[0] * b[2])),
-          flushed(flushed(a[0] * b[1]) - flushed(a[1] * b[0])), 0.0f};
-}
-
-// v scaled to unit length over x, y and z: the reciprocal square root of its
-// squared length, refined by one Newton-Raphson step e - e(0.5 s e^2 - 0.5).
-// A vector of squared length 0 stays the zero vector.
-Vec4 normalized(const Vec4& v) {
-  const float s = dot3(v, v);
-  if (s == 0.0f) return {0.0f, 0.0f, 0.0f, 0.0f};
-  const float e = flushed(1.0f / std::sqrt(s));
-  const float t = flushed(flushed(flushed(0.5f * s) * flushed(e * e)) - 0.5f);
-  return scaled(v, flushed(e - flushed(e * t)));
-}
-
-// Writes v through the lane mask at `mask`: a lane keeps its old bits where
-// the mask's bits are set.
-void store_masked(uint8_t* base, uint32_t vec, uint32_t mask, const Vec4& v) {
-  for (uint32_t l = 0; l < 4; ++l) {
-    const uint32_t m = guest::load_u32(base, mask + 4 * l);
-    const uint32_t old = guest::load_u32(base, vec + 4 * l);
-    const uint32_t value = std::bit_cast<uint32_t>(v[l]);
-    guest::store_u32(base, vec + 4 * l, (old & m) | (value & ~m));
-  }
-}
-
-// ((z * r2 + r3) + y * r1) + x * r0, each step a multiply then an add.
-Vec4 carry_point(const Mat4& m, float x, float y, float z) {
-  Vec4 out;
-  for (int l = 0; l < 4; ++l) {
-    float e = flushed(flushed(z * m.m[2][l]) + m.m[3][l]);
-    e = flushed(e + flushed(y * m.m[1][l]));
-    out[l] = flushed(e + flushed(x * m.m[0][l]));
-  }
-  return out;
-}
-
-// (z * r2 + y * r1) + x * r0: a direction, without the translation.
-Vec4 carry_direction(const Mat4& m, float x, float y, float z) {
-  Vec4 out;
-  for (int l = 0; l < 4; ++l) {
-    const float e = flushed(flushed(z * m.m[2][l]) + flushed(y * m.m[1][l]));
-    out[l] = flushed(e + flushed(x * m.m[0][l]));
-  }
-  return out;
-}
 
 // Lane-wise maximum as the vector unit forms it (a NaN lane stays NaN).
 Vec4 lane_max(const Vec4& a, const Vec4& b) {
@@ -120,14 +46,6 @@ Vec4 lane_max(const Vec4& a, const Vec4& b) {
 // ---- Unit records ----
 
 Mat4 identity() { return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}; }
-
-// Palette entry `bone` times the instance matrix; the instance matrix alone
-// when there is no palette or the index is negative.
-Mat4 bone_times(const uint8_t* base, uint32_t palette, int32_t bone, const Mat4& instance) {
-  if (palette == 0 || bone < 0) return instance;
-  const uint32_t m = palette + 64 * (static_cast<uint32_t>(bone) & kPaletteIndexMask);
-  return engine::multiply(engine::load_mat4(base, m), instance);
-}
 
 uint32_t unit_word(const uint8_t* base, uint32_t unit, size_t field) {
   return guest::load_u32(base, unit + static_cast<uint32_t>(field));
@@ -199,7 +117,7 @@ PPC_FUNC_IMPL(__imp__sub_82493398) {
     const uint32_t p = points + sizeof(DeformPoint) * static_cast<uint32_t>(i);
     auto& point = guest::at<DeformPoint>(base, p);
     const Vec4 rest = load_vec(base, point.meshNode);
-    const Vec4 at = carry_point(anchor, rest[0], rest[1], rest[2]);
+    const Vec4 at = carry_point(anchor, rest);
     store_vec(base, p + offsetof(DeformPoint, position), at);
     store_vec(base, p + offsetof(DeformPoint, prevPosition), at);
     guest::fill_guest(base, p + offsetof(DeformPoint, stepVector), 0, 16);
@@ -281,10 +199,10 @@ PPC_FUNC_IMPL(__imp__sub_824970D8) {
     const Vec4 v = load_vec(base, e);
     const uint32_t p = guest::at<DeformNode>(base, pin.pinNode).point;
     if ((pin.pinFlags & 1) != 0) {
-      store_vec(base, p + offsetof(DeformPoint, normal), carry_direction(q, v[0], v[1], v[2]));
+      store_vec(base, p + offsetof(DeformPoint, normal), carry_direction(q, v));
       continue;
     }
-    Vec4 at = carry_point(q, v[0], v[1], v[2]);
+    Vec4 at = carry_point(q, v);
     if (clamp) {
       ctx.f1 = at[0];
       ctx.f2 = at[2];

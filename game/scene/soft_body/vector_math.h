@@ -1,8 +1,9 @@
 // Lane-wise vector arithmetic of the soft-body stages, formed as the guest's
 // vector unit forms it: four single-precision lanes with denormals flushed,
-// dot products over x, y and z replicated into all lanes, the reciprocal
-// square root as an estimate refined by one Newton step, the reciprocal
-// refined by two, and stores through a lane lock mask.
+// every product and sum rounded on its own, dot products over x, y and z
+// replicated into all lanes, the reciprocal square root as an estimate
+// refined by one Newton step, the reciprocal refined by two, and stores
+// through a lane lock mask.
 #pragma once
 
 #include <bit>
@@ -19,11 +20,11 @@ namespace engine = ::velra::game::engine;
 using engine::Mat4;
 using engine::Vec4;
 using model_slots::add;
-using model_slots::dot3;
 using model_slots::flush;
 using model_slots::madd;
 using model_slots::mul;
-using model_slots::refined_rsqrt;
+using model_slots::negate;
+using model_slots::repair_nan;
 using model_slots::scale;
 using model_slots::splat;
 using model_slots::sub;
@@ -35,9 +36,41 @@ inline void store_vec(uint8_t* base, uint32_t address, const Vec4& v) {
   engine::store_vec4(base, address, v);
 }
 
+// x*x' + y*y' + z*z', the products summed in order, each step rounded.
+inline float dot3(const Vec4& a, const Vec4& b) {
+  const float s = flush(flush(a[0] * b[0]) + flush(a[1] * b[1]));
+  return flush(s + flush(a[2] * b[2]));
+}
+
+// 1 / sqrt(s): the estimate refined once, e - e (s/2 e e - 1/2), each step
+// rounded.
+inline float refined_rsqrt(float s) {
+  const float e = flush(1.0f / std::sqrt(flush(s)));
+  return flush(e - flush(e * flush(flush(flush(0.5f * s) * flush(e * e)) - 0.5f)));
+}
+
 // v scaled by the refined reciprocal square root of dot3(v, v); a vector of
 // squared length exactly 0 stays the zero vector.
-inline Vec4 normalized(const Vec4& v) { return model_slots::normalize3(v); }
+inline Vec4 normalized(const Vec4& v) {
+  const float s = dot3(v, v);
+  if (s == 0.0f) return splat(0.0f);
+  return scale(v, refined_rsqrt(s));
+}
+
+// |v| as the squared length times its refined reciprocal square root; 0 for
+// a zero vector.
+inline float length3(const Vec4& v) {
+  const float s = dot3(v, v);
+  return s == 0.0f ? 0.0f : flush(s * refined_rsqrt(s));
+}
+
+// a x b over x, y and z, each product and difference rounded; the w lane is
+// zero.
+inline Vec4 cross3(const Vec4& a, const Vec4& b) {
+  return {flush(flush(a[1] * b[2]) - flush(a[2] * b[1])),
+          flush(flush(a[2] * b[0]) - flush(a[0] * b[2])),
+          flush(flush(a[0] * b[1]) - flush(a[1] * b[0])), 0.0f};
+}
 
 // 1 / x: the estimate refined by two Newton steps (the estimate where the
 // first step is not a number).
@@ -53,15 +86,72 @@ inline void store_masked(uint8_t* base, uint32_t vec, uint32_t mask, const Vec4&
   }
 }
 
-// A point (x, y, z of p) through the rows of m: ((r3 + z*r2) + y*r1) + x*r0.
-inline Vec4 carry_point(const Mat4& m, const Vec4& p) {
-  return engine::transform_point(engine::row(m, 0), engine::row(m, 1), engine::row(m, 2),
-                                 engine::row(m, 3), p[0], p[1], p[2]);
+// The cleared-lane store: v at `vec` with the bits of every lane cleared
+// where the lane mask at `mask` has them set, new = v & ~m.
+inline void store_cleared(uint8_t* base, uint32_t vec, uint32_t mask, const Vec4& v) {
+  for (uint32_t l = 0; l < 4; ++l) {
+    const uint32_t m = guest::load_u32(base, mask + 4 * l);
+    guest::store_u32(base, vec + 4 * l, std::bit_cast<uint32_t>(v[l]) & ~m);
+  }
 }
-// A direction through the rows of m: (z*r2 + y*r1) + x*r0 (no translation).
+
+// Palette entry `bone` times the instance matrix (the bone first); the
+// instance matrix alone when there is no palette or the index is negative.
+inline Mat4 bone_times(const uint8_t* base, uint32_t palette, int32_t bone, const Mat4& instance) {
+  if (palette == 0 || bone < 0) return instance;
+  return engine::multiply(engine::load_mat4(base, palette + 64 * static_cast<uint32_t>(bone)),
+                          instance);
+}
+
+// A matrix by value after three word arguments: doublewords 0 to 4 (its
+// first 40 bytes) in r6 to r10, doublewords 5 to 7 in the caller's stack
+// argument area at r1 + 88 .. r1 + 111.
+inline uint64_t matrix_dword(const Mat4& m, int k) {
+  const uint64_t hi = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2]);
+  const uint64_t lo = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2 + 1]);
+  return (hi << 32) | lo;
+}
+inline Mat4 matrix_from_r6(const PPCContext& ctx, const uint8_t* base) {
+  Mat4 m;
+  for (int k = 0; k < 8; ++k) {
+    const uint64_t d = k < 5 ? guest::call_argument(ctx, base, 3 + k)
+                             : guest::load_u64(base, guest::r32(ctx.r1) + 48 + 8 * k);
+    m.m[k / 2][(k % 2) * 2] = std::bit_cast<float>(static_cast<uint32_t>(d >> 32));
+    m.m[k / 2][(k % 2) * 2 + 1] = std::bit_cast<float>(static_cast<uint32_t>(d));
+  }
+  return m;
+}
+// Loads m for a call that takes it that way (the stack part into the current
+// frame's argument area).
+inline void pass_matrix_from_r6(PPCContext& ctx, uint8_t* base, const Mat4& m) {
+  for (int k = 0; k < 8; ++k) {
+    if (k < 5) {
+      ctx.gpr(6 + k) = matrix_dword(m, k);
+    } else {
+      guest::store_u64(base, guest::r32(ctx.r1) + 48 + 8 * k, matrix_dword(m, k));
+    }
+  }
+}
+
+// A point (x, y, z of p) through the rows of m: ((z*r2 + r3) + y*r1) + x*r0,
+// each step a multiply then an add.
+inline Vec4 carry_point(const Mat4& m, const Vec4& p) {
+  Vec4 out;
+  for (int l = 0; l < 4; ++l) {
+    const float e = flush(flush(p[2] * m.m[2][l]) + m.m[3][l]);
+    out[l] = flush(flush(e + flush(p[1] * m.m[1][l])) + flush(p[0] * m.m[0][l]));
+  }
+  return out;
+}
+// A direction through the rows of m: (z*r2 + y*r1) + x*r0 (no translation),
+// each step a multiply then an add.
 inline Vec4 carry_direction(const Mat4& m, const Vec4& d) {
-  return engine::transform_point(engine::row(m, 0), engine::row(m, 1), engine::row(m, 2),
-                                 splat(0.0f), d[0], d[1], d[2]);
+  Vec4 out;
+  for (int l = 0; l < 4; ++l) {
+    const float e = flush(flush(d[2] * m.m[2][l]) + flush(d[1] * m.m[1][l]));
+    out[l] = flush(e + flush(d[0] * m.m[0][l]));
+  }
+  return out;
 }
 
 }  // namespace velra::game::soft_body
