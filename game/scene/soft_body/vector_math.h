@@ -21,13 +21,16 @@ using engine::Mat4;
 using engine::Vec4;
 using model_slots::add;
 using model_slots::flush;
-using model_slots::madd;
 using model_slots::mul;
 using model_slots::negate;
 using model_slots::repair_nan;
 using model_slots::scale;
 using model_slots::splat;
 using model_slots::sub;
+
+// a * s + c lane by lane as the stages form it: the product rounded, then the
+// sum (the stages name no fused multiply-add here).
+inline Vec4 madd(const Vec4& a, float s, const Vec4& c) { return add(scale(a, s), c); }
 
 inline Vec4 load_vec(const uint8_t* base, uint32_t address) {
   return engine::load_vec4(base, address);
@@ -103,9 +106,10 @@ inline Mat4 bone_times(const uint8_t* base, uint32_t palette, int32_t bone, cons
                           instance);
 }
 
-// A matrix by value after three word arguments: doublewords 0 to 4 (its
-// first 40 bytes) in r6 to r10, doublewords 5 to 7 in the caller's stack
-// argument area at r1 + 88 .. r1 + 111.
+// A matrix by value after three word arguments: doubleword k in argument
+// slot 3 + k, so doublewords 0 to 4 (its first 40 bytes) in r6 to r10 and
+// 5 to 7 in the caller's stack argument slots 8 to 10 (r1 + 80 .. r1 + 103),
+// where the tree's callers place them.
 inline uint64_t matrix_dword(const Mat4& m, int k) {
   const uint64_t hi = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2]);
   const uint64_t lo = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2 + 1]);
@@ -114,8 +118,7 @@ inline uint64_t matrix_dword(const Mat4& m, int k) {
 inline Mat4 matrix_from_r6(const PPCContext& ctx, const uint8_t* base) {
   Mat4 m;
   for (int k = 0; k < 8; ++k) {
-    const uint64_t d = k < 5 ? guest::call_argument(ctx, base, 3 + k)
-                             : guest::load_u64(base, guest::r32(ctx.r1) + 48 + 8 * k);
+    const uint64_t d = guest::call_argument(ctx, base, 3 + static_cast<uint32_t>(k));
     m.m[k / 2][(k % 2) * 2] = std::bit_cast<float>(static_cast<uint32_t>(d >> 32));
     m.m[k / 2][(k % 2) * 2 + 1] = std::bit_cast<float>(static_cast<uint32_t>(d));
   }
@@ -128,7 +131,8 @@ inline void pass_matrix_from_r6(PPCContext& ctx, uint8_t* base, const Mat4& m) {
     if (k < 5) {
       ctx.gpr(6 + k) = matrix_dword(m, k);
     } else {
-      guest::store_u64(base, guest::r32(ctx.r1) + 48 + 8 * k, matrix_dword(m, k));
+      guest::set_stack_arg(base, guest::r32(ctx.r1), 3 + static_cast<uint32_t>(k),
+                           matrix_dword(m, k));
     }
   }
 }
