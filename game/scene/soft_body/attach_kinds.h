@@ -1,6 +1,8 @@
 // The collision-node kinds of the soft-body stages as data: where each kind
-// keeps its shape data and which routines test a triangle against it and
-// move a point out of it. The stages hold one engine that reads this table.
+// keeps its shape data, which routines test a triangle against it and move a
+// point out of it (face propagation), and how a segment is tested against a
+// group, swept against a leaf and given a contact normal (collision
+// advance). Each stage holds one engine that reads this table.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,19 @@ enum class TriangleTestForm : uint8_t {
   kPlane,  // the plane test of the shape's planeNormal and planePoint
 };
 
+// How a group node of a kind tests a segment (collision advance).
+enum class BoundForm : uint8_t {
+  kGuest,  // the routine in boundTest
+  kPlane,  // either end below the plane (by the contact threshold)
+};
+
+// How the contact normal of a kind is formed (collision advance).
+enum class NormalForm : uint8_t {
+  kGuest,   // the routine in normalKernel writes it
+  kFrames,  // the point taken into the shape's local frame and back, negated
+  kPlane,   // the plane normal, negated
+};
+
 struct AttachKindInfo {
   uint32_t shapeOffset;  // the DeformAttach field that holds the shape data
   bool shapeInR3;        // the routines take the shape data in r3 (else the node)
@@ -21,6 +36,11 @@ struct AttachKindInfo {
   // Guest routines, reached through the function table (0 = none).
   uint32_t triangleTest;   // r3 = shape or node, r4 = DeformTriangle; r3 = hit
   uint32_t contactKernel;  // r3 = shape or node, r4 = point to move, r5, r6 = the other two
+  BoundForm boundForm;
+  uint32_t boundTest;  // r3 = shape or node, v1, v2 = the segment; r3 = may touch
+  uint32_t sweep;      // r3 = shape or node, r4 = contact vector, v1, v2; r3 = hit
+  NormalForm normalForm;
+  uint32_t normalKernel;  // r3 = result vector, r4 = the node, v1 = the surface point
 };
 
 // The entry of a node kind, or nullptr for a kind no stage handles.

@@ -8,11 +8,12 @@
 // point are handled as resting contacts. Pinned lanes keep their position.
 //
 // The per-kind tests and normals are kernels of the shape code; the stage
-// reaches them by address through the kind table below.
+// reaches them by address through the table of attach kinds.
 #include <cmath>
 #include <cstddef>
 
 #include "guest.h"
+#include "scene/soft_body/attach_kinds.h"
 #include "scene/soft_body/vector_math.h"
 #include "scene/soft_body/soft_body.h"
 #include "velra_pch.h"
@@ -28,50 +29,13 @@ constexpr uint32_t kD0 = 0x823EB800;  // f64: slide factor below 0
 constexpr uint32_t kD1 = 0x823EB870;  // f64: slide factor at C or above
 constexpr uint32_t kT = 0x823E9434;   // f32: contact threshold
 
-enum class Bound { kernel_on_shape, kernel_on_node, plane, none };
-enum class Normal { kernel, frames, plane, none };
-
-// What the stage needs of a shape kind: where the node keeps its shape data,
-// the group and leaf tests (called with r3 = the shape data or the node) and
-// how the contact normal is formed.
-struct AttachKind {
-  uint32_t kind;
-  uint32_t shape_field;
-  Bound bound;
-  uint32_t bound_test;
-  bool sweep_on_shape;
-  uint32_t sweep;
-  Normal normal;
-  uint32_t normal_kernel;
-};
-
-constexpr AttachKind kKinds[] = {
-    {1, offsetof(DeformAttach, shapeKind1), Bound::kernel_on_shape, 0x8249B430, true, 0x8249EE88,
-     Normal::kernel, 0x824A4B18},
-    {2, offsetof(DeformAttach, shapeKind2), Bound::kernel_on_node, 0x824A2318, false, 0x824A43E8,
-     Normal::frames, 0},
-    {3, offsetof(DeformAttach, shapeKind34), Bound::plane, 0, false, 0x824A4690, Normal::plane, 0},
-    {4, offsetof(DeformAttach, shapeKind34), Bound::kernel_on_node, 0x824A2490, false, 0x824A4870,
-     Normal::frames, 0},
-    {8, offsetof(DeformAttach, shapeKind89), Bound::kernel_on_shape, 0x8249B430, true, 0x8249EE88,
-     Normal::kernel, 0x824A4D60},
-    {9, offsetof(DeformAttach, shapeKind89), Bound::kernel_on_shape, 0x8249B430, true, 0x8249EE88,
-     Normal::kernel, 0x824A4D60},
-};
-
-const AttachKind* attach_kind(uint32_t kind) {
-  for (const AttachKind& k : kKinds)
-    if (k.kind == kind) return &k;
-  return nullptr;
-}
-
 constexpr uint32_t kFrameSize = 0x80;
 constexpr uint32_t kContactLocal = 0x50;
 constexpr uint32_t kNormalLocal = 0x60;
 
 struct Shape {
   uint32_t node;
-  const AttachKind* kind;  // null for a kind the stage does not know
+  const AttachKindInfo* kind;  // null for a kind the stage does not know
   uint32_t data;
 };
 
@@ -116,8 +80,8 @@ class Advance {
 
  private:
   Shape shape_of(uint32_t node) const {
-    const AttachKind* kind = attach_kind(guest::load_u32(base_, node));
-    return {node, kind, kind ? guest::load_u32(base_, node + kind->shape_field) : 0};
+    const AttachKindInfo* kind = attach_kind(guest::load_u32(base_, node));
+    return {node, kind, kind ? guest::load_u32(base_, node + kind->shapeOffset) : 0};
   }
 
   void set_segment(const Vec4& start, const Vec4& end) {
@@ -127,19 +91,17 @@ class Advance {
 
   bool bounds(const Shape& shape, const Vec4& start, const Vec4& target) {
     if (!shape.kind) return false;
-    switch (shape.kind->bound) {
-      case Bound::plane: {
+    switch (shape.kind->boundForm) {
+      case BoundForm::kPlane: {
         const Vec4 n = load_vec(base_, shape.data + kPlaneNormal);
         const Vec4 p = load_vec(base_, shape.data + kPlanePoint);
         return dot3(sub(start, p), n) < threshold_ || dot3(sub(target, p), n) < threshold_;
       }
-      case Bound::kernel_on_shape:
-      case Bound::kernel_on_node:
-        ctx_.r3 = shape.kind->bound == Bound::kernel_on_shape ? shape.data : shape.node;
+      case BoundForm::kGuest:
+        ctx_.r3 = shape.kind->shapeInR3 ? shape.data : shape.node;
         set_segment(start, target);
-        guest::call_indirect(ctx_, base_, shape.kind->bound_test);
+        guest::call_indirect(ctx_, base_, shape.kind->boundTest);
         return r32(ctx_.r3) != 0;
-      case Bound::none: break;
     }
     return false;
   }
@@ -147,7 +109,7 @@ class Advance {
   // The leaf's swept test from start to end; the contact point on a hit.
   bool sweep(const Shape& shape, const Vec4& start, const Vec4& end, Vec4& contact) {
     store_vec(base_, contact_, end);
-    ctx_.r3 = shape.kind->sweep_on_shape ? shape.data : shape.node;
+    ctx_.r3 = shape.kind->shapeInR3 ? shape.data : shape.node;
     ctx_.r4 = contact_;
     set_segment(start, end);
     guest::call_indirect(ctx_, base_, shape.kind->sweep);
@@ -156,22 +118,21 @@ class Advance {
   }
 
   Vec4 normal_at(const Shape& shape, const Vec4& point) {
-    switch (shape.kind->normal) {
-      case Normal::kernel:
+    switch (shape.kind->normalForm) {
+      case NormalForm::kGuest:
         store_vec(base_, normal_, Vec4{});
         ctx_.r3 = normal_;
         ctx_.r4 = shape.node;
         velra::game::engine::set_vreg(ctx_, 1, point);
-        guest::call_indirect(ctx_, base_, shape.kind->normal_kernel);
+        guest::call_indirect(ctx_, base_, shape.kind->normalKernel);
         return load_vec(base_, normal_);
-      case Normal::frames: {
+      case NormalForm::kFrames: {
         using velra::game::engine::load_mat4;
         const Mat4 local = load_mat4(base_, shape.data + offsetof(CylinderFrame, localFromOuter));
         const Mat4 outer = load_mat4(base_, shape.data + offsetof(CylinderFrame, outerFromLocal));
         return normalized(carry_direction(outer, negate(carry_point(local, point))));
       }
-      case Normal::plane: return negate(load_vec(base_, shape.data + kPlaneNormal));
-      case Normal::none: break;
+      case NormalForm::kPlane: return negate(load_vec(base_, shape.data + kPlaneNormal));
     }
     return Vec4{};
   }
