@@ -2,6 +2,22 @@
 // points on guest memory, against plain host loops on host-order float
 // arrays that compute the same formulas:
 //
+//   softbody/cloth_apply/{ours,host}
+//       One full apply (the dispatcher with skipLimit 0) of a bound 16 x 16
+//       cloth unit laid out in pointer form, started each pass from the same
+//       points: step vectors, the force stage, the (plain) advance, the link
+//       chains, the flat ground, the face propagation with one cylinder and
+//       the normal rebuild. The fixture keeps every other stage idle, so the
+//       host mirrors only these: the top row is held by full lane masks and
+//       seeds the front (no pin set), the forces have only their constant
+//       vertical term (no flow, lift or spring coefficients), the chains
+//       have no angle rules, there are no modifiers or anchors, the anchor
+//       is the identity and there is no palette (so the cylinder keeps the
+//       frame it is given), and the settings switch the collision advance
+//       off (its swept cylinder test is not translated yet), so the
+//       cylinder acts through the face stage's triangle test and kernel.
+//       No triangle corner lies on the plane through the bar's axis, so the
+//       host leaves the kernel's level-end branch out here too.
 //   softbody/triangle_cylinder/{ours,host}
 //       10,000 random triangles around one cylinder: each triangle's owner
 //       corner is put back at its start position, the triangle versus
@@ -14,11 +30,12 @@
 //       leaves it out.
 //
 // Before timing, each "ours" checks its output against the host's: the
-// test's answer for every triangle exactly, the moved positions within
-// kTriangleTolerance (the kernel's reciprocal square roots are formed in a
-// slightly different order of operations).
+// cloth's positions and normals exactly; the triangle test's answer for
+// every triangle exactly and the moved owners within kTriangleTolerance (the
+// kernel forms its normalisations' refinement in another order).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -27,6 +44,7 @@
 #include <vector>
 
 #include "guest_world.h"
+#include "core/engine/shader_state.h"
 #include "scene/soft_body/soft_body.h"
 
 namespace velra::bench {
@@ -186,9 +204,9 @@ void clip(Piece* pieces, int slot, int& count, float c, bool drop_above) {
   }
 }
 
-bool touches(const V& pa, const V& pb, const V& pc) {
-  const V c[3] = {transform(kLocalFromOuter, pa), transform(kLocalFromOuter, pb),
-                  transform(kLocalFromOuter, pc)};
+bool touches(const M& local_from_outer, const V& pa, const V& pb, const V& pc) {
+  const V c[3] = {transform(local_from_outer, pa), transform(local_from_outer, pb),
+                  transform(local_from_outer, pc)};
   const auto lane = [](const V& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; };
   for (int axis = 0; axis < 3; ++axis) {
     if (kK.k0 < std::fmin(std::fmin(lane(c[0], axis), lane(c[1], axis)), lane(c[2], axis))) {
@@ -239,10 +257,10 @@ struct HostKernel {
   bool x0 = false;
 
   // The corrected owner in the local frame; false when nothing is written.
-  bool run(const V& pa, const V& pb, const V& pc, V& out) {
-    a = transform(kLocalFromOuter, pa);
-    b = transform(kLocalFromOuter, pb);
-    c = transform(kLocalFromOuter, pc);
+  bool run(const M& local_from_outer, const V& pa, const V& pb, const V& pc, V& out) {
+    a = transform(local_from_outer, pa);
+    b = transform(local_from_outer, pb);
+    c = transform(local_from_outer, pc);
     ah = level(a, kK.k1), bh = level(b, kK.k1), ch = level(c, kK.k1);
     x0 = crossing(ah.x, ah.z, bh.x, bh.z);
     return std::fabs(c.y) > kK.k0 ? beyond_cap(out) : within_slab(out);
@@ -457,7 +475,7 @@ struct HostKernel {
 // ---- Random triangles ----
 
 constexpr uint32_t kTriangles = 10000;
-constexpr float kTriangleTolerance = 1e-4f;
+constexpr float kTriangleTolerance = 1e-5f;
 constexpr uint32_t kFrame = kBufferA;
 constexpr uint32_t kTriangleRecords = kBufferA + 0x1000;
 constexpr uint32_t kTrianglePoints = kBufferA + 0x80000;
@@ -550,11 +568,11 @@ uint32_t triangles_host(const TriangleSet& set, std::vector<V>& owners,
     const V& pa = set.start[3 * i];
     const V& pb = set.start[3 * i + 1];
     V pc = set.start[3 * i + 2];
-    touch[i] = touches(pa, pb, pc);
+    touch[i] = touches(kLocalFromOuter, pa, pb, pc);
     if (touch[i]) {
       ++touched;
       V local;
-      if (kernel.run(pa, pb, pc, local)) {
+      if (kernel.run(kLocalFromOuter, pa, pb, pc, local)) {
         pc = masked(pc, set.masks[i], transform(kOuterFromLocal, local));
       }
     }
@@ -618,6 +636,476 @@ void TriangleCylinder_Host(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTriangles);
 }
 
+// ---- Cloth apply ----
+//
+// The cloth hangs in the x-y plane, its quads split into two faces each,
+// every column a link chain; the cylinder is a bar along x through rows 3
+// to 7, and the ground lies under the two bottom rows. The ground height
+// comes from the default ground object, whose height method answers a
+// constant.
+
+constexpr uint32_t kSide = 16, kClothPoints = kSide * kSide;
+constexpr uint32_t kQuads = (kSide - 1) * (kSide - 1), kFaces = 2 * kQuads;
+constexpr float kSpacing = 0.25f, kVerticalForce = -0.01f, kKeep = 0.9f, kStepLimit = 10.0f;
+constexpr float kGroundHeight = -2.0f, kSurfaceOffset = 0.05f;
+constexpr float kLengthScale = 1.0f, kLengthFactor = 1.0f;
+
+constexpr uint32_t kUnit = kBufferB, kParams = kBufferB + 0x100, kSettings = kBufferB + 0x200;
+constexpr uint32_t kMesh = kBufferB + 0x400, kLinkSet = kBufferB + 0x480;
+constexpr uint32_t kAttach = kBufferB + 0x500, kShape = kBufferB + 0x600;
+constexpr uint32_t kLinks = kBufferB + 0x800, kEntries = kBufferB + 0x1000;
+constexpr uint32_t kNodes = kBufferB + 0x10000, kConstraints = kBufferB + 0x20000;
+constexpr uint32_t kFans = kBufferB + 0x30000, kFaceRefs = kBufferB + 0x38000;
+constexpr uint32_t kFaceRecords = kBufferB + 0x40000, kTriangleArray = kBufferB + 0x48000;
+constexpr uint32_t kPoints = kBufferB + 0x50000, kSavedPoints = kBufferB + 0x60000;
+constexpr uint32_t kGroundObject = 0x82E2DB50, kGroundTable = kBufferB + 0x70000;
+constexpr uint32_t kGroundQuery = 0x82410400;  // a code address the ground method takes
+constexpr uint32_t kFaceLengthFactor = 0x82200B94, kGroundOffset = 0x8228A5F0;
+constexpr char kSignature[] = "SOFTBODY-UNIT-01";
+
+// The bar: local (x, y, z) lies at outer (4y, 0.5z + 0.25, 0.5x + 0.2),
+// radius 0.5 and half-length 4 in the outer frame.
+const M kBarOuterFromLocal = {V{0, 0, 0.5f, 0}, V{4, 0, 0, 0}, V{0, 0.5f, 0, 0},
+                              V{0, 0.25f, 0.2f, 1}};
+const M kBarLocalFromOuter = {V{0, 0.25f, 0, 0}, V{0, 0, 2, 0}, V{2, 0, 0, 0},
+                              V{-0.4f, 0, -0.5f, 1}};
+
+struct ClothMesh {
+  struct Constraint {
+    uint32_t other;
+    float length;
+  };
+  std::vector<std::array<uint32_t, 3>> faces;        // node indices a, b, c
+  std::vector<uint32_t> keys;                        // sort keys
+  std::vector<std::vector<Constraint>> constraints;  // up, down, left, right
+  std::vector<std::vector<uint32_t>> face_refs;      // faces of each node
+  std::vector<std::vector<std::array<uint32_t, 2>>> fans;
+  std::vector<uint32_t> next, prev;  // link constraint indices
+};
+
+// The nodes' sort keys; a triangle's key is the sum of its nodes' keys, as
+// the binding forms it (here no two triangles share a key).
+uint32_t sort_key(uint32_t node) { return node * node * node; }
+
+ClothMesh make_mesh() {
+  ClothMesh m;
+  m.constraints.resize(kClothPoints);
+  m.face_refs.resize(kClothPoints);
+  m.fans.resize(kClothPoints);
+  m.next.assign(kClothPoints, 0);
+  m.prev.assign(kClothPoints, 0);
+  for (uint32_t r = 0; r < kSide; ++r) {
+    for (uint32_t c = 0; c < kSide; ++c) {
+      const uint32_t i = r * kSide + c;
+      auto& list = m.constraints[i];
+      if (r > 0)
+        m.prev[i] = static_cast<uint32_t>(list.size()), list.push_back({i - kSide, kSpacing});
+      if (r + 1 < kSide) {
+        m.next[i] = static_cast<uint32_t>(list.size());
+        list.push_back({i + kSide, kSpacing});
+      }
+      if (c > 0) list.push_back({i - 1, kSpacing});
+      if (c + 1 < kSide) list.push_back({i + 1, kSpacing});
+    }
+  }
+  for (uint32_t r = 0; r + 1 < kSide; ++r) {
+    for (uint32_t c = 0; c + 1 < kSide; ++c) {
+      const uint32_t i = r * kSide + c;
+      m.faces.push_back({i, i + kSide, i + kSide + 1});
+      m.faces.push_back({i, i + kSide + 1, i + 1});
+    }
+  }
+  for (uint32_t f = 0; f < kFaces; ++f) {
+    const auto& n = m.faces[f];
+    m.keys.push_back(sort_key(n[0]) + sort_key(n[1]) + sort_key(n[2]));
+    for (uint32_t k = 0; k < 3; ++k) {
+      m.face_refs[n[k]].push_back(f);
+      m.fans[n[k]].push_back({n[(k + 1) % 3], n[(k + 2) % 3]});
+    }
+  }
+  return m;
+}
+
+bool top_row(uint32_t i) { return i < kSide; }
+V cloth_start(uint32_t i) {
+  const float r = static_cast<float>(i / kSide), c = static_cast<float>(i % kSide);
+  const float wave = 0.02f * static_cast<float>(static_cast<int>((i * 7) % 5) - 2);
+  return {c * kSpacing - 1.875f, 1.5f - r * kSpacing, wave, 1.0f};
+}
+V cloth_previous(uint32_t i) {
+  const V p = cloth_start(i);
+  if (top_row(i)) return p;
+  return p + V{0.004f * static_cast<float>(i % 3), 0.02f, -0.5f * p.z, 0.0f};
+}
+V cloth_normal(uint32_t i) { return {0.0f, (i % 2) ? 0.2f : -0.2f, 0.98f, 0.0f}; }
+
+uint32_t node_at(uint32_t i) { return kNodes + i * sizeof(sb::DeformNode); }
+uint32_t cloth_point(uint32_t i) { return kPoints + i * sizeof(sb::DeformPoint); }
+
+void ground_height(PPCContext& ctx, uint8_t*) { ctx.f1 = kGroundHeight; }
+
+void put_cloth(GuestWorld& world, const ClothMesh& m) {
+  uint8_t* base = world.base;
+  put_constants(base);
+  guest::store_f32(base, sb::kFrameStep, 1.0f);
+  guest::store_f32(base, kFaceLengthFactor, kLengthFactor);
+  guest::store_f32(base, kGroundOffset, kSurfaceOffset);
+  for (uint32_t k = 0; k < 16; ++k) {
+    guest::store_u8(base, sb::kUnitSignature + k, static_cast<uint8_t>(kSignature[k]));
+    guest::store_u8(base, kUnit + k, static_cast<uint8_t>(kSignature[k]));
+  }
+  world.put_function(kGroundQuery, ground_height);
+  guest::store_u32(base, kGroundObject, kGroundTable);
+  guest::store_u32(base, kGroundTable + 44, kGroundQuery);
+
+  auto& u = guest::at<sb::DeformUnit>(base, kUnit);
+  u.resolved = 1;
+  u.params = kParams;
+  u.mesh = kMesh;
+  u.points = kPoints;
+  u.linkSet = kLinkSet;
+  u.attachList = kAttach;
+  u.triangles = kTriangleArray;
+  u.settings = kSettings;
+
+  auto& s = guest::at<sb::DeformSettings>(base, kSettings);
+  auto& t = s.paramTemplate;
+  t.boneIndex = -1;
+  t.verticalForce = kVerticalForce;
+  t.flags = sb::kParamGroundWithoutNodes;
+  t.velocityKeep = kKeep;
+  t.stepLimit = kStepLimit;
+  t.lengthScale = kLengthScale;
+  s.referenceStep = 1.0f;
+  s.scaleA = 1.0f;
+  s.scaleB = 1.0f;
+  s.flags = sb::kSettingsCollisionOff;
+  for (uint32_t k = 0; k < 16; ++k) s.lastAnchor[k] = k % 5 == 0 ? 1.0f : 0.0f;
+
+  auto& mesh = guest::at<sb::DeformMesh>(base, kMesh);
+  mesh.nodes = kNodes;
+  mesh.pointCount = kClothPoints;
+  mesh.faces = kFaceRecords;
+  mesh.faceCount = kFaces;
+
+  uint32_t constraint = kConstraints, fan = kFans, ref = kFaceRefs;
+  for (uint32_t i = 0; i < kClothPoints; ++i) {
+    auto& n = guest::at<sb::DeformNode>(base, node_at(i));
+    n.constraintCount = static_cast<int32_t>(m.constraints[i].size());
+    n.constraints = constraint;
+    for (const auto& c : m.constraints[i]) {
+      auto& rec = guest::at<sb::DeformConstraint>(base, constraint);
+      rec.other = node_at(c.other);
+      rec.maxDistance = c.length;
+      rec.constraintKind = 1;
+      rec.otherPoint = cloth_point(c.other);
+      constraint += sizeof(sb::DeformConstraint);
+    }
+    n.fanCount = static_cast<int32_t>(m.fans[i].size());
+    n.fan = fan;
+    for (const auto& pair : m.fans[i]) {
+      guest::store_u32(base, fan, node_at(pair[0]));
+      guest::store_u32(base, fan + 4, node_at(pair[1]));
+      fan += 8;
+    }
+    n.faceRefCount = static_cast<int32_t>(m.face_refs[i].size());
+    n.faceRefs = ref;
+    for (const uint32_t f : m.face_refs[i]) {
+      guest::store_u32(base, ref, kFaceRecords + f * sizeof(sb::DeformFace));
+      ref += 4;
+    }
+    n.point = cloth_point(i);
+    n.sortKey = sort_key(i);
+
+    const uint32_t pt = cloth_point(i);
+    auto& p = guest::at<sb::DeformPoint>(base, pt);
+    store_v(base, pt + offsetof(sb::DeformPoint, position), cloth_start(i));
+    store_v(base, pt + offsetof(sb::DeformPoint, prevPosition), cloth_previous(i));
+    store_v(base, pt + offsetof(sb::DeformPoint, normal), cloth_normal(i));
+    for (uint32_t l = 0; l < 4; ++l) p.positionMask[l] = top_row(i) ? 0xFFFFFFFFu : 0u;
+    p.meshNode = node_at(i);
+    p.pointFlags = top_row(i) ? sb::kPointPositionPin | sb::kPointSeed : 0u;
+  }
+  for (uint32_t f = 0; f < kFaces; ++f) {
+    auto& face = guest::at<sb::DeformFace>(base, kFaceRecords + f * sizeof(sb::DeformFace));
+    const uint32_t tri = kTriangleArray + f * sizeof(sb::DeformTriangle);
+    face.triangle = tri;
+    face.nodeA = node_at(m.faces[f][0]);
+    face.nodeB = node_at(m.faces[f][1]);
+    face.nodeC = node_at(m.faces[f][2]);
+    auto& t = guest::at<sb::DeformTriangle>(base, tri);
+    t.key = m.keys[f];
+    t.pointA = cloth_point(m.faces[f][0]);
+    t.pointB = cloth_point(m.faces[f][1]);
+    t.pointC = cloth_point(m.faces[f][2]);
+    t.face = kFaceRecords + f * sizeof(sb::DeformFace);
+  }
+
+  auto& links = guest::at<sb::DeformLinkSet>(base, kLinkSet);
+  links.linksA = kLinks;
+  links.linkCountA = kSide;
+  for (uint32_t c = 0; c < kSide; ++c) {
+    auto& link = guest::at<sb::DeformLink>(base, kLinks + c * sizeof(sb::DeformLink));
+    const uint32_t entries = kEntries + c * kSide * sizeof(sb::DeformLinkEntry);
+    link.kind = 1;
+    link.entries = entries;
+    link.entryCount = kSide;
+    for (uint32_t r = 0; r < kSide; ++r) {
+      const uint32_t i = r * kSide + c;
+      auto& e = guest::at<sb::DeformLinkEntry>(base, entries + r * sizeof(sb::DeformLinkEntry));
+      e.node = node_at(i);
+      e.nextConstraint = m.next[i];
+      e.prevConstraint = m.prev[i];
+    }
+  }
+
+  auto& bar = guest::at<sb::DeformAttach>(base, kAttach);
+  bar.kind = 1;
+  bar.shapeKind1 = kShape;
+  put_matrix(base, kShape + offsetof(sb::CylinderFrame, outerFromLocal), kBarOuterFromLocal);
+  put_matrix(base, kShape + offsetof(sb::CylinderFrame, localFromOuter), kBarLocalFromOuter);
+  const M identity = {V{1, 0, 0, 0}, V{0, 1, 0, 0}, V{0, 0, 1, 0}, V{0, 0, 0, 1}};
+  put_matrix(base, kShape + sb::kShapeMotionMatrix, identity);
+
+  guest::copy_guest(base, kSavedPoints, kPoints, kClothPoints * sizeof(sb::DeformPoint));
+}
+
+void apply_ours(GuestWorld& world) {
+  guest::copy_guest(world.base, kPoints, kSavedPoints, kClothPoints * sizeof(sb::DeformPoint));
+  guest::Frame frame(world.ctx, world.base, 0x100);
+  game::engine::Mat4 identity{};
+  for (int k = 0; k < 4; ++k) identity.m[k][k] = 1.0f;
+  game::engine::pass_matrix(world.ctx, world.base, identity, 3);
+  world.ctx.r3 = kUnit;
+  world.ctx.r4 = 0;
+  world.ctx.r5 = 0;
+  sub_82493920(world.ctx, world.base);
+}
+
+// The host cloth: the same apply on host arrays.
+struct HostCloth {
+  const ClothMesh* mesh;
+  std::vector<V> pos, prev, step, normal;
+  std::vector<std::array<uint32_t, 4>> mask;
+  uint32_t bar_touches = 0, bar_moves = 0;  // triangles on the bar, kernel writes
+
+  bool locked(uint32_t i) const { return mask[i][0] != 0; }
+  void put(uint32_t i, const V& v) { pos[i] = masked(pos[i], mask[i], v); }
+
+  static V unit(const V& d, float d2) {
+    if (d2 == 0.0f) return {};
+    float e = 1.0f / std::sqrt(d2);
+    e = e - e * ((0.5f * d2) * (e * e) - 0.5f);
+    return d * e;
+  }
+
+  void link(uint32_t column) {
+    const auto at = [column](uint32_t s) { return s * kSide + column; };
+    const auto length = [&](uint32_t s, bool next) {
+      const uint32_t i = at(s);
+      return mesh->constraints[i][next ? mesh->next[i] : mesh->prev[i]].length * kLengthScale;
+    };
+    const auto over = [&](uint32_t a, uint32_t b, float l) {
+      const V d = pos[a] - pos[b];
+      const float d2 = dot3(d, d);
+      return d2 > l * l ? (std::sqrt(d2) / l) - kK.k0 : kK.k1;
+    };
+    for (const uint32_t start : {0u, 2u, 1u, 3u}) {
+      for (uint32_t s = start; s + 1 < kSide; s += 4) {
+        const float l = length(s, true);
+        const V d = pos[at(s + 1)] - pos[at(s)];
+        const float d2 = dot3(d, d);
+        if (!(d2 > l * l)) continue;
+        float w;
+        if (s == 0) {
+          w = kK.k1;
+        } else {
+          const float near = over(at(s - 1), at(s), length(s, false));
+          const float far = s + 2 < kSide ? over(at(s + 2), at(s + 1), length(s + 1, true)) : kK.k1;
+          const float sum = near + far;
+          w = sum == kK.k1 ? kK.k6 : far / sum;
+        }
+        const float excess = std::sqrt(d2) - l;
+        const V dir = unit(d, d2);
+        put(at(s), pos[at(s)] + dir * (w * excess));
+        put(at(s + 1), pos[at(s + 1)] - dir * ((kK.k0 - w) * excess));
+      }
+    }
+    for (uint32_t s = 0; s + 1 < kSide; ++s) {
+      const float l = length(s, true);
+      const V d = pos[at(s + 1)] - pos[at(s)];
+      const float d2 = dot3(d, d);
+      if (d2 > l * l) put(at(s + 1), pos[at(s)] + unit(d, d2) * l);
+    }
+  }
+
+  void faces() {
+    const ClothMesh& m = *mesh;
+    std::vector<int32_t> rank(kClothPoints);
+    for (uint32_t i = 0; i < kClothPoints; ++i) rank[i] = top_row(i) ? 0x7FFF0000 : 0;
+    struct Tri {
+      uint32_t p[3];
+      uint32_t settled;
+      bool done;
+    };
+    std::vector<Tri> tris(kFaces);
+    const auto refresh = [&](Tri& t) {
+      t.settled = (rank[t.p[0]] != 0) + (rank[t.p[1]] != 0) + (rank[t.p[2]] != 0);
+      if (rank[t.p[2]] > rank[t.p[1]]) std::swap(t.p[1], t.p[2]);
+      if (rank[t.p[2]] > rank[t.p[0]]) std::swap(t.p[0], t.p[2]);
+    };
+    std::vector<std::pair<uint32_t, uint32_t>> bucket2;  // (key, face)
+    const auto file = [&](uint32_t f) { bucket2.push_back({m.keys[f], f}); };
+    const auto unfile = [&](uint32_t f) {
+      for (size_t k = 0; k < bucket2.size(); ++k) {
+        if (bucket2[k].second == f) {
+          bucket2.erase(bucket2.begin() + static_cast<std::ptrdiff_t>(k));
+          return;
+        }
+      }
+    };
+    for (uint32_t f = 0; f < kFaces; ++f) {
+      tris[f] = {{m.faces[f][0], m.faces[f][1], m.faces[f][2]}, 0, false};
+      refresh(tris[f]);
+      if (tris[f].settled == 2) file(f);
+    }
+    HostKernel kernel;
+    int32_t r = 0x7EFFFFFF;
+    std::vector<uint32_t> collected;
+    while (!bucket2.empty()) {
+      const uint32_t cur = std::min_element(bucket2.begin(), bucket2.end())->second;
+      const uint32_t a = tris[cur].p[2];
+      collected.clear();
+      for (const uint32_t f : m.face_refs[a]) {
+        if (tris[f].settled >= 2 && tris[f].p[2] == a) collected.push_back(f);
+      }
+      for (const auto& c : m.constraints[a]) {
+        bool near = false;
+        for (const uint32_t f : collected)
+          near |= tris[f].p[0] == c.other || tris[f].p[1] == c.other;
+        if (!near) continue;
+        const V d = pos[a] - pos[c.other];
+        const float d2 = dot3(d, d);
+        const float l = c.length * (kLengthFactor * kLengthScale);
+        if (!(d2 > l * l)) continue;
+        float e = 1.0f / std::sqrt(d2);
+        e = e - e * ((0.5f * d2) * (e * e) - 0.5f);
+        put(a, pos[c.other] + d * (e * l));
+      }
+      for (const uint32_t f : collected) {
+        const Tri& t = tris[f];
+        if (touches(kBarLocalFromOuter, pos[t.p[0]], pos[t.p[1]], pos[t.p[2]])) {
+          ++bar_touches;
+          V local;
+          if (kernel.run(kBarLocalFromOuter, pos[t.p[0]], pos[t.p[1]], pos[t.p[2]], local)) {
+            put(t.p[2], transform(kBarOuterFromLocal, local));
+            ++bar_moves;
+          }
+        }
+        tris[f].done = true;
+      }
+      rank[a] = r;
+      for (const uint32_t f : m.face_refs[a]) {
+        const uint32_t old = tris[f].settled;
+        refresh(tris[f]);
+        if (tris[f].settled == 3 && !tris[f].done) tris[f].settled = 2;
+        if (tris[f].settled != old) {
+          if (old == 2) unfile(f);
+          if (tris[f].settled == 2) file(f);
+        }
+      }
+      --r;
+    }
+  }
+
+  void rebuild_normals() {
+    for (uint32_t i = 0; i < kClothPoints; ++i) {
+      V s{};
+      for (const auto& pair : mesh->fans[i]) {
+        const V n = cross(pos[pair[0]] - pos[i], pos[pair[1]] - pos[i]);
+        s = s + unit(n, dot3(n, n));
+      }
+      normal[i] = unit(s, dot3(s, s));
+    }
+  }
+
+  void apply() {
+    for (uint32_t i = 0; i < kClothPoints; ++i) {
+      const V v = (pos[i] - prev[i]) * kKeep;
+      prev[i] = pos[i];
+      step[i] = locked(i) ? V{} : v;
+      // Forces: only the constant vertical force is not zero.
+      if (!locked(i)) step[i].y = step[i].y + kVerticalForce;
+      pos[i] = masked(pos[i], mask[i], pos[i] + step[i]);
+    }
+    for (uint32_t c = 0; c < kSide; ++c) link(c);
+    const float floor = kGroundHeight + kSurfaceOffset;
+    for (uint32_t i = 0; i < kClothPoints; ++i) {
+      const float f = normal[i].y > 0.0f ? floor + kSurfaceOffset : floor;
+      V raised = pos[i];
+      raised.y = std::fmax(pos[i].y, f);
+      put(i, raised);
+    }
+    faces();
+    rebuild_normals();
+  }
+};
+
+HostCloth start_host_cloth(const ClothMesh& m) {
+  HostCloth h{&m, {}, {}, {}, {}, {}, 0, 0};
+  for (uint32_t i = 0; i < kClothPoints; ++i) {
+    h.pos.push_back(cloth_start(i));
+    h.prev.push_back(cloth_previous(i));
+    h.step.push_back({});
+    h.normal.push_back(cloth_normal(i));
+    const uint32_t full = top_row(i) ? 0xFFFFFFFFu : 0u;
+    h.mask.push_back({full, full, full, full});
+  }
+  return h;
+}
+
+void ClothApply_Ours(benchmark::State& state) {
+  GuestWorld world;
+  const ClothMesh m = make_mesh();
+  put_cloth(world, m);
+  apply_ours(world);
+  HostCloth reference = start_host_cloth(m);
+  reference.apply();
+  for (uint32_t i = 0; i < kClothPoints; ++i) {
+    const uint32_t pt = cloth_point(i);
+    const V p = load_v(world.base, pt + offsetof(sb::DeformPoint, position));
+    const V n = load_v(world.base, pt + offsetof(sb::DeformPoint, normal));
+    const V& hp = reference.pos[i];
+    const V& hn = reference.normal[i];
+    if (p.x != hp.x || p.y != hp.y || p.z != hp.z || n.x != hn.x || n.y != hn.y || n.z != hn.z) {
+      state.SkipWithError("the cloth apply differs from the host loop");
+      return;
+    }
+  }
+  for (auto _ : state) {
+    apply_ours(world);
+    benchmark::ClobberMemory();
+  }
+  state.counters["bar_touches"] = reference.bar_touches;
+  state.counters["bar_moves"] = reference.bar_moves;
+  state.SetItemsProcessed(state.iterations() * kClothPoints);
+}
+
+void ClothApply_Host(benchmark::State& state) {
+  const ClothMesh m = make_mesh();
+  const HostCloth start = start_host_cloth(m);
+  HostCloth cloth = start;
+  for (auto _ : state) {
+    cloth = start;
+    cloth.apply();
+    benchmark::DoNotOptimize(cloth.pos.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kClothPoints);
+}
+
+BENCHMARK(ClothApply_Ours)->Name("softbody/cloth_apply/ours");
+BENCHMARK(ClothApply_Host)->Name("softbody/cloth_apply/host");
 BENCHMARK(TriangleCylinder_Ours)->Name("softbody/triangle_cylinder/ours");
 BENCHMARK(TriangleCylinder_Host)->Name("softbody/triangle_cylinder/host");
 
