@@ -892,13 +892,6 @@ struct HostCloth {
   bool locked(uint32_t i) const { return mask[i][0] != 0; }
   void put(uint32_t i, const V& v) { pos[i] = masked(pos[i], mask[i], v); }
 
-  static V unit(const V& d, float d2) {
-    if (d2 == 0.0f) return {};
-    float e = 1.0f / std::sqrt(d2);
-    e = e - e * ((0.5f * d2) * (e * e) - 0.5f);
-    return d * e;
-  }
-
   void link(uint32_t column) {
     const auto at = [column](uint32_t s) { return s * kSide + column; };
     const auto length = [&](uint32_t s, bool next) {
@@ -926,7 +919,7 @@ struct HostCloth {
           w = sum == kK.k1 ? kK.k6 : far / sum;
         }
         const float excess = std::sqrt(d2) - l;
-        const V dir = unit(d, d2);
+        const V dir = norm(d);
         put(at(s), pos[at(s)] + dir * (w * excess));
         put(at(s + 1), pos[at(s + 1)] - dir * ((kK.k0 - w) * excess));
       }
@@ -935,7 +928,7 @@ struct HostCloth {
       const float l = length(s, true);
       const V d = pos[at(s + 1)] - pos[at(s)];
       const float d2 = dot3(d, d);
-      if (d2 > l * l) put(at(s + 1), pos[at(s)] + unit(d, d2) * l);
+      if (d2 > l * l) put(at(s + 1), pos[at(s)] + norm(d) * l);
     }
   }
 
@@ -1023,9 +1016,9 @@ struct HostCloth {
       V s{};
       for (const auto& pair : mesh->fans[i]) {
         const V n = cross(pos[pair[0]] - pos[i], pos[pair[1]] - pos[i]);
-        s = s + unit(n, dot3(n, n));
+        s = s + norm(n);
       }
-      normal[i] = unit(s, dot3(s, s));
+      normal[i] = norm(s);
     }
   }
 
