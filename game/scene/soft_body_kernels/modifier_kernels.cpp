@@ -6,10 +6,6 @@
 
 using velra::game::unbuilt_routine;
 
-// Placement of modifier node r3 for the frame: r4 = palette, the instance
-// matrix by value from r5.
-PPC_FUNC_IMPL(__imp__sub_824A7568) { unbuilt_routine(ctx, base, 0x824A7568); }
-
 // Converts the modifier list from r3 (its links relative to r4) of unit r5
 // into pointer form.
 PPC_FUNC_IMPL(__imp__sub_824A4FA8) { unbuilt_routine(ctx, base, 0x824A4FA8); }
