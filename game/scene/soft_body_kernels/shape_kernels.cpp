@@ -1,18 +1,13 @@
-// Collision kernels of the deformation shapes: the per-frame placement of a
-// collision node, the swept tests of the leaf shapes, the bounding tests of
-// the group shapes, the contact normals of the cylinder kinds and the
-// triangle tests and contact kernels of kinds 2, 3 and 4. Not translated
-// yet: a placement does nothing, a sweep reports no hit, a bounding test a
-// miss, a triangle test no touch, and a normal or a kernel writes nothing.
+// Collision kernels of the deformation shapes: the swept tests of the leaf
+// shapes, the bounding tests of the group shapes, the contact normals of the
+// cylinder kinds and the triangle tests and contact kernels of kinds 2, 3
+// and 4. Not translated yet: a sweep reports no hit, a bounding test a miss,
+// a triangle test no touch, and a normal or a kernel writes nothing.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 using velra::game::unbuilt_routine;
 using velra::game::unbuilt_routine_result;
-
-// Placement of collision node r3 for the frame: r4 = palette, the instance
-// matrix by value from r5.
-PPC_FUNC_IMPL(__imp__sub_824A15C8) { unbuilt_routine(ctx, base, 0x824A15C8); }
 
 // Swept test of a cylinder leaf (kinds 1, 8, 9): r3 = the shape data, r4 =
 // the contact vector, v1 = start, v2 = end; r3 = 1 on a hit.
