@@ -41,6 +41,9 @@ struct AttachKindInfo {
   uint32_t sweep;      // r3 = shape or node, r4 = contact vector, v1, v2; r3 = hit
   NormalForm normalForm;
   uint32_t normalKernel;  // r3 = result vector, r4 = the node, v1 = the surface point
+  // r3 = the node, r4 = palette or 0, the instance matrix by value from r5:
+  // places the kind's frame block for the pose (0 = none).
+  uint32_t frameKernel = 0;
 };
 
 // The entry of a node kind, or nullptr for a kind no stage handles.

@@ -264,13 +264,14 @@ static_assert(sizeof(DeformLinkEntry) == 12);
 // ---- Collision nodes ----
 struct DeformAttach {
   be<uint32_t> kind;  // 1, 2, 3, 4, 8 or 9
-  uint8_t unused4[4];
+  be<int32_t> bone;   // +4: bone palette entry; negative = none (identity)
   be<uint32_t> next;  // +8
   uint8_t unused12[8];
   be<uint32_t> groupFlag;  // +20
   be<uint32_t> skip;       // +24
   be<uint32_t> hitBit;     // +28
-  uint8_t unused32[32];
+  uint8_t unused32[16];
+  be<float> pointB[4];      // +48: the first vector of the kind's solid (bone space)
   be<uint32_t> shapeKind2;  // +64
   uint8_t unused68[12];
   be<uint32_t> shapeKind34;  // +80
@@ -279,6 +280,7 @@ struct DeformAttach {
   uint8_t unused100[12];
   be<uint32_t> shapeKind89;  // +112
 };
+static_assert(offsetof(DeformAttach, bone) == 4 && offsetof(DeformAttach, pointB) == 48);
 static_assert(offsetof(DeformAttach, skip) == 24 && offsetof(DeformAttach, shapeKind2) == 64);
 static_assert(offsetof(DeformAttach, shapeKind34) == 80 &&
               offsetof(DeformAttach, shapeKind1) == 96 &&
