@@ -3,6 +3,7 @@
 // then restores the run's link lengths, and the chain spline (kind 7), which
 // places listed chain vertices on a cubic spline between two bone frames.
 #include "guest.h"
+#include "scene/soft_body/link_view.h"
 #include "scene/soft_body/soft_body.h"
 #include "scene/soft_body/vector_math.h"
 #include "velra_pch.h"
@@ -11,27 +12,6 @@ using namespace velra::game::soft_body;
 using guest::r32;
 
 namespace {
-
-// A DeformLink as the kernels walk it: entry i's point, read through its node.
-struct ChainView {
-  uint8_t* base;
-  uint32_t link;
-  int32_t count() const {
-    return static_cast<int32_t>(guest::load_u32(base, link + offsetof(DeformLink, entryCount)));
-  }
-  bool inside(int32_t i) const { return i >= 0 && i < count(); }
-  uint32_t point(int32_t i) const {
-    const uint32_t entries = guest::load_u32(base, link + offsetof(DeformLink, entries));
-    const uint32_t node =
-        guest::load_u32(base, entries + sizeof(DeformLinkEntry) * static_cast<uint32_t>(i));
-    return guest::load_u32(base, node + offsetof(DeformNode, point));
-  }
-  Vec4 position(int32_t i) const { return load_vec(base, point(i)); }
-  void move(int32_t i, const Vec4& value) const {
-    const uint32_t p = point(i);
-    store_masked(base, p, p + offsetof(DeformPoint, positionMask), value);
-  }
-};
 
 // ---- Bend limit (kind 3) ----
 
@@ -50,9 +30,6 @@ constexpr uint32_t kRunEnd = 16;    // s32 (two-ended)
 constexpr uint32_t kRunStep = 20;   // s32 (open; may be negative)
 constexpr uint32_t kRunLink = 28;   // u32: DeformLink, 0 = skipped
 
-constexpr uint32_t kFrameSize = 0xC0;
-constexpr uint32_t kRotationLocal = 0x80;
-
 class BendLimit {
  public:
   BendLimit(PPCContext& ctx, uint8_t* base, uint32_t job)
@@ -69,7 +46,7 @@ class BendLimit {
   // One pass from joint `start` in steps of `step`, when the joint and both
   // its neighbours lie inside the chain; it ends where the next child would
   // leave the chain or after the modifier's number of joints.
-  void pass(const ChainView& c, int32_t start, int32_t step, bool skip_zero_axis) {
+  void pass(const LinkView& c, int32_t start, int32_t step, bool skip_zero_axis) {
     if (!c.inside(start) || !c.inside(start - step) || !c.inside(start + step)) return;
     int32_t i = start;
     for (int32_t k = 0; k < joint_limit(); ++k) {
@@ -82,7 +59,7 @@ class BendLimit {
  private:
   // Swings child c about joint j back onto the cone of half-angle limit
   // around the extension of parent -> joint, keeping its distance.
-  void joint(const ChainView& c, int32_t parent, int32_t j, int32_t child, bool skip_zero_axis) {
+  void joint(const LinkView& c, int32_t parent, int32_t j, int32_t child, bool skip_zero_axis) {
     const Vec4 pj = c.position(j);
     const Vec4 d = sub(pj, c.position(parent));
     const Vec4 q = sub(c.position(child), pj);
@@ -91,11 +68,11 @@ class BendLimit {
     const float qq = dot3(q, q);
     if (!(qq > k0_)) return;
     const float cosine = flush(dot3(d, q) * flush(refined_rsqrt(qq) * refined_rsqrt(dd)));
-    if (!(arc_cosine(cosine) > limit_)) return;
+    if (!(arc_cosine(ctx_, base_, cosine) > limit_)) return;
     const Vec4 axis = cross3(d, q);
     if (skip_zero_axis && axis[0] == 0.0f && axis[1] == 0.0f && axis[2] == 0.0f && axis[3] == 0.0f)
       return;
-    const Mat4 r = rotation(axis);
+    const Mat4 r = axis_rotation(ctx_, base_, axis, limit_);
     Vec4 turned;
     for (int l = 0; l < 4; ++l) {
       const float xy = flush(flush(d[0] * r.m[0][l]) + flush(d[1] * r.m[1][l]));
@@ -103,22 +80,6 @@ class BendLimit {
     }
     const float k = flush(length3(q) / length3(turned));
     c.move(child, add(pj, scale(turned, k)));
-  }
-
-  float arc_cosine(float cosine) {
-    for (int l = 0; l < 4; ++l) guest::v128_set_element(ctx_.v[1], l, cosine);
-    sub_8242A518(ctx_, base_);
-    return guest::v128_element(ctx_.v[1], 0);
-  }
-
-  Mat4 rotation(const Vec4& axis) {
-    guest::Frame frame(ctx_, base_, kFrameSize);
-    const uint32_t out = frame.local(kRotationLocal);
-    ctx_.r3 = out;
-    engine::set_vreg(ctx_, 1, axis);
-    ctx_.f1 = limit_;
-    sub_82460D20(ctx_, base_);
-    return engine::load_mat4(base_, out);
   }
 
   PPCContext& ctx_;
@@ -159,7 +120,7 @@ Vec4 along(const Vec4& from, const Vec4& d, float t, float z) {
   return m;
 }
 
-void spline_chain(uint8_t* base, uint32_t job, const ChainView& c) {
+void spline_chain(uint8_t* base, uint32_t job, const LinkView& c) {
   const int32_t a = static_cast<int32_t>(guest::load_u32(base, job + kIndexA));
   const int32_t b = static_cast<int32_t>(guest::load_u32(base, job + kIndexB));
   if (!c.inside(a) || !c.inside(b)) return;
@@ -217,7 +178,7 @@ PPC_FUNC_IMPL(__imp__sub_824A8BB8) {
     if (link == 0) continue;
     const uint32_t mode = guest::load_u32(base, run + kRunMode);
     if (mode != 1 && mode != 2) continue;
-    const ChainView c{base, link};
+    const LinkView c{base, link};
     const int32_t start = static_cast<int32_t>(guest::load_u32(base, run + kRunStart));
     const double length_scale = guest::load_f32(base, job + kLengthScale);
     if (mode == 1) {
@@ -259,6 +220,6 @@ PPC_FUNC_IMPL(__imp__sub_824AA118) {
   for (uint32_t i = 0; i < guest::load_u32(base, job + kElementCount); ++i) {
     const uint32_t element = guest::load_u32(base, job + kElements) + kElementStride * i;
     const uint32_t link = guest::load_u32(base, element + kElementLink);
-    if (link != 0) spline_chain(base, job, ChainView{base, link});
+    if (link != 0) spline_chain(base, job, LinkView{base, link});
   }
 }
