@@ -7,8 +7,9 @@
 #include <utility>
 
 #include "guest.h"
-#include "scene/soft_body/vector_math.h"
+#include "scene/soft_body/link_view.h"
 #include "scene/soft_body/soft_body.h"
+#include "scene/soft_body/vector_math.h"
 #include "velra_pch.h"
 
 using namespace velra::game::soft_body;
@@ -40,46 +41,8 @@ Vec4 cross(const Vec4& a, const Vec4& b) {
           flush(flush(a[3] * b[3]) - flush(a[3] * b[3]))};
 }
 
-struct Link {
-  uint8_t* base;
-  uint32_t link;
-  int32_t count() const {
-    return static_cast<int32_t>(guest::load_u32(base, link + offsetof(DeformLink, entryCount)));
-  }
-  bool inside(int32_t i) const { return i >= 0 && i < count(); }
-  uint32_t node(int32_t i) const {
-    return guest::load_u32(base, guest::load_u32(base, link + offsetof(DeformLink, entries)) +
-                                     12 * static_cast<uint32_t>(i));
-  }
-  uint32_t point(int32_t i) const {
-    return guest::load_u32(base, node(i) + offsetof(DeformNode, point));
-  }
-  Vec4 position(int32_t i) const { return load_vec(base, point(i)); }
-  void move(int32_t i, const Vec4& value) const {
-    const uint32_t p = point(i);
-    store_masked(base, p, p + offsetof(DeformPoint, positionMask), value);
-  }
-};
-
-// lane x of the arc cosine of c.
-float arc_cosine(PPCContext& ctx, uint8_t* base, float c) {
-  for (int i = 0; i < 4; ++i) guest::v128_set_element(ctx.v[1], i, c);
-  sub_8242A518(ctx, base);
-  return guest::v128_element(ctx.v[1], 0);
-}
-
-Mat4 rotation(PPCContext& ctx, uint8_t* base, const Vec4& axis, float angle) {
-  guest::Frame frame(ctx, base, kFrameSize);
-  const uint32_t result = frame.local(kMatrixLocal);
-  ctx.r3 = result;
-  velra::game::engine::set_vreg(ctx, 1, axis);
-  ctx.f1 = angle;
-  sub_82460D20(ctx, base);
-  return velra::game::engine::load_mat4(base, result);
-}
-
-void limit_angles(PPCContext& ctx, uint8_t* base, const Link& link, uint32_t rule, uint32_t palette,
-                  const Mat4& instance) {
+void limit_angles(PPCContext& ctx, uint8_t* base, const LinkView& link, uint32_t rule,
+                  uint32_t palette, const Mat4& instance) {
   const uint32_t kind = guest::load_u32(base, link.link);
   if (kind != 1 && kind != 2 && kind != 5) return;
   const Mat4 frame = bone_times(
@@ -117,7 +80,7 @@ void limit_angles(PPCContext& ctx, uint8_t* base, const Link& link, uint32_t rul
     if (arc_cosine(ctx, base, cosine) <= limit) continue;
     const Vec4 axis = cross(reference, seg);
     if (axis[0] == 0.0f && axis[1] == 0.0f && axis[2] == 0.0f && axis[3] == 0.0f) continue;
-    const Vec4 turned = carry_direction(rotation(ctx, base, axis, limit), reference);
+    const Vec4 turned = carry_direction(axis_rotation(ctx, base, axis, limit), reference);
     const Vec4 bent = scale(turned, flush(length3(seg) / length3(turned)));
     if (weight == c0) {
       link.move(j, add(pi, bent));
@@ -133,6 +96,24 @@ void limit_angles(PPCContext& ctx, uint8_t* base, const Link& link, uint32_t rul
 }
 
 }  // namespace
+
+// Lane x of the arc cosine of c.
+float velra::game::soft_body::arc_cosine(PPCContext& ctx, uint8_t* base, float c) {
+  for (int i = 0; i < 4; ++i) guest::v128_set_element(ctx.v[1], i, c);
+  sub_8242A518(ctx, base);
+  return guest::v128_element(ctx.v[1], 0);
+}
+
+Mat4 velra::game::soft_body::axis_rotation(PPCContext& ctx, uint8_t* base, const Vec4& axis,
+                                           float angle) {
+  guest::Frame frame(ctx, base, kFrameSize);
+  const uint32_t result = frame.local(kMatrixLocal);
+  ctx.r3 = result;
+  velra::game::engine::set_vreg(ctx, 1, axis);
+  ctx.f1 = angle;
+  sub_82460D20(ctx, base);
+  return velra::game::engine::load_mat4(base, result);
+}
 
 // Angle limits over a unit's links: r3 = the unit, r4 = the bone palette (0 =
 // none), the instance matrix by value in r5 to r10 and at r1 + 80. Runs the
@@ -189,7 +170,7 @@ PPC_FUNC_IMPL(__imp__sub_82499A88) {
 // scene code's arc cosine) is turned about reference x segment onto the limit;
 // a pair outside the chain ends the rule.
 PPC_FUNC_IMPL(__imp__sub_82499B40) {
-  const Link link{base, r32(ctx.r3)};
+  const LinkView link{base, r32(ctx.r3)};
   const uint32_t rule = r32(ctx.r4), palette = r32(ctx.r5);
   limit_angles(ctx, base, link, rule, palette, matrix_from_r6(ctx, base));
 }

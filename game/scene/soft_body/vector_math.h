@@ -158,4 +158,16 @@ inline Vec4 carry_direction(const Mat4& m, const Vec4& d) {
   return out;
 }
 
+// TransformPoint of the deformation jobs: x*r0 + y*r1 + z*r2 + r3 of m, summed
+// left to right over all four lanes, each product and sum rounded (p's w is
+// not read).
+inline Vec4 transform_point(const Mat4& m, const Vec4& p) {
+  Vec4 out;
+  for (int l = 0; l < 4; ++l) {
+    const float xy = flush(flush(p[0] * m.m[0][l]) + flush(p[1] * m.m[1][l]));
+    out[l] = flush(flush(xy + flush(p[2] * m.m[2][l])) + m.m[3][l]);
+  }
+  return out;
+}
+
 }  // namespace velra::game::soft_body
