@@ -1,19 +1,11 @@
-// Modifier nodes of the soft-body units: their per-frame placement, their
-// conversion into pointer form and the kernels of kinds 1 to 9. Not
-// translated yet: each does nothing.
+// Modifier kernels of the soft-body units that are not translated yet: each
+// does nothing.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 using velra::game::unbuilt_routine;
 
-// Converts the modifier list from r3 (its links relative to r4) of unit r5
-// into pointer form.
-PPC_FUNC_IMPL(__imp__sub_824A4FA8) { unbuilt_routine(ctx, base, 0x824A4FA8); }
-
-// Modifier kernels of kinds 1 to 9: r3 = the node.
-PPC_FUNC_IMPL(__imp__sub_824A77D8) { unbuilt_routine(ctx, base, 0x824A77D8); }
+// Modifier kernels of kinds 2, 6 and 9: r3 = the node.
 PPC_FUNC_IMPL(__imp__sub_824A79C0) { unbuilt_routine(ctx, base, 0x824A79C0); }
-PPC_FUNC_IMPL(__imp__sub_824A9450) { unbuilt_routine(ctx, base, 0x824A9450); }
 PPC_FUNC_IMPL(__imp__sub_824A9A98) { unbuilt_routine(ctx, base, 0x824A9A98); }
-PPC_FUNC_IMPL(__imp__sub_824AA610) { unbuilt_routine(ctx, base, 0x824AA610); }
 PPC_FUNC_IMPL(__imp__sub_824AA7E8) { unbuilt_routine(ctx, base, 0x824AA7E8); }

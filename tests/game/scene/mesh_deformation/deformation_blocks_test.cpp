@@ -67,6 +67,8 @@ class DeformationBlockTest : public GameTest {
              [&](uint32_t node, size_t i) { put_u32(node, shape.a_kinds[i]); });
     put_list(72, e + 0x400, 0x80, 4, shape.b_nodes.size(), [&](uint32_t node, size_t i) {
       put_u32(node, shape.b_nodes[i].first);
+      // The group array of a kind-4 node lies in spare room of the entry.
+      put_ref(node + 112, e + 0x780, e + 0x400, pointers);
       put_u32(node + 116, shape.b_nodes[i].second);
     });
     put_list(68, e + 0x700, 0x10, 4, shape.c_kinds.size(),
