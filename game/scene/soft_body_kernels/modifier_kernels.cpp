@@ -16,7 +16,6 @@ PPC_FUNC_IMPL(__imp__sub_824A4FA8) { unbuilt_routine(ctx, base, 0x824A4FA8); }
 
 // Modifier kernels of kinds 1 to 9: r3 = the node.
 PPC_FUNC_IMPL(__imp__sub_824A77D8) { unbuilt_routine(ctx, base, 0x824A77D8); }
-PPC_FUNC_IMPL(__imp__sub_824A79C0) { unbuilt_routine(ctx, base, 0x824A79C0); }
 PPC_FUNC_IMPL(__imp__sub_824A8BB8) { unbuilt_routine(ctx, base, 0x824A8BB8); }
 PPC_FUNC_IMPL(__imp__sub_824A9450) { unbuilt_routine(ctx, base, 0x824A9450); }
 PPC_FUNC_IMPL(__imp__sub_824A97A0) { unbuilt_routine(ctx, base, 0x824A97A0); }
