@@ -19,7 +19,5 @@ PPC_FUNC_IMPL(__imp__sub_824A77D8) { unbuilt_routine(ctx, base, 0x824A77D8); }
 PPC_FUNC_IMPL(__imp__sub_824A8BB8) { unbuilt_routine(ctx, base, 0x824A8BB8); }
 PPC_FUNC_IMPL(__imp__sub_824A9450) { unbuilt_routine(ctx, base, 0x824A9450); }
 PPC_FUNC_IMPL(__imp__sub_824A97A0) { unbuilt_routine(ctx, base, 0x824A97A0); }
-PPC_FUNC_IMPL(__imp__sub_824A9A98) { unbuilt_routine(ctx, base, 0x824A9A98); }
 PPC_FUNC_IMPL(__imp__sub_824AA118) { unbuilt_routine(ctx, base, 0x824AA118); }
 PPC_FUNC_IMPL(__imp__sub_824AA610) { unbuilt_routine(ctx, base, 0x824AA610); }
-PPC_FUNC_IMPL(__imp__sub_824AA7E8) { unbuilt_routine(ctx, base, 0x824AA7E8); }

@@ -24,9 +24,11 @@ constexpr uint32_t kWindingSign = 104;
 constexpr uint32_t kSpreadEnd = 108;
 constexpr uint32_t kMatrixPair = 124;
 
+using velra::game::soft_body_kernels::frame_from_rows;
 using velra::game::soft_body_kernels::frame_inverse;
 using velra::game::soft_body_kernels::group_vertex;
 using velra::game::soft_body_kernels::kLockMask;
+using velra::game::soft_body_kernels::mean_factor;
 
 // Floats of the game image.
 constexpr uint32_t kK0 = 0x823E9434;
@@ -89,10 +91,7 @@ class RingWrap {
     const Vec4 u = normalized(cross3(axis, t));
     if (dot3(t, t) == 0.0f || dot3(u, u) == 0.0f) return false;
     const Vec4 rows[4] = {t, u, axis, foot};
-    for (int r = 0; r < 4; ++r) {
-      for (int l = 0; l < 4; ++l) b_.m[r][l] = rows[r][l];
-      b_.m[r][3] = r == 3 ? k1_ : k0_;
-    }
+    b_ = frame_from_rows(rows, k0_, k1_);
     b_inv_ = frame_inverse(ctx_, base_, b_);
     return true;
   }
