@@ -70,6 +70,28 @@ TEST_F(RingWrapKernelTest, NearestWrongSegmentIsDraggedAcrossTheAxis) {
   }
 }
 
+// The tangential fit along the ring frame's x axis: a wide ring (extent at
+// least Ca r) that stops short of x = r is shifted to it; a narrow one is
+// re-centred by -Cb (hi + lo) and stretched to extent Ca r. Both rings here
+// end up wound once, crossing at r, so nothing else moves them.
+TEST_F(RingWrapKernelTest, TangentialFitShiftsWideAndStretchesNarrowRings) {
+  struct Case {
+    const char* what;
+    std::vector<float> x;
+  };
+  const Case cases[] = {{"wide, short of r", {0.5f, -1.5f, 0.5f, 0.5f}},
+                        {"narrow", {0.25f, -0.75f, 0.25f, 0.25f}}};
+  const float y[4] = {2, 0, -4, -2};
+  const JobPoint expected[4] = {{1, 2, 0, 1}, {-1, 0, 0, 1}, {1, -4, 0, 1}, {1, -2, 0, 1}};
+  for (const Case& c : cases) {
+    std::vector<JobPoint> ring;
+    for (uint32_t i = 0; i < 4; ++i) ring.push_back({c.x[i], y[i], 0, 1});
+    put_group(kGroupAt, kCountAt, ring);
+    run(1.0f, 1.0f);
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(position(i), expected[i]) << c.what << " " << i;
+  }
+}
+
 // One crossing of the far ray, the way the winding sign asks: a crossing
 // nearer than r is pushed out to r (with spread end weight 1 the whole ring
 // moves with it); a crossing at r or beyond leaves the ring as it is.
