@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "scene/soft_body_kernels/vertex_job_fixture.h"
+#include "scene/soft_body_kernels/ring_job_fixture.h"
 
 namespace velra::test {
 namespace {
@@ -12,10 +12,10 @@ constexpr uint32_t kEllipseGroupAt = 96, kEllipseCountAt = 100, kSpan = 104, kRe
                    kTangent = 112, kLimit = 116, kReference = 120, kEllipsePairAt = 156;
 constexpr uint32_t kWedgeGroupAt = 128, kWedgeCountAt = 132, kRayPairAt = 156;
 
-class ArrangementKernelTest : public VertexJobFixture {
+class ArrangementKernelTest : public RingJobFixture {
  protected:
   void SetUp() override {
-    VertexJobFixture::SetUp();
+    RingJobFixture::SetUp();
     put_f32(0x821E0854, 1.0f);  // K2: the span is in radians
   }
 

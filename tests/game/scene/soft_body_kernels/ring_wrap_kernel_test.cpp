@@ -2,7 +2,7 @@
 // identity frame (K0 = 0, K1 = 1, Ca = 2, Cb = 1/2, radius 1): the repair of
 // the nearest wrong segment, the push of a near crossing out to the radius,
 // rings that are left alone, and the radius pass.
-#include "scene/soft_body_kernels/vertex_job_fixture.h"
+#include "scene/soft_body_kernels/ring_job_fixture.h"
 
 namespace velra::test {
 namespace {
@@ -12,10 +12,10 @@ constexpr uint32_t kRadius = 84, kGroupAt = 96, kCountAt = 100, kWinding = 104, 
 constexpr uint32_t kY0 = 0x823EC11C;
 constexpr float kXE = 1.0f / 1024.0f;
 
-class RingWrapKernelTest : public VertexJobFixture {
+class RingWrapKernelTest : public RingJobFixture {
  protected:
   void SetUp() override {
-    VertexJobFixture::SetUp();
+    RingJobFixture::SetUp();
     put_f32(0x821CE4A4, 2.0f);     // Ca
     put_f32(0x820BD90C, 0.5f);     // Cb
     put_f32(kY0, -1000.0f);        // Y0

@@ -13,7 +13,7 @@ namespace velra::test {
 
 using JobPoint = std::array<float, 4>;
 
-class VertexJobFixture : public GameTest {
+class RingJobFixture : public GameTest {
  protected:
   static constexpr uint32_t kJob = 0x83E00000;
   static constexpr uint32_t kFrameBlock = 0x83E00200;  // MatrixPair or RayPair
