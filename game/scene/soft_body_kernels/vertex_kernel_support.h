@@ -1,0 +1,51 @@
+// Small pieces the vertex kernels of the deformation jobs share: the
+// SimVertex of a group entry and the inverse of a frame through the scene's
+// matrix services.
+#pragma once
+
+#include <cstdint>
+
+#include "core/engine/shader_state.h"
+#include "velra_pch.h"
+
+namespace velra::game::soft_body_kernels {
+
+// VertexDef word holding its SimVertex address; the SimVertex lock mask.
+constexpr uint32_t kDefSimVertex = 44;
+constexpr uint32_t kLockMask = 64;
+
+// The SimVertex of entry i of a group array of VertexDef addresses.
+inline uint32_t group_vertex(const uint8_t* base, uint32_t group, uint32_t i) {
+  return guest::load_u32(base, guest::load_u32(base, group + 4 * i) + kDefSimVertex);
+}
+
+// K1 / n as the kernels form a mean factor: n to double through single, the
+// quotient in double, taken to single.
+inline float mean_factor(float k1, uint32_t n) {
+  return static_cast<float>(static_cast<double>(k1) / static_cast<double>(static_cast<float>(n)));
+}
+
+// A frame of four rows with the w lanes of rows 0 to 2 set to k0 and that of
+// row 3 (the origin) to k1.
+inline engine::Mat4 frame_from_rows(const engine::Vec4 (&rows)[4], float k0, float k1) {
+  engine::Mat4 m;
+  for (int r = 0; r < 4; ++r) {
+    for (int l = 0; l < 3; ++l) m.m[r][l] = rows[r][l];
+    m.m[r][3] = r == 3 ? k1 : k0;
+  }
+  return m;
+}
+
+// The inverse of m by sub_8241E808 alone (its determinant goes to a scratch
+// slot of the call's frame and is not used; no check of it).
+inline engine::Mat4 frame_inverse(PPCContext& ctx, uint8_t* base, const engine::Mat4& m) {
+  constexpr uint32_t kFrameBytes = 0x100, kResult = 0x80, kDeterminant = 0x70;
+  guest::Frame frame(ctx, base, kFrameBytes);
+  engine::pass_matrix(ctx, base, m, 2);
+  ctx.r3 = frame.local(kResult);
+  ctx.r4 = frame.local(kDeterminant);
+  sub_8241E808(ctx, base);
+  return engine::load_mat4(base, frame.local(kResult));
+}
+
+}  // namespace velra::game::soft_body_kernels
