@@ -27,13 +27,14 @@ namespace {
 
 struct Sweep {
   const uint8_t* base;
-  Mat4 to_world, to_local;
+  uint32_t frame;
+  Mat4 to_local;
   float c0, c1, c2, c3;
 
-  Sweep(const uint8_t* b, uint32_t frame)
+  Sweep(const uint8_t* b, uint32_t f)
       : base(b),
-        to_world(engine::load_mat4(b, frame)),
-        to_local(engine::load_mat4(b, frame + kWorldToLocal)),
+        frame(f),
+        to_local(engine::load_mat4(b, f + kWorldToLocal)),
         c0(image(b, kZero)),
         c1(image(b, kOne)),
         c2(image(b, kLow)),
@@ -41,9 +42,12 @@ struct Sweep {
 
   // The entry parameter t is a stop when c0 <= t < c1 (a NaN is none).
   bool in_range(float t) const { return !(c0 > t) && t < c1; }
+  // World image of a local point (the local-to-world matrix is read only
+  // for a stop).
+  Vec4 to_world(const Vec4& x) const { return carry_point(engine::load_mat4(base, frame), x); }
   // World image of A + (t - c3)(B - A).
   Vec4 stop_point(const Vec4& a, const Vec4& d, float t) const {
-    return carry_point(to_world, madd(d, flush(t - c3), a));
+    return to_world(madd(d, flush(t - c3), a));
   }
   // The smaller root of a t^2 + 2 b t + c = 0; false when the discriminant is
   // below c0.
@@ -115,7 +119,7 @@ bool Sweep::capsule(const Vec4& p, const Vec4& q, Vec4& out) const {
   const Vec4 d = sub(b, a);
   const float r = dot3(xz(a), xz(a));
   if (!(r > c1)) {
-    out = carry_point(to_world, a);
+    out = to_world(a);
     return true;
   }
   float t;
