@@ -49,6 +49,17 @@ class SoftBodyFacePropagationTest : public GameTest {
                        static_cast<uint32_t>(c.r5), static_cast<uint32_t>(c.r6)});
       if (answer != nullptr) answer(address, c);
     });
+    // The sphere, ellipsoid and plane tests and kernels are recorded and
+    // answered in place of running them.
+    for (const uint32_t address :
+         {0x824A17A8u, 0x824A1D60u, 0x824A2608u, 0x824A3478u, kPlaneKernel}) {
+      fake(address, [this, address](PPCContext& c, uint8_t*) {
+        calls.push_back({address, static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4),
+                         static_cast<uint32_t>(c.r5), static_cast<uint32_t>(c.r6)});
+        if (address == 0x824A17A8u || address == 0x824A1D60u) c.r3 = 0;
+        if (answer != nullptr) answer(address, c);
+      });
+    }
   }
   void TearDown() override {
     game::set_unbuilt_observer({});
