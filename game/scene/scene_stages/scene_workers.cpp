@@ -1,15 +1,106 @@
 // Worker threads of the scene stages: the five location job workers and one
-// more scene worker, then the five scene job workers, all on gate 0. Their
-// frame work is not translated yet; each keeps its place in its chain.
+// more scene worker, then the five scene job workers, all on gate 0. Each
+// pass of a worker is released by the frame, runs behind its predecessor in
+// its hardware thread's chain and calls a per-pass method of the location
+// scene object of the current slot.
 #include "core/main_loop/main_loop.h"
+#include "scene/scene_stages/scene_slots.h"
 
 using namespace velra::game;
+namespace scn = velra::game::scene;
 
-// Location job workers on indexes 0 to 4, then the scene worker on index 0.
+namespace {
+
+// Start records of the starter's six workers, constructed once under one
+// guard word: the five location job records (36 bytes, job word +32 = the
+// hardware thread index) and the scene worker's 32-byte record.
+constexpr uint32_t kWorkerGuard = 0x83DC92C8;
+constexpr uint32_t kJobRecords[5] = {0x83DC92A4, 0x83DC9280, 0x83DC925C, 0x83DC9238, 0x83DC9214};
+constexpr uint32_t kSceneWorkerRecord = 0x83DC91F4;
+constexpr uint32_t kSceneWorkerGuardBit = 0x20;
+constexpr uint32_t kJobWordOffset = 32;
+
+// Sets a guard bit; true when it was clear (the record is constructed now).
+bool construct_once(uint8_t* base, uint32_t bit) {
+  const uint32_t guard = guest::load_u32(base, kWorkerGuard);
+  if (guard & bit) return false;
+  guest::store_u32(base, kWorkerGuard, guard | bit);
+  return true;
+}
+
+// The pass method in word `method` of the object for (code, slot), with r4 =
+// the caller's job word. A slot without an object is skipped.
+void call_pass_method(PPCContext& ctx, uint8_t* base, int32_t code, uint32_t slot, uint32_t method,
+                      uint32_t job_word) {
+  const uint32_t object = scn::location_scene_object(base, code, slot);
+  if (object == 0) return;
+  ctx.r4 = job_word;
+  guest::call_virtual(ctx, base, object, method);
+}
+
+}  // namespace
+
+// Starts the location job workers on hardware thread indexes 0 to 4, then
+// the scene worker on index 0, all waiting on gate 0. The start order is the
+// order in which they run within each frame on their index. A second call
+// constructs no record again but starts six more workers; failed starts are
+// not retried.
 PPC_FUNC_IMPL(__imp__sub_825C3E10) {
-  constexpr uint32_t kJobRecords[5] = {0x83DC92A4, 0x83DC9280, 0x83DC925C, 0x83DC9238, 0x83DC9214};
+  for (uint32_t i = 0; i < 5; ++i) {
+    if (construct_once(base, 1u << i)) guest::store_u32(base, kJobRecords[i] + kJobWordOffset, i);
+  }
   for (uint32_t i = 0; i < 5; ++i) start_worker_thread(ctx, base, 0x825C3D40, kJobRecords[i], 1, i);
-  start_worker_thread(ctx, base, 0x825C3C78, 0x83DC91F4, 1, 0);
+  construct_once(base, kSceneWorkerGuardBit);
+  start_worker_thread(ctx, base, 0x825C3C78, kSceneWorkerRecord, 1, 0);
+}
+
+// Scene worker: r3 = its 32-byte start record, copied once into its frame.
+// Each pass, while a scene runs (byte 0x833B8514 set) and a location is
+// current (word 0x82E2DD10 not -1), it calls method word 37 of the scene
+// object for the current location and slot. It ends only when its turn can
+// no longer be waited for (its events gone).
+PPC_FUNC_IMPL(__imp__sub_825C3C78) {
+  const uint32_t record = r32(ctx.r3);
+  guest::Frame frame(ctx, base, 0x80);
+  const uint32_t copy = frame.local(0x50);
+  guest::copy_guest(base, copy, record, sizeof(WorkerParams));
+  while (worker_wait_for_frame(ctx, base, copy)) {
+    if (guest::load_u8(base, scn::kSceneRunByte) == 0) continue;
+    const auto code = static_cast<int32_t>(guest::load_u32(base, scn::kCurrentLocation));
+    if (code == -1) continue;
+    const uint32_t object =
+        scn::location_scene_object(base, code, guest::load_u32(base, scn::kCurrentSlot));
+    if (object == 0) continue;
+    guest::call_virtual(ctx, base, object, 37);
+  }
+}
+
+// One pass of a scene job worker: r3 = its copy of the start record, whose
+// job word (+32) goes to method word 36 of the scene object of the current
+// slot when that slot is ready, and, in two-slot mode, of the other slot's
+// object when the two slots hold different locations and the current one is
+// not the suppressed second location (word 0x82E2DDD0).
+PPC_FUNC_IMPL(__imp__sub_825C34E0) {
+  const uint32_t job_word = r32(ctx.r3) + kJobWordOffset;
+  if (guest::load_u32(base, scn::kWorkerPassEnable) == 0) return;
+  uint32_t slot = guest::load_u8(base, scn::kActiveSlotByte);
+  ctx.r3 = slot;
+  sub_826713D8(ctx, base);
+  if (r32(ctx.r3) != 0) {
+    const uint32_t code = scn::slot_location(base, slot);
+    call_pass_method(ctx, base, static_cast<int32_t>(code), slot, 36,
+                     guest::load_u32(base, job_word));
+    slot = guest::load_u8(base, scn::kActiveSlotByte);
+  }
+  if (guest::load_u32(base, scn::kTwoSlotFlag) == 0) return;
+  const uint32_t other = slot ^ 1;
+  const uint32_t a = scn::slot_location(base, slot);
+  const uint32_t b = scn::slot_location(base, other);
+  if (a == b || guest::load_u32(base, scn::kSecondLocation) == a) return;
+  ctx.r3 = other;
+  sub_826713D8(ctx, base);
+  if (r32(ctx.r3) == 0) return;
+  call_pass_method(ctx, base, static_cast<int32_t>(b), other, 36, guest::load_u32(base, job_word));
 }
 
 // Scene job workers on indexes 0 to 4.
@@ -19,5 +110,4 @@ PPC_FUNC_IMPL(__imp__sub_825C3410) {
 }
 
 PPC_FUNC_IMPL(__imp__sub_825C3D40) { unbuilt_worker_loop(ctx, base, r32(ctx.r3), 0x825C3D40); }
-PPC_FUNC_IMPL(__imp__sub_825C3C78) { unbuilt_worker_loop(ctx, base, r32(ctx.r3), 0x825C3C78); }
 PPC_FUNC_IMPL(__imp__sub_825C35F8) { unbuilt_worker_loop(ctx, base, r32(ctx.r3), 0x825C35F8); }

@@ -1,0 +1,111 @@
+// The double-buffered scene effect update: which half each stage gets, the
+// flip of the +36 index, the model section handed on, and the flags.
+#include <array>
+#include <vector>
+
+#include "game_test.h"
+#include "ppc/unbuilt_routine.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kRecord = 0x83E00000;
+constexpr uint32_t kHolder = 0x83E00100, kModel = 0x83E00200, kClass = 0x83E00300;
+constexpr uint32_t kDataCell = 0x83E00400, kDataWord = 0x83E00500;
+constexpr uint32_t kBundle = 0x83E01000;
+constexpr uint32_t kModelMethod = 0x82A79400;
+
+struct StageCall {
+  uint32_t address;
+  std::array<uint32_t, 6> r;  // r3 to r8
+};
+
+class DoubleBufferedEffectTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    velra::game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
+      calls.push_back({address,
+                       {static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4),
+                        static_cast<uint32_t>(c.r5), static_cast<uint32_t>(c.r6),
+                        static_cast<uint32_t>(c.r7), static_cast<uint32_t>(c.r8)}});
+    });
+    put_u32(kRecord + 4, kHolder);
+    put_u32(kHolder, kModel);
+    put_u32(kModel, kClass);
+    put_u32(kClass + 4, kModelMethod);
+    fake(
+        kModelMethod, +[](PPCContext& c, uint8_t*) { c.r3 = kDataCell; });
+    put_u32(kDataCell, kDataWord);
+    put_u32(kDataWord, kBundle);
+    // Directory (entry 0) at bundle + 12 + 0x100 with four entries.
+    put_u32(kBundle + 20, 0x100);
+    put_u32(kBundle + 12 + 0x100 + 4, 4);
+    put_u32(kBundle + 68, 0x200);  // entry 3's data
+    for (uint32_t w = 0; w < 4; ++w) put_u32(kRecord + 16 + 4 * w, 0xA0 + w);
+  }
+  void TearDown() override {
+    velra::game::set_unbuilt_observer({});
+    GameTest::TearDown();
+  }
+  void set_section_tag(uint32_t tag) { put_u32(kBundle + 12 + 0x100 + 32 + 12, tag); }
+  void update(uint32_t flip) {
+    calls.clear();
+    ctx.r3 = kRecord;
+    ctx.r4 = 0x55;
+    ctx.r5 = flip;
+    ctx.r6 = 0x66;
+    ctx.r7 = 0x77;
+    sub_825C3FA8(ctx, base);
+  }
+  std::vector<StageCall> calls;
+};
+
+TEST_F(DoubleBufferedEffectTest, EachUpdateRunsBothStagesOnOneHalfAndAFlipMovesOn) {
+  constexpr uint32_t kSection = kBundle + 12 + 0x200;
+  set_section_tag(16);
+  const struct {
+    uint32_t flip, fixed, flip_before;
+    uint32_t half, flip_after;
+  } rows[] = {
+      {1, 1, 0, 0, 1},
+      {1, 1, 1, 1, 0},  // flipping: the +36 half, then toggled
+      {0, 1, 0, 1, 0},
+      {0, 0, 1, 0, 1},  // not flipping: the +32 half, +36 kept
+  };
+  for (const auto& row : rows) {
+    put_u32(kRecord + 32, row.fixed);
+    put_u32(kRecord + 36, row.flip_before);
+    put_u32(kRecord + 64, 0);
+    update(row.flip);
+    const uint32_t first = 0xA0 + row.half, second = 0xA2 + row.half;
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].address, 0x825C4108u);
+    const std::array<uint32_t, 4> stage1 = {calls[0].r[0], calls[0].r[1], calls[0].r[2],
+                                            calls[0].r[3]};
+    EXPECT_EQ(stage1, (std::array<uint32_t, 4>{kRecord, 0x55, kSection, first}))
+        << row.flip << row.flip_before;
+    EXPECT_EQ(calls[1].address, 0x825C61C8u);
+    EXPECT_EQ(calls[1].r, (std::array<uint32_t, 6>{kRecord, first, 0x55, kSection, second, 0x77}));
+    EXPECT_EQ(u32(kRecord + 36), row.flip_after);
+    EXPECT_EQ(u32(kRecord + 40), 0x66u);
+    EXPECT_EQ(u32(kRecord + 64), 1u);
+  }
+  // Two flipping updates in a row work on alternate halves.
+  put_u32(kRecord + 36, 0);
+  update(1);
+  const uint32_t a = calls[0].r[3];
+  update(1);
+  EXPECT_NE(calls[0].r[3], a);
+}
+
+TEST_F(DoubleBufferedEffectTest, AModelWithoutSectionSixteenGivesTheStagesZero) {
+  set_section_tag(15);
+  update(0);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].r[2], 0u);
+  EXPECT_EQ(calls[1].r[3], 0u);
+}
+
+}  // namespace
+}  // namespace velra::test
