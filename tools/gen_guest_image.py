@@ -30,7 +30,7 @@ import sys
 BODY_RE = re.compile(r"^\s*PPC_FUNC_IMPL\s*\(\s*__imp__sub_([0-9A-F]{8})\s*\)", re.M)
 HOOK_RE = re.compile(r"^\s*PPC_FUNC\s*\(\s*sub_([0-9A-F]{8})\s*\)", re.M)
 REF_RE = re.compile(r"\b(?:__imp__)?sub_([0-9A-F]{8})\b")
-LEAST_RE = re.compile(r"\bunbuilt_routine(?:_result)?\s*\(")
+LEAST_RE = re.compile(r"\bunbuilt_routine(?:_result|_float)?\s*\(")
 LOWER_RE = re.compile(r"^\s*PPC_FUNC(?:_IMPL)?\s*\(\s*(?:__imp__)?sub_([0-9A-Fa-f]{8})\s*\)", re.M)
 
 
