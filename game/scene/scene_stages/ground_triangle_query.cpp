@@ -1,19 +1,12 @@
 // The triangle query of the primary scene service object: the ground
 // triangles that come within a radius of a point, measured in the x-z plane
 // only, from the grid cell that holds the point and from the flat set.
+#include "scene/scene_stages/xz_distance.h"
 #include "scene/soft_body/vector_math.h"
 
 using namespace velra::game;
 using guest::r32;
-using soft_body::add;
-using soft_body::dot3;
-using soft_body::flush;
-using soft_body::load_vec;
-using soft_body::refined_reciprocal;
-using soft_body::refined_rsqrt;
-using soft_body::scale;
 using soft_body::store_vec;
-using soft_body::sub;
 using soft_body::Vec4;
 
 namespace {
@@ -21,76 +14,20 @@ namespace {
 constexpr uint32_t kC0 = 0x823E9434;
 constexpr uint32_t kK1 = 0x82063DE0;
 constexpr uint32_t kNoArea = 0x823EBE44;
-constexpr uint32_t kZeroVector = 0x83DC8AA0;
-constexpr uint32_t kZeroGuard = 0x83DC8A9C;
 
 constexpr uint32_t kOutsideMethod = 6;
 constexpr uint32_t kGridVertices = 20, kGridTriangles = 24;
 constexpr uint32_t kFlatVertices = 96, kFlatTriangles = 100, kFlatWord = 104, kFlatCount = 108;
 constexpr uint32_t kTriangleSize = 8, kVertexSize = 16, kQueryTriangleSize = 48;
 
-// The shared zero vector, stored on first use.
-Vec4 zero_vector(uint8_t* base) {
-  const uint32_t guard = guest::load_u32(base, kZeroGuard);
-  if ((guard & 1) == 0) {
-    guest::store_u32(base, kZeroGuard, guard | 1);
-    store_vec(base, kZeroVector, soft_body::splat(0.0f));
-  }
-  return load_vec(base, kZeroVector);
-}
-
-float fms(float a, float b, float c) { return guest::fma(a, b, -c); }
-
-struct Constants {
-  float c0, k1, no_area;
-};
-
-// The nearest point of the edge from s to e to the point p, in the x-z plane;
-// its height follows the edge.
-Vec4 nearest_on_edge(float zero_y, const Vec4& p, const Vec4& s, const Vec4& e_end) {
-  const Vec4 e = sub(e_end, s);
-  Vec4 flat = e;
-  flat[1] = zero_y;
-  const float l2 = dot3(flat, flat);
-  const float len = l2 == 0.0f ? l2 : flush(refined_rsqrt(l2) * l2);
-  const float ilen = refined_reciprocal(len);
-  const Vec4 n = scale(flat, ilen);
-  const float lambda = flush(dot3(n, p) - dot3(n, s));
-  if (lambda < 0.0f) return s;
-  if (lambda > len) return e_end;
-  return add(s, scale(e, flush(ilen * lambda)));
-}
-
 // The squared x-z distance from p = (px, c0, pz, c0) to the point of the
 // triangle a, b, c that the test takes as nearest: c0 over the triangle,
 // the no-area distance for a triangle without x-z area.
-float xz_distance2(uint8_t* base, const Constants& k, const Vec4& p, const Vec4& a, const Vec4& b,
-                   const Vec4& c) {
-  const float zero_y = zero_vector(base)[1];
-  const Vec4 e0 = sub(b, a), e1 = sub(c, a);
-  const float f = flush(e1[0] * e0[2]);
-  const float cross = flush(fms(e1[2], e0[0], f));
-  if (cross == k.c0) return k.no_area;
-  const float inv = flush(k.k1 / cross);
-  const float dz = flush(p[2] - a[2]), dx = flush(p[0] - a[0]);
-  const float sn = flush(fms(dx, e1[2], flush(dz * e1[0])));
-  const float tn = flush(fms(dz, e0[0], flush(dx * e0[2])));
-  const float s = flush(sn * inv), t = flush(inv * tn);
-
-  Vec4 q;
-  if (s < k.c0 && t < k.c0) {
-    q = a;
-  } else if (s < k.c0) {
-    q = nearest_on_edge(zero_y, p, a, c);
-  } else if (t < k.c0) {
-    q = nearest_on_edge(zero_y, p, a, b);
-  } else if (flush(t + s) > k.k1) {
-    q = nearest_on_edge(zero_y, p, b, c);
-  } else {
-    return k.c0;
-  }
-  const Vec4 d = {flush(p[0] - q[0]), k.c0, flush(p[2] - q[2]), 0.0f};
-  return dot3(d, d);
+float xz_distance2(uint8_t* base, const scene::XzConstants& k, const Vec4& p, const Vec4& a,
+                   const Vec4& b, const Vec4& c) {
+  scene::XzConstants with_zero = k;
+  with_zero.zero_y = scene::xz_zero_vector(base)[1];
+  return scene::xz_distance(p, a, b, c, with_zero).d2;
 }
 
 struct Query {
@@ -98,7 +35,7 @@ struct Query {
   int32_t capacity;
   float radius2;
   Vec4 point;
-  Constants k;
+  scene::XzConstants k;
   int32_t count = 0;
 };
 
@@ -143,7 +80,8 @@ PPC_FUNC_IMPL(__imp__sub_825BCBB0) {
     ctx.r3 = 0;
     return;
   }
-  q.k = {guest::load_f32(base, kC0), guest::load_f32(base, kK1), guest::load_f32(base, kNoArea)};
+  q.k = {guest::load_f32(base, kC0), guest::load_f32(base, kK1), guest::load_f32(base, kNoArea),
+         0.0f};
   q.point = {static_cast<float>(x), q.k.c0, static_cast<float>(z), q.k.c0};
   const uint32_t point = frame.local(0x50);
   store_vec(base, point, q.point);
