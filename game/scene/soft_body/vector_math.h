@@ -8,11 +8,13 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "core/engine/shader_state.h"
 #include "guest.h"
 #include "render/model_slots/model_slot_math.h"
+#include "scene/soft_body/soft_body.h"
 
 namespace velra::game::soft_body {
 
@@ -87,6 +89,13 @@ inline void store_masked(uint8_t* base, uint32_t vec, uint32_t mask, const Vec4&
     const uint32_t old = guest::load_u32(base, vec + 4 * l);
     guest::store_u32(base, vec + 4 * l, (old & m) | (std::bit_cast<uint32_t>(v[l]) & ~m));
   }
+}
+
+// Writes a computed position of the DeformPoint at `point` through its lock
+// mask (positionMask).
+inline void store_locked(uint8_t* base, uint32_t point, const Vec4& position) {
+  store_masked(base, point + offsetof(DeformPoint, position),
+               point + offsetof(DeformPoint, positionMask), position);
 }
 
 // The cleared-lane store: v at `vec` with the bits of every lane cleared

@@ -34,7 +34,7 @@ struct Sweep {
   Sweep(const uint8_t* b, uint32_t f)
       : base(b),
         frame(f),
-        to_local(engine::load_mat4(b, f + kWorldToLocal)),
+        to_local(engine::load_mat4(b, f + kFrameWorldToLocal)),
         c0(image(b, kZero)),
         c1(image(b, kOne)),
         c2(image(b, kLow)),
@@ -142,10 +142,6 @@ void run_sweep(PPCContext& ctx, uint8_t* base, uint32_t frame, SweepForm form) {
   const bool stopped = (Sweep(base, frame).*form)(p, q, stop);
   if (stopped) store_vec(base, out, stop);
   ctx.r3 = stopped ? 1 : 0;
-}
-
-uint32_t frame_of(const uint8_t* base, const PPCContext& ctx, uint32_t field) {
-  return guest::load_u32(base, r32(ctx.r3) + field);
 }
 
 }  // namespace
