@@ -70,7 +70,7 @@ void limit_angles(PPCContext& ctx, uint8_t* base, const LinkView& link, uint32_t
     if (k == 0 && !link.inside(i - stride)) {
       const Vec4 rest =
           sub(load_vec(base, link.node(j)), load_vec(base, link.node(i)));  // restPosition
-      reference = carry_direction(frame, rest);
+      reference = transform_direction_z_first(frame, rest);
     } else {
       reference = sub(pi, link.position(i - stride));
     }
@@ -80,7 +80,8 @@ void limit_angles(PPCContext& ctx, uint8_t* base, const LinkView& link, uint32_t
     if (arc_cosine(ctx, base, cosine) <= limit) continue;
     const Vec4 axis = cross(reference, seg);
     if (axis[0] == 0.0f && axis[1] == 0.0f && axis[2] == 0.0f && axis[3] == 0.0f) continue;
-    const Vec4 turned = carry_direction(axis_rotation(ctx, base, axis, limit), reference);
+    const Vec4 turned =
+        transform_direction_z_first(axis_rotation(ctx, base, axis, limit), reference);
     const Vec4 bent = scale(turned, flush(length3(seg) / length3(turned)));
     if (weight == c0) {
       link.move(j, add(pi, bent));

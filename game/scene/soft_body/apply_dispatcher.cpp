@@ -118,8 +118,8 @@ void Apply::carry(const Mat4& w) {
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t pt = points + sizeof(DeformPoint) * static_cast<uint32_t>(i);
     for (uint32_t field : {0u, 48u})
-      store_vec(base, pt + field, carry_point(d, load_vec(base, pt + field)));
-    store_vec(base, pt + 32, carry_direction(d, load_vec(base, pt + 32)));
+      store_vec(base, pt + field, transform_point_z_first(d, load_vec(base, pt + field)));
+    store_vec(base, pt + 32, transform_direction_z_first(d, load_vec(base, pt + 32)));
   }
   pin_update();
 }
@@ -145,7 +145,7 @@ void Apply::sub_step(const Mat4& w) {
     ctx.r3 = n;
     (node.kind == 1 ? sub_824AB4B8 : sub_824ABBE8)(ctx, base);
   }
-  engine::set_vreg(ctx, 1, carry_point(w, load_vec(base, params + 32)));
+  engine::set_vreg(ctx, 1, transform_point_z_first(w, load_vec(base, params + 32)));
   call_unit(sub_824944A8);
   call_unit(sub_82495FE8);
 }

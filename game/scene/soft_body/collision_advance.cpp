@@ -56,8 +56,8 @@ class Advance {
       const Shape shape = shape_of(node);
       const Vec4 start =
           shape.kind
-              ? carry_point(velra::game::engine::load_mat4(base_, shape.data + kShapeMotionMatrix),
-                            start0)
+              ? transform_point_z_first(
+                    velra::game::engine::load_mat4(base_, shape.data + kShapeMotionMatrix), start0)
               : start0;
       if (guest::load_u32(base_, node + offsetof(DeformAttach, groupFlag)) != 0) {
         node = guest::load_u32(
@@ -130,7 +130,8 @@ class Advance {
         using velra::game::engine::load_mat4;
         const Mat4 local = load_mat4(base_, shape.data + offsetof(CylinderFrame, localFromOuter));
         const Mat4 outer = load_mat4(base_, shape.data + offsetof(CylinderFrame, outerFromLocal));
-        return normalized(carry_direction(outer, negate(carry_point(local, point))));
+        return normalized(
+            transform_direction_z_first(outer, negate(transform_point_z_first(local, point))));
       }
       case NormalForm::kPlane: return negate(load_vec(base_, shape.data + kPlaneNormal));
     }

@@ -117,7 +117,7 @@ PPC_FUNC_IMPL(__imp__sub_82493398) {
     const uint32_t p = points + sizeof(DeformPoint) * static_cast<uint32_t>(i);
     auto& point = guest::at<DeformPoint>(base, p);
     const Vec4 rest = load_vec(base, point.meshNode);
-    const Vec4 at = carry_point(anchor, rest);
+    const Vec4 at = transform_point_z_first(anchor, rest);
     store_vec(base, p + offsetof(DeformPoint, position), at);
     store_vec(base, p + offsetof(DeformPoint, prevPosition), at);
     guest::fill_guest(base, p + offsetof(DeformPoint, stepVector), 0, 16);
@@ -199,10 +199,10 @@ PPC_FUNC_IMPL(__imp__sub_824970D8) {
     const Vec4 v = load_vec(base, e);
     const uint32_t p = guest::at<DeformNode>(base, pin.pinNode).point;
     if ((pin.pinFlags & 1) != 0) {
-      store_vec(base, p + offsetof(DeformPoint, normal), carry_direction(q, v));
+      store_vec(base, p + offsetof(DeformPoint, normal), transform_direction_z_first(q, v));
       continue;
     }
-    Vec4 at = carry_point(q, v);
+    Vec4 at = transform_point_z_first(q, v);
     if (clamp) {
       ctx.f1 = at[0];
       ctx.f2 = at[2];

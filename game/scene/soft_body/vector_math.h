@@ -146,9 +146,11 @@ inline void pass_matrix_from_r6(PPCContext& ctx, uint8_t* base, const Mat4& m) {
   }
 }
 
-// A point (x, y, z of p) through the rows of m: ((z*r2 + r3) + y*r1) + x*r0,
-// each step a multiply then an add.
-inline Vec4 carry_point(const Mat4& m, const Vec4& p) {
+// A point (x, y, z of p) through the rows of m, summed from the z term up:
+// ((z*r2 + r3) + y*r1) + x*r0, each step a multiply then an add. Most stages
+// and the frame set-up of the jobs and colliders sum this way; the
+// x-first form below rounds differently.
+inline Vec4 transform_point_z_first(const Mat4& m, const Vec4& p) {
   Vec4 out;
   for (int l = 0; l < 4; ++l) {
     const float e = flush(flush(p[2] * m.m[2][l]) + m.m[3][l]);
@@ -156,9 +158,9 @@ inline Vec4 carry_point(const Mat4& m, const Vec4& p) {
   }
   return out;
 }
-// A direction through the rows of m: (z*r2 + y*r1) + x*r0 (no translation),
-// each step a multiply then an add.
-inline Vec4 carry_direction(const Mat4& m, const Vec4& d) {
+// A direction through the rows of m, summed from the z term up:
+// (z*r2 + y*r1) + x*r0 (no translation), each step a multiply then an add.
+inline Vec4 transform_direction_z_first(const Mat4& m, const Vec4& d) {
   Vec4 out;
   for (int l = 0; l < 4; ++l) {
     const float e = flush(flush(d[2] * m.m[2][l]) + flush(d[1] * m.m[1][l]));
@@ -167,10 +169,11 @@ inline Vec4 carry_direction(const Mat4& m, const Vec4& d) {
   return out;
 }
 
-// TransformPoint of the deformation jobs: x*r0 + y*r1 + z*r2 + r3 of m, summed
-// left to right over all four lanes, each product and sum rounded (p's w is
-// not read).
-inline Vec4 transform_point(const Mat4& m, const Vec4& p) {
+// A point through the rows of m summed left to right from the x term:
+// ((x*r0 + y*r1) + z*r2) + r3 over all four lanes, each product and sum
+// rounded (p's w is not read). The height band and the chain spline jobs
+// sum this way.
+inline Vec4 transform_point_x_first(const Mat4& m, const Vec4& p) {
   Vec4 out;
   for (int l = 0; l < 4; ++l) {
     const float xy = flush(flush(p[0] * m.m[0][l]) + flush(p[1] * m.m[1][l]));

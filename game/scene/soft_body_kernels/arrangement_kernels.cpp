@@ -39,7 +39,7 @@ void arrange_on_ellipse(PPCContext& ctx, uint8_t* base, uint32_t job) {
   const float k0 = load_f32(base, kZero), k1 = load_f32(base, kOne);
   auto group = [&] { return group_array(base, job, kEllipseKind); };
   auto local = [&](uint32_t i) {
-    return carry_point(to_local, load_vec(base, group_point(base, group(), i)));
+    return transform_point_z_first(to_local, load_vec(base, group_point(base, group(), i)));
   };
 
   Vec4 sum = splat(0.0f);
@@ -67,17 +67,18 @@ void arrange_on_ellipse(PPCContext& ctx, uint8_t* base, uint32_t job) {
   // vertex, and the group is left as it is.
   const uint32_t k = load_u32(base, job + kReference);
   if (k >= n) return;
-  const Vec4 ref = carry_point(c_inv, local(k));
+  const Vec4 ref = transform_point_z_first(c_inv, local(k));
   float theta = velra::crt::math_atan2(ctx, base, ref[0], ref[1]);
   const float step =
       flush(flush(load_f32(base, job + kSpan) * load_f32(base, kK2)) / static_cast<float>(n));
 
   for (uint32_t i = 0; i < group_count(base, job, kEllipseKind); ++i) {
-    Vec4 q = carry_point(c_inv, local(i));
+    Vec4 q = transform_point_z_first(c_inv, local(i));
     q[0] = velra::crt::math_sin(ctx, base, theta);
     q[1] = velra::crt::math_cos(ctx, base, theta);
     theta = flush(theta + step);
-    store_locked(base, group_point(base, group(), i), carry_point(to_world, carry_point(c, q)));
+    store_locked(base, group_point(base, group(), i),
+                 transform_point_z_first(to_world, transform_point_z_first(c, q)));
   }
 }
 

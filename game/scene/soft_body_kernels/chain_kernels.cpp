@@ -128,22 +128,25 @@ void spline_chain(uint8_t* base, uint32_t job, const LinkView& c) {
   const uint32_t frames = job_frame(base, job, kSplineKind);
   constexpr uint32_t kPairB = sizeof(MatrixPair);
   constexpr uint32_t kToLocal = offsetof(MatrixPair, worldToLocal);
-  Vec4 la = transform_point(engine::load_mat4(base, frames + kToLocal), c.position(a));
-  Vec4 lb = transform_point(engine::load_mat4(base, frames + kPairB + kToLocal), c.position(b));
+  Vec4 la = transform_point_x_first(engine::load_mat4(base, frames + kToLocal), c.position(a));
+  Vec4 lb =
+      transform_point_x_first(engine::load_mat4(base, frames + kPairB + kToLocal), c.position(b));
   la[2] = c0;
   lb[2] = c0;
   const Vec4 d = sub(lb, la);
   const Mat4 to_world_a = engine::load_mat4(base, frames + offsetof(MatrixPair, localToWorld));
   const Mat4 to_world_b =
       engine::load_mat4(base, frames + kPairB + offsetof(MatrixPair, localToWorld));
-  const Vec4 c1 = transform_point(to_world_a, along(la, d, guest::load_f32(base, job + kParamC1),
-                                                    guest::load_f32(base, job + kHeightC1)));
+  const Vec4 c1 = transform_point_x_first(
+      to_world_a,
+      along(la, d, guest::load_f32(base, job + kParamC1), guest::load_f32(base, job + kHeightC1)));
   const Vec4 c2 =
-      transform_point(to_world_a, along(la, d, guest::load_f32(base, job + kParamC2), c0));
+      transform_point_x_first(to_world_a, along(la, d, guest::load_f32(base, job + kParamC2), c0));
   const Vec4 c3 =
-      transform_point(to_world_b, along(la, d, guest::load_f32(base, job + kParamC3), c0));
-  const Vec4 c4 = transform_point(to_world_b, along(la, d, guest::load_f32(base, job + kParamC4),
-                                                    guest::load_f32(base, job + kHeightC4)));
+      transform_point_x_first(to_world_b, along(la, d, guest::load_f32(base, job + kParamC3), c0));
+  const Vec4 c4 = transform_point_x_first(
+      to_world_b,
+      along(la, d, guest::load_f32(base, job + kParamC4), guest::load_f32(base, job + kHeightC4)));
 
   const Vec4 k = load_vec(base, kSplineBasis);
   const Vec4 r1{k[3], 1.0f, k[3], 0.0f}, r2{k[1], k[0], 0.0f, 1.0f};

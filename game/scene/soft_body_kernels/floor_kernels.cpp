@@ -34,7 +34,7 @@ void floor_group(uint8_t* base, uint32_t job, const FloorJob& floor) {
   const uint32_t array = group_array(base, job, kind);
   Vec4 sum = splat(0.0f);
   for (uint32_t i = 0; i < n; ++i) {
-    sum = add(sum, carry_point(toLocal, load_vec(base, group_point(base, array, i))));
+    sum = add(sum, transform_point_z_first(toLocal, load_vec(base, group_point(base, array, i))));
   }
   const float f = flush(velra::game::soft_body_kernels::mean_factor(load_f32(base, kOne), n));
   const Vec4 mean = scale(sum, f);
@@ -43,9 +43,9 @@ void floor_group(uint8_t* base, uint32_t job, const FloorJob& floor) {
 
   for (uint32_t i = 0; i < group_count(base, job, kind); ++i) {
     const uint32_t point = group_point(base, group_array(base, job, kind), i);
-    Vec4 q = carry_point(toLocal, load_vec(base, point));
+    Vec4 q = transform_point_z_first(toLocal, load_vec(base, point));
     q[2] = flush(q[2] - h);
-    const Vec4 moved = carry_point(toWorld, q);
+    const Vec4 moved = transform_point_z_first(toWorld, q);
     if (floor.masked) {
       store_locked(base, point, moved);
     } else {

@@ -46,10 +46,10 @@ PPC_FUNC_IMPL(__imp__sub_824A97A0) {
   const float c0 = guest::load_f32(base, kZero), c1 = guest::load_f32(base, kOne);
   const float h = guest::load_f32(base, job + kBand);
 
-  Vec4 lo = transform_point(to_local, load_vec(base, member_point(base, job, 0)));
+  Vec4 lo = transform_point_x_first(to_local, load_vec(base, member_point(base, job, 0)));
   Vec4 hi = lo, sum = splat(0.0f);
   for (uint32_t i = 0; i < n; ++i) {
-    const Vec4 p = transform_point(to_local, load_vec(base, member_point(base, job, i)));
+    const Vec4 p = transform_point_x_first(to_local, load_vec(base, member_point(base, job, i)));
     sum = add(sum, p);
     for (int l = 0; l < 4; ++l) {
       lo[l] = std::min(lo[l], p[l]);
@@ -74,8 +74,8 @@ PPC_FUNC_IMPL(__imp__sub_824A97A0) {
 
   for (uint32_t i = 0; i < group_count(base, job, kBandKind); ++i) {
     const uint32_t point = member_point(base, job, i);
-    const Vec4 local = transform_point(to_local, load_vec(base, point));
-    const Vec4 moved = transform_point(to_world, mul(add(local, offset), factor));
+    const Vec4 local = transform_point_x_first(to_local, load_vec(base, point));
+    const Vec4 moved = transform_point_x_first(to_world, mul(add(local, offset), factor));
     store_locked(base, point, moved);
   }
 }

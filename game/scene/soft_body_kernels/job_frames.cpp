@@ -191,9 +191,9 @@ PPC_FUNC_IMPL(__imp__sub_824A6D50) {
   const Mat4 world = engine::matrix_argument(ctx, base, 2);
   const Mat4 first = bone_matrix(base, palette, job + kTwoPointFirstBone);
   const Mat4 second = bone_matrix(base, palette, job + kTwoPointSecondBone);
-  const Vec4 p1 = carry_point(first, load_vec(base, job + kTwoPointFirst));
-  const Vec4 p2 = carry_point(second, load_vec(base, job + kTwoPointSecond));
-  const Vec4 up = carry_direction(first, load_vec(base, job + kTwoPointUp));
+  const Vec4 p1 = transform_point_z_first(first, load_vec(base, job + kTwoPointFirst));
+  const Vec4 p2 = transform_point_z_first(second, load_vec(base, job + kTwoPointSecond));
+  const Vec4 up = transform_direction_z_first(first, load_vec(base, job + kTwoPointUp));
   const Vec4 y = normalized(sub(p2, p1));
   const Vec4 x = normalized(cross3(y, up));
   const Vec4 z = normalized(cross3(x, y));
@@ -215,8 +215,8 @@ PPC_FUNC_IMPL(__imp__sub_824A7278) {
     Vec4 d = load_vec(base, point + 16);
     if (bone >= 0) {
       const Mat4 b = engine::load_mat4(base, palette + 64 * static_cast<uint32_t>(bone));
-      store_vec(base, out, carry_point(b, load_vec(base, point)));
-      d = carry_direction(b, d);
+      store_vec(base, out, transform_point_z_first(b, load_vec(base, point)));
+      d = transform_direction_z_first(b, d);
     } else {
       guest::copy_guest(base, out, point, 16);
     }

@@ -46,7 +46,7 @@ PPC_FUNC_IMPL(__imp__sub_824A9450) {
   const Mat4 toLocal = engine::load_mat4(base, pair + offsetof(MatrixPair, worldToLocal));
   for (uint32_t i = 0; i < count(); ++i) {
     const uint32_t array = group_array(base, job, kind);
-    Vec4 l = carry_point(toLocal, load_vec(base, group_point(base, array, i)));
+    Vec4 l = transform_point_z_first(toLocal, load_vec(base, group_point(base, array, i)));
     if (l[0] == zero) l[0] = load_f32(base, kOffPlaneX);
     store_vec(base, locals + 16 * i, l);
   }
@@ -75,7 +75,8 @@ PPC_FUNC_IMPL(__imp__sub_824A9450) {
   for (int32_t k = 0; k < static_cast<int32_t>(count()); ++k) {
     const int32_t m = static_cast<int32_t>(count());
     const Vec4 from = local((best + k) % m);
-    const Vec4 placed = carry_point(toWorld, madd(sub(local((after + k) % m), from), s, from));
+    const Vec4 placed =
+        transform_point_z_first(toWorld, madd(sub(local((after + k) % m), from), s, from));
     // A shift that takes k + shift below 0 still names a vertex of the loop.
     const int32_t d =
         wrap(static_cast<int32_t>(static_cast<uint32_t>(k) + static_cast<uint32_t>(shift)), m);

@@ -21,7 +21,7 @@ using guest::r32;
 namespace {
 
 Vec4 local_position(const uint8_t* base, const Mat4& to_local, uint32_t vertex) {
-  return carry_point(to_local, load_vec(base, vertex));
+  return transform_point_z_first(to_local, load_vec(base, vertex));
 }
 
 // ---- Contact test ----
@@ -160,7 +160,7 @@ void respond_sphere(PPCContext& ctx, uint8_t* base, uint32_t frame) {
                          image(base, kFlipSide)};
   const std::optional<Vec4> placed = k.place();
   if (!placed) return;
-  store_locked(base, vc, carry_point(engine::load_mat4(base, frame), *placed));
+  store_locked(base, vc, transform_point_z_first(engine::load_mat4(base, frame), *placed));
 }
 
 }  // namespace
@@ -200,5 +200,5 @@ PPC_FUNC_IMPL(__imp__sub_824A42E8) {
   Vec4 p = local_position(base, engine::load_mat4(base, frame + kFrameWorldToLocal), vc);
   if (!(p[1] < floor)) return;
   p[1] = floor;
-  store_locked(base, vc, carry_point(engine::load_mat4(base, frame), p));
+  store_locked(base, vc, transform_point_z_first(engine::load_mat4(base, frame), p));
 }
