@@ -26,7 +26,6 @@ constexpr uint32_t kEntries = offsetof(DeformLink, entries);
 constexpr uint32_t kEntryCount = offsetof(DeformLink, entryCount);
 constexpr uint32_t kNext = offsetof(DeformLinkEntry, nextConstraint);
 constexpr uint32_t kPrev = offsetof(DeformLinkEntry, prevConstraint);
-constexpr uint32_t kMask = offsetof(DeformPoint, positionMask);
 
 // One link as the solvers see it: entry i's node, point, constraints.
 struct Chain {
@@ -46,9 +45,7 @@ struct Chain {
   }
   Vec4 position(int32_t i) const { return load_vec(base, point(i)); }
   Vec4 position_of(uint32_t node) const { return load_vec(base, point_of(node)); }
-  void move(uint32_t point, const Vec4& value) const {
-    store_masked(base, point, point + kMask, value);
-  }
+  void move(uint32_t point, const Vec4& value) const { store_locked(base, point, value); }
   // The constraint of entry i's node named by the entry's word at `which`.
   uint32_t constraint(int32_t i, uint32_t which) const {
     const uint32_t index = guest::load_u32(base, entry(i) + which);

@@ -45,8 +45,6 @@ Vec4 lane_max(const Vec4& a, const Vec4& b) {
 
 // ---- Unit records ----
 
-Mat4 identity() { return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}; }
-
 uint32_t unit_word(const uint8_t* base, uint32_t unit, size_t field) {
   return guest::load_u32(base, unit + static_cast<uint32_t>(field));
 }
@@ -195,7 +193,7 @@ PPC_FUNC_IMPL(__imp__sub_824970D8) {
     const auto& pin = guest::at<DeformPin>(base, e);
     const int32_t bone = pin.pinBone;
     const Mat4 q =
-        (bone >= 0 && palette != 0) ? bone_times(base, palette, bone, instance) : identity();
+        (bone >= 0 && palette != 0) ? bone_times(base, palette, bone, instance) : identity_matrix();
     const Vec4 v = load_vec(base, e);
     const uint32_t p = guest::at<DeformNode>(base, pin.pinNode).point;
     if ((pin.pinFlags & 1) != 0) {

@@ -107,6 +107,15 @@ inline void store_cleared(uint8_t* base, uint32_t vec, uint32_t mask, const Vec4
   }
 }
 
+inline Mat4 identity_matrix() { return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}; }
+
+// Palette entry `bone`; the identity when there is no palette or the index is
+// negative.
+inline Mat4 bone_matrix(const uint8_t* base, uint32_t palette, int32_t bone) {
+  if (palette == 0 || bone < 0) return identity_matrix();
+  return engine::load_mat4(base, palette + 64 * static_cast<uint32_t>(bone));
+}
+
 // Palette entry `bone` times the instance matrix (the bone first); the
 // instance matrix alone when there is no palette or the index is negative.
 inline Mat4 bone_times(const uint8_t* base, uint32_t palette, int32_t bone, const Mat4& instance) {

@@ -38,14 +38,6 @@ Mat4 from_rows(const Vec4& x, const Vec4& y, const Vec4& z, const Vec4& t) {
   return m;
 }
 
-// Palette entry `index`; the identity without a palette or for a negative
-// index.
-Mat4 bone_matrix(const uint8_t* base, uint32_t palette, int32_t index) {
-  if (palette != 0 && index >= 0)
-    return engine::load_mat4(base, palette + 64 * static_cast<uint32_t>(index));
-  return from_rows({1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1});
-}
-
 // The capsule frame of the kinds 1, 8 and 9: y along the axis d scaled by
 // sy, x and z perpendicular to it and to the up vector u, scaled by sx and
 // sz; the origin at p, or at p + y when `shifted`.

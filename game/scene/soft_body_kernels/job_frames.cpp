@@ -65,19 +65,10 @@ constexpr uint32_t kDispatchFrame = 224;
 float k0(const uint8_t* base) { return guest::load_f32(base, kZero); }
 float k1(const uint8_t* base) { return guest::load_f32(base, kOne); }
 
-Mat4 identity() {
-  Mat4 m{};
-  for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
-  return m;
-}
-
-// The palette entry of a bone; the identity without a palette or for a
-// negative index (the index is read only when there is a palette).
-Mat4 bone_matrix(const uint8_t* base, uint32_t palette, uint32_t index_word) {
-  if (palette == 0) return identity();
-  const int32_t bone = static_cast<int32_t>(guest::load_u32(base, index_word));
-  if (bone < 0) return identity();
-  return engine::load_mat4(base, palette + 64 * static_cast<uint32_t>(bone));
+// The palette entry of the bone whose index word is at `index_word`; the
+// identity without a palette or for a negative index.
+Mat4 bone_at(const uint8_t* base, uint32_t palette, uint32_t index_word) {
+  return bone_matrix(base, palette, static_cast<int32_t>(guest::load_u32(base, index_word)));
 }
 
 // A frame matrix: the three axes with w = K0, the origin with w = K1.
@@ -105,7 +96,7 @@ void axis_frame(PPCContext& ctx, uint8_t* base, uint32_t kind) {
   const uint32_t job = guest::r32(ctx.r3), palette = guest::r32(ctx.r4);
   const Mat4 world = engine::matrix_argument(ctx, base, 2);
   const uint32_t spec = job + kJobGeometry;
-  const Mat4 bone = bone_matrix(base, palette, spec + kAxisBone);
+  const Mat4 bone = bone_at(base, palette, spec + kAxisBone);
   const float c0 = k0(base), c1 = k1(base);
 
   const Vec4 z = normalized(load_vec(base, spec + kSpecAxis));
@@ -144,7 +135,7 @@ void reference_frames(PPCContext& ctx, uint8_t* base, const ReferenceFrameKernel
   const Mat4 world = engine::matrix_argument(ctx, base, 2);
   for (uint32_t f = 0; f < kernel.frames; ++f) {
     const uint32_t spec = job + kJobGeometry + kSpecStride * f;
-    const Mat4 bone = bone_matrix(base, palette, spec + kReferenceBone);
+    const Mat4 bone = bone_at(base, palette, spec + kReferenceBone);
     const Vec4 z = normalized(load_vec(base, spec + kSpecAxis));
     Vec4 second = load_vec(base, spec + kSpecSecond);
     if (kernel.second_is_y) second = normalized(second);
@@ -189,8 +180,8 @@ PPC_FUNC_IMPL(__imp__sub_824A68A0) { reference_frames(ctx, base, kReferenceFrame
 PPC_FUNC_IMPL(__imp__sub_824A6D50) {
   const uint32_t job = guest::r32(ctx.r3), palette = guest::r32(ctx.r4);
   const Mat4 world = engine::matrix_argument(ctx, base, 2);
-  const Mat4 first = bone_matrix(base, palette, job + kTwoPointFirstBone);
-  const Mat4 second = bone_matrix(base, palette, job + kTwoPointSecondBone);
+  const Mat4 first = bone_at(base, palette, job + kTwoPointFirstBone);
+  const Mat4 second = bone_at(base, palette, job + kTwoPointSecondBone);
   const Vec4 p1 = transform_point_z_first(first, load_vec(base, job + kTwoPointFirst));
   const Vec4 p2 = transform_point_z_first(second, load_vec(base, job + kTwoPointSecond));
   const Vec4 up = transform_direction_z_first(first, load_vec(base, job + kTwoPointUp));
