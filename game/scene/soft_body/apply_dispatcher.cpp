@@ -16,8 +16,8 @@ namespace {
 
 constexpr uint32_t kRateDamping = 0x820BD90C;  // share of a rate ratio above one that counts
 constexpr uint32_t kFrameBytes = 0x100;
-constexpr uint32_t kInverseResult = 0x80;  // frame offset of the inverse of the last anchor
-constexpr uint32_t kDeterminant = 0x60;    // frame offset of its scratch determinant
+// Where the inverse of the last anchor and its scratch determinant lie.
+constexpr InverseFrame kAnchorInverseFrame{kFrameBytes, 0x80, 0x60};
 
 struct Apply {
   PPCContext& ctx;
@@ -103,15 +103,8 @@ void Apply::place_nodes() {
 
 // Carried apply: every point moves rigidly by last anchor^-1 x W.
 void Apply::carry(const Mat4& w) {
-  Mat4 inverse;
-  {
-    guest::Frame frame(ctx, base, kFrameBytes);
-    engine::pass_matrix(ctx, base, engine::load_mat4(base, settings + 240), 2);
-    ctx.r3 = frame.local(kInverseResult);
-    ctx.r4 = frame.local(kDeterminant);
-    sub_8241E808(ctx, base);
-    inverse = engine::load_mat4(base, frame.local(kInverseResult));
-  }
+  const Mat4 inverse =
+      frame_inverse(ctx, base, engine::load_mat4(base, settings + 240), kAnchorInverseFrame);
   const Mat4 d = engine::multiply(inverse, w);
   const int32_t count = point_count();
   const uint32_t points = u().points;

@@ -15,6 +15,7 @@
 #include "guest.h"
 #include "render/model_slots/model_slot_math.h"
 #include "scene/soft_body/soft_body.h"
+#include "velra_pch.h"
 
 namespace velra::game::soft_body {
 
@@ -122,6 +123,25 @@ inline Mat4 bone_times(const uint8_t* base, uint32_t palette, int32_t bone, cons
   if (palette == 0 || bone < 0) return instance;
   return engine::multiply(engine::load_mat4(base, palette + 64 * static_cast<uint32_t>(bone)),
                           instance);
+}
+
+// Where a caller's frame holds the inverse's result and its determinant.
+struct InverseFrame {
+  uint32_t bytes, result, determinant;
+};
+// The layout of the ring and ellipse job kernels.
+constexpr InverseFrame kKernelInverseFrame{0x100, 0x80, 0x70};
+
+// The inverse of m by sub_8241E808 alone (its determinant goes to a scratch
+// slot of the call's frame and is not used; no check of it).
+inline Mat4 frame_inverse(PPCContext& ctx, uint8_t* base, const Mat4& m,
+                          const InverseFrame& layout = kKernelInverseFrame) {
+  guest::Frame frame(ctx, base, layout.bytes);
+  engine::pass_matrix(ctx, base, m, 2);
+  ctx.r3 = frame.local(layout.result);
+  ctx.r4 = frame.local(layout.determinant);
+  sub_8241E808(ctx, base);
+  return engine::load_mat4(base, frame.local(layout.result));
 }
 
 // A matrix by value after three word arguments: doubleword k in argument

@@ -15,7 +15,6 @@ using guest::load_f32;
 using guest::load_u32;
 
 using velra::game::soft_body_kernels::frame_from_rows;
-using velra::game::soft_body_kernels::frame_inverse;
 using velra::game::soft_body_kernels::mean_factor;
 
 constexpr uint32_t kK2 = 0x821E0854;  // turns the span into radians

@@ -19,8 +19,6 @@ namespace engine = ::velra::game::engine;
 using namespace ::velra::game::soft_body;
 
 using ::velra::game::soft_body_kernels::frame_from_rows;
-using ::velra::game::soft_body_kernels::frame_inverse;
-using ::velra::game::soft_body_kernels::InverseFrame;
 
 // The job's geometry lies from +48 on; where each kind's frame block goes is
 // the kind table's.

@@ -24,7 +24,6 @@ constexpr uint32_t kSpreadEnd = 108;
 const JobKind& kRingKind = *job_kind(2);
 
 using velra::game::soft_body_kernels::frame_from_rows;
-using velra::game::soft_body_kernels::frame_inverse;
 using velra::game::soft_body_kernels::mean_factor;
 
 // Floats of the game image besides kZero and kOne.

@@ -1,6 +1,5 @@
 // Small pieces the frame and vertex kernels of the deformation jobs share: the
-// mean factor of a group, a frame built from its rows and the inverse of a
-// frame through the scene's matrix services.
+// mean factor of a group and a frame built from its rows.
 #pragma once
 
 #include <cstdint>
@@ -25,24 +24,6 @@ inline engine::Mat4 frame_from_rows(const engine::Vec4 (&rows)[4], float k0, flo
     m.m[r][3] = r == 3 ? k1 : k0;
   }
   return m;
-}
-
-// Where a caller's frame holds the inverse's result and its determinant.
-struct InverseFrame {
-  uint32_t bytes, result, determinant;
-};
-constexpr InverseFrame kKernelInverseFrame{0x100, 0x80, 0x70};
-
-// The inverse of m by sub_8241E808 alone (its determinant goes to a scratch
-// slot of the call's frame and is not used; no check of it).
-inline engine::Mat4 frame_inverse(PPCContext& ctx, uint8_t* base, const engine::Mat4& m,
-                                  const InverseFrame& layout = kKernelInverseFrame) {
-  guest::Frame frame(ctx, base, layout.bytes);
-  engine::pass_matrix(ctx, base, m, 2);
-  ctx.r3 = frame.local(layout.result);
-  ctx.r4 = frame.local(layout.determinant);
-  sub_8241E808(ctx, base);
-  return engine::load_mat4(base, frame.local(layout.result));
 }
 
 }  // namespace velra::game::soft_body_kernels
