@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "guest.h"
+#include "scene/soft_body/link_view.h"
 #include "scene/soft_body/vector_math.h"
 #include "scene/soft_body/soft_body.h"
 #include "velra_pch.h"
@@ -23,27 +24,22 @@ constexpr uint32_t kK1 = 0x82063DE0;
 constexpr uint32_t kK2 = 0x820BD90C;
 
 constexpr uint32_t kEntries = offsetof(DeformLink, entries);
-constexpr uint32_t kEntryCount = offsetof(DeformLink, entryCount);
 constexpr uint32_t kNext = offsetof(DeformLinkEntry, nextConstraint);
 constexpr uint32_t kPrev = offsetof(DeformLinkEntry, prevConstraint);
 
-// One link as the solvers see it: entry i's node, point, constraints.
-struct Chain {
-  uint8_t* base;
-  uint32_t link;
+// One link as the solvers see it: the link's entries (LinkView) with their
+// constraints and the length scale.
+struct Chain : LinkView {
   float scale;
 
   uint32_t kind() const { return guest::load_u32(base, link); }
-  int32_t count() const { return static_cast<int32_t>(guest::load_u32(base, link + kEntryCount)); }
   uint32_t entry(int32_t i) const {
-    return guest::load_u32(base, link + kEntries) + 12 * static_cast<uint32_t>(i);
+    return guest::load_u32(base, link + kEntries) +
+           sizeof(DeformLinkEntry) * static_cast<uint32_t>(i);
   }
-  uint32_t node(int32_t i) const { return guest::load_u32(base, entry(i)); }
-  uint32_t point(int32_t i) const { return point_of(node(i)); }
   uint32_t point_of(uint32_t node) const {
     return guest::load_u32(base, node + offsetof(DeformNode, point));
   }
-  Vec4 position(int32_t i) const { return load_vec(base, point(i)); }
   Vec4 position_of(uint32_t node) const { return load_vec(base, point_of(node)); }
   void move(uint32_t point, const Vec4& value) const { store_locked(base, point, value); }
   // The constraint of entry i's node named by the entry's word at `which`.
@@ -218,7 +214,7 @@ void two_anchor_solve(const Chain& c, int32_t first, int32_t last) {
 }
 
 Chain chain_argument(const PPCContext& ctx, uint8_t* base) {
-  return Chain{base, r32(ctx.r3), static_cast<float>(ctx.f1)};
+  return Chain{{base, r32(ctx.r3)}, static_cast<float>(ctx.f1)};
 }
 
 }  // namespace
@@ -250,7 +246,7 @@ PPC_FUNC_IMPL(__imp__sub_82499900) {
   const double scale = ctx.f1;
   ctx.r5 = 0;
   sub_824988D0(ctx, base);
-  const Chain c{base, link, static_cast<float>(scale)};
+  const Chain c{{base, link}, static_cast<float>(scale)};
   const uint32_t kind = c.kind();
   if (kind == 2 || kind == 5) {
     ctx.r3 = link;
