@@ -18,8 +18,6 @@ using velra::game::engine::Mat4;
 
 namespace {
 
-constexpr uint32_t kC0 = 0x823E9434;
-
 // DeformLinkRule of kind 1.
 constexpr uint32_t kLimitAngle = 16;
 constexpr uint32_t kRampStart = 20;
@@ -47,7 +45,7 @@ void limit_angles(PPCContext& ctx, uint8_t* base, const LinkView& link, uint32_t
   if (kind != 1 && kind != 2 && kind != 5) return;
   const Mat4 frame = bone_times(
       base, palette, static_cast<int32_t>(guest::load_u32(base, rule + kRuleBone)), instance);
-  const float c0 = guest::load_f32(base, kC0);
+  const float c0 = guest::load_f32(base, kZero);
   const float step = guest::load_f32(base, rule + kLimitStep);
   const float cap = guest::load_f32(base, rule + kLimitCap);
   const float weight = guest::load_f32(base, rule + kCarryWeight);

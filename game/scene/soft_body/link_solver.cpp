@@ -19,8 +19,6 @@ using guest::r32;
 
 namespace {
 
-constexpr uint32_t kK0 = 0x823E9434;
-constexpr uint32_t kK1 = 0x82063DE0;
 constexpr uint32_t kK2 = 0x820BD90C;
 
 constexpr uint32_t kEntries = offsetof(DeformLink, entries);
@@ -79,8 +77,8 @@ float over_stretch(const Chain& c, int32_t from, int32_t to, uint32_t which) {
   const float length = c.length(c.constraint(from, which));
   const Vec4 d = sub(c.position(to), c.position(from));
   const float d2 = dot3(d, d);
-  if (!(d2 > flush(length * length))) return c.constant(kK0);
-  return flush(flush(single_sqrt(d2) / length) - c.constant(kK1));
+  if (!(d2 > flush(length * length))) return c.constant(kZero);
+  return flush(flush(single_sqrt(d2) / length) - c.constant(kOne));
 }
 
 void relax_pair(const Chain& c, int32_t s, int32_t n) {
@@ -91,7 +89,7 @@ void relax_pair(const Chain& c, int32_t s, int32_t n) {
   const Vec4 d = sub(c.position(s + 1), c.position(s));
   const float d2 = dot3(d, d);
   if (!(d2 > flush(length * length))) return;
-  const float k0 = c.constant(kK0), k1 = c.constant(kK1);
+  const float k0 = c.constant(kZero), k1 = c.constant(kOne);
   float share;
   if (fixed_a) {
     share = k0;
@@ -135,7 +133,7 @@ Vec4 midpoint(const Chain& c, const Vec4& a, const Vec4& b) {
 // is not taken.
 void straighten(const Chain& c, int32_t n, int32_t pairs, int32_t i, int32_t j, float h,
                 const Vec4& ma, const Vec4& v) {
-  const float k0 = c.constant(kK0);
+  const float k0 = c.constant(kZero);
   const float vv = dot3(v, v);
   for (int32_t k = 1; k < pairs; ++k) {
     Vec4 target = ma;
