@@ -1,10 +1,12 @@
 // The shared model of the modifier jobs of a soft-body unit: every job
 // (DeformModifier: +0 kind 1 to 9, +4 next job) names its vertices by an
 // array word and a count word whose offsets depend on its kind, and is run
-// by the kernel of its kind once per sub-step. One table holds, per kind,
-// the kernel, where its vertex group lies and how the group's elements are
-// stored, so the modifier stage, the list conversion and the kernels read
-// the same offsets.
+// by the kernel of its kind once per sub-step, after the kind's set-up kernel
+// has written the job's frame block for the pose. One table holds, per kind,
+// both kernels, where its frame block's address, its vertex group and the
+// group's count lie and how the group's elements are stored, so the modifier
+// stage, the frame set-up, the list conversion and the kernels read the same
+// offsets.
 #pragma once
 
 #include <array>
