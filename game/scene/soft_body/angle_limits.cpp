@@ -18,8 +18,6 @@ using velra::game::engine::Mat4;
 
 namespace {
 
-constexpr uint32_t kC0 = 0x823E9434;
-
 // DeformLinkRule of kind 1.
 constexpr uint32_t kLimitAngle = 16;
 constexpr uint32_t kRampStart = 20;
@@ -47,7 +45,7 @@ void limit_angles(PPCContext& ctx, uint8_t* base, const LinkView& link, uint32_t
   if (kind != 1 && kind != 2 && kind != 5) return;
   const Mat4 frame = bone_times(
       base, palette, static_cast<int32_t>(guest::load_u32(base, rule + kRuleBone)), instance);
-  const float c0 = guest::load_f32(base, kC0);
+  const float c0 = guest::load_f32(base, kZero);
   const float step = guest::load_f32(base, rule + kLimitStep);
   const float cap = guest::load_f32(base, rule + kLimitCap);
   const float weight = guest::load_f32(base, rule + kCarryWeight);
@@ -70,7 +68,7 @@ void limit_angles(PPCContext& ctx, uint8_t* base, const LinkView& link, uint32_t
     if (k == 0 && !link.inside(i - stride)) {
       const Vec4 rest =
           sub(load_vec(base, link.node(j)), load_vec(base, link.node(i)));  // restPosition
-      reference = carry_direction(frame, rest);
+      reference = transform_direction_z_first(frame, rest);
     } else {
       reference = sub(pi, link.position(i - stride));
     }
@@ -80,7 +78,8 @@ void limit_angles(PPCContext& ctx, uint8_t* base, const LinkView& link, uint32_t
     if (arc_cosine(ctx, base, cosine) <= limit) continue;
     const Vec4 axis = cross(reference, seg);
     if (axis[0] == 0.0f && axis[1] == 0.0f && axis[2] == 0.0f && axis[3] == 0.0f) continue;
-    const Vec4 turned = carry_direction(axis_rotation(ctx, base, axis, limit), reference);
+    const Vec4 turned =
+        transform_direction_z_first(axis_rotation(ctx, base, axis, limit), reference);
     const Vec4 bent = scale(turned, flush(length3(seg) / length3(turned)));
     if (weight == c0) {
       link.move(j, add(pi, bent));

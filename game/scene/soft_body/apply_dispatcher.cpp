@@ -16,8 +16,8 @@ namespace {
 
 constexpr uint32_t kRateDamping = 0x820BD90C;  // share of a rate ratio above one that counts
 constexpr uint32_t kFrameBytes = 0x100;
-constexpr uint32_t kInverseResult = 0x80;  // frame offset of the inverse of the last anchor
-constexpr uint32_t kDeterminant = 0x60;    // frame offset of its scratch determinant
+// Where the inverse of the last anchor and its scratch determinant lie.
+constexpr InverseFrame kAnchorInverseFrame{kFrameBytes, 0x80, 0x60};
 
 struct Apply {
   PPCContext& ctx;
@@ -103,23 +103,16 @@ void Apply::place_nodes() {
 
 // Carried apply: every point moves rigidly by last anchor^-1 x W.
 void Apply::carry(const Mat4& w) {
-  Mat4 inverse;
-  {
-    guest::Frame frame(ctx, base, kFrameBytes);
-    engine::pass_matrix(ctx, base, engine::load_mat4(base, settings + 240), 2);
-    ctx.r3 = frame.local(kInverseResult);
-    ctx.r4 = frame.local(kDeterminant);
-    sub_8241E808(ctx, base);
-    inverse = engine::load_mat4(base, frame.local(kInverseResult));
-  }
+  const Mat4 inverse =
+      frame_inverse(ctx, base, engine::load_mat4(base, settings + 240), kAnchorInverseFrame);
   const Mat4 d = engine::multiply(inverse, w);
   const int32_t count = point_count();
   const uint32_t points = u().points;
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t pt = points + sizeof(DeformPoint) * static_cast<uint32_t>(i);
     for (uint32_t field : {0u, 48u})
-      store_vec(base, pt + field, carry_point(d, load_vec(base, pt + field)));
-    store_vec(base, pt + 32, carry_direction(d, load_vec(base, pt + 32)));
+      store_vec(base, pt + field, transform_point_z_first(d, load_vec(base, pt + field)));
+    store_vec(base, pt + 32, transform_direction_z_first(d, load_vec(base, pt + 32)));
   }
   pin_update();
 }
@@ -145,7 +138,7 @@ void Apply::sub_step(const Mat4& w) {
     ctx.r3 = n;
     (node.kind == 1 ? sub_824AB4B8 : sub_824ABBE8)(ctx, base);
   }
-  engine::set_vreg(ctx, 1, carry_point(w, load_vec(base, params + 32)));
+  engine::set_vreg(ctx, 1, transform_point_z_first(w, load_vec(base, params + 32)));
   call_unit(sub_824944A8);
   call_unit(sub_82495FE8);
 }

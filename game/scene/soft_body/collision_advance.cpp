@@ -56,8 +56,8 @@ class Advance {
       const Shape shape = shape_of(node);
       const Vec4 start =
           shape.kind
-              ? carry_point(velra::game::engine::load_mat4(base_, shape.data + kShapeMotionMatrix),
-                            start0)
+              ? transform_point_z_first(
+                    velra::game::engine::load_mat4(base_, shape.data + kShapeMotionMatrix), start0)
               : start0;
       if (guest::load_u32(base_, node + offsetof(DeformAttach, groupFlag)) != 0) {
         node = guest::load_u32(
@@ -130,7 +130,8 @@ class Advance {
         using velra::game::engine::load_mat4;
         const Mat4 local = load_mat4(base_, shape.data + offsetof(CylinderFrame, localFromOuter));
         const Mat4 outer = load_mat4(base_, shape.data + offsetof(CylinderFrame, outerFromLocal));
-        return normalized(carry_direction(outer, negate(carry_point(local, point))));
+        return normalized(
+            transform_direction_z_first(outer, negate(transform_point_z_first(local, point))));
       }
       case NormalForm::kPlane: return negate(load_vec(base_, shape.data + kPlaneNormal));
     }
@@ -204,11 +205,10 @@ PPC_FUNC_IMPL(__imp__sub_82495030) {
   const bool plain = list == 0 || (guest::load_u32(base, params + offsetof(DeformParams, flags)) &
                                    kParamNoCollision) != 0;
   const auto point_at = [&](int32_t i) { return points + sizeof(DeformPoint) * i; };
-  constexpr uint32_t kMask = offsetof(DeformPoint, positionMask);
   if (plain) {
     for (int32_t i = 0; i < count; ++i) {
       const uint32_t p = point_at(i);
-      store_masked(base, p, p + kMask,
+      store_locked(base, p,
                    add(load_vec(base, p), load_vec(base, p + offsetof(DeformPoint, stepVector))));
     }
     return;
@@ -226,6 +226,6 @@ PPC_FUNC_IMPL(__imp__sub_82495030) {
         start, target, guest::load_u32(base, p + offsetof(DeformPoint, hitMask)), list);
     const bool moved = best[0] != target[0] || best[1] != target[1] || best[2] != target[2];
     guest::store_u32(base, p + offsetof(DeformPoint, touched), moved ? 1 : 0);
-    store_masked(base, p, p + kMask, best);
+    store_locked(base, p, best);
   }
 }

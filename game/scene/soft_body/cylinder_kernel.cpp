@@ -253,8 +253,7 @@ bool CylinderKernel::edge_slide(const Vec4& e1, const Vec4& e2, const Vec4& tc, 
 
 void CylinderKernel::write_back(const Vec4& c) {
   const Vec4 out = transform(frame_address_ + offsetof(CylinderFrame, outerFromLocal), c);
-  store_masked(base_, owner_ + offsetof(DeformPoint, position),
-               owner_ + offsetof(DeformPoint, positionMask), out);
+  store_locked(base_, owner_, out);
 }
 
 void CylinderKernel::run(uint32_t frame, uint32_t owner, uint32_t end_a, uint32_t end_b) {

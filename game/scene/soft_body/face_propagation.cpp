@@ -10,7 +10,6 @@
 // equal keys the one filed first) from the bucket of two settled points; a
 // triangle whose three points are settled before it was run counts as having
 // two, so it is run later and settles its third point once more.
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "core/engine/shader_state.h"
 #include "scene/soft_body/attach_kinds.h"
 #include "scene/soft_body/soft_body.h"
+#include "scene/soft_body/vector_math.h"
 #include "velra_pch.h"
 
 namespace {
@@ -38,25 +38,13 @@ constexpr uint32_t kDistanceLimit = 1;
 constexpr uint32_t kFrameBytes = 0x100;
 constexpr uint32_t kSentinels = 0x40;  // four DeformTriangle-shaped records
 
-Vec4 load_vec(const uint8_t* base, uint32_t address) { return engine::load_vec4(base, address); }
-
-// Three-lane dot product, the products summed in lane order.
-float dot3(const Vec4& a, const Vec4& b) {
+// Three-lane dot product, the products summed in lane order, rounded only
+// by the single-precision steps and flushed once at the end.
+float dot3_flushed_once(const Vec4& a, const Vec4& b) {
   float s = a[0] * b[0];
   s = s + a[1] * b[1];
   s = s + a[2] * b[2];
   return guest::flush_denormal(s);
-}
-
-// A vector written through a lane mask: lanes whose mask bits are set keep
-// their old value.
-void store_masked(uint8_t* base, uint32_t vec, uint32_t mask, const Vec4& value) {
-  for (uint32_t i = 0; i < 4; ++i) {
-    const uint32_t m = guest::load_u32(base, mask + 4 * i);
-    const uint32_t old = guest::load_u32(base, vec + 4 * i);
-    const uint32_t bits = std::bit_cast<uint32_t>(value[i]);
-    guest::store_u32(base, vec + 4 * i, (old & m) | (bits & ~m));
-  }
 }
 
 DeformTriangle& triangle_at(uint8_t* base, uint32_t address) {
@@ -151,7 +139,7 @@ bool below_plane(uint8_t* base, uint32_t shape, const DeformTriangle& t) {
   for (const uint32_t point : {t.pointA.get(), t.pointB.get(), t.pointC.get()}) {
     const Vec4 q = load_vec(base, point + offsetof(DeformPoint, position));
     const Vec4 d = {q[0] - p[0], q[1] - p[1], q[2] - p[2], q[3] - p[3]};
-    if (dot3(d, n) < threshold) return true;
+    if (dot3_flushed_once(d, n) < threshold) return true;
   }
   return false;
 }
@@ -235,15 +223,13 @@ void apply_distance_limits(uint8_t* base, uint32_t point, uint32_t mesh_node, fl
     const Vec4 p = load_vec(base, point + offsetof(DeformPoint, position));
     const Vec4 a = load_vec(base, anchor + offsetof(DeformPoint, position));
     const Vec4 d = {p[0] - a[0], p[1] - a[1], p[2] - a[2], p[3] - a[3]};
-    const float d2 = dot3(d, d);
+    const float d2 = dot3_flushed_once(d, d);
     const float length = limit.maxDistance * scale;
     if (!(d2 > length * length)) continue;
     const float e0 = 1.0f / std::sqrt(d2);
     const float e = e0 - e0 * ((0.5f * d2) * (e0 * e0) - 0.5f);
     const float f = e * length;
-    store_masked(base, point + offsetof(DeformPoint, position),
-                 point + offsetof(DeformPoint, positionMask),
-                 {a[0] + f * d[0], a[1] + f * d[1], a[2] + f * d[2], a[3] + f * d[3]});
+    store_locked(base, point, {a[0] + f * d[0], a[1] + f * d[1], a[2] + f * d[2], a[3] + f * d[3]});
   }
 }
 

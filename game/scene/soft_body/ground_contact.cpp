@@ -73,7 +73,7 @@ void Ground::per_point() {
       const float t = flush(e * refined_reciprocal(along));
       moved = madd(slide, flush(keep * flush(one - t)), madd(vel, t, prev));
     }
-    store_masked(base, pt, pt + 64, moved);
+    store_locked(base, pt, moved);
   }
 }
 
@@ -87,7 +87,7 @@ void Ground::flat(const Vec4& anchor) {
     Vec4 target = load_vec(base, pt);
     const float floor = guest::load_f32(base, pt + 36) > 0.0f ? level + offset : level;
     target[1] = std::max(target[1], floor);
-    store_masked(base, pt, pt + 64, target);
+    store_locked(base, pt, target);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "guest.h"
+#include "scene/soft_body/link_view.h"
 #include "scene/soft_body/vector_math.h"
 #include "scene/soft_body/soft_body.h"
 #include "velra_pch.h"
@@ -18,37 +19,27 @@ using guest::r32;
 
 namespace {
 
-constexpr uint32_t kK0 = 0x823E9434;
-constexpr uint32_t kK1 = 0x82063DE0;
 constexpr uint32_t kK2 = 0x820BD90C;
 
 constexpr uint32_t kEntries = offsetof(DeformLink, entries);
-constexpr uint32_t kEntryCount = offsetof(DeformLink, entryCount);
 constexpr uint32_t kNext = offsetof(DeformLinkEntry, nextConstraint);
 constexpr uint32_t kPrev = offsetof(DeformLinkEntry, prevConstraint);
-constexpr uint32_t kMask = offsetof(DeformPoint, positionMask);
 
-// One link as the solvers see it: entry i's node, point, constraints.
-struct Chain {
-  uint8_t* base;
-  uint32_t link;
+// One link as the solvers see it: the link's entries (LinkView) with their
+// constraints and the length scale.
+struct Chain : LinkView {
   float scale;
 
   uint32_t kind() const { return guest::load_u32(base, link); }
-  int32_t count() const { return static_cast<int32_t>(guest::load_u32(base, link + kEntryCount)); }
   uint32_t entry(int32_t i) const {
-    return guest::load_u32(base, link + kEntries) + 12 * static_cast<uint32_t>(i);
+    return guest::load_u32(base, link + kEntries) +
+           sizeof(DeformLinkEntry) * static_cast<uint32_t>(i);
   }
-  uint32_t node(int32_t i) const { return guest::load_u32(base, entry(i)); }
-  uint32_t point(int32_t i) const { return point_of(node(i)); }
   uint32_t point_of(uint32_t node) const {
     return guest::load_u32(base, node + offsetof(DeformNode, point));
   }
-  Vec4 position(int32_t i) const { return load_vec(base, point(i)); }
   Vec4 position_of(uint32_t node) const { return load_vec(base, point_of(node)); }
-  void move(uint32_t point, const Vec4& value) const {
-    store_masked(base, point, point + kMask, value);
-  }
+  void move(uint32_t point, const Vec4& value) const { store_locked(base, point, value); }
   // The constraint of entry i's node named by the entry's word at `which`.
   uint32_t constraint(int32_t i, uint32_t which) const {
     const uint32_t index = guest::load_u32(base, entry(i) + which);
@@ -86,8 +77,8 @@ float over_stretch(const Chain& c, int32_t from, int32_t to, uint32_t which) {
   const float length = c.length(c.constraint(from, which));
   const Vec4 d = sub(c.position(to), c.position(from));
   const float d2 = dot3(d, d);
-  if (!(d2 > flush(length * length))) return c.constant(kK0);
-  return flush(flush(single_sqrt(d2) / length) - c.constant(kK1));
+  if (!(d2 > flush(length * length))) return c.constant(kZero);
+  return flush(flush(single_sqrt(d2) / length) - c.constant(kOne));
 }
 
 void relax_pair(const Chain& c, int32_t s, int32_t n) {
@@ -98,7 +89,7 @@ void relax_pair(const Chain& c, int32_t s, int32_t n) {
   const Vec4 d = sub(c.position(s + 1), c.position(s));
   const float d2 = dot3(d, d);
   if (!(d2 > flush(length * length))) return;
-  const float k0 = c.constant(kK0), k1 = c.constant(kK1);
+  const float k0 = c.constant(kZero), k1 = c.constant(kOne);
   float share;
   if (fixed_a) {
     share = k0;
@@ -142,7 +133,7 @@ Vec4 midpoint(const Chain& c, const Vec4& a, const Vec4& b) {
 // is not taken.
 void straighten(const Chain& c, int32_t n, int32_t pairs, int32_t i, int32_t j, float h,
                 const Vec4& ma, const Vec4& v) {
-  const float k0 = c.constant(kK0);
+  const float k0 = c.constant(kZero);
   const float vv = dot3(v, v);
   for (int32_t k = 1; k < pairs; ++k) {
     Vec4 target = ma;
@@ -221,7 +212,7 @@ void two_anchor_solve(const Chain& c, int32_t first, int32_t last) {
 }
 
 Chain chain_argument(const PPCContext& ctx, uint8_t* base) {
-  return Chain{base, r32(ctx.r3), static_cast<float>(ctx.f1)};
+  return Chain{{base, r32(ctx.r3)}, static_cast<float>(ctx.f1)};
 }
 
 }  // namespace
@@ -253,7 +244,7 @@ PPC_FUNC_IMPL(__imp__sub_82499900) {
   const double scale = ctx.f1;
   ctx.r5 = 0;
   sub_824988D0(ctx, base);
-  const Chain c{base, link, static_cast<float>(scale)};
+  const Chain c{{base, link}, static_cast<float>(scale)};
   const uint32_t kind = c.kind();
   if (kind == 2 || kind == 5) {
     ctx.r3 = link;

@@ -28,10 +28,7 @@ struct LinkView {
     return guest::load_u32(base, node(i) + offsetof(DeformNode, point));
   }
   Vec4 position(int32_t i) const { return load_vec(base, point(i)); }
-  void move(int32_t i, const Vec4& value) const {
-    const uint32_t p = point(i);
-    store_masked(base, p, p + offsetof(DeformPoint, positionMask), value);
-  }
+  void move(int32_t i, const Vec4& value) const { store_locked(base, point(i), value); }
 };
 
 // Lane x of the scene code's arc cosine of c (c in all four lanes of v1).

@@ -68,9 +68,9 @@ PPC_FUNC_IMPL(__imp__sub_824949A8) {
   const float kf = p.flowFactor, kl = p.liftFactor;
   const float limit = p.stepLimit;
   const float limit2 = limit * limit;
-  const Vec4 q = carry_point(a, load_vec(base, u.params + 32));
+  const Vec4 q = transform_point_z_first(a, load_vec(base, u.params + 32));
   const Vec4 turned = (flags & kParamConstantDirection)
-                          ? carry_direction(a, load_vec(base, u.params + 112))
+                          ? transform_direction_z_first(a, load_vec(base, u.params + 112))
                           : splat(0.0f);
 
   guest::Frame frame(ctx, base, kFrameBytes);

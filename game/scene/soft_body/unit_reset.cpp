@@ -45,8 +45,6 @@ Vec4 lane_max(const Vec4& a, const Vec4& b) {
 
 // ---- Unit records ----
 
-Mat4 identity() { return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}; }
-
 uint32_t unit_word(const uint8_t* base, uint32_t unit, size_t field) {
   return guest::load_u32(base, unit + static_cast<uint32_t>(field));
 }
@@ -117,7 +115,7 @@ PPC_FUNC_IMPL(__imp__sub_82493398) {
     const uint32_t p = points + sizeof(DeformPoint) * static_cast<uint32_t>(i);
     auto& point = guest::at<DeformPoint>(base, p);
     const Vec4 rest = load_vec(base, point.meshNode);
-    const Vec4 at = carry_point(anchor, rest);
+    const Vec4 at = transform_point_z_first(anchor, rest);
     store_vec(base, p + offsetof(DeformPoint, position), at);
     store_vec(base, p + offsetof(DeformPoint, prevPosition), at);
     guest::fill_guest(base, p + offsetof(DeformPoint, stepVector), 0, 16);
@@ -195,14 +193,14 @@ PPC_FUNC_IMPL(__imp__sub_824970D8) {
     const auto& pin = guest::at<DeformPin>(base, e);
     const int32_t bone = pin.pinBone;
     const Mat4 q =
-        (bone >= 0 && palette != 0) ? bone_times(base, palette, bone, instance) : identity();
+        (bone >= 0 && palette != 0) ? bone_times(base, palette, bone, instance) : identity_matrix();
     const Vec4 v = load_vec(base, e);
     const uint32_t p = guest::at<DeformNode>(base, pin.pinNode).point;
     if ((pin.pinFlags & 1) != 0) {
-      store_vec(base, p + offsetof(DeformPoint, normal), carry_direction(q, v));
+      store_vec(base, p + offsetof(DeformPoint, normal), transform_direction_z_first(q, v));
       continue;
     }
-    Vec4 at = carry_point(q, v);
+    Vec4 at = transform_point_z_first(q, v);
     if (clamp) {
       ctx.f1 = at[0];
       ctx.f2 = at[2];

@@ -8,11 +8,14 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "core/engine/shader_state.h"
 #include "guest.h"
 #include "render/model_slots/model_slot_math.h"
+#include "scene/soft_body/soft_body.h"
+#include "velra_pch.h"
 
 namespace velra::game::soft_body {
 
@@ -89,6 +92,13 @@ inline void store_masked(uint8_t* base, uint32_t vec, uint32_t mask, const Vec4&
   }
 }
 
+// Writes a computed position of the DeformPoint at `point` through its lock
+// mask (positionMask).
+inline void store_locked(uint8_t* base, uint32_t point, const Vec4& position) {
+  store_masked(base, point + offsetof(DeformPoint, position),
+               point + offsetof(DeformPoint, positionMask), position);
+}
+
 // The cleared-lane store: v at `vec` with the bits of every lane cleared
 // where the lane mask at `mask` has them set, new = v & ~m.
 inline void store_cleared(uint8_t* base, uint32_t vec, uint32_t mask, const Vec4& v) {
@@ -98,12 +108,40 @@ inline void store_cleared(uint8_t* base, uint32_t vec, uint32_t mask, const Vec4
   }
 }
 
+inline Mat4 identity_matrix() { return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}; }
+
+// Palette entry `bone`; the identity when there is no palette or the index is
+// negative.
+inline Mat4 bone_matrix(const uint8_t* base, uint32_t palette, int32_t bone) {
+  if (palette == 0 || bone < 0) return identity_matrix();
+  return engine::load_mat4(base, palette + 64 * static_cast<uint32_t>(bone));
+}
+
 // Palette entry `bone` times the instance matrix (the bone first); the
 // instance matrix alone when there is no palette or the index is negative.
 inline Mat4 bone_times(const uint8_t* base, uint32_t palette, int32_t bone, const Mat4& instance) {
   if (palette == 0 || bone < 0) return instance;
   return engine::multiply(engine::load_mat4(base, palette + 64 * static_cast<uint32_t>(bone)),
                           instance);
+}
+
+// Where a caller's frame holds the inverse's result and its determinant.
+struct InverseFrame {
+  uint32_t bytes, result, determinant;
+};
+// The layout of the ring and ellipse job kernels.
+constexpr InverseFrame kKernelInverseFrame{0x100, 0x80, 0x70};
+
+// The inverse of m by sub_8241E808 alone (its determinant goes to a scratch
+// slot of the call's frame and is not used; no check of it).
+inline Mat4 frame_inverse(PPCContext& ctx, uint8_t* base, const Mat4& m,
+                          const InverseFrame& layout = kKernelInverseFrame) {
+  guest::Frame frame(ctx, base, layout.bytes);
+  engine::pass_matrix(ctx, base, m, 2);
+  ctx.r3 = frame.local(layout.result);
+  ctx.r4 = frame.local(layout.determinant);
+  sub_8241E808(ctx, base);
+  return engine::load_mat4(base, frame.local(layout.result));
 }
 
 // A matrix by value after three word arguments: doubleword k in argument
@@ -137,9 +175,11 @@ inline void pass_matrix_from_r6(PPCContext& ctx, uint8_t* base, const Mat4& m) {
   }
 }
 
-// A point (x, y, z of p) through the rows of m: ((z*r2 + r3) + y*r1) + x*r0,
-// each step a multiply then an add.
-inline Vec4 carry_point(const Mat4& m, const Vec4& p) {
+// A point (x, y, z of p) through the rows of m, summed from the z term up:
+// ((z*r2 + r3) + y*r1) + x*r0, each step a multiply then an add. Most stages
+// and the frame set-up of the jobs and colliders sum this way; the
+// x-first form below rounds differently.
+inline Vec4 transform_point_z_first(const Mat4& m, const Vec4& p) {
   Vec4 out;
   for (int l = 0; l < 4; ++l) {
     const float e = flush(flush(p[2] * m.m[2][l]) + m.m[3][l]);
@@ -147,9 +187,9 @@ inline Vec4 carry_point(const Mat4& m, const Vec4& p) {
   }
   return out;
 }
-// A direction through the rows of m: (z*r2 + y*r1) + x*r0 (no translation),
-// each step a multiply then an add.
-inline Vec4 carry_direction(const Mat4& m, const Vec4& d) {
+// A direction through the rows of m, summed from the z term up:
+// (z*r2 + y*r1) + x*r0 (no translation), each step a multiply then an add.
+inline Vec4 transform_direction_z_first(const Mat4& m, const Vec4& d) {
   Vec4 out;
   for (int l = 0; l < 4; ++l) {
     const float e = flush(flush(d[2] * m.m[2][l]) + flush(d[1] * m.m[1][l]));
@@ -158,10 +198,11 @@ inline Vec4 carry_direction(const Mat4& m, const Vec4& d) {
   return out;
 }
 
-// TransformPoint of the deformation jobs: x*r0 + y*r1 + z*r2 + r3 of m, summed
-// left to right over all four lanes, each product and sum rounded (p's w is
-// not read).
-inline Vec4 transform_point(const Mat4& m, const Vec4& p) {
+// A point through the rows of m summed left to right from the x term:
+// ((x*r0 + y*r1) + z*r2) + r3 over all four lanes, each product and sum
+// rounded (p's w is not read). The height band and the chain spline jobs
+// sum this way.
+inline Vec4 transform_point_x_first(const Mat4& m, const Vec4& p) {
   Vec4 out;
   for (int l = 0; l < 4; ++l) {
     const float xy = flush(flush(p[0] * m.m[0][l]) + flush(p[1] * m.m[1][l]));

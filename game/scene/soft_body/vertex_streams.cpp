@@ -51,7 +51,7 @@ BoneSpace bone_space(PPCContext& ctx, uint8_t* base, uint32_t palette, int32_t b
 }
 
 // (z * r2 + y * r1) + x * r0 lane by lane, the sums fused with their products.
-Vec4 carry_direction(const Mat4& m, const Vec4& v) {
+Vec4 transform_direction_z_first(const Mat4& m, const Vec4& v) {
   Vec4 out;
   for (int l = 0; l < 4; ++l) {
     float e = guest::flush_denormal(v[2] * m.m[2][l]);
@@ -135,8 +135,8 @@ void write_block(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t points
         engine::transform_point(engine::row(c, 0), engine::row(c, 1), engine::row(c, 2),
                                 engine::row(c, 3), p[0], p[1], p[2]);
     for (uint32_t l = 0; l < 3; ++l) guest::store_f32(base, v + 4 * l, at_p[l]);
-    Vec4 n = carry_direction(space.inverse_bone,
-                             engine::load_vec4(base, point + offsetof(DeformPoint, normal)));
+    Vec4 n = transform_direction_z_first(
+        space.inverse_bone, engine::load_vec4(base, point + offsetof(DeformPoint, normal)));
     if (negate)
       for (float& x : n) x = -x;
     if (record.hasNormal == 0u) continue;

@@ -5,6 +5,7 @@
 #include "core/engine/shader_state.h"
 #include "platform/crt/crt.h"
 #include "scene/soft_body/vector_math.h"
+#include "scene/soft_body_kernels/vertex_jobs.h"
 #include "scene/soft_body_kernels/vertex_kernel_support.h"
 
 namespace {
@@ -14,37 +15,30 @@ using guest::load_f32;
 using guest::load_u32;
 
 using velra::game::soft_body_kernels::frame_from_rows;
-using velra::game::soft_body_kernels::frame_inverse;
-using velra::game::soft_body_kernels::group_vertex;
-using velra::game::soft_body_kernels::kLockMask;
 using velra::game::soft_body_kernels::mean_factor;
 
-constexpr uint32_t kK0 = 0x823E9434;
-constexpr uint32_t kK1 = 0x82063DE0;
 constexpr uint32_t kK2 = 0x821E0854;  // turns the span into radians
 
 // ---- Ellipse arrangement ----
 
-// Job fields of kind 6.
-constexpr uint32_t kEllipseGroup = 96;
-constexpr uint32_t kEllipseCount = 100;
+// Job fields of kind 6 besides its group and frame pair.
+const JobKind& kEllipseKind = *job_kind(6);
 constexpr uint32_t kSpan = 104;
 constexpr uint32_t kReach = 108;
 constexpr uint32_t kTangentAxis = 112;
 constexpr uint32_t kCentreLimit = 116;
 constexpr uint32_t kReference = 120;
-constexpr uint32_t kEllipseMatrices = 156;
 
 void arrange_on_ellipse(PPCContext& ctx, uint8_t* base, uint32_t job) {
-  const uint32_t n = load_u32(base, job + kEllipseCount);
+  const uint32_t n = group_count(base, job, kEllipseKind);
   if (n == 0) return;
-  const uint32_t pair = load_u32(base, job + kEllipseMatrices);
-  const Mat4 to_world = engine::load_mat4(base, pair);
-  const Mat4 to_local = engine::load_mat4(base, pair + 64);
-  const float k0 = load_f32(base, kK0), k1 = load_f32(base, kK1);
-  auto group = [&] { return load_u32(base, job + kEllipseGroup); };
+  const uint32_t pair = job_frame(base, job, kEllipseKind);
+  const Mat4 to_world = engine::load_mat4(base, pair + offsetof(MatrixPair, localToWorld));
+  const Mat4 to_local = engine::load_mat4(base, pair + offsetof(MatrixPair, worldToLocal));
+  const float k0 = load_f32(base, kZero), k1 = load_f32(base, kOne);
+  auto group = [&] { return group_array(base, job, kEllipseKind); };
   auto local = [&](uint32_t i) {
-    return carry_point(to_local, load_vec(base, group_vertex(base, group(), i)));
+    return transform_point_z_first(to_local, load_vec(base, group_point(base, group(), i)));
   };
 
   Vec4 sum = splat(0.0f);
@@ -72,36 +66,37 @@ void arrange_on_ellipse(PPCContext& ctx, uint8_t* base, uint32_t job) {
   // vertex, and the group is left as it is.
   const uint32_t k = load_u32(base, job + kReference);
   if (k >= n) return;
-  const Vec4 ref = carry_point(c_inv, local(k));
+  const Vec4 ref = transform_point_z_first(c_inv, local(k));
   float theta = velra::crt::math_atan2(ctx, base, ref[0], ref[1]);
   const float step =
       flush(flush(load_f32(base, job + kSpan) * load_f32(base, kK2)) / static_cast<float>(n));
 
-  for (uint32_t i = 0; i < load_u32(base, job + kEllipseCount); ++i) {
-    Vec4 q = carry_point(c_inv, local(i));
+  for (uint32_t i = 0; i < group_count(base, job, kEllipseKind); ++i) {
+    Vec4 q = transform_point_z_first(c_inv, local(i));
     q[0] = velra::crt::math_sin(ctx, base, theta);
     q[1] = velra::crt::math_cos(ctx, base, theta);
     theta = flush(theta + step);
-    const uint32_t v = group_vertex(base, group(), i);
-    store_masked(base, v, v + kLockMask, carry_point(to_world, carry_point(c, q)));
+    store_locked(base, group_point(base, group(), i),
+                 transform_point_z_first(to_world, transform_point_z_first(c, q)));
   }
 }
 
 // ---- Line pair wedge ----
 
-// Job fields of kind 9 and its RayPair.
-constexpr uint32_t kWedgeGroup = 128;
-constexpr uint32_t kWedgeCount = 132;
-constexpr uint32_t kRayPair = 156;
-constexpr uint32_t kRayP1 = 0, kRayD1 = 16, kRayP2 = 32, kRayD2 = 48;
+// Kind 9 reads its group and its RayPair.
+const JobKind& kWedgeKind = *job_kind(9);
+constexpr uint32_t kRayP1 = offsetof(RayPair, ray[0].point);
+constexpr uint32_t kRayD1 = offsetof(RayPair, ray[0].direction);
+constexpr uint32_t kRayP2 = offsetof(RayPair, ray[1].point);
+constexpr uint32_t kRayD2 = offsetof(RayPair, ray[1].direction);
 
 constexpr uint32_t kFrameBytes = 0x100;
 constexpr uint32_t kAxisDirection = 0x60;
 constexpr uint32_t kAxisPoint = 0x70;
 
 void keep_out_of_wedge(PPCContext& ctx, uint8_t* base, uint32_t job) {
-  if (load_u32(base, job + kWedgeCount) == 0) return;
-  const uint32_t rays = load_u32(base, job + kRayPair);
+  if (group_count(base, job, kWedgeKind) == 0) return;
+  const uint32_t rays = job_frame(base, job, kWedgeKind);
   const Vec4 p1 = load_vec(base, rays + kRayP1), d1 = load_vec(base, rays + kRayD1);
   const Vec4 p2 = load_vec(base, rays + kRayP2), d2 = load_vec(base, rays + kRayD2);
   Vec4 axis, y;
@@ -119,7 +114,7 @@ void keep_out_of_wedge(PPCContext& ctx, uint8_t* base, uint32_t job) {
     axis = load_vec(base, frame.local(kAxisDirection));
     y = load_vec(base, frame.local(kAxisPoint));
   }
-  const float k0 = load_f32(base, kK0);
+  const float k0 = load_f32(base, kZero);
   const Vec4 m = normalized(axis);
   const float q = dot3(m, m);
   const float r = refined_reciprocal(q);
@@ -132,8 +127,8 @@ void keep_out_of_wedge(PPCContext& ctx, uint8_t* base, uint32_t job) {
   const Vec4 bisector = add(d1, d2);
   const bool arms_agree = dot3(arm1, arm2) > k0;
 
-  for (uint32_t k = 0; k < load_u32(base, job + kWedgeCount); ++k) {
-    const uint32_t v = group_vertex(base, load_u32(base, job + kWedgeGroup), k);
+  for (uint32_t k = 0; k < group_count(base, job, kWedgeKind); ++k) {
+    const uint32_t v = group_point(base, group_array(base, job, kWedgeKind), k);
     const Vec4 u = load_vec(base, v);
     const float s1 = dot3(d1, sub(u, p1)), s2 = dot3(d2, sub(u, p2));
     const float t1 = dot3(arm1, sub(u, f1)), t2 = dot3(arm2, sub(u, f2));

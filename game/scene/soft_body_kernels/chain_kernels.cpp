@@ -6,6 +6,7 @@
 #include "scene/soft_body/link_view.h"
 #include "scene/soft_body/soft_body.h"
 #include "scene/soft_body/vector_math.h"
+#include "scene/soft_body_kernels/vertex_jobs.h"
 #include "velra_pch.h"
 
 using namespace velra::game::soft_body;
@@ -15,20 +16,18 @@ namespace {
 
 // ---- Bend limit (kind 3) ----
 
-// Fields of a kind-3 modifier.
-constexpr uint32_t kRuns = 48;         // u32: array of 32-byte runs
-constexpr uint32_t kRunCount = 52;     // u32, read again after every run
+// Fields of a kind-3 modifier besides its runs (the kind's group of 32-byte
+// records, the count read again after every run).
+const JobKind& kBendKind = *job_kind(3);
 constexpr uint32_t kLengthScale = 56;  // f32, handed to the length routines
 constexpr uint32_t kJointLimit = 60;   // s32: joints per bend pass, <= 0 none
 constexpr uint32_t kLimitAngle = 64;   // f32: radians
-constexpr uint32_t kRunStride = 32;
 
 // Fields of a run.
 constexpr uint32_t kRunMode = 8;    // 1 open, 2 two-ended, else skipped
 constexpr uint32_t kRunStart = 12;  // s32
 constexpr uint32_t kRunEnd = 16;    // s32 (two-ended)
 constexpr uint32_t kRunStep = 20;   // s32 (open; may be negative)
-constexpr uint32_t kRunLink = 28;   // u32: DeformLink, 0 = skipped
 
 class BendLimit {
  public:
@@ -90,7 +89,10 @@ class BendLimit {
 
 // ---- Chain spline (kind 7) ----
 
-// Fields of a kind-7 modifier.
+// Fields of a kind-7 modifier besides its elements (the kind's group of
+// 16-byte records, each with a DeformLink or 0), its spline points (the
+// kind's extra self-relative word) and its two frame pairs.
+const JobKind& kSplineKind = *job_kind(7);
 constexpr uint32_t kIndexA = 100;    // s32: entry attached to frame A
 constexpr uint32_t kParamC2 = 104;   // f32
 constexpr uint32_t kParamC1 = 108;   // f32
@@ -99,12 +101,9 @@ constexpr uint32_t kIndexB = 180;    // s32: entry attached to frame B
 constexpr uint32_t kParamC3 = 184;   // f32
 constexpr uint32_t kParamC4 = 188;   // f32
 constexpr uint32_t kHeightC4 = 192;  // f32: local z of C4
-constexpr uint32_t kElements = 208;  // u32: 16-byte elements, +12 a DeformLink or 0
-constexpr uint32_t kElementCount = 212;
-constexpr uint32_t kSplinePoints = 216;  // u32: 16-byte points, +0 s32 entry, +4 f32 u
+// The spline points: 16 bytes each, +0 s32 entry, +4 f32 u.
 constexpr uint32_t kSplinePointCount = 220;
-constexpr uint32_t kFrames = 236;  // u32: frame pairs A at +0, B at +128
-constexpr uint32_t kElementStride = 16, kElementLink = 12, kPointStride = 16;
+constexpr uint32_t kPointStride = 16;
 
 constexpr uint32_t kSplineBasis = 0x822A7640;  // four f32 k0..k3
 
@@ -125,28 +124,35 @@ void spline_chain(uint8_t* base, uint32_t job, const LinkView& c) {
   const int32_t b = static_cast<int32_t>(guest::load_u32(base, job + kIndexB));
   if (!c.inside(a) || !c.inside(b)) return;
   const float c0 = guest::load_f32(base, kZero);
-  const uint32_t frames = guest::load_u32(base, job + kFrames);
-  Vec4 la = transform_point(engine::load_mat4(base, frames + 64), c.position(a));
-  Vec4 lb = transform_point(engine::load_mat4(base, frames + 192), c.position(b));
+  // Frame pair A, then B.
+  const uint32_t frames = job_frame(base, job, kSplineKind);
+  constexpr uint32_t kPairB = sizeof(MatrixPair);
+  constexpr uint32_t kToLocal = offsetof(MatrixPair, worldToLocal);
+  Vec4 la = transform_point_x_first(engine::load_mat4(base, frames + kToLocal), c.position(a));
+  Vec4 lb =
+      transform_point_x_first(engine::load_mat4(base, frames + kPairB + kToLocal), c.position(b));
   la[2] = c0;
   lb[2] = c0;
   const Vec4 d = sub(lb, la);
-  const Mat4 to_world_a = engine::load_mat4(base, frames);
-  const Mat4 to_world_b = engine::load_mat4(base, frames + 128);
-  const Vec4 c1 = transform_point(to_world_a, along(la, d, guest::load_f32(base, job + kParamC1),
-                                                    guest::load_f32(base, job + kHeightC1)));
+  const Mat4 to_world_a = engine::load_mat4(base, frames + offsetof(MatrixPair, localToWorld));
+  const Mat4 to_world_b =
+      engine::load_mat4(base, frames + kPairB + offsetof(MatrixPair, localToWorld));
+  const Vec4 c1 = transform_point_x_first(
+      to_world_a,
+      along(la, d, guest::load_f32(base, job + kParamC1), guest::load_f32(base, job + kHeightC1)));
   const Vec4 c2 =
-      transform_point(to_world_a, along(la, d, guest::load_f32(base, job + kParamC2), c0));
+      transform_point_x_first(to_world_a, along(la, d, guest::load_f32(base, job + kParamC2), c0));
   const Vec4 c3 =
-      transform_point(to_world_b, along(la, d, guest::load_f32(base, job + kParamC3), c0));
-  const Vec4 c4 = transform_point(to_world_b, along(la, d, guest::load_f32(base, job + kParamC4),
-                                                    guest::load_f32(base, job + kHeightC4)));
+      transform_point_x_first(to_world_b, along(la, d, guest::load_f32(base, job + kParamC3), c0));
+  const Vec4 c4 = transform_point_x_first(
+      to_world_b,
+      along(la, d, guest::load_f32(base, job + kParamC4), guest::load_f32(base, job + kHeightC4)));
 
   const Vec4 k = load_vec(base, kSplineBasis);
   const Vec4 r1{k[3], 1.0f, k[3], 0.0f}, r2{k[1], k[0], 0.0f, 1.0f};
   const Vec4 r3 = negate(Vec4{k[1], k[2], k[3], 0.0f}), r4{-k[3], k[3], 0.0f, 0.0f};
   for (uint32_t p = 0; p < guest::load_u32(base, job + kSplinePointCount); ++p) {
-    const uint32_t s = guest::load_u32(base, job + kSplinePoints) + kPointStride * p;
+    const uint32_t s = guest::load_u32(base, job + kSplineKind.extraOffset) + kPointStride * p;
     const int32_t j = static_cast<int32_t>(guest::load_u32(base, s));
     if (!c.inside(j)) continue;
     const float u = guest::load_f32(base, s + 4);
@@ -170,11 +176,11 @@ void spline_chain(uint8_t* base, uint32_t job, const LinkView& c) {
 // the backward pass leaves a joint whose turning axis is zero.
 PPC_FUNC_IMPL(__imp__sub_824A8BB8) {
   const uint32_t job = r32(ctx.r3);
-  if (guest::load_u32(base, job + kRunCount) == 0) return;
+  if (group_count(base, job, kBendKind) == 0) return;
   BendLimit bend(ctx, base, job);
-  for (uint32_t r = 0; r < guest::load_u32(base, job + kRunCount); ++r) {
-    const uint32_t run = guest::load_u32(base, job + kRuns) + kRunStride * r;
-    const uint32_t link = guest::load_u32(base, run + kRunLink);
+  for (uint32_t r = 0; r < group_count(base, job, kBendKind); ++r) {
+    const uint32_t run = group_array(base, job, kBendKind) + kBendKind.elementSize * r;
+    const uint32_t link = guest::load_u32(base, run + kBendKind.linkWord);
     if (link == 0) continue;
     const uint32_t mode = guest::load_u32(base, run + kRunMode);
     if (mode != 1 && mode != 2) continue;
@@ -214,12 +220,12 @@ PPC_FUNC_IMPL(__imp__sub_824A8BB8) {
 // basis vector of the game image.
 PPC_FUNC_IMPL(__imp__sub_824AA118) {
   const uint32_t job = r32(ctx.r3);
-  if (guest::load_u32(base, job + kElementCount) == 0 ||
+  if (group_count(base, job, kSplineKind) == 0 ||
       guest::load_u32(base, job + kSplinePointCount) == 0)
     return;
-  for (uint32_t i = 0; i < guest::load_u32(base, job + kElementCount); ++i) {
-    const uint32_t element = guest::load_u32(base, job + kElements) + kElementStride * i;
-    const uint32_t link = guest::load_u32(base, element + kElementLink);
+  for (uint32_t i = 0; i < group_count(base, job, kSplineKind); ++i) {
+    const uint32_t element = group_array(base, job, kSplineKind) + kSplineKind.elementSize * i;
+    const uint32_t link = guest::load_u32(base, element + kSplineKind.linkWord);
     if (link != 0) spline_chain(base, job, LinkView{base, link});
   }
 }

@@ -38,14 +38,6 @@ Mat4 from_rows(const Vec4& x, const Vec4& y, const Vec4& z, const Vec4& t) {
   return m;
 }
 
-// Palette entry `index`; the identity without a palette or for a negative
-// index.
-Mat4 bone_matrix(const uint8_t* base, uint32_t palette, int32_t index) {
-  if (palette != 0 && index >= 0)
-    return engine::load_mat4(base, palette + 64 * static_cast<uint32_t>(index));
-  return from_rows({1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1});
-}
-
 // The capsule frame of the kinds 1, 8 and 9: y along the axis d scaled by
 // sy, x and z perpendicular to it and to the up vector u, scaled by sx and
 // sz; the origin at p, or at p + y when `shifted`.
@@ -62,23 +54,23 @@ Mat4 capsule(const Vec4& p, const Vec4& d, const Vec4& u, float sx, float sy, fl
 Mat4 capsule_on_bone(const FrameSource& s) {
   const float k = guest::load_f32(s.base, kCapsuleFraction);
   const float r = s.f32(kColliderVectorA + 12);
-  return capsule(carry_point(s.bone, s.vec(kColliderVectorB)),
-                 carry_direction(s.bone, s.vec(kColliderVectorA)),
-                 carry_direction(s.bone, s.vec(kColliderVectorC)), r, k, r, true);
+  return capsule(transform_point_z_first(s.bone, s.vec(kColliderVectorB)),
+                 transform_direction_z_first(s.bone, s.vec(kColliderVectorA)),
+                 transform_direction_z_first(s.bone, s.vec(kColliderVectorC)), r, k, r, true);
 }
 
 // Kind 2: a sphere of radius B.w about B.
 Mat4 sphere(const FrameSource& s) {
   const float r = s.f32(kColliderVectorB + 12);
   return from_rows({r, 0, 0, 0}, {0, r, 0, 0}, {0, 0, r, 0},
-                   carry_point(s.bone, s.vec(kColliderVectorB)));
+                   transform_point_z_first(s.bone, s.vec(kColliderVectorB)));
 }
 
 // Kind 3: the plane through B with normal A, as the local y axis; x and z
 // from a reference axis, local x unless the normal lies too close to it.
 Mat4 plane(const FrameSource& s) {
-  const Vec4 p = carry_point(s.bone, s.vec(kColliderVectorB));
-  const Vec4 y = normalized(carry_direction(s.bone, s.vec(kColliderVectorA)));
+  const Vec4 p = transform_point_z_first(s.bone, s.vec(kColliderVectorB));
+  const Vec4 y = normalized(transform_direction_z_first(s.bone, s.vec(kColliderVectorA)));
   Vec4 reference{s.c1, s.c0, s.c0, s.c0};
   if (std::fabs(dot3(normalized(y), reference)) > guest::load_f32(s.base, kPlaneAxisSwitch))
     reference = {s.c0, s.c0, s.c1, s.c0};
@@ -96,10 +88,11 @@ Mat4 ellipsoid(const FrameSource& s) {
 // Kind 8: a capsule about the centre B with the axis A (its length kept),
 // up C and the scales at +96, +100, +104.
 Mat4 scaled_capsule(const FrameSource& s) {
-  return capsule(carry_point(s.bone, s.vec(kColliderVectorB)),
-                 carry_direction(s.bone, s.vec(kColliderVectorA)),
-                 carry_direction(s.bone, s.vec(kColliderVectorC)), s.f32(kColliderScales),
-                 s.f32(kColliderScales + 4), s.f32(kColliderScales + 8), false);
+  return capsule(transform_point_z_first(s.bone, s.vec(kColliderVectorB)),
+                 transform_direction_z_first(s.bone, s.vec(kColliderVectorA)),
+                 transform_direction_z_first(s.bone, s.vec(kColliderVectorC)),
+                 s.f32(kColliderScales), s.f32(kColliderScales + 4), s.f32(kColliderScales + 8),
+                 false);
 }
 
 // Kind 9: a capsule from B on the first bone to C on the second, up A on the
@@ -110,9 +103,10 @@ Mat4 capsule_between_bones(const FrameSource& s) {
   const Mat4 second =
       bone_matrix(s.base, s.palette,
                   static_cast<int32_t>(guest::load_u32(s.base, s.collider + kColliderBone2)));
-  const Vec4 p1 = carry_point(s.bone, s.vec(kColliderVectorB));
-  const Vec4 p2 = carry_point(second, s.vec(kColliderVectorC));
-  return capsule(p1, sub(p2, p1), carry_direction(s.bone, s.vec(kColliderVectorA)), r, k, r, true);
+  const Vec4 p1 = transform_point_z_first(s.bone, s.vec(kColliderVectorB));
+  const Vec4 p2 = transform_point_z_first(second, s.vec(kColliderVectorC));
+  return capsule(p1, sub(p2, p1), transform_direction_z_first(s.bone, s.vec(kColliderVectorA)), r,
+                 k, r, true);
 }
 
 struct FrameForm {

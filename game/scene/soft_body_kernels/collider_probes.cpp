@@ -25,8 +25,8 @@ uint32_t frame_of(const uint8_t* base, uint32_t collider, uint32_t kind) {
 void touch_ball(PPCContext& ctx, uint8_t* base, uint32_t kind) {
   const Mat4 to_local =
       engine::load_mat4(base, frame_of(base, r32(ctx.r3), kind) + kFrameWorldToLocal);
-  const Vec4 a = carry_point(to_local, engine::vreg(ctx, 1));
-  const Vec4 b = carry_point(to_local, engine::vreg(ctx, 2));
+  const Vec4 a = transform_point_z_first(to_local, engine::vreg(ctx, 1));
+  const Vec4 b = transform_point_z_first(to_local, engine::vreg(ctx, 2));
   const float c1 = guest::load_f32(base, kOne);
   const float r = flush(c1 * c1);
   const bool in_end = dot3(a, a) < r || dot3(b, b) < r;
@@ -45,8 +45,8 @@ void touch_ball(PPCContext& ctx, uint8_t* base, uint32_t kind) {
 // from (c0, c2, c0) to (c0, c1, c0) of local y; the zero vector on the core.
 void core_direction(PPCContext& ctx, uint8_t* base, uint32_t kind) {
   const uint32_t frame = frame_of(base, r32(ctx.r4), kind);
-  const Vec4 a =
-      carry_point(engine::load_mat4(base, frame + kFrameWorldToLocal), engine::vreg(ctx, 1));
+  const Vec4 a = transform_point_z_first(engine::load_mat4(base, frame + kFrameWorldToLocal),
+                                         engine::vreg(ctx, 1));
   const float c0 = guest::load_f32(base, kZero), c1 = guest::load_f32(base, kOne);
   Vec4 v;
   if (std::fabs(a[1]) > c1) {
@@ -55,7 +55,8 @@ void core_direction(PPCContext& ctx, uint8_t* base, uint32_t kind) {
   } else {
     v = {-a[0], c0, -a[2], -a[3]};
   }
-  const Vec4 n = carry_direction(engine::load_mat4(base, frame + kFrameLocalToWorld), v);
+  const Vec4 n =
+      transform_direction_z_first(engine::load_mat4(base, frame + kFrameLocalToWorld), v);
   store_vec(base, r32(ctx.r3) & ~15u, normalized(n));
 }
 

@@ -34,7 +34,7 @@ struct Sweep {
   Sweep(const uint8_t* b, uint32_t f)
       : base(b),
         frame(f),
-        to_local(engine::load_mat4(b, f + kWorldToLocal)),
+        to_local(engine::load_mat4(b, f + kFrameWorldToLocal)),
         c0(image(b, kZero)),
         c1(image(b, kOne)),
         c2(image(b, kLow)),
@@ -44,7 +44,9 @@ struct Sweep {
   bool in_range(float t) const { return !(c0 > t) && t < c1; }
   // World image of a local point (the local-to-world matrix is read only
   // for a stop).
-  Vec4 to_world(const Vec4& x) const { return carry_point(engine::load_mat4(base, frame), x); }
+  Vec4 to_world(const Vec4& x) const {
+    return transform_point_z_first(engine::load_mat4(base, frame), x);
+  }
   // World image of A + (t - c3)(B - A).
   Vec4 stop_point(const Vec4& a, const Vec4& d, float t) const {
     return to_world(madd(d, flush(t - c3), a));
@@ -66,7 +68,7 @@ struct Sweep {
 // The unit ball about the origin; a motion that starts inside or on the
 // surface is never stopped.
 bool Sweep::ball(const Vec4& p, const Vec4& q, Vec4& out) const {
-  const Vec4 a = carry_point(to_local, p), b = carry_point(to_local, q);
+  const Vec4 a = transform_point_z_first(to_local, p), b = transform_point_z_first(to_local, q);
   for (int c = 0; c < 3; ++c) {
     if (!(a[c] < c1) && !(b[c] < c1)) return false;
     if (!(a[c] > c2) && !(b[c] > c2)) return false;
@@ -84,7 +86,7 @@ bool Sweep::ball(const Vec4& p, const Vec4& q, Vec4& out) const {
 // The half space at or below y = c0, unbounded in x and z: only a downward
 // crossing from above stops the point.
 bool Sweep::plane(const Vec4& p, const Vec4& q, Vec4& out) const {
-  const Vec4 a = carry_point(to_local, p), b = carry_point(to_local, q);
+  const Vec4 a = transform_point_z_first(to_local, p), b = transform_point_z_first(to_local, q);
   const Vec4 d = sub(b, a);
   if (same_xyz(a, b)) return false;
   if (!(a[1] > c0) || !(d[1] < c0) || b[1] > c0) return false;
@@ -99,7 +101,7 @@ bool Sweep::plane(const Vec4& p, const Vec4& q, Vec4& out) const {
 // the caps; a clipped start within the radius is where the motion enters
 // through a cap, and is the stop point itself.
 bool Sweep::capsule(const Vec4& p, const Vec4& q, Vec4& out) const {
-  Vec4 a = carry_point(to_local, p), b = carry_point(to_local, q);
+  Vec4 a = transform_point_z_first(to_local, p), b = transform_point_z_first(to_local, q);
   const Vec4 lo = lane_min(a, b), hi = lane_max(a, b);
   if (lo[0] > c1 || lo[1] > c1 || -hi[0] > c1 || -hi[1] > c1) return false;
   const auto xz = [this](const Vec4& v) { return Vec4{v[0], c0, v[2], v[3]}; };
@@ -142,10 +144,6 @@ void run_sweep(PPCContext& ctx, uint8_t* base, uint32_t frame, SweepForm form) {
   const bool stopped = (Sweep(base, frame).*form)(p, q, stop);
   if (stopped) store_vec(base, out, stop);
   ctx.r3 = stopped ? 1 : 0;
-}
-
-uint32_t frame_of(const uint8_t* base, const PPCContext& ctx, uint32_t field) {
-  return guest::load_u32(base, r32(ctx.r3) + field);
 }
 
 }  // namespace

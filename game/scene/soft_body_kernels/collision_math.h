@@ -11,6 +11,7 @@
 #include "guest.h"
 #include "scene/soft_body/soft_body.h"
 #include "scene/soft_body/vector_math.h"
+#include "scene/soft_body_kernels/colliders.h"
 
 namespace velra::game::soft_body::collision {
 
@@ -25,8 +26,11 @@ constexpr uint32_t kFlipSide = 0x8228B9B0;  // factor of an edge-plane normal fa
 constexpr uint32_t kSphereFrame = offsetof(DeformAttach, shapeKind2);
 constexpr uint32_t kPlaneFrame = offsetof(DeformAttach, shapeKind34);
 constexpr uint32_t kEllipsoidFrame = offsetof(DeformAttach, shapeKind34);
-// Frame block: +0 local to world, +64 world to local.
-constexpr uint32_t kWorldToLocal = offsetof(CylinderFrame, localFromOuter);
+
+// The frame block named by field `field` of the collider at r3.
+inline uint32_t frame_of(const uint8_t* base, const PPCContext& ctx, uint32_t field) {
+  return guest::load_u32(base, guest::r32(ctx.r3) + field);
+}
 
 inline float image(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
 

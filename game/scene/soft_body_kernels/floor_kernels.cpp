@@ -6,6 +6,7 @@
 #include "scene/soft_body/soft_body.h"
 #include "scene/soft_body/vector_math.h"
 #include "scene/soft_body_kernels/vertex_jobs.h"
+#include "scene/soft_body_kernels/vertex_kernel_support.h"
 #include "velra_pch.h"
 
 using namespace velra::game::soft_body;
@@ -17,39 +18,36 @@ namespace {
 struct FloorJob {
   uint32_t kind;
   uint32_t heightOffset;  // f32
-  uint32_t frame;         // MatrixPair address
   bool masked;
 };
-constexpr FloorJob kFloorKind1{1, 104, 140, true};
-constexpr FloorJob kFloorKind8{8, 120, 156, false};
+constexpr FloorJob kFloorKind1{1, 104, true};
+constexpr FloorJob kFloorKind8{8, 120, false};
 
 void floor_group(uint8_t* base, uint32_t job, const FloorJob& floor) {
   const JobKind& kind = *job_kind(floor.kind);
-  const uint32_t n = load_u32(base, job + kind.groupCount);
+  const uint32_t n = group_count(base, job, kind);
   if (n == 0) return;
-  const uint32_t pair = load_u32(base, job + floor.frame);
+  const uint32_t pair = job_frame(base, job, kind);
   const Mat4 toWorld = engine::load_mat4(base, pair + offsetof(MatrixPair, localToWorld));
   const Mat4 toLocal = engine::load_mat4(base, pair + offsetof(MatrixPair, worldToLocal));
 
-  const uint32_t array = load_u32(base, job + kind.groupArray);
+  const uint32_t array = group_array(base, job, kind);
   Vec4 sum = splat(0.0f);
   for (uint32_t i = 0; i < n; ++i) {
-    sum = add(sum, carry_point(toLocal, load_vec(base, group_point(base, array, i))));
+    sum = add(sum, transform_point_z_first(toLocal, load_vec(base, group_point(base, array, i))));
   }
-  // K1 / n in double precision from the count as a single.
-  const double count = static_cast<float>(static_cast<double>(n));
-  const float f = flush(static_cast<float>(static_cast<double>(load_f32(base, kOne)) / count));
+  const float f = flush(velra::game::soft_body_kernels::mean_factor(load_f32(base, kOne), n));
   const Vec4 mean = scale(sum, f);
   const float h = flush(mean[2] + load_f32(base, job + floor.heightOffset));
   if (!(h < load_f32(base, kZero))) return;
 
-  for (uint32_t i = 0; i < load_u32(base, job + kind.groupCount); ++i) {
-    const uint32_t point = group_point(base, load_u32(base, job + kind.groupArray), i);
-    Vec4 q = carry_point(toLocal, load_vec(base, point));
+  for (uint32_t i = 0; i < group_count(base, job, kind); ++i) {
+    const uint32_t point = group_point(base, group_array(base, job, kind), i);
+    Vec4 q = transform_point_z_first(toLocal, load_vec(base, point));
     q[2] = flush(q[2] - h);
-    const Vec4 moved = carry_point(toWorld, q);
+    const Vec4 moved = transform_point_z_first(toWorld, q);
     if (floor.masked) {
-      store_masked(base, point, point + offsetof(DeformPoint, positionMask), moved);
+      store_locked(base, point, moved);
     } else {
       store_vec(base, point, moved);
     }

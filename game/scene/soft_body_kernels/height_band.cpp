@@ -6,6 +6,8 @@
 #include "guest.h"
 #include "scene/soft_body/soft_body.h"
 #include "scene/soft_body/vector_math.h"
+#include "scene/soft_body_kernels/vertex_jobs.h"
+#include "scene/soft_body_kernels/vertex_kernel_support.h"
 #include "velra_pch.h"
 
 using namespace velra::game::soft_body;
@@ -13,18 +15,16 @@ using guest::r32;
 
 namespace {
 
-// Fields of a kind-5 modifier.
-constexpr uint32_t kGroup = 96;   // u32: array of DeformNode addresses
-constexpr uint32_t kCount = 100;  // u32: number of vertices
-constexpr uint32_t kBand = 104;   // f32: band height h
-constexpr uint32_t kFrame = 140;  // u32: frame pair (local-to-world, then world-to-local)
+// Field of a kind-5 modifier besides its group and frame pair.
+constexpr uint32_t kBand = 104;  // f32: band height h
 
 constexpr uint32_t kUpperFactor = 0x820BD90C;  // f32: the upper edge is this times h
 constexpr uint32_t kLowerFactor = 0x821CE398;  // f32: the lower edge is this times h
 
+const JobKind& kBandKind = *job_kind(5);
+
 uint32_t member_point(const uint8_t* base, uint32_t job, uint32_t i) {
-  const uint32_t node = guest::load_u32(base, guest::load_u32(base, job + kGroup) + 4 * i);
-  return guest::load_u32(base, node + offsetof(DeformNode, point));
+  return group_point(base, group_array(base, job, kBandKind), i);
 }
 
 }  // namespace
@@ -38,18 +38,18 @@ uint32_t member_point(const uint8_t* base, uint32_t job, uint32_t i) {
 // include locked points.
 PPC_FUNC_IMPL(__imp__sub_824A97A0) {
   const uint32_t job = r32(ctx.r3);
-  const uint32_t n = guest::load_u32(base, job + kCount);
+  const uint32_t n = group_count(base, job, kBandKind);
   if (n == 0) return;
-  const uint32_t frame = guest::load_u32(base, job + kFrame);
-  const Mat4 to_world = engine::load_mat4(base, frame);
-  const Mat4 to_local = engine::load_mat4(base, frame + 64);
+  const uint32_t frame = job_frame(base, job, kBandKind);
+  const Mat4 to_world = engine::load_mat4(base, frame + offsetof(MatrixPair, localToWorld));
+  const Mat4 to_local = engine::load_mat4(base, frame + offsetof(MatrixPair, worldToLocal));
   const float c0 = guest::load_f32(base, kZero), c1 = guest::load_f32(base, kOne);
   const float h = guest::load_f32(base, job + kBand);
 
-  Vec4 lo = transform_point(to_local, load_vec(base, member_point(base, job, 0)));
+  Vec4 lo = transform_point_x_first(to_local, load_vec(base, member_point(base, job, 0)));
   Vec4 hi = lo, sum = splat(0.0f);
   for (uint32_t i = 0; i < n; ++i) {
-    const Vec4 p = transform_point(to_local, load_vec(base, member_point(base, job, i)));
+    const Vec4 p = transform_point_x_first(to_local, load_vec(base, member_point(base, job, i)));
     sum = add(sum, p);
     for (int l = 0; l < 4; ++l) {
       lo[l] = std::min(lo[l], p[l]);
@@ -57,7 +57,7 @@ PPC_FUNC_IMPL(__imp__sub_824A97A0) {
     }
   }
   const Vec4 extent = sub(hi, lo);
-  const Vec4 mean = scale(sum, flush(c1 / static_cast<float>(n)));
+  const Vec4 mean = scale(sum, flush(velra::game::soft_body_kernels::mean_factor(c1, n)));
 
   Vec4 factor{c1, c1, c1, c0};
   Vec4 offset = splat(0.0f);
@@ -72,10 +72,10 @@ PPC_FUNC_IMPL(__imp__sub_824A97A0) {
     offset[2] = flush(lower - lo[2]);
   }
 
-  for (uint32_t i = 0; i < guest::load_u32(base, job + kCount); ++i) {
+  for (uint32_t i = 0; i < group_count(base, job, kBandKind); ++i) {
     const uint32_t point = member_point(base, job, i);
-    const Vec4 local = transform_point(to_local, load_vec(base, point));
-    const Vec4 moved = transform_point(to_world, mul(add(local, offset), factor));
-    store_masked(base, point, point + offsetof(DeformPoint, positionMask), moved);
+    const Vec4 local = transform_point_x_first(to_local, load_vec(base, point));
+    const Vec4 moved = transform_point_x_first(to_world, mul(add(local, offset), factor));
+    store_locked(base, point, moved);
   }
 }

@@ -41,9 +41,9 @@ uint32_t selected_link(uint8_t* base, uint32_t unit, uint32_t element) {
 }
 
 void bind_job(uint8_t* base, uint32_t job, uint32_t jobBase, uint32_t unit, const JobKind& kind) {
-  const uint32_t array = load_u32(base, job + kind.groupArray) + jobBase;
+  const uint32_t array = group_array(base, job, kind) + jobBase;
   store_u32(base, job + kind.groupArray, array);
-  for (uint32_t i = 0; i < load_u32(base, job + kind.groupCount); ++i) {
+  for (uint32_t i = 0; i < group_count(base, job, kind); ++i) {
     const uint32_t element = array + kind.elementSize * i;
     if (kind.element == GroupElement::kNode) {
       const uint32_t mesh = load_u32(base, unit + offsetof(DeformUnit, mesh));
@@ -68,7 +68,8 @@ PPC_FUNC_IMPL(__imp__sub_824A4FA8) {
   const uint32_t unit = r32(ctx.r5);
   uint32_t job = r32(ctx.r3);
   for (;;) {
-    if (const JobKind* kind = job_kind(load_u32(base, job)); kind != nullptr) {
+    if (const JobKind* kind = job_kind(load_u32(base, job + offsetof(DeformModifier, kind)));
+        kind != nullptr) {
       bind_job(base, job, jobBase, unit, *kind);
     }
     const uint32_t next = load_u32(base, job + offsetof(DeformModifier, next));

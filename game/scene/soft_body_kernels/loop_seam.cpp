@@ -16,7 +16,6 @@ using guest::load_u32;
 namespace {
 
 constexpr uint32_t kSeamShift = 120;         // s32: the vertex placed on the crossing
-constexpr uint32_t kSeamFrame = 136;         // MatrixPair address
 constexpr uint32_t kSeamLocals = 140;        // n 16-byte local positions, rewritten every run
 constexpr uint32_t kOffPlaneX = 0x823EBBA4;  // stands in for a local x exactly on the plane
 
@@ -35,9 +34,9 @@ float crossing(float x0, float x1) { return flush(flush(-x0) / flush(x1 - x0)); 
 PPC_FUNC_IMPL(__imp__sub_824A9450) {
   const uint32_t job = guest::r32(ctx.r3);
   const JobKind& kind = *job_kind(4);
-  const auto count = [&] { return load_u32(base, job + kind.groupCount); };
+  const auto count = [&] { return group_count(base, job, kind); };
   if (count() == 0) return;
-  const uint32_t pair = load_u32(base, job + kSeamFrame);
+  const uint32_t pair = job_frame(base, job, kind);
   const uint32_t locals = load_u32(base, job + kSeamLocals);
   const float zero = load_f32(base, kZero);
   const auto local = [&](int32_t i) {
@@ -46,8 +45,8 @@ PPC_FUNC_IMPL(__imp__sub_824A9450) {
 
   const Mat4 toLocal = engine::load_mat4(base, pair + offsetof(MatrixPair, worldToLocal));
   for (uint32_t i = 0; i < count(); ++i) {
-    const uint32_t array = load_u32(base, job + kind.groupArray);
-    Vec4 l = carry_point(toLocal, load_vec(base, group_point(base, array, i)));
+    const uint32_t array = group_array(base, job, kind);
+    Vec4 l = transform_point_z_first(toLocal, load_vec(base, group_point(base, array, i)));
     if (l[0] == zero) l[0] = load_f32(base, kOffPlaneX);
     store_vec(base, locals + 16 * i, l);
   }
@@ -76,12 +75,13 @@ PPC_FUNC_IMPL(__imp__sub_824A9450) {
   for (int32_t k = 0; k < static_cast<int32_t>(count()); ++k) {
     const int32_t m = static_cast<int32_t>(count());
     const Vec4 from = local((best + k) % m);
-    const Vec4 placed = carry_point(toWorld, madd(sub(local((after + k) % m), from), s, from));
+    const Vec4 placed =
+        transform_point_z_first(toWorld, madd(sub(local((after + k) % m), from), s, from));
     // A shift that takes k + shift below 0 still names a vertex of the loop.
     const int32_t d =
         wrap(static_cast<int32_t>(static_cast<uint32_t>(k) + static_cast<uint32_t>(shift)), m);
     const uint32_t point =
-        group_point(base, load_u32(base, job + kind.groupArray), static_cast<uint32_t>(d));
-    store_masked(base, point, point + offsetof(DeformPoint, positionMask), placed);
+        group_point(base, group_array(base, job, kind), static_cast<uint32_t>(d));
+    store_locked(base, point, placed);
   }
 }

@@ -8,6 +8,7 @@
 // the vertex's lock mask.
 #include "core/engine/shader_state.h"
 #include "scene/soft_body/vector_math.h"
+#include "scene/soft_body_kernels/vertex_jobs.h"
 #include "scene/soft_body_kernels/vertex_kernel_support.h"
 
 namespace {
@@ -16,23 +17,16 @@ using namespace velra::game::soft_body;
 using guest::load_f32;
 using guest::load_u32;
 
-// Job fields of kind 2.
+// Job fields of kind 2 besides its group and frame pair.
 constexpr uint32_t kRadius = 84;
-constexpr uint32_t kGroup = 96;
-constexpr uint32_t kCount = 100;
 constexpr uint32_t kWindingSign = 104;
 constexpr uint32_t kSpreadEnd = 108;
-constexpr uint32_t kMatrixPair = 124;
+const JobKind& kRingKind = *job_kind(2);
 
 using velra::game::soft_body_kernels::frame_from_rows;
-using velra::game::soft_body_kernels::frame_inverse;
-using velra::game::soft_body_kernels::group_vertex;
-using velra::game::soft_body_kernels::kLockMask;
 using velra::game::soft_body_kernels::mean_factor;
 
-// Floats of the game image.
-constexpr uint32_t kK0 = 0x823E9434;
-constexpr uint32_t kK1 = 0x82063DE0;
+// Floats of the game image besides kZero and kOne.
 constexpr uint32_t kCa = 0x821CE4A4;  // narrow-ring threshold and target extent per radius
 constexpr uint32_t kCb = 0x820BD90C;  // re-centring factor of a narrow ring
 constexpr uint32_t kY0 = 0x823EC11C;  // start of the farthest crossing height
@@ -46,11 +40,11 @@ class RingWrap {
   void run() {
     const uint32_t n = count();
     if (n == 0) return;
-    const uint32_t pair = load_u32(base_, job_ + kMatrixPair);
-    a_ = engine::load_mat4(base_, pair);
-    a_inv_ = engine::load_mat4(base_, pair + 64);
-    k0_ = load_f32(base_, kK0);
-    k1_ = load_f32(base_, kK1);
+    const uint32_t pair = job_frame(base_, job_, kRingKind);
+    a_ = engine::load_mat4(base_, pair + offsetof(MatrixPair, localToWorld));
+    a_inv_ = engine::load_mat4(base_, pair + offsetof(MatrixPair, worldToLocal));
+    k0_ = load_f32(base_, kZero);
+    k1_ = load_f32(base_, kOne);
     // A ring whose mean lies on the axis has no frame: it is left alone for
     // this step.
     if (!build_frame(n)) return;
@@ -63,25 +57,20 @@ class RingWrap {
   }
 
  private:
-  uint32_t count() const { return load_u32(base_, job_ + kCount); }
+  uint32_t count() const { return group_count(base_, job_, kRingKind); }
   float radius() const { return load_f32(base_, job_ + kRadius); }
   uint32_t vertex(uint32_t i) const {
-    return group_vertex(base_, load_u32(base_, job_ + kGroup), i);
+    return group_point(base_, group_array(base_, job_, kRingKind), i);
   }
   Vec4 position(uint32_t i) const { return load_vec(base_, vertex(i)); }
-  void store(uint32_t i, const Vec4& p) {
-    const uint32_t v = vertex(i);
-    store_masked(base_, v, v + kLockMask, p);
-  }
+  void store(uint32_t i, const Vec4& p) { store_locked(base_, vertex(i), p); }
   // A position in the ring frame.
-  Vec4 local(uint32_t i) const { return carry_point(b_inv_, position(i)); }
+  Vec4 local(uint32_t i) const { return transform_point_z_first(b_inv_, position(i)); }
 
   bool build_frame(uint32_t n) {
     Vec4 sum = splat(0.0f);
     for (uint32_t i = 0; i < n; ++i) sum = add(sum, position(i));
-    const float f =
-        static_cast<float>(static_cast<double>(k1_) / static_cast<double>(static_cast<float>(n)));
-    const Vec4 mean = scale(sum, f);
+    const Vec4 mean = scale(sum, mean_factor(k1_, n));
     const Vec4 axis = engine::row(a_, 2), origin = engine::row(a_, 3);
     const float q = dot3(axis, axis);
     const Vec4 foot =
@@ -122,7 +111,7 @@ class RingWrap {
     }
     const Vec4 fit_scale = {scale_x, k1_, k1_, k0_}, fit_offset = {offset_x, k0_, k0_, k0_};
     for (uint32_t i = 0; i < count(); ++i)
-      store(i, carry_point(b_, mul(add(local(i), fit_offset), fit_scale)));
+      store(i, transform_point_z_first(b_, mul(add(local(i), fit_offset), fit_scale)));
   }
 
   // Counts the crossings of the ray x = 0, y > 0 of the ring frame and picks
@@ -219,8 +208,8 @@ class RingWrap {
     lb0[2] = k0_;
     const float la = length3(toward ? add(la0, delta) : sub(delta, la0));
     const float lb = length3(toward ? add(lb0, delta) : sub(delta, lb0));
-    store(ia, carry_point(b_, add(la_full, delta)));
-    store(ib, carry_point(b_, add(lb_full, delta)));
+    store(ia, transform_point_z_first(b_, add(la_full, delta)));
+    store(ib, transform_point_z_first(b_, add(lb_full, delta)));
     const float total = flush(la + lb);
     // Both moved ends on the axis: the two directions share equally.
     const float sa = total == 0.0f ? 0.5f : flush(la / total);
@@ -241,7 +230,7 @@ class RingWrap {
     const float t = flush(flush(static_cast<float>(k) / hf) + offset);
     const float c = load_f32(base_, job_ + kSpreadEnd);
     const float w = flush(guest::fma(-t, flush(k1_ - c), k1_));
-    store(j, carry_point(b_, add(local(j), scale(delta, w))));
+    store(j, transform_point_z_first(b_, add(local(j), scale(delta, w))));
   }
 
   // Every vertex closer than r to the job's axis moves out radially to r.
@@ -249,14 +238,14 @@ class RingWrap {
     const float r = radius();
     const float r2 = flush(r * r);
     for (uint32_t i = 0; i < count(); ++i) {
-      Vec4 l = carry_point(a_inv_, position(i));
+      Vec4 l = transform_point_z_first(a_inv_, position(i));
       const float z = l[2];
       l[2] = k0_;
       const float d2 = dot3(l, l);
       if (!(d2 < r2 && d2 > k0_)) continue;
       Vec4 out = scale(normalized(l), r);
       out[2] = z;
-      store(i, carry_point(a_, out));
+      store(i, transform_point_z_first(a_, out));
     }
   }
 

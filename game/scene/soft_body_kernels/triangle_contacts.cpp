@@ -20,10 +20,8 @@ using guest::r32;
 
 namespace {
 
-constexpr uint32_t kPositionMask = offsetof(DeformPoint, positionMask);
-
 Vec4 local_position(const uint8_t* base, const Mat4& to_local, uint32_t vertex) {
-  return carry_point(to_local, load_vec(base, vertex));
+  return transform_point_z_first(to_local, load_vec(base, vertex));
 }
 
 // ---- Contact test ----
@@ -43,7 +41,7 @@ bool edge_touches(const Vec4& p, const Vec4& q, float pp, float qq, float r2) {
 }
 
 bool triangle_touches(const uint8_t* base, uint32_t frame, uint32_t triangle) {
-  const Mat4 to_local = engine::load_mat4(base, frame + kWorldToLocal);
+  const Mat4 to_local = engine::load_mat4(base, frame + kFrameWorldToLocal);
   const auto corner = [&](size_t field) {
     return local_position(base, to_local, guest::load_u32(base, triangle + field));
   };
@@ -151,7 +149,7 @@ std::optional<Vec4> SphereResponse::place() const {
 }
 
 void respond_sphere(PPCContext& ctx, uint8_t* base, uint32_t frame) {
-  const Mat4 to_local = engine::load_mat4(base, frame + kWorldToLocal);
+  const Mat4 to_local = engine::load_mat4(base, frame + kFrameWorldToLocal);
   const uint32_t vc = r32(ctx.r4);
   const SphereResponse k{local_position(base, to_local, r32(ctx.r5)),
                          local_position(base, to_local, r32(ctx.r6)),
@@ -162,11 +160,7 @@ void respond_sphere(PPCContext& ctx, uint8_t* base, uint32_t frame) {
                          image(base, kFlipSide)};
   const std::optional<Vec4> placed = k.place();
   if (!placed) return;
-  store_masked(base, vc, vc + kPositionMask, carry_point(engine::load_mat4(base, frame), *placed));
-}
-
-uint32_t frame_of(const uint8_t* base, const PPCContext& ctx, uint32_t field) {
-  return guest::load_u32(base, r32(ctx.r3) + field);
+  store_locked(base, vc, transform_point_z_first(engine::load_mat4(base, frame), *placed));
 }
 
 }  // namespace
@@ -203,8 +197,8 @@ PPC_FUNC_IMPL(__imp__sub_824A3478) {
 PPC_FUNC_IMPL(__imp__sub_824A42E8) {
   const uint32_t frame = frame_of(base, ctx, kPlaneFrame), vc = r32(ctx.r4);
   const float floor = image(base, kZero);
-  Vec4 p = local_position(base, engine::load_mat4(base, frame + kWorldToLocal), vc);
+  Vec4 p = local_position(base, engine::load_mat4(base, frame + kFrameWorldToLocal), vc);
   if (!(p[1] < floor)) return;
   p[1] = floor;
-  store_masked(base, vc, vc + kPositionMask, carry_point(engine::load_mat4(base, frame), p));
+  store_locked(base, vc, transform_point_z_first(engine::load_mat4(base, frame), p));
 }

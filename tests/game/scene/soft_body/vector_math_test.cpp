@@ -57,7 +57,8 @@ TEST(SoftBodyVectorMath, MatrixCarriesRoundEachMultiplyThenAdd) {
   for (int r = 0; r < 4; ++r)
     for (int l = 0; l < 4; ++l) m.m[r][l] = (r == 3 ? kA : kB) * static_cast<float>(1 + r + l);
   const Vec4 p{kC, kA, kB, 9.0f};
-  const Vec4 point = sb::carry_point(m, p), direction = sb::carry_direction(m, p);
+  const Vec4 point = sb::transform_point_z_first(m, p),
+             direction = sb::transform_direction_z_first(m, p);
   const Vec4 fused =
       sb::engine::transform_point(sb::engine::row(m, 0), sb::engine::row(m, 1),
                                   sb::engine::row(m, 2), sb::engine::row(m, 3), p[0], p[1], p[2]);
@@ -69,6 +70,19 @@ TEST(SoftBodyVectorMath, MatrixCarriesRoundEachMultiplyThenAdd) {
     const float zy = z + y;
     EXPECT_EQ(std::bit_cast<uint32_t>(direction[l]), std::bit_cast<uint32_t>(zy + x)) << l;
   }
+}
+
+// The two point forms differ only in summation order: with x*r0 = 1,
+// y*r1 = 1e8 and r3 = -1e8, summing from x loses the 1 that summing from z
+// keeps.
+TEST(SoftBodyVectorMath, PointFormsDifferInSummationOrder) {
+  sb::Mat4 m{};
+  m.m[0][0] = 1.0f;
+  m.m[1][0] = 1e8f;
+  m.m[3][0] = -1e8f;
+  const Vec4 p{1.0f, 1.0f, 0.0f, 0.0f};
+  EXPECT_EQ(sb::transform_point_x_first(m, p)[0], 0.0f);
+  EXPECT_EQ(sb::transform_point_z_first(m, p)[0], 1.0f);
 }
 
 }  // namespace
