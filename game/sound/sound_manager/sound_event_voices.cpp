@@ -1,0 +1,11 @@
+// Sound events started, counted and stopped by event: not translated yet.
+// Each reports its call; the voice count answers 0 (nothing playing).
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+using velra::game::unbuilt_routine;
+using velra::game::unbuilt_routine_result;
+
+PPC_FUNC_IMPL(__imp__sub_82667130) { unbuilt_routine_result(ctx, base, 0x82667130, 0xFFFFFFFFu); }
+PPC_FUNC_IMPL(__imp__sub_82667B00) { unbuilt_routine(ctx, base, 0x82667B00); }
+PPC_FUNC_IMPL(__imp__sub_826696D0) { unbuilt_routine_result(ctx, base, 0x826696D0, 0); }
