@@ -19,6 +19,7 @@ constexpr uint32_t kJobRecords[5] = {0x83DC92A4, 0x83DC9280, 0x83DC925C, 0x83DC9
 constexpr uint32_t kSceneWorkerRecord = 0x83DC91F4;
 constexpr uint32_t kSceneWorkerGuardBit = 0x20;
 constexpr uint32_t kJobWordOffset = 32;
+constexpr uint32_t kJobRecordBytes = 36;
 
 // Sets a guard bit; true when it was clear (the record is constructed now).
 bool construct_once(uint8_t* base, uint32_t bit) {
@@ -36,6 +37,18 @@ void call_pass_method(PPCContext& ctx, uint8_t* base, int32_t code, uint32_t slo
   if (object == 0) return;
   ctx.r4 = job_word;
   guest::call_virtual(ctx, base, object, method);
+}
+
+// The loop of a worker: copies `bytes` of its start record (r3) into its
+// frame once, then runs one pass over the copy per release until its turn
+// can no longer be waited for.
+template <typename Pass>
+void run_worker(PPCContext& ctx, uint8_t* base, uint32_t bytes, Pass pass) {
+  const uint32_t record = r32(ctx.r3);
+  guest::Frame frame(ctx, base, 0x80);
+  const uint32_t copy = frame.local(0x50);
+  guest::copy_guest(base, copy, record, bytes);
+  while (worker_wait_for_frame(ctx, base, copy)) pass(copy);
 }
 
 }  // namespace
@@ -60,19 +73,15 @@ PPC_FUNC_IMPL(__imp__sub_825C3E10) {
 // object for the current location and slot. It ends only when its turn can
 // no longer be waited for (its events gone).
 PPC_FUNC_IMPL(__imp__sub_825C3C78) {
-  const uint32_t record = r32(ctx.r3);
-  guest::Frame frame(ctx, base, 0x80);
-  const uint32_t copy = frame.local(0x50);
-  guest::copy_guest(base, copy, record, sizeof(WorkerParams));
-  while (worker_wait_for_frame(ctx, base, copy)) {
-    if (guest::load_u8(base, scn::kSceneRunByte) == 0) continue;
+  run_worker(ctx, base, sizeof(WorkerParams), [&](uint32_t) {
+    if (guest::load_u8(base, scn::kSceneRunByte) == 0) return;
     const auto code = static_cast<int32_t>(guest::load_u32(base, scn::kCurrentLocation));
-    if (code == -1) continue;
+    if (code == -1) return;
     const uint32_t object =
         scn::location_scene_object(base, code, guest::load_u32(base, scn::kCurrentSlot));
-    if (object == 0) continue;
+    if (object == 0) return;
     guest::call_virtual(ctx, base, object, 37);
-  }
+  });
 }
 
 // One pass of a scene job worker: r3 = its copy of the start record, whose
@@ -109,5 +118,27 @@ PPC_FUNC_IMPL(__imp__sub_825C3410) {
   for (uint32_t i = 0; i < 5; ++i) start_worker_thread(ctx, base, 0x825C35F8, kRecords[i], 1, i);
 }
 
-PPC_FUNC_IMPL(__imp__sub_825C3D40) { unbuilt_worker_loop(ctx, base, r32(ctx.r3), 0x825C3D40); }
-PPC_FUNC_IMPL(__imp__sub_825C35F8) { unbuilt_worker_loop(ctx, base, r32(ctx.r3), 0x825C35F8); }
+// Location job worker: r3 = its 36-byte start record, copied once into its
+// frame. Each pass, while a scene is shown and a location is current, it
+// hands its job word (+32) to method word 38 of the scene object for the
+// current location and slot; a slot without an object is skipped. It ends
+// only when its turn can no longer be waited for.
+PPC_FUNC_IMPL(__imp__sub_825C3D40) {
+  run_worker(ctx, base, kJobRecordBytes, [&](uint32_t copy) {
+    if (guest::load_u8(base, scn::kSceneRunByte) == 0) return;
+    const auto code = static_cast<int32_t>(guest::load_u32(base, scn::kCurrentLocation));
+    if (code == -1) return;
+    call_pass_method(ctx, base, code, guest::load_u32(base, scn::kCurrentSlot), 38,
+                     guest::load_u32(base, copy + kJobWordOffset));
+  });
+}
+
+// Scene job worker: r3 = its 36-byte start record, copied once into its
+// frame; each released pass runs the scene job over the copy. It ends only
+// when its turn can no longer be waited for.
+PPC_FUNC_IMPL(__imp__sub_825C35F8) {
+  run_worker(ctx, base, kJobRecordBytes, [&](uint32_t copy) {
+    ctx.r3 = copy;
+    sub_825C34E0(ctx, base);
+  });
+}

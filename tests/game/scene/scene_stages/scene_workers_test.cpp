@@ -41,6 +41,56 @@ class SceneWorkerTest : public WorkerLoopTest {
     });
   }
   std::function<void()> on_call;
+
+  struct PassRow {
+    uint8_t run;
+    int32_t code;
+    uint32_t slot;
+    int32_t expected;  // object number called, -1 for none
+  };
+  // One worker with `entry_body` on index 0 over a 36-byte record of the
+  // test whose job word is 3: each row is one released pass, after which the
+  // marks must name the expected object's `method` (with the job word for
+  // the methods that take it). Entry 10 of the table is null. The last pass
+  // closes the release event, so the worker ends.
+  void run_location_passes(PPCFunc* entry_body, uint32_t method, const std::vector<PassRow>& rows) {
+    fake_method(method);
+    fake(kTestWorkerEntry, [this, entry_body](PPCContext& c, uint8_t* b) {
+      ++alive;
+      entry_body(c, b);  // returns once its turn can no longer be waited for
+      --alive;
+    });
+    RunOnGuestThread([&](PPCContext& c, uint8_t* b) {
+      create_events(b);
+      put_scene_objects(b);
+      guest::store_u32(b, scn::kLocationSceneTable + 4 * 10, 0);
+      auto& sync = velra::game::worker_sync(b);
+      const uint32_t release = sync.chain_end[0];
+      guest::store_u32(b, kTestRecord + 32, 3);
+      start_worker(c, b, kTestWorkerEntry, kTestRecord, 1, 0);
+      const uint32_t done = guest::at<velra::game::WorkerParams>(b, kTestRecord).done_event;
+      guest::fill_guest(b, kTestRecord, 0, 36);  // the worker reads only its copy
+      for (const auto& row : rows) {
+        guest::store_u8(b, scn::kSceneRunByte, row.run);
+        guest::store_u32(b, scn::kCurrentLocation, static_cast<uint32_t>(row.code));
+        guest::store_u32(b, scn::kCurrentSlot, row.slot);
+        clear_trace();
+        kernel.SetEvent(release);
+        ASSERT_EQ(kernel.WaitForSingleObject(done, kLong), orun::kStatusSuccess) << row.code;
+        std::vector<std::string> expected;
+        if (row.expected >= 0) {
+          expected.push_back(
+              fmt::format("{} {:08X}", method, object(static_cast<uint32_t>(row.expected))));
+          if (method != 37) expected.back() += " 3";
+        }
+        EXPECT_EQ(marks(), expected) << int(row.run) << " " << row.code << " " << row.slot;
+      }
+      on_call = [this, release] { kernel.CloseHandle(release); };
+      guest::store_u8(b, scn::kSceneRunByte, 1);
+      guest::store_u32(b, scn::kCurrentLocation, 1);
+      kernel.SetEvent(release);
+    });
+  }
 };
 
 // The entries are faked by workers that mark their entry and record, copy
@@ -99,49 +149,62 @@ TEST_F(SceneWorkerTest, TheStarterRunsSixWorkersInChainOrderAndASecondCallStarts
 // and a location is current; codes from 44 take the slot's entry of code 0;
 // a slot without an object is skipped.
 TEST_F(SceneWorkerTest, EachPassCallsWordThirtySevenOfTheCurrentLocationsObject) {
-  fake_method(37);
+  run_location_passes(sub_825C3C78, 37,
+                      {
+                          {0, 3, 1, -1},
+                          {1, -1, 0, -1},
+                          {1, 3, 1, 7},
+                          {1, 0, 0, 0},
+                          {1, 44, 1, 1},
+                          {1, 60, 0, 0},
+                          {1, 5, 0, -1},  // entry 10 is null
+                          {2, 4, 0, 8},
+                      });
+}
+
+// The location job worker: each released pass hands the job word of its
+// copy to word 38 of the current location's object under the same rules.
+TEST_F(SceneWorkerTest, EachLocationJobPassHandsItsJobWordToWordThirtyEight) {
+  run_location_passes(sub_825C3D40, 38,
+                      {
+                          {0, 3, 1, -1},
+                          {1, -1, 0, -1},
+                          {1, 3, 1, 7},
+                          {1, 44, 1, 1},
+                          {1, 5, 0, -1},  // entry 10 is null
+                          {1, 2, 0, 4},
+                      });
+}
+
+// The scene job worker runs one scene job pass over its copy per release.
+TEST_F(SceneWorkerTest, EachSceneJobReleaseRunsOnePassOverTheCopy) {
+  fake_method(36);
   fake(kTestWorkerEntry, [this](PPCContext& c, uint8_t* b) {
     ++alive;
-    sub_825C3C78(c, b);  // returns once its turn can no longer be waited for
+    sub_825C35F8(c, b);
     --alive;
   });
-  const struct {
-    uint8_t run;
-    int32_t code;
-    uint32_t slot;
-    int32_t expected;  // object number called, -1 for none
-  } rows[] = {
-      {0, 3, 1, -1}, {1, -1, 0, -1}, {1, 3, 1, 7},  {1, 0, 0, 0},
-      {1, 44, 1, 1}, {1, 60, 0, 0},  {1, 5, 0, -1},  // entry 10 is null
-      {2, 4, 0, 8},
-  };
   RunOnGuestThread([&](PPCContext& c, uint8_t* b) {
     create_events(b);
     put_scene_objects(b);
-    guest::store_u32(b, scn::kLocationSceneTable + 4 * 10, 0);
+    guest::store_u32(b, scn::kWorkerPassEnable, 1);
+    guest::store_u8(b, scn::kSlotLocationCodes, 3);
+    guest::store_u8(b, 0x8394743C, 255);
+    guest::store_u8(b, 0x8394743C + 3, 3);
+    guest::store_u32(b, 0x839478A0, 0x1234);
     auto& sync = velra::game::worker_sync(b);
     const uint32_t release = sync.chain_end[0];
+    guest::store_u32(b, kTestRecord + 32, 4);
     start_worker(c, b, kTestWorkerEntry, kTestRecord, 1, 0);
     const uint32_t done = guest::at<velra::game::WorkerParams>(b, kTestRecord).done_event;
-    // The worker reads only its copy of the record.
-    guest::fill_guest(b, kTestRecord, 0, 32);
-    for (const auto& row : rows) {
-      guest::store_u8(b, scn::kSceneRunByte, row.run);
-      guest::store_u32(b, scn::kCurrentLocation, static_cast<uint32_t>(row.code));
-      guest::store_u32(b, scn::kCurrentSlot, row.slot);
+    guest::fill_guest(b, kTestRecord, 0, 36);
+    for (int pass = 0; pass < 2; ++pass) {
       clear_trace();
       kernel.SetEvent(release);
-      ASSERT_EQ(kernel.WaitForSingleObject(done, kLong), orun::kStatusSuccess) << row.code;
-      const std::vector<std::string> expected =
-          row.expected < 0 ? std::vector<std::string>{}
-                           : std::vector<std::string>{fmt::format(
-                                 "37 {:08X}", object(static_cast<uint32_t>(row.expected)))};
-      EXPECT_EQ(marks(), expected) << int(row.run) << " " << row.code << " " << row.slot;
+      ASSERT_EQ(kernel.WaitForSingleObject(done, kLong), orun::kStatusSuccess);
+      EXPECT_EQ(marks(), std::vector<std::string>{fmt::format("36 {:08X} 4", object(6))});
     }
-    // Last pass: the call closes the worker's release event, so it ends.
     on_call = [this, release] { kernel.CloseHandle(release); };
-    guest::store_u8(b, scn::kSceneRunByte, 1);
-    guest::store_u32(b, scn::kCurrentLocation, 1);
     kernel.SetEvent(release);
   });
 }
