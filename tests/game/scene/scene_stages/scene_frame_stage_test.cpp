@@ -176,6 +176,16 @@ TEST_F(SceneFrameStageTest, CodeZeroResetsTheSwitchesEveryFrameUntilBegun) {
   for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(run(), Trace{"825C03E0"});
 }
 
+TEST_F(SceneFrameStageTest, ASlotChangeWithTheSameLocationIsNoChange) {
+  put_u32(B + fs::kBegunLocation, 5);
+  put_u32(B + fs::kBegunSlot, 0);
+  put_slot(0, 5, true);
+  put_slot(1, 5, true);
+  put_u8(scn::kActiveSlotByte, 1);
+  EXPECT_EQ(run(), Trace{});
+  EXPECT_EQ(u32(B + fs::kBegunSlot), 0u);
+}
+
 TEST_F(SceneFrameStageTest, TheOtherSlotIsPreparedOnceAndAnUnreadyOneIsDropped) {
   put_u32(B + fs::kBegunLocation, 5);
   put_slot(0, 5, true);
