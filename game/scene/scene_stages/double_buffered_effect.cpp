@@ -2,6 +2,7 @@
 // them: each update runs the effect's two stages on one half, and a flipping
 // update moves on to the other half for the next one.
 #include "core/main_loop/main_loop.h"
+#include "scene/scene_stages/parted_models.h"
 #include "ppc/unbuilt_routine.h"
 
 using namespace velra::game;
@@ -16,6 +17,13 @@ constexpr uint32_t kFlipHalf = 36;
 constexpr uint32_t kParameter = 40;
 constexpr uint32_t kUpdated = 64;
 constexpr uint32_t kEffectSection = 16;
+
+// The root pose's frame: outgoing arguments up to +0x9F, then its own areas.
+constexpr uint32_t kRootFrame = 800;
+constexpr uint32_t kRootScratch = 0xA0;
+constexpr uint32_t kRootBlendArea = 0xE0;
+constexpr uint32_t kPlacementCopy = 0x120;
+constexpr uint32_t kRootResultWord = 0x160;
 
 }  // namespace
 
@@ -59,9 +67,46 @@ PPC_FUNC_IMPL(__imp__sub_825C3FA8) {
   }
 }
 
-// First stage of the effect: r3 = effect record, r4 = caller value, r5 =
-// model section 16 or 0, r6 = first working word of the half. Not built yet.
-PPC_FUNC_IMPL(__imp__sub_825C4108) { unbuilt_routine(ctx, base, 0x825C4108); }
+// Poses the root part of parted model r3 into part 0 of the pass-1 buffer r6
+// and hands each of its children to the part routine: the current pose's
+// root position and Euler angles, scaled by the model scale (+48) and placed
+// by the motion state's placement matrix, blended during a clip transition
+// toward the root of the target timeline's pose. r4 = the base id of the
+// model's part entries, r5 = its part table.
+PPC_FUNC_IMPL(__imp__sub_825C4108) {
+  namespace pm = velra::game::parted_models;
+  using velra::game::engine::Mat4;
+  const uint32_t model = r32(ctx.r3);
+  const uint32_t base_id = r32(ctx.r4);
+  const uint32_t table = r32(ctx.r5);
+  const uint32_t out = r32(ctx.r6);
+  guest::Frame frame(ctx, base, kRootFrame);
+  const auto& m = guest::at<pm::PartedModel>(base, model);
+  const auto& motion = guest::at<pm::PartMotionState>(base, m.motion);
+
+  Mat4 scale{};
+  for (int i = 0; i < 3; ++i) scale.m[i][i] = m.scale[i];
+  scale.m[3][3] = 1.0f;
+  guest::copy_guest(base, frame.local(kPlacementCopy), m.motion + 32, 64);
+  const Mat4 placed = engine::multiply(scale, engine::load_mat4(base, frame.local(kPlacementCopy)));
+  const auto root_matrix = [&](uint32_t pose) {
+    Mat4 moved{};
+    for (int i = 0; i < 3; ++i) moved.m[i][i] = 1.0f;
+    for (int l = 0; l < 3; ++l) moved.m[3][l] = guest::load_f32(base, pose + 4 * l);
+    moved.m[3][3] = guest::load_f32(base, pm::kK1);
+    return pm::euler_then(ctx, base, frame.local(kRootScratch), guest::load_f32(base, pose + 12),
+                          guest::load_f32(base, pose + 16), guest::load_f32(base, pose + 20),
+                          engine::multiply(moved, placed));
+  };
+  Mat4 root = root_matrix(motion.pose);
+  if (motion.transition_remaining != 0) {
+    const Mat4 target = root_matrix(pm::transition_pose(motion));
+    root = pm::blend_transforms(ctx, base, kRootBlendArea, root, target,
+                                pm::transition_weight(base, motion));
+  }
+  engine::store_mat4(base, out, root);
+  pm::pose_children(ctx, base, model, 0, root, base_id, table, out, frame.local(kRootResultWord));
+}
 
 // Second stage: r3 = effect record, r4 = first working word, r5 = caller
 // value, r6 = model section, r7 = second working word, r8 = extra value.

@@ -14,6 +14,11 @@ constexpr uint32_t kHolder = 0x83E00100, kModel = 0x83E00200, kClass = 0x83E0030
 constexpr uint32_t kDataCell = 0x83E00400, kDataWord = 0x83E00500;
 constexpr uint32_t kBundle = 0x83E01000;
 constexpr uint32_t kModelMethod = 0x82A79400;
+// The record as a parted model: a header with empty child lists, a motion
+// state with an all-zero pose and placement, and four buffers.
+constexpr uint32_t kHeader = 0x83E00600, kChildCounts = 0x83E00700, kMotion = 0x83E00800;
+constexpr uint32_t kBuffers = 0x83E02000;
+constexpr float kUntouched = -5.0f;
 
 struct StageCall {
   uint32_t address;
@@ -42,7 +47,15 @@ class DoubleBufferedEffectTest : public GameTest {
     put_u32(kBundle + 20, 0x100);
     put_u32(kBundle + 12 + 0x100 + 4, 4);
     put_u32(kBundle + 68, 0x200);  // entry 3's data
-    for (uint32_t w = 0; w < 4; ++w) put_u32(kRecord + 16 + 4 * w, 0xA0 + w);
+    put_u32(kRecord + 0, kHeader);
+    put_u32(kRecord + 12, kMotion);
+    put_u32(kHeader + 56, kChildCounts);
+    put_u32(kMotion + 4, kMotion + 0x100);
+    for (uint32_t w = 0; w < 4; ++w) put_u32(kRecord + 16 + 4 * w, buffer(w));
+  }
+  static uint32_t buffer(uint32_t w) { return kBuffers + 0x100 * w; }
+  void mark_buffers() {
+    for (uint32_t w = 0; w < 4; ++w) put_f32(buffer(w), kUntouched);
   }
   void TearDown() override {
     velra::game::set_unbuilt_observer({});
@@ -77,16 +90,15 @@ TEST_F(DoubleBufferedEffectTest, EachUpdateRunsBothStagesOnOneHalfAndAFlipMovesO
     put_u32(kRecord + 32, row.fixed);
     put_u32(kRecord + 36, row.flip_before);
     put_u32(kRecord + 64, 0);
+    mark_buffers();
     update(row.flip);
-    const uint32_t first = 0xA0 + row.half, second = 0xA2 + row.half;
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].address, 0x825C4108u);
-    const std::array<uint32_t, 4> stage1 = {calls[0].r[0], calls[0].r[1], calls[0].r[2],
-                                            calls[0].r[3]};
-    EXPECT_EQ(stage1, (std::array<uint32_t, 4>{kRecord, 0x55, kSection, first}))
-        << row.flip << row.flip_before;
-    EXPECT_EQ(calls[1].address, 0x825C61C8u);
-    EXPECT_EQ(calls[1].r, (std::array<uint32_t, 6>{kRecord, first, 0x55, kSection, second, 0x77}));
+    const uint32_t first = buffer(row.half), second = buffer(2 + row.half);
+    // The root pose fills the half's pass-1 buffer only.
+    EXPECT_NE(f32(first), kUntouched) << row.flip << row.flip_before;
+    EXPECT_EQ(f32(buffer(1 - row.half)), kUntouched);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].address, 0x825C61C8u);
+    EXPECT_EQ(calls[0].r, (std::array<uint32_t, 6>{kRecord, first, 0x55, kSection, second, 0x77}));
     EXPECT_EQ(u32(kRecord + 36), row.flip_after);
     EXPECT_EQ(u32(kRecord + 40), 0x66u);
     EXPECT_EQ(u32(kRecord + 64), 1u);
@@ -94,17 +106,16 @@ TEST_F(DoubleBufferedEffectTest, EachUpdateRunsBothStagesOnOneHalfAndAFlipMovesO
   // Two flipping updates in a row work on alternate halves.
   put_u32(kRecord + 36, 0);
   update(1);
-  const uint32_t a = calls[0].r[3];
+  const uint32_t a = calls[0].r[1];
   update(1);
-  EXPECT_NE(calls[0].r[3], a);
+  EXPECT_NE(calls[0].r[1], a);
 }
 
 TEST_F(DoubleBufferedEffectTest, AModelWithoutSectionSixteenGivesTheStagesZero) {
   set_section_tag(15);
   update(0);
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0].r[2], 0u);
-  EXPECT_EQ(calls[1].r[3], 0u);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].r[3], 0u);
 }
 
 }  // namespace
