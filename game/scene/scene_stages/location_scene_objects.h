@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "ppc/ppc_context.h"
 #include "scene/scene_stages/scene_slots.h"
 
 namespace velra::game::scene {
@@ -58,5 +59,24 @@ constexpr uint32_t kSwitchEntryAlternateValue = 7;
 constexpr uint32_t kSwitchEntryPrimarySwitch = 9;
 constexpr uint32_t kSwitchEntryAlternateSwitch = 10;
 constexpr uint32_t kSwitchEntrySelected = 11;
+
+}  // namespace velra::game::scene
+
+namespace velra::game::scene {
+
+// The ambient sound events by location code (-1 = none), the stream records
+// whose entries of asset group 5 carry the ambient sounds, and the sound
+// manager they play on.
+constexpr uint32_t kAmbientSounds = 0x82B82E58;
+constexpr uint32_t kStreamRecords = 0x839472D8 + 388;  // 24 bytes each
+constexpr uint32_t kStreamRecordBytes = 24;
+constexpr uint32_t kStreamState = 3;       // u8, 5 = data present
+constexpr uint32_t kStreamIdentifier = 8;  // u16
+constexpr uint8_t kStreamPresent = 5;
+constexpr uint32_t kAmbientAssetGroup = 5;
+constexpr uint32_t kSoundManagerPointer = 0x83986698;
+
+// The late scene stage: r3 = scene stage block.
+void late_scene_stage(PPCContext& ctx, uint8_t* base);
 
 }  // namespace velra::game::scene
