@@ -201,7 +201,7 @@ PPC_FUNC_IMPL(__imp__sub_825C29A0) {
 // cleared. Codes outside 0 to 43 end the slot's row of code 0.
 PPC_FUNC_IMPL(__imp__sub_825C2378) {
   const int32_t code = static_cast<int32_t>(r32(ctx.r4));
-  const uint32_t slot = r32(ctx.r5) & 1;
+  const uint32_t slot = r32(ctx.r5);
   const uint32_t object = scn::location_scene_object(base, code, slot);
   if (object != 0) {
     guest::store_u32(base, object + scn::kSceneObjectCode, static_cast<uint32_t>(code));

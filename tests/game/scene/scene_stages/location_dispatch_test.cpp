@@ -192,6 +192,26 @@ TEST_F(LocationDispatchTest, TheDispatchDrivesTheActiveSlotsObject) {
   }
 }
 
+TEST_F(LocationDispatchTest, TheAnimatedObjectStepsBeforeTheParticlePoolWithTheMinigameFlag) {
+  constexpr uint32_t kAnimated = 0x83E01800, kAnimatedClass = 0x83E01900;
+  const uint32_t code = kDispatchMethods - 0x60;
+  put_u32(kAnimatedClass + 4, code);
+  fake(code, [this](PPCContext& c, uint8_t*) {
+    trace.push_back(fmt::format("animated {:08X} +4", static_cast<uint32_t>(c.r3)));
+  });
+  put_u32(kAnimated, kAnimatedClass);
+  put_u32(kAnimated + 144, 0);
+  put_u32(kAnimated + 156, 0);
+  put_u32(scn::kAnimatedObject, kAnimated);
+  put_u8(scn::kActiveSlotByte, 1);
+  put_u8(scn::kSlotLocationCodes + 1, 2);
+  put_u32(kDispatchBlock + scn::kStageMinigame, 1);
+  ctx.r3 = kDispatchBlock;
+  sub_825C27C8(ctx, base);
+  EXPECT_EQ(trace, (std::vector<std::string>{"animated 83E01800 +4", "82673698 r3=1",
+                                             "object 5 +56", "object 5 +16"}));
+}
+
 TEST_F(LocationDispatchTest, AnEmptyRowIsSkippedWithoutTouchingLowMemory) {
   put_u8(scn::kActiveSlotByte, 0);
   put_u8(scn::kSlotLocationCodes, 2);
