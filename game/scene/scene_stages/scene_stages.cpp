@@ -3,6 +3,7 @@
 // location scene objects, prepares the other slot when asked, keeps the
 // location's ambient sound playing and runs the shown scene's updates.
 #include "ppc/unbuilt_routine.h"
+#include "scene/scene_stages/location_scene_objects.h"
 #include "scene/scene_stages/scene_frame_stage.h"
 #include "scene/scene_stages/scene_slots.h"
 #include "velra_pch.h"
@@ -68,14 +69,17 @@ void refresh_frame_words(uint8_t* base, uint32_t block) {
   guest::store_u32(base, block + kCameraSlotCopy, guest::load_u32(base, kCurrentCameraSlot));
 }
 
+// The location routines (switch reset, begin, item pass, dispatch) are
+// reached through their function-table entries, the entries a direct call
+// reaches (hooks included).
 void handle_location_change(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t slot,
                             uint32_t code) {
   const bool reload = guest::load_u32(base, block + kReloadRequest) != 0;
   const int32_t begun = s32(base, block + kBegunLocation);
   if (!reload && begun == static_cast<int32_t>(code)) return;
-  if (code == 0) sub_825C03E0(ctx, base);
+  if (code == 0) guest::call_indirect(ctx, base, 0x825C03E0);
   if (!slot_ready(ctx, base, slot)) {
-    if (reload) sub_825C03E0(ctx, base);
+    if (reload) guest::call_indirect(ctx, base, 0x825C03E0);
   } else if (guest::load_u32(base, block + kSecondLocationFlag) != 0 &&
              s32(base, block + kSecondLocationCode) == static_cast<int32_t>(code) &&
              slot_ready(ctx, base, slot ^ 1)) {
@@ -100,7 +104,7 @@ void handle_location_change(PPCContext& ctx, uint8_t* base, uint32_t block, uint
     guest::store_u32(base, block + kBegunLocation, code);
     guest::store_u32(base, block + kBegunSlot, slot);
     ctx.r3 = block;
-    sub_825C2508(ctx, base);
+    guest::call_indirect(ctx, base, 0x825C2508);
   }
   guest::store_u32(base, block + kReloadRequest, 0);
 }
@@ -119,7 +123,7 @@ void prepare_other_slot(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t
     }
     if (data != 0) reset_root_transform(ctx, base, guest::load_u32(base, data));
     call_object(ctx, base, object, kVirtualSwap);
-    sub_825C3670(ctx, base);
+    guest::call_indirect(ctx, base, 0x825C3670);
     if (object != 0) {
       guest::store_u32(base, object + kObjectFrameCounter, 0);
       ctx.r3 = object;
@@ -185,7 +189,7 @@ void run_shown_scene(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t sl
   if (guest::load_u32(base, block + kSceneShown) != 0 && slot_ready(ctx, base, slot)) {
     sub_825C93C8(ctx, base);
     ctx.r3 = block;
-    sub_825C27C8(ctx, base);
+    guest::call_indirect(ctx, base, 0x825C27C8);
     const uint32_t animated = guest::load_u32(base, kAnimatedObject);
     if (animated != 0) {
       ctx.r3 = animated;
@@ -194,7 +198,7 @@ void run_shown_scene(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t sl
   }
   if (guest::load_u32(base, block + kSecondLocationFlag) != 0) {
     ctx.r3 = block;
-    sub_825C29A0(ctx, base);
+    guest::call_indirect(ctx, base, 0x825C29A0);
   }
 }
 
@@ -226,7 +230,7 @@ PPC_FUNC_IMPL(__imp__sub_825C19A8) {
 
 PPC_FUNC_IMPL(__imp__sub_825C19C4) {}
 
-PPC_FUNC_IMPL(__imp__sub_825C1E88) { unbuilt_routine(ctx, base, 0x825C1E88); }
+PPC_FUNC_IMPL(__imp__sub_825C1E88) { velra::game::scene::late_scene_stage(ctx, base); }
 PPC_FUNC_IMPL(__imp__sub_825C1FC8) { unbuilt_routine(ctx, base, 0x825C1FC8); }
 PPC_FUNC_IMPL(__imp__sub_825C2130) { unbuilt_routine(ctx, base, 0x825C2130); }
 PPC_FUNC_IMPL(__imp__sub_825C2288) { unbuilt_routine(ctx, base, 0x825C2288); }

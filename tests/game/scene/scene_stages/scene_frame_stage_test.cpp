@@ -59,6 +59,16 @@ class SceneFrameStageTest : public GameTest {
         default: trace.push_back(fmt::format("{:08X}", address));
       }
     });
+    // The location routines the stage hands over to are recorded in place of
+    // running them.
+    for (const uint32_t routine : {0x825C2508u, 0x825C27C8u, 0x825C29A0u})
+      fake(routine, [this, routine](PPCContext& c, uint8_t*) {
+        trace.push_back(fmt::format("{:08X} r3={:08X}", routine, static_cast<uint32_t>(c.r3)));
+      });
+    for (const uint32_t routine : {0x825C03E0u, 0x825C3670u})
+      fake(routine, [this, routine](PPCContext&, uint8_t*) {
+        trace.push_back(fmt::format("{:08X}", routine));
+      });
     for (const uint32_t w : {3u, 9u, 10u, 16u}) {
       const uint32_t code = kStageMethods + 4 * w;
       put_u32(kStageClass + 4 * w, code);

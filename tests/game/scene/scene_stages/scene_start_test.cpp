@@ -83,7 +83,7 @@ TEST_F(SceneStartTest, TheStartPreparesTheSlotResetsBothGroundsAndStartsTheScene
       {1, 3, 0, "scene 7 19", 7},
       {0, 5, 0, "scene 10 19", 10},
       {1, 44, 0, "scene 1 19", 1},  // codes from 44: entry s
-      {0, 3, 1, "825C03E0", 6},     // two slots: the switch reset instead
+      {0, 3, 1, "", 6},             // two slots: the switch reset instead
   };
   for (const auto& row : rows) {
     trace.clear();
@@ -95,8 +95,12 @@ TEST_F(SceneStartTest, TheStartPreparesTheSlotResetsBothGroundsAndStartsTheScene
     put_u32(0x82E2DBE4, 9);
     for (uint32_t i = 0; i < 41; ++i) put_u32(0x82E2DBE8 + 4 * i, 9);
     sub_825BB430(ctx, base);
-    EXPECT_EQ(trace, (std::vector<std::string>{ground2, ground4, reset3, reset0, row.start}))
-        << row.code;
+    std::vector<std::string> expected{ground2, ground4, reset3, reset0, row.start};
+    if (row.two_slots != 0) {  // the switch reset sets the primary ground up with no data
+      expected.back() = "primary 2 r4=0 f1=0.25 r6=0 r7=0";
+      expected.push_back("primary 4 r4=0 f1-f5=0.25 0.25 0.25 0.25 1.5 r10=0 stack=0");
+    }
+    EXPECT_EQ(trace, expected) << row.code;
     EXPECT_EQ(u32(0x839850A8 + 4 * row.slot), 0xC0DE0000 + row.slot);
     EXPECT_EQ(u32(0x839850A8 + 4 * (row.slot ^ 1)), 0xAAAAu) << "the other slot's word stays";
     EXPECT_EQ(u32(0x82E2DBE4), 0u);
