@@ -273,7 +273,11 @@ PPC_FUNC_IMPL(__imp__sub_825CA188) {
     const auto x = static_cast<int32_t>(static_cast<uint32_t>(step) * static_cast<uint32_t>(p));
     switch (shape) {
       case 1:
-        value = (one + crt::math_cos(ctx, base, static_cast<float>(x + 0x8000) * u)) * a * half;
+        value = (one + crt::math_cos(ctx, base,
+                                     static_cast<float>(
+                                         static_cast<int32_t>(static_cast<uint32_t>(x) + 0x8000u)) *
+                                         u)) *
+                a * half;
         break;
       case 2: {
         const int32_t h = static_cast<int16_t>(t / 2);
@@ -287,7 +291,7 @@ PPC_FUNC_IMPL(__imp__sub_825CA188) {
         value = (one - std::fabs(crt::math_cos(ctx, base, static_cast<float>(x) * u))) * a;
         break;
       case 5: {
-        const uint16_t w = low16(x - 0x8000);
+        const auto w = static_cast<uint16_t>(static_cast<uint32_t>(x) - 0x8000u);
         value = w < 0x8000 ? z0
                            : (one + crt::math_cos(ctx, base, static_cast<float>(w) * u)) * a * half;
         break;
