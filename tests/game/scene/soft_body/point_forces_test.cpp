@@ -16,12 +16,20 @@ class SoftBodyForceTest : public SoftBodyApplyTest {
   void SetUp() override {
     SoftBodyApplyTest::SetUp();
     reset();
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address != 0x825C9F98) return;
+    // One listed field source whose sample method adds `field`.
+    put_u32(kSourceList, kFieldSource);
+    put_u32(kSourceCount, 1);
+    put_u32(kFieldSource, kFieldSource + 16);
+    put_u32(kFieldSource + 16 + 20, kSampleMethod);
+    fake(kSampleMethod, [this](PPCContext& c, uint8_t*) {
       ++samples;
-      put_vec(guest::r32(c.r3), field);
+      const uint32_t q = guest::r32(c.r4);
+      for (uint32_t l = 0; l < 3; ++l) put_f32(q + 4 * l, f32(q + 4 * l) + field[l]);
     });
   }
+  static constexpr uint32_t kSourceList = 0x839850D0, kSourceCount = 0x83985110;
+  static constexpr uint32_t kFieldSource = kUnit + 0x7000;
+  static constexpr uint32_t kSampleMethod = 0x82A79420;
 
   // A fresh two-point unit: point 1 lies 2 along x from point 0.
   void reset() {
