@@ -139,7 +139,9 @@ PPC_FUNC_IMPL(__imp__sub_825C2508) {
     if (full_mode) guest::call_virtual(ctx, base, object, scn::kScenePrepare);
   }
   sub_825BB430(ctx, base);
-  if (full_mode) sub_825C9190(ctx, base);
+  // The direction sources are set up through the function table (the entry a
+  // direct call reaches, hooks included).
+  if (full_mode) guest::call_indirect(ctx, base, 0x825C9190);
   sub_824B7098(ctx, base);
 
   const uint32_t zero = guest::load_u32(base, kConstZero);

@@ -187,7 +187,7 @@ void run_shown_scene(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t sl
   if (guest::load_u32(base, block + kSceneShown) == 0) return;
   sub_826715F8(ctx, base);
   if (guest::load_u32(base, block + kSceneShown) != 0 && slot_ready(ctx, base, slot)) {
-    sub_825C93C8(ctx, base);
+    guest::call_indirect(ctx, base, 0x825C93C8);
     ctx.r3 = block;
     guest::call_indirect(ctx, base, 0x825C27C8);
     const uint32_t animated = guest::load_u32(base, kAnimatedObject);

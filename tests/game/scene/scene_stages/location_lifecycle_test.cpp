@@ -29,6 +29,8 @@ class LocationLifecycleTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
+    // The direction sources' set-up is recorded in place of running it.
+    fake(0x825C9190, [this](PPCContext&, uint8_t*) { trace.push_back("825C9190"); });
     velra::game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       if (address == 0x8266FBF8) {
         c.r3 = stream_record;
