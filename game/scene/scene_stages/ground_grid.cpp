@@ -1,6 +1,6 @@
 // The ground triangle grid of a scene object: the cell that holds a point in
 // the x-z plane, its entry count and the address of its triangle list.
-#include "velra_pch.h"
+#include "scene/scene_stages/collision_mesh.h"
 
 using guest::r32;
 
@@ -50,3 +50,18 @@ PPC_FUNC_IMPL(__imp__sub_825BAEE8) {
   uint32_t word = 0;
   ctx.r3 = cell_word(base, r32(ctx.r3), r32(ctx.r4), word) ? (word & 0x7FFF) : 0;
 }
+
+namespace velra::game::scene::collision {
+
+CellList cell_list(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t point) {
+  ctx.r3 = object;
+  ctx.r4 = point;
+  sub_825BAEE8(ctx, base);
+  const auto count = static_cast<int32_t>(guest::r32(ctx.r3));
+  ctx.r3 = object;
+  ctx.r4 = point;
+  sub_825BAE30(ctx, base);
+  return {count, guest::r32(ctx.r3)};
+}
+
+}  // namespace velra::game::scene::collision
