@@ -38,6 +38,9 @@ constexpr uint32_t kCornerA = 112, kCornerB = 128, kCornerC = 144;
 constexpr uint32_t kNormal = 160, kCentre = 176, kRadius = 192;
 }  // namespace triangle
 
+// The cell word of the grid cell that holds (x, z); false outside the grid.
+bool grid_cell_word(const uint8_t* base, uint32_t object, float x, float z, uint32_t& word);
+
 // The grid cell of the point vector at `point`, looked up as the mesh's
 // probes do (the count first, then the list): its u16 triangle indices.
 struct CellList {
