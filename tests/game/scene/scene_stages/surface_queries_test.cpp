@@ -217,5 +217,30 @@ TEST_F(SurfaceQueriesTest, SwitchTestOfTheCorners) {
   }
 }
 
+TEST_F(SurfaceQueriesTest, GridLinePublicationsFollowTheCellCounts) {
+  constexpr uint32_t kRenderContext = 0x83DC4EE8, kDevice = 0x83E02000;
+  constexpr uint32_t kSetState = 0x82A79628;
+  put_u32(kRenderContext + 72, kDevice);
+  put_u8(kRenderContext + 76, 0);
+  put_u32(kDevice + 56 + 48, kSetState);
+  int publications = 0;
+  fake(kSetState, [&](PPCContext& c, uint8_t*) {
+    EXPECT_EQ(c.r5, 1u);
+    ++publications;
+  });
+  const struct {
+    int32_t nx, nz;
+    int expected;
+  } cases[] = {{2, 2, 6}, {0, 3, 5}, {-1, 0, 1}, {-5, -1, 0}};
+  for (const auto& c : cases) {
+    publications = 0;
+    put_u32(kMesh + 88, static_cast<uint32_t>(c.nx));
+    put_u32(kMesh + 92, static_cast<uint32_t>(c.nz));
+    ctx.r3 = kMesh;
+    sub_825BF4C8(ctx, base);
+    EXPECT_EQ(publications, c.expected) << c.nx << " " << c.nz;
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
