@@ -1,6 +1,7 @@
 // The triangle query of the primary scene service object: the ground
 // triangles that come within a radius of a point, measured in the x-z plane
 // only, from the grid cell that holds the point and from the flat set.
+#include "scene/scene_stages/collision_mesh.h"
 #include "scene/scene_stages/xz_distance.h"
 #include "scene/soft_body/vector_math.h"
 
@@ -89,14 +90,7 @@ PPC_FUNC_IMPL(__imp__sub_825BCBB0) {
   const uint32_t grid_vertices = guest::load_u32(base, object + kGridVertices);
   const uint32_t grid_triangles = guest::load_u32(base, object + kGridTriangles);
   if (grid_vertices != 0 && grid_triangles != 0) {
-    ctx.r3 = object;
-    ctx.r4 = point;
-    sub_825BAEE8(ctx, base);
-    const int32_t entries = static_cast<int32_t>(r32(ctx.r3));
-    ctx.r3 = object;
-    ctx.r4 = point;
-    sub_825BAE30(ctx, base);
-    const uint32_t list = r32(ctx.r3);
+    const auto [entries, list] = scene::collision::cell_list(ctx, base, object, point);
     if (list != 0) {
       for (int32_t i = 0; i < entries; ++i) {
         const uint32_t index = guest::load_u16(base, list + 2 * static_cast<uint32_t>(i));
