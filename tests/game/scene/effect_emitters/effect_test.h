@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game_test.h"
+#include "platform/kernel/kernel_exports.h"
 #include "scene/effect_emitters/effect_records.h"
 
 namespace velra::test {
@@ -30,6 +31,20 @@ class EffectTest : public GameTest {
     for (uint32_t i = 0; i < 8; ++i) put_u32(kClassTable + 4 * i, slots[i]);
     put_u8(fx::kActiveSlotByte, 0);
   }
+
+  static constexpr uint32_t kGenerator = 0x83DC6870;
+
+  // Seeds the shared generator and makes its floats u * 2^-32.
+  void seed_generator(uint32_t seed) {
+    ctx.r3 = kGenerator + 2504;
+    RtlInitializeCriticalSection(ctx, base);
+    ctx.r3 = kGenerator;
+    ctx.r4 = seed;
+    sub_824707C0(ctx, base);
+    put_f32(0x823EC090, 0x1p-32f);
+  }
+  // The number of draws so far: the output cursor moves one word per draw.
+  uint32_t draws() const { return u32(kGenerator + 2496) / 4; }
 
   uint32_t record(uint32_t i) const { return kPool + fx::kParticleSize * i; }
   int32_t kind(uint32_t i) const {

@@ -3,13 +3,11 @@
 // creators' arguments, a full pool that refuses without eviction, and the
 // allocator's round-robin.
 #include "effect_test.h"
-#include "platform/kernel/kernel_exports.h"
 #include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kEngine = 0x83DC6870;
 constexpr uint32_t kTemplates = 0x83E30000;  // 208 bytes each
 
 struct SetupCall {
@@ -22,12 +20,7 @@ class EffectSpawnTest : public EffectTest {
  protected:
   void SetUp() override {
     EffectTest::SetUp();
-    ctx.r3 = kEngine + 2504;
-    RtlInitializeCriticalSection(ctx, base);
-    ctx.r3 = kEngine;
-    ctx.r4 = 99;
-    sub_824707C0(ctx, base);
-    put_f32(0x823EC090, 0x1p-32f);
+    seed_generator(99);
     make_pool(8);
     // Setup stores the kind, as the particle class's Setup does.
     fake(kSetup, [this](PPCContext& c, uint8_t* b) {
@@ -56,8 +49,6 @@ class EffectSpawnTest : public EffectTest {
     for (size_t i = 0; i < words.size(); ++i)
       put_u32(row + 4 * static_cast<uint32_t>(i), static_cast<uint32_t>(words[i]));
   }
-  // The generator's output cursor moves one word per draw.
-  uint32_t draws() const { return u32(kEngine + 2496) / 4; }
   void spawn(int32_t number) {
     ctx.r3 = guest::sign_extend(number);
     ctx.f1 = 2.5;
