@@ -15,6 +15,14 @@ constexpr uint32_t kAnchorJointIndices = 0x82B1EE38;  // five words
 constexpr uint32_t kAnchorRecords = 0x833B5310;       // 64-byte records, 32 per character slot
 constexpr uint32_t kAnchorsPerCharacter = 5;
 
+// The static template objects, 71 of 208 bytes, and the object that each
+// template index names (eight objects belong to no index).
+constexpr uint32_t kTemplateObjects = 0x83CAB810;
+constexpr uint8_t kTemplateObject[kTemplateCount] = {
+    5,  25, 38, 7,  0,  39, 31, 2,  12, 56, 34, 46, 13, 69, 43, 48, 68, 59, 44, 32, 30,
+    24, 70, 20, 66, 50, 22, 51, 1,  47, 9,  26, 27, 49, 18, 6,  10, 3,  60, 64, 65, 8,
+    23, 58, 57, 35, 28, 40, 52, 42, 16, 45, 55, 15, 37, 4,  29, 21, 63, 36, 61, 33, 62};
+
 int32_t particle_kind(const uint8_t* base, uint32_t particle) {
   return static_cast<int32_t>(load_u32(base, particle + kParticleKind));
 }
@@ -22,12 +30,14 @@ int32_t particle_kind(const uint8_t* base, uint32_t particle) {
 }  // namespace
 
 // Initialises the effect system for scene slot r3: the kind colours, the
-// anchor table from the characters' current joints, the three unused kinds'
+// template table, the anchor table from the characters' current joints, the three unused kinds'
 // textures and blend words, then the slot's pool reset.
 PPC_FUNC_IMPL(__imp__sub_826727C8) {
   const uint32_t slot = r32(ctx.r3);
   store_u32(base, kEffectSystemReady, 1);
   for (uint32_t k = 0; k < kKindCount; ++k) store_u32(base, kKindColour + 4 * k, 0x00FFFFFF);
+  for (uint32_t i = 0; i < kTemplateCount; ++i)
+    store_u32(base, kEffectTemplateTable + 4 * i, kTemplateObjects + 208 * kTemplateObject[i]);
   for (uint32_t g = 0; g < 4; ++g) {
     for (uint32_t a = 0; a < kAnchorsPerCharacter; ++a) {
       const uint32_t entry = kEffectAnchorTable + 48 * (kAnchorsPerCharacter * g + a);

@@ -31,6 +31,10 @@ TEST_F(EffectCoreTest, InitialisationFillsTablesAndFreesThePool) {
   make_pool(5);
 
   EXPECT_EQ(u32(fx::kEffectSystemReady), 1u);
+  // Template indices name distinct static objects.
+  EXPECT_EQ(u32(fx::kEffectTemplateTable + 4 * 0), 0x83CAB810u + 208 * 5);
+  EXPECT_EQ(u32(fx::kEffectTemplateTable + 4 * 22), 0x83CAF0F0u);
+  EXPECT_EQ(u32(fx::kEffectTemplateTable + 4 * 62), 0x83CAB810u + 208 * 62);
   for (uint32_t k = 0; k < fx::kKindCount; ++k)
     EXPECT_EQ(u32(fx::kKindColour + 4 * k), 0x00FFFFFFu);
   for (uint32_t i = 0; i < 4; ++i)

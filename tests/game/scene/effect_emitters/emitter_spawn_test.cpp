@@ -22,6 +22,8 @@ class EffectSpawnTest : public EffectTest {
     EffectTest::SetUp();
     seed_generator(99);
     make_pool(8);
+    // Only the templates a test places.
+    guest::fill_guest(base, fx::kEffectTemplateTable, 0, 4 * fx::kTemplateCount);
     // Setup stores the kind, as the particle class's Setup does.
     fake(kSetup, [this](PPCContext& c, uint8_t* b) {
       guest::store_u32(b, r32(c.r3) + fx::kParticleKind, r32(c.r4));
