@@ -1,10 +1,144 @@
-// Spawning of effect emitters by type. Not translated yet: reports its call
-// and does nothing.
-#include "ppc/unbuilt_routine.h"
+// Effect spawn by effect number: the template lists walked for most numbers,
+// the dedicated creators of the others, the template-to-kind map and the
+// allocator that takes a free particle of the active pool and sets it up.
+#include "scene/effect_emitters/effect_records.h"
 #include "velra_pch.h"
 
-using velra::game::unbuilt_routine;
+using namespace velra::game::effects;
+using guest::load_u32;
+using guest::r32;
+using guest::store_u32;
 
-// Spawns an effect emitter of type r3 with the float parameter f1, the
-// position v1 and the vector parameter v2. No result.
-PPC_FUNC_IMPL(__imp__sub_82672E40) { unbuilt_routine(ctx, base, 0x82672E40); }
+namespace {
+
+constexpr uint32_t kFirstEffectNumber = 64;
+constexpr uint32_t kLastListCase = 28;  // effect number 92
+constexpr uint32_t kSingleTemplate = 32;
+constexpr uint32_t kSingleTemplateKind = 11;
+
+// The draw kind of each template index; -1 where the template has none.
+constexpr int8_t kTemplateKind[kTemplateCount] = {
+    0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  13, 14, 15, 14, 17, 18, 16, 17, 18, 16, -1,
+    -1, -1, -1, -1, -1, -1, -1, 12, 8,  12, -1, -1, -1, -1, 17, 18, 1,  2,  7,  8,  7,
+    8,  3,  4,  5,  6,  5,  19, 20, 21, 16, 17, 18, 16, 17, 18, 22, 22, 22, 16, 17, 18};
+
+int32_t template_kind(uint32_t index) { return index < kTemplateCount ? kTemplateKind[index] : -1; }
+
+// The spawn's creators, each called with f1 = scalar, v1 = position and
+// v2 = velocity, and r3 = the case's list row where it takes one.
+using Creator = void (*)(PPCContext&, uint8_t*);
+struct CreatorCase {
+  uint32_t number;
+  Creator creator;
+};
+constexpr CreatorCase kCreators[] = {
+    {64, sub_826741F8}, {68, sub_82674438}, {69, sub_82674518}, {70, sub_826745F8},
+    {71, sub_826746D8}, {72, sub_82674918}, {75, sub_82674B60}, {76, sub_82674C48},
+    {81, sub_82674EA0}, {83, sub_826750A8}, {84, sub_826750A8}, {85, sub_82675688},
+    {86, sub_82675688},
+};
+
+// Calls the allocator n times for template T with kind k, where n is T's base
+// count plus a random integer below its count range. The spawn arguments stay
+// in f1, v1 and v2 throughout.
+void spawn_template(PPCContext& ctx, uint8_t* base, uint32_t tmpl, int32_t kind) {
+  const double scalar = ctx.f1;
+  const guest::v128 position = ctx.v[1];
+  const guest::v128 velocity = ctx.v[2];
+  ctx.r3 = tmpl + kTemplateCountRange;
+  sub_8273FB98(ctx, base);
+  const int32_t count = static_cast<int32_t>(load_u32(base, tmpl + kTemplateCountBase)) +
+                        static_cast<int32_t>(r32(ctx.r3));
+  for (int32_t i = 0; i < count; ++i) {
+    ctx.r3 = guest::sign_extend(kind);
+    ctx.r4 = tmpl;
+    ctx.f1 = scalar;
+    ctx.v[1] = position;
+    ctx.v[2] = velocity;
+    sub_82672D10(ctx, base);
+  }
+  ctx.f1 = scalar;
+  ctx.v[1] = position;
+  ctx.v[2] = velocity;
+}
+
+// Spawns every template of a list row, up to its -1 or its last word.
+// Indices without a template or without a draw kind of their own create
+// nothing: a particle set up with kind -1 would be free while linked.
+void spawn_row(PPCContext& ctx, uint8_t* base, uint32_t row) {
+  for (uint32_t w = 0; w < kTemplateListRowWords; ++w) {
+    const uint32_t index = load_u32(base, row + 4 * w);
+    if (index == 0xFFFFFFFF) break;
+    if (index >= kTemplateCount) continue;
+    const uint32_t tmpl = load_u32(base, kEffectTemplateTable + 4 * index);
+    const int32_t kind = template_kind(index);
+    if (tmpl == 0 || kind < 0) continue;
+    spawn_template(ctx, base, tmpl, kind);
+  }
+}
+
+}  // namespace
+
+// Spawns effect number r3 with the scalar f1 at the position v1 with the
+// velocity v2. Always returns 0.
+PPC_FUNC_IMPL(__imp__sub_82672E40) {
+  const int32_t number = static_cast<int32_t>(r32(ctx.r3));
+  if (number < static_cast<int32_t>(kFirstEffectNumber)) {
+    ctx.r3 = 0;
+    return;
+  }
+  const uint32_t c = static_cast<uint32_t>(number) - kFirstEffectNumber;
+  const uint32_t row = kEffectTemplateList + kTemplateListRowSize * c;
+  if (c > kLastListCase) {
+    ctx.r3 = row;
+    sub_826758C8(ctx, base);
+  } else if (number == 67) {
+    // No effect of its own.
+  } else if (number == 74) {
+    const uint32_t tmpl = load_u32(base, kEffectTemplateTable + 4 * kSingleTemplate);
+    if (tmpl != 0) spawn_template(ctx, base, tmpl, kSingleTemplateKind);
+  } else {
+    bool created = false;
+    for (const CreatorCase& entry : kCreators) {
+      if (entry.number != static_cast<uint32_t>(number)) continue;
+      ctx.r3 = row;
+      entry.creator(ctx, base);
+      created = true;
+      break;
+    }
+    if (!created) spawn_row(ctx, base, row);
+  }
+  ctx.r3 = 0;
+}
+
+// The draw kind of template index r3 (unsigned), -1 above 62.
+PPC_FUNC_IMPL(__imp__sub_826725F8) { ctx.r3 = guest::sign_extend(template_kind(r32(ctx.r3))); }
+
+// Takes the first free record of the active pool in cyclic order from the
+// search start, appends it to the live list and calls its Setup with r4 =
+// the kind r3, r5 = the template r4 and v1, v2, f1 as given. r3 = 1, or 0
+// when no record is free.
+PPC_FUNC_IMPL(__imp__sub_82672D10) {
+  const uint32_t slot = guest::load_u8(base, kActiveSlotByte);
+  const uint32_t capacity = load_u32(base, kParticlePoolCapacity + 4 * slot);
+  const uint32_t pool = load_u32(base, kParticlePoolBase + 4 * slot);
+  const uint32_t start = load_u32(base, kAllocSearchStart);
+  for (uint32_t i = 0; i < capacity; ++i) {
+    const uint32_t j = (start + i) % capacity;
+    const uint32_t particle = pool + kParticleSize * j;
+    if (static_cast<int32_t>(load_u32(base, particle + kParticleKind)) != kFreeKind) continue;
+    const uint32_t tail = load_u32(base, kLiveListTail);
+    if (tail != 0) store_u32(base, tail + kParticleNext, particle);
+    store_u32(base, kLiveListTail, particle);
+    store_u32(base, particle + kParticlePrev, tail);
+    store_u32(base, particle + kParticleNext, 0);
+    if (load_u32(base, kLiveListHead) == 0) store_u32(base, kLiveListHead, particle);
+    store_u32(base, kAllocSearchStart, (start + i + 1) % capacity);
+    ctx.r5 = ctx.r4;
+    ctx.r4 = ctx.r3;
+    guest::call_virtual(ctx, base, particle, kClassSetup);
+    ctx.r3 = 1;
+    return;
+  }
+  ctx.r3 = 0;
+}

@@ -52,10 +52,11 @@ class BoneMotionEffectsTest : public GameTest {
       queries.push_back({guest::r32(c.r3), guest::r32(c.r6), c.f1, c.f2, c.f3});
       c.f1 = ground;
     });
+    // The spawn hands effect numbers 64 and 84 to their creators.
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address != 0x82672E40) return;
+      if (address != 0x826741F8 && address != 0x826750A8) return;
       const auto v1 = engine::vreg(c, 1), v2 = engine::vreg(c, 2);
-      spawns.push_back({guest::r32(c.r3), c.f1, v1, v2});
+      spawns.push_back({address == 0x826741F8 ? 64u : 84u, c.f1, v1, v2});
     });
     for (uint32_t i = 0; i < 4; ++i) {
       put_u8(kCharacters + 152 * i + 10, 1);
