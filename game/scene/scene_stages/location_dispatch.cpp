@@ -34,8 +34,10 @@ PPC_FUNC_IMPL(__imp__sub_825C27C8) {
           sub_825AB130(ctx, base);
         }
       }
+      // The slot's particle pool is reset through the function table (the
+      // entry a direct call reaches, hooks included).
       ctx.r3 = slot;
-      sub_82673698(ctx, base);
+      guest::call_indirect(ctx, base, 0x82673698);
       guest::call_virtual(ctx, base, object, scn::kSceneMinigame);
     }
     guest::call_virtual(ctx, base, object, scn::kSceneFrame);

@@ -29,6 +29,10 @@ class LocationDispatchTest : public GameTest {
     velra::game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       trace.push_back(fmt::format("{:08X} r3={}", address, static_cast<uint32_t>(c.r3)));
     });
+    // The particle-pool reset is recorded in place of running it.
+    fake(0x82673698, [this](PPCContext& c, uint8_t*) {
+      trace.push_back(fmt::format("82673698 r3={}", static_cast<uint32_t>(c.r3)));
+    });
     for (const uint32_t w : {scn::kSceneFrame, scn::kSceneMinigame}) {
       const uint32_t code = kDispatchMethods + 4 * w;
       put_u32(kDispatchClass + 4 * w, code);
