@@ -1,5 +1,5 @@
-// The dedicated effect creators the spawn calls by effect number. Not built
-// here: each reports its call and does nothing.
+// The dedicated effect creators the spawn calls by effect number. Not
+// translated yet: each reports its call and does nothing.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
