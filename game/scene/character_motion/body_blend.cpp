@@ -4,6 +4,7 @@
 // then the four limbs and the bones that follow them.
 #include "core/engine/shader_state.h"
 #include "scene/character_motion/character_body.h"
+#include "scene/character_motion/limb_solve.h"
 #include "scene/character_motion/motion_records.h"
 #include "velra_pch.h"
 
@@ -23,12 +24,8 @@ constexpr guest::Global<be<int32_t>> kEventId{0x833B7454};
 constexpr int32_t kRaceEvent = 1;
 constexpr int32_t kContestEvent = 5;
 
-// Attachments, valid for the limbs of one character's step: 1 for the arms,
-// 2 for the legs.
-constexpr uint32_t kAttachment1 = 0x83C11810;
-constexpr guest::Global<uint8_t> kAttachment1Valid{0x83426F8B};
-constexpr uint32_t kAttachment2 = 0x83C117D0;
-constexpr guest::Global<uint8_t> kAttachment2Valid{0x83426F8A};
+// The event attachments (the arms' and the legs' matrix and valid byte)
+// are the ones the limb set-up reads.
 
 // CharacterState bytes that ask for the attachments during the race.
 constexpr uint32_t kArmAttachRequest = 144;
@@ -69,9 +66,9 @@ void contest_attachment(PPCContext& ctx, uint8_t* base, uint32_t bones) {
   engine::set_vreg(ctx, 2, engine::load_vec4(base, normal));
   sub_82742C08(ctx, base);
   translation_matrix(ctx, base, shift, -px, -py, -pz);
-  multiply_matrices(ctx, base, kAttachment2, shift, rotation);
+  multiply_matrices(ctx, base, kLegAttachment, shift, rotation);
   translation_matrix(ctx, base, back, px, py, pz);
-  multiply_matrices(ctx, base, kAttachment2, kAttachment2, back);
+  multiply_matrices(ctx, base, kLegAttachment, kLegAttachment, back);
 }
 
 }  // namespace
@@ -96,8 +93,8 @@ PPC_FUNC_IMPL(__imp__sub_82513930) {
     body.blendA = ramp(body.blendA, (body.blendDirection & kBlendARises) != 0, 3);
     body.blendB = ramp(body.blendB, (body.blendDirection & kBlendBRises) != 0, 5);
   }
-  kAttachment1Valid(base) = 0;
-  kAttachment2Valid(base) = 0;
+  guest::store_u8(base, kArmAttachmentValid, 0);
+  guest::store_u8(base, kLegAttachmentValid, 0);
   const bool event = kEventActive(base) != 0;
   const uint32_t character = body.slot;
   if (event && kEventId(base) == kRaceEvent) {
@@ -106,22 +103,22 @@ PPC_FUNC_IMPL(__imp__sub_82513930) {
     if (guest::load_u8(base, state + kArmAttachRequest) != 0) {
       const engine::Mat4 inverse =
           engine::scene_inverse(ctx, base, engine::load_mat4(base, racer + 320));
-      engine::store_mat4(base, kAttachment1,
+      engine::store_mat4(base, kArmAttachment,
                          engine::multiply(inverse, engine::load_mat4(base, racer + 64)));
-      kAttachment1Valid(base) = 1;
+      guest::store_u8(base, kArmAttachmentValid, 1);
     }
     if (guest::load_u8(base, state + kLegAttachRequest) != 0) {
       engine::Mat4 x = engine::load_mat4(base, bone_matrix(bones, kRootBone));
       const engine::Mat4 w = engine::load_mat4(base, racer);
       for (int c = 0; c < 4; ++c) x.m[3][c] = w.m[3][c];
-      engine::store_mat4(base, kAttachment2,
+      engine::store_mat4(base, kLegAttachment,
                          engine::multiply(engine::scene_inverse(ctx, base, x), w));
-      kAttachment2Valid(base) = 1;
+      guest::store_u8(base, kLegAttachmentValid, 1);
     }
   }
   if (event && kEventId(base) == kContestEvent) {
     contest_attachment(ctx, base, bones);
-    kAttachment2Valid(base) = 1;
+    guest::store_u8(base, kLegAttachmentValid, 1);
   }
   for (uint32_t k = 0; k < kLimbs; ++k) {
     for (uint32_t stage : kLimbStages) {
