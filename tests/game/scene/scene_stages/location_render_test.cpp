@@ -3,7 +3,6 @@
 // main-pass draw, the activation for drawing and the draw objects' camera
 // preset.
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 #include "render/render_helpers/render_queue.h"
 #include "scene/scene_stages/scene_slots.h"
 
@@ -39,9 +38,6 @@ class LocationRenderTest : public GameTest {
         calls.push_back(fmt::format("{} {}", 4 * method, (r32(c.r3) - kObjects) / 0x40));
       });
     }
-    previous = game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x825C2A98) calls.push_back(fmt::format("capture {:08X}", r32(c.r3)));
-    });
     // Code c's lists hold preset 10 * c + mode for every mode, count 1.
     for (uint32_t code = 0; code < 8; ++code) {
       for (uint32_t mode = 0; mode < 4; ++mode) {
@@ -53,10 +49,6 @@ class LocationRenderTest : public GameTest {
     }
     put_u32(0x839850C8, kDrawObjects);
     put_u32(0x839850CC, 2);
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer(previous);
-    GameTest::TearDown();
   }
   static uint32_t r32(uint64_t r) { return static_cast<uint32_t>(r); }
   // Slot s holds location code, ready or not.
@@ -80,7 +72,6 @@ class LocationRenderTest : public GameTest {
   }
 
   std::vector<std::string> calls;
-  game::UnbuiltObserver previous;
 };
 
 using V = std::vector<std::string>;
@@ -88,7 +79,6 @@ using V = std::vector<std::string>;
 // Slot 0 holds code 2 (objects 4 and 5 are codes 2 in slots 0 and 1), slot 1
 // code 3 (object 7).
 TEST_F(LocationRenderTest, TheFrameStagePreparesReadySlotsAndAlwaysCaptures) {
-  const std::string capture = fmt::format("capture {:08X}", kStage);
   const struct {
     const char* name;
     uint32_t shown, two;
@@ -97,11 +87,11 @@ TEST_F(LocationRenderTest, TheFrameStagePreparesReadySlotsAndAlwaysCaptures) {
     V expected;
   } rows[] = {
       {"no scene", 0, 1, 3, true, true, {}},
-      {"one slot", 1, 0, 3, true, true, {"24 4", capture}},
-      {"slot not ready: capture only", 1, 0, 3, false, true, {capture}},
-      {"second location live", 1, 1, 3, true, true, {"24 4", capture, "24 7"}},
-      {"second location is the shown one", 1, 1, 2, true, true, {"24 4", capture}},
-      {"other slot not ready", 1, 1, 3, true, false, {"24 4", capture}},
+      {"one slot", 1, 0, 3, true, true, {"24 4"}},
+      {"slot not ready: capture only", 1, 0, 3, false, true, {}},
+      {"second location live", 1, 1, 3, true, true, {"24 4", "24 7"}},
+      {"second location is the shown one", 1, 1, 2, true, true, {"24 4"}},
+      {"other slot not ready", 1, 1, 3, true, false, {"24 4"}},
   };
   for (const auto& row : rows) {
     put_u8(scn::kActiveSlotByte, 0);
@@ -111,7 +101,10 @@ TEST_F(LocationRenderTest, TheFrameStagePreparesReadySlotsAndAlwaysCaptures) {
     put_u32(kStage + 20, row.two);
     put_u32(kStage + 192, static_cast<uint32_t>(row.second));
     put_u32(kDrawObjects + 16, 0);
+    put_u32(kStage + 184, 0);  // the capture, with no texture, marks no capture valid
+    put_u32(0x839850B8, 1);
     EXPECT_EQ(run(sub_825C2130), row.expected) << row.name;
+    EXPECT_EQ(u32(0x839850B8), row.shown ? 0u : 1u) << row.name << ": capture ran";
     // The draw objects end with the active slot's preset whenever they were given one.
     if (row.shown && (row.ready0 || row.two)) EXPECT_EQ(draw_camera(0), preset(20)) << row.name;
   }
