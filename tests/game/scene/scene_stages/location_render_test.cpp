@@ -204,6 +204,36 @@ TEST_F(LocationRenderTest, TheMainPassDrawsOnlyAShownReadyLocation) {
   }
 }
 
+// The area passes show through the effect shader set they make on first use.
+TEST_F(LocationRenderTest, TheAreaPassesRunWhenTheAreaCountIsWithinTheLimit) {
+  put_u8(scn::kActiveSlotByte, 1);
+  put_slot(1, 3, true);
+  put_u32(kStage + 16, 1);
+  put_u8(0x833B4C68, 1);
+  const struct {
+    uint16_t area;
+    uint32_t count;
+    float limit;
+    bool runs;
+  } rows[] = {
+      {53, 5, 5.0f, true},         {53, 6, 5.0f, false},
+      {53, 5, 5.9f, true},         {53, 6, 5.9f, false},  // the limit is truncated
+      {53, 0x7FFFFFFF, NAN, true},                        // NaN: 0x80000000
+      {54, 0, 5.0f, false},                               // no area pass for this area
+  };
+  for (const auto& row : rows) {
+    put_u16(0x833B4C6E, row.area);
+    put_u32(0x82BDCFA0, row.count);
+    put_f32(0x833B4C84, row.limit);
+    put_u32(0x8398498C, 0);
+    platform::d3d::CallLog().clear();
+    EXPECT_EQ(run(sub_825C2288), V{"32 7"});
+    EXPECT_EQ(!platform::d3d::CallLog().records("CreateVertexShader").empty(), row.runs)
+        << row.area << " " << row.count << " " << row.limit;
+  }
+  put_u8(0x833B4C68, 0);
+}
+
 TEST_F(LocationRenderTest, DrawObjectsGetTheSlotsLocationPreset) {
   put_u32(0x83C21AF0 + 40, 2);
   const struct {

@@ -1,6 +1,8 @@
 // The scene capture: when it captures at all, when only an earlier capture
 // marks the frame's capture done, and that the render state it borrows (the
 // viewport, the clear record, the player's camera slot) is given back.
+#include "ppc/unbuilt_routine.h"
+#include "render/render_helpers/render_queue.h"
 #include "render/render_passes/render_pass_test.h"
 #include "scene/scene_stages/scene_slots.h"
 
@@ -28,6 +30,7 @@ class SceneCaptureTest : public RenderPassTest {
     fake(kCaptureDraw, [this](PPCContext&, uint8_t*) { drawn_with.push_back(u32(kPlayer + 968)); });
   }
   void TearDown() override {
+    game::set_unbuilt_observer({});
     put_u32(0x839850B0, 0);
     put_u32(0x839850B4, 0);
     RenderPassTest::TearDown();
@@ -134,6 +137,29 @@ TEST_F(SceneCaptureTest, ASceneIsDrawnThroughCameraSlot6AndTheBorrowedStateIsGiv
     EXPECT_EQ(targets.front().args[2], u32(0x839850B0));
     EXPECT_EQ(targets.back().args[2], 0x83229000u);
   }
+}
+
+TEST_F(SceneCaptureTest, WithoutASceneThePictureFillsTheTargetAndTheQueueIsRewound) {
+  constexpr uint32_t kPicture = 0x83E09000;
+  game::set_unbuilt_observer([](uint32_t address, PPCContext& c, uint8_t*) {
+    if (address == 0x826B8D28) c.r3 = kPicture;
+  });
+  auto& queue = game::render_helpers::render_queue(base, game::render_helpers::kRenderQueue);
+  queue.records[2] = {0x83E0A000, 8, 0x83E0A008, 8};
+  queue.marks[2] = 0x83E0A000;
+  put_scene(false, true, true);
+  put_u32(kStage + 184, kTexture);
+  put_u32(kStage + 188, 0);
+  put_u32(kValid, 0);
+  capture();
+  EXPECT_TRUE(drawn_with.empty()) << "the location is not drawn";
+  EXPECT_EQ(u32(kStage + 188), 1u);
+  EXPECT_EQ(u32(kValid), 1u);
+  EXPECT_EQ(logged_calls("Clear"), 1u);
+  ASSERT_EQ(logged_calls("Resolve"), 1u);
+  EXPECT_EQ(platform::d3d::CallLog().records("Resolve")[0].args[3], kTexture);
+  EXPECT_EQ(queue.records[2].next, 0x83E0A000u) << "rewound";
+  EXPECT_EQ(u8(kContext + 76), 0u) << "render-state tracking ended";
 }
 
 }  // namespace
