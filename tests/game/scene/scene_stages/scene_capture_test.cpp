@@ -139,6 +139,44 @@ TEST_F(SceneCaptureTest, ASceneIsDrawnThroughCameraSlot6AndTheBorrowedStateIsGiv
   }
 }
 
+// Items of lists 1 and 3 (records 2 and 4) get the capture camera's depth of
+// their position as key; the queue then runs list 0 by integer key, list 1
+// nearest first and list 3 farthest first.
+TEST_F(SceneCaptureTest, QueuedItemsAreKeyedByCaptureDepthSortedAndRun) {
+  constexpr uint32_t kItems = 0x83E0B000, kStorage = 0x83E0C000, kCallback = 0x82A79660;
+  std::vector<uint32_t> ran;
+  fake(kCallback, [&ran](PPCContext& c, uint8_t*) { ran.push_back(guest::r32(c.r4)); });
+  // Depth = 2x + 3y + 5z + 7 (column 2 of the camera matrix).
+  const float column[4] = {2, 3, 5, 7};
+  for (uint32_t r = 0; r < 4; ++r) put_f32(kTracks + 4144 * 6 + 512 + 16 * r + 8, column[r]);
+  auto& queue = game::render_helpers::render_queue(base, game::render_helpers::kRenderQueue);
+  auto put_list = [&](uint32_t record, std::vector<std::pair<uint32_t, std::array<float, 3>>> items,
+                      std::vector<int32_t> keys) {
+    const uint32_t storage = kStorage + 0x100 * record;
+    for (uint32_t i = 0; i < items.size(); ++i) {
+      const uint32_t item = kItems + 0x40 * items[i].first;
+      put_u32(item, i < keys.size() ? static_cast<uint32_t>(keys[i]) : 0);
+      put_u32(item + 4, kCallback);
+      put_u32(item + 8, items[i].first);
+      put_u16(item + 12, 1);
+      for (uint32_t k = 0; k < 3; ++k) put_f32(item + 16 + 4 * k, items[i].second[k]);
+      put_u32(storage + 4 * i, item);
+    }
+    queue.records[record] = {storage, 16, storage + 4 * static_cast<uint32_t>(items.size()), 0};
+    queue.marks[record] = storage;
+  };
+  put_list(1, {{6, {}}, {7, {}}}, {5, -3});
+  put_list(2, {{1, {1, 0, 0}}, {2, {0, 0, 0}}, {3, {0, 1, 0}}}, {});
+  put_list(4, {{4, {0, 0, 1}}, {5, {0, 0, 0}}}, {});
+  put_scene(true, true, true);
+  put_u32(kStage + 184, kTexture);
+  capture();
+  EXPECT_EQ(f32(kItems + 0x40 * 1), 9.0f);
+  EXPECT_EQ(f32(kItems + 0x40 * 3), 10.0f);
+  EXPECT_EQ(f32(kItems + 0x40 * 4), 12.0f);
+  EXPECT_EQ(ran, (std::vector<uint32_t>{7, 6, 2, 1, 3, 4, 5}));
+}
+
 TEST_F(SceneCaptureTest, WithoutASceneThePictureFillsTheTargetAndTheQueueIsRewound) {
   constexpr uint32_t kPicture = 0x83E09000;
   game::set_unbuilt_observer([](uint32_t address, PPCContext& c, uint8_t*) {
