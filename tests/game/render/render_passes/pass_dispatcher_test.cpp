@@ -41,7 +41,24 @@ class PassDispatcherTest : public RenderPassTest {
     // The half-resolution target exists already.
     put_u32(0x83984EB4, kHalfSurface);
     put_u32(0x83984EB8, kWork);
+    show_location();
     observe([](uint32_t) {});
+  }
+  // A shown, ready location in slot 0 whose main-pass draw reports itself as
+  // the scene stage (address 825C2288) in the trace.
+  void show_location() {
+    constexpr uint32_t kObject = 0x83E00400, kClass = 0x83E00440, kDraw = 0x82A79680;
+    put_u32(0x82E2DD10 + 16, 1);
+    put_u8(0x833B745F, 0);
+    put_u8(0x833B851C, 1);
+    put_u8(0x8394743C, 255);
+    put_u8(0x8394743C + 3, 1);
+    put_u32(0x839478A0, 0x1234);
+    put_u32(0x82B82CF8 + 4 * 2, kObject);
+    put_u32(kObject, kClass);
+    put_u32(kClass + 32, kDraw);
+    fake(kDraw, std::function<void(PPCContext&, uint8_t*)>(
+                    [](PPCContext& c, uint8_t* b) { game::unbuilt_routine(c, b, 0x825C2288); }));
   }
   void TearDown() override {
     game::set_unbuilt_observer({});
