@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "core/main_loop/main_loop.h"
+#include "scene/scene_stages/part_tables.h"
 #include "scene/scene_stages/result_slots.h"
 
 using namespace velra::game;
+using namespace velra::game::scene;
 
 namespace {
 
@@ -17,23 +19,9 @@ constexpr uint32_t kHeaderChildCounts = 56;
 constexpr uint32_t kHeaderChildLists = 60;
 constexpr uint32_t kHeaderLocalMatrices = 64;
 
-// ModelPartTable and ModelPartEntry
 constexpr uint32_t kPartTableSection = 16;
-constexpr uint32_t kTableCount = 20;
-constexpr uint32_t kTableEntries = 32;
-constexpr uint32_t kEntryId = 64;
-constexpr uint32_t kEntryParent = 66;
 constexpr uint32_t kEntryChildCount = 68;
 constexpr uint32_t kEntryChildren = 70;
-
-// Part objects and their model data's PartLinkNode records.
-constexpr uint32_t kObjectPartId = 20;
-constexpr uint32_t kObjectModelData = 4 / 4;  // method returning the model data cell
-constexpr uint32_t kModelNodeTable = 52;      // offset of the node table
-constexpr uint32_t kNodeTableCount = 32;
-constexpr uint32_t kNodeTableArray = 44;
-constexpr uint32_t kNodeFirstId = 144;
-constexpr uint32_t kNodeSecondId = 146;
 
 // PartLink: kind, first id, second id.
 constexpr uint32_t kLinkSize = 12;
@@ -43,13 +31,6 @@ constexpr uint32_t kMissingParentId = 0;
 constexpr uint32_t kFrameSize = 0x70;
 constexpr uint32_t kSearchWord = 0x50;
 
-// The cell the object's method +4 returns; its first word leads to the
-// model data.
-uint32_t model_data_cell(PPCContext& ctx, uint8_t* base, uint32_t object) {
-  guest::call_virtual(ctx, base, object, kObjectModelData);
-  return guest::load_u32(base, r32(ctx.r3));
-}
-
 // The part table of the model the first pass-1 object belongs to.
 uint32_t part_table(PPCContext& ctx, uint8_t* base, uint32_t pass1_list) {
   ctx.r3 = model_data_cell(ctx, base, guest::load_u32(base, pass1_list));
@@ -58,37 +39,16 @@ uint32_t part_table(PPCContext& ctx, uint8_t* base, uint32_t pass1_list) {
   return r32(ctx.r3);
 }
 
-// Entry `index` of the table, 0 when the index is not below the count
-// (taken unsigned, so negative indices give none as well).
-uint32_t table_entry(const uint8_t* base, uint32_t table, int32_t index) {
-  if (static_cast<uint32_t>(index) >= guest::load_u32(base, table + kTableCount)) return 0;
-  return guest::load_u32(
-      base, guest::load_u32(base, table + kTableEntries) + 4 * static_cast<uint32_t>(index));
-}
-
 // The last entry whose id is `id`, kept in the search word; 0 when none.
 uint32_t find_entry(uint8_t* base, uint32_t table, uint32_t id, uint32_t search_word) {
   guest::store_u32(base, search_word, 0);
-  const auto count = static_cast<int32_t>(guest::load_u32(base, table + kTableCount));
+  const auto count = static_cast<int32_t>(guest::load_u32(base, table + kPartTableCount));
   for (int32_t j = 0; j < count; ++j) {
-    const uint32_t entry = table_entry(base, table, j);
-    if (entry != 0 && guest::load_u16(base, entry + kEntryId) == id)
+    const uint32_t entry = part_entry(base, table, j);
+    if (entry != 0 && guest::load_u16(base, entry + kPartEntryId) == id)
       guest::store_u32(base, search_word, entry);
   }
   return guest::load_u32(base, search_word);
-}
-
-// The PartLinkNode of part `id` in the object's model data, 0 when the id is
-// not below the node count.
-uint32_t link_node(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t id) {
-  const uint32_t data = guest::load_u32(base, model_data_cell(ctx, base, object));
-  const uint32_t nodes = data + guest::load_u32(base, data + kModelNodeTable);
-  if (id >= guest::load_u32(base, nodes + kNodeTableCount)) return 0;
-  return guest::load_u32(base, guest::load_u32(base, nodes + kNodeTableArray) + 4 * id);
-}
-
-int32_t s16(const uint8_t* base, uint32_t address) {
-  return static_cast<int16_t>(guest::load_u16(base, address));
 }
 
 }  // namespace
@@ -109,19 +69,19 @@ PPC_FUNC_IMPL(__imp__sub_825C7AC8) {
   for (uint32_t i = 0; i < guest::load_u32(base, header + kHeaderPartCount); ++i) {
     const uint32_t object = guest::load_u32(base, pass2 + 4 * i);
     if (object == 0) continue;
-    const uint32_t id = guest::load_u32(base, object + kObjectPartId);
+    const uint32_t id = guest::load_u32(base, object + kPartObjectId);
     const uint32_t node = link_node(ctx, base, object, id);
     const uint32_t entry = find_entry(base, table, id, search_word);
     if (node == 0 || entry == 0) continue;
-    const int32_t parent_index = s16(base, entry + kEntryParent);
-    const uint32_t parent = parent_index == -1 ? 0 : table_entry(base, table, parent_index);
+    const uint32_t parent = parent_entry(base, table, entry);
     const uint32_t parent_id =
-        parent == 0 ? kMissingParentId : guest::load_u16(base, parent + kEntryId);
-    const int32_t first = s16(base, node + kNodeFirstId);
+        parent == 0 ? kMissingParentId : guest::load_u16(base, parent + kPartEntryId);
+    const int32_t first = load_s16(base, node + kLinkNodeFirstId);
     const uint32_t link = links + kLinkSize * i;
     guest::store_u32(base, link, static_cast<uint32_t>(first) != parent_id ? 1 : 0);
     guest::store_u32(base, link + 4, static_cast<uint32_t>(first));
-    guest::store_u32(base, link + 8, static_cast<uint32_t>(s16(base, node + kNodeSecondId)));
+    guest::store_u32(base, link + 8,
+                     static_cast<uint32_t>(load_s16(base, node + kLinkNodeSecondId)));
   }
 }
 
@@ -148,17 +108,17 @@ PPC_FUNC_IMPL(__imp__sub_825C7C70) {
   // One listed flag per part number, sized by the part count.
   std::vector<bool> listed(parts, false);
   for (uint32_t i = 0; i < parts; ++i) {
-    const uint32_t id = guest::load_u32(base, guest::load_u32(base, pass1 + 4 * i) + kObjectPartId);
+    const uint32_t id = guest::load_u32(base, guest::load_u32(base, pass1 + 4 * i) + kPartObjectId);
     const uint32_t entry = find_entry(base, table, id, search_word);
-    const int32_t children = entry == 0 ? 0 : s16(base, entry + kEntryChildCount);
+    const int32_t children = entry == 0 ? 0 : load_s16(base, entry + kEntryChildCount);
     guest::store_u32(base, lists + 4 * i, children != 0 ? write : 0);
     uint32_t counted = 0;
     for (int32_t c = 0; c < children; ++c) {
-      const uint32_t child = table_entry(
-          base, table, s16(base, entry + kEntryChildren + 2 * static_cast<uint32_t>(c)));
+      const uint32_t child = part_entry(
+          base, table, load_s16(base, entry + kEntryChildren + 2 * static_cast<uint32_t>(c)));
       if (child == 0) continue;
       const int32_t number =
-          static_cast<int32_t>(guest::load_u16(base, child + kEntryId)) - base_id;
+          static_cast<int32_t>(guest::load_u16(base, child + kPartEntryId)) - base_id;
       if (number < 0 || static_cast<uint32_t>(number) >= parts) continue;
       if (!listed[number]) {
         guest::store_u32(base, write, static_cast<uint32_t>(number));

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game_test.h"
+#include "scene/scene_stages/parted_model_test.h"
 
 namespace velra::test {
 namespace {
@@ -69,16 +70,10 @@ class PartedHierarchyTest : public GameTest {
   static uint32_t table() { return kBundle + 12 + 0x200; }
   static uint32_t entry(uint32_t j) { return kEntries + 0x100 * j; }
   uint32_t object(uint32_t n, uint32_t id) {
-    const uint32_t o = kObjects + 0x40 * n;
-    put_u32(o, kClass);
-    put_u32(o + 20, id);
-    return o;
+    return put_part_object(base, kObjects + 0x40 * n, kClass, id);
   }
   void node(uint32_t id, int16_t first, int16_t second) {
-    const uint32_t n = kNodes + 0x100 * id;
-    put_u32(kNodePtrs + 4 * id, n);
-    put_u16(n + 144, static_cast<uint16_t>(first));
-    put_u16(n + 146, static_cast<uint16_t>(second));
+    put_link_node(base, kNodePtrs, kNodes, id, first, second);
   }
   void fill(uint32_t a, uint32_t words) {
     for (uint32_t k = 0; k < words; ++k) put_u32(a + 4 * k, kSentinel);
