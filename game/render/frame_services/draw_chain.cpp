@@ -19,16 +19,6 @@ namespace {
 
 constexpr uint32_t kDepthWriteState = 48;
 
-// The answer of next's slot, or 1 (agreement) when the chain ends here.
-void pass_on(PPCContext& ctx, uint8_t* base, uint32_t node, uint32_t slot) {
-  const uint32_t next = guest::load_u32(base, node + kNodeNext);
-  if (next == 0) {
-    ctx.r3 = 1;
-    return;
-  }
-  guest::call_virtual(ctx, base, next, slot);
-}
-
 // Publishes the node's `count` matrices (at +16, +80, +144) as transform
 // slots 3, 4, 5, then asks the rest of the chain to prepare.
 void publish_matrices(PPCContext& ctx, uint8_t* base, uint32_t count) {

@@ -53,4 +53,15 @@ inline uint32_t table_entry(const uint8_t* base, uint32_t record, uint32_t i) {
   return guest::load_u32(base, guest::load_u32(base, record + kTableEntries) + 4 * i);
 }
 
+// The answer of the wrapped node's slot (r3 = that node, the other argument
+// registers as the caller left them), or 1 (agreement) when node wraps none.
+inline void pass_on(PPCContext& ctx, uint8_t* base, uint32_t node, uint32_t slot) {
+  const uint32_t next = guest::load_u32(base, node + kNodeNext);
+  if (next == 0) {
+    ctx.r3 = 1;
+    return;
+  }
+  guest::call_virtual(ctx, base, next, slot);
+}
+
 }  // namespace velra::game::frame_services

@@ -1,9 +1,11 @@
 // A scene effect that keeps two halves of working data and flips between
 // them: each update runs the effect's two stages on one half, and a flipping
 // update moves on to the other half for the next one.
+#include "core/engine/shader_state.h"
 #include "core/main_loop/main_loop.h"
 #include "scene/scene_stages/parted_models.h"
-#include "ppc/unbuilt_routine.h"
+#include "scene/scene_stages/part_tables.h"
+#include "scene/scene_stages/result_slots.h"
 
 using namespace velra::game;
 
@@ -60,7 +62,7 @@ PPC_FUNC_IMPL(__imp__sub_825C3FA8) {
   ctx.r6 = section;
   ctx.r7 = guest::load_u32(base, record + kSecondWords + 4 * half);
   ctx.r8 = extra;
-  sub_825C61C8(ctx, base);
+  guest::call_indirect(ctx, base, 0x825C61C8);
   guest::store_u32(base, record + kUpdated, 1);
   if (flip) {
     guest::store_u32(base, record + kFlipHalf, guest::load_u32(base, record + kFlipHalf) ^ 1);
@@ -108,7 +110,129 @@ PPC_FUNC_IMPL(__imp__sub_825C4108) {
   pm::pose_children(ctx, base, model, 0, root, base_id, table, out, frame.local(kRootResultWord));
 }
 
-// Second stage: r3 = effect record, r4 = first working word, r5 = caller
-// value, r6 = model section, r7 = second working word, r8 = extra value.
-// Not built yet.
-PPC_FUNC_IMPL(__imp__sub_825C61C8) { unbuilt_routine(ctx, base, 0x825C61C8); }
+namespace {
+
+using namespace velra::game::scene;
+using engine::Mat4;
+
+// PartedModel and PartedModelHeader words of the pass-2 pairing.
+constexpr uint32_t kPass2List = 8;
+constexpr uint32_t kResultSlot = 40;
+constexpr uint32_t kHeaderPartCount = 16;
+constexpr uint32_t kHeaderLinkTable = 52;
+constexpr uint32_t kLinkSize = 12;  // PartLink: kind, id a, id b
+constexpr uint32_t kPairSize = 128;
+constexpr uint32_t kPivotScale = 0x8228B9B0;
+constexpr uint32_t kPairFrameSize = 0x270;
+constexpr uint32_t kResultWord = 0x50;
+
+struct PairSearch {
+  uint32_t table;
+  uint32_t callback;
+  uint32_t result;  // the frame word the slot's callback stores into
+};
+
+// The last entry of id x in table order, handed to the slot's callback entry
+// by entry; 0 when no entry has the id.
+uint32_t find_last(PPCContext& ctx, uint8_t* base, const PairSearch& s, int32_t x) {
+  guest::store_u32(base, s.result, 0);
+  const auto count = static_cast<int32_t>(guest::load_u32(base, s.table + kPartTableCount));
+  for (int32_t j = 0; j < count; ++j) {
+    const uint32_t entry = part_entry(base, s.table, j);
+    if (entry == 0 || static_cast<int32_t>(guest::load_u16(base, entry + kPartEntryId)) != x)
+      continue;
+    ctx.r3 = entry;
+    ctx.r4 = static_cast<uint32_t>(j);
+    guest::call_indirect(ctx, base, s.callback);
+  }
+  return guest::load_u32(base, s.result);
+}
+
+engine::Vec4 pivot(const uint8_t* base, uint32_t entry, float scale) {
+  const uint32_t p = entry + kPartEntryPivot;
+  return {guest::load_f32(base, p) * scale, guest::load_f32(base, p + 4) * scale,
+          guest::load_f32(base, p + 8) * scale, 1.0f};
+}
+
+// Tr(p) x M: M moved so that its origin lies at the local point p.
+Mat4 moved(const engine::Vec4& p, const Mat4& m) {
+  const Mat4 translation{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {p[0], p[1], p[2], 1}}};
+  return engine::multiply(translation, m);
+}
+
+}  // namespace
+
+// Fills the pass-2 matrix pairs of a parted model: r3 = model, r4 = pass-1
+// buffer, r5 = the id of part number 0, r6 = part table, r7 = pass-2
+// buffer, r8 = pass-2 mode. Every part with a pass-2 object gets the world
+// matrices of the two parts it joins, one of them moved to the joint (the
+// pivot of a found part entry). With a link table the link names the pair;
+// without one the part's link node does, oriented by the part table's
+// parents. A part whose search finds no entry, or whose pair cannot be
+// oriented, keeps its pair as it was.
+PPC_FUNC_IMPL(__imp__sub_825C61C8) {
+  const uint32_t model = r32(ctx.r3), pass1 = r32(ctx.r4), pass2 = r32(ctx.r7);
+  const auto base_id = static_cast<int32_t>(r32(ctx.r5));
+  const bool mode = r32(ctx.r8) != 0;
+  guest::Frame frame(ctx, base, kPairFrameSize);
+  const uint32_t slot = guest::load_u32(base, model + kResultSlot);
+  const PairSearch search{r32(ctx.r6), guest::load_u32(base, result_callback_word(slot)),
+                          frame.local(kResultWord)};
+  guest::store_u32(base, result_slot_word(slot), search.result);
+  const float scale = guest::load_f32(base, kPivotScale);
+  const uint32_t header = guest::load_u32(base, model);
+  const uint32_t links = guest::load_u32(base, header + kHeaderLinkTable);
+  const auto world = [&](int32_t id) {
+    return engine::load_mat4(base, pass1 + 64 * static_cast<uint32_t>(id - base_id));
+  };
+  for (uint32_t i = 0; i < guest::load_u32(base, header + kHeaderPartCount); ++i) {
+    const uint32_t object =
+        guest::load_u32(base, guest::load_u32(base, model + kPass2List) + 4 * i);
+    if (object == 0) continue;
+    const uint32_t pair = pass2 + kPairSize * i;
+    Mat4 first, second;
+    if (links != 0) {
+      const uint32_t link = links + kLinkSize * i;
+      const auto kind = static_cast<int32_t>(guest::load_u32(base, link));
+      const auto a = static_cast<int32_t>(guest::load_u32(base, link + 4));
+      const auto b = static_cast<int32_t>(guest::load_u32(base, link + 8));
+      const bool searches_a = mode ? kind == 1 : kind == 0;
+      const uint32_t found = find_last(ctx, base, search, searches_a ? a : b);
+      if (found == 0) continue;
+      if (mode) {
+        first = kind == 1 ? world(a) : moved(pivot(base, found, 1.0f), world(a));
+        second = kind == 1 ? moved(pivot(base, found, 1.0f), world(b)) : world(b);
+      } else {
+        first = moved(pivot(base, found, kind == 0 ? 1.0f : scale), world(b));
+        second = world(a);
+      }
+    } else {
+      const auto id = guest::load_u32(base, object + kPartObjectId);
+      const uint32_t node = link_node(ctx, base, object, id);
+      if (node == 0) continue;
+      const int32_t b0 = load_s16(base, node + kLinkNodeFirstId);
+      const int32_t b1 = load_s16(base, node + kLinkNodeSecondId);
+      const uint32_t own = find_last(ctx, base, search, static_cast<int32_t>(id));
+      const uint32_t parent = own == 0 ? 0 : parent_entry(base, search.table, own);
+      if (parent == 0) continue;
+      const int32_t parent_id = guest::load_u16(base, parent + kPartEntryId);
+      if (parent_id != b0 && parent_id != b1) continue;
+      const int32_t a = parent_id == b0 ? b0 : b1;
+      const int32_t b = parent_id == b0 ? b1 : b0;
+      const uint32_t joined = find_last(ctx, base, search, a);
+      if (joined == 0) continue;
+      const uint32_t above = parent_entry(base, search.table, joined);
+      uint32_t found = joined;
+      float factor = 1.0f;
+      if (above == 0 || static_cast<int32_t>(guest::load_u16(base, above + kPartEntryId)) != b) {
+        found = find_last(ctx, base, search, b);
+        factor = scale;
+      }
+      if (found == 0) continue;
+      first = moved(pivot(base, found, factor), world(b));
+      second = world(a);
+    }
+    engine::store_mat4(base, pair, first);
+    engine::store_mat4(base, pair + 64, second);
+  }
+}

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 namespace {
@@ -29,12 +28,15 @@ class DoubleBufferedEffectTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    velra::game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      calls.push_back({address,
-                       {static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4),
-                        static_cast<uint32_t>(c.r5), static_cast<uint32_t>(c.r6),
-                        static_cast<uint32_t>(c.r7), static_cast<uint32_t>(c.r8)}});
-    });
+    recorded = &calls;
+    // The pass-2 pairs stage is faked to record what the update hands it.
+    fake(
+        0x825C61C8, +[](PPCContext& c, uint8_t*) {
+          recorded->push_back({0x825C61C8,
+                               {static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4),
+                                static_cast<uint32_t>(c.r5), static_cast<uint32_t>(c.r6),
+                                static_cast<uint32_t>(c.r7), static_cast<uint32_t>(c.r8)}});
+        });
     put_u32(kRecord + 4, kHolder);
     put_u32(kHolder, kModel);
     put_u32(kModel, kClass);
@@ -58,7 +60,7 @@ class DoubleBufferedEffectTest : public GameTest {
     for (uint32_t w = 0; w < 4; ++w) put_f32(buffer(w), kUntouched);
   }
   void TearDown() override {
-    velra::game::set_unbuilt_observer({});
+    recorded = nullptr;
     GameTest::TearDown();
   }
   void set_section_tag(uint32_t tag) { put_u32(kBundle + 12 + 0x100 + 32 + 12, tag); }
@@ -72,6 +74,7 @@ class DoubleBufferedEffectTest : public GameTest {
     sub_825C3FA8(ctx, base);
   }
   std::vector<StageCall> calls;
+  static inline std::vector<StageCall>* recorded = nullptr;
 };
 
 TEST_F(DoubleBufferedEffectTest, EachUpdateRunsBothStagesOnOneHalfAndAFlipMovesOn) {
