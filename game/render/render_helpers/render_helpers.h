@@ -250,17 +250,18 @@ inline uint32_t begin_inline_vertices(PPCContext& ctx, uint8_t* base, uint32_t d
 }
 
 // An inline block filled with a copy of count x size bytes at source and
-// ended; nothing when no block was given.
-inline void copy_inline_vertices(PPCContext& ctx, uint8_t* base, uint32_t primitive,
+// ended; nothing when no block was given. False when no block was given.
+inline bool copy_inline_vertices(PPCContext& ctx, uint8_t* base, uint32_t primitive,
                                  uint32_t source, uint32_t count, uint32_t size) {
   const uint32_t device = gpu_device(base);
   const uint32_t out = begin_inline_vertices(ctx, base, device, primitive, count, size);
-  if (out == 0) return;
+  if (out == 0) return false;
   ctx.r3 = out;
   ctx.r4 = source;
   ctx.r5 = count * size;
   sub_829EFE60(ctx, base);
   end_inline_vertices(base, device);
+  return true;
 }
 
 // One render state through the render context's tracked setter.
