@@ -68,7 +68,7 @@ class EffectDrawingTest : public ShaderStateTest {
     put_u32(fx::kKindBlendWord + 4 * k, blend);
   }
   // Destination blends, sampler 0 textures and begun blocks since the last
-  // clear (the other states with filter = false).
+  // clear; with geometry_only false, every render state and nothing else.
   std::vector<Event> events(bool geometry_only = true) const {
     std::vector<Event> out;
     for (const auto& r : d3d::CallLog().records()) {
