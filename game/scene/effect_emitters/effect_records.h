@@ -107,4 +107,15 @@ constexpr uint32_t quad_count_slot(uint32_t parity, uint32_t kind) {
   return kQuadCount + 92 * parity + 4 * kind;
 }
 
+// Calls the allocator with r3 = kind, r4 = template and the spawn arguments
+// v1 = position, v2 = velocity, f1 = scalar.
+void allocate_particle(PPCContext& ctx, uint8_t* base, int32_t kind, uint32_t tmpl,
+                       const guest::v128& position, const guest::v128& velocity, double scalar);
+// A template's particle count for one spawn: its base count plus a random
+// integer below its count range.
+int32_t template_count(PPCContext& ctx, uint8_t* base, uint32_t tmpl);
+// Creates a template's particle count of particles of the given kind with the
+// spawn arguments in f1, v1 and v2, which it keeps.
+void spawn_template(PPCContext& ctx, uint8_t* base, uint32_t tmpl, int32_t kind);
+
 }  // namespace velra::game::effects

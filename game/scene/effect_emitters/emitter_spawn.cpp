@@ -24,43 +24,56 @@ constexpr int8_t kTemplateKind[kTemplateCount] = {
 
 int32_t template_kind(uint32_t index) { return index < kTemplateCount ? kTemplateKind[index] : -1; }
 
-// The spawn's creators, each called with f1 = scalar, v1 = position and
-// v2 = velocity, and r3 = the case's list row where it takes one.
-using Creator = void (*)(PPCContext&, uint8_t*);
+// The spawn's creators by guest address, each called with f1 = scalar,
+// v1 = position and v2 = velocity, and r3 = the case's list row where it
+// takes one.
+constexpr uint32_t kEveryTemplateCreator = 0x826758C8;
 struct CreatorCase {
   uint32_t number;
-  Creator creator;
+  uint32_t creator;
 };
 constexpr CreatorCase kCreators[] = {
-    {64, sub_826741F8}, {68, sub_82674438}, {69, sub_82674518}, {70, sub_826745F8},
-    {71, sub_826746D8}, {72, sub_82674918}, {75, sub_82674B60}, {76, sub_82674C48},
-    {81, sub_82674EA0}, {83, sub_826750A8}, {84, sub_826750A8}, {85, sub_82675688},
-    {86, sub_82675688},
+    {64, 0x826741F8}, {68, 0x82674438}, {69, 0x82674518}, {70, 0x826745F8}, {71, 0x826746D8},
+    {72, 0x82674918}, {75, 0x82674B60}, {76, 0x82674C48}, {81, 0x82674EA0}, {83, 0x826750A8},
+    {84, 0x826750A8}, {85, 0x82675688}, {86, 0x82675688},
 };
 
-// Calls the allocator n times for template T with kind k, where n is T's base
-// count plus a random integer below its count range. The spawn arguments stay
-// in f1, v1 and v2 throughout.
+}  // namespace
+
+namespace velra::game::effects {
+
+void allocate_particle(PPCContext& ctx, uint8_t* base, int32_t kind, uint32_t tmpl,
+                       const guest::v128& position, const guest::v128& velocity, double scalar) {
+  ctx.r3 = guest::sign_extend(kind);
+  ctx.r4 = tmpl;
+  ctx.f1 = scalar;
+  ctx.v[1] = position;
+  ctx.v[2] = velocity;
+  sub_82672D10(ctx, base);
+}
+
+int32_t template_count(PPCContext& ctx, uint8_t* base, uint32_t tmpl) {
+  ctx.r3 = tmpl + kTemplateCountRange;
+  sub_8273FB98(ctx, base);
+  return static_cast<int32_t>(load_u32(base, tmpl + kTemplateCountBase)) +
+         static_cast<int32_t>(r32(ctx.r3));
+}
+
 void spawn_template(PPCContext& ctx, uint8_t* base, uint32_t tmpl, int32_t kind) {
   const double scalar = ctx.f1;
   const guest::v128 position = ctx.v[1];
   const guest::v128 velocity = ctx.v[2];
-  ctx.r3 = tmpl + kTemplateCountRange;
-  sub_8273FB98(ctx, base);
-  const int32_t count = static_cast<int32_t>(load_u32(base, tmpl + kTemplateCountBase)) +
-                        static_cast<int32_t>(r32(ctx.r3));
-  for (int32_t i = 0; i < count; ++i) {
-    ctx.r3 = guest::sign_extend(kind);
-    ctx.r4 = tmpl;
-    ctx.f1 = scalar;
-    ctx.v[1] = position;
-    ctx.v[2] = velocity;
-    sub_82672D10(ctx, base);
-  }
+  const int32_t count = template_count(ctx, base, tmpl);
+  for (int32_t i = 0; i < count; ++i)
+    allocate_particle(ctx, base, kind, tmpl, position, velocity, scalar);
   ctx.f1 = scalar;
   ctx.v[1] = position;
   ctx.v[2] = velocity;
 }
+
+}  // namespace velra::game::effects
+
+namespace {
 
 // Spawns every template of a list row, up to its -1 or its last word.
 // Indices without a template or without a draw kind of their own create
@@ -91,7 +104,7 @@ PPC_FUNC_IMPL(__imp__sub_82672E40) {
   const uint32_t row = kEffectTemplateList + kTemplateListRowSize * c;
   if (c > kLastListCase) {
     ctx.r3 = row;
-    sub_826758C8(ctx, base);
+    guest::call_indirect(ctx, base, kEveryTemplateCreator);
   } else if (number == 67) {
     // No effect of its own.
   } else if (number == 74) {
@@ -102,7 +115,7 @@ PPC_FUNC_IMPL(__imp__sub_82672E40) {
     for (const CreatorCase& entry : kCreators) {
       if (entry.number != static_cast<uint32_t>(number)) continue;
       ctx.r3 = row;
-      entry.creator(ctx, base);
+      guest::call_indirect(ctx, base, entry.creator);
       created = true;
       break;
     }

@@ -5,7 +5,6 @@
 
 #include "core/engine/shader_state.h"
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 namespace {
@@ -53,20 +52,15 @@ class BoneMotionEffectsTest : public GameTest {
       c.f1 = ground;
     });
     // The spawn hands effect numbers 64 and 84 to their creators.
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address != 0x826741F8 && address != 0x826750A8) return;
-      const auto v1 = engine::vreg(c, 1), v2 = engine::vreg(c, 2);
-      spawns.push_back({address == 0x826741F8 ? 64u : 84u, c.f1, v1, v2});
-    });
+    for (const auto& [address, type] : {std::pair{0x826741F8u, 64u}, std::pair{0x826750A8u, 84u}})
+      fake(address, [this, type = type](PPCContext& c, uint8_t*) {
+        spawns.push_back({type, c.f1, engine::vreg(c, 1), engine::vreg(c, 2)});
+      });
     for (uint32_t i = 0; i < 4; ++i) {
       put_u8(kCharacters + 152 * i + 10, 1);
       put_f32(kCharacters + 152 * i + 12, 10.0f + i);
       put_f32(kCharacters + 152 * i + 20, 20.0f + i);
     }
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
   }
 
   static uint32_t record(uint32_t i) { return kRecords + 176 * i; }

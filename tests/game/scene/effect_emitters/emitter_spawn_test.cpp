@@ -3,7 +3,6 @@
 // creators' arguments, a full pool that refuses without eviction, and the
 // allocator's round-robin.
 #include "effect_test.h"
-#include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 namespace {
@@ -30,13 +29,13 @@ class EffectSpawnTest : public EffectTest {
       setups.push_back({r32(c.r3), r32(c.r4), r32(c.r5), c.f1, guest::v128_element(c.v[1], 0),
                         guest::v128_element(c.v[2], 2)});
     });
-    velra::game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      creators.push_back({address, r32(c.r3), c.f1});
-    });
-  }
-  void TearDown() override {
-    velra::game::set_unbuilt_observer({});
-    EffectTest::TearDown();
+    // The creators are reached by their guest addresses.
+    for (uint32_t address :
+         {0x826741F8u, 0x82674438u, 0x82674518u, 0x826745F8u, 0x826746D8u, 0x82674918u, 0x82674B60u,
+          0x82674C48u, 0x82674EA0u, 0x826750A8u, 0x82675688u, 0x826758C8u})
+      fake(address, [this, address](PPCContext& c, uint8_t*) {
+        creators.push_back({address, r32(c.r3), c.f1});
+      });
   }
   // Template index i gets a template with the given counts.
   uint32_t put_template(uint32_t index, int32_t count_base, int32_t count_range) {
