@@ -334,5 +334,26 @@ TEST_F(SwitchEdgeRayTest, ARayLineCrossingGivesDistanceAngleAndPoint) {
   EXPECT_EQ(f32(kPoint + 8), 3.0f);
 }
 
+// The ray query over the list keeps the nearest crossing ahead of the point.
+TEST_F(SwitchEdgeRayTest, TheRayQueryKeepsTheNearestCrossingAhead) {
+  put_vertex(0, -1, 0, 6), put_vertex(1, 1, 0, 6);    // ahead at 6
+  put_vertex(2, -1, 0, -2), put_vertex(3, 1, 0, -2);  // behind
+  put_vertex(4, 1, 0, 2), put_vertex(5, -1, 0, 4);    // ahead at 3, slanted
+  put_vertex(6, 2, 0, 1), put_vertex(7, 3, 0, 1);     // beside the ray
+  put_edges({{0, 1, 0, 40}, {2, 3, 0, 41}, {4, 5, 0, 42}, {6, 7, 0, 43}});
+  clear_outputs();
+  put_f32(kQuery, 0), put_f32(kQuery + 4, 0);
+  put_u32(kQuery + 16, 0);
+  put_u32(kQuery + 20, 2);
+  ctx.r3 = kList;
+  ctx.r4 = kDistance;
+  ctx.r5 = kAngle;
+  ctx.r6 = kQuery;
+  sub_825BFCE0(ctx, base);
+  EXPECT_EQ(ctx.r3, 42u);
+  EXPECT_NEAR(f32(kDistance), 3.0f, 1e-6);
+  EXPECT_NEAR(angle(), 8192, 1.0);
+}
+
 }  // namespace
 }  // namespace velra::test
