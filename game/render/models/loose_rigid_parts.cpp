@@ -167,7 +167,7 @@ void loose_rigid_part_step(PPCContext& ctx, uint8_t* base, uint32_t e, uint32_t 
   ctx.r5 = wall_distance;
   ctx.r6 = query;
   ctx.r7 = up_buffer;
-  sub_825BF5F0(ctx, base);
+  guest::call_indirect(ctx, base, 0x825BF5F0);  // the nearest switch edge
   const int32_t surface = static_cast<int32_t>(guest::r32(ctx.r3));
   const int32_t w = static_cast<int32_t>(guest::load_u32(base, wall_angle));
   const float d = guest::load_f32(base, wall_distance);

@@ -108,7 +108,7 @@ PPC_FUNC_IMPL(__imp__sub_8242CBD0) {
     ctx.r5 = frame.local(kWordBAt);
     ctx.r6 = query;
     ctx.r7 = frame.local(kCrossingAt);
-    sub_825BF5F0(ctx, base);
+    guest::call_indirect(ctx, base, 0x825BF5F0);  // the nearest switch edge
     if (guest::r32(ctx.r3) != 0) {
       eye[0] = guest::load_f32(base, frame.local(kCrossingAt));
       eye[2] = guest::load_f32(base, frame.local(kCrossingAt) + 8);

@@ -363,7 +363,7 @@ void Constraint::collision_aware(bool jumped, float floor, float ceiling, float 
   ctx.r5 = previous_eye;
   ctx.r6 = line;
   ctx.r7 = 0;
-  sub_825BF5F0(ctx, base);
+  guest::call_indirect(ctx, base, 0x825BF5F0);  // the nearest switch edge
   uint32_t blocked = guest::r32(ctx.r3);
 
   const uint32_t eye_copy = frame_area(kEyeCopy), points = frame_area(kCharacterPoints);

@@ -62,7 +62,7 @@ float ground_distance(PPCContext& ctx, uint8_t* base, uint32_t k) {
   ctx.r5 = distance;
   ctx.r6 = block;
   ctx.r7 = 0;
-  sub_825BF5F0(ctx, base);
+  guest::call_indirect(ctx, base, 0x825BF5F0);  // the nearest switch edge
   const uint32_t code = r32(ctx.r3);
   for (const uint32_t listed : kListedSurfaces)
     if (code == listed) return f32(base, kListedDistance);

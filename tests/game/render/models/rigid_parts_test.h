@@ -67,9 +67,9 @@ class RigidPartTest : public ModelSlotMathTest {
       height_queries.push_back({static_cast<float>(c.f1), static_cast<float>(c.f2)});
       c.f1 = height ? height(static_cast<float>(c.f1), static_cast<float>(c.f2)) : 0.0f;
     });
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address != 0x825BF5F0) return;
+    fake(0x825BF5F0, [this](PPCContext& c, uint8_t*) {
       ++wall_queries;
+      c.r3 = 0;
       if (wall.code == 0) return;
       put_u32(static_cast<uint32_t>(c.r4), static_cast<uint32_t>(wall.angle));
       put_f32(static_cast<uint32_t>(c.r5), wall.distance);

@@ -111,15 +111,17 @@ class ChaseCameraTest : public GameTest {
       if (address == 0x82659828) {
         water_calls.push_back({static_cast<uint32_t>(c.r6), static_cast<uint32_t>(c.r7)});
         c.f1 = water;
-      } else if (address == 0x825BF5F0) {
-        boundary_queries.push_back(bytes(guest::r32(c.r6), 32));
-        boundary_calls.push_back(
-            {guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5), guest::r32(c.r7)});
-        if (crossing) {
-          guest::store_f32(b, guest::r32(c.r7), crossing_x);
-          guest::store_f32(b, guest::r32(c.r7) + 8, crossing_z);
-          c.r3 = 1;
-        }
+      }
+    });
+    fake(0x825BF5F0, [this](PPCContext& c, uint8_t* b) {
+      boundary_queries.push_back(bytes(guest::r32(c.r6), 32));
+      boundary_calls.push_back(
+          {guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5), guest::r32(c.r7)});
+      c.r3 = 0;
+      if (crossing) {
+        guest::store_f32(b, guest::r32(c.r7), crossing_x);
+        guest::store_f32(b, guest::r32(c.r7) + 8, crossing_z);
+        c.r3 = 1;
       }
     });
   }

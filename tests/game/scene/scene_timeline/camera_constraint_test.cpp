@@ -52,7 +52,7 @@ class CameraConstraintTest : public GameTest {
       probe_xz = {static_cast<float>(c.f1), static_cast<float>(c.f2)};
       c.f1 = ground;
     });
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+    const auto record = [this](uint32_t address, PPCContext& c, uint8_t* b) {
       Call call{address,
                 static_cast<uint32_t>(c.r3),
                 static_cast<uint32_t>(c.r4),
@@ -69,7 +69,10 @@ class CameraConstraintTest : public GameTest {
       }
       for (int i = 0; i < 4; ++i) call.v1[i] = guest::v128_element(c.v[1], i);
       calls.push_back(call);
-    });
+    };
+    game::set_unbuilt_observer(record);
+    // The line test is reached through the function table.
+    fake(0x825BF5F0, [record](PPCContext& c, uint8_t* b) { record(0x825BF5F0, c, b); });
     auto& s = slot();
     s.slotIndex = kIndex;
     s.constraintMode = 0;

@@ -35,8 +35,7 @@ class PairRecordTableTest : public TrackScriptFixture {
     for (const uint32_t t : {kTableA, kTableB, kTableC, kTableD}) end_table(t);
     put_u32(kPlayer + 12, 1);
     put_u32(kPlayer + 36, 1);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address != 0x825BF5F0) return;
+    fake(0x825BF5F0, [this](PPCContext& c, uint8_t* b) {
       const uint32_t block = guest::r32(c.r6);
       probes_seen.push_back({guest::load_f32(b, block), guest::load_f32(b, block + 4),
                              guest::load_f32(b, block + 8), guest::load_f32(b, block + 12),
