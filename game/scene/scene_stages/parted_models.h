@@ -55,16 +55,21 @@ static_assert(sizeof(PartLink) == 12);
 
 // The playing state of a model's motion clips.
 struct PartMotionState {
-  be<uint32_t> clip;       // +0: PartMotionClip (during a transition the new one)
-  be<uint32_t> pose;       // +4: PartPose shown now
-  be<int32_t> part_count;  // +8: parts per pose
-  uint8_t pad12[4];
+  be<uint32_t> clip;         // +0: PartMotionClip (during a transition the new one)
+  be<uint32_t> pose;         // +4: PartPose shown now
+  be<int32_t> part_count;    // +8: parts per pose
+  be<int32_t> frame_number;  // +12: current frame, counted from 1
   be<uint32_t> frame_count;  // +16: copied from the clip
-  uint8_t pad20[12];
-  uint8_t placement[64];       // +32: placement matrix of the model
-  be<float> extra_yaw;         // +96
-  be<int32_t> extra_yaw_part;  // +100: the part that gets the extra yaw
-  uint8_t pad104[32];
+  be<float> frame_timer;     // +20: fraction of the play position
+  uint8_t pad24[8];
+  uint8_t placement[64];             // +32: placement matrix of the model
+  be<float> extra_yaw;               // +96
+  be<int32_t> extra_yaw_part;        // +100: the part that gets the extra yaw
+  be<int32_t> loop_start;            // +104: loop start frame number
+  be<int32_t> loop_end;              // +108: loop end frame number
+  be<int32_t> loops_left;            // +112: loop repetitions left
+  be<int32_t> clip_param;            // +116: carried with the loop settings
+  be<int32_t> queued_loop[4];        // +120: the four words above for the queued clip
   be<int32_t> transition_frames;     // +136
   be<int32_t> transition_remaining;  // +140: 0 = no transition
   be<int32_t> transition_target;     // +144: clip frame where the target timeline starts

@@ -6,12 +6,14 @@
 
 #include "core/engine/shader_state.h"
 #include "game_test.h"
+#include "scene/scene_stages/row_matrices.h"
 #include "trig_constants.h"
 
 namespace velra::test {
 namespace {
 
 using game::engine::Mat4;
+using namespace row_matrices;
 
 constexpr uint32_t kModel = 0x83E00000, kHeader = 0x83E00100, kMotion = 0x83E00200;
 constexpr uint32_t kPose = 0x83E00400, kClip = 0x83E00600, kCounts = 0x83E00800;
@@ -22,37 +24,6 @@ constexpr uint32_t kBuffer = 0x83E04040, kResult = 0x83E05000;
 constexpr uint32_t kCallback = 0x82A79480;
 constexpr float kQuarter = static_cast<float>(kPi / 2);
 constexpr float kSentinel = -77.0f;
-
-Mat4 identity() {
-  Mat4 m{};
-  for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
-  return m;
-}
-Mat4 translated(float x, float y, float z) {
-  Mat4 m = identity();
-  m.m[3][0] = x, m.m[3][1] = y, m.m[3][2] = z;
-  return m;
-}
-// Row-vector rotations: about X [1 0 0][0 c s][0 -s c], about Y [c 0 -s][0 1 0][s 0 c],
-// about Z [c s 0][-s c 0][0 0 1].
-Mat4 rotation(int axis, float angle) {
-  const float c = std::cos(angle), s = std::sin(angle);
-  Mat4 m = identity();
-  const int i = (axis + 1) % 3, j = (axis + 2) % 3;
-  m.m[i][i] = c, m.m[i][j] = s, m.m[j][i] = -s, m.m[j][j] = c;
-  return m;
-}
-Mat4 times(const Mat4& a, const Mat4& b) {
-  Mat4 out{};
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-      for (int k = 0; k < 4; ++k) out.m[i][j] += a.m[i][k] * b.m[k][j];
-  return out;
-}
-Mat4 with_row3(Mat4 m, float x, float y, float z) {
-  m.m[3][0] = x, m.m[3][1] = y, m.m[3][2] = z;
-  return m;
-}
 
 class PartedModelsTest : public GameTest {
  protected:
