@@ -213,8 +213,11 @@ TEST_F(PartedModelTableTest, TheLastRootEntryNamesTheChildrenAndBadChildrenAreSk
   EXPECT_TRUE(untouched(-1));
   EXPECT_TRUE(untouched(3));
   // Only the model's slot was registered.
-  for (uint32_t s = 0; s < 5; ++s)
-    if (s != kSlot) EXPECT_EQ(u32(0x834BD620 + 4 * s), 0x1000 + s);
+  for (uint32_t s = 0; s < 5; ++s) {
+    if (s != kSlot) {
+      EXPECT_EQ(u32(0x834BD620 + 4 * s), 0x1000 + s);
+    }
+  }
   EXPECT_NE(u32(0x834BD620 + 4 * kSlot), 0x1000 + kSlot);
 
   // No entry carries the root's id: the root alone is posed.
