@@ -55,7 +55,7 @@ void chain_simulation_step(PPCContext& ctx, uint8_t* base, uint32_t part_address
   ctx.r4 = (3 * index) & 7;
   ctx.r5 = anchor_at;
   ctx.r6 = character;
-  sub_825C9D08(ctx, base);
+  guest::call_indirect(ctx, base, 0x825C9D08);
   const Vec4 force = scale(scale(load_vec4(base, owner + kFieldForce), part.field_gain), s);
   for (uint32_t l = 0; l < 3; ++l) guest::store_f32(base, owner + kFieldForce + 4 * l, force[l]);
 

@@ -128,7 +128,7 @@ PPC_FUNC_IMPL(__imp__sub_82482B68) {
       ctx.r4 = phase;
       ctx.r5 = anchor_at;
       ctx.r6 = guest::sign_extend(static_cast<int32_t>(owner));
-      sub_825C9D08(ctx, base);
+      guest::call_indirect(ctx, base, 0x825C9D08);
       phase = (phase + 3) & 7;
       const Vec4 force = scale(scale(vload(base, force_at), force_gain), h);
 

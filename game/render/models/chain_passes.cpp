@@ -172,7 +172,7 @@ void query_force(ChainRun& r, uint32_t owner, uint32_t position) {
   r.ctx.r4 = (3 * position) & 7;
   r.ctx.r5 = r.frame_sp + kLocalPosition;
   r.ctx.r6 = owner;
-  sub_825C9D08(r.ctx, r.base);
+  guest::call_indirect(r.ctx, r.base, 0x825C9D08);
   const float w =
       flush(guest::load_f32(r.base, r.c.slot + kSlotFrameFactor) * float{r.chain.force_factor});
   for (uint32_t l = 0; l < 3; ++l) {

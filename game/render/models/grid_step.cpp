@@ -149,7 +149,7 @@ void step_grid(PPCContext& ctx, uint8_t* base, uint32_t grid, uint32_t phase, ui
   ctx.r4 = phase;
   ctx.r5 = origin;
   ctx.r6 = selector;
-  sub_825C9D08(ctx, base);
+  guest::call_indirect(ctx, base, 0x825C9D08);
   const float step = f32(base, slot + kSlotStepFactor);
   const float force_gain = g.force_gain;
   float force[4];

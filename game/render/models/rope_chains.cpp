@@ -135,7 +135,7 @@ struct RopeStep {
       ctx.r4 = 0;
       ctx.r5 = at;
       ctx.r6 = owner;
-      sub_825C9D08(ctx, base);
+      guest::call_indirect(ctx, base, 0x825C9D08);
       const Vec4 force = scale(scale(load_vec4(base, force_at), force_scale), factor);
       for (uint32_t l = 0; l < 3; ++l)
         guest::store_f32(base, slot + offsetof(ModelSlot, field_force) + 4 * l, force[l]);

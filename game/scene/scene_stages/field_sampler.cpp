@@ -1,7 +1,6 @@
 // Field queries of the direction sources: the sum of the listed sources'
 // samples, some frames in the past, at a point.
 #include "scene/scene_stages/direction_sources.h"
-#include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 using namespace velra::game;
@@ -63,9 +62,11 @@ void field_query(PPCContext& ctx, uint8_t* base, uint32_t result, uint32_t delay
 }  // namespace
 
 // Field at a point: r3 = 16-byte result, r4 = delay in frames, r5 = the
-// point, r6 = selector. Not translated yet: reports its call and writes
-// nothing.
-PPC_FUNC_IMPL(__imp__sub_825C9D08) { unbuilt_routine(ctx, base, 0x825C9D08); }
+// point, r6 = selector (-1 every entry; 0 or 1 adds that participant's
+// source; 2 to 4 only entry 0 and entries 3 on).
+PPC_FUNC_IMPL(__imp__sub_825C9D08) {
+  field_query(ctx, base, r32(ctx.r3), r32(ctx.r4), r32(ctx.r5), static_cast<int32_t>(r32(ctx.r6)));
+}
 
 // Field at a point for the mesh kernels: r3 = 16-byte result, r5 = the
 // point; no delay, entry 0 and entries 3 on.

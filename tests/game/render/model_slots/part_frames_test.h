@@ -44,18 +44,17 @@ class PartFrameTest : public ModelSlotMathTest {
     }
     ground_ = fake_ground(-1000.0f, {0, 1, 0, 0});
     samples_ = 0;
-    if (installed_) return;
-    installed_ = true;
-    previous_ = game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address != 0x825C9D08) {
-        if (other_) other_(address, c);
-        return;
-      }
+    fake(0x825C9D08, [this](PPCContext& c, uint8_t*) {
       ++samples_;
       phase_ = static_cast<uint32_t>(c.r4);
       selector_ = static_cast<uint32_t>(c.r6);
       sample_point_ = v4(static_cast<uint32_t>(c.r5));
       put_v4(static_cast<uint32_t>(c.r3), force_);
+    });
+    if (installed_) return;
+    installed_ = true;
+    previous_ = game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
+      if (other_) other_(address, c);
     });
   }
   void TearDown() override {

@@ -36,6 +36,10 @@ class SlotFrameUpdateTest : public ModelSlotTest {
         return;
       calls_.push_back({a, c.r3, c.r4, c.r5, c.r6, c.r7, u32(kNodes) == 0});
     });
+    // The scene force is seen in the same call list.
+    fake(0x825C9D08, [this](PPCContext& c, uint8_t*) {
+      calls_.push_back({0x825C9D08, c.r3, c.r4, c.r5, c.r6, c.r7, u32(kNodes) == 0});
+    });
   }
   void TearDown() override {
     velra::game::set_unbuilt_observer(previous_);
@@ -55,9 +59,9 @@ class SlotFrameUpdateTest : public ModelSlotTest {
     return s;
   }
   // A one-point grid in the slot's first grid record: the grid step shows
-  // itself by asking the scene force (a routine not built yet) at the grid's
-  // base bone, and the restart by leaving the point's previous position on
-  // its new one (a plain step leaves it one step behind).
+  // itself by asking the scene force at the grid's base bone, and the restart
+  // by leaving the point's previous position on its new one (a plain step
+  // leaves it one step behind).
   static constexpr uint32_t kGridPoint = 0x83EF0000, kGridRow = 0x83EF0040;
   static constexpr uint32_t kGridBones = 0x83EF0100, kFloorTable = 0x83EF0200;
   void one_point_grid(uint32_t n) {

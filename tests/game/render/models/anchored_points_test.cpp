@@ -4,7 +4,6 @@
 #include <limits>
 #include <vector>
 
-#include "ppc/unbuilt_routine.h"
 #include "render/models/geometry_jobs_test.h"
 
 namespace velra::test {
@@ -32,17 +31,12 @@ class AnchoredPointTest : public GeometryJobTest {
       for (uint32_t j = 0; j < 4; ++j) put_f32(kBones + 128 + 16 * i + 4 * j, rows[i][j]);
     put_u32(kDesc + 28, kSources);
     put_u32(kDesc + 32, 0x83E9F000);  // an offset list: the second draw variant
-    velra::game::set_unbuilt_observer([this](uint32_t a, PPCContext& c, uint8_t*) {
-      if (a != 0x825C9D08) return;
+    fake(0x825C9D08, [this](PPCContext& c, uint8_t*) {
       phases.push_back(static_cast<uint32_t>(c.r4));
       owners.push_back(c.r6);
       const uint32_t out = static_cast<uint32_t>(c.r3);
       for (uint32_t l = 0; l < 3; ++l) put_f32(out + 4 * l, force[l]);
     });
-  }
-  void TearDown() override {
-    velra::game::set_unbuilt_observer({});
-    GeometryJobTest::TearDown();
   }
   void source(uint32_t i, float x, float y, float z) {
     put_f32(kSources + 16 * i, x);

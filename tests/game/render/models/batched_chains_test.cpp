@@ -152,7 +152,11 @@ TEST_F(BatchedChainsTest, TheSceneForceIsScaledIntoTheSlot) {
   auto& e = put_chain(0, 1, 0);
   e.force_factor = 0.5f;
   put_f32(kSlot + 0xD828, 2.0f);
-  put_v4(kSlot + 0xD5D0, {2, 4, 6, 8});
+  put_v4(kSlot + 0xD5D0, {0, 0, 0, 8});
+  // The query answers (2, 4, 6) at the slot's force vector.
+  fake(0x825C9D08, [this](PPCContext& c, uint8_t*) {
+    for (uint32_t l = 0; l < 3; ++l) put_f32(guest::r32(c.r3) + 4 * l, 2.0f * (l + 1));
+  });
   step(1, 1);
   EXPECT_EQ(v4(kSlot + 0xD5D0), (V4{2, 4, 6, 8}));  // Fw = 2 x 0.5 = 1
   e.force_factor = 0.25f;

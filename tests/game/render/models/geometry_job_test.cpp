@@ -3,7 +3,6 @@
 // the vertex copy between two meshes.
 #include <vector>
 
-#include "ppc/unbuilt_routine.h"
 #include "render/models/geometry_jobs_test.h"
 
 namespace velra::test {
@@ -15,13 +14,7 @@ class GeometryJobRunTest : public GeometryJobTest {
   void SetUp() override {
     GeometryJobTest::SetUp();
     add_part({{1}});
-    velra::game::set_unbuilt_observer([this](uint32_t a, PPCContext& c, uint8_t*) {
-      if (a == 0x825C9D08) forces.push_back(c.r6);
-    });
-  }
-  void TearDown() override {
-    velra::game::set_unbuilt_observer({});
-    GeometryJobTest::TearDown();
+    fake(0x825C9D08, [this](PPCContext& c, uint8_t*) { forces.push_back(c.r6); });
   }
   void run(uint32_t owner, uint32_t s, uint32_t flags, uint32_t pass, uint32_t w) {
     put_u32(kWords, flags);

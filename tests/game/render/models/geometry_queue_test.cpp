@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/main_loop/main_loop_test.h"
-#include "ppc/unbuilt_routine.h"
 #include "render/models/geometry_jobs_test.h"
 
 namespace velra::test {
@@ -24,13 +23,8 @@ class GeometryQueueTest : public GeometryJobTest {
     add_part({{1}});
     for (uint32_t s = 1; s < 4; ++s) job_slot(s);
     clear_queue();
-    velra::game::set_unbuilt_observer([this](uint32_t a, PPCContext& c, uint8_t*) {
-      if (a == 0x825C9D08) owners.push_back(static_cast<uint32_t>(c.r6));
-    });
-  }
-  void TearDown() override {
-    velra::game::set_unbuilt_observer({});
-    GeometryJobTest::TearDown();
+    fake(0x825C9D08,
+         [this](PPCContext& c, uint8_t*) { owners.push_back(static_cast<uint32_t>(c.r6)); });
   }
   void drain() {
     ctx.r3 = 0x82E22750;
@@ -100,8 +94,7 @@ class GeometryWorkerTest : public WorkerLoopTest {
 
   void SetUp() override {
     WorkerLoopTest::SetUp();
-    answer = [this](uint32_t a, PPCContext& c, uint8_t*) {
-      if (a != 0x825C9D08) return;
+    fake(0x825C9D08, [this](PPCContext& c, uint8_t*) {
       size_t seen;
       {
         std::lock_guard lock(mutex);
@@ -115,7 +108,7 @@ class GeometryWorkerTest : public WorkerLoopTest {
         std::lock_guard lock(mutex);
         seen = threads.size();
       }
-    };
+    });
   }
 };
 

@@ -2,13 +2,12 @@
 // fixed, follow and bone markers 1000, 2000 and 3000, the floor margin 0.5
 // and drop 0.25, the step scale and link share 0.5), the first grid of slot
 // 0 laid out over fixture arrays, bone matrices that translate by
-// (100 b, 0, 0) with their inverses, and the unbuilt scene force and the
-// floor query answered by the fixture.
+// (100 b, 0, 0) with their inverses, and the scene force and the floor query
+// answered by the fixture.
 #pragma once
 
 #include <vector>
 
-#include "ppc/unbuilt_routine.h"
 #include "render/model_slots/model_slot_math_test.h"
 #include "render/model_slots/model_slots.h"
 
@@ -63,17 +62,12 @@ class PointGridTest : public ModelSlotMathTest {
       floor_objects_.push_back(static_cast<uint32_t>(c.r3));
       c.f1 = floor_height_;
     });
-    previous_ = velra::game::set_unbuilt_observer([this](uint32_t a, PPCContext& c, uint8_t*) {
-      if (a != 0x825C9D08) return;
+    fake(0x825C9D08, [this](PPCContext& c, uint8_t*) {
       const uint32_t out = static_cast<uint32_t>(c.r3);
       force_calls_.push_back({out, static_cast<uint32_t>(c.r4), static_cast<uint32_t>(c.r6),
                               v4(static_cast<uint32_t>(c.r5))});
       put_v4(out, force_);
     });
-  }
-  void TearDown() override {
-    velra::game::set_unbuilt_observer(previous_);
-    ModelSlotMathTest::TearDown();
   }
 
   // Identity rows with a translation of (x, 0, 0).
@@ -127,7 +121,6 @@ class PointGridTest : public ModelSlotMathTest {
   std::vector<V4> floor_calls_;  // x, z, argument, r6
   std::vector<uint32_t> floor_objects_;
   std::vector<ForceCall> force_calls_;
-  velra::game::UnbuiltObserver previous_;
 };
 
 }  // namespace velra::test

@@ -1,7 +1,7 @@
 // RopeChainTest: slot 0 with one rope of its own, the rope's points and the
 // slot's bone matrices in the test's data area, the ground answered with a
-// chosen height, the scene force answered through the unbuilt-routine
-// observer, and a model whose draws are recorded: every queued draw gives its
+// chosen height, the scene force answered by a fake at its function-table
+// entry, and a model whose draws are recorded: every queued draw gives its
 // mesh index and world matrix. Each mesh holds one group of work records
 // (one by default) on buffers of its own whose builds and releases the
 // buffer lock tracker counts; record r has its data at kBuffer + 0x400 r.
@@ -10,7 +10,6 @@
 #include <cmath>
 #include <vector>
 
-#include "ppc/unbuilt_routine.h"
 #include "render/model_slots/model_part_draw.h"
 #include "render/model_slots/model_slot_math_test.h"
 #include "render/model_slots/model_slots.h"
@@ -98,18 +97,10 @@ class RopeChainTest : public ModelSlotMathTest {
     forces_ = 0;
     extra_ = 0;
     force_ = {0, 0, 0, 0};
-    if (installed_) return;
-    installed_ = true;
-    previous_ = game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x825C9D08) {
-        ++forces_;
-        put_v4(static_cast<uint32_t>(c.r3), force_);
-      }
+    fake(0x825C9D08, [this](PPCContext& c, uint8_t*) {
+      ++forces_;
+      put_v4(static_cast<uint32_t>(c.r3), force_);
     });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer(previous_);
-    ModelSlotMathTest::TearDown();
   }
 
   // Mesh i's group: `records` bindings, each on a buffer object of its own
@@ -173,8 +164,6 @@ class RopeChainTest : public ModelSlotMathTest {
   V4 row(uint32_t m, uint32_t r) const { return v4(m + 16 * r); }
 
   const int* ground_ = nullptr;
-  game::UnbuiltObserver previous_;
-  bool installed_ = false;
   std::vector<Draw> draws_;
   V4 force_{};
   int forces_ = 0, extra_ = 0;
