@@ -188,7 +188,7 @@ void keep_ambient_sound(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t
 
 void run_shown_scene(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t slot) {
   if (guest::load_u32(base, block + kSceneShown) == 0) return;
-  sub_826715F8(ctx, base);
+  guest::call_indirect(ctx, base, 0x826715F8);
   if (guest::load_u32(base, block + kSceneShown) != 0 && slot_ready(ctx, base, slot)) {
     guest::call_indirect(ctx, base, 0x825C93C8);
     ctx.r3 = block;

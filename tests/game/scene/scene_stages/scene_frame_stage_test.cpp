@@ -65,7 +65,7 @@ class SceneFrameStageTest : public GameTest {
       fake(routine, [this, routine](PPCContext& c, uint8_t*) {
         trace.push_back(fmt::format("{:08X} r3={:08X}", routine, static_cast<uint32_t>(c.r3)));
       });
-    for (const uint32_t routine : {0x825C03E0u, 0x825C3670u, 0x825C93C8u})
+    for (const uint32_t routine : {0x825C03E0u, 0x825C3670u, 0x825C93C8u, 0x826715F8u})
       fake(routine, [this, routine](PPCContext&, uint8_t*) {
         trace.push_back(fmt::format("{:08X}", routine));
       });

@@ -1,0 +1,139 @@
+// What a live particle does each frame: Update moves, slows, grows, turns,
+// fades and ages it and kills it once it is faded out or too old; WriteQuad
+// turns it into one camera-facing, rotated, scaled and coloured quad through
+// the frame's billboard matrix.
+#include "core/engine/shader_state.h"
+#include "scene/effect_emitters/effect_records.h"
+#include "velra_pch.h"
+
+using namespace velra::game::effects;
+namespace engine = velra::game::engine;
+using guest::load_f32;
+using guest::r32;
+using guest::store_f32;
+using guest::store_u32;
+
+namespace {
+
+constexpr uint32_t kOne = 0x82063DE0;
+constexpr uint32_t kZero = 0x823E9434;
+constexpr uint32_t kCornerLow = 0x8228B9B0;     // the near corner's local coordinate
+constexpr uint32_t kMinimumAlpha = 0x82E72078;  // a fading particle below it dies
+constexpr uint32_t kAlphaLow = 0x823EB800;      // double: the alpha of a negative opacity
+constexpr uint32_t kAlphaHigh = 0x823EB870;     // double: the alpha of an opacity from one
+constexpr uint32_t kAlphaScale = 0x82289470;    // opacity to colour byte
+constexpr uint32_t kTimeStep = 0x82E2DD44;      // SceneStageBlock +52
+constexpr uint32_t kBillboardMatrix = 0x83CAB7D0;
+
+// v + w * s lane by lane, as the vector unit's multiply-add forms it.
+void add_scaled(uint8_t* base, uint32_t v, uint32_t w, float s) {
+  for (uint32_t l = 0; l < 4; ++l) {
+    const uint32_t at = v + 4 * l;
+    store_f32(base, at,
+              guest::flush_denormal(guest::fma(load_f32(base, w + 4 * l), s, load_f32(base, at))));
+  }
+}
+
+// keep + (ONE - keep) * (ONE - dt): the share of a value kept over one step.
+float kept_share(float keep, float one, float dt) { return guest::fma(one - keep, one - dt, keep); }
+
+void kill(PPCContext& ctx, uint8_t* base, uint32_t particle) {
+  guest::call_virtual(ctx, base, particle, kClassKill);
+}
+
+}  // namespace
+
+// Update (class slot +4), r3 = the particle: integrates position (with the
+// velocity from before the step), velocity (drag, acceleration and the class
+// gravity), size and angle over the frame's time step; once older than its
+// fade start the opacity decays, and a particle faded below the minimum
+// opacity is killed without ageing. Otherwise it ages and is killed when its
+// age reaches its lifetime. A free record is left alone.
+PPC_FUNC_IMPL(__imp__sub_826719C8) {
+  const uint32_t p = r32(ctx.r3);
+  if (static_cast<int32_t>(guest::load_u32(base, p + kParticleKind)) == kFreeKind) return;
+  const float dt = load_f32(base, kTimeStep);
+  const float one = load_f32(base, kOne);
+
+  add_scaled(base, p + kParticlePosition, p + kParticleVelocity, dt);
+  const float drag = kept_share(load_f32(base, p + kParticleDrag), one, dt);
+  for (uint32_t l = 0; l < 4; ++l) {
+    const uint32_t at = p + kParticleVelocity + 4 * l;
+    store_f32(base, at, guest::flush_denormal(load_f32(base, at) * drag));
+  }
+  add_scaled(base, p + kParticleVelocity, p + kParticleAcceleration, dt);
+  guest::call_virtual(ctx, base, p, kClassGravity);
+  const float g = static_cast<float>(ctx.f1);
+  const uint32_t vy = p + kParticleVelocity + 4;
+  store_f32(base, vy, guest::fma(g, dt, load_f32(base, vy)));
+  add_scaled(base, p + kParticleSize4, p + kParticleSizeRate, dt);
+  store_f32(base, p + kParticleAngle,
+            guest::fma(load_f32(base, p + kParticleSpin), dt, load_f32(base, p + kParticleAngle)));
+
+  if (load_f32(base, p + kParticleAge) > load_f32(base, p + kParticleFadeStart)) {
+    const float alpha =
+        load_f32(base, p + kParticleAlpha) * kept_share(load_f32(base, p + kParticleFade), one, dt);
+    store_f32(base, p + kParticleAlpha, alpha);
+    if (load_f32(base, kMinimumAlpha) > alpha) {
+      kill(ctx, base, p);
+      return;
+    }
+  }
+  const float age = load_f32(base, p + kParticleAge) + dt;
+  store_f32(base, p + kParticleAge, age);
+  if (load_f32(base, p + kParticleLifetime) > age) return;
+  kill(ctx, base, p);
+}
+
+// WriteQuad (class slot +8), r3 = the particle, r4 = the 96-byte destination,
+// r5 = its kind: the four corners of the particle's quad, turned about the
+// viewing axis by its angle, scaled by its size, faced to the camera by the
+// billboard matrix and placed at its position, each with the colour word of
+// the clamped opacity over the class colour and the corner's texture
+// coordinates.
+PPC_FUNC_IMPL(__imp__sub_82671B60) {
+  const uint32_t p = r32(ctx.r3);
+  const uint32_t dest = r32(ctx.r4);
+  const uint32_t kind = r32(ctx.r5);
+  const float zero = load_f32(base, kZero);
+  const float one = load_f32(base, kOne);
+  const float low = load_f32(base, kCornerLow);
+
+  engine::Mat4 rz;
+  {
+    guest::Frame frame(ctx, base, 0x90);
+    ctx.r3 = frame.local(0x50);
+    ctx.f1 = load_f32(base, p + kParticleAngle);
+    sub_82417B28(ctx, base);
+    rz = engine::load_mat4(base, frame.local(0x50));
+  }
+  engine::Mat4 t{};
+  for (int i = 0; i < 4; ++i) t.m[i][i] = 1.0f;
+  for (uint32_t l = 0; l < 3; ++l) t.m[3][l] = load_f32(base, p + kParticlePosition + 4 * l);
+  const engine::Mat4 m =
+      engine::multiply(engine::multiply(rz, engine::load_mat4(base, kBillboardMatrix)), t);
+
+  double a = load_f32(base, p + kParticleAlpha);
+  if (!(a >= 0.0)) a = guest::load_f64(base, kAlphaLow);
+  if (a - one >= 0.0) a = guest::load_f64(base, kAlphaHigh);
+  const uint32_t alpha_byte =
+      static_cast<uint32_t>(guest::to_s32(a * load_f32(base, kAlphaScale))) & 0xFF;
+  ctx.r4 = kind;
+  guest::call_virtual(ctx, base, p, kClassColour);
+  const uint32_t colour = (alpha_byte << 24) | r32(ctx.r3);
+
+  const float sx = load_f32(base, p + kParticleSize4);
+  const float sy = load_f32(base, p + kParticleSize4 + 4);
+  const float corners[4][2] = {{low, low}, {one, low}, {one, one}, {low, one}};
+  const float uv[4][2] = {{zero, zero}, {one, zero}, {one, one}, {zero, one}};
+  for (uint32_t i = 0; i < 4; ++i) {
+    const uint32_t v = dest + 24 * i;
+    const engine::Vec4 world =
+        engine::transform_point(engine::row(m, 0), engine::row(m, 1), engine::row(m, 2),
+                                engine::row(m, 3), corners[i][0] * sx, corners[i][1] * sy, 0.0f);
+    for (uint32_t l = 0; l < 3; ++l) store_f32(base, v + 4 * l, world[l]);
+    store_u32(base, v + 12, colour);
+    store_f32(base, v + 16, uv[i][0]);
+    store_f32(base, v + 20, uv[i][1]);
+  }
+}
