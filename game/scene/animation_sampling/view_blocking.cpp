@@ -65,6 +65,10 @@ constexpr uint32_t kMaxTargets = 8;
 
 constexpr uint32_t kTested = 1;
 
+// The triangle-list tests of an element's shape, reached by address.
+constexpr uint32_t kSegmentClearTest = 0x825C0C18;   // r3 = 1 when clear
+constexpr uint32_t kSphereContactTest = 0x825C0DC0;  // r3 = 1 on contact
+
 ViewBlockSet& set_at(uint8_t* base, uint32_t address) {
   return guest::at<ViewBlockSet>(base, address);
 }
@@ -115,7 +119,7 @@ PPC_FUNC_IMPL(__imp__sub_825AB130) {
           set_test_registers();
           ctx.r4 = set_address + offsetof(ViewBlockSet, targets) + 16 * j;
           ctx.f1 = guest::load_f32(base, shape + 28);
-          sub_825C0C18(ctx, base);
+          guest::call_indirect(ctx, base, kSegmentClearTest);
           guest::store_u32(base, mark, guest::load_u32(base, mark) & r32(ctx.r3));
         }
       }
@@ -127,7 +131,7 @@ PPC_FUNC_IMPL(__imp__sub_825AB130) {
         set_test_registers();
         ctx.f1 = static_cast<float>(near_value);
         ctx.f2 = guest::load_f32(base, shape + 28);
-        sub_825C0DC0(ctx, base);
+        guest::call_indirect(ctx, base, kSphereContactTest);
         if (r32(ctx.r3) != 0) guest::store_u32(base, mark, 0);
       }
     }

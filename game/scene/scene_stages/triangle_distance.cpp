@@ -3,6 +3,7 @@
 // corner) and the per-triangle callback of the nearest-hit walk.
 #include <cmath>
 
+#include "scene/scene_stages/triangle_list.h"
 #include "scene/soft_body/vector_math.h"
 
 using namespace velra::game;
@@ -17,6 +18,10 @@ using soft_body::scale;
 using soft_body::store_vec;
 using soft_body::sub;
 using soft_body::Vec4;
+using velra::game::scene::triangle_list::edge_sides;
+using velra::game::scene::triangle_list::kEdgeCorners;
+using velra::game::scene::triangle_list::lower_nearest;
+using velra::game::scene::triangle_list::meet_plane;
 
 namespace {
 
@@ -24,7 +29,6 @@ constexpr uint32_t kK = 0x823E9434;
 constexpr uint32_t kK1 = 0x82063DE0;
 constexpr uint32_t kCornerStart = 0x823EBEBC;
 constexpr uint32_t kHitTest = 0x825C1320;
-constexpr uint32_t kPlaneProjection = 0x825C11F0;
 
 // The hit query record the walk hands to the callback.
 constexpr uint32_t kQueryFirst = 0, kQuerySecond = 4, kQueryNearest = 8, kQueryStop = 12;
@@ -37,30 +41,14 @@ constexpr uint32_t kQueryFirst = 0, kQuerySecond = 4, kQueryNearest = 8, kQueryS
 PPC_FUNC_IMPL(__imp__sub_825C0EF8) {
   const uint32_t query = r32(ctx.r3);
   const uint32_t vertices[3] = {r32(ctx.r4), r32(ctx.r5), r32(ctx.r6)};
-  guest::Frame frame(ctx, base, 0xA0);
-  const uint32_t distance = frame.local(0x50);
-  const uint32_t vectors = frame.local(0x60);
-  const float k = guest::load_f32(base, kK);
-  for (uint32_t i = 0; i < 3; ++i) {
-    const Vec4 v = {guest::load_f32(base, vertices[i]), guest::load_f32(base, vertices[i] + 4),
-                    guest::load_f32(base, vertices[i] + 8), k};
-    store_vec(base, vectors + 16 * i, v);
-  }
-  ctx.r3 = distance;
-  ctx.r4 = guest::load_u32(base, query + kQueryFirst);
-  ctx.r5 = guest::load_u32(base, query + kQuerySecond);
-  ctx.r6 = vectors;
-  ctx.r7 = vectors + 16;
-  ctx.r8 = vectors + 32;
-  guest::call_indirect(ctx, base, kHitTest);
-  if (r32(ctx.r3) != 0) {
-    const float hit = guest::load_f32(base, distance);
-    if (hit < guest::load_f32(base, query + kQueryNearest))
-      guest::store_f32(base, query + kQueryNearest, hit);
-  }
-  ctx.r3 = guest::load_f32(base, query + kQueryNearest) > guest::load_f32(base, query + kQueryStop)
-               ? 1
-               : 0;
+  lower_nearest(ctx, base, vertices, kHitTest, query + kQueryNearest, query + kQueryStop,
+                [&](uint32_t vectors) {
+                  ctx.r4 = guest::load_u32(base, query + kQueryFirst);
+                  ctx.r5 = guest::load_u32(base, query + kQuerySecond);
+                  ctx.r6 = vectors;
+                  ctx.r7 = vectors + 16;
+                  ctx.r8 = vectors + 32;
+                });
 }
 
 // r3 = f32 out, r4 = point P, r5, r6, r7 = corners A, B, C (vectors).
@@ -80,25 +68,8 @@ PPC_FUNC_IMPL(__imp__sub_825C1578) {
   const Vec4 ab = sub(corners[1], corners[0]);
   const Vec4 ac = sub(corners[2], corners[0]);
 
-  uint64_t projected;
   Vec4 q;
-  {
-    guest::Frame frame(ctx, base, 0xA0);
-    const uint32_t q_slot = frame.local(0x50), n_slot = frame.local(0x60);
-    const uint32_t ab_slot = frame.local(0x70), ac_slot = frame.local(0x80);
-    store_vec(base, n_slot, cross3(ab, ac));
-    store_vec(base, ab_slot, ab);
-    store_vec(base, ac_slot, ac);
-    ctx.r3 = q_slot;
-    ctx.r4 = n_slot;
-    ctx.r5 = point;
-    ctx.r6 = ab_slot;
-    ctx.r7 = ac_slot;
-    ctx.r8 = first_corner;
-    guest::call_indirect(ctx, base, kPlaneProjection);
-    projected = ctx.r3;
-    q = load_vec(base, q_slot);
-  }
+  const uint64_t projected = meet_plane(ctx, base, cross3(ab, ac), point, ab, ac, first_corner, q);
   if (r32(projected) == 0) {
     ctx.r3 = 0;
     return;
@@ -106,24 +77,10 @@ PPC_FUNC_IMPL(__imp__sub_825C1578) {
 
   const float k = guest::load_f32(base, kK);
   const float k1 = guest::load_f32(base, kK1);
-  constexpr int kEdges[3][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}};  // start, end, opposite
   bool passed[3];
-  for (int e = 0; e < 3; ++e) {
-    const Vec4& s = corners[kEdges[e][0]];
-    const Vec4 d = sub(corners[kEdges[e][1]], s);
-    const float l2 = dot3(d, d);
-    if (l2 == k) {
-      ctx.r3 = 0;
-      return;
-    }
-    const Vec4 qs = sub(q, s);
-    float along = flush(qs[1] * d[1]);
-    along = guest::fma(qs[2], d[2], along);
-    along = guest::fma(qs[0], d[0], along);
-    const float t = flush(along * flush(k1 / l2));
-    const Vec4 foot = add(s, scale(d, t));
-    const float side = dot3(sub(q, foot), sub(corners[kEdges[e][2]], foot));
-    passed[e] = !(side < k);
+  if (!edge_sides(base, corners, q, passed)) {
+    ctx.r3 = 0;
+    return;
   }
 
   auto finish = [&](float distance) {
@@ -134,8 +91,8 @@ PPC_FUNC_IMPL(__imp__sub_825C1578) {
 
   for (int e = 0; e < 3; ++e) {
     if (passed[e]) continue;
-    const Vec4& s = corners[kEdges[e][0]];
-    const Vec4 d = sub(corners[kEdges[e][1]], s);
+    const Vec4& s = corners[kEdgeCorners[e][0]];
+    const Vec4 d = sub(corners[kEdgeCorners[e][1]], s);
     const float l2 = dot3(d, d);
     if (l2 == k) {
       ctx.r3 = 0;

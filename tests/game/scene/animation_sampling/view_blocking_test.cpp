@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 namespace {
@@ -37,31 +36,29 @@ class ViewBlockingTest : public GameTest {
     put_f32(kShape + 28, 0.5f);
     put_f32(kSet + 208, 3.0f);  // near
     put_f32(kSet + 212, 4.0f);  // scale
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address != 0x825C0C18 && address != 0x825C0DC0) return;
-      TestCall call{address,
-                    guest::r32(c.r3),
-                    guest::r32(c.r4),
-                    guest::r32(c.r5),
-                    guest::r32(c.r7),
-                    guest::r32(c.r8),
-                    c.f1,
-                    c.f2,
-                    {}};
-      for (uint32_t lane = 0; lane < 4; ++lane)
-        call.offset[lane] = guest::load_f32(b, call.r5 + 4 * lane);
-      calls.push_back(call);
-      if (address == 0x825C0C18) {
-        c.r3 =
-            target_answers.empty() ? 1 : target_answers[(calls.size() - 1) % target_answers.size()];
-      } else {
-        c.r3 = blocks ? 1 : 0;
-      }
-    });
+    for (const uint32_t address : {0x825C0C18u, 0x825C0DC0u}) {
+      fake(address, [this, address](PPCContext& c, uint8_t* b) { record(address, c, b); });
+    }
   }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
+  void record(uint32_t address, PPCContext& c, uint8_t* b) {
+    TestCall call{address,
+                  guest::r32(c.r3),
+                  guest::r32(c.r4),
+                  guest::r32(c.r5),
+                  guest::r32(c.r7),
+                  guest::r32(c.r8),
+                  c.f1,
+                  c.f2,
+                  {}};
+    for (uint32_t lane = 0; lane < 4; ++lane)
+      call.offset[lane] = guest::load_f32(b, call.r5 + 4 * lane);
+    calls.push_back(call);
+    if (address == 0x825C0C18) {
+      c.r3 =
+          target_answers.empty() ? 1 : target_answers[(calls.size() - 1) % target_answers.size()];
+    } else {
+      c.r3 = blocks ? 1 : 0;
+    }
   }
   void element(uint32_t i, uint32_t flags, uint32_t targeted, float weight, float floor) {
     const uint32_t e = kElements + 176 * i;
