@@ -30,7 +30,6 @@ constexpr uint32_t kWideAngleRange = 0x823EBF54;  // effect number 76
 constexpr uint32_t kAdvance = 0x821CE610;         // K: advance along V
 constexpr uint32_t kSpreadFactor = 0x820BD90C;    // effect numbers 71 and 72
 constexpr uint32_t kWideFactor = 0x821CE85C;      // effect number 76
-constexpr uint32_t kOne = 0x82063DE0;
 constexpr int32_t kKindFromMap = -1;
 
 // Two templates with their kinds, made in this order. scalar is the address

@@ -10,6 +10,11 @@
 
 namespace velra::game::effects {
 
+// The image's one and zero floats, which the particle code reads as its
+// constants.
+constexpr uint32_t kOne = 0x82063DE0;
+constexpr uint32_t kZero = 0x823E9434;
+
 // EffectParticle, 144 bytes.
 constexpr uint32_t kParticleSize = 144;
 constexpr uint32_t kParticleClass = 0;

@@ -15,8 +15,6 @@ using guest::store_u32;
 
 namespace {
 
-constexpr uint32_t kOne = 0x82063DE0;
-constexpr uint32_t kZero = 0x823E9434;
 constexpr uint32_t kCornerLow = 0x8228B9B0;     // the near corner's local coordinate
 constexpr uint32_t kMinimumAlpha = 0x82E72078;  // a fading particle below it dies
 constexpr uint32_t kAlphaLow = 0x823EB800;      // double: the alpha of a negative opacity

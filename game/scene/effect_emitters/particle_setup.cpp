@@ -18,8 +18,6 @@ using guest::v128_element;
 
 namespace {
 
-constexpr uint32_t kOne = 0x82063DE0;
-constexpr uint32_t kZero = 0x823E9434;
 constexpr uint32_t kSpreadScale = 0x821CE4A4;  // S
 constexpr uint32_t kAngleRange = 0x821E0854;   // A
 constexpr uint32_t kHalfTurn = 0x82064320;     // P
