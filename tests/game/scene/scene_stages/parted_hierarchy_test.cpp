@@ -99,9 +99,9 @@ TEST_F(PartedHierarchyTest, ChildListsCountValidChildrenAndListEachNumberOnce) {
   EXPECT_EQ(u32(kHeader + 60), kLists);
   EXPECT_EQ(u32(kHeader + 64), kMatrices);
   EXPECT_TRUE(slot5_in_stack());
-  // Part 0: entries 1 and 2 (entry index -1 and 7 left out). Part 1: entry 3
-  // (entry 6 is part number 4, beyond the count). Part 2 is the last entry
-  // of id 12, without children. Part 3: entry 4 is part number -1; entry 5
+  // Model part 0: entries 1 and 2 (entry index -1 and 7 left out). Model part 1: entry 3
+  // (entry 6 is part number 4, beyond the count). Model part 2 is the last entry
+  // of id 12, without children. Model part 3: entry 4 is part number -1; entry 5
   // is part 2 again: counted, not listed again.
   const uint32_t counts[] = {2, 1, 0, 1};
   const uint32_t lists[] = {kNumbers, kNumbers + 8, 0, kNumbers + 12};

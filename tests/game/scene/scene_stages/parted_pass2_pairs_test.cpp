@@ -137,14 +137,14 @@ TEST_F(PartedPass2PairsTest, LinkTablePairsFollowModeAndKind) {
 }
 
 TEST_F(PartedPass2PairsTest, WithoutLinkTableTheNodeOrientsThePairByTheParents) {
-  // Part 0: id 12, parent id 11 = first node id, so a = 11, b = 12; the last
+  // Model part 0: id 12, parent id 11 = first node id, so a = 11, b = 12; the last
   // entry of 11 has parent 12 = b: its pivot, unscaled, moves b.
   node(12, 11, 12);
   put_u32(kPass2List, object(0, 12));
-  // Part 1: id 10 has no parent entry: left unwritten.
+  // Model part 1: id 10 has no parent entry: left unwritten.
   node(10, 10, 11);
   put_u32(kPass2List + 4, object(1, 10));
-  // Part 2: id 11 (entry 3), parent id 12 = first node id: a = 12, b = 10;
+  // Model part 2: id 11 (entry 3), parent id 12 = first node id: a = 12, b = 10;
   // 12's parent is 11, not b: b's own pivot, scaled.
   node(11, 12, 10);
   put_u32(kPass2List + 8, object(2, 11));
