@@ -8,6 +8,7 @@
 // and refreshes the deformation speed values. The present call kicks the
 // command buffer on request, presents, waits for the display when asked and
 // counts the present (0x834A391C, tick 0x834A3918).
+#include "core/engine/shader_state.h"
 #include "core/main_loop/main_loop.h"
 
 using namespace velra::game;
@@ -40,7 +41,7 @@ void set_event(PPCContext& ctx, uint8_t* base, uint32_t handle) {
 }
 
 void publish_camera(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t matrix) {
-  pass_matrix_by_value(ctx, base, matrix);
+  engine::pass_matrix(ctx, base, engine::load_mat4(base, matrix), 2);
   ctx.r3 = kCameraSlots;
   ctx.r4 = slot;
   sub_82740E08(ctx, base);

@@ -133,8 +133,4 @@ constexpr Global<be<uint32_t>> kDisplayHeight{engine::kPresentParams +
 constexpr uint32_t kConstOne = engine::kImageOne;    // the unit value of gamma and weights
 constexpr uint32_t kConstZero = engine::kImageZero;  // the neutral value of the gamma terms
 
-// Passes a 64-byte matrix by value the way the guest does: its first 48 bytes
-// as six doublewords in r5 to r10, the last 16 copied to the caller's r1 + 80.
-void pass_matrix_by_value(PPCContext& ctx, uint8_t* base, uint32_t matrix);
-
 }  // namespace velra::game

@@ -48,20 +48,6 @@ void start_worker_thread(PPCContext& ctx, uint8_t* base, uint32_t entry, uint32_
   sub_8258C9E0(ctx, base);
 }
 
-void pass_matrix_by_value(PPCContext& ctx, uint8_t* base, uint32_t matrix) {
-  const uint32_t sp = r32(ctx.r1);
-  ctx.r3 = guest::stack_arg_address(sp, 8);
-  ctx.r4 = matrix + 48;
-  ctx.r5 = 16;
-  sub_829EFE60(ctx, base);
-  ctx.r5 = guest::load_u64(base, matrix + 0);
-  ctx.r6 = guest::load_u64(base, matrix + 8);
-  ctx.r7 = guest::load_u64(base, matrix + 16);
-  ctx.r8 = guest::load_u64(base, matrix + 24);
-  ctx.r9 = guest::load_u64(base, matrix + 32);
-  ctx.r10 = guest::load_u64(base, matrix + 40);
-}
-
 }  // namespace velra::game
 
 using namespace velra::game;

@@ -7,6 +7,7 @@
 // the animated values +20/+28/+40 that it rewrites on every draw. The
 // preview's camera goes into camera slots 0 to 2 and the scene camera is put
 // back into slots 0 and 1 when the model has been drawn and flushed.
+#include "core/engine/shader_state.h"
 #include "core/render_root/render_root.h"
 
 using namespace velra::game;
@@ -95,7 +96,7 @@ void store_identity(uint8_t* base, uint32_t out) {
 }
 
 void publish(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t matrix) {
-  pass_matrix_by_value(ctx, base, matrix);
+  engine::pass_matrix(ctx, base, engine::load_mat4(base, matrix), 2);
   ctx.r3 = kCameraSlots;
   ctx.r4 = slot;
   sub_82740E08(ctx, base);
