@@ -105,7 +105,7 @@ void put_world(GuestWorld& w, const std::vector<HostParticle>& particles) {
   guest::store_f64(b, 0x823EB800, kAlphaLow);
   guest::store_f64(b, 0x823EB870, kAlphaHigh);
   guest::store_f32(b, 0x82289470, kAlphaScale);
-  guest::store_f32(b, 0x823EB880, kGravity);
+  guest::store_f32(b, 0x823EB980, kGravity);
   guest::store_f32(b, 0x82E2DD44, kDt);
   const uint32_t slots[8] = {0x826719B0, 0x826719C8, 0x82671B60, 0x82673B78,
                              0x82673B18, 0x825CFE58, 0x825CFEC0, 0x825CFEE0};

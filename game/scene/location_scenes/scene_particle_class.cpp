@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr uint32_t kSceneGravity = 0x823EB880;
+constexpr uint32_t kSceneGravity = 0x823EB980;
 constexpr uint32_t kKindColour = 0x839867A0;  // one colour word per draw kind 0 to 22
 constexpr uint32_t kLastColouredKind = 22;
 

@@ -14,7 +14,7 @@ namespace {
 constexpr float kHalfPi = std::numbers::pi_v<float> / 2;
 constexpr uint32_t kTimeStep = 0x82E2DD44;
 constexpr uint32_t kMinimumAlpha = 0x82E72078;
-constexpr uint32_t kGravity = 0x823EB880;
+constexpr uint32_t kGravity = 0x823EB980;
 constexpr uint32_t kBillboard = 0x83CAB7D0;
 constexpr uint32_t kBillboardYaw = 0x83CAB790;
 constexpr uint32_t kCameraAngles = 0x839BC410;
