@@ -244,5 +244,21 @@ TEST_F(LocationSetupTest, FurtherStagesFeedTheSecondServiceFromTheirOwnHeader) {
   EXPECT_EQ(u32(ls::kConditionList + 4), 4u);
 }
 
+TEST_F(LocationSetupTest, TheServiceClassTableIsReadAgainForEveryCall) {
+  constexpr uint32_t kOtherClass = kSetupServiceClass + 0x40;
+  std::vector<uint32_t> other;
+  for (const uint32_t slot : {0u, 4u}) {
+    put_u32(kOtherClass + 4 * slot, kSetupMethods + 0x40 + 4 * slot);
+    fake(kSetupMethods + 0x40 + 4 * slot,
+         [&other, slot](PPCContext&, uint8_t*) { other.push_back(slot); });
+  }
+  // The arrays call switches the service to another class table.
+  fake(kSetupMethods + 8,
+       [this](PPCContext&, uint8_t*) { put_u32(ls::kGroundService, kOtherClass); });
+  sub_825D0578(ctx, base);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(other, (std::vector<uint32_t>{4, 0}));
+}
+
 }  // namespace
 }  // namespace velra::test
