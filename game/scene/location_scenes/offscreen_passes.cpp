@@ -53,10 +53,11 @@ constexpr uint16_t kNormalDrawVariant = 1;
 constexpr uint32_t kThreeStageFrame = 0xC0;
 constexpr uint32_t kParameterBlock = 0x70;
 
-// The slot's location camera preset, back in the scene view.
-void reselect_camera(PPCContext& ctx, uint8_t* base, uint32_t slot) {
+// The location camera preset of the scene object's slot, back in the scene
+// view.
+void reselect_camera(PPCContext& ctx, uint8_t* base, uint32_t object) {
   ctx.r3 = kSceneViewRecord;
-  ctx.r4 = slot;
+  ctx.r4 = guest::at<LocationSceneObject>(base, object).slot;
   guest::call_indirect(ctx, base, kSlotCameraPreset);
 }
 
@@ -140,7 +141,7 @@ void fill_default_view(uint8_t* base, uint32_t view) {
 // extra draw, the queue flush, the scene render and the post-process, and
 // the slot's camera preset.
 void target_pass(PPCContext& ctx, uint8_t* base, const TargetPassRow& row) {
-  const uint32_t slot = guest::at<LocationSceneObject>(base, r32(ctx.r3)).slot;
+  const uint32_t object = r32(ctx.r3);
   ctx.r3 = row.pass;
   guest::call_indirect(ctx, base, kTargetFirstStage);
   row.fill_view(base, row.view);
@@ -162,7 +163,7 @@ void target_pass(PPCContext& ctx, uint8_t* base, const TargetPassRow& row) {
   ctx.r3 = row.pass;
   ctx.r4 = row.view;
   guest::call_indirect(ctx, base, kTargetPostProcess);
-  reselect_camera(ctx, base, slot);
+  reselect_camera(ctx, base, object);
 }
 
 // First stage; the second with the parameter block and the camera index (6
@@ -174,7 +175,6 @@ void target_pass(PPCContext& ctx, uint8_t* base, const TargetPassRow& row) {
 void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& row) {
   guest::Frame frame(ctx, base, kThreeStageFrame);
   const uint32_t object = r32(ctx.r3);
-  const uint32_t slot = guest::at<LocationSceneObject>(base, object).slot;
   ctx.r3 = row.effect;
   guest::call_indirect(ctx, base, kThreeStageFirst);
 
@@ -189,7 +189,7 @@ void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& r
   guest::call_indirect(ctx, base, kThreeStageSecond);
   if (r32(ctx.r3) == 0) return;
 
-  reselect_camera(ctx, base, slot);
+  reselect_camera(ctx, base, object);
   store_u32(base, kPassDrawFlags, load_u32(base, kPassDrawFlags) | kPassDrawFlagBits);
   guest::call_virtual(ctx, base, object, kPassPropsSlot);
   for (uint32_t i = 0; i < row.prop_count; ++i) {
@@ -217,7 +217,7 @@ void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& r
   restore_camera(ctx, base);
   deformation_jobs(ctx, base, kThreeStageDeformationMode);
   flush_render_queue(ctx, base);
-  reselect_camera(ctx, base, slot);
+  reselect_camera(ctx, base, object);
   ctx.r3 = row.effect;
   ctx.r4 = load_u32(base, row.texture_word);
   guest::call_indirect(ctx, base, kThreeStageThird);
