@@ -1,0 +1,25 @@
+// The emitter pool of a location slot: the counted array of emitter records
+// a class loader builds in its scene object's arena, and the slot's pool
+// words that describe it to the emitter system.
+#pragma once
+
+#include <cstdint>
+
+#include "scene/location_scenes/location_scene_records.h"
+
+namespace velra::game::location_scenes {
+
+// The header of an emitter record array: the record count, then twelve
+// bytes the builder leaves alone; the records follow at +16.
+constexpr uint32_t kEmitterArrayHeader = 16;
+
+// Publishes a slot's pool: its array address, its capacity and the presence
+// word 1. An array that could not be built (address 0) gets capacity 0, so
+// that nothing lays out or walks records that are not there.
+inline void publish_emitter_pool(uint8_t* base, uint32_t slot, uint32_t array, uint32_t capacity) {
+  guest::store_u32(base, kEmitterPoolArrays + 4 * slot, array);
+  guest::store_u32(base, kEmitterPoolCapacities + 4 * slot, array != 0 ? capacity : 0);
+  guest::store_u32(base, kEmitterPoolPresent + 4 * slot, 1);
+}
+
+}  // namespace velra::game::location_scenes

@@ -1,0 +1,226 @@
+// The two off-screen character pass patterns of the location scene classes.
+// Both end by putting the slot's location camera preset back, and both share
+// the deformation jobs of the four event characters, the render queue flush
+// and the scene camera restore.
+#include "scene/location_scenes/offscreen_passes.h"
+
+#include "core/engine/shader_state.h"
+#include "guest.h"
+#include "scene/location_scenes/location_scene_records.h"
+#include "scene/mesh_deformation/deformation_render.h"
+#include "scene/soft_body/vector_math.h"
+#include "velra_pch.h"
+
+namespace velra::game::location_scenes {
+namespace {
+
+namespace dfm = ::velra::game::deformation;
+using guest::load_f32;
+using guest::load_u32;
+using guest::r32;
+using guest::store_f32;
+using guest::store_u32;
+
+// The render pipeline routines of the patterns, called through the function
+// table.
+constexpr uint32_t kTargetFirstStage = 0x8254F040;   // target, viewport, scissor, quads
+constexpr uint32_t kTargetSecondStage = 0x8254F378;  // orientations and geometry
+constexpr uint32_t kTargetSceneRender = 0x8254FBF0;  // the scene into the pass's target
+constexpr uint32_t kTargetPostProcess = 0x8254FD08;
+constexpr uint32_t kThreeStageFirst = 0x8254C438;
+constexpr uint32_t kThreeStageSecond = 0x8254C590;  // r3 = 0 ends the pass
+constexpr uint32_t kThreeStageThird = 0x8254C988;   // captures the effect texture
+constexpr uint32_t kViewSetup = 0x825B3A78;
+constexpr uint32_t kDeformationJobs = 0x8248F500;  // r3 = character, r4 = mode
+constexpr uint32_t kQueueFlush = 0x827571F8;
+constexpr uint32_t kLocationCameraPreset = 0x82546DA0;
+constexpr uint32_t kActivateCamera = 0x82545A68;
+constexpr uint32_t kSlotCameraPreset = 0x82546658;
+constexpr uint32_t kQueuePropDraw = 0x825B4458;
+
+constexpr uint32_t kEventCharacters = 4;
+constexpr uint32_t kTargetDeformationMode = 1;
+constexpr uint32_t kThreeStageDeformationMode = 2;
+constexpr uint32_t kModeCameraIndex = 6;
+constexpr uint32_t kPropSetMatrixSlot = 32 / 4;
+constexpr uint32_t kPassPropsSlot = 72 / 4;  // the scene object's own draws into the pass
+constexpr uint32_t kPropSize = sizeof(ScenePropObject);
+constexpr uint16_t kPassDrawVariant = 2;
+constexpr uint16_t kNormalDrawVariant = 1;
+
+// Frame of the three-stage pattern: the parameter area for a matrix handed
+// by value, then the 48-byte parameter block.
+constexpr uint32_t kThreeStageFrame = 0xC0;
+constexpr uint32_t kParameterBlock = 0x70;
+
+// The location camera preset of the scene object's slot, back in the scene
+// view.
+void reselect_camera(PPCContext& ctx, uint8_t* base, uint32_t object) {
+  ctx.r3 = kSceneViewRecord;
+  ctx.r4 = guest::at<LocationSceneObject>(base, object).slot;
+  guest::call_indirect(ctx, base, kSlotCameraPreset);
+}
+
+// The scene camera made active again: a location preset camera (view mode 2,
+// or 3 with sub-mode 2) copied into the view's preset copy; view mode 3
+// otherwise one of its two fixed cameras; any other mode is left alone.
+void restore_camera(PPCContext& ctx, uint8_t* base) {
+  const auto& view = guest::at<dfm::SceneView>(base, kSceneViewRecord);
+  const uint32_t mode = view.mode;
+  if (mode == 2 || (mode == 3 && view.sub_mode == 2)) {
+    ctx.r3 = kSceneViewRecord;
+    ctx.r4 = view.preset_group;
+    ctx.r5 = view.preset_variant;
+    ctx.r6 = view.preset_index;
+    guest::call_indirect(ctx, base, kLocationCameraPreset);
+    guest::copy_guest(base, kSceneViewRecord + dfm::kViewPresetCamera, r32(ctx.r3),
+                      dfm::kCameraRecordSize);
+    ctx.r3 = kSceneViewRecord + dfm::kViewPresetCamera;
+  } else if (mode == 3) {
+    ctx.r3 = kSceneViewRecord + dfm::kViewFixedCameras[view.fixed_camera != 0 ? 1 : 0];
+  } else {
+    return;
+  }
+  ctx.r4 = 0;
+  guest::call_indirect(ctx, base, kActivateCamera);
+}
+
+void deformation_jobs(PPCContext& ctx, uint8_t* base, uint32_t mode) {
+  for (uint32_t c = 0; c < kEventCharacters; ++c) {
+    ctx.r3 = c;
+    ctx.r4 = mode;
+    guest::call_indirect(ctx, base, kDeformationJobs);
+  }
+}
+
+void flush_render_queue(PPCContext& ctx, uint8_t* base) {
+  ctx.r3 = kSceneQueue;
+  ctx.r4 = 1;
+  guest::call_indirect(ctx, base, kQueueFlush);
+}
+
+engine::Vec4 view_point(const uint8_t* base, uint32_t address) {
+  return {load_f32(base, address), load_f32(base, address + 4), load_f32(base, address + 8), 0.0f};
+}
+
+// The unit direction from the view's target to its eye (zero when they
+// coincide), its fourth lane 0.
+void store_view_direction(uint8_t* base, uint32_t view) {
+  const engine::Vec4 d =
+      soft_body::sub(view_point(base, view + kViewEye), view_point(base, view + kViewTarget));
+  engine::store_vec4(base, kPassDirection, soft_body::normalized(d));
+}
+
+uint32_t current_location_code(const uint8_t* base) {
+  return scene::slot_location(base, guest::load_u8(base, scene::kActiveSlotByte));
+}
+
+engine::Mat4 image_identity(const uint8_t* base) {
+  const float zero = load_f32(base, kPassZero), unit = load_f32(base, kPassUnit);
+  engine::Mat4 m{};
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) m.m[i][j] = i == j ? unit : zero;
+  }
+  return m;
+}
+
+}  // namespace
+
+void fill_default_view(uint8_t* base, uint32_t view) {
+  store_u32(base, view + kViewWord, 1);
+  const float unit = load_f32(base, kPassUnit), zero = load_f32(base, kPassZero);
+  for (uint32_t k = 0; k < 3; ++k) {
+    store_f32(base, view + kViewEye + 4 * k, unit);
+    store_f32(base, view + kViewTarget + 4 * k, zero);
+  }
+  store_f32(base, view + kViewFar, load_f32(base, kPassFar));
+}
+
+// First stage, the view record and its set-up, the direction of the view,
+// the camera restore, the second stage, the deformation jobs, the class's
+// extra draw, the queue flush, the scene render and the post-process, and
+// the slot's camera preset.
+void target_pass(PPCContext& ctx, uint8_t* base, const TargetPassRow& row) {
+  const uint32_t object = r32(ctx.r3);
+  ctx.r3 = row.pass;
+  guest::call_indirect(ctx, base, kTargetFirstStage);
+  row.fill_view(base, row.view);
+  ctx.r3 = kViewSetupRecord;
+  ctx.r4 = current_location_code(base);
+  ctx.r5 = load_u32(base, kViewModeWord);
+  ctx.r6 = row.view;
+  guest::call_indirect(ctx, base, kViewSetup);
+  store_view_direction(base, row.view);
+  restore_camera(ctx, base);
+  ctx.r3 = row.pass;
+  ctx.r4 = row.view;
+  guest::call_indirect(ctx, base, kTargetSecondStage);
+  deformation_jobs(ctx, base, kTargetDeformationMode);
+  if (row.extra_draw != nullptr) row.extra_draw(ctx, base);
+  flush_render_queue(ctx, base);
+  ctx.r3 = row.pass;
+  guest::call_indirect(ctx, base, kTargetSceneRender);
+  ctx.r3 = row.pass;
+  ctx.r4 = row.view;
+  guest::call_indirect(ctx, base, kTargetPostProcess);
+  reselect_camera(ctx, base, object);
+}
+
+// First stage; the second with the parameter block and the camera index (6
+// while the timing block's mode word is set), a zero result ending the pass;
+// the slot's camera preset; the class's props (and extra draw) under the
+// pass's draw flags; the camera restore, the deformation jobs, the queue
+// flush, the camera preset again, and the third stage into the effect
+// texture.
+void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& row) {
+  guest::Frame frame(ctx, base, kThreeStageFrame);
+  const uint32_t object = r32(ctx.r3);
+  ctx.r3 = row.effect;
+  guest::call_indirect(ctx, base, kThreeStageFirst);
+
+  const float zero = load_f32(base, kPassZero), unit = load_f32(base, kPassUnit);
+  const uint32_t block = frame.local(kParameterBlock);
+  engine::store_vec4(base, block + 16, {zero, load_f32(base, row.block_float), zero, zero});
+  engine::store_vec4(base, block + 32, {zero, unit, zero, unit});
+  ctx.r3 = row.effect;
+  ctx.r4 = block;
+  ctx.r5 =
+      load_u32(base, kTimingModeFlag) != 0 ? kModeCameraIndex : load_u32(base, kCurrentCameraSlot);
+  guest::call_indirect(ctx, base, kThreeStageSecond);
+  if (r32(ctx.r3) == 0) return;
+
+  reselect_camera(ctx, base, object);
+  store_u32(base, kPassDrawFlags, load_u32(base, kPassDrawFlags) | kPassDrawFlagBits);
+  guest::call_virtual(ctx, base, object, kPassPropsSlot);
+  for (uint32_t i = 0; i < row.prop_count; ++i) {
+    const uint32_t index = load_u32(base, row.prop_indices + 4 * i);
+    const uint32_t prop_address =
+        guest::at<LocationSceneObject>(base, object).props + kPropSize * index;
+    auto& prop = guest::at<ScenePropObject>(base, prop_address);
+    prop.draw_variant = kPassDrawVariant;
+    prop.draw_word = 0;
+    if (row.prop_matrix) {
+      engine::pass_matrix(ctx, base, image_identity(base), 1);
+      guest::set_stack_arg(base, frame.sp(), 10, uint64_t{0});
+      guest::call_virtual(ctx, base, prop_address, kPropSetMatrixSlot);
+    }
+    ctx.r3 = prop_address;
+    ctx.r5 = 0;
+    ctx.f1 = load_f32(base, kPassUnit);
+    guest::call_indirect(ctx, base, kQueuePropDraw);
+    prop.draw_variant = kNormalDrawVariant;
+    prop.draw_word = 0;
+  }
+  if (row.after_props != nullptr) row.after_props(ctx, base);
+  store_u32(base, kPassDrawFlags, load_u32(base, kPassDrawFlags) & ~kPassDrawFlagBits);
+
+  restore_camera(ctx, base);
+  deformation_jobs(ctx, base, kThreeStageDeformationMode);
+  flush_render_queue(ctx, base);
+  reselect_camera(ctx, base, object);
+  ctx.r3 = row.effect;
+  ctx.r4 = load_u32(base, row.texture_word);
+  guest::call_indirect(ctx, base, kThreeStageThird);
+}
+
+}  // namespace velra::game::location_scenes

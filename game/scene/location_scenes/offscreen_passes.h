@@ -1,0 +1,74 @@
+// The off-screen character passes of the location scene classes: once per
+// frame a class renders the characters of the current event into off-screen
+// targets through one of two fixed call patterns of the render pipeline, the
+// target pattern (four stages around a view record the class fills) and the
+// three-stage pattern (a parameter block, a camera index, props drawn into
+// the pass, a captured effect texture). A class's member of a pattern is a
+// row of the choices below; the engines make the calls in order.
+#pragma once
+
+#include <cstdint>
+
+#include "ppc/ppc_context.h"
+
+namespace velra::game::location_scenes {
+
+// ---- Guest records the passes share ----
+
+constexpr uint32_t kTargetPassRecord = 0x82E28200;  // handed to the four target stages
+constexpr uint32_t kThreeStageEffect = 0x82E28180;  // handed to the three stages
+constexpr uint32_t kViewSetupRecord = 0x83C45060;   // of the view set-up
+constexpr uint32_t kViewModeWord = 0x82E2DDD8;      // handed to the view set-up
+constexpr uint32_t kPassDirection = 0x833B43F0;     // unit eye-to-target direction
+constexpr uint32_t kPassDrawFlags = 0x8398509C;     // bits 0xA while the pass draws props
+constexpr uint32_t kPassDrawFlagBits = 0x0000000A;
+constexpr uint32_t kSceneViewRecord = 0x83C21AF0;  // the scene camera block
+constexpr uint32_t kSceneQueue = 0x83DC8780;       // the frame render queue
+
+// View record of the target pattern (the fields the passes write).
+constexpr uint32_t kViewWord = 12;    // 1
+constexpr uint32_t kViewEye = 16;     // x, y, z floats
+constexpr uint32_t kViewTarget = 28;  // x, y, z floats
+constexpr uint32_t kViewExtra = 40;   // three floats (class D)
+constexpr uint32_t kViewFar = 256;    // float
+
+// Floats of the game image the passes read.
+constexpr uint32_t kPassZero = 0x823E9434;  // A
+constexpr uint32_t kPassUnit = 0x82063DE0;  // C
+constexpr uint32_t kPassFar = 0x82064494;   // D
+
+// A class's way of filling its view record before the view set-up.
+using ViewFill = void (*)(uint8_t* base, uint32_t view);
+// A class's extra draw into the pass: r3 of the pass's scene object is not
+// handed over, the draws read their own records.
+using PassDraw = void (*)(PPCContext& ctx, uint8_t* base);
+
+// A member of the target pattern.
+struct TargetPassRow {
+  uint32_t pass;        // pass record of the four stages
+  uint32_t view;        // view record V
+  ViewFill fill_view;   // V's values before the view set-up
+  PassDraw extra_draw;  // after the deformation jobs, before the queue flush; or none
+};
+
+// A member of the three-stage pattern.
+struct ThreeStagePassRow {
+  uint32_t effect;        // effect record of the three stages
+  uint32_t block_float;   // the float in the second lane of the block's first vector
+  uint32_t prop_indices;  // words: indices of the props drawn into the pass
+  uint32_t prop_count;
+  bool prop_matrix;       // each prop gets the identity matrix before its draw
+  PassDraw after_props;   // drawn after the props, flag bits still set; or none
+  uint32_t texture_word;  // word holding the third stage's effect texture header
+};
+
+// The view record's default values: word +12 = 1, the eye at (C, C, C), the
+// target at (A, A, A), +256 = D.
+void fill_default_view(uint8_t* base, uint32_t view);
+
+// The target pattern: r3 = the scene object.
+void target_pass(PPCContext& ctx, uint8_t* base, const TargetPassRow& row);
+// The three-stage pattern: r3 = the scene object.
+void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& row);
+
+}  // namespace velra::game::location_scenes
