@@ -91,7 +91,7 @@ TEST_F(RigPoseTest, EventMatchingBothTestsPosesAndRebuilds) {
   EXPECT_EQ(calls[2].routine, ls::kAttachmentUpdate);
 }
 
-class RootPoseTest : public RigPoseTest {
+class RigRootPoseTest : public RigPoseTest {
  protected:
   void SetUp() override {
     RigPoseTest::SetUp();
@@ -122,7 +122,7 @@ class RootPoseTest : public RigPoseTest {
   Mat4 euler = Mat4{{{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 };
 
-TEST_F(RootPoseTest, RootMatrixIsTheProductInOrderAndEveryPartIsPosedUnderIt) {
+TEST_F(RigRootPoseTest, RootMatrixIsTheProductInOrderAndEveryPartIsPosedUnderIt) {
   put_vector(ls::kRigPosition + 16, 1, -2, 3, 50);
   put_vector(ls::kRigAngles + 16, 0.2f, -0.4f, 0.7f, 0);
   put_f32(ls::kFixedYaw, 0.3f);
@@ -153,7 +153,7 @@ TEST_F(RootPoseTest, RootMatrixIsTheProductInOrderAndEveryPartIsPosedUnderIt) {
   }
 }
 
-TEST_F(RootPoseTest, WorldOffsetAloneGivesATranslationAndTheCounterIsSigned) {
+TEST_F(RigRootPoseTest, WorldOffsetAloneGivesATranslationAndTheCounterIsSigned) {
   euler = ls::rig_identity();
   put_f32(ls::kWorldOffsetX, 1);
   put_f32(ls::kWorldOffsetY, 2);
