@@ -26,10 +26,6 @@ constexpr uint32_t kRigRootMatrix = kRigRecord + 0x700;
 constexpr uint32_t kRigSubObjects = kRigRecord + 0x740;  // 18 sub-objects of 40 bytes
 constexpr uint32_t kRigSubObjectCount = 18;
 constexpr uint32_t kRigSubObjectStride = 40;
-constexpr uint32_t kRigTimingFloat = kRigRecord + 0xA3C;
-constexpr uint32_t kRigAnimationManager = kRigRecord + 0xAA0;
-constexpr uint32_t kRigTimingFloat2 = kRigRecord + 0xAF0;
-constexpr uint32_t kRigTimingFloat3 = kRigRecord + 0xB10;
 
 // ChannelVector: +0 source descriptor, +4 word, +8 selector, +16 the vector.
 // ChannelScalar: +0 source descriptor, +4 word, +8 selector, +12 the float.
@@ -78,7 +74,6 @@ constexpr uint32_t kRefreshScalar = 0x826196C0;     // r3 = ChannelScalar
 constexpr uint32_t kPrepareDrawState = 0x825A7298;  // r3 = block, f1 = value
 constexpr uint32_t kUpdateModel = 0x825A57F8;       // r3 = AnimatedModelRecord
 constexpr uint32_t kBindRigAsset = 0x82619400;      // r3 = first sub-object
-constexpr uint32_t kStartAnimationManager = 0x825AFF68;
 constexpr uint32_t kRootPose = 0x825D4608;
 constexpr uint32_t kAttachmentUpdate = 0x825D6258;
 
@@ -130,9 +125,10 @@ engine::Mat4 rig_rotation(PPCContext& ctx, uint8_t* base, RigAxis axis, uint32_t
 void pose_rig_part(PPCContext& ctx, uint8_t* base, uint32_t routine, uint32_t buffer,
                    uint32_t record, const engine::Mat4& parent);
 
-// The rig half of class C's scene reset: the 18 sub-objects re-initialised
-// and bound to the rig's model asset, the character parameter block written,
-// the timing floats cleared and the animation manager started.
-void reset_rig_sub_objects(PPCContext& ctx, uint8_t* base);
+// The rig's step of class C's scene start (a named scene step; r3's object is
+// not used): the 18 sub-objects re-initialised and bound to the rig's model
+// asset, and the character parameter block written. The start's other steps
+// clear the rig's timing floats and start its animation manager.
+void reset_rig_sub_objects(PPCContext& ctx, uint8_t* base, uint32_t object);
 
 }  // namespace velra::game::location_scenes

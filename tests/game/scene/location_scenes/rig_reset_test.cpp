@@ -1,6 +1,6 @@
-// The rig half of class C's scene reset: the 18 sub-objects' slot 2 with
-// r4 = 0 in order, the asset binding over them, the character parameters,
-// the three timing floats and the animation manager's start.
+// The rig's step of class C's scene start: the 18 sub-objects' slot 2 with
+// r4 = 0 in order, the asset binding over them (an unloaded asset does not
+// stop the step), then the character parameters.
 #include "rig_test.h"
 
 namespace velra::test {
@@ -18,29 +18,27 @@ class RigResetTest : public RigTest {
     put_u32(kClass + 8, kMethod);
     for (uint32_t i = 0; i < ls::kRigSubObjectCount; ++i)
       put_u32(ls::kRigSubObjects + ls::kRigSubObjectStride * i, kClass);
-    for (const uint32_t routine : {kMethod, ls::kBindRigAsset, ls::kStartAnimationManager}) {
+    for (const uint32_t routine : {kMethod, ls::kBindRigAsset}) {
       fake(routine, [this, routine](PPCContext& c, uint8_t*) {
         calls.push_back({routine, guest::r32(c.r3), guest::r32(c.r4)});
         if (routine == ls::kBindRigAsset) c.r3 = 0;  // the asset is not loaded
       });
     }
-    put_f32(ls::kZeroFloat, 0.25f);  // the image's zero, told apart here
     put_u16(ls::kLeadCharacterWord, 0x8123);
   }
   std::vector<Call> calls;
 };
 
-TEST_F(RigResetTest, SubObjectsThenBindingThenParametersAndTimingEveryRun) {
+TEST_F(RigResetTest, SubObjectsThenBindingThenParametersEveryRun) {
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
     calls.clear();
-    for (const uint32_t f : {ls::kRigTimingFloat, ls::kRigTimingFloat2, ls::kRigTimingFloat3})
-      put_f32(f, 9.0f);
+    put_u32(ls::kCharacterParameters, 5);
     put_u32(ls::kCharacterParameters + 4, 5);
 
-    ls::reset_rig_sub_objects(ctx, base);
+    ls::reset_rig_sub_objects(ctx, base, 0x83E02000);
 
-    ASSERT_EQ(calls.size(), 20u);
+    ASSERT_EQ(calls.size(), 19u);
     for (uint32_t i = 0; i < 18; ++i) {
       EXPECT_EQ(calls[i].routine, kMethod);
       EXPECT_EQ(calls[i].r3, 0x82E31DE0 + 40 * i);
@@ -49,12 +47,8 @@ TEST_F(RigResetTest, SubObjectsThenBindingThenParametersAndTimingEveryRun) {
     EXPECT_EQ(calls[17].r3, 0x82E32088u);
     EXPECT_EQ(calls[18].routine, ls::kBindRigAsset);
     EXPECT_EQ(calls[18].r3, 0x82E31DE0u);
-    EXPECT_EQ(calls[19].routine, ls::kStartAnimationManager);
-    EXPECT_EQ(calls[19].r3, 0x82E32140u);
     EXPECT_EQ(u32(ls::kCharacterParameters), 0x8123u);
     EXPECT_EQ(u32(ls::kCharacterParameters + 4), 0u);
-    for (const uint32_t f : {0x82E320DCu, 0x82E32190u, 0x82E321B0u})
-      EXPECT_EQ(guest::load_f32(base, f), 0.25f);
   }
 }
 
