@@ -271,10 +271,12 @@ TEST_F(SceneStepsTest, EmitterPoolPublishesTheRecordsAndAnEmptyPoolHasNoCapacity
 
   g_pool_result = 0;  // no arena: no records were built
   put_u32(kObject + 16, 0);
-  run(sub_825CFF08);
+  fake(0x82673768, sub_82673768);  // the real layout reads the capacity
+  const auto calls = run(sub_825CFF08);
   EXPECT_EQ(u32(0x839866A8), 0u);
   EXPECT_EQ(u32(0x839866B0), 0u);
   EXPECT_EQ(u32(0x839866CC), 1u);
+  EXPECT_EQ(calls.back(), "commit 0");  // so its emitter lists take no bytes at address 0
 }
 
 TEST_F(SceneStepsTest, LinkStepsStoreTheSharedBaseAndThePropTable) {
