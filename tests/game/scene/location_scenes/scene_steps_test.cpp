@@ -30,7 +30,8 @@ constexpr uint32_t kPause = 0x82E2DD3C, kStep = 0x82E2DD44;
 std::vector<std::string> g_log;
 uint32_t g_pool_result = 0;
 uint32_t g_event_test = 0;
-uint32_t g_shrink_after = 0;  // a prop load that lowers the prop count
+uint32_t g_shrink_after = 0;          // a prop load that lowers the prop count
+uint32_t g_next = 0, g_next_rig = 0;  // the index the next prop, rig part call should have
 
 void log(std::string s) {
   // Runs of the same entry (the prop loops) are kept as one, with a count.
@@ -82,17 +83,22 @@ void commit(PPCContext& c, uint8_t*) { log(fmt::format("commit {:X}", r32(c.r4))
 void prop_load(PPCContext& c, uint8_t* b) {
   const uint32_t props = guest::load_u32(b, kObject + 4);
   const uint32_t i = (r32(c.r3) - props) / 40;
-  log(fmt::format("load r4={:08X}", r32(c.r4)));
+  log(fmt::format("load{} r4={:08X}", r32(c.r3) == props + 40 * g_next++ ? "" : " out of order",
+                  r32(c.r4)));
   if (g_shrink_after != 0 && i + 1 == g_shrink_after) guest::store_u32(b, kObject + 8, i);
 }
 void prop_matrix(PPCContext& c, uint8_t* b) {
   const auto m = game::engine::matrix_argument(c, b, 1);
   bool identity = true;
   for (int i = 0; i < 16; ++i) identity &= m.m[i / 4][i % 4] == (i % 5 == 0 ? 1.0f : 0.0f);
-  log(fmt::format("matrix {} w={}", identity ? "identity" : "other",
-                  guest::load_u32(b, r32(c.r1) + 100)));
+  const bool in_order = r32(c.r3) == guest::load_u32(b, kObject + 4) + 40 * g_next++;
+  log(fmt::format("matrix {}{} w={}", identity ? "identity" : "other",
+                  in_order ? "" : " out of order", guest::load_u32(b, r32(c.r1) + 100)));
 }
-void rig_part(PPCContext& c, uint8_t*) { log(fmt::format("rig part r4={}", r32(c.r4))); }
+void rig_part(PPCContext& c, uint8_t*) {
+  const bool in_order = r32(c.r3) == 0x82E31DE0 + 40 * g_next_rig++;
+  log(fmt::format("rig part{} r4={}", in_order ? "" : " out of order", r32(c.r4)));
+}
 void ground(PPCContext& c, uint8_t*) {
   log(fmt::format("ground r3={:08X} r4={:08X} r5={} r6={:08X} r7={}", r32(c.r3), r32(c.r4),
                   r32(c.r5), r32(c.r6), r32(c.r7)));
@@ -151,6 +157,7 @@ class SceneStepsTest : public GameTest {
   }
   std::vector<std::string> run(PPCFunc* routine) {
     g_log.clear();
+    g_next = g_next_rig = 0;
     ctx.r3 = kObject;
     routine(ctx, base);
     return g_log;
