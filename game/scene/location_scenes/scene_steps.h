@@ -1,0 +1,146 @@
+// The step lists of the location scene classes' loaders, starts and frame
+// updates, and the three small frame-method shapes beside them: the clock of
+// a class's animated objects, the phase switch and the view-mode motion step.
+//
+// A step list is a constexpr array of SceneStep; each guest method runs its
+// list with r3 = the scene object. Every call a step makes goes through the
+// guest function table (by address), in the order of the list.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "ppc/ppc_context.h"
+
+namespace velra::game::location_scenes {
+
+// The word at this address is the base of the slot's shared array of 40-byte
+// object records.
+constexpr uint32_t kSharedObjectRecords = 0x839850C8;
+// The draw-state record handed to the draw-state set-up.
+constexpr uint32_t kDrawStateRecord = 0x83C4502C;
+constexpr uint32_t kDrawStateSetup = 0x825A7298;
+constexpr uint32_t kCompositeParts = 0x825AFDA8;  // takes a composite's part table
+constexpr uint32_t kCompositeClock = 0x825AFF68;  // one step of a composite's clock
+constexpr uint32_t kEmitterRecordArray = 0x825D2C10;
+constexpr uint32_t kEmitterListLayout = 0x82673768;
+constexpr uint32_t kScreenFrame = 0x83985134;  // a class's 40-frame screen animation
+
+enum class StepOp : uint8_t {
+  Reserve,           // +24 = count; arena method 0 with r4 = count
+  Commit,            // +28 = count; arena method 1 with r4 = count
+  LoadProps,         // +8 = count, +4 = address; load every prop while i < +8
+  IdentityProps,     // method 8 of `count` props with the identity matrix
+  DrawState,         // the draw-state set-up with the float at +76
+  NamedRecords,      // +12 of the `count` records named at `address` = the value
+  PlacementRecords,  // the word at `address` + 96 x i, `count` times = the value
+  PartTable,         // six part records at `address`: +12 = base + 40 x (+8)
+  Composite,         // the composite `address` takes the part table `extra`
+  AnimatedObject,    // `address` +20 = `extra`, +24 = `extra2`, +4 = the object
+  EmitterPool,       // the slot's emitter pool of `count` records
+  ClockReset,        // the float at `address` = the float at `extra`
+  CompositeStart,    // one clock step of the composite `address`
+  Counter40,         // unpaused: the screen frame word steps modulo 40
+  Call,              // `address` with r3 = the object (or r3 = `extra`, r4 = the object)
+  CallUnlessPaused,  // Call while the pause word is 0
+  Named,             // the step's own routine
+};
+
+// Where a link step's value comes from.
+enum class LinkValue : uint8_t {
+  SharedRecords,  // the word at kSharedObjectRecords
+  PropTable,      // word +4 of the object
+};
+
+using NamedStep = void (*)(PPCContext& ctx, uint8_t* base, uint32_t object);
+
+struct SceneStep {
+  StepOp op;
+  uint32_t address = 0;
+  uint32_t count = 0;
+  uint32_t extra = 0;
+  uint32_t extra2 = 0;
+  LinkValue value = LinkValue::SharedRecords;
+  NamedStep named = nullptr;
+};
+
+// The steps as the rows write them.
+namespace steps {
+constexpr SceneStep reserve(uint32_t bytes) { return {StepOp::Reserve, 0, bytes}; }
+constexpr SceneStep commit(uint32_t bytes) { return {StepOp::Commit, 0, bytes}; }
+constexpr SceneStep load_props(uint32_t table, uint32_t count) {
+  return {StepOp::LoadProps, table, count};
+}
+constexpr SceneStep identity_props(uint32_t count) { return {StepOp::IdentityProps, 0, count}; }
+constexpr SceneStep draw_state() { return {StepOp::DrawState}; }
+constexpr SceneStep named_records(uint32_t names, uint32_t count, LinkValue value) {
+  return {StepOp::NamedRecords, names, count, 0, 0, value};
+}
+// `first_word` is word +88 of the first 96-byte record.
+constexpr SceneStep placement_records(uint32_t first_word, uint32_t count, LinkValue value) {
+  return {StepOp::PlacementRecords, first_word, count, 0, 0, value};
+}
+constexpr SceneStep part_table(uint32_t table) { return {StepOp::PartTable, table}; }
+constexpr SceneStep composite(uint32_t object, uint32_t parts) {
+  return {StepOp::Composite, object, 0, parts};
+}
+constexpr SceneStep animated_object(uint32_t object, uint32_t table20, uint32_t table24) {
+  return {StepOp::AnimatedObject, object, 0, table20, table24};
+}
+constexpr SceneStep emitter_pool(uint32_t count) { return {StepOp::EmitterPool, 0, count}; }
+constexpr SceneStep clock_reset(uint32_t time, uint32_t value) {
+  return {StepOp::ClockReset, time, 0, value};
+}
+constexpr SceneStep composite_start(uint32_t object) { return {StepOp::CompositeStart, object}; }
+constexpr SceneStep counter40() { return {StepOp::Counter40}; }
+constexpr SceneStep call(uint32_t target) { return {StepOp::Call, target}; }
+// r3 = `r3`, r4 = the object.
+constexpr SceneStep call_with(uint32_t target, uint32_t r3) {
+  return {StepOp::Call, target, 0, r3};
+}
+constexpr SceneStep call_unless_paused(uint32_t target) {
+  return {StepOp::CallUnlessPaused, target};
+}
+constexpr SceneStep named(NamedStep step) {
+  return {StepOp::Named, 0, 0, 0, 0, LinkValue::SharedRecords, step};
+}
+}  // namespace steps
+
+// Runs the steps in order with r3 = the scene object.
+void scene_steps(PPCContext& ctx, uint8_t* base, std::span<const SceneStep> steps);
+
+// One clock of an animated object: the float at `time` advances by the frame
+// time step, only while the word at `gate` is not 0 when `gate` is set.
+struct ClockEntry {
+  uint32_t time;
+  uint32_t gate = 0;
+};
+// The clock method: unpaused, each entry advances in order; with
+// `effect_centre` the scene effect then takes the centre point (every frame).
+struct SceneClock {
+  std::span<const ClockEntry> entries;
+  bool effect_centre = false;
+};
+void scene_clock(PPCContext& ctx, uint8_t* base, const SceneClock& clock);
+
+// One call of a phase step: made when r4 (unsigned) equals `phase`, with
+// r3 = `r3` (0: the object), and with `needs_event` only while an event runs.
+struct PhaseCall {
+  uint32_t phase;
+  uint32_t target;
+  uint32_t r3 = 0;
+  bool needs_event = false;
+};
+void phase_switch(PPCContext& ctx, uint8_t* base, std::span<const PhaseCall> calls);
+
+// The motion step: the table (a, b, a, b) indexed by the view mode gives f1
+// for `target` (r3 = the object + `record`, r4 = r5 = -1).
+struct VariantStep {
+  uint32_t a;
+  uint32_t b;
+  uint32_t target;
+  uint32_t record;
+};
+void variant_step(PPCContext& ctx, uint8_t* base, const VariantStep& step);
+
+}  // namespace velra::game::location_scenes
