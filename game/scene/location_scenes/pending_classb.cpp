@@ -17,12 +17,3 @@ PPC_FUNC_IMPL(__imp__sub_825D8798) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_825D7F90) { velra::game::unbuilt_routine(ctx, base, 0x825D7F90); }
 PPC_FUNC_IMPL(__imp__sub_8262AFC8) { velra::game::unbuilt_routine(ctx, base, 0x8262AFC8); }
 PPC_FUNC_IMPL(__imp__sub_8262AF50) { velra::game::unbuilt_routine(ctx, base, 0x8262AF50); }
-PPC_FUNC_IMPL(__imp__sub_825D2C10) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x825D2C10, 0);
-}
-PPC_FUNC_IMPL(__imp__sub_825D8730) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x825D8730, 0);
-}
-PPC_FUNC_IMPL(__imp__sub_82619400) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x82619400, 0);
-}

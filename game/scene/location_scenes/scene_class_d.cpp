@@ -32,18 +32,21 @@ constexpr uint32_t kZero = 0x823E9434;
 constexpr uint32_t kOne = 0x82063DE0;
 
 // The animated model takes prop 1 as its source and the base matrix by value
-// from r6: its first five doublewords in r6 to r10, the last three in the
-// matrix's image at r1+88, then the words 0, 0 and 1.
+// from r6: doubleword k in argument slot 3 + k (r6 to r10, then the caller's
+// argument area), as the model set-up reads it, then the words 0, 0 and 1.
 void set_up_model(PPCContext& ctx, uint8_t* base, uint32_t object) {
   guest::Frame frame(ctx, base, 0xA0);
-  const engine::Mat4 m = engine::load_mat4(base, kClassDModelMatrix);
-  engine::pass_matrix(ctx, base, m, 3);
-  for (uint32_t k = 5; k < 8; ++k)
-    guest::store_u64(base, frame.local(88 + 8 * (k - 5)),
-                     guest::load_u64(base, kClassDModelMatrix + 8 * k));
+  for (uint32_t k = 0; k < 8; ++k) {
+    const uint64_t d = guest::load_u64(base, kClassDModelMatrix + 8 * k);
+    if (k < 5) {
+      (&ctx.r6)[k] = d;
+    } else {
+      guest::store_u64(base, guest::stack_arg_address(frame.sp(), 3 + k), d);
+    }
+  }
+  guest::set_stack_arg(base, frame.sp(), 11, uint32_t{0});
   guest::set_stack_arg(base, frame.sp(), 12, uint32_t{0});
-  guest::set_stack_arg(base, frame.sp(), 13, uint32_t{0});
-  guest::set_stack_arg(base, frame.sp(), 14, uint32_t{1});
+  guest::set_stack_arg(base, frame.sp(), 13, uint32_t{1});
   ctx.r3 = kClassDModel;
   ctx.r4 = guest::load_u32(base, object + 4) + 40;
   ctx.r5 = 1;

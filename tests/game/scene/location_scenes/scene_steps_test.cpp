@@ -103,14 +103,15 @@ void ground(PPCContext& c, uint8_t*) {
   log(fmt::format("ground r3={:08X} r4={:08X} r5={} r6={:08X} r7={}", r32(c.r3), r32(c.r4),
                   r32(c.r5), r32(c.r6), r32(c.r7)));
 }
+// Reads the base matrix the way the model set-up does: doubleword k in
+// argument slot 3 + k, then the three words after it.
 void model_setup(PPCContext& c, uint8_t* b) {
-  const uint32_t sp = r32(c.r1);
   log(
       fmt::format("825A5530 r3={:08X} r4={:08X} r5={} r6={:016X} r10={:016X} {:016X} {:016X} {} "
                   "{} {}",
-                  r32(c.r3), r32(c.r4), r32(c.r5), c.r6, c.r10, guest::load_u64(b, sp + 88),
-                  guest::load_u64(b, sp + 104), guest::load_u32(b, sp + 116),
-                  guest::load_u32(b, sp + 124), guest::load_u32(b, sp + 132)));
+                  r32(c.r3), r32(c.r4), r32(c.r5), c.r6, c.r10, guest::call_argument(c, b, 8),
+                  guest::call_argument(c, b, 10), guest::stack_arg<uint32_t>(c, b, 11),
+                  guest::stack_arg<uint32_t>(c, b, 12), guest::stack_arg<uint32_t>(c, b, 13)));
 }
 
 class SceneStepsTest : public GameTest {
