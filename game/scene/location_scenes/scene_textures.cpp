@@ -42,7 +42,7 @@ uint32_t slot_scene_object(const uint8_t* base, uint32_t object) {
 // r3 = the scene object. The header of an 800 x 464 texture is filled, the
 // arena of the slot's scene object is aligned to 4,096 bytes, the texture's
 // data is allocated there and the header's base addresses moved onto it. The
-// allocation is not checked, as the arena never refuses a loader.
+// address the arena returns is used as it is.
 void screen_texture(PPCContext& ctx, uint8_t* base, const ScreenTextureRow& row) {
   const uint32_t object = r32(ctx.r3);
   if (row.effect != 0) {
