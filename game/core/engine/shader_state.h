@@ -290,6 +290,10 @@ Mat4 scene_inverse(PPCContext& ctx, uint8_t* base, const Mat4& m);
 // ---- Device constants ----
 
 uint32_t gpu_device(const uint8_t* base);
+// Binds a vertex (pixel) shader on the device unless the ShaderStateCache
+// at `cache` holds it as the one bound last; the cache then holds it.
+void bind_vertex_shader(PPCContext& ctx, uint8_t* base, uint32_t cache, uint32_t shader);
+void bind_pixel_shader(PPCContext& ctx, uint8_t* base, uint32_t cache, uint32_t shader);
 // A constant written straight into the device's shadow with its group's
 // dirty bit (bit 63 - register / 4) raised.
 void write_vertex_constant(uint8_t* base, uint32_t reg, const Vec4& v);

@@ -7,7 +7,7 @@
 
 using namespace velra::game::engine;
 
-namespace {
+namespace velra::game::engine {
 
 void bind_vertex_shader(PPCContext& ctx, uint8_t* base, uint32_t cache, uint32_t shader) {
   auto& c = shader_cache(base, cache);
@@ -26,6 +26,10 @@ void bind_pixel_shader(PPCContext& ctx, uint8_t* base, uint32_t cache, uint32_t 
   sub_826FAC88(ctx, base);
   shader_cache(base, cache).bound_pixel_shader = shader;
 }
+
+}  // namespace velra::game::engine
+
+namespace {
 
 // One vertex boolean (and for boolean 0 also the pixel boolean 0) behind the
 // cached word at `field`.

@@ -79,4 +79,10 @@ constexpr uint32_t kSoundManagerPointer = 0x83986698;
 // The late scene stage: r3 = scene stage block.
 void late_scene_stage(PPCContext& ctx, uint8_t* base);
 
+// Material slot `slot` of part `part` of mesh `mesh` of the model loaded for a
+// location scene object (through its word +40), 0 when nothing is loaded, an
+// index is out of range or the part has no slots.
+uint32_t model_material_slot(const uint8_t* base, uint32_t object, uint32_t mesh, uint32_t part,
+                             uint32_t slot);
+
 }  // namespace velra::game::scene

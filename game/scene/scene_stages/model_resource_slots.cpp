@@ -1,6 +1,7 @@
 // Resource entries and slots of the loaded location model of a location
 // scene object: data word +40 -> model object M -> header H; the part groups
 // through T1 = H + (H+36), the resource table through T2 = H + (H+20).
+#include "scene/scene_stages/location_scene_objects.h"
 #include "velra_pch.h"
 
 using guest::r32;
@@ -43,6 +44,11 @@ uint32_t model_slot(const uint8_t* base, uint32_t object, uint32_t a, uint32_t b
 }
 
 }  // namespace
+
+uint32_t velra::game::scene::model_material_slot(const uint8_t* base, uint32_t object,
+                                                 uint32_t mesh, uint32_t part, uint32_t slot) {
+  return model_slot(base, object, mesh, part, slot);
+}
 
 // r3 = scene object, r4 = resource index j: r3 = the address of resource j's
 // data (H + 12 + word +20 of its entry), 0 when no data is loaded.

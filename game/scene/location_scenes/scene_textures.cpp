@@ -1,0 +1,147 @@
+// Texture engines of the location scene classes (see scene_textures.h).
+#include "scene_textures.h"
+
+#include "velra_pch.h"
+
+namespace velra::game::location_scenes {
+
+using guest::r32;
+
+namespace {
+
+constexpr uint32_t kObjectSlot = 36;
+constexpr uint32_t kObjectResources = 40;
+constexpr uint32_t kObjectFrameCounter = 44;
+constexpr uint32_t kObjectArenaFill = 20;
+
+// The screen texture: 800 x 464, one level, the platform's format word.
+constexpr uint32_t kScreenWidth = 800;
+constexpr uint32_t kScreenHeight = 464;
+constexpr uint32_t kScreenFormat = 0x28280144;
+constexpr uint32_t kArenaPage = 0x1000;
+constexpr uint32_t kTextureFrame = 0x80;  // holds the texture-header call's stack slots
+
+constexpr uint32_t kDivideTrap = 0;
+
+}  // namespace
+
+uint32_t packed_resource_entry(const uint8_t* base, uint32_t handle, uint32_t entry) {
+  if (handle == 0) return 0;
+  const uint32_t bundle = guest::load_u32(base, guest::load_u32(base, handle));
+  const uint32_t directory = bundle + guest::load_u32(base, bundle + 20);
+  const uint32_t first = guest::load_u32(base, directory + 24);
+  return bundle + 12 + guest::load_u32(base, bundle + 16 * (first + entry) + 20);
+}
+
+uint32_t slot_scene_object(const uint8_t* base, uint32_t object) {
+  const uint32_t slot = guest::load_u32(base, object + kObjectSlot);
+  return scene::location_scene_object(base, static_cast<int32_t>(scene::slot_location(base, slot)),
+                                      slot);
+}
+
+// r3 = the scene object. The header of an 800 x 464 texture is filled, the
+// arena of the slot's scene object is aligned to 4,096 bytes, the texture's
+// data is allocated there and the header's base addresses moved onto it. The
+// address the arena returns is used as it is.
+void screen_texture(PPCContext& ctx, uint8_t* base, const ScreenTextureRow& row) {
+  const uint32_t object = r32(ctx.r3);
+  if (row.effect != 0) {
+    ctx.r3 = row.effect;
+    ctx.r4 = guest::load_u32(base, object + kObjectSlot);
+    ctx.r5 = 2;
+    sub_82629760(ctx, base);
+  }
+  const uint32_t scene = slot_scene_object(base, object);
+  guest::store_u32(base, row.holder, row.header);
+
+  guest::Frame frame(ctx, base, kTextureFrame);
+  ctx.r3 = kScreenWidth;
+  ctx.r4 = kScreenHeight;
+  ctx.r5 = 1;
+  ctx.r6 = 0;
+  ctx.r7 = kScreenFormat;
+  ctx.r8 = 0;
+  ctx.r9 = 0;
+  ctx.r10 = guest::sign_extend(-1);
+  guest::set_stack_arg<uint32_t>(base, frame.sp(), 8, 0);
+  guest::set_stack_arg<uint32_t>(base, frame.sp(), 9, row.header);
+  guest::set_stack_arg<uint32_t>(base, frame.sp(), 10, 0);
+  guest::set_stack_arg<uint32_t>(base, frame.sp(), 11, 0);
+  sub_8286EDA8(ctx, base);
+  const uint32_t size = r32(ctx.r3);
+
+  const uint32_t fill = guest::load_u32(base, scene + kObjectArenaFill);
+  ctx.r4 = ((fill + kArenaPage - 1) & ~(kArenaPage - 1)) - fill;
+  guest::call_virtual(ctx, base, scene, kArenaAllocate);
+  ctx.r4 = size;
+  guest::call_virtual(ctx, base, scene, kArenaAllocate);
+  ctx.r4 = r32(ctx.r3);
+  ctx.r3 = row.header;
+  sub_8286EE80(ctx, base);
+}
+
+// Frame 0 of the screen animation, and each frame's texture resolved from the
+// shared resource set (0 for every frame without one).
+void frame_textures(PPCContext& ctx, uint8_t* base, const FrameTexturesRow& row) {
+  guest::store_u32(base, row.frame_word, 0);
+  const uint32_t shared = guest::load_u32(base, kSharedResources);
+  for (uint32_t k = 0; k < row.count; ++k) {
+    const uint32_t entry = guest::load_u32(base, row.entries + 4 * k);
+    guest::store_u32(base, row.frames + 4 * k, packed_resource_entry(base, shared, entry));
+  }
+  if (row.then != nullptr) row.then(ctx, base);
+}
+
+uint32_t checked_remainder(PPCContext& ctx, uint32_t a, uint32_t b) {
+  if (b == 0) guest::trap(ctx, kDivideTrap);
+  return a - guest::divwu(a, b) * b;
+}
+
+// r3 = the scene object. Each record in order: on frame counters that are a
+// multiple of its period the current frame advances (wrapping), then the
+// current frame's texture is bound into the record's material slot.
+void texture_frame_anim(PPCContext& ctx, uint8_t* base, const TextureFrameAnimRow& row) {
+  if (guest::load_u32(base, kTimingPause) != 0) return;
+  const uint32_t object = r32(ctx.r3);
+  for (uint32_t i = 0; i < row.count; ++i) {
+    auto& anim = guest::at<TextureFrameAnimRecord>(base, row.records + 32 * i);
+    const uint32_t counter = guest::load_u32(base, object + kObjectFrameCounter);
+    if (checked_remainder(ctx, counter, anim.period) == 0) {
+      anim.current = checked_remainder(ctx, anim.current + 1, anim.frame_count);
+    }
+    const uint32_t entry = guest::load_u32(base, anim.frame_entries + 4 * anim.current);
+    const uint32_t set = anim.shared_set != 0 ? guest::load_u32(base, kSharedResources)
+                                              : guest::load_u32(base, object + kObjectResources);
+    ctx.r3 = object;
+    ctx.r4 = packed_resource_entry(base, set, entry);
+    ctx.r5 = anim.mesh;
+    ctx.r6 = anim.part;
+    ctx.r7 = anim.slot;
+    sub_825C7EE8(ctx, base);
+  }
+}
+
+// One raw random word per record, in order, taken modulo its frame count;
+// then the row's chain sets later records' start frames from the first's.
+void random_start(PPCContext& ctx, uint8_t* base, const RandomStartRow& row) {
+  for (uint32_t i = 0; i < row.count; ++i) {
+    sub_8273FA10(ctx, base);
+    auto& anim = guest::at<TextureFrameAnimRecord>(base, row.records + 32 * i);
+    anim.current = checked_remainder(ctx, r32(ctx.r3), anim.frame_count);
+  }
+  if (row.chain != nullptr) row.chain(base, row.records);
+}
+
+void event_test(PPCContext& ctx, uint8_t* base, const EventTestRow& row) {
+  const auto& event = guest::at<EventRecord>(base, kEventRecord);
+  ctx.r3 = 0;
+  if (event.active != 1) return;
+  for (uint32_t i = 0; i < row.count; ++i) {
+    if (event.id == row.ids[i]) {
+      ctx.r3 = 1;
+      return;
+    }
+  }
+}
+
+}  // namespace velra::game::location_scenes
