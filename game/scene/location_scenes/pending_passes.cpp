@@ -7,6 +7,3 @@ PPC_FUNC_IMPL(__imp__sub_825D66B8) { velra::game::unbuilt_routine(ctx, base, 0x8
 // Class C's rig draw: r3 = the view.
 PPC_FUNC_IMPL(__imp__sub_825D5560) { velra::game::unbuilt_routine(ctx, base, 0x825D5560); }
 // Class D's event test: r3 = 1 while the animated model moves, else 0.
-PPC_FUNC_IMPL(__imp__sub_825D8730) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x825D8730, 0);
-}

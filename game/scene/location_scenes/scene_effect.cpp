@@ -28,3 +28,10 @@ PPC_FUNC_IMPL(__imp__sub_8262AEB0) { unbuilt_routine(ctx, base, 0x8262AEB0); }
 
 // r3 = an effect record: the effect's off-screen pass.
 PPC_FUNC_IMPL(__imp__sub_8262B080) { unbuilt_routine(ctx, base, 0x8262B080); }
+
+// r3 = the effect record, f1 / f2 = the centre's two coordinates: snaps the
+// effect centre to the effect's texel grid and keeps the new centre and its
+// change in the record.
+PPC_FUNC_IMPL(__imp__sub_8262AFC8) { unbuilt_routine(ctx, base, 0x8262AFC8); }
+// No arguments: the follow-up of the centre snap.
+PPC_FUNC_IMPL(__imp__sub_8262AF50) { unbuilt_routine(ctx, base, 0x8262AF50); }
