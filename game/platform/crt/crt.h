@@ -157,6 +157,21 @@ bool format_wide(const uint8_t* base, uint32_t format, ArgumentReader args, std:
 void put_units(uint8_t* base, uint32_t dest, std::u16string_view units, bool wide, size_t count);
 void put_terminator(uint8_t* base, uint32_t dest, size_t index, bool wide);
 
+// ---- Read streams and the tokeniser ----
+
+// Opens the file at guest path for reading (mode text "r..."); the guest
+// address of the stream, or 0 when it does not open.
+uint32_t stream_open(PPCContext& ctx, uint8_t* base, uint32_t path, uint32_t mode);
+// Reads one line into buffer: up to size - 1 bytes, through the line feed
+// when it comes first, then a zero. False at the end of the file.
+bool stream_read_line(PPCContext& ctx, uint8_t* base, uint32_t stream, uint32_t buffer,
+                      uint32_t size);
+// Closes the file and frees the stream; 0 is ignored.
+void stream_close(PPCContext& ctx, uint8_t* base, uint32_t stream);
+// The tokeniser: the next token of text (0: go on where next points), ended
+// in place with a zero; 0 when none is left. next keeps the position.
+uint32_t tokenise(uint8_t* base, uint32_t text, uint32_t delimiters, uint32_t& next);
+
 // ---- Calls of the math routines from game code ----
 // The result of the routine in f1, taken to single precision as the callers
 // store it.
