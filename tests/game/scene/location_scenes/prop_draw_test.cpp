@@ -3,8 +3,11 @@
 // back at the moment each prop's model draw starts; then class D's props of
 // the animated parameter records.
 #include <functional>
+#include <map>
 #include <vector>
 
+#include "core/engine/shader_state.h"
+#include "ppc/unbuilt_routine.h"
 #include "scene/animation_evaluators/draw_objects_test.h"
 
 namespace velra::test {
@@ -15,6 +18,8 @@ constexpr uint32_t kSceneClass = 0x83E20100;
 constexpr uint32_t kProps = 0x83E10000;  // 40 bytes each, 130 of them
 constexpr uint32_t kPropCount = 130;
 constexpr uint16_t kPlainVariant = 4;  // drawn at once by the model draw
+
+using engine_matrix = game::engine::Mat4;
 
 struct Drawn {
   uint32_t index;
@@ -118,6 +123,24 @@ class PropDrawTest : public DrawObjectFixture {
     }
     return nullptr;
   }
+
+  // Calls of routines not translated yet, with r3 and r4; `answers` sets r3.
+  void watch_unbuilt() {
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
+      unbuilt.push_back({address, guest::r32(c.r3), guest::r32(c.r4)});
+      if (auto it = answers.find(address); it != answers.end()) c.r3 = it->second;
+    });
+  }
+  void TearDown() override {
+    game::set_unbuilt_observer({});
+    DrawObjectFixture::TearDown();
+  }
+  struct Unbuilt {
+    uint32_t address, r3, r4;
+    bool operator==(const Unbuilt&) const = default;
+  };
+  std::vector<Unbuilt> unbuilt;
+  std::map<uint32_t, uint32_t> answers;
 
   std::vector<Drawn> drawn;
   std::vector<uint32_t> last_commands;  // the last command of each model draw's list
@@ -265,6 +288,125 @@ TEST_F(PropDrawTest, ClassDDrawsItsParameterPropsWithTheirCommandAndVariant) {
   }
   EXPECT_EQ(u16(kProps + 40 * 2 + 8), 6u) << "prop 2 takes its variant without a draw";
   EXPECT_EQ(u32(kProps + 40 * 2 + 12), 0x42u);
+}
+
+// Class C draws its rig for view 0 while the rig gate holds and the rig's
+// sub-objects are bound or can be bound, its models while the model gate holds.
+TEST_F(PropDrawTest, ClassCDrawsItsRigAndModelsByTheEventGates) {
+  constexpr uint32_t kRigObject = 0x82E31DE0, kRigClass = 0x83E21000, kBind = 0x82619400;
+  constexpr uint32_t kRigDraw = 0x825D5048, kModelDraw = 0x825D66B8;
+  uint32_t bound = 0;
+  int asked = 0;
+  put_u32(kRigObject, kRigClass);
+  const uint32_t slot1 = next_fake();
+  put_u32(kRigClass + 4, slot1);
+  fake(slot1, [&](PPCContext& c, uint8_t*) {
+    EXPECT_EQ(guest::r32(c.r3), kRigObject);
+    ++asked;
+    c.r3 = bound;
+  });
+  put_u32(0x82B825CC, 77);
+  put_u32(0x82B825D0, 88);
+  struct Case {
+    const char* name;
+    uint8_t active;
+    uint16_t id;
+    uint32_t bound, bind;
+    std::vector<Unbuilt> calls;
+    int asked;
+  } cases[] = {
+      {"no event", 0, 77, 1, 1, {}, 0},
+      {"other event", 1, 99, 1, 1, {}, 0},
+      {"bound", 1, 88, 1, 0, {{kRigDraw, 0x82E316A0, 0}}, 1},
+      {"bound now", 1, 77, 0, 1, {{kBind, kRigObject, 0}, {kRigDraw, 0x82E316A0, 0}}, 1},
+      {"not loaded", 1, 77, 0, 0, {{kBind, kRigObject, 0}}, 1},
+      {"model event", 1, 206, 0, 0, {{kModelDraw, 0, 0}}, 0},
+  };
+  watch_unbuilt();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    neutral_tables(kClasses[1]);
+    put_u8(0x833B4C68, k.active);
+    put_u16(0x833B4C6E, k.id);
+    bound = k.bound;
+    answers[kBind] = k.bind;
+    asked = 0;
+    unbuilt.clear();
+    run(kClasses[1]);
+    std::vector<Unbuilt> calls;
+    for (const Unbuilt& u : unbuilt) {
+      if (u.address == kRigDraw || u.address == kModelDraw) {
+        calls.push_back({u.address, u.r3, u.address == kRigDraw ? u.r4 : 0});
+      } else if (u.address == kBind) {
+        calls.push_back({u.address, u.r3, 0});
+      }
+    }
+    EXPECT_EQ(calls, k.calls);
+    EXPECT_EQ(asked, k.asked);
+  }
+}
+
+// Class D's animated model is drawn at its base pose unless the event test
+// says the event moves it.
+TEST_F(PropDrawTest, ClassDResetsTheAnimatedModelUnlessTheEventMovesIt) {
+  constexpr uint32_t kModelRecord = 0x82E34070;
+  watch_unbuilt();
+  for (const uint32_t moving : {0u, 1u}) {
+    SCOPED_TRACE(moving);
+    neutral_tables(kClasses[2]);
+    for (uint32_t k = 0; k < 16; ++k) {
+      put_f32(kModelRecord + 0xA0 + 4 * k, 10.0f + k);
+      put_f32(kModelRecord + 0xE0 + 4 * k, 50.0f + k);
+    }
+    answers[0x825D8730] = moving ? 0x100 : 0;  // any non-zero answer moves it
+    run(kClasses[2]);
+    for (uint32_t k = 0; k < 16; ++k) {
+      EXPECT_EQ(f32(kModelRecord + 0xE0 + 4 * k), (moving ? 50.0f : 10.0f) + k) << k;
+    }
+  }
+}
+
+// The callbacks of the last prop (B) and of the screen animation (D): the
+// object comes in r4, its prop is drawn with its own list closed by the
+// class's command.
+TEST_F(PropDrawTest, ClassBLastPropCallbackDrawsProp112WithTheSceneCallbackObject) {
+  put_u16(kProps + 40 * 112 + 8, kPlainVariant);
+  ctx.r3 = 1;
+  ctx.r4 = kScene;
+  sub_825D16B0(ctx, base);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0], (Drawn{112, 512, 0, false}));
+  EXPECT_EQ(u16(kProps + 40 * 112 + 8), 512u) << "keeps its variant";
+  const uint32_t block = last_commands[0];
+  EXPECT_EQ(u32(block), 0x823C02E4u);
+  EXPECT_EQ(u32(block + 4), 0u);
+  EXPECT_EQ(u32(block + 8), kScene);
+}
+
+TEST_F(PropDrawTest, ClassDScreenCallbackSetsTheIdentityAndDrawsTheScreenProp) {
+  constexpr uint32_t kShaderWords[2] = {0x83DC67F4, 0x83DC67F8};
+  put_u32(0x8398513C, 5);
+  std::vector<engine_matrix> matrices;
+  model_fake(8, [&](PPCContext& c, uint8_t*) {
+    EXPECT_EQ(guest::r32(c.r3), kProps + 40 * 5);
+    matrices.push_back(game::engine::matrix_argument(c, base, 1));
+    EXPECT_EQ(u32(guest::r32(c.r1) + 100), 0u) << "instance number";
+    EXPECT_EQ(u32(kShaderWords[0]), 0u);
+  });
+  put_u32(kShaderWords[0], 7);
+  put_u32(kShaderWords[1], 7);
+  ctx.r3 = 1;
+  ctx.r4 = kScene;
+  sub_825D7670(ctx, base);
+  ASSERT_EQ(matrices.size(), 1u);
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(matrices[0].m[i][j], i == j ? 1.0f : 0.0f);
+  }
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0], (Drawn{5, 2, 0, false}));
+  EXPECT_EQ(u32(last_commands[0]), 0x823C03A4u);
+  EXPECT_EQ(u32(last_commands[0] + 4), 0u);
+  for (uint32_t w : kShaderWords) EXPECT_EQ(u32(w), 1u);
 }
 
 }  // namespace
