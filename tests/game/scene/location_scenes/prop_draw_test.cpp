@@ -270,7 +270,13 @@ TEST_F(PropDrawTest, ClassDDrawsItsParameterPropsWithTheirCommandAndVariant) {
     const uint32_t record = 0x82B82430 + 48 * j;
     put_u32(record + 40, 120 + j);
     put_u32(record + 12, 0x3F000000 + j);
+    // Envelope 0.5 x (1 + j) x (cos(0) + 1): the held span of its time.
+    put_f32(record, 1.0f + j);
+    put_f32(record + 24, 2.0f);
+    put_f32(record + 28, 5.0f);
+    put_f32(record + 44, 3.0f);
   }
+  put_f32(0x821CE398, 0.5f);
   put_u32(dc.exclusions, 120);  // the main walk leaves prop 120 to the records
   put_u16(kProps + 40 * 2 + 8, kPlainVariant);
   const auto d = run(dc);
@@ -285,6 +291,7 @@ TEST_F(PropDrawTest, ClassDDrawsItsParameterPropsWithTheirCommandAndVariant) {
     EXPECT_EQ(u32(command), 0x823C1458u) << "the parameter command closes the list";
     EXPECT_EQ(u32(command + 4), 0u);
     EXPECT_EQ(u32(command + 8), 0x3F000000u + j) << "the record's fraction";
+    EXPECT_EQ(f32(command + 12), 1.0f + j) << "the record's envelope";
   }
   EXPECT_EQ(u16(kProps + 40 * 2 + 8), 6u) << "prop 2 takes its variant without a draw";
   EXPECT_EQ(u32(kProps + 40 * 2 + 12), 0x42u);
