@@ -297,6 +297,30 @@ TEST_F(PropDrawTest, ClassDDrawsItsParameterPropsWithTheirCommandAndVariant) {
   EXPECT_EQ(u32(kProps + 40 * 2 + 12), 0x42u);
 }
 
+// After its props class B queues its two commands (last prop, then
+// composite) and the target pass request, and copies two image words.
+TEST_F(PropDrawTest, ClassBQueuesItsCommandsAfterItsProps) {
+  neutral_tables(kClasses[0]);
+  put_u32(0x821CE5A0, 0x11111111);
+  put_u32(0x821CE4BC, 0x22222222);
+  run(kClasses[0]);
+  EXPECT_EQ(u32(0x82B8CCDC), 0x11111111u);
+  EXPECT_EQ(u32(0x82B8CD54), 0x22222222u);
+  auto queued_with = [&](int list, uint32_t callback) {
+    std::vector<uint32_t> out;
+    for (uint32_t e : entries(list)) {
+      if (u32(e + 4) == callback) out.push_back(e);
+    }
+    return out;
+  };
+  const auto last_prop = queued_with(3, 0x825D16B0), composite = queued_with(5, 0x825D1358);
+  ASSERT_EQ(last_prop.size(), 1u);
+  ASSERT_EQ(composite.size(), 1u);
+  EXPECT_EQ(composite[0], last_prop[0] + 16) << "queued one after the other";
+  EXPECT_EQ(u32(last_prop[0] + 8), kScene);
+  EXPECT_EQ(u32(composite[0] + 8), kScene);
+}
+
 // Class C draws its rig for view 0 while the rig gate holds and the rig's
 // sub-objects are bound or can be bound, its models while the model gate holds.
 TEST_F(PropDrawTest, ClassCDrawsItsRigAndModelsByTheEventGates) {
