@@ -1,0 +1,115 @@
+// The prop draw engine of the location scene classes and the draw command
+// lists their callbacks build for single props.
+#include "scene/location_scenes/prop_draw.h"
+
+#include "velra_pch.h"
+
+namespace velra::game::location_scenes {
+
+namespace {
+
+using guest::load_u32;
+using guest::store_u32;
+
+bool excluded(const uint8_t* base, const PropDrawRow& row, uint32_t i) {
+  // Every word is compared: the tables may name an index more than once.
+  bool hit = false;
+  for (uint32_t k = 0; k < row.exclusion_count; ++k) {
+    hit |= load_u32(base, row.exclusions + 4 * k) == i;
+  }
+  return hit;
+}
+
+bool highlighted(const uint8_t* base, const PropDrawRow& row, uint32_t i) {
+  switch (row.highlight) {
+    case Highlight::kIndexWord: return load_u32(base, row.highlight_word) == i;
+    case Highlight::kIndexSet:
+      for (uint32_t k = 0; k < row.highlight_set_count; ++k) {
+        if (row.highlight_set[k] == i) return true;
+      }
+      return false;
+    case Highlight::kNone: break;
+  }
+  return false;
+}
+
+// Marks every part of the prop's model (r4 = 1) or clears the marks (0).
+void mark_parts(PPCContext& ctx, uint8_t* base, uint32_t prop, uint32_t on) {
+  ctx.r3 = prop;
+  ctx.r4 = on;
+  sub_825B4D90(ctx, base);
+}
+
+void begin_highlight(PPCContext& ctx, uint8_t* base, uint32_t prop) {
+  auto& p = guest::at<ScenePropObject>(base, prop);
+  p.flags = p.flags | 1u;
+  mark_parts(ctx, base, prop, 1);
+  p.draw_variant = kHighlightVariant;
+  p.draw_word = 0;
+}
+
+void end_highlight(PPCContext& ctx, uint8_t* base, uint32_t prop) {
+  auto& p = guest::at<ScenePropObject>(base, prop);
+  p.draw_variant = kAfterHighlightVariant;
+  p.draw_word = 0;
+  p.flags = p.flags & ~1u;
+  mark_parts(ctx, base, prop, 0);
+}
+
+}  // namespace
+
+bool apply_draw_variant(uint8_t* base, uint32_t prop, uint32_t variants, uint32_t count) {
+  auto& p = guest::at<ScenePropObject>(base, prop);
+  for (uint32_t k = 0; k < count; ++k) {
+    const auto& e = guest::at<DrawVariantEntry>(base, variants + sizeof(DrawVariantEntry) * k);
+    if (e.prop_id != p.id) continue;
+    p.draw_word = e.draw_word;
+    p.draw_variant = static_cast<uint16_t>(e.variant);
+    return true;
+  }
+  return false;
+}
+
+void prop_draw(PPCContext& ctx, uint8_t* base, const PropDrawRow& row) {
+  const uint32_t object = guest::r32(ctx.r3);
+  guest::call_virtual(ctx, base, object, kScenePropDraw);
+  for (uint32_t i = 0; i < row.prop_count; ++i) {
+    if (excluded(base, row, i)) continue;
+    const bool marked = highlighted(base, row, i);
+    if (marked && !row.highlight_after_variant)
+      begin_highlight(ctx, base, scene_prop(base, object, i));
+    if (!apply_draw_variant(base, scene_prop(base, object, i), row.variants, row.variant_count) &&
+        row.miss_resets) {
+      auto& p = guest::at<ScenePropObject>(base, scene_prop(base, object, i));
+      p.draw_variant = kNormalVariant;
+      p.draw_word = 0;
+    }
+    if (marked && row.highlight_after_variant)
+      begin_highlight(ctx, base, scene_prop(base, object, i));
+    ctx.r3 = scene_prop(base, object, i);
+    if (row.draw_clears_r5) ctx.r5 = 0;
+    ctx.f1 = guest::load_f32(base, kPropDrawUnit);
+    sub_825B4458(ctx, base);
+    if (marked) end_highlight(ctx, base, scene_prop(base, object, i));
+  }
+  ctx.r3 = kViewModeDrawState;
+  sub_825A75D0(ctx, base);
+  if (row.after_props != nullptr) row.after_props(ctx, base, object);
+}
+
+void open_prop_command_list(PPCContext& ctx, uint8_t* base, uint32_t prop, uint32_t list) {
+  guest::store_u32(base, list, 0);
+  guest::store_u32(base, list + 4, 0);
+  ctx.r3 = prop;
+  ctx.r4 = list;
+  ctx.r5 = 0;
+  sub_825B49E8(ctx, base);
+}
+
+void queue_prop_model_draw(PPCContext& ctx, uint8_t* base, uint32_t prop, uint32_t list) {
+  ctx.r3 = prop;
+  ctx.r4 = list;
+  sub_825B3F78(ctx, base);
+}
+
+}  // namespace velra::game::location_scenes

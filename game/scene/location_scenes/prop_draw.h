@@ -1,0 +1,80 @@
+// The prop draw of the location scene classes: every frame a class walks a
+// fixed number of its props, leaves out the indices of its exclusion table,
+// gives each prop its draw variant from a table keyed by prop id, marks its
+// highlighted props for the draw, queues each prop's draw and then runs the
+// steps of its own that follow the props (render-queue commands, rigs,
+// animated objects). One engine over one row per class.
+#pragma once
+
+#include <cstdint>
+
+#include "guest.h"
+#include "scene/location_scenes/location_scene_records.h"
+
+namespace velra::game::location_scenes {
+
+// A row of a class's draw variant table.
+struct DrawVariantEntry {
+  be<uint32_t> prop_id;    // +0: matched against the prop's +20
+  be<uint32_t> variant;    // +4: its low 16 bits become the prop's draw variant
+  be<uint32_t> draw_word;  // +8
+};
+static_assert(sizeof(DrawVariantEntry) == 12);
+
+// The float handed to the prop draw (the image's one).
+constexpr uint32_t kPropDrawUnit = 0x82063DE0;
+// The draw state whose view-mode transform follows the props.
+constexpr uint32_t kViewModeDrawState = 0x83C4502C;
+// The scene view record whose camera presets the callbacks select.
+constexpr uint32_t kSceneViewRecord = 0x83C21AF0;
+
+// Draw variants the highlight gives.
+constexpr uint16_t kHighlightVariant = 2;
+constexpr uint16_t kAfterHighlightVariant = 0;
+constexpr uint16_t kNormalVariant = 1;
+
+enum class Highlight {
+  kNone,
+  kIndexWord,  // the prop whose index is the word at `highlight_word`
+  kIndexSet,   // the props whose indices are in `highlight_set`
+};
+
+// What a class's prop draw does with its props.
+struct PropDrawRow {
+  uint32_t prop_count;       // walked whatever the object's +8 says
+  uint32_t exclusions;       // words of prop indices left out
+  uint32_t exclusion_count;  // every one is compared
+  uint32_t variants;         // DrawVariantEntry table
+  uint32_t variant_count;
+  bool miss_resets;  // a prop without a variant row gets variant 1 and draw word 0
+  Highlight highlight;
+  uint32_t highlight_word;       // kIndexWord: address of the index
+  uint32_t highlight_set[4];     // kIndexSet
+  uint32_t highlight_set_count;  // kIndexSet
+  bool highlight_after_variant;  // the highlight overrides the variant row
+  bool draw_clears_r5;           // the prop draw is called with r5 = 0
+  // The class's own steps after the view-mode transform (r3 = the object).
+  void (*after_props)(PPCContext& ctx, uint8_t* base, uint32_t object);
+};
+
+// Runs a class's prop draw for the scene object in r3.
+void prop_draw(PPCContext& ctx, uint8_t* base, const PropDrawRow& row);
+
+// Gives the prop its draw word and variant from the first row of the table
+// whose id is the prop's; false (the prop untouched) when no row matches.
+bool apply_draw_variant(uint8_t* base, uint32_t prop, uint32_t variants, uint32_t count);
+
+// The address of prop i of the scene object (its +4 read afresh).
+inline uint32_t scene_prop(const uint8_t* base, uint32_t object, uint32_t i) {
+  return guest::load_u32(base, object + offsetof(LocationSceneObject, props)) +
+         sizeof(ScenePropObject) * i;
+}
+
+// A prop's model draw with a draw command list of its own on the stack:
+// the list starts empty and takes the prop's simple command (sub_825B49E8,
+// r5 = 0); the caller may append commands of its own (append_command of the
+// animation evaluators); then sub_825B3F78 queues the model draw with it.
+void open_prop_command_list(PPCContext& ctx, uint8_t* base, uint32_t prop, uint32_t list);
+void queue_prop_model_draw(PPCContext& ctx, uint8_t* base, uint32_t prop, uint32_t list);
+
+}  // namespace velra::game::location_scenes

@@ -1,0 +1,183 @@
+// Class D's prop draw and its render-queue commands: 127 props with a long
+// exclusion list and a draw variant table; the animated model at its base
+// pose unless the event moves it; two commands whose callbacks draw the
+// composite objects and the screen animation with its prop; and the six
+// props whose look follows the animated parameter records.
+#include "scene/animation_evaluators/animation_managers.h"
+#include "scene/animation_evaluators/draw_objects.h"
+#include "scene/location_scenes/prop_draw.h"
+#include "scene/location_scenes/queue_commands.h"
+#include "velra_pch.h"
+
+namespace {
+
+using namespace velra::game::location_scenes;
+namespace engine = velra::game::engine;
+namespace evaluators = velra::game::animation_evaluators;
+
+constexpr uint32_t kVariants = 0x82B81C28;
+constexpr uint32_t kVariantCount = 12;
+constexpr uint32_t kAnimatedModel = 0x82E34070;
+constexpr uint32_t kModelBaseMatrix = kAnimatedModel + 0xA0;
+constexpr uint32_t kModelCurrentMatrix = kAnimatedModel + 0xE0;
+constexpr uint32_t kFourthAnimatedObject = 0x82E33F34;
+constexpr uint32_t kComposites[3] = {0x82E33E98, 0x82E33ECC, 0x82E33F00};
+constexpr uint32_t kVariantOnlyProps[2] = {2, 49};
+
+// Screen animation: frame number (0 to 39), frame textures, effect texture
+// header, and the prop drawn after the screen pass.
+constexpr uint32_t kScreenFrame = 0x83985134;
+constexpr uint32_t kScreenFrameTextures = 0x834BD750;
+constexpr uint32_t kScreenEffectTexture = 0x83985138;
+constexpr uint32_t kScreenProp = 0x8398513C;
+constexpr uint32_t kRenderContext = 0x83DC4EE8;
+constexpr uint32_t kShaderCacheWords[2] = {0x83DC67F4, 0x83DC67F8};
+constexpr uint32_t kClosingCommandClass = 0x823C03A4;
+
+// Parameter-driven props: six records of 48 bytes; +12 the fraction, +40 the
+// prop index.
+constexpr uint32_t kParamRecords = 0x82B82430;
+constexpr uint32_t kParamRecordSize = 48;
+constexpr uint32_t kParamRecordCount = 6;
+constexpr uint32_t kParamCommandClass = 0x823C1458;
+
+void variant_update(uint8_t* base, uint32_t prop) {
+  apply_draw_variant(base, prop, kVariants, kVariantCount);
+}
+
+void class_d_after_props(PPCContext& ctx, uint8_t* base, uint32_t object) {
+  guest::call_indirect(ctx, base, 0x825D8730);  // the event test
+  if (guest::r32(ctx.r3) == 0) {
+    guest::copy_guest(base, kModelCurrentMatrix, kModelBaseMatrix, 64);
+  }
+  ctx.r3 = kAnimatedModel;
+  ctx.r4 = 0;
+  sub_825A6F18(ctx, base);
+  ctx.r3 = object;
+  sub_825D7580(ctx, base);
+  ctx.r3 = object;
+  sub_825D7AE0(ctx, base);
+  for (uint32_t i : kVariantOnlyProps) variant_update(base, scene_prop(base, object, i));
+  ctx.r3 = object;
+  sub_825D81A8(ctx, base);
+}
+
+constexpr PropDrawRow kClassDPropDraw{
+    .prop_count = 127,
+    .exclusions = 0x82B81B58,
+    .exclusion_count = 49,
+    .variants = kVariants,
+    .variant_count = kVariantCount,
+    .miss_resets = false,
+    .highlight = Highlight::kNone,
+    .highlight_word = 0,
+    .highlight_set = {},
+    .highlight_set_count = 0,
+    .highlight_after_variant = false,
+    .draw_clears_r5 = true,
+    .after_props = class_d_after_props,
+};
+
+constexpr QueueEntryRow kClassDCompositeCommand{5, 0, 0x825D7150, kFourthAnimatedObject};
+constexpr QueueEntryRow kClassDScreenCommand{3, 0, 0x825D7670, 0};
+constexpr CompositeCallbackRow kClassDComposites{
+    true, {kComposites[0], kComposites[1], kComposites[2]}, 3};
+
+// Appends a command of the frame's scratch memory; a failed allocation is
+// appended all the same, which leaves the list's last word 0.
+void append_scratch_command(uint8_t* base, uint32_t list, uint32_t command) {
+  evaluators::append_command(base, list, command);
+}
+
+uint32_t screen_prop(const uint8_t* base, uint32_t object) {
+  return scene_prop(base, object, guest::load_u32(base, kScreenProp));
+}
+
+void set_shader_cache_words(uint8_t* base, uint32_t value) {
+  for (uint32_t word : kShaderCacheWords) guest::store_u32(base, word, value);
+}
+
+}  // namespace
+
+// Prop draw (r3 = the scene object).
+PPC_FUNC_IMPL(__imp__sub_825D6DA0) { prop_draw(ctx, base, kClassDPropDraw); }
+
+// Queues the command of the composite objects' draw (list +80), then runs
+// the fourth animated object's draw step.
+PPC_FUNC_IMPL(__imp__sub_825D7580) { queue_entry(ctx, base, kClassDCompositeCommand); }
+
+// Queues the command of the screen animation pass (list +48).
+PPC_FUNC_IMPL(__imp__sub_825D7AE0) { queue_entry(ctx, base, kClassDScreenCommand); }
+
+// Render-queue callback (r4 = the scene object): the slot's location camera
+// and the location list's presets, then the three composite objects' parts.
+PPC_FUNC_IMPL(__imp__sub_825D7150) { composite_callback(ctx, base, kClassDComposites); }
+
+// Render-queue callback (r4 = the scene object): the full-screen pass with
+// the current screen animation frame, then the screen prop at the identity
+// with a closing command, the shader cache's two words held at 0 meanwhile.
+PPC_FUNC_IMPL(__imp__sub_825D7670) {
+  const uint32_t object = guest::r32(ctx.r4);
+  guest::Frame frame(ctx, base, 0x80);
+  const uint32_t list = frame.local(0x70);
+  ctx.r3 = kRenderContext;
+  sub_8273CA00(ctx, base);
+
+  const uint32_t frame_number = guest::load_u32(base, kScreenFrame);
+  ctx.r3 = guest::load_u32(base, kScreenFrameTextures + 4 * frame_number);
+  ctx.r4 = guest::load_u32(base, kScreenEffectTexture);
+  ctx.f1 = guest::load_f32(base, engine::kK2);
+  ctx.f2 = guest::load_f32(base, 0x82B81F88);
+  ctx.f3 = guest::load_f32(base, 0x82B81F88);
+  ctx.f4 = guest::load_f32(base, engine::kK0);
+  sub_825320C0(ctx, base);
+  set_shader_cache_words(base, 0);
+
+  engine::pass_matrix(ctx, base, evaluators::identity_matrix(), 1);
+  guest::store_u32(base, frame.local(100), 0);
+  guest::call_virtual(ctx, base, screen_prop(base, object), kPropSetMatrix);
+  auto& prop = guest::at<ScenePropObject>(base, screen_prop(base, object));
+  prop.draw_variant = kHighlightVariant;
+  prop.draw_word = 0;
+  open_prop_command_list(ctx, base, screen_prop(base, object), list);
+
+  ctx.r3 = 8;
+  sub_8275A6E0(ctx, base);
+  const uint32_t closing = guest::r32(ctx.r3);
+  if (closing != 0) {
+    guest::store_u32(base, closing + 4, 0);
+    guest::store_u32(base, closing, kClosingCommandClass);
+  }
+  append_scratch_command(base, list, closing);
+  queue_prop_model_draw(ctx, base, screen_prop(base, object), list);
+  set_shader_cache_words(base, 1);
+}
+
+// Draws the six props of the animated parameter records (r3 = the scene
+// object), each with a parameter command (the record's fraction and its
+// envelope value) after its own, and its draw variant from the table.
+PPC_FUNC_IMPL(__imp__sub_825D81A8) {
+  const uint32_t object = guest::r32(ctx.r3);
+  guest::Frame frame(ctx, base, 0x70);
+  const uint32_t list = frame.local(0x50);
+  for (uint32_t j = 0; j < kParamRecordCount; ++j) {
+    const uint32_t record = kParamRecords + kParamRecordSize * j;
+    auto prop = [&] { return scene_prop(base, object, guest::load_u32(base, record + 40)); };
+    open_prop_command_list(ctx, base, prop(), list);
+    ctx.r3 = 16;
+    sub_8275A6E0(ctx, base);
+    const uint32_t command = guest::r32(ctx.r3);
+    if (command != 0) {
+      ctx.r3 = record;
+      sub_82614FC0(ctx, base);
+      const float envelope = static_cast<float>(ctx.f1);
+      guest::store_u32(base, command + 8, guest::load_u32(base, record + 12));
+      guest::store_f32(base, command + 12, envelope);
+      guest::store_u32(base, command + 4, 0);
+      guest::store_u32(base, command, kParamCommandClass);
+    }
+    append_scratch_command(base, list, command);
+    variant_update(base, prop());
+    queue_prop_model_draw(ctx, base, prop(), list);
+  }
+}
