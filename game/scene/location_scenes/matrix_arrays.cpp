@@ -1,26 +1,44 @@
 // Dynamic arrays of 64-byte matrices {+0 byte without content, +4 first, +8
 // last, +12 end of storage}: the skin palettes of the location scenes and
-// the node matrices of the packed models. Matrices are plain bytes: copying
-// one is a 64-byte copy. Storage grows by half its capacity.
+// the node matrices of the packed models. Matrices are plain bytes: copying,
+// assigning and moving one is a 64-byte copy, and nothing is released when
+// one is destroyed.
+#include "scene/location_scenes/guest_vectors.h"
 #include "velra_pch.h"
 
-using guest::r32;
+using namespace velra::game::location_scenes;
 
 namespace {
 
+using guest::r32;
+
 constexpr uint32_t kMatrixSize = 64;
 constexpr uint32_t kMatrixLimit = 0x03FFFFFF;
-constexpr uint32_t kAssertionTrap = 22;
+
+void copy_matrix(PPCContext&, uint8_t* base, uint32_t to, uint32_t from) {
+  guest::copy_guest(base, to, from, kMatrixSize);
+}
+
+void move_matrix(uint8_t* base, uint32_t to, uint32_t from) {
+  guest::copy_guest(base, to, from, kMatrixSize);
+}
+
+constexpr VectorElement kMatrixElement{
+    kMatrixSize, kMatrixLimit, [](PPCContext& c, uint8_t* b) { sub_825CCD50(c, b); },
+    copy_matrix, copy_matrix,  move_matrix,
+    move_matrix, nullptr};
 
 }  // namespace
 
+// ---- Matrix at index r4 of array r3, r3 = its address; an index past the
+// end ends the program with the out-of-range error.
+PPC_FUNC_IMPL(__imp__sub_825CBE50) { vector_access(ctx, base, kMatrixElement); }
+
 // ---- Resize a matrix array: r3 = array, r4 = new count, then the fill
 // matrix by value (bytes 0..47 in r5..r10, bytes 48..63 in the caller's
-// doublewords at r1 + 80 and r1 + 88). Appends copies of the matrix up to the
-// new count or erases the entries beyond it; capacity is kept when
-// shrinking. An array whose range is inverted raises the assertion trap and
-// is left as it is. A count past the limit raises the container length error
-// and, when the raise returns, leaves the array as it is.
+// doublewords at r1 + 80 and r1 + 88). Appends copies of the matrix at the
+// end up to the new count or erases the entries beyond it; the capacity is
+// kept when shrinking.
 PPC_FUNC_IMPL(__imp__sub_825CC170) {
   const uint32_t array = r32(ctx.r3), count = r32(ctx.r4);
   guest::Frame frame(ctx, base, 0xA0);
@@ -31,40 +49,30 @@ PPC_FUNC_IMPL(__imp__sub_825CC170) {
   guest::store_u64(base, value + 48, guest::load_u64(base, caller_sp + 80));
   guest::store_u64(base, value + 56, guest::load_u64(base, caller_sp + 88));
 
-  const uint32_t first = guest::load_u32(base, array + 4), last = guest::load_u32(base, array + 8);
-  const uint32_t end = guest::load_u32(base, array + 12);
-  if (first > last) {
-    guest::trap(ctx, kAssertionTrap);
-    return;
-  }
+  const auto& a = guest::at<GuestVector>(base, array);
+  const uint32_t first = a.first, last = a.last;
   const uint32_t size = (last - first) / kMatrixSize;
-  if (count <= size) {
-    if (count < size) guest::store_u32(base, array + 8, first + kMatrixSize * count);
-    return;
+  if (size < count) {
+    ctx.r3 = array;
+    ctx.r4 = vector_iterator(array, last);
+    ctx.r5 = count - size;
+    ctx.r6 = value;
+    sub_825CC860(ctx, base);
+  } else if (count < size) {
+    ctx.r3 = frame.local(0x50);
+    ctx.r4 = array;
+    ctx.r5 = vector_iterator(array, first + kMatrixSize * count);
+    ctx.r6 = vector_iterator(array, last);
+    sub_825CC2C0(ctx, base);
   }
-  const uint32_t n = count - size;
-  if (kMatrixLimit - size < n) {
-    sub_825CCCD8(ctx, base);
-    return;
-  }
-  const uint32_t capacity = (end - first) / kMatrixSize;
-  uint32_t storage = first;
-  if (capacity < count) {
-    uint32_t grown = kMatrixLimit - capacity / 2 < capacity ? 0 : capacity + capacity / 2;
-    if (grown < count) grown = count;
-    ctx.r3 = kMatrixSize * grown;
-    sub_829A5078(ctx, base);
-    storage = r32(ctx.r3);
-    guest::copy_guest(base, storage, first, last - first);
-    if (first != 0) {
-      ctx.r3 = first;
-      sub_829EE200(ctx, base);
-    }
-    guest::store_u32(base, array + 4, storage);
-    guest::store_u32(base, array + 12, storage + kMatrixSize * grown);
-  }
-  for (uint32_t i = size; i < count; ++i) {
-    guest::copy_guest(base, storage + kMatrixSize * i, value, kMatrixSize);
-  }
-  guest::store_u32(base, array + 8, storage + kMatrixSize * count);
 }
+
+// ---- Erase the matrices [r5, r6) of array r4; the iterator at r3 takes r5,
+// r3 = its address.
+PPC_FUNC_IMPL(__imp__sub_825CC2C0) { vector_erase(ctx, base, kMatrixElement); }
+
+// ---- Insert r5 copies of the matrix at r6 before iterator r4 of array r3.
+PPC_FUNC_IMPL(__imp__sub_825CC860) { vector_insert(ctx, base, kMatrixElement); }
+
+// ---- Storage for r4 matrices, r3 = its address.
+PPC_FUNC_IMPL(__imp__sub_825CCD50) { vector_allocate(ctx, base, kMatrixElement); }
