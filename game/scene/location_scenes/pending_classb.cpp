@@ -3,4 +3,3 @@
 #include "velra_pch.h"
 
 PPC_FUNC_IMPL(__imp__sub_825D80B8) { velra::game::unbuilt_routine(ctx, base, 0x825D80B8); }
-PPC_FUNC_IMPL(__imp__sub_825D8798) { velra::game::unbuilt_routine(ctx, base, 0x825D8798); }
