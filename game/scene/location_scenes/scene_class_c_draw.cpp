@@ -48,13 +48,13 @@ void class_c_after_props(PPCContext& ctx, uint8_t* base, uint32_t object) {
     uint32_t bound = guest::r32(ctx.r3);
     if (bound == 0) {
       ctx.r3 = kRigSubObjects;
-      sub_82619400(ctx, base);
+      guest::call_indirect(ctx, base, 0x82619400);  // the rig's asset binding
       bound = guest::r32(ctx.r3);
     }
     if (bound != 0) {
       ctx.r3 = kRigRecord;
       ctx.r4 = kMainView;
-      sub_825D5048(ctx, base);
+      guest::call_indirect(ctx, base, 0x825D5048);  // the rig part draw
     }
   }
   draw_step(ctx, base, kAnimatedObject1);
@@ -64,7 +64,7 @@ void class_c_after_props(PPCContext& ctx, uint8_t* base, uint32_t object) {
   draw_step(ctx, base, kAnimatedObject4);
   if (model_gate(base)) {
     ctx.r3 = kMainView;
-    sub_825D66B8(ctx, base);
+    guest::call_indirect(ctx, base, 0x825D66B8);  // the animated-model draw
   }
 }
 

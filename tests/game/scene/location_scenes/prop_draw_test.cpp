@@ -354,6 +354,13 @@ TEST_F(PropDrawTest, ClassCDrawsItsRigAndModelsByTheEventGates) {
       {"model event", 1, 206, 0, 0, {{kModelDraw, 0, 0}}, 0},
   };
   watch_unbuilt();
+  // The binding and the two draws stand in for themselves in the same log.
+  for (const uint32_t address : {kBind, kRigDraw, kModelDraw}) {
+    fake(address, [this, address](PPCContext& c, uint8_t*) {
+      unbuilt.push_back({address, guest::r32(c.r3), guest::r32(c.r4)});
+      if (auto it = answers.find(address); it != answers.end()) c.r3 = it->second;
+    });
+  }
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     neutral_tables(kClasses[1]);
