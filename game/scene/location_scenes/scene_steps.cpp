@@ -1,8 +1,9 @@
-#include "scene_steps.h"
+#include "scene/location_scenes/scene_steps.h"
 
 #include "core/engine/shader_state.h"
 #include "guest.h"
-#include "location_scene_records.h"
+#include "scene/location_scenes/location_scene_records.h"
+#include "scene/location_scenes/emitter_records.h"
 
 namespace velra::game::location_scenes {
 
@@ -95,9 +96,7 @@ void emitter_pool(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t coun
   ctx.r4 = count;
   call(ctx, base, kEmitterRecordArray, object);
   const uint32_t records = r32(ctx.r3);
-  store_u32(base, kEmitterPoolArrays + 4 * slot, records);
-  store_u32(base, kEmitterPoolCapacities + 4 * slot, records != 0 ? count : 0);
-  store_u32(base, kEmitterPoolPresent + 4 * slot, 1);
+  publish_emitter_pool(base, slot, records, count);
   ctx.r4 = load_u32(base, object + 16);
   call(ctx, base, kEmitterListLayout, slot);
   arena_call(ctx, base, object, kArenaCommit, r32(ctx.r3));
