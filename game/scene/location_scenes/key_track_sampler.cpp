@@ -1,4 +1,4 @@
-// The motion key-track sampler that location group 6 and the watercraft
+// The motion key-track sampler that other location scenes and the watercraft
 // race read their motions' key vectors with: the two keys around a time,
 // blended linearly and scaled by two image factors.
 #include "core/engine/shader_state.h"

@@ -2,6 +2,7 @@
 // animated objects and phase step over the scene step engines.
 #include "guest.h"
 #include "scene/location_scenes/location_scene_records.h"
+#include "scene/location_scenes/rig_pose.h"
 #include "scene/location_scenes/scene_steps.h"
 #include "velra_pch.h"
 
@@ -12,31 +13,12 @@ using namespace steps;
 
 constexpr uint32_t kClassCProps = 0x82E30E60;
 constexpr uint32_t kClassCRig = 0x82E316A0;
-constexpr uint32_t kClassCRigParts = 0x82E31DE0;  // 18 sub-objects of the rig
-constexpr uint32_t kClassCRigPartCount = 18;
 constexpr uint32_t kClassCAnimated1 = 0x82E320C0;
 constexpr uint32_t kClassCParts = 0x82E320E0;
 constexpr uint32_t kClassCComposite = 0x82E32140;
 constexpr uint32_t kClassCAnimated3 = 0x82E32174;
 constexpr uint32_t kClassCAnimated4 = 0x82E32194;
 constexpr uint32_t kZero = 0x823E9434;
-constexpr uint32_t kRigBind = 0x82619400;
-constexpr uint32_t kCharacterParams = 0x83C48480;
-constexpr uint32_t kFirstCharacterWord = 0x833B8554;
-
-// The rig's sub-objects are re-initialised (method 2, r4 = 0) before the
-// rig's asset is bound to them; then the character parameter block takes
-// the first character's word and a 0.
-void reset_rig(PPCContext& ctx, uint8_t* base, uint32_t) {
-  for (uint32_t i = 0; i < kClassCRigPartCount; ++i) {
-    ctx.r4 = 0;
-    guest::call_virtual(ctx, base, kClassCRigParts + 40 * i, 2);
-  }
-  ctx.r3 = kClassCRigParts;
-  guest::call_indirect(ctx, base, kRigBind);
-  guest::store_u32(base, kCharacterParams, guest::load_u16(base, kFirstCharacterWord));
-  guest::store_u32(base, kCharacterParams + 4, 0);
-}
 
 constexpr SceneStep kClassCLoad[] = {
     reserve(0x019ED810),
@@ -66,7 +48,7 @@ constexpr SceneStep kClassCCompositeSetup[] = {
 constexpr SceneStep kClassCStart[] = {
     identity_props(43),
     draw_state(),
-    named(reset_rig),
+    named(reset_rig_sub_objects),
     clock_reset(kClassCAnimated1 + 28, kZero),
     composite_start(kClassCComposite),
     clock_reset(kClassCAnimated3 + 28, kZero),

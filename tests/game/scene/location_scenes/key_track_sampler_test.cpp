@@ -1,4 +1,4 @@
-// The key-track sampler of location group 6 and the watercraft race.
+// The key-track sampler of the location scenes and the watercraft race.
 #include <bit>
 
 #include "../animation_sampling/motion_sampling_fixture.h"
