@@ -8,7 +8,8 @@
 #include <cstdint>
 
 #include "core/engine/shader_state.h"
-#include "location_scene_records.h"
+#include "scene/location_scenes/location_scene_records.h"
+#include "scene/location_scenes/text_strings.h"
 
 namespace velra::game::location_scenes {
 
@@ -31,7 +32,6 @@ constexpr uint32_t kNameDelimiters = 0x823BFF58;   // the first token of a line
 constexpr uint32_t kNameDelimiters2 = 0x823BFF5C;  // the second token: the name
 constexpr uint32_t kNameLineSize = 256;
 constexpr uint32_t kHierarchySectionType = 16;
-constexpr uint32_t kTextStringSize = 28;
 
 // Model data block: the node section (count +32, descriptor table +44) and
 // the mesh section (count +32, descriptor table +44).

@@ -3,7 +3,7 @@
 // every prop the identity, and the hierarchy update that gives every prop
 // its entry's matrix composed with its ancestors'. The draw is in
 // skin_palettes.cpp.
-#include "node_hierarchy.h"
+#include "scene/location_scenes/node_hierarchy.h"
 #include "platform/crt/crt.h"
 #include "velra_pch.h"
 
@@ -12,36 +12,8 @@ using guest::r32;
 namespace velra::game::location_scenes {
 namespace {
 
-// Text string: +4 inline buffer (capacity 15) or heap text, +20 length,
-// +24 capacity.
-constexpr uint32_t kTextBuffer = 4, kTextLength = 20, kTextCapacity = 24;
-constexpr uint32_t kInlineCapacity = 15;
 // More props than this make the array request all ones.
 constexpr uint32_t kMaxProps = 0x6666666;
-
-// A text string of the zero-terminated text at `text` (0: empty).
-void make_text(PPCContext& ctx, uint8_t* base, uint32_t string, uint32_t text) {
-  const uint32_t length = text != 0 ? crt::narrow_length(base, text) : 0;
-  uint32_t buffer = string + kTextBuffer, capacity = kInlineCapacity;
-  if (length > kInlineCapacity) {
-    capacity = length | kInlineCapacity;
-    ctx.r3 = capacity + 1;
-    sub_829A5078(ctx, base);
-    buffer = r32(ctx.r3);
-    guest::store_u32(base, string + kTextBuffer, buffer);
-  }
-  if (length != 0) guest::copy_guest(base, buffer, text, length);
-  guest::store_u8(base, buffer + length, 0);
-  guest::store_u32(base, string + kTextLength, length);
-  guest::store_u32(base, string + kTextCapacity, capacity);
-}
-
-void release_text(PPCContext& ctx, uint8_t* base, uint32_t string) {
-  if (guest::load_u32(base, string + kTextCapacity) > kInlineCapacity) {
-    ctx.r3 = guest::load_u32(base, string + kTextBuffer);
-    sub_829EE200(ctx, base);
-  }
-}
 
 // Reads the name file into the class's name list: the second token of
 // every line, an empty name for a line that has none.
@@ -54,11 +26,11 @@ void read_names(PPCContext& ctx, uint8_t* base, const NodeHierarchyClass& row) {
     uint32_t next = 0;
     crt::tokenise(base, line, kNameDelimiters, next);
     const uint32_t token = crt::tokenise(base, 0, kNameDelimiters2, next);
-    make_text(ctx, base, name, token);
+    construct_text(ctx, base, name, token, token != 0 ? crt::narrow_length(base, token) : 0);
     ctx.r3 = row.name_list;
     ctx.r4 = name;
     sub_825CBCE0(ctx, base);
-    release_text(ctx, base, name);
+    destroy_text(ctx, base, name);
   }
   crt::stream_close(ctx, base, stream);
 }
