@@ -175,6 +175,7 @@ void target_pass(PPCContext& ctx, uint8_t* base, const TargetPassRow& row) {
 void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& row) {
   guest::Frame frame(ctx, base, kThreeStageFrame);
   const uint32_t object = r32(ctx.r3);
+  if (row.preset_first) reselect_camera(ctx, base, object);
   ctx.r3 = row.effect;
   guest::call_indirect(ctx, base, kThreeStageFirst);
 
@@ -189,7 +190,7 @@ void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& r
   guest::call_indirect(ctx, base, kThreeStageSecond);
   if (r32(ctx.r3) == 0) return;
 
-  reselect_camera(ctx, base, object);
+  if (!row.preset_first) reselect_camera(ctx, base, object);
   store_u32(base, kPassDrawFlags, load_u32(base, kPassDrawFlags) | kPassDrawFlagBits);
   guest::call_virtual(ctx, base, object, kPassPropsSlot);
   for (uint32_t i = 0; i < row.prop_count; ++i) {
@@ -212,6 +213,13 @@ void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& r
     prop.draw_word = 0;
   }
   if (row.after_props != nullptr) row.after_props(ctx, base);
+  if (row.preset_first) {
+    ctx.r3 = row.effect;
+    ctx.r4 = load_u32(base, row.texture_word);
+    guest::call_indirect(ctx, base, kThreeStageThird);
+    store_u32(base, kPassDrawFlags, load_u32(base, kPassDrawFlags) & ~kPassDrawFlagBits);
+    return;
+  }
   store_u32(base, kPassDrawFlags, load_u32(base, kPassDrawFlags) & ~kPassDrawFlagBits);
 
   restore_camera(ctx, base);

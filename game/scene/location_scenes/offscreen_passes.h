@@ -60,6 +60,10 @@ struct ThreeStagePassRow {
   bool prop_matrix;       // each prop gets the identity matrix before its draw
   PassDraw after_props;   // drawn after the props, flag bits still set; or none
   uint32_t texture_word;  // word holding the third stage's effect texture header
+  // The slot's camera preset before the first stage, and the third stage
+  // straight after the props, the flag bits still set: no camera restore,
+  // deformation jobs, queue flush or second preset.
+  bool preset_first = false;
 };
 
 // The view record's default values: word +12 = 1, the eye at (C, C, C), the

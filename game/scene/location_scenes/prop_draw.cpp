@@ -72,7 +72,7 @@ bool apply_draw_variant(uint8_t* base, uint32_t prop, uint32_t variants, uint32_
 
 void prop_draw(PPCContext& ctx, uint8_t* base, const PropDrawRow& row) {
   const uint32_t object = guest::r32(ctx.r3);
-  guest::call_virtual(ctx, base, object, kScenePropDraw);
+  if (!row.props_only) guest::call_virtual(ctx, base, object, kScenePropDraw);
   for (uint32_t i = 0; i < row.prop_count; ++i) {
     if (excluded(base, row, i)) continue;
     const bool marked = highlighted(base, row, i);
@@ -92,8 +92,10 @@ void prop_draw(PPCContext& ctx, uint8_t* base, const PropDrawRow& row) {
     sub_825B4458(ctx, base);
     if (marked) end_highlight(ctx, base, scene_prop(base, object, i));
   }
-  ctx.r3 = kViewModeDrawState;
-  sub_825A75D0(ctx, base);
+  if (!row.props_only) {
+    ctx.r3 = kViewModeDrawState;
+    sub_825A75D0(ctx, base);
+  }
   if (row.after_props != nullptr) row.after_props(ctx, base, object);
 }
 

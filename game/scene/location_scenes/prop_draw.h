@@ -55,6 +55,9 @@ struct PropDrawRow {
   bool draw_clears_r5;           // the prop draw is called with r5 = 0
   // The class's own steps after the view-mode transform (r3 = the object).
   void (*after_props)(PPCContext& ctx, uint8_t* base, uint32_t object);
+  // The props alone: no draw method of the object before them and no
+  // view-mode transform after them.
+  bool props_only = false;
 };
 
 // Runs a class's prop draw for the scene object in r3.

@@ -25,7 +25,8 @@ constexpr uint32_t kEmitterRenderState = 60;
 }  // namespace
 
 void thunk_method(PPCContext& ctx, uint8_t* base, const ThunkRow& row) {
-  ctx.r3 = guest::r32(ctx.r3) + row.r3_offset;
+  const uint32_t field = guest::r32(ctx.r3) + row.r3_offset;
+  ctx.r3 = row.r3_word ? guest::load_u32(base, field) : field;
   guest::call_indirect(ctx, base, row.target);
 }
 

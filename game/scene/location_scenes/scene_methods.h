@@ -16,6 +16,7 @@ namespace velra::game::location_scenes {
 struct ThunkRow {
   uint32_t target;
   uint32_t r3_offset = 0;
+  bool r3_word = false;  // r3 = the word at that offset instead of its address
 };
 void thunk_method(PPCContext& ctx, uint8_t* base, const ThunkRow& row);
 

@@ -4,6 +4,7 @@
 #include "guest.h"
 #include "scene/location_scenes/location_scene_records.h"
 #include "scene/location_scenes/emitter_records.h"
+#include "scene/location_scenes/scene_textures.h"
 
 namespace velra::game::location_scenes {
 
@@ -144,6 +145,14 @@ void run(PPCContext& ctx, uint8_t* base, uint32_t object, const SceneStep& s) {
       call(ctx, base, s.address, s.extra != 0 ? s.extra : object);
       break;
     case StepOp::Named: s.named(ctx, base, object); break;
+    case StepOp::CycleCounter:
+      if (!paused(base)) store_u32(base, s.address, (load_u32(base, s.address) + 1) % s.count);
+      break;
+    case StepOp::RandomFrame: {
+      const RandomStartRow one{s.address, 1, nullptr};
+      random_start(ctx, base, one);
+      break;
+    }
   }
 }
 

@@ -44,6 +44,8 @@ enum class StepOp : uint8_t {
   Call,              // `address` with r3 = the object (or r3 = `extra`, r4 = the object)
   CallUnlessPaused,  // Call while the pause word is 0
   Named,             // the step's own routine
+  CycleCounter,      // unpaused: the word at `address` steps modulo `count`
+  RandomFrame,       // the frame animation record at `address` takes a random current frame
 };
 
 // Where a link step's value comes from.
@@ -104,6 +106,13 @@ constexpr SceneStep call_unless_paused(uint32_t target) {
 constexpr SceneStep named(NamedStep step) {
   return {StepOp::Named, 0, 0, 0, 0, LinkValue::SharedRecords, step};
 }
+// Unpaused: word = (word + 1) modulo `modulus`, unsigned.
+constexpr SceneStep cycle_counter(uint32_t word, uint32_t modulus) {
+  return {StepOp::CycleCounter, word, modulus};
+}
+// One raw random word modulo the record's frame count (+4) becomes its
+// current frame (+28).
+constexpr SceneStep random_frame(uint32_t record) { return {StepOp::RandomFrame, record}; }
 }  // namespace steps
 
 // Runs the steps in order with r3 = the scene object.

@@ -390,3 +390,63 @@ TEST_F(OffscreenPassesTest, ClassDsModelIsAtItsBasePoseUnlessTheEventTestHolds) 
 
 }  // namespace
 }  // namespace velra::test
+
+namespace velra::test {
+namespace {
+
+// The flipbook scene's three-stage pass: the slot's preset first, its 11
+// listed props drawn after the object's own draws, and the third stage
+// straight after them with the flag bits still set; no restore, deformation
+// jobs or flush.
+TEST_F(OffscreenPassesTest, FlipbookPassSelectsItsPresetFirstAndEndsOnTheThirdStage) {
+  constexpr uint32_t kList = 0x82B813BC;
+  const uint32_t listed[11] = {6, 2, 7, 0, 1, 3, 4, 5, 2, 6, 0};
+  for (uint32_t i = 0; i < 11; ++i) put_u32(kList + 4 * i, listed[i]);
+  put_u32(0x83985188, 0x83E08000);
+  put_f32(0x821CB124, 0.75f);
+  uint32_t flags_at_stage3 = 0;
+  log(0x8254C988, "stage3", {3, 4}, [&](PPCContext&, uint8_t*) { flags_at_stage3 = u32(kFlags); });
+
+  stage2_result = 0;
+  run(sub_825DC6F0);
+  EXPECT_EQ(calls, (std::vector<std::string>{entry("reselect", {kSceneView, 1}),
+                                             entry("stage1", {0x82E28180}),
+                                             entry("stage2", {0x82E28180, 3})}));
+  EXPECT_EQ(u32(kFlags), 0x101u) << "a bare pass leaves the flags alone";
+  EXPECT_EQ(u16(prop(6) + 8), 7u);
+
+  stage2_result = 1;
+  put_u32(ls::kTimingModeFlag, 1);
+  run(sub_825DC6F0);
+  std::vector<std::string> expected = {
+      entry("reselect", {kSceneView, 1}), entry("stage1", {0x82E28180}),
+      entry("stage2", {0x82E28180, 6}), entry("object_draws", {kObject})};
+  for (const uint32_t k : listed) {
+    expected.push_back(entry("prop_matrix", {prop(k)}));
+    expected.push_back(entry("prop_draw", {prop(k), 0}));
+  }
+  expected.push_back(entry("stage3", {0x82E28180, 0x83E08000}));
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(block, (std::vector<float>{0, 0.75f, 0, 0, 0, 1, 0, 1}));
+  EXPECT_EQ(flags_during_draws, 0x10Bu);
+  EXPECT_EQ(flags_at_stage3, 0x10Bu);
+  EXPECT_EQ(u32(kFlags), 0x101u);
+  for (const uint32_t k : listed) EXPECT_EQ(u16(prop(k) + 8), 1u) << k;
+}
+
+// The flipbook scene's target pass works on its own view record, with the
+// default values, never on class B's.
+TEST_F(OffscreenPassesTest, FlipbookTargetPassUsesItsOwnDefaultView) {
+  constexpr uint32_t kView = 0x82E35270;
+  put_u32(kViewB + 12, 0xB);
+  run(sub_825DCA40);
+  EXPECT_EQ(calls, target_calls(kView));
+  EXPECT_EQ(u32(kView + 12), 1u);
+  EXPECT_EQ(vec3(kView + 16), (std::vector<float>{1, 1, 1}));
+  EXPECT_EQ(vec3(kView + 28), (std::vector<float>{0, 0, 0}));
+  EXPECT_EQ(f32(kView + 256), 1000.0f);
+  EXPECT_EQ(u32(kViewB + 12), 0xBu);
+}
+
+}  // namespace
+}  // namespace velra::test

@@ -44,6 +44,7 @@ struct AnimRow {
 const AnimRow kAnimRows[] = {
     {"B", sub_825D0768, 0x82B828C8, 2},
     {"D", sub_825D7F90, 0x82B822F0, 10},
+    {"flipbook", sub_825DC970, 0x82B81468, 1},
 };
 
 class SceneTexturesTest : public GameTest {
@@ -177,7 +178,7 @@ TEST_F(SceneTexturesTest, AnimationWithoutAResourceSetBindsZero) {
     put_u32(kSlots + 12, 0xDEAD);
     animate(row, 0);
     EXPECT_EQ(bound(0), 0u);
-    EXPECT_EQ(bound(1), entry_of(kSlotBundle, 11));
+    if (row.count > 1) EXPECT_EQ(bound(1), entry_of(kSlotBundle, 11));
     put_u32(ls::kSharedResources, kSharedHandle);
   }
 }
@@ -238,6 +239,7 @@ struct ScreenRow {
 const ScreenRow kScreenRows[] = {
     {"B", sub_825D1808, 0x834BD67C, 0x83985124, true},
     {"D", sub_825D7858, 0x834BD7F0, 0x83985138, false},
+    {"flipbook", sub_825DC368, 0x834BD8B4, 0x83985188, false},
 };
 
 TEST_F(SceneTexturesTest, ScreenTextureIsPlacedOnAPageOfTheSlotSceneObjectsArena) {
@@ -312,6 +314,7 @@ TEST_F(SceneTexturesTest, FrameTexturesResolveFromTheSharedSetOrAreZeroWithoutIt
   } rows[] = {
       {"B", sub_825D1900, 0x83985120, 0x834BD6B0, 0x82B829D0},
       {"D", sub_825D7938, 0x83985134, 0x834BD750, 0x82B81EE8},
+      {"flipbook", sub_825DC448, 0x83985184, 0x834BD8E8, 0x82B81308},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
