@@ -172,5 +172,26 @@ TEST_F(InstanceBatchTest, SetAddFillsBatchesInTurnAndIgnoresAFullSet) {
   EXPECT_EQ(u32(kSet + 16), 4u);  // a full set keeps its counter
 }
 
+TEST_F(InstanceBatchTest, SetBeginFillEmptiesTheCurrentBufferOfEveryBatch) {
+  for (uint32_t j = 0; j < 3; ++j) make_batch(kBatch + 200 * j, 2, 0);
+  put_u32(kBatchTable + 28, kSlotFake);  // slot 7: the current buffer
+  put_u32(kBatchTable + 48, kSlotFake + 32);
+  fake(
+      kSlotFake, +[](PPCContext& x, uint8_t*) { x.r3 = 2; });
+  std::vector<std::pair<uint32_t, uint32_t>> begins;
+  fake(kSlotFake + 32, [&](PPCContext& x, uint8_t*) { begins.emplace_back(r32(x.r3), r32(x.r4)); });
+  put_u32(kSet, kBatch);
+  put_u32(kSet + 4, 3);
+  put_u32(kSet + 8, 2);
+  for (uint32_t k = 0; k < 3; ++k) put_u32(kSet + 12 + 4 * k, 5);
+  ctx.r3 = kSet;
+  sub_825DF280(ctx, base);
+  EXPECT_EQ(begins, (std::vector<std::pair<uint32_t, uint32_t>>{
+                        {kBatch, 2}, {kBatch + 200, 2}, {kBatch + 400, 2}}));
+  EXPECT_EQ(u32(kSet + 20), 0u);
+  EXPECT_EQ(u32(kSet + 12), 5u);
+  EXPECT_EQ(u32(kSet + 16), 5u);
+}
+
 }  // namespace
 }  // namespace velra::test
