@@ -91,7 +91,7 @@ void start_timer(PPCContext& ctx, uint8_t* base, bool part_way) {
   guest::call_virtual(ctx, base, object, ls::kMotionStartSlot);
   const float duration = load_f32(base, object + ls::kMotionDuration);
   store_f32(base, object + ls::kMotionRemaining,
-            part_way ? duration * static_cast<float>(fraction) : duration);
+            part_way ? static_cast<float>(duration * fraction) : duration);
   store_u32(base, object + ls::kMotionRunA, 1);
   store_u32(base, object + ls::kMotionRunB, 1);
 }

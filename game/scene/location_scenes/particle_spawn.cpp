@@ -21,18 +21,22 @@ constexpr uint32_t kScaleSpread = 0x82200B94;
 constexpr uint32_t kZero = 0x823E9434;
 constexpr uint32_t kOne = 0x82063DE0;
 
+// The shared generator's draws, reached through the function table.
+constexpr uint32_t kBoundedDraw = 0x8273F890;  // r3 = the bound's address
+constexpr uint32_t kUnitDraw = 0x8273F948;
+
 constexpr uint32_t kLifetime = 80;    // particle object: lifetime in frames
 constexpr uint32_t kAddSlot = 7;      // particle object: takes the record over
 constexpr uint32_t kRecordAt = 0x50;  // the record in this routine's frame
 
 float bounded_draw(PPCContext& ctx, uint8_t* base, uint32_t bound) {
   ctx.r3 = bound;
-  guest::call_indirect(ctx, base, 0x8273F890);
+  guest::call_indirect(ctx, base, kBoundedDraw);
   return static_cast<float>(ctx.f1);
 }
 
 float unit_draw(PPCContext& ctx, uint8_t* base) {
-  guest::call_indirect(ctx, base, 0x8273F948);
+  guest::call_indirect(ctx, base, kUnitDraw);
   return static_cast<float>(ctx.f1);
 }
 

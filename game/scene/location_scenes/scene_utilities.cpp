@@ -21,6 +21,9 @@ constexpr uint32_t kModelHolder = 40;
 constexpr uint32_t kInstanceHandle = 80;
 constexpr uint32_t kFlagWord = 84;
 constexpr uint32_t kCommitSlot = 1;
+// Services reached through the function table.
+constexpr uint32_t kCreateInstance = 0x824AECD8;
+constexpr uint32_t kBlockSize = 0x82491C68;
 }  // namespace
 
 void create_scene_model_instance(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t block) {
@@ -28,13 +31,13 @@ void create_scene_model_instance(PPCContext& ctx, uint8_t* base, uint32_t object
   ctx.r4 = (guest::load_u32(base, object + kWorkArea) + 15) & ~15u;
   ctx.r5 = 0;
   ctx.r6 = guest::sign_extend(-1);
-  guest::call_indirect(ctx, base, 0x824AECD8);
+  guest::call_indirect(ctx, base, kCreateInstance);
   const int32_t handle = static_cast<int32_t>(guest::r32(ctx.r3));
   guest::store_u32(base, object + kInstanceHandle, static_cast<uint32_t>(handle));
   uint32_t size = 0;
   if (block != 0) {
     ctx.r3 = block;
-    guest::call_indirect(ctx, base, 0x82491C68);
+    guest::call_indirect(ctx, base, kBlockSize);
     size = guest::r32(ctx.r3);
   }
   ctx.r4 = size;
@@ -66,13 +69,16 @@ constexpr uint32_t kSceneKind = 36;
 
 constexpr uint32_t kCameraVector = 0x839BC3F0;
 
+constexpr uint32_t kSetRenderState = 0x8273C920;
+constexpr uint32_t kMakeVertexShader = 0x824B5B00;
+
 void set_hook_states(PPCContext& ctx, uint8_t* base) {
   for (const auto& [state, value] :
        {std::pair{kHookStateA, kHookStateAValue}, std::pair{kHookStateB, kHookStateBValue}}) {
     ctx.r3 = kRenderContext;
     ctx.r4 = state;
     ctx.r5 = guest::load_u32(base, value);
-    guest::call_indirect(ctx, base, 0x8273C920);
+    guest::call_indirect(ctx, base, kSetRenderState);
   }
 }
 
@@ -83,7 +89,7 @@ void bind_hook_shader(PPCContext& ctx, uint8_t* base) {
     ctx.r3 = kRenderContext;
     ctx.r4 = kHookMicrocode;
     ctx.r5 = kHookShader;
-    guest::call_indirect(ctx, base, 0x824B5B00);
+    guest::call_indirect(ctx, base, kMakeVertexShader);
   }
   engine::bind_vertex_shader(ctx, base, engine::kShaderStateCache,
                              guest::load_u32(base, kHookShader));
