@@ -27,6 +27,13 @@ constexpr uint32_t kEmitterRenderState = 60;
 void thunk_method(PPCContext& ctx, uint8_t* base, const ThunkRow& row) {
   const uint32_t field = guest::r32(ctx.r3) + row.r3_offset;
   ctx.r3 = row.r3_word ? guest::load_u32(base, field) : field;
+  if (row.target == 0) {
+    const uint32_t object = guest::r32(ctx.r3);
+    if (row.r4_to_r5) ctx.r5 = ctx.r4;
+    ctx.r4 = guest::load_u32(base, object + row.r4_word);
+    guest::call_virtual(ctx, base, object, row.own_slot);
+    return;
+  }
   guest::call_indirect(ctx, base, row.target);
 }
 

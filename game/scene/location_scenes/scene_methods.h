@@ -13,10 +13,17 @@ namespace velra::game::location_scenes {
 // A forwarder: r3 moves by `r3_offset` (an embedded record of the object)
 // and the routine at `target` continues with the other registers as they
 // came.
+//
+// With target 0 the forwarder continues in the object's own virtual slot
+// `own_slot` instead, r4 first taking the object's word at `r4_word` (the
+// caller's r4 moved on to r5 when `r4_to_r5` is set).
 struct ThunkRow {
   uint32_t target;
   uint32_t r3_offset = 0;
   bool r3_word = false;  // r3 = the word at that offset instead of its address
+  uint32_t own_slot = 0;
+  uint32_t r4_word = 0;
+  bool r4_to_r5 = false;
 };
 void thunk_method(PPCContext& ctx, uint8_t* base, const ThunkRow& row);
 

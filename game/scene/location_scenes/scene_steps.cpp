@@ -192,8 +192,11 @@ void variant_step(PPCContext& ctx, uint8_t* base, const VariantStep& step) {
   const uint32_t object = r32(ctx.r3);
   guest::Frame frame(ctx, base, 0x70);
   const uint32_t table = frame.local(0x50);
-  for (uint32_t i = 0; i < 4; ++i)
-    store_f32(base, table + 4 * i, load_f32(base, i % 2 ? step.b : step.a));
+  for (uint32_t i = 0; i < 4; ++i) {
+    const uint32_t rate =
+        step.mode2 == 0 ? (i % 2 ? step.b : step.a) : (i == 2 ? step.mode2 : step.a);
+    store_f32(base, table + 4 * i, load_f32(base, rate));
+  }
   ctx.f1 = load_f32(base, table + 4 * load_u32(base, kViewMode));
   ctx.r4 = guest::sign_extend(-1);
   ctx.r5 = guest::sign_extend(-1);
