@@ -137,6 +137,60 @@ TEST_F(PoolsideTest, AmbientVoiceThunkHandsTheThreeSoundsToTheVoiceRoutine) {
   }
 }
 
+// ---- Links and screen textures ----
+
+TEST_F(PoolsideTest, LinksGiveTheSharedAndOwnRecordsTheirArraysAndStartTheComposite) {
+  constexpr uint32_t kShared = 0x83E10000;
+  put_u32(0x839850C8, kShared);
+  put_u32(kPoolObject + 4, kPoolProps);
+  for (uint32_t k = 0; k < 3; ++k) put_u32(0x82B7FC08 + 4 * k, 0x83E11000 + 0x20 * k);
+  for (uint32_t k = 0; k < 6; ++k) put_u32(0x82E3AC08 + 16 * k + 8, k + 1);
+  std::vector<std::array<uint32_t, 5>> composites;
+  fake(0x825AFDA8, [&](PPCContext& c, uint8_t*) {
+    composites.push_back({r32(c.r3), r32(c.r4), r32(c.r5), r32(c.r6), r32(c.r7)});
+  });
+  put_u32(kPoolObject + 36, 1);
+  ctx.r3 = kPoolObject;
+  sub_825F0018(ctx, base);
+  for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(u32(0x83E11000 + 0x20 * k + 12), kShared);
+  EXPECT_EQ(u32(0x83C63DE0 + 88), kPoolProps);
+  EXPECT_EQ(u32(0x83C63DE0 + 96 * 36 + 88), kPoolProps);
+  EXPECT_EQ(u32(0x83C63DE0 + 96 * 37 + 88), 0u);
+  for (uint32_t k = 0; k < 6; ++k) EXPECT_EQ(u32(0x82E3AC08 + 16 * k + 12), kShared + 40 * (k + 1));
+  ASSERT_EQ(composites.size(), 1u);
+  EXPECT_EQ(composites[0], (std::array<uint32_t, 5>{0x82E3AC68, kPoolObject, 1, 6, 0x82E3AC08}));
+}
+
+TEST_F(PoolsideTest, ScreenTexturesPlaceBothHeadersOnPagesOfTheSlotArena) {
+  constexpr uint32_t kArena = 0x83E30000, kArenaBase = 0x83E80000;
+  std::vector<uint32_t> takes;
+  put_u32(kArena, kPoolClass);
+  put_u32(kPoolClass + 8, kPoolMethods + 8);
+  fake(kPoolMethods + 8, [&](PPCContext& c, uint8_t* b) {
+    const uint32_t fill = guest::load_u32(b, kArena + 20);
+    takes.push_back(r32(c.r4));
+    guest::store_u32(b, kArena + 20, fill + r32(c.r4));
+    c.r3 = kArenaBase + fill;
+  });
+  // Class index 1 with its byte 43: the arena of entry 1 + 86.
+  put_u32(kPoolObject + 36, 1);
+  put_u8(0x833B851C + 1, 43);
+  put_u32(0x82B82CF8 + 4 * 87, kArena);
+  put_u32(kArena + 20, 0x1234);
+  ctx.r3 = kPoolObject;
+  sub_825E8B18(ctx, base);
+  EXPECT_EQ(u32(0x83985480), 0x834BDD34u);
+  EXPECT_EQ(u32(0x83985484), 0x834BDC64u);
+  ASSERT_EQ(takes.size(), 4u);
+  EXPECT_EQ(takes[0], 0x2000u - 0x1234u);
+  EXPECT_EQ(takes[2], (0x1000 - takes[1] % 0x1000) % 0x1000);  // the second starts on a page
+  EXPECT_EQ(takes[1], takes[3]);
+  const auto offsets = platform::d3d::CallLog().records("OffsetResourceAddress");
+  ASSERT_EQ(offsets.size(), 2u);
+  EXPECT_EQ(offsets[0].args, (std::vector<uint64_t>{0x834BDD34, kArenaBase + 0x1234 + takes[0]}));
+  EXPECT_EQ(offsets[1].args[0], 0x834BDC64u);
+}
+
 // ---- Model objects ----
 
 TEST_F(PoolsideTest, ModelObjectsTakeTheirIdOrPropMatrixAndWords) {
@@ -376,6 +430,24 @@ TEST_F(PoolsideFrameTest, ElementResetReleasesOnlyElementsTheArrayHas) {
     EXPECT_EQ(f32(far + 80), c.far ? 6.0f : 9.0f);  // pinned at its new position
     EXPECT_EQ(u32(far + 96), c.far ? 0u : 1u);
     EXPECT_EQ(u32(96), 0xAAAAu);
+  }
+}
+
+TEST_F(PoolsideFrameTest, QuadGoesToTheSecondGroundServiceOnlyWhileItsEventsPlay) {
+  std::vector<std::array<uint32_t, 4>> handed;
+  fake(kPoolMethods + 0x200 + 12, [&](PPCContext& c, uint8_t*) {
+    handed.push_back({r32(c.r4), r32(c.r5), r32(c.r6), r32(c.r7)});
+  });
+  for (const uint8_t active : {1, 0}) {
+    handed.clear();
+    put_u8(0x833B4C68, active);
+    put_u16(0x833B4C6E, 105);
+    frame_start();
+    ASSERT_EQ(handed.size(), 1u);
+    const std::array<uint32_t, 4> expect =
+        active ? std::array<uint32_t, 4>{pool::kQuadVertices, 4, pool::kQuadTriangles, 2}
+               : std::array<uint32_t, 4>{0, 0, 0, 0};
+    EXPECT_EQ(handed[0], expect);
   }
 }
 
