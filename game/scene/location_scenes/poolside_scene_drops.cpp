@@ -54,7 +54,7 @@ void model_step(PPCContext& ctx, uint8_t* base, uint32_t object) {
   guest::call_indirect(ctx, base, kModelStep);
 }
 
-void drop(PPCContext& ctx, uint8_t* base, const Vec4& at, float strength) {
+void drop(PPCContext& ctx, uint8_t* base, const Vec4& at, double strength) {
   guest::v128 v{};
   for (int k = 0; k < 4; ++k) guest::v128_set_element(v, k, at[k]);
   ctx.r3 = kSurfaceEffect;
@@ -133,18 +133,19 @@ PPC_FUNC_IMPL(__imp__sub_825F3F98) {
   if (event_frame(base) >= kFirstDropFrame) {
     const float body_y = load_vec(base, kBodyBone)[1];
     const float m = load_f32(base, body_y > h ? kStrongFactor : kWeakFactor);
-    float v = motion_scaled(base, object, m);
-    if (v - load_f32(base, kLowBound) < 0.0f) v = static_cast<float>(load_f64(base, kLowValue));
-    if (v - load_f32(base, kHighBound) >= 0.0f) v = static_cast<float>(load_f64(base, kHighValue));
+    // A replacement is the image's double as it stands.
+    double v = motion_scaled(base, object, m);
+    if (v - load_f32(base, kLowBound) < 0.0) v = load_f64(base, kLowValue);
+    if (v - load_f32(base, kHighBound) >= 0.0) v = load_f64(base, kHighValue);
     if (load_f32(base, kMotionMinimum) < v) {
       drop(ctx, base, surface_point(base, load_vec(base, object + kTranslation)), v);
     }
   }
   const Vec4 a = load_vec(base, kEntryPair + 64), b = load_vec(base, kEntryPair + 80);
   if (a[1] < h && b[1] > h) {
-    float w = length3({a[0] - b[0], a[1] - b[1], a[2] - b[2], 0}) * load_f32(base, kEntryScale);
-    if (w - load_f32(base, kEntryBound) >= 0.0f)
-      w = static_cast<float>(load_f64(base, kEntryValue));
+    double w = guest::round_single(length3({a[0] - b[0], a[1] - b[1], a[2] - b[2], 0}) *
+                                   load_f32(base, kEntryScale));
+    if (w - load_f32(base, kEntryBound) >= 0.0) w = load_f64(base, kEntryValue);
     drop(ctx, base, {a[0], a[1], a[2], load_f32(base, kOffsetB)}, w);
   }
   collision_quad(base, object);

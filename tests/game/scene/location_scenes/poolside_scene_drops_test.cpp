@@ -248,5 +248,30 @@ TEST_F(PoolsideShadingTest, WaterProbeSetsTheFlagUnlessOverriddenAndTheWaveConst
   }
 }
 
+TEST_F(PoolsideShadingTest, LightPairFollowsThePlayingEventsId) {
+  put_f32(0x823EC61C, 7.0f);  // A of event 4
+  put_f32(0x821CE398, 3.0f);  // A of the others
+  std::vector<std::pair<float, float>> pairs;
+  fake(0x824B7378, [&](PPCContext& c, uint8_t*) {
+    pairs.push_back({static_cast<float>(c.f1), static_cast<float>(c.f2)});
+  });
+  struct Case {
+    uint8_t active, mode;
+    uint16_t id;
+    float b, a;
+  };
+  const Case cases[] = {{1, 0, 4, 1, 7},   {0, 2, 37, 0, 0}, {1, 0, 212, 0, 0}, {1, 0, 5, 1, 3},
+                        {1, 0, 213, 1, 3}, {0, 0, 37, 1, 3}, {1, 0, 3, 1, 3}};
+  for (const Case& c : cases) {
+    pairs.clear();
+    put_u8(0x833B4C68, c.active);
+    put_u8(0x833B851B, c.mode);
+    put_u16(0x833B4C6E, c.id);
+    run();
+    ASSERT_EQ(pairs.size(), 1u);
+    EXPECT_EQ(pairs[0], (std::pair<float, float>{c.b, c.a})) << c.id;
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
