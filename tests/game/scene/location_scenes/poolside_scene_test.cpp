@@ -431,6 +431,17 @@ TEST_F(PoolsideFrameTest, ElementResetReleasesOnlyElementsTheArrayHas) {
     EXPECT_EQ(u32(far + 96), c.far ? 0u : 1u);
     EXPECT_EQ(u32(96), 0xAAAAu);
   }
+  // The object's reset and settle methods run first, in that order, and the
+  // definition takes its new length.
+  calls.clear();
+  put_f32(0x823EC130, 2.5f);
+  frame_start();
+  std::vector<uint32_t> motion;
+  for (const auto& call : calls) {
+    if ((call.first & 0xFFFFFF00u) == 0xF0000300u) motion.push_back(call.first & 0xFF);
+  }
+  EXPECT_EQ(motion, (std::vector<uint32_t>{1, 15}));
+  EXPECT_EQ(f32(kPoolDefinition), 2.5f);
 }
 
 TEST_F(PoolsideFrameTest, QuadGoesToTheSecondGroundServiceOnlyWhileItsEventsPlay) {
