@@ -22,6 +22,7 @@ constexpr uint32_t kArenaPage = 0x1000;
 constexpr uint32_t kTextureFrame = 0x80;  // holds the texture-header call's stack slots
 
 constexpr uint32_t kDivideTrap = 0;
+constexpr uint32_t kEventGameMode = 0x833B851B;
 
 }  // namespace
 
@@ -135,7 +136,8 @@ void random_start(PPCContext& ctx, uint8_t* base, const RandomStartRow& row) {
 void event_test(PPCContext& ctx, uint8_t* base, const EventTestRow& row) {
   const auto& event = guest::at<EventRecord>(base, kEventRecord);
   ctx.r3 = 0;
-  if (event.active != 1) return;
+  const bool mode_plays = row.game_mode_plays && guest::load_u8(base, kEventGameMode) == 2;
+  if (event.active != 1 && !mode_plays) return;
   for (uint32_t i = 0; i < row.count; ++i) {
     if (event.id == row.ids[i]) {
       ctx.r3 = 1;

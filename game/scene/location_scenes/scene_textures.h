@@ -84,6 +84,7 @@ void random_start(PPCContext& ctx, uint8_t* base, const RandomStartRow& row);
 struct EventTestRow {
   const uint16_t* ids;
   uint32_t count;
+  bool game_mode_plays = false;  // the game's mode byte 2 also counts as an event running
 };
 // r3 = 1 while an event runs whose id is one of the row's, else 0.
 void event_test(PPCContext& ctx, uint8_t* base, const EventTestRow& row);

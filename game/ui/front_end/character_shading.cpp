@@ -15,3 +15,8 @@ PPC_FUNC_IMPL(__imp__sub_824B7550) {
 // asset-job word, r10 = accessory or asset slot, caller +0x54 = shading flag.
 // Not built yet: appends nothing.
 PPC_FUNC_IMPL(__imp__sub_824B7130) { velra::game::unbuilt_routine(ctx, base, 0x824B7130); }
+
+// ---- Screen rectangle constant (r3 = device, v1 = rectangle) and light range
+// constant (r3 = device, f1, f2). Not built yet: set nothing.
+PPC_FUNC_IMPL(__imp__sub_824B72C0) { velra::game::unbuilt_routine(ctx, base, 0x824B72C0); }
+PPC_FUNC_IMPL(__imp__sub_824B7378) { velra::game::unbuilt_routine(ctx, base, 0x824B7378); }

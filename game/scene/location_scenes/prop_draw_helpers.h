@@ -1,0 +1,18 @@
+// The single-prop draw callbacks of the location scene classes: a prop drawn
+// plainly, or drawn highlighted and then left idle.
+#pragma once
+
+#include <cstdint>
+
+#include "guest.h"
+
+namespace velra::game::location_scenes {
+
+struct PropDrawHelperRow {
+  bool highlighted;  // parts marked around the draw, the prop idle after it
+};
+
+// r3 = the prop; r3 returns what the prop draw returns (plain form).
+void prop_draw_helper(PPCContext& ctx, uint8_t* base, const PropDrawHelperRow& row);
+
+}  // namespace velra::game::location_scenes
