@@ -2,11 +2,13 @@
 // scenes' node hierarchy classes. Strings are copied by value, moved by
 // swapping their 28 bytes (a moved-into string starts empty) and release
 // their heap text when destroyed.
-#include "scene/location_scenes/guest_vectors.h"
+#include "core/engine/guest_vectors.h"
+#include "scene/location_scenes/location_scene_records.h"
 #include "scene/location_scenes/text_strings.h"
 #include "velra_pch.h"
 
 using namespace velra::game::location_scenes;
+using namespace velra::game::engine;
 
 namespace {
 
