@@ -134,6 +134,37 @@ void vector_insert(PPCContext& ctx, uint8_t* base, const VectorElement& kind) {
   if (kind.destroy != nullptr) kind.destroy(ctx, base, temporary);
 }
 
+void vector_insert_one(PPCContext& ctx, uint8_t* base, VectorInsertRoutine insert) {
+  const uint32_t result = r32(ctx.r3), vector = r32(ctx.r4);
+  const uint64_t iterator = ctx.r5;
+  const uint32_t offset = static_cast<uint32_t>(iterator) - vector_at(base, vector).first;
+  ctx.r3 = vector;
+  ctx.r4 = iterator;
+  ctx.r5 = 1;
+  insert(ctx, base);
+  guest::store_u32(base, result, vector);
+  guest::store_u32(base, result + 4, vector_at(base, vector).first + offset);
+  ctx.r3 = result;
+}
+
+void vector_push_back(PPCContext& ctx, uint8_t* base, const VectorElement& kind,
+                      VectorInsertRoutine insert_one) {
+  const uint32_t vector = r32(ctx.r3), value = r32(ctx.r4);
+  auto& v = vector_at(base, vector);
+  const uint32_t last = v.last;
+  if (v.first != 0 && last < v.end) {
+    kind.copy(ctx, base, last, value);
+    vector_at(base, vector).last = last + kind.size;
+    return;
+  }
+  guest::Frame frame(ctx, base, 0x70);
+  ctx.r3 = frame.local(0x50);
+  ctx.r4 = vector;
+  ctx.r5 = vector_iterator(vector, last);
+  ctx.r6 = value;
+  insert_one(ctx, base);
+}
+
 void vector_length_error(PPCContext& ctx, uint8_t* base) {
   sub_825CCCD8(ctx, base);
   velra::crt::end_title(3, "the raise of the vector length error returned");

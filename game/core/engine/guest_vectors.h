@@ -55,6 +55,18 @@ void vector_erase(PPCContext& ctx, uint8_t* base, const VectorElement& kind);
 // Insert r5 copies of the element at r6 before iterator r4 of vector r3.
 // The value is copied first, so it may be an element of the vector.
 void vector_insert(PPCContext& ctx, uint8_t* base, const VectorElement& kind);
+// The type's own insert routine: r5 copies of r6 before iterator r4 of
+// vector r3.
+using VectorInsertRoutine = void (*)(PPCContext&, uint8_t*);
+// Insert one copy of the element at r6 before iterator r5 of vector r4
+// through `insert`; the iterator at r3 takes the new element, r3 = its
+// address.
+void vector_insert_one(PPCContext& ctx, uint8_t* base, VectorInsertRoutine insert);
+// Append a copy of the element at r4 to vector r3: built in place while the
+// storage has room, else through `insert_one` (the type's routine of the
+// form of vector_insert_one) at the end, which grows the storage.
+void vector_push_back(PPCContext& ctx, uint8_t* base, const VectorElement& kind,
+                      VectorInsertRoutine insert_one);
 // Storage for r4 elements from operator new, address in r3; a count past
 // the limit ends the program with the allocation failure.
 void vector_allocate(PPCContext& ctx, uint8_t* base, const VectorElement& kind);

@@ -99,11 +99,6 @@ constexpr VectorElement kRecords{kPartInstanceSize,
                                  swap_records,
                                  nullptr};
 
-void store_position(uint8_t* base, uint32_t slot, uint32_t array, uint32_t element) {
-  guest::store_u32(base, slot, array);
-  guest::store_u32(base, slot + 4, element);
-}
-
 // Copies the records [first, last) to the destination; answers its end.
 uint32_t copy_records(uint8_t* base, uint32_t first, uint32_t last, uint32_t destination) {
   for (uint32_t e = first; e < last; e += kPartInstanceSize, destination += kPartInstanceSize) {
@@ -261,35 +256,13 @@ PPC_FUNC_IMPL(__imp__sub_827597C8) {
 // Inserts one record: r3 = result slot, r4 = list, r5 = position, r6 = the
 // record. The result slot takes the position of the new record.
 PPC_FUNC_IMPL(__imp__sub_82759118) {
-  const uint32_t slot = r32(ctx.r3);
-  const uint32_t list = r32(ctx.r4);
-  const uint64_t position = ctx.r5;
-  const uint32_t offset = static_cast<uint32_t>(position) - array_at(base, list).first;
-  ctx.r3 = list;
-  ctx.r4 = position;
-  ctx.r5 = 1;
-  sub_827597C8(ctx, base);
-  store_position(base, slot, list, array_at(base, list).first + offset);
-  ctx.r3 = slot;
+  engine::vector_insert_one(ctx, base, [](PPCContext& c, uint8_t* b) { sub_827597C8(c, b); });
 }
 
 // Appends a copy of the record at r4 to the list r3.
 PPC_FUNC_IMPL(__imp__sub_82758EC0) {
-  const uint32_t list = r32(ctx.r3);
-  const uint32_t value = r32(ctx.r4);
-  auto& a = array_at(base, list);
-  const uint32_t last = a.last;
-  if (a.first != 0 && last < a.end) {
-    copy_record(base, last, value);
-    a.last = last + kPartInstanceSize;
-    return;
-  }
-  guest::Frame frame(ctx, base, 96);
-  ctx.r3 = frame.local(80);
-  ctx.r4 = list;
-  ctx.r5 = container_position(list, last);
-  ctx.r6 = value;
-  sub_82759118(ctx, base);
+  engine::vector_push_back(ctx, base, kRecords,
+                           [](PPCContext& c, uint8_t* b) { sub_82759118(c, b); });
 }
 
 // Destroys the instance lists r3: every list's storage and the array's own

@@ -54,20 +54,7 @@ PPC_FUNC_IMPL(__imp__sub_825CBBC8) { vector_access(ctx, base, kNameElement); }
 // ---- Append a copy of string r4 to name list r3: built in place while the
 // storage has room, else inserted at the end (which grows the storage).
 PPC_FUNC_IMPL(__imp__sub_825CBCE0) {
-  const uint32_t vector = r32(ctx.r3), string = r32(ctx.r4);
-  auto& v = guest::at<GuestVector>(base, vector);
-  const uint32_t last = v.last;
-  if (v.first != 0 && last < v.end) {
-    copy_name(ctx, base, last, string);
-    guest::at<GuestVector>(base, vector).last = last + kTextStringSize;
-    return;
-  }
-  guest::Frame frame(ctx, base, 0x70);
-  ctx.r3 = frame.local(0x50);
-  ctx.r4 = vector;
-  ctx.r5 = vector_iterator(vector, last);
-  ctx.r6 = string;
-  sub_825CBF08(ctx, base);
+  vector_push_back(ctx, base, kNameElement, [](PPCContext& c, uint8_t* b) { sub_825CBF08(c, b); });
 }
 
 // ---- Clear name list r3: erases all its names, keeping the storage.
@@ -86,18 +73,7 @@ PPC_FUNC_IMPL(__imp__sub_825CBDE8) {
 // ---- Insert one copy of string r6 before iterator r5 of name list r4; the
 // iterator at r3 takes the new name, r3 = its address.
 PPC_FUNC_IMPL(__imp__sub_825CBF08) {
-  const uint32_t result = r32(ctx.r3), vector = r32(ctx.r4), string = r32(ctx.r6);
-  const uint64_t iterator = ctx.r5;
-  const uint32_t offset =
-      static_cast<uint32_t>(iterator) - guest::at<GuestVector>(base, vector).first;
-  ctx.r3 = vector;
-  ctx.r4 = iterator;
-  ctx.r5 = 1;
-  ctx.r6 = string;
-  sub_825CC448(ctx, base);
-  guest::store_u32(base, result, vector);
-  guest::store_u32(base, result + 4, guest::at<GuestVector>(base, vector).first + offset);
-  ctx.r3 = result;
+  vector_insert_one(ctx, base, [](PPCContext& c, uint8_t* b) { sub_825CC448(c, b); });
 }
 
 // ---- Erase the names [r5, r6) of name list r4; the iterator at r3 takes
