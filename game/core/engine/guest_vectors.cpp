@@ -165,6 +165,14 @@ void vector_push_back(PPCContext& ctx, uint8_t* base, const VectorElement& kind,
   insert_one(ctx, base);
 }
 
+void vector_move_range(PPCContext& ctx, uint8_t* base, const VectorElement& kind) {
+  const uint32_t last = r32(ctx.r5);
+  uint32_t out = r32(ctx.r6);
+  for (uint32_t e = r32(ctx.r4); e < last; e += kind.size, out += kind.size)
+    kind.move(base, out, e);
+  ctx.r3 = out;
+}
+
 void vector_length_error(PPCContext& ctx, uint8_t* base) {
   sub_825CCCD8(ctx, base);
   velra::crt::end_title(3, "the raise of the vector length error returned");

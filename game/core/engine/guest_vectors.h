@@ -67,6 +67,9 @@ void vector_insert_one(PPCContext& ctx, uint8_t* base, VectorInsertRoutine inser
 // form of vector_insert_one) at the end, which grows the storage.
 void vector_push_back(PPCContext& ctx, uint8_t* base, const VectorElement& kind,
                       VectorInsertRoutine insert_one);
+// Move the elements [r4, r5) into raw storage at r6; r3 = the end of the
+// destination.
+void vector_move_range(PPCContext& ctx, uint8_t* base, const VectorElement& kind);
 // Storage for r4 elements from operator new, address in r3; a count past
 // the limit ends the program with the allocation failure.
 void vector_allocate(PPCContext& ctx, uint8_t* base, const VectorElement& kind);

@@ -150,14 +150,7 @@ PPC_FUNC_IMPL(__imp__sub_82759300) { engine::vector_erase(ctx, base, kLists); }
 // Moves instance lists [r4, r5) into raw storage at r6: each destination
 // starts empty and swaps words with its source, which is left empty.
 // r3 = the end of the destination.
-PPC_FUNC_IMPL(__imp__sub_8275A0D0) {
-  const uint32_t last = r32(ctx.r5);
-  uint32_t out = r32(ctx.r6);
-  for (uint32_t e = r32(ctx.r4); e < last; e += kInstanceListSize, out += kInstanceListSize) {
-    move_list(base, out, e);
-  }
-  ctx.r3 = out;
-}
+PPC_FUNC_IMPL(__imp__sub_8275A0D0) { engine::vector_move_range(ctx, base, kLists); }
 
 // Copy-constructs an instance list: r3 = destination (raw), r4 = source.
 // A source with records gets fresh storage for exactly its count.

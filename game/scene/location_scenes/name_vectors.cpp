@@ -118,11 +118,4 @@ PPC_FUNC_IMPL(__imp__sub_825CCDC8) {
 
 // ---- Move the names [r4, r5) into raw storage at r6: each destination
 // starts empty and swaps with its source; r3 = the end of the destination.
-PPC_FUNC_IMPL(__imp__sub_825CCEB0) {
-  const uint32_t last = r32(ctx.r5);
-  uint32_t out = r32(ctx.r6);
-  for (uint32_t e = r32(ctx.r4); e < last; e += kTextStringSize, out += kTextStringSize) {
-    move_name(base, out, e);
-  }
-  ctx.r3 = out;
-}
+PPC_FUNC_IMPL(__imp__sub_825CCEB0) { vector_move_range(ctx, base, kNameElement); }
