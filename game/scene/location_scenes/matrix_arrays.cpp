@@ -3,10 +3,12 @@
 // the node matrices of the packed models. Matrices are plain bytes: copying,
 // assigning and moving one is a 64-byte copy, and nothing is released when
 // one is destroyed.
-#include "scene/location_scenes/guest_vectors.h"
+#include "core/engine/guest_vectors.h"
+#include "scene/location_scenes/location_scene_records.h"
 #include "velra_pch.h"
 
 using namespace velra::game::location_scenes;
+using namespace velra::game::engine;
 
 namespace {
 

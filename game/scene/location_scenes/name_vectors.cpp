@@ -2,11 +2,13 @@
 // scenes' node hierarchy classes. Strings are copied by value, moved by
 // swapping their 28 bytes (a moved-into string starts empty) and release
 // their heap text when destroyed.
-#include "scene/location_scenes/guest_vectors.h"
+#include "core/engine/guest_vectors.h"
+#include "scene/location_scenes/location_scene_records.h"
 #include "scene/location_scenes/text_strings.h"
 #include "velra_pch.h"
 
 using namespace velra::game::location_scenes;
+using namespace velra::game::engine;
 
 namespace {
 
@@ -52,20 +54,7 @@ PPC_FUNC_IMPL(__imp__sub_825CBBC8) { vector_access(ctx, base, kNameElement); }
 // ---- Append a copy of string r4 to name list r3: built in place while the
 // storage has room, else inserted at the end (which grows the storage).
 PPC_FUNC_IMPL(__imp__sub_825CBCE0) {
-  const uint32_t vector = r32(ctx.r3), string = r32(ctx.r4);
-  auto& v = guest::at<GuestVector>(base, vector);
-  const uint32_t last = v.last;
-  if (v.first != 0 && last < v.end) {
-    copy_name(ctx, base, last, string);
-    guest::at<GuestVector>(base, vector).last = last + kTextStringSize;
-    return;
-  }
-  guest::Frame frame(ctx, base, 0x70);
-  ctx.r3 = frame.local(0x50);
-  ctx.r4 = vector;
-  ctx.r5 = vector_iterator(vector, last);
-  ctx.r6 = string;
-  sub_825CBF08(ctx, base);
+  vector_push_back(ctx, base, kNameElement, [](PPCContext& c, uint8_t* b) { sub_825CBF08(c, b); });
 }
 
 // ---- Clear name list r3: erases all its names, keeping the storage.
@@ -84,18 +73,7 @@ PPC_FUNC_IMPL(__imp__sub_825CBDE8) {
 // ---- Insert one copy of string r6 before iterator r5 of name list r4; the
 // iterator at r3 takes the new name, r3 = its address.
 PPC_FUNC_IMPL(__imp__sub_825CBF08) {
-  const uint32_t result = r32(ctx.r3), vector = r32(ctx.r4), string = r32(ctx.r6);
-  const uint64_t iterator = ctx.r5;
-  const uint32_t offset =
-      static_cast<uint32_t>(iterator) - guest::at<GuestVector>(base, vector).first;
-  ctx.r3 = vector;
-  ctx.r4 = iterator;
-  ctx.r5 = 1;
-  ctx.r6 = string;
-  sub_825CC448(ctx, base);
-  guest::store_u32(base, result, vector);
-  guest::store_u32(base, result + 4, guest::at<GuestVector>(base, vector).first + offset);
-  ctx.r3 = result;
+  vector_insert_one(ctx, base, [](PPCContext& c, uint8_t* b) { sub_825CC448(c, b); });
 }
 
 // ---- Erase the names [r5, r6) of name list r4; the iterator at r3 takes
@@ -140,11 +118,4 @@ PPC_FUNC_IMPL(__imp__sub_825CCDC8) {
 
 // ---- Move the names [r4, r5) into raw storage at r6: each destination
 // starts empty and swaps with its source; r3 = the end of the destination.
-PPC_FUNC_IMPL(__imp__sub_825CCEB0) {
-  const uint32_t last = r32(ctx.r5);
-  uint32_t out = r32(ctx.r6);
-  for (uint32_t e = r32(ctx.r4); e < last; e += kTextStringSize, out += kTextStringSize) {
-    move_name(base, out, e);
-  }
-  ctx.r3 = out;
-}
+PPC_FUNC_IMPL(__imp__sub_825CCEB0) { vector_move_range(ctx, base, kNameElement); }

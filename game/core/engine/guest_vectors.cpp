@@ -1,33 +1,34 @@
-// The dynamic-array engine of the name lists and matrix arrays. Iterators
+// The dynamic-array engine of the name lists, matrix arrays, instance lists
+// and part-instance records. Iterators
 // that do not belong to their vector, or lie outside [first, last], raise the
 // guest trap of type 22 and the operation does nothing further: going on
 // would move elements outside the vector's storage. The out-of-range, length
 // and allocation errors end the program once their raise returns, because
 // nothing in the title catches them.
-#include "scene/location_scenes/guest_vectors.h"
+#include "core/engine/guest_vectors.h"
 
 #include "platform/crt/crt.h"
 
-namespace velra::game::location_scenes {
+namespace velra::game::engine {
 namespace {
 
 using guest::r32;
 
-constexpr uint32_t kLargestElement = 64;
+// The words of a vector; the byte at +0 has no content.
+struct VectorWords {
+  uint8_t pad0[4];
+  guest::be<uint32_t> first, last, end;
+};
+static_assert(sizeof(VectorWords) == 16);
 
-GuestVector& vector_at(uint8_t* base, uint32_t vector) {
-  return guest::at<GuestVector>(base, vector);
+VectorWords& vector_at(uint8_t* base, uint32_t vector) {
+  return guest::at<VectorWords>(base, vector);
 }
 
 bool valid_iterator(uint8_t* base, uint32_t vector, uint64_t iterator) {
   const auto& v = vector_at(base, vector);
   const uint32_t element = static_cast<uint32_t>(iterator);
   return static_cast<uint32_t>(iterator >> 32) == vector && element >= v.first && element <= v.last;
-}
-
-[[noreturn]] void length_error(PPCContext& ctx, uint8_t* base) {
-  sub_825CCCD8(ctx, base);
-  velra::crt::end_title(3, "the raise of the vector length error returned");
 }
 
 void destroy_range(PPCContext& ctx, uint8_t* base, const VectorElement& kind, uint32_t from,
@@ -77,7 +78,7 @@ void vector_insert(PPCContext& ctx, uint8_t* base, const VectorElement& kind) {
     guest::trap(ctx, kIteratorTrap);
     return;
   }
-  guest::Frame frame(ctx, base, 80 + kLargestElement + 16);
+  guest::Frame frame(ctx, base, 80 + kLargestVectorElement + 16);
   const uint32_t temporary = frame.local(80);
   kind.copy(ctx, base, temporary, value);
 
@@ -87,7 +88,7 @@ void vector_insert(PPCContext& ctx, uint8_t* base, const VectorElement& kind) {
   const uint32_t size = (last - first) / kind.size;
   const uint32_t capacity = (uint32_t{v.end} - first) / kind.size;
   if (count != 0) {
-    if (kind.limit - size < count) length_error(ctx, base);
+    if (kind.limit - size < count) vector_length_error(ctx, base);
     const uint32_t shift = count * kind.size;
     if (capacity < size + count) {
       uint32_t grown = kind.limit - capacity / 2 < capacity ? 0 : capacity + capacity / 2;
@@ -133,6 +134,50 @@ void vector_insert(PPCContext& ctx, uint8_t* base, const VectorElement& kind) {
   if (kind.destroy != nullptr) kind.destroy(ctx, base, temporary);
 }
 
+void vector_insert_one(PPCContext& ctx, uint8_t* base, VectorInsertRoutine insert) {
+  const uint32_t result = r32(ctx.r3), vector = r32(ctx.r4);
+  const uint64_t iterator = ctx.r5;
+  const uint32_t offset = static_cast<uint32_t>(iterator) - vector_at(base, vector).first;
+  ctx.r3 = vector;
+  ctx.r4 = iterator;
+  ctx.r5 = 1;
+  insert(ctx, base);
+  guest::store_u32(base, result, vector);
+  guest::store_u32(base, result + 4, vector_at(base, vector).first + offset);
+  ctx.r3 = result;
+}
+
+void vector_push_back(PPCContext& ctx, uint8_t* base, const VectorElement& kind,
+                      VectorInsertRoutine insert_one) {
+  const uint32_t vector = r32(ctx.r3), value = r32(ctx.r4);
+  auto& v = vector_at(base, vector);
+  const uint32_t last = v.last;
+  if (v.first != 0 && last < v.end) {
+    kind.copy(ctx, base, last, value);
+    vector_at(base, vector).last = last + kind.size;
+    return;
+  }
+  guest::Frame frame(ctx, base, 0x70);
+  ctx.r3 = frame.local(0x50);
+  ctx.r4 = vector;
+  ctx.r5 = vector_iterator(vector, last);
+  ctx.r6 = value;
+  insert_one(ctx, base);
+}
+
+void vector_move_range(PPCContext& ctx, uint8_t* base, const VectorElement& kind) {
+  const uint32_t last = r32(ctx.r5);
+  uint32_t out = r32(ctx.r6);
+  for (uint32_t e = r32(ctx.r4); e < last; e += kind.size, out += kind.size)
+    kind.move(base, out, e);
+  ctx.r3 = out;
+}
+
+void vector_length_error(PPCContext& ctx, uint8_t* base) {
+  sub_825CCCD8(ctx, base);
+  velra::crt::end_title(3, "the raise of the vector length error returned");
+}
+
 void vector_allocate(PPCContext& ctx, uint8_t* base, const VectorElement& kind) {
   const uint32_t count = r32(ctx.r4);
   if (count > kind.limit) {
@@ -148,4 +193,4 @@ void vector_allocate(PPCContext& ctx, uint8_t* base, const VectorElement& kind) 
   sub_829A5078(ctx, base);
 }
 
-}  // namespace velra::game::location_scenes
+}  // namespace velra::game::engine
