@@ -55,6 +55,12 @@ struct PropDrawRow {
   bool draw_clears_r5;           // the prop draw is called with r5 = 0
   // The class's own steps after the view-mode transform (r3 = the object).
   void (*after_props)(PPCContext& ctx, uint8_t* base, uint32_t object);
+  // Props left out by a rule of the class rather than a table; null: none.
+  bool (*skip)(uint32_t i) = nullptr;
+  // Opens the draw with this routine (r3 = 0) in place of the object's
+  // own draw method; 0: the object's method.
+  uint32_t opening_routine = 0;
+  bool view_mode_transform = true;  // the view-mode draw state follows the props
 };
 
 // Runs a class's prop draw for the scene object in r3.

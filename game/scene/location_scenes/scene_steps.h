@@ -30,6 +30,7 @@ enum class StepOp : uint8_t {
   Reserve,           // +24 = count; arena method 0 with r4 = count
   Commit,            // +28 = count; arena method 1 with r4 = count
   LoadProps,         // +8 = count, +4 = address; load every prop while i < +8
+                     // (none at address 0 when `extra` is 1)
   IdentityProps,     // method 8 of `count` props with the identity matrix
   DrawState,         // the draw-state set-up with the float at +76
   NamedRecords,      // +12 of the `count` records named at `address` = the value
@@ -103,6 +104,10 @@ constexpr SceneStep call_unless_paused(uint32_t target) {
 }
 constexpr SceneStep named(NamedStep step) {
   return {StepOp::Named, 0, 0, 0, 0, LinkValue::SharedRecords, step};
+}
+// load_props that loads nothing when the prop table's address is 0.
+constexpr SceneStep load_props_unless_null(uint32_t table, uint32_t count) {
+  return {StepOp::LoadProps, table, count, 1};
 }
 }  // namespace steps
 
