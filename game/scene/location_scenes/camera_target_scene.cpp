@@ -242,7 +242,7 @@ void turning_prop(PPCContext& ctx, uint8_t* base) {
 
 // A new spawn point on the circle around the spawn centre, at a random angle.
 void spawn_point(PPCContext& ctx, uint8_t* base) {
-  sub_8273F948(ctx, base);
+  guest::call_indirect(ctx, base, 0x8273F948);  // the shared generator's uniform draw
   const float a = static_cast<float>(ctx.f1) * load_f32(base, kSpawnTurn);
   const float s = crt::math_sin(ctx, base, a);
   const float c = crt::math_cos(ctx, base, a);

@@ -202,5 +202,21 @@ TEST_F(CameraTargetTest, FrameUpdateStepsSequenceOnlyUnpaused) {
   }
 }
 
+// A draw of 0.25 turns a quarter of the circle: the point lies at the
+// centre + R x (cos, K, sin, K).
+TEST_F(CameraTargetTest, SpawnPointLiesOnCircleAtRandomAngle) {
+  fake(
+      0x8273F948, +[](PPCContext& c, uint8_t*) { c.f1 = 0.25; });
+  put_f32(0x821E0854, 6.2831853f);
+  put_f32(0x821CE4BC, 2.0f);
+  put_f32(0x823E9434, 0.5f);
+  for (uint32_t i = 0; i < 4; ++i) put_f32(0x83C553D0 + 4 * i, 10.0f * (i + 1));
+  sub_825DE780(ctx, base);
+  EXPECT_NEAR(f32(0x83C54E30), 10.0f, 1e-5f);
+  EXPECT_FLOAT_EQ(f32(0x83C54E34), 21.0f);
+  EXPECT_NEAR(f32(0x83C54E38), 32.0f, 1e-5f);
+  EXPECT_FLOAT_EQ(f32(0x83C54E3C), 41.0f);
+}
+
 }  // namespace
 }  // namespace velra::test
