@@ -41,6 +41,7 @@ constexpr uint32_t kDepthEdram = 396;
 constexpr uint32_t kClearAll = 31;
 constexpr uint32_t kK0 = 0x823E9434, kK1 = 0x82063DE0;
 constexpr uint32_t kPassLocals = filter_passes::kPassLocals;
+constexpr uint32_t kEmitterDraw = 0x826291D8;  // the emitter's particle draw
 
 uint32_t device(uint8_t* base) {
   return engine::render_context(base, engine::kRenderContext).device;
@@ -133,7 +134,7 @@ PPC_FUNC_IMPL(__imp__sub_825DE218) {
   draw_flipbook_frame(ctx, base, object, frame);
   ctx.r3 = kCameraTargetEmitter;
   ctx.r4 = object;
-  sub_826291D8(ctx, base);
+  guest::call_indirect(ctx, base, kEmitterDraw);
 
   const uint32_t texture = load_u32(base, kCameraTargetTexture);
   if (texture != 0) fx::resolve_with_clear_values_at(ctx, base, frame, colour, 0, texture);

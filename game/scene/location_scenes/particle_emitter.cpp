@@ -1,5 +1,6 @@
-// Services of the location scenes' particle emitter class that the scene
-// classes call. Not translated yet: each reports its call and does nothing.
+// The location scenes' particle emitter class: the binding of a scene's
+// particle callbacks. Not translated yet: it reports its call and does
+// nothing.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
@@ -8,5 +9,3 @@ using velra::game::unbuilt_routine;
 // r3 = the emitter, r4 = its +52 value, r5 to r7 = the start, update and
 // filter callbacks (+84, +88, +92).
 PPC_FUNC_IMPL(__imp__sub_82628408) { unbuilt_routine(ctx, base, 0x82628408); }
-// r3 = the emitter, r4 = the caller's argument: draws its particles.
-PPC_FUNC_IMPL(__imp__sub_826291D8) { unbuilt_routine(ctx, base, 0x826291D8); }

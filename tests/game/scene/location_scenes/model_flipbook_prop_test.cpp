@@ -131,6 +131,34 @@ TEST_F(ModelFlipbookPropTest, ConstructorSetsTablesAndClearsBlock) {
   EXPECT_EQ(u32(kFlip + 0xE0), 0x3F000000u);
 }
 
+// The world matrix: the angle about X goes in negated, Y and Z as they are,
+// and the position is the translation row; r3 comes back.
+TEST_F(ModelFlipbookPropTest, WorldMatrixNegatesXAngleAndTranslatesByPosition) {
+  fake(
+      kCode + 4 * 9, +[](PPCContext& c, uint8_t* b) {
+        for (uint32_t i = 0; i < 4; ++i) guest::store_f32(b, r32(c.r3) + 4 * i, 1.0f + i);
+      });
+  fake(
+      kCode + 4 * 10, +[](PPCContext& c, uint8_t* b) {
+        for (uint32_t i = 0; i < 4; ++i) guest::store_f32(b, r32(c.r3) + 4 * i, 0.5f * (i + 1));
+      });
+  for (const uint32_t builder : {0x82417988u, 0x82417A58u, 0x82417B28u}) {
+    fake(builder, [builder](PPCContext& c, uint8_t* b) {
+      g_calls.push_back(fmt::format("{:X} {}", builder, c.f1));
+      for (uint32_t i = 0; i < 16; ++i)
+        guest::store_f32(b, r32(c.r3) + 4 * i, i % 5 == 0 ? 1.0f : 0.0f);
+    });
+  }
+  constexpr uint32_t kOut = 0x83E08000;
+  ctx.r3 = kOut;
+  sub_825DD160(ctx, base);
+  EXPECT_EQ(r32(ctx.r3), kOut);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"82417988 -0.5", "82417A58 1", "82417B28 1.5"}));
+  const float row3[4] = {1.0f, 2.0f, 3.0f, 1.0f};
+  for (uint32_t j = 0; j < 4; ++j) EXPECT_EQ(f32(kOut + 48 + 4 * j), row3[j]) << j;
+  EXPECT_EQ(f32(kOut), 1.0f);
+}
+
 // The turning prop: unpaused only its Y angle steps and every angle wraps;
 // paused the angles hold; either way its prop receives the matrix.
 TEST_F(ModelFlipbookPropTest, TurningPropStepsYOnlyUnpausedAndAlwaysSetsMatrix) {
