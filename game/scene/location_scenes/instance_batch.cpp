@@ -138,16 +138,16 @@ PPC_FUNC_IMPL(__imp__sub_825DF300) {
 
 // Begins a fill of the InstanceSet in r3 for the current buffer (slot 7 of
 // its first batch): the set's counter of that buffer = 0 and every batch
-// begins a fill of it (slot 12).
+// begins a fill of it (slot 12). The set's array and batch count are read
+// afresh for every batch.
 PPC_FUNC_IMPL(__imp__sub_825DF280) {
   const uint32_t set = r32(ctx.r3);
-  const uint32_t batches = load_u32(base, set + kSetBatches);
-  guest::call_virtual(ctx, base, batches, kCurrentBufferSlot);
+  guest::call_virtual(ctx, base, load_u32(base, set + kSetBatches), kCurrentBufferSlot);
   const uint32_t buffer = r32(ctx.r3);
   store_u32(base, set + kSetCounters + 4 * buffer, 0);
-  const uint32_t batch_count = load_u32(base, set + kSetBatchCount);
-  for (uint32_t j = 0; j < batch_count; ++j) {
+  for (uint32_t j = 0; j < load_u32(base, set + kSetBatchCount); ++j) {
     ctx.r4 = buffer;
-    guest::call_virtual(ctx, base, batches + kBatchSize * j, kBeginFillSlot);
+    guest::call_virtual(ctx, base, load_u32(base, set + kSetBatches) + kBatchSize * j,
+                        kBeginFillSlot);
   }
 }

@@ -11,6 +11,8 @@ namespace {
 using guest::load_u32;
 using guest::store_u32;
 
+constexpr uint32_t kPropDrawRoutine = 0x825B4458;
+
 bool excluded(const uint8_t* base, const PropDrawRow& row, uint32_t i) {
   // Every word is compared: the tables may name an index more than once.
   bool hit = false;
@@ -72,9 +74,14 @@ bool apply_draw_variant(uint8_t* base, uint32_t prop, uint32_t variants, uint32_
 
 void prop_draw(PPCContext& ctx, uint8_t* base, const PropDrawRow& row) {
   const uint32_t object = guest::r32(ctx.r3);
-  if (!row.props_only) guest::call_virtual(ctx, base, object, kScenePropDraw);
+  if (row.opening_routine != 0) {
+    ctx.r3 = 0;
+    guest::call_indirect(ctx, base, row.opening_routine);
+  } else if (!row.props_only) {
+    guest::call_virtual(ctx, base, object, kScenePropDraw);
+  }
   for (uint32_t i = 0; i < row.prop_count; ++i) {
-    if (excluded(base, row, i)) continue;
+    if (excluded(base, row, i) || (row.skip != nullptr && row.skip(i))) continue;
     const bool marked = highlighted(base, row, i);
     if (marked && !row.highlight_after_variant)
       begin_highlight(ctx, base, scene_prop(base, object, i));
@@ -89,10 +96,10 @@ void prop_draw(PPCContext& ctx, uint8_t* base, const PropDrawRow& row) {
     ctx.r3 = scene_prop(base, object, i);
     if (row.draw_clears_r5) ctx.r5 = 0;
     ctx.f1 = guest::load_f32(base, kPropDrawUnit);
-    sub_825B4458(ctx, base);
+    guest::call_indirect(ctx, base, kPropDrawRoutine);
     if (marked) end_highlight(ctx, base, scene_prop(base, object, i));
   }
-  if (!row.props_only) {
+  if (row.view_mode_transform && !row.props_only) {
     ctx.r3 = kViewModeDrawState;
     sub_825A75D0(ctx, base);
   }

@@ -58,6 +58,12 @@ struct PropDrawRow {
   // The props alone: no draw method of the object before them and no
   // view-mode transform after them.
   bool props_only = false;
+  // Props left out by a rule of the class rather than a table; null: none.
+  bool (*skip)(uint32_t i) = nullptr;
+  // Opens the draw with this routine (r3 = 0) in place of the object's
+  // own draw method; 0: the object's method.
+  uint32_t opening_routine = 0;
+  bool view_mode_transform = true;  // the view-mode draw state follows the props
 };
 
 // Runs a class's prop draw for the scene object in r3.

@@ -2,7 +2,9 @@
 // that draw their composite objects.
 #include "scene/location_scenes/queue_commands.h"
 
+#include "core/engine/shader_state.h"
 #include "render/render_helpers/render_queue.h"
+#include "scene/animation_evaluators/draw_objects.h"
 #include "scene/location_scenes/location_scene_records.h"
 #include "scene/location_scenes/prop_draw.h"
 #include "velra_pch.h"
@@ -40,6 +42,56 @@ void composite_callback(PPCContext& ctx, uint8_t* base, const CompositeCallbackR
     ctx.r3 = row.composites[k];
     sub_825B07E8(ctx, base);
   }
+}
+
+namespace {
+constexpr uint32_t kRenderContext = 0x83DC4EE8;
+constexpr uint32_t kShaderCacheWords[2] = {0x83DC67F4, 0x83DC67F8};
+constexpr uint32_t kPassZero = 0x823E9434;
+
+void set_shader_cache_words(uint8_t* base, uint32_t value) {
+  for (uint32_t word : kShaderCacheWords) guest::store_u32(base, word, value);
+}
+}  // namespace
+
+void screen_prop_callback(PPCContext& ctx, uint8_t* base, const ScreenPropCallbackRow& row) {
+  const uint32_t object = guest::r32(ctx.r4);
+  guest::Frame frame(ctx, base, 0x80);
+  const uint32_t list = frame.local(0x70);
+  ctx.r3 = kRenderContext;
+  sub_8273CA00(ctx, base);
+
+  const uint32_t frame_number = guest::load_u32(base, row.frame_word);
+  ctx.r3 = guest::load_u32(base, row.frame_textures + 4 * frame_number);
+  ctx.r4 = guest::load_u32(base, row.texture_word);
+  ctx.f1 = guest::load_f32(base, row.unit);
+  ctx.f2 = guest::load_f32(base, row.scale);
+  ctx.f3 = guest::load_f32(base, row.scale);
+  ctx.f4 = guest::load_f32(base, kPassZero);
+  sub_825320C0(ctx, base);
+  set_shader_cache_words(base, 0);
+
+  const uint32_t index = row.prop_word != 0 ? guest::load_u32(base, row.prop_word) : row.prop;
+  const uint32_t prop = scene_prop(base, object, index);
+  engine::pass_matrix(ctx, base,
+                      engine::Mat4{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}, 1);
+  guest::store_u32(base, frame.local(100), 0);
+  guest::call_virtual(ctx, base, prop, kPropSetMatrix);
+  auto& p = guest::at<ScenePropObject>(base, prop);
+  p.draw_variant = kHighlightVariant;
+  p.draw_word = 0;
+  open_prop_command_list(ctx, base, prop, list);
+
+  ctx.r3 = 8;
+  sub_8275A6E0(ctx, base);
+  const uint32_t closing = guest::r32(ctx.r3);
+  if (closing != 0) {
+    guest::store_u32(base, closing + 4, 0);
+    guest::store_u32(base, closing, row.closing_class);
+  }
+  if (closing != 0 || row.append_failed) animation_evaluators::append_command(base, list, closing);
+  queue_prop_model_draw(ctx, base, prop, list);
+  set_shader_cache_words(base, 1);
 }
 
 }  // namespace velra::game::location_scenes

@@ -37,4 +37,24 @@ struct CompositeCallbackRow {
 
 void composite_callback(PPCContext& ctx, uint8_t* base, const CompositeCallbackRow& row);
 
+// A callback that shows a class's screen animation (r4 = the scene object;
+// r3 is not read): the render states back to their defaults, the full-screen
+// pass with the current frame's texture, then one prop at the identity with
+// its own command and a closing command, the shader cache's two words held
+// at 0 meanwhile.
+struct ScreenPropCallbackRow {
+  uint32_t frame_word;      // current frame number
+  uint32_t frame_textures;  // one texture address per frame
+  uint32_t texture_word;    // the word handed to the pass as r4
+  uint32_t unit;            // the float handed as f1
+  uint32_t scale;           // the float handed as f2 and f3
+  uint32_t prop_word;       // the word that holds the prop's index; 0: `prop`
+  uint32_t prop;
+  uint32_t closing_class;
+  // A failed closing-command allocation is appended all the same (the list's
+  // last word becomes 0); otherwise nothing is appended.
+  bool append_failed;
+};
+void screen_prop_callback(PPCContext& ctx, uint8_t* base, const ScreenPropCallbackRow& row);
+
 }  // namespace velra::game::location_scenes

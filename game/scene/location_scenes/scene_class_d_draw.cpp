@@ -12,7 +12,6 @@
 namespace {
 
 using namespace velra::game::location_scenes;
-namespace engine = velra::game::engine;
 namespace evaluators = velra::game::animation_evaluators;
 
 constexpr uint32_t kVariants = 0x82B81C28;
@@ -30,8 +29,6 @@ constexpr uint32_t kScreenFrame = 0x83985134;
 constexpr uint32_t kScreenFrameTextures = 0x834BD750;
 constexpr uint32_t kScreenEffectTexture = 0x83985138;
 constexpr uint32_t kScreenProp = 0x8398513C;
-constexpr uint32_t kRenderContext = 0x83DC4EE8;
-constexpr uint32_t kShaderCacheWords[2] = {0x83DC67F4, 0x83DC67F8};
 constexpr uint32_t kClosingCommandClass = 0x823C03A4;
 
 // Parameter-driven props: six records of 48 bytes; +12 the fraction, +40 the
@@ -80,6 +77,17 @@ constexpr PropDrawRow kClassDPropDraw{
 
 constexpr QueueEntryRow kClassDCompositeCommand{5, 0, 0x825D7150, kFourthAnimatedObject};
 constexpr QueueEntryRow kClassDScreenCommand{3, 0, 0x825D7670, 0};
+constexpr ScreenPropCallbackRow kClassDScreen{
+    .frame_word = kScreenFrame,
+    .frame_textures = kScreenFrameTextures,
+    .texture_word = kScreenEffectTexture,
+    .unit = velra::game::engine::kK2,
+    .scale = 0x82B81F88,
+    .prop_word = kScreenProp,
+    .prop = 0,
+    .closing_class = kClosingCommandClass,
+    .append_failed = true,
+};
 constexpr CompositeCallbackRow kClassDComposites{
     true, {kComposites[0], kComposites[1], kComposites[2]}, 3};
 
@@ -87,14 +95,6 @@ constexpr CompositeCallbackRow kClassDComposites{
 // appended all the same, which leaves the list's last word 0.
 void append_scratch_command(uint8_t* base, uint32_t list, uint32_t command) {
   evaluators::append_command(base, list, command);
-}
-
-uint32_t screen_prop(const uint8_t* base, uint32_t object) {
-  return scene_prop(base, object, guest::load_u32(base, kScreenProp));
-}
-
-void set_shader_cache_words(uint8_t* base, uint32_t value) {
-  for (uint32_t word : kShaderCacheWords) guest::store_u32(base, word, value);
 }
 
 }  // namespace
@@ -116,42 +116,7 @@ PPC_FUNC_IMPL(__imp__sub_825D7150) { composite_callback(ctx, base, kClassDCompos
 // Render-queue callback (r4 = the scene object): the full-screen pass with
 // the current screen animation frame, then the screen prop at the identity
 // with a closing command, the shader cache's two words held at 0 meanwhile.
-PPC_FUNC_IMPL(__imp__sub_825D7670) {
-  const uint32_t object = guest::r32(ctx.r4);
-  guest::Frame frame(ctx, base, 0x80);
-  const uint32_t list = frame.local(0x70);
-  ctx.r3 = kRenderContext;
-  sub_8273CA00(ctx, base);
-
-  const uint32_t frame_number = guest::load_u32(base, kScreenFrame);
-  ctx.r3 = guest::load_u32(base, kScreenFrameTextures + 4 * frame_number);
-  ctx.r4 = guest::load_u32(base, kScreenEffectTexture);
-  ctx.f1 = guest::load_f32(base, engine::kK2);
-  ctx.f2 = guest::load_f32(base, 0x82B81F88);
-  ctx.f3 = guest::load_f32(base, 0x82B81F88);
-  ctx.f4 = guest::load_f32(base, engine::kK0);
-  sub_825320C0(ctx, base);
-  set_shader_cache_words(base, 0);
-
-  engine::pass_matrix(ctx, base, evaluators::identity_matrix(), 1);
-  guest::store_u32(base, frame.local(100), 0);
-  guest::call_virtual(ctx, base, screen_prop(base, object), kPropSetMatrix);
-  auto& prop = guest::at<ScenePropObject>(base, screen_prop(base, object));
-  prop.draw_variant = kHighlightVariant;
-  prop.draw_word = 0;
-  open_prop_command_list(ctx, base, screen_prop(base, object), list);
-
-  ctx.r3 = 8;
-  sub_8275A6E0(ctx, base);
-  const uint32_t closing = guest::r32(ctx.r3);
-  if (closing != 0) {
-    guest::store_u32(base, closing + 4, 0);
-    guest::store_u32(base, closing, kClosingCommandClass);
-  }
-  append_scratch_command(base, list, closing);
-  queue_prop_model_draw(ctx, base, screen_prop(base, object), list);
-  set_shader_cache_words(base, 1);
-}
+PPC_FUNC_IMPL(__imp__sub_825D7670) { screen_prop_callback(ctx, base, kClassDScreen); }
 
 // Draws the six props of the animated parameter records (r3 = the scene
 // object), each with a parameter command (the record's fraction and its

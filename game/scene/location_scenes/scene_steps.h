@@ -30,6 +30,7 @@ enum class StepOp : uint8_t {
   Reserve,           // +24 = count; arena method 0 with r4 = count
   Commit,            // +28 = count; arena method 1 with r4 = count
   LoadProps,         // +8 = count, +4 = address; load every prop while i < +8
+                     // (none at address 0 when `extra` is 1)
   IdentityProps,     // method 8 of `count` props with the identity matrix
   DrawState,         // the draw-state set-up with the float at +76
   NamedRecords,      // +12 of the `count` records named at `address` = the value
@@ -113,6 +114,10 @@ constexpr SceneStep cycle_counter(uint32_t word, uint32_t modulus) {
 // One raw random word modulo the record's frame count (+4) becomes its
 // current frame (+28).
 constexpr SceneStep random_frame(uint32_t record) { return {StepOp::RandomFrame, record}; }
+// load_props that loads nothing when the prop table's address is 0.
+constexpr SceneStep load_props_unless_null(uint32_t table, uint32_t count) {
+  return {StepOp::LoadProps, table, count, 1};
+}
 }  // namespace steps
 
 // Runs the steps in order with r3 = the scene object.

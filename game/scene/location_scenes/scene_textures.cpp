@@ -15,8 +15,6 @@ constexpr uint32_t kObjectFrameCounter = 44;
 constexpr uint32_t kObjectArenaFill = 20;
 
 // The screen texture: 800 x 464, one level, the platform's format word.
-constexpr uint32_t kScreenWidth = 800;
-constexpr uint32_t kScreenHeight = 464;
 constexpr uint32_t kScreenFormat = 0x28280144;
 constexpr uint32_t kArenaPage = 0x1000;
 constexpr uint32_t kTextureFrame = 0x80;  // holds the texture-header call's stack slots
@@ -56,8 +54,8 @@ void screen_texture(PPCContext& ctx, uint8_t* base, const ScreenTextureRow& row)
   guest::store_u32(base, row.holder, row.header);
 
   guest::Frame frame(ctx, base, kTextureFrame);
-  ctx.r3 = kScreenWidth;
-  ctx.r4 = kScreenHeight;
+  ctx.r3 = row.width;
+  ctx.r4 = row.height;
   ctx.r5 = 1;
   ctx.r6 = 0;
   ctx.r7 = kScreenFormat;

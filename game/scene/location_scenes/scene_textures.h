@@ -22,12 +22,14 @@ uint32_t packed_resource_entry(const uint8_t* base, uint32_t handle, uint32_t en
 // slot's current location code.
 uint32_t slot_scene_object(const uint8_t* base, uint32_t object);
 
-// ---- Screen texture: an 800 x 464 texture placed in the slot arena ----
+// ---- Screen texture: a texture (800 x 464 unless the row says) placed in the slot arena ----
 
 struct ScreenTextureRow {
   uint32_t effect;  // effect record whose own texture headers are set up first; 0 = none
   uint32_t header;  // the texture header to fill
   uint32_t holder;  // the word that keeps the header's address
+  uint32_t width = 800;
+  uint32_t height = 464;
 };
 void screen_texture(PPCContext& ctx, uint8_t* base, const ScreenTextureRow& row);
 

@@ -9,6 +9,7 @@
 #include "render/filter_passes/filter_passes.h"
 #include "render/render_helpers/render_queue.h"
 #include "scene/scene_stages/scene_slots.h"
+#include "scene/scene_stages/track_camera.h"
 
 using namespace velra::game;
 namespace scn = velra::game::scene;
@@ -40,6 +41,10 @@ constexpr uint32_t kK0 = 0x823E9434, kK1 = 0x82063DE0;
 constexpr uint32_t kPictureWidth = 0x823E7244, kPictureHeight = 0x8228AD70;
 constexpr uint32_t kCaptureDraw = 60 / 4;  // location scene object method
 
+}  // namespace
+
+namespace velra::game::scene {
+
 bool track_active(const uint8_t* base, uint32_t track) {
   const uint32_t tracks = guest::load_u32(base, kPlayer + kPlayerTracks);
   return guest::load_u32(base, tracks + kTrackSize * track + kTrackActive) != 0;
@@ -60,6 +65,13 @@ void publish_track_camera(PPCContext& ctx, uint8_t* base, uint32_t track) {
     sub_82740E08(ctx, base);
   }
 }
+
+}  // namespace velra::game::scene
+
+namespace {
+
+using scn::publish_track_camera;
+using scn::track_active;
 
 // The colour and depth surfaces, made on the first capture; the depth buffer
 // follows the colour buffer's 720 tiles. Failures leave the word 0.

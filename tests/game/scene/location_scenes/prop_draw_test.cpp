@@ -4,7 +4,10 @@
 // the animated parameter records.
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "core/engine/shader_state.h"
 #include "ppc/unbuilt_routine.h"
@@ -450,6 +453,47 @@ TEST_F(PropDrawTest, ClassDScreenCallbackSetsTheIdentityAndDrawsTheScreenProp) {
   EXPECT_EQ(u32(last_commands[0]), 0x823C03A4u);
   EXPECT_EQ(u32(last_commands[0] + 4), 0u);
   for (uint32_t w : kShaderWords) EXPECT_EQ(u32(w), 1u);
+}
+
+// The camera-target scene's draw: props 0, 8 to 58 and 67 are drawn
+// elsewhere; the render states come first (r3 = 0), the screen command last,
+// and no view-mode transform follows the props.
+TEST_F(PropDrawTest, CameraTargetDrawLeavesOutFlipbookFramesAndScreenProp) {
+  std::vector<std::string> order;
+  fake(0x8254B018, [&](PPCContext& c, uint8_t*) {
+    order.push_back(fmt::format("states {}", guest::r32(c.r3)));
+  });
+  fake(0x825DE140, [&](PPCContext& c, uint8_t*) {
+    order.push_back(fmt::format("queue {:X} after {}", guest::r32(c.r3), drawn.size()));
+  });
+  watch_unbuilt();
+  for (uint32_t i = 0; i < kPropCount; ++i) put_u32(kProps + 40 * i + 36, 0xFFFFFFFF);
+  ctx.r3 = kScene;
+  sub_825DD010(ctx, base);
+  std::vector<uint32_t> expected;
+  for (uint32_t i = 1; i < 82; ++i) {
+    if ((i < 8 || i > 58) && i != 67) expected.push_back(i);
+  }
+  EXPECT_EQ(indices(drawn, drawn.size()), expected);
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"states 0", fmt::format("queue {:X} after 29", kScene)}));
+  EXPECT_EQ(slot17_calls, 0);
+  for (const auto& u : unbuilt) EXPECT_NE(u.address, 0x825A75D0u);
+}
+
+// The camera-target scene's screen callback draws prop 67 at the identity
+// closed by its own command, the shader words back at 1.
+TEST_F(PropDrawTest, CameraTargetScreenCallbackDrawsProp67ClosedByItsCommand) {
+  put_u32(kProps + 40 * 67 + 36, 0xFFFFFFFF);
+  ctx.r3 = 1;
+  ctx.r4 = kScene;
+  sub_825DDD08(ctx, base);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].index, 67u);
+  EXPECT_EQ(drawn[0].variant, 2u);
+  EXPECT_EQ(u32(last_commands[0]), 0x823C07FCu);
+  EXPECT_EQ(u32(0x83DC67F4), 1u);
+  EXPECT_EQ(u32(0x83DC67F8), 1u);
 }
 
 }  // namespace

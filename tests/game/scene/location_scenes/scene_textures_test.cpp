@@ -235,11 +235,13 @@ struct ScreenRow {
   uint32_t header;
   uint32_t holder;
   bool effect_first;
+  uint32_t width = 800, height = 464;
 };
 const ScreenRow kScreenRows[] = {
     {"B", sub_825D1808, 0x834BD67C, 0x83985124, true},
     {"D", sub_825D7858, 0x834BD7F0, 0x83985138, false},
     {"flipbook", sub_825DC368, 0x834BD8B4, 0x83985188, false},
+    {"camera target", sub_825DDEB8, 0x834BD988, 0x8398518C, false, 960, 528},
 };
 
 TEST_F(SceneTexturesTest, ScreenTextureIsPlacedOnAPageOfTheSlotSceneObjectsArena) {
@@ -286,8 +288,8 @@ TEST_F(SceneTexturesTest, ScreenTextureIsPlacedOnAPageOfTheSlotSceneObjectsArena
       ASSERT_EQ(header_calls.size(), 1u);
       const auto& a = header_calls[0].args;
       ASSERT_GE(a.size(), 11u);
-      const std::vector<uint64_t> expected_args{800, 464, 1,          0, 0x28280144,
-                                                0,   0,   0xFFFFFFFF, 0, row.header};
+      const std::vector<uint64_t> expected_args{row.width, row.height, 1,          0, 0x28280144,
+                                                0,         0,          0xFFFFFFFF, 0, row.header};
       EXPECT_EQ(std::vector<uint64_t>(a.begin(), a.begin() + 10), expected_args);
       const uint32_t size = static_cast<uint32_t>(a[10]);
       ASSERT_GT(size, 0u);
@@ -315,6 +317,7 @@ TEST_F(SceneTexturesTest, FrameTexturesResolveFromTheSharedSetOrAreZeroWithoutIt
       {"B", sub_825D1900, 0x83985120, 0x834BD6B0, 0x82B829D0},
       {"D", sub_825D7938, 0x83985134, 0x834BD750, 0x82B81EE8},
       {"flipbook", sub_825DC448, 0x83985184, 0x834BD8E8, 0x82B81308},
+      {"camera target", sub_825DDF98, 0x83985198, 0x834BD9E0, 0x82B81260},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
