@@ -72,9 +72,19 @@ bool apply_draw_variant(uint8_t* base, uint32_t prop, uint32_t variants, uint32_
 
 void prop_draw(PPCContext& ctx, uint8_t* base, const PropDrawRow& row) {
   const uint32_t object = guest::r32(ctx.r3);
-  guest::call_virtual(ctx, base, object, kScenePropDraw);
+  if (row.class_frame) guest::call_virtual(ctx, base, object, kScenePropDraw);
   for (uint32_t i = 0; i < row.prop_count; ++i) {
     if (excluded(base, row, i)) continue;
+    if (row.fixed_variant != 0) {
+      auto& p = guest::at<ScenePropObject>(base, scene_prop(base, object, i));
+      p.draw_variant = row.fixed_variant;
+      p.draw_word = 0;
+      ctx.r3 = scene_prop(base, object, i);
+      if (row.draw_clears_r5) ctx.r5 = 0;
+      ctx.f1 = guest::load_f32(base, kPropDrawUnit);
+      sub_825B4458(ctx, base);
+      continue;
+    }
     const bool marked = highlighted(base, row, i);
     if (marked && !row.highlight_after_variant)
       begin_highlight(ctx, base, scene_prop(base, object, i));
@@ -92,8 +102,10 @@ void prop_draw(PPCContext& ctx, uint8_t* base, const PropDrawRow& row) {
     sub_825B4458(ctx, base);
     if (marked) end_highlight(ctx, base, scene_prop(base, object, i));
   }
-  ctx.r3 = kViewModeDrawState;
-  sub_825A75D0(ctx, base);
+  if (row.class_frame) {
+    ctx.r3 = kViewModeDrawState;
+    sub_825A75D0(ctx, base);
+  }
   if (row.after_props != nullptr) row.after_props(ctx, base, object);
 }
 

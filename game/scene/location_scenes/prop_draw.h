@@ -55,6 +55,12 @@ struct PropDrawRow {
   bool draw_clears_r5;           // the prop draw is called with r5 = 0
   // The class's own steps after the view-mode transform (r3 = the object).
   void (*after_props)(PPCContext& ctx, uint8_t* base, uint32_t object);
+  // Not 0: every drawn prop takes this draw variant and draw word 0, and the
+  // variant table and the highlight are not consulted.
+  uint16_t fixed_variant = 0;
+  // The class's own prop-draw method before the props and the view-mode
+  // transform after them.
+  bool class_frame = true;
 };
 
 // Runs a class's prop draw for the scene object in r3.

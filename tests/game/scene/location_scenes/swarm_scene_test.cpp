@@ -1,0 +1,344 @@
+// The swarm scene: the wander blocks and member start of its records, the
+// two draw paths of its members, its emitter tick, its frame counter and
+// messages, and its display-sized render texture.
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "core/engine/shader_state.h"
+#include "game_test.h"
+
+namespace velra::test {
+namespace {
+
+using guest::r32;
+
+constexpr uint32_t kUnit = 0x82063DE0;
+constexpr uint32_t kPause = 0x82E2DD3C;
+constexpr uint32_t kCodeBase = 0x82500100;
+
+std::vector<std::string> g_swarm_log;
+std::vector<float> g_swarm_uniforms;
+size_t g_swarm_next = 0;
+
+class SwarmSceneTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    g_swarm_log.clear();
+    g_swarm_uniforms.clear();
+    g_swarm_next = 0;
+    put_u32(kPause, 0);
+    put_f32(kUnit, 1.0f);
+    put_f32(0x823E9434, 0.0f);
+    fake(
+        0x8273F948, +[](PPCContext& c, uint8_t*) {
+          g_swarm_log.push_back("u");
+          c.f1 = g_swarm_next < g_swarm_uniforms.size() ? g_swarm_uniforms[g_swarm_next++] : 0.0;
+        });
+    fake(
+        0x8273FA10, +[](PPCContext& c, uint8_t*) {
+          g_swarm_log.push_back("raw");
+          c.r3 = 13;
+        });
+    fake(
+        0x8273F890, +[](PPCContext& c, uint8_t*) {
+          g_swarm_log.push_back("bounded");
+          c.f1 = 0.25;
+        });
+  }
+  static void log(std::string text) { g_swarm_log.push_back(std::move(text)); }
+  // A fake guest routine at the n-th code address that logs `name` and r3.
+  uint32_t code(uint32_t n, std::function<void(PPCContext&, uint8_t*)> fn) {
+    fake(kCodeBase + 4 * n, std::move(fn));
+    return kCodeBase + 4 * n;
+  }
+};
+
+// ---- Wander blocks ----
+
+struct WanderCase {
+  float phase, dt;
+  float from, to, phase_after;
+};
+
+TEST_F(SwarmSceneTest, WanderStepDrawsOnceAndEndsASegmentOnlyPastThePeriod) {
+  constexpr uint32_t kBlock = 0x83E00000;
+  const WanderCase cases[] = {
+      {0.25f, 0.5f, 3.0f, 5.0f, 0.75f},  // inside the segment
+      {0.5f, 0.5f, 3.0f, 5.0f, 1.0f},    // exactly at the period: still the same segment
+      {0.75f, 0.5f, 5.0f, 3.5f, 0.25f},  // past it: from = old to, to = 5 + 2 (0.25 - 1)
+  };
+  for (const WanderCase& c : cases) {
+    g_swarm_log.clear();
+    put_f32(kBlock, 3.0f);
+    put_f32(kBlock + 4, 5.0f);
+    put_f32(kBlock + 8, c.phase);
+    put_f32(kBlock + 12, 2.0f);
+    ctx.r3 = kBlock;
+    ctx.f1 = c.dt;
+    sub_825DA130(ctx, base);
+    EXPECT_EQ(g_swarm_log, std::vector<std::string>{"bounded"}) << c.phase;
+    EXPECT_FLOAT_EQ(f32(kBlock), c.from) << c.phase;
+    EXPECT_FLOAT_EQ(f32(kBlock + 4), c.to) << c.phase;
+    EXPECT_FLOAT_EQ(f32(kBlock + 8), c.phase_after) << c.phase;
+  }
+}
+
+TEST_F(SwarmSceneTest, MemberStartMakesNineUniformDrawsThenOneRawDraw) {
+  constexpr uint32_t kMember = 0x83E00100;
+  put_f32(0x82064494, 0.5f);  // radius step factor
+  put_f32(0x82064468, 2.0f);  // radius spread
+  put_f32(0x821E0854, 4.0f);  // angle range
+  put_f32(0x82B49034, 0.5f);  // angle step
+  put_f32(0x820BD90C, 0.0f);  // eased values stay at their from-values
+  put_f32(0x82064320, 1.0f);
+  g_swarm_uniforms = {0.25f, 0.5f, 0.125f, 0.0f, 0.5f, 0.75f, 0.0f, 0.5f, 0.375f};
+  ctx.r3 = kMember;
+  ctx.f1 = 2.0;  // scale
+  ctx.r5 = 1;    // rows
+  ctx.r6 = 5;    // columns
+  sub_825DA1C8(ctx, base);
+
+  std::vector<std::string> expected(9, "u");
+  expected.push_back("raw");
+  EXPECT_EQ(g_swarm_log, expected);
+  EXPECT_EQ(u32(kMember + 84), 3u);
+  EXPECT_FLOAT_EQ(f32(kMember + 80), 1.0f);
+  // Radius: step 1, from (1 - 0.5^2) x 2 = 1.5, to 1.5 + 0.5, phase u3.
+  EXPECT_FLOAT_EQ(f32(kMember + 32), 1.5f);
+  EXPECT_FLOAT_EQ(f32(kMember + 36), 2.0f);
+  EXPECT_FLOAT_EQ(f32(kMember + 40), 0.125f);
+  EXPECT_FLOAT_EQ(f32(kMember + 44), 1.0f);
+  // Elevation 0 and azimuth 0 put the member at (C, 0, 0, 0) with C the radius's
+  // eased value (its from-value here).
+  EXPECT_FLOAT_EQ(f32(kMember + 52), 0.25f);  // elevation to = 0 + 0.5 x u5
+  EXPECT_FLOAT_EQ(f32(kMember), 1.5f);
+  EXPECT_FLOAT_EQ(f32(kMember + 4), 0.0f);
+  EXPECT_EQ(bytes(kMember + 16, 16), bytes(kMember, 16));
+  // 13 modulo 1 x 5 = 3: tick 3, frame 3 / 5 = 0.
+  EXPECT_EQ(u32(kMember + 92), 3u);
+  EXPECT_EQ(u32(kMember + 88), 0u);
+}
+
+// ---- The two draw paths ----
+
+class SwarmDrawTest : public SwarmSceneTest {
+ protected:
+  static constexpr uint32_t kRecord = 0x83E01000;
+  static constexpr uint32_t kBatches = 0x83E02000;
+  static constexpr uint32_t kBatchTable = 0x83E03000;
+  static constexpr uint32_t kModels = 0x83E03100;
+  static constexpr uint32_t kMembers = 0x83E03200;
+  static constexpr uint32_t kObjects[2] = {0x83E03800, 0x83E03900};
+
+  void SetUp() override {
+    SwarmSceneTest::SetUp();
+    put_u32(kRecord + 260, kMembers);
+    put_u32(kRecord + 264, 4);
+    put_u32(kRecord + 268, kModels);
+    put_u32(kRecord + 272, 2);  // frames
+    put_u32(kRecord + 280, 1);  // first batch
+    put_u32(kRecord + 284, kBatches);
+    put_u32(kModels, kObjects[0]);
+    put_u32(kModels + 4, kObjects[1]);
+    put_f32(kRecord + 192, 10.0f);  // this frame's centre
+    put_f32(kRecord + 224, 20.0f);  // last frame's
+    // Members j = 0..3: full-presence counters 0..3, frames 1, 0, 1, 0.
+    for (uint32_t j = 0; j < 4; ++j) {
+      const uint32_t m = kMembers + 96 * j;
+      put_f32(m, static_cast<float>(j));  // position x
+      put_f32(m + 16, 100.0f + j);        // previous x
+      put_f32(m + 80, 0.25f * static_cast<float>(j));
+      put_u32(m + 84, j);
+      put_u32(m + 88, j % 2 == 0 ? 1 : 0);
+    }
+    auto batch = [](PPCContext& c) { return (r32(c.r3) - kBatches) / 200; };
+    const std::pair<uint32_t, const char*> slots[] = {
+        {3, "close"}, {5, "model"}, {11, "begin"}, {13, "add"}};
+    for (uint32_t k = 0; k < 4; ++k) {
+      const auto [slot, name] = slots[k];
+      put_u32(kBatchTable + 4 * slot,
+              code(k, [batch, name = std::string(name)](PPCContext& c, uint8_t* b) {
+                if (name == "add") {
+                  log(fmt::format("add {} x={}", batch(c), guest::load_f32(b, r32(c.r4) + 48)));
+                } else {
+                  log(fmt::format("{} {}", name, batch(c)));
+                }
+              }));
+    }
+    for (uint32_t k = 0; k < 8; ++k) put_u32(kBatches + 200 * k, kBatchTable);
+    // The rotation builders give the identity: the orientation is 0.
+    for (const uint32_t builder : {0x82417988u, 0x82417A58u, 0x82417B28u}) {
+      fake(
+          builder, +[](PPCContext& c, uint8_t* b) {
+            for (uint32_t e = 0; e < 16; ++e)
+              guest::store_f32(b, r32(c.r3) + 4 * e, e % 5 ? 0.0f : 1.0f);
+          });
+    }
+    fake(
+        0x8275A6E0,
+        +[](PPCContext& c, uint8_t*) { c.r3 = 0x83E04000 + 0x10 * g_swarm_log.size(); });
+    fake(
+        0x825B4B50, +[](PPCContext& c, uint8_t* b) {
+          const uint32_t hook = guest::load_u32(b, r32(c.r4));
+          log(fmt::format("direct {:08X} opacity={} x={}", r32(c.r3), guest::load_f32(b, hook + 8),
+                          guest::load_f32(b, r32(c.r5) + 48)));
+        });
+    fake(
+        0x825B3F78, +[](PPCContext& c, uint8_t* b) {
+          log(fmt::format("model {:08X} mode={}", r32(c.r3), guest::load_u16(b, r32(c.r3) + 8)));
+        });
+  }
+};
+
+TEST_F(SwarmDrawTest, CountersOneAndTwoTakeBothPathsAndThreeOnlyTheBatch) {
+  ctx.r3 = kRecord;
+  sub_825DAD18(ctx, base);
+  // Batches b0 + 2k = 1 and 3; members 1..3 by their frames; T(p) x T(centre).
+  EXPECT_EQ(g_swarm_log, (std::vector<std::string>{"begin 1", "begin 3", "add 1 x=11", "add 3 x=12",
+                                                   "add 1 x=13", "close 1", "close 3"}));
+  g_swarm_log.clear();
+  ctx.r3 = kRecord;
+  sub_825DB188(ctx, base);
+  // Members 0..2 directly, with last frame's centre and their previous position.
+  EXPECT_EQ(g_swarm_log,
+            (std::vector<std::string>{
+                "model 1", "model 3", "direct 83E03900 opacity=0 x=120", "model 83E03900 mode=32",
+                "direct 83E03800 opacity=0.25 x=121", "model 83E03800 mode=32",
+                "direct 83E03900 opacity=0.5 x=122", "model 83E03900 mode=32"}));
+}
+
+// ---- Emitters ----
+
+class SwarmEmitterTest : public SwarmSceneTest {
+ protected:
+  static constexpr uint32_t kEmitterTable = 0x83E05000;
+  void SetUp() override {
+    SwarmSceneTest::SetUp();
+    auto emitter = [](PPCContext& c) { return (r32(c.r3) - 0x82E34B98) / 96; };
+    put_u32(kEmitterTable + 12, code(10, [emitter](PPCContext& c, uint8_t*) {
+              log(fmt::format("begin {} r4={}", emitter(c), r32(c.r4)));
+            }));
+    put_u32(kEmitterTable + 16, code(11, [emitter](PPCContext& c, uint8_t*) {
+              log(fmt::format("end {}", emitter(c)));
+            }));
+    put_u32(kEmitterTable + 20, code(12, [emitter](PPCContext& c, uint8_t* b) {
+              const uint32_t p = r32(c.r4);
+              log(fmt::format("spawn {} ({}, {}, {}, {})", emitter(c), guest::load_f32(b, p),
+                              guest::load_f32(b, p + 4), guest::load_f32(b, p + 8),
+                              guest::load_f32(b, p + 12)));
+            }));
+    put_u32(0x82E34B98, kEmitterTable);
+    put_u32(0x82E34BF8, kEmitterTable);
+    put_u32(0x82B8155C, 1);  // emitter 0 spawns one particle a tick
+    put_u32(0x82B81560, 0);  // emitter 1 none
+    for (uint32_t c = 0; c < 4; ++c) {
+      put_f32(0x83C545E0 + 4 * c, 0.0f);
+      put_f32(0x83C54120 + 4 * c, 10.0f * static_cast<float>(c + 1));
+    }
+  }
+};
+
+TEST_F(SwarmEmitterTest, PausedTicksSpawnNothingYetEndBothEmitters) {
+  g_swarm_uniforms = {0.25f, 0.5f, 0.75f};
+  sub_825D9278(ctx, base);
+  EXPECT_EQ(g_swarm_log,
+            (std::vector<std::string>{"begin 0 r4=0", "u", "u", "u", "spawn 0 (7.5, 10, 7.5, 0)",
+                                      "begin 1 r4=0", "end 0", "end 1"}));
+  g_swarm_log.clear();
+  put_u32(kPause, 1);
+  sub_825D9278(ctx, base);
+  EXPECT_EQ(g_swarm_log, (std::vector<std::string>{"end 0", "end 1"}));
+}
+
+// ---- Frame counter and messages ----
+
+struct CounterCase {
+  uint32_t pause, counter, cycle;
+  uint32_t counter_after, cycle_after;
+};
+
+TEST_F(SwarmSceneTest, FrameCounterAdvancesTheCycleEveryFourthCountedFrame) {
+  fake(
+      0x825DB600, +[](PPCContext&, uint8_t*) { log("flipbooks"); });
+  const CounterCase cases[] = {
+      {0, 0, 5, 1, 5},   // not a multiple of 4
+      {0, 3, 5, 4, 6},   // the fourth frame
+      {0, 7, 31, 8, 0},  // wraps at 32
+      {1, 3, 5, 3, 5},   // paused: nothing
+  };
+  for (const CounterCase& c : cases) {
+    g_swarm_log.clear();
+    put_u32(kPause, c.pause);
+    put_u32(0x834BD8B0, c.counter);
+    put_u32(0x834BD8AC, c.cycle);
+    ctx.r3 = 0x83E06000;
+    sub_825D8C60(ctx, base);
+    EXPECT_EQ(u32(0x834BD8B0), c.counter_after) << c.counter;
+    EXPECT_EQ(u32(0x834BD8AC), c.cycle_after) << c.counter;
+    EXPECT_EQ(g_swarm_log, std::vector<std::string>{"flipbooks"});
+  }
+}
+
+TEST_F(SwarmSceneTest, MessagesTickTheEmittersOrBuildEveryRecord) {
+  fake(
+      0x825D9278, +[](PPCContext& c, uint8_t*) { log(fmt::format("tick {:08X}", r32(c.r3))); });
+  fake(
+      0x825DAD18, +[](PPCContext& c, uint8_t*) { log(fmt::format("build {:08X}", r32(c.r3))); });
+  put_u32(0x82E34C58, 0x83E07000);
+  put_u32(0x82E34C5C, 2);
+  const std::pair<uint32_t, std::vector<std::string>> cases[] = {
+      {0, {"tick 83E06000"}},
+      {4, {"build 83E07000", "build 83E07120"}},
+      {1, {}},
+      {2, {}},
+      {3, {}},
+      {5, {}},
+  };
+  for (const auto& [code, expected] : cases) {
+    g_swarm_log.clear();
+    ctx.r3 = 0x83E06000;
+    ctx.r4 = code;
+    sub_825D8F40(ctx, base);
+    EXPECT_EQ(g_swarm_log, expected) << code;
+  }
+}
+
+// ---- Render texture ----
+
+TEST_F(SwarmSceneTest, RenderTextureIsDisplaySizedTakenThroughTheOwnersReserveAndProtected) {
+  constexpr uint32_t kScene = 0x83E08000, kOwner = 0x83E08100, kOwnerTable = 0x83E08200;
+  put_u32(kScene + 36, 0);
+  put_u8(0x833B851C, 44);  // a code of 44 or more keeps the slot index
+  put_u32(0x82B82CF8, kOwner);
+  put_u32(kOwner, kOwnerTable);
+  put_u32(kOwner + 12, 0x1234);
+  put_u32(0x83DC8680, 1280);
+  put_u32(0x83DC8684, 720);
+  put_u32(kOwnerTable, code(20, [](PPCContext& c, uint8_t*) {
+            log(fmt::format("reserve {:X}", r32(c.r4)));
+            c.r3 = 0x83E90000;
+          }));
+  ctx.r3 = kScene;
+  sub_825DB728(ctx, base);
+  EXPECT_EQ(u32(0x834BD824), 0x834BD878u);
+  const auto headers = platform::d3d::CallLog().records("SetTextureHeader");
+  ASSERT_EQ(headers.size(), 1u);
+  const auto& a = headers[0].args;
+  ASSERT_GE(a.size(), 11u);
+  EXPECT_EQ(std::vector<uint64_t>(a.begin(), a.begin() + 10),
+            (std::vector<uint64_t>{1280, 720, 1, 0, 0x18280186, 0, 0, 0xFFFFFFFF, 0, 0x834BD878}));
+  const uint32_t size = static_cast<uint32_t>(a[10]);
+  // Padding from the owner's +12 up to 4 KB, then the texture, both by slot 0.
+  EXPECT_EQ(g_swarm_log,
+            (std::vector<std::string>{"reserve DCC", fmt::format("reserve {:X}", size)}));
+  const auto offsets = platform::d3d::CallLog().records("OffsetResourceAddress");
+  ASSERT_EQ(offsets.size(), 1u);
+  EXPECT_EQ(offsets[0].args, (std::vector<uint64_t>{0x834BD878, 0x83E90000}));
+  EXPECT_TRUE(logged("kernel", fmt::format("protection 0x400 for 0x{:X} bytes at 00001234", size)));
+}
+
+}  // namespace
+}  // namespace velra::test
