@@ -5,6 +5,7 @@
 #include "core/engine/shader_state.h"
 #include "guest.h"
 #include "scene/location_scenes/location_scene_records.h"
+#include "scene/location_scenes/scene_textures.h"
 #include "scene/location_scenes/swarm_records.h"
 #include "velra_pch.h"
 
@@ -241,10 +242,10 @@ PPC_FUNC_IMPL(__imp__sub_825DA1C8) {
   guest::call_indirect(ctx, base, 0x8273FA10);
   const uint32_t n = r32(ctx.r3);
   m.presence = period;
-  const uint32_t cells = rows * columns;
-  const uint32_t cell = guest::divwu(n, cells) * cells;
-  m.ticks = n - cell;
-  m.frame = guest::divwu(n - cell, columns);
+  const uint32_t cell = checked_remainder(ctx, n, rows * columns);
+  m.ticks = cell;
+  if (columns == 0) checked_remainder(ctx, cell, columns);  // the divide trap
+  m.frame = guest::divwu(cell, columns);
 }
 
 // Member step: unpaused, its tick and frame, its three blocks (the radius
@@ -257,9 +258,8 @@ PPC_FUNC_IMPL(__imp__sub_825DA310) {
   if (!paused(base)) {
     const uint32_t t = m.ticks + 1;
     m.ticks = t;
-    if (t - guest::divwu(t, ticks_per_frame) * ticks_per_frame == 0) {
-      const uint32_t next = m.frame + 1;
-      m.frame = next - guest::divwu(next, frames) * frames;
+    if (checked_remainder(ctx, t, ticks_per_frame) == 0) {
+      m.frame = checked_remainder(ctx, m.frame + 1, frames);
     }
     ctx.r3 = member + offsetof(SwarmMember, radius);
     ctx.f1 = f(base, kRadiusStep);

@@ -342,3 +342,197 @@ TEST_F(SwarmSceneTest, RenderTextureIsDisplaySizedTakenThroughTheOwnersReserveAn
 
 }  // namespace
 }  // namespace velra::test
+
+namespace velra::test {
+namespace {
+
+// ---- Member step and presence ----
+
+struct PresenceCase {
+  float presence;
+  uint32_t shown;
+  float presence_after;
+  uint32_t shown_after;
+};
+
+TEST_F(SwarmSceneTest, MemberPresenceCountsFullFramesAndIsClamped) {
+  constexpr uint32_t kMember = 0x83E0A000;
+  put_f64(0x823EB800, 0.0625);  // L0
+  put_f64(0x823EB870, 1.0);     // H1
+  put_u32(kPause, 1);           // only the presence bookkeeping runs
+  const PresenceCase cases[] = {
+      {1.0f, 2, 1.0f, 3},       // exactly K1 is full presence
+      {1.0f, 3, 1.0f, 3},       // the counter stays at 3
+      {1.5f, 0, 1.0f, 1},       // above: counted, then clamped to H1
+      {0.5f, 2, 0.5f, 0},       // fading: the counter restarts
+      {-0.25f, 1, 0.0625f, 0},  // below 0: L0
+  };
+  for (const PresenceCase& c : cases) {
+    put_f32(kMember + 80, c.presence);
+    put_u32(kMember + 84, c.shown);
+    put_u32(kMember + 92, 7);
+    ctx.r3 = kMember;
+    ctx.r4 = 1;
+    ctx.r5 = 4;
+    ctx.f1 = 2.0;
+    sub_825DA310(ctx, base);
+    EXPECT_FLOAT_EQ(f32(kMember + 80), c.presence_after) << c.presence;
+    EXPECT_EQ(u32(kMember + 84), c.shown_after) << c.presence;
+    EXPECT_EQ(u32(kMember + 92), 7u) << "paused ticks do not count";
+  }
+}
+
+TEST_F(SwarmSceneTest, MemberFrameAdvancesOnEveryTickThatIsAMultipleOfTheRate) {
+  constexpr uint32_t kMember = 0x83E0A100;
+  put_f32(0x821CE554, 0.5f);  // inner radius factor
+  std::vector<uint32_t> frames;
+  for (uint32_t i = 0; i < 9; ++i) {
+    ctx.r3 = kMember;
+    ctx.r4 = 3;  // frames
+    ctx.r5 = 4;  // ticks a frame
+    ctx.f1 = 2.0;
+    sub_825DA310(ctx, base);
+    frames.push_back(u32(kMember + 88));
+  }
+  EXPECT_EQ(frames, (std::vector<uint32_t>{0, 0, 0, 1, 1, 1, 1, 2, 2}));
+  EXPECT_EQ(u32(kMember + 92), 9u);
+  // The radius block is pulled into [R x 0.5, R] = [1, 2].
+  EXPECT_GE(f32(kMember + 32), 1.0f);
+  EXPECT_LE(f32(kMember + 36), 2.0f);
+}
+
+TEST_F(SwarmSceneTest, RecordPresenceSkipsMemberDistancesWhenTheShellIsOutOfReach) {
+  constexpr uint32_t kRecord = 0x83E0B000, kMembers = 0x83E0B200;
+  put_u32(kPause, 1);           // the centre stays; no record method is called
+  put_f32(0x82064494, 0.125f);  // presence step S
+  put_f32(0x821CD814, 2.0f);    // near distance N
+  put_f64(0x823EB870, 8.0);     // H1, out of the way
+  put_u32(kRecord + 260, kMembers);
+  put_u32(kRecord + 264, 2);
+  put_u32(kRecord + 272, 1);
+  put_u32(kRecord + 276, 1);
+  put_f32(kRecord + 256, 1.0f);   // R
+  put_f32(kRecord + 192, 5.0f);   // centre (5, 0, 0)
+  put_f32(kMembers + 96, -3.0f);  // member 1 at exactly N from the camera at the origin
+  struct Case {
+    float camera_x;
+    float after0, after1;
+  };
+  // Camera at 5: member 0 (at the centre) loses, member 1 (N away) gains.
+  // Camera at -10: more than R + N from the centre, both gain.
+  for (const Case c : {Case{5.0f, 0.375f, 0.625f}, Case{-10.0f, 0.625f, 0.625f}}) {
+    put_f32(0x839BC290, c.camera_x);
+    put_f32(kMembers + 80, 0.5f);
+    put_f32(kMembers + 96 + 80, 0.5f);
+    put_f32(kMembers + 96, c.camera_x == 5.0f ? -2.0f : -3.0f);
+    ctx.r3 = kRecord;
+    sub_825DAAE0(ctx, base);
+    EXPECT_FLOAT_EQ(f32(kMembers + 80), c.after0) << c.camera_x;
+    EXPECT_FLOAT_EQ(f32(kMembers + 96 + 80), c.after1) << c.camera_x;
+    EXPECT_FLOAT_EQ(f32(kRecord + 224), 5.0f) << "last frame's centre is copied while paused";
+  }
+}
+
+TEST_F(SwarmSceneTest, PlacementAddsThePreviousPositionToTheTranslationRow) {
+  constexpr uint32_t kMember = 0x83E0C000, kOut = 0x83E0C100;
+  put_f32(kMember + 16, 1.0f);
+  put_f32(kMember + 20, 2.0f);
+  put_f32(kMember + 24, 3.0f);
+  const game::engine::Mat4 identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  guest::Frame frame(ctx, base, 0x100);
+  game::engine::pass_matrix(ctx, base, identity, 2);
+  ctx.r3 = kOut;
+  ctx.r4 = kMember;
+  sub_825DA590(ctx, base);
+  std::vector<float> m;
+  for (uint32_t e = 0; e < 16; ++e) m.push_back(f32(kOut + 4 * e));
+  EXPECT_EQ(m, (std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1}));
+}
+
+// ---- Particles and tracks ----
+
+TEST_F(SwarmSceneTest, ParticleArrayOfNoneStillTakesItsHeader) {
+  constexpr uint32_t kScene = 0x83E0D000, kTable = 0x83E0D100, kArena = 0x83E0E000;
+  put_u32(kScene, kTable);
+  put_u32(kScene + 16, kArena);
+  put_u32(kTable + 4, code(30, [](PPCContext& c, uint8_t* b) {
+            log(fmt::format("commit {}", r32(c.r4)));
+            const uint32_t cursor = r32(c.r3) + 16;
+            guest::store_u32(b, cursor, guest::load_u32(b, cursor) + r32(c.r4));
+          }));
+  for (const uint32_t n : {0u, 2u}) {
+    g_swarm_log.clear();
+    put_u32(kArena, 0xFFFFFFFF);
+    put_u32(kScene + 16, kArena);
+    ctx.r3 = kScene;
+    ctx.r4 = n;
+    sub_825DBA78(ctx, base);
+    EXPECT_EQ(r32(ctx.r3), kArena + 16);
+    EXPECT_EQ(u32(kArena), n);
+    EXPECT_EQ(g_swarm_log, std::vector<std::string>{fmt::format("commit {}", 16 + 128 * n)});
+  }
+  EXPECT_EQ(u32(kArena + 16 + 104), 1u);
+  EXPECT_FLOAT_EQ(f32(kArena + 16 + 96), 1.0f);  // lifetime K1
+  // No work area: nothing built, the address 0.
+  put_u32(kScene + 16, 0);
+  ctx.r3 = kScene;
+  ctx.r4 = 1;
+  sub_825DBA78(ctx, base);
+  EXPECT_EQ(r32(ctx.r3), 0u);
+}
+
+TEST_F(SwarmSceneTest, ParticleAtItsLifetimeIsLeftUnchanged) {
+  constexpr uint32_t kParticle = 0x83E0F000;
+  put_f32(kParticle + 32, 1.0f);  // velocity x
+  put_f32(kParticle + 92, 2.0f);  // age
+  put_f32(kParticle + 96, 2.0f);  // lifetime
+  const auto before = bytes(kParticle, 128);
+  ctx.r3 = kParticle;
+  sub_825D96E8(ctx, base);
+  EXPECT_EQ(bytes(kParticle, 128), before);
+  put_f32(kParticle + 96, 4.0f);
+  ctx.r3 = kParticle;
+  sub_825D96E8(ctx, base);
+  EXPECT_FLOAT_EQ(f32(kParticle + 92), 3.0f);
+  EXPECT_FLOAT_EQ(f32(kParticle), 1.0f);
+  EXPECT_EQ(u32(kParticle + 116), 1u);
+}
+
+TEST_F(SwarmSceneTest, TrackRatesFollowTheFrameCounts) {
+  constexpr uint32_t kScene = 0x83E10000, kHandle = 0x83E10100, kImage = 0x83E10200;
+  constexpr uint32_t kSub = kImage + 0x40, kTracks = 0x83E10300;
+  put_u32(kScene + 4, 0x83E11000);  // props
+  put_u32(kScene + 40, kHandle);
+  put_u32(kHandle, 0x83E10180);
+  put_u32(0x83E10180, kImage);
+  put_u32(kImage + 36, 0x40);
+  put_u32(kSub + 32, 3);  // three tracks
+  put_u32(kSub + 44, kTracks);
+  // Track i: B at 0x83E10400 + 0x100 i, D at B + 0x40, T at D + 0x20.
+  for (uint32_t i = 0; i < 3; ++i) {
+    const uint32_t b = 0x83E10400 + 0x100 * i, d = b + 0x40;
+    put_u32(kTracks + 4 * i, b);
+    put_u32(b + 20, 1);
+    put_u32(b + 32, b + 0x80);
+    put_u32(b + 0x80, d);
+    put_u32(d + 24, 1);
+    put_u32(d + 28, 0x20);
+    put_u32(0x82B81B3C + 4 * i, i);
+  }
+  put_f32(0x823E9434, 0.5f);  // K0, to tell it from 0
+  const int32_t counts[3] = {0, -3, 4};
+  for (uint32_t i = 0; i < 3; ++i) put_u32(0x82B81B48 + 4 * i, static_cast<uint32_t>(counts[i]));
+  ctx.r3 = kScene;
+  sub_825DB820(ctx, base);
+  const float rates[3] = {0.5f, 1.0f / 3.0f, 0.25f};
+  const uint32_t last[3] = {0, 2, 3};
+  for (uint32_t i = 0; i < 3; ++i) {
+    const uint32_t t = 0x83E10400 + 0x100 * i + 0x60;
+    EXPECT_FLOAT_EQ(f32(t + 48), rates[i]) << i;
+    EXPECT_FLOAT_EQ(f32(t + 52), 0.5f) << i;
+    EXPECT_EQ(u32(t + 56), last[i]) << i;
+  }
+}
+
+}  // namespace
+}  // namespace velra::test
