@@ -536,3 +536,63 @@ TEST_F(SwarmSceneTest, TrackRatesFollowTheFrameCounts) {
 
 }  // namespace
 }  // namespace velra::test
+
+namespace velra::test {
+namespace {
+
+TEST_F(SwarmEmitterTest, ResetReattachesOnlyStoredEmittersAndRunsThirtyTicksAhead) {
+  put_u32(kEmitterTable + 4, code(13, [](PPCContext& c, uint8_t*) {
+            log(fmt::format("attach {:08X} {} {:08X} {:08X}", r32(c.r4), r32(c.r5), r32(c.r6),
+                            r32(c.r7)));
+          }));
+  put_u32(kEmitterTable + 8, code(14, [](PPCContext& c, uint8_t*) {
+            log(fmt::format("configure {:08X}", r32(c.r3)));
+          }));
+  fake(
+      0x825D9278, +[](PPCContext&, uint8_t*) { log("tick"); });
+  constexpr uint32_t kScene = 0x83E12000;
+  put_u32(kScene + 44, 5);
+  put_u32(0x82E34B98 + 12, 0x83E12100);  // emitter 0 has its particles
+  put_u32(0x82E34B98 + 48, 7);
+  put_u32(0x82E34B98 + 16, 0x83E12200);
+  put_u32(0x82E34B98 + 20, 0x83E12300);
+  put_u32(0x82E34BF8 + 12, 0);  // emitter 1 has none
+  put_u32(0x821E10DC + 4, 0xABCD);
+  ctx.r3 = kScene;
+  sub_825D9170(ctx, base);
+  std::vector<std::string> expected{"configure 82E34B98", "attach 83E12100 7 83E12200 83E12300",
+                                    "configure 82E34BF8"};
+  for (int i = 0; i < 30; ++i) expected.push_back("tick");
+  EXPECT_EQ(g_swarm_log, expected);
+  EXPECT_EQ(u32(kScene + 44), 35u);
+  EXPECT_EQ(u32(0x82E34BF8 + 80), 0xABCDu);
+  EXPECT_EQ(u32(0x82E34BF8 + 44), 1u);
+  EXPECT_EQ(u32(0x82E34BF8 + 60), 2u);
+}
+
+TEST_F(SwarmSceneTest, GuardedActionRunsOnlyWhenItsTestPasses) {
+  constexpr uint32_t kEmitter = 0x83E13000;
+  static uint32_t verdict;
+  put_u32(kEmitter + 92, code(40, [](PPCContext& c, uint8_t*) {
+            log(fmt::format("test {:08X} {}", r32(c.r3), r32(c.r4)));
+            c.r3 = verdict;
+          }));
+  put_u32(kEmitter + 84, code(41, [](PPCContext& c, uint8_t*) {
+            log(fmt::format("act {:08X} {:08X} {}", r32(c.r3), r32(c.r4), r32(c.r5)));
+          }));
+  for (const uint32_t v : {0u, 1u}) {
+    g_swarm_log.clear();
+    verdict = v;
+    ctx.r3 = kEmitter;
+    ctx.r4 = 0x83E13100;
+    ctx.r5 = 5;
+    ctx.r6 = 6;
+    sub_825D8FB0(ctx, base);
+    std::vector<std::string> expected{"test 83E13100 6"};
+    if (v != 0) expected.push_back("act 83E13000 83E13100 5");
+    EXPECT_EQ(g_swarm_log, expected);
+  }
+}
+
+}  // namespace
+}  // namespace velra::test
