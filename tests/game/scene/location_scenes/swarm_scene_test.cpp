@@ -596,3 +596,127 @@ TEST_F(SwarmSceneTest, GuardedActionRunsOnlyWhenItsTestPasses) {
 
 }  // namespace
 }  // namespace velra::test
+
+namespace velra::test {
+namespace {
+
+// The scene's record loops over a table of two records, and over none.
+class SwarmTableTest : public SwarmSceneTest {
+ protected:
+  static constexpr uint32_t kScene = 0x83E15000, kRecords = 0x83E16000, kArrays = 0x83E17000;
+  void SetUp() override {
+    SwarmSceneTest::SetUp();
+    put_u32(0x82E34C58, kRecords);
+    put_u32(0x82E34C5C, 2);
+    for (uint32_t a = 0; a < 6; ++a) {
+      put_u32(0x82E34C60 + 4 * a, kArrays + 0x10 * a);
+      put_u32(kArrays + 0x10 * a, 10 * a + 1);
+      put_u32(kArrays + 0x10 * a + 4, 10 * a + 2);
+    }
+    put_f32(kArrays + 0x20, 1.5f);  // reset C of record 0
+    put_f32(kArrays + 0x40, 2.5f);  // radius of record 0
+    put_f32(kArrays + 0x24, 3.5f);
+    put_f32(kArrays + 0x44, 4.5f);
+    // The props' table: loads and matrices do nothing.
+    for (uint32_t i = 0; i < 63; ++i) put_u32(0x82E341C0 + 40 * i, 0x83E15200);
+    put_u32(kScene + 4, 0x82E341C0);
+    put_u32(0x83E15200 + 12, code(61, [](PPCContext&, uint8_t*) {}));
+    put_u32(0x83E15200 + 32, code(62, [](PPCContext&, uint8_t*) {}));
+    put_u32(kScene + 36, 1);
+    fake(
+        0x825DA858, +[](PPCContext& c, uint8_t*) {
+          log(fmt::format("start {:08X} {} {:08X} {}", r32(c.r3), r32(c.r4), r32(c.r5), r32(c.r6)));
+        });
+    fake(
+        0x825DA930, +[](PPCContext& c, uint8_t*) {
+          log(fmt::format("reset {:08X} {} {} {} {} {}", r32(c.r3), r32(c.r4), r32(c.r5), c.f1,
+                          r32(c.r8), c.f2));
+        });
+    fake(
+        0x825DAAE0, +[](PPCContext& c, uint8_t*) { log(fmt::format("update {:08X}", r32(c.r3))); });
+    fake(
+        0x82555D18, +[](PPCContext& c, uint8_t*) { log(fmt::format("clear {:08X}", r32(c.r3))); });
+  }
+};
+
+TEST_F(SwarmTableTest, ResetAndUpdateHandEachRecordItsOwnArguments) {
+  put_u32(0x834BD824, 0x834BD878);
+  put_u32(0x82B81844 + 32 * 6, 9);
+  fake(
+      0x825D9170, +[](PPCContext&, uint8_t*) {});
+  fake(
+      0x825DB820, +[](PPCContext&, uint8_t*) {});
+  ctx.r3 = kScene;
+  sub_825D8A38(ctx, base);
+  EXPECT_EQ(g_swarm_log,
+            (std::vector<std::string>{"clear 834BD878", "reset 83E16000 1 11 1.5 31 2.5",
+                                      "reset 83E16120 2 12 3.5 32 4.5"}));
+  EXPECT_EQ(u32(0x82B81844 + 32 * 6), 0u);
+  g_swarm_log.clear();
+  ctx.r3 = kScene;
+  sub_825D8BB8(ctx, base);
+  EXPECT_EQ(g_swarm_log, (std::vector<std::string>{"update 83E16000", "update 83E16120"}));
+  // With no records nothing of theirs runs.
+  put_u32(0x82E34C5C, 0);
+  g_swarm_log.clear();
+  ctx.r3 = kScene;
+  sub_825D8BB8(ctx, base);
+  ctx.r3 = kScene;
+  ctx.r4 = 4;
+  sub_825D8F40(ctx, base);
+  EXPECT_TRUE(g_swarm_log.empty());
+}
+
+TEST_F(SwarmTableTest, StartUpGivesEveryRecordTheSlotAsFirstBatchAndItsMemberCount) {
+  fake(
+      0x825DB728, +[](PPCContext&, uint8_t*) { log("texture"); });
+  fake(
+      0x825D9090, +[](PPCContext&, uint8_t*) { log("emitters"); });
+  constexpr uint32_t kSceneTable = 0x83E15100;
+  put_u32(kScene, kSceneTable);
+  put_u32(kSceneTable,
+          code(60, [](PPCContext& c, uint8_t*) { log(fmt::format("reserve {:X}", r32(c.r4))); }));
+  ctx.r3 = kScene;
+  sub_825D8940(ctx, base);
+  EXPECT_EQ(u32(kScene + 8), 63u);
+  EXPECT_EQ(u32(kScene + 4), 0x82E341C0u);
+  EXPECT_EQ(g_swarm_log,
+            (std::vector<std::string>{"reserve 153D810", "texture", "start 83E16000 1 83E15000 51",
+                                      "start 83E16120 1 83E15000 52", "emitters"}));
+}
+
+TEST_F(SwarmSceneTest, RecordStartTakesRoundedMemberStorageAndSizesEachFramesBatch) {
+  constexpr uint32_t kScene = 0x83E18000, kSceneTable = 0x83E18100, kRecord = 0x83E18200;
+  constexpr uint32_t kBatches = 0x83E18400, kModels = 0x83E18800;
+  put_u32(kScene, kSceneTable);
+  put_u32(kScene + 16, 0x83E19008);
+  put_u32(kSceneTable + 4,
+          code(70, [](PPCContext& c, uint8_t*) { log(fmt::format("commit {}", r32(c.r4))); }));
+  fake(
+      0x825AC358, +[](PPCContext& c, uint8_t*) {
+        log(fmt::format("prepare {:08X} {:08X} {:08X}", r32(c.r3), r32(c.r4), r32(c.r5)));
+      });
+  put_u32(kRecord + 268, kModels);
+  put_u32(kModels, 0x11111111);
+  put_u32(kModels + 4, 0x22222222);
+  put_u32(kRecord + 272, 2);
+  put_u32(kRecord + 284, kBatches);
+  for (const uint32_t count : {0u, 3u}) {
+    g_swarm_log.clear();
+    ctx.r3 = kRecord;
+    ctx.r4 = 1;
+    ctx.r5 = kScene;
+    ctx.r6 = count;
+    sub_825DA858(ctx, base);
+    EXPECT_EQ(u32(kRecord + 260), 0x83E19008u);
+    EXPECT_EQ(u32(kBatches + 200 * 1 + 4), count);
+    EXPECT_EQ(u32(kBatches + 200 * 3 + 4), count);
+    // From 0x...08: 0 members take 8 bytes to the next 16, 3 take 288 + 8.
+    EXPECT_EQ(g_swarm_log, (std::vector<std::string>{fmt::format("commit {}", count == 0 ? 8 : 296),
+                                                     "prepare 83E184C8 11111111 83E18000",
+                                                     "prepare 83E18658 22222222 83E18000"}));
+  }
+}
+
+}  // namespace
+}  // namespace velra::test
