@@ -340,12 +340,6 @@ TEST_F(SwarmSceneTest, RenderTextureIsDisplaySizedTakenThroughTheOwnersReserveAn
   EXPECT_TRUE(logged("kernel", fmt::format("protection 0x400 for 0x{:X} bytes at 00001234", size)));
 }
 
-}  // namespace
-}  // namespace velra::test
-
-namespace velra::test {
-namespace {
-
 // ---- Member step and presence ----
 
 struct PresenceCase {
@@ -534,12 +528,6 @@ TEST_F(SwarmSceneTest, TrackRatesFollowTheFrameCounts) {
   }
 }
 
-}  // namespace
-}  // namespace velra::test
-
-namespace velra::test {
-namespace {
-
 TEST_F(SwarmEmitterTest, ResetReattachesOnlyStoredEmittersAndRunsThirtyTicksAhead) {
   put_u32(kEmitterTable + 4, code(13, [](PPCContext& c, uint8_t*) {
             log(fmt::format("attach {:08X} {} {:08X} {:08X}", r32(c.r4), r32(c.r5), r32(c.r6),
@@ -593,12 +581,6 @@ TEST_F(SwarmSceneTest, GuardedActionRunsOnlyWhenItsTestPasses) {
     EXPECT_EQ(g_swarm_log, expected);
   }
 }
-
-}  // namespace
-}  // namespace velra::test
-
-namespace velra::test {
-namespace {
 
 // The scene's record loops over a table of two records, and over none.
 class SwarmTableTest : public SwarmSceneTest {
@@ -716,6 +698,51 @@ TEST_F(SwarmSceneTest, RecordStartTakesRoundedMemberStorageAndSizesEachFramesBat
                                                      "prepare 83E184C8 11111111 83E18000",
                                                      "prepare 83E18658 22222222 83E18000"}));
   }
+}
+
+TEST_F(SwarmEmitterTest, StorageGivesEachEmitterItsParticlesAndTwoAdjacentBuffers) {
+  constexpr uint32_t kScene = 0x83E1A000, kSceneTable = 0x83E1A100, kArena = 0x83E1B000;
+  put_u32(kScene, kSceneTable);
+  put_u32(kScene + 16, kArena);
+  put_u32(kSceneTable + 4, code(80, [](PPCContext& c, uint8_t* b) {
+            const uint32_t cursor = r32(c.r3) + 16;
+            guest::store_u32(b, cursor, guest::load_u32(b, cursor) + r32(c.r4));
+          }));
+  put_u32(kEmitterTable + 4, code(81, [](PPCContext& c, uint8_t*) {
+            log(fmt::format("attach {:08X} {:08X} {} {:X} {:X} {} {}", r32(c.r3), r32(c.r4),
+                            r32(c.r5), r32(c.r6), r32(c.r7), r32(c.r8), r32(c.r9)));
+          }));
+  put_u32(0x821E10CC, 2);
+  put_u32(0x821E10D0, 1);
+  ctx.r3 = kScene;
+  sub_825D9090(ctx, base);
+  // Emitter 0: particles at +16, buffers of 192 bytes after its 272-byte array.
+  const uint32_t a0 = kArena + 16 + 256, b0 = a0 + 192;
+  const uint32_t p1 = b0 + 192 + 16, a1 = p1 + 128, b1 = a1 + 96;
+  EXPECT_EQ(g_swarm_log,
+            (std::vector<std::string>{
+                fmt::format("attach 82E34B98 {:08X} 2 {:X} {:X} 0 0", kArena + 16, a0, b0),
+                fmt::format("attach 82E34BF8 {:08X} 1 {:X} {:X} 0 0", p1, a1, b1)}));
+}
+
+TEST_F(SwarmSceneTest, RecordConstructorSetsItsTablesAndFrameGrid) {
+  constexpr uint32_t kRecord = 0x83E1C000;
+  fake(
+      0x825D9AD8, +[](PPCContext& c, uint8_t*) { log(fmt::format("base {:08X}", r32(c.r3))); });
+  for (uint32_t e = 128; e < 192; e += 4) put_u32(kRecord + e, 0xFFFFFFFF);
+  ctx.r3 = kRecord;
+  ctx.r4 = 0x82B81568;
+  ctx.r7 = 0x83C542C0;
+  sub_825DA7D0(ctx, base);
+  EXPECT_EQ(g_swarm_log, std::vector<std::string>{"base 83E1C000"});
+  EXPECT_EQ(u32(kRecord), 0x823C05E0u);
+  EXPECT_EQ(u32(kRecord + 112), 0x823C0544u);
+  EXPECT_EQ(u32(kRecord + 116), 2u);
+  EXPECT_EQ(bytes(kRecord + 128, 64), std::vector<uint8_t>(64, 0));
+  EXPECT_EQ(u32(kRecord + 268), 0x82B81568u);
+  EXPECT_EQ(u32(kRecord + 272), 1u);
+  EXPECT_EQ(u32(kRecord + 276), 5u);
+  EXPECT_EQ(u32(kRecord + 284), 0x83C542C0u);
 }
 
 }  // namespace
