@@ -7,6 +7,7 @@
 #include "scene/location_scenes/location_scene_records.h"
 #include "scene/location_scenes/scene_textures.h"
 #include "scene/location_scenes/swarm_records.h"
+#include "scene/scene_timeline/camera_math.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {
@@ -135,13 +136,7 @@ float unit_random(PPCContext& ctx, uint8_t* base) {
 
 // The length of the first three components as the record computes it: the
 // squared length times its reciprocal square root after one Newton step.
-float distance3(float x, float y, float z) {
-  const float q = x * x + y * y + z * z;
-  if (q == 0.0f) return 0.0f;
-  const float l = 1.0f / std::sqrt(q);
-  const float refined = l - l * (0.5f * q * l * l - 0.5f);
-  return q * refined;
-}
+float distance3(float x, float y, float z) { return scene_timeline::lane_length3({x, y, z, 0.0f}); }
 
 }  // namespace
 }  // namespace velra::game::location_scenes
