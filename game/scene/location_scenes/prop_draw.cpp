@@ -82,6 +82,16 @@ void prop_draw(PPCContext& ctx, uint8_t* base, const PropDrawRow& row) {
   }
   for (uint32_t i = 0; i < row.prop_count; ++i) {
     if (excluded(base, row, i) || (row.skip != nullptr && row.skip(i))) continue;
+    if (row.fixed_variant != 0) {
+      auto& p = guest::at<ScenePropObject>(base, scene_prop(base, object, i));
+      p.draw_variant = row.fixed_variant;
+      p.draw_word = 0;
+      ctx.r3 = scene_prop(base, object, i);
+      if (row.draw_clears_r5) ctx.r5 = 0;
+      ctx.f1 = guest::load_f32(base, kPropDrawUnit);
+      guest::call_indirect(ctx, base, kPropDrawRoutine);
+      continue;
+    }
     const bool marked = highlighted(base, row, i);
     if (marked && !row.highlight_after_variant)
       begin_highlight(ctx, base, scene_prop(base, object, i));

@@ -64,6 +64,9 @@ struct PropDrawRow {
   // own draw method; 0: the object's method.
   uint32_t opening_routine = 0;
   bool view_mode_transform = true;  // the view-mode draw state follows the props
+  // Not 0: every drawn prop takes this draw variant and draw word 0, and the
+  // variant table and the highlight are not consulted.
+  uint16_t fixed_variant = 0;
 };
 
 // Runs a class's prop draw for the scene object in r3.

@@ -17,6 +17,9 @@ constexpr uint32_t kObjectArenaFill = 20;
 // The screen texture: 800 x 464, one level, the platform's format word.
 constexpr uint32_t kScreenFormat = 0x28280144;
 constexpr uint32_t kArenaPage = 0x1000;
+constexpr uint32_t kObjectReserveFill = 12;  // the reserve method's fill word
+constexpr uint32_t kDisplayWidthWord = 0x83DC8680;
+constexpr uint32_t kDisplayHeightWord = 0x83DC8684;
 constexpr uint32_t kTextureFrame = 0x80;  // holds the texture-header call's stack slots
 
 constexpr uint32_t kDivideTrap = 0;
@@ -54,11 +57,12 @@ void screen_texture(PPCContext& ctx, uint8_t* base, const ScreenTextureRow& row)
   guest::store_u32(base, row.holder, row.header);
 
   guest::Frame frame(ctx, base, kTextureFrame);
-  ctx.r3 = row.width;
-  ctx.r4 = row.height;
+  const bool display = row.display_format != 0;
+  ctx.r3 = display ? guest::load_u32(base, kDisplayWidthWord) : row.width;
+  ctx.r4 = display ? guest::load_u32(base, kDisplayHeightWord) : row.height;
   ctx.r5 = 1;
   ctx.r6 = 0;
-  ctx.r7 = kScreenFormat;
+  ctx.r7 = display ? row.display_format : kScreenFormat;
   ctx.r8 = 0;
   ctx.r9 = 0;
   ctx.r10 = guest::sign_extend(-1);
@@ -69,14 +73,22 @@ void screen_texture(PPCContext& ctx, uint8_t* base, const ScreenTextureRow& row)
   sub_8286EDA8(ctx, base);
   const uint32_t size = r32(ctx.r3);
 
-  const uint32_t fill = guest::load_u32(base, scene + kObjectArenaFill);
+  const uint32_t fill_word = display ? kObjectReserveFill : kObjectArenaFill;
+  const uint32_t take = display ? kArenaReserve : kArenaAllocate;
+  const uint32_t fill = guest::load_u32(base, scene + fill_word);
   ctx.r4 = ((fill + kArenaPage - 1) & ~(kArenaPage - 1)) - fill;
-  guest::call_virtual(ctx, base, scene, kArenaAllocate);
+  guest::call_virtual(ctx, base, scene, take);
   ctx.r4 = size;
-  guest::call_virtual(ctx, base, scene, kArenaAllocate);
+  guest::call_virtual(ctx, base, scene, take);
   ctx.r4 = r32(ctx.r3);
   ctx.r3 = row.header;
   sub_8286EE80(ctx, base);
+  if (display) {
+    ctx.r3 = guest::load_u32(base, scene + kObjectReserveFill);
+    ctx.r4 = size;
+    ctx.r5 = row.protection;
+    sub_82782550(ctx, base);
+  }
 }
 
 // Frame 0 of the screen animation, and each frame's texture resolved from the

@@ -30,6 +30,11 @@ struct ScreenTextureRow {
   uint32_t holder;  // the word that keeps the header's address
   uint32_t width = 800;
   uint32_t height = 464;
+  // Not 0: a display-sized texture of this format instead of 800 x 464,
+  // whose memory the owner's reserve method (slot 0) takes after padding its
+  // word +12 up to 4 KB, and which then gets the protection `protection`.
+  uint32_t display_format = 0;
+  uint32_t protection = 0;
 };
 void screen_texture(PPCContext& ctx, uint8_t* base, const ScreenTextureRow& row);
 

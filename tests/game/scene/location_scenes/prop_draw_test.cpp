@@ -2,6 +2,7 @@
 // in which order and with which draw variant, draw word and highlight, read
 // back at the moment each prop's model draw starts; then class D's props of
 // the animated parameter records.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -494,6 +495,38 @@ TEST_F(PropDrawTest, CameraTargetScreenCallbackDrawsProp67ClosedByItsCommand) {
   EXPECT_EQ(u32(last_commands[0]), 0x823C07FCu);
   EXPECT_EQ(u32(0x83DC67F4), 1u);
   EXPECT_EQ(u32(0x83DC67F8), 1u);
+}
+
+// The swarm scene gives every prop it draws variant 2 and draw word 0, runs
+// no class method around the walk, and after it draws its five hooked props,
+// its eleven late props (excluded from the walk or not) and its closed prop.
+TEST_F(PropDrawTest, SwarmDrawsItsPropsWithOneVariantAndThenItsLateProps) {
+  std::vector<uint32_t> excluded{1, 62, 5, 6, 7, 8, 9, 10};
+  for (uint32_t k = 20; k <= 30; ++k) excluded.push_back(k);
+  for (uint32_t k = 0; k < 35; ++k)
+    put_u32(0x82B814B8 + 4 * k, k < excluded.size() ? excluded[k] : 500);
+  for (uint32_t k = 0; k < 11; ++k) put_u32(0x82B8148C + 4 * k, 20 + k);
+  for (uint32_t k = 0; k < 5; ++k) put_u32(0x82B81988 + 4 * k, 5 + k);
+  put_u32(0x82B8199C, 10);
+  put_u32(0x82E34C5C, 0);  // no swarm records
+  put_u32(kScene + 40, 0);
+  drawn.clear();
+  for (uint32_t i = 0; i < kPropCount; ++i) put_u32(kProps + 40 * i + 36, 0xFFFFFFFF);
+  ctx.r3 = kScene;
+  sub_825D8CA8(ctx, base);
+  EXPECT_EQ(slot17_calls, 0);
+  std::vector<uint32_t> expected;
+  for (uint32_t i = 0; i < 63; ++i) {
+    if (std::find(excluded.begin(), excluded.end(), i) == excluded.end()) expected.push_back(i);
+  }
+  for (uint32_t k = 5; k <= 9; ++k) expected.push_back(k);
+  for (uint32_t k = 20; k <= 30; ++k) expected.push_back(k);
+  expected.push_back(10);
+  EXPECT_EQ(indices(drawn, drawn.size()), expected);
+  for (const Drawn& d : drawn) {
+    EXPECT_EQ(d.variant, 2) << d.index;
+    EXPECT_EQ(d.word, 0u) << d.index;
+  }
 }
 
 }  // namespace
