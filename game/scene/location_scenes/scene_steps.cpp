@@ -24,6 +24,7 @@ constexpr uint32_t kEffectRecord = 0x83C466A0;
 constexpr uint32_t kEffectCentre = 0x833B5340;
 constexpr uint32_t kEffectCentreSet = 0x8262AFC8;
 constexpr uint32_t kEffectCentreApply = 0x8262AF50;
+constexpr uint32_t kRandomWord = 0x8273FA10;
 
 bool paused(const uint8_t* base) { return load_u32(base, kTimingPause) != 0; }
 
@@ -185,9 +186,14 @@ void variant_step(PPCContext& ctx, uint8_t* base, const VariantStep& step) {
   const uint32_t table = frame.local(0x50);
   for (uint32_t i = 0; i < 4; ++i)
     store_f32(base, table + 4 * i, load_f32(base, i % 2 ? step.b : step.a));
+  uint64_t variant = guest::sign_extend(-1);
+  if (step.random_variant) {
+    guest::call_indirect(ctx, base, kRandomWord);
+    variant = r32(ctx.r3) & 1;
+  }
   ctx.f1 = load_f32(base, table + 4 * load_u32(base, kViewMode));
   ctx.r4 = guest::sign_extend(-1);
-  ctx.r5 = guest::sign_extend(-1);
+  ctx.r5 = variant;
   call(ctx, base, step.target, object + step.record);
 }
 
