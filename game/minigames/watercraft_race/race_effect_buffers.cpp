@@ -9,3 +9,5 @@ using velra::game::unbuilt_routine;
 PPC_FUNC_IMPL(__imp__sub_8264C268) { unbuilt_routine(ctx, base, 0x8264C268); }
 // Publishes node addresses of the current model for the race effects.
 PPC_FUNC_IMPL(__imp__sub_82650A78) { unbuilt_routine(ctx, base, 0x82650A78); }
+// The race effects' per-frame emitter step.
+PPC_FUNC_IMPL(__imp__sub_8264C480) { unbuilt_routine(ctx, base, 0x8264C480); }

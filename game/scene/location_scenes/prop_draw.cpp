@@ -72,9 +72,13 @@ bool apply_draw_variant(uint8_t* base, uint32_t prop, uint32_t variants, uint32_
 
 void prop_draw(PPCContext& ctx, uint8_t* base, const PropDrawRow& row) {
   const uint32_t object = guest::r32(ctx.r3);
-  guest::call_virtual(ctx, base, object, kScenePropDraw);
+  if (row.opening != nullptr)
+    row.opening(ctx, base, object);
+  else
+    guest::call_virtual(ctx, base, object, kScenePropDraw);
   for (uint32_t i = 0; i < row.prop_count; ++i) {
     if (excluded(base, row, i)) continue;
+    if (row.hidden != nullptr && row.hidden(base, i)) continue;
     const bool marked = highlighted(base, row, i);
     if (marked && !row.highlight_after_variant)
       begin_highlight(ctx, base, scene_prop(base, object, i));
@@ -92,6 +96,7 @@ void prop_draw(PPCContext& ctx, uint8_t* base, const PropDrawRow& row) {
     sub_825B4458(ctx, base);
     if (marked) end_highlight(ctx, base, scene_prop(base, object, i));
   }
+  if (row.before_transform != nullptr) row.before_transform(ctx, base, object);
   ctx.r3 = kViewModeDrawState;
   sub_825A75D0(ctx, base);
   if (row.after_props != nullptr) row.after_props(ctx, base, object);

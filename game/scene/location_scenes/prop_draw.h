@@ -55,6 +55,13 @@ struct PropDrawRow {
   bool draw_clears_r5;           // the prop draw is called with r5 = 0
   // The class's own steps after the view-mode transform (r3 = the object).
   void (*after_props)(PPCContext& ctx, uint8_t* base, uint32_t object);
+  // When set, runs in place of the object's own prop-draw method (it calls
+  // that method itself among steps of its own).
+  void (*opening)(PPCContext& ctx, uint8_t* base, uint32_t object) = nullptr;
+  // When set, a prop it names is hidden this frame (after the exclusions).
+  bool (*hidden)(const uint8_t* base, uint32_t i) = nullptr;
+  // When set, runs after the props and before the view-mode transform.
+  void (*before_transform)(PPCContext& ctx, uint8_t* base, uint32_t object) = nullptr;
 };
 
 // Runs a class's prop draw for the scene object in r3.

@@ -18,6 +18,8 @@ struct QueueEntryRow {
   uint32_t callback;  // the command's +4
   // Animated object whose draw step (sub_825AE108) follows, queued or not; 0: none.
   uint32_t then_draw_step;
+  // The command's argument is 0 instead of the scene object.
+  bool zero_argument = false;
 };
 
 // Queues the row's command for the scene object in r3. A full ring or list

@@ -308,7 +308,6 @@ PPC_FUNC_IMPL(__imp__sub_825DFCE8) {
 // The variant set's timed step restarts on a random one of its two variants.
 PPC_FUNC_IMPL(__imp__sub_825DFEE0) { variant_step(ctx, base, kRaceCourseVariantStep); }
 
-// Not translated yet: the course's camera routine and its off-screen pass
-// report their call and do nothing.
-PPC_FUNC_IMPL(__imp__sub_825E04C8) { velra::game::unbuilt_routine(ctx, base, 0x825E04C8); }
+// Not translated yet: the course's first off-screen pass reports its call
+// and does nothing.
 PPC_FUNC_IMPL(__imp__sub_825E3908) { velra::game::unbuilt_routine(ctx, base, 0x825E3908); }
