@@ -60,6 +60,13 @@ struct ThreeStagePassRow {
   bool prop_matrix;       // each prop gets the identity matrix before its draw
   PassDraw after_props;   // drawn after the props, flag bits still set; or none
   uint32_t texture_word;  // word holding the third stage's effect texture header
+  // The scene camera is applied before the first stage and the second takes
+  // camera slot -1 (the current one); the pass never reselects its camera.
+  bool apply_camera = false;
+  // Runs after the scene object's own draws, before the props (r3 = the object).
+  void (*after_own_draws)(PPCContext& ctx, uint8_t* base, uint32_t object) = nullptr;
+  // The camera restore, deformation jobs and queue flush before the third stage.
+  bool restore_and_flush = true;
 };
 
 // The view record's default values: word +12 = 1, the eye at (C, C, C), the

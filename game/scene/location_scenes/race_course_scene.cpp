@@ -1,9 +1,9 @@
 // The race course scene: its set-up, start, shutdown, resource variants,
 // keyframe player, frame messages and the damped spring of its camera.
 #include "guest.h"
-#include "ppc/unbuilt_routine.h"
 #include "scene/location_scenes/location_scene_records.h"
 #include "scene/location_scenes/location_setup.h"
+#include "scene/location_scenes/offscreen_passes.h"
 #include "scene/location_scenes/scene_methods.h"
 #include "scene/location_scenes/scene_steps.h"
 #include "scene/location_scenes/variant_builder.h"
@@ -254,6 +254,18 @@ constexpr SceneStep kRaceCourseDrawState[] = {
     steps::call(0x825E04C8),
 };
 
+// The effect parameters of the first pass: (A, the object's +76, K3, A).
+void pass_parameters(PPCContext& ctx, uint8_t* base, uint32_t object) {
+  const float zero = load_f32(base, kRest);
+  const float lanes[] = {zero, load_f32(base, object + 76), load_f32(base, 0x82064320), zero};
+  for (int i = 0; i < 4; ++i) guest::v128_set_element(ctx.v[1], i, lanes[i]);
+  call_r3(ctx, base, 0x825AD558, object + 48);
+}
+
+constexpr ThreeStagePassRow kRaceCoursePass{
+    kThreeStageEffect, 0x83985220, 0x82B81150,      4,    true, nullptr,
+    kRenderTarget,     true,       pass_parameters, false};
+
 constexpr EmitterDrawRow kRaceCourseEmitterDraw{0, false};
 constexpr VariantStep kRaceCourseVariantStep{0x823EC134, 0x823E9434, 0x825AD290, 48, true};
 
@@ -308,6 +320,6 @@ PPC_FUNC_IMPL(__imp__sub_825DFCE8) {
 // The variant set's timed step restarts on a random one of its two variants.
 PPC_FUNC_IMPL(__imp__sub_825DFEE0) { variant_step(ctx, base, kRaceCourseVariantStep); }
 
-// Not translated yet: the course's first off-screen pass reports its call
-// and does nothing.
-PPC_FUNC_IMPL(__imp__sub_825E3908) { velra::game::unbuilt_routine(ctx, base, 0x825E3908); }
+// The course's first off-screen pass: four props into the three-stage
+// effect, the effect parameters after the object's own draws.
+PPC_FUNC_IMPL(__imp__sub_825E3908) { three_stage_pass(ctx, base, kRaceCoursePass); }

@@ -191,5 +191,77 @@ TEST_F(RaceCoursePropDrawTest, TheDrawStepsRunAroundThePropsInOrder) {
                                       "825E4120", "825E43F8", "825E3D28", "825E2840"}));
 }
 
+// ---- First off-screen pass ----
+
+class RaceCoursePassTest : public GameTest {
+ protected:
+  static constexpr uint32_t kObject = 0x83E90000;
+  static constexpr uint32_t kClass = 0x83E90100;
+  static constexpr uint32_t kProps = 0x83E91000;
+  static constexpr uint32_t kPropClass = 0x83E92000;
+  void SetUp() override {
+    GameTest::SetUp();
+    put_u32(kObject, kClass);
+    put_u32(kObject + 4, kProps);
+    put_f32(kObject + 76, 0.75f);
+    put_f32(0x82064320, 3.0f);
+    put_u32(kClass + 72, 0x82540000);
+    fake(0x82540000, [this](PPCContext&, uint8_t*) { note("own draws"); });
+    const uint32_t indices[] = {4, 1, 9, 2};
+    for (uint32_t k = 0; k < 4; ++k) {
+      put_u32(0x82B81150 + 4 * k, indices[k]);
+      put_u32(kProps + 40 * indices[k], kPropClass);
+    }
+    put_u32(kPropClass + 32, 0x82540004);
+    fake(0x82540004, [this](PPCContext& c, uint8_t*) {
+      note(fmt::format("matrix {}", (r32(c.r3) - kProps) / 40));
+    });
+    put_u32(0x83985224, 0x1234);
+    fake(0x825463F0,
+         [this](PPCContext& c, uint8_t*) { note(fmt::format("apply {:08X}", r32(c.r3))); });
+    fake(0x8254C438, [this](PPCContext&, uint8_t*) { note("first"); });
+    fake(0x8254C590, [this](PPCContext& c, uint8_t*) {
+      note(fmt::format("second {}", static_cast<int32_t>(c.r5)));
+      c.r3 = second;
+    });
+    fake(0x825AD558, [this](PPCContext& c, uint8_t*) {
+      note(fmt::format("parameters {:X} {} {}", r32(c.r3) - kObject, guest::v128_element(c.v[1], 1),
+                       guest::v128_element(c.v[1], 2)));
+    });
+    fake(0x825B4458, [this](PPCContext& c, uint8_t* b) {
+      note(fmt::format("draw {} variant {}", (r32(c.r3) - kProps) / 40,
+                       guest::load_u16(b, r32(c.r3) + 8)));
+    });
+    fake(0x8254C988,
+         [this](PPCContext& c, uint8_t*) { note(fmt::format("third {:X}", r32(c.r4))); });
+    for (const uint32_t a : {0x8248F500u, 0x827571F8u})
+      fake(a, [this, a](PPCContext&, uint8_t*) { note(fmt::format("{:08X}", a)); });
+  }
+  void note(std::string s) { log.push_back(std::move(s)); }
+  std::vector<std::string> log;
+  uint32_t second = 1;
+};
+
+TEST_F(RaceCoursePassTest, ThePassDrawsItsFourPropsWithoutRestoreOrFlush) {
+  ctx.r3 = kObject;
+  sub_825DFD48(ctx, base);
+  std::vector<std::string> want = {"apply 83C21AF0", "first", "second -1", "own draws",
+                                   "parameters 30 0.75 3"};
+  for (const uint32_t k : {4u, 1u, 9u, 2u}) {
+    want.push_back(fmt::format("matrix {}", k));
+    want.push_back(fmt::format("draw {} variant 2", k));
+  }
+  want.push_back("third 1234");
+  EXPECT_EQ(log, want);
+  EXPECT_EQ(u16(kProps + 40 * 9 + 8), 1u);
+  EXPECT_EQ(u32(0x8398509C) & 0xA, 0u);
+  // A 0 from the second stage ends the pass there.
+  log.clear();
+  second = 0;
+  ctx.r3 = kObject;
+  sub_825DFD48(ctx, base);
+  EXPECT_EQ(log, (std::vector<std::string>{"apply 83C21AF0", "first", "second -1"}));
+}
+
 }  // namespace
 }  // namespace velra::test
