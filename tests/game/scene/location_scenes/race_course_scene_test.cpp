@@ -282,6 +282,87 @@ TEST_F(RaceCourseSceneTest, FrameMessagesRunTheirStepsAndOnesAndThreesNothing) {
   }
 }
 
+// ---- Per-frame update ----
+
+TEST_F(RaceCourseSceneTest, UpdateMakesItsTargetOnceAndMarksOnlyAnInstanceWithData) {
+  put_u32(kRaceObject, kRaceObjectTable);
+  put_u32(kRaceObject + 4, kRaceProps);
+  for (uint32_t i = 0; i < 98; ++i) put_u32(kRaceProps + 40 * i, kRaceObjectTable + 0x40);
+  put_u32(kRaceObjectTable + 0x40 + 32, kRaceCode + 0x300);
+  uint32_t matrices = 0;
+  fake(kRaceCode + 0x300, [&](PPCContext&, uint8_t*) { ++matrices; });
+  uint32_t targets = 0;
+  fake(0x826F6B80, [&](PPCContext& c, uint8_t*) {
+    ++targets;
+    EXPECT_EQ(r32(c.r3), 800u);
+    EXPECT_EQ(r32(c.r4), 464u);
+    EXPECT_EQ(r32(c.r8), 0x28280144u);
+    c.r3 = 0x5150;
+  });
+  std::vector<uint32_t> sounds;
+  fake(0x82667130, [&](PPCContext& c, uint8_t*) { sounds.push_back(r32(c.r4)); });
+  for (const uint32_t a :
+       {0x825ACF40u, 0x825A7298u, 0x82650A78u, 0x825E3E00u, 0x825A4320u, 0x825E2990u, 0x825E1EF0u})
+    logging(a);
+  for (uint32_t i = 0; i < 5; ++i) put_u32(0x82B802F4 + 4 * i, 40 + i);
+  put_u32(0x83985224, 0);
+  put_f32(0x823E9434, 0.0f);
+  const uint32_t instance = 0x83C0B740 + 128 * 2;
+  struct Case {
+    int32_t handle;
+    uint32_t data;
+    uint32_t marked;
+  };
+  const Case cases[] = {{2, 0x77, 1}, {2, 0, 0}, {-1, 0x77, 0}};
+  for (const Case& c : cases) {
+    log.clear();
+    sounds.clear();
+    matrices = 0;
+    put_u32(kRaceObject + 80, static_cast<uint32_t>(c.handle));
+    put_u32(instance + 64, c.data);
+    put_u32(instance + 104, 0);
+    put_u32(kRaceObject + 40, 0);
+    put_u32(0x839866F8, 9);
+    put_u32(0x839866FC, 9);
+    put_f32(kSpring, 2.0f);
+    put_u32(kSpring + 12, 1);
+    ctx.r3 = kRaceObject;
+    sub_825DF628(ctx, base);
+    EXPECT_EQ(u32(instance + 104), c.marked) << c.handle << " " << c.data;
+    EXPECT_EQ(matrices, 98u);
+    EXPECT_EQ(sounds, (std::vector<uint32_t>{40, 41, 42, 43, 44}));
+    EXPECT_EQ(u32(0x839866F8), 0u);  // no model: both node words 0
+    EXPECT_EQ(u32(0x839866FC), 0u);
+    EXPECT_EQ(f32(kSpring), 0.0f);
+    EXPECT_EQ(u32(kSpring + 12), 0u);
+    ASSERT_EQ(log.size(), 7u);
+    EXPECT_EQ(log[6], fmt::format("825E1EF0 82E37830 {:08X}", kRaceObject));
+  }
+  EXPECT_EQ(targets, 1u);
+  EXPECT_EQ(u32(0x8398664C), 0x5150u);
+}
+
+TEST_F(RaceCourseSceneTest, TheRandomRestartTakesTheLowestBitAndTheViewModesFloat) {
+  put_f32(0x823EC134, 2.5f);
+  put_f32(0x823E9434, 0.0f);
+  uint32_t word = 0;
+  fake(0x8273FA10, [&](PPCContext& c, uint8_t*) { c.r3 = word; });
+  fake(0x825AD290, [this](PPCContext& c, uint8_t*) {
+    note("{:08X} {} {} {}", r32(c.r3), static_cast<int32_t>(c.r4), r32(c.r5), c.f1);
+  });
+  const uint32_t cases[][2] = {{0xFFFFFFFE, 0}, {3, 1}, {0x80000001, 2}};
+  for (const auto& c : cases) {
+    log.clear();
+    word = c[0];
+    put_u32(0x82E2DDD8, c[1]);
+    ctx.r3 = kRaceObject;
+    sub_825DFEE0(ctx, base);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0],
+              fmt::format("{:08X} -1 {} {}", kRaceObject + 48, c[0] & 1, c[1] % 2 ? 0.0 : 2.5));
+  }
+}
+
 // ---- Spring ----
 
 class RaceCourseSpringTest : public RaceCourseSceneTest {
