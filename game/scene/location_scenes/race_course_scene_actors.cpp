@@ -7,6 +7,7 @@
 #include "core/engine/shader_state.h"
 #include "guest.h"
 #include "scene/location_scenes/location_scene_records.h"
+#include "scene/location_scenes/race_course_scene.h"
 #include "scene/scene_timeline/camera_math.h"
 #include "velra_pch.h"
 
@@ -69,10 +70,6 @@ constexpr uint32_t kEventValues = 0x82B80F18;
 constexpr uint32_t kSimObjects = 0x82B804C4;
 constexpr uint32_t kEventCodes = 3;
 
-std::array<float, 4> vector_at(const uint8_t* base, uint32_t address) {
-  return {load_f32(base, address), load_f32(base, address + 4), load_f32(base, address + 8),
-          load_f32(base, address + 12)};
-}
 std::array<float, 4> lanes(const guest::v128& v) {
   return {guest::v128_element(v, 0), guest::v128_element(v, 1), guest::v128_element(v, 2),
           guest::v128_element(v, 3)};
@@ -123,7 +120,7 @@ void pose_matrix(PPCContext& ctx, uint8_t* base, uint32_t out, uint32_t actor) {
   m = engine::multiply(m, rotation(sub_82417A58, a[1]));
   m = engine::multiply(m, rotation(sub_82417B28, a[2]));
   m = engine::multiply(m, rotation(sub_82417A58, load_f32(base, actor + kHeading)));
-  const auto origin = vector_at(base, actor + kOrigin);
+  const auto origin = race_vector(base, actor + kOrigin);
   const engine::Mat4 translation{
       {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {origin[0], origin[1], origin[2], 1}}};
   m = engine::multiply(m, translation);
@@ -217,17 +214,10 @@ void start_action(PPCContext& ctx, uint8_t* base) {
 void turn_heading(PPCContext& ctx, uint8_t* base, uint32_t actor,
                   const std::array<float, 4>& target) {
   const float h = load_f32(base, actor + kHeading);
-  const auto origin = vector_at(base, actor + kOrigin);
+  const auto origin = race_vector(base, actor + kOrigin);
   std::array<float, 4> d{};
   for (int i = 0; i < 4; ++i) d[i] = tl::lane_sub(target[i], origin[i]);
-  const float zero = load_f32(base, kZeroFloat), unit = load_f32(base, kUnitFloat);
-  const std::array<float, 4> axis{zero, zero, unit, zero};
-  const float c = tl::lane_mul(
-      tl::lane_mul(tl::lane_dot3(d, axis), tl::lane_refined_rsqrt(tl::lane_dot3(d, d))),
-      tl::lane_refined_rsqrt(tl::lane_dot3(axis, axis)));
-  for (int i = 0; i < 4; ++i) guest::v128_set_element(ctx.v[1], i, c);
-  guest::call_indirect(ctx, base, 0x8242A518);
-  float a = guest::v128_element(ctx.v[1], 0);
+  float a = race_forward_angle(ctx, base, d);
   if (d[0] < 0.0f) a = -a;
   double s = (a - h) * load_f32(base, 0x821CE4BC);
   s = static_cast<float>(s);
@@ -295,7 +285,7 @@ uint32_t update(PPCContext& ctx, uint8_t* base) {
       pose_into_matrix(ctx, base, actor);
       guest::Frame frame(ctx, base, 0x80);
       const uint32_t p = prop_position(ctx, base, actor, frame.local(0x50));
-      const auto at = vector_at(base, p), origin = vector_at(base, actor + kOrigin);
+      const auto at = race_vector(base, p), origin = race_vector(base, actor + kOrigin);
       for (int i = 0; i < 4; ++i)
         guest::v128_set_element(ctx.v[1], i, tl::lane_add(origin[i], at[i]));
       ctx.r3 = action_sound(base, actor);

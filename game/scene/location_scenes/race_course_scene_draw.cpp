@@ -7,6 +7,7 @@
 #include "scene/location_scenes/location_scene_records.h"
 #include "scene/location_scenes/prop_draw.h"
 #include "scene/location_scenes/queue_commands.h"
+#include "scene/location_scenes/race_course_scene.h"
 #include "scene/scene_timeline/camera_math.h"
 #include "velra_pch.h"
 
@@ -37,11 +38,6 @@ void call(PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t r3) {
   guest::call_indirect(ctx, base, target);
 }
 
-std::array<float, 4> vector_at(const uint8_t* base, uint32_t address) {
-  return {load_f32(base, address), load_f32(base, address + 4), load_f32(base, address + 8),
-          load_f32(base, address + 12)};
-}
-
 void heading_update(PPCContext& ctx, uint8_t* base) {
   const uint32_t object = r32(ctx.r3);
   if (load_u32(base, 0x834E7D84) != 0) guest::call_indirect(ctx, base, 0x8264C480);
@@ -55,17 +51,10 @@ void heading_update(PPCContext& ctx, uint8_t* base) {
   ctx.r4 = object;
   call(ctx, base, 0x825E2098, kState);
 
-  const auto eye = vector_at(base, 0x839BC290), point = vector_at(base, 0x83C5E080);
+  const auto eye = race_vector(base, 0x839BC290), point = race_vector(base, 0x83C5E080);
   std::array<float, 4> d{};
   for (int i = 0; i < 4; ++i) d[i] = tl::lane_sub(eye[i], point[i]);
-  const float zero = load_f32(base, kZero), unit = load_f32(base, kUnit);
-  const std::array<float, 4> ref{zero, zero, unit, zero};
-  const float c =
-      tl::lane_mul(tl::lane_mul(tl::lane_dot3(d, ref), tl::lane_refined_rsqrt(tl::lane_dot3(d, d))),
-                   tl::lane_refined_rsqrt(tl::lane_dot3(ref, ref)));
-  for (int i = 0; i < 4; ++i) guest::v128_set_element(ctx.v[1], i, c);
-  guest::call_indirect(ctx, base, 0x8242A518);
-  const float a = guest::v128_element(ctx.v[1], 0);
+  const float a = race_forward_angle(ctx, base, d);
   store_f32(base, kViewHeading, d[0] >= 0.0f ? a : -a);
 }
 
@@ -139,6 +128,17 @@ void tracker_items(PPCContext& ctx, uint8_t* base) {
 }
 
 }  // namespace
+
+float race_forward_angle(PPCContext& ctx, uint8_t* base, const std::array<float, 4>& d) {
+  const float zero = load_f32(base, kZero), unit = load_f32(base, kUnit);
+  const std::array<float, 4> ref{zero, zero, unit, zero};
+  const float c =
+      tl::lane_mul(tl::lane_mul(tl::lane_dot3(d, ref), tl::lane_refined_rsqrt(tl::lane_dot3(d, d))),
+                   tl::lane_refined_rsqrt(tl::lane_dot3(ref, ref)));
+  for (int i = 0; i < 4; ++i) guest::v128_set_element(ctx.v[1], i, c);
+  guest::call_indirect(ctx, base, 0x8242A518);
+  return guest::v128_element(ctx.v[1], 0);
+}
 
 }  // namespace velra::game::location_scenes
 

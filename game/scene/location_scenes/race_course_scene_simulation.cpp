@@ -6,6 +6,7 @@
 
 #include "guest.h"
 #include "scene/location_scenes/location_scene_records.h"
+#include "scene/location_scenes/race_course_scene.h"
 #include "scene/scene_timeline/camera_math.h"
 #include "velra_pch.h"
 
@@ -147,25 +148,14 @@ constexpr uint32_t kRacers = 0x83CA3050;
 constexpr uint32_t kRacerSize = 736;
 constexpr uint32_t kTrackedRacer = 0x834D9988;
 
-std::array<float, 4> vector_at(const uint8_t* base, uint32_t address) {
-  return {load_f32(base, address), load_f32(base, address + 4), load_f32(base, address + 8),
-          load_f32(base, address + 12)};
-}
-
 void anchor_update(PPCContext& ctx, uint8_t* base) {
   const uint32_t racer = kRacers + kRacerSize * load_u32(base, kTrackedRacer);
   guest::copy_guest(base, kState, racer + 208, 16);
   store_f32(base, kState + 4, load_f32(base, 0x821CD6DC));
-  const float zero = load_f32(base, 0x823E9434), unit = load_f32(base, 0x82063DE0);
-  auto d = vector_at(base, racer + 192);
+  const float zero = load_f32(base, 0x823E9434);
+  auto d = race_vector(base, racer + 192);
   d[1] = zero;
-  const std::array<float, 4> ref{zero, zero, unit, zero};
-  const float c =
-      tl::lane_mul(tl::lane_mul(tl::lane_dot3(d, ref), tl::lane_refined_rsqrt(tl::lane_dot3(d, d))),
-                   tl::lane_refined_rsqrt(tl::lane_dot3(ref, ref)));
-  for (int i = 0; i < 4; ++i) guest::v128_set_element(ctx.v[1], i, c);
-  guest::call_indirect(ctx, base, 0x8242A518);
-  const float a = guest::v128_element(ctx.v[1], 0);
+  const float a = race_forward_angle(ctx, base, d);
   const float heading = d[0] > zero ? a : -a;
   for (uint32_t i = 0; i < 4; ++i) store_f32(base, kState + 16 + 4 * i, heading);
   store_u32(base, kState + 48, load_u32(base, racer + 60));

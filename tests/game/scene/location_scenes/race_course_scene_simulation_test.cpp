@@ -105,5 +105,41 @@ TEST_F(RaceCourseSimulationTest, AModelInstanceIsLinkedOnlyWithAHandleButAlwaysC
   }
 }
 
+// The view heading keeps its sign at d.x = 0; the tracker's heading turns
+// negative there (its test is strictly greater).
+TEST_F(RaceCourseSimulationTest, HeadingSignsAtAZeroFirstLane) {
+  fake(
+      0x8242A518, +[](PPCContext& c, uint8_t*) {
+        for (int i = 0; i < 4; ++i) guest::v128_set_element(c.v[1], i, 0.5f);
+      });
+  for (const uint32_t a : {0x8264C480u, 0x825E2990u, 0x825E2098u})
+    fake(
+        a, +[](PPCContext&, uint8_t*) {});
+  put_f32(0x823E9434, 0.0f);
+  put_f32(0x82063DE0, 1.0f);
+  put_u32(0x83985218, 1);
+  put_u32(0x834D9988, 1);
+  const uint32_t racer = 0x83CA3050 + 736;
+  struct Case {
+    float x;
+    float view, tracker;
+  };
+  const Case cases[] = {{0.0f, 0.5f, -0.5f}, {1.0f, 0.5f, 0.5f}, {-1.0f, -0.5f, -0.5f}};
+  for (const Case& c : cases) {
+    put_f32(0x839BC290, c.x);
+    put_f32(0x839BC298, 1.0f);
+    put_f32(0x83C5E080, 0.0f);
+    ctx.r3 = kRaceSimObject;
+    sub_825DF8D8(ctx, base);
+    EXPECT_EQ(f32(0x839851A0), c.view) << c.x;
+    put_f32(racer + 192, c.x);
+    put_f32(racer + 200, 1.0f);
+    put_u32(racer + 60, 0x1234);
+    sub_825E1D88(ctx, base);
+    for (uint32_t l = 0; l < 4; ++l) EXPECT_EQ(f32(kState + 16 + 4 * l), c.tracker) << c.x;
+    EXPECT_EQ(u32(kState + 48), 0x1234u);
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
