@@ -155,5 +155,46 @@ TEST_F(RaceCourseActorTest, PoseClampsTheFrameAndEndsAtTheActionOrigin) {
   EXPECT_EQ(pose(9, 0.25), pose(4, 0.25));
 }
 
+TEST_F(RaceCourseActorTest, AStartStoresTheActionAndTellsThePropInOrder) {
+  put_f32(0x82B803EC, 2.0f);
+  put_f32(0x821CE35C, 3.0f);
+  put_f64(0x823EC6D0, 3.0);
+  put_f32(0x821E2EC8, 10.0f);
+  put_u32(0x82B80EF8 + 4 * 6, 0x77);
+  put_f32(kRacePosition, 4.0f);
+  fake(0x825C04B0, [this](PPCContext&, uint8_t*) { log.push_back("825C04B0"); });
+  fake(0x82668FB8, [this](PPCContext& c, uint8_t*) {
+    log.push_back(fmt::format("sound {:X} {}", r32(c.r3), guest::v128_element(c.v[1], 0)));
+  });
+  struct Case {
+    float parameter, playback;
+  };
+  // The playback value is 10 less twice the parameter, capped at 3.
+  for (const Case& c : {Case{1.0f, 8.0f}, Case{1.5f, 7.0f}, Case{2.0f, 7.0f}}) {
+    log.clear();
+    ctx.r3 = kRaceActor;
+    ctx.r6 = 12;
+    ctx.r7 = kRaceFrames;
+    ctx.r8 = kRaceEvents;
+    ctx.r9 = 6;
+    ctx.r10 = 6;
+    ctx.f1 = 0.25;
+    ctx.f2 = c.parameter;
+    ctx.v[1] = {};
+    guest::v128_set_element(ctx.v[1], 0, 1.5f);
+    sub_825E0E70(ctx, base);
+    EXPECT_EQ(f32(kRaceActor + 0x1DC), c.playback) << c.parameter;
+    EXPECT_EQ(log, (std::vector<std::string>{"prop 14", "prop 12", "prop 0", "prop 21", "prop 23",
+                                             "prop 24", "825C04B0", "sound 77 4"}));
+  }
+  EXPECT_EQ(u32(kRaceActor + 0x1D8), 1u);
+  EXPECT_EQ(u32(kRaceActor + 0x1E8), 5u);
+  EXPECT_EQ(u32(kRaceActor + 0x1F4), 6u);
+  EXPECT_EQ(u32(kRaceActor + 0x1F8), 0u);
+  EXPECT_EQ(f32(kRaceActor + 0x1D0), 0.25f);
+  EXPECT_EQ(f32(kRaceActor + 0x1B0), 1.5f);
+  EXPECT_FLOAT_EQ(f32(kRaceActor + 0x20 + 48), 1.5f);  // the pose reached the matrix
+}
+
 }  // namespace
 }  // namespace velra::test
