@@ -167,7 +167,16 @@ constexpr SceneStep kCameraTargetUpdate[] = {
 
 // Prop 0, props 8 to 58 (the flip-book frames) and prop 67 (the screen
 // callback's) are drawn elsewhere.
-bool drawn_elsewhere(uint32_t i) { return i == 0 || (i >= 8 && i <= 58) || i == 67; }
+bool drawn_elsewhere(const uint8_t*, uint32_t i) {
+  return i == 0 || (i >= 8 && i <= 58) || i == 67;
+}
+
+// The draw opens with the render states (r3 = 0) in place of the object's
+// own prop-draw method.
+void set_render_states(PPCContext& ctx, uint8_t* base, uint32_t) {
+  ctx.r3 = 0;
+  guest::call_indirect(ctx, base, 0x8254B018);
+}
 
 void queue_screen(PPCContext& ctx, uint8_t* base, uint32_t object) {
   ctx.r3 = object;
@@ -188,8 +197,8 @@ constexpr PropDrawRow kCameraTargetDraw{
     .highlight_after_variant = false,
     .draw_clears_r5 = true,
     .after_props = queue_screen,
-    .skip = drawn_elsewhere,
-    .opening_routine = 0x8254B018,
+    .opening = set_render_states,
+    .hidden = drawn_elsewhere,
     .view_mode_transform = false,
 };
 

@@ -42,6 +42,7 @@ constexpr uint32_t kEventCharacters = 4;
 constexpr uint32_t kTargetDeformationMode = 1;
 constexpr uint32_t kThreeStageDeformationMode = 2;
 constexpr uint32_t kModeCameraIndex = 6;
+constexpr uint32_t kCameraApply = 0x825463F0;
 constexpr uint32_t kPropSetMatrixSlot = 32 / 4;
 constexpr uint32_t kPassPropsSlot = 72 / 4;  // the scene object's own draws into the pass
 constexpr uint32_t kPropSize = sizeof(ScenePropObject);
@@ -176,6 +177,10 @@ void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& r
   guest::Frame frame(ctx, base, kThreeStageFrame);
   const uint32_t object = r32(ctx.r3);
   if (row.preset_first) reselect_camera(ctx, base, object);
+  if (row.apply_camera) {
+    ctx.r3 = kSceneViewRecord;
+    guest::call_indirect(ctx, base, kCameraApply);
+  }
   ctx.r3 = row.effect;
   guest::call_indirect(ctx, base, kThreeStageFirst);
 
@@ -185,14 +190,18 @@ void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& r
   engine::store_vec4(base, block + 32, {zero, unit, zero, unit});
   ctx.r3 = row.effect;
   ctx.r4 = block;
-  ctx.r5 =
-      load_u32(base, kTimingModeFlag) != 0 ? kModeCameraIndex : load_u32(base, kCurrentCameraSlot);
+  if (row.apply_camera)
+    ctx.r5 = guest::sign_extend(-1);
+  else
+    ctx.r5 = load_u32(base, kTimingModeFlag) != 0 ? kModeCameraIndex
+                                                  : load_u32(base, kCurrentCameraSlot);
   guest::call_indirect(ctx, base, kThreeStageSecond);
   if (r32(ctx.r3) == 0) return;
 
-  if (!row.preset_first) reselect_camera(ctx, base, object);
+  if (!row.preset_first && !row.apply_camera) reselect_camera(ctx, base, object);
   store_u32(base, kPassDrawFlags, load_u32(base, kPassDrawFlags) | kPassDrawFlagBits);
   guest::call_virtual(ctx, base, object, kPassPropsSlot);
+  if (row.after_own_draws != nullptr) row.after_own_draws(ctx, base, object);
   for (uint32_t i = 0; i < row.prop_count; ++i) {
     const uint32_t index = load_u32(base, row.prop_indices + 4 * i);
     const uint32_t prop_address =
@@ -222,10 +231,12 @@ void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& r
   }
   store_u32(base, kPassDrawFlags, load_u32(base, kPassDrawFlags) & ~kPassDrawFlagBits);
 
-  restore_camera(ctx, base);
-  deformation_jobs(ctx, base, kThreeStageDeformationMode);
-  flush_render_queue(ctx, base);
-  reselect_camera(ctx, base, object);
+  if (row.restore_and_flush) {
+    restore_camera(ctx, base);
+    deformation_jobs(ctx, base, kThreeStageDeformationMode);
+    flush_render_queue(ctx, base);
+  }
+  if (!row.apply_camera) reselect_camera(ctx, base, object);
   ctx.r3 = row.effect;
   ctx.r4 = load_u32(base, row.texture_word);
   guest::call_indirect(ctx, base, kThreeStageThird);

@@ -64,6 +64,13 @@ struct ThreeStagePassRow {
   // straight after the props, the flag bits still set: no camera restore,
   // deformation jobs, queue flush or second preset.
   bool preset_first = false;
+  // The scene camera is applied before the first stage and the second takes
+  // camera slot -1 (the current one); the pass never reselects its camera.
+  bool apply_camera = false;
+  // Runs after the scene object's own draws, before the props (r3 = the object).
+  void (*after_own_draws)(PPCContext& ctx, uint8_t* base, uint32_t object) = nullptr;
+  // The camera restore, deformation jobs and queue flush before the third stage.
+  bool restore_and_flush = true;
 };
 
 // The view record's default values: word +12 = 1, the eye at (C, C, C), the

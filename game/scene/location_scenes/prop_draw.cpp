@@ -74,14 +74,14 @@ bool apply_draw_variant(uint8_t* base, uint32_t prop, uint32_t variants, uint32_
 
 void prop_draw(PPCContext& ctx, uint8_t* base, const PropDrawRow& row) {
   const uint32_t object = guest::r32(ctx.r3);
-  if (row.opening_routine != 0) {
-    ctx.r3 = 0;
-    guest::call_indirect(ctx, base, row.opening_routine);
+  if (row.opening != nullptr) {
+    row.opening(ctx, base, object);
   } else if (!row.props_only) {
     guest::call_virtual(ctx, base, object, kScenePropDraw);
   }
   for (uint32_t i = 0; i < row.prop_count; ++i) {
-    if (excluded(base, row, i) || (row.skip != nullptr && row.skip(i))) continue;
+    if (excluded(base, row, i)) continue;
+    if (row.hidden != nullptr && row.hidden(base, i)) continue;
     if (row.fixed_variant != 0) {
       auto& p = guest::at<ScenePropObject>(base, scene_prop(base, object, i));
       p.draw_variant = row.fixed_variant;
@@ -109,6 +109,7 @@ void prop_draw(PPCContext& ctx, uint8_t* base, const PropDrawRow& row) {
     guest::call_indirect(ctx, base, kPropDrawRoutine);
     if (marked) end_highlight(ctx, base, scene_prop(base, object, i));
   }
+  if (row.before_transform != nullptr) row.before_transform(ctx, base, object);
   if (row.view_mode_transform && !row.props_only) {
     ctx.r3 = kViewModeDrawState;
     sub_825A75D0(ctx, base);

@@ -58,11 +58,13 @@ struct PropDrawRow {
   // The props alone: no draw method of the object before them and no
   // view-mode transform after them.
   bool props_only = false;
-  // Props left out by a rule of the class rather than a table; null: none.
-  bool (*skip)(uint32_t i) = nullptr;
-  // Opens the draw with this routine (r3 = 0) in place of the object's
-  // own draw method; 0: the object's method.
-  uint32_t opening_routine = 0;
+  // When set, runs in place of the object's own prop-draw method (it calls
+  // that method itself among steps of its own).
+  void (*opening)(PPCContext& ctx, uint8_t* base, uint32_t object) = nullptr;
+  // When set, a prop it names is hidden this frame (after the exclusions).
+  bool (*hidden)(const uint8_t* base, uint32_t i) = nullptr;
+  // When set, runs after the props and before the view-mode transform.
+  void (*before_transform)(PPCContext& ctx, uint8_t* base, uint32_t object) = nullptr;
   bool view_mode_transform = true;  // the view-mode draw state follows the props
   // Not 0: every drawn prop takes this draw variant and draw word 0, and the
   // variant table and the highlight are not consulted.

@@ -15,7 +15,7 @@ void queue_entry(PPCContext& ctx, uint8_t* base, const QueueEntryRow& row) {
   const uint32_t object = guest::r32(ctx.r3);
   render_helpers::QueuedEntry e;
   e.callback = row.callback;
-  e.argument = object;
+  e.argument = row.zero_argument ? 0 : object;
   e.flags = 0xFFFF;
   e.word14 = 0;
   e.key = static_cast<int32_t>(row.word);

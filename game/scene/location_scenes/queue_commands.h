@@ -21,6 +21,8 @@ struct QueueEntryRow {
   // A 32-byte command (lists 2, 4, 6) takes the four floats at this guest
   // address as its +16 vector; 0: none.
   uint32_t position = 0;
+  // The command's argument is 0 instead of the scene object.
+  bool zero_argument = false;
 };
 
 // Queues the row's command for the scene object in r3. A full ring or list

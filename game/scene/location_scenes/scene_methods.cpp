@@ -86,9 +86,11 @@ void call_list_method(PPCContext& ctx, uint8_t* base, const CallListRow& row) {
 }
 
 void emitter_draw(PPCContext& ctx, uint8_t* base, const EmitterDrawRow& row) {
-  ctx.r3 = 0;
-  guest::call_indirect(ctx, base, kDisplayRenderState);
-  guest::store_u32(base, kBlendWord, guest::load_u32(base, row.blend_word));
+  if (row.display_blend) {
+    ctx.r3 = 0;
+    guest::call_indirect(ctx, base, kDisplayRenderState);
+    guest::store_u32(base, kBlendWord, guest::load_u32(base, row.blend_word));
+  }
   guest::store_u32(base, kEmitterDrawFlag, 1);
   guest::call_indirect(ctx, base, kEmitterShaderPass);
   guest::call_indirect(ctx, base, kEmitterGeometryPass);

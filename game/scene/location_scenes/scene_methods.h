@@ -62,9 +62,11 @@ void call_list_method(PPCContext& ctx, uint8_t* base, const CallListRow& row);
 
 // The emitter draw: render state from the display values, the blend word and
 // the draw flag, the emitters' shader and geometry passes, then two cache
-// words set and a render state cleared.
+// words set and a render state cleared. Without `display_blend` the draw
+// starts at the draw flag.
 struct EmitterDrawRow {
   uint32_t blend_word;  // address of the raw word copied into the blend word
+  bool display_blend = true;
 };
 void emitter_draw(PPCContext& ctx, uint8_t* base, const EmitterDrawRow& row);
 

@@ -25,6 +25,7 @@ constexpr uint32_t kEffectRecord = 0x83C466A0;
 constexpr uint32_t kEffectCentre = 0x833B5340;
 constexpr uint32_t kEffectCentreSet = 0x8262AFC8;
 constexpr uint32_t kEffectCentreApply = 0x8262AF50;
+constexpr uint32_t kRandomWord = 0x8273FA10;
 
 bool paused(const uint8_t* base) { return load_u32(base, kTimingPause) != 0; }
 
@@ -198,9 +199,14 @@ void variant_step(PPCContext& ctx, uint8_t* base, const VariantStep& step) {
         step.mode2 == 0 ? (i % 2 ? step.b : step.a) : (i == 2 ? step.mode2 : step.a);
     store_f32(base, table + 4 * i, load_f32(base, rate));
   }
+  uint64_t variant = guest::sign_extend(-1);
+  if (step.random_variant) {
+    guest::call_indirect(ctx, base, kRandomWord);
+    variant = r32(ctx.r3) & 1;
+  }
   ctx.f1 = load_f32(base, table + 4 * load_u32(base, kViewMode));
   ctx.r4 = guest::sign_extend(-1);
-  ctx.r5 = guest::sign_extend(-1);
+  ctx.r5 = variant;
   call(ctx, base, step.target, object + step.record);
 }
 

@@ -150,12 +150,15 @@ void phase_switch(PPCContext& ctx, uint8_t* base, std::span<const PhaseCall> cal
 // The motion step: the table (a, b, a, b) indexed by the view mode gives f1
 // for `target` (r3 = the object + `record`, r4 = r5 = -1). With `mode2` set,
 // view mode 2 takes the float there and the other modes `a`.
+// for `target` (r3 = the object + `record`, r4 = r5 = -1).
+// With `random_variant` r5 is instead the lowest bit of the next random word.
 struct VariantStep {
   uint32_t a;
   uint32_t b;
   uint32_t target;
   uint32_t record;
   uint32_t mode2 = 0;
+  bool random_variant = false;
 };
 void variant_step(PPCContext& ctx, uint8_t* base, const VariantStep& step);
 

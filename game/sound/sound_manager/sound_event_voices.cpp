@@ -8,4 +8,8 @@ using velra::game::unbuilt_routine_result;
 
 PPC_FUNC_IMPL(__imp__sub_82667130) { unbuilt_routine_result(ctx, base, 0x82667130, 0xFFFFFFFFu); }
 PPC_FUNC_IMPL(__imp__sub_82667B00) { unbuilt_routine(ctx, base, 0x82667B00); }
+// Plays event r3 as a positioned sound at v1.
+PPC_FUNC_IMPL(__imp__sub_82668FB8) { unbuilt_routine(ctx, base, 0x82668FB8); }
+// Moves the voices of event r3 to the position v1.
+PPC_FUNC_IMPL(__imp__sub_826693D0) { unbuilt_routine(ctx, base, 0x826693D0); }
 PPC_FUNC_IMPL(__imp__sub_826696D0) { unbuilt_routine_result(ctx, base, 0x826696D0, 0); }
