@@ -18,6 +18,9 @@ struct QueueEntryRow {
   uint32_t callback;  // the command's +4
   // Animated object whose draw step (sub_825AE108) follows, queued or not; 0: none.
   uint32_t then_draw_step;
+  // 32-byte commands (lists 2, 4, 6): the 16-byte vector copied to +16; their
+  // +0 is not written.
+  uint32_t position = 0;
 };
 
 // Queues the row's command for the scene object in r3. A full ring or list
