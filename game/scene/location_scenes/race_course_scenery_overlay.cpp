@@ -36,6 +36,7 @@ constexpr uint32_t kClampLow = 0x823EB800;   // double
 constexpr uint32_t kClampHigh = 0x823EB870;  // double
 constexpr uint32_t kOverlayProp = 12;
 constexpr uint32_t kOverlayFrame = 0x70;
+constexpr uint32_t kDrawProp = 0x825B4458;
 
 }  // namespace
 
@@ -76,6 +77,6 @@ PPC_FUNC_IMPL(__imp__sub_825E3BC0) {
     ctx.r3 = prop;
     ctx.r5 = 0;
     ctx.f1 = v;
-    sub_825B4458(ctx, base);
+    guest::call_indirect(ctx, base, kDrawProp);
   }
 }
