@@ -39,6 +39,9 @@ struct FrameTexturesRow {
   uint32_t entries;     // one entry number of the shared set per frame
   uint32_t count;
   void (*then)(PPCContext& ctx, uint8_t* base);  // the class's own work after the frames; or null
+  // The textures come from the scene object's (r3) own resource set, word
+  // +40, instead of the shared one.
+  bool object_resources = false;
 };
 void frame_textures(PPCContext& ctx, uint8_t* base, const FrameTexturesRow& row);
 

@@ -16,6 +16,7 @@ PPC_FUNC_IMPL(__imp__sub_824C1350) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_824B5BC0) { velra::game::unbuilt_routine(ctx, base, 0x824B5BC0); }
 PPC_FUNC_IMPL(__imp__sub_824B7098) { velra::game::unbuilt_routine(ctx, base, 0x824B7098); }
 PPC_FUNC_IMPL(__imp__sub_824B72C0) { velra::game::unbuilt_routine(ctx, base, 0x824B72C0); }
+PPC_FUNC_IMPL(__imp__sub_824B7378) { velra::game::unbuilt_routine(ctx, base, 0x824B7378); }
 PPC_FUNC_IMPL(__imp__sub_824B7A40) { velra::game::unbuilt_routine(ctx, base, 0x824B7A40); }
 // Per-frame step of the front-end's character shading, run by the
 // deformation frame step.
