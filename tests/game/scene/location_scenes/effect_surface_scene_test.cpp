@@ -184,6 +184,97 @@ TEST_F(EffectSurfaceTest, DrawLeavesHighlightedPropsIdleAndWrapsTheScroll) {
   EXPECT_EQ(calls.back().r3, 0x82E38240u) << "object 1 last";
 }
 
+TEST_F(EffectSurfaceTest, SecondPassEndsBareOnAZeroSecondStageAndResolvesIntoResource158) {
+  uint32_t second_result = 0;
+  log(0x825463F0, "apply");
+  log(0x8254C438, "first");
+  log(0x8254C590, "second", [&](PPCContext& c) {
+    EXPECT_EQ(guest::r32(c.r5), 0xFFFFFFFFu);
+    c.r3 = second_result;
+  });
+  log(0x825B3D90, "matrix");
+  log(0x825B4458, "draw", [this](PPCContext&) { EXPECT_EQ(u32(0x8398509C) & 0xA, 0xAu); });
+  log(0x8248F500, "deform");
+  log(0x827571F8, "flush");
+  log(0x8254C988, "third");
+  log(0x8254CAE0, "resolve");
+  ctx.r3 = kScene;
+  sub_825E5120(ctx, base);
+  EXPECT_EQ(order(), (std::vector<std::string>{"apply", "first", "second"}));
+
+  calls.clear();
+  second_result = 1;
+  ctx.r3 = kScene;
+  sub_825E5120(ctx, base);
+  EXPECT_EQ(order(),
+            (std::vector<std::string>{"apply", "first", "second", "matrix", "draw", "deform",
+                                      "deform", "deform", "deform", "flush", "third", "resolve"}));
+  EXPECT_EQ(u32(0x8398509C) & 0xA, 0u);
+  EXPECT_EQ(u16(0x82E38510 + 8), 0u);
+  EXPECT_EQ(calls[5].r4, 2u) << "deformation mode 2";
+  EXPECT_EQ(calls[10].r4, 0u) << "no capture texture";
+  EXPECT_EQ(calls[11].r4, record(158));
+
+  calls.clear();
+  put_u32(kScene + 40, 0);
+  ctx.r3 = kScene;
+  sub_825E5120(ctx, base);
+  EXPECT_EQ(calls.back().r4, 0u) << "no resources: the resolve gets 0";
+}
+
+TEST_F(EffectSurfaceTest, StartLoadsThirtyPropsThenSetsUpTheSurface) {
+  constexpr uint32_t kPropTable = 0x83E38000;
+  for (uint32_t i = 0; i < 30; ++i) put_u32(0x82E38218 + 40 * i, kPropTable);
+  put_u32(kPropTable + 12, 0x82A79640);  // an unused code address
+  int loads = 0;
+  fake(0x82A79640, [&](PPCContext& c, uint8_t*) {
+    ++loads;
+    EXPECT_EQ(guest::r32(c.r4), kHandle);
+  });
+  log(0x82629760, "surface");
+  put_u32(kScene + 36, 3);
+  ctx.r3 = kScene;
+  sub_825E45B8(ctx, base);
+  EXPECT_EQ(loads, 30);
+  EXPECT_EQ(u32(kScene + 4), 0x82E38218u);
+  EXPECT_EQ(u32(kScene + 8), 30u);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].r3, 0x83C63B00u);
+  EXPECT_EQ(calls[0].r4, 3u);
+}
+
+TEST_F(EffectSurfaceTest, RandomDropLiesOnTheSurfaceAtTheTwoDrawnPoints) {
+  float next = 0.25f;
+  fake(0x8273F948, [&](PPCContext& c, uint8_t*) {
+    c.f1 = next;
+    next = 0.75f;
+  });
+  game::engine::Vec4 drop{};
+  log(0x8262AEB0, "drop", [&](PPCContext& c) { drop = game::engine::vreg(c, 1); });
+  put_f32(0x820BD90C, 0.5f);
+  put_f32(0x821E2778, 8.0f);
+  put_f32(0x821CE80C, 3.0f);
+  sub_825E4A60(ctx, base);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].r3, 0x83C63B00u);
+  EXPECT_EQ(drop, (game::engine::Vec4{-2.0f, 3.0f, 2.0f, 0.0f}));
+}
+
+TEST_F(EffectSurfaceTest, HooksRenderTheEffectAndEndTheChain) {
+  constexpr uint32_t kHook = 0x83E36000;
+  log(0x8262A0B0, "render");
+  log(0x8262AB40, "state");
+  put_u32(kHook + 4, 0);
+  ctx.r3 = kHook;
+  sub_825E5880(ctx, base);
+  EXPECT_EQ(guest::r32(ctx.r3), 1u) << "no next hook";
+  ctx.r3 = kHook;
+  sub_825E5C60(ctx, base);
+  EXPECT_EQ(order(), (std::vector<std::string>{"render", "state"}));
+  EXPECT_EQ(calls[0].r3, 0x83C63B00u);
+  EXPECT_EQ(calls[1].r3, 0x83C63B00u);
+}
+
 class EffectSurfaceQueueTest : public RenderQueueTest {};
 
 TEST_F(EffectSurfaceQueueTest, CommandIsThirtyTwoBytesWithTheViewVectorAndNoKey) {
