@@ -44,6 +44,15 @@ void slot_preset(PPCContext& ctx, uint8_t* base, uint32_t object) {
 
 }  // namespace
 
+engine::Mat4 image_identity(const uint8_t* base) {
+  const float zero = load_f32(base, kImageZero), unit = load_f32(base, kImageUnit);
+  engine::Mat4 m{};
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) m.m[i][j] = i == j ? unit : zero;
+  }
+  return m;
+}
+
 void draw_identity_prop(PPCContext& ctx, uint8_t* base, uint32_t sp, uint32_t prop,
                         bool draw_flags) {
   auto& p = guest::at<ScenePropObject>(base, prop);
@@ -52,13 +61,9 @@ void draw_identity_prop(PPCContext& ctx, uint8_t* base, uint32_t sp, uint32_t pr
   if (draw_flags) {
     guest::store_u32(base, kPassDrawFlags, load_u32(base, kPassDrawFlags) | kPassDrawFlagBits);
   }
-  const float zero = load_f32(base, kImageZero), unit = load_f32(base, kImageUnit);
-  engine::Mat4 identity{};
-  for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) identity.m[i][j] = i == j ? unit : zero;
-  }
+  const float unit = load_f32(base, kImageUnit);
   ctx.r3 = prop;
-  engine::pass_matrix(ctx, base, identity, 1);
+  engine::pass_matrix(ctx, base, image_identity(base), 1);
   guest::set_stack_arg(base, sp, 10, uint64_t{0});
   guest::call_indirect(ctx, base, kSetPartMatrix);
   ctx.r3 = prop;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/engine/shader_state.h"
 #include "ppc/ppc_context.h"
 
 namespace velra::game::location_scenes {
@@ -38,6 +39,10 @@ struct CameraPassRow {
   // all four, or the class's own.
   CameraPassDraw deformation;
 };
+
+// The identity of the image's floats (its unit on the diagonal, its zero
+// elsewhere), as the passes hand it to their props.
+engine::Mat4 image_identity(const uint8_t* base);
 
 // A prop drawn into a pass at the image's identity matrix (sub_825B3D90 with
 // the matrix by value and the word 0, in the frame whose stack pointer is

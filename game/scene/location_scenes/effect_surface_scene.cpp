@@ -27,7 +27,6 @@ using guest::store_u32;
 constexpr uint32_t kSurfaceEffect = 0x83C63B00;
 constexpr uint32_t kSurfaceProps = 0x82E38218;
 constexpr uint32_t kSurfacePropCount = 30;
-constexpr uint32_t kPropSize = 40;
 constexpr uint32_t kImageZero = 0x823E9434;  // A
 constexpr uint32_t kImageUnit = 0x82063DE0;  // C
 constexpr uint32_t kObjectResources = 40;

@@ -70,11 +70,6 @@ void publish_identity(PPCContext& ctx, uint8_t* base) {
   sub_82740E08(ctx, base);
 }
 
-// Item n of the class resource, 0 without one.
-uint32_t item(const uint8_t* base, uint32_t object, uint32_t n) {
-  return ls::packed_resource_entry(base, load_u32(base, object + 40), n);
-}
-
 }  // namespace
 
 // Draw (r3 = the scene object).
@@ -101,8 +96,8 @@ PPC_FUNC_IMPL(__imp__sub_825E4DC8) {
                     v + load_f32(base, 0x823EC798), v + load_f32(base, 0x823EC794)});
   guest::call_indirect(ctx, base, kScreenRectangle);
 
-  store_u32(base, kWaterAnimated, item(base, object, 159));
-  const uint32_t fixed = item(base, object, 8);
+  store_u32(base, kWaterAnimated, ls::object_resource_entry(base, object, 159));
+  const uint32_t fixed = ls::object_resource_entry(base, object, 8);
   store_u32(base, kWaterFixed, fixed);
   store_u32(base, kWaterFixedCopy, fixed);
   store_u32(base, kWaterFrameCount, load_u32(base, kWaterFrameCount) + 1);

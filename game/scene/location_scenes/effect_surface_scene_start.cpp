@@ -3,6 +3,7 @@
 // effect's shader constants and shaders, and an empty particle record list.
 #include "core/engine/shader_state.h"
 #include "guest.h"
+#include "scene/location_scenes/camera_pass.h"
 #include "scene/location_scenes/scene_steps.h"
 #include "scene/location_scenes/scene_textures.h"
 #include "velra_pch.h"
@@ -24,7 +25,6 @@ constexpr uint32_t kSetPartMatrix = 0x825B3D90;
 constexpr uint32_t kImageZero = 0x823E9434;  // A
 constexpr uint32_t kImageUnit = 0x82063DE0;  // C
 constexpr uint32_t kRaise = 0x821CE80C;      // H
-constexpr uint32_t kObjectResources = 40;
 
 constexpr uint32_t kScreenTexture = 0x83984108;
 constexpr uint32_t kScreenRectangle = 0x824B72C0;
@@ -46,10 +46,6 @@ constexpr uint32_t kSurfaceEffect = 0x83C63B00;
 
 constexpr uint32_t kStartFrame = 0x80;
 
-uint32_t item(const uint8_t* base, uint32_t object, uint32_t n) {
-  return ls::packed_resource_entry(base, load_u32(base, object + kObjectResources), n);
-}
-
 void set_part_matrix(PPCContext& ctx, uint8_t* base, uint32_t prop, const engine::Mat4& m) {
   guest::Frame frame(ctx, base, kStartFrame);
   ctx.r3 = prop;
@@ -62,10 +58,7 @@ void set_part_matrix(PPCContext& ctx, uint8_t* base, uint32_t prop, const engine
 // prop 6 raised by H.
 void place_fixed_props(PPCContext& ctx, uint8_t* base, uint32_t) {
   const float a = load_f32(base, kImageZero), c = load_f32(base, kImageUnit);
-  engine::Mat4 m{};
-  for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) m.m[i][j] = i == j ? c : a;
-  }
+  const engine::Mat4 m = ls::image_identity(base);
   for (uint32_t k = 0; k < kIdentityCount; ++k) {
     set_part_matrix(ctx, base, kSurfaceProps + kPropSize * load_u32(base, kIdentityList + 4 * k),
                     m);
@@ -81,7 +74,7 @@ void place_fixed_props(PPCContext& ctx, uint8_t* base, uint32_t) {
 
 // The screen texture and the vertex-shader constants of the screen effect.
 void screen_constants(PPCContext& ctx, uint8_t* base, uint32_t object) {
-  store_u32(base, kScreenTexture, item(base, object, 3));
+  store_u32(base, kScreenTexture, ls::object_resource_entry(base, object, 3));
   engine::set_vreg(ctx, 1,
                    {load_f32(base, 0x823EC808), load_f32(base, 0x823EC80C),
                     load_f32(base, 0x823EC794), load_f32(base, 0x823EC798)});
@@ -97,7 +90,7 @@ void screen_constants(PPCContext& ctx, uint8_t* base, uint32_t object) {
 void layer_textures(PPCContext&, uint8_t* base, uint32_t object) {
   for (uint32_t k = 0; k < kLayerCount; ++k) {
     store_u32(base, kLayerRecords + 16 * k,
-              item(base, object, load_u32(base, kLayerEntries + 4 * k)));
+              ls::object_resource_entry(base, object, load_u32(base, kLayerEntries + 4 * k)));
   }
   for (uint32_t i = 0; i < kParticleRecordCount; ++i) {
     store_u32(base, kParticleRecords + kParticleRecordSize * i, 0);

@@ -6,6 +6,7 @@
 
 #include "core/engine/shader_state.h"
 #include "guest.h"
+#include "scene/location_scenes/camera_pass.h"
 #include "scene/location_scenes/location_scene_records.h"
 #include "scene/mesh_deformation/deformation_render.h"
 #include "scene/soft_body/vector_math.h"
@@ -116,18 +117,10 @@ uint32_t current_location_code(const uint8_t* base) {
   return scene::slot_location(base, guest::load_u8(base, scene::kActiveSlotByte));
 }
 
-engine::Mat4 image_identity(const uint8_t* base) {
-  const float zero = load_f32(base, kPassZero), unit = load_f32(base, kPassUnit);
-  engine::Mat4 m{};
-  for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) m.m[i][j] = i == j ? unit : zero;
-  }
-  return m;
-}
-
 }  // namespace
 
 void restore_scene_camera(PPCContext& ctx, uint8_t* base) { restore_camera(ctx, base); }
+
 void event_character_deformation(PPCContext& ctx, uint8_t* base, uint32_t mode) {
   deformation_jobs(ctx, base, mode);
 }

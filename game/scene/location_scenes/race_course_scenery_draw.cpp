@@ -4,6 +4,7 @@
 #include "core/engine/shader_state.h"
 #include "guest.h"
 #include "scene/location_scenes/location_scene_records.h"
+#include "scene/location_scenes/camera_pass.h"
 #include "scene/location_scenes/prop_draw.h"
 #include "velra_pch.h"
 
@@ -132,10 +133,7 @@ PPC_FUNC_IMPL(__imp__sub_825E2F80) {
   const uint32_t phase = load_u32(base, kPhaseWord);
   if (phase == 1) {
     const float zero = load_f32(base, kImageZero), unit = load_f32(base, kImageUnit);
-    engine::Mat4 m{};
-    for (int i = 0; i < 4; ++i) {
-      for (int j = 0; j < 4; ++j) m.m[i][j] = i == j ? unit : zero;
-    }
+    engine::Mat4 m = ls::image_identity(base);
     if (load_u32(base, kViewModeWord) == 1) {
       m = engine::Mat4{};
       for (int d = 0; d < 4; ++d) m.m[d][d] = 1.0f;

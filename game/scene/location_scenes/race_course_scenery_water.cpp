@@ -14,7 +14,6 @@ using guest::load_u32;
 using guest::store_f32;
 using guest::store_u32;
 
-constexpr uint32_t kObjectResources = 40;
 constexpr uint32_t kWaterFrame = 0x8398521C;  // 0 to 39
 constexpr uint32_t kWaterFrames = 40;
 constexpr uint32_t kWaterFrameTable = 0x82B810B0;
@@ -45,10 +44,6 @@ constexpr uint32_t kDisplayWidth = 0x83DC8680;
 constexpr uint32_t kDisplayHeight = 0x83DC8684;
 constexpr uint32_t kImageZero = 0x823E9434;
 
-uint32_t item(const uint8_t* base, uint32_t object, uint32_t n) {
-  return ls::packed_resource_entry(base, load_u32(base, object + kObjectResources), n);
-}
-
 void empty_particle_pool(PPCContext& ctx, uint8_t* base) {
   for (uint32_t i = 0; i < kParticleRecords; ++i) {
     store_u32(base, kParticlePool + kParticleRecordSize * i + kParticleLive, 0);
@@ -76,8 +71,9 @@ PPC_FUNC_IMPL(__imp__sub_825E3800) {
   }
   store_f32(base, 0x83986658, load_f32(base, 0x820BD90C));
   store_f32(base, 0x82B4850C, load_f32(base, 0x82064468));
-  store_u32(base, kWaterFixed, item(base, object, kFixedWaterItem));
-  store_u32(base, kWaterAnimated, item(base, object, 1 + load_u32(base, kWaterFrameTable + 4 * f)));
+  store_u32(base, kWaterFixed, ls::object_resource_entry(base, object, kFixedWaterItem));
+  store_u32(base, kWaterAnimated,
+            ls::object_resource_entry(base, object, 1 + load_u32(base, kWaterFrameTable + 4 * f)));
 }
 
 // Particle pool set-up (r3 = the scene object): its four textures, an empty
@@ -85,7 +81,7 @@ PPC_FUNC_IMPL(__imp__sub_825E3800) {
 PPC_FUNC_IMPL(__imp__sub_825E3E00) {
   const uint32_t object = guest::r32(ctx.r3);
   for (uint32_t k = 0; k < kParticleTextureCount; ++k) {
-    store_u32(base, kParticleTextures + 4 * k, item(base, object, 1 + k));
+    store_u32(base, kParticleTextures + 4 * k, ls::object_resource_entry(base, object, 1 + k));
   }
   empty_particle_pool(ctx, base);
   store_u32(base, 0x834419CC, kParticleTextures);
