@@ -36,6 +36,10 @@ constexpr uint32_t kParticleEntry = 0x8253A5B0;
 constexpr uint32_t kPublishedSlot = 2;
 constexpr uint32_t kMarkerCommand = 0x823C0A14;
 constexpr uint32_t kDrawProp = 0x825B4458;
+constexpr uint32_t kPublishTransform = 0x82740E08;
+constexpr uint32_t kQueuePropCommand = 0x825B49E8;  // r4 = the command list, r5 = 0
+constexpr uint32_t kScratchAllocate = 0x8275A6E0;
+constexpr uint32_t kQueueModelDraw = 0x825B3F78;
 constexpr uint32_t kSetPartWord = 0x825B4D90;  // word +56 of every part of the model
 
 // 32-byte commands of list 6 whose +16 is a copy of the vector at 0x839BC290.
@@ -67,7 +71,7 @@ void publish_identity(PPCContext& ctx, uint8_t* base) {
   engine::pass_matrix(ctx, base, velra::game::animation_evaluators::identity_matrix(), 2);
   ctx.r3 = engine::kTransformSlots;
   ctx.r4 = kPublishedSlot;
-  sub_82740E08(ctx, base);
+  guest::call_indirect(ctx, base, kPublishTransform);
 }
 
 }  // namespace
@@ -122,16 +126,23 @@ PPC_FUNC_IMPL(__imp__sub_825E5CC8) {
   publish_identity(ctx, base);
   const uint32_t prop = kSurfaceProps + kPropSize * 6;
   set_variant(base, prop, 2);
-  ls::open_prop_command_list(ctx, base, prop, list);
+  guest::store_u32(base, list, 0);
+  guest::store_u32(base, list + 4, 0);
+  ctx.r3 = prop;
+  ctx.r4 = list;
+  ctx.r5 = 0;
+  guest::call_indirect(ctx, base, kQueuePropCommand);
   ctx.r3 = 8;
-  sub_8275A6E0(ctx, base);
+  guest::call_indirect(ctx, base, kScratchAllocate);
   const uint32_t marker = guest::r32(ctx.r3);
   if (marker != 0) {
     store_u32(base, marker, kMarkerCommand);
     store_u32(base, marker + 4, 0);
     velra::game::animation_evaluators::append_command(base, list, marker);
   }
-  ls::queue_prop_model_draw(ctx, base, prop, list);
+  ctx.r3 = prop;
+  ctx.r4 = list;
+  guest::call_indirect(ctx, base, kQueueModelDraw);
 }
 
 // Render-queue callback: prop 0 under the identity transform, left idle.

@@ -275,6 +275,43 @@ TEST_F(EffectSurfaceTest, HooksRenderTheEffectAndEndTheChain) {
   EXPECT_EQ(calls[1].r3, 0x83C63B00u);
 }
 
+TEST_F(EffectSurfaceTest, CallbacksDrawTheirPropsUnderTheIdentityAndTheMarkerFollows) {
+  uint32_t scratch = 0x83E37000;
+  fake(0x8275A6E0, [&](PPCContext& c, uint8_t*) { c.r3 = scratch; });
+  log(0x82740E08, "publish");
+  log(0x825B49E8, "command", [this](PPCContext& c) {
+    const uint32_t list = guest::r32(c.r4);
+    put_u32(list, 0x83E37100);  // the prop's own command
+    put_u32(list + 4, 0x83E37100);
+  });
+  uint32_t first = 0, last = 0;
+  log(0x825B3F78, "model", [&](PPCContext& c) {
+    first = u32(guest::r32(c.r4));
+    last = u32(guest::r32(c.r4) + 4);
+  });
+  log(0x825B4458, "draw");
+  sub_825E5CC8(ctx, base);
+  EXPECT_EQ(order(), (std::vector<std::string>{"publish", "command", "model"}));
+  EXPECT_EQ(calls[0].r4, 2u) << "transform slot 2";
+  EXPECT_EQ(calls[1].r3, 0x82E38308u) << "prop 6";
+  EXPECT_EQ(first, 0x83E37100u);
+  EXPECT_EQ(last, scratch) << "the marker goes last";
+  EXPECT_EQ(u32(0x83E37100 + 4), scratch);
+  EXPECT_EQ(u32(scratch), 0x823C0A14u);
+
+  calls.clear();
+  scratch = 0;
+  sub_825E5CC8(ctx, base);
+  EXPECT_EQ(last, 0x83E37100u) << "no scratch memory: no marker";
+
+  calls.clear();
+  put_u16(0x82E38218 + 8, 1);
+  sub_825E4CD0(ctx, base);
+  EXPECT_EQ(order(), (std::vector<std::string>{"publish", "draw"}));
+  EXPECT_EQ(calls[1].r3, 0x82E38218u);
+  EXPECT_EQ(u16(0x82E38218 + 8), 0u);
+}
+
 class EffectSurfaceQueueTest : public RenderQueueTest {};
 
 TEST_F(EffectSurfaceQueueTest, CommandIsThirtyTwoBytesWithTheViewVectorAndNoKey) {

@@ -131,5 +131,19 @@ TEST_F(RaceWaterTest, BurstsOnlyInTheirTimerWindowOfState16) {
   }
 }
 
+TEST_F(RaceWaterTest, ParticlePoolSetUpEmptiesThePoolAndZeroesTexturesWithoutAResource) {
+  put_u32(0x834BDBF8, 7);
+  put_u32(0x834419F0 + 60, 1);
+  put_u32(0x834419F0 + 80 * 1023 + 60, 1);
+  ctx.r3 = kScene;
+  sub_825E3E00(ctx, base);
+  EXPECT_EQ(u32(0x834BDBF8), 0u);
+  EXPECT_EQ(u32(0x834419F0 + 60), 0u);
+  EXPECT_EQ(u32(0x834419F0 + 80 * 1023 + 60), 0u);
+  EXPECT_EQ(setups, 1);
+  EXPECT_EQ(u32(0x834419CC), 0x834BDBF8u);
+  EXPECT_EQ(u32(0x834419D4), 4u);
+}
+
 }  // namespace
 }  // namespace velra::test
