@@ -70,7 +70,7 @@ struct ThreeStagePassRow {
 // target at (A, A, A), +256 = D.
 void fill_default_view(uint8_t* base, uint32_t view);
 
-// Pieces the patterns share, for the passes of other shapes: the scene
+// What the patterns share, for the passes of other shapes: the scene
 // camera restore, the deformation jobs of the four event characters in one
 // mode and the frame render queue's flush.
 void restore_scene_camera(PPCContext& ctx, uint8_t* base);
