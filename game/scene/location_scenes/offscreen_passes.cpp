@@ -6,6 +6,7 @@
 
 #include "core/engine/shader_state.h"
 #include "guest.h"
+#include "scene/location_scenes/camera_pass.h"
 #include "scene/location_scenes/location_scene_records.h"
 #include "scene/mesh_deformation/deformation_render.h"
 #include "scene/soft_body/vector_math.h"
@@ -35,6 +36,7 @@ constexpr uint32_t kDeformationJobs = 0x8248F500;  // r3 = character, r4 = mode
 constexpr uint32_t kQueueFlush = 0x827571F8;
 constexpr uint32_t kLocationCameraPreset = 0x82546DA0;
 constexpr uint32_t kActivateCamera = 0x82545A68;
+constexpr uint32_t kApplySceneCamera = 0x825463F0;
 constexpr uint32_t kSlotCameraPreset = 0x82546658;
 constexpr uint32_t kQueuePropDraw = 0x825B4458;
 
@@ -116,16 +118,14 @@ uint32_t current_location_code(const uint8_t* base) {
   return scene::slot_location(base, guest::load_u8(base, scene::kActiveSlotByte));
 }
 
-engine::Mat4 image_identity(const uint8_t* base) {
-  const float zero = load_f32(base, kPassZero), unit = load_f32(base, kPassUnit);
-  engine::Mat4 m{};
-  for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) m.m[i][j] = i == j ? unit : zero;
-  }
-  return m;
-}
-
 }  // namespace
+
+void restore_scene_camera(PPCContext& ctx, uint8_t* base) { restore_camera(ctx, base); }
+
+void event_character_deformation(PPCContext& ctx, uint8_t* base, uint32_t mode) {
+  deformation_jobs(ctx, base, mode);
+}
+void flush_scene_queue(PPCContext& ctx, uint8_t* base) { flush_render_queue(ctx, base); }
 
 void fill_default_view(uint8_t* base, uint32_t view) {
   store_u32(base, view + kViewWord, 1);
@@ -146,12 +146,16 @@ void target_pass(PPCContext& ctx, uint8_t* base, const TargetPassRow& row) {
   ctx.r3 = row.pass;
   guest::call_indirect(ctx, base, kTargetFirstStage);
   row.fill_view(base, row.view);
-  ctx.r3 = kViewSetupRecord;
-  ctx.r4 = current_location_code(base);
-  ctx.r5 = load_u32(base, kViewModeWord);
-  ctx.r6 = row.view;
-  guest::call_indirect(ctx, base, kViewSetup);
-  store_view_direction(base, row.view);
+  if (row.fixed_direction != nullptr) {
+    row.fixed_direction(base, kPassDirection);
+  } else {
+    ctx.r3 = kViewSetupRecord;
+    ctx.r4 = current_location_code(base);
+    ctx.r5 = load_u32(base, kViewModeWord);
+    ctx.r6 = row.view;
+    guest::call_indirect(ctx, base, kViewSetup);
+    store_view_direction(base, row.view);
+  }
   restore_camera(ctx, base);
   ctx.r3 = row.pass;
   ctx.r4 = row.view;
@@ -164,7 +168,12 @@ void target_pass(PPCContext& ctx, uint8_t* base, const TargetPassRow& row) {
   ctx.r3 = row.pass;
   ctx.r4 = row.view;
   guest::call_indirect(ctx, base, kTargetPostProcess);
-  reselect_camera(ctx, base, object);
+  if (row.fixed_direction != nullptr) {
+    ctx.r3 = kSceneViewRecord;
+    guest::call_indirect(ctx, base, kApplySceneCamera);
+  } else {
+    reselect_camera(ctx, base, object);
+  }
 }
 
 // First stage; the second with the parameter block and the camera index (6

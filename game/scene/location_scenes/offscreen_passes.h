@@ -49,6 +49,10 @@ struct TargetPassRow {
   uint32_t view;        // view record V
   ViewFill fill_view;   // V's values before the view set-up
   PassDraw extra_draw;  // after the deformation jobs, before the queue flush; or none
+  // A pass lit from a fixed source: no view set-up, this direction published
+  // instead of the view's, and the scene view's camera applied at the end
+  // instead of the slot's preset.
+  ViewFill fixed_direction = nullptr;
 };
 
 // A member of the three-stage pattern.
@@ -76,6 +80,13 @@ struct ThreeStagePassRow {
 // The view record's default values: word +12 = 1, the eye at (C, C, C), the
 // target at (A, A, A), +256 = D.
 void fill_default_view(uint8_t* base, uint32_t view);
+
+// What the patterns share, for the passes of other shapes: the scene
+// camera restore, the deformation jobs of the four event characters in one
+// mode and the frame render queue's flush.
+void restore_scene_camera(PPCContext& ctx, uint8_t* base);
+void event_character_deformation(PPCContext& ctx, uint8_t* base, uint32_t mode);
+void flush_scene_queue(PPCContext& ctx, uint8_t* base);
 
 // The target pattern: r3 = the scene object.
 void target_pass(PPCContext& ctx, uint8_t* base, const TargetPassRow& row);

@@ -19,8 +19,9 @@ void queue_entry(PPCContext& ctx, uint8_t* base, const QueueEntryRow& row) {
   e.flags = 0xFFFF;
   e.word14 = 0;
   e.key = static_cast<int32_t>(row.word);
-  if (row.position != 0)
-    for (uint32_t i = 0; i < 4; ++i) e.position[i] = guest::load_f32(base, row.position + 4 * i);
+  if (row.position != 0) {
+    for (uint32_t k = 0; k < 4; ++k) e.position[k] = guest::load_f32(base, row.position + 4 * k);
+  }
   render_helpers::add_render_queue_entry(ctx, base, kFrameRenderQueue, row.list, e);
   if (row.then_draw_step != 0) {
     ctx.r3 = row.then_draw_step;

@@ -21,8 +21,6 @@ constexpr uint32_t kPlacementRecordSize = 96;
 constexpr uint32_t kPartRecords = 6;
 constexpr uint32_t kPartRecordSize = 16;
 constexpr uint32_t kViewMode = 0x82E2DDD8;
-constexpr uint32_t kEffectRecord = 0x83C466A0;
-constexpr uint32_t kEffectCentre = 0x833B5340;
 constexpr uint32_t kEffectCentreSet = 0x8262AFC8;
 constexpr uint32_t kEffectCentreApply = 0x8262AF50;
 constexpr uint32_t kRandomWord = 0x8273FA10;
@@ -174,9 +172,9 @@ void scene_clock(PPCContext& ctx, uint8_t* base, const SceneClock& clock) {
     }
   }
   if (!clock.effect_centre) return;
-  ctx.f1 = load_f32(base, kEffectCentre);
-  ctx.f2 = load_f32(base, kEffectCentre + 8);
-  call(ctx, base, kEffectCentreSet, kEffectRecord);
+  ctx.f1 = load_f32(base, clock.centre_x);
+  ctx.f2 = load_f32(base, clock.centre_z);
+  call(ctx, base, kEffectCentreSet, clock.effect_record);
   guest::call_indirect(ctx, base, kEffectCentreApply);
 }
 

@@ -134,6 +134,10 @@ struct ClockEntry {
 struct SceneClock {
   std::span<const ClockEntry> entries;
   bool effect_centre = false;
+  // The effect record and the floats of the centre's x and z.
+  uint32_t effect_record = 0x83C466A0;
+  uint32_t centre_x = 0x833B5340;
+  uint32_t centre_z = 0x833B5348;
 };
 void scene_clock(PPCContext& ctx, uint8_t* base, const SceneClock& clock);
 

@@ -95,7 +95,9 @@ void screen_texture(PPCContext& ctx, uint8_t* base, const ScreenTextureRow& row)
 // shared resource set (0 for every frame without one).
 void frame_textures(PPCContext& ctx, uint8_t* base, const FrameTexturesRow& row) {
   guest::store_u32(base, row.frame_word, 0);
-  const uint32_t shared = guest::load_u32(base, kSharedResources);
+  const uint32_t shared = row.object_resources
+                              ? guest::load_u32(base, r32(ctx.r3) + kObjectResources)
+                              : guest::load_u32(base, kSharedResources);
   for (uint32_t k = 0; k < row.count; ++k) {
     const uint32_t entry = guest::load_u32(base, row.entries + 4 * k);
     guest::store_u32(base, row.frames + 4 * k, packed_resource_entry(base, shared, entry));

@@ -18,6 +18,11 @@ namespace velra::game::location_scenes {
 // data lies at B + 12 + word(B + 16(f+e) + 20). A handle of 0 gives 0.
 uint32_t packed_resource_entry(const uint8_t* base, uint32_t handle, uint32_t entry);
 
+// Entry e of the scene object's own resource set (its word +40).
+inline uint32_t object_resource_entry(const uint8_t* base, uint32_t object, uint32_t entry) {
+  return packed_resource_entry(base, guest::load_u32(base, object + 40), entry);
+}
+
 // The scene object that serves the slot of `object` (its word +36) for the
 // slot's current location code.
 uint32_t slot_scene_object(const uint8_t* base, uint32_t object);
@@ -46,6 +51,9 @@ struct FrameTexturesRow {
   uint32_t entries;     // one entry number of the shared set per frame
   uint32_t count;
   void (*then)(PPCContext& ctx, uint8_t* base);  // the class's own work after the frames; or null
+  // The textures come from the scene object's (r3) own resource set, word
+  // +40, instead of the shared one.
+  bool object_resources = false;
 };
 void frame_textures(PPCContext& ctx, uint8_t* base, const FrameTexturesRow& row);
 
