@@ -3,8 +3,8 @@
 // draw of prop 141, the motion step of its four drifting records and the
 // gather of the characters' root positions.
 #include "core/engine/shader_state.h"
-#include "scene/animation_evaluators/draw_objects.h"
 #include "scene/location_scenes/node_hierarchy.h"
+#include "scene/location_scenes/poolside_prop_lists.h"
 #include "scene/location_scenes/prop_draw.h"
 #include "scene/location_scenes/render_hooks.h"
 #include "scene/location_scenes/scene_textures.h"
@@ -52,11 +52,8 @@ constexpr RenderHookRow kEffectStatesHook{effect_render_states, kHookRenderState
 
 constexpr uint32_t kMatrixSlots = 0x83DC7260;
 constexpr uint32_t kPublishMatrix = 0x82740E08;
-constexpr uint32_t kScratchAlloc = 0x8275A6E0;
 constexpr uint32_t kOwnerNodeKind = 0x823C0ADC;
 constexpr uint32_t kQueuedProp = 141;
-constexpr uint32_t kPropCommand = 0x825B49E8;
-constexpr uint32_t kQueueModelDraw = 0x825B3F78;
 
 // The queued draw of prop 141 (r4 = the scene object): the identity as world
 // matrix 2, then the prop's model draw with its command and an owner node.
@@ -68,30 +65,11 @@ void queued_prop_draw(PPCContext& ctx, uint8_t* base) {
   engine::pass_matrix(ctx, base, kIdentityMatrix, 2);
   guest::call_indirect(ctx, base, kPublishMatrix);
 
-  const uint32_t prop = scene_prop(base, object, kQueuedProp);
-  auto& p = guest::at<ScenePropObject>(base, prop);
-  p.draw_word = 0;
-  p.draw_variant = 2;
-  // Through the function table, as the guest's calls are.
   const uint32_t list = frame.local(112);
-  store_u32(base, list, 0);
-  store_u32(base, list + 4, 0);
-  ctx.r3 = prop;
-  ctx.r4 = list;
-  ctx.r5 = 0;
-  guest::call_indirect(ctx, base, kPropCommand);
-  ctx.r3 = 12;
-  guest::call_indirect(ctx, base, kScratchAlloc);
-  const uint32_t node = guest::r32(ctx.r3);
-  if (node != 0) {
-    store_u32(base, node, kOwnerNodeKind);
-    store_u32(base, node + 4, 0);
-    store_u32(base, node + 8, object);
-  }
-  animation_evaluators::append_command(base, list, node);
-  ctx.r3 = scene_prop(base, object, kQueuedProp);
-  ctx.r4 = list;
-  guest::call_indirect(ctx, base, kQueueModelDraw);
+  poolside::open_pass_list(ctx, base, object, kQueuedProp, list);
+  const uint32_t owner[3] = {kOwnerNodeKind, 0, object};
+  poolside::append_scratch_node(ctx, base, list, owner, 3);
+  poolside::queue_list(ctx, base, scene_prop(base, object, kQueuedProp), list);
 }
 
 constexpr uint32_t kDriftRecords = 0x83C6D010;  // four of 80 bytes

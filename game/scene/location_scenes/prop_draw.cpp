@@ -74,6 +74,7 @@ void prop_draw(PPCContext& ctx, uint8_t* base, const PropDrawRow& row) {
   const uint32_t object = guest::r32(ctx.r3);
   if (!row.props_only) guest::call_virtual(ctx, base, object, kScenePropDraw);
   for (uint32_t i = 0; i < row.prop_count; ++i) {
+    if (row.before_prop != nullptr) row.before_prop(ctx, base, object, i);
     if (excluded(base, row, i)) continue;
     const bool marked = highlighted(base, row, i);
     if (marked && !row.highlight_after_variant)

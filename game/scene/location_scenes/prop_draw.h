@@ -58,6 +58,9 @@ struct PropDrawRow {
   // The props alone: no draw method of the object before them and no
   // view-mode transform after them.
   bool props_only = false;
+  // The class's own step for prop i before its exclusion test (r3 = the
+  // object on entry); nullptr: none.
+  void (*before_prop)(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t i) = nullptr;
 };
 
 // Runs a class's prop draw for the scene object in r3.
