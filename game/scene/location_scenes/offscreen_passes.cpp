@@ -145,11 +145,13 @@ void target_pass(PPCContext& ctx, uint8_t* base, const TargetPassRow& row) {
   ctx.r3 = row.pass;
   guest::call_indirect(ctx, base, kTargetFirstStage);
   row.fill_view(base, row.view);
-  ctx.r3 = kViewSetupRecord;
-  ctx.r4 = current_location_code(base);
-  ctx.r5 = load_u32(base, kViewModeWord);
-  ctx.r6 = row.view;
-  guest::call_indirect(ctx, base, kViewSetup);
+  if (row.place_view == nullptr || !row.place_view(ctx, base, row.view)) {
+    ctx.r3 = kViewSetupRecord;
+    ctx.r4 = current_location_code(base);
+    ctx.r5 = load_u32(base, kViewModeWord);
+    ctx.r6 = row.view;
+    guest::call_indirect(ctx, base, kViewSetup);
+  }
   store_view_direction(base, row.view);
   restore_camera(ctx, base);
   ctx.r3 = row.pass;
@@ -157,6 +159,7 @@ void target_pass(PPCContext& ctx, uint8_t* base, const TargetPassRow& row) {
   guest::call_indirect(ctx, base, kTargetSecondStage);
   deformation_jobs(ctx, base, kTargetDeformationMode);
   if (row.extra_draw != nullptr) row.extra_draw(ctx, base);
+  if (row.object_draw != nullptr) row.object_draw(ctx, base, object);
   flush_render_queue(ctx, base);
   ctx.r3 = row.pass;
   guest::call_indirect(ctx, base, kTargetSceneRender);

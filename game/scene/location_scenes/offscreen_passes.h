@@ -49,6 +49,11 @@ struct TargetPassRow {
   uint32_t view;        // view record V
   ViewFill fill_view;   // V's values before the view set-up
   PassDraw extra_draw;  // after the deformation jobs, before the queue flush; or none
+  // Places the view itself for the scene's special states (true), the view
+  // set-up then left out; nullptr or false: the view set-up places it.
+  bool (*place_view)(PPCContext& ctx, uint8_t* base, uint32_t view) = nullptr;
+  // Draws after the extra draw that take the pass's scene object; or none.
+  void (*object_draw)(PPCContext& ctx, uint8_t* base, uint32_t object) = nullptr;
 };
 
 // A member of the three-stage pattern.
