@@ -46,7 +46,6 @@ constexpr uint32_t kPropSetMatrixSlot = 32 / 4;
 constexpr uint32_t kPassPropsSlot = 72 / 4;  // the scene object's own draws into the pass
 constexpr uint32_t kPropSize = sizeof(ScenePropObject);
 constexpr uint16_t kPassDrawVariant = 2;
-constexpr uint16_t kNormalDrawVariant = 1;
 
 // Frame of the three-stage pattern: the parameter area for a matrix handed
 // by value, then the 48-byte parameter block.
@@ -178,7 +177,7 @@ void target_pass(PPCContext& ctx, uint8_t* base, const TargetPassRow& row) {
 void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& row) {
   guest::Frame frame(ctx, base, kThreeStageFrame);
   const uint32_t object = r32(ctx.r3);
-  if (row.preset_first) reselect_camera(ctx, base, object);
+  if (row.preset_first || row.preset_at_start) reselect_camera(ctx, base, object);
   ctx.r3 = row.effect;
   guest::call_indirect(ctx, base, kThreeStageFirst);
 
@@ -193,7 +192,7 @@ void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& r
   guest::call_indirect(ctx, base, kThreeStageSecond);
   if (r32(ctx.r3) == 0) return;
 
-  if (!row.preset_first) reselect_camera(ctx, base, object);
+  if (!row.preset_first && !row.preset_at_start) reselect_camera(ctx, base, object);
   store_u32(base, kPassDrawFlags, load_u32(base, kPassDrawFlags) | kPassDrawFlagBits);
   guest::call_virtual(ctx, base, object, kPassPropsSlot);
   for (uint32_t i = 0; i < row.prop_count; ++i) {
@@ -212,7 +211,7 @@ void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& r
     ctx.r5 = 0;
     ctx.f1 = load_f32(base, kPassUnit);
     guest::call_indirect(ctx, base, kQueuePropDraw);
-    prop.draw_variant = kNormalDrawVariant;
+    prop.draw_variant = row.props_after_variant;
     prop.draw_word = 0;
   }
   if (row.after_props != nullptr) row.after_props(ctx, base);
@@ -224,8 +223,10 @@ void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& r
     return;
   }
   store_u32(base, kPassDrawFlags, load_u32(base, kPassDrawFlags) & ~kPassDrawFlagBits);
+  if (row.object_draws != nullptr) row.object_draws(ctx, base, object);
 
   restore_camera(ctx, base);
+  if (row.before_jobs != nullptr) row.before_jobs(base);
   deformation_jobs(ctx, base, kThreeStageDeformationMode);
   flush_render_queue(ctx, base);
   reselect_camera(ctx, base, object);

@@ -69,6 +69,15 @@ struct ThreeStagePassRow {
   // straight after the props, the flag bits still set: no camera restore,
   // deformation jobs, queue flush or second preset.
   bool preset_first = false;
+  // The slot's camera preset before the first stage instead of after the
+  // second, the rest of the pass as usual.
+  bool preset_at_start = false;
+  uint16_t props_after_variant = 1;  // the props' draw variant after their draw
+  // After the flag bits are cleared, before the camera restore (r3's scene
+  // object handed over); or none.
+  void (*object_draws)(PPCContext& ctx, uint8_t* base, uint32_t object) = nullptr;
+  // After the camera restore, before the deformation jobs; or none.
+  void (*before_jobs)(uint8_t* base) = nullptr;
 };
 
 // The view record's default values: word +12 = 1, the eye at (C, C, C), the

@@ -188,9 +188,95 @@ void light_view_objects(PPCContext& ctx, uint8_t* base, uint32_t object) {
 constexpr TargetPassRow kPoolsideLightView{kTargetPassRecord, kLightView,  fill_default_view,
                                            nullptr,           place_light, light_view_objects};
 
+constexpr uint32_t kEffectPropList = 0x82B7F680;  // 45 prop indices
+constexpr uint32_t kEffectPropCount = 45;
+constexpr uint32_t kEffectIds = 0x82B7FDC4;  // three state ids
+constexpr uint32_t kEffectTexture = 0x83985480;
+constexpr uint32_t kPassFloat = 0x821E083C;
+constexpr uint32_t kObjectVector = 0x83459AE0;
+constexpr uint32_t kObjectVectorY = 0x821CE4BC;
+constexpr uint32_t kEventActive = 0x834204BC;
+constexpr uint32_t kEventId = 0x833B7454;
+constexpr uint32_t kEffectPass = 1;
+
+constexpr uint32_t kQuadEventTest = 0x825F3E30;
+constexpr uint32_t kComposite = 0x82E3ABE8;
+constexpr uint32_t kCompositeStep = 0x825AE108;
+constexpr uint32_t kSwaySet = 0x83C676D0;
+constexpr uint32_t kSwayDraw = 0x825EC7F0;
+constexpr uint32_t kGroupDraws = 0x825F2200;
+constexpr uint32_t kSceneDrawA = 0x825F1A00;
+constexpr uint32_t kSceneDrawB = 0x825F0180;
+constexpr uint32_t kSceneDrawC = 0x825EB1B0;
+
+void call_pass(PPCContext& ctx, uint8_t* base, uint32_t routine, uint32_t r3) {
+  ctx.r3 = r3;
+  ctx.r4 = kEffectPass;
+  guest::call_indirect(ctx, base, routine);
+}
+
+// Under the pass's draw flags.
+void flagged(PPCContext& ctx, uint8_t* base, uint32_t routine, uint32_t r3) {
+  guest::store_u32(base, kPassDrawFlags, load_u32(base, kPassDrawFlags) | kPassDrawFlagBits);
+  ctx.r3 = r3;
+  guest::call_indirect(ctx, base, routine);
+  guest::store_u32(base, kPassDrawFlags, load_u32(base, kPassDrawFlags) & ~kPassDrawFlagBits);
+}
+
+bool test_says(PPCContext& ctx, uint8_t* base, uint32_t test) {
+  guest::call_indirect(ctx, base, test);
+  return guest::r32(ctx.r3) != 0;
+}
+
+// The model objects, animated groups, sway parts and scene draws of pass 1.
+void effect_objects(PPCContext& ctx, uint8_t* base, uint32_t object) {
+  if (guest::load_u8(base, kEventMode) == 1) {
+    const uint16_t state = guest::load_u16(base, kStateId);
+    for (uint32_t k = 0; k < 3; ++k) {
+      if (load_u32(base, kEffectIds + 4 * k) != state) continue;
+      call_pass(ctx, base, kModelObjectDraw, 0x82E3AE80);
+      break;
+    }
+  }
+  if (test_says(ctx, base, kLateEventTest)) call_pass(ctx, base, kModelObjectDraw, 0x82E3B660);
+  if (!(load_u32(base, kEventActive) != 0 && load_u32(base, kEventId) == 2)) {
+    flagged(ctx, base, kCompositeStep, kComposite);
+    call_pass(ctx, base, kSceneDrawA, object);
+    call_pass(ctx, base, kGroupDraws, object);
+  }
+  call_pass(ctx, base, kSceneDrawB, object);
+  flagged(ctx, base, kSwayDraw, kSwaySet);
+  call_pass(ctx, base, kSceneDrawC, object);
+  if (test_says(ctx, base, kQuadEventTest)) {
+    guest::call_virtual(ctx, base, 0x82E3B510, 1);
+    if (guest::r32(ctx.r3) != 0) call_pass(ctx, base, kModelObjectDraw, 0x82E3B510);
+  }
+  call_pass(ctx, base, kSceneObjectDraw, object);
+}
+
+void effect_object_vector(uint8_t* base) {
+  const float zero = load_f32(base, kZero);
+  const float v[4] = {load_f32(base, kPassFloat), load_f32(base, kObjectVectorY), zero, zero};
+  for (uint32_t l = 0; l < 4; ++l) store_f32(base, kObjectVector + 4 * l, v[l]);
+}
+
+constexpr ThreeStagePassRow kPoolsideEffectPass{kThreeStageEffect,
+                                                kPassFloat,
+                                                kEffectPropList,
+                                                kEffectPropCount,
+                                                true,
+                                                nullptr,
+                                                kEffectTexture,
+                                                false,
+                                                true,
+                                                0,
+                                                effect_objects,
+                                                effect_object_vector};
+
 }  // namespace
 }  // namespace velra::game::location_scenes
 
 using namespace velra::game::location_scenes;
 
 PPC_FUNC_IMPL(__imp__sub_825E7968) { target_pass(ctx, base, kPoolsideLightView); }
+PPC_FUNC_IMPL(__imp__sub_825E8F68) { three_stage_pass(ctx, base, kPoolsideEffectPass); }

@@ -65,10 +65,10 @@ class PoolsidePassesTest : public GameTest {
     for (const Call& c : calls) n += c.address == a;
     return n;
   }
-  void run() {
+  void run(PPCFunc* pass = sub_825E7968) {
     calls.clear();
     ctx.r3 = kPassScene;
-    sub_825E7968(ctx, base);
+    pass(ctx, base);
   }
   std::vector<Call> calls;
   uint32_t point = 0, late = 0;
@@ -162,6 +162,61 @@ TEST_F(PoolsidePassesTest, DirectionsAreBuiltOnceAndTheObjectsOfRunningEventsDra
   EXPECT_EQ(count(0x825A6F18), 0u);
   EXPECT_EQ(count(0x825F3800), 1u);
   EXPECT_EQ(count(0x8248F500), 4u);
+}
+
+TEST_F(PoolsidePassesTest, EffectPassDrawsItsPropsAndObjectsUnlessStageTwoDeclines) {
+  constexpr uint32_t kProps = 0x83E7F000;
+  constexpr uint32_t kSceneClass = 0x83E7E800;
+  put_u32(kPassScene, kSceneClass);
+  put_u32(kPassScene + 4, kProps);
+  put_u32(kSceneClass + 72, 0x82A79000);  // slot 18
+  for (uint32_t k = 0; k < 45; ++k) put_u32(0x82B7F680 + 4 * k, k == 0 ? 12 : 500);
+  put_u32(kProps + 40 * 12, kSceneClass);
+  put_u32(kSceneClass + 32, 0x82A79004);  // the prop's matrix slot
+  put_f32(0x821E083C, 6.5f);
+  put_f32(0x821CE4BC, 7.5f);
+  put_u32(0x83985480, 0xABC);
+  uint32_t stage2 = 0, slot = 0;
+  const uint32_t logged[] = {0x8254C438, 0x8254C988, 0x82A79000, 0x82A79004,
+                             0x825B4458, 0x825AE108, 0x825F1A00, 0x825F2200,
+                             0x825F0180, 0x825EC7F0, 0x825EB1B0, 0x825F3E30};
+  for (const uint32_t a : logged)
+    fake(a, [this, a](PPCContext& c, uint8_t*) {
+      calls.push_back({a, r32(c.r3), r32(c.r4)});
+      if (a == 0x825F3E30) c.r3 = 0;
+    });
+  fake(0x8254C590, [&](PPCContext& c, uint8_t*) {
+    calls.push_back({0x8254C590, r32(c.r3), r32(c.r4)});
+    slot = r32(c.r5);
+    c.r3 = stage2;
+  });
+  put_u32(0x82E2DD24, 1);
+  run(sub_825E8F68);
+  EXPECT_EQ(slot, 6u);
+  ASSERT_EQ(calls.size(), 3u);  // preset, first stage, declining second stage
+  EXPECT_EQ(calls[0].address, 0x82546658u);
+
+  stage2 = 1;
+  put_u32(0x82E2DD24, 0);
+  put_u32(0x834204BC, 1);
+  put_u32(0x833B7454, 2);  // the match event: no composite, groups or first scene draw
+  run(sub_825E8F68);
+  EXPECT_EQ(count(0x825AE108) + count(0x825F1A00) + count(0x825F2200), 0u);
+  EXPECT_EQ(count(0x825F0180), 1u);
+  EXPECT_EQ(count(0x825EC7F0), 1u);
+  EXPECT_EQ(count(0x825F3800), 1u);
+  EXPECT_EQ(count(0x8248F500), 4u);
+  EXPECT_EQ(calls.back().address, 0x8254C988u);
+  EXPECT_EQ(calls.back().r4, 0xABCu);
+  EXPECT_EQ(u16(kProps + 40 * 12 + 8), 0u);  // the listed prop ends idle
+  EXPECT_FLOAT_EQ(f32(0x83459AE0), 6.5f);
+  EXPECT_FLOAT_EQ(f32(0x83459AE4), 7.5f);
+  EXPECT_EQ(u32(0x8398509C) & 0xA, 0u);
+
+  put_u32(0x834204BC, 0);
+  run(sub_825E8F68);
+  EXPECT_EQ(count(0x825AE108), 1u);
+  EXPECT_EQ(count(0x825F2200), 1u);
 }
 
 }  // namespace
