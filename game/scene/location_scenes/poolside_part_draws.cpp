@@ -53,6 +53,18 @@ void mark_parts(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t on) {
   guest::call_indirect(ctx, base, kMarkParts);
 }
 
+// Places the object with m (slot 8, third argument 0) and
+// draws it.
+void place_and_draw(PPCContext& ctx, uint8_t* base, const guest::Frame& frame, uint32_t object,
+                    const Mat4& m) {
+  engine::pass_matrix(ctx, base, m, 1);
+  guest::set_stack_arg(base, frame.sp(), 10, uint64_t{0});
+  guest::call_virtual(ctx, base, object, kSetMatrixSlot);
+  ctx.r3 = object;
+  ctx.f1 = load_f32(base, kDrawUnit);
+  guest::call_indirect(ctx, base, kDrawObject);
+}
+
 // Every active element of the minigame's groups, with the scene object of
 // its kind placed at Rx Ry Rz T(offset) Ry(heading) T(position).
 void pool_hop_elements(PPCContext& ctx, uint8_t* base) {
@@ -66,7 +78,6 @@ void pool_hop_elements(PPCContext& ctx, uint8_t* base) {
   // clamped; 0xFFFFFFFF leaves the list empty.
   const uint32_t extra = load_u32(base, kHopState + 4);
   const uint32_t groups = extra == 0xFFFFFFFFu ? 0 : std::min(extra, kMaxExtraGroups) + 1;
-  const float unit = load_f32(base, kDrawUnit);
   guest::Frame frame(ctx, base, 208);
   const uint32_t scratch = frame.local(128);
   for (uint32_t g = 0; g < groups; ++g) {
@@ -85,12 +96,7 @@ void pool_hop_elements(PPCContext& ctx, uint8_t* base) {
       mark_parts(ctx, base, object, 1);
       o.draw_variant = 2;
       o.draw_word = 0;
-      engine::pass_matrix(ctx, base, m, 1);
-      guest::set_stack_arg(base, frame.sp(), 10, uint64_t{0});
-      guest::call_virtual(ctx, base, object, kSetMatrixSlot);
-      ctx.r3 = object;
-      ctx.f1 = unit;
-      guest::call_indirect(ctx, base, kDrawObject);
+      place_and_draw(ctx, base, frame, object, m);
       o.flags = o.flags & ~1u;
       mark_parts(ctx, base, object, 0);
     }
@@ -137,10 +143,35 @@ void sway_part_matrix(PPCContext& ctx, uint8_t* base) {
   engine::store_mat4(base, out, m);
 }
 
+constexpr uint32_t kSwayPartMatrix = 0x825EB9A0;
+
+// r3 = the sway set: its base object with the identity, then each part's
+// object (the count re-read after every part) with the part's matrix.
+void sway_parts(PPCContext& ctx, uint8_t* base) {
+  const uint32_t set = guest::r32(ctx.r3);
+  guest::Frame frame(ctx, base, 224);
+  const uint32_t buffer = frame.local(144);
+  auto object_of = [&](uint32_t number) { return load_u32(base, set + 40) + 40 * number; };
+  place_and_draw(ctx, base, frame, object_of(load_u32(base, set + 32)), rig_identity());
+  for (uint32_t i = 0; i < load_u32(base, set + 36); ++i) {
+    const uint32_t object = object_of(load_u32(base, load_u32(base, set + 56) + 4 * i));
+    auto& o = guest::at<ScenePropObject>(base, object);
+    o.draw_variant = 2;
+    o.draw_word = 0;
+    ctx.r3 = buffer;
+    ctx.r4 = set;
+    ctx.r5 = i;
+    guest::call_indirect(ctx, base, kSwayPartMatrix);
+    place_and_draw(ctx, base, frame, object, engine::load_mat4(base, buffer));
+  }
+}
+
 }  // namespace
 }  // namespace velra::game::location_scenes
 
 using namespace velra::game::location_scenes;
+
+PPC_FUNC_IMPL(__imp__sub_825EC7F0) { sway_parts(ctx, base); }
 
 PPC_FUNC_IMPL(__imp__sub_825F1298) { pool_hop_elements(ctx, base); }
 PPC_FUNC_IMPL(__imp__sub_825EB9A0) { sway_part_matrix(ctx, base); }

@@ -155,5 +155,38 @@ TEST_F(PoolsidePartDrawsTest, SwayAnglesFromPhasePeriodAmplitudeAndBase) {
   }
 }
 
+TEST_F(PoolsidePartDrawsTest, SwayPartsDrawTheBaseThenEachPartWhileTheCountHolds) {
+  constexpr uint32_t kSet = 0x83E9C000;
+  constexpr uint32_t kObjects = 0x83E9D000;
+  put_u32(kSet + 40, kObjects);
+  put_u32(kSet + 32, 4);  // base object number
+  put_u32(kSet + 36, 2);
+  put_u32(kSet + 56, kSet + 0x100);
+  put_u32(kSet + 0x100, 1);
+  put_u32(kSet + 0x104, 3);
+  for (uint32_t n = 0; n < 5; ++n) put_u32(kObjects + 40 * n, kPartClass);
+  put_u32(kPartClass + 32, kPartMethod);
+  std::vector<std::pair<uint32_t, float>> placed;  // object number, row 3 x
+  fake(kPartMethod, [&](PPCContext& c, uint8_t*) {
+    placed.push_back(
+        {(r32(c.r3) - kObjects) / 40, std::bit_cast<float>(static_cast<uint32_t>(c.r10 >> 32))});
+  });
+  std::vector<uint32_t> drawn;
+  fake(0x825B4458, [&](PPCContext& c, uint8_t*) { drawn.push_back((r32(c.r3) - kObjects) / 40); });
+  // Each part's matrix has row 3 x = 10 + part; part 0 drops the count to 1.
+  fake(0x825EB9A0, [&](PPCContext& c, uint8_t* b) {
+    for (uint32_t i = 0; i < 16; ++i)
+      guest::store_f32(b, r32(c.r3) + 4 * i, i % 5 == 0 ? 1.0f : 0.0f);
+    guest::store_f32(b, r32(c.r3) + 48, 10.0f + r32(c.r5));
+    EXPECT_EQ(r32(c.r4), kSet);
+    put_u32(kSet + 36, 1);
+  });
+  ctx.r3 = kSet;
+  sub_825EC7F0(ctx, base);
+  EXPECT_EQ(placed, (std::vector<std::pair<uint32_t, float>>{{4, 0.0f}, {1, 10.0f}}));
+  EXPECT_EQ(drawn, (std::vector<uint32_t>{4, 1}));
+  EXPECT_EQ(u16(kObjects + 40 + 8), 2u);
+}
+
 }  // namespace
 }  // namespace velra::test
