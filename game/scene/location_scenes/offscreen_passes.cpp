@@ -49,7 +49,6 @@ constexpr uint32_t kPropSetMatrixSlot = 32 / 4;
 constexpr uint32_t kPassPropsSlot = 72 / 4;  // the scene object's own draws into the pass
 constexpr uint32_t kPropSize = sizeof(ScenePropObject);
 constexpr uint16_t kPassDrawVariant = 2;
-constexpr uint16_t kNormalDrawVariant = 1;
 
 // Frame of the three-stage pattern: the parameter area for a matrix handed
 // by value, then the 48-byte parameter block.
@@ -148,20 +147,21 @@ void target_pass(PPCContext& ctx, uint8_t* base, const TargetPassRow& row) {
   row.fill_view(base, row.view);
   if (row.fixed_direction != nullptr) {
     row.fixed_direction(base, kPassDirection);
-  } else {
+  } else if (row.place_view == nullptr || !row.place_view(ctx, base, row.view)) {
     ctx.r3 = kViewSetupRecord;
     ctx.r4 = current_location_code(base);
     ctx.r5 = load_u32(base, kViewModeWord);
     ctx.r6 = row.view;
     guest::call_indirect(ctx, base, kViewSetup);
-    store_view_direction(base, row.view);
   }
+  if (row.fixed_direction == nullptr) store_view_direction(base, row.view);
   restore_camera(ctx, base);
   ctx.r3 = row.pass;
   ctx.r4 = row.view;
   guest::call_indirect(ctx, base, kTargetSecondStage);
   deformation_jobs(ctx, base, kTargetDeformationMode);
   if (row.extra_draw != nullptr) row.extra_draw(ctx, base);
+  if (row.object_draw != nullptr) row.object_draw(ctx, base, object);
   flush_render_queue(ctx, base);
   ctx.r3 = row.pass;
   guest::call_indirect(ctx, base, kTargetSceneRender);
@@ -185,7 +185,7 @@ void target_pass(PPCContext& ctx, uint8_t* base, const TargetPassRow& row) {
 void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& row) {
   guest::Frame frame(ctx, base, kThreeStageFrame);
   const uint32_t object = r32(ctx.r3);
-  if (row.preset_first) reselect_camera(ctx, base, object);
+  if (row.preset_first || row.preset_at_start) reselect_camera(ctx, base, object);
   if (row.apply_camera) {
     ctx.r3 = kSceneViewRecord;
     guest::call_indirect(ctx, base, kCameraApply);
@@ -207,7 +207,9 @@ void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& r
   guest::call_indirect(ctx, base, kThreeStageSecond);
   if (r32(ctx.r3) == 0) return;
 
-  if (!row.preset_first && !row.apply_camera) reselect_camera(ctx, base, object);
+  if (!row.preset_first && !row.preset_at_start && !row.apply_camera) {
+    reselect_camera(ctx, base, object);
+  }
   store_u32(base, kPassDrawFlags, load_u32(base, kPassDrawFlags) | kPassDrawFlagBits);
   guest::call_virtual(ctx, base, object, kPassPropsSlot);
   if (row.after_own_draws != nullptr) row.after_own_draws(ctx, base, object);
@@ -227,7 +229,7 @@ void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& r
     ctx.r5 = 0;
     ctx.f1 = load_f32(base, kPassUnit);
     guest::call_indirect(ctx, base, kQueuePropDraw);
-    prop.draw_variant = kNormalDrawVariant;
+    prop.draw_variant = row.props_after_variant;
     prop.draw_word = 0;
   }
   if (row.after_props != nullptr) row.after_props(ctx, base);
@@ -239,9 +241,11 @@ void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& r
     return;
   }
   store_u32(base, kPassDrawFlags, load_u32(base, kPassDrawFlags) & ~kPassDrawFlagBits);
+  if (row.object_draws != nullptr) row.object_draws(ctx, base, object);
 
   if (row.restore_and_flush) {
     restore_camera(ctx, base);
+    if (row.before_jobs != nullptr) row.before_jobs(base);
     deformation_jobs(ctx, base, kThreeStageDeformationMode);
     flush_render_queue(ctx, base);
   }

@@ -53,6 +53,11 @@ struct TargetPassRow {
   // instead of the view's, and the scene view's camera applied at the end
   // instead of the slot's preset.
   ViewFill fixed_direction = nullptr;
+  // Places the view itself for the scene's special states (true), the view
+  // set-up then left out; nullptr or false: the view set-up places it.
+  bool (*place_view)(PPCContext& ctx, uint8_t* base, uint32_t view) = nullptr;
+  // Draws after the extra draw that take the pass's scene object; or none.
+  void (*object_draw)(PPCContext& ctx, uint8_t* base, uint32_t object) = nullptr;
 };
 
 // A member of the three-stage pattern.
@@ -75,6 +80,15 @@ struct ThreeStagePassRow {
   void (*after_own_draws)(PPCContext& ctx, uint8_t* base, uint32_t object) = nullptr;
   // The camera restore, deformation jobs and queue flush before the third stage.
   bool restore_and_flush = true;
+  // The slot's camera preset before the first stage instead of after the
+  // second, the rest of the pass as usual.
+  bool preset_at_start = false;
+  uint16_t props_after_variant = 1;  // the props' draw variant after their draw
+  // After the flag bits are cleared, before the camera restore (r3's scene
+  // object handed over); or none.
+  void (*object_draws)(PPCContext& ctx, uint8_t* base, uint32_t object) = nullptr;
+  // After the camera restore, before the deformation jobs; or none.
+  void (*before_jobs)(uint8_t* base) = nullptr;
 };
 
 // The view record's default values: word +12 = 1, the eye at (C, C, C), the

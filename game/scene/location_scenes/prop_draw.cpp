@@ -80,6 +80,7 @@ void prop_draw(PPCContext& ctx, uint8_t* base, const PropDrawRow& row) {
     guest::call_virtual(ctx, base, object, kScenePropDraw);
   }
   for (uint32_t i = 0; i < row.prop_count; ++i) {
+    if (row.before_prop != nullptr) row.before_prop(ctx, base, object, i);
     if (excluded(base, row, i)) continue;
     if (row.hidden != nullptr && row.hidden(base, i)) continue;
     if (row.fixed_variant != 0) {

@@ -69,6 +69,9 @@ struct PropDrawRow {
   // Not 0: every drawn prop takes this draw variant and draw word 0, and the
   // variant table and the highlight are not consulted.
   uint16_t fixed_variant = 0;
+  // The class's own step for prop i before its exclusion test (r3 = the
+  // object on entry); nullptr: none.
+  void (*before_prop)(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t i) = nullptr;
 };
 
 // Runs a class's prop draw for the scene object in r3.

@@ -150,6 +150,10 @@ void event_test(PPCContext& ctx, uint8_t* base, const EventTestRow& row) {
   ctx.r3 = 0;
   const bool mode_plays = row.game_mode_plays && guest::load_u8(base, kEventGameMode) == 2;
   if (event.active != 1 && !mode_plays) return;
+  if (row.any_id) {
+    ctx.r3 = 1;
+    return;
+  }
   for (uint32_t i = 0; i < row.count; ++i) {
     if (event.id == row.ids[i]) {
       ctx.r3 = 1;

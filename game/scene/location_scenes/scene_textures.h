@@ -100,6 +100,7 @@ struct EventTestRow {
   const uint16_t* ids;
   uint32_t count;
   bool game_mode_plays = false;  // the game's mode byte 2 also counts as an event running
+  bool any_id = false;           // no id test: any running event counts
 };
 // r3 = 1 while an event runs whose id is one of the row's, else 0.
 void event_test(PPCContext& ctx, uint8_t* base, const EventTestRow& row);
