@@ -32,13 +32,15 @@ void queue_entry(PPCContext& ctx, uint8_t* base, const QueueEntryRow& row) {
 void composite_callback(PPCContext& ctx, uint8_t* base, const CompositeCallbackRow& row) {
   const uint32_t object = guest::r32(ctx.r4);
   const uint32_t slot_word = object + offsetof(LocationSceneObject, slot);
+  const auto location_presets = [&] {
+    ctx.r3 = guest::load_u32(base, slot_word);
+    sub_825C39B0(ctx, base);
+  };
+  if (row.location_presets && row.location_presets_first) location_presets();
   ctx.r3 = kSceneViewRecord;
   ctx.r4 = guest::load_u32(base, slot_word);
   sub_82546658(ctx, base);
-  if (row.location_presets) {
-    ctx.r3 = guest::load_u32(base, slot_word);
-    sub_825C39B0(ctx, base);
-  }
+  if (row.location_presets && !row.location_presets_first) location_presets();
   for (uint32_t k = 0; k < row.composite_count; ++k) {
     ctx.r3 = row.composites[k];
     sub_825B07E8(ctx, base);

@@ -35,6 +35,8 @@ struct CompositeCallbackRow {
   bool location_presets;   // also the camera presets of the location list
   uint32_t composites[3];  // drawn in order through sub_825B07E8
   uint32_t composite_count;
+  // The location list's presets are applied before the slot's camera preset.
+  bool location_presets_first = false;
 };
 
 void composite_callback(PPCContext& ctx, uint8_t* base, const CompositeCallbackRow& row);
