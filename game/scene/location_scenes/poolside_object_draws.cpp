@@ -6,4 +6,3 @@
 PPC_FUNC_IMPL(__imp__sub_825F3800) { velra::game::unbuilt_routine(ctx, base, 0x825F3800); }
 PPC_FUNC_IMPL(__imp__sub_825F1A00) { velra::game::unbuilt_routine(ctx, base, 0x825F1A00); }
 PPC_FUNC_IMPL(__imp__sub_825F0180) { velra::game::unbuilt_routine(ctx, base, 0x825F0180); }
-PPC_FUNC_IMPL(__imp__sub_825EB1B0) { velra::game::unbuilt_routine(ctx, base, 0x825EB1B0); }
