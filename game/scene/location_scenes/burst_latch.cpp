@@ -27,22 +27,26 @@ v128 vector_of(float x, float y, float z, float w) {
 void fire(PPCContext& ctx, uint8_t* base, uint32_t kind, const BurstGroupRow& group,
           const BurstRow& burst) {
   guest::store_u32(base, burst.flag, 0);
+  const uint32_t* heights = burst.heights != nullptr ? burst.heights : group.heights;
+  const uint32_t height_count = burst.heights != nullptr ? burst.height_count : group.height_count;
   for (uint32_t p = 0; p < burst.point_count; ++p) {
-    for (uint32_t h = 0; h < group.height_count; ++h) {
+    const BurstPoint& point = burst.points[p];
+    for (uint32_t h = 0; h < height_count; ++h) {
       // The origin is read at every use; the point's y and w are 0, so its
       // (scaled) y is replaced by the height and the origin's w stays.
-      const v128 origin = guest::load_v128(base, group.origin);
-      float px = load_f32(base, burst.points[p].x);
-      float pz = load_f32(base, burst.points[p].z);
+      const v128 origin = guest::load_v128(base, point.origin != 0 ? point.origin : group.origin);
+      float px = load_f32(base, point.x);
+      float pz = load_f32(base, point.z);
       if (burst.scale != 0) {
         const float s = load_f32(base, burst.scale);
         px = px * s;
         pz = pz * s;
       }
       ctx.r3 = kind;
-      ctx.v[1] = vector_of(v128_element(origin, 0) + px, load_f32(base, group.heights[h]),
+      ctx.v[1] = vector_of(v128_element(origin, 0) + px, load_f32(base, heights[h]),
                            v128_element(origin, 2) + pz, v128_element(origin, 3) + 0.0f);
-      ctx.v[2] = vector_of(load_f32(base, group.direction[0]), load_f32(base, group.direction[1]),
+      const uint32_t dy = point.direction_y != 0 ? point.direction_y : group.direction[1];
+      ctx.v[2] = vector_of(load_f32(base, group.direction[0]), load_f32(base, dy),
                            load_f32(base, group.direction[2]), 0.0f);
       ctx.f1 = load_f32(base, group.parameter);
       guest::call_indirect(ctx, base, kEmitterStart);
@@ -52,7 +56,8 @@ void fire(PPCContext& ctx, uint8_t* base, uint32_t kind, const BurstGroupRow& gr
 
 void run_group(PPCContext& ctx, uint8_t* base, uint32_t kind, float t, const BurstGroupRow& group) {
   if (group.gate != 0 && guest::load_u16(base, group.gate) == group.gate_value) return;
-  if (t < load_f32(base, group.start)) {
+  const float start = load_f32(base, group.start);
+  if (group.rearm_above ? t > start : t < start) {
     for (uint32_t b = 0; b < group.burst_count; ++b)
       guest::store_u32(base, group.bursts[b].flag, 1);
     return;

@@ -1,7 +1,8 @@
 // Timed effect bursts: at fixed moments of a time value a group of bursts
 // starts effect emitters at rows of launch points. Each burst fires once per
 // cycle of the time value: its flag is armed while the time lies below the
-// group's start time and cleared when the burst fires.
+// group's start time (or, for a group armed above, beyond it) and cleared
+// when the burst fires.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,8 @@ namespace velra::game::location_scenes {
 // A launch point: the addresses of its x and z floats.
 struct BurstPoint {
   uint32_t x, z;
+  uint32_t direction_y = 0;  // float that replaces the group's direction y; 0 = the group's
+  uint32_t origin = 0;       // 16-byte vector that replaces the group's origin; 0 = the group's
 };
 
 struct BurstRow {
@@ -20,7 +23,9 @@ struct BurstRow {
   uint32_t trigger;  // float: the time at which the burst fires
   const BurstPoint* points;
   uint32_t point_count;
-  uint32_t scale = 0;  // float the points are scaled by; 0 = unscaled
+  uint32_t scale = 0;                 // float the points are scaled by; 0 = unscaled
+  const uint32_t* heights = nullptr;  // floats replacing the group's heights; null = the group's
+  uint32_t height_count = 0;
 };
 
 struct BurstGroupRow {
@@ -35,6 +40,7 @@ struct BurstGroupRow {
   uint32_t parameter;     // float handed to every emitter
   const BurstRow* bursts;
   uint32_t burst_count;
+  bool rearm_above = false;  // the flags are re-armed above the start time instead of below
 };
 
 struct BurstLatchRow {

@@ -1,9 +1,47 @@
 // The emitter record arrays of the location scene classes' loaders.
 #include "guest.h"
+#include "render/packed_models/packed_model_bundle.h"
 #include "scene/location_scenes/emitter_records.h"
 #include "velra_pch.h"
 
 namespace ls = velra::game::location_scenes;
+
+namespace velra::game::location_scenes {
+namespace {
+
+constexpr uint32_t kEmitterStart = 0x826727C8;
+constexpr uint32_t kKindResources = 0x839866D0;
+constexpr uint32_t kKindCompanions = 0x83986740;
+constexpr uint32_t kKindParameters = 0x839867A0;
+constexpr uint32_t kViewMode = 0x82E2DDD8;
+
+// Entry k of the shared packed resource set; 0 without a set.
+uint32_t shared_entry(uint8_t* base, uint32_t k) {
+  const uint32_t handle = guest::load_u32(base, kSharedResources);
+  if (handle == 0) return 0;
+  const uint32_t bundle = guest::load_u32(base, guest::load_u32(base, handle));
+  const uint32_t directory = bundle + guest::load_u32(base, bundle + 20);
+  return packed_models::bundle_record(base, bundle, guest::load_u32(base, directory + 24) + k);
+}
+
+}  // namespace
+
+void bind_emitter_resources(PPCContext& ctx, uint8_t* base, const EmitterResourcesRow& row) {
+  const uint32_t object = guest::r32(ctx.r3);
+  ctx.r3 = guest::at<LocationSceneObject>(base, object).slot;
+  guest::call_indirect(ctx, base, kEmitterStart);
+  for (uint32_t i = 0; i < row.count; ++i) {
+    const EmitterResource& r = row.resources[i];
+    guest::store_u32(base, kKindResources + 4 * r.kind, shared_entry(base, r.entry));
+    guest::store_u32(base, kKindCompanions + 4 * r.kind, 0);
+  }
+  const uint32_t word =
+      guest::load_u32(base, row.view_mode_words + 4 * guest::load_u32(base, kViewMode));
+  for (uint32_t i = 0; i < row.count; ++i)
+    guest::store_u32(base, kKindParameters + 4 * row.resources[i].kind, word);
+}
+
+}  // namespace velra::game::location_scenes
 
 // Builds a counted array of emitter records at the arena cursor of a scene
 // object and commits it: r3 = the object, r4 = the record count (signed).

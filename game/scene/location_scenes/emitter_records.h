@@ -22,4 +22,20 @@ inline void publish_emitter_pool(uint8_t* base, uint32_t slot, uint32_t array, u
   guest::store_u32(base, kEmitterPoolPresent + 4 * slot, 1);
 }
 
+// A class's emitter resources: the slot's emitter system started, effect
+// kinds pointed at entries of the shared packed resource set (their
+// companion words cleared), and the same kinds given the parameter word of
+// the current view mode.
+struct EmitterResource {
+  uint32_t entry;  // of the shared resource set
+  uint32_t kind;
+};
+struct EmitterResourcesRow {
+  const EmitterResource* resources;
+  uint32_t count;
+  uint32_t view_mode_words;  // u32 per view mode
+};
+// r3 = the scene object.
+void bind_emitter_resources(PPCContext& ctx, uint8_t* base, const EmitterResourcesRow& row);
+
 }  // namespace velra::game::location_scenes

@@ -39,6 +39,7 @@ void ground_stage(PPCContext& ctx, uint8_t* base, const GroundStage& stage) {
   for (int i = 0; i < 5; ++i) *floats[i] = guest::load_f32(base, stage.grid_floats[i]);
   ctx.r8 = stage.grid_rows;
   ctx.r10 = stage.grid_columns;
+  if (stage.grid_word_in_r9) ctx.r9 = guest::load_u32(base, header + 8);
   guest::set_stack_arg(base, frame.sp(), 8, stage.grid_rows);
   guest::call_virtual(ctx, base, stage.service, kGroundGrid);
 

@@ -61,6 +61,7 @@ void place_and_draw(PPCContext& ctx, uint8_t* base, const guest::Frame& frame, u
   guest::set_stack_arg(base, frame.sp(), 10, uint64_t{0});
   guest::call_virtual(ctx, base, object, kSetMatrixSlot);
   ctx.r3 = object;
+  ctx.r5 = 0;
   ctx.f1 = load_f32(base, kDrawUnit);
   guest::call_indirect(ctx, base, kDrawObject);
 }
@@ -152,12 +153,19 @@ void sway_parts(PPCContext& ctx, uint8_t* base) {
   guest::Frame frame(ctx, base, 224);
   const uint32_t buffer = frame.local(144);
   auto object_of = [&](uint32_t number) { return load_u32(base, set + 40) + 40 * number; };
-  place_and_draw(ctx, base, frame, object_of(load_u32(base, set + 32)), rig_identity());
-  for (uint32_t i = 0; i < load_u32(base, set + 36); ++i) {
-    const uint32_t object = object_of(load_u32(base, load_u32(base, set + 56) + 4 * i));
+  // Every element, the base object too, is drawn as variant 2 with its word
+  // cleared.
+  auto prepare = [&](uint32_t object) {
     auto& o = guest::at<ScenePropObject>(base, object);
     o.draw_variant = 2;
     o.draw_word = 0;
+  };
+  const uint32_t root = object_of(load_u32(base, set + 32));
+  prepare(root);
+  place_and_draw(ctx, base, frame, root, rig_identity());
+  for (uint32_t i = 0; i < load_u32(base, set + 36); ++i) {
+    const uint32_t object = object_of(load_u32(base, load_u32(base, set + 56) + 4 * i));
+    prepare(object);
     ctx.r3 = buffer;
     ctx.r4 = set;
     ctx.r5 = i;

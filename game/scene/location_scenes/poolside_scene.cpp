@@ -42,7 +42,8 @@ constexpr GroundStage kPoolsideSecondGround{
     0x823EBA70,
     {0x823EBB60, 0x821CE840, 0x82E718C4, 0x82063E7C, 0x82063DE0},
     107,
-    80};
+    80,
+    true};
 
 constexpr CallListRow kPoolsideEntry{{0x825E7238, 0x825E7348}};
 constexpr ThunkRow kPoolsideVoices{0x825F4608};

@@ -4,7 +4,7 @@
 #include "core/engine/shader_state.h"
 #include "guest.h"
 #include "platform/crt/crt.h"
-#include "render/packed_models/packed_model_bundle.h"
+#include "scene/location_scenes/emitter_records.h"
 #include "scene/location_scenes/location_scene_records.h"
 #include "scene/location_scenes/scene_steps.h"
 #include "velra_pch.h"
@@ -58,30 +58,9 @@ constexpr PhaseCall kClassBPhases[] = {
 
 // ---- Emitter resources ----
 
-constexpr uint32_t kEmitterStart = 0x826727C8;
-constexpr uint32_t kEmitterTextures = 0x839866D0;
-constexpr uint32_t kEmitterTexturesCleared = 0x83986740;
-constexpr uint32_t kEmitterTypeWords = 0x839867A0;
-constexpr uint32_t kViewModeTypes = 0x82B82A80;
-constexpr uint32_t kViewMode = 0x82E2DDD8;
-
-struct EmitterTexture {
-  uint32_t entry;
-  uint32_t offset;  // of the texture slot and of its cleared twin
-};
-constexpr EmitterTexture kEmitterTextureEntries[] = {
-    {91, 0x00}, {94, 0x04}, {97, 0x08}, {107, 0x40}, {95, 0x44}, {98, 0x48},
-};
-constexpr uint32_t kViewModeTypeSlots[] = {0, 1, 2, 16, 17, 18};
-
-// Entry k of the shared packed resource set; 0 without a set.
-uint32_t shared_entry(uint8_t* base, uint32_t k) {
-  const uint32_t handle = guest::load_u32(base, kSharedResources);
-  if (handle == 0) return 0;
-  const uint32_t bundle = guest::load_u32(base, guest::load_u32(base, handle));
-  const uint32_t directory = bundle + guest::load_u32(base, bundle + 20);
-  return packed_models::bundle_record(base, bundle, guest::load_u32(base, directory + 24) + k);
-}
+constexpr EmitterResource kClassBEmitterKinds[] = {{91, 0},   {94, 1},  {97, 2},
+                                                   {107, 16}, {95, 17}, {98, 18}};
+constexpr EmitterResourcesRow kClassBEmitters{kClassBEmitterKinds, 6, 0x82B82A80};
 
 // ---- Joint-crossing spawner ----
 
@@ -162,19 +141,7 @@ PPC_FUNC_IMPL(__imp__sub_825D0518) { phase_switch(ctx, base, kClassBPhases); }
 // Emitter resources: starts the slot's emitter system, points six emitter
 // texture slots at entries of the shared resource set (clearing their twins)
 // and gives six emitter types the word of the current view mode.
-PPC_FUNC_IMPL(__imp__sub_825D23E8) {
-  const uint32_t object = guest::r32(ctx.r3);
-  ctx.r3 = guest::load_u32(base, object + 36);
-  guest::call_indirect(ctx, base, kEmitterStart);
-  for (const EmitterTexture& t : kEmitterTextureEntries) {
-    guest::store_u32(base, kEmitterTextures + t.offset, shared_entry(base, t.entry));
-    guest::store_u32(base, kEmitterTexturesCleared + t.offset, 0);
-  }
-  const uint32_t type =
-      guest::load_u32(base, kViewModeTypes + 4 * guest::load_u32(base, kViewMode));
-  for (const uint32_t t : kViewModeTypeSlots)
-    guest::store_u32(base, kEmitterTypeWords + 4 * t, type);
-}
+PPC_FUNC_IMPL(__imp__sub_825D23E8) { bind_emitter_resources(ctx, base, kClassBEmitters); }
 
 // Joint-crossing spawner: during events 141 and 95, seven joints of the
 // event's character are followed from frame to frame; each one that rises

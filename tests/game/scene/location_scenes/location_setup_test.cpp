@@ -22,6 +22,7 @@ struct ServiceCall {
   uint32_t object, slot, r4, r5, r6, r7, r8, r10, stack84;
   double f[5];
   uint8_t first_result;  // result byte of the first entry when the call came
+  uint32_t r9 = 0;
 };
 
 struct SetupCase {
@@ -85,6 +86,7 @@ class LocationSetupTest : public GameTest {
                          guest::load_u32(b, r32(c.r1) + 84),
                          {c.f1, c.f2, c.f3, c.f4, c.f5},
                          guest::load_u8(b, entries(kSetupBlock) + 11)});
+        calls.back().r9 = r32(c.r9);
       });
     }
     put_u32(ls::kGroundService, kSetupServiceClass);
@@ -242,6 +244,24 @@ TEST_F(LocationSetupTest, FurtherStagesFeedTheSecondServiceFromTheirOwnHeader) {
   EXPECT_EQ(calls.size(), 3u);
   EXPECT_EQ(u32(kConditionWord), 6u);
   EXPECT_EQ(u32(ls::kConditionList + 4), 4u);
+}
+
+TEST_F(LocationSetupTest, PoolsideSecondStageAlsoHandsTheGridOffsetWordInR9) {
+  put_u32(kConditionWord, 6);
+  sub_825E7348(ctx, base);
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].r4, record(kSetupBlock, 1, 0));
+  EXPECT_EQ(calls[0].r5, 1673u);
+  EXPECT_EQ(calls[0].r7, 2354u);
+  EXPECT_EQ(calls[1].slot, 4u);
+  EXPECT_EQ(calls[1].r4, record(kSetupBlock, 1, 2));
+  EXPECT_EQ(calls[1].r8, 80u);
+  EXPECT_EQ(calls[1].r9, 0x300u);  // the offset word itself, not the record's address
+  EXPECT_EQ(calls[1].r10, 107u);
+  EXPECT_EQ(calls[1].stack84, 80u);
+  EXPECT_EQ(calls[2].r4, kConditionWord);
+  EXPECT_EQ(u32(kConditionWord), 6u);  // no condition word reset, no list
+  EXPECT_EQ(u32(ls::kConditionList + 4), 0u);
 }
 
 TEST_F(LocationSetupTest, TheServiceClassTableIsReadAgainForEveryCall) {

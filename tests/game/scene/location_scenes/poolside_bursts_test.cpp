@@ -1,6 +1,7 @@
 // The poolside scene's timed bursts: arming below the start time, the strict
 // tolerance, one burst per group and call, the gate of the near group and the
 // placement of the emitters.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -179,6 +180,170 @@ TEST_F(PoolsideBurstsTest, SubState28LeavesTheNearGroupAlone) {
   run(12.0f);  // burst 1's time, armed, but gated
   EXPECT_TRUE(emitters.empty());
   EXPECT_EQ(flags(), (std::vector<uint32_t>{1, 1, 1, 1, 1, 1}));
+}
+
+// The splash bursts re-armed beyond the cycle end: one moment per call,
+// the strict tolerance, per-burst heights, per-point directions and origins.
+class PoolsideSplashBurstsTest : public PoolsideBurstsTest {
+ protected:
+  void SetUp() override {
+    PoolsideBurstsTest::SetUp();
+    put_f32(0x821CE540, 20.0f);  // cycle end, also the y direction of one hip point
+    const uint32_t hip_moments[] = {0x823EC514, 0x823EC510, 0x823EC50C, 0x823EC508};
+    for (int k = 0; k < 4; ++k) put_f32(hip_moments[k], 2.0f + 2.0f * k);
+    put_f32(0x823EC4B0, 3.0f);  // arm moments
+    put_f32(0x82AB09C8, 3.25f);
+    put_f32(0x821CE654, 4.0f);   // arm point x
+    put_f32(0x821CD79C, -2.0f);  // arm direction
+    put_f32(0x823EB93C, 9.0f);
+    put_vector(0x833B5400, 10.0f, 1.0f, 20.0f, 0.0f);  // arm and hand bones
+    put_vector(0x833B5580, 30.0f, 1.0f, 40.0f, 0.0f);
+  }
+  std::vector<uint32_t> hip_flags() const {
+    std::vector<uint32_t> out;
+    for (uint32_t f = 0x83DC9518; f <= 0x83DC9524; f += 4) out.push_back(u32(f));
+    return out;
+  }
+  void hip(float t) {
+    put_f32(kTime, t);
+    emitters.clear();
+    sub_825ED658(ctx, base);
+  }
+  void arms(float t) {
+    put_f32(kTime, t);
+    emitters.clear();
+    sub_825EE6A8(ctx, base);
+  }
+};
+
+TEST_F(PoolsideSplashBurstsTest, ReArmsOnlyBeyondTheCycleEndAndFiresOneMomentPerCall) {
+  for (uint32_t f = 0x83DC9518; f <= 0x83DC9524; f += 4) put_u32(f, 0);
+  hip(20.0f);  // at the end: no re-arm
+  EXPECT_EQ(hip_flags(), (std::vector<uint32_t>{0, 0, 0, 0}));
+  hip(20.5f);
+  EXPECT_EQ(hip_flags(), (std::vector<uint32_t>{1, 1, 1, 1}));
+  EXPECT_TRUE(emitters.empty());
+  struct Case {
+    float t;
+    size_t spawns;
+  };
+  const Case cases[] = {
+      {1.5f, 0},   // exactly the tolerance before moment 0
+      {2.5f, 0},   // exactly the tolerance after it
+      {2.25f, 1},  // moment 0 fires once ...
+      {2.0f, 0},   // ... and not again in its band
+      {4.0f, 3},   // moment 1: one point at three heights
+      {6.0f, 4},   // moment 2: four points at the low height
+      {8.0f, 12},  // moment 3: four points at three heights
+      {-1.0f, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.t);
+    hip(c.t);
+    EXPECT_EQ(emitters.size(), c.spawns);
+  }
+  hip(21.0f);
+  hip(8.0f);  // re-armed: moment 3 again; the heights and the per-point directions
+  ASSERT_EQ(emitters.size(), 12u);
+  const float heights[] = {1.0f, 2.0f, 3.0f};
+  const float dy[] = {5.0f, 20.0f, 5.0f, 5.0f};
+  for (size_t i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(emitters[i].kind, 66u);
+    EXPECT_EQ(emitters[i].y, heights[i % 3]);
+    EXPECT_EQ(emitters[i].dy, dy[i / 3]);
+    EXPECT_EQ(emitters[i].f1, 0.25f);
+  }
+}
+
+TEST_F(PoolsideSplashBurstsTest, ArmBurstsSpawnAtTheArmThenTheHand) {
+  put_u32(0x83DC94F8, 1);
+  put_u32(0x83DC94FC, 1);
+  arms(3.1f);  // both bands overlap: moment 0 now, moment 1 on the next call
+  ASSERT_EQ(emitters.size(), 2u);
+  EXPECT_EQ(emitters[0].x, 10.0f);
+  EXPECT_EQ(emitters[0].z, 20.0f);
+  EXPECT_EQ(emitters[1].x, 34.0f);
+  EXPECT_EQ(emitters[1].z, 40.0f);
+  EXPECT_EQ(emitters[1].y, 1.0f);
+  EXPECT_EQ(emitters[1].dx, -2.0f);
+  EXPECT_EQ(emitters[1].dy, 9.0f);
+  EXPECT_EQ(emitters[1].f1, 1.0f);
+  arms(3.1f);
+  ASSERT_EQ(emitters.size(), 2u);
+  EXPECT_EQ(emitters[0].x, 14.0f);
+  arms(3.1f);
+  EXPECT_TRUE(emitters.empty());
+}
+
+TEST_F(PoolsideSplashBurstsTest, EffectSetUpBindsSevenKindsAndTheViewModeWord) {
+  const uint32_t kinds[] = {0, 1, 2, 16, 17, 18, 22};
+  for (uint32_t k = 0; k < 23; ++k) {
+    put_u32(0x839866D0 + 4 * k, 0xAA);
+    put_u32(0x83986740 + 4 * k, 0xBB);
+    put_u32(0x839867A0 + 4 * k, 0x00FFFFFF);
+  }
+  put_u32(0x839850C4, 0);  // no packed data block
+  put_u32(0x82E2DDD8, 2);
+  put_u32(0x82B7FAE0 + 8, 0x11223344);
+  uint32_t started = 99;
+  fake(0x826727C8, [&](PPCContext& c, uint8_t*) { started = guest::r32(c.r3); });
+  put_u32(0x83E00000 + 36, 1);
+  ctx.r3 = 0x83E00000;
+  sub_825EECD0(ctx, base);
+  EXPECT_EQ(started, 1u);
+  for (uint32_t k = 0; k < 23; ++k) {
+    SCOPED_TRACE(k);
+    const bool bound = std::find(std::begin(kinds), std::end(kinds), k) != std::end(kinds);
+    EXPECT_EQ(u32(0x839866D0 + 4 * k), bound ? 0u : 0xAAu);
+    EXPECT_EQ(u32(0x83986740 + 4 * k), bound ? 0u : 0xBBu);
+    EXPECT_EQ(u32(0x839867A0 + 4 * k), bound ? 0x11223344u : 0x00FFFFFFu);
+  }
+}
+
+TEST_F(PoolsideSplashBurstsTest, StreamsSpawnInsideInclusiveWindowsWithAFade) {
+  put_f32(0x821CE85C, 8.0f);   // stream strength
+  put_f32(0x823EC49C, 2.0f);   // hand offset x
+  put_f32(0x821CE558, -1.0f);  // elbow offset x
+  put_f32(0x821D3E0C, 0.0f);
+  for (uint32_t m : {0x833B55D0u, 0x833B5450u})
+    for (uint32_t r = 0; r < 4; ++r) put_vector(m + 16 * r, r == 0 ? 1.0f : 0.0f, 0, 0, 0);
+  put_vector(0x833B55D0 + 48, 100.0f, 5.0f, 0.0f, 1.0f);
+  put_vector(0x833B5450 + 48, 200.0f, 6.0f, 0.0f, 1.0f);
+  struct Case {
+    float t;
+    std::vector<float> strengths;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {463.0f, {8.0f, 8.0f}},  // start of a window in both lists
+      {470.9f, {0.0f, 0.0f}},  // its end: truncated to 470
+      {471.0f, {}},
+      {575.5f, {4.0f}},  // a window of the hand list only
+      {-1.0f, {}},
+      {nan, {}},
+      {3.0e9f, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.t);
+    put_f32(kTime, c.t);
+    emitters.clear();
+    sub_825EE968(ctx, base);
+    ASSERT_EQ(emitters.size(), c.strengths.size());
+    for (size_t i = 0; i < emitters.size(); ++i) {
+      EXPECT_EQ(emitters[i].f1, c.strengths[i]);
+      EXPECT_EQ(emitters[i].kind, 66u);
+      EXPECT_EQ(emitters[i].dy, 0.0f);
+    }
+  }
+  put_f32(kTime, 512.0f);
+  emitters.clear();
+  sub_825EE968(ctx, base);
+  ASSERT_EQ(emitters.size(), 2u);
+  EXPECT_EQ(emitters[0].x, 102.0f);  // the offset through the bone matrix
+  EXPECT_EQ(emitters[0].y, 5.0f);
+  EXPECT_EQ(emitters[1].x, 199.0f);
+  EXPECT_EQ(emitters[1].w, 1.0f);
 }
 
 }  // namespace

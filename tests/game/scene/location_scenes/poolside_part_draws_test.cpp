@@ -172,7 +172,12 @@ TEST_F(PoolsidePartDrawsTest, SwayPartsDrawTheBaseThenEachPartWhileTheCountHolds
         {(r32(c.r3) - kObjects) / 40, std::bit_cast<float>(static_cast<uint32_t>(c.r10 >> 32))});
   });
   std::vector<uint32_t> drawn;
-  fake(0x825B4458, [&](PPCContext& c, uint8_t*) { drawn.push_back((r32(c.r3) - kObjects) / 40); });
+  fake(0x825B4458, [&](PPCContext& c, uint8_t*) {
+    drawn.push_back((r32(c.r3) - kObjects) / 40);
+    EXPECT_EQ(r32(c.r5), 0u);
+  });
+  put_u16(kObjects + 160 + 8, 7);  // the base object's draw fields are set too
+  put_u32(kObjects + 160 + 12, 9);
   // Each part's matrix has row 3 x = 10 + part; part 0 drops the count to 1.
   fake(0x825EB9A0, [&](PPCContext& c, uint8_t* b) {
     for (uint32_t i = 0; i < 16; ++i)
@@ -186,6 +191,8 @@ TEST_F(PoolsidePartDrawsTest, SwayPartsDrawTheBaseThenEachPartWhileTheCountHolds
   EXPECT_EQ(placed, (std::vector<std::pair<uint32_t, float>>{{4, 0.0f}, {1, 10.0f}}));
   EXPECT_EQ(drawn, (std::vector<uint32_t>{4, 1}));
   EXPECT_EQ(u16(kObjects + 40 + 8), 2u);
+  EXPECT_EQ(u16(kObjects + 160 + 8), 2u);
+  EXPECT_EQ(u32(kObjects + 160 + 12), 0u);
 }
 
 }  // namespace

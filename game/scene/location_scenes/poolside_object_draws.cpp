@@ -1,6 +1,0 @@
-// The poolside scene object's own draws for a pass (r4 = the pass) and the
-// scene draws it makes into the passes, not built yet.
-#include "ppc/unbuilt_routine.h"
-#include "velra_pch.h"
-
-PPC_FUNC_IMPL(__imp__sub_825EB1B0) { velra::game::unbuilt_routine(ctx, base, 0x825EB1B0); }
