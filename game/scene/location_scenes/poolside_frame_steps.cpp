@@ -4,7 +4,6 @@
 #include "velra_pch.h"
 
 PPC_FUNC_IMPL(__imp__sub_825E74D8) { velra::game::unbuilt_routine(ctx, base, 0x825E74D8); }
-PPC_FUNC_IMPL(__imp__sub_825E8CD8) { velra::game::unbuilt_routine(ctx, base, 0x825E8CD8); }
 PPC_FUNC_IMPL(__imp__sub_825EECD0) { velra::game::unbuilt_routine(ctx, base, 0x825EECD0); }
 PPC_FUNC_IMPL(__imp__sub_825F3030) { velra::game::unbuilt_routine(ctx, base, 0x825F3030); }
 PPC_FUNC_IMPL(__imp__sub_825EB2F0) { velra::game::unbuilt_routine(ctx, base, 0x825EB2F0); }
