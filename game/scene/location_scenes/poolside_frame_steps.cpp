@@ -3,7 +3,6 @@
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-PPC_FUNC_IMPL(__imp__sub_825E74D8) { velra::game::unbuilt_routine(ctx, base, 0x825E74D8); }
 PPC_FUNC_IMPL(__imp__sub_825EECD0) { velra::game::unbuilt_routine(ctx, base, 0x825EECD0); }
 PPC_FUNC_IMPL(__imp__sub_825F3030) { velra::game::unbuilt_routine(ctx, base, 0x825F3030); }
 PPC_FUNC_IMPL(__imp__sub_825EB2F0) { velra::game::unbuilt_routine(ctx, base, 0x825EB2F0); }

@@ -134,6 +134,37 @@ void stop_method(PPCContext& ctx, uint8_t* base) {
   call_with(ctx, base, 0x825F4608, self);
 }
 
+// Binds the animated object to its three parts and the slot's data, gives
+// the parts their start values, publishes it, and sets the word +24 of the
+// five listed elements.
+void binding_step(PPCContext& ctx, uint8_t* base) {
+  const uint32_t self = guest::r32(ctx.r3);
+  const uint32_t o = kAnimatedObject;
+  const uint32_t slot_data = load_u32(base, 0x833B88B8 + 12 * load_u32(base, self + 36));
+  store_u32(base, o + 0x90, 0x82E3A570);
+  store_u32(base, o + 0x98, 0);
+  store_u32(base, o + 0x9C, 3);
+  store_u32(base, o + 0xA4, 0);
+  store_u32(base, o + 0xAC, 0);
+  store_u32(base, o + 0xB0, 1);
+  store_u32(base, o + 0x94, slot_data + load_u32(base, slot_data + 8));
+  for (uint32_t i = 0; i < load_u32(base, o + 0x9C); ++i) {
+    const uint32_t part = load_u32(base, o + 0x90) + 176 * i;
+    store_f32(base, part + 16, load_f32(base, 0x82063DE0));
+    store_f32(base, part + 12, load_f32(base, 0x82063DE0));
+  }
+  for (uint32_t i = 0; i < load_u32(base, o + 0x9C); ++i) {
+    if (load_u32(base, o + 0x90) == 0 || load_u32(base, o + 0x94) == 0) continue;
+    store_f32(base, load_u32(base, o + 0x90) + 176 * i + 20, load_f32(base, 0x823E9434));
+  }
+  store_u32(base, 0x839850A4, o);
+  for (uint32_t j = 0; j < 5; ++j) {
+    const uint32_t index = load_u32(base, 0x82E3A780 + 8 * j);
+    store_u32(base, load_u32(base, self + 4) + 40 * index + 24,
+              load_u32(base, 0x82E3A780 + 8 * j + 4));
+  }
+}
+
 }  // namespace
 }  // namespace velra::game::location_scenes
 
@@ -145,3 +176,4 @@ PPC_FUNC_IMPL(__imp__sub_825E7060) { render_state_step(ctx, base); }
 PPC_FUNC_IMPL(__imp__sub_825E70C0) { animation_step(ctx, base); }
 PPC_FUNC_IMPL(__imp__sub_825E71C8) { motion_step(ctx, base); }
 PPC_FUNC_IMPL(__imp__sub_825E64B8) { stop_method(ctx, base); }
+PPC_FUNC_IMPL(__imp__sub_825E74D8) { binding_step(ctx, base); }

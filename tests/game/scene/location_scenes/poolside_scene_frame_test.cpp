@@ -227,3 +227,40 @@ TEST_F(PoolsideSceneFrameTest, TheStopClearsTheWaterFlagThenPassesTheSounds) {
 
 }  // namespace
 }  // namespace velra::test
+
+namespace velra::test {
+namespace {
+
+class PoolsideSceneBindingTest : public GameTest {};
+
+TEST_F(PoolsideSceneBindingTest, BindsThePartsAndTheSlotDataAndMarksTheListedElements) {
+  constexpr uint32_t kScene = 0x83EA6000, kElements = 0x83EA6100, kSlotData = 0x83EA7000;
+  put_f32(0x82063DE0, 1.0f);
+  put_f32(0x823E9434, 0.0f);
+  put_u32(kScene + 36, 1);
+  put_u32(kScene + 4, kElements);
+  put_u32(0x833B88B8 + 12, kSlotData);
+  put_u32(kSlotData + 8, 0x40);
+  for (uint32_t j = 0; j < 5; ++j) {
+    put_u32(0x82E3A780 + 8 * j, 2 * j);
+    put_u32(0x82E3A780 + 8 * j + 4, 0x70 + j);
+  }
+  for (uint32_t i = 0; i < 3; ++i) put_f32(0x82E3A570 + 176 * i + 20, 9.0f);
+  ctx.r3 = kScene;
+  sub_825E74D8(ctx, base);
+  const uint32_t o = 0x82E3A7B0;
+  EXPECT_EQ(u32(o + 0x90), 0x82E3A570u);
+  EXPECT_EQ(u32(o + 0x94), kSlotData + 0x40);
+  EXPECT_EQ(u32(o + 0x9C), 3u);
+  EXPECT_EQ(u32(o + 0xB0), 1u);
+  EXPECT_EQ(u32(0x839850A4), o);
+  for (uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(f32(0x82E3A570 + 176 * i + 12), 1.0f);
+    EXPECT_EQ(f32(0x82E3A570 + 176 * i + 16), 1.0f);
+    EXPECT_EQ(f32(0x82E3A570 + 176 * i + 20), 0.0f);
+  }
+  for (uint32_t j = 0; j < 5; ++j) EXPECT_EQ(u32(kElements + 80 * j + 24), 0x70 + j);
+}
+
+}  // namespace
+}  // namespace velra::test
