@@ -9,3 +9,5 @@ PPC_FUNC_IMPL(__imp__sub_825F3220) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_825F0298) { velra::game::unbuilt_routine(ctx, base, 0x825F0298); }
 PPC_FUNC_IMPL(__imp__sub_825F3110) { velra::game::unbuilt_routine(ctx, base, 0x825F3110); }
 PPC_FUNC_IMPL(__imp__sub_825EEF00) { velra::game::unbuilt_routine(ctx, base, 0x825EEF00); }
+PPC_FUNC_IMPL(__imp__sub_825EC9C8) { velra::game::unbuilt_routine(ctx, base, 0x825EC9C8); }
+PPC_FUNC_IMPL(__imp__sub_825F2028) { velra::game::unbuilt_routine(ctx, base, 0x825F2028); }
