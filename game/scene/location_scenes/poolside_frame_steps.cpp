@@ -5,4 +5,3 @@
 
 PPC_FUNC_IMPL(__imp__sub_825EECD0) { velra::game::unbuilt_routine(ctx, base, 0x825EECD0); }
 PPC_FUNC_IMPL(__imp__sub_825F3030) { velra::game::unbuilt_routine(ctx, base, 0x825F3030); }
-PPC_FUNC_IMPL(__imp__sub_825EB2F0) { velra::game::unbuilt_routine(ctx, base, 0x825EB2F0); }

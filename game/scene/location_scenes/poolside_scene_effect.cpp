@@ -2,7 +2,9 @@
 // and the render hook that fills its parameter block and renders it.
 #include <cmath>
 
+#include "core/engine/shader_state.h"
 #include "ppc/guest.h"
+#include "scene/location_scenes/camera_target_scene.h"
 #include "scene/location_scenes/render_hooks.h"
 #include "scene/location_scenes/scene_textures.h"
 #include "velra_pch.h"
@@ -69,6 +71,32 @@ void render_effect(PPCContext& ctx, uint8_t* base) {
 
 constexpr RenderHookRow kEffectHook{render_effect, kHookRender};
 
+constexpr uint32_t kDriver = 0x83CAF200;
+
+// Element 3 placed by the driving record's angles and position; a pending
+// request goes on to the effect record once.
+void place_driven_element(PPCContext& ctx, uint8_t* base) {
+  const uint32_t object = guest::r32(ctx.r3);
+  if (load_u32(base, 0x82E2DD3C) != 0 || load_u32(base, kDriver) == 0 ||
+      load_u32(base, kDriver + 0x30) == 0)
+    return;
+  guest::Frame frame(ctx, base, 0xA0);
+  const float p[3] = {load_f32(base, kDriver + 0x40), load_f32(base, kDriver + 0x44),
+                      load_f32(base, kDriver + 0x48)};
+  const engine::Mat4 m =
+      rotation_then_translation(ctx, base, frame.local(0x60), load_f32(base, kDriver + 0x50),
+                                load_f32(base, kDriver + 0x54), load_f32(base, kDriver + 0x58), p);
+  engine::pass_matrix(ctx, base, m, 1);
+  guest::call_virtual(ctx, base, load_u32(base, object + 4) + 120, 8);
+  if (load_u32(base, kDriver + 0x68) == 0) return;
+  ctx.r3 = kEffectRecord;
+  for (uint32_t k = 0; k < 4; ++k)
+    guest::v128_set_element(ctx.v[1], k, load_f32(base, kDriver + 0x40 + 4 * k));
+  ctx.f1 = load_f32(base, kDriver + 0x6C);
+  guest::call_indirect(ctx, base, 0x8262AEB0);
+  guest::store_u32(base, kDriver + 0x68, 0);
+}
+
 }  // namespace
 }  // namespace velra::game::location_scenes
 
@@ -76,3 +104,4 @@ using namespace velra::game::location_scenes;
 
 PPC_FUNC_IMPL(__imp__sub_825E8CD8) { frame_textures(ctx, base, kEffectResources); }
 PPC_FUNC_IMPL(__imp__sub_825E86D8) { render_hook(ctx, base, kEffectHook); }
+PPC_FUNC_IMPL(__imp__sub_825EB2F0) { place_driven_element(ctx, base); }

@@ -1,5 +1,7 @@
 // The poolside offscreen effect: its resource table and shaders, and the
 // render hook that fills the parameter block, renders and hands on.
+#include <cstring>
+#include <functional>
 #include <vector>
 
 #include "game_test.h"
@@ -93,6 +95,62 @@ TEST_F(PoolsideSceneEffectTest, AZeroDirectionLeavesItsRowZero) {
   ctx.r3 = kEffectHookX;
   sub_825E86D8(ctx, base);
   for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(f32(kBlock + 0x30 + 4 * k), 0.0f) << k;
+}
+
+}  // namespace
+}  // namespace velra::test
+
+namespace velra::test {
+namespace {
+
+class PoolsideSceneDrivenTest : public GameTest {};
+
+TEST_F(PoolsideSceneDrivenTest, ThePlacedElementAndItsRequestWaitWhilePausedOrInactive) {
+  constexpr uint32_t kScene = 0x83EA9800, kElements = 0x83EAA000, kVt = 0x83EAA400,
+                     kSetMatrix = 0x82A74440;
+  put_u32(kScene + 4, kElements);
+  put_u32(kElements + 120, kVt);
+  put_u32(kVt + 0x20, kSetMatrix);
+  for (const uint32_t r : {0x82417988u, 0x82417A58u, 0x82417B28u}) {
+    fake(r, std::function<void(PPCContext&, uint8_t*)>([](PPCContext& c, uint8_t* b) {
+           for (uint32_t i = 0; i < 16; ++i)
+             guest::store_f32(b, r32(c.r3) + 4 * i, i % 5 == 0 ? 1.0f : 0.0f);
+         }));
+  }
+  uint32_t placed = 0, requests = 0;
+  float tx = 0, value = 0, vx = 0;
+  fake(kSetMatrix, [&](PPCContext& c, uint8_t*) {
+    ++placed;
+    // Doubleword 6 (row 3, elements 0 and 1) travels in r10.
+    const uint32_t bits = static_cast<uint32_t>(c.r10 >> 32);
+    std::memcpy(&tx, &bits, 4);
+  });
+  fake(0x8262AEB0, [&](PPCContext& c, uint8_t*) {
+    ++requests;
+    value = static_cast<float>(c.f1);
+    vx = guest::v128_element(c.v[1], 0);
+  });
+  struct Case {
+    uint32_t paused, active, enabled, placed, requests, request_after;
+  };
+  for (const Case& c : {Case{1, 1, 1, 0, 0, 1}, Case{0, 0, 1, 0, 0, 1}, Case{0, 1, 0, 0, 0, 1},
+                        Case{0, 1, 1, 1, 1, 0}}) {
+    placed = requests = 0;
+    put_u32(0x82E2DD3C, c.paused);
+    put_u32(0x83CAF200, c.active);
+    put_u32(0x83CAF230, c.enabled);
+    put_u32(0x83CAF268, 1);
+    put_f32(0x83CAF240, 6.0f);
+    put_f32(0x83CAF26C, 2.5f);
+    ctx.r3 = kScene;
+    sub_825EB2F0(ctx, base);
+    EXPECT_EQ(placed, c.placed);
+    EXPECT_EQ(requests, c.requests);
+    EXPECT_EQ(u32(0x83CAF268), c.request_after);
+  }
+  EXPECT_EQ(tx, 6.0f);
+  EXPECT_EQ(value, 2.5f);
+  EXPECT_EQ(vx, 6.0f);
 }
 
 }  // namespace
