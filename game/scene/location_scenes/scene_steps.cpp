@@ -47,6 +47,7 @@ void load_props(PPCContext& ctx, uint8_t* base, uint32_t object, const SceneStep
   store_u32(base, object + 8, s.count);
   store_u32(base, object + 4, s.address);
   if (s.extra != 0 && load_u32(base, object + 4) == 0) return;
+  if (s.extra2 != 0 && resources == 0) return;
   for (uint32_t i = 0; i < load_u32(base, object + 8); ++i) {
     ctx.r4 = resources;
     guest::call_virtual(ctx, base, load_u32(base, object + 4) + kPropSize * i, kPropLoad);

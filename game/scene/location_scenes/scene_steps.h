@@ -120,6 +120,11 @@ constexpr SceneStep load_props_unless_null(uint32_t table, uint32_t count) {
 }
 }  // namespace steps
 
+// load_props that loads no prop while the scene's asset handle (+40) is 0.
+constexpr SceneStep load_props_with_assets(uint32_t table, uint32_t count) {
+  return {StepOp::LoadProps, table, count, 0, 1};
+}
+
 // Runs the steps in order with r3 = the scene object.
 void scene_steps(PPCContext& ctx, uint8_t* base, std::span<const SceneStep> steps);
 

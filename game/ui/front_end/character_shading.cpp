@@ -20,3 +20,7 @@ PPC_FUNC_IMPL(__imp__sub_824B7130) { velra::game::unbuilt_routine(ctx, base, 0x8
 // constant (r3 = device, f1, f2). Not built yet: set nothing.
 PPC_FUNC_IMPL(__imp__sub_824B72C0) { velra::game::unbuilt_routine(ctx, base, 0x824B72C0); }
 PPC_FUNC_IMPL(__imp__sub_824B7378) { velra::game::unbuilt_routine(ctx, base, 0x824B7378); }
+
+// ---- Water shading flag: r3 = the value stored in the flag word, from which
+// the shaders' boolean constant 64 is set. Not built yet: sets nothing.
+PPC_FUNC_IMPL(__imp__sub_824B7258) { velra::game::unbuilt_routine(ctx, base, 0x824B7258); }

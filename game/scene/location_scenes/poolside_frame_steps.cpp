@@ -1,8 +1,0 @@
-// Per-frame steps of the poolside scene class that its two updates call and
-// that are not built yet.
-#include "ppc/unbuilt_routine.h"
-#include "velra_pch.h"
-
-PPC_FUNC_IMPL(__imp__sub_825E74D8) { velra::game::unbuilt_routine(ctx, base, 0x825E74D8); }
-PPC_FUNC_IMPL(__imp__sub_825E8CD8) { velra::game::unbuilt_routine(ctx, base, 0x825E8CD8); }
-PPC_FUNC_IMPL(__imp__sub_825EB2F0) { velra::game::unbuilt_routine(ctx, base, 0x825EB2F0); }
