@@ -3,6 +3,7 @@
 // queue, and the position marker.
 #include "core/engine/shader_state.h"
 #include "guest.h"
+#include "scene/animation_evaluators/draw_objects.h"
 #include "scene/location_scenes/queue_commands.h"
 #include "velra_pch.h"
 
@@ -139,4 +140,87 @@ PPC_FUNC_IMPL(__imp__sub_825FD560) {
   const uint32_t e = element(base, guest::r32(ctx.r3), kMarkerElement);
   set_element_matrix(ctx, base, e, m);
   draw_with_parameter(ctx, base, e, load_f32(base, 0x82063DE0));
+}
+
+namespace velra::game::location_scenes {
+namespace {
+
+constexpr uint32_t kTrails = 0x832D4820;
+constexpr uint32_t kTrailSize = 2028;
+constexpr uint32_t kTrailCount = 160;
+constexpr uint32_t kTrailAnchors = 0x82B7B4A8;  // 160 x {x, y, z, -}
+constexpr uint32_t kTrailMarkerElement = 238;
+constexpr uint32_t kRenderContext = 0x83DC4EE8;
+constexpr uint32_t kStateNodeType = 0x83DC0C88;
+constexpr uint32_t kParameterNodeType = 0x822A78E8;
+
+void set_render_state(PPCContext& ctx, uint8_t* base, uint32_t state, uint32_t value) {
+  ctx.r3 = kRenderContext;
+  ctx.r4 = state;
+  ctx.r5 = value;
+  guest::call_indirect(ctx, base, 0x8273C920);
+}
+
+// A node of the frame's scratch memory appended to the list; a refused block
+// leaves the node out. Returns the node or 0.
+uint32_t append_scratch_node(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t size,
+                             uint32_t type) {
+  ctx.r3 = size;
+  guest::call_indirect(ctx, base, 0x8275A6E0);
+  const uint32_t node = guest::r32(ctx.r3);
+  if (node == 0) return 0;
+  guest::store_u32(base, node, type);
+  guest::store_u32(base, node + 4, 0);
+  animation_evaluators::append_command(base, list, node);
+  return node;
+}
+
+void draw_trail_marker(PPCContext& ctx, uint8_t* base, uint32_t e, uint32_t anchor,
+                       uint32_t points) {
+  const float cs = load_f32(base, 0x82200B94), cy = load_f32(base, 0x82063DE0);
+  const Mat4 scale{{{cs, 0, 0, 0}, {0, cy, 0, 0}, {0, 0, cs, 0}, {0, 0, 0, 1}}};
+  const Mat4 move{{{1, 0, 0, 0},
+                   {0, 1, 0, 0},
+                   {0, 0, 1, 0},
+                   {load_f32(base, anchor), load_f32(base, anchor + 4) + load_f32(base, 0x821CB0B4),
+                    load_f32(base, anchor + 8), 1}}};
+  guest::Frame frame(ctx, base, 0xA0);
+  const uint32_t list = frame.local(0x50), matrix = frame.local(0x60);
+  guest::store_u32(base, list, 0);
+  guest::store_u32(base, list + 4, 0);
+  engine::store_mat4(base, matrix, engine::multiply(scale, move));
+  ctx.r3 = e;
+  ctx.r4 = list;
+  ctx.r5 = matrix;
+  guest::call_indirect(ctx, base, 0x825B4B50);
+  append_scratch_node(ctx, base, list, 8, kStateNodeType);
+  if (const uint32_t node = append_scratch_node(ctx, base, list, 12, kParameterNodeType)) {
+    guest::store_f32(base, node + 8, static_cast<float>(points) * load_f32(base, 0x823EC788));
+  }
+  ctx.r3 = e;
+  ctx.r4 = list;
+  guest::call_indirect(ctx, base, 0x825B3F78);
+}
+
+}  // namespace
+}  // namespace velra::game::location_scenes
+
+// The trail markers: element 238 at each live trail's anchor, its draw
+// parameter proportional to the trail's point count.
+PPC_FUNC_IMPL(__imp__sub_825FBF90) {
+  const uint32_t e = element(base, guest::r32(ctx.r4), kTrailMarkerElement);
+  set_render_state(ctx, base, 40, 1);
+  set_render_state(ctx, base, 48, 0);
+  for (uint32_t k = 0; k < kTrailCount; ++k) {
+    const uint32_t trail = kTrails + kTrailSize * k;
+    if (guest::load_u8(base, trail + 2008) == 2 &&
+        static_cast<int16_t>(guest::load_u16(base, trail + 2024)) < -1) {
+      continue;
+    }
+    const uint32_t points = guest::load_u16(base, trail + 2004);
+    guest::store_u16(base, e + 8, 2);
+    guest::store_u32(base, e + 12, 0);
+    if (points == 0) continue;
+    draw_trail_marker(ctx, base, e, kTrailAnchors + 16 * k, points);
+  }
 }
