@@ -26,6 +26,7 @@ constexpr uint32_t kWaterSlideElements = 0x82E3B7B0;
 constexpr uint32_t kWaterSlideElementCount = 56;
 constexpr uint32_t kWaterSlideKeyframes = 0x82E3C260;
 constexpr uint32_t kWaterSlideManager = 0x82E3C2E0;
+constexpr uint32_t kWaterSlideAnimationTable = 0x82E3C280;
 constexpr uint32_t kWaterSlideManagerClock = 0x82E3C2FC;
 constexpr uint32_t kWaterSlideManagerRunning = 0x82E3C310;
 constexpr uint32_t kWaterSlideSceneClock = 0x82E3C330;
@@ -203,6 +204,16 @@ constexpr SceneStep kWaterSlideStart[] = {
     clock_reset(kWaterSlideSceneClock, kWaterSlideStartTime),
 };
 
+// The shared pose records reach the three named records, the 29 placement
+// records and the six entries of the animation table, which the animation
+// manager then takes.
+constexpr SceneStep kWaterSlideLinks[] = {
+    named_records(0x82B7F184, 3, LinkValue::SharedRecords),
+    placement_records(0x83C6D7E8, 29, LinkValue::SharedRecords),
+    part_table(kWaterSlideAnimationTable),
+    composite(kWaterSlideManager, kWaterSlideAnimationTable),
+};
+
 constexpr SceneStep kWaterSlideUpdate[] = {
     named(water_slide_arm_keyframes),
     call(0x825F8980),  // the two cyclers
@@ -227,6 +238,9 @@ PPC_FUNC_IMPL(__imp__sub_825F48A8) { scene_steps(ctx, base, kWaterSlideStart); }
 
 // Hands the ambient sounds back: r3 = the object.
 PPC_FUNC_IMPL(__imp__sub_825F48A0) { thunk_method(ctx, base, kWaterSlideSoundRelease); }
+
+// Animation binding at set-up: r3 = the object.
+PPC_FUNC_IMPL(__imp__sub_825F8AD8) { scene_steps(ctx, base, kWaterSlideLinks); }
 
 // Per-frame update: r3 = the object.
 PPC_FUNC_IMPL(__imp__sub_825F4B20) { scene_steps(ctx, base, kWaterSlideUpdate); }

@@ -232,5 +232,25 @@ TEST_F(WaterSlideLocationTest, EffectCommandRendersTheSelectedResourceAndEndsThe
   EXPECT_EQ(u32(0x83C72C80 + 128), 0x834BDDF8u);
 }
 
+TEST_F(WaterSlideLocationTest, AnimationBindingSpreadsThePoseBaseAndHandsTheTableOn) {
+  constexpr uint32_t kPoses = 0x83E50000;
+  put_u32(0x839850C8, kPoses);
+  for (uint32_t k = 0; k < 3; ++k) put_u32(0x82B7F184 + 4 * k, 0x83E60000 + 0x40 * k);
+  for (uint32_t g = 0; g < 6; ++g) put_u32(0x82E3C288 + 16 * g, g * 2);
+  put_u32(kSlideObject + 36, 1);
+  std::vector<uint32_t> manager;
+  fake(0x825AFDA8, [&](PPCContext& c, uint8_t*) {
+    manager = {r32(c.r3), r32(c.r4), r32(c.r5), r32(c.r6), r32(c.r7)};
+  });
+  ctx.r3 = kSlideObject;
+  sub_825F8AD8(ctx, base);
+  for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(u32(0x83E60000 + 0x40 * k + 12), kPoses);
+  EXPECT_EQ(u32(0x83C6D7E8), kPoses);
+  EXPECT_EQ(u32(0x83C6D7E8 + 96 * 28), kPoses);
+  EXPECT_EQ(u32(0x83C6D7E8 + 96 * 29), 0u);
+  for (uint32_t g = 0; g < 6; ++g) EXPECT_EQ(u32(0x82E3C28C + 16 * g), kPoses + 80 * g) << g;
+  EXPECT_EQ(manager, (std::vector<uint32_t>{0x82E3C2E0, kSlideObject, 1, 6, 0x82E3C280}));
+}
+
 }  // namespace
 }  // namespace velra::test
