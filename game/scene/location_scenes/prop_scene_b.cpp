@@ -1,0 +1,17 @@
+// PropSceneB: the variant set of its model's animated materials.
+#include "scene/location_scenes/variant_builder.h"
+#include "velra_pch.h"
+
+namespace velra::game::location_scenes {
+namespace {
+
+// Nine rows of three materials, each with its textures A, B and C.
+constexpr VariantBuilderRow kPropSceneBVariants{0x82B7B048, 0x83985810, 27};
+
+}  // namespace
+}  // namespace velra::game::location_scenes
+
+using namespace velra::game::location_scenes;
+
+// Variant builder: r3 = the scene object; every material shows variant A.
+PPC_FUNC_IMPL(__imp__sub_82602F58) { variant_builder(ctx, base, kPropSceneBVariants); }

@@ -1,0 +1,73 @@
+// The variant sets of the prop scenes: every material's three textures
+// resolved from the index table, the set handed over, variant A shown.
+#include <vector>
+
+#include "game_test.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kPropVariantObject = 0x83E71000;
+constexpr uint32_t kPropVariantHolder = 0x83E71100;
+constexpr uint32_t kPropVariantImage = 0x83E80000;
+
+struct PropVariantRow {
+  const char* name;
+  PPCFunc* fn;
+  uint32_t index_table;
+  uint32_t records;
+  uint32_t count;
+};
+const PropVariantRow kPropVariantRows[] = {
+    {"B", sub_82602F58, 0x82B7B048, 0x83985810, 27},
+    {"F", sub_82605F88, 0x82B7A9A8, 0x83985D18, 24},
+};
+
+class PropSceneVariantsTest : public GameTest {};
+
+TEST_F(PropSceneVariantsTest, EveryRecordResolvesThreeTexturesAndShowsVariantA) {
+  // Holder -> word -> image; directory at image + 0x100 with first texture 2;
+  // texture v lies at image + 12 + 0x10 (v + 1).
+  put_u32(kPropVariantHolder, kPropVariantHolder + 0x10);
+  put_u32(kPropVariantHolder + 0x10, kPropVariantImage);
+  put_u32(kPropVariantImage + 20, 0x100);
+  put_u32(kPropVariantImage + 0x100 + 24, 2);
+  for (uint32_t v = 0; v < 100; ++v) put_u32(kPropVariantImage + 16 * (v + 2) + 20, 0x10 * (v + 1));
+  std::vector<uint32_t> swaps;
+  fake(0x825AD060, [&](PPCContext& c, uint8_t*) {
+    swaps.push_back(static_cast<uint32_t>(c.r4));
+    swaps.push_back(static_cast<uint32_t>(c.r5));
+  });
+  auto texture = [](uint32_t v) { return kPropVariantImage + 12 + 0x10 * (v + 1); };
+  for (const auto& row : kPropVariantRows) {
+    SCOPED_TRACE(row.name);
+    swaps.clear();
+    for (uint32_t i = 0; i < row.count; ++i) {
+      for (uint32_t s = 0; s < 3; ++s) put_u32(row.index_table + 12 * i + 4 * s, 3 * i + s);
+      put_u32(row.records + 16 * i + 12, 0xABCD);
+    }
+    put_u32(kPropVariantObject + 40, kPropVariantHolder);
+    put_u32(kPropVariantObject + 60, 2);
+    ctx.r3 = kPropVariantObject;
+    row.fn(ctx, base);
+    for (uint32_t i = 0; i < row.count; ++i) {
+      for (uint32_t s = 0; s < 3; ++s)
+        EXPECT_EQ(u32(row.records + 16 * i + 4 * s), texture(3 * i + s)) << i << " " << s;
+      EXPECT_EQ(u32(row.records + 16 * i + 12), 0xABCDu) << i;
+    }
+    EXPECT_EQ(u32(kPropVariantObject + 48), kPropVariantObject);
+    EXPECT_EQ(u32(kPropVariantObject + 52), row.records);
+    EXPECT_EQ(u32(kPropVariantObject + 56), row.count);
+    EXPECT_EQ(u32(kPropVariantObject + 60), 0u);
+    // B then C of each record is replaced by its A.
+    ASSERT_EQ(swaps.size(), 4 * row.count);
+    const uint32_t last = row.count - 1;
+    EXPECT_EQ(swaps[4 * last + 0], texture(3 * last + 1));
+    EXPECT_EQ(swaps[4 * last + 1], texture(3 * last));
+    EXPECT_EQ(swaps[4 * last + 2], texture(3 * last + 2));
+    EXPECT_EQ(swaps[4 * last + 3], texture(3 * last));
+  }
+}
+
+}  // namespace
+}  // namespace velra::test
