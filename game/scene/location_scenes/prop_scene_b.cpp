@@ -1,4 +1,5 @@
 // PropSceneB: the variant set of its model's animated materials.
+#include "scene/location_scenes/scene_methods.h"
 #include "scene/location_scenes/variant_builder.h"
 #include "velra_pch.h"
 
@@ -7,6 +8,7 @@ namespace {
 
 // Nine rows of three materials, each with its textures A, B and C.
 constexpr VariantBuilderRow kPropSceneBVariants{0x82B7B048, 0x83985810, 27};
+constexpr ValueRow kPropSceneBNothing{ValueKind::kNothing};
 
 }  // namespace
 }  // namespace velra::game::location_scenes
@@ -15,3 +17,6 @@ using namespace velra::game::location_scenes;
 
 // Variant builder: r3 = the scene object; every material shows variant A.
 PPC_FUNC_IMPL(__imp__sub_82602F58) { variant_builder(ctx, base, kPropSceneBVariants); }
+
+// An empty method of the class: returns at once.
+PPC_FUNC_IMPL(__imp__sub_82602E38) { value_method(ctx, base, kPropSceneBNothing); }

@@ -1,5 +1,6 @@
-// The variant sets of the prop scenes: every material's three textures
-// resolved from the index table, the set handed over, variant A shown.
+// The variant sets of the prop scenes (every material's three textures
+// resolved from the index table, the set handed over, variant A shown), the
+// view-draw entry and the empty methods.
 #include <vector>
 
 #include "game_test.h"
@@ -66,6 +67,28 @@ TEST_F(PropSceneVariantsTest, EveryRecordResolvesThreeTexturesAndShowsVariantA) 
     EXPECT_EQ(swaps[4 * last + 1], texture(3 * last));
     EXPECT_EQ(swaps[4 * last + 2], texture(3 * last + 2));
     EXPECT_EQ(swaps[4 * last + 3], texture(3 * last));
+  }
+}
+
+TEST_F(PropSceneVariantsTest, ViewDrawEntryPassesItsRegistersOnAndEmptyMethodsTouchNothing) {
+  uint32_t seen_r3 = 0, seen_r4 = 0;
+  fake(0x82605C38, [&](PPCContext& c, uint8_t*) {
+    seen_r3 = static_cast<uint32_t>(c.r3);
+    seen_r4 = static_cast<uint32_t>(c.r4);
+  });
+  ctx.r3 = kPropVariantObject;
+  ctx.r4 = 6;
+  sub_82604968(ctx, base);
+  EXPECT_EQ(seen_r3, kPropVariantObject);
+  EXPECT_EQ(seen_r4, 6u);
+  for (PPCFunc* empty : {sub_826027A8, sub_82602E38, sub_82605F80}) {
+    put_u32(kPropVariantObject, 0x12345678);
+    ctx.r3 = kPropVariantObject;
+    ctx.f1 = 2.5;
+    empty(ctx, base);
+    EXPECT_EQ(ctx.r3, kPropVariantObject);
+    EXPECT_EQ(ctx.f1, 2.5);
+    EXPECT_EQ(u32(kPropVariantObject), 0x12345678u);
   }
 }
 
