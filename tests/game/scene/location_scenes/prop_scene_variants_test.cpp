@@ -92,5 +92,36 @@ TEST_F(PropSceneVariantsTest, ViewDrawEntryPassesItsRegistersOnAndEmptyMethodsTo
   }
 }
 
+TEST_F(PropSceneVariantsTest, VariantStepsTakeTheirConstantInViewModesZeroAndTwo) {
+  struct Case {
+    const char* name;
+    PPCFunc* fn;
+    uint32_t constant;
+  };
+  const Case cases[] = {{"B", sub_82602D08, 0x823EBF58}, {"E", sub_82604180, 0x823EBF4C}};
+  put_f32(0x823E9434, 0.0f);
+  double rate = -1;
+  uint32_t set = 0;
+  int64_t r4 = 0, r5 = 0;
+  fake(0x825AD290, [&](PPCContext& c, uint8_t*) {
+    rate = c.f1;
+    set = static_cast<uint32_t>(c.r3);
+    r4 = static_cast<int64_t>(c.r4), r5 = static_cast<int64_t>(c.r5);
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put_f32(c.constant, 0.75f);
+    for (uint32_t mode = 0; mode < 4; ++mode) {
+      put_u32(0x82E2DDD8, mode);
+      ctx.r3 = kPropVariantObject;
+      c.fn(ctx, base);
+      EXPECT_EQ(rate, mode % 2 == 0 ? 0.75 : 0.0) << mode;
+      EXPECT_EQ(set, kPropVariantObject + 48);
+      EXPECT_EQ(r4, -1);
+      EXPECT_EQ(r5, -1);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
