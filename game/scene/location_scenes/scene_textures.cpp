@@ -121,6 +121,8 @@ void texture_frame_anim(PPCContext& ctx, uint8_t* base, const TextureFrameAnimRo
     const uint32_t counter = guest::load_u32(base, object + kObjectFrameCounter);
     if (checked_remainder(ctx, counter, anim.period) == 0) {
       anim.current = checked_remainder(ctx, anim.current + 1, anim.frame_count);
+    } else if (row.bind_on_advance_only) {
+      continue;
     }
     const uint32_t entry = guest::load_u32(base, anim.frame_entries + 4 * anim.current);
     const uint32_t set = anim.shared_set != 0 ? guest::load_u32(base, kSharedResources)

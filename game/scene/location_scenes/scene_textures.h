@@ -77,6 +77,7 @@ static_assert(sizeof(TextureFrameAnimRecord) == 32);
 struct TextureFrameAnimRow {
   uint32_t records;  // consecutive TextureFrameAnimRecords
   uint32_t count;
+  bool bind_on_advance_only = false;  // frames that do not advance leave the texture bound as is
 };
 // r3 = the scene object. Does nothing while the game is paused.
 void texture_frame_anim(PPCContext& ctx, uint8_t* base, const TextureFrameAnimRow& row);
