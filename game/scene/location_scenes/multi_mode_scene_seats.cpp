@@ -8,7 +8,10 @@
 // the fixed arrays they index (9 participants, 243 elements), and the counts
 // against the records' capacities, so a bad producer cannot drive the loops
 // outside them.
+#include "core/engine/shader_state.h"
 #include "velra_pch.h"
+
+namespace engine = velra::game::engine;
 
 namespace {
 
@@ -193,4 +196,32 @@ PPC_FUNC_IMPL(__imp__sub_825FB2D8) {
     ctx.r3 = camera;
     guest::call_indirect(ctx, base, kActivateCamera);
   }
+}
+
+// Wheel transform: element 163 takes the turn of the wheel counter about the
+// vertical axis followed by the wheel position; then the table game's
+// presentation steps run, and a pending marker request becomes the marker
+// flag.
+PPC_FUNC_IMPL(__imp__sub_825FB9E8) {
+  const uint32_t object = r32(ctx.r3);
+  guest::Frame frame(ctx, base, 272);
+  const uint32_t turn = frame.local(0x60);
+  const float angle = static_cast<float>(static_cast<int32_t>(load_u32(base, 0x83983FA8))) *
+                      load_f32(base, 0x823EB9AC);
+  ctx.r3 = turn;
+  ctx.f1 = angle;
+  guest::call_indirect(ctx, base, 0x82417A58);
+  engine::Mat4 translation{};
+  for (int i = 0; i < 3; ++i) translation.m[i][i] = 1.0f;
+  for (uint32_t c = 0; c < 3; ++c) translation.m[3][c] = load_f32(base, 0x83C73730 + 4 * c);
+  translation.m[3][3] = 1.0f;
+  const engine::Mat4 m = engine::multiply(engine::load_mat4(base, turn), translation);
+  engine::pass_matrix(ctx, base, m, 1);
+  store_u32(base, frame.local(100), 0);
+  guest::call_virtual(ctx, base, element(base, object, 163), 8);
+  guest::call_indirect(ctx, base, 0x824528D0);
+  guest::call_indirect(ctx, base, 0x824545A8);
+  if (guest::load_u8(base, 0x83353990) != 0) guest::store_u8(base, 0x83353991, 1);
+  guest::store_u8(base, 0x83353990, 0);
+  guest::call_indirect(ctx, base, 0x824544E0);
 }

@@ -3,12 +3,14 @@
 #include <functional>
 #include <vector>
 
+#include "core/engine/shader_state.h"
 #include "game_test.h"
 
 namespace velra::test {
 namespace {
 
 using guest::r32;
+namespace engine = velra::game::engine;
 
 constexpr uint32_t kObject = 0x83E00000;
 constexpr uint32_t kElementArray = 0x83E01000;
@@ -213,6 +215,61 @@ TEST_F(MultiModeSeatsTest, WithoutAPresetRecordTheListIsDrawnAndNothingIsWritten
   EXPECT_EQ(calls, (std::vector<Call>{{kDraw, kElementArray + 40, 0, 0.0f}}));
   EXPECT_EQ(u32(0), 0x12345678u);
   EXPECT_EQ(u32(0x83A20330), 0u);
+}
+
+}  // namespace
+}  // namespace velra::test
+
+namespace velra::test {
+namespace {
+
+TEST_F(MultiModeSeatsTest, WheelTransformTurnsThenPlacesElement163AndLatchesTheMarker) {
+  constexpr uint32_t kTable = 0x83E30000, kSlot8 = 0x82500200;
+  std::vector<float> angles;
+  engine::Mat4 passed{};
+  uint32_t word100 = 0xFFFFFFFF, element = 0;
+  std::vector<uint32_t> steps;
+  fake(0x82417A58, [&](PPCContext& c, uint8_t* b) {
+    angles.push_back(static_cast<float>(c.f1));
+    // A quarter turn: x -> -z, z -> x.
+    const float r[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1};
+    for (uint32_t i = 0; i < 16; ++i) guest::store_f32(b, r32(c.r3) + 4 * i, r[i]);
+  });
+  fake(kSlot8, [&](PPCContext& c, uint8_t* b) {
+    element = r32(c.r3);
+    passed = engine::matrix_argument(c, b, 1);
+    word100 = guest::load_u32(b, r32(c.r1) + 100);
+  });
+  for (const uint32_t r : {0x824528D0u, 0x824545A8u, 0x824544E0u})
+    fake(r, [&steps, r](PPCContext&, uint8_t*) { steps.push_back(r); });
+  put_u32(kElementArray + 40 * 163, kTable);
+  put_u32(kTable + 32, kSlot8);
+  put_u32(0x83983FA8, static_cast<uint32_t>(-3));
+  put_f32(0x823EB9AC, 0.5f);
+  put_f32(0x83C73730, 4.0f);
+  put_f32(0x83C73734, 5.0f);
+  put_f32(0x83C73738, 6.0f);
+  struct Case {
+    uint8_t request, flag_before, flag_after;
+  };
+  for (const Case& c : {Case{1, 0, 1}, Case{0, 0, 0}, Case{0, 1, 1}}) {
+    SCOPED_TRACE(static_cast<int>(c.request));
+    angles.clear();
+    steps.clear();
+    put_u8(0x83353990, c.request);
+    put_u8(0x83353991, c.flag_before);
+    ctx.r3 = kObject;
+    sub_825FB9E8(ctx, base);
+    EXPECT_EQ(angles, std::vector<float>{-1.5f});
+    EXPECT_EQ(element, kElementArray + 40 * 163);
+    EXPECT_EQ(word100, 0u);
+    const float want[4][4] = {{0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {4, 5, 6, 1}};
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) EXPECT_EQ(passed.m[i][j], want[i][j]) << i << j;
+    EXPECT_EQ(steps, (std::vector<uint32_t>{0x824528D0, 0x824545A8, 0x824544E0}));
+    EXPECT_EQ(u8(0x83353991), c.flag_after);
+    EXPECT_EQ(u8(0x83353990), 0u);
+  }
 }
 
 }  // namespace
