@@ -1,6 +1,7 @@
 // MultiModeScene: the location scene of the table game. Its empty method and
 // its reset method, which lets go of the camera-track overrides of the
 // current track slot and of track 3 and forgets the scene's view words.
+#include "scene/location_scenes/multi_mode_scene.h"
 #include "scene/location_scenes/queue_commands.h"
 #include "scene/location_scenes/scene_methods.h"
 #include "velra_pch.h"
@@ -45,16 +46,6 @@ uint32_t element(const uint8_t* base, uint32_t object, uint32_t n) {
 bool presentation_view(const uint8_t* base) {
   const uint16_t mode = guest::load_u16(base, 0x833B4C6E);
   return guest::load_u8(base, 0x833B4C68) == 1 && (mode == 163 || mode == 173);
-}
-
-// The address of the resource record at offset o of the object's packed
-// resource header; 0 without a resource.
-uint32_t resource_record(const uint8_t* base, uint32_t object, uint32_t o) {
-  const uint32_t handle = load_u32(base, object + 40);
-  if (handle == 0) return 0;
-  const uint32_t h = load_u32(base, load_u32(base, handle));
-  const uint32_t s = h + load_u32(base, h + 20);
-  return h + load_u32(base, h + 16 * load_u32(base, s + 24) + o + 20) + 12;
 }
 
 uint32_t group_offset(const uint8_t* base, uint32_t object) {
@@ -182,6 +173,14 @@ void table_game_step(PPCContext& ctx, uint8_t* base, uint32_t object) {
 
 }  // namespace
 
+uint32_t ls::multi_mode_resource(const uint8_t* base, uint32_t object, uint32_t o) {
+  const uint32_t handle = load_u32(base, object + 40);
+  if (handle == 0) return 0;
+  const uint32_t h = load_u32(base, load_u32(base, handle));
+  const uint32_t s = h + load_u32(base, h + 20);
+  return h + load_u32(base, h + 16 * load_u32(base, s + 24) + o + 20) + 12;
+}
+
 PPC_FUNC_IMPL(__imp__sub_825FA8C4) { ls::value_method(ctx, base, kMultiModeNothing); }
 
 // Reset method: clears the override words of the current track slot's record
@@ -241,8 +240,8 @@ PPC_FUNC_IMPL(__imp__sub_825FA070) {
     call(ctx, base, 0x825480A0);
     cached_vector(base, 1, 0x83DC8F60, 0x83459A10, 0x820BD90C, 0x820BD90C, 0x820BD90C);
     cached_vector(base, 2, 0x83DC8F50, 0x834599F0, 0x821CE114, 0x823EC7DC, 0x821CE114);
-    store_u32(base, 0x83459A28, resource_record(base, object, group_offset(base, object)));
-    store_u32(base, 0x83459A24, resource_record(base, object, 6896));
+    store_u32(base, 0x83459A28, ls::multi_mode_resource(base, object, group_offset(base, object)));
+    store_u32(base, 0x83459A24, ls::multi_mode_resource(base, object, 6896));
     store_u32(base, kPassRequest, 0);
   } else if (load_u32(base, kPassRequest) != 0) {
     const float k = guest::load_f32(base, kVectorK), c0 = guest::load_f32(base, kC0),

@@ -65,5 +65,40 @@ TEST_F(MultiModeSamplerResetTest, AnObjectWithoutElementsHandsOverToNothing) {
   EXPECT_TRUE(handed.empty());
 }
 
+class MultiModeQuadPoolTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    put_u32(0x83DC4F30, kDevice);
+    put_u32(kObject + 40, 0);
+    fake(0x82446F58, [this](PPCContext& c, uint8_t*) { filled.push_back(guest::r32(c.r3)); });
+  }
+  std::vector<uint32_t> filled;
+};
+
+TEST_F(MultiModeQuadPoolTest, EmptyPoolsSetNoDeclarationAndFillNothing) {
+  put_u32(0x83A404A0 + 0x1800C, 0);
+  put_u32(0x83A584B0 + 0x1800C, 0);
+  put_u32(kDevice + 11536, 0x77);
+  ctx.r3 = 1;
+  ctx.r4 = kObject;
+  sub_825F9CB8(ctx, base);
+  EXPECT_EQ(u32(kDevice + 11536), 0x77u);
+  EXPECT_TRUE(filled.empty());
+}
+
+TEST_F(MultiModeQuadPoolTest, APoolWithUsedNodesIsBoundAndAFailedReservationFillsNothing) {
+  put_u32(0x83A404A0 + 0x1800C, 0);
+  put_u32(0x83A584B0 + 0x1800C, 3);
+  put_u32(kDevice + 11536, 0x77);
+  ctx.r3 = 1;
+  ctx.r4 = kObject;
+  sub_825F9CB8(ctx, base);
+  EXPECT_NE(u32(kDevice + 11536), 0x77u);
+  EXPECT_NE(u64(kDevice + 16) & (uint64_t{1} << 51), 0u);
+  // The zeroed device gives no inline block: the callback ends unfilled.
+  EXPECT_TRUE(filled.empty());
+}
+
 }  // namespace
 }  // namespace velra::test
