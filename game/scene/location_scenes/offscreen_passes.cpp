@@ -75,8 +75,12 @@ void restore_camera(PPCContext& ctx, uint8_t* base) {
     ctx.r5 = view.preset_variant;
     ctx.r6 = view.preset_index;
     guest::call_indirect(ctx, base, kLocationCameraPreset);
-    guest::copy_guest(base, kSceneViewRecord + dfm::kViewPresetCamera, r32(ctx.r3),
-                      dfm::kCameraRecordSize);
+    // A location without a preset keeps the view's camera rather than
+    // copying one from guest address 0.
+    if (r32(ctx.r3) != 0) {
+      guest::copy_guest(base, kSceneViewRecord + dfm::kViewPresetCamera, r32(ctx.r3),
+                        dfm::kCameraRecordSize);
+    }
     ctx.r3 = kSceneViewRecord + dfm::kViewPresetCamera;
   } else if (mode == 3) {
     ctx.r3 = kSceneViewRecord + dfm::kViewFixedCameras[view.fixed_camera != 0 ? 1 : 0];

@@ -49,6 +49,7 @@ class OffscreenPassesTest : public GameTest {
  protected:
   std::vector<std::string> calls;
   uint32_t stage2_result = 1;
+  uint32_t preset_result = kPreset;
   uint32_t event_test_result = 0;
   uint32_t flags_during_draws = 0;
   std::vector<float> block;  // the parameter block's two vectors, as the second stage saw them
@@ -100,7 +101,8 @@ class OffscreenPassesTest : public GameTest {
     log(0x8248F500, "deform", {3, 4});
     log(0x827571F8, "flush", {3, 4});
     log(0x82546658, "reselect", {3, 4});
-    log(0x82546DA0, "preset", {3, 4, 5, 6}, [](PPCContext& c, uint8_t*) { c.r3 = kPreset; });
+    log(0x82546DA0, "preset", {3, 4, 5, 6},
+        [this](PPCContext& c, uint8_t*) { c.r3 = preset_result; });
     log(0x82545A68, "activate", {3, 4});
     log(0x8254C438, "stage1", {3});
     log(0x8254C590, "stage2", {3, 5}, [this](PPCContext& c, uint8_t*) {
@@ -235,6 +237,17 @@ TEST_F(OffscreenPassesTest, TheCameraRestoreFollowsTheSceneViewsMode) {
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(u32(kSceneView + 0x460 + 348), c.restore.size() == 2 ? 0xC0DE0000u + 348 : 0u);
   }
+  // A location without a camera preset: the view keeps the camera it has,
+  // nothing is read from guest address 0, and that camera is activated.
+  preset_result = 0;
+  put_u32(kSceneView, 2);
+  put_u32(kSceneView + 0x460 + 348, 0x5EED);
+  put_u32(348, 0xBAD);
+  run(sub_825D21F8);
+  std::vector<std::string> expected = target_calls(kViewB);
+  expected.insert(expected.begin() + 2, {preset, entry("activate", {kSceneView + 0x460, 0})});
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(u32(kSceneView + 0x460 + 348), 0x5EEDu);
 }
 
 TEST_F(OffscreenPassesTest, ClassCDrawsItsModelsThenItsRigIntoThePass) {
