@@ -282,6 +282,10 @@ void spill_matrix_argument(const PPCContext& ctx, uint8_t* base, int first);
 // Loads registers and the caller's area (of the current frame) for a call
 // that takes a matrix by value from slot `first`.
 void pass_matrix(PPCContext& ctx, uint8_t* base, const Mat4& m, int first);
+// The same by the argument-slot rule of the stack-argument helpers:
+// doubleword k in slot `first` + k, a register while one is left, then the
+// argument area of the caller's frame at `sp` (guest::stack_arg_address).
+void pass_matrix_in_slots(PPCContext& ctx, uint8_t* base, uint32_t sp, const Mat4& m, int first);
 // The inverse of m through the scene code's matrix services: its determinant
 // (sub_8241EA40), then its inverse (sub_8241E808), in a frame of its own. A
 // singular matrix is inverted without a check.

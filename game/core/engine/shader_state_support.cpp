@@ -76,15 +76,33 @@ void spill_matrix_argument(const PPCContext& ctx, uint8_t* base, int first) {
     guest::store_u64(base, home(ctx, k), dword(ctx, base, first, k));
 }
 
+namespace {
+
+uint64_t matrix_dword(const Mat4& m, int k) {
+  const uint64_t hi = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2]);
+  const uint64_t lo = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2 + 1]);
+  return (hi << 32) | lo;
+}
+
+}  // namespace
+
 void pass_matrix(PPCContext& ctx, uint8_t* base, const Mat4& m, int first) {
   for (int k = 0; k < 8; ++k) {
-    const uint64_t hi = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2]);
-    const uint64_t lo = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2 + 1]);
-    const uint64_t value = (hi << 32) | lo;
     if (first + k <= 7) {
-      ctx.gpr(3 + first + k) = value;
+      ctx.gpr(3 + first + k) = matrix_dword(m, k);
     } else {
-      guest::store_u64(base, home(ctx, k), value);
+      guest::store_u64(base, home(ctx, k), matrix_dword(m, k));
+    }
+  }
+}
+
+void pass_matrix_in_slots(PPCContext& ctx, uint8_t* base, uint32_t sp, const Mat4& m, int first) {
+  for (int k = 0; k < 8; ++k) {
+    if (first + k <= 7) {
+      ctx.gpr(3 + first + k) = matrix_dword(m, k);
+    } else {
+      guest::store_u64(base, guest::stack_arg_address(sp, static_cast<uint32_t>(first + k)),
+                       matrix_dword(m, k));
     }
   }
 }

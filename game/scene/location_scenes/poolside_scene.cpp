@@ -3,7 +3,6 @@
 // its shared and own scene objects, its two screen textures, the evaluator
 // records of its own props and its animated model objects.
 #include <array>
-#include <bit>
 
 #include "core/engine/shader_state.h"
 #include "scene/location_scenes/location_setup.h"
@@ -142,17 +141,7 @@ void model_objects(PPCContext& ctx, uint8_t* base, const std::array<ModelObjectR
   const uint32_t object = r32(ctx.r3);
   guest::Frame frame(ctx, base, kMatrixFrame);
   for (const ModelObjectRow& row : rows) {
-    const engine::Mat4 m = matrix_at(base, row.matrix);
-    for (uint32_t k = 0; k < 8; ++k) {
-      const uint64_t hi = std::bit_cast<uint32_t>(m.m[k / 2][2 * (k % 2)]);
-      const uint64_t lo = std::bit_cast<uint32_t>(m.m[k / 2][2 * (k % 2) + 1]);
-      const uint32_t slot = 3 + k;
-      if (slot <= 7) {
-        ctx.gpr(3 + slot) = hi << 32 | lo;
-      } else {
-        guest::store_u64(base, guest::stack_arg_address(frame.sp(), slot), hi << 32 | lo);
-      }
-    }
+    engine::pass_matrix_in_slots(ctx, base, frame.sp(), matrix_at(base, row.matrix), 3);
     for (uint32_t w = 0; w < 3; ++w) guest::set_stack_arg(base, frame.sp(), 11 + w, row.words[w]);
     ctx.r3 = row.object;
     ctx.r4 = row.initialiser == kModelFromProp

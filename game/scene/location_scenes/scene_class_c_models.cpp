@@ -3,6 +3,7 @@
 // attachment matrix.
 #include <array>
 
+#include "core/engine/shader_state.h"
 #include "guest.h"
 #include "scene/location_scenes/rig_pose.h"
 #include "velra_pch.h"
@@ -48,18 +49,10 @@ using namespace velra::game::location_scenes;
 // caller's argument area, as the set-up reads it) and its three words.
 PPC_FUNC_IMPL(__imp__sub_825D5E40) {
   guest::Frame frame(ctx, base, 0xA0);
+  velra::game::engine::Mat4 identity{};
+  for (int i = 0; i < 4; ++i) identity.m[i][i] = 1.0f;
   for (uint32_t k = 0; k < kRigModelCount; ++k) {
-    for (uint32_t d = 0; d < 8; ++d) {
-      // Doubleword d holds row d / 2, elements 2 (d % 2) and 2 (d % 2) + 1.
-      const uint32_t row = d / 2, col = 2 * (d % 2);
-      const uint64_t hi = row == col ? 0x3F800000u : 0, lo = row == col + 1 ? 0x3F800000u : 0;
-      const uint64_t word = hi << 32 | lo;
-      if (d < 5) {
-        (&ctx.r6)[d] = word;
-      } else {
-        guest::store_u64(base, guest::stack_arg_address(frame.sp(), 3 + d), word);
-      }
-    }
+    velra::game::engine::pass_matrix_in_slots(ctx, base, frame.sp(), identity, 3);
     guest::set_stack_arg(base, frame.sp(), 11, kModelSlotWords[k].first);
     guest::set_stack_arg(base, frame.sp(), 12, kModelSlotWords[k].second);
     guest::set_stack_arg(base, frame.sp(), 13, kModelSlotWords[k].id);

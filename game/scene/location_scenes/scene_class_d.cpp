@@ -36,14 +36,8 @@ constexpr uint32_t kOne = 0x82063DE0;
 // argument area), as the model set-up reads it, then the words 0, 0 and 1.
 void set_up_model(PPCContext& ctx, uint8_t* base, uint32_t object) {
   guest::Frame frame(ctx, base, 0xA0);
-  for (uint32_t k = 0; k < 8; ++k) {
-    const uint64_t d = guest::load_u64(base, kClassDModelMatrix + 8 * k);
-    if (k < 5) {
-      (&ctx.r6)[k] = d;
-    } else {
-      guest::store_u64(base, guest::stack_arg_address(frame.sp(), 3 + k), d);
-    }
-  }
+  engine::pass_matrix_in_slots(ctx, base, frame.sp(), engine::load_mat4(base, kClassDModelMatrix),
+                               3);
   guest::set_stack_arg(base, frame.sp(), 11, uint32_t{0});
   guest::set_stack_arg(base, frame.sp(), 12, uint32_t{0});
   guest::set_stack_arg(base, frame.sp(), 13, uint32_t{1});

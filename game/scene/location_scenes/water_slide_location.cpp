@@ -3,7 +3,6 @@
 // start's own steps (element transforms, ambient sounds, node bindings and the
 // random phases of its two cyclers).
 #include <array>
-#include <bit>
 
 #include "core/engine/shader_state.h"
 #include "scene/location_scenes/location_scene_records.h"
@@ -271,17 +270,7 @@ PPC_FUNC_IMPL(__imp__sub_825F5718) { render_hook(ctx, base, kWaterSlideEffectHoo
 PPC_FUNC_IMPL(__imp__sub_825F5638) {
   const uint32_t object = r32(ctx.r3);
   guest::Frame frame(ctx, base, 0xA0);
-  // Doubleword k of the matrix goes in argument slot 3 + k.
-  for (uint32_t k = 0; k < 8; ++k) {
-    const auto& row = kIdentityMatrix.m[k / 2];
-    const uint64_t d = uint64_t{std::bit_cast<uint32_t>(row[2 * (k % 2)])} << 32 |
-                       std::bit_cast<uint32_t>(row[2 * (k % 2) + 1]);
-    if (k < 5) {
-      (&ctx.r6)[k] = d;
-    } else {
-      guest::store_u64(base, guest::stack_arg_address(frame.sp(), 3 + k), d);
-    }
-  }
+  velra::game::engine::pass_matrix_in_slots(ctx, base, frame.sp(), kIdentityMatrix, 3);
   guest::set_stack_arg(base, frame.sp(), 11, uint32_t{0});
   guest::set_stack_arg(base, frame.sp(), 12, uint32_t{0});
   guest::set_stack_arg(base, frame.sp(), 13, uint32_t{1});
