@@ -1,4 +1,5 @@
 // PropSceneF: the variant set of its model's animated materials.
+#include "ppc/unbuilt_routine.h"
 #include "scene/location_scenes/scene_methods.h"
 #include "scene/location_scenes/variant_builder.h"
 #include "velra_pch.h"
@@ -25,3 +26,7 @@ PPC_FUNC_IMPL(__imp__sub_82605F80) { value_method(ctx, base, kPropSceneFNothing)
 
 // r3 = the scene object: the off-screen view draw.
 PPC_FUNC_IMPL(__imp__sub_82604968) { thunk_method(ctx, base, kPropSceneFViewDrawEntry); }
+
+// The off-screen view draw, not translated yet: it reports its call and does
+// nothing.
+PPC_FUNC_IMPL(__imp__sub_82605C38) { velra::game::unbuilt_routine(ctx, base, 0x82605C38); }

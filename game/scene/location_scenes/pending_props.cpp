@@ -1,8 +1,0 @@
-// PropSceneF's off-screen view draw, not translated yet: it reports its call
-// and does nothing.
-#include "ppc/unbuilt_routine.h"
-#include "velra_pch.h"
-
-using velra::game::unbuilt_routine;
-
-PPC_FUNC_IMPL(__imp__sub_82605C38) { unbuilt_routine(ctx, base, 0x82605C38); }
