@@ -39,6 +39,8 @@ constexpr uint32_t kActivateCamera = 0x82545A68;
 constexpr uint32_t kApplySceneCamera = 0x825463F0;
 constexpr uint32_t kSlotCameraPreset = 0x82546658;
 constexpr uint32_t kQueuePropDraw = 0x825B4458;
+constexpr uint32_t kFocusStore = 0x82547FA8;  // r4 = a view record to keep
+constexpr uint32_t kHandedViewSize = 272;
 
 constexpr uint32_t kEventCharacters = 4;
 constexpr uint32_t kTargetDeformationMode = 1;
@@ -91,8 +93,9 @@ void restore_camera(PPCContext& ctx, uint8_t* base) {
   guest::call_indirect(ctx, base, kActivateCamera);
 }
 
-void deformation_jobs(PPCContext& ctx, uint8_t* base, uint32_t mode) {
-  for (uint32_t c = 0; c < kEventCharacters; ++c) {
+void deformation_jobs(PPCContext& ctx, uint8_t* base, uint32_t mode,
+                      uint32_t characters = kEventCharacters) {
+  for (uint32_t c = 0; c < characters; ++c) {
     ctx.r3 = c;
     ctx.r4 = mode;
     guest::call_indirect(ctx, base, kDeformationJobs);
@@ -146,6 +149,7 @@ void fill_default_view(uint8_t* base, uint32_t view) {
 // the slot's camera preset.
 void target_pass(PPCContext& ctx, uint8_t* base, const TargetPassRow& row) {
   const uint32_t object = r32(ctx.r3);
+  if (row.runs != nullptr && !row.runs(base)) return;
   ctx.r3 = row.pass;
   guest::call_indirect(ctx, base, kTargetFirstStage);
   row.fill_view(base, row.view);
@@ -163,6 +167,13 @@ void target_pass(PPCContext& ctx, uint8_t* base, const TargetPassRow& row) {
   ctx.r3 = row.pass;
   ctx.r4 = row.view;
   guest::call_indirect(ctx, base, kTargetSecondStage);
+  if (row.hand_off_view) {
+    guest::Frame frame(ctx, base, kHandedViewSize + 0x60);
+    const uint32_t copy = frame.local(0x50);
+    guest::copy_guest(base, copy, row.view, kHandedViewSize);
+    ctx.r4 = copy;
+    guest::call_indirect(ctx, base, kFocusStore);
+  }
   deformation_jobs(ctx, base, kTargetDeformationMode);
   if (row.extra_draw != nullptr) row.extra_draw(ctx, base);
   if (row.object_draw != nullptr) row.object_draw(ctx, base, object);
@@ -187,6 +198,7 @@ void target_pass(PPCContext& ctx, uint8_t* base, const TargetPassRow& row) {
 // flush, the camera preset again, and the third stage into the effect
 // texture.
 void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& row) {
+  if (row.runs != nullptr && !row.runs(base)) return;
   guest::Frame frame(ctx, base, kThreeStageFrame);
   const uint32_t object = r32(ctx.r3);
   if (row.preset_first || row.preset_at_start) reselect_camera(ctx, base, object);
@@ -203,7 +215,7 @@ void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& r
   engine::store_vec4(base, block + 32, {zero, unit, zero, unit});
   ctx.r3 = row.effect;
   ctx.r4 = block;
-  if (row.apply_camera)
+  if (row.apply_camera || row.current_camera)
     ctx.r5 = guest::sign_extend(-1);
   else
     ctx.r5 = load_u32(base, kTimingModeFlag) != 0 ? kModeCameraIndex
@@ -215,7 +227,7 @@ void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& r
     reselect_camera(ctx, base, object);
   }
   store_u32(base, kPassDrawFlags, load_u32(base, kPassDrawFlags) | kPassDrawFlagBits);
-  guest::call_virtual(ctx, base, object, kPassPropsSlot);
+  if (row.own_draws) guest::call_virtual(ctx, base, object, kPassPropsSlot);
   if (row.after_own_draws != nullptr) row.after_own_draws(ctx, base, object);
   for (uint32_t i = 0; i < row.prop_count; ++i) {
     const uint32_t index = load_u32(base, row.prop_indices + 4 * i);
@@ -250,7 +262,7 @@ void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& r
   if (row.restore_and_flush) {
     restore_camera(ctx, base);
     if (row.before_jobs != nullptr) row.before_jobs(base);
-    deformation_jobs(ctx, base, kThreeStageDeformationMode);
+    deformation_jobs(ctx, base, kThreeStageDeformationMode, row.job_characters);
     flush_render_queue(ctx, base);
   }
   if (!row.apply_camera) reselect_camera(ctx, base, object);

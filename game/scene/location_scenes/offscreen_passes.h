@@ -58,6 +58,12 @@ struct TargetPassRow {
   bool (*place_view)(PPCContext& ctx, uint8_t* base, uint32_t view) = nullptr;
   // Draws after the extra draw that take the pass's scene object; or none.
   void (*object_draw)(PPCContext& ctx, uint8_t* base, uint32_t object) = nullptr;
+  // The pass runs only while this holds (checked before the first stage);
+  // nullptr: always.
+  bool (*runs)(const uint8_t* base) = nullptr;
+  // After the second stage a copy of the whole view record is handed to the
+  // render pipeline's focus store (r4 = the copy on the stack).
+  bool hand_off_view = false;
 };
 
 // A member of the three-stage pattern.
@@ -89,6 +95,15 @@ struct ThreeStagePassRow {
   void (*object_draws)(PPCContext& ctx, uint8_t* base, uint32_t object) = nullptr;
   // After the camera restore, before the deformation jobs; or none.
   void (*before_jobs)(uint8_t* base) = nullptr;
+  // The pass runs only while this holds (checked first); nullptr: always.
+  bool (*runs)(const uint8_t* base) = nullptr;
+  // The second stage takes camera slot -1 (the current one), the rest of the
+  // pass as usual.
+  bool current_camera = false;
+  // The scene object's own draws (its method 18) into the pass.
+  bool own_draws = true;
+  // The event characters 0 .. n-1 that get the deformation jobs.
+  uint32_t job_characters = 4;
 };
 
 // The view record's default values: word +12 = 1, the eye at (C, C, C), the
