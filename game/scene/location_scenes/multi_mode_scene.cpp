@@ -1,9 +1,12 @@
-// MultiModeScene: the location scene of the table game. Its empty method and
-// its reset method, which lets go of the camera-track overrides of the
-// current track slot and of track 3 and forgets the scene's view words.
+// MultiModeScene: the location scene of the table game. Its set-up, its
+// empty method and its reset method, which lets go of the camera-track
+// overrides of the current track slot and of track 3 and forgets the scene's
+// view words.
 #include "scene/location_scenes/multi_mode_scene.h"
 #include "scene/location_scenes/queue_commands.h"
 #include "scene/location_scenes/scene_methods.h"
+#include "scene/location_scenes/scene_steps.h"
+#include "scene/location_scenes/scene_textures.h"
 #include "velra_pch.h"
 
 namespace ls = velra::game::location_scenes;
@@ -37,6 +40,52 @@ constexpr ls::QueueEntryRow kQuadPoolEntry{
 void call(PPCContext& ctx, uint8_t* base, uint32_t routine) {
   guest::call_indirect(ctx, base, routine);
 }
+
+// ---- Set-up ----
+
+constexpr uint32_t kSeatSetUp = 0x825ACE20;
+constexpr uint32_t kSetUpEnd = 0x826008F8;
+constexpr uint32_t kRenderContext = 0x83DC4EE8;
+constexpr uint32_t kMakeVertexShader = 0x824B5B00;
+constexpr uint32_t kMakePixelShader = 0x824B5B60;
+constexpr uint32_t kShaders = 0x839857D8;  // two vertex, then two pixel shader handles
+
+// The shaders' microcode, in the order of their handles.
+constexpr uint32_t kShaderMicrocode[] = {0x821DAA10, 0x821DC438, 0x821DDE98, 0x821DE588};
+
+constexpr ls::ScreenTextureRow kViewTexture{
+    .effect = 0, .header = 0x834BE304, .holder = 0x839857E8};
+
+// The seat instance sets on the first four participants' elements, the
+// 800 x 464 view texture in the slot's arena, the class's last set-up step
+// and, unless the first handle holds one, the four shaders (their results
+// not looked at).
+void set_up_resources(PPCContext& ctx, uint8_t* base, uint32_t object) {
+  for (uint32_t k = 0; k < 4; ++k) {
+    ctx.r3 = kSeatSets + 24 * k;
+    ctx.r4 = load_u32(base, object + 4) + 40 * load_u32(base, kParticipantElements + 4 * k);
+    ctx.r5 = object;
+    ctx.r6 = 0;
+    ctx.r7 = 0;
+    ctx.r8 = 0;
+    call(ctx, base, kSeatSetUp);
+  }
+  ctx.r3 = object;
+  ls::screen_texture(ctx, base, kViewTexture);
+  ctx.r3 = object;
+  call(ctx, base, kSetUpEnd);
+  if (load_u32(base, kShaders) != 0) return;
+  for (uint32_t k = 0; k < 4; ++k) {
+    ctx.r3 = kRenderContext;
+    ctx.r4 = kShaderMicrocode[k];
+    ctx.r5 = kShaders + 4 * k;
+    call(ctx, base, k < 2 ? kMakeVertexShader : kMakePixelShader);
+  }
+}
+
+constexpr ls::SceneStep kMultiModeSetUp[] = {
+    ls::steps::reserve(0x024B3010), ls::steps::commit(6624), ls::steps::load_props(0x82E3C33C, 243),
+    ls::steps::named(set_up_resources)};
 
 uint32_t element(const uint8_t* base, uint32_t object, uint32_t n) {
   return load_u32(base, object + 4) + 40 * n;
@@ -180,6 +229,8 @@ uint32_t ls::multi_mode_resource(const uint8_t* base, uint32_t object, uint32_t 
   const uint32_t s = h + load_u32(base, h + 20);
   return h + load_u32(base, h + 16 * load_u32(base, s + 24) + o + 20) + 12;
 }
+
+PPC_FUNC_IMPL(__imp__sub_825F8D60) { ls::scene_steps(ctx, base, kMultiModeSetUp); }
 
 PPC_FUNC_IMPL(__imp__sub_825FA8C4) { ls::value_method(ctx, base, kMultiModeNothing); }
 

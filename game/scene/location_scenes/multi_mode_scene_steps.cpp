@@ -12,3 +12,6 @@ PPC_FUNC_IMPL(__imp__sub_825FEC10) { velra::game::unbuilt_routine(ctx, base, 0x8
 
 // ---- The scene's own per-frame step: r3 = the object.
 PPC_FUNC_IMPL(__imp__sub_825FDB70) { velra::game::unbuilt_routine(ctx, base, 0x825FDB70); }
+
+// ---- Last step of the scene's set-up: r3 = the object.
+PPC_FUNC_IMPL(__imp__sub_826008F8) { velra::game::unbuilt_routine(ctx, base, 0x826008F8); }
