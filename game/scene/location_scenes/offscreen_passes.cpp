@@ -203,7 +203,7 @@ void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& r
   engine::store_vec4(base, block + 32, {zero, unit, zero, unit});
   ctx.r3 = row.effect;
   ctx.r4 = block;
-  if (row.apply_camera)
+  if (row.apply_camera || row.second_current_slot)
     ctx.r5 = guest::sign_extend(-1);
   else
     ctx.r5 = load_u32(base, kTimingModeFlag) != 0 ? kModeCameraIndex
@@ -250,7 +250,7 @@ void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& r
   if (row.restore_and_flush) {
     restore_camera(ctx, base);
     if (row.before_jobs != nullptr) row.before_jobs(base);
-    deformation_jobs(ctx, base, kThreeStageDeformationMode);
+    if (row.deformation) deformation_jobs(ctx, base, kThreeStageDeformationMode);
     flush_render_queue(ctx, base);
   }
   if (!row.apply_camera) reselect_camera(ctx, base, object);

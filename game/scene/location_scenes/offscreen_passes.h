@@ -89,6 +89,11 @@ struct ThreeStagePassRow {
   void (*object_draws)(PPCContext& ctx, uint8_t* base, uint32_t object) = nullptr;
   // After the camera restore, before the deformation jobs; or none.
   void (*before_jobs)(uint8_t* base) = nullptr;
+  // The second stage takes camera slot -1 (the current one) without the
+  // scene camera applied first.
+  bool second_current_slot = false;
+  // The event characters' deformation jobs before the queue flush.
+  bool deformation = true;
 };
 
 // The view record's default values: word +12 = 1, the eye at (C, C, C), the
