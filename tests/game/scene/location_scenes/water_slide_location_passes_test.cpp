@@ -192,6 +192,17 @@ TEST_F(WaterSlidePassTest, CharacterViewPassRunsItsStagesWithoutDeformationJobs)
   EXPECT_EQ(calls.size(), 3u);  // no camera restore, flush or third stage
 }
 
+TEST_F(WaterSlidePassTest, CharacterViewKeepsTheCameraWhenTheLocationHasNoPreset) {
+  put_u32(kSceneView, 2);
+  put_u32(kSceneView + 1120, 0xCAFEF00D);
+  log(0x82546DA0, "location preset", {}, [](PPCContext& c, uint8_t*) { c.r3 = 0; });
+  set_event(false, 0);
+  ctx.r3 = kObject;
+  sub_825F61A8(ctx, base);
+  EXPECT_EQ(u32(kSceneView + 1120), 0xCAFEF00Du);
+  EXPECT_EQ(count(entry("activate", {kSceneView + 1120})), 1u);
+}
+
 TEST_F(WaterSlidePassTest, SceneCameraPassDrawsElementSixteenAndTheRecordInTheEvent) {
   for (const uint8_t held : {0, 1}) {
     calls.clear();
@@ -218,6 +229,13 @@ TEST_F(WaterSlidePassTest, SceneCameraPassDrawsElementSixteenAndTheRecordInTheEv
     EXPECT_EQ(u16(element(16) + 8), 0u);
     EXPECT_EQ(count("activate") + count("location preset"), 0u);
   }
+  calls.clear();
+  set_event(false, 4);
+  ctx.r3 = kObject;
+  sub_825F6548(ctx, base);
+  EXPECT_EQ(count("record"), 0u);
+  EXPECT_EQ(count("draw"), 1u);
+
   calls.clear();
   stage_result = 0;
   ctx.r3 = kObject;
