@@ -7,6 +7,7 @@
 #include "scene/location_scenes/camera_pass.h"
 #include "scene/location_scenes/location_scene_records.h"
 #include "scene/location_scenes/offscreen_passes.h"
+#include "scene/location_scenes/water_slide_location.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {
@@ -15,9 +16,6 @@ namespace {
 using guest::load_f32;
 using guest::load_u32;
 
-constexpr uint32_t kEventRunning = 0x834204BC;
-constexpr uint32_t kEventId = 0x833B7454;
-constexpr uint32_t kCharacterEvent = 4;
 constexpr uint32_t kCharacterViewForced = 0x8395794C;
 constexpr uint32_t kCharacterViewHeight = 0x833B53C4;
 constexpr uint32_t kCharacterViewThreshold = 0x821CE7D4;
@@ -43,10 +41,6 @@ uint32_t element_address(uint8_t* base, uint32_t object, uint32_t index) {
   return guest::at<LocationSceneObject>(base, object).props + sizeof(ScenePropObject) * index;
 }
 
-bool character_event(const uint8_t* base) {
-  return load_u32(base, kEventRunning) != 0 && load_u32(base, kEventId) == kCharacterEvent;
-}
-
 // An element at the identity (through its matrix slot), drawn in variant 2
 // and left in `after`.
 void draw_pass_element(PPCContext& ctx, uint8_t* base, uint32_t element, uint16_t after) {
@@ -69,7 +63,7 @@ void draw_pass_element(PPCContext& ctx, uint8_t* base, uint32_t element, uint16_
 // view is forced or the height lies below the threshold (ordered: equal or
 // NaN draws nothing); they are left in variant 1.
 void water_slide_character_elements(PPCContext& ctx, uint8_t* base, uint32_t object) {
-  if (!character_event(base)) return;
+  if (!water_slide_character_event(base)) return;
   if (load_u32(base, kCharacterViewForced) != 1 &&
       !(load_f32(base, kCharacterViewHeight) < load_f32(base, kCharacterViewThreshold))) {
     return;
@@ -105,7 +99,7 @@ constexpr ThreeStagePassRow kWaterSlideCharacterView{
 // copied unless held and the record drawn in mode 2.
 void water_slide_camera_draws(PPCContext& ctx, uint8_t* base, uint32_t object) {
   draw_pass_element(ctx, base, element_address(base, object, kPassElement), 0);
-  if (!character_event(base)) return;
+  if (!water_slide_character_event(base)) return;
   if (guest::load_u8(base, kRecordPoseHeld) == 0) {
     guest::copy_guest(base, kRecordPoseCopy, kRecordPose, 64);
   }
