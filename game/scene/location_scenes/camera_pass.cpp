@@ -116,7 +116,7 @@ void camera_pass(PPCContext& ctx, uint8_t* base, const CameraPassRow& row) {
       draw_identity_prop(ctx, base, frame.sp(), row.view_mode_2_prop);
     }
     if (row.extra_draw != nullptr) row.extra_draw(ctx, base, object);
-    restore_scene_camera(ctx, base);
+    if (row.restore_camera) restore_scene_camera(ctx, base);
     if (row.deformation != nullptr) {
       row.deformation(ctx, base, object);
     } else {

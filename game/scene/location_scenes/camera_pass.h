@@ -38,6 +38,8 @@ struct CameraPassRow {
   // The characters' deformation after the camera restore: mode 0 jobs for
   // all four, or the class's own.
   CameraPassDraw deformation;
+  // The scene camera restore between the extra draw and the deformation.
+  bool restore_camera = true;
 };
 
 // The identity of the image's floats (its unit on the diagonal, its zero

@@ -10,6 +10,9 @@ namespace velra::game::location_scenes {
 
 struct PropDrawHelperRow {
   bool highlighted;  // parts marked around the draw, the prop idle after it
+  // The prop takes the identity at its matrix slot and is drawn as it stands
+  // (its draw variant and word untouched).
+  bool identity_matrix = false;
 };
 
 // r3 = the prop; r3 returns what the prop draw returns (plain form).

@@ -2,6 +2,7 @@
 // the character-view draw (event 4 with the view forced or the vector above
 // its threshold), the event-4 draw, and the closing draw with the last key.
 #include "scene/location_scenes/queue_commands.h"
+#include "scene/location_scenes/water_slide_location.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {
@@ -19,12 +20,12 @@ constexpr QueueEntryRow kElementDraw{2, 0, 0x825F5B08, 0};
 constexpr QueueEntryRow kEventDraw{4, 0, 0x825F6B50, 0};
 constexpr QueueEntryRow kClosingDraw{4, 0xFFFFFFFF, 0x825F8BE8, 0};
 
-bool character_event(const uint8_t* base) {
+}  // namespace
+
+bool water_slide_character_event(const uint8_t* base) {
   return guest::load_u32(base, kEventRunning) != 0 &&
          guest::load_u32(base, kEventId) == kCharacterEvent;
 }
-
-}  // namespace
 }  // namespace velra::game::location_scenes
 
 using namespace velra::game::location_scenes;
@@ -33,14 +34,14 @@ using namespace velra::game::location_scenes;
 // or NaN, keeps the element draw.
 PPC_FUNC_IMPL(__imp__sub_825F5FF8) {
   const bool character_view =
-      character_event(base) && (guest::load_u32(base, kCharacterViewForced) == 1 ||
-                                guest::load_f32(base, kCharacterViewHeight) >
-                                    guest::load_f32(base, kCharacterViewThreshold));
+      water_slide_character_event(base) && (guest::load_u32(base, kCharacterViewForced) == 1 ||
+                                            guest::load_f32(base, kCharacterViewHeight) >
+                                                guest::load_f32(base, kCharacterViewThreshold));
   queue_entry(ctx, base, character_view ? kCharacterViewDraw : kElementDraw);
 }
 
 PPC_FUNC_IMPL(__imp__sub_825F8888) {
-  if (character_event(base)) queue_entry(ctx, base, kEventDraw);
+  if (water_slide_character_event(base)) queue_entry(ctx, base, kEventDraw);
 }
 
 PPC_FUNC_IMPL(__imp__sub_825F8C20) { queue_entry(ctx, base, kClosingDraw); }
