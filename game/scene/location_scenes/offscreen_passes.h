@@ -58,6 +58,16 @@ struct TargetPassRow {
   bool (*place_view)(PPCContext& ctx, uint8_t* base, uint32_t view) = nullptr;
   // Draws after the extra draw that take the pass's scene object; or none.
   void (*object_draw)(PPCContext& ctx, uint8_t* base, uint32_t object) = nullptr;
+  // The view record goes to the second stage as the class filled it: no view
+  // set-up, view direction, camera restore or deformation jobs.
+  bool view_as_filled = false;
+};
+
+// What the second stage of the three-stage pattern takes in r6.
+enum class StageFloats : uint8_t {
+  kNone,      // r6 is not set
+  kUnitZero,  // the address of two stack floats: the unit C, then the zero A
+  kZero,      // the address of the second of those: the zero A alone
 };
 
 // A member of the three-stage pattern.
@@ -89,6 +99,17 @@ struct ThreeStagePassRow {
   void (*object_draws)(PPCContext& ctx, uint8_t* base, uint32_t object) = nullptr;
   // After the camera restore, before the deformation jobs; or none.
   void (*before_jobs)(uint8_t* base) = nullptr;
+  // The scene object's own draws into the pass (its slot 18) before the props.
+  bool own_draws = true;
+  // The second stage takes camera slot -1 (the current one), nothing else of
+  // the camera changed.
+  bool current_camera_slot = false;
+  StageFloats stage_floats = StageFloats::kNone;
+  // With restore_and_flush: the camera restore and the deformation jobs before
+  // the flush (false: the flush alone).
+  bool restore_and_jobs = true;
+  // The slot's camera preset again before the third stage.
+  bool preset_before_capture = true;
 };
 
 // The view record's default values: word +12 = 1, the eye at (C, C, C), the
