@@ -137,20 +137,26 @@ TEST_F(SceneTexturesTest, AnimationAdvancesOnCounterMultiplesOfItsPeriodAndWraps
   }
 }
 
-// PropSceneA's flipbook binds only on the frames that advance it: with a
-// period of 4 at counters 0, 4 and 8; the others leave the slot as it is.
-TEST_F(SceneTexturesTest, PropSceneAFlipbookBindsOnlyWhenItAdvances) {
-  const AnimRow row{"prop scene A", sub_826026E0, 0x82B7B360, 1};
-  std::vector<uint32_t> entries(40);
-  for (uint32_t k = 0; k < 40; ++k) entries[k] = k;
-  put_record(row, 0, entries, 4, 39, true);
-  constexpr uint32_t kUntouched = 0xDEADBEEF;
-  for (uint32_t counter = 0; counter <= 8; ++counter) {
-    put_u32(kSlots + 12, kUntouched);
-    animate(row, counter);
-    const uint32_t frame = counter / 4;  // 39 wraps to 0 at counter 0
-    EXPECT_EQ(current(row, 0), frame) << counter;
-    EXPECT_EQ(bound(0), counter % 4 == 0 ? entry_of(kSharedBundle, frame) : kUntouched) << counter;
+// The flipbooks of PropSceneA and PropSceneB bind only on the frames that
+// advance them: with a period of 4 at counters 0, 4 and 8; the others leave
+// the slot as it is.
+TEST_F(SceneTexturesTest, PropSceneFlipbooksBindOnlyWhenTheyAdvance) {
+  const AnimRow rows[] = {{"prop scene A", sub_826026E0, 0x82B7B360, 1},
+                          {"prop scene B", sub_82602D70, 0x82B7AF70, 1}};
+  for (const AnimRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<uint32_t> entries(40);
+    for (uint32_t k = 0; k < 40; ++k) entries[k] = k;
+    put_record(row, 0, entries, 4, 39, true);
+    constexpr uint32_t kUntouched = 0xDEADBEEF;
+    for (uint32_t counter = 0; counter <= 8; ++counter) {
+      put_u32(kSlots + 12, kUntouched);
+      animate(row, counter);
+      const uint32_t frame = counter / 4;  // 39 wraps to 0 at counter 0
+      EXPECT_EQ(current(row, 0), frame) << counter;
+      EXPECT_EQ(bound(0), counter % 4 == 0 ? entry_of(kSharedBundle, frame) : kUntouched)
+          << counter;
+    }
   }
 }
 
