@@ -2,7 +2,8 @@
 // methods and neighbours record their calls (props 0 to 5 posed, the 40-step
 // counter and the clock held while paused, the flipbook step every frame),
 // the captured view and the scene pass in call order with what each stage
-// is handed, the 32-byte screen command, and the draw method's two passes.
+// is handed, the 32-byte screen command and its callback, and the draw
+// method's two passes.
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "core/engine/shader_state.h"
 #include "platform/kernel/kernel_exports.h"
 #include "render/render_helpers/render_queue_test.h"
+#include "scene/animation_evaluators/draw_objects_test.h"
 #include "scene/location_scenes/location_scene_records.h"
 
 namespace velra::test {
@@ -269,6 +271,49 @@ TEST_F(PropSceneAQueueTest, TheScreenCommandTakesThirtyTwoBytesOfListSix) {
     EXPECT_EQ(uint32_t{record(0).next}, c.after);
     EXPECT_EQ(uint32_t{record(6).next}, uint32_t{record(6).begin});
   }
+}
+
+class PropSceneACallbackTest : public DrawObjectFixture {};
+
+// The screen command's callback: prop 5 of the object in r4 at the identity,
+// drawn in mode 2 with its list closed by the extra command, the shader
+// cache's two words 0 meanwhile and 1 afterwards.
+TEST_F(PropSceneACallbackTest, ScreenCallbackDrawsPropFiveAtTheIdentity) {
+  constexpr uint32_t kScene = 0x83E20000, kProps = 0x83E10000;
+  constexpr uint32_t kShaderWords[2] = {0x83DC67F4, 0x83DC67F8};
+  game::kScratchRing(base).capacity = 0x4000;
+  put_u32(kScene + 4, kProps);
+  for (uint32_t i = 0; i < 7; ++i) {
+    make_object(kProps + 40 * i);
+    put_u16(kProps + 40 * i + 8, 4);
+  }
+  put_u32(kPropSceneAFrame, 3);
+  for (uint32_t w : kShaderWords) put_u32(w, 7);
+  std::vector<uint32_t> posed, drawn, closing;
+  model_fake(8, [&](PPCContext& c, uint8_t* b) {
+    posed.push_back(guest::r32(c.r3));
+    const auto m = game::engine::matrix_argument(c, b, 1);
+    for (int i = 0; i < 4; ++i) {
+      for (int j = 0; j < 4; ++j) EXPECT_EQ(m.m[i][j], i == j ? 1.0f : 0.0f);
+    }
+    EXPECT_EQ(u32(kShaderWords[0]), 0u);
+  });
+  model_fake(6, [&](PPCContext& c, uint8_t*) {
+    const uint32_t p = guest::r32(c.r3);
+    drawn.push_back(p);
+    EXPECT_EQ(u16(p + 8), 2u);
+    EXPECT_EQ(u32(p + 12), 0u);
+    closing.push_back(u32(guest::r32(c.r4) + 4));
+    put_u32(p + 36, 0);
+  });
+  ctx.r3 = 1;
+  ctx.r4 = kScene;
+  sub_82601F38(ctx, base);
+  EXPECT_EQ(posed, (std::vector<uint32_t>{kProps + 200}));
+  EXPECT_EQ(drawn, (std::vector<uint32_t>{kProps + 200}));
+  ASSERT_EQ(closing.size(), 1u);
+  EXPECT_EQ(u32(closing[0]), 0x823C03A4u);
+  for (uint32_t w : kShaderWords) EXPECT_EQ(u32(w), 1u);
 }
 
 }  // namespace

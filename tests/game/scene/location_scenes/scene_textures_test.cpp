@@ -265,6 +265,7 @@ const ScreenRow kScreenRows[] = {
     {"D", sub_825D7858, 0x834BD7F0, 0x83985138, false},
     {"flipbook", sub_825DC368, 0x834BD8B4, 0x83985188, false},
     {"camera target", sub_825DDEB8, 0x834BD988, 0x8398518C, false, 960, 528},
+    {"prop scene A", sub_826020E8, 0x834BE400, 0x83985804, false},
 };
 
 TEST_F(SceneTexturesTest, ScreenTextureIsPlacedOnAPageOfTheSlotSceneObjectsArena) {
@@ -341,6 +342,7 @@ TEST_F(SceneTexturesTest, FrameTexturesResolveFromTheSharedSetOrAreZeroWithoutIt
       {"D", sub_825D7938, 0x83985134, 0x834BD750, 0x82B81EE8},
       {"flipbook", sub_825DC448, 0x83985184, 0x834BD8E8, 0x82B81308},
       {"camera target", sub_825DDF98, 0x83985198, 0x834BD9E0, 0x82B81260},
+      {"prop scene A", sub_826021C8, 0x83985800, 0x834BE360, 0x82B7B220},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
