@@ -3,6 +3,7 @@
 // overrides of the current track slot and of track 3 and forgets the scene's
 // view words.
 #include "scene/location_scenes/multi_mode_scene.h"
+#include "ppc/unbuilt_routine.h"
 #include "scene/location_scenes/queue_commands.h"
 #include "scene/location_scenes/scene_methods.h"
 #include "scene/location_scenes/scene_steps.h"
@@ -309,3 +310,7 @@ PPC_FUNC_IMPL(__imp__sub_825FA070) {
     call(ctx, base, 0x825409F0);
   }
 }
+
+// The group's set-up routine that registers its slot entries, not translated
+// yet: it reports its call and does nothing.
+PPC_FUNC_IMPL(__imp__sub_826018B8) { velra::game::unbuilt_routine(ctx, base, 0x826018B8); }

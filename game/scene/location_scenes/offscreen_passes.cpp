@@ -56,6 +56,7 @@ constexpr uint16_t kPassDrawVariant = 2;
 // by value, then the 48-byte parameter block.
 constexpr uint32_t kThreeStageFrame = 0xC0;
 constexpr uint32_t kParameterBlock = 0x70;
+constexpr uint32_t kStageFloats = 0xA0;  // two floats behind the block
 
 // The location camera preset of the scene object's slot, back in the scene
 // view.
@@ -155,15 +156,18 @@ void target_pass(PPCContext& ctx, uint8_t* base, const TargetPassRow& row) {
   row.fill_view(base, row.view);
   if (row.fixed_direction != nullptr) {
     row.fixed_direction(base, kPassDirection);
-  } else if (row.place_view == nullptr || !row.place_view(ctx, base, row.view)) {
+  } else if (!row.view_as_filled &&
+             (row.place_view == nullptr || !row.place_view(ctx, base, row.view))) {
     ctx.r3 = kViewSetupRecord;
     ctx.r4 = current_location_code(base);
     ctx.r5 = load_u32(base, kViewModeWord);
     ctx.r6 = row.view;
     guest::call_indirect(ctx, base, kViewSetup);
   }
-  if (row.fixed_direction == nullptr) store_view_direction(base, row.view);
-  restore_camera(ctx, base);
+  if (!row.view_as_filled) {
+    if (row.fixed_direction == nullptr) store_view_direction(base, row.view);
+    restore_camera(ctx, base);
+  }
   ctx.r3 = row.pass;
   ctx.r4 = row.view;
   guest::call_indirect(ctx, base, kTargetSecondStage);
@@ -174,7 +178,7 @@ void target_pass(PPCContext& ctx, uint8_t* base, const TargetPassRow& row) {
     ctx.r4 = copy;
     guest::call_indirect(ctx, base, kFocusStore);
   }
-  deformation_jobs(ctx, base, kTargetDeformationMode);
+  if (!row.view_as_filled) deformation_jobs(ctx, base, kTargetDeformationMode);
   if (row.extra_draw != nullptr) row.extra_draw(ctx, base);
   if (row.object_draw != nullptr) row.object_draw(ctx, base, object);
   flush_render_queue(ctx, base);
@@ -215,6 +219,11 @@ void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& r
   engine::store_vec4(base, block + 32, {zero, unit, zero, unit});
   ctx.r3 = row.effect;
   ctx.r4 = block;
+  if (row.stage_floats != StageFloats::kNone) {
+    store_f32(base, frame.local(kStageFloats), unit);
+    store_f32(base, frame.local(kStageFloats + 4), zero);
+    ctx.r6 = frame.local(kStageFloats + (row.stage_floats == StageFloats::kZero ? 4 : 0));
+  }
   if (row.apply_camera || row.current_camera)
     ctx.r5 = guest::sign_extend(-1);
   else
@@ -260,12 +269,14 @@ void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& r
   if (row.object_draws != nullptr) row.object_draws(ctx, base, object);
 
   if (row.restore_and_flush) {
-    restore_camera(ctx, base);
-    if (row.before_jobs != nullptr) row.before_jobs(base);
-    deformation_jobs(ctx, base, kThreeStageDeformationMode, row.job_characters);
+    if (row.restore_and_jobs) {
+      restore_camera(ctx, base);
+      if (row.before_jobs != nullptr) row.before_jobs(base);
+      deformation_jobs(ctx, base, kThreeStageDeformationMode, row.job_characters);
+    }
     flush_render_queue(ctx, base);
   }
-  if (!row.apply_camera) reselect_camera(ctx, base, object);
+  if (!row.apply_camera && row.preset_before_capture) reselect_camera(ctx, base, object);
   ctx.r3 = row.effect;
   ctx.r4 = load_u32(base, row.texture_word);
   guest::call_indirect(ctx, base, kThreeStageThird);

@@ -64,6 +64,16 @@ struct TargetPassRow {
   // After the second stage a copy of the whole view record is handed to the
   // render pipeline's focus store (r4 = the copy on the stack).
   bool hand_off_view = false;
+  // The view record goes to the second stage as the class filled it: no view
+  // set-up, view direction, camera restore or deformation jobs.
+  bool view_as_filled = false;
+};
+
+// What the second stage of the three-stage pattern takes in r6.
+enum class StageFloats : uint8_t {
+  kNone,      // r6 is not set
+  kUnitZero,  // the address of two stack floats: the unit C, then the zero A
+  kZero,      // the address of the second of those: the zero A alone
 };
 
 // A member of the three-stage pattern.
@@ -104,6 +114,12 @@ struct ThreeStagePassRow {
   bool own_draws = true;
   // The event characters 0 .. n-1 that get the deformation jobs.
   uint32_t job_characters = 4;
+  StageFloats stage_floats = StageFloats::kNone;
+  // With restore_and_flush: the camera restore and the deformation jobs before
+  // the flush (false: the flush alone).
+  bool restore_and_jobs = true;
+  // The slot's camera preset again before the third stage.
+  bool preset_before_capture = true;
 };
 
 // The view record's default values: word +12 = 1, the eye at (C, C, C), the

@@ -1,6 +1,11 @@
-// PropSceneB: the variant set of its model's animated materials.
+// PropSceneB: a scene of 103 props with a clock, the texture flipbook and the
+// variant set of its model's animated materials, and four props drawn with a
+// draw command list of their own.
+#include "scene/animation_evaluators/draw_objects.h"
+#include "scene/location_scenes/prop_draw.h"
 #include "scene/location_scenes/scene_methods.h"
 #include "scene/location_scenes/scene_steps.h"
+#include "scene/location_scenes/scene_textures.h"
 #include "scene/location_scenes/variant_builder.h"
 #include "velra_pch.h"
 
@@ -12,6 +17,85 @@ constexpr VariantBuilderRow kPropSceneBVariants{0x82B7B048, 0x83985810, 27};
 // View modes 0 and 2 take the constant at 0x823EBF58, 1 and 3 zero.
 constexpr VariantStep kPropSceneBVariantStep{0x823EBF58, 0x823E9434, 0x825AD290, 48};
 constexpr ValueRow kPropSceneBNothing{ValueKind::kNothing};
+
+constexpr uint32_t kPropSceneBAnimated = 0x82E41C9C;
+constexpr uint32_t kPropSceneBClock = 0x82E41CB8;
+
+// Initialise: the 103 props loaded, the shared object records linked into
+// three named records and seven placement records, the animated objects'
+// tables, then the variant set.
+constexpr SceneStep kPropSceneBInitialise[] = {
+    steps::load_props(0x82E40C58, 103),
+    steps::named_records(0x82B7AF14, 3, LinkValue::SharedRecords),
+    steps::placement_records(0x83C73F70 + 88, 7, LinkValue::SharedRecords),
+    steps::animated_object(kPropSceneBAnimated, 0x82B7B028, 0x82B7AF90),
+    steps::call(0x82602F58),
+};
+
+// Update: unpaused the clock runs; the flipbook step follows, paused or not.
+constexpr SceneStep kPropSceneBUpdate[] = {
+    steps::advance_clock(kPropSceneBClock),
+    steps::call(0x82602D70),
+};
+
+// Only a frame that advances the flipbook binds its texture.
+constexpr TextureFrameAnimRow kPropSceneBFlipbook{0x82B7AF70, 1, true};
+
+// The four listed props, each with the draw mode and word of the first of
+// three records keyed by its id (a prop no record names keeps its own), its
+// command list closed by one extra command.
+constexpr uint32_t kListedProps = 0x82B7B034;
+constexpr uint32_t kListedPropCount = 4;
+constexpr uint32_t kListedModes = 0x82B7AEFC;  // {+0 id, +4 u16 draw mode, +8 draw word}
+constexpr uint32_t kListedModeCount = 3;
+constexpr uint32_t kListedModeSize = 12;
+constexpr uint32_t kListedClosing = 0x823C0D68;
+
+void prop_scene_b_listed_props(PPCContext& ctx, uint8_t* base, uint32_t object) {
+  guest::Frame frame(ctx, base, 0x70);
+  const uint32_t list = frame.local(0x50);
+  ctx.r3 = kPropSceneBAnimated;
+  guest::call_indirect(ctx, base, 0x825AE108);
+  for (uint32_t k = 0; k < kListedPropCount; ++k) {
+    const uint32_t prop = scene_prop(base, object, guest::load_u32(base, kListedProps + 4 * k));
+    auto& p = guest::at<ScenePropObject>(base, prop);
+    for (uint32_t m = 0; m < kListedModeCount; ++m) {
+      const uint32_t mode = kListedModes + kListedModeSize * m;
+      if (guest::load_u32(base, mode) != p.id) continue;
+      p.draw_word = guest::load_u32(base, mode + 8);
+      p.draw_variant = guest::load_u16(base, mode + 4);
+      break;
+    }
+    open_prop_command_list(ctx, base, prop, list);
+    ctx.r3 = 8;
+    guest::call_indirect(ctx, base, 0x8275A6E0);
+    const uint32_t node = guest::r32(ctx.r3);
+    if (node != 0) {
+      guest::store_u32(base, node, kListedClosing);
+      guest::store_u32(base, node + 4, 0);
+      animation_evaluators::append_command(base, list, node);
+    }
+    queue_prop_model_draw(ctx, base, prop, list);
+  }
+}
+
+// No prop walk of its own: the animated objects and the listed props alone.
+constexpr PropDrawRow kPropSceneBPropDraw{
+    .prop_count = 0,
+    .exclusions = 0,
+    .exclusion_count = 0,
+    .variants = 0,
+    .variant_count = 0,
+    .miss_resets = false,
+    .highlight = Highlight::kNone,
+    .highlight_word = 0,
+    .highlight_set = {},
+    .highlight_set_count = 0,
+    .highlight_after_variant = false,
+    .draw_clears_r5 = false,
+    .after_props = prop_scene_b_listed_props,
+    .props_only = true,
+};
 
 }  // namespace
 }  // namespace velra::game::location_scenes
@@ -27,3 +111,16 @@ PPC_FUNC_IMPL(__imp__sub_82602E38) { value_method(ctx, base, kPropSceneBNothing)
 // Variant step: r3 = the scene object; the view mode picks the rate of its
 // variant set.
 PPC_FUNC_IMPL(__imp__sub_82602D08) { variant_step(ctx, base, kPropSceneBVariantStep); }
+
+// Initialise method: r3 = the scene object.
+PPC_FUNC_IMPL(__imp__sub_82602930) { scene_steps(ctx, base, kPropSceneBInitialise); }
+
+// Update method: r3 = the scene object.
+PPC_FUNC_IMPL(__imp__sub_82602B48) { scene_steps(ctx, base, kPropSceneBUpdate); }
+
+// Flipbook step: r3 = the scene object; every period-th frame the next
+// texture of the list goes into its material slot; nothing while paused.
+PPC_FUNC_IMPL(__imp__sub_82602D70) { texture_frame_anim(ctx, base, kPropSceneBFlipbook); }
+
+// Draw step: r3 = the scene object.
+PPC_FUNC_IMPL(__imp__sub_82602E40) { prop_draw(ctx, base, kPropSceneBPropDraw); }

@@ -154,6 +154,10 @@ void run(PPCContext& ctx, uint8_t* base, uint32_t object, const SceneStep& s) {
       random_start(ctx, base, one);
       break;
     }
+    case StepOp::AdvanceClock:
+      if (!paused(base))
+        store_f32(base, s.address, load_f32(base, s.address) + load_f32(base, kTimingStep));
+      break;
   }
 }
 

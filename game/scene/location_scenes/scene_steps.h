@@ -47,6 +47,7 @@ enum class StepOp : uint8_t {
   Named,             // the step's own routine
   CycleCounter,      // unpaused: the word at `address` steps modulo `count`
   RandomFrame,       // the frame animation record at `address` takes a random current frame
+  AdvanceClock,      // unpaused: the float at `address` advances by the frame time step
 };
 
 // Where a link step's value comes from.
@@ -118,6 +119,8 @@ constexpr SceneStep random_frame(uint32_t record) { return {StepOp::RandomFrame,
 constexpr SceneStep load_props_unless_null(uint32_t table, uint32_t count) {
   return {StepOp::LoadProps, table, count, 1};
 }
+// Unpaused: the float at `time` advances by the frame time step.
+constexpr SceneStep advance_clock(uint32_t time) { return {StepOp::AdvanceClock, time}; }
 }  // namespace steps
 
 // load_props that loads no prop while the scene's asset handle (+40) is 0.

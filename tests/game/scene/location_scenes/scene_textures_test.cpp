@@ -137,20 +137,26 @@ TEST_F(SceneTexturesTest, AnimationAdvancesOnCounterMultiplesOfItsPeriodAndWraps
   }
 }
 
-// PropSceneA's flipbook binds only on the frames that advance it: with a
-// period of 4 at counters 0, 4 and 8; the others leave the slot as it is.
-TEST_F(SceneTexturesTest, PropSceneAFlipbookBindsOnlyWhenItAdvances) {
-  const AnimRow row{"prop scene A", sub_826026E0, 0x82B7B360, 1};
-  std::vector<uint32_t> entries(40);
-  for (uint32_t k = 0; k < 40; ++k) entries[k] = k;
-  put_record(row, 0, entries, 4, 39, true);
-  constexpr uint32_t kUntouched = 0xDEADBEEF;
-  for (uint32_t counter = 0; counter <= 8; ++counter) {
-    put_u32(kSlots + 12, kUntouched);
-    animate(row, counter);
-    const uint32_t frame = counter / 4;  // 39 wraps to 0 at counter 0
-    EXPECT_EQ(current(row, 0), frame) << counter;
-    EXPECT_EQ(bound(0), counter % 4 == 0 ? entry_of(kSharedBundle, frame) : kUntouched) << counter;
+// The flipbooks of PropSceneA and PropSceneB bind only on the frames that
+// advance them: with a period of 4 at counters 0, 4 and 8; the others leave
+// the slot as it is.
+TEST_F(SceneTexturesTest, PropSceneFlipbooksBindOnlyWhenTheyAdvance) {
+  const AnimRow rows[] = {{"prop scene A", sub_826026E0, 0x82B7B360, 1},
+                          {"prop scene B", sub_82602D70, 0x82B7AF70, 1}};
+  for (const AnimRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<uint32_t> entries(40);
+    for (uint32_t k = 0; k < 40; ++k) entries[k] = k;
+    put_record(row, 0, entries, 4, 39, true);
+    constexpr uint32_t kUntouched = 0xDEADBEEF;
+    for (uint32_t counter = 0; counter <= 8; ++counter) {
+      put_u32(kSlots + 12, kUntouched);
+      animate(row, counter);
+      const uint32_t frame = counter / 4;  // 39 wraps to 0 at counter 0
+      EXPECT_EQ(current(row, 0), frame) << counter;
+      EXPECT_EQ(bound(0), counter % 4 == 0 ? entry_of(kSharedBundle, frame) : kUntouched)
+          << counter;
+    }
   }
 }
 
@@ -259,6 +265,7 @@ const ScreenRow kScreenRows[] = {
     {"D", sub_825D7858, 0x834BD7F0, 0x83985138, false},
     {"flipbook", sub_825DC368, 0x834BD8B4, 0x83985188, false},
     {"camera target", sub_825DDEB8, 0x834BD988, 0x8398518C, false, 960, 528},
+    {"prop scene A", sub_826020E8, 0x834BE400, 0x83985804, false},
 };
 
 TEST_F(SceneTexturesTest, ScreenTextureIsPlacedOnAPageOfTheSlotSceneObjectsArena) {
@@ -335,6 +342,7 @@ TEST_F(SceneTexturesTest, FrameTexturesResolveFromTheSharedSetOrAreZeroWithoutIt
       {"D", sub_825D7938, 0x83985134, 0x834BD750, 0x82B81EE8},
       {"flipbook", sub_825DC448, 0x83985184, 0x834BD8E8, 0x82B81308},
       {"camera target", sub_825DDF98, 0x83985198, 0x834BD9E0, 0x82B81260},
+      {"prop scene A", sub_826021C8, 0x83985800, 0x834BE360, 0x82B7B220},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
