@@ -1,14 +1,17 @@
 // PropSceneD: its 135 props and their shared-record links, the start and
 // clock of its animated object, the variant step of its animated materials
 // and the draw step of its turning element.
-#include "ppc/unbuilt_routine.h"
 #include "scene/location_scenes/poolside_transforms.h"
 #include "scene/location_scenes/prop_draw.h"
 #include "scene/location_scenes/scene_steps.h"
+#include "scene/location_scenes/variant_builder.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {
 namespace {
+
+// Thirteen rows of two materials, each with its textures A, B and C.
+constexpr VariantBuilderRow kPropSceneDVariants{0x82B7AD00, 0x839859C0, 26};
 
 using guest::load_f32;
 using guest::load_u32;
@@ -107,6 +110,5 @@ PPC_FUNC_IMPL(__imp__sub_82603680) { variant_step(ctx, base, kPropSceneDVariantS
 // Draw step: r3 = the scene object; the turning element.
 PPC_FUNC_IMPL(__imp__sub_826036F0) { prop_draw(ctx, base, kPropSceneDDraw); }
 
-// The variant builder of the class (records 0x839859C0), not translated yet:
-// it reports its call and does nothing.
-PPC_FUNC_IMPL(__imp__sub_82603990) { velra::game::unbuilt_routine(ctx, base, 0x82603990); }
+// Variant builder: r3 = the scene object; every material shows variant A.
+PPC_FUNC_IMPL(__imp__sub_82603990) { variant_builder(ctx, base, kPropSceneDVariants); }

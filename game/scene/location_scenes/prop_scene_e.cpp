@@ -1,12 +1,14 @@
 // PropSceneE: its 176 props and their shared-record links, the clock of its
 // animated object and the variant step of its model's animated materials.
-#include "ppc/unbuilt_routine.h"
 #include "scene/location_scenes/scene_steps.h"
+#include "scene/location_scenes/variant_builder.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {
 namespace {
 
+// Nine rows of three materials, each with its textures A, B and C.
+constexpr VariantBuilderRow kPropSceneEVariants{0x82B7ABA0, 0x83985B60, 27};
 constexpr uint32_t kPropSceneEAnimatedObject = 0x82E47E88;
 constexpr uint32_t kPropSceneEClock = 0x82E47EA4;
 
@@ -42,6 +44,5 @@ PPC_FUNC_IMPL(__imp__sub_82604020) { scene_clock(ctx, base, kPropSceneEClockRow)
 // variant set.
 PPC_FUNC_IMPL(__imp__sub_82604180) { variant_step(ctx, base, kPropSceneEVariantStep); }
 
-// The variant builder of the class (records 0x83985B60), not translated yet:
-// it reports its call and does nothing.
-PPC_FUNC_IMPL(__imp__sub_826042B8) { velra::game::unbuilt_routine(ctx, base, 0x826042B8); }
+// Variant builder: r3 = the scene object; every material shows variant A.
+PPC_FUNC_IMPL(__imp__sub_826042B8) { variant_builder(ctx, base, kPropSceneEVariants); }
