@@ -74,7 +74,10 @@ bool apply_draw_variant(uint8_t* base, uint32_t prop, uint32_t variants, uint32_
 
 void prop_draw(PPCContext& ctx, uint8_t* base, const PropDrawRow& row) {
   const uint32_t object = guest::r32(ctx.r3);
-  if (row.opening != nullptr) {
+  if (row.opening_call != 0) {
+    ctx.r3 = 0;
+    guest::call_indirect(ctx, base, row.opening_call);
+  } else if (row.opening != nullptr) {
     row.opening(ctx, base, object);
   } else if (!row.props_only) {
     guest::call_virtual(ctx, base, object, kScenePropDraw);

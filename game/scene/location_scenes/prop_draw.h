@@ -72,6 +72,9 @@ struct PropDrawRow {
   // The class's own step for prop i before its exclusion test (r3 = the
   // object on entry); nullptr: none.
   void (*before_prop)(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t i) = nullptr;
+  // Not 0: called with r3 = 0 in place of the object's own prop-draw method
+  // (and of `opening`).
+  uint32_t opening_call = 0;
 };
 
 // Runs a class's prop draw for the scene object in r3.

@@ -24,6 +24,7 @@ constexpr uint32_t kViewMode = 0x82E2DDD8;
 constexpr uint32_t kEffectCentreSet = 0x8262AFC8;
 constexpr uint32_t kEffectCentreApply = 0x8262AF50;
 constexpr uint32_t kRandomWord = 0x8273FA10;
+constexpr uint32_t kVariantState = 0x825ACF40;
 
 bool paused(const uint8_t* base) { return load_u32(base, kTimingPause) != 0; }
 
@@ -158,6 +159,13 @@ void run(PPCContext& ctx, uint8_t* base, uint32_t object, const SceneStep& s) {
       if (!paused(base))
         store_f32(base, s.address, load_f32(base, s.address) + load_f32(base, kTimingStep));
       break;
+    case StepOp::ViewMask:
+      store_u32(base, load_u32(base, object + 4) + kPropSize * s.count + 36, s.extra);
+      break;
+    case StepOp::VariantState:
+      ctx.r4 = load_u32(base, kViewMode);
+      call(ctx, base, kVariantState, object + 48);
+      break;
   }
 }
 
@@ -198,8 +206,8 @@ void variant_step(PPCContext& ctx, uint8_t* base, const VariantStep& step) {
   guest::Frame frame(ctx, base, 0x70);
   const uint32_t table = frame.local(0x50);
   for (uint32_t i = 0; i < 4; ++i) {
-    const uint32_t rate =
-        step.mode2 == 0 ? (i % 2 ? step.b : step.a) : (i == 2 ? step.mode2 : step.a);
+    uint32_t rate = step.mode2 == 0 ? (i % 2 ? step.b : step.a) : (i == 2 ? step.mode2 : step.a);
+    if (i == 1 && step.mode1 != 0) rate = step.mode1;
     store_f32(base, table + 4 * i, load_f32(base, rate));
   }
   uint64_t variant = guest::sign_extend(-1);

@@ -48,6 +48,8 @@ enum class StepOp : uint8_t {
   CycleCounter,      // unpaused: the word at `address` steps modulo `count`
   RandomFrame,       // the frame animation record at `address` takes a random current frame
   AdvanceClock,      // unpaused: the float at `address` advances by the frame time step
+  ViewMask,          // prop `count` (of the object's +4) takes the view mask `extra`
+  VariantState,      // the variant set at the object + 48 takes the view mode as its state
 };
 
 // Where a link step's value comes from.
@@ -121,6 +123,12 @@ constexpr SceneStep load_props_unless_null(uint32_t table, uint32_t count) {
 }
 // Unpaused: the float at `time` advances by the frame time step.
 constexpr SceneStep advance_clock(uint32_t time) { return {StepOp::AdvanceClock, time}; }
+// Word +36 of prop `prop` (the object's +4 read afresh) = `mask`.
+constexpr SceneStep view_mask(uint32_t prop, uint32_t mask) {
+  return {StepOp::ViewMask, 0, prop, mask};
+}
+// sub_825ACF40 with r3 = the object + 48 and r4 = the view-mode word.
+constexpr SceneStep variant_state() { return {StepOp::VariantState}; }
 }  // namespace steps
 
 // load_props that loads no prop while the scene's asset handle (+40) is 0.
@@ -164,6 +172,7 @@ void phase_switch(PPCContext& ctx, uint8_t* base, std::span<const PhaseCall> cal
 // view mode 2 takes the float there and the other modes `a`.
 // for `target` (r3 = the object + `record`, r4 = r5 = -1).
 // With `random_variant` r5 is instead the lowest bit of the next random word.
+// With `mode1` set, view mode 1 takes the float there (a, mode1, a, b).
 struct VariantStep {
   uint32_t a;
   uint32_t b;
@@ -171,6 +180,7 @@ struct VariantStep {
   uint32_t record;
   uint32_t mode2 = 0;
   bool random_variant = false;
+  uint32_t mode1 = 0;
 };
 void variant_step(PPCContext& ctx, uint8_t* base, const VariantStep& step);
 

@@ -22,6 +22,8 @@ struct PropVariantRow {
 const PropVariantRow kPropVariantRows[] = {
     {"B", sub_82602F58, 0x82B7B048, 0x83985810, 27},
     {"F", sub_82605F88, 0x82B7A9A8, 0x83985D18, 24},
+    {"D", sub_82603990, 0x82B7AD00, 0x839859C0, 26},
+    {"E", sub_826042B8, 0x82B7ABA0, 0x83985B60, 27},
 };
 
 class PropSceneVariantsTest : public GameTest {};
