@@ -253,7 +253,7 @@ void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& r
     deformation_jobs(ctx, base, kThreeStageDeformationMode);
     flush_render_queue(ctx, base);
   }
-  if (!row.apply_camera) reselect_camera(ctx, base, object);
+  if (!row.apply_camera && row.preset_before_capture) reselect_camera(ctx, base, object);
   ctx.r3 = row.effect;
   ctx.r4 = load_u32(base, row.texture_word);
   guest::call_indirect(ctx, base, kThreeStageThird);

@@ -89,6 +89,9 @@ struct ThreeStagePassRow {
   void (*object_draws)(PPCContext& ctx, uint8_t* base, uint32_t object) = nullptr;
   // After the camera restore, before the deformation jobs; or none.
   void (*before_jobs)(uint8_t* base) = nullptr;
+  // The slot's camera preset once more just before the third stage (unless
+  // the pass applies the scene camera).
+  bool preset_before_capture = true;
 };
 
 // The view record's default values: word +12 = 1, the eye at (C, C, C), the
