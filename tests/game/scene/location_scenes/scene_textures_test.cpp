@@ -45,6 +45,7 @@ const AnimRow kAnimRows[] = {
     {"B", sub_825D0768, 0x82B828C8, 2},
     {"D", sub_825D7F90, 0x82B822F0, 10},
     {"flipbook", sub_825DC970, 0x82B81468, 1},
+    {"prop scene F", sub_82605EB8, 0x82B7A988, 1},
 };
 
 class SceneTexturesTest : public GameTest {
@@ -258,6 +259,7 @@ const ScreenRow kScreenRows[] = {
     {"B", sub_825D1808, 0x834BD67C, 0x83985124, true},
     {"D", sub_825D7858, 0x834BD7F0, 0x83985138, false},
     {"flipbook", sub_825DC368, 0x834BD8B4, 0x83985188, false},
+    {"prop scene F", sub_826058B0, 0x834BE434, 0x83985D10, false},
     {"camera target", sub_825DDEB8, 0x834BD988, 0x8398518C, false, 960, 528},
 };
 
@@ -335,6 +337,7 @@ TEST_F(SceneTexturesTest, FrameTexturesResolveFromTheSharedSetOrAreZeroWithoutIt
       {"D", sub_825D7938, 0x83985134, 0x834BD750, 0x82B81EE8},
       {"flipbook", sub_825DC448, 0x83985184, 0x834BD8E8, 0x82B81308},
       {"camera target", sub_825DDF98, 0x83985198, 0x834BD9E0, 0x82B81260},
+      {"prop scene F", sub_82605990, 0x8398580C, 0x834BE468, 0x82B7A850},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
