@@ -92,12 +92,14 @@ void oscillator_step(PPCContext& ctx, uint8_t* base) {
 }
 
 // r3 = the output matrix, r4 = an oscillator: Rz(amplitude sin(turn phase /
-// period) + base) Ry(Y angle) T(position); r3 stays the output.
+// period) + base) Ry(Y angle) T(position); r3 stays the output. Single
+// precision throughout, the phase through the period's reciprocal and the
+// angle as one fused multiply-add.
 void oscillator_matrix(PPCContext& ctx, uint8_t* base) {
   const uint32_t out = r32(ctx.r3), o = r32(ctx.r4);
-  const float turn = load_f32(base, kFullTurn) * load_f32(base, o + 16) / load_f32(base, o + 20);
-  const float z_angle =
-      load_f32(base, o + 24) * crt::math_sin(ctx, base, turn) + load_f32(base, o + 28);
+  const float phase = load_f32(base, o + 16) * (1.0f / load_f32(base, o + 20));
+  const float sine = crt::math_sin(ctx, base, load_f32(base, kFullTurn) * phase);
+  const float z_angle = guest::fma(load_f32(base, o + 24), sine, load_f32(base, o + 28));
   const engine::Mat4 rz = rotation(ctx, base, kRotateZ, out, z_angle);
   const engine::Mat4 ry = rotation(ctx, base, kRotateY, out, load_f32(base, o + 32));
   const engine::Mat4 t =

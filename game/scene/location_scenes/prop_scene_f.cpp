@@ -2,7 +2,6 @@
 // set of its model's animated materials, a capture texture that a 40-frame
 // screen animation is drawn into, an off-screen character view, a model
 // instance and the oscillating and swinging elements of prop_scene_effects.
-#include "ppc/unbuilt_routine.h"
 #include "scene/location_scenes/offscreen_passes.h"
 #include "scene/location_scenes/prop_scene_effects.h"
 #include "scene/location_scenes/queue_commands.h"
@@ -209,8 +208,3 @@ PPC_FUNC_IMPL(__imp__sub_82605B38) { queue_entry(ctx, base, kPropSceneFScreenEnt
 
 // The off-screen view draw: r3 = the scene object.
 PPC_FUNC_IMPL(__imp__sub_82605C38) { three_stage_pass(ctx, base, kPropSceneFViewPass); }
-
-// The draw of the draw lists, the moving elements and one element with a
-// draw node, queueing the draw-list callback: not translated yet, it reports
-// its call and does nothing.
-PPC_FUNC_IMPL(__imp__sub_82605488) { velra::game::unbuilt_routine(ctx, base, 0x82605488); }
