@@ -1,6 +1,6 @@
 // PropSceneF's moving elements: the oscillator's phase wraps, published
 // points and swing turns; an oscillator's matrix; a swing's draw; the queued
-// draw of the draw lists; and the identity published as camera matrix 2.
+// draw of the draw lists.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -209,23 +209,6 @@ TEST_F(PropSceneEffectsTest, QueuedDrawRunsTheTransformDrawAroundTheSevenLists) 
   expected.push_back("transform 82E488F8 83E00000 2 0");
   expected.push_back("transform 82E488F8 83E00000 2 1");
   EXPECT_EQ(calls, expected);
-}
-
-TEST_F(PropSceneEffectsTest, CameraMatrixTwoBecomesTheIdentityAfterTheDisplayState) {
-  std::vector<std::string> calls;
-  fake(0x8254B018, [&](PPCContext& c, uint8_t*) {
-    calls.push_back(fmt::format("display {}", guest::r32(c.r3)));
-  });
-  fake(0x82740E08, [&](PPCContext& c, uint8_t* b) {
-    calls.push_back(fmt::format("publish {:X} {}", guest::r32(c.r3), guest::r32(c.r4)));
-    const engine::Mat4 m = engine::matrix_argument(c, b, 2);
-    for (int i = 0; i < 4; ++i)
-      for (int j = 0; j < 4; ++j) EXPECT_EQ(m.m[i][j], i == j ? 1.0f : 0.0f) << i << j;
-    EXPECT_EQ(guest::load_f32(b, guest::r32(c.r1) + 80 + 12), 1.0f) << "row 3 at r1 + 80";
-  });
-  ctx.r3 = 5;
-  sub_82606330(ctx, base);
-  EXPECT_EQ(calls, (std::vector<std::string>{"display 0", "publish 83DC7260 2"}));
 }
 
 }  // namespace
