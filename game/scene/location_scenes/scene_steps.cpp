@@ -208,6 +208,7 @@ void variant_step(PPCContext& ctx, uint8_t* base, const VariantStep& step) {
   for (uint32_t i = 0; i < 4; ++i) {
     uint32_t rate = step.mode2 == 0 ? (i % 2 ? step.b : step.a) : (i == 2 ? step.mode2 : step.a);
     if (i == 1 && step.mode1 != 0) rate = step.mode1;
+    if (step.mode2_alone != 0 && i == 2) rate = step.mode2_alone;
     store_f32(base, table + 4 * i, load_f32(base, rate));
   }
   uint64_t variant = guest::sign_extend(-1);

@@ -181,6 +181,9 @@ struct VariantStep {
   uint32_t mode2 = 0;
   bool random_variant = false;
   uint32_t mode1 = 0;
+  // Not 0: view mode 2 alone takes the float here, the other modes keep
+  // (a, b, ., b).
+  uint32_t mode2_alone = 0;
 };
 void variant_step(PPCContext& ctx, uint8_t* base, const VariantStep& step);
 

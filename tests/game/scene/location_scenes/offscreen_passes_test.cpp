@@ -463,3 +463,41 @@ TEST_F(OffscreenPassesTest, FlipbookTargetPassUsesItsOwnDefaultView) {
 
 }  // namespace
 }  // namespace velra::test
+
+namespace velra::test {
+namespace {
+
+// PropSceneF's character view: the slot's preset once, after the second
+// stage (camera 6 in the timing mode, else the current slot); its two listed
+// elements drawn at the identity; the capture straight after the flags are
+// cleared, without camera restore, deformation jobs, flush or a second preset.
+TEST_F(OffscreenPassesTest, PropSceneFViewCapturesWithoutRestoreOrSecondPreset) {
+  put_u32(0x82B7A900, 4);
+  put_u32(0x82B7A904, 1);
+  put_u32(0x83985D10, 0x83E08000);
+  put_f32(0x83985D14, 0.125f);
+  uint32_t flags_at_stage3 = 0;
+  log(0x8254C988, "stage3", {3, 4}, [&](PPCContext&, uint8_t*) { flags_at_stage3 = u32(kFlags); });
+  for (const uint32_t mode : {0u, 1u}) {
+    SCOPED_TRACE(mode);
+    put_u32(ls::kTimingModeFlag, mode);
+    run(sub_82605C38);
+    const uint32_t camera = mode != 0 ? 6 : 3;
+    std::vector<std::string> expected = {
+        entry("stage1", {0x82E28180}), entry("stage2", {0x82E28180, camera}),
+        entry("reselect", {kSceneView, 1}), entry("object_draws", {kObject})};
+    for (const uint32_t k : {4u, 1u}) {
+      expected.push_back(entry("prop_matrix", {prop(k)}));
+      expected.push_back(entry("prop_draw", {prop(k), 0}));
+    }
+    expected.push_back(entry("stage3", {0x82E28180, 0x83E08000}));
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(block, (std::vector<float>{0, 0.125f, 0, 0, 0, 1, 0, 1}));
+    EXPECT_EQ(flags_at_stage3, 0x101u);
+    for (const uint32_t k : {4u, 1u}) EXPECT_EQ(u16(prop(k) + 8), 1u) << k;
+    EXPECT_EQ(u16(prop(2) + 8), 7u) << "an element the list does not name";
+  }
+}
+
+}  // namespace
+}  // namespace velra::test

@@ -497,6 +497,21 @@ TEST_F(PropDrawTest, CameraTargetScreenCallbackDrawsProp67ClosedByItsCommand) {
   EXPECT_EQ(u32(0x83DC67F8), 1u);
 }
 
+// PropSceneF's screen callback draws element 57 the same way, closed by the
+// draw-list command.
+TEST_F(PropDrawTest, PropSceneFScreenCallbackDrawsElement57ClosedByItsCommand) {
+  put_u32(kProps + 40 * 57 + 36, 0xFFFFFFFF);
+  ctx.r3 = 1;
+  ctx.r4 = kScene;
+  sub_82605700(ctx, base);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].index, 57u);
+  EXPECT_EQ(drawn[0].variant, 2u);
+  EXPECT_EQ(u32(last_commands[0]), 0x823C03A4u);
+  EXPECT_EQ(u32(0x83DC67F4), 1u);
+  EXPECT_EQ(u32(0x83DC67F8), 1u);
+}
+
 // The swarm scene gives every prop it draws variant 2 and draw word 0, runs
 // no class method around the walk, and after it draws its five hooked props,
 // its eleven late props (excluded from the walk or not) and its closed prop.

@@ -1,7 +1,11 @@
-// The table-game text formatter's four-byte bound and the two-word reset.
+// The table-game text formatter's four-byte bound, the two-word reset and
+// the identity published as camera matrix 2.
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
+#include "core/engine/shader_state.h"
 #include "game_test.h"
 
 namespace velra::test {
@@ -73,6 +77,23 @@ TEST_F(SceneHolderTextTest, ResetClearsOnlyTheTwoWords) {
   EXPECT_EQ(u32(kHolderRecord + 4), 0u);
   EXPECT_EQ(u32(kHolderRecord + 8), 0u);
   EXPECT_EQ(u32(kHolderRecord + 12), 0x44444444u);
+}
+
+TEST_F(SceneHolderTextTest, CameraMatrixTwoBecomesTheIdentityAfterTheDisplayState) {
+  std::vector<std::string> calls;
+  fake(0x8254B018, [&](PPCContext& c, uint8_t*) {
+    calls.push_back(fmt::format("display {}", guest::r32(c.r3)));
+  });
+  fake(0x82740E08, [&](PPCContext& c, uint8_t* b) {
+    calls.push_back(fmt::format("publish {:X} {}", guest::r32(c.r3), guest::r32(c.r4)));
+    const game::engine::Mat4 m = game::engine::matrix_argument(c, b, 2);
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) EXPECT_EQ(m.m[i][j], i == j ? 1.0f : 0.0f) << i << j;
+    EXPECT_EQ(guest::load_f32(b, guest::r32(c.r1) + 80 + 12), 1.0f) << "row 3 at r1 + 80";
+  });
+  ctx.r3 = 5;
+  sub_82606330(ctx, base);
+  EXPECT_EQ(calls, (std::vector<std::string>{"display 0", "publish 83DC7260 2"}));
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ const AnimRow kAnimRows[] = {
     {"B", sub_825D0768, 0x82B828C8, 2},
     {"D", sub_825D7F90, 0x82B822F0, 10},
     {"flipbook", sub_825DC970, 0x82B81468, 1},
+    {"prop scene F", sub_82605EB8, 0x82B7A988, 1},
 };
 
 class SceneTexturesTest : public GameTest {
@@ -264,6 +265,7 @@ const ScreenRow kScreenRows[] = {
     {"B", sub_825D1808, 0x834BD67C, 0x83985124, true},
     {"D", sub_825D7858, 0x834BD7F0, 0x83985138, false},
     {"flipbook", sub_825DC368, 0x834BD8B4, 0x83985188, false},
+    {"prop scene F", sub_826058B0, 0x834BE434, 0x83985D10, false},
     {"camera target", sub_825DDEB8, 0x834BD988, 0x8398518C, false, 960, 528},
     {"prop scene A", sub_826020E8, 0x834BE400, 0x83985804, false},
 };
@@ -343,6 +345,7 @@ TEST_F(SceneTexturesTest, FrameTexturesResolveFromTheSharedSetOrAreZeroWithoutIt
       {"flipbook", sub_825DC448, 0x83985184, 0x834BD8E8, 0x82B81308},
       {"camera target", sub_825DDF98, 0x83985198, 0x834BD9E0, 0x82B81260},
       {"prop scene A", sub_826021C8, 0x83985800, 0x834BE360, 0x82B7B220},
+      {"prop scene F", sub_82605990, 0x8398580C, 0x834BE468, 0x82B7A850},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
