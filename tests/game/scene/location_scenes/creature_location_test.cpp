@@ -171,6 +171,7 @@ TEST_F(CreatureLocationTest, QueueCommandsAndTheirScreenTexture) {
       {"main view", sub_826094D0, 5, 0xFFFFFFFF, 0x826093C0, 0, 19},
       {"second view, this location", sub_826095A8, 5, 0xFFFFFFFF, 0x82609448, 0, 19},
       {"second view, another", sub_826095A8, 5, 0xFFFFFFFF, 0x826093C0, 0, 18},
+      {"emitter draw", sub_826238A0, 5, 0, 0x825F6B50, 0, 19},
   };
   put_u32(0x82E2DDD0, 19);
   for (const Case& c : cases) {
