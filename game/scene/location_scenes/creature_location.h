@@ -136,3 +136,19 @@ inline bool scene_number_plays(const uint8_t* base, uint16_t number) {
 bool camera_condition(const uint8_t* base);
 
 }  // namespace velra::game::location_scenes::creature_location
+
+namespace velra::game::location_scenes::creature_location {
+
+// Binds the scene-217 model's instance: when the model is bound to its
+// asset, the instance h of asset 788's sound-manager slot (slot + 12) takes
+// the companion record, the model's resource and the matrix block, and then
+// the 64 bytes at 0x833B7340 as its placement. Returns h, or false (nothing
+// done) when the model is not bound.
+bool bind_scene217_instance(PPCContext& ctx, uint8_t* base, int32_t& handle);
+
+// The instance record of handle h (h not negative).
+inline uint32_t model_instance(int32_t handle) {
+  return kModelInstances + kModelInstanceSize * static_cast<uint32_t>(handle);
+}
+
+}  // namespace velra::game::location_scenes::creature_location
