@@ -6,6 +6,7 @@
 // model and the texture-cycle table.
 #include "core/engine/shader_state.h"
 #include "scene/location_scenes/creature_location.h"
+#include "scene/location_scenes/model_instance.h"
 #include "scene/location_scenes/scene_steps.h"
 #include "scene/location_scenes/scene_textures.h"
 #include "scene/location_scenes/sub_object_draw.h"
@@ -46,7 +47,6 @@ constexpr uint32_t kCreaturePlacement = 0x8260BE30;
 constexpr uint32_t kScene217Test = 0x8260C4E0;
 constexpr uint32_t kScene217Start = 0x8260C608;
 constexpr uint32_t kTextureCycleSetup = 0x82608418;
-constexpr uint32_t kModelSetup = 0x825A5678;
 constexpr uint32_t kInstancePublished = 0x839850A4;
 constexpr uint32_t kLocationRecords = 0x833B88B8;  // 12 bytes per slot
 constexpr uint32_t kTextureCycleEntries = 0x82B79D80;
@@ -222,6 +222,8 @@ void chain_flipbooks(uint8_t* base, uint32_t records) {
     store_u32(base, records + 32 * f + 28, (x + kOffsets[f - 1]) % 160);
 }
 
+constexpr ModelInstanceRow kScene217ModelRow{.record = kScene217Model, .asset = 788};
+
 constexpr RandomStartRow kFlipbookStartRow{
     .records = kFlipbooks, .count = kFlipbookCount, .chain = chain_flipbooks};
 
@@ -233,16 +235,7 @@ void flipbook_start(PPCContext& ctx, uint8_t* base, uint32_t object) {
 // The scene-217 model set up from asset 788 at the identity, its instance
 // bound and flagged, placed at matrix 5 of the matrix block.
 void scene217_start(PPCContext& ctx, uint8_t* base) {
-  {
-    guest::Frame frame(ctx, base, 0xA0);
-    engine::Mat4 identity{};
-    for (int i = 0; i < 4; ++i) identity.m[i][i] = 1.0f;
-    engine::pass_matrix_in_slots(ctx, base, frame.sp(), identity, 3);
-    for (uint32_t n = 11; n <= 14; ++n) guest::set_stack_arg(base, frame.sp(), n, uint32_t{0});
-    ctx.r4 = 788;
-    ctx.r5 = 0;
-    call(ctx, base, kModelSetup, kScene217Model);
-  }
+  model_instance(ctx, base, kScene217ModelRow);
   int32_t handle = -1;
   if (!bind_scene217_instance(ctx, base, handle)) return;
   if (handle >= 0 && load_u32(base, model_instance(handle) + 64) != 0)
