@@ -8,6 +8,7 @@
 // addresses; the methods read them there.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "guest.h"
@@ -130,14 +131,16 @@ inline bool scene_number_plays(const uint8_t* base, uint16_t number) {
   return scene_plays(base) && guest::load_u16(base, kSceneNumber) == number;
 }
 
+// The four floats of a guest vector.
+inline std::array<float, 4> load_vector(const uint8_t* base, uint32_t address) {
+  return {guest::load_f32(base, address), guest::load_f32(base, address + 4),
+          guest::load_f32(base, address + 8), guest::load_f32(base, address + 12)};
+}
+
 // The camera condition of the draws and the camera preset: the byte
 // 0x82E54009 is 4, track slot 6 of the timeline player is active and the
 // word 0x839BC4BC is 6.
 bool camera_condition(const uint8_t* base);
-
-}  // namespace velra::game::location_scenes::creature_location
-
-namespace velra::game::location_scenes::creature_location {
 
 // Binds the scene-217 model's instance: when the model is bound to its
 // asset, the instance h of asset 788's sound-manager slot (slot + 12) takes

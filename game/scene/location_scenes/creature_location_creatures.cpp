@@ -61,9 +61,6 @@ float random_unit(PPCContext& ctx, uint8_t* base) {
   return static_cast<float>(ctx.f1);
 }
 
-Vec4 load_vec(const uint8_t* base, uint32_t a) {
-  return {load_f32(base, a), load_f32(base, a + 4), load_f32(base, a + 8), load_f32(base, a + 12)};
-}
 void store_vec(uint8_t* base, uint32_t a, const Vec4& v) {
   for (uint32_t k = 0; k < 4; ++k) store_f32(base, a + 4 * k, v[k]);
 }
@@ -116,7 +113,7 @@ void scatter_on_ring(PPCContext& ctx, uint8_t* base) {
   const uint32_t block = (frame.local(0x50) + 15) & ~15u;
   const float k = zero(base);
   for (uint32_t i = 0; i < kCreatureCount; ++i) {
-    const Vec4 p = load_vec(base, kTrackedPoint);
+    const Vec4 p = load_vector(base, kTrackedPoint);
     const float d =
         guest::fma(random_unit(ctx, base), load_f32(base, kRingSpread), load_f32(base, kRingBase));
     const float angle = random_unit(ctx, base) * load_f32(base, kFullAngle);
@@ -186,8 +183,8 @@ void creature_step(PPCContext& ctx, uint8_t* base, uint32_t record) {
 
   // Flight from the tracked point, measured over the ground plane.
   const float c1 = load_f32(base, kUnit);
-  const Vec4 p = load_vec(base, kTrackedPoint);
-  const Vec4 pos = load_vec(base, record + kCreaturePosition);
+  const Vec4 p = load_vector(base, kTrackedPoint);
+  const Vec4 pos = load_vector(base, record + kCreaturePosition);
   const Vec4 d{(p[0] - pos[0]) * c1, (p[1] - pos[1]) * k, (p[2] - pos[2]) * c1,
                (p[3] - pos[3]) * k};
   const float length = scene_timeline::lane_length3(d);
@@ -206,14 +203,14 @@ void creature_step(PPCContext& ctx, uint8_t* base, uint32_t record) {
 
   guest::Frame frame(ctx, base, 0xA0);
   const uint32_t block = (frame.local(0x50) + 15) & ~15u;
-  const Vec4 heading = load_vec(base, record + kCreatureHeading);
+  const Vec4 heading = load_vector(base, record + kCreatureHeading);
   const uint32_t world = record + kCreatureMatrix;
   engine::store_mat4(base, world, rotation(ctx, base, kRotationX, block, heading[0]));
   const Mat4 ry = rotation(ctx, base, kRotationY, block, heading[1]);
   engine::store_mat4(base, world, engine::multiply(engine::load_mat4(base, world), ry));
   const Mat4 rz = rotation(ctx, base, kRotationZ, block, heading[2]);
   engine::store_mat4(base, world, engine::multiply(engine::load_mat4(base, world), rz));
-  const Vec4 at = load_vec(base, record + kCreaturePosition);
+  const Vec4 at = load_vector(base, record + kCreaturePosition);
   const Mat4 translation{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {at[0], at[1], at[2], 1}}};
   engine::store_mat4(base, world, engine::multiply(engine::load_mat4(base, world), translation));
 }
@@ -239,7 +236,7 @@ void creatures_frame(PPCContext& ctx, uint8_t* base, uint32_t object) {
   for (int e = 0; e < 4; ++e) {
     ctx.r3 = kEffectId;
     ctx.f1 = load_f32(base, kEffectParameter);
-    engine::set_vreg(ctx, 1, load_vec(base, kScene124Place));
+    engine::set_vreg(ctx, 1, load_vector(base, kScene124Place));
     engine::set_vreg(ctx, 2, {k, load_f32(base, kEffectDirectionY), k, k});
     guest::call_indirect(ctx, base, kSpawnEffect);
   }

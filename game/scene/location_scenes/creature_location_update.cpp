@@ -52,12 +52,8 @@ void instance_call(PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t han
   guest::call_indirect(ctx, base, target);
 }
 
-Vec4 load_vec(const uint8_t* base, uint32_t a) {
-  return {load_f32(base, a), load_f32(base, a + 4), load_f32(base, a + 8), load_f32(base, a + 12)};
-}
-
 float distance(const uint8_t* base, uint32_t point, const Vec4& camera) {
-  const Vec4 p = load_vec(base, point);
+  const Vec4 p = load_vector(base, point);
   return scene_timeline::lane_length3(
       {p[0] - camera[0], p[1] - camera[1], p[2] - camera[2], p[3] - camera[3]});
 }
@@ -124,7 +120,7 @@ void effect_point(PPCContext& ctx, uint8_t* base, uint32_t object) {
   if (load_u32(base, kEventActive) != 0) {
     const uint32_t id = load_u32(base, kEventId);
     if (id == 6) {
-      const Vec4 camera = load_vec(base, kCameraPosition);
+      const Vec4 camera = load_vector(base, kCameraPosition);
       const bool first =
           distance(base, kSecondTrackedPoint, camera) > distance(base, kTrackedPoint, camera);
       const uint32_t point = first ? kTrackedPoint : kSecondTrackedPoint;
