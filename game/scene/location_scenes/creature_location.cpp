@@ -31,6 +31,7 @@ constexpr SubObjectDrawRow kHighlightedDraw{.marks = PartMarks::kHighlight,
 constexpr SubObjectDrawRow kPlainDraw{.marks = PartMarks::kPlain, .lookup = kDrawSettingLookup};
 constexpr SubObjectDrawRow kPlacedAtIdentityDraw{.lookup = kDrawSettingLookup,
                                                  .identity_matrix = true};
+constexpr SubObjectDrawRow kPlacedDraw{.fixed_variant = 2, .identity_matrix = true};
 constexpr SubObjectDrawRow kDefaultDraw{
     .fixed_variant = 1, .identity_matrix = true, .reset_after = false};
 
@@ -72,11 +73,14 @@ PPC_FUNC_IMPL(__imp__sub_82607610) { ctx.r3 = camera_condition(base) ? 1 : 0; }
 
 // Draw settings of a prop from the location's table.
 PPC_FUNC_IMPL(__imp__sub_82607230) { variant_lookup(ctx, base, kDrawSettingRow); }
-// Special draws: highlighted, plain, placed at the identity; the default draw.
+// Special draws: highlighted, plain, at the identity with the draw settings;
+// the default draw.
 PPC_FUNC_IMPL(__imp__sub_82607380) { sub_object_draw(ctx, base, kHighlightedDraw); }
 PPC_FUNC_IMPL(__imp__sub_826073E8) { sub_object_draw(ctx, base, kPlainDraw); }
 PPC_FUNC_IMPL(__imp__sub_82607530) { sub_object_draw(ctx, base, kPlacedAtIdentityDraw); }
 PPC_FUNC_IMPL(__imp__sub_826072A8) { sub_object_draw(ctx, base, kDefaultDraw); }
+// The placed draw: variant 2 at the identity.
+PPC_FUNC_IMPL(__imp__sub_82607450) { sub_object_draw(ctx, base, kPlacedDraw); }
 
 // Render-queue commands: the full-screen pass of the main and of the second
 // draw, each with its screen texture, and the composite-model view.

@@ -133,6 +133,7 @@ TEST_F(CreatureLocationTest, SpecialDrawsSetTheirStateAroundTheDraw) {
       {"plain", sub_826073E8, 1, {0}, {2, 0x99, false, 0}, 0, 0},
       {"at the identity", sub_82607530, 1, {}, {2, 0x99, true, 1}, 1, 0},
       {"default", sub_826072A8, 0, {}, {1, 0, false, 1}, 0, 1},
+      {"placed", sub_82607450, 1, {}, {2, 0, true, 1}, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
