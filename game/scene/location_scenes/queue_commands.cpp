@@ -15,6 +15,10 @@ void queue_entry(PPCContext& ctx, uint8_t* base, const QueueEntryRow& row) {
   const uint32_t object = guest::r32(ctx.r3);
   render_helpers::QueuedEntry e;
   e.callback = row.callback;
+  if (row.local_callback != 0 &&
+      guest::load_u32(base, 0x82E2DDD0) == guest::load_u32(base, object + 32)) {
+    e.callback = row.local_callback;
+  }
   e.argument = row.zero_argument ? 0 : object;
   e.flags = 0xFFFF;
   e.word14 = 0;

@@ -23,6 +23,9 @@ struct QueueEntryRow {
   uint32_t position = 0;
   // The command's argument is 0 instead of the scene object.
   bool zero_argument = false;
+  // Not 0: the callback instead of `callback` while the timing block's
+  // location code word (0x82E2DDD0) equals the object's +32.
+  uint32_t local_callback = 0;
 };
 
 // Queues the row's command for the scene object in r3. A full ring or list
