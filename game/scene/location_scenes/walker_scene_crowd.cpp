@@ -190,7 +190,8 @@ PPC_FUNC_IMPL(__imp__sub_82611B50) {
       ctx.r5 = load_u32(base, crowd + wk::kCrowdModel);
       ctx.r6 = load_u32(base, crowd + wk::kCrowdSecondModel);
       ctx.r7 = load_u32(base, wk::kBoneBlocks) + wk::kBoneBlockSize * i;
-      ctx.r8 = paths == 0 ? 0 : crowd + wk::kCrowdPaths + wk::kPathSize * (i % paths);
+      ctx.r8 =
+          paths == 0 ? 0 : load_u32(base, crowd + wk::kCrowdPaths) + wk::kPathSize * (i % paths);
       call(ctx, base, kWalkerSetup);
     }
     store_u32(base, crowd + wk::kCrowdBuilt, 1);

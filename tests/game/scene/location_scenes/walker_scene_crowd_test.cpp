@@ -67,7 +67,7 @@ class WalkerCrowdTest : public GameTest {
 TEST_F(WalkerCrowdTest, WalkersTakePathsByRemainderAndNoPathsGiveNone) {
   struct Case {
     uint32_t paths;
-    std::vector<uint32_t> expected;  // path record offsets from crowd +40
+    std::vector<uint32_t> expected;  // path record numbers
   };
   const Case cases[] = {
       {3, {0, 1, 2, 0, 1, 2, 0, 1, 2, 0}},
@@ -82,12 +82,13 @@ TEST_F(WalkerCrowdTest, WalkersTakePathsByRemainderAndNoPathsGiveNone) {
     put_u32(kCrowd + 56, 0);
     put_u32(kCrowd + 36, 10);
     put_u32(kCrowd + 44, c.paths);
+    put_u32(kCrowd + 40, kPaths);
     ctx.r3 = kCrowd;
     ctx.r4 = 0x83E20000;
     sub_82611B50(ctx, base);
     ASSERT_EQ(got.size(), 10u);
     for (uint32_t i = 0; i < 10; ++i) {
-      const uint32_t want = c.paths == 0 ? 0 : kCrowd + 40 + 24 * c.expected[i];
+      const uint32_t want = c.paths == 0 ? 0 : kPaths + 24 * c.expected[i];
       EXPECT_EQ(got[i], want) << c.paths << " walker " << i;
     }
     EXPECT_EQ(u32(kCrowd + 56), 1u);
