@@ -99,35 +99,28 @@ void reduced_draw_rest(PPCContext& ctx, uint8_t* base, uint32_t scene) {
   call_on(ctx, base, 0x825AE108, kAnimatedObject);
 }
 
-constexpr ls::PropDrawRow kFullDraw{.prop_count = 0,
-                                    .exclusions = 0,
-                                    .exclusion_count = 0,
-                                    .variants = 0,
-                                    .variant_count = 0,
-                                    .miss_resets = false,
-                                    .highlight = ls::Highlight::kNone,
-                                    .highlight_word = 0,
-                                    .highlight_set = {},
-                                    .highlight_set_count = 0,
-                                    .highlight_after_variant = false,
-                                    .draw_clears_r5 = true,
-                                    .after_props = full_draw_rest,
-                                    .opening = walker_items};
-constexpr ls::PropDrawRow kReducedDraw{.prop_count = 0,
-                                       .exclusions = 0,
-                                       .exclusion_count = 0,
-                                       .variants = 0,
-                                       .variant_count = 0,
-                                       .miss_resets = false,
-                                       .highlight = ls::Highlight::kNone,
-                                       .highlight_word = 0,
-                                       .highlight_set = {},
-                                       .highlight_set_count = 0,
-                                       .highlight_after_variant = false,
-                                       .draw_clears_r5 = true,
-                                       .after_props = reduced_draw_rest,
-                                       .opening = walker_items,
-                                       .view_mode_transform = false};
+// The walker's draws: the items through the opening, no props of the
+// engine's own, then the draw's own steps.
+constexpr ls::PropDrawRow walker_draw(void (*rest)(PPCContext&, uint8_t*, uint32_t),
+                                      bool view_mode_transform) {
+  return {.prop_count = 0,
+          .exclusions = 0,
+          .exclusion_count = 0,
+          .variants = 0,
+          .variant_count = 0,
+          .miss_resets = false,
+          .highlight = ls::Highlight::kNone,
+          .highlight_word = 0,
+          .highlight_set = {},
+          .highlight_set_count = 0,
+          .highlight_after_variant = false,
+          .draw_clears_r5 = true,
+          .after_props = rest,
+          .opening = walker_items,
+          .view_mode_transform = view_mode_transform};
+}
+constexpr ls::PropDrawRow kFullDraw = walker_draw(full_draw_rest, true);
+constexpr ls::PropDrawRow kReducedDraw = walker_draw(reduced_draw_rest, false);
 
 constexpr ls::QueueEntryRow kFirstScreen{
     .list = 3, .word = 0, .callback = 0x8260DE90, .then_draw_step = 0};
