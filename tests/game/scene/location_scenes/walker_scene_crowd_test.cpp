@@ -310,3 +310,53 @@ TEST_F(WalkerCrowdTest, CallTimerPlaysAtZeroAndVoicesFollowTheWalker) {
 
 }  // namespace
 }  // namespace velra::test
+
+namespace velra::test {
+namespace {
+
+TEST_F(WalkerCrowdTest, ScriptedSceneOpeningHoldsTheCrowdStill) {
+  put_f32(0x821CE5A0, 5.0f);
+  put_f32(0x821CE354, 100.0f);
+  const uint32_t timeline = 0x839BC0F0, tracks = 0x83E60000;
+  put_u32(timeline + 968, 2);
+  put_u32(timeline + 928, tracks);
+  put_u32(tracks + 4144 * 2 + 3620, 1);
+  put_u32(tracks + 4144 * 2 + 3580, 3);
+  put_u8(0x833B4C68, 1);
+  put_u16(0x833B4C6E, 43);
+  struct Case {
+    float clock;
+    uint32_t state;
+    uint32_t result;
+  };
+  for (const Case& c : {Case{120.0f, 3, 0}, Case{150.0f, 3, 1}, Case{120.0f, 2, 1}}) {
+    put_f32(0x833B4C84, c.clock);
+    put_u32(tracks + 4144 * 2 + 3580, c.state);
+    put_u32(walker(0) + 300, 0);
+    ctx.r3 = walker(0);
+    ctx.r6 = 0;
+    sub_82610E78(ctx, base);  // both references at the walker
+    EXPECT_EQ(uint32_t(ctx.r3), c.result) << c.clock << " " << c.state;
+    EXPECT_EQ(u32(walker(0) + 300), c.result) << c.clock;
+  }
+}
+
+TEST_F(WalkerCrowdTest, ReferencesTakeTheListenerAndTheShownCharacterAtHeightZero) {
+  put_f32(0x823E9434, 0.0f);
+  put_f32(0x821CE340, 9999.0f);
+  put_f32(0x839BC3F0, 3.0f);
+  put_f32(0x839BC3F4, 8.0f);
+  put_f32(0x833B8520 + 12, 4.0f);
+  put_f32(0x833B8520 + 20, 6.0f);
+  for (uint8_t shown : {1, 0}) {
+    put_u8(0x833B8520 + 10, shown);
+    sub_82611A50(ctx, base);
+    EXPECT_FLOAT_EQ(f32(kCrowd), 3.0f);
+    EXPECT_FLOAT_EQ(f32(kCrowd + 4), 0.0f);
+    EXPECT_FLOAT_EQ(f32(kCrowd + 16), shown ? 4.0f : 9999.0f);
+    EXPECT_FLOAT_EQ(f32(kCrowd + 24), shown ? 6.0f : 9999.0f);
+  }
+}
+
+}  // namespace
+}  // namespace velra::test

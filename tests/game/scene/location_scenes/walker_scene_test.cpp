@@ -210,3 +210,62 @@ TEST_F(WalkerSceneTest, StaticRecordAndScene219Test) {
 
 }  // namespace
 }  // namespace velra::test
+
+namespace velra::test {
+namespace {
+
+class WalkerEnterTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    for (uint32_t s = 0; s < 8; ++s) put_u32(kSceneTable + 4 * s, kCodeBase + 0x100 + 0x10 * s);
+    put_u32(kScene, kSceneTable);
+    // Slot 1 takes r4 bytes at the cursor.
+    fake(kCodeBase + 0x110, [this](PPCContext& c, uint8_t* b) {
+      guest::store_u32(b, kScene + 16, guest::load_u32(b, kScene + 16) + uint32_t(c.r4));
+    });
+    fake(
+        kCodeBase + 0x100, +[](PPCContext&, uint8_t*) {});
+    fake(kCodeBase + 0x130,
+         [this](PPCContext& c, uint8_t*) { loaded.push_back((uint32_t(c.r3) - 0x82E4A110) / 40); });
+    for (uint32_t i = 0; i < 140; ++i) put_u32(0x82E4A110 + 40 * i, kSceneTable);
+    for (uint32_t a : {0x8260F6D0u, 0x825B97C0u, 0x8260F9B0u, 0x8260E390u, 0x826102B0u, 0x82610380u,
+                       0x82610450u}) {
+      fake(
+          a, +[](PPCContext&, uint8_t*) {});
+    }
+    fake(
+        0x825D2C10, +[](PPCContext& c, uint8_t*) { c.r3 = 0x83E70000; });
+    fake(
+        0x82673768, +[](PPCContext& c, uint8_t*) { c.r3 = 0x40; });
+  }
+  static constexpr uint32_t kScene = 0x83E60000;
+  static constexpr uint32_t kSceneTable = 0x83E61000;
+  std::vector<uint32_t> loaded;
+};
+
+TEST_F(WalkerEnterTest, ItemsOnceInOrderEmitterSlotsAndConsecutiveBlocks) {
+  put_u32(kScene + 36, 3);
+  put_u32(kScene + 16, 0x1000);
+  put_u32(0x82E4C268, 1);
+  ctx.r3 = kScene;
+  sub_8260CB90(ctx, base);
+  ASSERT_EQ(loaded.size(), 140u);
+  for (uint32_t i = 0; i < 140; ++i) EXPECT_EQ(loaded[i], i);
+  EXPECT_EQ(u32(kScene + 24), 0x02553810u);
+  EXPECT_EQ(u32(kScene + 28), 0x0002A360u);
+  // Slot 3's emitter pool words.
+  EXPECT_EQ(u32(0x839866B0), 0x83E70000u);
+  EXPECT_EQ(u32(0x839866B8), 512u);
+  EXPECT_EQ(u32(0x839866D4), 1u);
+  // The cursor after the first commit and the emitter lists.
+  const uint32_t before = 0x1000 + 0x2A360 + 0x40;
+  EXPECT_EQ(u32(0x83986084), before);
+  EXPECT_EQ(u32(0x83986088), before + 8832);
+  EXPECT_EQ(u32(kScene + 16), before + 8832 + 1472);
+  EXPECT_EQ(u32(0x82E4C268), 0u);
+  EXPECT_EQ(u32(0x82E4B9D4), kScene);
+}
+
+}  // namespace
+}  // namespace velra::test
