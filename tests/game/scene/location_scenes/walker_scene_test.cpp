@@ -269,3 +269,41 @@ TEST_F(WalkerEnterTest, ItemsOnceInOrderEmitterSlotsAndConsecutiveBlocks) {
 
 }  // namespace
 }  // namespace velra::test
+
+namespace velra::test {
+namespace {
+
+TEST_F(WalkerSceneTest, PropGroupFadeTableAndScriptedSceneModels) {
+  put_f32(0x821CE4BC, 0.5f);
+  put_f32(0x823E9434, 0.0f);
+  put_u32(0x82E4BB30, 0x83E09000);
+  put_u32(0x834BF0B0, 0xDEADBEEF);  // the word after the table
+  put_u32(kScene + 4, 0x83E0A000);
+  fake(
+      0x825B1990, +[](PPCContext& c, uint8_t*) { c.r3 = 0x300; });
+  std::vector<std::pair<uint32_t, uint32_t>> models;
+  fake(0x825A5530,
+       [&](PPCContext& c, uint8_t*) { models.emplace_back(uint32_t(c.r3), uint32_t(c.r4)); });
+  ctx.r3 = kScene;
+  sub_8260F9B0(ctx, base);
+  EXPECT_FLOAT_EQ(f32(0x83E09000), 0.5f);
+  EXPECT_FLOAT_EQ(f32(0x834BE7E0), 0.0f);
+  EXPECT_FLOAT_EQ(f32(0x834BE7E0 + 16 * 140), 70.0f);
+  EXPECT_EQ(u32(0x834BF0B0), 0xDEADBEEFu);
+  EXPECT_EQ(models, (std::vector<std::pair<uint32_t, uint32_t>>{{0x82E4BB80, 0x83E0A000 + 4360},
+                                                                {0x82E4BCD0, 0x83E0A000 + 4400}}));
+  EXPECT_TRUE(called(kFakeSlot));  // the group's bytes committed
+
+  std::vector<uint32_t> assets;
+  fake(0x825A5678, [&](PPCContext& c, uint8_t*) {
+    assets.push_back(uint32_t(c.r4));
+    EXPECT_EQ(uint32_t(c.r5), 0u);
+  });
+  sub_826102B0(ctx, base);
+  sub_82610380(ctx, base);
+  sub_82610450(ctx, base);
+  EXPECT_EQ(assets, (std::vector<uint32_t>{782, 780, 786}));
+}
+
+}  // namespace
+}  // namespace velra::test
