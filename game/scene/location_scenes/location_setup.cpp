@@ -25,6 +25,7 @@ uint32_t relative(const uint8_t* base, uint32_t record, uint32_t word) {
 }  // namespace
 
 void ground_stage(PPCContext& ctx, uint8_t* base, const GroundStage& stage) {
+  if (stage.needs_block && location_block(base) == 0) return;
   const uint32_t header = relative(base, location_block(base), stage.header);
   guest::Frame frame(ctx, base, 0x70);
   ctx.r4 = relative(base, header, 0);
@@ -49,6 +50,7 @@ void ground_stage(PPCContext& ctx, uint8_t* base, const GroundStage& stage) {
 
 void location_setup(PPCContext& ctx, uint8_t* base, const LocationSetupRow& row) {
   guest::store_u32(base, scn::kSceneSwitchMask, scn::kSceneSwitchDefault);
+  if (row.ground.needs_block && location_block(base) == 0) return;
   ground_stage(ctx, base, row.ground);
   const uint32_t header = relative(base, location_block(base), row.ground.header);
   guest::store_u32(base, kConditionList + scn::kSwitchListVertices, relative(base, header, 3));

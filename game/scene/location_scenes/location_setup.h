@@ -36,6 +36,8 @@ struct GroundStage {
   uint32_t grid_columns;         // r10
   uint32_t grid_rows;            // the first stack argument word (r1 + 84), also in r8
   bool grid_word_in_r9 = false;  // r9 of the grid call = the header's third offset word
+  // A slot without a data block (pointer 0) hands nothing to the service.
+  bool needs_block = false;
 };
 
 // A class's set-up: the condition word is reset to condition 1 alone, the

@@ -224,7 +224,9 @@ void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& r
     store_f32(base, frame.local(kStageFloats + 4), zero);
     ctx.r6 = frame.local(kStageFloats + (row.stage_floats == StageFloats::kZero ? 4 : 0));
   }
-  if (row.apply_camera || row.current_camera)
+  if (row.fixed_camera)
+    ctx.r5 = row.camera;
+  else if (row.apply_camera || row.current_camera)
     ctx.r5 = guest::sign_extend(-1);
   else
     ctx.r5 = load_u32(base, kTimingModeFlag) != 0 ? kModeCameraIndex
@@ -238,8 +240,7 @@ void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& r
   store_u32(base, kPassDrawFlags, load_u32(base, kPassDrawFlags) | kPassDrawFlagBits);
   if (row.own_draws) guest::call_virtual(ctx, base, object, kPassPropsSlot);
   if (row.after_own_draws != nullptr) row.after_own_draws(ctx, base, object);
-  for (uint32_t i = 0; i < row.prop_count; ++i) {
-    const uint32_t index = load_u32(base, row.prop_indices + 4 * i);
+  const auto draw_prop = [&](uint32_t index) {
     const uint32_t prop_address =
         guest::at<LocationSceneObject>(base, object).props + kPropSize * index;
     auto& prop = guest::at<ScenePropObject>(base, prop_address);
@@ -256,9 +257,21 @@ void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& r
     guest::call_indirect(ctx, base, kQueuePropDraw);
     prop.draw_variant = row.props_after_variant;
     prop.draw_word = 0;
+  };
+  for (uint32_t i = 0; i < row.prop_count; ++i) {
+    const uint32_t index = load_u32(base, row.prop_indices + 4 * i);
+    if (row.skip_prop != nullptr && row.skip_prop(ctx, base, index)) continue;
+    draw_prop(index);
+  }
+  if (row.extra_prop != nullptr) {
+    const int32_t index = row.extra_prop(base);
+    if (index >= 0) draw_prop(static_cast<uint32_t>(index));
   }
   if (row.after_props != nullptr) row.after_props(ctx, base);
   if (row.preset_first) {
+    if (row.clear_flags_before_third) {
+      store_u32(base, kPassDrawFlags, load_u32(base, kPassDrawFlags) & ~kPassDrawFlagBits);
+    }
     ctx.r3 = row.effect;
     ctx.r4 = load_u32(base, row.texture_word);
     guest::call_indirect(ctx, base, kThreeStageThird);

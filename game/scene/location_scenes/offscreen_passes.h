@@ -118,8 +118,19 @@ struct ThreeStagePassRow {
   // With restore_and_flush: the camera restore and the deformation jobs before
   // the flush (false: the flush alone).
   bool restore_and_jobs = true;
-  // The slot's camera preset again before the third stage.
+  // The second stage takes this camera slot instead of the timing block's
+  // choice (and, with apply_camera, instead of -1).
+  bool fixed_camera = false;
+  uint32_t camera = 0;
+  // The slot's camera preset again just before the third stage.
   bool preset_before_capture = true;
+  // With preset_first, the flag bits are cleared before the third stage.
+  bool clear_flags_before_third = false;
+  // When set, a listed prop it names is left out this pass.
+  bool (*skip_prop)(PPCContext& ctx, uint8_t* base, uint32_t index) = nullptr;
+  // When set, a prop drawn after the list like the listed ones: its index,
+  // or -1 for none this pass.
+  int32_t (*extra_prop)(const uint8_t* base) = nullptr;
 };
 
 // The view record's default values: word +12 = 1, the eye at (C, C, C), the

@@ -67,6 +67,20 @@ void screen_prop_callback(PPCContext& ctx, uint8_t* base, const ScreenPropCallba
   const uint32_t list = frame.local(0x70);
   ctx.r3 = kRenderContext;
   sub_8273CA00(ctx, base);
+  const engine::Mat4 identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  if (row.plain_prop != kNoPlainProp) {
+    const uint32_t plain = scene_prop(base, object, row.plain_prop);
+    engine::pass_matrix(ctx, base, identity, 1);
+    guest::store_u32(base, frame.local(100), 0);
+    guest::call_virtual(ctx, base, plain, kPropSetMatrix);
+    auto& p = guest::at<ScenePropObject>(base, plain);
+    p.draw_word = 0;
+    p.draw_variant = kHighlightVariant;
+    ctx.r3 = plain;
+    ctx.r5 = 0;
+    ctx.f1 = guest::load_f32(base, kPropDrawUnit);
+    guest::call_indirect(ctx, base, 0x825B4458);
+  }
 
   const uint32_t frame_number = guest::load_u32(base, row.frame_word);
   ctx.r3 = guest::load_u32(base, row.frame_textures + 4 * frame_number);
@@ -80,8 +94,7 @@ void screen_prop_callback(PPCContext& ctx, uint8_t* base, const ScreenPropCallba
 
   const uint32_t index = row.prop_word != 0 ? guest::load_u32(base, row.prop_word) : row.prop;
   const uint32_t prop = scene_prop(base, object, index);
-  engine::pass_matrix(ctx, base,
-                      engine::Mat4{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}, 1);
+  engine::pass_matrix(ctx, base, identity, 1);
   guest::store_u32(base, frame.local(100), 0);
   guest::call_virtual(ctx, base, prop, kPropSetMatrix);
   auto& p = guest::at<ScenePropObject>(base, prop);

@@ -61,7 +61,11 @@ struct ScreenPropCallbackRow {
   // A failed closing-command allocation is appended all the same (the list's
   // last word becomes 0); otherwise nothing is appended.
   bool append_failed;
+  // Not kNoPlainProp: this prop is first drawn once on its own at the
+  // identity (draw variant 2, draw word 0) before the pass.
+  uint32_t plain_prop = 0xFFFFFFFF;
 };
+constexpr uint32_t kNoPlainProp = 0xFFFFFFFF;
 void screen_prop_callback(PPCContext& ctx, uint8_t* base, const ScreenPropCallbackRow& row);
 
 }  // namespace velra::game::location_scenes

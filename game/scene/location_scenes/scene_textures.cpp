@@ -121,6 +121,7 @@ void texture_frame_anim(PPCContext& ctx, uint8_t* base, const TextureFrameAnimRo
     const uint32_t counter = guest::load_u32(base, object + kObjectFrameCounter);
     if (checked_remainder(ctx, counter, anim.period) == 0) {
       anim.current = checked_remainder(ctx, anim.current + 1, anim.frame_count);
+      if (row.no_frames_show_first && anim.frame_count == 0) anim.current = 0;
     } else if (row.bind_on_advance_only) {
       continue;
     }
@@ -143,6 +144,7 @@ void random_start(PPCContext& ctx, uint8_t* base, const RandomStartRow& row) {
     sub_8273FA10(ctx, base);
     auto& anim = guest::at<TextureFrameAnimRecord>(base, row.records + 32 * i);
     anim.current = checked_remainder(ctx, r32(ctx.r3), anim.frame_count);
+    if (row.no_frames_start_first && anim.frame_count == 0) anim.current = 0;
   }
   if (row.chain != nullptr) row.chain(base, row.records);
 }

@@ -78,6 +78,9 @@ struct TextureFrameAnimRow {
   uint32_t records;  // consecutive TextureFrameAnimRecords
   uint32_t count;
   bool bind_on_advance_only = false;  // frames that do not advance leave the texture bound as is
+  // A record without frames (count 0) shows frame 0 instead of the trapped
+  // division's position + 1.
+  bool no_frames_show_first = false;
 };
 // r3 = the scene object. Does nothing while the game is paused.
 void texture_frame_anim(PPCContext& ctx, uint8_t* base, const TextureFrameAnimRow& row);
@@ -92,6 +95,9 @@ struct RandomStartRow {
   uint32_t records;  // consecutive TextureFrameAnimRecords
   uint32_t count;    // each takes one raw random word modulo its frame count, in order
   void (*chain)(uint8_t* base, uint32_t records);  // start frames set from the first; or null
+  // A record without frames (count 0) starts at frame 0 instead of the raw
+  // random word.
+  bool no_frames_start_first = false;
 };
 void random_start(PPCContext& ctx, uint8_t* base, const RandomStartRow& row);
 
