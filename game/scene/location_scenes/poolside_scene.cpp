@@ -5,6 +5,7 @@
 #include <array>
 
 #include "core/engine/shader_state.h"
+#include "scene/location_scenes/ambient_sounds.h"
 #include "scene/location_scenes/location_setup.h"
 #include "scene/location_scenes/poolside_scene.h"
 #include "scene/location_scenes/scene_methods.h"
@@ -49,11 +50,7 @@ constexpr ThunkRow kPoolsideVoices{0x825F4608};
 
 // ---- Ambient voices ----
 
-constexpr uint32_t kSoundManager = 0x83986698;
-constexpr uint32_t kAmbientSounds = 0x82B7FDD0;
-constexpr uint32_t kAmbientCount = 3;
-constexpr uint32_t kVoiceRoutine = 0x82667B00;
-constexpr uint32_t kVoiceWord = 10;  // the word the voice routine reads through r9
+constexpr AmbientSoundsRow kPoolsideAmbience{.events = 0x82B7FDD0};
 
 // ---- Links ----
 
@@ -172,21 +169,7 @@ PPC_FUNC_IMPL(__imp__sub_825E7348) { ground_stage(ctx, base, kPoolsideSecondGrou
 PPC_FUNC_IMPL(__imp__sub_825E71C0) { thunk_method(ctx, base, kPoolsideVoices); }
 
 // Hands each of the three ambient sound events to the voice routine.
-PPC_FUNC_IMPL(__imp__sub_825F4608) {
-  guest::Frame frame(ctx, base, 0x70);
-  const uint32_t word = frame.local(0x50);
-  for (uint32_t k = 0; k < kAmbientCount; ++k) {
-    store_u32(base, word, kVoiceWord);
-    ctx.r3 = load_u32(base, kSoundManager);
-    ctx.r4 = 0;
-    ctx.r5 = load_u32(base, kAmbientSounds + 4 * k);
-    ctx.r6 = guest::sign_extend(-2);
-    ctx.r7 = guest::sign_extend(-1);
-    ctx.r8 = guest::sign_extend(-2);
-    ctx.r9 = word;
-    guest::call_indirect(ctx, base, kVoiceRoutine);
-  }
-}
+PPC_FUNC_IMPL(__imp__sub_825F4608) { ambient_sounds(ctx, base, kPoolsideAmbience); }
 
 // Links of the shared scene objects, the placement records and the part
 // table, and the composite's part table.
