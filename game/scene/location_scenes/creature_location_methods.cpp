@@ -3,9 +3,9 @@
 // collector of tracked positions and the one-store reset of a record).
 #include <array>
 
-#include "scene/location_scenes/creature_location_view.h"
 #include "scene/location_scenes/location_setup.h"
 #include "scene/location_scenes/scene_methods.h"
+#include "scene/location_scenes/track_camera_view.h"
 #include "velra_pch.h"
 
 namespace {
@@ -137,7 +137,7 @@ PPC_FUNC_IMPL(__imp__sub_8260A4F0) {
 // r3 = 1 while the location is seen through track camera 6, a scripted
 // scene plays, the mode byte is 2 or the flag byte 0x833B8DE8 is set.
 PPC_FUNC_IMPL(__imp__sub_82607658) {
-  ctx.r3 = ls::creature_track_view(base) || load_u8(base, kSceneByte) == 1 ||
+  ctx.r3 = ls::track_camera_view(base) || load_u8(base, kSceneByte) == 1 ||
            load_u8(base, kModeByte) == 2 || load_u8(base, 0x833B8DE8) != 0;
 }
 

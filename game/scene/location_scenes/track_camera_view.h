@@ -1,5 +1,6 @@
-// CreatureLocation: the view condition its draws, passes and callbacks share
-// and the camera preset the location selects for the current view mode.
+// The view through track camera 6, which the creature and walker locations'
+// draws, passes and callbacks test before they take the location's camera
+// preset for the view mode.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +9,10 @@
 
 namespace velra::game::location_scenes {
 
-// The location is seen through track camera 6: the record byte 0x82E54009 is
+// The scene is seen through track camera 6: the record byte 0x82E54009 is
 // 4, track slot 6 is active and the current track slot word is 6. Each test
 // reads its word only when the one before it holds.
-inline bool creature_track_view(const uint8_t* base) {
+inline bool track_camera_view(const uint8_t* base) {
   constexpr uint32_t kViewRecordByte = 0x82E54009;
   constexpr uint32_t kTrackSlots = 0x839BC490;
   constexpr uint32_t kTrackSixActive = 28484;
