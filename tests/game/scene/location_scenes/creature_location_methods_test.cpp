@@ -68,7 +68,7 @@ TEST_F(CreatureMethodsTest, StagedPassRunsEachStagesWork) {
   }
 }
 
-TEST_F(CreatureMethodsTest, HooksRunWhileTheirSceneplaysAndSeeTheStateTheyLeave) {
+TEST_F(CreatureMethodsTest, HooksRunWhileTheirScenePlaysAndSeeTheStateTheyLeave) {
   // Hook A ends its scene; hook B serves the same scene and so stays quiet.
   fake(kHookA, [this](PPCContext&, uint8_t*) {
     trace.push_back("A");
