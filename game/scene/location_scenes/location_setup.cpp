@@ -33,6 +33,7 @@ void ground_stage(PPCContext& ctx, uint8_t* base, const GroundStage& stage) {
   ctx.r6 = relative(base, header, 1);
   ctx.r7 = stage.second_count;
   ctx.f1 = guest::load_f32(base, stage.arrays_float);
+  if (stage.slot_offset_in_r8) ctx.r8 = 4 * guest::load_u8(base, scn::kActiveSlotByte);
   guest::call_virtual(ctx, base, stage.service, kGroundArrays);
 
   ctx.r4 = relative(base, header, 2);
@@ -49,8 +50,8 @@ void ground_stage(PPCContext& ctx, uint8_t* base, const GroundStage& stage) {
 }
 
 void location_setup(PPCContext& ctx, uint8_t* base, const LocationSetupRow& row) {
-  guest::store_u32(base, scn::kSceneSwitchMask, scn::kSceneSwitchDefault);
   if (row.ground.needs_block && location_block(base) == 0) return;
+  guest::store_u32(base, scn::kSceneSwitchMask, scn::kSceneSwitchDefault);
   ground_stage(ctx, base, row.ground);
   const uint32_t header = relative(base, location_block(base), row.ground.header);
   guest::store_u32(base, kConditionList + scn::kSwitchListVertices, relative(base, header, 3));

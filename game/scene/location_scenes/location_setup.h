@@ -27,15 +27,16 @@ constexpr uint32_t kConditionList = 0x82E2DBD0;  // +4 count, +8 list table, +12
 
 // One ground service handed the arrays and the grid of one header.
 struct GroundStage {
-  uint32_t service;              // kGroundService or kSecondGroundService
-  uint32_t header;               // header k of the data block: H = P + word(P + 4k)
-  uint32_t first_count;          // with the first array (r5)
-  uint32_t second_count;         // with the second array (r7)
-  uint32_t arrays_float;         // address of the float handed with the arrays (f1)
-  uint32_t grid_floats[5];       // addresses of the grid's floats f1 to f5
-  uint32_t grid_columns;         // r10
-  uint32_t grid_rows;            // the first stack argument word (r1 + 84), also in r8
-  bool grid_word_in_r9 = false;  // r9 of the grid call = the header's third offset word
+  uint32_t service;                // kGroundService or kSecondGroundService
+  uint32_t header;                 // header k of the data block: H = P + word(P + 4k)
+  uint32_t first_count;            // with the first array (r5)
+  uint32_t second_count;           // with the second array (r7)
+  uint32_t arrays_float;           // address of the float handed with the arrays (f1)
+  uint32_t grid_floats[5];         // addresses of the grid's floats f1 to f5
+  uint32_t grid_columns;           // r10
+  uint32_t grid_rows;              // the first stack argument word (r1 + 84), also in r8
+  bool grid_word_in_r9 = false;    // r9 of the grid call = the header's third offset word
+  bool slot_offset_in_r8 = false;  // r8 of the arrays call = 4 x the current slot
   // A slot without a data block (pointer 0) hands nothing to the service.
   bool needs_block = false;
 };

@@ -1,20 +1,35 @@
-// The scripted-scene model instances of a location scene class: each binds
-// one instance to one streamed model asset at the identity placement.
+// The animated model slots of the location scene classes: each set-up binds
+// a model record either to a streamed model asset by id or to one of the
+// class's props, placed by a matrix passed by value (the identity unless the
+// row names one) and followed by option words.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 
 #include "ppc/ppc_context.h"
 
 namespace velra::game::location_scenes {
 
-struct ModelSlotRow {
-  uint32_t instance;  // 336-byte animated model instance
-  uint32_t asset;     // streamed model asset id
+constexpr uint32_t kModelById = 0x825A5678;
+constexpr uint32_t kModelFromProp = 0x825A5530;
+
+// One model slot: from a model id, or from the class's prop `source` (the
+// prop number held in `source_word` when that is set) with the matrix at
+// `matrix` (0: the identity) and r5 = `r5`.
+struct ModelObjectRow {
+  uint32_t object;
+  uint32_t initialiser;
+  uint32_t source;  // model id, or prop number for kModelFromProp
+  uint32_t r5;
+  uint32_t matrix;
+  std::array<uint32_t, 4> words;  // the argument words after the matrix
+  uint32_t source_word = 0;
 };
 
-// The instance bound through the model set-up by id: r4 = the asset, r5 = 0,
-// the identity matrix by value from r6 and four argument words of 0.
-void model_slot(PPCContext& ctx, uint8_t* base, const ModelSlotRow& row);
+// r3 = the scene object. The matrix goes by value from r6 (argument slot 3),
+// the words follow it in argument slots 11 to 14.
+void model_objects(PPCContext& ctx, uint8_t* base, std::span<const ModelObjectRow> rows);
 
 }  // namespace velra::game::location_scenes

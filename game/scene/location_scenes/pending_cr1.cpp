@@ -5,5 +5,4 @@
 
 using velra::game::unbuilt_routine;
 
-PPC_FUNC_IMPL(__imp__sub_8260C9B0) { unbuilt_routine(ctx, base, 0x8260C9B0); }
 PPC_FUNC_IMPL(__imp__sub_8260A000) { unbuilt_routine(ctx, base, 0x8260A000); }

@@ -5,7 +5,9 @@
 #include <array>
 
 #include "core/engine/shader_state.h"
+#include "scene/location_scenes/ambient_sounds.h"
 #include "scene/location_scenes/location_setup.h"
+#include "scene/location_scenes/model_slots.h"
 #include "scene/location_scenes/poolside_scene.h"
 #include "scene/location_scenes/scene_methods.h"
 #include "scene/location_scenes/scene_steps.h"
@@ -49,11 +51,7 @@ constexpr ThunkRow kPoolsideVoices{0x825F4608};
 
 // ---- Ambient voices ----
 
-constexpr uint32_t kSoundManager = 0x83986698;
-constexpr uint32_t kAmbientSounds = 0x82B7FDD0;
-constexpr uint32_t kAmbientCount = 3;
-constexpr uint32_t kVoiceRoutine = 0x82667B00;
-constexpr uint32_t kVoiceWord = 10;  // the word the voice routine reads through r9
+constexpr AmbientSoundsRow kPoolsideAmbience{.events = 0x82B7FDD0};
 
 // ---- Links ----
 
@@ -100,21 +98,6 @@ constexpr uint32_t kEvaluatorBind = 0x825AB868;
 
 // ---- Animated model objects ----
 
-constexpr uint32_t kModelById = 0x825A5678;
-constexpr uint32_t kModelFromProp = 0x825A5530;
-constexpr uint32_t kMatrixFrame = 0xA0;
-
-// One model object's set-up: from a model id, or from the class's prop
-// `source` with the matrix at `matrix` (0: the identity) and r5 = `r5`.
-struct ModelObjectRow {
-  uint32_t object;
-  uint32_t initialiser;
-  uint32_t source;  // model id, or prop number for kModelFromProp
-  uint32_t r5;
-  uint32_t matrix;
-  std::array<uint32_t, 3> words;  // the argument words after the matrix
-};
-
 constexpr std::array kFirstModel{ModelObjectRow{model_object(0), kModelById, 793, 0, 0, {}}};
 constexpr std::array kSecondModels{
     ModelObjectRow{model_object(1), kModelFromProp, 61, 1, 0x83C6C110, {0, 0, 1}},
@@ -124,33 +107,6 @@ constexpr std::array kSecondModels{
 constexpr std::array kFifthModel{ModelObjectRow{model_object(4), kModelById, 783, 0, 0, {}}};
 constexpr std::array kSixthModel{ModelObjectRow{model_object(5), kModelById, 781, 0, 0, {}}};
 constexpr std::array kSeventhModel{ModelObjectRow{model_object(6), kModelById, 776, 0, 0, {}}};
-
-engine::Mat4 matrix_at(const uint8_t* base, uint32_t address) {
-  engine::Mat4 m{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-  if (address == 0) return m;
-  for (uint32_t r = 0; r < 4; ++r) {
-    for (uint32_t c = 0; c < 4; ++c) m.m[r][c] = guest::load_f32(base, address + 16 * r + 4 * c);
-  }
-  return m;
-}
-
-// r3 = the scene object. The matrix goes by value from r6 (argument slot 3),
-// the three words follow it in argument slots 11 to 13.
-template <std::size_t N>
-void model_objects(PPCContext& ctx, uint8_t* base, const std::array<ModelObjectRow, N>& rows) {
-  const uint32_t object = r32(ctx.r3);
-  guest::Frame frame(ctx, base, kMatrixFrame);
-  for (const ModelObjectRow& row : rows) {
-    engine::pass_matrix_in_slots(ctx, base, frame.sp(), matrix_at(base, row.matrix), 3);
-    for (uint32_t w = 0; w < 3; ++w) guest::set_stack_arg(base, frame.sp(), 11 + w, row.words[w]);
-    ctx.r3 = row.object;
-    ctx.r4 = row.initialiser == kModelFromProp
-                 ? load_u32(base, object + 4) + kPropRecordSize * row.source
-                 : row.source;
-    ctx.r5 = row.r5;
-    guest::call_indirect(ctx, base, row.initialiser);
-  }
-}
 
 }  // namespace
 }  // namespace velra::game::location_scenes
@@ -172,21 +128,7 @@ PPC_FUNC_IMPL(__imp__sub_825E7348) { ground_stage(ctx, base, kPoolsideSecondGrou
 PPC_FUNC_IMPL(__imp__sub_825E71C0) { thunk_method(ctx, base, kPoolsideVoices); }
 
 // Hands each of the three ambient sound events to the voice routine.
-PPC_FUNC_IMPL(__imp__sub_825F4608) {
-  guest::Frame frame(ctx, base, 0x70);
-  const uint32_t word = frame.local(0x50);
-  for (uint32_t k = 0; k < kAmbientCount; ++k) {
-    store_u32(base, word, kVoiceWord);
-    ctx.r3 = load_u32(base, kSoundManager);
-    ctx.r4 = 0;
-    ctx.r5 = load_u32(base, kAmbientSounds + 4 * k);
-    ctx.r6 = guest::sign_extend(-2);
-    ctx.r7 = guest::sign_extend(-1);
-    ctx.r8 = guest::sign_extend(-2);
-    ctx.r9 = word;
-    guest::call_indirect(ctx, base, kVoiceRoutine);
-  }
-}
+PPC_FUNC_IMPL(__imp__sub_825F4608) { ambient_sounds(ctx, base, kPoolsideAmbience); }
 
 // Links of the shared scene objects, the placement records and the part
 // table, and the composite's part table.

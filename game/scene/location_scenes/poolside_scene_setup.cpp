@@ -4,6 +4,7 @@
 #include <array>
 
 #include "ppc/guest.h"
+#include "scene/location_scenes/instance_set_setup.h"
 #include "scene/location_scenes/scene_steps.h"
 #include "velra_pch.h"
 
@@ -28,25 +29,18 @@ void arena_commit(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t byte
   guest::call_virtual(ctx, base, object, kArenaCommitSlot);
 }
 
+constexpr InstanceSetRow kPoolsideInstances{.set = kInstanceSet,
+                                            .pointers = kInstancePointers,
+                                            .indices = kInstanceIndices,
+                                            .count = kInstanceCount,
+                                            .storage = kListHeaders,
+                                            .storage_data = 0x82E71060,
+                                            .records = 0x83C68190};
+
 // The instance set's 39 element pointers into the shared elements, its three
 // list headers, and its own set-up.
 void instance_set(PPCContext& ctx, uint8_t* base, uint32_t object) {
-  for (uint32_t k = 0; k < kInstanceCount; ++k) {
-    store_u32(base, kInstancePointers + 4 * k,
-              load_u32(base, kSharedObjectRecords) + 40 * load_u32(base, kInstanceIndices + 4 * k));
-  }
-  store_u32(base, kInstanceSet + 8, kInstancePointers);
-  constexpr std::array<uint32_t, 3> kLists = {0x82E71060, 0x82E71090, 0x82E710C0};
-  for (uint32_t k = 0; k < 3; ++k) {
-    store_u32(base, kListHeaders + 12 * k + 4, 30);
-    store_u32(base, kListHeaders + 12 * k + 8, kLists[k]);
-  }
-  store_u32(base, kInstanceSet + 12, kInstanceCount);
-  store_u32(base, kInstanceSet + 28, 0x83C68190);
-  ctx.r3 = kInstanceSet;
-  ctx.r4 = load_u32(base, object + 36);
-  ctx.r5 = object;
-  guest::call_indirect(ctx, base, 0x825A4210);
+  instance_set_setup(ctx, base, object, kPoolsideInstances);
 }
 
 // Animation records 0 to 3 in consecutive arena blocks, committed as one sum.

@@ -7,6 +7,7 @@
 #include "scene/animation_evaluators/draw_objects.h"
 #include "scene/location_scenes/location_scene_records.h"
 #include "scene/location_scenes/prop_draw.h"
+#include "scene/location_scenes/track_camera_view.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {
@@ -45,9 +46,11 @@ void composite_callback(PPCContext& ctx, uint8_t* base, const CompositeCallbackR
   ctx.r4 = guest::load_u32(base, slot_word);
   sub_82546658(ctx, base);
   if (row.location_presets && !row.location_presets_first) location_presets();
+  if (row.track_preset != 0 && track_camera_view(base))
+    guest::call_indirect(ctx, base, row.track_preset);
   for (uint32_t k = 0; k < row.composite_count; ++k) {
     ctx.r3 = row.composites[k];
-    sub_825B07E8(ctx, base);
+    guest::call_indirect(ctx, base, row.composite_draw);
   }
 }
 

@@ -36,10 +36,15 @@ void queue_entry(PPCContext& ctx, uint8_t* base, const QueueEntryRow& row);
 // (r4 = the scene object; r3 is not read).
 struct CompositeCallbackRow {
   bool location_presets;   // also the camera presets of the location list
-  uint32_t composites[3];  // drawn in order through sub_825B07E8
+  uint32_t composites[3];  // drawn in order
   uint32_t composite_count;
   // The location list's presets are applied before the slot's camera preset.
   bool location_presets_first = false;
+  // Not 0: called (no argument) after the slot's camera preset while the
+  // scene is seen through track camera 6.
+  uint32_t track_preset = 0;
+  // The routine that draws each composite.
+  uint32_t composite_draw = 0x825B07E8;
 };
 
 void composite_callback(PPCContext& ctx, uint8_t* base, const CompositeCallbackRow& row);

@@ -14,7 +14,6 @@ using guest::store_u32;
 
 constexpr uint32_t kVariantSet = 48;  // owner, table, count, state
 constexpr uint32_t kVariantEntrySize = 16;
-constexpr uint32_t kVariantStates = 3;  // resolved per entry; the fourth word stays
 constexpr uint32_t kRebind = 0x825AD060;
 
 }  // namespace
@@ -31,8 +30,8 @@ void variant_builder(PPCContext& ctx, uint8_t* base, const VariantBuilderRow& ro
   const uint32_t object = guest::r32(ctx.r3);
   const uint32_t holder = load_u32(base, object + 40);
   for (uint32_t e = 0; e < row.entries; ++e) {
-    for (uint32_t s = 0; s < kVariantStates; ++s) {
-      const uint32_t k = load_u32(base, row.index_table + 4 * (kVariantStates * e + s));
+    for (uint32_t s = 0; s < row.states; ++s) {
+      const uint32_t k = load_u32(base, row.index_table + 4 * (row.states * e + s));
       store_u32(base, row.variant_table + kVariantEntrySize * e + 4 * s,
                 model_resource(base, holder, k));
     }

@@ -19,6 +19,8 @@ struct VariantBuilderRow {
   uint32_t index_table;
   uint32_t variant_table;
   uint32_t entries;
+  // Resource numbers per entry: 4 also resolves the entry's word +12.
+  uint32_t states = 3;
 };
 void variant_builder(PPCContext& ctx, uint8_t* base, const VariantBuilderRow& row);
 

@@ -106,9 +106,24 @@ constexpr ls::ScreenTextureRow kFirstCapture{
 constexpr ls::ScreenTextureRow kSecondCapture{
     .effect = 0, .header = 0x834BE744, .holder = kCaptureHolders + 4};
 
-constexpr ls::ModelSlotRow kInstance43Slot{.instance = kInstance43, .asset = 782};
-constexpr ls::ModelSlotRow kInstance59Slot{.instance = kInstance59, .asset = 780};
-constexpr ls::ModelSlotRow kInstance112Slot{.instance = kInstance112, .asset = 786};
+constexpr ls::ModelObjectRow kInstance43Slot[] = {{.object = kInstance43,
+                                                   .initialiser = ls::kModelById,
+                                                   .source = 782,
+                                                   .r5 = 0,
+                                                   .matrix = 0,
+                                                   .words = {}}};
+constexpr ls::ModelObjectRow kInstance59Slot[] = {{.object = kInstance59,
+                                                   .initialiser = ls::kModelById,
+                                                   .source = 780,
+                                                   .r5 = 0,
+                                                   .matrix = 0,
+                                                   .words = {}}};
+constexpr ls::ModelObjectRow kInstance112Slot[] = {{.object = kInstance112,
+                                                    .initialiser = ls::kModelById,
+                                                    .source = 786,
+                                                    .r5 = 0,
+                                                    .matrix = 0,
+                                                    .words = {}}};
 
 // ---- Set-up ----
 
@@ -288,9 +303,9 @@ PPC_FUNC_IMPL(__imp__sub_8260E390) {
   ls::screen_texture(ctx, base, kSecondCapture);
 }
 // The scripted-scene instances of scenes 43, 59 and 112.
-PPC_FUNC_IMPL(__imp__sub_826102B0) { ls::model_slot(ctx, base, kInstance43Slot); }
-PPC_FUNC_IMPL(__imp__sub_82610380) { ls::model_slot(ctx, base, kInstance59Slot); }
-PPC_FUNC_IMPL(__imp__sub_82610450) { ls::model_slot(ctx, base, kInstance112Slot); }
+PPC_FUNC_IMPL(__imp__sub_826102B0) { ls::model_objects(ctx, base, kInstance43Slot); }
+PPC_FUNC_IMPL(__imp__sub_82610380) { ls::model_objects(ctx, base, kInstance59Slot); }
+PPC_FUNC_IMPL(__imp__sub_82610450) { ls::model_objects(ctx, base, kInstance112Slot); }
 
 // Set-up method.
 PPC_FUNC_IMPL(__imp__sub_8260CDF8) { ls::scene_steps(ctx, base, kSetupSteps); }

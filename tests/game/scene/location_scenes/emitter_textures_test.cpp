@@ -1,0 +1,76 @@
+// The effect textures of a location: the emitter restart for its slot, the
+// table positions it writes (and those it leaves), a location without the
+// shared resource, and the view words.
+#include <array>
+#include <vector>
+
+#include "game_test.h"
+#include "scene/location_scenes/emitter_textures.h"
+
+namespace velra::test {
+namespace {
+
+using guest::r32;
+namespace ls = velra::game::location_scenes;
+
+constexpr uint32_t kLocation = 0x83E00000;
+constexpr uint32_t kHandle = 0x83E10000;
+constexpr uint32_t kBundle = 0x83E10100;
+constexpr uint32_t kTextures = 0x839866D0;
+constexpr uint32_t kCleared = 0x83986740;
+
+constexpr std::array<ls::EmitterTextureSlot, 5> kSlots{
+    {{0, 91}, {4, 94}, {52, 49}, {56, 49}, {84, 92}}};
+constexpr ls::EmitterTexturesRow kRow{.slots = kSlots, .view_words = 0x83E20000};
+
+class EmitterTexturesTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    fake(0x826727C8, [this](PPCContext& c, uint8_t*) { restarts.push_back(r32(c.r3)); });
+    // A bundle whose element e lies at bundle + 12 + 0x1000 + 4e.
+    put_u32(kHandle, kHandle + 8);
+    put_u32(kHandle + 8, kBundle);
+    put_u32(kBundle + 20, 0x40);
+    put_u32(kBundle + 0x40 + 24, 10);
+    for (uint32_t e = 0; e < 120; ++e) put_u32(kBundle + 16 * (10 + e) + 20, 0x1000 + 4 * e);
+    put_u32(kLocation + 36, 1);
+    put_u32(0x82E2DDD8, 2);
+    put_u32(0x83E20000 + 8, 0x5555);
+    for (uint32_t w = 0; w < 22; ++w) {
+      put_u32(kTextures + 4 * w, 0xEEEE);
+      put_u32(kCleared + 4 * w, 0xEEEE);
+    }
+  }
+  void run() {
+    ctx.r3 = kLocation;
+    ls::emitter_textures(ctx, base, kRow);
+  }
+  uint32_t element(uint32_t e) const { return kBundle + 12 + 0x1000 + 4 * e; }
+  std::vector<uint32_t> restarts;
+};
+
+TEST_F(EmitterTexturesTest, SlotsTakeTheirSharedElementsAndTheirNeighboursClear) {
+  put_u32(0x839850C4, kHandle);
+  run();
+  EXPECT_EQ(restarts, std::vector<uint32_t>{1});
+  EXPECT_EQ(u32(kTextures), element(91));
+  EXPECT_EQ(u32(kTextures + 4), element(94));
+  EXPECT_EQ(u32(kTextures + 52), element(49));
+  EXPECT_EQ(u32(kTextures + 56), element(49));
+  EXPECT_EQ(u32(kTextures + 84), element(92));
+  EXPECT_EQ(u32(kCleared + 52), 0u);
+  EXPECT_EQ(u32(kTextures + 40), 0xEEEEu) << "positions without a slot stay";
+  EXPECT_EQ(u32(kCleared + 40), 0xEEEEu);
+  EXPECT_EQ(u32(0x839867EC), 0x5555u);
+  EXPECT_EQ(u32(0x839867F0), 0x5555u);
+}
+
+TEST_F(EmitterTexturesTest, WithoutTheSharedResourceEveryWrittenSlotIsZero) {
+  run();
+  for (const ls::EmitterTextureSlot& s : kSlots) EXPECT_EQ(u32(kTextures + s.offset), 0u);
+  EXPECT_EQ(u32(0x839867EC), 0x5555u) << "the view words are set all the same";
+}
+
+}  // namespace
+}  // namespace velra::test
