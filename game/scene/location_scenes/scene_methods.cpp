@@ -91,7 +91,7 @@ void emitter_draw(PPCContext& ctx, uint8_t* base, const EmitterDrawRow& row) {
     guest::call_indirect(ctx, base, kDisplayRenderState);
     guest::store_u32(base, kBlendWord, guest::load_u32(base, row.blend_word));
   }
-  guest::store_u32(base, kEmitterDrawFlag, 1);
+  guest::store_u32(base, kEmitterDrawFlag, row.draw_flag);
   guest::call_indirect(ctx, base, kEmitterShaderPass);
   guest::call_indirect(ctx, base, kEmitterGeometryPass);
   for (const uint32_t word : kShaderCacheWords) guest::store_u32(base, word, 1);

@@ -67,6 +67,7 @@ void call_list_method(PPCContext& ctx, uint8_t* base, const CallListRow& row);
 struct EmitterDrawRow {
   uint32_t blend_word;  // address of the raw word copied into the blend word
   bool display_blend = true;
+  uint32_t draw_flag = 1;  // the value stored in the draw flag before the passes
 };
 void emitter_draw(PPCContext& ctx, uint8_t* base, const EmitterDrawRow& row);
 

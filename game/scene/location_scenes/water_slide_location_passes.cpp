@@ -1,13 +1,19 @@
-// The water-slide location object's two off-screen passes: the character
-// view through the three-stage pattern (the seven character-view elements
-// drawn only in the character event's ground view) and the scene-camera
-// pass into the effect's target surface (element 16 and, in the character
-// event, the scene object's record).
+// The water-slide location object's off-screen passes: the character view
+// through the three-stage pattern (the seven character-view elements drawn
+// only in the character event's ground view), the scene-camera pass into the
+// effect's target surface (element 16 and, in the character event, the scene
+// object's record), and the second view through the target pattern (a fixed
+// view of the focus point while scripted scene 29 plays, the rider drawn
+// during the slide). Then the animated full-screen callback and the effect
+// emitters' draw.
 #include "core/engine/shader_state.h"
 #include "scene/location_scenes/camera_pass.h"
 #include "scene/location_scenes/location_scene_records.h"
 #include "scene/location_scenes/offscreen_passes.h"
+#include "scene/location_scenes/queue_commands.h"
+#include "scene/location_scenes/scene_methods.h"
 #include "scene/location_scenes/water_slide_location.h"
+#include "scene/soft_body/vector_math.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {
@@ -95,17 +101,22 @@ constexpr ThreeStagePassRow kWaterSlideCharacterView{
     .job_characters = 0,
 };
 
-// Element 16 (left idle), then in the character event the record's pose
-// copied unless held and the record drawn in mode 2.
-void water_slide_camera_draws(PPCContext& ctx, uint8_t* base, uint32_t object) {
-  draw_pass_element(ctx, base, element_address(base, object, kPassElement), 0);
+// In the character event, the record's pose copied unless held and the
+// record drawn in the given mode.
+void water_slide_record_draw(PPCContext& ctx, uint8_t* base, uint32_t mode) {
   if (!water_slide_character_event(base)) return;
   if (guest::load_u8(base, kRecordPoseHeld) == 0) {
     guest::copy_guest(base, kRecordPoseCopy, kRecordPose, 64);
   }
   ctx.r3 = kSceneRecord;
-  ctx.r4 = 2;
+  ctx.r4 = mode;
   guest::call_indirect(ctx, base, kDrawRecord);
+}
+
+// Element 16 (left idle), then the record in mode 2.
+void water_slide_camera_draws(PPCContext& ctx, uint8_t* base, uint32_t object) {
+  draw_pass_element(ctx, base, element_address(base, object, kPassElement), 0);
+  water_slide_record_draw(ctx, base, 2);
 }
 
 // The pending deformation work submitted once, in mode 3.
@@ -129,6 +140,83 @@ constexpr CameraPassRow kWaterSlideCameraPass{
     .restore_camera = false,
 };
 
+// ---- The second view ----
+
+constexpr uint32_t kSecondView = 0x83DCBA50;
+constexpr uint32_t kSecondViewReady = 0x83DCBB60;  // bit 0: the fixed fields are set
+constexpr uint32_t kSecondViewParameters[] = {0x823EBB94, 0x8228BD68, 0x821E2778};
+constexpr uint32_t kFocusViewParameters[] = {0x82E71D60, 0x821CE354, 0x821CE7D4};
+constexpr uint32_t kViewWord52 = 52;
+constexpr uint32_t kViewWord56 = 56;
+constexpr uint32_t kFocusScene = 29;
+constexpr uint32_t kFocusPoint = 0x833B53C0;
+constexpr uint32_t kFocusOffset[] = {0x821CE848, kPassZeroFloat, 0x823EC8FC};
+constexpr uint32_t kFocusDistance = 0x821CE424;
+
+void store_three(uint8_t* base, uint32_t address, const uint32_t (&constants)[3]) {
+  for (uint32_t k = 0; k < 3; ++k) {
+    guest::store_f32(base, address + 4 * k, load_f32(base, constants[k]));
+  }
+}
+
+// The view's fixed fields once, then its per-frame defaults.
+void water_slide_second_view_fill(uint8_t* base, uint32_t view) {
+  const uint32_t ready = load_u32(base, kSecondViewReady);
+  if ((ready & 1) == 0) {
+    guest::store_u32(base, kSecondViewReady, ready | 1);
+    store_three(base, view + kViewExtra, kSecondViewParameters);
+    guest::store_u32(base, view + kViewWord52, 0);
+    guest::store_f32(base, view + kViewWord56, load_f32(base, kPassZero));
+    guest::store_f32(base, view + kViewFar, load_f32(base, kPassUnit));
+  }
+  fill_default_view(base, view);
+}
+
+// While scripted scene 29 plays: the target at the focus point, the eye at
+// a fixed distance along a fixed direction from it, and the view's
+// parameters of that shot (kept afterwards).
+bool water_slide_focus_view(PPCContext&, uint8_t* base, uint32_t view) {
+  const auto& scene = guest::at<EventRecord>(base, kEventRecord);
+  if (scene.active != 1 || scene.id != kFocusScene) return false;
+  const engine::Vec4 target = engine::load_vec4(base, kFocusPoint);
+  store_three(base, view + kViewExtra, kFocusViewParameters);
+  const engine::Vec4 offset{load_f32(base, kFocusOffset[0]), load_f32(base, kFocusOffset[1]),
+                            load_f32(base, kFocusOffset[2]), 0.0f};
+  const engine::Vec4 eye = soft_body::add(
+      target, soft_body::scale(soft_body::normalized(offset), load_f32(base, kFocusDistance)));
+  for (uint32_t k = 0; k < 3; ++k) {
+    guest::store_f32(base, view + kViewTarget + 4 * k, target[k]);
+    guest::store_f32(base, view + kViewEye + 4 * k, eye[k]);
+  }
+  return true;
+}
+
+// The rider into the second view during the slide.
+void water_slide_second_view_rider(PPCContext& ctx, uint8_t* base) {
+  water_slide_record_draw(ctx, base, 3);
+}
+
+constexpr TargetPassRow kWaterSlideSecondView{.pass = kTargetPassRecord,
+                                              .view = kSecondView,
+                                              .fill_view = water_slide_second_view_fill,
+                                              .extra_draw = water_slide_second_view_rider,
+                                              .place_view = water_slide_focus_view};
+
+// ---- The animated full-screen pass and the effect draw ----
+
+constexpr ScreenPropCallbackRow kWaterSlideScreen{.frame_word = 0x83985694,
+                                                  .frame_textures = 0x834BE200,
+                                                  .texture_word = kSourceSurfaceWord,
+                                                  .unit = 0x820BD90C,
+                                                  .scale = 0x821CD694,
+                                                  .prop_word = 0,
+                                                  .prop = 47,
+                                                  .closing_class = 0x823C03A4,
+                                                  .append_failed = false};
+
+constexpr EmitterDrawRow kWaterSlideEmitterDraw{
+    .blend_word = 0, .display_blend = false, .draw_flag = 0};
+
 }  // namespace
 }  // namespace velra::game::location_scenes
 
@@ -139,3 +227,12 @@ PPC_FUNC_IMPL(__imp__sub_825F61A8) { three_stage_pass(ctx, base, kWaterSlideChar
 
 // Scene-camera pass into the target surface: r3 = the scene object.
 PPC_FUNC_IMPL(__imp__sub_825F6548) { camera_pass(ctx, base, kWaterSlideCameraPass); }
+
+// Second view into the target pass: r3 = the scene object.
+PPC_FUNC_IMPL(__imp__sub_825F6760) { target_pass(ctx, base, kWaterSlideSecondView); }
+
+// Render-queue callback: r4 = the scene object.
+PPC_FUNC_IMPL(__imp__sub_825F5958) { screen_prop_callback(ctx, base, kWaterSlideScreen); }
+
+// The live effect emitters' draw: no argument.
+PPC_FUNC_IMPL(__imp__sub_825F6B50) { emitter_draw(ctx, base, kWaterSlideEmitterDraw); }

@@ -3,7 +3,9 @@
 // character-view pass (its event-4 elements by the view condition, camera
 // slot -1, no deformation jobs) and the scene-camera pass (element 16, the
 // record draw in the character event, one deformation submission, no camera
-// restore).
+// restore); the second view through the target stages (its fixed view of
+// scripted scene 29, the rider only during the slide, the scene camera by
+// the view's mode), the animated full-screen callback and the effect draw.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "core/engine/shader_state.h"
 #include "game_test.h"
+#include "scene/animation_evaluators/draw_objects_test.h"
 
 namespace velra::test {
 namespace {
@@ -243,6 +246,165 @@ TEST_F(WaterSlidePassTest, SceneCameraPassDrawsElementSixteenAndTheRecordInTheEv
   EXPECT_EQ(calls, (std::vector<std::string>{entry("preset", {kSceneView, 1}),
                                              entry("begin", {0xFFFFFFFF}),
                                              entry("preset", {kSceneView, 1})}));
+}
+
+class WaterSlideSecondViewTest : public WaterSlidePassTest {
+ protected:
+  static constexpr uint32_t kView = 0x83DCBA50;
+  void SetUp() override {
+    WaterSlidePassTest::SetUp();
+    put_f32(0x82064494, 4.0f);
+    put_f32(0x823EBB94, 0.5f);
+    put_f32(0x8228BD68, 0.75f);
+    put_f32(0x821E2778, 0.125f);
+    put_f32(0x82E71D60, 9.0f);
+    put_f32(0x821CE354, 8.0f);
+    put_f32(0x821CE7D4, 7.0f);
+    put_f32(0x821CE848, 3.0f);
+    put_f32(0x823EC8FC, 4.0f);
+    put_f32(0x821CE424, 10.0f);
+    put_u32(0x82E2DDD8, 2);
+    engine::store_vec4(base, 0x833B53C0, {1.0f, 2.0f, 3.0f, 0.0f});
+    log(0x8254F040, "target first", {3});
+    log(0x8254F378, "target second", {3, 4});
+    log(0x8254FBF0, "render", {3});
+    log(0x8254FD08, "post", {3, 4});
+    // The view set-up puts the eye at (3, 4, 0) from a target at the origin.
+    log(0x825B3A78, "view setup", {3, 5, 6}, [](PPCContext& c, uint8_t* b) {
+      const uint32_t v = guest::r32(c.r6);
+      guest::store_f32(b, v + 16, 3.0f);
+      guest::store_f32(b, v + 20, 4.0f);
+      guest::store_f32(b, v + 24, 0.0f);
+    });
+  }
+  void run() {
+    calls.clear();
+    ctx.r3 = kObject;
+    sub_825F6760(ctx, base);
+  }
+  void play_scene(uint8_t playing, uint16_t number) {
+    put_u8(0x833B4C68, playing);
+    put_u16(0x833B4C6E, number);
+  }
+};
+
+TEST_F(WaterSlideSecondViewTest, RunsTheTargetStagesAndDrawsTheRiderOnlyDuringTheSlide) {
+  for (const bool slide : {true, false}) {
+    set_event(slide, 4);
+    put_u8(0x83957D4D, 0);
+    put_f32(0x82E3C1A0, 5.0f);
+    put_f32(0x82E3C1E0, 0.0f);
+    run();
+    std::vector<std::string> expected = {entry("target first", {0x82E28200}),
+                                         entry("view setup", {0x83C45060, 2, kView}),
+                                         entry("target second", {0x82E28200, kView})};
+    for (uint32_t c = 0; c < 4; ++c) expected.push_back(entry("jobs", {c, 1}));
+    if (slide) expected.push_back(entry("record", {0x82E3C100, 3}));
+    for (const auto& e : {entry("flush", {0x83DC8780, 1}), entry("render", {0x82E28200}),
+                          entry("post", {0x82E28200, kView}), entry("preset", {kSceneView, 1})}) {
+      expected.push_back(e);
+    }
+    EXPECT_EQ(calls, expected) << slide;
+    EXPECT_EQ(f32(0x82E3C1E0), slide ? 5.0f : 0.0f);
+    EXPECT_EQ(u32(kView + 12), 1u);
+    EXPECT_EQ(f32(kView + 28), 0.0f);
+    EXPECT_EQ(f32(kView + 256), 4.0f);
+    EXPECT_EQ(f32(kView + 40), 0.5f);
+    EXPECT_EQ(f32(kView + 48), 0.125f);
+    EXPECT_NEAR(f32(0x833B43F0), 0.6f, 1e-6f);
+    EXPECT_NEAR(f32(0x833B43F4), 0.8f, 1e-6f);
+  }
+}
+
+TEST_F(WaterSlideSecondViewTest, ScriptedSceneTwentyNineLooksAtTheFocusPointAndKeepsItsShot) {
+  set_event(false, 0);
+  struct Case {
+    uint8_t playing;
+    uint16_t number;
+    bool focus;
+  };
+  const Case cases[] = {{1, 28, false}, {1, 29, true}, {0, 29, false}};
+  for (const Case& c : cases) {
+    play_scene(c.playing, c.number);
+    run();
+    EXPECT_EQ(count("view setup"), c.focus ? 0u : 1u) << c.playing << " " << c.number;
+    if (c.focus) {
+      const float eye[3] = {1.0f + 6.0f, 2.0f, 3.0f + 8.0f};  // the focus + (3, 0, 4) / 5 * 10
+      for (uint32_t k = 0; k < 3; ++k) {
+        EXPECT_FLOAT_EQ(f32(kView + 28 + 4 * k), k + 1.0f);
+        EXPECT_NEAR(f32(kView + 16 + 4 * k), eye[k], 1e-5f);
+      }
+      EXPECT_NEAR(f32(0x833B43F0), 0.6f, 1e-6f);
+      EXPECT_NEAR(f32(0x833B43F8), 0.8f, 1e-6f);
+    }
+    // The shot's parameters stay once it has been taken; before, the defaults.
+    EXPECT_EQ(f32(kView + 40), c.number == 28 ? 0.5f : 9.0f);
+    EXPECT_EQ(f32(kView + 44), c.number == 28 ? 0.75f : 8.0f);
+  }
+}
+
+TEST_F(WaterSlideSecondViewTest, TheSceneCameraFollowsTheViewMode) {
+  set_event(false, 0);
+  struct Case {
+    uint32_t mode, sub_mode, selector;
+    int64_t activated;  // offset in the scene view, -1: none
+  };
+  const Case cases[] = {
+      {2, 0, 0, 1120}, {3, 2, 1, 1120}, {3, 1, 0, 1904}, {3, 1, 1, 2336}, {1, 2, 0, -1}};
+  log(0x82546DA0, "location preset", {}, [](PPCContext& c, uint8_t*) { c.r3 = 0x83E07000; });
+  for (const Case& c : cases) {
+    put_u32(kSceneView, c.mode);
+    put_u32(kSceneView + 24, c.sub_mode);
+    put_u32(kSceneView + 48, c.selector);
+    run();
+    EXPECT_EQ(count("location preset"), c.activated == 1120 ? 1u : 0u) << c.mode << c.sub_mode;
+    EXPECT_EQ(count("activate"), c.activated < 0 ? 0u : 1u) << c.mode << c.sub_mode;
+    if (c.activated >= 0) {
+      EXPECT_EQ(count(entry("activate", {kSceneView + static_cast<uint32_t>(c.activated)})), 1u);
+    }
+  }
+}
+
+class WaterSlideScreenCallbackTest : public DrawObjectFixture {};
+
+// The screen callback's own choices: element 47 of the object in r4, its
+// list closed by the extra command 0x823C03A4.
+TEST_F(WaterSlideScreenCallbackTest, DrawsElementFortySevenWithTheClosingCommand) {
+  constexpr uint32_t kScene = 0x83E20000, kProps = 0x83E10000;
+  game::kScratchRing(base).capacity = 0x4000;
+  put_u32(kScene + 4, kProps);
+  for (uint32_t i = 0; i < 48; ++i) make_object(kProps + 40 * i);
+  put_u32(0x83985694, 39);
+  std::vector<uint32_t> posed, drawn;
+  model_fake(8, [&](PPCContext& c, uint8_t*) { posed.push_back(guest::r32(c.r3)); });
+  model_fake(6, [&](PPCContext& c, uint8_t*) {
+    drawn.push_back(guest::r32(c.r3));
+    drawn.push_back(u32(u32(guest::r32(c.r4) + 4)));
+    put_u32(guest::r32(c.r3) + 36, 0);
+  });
+  ctx.r4 = kScene;
+  sub_825F5958(ctx, base);
+  EXPECT_EQ(posed, (std::vector<uint32_t>{kProps + 1880}));
+  EXPECT_EQ(drawn, (std::vector<uint32_t>{kProps + 1880, 0x823C03A4}));
+  EXPECT_EQ(u32(0x83DC67F4), 1u);
+  EXPECT_EQ(u32(0x83DC67F8), 1u);
+}
+
+TEST_F(WaterSlidePassTest, EffectDrawClearsItsWordDrawsBothPassesAndLeavesTheFlagsSet) {
+  put_u32(0x839478AC, 1);
+  const auto flags = [this] {
+    return " " + std::to_string(u32(0x839478AC)) + std::to_string(u32(0x83DC67F4)) +
+           std::to_string(u32(0x83DC67F8));
+  };
+  log(0x826717D8, "shader", {}, [&](PPCContext&, uint8_t*) { calls.back() += flags(); });
+  log(0x826738A8, "geometry", {});
+  log(0x8273C920, "render state", {3, 4, 5},
+      [&](PPCContext&, uint8_t*) { calls.back() += flags(); });
+  log(0x8254B018, "display", {});
+  sub_825F6B50(ctx, base);
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"shader 000", "geometry",
+                                      entry("render state", {0x83DC4EE8, 0x3c, 0}) + " 011"}));
 }
 
 }  // namespace
