@@ -1,4 +1,7 @@
-// The casino games' empty particle pool and the table game's pick record.
+// The casino games' particle pool (emptied and stepped) and the table game's
+// pick record.
+#include <tuple>
+
 #include "game_test.h"
 
 namespace velra::test {
@@ -25,6 +28,63 @@ TEST_F(CasinoPoolTest, EmptyPoolChainsAllNodesAsTheFreeList) {
   EXPECT_EQ(u32(kPool + 0x20008), kPool + 64 * 2047);
   EXPECT_EQ(u32(kPool + 0x20000), 0u);
   EXPECT_EQ(u32(kPool + 0x2000C), 0u);
+}
+
+TEST_F(CasinoPoolTest, FrameMovesLiveNodesAndFreesExpiredOnes) {
+  // Active list A <-> B <-> C (3 nodes), free list: F alone.
+  const uint32_t a = kPool, b = kPool + 64, c = kPool + 128, f = kPool + 192;
+  const auto link = [&](uint32_t node, uint32_t prev, uint32_t next, int32_t age, int32_t life) {
+    put_u32(node, prev);
+    put_u32(node + 4, next);
+    put_u32(node + 0x34, static_cast<uint32_t>(age));
+    put_u32(node + 0x30, static_cast<uint32_t>(life));
+    for (uint32_t i = 0; i < 4; ++i) {
+      put_f32(node + 0x10 + 4 * i, 1.0f + i);
+      put_f32(node + 0x20 + 4 * i, 2.0f);
+    }
+  };
+  link(a, 0, b, 0, 5);
+  link(b, a, c, 5, 5);   // ages to 6: expired
+  link(c, b, 0, -1, 0);  // ages to 0: still alive
+  link(f, 0, 0, 0, 0);
+  put_u32(kPool + 0x20000, a);
+  put_u32(kPool + 0x2000C, 3);
+  put_u32(kPool + 0x20004, f);
+  put_u32(kPool + 0x20008, f);
+  put_f32(0x82200800, 0.5f);
+  ctx.r3 = kPool;
+  sub_824470D8(ctx, base);
+  EXPECT_EQ(u32(a + 4), c);
+  EXPECT_EQ(u32(c), a);
+  EXPECT_EQ(u32(kPool + 0x20000), a);
+  EXPECT_EQ(u32(kPool + 0x2000C), 2u);
+  EXPECT_EQ(u32(f + 4), b);
+  EXPECT_EQ(u32(b), f);
+  EXPECT_EQ(u32(b + 4), 0u);
+  EXPECT_EQ(u32(kPool + 0x20008), b);
+  EXPECT_EQ(u32(kPool + 0x20004), f);
+  for (const auto& [node, age, moved] :
+       {std::tuple{a, 1u, true}, std::tuple{b, 6u, false}, std::tuple{c, 0u, true}}) {
+    SCOPED_TRACE(node - kPool);
+    EXPECT_EQ(u32(node + 0x34), age);
+    for (uint32_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(f32(node + 0x10 + 4 * i), 1.0f + i + (moved ? 2.0f : 0.0f));
+      EXPECT_EQ(f32(node + 0x20 + 4 * i), moved ? 1.0f : 2.0f);
+    }
+  }
+  // The head node expiring: the list head moves on; an empty free list takes
+  // the node as head and tail.
+  put_u32(a + 0x34, 9);
+  put_u32(c + 0x30, 10);
+  put_u32(kPool + 0x20004, 0);
+  put_u32(kPool + 0x20008, 0);
+  sub_824470D8(ctx, base);
+  EXPECT_EQ(u32(kPool + 0x20000), c);
+  EXPECT_EQ(u32(c), 0u);
+  EXPECT_EQ(u32(kPool + 0x20004), a);
+  EXPECT_EQ(u32(kPool + 0x20008), a);
+  EXPECT_EQ(u32(a), 0u);
+  EXPECT_EQ(u32(kPool + 0x2000C), 1u);
 }
 
 TEST_F(CasinoPoolTest, PickRecordTakesARowAndTheNextWrapping) {
