@@ -91,6 +91,9 @@ struct EventRecord {
 };
 static_assert(offsetof(EventRecord, time) == 28);
 constexpr uint32_t kEventRecord = 0x833B4C68;
+// The running event: the word is not 0 while an event runs, the id names it.
+constexpr uint32_t kEventActiveWord = 0x834204BC;
+constexpr uint32_t kRunningEventId = 0x833B7454;
 
 // Camera slot arguments of the off-screen stages: 8 or more (unsigned)
 // selects the current camera slot.

@@ -1,5 +1,5 @@
 // MultiModeScene: the location scene of the table game. Its set-up, its
-// empty method and its reset method, which lets go of the camera-track
+// two empty methods and its reset method, which lets go of the camera-track
 // overrides of the current track slot and of track 3 and forgets the scene's
 // view words.
 #include "scene/location_scenes/multi_mode_scene.h"
@@ -232,6 +232,8 @@ uint32_t ls::multi_mode_resource(const uint8_t* base, uint32_t object, uint32_t 
 }
 
 PPC_FUNC_IMPL(__imp__sub_825F8D60) { ls::scene_steps(ctx, base, kMultiModeSetUp); }
+
+PPC_FUNC_IMPL(__imp__sub_825F94D4) { ls::value_method(ctx, base, kMultiModeNothing); }
 
 PPC_FUNC_IMPL(__imp__sub_825FA8C4) { ls::value_method(ctx, base, kMultiModeNothing); }
 

@@ -1,6 +1,7 @@
 // The small-method engines of the location scene classes.
 #include "scene/location_scenes/scene_methods.h"
 
+#include "scene/location_scenes/location_scene_records.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {
@@ -83,6 +84,11 @@ void call_list_method(PPCContext& ctx, uint8_t* base, const CallListRow& row) {
     ctx.r3 = object;
     guest::call_indirect(ctx, base, routine);
   }
+  if (row.event_call == 0 || guest::load_u32(base, kEventActiveWord) == 0 ||
+      guest::load_u32(base, kRunningEventId) != row.event_id)
+    return;
+  ctx.r3 = object;
+  guest::call_indirect(ctx, base, row.event_call);
 }
 
 void emitter_draw(PPCContext& ctx, uint8_t* base, const EmitterDrawRow& row) {

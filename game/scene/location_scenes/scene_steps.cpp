@@ -195,8 +195,15 @@ void phase_switch(PPCContext& ctx, uint8_t* base, std::span<const PhaseCall> cal
   const uint32_t object = r32(ctx.r3);
   const uint32_t phase = r32(ctx.r4);
   for (const PhaseCall& c : calls) {
-    if (c.phase != phase) continue;
+    if (!c.any_phase && c.phase != phase) continue;
     if (c.needs_event && guest::load_u8(base, kEventRecord) != 1) continue;
+    if (c.event_id != 0 &&
+        (load_u32(base, kEventActiveWord) == 0 || load_u32(base, kRunningEventId) != c.event_id))
+      continue;
+    if (c.named != nullptr) {
+      c.named(ctx, base, object);
+      continue;
+    }
     call(ctx, base, c.target, c.r3 != 0 ? c.r3 : object);
   }
 }

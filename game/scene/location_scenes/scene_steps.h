@@ -164,6 +164,13 @@ struct PhaseCall {
   uint32_t target;
   uint32_t r3 = 0;
   bool needs_event = false;
+  // Not 0: only while the running event (the event-active word, then the
+  // event id) is this one.
+  uint32_t event_id = 0;
+  // Made whatever r4 holds (a method without a phase argument).
+  bool any_phase = false;
+  // Set: this step of the class runs in place of the call to `target`.
+  NamedStep named = nullptr;
 };
 void phase_switch(PPCContext& ctx, uint8_t* base, std::span<const PhaseCall> calls);
 
