@@ -54,9 +54,10 @@ struct DestructorRow {
 };
 void destructor_method(PPCContext& ctx, uint8_t* base, const DestructorRow& row);
 
-// Routines called one after the other with r3 = the object.
+// Routines called one after the other with r3 = the object; a 0 ends the
+// list.
 struct CallListRow {
-  std::array<uint32_t, 2> calls;
+  std::array<uint32_t, 3> calls;
 };
 void call_list_method(PPCContext& ctx, uint8_t* base, const CallListRow& row);
 

@@ -78,6 +78,12 @@ struct TextureFrameAnimRow {
   uint32_t records;  // consecutive TextureFrameAnimRecords
   uint32_t count;
   bool bind_on_advance_only = false;  // frames that do not advance leave the texture bound as is
+  // 28: records without the set word (the slot's own set), the period at +20
+  // and the current frame at +24.
+  uint32_t record_size = sizeof(TextureFrameAnimRecord);
+  // A record without frames (frame count 0) advances to frame 0 instead of
+  // dividing by 0.
+  bool empty_stays_at_frame_0 = false;
 };
 // r3 = the scene object. Does nothing while the game is paused.
 void texture_frame_anim(PPCContext& ctx, uint8_t* base, const TextureFrameAnimRow& row);

@@ -114,12 +114,13 @@ void water_slide_bind_nodes(PPCContext& ctx, uint8_t* base, uint32_t object) {
 }
 
 // Each cycler starts at a random entry: the next random word modulo its
-// entry count.
+// entry count; a cycler without entries starts at entry 0.
 void water_slide_random_phases(PPCContext& ctx, uint8_t* base, uint32_t) {
   for (uint32_t k = 0; k < 2; ++k) {
     const uint32_t cycler = kWaterSlideCyclers + 28 * k;
     guest::call_indirect(ctx, base, kRandomWord);
-    store_u32(base, cycler + 20, checked_remainder(ctx, r32(ctx.r3), load_u32(base, cycler)));
+    const uint32_t entries = load_u32(base, cycler);
+    store_u32(base, cycler + 20, entries != 0 ? r32(ctx.r3) % entries : 0);
   }
 }
 
