@@ -1,4 +1,4 @@
-// The water-slide location object: its start, sound release, per-frame update,
+// The water-slide location object: its start, sound start, per-frame update,
 // animation step and empty method over the scene step engines, with the
 // start's own steps (element transforms, ambient sounds, node bindings and the
 // random phases of its two cyclers).
@@ -225,7 +225,7 @@ constexpr PhaseCall kWaterSlidePhases[] = {
     {3, 0x825B0050, kWaterSlideManager},
 };
 
-constexpr ThunkRow kWaterSlideSoundRelease{0x825F8CF8};
+constexpr ThunkRow kWaterSlideSoundStart{0x825F8CF8};
 constexpr ValueRow kWaterSlideNothing{ValueKind::kNothing};
 
 }  // namespace
@@ -236,8 +236,8 @@ using namespace velra::game::location_scenes;
 // Start: r3 = the object.
 PPC_FUNC_IMPL(__imp__sub_825F48A8) { scene_steps(ctx, base, kWaterSlideStart); }
 
-// Hands the ambient sounds back: r3 = the object.
-PPC_FUNC_IMPL(__imp__sub_825F48A0) { thunk_method(ctx, base, kWaterSlideSoundRelease); }
+// Starts the location's sounds: r3 = the object.
+PPC_FUNC_IMPL(__imp__sub_825F48A0) { thunk_method(ctx, base, kWaterSlideSoundStart); }
 
 // Animation binding at set-up: r3 = the object.
 PPC_FUNC_IMPL(__imp__sub_825F8AD8) { scene_steps(ctx, base, kWaterSlideLinks); }

@@ -1,5 +1,5 @@
 // Services of the water-slide location object that its start calls and that
-// are not translated yet: the ambient sound release.
+// are not translated yet: the location's sound start.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 

@@ -54,8 +54,9 @@ void call_r3(PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t r3) {
 }
 
 // The slide's camera effect: on in its running states (1 and 4 with sub-state
-// 0, and 7) after the current location object's method 24, else off.
-void slide_camera_effect(PPCContext& ctx, uint8_t* base) {
+// 0, and 7) after the current location object's method 24, else off. True
+// when method 24 ran.
+bool slide_camera_effect(PPCContext& ctx, uint8_t* base) {
   const uint32_t state = load_u32(base, kSlideState);
   const uint32_t sub_state = load_u32(base, kSlideSubState);
   const bool on = ((state == 1 || state == 4) && sub_state == 0) || state == 7;
@@ -69,6 +70,7 @@ void slide_camera_effect(PPCContext& ctx, uint8_t* base) {
   }
   guest::store_u8(base, kCameraEffectMode, on ? 1 : 0);
   guest::call_indirect(ctx, base, kCameraEffect);
+  return on;
 }
 
 // The rider's animation, or its placement on the slide copied into the
@@ -117,20 +119,19 @@ constexpr uint32_t kQuadHeight = 0x82200960;
 using namespace velra::game::location_scenes;
 
 // Per-frame update: r3 = the object (only its draw parameter +76 is read).
-// The event flag is read again after each call that may end the slide.
+// The event flag is read again after the location method, the rider's
+// animation and the splash emitter, which may end the slide.
 PPC_FUNC_IMPL(__imp__sub_825F4BD8) {
   const uint32_t object = guest::r32(ctx.r3);
   uint32_t active = load_u32(base, kEventActive);
   const auto slide_runs = [&] {
     return active != 0 && load_u32(base, kEventId) == kWaterSlideEvent;
   };
+  if (slide_runs() && slide_camera_effect(ctx, base)) active = load_u32(base, kEventActive);
   if (slide_runs()) {
-    slide_camera_effect(ctx, base);
-    active = load_u32(base, kEventActive);
-  }
-  if (slide_runs()) {
+    const bool animated = load_u8(base, kRiderAnimated) != 0;
     slide_rider(ctx, base);
-    active = load_u32(base, kEventActive);
+    if (animated) active = load_u32(base, kEventActive);
   }
   ctx.f1 = load_f32(base, object + 76);
   call_r3(ctx, base, kDrawStateSetup, kDrawState);

@@ -238,6 +238,24 @@ TEST_F(WaterSlideFrameTest, UpdateAnimatesTheRiderAndRereadsTheEventAfterTheEmit
   EXPECT_EQ(trace[2].substr(0, 8), "825A7298");  // no surface pass once the slide ended
 }
 
+TEST_F(WaterSlideFrameTest, UpdateStopsTheSlideStepsWhenTheLocationMethodEndsTheEvent) {
+  put_u32(0x834204BC, 1);
+  put_u32(0x833B7454, 4);
+  put_u32(0x8395794C, 7);
+  put_u8(0x833B745F, 0);
+  put_u8(0x833B851C, 50);
+  put_u32(0x82B82CF8, kSlideLocation);
+  put_u32(kSlideLocation, kSlideLocationTable);
+  put_u32(kSlideLocationTable + 96, kSlideMethodA);
+  fake(kSlideMethodA, [this](PPCContext&, uint8_t*) { put_u32(0x834204BC, 0); });
+  for (uint32_t t : {0x82538048u, 0x826A9338u, 0x825A7298u, 0x825F83D0u, 0x8262B080u}) log(t);
+  ctx.r3 = kSlideObj;
+  sub_825F4BD8(ctx, base);
+  ASSERT_EQ(trace.size(), 2u);
+  EXPECT_EQ(trace[0].substr(0, 8), "82538048");
+  EXPECT_EQ(trace[1].substr(0, 8), "825A7298");
+}
+
 TEST_F(WaterSlideFrameTest, SurfacePhaseWrapsOnceBelowZero) {
   struct Case {
     float phase, step, result;
