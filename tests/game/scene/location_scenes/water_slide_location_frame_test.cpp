@@ -1,6 +1,7 @@
 // The water-slide location object's set-up, per-frame update, draws, phase
 // step, texture flipbook, scene quad and water render-state hook.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -125,6 +126,31 @@ TEST_F(WaterSlideFrameTest, EmitterTexturesTakeTheNineSharedEntriesInOrder) {
   }
   ASSERT_EQ(trace.size(), 2u);
   EXPECT_EQ(trace[0].substr(0, 20), "826727C8 r3=00000001");
+}
+
+TEST_F(WaterSlideFrameTest, TextureSwapsResolveFourteenTriplesAndRebindInRecordOrder) {
+  const uint32_t header = build_bundle(kSlideBundle);
+  put_u32(kSlideObj + 40, kSlideBundle);
+  put_u32(kSlideObj + 60, 9);
+  for (uint32_t k = 0; k < 14; ++k)
+    for (uint32_t j = 0; j < 3; ++j) put_u32(0x82B7CCB8 + 12 * k + 4 * j, 3 * k + j);
+  std::vector<std::pair<uint32_t, uint32_t>> rebinds;
+  fake(0x825AD060, [&](PPCContext& c, uint8_t*) {
+    EXPECT_EQ(r32(c.r3), kSlideObj + 48);
+    rebinds.push_back({(r32(c.r4) - header - 0x10C) / 16, (r32(c.r5) - header - 0x10C) / 16});
+  });
+  ctx.r3 = kSlideObj;
+  sub_825F5358(ctx, base);
+  EXPECT_EQ(u32(0x839856F0 + 16 * 13 + 8), header + 16 * 41 + 0x10C);
+  EXPECT_EQ(u32(kSlideObj + 48), kSlideObj);
+  EXPECT_EQ(u32(kSlideObj + 52), 0x839856F0u);
+  EXPECT_EQ(u32(kSlideObj + 56), 14u);
+  EXPECT_EQ(u32(kSlideObj + 60), 0u);
+  ASSERT_EQ(rebinds.size(), 28u);
+  for (uint32_t k = 0; k < 14; ++k) {
+    EXPECT_EQ(rebinds[2 * k], std::make_pair(3 * k + 1, 3 * k));
+    EXPECT_EQ(rebinds[2 * k + 1], std::make_pair(3 * k + 2, 3 * k));
+  }
 }
 
 // ---- Per-frame update ----
