@@ -1,6 +1,8 @@
 // The rider's frame on the water slide: the 4 x 4 world matrix built from a
-// slide record (its pivot and three angles). Not translated yet.
+// slide record (its pivot and three angles), and the rider's placement matrix
+// built from the record's position and direction. Not translated yet.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 PPC_FUNC_IMPL(__imp__sub_826A90C0) { velra::game::unbuilt_routine(ctx, base, 0x826A90C0); }
+PPC_FUNC_IMPL(__imp__sub_826A9338) { velra::game::unbuilt_routine(ctx, base, 0x826A9338); }

@@ -35,6 +35,7 @@ void bind_emitter_resources(PPCContext& ctx, uint8_t* base, const EmitterResourc
     guest::store_u32(base, kKindResources + 4 * r.kind, shared_entry(base, r.entry));
     guest::store_u32(base, kKindCompanions + 4 * r.kind, 0);
   }
+  if (row.view_mode_words == 0) return;
   const uint32_t word =
       guest::load_u32(base, row.view_mode_words + 4 * guest::load_u32(base, kViewMode));
   for (uint32_t i = 0; i < row.count; ++i)

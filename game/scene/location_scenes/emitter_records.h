@@ -33,7 +33,7 @@ struct EmitterResource {
 struct EmitterResourcesRow {
   const EmitterResource* resources;
   uint32_t count;
-  uint32_t view_mode_words;  // u32 per view mode
+  uint32_t view_mode_words = 0;  // u32 per view mode; 0: the kinds keep their parameter words
 };
 // r3 = the scene object.
 void bind_emitter_resources(PPCContext& ctx, uint8_t* base, const EmitterResourcesRow& row);

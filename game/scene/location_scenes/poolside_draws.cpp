@@ -16,17 +16,9 @@ constexpr uint32_t kPropCallbackCount = 13;
 constexpr uint32_t kDefaultExclusions = 0x82B7F2A0;
 constexpr uint32_t kDefaultExclusionCount = 109;
 
-// The callback entries of prop i, in table order: the condition, then the
-// routine it chooses, with r3 = the entry's prop.
+// The callback entries of prop i, in table order.
 void prop_callbacks(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t i) {
-  for (uint32_t k = 0; k < kPropCallbackCount; ++k) {
-    const uint32_t entry = kPropCallbacks + 16 * k;
-    if (load_u32(base, entry) != i) continue;
-    guest::call_indirect(ctx, base, load_u32(base, entry + 4));
-    const uint32_t chosen = load_u32(base, entry + (guest::r32(ctx.r3) != 0 ? 8 : 12));
-    ctx.r3 = scene_prop(base, object, load_u32(base, entry));
-    guest::call_indirect(ctx, base, chosen);
-  }
+  prop_callback_entries(ctx, base, object, i, kPropCallbacks, kPropCallbackCount);
 }
 
 constexpr PropDrawRow kPoolsideProps{.prop_count = 189,

@@ -74,6 +74,7 @@ bool apply_draw_variant(uint8_t* base, uint32_t prop, uint32_t variants, uint32_
 
 void prop_draw(PPCContext& ctx, uint8_t* base, const PropDrawRow& row) {
   const uint32_t object = guest::r32(ctx.r3);
+  const uint32_t draw_routine = row.draw_routine != 0 ? row.draw_routine : kPropDrawRoutine;
   if (row.opening_call != 0) {
     ctx.r3 = 0;
     guest::call_indirect(ctx, base, row.opening_call);
@@ -93,7 +94,7 @@ void prop_draw(PPCContext& ctx, uint8_t* base, const PropDrawRow& row) {
       ctx.r3 = scene_prop(base, object, i);
       if (row.draw_clears_r5) ctx.r5 = 0;
       ctx.f1 = guest::load_f32(base, kPropDrawUnit);
-      guest::call_indirect(ctx, base, kPropDrawRoutine);
+      guest::call_indirect(ctx, base, draw_routine);
       continue;
     }
     const bool marked = highlighted(base, row, i);
@@ -110,7 +111,7 @@ void prop_draw(PPCContext& ctx, uint8_t* base, const PropDrawRow& row) {
     ctx.r3 = scene_prop(base, object, i);
     if (row.draw_clears_r5) ctx.r5 = 0;
     ctx.f1 = guest::load_f32(base, kPropDrawUnit);
-    guest::call_indirect(ctx, base, kPropDrawRoutine);
+    guest::call_indirect(ctx, base, draw_routine);
     if (marked) end_highlight(ctx, base, scene_prop(base, object, i));
   }
   if (row.before_transform != nullptr) row.before_transform(ctx, base, object);
@@ -119,6 +120,18 @@ void prop_draw(PPCContext& ctx, uint8_t* base, const PropDrawRow& row) {
     sub_825A75D0(ctx, base);
   }
   if (row.after_props != nullptr) row.after_props(ctx, base, object);
+}
+
+void prop_callback_entries(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t i,
+                           uint32_t entries, uint32_t count) {
+  for (uint32_t k = 0; k < count; ++k) {
+    const uint32_t entry = entries + 16 * k;
+    if (guest::load_u32(base, entry) != i) continue;
+    guest::call_indirect(ctx, base, guest::load_u32(base, entry + 4));
+    const uint32_t chosen = guest::load_u32(base, entry + (guest::r32(ctx.r3) != 0 ? 8 : 12));
+    ctx.r3 = scene_prop(base, object, guest::load_u32(base, entry));
+    guest::call_indirect(ctx, base, chosen);
+  }
 }
 
 void open_prop_command_list(PPCContext& ctx, uint8_t* base, uint32_t prop, uint32_t list) {

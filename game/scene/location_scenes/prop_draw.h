@@ -75,10 +75,20 @@ struct PropDrawRow {
   // Not 0: called with r3 = 0 in place of the object's own prop-draw method
   // (and of `opening`).
   uint32_t opening_call = 0;
+  // Not 0: the routine that draws each prop (r3 = the prop) in place of the
+  // prop draw.
+  uint32_t draw_routine = 0;
 };
 
 // Runs a class's prop draw for the scene object in r3.
 void prop_draw(PPCContext& ctx, uint8_t* base, const PropDrawRow& row);
+
+// The special-draw entries of prop i, in table order: each 16-byte entry
+// {+0 prop index, +4 test, +8 routine when the test gives r3 != 0, +12
+// routine when it gives 0} runs its test (r3 as left) and then the chosen
+// routine with r3 = the prop.
+void prop_callback_entries(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t i,
+                           uint32_t entries, uint32_t count);
 
 // Gives the prop its draw word and variant from the first row of the table
 // whose id is the prop's; false (the prop untouched) when no row matches.

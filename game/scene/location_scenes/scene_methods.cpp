@@ -81,6 +81,7 @@ void destructor_method(PPCContext& ctx, uint8_t* base, const DestructorRow& row)
 void call_list_method(PPCContext& ctx, uint8_t* base, const CallListRow& row) {
   const uint32_t object = guest::r32(ctx.r3);
   for (const uint32_t routine : row.calls) {
+    if (routine == 0) break;
     ctx.r3 = object;
     guest::call_indirect(ctx, base, routine);
   }

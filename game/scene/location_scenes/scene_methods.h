@@ -54,11 +54,11 @@ struct DestructorRow {
 };
 void destructor_method(PPCContext& ctx, uint8_t* base, const DestructorRow& row);
 
-// Routines called one after the other with r3 = the object.
-// With `event_call` set, that routine follows while the running event (the
-// event-active word, then the event id) is `event_id`.
+// Routines called one after the other with r3 = the object; a 0 ends the
+// list. With `event_call` set, that routine follows while the running event
+// (the event-active word, then the event id) is `event_id`.
 struct CallListRow {
-  std::array<uint32_t, 2> calls;
+  std::array<uint32_t, 3> calls;
   uint32_t event_call = 0;
   uint32_t event_id = 0;
 };

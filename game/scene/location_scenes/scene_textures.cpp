@@ -116,18 +116,25 @@ uint32_t checked_remainder(PPCContext& ctx, uint32_t a, uint32_t b) {
 void texture_frame_anim(PPCContext& ctx, uint8_t* base, const TextureFrameAnimRow& row) {
   if (guest::load_u32(base, kTimingPause) != 0) return;
   const uint32_t object = r32(ctx.r3);
+  const bool compact = row.record_size != sizeof(TextureFrameAnimRecord);
   for (uint32_t i = 0; i < row.count; ++i) {
-    auto& anim = guest::at<TextureFrameAnimRecord>(base, row.records + 32 * i);
+    const uint32_t record = row.records + row.record_size * i;
+    auto& anim = guest::at<TextureFrameAnimRecord>(base, record);
+    const uint32_t period = compact ? guest::load_u32(base, record + 20) : uint32_t{anim.period};
+    const uint32_t current_word = record + (compact ? 24 : 28);
     const uint32_t counter = guest::load_u32(base, object + kObjectFrameCounter);
-    if (checked_remainder(ctx, counter, anim.period) == 0) {
-      anim.current = checked_remainder(ctx, anim.current + 1, anim.frame_count);
-      if (row.no_frames_show_first && anim.frame_count == 0) anim.current = 0;
+    uint32_t current = guest::load_u32(base, current_word);
+    if (checked_remainder(ctx, counter, period) == 0) {
+      current = checked_remainder(ctx, current + 1, anim.frame_count);
+      if (row.no_frames_show_first && anim.frame_count == 0) current = 0;
+      guest::store_u32(base, current_word, current);
     } else if (row.bind_on_advance_only) {
       continue;
     }
-    const uint32_t entry = guest::load_u32(base, anim.frame_entries + 4 * anim.current);
-    const uint32_t set = anim.shared_set != 0 ? guest::load_u32(base, kSharedResources)
-                                              : guest::load_u32(base, object + kObjectResources);
+    const uint32_t entry = guest::load_u32(base, anim.frame_entries + 4 * current);
+    const bool shared = !compact && anim.shared_set != 0;
+    const uint32_t set = shared ? guest::load_u32(base, kSharedResources)
+                                : guest::load_u32(base, object + kObjectResources);
     ctx.r3 = object;
     ctx.r4 = packed_resource_entry(base, set, entry);
     ctx.r5 = anim.mesh;

@@ -78,6 +78,9 @@ struct TextureFrameAnimRow {
   uint32_t records;  // consecutive TextureFrameAnimRecords
   uint32_t count;
   bool bind_on_advance_only = false;  // frames that do not advance leave the texture bound as is
+  // 28: records without the set word (the slot's own set), the period at +20
+  // and the current frame at +24.
+  uint32_t record_size = sizeof(TextureFrameAnimRecord);
   // A record without frames (count 0) shows frame 0 instead of the trapped
   // division's position + 1.
   bool no_frames_show_first = false;

@@ -1,4 +1,4 @@
-// The water-slide location object: its start, sound release, per-frame update,
+// The water-slide location object: its start, sound start, per-frame update,
 // animation step and empty method over the scene step engines, with the
 // start's own steps (element transforms, ambient sounds, node bindings and the
 // random phases of its two cyclers).
@@ -114,12 +114,13 @@ void water_slide_bind_nodes(PPCContext& ctx, uint8_t* base, uint32_t object) {
 }
 
 // Each cycler starts at a random entry: the next random word modulo its
-// entry count.
+// entry count; a cycler without entries starts at entry 0.
 void water_slide_random_phases(PPCContext& ctx, uint8_t* base, uint32_t) {
   for (uint32_t k = 0; k < 2; ++k) {
     const uint32_t cycler = kWaterSlideCyclers + 28 * k;
     guest::call_indirect(ctx, base, kRandomWord);
-    store_u32(base, cycler + 20, checked_remainder(ctx, r32(ctx.r3), load_u32(base, cycler)));
+    const uint32_t entries = load_u32(base, cycler);
+    store_u32(base, cycler + 20, entries != 0 ? r32(ctx.r3) % entries : 0);
   }
 }
 
@@ -224,7 +225,7 @@ constexpr PhaseCall kWaterSlidePhases[] = {
     {3, 0x825B0050, kWaterSlideManager},
 };
 
-constexpr ThunkRow kWaterSlideSoundRelease{0x825F8CF8};
+constexpr ThunkRow kWaterSlideSoundStart{0x825F8CF8};
 constexpr ValueRow kWaterSlideNothing{ValueKind::kNothing};
 
 }  // namespace
@@ -235,8 +236,8 @@ using namespace velra::game::location_scenes;
 // Start: r3 = the object.
 PPC_FUNC_IMPL(__imp__sub_825F48A8) { scene_steps(ctx, base, kWaterSlideStart); }
 
-// Hands the ambient sounds back: r3 = the object.
-PPC_FUNC_IMPL(__imp__sub_825F48A0) { thunk_method(ctx, base, kWaterSlideSoundRelease); }
+// Starts the location's sounds: r3 = the object.
+PPC_FUNC_IMPL(__imp__sub_825F48A0) { thunk_method(ctx, base, kWaterSlideSoundStart); }
 
 // Animation binding at set-up: r3 = the object.
 PPC_FUNC_IMPL(__imp__sub_825F8AD8) { scene_steps(ctx, base, kWaterSlideLinks); }

@@ -1,6 +1,0 @@
-// The rider's placement on the water slide: the 4 x 4 matrix built from a
-// slide record's position and direction. Not translated yet.
-#include "ppc/unbuilt_routine.h"
-#include "velra_pch.h"
-
-PPC_FUNC_IMPL(__imp__sub_826A9338) { velra::game::unbuilt_routine(ctx, base, 0x826A9338); }
