@@ -48,6 +48,7 @@ void ground_stage(PPCContext& ctx, uint8_t* base, const GroundStage& stage) {
 }
 
 void location_setup(PPCContext& ctx, uint8_t* base, const LocationSetupRow& row) {
+  if (row.skip_unloaded && location_block(base) == 0) return;
   guest::store_u32(base, scn::kSceneSwitchMask, scn::kSceneSwitchDefault);
   ground_stage(ctx, base, row.ground);
   const uint32_t header = relative(base, location_block(base), row.ground.header);

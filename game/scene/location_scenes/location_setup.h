@@ -46,6 +46,9 @@ struct LocationSetupRow {
   GroundStage ground;
   uint32_t conditions;
   std::span<const GroundStage> more_stages{};
+  // Nothing is done while the slot's data block pointer is 0 (no location
+  // loaded): its headers would be read from address 0.
+  bool skip_unloaded = false;
 };
 
 void location_setup(PPCContext& ctx, uint8_t* base, const LocationSetupRow& row);
