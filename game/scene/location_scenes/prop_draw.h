@@ -75,6 +75,9 @@ struct PropDrawRow {
   // Not 0: called with r3 = 0 in place of the object's own prop-draw method
   // (and of `opening`).
   uint32_t opening_call = 0;
+  // The variant row's draw variant is the first (high) half of its word +4
+  // instead of the low half.
+  bool variant_first_half = false;
 };
 
 // Runs a class's prop draw for the scene object in r3.
@@ -82,7 +85,9 @@ void prop_draw(PPCContext& ctx, uint8_t* base, const PropDrawRow& row);
 
 // Gives the prop its draw word and variant from the first row of the table
 // whose id is the prop's; false (the prop untouched) when no row matches.
-bool apply_draw_variant(uint8_t* base, uint32_t prop, uint32_t variants, uint32_t count);
+// With `first_half` the variant is the high half of the row's word +4.
+bool apply_draw_variant(uint8_t* base, uint32_t prop, uint32_t variants, uint32_t count,
+                        bool first_half = false);
 
 // The address of prop i of the scene object (its +4 read afresh).
 inline uint32_t scene_prop(const uint8_t* base, uint32_t object, uint32_t i) {

@@ -120,7 +120,9 @@ void texture_frame_anim(PPCContext& ctx, uint8_t* base, const TextureFrameAnimRo
     auto& anim = guest::at<TextureFrameAnimRecord>(base, row.records + 32 * i);
     const uint32_t counter = guest::load_u32(base, object + kObjectFrameCounter);
     if (checked_remainder(ctx, counter, anim.period) == 0) {
-      anim.current = checked_remainder(ctx, anim.current + 1, anim.frame_count);
+      anim.current = row.empty_stays_first && anim.frame_count == 0
+                         ? 0
+                         : checked_remainder(ctx, anim.current + 1, anim.frame_count);
     } else if (row.bind_on_advance_only) {
       continue;
     }

@@ -78,6 +78,9 @@ struct TextureFrameAnimRow {
   uint32_t records;  // consecutive TextureFrameAnimRecords
   uint32_t count;
   bool bind_on_advance_only = false;  // frames that do not advance leave the texture bound as is
+  // A record without frames (count 0) stays at frame 0 instead of raising
+  // the divide trap and taking the position + 1.
+  bool empty_stays_first = false;
 };
 // r3 = the scene object. Does nothing while the game is paused.
 void texture_frame_anim(PPCContext& ctx, uint8_t* base, const TextureFrameAnimRow& row);
