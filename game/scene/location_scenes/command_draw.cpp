@@ -17,6 +17,16 @@ constexpr uint32_t kNodeSize = 8;
 
 }  // namespace
 
+void append_closing_command(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t descriptor) {
+  ctx.r3 = kNodeSize;
+  guest::call_indirect(ctx, base, kScratchTake);
+  const uint32_t node = guest::r32(ctx.r3);
+  if (node == 0) return;
+  guest::store_u32(base, node, descriptor);
+  guest::store_u32(base, node + 4, 0);
+  animation_evaluators::append_command(base, list, node);
+}
+
 void command_draw(PPCContext& ctx, uint8_t* base, const CommandDrawRow& row) {
   const uint32_t object = guest::r32(ctx.r3);
   guest::Frame frame(ctx, base, 0x70);
@@ -28,14 +38,7 @@ void command_draw(PPCContext& ctx, uint8_t* base, const CommandDrawRow& row) {
   for (uint32_t k = 0; k < row.prop_count; ++k) {
     const uint32_t prop = scene_prop(base, object, guest::load_u32(base, row.props + 4 * k));
     open_prop_command_list(ctx, base, prop, list);
-    ctx.r3 = kNodeSize;
-    guest::call_indirect(ctx, base, kScratchTake);
-    const uint32_t node = guest::r32(ctx.r3);
-    if (node != 0) {
-      guest::store_u32(base, node, row.descriptor);
-      guest::store_u32(base, node + 4, 0);
-      animation_evaluators::append_command(base, list, node);
-    }
+    append_closing_command(ctx, base, list, row.descriptor);
     queue_prop_model_draw(ctx, base, prop, list);
   }
 }

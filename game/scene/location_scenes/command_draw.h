@@ -19,6 +19,11 @@ struct CommandDrawRow {
   uint32_t descriptor;  // first word of each extra command node
 };
 
+// Takes an 8-byte node {descriptor, next 0} from the frame's scratch ring
+// (sub_8275A6E0) and appends it to the draw command list; a node the ring
+// cannot give is left out.
+void append_closing_command(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t descriptor);
+
 // r3 = the scene object. A node the scratch ring cannot give is left out;
 // the prop is queued all the same.
 void command_draw(PPCContext& ctx, uint8_t* base, const CommandDrawRow& row);

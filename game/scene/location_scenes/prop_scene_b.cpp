@@ -1,7 +1,6 @@
 // PropSceneB: a scene of 103 props with a clock, the texture flipbook and the
 // variant set of its model's animated materials, and four props drawn with a
 // draw command list of their own.
-#include "scene/animation_evaluators/draw_objects.h"
 #include "scene/location_scenes/command_draw.h"
 #include "scene/location_scenes/prop_draw.h"
 #include "scene/location_scenes/scene_methods.h"
@@ -69,14 +68,7 @@ void prop_scene_b_listed_props(PPCContext& ctx, uint8_t* base, uint32_t object) 
       break;
     }
     open_prop_command_list(ctx, base, prop, list);
-    ctx.r3 = 8;
-    guest::call_indirect(ctx, base, 0x8275A6E0);
-    const uint32_t node = guest::r32(ctx.r3);
-    if (node != 0) {
-      guest::store_u32(base, node, kListedClosing);
-      guest::store_u32(base, node + 4, 0);
-      animation_evaluators::append_command(base, list, node);
-    }
+    append_closing_command(ctx, base, list, kListedClosing);
     queue_prop_model_draw(ctx, base, prop, list);
   }
 }
