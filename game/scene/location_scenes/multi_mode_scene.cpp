@@ -3,7 +3,7 @@
 // overrides of the current track slot and of track 3 and forgets the scene's
 // view words.
 #include "scene/location_scenes/multi_mode_scene.h"
-#include "ppc/unbuilt_routine.h"
+#include "scene/location_scenes/location_setup.h"
 #include "scene/location_scenes/queue_commands.h"
 #include "scene/location_scenes/scene_methods.h"
 #include "scene/location_scenes/scene_steps.h"
@@ -313,6 +313,23 @@ PPC_FUNC_IMPL(__imp__sub_825FA070) {
   }
 }
 
-// The group's set-up routine that registers its slot entries, not translated
-// yet: it reports its call and does nothing.
-PPC_FUNC_IMPL(__imp__sub_826018B8) { velra::game::unbuilt_routine(ctx, base, 0x826018B8); }
+namespace {
+
+// The location's ground (73 and 100 entries, a 12 x 9 grid) and its 148
+// conditions; nothing while no location is loaded.
+constexpr ls::LocationSetupRow kMultiModeSetup{
+    .ground = {.service = ls::kGroundService,
+               .header = 0,
+               .first_count = 73,
+               .second_count = 100,
+               .arrays_float = 0x823EBDCC,
+               .grid_floats = {0x82D79E2C, 0x821CD504, 0x823EBDC8, 0x8228AD4C, 0x821CE4A4},
+               .grid_columns = 12,
+               .grid_rows = 9,
+               .needs_block = true},
+    .conditions = 148};
+
+}  // namespace
+
+// Set-up: r3 = the scene object (not read).
+PPC_FUNC_IMPL(__imp__sub_826018B8) { ls::location_setup(ctx, base, kMultiModeSetup); }

@@ -60,13 +60,15 @@ void end_highlight(PPCContext& ctx, uint8_t* base, uint32_t prop) {
 
 }  // namespace
 
-bool apply_draw_variant(uint8_t* base, uint32_t prop, uint32_t variants, uint32_t count) {
+bool apply_draw_variant(uint8_t* base, uint32_t prop, uint32_t variants, uint32_t count,
+                        bool first_half) {
   auto& p = guest::at<ScenePropObject>(base, prop);
   for (uint32_t k = 0; k < count; ++k) {
     const auto& e = guest::at<DrawVariantEntry>(base, variants + sizeof(DrawVariantEntry) * k);
     if (e.prop_id != p.id) continue;
     p.draw_word = e.draw_word;
-    p.draw_variant = static_cast<uint16_t>(e.variant);
+    const uint32_t variant = e.variant;
+    p.draw_variant = static_cast<uint16_t>(first_half ? variant >> 16 : variant);
     return true;
   }
   return false;
@@ -100,7 +102,8 @@ void prop_draw(PPCContext& ctx, uint8_t* base, const PropDrawRow& row) {
     const bool marked = highlighted(base, row, i);
     if (marked && !row.highlight_after_variant)
       begin_highlight(ctx, base, scene_prop(base, object, i));
-    if (!apply_draw_variant(base, scene_prop(base, object, i), row.variants, row.variant_count) &&
+    if (!apply_draw_variant(base, scene_prop(base, object, i), row.variants, row.variant_count,
+                            row.variant_first_half) &&
         row.miss_resets) {
       auto& p = guest::at<ScenePropObject>(base, scene_prop(base, object, i));
       p.draw_variant = kNormalVariant;

@@ -78,6 +78,9 @@ struct PropDrawRow {
   // Not 0: the routine that draws each prop (r3 = the prop) in place of the
   // prop draw.
   uint32_t draw_routine = 0;
+  // The variant row's draw variant is the first (high) half of its word +4
+  // instead of the low half.
+  bool variant_first_half = false;
 };
 
 // Runs a class's prop draw for the scene object in r3.
@@ -92,7 +95,9 @@ void prop_callback_entries(PPCContext& ctx, uint8_t* base, uint32_t object, uint
 
 // Gives the prop its draw word and variant from the first row of the table
 // whose id is the prop's; false (the prop untouched) when no row matches.
-bool apply_draw_variant(uint8_t* base, uint32_t prop, uint32_t variants, uint32_t count);
+// With `first_half` the variant is the high half of the row's word +4.
+bool apply_draw_variant(uint8_t* base, uint32_t prop, uint32_t variants, uint32_t count,
+                        bool first_half = false);
 
 // The address of prop i of the scene object (its +4 read afresh).
 inline uint32_t scene_prop(const uint8_t* base, uint32_t object, uint32_t i) {

@@ -2,6 +2,7 @@
 // texture animation over a view of the characters captured every frame, and
 // the texture flipbook of its model.
 #include "guest.h"
+#include "scene/location_scenes/location_setup.h"
 #include "scene/location_scenes/offscreen_passes.h"
 #include "scene/location_scenes/queue_commands.h"
 #include "scene/location_scenes/scene_methods.h"
@@ -30,6 +31,37 @@ constexpr ValueRow kPropSceneANothing{ValueKind::kNothing};
 
 // The group's set-up routine, with the same registers.
 constexpr ThunkRow kPropSceneASetupEntry{0x826018B8};
+
+// The location's ground (164 and 310 entries, a 52 x 52 grid) and its 40
+// conditions; nothing while no location is loaded.
+constexpr LocationSetupRow kPropSceneASetup{
+    .ground = {.service = kGroundService,
+               .header = 0,
+               .first_count = 164,
+               .second_count = 310,
+               .arrays_float = 0x8228BA3C,
+               .grid_floats = {0x823EBB60, 0x821CE748, 0x823EBB60, 0x821CE748, 0x821CE4A4},
+               .grid_columns = 52,
+               .grid_rows = 52,
+               .needs_block = true},
+    .conditions = 40};
+constexpr ThunkRow kPropSceneASetupSecondEntry{0x82601E20};
+
+constexpr uint32_t kPropSceneAProps = 0x82E409F0;
+constexpr uint32_t kPropSceneAPropCount = 7;
+
+// Initialise: the two arena amounts, the seven props loaded, the capture
+// texture, three named records and the props' table linked, the animated
+// objects' tables.
+constexpr SceneStep kPropSceneAInitialise[] = {
+    steps::reserve(0x724810),
+    steps::commit(0x6C20),
+    steps::load_props(kPropSceneAProps, kPropSceneAPropCount),
+    steps::call(0x826020E8),
+    steps::named_records(0x82B7B2D4, 3, LinkValue::SharedRecords),
+    steps::placement_records(0x83C738C8, 1, LinkValue::PropTable),
+    steps::animated_object(kPropSceneAAnimated, 0x82B7B418, 0x82B7B380),
+};
 
 // Start: props 0 to 5 at the identity (the screen prop, 6, keeps its place),
 // the frame textures built, the clock at zero and the flipbook at a random
@@ -156,6 +188,15 @@ using namespace velra::game::location_scenes;
 
 // r3 = the scene object: the group's set-up.
 PPC_FUNC_IMPL(__imp__sub_826019D0) { thunk_method(ctx, base, kPropSceneASetupEntry); }
+
+// Set-up: r3 = the scene object (not read).
+PPC_FUNC_IMPL(__imp__sub_82601E20) { location_setup(ctx, base, kPropSceneASetup); }
+
+// The set-up through the class's second entry, with the same registers.
+PPC_FUNC_IMPL(__imp__sub_82601F30) { thunk_method(ctx, base, kPropSceneASetupSecondEntry); }
+
+// Initialise method: r3 = the scene object.
+PPC_FUNC_IMPL(__imp__sub_82601A28) { scene_steps(ctx, base, kPropSceneAInitialise); }
 
 // Start method: r3 = the scene object.
 PPC_FUNC_IMPL(__imp__sub_82601B40) { scene_steps(ctx, base, kPropSceneAStart); }

@@ -1,7 +1,7 @@
 // PropSceneB: a scene of 103 props with a clock, the texture flipbook and the
 // variant set of its model's animated materials, and four props drawn with a
 // draw command list of their own.
-#include "scene/animation_evaluators/draw_objects.h"
+#include "scene/location_scenes/command_draw.h"
 #include "scene/location_scenes/prop_draw.h"
 #include "scene/location_scenes/scene_methods.h"
 #include "scene/location_scenes/scene_steps.h"
@@ -39,7 +39,8 @@ constexpr SceneStep kPropSceneBUpdate[] = {
 };
 
 // Only a frame that advances the flipbook binds its texture.
-constexpr TextureFrameAnimRow kPropSceneBFlipbook{0x82B7AF70, 1, true};
+constexpr TextureFrameAnimRow kPropSceneBFlipbook{
+    .records = 0x82B7AF70, .count = 1, .bind_on_advance_only = true, .no_frames_show_first = true};
 
 // The four listed props, each with the draw mode and word of the first of
 // three records keyed by its id (a prop no record names keeps its own), its
@@ -67,14 +68,7 @@ void prop_scene_b_listed_props(PPCContext& ctx, uint8_t* base, uint32_t object) 
       break;
     }
     open_prop_command_list(ctx, base, prop, list);
-    ctx.r3 = 8;
-    guest::call_indirect(ctx, base, 0x8275A6E0);
-    const uint32_t node = guest::r32(ctx.r3);
-    if (node != 0) {
-      guest::store_u32(base, node, kListedClosing);
-      guest::store_u32(base, node + 4, 0);
-      animation_evaluators::append_command(base, list, node);
-    }
+    append_closing_command(ctx, base, list, kListedClosing);
     queue_prop_model_draw(ctx, base, prop, list);
   }
 }
@@ -95,6 +89,51 @@ constexpr PropDrawRow kPropSceneBPropDraw{
     .draw_clears_r5 = false,
     .after_props = prop_scene_b_listed_props,
     .props_only = true,
+};
+
+constexpr uint32_t kPropSceneBPropCount = 103;
+constexpr uint32_t kZero = 0x823E9434;
+
+// Reset: every prop at the identity, the clock at zero, props 34, 46 and 31
+// seen in view modes 2 and 3 only, the flipbook at a random frame and the
+// variant set in the current view mode's state.
+constexpr SceneStep kPropSceneBReset[] = {
+    steps::identity_props(kPropSceneBPropCount),
+    steps::clock_reset(kPropSceneBClock, kZero),
+    steps::view_mask(34, 12),
+    steps::view_mask(46, 12),
+    steps::view_mask(31, 12),
+    steps::random_frame(0x82B7AF70),
+    steps::variant_state(),
+};
+
+constexpr uint32_t kPropSceneBItemLists[] = {0x82E41C70, 0x82E41C84};
+
+// After the props: the listed props' draw, then the two item lists.
+void prop_scene_b_after_props(PPCContext& ctx, uint8_t* base, uint32_t object) {
+  ctx.r3 = object;
+  guest::call_indirect(ctx, base, 0x82602E40);
+  draw_item_lists(ctx, base, object, kPropSceneBItemLists, 32);
+}
+
+// Every prop but the eight listed ones, each with the draw mode of the first
+// of two records keyed by its id (a prop no record names keeps its own).
+constexpr PropDrawRow kPropSceneBDraw{
+    .prop_count = kPropSceneBPropCount,
+    .exclusions = 0x82B7AEDC,
+    .exclusion_count = 8,
+    .variants = kListedModes,
+    .variant_count = 2,
+    .miss_resets = false,
+    .highlight = Highlight::kNone,
+    .highlight_word = 0,
+    .highlight_set = {},
+    .highlight_set_count = 0,
+    .highlight_after_variant = false,
+    .draw_clears_r5 = true,
+    .after_props = prop_scene_b_after_props,
+    .view_mode_transform = false,
+    .variant_first_half = true,
 };
 
 }  // namespace
@@ -124,3 +163,9 @@ PPC_FUNC_IMPL(__imp__sub_82602D70) { texture_frame_anim(ctx, base, kPropSceneBFl
 
 // Draw step: r3 = the scene object.
 PPC_FUNC_IMPL(__imp__sub_82602E40) { prop_draw(ctx, base, kPropSceneBPropDraw); }
+
+// Reset method: r3 = the scene object.
+PPC_FUNC_IMPL(__imp__sub_82602A18) { scene_steps(ctx, base, kPropSceneBReset); }
+
+// Draw method: r3 = the scene object.
+PPC_FUNC_IMPL(__imp__sub_82602B78) { prop_draw(ctx, base, kPropSceneBDraw); }

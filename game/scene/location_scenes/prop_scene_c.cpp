@@ -31,6 +31,11 @@ constexpr PropDrawRow kPropSceneCDraw{.prop_count = kPropSceneCPropCount,
                                       .view_mode_transform = false,
                                       .opening_call = 0x8254B018};
 
+// Reset: every prop at the identity.
+constexpr SceneStep kPropSceneCReset[] = {
+    steps::identity_props(kPropSceneCPropCount),
+};
+
 }  // namespace
 }  // namespace velra::game::location_scenes
 
@@ -41,3 +46,6 @@ PPC_FUNC_IMPL(__imp__sub_82603230) { scene_steps(ctx, base, kPropSceneCLoad); }
 
 // Draw: r3 = the scene object.
 PPC_FUNC_IMPL(__imp__sub_82603360) { prop_draw(ctx, base, kPropSceneCDraw); }
+
+// Reset method: r3 = the scene object.
+PPC_FUNC_IMPL(__imp__sub_826032A0) { scene_steps(ctx, base, kPropSceneCReset); }

@@ -1,6 +1,7 @@
 // PropSceneD: its 135 props and their shared-record links, the start and
 // clock of its animated object, the variant step of its animated materials
 // and the draw step of its turning element.
+#include "scene/location_scenes/command_draw.h"
 #include "scene/location_scenes/poolside_transforms.h"
 #include "scene/location_scenes/prop_draw.h"
 #include "scene/location_scenes/scene_steps.h"
@@ -89,6 +90,33 @@ constexpr PropDrawRow kPropSceneDDraw{.prop_count = 0,
                                       .after_props = prop_scene_d_turned_element,
                                       .props_only = true};
 
+constexpr uint32_t kPropSceneDItemLists[] = {0x82E45F6C};
+
+// After the props: the animated object, then the item list.
+void prop_scene_d_after_props(PPCContext& ctx, uint8_t* base, uint32_t object) {
+  ctx.r3 = 0x82E45F4C;
+  guest::call_indirect(ctx, base, 0x825AE108);
+  draw_item_lists(ctx, base, object, kPropSceneDItemLists, 32);
+}
+
+// Every prop but the one listed, each as it stands.
+constexpr PropDrawRow kPropSceneDPropDraw{
+    .prop_count = kPropSceneDPropCount,
+    .exclusions = 0x82B7ACF0,
+    .exclusion_count = 1,
+    .variants = 0,
+    .variant_count = 0,
+    .miss_resets = false,
+    .highlight = Highlight::kNone,
+    .highlight_word = 0,
+    .highlight_set = {},
+    .highlight_set_count = 0,
+    .highlight_after_variant = false,
+    .draw_clears_r5 = true,
+    .after_props = prop_scene_d_after_props,
+    .view_mode_transform = false,
+};
+
 }  // namespace
 }  // namespace velra::game::location_scenes
 
@@ -112,3 +140,6 @@ PPC_FUNC_IMPL(__imp__sub_826036F0) { prop_draw(ctx, base, kPropSceneDDraw); }
 
 // Variant builder: r3 = the scene object; every material shows variant A.
 PPC_FUNC_IMPL(__imp__sub_82603990) { variant_builder(ctx, base, kPropSceneDVariants); }
+
+// Draw method: r3 = the scene object.
+PPC_FUNC_IMPL(__imp__sub_826035E0) { prop_draw(ctx, base, kPropSceneDPropDraw); }

@@ -137,7 +137,8 @@ constexpr FrameTexturesRow kPropSceneFFrames{kPropSceneFFrameWord, kPropSceneFFr
                                              0x82B7A850, 40, nullptr};
 // The flipbook binds the current frame's texture every frame and advances
 // every period.
-constexpr TextureFrameAnimRow kPropSceneFFlipbookRow{kPropSceneFFlipbook, 1};
+constexpr TextureFrameAnimRow kPropSceneFFlipbookRow{
+    .records = kPropSceneFFlipbook, .count = 1, .no_frames_show_first = true};
 
 constexpr ScreenPropCallbackRow kPropSceneFScreen{.frame_word = kPropSceneFFrameWord,
                                                   .frame_textures = kPropSceneFFrameTextures,

@@ -1,7 +1,7 @@
 // PropSceneF's draw method: the plain elements, then the draw lists, the
 // oscillating and swinging elements and one element with an extra draw
 // node, and the two queued callbacks.
-#include "scene/animation_evaluators/draw_objects.h"
+#include "scene/location_scenes/command_draw.h"
 #include "scene/location_scenes/prop_draw.h"
 #include "scene/location_scenes/queue_commands.h"
 #include "velra_pch.h"
@@ -33,7 +33,6 @@ constexpr uint16_t kNodeElementVariant = 16;
 constexpr uint32_t kPartCommand = 0x825B49E8;
 constexpr uint32_t kMatrixCommand = 0x825B4B50;
 constexpr uint32_t kModelDraw = 0x825B3F78;
-constexpr uint32_t kScratch = 0x8275A6E0;
 
 uint32_t element(const uint8_t* base, uint32_t object, uint32_t index) {
   return load_u32(base, object + 4) + kElementSize * index;
@@ -86,14 +85,7 @@ void moving_elements(PPCContext& ctx, uint8_t* base) {
   store_u32(base, list + 4, 0);
   ctx.r5 = 0;
   call_with(ctx, base, kPartCommand, e, list);
-  ctx.r3 = 8;
-  guest::call_indirect(ctx, base, kScratch);
-  const uint32_t node = guest::r32(ctx.r3);
-  if (node != 0) {
-    store_u32(base, node, kNodeDescriptor);
-    store_u32(base, node + 4, 0);
-    animation_evaluators::append_command(base, list, node);
-  }
+  append_closing_command(ctx, base, list, kNodeDescriptor);
   call_with(ctx, base, kModelDraw, e, list);
   ctx.r3 = object;
   queue_entry(ctx, base, kDrawListEntry);

@@ -125,8 +125,9 @@ void texture_frame_anim(PPCContext& ctx, uint8_t* base, const TextureFrameAnimRo
     const uint32_t counter = guest::load_u32(base, object + kObjectFrameCounter);
     uint32_t current = guest::load_u32(base, current_word);
     if (checked_remainder(ctx, counter, period) == 0) {
-      current = checked_remainder(ctx, current + 1, anim.frame_count);
-      if (row.no_frames_show_first && anim.frame_count == 0) current = 0;
+      current = row.no_frames_show_first && anim.frame_count == 0
+                    ? 0
+                    : checked_remainder(ctx, current + 1, anim.frame_count);
       guest::store_u32(base, current_word, current);
     } else if (row.bind_on_advance_only) {
       continue;

@@ -81,8 +81,8 @@ struct TextureFrameAnimRow {
   // 28: records without the set word (the slot's own set), the period at +20
   // and the current frame at +24.
   uint32_t record_size = sizeof(TextureFrameAnimRecord);
-  // A record without frames (count 0) shows frame 0 instead of the trapped
-  // division's position + 1.
+  // A record without frames (count 0) stays at frame 0 instead of raising
+  // the divide trap and taking the position + 1.
   bool no_frames_show_first = false;
 };
 // r3 = the scene object. Does nothing while the game is paused.

@@ -66,6 +66,22 @@ const SetupCase kSetupCases[] = {
      38,
      26,
      122},
+    {sub_826018B8,
+     73,
+     100,
+     0x823EBDCC,
+     {0x82D79E2C, 0x821CD504, 0x823EBDC8, 0x8228AD4C, 0x821CE4A4},
+     12,
+     9,
+     148},
+    {sub_82601E20,
+     164,
+     310,
+     0x8228BA3C,
+     {0x823EBB60, 0x821CE748, 0x823EBB60, 0x821CE748, 0x821CE4A4},
+     52,
+     52,
+     40},
 };
 
 class LocationSetupTest : public GameTest {
@@ -181,6 +197,25 @@ TEST_F(LocationSetupTest, EachClassHandsItsCountsFloatsAndRecordsToTheServiceInO
     EXPECT_EQ(result(3), 0);
     block(kSetupBlock, 0);  // fresh result bytes for the next class
   }
+}
+
+TEST_F(LocationSetupTest, SetUpsThatTestTheBlockDoNothingWithoutALoadedLocation) {
+  put_u32(ls::kLocationData, 0);
+  for (PPCFunc* routine : {sub_826018B8, sub_82601E20, sub_82601F30}) {
+    put_u32(kConditionWord, 0xF0);
+    put_u32(ls::kConditionList + 4, 0xA4);
+    routine(ctx, base);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(u32(kConditionWord), 0xF0u);
+    EXPECT_EQ(u32(ls::kConditionList + 4), 0xA4u);
+  }
+}
+
+TEST_F(LocationSetupTest, SecondEntryRunsTheSameSetUp) {
+  sub_82601F30(ctx, base);
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].r5, 164u);
+  EXPECT_EQ(u32(ls::kConditionList + 4), 40u);
 }
 
 TEST_F(LocationSetupTest, EntriesFollowTheConditionWordWhenTheListIsEvaluatedAgain) {

@@ -223,6 +223,95 @@ TEST_F(PropSceneATest, ScenePassHandsItsOwnViewRecordOnAndEndsWithTheSlotPreset)
   EXPECT_EQ(u32(0x833B43F0), 0xABCDu) << "no view direction";
 }
 
+TEST_F(PropSceneATest, InitialiseTakesItsArenaLoadsSevenPropsAndLinksItsRecords) {
+  put_u32(kPropSceneAClass + 0, kPropSceneAFakes + 0x10);
+  put_u32(kPropSceneAClass + 4, kPropSceneAFakes + 0x14);
+  put_u32(kPropSceneAPropClass + 12, kPropSceneAFakes + 0x18);
+  record(kPropSceneAFakes + 0x10, "reserve", {3, 4});
+  record(kPropSceneAFakes + 0x14, "commit", {3, 4});
+  record(kPropSceneAFakes + 0x18, "load", {3, 4});
+  record(0x826020E8, "capture_texture");
+  constexpr uint32_t kProps = 0x82E409F0;
+  for (uint32_t i = 0; i < 8; ++i) put_u32(kProps + 40 * i, kPropSceneAPropClass);
+  for (uint32_t k = 0; k < 3; ++k) put_u32(0x82B7B2D4 + 4 * k, 0x83E72800 + 0x20 * k);
+  put_u32(0x839850C8, 0x83E73000);
+  put_u32(kPropSceneA + 40, 0x83E73800);
+  std::vector<std::string> expected = {fmt::format("reserve {:X} 724810", kPropSceneA),
+                                       fmt::format("commit {:X} 6C20", kPropSceneA)};
+  for (uint32_t i = 0; i < 7; ++i)
+    expected.push_back(fmt::format("load {:X} 83E73800", kProps + 40 * i));
+  expected.push_back(fmt::format("capture_texture {:X}", kPropSceneA));
+  EXPECT_EQ(run(sub_82601A28), expected);
+  EXPECT_EQ(u32(kPropSceneA + 24), 0x724810u);
+  EXPECT_EQ(u32(kPropSceneA + 28), 0x6C20u);
+  EXPECT_EQ(u32(kPropSceneA + 4), kProps);
+  EXPECT_EQ(u32(kPropSceneA + 8), 7u);
+  for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(u32(0x83E72800 + 0x20 * k + 12), 0x83E73000u);
+  EXPECT_EQ(u32(0x83C738C8), kProps);
+  EXPECT_EQ(u32(0x82E40B08 + 4), kPropSceneA);
+  EXPECT_EQ(u32(0x82E40B08 + 20), 0x82B7B418u);
+  EXPECT_EQ(u32(0x82E40B08 + 24), 0x82B7B380u);
+}
+
+class PropSceneADrawTest : public PropSceneATest {
+ protected:
+  void SetUp() override {
+    PropSceneATest::SetUp();
+    put_u32(kPropSceneA + 8, 7);
+    record(0x825B4458, "draw", {3, 5}, [](PPCContext& c, uint8_t* b) {
+      const uint32_t p = guest::r32(c.r3);
+      EXPECT_EQ(guest::load_u16(b, p + 8), 2);
+      EXPECT_EQ(guest::load_u32(b, p + 12), 0u);
+      EXPECT_EQ(c.f1, 1.0);
+    });
+    record(0x825B4D90, "mark", {3, 4, 5});
+    record(0x825AE108, "animated");
+    record(0x82602370, "queue");
+  }
+  void indices(uint32_t marked, uint32_t a, uint32_t b, uint32_t c, uint32_t chosen) {
+    put_u32(0x82B7B218, marked);
+    put_u32(0x82B7B18C, a);
+    put_u32(0x82B7B190, b);
+    put_u32(0x82B7B194, c);
+    put_u32(0x839857FC, chosen);
+  }
+};
+
+TEST_F(PropSceneADrawTest, MarksTheFirstPropAroundItsOwnDrawOnlyThenDrawsTheOthers) {
+  indices(3, 0, 6, 1, 4);
+  put_u32(prop_a(3) + 28, 0x10);
+  fake(0x825B4458, [this](PPCContext& c, uint8_t*) {
+    const uint32_t p = guest::r32(c.r3);
+    calls.push_back(
+        fmt::format("draw {} {:X} {}", (p - kPropSceneAProps) / 40, u32(p + 28), guest::r32(c.r5)));
+  });
+  const std::vector<std::string> expected = {
+      fmt::format("mark {:X} 1 FFFFFFFF", prop_a(3)),
+      "draw 3 1000010 0",
+      fmt::format("mark {:X} 0 FFFFFFFF", prop_a(3)),
+      "draw 0 0 0",
+      "draw 6 0 0",
+      "draw 1 0 0",
+      "draw 4 0 0",
+      "animated 82E40B08",
+      fmt::format("queue {:X}", kPropSceneA),
+  };
+  EXPECT_EQ(run(sub_82601CD8), expected);
+  EXPECT_EQ(u32(prop_a(3) + 28), 0x10u) << "the mark bit is cleared after the draw";
+  EXPECT_EQ(u16(prop_a(3) + 8), 2);
+}
+
+TEST_F(PropSceneADrawTest, IndicesAtOrAboveTheCountAreSkipped) {
+  indices(7, 2, 7, 0x80000000, 6);
+  const std::vector<std::string> expected = {
+      fmt::format("draw {:X} 0", prop_a(2)),
+      fmt::format("draw {:X} 0", prop_a(6)),
+      "animated 82E40B08",
+      fmt::format("queue {:X}", kPropSceneA),
+  };
+  EXPECT_EQ(run(sub_82601CD8), expected);
+}
+
 TEST_F(PropSceneATest, TheSetUpEntryForwardsItsRegisters) {
   record(0x826018B8, "setup", {3, 4});
   ctx.r4 = 9;

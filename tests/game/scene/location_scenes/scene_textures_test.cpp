@@ -181,6 +181,7 @@ TEST_F(SceneTexturesTest, PausedAnimationNeitherAdvancesNorBinds) {
 TEST_F(SceneTexturesTest, ZeroPeriodOrFrameCountTrapsAndTakesTheQuotientAsZero) {
   for (const auto& row : kAnimRows) {
     SCOPED_TRACE(row.name);
+    if (row.fn == sub_82605EB8) continue;  // keeps frame 0 without frames (below)
     put_records(row);
     put_record(row, 0, {5, 6, 7, 8}, 0, 2, true);
     put_u32(row.records + 4, 0);  // no frames either
@@ -190,6 +191,22 @@ TEST_F(SceneTexturesTest, ZeroPeriodOrFrameCountTrapsAndTakesTheQuotientAsZero) 
     EXPECT_EQ(current(row, 0), 3u);
     EXPECT_EQ(bound(0), entry_of(kSharedBundle, 8));
     EXPECT_TRUE(logged("cpu", "tw/td trap hit (type 0)"));
+  }
+}
+
+// The prop scenes' flipbooks without frames stay at frame 0 and bind its
+// entry instead of trapping and taking the position + 1.
+TEST_F(SceneTexturesTest, PropSceneFlipbooksWithoutFramesStayAtTheFirst) {
+  const AnimRow rows[] = {{"prop scene B", sub_82602D70, 0x82B7AF70, 1},
+                          {"prop scene F", sub_82605EB8, 0x82B7A988, 1}};
+  for (const AnimRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    put_record(row, 0, {5, 6}, 1, 1, true);
+    put_u32(row.records + 4, 0);
+    animate(row, 3);
+    EXPECT_EQ(current(row, 0), 0u);
+    EXPECT_EQ(bound(0), entry_of(kSharedBundle, 5));
+    EXPECT_FALSE(logged("cpu", "tw/td trap hit (type 0)"));
   }
 }
 

@@ -1,0 +1,56 @@
+// The command draw engine (see command_draw.h).
+#include "scene/location_scenes/command_draw.h"
+
+#include "guest.h"
+#include "scene/animation_evaluators/draw_objects.h"
+#include "scene/location_scenes/prop_draw.h"
+#include "velra_pch.h"
+
+namespace velra::game::location_scenes {
+
+namespace {
+
+constexpr uint32_t kAnimatedDraw = 0x825AE108;
+constexpr uint32_t kScratchTake = 0x8275A6E0;
+constexpr uint32_t kItemListDraw = 0x825C8578;
+constexpr uint32_t kNodeSize = 8;
+
+}  // namespace
+
+void append_closing_command(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t descriptor) {
+  ctx.r3 = kNodeSize;
+  guest::call_indirect(ctx, base, kScratchTake);
+  const uint32_t node = guest::r32(ctx.r3);
+  if (node == 0) return;
+  guest::store_u32(base, node, descriptor);
+  guest::store_u32(base, node + 4, 0);
+  animation_evaluators::append_command(base, list, node);
+}
+
+void command_draw(PPCContext& ctx, uint8_t* base, const CommandDrawRow& row) {
+  const uint32_t object = guest::r32(ctx.r3);
+  guest::Frame frame(ctx, base, 0x70);
+  const uint32_t list = frame.local(0x50);
+  if (row.animated != 0) {
+    ctx.r3 = row.animated;
+    guest::call_indirect(ctx, base, kAnimatedDraw);
+  }
+  for (uint32_t k = 0; k < row.prop_count; ++k) {
+    const uint32_t prop = scene_prop(base, object, guest::load_u32(base, row.props + 4 * k));
+    open_prop_command_list(ctx, base, prop, list);
+    append_closing_command(ctx, base, list, row.descriptor);
+    queue_prop_model_draw(ctx, base, prop, list);
+  }
+}
+
+void draw_item_lists(PPCContext& ctx, uint8_t* base, uint32_t object,
+                     std::span<const uint32_t> lists, uint32_t mode) {
+  for (uint32_t item_list : lists) {
+    ctx.r3 = item_list;
+    ctx.r4 = object;
+    ctx.r5 = mode;
+    guest::call_indirect(ctx, base, kItemListDraw);
+  }
+}
+
+}  // namespace velra::game::location_scenes

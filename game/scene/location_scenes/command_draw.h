@@ -1,0 +1,36 @@
+// The command draws of the location scene classes: a class's animated
+// object, then a few props named by index words, each queued with a draw
+// command list of its own that its base command opens and one extra command
+// (an 8-byte node from the frame's scratch ring) closes. Also the item lists
+// a class's draw runs after its props.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "ppc/ppc_context.h"
+
+namespace velra::game::location_scenes {
+
+struct CommandDrawRow {
+  uint32_t animated;    // drawn first through sub_825AE108; 0: none
+  uint32_t props;       // words holding prop indices (of the object's +4)
+  uint32_t prop_count;  // drawn in order, with no exclusion test
+  uint32_t descriptor;  // first word of each extra command node
+};
+
+// Takes an 8-byte node {descriptor, next 0} from the frame's scratch ring
+// (sub_8275A6E0) and appends it to the draw command list; a node the ring
+// cannot give is left out.
+void append_closing_command(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t descriptor);
+
+// r3 = the scene object. A node the scratch ring cannot give is left out;
+// the prop is queued all the same.
+void command_draw(PPCContext& ctx, uint8_t* base, const CommandDrawRow& row);
+
+// Each item list in order through sub_825C8578 (r3 = the list, r4 = the
+// object, r5 = `mode`).
+void draw_item_lists(PPCContext& ctx, uint8_t* base, uint32_t object,
+                     std::span<const uint32_t> lists, uint32_t mode);
+
+}  // namespace velra::game::location_scenes
