@@ -81,6 +81,7 @@ void draw_number(PPCContext& ctx, uint8_t* base) {
   const auto value = static_cast<int32_t>(guest::r32(ctx.r4));
   const uint32_t row = guest::r32(ctx.r5), style = guest::r32(ctx.r6);
   const float a = load_f32(base, kA), b = load_f32(base, kB);
+  guest::Frame frame(ctx, base, kDigitsFrame);
 
   ctx.r3 = kSceneView;
   guest::call_indirect(ctx, base, 0x82546BA0);
@@ -110,7 +111,6 @@ void draw_number(PPCContext& ctx, uint8_t* base) {
   ctx.r6 = magnitude;
   guest::call_indirect(ctx, base, 0x82525488);
 
-  guest::Frame frame(ctx, base, kDigitsFrame);
   const uint32_t scratch = frame.sp() + kMatrixScratch;
   const uint32_t positions = load_u32(base, kPositionTables + 4 * style);
   const uint32_t row_record = kRowRecords + kRowRecordSize * row;
