@@ -337,4 +337,9 @@ constexpr uint32_t kDisplayNames = 0x82E71880;
 constexpr uint32_t kPlayerTextFormat = 0x822A362C;
 constexpr uint32_t kCopySelector = 0x83296DB4;
 
+// vsprintf_s into the buffer r3 of `size` bytes with the format r4; the
+// values in r5..r10 go to their slots of the caller's parameter area, which
+// the formatter reads as the argument list. r3 = the formatter's result.
+void format_sized(PPCContext& ctx, uint8_t* base, uint32_t size);
+
 }  // namespace velra::game::services

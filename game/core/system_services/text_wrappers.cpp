@@ -19,8 +19,10 @@ uint32_t spill_arguments(PPCContext& ctx, uint8_t* base, int first) {
   return guest::stack_arg_address(sp, static_cast<uint32_t>(first));
 }
 
+}  // namespace
+
 // vsprintf_s into buffer r3 of `size` bytes with format r4.
-void format_sized(PPCContext& ctx, uint8_t* base, uint32_t size) {
+void velra::game::services::format_sized(PPCContext& ctx, uint8_t* base, uint32_t size) {
   const uint32_t list = spill_arguments(ctx, base, 2);
   const uint32_t buffer = r32(ctx.r3), format = r32(ctx.r4);
   ctx.r3 = buffer;
@@ -29,8 +31,6 @@ void format_sized(PPCContext& ctx, uint8_t* base, uint32_t size) {
   ctx.r6 = list;
   sub_829EBFF0(ctx, base);
 }
-
-}  // namespace
 
 // At most r4 characters into the buffer named by the word at r3 (no
 // terminator when the text is cut); format r5.

@@ -285,6 +285,7 @@ const ScreenRow kScreenRows[] = {
     {"prop scene F", sub_826058B0, 0x834BE434, 0x83985D10, false},
     {"camera target", sub_825DDEB8, 0x834BD988, 0x8398518C, false, 960, 528},
     {"prop scene A", sub_826020E8, 0x834BE400, 0x83985804, false},
+    {"multi-mode second", sub_826008F8, 0x834BE2D0, 0x839857EC, false, 512, 512},
 };
 
 TEST_F(SceneTexturesTest, ScreenTextureIsPlacedOnAPageOfTheSlotSceneObjectsArena) {
