@@ -190,6 +190,19 @@ TEST_F(CreatureLocationStartTest, FlipbookStartFramesInScene124) {
   }
 }
 
+// A flipbook without frames traps on its random start and starts at frame 0.
+TEST_F(CreatureLocationStartTest, FlipbookWithoutFramesStartsAtZero) {
+  log(0x82608F88);
+  for (uint32_t f = 0; f < 7; ++f) put_u32(0x82B7A330 + 32 * f + 4, 150);
+  put_u32(0x82B7A330 + 32 * 6 + 4, 0);
+  put_u32(0x82B7A330 + 32 * 6 + 28, 0xDEAD);
+  put_u8(0x833B4C68, 0);
+  ctx.r3 = kCsObject;
+  sub_82608E28(ctx, base);
+  EXPECT_TRUE(logged("cpu", "tw/td trap hit (type 0)"));
+  EXPECT_EQ(u32(0x82B7A330 + 32 * 6 + 28), 0u);
+}
+
 TEST_F(CreatureLocationStartTest, TextureCycleTableWithoutSharedResources) {
   put_u32(0x83985EA0, 7);
   for (uint32_t i = 0; i < 40; ++i) put_u32(0x834BE5D8 + 4 * i, 0xDEAD);
