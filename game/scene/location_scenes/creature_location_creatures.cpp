@@ -175,8 +175,11 @@ void creature_step(PPCContext& ctx, uint8_t* base, uint32_t record) {
       guest::at<BehaviourRow>(base, behaviour_row(record, load_u32(base, record + kCreatureRow)));
   if (static_cast<uint32_t>(guest::to_s32(now.time_in_row)) > now.duration) {
     guest::call_indirect(ctx, base, kRandomWord);
-    const uint32_t r =
-        checked_remainder(ctx, guest::r32(ctx.r3), load_u32(base, record + kCreatureRowCount));
+    // A creature without rows traps and then takes row 0: the raw random
+    // word would index past its rows.
+    const uint32_t count = load_u32(base, record + kCreatureRowCount);
+    const uint32_t picked = checked_remainder(ctx, guest::r32(ctx.r3), count);
+    const uint32_t r = count == 0 ? 0 : picked;
     store_u32(base, record + kCreatureRow, r);
     row_duration(ctx, base, behaviour_row(record, r));
   }

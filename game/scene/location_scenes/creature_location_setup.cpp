@@ -9,6 +9,7 @@
 #include "scene/location_scenes/model_slots.h"
 #include "scene/location_scenes/scene_steps.h"
 #include "scene/location_scenes/scene_textures.h"
+#include "scene/location_scenes/scene_utilities.h"
 #include "scene/location_scenes/variant_builder.h"
 #include "velra_pch.h"
 
@@ -98,6 +99,20 @@ constexpr uint32_t kBehaviourRowCount = 8;
 constexpr ls::ScreenTextureRow kFirstScreen{0, 0x834BE678, 0x83985EA4};
 constexpr ls::ScreenTextureRow kSecondScreen{0, 0x834BE5A4, 0x83985EA8};
 
+// The deformable model instance: its handle at +176, the instance record
+// linked to the flag word +180 and the creatures' matrix block.
+constexpr uint32_t kLocationBlocks = 0x833B88B8;  // 12 bytes per location
+constexpr uint32_t kDeformationOffset = 8;        // self-relative in the block
+constexpr ls::SceneModelInstanceFields kDeformableInstance{
+    .handle = 176, .flag_word = 180, .matrix_block = 0x83C7AB20};
+
+void deformable_instance(PPCContext& ctx, uint8_t* base) {
+  const uint32_t object = guest::r32(ctx.r3);
+  const uint32_t block = load_u32(base, kLocationBlocks + 12 * load_u32(base, object + 36));
+  ls::create_scene_model_instance(
+      ctx, base, object, block + load_u32(base, block + kDeformationOffset), kDeformableInstance);
+}
+
 }  // namespace
 
 // Set-up of the location object (r3), once before its first frame.
@@ -110,6 +125,10 @@ PPC_FUNC_IMPL(__imp__sub_826092B0) { ls::scene_steps(ctx, base, kCreatureLinks);
 // The six texture swaps of the location's model: both replaced textures of
 // each record are rebound to its replacement.
 PPC_FUNC_IMPL(__imp__sub_8260A870) { ls::variant_builder(ctx, base, kCreatureSwaps); }
+
+// The deformable model instance of the location object (r3), made from its
+// location's data block in the object's arena.
+PPC_FUNC_IMPL(__imp__sub_8260AB50) { deformable_instance(ctx, base); }
 
 // The model of scripted scene 111 (asset 778).
 PPC_FUNC_IMPL(__imp__sub_8260AC58) { ls::model_objects(ctx, base, kFirstSceneModel); }

@@ -6,6 +6,7 @@
 // model and the texture-cycle table.
 #include "core/engine/shader_state.h"
 #include "scene/location_scenes/creature_location.h"
+#include "scene/location_scenes/emitter_textures.h"
 #include "scene/location_scenes/model_instance.h"
 #include "scene/location_scenes/scene_steps.h"
 #include "scene/location_scenes/scene_textures.h"
@@ -224,8 +225,10 @@ void chain_flipbooks(uint8_t* base, uint32_t records) {
 
 constexpr ModelInstanceRow kScene217ModelRow{.record = kScene217Model, .asset = 788};
 
-constexpr RandomStartRow kFlipbookStartRow{
-    .records = kFlipbooks, .count = kFlipbookCount, .chain = chain_flipbooks};
+constexpr RandomStartRow kFlipbookStartRow{.records = kFlipbooks,
+                                           .count = kFlipbookCount,
+                                           .chain = chain_flipbooks,
+                                           .no_frames_start_first = true};
 
 void flipbook_start(PPCContext& ctx, uint8_t* base, uint32_t object) {
   random_start(ctx, base, kFlipbookStartRow);
@@ -243,6 +246,11 @@ void scene217_start(PPCContext& ctx, uint8_t* base) {
   guest::copy_guest(base, kScene217Model + 160, kMatrixBlock + 0x140, 64);
 }
 
+// The emitter texture table: the location's effect textures, positions 40
+// to 48 left; the two view words from the view-mode table.
+constexpr EmitterTexturesRow kEffectTextures{.slots = kSharedEffectTextures,
+                                             .view_words = 0x82B7A5CC};
+
 }  // namespace
 }  // namespace velra::game::location_scenes::creature_location
 
@@ -254,3 +262,6 @@ PPC_FUNC_IMPL(__imp__sub_826079D8) { element_record(base, guest::r32(ctx.r3)); }
 PPC_FUNC_IMPL(__imp__sub_82608418) { texture_cycle_table(base); }
 PPC_FUNC_IMPL(__imp__sub_82608E28) { flipbook_start(ctx, base, guest::r32(ctx.r3)); }
 PPC_FUNC_IMPL(__imp__sub_8260C608) { scene217_start(ctx, base); }
+// The emitter system restarted for the location's slot and its effect
+// textures bound.
+PPC_FUNC_IMPL(__imp__sub_8260A000) { emitter_textures(ctx, base, kEffectTextures); }

@@ -4,6 +4,7 @@
 // location spawns later find their textures.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -22,6 +23,28 @@ struct EmitterTexturesRow {
   // Not 0: the two view words both take word (view mode) of this table.
   uint32_t view_words = 0;
 };
+
+// The effect textures that the creature location and the walker scene bind:
+// the walker takes the first 16, the creature location all 19.
+inline constexpr std::array<EmitterTextureSlot, 19> kSharedEffectTextures{{{0, 91},
+                                                                           {4, 94},
+                                                                           {8, 97},
+                                                                           {12, 100},
+                                                                           {16, 102},
+                                                                           {20, 104},
+                                                                           {24, 108},
+                                                                           {28, 109},
+                                                                           {32, 110},
+                                                                           {36, 111},
+                                                                           {64, 92},
+                                                                           {68, 95},
+                                                                           {72, 98},
+                                                                           {52, 49},
+                                                                           {56, 49},
+                                                                           {60, 50},
+                                                                           {76, 48},
+                                                                           {80, 48},
+                                                                           {84, 92}}};
 
 // r3 = the location object (only its slot, +36, is read).
 void emitter_textures(PPCContext& ctx, uint8_t* base, const EmitterTexturesRow& row);

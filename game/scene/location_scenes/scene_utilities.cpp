@@ -16,24 +16,24 @@ namespace {
 constexpr uint32_t kInstanceRecords = 0x83C0B740;  // 128 bytes per handle
 constexpr uint32_t kInstanceHolder = 80;
 constexpr uint32_t kInstanceFlags = 84;
+constexpr uint32_t kInstanceMatrices = 76;
 constexpr uint32_t kWorkArea = 16;
 constexpr uint32_t kModelHolder = 40;
-constexpr uint32_t kInstanceHandle = 80;
-constexpr uint32_t kFlagWord = 84;
 constexpr uint32_t kCommitSlot = 1;
 // Services reached through the function table.
 constexpr uint32_t kCreateInstance = 0x824AECD8;
 constexpr uint32_t kBlockSize = 0x82491C68;
 }  // namespace
 
-void create_scene_model_instance(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t block) {
+void create_scene_model_instance(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t block,
+                                 const SceneModelInstanceFields& fields) {
   ctx.r3 = block;
   ctx.r4 = (guest::load_u32(base, object + kWorkArea) + 15) & ~15u;
   ctx.r5 = 0;
   ctx.r6 = guest::sign_extend(-1);
   guest::call_indirect(ctx, base, kCreateInstance);
   const int32_t handle = static_cast<int32_t>(guest::r32(ctx.r3));
-  guest::store_u32(base, object + kInstanceHandle, static_cast<uint32_t>(handle));
+  guest::store_u32(base, object + fields.handle, static_cast<uint32_t>(handle));
   uint32_t size = 0;
   if (block != 0) {
     ctx.r3 = block;
@@ -45,7 +45,9 @@ void create_scene_model_instance(PPCContext& ctx, uint8_t* base, uint32_t object
   if (handle < 0) return;
   const uint32_t record = kInstanceRecords + 128 * static_cast<uint32_t>(handle);
   guest::store_u32(base, record + kInstanceHolder, guest::load_u32(base, object + kModelHolder));
-  guest::store_u32(base, record + kInstanceFlags, object + kFlagWord);
+  guest::store_u32(base, record + kInstanceFlags, object + fields.flag_word);
+  if (fields.matrix_block != 0)
+    guest::store_u32(base, record + kInstanceMatrices, fields.matrix_block);
 }
 
 }  // namespace velra::game::location_scenes

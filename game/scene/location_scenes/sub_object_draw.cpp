@@ -38,6 +38,7 @@ void set_identity_matrix(PPCContext& ctx, uint8_t* base, uint32_t prop, uint32_t
 
 void sub_object_draw(PPCContext& ctx, uint8_t* base, const SubObjectDrawRow& row) {
   const uint32_t prop = guest::r32(ctx.r3);
+  const uint32_t draw_list = guest::r32(ctx.r4);
   if (row.marks != PartMarks::kLeave)
     mark_parts(ctx, base, prop, row.marks == PartMarks::kHighlight);
   if (row.lookup != 0) {
@@ -56,9 +57,15 @@ void sub_object_draw(PPCContext& ctx, uint8_t* base, const SubObjectDrawRow& row
   }
   if (row.identity_matrix) set_identity_matrix(ctx, base, prop);
   ctx.r3 = prop;
-  ctx.r5 = 0;
-  ctx.f1 = guest::load_f32(base, kPropDrawUnit);
-  guest::call_indirect(ctx, base, kDrawProp);
+  if (row.draw != 0) {
+    ctx.r4 = draw_list;
+    guest::call_indirect(ctx, base, row.draw);
+  } else {
+    ctx.r5 = 0;
+    ctx.f1 = guest::load_f32(base, kPropDrawUnit);
+    guest::call_indirect(ctx, base, kDrawProp);
+  }
+  if (row.plain_after) mark_parts(ctx, base, prop, false);
   if (row.reset_after) {
     p.draw_variant = 0;
     p.draw_word = 0;

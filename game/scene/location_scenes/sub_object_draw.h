@@ -31,6 +31,10 @@ struct SubObjectDrawRow {
   uint16_t fixed_variant = 0;
   bool identity_matrix = false;  // method 8 with the identity before the draw
   bool reset_after = true;       // variant and draw word 0 after the draw
+  // Not 0: the prop is drawn by this routine with r3 = the prop and r4 = the
+  // draw list the caller passed in r4, in place of the prop draw.
+  uint32_t draw = 0;
+  bool plain_after = false;  // flag bit 0 and every part mark cleared after the draw
 };
 
 // r3 = the prop.

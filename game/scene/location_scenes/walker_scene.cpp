@@ -8,6 +8,7 @@
 #include <array>
 
 #include "core/engine/shader_state.h"
+#include "scene/location_scenes/emitter_textures.h"
 #include "scene/location_scenes/entry_set.h"
 #include "scene/location_scenes/model_slots.h"
 #include "scene/location_scenes/scene_steps.h"
@@ -288,6 +289,17 @@ constexpr ls::VariantStep kSwapPhase{
 constexpr uint16_t kScene219[] = {219};
 constexpr ls::EventTestRow kScene219Test{.ids = kScene219, .count = 1};
 
+// The effect textures of the location (positions 40 to 48 and 76 to 84
+// left, no view words), then the four effect records of the scene marked 2.
+constexpr ls::EmitterTexturesRow kEffectTextures{
+    .slots = std::span(ls::kSharedEffectTextures).first(16)};
+constexpr std::array<uint32_t, 4> kEffectRecords{0x834BD170, 0x834BD220, 0x834BD2D0, 0x834BD380};
+
+void effect_textures(PPCContext& ctx, uint8_t* base) {
+  ls::emitter_textures(ctx, base, kEffectTextures);
+  for (const uint32_t record : kEffectRecords) store_u32(base, record, 2);
+}
+
 }  // namespace
 
 // Enter method.
@@ -313,6 +325,9 @@ PPC_FUNC_IMPL(__imp__sub_8260CDF8) { ls::scene_steps(ctx, base, kSetupSteps); }
 PPC_FUNC_IMPL(__imp__sub_8260DC20) { ls::entry_set(ctx, base, kElements); }
 // The 40 frame textures of the full-screen pass and its view-mode float.
 PPC_FUNC_IMPL(__imp__sub_8260E538) { ls::frame_textures(ctx, base, kFrameTextures); }
+// The emitter system started for the scene's slot, its textures bound and
+// the four effect records set to 2.
+PPC_FUNC_IMPL(__imp__sub_8260EF68) { effect_textures(ctx, base); }
 
 // Per-frame update.
 PPC_FUNC_IMPL(__imp__sub_8260D018) { ls::scene_steps(ctx, base, kFrameSteps); }

@@ -7,6 +7,7 @@
 #include "scene/location_scenes/prop_draw.h"
 #include "scene/location_scenes/queue_commands.h"
 #include "scene/location_scenes/render_hooks.h"
+#include "scene/location_scenes/sub_object_draw.h"
 #include "scene/location_scenes/walker_scene.h"
 #include "velra_pch.h"
 
@@ -205,6 +206,35 @@ void walker_render_states(PPCContext& ctx, uint8_t* base) {
 
 constexpr ls::RenderHookRow kRenderStateHook{walker_render_states, ls::kHookRender};
 
+// The special items: each is drawn once through its draw list, then marked
+// and drawn whole with variant 2, then unmarked.
+constexpr std::array<uint32_t, 2> kSpecialItems{0x82B79224, 0x82B79228};
+constexpr uint32_t kListDraw = 0x825B49E8;
+constexpr ls::SubObjectDrawRow kMarkedWholeDraw{.marks = ls::PartMarks::kHighlight,
+                                                .fixed_variant = 2,
+                                                .draw = 0x825B3F78,
+                                                .plain_after = true};
+
+void special_items(PPCContext& ctx, uint8_t* base) {
+  const uint32_t scene = r32(ctx.r3);
+  guest::Frame frame(ctx, base, 0x70);
+  const uint32_t list = frame.local(0x50);
+  for (const uint32_t index : kSpecialItems) {
+    const uint32_t e = item(base, scene, load_u32(base, index));
+    store_u32(base, list, 0);
+    store_u32(base, list + 4, 0);
+    ctx.r4 = list;
+    ctx.r5 = 0;
+    call_on(ctx, base, kListDraw, e);
+    ctx.r3 = e;
+    ctx.r4 = list;
+    ls::sub_object_draw(ctx, base, kMarkedWholeDraw);
+  }
+}
+
+// A scene item's own draw: variant 16, then both draw fields 0.
+constexpr ls::SubObjectDrawRow kItemDraw{.fixed_variant = 16};
+
 }  // namespace
 
 // Full draw.
@@ -234,6 +264,12 @@ PPC_FUNC_IMPL(__imp__sub_8260D7D8) {
     draw_item(ctx, base, item(base, scene, i));
   }
 }
+
+// The flagged draw of the scene's two special items.
+PPC_FUNC_IMPL(__imp__sub_8260DDD0) { special_items(ctx, base); }
+
+// Scene item method (r3 = the item): one draw with variant 16.
+PPC_FUNC_IMPL(__imp__sub_8260D750) { ls::sub_object_draw(ctx, base, kItemDraw); }
 
 // The full-screen callbacks with the first capture texture, and with the
 // second.

@@ -227,6 +227,22 @@ TEST_F(CreatureStepTest, TimerFramesRowChangesAndFlight) {
   }
 }
 
+// A creature without behaviour rows traps on the row pick and takes row 0,
+// never the raw random word.
+TEST_F(CreatureStepTest, NoRowsTrapsAndTakesRowZero) {
+  word = 0x12345;
+  put_u32(creature(0) + 108, 0);
+  put_u32(creature(0) + 104, 2);
+  put_f32(row(0, 2) + 28, 0.0f);
+  put_u32(row(0, 2) + 24, 0);
+  put_f32(row(0, 0) + 8, 7.0f);
+  units = {0.0};
+  step();
+  EXPECT_TRUE(logged("cpu", "tw/td trap hit (type 0)"));
+  EXPECT_EQ(u32(creature(0) + 104), 0u);
+  EXPECT_EQ(f32(row(0, 0) + 8), 0.0f) << "row 0 got its duration";
+}
+
 TEST_F(CreatureStepTest, GroundHeightAndWorldMatrix) {
   put_f32(creature(0) + 16, 0.5f);
   put_f32(creature(0) + 20, 1.5f);

@@ -137,5 +137,53 @@ TEST_F(CreatureSetupTest, SceneModelsTakeTheNamedPropAndCreaturesTheirRows) {
   EXPECT_EQ(u32(0x83C7AB60 + 368 * 13 + 108), 0u) << "13 records only";
 }
 
+// The deformable model instance: the block found through the location's data
+// block (+8 self-relative), the handle at +176 and, for a real handle, the
+// instance record linked to the bundle handle, the flag word +180 and the
+// creatures' matrix block.
+class CreatureInstanceTest : public GameTest {
+ protected:
+  std::vector<std::string> trace;
+};
+
+TEST_F(CreatureInstanceTest, HandleAtItsWordAndARealOneLinked) {
+  constexpr uint32_t kObject = 0x83E50000;
+  constexpr uint32_t kMethods = 0x83E50400;
+  constexpr uint32_t kData = 0x83E51000;
+  for (int32_t handle : {5, -1}) {
+    SCOPED_TRACE(handle);
+    trace.clear();
+    put_u32(kObject, kMethods);
+    put_u32(kMethods + 4, kArenaCommit);
+    put_u32(kObject + 16, 0x83E60004);
+    put_u32(kObject + 36, 3);
+    put_u32(kObject + 40, 0x4444);
+    put_u32(0x833B88B8 + 36, kData);
+    put_u32(kData + 8, 0x200);
+    const uint32_t record = 0x83C0B740 + 128 * 5;
+    for (uint32_t w : {76u, 80u, 84u}) put_u32(record + w, 0xEE);
+    fake(0x824AECD8, [this, handle](PPCContext& c, uint8_t*) {
+      trace.push_back(fmt::format("create {:X} {:X} {} {}", r32(c.r3), r32(c.r4), r32(c.r5),
+                                  static_cast<int32_t>(r32(c.r6))));
+      c.r3 = static_cast<uint32_t>(handle);
+    });
+    fake(
+        0x82491C68, +[](PPCContext& c, uint8_t*) { c.r3 = 0x180; });
+    fake(kArenaCommit, [this](PPCContext& c, uint8_t*) {
+      trace.push_back(fmt::format("take {:X} {:X}", r32(c.r3), r32(c.r4)));
+    });
+    ctx.r3 = kObject;
+    sub_8260AB50(ctx, base);
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{fmt::format("create {:X} 83E60010 0 -1", kData + 0x200),
+                                        fmt::format("take {:X} 180", kObject)}));
+    EXPECT_EQ(static_cast<int32_t>(u32(kObject + 176)), handle);
+    EXPECT_EQ(u32(kObject + 80), 0u) << "the shared scene classes' handle word is not used";
+    EXPECT_EQ(u32(record + 80), handle < 0 ? 0xEEu : 0x4444u);
+    EXPECT_EQ(u32(record + 84), handle < 0 ? 0xEEu : kObject + 180);
+    EXPECT_EQ(u32(record + 76), handle < 0 ? 0xEEu : 0x83C7AB20u);
+  }
+}
+
 }  // namespace
 }  // namespace velra::test

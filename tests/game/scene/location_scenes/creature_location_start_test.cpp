@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game_test.h"
+#include "platform/kernel/kernel_exports.h"
 #include "title_image.h"
 
 namespace velra::test {
@@ -188,6 +189,31 @@ TEST_F(CreatureLocationStartTest, FlipbookStartFramesInScene124) {
     EXPECT_LT(u32(0x82B7A330 + 32 * 6 + 28), 150u);
     EXPECT_EQ(calls.back()[1], kCsObject) << "the first frames are shown";
   }
+}
+
+// A flipbook without frames traps on its random start and starts at frame 0.
+TEST_F(CreatureLocationStartTest, FlipbookWithoutFramesStartsAtZero) {
+  log(0x82608F88);
+  for (uint32_t f = 0; f < 7; ++f) put_u32(0x82B7A330 + 32 * f + 4, 150);
+  put_u32(0x82B7A330 + 32 * 6 + 4, 0);
+  put_u32(0x82B7A330 + 32 * 6 + 28, 0xDEAD);
+  constexpr uint32_t kEngine = 0x83DC6870;  // the random generator's state
+  ctx.r3 = kEngine + 2504;
+  RtlInitializeCriticalSection(ctx, base);
+  const auto seed = [&] {
+    ctx.r3 = kEngine;
+    ctx.r4 = 77;
+    sub_824707C0(ctx, base);
+  };
+  seed();
+  for (int i = 0; i < 7; ++i) sub_8273FA10(ctx, base);
+  ASSERT_NE(static_cast<uint32_t>(ctx.r3), 0u) << "the seventh word is a real one";
+  seed();
+  put_u8(0x833B4C68, 0);
+  ctx.r3 = kCsObject;
+  sub_82608E28(ctx, base);
+  EXPECT_TRUE(logged("cpu", "tw/td trap hit (type 0)"));
+  EXPECT_EQ(u32(0x82B7A330 + 32 * 6 + 28), 0u);
 }
 
 TEST_F(CreatureLocationStartTest, TextureCycleTableWithoutSharedResources) {

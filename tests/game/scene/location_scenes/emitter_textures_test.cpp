@@ -1,7 +1,9 @@
 // The effect textures of a location: the emitter restart for its slot, the
 // table positions it writes (and those it leaves), a location without the
 // shared resource, and the view words.
+#include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "game_test.h"
@@ -70,6 +72,54 @@ TEST_F(EmitterTexturesTest, WithoutTheSharedResourceEveryWrittenSlotIsZero) {
   run();
   for (const ls::EmitterTextureSlot& s : kSlots) EXPECT_EQ(u32(kTextures + s.offset), 0u);
   EXPECT_EQ(u32(0x839867EC), 0x5555u) << "the view words are set all the same";
+}
+
+// The two locations' rows: the creature location writes 19 positions and the
+// view words; the walker scene 16 positions, no view words, and marks its
+// four effect records.
+TEST_F(EmitterTexturesTest, LocationRowsWriteTheirPositionsOnly) {
+  using Slots = std::vector<std::pair<uint32_t, uint32_t>>;
+  const Slots walker = {{0, 91},   {4, 94},   {8, 97},   {12, 100}, {16, 102}, {20, 104},
+                        {24, 108}, {28, 109}, {32, 110}, {36, 111}, {52, 49},  {56, 49},
+                        {60, 50},  {64, 92},  {68, 95},  {72, 98}};
+  Slots creature = walker;
+  creature.insert(creature.end(), {{76, 48}, {80, 48}, {84, 92}});
+  struct Case {
+    const char* name;
+    void (*routine)(PPCContext&, uint8_t*);
+    const Slots& slots;
+    bool view_words, records;
+  } cases[] = {
+      {"creature location", sub_8260A000, creature, true, false},
+      {"walker scene", sub_8260EF68, walker, false, true},
+  };
+  put_u32(0x839850C4, kHandle);
+  put_u32(0x82B7A5CC + 8, 0x6666);
+  constexpr uint32_t kRecords[] = {0x834BD170, 0x834BD220, 0x834BD2D0, 0x834BD380};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    restarts.clear();
+    for (uint32_t w = 0; w < 22; ++w) {
+      put_u32(kTextures + 4 * w, 0xEEEE);
+      put_u32(kCleared + 4 * w, 0xEEEE);
+    }
+    put_u32(0x839867EC, 0x1234);
+    put_u32(0x839867F0, 0x1234);
+    for (uint32_t r : kRecords) put_u32(r, 7);
+    ctx.r3 = kLocation;
+    c.routine(ctx, base);
+    EXPECT_EQ(restarts, std::vector<uint32_t>{1});
+    for (uint32_t offset = 0; offset < 88; offset += 4) {
+      const auto slot = std::find_if(c.slots.begin(), c.slots.end(),
+                                     [offset](const auto& s) { return s.first == offset; });
+      const bool written = slot != c.slots.end();
+      EXPECT_EQ(u32(kTextures + offset), written ? element(slot->second) : 0xEEEEu) << offset;
+      EXPECT_EQ(u32(kCleared + offset), written ? 0u : 0xEEEEu) << offset;
+    }
+    EXPECT_EQ(u32(0x839867EC), c.view_words ? 0x6666u : 0x1234u);
+    EXPECT_EQ(u32(0x839867F0), c.view_words ? 0x6666u : 0x1234u);
+    for (uint32_t r : kRecords) EXPECT_EQ(u32(r), c.records ? 2u : 7u);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The walker scene's item draw with its overrides and exclusions, the
 // capture its full-screen callbacks show, its environment set-up and its
 // render-state drawable.
+#include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "game_test.h"
 
@@ -128,6 +131,59 @@ TEST_F(WalkerDrawTest, RenderStateDrawableWithoutAWrappedDrawableReturnsOne) {
   sub_82611F20(ctx, base);
   EXPECT_EQ(uint32_t(ctx.r3), 1u);
   EXPECT_EQ(states, (std::vector<std::pair<uint32_t, uint32_t>>{{204, 7}, {208, 9}}));
+}
+
+// The special items: a list draw, then the marked whole draw with variant 2
+// and the caller's list, then unmarked with both draw fields 0; the item
+// method draws once with variant 16 and leaves 0.
+TEST_F(WalkerDrawTest, SpecialItemsDrawTwiceMarkedOnlyForTheWholeDraw) {
+  std::vector<std::string> log;
+  const auto item_of = [](uint32_t r3) { return (r3 - kItems) / 40; };
+  fake(0x825B49E8, [&](PPCContext& c, uint8_t*) {
+    log.push_back(
+        fmt::format("list {} {} {}", item_of(uint32_t(c.r3)), u32(uint32_t(c.r4)), uint32_t(c.r5)));
+    put_u32(uint32_t(c.r4), 0x77);  // the list draw fills the list
+  });
+  fake(0x825B4D90, [&](PPCContext& c, uint8_t*) {
+    log.push_back(fmt::format("mark {} {} {:X} flag {}", item_of(uint32_t(c.r3)), uint32_t(c.r4),
+                              uint32_t(c.r5), u32(uint32_t(c.r3) + 28) & 1));
+  });
+  fake(0x825B3F78, [&](PPCContext& c, uint8_t*) {
+    const uint32_t e = uint32_t(c.r3);
+    log.push_back(fmt::format("whole {} list {:X} variant {} word {}", item_of(e),
+                              u32(uint32_t(c.r4)), u16(e + 8), u32(e + 12)));
+  });
+  put_u32(0x82B79224, 7);
+  put_u32(0x82B79228, 3);
+  for (uint32_t i : {3u, 7u}) {
+    put_u32(kItems + 40 * i + 28, 0x10);
+    put_u32(kItems + 40 * i + 12, 0x99);
+  }
+  ctx.r1 = 0x83EF0000;
+  ctx.r3 = kScene;
+  sub_8260DDD0(ctx, base);
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "list 7 0 0", "mark 7 1 FFFFFFFF flag 1", "whole 7 list 77 variant 2 word 0",
+                     "mark 7 0 FFFFFFFF flag 0", "list 3 0 0", "mark 3 1 FFFFFFFF flag 1",
+                     "whole 3 list 77 variant 2 word 0", "mark 3 0 FFFFFFFF flag 0"}));
+  for (uint32_t i : {3u, 7u}) {
+    EXPECT_EQ(u32(kItems + 40 * i + 28), 0x10u) << "other flag bits stay";
+    EXPECT_EQ(u16(kItems + 40 * i + 8), 0u);
+    EXPECT_EQ(u32(kItems + 40 * i + 12), 0u);
+  }
+  EXPECT_EQ(uint32_t(ctx.r1), 0x83EF0000u);
+  EXPECT_TRUE(drawn.empty()) << "no plain draw";
+
+  uint16_t variant = 0;
+  fake(0x825B4458, [&](PPCContext& c, uint8_t*) {
+    variant = u16(uint32_t(c.r3) + 8);
+    EXPECT_EQ(uint32_t(c.r5), 0u);
+  });
+  ctx.r3 = kItems + 40 * 3;
+  sub_8260D750(ctx, base);
+  EXPECT_EQ(variant, 16u);
+  EXPECT_EQ(u16(kItems + 40 * 3 + 8), 0u);
+  EXPECT_EQ(u32(kItems + 40 * 3 + 12), 0u);
 }
 
 }  // namespace
