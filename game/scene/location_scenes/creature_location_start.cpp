@@ -6,7 +6,7 @@
 // model and the texture-cycle table.
 #include "core/engine/shader_state.h"
 #include "scene/location_scenes/creature_location.h"
-#include "scene/location_scenes/emitter_textures.h"
+#include "scene/location_scenes/emitter_records.h"
 #include "scene/location_scenes/model_instance.h"
 #include "scene/location_scenes/scene_steps.h"
 #include "scene/location_scenes/scene_textures.h"
@@ -248,8 +248,11 @@ void scene217_start(PPCContext& ctx, uint8_t* base) {
 
 // The emitter texture table: the location's effect textures, positions 40
 // to 48 left; the two view words from the view-mode table.
-constexpr EmitterTexturesRow kEffectTextures{.slots = kSharedEffectTextures,
-                                             .view_words = 0x82B7A5CC};
+constexpr uint32_t kViewWordKinds[] = {19, 20};
+constexpr EmitterResourcesRow kEffectTextures{.resources = kSharedEffectTextures.data(),
+                                              .count = kSharedEffectTextures.size(),
+                                              .view_mode_words = 0x82B7A5CC,
+                                              .view_kinds = kViewWordKinds};
 
 }  // namespace
 }  // namespace velra::game::location_scenes::creature_location
@@ -264,4 +267,4 @@ PPC_FUNC_IMPL(__imp__sub_82608E28) { flipbook_start(ctx, base, guest::r32(ctx.r3
 PPC_FUNC_IMPL(__imp__sub_8260C608) { scene217_start(ctx, base); }
 // The emitter system restarted for the location's slot and its effect
 // textures bound.
-PPC_FUNC_IMPL(__imp__sub_8260A000) { emitter_textures(ctx, base, kEffectTextures); }
+PPC_FUNC_IMPL(__imp__sub_8260A000) { bind_emitter_resources(ctx, base, kEffectTextures); }

@@ -38,6 +38,11 @@ void bind_emitter_resources(PPCContext& ctx, uint8_t* base, const EmitterResourc
   if (row.view_mode_words == 0) return;
   const uint32_t word =
       guest::load_u32(base, row.view_mode_words + 4 * guest::load_u32(base, kViewMode));
+  if (!row.view_kinds.empty()) {
+    for (const uint32_t kind : row.view_kinds)
+      guest::store_u32(base, kKindParameters + 4 * kind, word);
+    return;
+  }
   for (uint32_t i = 0; i < row.count; ++i)
     guest::store_u32(base, kKindParameters + 4 * row.resources[i].kind, word);
 }

@@ -3,7 +3,9 @@
 // words that describe it to the emitter system.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 
 #include "scene/location_scenes/location_scene_records.h"
 
@@ -34,7 +36,31 @@ struct EmitterResourcesRow {
   const EmitterResource* resources;
   uint32_t count;
   uint32_t view_mode_words = 0;  // u32 per view mode; 0: the kinds keep their parameter words
+  // Not empty: only these kinds take the view mode's parameter word.
+  std::span<const uint32_t> view_kinds{};
 };
+
+// The effect textures that the creature location and the walker scene bind:
+// the walker takes the first 16, the creature location all 19.
+inline constexpr std::array<EmitterResource, 19> kSharedEffectTextures{{{91, 0},
+                                                                        {94, 1},
+                                                                        {97, 2},
+                                                                        {100, 3},
+                                                                        {102, 4},
+                                                                        {104, 5},
+                                                                        {108, 6},
+                                                                        {109, 7},
+                                                                        {110, 8},
+                                                                        {111, 9},
+                                                                        {92, 16},
+                                                                        {95, 17},
+                                                                        {98, 18},
+                                                                        {49, 13},
+                                                                        {49, 14},
+                                                                        {50, 15},
+                                                                        {48, 19},
+                                                                        {48, 20},
+                                                                        {92, 21}}};
 // r3 = the scene object.
 void bind_emitter_resources(PPCContext& ctx, uint8_t* base, const EmitterResourcesRow& row);
 

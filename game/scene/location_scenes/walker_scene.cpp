@@ -8,7 +8,7 @@
 #include <array>
 
 #include "core/engine/shader_state.h"
-#include "scene/location_scenes/emitter_textures.h"
+#include "scene/location_scenes/emitter_records.h"
 #include "scene/location_scenes/entry_set.h"
 #include "scene/location_scenes/model_slots.h"
 #include "scene/location_scenes/scene_steps.h"
@@ -291,12 +291,12 @@ constexpr ls::EventTestRow kScene219Test{.ids = kScene219, .count = 1};
 
 // The effect textures of the location (positions 40 to 48 and 76 to 84
 // left, no view words), then the four effect records of the scene marked 2.
-constexpr ls::EmitterTexturesRow kEffectTextures{
-    .slots = std::span(ls::kSharedEffectTextures).first(16)};
+constexpr ls::EmitterResourcesRow kEffectTextures{.resources = ls::kSharedEffectTextures.data(),
+                                                  .count = 16};
 constexpr std::array<uint32_t, 4> kEffectRecords{0x834BD170, 0x834BD220, 0x834BD2D0, 0x834BD380};
 
 void effect_textures(PPCContext& ctx, uint8_t* base) {
-  ls::emitter_textures(ctx, base, kEffectTextures);
+  ls::bind_emitter_resources(ctx, base, kEffectTextures);
   for (const uint32_t record : kEffectRecords) store_u32(base, record, 2);
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game_test.h"
-#include "scene/location_scenes/emitter_textures.h"
+#include "scene/location_scenes/emitter_records.h"
 
 namespace velra::test {
 namespace {
@@ -21,11 +21,15 @@ constexpr uint32_t kBundle = 0x83E10100;
 constexpr uint32_t kTextures = 0x839866D0;
 constexpr uint32_t kCleared = 0x83986740;
 
-constexpr std::array<ls::EmitterTextureSlot, 5> kSlots{
-    {{0, 91}, {4, 94}, {52, 49}, {56, 49}, {84, 92}}};
-constexpr ls::EmitterTexturesRow kRow{.slots = kSlots, .view_words = 0x83E20000};
+constexpr std::array<ls::EmitterResource, 5> kSlots{
+    {{91, 0}, {94, 1}, {49, 13}, {49, 14}, {92, 21}}};
+constexpr uint32_t kViewKinds[] = {19, 20};
+constexpr ls::EmitterResourcesRow kRow{.resources = kSlots.data(),
+                                       .count = kSlots.size(),
+                                       .view_mode_words = 0x83E20000,
+                                       .view_kinds = kViewKinds};
 
-class EmitterTexturesTest : public GameTest {
+class SharedEffectTexturesTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
@@ -46,13 +50,13 @@ class EmitterTexturesTest : public GameTest {
   }
   void run() {
     ctx.r3 = kLocation;
-    ls::emitter_textures(ctx, base, kRow);
+    ls::bind_emitter_resources(ctx, base, kRow);
   }
   uint32_t element(uint32_t e) const { return kBundle + 12 + 0x1000 + 4 * e; }
   std::vector<uint32_t> restarts;
 };
 
-TEST_F(EmitterTexturesTest, SlotsTakeTheirSharedElementsAndTheirNeighboursClear) {
+TEST_F(SharedEffectTexturesTest, SlotsTakeTheirSharedElementsAndTheirNeighboursClear) {
   put_u32(0x839850C4, kHandle);
   run();
   EXPECT_EQ(restarts, std::vector<uint32_t>{1});
@@ -68,16 +72,16 @@ TEST_F(EmitterTexturesTest, SlotsTakeTheirSharedElementsAndTheirNeighboursClear)
   EXPECT_EQ(u32(0x839867F0), 0x5555u);
 }
 
-TEST_F(EmitterTexturesTest, WithoutTheSharedResourceEveryWrittenSlotIsZero) {
+TEST_F(SharedEffectTexturesTest, WithoutTheSharedResourceEveryWrittenSlotIsZero) {
   run();
-  for (const ls::EmitterTextureSlot& s : kSlots) EXPECT_EQ(u32(kTextures + s.offset), 0u);
+  for (const ls::EmitterResource& s : kSlots) EXPECT_EQ(u32(kTextures + 4 * s.kind), 0u);
   EXPECT_EQ(u32(0x839867EC), 0x5555u) << "the view words are set all the same";
 }
 
 // The two locations' rows: the creature location writes 19 positions and the
 // view words; the walker scene 16 positions, no view words, and marks its
 // four effect records.
-TEST_F(EmitterTexturesTest, LocationRowsWriteTheirPositionsOnly) {
+TEST_F(SharedEffectTexturesTest, LocationRowsWriteTheirPositionsOnly) {
   using Slots = std::vector<std::pair<uint32_t, uint32_t>>;
   const Slots walker = {{0, 91},   {4, 94},   {8, 97},   {12, 100}, {16, 102}, {20, 104},
                         {24, 108}, {28, 109}, {32, 110}, {36, 111}, {52, 49},  {56, 49},
