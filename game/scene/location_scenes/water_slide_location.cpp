@@ -5,6 +5,7 @@
 #include <array>
 
 #include "core/engine/shader_state.h"
+#include "scene/location_scenes/ambient_sounds.h"
 #include "scene/location_scenes/location_scene_records.h"
 #include "scene/location_scenes/node_hierarchy.h"
 #include "scene/location_scenes/render_hooks.h"
@@ -228,10 +229,15 @@ constexpr PhaseCall kWaterSlidePhases[] = {
 constexpr ThunkRow kWaterSlideSoundStart{0x825F8CF8};
 constexpr ValueRow kWaterSlideNothing{ValueKind::kNothing};
 
+// The location's three ambient sounds, started whenever the start asks.
+constexpr AmbientSoundsRow kWaterSlideAmbience{.events = kWaterSlideSounds};
+
 }  // namespace
 }  // namespace velra::game::location_scenes
 
 using namespace velra::game::location_scenes;
+
+PPC_FUNC_IMPL(__imp__sub_825F8CF8) { ambient_sounds(ctx, base, kWaterSlideAmbience); }
 
 // Start: r3 = the object.
 PPC_FUNC_IMPL(__imp__sub_825F48A8) { scene_steps(ctx, base, kWaterSlideStart); }

@@ -56,6 +56,22 @@ TEST_F(CreatureSoundsTest, SoundsStartUnlessTheyRunForThisLocation) {
   EXPECT_EQ(trace[2], "sound 83E01000 33 -2 -1 -2 0 word 10");
 }
 
+// The water slide starts its three sounds whatever the mode and the running
+// location.
+TEST_F(CreatureSoundsTest, WaterSlideSoundsStartEveryTime) {
+  put_u32(0x82B7F218, 41);
+  put_u32(0x82B7F21C, 42);
+  put_u32(0x82B7F220, 43);
+  put_u8(0x833B851B, 1);
+  put_u32(0x82E2DDD0, 7);
+  ctx.r3 = kLocation;
+  sub_825F8CF8(ctx, base);
+  ASSERT_EQ(trace.size(), 3u);
+  EXPECT_EQ(trace[0], "sound 83E01000 41 -2 -1 -2 0 word 10");
+  EXPECT_EQ(trace[1], "sound 83E01000 42 -2 -1 -2 0 word 10");
+  EXPECT_EQ(trace[2], "sound 83E01000 43 -2 -1 -2 0 word 10");
+}
+
 TEST_F(CreatureSoundsTest, RefreshSetsUpTheInstanceThenStartsTheSounds) {
   ctx.r3 = kLocation;
   sub_82606730(ctx, base);
