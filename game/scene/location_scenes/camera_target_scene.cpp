@@ -185,16 +185,6 @@ void queue_screen(PPCContext& ctx, uint8_t* base, uint32_t object) {
 
 constexpr PropDrawRow kCameraTargetDraw{
     .prop_count = kPropCount,
-    .exclusions = 0,
-    .exclusion_count = 0,
-    .variants = 0,
-    .variant_count = 0,
-    .miss_resets = false,
-    .highlight = Highlight::kNone,
-    .highlight_word = 0,
-    .highlight_set = {},
-    .highlight_set_count = 0,
-    .highlight_after_variant = false,
     .draw_clears_r5 = true,
     .after_props = queue_screen,
     .opening = set_render_states,

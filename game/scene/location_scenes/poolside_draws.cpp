@@ -24,16 +24,8 @@ void prop_callbacks(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t i)
 constexpr PropDrawRow kPoolsideProps{.prop_count = 189,
                                      .exclusions = kDefaultExclusions,
                                      .exclusion_count = kDefaultExclusionCount,
-                                     .variants = 0,
-                                     .variant_count = 0,
                                      .miss_resets = true,
-                                     .highlight = Highlight::kNone,
-                                     .highlight_word = 0,
-                                     .highlight_set = {},
-                                     .highlight_set_count = 0,
-                                     .highlight_after_variant = false,
                                      .draw_clears_r5 = true,
-                                     .after_props = nullptr,
                                      .props_only = true,
                                      .before_prop = prop_callbacks};
 

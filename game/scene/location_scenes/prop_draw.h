@@ -41,20 +41,20 @@ enum class Highlight {
 
 // What a class's prop draw does with its props.
 struct PropDrawRow {
-  uint32_t prop_count;       // walked whatever the object's +8 says
-  uint32_t exclusions;       // words of prop indices left out
-  uint32_t exclusion_count;  // every one is compared
-  uint32_t variants;         // DrawVariantEntry table
-  uint32_t variant_count;
-  bool miss_resets;  // a prop without a variant row gets variant 1 and draw word 0
-  Highlight highlight;
-  uint32_t highlight_word;       // kIndexWord: address of the index
-  uint32_t highlight_set[4];     // kIndexSet
-  uint32_t highlight_set_count;  // kIndexSet
-  bool highlight_after_variant;  // the highlight overrides the variant row
-  bool draw_clears_r5;           // the prop draw is called with r5 = 0
+  uint32_t prop_count;           // walked whatever the object's +8 says
+  uint32_t exclusions = 0;       // words of prop indices left out
+  uint32_t exclusion_count = 0;  // every one is compared
+  uint32_t variants = 0;         // DrawVariantEntry table
+  uint32_t variant_count = 0;
+  bool miss_resets = false;  // a prop without a variant row gets variant 1 and draw word 0
+  Highlight highlight = Highlight::kNone;
+  uint32_t highlight_word = 0;           // kIndexWord: address of the index
+  uint32_t highlight_set[4] = {};        // kIndexSet
+  uint32_t highlight_set_count = 0;      // kIndexSet
+  bool highlight_after_variant = false;  // the highlight overrides the variant row
+  bool draw_clears_r5 = false;           // the prop draw is called with r5 = 0
   // The class's own steps after the view-mode transform (r3 = the object).
-  void (*after_props)(PPCContext& ctx, uint8_t* base, uint32_t object);
+  void (*after_props)(PPCContext& ctx, uint8_t* base, uint32_t object) = nullptr;
   // The props alone: no draw method of the object before them and no
   // view-mode transform after them.
   bool props_only = false;

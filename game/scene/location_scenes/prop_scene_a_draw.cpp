@@ -67,16 +67,6 @@ void prop_scene_a_named_props(PPCContext& ctx, uint8_t* base, uint32_t object) {
 // prop pass.
 constexpr PropDrawRow kPropSceneAPropDraw{
     .prop_count = 0,
-    .exclusions = 0,
-    .exclusion_count = 0,
-    .variants = 0,
-    .variant_count = 0,
-    .miss_resets = false,
-    .highlight = Highlight::kNone,
-    .highlight_word = 0,
-    .highlight_set = {},
-    .highlight_set_count = 0,
-    .highlight_after_variant = false,
     .draw_clears_r5 = true,
     .after_props = prop_scene_a_named_props,
     .props_only = true,

@@ -16,18 +16,7 @@ constexpr SceneStep kPropSceneCLoad[] = {
 // The draw asks the frame to skip its closing capture, then draws every prop
 // as it stands.
 constexpr PropDrawRow kPropSceneCDraw{.prop_count = kPropSceneCPropCount,
-                                      .exclusions = 0,
-                                      .exclusion_count = 0,
-                                      .variants = 0,
-                                      .variant_count = 0,
-                                      .miss_resets = false,
-                                      .highlight = Highlight::kNone,
-                                      .highlight_word = 0,
-                                      .highlight_set = {},
-                                      .highlight_set_count = 0,
-                                      .highlight_after_variant = false,
                                       .draw_clears_r5 = true,
-                                      .after_props = nullptr,
                                       .view_mode_transform = false,
                                       .opening_call = 0x8254B018};
 

@@ -45,16 +45,6 @@ void prop_scene_g_pass(PPCContext& ctx, uint8_t* base, uint32_t) {
 }
 
 constexpr PropDrawRow kPropSceneGDraw{.prop_count = kPropSceneGPropCount,
-                                      .exclusions = 0,
-                                      .exclusion_count = 0,
-                                      .variants = 0,
-                                      .variant_count = 0,
-                                      .miss_resets = false,
-                                      .highlight = Highlight::kNone,
-                                      .highlight_word = 0,
-                                      .highlight_set = {},
-                                      .highlight_set_count = 0,
-                                      .highlight_after_variant = false,
                                       .draw_clears_r5 = true,
                                       .after_props = prop_scene_g_pass,
                                       .props_only = true};

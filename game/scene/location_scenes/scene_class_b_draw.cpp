@@ -38,12 +38,8 @@ constexpr PropDrawRow kClassBPropDraw{
     .exclusion_count = 18,
     .variants = 0x82B8281C,
     .variant_count = 3,
-    .miss_resets = false,
     .highlight = Highlight::kIndexWord,
     .highlight_word = 0x82B82818,
-    .highlight_set = {},
-    .highlight_set_count = 0,
-    .highlight_after_variant = false,
     .draw_clears_r5 = true,
     .after_props = class_b_after_props,
 };

@@ -76,11 +76,9 @@ constexpr PropDrawRow kClassCPropDraw{
     .variant_count = 10,
     .miss_resets = true,
     .highlight = Highlight::kIndexSet,
-    .highlight_word = 0,
     .highlight_set = {21, 10, 39, 4},
     .highlight_set_count = 4,
     .highlight_after_variant = true,
-    .draw_clears_r5 = false,
     .after_props = class_c_after_props,
 };
 

@@ -65,12 +65,6 @@ constexpr PropDrawRow kClassDPropDraw{
     .exclusion_count = 49,
     .variants = kVariants,
     .variant_count = kVariantCount,
-    .miss_resets = false,
-    .highlight = Highlight::kNone,
-    .highlight_word = 0,
-    .highlight_set = {},
-    .highlight_set_count = 0,
-    .highlight_after_variant = false,
     .draw_clears_r5 = true,
     .after_props = class_d_after_props,
 };
