@@ -1,7 +1,9 @@
 // Effect cues of a scripted scene: on chosen frames of the scripted-scene
 // clock an effect spawns at one of the two point pairs of the scene point
-// record, aimed along the pair (or with a fixed lift). Each call looks only
-// at the clock, so a frame that lasts several calls spawns on every call.
+// record, aimed along the pair (or with a fixed lift). A row may also hold a
+// list of cues of its own points (scattered bursts, single emissions) and a
+// cue near a time of the raw clock. Each call looks only at the clock, so a
+// frame that lasts several calls spawns on every call.
 #pragma once
 
 #include <array>
