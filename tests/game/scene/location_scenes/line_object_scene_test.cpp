@@ -99,7 +99,8 @@ TEST_F(LineObjectSceneTest, GrabInputsAreEdgeDetectedWhileAPointSetSequenceRuns)
 TEST_F(LineObjectSceneTest, ClocksAdvanceUnderTheConditionsTheirDrawsShowThem) {
   put_u32(0x82E2DA60, kLosFrameObjectTable);
   put_u32(kLosFrameObjectTable + 24, kLosSlotFake);
-  fake(kLosSlotFake, +[](PPCContext&, uint8_t*) {});
+  fake(
+      kLosSlotFake, +[](PPCContext&, uint8_t*) {});
   put_f32(0x82E2DD44, 0.5f);
   const uint32_t times[5] = {0x82E52C3C, 0x82E52DA8, 0x82E52D88, 0x82E52D20, 0x82E52D54};
   struct Case {
