@@ -4,6 +4,7 @@
 #include "guest.h"
 #include "ppc/unbuilt_routine.h"
 #include "scene/location_scenes/line_object_scene_draw.h"
+#include "scene/location_scenes/prop_draw.h"
 #include "scene/location_scenes/queue_commands.h"
 #include "scene/location_scenes/scene_steps.h"
 #include "scene/location_scenes/variant_lookup.h"
@@ -176,6 +177,28 @@ PPC_FUNC_IMPL(__imp__sub_826204F8) { ls::phase_switch(ctx, base, kAnimationSteps
 
 namespace {
 
+void element_hooks(PPCContext& ctx, uint8_t* base, uint32_t scene, uint32_t i) {
+  ls::prop_callback_entries(ctx, base, scene, i, 0x82E52798, 8);
+}
+
+constexpr ls::PropDrawRow kElementPass{
+    .prop_count = 141,
+    .exclusions = 0x82B77200,
+    .exclusion_count = 78,
+    .variants = kDrawParams.table,
+    .variant_count = kDrawParams.count,
+    .miss_resets = true,
+    .highlight = ls::Highlight::kNone,
+    .highlight_word = 0,
+    .highlight_set = {},
+    .highlight_set_count = 0,
+    .highlight_after_variant = false,
+    .draw_clears_r5 = false,
+    .after_props = nullptr,
+    .props_only = true,
+    .before_prop = element_hooks,
+};
+
 constexpr uint32_t kSequence56 = 56;
 constexpr uint32_t kWindowFirst = 430, kWindowLast = 500;
 
@@ -205,9 +228,10 @@ PPC_FUNC_IMPL(__imp__sub_82624C28) { ctx.r3 = shown_sequence_is(base, 98, 98) ? 
 // The scene's fixed elements with their setup nodes and marked parts
 // (r3 = the scene).
 PPC_FUNC_IMPL(__imp__sub_82621200) { velra::game::unbuilt_routine(ctx, base, 0x82621200); }
-// The scene's element pass (r3 = the scene): hook entries, draw parameters,
-// element draws.
-PPC_FUNC_IMPL(__imp__sub_82620A38) { velra::game::unbuilt_routine(ctx, base, 0x82620A38); }
+// The scene's element pass (r3 = the scene): every element runs its hook
+// entries, then, unless the skip list names it, takes its draw parameters and
+// is drawn.
+PPC_FUNC_IMPL(__imp__sub_82620A38) { ls::prop_draw(ctx, base, kElementPass); }
 // Queues the scene's composite pass (r3 = the scene).
 PPC_FUNC_IMPL(__imp__sub_82621A48) { velra::game::unbuilt_routine(ctx, base, 0x82621A48); }
 // Sequence 98's element and its queued draw (r3 = the scene).

@@ -1,6 +1,7 @@
 // The line-object scene's frame clock (grab inputs edge-detected, timed
 // tracks and managers advanced while shown), its point-set predicate, the
 // queued draw of its animation managers and its animation step.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -239,6 +240,52 @@ TEST_F(LineObjectSceneTest, AnimationStepsCallTheirRecordsInOrder) {
     sub_826204F8(ctx, base);
     EXPECT_EQ(calls, c.expected);
   }
+}
+
+TEST_F(LineObjectSceneTest, ElementPassRunsHooksSkipsListedElementsAndSetsDrawParameters) {
+  constexpr uint32_t kElements = 0x83E32000;
+  put_u32(kLosScene + 4, kElements);
+  // Draw parameters: id 40 -> kind 3 word 9; id 41 twice, the first row wins.
+  const uint32_t rows[3][3] = {{40, 0x00050003, 9}, {41, 4, 10}, {41, 6, 11}};
+  for (uint32_t r = 0; r < 3; ++r)
+    for (uint32_t k = 0; k < 3; ++k) put_u32(0x82E52738 + 12 * r + 4 * k, rows[r][k]);
+  for (uint32_t k = 0; k < 78; ++k) put_u32(0x82B77200 + 4 * k, 7);  // every skip word 7...
+  put_u32(0x82B77200 + 4 * 77, 140);                                 // ...but the last
+  // One hook entry for element 7: its test answers 0, so the +12 routine runs.
+  put_u32(0x82E52798 + 16 * 3, 7);
+  put_u32(0x82E52798 + 16 * 3 + 4, 0x82620728);
+  put_u32(0x82E52798 + 16 * 3 + 8, 0x82620818);
+  put_u32(0x82E52798 + 16 * 3 + 12, kLosSlotFake);
+  for (uint32_t k : {0u, 1u, 2u, 4u, 5u, 6u, 7u}) put_u32(0x82E52798 + 16 * k, 200);
+  fake(
+      0x82620728, +[](PPCContext& c, uint8_t*) { c.r3 = 0; });
+  log(0x82620818, "near");
+  log(kLosSlotFake, "hook");
+  std::vector<uint32_t> drawn;
+  fake(0x825B4458,
+       [&drawn](PPCContext& c, uint8_t*) { drawn.push_back((guest::r32(c.r3) - kElements) / 40); });
+  for (uint32_t i = 0; i < 141; ++i) {
+    put_u32(kElements + 40 * i + 20, i < 3 ? 40 + i : 1000);
+    put_u16(kElements + 40 * i + 8, 8);
+    put_u32(kElements + 40 * i + 12, 8);
+  }
+  ctx.r3 = kLosScene;
+  sub_82620A38(ctx, base);
+  EXPECT_EQ(calls, std::vector<std::string>{fmt::format("hook {:X}", kElements + 40 * 7)});
+  ASSERT_EQ(drawn.size(), 139u);
+  EXPECT_EQ(std::count(drawn.begin(), drawn.end(), 7u), 0);
+  EXPECT_EQ(std::count(drawn.begin(), drawn.end(), 140u), 0);
+  const uint32_t expected[4][2] = {{3, 9}, {4, 10}, {1, 0}, {1, 0}};  // ids 40, 41, 42, 1000
+  for (uint32_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(u16(kElements + 40 * i + 8), expected[i][0]);
+    EXPECT_EQ(u32(kElements + 40 * i + 12), expected[i][1]);
+  }
+  // The routine on its own gives the same parameters.
+  put_u16(kElements + 8, 0);
+  ctx.r3 = kElements;
+  sub_826206B0(ctx, base);
+  EXPECT_EQ(u16(kElements + 8), 3u);
 }
 
 }  // namespace
