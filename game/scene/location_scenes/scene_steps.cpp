@@ -177,10 +177,21 @@ void scene_steps(PPCContext& ctx, uint8_t* base, std::span<const SceneStep> step
 }
 
 void scene_clock(PPCContext& ctx, uint8_t* base, const SceneClock& clock) {
+  if (clock.before != nullptr) clock.before(ctx, base, r32(ctx.r3));
   if (!paused(base)) {
+    bool predicate = false;
+    if (clock.predicate != 0) {
+      guest::call_indirect(ctx, base, clock.predicate);
+      predicate = r32(ctx.r3) != 0;
+    }
     const float step = load_f32(base, kTimingStep);
     for (const ClockEntry& e : clock.entries) {
       if (e.gate != 0 && load_u32(base, e.gate) == 0) continue;
+      if (e.when != ClockWhen::Always) {
+        const bool event = e.event != 0 && load_u32(base, kEventActiveWord) != 0 &&
+                           load_u32(base, kRunningEventId) == e.event;
+        if ((predicate || event) != (e.when == ClockWhen::PredicateSet)) continue;
+      }
       store_f32(base, e.time, load_f32(base, e.time) + step);
     }
   }

@@ -141,9 +141,17 @@ void scene_steps(PPCContext& ctx, uint8_t* base, std::span<const SceneStep> step
 
 // One clock of an animated object: the float at `time` advances by the frame
 // time step, only while the word at `gate` is not 0 when `gate` is set.
+// Besides its gate, an entry may follow the answer of the clock's predicate.
+enum class ClockWhen : uint8_t {
+  Always,
+  PredicateClear,  // the predicate gives 0 and the event `event` (if any) is not running
+  PredicateSet,    // the predicate gives non-zero or the event `event` (if any) runs
+};
 struct ClockEntry {
   uint32_t time;
   uint32_t gate = 0;
+  ClockWhen when = ClockWhen::Always;
+  uint32_t event = 0;  // an event id that counts as the predicate set; 0: none
 };
 // The clock method: unpaused, each entry advances in order; with
 // `effect_centre` the scene effect then takes the centre point (every frame).
@@ -154,6 +162,12 @@ struct SceneClock {
   uint32_t effect_record = 0x83C466A0;
   uint32_t centre_x = 0x833B5340;
   uint32_t centre_z = 0x833B5348;
+  // Not 0: asked once (no argument, its r3) before the entries of an
+  // unpaused frame.
+  uint32_t predicate = 0;
+  // The class's own step, run first on every frame, paused or not (r3 = the
+  // object).
+  NamedStep before = nullptr;
 };
 void scene_clock(PPCContext& ctx, uint8_t* base, const SceneClock& clock);
 
