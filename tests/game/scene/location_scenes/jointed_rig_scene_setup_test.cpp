@@ -148,5 +148,39 @@ TEST_F(JointedRigLoadTest, LinksAndJointReferences) {
   EXPECT_EQ(u32(kBlock + 0x14), 0xABCDu);
 }
 
+TEST_F(JointedRigLoadTest, DeformedInstanceFromTheSlotsDeformationBlock) {
+  constexpr uint32_t kBlock = 0x83E4D000;
+  put_u32(kJlObject + 36, 2);
+  put_u32(kJlObject + 16, 0x83E50004);  // the arena cursor
+  put_u32(kJlObject + 40, 0x5150);
+  put_u32(0x833B88B8 + 24, kBlock);
+  put_u32(kBlock + 12, 0x200);  // the deformation data at kBlock + 0x200
+  int32_t handle = 5;
+  fake(0x824AECD8, [&handle](PPCContext& c, uint8_t*) {
+    EXPECT_EQ(r32(c.r3), kBlock + 0x200);
+    EXPECT_EQ(r32(c.r4), 0x83E50010u);
+    c.r3 = guest::sign_extend(handle);
+  });
+  fake(
+      0x82491C68, +[](PPCContext& c, uint8_t*) { c.r3 = 0x300; });
+  for (const int32_t h : {5, -1}) {
+    SCOPED_TRACE(h);
+    handle = h;
+    calls.clear();
+    put_u32(0x83C0B740 + 128 * 5 + 80, 0);
+    ctx.r3 = kJlObject;
+    sub_82618810(ctx, base);
+    EXPECT_EQ(u32(kJlObject + 176), static_cast<uint32_t>(h));
+    ASSERT_EQ(of(kJlMethod + 4).size(), 1u);
+    EXPECT_EQ(of(kJlMethod + 4)[0][2], 0x300u) << "the instance data taken from the arena";
+    const uint32_t record = 0x83C0B740 + 128 * 5;
+    EXPECT_EQ(u32(record + 80), h < 0 ? 0u : 0x5150u);
+    if (h >= 0) {
+      EXPECT_EQ(u32(record + 84), kJlObject + 180);
+      EXPECT_EQ(u32(record + 76), 0x83C83510u);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velra::test

@@ -214,5 +214,38 @@ TEST_F(JointedRigStartTest, FadesHoldOrRandomiseAndStartAtTwiceTheirPhase) {
   }
 }
 
+TEST_F(JointedRigStartTest, EmitterTexturesAndTheViewModesWords) {
+  log(0x826727C8);
+  // A shared resource set whose entry n lies at kSet + 12 + n.
+  constexpr uint32_t kSet = 0x83E45000;
+  put_u32(0x839850C4, 0x83E44F00);
+  put_u32(0x83E44F00, 0x83E44F10);
+  put_u32(0x83E44F10, kSet);
+  put_u32(kSet + 20, 0x1000);
+  put_u32(kSet + 0x1000 + 24, 0);
+  for (uint32_t n = 1; n < 120; ++n) put_u32(kSet + 16 * n + 20, n);
+  put_u32(0x82E2DDD8, 2);
+  put_u32(0x82B78FC4 + 8, 0xBEEF);
+  put_u32(0x839867A0, 0x1111);
+  for (uint32_t k = 0; k < 21; ++k) put_u32(0x83986740 + 4 * k, 9);
+  put_u32(kJsObject + 36, 1);
+  ctx.r3 = kJsObject;
+  sub_82616F88(ctx, base);
+  ASSERT_EQ(count(0x826727C8), 1u);
+  EXPECT_EQ(calls.back()[1], 1u) << "the scene's slot";
+  const struct {
+    uint32_t kind, entry;
+  } kinds[] = {{0, 91}, {9, 111}, {16, 92}, {18, 98}, {13, 49}, {15, 50}, {19, 49}, {20, 49}};
+  for (const auto& k : kinds) {
+    EXPECT_EQ(u32(0x839866D0 + 4 * k.kind), kSet + 12 + k.entry) << k.kind;
+    EXPECT_EQ(u32(0x83986740 + 4 * k.kind), 0u) << k.kind;
+  }
+  EXPECT_EQ(u32(0x83986740 + 4 * 10), 9u) << "kind 10 is not the scene's";
+  EXPECT_EQ(u32(0x839867EC), 0xBEEFu);
+  EXPECT_EQ(u32(0x839867F0), 0xBEEFu);
+  EXPECT_EQ(u32(0x839867A0), 0x1111u) << "only kinds 19 and 20 take the view word";
+  for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(u32(0x834BD170 + 176 * k), 2u);
+}
+
 }  // namespace
 }  // namespace velra::test
