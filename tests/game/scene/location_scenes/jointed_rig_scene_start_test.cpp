@@ -247,5 +247,32 @@ TEST_F(JointedRigStartTest, EmitterTexturesAndTheViewModesWords) {
   for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(u32(0x834BD170 + 176 * k), 2u);
 }
 
+TEST_F(JointedRigStartTest, EntrySetIsPublishedAndTheFourPropsTakeTheirValues) {
+  constexpr uint32_t kKindData = 0x83E45800;
+  put_u32(kJsObject + 36, 2);
+  put_u32(0x833B88B8 + 24, kKindData);
+  put_u32(kKindData + 8, 0x40);
+  put_f32(0x82063DE0, 1.0f);
+  put_f32(0x8228BBA8, 3.5f);
+  const uint32_t pairs[][2] = {{0, 11}, {5, 22}, {153, 33}, {7, 44}};
+  for (uint32_t k = 0; k < 4; ++k) {
+    put_u32(0x82E4DBE0 + 8 * k, pairs[k][0]);
+    put_u32(0x82E4DBE0 + 8 * k + 4, pairs[k][1]);
+  }
+  ctx.r3 = kJsObject;
+  sub_82613498(ctx, base);
+  EXPECT_EQ(u32(0x839850A4), 0x82E4DC00u);
+  EXPECT_EQ(u32(0x82E4DC00 + 0x90), 0x82E4DA80u);
+  EXPECT_EQ(u32(0x82E4DC00 + 0x94), kKindData + 0x40);
+  EXPECT_EQ(u32(0x82E4DC00 + 0x9C), 2u);
+  EXPECT_EQ(u32(0x82E4DC00 + 0xB0), 1u);
+  for (uint32_t e = 0; e < 2; ++e) {
+    EXPECT_EQ(f32(0x82E4DA80 + 176 * e + 12), 1.0f);
+    EXPECT_EQ(f32(0x82E4DA80 + 176 * e + 16), 1.0f);
+    EXPECT_EQ(f32(0x82E4DA80 + 176 * e + 20), 3.5f);
+  }
+  for (const auto& p : pairs) EXPECT_EQ(u32(kJsProps + 40 * p[0] + 24), p[1]);
+}
+
 }  // namespace
 }  // namespace velra::test
