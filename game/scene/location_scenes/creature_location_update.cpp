@@ -5,6 +5,7 @@
 #include "scene/location_scenes/creature_location.h"
 #include "scene/location_scenes/scene_steps.h"
 #include "scene/location_scenes/scene_textures.h"
+#include "scene/location_scenes/scene_utilities.h"
 #include "scene/scene_timeline/camera_math.h"
 #include "velra_pch.h"
 
@@ -21,20 +22,17 @@ using guest::store_u32;
 constexpr uint32_t kInstanceDeform = 0x824AF538;
 constexpr uint32_t kInstanceUpload = 0x824AF888;
 constexpr uint32_t kInstanceWarmUp = 0x824AF6F0;
-constexpr uint32_t kInstancePlace = 0x824AEF10;
 constexpr uint32_t kEffectPoint = 0x82607D30;
 constexpr uint32_t kEffectUpdate = 0x82626900;
 constexpr uint32_t kFlipbookStep = 0x82608F88;
 constexpr uint32_t kCreaturesFrame = 0x8260C218;
 constexpr uint32_t kNewDrift = 0x825D80B8;
 constexpr uint32_t kModelStep = 0x825A57F8;
-constexpr uint32_t kAssetSlot = 0x8266F6A8;
 constexpr uint32_t kScene217Test = 0x8260C4E0;
 constexpr uint32_t kScene217Frame = 0x8260C7D8;
 constexpr uint32_t kGlobalObject = 0x82E2DA60;
 constexpr uint32_t kInstanceSetMark = 0x82E49820;
 constexpr uint32_t kScene217Asset = 788;
-constexpr uint32_t kScene217Placement = 0x833B7340;
 constexpr uint32_t kWarmUpSteps = 50;
 
 // Effect point inputs.
@@ -171,26 +169,9 @@ void phase_step(PPCContext& ctx, uint8_t* base) {
 }  // namespace
 
 bool bind_scene217_instance(PPCContext& ctx, uint8_t* base, int32_t& handle) {
-  guest::call_virtual(ctx, base, kScene217Model, kPropResources);
-  if (guest::r32(ctx.r3) == 0) return false;
-  ctx.r3 = kScene217Asset;
-  ctx.r4 = 255;
-  guest::call_indirect(ctx, base, kAssetSlot);
-  handle = static_cast<int32_t>(guest::r32(ctx.r3)) + 12;
-  if (handle >= 0) {
-    store_u32(base, model_instance(handle) + 72, 0);
-    store_u32(base, model_instance(handle) + 84, kScene217Companion);
-  }
-  guest::call_virtual(ctx, base, kScene217Model, kPropResources);
-  if (handle >= 0) {
-    store_u32(base, model_instance(handle) + 80, guest::r32(ctx.r3));
-    store_u32(base, model_instance(handle) + 76, kMatrixBlock);
-  }
-  guest::Frame frame(ctx, base, 0x70);
-  engine::pass_matrix(ctx, base, engine::load_mat4(base, kScene217Placement), 1);
-  ctx.r3 = static_cast<uint32_t>(handle);
-  guest::call_indirect(ctx, base, kInstancePlace);
-  return true;
+  return bind_scene_model_instance(
+      ctx, base,
+      {.model = kScene217Model, .asset = kScene217Asset, .companion = kScene217Companion}, handle);
 }
 
 }  // namespace velra::game::location_scenes::creature_location

@@ -23,6 +23,10 @@ constexpr uint32_t kCommitSlot = 1;
 // Services reached through the function table.
 constexpr uint32_t kCreateInstance = 0x824AECD8;
 constexpr uint32_t kBlockSize = 0x82491C68;
+constexpr uint32_t kAssetSlot = 0x8266F6A8;
+constexpr uint32_t kInstancePlace = 0x824AEF10;
+constexpr uint32_t kModelData = 1;
+constexpr uint32_t kMatrixBlock = 0x833B5310;
 }  // namespace
 
 void create_scene_model_instance(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t block,
@@ -48,6 +52,31 @@ void create_scene_model_instance(PPCContext& ctx, uint8_t* base, uint32_t object
   guest::store_u32(base, record + kInstanceFlags, object + fields.flag_word);
   if (fields.matrix_block != 0)
     guest::store_u32(base, record + kInstanceMatrices, fields.matrix_block);
+}
+
+bool bind_scene_model_instance(PPCContext& ctx, uint8_t* base, const SceneModelBinding& binding,
+                               int32_t& handle) {
+  guest::call_virtual(ctx, base, binding.model, kModelData);
+  if (guest::r32(ctx.r3) == 0) return false;
+  ctx.r3 = binding.asset;
+  ctx.r4 = 255;
+  guest::call_indirect(ctx, base, kAssetSlot);
+  handle = static_cast<int32_t>(guest::r32(ctx.r3)) + 12;
+  const uint32_t record = kInstanceRecords + 128 * static_cast<uint32_t>(handle);
+  if (handle >= 0) {
+    guest::store_u32(base, record + 72, 0);
+    guest::store_u32(base, record + kInstanceFlags, binding.companion);
+  }
+  guest::call_virtual(ctx, base, binding.model, kModelData);
+  if (handle >= 0) {
+    guest::store_u32(base, record + kInstanceHolder, guest::r32(ctx.r3));
+    guest::store_u32(base, record + kInstanceMatrices, kMatrixBlock);
+  }
+  guest::Frame frame(ctx, base, 0x70);
+  engine::pass_matrix(ctx, base, engine::load_mat4(base, binding.placement), 1);
+  ctx.r3 = static_cast<uint32_t>(handle);
+  guest::call_indirect(ctx, base, kInstancePlace);
+  return true;
 }
 
 }  // namespace velra::game::location_scenes

@@ -23,4 +23,19 @@ struct SceneModelInstanceFields {
 void create_scene_model_instance(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t block,
                                  const SceneModelInstanceFields& fields = {});
 
+// The instance of a model that plays in one scripted scene: when the model
+// record is bound (its data method, slot 1, answers not 0), the instance h =
+// the asset's sound-manager slot + 12 takes the companion word (+84), the
+// model's data (+80) and the matrix block (+76), each only for h not
+// negative, and then the 64 bytes at `placement` by value. Returns false,
+// with nothing done, while the record is not bound.
+struct SceneModelBinding {
+  uint32_t model;      // 336-byte animated model record
+  uint32_t asset;      // its streamed model asset id
+  uint32_t companion;  // the word the instance toggles its buffers by
+  uint32_t placement = 0x833B7340;
+};
+bool bind_scene_model_instance(PPCContext& ctx, uint8_t* base, const SceneModelBinding& binding,
+                               int32_t& handle);
+
 }  // namespace velra::game::location_scenes
