@@ -1,5 +1,5 @@
-// The location scene that shows the trail particle jet: its set-up and its
-// per-frame step. Not translated yet: each reports its call and does nothing.
+// The location scene that shows the trail particle jet: its set-up. Not
+// translated yet: it reports its call and does nothing.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
@@ -8,5 +8,3 @@ using velra::game::unbuilt_routine;
 // Scene set-up of the jet: the effect's words from scene data, a random delay
 // per record, then 60 advances.
 PPC_FUNC_IMPL(__imp__sub_82612330) { unbuilt_routine(ctx, base, 0x82612330); }
-// Per-frame step: one advance of the jet in the scenes that show it.
-PPC_FUNC_IMPL(__imp__sub_82612850) { unbuilt_routine(ctx, base, 0x82612850); }
