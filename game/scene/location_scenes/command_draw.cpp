@@ -3,6 +3,7 @@
 
 #include "guest.h"
 #include "scene/animation_evaluators/draw_objects.h"
+#include "scene/location_scenes/location_scene_records.h"
 #include "scene/location_scenes/prop_draw.h"
 #include "velra_pch.h"
 
@@ -31,6 +32,17 @@ void command_draw(PPCContext& ctx, uint8_t* base, const CommandDrawRow& row) {
   const uint32_t object = guest::r32(ctx.r3);
   guest::Frame frame(ctx, base, 0x70);
   const uint32_t list = frame.local(0x50);
+  if (row.self_variant != 0) {
+    auto& prop = guest::at<ScenePropObject>(base, object);
+    prop.draw_variant = row.self_variant;
+    prop.draw_word = 0;
+    open_prop_command_list(ctx, base, object, list);
+    append_closing_command(ctx, base, list, row.descriptor);
+    queue_prop_model_draw(ctx, base, object, list);
+    prop.draw_variant = 0;
+    prop.draw_word = 0;
+    return;
+  }
   if (row.animated != 0) {
     ctx.r3 = row.animated;
     guest::call_indirect(ctx, base, kAnimatedDraw);

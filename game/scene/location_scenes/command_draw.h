@@ -17,6 +17,9 @@ struct CommandDrawRow {
   uint32_t props;       // words holding prop indices (of the object's +4)
   uint32_t prop_count;  // drawn in order, with no exclusion test
   uint32_t descriptor;  // first word of each extra command node
+  // Not 0: r3 is itself the one prop, queued with this variant and draw
+  // word 0 (both 0 again after); `animated` and the prop words are not used.
+  uint16_t self_variant = 0;
 };
 
 // Takes an 8-byte node {descriptor, next 0} from the frame's scratch ring

@@ -26,7 +26,6 @@ constexpr uint32_t kEffectPoint = 0x82607D30;
 constexpr uint32_t kEffectUpdate = 0x82626900;
 constexpr uint32_t kFlipbookStep = 0x82608F88;
 constexpr uint32_t kCreaturesFrame = 0x8260C218;
-constexpr uint32_t kNewDrift = 0x825D80B8;
 constexpr uint32_t kModelStep = 0x825A57F8;
 constexpr uint32_t kScene217Test = 0x8260C4E0;
 constexpr uint32_t kScene217Frame = 0x8260C7D8;
@@ -56,36 +55,11 @@ float distance(const uint8_t* base, uint32_t point, const Vec4& camera) {
       {p[0] - camera[0], p[1] - camera[1], p[2] - camera[2], p[3] - camera[3]});
 }
 
-// The deformable instance takes the shared parameter block, deforms and
-// uploads; its companion word flips.
-void feed_instance(PPCContext& ctx, uint8_t* base, uint32_t object) {
-  guest::copy_guest(base, kInstanceParameters, kSharedParameters, 64);
-  const uint32_t handle = load_u32(base, object + kObjectInstance);
-  instance_call(ctx, base, kInstanceDeform, handle);
-  instance_call(ctx, base, kInstanceUpload, handle);
-  store_u32(base, object + kObjectInstanceToggle,
-            load_u32(base, object + kObjectInstanceToggle) ^ 1u);
-}
-
 // Unpaused, each drifting parameter's phase wraps below 1 and its age grows;
 // at the end of its lifetime it takes new random values. Then the model of
 // scripted scene 111.
 void drift_and_scene111(PPCContext& ctx, uint8_t* base, uint32_t) {
-  if (!paused(base)) {
-    const float c1 = load_f32(base, kUnit);
-    for (uint32_t j = 0; j < kDriftCount; ++j) {
-      const uint32_t r = kDrifts + kDriftSize * j;
-      float phase = load_f32(base, r + 12) + load_f32(base, r + 20);
-      if (!(phase - c1 < 0.0f)) phase = phase - c1;
-      store_f32(base, r + 12, phase);
-      const float age = load_f32(base, r + 44) + c1;
-      store_f32(base, r + 44, age);
-      if (!(age < load_f32(base, r + 36))) {
-        ctx.r3 = r;
-        guest::call_indirect(ctx, base, kNewDrift);
-      }
-    }
-  }
+  drift_records(ctx, base, kDrifts, kDriftCount);
   if (scene_number_plays(base, 111)) {
     ctx.r3 = kScene111Model;
     guest::call_indirect(ctx, base, kModelStep);
@@ -93,7 +67,7 @@ void drift_and_scene111(PPCContext& ctx, uint8_t* base, uint32_t) {
 }
 
 constexpr SceneStep kUpdateSteps[] = {
-    steps::named(feed_instance),
+    steps::instance_feed(kSharedParameters, kInstanceParameters),
     steps::call(kEffectPoint),
     steps::draw_state(),
     steps::call(kFlipbookStep),

@@ -1,7 +1,7 @@
 // Animation channels of the rigs: a vector or one float refreshed from the
 // animation player that the channel's source descriptor names.
 #include "guest.h"
-#include "ppc/unbuilt_routine.h"
+#include "core/engine/shader_state.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {
@@ -24,6 +24,30 @@ bool sample_channel(PPCContext& ctx, uint8_t* base, uint32_t channel, int32_t sa
     guest::call_indirect(ctx, base, 0x826195B0);
   }
   return true;
+}
+
+// A channel sampler: r3 = 16-byte result area, r4 = source descriptor {motion,
+// character}, r5 = entry. Evaluates the motion through `sampling` (r3 =
+// motion, r4 = character, r5 = entry, f1 = time; the vector comes back in v1)
+// at the character's motion clock: time = (n + (t - n)) - 1 in single
+// precision, n the clock's whole frames and t its time. Stores the vector at
+// the area (rounded down to 16 bytes, as a vector store does) and returns r3 =
+// the area.
+void sample_motion(PPCContext& ctx, uint8_t* base, uint32_t sampling) {
+  constexpr uint32_t kMotionClocks = 0x834271F0, kMotionClockStride = 288;
+  const uint32_t result = r32(ctx.r3), source = r32(ctx.r4);
+  const uint32_t motion = guest::load_u32(base, source);
+  const uint32_t character = guest::load_u32(base, source + 4);
+  const uint32_t clock = kMotionClocks + kMotionClockStride * character;
+  const auto whole = static_cast<float>(static_cast<int32_t>(guest::load_u32(base, clock)));
+  const float time = guest::load_f32(base, clock + 4);
+  guest::Frame frame(ctx, base, 0x60);
+  ctx.r3 = motion;
+  ctx.r4 = character;
+  ctx.f1 = (whole + (time - whole)) - guest::load_f32(base, 0x82063DE0);
+  guest::call_indirect(ctx, base, sampling);
+  engine::store_vec4(base, result & ~15u, engine::vreg(ctx, 1));
+  ctx.r3 = result;
 }
 
 }  // namespace
@@ -57,10 +81,8 @@ PPC_FUNC_IMPL(__imp__sub_826196C0) {
   }
 }
 
-// Channel sampler through the animation sampler: r3 = 16-byte result, r4 =
-// source descriptor, r5 = channel word.
-PPC_FUNC_IMPL(__imp__sub_82619508) { velra::game::unbuilt_routine(ctx, base, 0x82619508); }
+// Channel sampler through the animation sampler.
+PPC_FUNC_IMPL(__imp__sub_82619508) { sample_motion(ctx, base, 0x825A4CB8); }
 
-// Channel sampler through the scene's own key sampler: r3 = 16-byte result,
-// r4 = source descriptor, r5 = channel word.
-PPC_FUNC_IMPL(__imp__sub_826195B0) { velra::game::unbuilt_routine(ctx, base, 0x826195B0); }
+// Channel sampler through the scene's own key sampler.
+PPC_FUNC_IMPL(__imp__sub_826195B0) { sample_motion(ctx, base, 0x825D2D68); }

@@ -70,6 +70,14 @@ void rig_part(PPCContext& ctx, uint8_t* base, const RigPartRow& row) {
     const engine::Vec4 v = engine::load_vec4(base, (part + row.offset + shift) & ~15u);
     step(rig_translation(v[0], v[1], v[2]));
   }
+  if (row.slide != kNoField) {
+    const float zero = guest::load_f32(base, kZeroFloat);
+    Mat4 t = rig_identity();
+    t.m[3][0] = t.m[3][2] = zero;
+    t.m[3][1] = guest::load_f32(base, part + row.slide);
+    t.m[3][3] = guest::load_f32(base, kOneFloat);
+    step(t);
+  }
   step(parent);
 
   for (uint32_t i = 0; i < row.child_count; ++i) {

@@ -26,6 +26,62 @@ constexpr std::array<std::pair<uint32_t, uint32_t>, 7> kRootParts{{
 }};
 
 }  // namespace
+
+// Root pose of a rig whose record lies at `record` (the rig routines'
+// convention: r3 = 64-byte result buffer, r4 not read, the parent matrix by
+// value from r5). Refreshes the root's position and angle channels, builds
+// RotX(ax) x RotY(ay) x RotZ(az) x T(P) x RotY(yaw) x E(spin) x T(world) x
+// parent into +0x700, poses the seven parts under it and copies it to r3.
+void pose_rig_root(PPCContext& ctx, uint8_t* base, uint32_t record) {
+  const uint32_t out = guest::r32(ctx.r3);
+  guest::store_u64(base, guest::stack_arg_address(guest::r32(ctx.r1), 1), ctx.r4);
+  const Mat4 parent = engine::matrix_argument(ctx, base, 2);
+  engine::spill_matrix_argument(ctx, base, 2);
+  guest::Frame frame(ctx, base, 0x120);
+  const uint32_t scratch = frame.local(0x60), buffer = frame.local(0xA0);
+  const uint32_t spin = frame.local(0xE0);
+  const uint32_t position = record + (kRigPosition - kRigRecord);
+  const uint32_t angles_channel = record + (kRigAngles - kRigRecord);
+  const uint32_t root = record + (kRigRootMatrix - kRigRecord);
+
+  ctx.r3 = position;
+  guest::call_indirect(ctx, base, kRefreshVector);
+  ctx.r3 = angles_channel;
+  guest::call_indirect(ctx, base, kRefreshVector);
+
+  const float zero = guest::load_f32(base, kZeroFloat);
+  const auto count = static_cast<int32_t>(guest::load_u32(base, kSpinCounter));
+  const float turn = static_cast<float>(count) * guest::load_f32(base, kSpinRate);
+  const engine::Vec4 world{guest::load_f32(base, kWorldOffsetX),
+                           guest::load_f32(base, kWorldOffsetY),
+                           guest::load_f32(base, kWorldOffsetZ), zero};
+
+  const uint32_t angles = angles_channel + kChannelVectorValue;
+  const engine::Vec4 offset = engine::load_vec4(base, position + kChannelVectorValue);
+  Mat4 m = rig_rotation(ctx, base, RigAxis::X, scratch, guest::load_f32(base, angles));
+  const auto step = [&](const Mat4& factor) {
+    engine::store_mat4(base, root, m);
+    m = engine::multiply(engine::load_mat4(base, root), factor);
+  };
+  step(rig_rotation(ctx, base, RigAxis::Y, scratch, guest::load_f32(base, angles + 4)));
+  step(rig_rotation(ctx, base, RigAxis::Z, scratch, guest::load_f32(base, angles + 8)));
+  step(rig_translation(offset[0], offset[1], offset[2]));
+  step(rig_rotation(ctx, base, RigAxis::Y, scratch, guest::load_f32(base, kFixedYaw)));
+  engine::set_vreg(ctx, 1, {zero, turn, zero, zero});
+  ctx.r3 = spin;
+  guest::call_indirect(ctx, base, kEulerRotation);
+  step(engine::load_mat4(base, spin));
+  step(rig_translation(world[0], world[1], world[2]));
+  step(parent);
+  engine::store_mat4(base, root, m);
+
+  for (const auto& [routine, part] : kRootParts) {
+    pose_rig_part(ctx, base, routine, buffer, record + part, engine::load_mat4(base, root));
+  }
+  guest::copy_guest(base, out, root, 64);
+  ctx.r3 = out;
+}
+
 }  // namespace velra::game::location_scenes
 
 using namespace velra::game::location_scenes;
@@ -57,55 +113,5 @@ PPC_FUNC_IMPL(__imp__sub_825D3330) {
   if (event == 129 || event == 206) guest::call_indirect(ctx, base, kAttachmentUpdate);
 }
 
-// Root pose of class C's rig: r3 = 64-byte result buffer, r4 = the rig record
-// (the record at 0x82E316A0 is always the one posed), the parent matrix by
-// value from r5. Refreshes the root's position and angle channels, builds
-// RotX(ax) x RotY(ay) x RotZ(az) x T(P) x RotY(yaw) x E(spin) x T(world) x
-// parent into +0x700, poses the seven parts under it and copies it to r3.
-PPC_FUNC_IMPL(__imp__sub_825D4608) {
-  const uint32_t out = guest::r32(ctx.r3);
-  guest::store_u64(base, guest::stack_arg_address(guest::r32(ctx.r1), 1), ctx.r4);
-  const Mat4 parent = engine::matrix_argument(ctx, base, 2);
-  engine::spill_matrix_argument(ctx, base, 2);
-  guest::Frame frame(ctx, base, 0x120);
-  const uint32_t scratch = frame.local(0x60), buffer = frame.local(0xA0);
-  const uint32_t spin = frame.local(0xE0);
-
-  ctx.r3 = kRigPosition;
-  guest::call_indirect(ctx, base, kRefreshVector);
-  ctx.r3 = kRigAngles;
-  guest::call_indirect(ctx, base, kRefreshVector);
-
-  const float zero = guest::load_f32(base, kZeroFloat);
-  const auto count = static_cast<int32_t>(guest::load_u32(base, kSpinCounter));
-  const float turn = static_cast<float>(count) * guest::load_f32(base, kSpinRate);
-  const engine::Vec4 world{guest::load_f32(base, kWorldOffsetX),
-                           guest::load_f32(base, kWorldOffsetY),
-                           guest::load_f32(base, kWorldOffsetZ), zero};
-
-  const uint32_t angles = kRigAngles + kChannelVectorValue;
-  const engine::Vec4 offset = engine::load_vec4(base, kRigPosition + kChannelVectorValue);
-  Mat4 m = rig_rotation(ctx, base, RigAxis::X, scratch, guest::load_f32(base, angles));
-  const auto step = [&](const Mat4& factor) {
-    engine::store_mat4(base, kRigRootMatrix, m);
-    m = engine::multiply(engine::load_mat4(base, kRigRootMatrix), factor);
-  };
-  step(rig_rotation(ctx, base, RigAxis::Y, scratch, guest::load_f32(base, angles + 4)));
-  step(rig_rotation(ctx, base, RigAxis::Z, scratch, guest::load_f32(base, angles + 8)));
-  step(rig_translation(offset[0], offset[1], offset[2]));
-  step(rig_rotation(ctx, base, RigAxis::Y, scratch, guest::load_f32(base, kFixedYaw)));
-  engine::set_vreg(ctx, 1, {zero, turn, zero, zero});
-  ctx.r3 = spin;
-  guest::call_indirect(ctx, base, kEulerRotation);
-  step(engine::load_mat4(base, spin));
-  step(rig_translation(world[0], world[1], world[2]));
-  step(parent);
-  engine::store_mat4(base, kRigRootMatrix, m);
-
-  for (const auto& [routine, record] : kRootParts) {
-    pose_rig_part(ctx, base, routine, buffer, kRigRecord + record,
-                  engine::load_mat4(base, kRigRootMatrix));
-  }
-  guest::copy_guest(base, out, kRigRootMatrix, 64);
-  ctx.r3 = out;
-}
+// Root pose of class C's rig: the record at 0x82E316A0 is always the one posed.
+PPC_FUNC_IMPL(__imp__sub_825D4608) { pose_rig_root(ctx, base, kRigRecord); }

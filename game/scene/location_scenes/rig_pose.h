@@ -20,6 +20,7 @@ namespace velra::game::location_scenes {
 // ---- The rig record ----
 
 constexpr uint32_t kRigRecord = 0x82E316A0;
+constexpr uint32_t kJointedRigRecord = 0x82E4EE80;     // same layout, the 154-element scene's
 constexpr uint32_t kRigPosition = kRigRecord + 0x010;  // ChannelVector; value +0x020
 constexpr uint32_t kRigAngles = kRigRecord + 0x030;    // ChannelVector; value +0x040
 constexpr uint32_t kRigRootMatrix = kRigRecord + 0x700;
@@ -61,6 +62,7 @@ constexpr uint32_t kWorldOffsetX = 0x833B7440;
 constexpr uint32_t kWorldOffsetY = 0x833B84B8;
 constexpr uint32_t kWorldOffsetZ = 0x833B7310;
 constexpr uint32_t kZeroFloat = 0x823E9434;
+constexpr uint32_t kOneFloat = 0x82063DE0;
 constexpr uint32_t kSpinRate = 0x823EB9AC;
 constexpr uint32_t kFixedYaw = 0x8228B9A4;
 
@@ -99,7 +101,9 @@ constexpr uint32_t kNoField = 0xFFFFFFFF;
 // the rotations in product order, the offset vector of its translation
 // (kNoField: none), whether its angles and offset move with the preset byte
 // offset, where its matrix lies and the children it poses. Its matrix is
-// turn 0 x turn 1 x ... x T(offset) x parent.
+// turn 0 x turn 1 x ... x T(offset) x parent. A sliding part (`slide` names
+// the float s of its record) puts T(0, s, 0) in place of T(offset), built from
+// the zero and one constants of the image, so its w is the one constant.
 struct RigPartRow {
   uint32_t channel;
   std::array<RigTurn, 3> turns;
@@ -109,10 +113,15 @@ struct RigPartRow {
   uint32_t matrix;
   std::array<RigChild, 2> children;
   uint32_t child_count;
+  uint32_t slide = kNoField;
 };
 
 // Poses one part as its row describes (the part routines' common body).
 void rig_part(PPCContext& ctx, uint8_t* base, const RigPartRow& row);
+
+// Poses the rig whose record lies at `record` (the root pose routines' common
+// body; r3 = result buffer, the parent matrix by value from r5).
+void pose_rig_root(PPCContext& ctx, uint8_t* base, uint32_t record);
 
 // The identity, and T(x, y, z).
 engine::Mat4 rig_identity();

@@ -105,6 +105,16 @@ void emitter_pool(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t coun
   arena_call(ctx, base, object, kArenaCommit, r32(ctx.r3));
 }
 
+void instance_feed(PPCContext& ctx, uint8_t* base, uint32_t object, const SceneStep& s) {
+  guest::copy_guest(base, s.extra, s.address, 64);
+  const uint32_t handle = load_u32(base, object + 176);
+  for (const uint32_t target : {0x824AF538u, 0x824AF888u}) {
+    ctx.r4 = 0;
+    call(ctx, base, target, handle);
+  }
+  store_u32(base, object + 180, load_u32(base, object + 180) ^ 1u);
+}
+
 void run(PPCContext& ctx, uint8_t* base, uint32_t object, const SceneStep& s) {
   switch (s.op) {
     case StepOp::Reserve:
@@ -166,10 +176,27 @@ void run(PPCContext& ctx, uint8_t* base, uint32_t object, const SceneStep& s) {
       ctx.r4 = load_u32(base, kViewMode);
       call(ctx, base, kVariantState, object + 48);
       break;
+    case StepOp::InstanceFeed: instance_feed(ctx, base, object, s); break;
+    case StepOp::DriftRecords: drift_records(ctx, base, s.address, s.count); break;
   }
 }
 
 }  // namespace
+
+void drift_records(PPCContext& ctx, uint8_t* base, uint32_t records, uint32_t count) {
+  constexpr uint32_t kDriftSize = 48;
+  if (paused(base)) return;
+  const float one = load_f32(base, 0x82063DE0);
+  for (uint32_t j = 0; j < count; ++j) {
+    const uint32_t r = records + kDriftSize * j;
+    float phase = load_f32(base, r + 12) + load_f32(base, r + 20);
+    if (!(phase - one < 0.0f)) phase = phase - one;
+    store_f32(base, r + 12, phase);
+    const float age = load_f32(base, r + 44) + one;
+    store_f32(base, r + 44, age);
+    if (!(age < load_f32(base, r + 36))) call(ctx, base, 0x825D80B8, r);
+  }
+}
 
 void scene_steps(PPCContext& ctx, uint8_t* base, std::span<const SceneStep> steps) {
   const uint32_t object = r32(ctx.r3);
@@ -234,7 +261,9 @@ void variant_step(PPCContext& ctx, uint8_t* base, const VariantStep& step) {
     guest::call_indirect(ctx, base, kRandomWord);
     variant = r32(ctx.r3) & 1;
   }
-  ctx.f1 = load_f32(base, table + 4 * load_u32(base, kViewMode));
+  uint32_t view = load_u32(base, kViewMode);
+  if (step.clamp_view_mode && view > 3) view = 3;
+  ctx.f1 = load_f32(base, table + 4 * view);
   ctx.r4 = guest::sign_extend(-1);
   ctx.r5 = variant;
   call(ctx, base, step.target, object + step.record);

@@ -50,6 +50,8 @@ enum class StepOp : uint8_t {
   AdvanceClock,      // unpaused: the float at `address` advances by the frame time step
   ViewMask,          // prop `count` (of the object's +4) takes the view mask `extra`
   VariantState,      // the variant set at the object + 48 takes the view mode as its state
+  InstanceFeed,      // the model instance (+176) takes 64 bytes `address` -> `extra`; +180 flips
+  DriftRecords,      // unpaused: `count` 48-byte drifting records at `address` advance
 };
 
 // Where a link step's value comes from.
@@ -129,12 +131,28 @@ constexpr SceneStep view_mask(uint32_t prop, uint32_t mask) {
 }
 // sub_825ACF40 with r3 = the object + 48 and r4 = the view-mode word.
 constexpr SceneStep variant_state() { return {StepOp::VariantState}; }
+// The 64 bytes at `source` are copied to `parameters`, the object's model
+// instance (handle +176, passed as it is) deforms and uploads (r4 = 0), and
+// the object's word +180 flips between 0 and 1.
+constexpr SceneStep instance_feed(uint32_t source, uint32_t parameters) {
+  return {StepOp::InstanceFeed, source, 0, parameters};
+}
+// drift_records over `count` records at `records`.
+constexpr SceneStep drift_records(uint32_t records, uint32_t count) {
+  return {StepOp::DriftRecords, records, count};
+}
 }  // namespace steps
 
 // load_props that loads no prop while the scene's asset handle (+40) is 0.
 constexpr SceneStep load_props_with_assets(uint32_t table, uint32_t count) {
   return {StepOp::LoadProps, table, count, 0, 1};
 }
+
+// Unpaused, each 48-byte drifting record's phase (+12) grows by its step
+// (+20) and drops by 1 once it reaches 1 (no wrap below 0); its age (+44)
+// grows by 1, and when the age is not below its lifetime (+36; also when
+// unordered) the record takes new random values (sub_825D80B8).
+void drift_records(PPCContext& ctx, uint8_t* base, uint32_t records, uint32_t count);
 
 // Runs the steps in order with r3 = the scene object.
 void scene_steps(PPCContext& ctx, uint8_t* base, std::span<const SceneStep> steps);
@@ -205,6 +223,8 @@ struct VariantStep {
   // Not 0: view mode 2 alone takes the float here, the other modes keep
   // (a, b, ., b).
   uint32_t mode2_alone = 0;
+  // View modes above 3 take the entry of view mode 3 (the table has four).
+  bool clamp_view_mode = false;
 };
 void variant_step(PPCContext& ctx, uint8_t* base, const VariantStep& step);
 

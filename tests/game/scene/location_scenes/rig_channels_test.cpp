@@ -38,7 +38,8 @@ TEST_F(RigChannelsTest, ScalarSelectorPicksSamplerAndElement) {
     float value;
   };
   const Case cases[] = {{0, 0x82619508, 10}, {2, 0x82619508, 12}, {3, 0x826195B0, 1},
-                        {5, 0x826195B0, 3},  {6, 0, kKept},       {-1, 0, kKept}};
+                        {4, 0x826195B0, 2},  {5, 0x826195B0, 3},  {6, 0, kKept},
+                        {-1, 0, kKept}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.selector);
     prepare(c.selector);
@@ -71,6 +72,45 @@ TEST_F(RigChannelsTest, VectorSelectorPicksSamplerOrKeepsTheVector) {
     sub_82619658(ctx, base);
     EXPECT_EQ(used, c.sampler);
     EXPECT_EQ(engine::load_vec4(base, kChannel + 16), c.value);
+  }
+}
+
+// The samplers evaluate the named motion at the character's motion clock,
+// one frame back, through their own sampling routine.
+using RigSamplersTest = RigTest;
+
+TEST_F(RigSamplersTest, SamplersEvaluateTheMotionAtTheCharactersClock) {
+  constexpr uint32_t kClocks = 0x834271F0, kResult = 0x83E00200;
+  struct Case {
+    uint32_t sampler, sampling;
+  };
+  const Case cases[] = {{0x82619508, 0x825A4CB8}, {0x826195B0, 0x825D2D68}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.sampler);
+    uint32_t motion = 0, character = 0, entry = 0;
+    double time = 0;
+    fake(c.sampling, [&](PPCContext& k, uint8_t*) {
+      motion = guest::r32(k.r3);
+      character = guest::r32(k.r4);
+      entry = guest::r32(k.r5);
+      time = k.f1;
+      engine::set_vreg(k, 1, {1, 2, 3, 4});
+    });
+    put_f32(0x82063DE0, 1.0f);
+    put_u32(kSource, 77);
+    put_u32(kSource + 4, 3);
+    put_u32(kClocks + 288 * 3, 10);
+    put_f32(kClocks + 288 * 3 + 4, 10.25f);
+    ctx.r3 = kResult;
+    ctx.r4 = kSource;
+    ctx.r5 = 0x12;
+    guest::call_indirect(ctx, base, c.sampler);
+    EXPECT_EQ(guest::r32(ctx.r3), kResult);
+    EXPECT_EQ(motion, 77u);
+    EXPECT_EQ(character, 3u);
+    EXPECT_EQ(entry, 0x12u);
+    EXPECT_EQ(time, 9.25);
+    EXPECT_EQ(engine::load_vec4(base, kResult), (engine::Vec4{1, 2, 3, 4}));
   }
 }
 

@@ -19,6 +19,7 @@ class RigPartsTest : public RigTest {
  protected:
   void SetUp() override {
     RigTest::SetUp();
+    put_f32(ls::kOneFloat, 1.0f);
     fake(0x826196C0, [this](PPCContext& c, uint8_t* b) {
       channels.push_back(guest::r32(c.r3));
       guest::store_f32(b, guest::r32(c.r3) + 12, kFresh);
@@ -49,6 +50,22 @@ TEST_F(RigPartsTest, EachPartBuildsItsMatrixAndPosesItsChildren) {
        {},
        [&](const Mat4& p) {
          return product({rotation(RigAxis::X, kFresh), t(1, 5, -2), p});
+       }},
+      {"long leaf",
+       0x82619770,
+       0x20,
+       0x40,
+       {},
+       [&](const Mat4& p) {
+         return product({rotation(RigAxis::X, kFresh), t(1, 5, -2), p});
+       }},
+      {"slide",
+       0x82619A90,
+       0x08,
+       0xA0,
+       {{0x82619770, 0x20}},
+       [&](const Mat4& p) {
+         return product({t(0, kFresh, 0), p});
        }},
       {"x hinge",
        0x825D3AA0,
@@ -118,6 +135,34 @@ TEST_F(RigPartsTest, EachPartBuildsItsMatrixAndPosesItsChildren) {
     call_part(c.routine, kPart, parent, kOut);
     expect_matrix(matrix(kPart + c.matrix), expected, "second call");
   }
+}
+
+// A limb of three real parts: every child is posed under the matrix its
+// parent built in this call, not the one left in its record by the last.
+TEST_F(RigPartsTest, LimbChildrenTakeTheirParentsNewMatrix) {
+  constexpr uint32_t kSlide = kPart + 0x40, kLeaf = kSlide + 0x20;
+  guest::fill_guest(base, kPart, 0, 0x200);
+  put_vector(kPart + 0x10, 1, 5, -2, 99);
+  put_f32(kPart + 0x20, -0.3f);
+  put_vector(kLeaf + 0x10, 4, 0, 1, 99);
+  const Mat4 stale = sample_parent();
+  for (const uint32_t slot : {kPart + 0x120, kSlide + 0xA0, kLeaf + 0x40}) put_matrix(slot, stale);
+  put_f32(ls::kOneFloat, 2.0f);  // the slide's w comes from the constant
+
+  const Mat4 parent = product({ls::rig_translation(0, 0, 3), rotation(RigAxis::Z, 0.4f)});
+  call_part(0x82619D08, kPart, parent, kOut);
+
+  const auto t = [](float x, float y, float z) { return ls::rig_translation(x, y, z); };
+  const Mat4 top =
+      product({rotation(RigAxis::Y, kFresh), rotation(RigAxis::X, -0.3f), t(1, 5, -2), parent});
+  Mat4 slide = t(0, kFresh, 0);
+  slide.m[3][3] = 2.0f;
+  const Mat4 middle = product({slide, top});
+  const Mat4 leaf = product({rotation(RigAxis::X, kFresh), t(4, 0, 1), middle});
+  expect_matrix(matrix(kPart + 0x120), top, "yaw-pitch part");
+  expect_matrix(matrix(kSlide + 0xA0), middle, "slide part");
+  expect_matrix(matrix(kLeaf + 0x40), leaf, "leaf part");
+  EXPECT_EQ(channels, (std::vector<uint32_t>{kPart + 0x24, kSlide + 0x08, kLeaf + 0x20}));
 }
 
 TEST_F(RigPartsTest, ZeroAngleHingeAndSwingSitDirectlyOnTheParent) {

@@ -165,5 +165,38 @@ TEST_F(RigRootPoseTest, WorldOffsetAloneGivesATranslationAndTheCounterIsSigned) 
   expect_matrix(parts.back().parent, ls::rig_translation(1, 2, 3), "last part's parent");
 }
 
+// The jointed rig of the 154-element scene shares the root pose: whatever r4
+// holds, its own record is posed, and the fixed yaw turns the root position.
+TEST_F(RigRootPoseTest, JointedRigPosesItsOwnRecordWhateverR4Holds) {
+  constexpr uint32_t kRecord = ls::kJointedRigRecord;
+  euler = ls::rig_identity();
+  const float yaw = 0.6f;
+  put_vector(kRecord + 0x20, 1, 0, 0, 7);  // root position (1, 0, 0)
+  put_vector(kRecord + 0x40, 0, 0, 0, 7);
+  put_f32(ls::kFixedYaw, yaw);
+  guest::Frame frame(ctx, base, 0x100);
+  engine::pass_matrix(ctx, base, ls::rig_identity(), 2);
+  ctx.r3 = kOut;
+  ctx.r4 = 0x83E00400;  // not the record: it must not matter
+  sub_8261AB58(ctx, base);
+
+  EXPECT_EQ(guest::r32(ctx.r3), kOut);
+  const Mat4 root = matrix(kRecord + 0x700);
+  EXPECT_FLOAT_EQ(root.m[3][0], std::cos(yaw));
+  EXPECT_FLOAT_EQ(root.m[3][1], 0.0f);
+  EXPECT_FLOAT_EQ(root.m[3][2], -std::sin(yaw));
+  EXPECT_FLOAT_EQ(root.m[3][3], 1.0f);
+  expect_matrix(matrix(kOut), root, "result buffer");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].r3, kRecord + 0x10);
+  EXPECT_EQ(calls[1].r3, kRecord + 0x30);
+  ASSERT_EQ(parts.size(), 7u);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    EXPECT_EQ(parts[i].routine, kParts[i]);
+    EXPECT_EQ(parts[i].record, kRecord + kRecords[i]);
+    expect_matrix(parts[i].parent, root, "part's parent");
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
