@@ -151,6 +151,21 @@ TEST_F(SwingRigEffectStageTest, LastStageMakesItsShadersOnceBindsTheVariantsAndR
   EXPECT_EQ(u32(0x83DC9620) & 1, 1u);
 }
 
+TEST_F(SwingRigEffectStageTest, TheTextureIsTheResourceEntryOfTheEffectRecordsHandle) {
+  constexpr uint32_t kHandle = 0x83E01000, kBlock = 0x83E02000;
+  put_u32(0x83986230, 0x7000);
+  put_u32(kEffectRecord + 40, kHandle);
+  put_u32(kHandle, 0x83E01010);
+  put_u32(0x83E01010, kBlock);
+  put_u32(kBlock + 20, 0x40);
+  put_u32(kBlock + 0x40 + 24, 2);
+  put_u32(kBlock + 32 + 2868, 0x100);
+  ctx.r3 = kStage;
+  ctx.r4 = kPass;
+  sub_8261DC68(ctx, base);
+  EXPECT_EQ(texture, kBlock + 0x10C);
+}
+
 TEST_F(SwingRigEffectStageTest, ThePairLockBindsNoVariantAndTheNextStageAnswers) {
   put_u32(0x83986230, 0x7000);
   put_u32(kCache + 2592, 1);

@@ -169,6 +169,20 @@ TEST_F(SwingRigTest, MembersArePlacedThroughPivotOffsetAndCarrierMotionAndPhased
   EXPECT_EQ(member_world[1].m[3][0], 0.5f);
 }
 
+TEST_F(SwingRigTest, TheCarrierMotionIsExpressedInTheCarriersOwnFrame) {
+  motion_x = 4.0f;
+  // Carrier 0's frame turns x into y: M^-1 (A M) moves it along +y.
+  matrix(kCarriers, engine::Mat4{{{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}});
+  run();
+  ASSERT_FALSE(carrier_motion.empty());
+  const engine::Mat4& q = carrier_motion[0];
+  EXPECT_EQ(q.m[3][0], 0.0f);
+  EXPECT_EQ(q.m[3][1], 4.0f);
+  EXPECT_EQ(q.m[3][2], 0.0f);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(q.m[i][j], i == j ? 1.0f : 0.0f, 1e-6f) << i << j;
+}
+
 TEST_F(SwingRigTest, CarrierMotionMatrixReplacesRowOneOfTheIdentity) {
   put_f32(0x823E9434, 0.0f);
   put_f32(0x82063DE0, 1.0f);
