@@ -1,9 +1,11 @@
 // The command draw engine (see command_draw.h).
 #include "scene/location_scenes/command_draw.h"
 
+#include "core/engine/shader_state.h"
 #include "guest.h"
 #include "scene/animation_evaluators/draw_objects.h"
 #include "scene/location_scenes/location_scene_records.h"
+#include "scene/location_scenes/node_hierarchy.h"
 #include "scene/location_scenes/prop_draw.h"
 #include "velra_pch.h"
 
@@ -15,6 +17,12 @@ constexpr uint32_t kAnimatedDraw = 0x825AE108;
 constexpr uint32_t kScratchTake = 0x8275A6E0;
 constexpr uint32_t kItemListDraw = 0x825C8578;
 constexpr uint32_t kNodeSize = 8;
+constexpr uint32_t kPublishTransform = 0x82740E08;
+constexpr uint32_t kQueuePropCommand = 0x825B49E8;  // r4 = the command list, r5 = 0
+constexpr uint32_t kQueueModelDraw = 0x825B3F78;
+constexpr uint32_t kPublishedSlot = 2;
+constexpr uint32_t kArgumentCommandSize = 12;
+constexpr uint16_t kListDraw = 2;
 
 }  // namespace
 
@@ -53,6 +61,40 @@ void command_draw(PPCContext& ctx, uint8_t* base, const CommandDrawRow& row) {
     append_closing_command(ctx, base, list, row.descriptor);
     queue_prop_model_draw(ctx, base, prop, list);
   }
+}
+
+void published_prop_callback(PPCContext& ctx, uint8_t* base, const PublishedPropCallbackRow& row) {
+  const uint32_t object = guest::r32(ctx.r4);
+  guest::Frame frame(ctx, base, 0xA0);
+  const uint32_t list = frame.local(0x90);
+  engine::pass_matrix(ctx, base, kIdentityMatrix, 2);
+  ctx.r3 = engine::kTransformSlots;
+  ctx.r4 = kPublishedSlot;
+  guest::call_indirect(ctx, base, kPublishTransform);
+
+  const uint32_t prop = scene_prop(base, object, row.prop);
+  auto& p = guest::at<ScenePropObject>(base, prop);
+  p.draw_word = 0;
+  p.draw_variant = kListDraw;
+  guest::store_u32(base, list, 0);
+  guest::store_u32(base, list + 4, 0);
+  ctx.r3 = prop;
+  ctx.r4 = list;
+  ctx.r5 = 0;
+  guest::call_indirect(ctx, base, kQueuePropCommand);
+
+  ctx.r3 = kArgumentCommandSize;
+  guest::call_indirect(ctx, base, kScratchTake);
+  const uint32_t command = guest::r32(ctx.r3);
+  if (command != 0) {
+    guest::store_u32(base, command, row.command_class);
+    guest::store_u32(base, command + 4, 0);
+    guest::store_u32(base, command + 8, object);
+    animation_evaluators::append_command(base, list, command);
+  }
+  ctx.r3 = prop;
+  ctx.r4 = list;
+  guest::call_indirect(ctx, base, kQueueModelDraw);
 }
 
 void draw_item_lists(PPCContext& ctx, uint8_t* base, uint32_t object,

@@ -31,6 +31,17 @@ void append_closing_command(PPCContext& ctx, uint8_t* base, uint32_t list, uint3
 // the prop is queued all the same.
 void command_draw(PPCContext& ctx, uint8_t* base, const CommandDrawRow& row);
 
+// A render-queue callback (r4 = the scene object; r3 is not read) that
+// publishes the identity into transform slot 2, then queues one prop (draw
+// variant 2, draw word 0) through a command list of its own that carries a
+// 12-byte command {command_class, next 0, the scene object}; a failed
+// allocation appends nothing.
+struct PublishedPropCallbackRow {
+  uint32_t prop;
+  uint32_t command_class;
+};
+void published_prop_callback(PPCContext& ctx, uint8_t* base, const PublishedPropCallbackRow& row);
+
 // Each item list in order through sub_825C8578 (r3 = the list, r4 = the
 // object, r5 = `mode`).
 void draw_item_lists(PPCContext& ctx, uint8_t* base, uint32_t object,

@@ -39,9 +39,6 @@ void call(PPCContext& ctx, uint8_t* base, uint32_t target) {
   guest::call_indirect(ctx, base, target);
 }
 
-// r3 = the drawable (+8 the location object), r4 = the draw argument P.
-void effect_drawable(PPCContext& ctx, uint8_t* base) { ls::effect_drawable(ctx, base, kEffect); }
-
 // r3 = the drawable (+8, +12 the constant pair): sampler 0 addresses V in
 // mode 2, vertex constant 80 takes the pair and boolean constant 2 is set.
 void constant_drawable(PPCContext& ctx, uint8_t* base) {
@@ -56,7 +53,8 @@ void constant_drawable(PPCContext& ctx, uint8_t* base) {
   call(ctx, base, 0x8274C398);
 }
 
-constexpr ls::RenderHookRow kEffectDrawable{effect_drawable, ls::kHookRender};
+constexpr ls::RenderHookRow kEffectDrawable{
+    .work = nullptr, .slot = ls::kHookRender, .effect = &kEffect};
 constexpr ls::RenderHookRow kConstantDrawable{constant_drawable, ls::kHookRender};
 
 }  // namespace

@@ -64,8 +64,7 @@ constexpr EffectDrawableRow kEffect{.vertex_shader = 0x8398608C,
                                     .vector = 0x83DC9630,
                                     .vector_filled = 0x83DC9640,
                                     .texture_entry = 173};
-void effect_work(PPCContext& ctx, uint8_t* base) { effect_drawable(ctx, base, kEffect); }
-constexpr RenderHookRow kEffectHook{effect_work, kHookRender};
+constexpr RenderHookRow kEffectHook{.work = nullptr, .slot = kHookRender, .effect = &kEffect};
 
 // ---- Small methods ----
 

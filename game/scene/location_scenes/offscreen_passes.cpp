@@ -226,15 +226,17 @@ void three_stage_pass(PPCContext& ctx, uint8_t* base, const ThreeStagePassRow& r
   }
   if (row.fixed_camera)
     ctx.r5 = row.camera;
+  else if (row.slot_camera)
+    ctx.r5 = load_u32(base, kCurrentCameraSlot);
   else if (row.apply_camera || row.current_camera)
     ctx.r5 = guest::sign_extend(-1);
   else
     ctx.r5 = load_u32(base, kTimingModeFlag) != 0 ? kModeCameraIndex
                                                   : load_u32(base, kCurrentCameraSlot);
   guest::call_indirect(ctx, base, kThreeStageSecond);
-  if (r32(ctx.r3) == 0) return;
+  if (r32(ctx.r3) == 0 && !row.ignore_second_result) return;
 
-  if (!row.preset_first && !row.preset_at_start && !row.apply_camera) {
+  if (!row.preset_first && !row.preset_at_start && !row.apply_camera && row.preset_after_second) {
     reselect_camera(ctx, base, object);
   }
   store_u32(base, kPassDrawFlags, load_u32(base, kPassDrawFlags) | kPassDrawFlagBits);

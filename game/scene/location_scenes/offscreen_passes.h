@@ -131,6 +131,14 @@ struct ThreeStagePassRow {
   // When set, a prop drawn after the list like the listed ones: its index,
   // or -1 for none this pass.
   int32_t (*extra_prop)(const uint8_t* base) = nullptr;
+  // The second stage takes the current camera slot whatever the timing
+  // block's mode word says.
+  bool slot_camera = false;
+  // The slot's camera preset after the second stage (when no other option
+  // has placed it elsewhere); false: none there.
+  bool preset_after_second = true;
+  // The pass goes on whatever the second stage returns.
+  bool ignore_second_result = false;
 };
 
 // The view record's default values: word +12 = 1, the eye at (C, C, C), the

@@ -8,5 +8,3 @@ PPC_FUNC_IMPL(__imp__sub_82613628) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_82621080) { velra::game::unbuilt_routine(ctx, base, 0x82621080); }
 // Flip-book step: r3 = the scene.
 PPC_FUNC_IMPL(__imp__sub_82614EA0) { velra::game::unbuilt_routine(ctx, base, 0x82614EA0); }
-// Step of the event-144 model.
-PPC_FUNC_IMPL(__imp__sub_8261BE18) { velra::game::unbuilt_routine(ctx, base, 0x8261BE18); }

@@ -2,7 +2,4 @@
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-PPC_FUNC_IMPL(__imp__sub_82611FA0) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x82611FA0, 0);
-}
 PPC_FUNC_IMPL(__imp__sub_82622330) { velra::game::unbuilt_routine(ctx, base, 0x82622330); }

@@ -14,6 +14,7 @@ namespace velra::game::location_scenes {
 
 void queue_entry(PPCContext& ctx, uint8_t* base, const QueueEntryRow& row) {
   const uint32_t object = guest::r32(ctx.r3);
+  if (row.copy_from != 0) guest::store_u32(base, row.copy_to, guest::load_u32(base, row.copy_from));
   render_helpers::QueuedEntry e;
   e.callback = row.callback;
   if (row.local_callback != 0 &&
@@ -71,8 +72,9 @@ void screen_prop_callback(PPCContext& ctx, uint8_t* base, const ScreenPropCallba
   ctx.r3 = kRenderContext;
   sub_8273CA00(ctx, base);
   const engine::Mat4 identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-  if (row.plain_prop != kNoPlainProp) {
-    const uint32_t plain = scene_prop(base, object, row.plain_prop);
+  for (const uint32_t index : {row.plain_prop, row.second_plain_prop}) {
+    if (index == kNoPlainProp) continue;
+    const uint32_t plain = scene_prop(base, object, index);
     engine::pass_matrix(ctx, base, identity, 1);
     guest::store_u32(base, frame.local(100), 0);
     guest::call_virtual(ctx, base, plain, kPropSetMatrix);

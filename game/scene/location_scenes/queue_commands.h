@@ -26,6 +26,10 @@ struct QueueEntryRow {
   // Not 0: the callback instead of `callback` while the timing block's
   // location code word (0x82E2DDD0) equals the object's +32.
   uint32_t local_callback = 0;
+  // Not 0: before anything else the word at `copy_from` is copied into the
+  // word at `copy_to`, whether the command is queued or not.
+  uint32_t copy_from = 0;
+  uint32_t copy_to = 0;
 };
 
 // Queues the row's command for the scene object in r3. A full ring or list
@@ -69,6 +73,8 @@ struct ScreenPropCallbackRow {
   // Not kNoPlainProp: this prop is first drawn once on its own at the
   // identity (draw variant 2, draw word 0) before the pass.
   uint32_t plain_prop = 0xFFFFFFFF;
+  // Not kNoPlainProp: a second prop drawn the same way after `plain_prop`.
+  uint32_t second_plain_prop = 0xFFFFFFFF;
 };
 constexpr uint32_t kNoPlainProp = 0xFFFFFFFF;
 void screen_prop_callback(PPCContext& ctx, uint8_t* base, const ScreenPropCallbackRow& row);

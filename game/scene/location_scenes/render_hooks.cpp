@@ -8,7 +8,10 @@ namespace velra::game::location_scenes {
 void render_hook(PPCContext& ctx, uint8_t* base, const RenderHookRow& row) {
   const uint32_t hook = guest::r32(ctx.r3);
   const uint64_t argument = ctx.r4;
-  row.work(ctx, base);
+  if (row.effect != nullptr)
+    effect_drawable(ctx, base, *row.effect);
+  else
+    row.work(ctx, base);
   const uint32_t next = guest::at<RenderHook>(base, hook).next;
   if (next == 0) {
     ctx.r3 = row.slot == kHookRender ? 1 : 0;

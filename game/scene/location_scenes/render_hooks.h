@@ -9,6 +9,7 @@
 
 #include "guest.h"
 #include "location_scene_records.h"
+#include "scene/location_scenes/effect_drawable.h"
 
 namespace velra::game::location_scenes {
 
@@ -16,6 +17,8 @@ struct RenderHookRow {
   void (*work)(PPCContext& ctx,
                uint8_t* base);  // the hook's own work; r3 = the hook, r4 = argument
   uint32_t slot;                // kHookRender or kHookRenderStates
+  // Not null: this effect work in place of `work`.
+  const EffectDrawableRow* effect = nullptr;
 };
 
 // r3 = the hook, r4 = the render argument.

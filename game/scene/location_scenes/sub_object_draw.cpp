@@ -2,6 +2,7 @@
 #include "scene/location_scenes/sub_object_draw.h"
 
 #include "core/engine/shader_state.h"
+#include "scene/location_scenes/command_draw.h"
 #include "scene/location_scenes/location_scene_records.h"
 #include "scene/location_scenes/prop_draw.h"
 #include "velra_pch.h"
@@ -57,7 +58,13 @@ void sub_object_draw(PPCContext& ctx, uint8_t* base, const SubObjectDrawRow& row
   }
   if (row.identity_matrix) set_identity_matrix(ctx, base, prop);
   ctx.r3 = prop;
-  if (row.draw != 0) {
+  if (row.command_descriptor != 0) {
+    guest::Frame frame(ctx, base, 0x60);
+    const uint32_t list = frame.local(0x50);
+    open_prop_command_list(ctx, base, prop, list);
+    append_closing_command(ctx, base, list, row.command_descriptor);
+    queue_prop_model_draw(ctx, base, prop, list);
+  } else if (row.draw != 0) {
     ctx.r4 = draw_list;
     guest::call_indirect(ctx, base, row.draw);
   } else {

@@ -35,6 +35,10 @@ struct SubObjectDrawRow {
   // draw list the caller passed in r4, in place of the prop draw.
   uint32_t draw = 0;
   bool plain_after = false;  // flag bit 0 and every part mark cleared after the draw
+  // Not 0: the prop is queued through a draw command list of its own (its
+  // base command, then an 8-byte node with this descriptor, then its model
+  // draw) in place of the prop draw.
+  uint32_t command_descriptor = 0;
 };
 
 // r3 = the prop.
