@@ -26,6 +26,8 @@ struct QueueEntryRow {
   // Not 0: the callback instead of `callback` while the timing block's
   // location code word (0x82E2DDD0) equals the object's +32.
   uint32_t local_callback = 0;
+  // Not 0: a routine (no argument) whose r3 of 0 queues nothing this frame.
+  uint32_t gate = 0;
 };
 
 // Queues the row's command for the scene object in r3. A full ring or list
