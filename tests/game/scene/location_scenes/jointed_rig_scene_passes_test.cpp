@@ -175,5 +175,21 @@ TEST_F(RigPassTest, TheDrawCallbackRunsTheMainDrawAndThenThePasses) {
   EXPECT_EQ(calls.back(), "capture A0 flags 100");
 }
 
+TEST_F(RigPassTest, CompositeCallbacksDrawTheTimedTrackInTheirTwoForms) {
+  std::vector<std::string> drawn;
+  fake(0x825B07E8, [&](PPCContext& c, uint8_t*) {
+    drawn.push_back(fmt::format("draw {:X}", guest::r32(c.r3)));
+  });
+  fake(0x825B0B30, [&](PPCContext& c, uint8_t*) {
+    drawn.push_back(fmt::format("local {:X}", guest::r32(c.r3)));
+  });
+  for (PPCFunc* callback : {sub_826152B0, sub_82615300}) {
+    ctx.r3 = 0x70000000;  // not read
+    ctx.r4 = kRigPassScene;
+    callback(ctx, base);
+  }
+  EXPECT_EQ(drawn, (std::vector<std::string>{"draw 82E4E140", "local 82E4E140"}));
+}
+
 }  // namespace
 }  // namespace velra::test
