@@ -15,6 +15,10 @@ namespace velra::game::location_scenes {
 void queue_entry(PPCContext& ctx, uint8_t* base, const QueueEntryRow& row) {
   const uint32_t object = guest::r32(ctx.r3);
   if (row.copy_from != 0) guest::store_u32(base, row.copy_to, guest::load_u32(base, row.copy_from));
+  if (row.gate != 0) {
+    guest::call_indirect(ctx, base, row.gate);
+    if (guest::r32(ctx.r3) == 0) return;
+  }
   render_helpers::QueuedEntry e;
   e.callback = row.callback;
   if (row.local_callback != 0 &&

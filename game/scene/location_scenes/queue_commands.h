@@ -30,6 +30,8 @@ struct QueueEntryRow {
   // word at `copy_to`, whether the command is queued or not.
   uint32_t copy_from = 0;
   uint32_t copy_to = 0;
+  // Not 0: a routine (no argument) whose r3 of 0 queues nothing this frame.
+  uint32_t gate = 0;
 };
 
 // Queues the row's command for the scene object in r3. A full ring or list
