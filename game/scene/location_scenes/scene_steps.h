@@ -50,6 +50,7 @@ enum class StepOp : uint8_t {
   AdvanceClock,      // unpaused: the float at `address` advances by the frame time step
   ViewMask,          // prop `count` (of the object's +4) takes the view mask `extra`
   VariantState,      // the variant set at the object + 48 takes the view mode as its state
+  RenderTarget,      // the render record at the object + 80: `count` x `count` textures
 };
 
 // Where a link step's value comes from.
@@ -129,6 +130,9 @@ constexpr SceneStep view_mask(uint32_t prop, uint32_t mask) {
 }
 // sub_825ACF40 with r3 = the object + 48 and r4 = the view-mode word.
 constexpr SceneStep variant_state() { return {StepOp::VariantState}; }
+// The texture headers of the render record at the object + 80: r4 = the
+// object's slot (+36), two levels of `size` x `size`.
+constexpr SceneStep render_target(uint32_t size) { return {StepOp::RenderTarget, 0, size}; }
 }  // namespace steps
 
 // load_props that loads no prop while the scene's asset handle (+40) is 0.
