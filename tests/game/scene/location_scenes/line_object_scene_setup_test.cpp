@@ -177,5 +177,43 @@ TEST_F(LineObjectSetupTest, EntrySetGivesEachEntryItsOwnFloatAndSetsSixElementVa
   for (uint32_t j = 0; j < 6; ++j) EXPECT_EQ(u32(0x82E51130 + 40 * (10 + j) + 24), 100 + j);
 }
 
+TEST_F(LineObjectSetupTest, RecordTablesTakeTheElementArrayForRecordsZeroToEightAndFifteen) {
+  put_u32(kLsScene + 4, 0x82E51130);
+  for (uint32_t i = 0; i < 10; ++i) put_u32(0x82B77DFC + 4 * i, 0x83E06000 + 16 * i);
+  for (uint32_t m = 0; m < 17; ++m) put_u32(0x83C91B80 + 96 * m + 88, 7);
+  ctx.r3 = kLsScene;
+  sub_826230F8(ctx, base);
+  EXPECT_EQ(u32(0x83E06000 + 16 * 9 + 12), 0x82E51130u);
+  for (uint32_t m = 0; m < 17; ++m) {
+    SCOPED_TRACE(m);
+    EXPECT_EQ(u32(0x83C91B80 + 96 * m + 88), m <= 8 || m == 15 ? 0x82E51130u : 7u);
+  }
+  EXPECT_EQ(u32(0x82E52DAC), kLsScene);
+  EXPECT_EQ(u32(0x82E52DC0), 0x82B77D14u);
+}
+
+TEST_F(LineObjectSetupTest, RenderHookSetsItsStatesThenEndsOrForwardsTheArgument) {
+  std::vector<uint32_t> states;
+  fake(0x8273C920, [&](PPCContext& c, uint8_t*) { states.push_back(r32(c.r4)); });
+  uint32_t forwarded = 0;
+  fake(0x825000E0, [&](PPCContext& c, uint8_t*) {
+    forwarded = r32(c.r4);
+    c.r3 = 5;
+  });
+  put_u32(0x83E07000, 0x83E07100);  // the next hook and its table
+  put_u32(0x83E07100 + 16, 0x825000E0);
+  for (uint32_t next : {0u, 0x83E07000u}) {
+    SCOPED_TRACE(next);
+    states.clear();
+    put_u32(0x83E07200 + 4, next);
+    ctx.r3 = 0x83E07200;
+    ctx.r4 = 0x1234;
+    sub_8261F428(ctx, base);
+    EXPECT_EQ(states, (std::vector<uint32_t>{204, 208}));
+    EXPECT_EQ(r32(ctx.r3), next == 0 ? 1u : 5u);
+    EXPECT_EQ(forwarded, next == 0 ? 0u : 0x1234u);
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
