@@ -34,13 +34,14 @@ void entry_set(PPCContext& ctx, uint8_t* base, const EntrySetRow& row) {
   }
   for (uint32_t i = 0; i < load_u32(base, r + 156); ++i) {
     if (load_u32(base, r + 144) == 0 || load_u32(base, r + 148) == 0) continue;
-    guest::copy_guest(base, load_u32(base, r + 144) + kElementSize * i + 20, row.third_float, 4);
+    guest::copy_guest(base, load_u32(base, r + 144) + kElementSize * i + 20,
+                      row.third_float + row.third_float_stride * i, 4);
   }
   store_u32(base, kPublishedRecord, r);
   for (uint32_t k = 0; k < row.setting_count; ++k) {
-    const uint32_t index = load_u32(base, row.settings + 8 * k);
-    store_u32(base, load_u32(base, scene + 4) + kItemSize * index + 24,
-              load_u32(base, row.settings + 8 * k + 4));
+    const uint32_t pair = row.settings + row.setting_stride * k;
+    store_u32(base, load_u32(base, scene + 4) + kItemSize * load_u32(base, pair) + 24,
+              load_u32(base, pair + 4));
   }
 }
 

@@ -19,6 +19,9 @@ struct EntrySetRow {
   uint32_t third_float;    // float +20 of every element, set only with elements and section
   uint32_t settings;       // (item index, value) word pairs
   uint32_t setting_count;
+  // Not 0: element i takes the float at third_float + i x this stride.
+  uint32_t third_float_stride = 0;
+  uint32_t setting_stride = 8;  // bytes from one (item index, value) pair to the next
 };
 
 // r3 = the scene object (+4 item array, +36 location index).

@@ -236,6 +236,3 @@ PPC_FUNC_IMPL(__imp__sub_82620A38) { ls::prop_draw(ctx, base, kElementPass); }
 PPC_FUNC_IMPL(__imp__sub_82621A48) { velra::game::unbuilt_routine(ctx, base, 0x82621A48); }
 // Sequence 98's element and its queued draw (r3 = the scene).
 PPC_FUNC_IMPL(__imp__sub_82625A20) { velra::game::unbuilt_routine(ctx, base, 0x82625A20); }
-// Resets both point sets and the attachment tables at sequence frame 1
-// (r3 = the scene).
-PPC_FUNC_IMPL(__imp__sub_826243A0) { velra::game::unbuilt_routine(ctx, base, 0x826243A0); }

@@ -62,6 +62,3 @@ PPC_FUNC_IMPL(__imp__sub_826209B8) {
 // The scene's ambient sound start, reached through its method slot.
 PPC_FUNC_IMPL(__imp__sub_826206A8) { thunk_method(ctx, base, kLineObjectSoundStart); }
 
-// Ambient sound start of the line-object scene (r3 = the scene): the three
-// sound events of the scene's list unless the location plays in mode 1.
-PPC_FUNC_IMPL(__imp__sub_826260B8) { velra::game::unbuilt_routine(ctx, base, 0x826260B8); }

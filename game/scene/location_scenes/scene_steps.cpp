@@ -25,6 +25,7 @@ constexpr uint32_t kEffectCentreSet = 0x8262AFC8;
 constexpr uint32_t kEffectCentreApply = 0x8262AF50;
 constexpr uint32_t kRandomWord = 0x8273FA10;
 constexpr uint32_t kVariantState = 0x825ACF40;
+constexpr uint32_t kRenderTargetTextures = 0x82626548;
 
 bool paused(const uint8_t* base) { return load_u32(base, kTimingPause) != 0; }
 
@@ -178,6 +179,13 @@ void run(PPCContext& ctx, uint8_t* base, uint32_t object, const SceneStep& s) {
       break;
     case StepOp::InstanceFeed: instance_feed(ctx, base, object, s); break;
     case StepOp::DriftRecords: drift_records(ctx, base, s.address, s.count); break;
+    case StepOp::RenderTarget:
+      ctx.r4 = load_u32(base, object + 36);
+      ctx.r5 = 2;
+      ctx.r6 = s.count;
+      ctx.r7 = s.count;
+      call(ctx, base, kRenderTargetTextures, object + 80);
+      break;
   }
 }
 

@@ -52,6 +52,7 @@ enum class StepOp : uint8_t {
   VariantState,      // the variant set at the object + 48 takes the view mode as its state
   InstanceFeed,      // the model instance (+176) takes 64 bytes `address` -> `extra`; +180 flips
   DriftRecords,      // unpaused: `count` 48-byte drifting records at `address` advance
+  RenderTarget,      // the render record at the object + 80: `count` x `count` textures
 };
 
 // Where a link step's value comes from.
@@ -141,6 +142,9 @@ constexpr SceneStep instance_feed(uint32_t source, uint32_t parameters) {
 constexpr SceneStep drift_records(uint32_t records, uint32_t count) {
   return {StepOp::DriftRecords, records, count};
 }
+// The texture headers of the render record at the object + 80: r4 = the
+// object's slot (+36), two levels of `size` x `size`.
+constexpr SceneStep render_target(uint32_t size) { return {StepOp::RenderTarget, 0, size}; }
 }  // namespace steps
 
 // load_props that loads no prop while the scene's asset handle (+40) is 0.

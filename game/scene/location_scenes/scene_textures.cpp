@@ -120,7 +120,9 @@ void texture_frame_anim(PPCContext& ctx, uint8_t* base, const TextureFrameAnimRo
   for (uint32_t i = 0; i < row.count; ++i) {
     const uint32_t record = row.records + row.record_size * i;
     auto& anim = guest::at<TextureFrameAnimRecord>(base, record);
-    const uint32_t period = compact ? guest::load_u32(base, record + 20) : uint32_t{anim.period};
+    const uint32_t period = row.fixed_period != 0 ? row.fixed_period
+                            : compact             ? guest::load_u32(base, record + 20)
+                                                  : uint32_t{anim.period};
     const uint32_t current_word = record + (compact ? 24 : 28);
     const uint32_t counter = guest::load_u32(base, object + kObjectFrameCounter);
     uint32_t current = guest::load_u32(base, current_word);
@@ -133,7 +135,7 @@ void texture_frame_anim(PPCContext& ctx, uint8_t* base, const TextureFrameAnimRo
       continue;
     }
     const uint32_t entry = guest::load_u32(base, anim.frame_entries + 4 * current);
-    const bool shared = !compact && anim.shared_set != 0;
+    const bool shared = !compact && !row.own_set && anim.shared_set != 0;
     const uint32_t set = shared ? guest::load_u32(base, kSharedResources)
                                 : guest::load_u32(base, object + kObjectResources);
     ctx.r3 = object;

@@ -84,6 +84,11 @@ struct TextureFrameAnimRow {
   // A record without frames (count 0) stays at frame 0 instead of raising
   // the divide trap and taking the position + 1.
   bool no_frames_show_first = false;
+  // Not 0: every record takes this period instead of its own (1: it steps
+  // every frame).
+  uint32_t fixed_period = 0;
+  // The scene object's own set whatever the record's set word says.
+  bool own_set = false;
 };
 // r3 = the scene object. Does nothing while the game is paused.
 void texture_frame_anim(PPCContext& ctx, uint8_t* base, const TextureFrameAnimRow& row);
