@@ -158,5 +158,43 @@ TEST_F(ParticleQuadsTest, AnUnmovedParticlesStreakCollapsesOntoItsPreviousPositi
   }
 }
 
+TEST_F(ParticleQuadsTest, OrientationModesPickTheirMatrixAndTheAxisBillboardIgnoresIt) {
+  // A quarter turn in the plane: (x, y) -> (-y, x) as a row-vector matrix.
+  const float turn[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  for (uint32_t i = 0; i < 16; ++i) {
+    put_f32(0x83CAB790 + 4 * i, turn[i]);
+    put_f32(0x83CAB7D0 + 4 * i, turn[i]);
+  }
+  put_f32(kCamera + 800, 0.75f);
+  double about_x = 0.0;
+  fake(0x82417988, [&](PPCContext& x, uint8_t* b) {
+    about_x = x.f1;
+    for (uint32_t i = 0; i < 16; ++i) guest::store_f32(b, r32(x.r3) + 4 * i, turn[i]);
+  });
+  // The angles' matrix of the axis billboard: the identity.
+  fake(0x82440050, [&](PPCContext& x, uint8_t* b) {
+    for (uint32_t i = 0; i < 16; ++i)
+      guest::store_f32(b, r32(x.r3) + 4 * i, i % 5 == 0 ? 1.0f : 0.0f);
+  });
+  struct Case {
+    uint32_t mode;
+    bool turned;
+  };
+  const Case cases[] = {{0, false}, {1, true}, {2, true}, {3, true}, {4, false}, {5, false}};
+  live(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    put_u32(kEmitter + 40, 1);
+    put_u32(kEmitter + 60, c.mode);
+    build();
+    // Corner 0, (-1, -1) scaled to (-2, -3), then turned or not, at (1, 2, 3).
+    const auto corner = vertex(kQuads, 0, 0);
+    EXPECT_EQ(corner[0], c.turned ? 3.0f + 1.0f : -2.0f + 1.0f);
+    EXPECT_EQ(corner[1], c.turned ? -2.0f + 2.0f : -3.0f + 2.0f);
+    EXPECT_EQ(corner[2], 3.0f);
+  }
+  EXPECT_EQ(about_x, -0.75);
+}
+
 }  // namespace
 }  // namespace velra::test
