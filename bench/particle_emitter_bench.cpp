@@ -160,7 +160,7 @@ void run_host(HostWorld& h) {
   }
 }
 
-bool near(float a, float b) { return std::fabs(a - b) <= kTolerance * (1.0f + std::fabs(b)); }
+bool close_to(float a, float b) { return std::fabs(a - b) <= kTolerance * (1.0f + std::fabs(b)); }
 
 bool same_as_host(GuestWorld& w, const HostWorld& h) {
   const uint8_t* b = w.base;
@@ -173,8 +173,8 @@ bool same_as_host(GuestWorld& w, const HostWorld& h) {
     if (i >= kPoolSize || at != kPool + 128 * i) return false;
     const HostParticle& p = h.particles[i];
     for (uint32_t k = 0; k < 3; ++k)
-      if (!near(guest::load_f32(b, at + 4 * k), p.position[k]) ||
-          !near(guest::load_f32(b, at + 32 + 4 * k), p.velocity[k]))
+      if (!close_to(guest::load_f32(b, at + 4 * k), p.position[k]) ||
+          !close_to(guest::load_f32(b, at + 32 + 4 * k), p.velocity[k]))
         return false;
     if (guest::load_f32(b, at + 92) != p.age || guest::load_f32(b, at + 76) != p.colour[3])
       return false;
@@ -188,7 +188,7 @@ bool same_as_host(GuestWorld& w, const HostWorld& h) {
                           guest::load_f32(b, at + 20)};
     const float expected[5] = {want.x, want.y, want.z, want.u, want.v};
     for (int c = 0; c < 5; ++c)
-      if (!near(got[c], expected[c])) return false;
+      if (!close_to(got[c], expected[c])) return false;
     if (guest::load_u32(b, at + 12) != want.colour) return false;
   }
   return true;

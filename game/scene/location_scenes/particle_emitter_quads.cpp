@@ -2,6 +2,8 @@
 // visible live particle into the emitter's current vertex buffer and, with a
 // streak buffer, a second quad stretched along the particle's last movement;
 // then the quad count of that buffer and the flip of the buffer index.
+#include <cmath>
+
 #include "core/engine/shader_state.h"
 #include "guest.h"
 #include "velra_pch.h"

@@ -1,5 +1,6 @@
 // The contact field: its set-up (shared objects made once, render targets
 // appended and created) and its table of at most four contact points.
+#include <array>
 #include <string>
 #include <vector>
 

@@ -1,4 +1,6 @@
 // The shared effect start-up: its two shader slots and its constant block.
+#include <array>
+
 #include "game_test.h"
 
 namespace velra::test {

@@ -1,5 +1,6 @@
 // The particle emitter's quad builder: which particles get quads, where the
 // corners land, the colour word, the atlas cell and the streak quad.
+#include <array>
 #include <vector>
 
 #include "game_test.h"

@@ -1,5 +1,6 @@
 // The scene render target's bake draw and its character contact
 // registration.
+#include <array>
 #include <string>
 #include <vector>
 
