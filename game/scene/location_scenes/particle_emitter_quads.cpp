@@ -2,6 +2,7 @@
 // visible live particle into the emitter's current vertex buffer and, with a
 // streak buffer, a second quad stretched along the particle's last movement;
 // then the quad count of that buffer and the flip of the buffer index.
+#include <bit>
 #include <cmath>
 
 #include "core/engine/shader_state.h"
@@ -34,10 +35,14 @@ constexpr uint32_t kOrientationB = 0x83CAB7D0;
 constexpr uint32_t kQuadBytes = 96;  // four vertices of 24 bytes
 constexpr uint32_t kVertexBytes = 24;
 
-float lane(float v) { return guest::flush_denormal(v); }
-float mul(float a, float b) { return lane(lane(a) * lane(b)); }
-float sub(float a, float b) { return lane(lane(a) - lane(b)); }
-float add(float a, float b) { return lane(lane(a) + lane(b)); }
+// One lane of the vector unit: denormal inputs and results are signed zeros.
+inline float lane(float v) {
+  const uint32_t bits = std::bit_cast<uint32_t>(v);
+  return (bits & 0x7F800000u) == 0 ? std::bit_cast<float>(bits & 0x80000000u) : v;
+}
+inline float mul(float a, float b) { return lane(lane(a) * lane(b)); }
+inline float sub(float a, float b) { return lane(lane(a) - lane(b)); }
+inline float add(float a, float b) { return lane(lane(a) + lane(b)); }
 
 // 1 / sqrt(x) refined once: r - r (0.5 x r^2 - 0.5).
 float refined_rsqrt(float x) {
@@ -89,14 +94,19 @@ struct Corner {
 
 // The four corners (x, y, c0) through M, each divided by its w, into the
 // quad's vertices.
-void write_corners(uint8_t* base, uint32_t quad, const Mat4& m, const Corner (&corners)[4],
+void write_corners(uint8_t* base, uint32_t quad, const Mat4& matrix, const Corner (&corners)[4],
                    float c0) {
+  // Inputs flushed once; every product and sum flushed as it is formed.
+  Mat4 m;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) m.m[i][j] = lane(matrix.m[i][j]);
+  const float z = lane(c0);
   for (uint32_t k = 0; k < 4; ++k) {
+    const float x = lane(corners[k].x), y = lane(corners[k].y);
     Vec4 p;
     for (int j = 0; j < 4; ++j)
-      p[j] = add(
-          add(add(mul(corners[k].x, m.m[0][j]), mul(corners[k].y, m.m[1][j])), mul(c0, m.m[2][j])),
-          m.m[3][j]);
+      p[j] = lane(lane(lane(lane(x * m.m[0][j]) + lane(y * m.m[1][j])) + lane(z * m.m[2][j])) +
+                  m.m[3][j]);
     const float inverse = engine::refined_reciprocal(p[3]);
     for (uint32_t j = 0; j < 3; ++j)
       store_f32(base, quad + kVertexBytes * k + 4 * j, mul(p[j], inverse));
