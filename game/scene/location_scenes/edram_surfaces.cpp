@@ -8,15 +8,17 @@
 
 using guest::r32;
 
-// Create: r3 = object, r4 / r5 = EDRAM counters A / B. Releases, then
-// creates the colour surface at counter A; counter A advances when +28 is set.
+// Create: r3 = object, r4 / r5 = EDRAM counters A / B. Runs the object's
+// slot 2 first, then creates the colour surface at counter A (multisample
+// 0x7FFFFFFF takes the render context's default); counter A advances by the
+// surface's EDRAM tiles when +28 is set and the surface exists.
 PPC_FUNC_IMPL(__imp__sub_826263B8) {
   const uint32_t object = r32(ctx.r3), a = r32(ctx.r4), b = r32(ctx.r5);
   guest::Frame frame(ctx, base, 0x70);
   const uint32_t params = frame.local(0x50);
   guest::call_virtual(ctx, base, object, 2);
   uint32_t multisample = guest::load_u32(base, object + 20);
-  if (multisample == 0xFFFF) multisample = guest::load_u32(base, 0x83DC8690);
+  if (multisample == 0x7FFFFFFF) multisample = guest::load_u32(base, 0x83DC8690);
   guest::store_u32(base, params, guest::load_u32(base, a));
   guest::store_u32(base, params + 4, 0);
   guest::store_u32(base, params + 8, 0);
@@ -25,7 +27,7 @@ PPC_FUNC_IMPL(__imp__sub_826263B8) {
   ctx.r5 = guest::load_u32(base, object + 16);
   ctx.r6 = multisample;
   ctx.r7 = params;
-  sub_826F6CA0(ctx, base);
+  guest::call_indirect(ctx, base, 0x826F6CA0);
   const uint32_t surface = r32(ctx.r3);
   guest::store_u32(base, object + 24, surface);
   if (surface != 0 && guest::load_u32(base, object + 28) != 0) {

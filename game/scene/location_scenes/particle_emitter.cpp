@@ -1,11 +1,165 @@
-// The location scenes' particle emitter class: the binding of a scene's
-// particle callbacks. Not translated yet: it reports its call and does
-// nothing.
+// The location scenes' particle emitter: a pool of 128-byte particles kept in
+// two doubly linked lists (live and free). The update runs the emitter's
+// per-particle callback on every live particle and retires the expired ones;
+// the default callback moves, bounces, ages and fades a particle; the spawn
+// moves one particle from the free list to the live list, filled from a
+// template; the quad builder turns the live particles into textured quads
+// (and, with a streak buffer, quads stretched along their last movement).
+#include "guest.h"
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-using velra::game::unbuilt_routine;
+namespace {
+
+using guest::load_f32;
+using guest::load_u32;
+using guest::r32;
+using guest::store_f32;
+using guest::store_u32;
+
+constexpr uint32_t kZero = 0x823E9434;     // c0
+constexpr uint32_t kOne = 0x82063DE0;      // c1
+constexpr uint32_t kDamping = 0x821CD7A4;  // velocity damping per update
+constexpr uint32_t kBounce = 0x820B8E8C;   // vertical velocity factor of a bounce
+
+// Emitter words.
+constexpr uint32_t kLiveHead = 4;
+constexpr uint32_t kFreeHead = 8;
+constexpr uint32_t kPoolSize = 48;
+constexpr uint32_t kParticleCallback = 88;
+
+// Particle record.
+constexpr uint32_t kParticleSize = 128;
+constexpr uint32_t kPosition = 0;
+constexpr uint32_t kPrevious = 16;
+constexpr uint32_t kVelocity = 32;
+constexpr uint32_t kAcceleration = 48;  // rotation angles of the axis billboard
+constexpr uint32_t kColour = 64;        // r, g, b, a; a is the fade value
+constexpr uint32_t kAngle = 80;
+constexpr uint32_t kScaleX = 84;
+constexpr uint32_t kScaleY = 88;
+constexpr uint32_t kAge = 92;
+constexpr uint32_t kLife = 96;
+constexpr uint32_t kDelay = 100;
+constexpr uint32_t kAgeing = 104;
+constexpr uint32_t kNext = 108;
+constexpr uint32_t kPrev = 112;
+constexpr uint32_t kFrame = 116;
+
+// Takes a particle out of the list whose head word is at `head`.
+void unlink(uint8_t* base, uint32_t head, uint32_t particle) {
+  const uint32_t next = load_u32(base, particle + kNext), prev = load_u32(base, particle + kPrev);
+  if (prev != 0) store_u32(base, prev + kNext, next);
+  if (next != 0) store_u32(base, next + kPrev, prev);
+  if (load_u32(base, head) == particle) store_u32(base, head, next);
+}
+
+// Inserts a particle right behind the list's head; an empty list takes it as
+// its head, with no neighbours.
+void insert(uint8_t* base, uint32_t head, uint32_t particle) {
+  const uint32_t first = load_u32(base, head);
+  if (first == 0) {
+    store_u32(base, head, particle);
+    store_u32(base, particle + kNext, 0);
+    store_u32(base, particle + kPrev, 0);
+    return;
+  }
+  const uint32_t after = load_u32(base, first + kNext);
+  store_u32(base, particle + kNext, after);
+  store_u32(base, particle + kPrev, first);
+  if (after != 0) store_u32(base, after + kPrev, particle);
+  store_u32(base, first + kNext, particle);
+}
+
+void reset(uint8_t* base, uint32_t particle) {
+  const float c0 = load_f32(base, kZero), c1 = load_f32(base, kOne);
+  for (uint32_t vector : {kPosition, kVelocity, kAcceleration, kColour})
+    guest::fill_guest(base, particle + vector, 0, 16);
+  store_f32(base, particle + kAngle, c0);
+  store_f32(base, particle + kScaleX, c1);
+  store_f32(base, particle + kScaleY, c1);
+  store_f32(base, particle + kAge, c0);
+  store_f32(base, particle + kLife, c1);
+  store_f32(base, particle + kDelay, c0);
+  store_u32(base, particle + kAgeing, 1);
+  store_u32(base, particle + kNext, 0);
+  store_u32(base, particle + kPrev, 0);
+  store_u32(base, particle + kFrame, 0);
+}
+
+float lane(float value) { return guest::flush_denormal(value); }
+
+}  // namespace
+
+// Update: r3 = the emitter, r4 = passed to every per-particle callback call.
+PPC_FUNC_IMPL(__imp__sub_826284B0) {
+  const uint32_t emitter = r32(ctx.r3), argument = r32(ctx.r4);
+  uint32_t particle = load_u32(base, emitter + kLiveHead);
+  while (particle != 0) {
+    ctx.r3 = particle;
+    ctx.r4 = argument;
+    guest::call_indirect(ctx, base, load_u32(base, emitter + kParticleCallback));
+    const uint32_t next = load_u32(base, particle + kNext);
+    // An unordered comparison counts as expired.
+    if (!(load_f32(base, particle + kLife) > load_f32(base, particle + kAge))) {
+      unlink(base, emitter + kLiveHead, particle);
+      reset(base, particle);
+      insert(base, emitter + kFreeHead, particle);
+    }
+    particle = next;
+  }
+}
+
+// Default per-particle motion: r3 = the particle.
+PPC_FUNC_IMPL(__imp__sub_826281F0) {
+  const uint32_t p = r32(ctx.r3);
+  const float c0 = load_f32(base, kZero), c1 = load_f32(base, kOne);
+  float age = load_f32(base, p + kAge);
+  const float life = load_f32(base, p + kLife);
+  if (!(age < life)) return;
+  const float delay = load_f32(base, p + kDelay);
+  if (delay > c0) {
+    store_f32(base, p + kDelay, delay - c1);
+    return;
+  }
+  age = load_u32(base, p + kAgeing) != 0 ? age + c1 : c1;
+  store_f32(base, p + kAge, age);
+  const float damping = load_f32(base, kDamping);
+  float position_y = 0.0f, velocity_y = 0.0f;
+  for (uint32_t i = 0; i < 4; ++i) {
+    const float position = load_f32(base, p + kPosition + 4 * i);
+    const float velocity = load_f32(base, p + kVelocity + 4 * i);
+    const float moved = lane(lane(position) + lane(velocity));
+    const float damped =
+        lane(lane(lane(velocity) + lane(load_f32(base, p + kAcceleration + 4 * i))) * damping);
+    store_f32(base, p + kPrevious + 4 * i, position);
+    store_f32(base, p + kPosition + 4 * i, moved);
+    store_f32(base, p + kVelocity + 4 * i, damped);
+    if (i == 1) position_y = moved, velocity_y = damped;
+  }
+  if (velocity_y < c0 && position_y < c0) {
+    store_u32(base, p + kAgeing, 1);
+    store_f32(base, p + kVelocity + 4, velocity_y * load_f32(base, kBounce));
+  }
+  store_f32(base, p + kColour + 12, c1 - age / life);
+}
+
+// Spawn: r3 = the emitter, r4 = a 128-byte template particle. Does nothing
+// when the free list is empty.
+PPC_FUNC_IMPL(__imp__sub_82629650) {
+  const uint32_t emitter = r32(ctx.r3), source = r32(ctx.r4);
+  const uint32_t particle = load_u32(base, emitter + kFreeHead);
+  if (particle == 0) return;
+  unlink(base, emitter + kFreeHead, particle);
+  insert(base, emitter + kLiveHead, particle);
+  const uint32_t next = load_u32(base, particle + kNext), prev = load_u32(base, particle + kPrev);
+  guest::copy_guest(base, particle, source, kParticleSize);
+  store_u32(base, particle + kNext, next);
+  store_u32(base, particle + kPrev, prev);
+  store_f32(base, particle + kAge, load_f32(base, kZero));
+}
 
 // r3 = the emitter, r4 = its +52 value, r5 to r7 = the start, update and
-// filter callbacks (+84, +88, +92).
-PPC_FUNC_IMPL(__imp__sub_82628408) { unbuilt_routine(ctx, base, 0x82628408); }
+// filter callbacks (+84, +88, +92). Not translated yet: it reports its call
+// and does nothing.
+PPC_FUNC_IMPL(__imp__sub_82628408) { velra::game::unbuilt_routine(ctx, base, 0x82628408); }

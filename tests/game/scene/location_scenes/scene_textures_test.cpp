@@ -401,9 +401,11 @@ TEST_F(SceneTexturesTest, ClassBStartFillsTheEffectConstantsAndMakesTheShaders) 
     }
   }
   EXPECT_EQ(u32(0x83C455D0 + 128), 0u);
+  // The contact field's set-up ran on the class's record with size x 2.
   ASSERT_EQ(trace.size(), 1u);
-  EXPECT_EQ(trace[0].rfind("826299E8 r3=83C466A0 ", 0), 0u) << trace[0];
-  EXPECT_NE(trace[0].find(" f1=2"), std::string::npos) << trace[0];
+  EXPECT_EQ(trace[0].rfind("82629BA0 r3=83C466A0 ", 0), 0u) << trace[0];
+  EXPECT_EQ(f32(0x83C466A0 + 36), 2.0f);
+  EXPECT_EQ(u32(0x83C466A0 + 4), 1u);
 }
 
 // ---- Event test ----
@@ -444,15 +446,15 @@ TEST_F(SceneTexturesTest, EffectFrameWrapsTheFrameAddsEventImpulsesAndWrapsThePh
     put_f32(ls::kEventRecord + 28, c.time);
     put_u32(0x83985120, 39);
     put_f32(0x83985128, 0.125f);
+    put_u32(0x83986348, 0);  // the contact field's table, empty
     sub_825D1C88(ctx, base);
     EXPECT_EQ(u32(0x83985120), 0u);
     EXPECT_EQ(f32(0x83985128), 0.875f);
     EXPECT_EQ(f32(0x83C455E8), 0.875f);
-    ASSERT_EQ(trace.size(), static_cast<size_t>(c.impulses) + 1);
-    for (int i = 0; i < c.impulses; ++i) {
-      EXPECT_EQ(trace[i].substr(0, 8), "8262AEB0");
-      EXPECT_NE(trace[i].find(c.id == 95 ? "f1=5" : "f1=3"), std::string::npos);
-    }
+    ASSERT_EQ(trace.size(), 1u);
+    EXPECT_EQ(u32(0x83986348), static_cast<uint32_t>(c.impulses));
+    for (int i = 0; i < c.impulses; ++i)
+      EXPECT_EQ(f32(0x834C0B10 + 16 * i + 8), c.id == 95 ? 5.0f : 3.0f);
     EXPECT_EQ(trace.back().substr(0, 20), "8262B080 r3=83C466A0");
   }
   put_u8(ls::kEventRecord, 0);

@@ -1,0 +1,133 @@
+// The contact field: an effect over a rectangle of the world's XZ plane. A
+// scene sets up its record once (shared shaders, vertex declaration and two
+// 256 x 256 off-screen targets on first use), then reports up to four
+// contact points between two resets of the shared contact table, each mapped
+// into the rectangle's normalised coordinates.
+#include "guest.h"
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+namespace {
+
+using guest::load_f32;
+using guest::load_u32;
+using guest::r32;
+using guest::store_f32;
+using guest::store_u32;
+
+constexpr uint32_t kZero = 0x823E9434;  // c0
+constexpr uint32_t kContactW = 0x821CB0B8;
+
+constexpr uint32_t kRenderContext = 0x83DC4EE8;
+constexpr uint32_t kRenderTargetTail = kRenderContext + 60;
+
+constexpr uint32_t kDeclarationSlot = 0x834C0A24;
+constexpr uint32_t kDeclarationElements = 0x821D1998;
+struct ShaderSlot {
+  uint32_t slot, microcode;
+};
+constexpr ShaderSlot kVertexShaders[] = {
+    {0x83986324, 0x821D0390}, {0x83986328, 0x821D06D0}, {0x8398632C, 0x821D0EE8}};
+constexpr ShaderSlot kPixelShaders[] = {{0x83986330, 0x821D09F0}, {0x83986334, 0x821D0FD8},
+                                        {0x83986338, 0x821D1078}, {0x8398633C, 0x821D1160},
+                                        {0x83986340, 0x821D1518}, {0x83986344, 0x821D17A8}};
+struct TargetSetup {
+  uint32_t object, format;
+};
+constexpr TargetSetup kTargets[] = {{0x82E537D0, 0x2DA2ABA4}, {0x82E537F0, 0x18280186}};
+constexpr uint32_t kTargetSize = 256;
+
+constexpr uint32_t kContactCount = 0x83986348;
+constexpr uint32_t kContacts = 0x834C0B10;
+constexpr int32_t kContactCapacity = 4;
+
+// Appends a render target to the render context's list of targets. The list
+// keeps only its last object; an empty list (no last object) just takes it.
+void append_render_target(uint8_t* base, uint32_t object) {
+  const uint32_t last = load_u32(base, kRenderTargetTail);
+  if (last != 0) store_u32(base, last + 4, object);
+  store_u32(base, kRenderTargetTail, object);
+}
+
+}  // namespace
+
+// Set-up: r3 = the record, f1 / f2 = the rectangle's size in x / z, f3 = the
+// effect's third parameter.
+PPC_FUNC_IMPL(__imp__sub_826299E8) {
+  const uint32_t record = r32(ctx.r3);
+  const float size_x = static_cast<float>(ctx.f1), size_z = static_cast<float>(ctx.f2);
+  const float third = static_cast<float>(ctx.f3);
+  store_f32(base, record + 16, load_f32(base, 0x823EBA74));
+  store_f32(base, record + 12, load_f32(base, 0x8228B9D8));
+  store_u32(base, record + 8, 0);
+  store_f32(base, record + 20, load_f32(base, kZero));
+  store_f32(base, record + 36, size_x);
+  store_f32(base, record + 40, size_z);
+  store_f32(base, record + 44, third);
+  store_f32(base, record + 28, load_f32(base, 0x8228AD4C));
+  store_f32(base, record + 32, load_f32(base, 0x821CE7D4));
+
+  if (load_u32(base, kDeclarationSlot) == 0) {
+    ctx.r3 = kRenderContext;
+    ctx.r4 = kDeclarationElements;
+    ctx.r5 = kDeclarationSlot;
+    guest::call_indirect(ctx, base, 0x82410D68);
+  }
+  if (load_u32(base, kVertexShaders[0].slot) == 0) {
+    for (const ShaderSlot& shader : kVertexShaders) {
+      ctx.r3 = kRenderContext;
+      ctx.r4 = shader.microcode;
+      ctx.r5 = shader.slot;
+      guest::call_indirect(ctx, base, 0x824B5B00);
+    }
+    for (const ShaderSlot& shader : kPixelShaders) {
+      ctx.r3 = kRenderContext;
+      ctx.r4 = shader.microcode;
+      ctx.r5 = shader.slot;
+      guest::call_indirect(ctx, base, 0x824B5B60);
+    }
+    for (const TargetSetup& target : kTargets) {
+      append_render_target(base, target.object);
+      ctx.r3 = target.object;
+      guest::call_indirect(ctx, base, 0x826264E0);
+      ctx.r3 = target.object;
+      ctx.r4 = kTargetSize;
+      ctx.r5 = kTargetSize;
+      ctx.r6 = target.format;
+      ctx.r7 = 0;
+      guest::call_indirect(ctx, base, 0x82626478);
+    }
+  }
+  ctx.r3 = record;
+  guest::call_indirect(ctx, base, 0x82629BA0);
+  store_u32(base, record + 4, 1);
+}
+
+// Adds a contact: r3 = the record, v1 = the world position (x, y, z, w), f1 =
+// the contact's value. The fifth and later contacts since the last reset are
+// dropped; the y lane is not used.
+PPC_FUNC_IMPL(__imp__sub_8262AEB0) {
+  const uint32_t record = r32(ctx.r3);
+  const float x = guest::v128_element(ctx.v[1], 0), z = guest::v128_element(ctx.v[1], 2);
+  const int32_t count = static_cast<int32_t>(load_u32(base, kContactCount));
+  if (count >= kContactCapacity) return;
+  const float u = (x - load_f32(base, record + 12)) / load_f32(base, record + 36);
+  const float v = (z - load_f32(base, record + 16)) / load_f32(base, record + 40);
+  const uint32_t entry = kContacts + 16 * static_cast<uint32_t>(count);
+  store_f32(base, entry, u);
+  store_f32(base, entry + 4, v);
+  store_f32(base, entry + 8, static_cast<float>(ctx.f1));
+  store_f32(base, entry + 12, load_f32(base, kContactW));
+  store_u32(base, kContactCount, static_cast<uint32_t>(count + 1));
+}
+
+// Empties the contact table: count 0 and every lane of the four entries c0.
+PPC_FUNC_IMPL(__imp__sub_8262AF50) {
+  store_u32(base, kContactCount, 0);
+  const float c0 = load_f32(base, kZero);
+  for (uint32_t lane = 0; lane < 16; ++lane) store_f32(base, kContacts + 4 * lane, c0);
+}
+
+// r3 = the record: the contact field's initial off-screen draws. Not
+// translated yet: it reports its call and does nothing.
+PPC_FUNC_IMPL(__imp__sub_82629BA0) { velra::game::unbuilt_routine(ctx, base, 0x82629BA0); }

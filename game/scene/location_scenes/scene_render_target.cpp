@@ -1,0 +1,136 @@
+// The scene render target's routines of the location scenes: the bake draw
+// its set-up runs (one rectangle with the set-up's shaders into the shared
+// effect target, resolved into the record's own texture), and the
+// registration of up to four characters' body points as the record's
+// contacts.
+#include "core/engine/render_context.h"
+#include "core/engine/shader_state.h"
+#include "guest.h"
+#include "platform/d3d/d3d.h"
+#include "ppc/unbuilt_routine.h"
+#include "render/render_helpers/render_helpers.h"
+#include "velra_pch.h"
+
+namespace {
+
+using guest::load_f32;
+using guest::load_u32;
+using guest::r32;
+using guest::store_f32;
+namespace engine = velra::game::engine;
+namespace d3d = velra::platform::d3d;
+namespace helpers = velra::game::render_helpers;
+
+constexpr uint32_t kZero = 0x823E9434;  // c0
+constexpr uint32_t kOne = 0x82063DE0;   // c1
+constexpr uint32_t kFar = 0x8228B9B0;   // the rectangle's far corner
+
+constexpr uint32_t kBakeDeclaration = 0x83986304;
+constexpr uint32_t kBakeVertexShader = 0x83986308;
+constexpr uint32_t kBakePixelShader = 0x8398630C;
+constexpr uint32_t kBakeSurface = 0x82E537A0 + 24;  // the shared target's surface
+constexpr uint32_t kDestinationTexture = 52;
+
+constexpr uint32_t kRectangleList = 8;
+constexpr uint32_t kVertexCount = 3, kVertexStride = 20;
+
+constexpr uint32_t kContactSizeUnit = 0x821CE4A4;
+
+// One render state through the render context's tracked setter.
+void set_render_state(PPCContext& ctx, uint8_t* base, uint32_t state, uint32_t value) {
+  ctx.r3 = engine::kRenderContext;
+  ctx.r4 = state;
+  ctx.r5 = value;
+  guest::call_indirect(ctx, base, 0x8273C920);
+}
+
+}  // namespace
+
+// Bake draw: r3 = the scene render target record.
+PPC_FUNC_IMPL(__imp__sub_82626760) {
+  const uint32_t record = r32(ctx.r3);
+  guest::Frame frame(ctx, base, 0xA0);
+  const uint32_t colour = frame.local(0x70);
+  const uint32_t device = helpers::gpu_device(base);
+  ctx.r3 = device;
+  ctx.r4 = 0;
+  ctx.r5 = load_u32(base, kBakeSurface);
+  guest::call_indirect(ctx, base, 0x82703438);
+  ctx.r3 = device;
+  ctx.r4 = 0;
+  guest::call_indirect(ctx, base, 0x82703768);
+  for (uint32_t state : {40u, 48u, 96u, 60u}) set_render_state(ctx, base, state, 0);
+  ctx.r3 = engine::kShaderStateCache;
+  ctx.r4 = load_u32(base, kBakeVertexShader);
+  ctx.r5 = load_u32(base, kBakePixelShader);
+  guest::call_indirect(ctx, base, 0x8273EE30);
+  d3d::write_vertex_declaration(base, device, load_u32(base, kBakeDeclaration));
+
+  ctx.r3 = device;
+  ctx.r4 = kRectangleList;
+  ctx.r5 = kVertexCount;
+  ctx.r6 = kVertexStride;
+  guest::call_indirect(ctx, base, 0x826F9E58);
+  const uint32_t vertices = r32(ctx.r3);
+  // No block to write to: nothing is drawn, but the resolve still runs.
+  if (vertices != 0) {
+    const float c0 = load_f32(base, kZero), c1 = load_f32(base, kOne), far = load_f32(base, kFar);
+    const float rectangle[kVertexCount][5] = {
+        {far, c1, c0, c0, c0}, {c1, c1, c0, c1, c0}, {far, far, c0, c0, c1}};
+    for (uint32_t v = 0; v < kVertexCount; ++v)
+      for (uint32_t i = 0; i < 5; ++i)
+        store_f32(base, vertices + kVertexStride * v + 4 * i, rectangle[v][i]);
+    d3d::end_inline_vertices(base, device);
+  }
+
+  ctx.r3 = colour;
+  ctx.r4 = engine::kRenderContext + 1236;  // its word +12 is the packed colour
+  guest::call_indirect(ctx, base, 0x8273BAC8);
+  const auto& context = engine::render_context(base, engine::kRenderContext);
+  // Flags 0, the whole target, no destination point, level and slice 0, no
+  // further parameters.
+  guest::set_stack_arg(base, frame.sp(), 9, context.clear_stencil.get());
+  guest::set_stack_arg(base, frame.sp(), 10, 0u);
+  ctx.r3 = device;
+  ctx.r4 = 0;
+  ctx.r5 = 0;
+  ctx.r6 = load_u32(base, record + kDestinationTexture);
+  ctx.r7 = 0;
+  ctx.r8 = 0;
+  ctx.r9 = 0;
+  ctx.r10 = colour;
+  ctx.f1 = context.clear_depth;
+  guest::call_indirect(ctx, base, 0x826F90B0);
+  ctx.r3 = engine::kRenderContext;
+  guest::call_indirect(ctx, base, 0x8273C720);
+  for (uint32_t state : {40u, 48u}) set_render_state(ctx, base, state, 1);
+}
+
+// Character contacts: r3 = the scene render target record. Registers the
+// body points of characters 0 to 3 slot by slot; the record's contact table
+// keeps the first that qualify, so this order decides which survive.
+PPC_FUNC_IMPL(__imp__sub_82627A60) {
+  const uint32_t record = r32(ctx.r3);
+  const float a = load_f32(base, kOne) / load_f32(base, record + 76);
+  const float size_a = a * load_f32(base, record + 92);
+  const float size_b = a * load_f32(base, record + 88);
+  const float size_c = load_f32(base, kContactSizeUnit) * size_a;
+  constexpr uint32_t kSlots[] = {0, 1, 2, 3, 9, 4, 10, 5, 11, 7, 13, 8, 14};
+  for (uint32_t slot : kSlots) {
+    const bool round = slot == 0 || slot == 2;
+    for (uint32_t character = 0; character < 4; ++character) {
+      ctx.r3 = record;
+      ctx.r4 = character;
+      ctx.r5 = slot;
+      ctx.f1 = round ? size_c : size_a;
+      ctx.f2 = round ? size_c : size_b;
+      guest::call_indirect(ctx, base, 0x82627FB0);
+    }
+  }
+}
+
+// r3 = the record, r4 = the character, r5 = the body slot, f1 / f2 = the
+// entry's two sizes: appends the body point to the record's contact table
+// when the character is present and the point near the ground. Not
+// translated yet: it reports its call and does nothing.
+PPC_FUNC_IMPL(__imp__sub_82627FB0) { velra::game::unbuilt_routine(ctx, base, 0x82627FB0); }
