@@ -61,4 +61,3 @@ PPC_FUNC_IMPL(__imp__sub_826209B8) {
 
 // The scene's ambient sound start, reached through its method slot.
 PPC_FUNC_IMPL(__imp__sub_826206A8) { thunk_method(ctx, base, kLineObjectSoundStart); }
-

@@ -142,19 +142,3 @@ PPC_FUNC_IMPL(__imp__sub_82622210) { ls::texture_frame_anim(ctx, base, kPeriodEn
 
 // The flip-book entry stepped by sequence 56.
 PPC_FUNC_IMPL(__imp__sub_826224A0) { sequence_entry(ctx, base); }
-
-// r3 = 1 while a sequence runs (or the mode byte is 2) and sequence 56 is
-// in frames 430 to 500.
-PPC_FUNC_IMPL(__imp__sub_82622440) {
-  const uint32_t frame = static_cast<uint32_t>(sequence_frame(base));
-  ctx.r3 = sequence_runs(base) && sequence_number(base) == 56 &&
-                   frame - kSequenceWindowStart <= kSequenceWindowLength
-               ? 1
-               : 0;
-}
-
-// r3 = 1 while a sequence runs (or the mode byte is 2) and it is 114 or 188.
-PPC_FUNC_IMPL(__imp__sub_82624AA8) {
-  const uint16_t n = sequence_number(base);
-  ctx.r3 = sequence_runs(base) && (n == 114 || n == 188) ? 1 : 0;
-}
