@@ -6,6 +6,7 @@
 #include <mutex>
 #include <utility>
 
+#include "orun/kernel/kernel_state.h"
 #include "orun/logging.h"
 #include "orun/runtime.h"
 
@@ -76,6 +77,9 @@ void GuestTest::SetUp() {
   capture()->clear();
   orun::ResetRepeatedReports();  // a report an earlier test made is a first one again
   memory.Reset();
+  // The image is new, so the kernel's allocations of earlier tests are gone.
+  orun::GlobalKernelState().virtual_heap().Reset();
+  orun::GlobalKernelState().physical_heap().Reset();
   for (auto& c : g_callables) c = nullptr;
   g_callables_used = 0;
 

@@ -22,6 +22,13 @@ GuestHeap::GuestHeap(Memory& memory, uint32_t begin, uint64_t end)
   free_.emplace(begin, end);
 }
 
+void GuestHeap::Reset() {
+  std::lock_guard lock(mutex_);
+  regions_.clear();
+  free_.clear();
+  free_.emplace(begin_, end_);
+}
+
 bool GuestHeap::TakeAt(uint32_t address, uint32_t size) {
   const uint64_t end = uint64_t(address) + size;
   auto it = free_.upper_bound(address);

@@ -71,6 +71,9 @@ class GuestHeap {
   uint32_t QueryProtection(uint32_t address) const;
   // Bytes not taken by any region.
   uint64_t free_bytes() const;
+  // Forgets every region: the whole window is free again. For a memory image
+  // that was reset underneath the heap (Memory::Reset), whose regions are gone.
+  void Reset();
 
  private:
   struct Region {
