@@ -44,6 +44,30 @@ void set_render_state(PPCContext& ctx, uint8_t* base, uint32_t state, uint32_t v
   guest::call_indirect(ctx, base, 0x8273C920);
 }
 
+// Resolves the shared target's surface into `texture`: flags 0, the whole
+// target, no destination point, level and slice 0, the context's clear
+// colour, depth and stencil, no further parameters.
+void resolve(PPCContext& ctx, uint8_t* base, guest::Frame& frame, uint32_t texture,
+             uint32_t colour) {
+  const uint32_t device = helpers::gpu_device(base);
+  ctx.r3 = colour;
+  ctx.r4 = engine::kRenderContext + 1236;  // its word +12 is the packed colour
+  guest::call_indirect(ctx, base, 0x8273BAC8);
+  const auto& context = engine::render_context(base, engine::kRenderContext);
+  guest::set_stack_arg(base, frame.sp(), 9, context.clear_stencil.get());
+  guest::set_stack_arg(base, frame.sp(), 10, 0u);
+  ctx.r3 = device;
+  ctx.r4 = 0;
+  ctx.r5 = 0;
+  ctx.r6 = texture;
+  ctx.r7 = 0;
+  ctx.r8 = 0;
+  ctx.r9 = 0;
+  ctx.r10 = colour;
+  ctx.f1 = context.clear_depth;
+  guest::call_indirect(ctx, base, 0x826F90B0);
+}
+
 }  // namespace
 
 // Bake draw: r3 = the scene render target record.
@@ -72,7 +96,9 @@ PPC_FUNC_IMPL(__imp__sub_82626760) {
   ctx.r6 = kVertexStride;
   guest::call_indirect(ctx, base, 0x826F9E58);
   const uint32_t vertices = r32(ctx.r3);
-  // No block to write to: nothing is drawn, but the resolve still runs.
+  // No block to write to: nothing is drawn, and the texture keeps its last
+  // bake rather than a copy of whatever the shared target holds. The states
+  // are restored either way.
   if (vertices != 0) {
     const float c0 = load_f32(base, kZero), c1 = load_f32(base, kOne), far = load_f32(base, kFar);
     const float rectangle[kVertexCount][5] = {
@@ -81,26 +107,9 @@ PPC_FUNC_IMPL(__imp__sub_82626760) {
       for (uint32_t i = 0; i < 5; ++i)
         store_f32(base, vertices + kVertexStride * v + 4 * i, rectangle[v][i]);
     d3d::end_inline_vertices(base, device);
+    resolve(ctx, base, frame, load_u32(base, record + kDestinationTexture), colour);
   }
 
-  ctx.r3 = colour;
-  ctx.r4 = engine::kRenderContext + 1236;  // its word +12 is the packed colour
-  guest::call_indirect(ctx, base, 0x8273BAC8);
-  const auto& context = engine::render_context(base, engine::kRenderContext);
-  // Flags 0, the whole target, no destination point, level and slice 0, no
-  // further parameters.
-  guest::set_stack_arg(base, frame.sp(), 9, context.clear_stencil.get());
-  guest::set_stack_arg(base, frame.sp(), 10, 0u);
-  ctx.r3 = device;
-  ctx.r4 = 0;
-  ctx.r5 = 0;
-  ctx.r6 = load_u32(base, record + kDestinationTexture);
-  ctx.r7 = 0;
-  ctx.r8 = 0;
-  ctx.r9 = 0;
-  ctx.r10 = colour;
-  ctx.f1 = context.clear_depth;
-  guest::call_indirect(ctx, base, 0x826F90B0);
   ctx.r3 = engine::kRenderContext;
   guest::call_indirect(ctx, base, 0x8273C720);
   for (uint32_t state : {40u, 48u}) set_render_state(ctx, base, state, 1);

@@ -92,11 +92,22 @@ TEST_F(SceneRenderTargetTest, BakeDrawsOneRectangleAndResolvesIntoTheRecordsText
   EXPECT_EQ(bake(kRecord + 0x100, kVertices)[9], "resolve 83E44900 depth 0.75");
 }
 
-TEST_F(SceneRenderTargetTest, BakeWithoutAVertexBlockSkipsTheWritesButStillResolves) {
+TEST_F(SceneRenderTargetTest, BakeWithoutAVertexBlockDrawsAndResolvesNothingButRestores) {
   put_u32(kRecord + 52, 0x83E44800);
-  const auto calls = bake(kRecord, 0);
-  ASSERT_EQ(calls.size(), 13u);
-  EXPECT_EQ(calls[9], "resolve 83E44800 depth 0.75");
+  const std::vector<std::string> expected = {
+      "target 0 83E44400",
+      "depth 00000000",
+      "state 40 0",
+      "state 48 0",
+      "state 96 0",
+      "state 60 0",
+      "shaders 83E44600 83E44700",
+      "begin 8 3 20",
+      "rebind",
+      "state 40 1",
+      "state 48 1",
+  };
+  EXPECT_EQ(bake(kRecord, 0), expected);
   EXPECT_EQ(u32(kDevice + 40), 0u);  // no block to close
 }
 
