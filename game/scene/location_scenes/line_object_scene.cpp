@@ -188,13 +188,6 @@ constexpr ls::PropDrawRow kElementPass{
     .variants = kDrawParams.table,
     .variant_count = kDrawParams.count,
     .miss_resets = true,
-    .highlight = ls::Highlight::kNone,
-    .highlight_word = 0,
-    .highlight_set = {},
-    .highlight_set_count = 0,
-    .highlight_after_variant = false,
-    .draw_clears_r5 = false,
-    .after_props = nullptr,
     .props_only = true,
     .before_prop = element_hooks,
 };

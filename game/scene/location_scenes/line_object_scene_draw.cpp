@@ -117,17 +117,6 @@ void scene_models(PPCContext& ctx, uint8_t* base, uint32_t scene) {
 
 constexpr ls::PropDrawRow kSceneDraw{
     .prop_count = 0,
-    .exclusions = 0,
-    .exclusion_count = 0,
-    .variants = 0,
-    .variant_count = 0,
-    .miss_resets = false,
-    .highlight = ls::Highlight::kNone,
-    .highlight_word = 0,
-    .highlight_set = {},
-    .highlight_set_count = 0,
-    .highlight_after_variant = false,
-    .draw_clears_r5 = false,
     .after_props = scene_models,
     .before_transform = scene_elements,
 };
