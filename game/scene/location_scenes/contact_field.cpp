@@ -1,10 +1,12 @@
-// The contact field: an effect over a rectangle of the world's XZ plane. A
-// scene sets up its record once (shared shaders, vertex declaration and two
-// 256 x 256 off-screen targets on first use), then reports up to four
-// contact points between two resets of the shared contact table, each mapped
+// The contact field: the ripple height field over a rectangle of the world's
+// XZ plane (ripple_field.h). A scene sets up its record once (shared shaders,
+// vertex declaration and two 256 x 256 off-screen targets on first use, then
+// the initial fill of its slot's textures), then reports up to four contact
+// points (drops) between two resets of the shared contact table, each mapped
 // into the rectangle's normalised coordinates.
 #include "guest.h"
-#include "ppc/unbuilt_routine.h"
+#include "render/render_helpers/render_helpers.h"
+#include "scene/location_scenes/ripple_field.h"
 #include "velra_pch.h"
 
 namespace {
@@ -128,6 +130,35 @@ PPC_FUNC_IMPL(__imp__sub_8262AF50) {
   for (uint32_t lane = 0; lane < 16; ++lane) store_f32(base, kContacts + 4 * lane, c0);
 }
 
-// r3 = the record: the contact field's initial off-screen draws. Not
-// translated yet: it reports its call and does nothing.
-PPC_FUNC_IMPL(__imp__sub_82629BA0) { velra::game::unbuilt_routine(ctx, base, 0x82629BA0); }
+// Initial fill: r3 = the record. Both height textures of the record's slot
+// take the fill shader's field (two resolves of one draw), and the slot's
+// surface map is derived from height texture 0. Runs once the shared shaders
+// and work surfaces exist; leaves the render context's own targets bound and
+// depth test and depth write on.
+PPC_FUNC_IMPL(__imp__sub_82629BA0) {
+  namespace ls = velra::game::location_scenes;
+  const uint32_t slot = ls::contact_field(base, r32(ctx.r3)).slot;
+  const uint32_t height0 = ls::height_texture(base, slot, 0);
+  ls::ripple_target(ctx, base, ls::kHeightWorkSurface);
+  for (const uint32_t state : {40u, 48u, 96u, 60u})
+    velra::game::render_helpers::set_render_state(ctx, base, state, 0);
+  ls::ripple_shaders(ctx, base, ls::kRippleVertexShader2, ls::kRipplePixelShader1);
+  ls::ripple_declaration(ctx, base);
+  ls::ripple_rectangle(ctx, base);
+  ls::ripple_resolve(ctx, base, height0);
+  ls::ripple_resolve(ctx, base, ls::height_texture(base, slot, 1));
+
+  ls::ripple_coefficients(base);
+  ls::ripple_target(ctx, base, ls::kMapWorkSurface);
+  ls::ripple_texture(ctx, base, 10, height0);
+  ls::ripple_address(base, 10, 1, 1);
+  ls::ripple_filters(ctx, base, 10, 0);
+  ls::ripple_shaders(ctx, base, 0, ls::kRipplePixelShader4);
+  ls::ripple_rectangle(ctx, base);
+  ls::ripple_resolve(ctx, base, ls::surface_map(base, slot));
+
+  ctx.r3 = kRenderContext;
+  sub_8273C720(ctx, base);
+  for (const uint32_t state : {40u, 48u})
+    velra::game::render_helpers::set_render_state(ctx, base, state, 1);
+}

@@ -181,14 +181,20 @@ TEST_F(PoolsideTest, ScreenTexturesPlaceBothHeadersOnPagesOfTheSlotArena) {
   sub_825E8B18(ctx, base);
   EXPECT_EQ(u32(0x83985480), 0x834BDD34u);
   EXPECT_EQ(u32(0x83985484), 0x834BDC64u);
-  ASSERT_EQ(takes.size(), 4u);
+  // The surface effect's three slot textures come first, each on a page of
+  // the same arena; then the two screen textures.
+  ASSERT_EQ(takes.size(), 10u);
   EXPECT_EQ(takes[0], 0x2000u - 0x1234u);
-  EXPECT_EQ(takes[2], (0x1000 - takes[1] % 0x1000) % 0x1000);  // the second starts on a page
-  EXPECT_EQ(takes[1], takes[3]);
+  EXPECT_EQ(takes[8], (0x1000 - takes[7] % 0x1000) % 0x1000);  // the second starts on a page
+  EXPECT_EQ(takes[7], takes[9]);
+  uint32_t effect_bytes = 0;
+  for (uint32_t k = 0; k < 6; ++k) effect_bytes += takes[k];
   const auto offsets = platform::d3d::CallLog().records("OffsetResourceAddress");
-  ASSERT_EQ(offsets.size(), 2u);
-  EXPECT_EQ(offsets[0].args, (std::vector<uint64_t>{0x834BDD34, kArenaBase + 0x1234 + takes[0]}));
-  EXPECT_EQ(offsets[1].args[0], 0x834BDC64u);
+  ASSERT_EQ(offsets.size(), 5u);
+  EXPECT_EQ(offsets[0].args[0], 0x834C0A28u + 52);
+  EXPECT_EQ(offsets[3].args,
+            (std::vector<uint64_t>{0x834BDD34, kArenaBase + 0x1234 + effect_bytes + takes[6]}));
+  EXPECT_EQ(offsets[4].args[0], 0x834BDC64u);
 }
 
 // ---- Model objects ----

@@ -21,6 +21,7 @@ constexpr uint32_t kHooks = 0x83E51000;        // 0x10 per hook
 constexpr uint32_t kHookClasses = 0x83E52000;  // 0x40 per class table
 constexpr uint32_t kLastHookCode = 0x82A796A0;
 constexpr uint64_t kArgument = 0x1234ABCD;
+constexpr uint32_t kRippleField = 0x83C466A0;
 
 struct HookRow {
   const char* name;
@@ -31,8 +32,9 @@ struct HookRow {
   const char* marker;  // a trace line the hook's own work makes once per call
 };
 const HookRow kHookRows[] = {
-    {"B render", 0x825D1598, sub_825D1598, ls::kHookRender, 1, "8262A0B0"},
-    {"B render states", 0x825D1648, sub_825D1648, ls::kHookRenderStates, 0, "8262AB40"},
+    // The ripple draw state and its restore each turn depth write on once.
+    {"B render", 0x825D1598, sub_825D1598, ls::kHookRender, 1, "state 48 = 1"},
+    {"B render states", 0x825D1648, sub_825D1648, ls::kHookRenderStates, 0, "state 48 = 1"},
     {"D shaders", 0x825D6818, sub_825D6818, ls::kHookRender, 1, nullptr},
     {"D states", 0x825D88C0, sub_825D88C0, ls::kHookRender, 1, "state 204"},
     {"D restore", 0x825D8138, sub_825D8138, ls::kHookRenderStates, 0, nullptr},
@@ -43,6 +45,7 @@ class RenderHooksTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     put_u32(kRenderContext + 72, kDevice);
+    put_u32(kRippleField + 4, 1);  // class B's ripple field is set up
     for (const uint32_t state : {0u, 48u, 204u, 208u}) {
       put_u32(kDevice + 56 + state, kStateCode + state);
       fake(kStateCode + state, [this, state](PPCContext& c, uint8_t*) {
@@ -151,9 +154,12 @@ TEST_F(RenderHooksTest, EachHookDoesItsOwnWork) {
   put_u32(0x834BD6B0 + 8, 0x83E60000);
   put_u32(0x83985124, 0x834BD67C);
   call(kHookRows[0], put_hook(0, ls::kHookRender, 0x825D1598, 0));
-  EXPECT_EQ(trace,
-            (std::vector<std::string>{
-                "8262A0B0 r3=83C466A0 r4=83E60000 r5=834BD67C r6=83C455D0 r7=1", "state 48 = 0"}));
+  EXPECT_EQ(trace, (std::vector<std::string>{"state 48 = 1", "state 48 = 0"}));
+  const auto textures = platform::d3d::CallLog().records("SetTexture");
+  ASSERT_GE(textures.size(), 2u);
+  EXPECT_EQ(textures[0].args[2], 0x83E60000u);
+  EXPECT_EQ(textures[1].args[2], 0x834BD67Cu);
+  EXPECT_EQ(f32(0x83C455D0 + 28), f32(0x823E9434)) << "the look record's reset float";
 
   // D's render-state hook: states 204 and 208 from their words.
   trace.clear();

@@ -322,15 +322,17 @@ TEST_F(SceneTexturesTest, ScreenTextureIsPlacedOnAPageOfTheSlotSceneObjectsArena
       row.fn(ctx, base);
 
       EXPECT_EQ(u32(row.holder), row.header);
-      if (row.effect_first) {
-        ASSERT_EQ(trace.size(), 1u);
-        EXPECT_EQ(trace[0].rfind("82629760 r3=83C466A0 r4=00000001 r5=2 ", 0), 0u) << trace[0];
-      } else {
-        EXPECT_TRUE(trace.empty());
-      }
+      EXPECT_TRUE(trace.empty());
+      // Class B's ripple field gets its three slot textures first, from the
+      // same arena.
+      const size_t ripple = row.effect_first ? 3 : 0;
       const auto header_calls = platform::d3d::CallLog().records("SetTextureHeader");
-      ASSERT_EQ(header_calls.size(), 1u);
-      const auto& a = header_calls[0].args;
+      ASSERT_EQ(header_calls.size(), 1u + ripple);
+      if (row.effect_first) {
+        EXPECT_EQ(u32(0x83C466A0), 1u) << "the ripple field's slot";
+        EXPECT_EQ(header_calls[0].args[9], 0x834C0A28u + 52);
+      }
+      const auto& a = header_calls[ripple].args;
       ASSERT_GE(a.size(), 11u);
       const std::vector<uint64_t> expected_args{row.width, row.height, 1,          0, 0x28280144,
                                                 0,         0,          0xFFFFFFFF, 0, row.header};
@@ -338,14 +340,17 @@ TEST_F(SceneTexturesTest, ScreenTextureIsPlacedOnAPageOfTheSlotSceneObjectsArena
       const uint32_t size = static_cast<uint32_t>(a[10]);
       ASSERT_GT(size, 0u);
 
-      const uint32_t pad = (0x1000 - fill % 0x1000) % 0x1000;
-      ASSERT_EQ(takes.size(), 2u);
-      EXPECT_EQ(takes[0].object, kSlotScene);
-      EXPECT_EQ(takes[0].bytes, pad);
-      EXPECT_EQ(takes[1].bytes, size);
+      ASSERT_EQ(takes.size(), 2u + 2 * ripple);
+      uint32_t before = fill;
+      for (size_t k = 0; k < 2 * ripple; ++k) before += takes[k].bytes;
+      const uint32_t pad = (0x1000 - before % 0x1000) % 0x1000;
+      EXPECT_EQ(takes[2 * ripple].object, kSlotScene);
+      EXPECT_EQ(takes[2 * ripple].bytes, pad);
+      EXPECT_EQ(takes[2 * ripple + 1].bytes, size);
       const auto offsets = platform::d3d::CallLog().records("OffsetResourceAddress");
-      ASSERT_EQ(offsets.size(), 1u);
-      EXPECT_EQ(offsets[0].args, (std::vector<uint64_t>{row.header, kArenaBase + fill + pad}));
+      ASSERT_EQ(offsets.size(), 1u + ripple);
+      EXPECT_EQ(offsets[ripple].args,
+                (std::vector<uint64_t>{row.header, kArenaBase + before + pad}));
     }
   }
 }
@@ -401,9 +406,10 @@ TEST_F(SceneTexturesTest, ClassBStartFillsTheEffectConstantsAndMakesTheShaders) 
     }
   }
   EXPECT_EQ(u32(0x83C455D0 + 128), 0u);
-  // The contact field's set-up ran on the class's record with size x 2.
-  ASSERT_EQ(trace.size(), 1u);
-  EXPECT_EQ(trace[0].rfind("82629BA0 r3=83C466A0 ", 0), 0u) << trace[0];
+  // The contact field's set-up ran on the class's record with size x 2: its
+  // initial fill resolves into both height textures and the surface map.
+  EXPECT_TRUE(trace.empty());
+  EXPECT_EQ(platform::d3d::CallLog().records("Resolve").size(), 3u);
   EXPECT_EQ(f32(0x83C466A0 + 36), 2.0f);
   EXPECT_EQ(u32(0x83C466A0 + 4), 1u);
 }
@@ -441,6 +447,7 @@ TEST_F(SceneTexturesTest, EffectFrameWrapsTheFrameAddsEventImpulsesAndWrapsThePh
   for (const auto& c : cases) {
     SCOPED_TRACE(fmt::format("{} {}", c.id, c.time));
     trace.clear();
+    platform::d3d::CallLog().clear();
     put_u8(ls::kEventRecord, 1);
     put_u16(ls::kEventRecord + 6, c.id);
     put_f32(ls::kEventRecord + 28, c.time);
@@ -451,11 +458,12 @@ TEST_F(SceneTexturesTest, EffectFrameWrapsTheFrameAddsEventImpulsesAndWrapsThePh
     EXPECT_EQ(u32(0x83985120), 0u);
     EXPECT_EQ(f32(0x83985128), 0.875f);
     EXPECT_EQ(f32(0x83C455E8), 0.875f);
-    ASSERT_EQ(trace.size(), 1u);
+    EXPECT_TRUE(trace.empty());
     EXPECT_EQ(u32(0x83986348), static_cast<uint32_t>(c.impulses));
     for (int i = 0; i < c.impulses; ++i)
       EXPECT_EQ(f32(0x834C0B10 + 16 * i + 8), c.id == 95 ? 5.0f : 3.0f);
-    EXPECT_EQ(trace.back().substr(0, 20), "8262B080 r3=83C466A0");
+    // The ripple step ran on the class's record: four passes.
+    EXPECT_EQ(platform::d3d::CallLog().records("Resolve").size(), 4u);
   }
   put_u8(ls::kEventRecord, 0);
   put_f32(0x83985128, 0.5f);
