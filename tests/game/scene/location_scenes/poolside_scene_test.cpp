@@ -483,7 +483,9 @@ TEST_F(PoolsideFrameTest, FinishFeedsAtMostTheSixteenQueuedDrops) {
     frame_finish();
     EXPECT_EQ(strengths.size(), std::min(n, 16u)) << n;
     EXPECT_EQ(u32(pool::kDropCount), 0u);
-    if (!strengths.empty()) EXPECT_EQ(strengths.back(), static_cast<float>(strengths.size() - 1));
+    if (!strengths.empty()) {
+      EXPECT_EQ(strengths.back(), static_cast<float>(strengths.size() - 1));
+    }
   }
 }
 

@@ -116,7 +116,9 @@ TEST_F(RenderHooksTest, AChainOfThreeHandsTheArgumentOnAndReturnsTheLastResult) 
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].r3, last);
     EXPECT_EQ(seen[0].r4, kArgument);
-    if (row.marker != nullptr) EXPECT_EQ(count(row.marker), 2u);
+    if (row.marker != nullptr) {
+      EXPECT_EQ(count(row.marker), 2u);
+    }
   }
 }
 

@@ -219,7 +219,9 @@ TEST_F(SceneTexturesTest, AnimationWithoutAResourceSetBindsZero) {
     put_u32(kSlots + 12, 0xDEAD);
     animate(row, 0);
     EXPECT_EQ(bound(0), 0u);
-    if (row.count > 1) EXPECT_EQ(bound(1), entry_of(kSlotBundle, 11));
+    if (row.count > 1) {
+      EXPECT_EQ(bound(1), entry_of(kSlotBundle, 11));
+    }
     put_u32(ls::kSharedResources, kSharedHandle);
   }
 }
