@@ -4,6 +4,9 @@
 // blended over the scene and the quad array blended or, for an additive
 // emitter, added. Every draw ends by flipping the draw buffer, so that
 // consecutive frames submit alternate buffers.
+#include <cstddef>
+#include <utility>
+
 #include "core/engine/render_context.h"
 #include "core/engine/shader_state.h"
 #include "guest.h"
