@@ -2,11 +2,40 @@
 // parameters and release of the colour half (+8 width, +12 height, +16
 // format, +20 multisample, +24 surface, +28 advances-counters flag), and the
 // standard-library list insertion the release uses to queue a surface on the
-// render context's deferred release list.
+// render context's deferred release list; and the append of a record to the
+// render context's record list, which the engine re-creates in list order
+// after a display reset.
+#include <cstddef>
+
 #include "guest.h"
+#include "scene/location_scenes/effect_render_target.h"
 #include "velra_pch.h"
 
 using guest::r32;
+
+namespace velra::game::location_scenes {
+
+namespace {
+constexpr uint32_t kRenderContext = 0x83DC4EE8;
+constexpr uint32_t kFirstTarget = kRenderContext + 56;
+constexpr uint32_t kLastTarget = kRenderContext + 60;
+// Bound of the walk that looks for a record in the list.
+constexpr uint32_t kListWalkLimit = 4096;
+}  // namespace
+
+void append_render_target(uint8_t* base, uint32_t record) {
+  const uint32_t last = guest::load_u32(base, kLastTarget);
+  if (last == record) return;
+  uint32_t node = guest::load_u32(base, kFirstTarget);
+  for (uint32_t i = 0; node != 0 && i < kListWalkLimit; ++i) {
+    if (node == record) return;
+    node = guest::load_u32(base, node + 4);
+  }
+  if (last != 0) guest::store_u32(base, last + 4, record);
+  guest::store_u32(base, kLastTarget, record);
+}
+
+}  // namespace velra::game::location_scenes
 
 // Create: r3 = object, r4 / r5 = EDRAM counters A / B. Runs the object's
 // slot 2 first, then creates the colour surface at counter A (multisample
@@ -37,39 +66,48 @@ PPC_FUNC_IMPL(__imp__sub_826263B8) {
   (void)b;
 }
 
-// Set parameters: r3 = object, r4 width, r5 height, r6 format, r7
-// multisample. Creates the surfaces at once (on copies of the context's
-// counters) when there is none.
+// Set: r3 = the EffectRenderTarget, r4 width, r5 height, r6 format, r7
+// multisample. A created record only takes the new parameters (they apply
+// when it is created again); a record without a surface is created at once,
+// at the render context's current EDRAM cursors but on copies of them, so
+// that the cursors only move in the engine's re-creation after a display
+// reset. A creation that fails leaves the surface 0, and the next set tries
+// again.
 PPC_FUNC_IMPL(__imp__sub_82626478) {
+  namespace ls = velra::game::location_scenes;
   const uint32_t object = r32(ctx.r3);
-  guest::store_u32(base, object + 8, r32(ctx.r4));
-  guest::store_u32(base, object + 12, r32(ctx.r5));
-  guest::store_u32(base, object + 16, r32(ctx.r6));
-  guest::store_u32(base, object + 20, r32(ctx.r7));
-  if (guest::load_u32(base, object + 24) != 0) return;
+  auto& target = guest::at<ls::EffectRenderTarget>(base, object);
+  target.width = r32(ctx.r4);
+  target.height = r32(ctx.r5);
+  target.format = r32(ctx.r6);
+  target.multisample = r32(ctx.r7);
+  if (target.surface != 0) return;
   guest::Frame frame(ctx, base, 0x60);
   const uint32_t copies = frame.local(0x50);
   guest::store_u32(base, copies, guest::load_u32(base, 0x83DC4EE8 + 44));
   guest::store_u32(base, copies + 4, guest::load_u32(base, 0x83DC4EE8 + 48));
   ctx.r4 = copies;
   ctx.r5 = copies + 4;
-  guest::call_virtual(ctx, base, object, 0);
+  guest::call_virtual(ctx, base, object, ls::kTargetCreate);
 }
 
-// Release: r3 = object. Queues the colour surface on the render context's deferred
-// release list and forgets it.
+// Release: r3 = the EffectRenderTarget. Hands the surface to the end of the
+// render context's deferred-release list (the engine disposes of it once the
+// device no longer uses it) and forgets it; a record without a surface is
+// left as it is.
 PPC_FUNC_IMPL(__imp__sub_826264E0) {
+  namespace ls = velra::game::location_scenes;
   const uint32_t object = r32(ctx.r3);
-  if (guest::load_u32(base, object + 24) == 0) return;
+  if (guest::at<ls::EffectRenderTarget>(base, object).surface == 0) return;
   guest::Frame frame(ctx, base, 0x60);
   const uint32_t position = frame.local(0x50);
   guest::store_u32(base, position, 0x83DC4EE8);
   guest::store_u32(base, position + 4, guest::load_u32(base, 0x83DC4EE8 + 4));
   ctx.r3 = 0x83DC4EE8;
   ctx.r4 = position;
-  ctx.r5 = object + 24;
+  ctx.r5 = object + offsetof(ls::EffectRenderTarget, surface);
   sub_82628118(ctx, base);
-  guest::store_u32(base, object + 24, 0);
+  guest::at<ls::EffectRenderTarget>(base, object).surface = 0;
 }
 
 // List insertion: r3 = list {+4 sentinel, +8 count}, r4 = position {list,
@@ -80,7 +118,8 @@ PPC_FUNC_IMPL(__imp__sub_82628118) {
   const uint32_t value = guest::load_u32(base, r32(ctx.r5));
   const uint32_t node = guest::load_u32(base, position + 4);
   const uint32_t count = guest::load_u32(base, list + 8);
-  if (count >= 0x15555554u) {
+  // The list's maximum size: a list of 0x3FFFFFFF elements takes no more.
+  if (count >= 0x3FFFFFFFu) {
     guest::log_cpu("list<T> too long");
     return;
   }

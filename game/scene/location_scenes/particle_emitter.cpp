@@ -5,8 +5,12 @@
 // moves one particle from the free list to the live list, filled from a
 // template; the quad builder turns the live particles into textured quads
 // (and, with a streak buffer, quads stretched along their last movement).
+// The initialise installs the callbacks (defaults for 0) and makes the
+// vertex declaration all emitters share; the reset chains a fresh particle
+// array into the free list and takes the emitter's vertex arrays.
+#include "scene/location_scenes/particle_emitter.h"
+
 #include "guest.h"
-#include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 namespace {
@@ -159,7 +163,45 @@ PPC_FUNC_IMPL(__imp__sub_82629650) {
   store_f32(base, particle + kAge, load_f32(base, kZero));
 }
 
-// r3 = the emitter, r4 = its +52 value, r5 to r7 = the start, update and
-// filter callbacks (+84, +88, +92). Not translated yet: it reports its call
-// and does nothing.
-PPC_FUNC_IMPL(__imp__sub_82628408) { velra::game::unbuilt_routine(ctx, base, 0x82628408); }
+// Initialise: r3 = the emitter, r4 = the index of its sprite texture in the
+// owner's packed resource block, r5 to r7 = the start, update and test
+// callbacks (0 installs the default of each).
+PPC_FUNC_IMPL(__imp__sub_82628408) {
+  namespace ls = velra::game::location_scenes;
+  const uint32_t emitter = r32(ctx.r3), texture = r32(ctx.r4);
+  const uint32_t callbacks[3] = {r32(ctx.r5), r32(ctx.r6), r32(ctx.r7)};
+  if (load_u32(base, ls::kEmitterDeclaration) == 0) {
+    ctx.r3 = 0x83DC4EE8;
+    ctx.r4 = ls::kEmitterDeclarationElements;
+    ctx.r5 = ls::kEmitterDeclaration;
+    guest::call_indirect(ctx, base, 0x82410D68);
+  }
+  auto& record = guest::at<ls::ParticleEmitter>(base, emitter);
+  record.texture_index = texture;
+  record.start_callback = callbacks[0] != 0 ? callbacks[0] : ls::kDefaultStartCallback;
+  record.update_callback = callbacks[1] != 0 ? callbacks[1] : ls::kDefaultUpdateCallback;
+  record.test_callback = callbacks[2] != 0 ? callbacks[2] : ls::kDefaultTestCallback;
+}
+
+// Reset: r3 = the emitter, r4 = the particle array, r5 = its particle count,
+// r6 to r9 = the vertex arrays B0, B1, A0, A1. Every particle is reset and
+// chained into the free list in array order; the live list is empty.
+PPC_FUNC_IMPL(__imp__sub_826282F0) {
+  namespace ls = velra::game::location_scenes;
+  const uint32_t emitter = r32(ctx.r3), particles = r32(ctx.r4), count = r32(ctx.r5);
+  auto& record = guest::at<ls::ParticleEmitter>(base, emitter);
+  record.particles = particles;
+  record.free = particles;
+  record.count = count;
+  record.live = 0;
+  for (uint32_t i = 0; i < count; ++i) reset(base, particles + kParticleSize * i);
+  for (uint32_t i = 0; i + 1 < count; ++i) {
+    const uint32_t particle = particles + kParticleSize * i;
+    store_u32(base, particle + kNext, particle + kParticleSize);
+    store_u32(base, particle + kParticleSize + kPrev, particle);
+  }
+  record.quads[0] = r32(ctx.r6);
+  record.quads[1] = r32(ctx.r7);
+  record.streaks[0] = r32(ctx.r8);
+  record.streaks[1] = r32(ctx.r9);
+}

@@ -1,8 +1,12 @@
 // The EDRAM surface object's create: the default multisample word, the
-// surface it keeps and the EDRAM tiles it advances the counter by.
+// surface it keeps and the EDRAM tiles it advances the counter by; the
+// EffectRenderTarget's set (creation only when missing, on copies of the
+// render context's cursors), its release onto the deferred-release list,
+// and the append to the render context's record list.
 #include <vector>
 
 #include "game_test.h"
+#include "scene/location_scenes/effect_render_target.h"
 
 namespace velra::test {
 namespace {
@@ -67,6 +71,113 @@ TEST_F(EdramSurfaceCreateTest, PassesTheMultisampleWordOrTheDefaultAndAdvancesWh
     EXPECT_EQ(u32(kObject + 24), c.surface);
     EXPECT_EQ(u32(kCounter), c.expected_counter);
   }
+}
+
+constexpr uint32_t kContext = 0x83DC4EE8;
+constexpr uint32_t kCreate = 0x82500460;
+
+class EffectRenderTargetTest : public GameTest {
+ protected:
+  // A record whose create method counts its calls and checks the cursors it
+  // is given; it leaves `surface` as the created surface.
+  void prepare(uint32_t surface) {
+    put_u32(kObject, kTable);
+    put_u32(kTable, kCreate);
+    put_u32(kContext + 44, 7);
+    put_u32(kContext + 48, 9);
+    fake(kCreate, [this, surface](PPCContext& x, uint8_t*) {
+      ++creates;
+      EXPECT_EQ(r32(x.r3), kObject);
+      EXPECT_EQ(u32(r32(x.r4)), 7u);  // copies of the context's two cursors
+      EXPECT_EQ(u32(r32(x.r5)), 9u);
+      EXPECT_NE(r32(x.r4), kContext + 44);
+      put_u32(r32(x.r4), 70);  // a create that advances its copy
+      put_u32(kObject + 24, surface);
+    });
+  }
+  void set(uint32_t width, uint32_t height, uint32_t format, uint32_t multisample) {
+    ctx.r3 = kObject;
+    ctx.r4 = width;
+    ctx.r5 = height;
+    ctx.r6 = format;
+    ctx.r7 = multisample;
+    sub_82626478(ctx, base);
+  }
+  int creates = 0;
+};
+
+TEST_F(EffectRenderTargetTest, SetCreatesOnlyAMissingSurfaceAndRetriesAFailedCreation) {
+  prepare(0);  // every creation fails
+  set(256, 256, 0x18280186, 0);
+  set(128, 64, 0x2DA2ABA4, 0x7FFFFFFF);
+  EXPECT_EQ(creates, 2);
+  EXPECT_EQ(u32(kObject + 8), 128u);
+  EXPECT_EQ(u32(kObject + 20), 0x7FFFFFFFu);
+  EXPECT_EQ(u32(kContext + 44), 7u);  // the cursors never move
+  EXPECT_EQ(u32(kContext + 48), 9u);
+
+  // A created record takes the parameters and nothing else.
+  prepare(kSurface);
+  creates = 0;
+  put_u32(kObject + 24, kSurface);
+  put_u32(kObject + 28, 0x01000000);
+  set(640, 360, 0x1A, 2);
+  EXPECT_EQ(creates, 0);
+  EXPECT_EQ(bytes(kObject + 8, 16),
+            (std::vector<uint8_t>{0, 0, 2, 0x80, 0, 0, 1, 0x68, 0, 0, 0, 0x1A, 0, 0, 0, 2}));
+  EXPECT_EQ(u32(kObject + 24), kSurface);
+  EXPECT_EQ(u32(kObject + 28), 0x01000000u);
+  EXPECT_EQ(u32(kObject), kTable);
+}
+
+TEST_F(EffectRenderTargetTest, ReleaseAppendsTheSurfaceBeforeTheSentinelOnce) {
+  constexpr uint32_t kSentinel = 0x83E42400, kOld = 0x83E42440;
+  // A list holding one node: sentinel <-> old.
+  put_u32(kContext + 4, kSentinel);
+  put_u32(kContext + 8, 1);
+  put_u32(kSentinel, kOld);
+  put_u32(kSentinel + 4, kOld);
+  put_u32(kOld, kSentinel);
+  put_u32(kOld + 4, kSentinel);
+  put_u32(kObject + 24, kSurface);
+  ctx.r3 = kObject;
+  sub_826264E0(ctx, base);
+  EXPECT_EQ(u32(kObject + 24), 0u);
+  EXPECT_EQ(u32(kContext + 8), 2u);
+  const uint32_t node = u32(kSentinel + 4);
+  EXPECT_NE(node, kOld);
+  EXPECT_EQ(u32(node), kSentinel);
+  EXPECT_EQ(u32(node + 4), kOld);
+  EXPECT_EQ(u32(node + 8), kSurface);
+  EXPECT_EQ(u32(kOld), node);
+
+  // Released already: nothing more joins the list.
+  ctx.r3 = kObject;
+  sub_826264E0(ctx, base);
+  EXPECT_EQ(u32(kContext + 8), 2u);
+  EXPECT_EQ(u32(kSentinel + 4), node);
+}
+
+TEST_F(EffectRenderTargetTest, AppendLinksBehindTheLastRecordAndNeverTwice) {
+  namespace ls = velra::game::location_scenes;
+  constexpr uint32_t kFirst = 0x83E42500, kSecond = 0x83E42540, kThird = 0x83E42580;
+  // An empty list: the last word names the list's anchor, whose +4 is the
+  // first-record word.
+  put_u32(kContext + 60, kContext + 52);
+  ls::append_render_target(base, kFirst);
+  ls::append_render_target(base, kSecond);
+  EXPECT_EQ(u32(kContext + 56), kFirst);
+  EXPECT_EQ(u32(kFirst + 4), kSecond);
+  EXPECT_EQ(u32(kContext + 60), kSecond);
+  // Records already in the list, last or not, stay where they are.
+  ls::append_render_target(base, kSecond);
+  ls::append_render_target(base, kFirst);
+  EXPECT_EQ(u32(kSecond + 4), 0u);
+  EXPECT_EQ(u32(kFirst + 4), kSecond);
+  EXPECT_EQ(u32(kContext + 60), kSecond);
+  ls::append_render_target(base, kThird);
+  EXPECT_EQ(u32(kSecond + 4), kThird);
+  EXPECT_EQ(u32(kContext + 60), kThird);
 }
 
 }  // namespace

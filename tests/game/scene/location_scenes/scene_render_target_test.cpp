@@ -1,5 +1,6 @@
-// The scene render target's bake draw and its character contact
-// registration.
+// The scene render target's bake draw, its character contact registration
+// and the contact point it registers: character flag, surface level and the
+// eight-point table.
 #include <array>
 #include <string>
 #include <vector>
@@ -146,6 +147,87 @@ TEST_F(SceneRenderTargetTest, ContactsRegisterSlotBySlotAndTheFirstEightSurvive)
                                       {1, 1, 4, 2},
                                       {2, 1, 4, 2},
                                       {3, 1, 4, 2}}));
+}
+
+class RippleContactPointTest : public GameTest {
+ protected:
+  static constexpr uint32_t kSceneTable = 0x83E45000;
+  static constexpr uint32_t kHeight = 0x82500480;
+  void SetUp() override {
+    GameTest::SetUp();
+    put_u32(0x82E2DB50, kSceneTable);
+    put_u32(kSceneTable + 44, kHeight);
+    put_f32(0x82064494, 0.5f);
+    put_f32(kRecord + 60, -8.0f);  // window origin
+    put_f32(kRecord + 64, 4.0f);
+    put_f32(kRecord + 76, 16.0f);  // window extent
+    put_f32(kRecord + 80, 32.0f);
+    put_f32(kRecord + 84, 0.25f);  // level offset
+    fake(kHeight, [this](PPCContext& x, uint8_t*) {
+      EXPECT_EQ(r32(x.r3), 0x82E2DB50u);
+      EXPECT_EQ(r32(x.r6), 0u);
+      EXPECT_EQ(x.f3, 0.5);
+      asked.push_back({x.f1, x.f2});
+      x.f1 = height;
+    });
+  }
+  // Bone b of character c at (x, y, z).
+  void bone(uint32_t c, uint32_t b, float x, float y, float z) {
+    const uint32_t at = 0x833B5340 + 64 * (32 * c + b);
+    put_f32(at, x);
+    put_f32(at + 4, y);
+    put_f32(at + 8, z);
+  }
+  void add(uint32_t c, uint32_t b, float p1, float p2) {
+    ctx.r3 = kRecord;
+    ctx.r4 = c;
+    ctx.r5 = b;
+    ctx.f1 = p1;
+    ctx.f2 = p2;
+    sub_82627FB0(ctx, base);
+  }
+  float height = 1.0f;
+  std::vector<std::array<double, 2>> asked;
+};
+
+TEST_F(RippleContactPointTest, ABoneBelowTheLevelOfAPresentCharacterBecomesTheNextPoint) {
+  struct Case {
+    uint8_t present;
+    float y;
+    uint32_t count_before;
+    bool added, asks;
+  };
+  // The level is 0.25 + 1.0 = 1.25.
+  const Case cases[] = {
+      {1, 1.0f, 0, true, true},                                // below: the first point
+      {1, 1.0f, 7, true, true},                                // the eighth point
+      {1, 1.0f, 8, false, true},                               // a ninth is dropped
+      {1, 1.25f, 0, false, true},                              // exactly at the level: none
+      {1, 2.0f, 0, false, true},  {0, 1.0f, 0, false, false},  // an absent character asks nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.y << " " << c.count_before);
+    asked.clear();
+    put_u8(0x833B852A + 152 * 2, c.present);
+    put_u32(0x8398631C, c.count_before);
+    const uint32_t entry = 0x834C0A90 + 16 * c.count_before;
+    for (uint32_t i = 0; i < 4; ++i) put_f32(entry + 4 * i, -1.0f);
+    bone(2, 9, 0.0f, c.y, 20.0f);
+    add(2, 9, 3.0f, 5.0f);
+    EXPECT_EQ(asked.size(), c.asks ? 1u : 0u);
+    if (c.asks) {
+      EXPECT_EQ(asked[0], (std::array<double, 2>{0.0, 20.0}));
+    }
+    EXPECT_EQ(u32(0x8398631C), c.count_before + (c.added ? 1 : 0));
+    if (c.added) {
+      EXPECT_EQ(f32(entry), 0.5f);      // (0 - -8) / 16
+      EXPECT_EQ(f32(entry + 4), 0.5f);  // (20 - 4) / 32
+      EXPECT_EQ(f32(entry + 8), 3.0f);
+      EXPECT_EQ(f32(entry + 12), 5.0f);
+    } else if (c.count_before < 8) {
+      EXPECT_EQ(f32(entry), -1.0f);
+    }
+  }
 }
 
 }  // namespace
