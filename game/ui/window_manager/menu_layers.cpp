@@ -267,7 +267,7 @@ PPC_FUNC_IMPL(__imp__sub_824C58F8) {
     guest::store_f32(base, element + 12, static_cast<float>(value));
   }
   layer.list.value = static_cast<uint16_t>(value);
-  layer.list.byte32 = 1;
+  layer.list.flag28 = 1;
 }
 
 // Update callback of the layer transitions: draws the current layer's rows.

@@ -29,6 +29,7 @@ class UiLayerFixture : public GameTest {
     for (uint32_t l = 0; l < 4; ++l) {
       put_u32(kIds + 4 * l, 0x00010000 | (l + 2));
       put_u32(kGroup + 4 * (l + 2), panel(l));
+      put_u32(game::ui::layer_address(l), l);
       put_u32(game::ui::layer_address(l) + 12, list_element(l));
     }
   }
