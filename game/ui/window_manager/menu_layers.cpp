@@ -37,6 +37,7 @@ constexpr uint32_t kEmptyItem = 0x823BCD0C;
 constexpr uint32_t kFrameK = 0x820BD90C;
 constexpr uint32_t kFrameM = 0x821E2778;
 constexpr uint32_t kFrameN = 0x821E2840;
+constexpr uint32_t kDivideByZeroTrap = 6;
 
 uint32_t r32(uint64_t value) { return static_cast<uint32_t>(value); }
 float f32at(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
@@ -334,7 +335,11 @@ PPC_FUNC_IMPL(__imp__sub_824C6038) {
   for (int32_t row = 0; row <= rows; ++row) {
     int32_t count = list.count;
     int32_t item = int32_t{list.first} + row;
-    if (count != 0) item %= count;
+    if (count != 0) {
+      item %= count;
+    } else {
+      guest::trap(ctx, kDivideByZeroTrap);  // the guest's divide check; the sum stays
+    }
     bool is_current = item == current;
 
     uint32_t marked = 0;
