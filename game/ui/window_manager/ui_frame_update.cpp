@@ -1,0 +1,6 @@
+// The per-frame UI update.
+// Not translated yet: each reports its call and does nothing.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+PPC_FUNC_IMPL(__imp__sub_824C5000) { velra::game::unbuilt_routine(ctx, base, 0x824C5000); }

@@ -1,0 +1,121 @@
+// The UI frame entry, the screen dimmer ramp, the spring reset and the UI
+// reset.
+#include <vector>
+
+#include "game_test.h"
+#include "ppc/unbuilt_routine.h"
+#include "ui/window_manager/window_manager.h"
+
+namespace velra::test {
+namespace {
+
+using namespace velra::game::ui;
+
+class UiFrameEntryTest : public GameTest {
+ protected:
+  std::vector<uint32_t> reached;
+  std::vector<double> colour_factors;
+  uint8_t inside_during_update = 0;
+
+  void SetUp() override {
+    GameTest::SetUp();
+    put_f32(kRestProgress, 0.0f);
+    put_f32(kFullProgress, 1.0f);
+    put_f32(0x82003290, 0.5f);
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+      reached.push_back(address);
+      if (address == 0x824C5000) inside_during_update = guest::load_u8(b, kInsideUiFrame);
+      if (address == 0x824C48C8) {
+        EXPECT_EQ(static_cast<uint32_t>(c.r3), 0xFFFFFFFFu);
+        colour_factors.push_back(c.f1);
+        c.r3 = 0x12345678;
+      }
+    });
+  }
+  void TearDown() override {
+    game::set_unbuilt_observer({});
+    GameTest::TearDown();
+  }
+  bool was_reached(uint32_t address) const {
+    return std::find(reached.begin(), reached.end(), address) != reached.end();
+  }
+};
+
+TEST_F(UiFrameEntryTest, UpdateRunsOnlyWhileTheUiIsActive) {
+  put_u8(kUiActive, 0);
+  sub_824C4BD0(ctx, base);
+  EXPECT_FALSE(was_reached(0x824C5000));
+  EXPECT_EQ(reached, (std::vector<uint32_t>{0x824DED90, 0x824DEEE0}));
+  EXPECT_EQ(u8(kInsideUiFrame), 0);
+
+  reached.clear();
+  put_u8(kUiActive, 1);
+  sub_824C4BD0(ctx, base);
+  EXPECT_TRUE(was_reached(0x824C5000));
+  EXPECT_TRUE(was_reached(0x824DD9A8));
+  EXPECT_FALSE(was_reached(0x824DEEE0));
+  EXPECT_EQ(inside_during_update, 1);
+  EXPECT_EQ(u8(kInsideUiFrame), 0);
+  EXPECT_EQ(u32(0x82E23B60), 0x72727272u);
+}
+
+TEST_F(UiFrameEntryTest, DimmerRampsSixteenAFrame) {
+  struct Case {
+    uint32_t countdown, level, want_countdown, want_level;
+  } cases[] = {
+      {1, 0, 0, 0},      // decremented first: no rise
+      {2, 0, 1, 16},     // one rise
+      {30, 0, 20, 16},   // clamped to 20
+      {0, 250, 0, 234},  // falls once the countdown ran out
+      {5, 250, 4, 255},  // at most 255
+      {0, 10, 0, 0},     // at least 0
+  };
+  put_u32(0x82BF6D68, 640);
+  put_u32(0x82BF6D90, 0x3F400000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.countdown);
+    put_u32(kDimCountdown, c.countdown);
+    put_u32(kDimLevel, c.level);
+    put_u32(kDimFrameWord, 9);
+    colour_factors.clear();
+    sub_824C5568(ctx, base);
+    EXPECT_EQ(u32(kDimCountdown), c.want_countdown);
+    EXPECT_EQ(u32(kDimLevel), c.want_level);
+    EXPECT_EQ(u32(kDimFrameWord), 0u);
+    EXPECT_EQ(colour_factors, std::vector<double>{0.5 * c.want_level});
+    EXPECT_EQ(u32(0x82BF6D90), 0x3F400000u);  // restored
+  }
+}
+
+TEST_F(UiFrameEntryTest, SpringAndUiResets) {
+  put_f32(0x821CE4A4, 3.0f);
+  put_f32(0x821CE4C8, 7.0f);
+  for (uint32_t id = 0; id < kWindowCount; ++id) {
+    put_u32(kWindows + 20 * id, kWindowOpen);
+    put_u32(kWindows + 20 * id + 8, 4);
+  }
+  for (uint32_t l = 0; l < kLayerCount; ++l) put_u32(layer_address(l) + 160, kWindowOpening);
+  put_u32(kPopupUp, 1);
+  put_u32(kDimLevel, 99);
+  put_f32(kScreenSprings + 16 * 17 + 4, 5.0f);
+  sub_824C4EA8(ctx, base);
+  for (uint32_t id = 0; id < kWindowCount; ++id) {
+    EXPECT_EQ(u32(kWindows + 20 * id), kWindowClosed);
+    EXPECT_EQ(u32(kWindows + 20 * id + 4), kWindowClosed);
+    EXPECT_EQ(u32(kWindows + 20 * id + 8), 0u);
+  }
+  for (uint32_t l = 0; l < kLayerCount; ++l) EXPECT_EQ(u32(layer_address(l) + 160), kWindowClosed);
+  EXPECT_EQ(u32(kPopupUp), 0u);
+  EXPECT_EQ(u32(kDimLevel), 0u);
+  EXPECT_EQ(u8(0x83C0EFD0 + 1416 * 4 + 76), 4);
+  EXPECT_EQ(u32(0x82E253F4), 0xFFFFFFFFu);
+  EXPECT_EQ(f32(kScreenSprings + 16 * 17 + 4), 0.0f);
+  EXPECT_EQ(f32(kScreenSprings + 16 * 17 + 8), 1.0f);
+  EXPECT_EQ(f32(kDamping), 3.0f);
+  EXPECT_EQ(f32(kStiffness), 7.0f);
+  EXPECT_TRUE(was_reached(0x824D88E0));
+  EXPECT_TRUE(was_reached(0x824DA4A0));
+}
+
+}  // namespace
+}  // namespace velra::test
