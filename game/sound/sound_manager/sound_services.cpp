@@ -44,3 +44,11 @@ PPC_FUNC_IMPL(__imp__sub_826632E8) {
 }
 // Plays cue r4 for slot r5 through sound manager r3 (r9 = play token, f1 = volume).
 PPC_FUNC_IMPL(__imp__sub_826676A0) { velra::game::unbuilt_routine(ctx, base, 0x826676A0); }
+// r3 = 1 when resource id r3 has finished loading into buffer r4, else 0.
+PPC_FUNC_IMPL(__imp__sub_8266A0B0) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x8266A0B0, 0);
+}
+// Cancels every queued load request for buffer r3.
+PPC_FUNC_IMPL(__imp__sub_8266A128) { velra::game::unbuilt_routine(ctx, base, 0x8266A128); }
+// Forgets buffer r3 in the loaded-resource table.
+PPC_FUNC_IMPL(__imp__sub_8266A3B8) { velra::game::unbuilt_routine(ctx, base, 0x8266A3B8); }

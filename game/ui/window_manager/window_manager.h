@@ -160,8 +160,20 @@ constexpr uint32_t kStiffnessValue = 0x821CE4C8;
 constexpr uint32_t kItemTimeStep = 0x82064494;
 constexpr uint32_t kNothingCallback = 0x8296E490;
 
+inline uint32_t window_address(uint32_t id) { return kWindows + 20 * id; }
+inline uint32_t callbacks_address(uint32_t id) { return kWindowCallbacks + 20 * id; }
 inline UiWindow& window(uint8_t* base, uint32_t id) {
-  return guest::at<UiWindow>(base, kWindows + 20 * id);
+  return guest::at<UiWindow>(base, window_address(id));
+}
+inline UiWindowCallbacks& window_callbacks(uint8_t* base, uint32_t id) {
+  return guest::at<UiWindowCallbacks>(base, callbacks_address(id));
+}
+// The window bound to a slot, or kNoWindow. Slots past the table and ids past
+// the table count as unbound.
+inline uint32_t slot_window(const uint8_t* base, uint32_t slot) {
+  if (slot >= kWindowCount) return kNoWindow;
+  const uint32_t id = guest::load_u8(base, kSlotMap + slot);
+  return id < kWindowCount ? id : kNoWindow;
 }
 inline uint32_t layer_address(uint32_t index) { return kLayers + 232 * index; }
 inline UiLayer& layer(uint8_t* base, uint32_t index) {

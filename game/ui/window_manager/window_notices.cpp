@@ -3,11 +3,13 @@
 // each reports its call and does nothing.
 #include "ppc/unbuilt_routine.h"
 #include "ui/window_manager/window_manager.h"
+#include "ui/window_manager/ui_text.h"
 #include "velra_pch.h"
 
 namespace {
 
 using namespace velra::game::ui;
+namespace ui_text = velra::game::ui_text;
 
 constexpr uint32_t kScreenRecords = 0x83C0EFD0;
 constexpr uint32_t kScreenRecordSize = 1416;
@@ -56,5 +58,22 @@ PPC_FUNC_IMPL(__imp__sub_824C4EA8) {
 
 PPC_FUNC_IMPL(__imp__sub_824C5448) { velra::game::unbuilt_routine(ctx, base, 0x824C5448); }
 PPC_FUNC_IMPL(__imp__sub_824C5718) { velra::game::unbuilt_routine(ctx, base, 0x824C5718); }
-// Text of voice or event r3 in the voice text list of character index r4.
-PPC_FUNC_IMPL(__imp__sub_824C70B0) { velra::game::unbuilt_routine(ctx, base, 0x824C70B0); }
+// Show the subtitle of a voice: r3 = voice id, r4 = line (low byte). Unless
+// the subtitle window (slot 5) is unbound or waiting, opening or open, the
+// first dialogue record whose line r4 carries that voice id is shown through
+// the subtitle window; no match shows nothing.
+PPC_FUNC_IMPL(__imp__sub_824C70B0) {
+  const uint32_t voice = guest::r32(ctx.r3);
+  const auto line = static_cast<uint8_t>(ctx.r4);
+  const uint32_t id = slot_window(base, 5);
+  if (id == kNoWindow || window(base, id).state <= kWindowOpen) return;
+  for (uint32_t record = 0; record < ui_text::kDialogueRecords; ++record) {
+    const uint32_t at = ui_text::kDialogueTable + ui_text::kDialogueRecordSize * record +
+                        ui_text::kDialogueVoiceIds;
+    if (guest::load_u32(base, at + 4 * line) != voice) continue;
+    ctx.r3 = record;
+    ctx.r4 = line;
+    sub_824C7028(ctx, base);
+    return;
+  }
+}

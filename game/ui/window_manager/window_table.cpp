@@ -22,14 +22,6 @@ void call_window_callback(PPCContext& ctx, uint8_t* base, uint32_t callback, uin
   guest::call_indirect(ctx, base, callback);
 }
 
-// The window bound to a slot, or kNoWindow. Slots past the table and ids past
-// the table count as unbound.
-uint32_t slot_window(const uint8_t* base, uint32_t slot) {
-  if (slot >= kWindowCount) return kNoWindow;
-  uint32_t id = guest::load_u8(base, kSlotMap + slot);
-  return id < kWindowCount ? id : kNoWindow;
-}
-
 // Progress of an opening (direction 0) or closing (1) at the record's counter.
 float window_curve(PPCContext& ctx, uint8_t* base, const UiWindow& record, uint32_t direction) {
   ctx.r3 = guest::sign_extend(record.counter);

@@ -92,7 +92,6 @@ class VoiceCommandTest : public GameTest {
           calls.push_back(fmt::format("kind {} {} {} {} {} {:08X}", r4, r5, r6, guest::r32(c.r7),
                                       guest::r32(c.r9), guest::r32(c.r10)));
           break;
-        case 0x824C70B0: calls.push_back(fmt::format("text {} {}", guest::r32(c.r3), r4)); break;
         default: break;
       }
     });
@@ -121,6 +120,26 @@ class VoiceCommandTest : public GameTest {
     game::set_unbuilt_observer({});
     GameTest::TearDown();
   }
+
+  // The voice's text is shown as a subtitle: subtitles on, the subtitle
+  // window closed, and dialogue record 0 carrying the voice at line 3.
+  static constexpr uint32_t kSubtitleBlock = 0x833B937C;
+  void subtitle_voice(uint32_t voice) {
+    put_u32(0x82E95C64, kSaveData);
+    put_u8(kSaveData + 7, 1);
+    put_u8(0x833B9358 + 5, 5);
+    put_u32(0x833B8E08 + 20 * 5, 5);
+    put_u32(0x82C0ACD8 + 324 + 4 * 3, voice);
+    // The window's open callback: the subtitle window opens on the line of
+    // the voice's text.
+    put_u32(0x833B90B0 + 20 * 5, 0x824C7140);
+    fake(0x824C7140, [this](PPCContext&, uint8_t*) {
+      const uint32_t record = u32(kSubtitleBlock + 4), line = u8(kSubtitleBlock);
+      calls.push_back(
+          fmt::format("text {} {}", u32(0x82C0ACD8 + 360 * record + 324 + 4 * line), line));
+    });
+  }
+  static constexpr uint32_t kSaveData = 0x83E24000;
 
   void clear_records() {
     for (uint32_t s = 0; s < 4; ++s) put_u32(kFrame + 48 * kSlot + 16 + 4 * s, 0xFFFFFFFFu);
@@ -200,6 +219,7 @@ TEST_F(VoiceCommandTest, VoiceLineInTheEventFourSceneAlsoRequestsTheTextOfTheCue
   put_u32(0x834204BC, 1);
   put_u32(0x833B7454, 4);
   put_u16(cm::character_state(kSlot) + cm::kLayer0Motion, 0x2C53);
+  subtitle_voice(1500);
   command(cm::kVoiceLineCommand, 7);
   EXPECT_EQ(calls, (Calls{"cue 500 0 -1", "plain 1500 2 2 0 " + hex(token()), "text 1500 3"}));
   EXPECT_EQ(records(), (Calls{"1500 " + hex(token())}));
@@ -291,6 +311,7 @@ TEST_F(VoiceCommandTest, VoiceIdPlaysWithItsTokenRequestsItsTextAndItsLipMotion)
     cues[4000 + c.id] = c.cue;
     put_u32(kRandom + 2500, 100);
     put_u32(kRandom + 2496, kRandom);
+    subtitle_voice(4000 + c.id);
     command(cm::kVoiceIdCommand, static_cast<uint16_t>(c.id), static_cast<uint16_t>(c.id >> 16));
     const std::string t = hex(token());
     Calls expected{fmt::format("cue {} 0 -1", 4000 + c.id),
@@ -328,6 +349,7 @@ class VoiceTextGateTest : public VoiceCommandTest {
  protected:
   bool requested() {
     calls.clear();
+    subtitle_voice(1234);
     ctx.r3 = kSlot;
     ctx.r4 = kPlayer;
     ctx.r5 = 1234;

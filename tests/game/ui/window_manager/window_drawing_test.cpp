@@ -14,7 +14,15 @@ using namespace velra::game::ui;
 class UiFrameEntryTest : public GameTest {
  protected:
   std::vector<uint32_t> reached;
-  std::vector<double> colour_factors;
+  std::vector<uint32_t> dimmer_colours;  // the colour of each dimmer element drawn
+  // White scaled by `factor`, as the colour service gives it.
+  uint32_t scaled_white(double factor) {
+    PPCContext scratch = ctx;
+    scratch.r3 = 0xFFFFFFFF;
+    scratch.f1 = factor;
+    sub_824C48C8(scratch, base);
+    return static_cast<uint32_t>(scratch.r3);
+  }
   uint8_t inside_during_update = 0;
 
   void SetUp() override {
@@ -25,11 +33,8 @@ class UiFrameEntryTest : public GameTest {
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
       reached.push_back(address);
       if (address == 0x824C5000) inside_during_update = guest::load_u8(b, kInsideUiFrame);
-      if (address == 0x824C48C8) {
-        EXPECT_EQ(static_cast<uint32_t>(c.r3), 0xFFFFFFFFu);
-        colour_factors.push_back(c.f1);
-        c.r3 = 0x12345678;
-      }
+      if (address == 0x824DF368)
+        dimmer_colours.push_back(guest::load_u32(b, guest::r32(c.r3) + 16));
     });
   }
   void TearDown() override {
@@ -77,12 +82,12 @@ TEST_F(UiFrameEntryTest, DimmerRampsSixteenAFrame) {
     put_u32(kDimCountdown, c.countdown);
     put_u32(kDimLevel, c.level);
     put_u32(kDimFrameWord, 9);
-    colour_factors.clear();
+    dimmer_colours.clear();
     sub_824C5568(ctx, base);
     EXPECT_EQ(u32(kDimCountdown), c.want_countdown);
     EXPECT_EQ(u32(kDimLevel), c.want_level);
     EXPECT_EQ(u32(kDimFrameWord), 0u);
-    EXPECT_EQ(colour_factors, std::vector<double>{0.5 * c.want_level});
+    EXPECT_EQ(dimmer_colours, std::vector<uint32_t>{scaled_white(0.5 * c.want_level)});
     EXPECT_EQ(u32(0x82BF6D90), 0x3F400000u);  // restored
   }
 }

@@ -1,0 +1,23 @@
+// The 2D layer's drawing of display items, quads, layout elements, icons and
+// texts. Not translated yet: each reports its call and does nothing.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+using velra::game::unbuilt_routine;
+
+// Submits the transformed display item r3 to the 2D draw list.
+PPC_FUNC_IMPL(__imp__sub_824DF1C8) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x824DF1C8, 0);
+}
+// Draws the 2D display item r3 (r4 = placement mode).
+PPC_FUNC_IMPL(__imp__sub_824DF368) { unbuilt_routine(ctx, base, 0x824DF368); }
+// Draws the UI layout element r3 (resource group in the high half).
+PPC_FUNC_IMPL(__imp__sub_824E40C0) { unbuilt_routine(ctx, base, 0x824E40C0); }
+// Computes and submits the geometry of the quad element r3.
+PPC_FUNC_IMPL(__imp__sub_824E48C0) { unbuilt_routine(ctx, base, 0x824E48C0); }
+// Draws UI icon r3 at x r4, y r5.
+PPC_FUNC_IMPL(__imp__sub_824E5840) { unbuilt_routine(ctx, base, 0x824E5840); }
+// Lays out (and with mode 0 emits) the text block r3; f1 = its width.
+PPC_FUNC_IMPL(__imp__sub_824E2410) {
+  velra::game::unbuilt_routine_float(ctx, base, 0x824E2410, 0.0);
+}

@@ -1,0 +1,80 @@
+// Text, language and colour services of the UI window manager that the
+// window, subtitle and element-drawing files share: the localized text table
+// and its language columns, the dialogue-line table, the constants of the
+// fades.
+#pragma once
+
+#include <cstdint>
+
+#include "guest.h"
+#include "ui/window_manager/window_manager.h"
+
+namespace velra::game::ui_text {
+
+// ---- Texts ----
+constexpr uint32_t kTextTable = 0x82E55B08;      // 36-byte rows: nine language columns per id
+constexpr uint32_t kEmptyText = 0x822A761C;      // the text of message id -1
+constexpr uint32_t kDialogueTable = 0x82C0ACD8;  // 341 records of 360 bytes
+constexpr uint32_t kDialogueRecordSize = 360;
+constexpr uint32_t kDialogueRecords = 341;
+constexpr uint32_t kDialogueVoiceIds = 324;  // voice id of line j at +324 + 4j of a record
+constexpr uint32_t kLanguageColumns = 9;
+constexpr uint8_t kCurrentLanguage = 0xFF;  // language byte: the player's language
+
+// ---- Save data ----
+constexpr uint32_t kSaveDataPointer = 0x82E95C64;  // the player's SaveDataRecord, 0 = none
+constexpr uint32_t kSaveLanguage = 4;
+constexpr uint32_t kSaveSubtitleLanguage = 6;
+constexpr uint32_t kSaveSubtitlesOn = 7;
+
+// ---- Constants of the image ----
+using ui::kFullProgress;
+using ui::kRestProgress;
+constexpr uint32_t kAlphaScale = 0x82289470;  // progress or fade to alpha byte
+
+// ---- 2D layer state saved and restored around drawing ----
+constexpr uint32_t kVirtualWidth = 0x82BF6D68;
+constexpr uint32_t kVirtualHeight = 0x82BF6D6C;
+constexpr uint32_t kScaleX = 0x82BF6D90;
+constexpr uint32_t kScaleY = 0x82BF6D94;
+constexpr uint32_t kDisplayWidth = 0x83DC8680;
+constexpr uint32_t kPresentationBlock = ui::kPresentation;  // 48 bytes
+constexpr uint32_t kPresentationSize = 48;
+
+// The player's language byte, 0 without save data.
+inline uint8_t player_language(const uint8_t* base) {
+  const uint32_t save = guest::load_u32(base, kSaveDataPointer);
+  return save == 0 ? 0 : guest::load_u8(base, save + kSaveLanguage);
+}
+
+// The column a language byte reads: 0xFF stands for the player's language;
+// a language outside the nine columns reads column 0.
+inline uint32_t language_column(const uint8_t* base, uint8_t language) {
+  if (language == kCurrentLanguage) language = player_language(base);
+  return language < kLanguageColumns ? language : 0;
+}
+
+// The text of message id `id` in language column `column`.
+inline uint32_t localized_text(const uint8_t* base, int32_t id, uint32_t column) {
+  if (id == -1) return kEmptyText;
+  const uint32_t entry = kLanguageColumns * static_cast<uint32_t>(id) + column;
+  return guest::load_u32(base, kTextTable + 4 * entry);
+}
+
+// The game language index (text column) of a console language id: the
+// console numbers its first two languages the other way round and starts at
+// 1; an id outside 1..9 gives 1.
+inline uint32_t game_language_of(uint32_t console_language) {
+  static constexpr uint8_t kColumns[9] = {1, 0, 2, 3, 4, 5, 6, 7, 8};
+  const uint32_t index = console_language - 1;
+  return index > 8 ? 1 : kColumns[index];
+}
+
+// The alpha byte of a fade: the low byte of trunc(fade x the image's
+// multiplier), the product rounded to single.
+inline uint32_t fade_alpha(const uint8_t* base, float fade) {
+  const float product = fade * guest::load_f32(base, kAlphaScale);
+  return static_cast<uint32_t>(guest::to_s32(product)) & 0xFF;
+}
+
+}  // namespace velra::game::ui_text

@@ -1,0 +1,175 @@
+// Element drawing routines of the menu layers: the icon, sprite and label
+// drawers and the routines that draw from layout element records.
+#include "game_test.h"
+#include "ppc/unbuilt_routine.h"
+
+namespace velra::test {
+namespace {
+
+class LayerElementsTest : public GameTest {
+ protected:
+  static constexpr uint32_t kElement = 0x83E00000;
+  static constexpr uint32_t kBlock = 0x8340F320;
+
+  void SetUp() override {
+    GameTest::SetUp();
+    put_f32(0x82289470, 255.0f);
+    put_f32(0x82063DE0, 1.0f);
+    put_f32(0x82200B94, 2.0f);
+    put_f32(0x82064468, 0.75f);
+    put_f32(0x821CD814, 0.5f);
+    put_f32(0x820BD90C, 0.5f);
+    put_f32(0x82AC0210, 10.0f);
+    put_f32(0x82194800, 20.0f);
+    put_f32(0x823EC810, 100.0f);
+    put_f32(0x823EC8AC, 4.0f);
+    put_f32(0x823EC8A8, 50.0f);
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
+      const uint32_t r3 = guest::r32(c.r3);
+      const uint32_t sp = guest::r32(c.r1);
+      switch (address) {
+        case 0x82460E68:  // the reset writes defaults over the block
+          for (uint32_t k = 0; k < 48; k += 4) put_u32(kBlock + k, 0xD0D0D0D0);
+          break;
+        case 0x824E5840:
+          calls.push_back(fmt::format("icon {} {} {} {} {} {} {} {} {}", r3,
+                                      static_cast<int64_t>(c.r4), static_cast<int64_t>(c.r5), c.r6,
+                                      c.r7, c.r8, c.f1, f32(kBlock + 24), f32(kBlock + 28)));
+          break;
+        case 0x824DF1C8:
+          calls.push_back(
+              fmt::format("sprite {:04X}{:04X} {:X} {} {} {} {} {} {:02X} {} {} {:08X} "
+                          "{:08X}",
+                          u16(r3), u16(r3 + 2), u32(r3 + 4), f32(r3 + 12), f32(r3 + 16),
+                          u8(r3 + 20), u8(r3 + 21), u8(r3 + 22), u8(r3 + 23), f32(r3 + 24),
+                          f32(r3 + 28), u32(r3 + 32), u32(r3 + 36)));
+          break;
+        case 0x82432818:
+          calls.push_back(fmt::format("text {:X} {} {} {} {}", guest::r32(c.r4), c.r5,
+                                      static_cast<int64_t>(c.r6), static_cast<int64_t>(c.r7),
+                                      c.r8));
+          break;
+        case 0x824DF368:
+          calls.push_back(fmt::format("label {:08X} {} {} {:02X} {} {} {} {}", u32(r3 + 16),
+                                      u8(r3 + 20), u8(r3 + 22) & 1, u8(r3 + 23) & 0x28,
+                                      f32(r3 + 24), f32(r3 + 28), f32(r3 + 32), c.r4));
+          break;
+        case 0x824D0C58: {
+          const uint32_t r = guest::r32(c.r4);
+          calls.push_back(fmt::format("rect {} {} {} {} {} {:X} {} {} {} {}", f32(r), f32(r + 4),
+                                      f32(r + 8), f32(r + 12), c.r5, c.r6, c.r10, c.f1, c.f2,
+                                      c.f3));
+          break;
+        }
+        case 0x824C9A90:
+          calls.push_back(fmt::format("crossfade {:X} {:X} {} {} {} {:X} {} {} {} {}", r3,
+                                      guest::r32(c.r4), static_cast<int64_t>(c.r5),
+                                      static_cast<int64_t>(c.r6), c.r7, c.r9, c.f1, c.f2,
+                                      u8(sp + 0x57), static_cast<int16_t>(u16(sp + 0x5E))));
+          break;
+        default: break;
+      }
+    });
+  }
+  void TearDown() override {
+    game::set_unbuilt_observer({});
+    GameTest::TearDown();
+  }
+  std::vector<std::string> take() { return std::exchange(calls, {}); }
+  using Calls = std::vector<std::string>;
+  std::vector<std::string> calls;
+};
+
+TEST_F(LayerElementsTest, IconDrawsThroughAFreshBlockAndPutsTheCallersBack) {
+  for (uint32_t k = 0; k < 48; ++k) put_u8(kBlock + k, static_cast<uint8_t>(k * 7));
+  const auto before = bytes(kBlock, 48);
+  ctx.r3 = 0x1FFFF, ctx.r4 = 20, ctx.r5 = 1, ctx.r7 = 9, ctx.r9 = 3;
+  ctx.f1 = 0.5, ctx.f2 = 0.25, ctx.f3 = 1.5;
+  sub_824C7858(ctx, base);
+  // x as a signed 16-bit value; fade and brightness scaled by the factor.
+  EXPECT_EQ(take(), (Calls{"icon 3 -1 20 1 9 80 1.5 1 0.5"}));
+  EXPECT_EQ(bytes(kBlock, 48), before);
+}
+
+TEST_F(LayerElementsTest, SpriteCarriesFadeAndBrightnessInItsColour) {
+  guest::Frame frame(ctx, base, 0x100);
+  guest::set_stack_arg(base, frame.sp(), 8, 0x1234);
+  ctx.r3 = 0xABC, ctx.r4 = guest::sign_extend(-5), ctx.r5 = 7, ctx.r6 = 33;
+  ctx.f1 = 1.0, ctx.f2 = 0.5, ctx.f3 = 2.0, ctx.f4 = 3.0;
+  sub_824C8ED8(ctx, base);
+  EXPECT_EQ(take(), (Calls{"sprite 00280101 ABC -5 7 33 52 0 0C 2 3 FFFFFFFF FF7F7F7F"}));
+}
+
+TEST_F(LayerElementsTest, LabelReplacesTheAlphaAndTakesItsStackArguments) {
+  guest::Frame frame(ctx, base, 0x100);
+  guest::set_stack_arg(base, frame.sp(), 9, 0x7FFF0120);  // width limit 0x0120
+  guest::set_stack_arg(base, frame.sp(), 10, 2);          // size nibble
+  ctx.r3 = 0x83E00400, ctx.r4 = 10, ctx.r5 = 11, ctx.r6 = 1, ctx.r8 = 0x12345678, ctx.r9 = 44;
+  ctx.f1 = 0.5, ctx.f2 = 1.25, ctx.f3 = 1.5;
+  sub_824C8FC8(ctx, base);
+  EXPECT_EQ(take(), (Calls{"text 83E00400 2 10 11 1", "label 7F345678 44 1 08 288 1.25 1.5 0"}));
+}
+
+TEST_F(LayerElementsTest, ElementLabelsPlaceTheirTextOrDrawNothing) {
+  put_u16(kElement + 24, 100);
+  put_u16(kElement + 26, 40);
+  put_u16(kElement + 28, 51);
+  put_u16(kElement + 36, 30);
+  ctx.r3 = kElement, ctx.r4 = 0, ctx.r9 = 0, ctx.r10 = 60, ctx.f1 = 1.0;
+  sub_824C9A08(ctx, base);
+  sub_824C99A0(ctx, base);
+  for (uint32_t index : {0u, 4u}) {
+    ctx.r3 = kElement, ctx.r7 = index;
+    sub_824C94A0(ctx, base);
+  }
+  EXPECT_TRUE(take().empty());
+
+  ctx.r3 = kElement, ctx.r4 = 0, ctx.r9 = 0x83E00400, ctx.r10 = 60, ctx.f1 = 1.0;
+  sub_824C9A08(ctx, base);  // centred: 100 - 51 / 2
+  ctx.r3 = kElement, ctx.r4 = 0xFFF6, ctx.r9 = 0x83E00400, ctx.f1 = 1.0;
+  sub_824C99A0(ctx, base);
+  ctx.r3 = kElement, ctx.r4 = 3, ctx.r7 = 2, ctx.r8 = 0xFF00FF00, ctx.f1 = 1.0, ctx.f3 = 70.9;
+  ctx.f4 = 2.0;
+  sub_824C94A0(ctx, base);  // x = trunc(30 + 2 + 0.5)
+  EXPECT_EQ(take(), (Calls{"text 83E00400 0 75 41 1", "label FFFFFFFF 80 1 08 60 0.5 0.5 0",
+                           "text 83E00400 0 -10 41 2", "label FFFFFFFF 80 1 08 0 0.75 0.75 0",
+                           "text 823BCD20 0 32 41 3", "label FF00FF00 80 1 08 70 0.75 0.75 0"}));
+}
+
+TEST_F(LayerElementsTest, ScaledElementsPlaceSpritesRectanglesAndCrossFades) {
+  put_f32(kElement + 4, 12.9f);
+  put_f32(kElement + 24, 0.5f);  // scale
+  put_u16(kElement + 30, 60);
+  put_u16(kElement + 32, 41);
+  put_u16(kElement + 34, 0xFFEC);  // -20
+  put_u16(kElement + 40, 200);
+  ctx.r3 = kElement, ctx.r4 = 2, ctx.r6 = 0xFFFFFFFF, ctx.f1 = 0.5;
+  sub_824C9418(ctx, base);
+  EXPECT_TRUE(take().empty());
+  ctx.r3 = kElement, ctx.r4 = 2, ctx.r6 = 0, ctx.f1 = 0.5;
+  sub_824C9418(ctx, base);
+  ctx.r3 = kElement, ctx.r4 = 6, ctx.r7 = 0xC0, ctx.f1 = 0.5, ctx.f2 = 0.25;
+  sub_824C91F8(ctx, base);
+  for (uint32_t wide : {1u, 0u}) {
+    ctx.r3 = kElement, ctx.r4 = 1, ctx.r6 = 0xFFFFFF, ctx.r7 = 0xA, ctx.r8 = 0xB, ctx.r9 = wide;
+    ctx.f1 = 0.75;
+    sub_824C9300(ctx, base);
+  }
+  EXPECT_EQ(take(), (Calls{"sprite 00280101 0 205 60 2 16 0 0C 0.5 0.5 FFFFFFFF 7F7F7F7F",
+                           "rect 12 60 20 -10 6 C0 0 0.5 0.25 1",
+                           "crossfade A B 210 60 1 FFFFFF 0.75 0.5 16 50",
+                           "crossfade A B 202 60 1 FFFFFF 0.75 0.5 16 25"}));
+}
+
+TEST_F(LayerElementsTest, BoxedElementRectangleTakesItsIntegerFields) {
+  put_f32(kElement + 0, -7.9f);
+  put_u16(kElement + 24, 15);
+  put_u16(kElement + 28, 300);
+  put_u16(kElement + 30, 40);
+  ctx.r3 = kElement, ctx.r4 = 3, ctx.r9 = 0x80FFFFFF, ctx.f1 = 0.5;
+  sub_824C9580(ctx, base);
+  EXPECT_EQ(take(), (Calls{"rect 15 -7 300 40 3 80FFFFFF 0 0.5 1 1"}));
+}
+
+}  // namespace
+}  // namespace velra::test

@@ -1,0 +1,140 @@
+// Requests and readiness polls of the UI texture pack in 2D resource slot 17.
+#include "game_test.h"
+#include "ppc/unbuilt_routine.h"
+
+namespace velra::test {
+namespace {
+
+class UiTexturePackTest : public GameTest {
+ protected:
+  static constexpr uint32_t kIds = 0x83E00000;
+  static constexpr uint32_t kEntries = 0x83E00100;
+  static constexpr uint32_t kBuffer = 0x83E10000, kOther = 0x83E20000;
+  static constexpr uint32_t kSlotData = 0x82C09914, kPending = 0x83D9F90C, kBusy = 0x83CAF8A4;
+
+  void SetUp() override {
+    GameTest::SetUp();
+    put_u16(0x82C09566, 2);
+    put_u32(0x82C0956C, kIds);
+    put_u32(kIds, 0xAAAA1001);
+    put_u32(kIds + 4, 0xAAAA1002);
+    put_u32(0x82BFC8D8, kBuffer);
+    put_u32(0x82BFC964, kEntries);
+    put_u16(0x82C09910, 3);
+    for (uint32_t k = 0; k < 3; ++k) put_u32(kEntries + 8 * k, 0x55);
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
+      const uint32_t r3 = guest::r32(c.r3);
+      switch (address) {
+        case 0x8266A0B0:
+          calls.push_back(fmt::format("loaded? {:X} {:X}", r3, c.r4));
+          c.r3 = loaded ? 1 : 0;
+          break;
+        case 0x8266A258: c.r3 = known; break;
+        case 0x8266A208: c.r3 = done; break;
+        case 0x8266A128: calls.push_back(fmt::format("cancel {:X}", r3)); break;
+        case 0x8266A3B8: calls.push_back(fmt::format("forget {:X}", r3)); break;
+        case 0x824DC1C8: calls.push_back(fmt::format("register {}", r3)); break;
+        case 0x824DC0C0: calls.push_back(fmt::format("evict {:X} {}", r3, c.r4)); break;
+        case 0x82669FF8:
+          calls.push_back(fmt::format("queue {:X} {:X} {} {}", r3, c.r4, c.r5, c.r6));
+          break;
+        default: break;
+      }
+    });
+  }
+  void TearDown() override {
+    game::set_unbuilt_observer({});
+    GameTest::TearDown();
+  }
+  void request() {
+    calls.clear();
+    sub_824C3E08(ctx, base);
+  }
+  uint64_t ready() {
+    calls.clear();
+    sub_824C4018(ctx, base);
+    return ctx.r3;
+  }
+  std::vector<std::string> calls;
+  bool loaded = false;
+  uint64_t known = 0xFFFF, done = 0xFFFF;
+};
+
+TEST_F(UiTexturePackTest, VariantFlagChoosesTheIdWhenThereAreVariants) {
+  put_u8(0x834A3250, 3);  // bit 0
+  request();
+  EXPECT_EQ(u16(0x82C09564), 1u);
+  EXPECT_EQ(calls.back(), fmt::format("queue 1002 {:X} 5 0", kBuffer));
+  put_u16(0x82C09566, 1);
+  request();
+  EXPECT_EQ(u16(0x82C09564), 0u);
+  EXPECT_EQ(calls.back(), fmt::format("queue 1001 {:X} 5 0", kBuffer));
+}
+
+TEST_F(UiTexturePackTest, LoadedButUnregisteredPackRegistersAtOnce) {
+  put_u32(kSlotData, kBuffer);
+  put_u32(kEntries, 0);
+  put_u32(kPending, 1);
+  put_u32(kBusy, 1);
+  loaded = true;
+  request();
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{fmt::format("loaded? 1001 {:X}", kBuffer), "register 17"}));
+  EXPECT_EQ(u32(kPending), 0u);
+  EXPECT_EQ(u32(kBusy), 0u);
+  put_u32(kEntries, 1);  // registered now
+  request();
+  EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(UiTexturePackTest, ReloadDropsWhatTheSlotHolds) {
+  struct Case {
+    uint64_t known, done;
+    const char* drop;  // nullptr: nothing to drop
+  };
+  const Case cases[] = {
+      {0x1001, 0xFFFF, "cancel"}, {0x1001, 0x1001, "forget"}, {0xFFFFFFFFFFFFFFFFull, 0, nullptr}};
+  for (const Case& c : cases) {
+    put_u32(kSlotData, kOther);
+    put_u32(kOther + 4, 0x100);
+    put_u32(kOther + 8, 0x20);
+    put_u32(kPending, 2);
+    put_u32(kBusy, 0);
+    for (uint32_t k = 0; k < 3; ++k) put_u32(kEntries + 8 * k, 0x55);
+    known = c.known, done = c.done;
+    request();
+    std::vector<std::string> expected;
+    if (c.drop) expected.push_back(fmt::format("{} {:X}", c.drop, kOther));
+    expected.push_back(fmt::format("evict {:X} 17", kBuffer));
+    expected.push_back(fmt::format("queue 1001 {:X} 5 0", kBuffer));
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(u32(kSlotData), kBuffer);
+    for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(u32(kEntries + 8 * k), 0u);
+    EXPECT_EQ(u32(kPending), 3u);
+    EXPECT_EQ(u32(kBusy), 1u);
+  }
+}
+
+TEST_F(UiTexturePackTest, ReadyRegistersOnceAndTheCounterStopsAtZero) {
+  put_u32(kSlotData, kOther);
+  loaded = true;
+  EXPECT_EQ(ready(), 0u);  // another buffer is in the slot
+  EXPECT_TRUE(calls.empty());
+  put_u32(kSlotData, kBuffer);
+  loaded = false;
+  EXPECT_EQ(ready(), 0u);
+  loaded = true;
+  put_u32(kEntries, 0);
+  put_u32(kPending, 0);
+  put_u32(kBusy, 1);
+  EXPECT_EQ(ready(), 1u);
+  EXPECT_EQ(calls.back(), "register 17");
+  EXPECT_EQ(u32(kPending), 0u);
+  EXPECT_EQ(u32(kBusy), 0u);
+  put_u32(kEntries, 1);
+  EXPECT_EQ(ready(), 1u);
+  EXPECT_EQ(calls.size(), 1u);  // the load test only
+}
+
+}  // namespace
+}  // namespace velra::test
