@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/engine/shader_state.h"
 #include "guest.h"
 #include "scene/animation_evaluators/draw_objects.h"
 #include "scene/location_scenes/location_scene_records.h"
@@ -57,6 +58,16 @@ inline bool instance_set_shown(const uint8_t* base) {
 inline bool call_predicate(PPCContext& ctx, uint8_t* base, uint32_t predicate) {
   guest::call_indirect(ctx, base, predicate);
   return guest::r32(ctx.r3) != 0;
+}
+
+// A rotation matrix made by one of the scene code's builders (r3 = the
+// 64-byte block at `scratch`, f1 = the angle) and read back from the block.
+inline engine::Mat4 rotation(PPCContext& ctx, uint8_t* base, uint32_t scratch, uint32_t builder,
+                             float angle) {
+  ctx.r3 = scratch;
+  ctx.f1 = angle;
+  guest::call_indirect(ctx, base, builder);
+  return engine::load_mat4(base, scratch);
 }
 
 // The model draws of the scene's items with a draw-hook list of their own

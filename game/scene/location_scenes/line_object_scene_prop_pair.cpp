@@ -55,13 +55,7 @@ engine::Mat4 translation(const engine::Vec4& v) {
   return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {v[0], v[1], v[2], 1}}};
 }
 
-engine::Mat4 rotation(PPCContext& ctx, uint8_t* base, uint32_t scratch, uint32_t builder,
-                      float angle) {
-  ctx.r3 = scratch;
-  ctx.f1 = angle;
-  guest::call_indirect(ctx, base, builder);
-  return engine::load_mat4(base, scratch);
-}
+using lo::rotation;
 
 // Distance from the camera to the point, 0 when they coincide.
 float camera_distance(const uint8_t* base, uint32_t point) {
