@@ -1,8 +1,10 @@
 // The line-object scene's start-up tables: the nine flip-book start
 // positions (random, entry 0 at 0 in a playing cut's first stages, entries 1
 // to 7 at fixed distances on the 160-frame loop), the emitter textures and
-// view-mode words, the animation set's rows and its binding, and the set-up
-// entry.
+// view-mode words, the animation set's rows and its binding, the ambient
+// sounds, the scene model of asset 777 and the set-up entry.
+#include <tuple>
+
 #include "line_object_scene_calls.h"
 
 namespace velra::test {
@@ -87,6 +89,41 @@ TEST_F(LineObjectStartTablesTest, AnimationSetTakesItsTenRowsAndReplacesElementZ
   EXPECT_EQ(u32(kScene + 56), 10u);
   EXPECT_EQ(u32(kScene + 60), 0u);
   EXPECT_EQ(replaced, std::vector<std::string>(20, fmt::format("{:X} 0 0", kScene + 48)));
+}
+
+TEST_F(LineObjectStartTablesTest, AmbientSoundsStartUnlessRunningForThisLocation) {
+  for (uint32_t k = 0; k < 3; ++k) put_u32(0x82B78040 + 4 * k, 40 + k);
+  put_u32(0x83986698, 0x83E4A000);
+  fake(0x82667B00, [this](PPCContext& c, uint8_t*) {
+    calls.push_back(fmt::format("{:X} {} {} {} {} {} {}", guest::r32(c.r3), guest::r32(c.r4),
+                                guest::r32(c.r5), static_cast<int32_t>(guest::r32(c.r6)),
+                                static_cast<int32_t>(guest::r32(c.r7)),
+                                static_cast<int32_t>(guest::r32(c.r8)), u32(guest::r32(c.r9))));
+  });
+  put_u32(0x82E2DDD0, 17);
+  for (const auto& [game_mode, code, starts] :
+       {std::tuple{uint8_t{1}, 17u, false}, {uint8_t{1}, 16u, true}, {uint8_t{2}, 17u, true}}) {
+    SCOPED_TRACE(::testing::Message() << int(game_mode) << " " << code);
+    calls.clear();
+    put_u8(0x833B851B, game_mode);
+    put_u32(kScene + 32, code);
+    ctx.r3 = kScene;
+    sub_826260B8(ctx, base);
+    std::vector<std::string> expected;
+    if (starts)
+      for (uint32_t k = 0; k < 3; ++k)
+        expected.push_back(fmt::format("83E4A000 0 {} -2 -1 -2 10", 40 + k));
+    EXPECT_EQ(calls, expected);
+  }
+}
+
+TEST_F(LineObjectStartTablesTest, SceneModelTakesAsset777AtTheIdentity) {
+  fake(0x825A5678, [this](PPCContext& c, uint8_t*) {
+    calls.push_back(fmt::format("{:X} {} {} {:X} {:X}", guest::r32(c.r3), guest::r32(c.r4),
+                                guest::r32(c.r5), c.r6, c.r8));
+  });
+  sub_82625B00(ctx, base);
+  EXPECT_EQ(calls, std::vector<std::string>{"82E53260 777 0 3F80000000000000 3F800000"});
 }
 
 TEST_F(LineObjectStartTablesTest, SetupEntryContinuesInTheLocationSetup) {
