@@ -1,7 +1,9 @@
 // LineObjectScene, the 141-element scene: its load (memory area, elements,
 // model instance, render target, instance set, emitter pool, screen
 // textures, links of the module's records, model objects), its start and
-// restart, its entry set, its flip-book texture table and its render hook.
+// restart, its entry set, its flip-book texture table, its render hook, its
+// set-up entry and its start-up tables (flip-book start positions, emitter
+// textures, the animation set's rows).
 #include <array>
 
 #include "scene/location_scenes/ambient_sounds.h"
