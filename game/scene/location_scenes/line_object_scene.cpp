@@ -1,12 +1,14 @@
 // The line-object scene (141 elements): its frame clock, the predicate of its
 // point-set sequences, its element draw parameters, the queued draw of its
-// two animation managers and its animation step.
+// two animation managers, its animation step, its element pass, its cut
+// tests, the draw of its two water-surface items and its queued composite
+// and late draws.
 #include "guest.h"
-#include "ppc/unbuilt_routine.h"
 #include "scene/location_scenes/line_object_scene_draw.h"
 #include "scene/location_scenes/prop_draw.h"
 #include "scene/location_scenes/queue_commands.h"
 #include "scene/location_scenes/scene_steps.h"
+#include "scene/location_scenes/scene_textures.h"
 #include "scene/location_scenes/variant_lookup.h"
 #include "velra_pch.h"
 
@@ -188,44 +190,120 @@ constexpr ls::PropDrawRow kElementPass{
     .variants = kDrawParams.table,
     .variant_count = kDrawParams.count,
     .miss_resets = true,
+    .draw_clears_r5 = true,
     .props_only = true,
     .before_prop = element_hooks,
 };
 
-constexpr uint32_t kSequence56 = 56;
-constexpr uint32_t kWindowFirst = 430, kWindowLast = 500;
+// The cut tests: a cut plays (or the mode byte plays the scene as one) and
+// its number is one of the row's.
+constexpr uint16_t kCut56[] = {56};
+constexpr uint16_t kCuts114And188[] = {114, 188};
+constexpr uint16_t kCut98[] = {98};
+constexpr ls::EventTestRow kCut56Test{.ids = kCut56, .count = 1, .game_mode_plays = true};
+constexpr ls::EventTestRow kCuts114And188Test{
+    .ids = kCuts114And188, .count = 2, .game_mode_plays = true};
+constexpr ls::EventTestRow kCut98Test{.ids = kCut98, .count = 1, .game_mode_plays = true};
+constexpr int32_t kWindowFirst = 430;
+constexpr uint32_t kWindowEnd = 501;
 
-bool shown_sequence_is(const uint8_t* base, uint32_t a, uint32_t b) {
-  const uint32_t number = lo::sequence_number(base);
-  return lo::sequence_shown(base) && (number == a || number == b);
+// ---- The two water-surface items ----
+
+// Items 34 and 33 of the item array, in draw order, and the class of the
+// scene's 12-byte draw-hook node {class, next, owner}.
+constexpr uint32_t kWaterItems[] = {0x82E51680, 0x82E51658};
+constexpr uint32_t kWaterHookClass = 0x823C1624;
+constexpr uint32_t kWaterHookSize = 12;
+constexpr uint16_t kHookDrawPass = 2;
+
+void mark_item(PPCContext& ctx, uint8_t* base, uint32_t item, bool on) {
+  auto& p = guest::at<ls::ScenePropObject>(base, item);
+  p.flags = on ? (p.flags | 1u) : (p.flags & ~1u);
+  ctx.r3 = item;
+  ctx.r4 = on ? 1 : 0;
+  ctx.r5 = guest::sign_extend(-1);
+  guest::call_indirect(ctx, base, lo::kMarkParts);
 }
+
+// The item's draw command, then its model draw with the scene's hook node
+// behind it, the item marked and in draw pass 2 meanwhile. A node the
+// scratch ring cannot give is left out of the list.
+void draw_with_water_hook(PPCContext& ctx, uint8_t* base, uint32_t scene, uint32_t item) {
+  guest::Frame frame(ctx, base, 0x70);
+  const uint32_t list = frame.local(0x50);
+  lo::queue_draw_command(ctx, base, item, list);
+  const uint32_t node = lo::scratch_block(ctx, base, kWaterHookSize);
+  if (node != 0) {
+    store_u32(base, node, kWaterHookClass);
+    store_u32(base, node + 4, 0);
+    store_u32(base, node + 8, scene);
+    lo::append_node(base, list, node);
+  }
+  mark_item(ctx, base, item, true);
+  auto& p = guest::at<ls::ScenePropObject>(base, item);
+  p.draw_variant = kHookDrawPass;
+  p.draw_word = 0;
+  lo::queue_model_draw(ctx, base, item, list);
+  mark_item(ctx, base, item, false);
+  p.draw_variant = 0;
+  p.draw_word = 0;
+}
+
+// ---- Queued draws ----
+
+// The composite callback takes the first screen texture.
+constexpr ls::QueueEntryRow kCompositeEntry{.list = 3,
+                                            .word = 0,
+                                            .callback = 0x826213B0,
+                                            .then_draw_step = 0,
+                                            .copy_from = 0x83986248,
+                                            .copy_to = 0x83986250};
+
+constexpr ls::QueueEntryRow kLateDrawEntry{
+    .list = 5, .word = 0, .callback = 0x82624C90, .then_draw_step = 0};
+constexpr uint32_t kLateDrawItem = 91;
+constexpr uint32_t kHighlightedDraw = 0x826136D8;
 
 }  // namespace
 
-// r3 = 1 while sequence 56 is shown within its frames 430 to 500, else 0.
+// r3 = 1 while cut 56 plays within its frames 430 to 500 (the frame
+// truncated toward zero), else 0.
 PPC_FUNC_IMPL(__imp__sub_82622440) {
-  const uint32_t frame =
-      static_cast<uint32_t>(guest::to_s32(guest::load_f32(base, lo::kSequenceFrame)));
-  ctx.r3 = shown_sequence_is(base, kSequence56, kSequence56) &&
-                   frame - kWindowFirst <= kWindowLast - kWindowFirst
-               ? 1
-               : 0;
+  ls::event_test(ctx, base, kCut56Test);
+  if (r32(ctx.r3) == 0) return;
+  const int32_t frame = guest::to_s32(guest::load_f32(base, lo::kSequenceFrame));
+  ctx.r3 = frame >= kWindowFirst && static_cast<uint32_t>(frame) < kWindowEnd ? 1 : 0;
 }
 
-// r3 = 1 while sequence 114 or 188 is shown, else 0; touches r3 alone.
-PPC_FUNC_IMPL(__imp__sub_82624AA8) { ctx.r3 = shown_sequence_is(base, 114, 188) ? 1 : 0; }
+// r3 = 1 while cut 114 or 188 plays, else 0.
+PPC_FUNC_IMPL(__imp__sub_82624AA8) { ls::event_test(ctx, base, kCuts114And188Test); }
 
-// r3 = 1 while sequence 98 is shown, else 0.
-PPC_FUNC_IMPL(__imp__sub_82624C28) { ctx.r3 = shown_sequence_is(base, 98, 98) ? 1 : 0; }
+// r3 = 1 while cut 98 plays, else 0.
+PPC_FUNC_IMPL(__imp__sub_82624C28) { ls::event_test(ctx, base, kCut98Test); }
 
-// The scene's fixed elements with their setup nodes and marked parts
-// (r3 = the scene).
-PPC_FUNC_IMPL(__imp__sub_82621200) { velra::game::unbuilt_routine(ctx, base, 0x82621200); }
+// The two water-surface items (r3 = the scene), item 34 then item 33: each
+// queued with the scene's hook node in its list, so that its model draw
+// binds the scene's ripple texture. Both end unmarked in draw pass 0.
+PPC_FUNC_IMPL(__imp__sub_82621200) {
+  const uint32_t scene = r32(ctx.r3);
+  for (const uint32_t item : kWaterItems) draw_with_water_hook(ctx, base, scene, item);
+}
+
 // The scene's element pass (r3 = the scene): every element runs its hook
 // entries, then, unless the skip list names it, takes its draw parameters and
 // is drawn.
 PPC_FUNC_IMPL(__imp__sub_82620A38) { ls::prop_draw(ctx, base, kElementPass); }
-// Queues the scene's composite pass (r3 = the scene).
-PPC_FUNC_IMPL(__imp__sub_82621A48) { velra::game::unbuilt_routine(ctx, base, 0x82621A48); }
-// Sequence 98's element and its queued draw (r3 = the scene).
-PPC_FUNC_IMPL(__imp__sub_82625A20) { velra::game::unbuilt_routine(ctx, base, 0x82625A20); }
+
+// Queues the composite callback for the scene (r3) in the list at queue +48,
+// the first screen texture chosen for it first, queued or not.
+PPC_FUNC_IMPL(__imp__sub_82621A48) { ls::queue_entry(ctx, base, kCompositeEntry); }
+
+// Item 91 drawn highlighted, then the scene's late draw (the camera-facing
+// prop pair) queued in the list at queue +80 (r3 = the scene).
+PPC_FUNC_IMPL(__imp__sub_82625A20) {
+  const uint64_t scene = ctx.r3;
+  ctx.r3 = ls::scene_prop(base, r32(scene), kLateDrawItem);
+  guest::call_indirect(ctx, base, kHighlightedDraw);
+  ctx.r3 = scene;
+  ls::queue_entry(ctx, base, kLateDrawEntry);
+}

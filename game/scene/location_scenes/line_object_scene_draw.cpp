@@ -144,13 +144,7 @@ constexpr uint32_t kElementScale = 0x83C9AAA0;
 constexpr uint32_t kElementPosition = 0x83C9B620;
 constexpr uint32_t kRotationX = 0x82417988, kRotationY = 0x82417A58, kRotationZ = 0x82417B28;
 
-engine::Mat4 rotation(PPCContext& ctx, uint8_t* base, uint32_t scratch, uint32_t builder,
-                      float angle) {
-  ctx.r3 = scratch;
-  ctx.f1 = angle;
-  guest::call_indirect(ctx, base, builder);
-  return engine::load_mat4(base, scratch);
-}
+using lo::rotation;
 
 constexpr uint32_t kCameraModel = 0x82E53500;
 constexpr uint32_t kModelReady = 1;  // slot +4

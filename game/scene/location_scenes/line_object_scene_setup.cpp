@@ -1,10 +1,13 @@
 // LineObjectScene, the 141-element scene: its load (memory area, elements,
 // model instance, render target, instance set, emitter pool, screen
 // textures, links of the module's records, model objects), its start and
-// restart, its entry set, its flip-book texture table and its render hook.
+// restart, its entry set, its flip-book texture table, its render hook, its
+// set-up entry and its start-up tables (flip-book start positions, emitter
+// textures, the animation set's rows).
 #include <array>
 
 #include "scene/location_scenes/ambient_sounds.h"
+#include "scene/location_scenes/emitter_records.h"
 #include "scene/location_scenes/entry_set.h"
 #include "scene/location_scenes/instance_set_setup.h"
 #include "scene/location_scenes/location_scene_records.h"
@@ -14,8 +17,8 @@
 #include "scene/location_scenes/scene_steps.h"
 #include "scene/location_scenes/scene_textures.h"
 #include "scene/location_scenes/scene_utilities.h"
+#include "scene/location_scenes/scene_methods.h"
 #include "scene/location_scenes/sub_object_draw.h"
-#include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 namespace {
@@ -280,6 +283,69 @@ constexpr ls::SceneStep kRestart[] = {named(rearm_instance), call(0x826260B8)};
 
 constexpr ls::AmbientSoundsRow kAmbientSounds{.events = kSoundEvents, .unless_running = true};
 
+constexpr ls::ThunkRow kSetupEntry{0x82620B30};
+
+// ---- Start-up tables ----
+
+// The flip-book entries' start positions: entry 0 at 0 during the first two
+// stages of a playing cut, entries 1 to 7 at fixed distances from entry 0 on
+// the 160-frame loop; entry 8 keeps its random position.
+constexpr uint32_t kLoopFrames = 160;
+constexpr uint32_t kEventStage = ls::kEventRecord + 20;
+void flipbook_start_chain(uint8_t* base, uint32_t records) {
+  const auto current = [&](uint32_t i) { return records + 32 * i + 28; };
+  if (sequence_runs(base) && static_cast<int32_t>(load_u32(base, kEventStage)) < 2)
+    store_u32(base, current(0), 0);
+  const uint32_t g = load_u32(base, current(0));
+  const uint32_t second = (g + 80) % kLoopFrames;
+  const uint32_t starts[7] = {g + 4, g + 8, g + 80, second + 4, second + 8, g + 4, g + 8};
+  for (uint32_t i = 0; i < 7; ++i) store_u32(base, current(i + 1), starts[i] % kLoopFrames);
+}
+constexpr ls::RandomStartRow kFlipbookStarts{
+    .records = 0x82B778D0, .count = 9, .chain = flipbook_start_chain};
+
+// Kinds 0 to 9 and 13 to 20; kinds 19 and 20 take the view mode's word.
+constexpr ls::EmitterResource kEmitterTextureEntries[] = {
+    {91, 0},  {94, 1},  {97, 2},  {100, 3}, {102, 4}, {104, 5}, {108, 6}, {109, 7}, {110, 8},
+    {111, 9}, {49, 13}, {49, 14}, {50, 15}, {92, 16}, {95, 17}, {98, 18}, {48, 19}, {48, 20}};
+constexpr uint32_t kViewWordKinds[] = {19, 20};
+constexpr ls::EmitterResourcesRow kEmitterTextures{.resources = kEmitterTextureEntries,
+                                                   .count = std::size(kEmitterTextureEntries),
+                                                   .view_mode_words = 0x82B77E9C,
+                                                   .view_kinds = kViewWordKinds};
+
+// The animation set at the scene + 48 {owner, row table, row count, word},
+// over ten rows of four elements: every row replaces its element 0 by its
+// elements 1 and 2 in the set's model.
+constexpr uint32_t kAnimationSet = 48;
+constexpr uint32_t kAnimationRows = 0x83986258;
+constexpr uint32_t kAnimationRowCount = 10;
+constexpr uint32_t kReplaceReference = 0x825AD060;
+void bind_animation_rows(PPCContext& ctx, uint8_t* base) {
+  const uint32_t scene = guest::r32(ctx.r3);
+  const uint32_t set = scene + kAnimationSet;
+  store_u32(base, set, scene);
+  store_u32(base, set + 4, kAnimationRows);
+  store_u32(base, set + 8, kAnimationRowCount);
+  for (uint32_t i = 0; i < load_u32(base, set + 8); ++i) {
+    const uint32_t row = kAnimationRows + 16 * i;
+    for (const uint32_t k : {1u, 2u}) {
+      ctx.r3 = set;
+      ctx.r4 = load_u32(base, row + 4 * k);
+      ctx.r5 = load_u32(base, row);
+      guest::call_indirect(ctx, base, kReplaceReference);
+    }
+  }
+  store_u32(base, set + 12, 0);
+  ctx.r3 = scene;
+}
+constexpr ls::FrameTexturesRow kAnimationSetElements{.frame_word = 0,
+                                                     .frames = kAnimationRows,
+                                                     .entries = 0x82B77EB8,
+                                                     .count = 4 * kAnimationRowCount,
+                                                     .then = bind_animation_rows,
+                                                     .object_resources = true};
+
 // Render states 204 and 208 from their words, with change tracking.
 void hook_states(PPCContext& ctx, uint8_t* base) {
   const uint64_t hook = ctx.r3, argument = ctx.r4;
@@ -342,23 +408,23 @@ PPC_FUNC_IMPL(__imp__sub_826260B8) { ls::ambient_sounds(ctx, base, kAmbientSound
 // Render hook: render states 204 and 208, then the next hook.
 PPC_FUNC_IMPL(__imp__sub_8261F428) { ls::render_hook(ctx, base, kStatesHook); }
 
-// Not translated yet: each reports its call and does nothing.
-using velra::game::unbuilt_routine;
+// Set-up entry of the class table: continues in the location set-up.
+PPC_FUNC_IMPL(__imp__sub_82620C40) { ls::thunk_method(ctx, base, kSetupEntry); }
 
-// r3 = the scene: the animation set's ten items from the scene's own block.
-PPC_FUNC_IMPL(__imp__sub_82623DA0) { unbuilt_routine(ctx, base, 0x82623DA0); }
+// r3 = the scene: the nine flip-book entries start at random positions
+// (those of the event's first stage start entry 0 at 0) with entries 1 to 7
+// at fixed distances from entry 0, then step once.
+PPC_FUNC_IMPL(__imp__sub_826220B8) {
+  const uint64_t scene = ctx.r3;
+  ls::random_start(ctx, base, kFlipbookStarts);
+  ctx.r3 = scene;
+  guest::call_indirect(ctx, base, 0x82622210);
+}
 
-// r3 = the scene: the first model object's related records.
-PPC_FUNC_IMPL(__imp__sub_826241F0) { unbuilt_routine(ctx, base, 0x826241F0); }
+// r3 = the scene: the slot's effect emitters started and their textures
+// bound from the shared resource set.
+PPC_FUNC_IMPL(__imp__sub_826233F0) { ls::bind_emitter_resources(ctx, base, kEmitterTextures); }
 
-// r3 = the scene: the point sets reset at sequence frame 1.
-PPC_FUNC_IMPL(__imp__sub_826243A0) { unbuilt_routine(ctx, base, 0x826243A0); }
-
-// r3 = the scene: the flip-book positions re-seeded from random draws.
-PPC_FUNC_IMPL(__imp__sub_826220B8) { unbuilt_routine(ctx, base, 0x826220B8); }
-
-// r3 = the scene: a start step.
-PPC_FUNC_IMPL(__imp__sub_826233F0) { unbuilt_routine(ctx, base, 0x826233F0); }
-
-// r3 = the scene: a per-frame step.
-PPC_FUNC_IMPL(__imp__sub_82624E98) { unbuilt_routine(ctx, base, 0x82624E98); }
+// r3 = the scene: the animation set's ten rows of four elements from the
+// scene's own block, the set bound to them.
+PPC_FUNC_IMPL(__imp__sub_82623DA0) { ls::frame_textures(ctx, base, kAnimationSetElements); }

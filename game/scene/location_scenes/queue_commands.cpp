@@ -54,6 +54,8 @@ void composite_callback(PPCContext& ctx, uint8_t* base, const CompositeCallbackR
   if (row.track_preset != 0 && track_camera_view(base))
     guest::call_indirect(ctx, base, row.track_preset);
   for (uint32_t k = 0; k < row.composite_count; ++k) {
+    if (k + 1 == row.composite_count && row.last_shown != nullptr && !row.last_shown(ctx, base))
+      break;
     ctx.r3 = row.composites[k];
     guest::call_indirect(ctx, base, row.composite_draw);
   }

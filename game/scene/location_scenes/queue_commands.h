@@ -51,6 +51,8 @@ struct CompositeCallbackRow {
   uint32_t track_preset = 0;
   // The routine that draws each composite.
   uint32_t composite_draw = 0x825B07E8;
+  // When set, the last composite is drawn only while this holds.
+  bool (*last_shown)(PPCContext& ctx, uint8_t* base) = nullptr;
 };
 
 void composite_callback(PPCContext& ctx, uint8_t* base, const CompositeCallbackRow& row);

@@ -94,7 +94,7 @@ void screen_texture(PPCContext& ctx, uint8_t* base, const ScreenTextureRow& row)
 // Frame 0 of the screen animation, and each frame's texture resolved from the
 // shared resource set (0 for every frame without one).
 void frame_textures(PPCContext& ctx, uint8_t* base, const FrameTexturesRow& row) {
-  guest::store_u32(base, row.frame_word, 0);
+  if (row.frame_word != 0) guest::store_u32(base, row.frame_word, 0);
   const uint32_t shared = row.object_resources
                               ? guest::load_u32(base, r32(ctx.r3) + kObjectResources)
                               : guest::load_u32(base, kSharedResources);
@@ -163,7 +163,10 @@ void event_test(PPCContext& ctx, uint8_t* base, const EventTestRow& row) {
   const auto& event = guest::at<EventRecord>(base, kEventRecord);
   ctx.r3 = 0;
   const bool mode_plays = row.game_mode_plays && guest::load_u8(base, kEventGameMode) == 2;
-  if (event.active != 1 && !mode_plays) return;
+  if (event.active != 1 && !mode_plays) {
+    if (row.flag_byte != 0 && guest::load_u8(base, row.flag_byte) != 0) ctx.r3 = 1;
+    return;
+  }
   if (row.any_id) {
     ctx.r3 = 1;
     return;

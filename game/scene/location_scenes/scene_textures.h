@@ -46,7 +46,7 @@ void screen_texture(PPCContext& ctx, uint8_t* base, const ScreenTextureRow& row)
 // ---- Frame textures of a screen animation ----
 
 struct FrameTexturesRow {
-  uint32_t frame_word;  // current frame number, reset to 0
+  uint32_t frame_word;  // current frame number, reset to 0; 0: none
   uint32_t frames;      // one texture address per frame
   uint32_t entries;     // one entry number of the shared set per frame
   uint32_t count;
@@ -116,6 +116,9 @@ struct EventTestRow {
   uint32_t count;
   bool game_mode_plays = false;  // the game's mode byte 2 also counts as an event running
   bool any_id = false;           // no id test: any running event counts
+  // Not 0: when no event runs (nor plays by the mode byte), a non-zero byte
+  // at this address answers 1 all the same.
+  uint32_t flag_byte = 0;
 };
 // r3 = 1 while an event runs whose id is one of the row's, else 0.
 void event_test(PPCContext& ctx, uint8_t* base, const EventTestRow& row);

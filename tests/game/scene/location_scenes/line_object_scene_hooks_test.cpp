@@ -1,7 +1,8 @@
 // The line-object scene's element hooks: the sequence predicate over its
 // three sequences and their neighbours, the table draw that keeps the
-// table's settings, and the two model draws that close their command list
-// with the scene's node and leave the element at kind 0 and word 0.
+// table's settings, and the model draws (plain and highlighted) that close
+// their command list with the scene's node and leave the element at kind 0
+// and word 0.
 #include <vector>
 
 #include "scene/animation_evaluators/draw_objects_test.h"
@@ -87,6 +88,22 @@ TEST_F(LineObjectHooksTest, ModelDrawsCloseTheirListAndLeaveKindAndWordZero) {
   EXPECT_EQ(u16(kHookElement + 8), 0u);
   EXPECT_EQ(u32(kHookElement + 12), 0u);
   EXPECT_EQ(u32(kHookElement + 28), 0x0u) << "flag bit 0 cleared";
+}
+
+TEST_F(LineObjectHooksTest, HighlightedModelDrawLeavesTheFlagAndTheMarksSet) {
+  std::vector<int64_t> marks;
+  fake(0x825B4D90, [&marks](PPCContext& c, uint8_t*) {
+    marks.push_back(guest::r32(c.r4));
+    marks.push_back(static_cast<int32_t>(guest::r32(c.r5)));
+  });
+  put_u32(kHookElement + 28, 0x10);
+  ctx.r3 = kHookElement;
+  sub_826208E8(ctx, base);
+  EXPECT_EQ(modelled, (std::vector<uint32_t>{5, 0x823C1564})) << "the table's kind for the draw";
+  EXPECT_EQ(marks, (std::vector<int64_t>{1, -1}));
+  EXPECT_EQ(u16(kHookElement + 8), 0u);
+  EXPECT_EQ(u32(kHookElement + 12), 0u);
+  EXPECT_EQ(u32(kHookElement + 28), 0x11u) << "flag bit 0 stays set";
 }
 
 TEST_F(LineObjectHooksTest, ModelDrawWithoutScratchMemoryQueuesTheModelWithoutTheNode) {
