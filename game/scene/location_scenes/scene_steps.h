@@ -117,6 +117,11 @@ constexpr SceneStep named(NamedStep step) {
 constexpr SceneStep cycle_counter(uint32_t word, uint32_t modulus) {
   return {StepOp::CycleCounter, word, modulus};
 }
+// cycle_counter on the frames whose frame counter (the object's +44) has
+// none of the bits of `held` set.
+constexpr SceneStep cycle_counter_unless(uint32_t word, uint32_t modulus, uint32_t held) {
+  return {StepOp::CycleCounter, word, modulus, held};
+}
 // One raw random word modulo the record's frame count (+4) becomes its
 // current frame (+28).
 constexpr SceneStep random_frame(uint32_t record) { return {StepOp::RandomFrame, record}; }
