@@ -32,8 +32,9 @@ void swing_rig_and_animation(PPCContext& ctx, uint8_t* base, uint32_t object) {
   guest::call_indirect(ctx, base, 0x825A4798);
 }
 
-// Elements 0 to 42 are the scenery the passes draw, 104 to 117 (but 108 and
-// 109) are drawn by other passes and 118 to 128 are the swing rig's carriers.
+// Elements the loop leaves to the scene's other draws: 0 to 42, 104 to 117
+// but 108 and 109 (bit i - 104 of 0x3FCF), and the swing rig's carriers 118
+// to 128.
 bool drawn_elsewhere(const uint8_t*, uint32_t i) {
   if (i <= 42) return true;
   if (i >= 104 && i <= 117) return ((0x3FCFu >> (i - 104)) & 1u) != 0;

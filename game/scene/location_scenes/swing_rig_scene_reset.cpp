@@ -84,8 +84,8 @@ constexpr ls::SceneStep kReset[] = {
     call(0x8261D798),
 };
 
-// The water surface's ripple field, 1 x 1 in the scene's units (r3 returns
-// what the creation returns).
+// The water surface's ripple field with its extents and parameters (r3
+// returns what the creation returns).
 void create_ripple_field(PPCContext& ctx, uint8_t* base) {
   ctx.f1 = ctx.f2 = load_f32(base, 0x8228BD50);
   ctx.f3 = load_f32(base, 0x82B78630);
