@@ -46,6 +46,7 @@ enum class StepOp : uint8_t {
   CallUnlessPaused,  // Call while the pause word is 0
   Named,             // the step's own routine
   CycleCounter,      // unpaused: the word at `address` steps modulo `count`
+                     // (not on frames whose +44 has a bit of `extra` set)
   RandomFrame,       // the frame animation record at `address` takes a random current frame
   AdvanceClock,      // unpaused: the float at `address` advances by the frame time step
   ViewMask,          // prop `count` (of the object's +4) takes the view mask `extra`
