@@ -26,20 +26,46 @@ constexpr uint16_t kListDraw = 2;
 
 }  // namespace
 
-void append_closing_command(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t descriptor) {
-  ctx.r3 = kNodeSize;
+namespace {
+
+// A node {descriptor, next 0} of `size` bytes from the scratch ring, with
+// the owner in its third word when it has one; appended to the list, or
+// left out when the ring gives none.
+void append_scratch_node(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t size,
+                         uint32_t descriptor, uint32_t owner) {
+  ctx.r3 = size;
   guest::call_indirect(ctx, base, kScratchTake);
   const uint32_t node = guest::r32(ctx.r3);
   if (node == 0) return;
   guest::store_u32(base, node, descriptor);
   guest::store_u32(base, node + 4, 0);
+  if (size == kArgumentCommandSize) guest::store_u32(base, node + 8, owner);
   animation_evaluators::append_command(base, list, node);
+}
+
+}  // namespace
+
+void append_closing_command(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t descriptor) {
+  append_scratch_node(ctx, base, list, kNodeSize, descriptor, 0);
+}
+
+void append_owned_command(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t command_class,
+                          uint32_t owner) {
+  append_scratch_node(ctx, base, list, kArgumentCommandSize, command_class, owner);
 }
 
 void command_draw(PPCContext& ctx, uint8_t* base, const CommandDrawRow& row) {
   const uint32_t object = guest::r32(ctx.r3);
   guest::Frame frame(ctx, base, 0x70);
   const uint32_t list = frame.local(0x50);
+  if (row.owned_prop != 0) {
+    open_prop_command_list(ctx, base, row.owned_prop, list);
+    append_owned_command(ctx, base, list, row.descriptor, object);
+    begin_prop_highlight(ctx, base, row.owned_prop);
+    queue_prop_model_draw(ctx, base, row.owned_prop, list);
+    end_prop_highlight(ctx, base, row.owned_prop);
+    return;
+  }
   if (row.self_variant != 0) {
     auto& prop = guest::at<ScenePropObject>(base, object);
     prop.draw_variant = row.self_variant;
@@ -83,15 +109,7 @@ void published_prop_callback(PPCContext& ctx, uint8_t* base, const PublishedProp
   ctx.r5 = 0;
   guest::call_indirect(ctx, base, kQueuePropCommand);
 
-  ctx.r3 = kArgumentCommandSize;
-  guest::call_indirect(ctx, base, kScratchTake);
-  const uint32_t command = guest::r32(ctx.r3);
-  if (command != 0) {
-    guest::store_u32(base, command, row.command_class);
-    guest::store_u32(base, command + 4, 0);
-    guest::store_u32(base, command + 8, object);
-    animation_evaluators::append_command(base, list, command);
-  }
+  append_owned_command(ctx, base, list, row.command_class, object);
   ctx.r3 = prop;
   ctx.r4 = list;
   guest::call_indirect(ctx, base, kQueueModelDraw);

@@ -20,12 +20,23 @@ struct CommandDrawRow {
   // Not 0: r3 is itself the one prop, queued with this variant and draw
   // word 0 (both 0 again after); `animated` and the prop words are not used.
   uint16_t self_variant = 0;
+  // Not 0: the one prop at this address is drawn, highlighted around its
+  // model draw (begin_prop_highlight), with a 12-byte command {descriptor,
+  // next 0, the scene object} behind its base command; `animated` and the
+  // prop words are not used.
+  uint32_t owned_prop = 0;
 };
 
 // Takes an 8-byte node {descriptor, next 0} from the frame's scratch ring
 // (sub_8275A6E0) and appends it to the draw command list; a node the ring
 // cannot give is left out.
 void append_closing_command(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t descriptor);
+
+// Takes a 12-byte command {command_class, next 0, owner} from the frame's
+// scratch ring and appends it to the draw command list; a command the ring
+// cannot give is left out.
+void append_owned_command(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t command_class,
+                          uint32_t owner);
 
 // r3 = the scene object. A node the scratch ring cannot give is left out;
 // the prop is queued all the same.

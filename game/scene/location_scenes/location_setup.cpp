@@ -110,6 +110,21 @@ constexpr LocationSetupRow kClassDSetup{
      26},
     122};
 
+// The line-object scene: the arrays with 4 x the slot in r8, the 49 x 39
+// grid; a slot without a data block sets nothing up.
+constexpr LocationSetupRow kLineObjectSceneSetup{
+    {.service = kGroundService,
+     .header = 0,
+     .first_count = 943,
+     .second_count = 1729,
+     .arrays_float = 0x823EBDA0,
+     .grid_floats = {0x823EBD98, 0x821CE4CC, 0x823EBD9C, 0x821CE848, 0x821CE4A4},
+     .grid_columns = 49,
+     .grid_rows = 39,
+     .slot_offset_in_r8 = true,
+     .needs_block = true},
+    386};
+
 }  // namespace
 
 }  // namespace velra::game::location_scenes
@@ -128,3 +143,7 @@ PPC_FUNC_IMPL(__imp__sub_825D3710) { location_setup(ctx, base, kClassCSetup); }
 
 // Set-up of class D: the location's ground and its 122 conditions.
 PPC_FUNC_IMPL(__imp__sub_825D7038) { location_setup(ctx, base, kClassDSetup); }
+
+// Set-up of the line-object scene: the location's ground and its 386
+// conditions.
+PPC_FUNC_IMPL(__imp__sub_82620B30) { location_setup(ctx, base, kLineObjectSceneSetup); }

@@ -40,7 +40,11 @@ namespace velra::game::location_scenes {
 void placement_matrix(PPCContext& ctx, uint8_t* base, const PlacementMatrixRow& row) {
   const uint32_t record = r32(ctx.r3);
   const double x = ctx.f1, y = ctx.f2, z = ctx.f3;
-  const float ax = angle(base, ctx.f4), ay = angle(base, ctx.f5), az = angle(base, ctx.f6);
+  const float w = guest::load_f32(base, kPlacementW);
+  const float yaw = static_cast<float>(ctx.f5);
+  const uint32_t element = r32(ctx.r10);
+  const float ax = row.carrier ? w : angle(base, ctx.f4), ay = angle(base, ctx.f5);
+  const float az = row.carrier ? w : angle(base, ctx.f6);
   const float sx = static_cast<float>(ctx.f7), sy = static_cast<float>(ctx.f8);
   const float sz = static_cast<float>(ctx.f9);
   // The tag and flag may lie in the caller's frame: read before this one opens.
@@ -69,6 +73,13 @@ void placement_matrix(PPCContext& ctx, uint8_t* base, const PlacementMatrixRow& 
   }
   engine::store_mat4(base, record, m);
   store_vector(base, record + 64, x, y, z);
+  if (row.carrier) {
+    const float unit = guest::load_f32(base, kPlacementUnit);
+    const float angles[4] = {w, yaw, w, w};
+    for (uint32_t k = 0; k < 4; ++k) guest::store_f32(base, record + 80 + 4 * k, angles[k]);
+    guest::store_u32(base, record + 96, element);
+    for (uint32_t k = 0; k < 3; ++k) guest::store_f32(base, record + 104 + 4 * k, unit);
+  }
   if (row.tagged) {
     auto& tagged = guest::at<TaggedPlacementMatrixRecord>(base, record);
     tagged.tag = tag;

@@ -25,6 +25,8 @@ using guest::be;
 // into radians.
 constexpr uint32_t kPlacementW = 0x823E9434;
 constexpr uint32_t kPlacementAngleFactor = 0x823EB8DC;
+// The unit float of the image (the carriers' three factors).
+constexpr uint32_t kPlacementUnit = 0x82063DE0;
 
 // Position, angles (already in radians) and scale, one vector each.
 struct PlacementRecord {
@@ -61,6 +63,11 @@ struct PlacementMatrixRow {
   bool tagged;    // M ends with the translation; tag and flag words follow
   uint32_t tag;   // argument number (r3 = 0) of the tag word
   uint32_t flag;  // argument number of the flag word
+  // A swing-rig carrier (SwingRigRecord): the angles about X and Z are the
+  // w float as it stands (not scaled), only the yaw f5 is scaled; after the
+  // position follow the angle vector (w, f5 unscaled, w, w) at +80, the
+  // element index r10 at +96 and the image's unit at +104, +108 and +112.
+  bool carrier = false;
 };
 
 // M = [S] Rx Ry Rz [T], the rotations from the scene's axis builders called

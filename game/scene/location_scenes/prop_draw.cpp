@@ -42,7 +42,9 @@ void mark_parts(PPCContext& ctx, uint8_t* base, uint32_t prop, uint32_t on) {
   sub_825B4D90(ctx, base);
 }
 
-void begin_highlight(PPCContext& ctx, uint8_t* base, uint32_t prop) {
+}  // namespace
+
+void begin_prop_highlight(PPCContext& ctx, uint8_t* base, uint32_t prop) {
   auto& p = guest::at<ScenePropObject>(base, prop);
   p.flags = p.flags | 1u;
   mark_parts(ctx, base, prop, 1);
@@ -50,15 +52,13 @@ void begin_highlight(PPCContext& ctx, uint8_t* base, uint32_t prop) {
   p.draw_word = 0;
 }
 
-void end_highlight(PPCContext& ctx, uint8_t* base, uint32_t prop) {
+void end_prop_highlight(PPCContext& ctx, uint8_t* base, uint32_t prop) {
   auto& p = guest::at<ScenePropObject>(base, prop);
   p.draw_variant = kAfterHighlightVariant;
   p.draw_word = 0;
   p.flags = p.flags & ~1u;
   mark_parts(ctx, base, prop, 0);
 }
-
-}  // namespace
 
 bool apply_draw_variant(uint8_t* base, uint32_t prop, uint32_t variants, uint32_t count,
                         bool first_half) {
@@ -101,7 +101,7 @@ void prop_draw(PPCContext& ctx, uint8_t* base, const PropDrawRow& row) {
     }
     const bool marked = highlighted(base, row, i);
     if (marked && !row.highlight_after_variant)
-      begin_highlight(ctx, base, scene_prop(base, object, i));
+      begin_prop_highlight(ctx, base, scene_prop(base, object, i));
     if (!apply_draw_variant(base, scene_prop(base, object, i), row.variants, row.variant_count,
                             row.variant_first_half) &&
         row.miss_resets) {
@@ -110,12 +110,12 @@ void prop_draw(PPCContext& ctx, uint8_t* base, const PropDrawRow& row) {
       p.draw_word = 0;
     }
     if (marked && row.highlight_after_variant)
-      begin_highlight(ctx, base, scene_prop(base, object, i));
+      begin_prop_highlight(ctx, base, scene_prop(base, object, i));
     ctx.r3 = scene_prop(base, object, i);
     if (row.draw_clears_r5) ctx.r5 = 0;
     ctx.f1 = guest::load_f32(base, kPropDrawUnit);
     guest::call_indirect(ctx, base, draw_routine);
-    if (marked) end_highlight(ctx, base, scene_prop(base, object, i));
+    if (marked) end_prop_highlight(ctx, base, scene_prop(base, object, i));
   }
   if (row.before_transform != nullptr) row.before_transform(ctx, base, object);
   if (row.view_mode_transform && !row.props_only) {

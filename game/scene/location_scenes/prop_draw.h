@@ -86,6 +86,13 @@ struct PropDrawRow {
 // Runs a class's prop draw for the scene object in r3.
 void prop_draw(PPCContext& ctx, uint8_t* base, const PropDrawRow& row);
 
+// The highlight around one prop's draw: flag bit 0 set, the parts of its
+// model marked (sub_825B4D90 with 1), draw variant 2 and draw word 0; after
+// the draw variant 0, draw word 0, the flag bit cleared and the marks
+// cleared.
+void begin_prop_highlight(PPCContext& ctx, uint8_t* base, uint32_t prop);
+void end_prop_highlight(PPCContext& ctx, uint8_t* base, uint32_t prop);
+
 // The special-draw entries of prop i, in table order: each 16-byte entry
 // {+0 prop index, +4 test, +8 routine when the test gives r3 != 0, +12
 // routine when it gives 0} runs its test (r3 as left) and then the chosen

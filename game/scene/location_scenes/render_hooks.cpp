@@ -14,7 +14,7 @@ void render_hook(PPCContext& ctx, uint8_t* base, const RenderHookRow& row) {
     row.work(ctx, base);
   const uint32_t next = guest::at<RenderHook>(base, hook).next;
   if (next == 0) {
-    ctx.r3 = row.slot == kHookRender ? 1 : 0;
+    if (!row.end_keeps_result) ctx.r3 = row.slot == kHookRender ? 1 : 0;
     return;
   }
   ctx.r4 = argument;

@@ -19,6 +19,9 @@ struct RenderHookRow {
   uint32_t slot;                // kHookRender or kHookRenderStates
   // Not null: this effect work in place of `work`.
   const EffectDrawableRow* effect = nullptr;
+  // At the end of the chain r3 stays as the hook's own work left it instead
+  // of taking the end-of-chain answer.
+  bool end_keeps_result = false;
 };
 
 // r3 = the hook, r4 = the render argument.

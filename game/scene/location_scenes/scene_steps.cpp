@@ -159,7 +159,8 @@ void run(PPCContext& ctx, uint8_t* base, uint32_t object, const SceneStep& s) {
       break;
     case StepOp::Named: s.named(ctx, base, object); break;
     case StepOp::CycleCounter:
-      if (!paused(base)) store_u32(base, s.address, (load_u32(base, s.address) + 1) % s.count);
+      if (!paused(base) && (s.extra == 0 || (load_u32(base, object + 44) & s.extra) == 0))
+        store_u32(base, s.address, (load_u32(base, s.address) + 1) % s.count);
       break;
     case StepOp::RandomFrame: {
       const RandomStartRow one{s.address, 1, nullptr};

@@ -46,6 +46,7 @@ enum class StepOp : uint8_t {
   CallUnlessPaused,  // Call while the pause word is 0
   Named,             // the step's own routine
   CycleCounter,      // unpaused: the word at `address` steps modulo `count`
+                     // (not on frames whose +44 has a bit of `extra` set)
   RandomFrame,       // the frame animation record at `address` takes a random current frame
   AdvanceClock,      // unpaused: the float at `address` advances by the frame time step
   ViewMask,          // prop `count` (of the object's +4) takes the view mask `extra`
@@ -116,6 +117,11 @@ constexpr SceneStep named(NamedStep step) {
 // Unpaused: word = (word + 1) modulo `modulus`, unsigned.
 constexpr SceneStep cycle_counter(uint32_t word, uint32_t modulus) {
   return {StepOp::CycleCounter, word, modulus};
+}
+// cycle_counter on the frames whose frame counter (the object's +44) has
+// none of the bits of `held` set.
+constexpr SceneStep cycle_counter_unless(uint32_t word, uint32_t modulus, uint32_t held) {
+  return {StepOp::CycleCounter, word, modulus, held};
 }
 // One raw random word modulo the record's frame count (+4) becomes its
 // current frame (+28).

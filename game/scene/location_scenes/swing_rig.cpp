@@ -6,7 +6,9 @@
 #include "core/engine/shader_state.h"
 #include "guest.h"
 #include "scene/location_scenes/location_scene_records.h"
+#include "scene/location_scenes/placement_builders.h"
 #include "scene/location_scenes/prop_draw.h"
+#include "scene/location_scenes/swing_rig.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {
@@ -17,23 +19,16 @@ using engine::multiply;
 using guest::load_f32;
 using guest::load_u32;
 
-constexpr uint32_t kSwingCarriers = 0x83C8BA30;  // SwingRigRecord, 144 bytes each
-constexpr uint32_t kSwingCarrierSize = 144;
-constexpr uint32_t kSwingCarrierCount = 11;
-constexpr uint32_t kSwingFixedGroups = 0x83C8C130;  // SwingMemberBlock, 80 bytes each
-constexpr uint32_t kSwingGroupSize = 80;
-constexpr uint32_t kSwingFixedGroupCount = 2;
-constexpr uint32_t kSwingFixedMembers = 0x82B782DC;  // four element indices
-constexpr uint32_t kSwingFixedMemberCount = 4;
-constexpr uint32_t kSwingClock = 0x83986238;
+constexpr uint32_t kSwingCarrierSize = sizeof(SwingRigRecord);
+constexpr uint32_t kSwingGroupSize = sizeof(SwingMemberBlock);
 
 // SwingRigRecord fields.
-constexpr uint32_t kCarrierOffset = 64;  // q
-constexpr uint32_t kCarrierElement = 96;
-constexpr uint32_t kCarrierBlock = 116;
-constexpr uint32_t kCarrierMembers = 120;
-constexpr uint32_t kCarrierMemberCount = 124;
-constexpr uint32_t kBlockPivot = 64;  // p, after the rest frame B
+constexpr uint32_t kCarrierOffset = offsetof(SwingRigRecord, offset);  // q
+constexpr uint32_t kCarrierElement = offsetof(SwingRigRecord, element);
+constexpr uint32_t kCarrierBlock = offsetof(SwingRigRecord, block);
+constexpr uint32_t kCarrierMembers = offsetof(SwingRigRecord, members);
+constexpr uint32_t kCarrierMemberCount = offsetof(SwingRigRecord, member_count);
+constexpr uint32_t kBlockPivot = offsetof(SwingMemberBlock, pivot);  // p, after B
 
 // Floats of the image.
 constexpr uint32_t kCarrierStep = 0x821E277C;  // S1
@@ -192,10 +187,25 @@ class SwingRig {
   uint32_t scene_;
 };
 
+constexpr PlacementMatrixRow kMemberBlockPlacement{false, false, 0, 0};
+constexpr PlacementMatrixRow kCarrierPlacement{
+    .scaled = false, .tagged = false, .tag = 0, .flag = 0, .carrier = true};
+
 }  // namespace
 }  // namespace velra::game::location_scenes
 
 using namespace velra::game::location_scenes;
+
+// Member block builder (static initialisers): r3 = the SwingMemberBlock,
+// f1-f3 = the pivot, f4-f6 = the angles about X, Y and Z in the callers'
+// unit; B = Rx Ry Rz of the angles turned into radians, p = (x, y, z, w).
+PPC_FUNC_IMPL(__imp__sub_8261DF60) { placement_matrix(ctx, base, kMemberBlockPlacement); }
+
+// Carrier builder (static initialisers): r3 = the SwingRigRecord, f1-f3 =
+// its offset, f5 = its yaw in the callers' unit, r10 = its element. The frame
+// is Rx(w) Ry(yaw in radians) Rz(w); the record keeps the unscaled yaw in its
+// angle vector and takes the unit as its three factors.
+PPC_FUNC_IMPL(__imp__sub_8261E308) { placement_matrix(ctx, base, kCarrierPlacement); }
 
 // Carrier motion matrix: r3 = a 64-byte matrix, f1 = the parameter t. The
 // identity with row 1 replaced by (c0, D, z, 0), z made from two sines of t

@@ -82,6 +82,14 @@ const SetupCase kSetupCases[] = {
      52,
      52,
      40},
+    {sub_82620B30,
+     943,
+     1729,
+     0x823EBDA0,
+     {0x823EBD98, 0x821CE4CC, 0x823EBD9C, 0x821CE848, 0x821CE4A4},
+     49,
+     39,
+     386},
 };
 
 class LocationSetupTest : public GameTest {
@@ -201,7 +209,7 @@ TEST_F(LocationSetupTest, EachClassHandsItsCountsFloatsAndRecordsToTheServiceInO
 
 TEST_F(LocationSetupTest, SetUpsThatTestTheBlockDoNothingWithoutALoadedLocation) {
   put_u32(ls::kLocationData, 0);
-  for (PPCFunc* routine : {sub_826018B8, sub_82601E20, sub_82601F30}) {
+  for (PPCFunc* routine : {sub_826018B8, sub_82601E20, sub_82601F30, sub_82620B30}) {
     put_u32(kConditionWord, 0xF0);
     put_u32(ls::kConditionList + 4, 0xA4);
     routine(ctx, base);
@@ -209,6 +217,16 @@ TEST_F(LocationSetupTest, SetUpsThatTestTheBlockDoNothingWithoutALoadedLocation)
     EXPECT_EQ(u32(kConditionWord), 0xF0u);
     EXPECT_EQ(u32(ls::kConditionList + 4), 0xA4u);
   }
+}
+
+TEST_F(LocationSetupTest, LineObjectSceneHandsFourTimesTheSlotWithTheArrays) {
+  put_u8(0x833B745F, 1);
+  sub_82620B30(ctx, base);
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].r8, 4u);
+  EXPECT_EQ(calls[0].r4, record(kSetupBlock1, 0, 0));
+  EXPECT_EQ(calls[1].r8, 39u);
+  EXPECT_EQ(calls[1].r10, 49u);
 }
 
 TEST_F(LocationSetupTest, SecondEntryRunsTheSameSetUp) {

@@ -7,6 +7,7 @@
 
 #include "core/engine/shader_state.h"
 #include "game_test.h"
+#include "trig_constants.h"
 
 namespace velra::test {
 namespace {
@@ -203,6 +204,98 @@ TEST_F(SwingRigTest, CarrierMotionMatrixReplacesRowOneOfTheIdentity) {
   const float want[4][4] = {{1, 0, 0, 0}, {0, 1, z, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) EXPECT_EQ(m.m[i][j], want[i][j]) << i << j;
+}
+
+TEST_F(SwingRigTest, SwayAtTimeZeroIsTheHalfSumOfTheTwoAmplitudesScaled) {
+  put_f32(0x823E9434, 0.25f);  // c0
+  put_f32(0x82063DE0, 2.0f);   // c1
+  put_f32(0x820BD90C, 0.5f);   // F
+  put_f32(0x82B78300, 3.0f);   // a
+  put_f32(0x82B78304, 5.0f);   // b
+  constexpr uint32_t kOut = 0x83E30000;
+  ctx.r3 = kOut;
+  ctx.f1 = 0.0;
+  sub_8261E7A8(ctx, base);
+  const engine::Mat4 m = engine::load_mat4(base, kOut);
+  const float want[4][4] = {
+      {1, 0, 0, 0}, {0.25f, 2, 0.5f * 2 * (3 + 5), 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(m.m[i][j], want[i][j]) << i << j;
+}
+
+// The static builders of the member blocks and the carriers, over the real
+// rotation builders.
+class SwingRigBuilderTest : public GameTest {
+ protected:
+  static constexpr uint32_t kBuilt = 0x83E40000;
+  static constexpr uint32_t kScratch = 0x83E41000;
+
+  void SetUp() override {
+    GameTest::SetUp();
+    place_scalar_sine_cosine(base);
+    put_f32(0x823EB8DC, 2.0f);  // k
+    put_f32(0x82063DE0, 1.0f);  // c1
+  }
+  engine::Mat4 rotation(PPCFunc* builder, float angle) {
+    ctx.r3 = kScratch;
+    ctx.f1 = angle;
+    builder(ctx, base);
+    return engine::load_mat4(base, kScratch);
+  }
+  void expect_matrix(const engine::Mat4& want) {
+    const engine::Mat4 m = engine::load_mat4(base, kBuilt);
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) EXPECT_FLOAT_EQ(m.m[i][j], want.m[i][j]) << i << j;
+  }
+};
+
+TEST_F(SwingRigBuilderTest, MemberBlockIsRxRyRzOfTheScaledAnglesAndThePivot) {
+  put_f32(0x823E9434, 0.0f);
+  const engine::Mat4 want =
+      engine::multiply(engine::multiply(rotation(sub_82417988, 0.2f), rotation(sub_82417A58, 0.6f)),
+                       rotation(sub_82417B28, 1.0f));
+  ctx.r3 = kBuilt;
+  ctx.f1 = 1.5;
+  ctx.f2 = 2.5;
+  ctx.f3 = 3.5;
+  ctx.f4 = 0.1;
+  ctx.f5 = 0.3;
+  ctx.f6 = 0.5;
+  sub_8261DF60(ctx, base);
+  expect_matrix(want);
+  const float pivot[4] = {1.5f, 2.5f, 3.5f, 0.0f};
+  for (uint32_t l = 0; l < 4; ++l) EXPECT_EQ(f32(kBuilt + 64 + 4 * l), pivot[l]);
+
+  // Zero angles (with a zero c0) give the identity.
+  ctx.r3 = kBuilt;
+  ctx.f4 = ctx.f5 = ctx.f6 = 0.0;
+  sub_8261DF60(ctx, base);
+  expect_matrix(engine::Mat4{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}});
+}
+
+TEST_F(SwingRigBuilderTest, CarrierTurnsByItsScaledYawAndKeepsTheYawUnscaled) {
+  put_f32(0x823E9434, 0.0f);
+  const engine::Mat4 want = rotation(sub_82417A58, 1.0f);
+  for (uint32_t a = kBuilt; a < kBuilt + 144; a += 4) put_u32(a, 0xEEEEEEEE);
+  ctx.r3 = kBuilt;
+  ctx.f1 = 4.0;
+  ctx.f2 = 5.0;
+  ctx.f3 = 6.0;
+  ctx.f4 = 0.7;  // not read
+  ctx.f5 = 0.5;
+  ctx.f6 = 0.9;  // not read
+  ctx.r10 = 121;
+  sub_8261E308(ctx, base);
+  expect_matrix(want);
+  const float position[4] = {4, 5, 6, 0}, angles[4] = {0, 0.5f, 0, 0};
+  for (uint32_t l = 0; l < 4; ++l) {
+    EXPECT_EQ(f32(kBuilt + 64 + 4 * l), position[l]);
+    EXPECT_EQ(f32(kBuilt + 80 + 4 * l), angles[l]);
+  }
+  EXPECT_EQ(u32(kBuilt + 96), 121u);
+  EXPECT_EQ(u32(kBuilt + 100), 0xEEEEEEEEu);
+  for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(f32(kBuilt + 104 + 4 * k), 1.0f);
+  for (uint32_t a = kBuilt + 116; a < kBuilt + 144; a += 4) EXPECT_EQ(u32(a), 0xEEEEEEEEu);
 }
 
 }  // namespace
