@@ -1,0 +1,9 @@
+// Shared list widgets of the menus. Not translated yet: each reports its call
+// and does nothing.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+// Widget geometry: r3 = widget, r4 = mode, r5 = initial position, f1 = option width.
+PPC_FUNC_IMPL(__imp__sub_8259C100) { velra::game::unbuilt_routine(ctx, base, 0x8259C100); }
+// Update and draw of the widget r3.
+PPC_FUNC_IMPL(__imp__sub_8259C220) { velra::game::unbuilt_routine(ctx, base, 0x8259C220); }
