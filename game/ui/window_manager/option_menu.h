@@ -202,6 +202,27 @@ inline uint32_t call_option_callback(PPCContext& ctx, uint8_t* base, uint32_t co
   return guest::r32(ctx.r3);
 }
 
+// What one option menu's per-frame step does besides stepping its rows (the
+// item updates and their scale animation): a data row per menu.
+struct OptionMenuStep {
+  uint32_t menu;
+  uint32_t cleared_byte;      // menu offset of the byte every step clears
+  bool settings_cursor;       // runs the settings menu's cursor step (scrolling)
+  bool lobby_level;           // clears the lobby menu flag and steps the level
+  uint32_t cursor_floats[5];  // f1 to f5 of the cursor animation
+};
+
+// The per-frame step of an option menu: every row's update and scale
+// animation, then what the menu's row adds, then the cursor animation.
+void step_option_menu(PPCContext& ctx, uint8_t* base, const OptionMenuStep& step,
+                      uint32_t selected);
+
+// Value change of row `row` of the menu at menu_address, whose current value
+// is `value`; with value_row the new value of that row is kept at +0x8C.
+// Returns the callback's answer, the move's direction (+1 or -1) or 0.
+int32_t change_option_value(PPCContext& ctx, uint8_t* base, uint32_t menu_address, int32_t row,
+                            uint32_t value, int32_t value_row);
+
 // The menus and their rows.
 constexpr uint32_t kSettingsMenu = 0x833BB368;
 constexpr uint32_t kBoundMenu = 0x833BB630;

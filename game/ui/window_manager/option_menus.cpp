@@ -40,15 +40,6 @@ uint32_t row_item(const uint8_t* base, uint32_t menu_address, int32_t i) {
   return guest::load_u32(base, menu_address + 0x48 + 4 * static_cast<uint32_t>(i));
 }
 
-// What one option menu's per-frame step does besides stepping its rows.
-struct OptionMenuStep {
-  uint32_t menu;
-  uint32_t cleared_byte;      // menu offset of the byte every step clears
-  bool settings_cursor;       // runs the settings menu's cursor step (scrolling)
-  bool lobby_level;           // clears the lobby menu flag and steps the level
-  uint32_t cursor_floats[5];  // f1 to f5 of the cursor animation
-};
-
 constexpr OptionMenuStep kSettingsMenuStep{
     kSettingsMenu, 0x92, true, false, {kOne, kOne, kOne, kOne, kCursorFollow}};
 constexpr OptionMenuStep kBoundMenuStep{
@@ -90,6 +81,10 @@ void step_lobby_level(uint8_t* base) {
     guest::store_u16(base, kLobbyLevel, static_cast<uint16_t>(level));
   }
 }
+
+}  // namespace
+
+namespace velra::game::ui {
 
 // The per-frame step of an option menu with the selected row.
 void step_option_menu(PPCContext& ctx, uint8_t* base, const OptionMenuStep& step,
@@ -156,6 +151,10 @@ int32_t change_option_value(PPCContext& ctx, uint8_t* base, uint32_t menu_addres
   menu.changed = 1;
   return result;
 }
+
+}  // namespace velra::game::ui
+
+namespace {
 
 void apply_descriptor(PPCContext& ctx, uint8_t* base, uint32_t item, uint32_t desc,
                       uint32_t value) {
