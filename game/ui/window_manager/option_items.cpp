@@ -10,9 +10,6 @@ using namespace velra::game::ui;
 
 namespace {
 
-constexpr uint32_t kOne = 0x82063DE0;
-constexpr uint32_t kStyleFactorA = 0x821CD814;
-constexpr uint32_t kStyleFactorB = 0x82E71AB4;
 constexpr uint32_t kWidthScale = 0x82064468;
 
 }  // namespace
@@ -27,13 +24,7 @@ PPC_FUNC_IMPL(__imp__sub_824C9CC8) {
   auto& item = guest::at<UiOptionItem>(base, item_address);
   item.state = 1;
   item.field = guest::stack_arg<uint32_t>(ctx, base, 8);
-  if ((guest::load_u32(base, kDisplayFlags) & 1) == 0) {
-    item.arrow_brightness = guest::load_f32(base, kStyleFactorA);
-    item.style_factor = guest::load_f32(base, kStyleFactorB);
-  } else {
-    item.arrow_brightness = guest::load_f32(base, kOne);
-    item.style_factor = guest::load_f32(base, kOne);
-  }
+  set_style_factors(base, item.arrow_brightness, item.style_factor);
   item.value_text = guest::r32(ctx.r10);
   item.label_id = guest::r32(ctx.r4);
   item.width = static_cast<int16_t>(ctx.r5);

@@ -180,6 +180,20 @@ struct UiOptionSettings {
   // +0x18: inline name text
 };
 
+constexpr uint32_t kDisplayFlags = 0x834A3250;  // bit 0 selects the style factors
+
+// The pair of style factors of rows and menus: two image floats, or both the
+// float one when bit 0 of the display word is set.
+inline void set_style_factors(const uint8_t* base, be<float>& a, be<float>& b) {
+  if ((guest::load_u32(base, kDisplayFlags) & 1) == 0) {
+    a = guest::load_f32(base, 0x821CD814);
+    b = guest::load_f32(base, 0x82E71AB4);
+  } else {
+    a = guest::load_f32(base, 0x82063DE0);
+    b = guest::load_f32(base, 0x82063DE0);
+  }
+}
+
 // Zeroes the message block at guest address block and fills in the input word
 // and the descriptor's user word; the caller adds what its message needs.
 inline UiOptionMessage& prepare_option_message(uint8_t* base, uint32_t block, uint32_t desc,
@@ -230,6 +244,5 @@ constexpr uint32_t kBoundMenuItems = 0x833BA9D8;
 constexpr uint32_t kPackedMenu = 0x833BB2B8;
 constexpr uint32_t kPackedMenuItems = 0x833BB128;
 constexpr uint32_t kPanelWindow = 0x833BB258;
-constexpr uint32_t kDisplayFlags = 0x834A3250;  // bit 0 selects the style factors
 
 }  // namespace velra::game::ui

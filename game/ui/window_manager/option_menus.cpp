@@ -19,8 +19,6 @@ constexpr uint32_t kSettledProgress = 0x821CE348;
 constexpr uint32_t kCursorFollow = 0x8228A5C0;
 constexpr uint32_t kBoundCursorSpeed = 0x821CD7A4;
 constexpr uint32_t kScrollFactor = 0x823EB984;
-constexpr uint32_t kStyleFactorA = 0x821CD814;
-constexpr uint32_t kStyleFactorB = 0x82E71AB4;
 constexpr uint32_t kLanguageDescs = 0x82C0A5A8;
 constexpr uint32_t kDescSize = 112;
 
@@ -195,16 +193,6 @@ void construct_item(PPCContext& ctx, uint8_t* base, uint32_t sp, uint32_t item, 
   ctx.r10 = value_text;
   guest::set_stack_arg<uint32_t>(base, sp, 8, 0);
   sub_824C9CC8(ctx, base);
-}
-
-void set_style_factors(uint8_t* base, be<float>& a, be<float>& b) {
-  if ((guest::load_u32(base, kDisplayFlags) & 1) == 0) {
-    a = guest::load_f32(base, kStyleFactorA);
-    b = guest::load_f32(base, kStyleFactorB);
-  } else {
-    a = guest::load_f32(base, kOne);
-    b = guest::load_f32(base, kOne);
-  }
 }
 
 // Value of row r of the two-row menu from its packed byte: bits 7 to 5 for
