@@ -98,8 +98,9 @@ void draw_strip(PPCContext& ctx, uint8_t* base, uint32_t item_address, uint32_t 
       double d =
           std::fabs(guest::fma(span, k, -offset)) / (pitch * guest::load_f32(base, kFalloffWidth));
       d = static_cast<float>(d);
+      const double ceiling = guest::load_f64(base, kFalloffCeiling);
       if (d < 0) d = guest::load_f64(base, kFalloffFloor);
-      if (d >= 1.0) d = guest::load_f64(base, kFalloffCeiling);
+      if (d >= ceiling) d = ceiling;
       a = one - static_cast<float>(d);
       f = a < lowest ? lowest : (a > highest ? highest : a);
     } else {
