@@ -21,3 +21,5 @@ PPC_FUNC_IMPL(__imp__sub_824E5840) { unbuilt_routine(ctx, base, 0x824E5840); }
 PPC_FUNC_IMPL(__imp__sub_824E2410) {
   velra::game::unbuilt_routine_float(ctx, base, 0x824E2410, 0.0);
 }
+// Submits the display element r3 to the global 2D draw list.
+PPC_FUNC_IMPL(__imp__sub_824DF090) { unbuilt_routine(ctx, base, 0x824DF090); }

@@ -6,3 +6,6 @@
 // Widget geometry: r3 = widget, r4 = mode word, r5 = initial position, f1 =
 // option width; places cursor and scroll offset.
 PPC_FUNC_IMPL(__imp__sub_8259C100) { velra::game::unbuilt_routine(ctx, base, 0x8259C100); }
+
+// Update and draw of the widget r3.
+PPC_FUNC_IMPL(__imp__sub_8259C220) { velra::game::unbuilt_routine(ctx, base, 0x8259C220); }

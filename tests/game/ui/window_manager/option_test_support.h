@@ -1,0 +1,61 @@
+// Shared fixture of the option row and option menu tests: records every call
+// into a routine that is not built yet (registers as passed) and lets a test
+// answer chosen ones.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "game_test.h"
+#include "ppc/unbuilt_routine.h"
+
+namespace velra::test {
+
+struct OptionCall {
+  uint32_t address;
+  uint64_t r[11];  // r[3] .. r[10]
+  double f[6];     // f[1] .. f[5]
+};
+
+class OptionFixtureBase : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+      OptionCall call{address, {}, {}};
+      call.r[3] = c.r3;
+      call.r[4] = c.r4;
+      call.r[5] = c.r5;
+      call.r[6] = c.r6;
+      call.r[7] = c.r7;
+      call.r[8] = c.r8;
+      call.r[9] = c.r9;
+      call.r[10] = c.r10;
+      call.f[1] = c.f1;
+      call.f[2] = c.f2;
+      call.f[3] = c.f3;
+      call.f[4] = c.f4;
+      call.f[5] = c.f5;
+      calls.push_back(call);
+      auto it = answers.find(address);
+      if (it != answers.end()) it->second(c, b);
+    });
+  }
+  void TearDown() override {
+    game::set_unbuilt_observer({});
+    GameTest::TearDown();
+  }
+  std::vector<OptionCall> calls_to(uint32_t address) const {
+    std::vector<OptionCall> out;
+    for (const auto& c : calls) {
+      if (c.address == address) out.push_back(c);
+    }
+    return out;
+  }
+
+  std::vector<OptionCall> calls;
+  std::map<uint32_t, std::function<void(PPCContext&, uint8_t*)>> answers;
+};
+
+}  // namespace velra::test
