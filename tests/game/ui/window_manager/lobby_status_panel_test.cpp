@@ -14,8 +14,8 @@ class LobbyStatusPanelTest : public LobbyMenuDrawTest {
   void SetUp() override {
     LobbyMenuDrawTest::SetUp();
     const std::pair<uint32_t, float> consts[] = {
-        {0x820BD90C, 0.5f}, {0x821CE554, 0.25f}, {0x821CB16C, 2.0f}, {0x821E2778, 8.0f},
-        {0x821E277C, 6.0f}, {0x82063E7C, 20.0f}, {0x82194E68, 3.0f}, {0x822006C8, 5.0f},
+        {0x820BD90C, 0.5f}, {0x821CE554, 0.25f}, {0x821CB16C, 2.0f},   {0x821E2778, 8.0f},
+        {0x821E277C, 6.0f}, {0x82063E7C, 20.0f}, {0x82194E68, 3.0f},   {0x822006C8, 5.0f},
         {0x82063DE0, 1.0f}, {0x823E9434, 0.0f},  {0x82289470, 255.0f}, {0x822A77C4, 10.0f},
     };
     for (auto [address, value] : consts) put_f32(address, value);
