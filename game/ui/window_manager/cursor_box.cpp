@@ -111,52 +111,21 @@ PPC_FUNC_IMPL(__imp__sub_824CFF08) {
     j = i + 1;
     if (!(X < limit)) continue;
 
-    guest::fill_guest(base, element, 0, 48);
     if (mode == 0) {
-      const uint8_t g_byte = byte_of(g * cscale);
-      store_u16(base, element + 0, 40);
-      store_u16(base, element + 2, 257);
-      store_u32(base, element + 4, entry);
-      store_f32(base, element + 12, X);
-      store_f32(base, element + 16, y);
+      const uint32_t g_byte = byte_of(g * cscale);
+      const uint32_t colour =
+          uint32_t{byte_of(e * fade * cscale)} << 24 | g_byte << 16 | g_byte << 8 | g_byte;
       // The guest compares the cell number with the centre's x in pixels.
-      store_u8(base, element + 20, static_cast<int32_t>(n) == centre ? 2 : layer);
-      store_u8(base, element + 21, 80);
-      store_u8(base, element + 22, 0);
-      store_u8(base, element + 23, 0x0C);
-      store_f32(base, element + 24, z * size);
-      store_f32(base, element + 28, z * size);
-      store_u32(base, element + 32, 0xFFFFFFFF);
-      store_u8(base, element + 36, byte_of(e * fade * cscale));
-      store_u8(base, element + 37, g_byte);
-      store_u8(base, element + 38, g_byte);
-      store_u8(base, element + 39, g_byte);
-      ctx.r3 = element;
-      ctx.r4 = 0;
-      ctx.r5 = 16;
-      ctx.r6 = 0;
-      sub_824DF090(ctx, base);
+      const uint8_t cell_layer = static_cast<int32_t>(n) == centre ? 2 : layer;
+      submit_sprite(ctx, base, element, Sprite{entry, X, y, cell_layer, 80, z * size, colour});
     } else {
       ctx.r3 = entry_address;
       ctx.f1 = k1;
       ctx.f2 = e * fade;
       sub_824C7460(ctx, base);
-      const uint32_t colour = r32(ctx.r3);
-      store_u16(base, element + 0, 28);
-      store_u16(base, element + 2, 261);
-      store_f32(base, element + 4, X);
-      store_f32(base, element + 8, y);
-      store_f32(base, element + 12, z * size * cf(base, 0x82200240));
-      store_f32(base, element + 16, z * size * cf(base, 0x821CB630));
-      store_u8(base, element + 20, layer);
-      store_u8(base, element + 21, 80);
-      store_u8(base, element + 22, 32);
-      store_u8(base, element + 23, 0);
-      store_u32(base, element + 24, colour);
-      ctx.r3 = element;
-      ctx.r4 = 261;
-      ctx.r5 = 0;
-      sub_824E0908(ctx, base);
+      submit_swatch(ctx, base, element,
+                    Swatch{X, y, z * size * cf(base, 0x82200240), z * size * cf(base, 0x821CB630),
+                           layer, r32(ctx.r3)});
     }
   }
 }

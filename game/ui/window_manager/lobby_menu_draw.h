@@ -120,6 +120,27 @@ struct Quad {
 };
 void submit_quad(PPCContext& ctx, uint8_t* base, uint32_t element, const Quad& quad);
 
+// Writes the 44-byte sprite item (type 40, flags 257) and submits it to the 2D
+// list: as a display element (r4 = 0, r5 = 16, r6 = 0) or, transformed, as an
+// item (r4 = 0).
+struct Sprite {
+  uint32_t image;
+  float x, y;
+  uint8_t layer, byte21;
+  float scale;
+  uint32_t colour;
+};
+void submit_sprite(PPCContext& ctx, uint8_t* base, uint32_t element, const Sprite& sprite,
+                   bool transformed = false);
+
+// Writes the colour swatch element (type 28, flags 261) and draws it.
+struct Swatch {
+  float x, y, w, h;
+  uint8_t layer;
+  uint32_t colour;
+};
+void submit_swatch(PPCContext& ctx, uint8_t* base, uint32_t element, const Swatch& swatch);
+
 // Sets the 2D layer's two scale floats to the full value.
 inline void reset_2d_scale(uint8_t* base) {
   guest::store_f32(base, kScaleX2D, cf(base, kFull));

@@ -48,27 +48,6 @@ void draw_text(PPCContext& ctx, uint8_t* base, uint32_t element, const Text& t) 
   sub_824DF368(ctx, base);
 }
 
-void draw_sprite(PPCContext& ctx, uint8_t* base, uint32_t element, uint32_t image, float x, float y,
-                 uint8_t byte21, float scale, uint8_t alpha) {
-  guest::fill_guest(base, element, 0, 48);
-  store_u16(base, element + 0, 40);
-  store_u16(base, element + 2, 257);
-  store_u32(base, element + 4, image);
-  store_f32(base, element + 12, x);
-  store_f32(base, element + 16, y);
-  store_u8(base, element + 20, 3);
-  store_u8(base, element + 21, byte21);
-  store_u8(base, element + 22, 0);
-  store_u8(base, element + 23, 0x0C);
-  store_f32(base, element + 24, scale);
-  store_f32(base, element + 28, scale);
-  store_u32(base, element + 32, 0xFFFFFFFF);
-  store_u32(base, element + 36, (uint32_t{alpha} << 24) | 0xFFFFFF);
-  ctx.r3 = element;
-  ctx.r4 = 0;
-  sub_824DF1C8(ctx, base);
-}
-
 uint32_t scale_colour(PPCContext& ctx, uint8_t* base, uint32_t colour, float factor) {
   ctx.r3 = colour;
   ctx.f1 = factor;
@@ -139,10 +118,15 @@ PPC_FUNC_IMPL(__imp__sub_824CEBE0) {
   const float w = static_cast<float>(ctx.f1);
 
   const float icon_scale = (load_u32(base, kDisplayStyle) & 1) != 0 ? cf(base, 0x821CD814) : K1;
-  draw_sprite(ctx, base, element, load_u32(base, 0x82200B98 + 4 * lds8(base, rec + 106)),
-              centre_x - w * c - t, Y + t, 144, icon_scale, a);
-  draw_sprite(ctx, base, element, load_u32(base, 0x82200DE8 + 4 * lds8(base, rec + 109)), left_x,
-              icon_y, 80, K1, a);
+  const uint32_t white = (uint32_t{a} << 24) | 0xFFFFFF;
+  submit_sprite(ctx, base, element,
+                Sprite{load_u32(base, 0x82200B98 + 4 * lds8(base, rec + 106)), centre_x - w * c - t,
+                       Y + t, 3, 144, icon_scale, white},
+                true);
+  submit_sprite(ctx, base, element,
+                Sprite{load_u32(base, 0x82200DE8 + 4 * lds8(base, rec + 109)), left_x, icon_y, 3,
+                       80, K1, white},
+                true);
   const uint32_t bar = load_u32(base, kBarColour);
   submit_quad(ctx, base, element,
               Quad{left_x, icon_y, cf(base, 0x823EC9B0), cf(base, 0x823EBFC8), 0, bar, 80, a});

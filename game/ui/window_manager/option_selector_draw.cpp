@@ -36,24 +36,8 @@ struct Cell {
 
 void draw_sprite(PPCContext& ctx, uint8_t* base, uint32_t element, uint32_t image,
                  const Cell& cell) {
-  guest::fill_guest(base, element, 0, 48);
-  store_u16(base, element + 0, 40);
-  store_u16(base, element + 2, 257);
-  store_u32(base, element + 4, image);
-  store_f32(base, element + 12, cell.x);
-  store_f32(base, element + 16, cell.y);
-  store_u8(base, element + 20, cell.style);
-  store_u8(base, element + 21, 80);
-  store_u8(base, element + 23, 0x0C);
-  store_f32(base, element + 24, cell.scale);
-  store_f32(base, element + 28, cell.scale);
-  store_u32(base, element + 32, 0xFFFFFFFF);
-  store_u32(base, element + 36, cell.colour);
-  ctx.r3 = element;
-  ctx.r4 = 0;
-  ctx.r5 = 16;
-  ctx.r6 = 0;
-  sub_824DF090(ctx, base);
+  submit_sprite(ctx, base, element,
+                Sprite{image, cell.x, cell.y, cell.style, 80, cell.scale, cell.colour});
 }
 
 void draw_text(PPCContext& ctx, uint8_t* base, uint32_t element, uint32_t text, const Cell& cell) {
@@ -167,21 +151,9 @@ PPC_FUNC_IMPL(__imp__sub_824CA7D0) {
       ctx.f2 = v == value ? fade : fade * cf(base, kDim);
       sub_824C7460(ctx, base);
       const uint32_t colour = r32(ctx.r3);
-      guest::fill_guest(base, element, 0, 48);
-      store_u16(base, element + 0, 28);
-      store_u16(base, element + 2, 261);
-      store_f32(base, element + 4, cell.x);
-      store_f32(base, element + 8, cell.y);
-      store_f32(base, element + 12, cell_scale * cf(base, 0x82200240));
-      store_f32(base, element + 16, cell_scale * cf(base, 0x821CB630));
-      store_u8(base, element + 20, style);
-      store_u8(base, element + 21, 80);
-      store_u8(base, element + 22, 32);
-      store_u32(base, element + 24, colour);
-      ctx.r3 = element;
-      ctx.r4 = 261;
-      ctx.r5 = 0;
-      sub_824E0908(ctx, base);
+      submit_swatch(ctx, base, element,
+                    Swatch{cell.x, cell.y, cell_scale * cf(base, 0x82200240),
+                           cell_scale * cf(base, 0x821CB630), style, colour});
     } else {
       ctx.r3 = load_u32(base, entry_address);
       sub_824C8828(ctx, base);

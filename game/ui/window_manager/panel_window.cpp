@@ -34,6 +34,52 @@ void submit_quad(PPCContext& ctx, uint8_t* base, uint32_t element, const Quad& q
   sub_824E48C0(ctx, base);
 }
 
+void submit_sprite(PPCContext& ctx, uint8_t* base, uint32_t element, const Sprite& sprite,
+                   bool transformed) {
+  guest::fill_guest(base, element, 0, 48);
+  store_u16(base, element + 0, 40);
+  store_u16(base, element + 2, 257);
+  store_u32(base, element + 4, sprite.image);
+  store_f32(base, element + 12, sprite.x);
+  store_f32(base, element + 16, sprite.y);
+  store_u8(base, element + 20, sprite.layer);
+  store_u8(base, element + 21, sprite.byte21);
+  store_u8(base, element + 22, 0);
+  store_u8(base, element + 23, 0x0C);
+  store_f32(base, element + 24, sprite.scale);
+  store_f32(base, element + 28, sprite.scale);
+  store_u32(base, element + 32, 0xFFFFFFFF);
+  store_u32(base, element + 36, sprite.colour);
+  ctx.r3 = element;
+  ctx.r4 = 0;
+  if (transformed) {
+    sub_824DF1C8(ctx, base);
+    return;
+  }
+  ctx.r5 = 16;
+  ctx.r6 = 0;
+  sub_824DF090(ctx, base);
+}
+
+void submit_swatch(PPCContext& ctx, uint8_t* base, uint32_t element, const Swatch& swatch) {
+  guest::fill_guest(base, element, 0, 48);
+  store_u16(base, element + 0, 28);
+  store_u16(base, element + 2, 261);
+  store_f32(base, element + 4, swatch.x);
+  store_f32(base, element + 8, swatch.y);
+  store_f32(base, element + 12, swatch.w);
+  store_f32(base, element + 16, swatch.h);
+  store_u8(base, element + 20, swatch.layer);
+  store_u8(base, element + 21, 80);
+  store_u8(base, element + 22, 32);
+  store_u8(base, element + 23, 0);
+  store_u32(base, element + 24, swatch.colour);
+  ctx.r3 = element;
+  ctx.r4 = 261;
+  ctx.r5 = 0;
+  sub_824E0908(ctx, base);
+}
+
 namespace {
 
 Quad rect_quad(const uint8_t* base, uint32_t rect, uint32_t a, uint32_t b, uint8_t alpha) {
@@ -64,25 +110,12 @@ PPC_FUNC_IMPL(__imp__sub_824CB4C0) {
               rect_quad(base, panel + kPanelPlate, 0xFFFFFFFF, 0xFFFFFFFF, alpha));
 
   // Title mark at the plate's top right.
-  guest::fill_guest(base, element, 0, 48);
-  store_u16(base, element + 0, 40);
-  store_u16(base, element + 2, 257);
-  store_u32(base, element + 4, 0x001200EB);
-  store_f32(
-      base, element + 12,
-      cf(base, panel + kPanelPlate) + cf(base, panel + kPanelPlate + 8) - cf(base, 0x823EC98C));
-  store_f32(base, element + 16, cf(base, panel + kPanelPlate + 4) + cf(base, 0x822895F4));
-  store_u8(base, element + 20, 3);
-  store_u8(base, element + 23, 0x0C);
-  store_f32(base, element + 24, cf(base, kFull));
-  store_f32(base, element + 28, cf(base, kFull));
-  store_u32(base, element + 32, 0xFFFFFFFF);
-  store_u32(base, element + 36, (uint32_t{alpha} << 24) | 0xFFFFFF);
-  ctx.r3 = element;
-  ctx.r4 = 0;
-  ctx.r5 = 16;
-  ctx.r6 = 0;
-  sub_824DF090(ctx, base);
+  submit_sprite(ctx, base, element,
+                Sprite{0x001200EB,
+                       cf(base, panel + kPanelPlate) + cf(base, panel + kPanelPlate + 8) -
+                           cf(base, 0x823EC98C),
+                       cf(base, panel + kPanelPlate + 4) + cf(base, 0x822895F4), 3, 0,
+                       cf(base, kFull), (uint32_t{alpha} << 24) | 0xFFFFFF});
 
   const int32_t rows = static_cast<int32_t>(load_u32(base, panel + kPanelRowCount));
   const uint32_t kind = load_u32(base, panel + kPanelRowKind);
