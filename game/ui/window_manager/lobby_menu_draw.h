@@ -133,6 +133,18 @@ struct Sprite {
 void submit_sprite(PPCContext& ctx, uint8_t* base, uint32_t element, const Sprite& sprite,
                    bool transformed = false);
 
+// Writes a text element (type 36, flags 265) directly, without the element
+// initialiser, and draws it with the given r4.
+struct TextElement {
+  uint32_t text;
+  float x, y;
+  uint32_t colour;
+  uint8_t layer, style, flags23;
+  float width, scale;
+  uint32_t r4;
+};
+void submit_text(PPCContext& ctx, uint8_t* base, uint32_t element, const TextElement& text);
+
 // Writes the colour swatch element (type 28, flags 261) and draws it.
 struct Swatch {
   float x, y, w, h;

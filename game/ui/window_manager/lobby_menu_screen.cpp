@@ -91,35 +91,36 @@ PPC_FUNC_IMPL(__imp__sub_824C82F0) {
   ctx.r3 = 1;
 }
 
-// Update callback of state 3: steps the settings menu with the row of state 3
-// and draws it with the window's progress. Returns 1.
-PPC_FUNC_IMPL(__imp__sub_824C80A8) {
+namespace {
+
+// Steps a menu with its state's row, then draws it with the window's
+// progress, the 2D scale floats reset around the draw.
+void step_and_draw(PPCContext& ctx, uint8_t* base, uint32_t menu, uint32_t state,
+                   void (*step)(PPCContext&, uint8_t*), void (*draw)(PPCContext&, uint8_t*)) {
   const uint32_t window = r32(ctx.r3);
-  ctx.r3 = kSettingsMenu;
-  ctx.r4 = row_through(base, kRowPointers + 4 * 3);
-  sub_824CC710(ctx, base);
+  ctx.r3 = menu;
+  ctx.r4 = row_through(base, kRowPointers + 4 * state);
+  step(ctx, base);
   reset_2d_scale(base);
-  ctx.r3 = kSettingsMenu;
-  ctx.r4 = row_through(base, kRowPointers + 4 * 3);
+  ctx.r3 = menu;
+  ctx.r4 = row_through(base, kRowPointers + 4 * state);
   ctx.f1 = cf(base, window + 16);
-  sub_824CC8F8(ctx, base);
+  draw(ctx, base);
   reset_2d_scale(base);
   ctx.r3 = 1;
 }
 
+}  // namespace
+
+// Update callback of state 3: steps the settings menu with the row of state 3
+// and draws it with the window's progress. Returns 1.
+PPC_FUNC_IMPL(__imp__sub_824C80A8) {
+  step_and_draw(ctx, base, kSettingsMenu, 3, sub_824CC710, sub_824CC8F8);
+}
+
 // Update callback of state 4: the same for the record-bound menu. Returns 1.
 PPC_FUNC_IMPL(__imp__sub_824C83C0) {
-  const uint32_t window = r32(ctx.r3);
-  ctx.r3 = kBoundMenu;
-  ctx.r4 = row_through(base, kRowPointers + 4 * 4);
-  sub_824CD500(ctx, base);
-  reset_2d_scale(base);
-  ctx.r3 = kBoundMenu;
-  ctx.r4 = row_through(base, kRowPointers + 4 * 4);
-  ctx.f1 = cf(base, window + 16);
-  sub_824CD650(ctx, base);
-  reset_2d_scale(base);
-  ctx.r3 = 1;
+  step_and_draw(ctx, base, kBoundMenu, 4, sub_824CD500, sub_824CD650);
 }
 
 // Update callback of state 6: the panel window, then the caption box with the

@@ -28,24 +28,9 @@ struct Text {
 };
 
 void draw_text(PPCContext& ctx, uint8_t* base, uint32_t element, const Text& t) {
-  guest::fill_guest(base, element, 0, 48);
-  const float full = cf(base, kFull);
-  store_u16(base, element + 0, 36);
-  store_u16(base, element + 2, 265);
-  store_u32(base, element + 4, t.text);
-  store_f32(base, element + 8, t.x);
-  store_f32(base, element + 12, t.y);
-  store_u32(base, element + 16, t.colour);
-  store_u8(base, element + 20, t.layer);
-  store_u8(base, element + 21, 3);
-  store_u8(base, element + 22, 1);
-  store_u8(base, element + 23, 0xB8);
-  store_f32(base, element + 24, t.width);
-  store_f32(base, element + 28, full);
-  store_f32(base, element + 32, full);
-  ctx.r3 = element;
-  ctx.r4 = t.r4;
-  sub_824DF368(ctx, base);
+  submit_text(
+      ctx, base, element,
+      TextElement{t.text, t.x, t.y, t.colour, t.layer, 3, 0xB8, t.width, cf(base, kFull), t.r4});
 }
 
 uint32_t scale_colour(PPCContext& ctx, uint8_t* base, uint32_t colour, float factor) {

@@ -61,6 +61,26 @@ void submit_sprite(PPCContext& ctx, uint8_t* base, uint32_t element, const Sprit
   sub_824DF090(ctx, base);
 }
 
+void submit_text(PPCContext& ctx, uint8_t* base, uint32_t element, const TextElement& text) {
+  guest::fill_guest(base, element, 0, 48);
+  store_u16(base, element + 0, 36);
+  store_u16(base, element + 2, 265);
+  store_u32(base, element + 0x04, text.text);
+  store_f32(base, element + 0x08, text.x);
+  store_f32(base, element + 0x0C, text.y);
+  store_u32(base, element + 0x10, text.colour);
+  store_u8(base, element + 0x14, text.layer);
+  store_u8(base, element + 0x15, text.style);
+  store_u8(base, element + 0x16, 1);
+  store_u8(base, element + 0x17, text.flags23);
+  store_f32(base, element + 0x18, text.width);
+  store_f32(base, element + 0x1C, text.scale);
+  store_f32(base, element + 0x20, text.scale);
+  ctx.r3 = element;
+  ctx.r4 = text.r4;
+  sub_824DF368(ctx, base);
+}
+
 void submit_swatch(PPCContext& ctx, uint8_t* base, uint32_t element, const Swatch& swatch) {
   guest::fill_guest(base, element, 0, 48);
   store_u16(base, element + 0, 28);
@@ -133,23 +153,11 @@ PPC_FUNC_IMPL(__imp__sub_824CB4C0) {
     ctx.f2 = fade;
     sub_824C48C8(ctx, base);
     const uint32_t colour = r32(ctx.r3);
-    guest::fill_guest(base, element, 0, 48);
-    store_u16(base, element + 0, 36);
-    store_u16(base, element + 2, 265);
-    store_u32(base, element + 0x04, localized_text(base, id, language));
-    store_f32(base, element + 0x08, row_x + row_w - cf(base, 0x821E277C));
-    store_f32(base, element + 0x0C, y + row_h * cf(base, kHalf));
-    store_u32(base, element + 0x10, colour);
-    store_u8(base, element + 0x14, 144);
-    store_u8(base, element + 0x15, 0);
-    store_u8(base, element + 0x16, 1);
-    store_u8(base, element + 0x17, 0xB0);
-    store_f32(base, element + 0x18, row_w - cf(base, 0x823EBD9C));
-    store_f32(base, element + 0x1C, cf(base, 0x82064468));
-    store_f32(base, element + 0x20, cf(base, 0x82064468));
-    ctx.r3 = element;
-    ctx.r4 = 0;
-    sub_824DF368(ctx, base);
+    submit_text(
+        ctx, base, element,
+        TextElement{localized_text(base, id, language), row_x + row_w - cf(base, 0x821E277C),
+                    y + row_h * cf(base, kHalf), colour, 144, 0, 0xB0, row_w - cf(base, 0x823EBD9C),
+                    cf(base, 0x82064468), 0});
   }
 
   submit_quad(ctx, base, element,
