@@ -105,8 +105,8 @@ PPC_FUNC_IMPL(__imp__sub_824CEBE0) {
   const float icon_scale = (load_u32(base, kDisplayStyle) & 1) != 0 ? cf(base, 0x821CD814) : K1;
   const uint32_t white = (uint32_t{a} << 24) | 0xFFFFFF;
   submit_sprite(ctx, base, element,
-                Sprite{load_u32(base, 0x82200B98 + 4 * lds8(base, rec + 106)), centre_x - w * c - t,
-                       Y + t, 3, 144, icon_scale, white},
+                Sprite{load_u32(base, 0x82200B98 + 4 * lds8(base, rec + 106)),
+                       fma(-w, c, centre_x) - t, Y + t, 3, 144, icon_scale, white},
                 true);
   submit_sprite(ctx, base, element,
                 Sprite{load_u32(base, 0x82200DE8 + 4 * lds8(base, rec + 109)), left_x, icon_y, 3,

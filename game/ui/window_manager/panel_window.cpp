@@ -144,7 +144,7 @@ PPC_FUNC_IMPL(__imp__sub_824CB4C0) {
   const float gap = cf(base, 0x821CE354);
   const uint32_t language = player_language(base);
   for (int32_t i = 0; i < rows; ++i) {
-    const float y = row_y + static_cast<float>(i) * (row_h + gap);
+    const float y = guest::fma(static_cast<float>(i), row_h + gap, row_y);
     submit_quad(ctx, base, element, Quad{row_x, y, row_w, row_h, 0xB4505050, 0xFFFFFFFF, 0, alpha});
     if (kind == 7 || kind == 8) continue;
     const int32_t id = static_cast<int32_t>(load_u32(base, panel + kPanelRowIds + 4 * i));
@@ -156,8 +156,8 @@ PPC_FUNC_IMPL(__imp__sub_824CB4C0) {
     submit_text(
         ctx, base, element,
         TextElement{localized_text(base, id, language), row_x + row_w - cf(base, 0x821E277C),
-                    y + row_h * cf(base, kHalf), colour, 144, 0, 0xB0, row_w - cf(base, 0x823EBD9C),
-                    cf(base, 0x82064468), 0});
+                    guest::fma(row_h, cf(base, kHalf), y), colour, 144, 0, 0xB0,
+                    row_w - cf(base, 0x823EBD9C), cf(base, 0x82064468), 0});
   }
 
   submit_quad(ctx, base, element,
