@@ -22,4 +22,10 @@ PPC_FUNC_IMPL(__imp__sub_824E2410) {
   velra::game::unbuilt_routine_float(ctx, base, 0x824E2410, 0.0);
 }
 // Submits the display element r3 to the global 2D draw list.
-PPC_FUNC_IMPL(__imp__sub_824DF090) { unbuilt_routine(ctx, base, 0x824DF090); }
+PPC_FUNC_IMPL(__imp__sub_824DF090) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x824DF090, 0);
+}
+// Draws the screen display element r3 (type 261); r3 = 0 when the list is full.
+PPC_FUNC_IMPL(__imp__sub_824E0908) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x824E0908, 0);
+}

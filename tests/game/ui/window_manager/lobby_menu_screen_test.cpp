@@ -1,0 +1,220 @@
+// The lobby menu screen's window callbacks: state switches, row resets, the
+// staggered shrink, the slot closes and the settings menu's scroll step.
+#include "lobby_menu_fixture.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kState = 0x82C0A128, kPrevious = 0x82C0A12C;
+constexpr uint32_t kFull = 0x82063DE0, kRest = 0x823E9434;
+constexpr uint32_t kRows = 0x83E00000;  // item records of the tests, 152 bytes apart
+
+class LobbyMenuScreenTest : public LobbyMenuDrawTest {
+ protected:
+  void SetUp() override {
+    LobbyMenuDrawTest::SetUp();
+    put_f32(kFull, 1.0f);
+    put_f32(kRest, 0.0f);
+    put_f32(0x82064494, 0.125f);
+    put_f32(0x8228A5C0, 0.0625f);
+  }
+  void give_rows(uint32_t menu, int16_t count) {
+    put_u16(menu, static_cast<uint16_t>(count));
+    for (int i = 0; i < count; ++i) put_u32(menu + 0x48 + 4 * i, kRows + 152 * i);
+  }
+  uint32_t row(int i) const { return kRows + 152 * i; }
+};
+
+TEST_F(LobbyMenuScreenTest, SettingsOpenSavesStateSetsPanelFirstAndShowsRowsAtFullScale) {
+  put_u32(kState, 6);
+  give_rows(0x833BB368, 2);
+  put_f32(row(0) + 0x6C, 0.25f);
+  put_u16(row(1) + 0x78, 9);
+  put_f32(row(2) + 0x6C, 0.5f);  // beyond the row count: untouched
+  sub_824C7FD8(ctx, base);
+  EXPECT_EQ(ctx.r3, 1u);
+  EXPECT_EQ(guest::load_u32(base, kPrevious), 6u);
+  EXPECT_EQ(guest::load_u32(base, kState), 3u);
+  ASSERT_EQ(addresses(), (std::vector<uint32_t>{0x824CB2D8, 0x824CBA30}));
+  EXPECT_EQ(calls[0].regs.r3, 0x833BB258u);
+  EXPECT_EQ(calls[0].regs.r4, 6u);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(guest::load_f32(base, row(i) + 0x6C), 1.0f);
+    EXPECT_EQ(guest::load_f32(base, row(i) + 0x70), 1.0f);
+    EXPECT_EQ(guest::load_f32(base, row(i) + 0x74), 0.125f);
+    EXPECT_EQ(guest::load_u16(base, row(i) + 0x78), 0u);
+    EXPECT_EQ(guest::load_f32(base, row(i) + 0x7C), 1.0f);
+    EXPECT_EQ(guest::load_f32(base, row(i) + 0x80), 0.0f);
+  }
+  EXPECT_EQ(guest::load_f32(base, row(2) + 0x6C), 0.5f);
+}
+
+TEST_F(LobbyMenuScreenTest, RecordBoundOpenUsesPanelModeFive) {
+  put_u32(kState, 3);
+  sub_824C82F0(ctx, base);
+  EXPECT_EQ(ctx.r3, 1u);
+  EXPECT_EQ(guest::load_u32(base, kPrevious), 3u);
+  EXPECT_EQ(guest::load_u32(base, kState), 4u);
+  const auto panel = calls_to(0x824CB2D8);
+  ASSERT_EQ(panel.size(), 1u);
+  EXPECT_EQ(panel[0].regs.r4, 5u);
+}
+
+TEST_F(LobbyMenuScreenTest, SettingsOpenOfAnEmptyMenuResetsNoRow) {
+  give_rows(0x833BB368, 0);
+  put_u32(0x833BB368 + 0x48, row(0));
+  put_f32(row(0) + 0x6C, 0.25f);
+  sub_824C7FD8(ctx, base);
+  EXPECT_EQ(guest::load_f32(base, row(0) + 0x6C), 0.25f);
+}
+
+TEST_F(LobbyMenuScreenTest, UpdateCallbacksReadTheirStatesRowOrZeroAndDrawWithProgress) {
+  const uint32_t window = 0x83E10000;
+  put_f32(window + 16, 0.75f);
+  put_f32(0x82BF6D90, 3.0f);
+  struct Case {
+    const char* what;
+    void (*fn)(PPCContext&, uint8_t*);
+    uint32_t pointer_word, draw;
+  } cases[] = {
+      {"settings", sub_824C80A8, 0x833BB31C, 0x824CC8F8},
+      {"record-bound", sub_824C83C0, 0x833BB320, 0x824CD650},
+  };
+  for (const Case& c : cases) {
+    for (bool with_row : {false, true}) {
+      SCOPED_TRACE(c.what);
+      calls.clear();
+      put_u32(c.pointer_word, with_row ? 0x83E10100 : 0);
+      put_u8(0x83E10100, 5);
+      ctx.r3 = window;
+      c.fn(ctx, base);
+      EXPECT_EQ(ctx.r3, 1u);
+      // The record-bound menu's draw shows the row and the progress it got.
+      if (c.draw == 0x824CD650) {
+        const auto draws = calls_to(c.draw);
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(draws[0].regs.r4, with_row ? 5u : 0u);
+        EXPECT_EQ(draws[0].regs.f1, 0.75);
+      }
+      EXPECT_EQ(guest::load_f32(base, 0x82BF6D90), 1.0f);
+      EXPECT_EQ(guest::load_f32(base, 0x82BF6D94), 1.0f);
+    }
+  }
+}
+
+TEST_F(LobbyMenuScreenTest, CaptionBoxUpdateDrawsPanelThenBoxWithStateSixRow) {
+  const uint32_t window = 0x83E10000;
+  put_f32(window + 16, 0.5f);
+  put_u32(0x833BB328, 0x83E10100);
+  put_u8(0x83E10100, 2);
+  ctx.r3 = window;
+  sub_824C81E8(ctx, base);
+  const auto box = calls_to(0x824CE410);
+  ASSERT_EQ(box.size(), 1u);
+  EXPECT_EQ(box[0].regs.r3, 0x833BB400u);
+  EXPECT_EQ(box[0].regs.r4, 2u);
+  EXPECT_EQ(box[0].regs.f1, 0.5);
+  EXPECT_EQ(calls.front().address, 0x824E48C0u);  // the panel's backdrop comes first
+}
+
+TEST_F(LobbyMenuScreenTest, StaggeredShrinkStartsFromTheBottomRow) {
+  give_rows(0x833BB2B8, 4);
+  sub_824C87A0(ctx, base);
+  const uint16_t delays[4] = {15, 10, 5, 0};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(guest::load_u16(base, row(i) + 0x78), delays[i]);
+    EXPECT_EQ(guest::load_f32(base, row(i) + 0x70), 0.0f);
+    EXPECT_EQ(guest::load_f32(base, row(i) + 0x74), 0.0625f);
+    EXPECT_EQ(guest::load_f32(base, row(i) + 0x6C), 1.0f);
+  }
+  calls.clear();
+  give_rows(0x833BB2B8, 0);
+  put_u16(row(0) + 0x78, 77);
+  sub_824C87A0(ctx, base);
+  EXPECT_EQ(guest::load_u16(base, row(0) + 0x78), 77u);
+}
+
+TEST_F(LobbyMenuScreenTest, SlotCloseOnlyForOpeningOrOpenWindows) {
+  put_u8(0x833B9358 + 24, 3);  // slot 24 -> window 3
+  for (uint32_t state = 0; state <= 6; ++state) {
+    SCOPED_TRACE(state);
+    calls.clear();
+    put_u32(0x833B8E08 + 20 * 3, state);
+    ctx.r3 = 0x1234;
+    sub_824C7900(ctx, base);
+    const auto closes = calls_to(0x824C42E0);
+    if (state == 1 || state == 2) {
+      ASSERT_EQ(closes.size(), 1u);
+      EXPECT_EQ(closes[0].regs.r3, 24u);
+      EXPECT_EQ(closes[0].regs.r4, 30u);
+      EXPECT_EQ(ctx.r3, 0u);  // the close routine's answer
+    } else {
+      EXPECT_TRUE(closes.empty());
+      EXPECT_EQ(ctx.r3, 0x1234u);
+    }
+  }
+  // No window in slot 25; slot 24 still closes.
+  calls.clear();
+  put_u8(0x833B9358 + 25, 0xFF);
+  put_u32(0x833B8E08 + 20 * 3, 2);
+  sub_824C85B8(ctx, base);
+  const auto closes = calls_to(0x824C42E0);
+  ASSERT_EQ(closes.size(), 1u);
+  EXPECT_EQ(closes[0].regs.r3, 24u);
+}
+
+TEST_F(LobbyMenuScreenTest, MenuWindowOpensSlot27ThenSetsThePanelUp) {
+  answers[0x824CB2D8] = [](PPCContext& cc, uint8_t*) { cc.r3 = 77; };
+  using Fn = void (*)(PPCContext&, uint8_t*);
+  for (auto [fn, mode] :
+       {std::pair<Fn, uint32_t>{sub_824C7958, 1u}, std::pair<Fn, uint32_t>{sub_824C7998, 2u}}) {
+    calls.clear();
+    ctx.r3 = 12;
+    fn(ctx, base);
+    const auto panel = calls_to(0x824CB2D8);
+    ASSERT_EQ(panel.size(), 1u);
+    EXPECT_EQ(panel[0].regs.r3, 0x833BB258u);
+    EXPECT_EQ(panel[0].regs.r4, mode);
+    EXPECT_EQ(ctx.r3, 77u);
+  }
+}
+
+TEST_F(LobbyMenuScreenTest, CursorStepRunsTheScrollToItsTargetOrFinishesIt) {
+  const uint32_t m = 0x833BB368;
+  // Unchanged row: 100 -> 88 -> 80 (76 clamps to the target), step then rest.
+  put_f32(m + 0x34, -12.0f);
+  put_u16(m + 0x38, 100);
+  put_u16(m + 0x3A, 80);
+  const int16_t want[2] = {88, 80};
+  for (int16_t w : want) {
+    ctx.r4 = 3;
+    ctx.r5 = 3;
+    sub_824C7780(ctx, base);
+    EXPECT_EQ(static_cast<int16_t>(guest::load_u16(base, m + 0x38)), w);
+  }
+  EXPECT_EQ(guest::load_f32(base, m + 0x34), 0.0f);
+  EXPECT_TRUE(calls.empty());
+
+  // Changed row: the position jumps to the target, then the new scroll runs
+  // (back here; forward the scroll routine sets up a new step of its own).
+  for (int32_t requested : {1, 5}) {
+    calls.clear();
+    put_f32(m + 0x34, 6.0f);
+    put_u16(m + 0x38, 10);
+    put_u16(m + 0x3A, 40);
+    ctx.r4 = static_cast<uint64_t>(requested);
+    ctx.r5 = 3;
+    sub_824C7780(ctx, base);
+    EXPECT_EQ(guest::load_u16(base, m + 0x38), 40u);
+    if (requested > 3) continue;
+    EXPECT_EQ(guest::load_f32(base, m + 0x34), 0.0f);
+    ASSERT_EQ(addresses(), std::vector<uint32_t>{0x824CC4F8});
+    EXPECT_EQ(calls[0].regs.r3, m);
+    EXPECT_EQ(calls[0].regs.r4, 1u);
+  }
+}
+
+}  // namespace
+}  // namespace velra::test

@@ -1,0 +1,99 @@
+// The lobby status panel: the presentation block survives the drawing, the
+// list rows follow the entry count, the mode text its table, and the first
+// icon moves with the title's width.
+#include "lobby_menu_fixture.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kRecord = 0x82E238E4;
+constexpr uint32_t kQuad = 0x824E48C0, kText = 0x824DF368, kSprite = 0x824DF1C8;
+
+class LobbyStatusPanelTest : public LobbyMenuDrawTest {
+ protected:
+  void SetUp() override {
+    LobbyMenuDrawTest::SetUp();
+    const std::pair<uint32_t, float> consts[] = {
+        {0x820BD90C, 0.5f}, {0x821CE554, 0.25f}, {0x821CB16C, 2.0f},   {0x821E2778, 8.0f},
+        {0x821E277C, 6.0f}, {0x82063E7C, 20.0f}, {0x82194E68, 3.0f},   {0x822006C8, 5.0f},
+        {0x82063DE0, 1.0f}, {0x823E9434, 0.0f},  {0x82289470, 255.0f}, {0x822A77C4, 10.0f},
+    };
+    for (auto [address, value] : consts) put_f32(address, value);
+    const float bar[4] = {100, 300, 400, 150};
+    for (int i = 0; i < 4; ++i) put_f32(0x833BB268 + 4 * i, bar[i]);
+    answers[0x824E2410] = [](PPCContext& cc, uint8_t*) { cc.f1 = 100.0; };
+    for (uint32_t i = 0; i < 48; ++i) put_u8(0x8340F320 + i, static_cast<uint8_t>(0xA0 + i));
+  }
+  void draw(float fade) {
+    calls.clear();
+    ctx.f1 = fade;
+    sub_824CEBE0(ctx, base);
+  }
+};
+
+TEST_F(LobbyStatusPanelTest, PresentationBlockCarriesTheFadeAndIsRestored) {
+  float seen = -1.0f;
+  answers[kQuad] = [&seen](PPCContext&, uint8_t* b) {
+    if (seen < 0) seen = guest::load_f32(b, 0x8340F320 + 20);
+  };
+  draw(0.25f);
+  EXPECT_EQ(seen, 0.25f);
+  for (uint32_t i = 0; i < 48; ++i) {
+    EXPECT_EQ(guest::load_u8(base, 0x8340F320 + i), 0xA0 + i) << i;
+  }
+}
+
+TEST_F(LobbyStatusPanelTest, ListRowsFollowTheEntryCount) {
+  for (int8_t count : {int8_t{0}, int8_t{-3}, int8_t{3}}) {
+    SCOPED_TRACE(count);
+    put_u8(kRecord + 108, static_cast<uint8_t>(count));
+    draw(1.0f);
+    const int rows = count > 0 ? count : 0;
+    const auto quads = calls_to(kQuad);
+    const auto texts = calls_to(kText);
+    EXPECT_EQ(quads.size(), 3u + 4u + rows);
+    EXPECT_EQ(texts.size(), 5u + rows);
+    // Hn = 150 - 20 - 10 = 120; pitch (120 - 50) / 4 = 17; rows at
+    // Y + 17 n + 8 + 5.
+    for (int n = 0; n < rows; ++n) {
+      EXPECT_EQ(quads[5 + n].f32(4), 313.0f + 17.0f * n);
+      EXPECT_EQ(quads[5 + n].f32(12), 7.0f);
+      EXPECT_EQ(texts[2 + n].u32(4), kRecord + 250 + 32 * n);
+      EXPECT_EQ(texts[2 + n].f32(12), 313.0f + 17.0f * n);
+    }
+  }
+}
+
+TEST_F(LobbyStatusPanelTest, FirstIconStandsLeftOfTheMeasuredTitle) {
+  draw(1.0f);
+  const auto sprites = calls_to(kSprite);
+  ASSERT_EQ(sprites.size(), 2u);
+  EXPECT_EQ(sprites[0].f32(12), 100.0f + 200.0f - 50.0f - 8.0f);
+  EXPECT_EQ(sprites[0].element[21], 144);
+  EXPECT_EQ(sprites[0].u32(36), 0xFFFFFFFFu);
+}
+
+TEST_F(LobbyStatusPanelTest, ModeTextOnlyForModesOneToThreeWithATableEntry) {
+  put_u32(0x82200DDC + 4, 0x83E00400);  // mode 2
+  struct Case {
+    int8_t mode;
+    bool shown;
+  } cases[] = {{2, true}, {1, false}, {0, false}, {4, false}, {-1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    put_u8(kRecord + 116, static_cast<uint8_t>(c.mode));
+    draw(1.0f);
+    const auto inits = calls_to(0x82432818);
+    EXPECT_EQ(inits.size(), c.shown ? 1u : 0u);
+    EXPECT_EQ(calls_to(kText).size(), c.shown ? 6u : 5u);
+    if (c.shown) {
+      EXPECT_EQ(inits[0].regs.r4, 0x83E00400u);
+      EXPECT_EQ(inits[0].regs.r6, 494u);  // 100 + 400 - 6
+      EXPECT_EQ(inits[0].regs.r7, 423u);  // 300 + 120 + 3
+      EXPECT_EQ(calls_to(kText).back().regs.r4, 0u);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velra::test

@@ -1,0 +1,77 @@
+// The settings menu draw's grid: row 0 and an odd last row centred at 640,
+// the two columns between, the row lines, the cursor box around the cursor
+// row and the changed flag cleared after the draw.
+#include "lobby_menu_fixture.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kMenu = 0x833BB368;
+constexpr uint32_t kItems = 0x83E00000, kDesc = 0x83E01000, kStyle = 0x83E01100;
+constexpr uint32_t kGroup = 0x83E02000, kPieces = 0x83E02100;
+
+class OptionMenuDrawTest : public LobbyMenuDrawTest {
+ protected:
+  void SetUp() override {
+    LobbyMenuDrawTest::SetUp();
+    put_f32(0x82063DE0, 1.0f);
+    put_f32(0x820BD90C, 0.5f);
+    put_f32(0x82289470, 255.0f);
+    put_u16(kMenu + 0x02, 4);    // rows built
+    put_u16(kMenu + 0x24, 100);  // left x
+    put_u16(kMenu + 0x26, 200);  // row width
+    put_u16(kMenu + 0x2C, 60);   // pitch
+    put_u16(kMenu + 0x38, 10);   // scroll position
+    put_u8(kDesc + 0x0C, 1);     // one self-drawn sprite cell per row
+    put_u16(kDesc + 0x0A, 0x02);
+    put_u32(kDesc + 0x60, kStyle);
+    put_u8(kStyle, 1);
+    for (int k = 0; k < 4; ++k) {
+      const uint32_t item = kItems + 152 * k;
+      put_u32(kMenu + 0x48 + 4 * k, item);
+      put_u32(item + 0x64, kDesc);
+      put_u32(item + 0x94, 1);
+      put_u16(item + 0x04, 100);
+      put_u16(item + 0x06, 40);
+    }
+    // The cursor box's frame layout: every piece record at its own place.
+    put_u32(0x82C089E0, kGroup);
+    put_u32(kGroup + 40, kPieces);
+    put_u32(kGroup + 72, kPieces + 0x40);
+    for (uint32_t offset = 32; offset <= 68; offset += 4) {
+      put_u32(kPieces + 0x40 + offset, kPieces + 0x100 + 0x40 * offset);
+    }
+  }
+};
+
+TEST_F(OptionMenuDrawTest, RowsSitInTheGridAndTheCursorBoxFramesTheCursorRow) {
+  put_u8(kMenu + 0x2E, 1);
+  ctx.r4 = 2;
+  ctx.f1 = 1.0;
+  sub_824CC8F8(ctx, base);
+
+  EXPECT_EQ(calls.front().address, 0x824E48C0u);  // the panel comes first
+  // Row lines: 10 + 30 + ((k + 1) / 2) x 60; the cursor row's fade first.
+  std::vector<uint32_t> fade_rows;
+  for (const auto& c : calls_to(0x824CC828)) fade_rows.push_back(static_cast<uint32_t>(c.regs.r4));
+  EXPECT_EQ(fade_rows, (std::vector<uint32_t>{100, 40, 100, 100, 160}));
+
+  auto sprites = calls_to(0x824DF090);
+  ASSERT_EQ(sprites.size(), 5u);  // the panel's title mark, then one cell per row
+  const float want_x[4] = {640, 240, 480, 640};
+  const float want_y[4] = {40, 100, 100, 160};
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(sprites[1 + k].f32(12), want_x[k]);
+    EXPECT_EQ(sprites[1 + k].f32(16), want_y[k]);
+    EXPECT_EQ(guest::load_u32(base, kItems + 152 * k + 0x8C), 1u);
+  }
+  // Cursor row 2 at (480, 100), 100 x 40: box from (430, 80), root 13 further out.
+  const uint32_t root = kPieces + 0x100 + 0x40 * 32;
+  EXPECT_EQ(guest::load_f32(base, root + 4), 417.0f);
+  EXPECT_EQ(guest::load_f32(base, root + 8), 67.0f);
+  EXPECT_EQ(guest::load_u8(base, kMenu + 0x2E), 0);
+}
+
+}  // namespace
+}  // namespace velra::test

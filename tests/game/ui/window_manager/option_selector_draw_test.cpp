@@ -1,0 +1,110 @@
+// The option selector draw: rows that show nothing, the renderer hand-off and
+// the cells drawn here with their highlight or gauge colours.
+#include "lobby_menu_fixture.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kItem = 0x83E00000, kDesc = 0x83E00200, kStyle = 0x83E00300, kTable = 0x83E00400;
+
+class OptionSelectorDrawTest : public LobbyMenuDrawTest {
+ protected:
+  void SetUp() override {
+    LobbyMenuDrawTest::SetUp();
+    put_f32(0x82063DE0, 1.0f);
+    put_f32(0x821CD814, 0.5f);
+    put_f32(0x820BD90C, 0.5f);
+    put_f32(0x82289470, 255.0f);
+    put_u32(kItem + 0x64, kDesc);
+    put_u32(kItem + 0x8C, 1);
+    put_f32(kItem + 0x6C, 1.0f);
+    put_u16(kItem + 0x0C, 300);  // drawn width
+    put_u16(kItem + 0x68, 40);   // selector width
+    put_u32(kDesc + 0x60, kStyle);
+    put_u32(kDesc + 0x64, kTable);
+    put_u16(kDesc + 0x0A, 0x02);  // sprite cells
+    put_u8(kDesc + 0x0C, 3);
+    for (uint8_t i = 0; i < 8; ++i) {
+      put_u8(kDesc + 0x0E + i, i);
+      put_u8(kDesc + 0x36 + i, i);
+      put_u32(kTable + 4 * i, 0x500 + i);
+    }
+    put_u8(kStyle, 1);
+  }
+  void draw(uint32_t value) {
+    calls.clear();
+    ctx.r3 = kItem;
+    ctx.r4 = value;
+    ctx.r5 = 400;
+    ctx.r6 = 200;
+    ctx.r7 = 3;
+    ctx.r10 = 0;
+    ctx.f1 = 1.0;
+    ctx.f2 = 1.0;
+    sub_824CA7D0(ctx, base);
+  }
+};
+
+TEST_F(OptionSelectorDrawTest, DisabledRowsAndRowsWithoutPlainDescriptorShowNothing) {
+  put_u32(kItem + 0x8C, 2);
+  draw(1);
+  EXPECT_TRUE(calls.empty());
+  put_u32(kItem + 0x8C, 1);
+  put_u32(kDesc + 0x00, 0x82400000);  // a callback descriptor draws itself
+  draw(1);
+  EXPECT_TRUE(calls.empty());
+  put_u32(kItem + 0x64, 0);
+  draw(1);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(OptionSelectorDrawTest, HighlightOrGaugeColoursTheCells) {
+  struct Case {
+    const char* what;
+    uint8_t single;
+    uint32_t colours[3];
+  } cases[] = {
+      {"single highlight", 1, {0xFF404040, 0xFFFFFFFF, 0xFF404040}},
+      {"gauge", 0, {0xFFFFFFFF, 0xFFFFFFFF, 0xFF404040}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put_u8(kStyle + 2, c.single);
+    draw(1);
+    const auto cells = calls_to(0x824DF090);
+    ASSERT_EQ(cells.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(cells[k].f32(12), 300.0f + 100.0f * k);  // centred on x = 400
+      EXPECT_EQ(cells[k].u32(4), 0x500u + k);
+      EXPECT_EQ(cells[k].u32(36), c.colours[k]) << k;
+    }
+  }
+}
+
+TEST_F(OptionSelectorDrawTest, OneColumnUsesHalfTheDrawnWidthAsPitch) {
+  put_u8(kDesc + 0x0C, 1);
+  put_u8(kDesc + 0x0D, 1);  // the visible position starts at 1
+  draw(1);
+  const auto cells = calls_to(0x824DF090);
+  ASSERT_EQ(cells.size(), 1u);
+  EXPECT_EQ(cells[0].f32(12), 400.0f + 150.0f);
+  EXPECT_EQ(cells[0].u32(4), 0x501u);
+}
+
+TEST_F(OptionSelectorDrawTest, RendererStylesGetTheEmbeddedSelector) {
+  put_u8(kStyle, 0);
+  put_u16(kDesc + 0x0A, 0x08);
+  put_f32(kItem + 0x6C, 0.5f);
+  draw(1);
+  const auto renders = calls_to(0x824D07B8);
+  ASSERT_EQ(renders.size(), 1u);
+  EXPECT_EQ(renders[0].regs.r3, kItem + 0x10);
+  EXPECT_EQ(renders[0].regs.r4, kTable);
+  EXPECT_EQ(renders[0].regs.r5, kDesc + 0x36);
+  EXPECT_EQ(renders[0].regs.f1, 360.0);
+  EXPECT_EQ(renders[0].regs.f2, 200.0);
+  EXPECT_EQ(renders[0].regs.f4, 0.5);
+}
+
+}  // namespace
+}  // namespace velra::test
