@@ -9,6 +9,7 @@
 #include "game_rows.h"
 #include "game_test.h"
 #include "platform/crt/crt.h"
+#include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 namespace {
@@ -65,6 +66,8 @@ class InitialiserRowsTest : public GameTest {
     std::vector<uint32_t> out;
     for (const auto& m : rows::ceiling_words) out.push_back(m.routine);
     for (const auto& m : rows::exit_registrations) out.push_back(m.routine);
+    for (const auto& m : rows::class_slot_calls) out.push_back(m.routine);
+    for (const auto& m : rows::constructor_tail_calls) out.push_back(m.routine);
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -82,8 +85,10 @@ TEST_F(InitialiserRowsTest, EveryMemberStandsOnceInTheFunctionTableAndFamiliesAr
   }
   EXPECT_EQ(std::set<uint32_t>(members.begin(), members.end()).size(), members.size());
 
-  // The families hold exactly their members: 47 form-A and 43 form-B ceiling
-  // words on distinct targets, 31 exit registrations of distinct destructors.
+  // The families hold exactly their members: 127 form-A and 127 form-B
+  // ceiling words on distinct targets, 80 exit registrations of distinct
+  // destructors of the destructor block, 7 class-slot calls on distinct
+  // objects and 4 constructor tail calls.
   size_t form_a = 0;
   std::set<uint32_t> targets, destructors;
   for (const auto& m : rows::ceiling_words) {
@@ -91,14 +96,18 @@ TEST_F(InitialiserRowsTest, EveryMemberStandsOnceInTheFunctionTableAndFamiliesAr
     targets.insert(m.row.target);
   }
   for (const auto& m : rows::exit_registrations) destructors.insert(m.row.destructor);
-  EXPECT_EQ(rows::ceiling_words.size(), 90u);
-  EXPECT_EQ(form_a, 47u);
+  EXPECT_EQ(rows::ceiling_words.size(), 254u);
+  EXPECT_EQ(form_a, 127u);
   EXPECT_EQ(targets.size(), rows::ceiling_words.size());
-  EXPECT_EQ(rows::exit_registrations.size(), 31u);
+  EXPECT_EQ(rows::exit_registrations.size(), 80u);
   EXPECT_EQ(destructors.size(), rows::exit_registrations.size());
   for (uint32_t d : destructors) {
-    EXPECT_TRUE(d >= 0x82A71518 && d <= 0x82A72258) << std::hex << d;
+    EXPECT_TRUE(d >= 0x82A71518 && d <= 0x82A72C40) << std::hex << d;
   }
+  std::set<uint32_t> objects;
+  for (const auto& m : rows::class_slot_calls) objects.insert(m.row.object);
+  EXPECT_EQ(objects.size(), 7u);
+  EXPECT_EQ(rows::constructor_tail_calls.size(), 4u);
 }
 
 TEST_F(InitialiserRowsTest, CeilingWordConvertsRoundsAndSaturates) {
@@ -252,6 +261,13 @@ TEST_F(InitialiserRowsTest, StartupWalkRunsEveryMemberInTableOrder) {
   // Every member in ascending order, with empty slots (0 and 0xFFFFFFFF)
   // between some of them; the walk runs to the table's last word.
   set_constants(-3.2, 2.1, 0.5f);  // form A: -3; form B: 1
+  constexpr uint32_t kSlotRoutine = 0x82A00600;
+  put_u32(0x823BFC8C, kSlotRoutine);
+  std::vector<uint32_t> started;
+  fake(kSlotRoutine, [&started](PPCContext& c, uint8_t*) {
+    EXPECT_EQ(c.r4, 0u);
+    started.push_back(static_cast<uint32_t>(c.r3));
+  });
   uint32_t at = kInitTable;
   size_t i = 0;
   for (uint32_t routine : all_members()) {
@@ -263,7 +279,11 @@ TEST_F(InitialiserRowsTest, StartupWalkRunsEveryMemberInTableOrder) {
   const size_t registered = exit_list().size();
   ctx.r30 = 0x3030, ctx.r31 = 0x3131;
   const Kept before(ctx);
+  std::vector<uint32_t> least_forms;
+  const auto previous = velra::game::set_unbuilt_observer(
+      [&least_forms](uint32_t address, PPCContext&, uint8_t*) { least_forms.push_back(address); });
   sub_827866B8(ctx, base);
+  velra::game::set_unbuilt_observer(previous);
   EXPECT_EQ(ctx.r3, 0u);
   EXPECT_TRUE(Kept(ctx) == before);
   for (const auto& m : rows::ceiling_words) {
@@ -274,6 +294,12 @@ TEST_F(InitialiserRowsTest, StartupWalkRunsEveryMemberInTableOrder) {
   const std::vector<uint32_t> list = exit_list();
   ASSERT_EQ(list.size(), registered + expected.size());
   EXPECT_EQ(std::vector<uint32_t>(list.begin() + registered, list.end()), expected);
+  EXPECT_EQ(started, (std::vector<uint32_t>{0x82E321C0, 0x82E32310, 0x82E32460, 0x82E325B0,
+                                            0x82E32700, 0x82E32850, 0x82E34070}));
+  // The constructors not built yet are reached once each, in table order; the
+  // location scene object is built by its own constructor.
+  EXPECT_EQ(least_forms, (std::vector<uint32_t>{0x8255CD60, 0x825813D0, 0x8258B998}));
+  EXPECT_EQ(u32(0x83C54E40), 0x823C05E0u);
   EXPECT_FALSE(logged("cpu", "resolves to no function"));
 }
 
