@@ -274,8 +274,17 @@ TEST_F(InitialiserRowsTest, StartupWalkRunsEveryMemberInTableOrder) {
     if (i++ % 7 == 3) put_u32((at += 4) - 4, i % 2 ? 0u : 0xFFFFFFFFu);
     put_u32((at += 4) - 4, routine);
   }
+  // Initialisers run up to 0x82A714D8, past the destructor block's old start;
+  // a failed result in r3 does not stop the walk.
+  int late_calls = 0;
+  fake(0x82A714D0, [&late_calls](PPCContext& c, uint8_t*) {
+    ++late_calls;
+    c.r3 = 0xFFFFFFFFFFFFFFFFull;
+  });
+  put_u32((at += 4) - 4, 0x82A714D0);
   ASSERT_LT(at, kInitTableEnd);
   for (; at < kInitTableEnd; at += 4) put_u32(at, (at / 4) % 2 ? 0u : 0xFFFFFFFFu);
+  put_u32(kInitTableEnd - 4, 0x82A714D0);  // the last word read
   const size_t registered = exit_list().size();
   ctx.r30 = 0x3030, ctx.r31 = 0x3131;
   const Kept before(ctx);
@@ -286,6 +295,7 @@ TEST_F(InitialiserRowsTest, StartupWalkRunsEveryMemberInTableOrder) {
   velra::game::set_unbuilt_observer(previous);
   EXPECT_EQ(ctx.r3, 0u);
   EXPECT_TRUE(Kept(ctx) == before);
+  EXPECT_EQ(late_calls, 2);
   for (const auto& m : rows::ceiling_words) {
     EXPECT_EQ(u32(m.row.target), m.row.form == CeilingForm::A ? 0xFFFFFFFDu : 1u);
   }
