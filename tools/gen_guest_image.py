@@ -375,7 +375,8 @@ def gen_rows_source(rel, stem, settings, columns, rows):
         literals.append((addr, literal))
         said = ", ".join(f"{field} {cell}" for (field, _), cell in zip(columns[1:], cells[1:])
                          if cell)
-        lines.append(f"// {settings.get('comment', settings['engine'])}: {said}.")
+        title = settings.get("comment", settings["engine"])
+        lines.append(f"// {title}: {said}." if said else f"// {title}.")
         lines.append(f'#line {line_no} "{rel}"')
         lines.append(f"PPC_FUNC_IMPL(__imp__{name(addr)}) "
                      f"{{ {settings['engine']}(ctx, base, {literal}); }}")
@@ -433,7 +434,7 @@ def gen_rows(data_files, root, out_dir):
     families = []
     outputs = []
     for path in data_files:
-        rel = os.path.relpath(path, root) if root else path
+        rel = (os.path.relpath(path, root) if root else path).replace(os.sep, "/")
         stem = os.path.splitext(os.path.basename(path))[0]
         if not IDENT_RE.match(stem) or stem in dict(families):
             errors.append(f"{rel}:1: data file name '{stem}' is not a unique C++ name")
