@@ -4,6 +4,7 @@
 #                               the guest functions it (or a shared header) names
 #   <out>/function_table.cpp    the guest function table, in address order
 #   <out>/forwarders.cpp        sub_X -> __imp__sub_X for every body no hook claims
+# and turns the data files of data-driven routines into sources of bodies.
 set(VELRA_GUEST_GEN ${PROJECT_SOURCE_DIR}/tools/gen_guest_image.py)
 
 # velra_guest_declarations(NAME <name> TARGETS <targets> BODIES <files>
@@ -69,4 +70,32 @@ function(velra_guest_table)
     COMMENT "Generating guest function table (${A_NAME})"
     VERBATIM)
   target_sources(${A_TARGET} PRIVATE ${out}/function_table.cpp ${out}/forwarders.cpp)
+endfunction()
+
+# velra_guest_rows(SOURCES_VAR <var> INCLUDE_DIR_VAR <var> DATA <csv files>)
+# turns each data file (one CSV per family of data-driven routines, see
+# tools/gen_guest_image.py) into <build>/<dir>/guest_rows/<file>.cpp, one
+# literal body per row, and writes guest_rows/game_rows.h with the member list
+# of each family. The sources go into SOURCES_VAR, to be compiled and listed as
+# bodies like hand-written ones; the header's folder into INCLUDE_DIR_VAR. A
+# malformed or doubled row stops the build, naming the data file and line.
+function(velra_guest_rows)
+  cmake_parse_arguments(A "" "SOURCES_VAR;INCLUDE_DIR_VAR" "DATA" ${ARGN})
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/guest_rows)
+  set(sources)
+  foreach(data ${A_DATA})
+    get_filename_component(stem ${data} NAME_WE)
+    list(APPEND sources ${out}/${stem}.cpp)
+  endforeach()
+  if(A_DATA)
+    add_custom_command(
+      OUTPUT ${sources} ${out}/game_rows.h
+      COMMAND ${Python3_EXECUTABLE} ${VELRA_GUEST_GEN} rows --root ${PROJECT_SOURCE_DIR}
+              --out-dir ${out} ${A_DATA}
+      DEPENDS ${A_DATA} ${VELRA_GUEST_GEN}
+      COMMENT "Generating guest bodies from data files"
+      VERBATIM)
+  endif()
+  set(${A_SOURCES_VAR} ${sources} PARENT_SCOPE)
+  set(${A_INCLUDE_DIR_VAR} ${out} PARENT_SCOPE)
 endfunction()

@@ -15,8 +15,14 @@ and hook sources for hooks, PPC_FUNC(sub_XXXXXXXX), and writes:
   table  function_table.cpp: the guest function table, {address, host function}
          in strictly increasing address order, ended by a zero pair;
          forwarders.cpp: sub_X -> __imp__sub_X for every body no hook claims
+  rows   one .cpp per data file (one CSV per family of data-driven routines):
+         a literal body per row that calls the family's engine with the row's
+         values, and the family's member list; game_rows.h declares the lists.
+         A body carries a #line of its row, so the index, the doubled-body
+         check and the compiler all name the data file and line.
 
-A doubled body, a doubled hook or a hook without a body is an error, so a
+A doubled body (between hand bodies and rows alike), a doubled hook, a hook
+without a body or a malformed row is an error, so a
 mistake fails the build instead of silently calling the wrong code. Output files
 are rewritten only when their content changes, so an edit that adds no function
 does not rebuild every translated file.
@@ -32,11 +38,33 @@ HOOK_RE = re.compile(r"^\s*PPC_FUNC\s*\(\s*sub_([0-9A-F]{8})\s*\)", re.M)
 REF_RE = re.compile(r"\b(?:__imp__)?sub_([0-9A-F]{8})\b")
 LEAST_RE = re.compile(r"\bunbuilt_routine(?:_result|_float)?\s*\(")
 LOWER_RE = re.compile(r"^\s*PPC_FUNC(?:_IMPL)?\s*\(\s*(?:__imp__)?sub_([0-9A-Fa-f]{8})\s*\)", re.M)
+LINE_RE = re.compile(r'^#line\s+(\d+)\s+"([^"]*)"\s*$')
 
 
 def read_list(path):
     with open(path, encoding="utf-8") as f:
         return [line.strip() for line in f if line.strip()]
+
+
+def locator(text, path):
+    """Maps an offset in text to "file:line", following #line directives (a
+    generated body names the data file and line of its row)."""
+    marks = []  # (physical line of the directive, file, line it names for the next line)
+    for i, line in enumerate(text.split("\n"), 1):
+        m = LINE_RE.match(line)
+        if m:
+            marks.append((i, m.group(2), int(m.group(1))))
+
+    def where(offset):
+        # a match may start with the blank lines before the macro
+        while offset < len(text) and text[offset].isspace():
+            offset += 1
+        line_no = text.count("\n", 0, offset) + 1
+        for at, fname, named in reversed(marks):
+            if at < line_no:
+                return f"{fname}:{named + line_no - at - 1}"
+        return f"{path}:{line_no}"
+    return where
 
 
 def scan(files, pattern, what):
@@ -45,15 +73,17 @@ def scan(files, pattern, what):
     for path in files:
         with open(path, encoding="utf-8", errors="replace") as f:
             text = f.read()
+        where = locator(text, path)
         for m in LOWER_RE.finditer(text):
             if m.group(1) != m.group(1).upper():
-                errors.append(f"{path}: sub_{m.group(1)} must use upper-case hex digits")
+                errors.append(f"{where(m.start())}: sub_{m.group(1)} must use upper-case hex digits")
         for m in pattern.finditer(text):
             addr = int(m.group(1), 16)
             if addr in found:
-                errors.append(f"{path}: {what} sub_{m.group(1)} already defined in {found[addr]}")
+                errors.append(f"{where(m.start())}: {what} sub_{m.group(1)} already defined in "
+                              f"{found[addr]}")
             else:
-                found[addr] = path
+                found[addr] = where(m.start())
     return found, errors
 
 
@@ -117,8 +147,9 @@ def comment_above(lines, index):
     """The first line of the comment block right above line `index`."""
     j = index - 1
     first = ""
-    while j >= 0 and lines[j].strip().startswith("//"):
-        first = lines[j].strip()[2:].strip()
+    while j >= 0 and (lines[j].strip().startswith("//") or LINE_RE.match(lines[j])):
+        if not LINE_RE.match(lines[j]):
+            first = lines[j].strip()[2:].strip()
         j -= 1
     return first
 
@@ -130,14 +161,15 @@ def describe_bodies(files, root):
         with open(path, encoding="utf-8", errors="replace") as f:
             text = f.read()
         lines = text.split("\n")
+        rel = os.path.relpath(path, root) if root else path
+        where = locator(text, rel)
         for m in BODY_RE.finditer(text):
             line_no = text.count("\n", 0, m.start()) + 1
             # the match may start with the newline before the macro
             while lines[line_no - 1].strip() == "":
                 line_no += 1
             body = text[m.end():body_end(text, m.end())]
-            rel = os.path.relpath(path, root) if root else path
-            rows.append((int(m.group(1), 16), f"{rel}:{line_no}",
+            rows.append((int(m.group(1), 16), where(m.start()),
                          comment_above(lines, line_no - 1),
                          bool(LEAST_RE.search(body))))
     rows.sort()
@@ -198,10 +230,241 @@ def consumer_folder(source, root):
     return rel.replace("..", "_")
 
 
+# ---- Data files of data-driven routines ----
+#
+# A data file is a CSV of one family of routines that share an engine:
+#
+#   # Comment lines (ignored).
+#   @engine   ceiling_word          the engine each body calls (ctx, base, row)
+#   @row      CeilingWordRow        the row type, an aggregate
+#   @include  init/game_globals/initialiser_rows.h   (repeatable)
+#   @namespace velra::game::init    where engine and row type live (optional)
+#   @comment  Ceiling-derived word  first words of each body's comment
+#   routine,form:CeilingForm,target:address
+#   sub_82A07918,A,0x8398A550
+#
+# The column line names the row's fields and their kinds; the first column is
+# the routine. Kinds: address (0x and eight hex digits), word (a 32-bit value,
+# decimal or 0x hex), int (signed decimal), float (a decimal float), call (a
+# routine sub_X, passed as its host function), name (a C++ name), or an enum
+# type (its value is a member name). An empty cell leaves the field at its
+# default; the row is written with designated initialisers, field by field.
+
+ROUTINE_RE = re.compile(r"^sub_([0-9A-F]{8})$")
+IDENT_RE = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
+QUALIFIED_RE = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*$")
+FLOAT_RE = re.compile(r"^[-+]?(\d+\.\d*|\.\d+|\d+)([eE][-+]?\d+)?$")
+DIRECTIVES = ("engine", "row", "include", "namespace", "comment")
+
+
+class RowError(Exception):
+    pass
+
+
+def cell_value(kind, text):
+    """The C++ literal of one cell, or RowError."""
+    if kind == "address":
+        if not re.fullmatch(r"0x[0-9A-F]{8}", text):
+            raise RowError(f"'{text}' is not an address (0x and eight upper-case hex digits)")
+        return f"{text}u"
+    if kind == "word":
+        try:
+            value = int(text, 16) if text.lower().startswith("0x") else int(text, 10)
+        except ValueError:
+            raise RowError(f"'{text}' is not a 32-bit word") from None
+        if not 0 <= value <= 0xFFFFFFFF:
+            raise RowError(f"'{text}' is not a 32-bit word")
+        return f"0x{value:08X}u"
+    if kind == "int":
+        if not re.fullmatch(r"[-+]?\d+", text) or not -2**31 <= int(text) < 2**31:
+            raise RowError(f"'{text}' is not a 32-bit signed integer")
+        return f"int32_t{{{int(text)}}}"
+    if kind == "float":
+        if not FLOAT_RE.match(text):
+            raise RowError(f"'{text}' is not a decimal float")
+        return f"{text}{'' if '.' in text or 'e' in text.lower() else '.0'}f"
+    if kind == "call":
+        if not ROUTINE_RE.match(text):
+            raise RowError(f"'{text}' is not a routine (sub_ and eight upper-case hex digits)")
+        return text
+    if kind == "name":
+        if not QUALIFIED_RE.match(text):
+            raise RowError(f"'{text}' is not a name")
+        return text
+    if not IDENT_RE.match(text):
+        raise RowError(f"'{text}' is not a member of {kind}")
+    return f"{kind}::{text}"
+
+
+def parse_data_file(path, rel):
+    """(settings, columns, rows): rows are (line, address, [(field, literal)], cells)."""
+    settings = {"include": []}
+    columns = None
+    rows = []
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    for line_no, raw in enumerate(lines, 1):
+        line = raw.strip()
+        if not line or line.startswith("#"):
+            continue
+
+        def fail(message):
+            raise RowError(f"{rel}:{line_no}: {message}")
+        if line.startswith("@"):
+            key, _, value = line[1:].partition(" ")
+            value = value.strip()
+            if key not in DIRECTIVES or not value:
+                fail(f"unknown or empty directive '@{key}'")
+            if columns is not None:
+                fail(f"directive '@{key}' after the column line")
+            if key == "include":
+                settings["include"].append(value)
+            elif key in settings:
+                fail(f"directive '@{key}' given twice")
+            else:
+                settings[key] = value
+            continue
+        cells = [c.strip() for c in line.split(",")]
+        if columns is None:
+            columns = []
+            for cell in cells:
+                field, _, kind = cell.partition(":")
+                if not IDENT_RE.match(field) or (kind and not IDENT_RE.match(kind)):
+                    fail(f"column '{cell}' is not field:kind")
+                columns.append((field, kind))
+            if columns[0] != ("routine", ""):
+                fail("the first column must be 'routine'")
+            if len({c[0] for c in columns}) != len(columns):
+                fail("a column is named twice")
+            for key in ("engine", "row"):
+                if key not in settings:
+                    fail(f"directive '@{key}' missing before the column line")
+            continue
+        if len(cells) != len(columns):
+            fail(f"{len(cells)} cells where the column line has {len(columns)}")
+        m = ROUTINE_RE.match(cells[0])
+        if not m:
+            fail(f"'{cells[0]}' is not a routine (sub_ and eight upper-case hex digits)")
+        values = []
+        for (field, kind), cell in zip(columns[1:], cells[1:]):
+            if cell == "":
+                continue
+            try:
+                values.append((field, cell_value(kind, cell)))
+            except RowError as e:
+                fail(f"{field}: {e}")
+        rows.append((line_no, int(m.group(1), 16), values, cells))
+    if columns is None:
+        raise RowError(f"{rel}:1: no column line")
+    return settings, columns, rows
+
+
+def gen_rows_source(rel, stem, settings, columns, rows):
+    row_type = settings["row"]
+    lines = [
+        f"// Generated at build time from {rel}; do not edit.",
+    ]
+    for header in settings["include"]:
+        lines.append(f'#include "{header}"')
+    lines += ['#include "game_rows.h"', '#include "velra_pch.h"', ""]
+    if "namespace" in settings:
+        lines += [f"using namespace {settings['namespace']};", ""]
+    literals = []
+    for line_no, addr, values, cells in rows:
+        literal = f"{row_type}{{" + ", ".join(f".{f} = {v}" for f, v in values) + "}"
+        literals.append((addr, literal))
+        said = ", ".join(f"{field} {cell}" for (field, _), cell in zip(columns[1:], cells[1:])
+                         if cell)
+        title = settings.get("comment", settings["engine"])
+        lines.append(f"// {title}: {said}." if said else f"// {title}.")
+        lines.append(f'#line {line_no} "{rel}"')
+        lines.append(f"PPC_FUNC_IMPL(__imp__{name(addr)}) "
+                     f"{{ {settings['engine']}(ctx, base, {literal}); }}")
+    lines += ["", "namespace velra::game::rows {", "namespace {",
+              f"constexpr Member<{qualified_row(settings)}> k_{stem}[] = {{"]
+    for (line_no, *_), (addr, literal) in zip(rows, literals):
+        lines.append(f'#line {line_no} "{rel}"')
+        lines.append(f"    {{0x{addr:08X}u, {qualify(settings, literal)}}},")
+    lines += ["};", "}  // namespace",
+              f"const std::span<const Member<{qualified_row(settings)}>> {stem}{{k_{stem}}};",
+              "}  // namespace velra::game::rows"]
+    return "\n".join(lines) + "\n"
+
+
+def qualified_row(settings):
+    ns = settings.get("namespace")
+    return f"::{ns}::{settings['row']}" if ns else settings["row"]
+
+
+def qualify(settings, literal):
+    # the member list sits in its own namespace; the row type is named in full
+    return qualified_row(settings) + literal[len(settings["row"]):]
+
+
+def gen_rows_header(families):
+    lines = [
+        "// Generated at build time from the data files of data-driven routines;",
+        "// do not edit. One member list per data file: each routine's address",
+        "// and the row its body passes to the family's engine.",
+        "#pragma once",
+        "",
+        "#include <cstdint>",
+        "#include <span>",
+        "",
+    ]
+    includes = []
+    for _, settings in families:
+        for header in settings["include"]:
+            if header not in includes:
+                includes.append(header)
+    lines += [f'#include "{h}"' for h in includes]
+    lines += ["", "namespace velra::game::rows {", "",
+              "template <typename Row>", "struct Member {", "  uint32_t routine;", "  Row row;",
+              "};", ""]
+    for stem, settings in families:
+        lines.append(f"extern const std::span<const Member<{qualified_row(settings)}>> {stem};")
+    lines += ["", "}  // namespace velra::game::rows"]
+    return "\n".join(lines) + "\n"
+
+
+def gen_rows(data_files, root, out_dir):
+    """Writes the sources and the header; returns the list of errors."""
+    errors = []
+    seen = {}
+    families = []
+    outputs = []
+    for path in data_files:
+        rel = (os.path.relpath(path, root) if root else path).replace(os.sep, "/")
+        stem = os.path.splitext(os.path.basename(path))[0]
+        if not IDENT_RE.match(stem) or stem in dict(families):
+            errors.append(f"{rel}:1: data file name '{stem}' is not a unique C++ name")
+            continue
+        try:
+            settings, columns, rows = parse_data_file(path, rel)
+        except RowError as e:
+            errors.append(str(e))
+            continue
+        for line_no, addr, _, _ in rows:
+            if addr in seen:
+                errors.append(f"{rel}:{line_no}: row {name(addr)} already defined in {seen[addr]}")
+            else:
+                seen[addr] = f"{rel}:{line_no}"
+        families.append((stem, settings))
+        outputs.append((os.path.join(out_dir, f"{stem}.cpp"),
+                        gen_rows_source(rel, stem, settings, columns, rows)))
+    if errors:
+        return errors
+    for path, content in outputs:
+        write_if_changed(path, content)
+    write_if_changed(os.path.join(out_dir, "game_rows.h"), gen_rows_header(families))
+    return []
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("mode", choices=["pch", "table"])
-    parser.add_argument("--bodies", required=True, help="file listing the body sources")
+    parser.add_argument("mode", choices=["pch", "table", "rows"])
+    parser.add_argument("data", nargs="*", help="data files (rows)")
+    parser.add_argument("--bodies", help="file listing the body sources")
     parser.add_argument("--hooks", help="file listing the hook sources")
     parser.add_argument("--consumers", help="file listing the sources that get declarations (pch)")
     parser.add_argument("--headers", help="file listing the shared headers (pch)")
@@ -209,8 +472,15 @@ def main(argv):
     parser.add_argument("--index", help="function index to write (pch)")
     parser.add_argument("--label", default="", help="name of the body set in the count line")
     parser.add_argument("--out-dir", help="folder for the declarations (pch) or the table (table)")
-    args = parser.parse_args(argv)
+    args = parser.parse_intermixed_args(argv)
 
+    if args.mode == "rows":
+        errors = gen_rows(args.data, args.root, args.out_dir)
+        for e in errors:
+            print(f"gen_guest_image: error: {e}", file=sys.stderr)
+        return 1 if errors else 0
+    if not args.bodies:
+        parser.error("--bodies is required")
     bodies, errors = scan(read_list(args.bodies), BODY_RE, "body")
     hooks = {}
     if args.mode == "table":

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Checks the guest image generator: its refusals (a doubled body, a doubled
 hook, a hook without a body and lower-case addresses fail the build), the
-per-source declarations, and the function index with its count line."""
+per-source declarations, the function index with its count line, and the
+bodies it writes from data files (malformed and doubled rows fail the build
+with the data file and line)."""
 import os
 import subprocess
 import sys
@@ -125,6 +127,124 @@ class GeneratorRefusals(unittest.TestCase):
         self.assertEqual(code, 0)
         self.assertLess(table.index("0x82410004ull"), table.index("0x82410008ull"))
         self.assertIn("{0, nullptr}", table)
+
+
+HEADER = ("# A family.\n@engine word_engine\n@row WordRow\n@include rows.h\n"
+          "@namespace velra::x\n@comment Stores a word\n")
+
+
+def read(path):
+    with open(path) as f:
+        return f.read()
+
+
+def run_rows(data, hand_bodies=()):
+    """data: {file name: text}. Runs the rows step, then (when it succeeds) the
+    table and pch steps over the generated sources and the hand bodies.
+    Returns (code, stderr, {generated name: text}, index text)."""
+    with tempfile.TemporaryDirectory() as d:
+        paths = []
+        for fname, text in data.items():
+            paths.append(os.path.join(d, fname))
+            with open(paths[-1], "w") as f:
+                f.write(text)
+        out = os.path.join(d, "out")
+        r = subprocess.run([sys.executable, GEN, "rows", "--root", d, "--out-dir", out] + paths,
+                           capture_output=True, text=True)
+        if r.returncode != 0:
+            return r.returncode, r.stderr, {}, ""
+        generated = {n: read(os.path.join(out, n)) for n in sorted(os.listdir(out))}
+        bodies = [os.path.join(out, n) for n in generated if n.endswith(".cpp")]
+        for i, text in enumerate(hand_bodies):
+            bodies.append(os.path.join(d, f"hand{i}.cpp"))
+            with open(bodies[-1], "w") as f:
+                f.write(text)
+        lst = os.path.join(d, "bodies.txt")
+        with open(lst, "w") as f:
+            f.write("\n".join(bodies) + "\n")
+        index = os.path.join(d, "index.tsv")
+        for mode in (["table", "--out-dir", os.path.join(d, "table")],
+                     ["pch", "--consumers", lst, "--root", d, "--out-dir", os.path.join(d, "pch"),
+                      "--index", index]):
+            r = subprocess.run([sys.executable, GEN] + mode + ["--bodies", lst],
+                               capture_output=True, text=True)
+            if r.returncode != 0:
+                return r.returncode, r.stderr, generated, ""
+        return 0, "", generated, read(index)
+
+
+class DataFileRows(unittest.TestCase):
+    GOOD = HEADER + "routine,kind:WordKind,target:address,value:word,call:call\n" \
+        "sub_82A07918,Plain,0x8398A550,7,\n" \
+        "\n# a comment between rows\n" \
+        "sub_82A07AF0,,0x8398A574,0x10,sub_829ECB08\n"
+
+    def test_one_literal_body_per_row_and_the_member_list(self):
+        code, err, gen, index = run_rows({"words.csv": self.GOOD})
+        self.assertEqual(code, 0, err)
+        src = gen["words.cpp"]
+        self.assertIn("PPC_FUNC_IMPL(__imp__sub_82A07918) { word_engine(ctx, base, WordRow{"
+                      ".kind = WordKind::Plain, .target = 0x8398A550u, .value = 0x00000007u}); }",
+                      src)
+        # an empty cell leaves its field to the default; a call names the routine
+        self.assertIn("PPC_FUNC_IMPL(__imp__sub_82A07AF0) { word_engine(ctx, base, WordRow{"
+                      ".target = 0x8398A574u, .value = 0x00000010u, .call = sub_829ECB08}); }",
+                      src)
+        self.assertIn('#include "rows.h"', src)
+        self.assertIn("using namespace velra::x;", src)
+        self.assertIn("{0x82A07918u, ::velra::x::WordRow{", src)
+        self.assertIn("extern const std::span<const Member<::velra::x::WordRow>> words;",
+                      gen["game_rows.h"])
+        # the index names the data file and line of each row, with its comment
+        rows = [line.split("\t") for line in index.splitlines()[1:]]
+        self.assertEqual(rows[0][:2], ["82A07918", "words.csv:8"])
+        self.assertEqual(rows[0][3], "Stores a word: kind Plain, target 0x8398A550, value 7.")
+        self.assertEqual(rows[1][:2], ["82A07AF0", "words.csv:11"])
+
+    def test_malformed_rows_stop_the_build_at_their_line(self):
+        cases = [
+            ("sub_82A07918,Plain,0x8398A550,7\n", "words.csv:8: 4 cells where"),
+            ("sub_82a07918,Plain,0x8398A550,7,\n", "words.csv:8: 'sub_82a07918' is not a routine"),
+            ("sub_82A07918,Plain,0x8398A55,7,\n", "words.csv:8: target: '0x8398A55' is not an"),
+            ("sub_82A07918,Plain,0x8398A550,0x100000000,\n", "words.csv:8: value:"),
+            ("sub_82A07918,Pl ain,0x8398A550,7,\n", "words.csv:8: kind:"),
+            ("sub_82A07918,Plain,0x8398A550,7,ceil\n", "words.csv:8: call:"),
+            ("sub_82A07918,Plain,0x8398A550,7,\nsub_82A07918,Plain,0x8398A554,7,\n",
+             "words.csv:9: row sub_82A07918 already defined in words.csv:8"),
+        ]
+        for row, message in cases:
+            with self.subTest(row=row):
+                code, err, _, _ = run_rows({"words.csv": HEADER +
+                                            "routine,kind:WordKind,target:address,value:word,"
+                                            "call:call\n" + row})
+                self.assertNotEqual(code, 0)
+                self.assertIn(message, err)
+
+    def test_malformed_files_stop_the_build(self):
+        cases = [
+            ("@engine e\nroutine,target:address\n", "'@row' missing"),
+            (HEADER + "@engine again\nroutine\n", "given twice"),
+            (HEADER + "target:address,routine\n", "first column must be 'routine'"),
+            (HEADER + "routine,a:word,a:word\n", "named twice"),
+            (HEADER + "routine\n@comment late\n", "after the column line"),
+            (HEADER, "no column line"),
+        ]
+        for text, message in cases:
+            with self.subTest(text=text):
+                code, err, _, _ = run_rows({"f.csv": text})
+                self.assertNotEqual(code, 0)
+                self.assertIn(message, err)
+
+    def test_doubled_across_data_files_and_hand_bodies(self):
+        other = HEADER + "routine,target:address\nsub_82A08080,0x8398A57C\nsub_82A07918,0x8398A500\n"
+        code, err, _, _ = run_rows({"words.csv": self.GOOD, "other.csv": other})
+        self.assertNotEqual(code, 0)
+        self.assertIn("other.csv:9: row sub_82A07918 already defined in words.csv:8", err)
+
+        hand = "// By hand.\nPPC_FUNC_IMPL(__imp__sub_82A07AF0) {}\n"
+        code, err, _, _ = run_rows({"words.csv": self.GOOD}, [hand])
+        self.assertNotEqual(code, 0)
+        self.assertIn("sub_82A07AF0 already defined in words.csv:11", err)
 
 
 if __name__ == "__main__":

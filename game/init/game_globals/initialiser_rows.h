@@ -1,0 +1,72 @@
+// Row types and engines of the data-driven static initialisers: families of
+// initialisers whose members differ only in their data. Each member is one
+// line of a data file next to this header (one file per family); the build
+// turns every line into the member's body, a call of its engine with the row.
+//
+// Every engine follows the initialiser contract of the start-up walk: no
+// arguments, no result the walk reads, non-volatile registers and r1 left as
+// found, and the volatile registers the guest code leaves behind set as it
+// leaves them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "guest.h"
+
+namespace velra::game::game_globals {
+
+// ---- Ceiling word ----
+//
+// Stores the ceiling of an image double as a 32-bit integer at its target, in
+// a 96-byte frame around the call of the runtime's ceil. Form A: the ceiling
+// of the double at 0x823EB958, rounded to single. Form B: the ceiling of the
+// double at 0x823ECA10 rounded to single, times the float at 0x821E2F24 (a
+// single-precision product). The conversion truncates and saturates (NaN and
+// values at or below -2^31 give 0x80000000, 2^31 and above 0x7FFFFFFF).
+// Leaves r11 = target, f0 = the integer in its low word, f1 = the ceiling and,
+// in form B, r10 = 0x821E0000 and f13 = the ceiling rounded to single.
+enum class CeilingForm : uint8_t { A, B };
+struct CeilingWordRow {
+  CeilingForm form = CeilingForm::A;
+  uint32_t target = 0;
+};
+void ceiling_word(PPCContext& ctx, uint8_t* base, const CeilingWordRow& row);
+
+// ---- Exit registration ----
+//
+// Registers one destructor with the runtime's atexit and ends there: r11 =
+// 0x82A70000, r3 = the destructor (formed from r11 and a displacement), then
+// a branch to atexit, whose 0 or -1 goes back to the walk in r3. No frame;
+// LR is untouched.
+struct ExitStubRow {
+  uint32_t destructor = 0;
+};
+void exit_stub(PPCContext& ctx, uint8_t* base, const ExitStubRow& row);
+
+// ---- Class-slot call ----
+//
+// Calls the operation in slot 2 of a class table with r3 = the object and
+// r4 = 0, in tail position. The routine is the word of the table itself (not
+// of the object's class table); r10 keeps the object's high half, r11 and CTR
+// the routine.
+struct ClassSlotCallRow {
+  uint32_t object = 0;
+  uint32_t table = 0x823BFC84;
+};
+void class_slot_call(PPCContext& ctx, uint8_t* base, const ClassSlotCallRow& row);
+
+// ---- Constructor tail call ----
+//
+// Loads a constructor's arguments and continues in it: r3 = the object, the
+// given ones of r4 to r9, and f1 = the float at f1_source when one is given;
+// the constructor's return is the initialiser's.
+struct ConstructorTailRow {
+  PPCFunc* constructor = nullptr;
+  uint32_t object = 0;
+  std::optional<uint32_t> r4, r5, r6, r7, r8, r9;
+  std::optional<uint32_t> f1_source;
+};
+void constructor_tail(PPCContext& ctx, uint8_t* base, const ConstructorTailRow& row);
+
+}  // namespace velra::game::game_globals
