@@ -26,7 +26,6 @@ class LayerElementsTest : public GameTest {
     put_f32(0x823EC8A8, 50.0f);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       const uint32_t r3 = guest::r32(c.r3);
-      const uint32_t sp = guest::r32(c.r1);
       switch (address) {
         case 0x82460E68:  // the reset writes defaults over the block
           for (uint32_t k = 0; k < 48; k += 4) put_u32(kBlock + k, 0xD0D0D0D0);
@@ -61,12 +60,6 @@ class LayerElementsTest : public GameTest {
                                       c.f3));
           break;
         }
-        case 0x824C9A90:
-          calls.push_back(fmt::format("crossfade {:X} {:X} {} {} {} {:X} {} {} {} {}", r3,
-                                      guest::r32(c.r4), static_cast<int64_t>(c.r5),
-                                      static_cast<int64_t>(c.r6), c.r7, c.r9, c.f1, c.f2,
-                                      u8(sp + 0x57), static_cast<int16_t>(u16(sp + 0x5E))));
-          break;
         default: break;
       }
     });
@@ -150,15 +143,23 @@ TEST_F(LayerElementsTest, ScaledElementsPlaceSpritesRectanglesAndCrossFades) {
   sub_824C9418(ctx, base);
   ctx.r3 = kElement, ctx.r4 = 6, ctx.r7 = 0xC0, ctx.f1 = 0.5, ctx.f2 = 0.25;
   sub_824C91F8(ctx, base);
+  // The cross-fading text draws text A over text B at the lobby menu level
+  // 10 of 20 (both at half the fade's alpha): each element shows the x, y,
+  // style, colour, fade, scale, layer byte and width limit it was given.
+  put_u16(0x82C0A294, 10);
+  put_f32(0x821CE4BC, 0.1f);
+  put_u32(0x82E27BD8, 0x83E01000);  // a session in its first state
   for (uint32_t wide : {1u, 0u}) {
     ctx.r3 = kElement, ctx.r4 = 1, ctx.r6 = 0xFFFFFF, ctx.r7 = 0xA, ctx.r8 = 0xB, ctx.r9 = wide;
     ctx.f1 = 0.75;
     sub_824C9300(ctx, base);
   }
   EXPECT_EQ(take(), (Calls{"sprite 00280101 0 205 60 2 16 0 0C 0.5 0.5 FFFFFFFF 7F7F7F7F",
-                           "rect 12 60 20 -10 6 C0 0 0.5 0.25 1",
-                           "crossfade A B 210 60 1 FFFFFF 0.75 0.5 16 50",
-                           "crossfade A B 202 60 1 FFFFFF 0.75 0.5 16 25"}));
+                           "rect 12 60 20 -10 6 C0 0 0.5 0.25 1", "text A 1 210 60 1",
+                           "label BFFFFFFF 16 0 08 50 0.5 0.5 1", "text B 0 210 62 1",
+                           "label BFFFFFFF 16 0 08 50 0.5 0.5 1", "text A 1 202 60 1",
+                           "label BFFFFFFF 16 0 08 25 0.5 0.5 1", "text B 0 202 62 1",
+                           "label BFFFFFFF 16 0 08 25 0.5 0.5 1"}));
 }
 
 TEST_F(LayerElementsTest, BoxedElementRectangleTakesItsIntegerFields) {

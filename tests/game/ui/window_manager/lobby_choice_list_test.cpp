@@ -1,4 +1,6 @@
 // The lobby choice list window: rows, greyed choices, cursor and region note.
+#include <algorithm>
+
 #include "game_test.h"
 #include "ppc/unbuilt_routine.h"
 
@@ -53,7 +55,6 @@ class LobbyChoiceListTest : public GameTest {
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       const uint32_t r3 = guest::r32(c.r3);
       switch (address) {
-        case 0x824CB4C0: calls.push_back(fmt::format("panel {:X} {}", r3, c.f1)); break;
         case 0x824E48C0:
           calls.push_back(fmt::format("box {} {} {} {} {:02X}", f32(r3), f32(r3 + 4), f32(r3 + 8),
                                       f32(r3 + 12), u8(r3 + 0x1F)));
@@ -71,13 +72,24 @@ class LobbyChoiceListTest : public GameTest {
     game::set_unbuilt_observer({});
     GameTest::TearDown();
   }
+  // Runs the list window and returns what it draws after the shared panel
+  // window. The panel draws first, at the window's fade: its backdrop box
+  // (the panel's first rectangle, alpha FF at progress 1) first and its
+  // layout element 10 last.
   std::vector<std::string> run(uint32_t kind) {
     put_u32(kPanel + 0x40, kind);
     calls.clear();
     ctx.r3 = kWindow;
     sub_824C79E8(ctx, base);
     EXPECT_EQ(ctx.r3, 1u);
-    return std::exchange(calls, {});
+    const auto all = std::exchange(calls, {});
+    const auto panel_end = std::find(all.begin(), all.end(), "cursor A");
+    if (panel_end == all.end()) {
+      ADD_FAILURE() << "the panel window was not drawn";
+      return all;
+    }
+    EXPECT_EQ(all.front(), "box 100 200 500 200 FF");
+    return {panel_end + 1, all.end()};
   }
   std::vector<std::string> calls;
 };
@@ -87,11 +99,10 @@ TEST_F(LobbyChoiceListTest, OddListCentresOnThePanelAndGreysWithoutASessionMembe
   const std::string empty = "822A761C";
   using Calls = std::vector<std::string>;
   // No member slot tagged 254: rows 0 and 1 are greyed; row 2 is selected.
-  EXPECT_EQ(run(0), (Calls{"panel 833BB258 1", "box 320 270 380 44 FF",
-                           "text " + empty + " 320 270 7F888888", "box 320 330 380 44 FF",
-                           "text " + empty + " 320 330 7F888888", "box 320 390 380 44 FF",
-                           "text " + empty + " 320 390 FFFFFFFF", "cursor 120000",
-                           "text 823BCD90 320 540 FFFFFFFF"}));
+  EXPECT_EQ(run(0), (Calls{"box 320 270 380 44 FF", "text " + empty + " 320 270 7F888888",
+                           "box 320 330 380 44 FF", "text " + empty + " 320 330 7F888888",
+                           "box 320 390 380 44 FF", "text " + empty + " 320 390 FFFFFFFF",
+                           "cursor 120000", "text 823BCD90 320 540 FFFFFFFF"}));
   EXPECT_EQ(u32(kRows + 4), 1u);
   EXPECT_EQ(u32(kRows + 12), 1u);
   // The cursor sits on row 2: 270 + 120 - 29.
@@ -114,12 +125,12 @@ TEST_F(LobbyChoiceListTest, CompleteMemberSlotMakesTheFirstChoicesAvailable) {
 
 TEST_F(LobbyChoiceListTest, EvenListStartsAtTheCentreAndUnmatchedKindDrawsOnlyThePanel) {
   const auto calls = run(5);
-  ASSERT_EQ(calls.size(), 6u);
-  EXPECT_EQ(calls[1], "box 320 300 380 44 FF");
-  EXPECT_EQ(calls[3], "box 320 360 380 44 FF");
-  EXPECT_EQ(calls[5], "cursor 120000");
+  ASSERT_EQ(calls.size(), 5u);
+  EXPECT_EQ(calls[0], "box 320 300 380 44 FF");
+  EXPECT_EQ(calls[2], "box 320 360 380 44 FF");
+  EXPECT_EQ(calls[4], "cursor 120000");
   EXPECT_EQ(u32(kRowsB + 4), 0u);  // only list 0 has its states written
-  EXPECT_EQ(run(9), (std::vector<std::string>{"panel 833BB258 1"}));
+  EXPECT_TRUE(run(9).empty());
 }
 
 }  // namespace

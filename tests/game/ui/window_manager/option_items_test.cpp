@@ -67,12 +67,14 @@ TEST_F(OptionRowOpsTest, ApplySharesTheScaledWidthAmongTheColumns) {
     ctx.r4 = kDesc;
     ctx.r5 = 2;
     sub_824C9DC8(ctx, base);
-    const auto setup = calls_to(0x824C76E0);
-    ASSERT_EQ(setup.size(), 1u);
-    EXPECT_EQ(guest::r32(setup[0].r[3]), kItem + 0x10);
-    EXPECT_EQ(setup[0].r[4], 4u);
-    EXPECT_EQ(setup[0].r[5], 6u);
-    EXPECT_EQ(static_cast<int32_t>(setup[0].r[7]), c.want_width);
+    // The list widget set-up stores the option count in the row's widget
+    // and places it at the value's position with the option width.
+    const auto place = calls_to(0x8259C100);
+    ASSERT_EQ(place.size(), 1u);
+    EXPECT_EQ(guest::r32(place[0].r[3]), kItem + 0x10);
+    EXPECT_EQ(place[0].r[5], 4u);
+    EXPECT_EQ(u16(kItem + 0x10 + 52), 6u);
+    EXPECT_EQ(place[0].f[1], static_cast<double>(c.want_width));
     EXPECT_EQ(u32(kItem + 0x64), kDesc);
     EXPECT_EQ(u16(kItem + 0x68), c.want_selector);
   }
@@ -92,7 +94,7 @@ TEST_F(OptionRowOpsTest, CallbackDescriptorTakesTheValueAndLeavesTheRowsDescript
   EXPECT_EQ(messages[0].input, 7u);
   EXPECT_EQ(messages[0].user, 0xABCDu);
   EXPECT_EQ(u32(kItem + 0x64), kOldDesc);
-  EXPECT_TRUE(calls_to(0x824C76E0).empty());
+  EXPECT_TRUE(calls_to(0x8259C100).empty());
 }
 
 TEST_F(OptionRowOpsTest, ConstructStoresTheRowAndCreatesThroughTheCallback) {
@@ -209,7 +211,7 @@ class OptionRowDrawTest : public OptionRowOpsTest {
     answers[0x82432818] = [](PPCContext& c, uint8_t* b) {
       guest::store_f32(b, guest::r32(c.r3) + 0x18, 999.0f);
     };
-    answers[0x824C8828] = [](PPCContext& c, uint8_t*) { c.r3 = 0x83E10000 + guest::r32(c.r3); };
+    for (const uint32_t id : {0x40u, 0x55u, 0x66u}) put_message_text(id, 0x83E10000 + id);
     // Captures each submitted element's colour, width limit and scales.
     answers[0x824DF368] = [this](PPCContext& c, uint8_t* b) {
       const uint32_t e = guest::r32(c.r3);
@@ -351,9 +353,17 @@ TEST_F(OptionRowDrawTest, ArrowsNeedOtherThanOneOption) {
   };
   put_u32(kItem + 0x64, kDesc);
   put_f32(kItem + 0x84, 0.5f);
+  // The icon draw hands fade and brightness (times this factor) to the icon
+  // submission in the presentation block.
+  put_f32(0x82200B94, 1.0f);
+  std::vector<float> brightness;
+  answers[0x824E5840] = [this, &brightness](PPCContext&, uint8_t*) {
+    brightness.push_back(f32(game::ui::kPresentation + 28));
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     calls.clear();
+    brightness.clear();
     reported = c.reported;
     put_u32(kDesc, c.callback);
     put_u8(kDesc + 0x08, c.count);
@@ -363,19 +373,22 @@ TEST_F(OptionRowDrawTest, ArrowsNeedOtherThanOneOption) {
     ctx.f1 = 0.8;
     ctx.f2 = 1.5;
     sub_824CAFA0(ctx, base);
-    const auto icons = calls_to(0x824C7858);
+    // Each arrow icon reaches the icon submission: r3 = icon, r4 = x, r6 =
+    // the passed-on r5, f1 = scale.
+    const auto icons = calls_to(0x824E5840);
     if (!c.want) {
       EXPECT_TRUE(icons.empty());
       continue;
     }
     ASSERT_EQ(icons.size(), 2u);
-    EXPECT_EQ(icons[0].r[9], 3u);
-    EXPECT_EQ(static_cast<int32_t>(icons[0].r[3]), 640 - 100 + 8);
-    EXPECT_EQ(icons[1].r[9], 2u);
-    EXPECT_EQ(static_cast<int32_t>(icons[1].r[3]), 640 + 100 - 8);
-    EXPECT_EQ(icons[1].r[5], 1u);
-    EXPECT_FLOAT_EQ(static_cast<float>(icons[1].f[2]), 0.8f * 0.5f);
-    EXPECT_FLOAT_EQ(static_cast<float>(icons[1].f[3]), 1.5f);
+    EXPECT_EQ(icons[0].r[3], 3u);
+    EXPECT_EQ(static_cast<int32_t>(icons[0].r[4]), 640 - 100 + 8);
+    EXPECT_EQ(icons[1].r[3], 2u);
+    EXPECT_EQ(static_cast<int32_t>(icons[1].r[4]), 640 + 100 - 8);
+    EXPECT_EQ(icons[1].r[6], 1u);
+    ASSERT_EQ(brightness.size(), 2u);
+    EXPECT_FLOAT_EQ(brightness[1], 0.8f * 0.5f);
+    EXPECT_FLOAT_EQ(static_cast<float>(icons[1].f[1]), 1.5f);
   }
   put_u32(kItem + 0x64, 0);
   calls.clear();

@@ -2,6 +2,7 @@
 // forward scroll), the record-bound menu (build, bind, refresh, step) and the
 // two-row packed-byte menu (build, refresh, draw).
 #include "option_test_support.h"
+#include "platform/misc/console.h"
 #include "ui/window_manager/option_menu.h"
 
 namespace velra::test {
@@ -19,6 +20,11 @@ constexpr uint32_t kMenuRows = 0x83E04000;
 constexpr uint32_t kMenuSettings = 0x83E05000;
 constexpr uint32_t kMenuCallback = 0x82500000;
 
+// The language row's descriptor: the one of the game language that the
+// console's language setting gives.
+const uint32_t kLanguageDesc =
+    0x82C0A5A8 + 112 * game::ui_text::game_language_of(platform::console::kLanguage);
+
 class OptionMenuTest : public OptionFixtureBase {
  protected:
   void SetUp() override {
@@ -33,7 +39,6 @@ class OptionMenuTest : public OptionFixtureBase {
       // A value change answers twice its input.
       if (guest::r32(c.r3) == 3) guest::store_u32(b, block + 4, 2 * guest::load_u32(b, block));
     });
-    answers[0x824C8898] = [](PPCContext& c, uint8_t*) { c.r3 = 2; };
   }
   // A callback descriptor whose user word is its own address.
   void callback_desc(uint32_t desc) {
@@ -51,7 +56,7 @@ class OptionMenuTest : public OptionFixtureBase {
 };
 
 TEST_F(OptionMenuTest, SettingsOpenAppliesEachRowsDescriptorWithItsValue) {
-  const uint32_t lang = 0x82C0A5A8 + 2 * 112;
+  const uint32_t lang = kLanguageDesc;
   for (uint32_t d :
        {0x82C0A298u, 0x82C0A308u, 0x82C0A378u, 0x82C0A458u, 0x82C0A4C8u, 0x82C0A538u, lang}) {
     callback_desc(d);
@@ -236,16 +241,17 @@ TEST_F(OptionMenuTest, SettingsUpdateStepsRowsThenCursor) {
     SCOPED_TRACE(frame);
     calls.clear();
     put_u8(kSettingsMenu + 0x92, 1);
+    put_u16(kSettingsMenu + 0x8E, 0x7777);
     ctx.r4 = 4;
     sub_824CC710(ctx, base);
     EXPECT_FLOAT_EQ(row.scale, want_scale[frame]);
     EXPECT_FLOAT_EQ(row.progress, want_progress[frame]);
     EXPECT_EQ(u8(kSettingsMenu + 0x92), 0);
     ASSERT_EQ(calls_to(0x8259C220).size(), 2u);
-    const auto cursor = calls_to(0x824C7780);
-    ASSERT_EQ(cursor.size(), 1u);
-    EXPECT_EQ(cursor[0].r[4], 4u);
-    EXPECT_EQ(static_cast<int64_t>(cursor[0].r[5]), -1);
+    // The cursor step gets the requested row 4 past the current row -1: it
+    // scrolls forward to it (recording the request), never back.
+    EXPECT_EQ(u16(kSettingsMenu + 0x8E), 4);
+    EXPECT_TRUE(calls_to(0x824CC4F8).empty());
     const auto anim = calls_to(0x824CB920);
     ASSERT_EQ(anim.size(), 1u);
     EXPECT_EQ(guest::r32(anim[0].r[3]), kSettingsMenu);
@@ -253,6 +259,12 @@ TEST_F(OptionMenuTest, SettingsUpdateStepsRowsThenCursor) {
     EXPECT_DOUBLE_EQ(anim[0].f[5], 0.125);
   }
   EXPECT_EQ(row.delay, -3);
+  // With the cursor already on the requested row the cursor step does nothing.
+  put_u16(kSettingsMenu + 0x14, 4);
+  put_u16(kSettingsMenu + 0x8E, 0x7777);
+  ctx.r4 = 4;
+  sub_824CC710(ctx, base);
+  EXPECT_EQ(u16(kSettingsMenu + 0x8E), 0x7777);
 }
 
 // ---- Record-bound menu ----
@@ -319,7 +331,7 @@ TEST_F(BoundOptionMenuTest, BuildLaysOutRowsFromThePanel) {
     EXPECT_EQ(title.flags, 1u);
     const auto& lang_row = guest::at<UiOptionItem>(base, kBoundItems + 152 * 3);
     EXPECT_EQ(lang_row.label_id, 0x527u);
-    EXPECT_EQ(lang_row.desc, 0x82C0A5A8u + 224);
+    EXPECT_EQ(lang_row.desc, kLanguageDesc);
     EXPECT_EQ(lang_row.value_text, 0u);
     EXPECT_EQ(lang_row.height, 35);
     EXPECT_EQ(u32(kBoundItems + 152 * 4), 0xAAAAu);
@@ -330,7 +342,7 @@ TEST_F(BoundOptionMenuTest, BuildLaysOutRowsFromThePanel) {
 }
 
 TEST_F(BoundOptionMenuTest, BindShowsTheRecordAndRefreshReportsAField) {
-  const uint32_t lang = 0x82C0A5A8 + 2 * 112;
+  const uint32_t lang = kLanguageDesc;
   for (uint32_t d : {0x82C0A308u, 0x82C0A3E8u, lang}) callback_desc(d);
   for (int i = 0; i < 6; ++i) put_u32(kBoundMenu + 0x48 + 4 * i, kBoundItems + 152 * i);
   const uint32_t record = 0x83E07000;
@@ -386,6 +398,7 @@ TEST_F(BoundOptionMenuTest, StepMovesTheLevelAndStopsAtItsBounds) {
     put_u16(0x8398412C, static_cast<uint16_t>(c.step));
     put_u8(0x82AA741E, 1);
     put_u8(kBoundMenu + 0x64, 1);
+    put_u16(kSettingsMenu + 0x8E, 0x7777);
     ctx.r4 = 2;
     sub_824CD500(ctx, base);
     EXPECT_EQ(static_cast<int16_t>(u16(0x82C0A294)), c.want_level);
@@ -397,7 +410,9 @@ TEST_F(BoundOptionMenuTest, StepMovesTheLevelAndStopsAtItsBounds) {
     EXPECT_EQ(anim[0].r[4], 2u);
     EXPECT_FLOAT_EQ(static_cast<float>(anim[0].f[1]), 0.2f);
     EXPECT_DOUBLE_EQ(anim[0].f[5], 0.125);
-    EXPECT_TRUE(calls_to(0x824C7780).empty());
+    // No settings-menu cursor step: it would record row 2 as requested there.
+    EXPECT_EQ(u16(kSettingsMenu + 0x8E), 0x7777);
+    EXPECT_TRUE(calls_to(0x824CC4F8).empty());
   }
   // From 0 with a step of 1 the level reaches 20 in 20 steps.
   put_u16(0x82C0A294, 0);
@@ -465,31 +480,78 @@ TEST_F(OptionMenuTest, PackedMenuBuildAndDrawFocusedRowFirst) {
   put_u32(0x83DC8680, 1280);
   put_u32(0x83DC8684, 720);
   put_f32(0x821CE5A8, 1.0f);
-  put_u32(0x82C0AA48 + 0x68, 0);
+  // Each row's selector is drawn by the strip renderer (text flag 0x01, a
+  // style record of size 1) as one sprite cell: the first entry of the row's
+  // option table names the row; the sprite's layer byte is the style, its
+  // scale the size (with the emphasis factor 1.25 on the focused row) and its
+  // alpha the fade. The value text (flag 0x40) shows each row's value.
+  put_f32(0x82289470, 255.0f);
+  put_f32(0x82064468, 1.0f);
+  const uint32_t style_record = 0x83E0A000;
+  put_f32(style_record + 4, 1.0f);
+  for (const uint32_t row : {0u, 1u}) {
+    const uint32_t desc = row == 0 ? 0x82C0A9D8 : 0x82C0AA48;
+    const uint32_t item = kPackedItems + 152 * row;
+    const uint32_t strip = 0x83E0A100 + 0x100 * row;
+    const uint32_t texts = 0x83E0A400 + 0x100 * row;
+    put_u16(desc + 0x0A, 0x41);
+    put_u32(desc + 0x60, style_record);
+    put_u32(desc + 0x64, strip);
+    put_u32(strip, 0xAAA0 + row);
+    put_u32(desc + 0x68, texts);
+    for (uint32_t v = 0; v < 8; ++v) {
+      put_u32(texts + 4 * v, 0x700 + 0x10 * row + v);
+      put_message_text(0x700 + 0x10 * row + v, 0x83E0B000 + 0x10 * row + v);
+    }
+    put_f32(item + 0x6C, 1.0f);
+    put_u8(item + 0x10 + 20, 1);  // one visible cell of width 10
+    put_u8(item + 0x10 + 21, 1);
+    put_u16(item + 0x10 + 52, 1);
+    put_f32(item + 0x10 + 28, 10.0f);
+  }
+  struct Sprite {
+    uint32_t image;
+    float y;
+    uint8_t layer;
+    float scale;
+    uint32_t colour;
+  };
+  std::vector<Sprite> sprites;
+  const auto sprite = [this, &sprites](PPCContext& c, uint8_t*) {
+    const uint32_t e = guest::r32(c.r3);
+    sprites.push_back({u32(e + 4), f32(e + 16), u8(e + 20), f32(e + 28), u32(e + 36)});
+  };
+  answers[0x824DF1C8] = sprite;  // the 2D layer's two sprite submissions
+  answers[0x824DF090] = sprite;
   for (const bool changed : {true, false}) {
     SCOPED_TRACE(changed);
     calls.clear();
+    sprites.clear();
     put_u8(kPackedMenu + 0x2E, changed ? 1 : 0);
     put_u8(0x82C0AA48 + 0x08, 3);
     ctx.r4 = 1;
     ctx.r5 = window;
     sub_824CFB80(ctx, base);
-    const auto selectors = calls_to(0x824CA7D0);
-    ASSERT_EQ(selectors.size(), 2u);
+    ASSERT_EQ(sprites.size(), 2u);
     // Row 1 (focused) first, style 2 with emphasis, then row 0 in style 3.
-    EXPECT_EQ(guest::r32(selectors[0].r[3]), kPackedItems + 152);
-    EXPECT_EQ(selectors[0].r[4], 1u);
-    EXPECT_EQ(static_cast<int32_t>(selectors[0].r[6]), 360 - 105 + 105 + 12);
-    EXPECT_EQ(selectors[0].r[7], 2u);
-    EXPECT_EQ(selectors[0].r[10], 1u);
-    EXPECT_EQ(guest::r32(selectors[1].r[3]), kPackedItems);
-    EXPECT_EQ(selectors[1].r[4], 7u);
-    EXPECT_EQ(selectors[1].r[7], 3u);
-    EXPECT_EQ(selectors[1].r[10], 0u);
-    EXPECT_FLOAT_EQ(static_cast<float>(selectors[1].f[1]), 0.25f);
+    EXPECT_EQ(sprites[0].image, 0xAAA1u);
+    EXPECT_FLOAT_EQ(sprites[0].y, 360 - 105 + 105 + 12);
+    EXPECT_EQ(sprites[0].layer, 2);
+    EXPECT_FLOAT_EQ(sprites[0].scale, 1.25f * 1.25f);
+    EXPECT_EQ(sprites[0].colour >> 24, 127u);  // the window's fade 0.5
+    EXPECT_EQ(sprites[1].image, 0xAAA0u);
+    EXPECT_EQ(sprites[1].layer, 3);
+    EXPECT_FLOAT_EQ(sprites[1].scale, 1.0f);
+    EXPECT_EQ(sprites[1].colour >> 24, 63u);  // 0.25
+    std::vector<uint32_t> values;
+    for (const auto& text : calls_to(0x82432818)) {
+      const uint32_t t = guest::r32(text.r[4]);
+      if ((t & 0xFFFFFF00) == 0x83E0B000) values.push_back(t);
+    }
+    EXPECT_EQ(values, (std::vector<uint32_t>{0x83E0B011, 0x83E0B007}));
     EXPECT_EQ(u32(kPackedItems + 152 + 0x8C), 0u);
     EXPECT_EQ(u32(kPackedItems + 0x8C), 1u);
-    EXPECT_EQ(calls_to(0x824C7858).size(), changed ? 2u : 0u);
+    EXPECT_EQ(calls_to(0x824E5840).size(), changed ? 2u : 0u);
     EXPECT_EQ(u8(kPackedMenu + 0x2E), 0);
     const auto size = calls_to(0x824E3FC8);
     ASSERT_EQ(size.size(), 1u);

@@ -1,6 +1,6 @@
 // Shared fixture of the option row and option menu tests: records every call
 // into a routine that is not built yet (registers as passed) and lets a test
-// answer chosen ones.
+// answer chosen ones, and places message texts for the real text look-up.
 #pragma once
 
 #include <functional>
@@ -9,6 +9,7 @@
 
 #include "game_test.h"
 #include "ppc/unbuilt_routine.h"
+#include "ui/window_manager/ui_text.h"
 
 namespace velra::test {
 
@@ -45,6 +46,11 @@ class OptionFixtureBase : public GameTest {
   void TearDown() override {
     game::set_unbuilt_observer({});
     GameTest::TearDown();
+  }
+  // Message id `id` reads `text` in the language the text look-up uses
+  // without save data (column 0).
+  void put_message_text(uint32_t id, uint32_t text) {
+    put_u32(game::ui_text::kTextTable + 4 * game::ui_text::kLanguageColumns * id, text);
   }
   std::vector<OptionCall> calls_to(uint32_t address) const {
     std::vector<OptionCall> out;
