@@ -7,12 +7,6 @@
 namespace {
 
 using namespace velra::game::window_manager::lobby;
-using guest::load_u16;
-using guest::load_u32;
-using guest::load_u8;
-using guest::store_f32;
-using guest::store_u32;
-using guest::store_u8;
 
 constexpr uint32_t kLevel = 0x82C0A294;  // i16, 0 to 20
 constexpr uint32_t kSession = 0x82E27BD8;

@@ -10,12 +10,6 @@
 namespace {
 
 using namespace velra::game::window_manager::lobby;
-using guest::load_u32;
-using guest::load_u8;
-using guest::store_f32;
-using guest::store_u16;
-using guest::store_u32;
-using guest::store_u8;
 
 constexpr uint32_t kFrameGroup = 0x82C089E0;  // entry 18 of the UI resource table
 

@@ -8,14 +8,8 @@ namespace {
 
 using namespace velra::game::window_manager::lobby;
 using guest::fma;
-using guest::load_u32;
-using guest::store_f32;
-using guest::store_u16;
-using guest::store_u32;
-using guest::store_u8;
 
 constexpr uint32_t kBox = kCaptionBox;
-constexpr uint32_t kDisplayHeight = 0x83DC8684;
 constexpr uint32_t kSeparator = 0x823BCE5C;
 
 struct Consts {

@@ -15,7 +15,14 @@ namespace velra::game::window_manager::lobby {
 
 using namespace velra::game::ui;
 using namespace velra::game::ui_text;
+using guest::load_u16;
+using guest::load_u32;
+using guest::load_u8;
 using guest::r32;
+using guest::store_f32;
+using guest::store_u16;
+using guest::store_u32;
+using guest::store_u8;
 
 // Fixed records of the lobby menu screen.
 constexpr uint32_t kCaptionBox = 0x833BB400;

@@ -10,9 +10,6 @@
 namespace {
 
 using namespace velra::game::window_manager::lobby;
-using guest::load_u32;
-using guest::load_u8;
-using guest::store_u32;
 
 constexpr uint32_t kState = 0x82C0A128;
 constexpr uint32_t kPreviousState = 0x82C0A12C;

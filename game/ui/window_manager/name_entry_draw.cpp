@@ -7,12 +7,6 @@
 namespace {
 
 using namespace velra::game::window_manager::lobby;
-using guest::load_u32;
-using guest::load_u8;
-using guest::store_f32;
-using guest::store_u16;
-using guest::store_u32;
-using guest::store_u8;
 
 // The display text and the caret row live in stack buffers of this many wide
 // characters (terminator included); longer texts are cut to fit.

@@ -7,13 +7,15 @@
 
 namespace velra::game::window_manager::lobby {
 
-using guest::load_u32;
-using guest::store_f32;
-using guest::store_u16;
-using guest::store_u32;
-using guest::store_u8;
-
 namespace {
+
+// Writes a rectangle's x, y, width and height as four floats from address on.
+void store_rect(uint8_t* base, uint32_t address, float x, float y, float w, float h) {
+  store_f32(base, address + 0, x);
+  store_f32(base, address + 4, y);
+  store_f32(base, address + 8, w);
+  store_f32(base, address + 12, h);
+}
 
 // Clears the 48 bytes of a display element and writes its type and flags.
 void begin_element(uint8_t* base, uint32_t element, uint16_t type, uint16_t flags) {
@@ -43,10 +45,7 @@ void draw_item(PPCContext& ctx, uint8_t* base, uint32_t element, uint32_t r4) {
 
 void submit_quad(PPCContext& ctx, uint8_t* base, uint32_t element, const Quad& quad) {
   guest::fill_guest(base, element, 0, 48);
-  store_f32(base, element + 0x00, quad.x);
-  store_f32(base, element + 0x04, quad.y);
-  store_f32(base, element + 0x08, quad.w);
-  store_f32(base, element + 0x0C, quad.h);
+  store_rect(base, element, quad.x, quad.y, quad.w, quad.h);
   store_u32(base, element + 0x10, quad.colour_a);
   store_u32(base, element + 0x14, quad.colour_b);
   store_u32(base, element + 0x18, 0);
@@ -105,10 +104,7 @@ void submit_text(PPCContext& ctx, uint8_t* base, uint32_t element, const TextEle
 
 void submit_swatch(PPCContext& ctx, uint8_t* base, uint32_t element, const Swatch& swatch) {
   begin_element(base, element, 28, 261);
-  store_f32(base, element + 4, swatch.x);
-  store_f32(base, element + 8, swatch.y);
-  store_f32(base, element + 12, swatch.w);
-  store_f32(base, element + 16, swatch.h);
+  store_rect(base, element + 4, swatch.x, swatch.y, swatch.w, swatch.h);
   store_u8(base, element + 20, swatch.layer);
   store_u8(base, element + 21, 80);
   store_u8(base, element + 22, 32);
