@@ -7,11 +7,6 @@
 namespace {
 
 using namespace velra::game::window_manager::lobby;
-using guest::load_u32;
-using guest::load_u8;
-using guest::store_f32;
-using guest::store_u32;
-using guest::store_u8;
 
 constexpr uint32_t kLevel = 0x82C0A294;  // i16, 0 to 20
 constexpr uint32_t kSession = 0x82E27BD8;
@@ -25,23 +20,15 @@ struct TextArgs {
 
 void draw_text(PPCContext& ctx, uint8_t* base, uint32_t element, uint32_t text, uint32_t nibble,
                int16_t y, const TextArgs& a, uint8_t alpha) {
-  ctx.r3 = element;
-  ctx.r4 = text;
-  ctx.r5 = nibble;
-  ctx.r6 = guest::sign_extend(a.x);
-  ctx.r7 = guest::sign_extend(y);
-  ctx.r8 = a.style;
-  sub_82432818(ctx, base);
+  init_text(ctx, base, element, text, nibble, a.x, y, a.style);
   store_f32(base, element + 0x1C, a.scale);
   store_f32(base, element + 0x20, a.scale);
   store_u8(base, element + 0x14, a.layer);
   store_u8(base, element + 0x17,
            static_cast<uint8_t>((load_u8(base, element + 0x17) & ~0x28) | 0x08));
   store_f32(base, element + 0x18, a.width);
-  store_u32(base, element + 0x10, (uint32_t{alpha} << 24) | (a.colour & 0xFFFFFF));
-  ctx.r3 = element;
-  ctx.r4 = 1;
-  sub_824DF368(ctx, base);
+  store_u32(base, element + 0x10, with_alpha(alpha, a.colour));
+  draw_item(ctx, base, element, 1);
 }
 
 }  // namespace
@@ -60,13 +47,13 @@ PPC_FUNC_IMPL(__imp__sub_824C9A90) {
   a.layer = static_cast<uint8_t>(guest::stack_arg(ctx, base, 8));
   a.width = static_cast<float>(static_cast<int16_t>(guest::stack_arg(ctx, base, 9)));
   const float fade = static_cast<float>(ctx.f1);
-  const float c1 = cf(base, kByteScale);
+  const float c1 = cf(base, kAlphaScale);
 
   guest::Frame frame(ctx, base, 0xA0);
   const uint32_t element = frame.local(0x50);
   const uint32_t session = load_u32(base, kSession);
   if (load_u32(base, session + 0x1BAC) < 4) {
-    const float n = static_cast<float>(ld16(base, kLevel));
+    const float n = static_cast<float>(static_cast<int16_t>(load_u16(base, kLevel)));
     const float k = cf(base, 0x821CE4BC);
     const uint8_t first = byte_of(c1 * fade * n * k);
     const uint8_t second = byte_of((20.0f - n) * k * fade * c1);
@@ -75,5 +62,5 @@ PPC_FUNC_IMPL(__imp__sub_824C9A90) {
     return;
   }
   if (text_a == 0) return;
-  draw_text(ctx, base, element, text_a, 1, a.y, a, byte_of(c1 * fade));
+  draw_text(ctx, base, element, text_a, 1, a.y, a, static_cast<uint8_t>(fade_alpha(base, fade)));
 }

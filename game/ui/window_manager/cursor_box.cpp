@@ -10,12 +10,6 @@
 namespace {
 
 using namespace velra::game::window_manager::lobby;
-using guest::load_u32;
-using guest::load_u8;
-using guest::store_f32;
-using guest::store_u16;
-using guest::store_u32;
-using guest::store_u8;
 
 constexpr uint32_t kFrameGroup = 0x82C089E0;  // entry 18 of the UI resource table
 
@@ -52,7 +46,8 @@ PPC_FUNC_IMPL(__imp__sub_824D0D10) {
   store_f32(base, piece(68) + 16, bottom);
   store_f32(base, piece(32) + 4, left);
   store_f32(base, piece(32) + 8, top);
-  store_u8(base, piece(32) + 22, byte_of(cf(base, kByteScale) * static_cast<float>(ctx.f1)));
+  store_u8(base, piece(32) + 22,
+           static_cast<uint8_t>(fade_alpha(base, static_cast<float>(ctx.f1))));
 
   ctx.r3 = 0x00120008;
   ctx.r4 = 0;
@@ -71,19 +66,19 @@ PPC_FUNC_IMPL(__imp__sub_824CFF08) {
   const float left = static_cast<float>(ctx.f1);
   const float fade = static_cast<float>(ctx.f3), size = static_cast<float>(ctx.f4);
   const uint32_t mode = static_cast<uint32_t>(guest::stack_arg(ctx, base, 8));
-  const float k1 = cf(base, kFull), k0 = cf(base, kRest), c = cf(base, kHalf);
-  const float s_max = cf(base, 0x82064468), cscale = cf(base, kByteScale);
+  const float k1 = full_progress(base), k0 = rest_progress(base), c = cf(base, kHalf);
+  const float s_max = cf(base, 0x82064468), cscale = cf(base, kAlphaScale);
 
   const int32_t x0 = guest::to_s32(left);
-  const int32_t shift = guest::to_s32(cf(base, widget + 32));
-  const int32_t w = guest::to_s32(cf(base, widget + 28));
+  const int32_t shift = guest::to_s32(cf(base, widget + kWidgetScrollAnim));
+  const int32_t w = guest::to_s32(cf(base, widget + kWidgetOptionWidth));
   const float y = static_cast<float>(guest::to_s32(static_cast<float>(ctx.f2)));
-  const uint32_t visible = load_u8(base, widget + 20);
+  const uint32_t visible = load_u8(base, widget + kWidgetVisible);
   const int32_t centre =
       guest::to_s32(left + static_cast<float>(w * static_cast<int32_t>(visible / 2)));
-  const uint32_t cells = load_u8(base, widget + 21);
-  const int32_t count = ld16(base, widget + 52);
-  int32_t j = static_cast<int32_t>(load_u32(base, widget + 48));
+  const uint32_t cells = load_u8(base, widget + kWidgetCells);
+  const int32_t count = static_cast<int16_t>(guest::load_u16(base, widget + kWidgetCount));
+  int32_t j = static_cast<int32_t>(load_u32(base, widget + kWidgetScroll));
   if (cells == 0) return;
 
   guest::Frame frame(ctx, base, 0xB0);
@@ -114,7 +109,7 @@ PPC_FUNC_IMPL(__imp__sub_824CFF08) {
     if (mode == 0) {
       const uint32_t g_byte = byte_of(g * cscale);
       const uint32_t colour =
-          uint32_t{byte_of(e * fade * cscale)} << 24 | g_byte << 16 | g_byte << 8 | g_byte;
+          with_alpha(fade_alpha(base, e * fade), g_byte << 16 | g_byte << 8 | g_byte);
       // The guest compares the cell number with the centre's x in pixels.
       const uint8_t cell_layer = static_cast<int32_t>(n) == centre ? 2 : layer;
       submit_sprite(ctx, base, element, Sprite{entry, X, y, cell_layer, 80, z * size, colour});

@@ -8,14 +8,8 @@ namespace {
 
 using namespace velra::game::window_manager::lobby;
 using guest::fma;
-using guest::load_u32;
-using guest::store_f32;
-using guest::store_u16;
-using guest::store_u32;
-using guest::store_u8;
 
 constexpr uint32_t kBox = kCaptionBox;
-constexpr uint32_t kDisplayHeight = 0x83DC8684;
 constexpr uint32_t kSeparator = 0x823BCE5C;
 
 struct Consts {
@@ -23,10 +17,10 @@ struct Consts {
 };
 
 Consts consts(const uint8_t* base) {
-  return Consts{cf(base, kHalf),      cf(base, kFull),      cf(base, kRest),
-                cf(base, 0x821CD814), cf(base, 0x82064468), cf(base, 0x821CE4A4),
-                cf(base, 0x823EB9E0), cf(base, 0x823EBEC0), cf(base, 0x822895F4),
-                cf(base, 0x823EB9C8), cf(base, 0x82200B94), cf(base, 0x821CE558)};
+  return Consts{cf(base, kHalf),      cf(base, kFullProgress), cf(base, kRestProgress),
+                cf(base, 0x821CD814), cf(base, 0x82064468),    cf(base, 0x821CE4A4),
+                cf(base, 0x823EB9E0), cf(base, 0x823EBEC0),    cf(base, 0x822895F4),
+                cf(base, 0x823EB9C8), cf(base, 0x82200B94),    cf(base, 0x821CE558)};
 }
 
 float box_f(const uint8_t* base, uint32_t offset) { return cf(base, kBox + offset); }
@@ -70,9 +64,9 @@ int32_t toint(float value, const Consts& k) { return guest::to_s32(value + k.c);
 // first and each further row 3 frames later.
 PPC_FUNC_IMPL(__imp__sub_824CDA98) {
   const Consts k = consts(base);
-  const uint8_t language = static_cast<uint8_t>(player_language(base));
-  const float bar_x = cf(base, kPanel + kPanelBar), bar_y = cf(base, kPanel + kPanelBar + 4);
-  const float bar_w = cf(base, kPanel + kPanelBar + 8), bar_h = cf(base, kPanel + kPanelBar + 12);
+  const uint8_t language = player_language(base);
+  const UiRect& bar = panel(base).bar;
+  const float bar_x = bar.x, bar_y = bar.y, bar_w = bar.width, bar_h = bar.height;
   guest::Frame frame(ctx, base, 0x80);
   const uint32_t block = frame.local(0x50);
   const auto caption = [&](uint32_t text, float scale) {
@@ -169,9 +163,10 @@ PPC_FUNC_IMPL(__imp__sub_824CE1F0) {
   const Consts k = consts(base);
   static constexpr uint32_t kStartFactors[8] = {0x823EB99C, 0x823EBE3C, 0x823EBE38, 0x820BD90C,
                                                 0x823EBE34, 0x823EBE30, 0x823EBE2C, 0x823EBE28};
-  const float bar_y = cf(base, kPanel + kPanelBar + 4), bar_h = cf(base, kPanel + kPanelBar + 12);
+  const UiRect& bar = panel(base).bar;
+  const float bar_y = bar.y, bar_h = bar.height;
   const float below = fma(bar_h, k.r, static_cast<float>(load_u32(base, kDisplayHeight)));
-  const float step = cf(base, 0x82064494);
+  const float step = cf(base, kItemTimeStep);
   for (uint32_t row = 0; row < 8; ++row) {
     const uint32_t rec = kBox + 80 + 44 * row;
     store_f32(base, rec + 4, below);

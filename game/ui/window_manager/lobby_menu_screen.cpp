@@ -10,23 +10,21 @@
 namespace {
 
 using namespace velra::game::window_manager::lobby;
-using guest::load_u32;
-using guest::load_u8;
-using guest::store_f32;
-using guest::store_u16;
-using guest::store_u32;
 
 constexpr uint32_t kState = 0x82C0A128;
 constexpr uint32_t kPreviousState = 0x82C0A12C;
 constexpr uint32_t kRowPointers = 0x833BB310;  // + 4 x state
 constexpr uint32_t kCurrentRowPointer = 0x83984124;
-constexpr uint32_t kSlotMap = 0x833B9358;
-constexpr uint32_t kWindows = 0x833B8E08;
 
 // The row byte behind a row pointer word; a null pointer reads as row 0.
 uint32_t row_through(const uint8_t* base, uint32_t pointer_word) {
   const uint32_t pointer = load_u32(base, pointer_word);
   return pointer == 0 ? 0 : load_u8(base, pointer);
+}
+
+// The eased progress of the window whose record an update callback gets.
+float window_progress(uint8_t* base, uint32_t window_address) {
+  return guest::at<UiWindow>(base, window_address).progress;
 }
 
 void switch_state(uint8_t* base, uint32_t state) {
@@ -36,21 +34,29 @@ void switch_state(uint8_t* base, uint32_t state) {
 
 // Rows shown at full scale: start and target equal, the menu step runs the
 // progress up.
+// Sets a row's scale animation: the scale now and at the start is full, it
+// heads for target in steps of the float at step_address once delay frames
+// have passed.
+void set_row_scale(uint8_t* base, uint32_t item_address, int16_t delay, float target,
+                   uint32_t step_address) {
+  UiOptionItem& item = option_item(base, item_address);
+  const float full = full_progress(base);
+  item.scale = full;
+  item.delay = delay;
+  item.target_scale = target;
+  item.step = cf(base, step_address);
+  item.start_scale = full;
+  item.progress = rest_progress(base);
+}
+
 void reset_row_scales(uint8_t* base, uint32_t menu) {
-  const float full = cf(base, kFull);
-  for (int32_t i = 0; i < ld16(base, menu + kMenuRowCount); ++i) {
-    const uint32_t item = load_u32(base, menu + kMenuRows + 4 * i);
-    store_f32(base, item + kItemScale, full);
-    store_u16(base, item + kItemScaleDelay, 0);
-    store_f32(base, item + kItemScaleTarget, full);
-    store_f32(base, item + kItemScaleStep, cf(base, 0x82064494));
-    store_f32(base, item + kItemScaleStart, full);
-    store_f32(base, item + kItemScaleProgress, cf(base, kRest));
+  for (int32_t i = 0; i < guest::at<UiOptionMenu>(base, menu).row_count; ++i) {
+    set_row_scale(base, option_menu_row(base, menu, i), 0, full_progress(base), kItemTimeStep);
   }
 }
 
 void panel_setup(PPCContext& ctx, uint8_t* base, uint32_t mode) {
-  ctx.r3 = kPanel;
+  ctx.r3 = kPanelWindow;
   ctx.r4 = mode;
   sub_824CB2D8(ctx, base);
 }
@@ -58,10 +64,10 @@ void panel_setup(PPCContext& ctx, uint8_t* base, uint32_t mode) {
 // Closes the window of a slot over 30 frames when it is opening or open.
 // Returns whether the close ran (its result is then in r3).
 bool close_if_shown(PPCContext& ctx, uint8_t* base, uint32_t slot) {
-  const uint8_t id = load_u8(base, kSlotMap + slot);
-  if (id == 0xFF) return false;
-  const uint32_t state = load_u32(base, kWindows + 20 * id);
-  if (state != 1 && state != 2) return false;
+  const uint32_t id = slot_window(base, slot);
+  if (id == kNoWindow) return false;
+  const uint32_t state = window(base, id).state;
+  if (state != kWindowOpening && state != kWindowOpen) return false;
   ctx.r3 = slot;
   ctx.r4 = 30;
   sub_824C42E0(ctx, base);
@@ -104,7 +110,7 @@ void step_and_draw(PPCContext& ctx, uint8_t* base, uint32_t menu, uint32_t state
   reset_2d_scale(base);
   ctx.r3 = menu;
   ctx.r4 = row_through(base, kRowPointers + 4 * state);
-  ctx.f1 = cf(base, window + 16);
+  ctx.f1 = window_progress(base, window);
   draw(ctx, base);
   reset_2d_scale(base);
   ctx.r3 = 1;
@@ -127,13 +133,13 @@ PPC_FUNC_IMPL(__imp__sub_824C83C0) {
 // row of state 6, both with the window's progress. Returns 1.
 PPC_FUNC_IMPL(__imp__sub_824C81E8) {
   const uint32_t window = r32(ctx.r3);
-  ctx.r3 = kPanel;
-  ctx.f1 = cf(base, window + 16);
+  ctx.r3 = kPanelWindow;
+  ctx.f1 = window_progress(base, window);
   sub_824CB4C0(ctx, base);
   reset_2d_scale(base);
   ctx.r3 = kCaptionBox;
   ctx.r4 = row_through(base, kRowPointers + 4 * 6);
-  ctx.f1 = cf(base, window + 16);
+  ctx.f1 = window_progress(base, window);
   sub_824CE410(ctx, base);
   reset_2d_scale(base);
   ctx.r3 = 1;
@@ -142,16 +148,10 @@ PPC_FUNC_IMPL(__imp__sub_824C81E8) {
 // Staggered shrink of the two-row menu's rows: the last row starts at once,
 // each row above it 5 frames after the row below. Returns 1.
 PPC_FUNC_IMPL(__imp__sub_824C87A0) {
-  const int32_t rows = ld16(base, kTwoRowMenu + kMenuRowCount);
-  const float full = cf(base, kFull);
+  const int32_t rows = guest::at<UiOptionMenu>(base, kPackedMenu).row_count;
   for (int32_t k = 0; k < rows; ++k) {
-    const uint32_t item = load_u32(base, kTwoRowMenu + kMenuRows + 4 * (rows - 1 - k));
-    store_f32(base, item + kItemScale, full);
-    store_u16(base, item + kItemScaleDelay, static_cast<uint16_t>(5 * k));
-    store_f32(base, item + kItemScaleTarget, cf(base, kRest));
-    store_f32(base, item + kItemScaleStep, cf(base, 0x8228A5C0));
-    store_f32(base, item + kItemScaleStart, full);
-    store_f32(base, item + kItemScaleProgress, cf(base, kRest));
+    set_row_scale(base, option_menu_row(base, kPackedMenu, rows - 1 - k),
+                  static_cast<int16_t>(5 * k), rest_progress(base), 0x8228A5C0);
   }
   ctx.r3 = 1;
 }
@@ -213,25 +213,25 @@ PPC_FUNC_IMPL(__imp__sub_824C85B8) {
 PPC_FUNC_IMPL(__imp__sub_824C7780) {
   const int32_t requested = static_cast<int32_t>(r32(ctx.r4));
   const int32_t current = static_cast<int32_t>(r32(ctx.r5));
-  const uint32_t m = kSettingsMenu;
-  const float rest = cf(base, kRest);
-  const float step = cf(base, m + kMenuScrollStep);
+  UiOptionMenu& m = guest::at<UiOptionMenu>(base, kSettingsMenu);
+  const float rest = rest_progress(base);
+  const float step = m.scroll_speed;
   if (step != rest) {
-    const int16_t target = ld16(base, m + kMenuScrollTarget);
+    const int16_t target = m.scroll_target;
     if (requested == current) {
-      const int16_t position = low16(ld16(base, m + kMenuScrollNow) + guest::to_s32(step));
-      store_u16(base, m + kMenuScrollNow, static_cast<uint16_t>(position));
+      const int16_t position = low16(m.scroll_pos + guest::to_s32(step));
+      m.scroll_pos = position;
       if ((step > rest && position > target) || (step < rest && position < target)) {
-        store_u16(base, m + kMenuScrollNow, static_cast<uint16_t>(target));
-        store_f32(base, m + kMenuScrollStep, rest);
+        m.scroll_pos = target;
+        m.scroll_speed = rest;
       }
       return;
     }
-    store_u16(base, m + kMenuScrollNow, static_cast<uint16_t>(target));
-    store_f32(base, m + kMenuScrollStep, rest);
+    m.scroll_pos = target;
+    m.scroll_speed = rest;
   }
   if (requested == current) return;
-  ctx.r3 = m;
+  ctx.r3 = kSettingsMenu;
   ctx.r4 = guest::sign_extend(low16(requested));
   if (requested > current) {
     sub_824CC600(ctx, base);

@@ -10,12 +10,6 @@ namespace {
 
 using namespace velra::game::window_manager::lobby;
 using guest::fma;
-using guest::load_u32;
-using guest::load_u8;
-using guest::store_f32;
-using guest::store_u16;
-using guest::store_u32;
-using guest::store_u8;
 
 constexpr uint32_t kTitleUnits = 256;  // the formatted title's stack buffer
 
@@ -28,9 +22,9 @@ struct Text {
 };
 
 void draw_text(PPCContext& ctx, uint8_t* base, uint32_t element, const Text& t) {
-  submit_text(
-      ctx, base, element,
-      TextElement{t.text, t.x, t.y, t.colour, t.layer, 3, 0xB8, t.width, cf(base, kFull), t.r4});
+  submit_text(ctx, base, element,
+              TextElement{t.text, t.x, t.y, t.colour, t.layer, 3, 0xB8, t.width,
+                          full_progress(base), t.r4});
 }
 
 uint32_t scale_colour(PPCContext& ctx, uint8_t* base, uint32_t colour, float factor) {
@@ -53,21 +47,21 @@ PPC_FUNC_IMPL(__imp__sub_824CEBE0) {
   const uint32_t block = frame.local(0xB0);
   const uint32_t title = frame.local(0xC0);
 
-  guest::copy_guest(base, saved, kPresentation, 48);
+  guest::copy_guest(base, saved, kPresentationBlock, kPresentationSize);
   sub_82460E68(ctx, base);
-  store_f32(base, kPresentation + 20, fade);
+  store_f32(base, kPresentationBlock + 20, fade);
 
-  ctx.r3 = kPanel;
+  ctx.r3 = kPanelWindow;
   ctx.f1 = fade;
   sub_824CB4C0(ctx, base);
 
-  const float X = cf(base, kPanel + kPanelBar), Y = cf(base, kPanel + kPanelBar + 4);
-  const float Bw = cf(base, kPanel + kPanelBar + 8), Bh = cf(base, kPanel + kPanelBar + 12);
+  const UiRect& bar_rect = panel(base).bar;
+  const float X = bar_rect.x, Y = bar_rect.y, Bw = bar_rect.width, Bh = bar_rect.height;
   const float c = cf(base, kHalf), k = cf(base, 0x821CE554), m = cf(base, 0x821CB16C);
   const float t = cf(base, 0x821E2778), s = cf(base, 0x821E277C);
   const float e = cf(base, 0x82063E7C), g = cf(base, 0x82194E68), r = cf(base, 0x822006C8);
-  const float K1 = cf(base, kFull), K0 = cf(base, kRest);
-  const uint8_t a = byte_of(fade * cf(base, kByteScale));
+  const float K1 = full_progress(base), K0 = rest_progress(base);
+  const uint8_t a = static_cast<uint8_t>(fade_alpha(base, fade));
   const int32_t Hn = low16(guest::to_s32(Bh - e - cf(base, 0x822A77C4)));
   const int32_t Wc = low16(guest::to_s32(Bw * c));
   const int32_t P = (Hn - 50) / 4;
@@ -102,8 +96,8 @@ PPC_FUNC_IMPL(__imp__sub_824CEBE0) {
   sub_824E2410(ctx, base);
   const float w = static_cast<float>(ctx.f1);
 
-  const float icon_scale = (load_u32(base, kDisplayStyle) & 1) != 0 ? cf(base, 0x821CD814) : K1;
-  const uint32_t white = (uint32_t{a} << 24) | 0xFFFFFF;
+  const float icon_scale = (load_u32(base, kDisplayFlags) & 1) != 0 ? cf(base, 0x821CD814) : K1;
+  const uint32_t white = with_alpha(a, 0xFFFFFF);
   submit_sprite(ctx, base, element,
                 Sprite{load_u32(base, 0x82200B98 + 4 * lds8(base, rec + 106)),
                        fma(-w, c, centre_x) - t, Y + t, 3, 144, icon_scale, white},
@@ -152,23 +146,16 @@ PPC_FUNC_IMPL(__imp__sub_824CEBE0) {
   const uint32_t mode_text =
       mode >= 1 && mode <= 3 ? load_u32(base, 0x82200DDC + 4 * (mode - 1)) : 0;
   if (mode_text != 0) {
-    ctx.r3 = element;
-    ctx.r4 = mode_text;
-    ctx.r5 = 0;
-    ctx.r6 = guest::sign_extend(low16(guest::to_s32(X + Bw - s)));
-    ctx.r7 = guest::sign_extend(low16(guest::to_s32(caption_y)));
-    ctx.r8 = 3;
-    sub_82432818(ctx, base);
+    init_text(ctx, base, element, mode_text, 0, low16(guest::to_s32(X + Bw - s)),
+              low16(guest::to_s32(caption_y)), 3);
     store_f32(base, element + 24, K0);
     store_f32(base, element + 28, cf(base, 0x82200B94));
     store_f32(base, element + 32, K1);
-    store_u32(base, element + 16, (uint32_t{a} << 24) | 0xFFFFFF);
+    store_u32(base, element + 16, white);
     store_u8(base, element + 20, 144);
     store_u8(base, element + 23, static_cast<uint8_t>(load_u8(base, element + 23) & ~0x20));
-    ctx.r3 = element;
-    ctx.r4 = 0;
-    sub_824DF368(ctx, base);
+    draw_item(ctx, base, element);
   }
 
-  guest::copy_guest(base, kPresentation, saved, 48);
+  guest::copy_guest(base, kPresentationBlock, saved, kPresentationSize);
 }

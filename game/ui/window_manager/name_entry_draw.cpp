@@ -7,12 +7,6 @@
 namespace {
 
 using namespace velra::game::window_manager::lobby;
-using guest::load_u32;
-using guest::load_u8;
-using guest::store_f32;
-using guest::store_u16;
-using guest::store_u32;
-using guest::store_u8;
 
 // The display text and the caret row live in stack buffers of this many wide
 // characters (terminator included); longer texts are cut to fit.
@@ -20,17 +14,6 @@ constexpr uint32_t kTextUnits = 128;
 constexpr uint32_t kSuffix = 0x823BCD0C;
 constexpr uint32_t kModeTexts[6] = {0x823BCE44, 0x823BCE4C, 0x823BCD88,
                                     0x823BCD88, 0x823BCE54, 0x823BCE58};
-
-void init_text(PPCContext& ctx, uint8_t* base, uint32_t element, uint32_t text, int32_t x,
-               int32_t y) {
-  ctx.r3 = element;
-  ctx.r4 = text;
-  ctx.r5 = 1;
-  ctx.r6 = guest::sign_extend(x);
-  ctx.r7 = guest::sign_extend(y);
-  ctx.r8 = 3;
-  sub_82432818(ctx, base);
-}
 
 void complete_field_text(uint8_t* base, uint32_t element, float scale, uint32_t colour) {
   store_u8(base, element + 0x14, 80);
@@ -43,12 +26,6 @@ void complete_field_text(uint8_t* base, uint32_t element, float scale, uint32_t 
   store_u8(base, element + 0x17,
            static_cast<uint8_t>((load_u8(base, element + 0x17) | 0xB0) & ~0x28));
   store_u32(base, element + 0x10, colour);
-}
-
-void submit(PPCContext& ctx, uint8_t* base, uint32_t element) {
-  ctx.r3 = element;
-  ctx.r4 = 0;
-  sub_824DF368(ctx, base);
 }
 
 // Bounded wide copy of src to dest (room units, terminator included).
@@ -68,8 +45,8 @@ PPC_FUNC_IMPL(__imp__sub_824CA440) {
   const uint32_t item = r32(ctx.r3), entry = r32(ctx.r4);
   const int32_t x = static_cast<int16_t>(ctx.r5), y = static_cast<int16_t>(ctx.r6);
   const float fade = static_cast<float>(ctx.f1);
-  const float scale = cf(base, item + kItemScale);
-  const uint8_t alpha = byte_of(fade * cf(base, kByteScale));
+  const float scale = option_item(base, item).scale;
+  const uint32_t alpha = fade_alpha(base, fade);
 
   guest::Frame frame(ctx, base, 0x2C0);
   const uint32_t element = frame.local(0x50);
@@ -102,7 +79,7 @@ PPC_FUNC_IMPL(__imp__sub_824CA440) {
     ctx.f1 = static_cast<float>(phase) * cf(base, 0x823EB9AC);
     sub_829ECF20(ctx, base);
     const float c = static_cast<float>(ctx.f1);
-    const float m = (cf(base, kFull) + c) * cf(base, kHalf);
+    const float m = (full_progress(base) + c) * cf(base, kHalf);
     store_u32(base, colours, 0x00FFFFFF);
     store_u32(base, colours + 4, 0xFFFFFF00);
     ctx.r3 = colours;
@@ -110,14 +87,14 @@ PPC_FUNC_IMPL(__imp__sub_824CA440) {
     ctx.f1 = m;
     sub_824C7340(ctx, base);
     const uint32_t blink = r32(ctx.r3);
-    init_text(ctx, base, element, caret, x, y);
+    init_text(ctx, base, element, caret, 1, x, y, 3);
     complete_field_text(base, element, scale, blink);
-    submit(ctx, base, element);
+    draw_item(ctx, base, element);
   }
 
-  init_text(ctx, base, element, text, x, y);
-  complete_field_text(base, element, scale, (uint32_t{alpha} << 24) | 0xFFFFFF);
-  submit(ctx, base, element);
+  init_text(ctx, base, element, text, 1, x, y, 3);
+  complete_field_text(base, element, scale, with_alpha(alpha, 0xFFFFFF));
+  draw_item(ctx, base, element);
 
   sub_82780C50(ctx, base);
   if (r32(ctx.r3) != 2) return;
@@ -125,10 +102,10 @@ PPC_FUNC_IMPL(__imp__sub_824CA440) {
   if (mode < 6) {
     // A mode beyond the table re-submits the previous element in the
     // indicator colour, as the game does.
-    init_text(ctx, base, element, kModeTexts[mode], x + 200, y - 80);
+    init_text(ctx, base, element, kModeTexts[mode], 1, x + 200, y - 80, 3);
   }
-  store_u32(base, element + 0x10, (uint32_t{alpha} << 24) | 0xFFA060);
+  store_u32(base, element + 0x10, with_alpha(alpha, 0xFFA060));
   store_u8(base, element + 0x16, static_cast<uint8_t>(load_u8(base, element + 0x16) | 0x01));
   store_u8(base, element + 0x17, static_cast<uint8_t>(load_u8(base, element + 0x17) & ~0x28));
-  submit(ctx, base, element);
+  draw_item(ctx, base, element);
 }

@@ -71,19 +71,25 @@ struct UiOptionDesc {
   uint8_t pad_09;
   be<uint16_t> text_flags;  // +0x0A
   uint8_t columns;          // +0x0C visible columns
-  uint8_t pad_0d;
+  int8_t first_position;    // +0x0D first selector position the selector draw shows
   uint8_t position_of[40];  // +0x0E selector position of each value
   uint8_t value_of[40];     // +0x36 value of each selector position
   uint8_t pad_5e[2];
-  be<uint32_t> style;    // +0x60 style record, byte 1 widens each option
-  be<uint32_t> word_64;  // +0x64
-  be<uint32_t> options;  // +0x68 option table
-  uint8_t pad_6c[4];
+  be<uint32_t> style;  // +0x60 style record, byte 1 widens each option
+  // The selector and the value text read different tables: the selector's
+  // cells and renderers take entry v of +0x64 (sprites, texts, colours or
+  // message ids as the text flags say), the value text takes entry v of +0x68.
+  be<uint32_t> selector_options;  // +0x64 option table of the selector cells
+  be<uint32_t> options;           // +0x68 option table of the value text
+  be<uint32_t> gauge_options;     // +0x6C sprites under the cells of a gauge (text flag 0x100)
 };
 static_assert(sizeof(UiOptionDesc) == 112);
+static_assert(offsetof(UiOptionDesc, first_position) == 0x0D);
 static_assert(offsetof(UiOptionDesc, position_of) == 0x0E);
 static_assert(offsetof(UiOptionDesc, value_of) == 0x36);
+static_assert(offsetof(UiOptionDesc, selector_options) == 0x64);
 static_assert(offsetof(UiOptionDesc, options) == 0x68);
+static_assert(offsetof(UiOptionDesc, gauge_options) == 0x6C);
 
 constexpr uint16_t kOptionTextPointers = 0x10;
 constexpr uint16_t kOptionTextIdsMulti = 0x20;
@@ -161,6 +167,14 @@ static_assert(offsetof(UiOptionMenu, rows) == 0x48);
 static_assert(offsetof(UiOptionMenu, settings) == 0x88);
 static_assert(offsetof(UiOptionMenu, byte_92) == 0x92);
 static_assert(offsetof(UiOptionMenu, name_entry) == 0x94);
+
+// Row pointer i of the menu at menu_address, read as a guest word: the menus'
+// row tables differ in length, and a row number past a table reads on in
+// guest memory as the game does.
+inline uint32_t option_menu_row(const uint8_t* base, uint32_t menu_address, int32_t i) {
+  return guest::load_u32(
+      base, menu_address + offsetof(UiOptionMenu, rows) + 4 * static_cast<uint32_t>(i));
+}
 
 // Tail of the six-row record-bound menu: the bound record and a byte cleared
 // by the bind and every step.
@@ -244,5 +258,32 @@ constexpr uint32_t kBoundMenuItems = 0x833BA9D8;
 constexpr uint32_t kPackedMenu = 0x833BB2B8;
 constexpr uint32_t kPackedMenuItems = 0x833BB128;
 constexpr uint32_t kPanelWindow = 0x833BB258;
+
+// The panel window the option menus are drawn in and laid out from.
+struct UiRect {
+  be<float> x, y, width, height;
+};
+struct UiPanelWindow {
+  UiRect backdrop;           // +0x00
+  UiRect bar;                // +0x10 bottom bar
+  UiRect plate;              // +0x20 inner plate
+  be<float> row_x;           // +0x30
+  be<float> row_y;           // +0x34 first row
+  be<float> row_width;       // +0x38
+  be<float> row_height;      // +0x3C
+  be<uint32_t> row_kind;     // +0x40 7 and 8: row boxes without texts
+  be<uint32_t> layout_mode;  // +0x44 2 = short settings layout
+  be<int32_t> row_count;     // +0x48
+  be<int32_t> first_row_id;  // +0x4C one message id per row from here, -1 = empty text
+};
+static_assert(offsetof(UiPanelWindow, bar) == 0x10 && offsetof(UiPanelWindow, plate) == 0x20);
+static_assert(offsetof(UiPanelWindow, row_kind) == 0x40);
+static_assert(offsetof(UiPanelWindow, first_row_id) == 0x4C);
+
+// The message id of panel row i (ids follow one another from +0x4C).
+inline int32_t panel_row_id(const uint8_t* base, uint32_t panel, int32_t i) {
+  return static_cast<int32_t>(guest::load_u32(
+      base, panel + offsetof(UiPanelWindow, first_row_id) + 4 * static_cast<uint32_t>(i)));
+}
 
 }  // namespace velra::game::ui

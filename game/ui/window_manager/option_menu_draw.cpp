@@ -8,12 +8,6 @@
 namespace {
 
 using namespace velra::game::window_manager::lobby;
-using guest::load_u32;
-using guest::load_u8;
-using guest::store_f32;
-using guest::store_u16;
-using guest::store_u32;
-using guest::store_u8;
 
 constexpr uint32_t M = kSettingsMenu;
 
@@ -67,19 +61,17 @@ void draw_icon(PPCContext& ctx, uint8_t* base, int32_t x, int32_t y, uint32_t ic
 PPC_FUNC_IMPL(__imp__sub_824CC8F8) {
   const int32_t cursor = static_cast<int16_t>(ctx.r4);
   const float fade = static_cast<float>(ctx.f1);
-  const float full = cf(base, kFull), c2 = cf(base, 0x82064468);
-  const Grid grid{ld16(base, M + kMenuRowsBuilt), ld16(base, M + kMenuLeftX),
-                  ld16(base, M + kMenuRowWidth), ld16(base, M + kMenuPitch),
-                  ld16(base, M + kMenuScrollNow)};
-  const auto row_item = [&](int32_t k) { return load_u32(base, M + kMenuRows + 4 * k); };
+  const float full = full_progress(base), c2 = cf(base, 0x82064468);
+  UiOptionMenu& menu = guest::at<UiOptionMenu>(base, M);
+  const Grid grid{menu.rows_built, menu.left, menu.row_width, menu.row_pitch, menu.scroll_pos};
+  const auto row_item = [&](int32_t k) { return option_menu_row(base, M, k); };
 
-  ctx.r3 = kPanel;
+  ctx.r3 = kPanelWindow;
   ctx.f1 = fade;
   sub_824CB4C0(ctx, base);
 
-  const float cursor_fade =
-      cf(base, M + kMenuFade) * edge_fade(ctx, base, grid.row_y(cursor)) * fade;
-  if (load_u8(base, M + kMenuChanged) != 0) {
+  const float cursor_fade = menu.fade * edge_fade(ctx, base, grid.row_y(cursor)) * fade;
+  if (menu.changed != 0) {
     ctx.r3 = row_item(cursor);
     ctx.r4 = guest::sign_extend(grid.column_x(cursor));
     ctx.r5 = guest::sign_extend(grid.row_y(cursor));
@@ -88,22 +80,23 @@ PPC_FUNC_IMPL(__imp__sub_824CC8F8) {
     sub_824CAFA0(ctx, base);
   }
 
-  const int32_t mark_x = guest::to_s32(
-      guest::fma(cf(base, kPanel + kPanelBar + 8), cf(base, kHalf), cf(base, 0x823EC9B4)));
-  const float style = cf(base, M + kMenuStyle) * c2;
-  if (ld16(base, M + kMenuFirstRow) > 0) {
-    draw_icon(ctx, base, mark_x, ld16(base, M + kMenuBandTop) + 15, 0, c2, style, cursor_fade);
+  const int32_t mark_x =
+      guest::to_s32(guest::fma(panel(base).bar.width, cf(base, kHalf), cf(base, 0x823EC9B4)));
+  const float style = menu.style_a * c2;
+  if (menu.band_first > 0) {
+    draw_icon(ctx, base, mark_x, menu.band_top + 15, 0, c2, style, cursor_fade);
   }
-  if (ld16(base, M + kMenuScrollRow) < ld16(base, M + kMenuRowCount) - 1) {
-    draw_icon(ctx, base, mark_x, ld16(base, M + kMenuBandBottom) - 15, 1, c2, style, cursor_fade);
+  if (menu.scroll_row < menu.row_count - 1) {
+    draw_icon(ctx, base, mark_x, menu.band_bottom - 15, 1, c2, style, cursor_fade);
   }
 
   guest::Frame frame(ctx, base, 0xC0);
   const uint32_t block = frame.local(0x50);
   for (int32_t k = 0; k < grid.rows; ++k) {
     const uint32_t item = row_item(k);
-    const uint32_t sel = load_u32(base, item + kItemField);
-    const float r = k == cursor ? cf(base, M + kMenuFade) : cf(base, kHalf);
+    UiOptionItem& row = option_item(base, item);
+    const uint32_t sel = row.field;
+    const float r = k == cursor ? float{menu.fade} : cf(base, kHalf);
     const float a = edge_fade(ctx, base, grid.row_y(k)) * r;
     const float b = r * a;
     const int32_t x = grid.column_x(k), y = grid.row_y(k);
@@ -111,11 +104,11 @@ PPC_FUNC_IMPL(__imp__sub_824CC8F8) {
       const uint32_t variant = settings_field(ctx, base, 3);
       const uint32_t value = settings_field(ctx, base, 4);
       ctx.r3 = item;
-      ctx.r4 = 0x82C0A458 + 112 * variant;
+      ctx.r4 = 0x82C0A458 + sizeof(UiOptionDesc) * variant;
       ctx.r5 = value;
       sub_824C9DC8(ctx, base);
     }
-    store_u32(base, item + kItemState, 1);
+    row.state = 1;
 
     ctx.r3 = item;
     ctx.r4 = guest::sign_extend(x);
@@ -134,7 +127,7 @@ PPC_FUNC_IMPL(__imp__sub_824CC8F8) {
     sub_824CA050(ctx, base);
 
     if (sel == 2) {
-      const uint32_t entry = load_u32(base, M + kMenuNameEntry);
+      const uint32_t entry = menu.name_entry;
       if (entry != 0) {
         ctx.r3 = item;
         ctx.r4 = entry;
@@ -148,32 +141,25 @@ PPC_FUNC_IMPL(__imp__sub_824CC8F8) {
       sub_824CC328(ctx, base);
       const uint32_t name = r32(ctx.r3);
       if (name == 0) continue;
-      ctx.r3 = block;
-      ctx.r4 = name;
-      ctx.r5 = 1;
-      ctx.r6 = guest::sign_extend(x);
-      ctx.r7 = guest::sign_extend(y);
-      ctx.r8 = 3;
-      sub_82432818(ctx, base);
-      store_f32(base, block + 0x1C, cf(base, item + kItemScale));
-      store_f32(base, block + 0x20, cf(base, item + kItemScale));
+      init_text(ctx, base, block, name, 1, x, y, 3);
+      store_f32(base, block + 0x1C, row.scale);
+      store_f32(base, block + 0x20, row.scale);
       store_f32(base, block + 0x18, cf(base, 0x823EC140));
       store_u8(base, block + 0x14, 80);
       store_u8(base, block + 0x16, static_cast<uint8_t>(load_u8(base, block + 0x16) | 0x01));
       store_u8(base, block + 0x17,
                static_cast<uint8_t>((load_u8(base, block + 0x17) & ~0x20) | 0x08));
-      store_u32(base, block + 0x10, (uint32_t{byte_of(b * cf(base, kByteScale))} << 24) | 0xFFFFFF);
-      ctx.r3 = block;
-      ctx.r4 = 0;
-      sub_824DF368(ctx, base);
+      store_u32(base, block + 0x10, with_alpha(fade_alpha(base, b), 0xFFFFFF));
+      draw_item(ctx, base, block);
       continue;
     }
 
     const uint32_t value = settings_field(ctx, base, sel);
-    const uint32_t desc = load_u32(base, item + kItemDesc);
-    const uint32_t callback = desc == 0 ? 0 : load_u32(base, desc + kDescCallback);
+    const uint32_t desc = row.desc;
+    const uint32_t callback =
+        desc == 0 ? 0u : uint32_t{guest::at<UiOptionDesc>(base, desc).callback};
     if (callback == 0) {
-      const bool dim = sel == 6 || (sel == 7 && (load_u32(base, kDisplayStyle) & 1) != 0);
+      const bool dim = sel == 6 || (sel == 7 && (load_u32(base, kDisplayFlags) & 1) != 0);
       ctx.r3 = item;
       ctx.r4 = value;
       ctx.r5 = guest::sign_extend(x);
@@ -184,18 +170,13 @@ PPC_FUNC_IMPL(__imp__sub_824CC8F8) {
       ctx.f2 = dim ? cf(base, 0x821CD814) : full;
       sub_824CA7D0(ctx, base);
     } else {
-      guest::fill_guest(base, block, 0, 32);
-      store_u32(base, block + 0x00, value);
-      store_u16(base, block + 0x08, static_cast<uint16_t>(x));
-      store_u16(base, block + 0x0A, static_cast<uint16_t>(y + 15));
-      store_u8(base, block + 0x0C, 3);
-      store_f32(base, block + 0x10, b);
-      store_f32(base, block + 0x14, full);
-      store_u32(base, block + 0x18, load_u32(base, desc + 0x04));
-      ctx.r3 = 4;
-      ctx.r4 = item;
-      ctx.r5 = block;
-      guest::call_indirect(ctx, base, callback);
+      UiOptionMessage& message = prepare_option_message(base, block, desc, value);
+      message.x = static_cast<int16_t>(x);
+      message.y = static_cast<int16_t>(y + 15);
+      message.style = 3;
+      message.fade = b;
+      message.scale = full;
+      call_option_callback(ctx, base, kOptionDraw, item, desc, block);
     }
     ctx.r3 = item;
     ctx.r4 = value;
@@ -206,12 +187,13 @@ PPC_FUNC_IMPL(__imp__sub_824CC8F8) {
     sub_824CA210(ctx, base);
   }
 
-  const uint32_t item = row_item(cursor);
-  ctx.r3 = guest::sign_extend(grid.column_x(cursor) - ld16(base, item + kItemWidth) / 2);
-  ctx.r4 = guest::sign_extend(grid.row_y(cursor) - ld16(base, item + kItemHeight) / 2);
-  ctx.r5 = guest::sign_extend(ld16(base, item + kItemWidth));
-  ctx.r6 = guest::sign_extend(ld16(base, item + kItemHeight));
+  const UiOptionItem& item = option_item(base, row_item(cursor));
+  const int32_t width = item.width, height = item.height;
+  ctx.r3 = guest::sign_extend(grid.column_x(cursor) - width / 2);
+  ctx.r4 = guest::sign_extend(grid.row_y(cursor) - height / 2);
+  ctx.r5 = guest::sign_extend(width);
+  ctx.r6 = guest::sign_extend(height);
   ctx.f1 = fade;
   sub_824D0D10(ctx, base);
-  store_u8(base, M + kMenuChanged, 0);
+  menu.changed = 0;
 }

@@ -8,13 +8,6 @@
 namespace {
 
 using namespace velra::game::window_manager::lobby;
-using guest::load_u16;
-using guest::load_u32;
-using guest::load_u8;
-using guest::store_f32;
-using guest::store_u16;
-using guest::store_u32;
-using guest::store_u8;
 
 constexpr uint32_t kDim = 0x821CD814;
 
@@ -41,32 +34,27 @@ void draw_sprite(PPCContext& ctx, uint8_t* base, uint32_t element, uint32_t imag
 }
 
 void draw_text(PPCContext& ctx, uint8_t* base, uint32_t element, uint32_t text, const Cell& cell) {
-  ctx.r3 = element;
-  ctx.r4 = text;
-  ctx.r5 = 0;
-  ctx.r6 = guest::sign_extend(guest::to_s32(cell.x));
-  ctx.r7 = guest::sign_extend(guest::to_s32(cell.y));
-  ctx.r8 = cell.style;
-  sub_82432818(ctx, base);
+  init_text(ctx, base, element, text, 0, guest::to_s32(cell.x), guest::to_s32(cell.y), cell.style);
   const float scale = cell.scale * cf(base, 0x82064468);
   store_f32(base, element + 0x1C, scale);
   store_f32(base, element + 0x20, scale);
   store_u32(base, element + 0x10, cell.colour);
-  ctx.r3 = element;
-  ctx.r4 = 0;
-  sub_824DF368(ctx, base);
+  draw_item(ctx, base, element);
 }
 
 // Hands the row's embedded selector to a renderer.
-void delegate(PPCContext& ctx, uint8_t* base, uint32_t item, uint32_t desc, uint32_t style_record,
-              float x, float y, float fade, float size_scale, float emphasis, uint8_t style) {
-  const uint16_t flags = load_u16(base, desc + kDescTextFlags);
-  const float item_scale = cf(base, item + kItemScale);
-  const float selector_width = static_cast<float>(load_u16(base, item + kItemSelectorWidth));
+void delegate(PPCContext& ctx, uint8_t* base, uint32_t item_address, uint32_t desc_address,
+              uint32_t style_record, float x, float y, float fade, float size_scale, float emphasis,
+              uint8_t style) {
+  const UiOptionItem& item = option_item(base, item_address);
+  const UiOptionDesc& desc = guest::at<UiOptionDesc>(base, desc_address);
+  const uint16_t flags = desc.text_flags;
+  const float item_scale = item.scale;
+  const float selector_width = static_cast<float>(uint16_t{item.selector_width});
   guest::Frame frame(ctx, base, 0x60);
-  ctx.r3 = item + kItemWidget;
-  ctx.r4 = load_u32(base, desc + kDescOptions);
-  ctx.r5 = desc + kDescPosValue;
+  ctx.r3 = item_address + kItemWidget;
+  ctx.r4 = desc.selector_options;
+  ctx.r5 = desc_address + offsetof(UiOptionDesc, value_of);
   ctx.f1 = x - selector_width;
   ctx.f2 = y;
   ctx.f3 = fade;
@@ -81,7 +69,7 @@ void delegate(PPCContext& ctx, uint8_t* base, uint32_t item, uint32_t desc, uint
     ctx.f4 = item_scale * size_scale;
     sub_824D07B8(ctx, base);
   } else {
-    ctx.r6 = load_u16(base, item + kItemSelectorWidth);
+    ctx.r6 = uint16_t{item.selector_width};
     ctx.f4 = cf(base, 0x822895E4) * item_scale * size_scale;
     sub_824D03D0(ctx, base);
   }
@@ -98,36 +86,40 @@ PPC_FUNC_IMPL(__imp__sub_824CA7D0) {
   const int32_t x = static_cast<int16_t>(ctx.r5), y = static_cast<int16_t>(ctx.r6);
   const uint8_t style = static_cast<uint8_t>(ctx.r7);
   const float fade = static_cast<float>(ctx.f1), scale = static_cast<float>(ctx.f2);
-  const float full = cf(base, kFull);
+  const float full = full_progress(base);
   const float emphasis = r32(ctx.r10) != 0 ? cf(base, 0x821CD6DC) : full;
 
-  const uint32_t desc = load_u32(base, item + kItemDesc);
-  if (load_u32(base, item + kItemState) == 2 || desc == 0) return;
-  if (load_u32(base, desc + kDescCallback) != 0) return;
-  const uint32_t style_record = load_u32(base, desc + kDescStyle);
+  const UiOptionItem& row = option_item(base, item);
+  const uint32_t desc_address = row.desc;
+  if (row.state == 2 || desc_address == 0) return;
+  const UiOptionDesc& desc = guest::at<UiOptionDesc>(base, desc_address);
+  if (desc.callback != 0) return;
+  const uint32_t style_record = desc.style;
   if (load_u8(base, style_record) == 0) {
-    delegate(ctx, base, item, desc, style_record, static_cast<float>(x), static_cast<float>(y),
-             fade, scale, emphasis, style);
+    delegate(ctx, base, item, desc_address, style_record, static_cast<float>(x),
+             static_cast<float>(y), fade, scale, emphasis, style);
     return;
   }
 
-  const int32_t columns = load_u8(base, desc + kDescColumns);
-  const int32_t drawn = ld16(base, item + kItemDrawnWidth);
+  const int32_t columns = desc.columns;
+  const int32_t drawn = row.drawn_width;
   const int32_t pitch =
       (columns == 1 ? drawn / 2 : guest::divw(drawn, columns)) + lds8(base, style_record + 1);
   const int32_t first_x = x - pitch * (columns / 2) + (columns % 2 == 0 ? pitch / 2 : 0);
   const bool single_highlight = load_u8(base, style_record + 2) != 0;
-  const uint16_t flags = load_u16(base, desc + kDescTextFlags);
-  const uint32_t table = load_u32(base, desc + kDescOptions);
-  const float cscale = cf(base, kByteScale);
-  const uint8_t alpha = byte_of(fade * cscale);
-  const float cell_scale = cf(base, item + kItemScale) * scale;
+  const uint16_t flags = desc.text_flags;
+  const uint32_t table = desc.selector_options;
+  const uint8_t alpha = static_cast<uint8_t>(fade_alpha(base, fade));
+  const float cell_scale = row.scale * scale;
 
   guest::Frame frame(ctx, base, 0xB0);
   const uint32_t element = frame.local(0x50);
-  const int32_t start = lds8(base, desc + kDescFirstPos);
+  const int32_t start = desc.first_position;
+  // The first position is a signed byte, so the tables are read by address.
+  const uint32_t value_of = desc_address + offsetof(UiOptionDesc, value_of);
+  const uint32_t position_of = desc_address + offsetof(UiOptionDesc, position_of);
   for (int32_t k = start; k < columns + start; ++k) {
-    const int32_t v = lds8(base, desc + kDescPosValue + load_u8(base, desc + kDescValuePos + k));
+    const int32_t v = lds8(base, value_of + load_u8(base, position_of + k));
     const bool lit = single_highlight ? v == value : v <= value;
     const float factor = lit ? full : cf(base, kDim);
     Cell cell{static_cast<float>(first_x + pitch * k), static_cast<float>(y), cell_scale,
@@ -137,8 +129,7 @@ PPC_FUNC_IMPL(__imp__sub_824CA7D0) {
       if ((flags & 0x100) != 0) {
         Cell under = cell;
         under.colour = lit_colour(0xFFFFFF, v > value ? cf(base, kHalf) : full, alpha);
-        draw_sprite(ctx, base, element,
-                    load_u32(base, load_u32(base, desc + kDescSecondOptions) + 4 * v), under);
+        draw_sprite(ctx, base, element, load_u32(base, desc.gauge_options + 4 * v), under);
         if (v <= value) draw_sprite(ctx, base, element, load_u32(base, entry_address), cell);
       } else {
         draw_sprite(ctx, base, element, load_u32(base, entry_address), cell);

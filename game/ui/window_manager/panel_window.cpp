@@ -7,18 +7,45 @@
 
 namespace velra::game::window_manager::lobby {
 
-using guest::load_u32;
-using guest::store_f32;
-using guest::store_u16;
-using guest::store_u32;
-using guest::store_u8;
+namespace {
+
+// Writes a rectangle's x, y, width and height as four floats from address on.
+void store_rect(uint8_t* base, uint32_t address, float x, float y, float w, float h) {
+  store_f32(base, address + 0, x);
+  store_f32(base, address + 4, y);
+  store_f32(base, address + 8, w);
+  store_f32(base, address + 12, h);
+}
+
+// Clears the 48 bytes of a display element and writes its type and flags.
+void begin_element(uint8_t* base, uint32_t element, uint16_t type, uint16_t flags) {
+  guest::fill_guest(base, element, 0, 48);
+  store_u16(base, element + 0, type);
+  store_u16(base, element + 2, flags);
+}
+
+}  // namespace
+
+void init_text(PPCContext& ctx, uint8_t* base, uint32_t element, uint32_t text, uint32_t nibble,
+               int32_t x, int32_t y, uint8_t style) {
+  ctx.r3 = element;
+  ctx.r4 = text;
+  ctx.r5 = nibble;
+  ctx.r6 = guest::sign_extend(x);
+  ctx.r7 = guest::sign_extend(y);
+  ctx.r8 = style;
+  sub_82432818(ctx, base);
+}
+
+void draw_item(PPCContext& ctx, uint8_t* base, uint32_t element, uint32_t r4) {
+  ctx.r3 = element;
+  ctx.r4 = r4;
+  sub_824DF368(ctx, base);
+}
 
 void submit_quad(PPCContext& ctx, uint8_t* base, uint32_t element, const Quad& quad) {
   guest::fill_guest(base, element, 0, 48);
-  store_f32(base, element + 0x00, quad.x);
-  store_f32(base, element + 0x04, quad.y);
-  store_f32(base, element + 0x08, quad.w);
-  store_f32(base, element + 0x0C, quad.h);
+  store_rect(base, element, quad.x, quad.y, quad.w, quad.h);
   store_u32(base, element + 0x10, quad.colour_a);
   store_u32(base, element + 0x14, quad.colour_b);
   store_u32(base, element + 0x18, 0);
@@ -36,9 +63,7 @@ void submit_quad(PPCContext& ctx, uint8_t* base, uint32_t element, const Quad& q
 
 void submit_sprite(PPCContext& ctx, uint8_t* base, uint32_t element, const Sprite& sprite,
                    bool transformed) {
-  guest::fill_guest(base, element, 0, 48);
-  store_u16(base, element + 0, 40);
-  store_u16(base, element + 2, 257);
+  begin_element(base, element, 40, 257);
   store_u32(base, element + 4, sprite.image);
   store_f32(base, element + 12, sprite.x);
   store_f32(base, element + 16, sprite.y);
@@ -62,9 +87,7 @@ void submit_sprite(PPCContext& ctx, uint8_t* base, uint32_t element, const Sprit
 }
 
 void submit_text(PPCContext& ctx, uint8_t* base, uint32_t element, const TextElement& text) {
-  guest::fill_guest(base, element, 0, 48);
-  store_u16(base, element + 0, 36);
-  store_u16(base, element + 2, 265);
+  begin_element(base, element, 36, 265);
   store_u32(base, element + 0x04, text.text);
   store_f32(base, element + 0x08, text.x);
   store_f32(base, element + 0x0C, text.y);
@@ -76,19 +99,12 @@ void submit_text(PPCContext& ctx, uint8_t* base, uint32_t element, const TextEle
   store_f32(base, element + 0x18, text.width);
   store_f32(base, element + 0x1C, text.scale);
   store_f32(base, element + 0x20, text.scale);
-  ctx.r3 = element;
-  ctx.r4 = text.r4;
-  sub_824DF368(ctx, base);
+  draw_item(ctx, base, element, text.r4);
 }
 
 void submit_swatch(PPCContext& ctx, uint8_t* base, uint32_t element, const Swatch& swatch) {
-  guest::fill_guest(base, element, 0, 48);
-  store_u16(base, element + 0, 28);
-  store_u16(base, element + 2, 261);
-  store_f32(base, element + 4, swatch.x);
-  store_f32(base, element + 8, swatch.y);
-  store_f32(base, element + 12, swatch.w);
-  store_f32(base, element + 16, swatch.h);
+  begin_element(base, element, 28, 261);
+  store_rect(base, element + 4, swatch.x, swatch.y, swatch.w, swatch.h);
   store_u8(base, element + 20, swatch.layer);
   store_u8(base, element + 21, 80);
   store_u8(base, element + 22, 32);
@@ -102,9 +118,8 @@ void submit_swatch(PPCContext& ctx, uint8_t* base, uint32_t element, const Swatc
 
 namespace {
 
-Quad rect_quad(const uint8_t* base, uint32_t rect, uint32_t a, uint32_t b, uint8_t alpha) {
-  return Quad{cf(base, rect), cf(base, rect + 4), cf(base, rect + 8), cf(base, rect + 12), a, b, 0,
-              alpha};
+Quad rect_quad(const UiRect& rect, uint32_t a, uint32_t b, uint8_t alpha) {
+  return Quad{rect.x, rect.y, rect.width, rect.height, a, b, 0, alpha};
 }
 
 }  // namespace
@@ -117,39 +132,36 @@ using namespace velra::game::window_manager::lobby;
 // title mark, the row boxes (with the rows' localized texts unless the row kind
 // is 7 or 8), the bottom bar and layout element 10.
 PPC_FUNC_IMPL(__imp__sub_824CB4C0) {
-  const uint32_t panel = r32(ctx.r3);
+  const uint32_t address = r32(ctx.r3);
+  const UiPanelWindow& p = guest::at<UiPanelWindow>(base, address);
   const float fade = static_cast<float>(ctx.f1);
-  const uint8_t alpha = byte_of(fade * cf(base, kByteScale));
+  const uint8_t alpha = static_cast<uint8_t>(fade_alpha(base, fade));
+  const float full = full_progress(base);
   guest::Frame frame(ctx, base, 0xE0);
   const uint32_t element = frame.local(0x60);
 
-  submit_quad(
-      ctx, base, element,
-      rect_quad(base, panel + kPanelBackdrop, 0xB4505050, load_u32(base, kBarColour), alpha));
   submit_quad(ctx, base, element,
-              rect_quad(base, panel + kPanelPlate, 0xFFFFFFFF, 0xFFFFFFFF, alpha));
+              rect_quad(p.backdrop, 0xB4505050, load_u32(base, kBarColour), alpha));
+  submit_quad(ctx, base, element, rect_quad(p.plate, 0xFFFFFFFF, 0xFFFFFFFF, alpha));
 
   // Title mark at the plate's top right.
   submit_sprite(ctx, base, element,
-                Sprite{0x001200EB,
-                       cf(base, panel + kPanelPlate) + cf(base, panel + kPanelPlate + 8) -
-                           cf(base, 0x823EC98C),
-                       cf(base, panel + kPanelPlate + 4) + cf(base, 0x822895F4), 3, 0,
-                       cf(base, kFull), (uint32_t{alpha} << 24) | 0xFFFFFF});
+                Sprite{0x001200EB, p.plate.x + p.plate.width - cf(base, 0x823EC98C),
+                       p.plate.y + cf(base, 0x822895F4), 3, 0, full, with_alpha(alpha, 0xFFFFFF)});
 
-  const int32_t rows = static_cast<int32_t>(load_u32(base, panel + kPanelRowCount));
-  const uint32_t kind = load_u32(base, panel + kPanelRowKind);
-  const float row_x = cf(base, panel + kPanelRowX), row_y = cf(base, panel + kPanelRowY);
-  const float row_w = cf(base, panel + kPanelRowWidth), row_h = cf(base, panel + kPanelRowHeight);
+  const int32_t rows = p.row_count;
+  const uint32_t kind = p.row_kind;
+  const float row_x = p.row_x, row_y = p.row_y;
+  const float row_w = p.row_width, row_h = p.row_height;
   const float gap = cf(base, 0x821CE354);
   const uint32_t language = player_language(base);
   for (int32_t i = 0; i < rows; ++i) {
     const float y = guest::fma(static_cast<float>(i), row_h + gap, row_y);
     submit_quad(ctx, base, element, Quad{row_x, y, row_w, row_h, 0xB4505050, 0xFFFFFFFF, 0, alpha});
     if (kind == 7 || kind == 8) continue;
-    const int32_t id = static_cast<int32_t>(load_u32(base, panel + kPanelRowIds + 4 * i));
+    const int32_t id = panel_row_id(base, address, i);
     ctx.r3 = 0xFFFFFFFF;
-    ctx.f1 = cf(base, kFull);
+    ctx.f1 = full;
     ctx.f2 = fade;
     sub_824C48C8(ctx, base);
     const uint32_t colour = r32(ctx.r3);
@@ -160,8 +172,7 @@ PPC_FUNC_IMPL(__imp__sub_824CB4C0) {
                     row_w - cf(base, 0x823EBD9C), cf(base, 0x82064468), 0});
   }
 
-  submit_quad(ctx, base, element,
-              rect_quad(base, panel + kPanelBar, 0, load_u32(base, kBarColour), alpha));
+  submit_quad(ctx, base, element, rect_quad(p.bar, 0, load_u32(base, kBarColour), alpha));
   ctx.r3 = 10;
   ctx.r4 = 0;
   sub_824E40C0(ctx, base);

@@ -38,6 +38,7 @@ constexpr uint32_t kVirtualHeight = 0x82BF6D6C;
 constexpr uint32_t kScaleX = 0x82BF6D90;
 constexpr uint32_t kScaleY = 0x82BF6D94;
 constexpr uint32_t kDisplayWidth = 0x83DC8680;
+constexpr uint32_t kDisplayHeight = 0x83DC8684;
 constexpr uint32_t kPresentationBlock = ui::kPresentation;  // 48 bytes
 constexpr uint32_t kPresentationSize = 48;
 
