@@ -8,7 +8,6 @@ namespace {
 
 using namespace velra::game::window_manager::lobby;
 
-constexpr uint32_t kLevel = 0x82C0A294;  // i16, 0 to 20
 constexpr uint32_t kSession = 0x82E27BD8;
 
 struct TextArgs {
@@ -53,7 +52,8 @@ PPC_FUNC_IMPL(__imp__sub_824C9A90) {
   const uint32_t element = frame.local(0x50);
   const uint32_t session = load_u32(base, kSession);
   if (load_u32(base, session + 0x1BAC) < 4) {
-    const float n = static_cast<float>(static_cast<int16_t>(load_u16(base, kLevel)));
+    const float n =
+        static_cast<float>(static_cast<int16_t>(load_u16(base, velra::game::ui::kLobbyLevel)));
     const float k = cf(base, 0x821CE4BC);
     const uint8_t first = byte_of(c1 * fade * n * k);
     const uint8_t second = byte_of((20.0f - n) * k * fade * c1);

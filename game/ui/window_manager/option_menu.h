@@ -280,6 +280,10 @@ static_assert(offsetof(UiPanelWindow, bar) == 0x10 && offsetof(UiPanelWindow, pl
 static_assert(offsetof(UiPanelWindow, row_kind) == 0x40);
 static_assert(offsetof(UiPanelWindow, first_row_id) == 0x4C);
 
+// The lobby menu level (i16, 0 to 20): the option menus step it, the
+// cross-fading texts fade with it.
+constexpr uint32_t kLobbyLevel = 0x82C0A294;
+
 // The message id of panel row i (ids follow one another from +0x4C).
 inline int32_t panel_row_id(const uint8_t* base, uint32_t panel, int32_t i) {
   return static_cast<int32_t>(guest::load_u32(

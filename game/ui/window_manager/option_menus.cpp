@@ -7,6 +7,7 @@
 // differs.
 #include "guest.h"
 #include "ui/window_manager/option_menu.h"
+#include "ui/window_manager/ui_text.h"
 #include "velra_pch.h"
 
 using namespace velra::game::ui;
@@ -22,21 +23,13 @@ constexpr uint32_t kScrollFactor = 0x823EB984;
 constexpr uint32_t kLanguageDescs = 0x82C0A5A8;
 constexpr uint32_t kDescSize = 112;
 
-// Lobby menu level (0 to 20), its per-frame step and the lobby menu flag byte.
-constexpr uint32_t kLobbyLevel = 0x82C0A294;
+// The lobby menu level's per-frame step and the lobby menu flag byte.
 constexpr uint32_t kLobbyLevelStep = 0x8398412C;
 constexpr uint32_t kLobbyMenuFlag = 0x82AA741E;
 constexpr int16_t kLobbyLevelTop = 20;
 
-// Display size words of the 2D layer.
-constexpr uint32_t kDisplayWidth = 0x83DC8680;
-constexpr uint32_t kDisplayHeight = 0x83DC8684;
-
-// Row pointer i of the menu at menu_address (read as guest words: a row
-// number past the record's row table reads on in guest memory as the game does).
-uint32_t row_item(const uint8_t* base, uint32_t menu_address, int32_t i) {
-  return guest::load_u32(base, menu_address + 0x48 + 4 * static_cast<uint32_t>(i));
-}
+using velra::game::ui_text::kDisplayHeight;
+using velra::game::ui_text::kDisplayWidth;
 
 constexpr OptionMenuStep kSettingsMenuStep{
     kSettingsMenu, 0x92, true, false, {kOne, kOne, kOne, kOne, kCursorFollow}};
@@ -89,7 +82,7 @@ void step_option_menu(PPCContext& ctx, uint8_t* base, const OptionMenuStep& step
                       uint32_t selected) {
   auto& menu = guest::at<UiOptionMenu>(base, step.menu);
   for (int32_t i = 0; i < menu.row_count; ++i) {
-    const uint32_t item = row_item(base, step.menu, i);
+    const uint32_t item = option_menu_row(base, step.menu, i);
     ctx.r3 = item;
     sub_824CB0D8(ctx, base);
     step_row_scale(base, guest::at<UiOptionItem>(base, item));
@@ -120,7 +113,7 @@ void step_option_menu(PPCContext& ctx, uint8_t* base, const OptionMenuStep& step
 int32_t change_option_value(PPCContext& ctx, uint8_t* base, uint32_t menu_address, int32_t row,
                             uint32_t value, int32_t value_row) {
   auto& menu = guest::at<UiOptionMenu>(base, menu_address);
-  const uint32_t item = row_item(base, menu_address, row);
+  const uint32_t item = option_menu_row(base, menu_address, row);
   const uint32_t desc = guest::at<UiOptionItem>(base, item).desc;
   int32_t result = 0;
   guest::Frame frame(ctx, base, 0x80);
@@ -227,7 +220,7 @@ PPC_FUNC_IMPL(__imp__sub_824CC0D0) {
   const uint32_t variant = 0x82C0A458 + kDescSize * static_cast<int16_t>(menu.row3_value);
   apply_descriptor(ctx, base, menu.rows[4], variant, settings_field(ctx, base, 4));
   int32_t row = 5;
-  if (guest::load_u32(base, kPanelWindow + 0x44) != 2) {
+  if (guest::at<UiPanelWindow>(base, kPanelWindow).layout_mode != 2) {
     apply_descriptor(ctx, base, menu.rows[row], 0x82C0A538, settings_field(ctx, base, 5));
     ++row;
   }
@@ -270,7 +263,7 @@ PPC_FUNC_IMPL(__imp__sub_824CC328) {
 // draw. The settings block itself is not written.
 PPC_FUNC_IMPL(__imp__sub_824CC3F8) {
   const int32_t row = static_cast<int32_t>(ctx.r4);
-  const uint32_t item = row_item(base, kSettingsMenu, row);
+  const uint32_t item = option_menu_row(base, kSettingsMenu, row);
   const uint32_t value = settings_field(ctx, base, guest::at<UiOptionItem>(base, item).field);
   ctx.r3 = guest::sign_extend(change_option_value(ctx, base, kSettingsMenu, row, value, 3));
 }
@@ -329,9 +322,8 @@ PPC_FUNC_IMPL(__imp__sub_824CC600) {
 PPC_FUNC_IMPL(__imp__sub_824CD000) {
   auto& menu = guest::at<UiOptionMenu>(base, kBoundMenu);
   const float k = guest::load_f32(base, kHalf);
-  const float bar_x = guest::load_f32(base, kPanelWindow + 0x10);
-  const float bar_width = guest::load_f32(base, kPanelWindow + 0x18);
-  const float bar_height = guest::load_f32(base, kPanelWindow + 0x1C);
+  const UiRect& bar = guest::at<UiPanelWindow>(base, kPanelWindow).bar;
+  const float bar_x = bar.x, bar_width = bar.width, bar_height = bar.height;
   menu.row_count = 6;
   menu.byte_04 = 0;
   guest::store_u32(base, kBoundMenu + kBoundMenuRecord, 0);
@@ -370,8 +362,8 @@ PPC_FUNC_IMPL(__imp__sub_824CD000) {
   for (const auto& row : rows) {
     menu.rows_built = static_cast<int16_t>(menu.rows_built + 1);
     const uint32_t desc = row.desc != 0 ? row.desc : language_descriptor(ctx, base);
-    construct_item(ctx, base, frame.sp(), row_item(base, kBoundMenu, menu.rows_built), row.label,
-                   menu.row_width, menu.row_height, desc, row.value_text);
+    construct_item(ctx, base, frame.sp(), option_menu_row(base, kBoundMenu, menu.rows_built),
+                   row.label, menu.row_width, menu.row_height, desc, row.value_text);
   }
   menu.rows_built = static_cast<int16_t>(menu.rows_built + 1);
   guest::store_u8(base, kLobbyMenuFlag, 0);
@@ -491,7 +483,7 @@ PPC_FUNC_IMPL(__imp__sub_824CFB80) {
   };
 
   {
-    const uint32_t item = row_item(base, kPackedMenu, focused);
+    const uint32_t item = option_menu_row(base, kPackedMenu, focused);
     const uint32_t value = packed_row_value(base, focused);
     const int16_t y = row_y(focused);
     const float scale = menu.anim_b;
@@ -511,7 +503,7 @@ PPC_FUNC_IMPL(__imp__sub_824CFB80) {
   }
   for (int32_t r = 0; r < menu.row_count; ++r) {
     if (r == focused) continue;
-    const uint32_t item = row_item(base, kPackedMenu, r);
+    const uint32_t item = option_menu_row(base, kPackedMenu, r);
     const uint32_t value = packed_row_value(base, r);
     const int16_t y = row_y(r);
     const float scale = r == menu.cursor_row ? static_cast<float>(menu.anim_a) : one;
