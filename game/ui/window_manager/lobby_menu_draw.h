@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "guest.h"
+#include "ui/drawing_2d/draw_list.h"
 
 namespace velra::game::window_manager::lobby {
 
@@ -85,7 +86,7 @@ constexpr uint32_t kByteScale = 0x82289470;
 constexpr uint32_t kEmptyText = 0x822A761C;
 constexpr uint32_t kBarColour = 0x82BF6D44;
 constexpr uint32_t kDisplayStyle = 0x834A3250;
-constexpr uint32_t kPresentation = 0x8340F320;  // 48 bytes
+constexpr uint32_t kPresentation = drawing_2d::kUiLayoutFrame;  // the UiLayoutFrame
 constexpr uint32_t kScaleX2D = 0x82BF6D90;
 constexpr uint32_t kScaleY2D = 0x82BF6D94;
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "ppc/guest.h"
+#include "ui/drawing_2d/draw_list.h"
 
 namespace velra::game::ui {
 
@@ -148,7 +149,7 @@ constexpr uint32_t kDamping = 0x82C0AB50;
 constexpr uint32_t kStiffness = 0x82C0AB54;
 constexpr uint32_t kUiResourceBlock = 0x82C08998;  // word: address of the block
 constexpr uint32_t kRowBox = 0x83DCB2EC;
-constexpr uint32_t kPresentation = 0x8340F320;
+constexpr uint32_t kPresentation = drawing_2d::kUiLayoutFrame;  // the UiLayoutFrame
 constexpr uint32_t kListFrameBlock = 0x83DC9140;
 
 // Image constants.
