@@ -48,6 +48,10 @@ PPC_FUNC_IMPL(__imp__sub_826676A0) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_8266A0B0) {
   velra::game::unbuilt_routine_result(ctx, base, 0x8266A0B0, 0);
 }
+// Blocking load of resource id r3 into buffer r4 (r5 = parameter); r3 = 0.
+PPC_FUNC_IMPL(__imp__sub_82669F88) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x82669F88, 0);
+}
 // Cancels every queued load request for buffer r3.
 PPC_FUNC_IMPL(__imp__sub_8266A128) { velra::game::unbuilt_routine(ctx, base, 0x8266A128); }
 // Forgets buffer r3 in the loaded-resource table.

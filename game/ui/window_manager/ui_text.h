@@ -39,8 +39,8 @@ constexpr uint32_t kScaleX = 0x82BF6D90;
 constexpr uint32_t kScaleY = 0x82BF6D94;
 constexpr uint32_t kDisplayWidth = 0x83DC8680;
 constexpr uint32_t kDisplayHeight = 0x83DC8684;
-constexpr uint32_t kPresentationBlock = ui::kPresentation;  // 48 bytes
-constexpr uint32_t kPresentationSize = 48;
+constexpr uint32_t kPresentationBlock = drawing_2d::kUiLayoutFrame;  // the UiLayoutFrame
+constexpr uint32_t kPresentationSize = sizeof(drawing_2d::UiLayoutFrame);
 
 // The player's language byte, 0 without save data.
 inline uint8_t player_language(const uint8_t* base) {

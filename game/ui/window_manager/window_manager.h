@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "ppc/guest.h"
+#include "ui/drawing_2d/draw_list.h"
 
 namespace velra::game::ui {
 
@@ -146,9 +147,9 @@ constexpr uint32_t kScreenSprings = 0x83C0ED30;
 constexpr int kScreenSpringCount = 18;
 constexpr uint32_t kDamping = 0x82C0AB50;
 constexpr uint32_t kStiffness = 0x82C0AB54;
-constexpr uint32_t kUiResourceBlock = 0x82C08998;  // word: address of the block
+constexpr uint32_t kUiResourceBlock = drawing_2d::kUiLayoutTable;  // the UiLayoutTable
 constexpr uint32_t kRowBox = 0x83DCB2EC;
-constexpr uint32_t kPresentation = 0x8340F320;
+constexpr uint32_t kPresentation = drawing_2d::kUiLayoutFrame;  // the UiLayoutFrame
 constexpr uint32_t kListFrameBlock = 0x83DC9140;
 
 // Image constants.

@@ -1,6 +1,7 @@
 // The cursor box's pieces, the option strip's cells and the short formatter's
 // limit.
 #include "lobby_menu_fixture.h"
+#include "ui/drawing_2d/layout_walk_probe.h"
 
 namespace velra::test {
 namespace {
@@ -20,6 +21,7 @@ class CursorBoxDrawTest : public LobbyMenuDrawTest {
     for (int i = 0; i < 7; ++i) put_u32(kLayout18 + offsets[i], piece(offsets[i]));
     put_f32(kEdge + 12, 9.75f);     // bw = 9
     put_f32(piece(48) + 16, 7.5f);  // bh = 7
+    watch_layout(base, 0x00120008, 0);
   }
   static uint32_t piece(uint32_t offset) { return kPiece + 0x40 * (offset / 4); }
 };

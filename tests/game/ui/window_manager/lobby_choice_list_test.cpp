@@ -3,6 +3,7 @@
 
 #include "game_test.h"
 #include "ppc/unbuilt_routine.h"
+#include "ui/drawing_2d/layout_walk_probe.h"
 
 namespace velra::test {
 namespace {
@@ -52,6 +53,8 @@ class LobbyChoiceListTest : public GameTest {
     put_u32(kCursor + 8, kE8);
     put_u32(kCursor + 12, kE12);
     put_f32(kE8 + 12, 7.9f);
+    watch_layout(base, 10, 0);
+    watch_layout(base, 0x00120000, 1);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       const uint32_t r3 = guest::r32(c.r3);
       switch (address) {

@@ -553,7 +553,7 @@ TEST_F(OptionMenuTest, PackedMenuBuildAndDrawFocusedRowFirst) {
     EXPECT_EQ(u32(kPackedItems + 0x8C), 1u);
     EXPECT_EQ(calls_to(0x824E5840).size(), changed ? 2u : 0u);
     EXPECT_EQ(u8(kPackedMenu + 0x2E), 0);
-    const auto size = calls_to(0x824E3FC8);
+    const auto size = calls_to(0x824E3F08);  // the size half of the selection
     ASSERT_EQ(size.size(), 1u);
     EXPECT_EQ(size[0].r[3], 1280u);
     EXPECT_EQ(size[0].r[4], 720u);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lobby_menu_fixture.h"
+#include "ui/drawing_2d/layout_walk_probe.h"
 
 namespace velra::test {
 namespace {
@@ -31,6 +32,7 @@ class PanelWindowDrawTest : public LobbyMenuDrawTest {
     put_f32(kPanel + 0x34, 80.0f);
     put_f32(kPanel + 0x38, 200.0f);
     put_f32(kPanel + 0x3C, 30.0f);
+    watch_layout(base, 10, 0);
   }
   void draw(float fade) {
     ctx.r3 = kPanel;

@@ -30,7 +30,7 @@ class SubtitleWindowTest : public GameTest {
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       switch (address) {
         case 0x824C4258: calls.push_back(fmt::format("open {} {} {}", c.r3, c.r4, c.r5)); break;
-        case 0x824E3FC8: calls.push_back(fmt::format("screen {} {}", c.r3, c.r4)); break;
+        case 0x824E3F08: calls.push_back(fmt::format("screen {} {}", c.r3, c.r4)); break;
         case 0x82432818:
           calls.push_back(
               fmt::format("element {:X} {} {} {} {}", guest::r32(c.r4), c.r5, c.r6, c.r7, c.r8));

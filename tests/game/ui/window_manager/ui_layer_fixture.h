@@ -5,6 +5,7 @@
 
 #include "game_test.h"
 #include "ppc/unbuilt_routine.h"
+#include "ui/drawing_2d/layout_walk_probe.h"
 #include "ui/window_manager/window_manager.h"
 
 namespace velra::test {
@@ -26,6 +27,7 @@ class UiLayerFixture : public GameTest {
     put_u32(game::ui::kUiResourceBlock + 4, kGroup);
     put_u32(kBlock, kRoot);
     put_u32(kRoot + 36, kIds);
+    watch_layout_element(base, kRoot, 0);  // the layout walk of the root reference 0
     for (uint32_t l = 0; l < 4; ++l) {
       put_u32(kIds + 4 * l, 0x00010000 | (l + 2));
       put_u32(kGroup + 4 * (l + 2), panel(l));

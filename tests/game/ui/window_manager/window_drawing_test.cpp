@@ -50,7 +50,9 @@ TEST_F(UiFrameEntryTest, UpdateRunsOnlyWhileTheUiIsActive) {
   put_u8(kUiActive, 0);
   sub_824C4BD0(ctx, base);
   EXPECT_FALSE(was_reached(0x824C5000));
-  EXPECT_EQ(reached, (std::vector<uint32_t>{0x824DED90, 0x824DEEE0}));
+  // Only the frame reset (list reset, presentation defaults, display size) and
+  // the end of 2D drawing.
+  EXPECT_EQ(reached, (std::vector<uint32_t>{0x824DD890, 0x82460E68, 0x824E3F08, 0x824DEEE0}));
   EXPECT_EQ(u8(kInsideUiFrame), 0);
 
   reached.clear();

@@ -1,0 +1,160 @@
+// 2D resource slots: request, poll and registration, the delayed request,
+// the waiting loads, the pending counter and the streaming group release.
+#include <fmt/format.h>
+
+#include <string>
+
+#include "draw_list_fixture.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kSlot = 5;
+constexpr uint32_t kVariants = 0x83E00000;
+constexpr uint32_t kBundle = 0x83E00100;
+constexpr uint32_t kBuffer = 0x83E40000, kOtherBuffer = 0x83E50000;
+constexpr uint32_t kPending = 0x83D9F90C, kPendingFlag = 0x83CAF8A4;
+
+class ResourceSlotTest : public Draw2DListFixture {
+ protected:
+  std::vector<std::string> calls;
+  uint32_t loaded_answer = 0;
+  uint32_t buffer_resource = 0xFFFFFFFF;
+
+  void SetUp() override {
+    Draw2DListFixture::SetUp();
+    put_u16(0x82C09498 + 12 * kSlot, 1);  // current variant
+    put_u16(0x82C09498 + 12 * kSlot + 2, 2);
+    put_u32(0x82C09498 + 12 * kSlot + 8, kVariants);
+    put_u32(kVariants, 0x00000011);
+    put_u32(kVariants + 4, 0x00000022);
+    put_u32(0x82BFC920 + 4 * kSlot, kBundle);
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+      switch (address) {
+        case 0x82669FF8:
+          calls.push_back(
+              fmt::format("queue {:X} {:X} {}", c.r3, c.r4, static_cast<int64_t>(c.r5)));
+          break;
+        case 0x8266A0B0: c.r3 = loaded_answer; break;
+        case 0x8266A258: c.r3 = buffer_resource; break;
+        case 0x824DC1C8:
+          calls.push_back(fmt::format("register {}", c.r3));
+          guest::store_u32(b, kBundle, 1);
+          break;
+        case 0x824DBF68: calls.push_back(fmt::format("unload {}", c.r3)); break;
+        case 0x824DC0C0: calls.push_back(fmt::format("overlaps {:X} {}", c.r3, c.r4)); break;
+        case 0x82669F88:
+          calls.push_back(fmt::format("load {:X} {:X} {}", c.r3, c.r4, static_cast<int64_t>(c.r5)));
+          break;
+        case 0x8266CA00: calls.push_back("shut down group"); break;
+        case 0x8266D330: calls.push_back(fmt::format("release asset slot {}", c.r3)); break;
+        default: break;
+      }
+    });
+  }
+  uint32_t call(void (*fn)(PPCContext&, uint8_t*), uint64_t r3, uint64_t r4, uint64_t r5 = 0) {
+    ctx.r3 = r3;
+    ctx.r4 = r4;
+    ctx.r5 = r5;
+    fn(ctx, base);
+    return static_cast<uint32_t>(ctx.r3);
+  }
+};
+
+TEST_F(ResourceSlotTest, RequestBindsQueuesAndTheFirstFinishedPollRegistersOnce) {
+  EXPECT_EQ(call(sub_824DB870, kSlot, kBuffer), 1u);
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"unload 5", "overlaps 83E40000 5", "queue 22 83E40000 5"}));
+  EXPECT_EQ(u32(0x82C09888 + 8 * kSlot + 4), kBuffer);
+  EXPECT_EQ(u32(kPending), 1u);
+  EXPECT_EQ(u32(kPendingFlag), 1u);
+
+  calls.clear();
+  EXPECT_EQ(call(sub_824DB928, kSlot, kBuffer), 0u);  // still loading
+  loaded_answer = 1;
+  EXPECT_EQ(call(sub_824DB928, kSlot, 0), 1u);  // any buffer
+  EXPECT_EQ(call(sub_824DB928, kSlot, kBuffer), 1u);
+  EXPECT_EQ(calls, (std::vector<std::string>{"register 5"}));
+  EXPECT_EQ(u32(kPending), 0u);
+  EXPECT_EQ(u32(kPendingFlag), 0u);
+  // Bound to another buffer: not this caller's.
+  EXPECT_EQ(call(sub_824DB928, kSlot, kOtherBuffer), 0u);
+}
+
+TEST_F(ResourceSlotTest, PendingCounterNeverGoesBelowZero) {
+  loaded_answer = 1;
+  put_u32(kPendingFlag, 1);
+  EXPECT_EQ(call(sub_824DB928, kSlot, 0), 1u);
+  EXPECT_EQ(u32(kPending), 0u);
+  EXPECT_EQ(u32(kPendingFlag), 0u);
+  put_u32(kPending, 3);
+  put_u32(kBundle, 0);
+  put_u32(kPendingFlag, 1);
+  call(sub_824DB928, kSlot, 0);
+  EXPECT_EQ(u32(kPending), 2u);
+  EXPECT_EQ(u32(kPendingFlag), 1u);
+}
+
+TEST_F(ResourceSlotTest, DelayedRequestQueuesFromTheHundredFiftyFirstCall) {
+  struct Case {
+    int32_t n;
+    int32_t slot;
+    uint32_t buffer;
+    int32_t want;
+    bool queued;
+  } cases[] = {
+      {150, kSlot, kBuffer, 151, false},
+      {151, kSlot, kBuffer, 152, true},
+      {500, -1, kBuffer, 500, false},
+      {500, kSlot, 0, 500, false},
+  };
+  for (const Case& k : cases) {
+    calls.clear();
+    EXPECT_EQ(static_cast<int32_t>(call(sub_824DBA58, static_cast<uint64_t>(int64_t{k.n}),
+                                        static_cast<uint64_t>(int64_t{k.slot}), k.buffer)),
+              k.want);
+    EXPECT_EQ(calls.size(), k.queued ? 1u : 0u) << k.n;
+  }
+  // The buffer already holds the variant (a finished record of the table).
+  buffer_resource = 0x22;
+  put_u16(0x838FBE6C + 12 * 7, 0x22);
+  put_u32(0x838FBE6C + 12 * 7 + 4, kBuffer);
+  put_u32(0x838FBE6C + 12 * 7 + 8, 1);
+  calls.clear();
+  call(sub_824DBA58, 200, kSlot, kBuffer);
+  EXPECT_TRUE(calls.empty());
+  // It is found for another buffer only: queued for this one. The queue is
+  // searched when the table has no finished record.
+  call(sub_824DBA58, 200, kSlot, kOtherBuffer);
+  EXPECT_EQ(calls, (std::vector<std::string>{"queue 22 83E50000 5"}));
+  put_u32(0x838FBE6C + 12 * 7 + 8, 0);
+  put_u16(0x838FB66C + 16 * 3 + 2, 0x22);
+  put_u32(0x838FB66C + 16 * 3 + 4, kOtherBuffer);
+  calls.clear();
+  call(sub_824DBA58, 200, kSlot, kOtherBuffer);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(ResourceSlotTest, WaitingLoadsQueueWithoutBindingAndReleaseResetsTheRegion) {
+  loaded_answer = 1;
+  EXPECT_EQ(call(sub_824DBC50, static_cast<uint64_t>(-1), kBuffer), 1u);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(call(sub_824DBC50, kSlot, kBuffer), 1u);
+  EXPECT_EQ(call(sub_824DBDA0, kSlot, kOtherBuffer), 1u);
+  EXPECT_EQ(calls, (std::vector<std::string>{"queue 22 83E40000 -30", "load 22 83E50000 -30"}));
+  EXPECT_EQ(u32(kPending), 0u);
+  EXPECT_EQ(u32(0x82C09888 + 8 * kSlot + 4), 0u);
+
+  calls.clear();
+  put_u32(0x833B87C8, 0x40001000);
+  put_u32(0x833BDE98, 5);
+  put_u32(0x833BDE9C, 6);
+  sub_824DC270(ctx, base);
+  EXPECT_EQ(calls, (std::vector<std::string>{"shut down group", "release asset slot 0"}));
+  EXPECT_EQ(u32(0x833BDEA0), 0x40001000u);
+  EXPECT_EQ(u32(0x833BDE98), 0u);
+  EXPECT_EQ(u32(0x833BDE9C), 0u);
+}
+
+}  // namespace
+}  // namespace velra::test
