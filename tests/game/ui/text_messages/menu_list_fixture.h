@@ -40,6 +40,21 @@ class MenuListFixture : public GameTest {
     GameTest::TearDown();
   }
 
+  void put_wide(uint32_t address, std::u16string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) put_u16(address + 2 * i, text[i]);
+    put_u16(address + 2 * text.size(), 0);
+  }
+  // A text on the guest stack by its contents, any other by its address.
+  std::string text_at(uint32_t address) const {
+    if (address < kStackTop - kStackSize || address >= kStackTop) {
+      return fmt::format("{:08X}", address);
+    }
+    std::string narrow;
+    for (char16_t unit : guest::read_wstring(base, address))
+      narrow.push_back(static_cast<char>(unit));
+    return "'" + narrow + "'";
+  }
+
   void observe(uint32_t address, PPCContext& c) {
     const uint32_t r3 = guest::r32(c.r3);
     switch (address) {
@@ -51,12 +66,15 @@ class MenuListFixture : public GameTest {
         put_u32(tm::kVirtualWidth, r3);
         put_u32(tm::kVirtualHeight, guest::r32(c.r4));
         break;
-      case 0x824E2410: c.f1 = measured_width; break;
+      case 0x824E2410:
+        measured.push_back(text_at(u32(r3 + 4)));
+        c.f1 = measured_width;
+        break;
       case 0x824DF368: {
-        calls.push_back(fmt::format("text {:08X} {} {} {:08X} {} {} {} {:02X} {} {}", u32(r3 + 4),
-                                    f32(r3 + 8), f32(r3 + 12), u32(r3 + 16), u8(r3 + 20),
-                                    u8(r3 + 21), u8(r3 + 22), u8(r3 + 23), f32(r3 + 24),
-                                    f32(r3 + 28)));
+        calls.push_back(fmt::format("text {} {} {} {:08X} {} {} {} {:02X} {} {}",
+                                    text_at(u32(r3 + 4)), f32(r3 + 8), f32(r3 + 12), u32(r3 + 16),
+                                    u8(r3 + 20), u8(r3 + 21), u8(r3 + 22), u8(r3 + 23),
+                                    f32(r3 + 24), f32(r3 + 28)));
         break;
       }
       case 0x824DF090:
@@ -83,6 +101,7 @@ class MenuListFixture : public GameTest {
   std::map<uint32_t, uint32_t> masks;
   double measured_width = 0.0;
   std::vector<std::string> calls;
+  std::vector<std::string> measured;
 };
 
 }  // namespace velra::test
