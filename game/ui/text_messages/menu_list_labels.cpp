@@ -30,11 +30,6 @@ constexpr uint32_t kRow3Margin = 0x823EBE24;
 constexpr uint32_t kTimeMargin = 0x821E2790;
 constexpr uint32_t kNumberMargin = 0x821E2778;
 
-float f32at(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
-int16_t s16at(const uint8_t* base, uint32_t address) {
-  return static_cast<int16_t>(guest::load_u16(base, address));
-}
-
 // Width of the first line of text at unit scale: font 0, digit set, kerning.
 float text_width(PPCContext& ctx, uint8_t* base, uint32_t run, uint32_t text) {
   guest::store_u32(base, run + 0, 0);

@@ -17,11 +17,6 @@ constexpr uint32_t kOtherRowFactor = 0x82064468;
 constexpr uint32_t kPulseStep = 0x823EB984;
 constexpr uint32_t kCheckColumn = 130;
 
-float f32at(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
-int16_t s16at(const uint8_t* base, uint32_t address) {
-  return static_cast<int16_t>(guest::load_u16(base, address));
-}
-
 float row_fade(PPCContext& ctx, uint8_t* base, uint64_t row, uint64_t group, double alpha) {
   ctx.r5 = row;
   ctx.r6 = group;

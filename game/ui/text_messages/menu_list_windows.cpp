@@ -20,8 +20,6 @@ constexpr uint32_t kLayerArgument = ui::kLayerCallbacks + 12;
 constexpr uint32_t kLayerClose = ui::kLayerCallbacks + 8;
 constexpr uint16_t kOpenFrames = 10;
 
-float f32at(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
-
 int32_t scaled(const uint8_t* base, uint32_t descriptor, uint32_t field, uint32_t factor) {
   const auto value = static_cast<int16_t>(guest::load_u16(base, descriptor + field));
   return guest::to_s32(static_cast<float>(value) * f32at(base, factor));

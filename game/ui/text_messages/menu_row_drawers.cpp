@@ -31,8 +31,6 @@ constexpr uint32_t kNumberOffset = 0x821CE688;
 constexpr uint32_t kNumberFormat = 0x822A362C;
 constexpr uint32_t kValueGroup = 20;
 
-float f32at(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
-
 void set_virtual_size(PPCContext& ctx, uint8_t* base, uint32_t width, uint32_t height) {
   ctx.r3 = width;
   ctx.r4 = height;

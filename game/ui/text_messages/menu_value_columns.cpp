@@ -20,11 +20,6 @@ constexpr uint32_t kSelectedScale = 0x821CE348;
 constexpr uint32_t kPulseStep = 0x823EB984;
 constexpr uint32_t kList3Phase = kList3Descriptor + kPhase;
 
-float f32at(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
-int16_t s16at(const uint8_t* base, uint32_t address) {
-  return static_cast<int16_t>(guest::load_u16(base, address));
-}
-
 uint32_t list_text(PPCContext& ctx, uint8_t* base, uint32_t row, uint32_t list_id) {
   if (list_id > 33) return 0;
   ctx.r3 = row;

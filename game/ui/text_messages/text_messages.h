@@ -80,6 +80,11 @@ constexpr uint32_t kAlphaScale = 0x82289470;
 constexpr uint32_t kScreenScaleX = 0x823EBBCC;
 constexpr uint32_t kEmptyText = 0x822A761C;
 
+inline float f32at(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
+inline int16_t s16at(const uint8_t* base, uint32_t address) {
+  return static_cast<int16_t>(guest::load_u16(base, address));
+}
+
 inline uint32_t row_fade_address(uint32_t layer, uint32_t row) {
   return kRowFades + 40 * layer + 4 * row;
 }
