@@ -17,10 +17,6 @@ PPC_FUNC_IMPL(__imp__sub_824E40C0) { unbuilt_routine(ctx, base, 0x824E40C0); }
 PPC_FUNC_IMPL(__imp__sub_824E48C0) { unbuilt_routine(ctx, base, 0x824E48C0); }
 // Draws UI icon r3 at x r4, y r5.
 PPC_FUNC_IMPL(__imp__sub_824E5840) { unbuilt_routine(ctx, base, 0x824E5840); }
-// Lays out (and with mode 0 emits) the text block r3; f1 = its width.
-PPC_FUNC_IMPL(__imp__sub_824E2410) {
-  velra::game::unbuilt_routine_float(ctx, base, 0x824E2410, 0.0);
-}
 // Submits the display element r3 to the global 2D draw list.
 PPC_FUNC_IMPL(__imp__sub_824DF090) {
   velra::game::unbuilt_routine_result(ctx, base, 0x824DF090, 0);

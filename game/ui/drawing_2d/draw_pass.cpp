@@ -5,4 +5,3 @@
 
 PPC_FUNC_IMPL(__imp__sub_824DD9A8) { velra::game::unbuilt_routine(ctx, base, 0x824DD9A8); }
 PPC_FUNC_IMPL(__imp__sub_824DED90) { velra::game::unbuilt_routine(ctx, base, 0x824DED90); }
-PPC_FUNC_IMPL(__imp__sub_824DEEE0) { velra::game::unbuilt_routine(ctx, base, 0x824DEEE0); }
