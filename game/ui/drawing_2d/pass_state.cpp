@@ -73,12 +73,9 @@ PPC_FUNC_IMPL(__imp__sub_824E18C8) {
     v.colour = colours[i];
   }
   unbind_textures(ctx, base, 2);
-  guest::Frame frame(ctx, base, 0x60);
-  const uint32_t no_texture = frame.local(0x50);
-  guest::store_u32(base, no_texture, 0);
   ctx.r3 = d2::kRender2DState;
   ctx.r4 = 0;
-  ctx.r5 = no_texture;
+  ctx.r5 = 0;  // untextured
   sub_82747968(ctx, base);
   if (r32(ctx.r3) == 0) return;
   ctx.r3 = vertices;

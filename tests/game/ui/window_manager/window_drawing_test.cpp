@@ -47,10 +47,14 @@ class UiFrameEntryTest : public GameTest {
 };
 
 TEST_F(UiFrameEntryTest, UpdateRunsOnlyWhileTheUiIsActive) {
+  // The end of 2D drawing clears the blend preset of the 2D render state.
+  constexpr uint32_t kPresetWord = 0x83DC7748 + 360;
+  put_u32(kPresetWord, 5);
   put_u8(kUiActive, 0);
   sub_824C4BD0(ctx, base);
   EXPECT_FALSE(was_reached(0x824C5000));
-  EXPECT_EQ(reached, (std::vector<uint32_t>{0x824DED90, 0x824DEEE0}));
+  EXPECT_EQ(reached, (std::vector<uint32_t>{0x824DED90}));
+  EXPECT_EQ(u32(kPresetWord), 0u);
   EXPECT_EQ(u8(kInsideUiFrame), 0);
 
   reached.clear();
@@ -58,7 +62,6 @@ TEST_F(UiFrameEntryTest, UpdateRunsOnlyWhileTheUiIsActive) {
   sub_824C4BD0(ctx, base);
   EXPECT_TRUE(was_reached(0x824C5000));
   EXPECT_TRUE(was_reached(0x824DD9A8));
-  EXPECT_FALSE(was_reached(0x824DEEE0));
   EXPECT_EQ(inside_during_update, 1);
   EXPECT_EQ(u8(kInsideUiFrame), 0);
   EXPECT_EQ(u32(0x82E23B60), 0x72727272u);
