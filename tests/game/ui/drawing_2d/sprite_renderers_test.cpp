@@ -150,5 +150,30 @@ TEST_F(SpriteRenderersTest, SheetSpriteMirrorsItsTexelRectangle) {
   EXPECT_EQ(unbuilt[0].address, 0x824E5928u);
 }
 
+TEST_F(SpriteRenderersTest, SheetSpriteDrawsInTheStatesEffectMode) {
+  put_u32(d2::kRender2DState + 344, 64);  // room for a vertex block
+  struct Case {
+    uint32_t mode;
+    size_t blocks;
+    uint64_t stride;
+  } cases[] = {{1, 1, 24}, {2, 1, 32}, {5, 1, 24}, {3, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    platform::d3d::CallLog().clear();
+    put_u32(d2::kRender2DState + d2::kEffectModeOffset, c.mode);
+    put_u32(d2::kRender2DState + 356, 0);  // no open batch
+    put_u32(kCommand, d2::command_header(17, 44));
+    put_u32(kCommand + 20, 3);
+    put_u32(kCommand + 28, 2);
+    put_u32(kCommand + 32, 1);
+    ctx.r4 = kVertices;
+    ctx.r5 = kCommand;
+    sub_824E5DA8(ctx, base);
+    const auto blocks = log("BeginVertices");
+    ASSERT_EQ(blocks.size(), c.blocks);
+    if (c.blocks != 0) EXPECT_EQ(blocks[0].args[3], c.stride);
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
