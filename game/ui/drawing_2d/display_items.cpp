@@ -15,18 +15,12 @@ PPC_FUNC_IMPL(__imp__sub_824DF368) { unbuilt_routine(ctx, base, 0x824DF368); }
 PPC_FUNC_IMPL(__imp__sub_824E48C0) { unbuilt_routine(ctx, base, 0x824E48C0); }
 // Draws UI icon r3 at x r4, y r5.
 PPC_FUNC_IMPL(__imp__sub_824E5840) { unbuilt_routine(ctx, base, 0x824E5840); }
-// Lays out (and with mode 0 emits) the text block r3; f1 = its width.
-PPC_FUNC_IMPL(__imp__sub_824E2410) {
-  velra::game::unbuilt_routine_float(ctx, base, 0x824E2410, 0.0);
-}
 // Prepares the transformed item record r3 from the sprite element r4.
 PPC_FUNC_IMPL(__imp__sub_824E32F8) { unbuilt_routine(ctx, base, 0x824E32F8); }
 // Draws the prepared item record r3 at once (r5 placed flag, r6 mode, f1 depth).
 PPC_FUNC_IMPL(__imp__sub_824E1380) { unbuilt_routine(ctx, base, 0x824E1380); }
 // Draws the full-screen item r3 at once; f1 = depth.
 PPC_FUNC_IMPL(__imp__sub_824E16D8) { unbuilt_routine(ctx, base, 0x824E16D8); }
-// Draws the 2D element r3 with flags r4 at once; f1 = depth.
-PPC_FUNC_IMPL(__imp__sub_824E1420) { unbuilt_routine(ctx, base, 0x824E1420); }
 // Submits the display element r3 to the global 2D draw list.
 PPC_FUNC_IMPL(__imp__sub_824DF090) {
   velra::game::unbuilt_routine_result(ctx, base, 0x824DF090, 0);

@@ -7,4 +7,3 @@
 // their bases.
 PPC_FUNC_IMPL(__imp__sub_824DD890) { velra::game::unbuilt_routine(ctx, base, 0x824DD890); }
 PPC_FUNC_IMPL(__imp__sub_824DD9A8) { velra::game::unbuilt_routine(ctx, base, 0x824DD9A8); }
-PPC_FUNC_IMPL(__imp__sub_824DEEE0) { velra::game::unbuilt_routine(ctx, base, 0x824DEEE0); }

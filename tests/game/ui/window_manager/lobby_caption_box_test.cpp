@@ -1,7 +1,5 @@
 // The caption box layout: fitted caption widths, column positions before and
 // after centring, the box geometry and the rows' slide in and out.
-#include <map>
-
 #include "lobby_menu_fixture.h"
 
 namespace velra::test {
@@ -28,19 +26,19 @@ class LobbyCaptionBoxTest : public LobbyMenuDrawTest {
       put_u32(0x82200E0C + 4 * i, static_cast<uint32_t>(ids[i]));
       if (ids[i] >= 0) put_u32(0x82E55B08 + 36 * ids[i], 0x83E05000 + 0x100 * ids[i]);
     }
-    widths = {
-        {0x822A761C, 0}, {0x83E05500, 50}, {0x83E05600, 100}, {0x83E05700, 300}, {0x823BCE5C, 10}};
-    answers[0x824E2410] = [this](PPCContext& cc, uint8_t* b) {
-      const uint32_t text = guest::load_u32(b, static_cast<uint32_t>(cc.r3) + 4);
-      const auto w = widths.find(text);
-      cc.f1 = (w == widths.end() ? 0.0f : w->second) * static_cast<float>(cc.f1);
-    };
+    // Captions of fixed-advance characters (no glyph), 10 units each.
+    put_f32(0x823BD028, 10.0f);
+    put_f32(0x82BF6D90, 1.0f);
+    const std::pair<uint32_t, uint32_t> captions[] = {
+        {0x83E05500, 5}, {0x83E05600, 10}, {0x83E05700, 30}, {0x823BCE5C, 1}};
+    for (auto [text, characters] : captions) {
+      for (uint32_t i = 0; i < characters; ++i) put_u16(text + 2 * i, 0x4E00);
+    }
   }
   float f(uint32_t offset) const { return guest::load_f32(base, kBox + offset); }
   int16_t h(uint32_t offset) const {
     return static_cast<int16_t>(guest::load_u16(base, kBox + offset));
   }
-  std::map<uint32_t, float> widths;
 };
 
 TEST_F(LobbyCaptionBoxTest, CaptionPairsGrowOrShrinkToFitTheBar) {
@@ -60,7 +58,7 @@ TEST_F(LobbyCaptionBoxTest, CaptionPairsGrowOrShrinkToFitTheBar) {
   EXPECT_EQ(f(512), 12.0f);
   // The empty caption was measured as well (id -1).
   bool measured_empty = false;
-  for (const auto& c : calls_to(0x824E2410)) measured_empty |= c.u32(4) == 0x822A761C;
+  for (const auto& c : calls_to(0x824E28B8)) measured_empty |= c.regs.r3 == 0x822A761C;
   EXPECT_TRUE(measured_empty);
 }
 

@@ -47,12 +47,16 @@ class UiFrameEntryTest : public GameTest {
 };
 
 TEST_F(UiFrameEntryTest, UpdateRunsOnlyWhileTheUiIsActive) {
+  // The end of 2D drawing clears the blend preset of the 2D render state.
+  constexpr uint32_t kPresetWord = 0x83DC7748 + 360;
+  put_u32(kPresetWord, 5);
   put_u8(kUiActive, 0);
   sub_824C4BD0(ctx, base);
   EXPECT_FALSE(was_reached(0x824C5000));
-  // Only the frame reset (list reset, presentation defaults, display size) and
-  // the end of 2D drawing.
-  EXPECT_EQ(reached, (std::vector<uint32_t>{0x824DD890, 0x82460E68, 0x824E3F08, 0x824DEEE0}));
+  // Only the frame reset (list reset, presentation defaults, display size);
+  // the end of 2D drawing clears the blend-preset word.
+  EXPECT_EQ(reached, (std::vector<uint32_t>{0x824DD890, 0x82460E68, 0x824E3F08}));
+  EXPECT_EQ(u32(kPresetWord), 0u);
   EXPECT_EQ(u8(kInsideUiFrame), 0);
 
   reached.clear();
@@ -60,7 +64,6 @@ TEST_F(UiFrameEntryTest, UpdateRunsOnlyWhileTheUiIsActive) {
   sub_824C4BD0(ctx, base);
   EXPECT_TRUE(was_reached(0x824C5000));
   EXPECT_TRUE(was_reached(0x824DD9A8));
-  EXPECT_FALSE(was_reached(0x824DEEE0));
   EXPECT_EQ(inside_during_update, 1);
   EXPECT_EQ(u8(kInsideUiFrame), 0);
   EXPECT_EQ(u32(0x82E23B60), 0x72727272u);

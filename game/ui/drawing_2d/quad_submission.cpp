@@ -1,0 +1,139 @@
+// Two writers of the UI draw list: a caller's textured quad as a type-4
+// command (at absolute virtual-screen coordinates or inside the current
+// layout frame), and the drawer of layout elements of kind 0x10A, which
+// places the element in the frame and submits it as a kind-0x101 item.
+#include "ui/drawing_2d/text_layout.h"
+#include "velra_pch.h"
+
+using guest::r32;
+namespace d2 = velra::game::drawing_2d;
+
+namespace {
+
+constexpr uint32_t kQuadCommandSize = 60;
+constexpr uint32_t kElementWork = 0x83DC947C;  // static work record of the 0x10A drawer
+
+float f32(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
+
+}  // namespace
+
+// Textured quad: r3 = QuadSpriteDesc, r4 = 0 for absolute placement, else
+// placement in the layout frame (offset by its position, sizes by its size
+// scales, colour by its colour and alpha factors). r3 = 1 when the command
+// was appended, 0 (nothing written) when it does not fit or the link-node
+// pool is full.
+PPC_FUNC_IMPL(__imp__sub_824E0E60) {
+  const uint32_t desc = r32(ctx.r3);
+  const bool in_frame = r32(ctx.r4) != 0;
+  constexpr uint32_t list = d2::kUiDrawList;
+  const uint32_t cmd = guest::load_u32(base, list + d2::kListNextCommand);
+  const uint32_t end = guest::load_u32(base, list + d2::kListCommandBase) +
+                       guest::load_u32(base, list + d2::kListCapacity);
+  if (cmd == 0 || cmd + kQuadCommandSize > end) {
+    ctx.r3 = 0;
+    return;
+  }
+  guest::store_u32(base, cmd, d2::command_header(4, kQuadCommandSize));
+  guest::store_u32(base, cmd + 24, guest::load_u32(base, desc + 20));
+  guest::store_u32(base, cmd + 28, guest::load_u32(base, desc + 24));
+
+  float x = f32(base, desc), y = f32(base, desc + 4);
+  float width = f32(base, desc + 8), height = f32(base, desc + 12);
+  uint32_t colour = guest::load_u32(base, desc + 44);
+  if (in_frame) {
+    constexpr uint32_t frame = d2::kLayoutFrame;
+    x = x + f32(base, frame + d2::kFrameX);
+    y = y + f32(base, frame + d2::kFrameY);
+    width = width * f32(base, frame + d2::kFrameScaleX);
+    height = height * f32(base, frame + d2::kFrameScaleY);
+    ctx.r3 = colour;
+    ctx.f1 = f32(base, frame + d2::kFrameColourFactor);
+    ctx.f2 = f32(base, frame + d2::kFrameAlphaFactor);
+    sub_824C48C8(ctx, base);
+    colour = r32(ctx.r3);
+  }
+  guest::store_f32(base, cmd + d2::kCommandX, x * f32(base, d2::kBaseScaleX));
+  guest::store_f32(base, cmd + d2::kCommandY, y * f32(base, d2::kBaseScaleY));
+  guest::store_f32(base, cmd + d2::kCommandWidth, width * f32(base, d2::kCurrentScaleX));
+  guest::store_f32(base, cmd + d2::kCommandHeight, height * f32(base, d2::kCurrentScaleY));
+  guest::store_u32(base, cmd + 36, colour);
+  guest::store_u32(base, cmd + d2::kCommandPreset, guest::load_u8(base, desc + 17));
+  guest::store_u32(base, cmd + 32, guest::load_u32(base, desc + 28));
+  guest::store_u32(base, cmd + 48, guest::load_u8(base, desc + 40));
+  guest::store_u32(base, cmd + 52, guest::load_u32(base, desc + 48));
+  guest::store_u32(base, cmd + 56, guest::load_u8(base, desc + 41));
+  for (uint32_t k = 0; k < 8; k += 2) {
+    guest::store_u16(base, cmd + 40 + k, guest::load_u16(base, desc + 32 + k));
+  }
+  ctx.r3 = list;
+  ctx.r4 = cmd;
+  ctx.r5 = guest::load_u8(base, desc + 16);
+  ctx.r6 = kQuadCommandSize;
+  sub_824DD900(ctx, base);
+}
+
+// Layout element of kind 0x10A: r3 = the element (+4 value, +12 / +16 x and
+// y, +20 layer, +21 anchor byte, +24 / +28 scales). Placed frame-relative by
+// its anchor's reference bits, its scales and layer composed with the
+// frame's, and submitted as a kind-0x101 item carrying only the pivot bits.
+// The colour is the work record's colour word (+20) scaled by the frame's
+// factors: the element gives none, so it is whatever the record holds. r3 =
+// the submitter's result (0 when the list is full).
+PPC_FUNC_IMPL(__imp__sub_824E1038) {
+  const uint32_t element = r32(ctx.r3);
+  constexpr uint32_t work = kElementWork, frame = d2::kLayoutFrame;
+  guest::store_u32(base, work, guest::load_u32(base, element + 4));
+  guest::store_u32(base, work + 4, guest::load_u32(base, element + 12));
+  guest::store_u32(base, work + 8, guest::load_u32(base, element + 16));
+  guest::store_u8(base, work + 24, guest::load_u8(base, element + 20));
+  const uint8_t anchor = guest::load_u8(base, element + 21);
+  guest::store_u8(base, work + 25, anchor);
+  guest::store_u32(base, work + 28, guest::load_u32(base, element + 24));
+  guest::store_u32(base, work + 32, guest::load_u32(base, element + 28));
+
+  ctx.r3 = work + 4;
+  ctx.r4 = work + 8;
+  ctx.r5 = anchor;
+  ctx.r6 = frame;
+  sub_824DCD90(ctx, base);
+
+  ctx.r3 = work + 20;
+  ctx.f1 = f32(base, frame + d2::kFrameColourFactor);
+  ctx.f2 = f32(base, frame + d2::kFrameAlphaFactor);
+  sub_824C7460(ctx, base);
+  const uint32_t colour = r32(ctx.r3);
+  guest::store_u32(base, work + 20, colour);
+
+  const uint8_t offset = guest::load_u8(base, frame + d2::kFrameNoLayerOffset) != 0
+                             ? 0
+                             : guest::load_u8(base, frame + d2::kFrameLayerOffset);
+  const auto layer = static_cast<uint8_t>(guest::load_u8(base, element + 20) + offset);
+  guest::store_u8(base, work + 24, layer);
+  const float scale_x = f32(base, work + 28) * f32(base, frame + d2::kFrameScaleX);
+  const float scale_y = f32(base, work + 32) * f32(base, frame + d2::kFrameScaleY);
+  guest::store_f32(base, work + 28, scale_x);
+  guest::store_f32(base, work + 32, scale_y);
+  const auto pivot = static_cast<uint8_t>(anchor & 0xF0);
+  guest::store_u8(base, work + 25, pivot);
+
+  guest::Frame stack(ctx, base, 0x80);
+  const uint32_t item = stack.local(0x50);
+  guest::fill_guest(base, item, 0, 40);
+  guest::store_u16(base, item, 40);
+  guest::store_u16(base, item + 2, 0x101);
+  guest::store_u32(base, item + 4, guest::load_u32(base, work));
+  guest::store_u32(base, item + 12, guest::load_u32(base, work + 4));
+  guest::store_u32(base, item + 16, guest::load_u32(base, work + 8));
+  guest::store_u8(base, item + 20, layer);
+  guest::store_u8(base, item + 21, pivot);
+  guest::store_u8(base, item + 23, 0x0C);
+  guest::store_f32(base, item + 24, scale_x);
+  guest::store_f32(base, item + 28, scale_y);
+  guest::store_u32(base, item + 32, 0xFFFFFFFFu);
+  guest::store_u32(base, item + 36, colour);
+  ctx.r3 = item;
+  ctx.r4 = 0;
+  ctx.r5 = 16;
+  ctx.r6 = 0;
+  sub_824DF090(ctx, base);
+}

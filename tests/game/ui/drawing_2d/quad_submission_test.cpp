@@ -1,0 +1,167 @@
+// Textured quad commands and kind-0x10A layout element items.
+#include <array>
+
+#include "render_2d_fixture.h"
+
+namespace velra::test {
+namespace {
+
+namespace d2 = game::drawing_2d;
+
+class QuadSubmissionTest : public Render2DTest {
+ protected:
+  static constexpr uint32_t kArea = 0x83E60000, kDesc = 0x83E61000, kElement = 0x83E62000;
+
+  void SetUp() override {
+    Render2DTest::SetUp();
+    put_u32(d2::kUiDrawList + d2::kListCommandBase, kArea);
+    put_u32(d2::kUiDrawList + d2::kListCapacity, 120);
+    put_u32(d2::kUiDrawList + d2::kListNextCommand, kArea);
+    put_f32(d2::kBaseScaleX, 2.0f);
+    put_f32(d2::kBaseScaleY, 3.0f);
+    put_f32(d2::kCurrentScaleX, 0.5f);
+    put_f32(d2::kCurrentScaleY, 0.25f);
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+      unbuilt.push_back({address, c});
+      if (address == 0x824DD900) c.r3 = append_result;
+      if (address == 0x824DF090) {
+        std::memcpy(item.data(), b + guest::r32(c.r3), 40);
+        c.r3 = 1;
+      }
+    });
+    const float box[4] = {10, 20, 40, 80};
+    for (uint32_t i = 0; i < 4; ++i) put_f32(kDesc + 4 * i, box[i]);
+    put_u8(kDesc + 16, 0xFE);  // layer -2, clamped by the append
+    put_u8(kDesc + 17, 6);
+    put_u32(kDesc + 20, 0x11110000);
+    put_u32(kDesc + 24, 0x22220000);
+    put_u32(kDesc + 28, 0xFFFFFFFF);
+    for (uint32_t i = 0; i < 4; ++i) put_u16(kDesc + 32 + 2 * i, static_cast<uint16_t>(i + 1));
+    put_u8(kDesc + 40, 2);
+    put_u8(kDesc + 41, 1);
+    put_u32(kDesc + 44, 0x80A0C0E0);
+    put_u32(kDesc + 48, 1);
+  }
+  uint32_t submit_quad(uint32_t in_frame) {
+    ctx.r3 = kDesc;
+    ctx.r4 = in_frame;
+    sub_824E0E60(ctx, base);
+    return static_cast<uint32_t>(ctx.r3);
+  }
+  float item_f32(uint32_t offset) const {
+    const uint32_t bits = uint32_t{item[offset]} << 24 | item[offset + 1] << 16 |
+                          item[offset + 2] << 8 | item[offset + 3];
+    return std::bit_cast<float>(bits);
+  }
+  uint64_t append_result = 1;
+  std::array<uint8_t, 40> item{};
+};
+
+TEST_F(QuadSubmissionTest, CommandFitsUpToTheAreaEnd) {
+  struct Case {
+    uint32_t next, result;
+  } cases[] = {{kArea + 60, 1}, {kArea + 61, 0}, {0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.next);
+    unbuilt.clear();
+    put_u32(d2::kUiDrawList + d2::kListNextCommand, c.next);
+    put_u32(kArea + 60, 0);
+    put_u32(kArea + 61, 0);
+    EXPECT_EQ(submit_quad(0), c.result);
+    if (c.result == 0) {
+      EXPECT_TRUE(unbuilt.empty());
+      EXPECT_EQ(u32(kArea + 61), 0u);
+      continue;
+    }
+    EXPECT_EQ(u32(c.next), 0x0400003Cu);
+    ASSERT_EQ(unbuilt.size(), 1u);
+    EXPECT_EQ(unbuilt[0].regs.r3, d2::kUiDrawList);
+    EXPECT_EQ(unbuilt[0].regs.r4, c.next);
+    EXPECT_EQ(unbuilt[0].regs.r5, 0xFEu);
+    EXPECT_EQ(unbuilt[0].regs.r6, 60u);
+  }
+  append_result = 0;  // a full link-node pool is reported
+  put_u32(d2::kUiDrawList + d2::kListNextCommand, kArea);
+  EXPECT_EQ(submit_quad(0), 0u);
+}
+
+TEST_F(QuadSubmissionTest, AbsoluteAndFramePlacement) {
+  constexpr uint32_t kFrame = d2::kLayoutFrame;
+  put_f32(kFrame + 0, 5);
+  put_f32(kFrame + 4, -10);
+  put_f32(kFrame + 16, 0.5f);  // colour factor
+  put_f32(kFrame + 20, 0.25f);
+  put_f32(kFrame + 24, 2);
+  put_f32(kFrame + 28, 0);  // zero height scale: still appended
+  struct Case {
+    uint32_t in_frame;
+    float x, y, w, h;
+    uint32_t colour;
+  } cases[] = {{0, 20, 60, 20, 20, 0x80A0C0E0}, {1, 30, 30, 40, 0, 0x80506070}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in_frame);
+    put_u32(d2::kUiDrawList + d2::kListNextCommand, kArea);
+    EXPECT_EQ(submit_quad(c.in_frame), 1u);
+    EXPECT_EQ(f32(kArea + 4), c.x);
+    EXPECT_EQ(f32(kArea + 8), c.y);
+    EXPECT_EQ(f32(kArea + 12), c.w);
+    EXPECT_EQ(f32(kArea + 16), c.h);
+    EXPECT_EQ(u32(kArea + 36), c.colour);
+    EXPECT_EQ(u32(kArea + 20), 6u);
+    EXPECT_EQ(u32(kArea + 24), 0x11110000u);
+    EXPECT_EQ(u32(kArea + 28), 0x22220000u);
+    EXPECT_EQ(u32(kArea + 32), 0xFFFFFFFFu);
+    EXPECT_EQ(u64(kArea + 40), 0x0001000200030004u);
+    EXPECT_EQ(u32(kArea + 48), 2u);
+    EXPECT_EQ(u32(kArea + 52), 1u);
+    EXPECT_EQ(u32(kArea + 56), 1u);
+  }
+}
+
+TEST_F(QuadSubmissionTest, LayoutElementComposesWithTheFrame) {
+  constexpr uint32_t kFrame = d2::kLayoutFrame, kWork = 0x83DC947C;
+  put_f32(kFrame + 16, 1.0f);
+  put_f32(kFrame + 20, 0.5f);
+  put_f32(kFrame + 24, 2.0f);
+  put_f32(kFrame + 28, 0.5f);
+  put_u32(kWork + 20, 0xFF204060);  // the colour word the element leaves in place
+  put_u32(kElement + 4, 0x00030007);
+  put_f32(kElement + 12, 11);
+  put_f32(kElement + 16, 22);
+  put_u8(kElement + 20, 3);
+  put_u8(kElement + 21, 0x5A);
+  put_f32(kElement + 24, 1.5f);
+  put_f32(kElement + 28, 4.0f);
+  struct Case {
+    uint8_t offset, no_offset, layer;
+  } cases[] = {{10, 0, 13}, {10, 1, 3}, {0xFE, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.layer));
+    put_u32(kWork + 20, 0xFF204060);
+    put_u8(kFrame + 33, c.offset);
+    put_u8(kFrame + 34, c.no_offset);
+    unbuilt.clear();
+    ctx.r3 = kElement;
+    sub_824E1038(ctx, base);
+    EXPECT_EQ(ctx.r3, 1u);
+    ASSERT_EQ(unbuilt.size(), 2u);
+    EXPECT_EQ(unbuilt[0].address, 0x824DCD90u);  // placed by the reference bits
+    EXPECT_EQ(unbuilt[0].regs.r3, kWork + 4);
+    EXPECT_EQ(unbuilt[0].regs.r5, 0x5Au);
+    EXPECT_EQ(item[0] << 8 | item[1], 40);
+    EXPECT_EQ(item[2] << 8 | item[3], 0x101);
+    EXPECT_EQ(item[7], 7);
+    EXPECT_EQ(item_f32(12), 11.0f);
+    EXPECT_EQ(item[20], c.layer);
+    EXPECT_EQ(item[21], 0x50);
+    EXPECT_EQ(item[23], 0x0C);
+    EXPECT_EQ(item_f32(24), 3.0f);
+    EXPECT_EQ(item_f32(28), 2.0f);
+    EXPECT_EQ(item[32], 0xFF);
+    EXPECT_EQ(item[36], 0x7F);  // alpha by the frame's alpha factor
+    EXPECT_EQ(item[37], 0x20);
+  }
+}
+
+}  // namespace
+}  // namespace velra::test
