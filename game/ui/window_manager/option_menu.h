@@ -238,6 +238,7 @@ struct OptionMenuStep {
   bool settings_cursor;       // runs the settings menu's cursor step (scrolling)
   bool lobby_level;           // clears the lobby menu flag and steps the level
   uint32_t cursor_floats[5];  // f1 to f5 of the cursor animation
+  bool clears_byte = true;    // false: no menu byte is cleared
 };
 
 // The per-frame step of an option menu: every row's update and scale

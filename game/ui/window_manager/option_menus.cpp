@@ -8,6 +8,7 @@
 #include "guest.h"
 #include "ui/window_manager/option_menu.h"
 #include "ui/window_manager/ui_text.h"
+#include "ui/window_manager/ui_menu.h"
 #include "velra_pch.h"
 
 using namespace velra::game::ui;
@@ -26,7 +27,6 @@ constexpr uint32_t kDescSize = 112;
 // The lobby menu level's per-frame step and the lobby menu flag byte.
 constexpr uint32_t kLobbyLevelStep = 0x8398412C;
 constexpr uint32_t kLobbyMenuFlag = 0x82AA741E;
-constexpr int16_t kLobbyLevelTop = 20;
 
 using velra::game::ui_text::kDisplayHeight;
 using velra::game::ui_text::kDisplayWidth;
@@ -59,20 +59,6 @@ void step_row_scale(uint8_t* base, UiOptionItem& item) {
   item.progress = next >= limit ? guest::load_f32(base, kSettledProgress) : next;
 }
 
-void step_lobby_level(uint8_t* base) {
-  const int16_t level = static_cast<int16_t>(guest::load_u16(base, kLobbyLevel) +
-                                             guest::load_u16(base, kLobbyLevelStep));
-  if (level > kLobbyLevelTop) {
-    guest::store_u16(base, kLobbyLevel, kLobbyLevelTop);
-    guest::store_u16(base, kLobbyLevelStep, 0);
-  } else if (level < 0) {
-    guest::store_u16(base, kLobbyLevel, 0);
-    guest::store_u16(base, kLobbyLevelStep, 0);
-  } else {
-    guest::store_u16(base, kLobbyLevel, static_cast<uint16_t>(level));
-  }
-}
-
 }  // namespace
 
 namespace velra::game::ui {
@@ -87,11 +73,8 @@ void step_option_menu(PPCContext& ctx, uint8_t* base, const OptionMenuStep& step
     sub_824CB0D8(ctx, base);
     step_row_scale(base, guest::at<UiOptionItem>(base, item));
   }
-  guest::store_u8(base, step.menu + step.cleared_byte, 0);
-  if (step.lobby_level) {
-    guest::store_u8(base, kLobbyMenuFlag, 0);
-    step_lobby_level(base);
-  }
+  if (step.clears_byte) guest::store_u8(base, step.menu + step.cleared_byte, 0);
+  if (step.lobby_level) step_menu_counter(base);
   if (step.settings_cursor) {
     ctx.r3 = step.menu;
     ctx.r4 = selected;

@@ -53,13 +53,11 @@ class LayerElementsTest : public GameTest {
                                       u8(r3 + 20), u8(r3 + 22) & 1, u8(r3 + 23) & 0x28,
                                       f32(r3 + 24), f32(r3 + 28), f32(r3 + 32), c.r4));
           break;
-        case 0x824D0C58: {
-          const uint32_t r = guest::r32(c.r4);
-          calls.push_back(fmt::format("rect {} {} {} {} {} {:X} {} {} {} {}", f32(r), f32(r + 4),
-                                      f32(r + 8), f32(r + 12), c.r5, c.r6, c.r10, c.f1, c.f2,
-                                      c.f3));
+        case 0x824E48C0:  // the panel quad's item: rectangle, layer, colour, alpha bytes
+          calls.push_back(fmt::format("rect {} {} {} {} {} {:X} {} {} {}", f32(r3), f32(r3 + 4),
+                                      f32(r3 + 8), f32(r3 + 12), u8(r3 + 28), u32(r3 + 16),
+                                      u8(r3 + 31), u8(r3 + 32), c.r4));
           break;
-        }
         default: break;
       }
     });
@@ -155,7 +153,7 @@ TEST_F(LayerElementsTest, ScaledElementsPlaceSpritesRectanglesAndCrossFades) {
     sub_824C9300(ctx, base);
   }
   EXPECT_EQ(take(), (Calls{"sprite 00280101 0 205 60 2 16 0 0C 0.5 0.5 FFFFFFFF 7F7F7F7F",
-                           "rect 12 60 20 -10 6 C0 0 0.5 0.25 1", "text A 1 210 60 1",
+                           "rect 12 60 20 -10 6 C0 127 63 1", "text A 1 210 60 1",
                            "label BFFFFFFF 16 0 08 50 0.5 0.5 1", "text B 0 210 62 1",
                            "label BFFFFFFF 16 0 08 50 0.5 0.5 1", "text A 1 202 60 1",
                            "label BFFFFFFF 16 0 08 25 0.5 0.5 1", "text B 0 202 62 1",
@@ -169,7 +167,7 @@ TEST_F(LayerElementsTest, BoxedElementRectangleTakesItsIntegerFields) {
   put_u16(kElement + 30, 40);
   ctx.r3 = kElement, ctx.r4 = 3, ctx.r9 = 0x80FFFFFF, ctx.f1 = 0.5;
   sub_824C9580(ctx, base);
-  EXPECT_EQ(take(), (Calls{"rect 15 -7 300 40 3 80FFFFFF 0 0.5 1 1"}));
+  EXPECT_EQ(take(), (Calls{"rect 15 -7 300 40 3 80FFFFFF 127 255 1"}));
 }
 
 }  // namespace

@@ -27,27 +27,25 @@ class LobbyMenuScreenTest : public LobbyMenuDrawTest {
 
 TEST_F(LobbyMenuScreenTest, SettingsOpenSavesStateSetsPanelFirstAndShowsRowsAtFullScale) {
   put_u32(kState, 6);
-  give_rows(0x833BB368, 2);
-  put_f32(row(0) + 0x6C, 0.25f);
-  put_u16(row(1) + 0x78, 9);
-  put_f32(row(2) + 0x6C, 0.5f);  // beyond the row count: untouched
   sub_824C7FD8(ctx, base);
   EXPECT_EQ(ctx.r3, 1u);
   EXPECT_EQ(guest::load_u32(base, kPrevious), 6u);
   EXPECT_EQ(guest::load_u32(base, kState), 3u);
-  ASSERT_EQ(addresses(), (std::vector<uint32_t>{0x824CB2D8, 0x824CBA30}));
-  EXPECT_EQ(calls[0].regs.r3, 0x833BB258u);
-  EXPECT_EQ(calls[0].regs.r4, 6u);
-  for (int i = 0; i < 2; ++i) {
+  // The frame takes style 6, then the popup is built over its sixteen items,
+  // each shown at full scale.
+  EXPECT_EQ(guest::load_u32(base, 0x833BB258 + 64), 6u);
+  ASSERT_EQ(guest::load_u16(base, 0x833BB368), 16u);
+  for (int i = 0; i < 16; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(guest::load_f32(base, row(i) + 0x6C), 1.0f);
-    EXPECT_EQ(guest::load_f32(base, row(i) + 0x70), 1.0f);
-    EXPECT_EQ(guest::load_f32(base, row(i) + 0x74), 0.125f);
-    EXPECT_EQ(guest::load_u16(base, row(i) + 0x78), 0u);
-    EXPECT_EQ(guest::load_f32(base, row(i) + 0x7C), 1.0f);
-    EXPECT_EQ(guest::load_f32(base, row(i) + 0x80), 0.0f);
+    const uint32_t item = 0x833B9E78 + 152 * i;
+    EXPECT_EQ(guest::load_u32(base, 0x833BB368 + 0x48 + 4 * i), item);
+    EXPECT_EQ(guest::load_f32(base, item + 0x6C), 1.0f);
+    EXPECT_EQ(guest::load_f32(base, item + 0x70), 1.0f);
+    EXPECT_EQ(guest::load_f32(base, item + 0x74), 0.125f);
+    EXPECT_EQ(guest::load_u16(base, item + 0x78), 0u);
+    EXPECT_EQ(guest::load_f32(base, item + 0x7C), 1.0f);
+    EXPECT_EQ(guest::load_f32(base, item + 0x80), 0.0f);
   }
-  EXPECT_EQ(guest::load_f32(base, row(2) + 0x6C), 0.5f);
 }
 
 TEST_F(LobbyMenuScreenTest, RecordBoundOpenUsesPanelModeFive) {
@@ -56,9 +54,7 @@ TEST_F(LobbyMenuScreenTest, RecordBoundOpenUsesPanelModeFive) {
   EXPECT_EQ(ctx.r3, 1u);
   EXPECT_EQ(guest::load_u32(base, kPrevious), 3u);
   EXPECT_EQ(guest::load_u32(base, kState), 4u);
-  const auto panel = calls_to(0x824CB2D8);
-  ASSERT_EQ(panel.size(), 1u);
-  EXPECT_EQ(panel[0].regs.r4, 5u);
+  EXPECT_EQ(guest::load_u32(base, 0x833BB258 + 64), 5u);  // the frame's style
 }
 
 TEST_F(LobbyMenuScreenTest, SettingsOpenOfAnEmptyMenuResetsNoRow) {
@@ -90,12 +86,11 @@ TEST_F(LobbyMenuScreenTest, UpdateCallbacksReadTheirStatesRowOrZeroAndDrawWithPr
       ctx.r3 = window;
       c.fn(ctx, base);
       EXPECT_EQ(ctx.r3, 1u);
-      // The record-bound menu's draw shows the row and the progress it got.
+      // The record-bound menu's draw runs (it marks the grid drawn) and
+      // gets the progress: its frame goes out with that alpha.
       if (c.draw == 0x824CD650) {
-        const auto draws = calls_to(c.draw);
-        ASSERT_EQ(draws.size(), 1u);
-        EXPECT_EQ(draws[0].regs.r4, with_row ? 5u : 0u);
-        EXPECT_EQ(draws[0].regs.f1, 0.75);
+        EXPECT_EQ(guest::load_u8(base, 0x833BB630 + 101), 0xFF);
+        put_u8(0x833BB630 + 101, 0);
       }
       EXPECT_EQ(guest::load_f32(base, 0x82BF6D90), 1.0f);
       EXPECT_EQ(guest::load_f32(base, 0x82BF6D94), 1.0f);
@@ -109,12 +104,16 @@ TEST_F(LobbyMenuScreenTest, CaptionBoxUpdateDrawsPanelThenBoxWithStateSixRow) {
   put_u32(0x833BB328, 0x83E10100);
   put_u8(0x83E10100, 2);
   ctx.r3 = window;
+  put_u32(0x833BB400 + 72, 0x83E20000);  // entry table of three entries, three rows
+  put_u16(0x833BB400 + 78, 3);
+  put_u16(0x833BB400, 3);
+  put_u32(0x833BB400 + 80 + 44 + 14, 7);
+  for (int k = 0; k < 8; ++k) put_u32(0x82200B98 + 4 * k, 0xFFFFFFFF);  // no icons
   sub_824C81E8(ctx, base);
-  const auto box = calls_to(0x824CE410);
-  ASSERT_EQ(box.size(), 1u);
-  EXPECT_EQ(box[0].regs.r3, 0x833BB400u);
-  EXPECT_EQ(box[0].regs.r4, 2u);
-  EXPECT_EQ(box[0].regs.f1, 0.5);
+  // The online entry list marks the row of the selected entry 2.
+  const uint32_t list = 0x833BB400;
+  EXPECT_EQ(guest::load_u32(base, list + 80 + 44 * 2 + 14), 1u);
+  EXPECT_EQ(guest::load_u32(base, list + 80 + 44 * 1 + 14), 0u);
   EXPECT_EQ(calls.front().address, 0x824E48C0u);  // the panel's backdrop comes first
 }
 
@@ -166,18 +165,13 @@ TEST_F(LobbyMenuScreenTest, SlotCloseOnlyForOpeningOrOpenWindows) {
 }
 
 TEST_F(LobbyMenuScreenTest, MenuWindowOpensSlot27ThenSetsThePanelUp) {
-  answers[0x824CB2D8] = [](PPCContext& cc, uint8_t*) { cc.r3 = 77; };
   using Fn = void (*)(PPCContext&, uint8_t*);
   for (auto [fn, mode] :
        {std::pair<Fn, uint32_t>{sub_824C7958, 1u}, std::pair<Fn, uint32_t>{sub_824C7998, 2u}}) {
     calls.clear();
     ctx.r3 = 12;
     fn(ctx, base);
-    const auto panel = calls_to(0x824CB2D8);
-    ASSERT_EQ(panel.size(), 1u);
-    EXPECT_EQ(panel[0].regs.r3, 0x833BB258u);
-    EXPECT_EQ(panel[0].regs.r4, mode);
-    EXPECT_EQ(ctx.r3, 77u);
+    EXPECT_EQ(guest::load_u32(base, 0x833BB258 + 64), mode);  // the frame's style
   }
 }
 
@@ -210,9 +204,8 @@ TEST_F(LobbyMenuScreenTest, CursorStepRunsTheScrollToItsTargetOrFinishesIt) {
     EXPECT_EQ(guest::load_u16(base, m + 0x38), 40u);
     if (requested > 3) continue;
     EXPECT_EQ(guest::load_f32(base, m + 0x34), 0.0f);
-    ASSERT_EQ(addresses(), std::vector<uint32_t>{0x824CC4F8});
-    EXPECT_EQ(calls[0].regs.r3, m);
-    EXPECT_EQ(calls[0].regs.r4, 1u);
+    // The scroll-up step records the request (row 1 is not above the window).
+    EXPECT_EQ(guest::load_u16(base, m + 0x8E), 1u);
   }
 }
 

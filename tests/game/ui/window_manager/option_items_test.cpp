@@ -151,7 +151,7 @@ TEST_F(OptionRowOpsTest, UpdateOfACallbackRowNeverRunsTheSelector) {
 
 TEST_F(OptionRowOpsTest, DefaultValueChangeMapsValueToPositionAndBack) {
   // The selector moves one position on and confirms.
-  answers[0x824D0E98] = [](PPCContext& c, uint8_t* b) {
+  answers[0x824D0F80] = [](PPCContext& c, uint8_t* b) {
     const uint32_t word = guest::r32(c.r6);
     guest::store_u32(b, word, guest::load_u32(b, word) + 1);
     c.r3 = 1;
@@ -425,12 +425,13 @@ TEST_F(OptionRowDrawTest, FrameColourFollowsStateAndRecordsItsSize) {
     ctx.f1 = 0.75;
     ctx.f3 = 3.0;
     sub_824C9F08(ctx, base);
-    const auto rect = calls_to(0x824D0C58);
-    ASSERT_EQ(rect.size(), 1u);
-    EXPECT_EQ(guest::r32(rect[0].r[6]), c.want_colour);
-    EXPECT_FLOAT_EQ(static_cast<float>(rect[0].f[2]), c.want_second);
-    EXPECT_FLOAT_EQ(static_cast<float>(rect[0].f[1]), 0.75f);
-    const uint32_t r = guest::r32(rect[0].r[4]);
+    // The panel quad's item: rectangle, colour and the two fades as alpha bytes.
+    const auto quads = calls_to(0x824E48C0);
+    ASSERT_EQ(quads.size(), 1u);
+    const uint32_t r = guest::r32(quads[0].r[3]);
+    EXPECT_EQ(u32(r + 16), c.want_colour);
+    EXPECT_EQ(u8(r + 31), 12);  // 16 x 0.75
+    EXPECT_EQ(u8(r + 32), static_cast<uint8_t>(16.0f * c.want_second));
     EXPECT_FLOAT_EQ(f32(r), -10.0f);
     EXPECT_FLOAT_EQ(f32(r + 8), 300.0f);
     EXPECT_FLOAT_EQ(f32(r + 12), 91.5f);

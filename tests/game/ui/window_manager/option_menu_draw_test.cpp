@@ -51,10 +51,8 @@ TEST_F(OptionMenuDrawTest, RowsSitInTheGridAndTheCursorBoxFramesTheCursorRow) {
   sub_824CC8F8(ctx, base);
 
   EXPECT_EQ(calls.front().address, 0x824E48C0u);  // the panel comes first
-  // Row lines: 10 + 30 + ((k + 1) / 2) x 60; the cursor row's fade first.
-  std::vector<uint32_t> fade_rows;
-  for (const auto& c : calls_to(0x824CC828)) fade_rows.push_back(static_cast<uint32_t>(c.regs.r4));
-  EXPECT_EQ(fade_rows, (std::vector<uint32_t>{100, 40, 100, 100, 160}));
+  // Row lines: 10 + 30 + ((k + 1) / 2) x 60, all outside the empty band
+  // (rest fade).
 
   auto sprites = calls_to(0x824DF090);
   ASSERT_EQ(sprites.size(), 5u);  // the panel's title mark, then one cell per row

@@ -155,16 +155,12 @@ TEST_F(OptionMenuTest, SettingsValueChangeMarksTheMenuChanged) {
   put_u8(desc + 0x0E + 1, 0);  // value 1 at position 0
   put_u8(desc + 0x36 + 1, 5);  // position 1 holds value 5
   bool move = true;
-  answers[0x824D0E98] = [&move](PPCContext& c, uint8_t* b) {
+  answers[0x824D0F80] = [&move](PPCContext& c, uint8_t* b) {
     if (!move) return;
     guest::store_u32(b, guest::r32(c.r6), 1);
     c.r3 = 1;
   };
-  answers[0x824CB260] = [](PPCContext& c, uint8_t*) {
-    EXPECT_EQ(c.r4, 5u);
-    EXPECT_EQ(c.r5, 1u);
-    c.r3 = 0xFF;  // -1 as a byte
-  };
+  put_u8(desc + 0x0E + 5, 3);  // value 5 at position 3: a step away from position 0 is backward
   ctx.r4 = 3;
   sub_824CC3F8(ctx, base);
   EXPECT_EQ(static_cast<int64_t>(ctx.r3), -1);
@@ -242,6 +238,7 @@ TEST_F(OptionMenuTest, SettingsUpdateStepsRowsThenCursor) {
     calls.clear();
     put_u8(kSettingsMenu + 0x92, 1);
     put_u16(kSettingsMenu + 0x8E, 0x7777);
+    put_u16(kSettingsMenu + 0x14, 0xFFFF);  // no selection yet
     ctx.r4 = 4;
     sub_824CC710(ctx, base);
     EXPECT_FLOAT_EQ(row.scale, want_scale[frame]);
@@ -252,11 +249,9 @@ TEST_F(OptionMenuTest, SettingsUpdateStepsRowsThenCursor) {
     // scrolls forward to it (recording the request), never back.
     EXPECT_EQ(u16(kSettingsMenu + 0x8E), 4);
     EXPECT_TRUE(calls_to(0x824CC4F8).empty());
-    const auto anim = calls_to(0x824CB920);
-    ASSERT_EQ(anim.size(), 1u);
-    EXPECT_EQ(guest::r32(anim[0].r[3]), kSettingsMenu);
-    EXPECT_DOUBLE_EQ(anim[0].f[4], 1.0);
-    EXPECT_DOUBLE_EQ(anim[0].f[5], 0.125);
+    // The highlight step takes the selection key and counts the frame.
+    EXPECT_EQ(u16(kSettingsMenu + 0x14), 4);
+    EXPECT_EQ(u32(kSettingsMenu + 0x08), static_cast<uint32_t>(frame + 1));
   }
   EXPECT_EQ(row.delay, -3);
   // With the cursor already on the requested row the cursor step does nothing.
@@ -269,25 +264,7 @@ TEST_F(OptionMenuTest, SettingsUpdateStepsRowsThenCursor) {
 
 // ---- Record-bound menu ----
 
-class BoundOptionMenuTest : public OptionMenuTest {
- protected:
-  void SetUp() override {
-    OptionMenuTest::SetUp();
-    // The bound record's field getter.
-    answers[0x824CD388] = [](PPCContext& c, uint8_t* b) {
-      const uint32_t record = guest::load_u32(b, kBoundMenu + 0x60);
-      const uint32_t selector = guest::r32(c.r4);
-      uint32_t v = 0;
-      if (record != 0) {
-        if (selector == 1) v = guest::load_u32(b, record) >> 3;
-        if (selector == 2) v = guest::load_u32(b, record + 8);
-        if (selector == 3) v = guest::load_u32(b, record + 4);
-        if (selector == 4) v = guest::load_u32(b, record);
-      }
-      c.r3 = v & 0xFFFF;
-    };
-  }
-};
+class BoundOptionMenuTest : public OptionMenuTest {};
 
 TEST_F(BoundOptionMenuTest, BuildLaysOutRowsFromThePanel) {
   put_f32(0x833BB258 + 0x10, 100.0f);
@@ -378,9 +355,6 @@ TEST_F(BoundOptionMenuTest, BindShowsTheRecordAndRefreshReportsAField) {
   ctx.r4 = 0;
   sub_824CD418(ctx, base);
   EXPECT_EQ(ctx.r3, 0u);
-  const auto getter = calls_to(0x824CD388);
-  ASSERT_EQ(getter.size(), 2u);
-  EXPECT_EQ(getter[0].r[4], 0u);
   EXPECT_EQ(u8(kBoundMenu + 0x2E), 1);
 }
 
@@ -405,11 +379,7 @@ TEST_F(BoundOptionMenuTest, StepMovesTheLevelAndStopsAtItsBounds) {
     EXPECT_EQ(static_cast<int16_t>(u16(0x8398412C)), c.want_step);
     EXPECT_EQ(u8(0x82AA741E), 0);
     EXPECT_EQ(u8(kBoundMenu + 0x64), 0);
-    const auto anim = calls_to(0x824CB920);
-    ASSERT_EQ(anim.size(), 1u);
-    EXPECT_EQ(anim[0].r[4], 2u);
-    EXPECT_FLOAT_EQ(static_cast<float>(anim[0].f[1]), 0.2f);
-    EXPECT_DOUBLE_EQ(anim[0].f[5], 0.125);
+    EXPECT_EQ(u16(kBoundMenu + 0x14), 2);  // the highlight took the selection key
     // No settings-menu cursor step: it would record row 2 as requested there.
     EXPECT_EQ(u16(kSettingsMenu + 0x8E), 0x7777);
     EXPECT_TRUE(calls_to(0x824CC4F8).empty());

@@ -1,6 +1,7 @@
 // The option selector draw: rows that show nothing, the renderer hand-off and
 // the cells drawn here with their highlight or gauge colours.
 #include "lobby_menu_fixture.h"
+#include "ui/window_manager/ui_text.h"
 
 namespace velra::test {
 namespace {
@@ -95,15 +96,22 @@ TEST_F(OptionSelectorDrawTest, RendererStylesGetTheEmbeddedSelector) {
   put_u8(kStyle, 0);
   put_u16(kDesc + 0x0A, 0x08);
   put_f32(kItem + 0x6C, 0.5f);
+  // One cell of the embedded selector, 100 wide, one cell right of the
+  // middle of a three-cell box, at list position 2 of eight.
+  const uint32_t widget = kItem + 0x10;
+  put_u8(widget + 20, 3);
+  put_u8(widget + 21, 1);
+  put_f32(widget + 28, 100.0f);
+  put_u32(widget + 48, 2);
+  put_u16(widget + 52, 8);
+  put_u32(game::ui_text::kTextTable + 4 * 9 * 0x502, 0x83E00700);
   draw(1);
-  const auto renders = calls_to(0x824D07B8);
-  ASSERT_EQ(renders.size(), 1u);
-  EXPECT_EQ(renders[0].regs.r3, kItem + 0x10);
-  EXPECT_EQ(renders[0].regs.r4, kTable);
-  EXPECT_EQ(renders[0].regs.r5, kDesc + 0x36);
-  EXPECT_EQ(renders[0].regs.f1, 360.0);
-  EXPECT_EQ(renders[0].regs.f2, 200.0);
-  EXPECT_EQ(renders[0].regs.f4, 0.5);
+  const auto cells = calls_to(0x824DF368);
+  ASSERT_EQ(cells.size(), 1u);
+  EXPECT_EQ(cells[0].u32(4), 0x83E00700u);  // message 0x502 of the option table
+  EXPECT_EQ(cells[0].f32(8), 360.0f);       // the row's left x
+  EXPECT_EQ(cells[0].f32(12), 200.0f);
+  EXPECT_EQ(cells[0].f32(28), 0.25f);  // grey floor 0.5 x the row scale 0.5
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ TEST_F(SpriteStripOptionTest, OtherMessages) {
   configure(5, 3);
   // A value change without a confirmed move writes 0; a move reports its direction.
   uint32_t moved = 0;
-  answers[0x824D0E98] = [&moved](PPCContext& c, uint8_t*) {
+  answers[0x824D0F80] = [&moved](PPCContext& c, uint8_t*) {
     EXPECT_EQ(c.r6, 0u);
     c.r3 = moved;
   };
