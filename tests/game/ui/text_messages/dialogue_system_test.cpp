@@ -270,6 +270,29 @@ TEST_F(DialogueRevealTest, WindowOpeningAndCloseCallbacks) {
   for (int s = 0; s < 9; ++s) EXPECT_EQ(ds().first_appearance[s], 1);
 }
 
+TEST_F(DialogueRevealTest, EraseCutsTheTextUntilNothingIsLeft) {
+  put_bytes(0x82E719E8, {1, 2, 1});
+  push(put_text(0, u"abcde"));
+  start();
+  update(4);
+  ASSERT_EQ(line(0), u"abcde");
+  ds().state = 8;
+  ds().frame = 0;
+  ds().erase_countdown = 4;
+  ds().erase_lines = 1;
+  update();  // 4 - 1
+  EXPECT_EQ(line(0), u"abc");
+  update();  // 3 - 2
+  EXPECT_EQ(line(0), u"a");
+  put_u32(0x83DC89E8, 1);  // held: the countdown stays
+  update();
+  EXPECT_EQ(line(0), u"a");
+  put_u32(0x83DC89E8, 0);
+  update(2);  // 1 - 1, then below 0
+  EXPECT_EQ(ds().state.get(), 7);
+  EXPECT_EQ(line(0), u"");
+}
+
 TEST_F(DialogueRevealTest, ResetClearsAndEndsARunningDialogue) {
   push(put_text(0, u"abc"));
   start();
