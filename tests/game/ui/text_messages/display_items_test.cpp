@@ -209,6 +209,28 @@ TEST_F(DisplayItemCycleTest, CreationMakesTheScreenCopyAndResets) {
   EXPECT_EQ(platform::d3d::CallLog().records("CreateTexture").size(), 1u);
 }
 
+TEST_F(DisplayItemCycleTest, KindOneCapturesTheFrameIntoTheScreenCopy) {
+  auto& set = ut::display_item_set(base);
+  set.flags = 3;
+  start(1, 1, 5, 0, 1);  // no capture asked for: the copy flag follows bit 0
+  EXPECT_TRUE(platform::d3d::CallLog().records("Resolve").empty());
+  EXPECT_EQ(set.copy_flag, 1);
+  EXPECT_EQ(item(1).counter.get(), 0);
+  EXPECT_EQ(item(1).length.get(), 4);
+  set.capture = 1;
+  set.copy_texture = 0x83E00400;
+  put_u32(0x83DC4EE8 + 72, 0x83E00800);
+  put_u32(0x83DC4EE8 + 1256, 9);
+  start(1, 1, 0, 0, 1);
+  const auto resolves = platform::d3d::CallLog().records("Resolve");
+  ASSERT_EQ(resolves.size(), 1u);
+  EXPECT_EQ(resolves[0].args[0], 0x83E00800u);
+  EXPECT_EQ(resolves[0].args[3], 0x83E00400u);
+  EXPECT_EQ(resolves[0].args[9], 9u);
+  EXPECT_EQ(set.copy_flag, 0);
+  EXPECT_EQ(item(1).length.get(), 0);  // 0 - 1 is held at 0
+}
+
 TEST_F(DisplayItemCycleTest, CurvesClampAndRound) {
   put_bytes(0x83E00000, {10, 250});
   ctx.r3 = 1, ctx.r4 = 2, ctx.r5 = 0x83E00000;
