@@ -123,8 +123,11 @@ TEST_F(UiFrameEntryTest, SpringAndUiResets) {
   EXPECT_EQ(f32(kScreenSprings + 16 * 17 + 8), 1.0f);
   EXPECT_EQ(f32(kDamping), 3.0f);
   EXPECT_EQ(f32(kStiffness), 7.0f);
-  EXPECT_TRUE(was_reached(0x824D88E0));
-  EXPECT_TRUE(was_reached(0x824DA4A0));
+  // The dialogue starts with its window descriptor, and display items 1 to 3
+  // are idle.
+  EXPECT_EQ(u32(0x833BBB78 + 2284), 0x824D9AC0u);
+  EXPECT_EQ(u32(0x833BBB78 + 2264), kWindowClosed);
+  for (uint32_t i = 1; i < 4; ++i) EXPECT_EQ(u32(0x833BC7AC + 28 * i + 4), 4u);
 }
 
 }  // namespace

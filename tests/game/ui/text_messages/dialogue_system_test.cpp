@@ -1,0 +1,307 @@
+// The dialogue system: the stack, the reveal of each entry into the line
+// buffers, page and entry waits, voices, markup waits, the completion
+// callback, speaker changes and the window's callbacks.
+#include "game_test.h"
+#include "ppc/unbuilt_routine.h"
+#include "ui/text_messages/dialogue.h"
+
+namespace velra::test {
+namespace {
+
+namespace ut = velra::game::ui_text;
+namespace ui = velra::game::ui;
+
+class DialogueRevealTest : public GameTest {
+ protected:
+  static constexpr uint32_t kTexts = 0x83E00000;
+  static constexpr uint32_t kRecord = 0x83E01000;
+  static constexpr uint32_t kDone = 0x82500200;
+
+  void SetUp() override {
+    GameTest::SetUp();
+    put_f32(0x823E9434, 0.0f);
+    put_f32(0x82063DE0, 1.0f);
+    put_f32(0x820BD90C, 0.5f);
+    put_u32(0x83DC8680, 1280);
+    sub_824D88E0(ctx, base);
+    fake(kDone, [this](PPCContext& c, uint8_t*) { done.push_back(guest::r32(c.r3)); });
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+      if (address == 0x824E28B8) {
+        // Markup "@n": two control characters asking for a wait of n steps.
+        const uint32_t at = guest::r32(c.r3);
+        if (guest::load_u16(b, at) == '@') {
+          guest::store_u32(b, guest::r32(c.r4), 2);
+          guest::store_u8(b, guest::r32(c.r5) + 3,
+                          static_cast<uint8_t>(guest::load_u16(b, at + 2) - '0'));
+          c.r3 = at + 4;
+        }
+      } else if (address == 0x82666DA0) {
+        played.push_back(static_cast<int32_t>(c.r4));
+      } else if (address == 0x826696D0) {
+        c.r3 = voice_playing;
+      }
+    });
+  }
+  void TearDown() override {
+    game::set_unbuilt_observer({});
+    GameTest::TearDown();
+  }
+  ut::DialogueStack& ds() { return ut::dialogue_stack(base); }
+  uint32_t put_text(int n, std::u16string_view text) {
+    const uint32_t a = kTexts + 0x200 * n;
+    for (size_t i = 0; i < text.size(); ++i) put_u16(a + 2 * i, text[i]);
+    put_u16(a + 2 * text.size(), 0);
+    return a;
+  }
+  uint32_t push(uint32_t text, int32_t voice = -1, uint8_t speaker = ut::kNoSpeaker) {
+    put_u32(kRecord, text);
+    put_u32(kRecord + 4, static_cast<uint32_t>(voice));
+    put_u8(kRecord + 8, speaker);
+    ctx.r3 = kRecord;
+    sub_824D9588(ctx, base);
+    return guest::r32(ctx.r3);
+  }
+  // Starts the stacked entries with the window already open.
+  void start() {
+    ds().window.state = ui::kWindowOpen;
+    ctx.r3 = 0;
+    sub_824D9420(ctx, base);
+  }
+  void update(int frames = 1) {
+    for (int i = 0; i < frames; ++i) sub_824D8B98(ctx, base);
+  }
+  std::u16string line(int k) {
+    std::u16string s;
+    for (uint32_t a = ut::dialogue_line_address(k); guest::load_u16(base, a) != 0; a += 2)
+      s.push_back(guest::load_u16(base, a));
+    return s;
+  }
+  std::vector<uint32_t> done;
+  std::vector<int32_t> played;
+  uint64_t voice_playing = 0;
+};
+
+TEST_F(DialogueRevealTest, EleventhPushIsRefusedAndANullTextShowsTheDefault) {
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(push(i == 0 ? 0 : kTexts), 1u) << i;
+  EXPECT_EQ(push(kTexts), 0u);
+  EXPECT_EQ(ds().depth, 10);
+  EXPECT_EQ(ds().entries[0].text.get(), 0x823BCF38u);
+  EXPECT_EQ(ds().entries[9].text.get(), kTexts);
+}
+
+TEST_F(DialogueRevealTest, EmptyStackDoesNotStart) {
+  ctx.r3 = 0;
+  sub_824D9420(ctx, base);
+  EXPECT_EQ(ctx.r3, 0u);
+  EXPECT_EQ(ds().state.get(), 0);
+}
+
+TEST_F(DialogueRevealTest, UnvoicedLinesRevealTwoCharactersAPeriodVoicedOne) {
+  struct Case {
+    int32_t voice;
+    std::u16string after_two_steps;
+  };
+  for (const Case& c : {Case{-1, u"abcd"}, Case{42, u"ab"}}) {
+    sub_824D88E0(ctx, base);
+    push(put_text(0, u"abcdef"), c.voice);
+    start();
+    update();  // speaker change over: revealing
+    EXPECT_EQ(ds().state.get(), 3);
+    update(2);
+    EXPECT_EQ(line(0), c.after_two_steps) << c.voice;
+  }
+  EXPECT_EQ(played, std::vector<int32_t>{42});
+}
+
+TEST_F(DialogueRevealTest, ThirdLineOfATwoLineWindowWaitsForThePlayer) {
+  push(put_text(0, u"ab\ncd\nef\n"));
+  push(put_text(1, u"gh"));
+  start();
+  update(4);
+  EXPECT_EQ(ds().state.get(), 4);
+  EXPECT_EQ(line(0), u"ab");
+  EXPECT_EQ(line(1), u"cd");
+  sub_824D9648(ctx, base);
+  EXPECT_EQ(ctx.r3, 1u);
+  update(3);
+  // The continuation keeps line 0 and overwrites line 1; the final line feed
+  // ends the entry without an empty line.
+  EXPECT_EQ(line(0), u"ab");
+  EXPECT_EQ(line(1), u"ef");
+  update();
+  EXPECT_EQ(ds().state.get(), 5);
+  sub_824D9648(ctx, base);
+  update(2);
+  // The next entry would need a third line: all lines are cleared.
+  EXPECT_EQ(line(0), u"gh");
+  EXPECT_EQ(line(1), u"");
+  EXPECT_EQ(ds().entry, 1);
+}
+
+TEST_F(DialogueRevealTest, MarkupWaitCountsRevealStepsNotFrames) {
+  push(put_text(0, u"a@3b"), 7);  // voiced: one character a step
+  ds().period = 2;
+  start();
+  update();   // revealing from here; reveal steps on every second frame
+  update(2);  // step 1: a
+  EXPECT_EQ(line(0), u"a");
+  update(7);  // steps 2 (the wait of 3) to 4: six frames at period 2
+  EXPECT_EQ(line(0), u"a");
+  update(1);  // step 5
+  EXPECT_EQ(line(0), u"a@3b");
+}
+
+TEST_F(DialogueRevealTest, VoicedEntryHoldsUntilTheVoiceEndsAndTheCallbackRunsOnce) {
+  push(put_text(0, u"ab"), 9);
+  start();
+  ds().callback = kDone;
+  ds().callback_argument = 0x1234;
+  voice_playing = 1;
+  update(5);
+  EXPECT_EQ(ds().state.get(), 6);
+  EXPECT_TRUE(done.empty());
+  voice_playing = 0;
+  update(3);
+  EXPECT_EQ(ds().state.get(), 7);
+  EXPECT_EQ(done, std::vector<uint32_t>{0x1234});
+}
+
+TEST_F(DialogueRevealTest, InstantTextShowsTheFirstPageAndFinishesOnce) {
+  ds().window.state = ui::kWindowOpen;
+  ctx.r3 = put_text(0, u"one\ntwo\nthree");
+  sub_824D9788(ctx, base);
+  EXPECT_EQ(ds().reveal_mode, 0);
+  ds().callback = kDone;
+  ds().callback_argument = 5;
+  update(3);
+  EXPECT_EQ(ds().state.get(), 7);
+  EXPECT_EQ(line(0), u"one");
+  EXPECT_EQ(line(1), u"two");
+  EXPECT_EQ(done, std::vector<uint32_t>{5});
+}
+
+TEST_F(DialogueRevealTest, ClosedWindowAtDrawingTimeGoesIdle) {
+  push(put_text(0, u"abc"));
+  start();
+  ds().window.state = ui::kWindowClosing;
+  ds().window.frames = 10;
+  update();
+  EXPECT_EQ(ds().state.get(), 0);
+}
+
+TEST_F(DialogueRevealTest, SpeakerChangeFadesAndSlidesAndOutOfRangeSpeakersCountAsNone) {
+  put_f32(0x821CE354, 16.0f);
+  put_f32(0x821CE85C, 0.25f);
+  put_f32(0x821CD7A4, 0.75f);
+  put_f32(0x82C0AB54, 2.0f);
+  put_f32(0x82C0AB50, 1.0f);
+  put_f32(0x82064494, 0.5f);
+  put_f32(0x82064468, 1.0f);
+  ctx.r3 = ut::kDialogueStack;
+  ctx.r4 = 3;
+  sub_824D9D48(ctx, base);
+  EXPECT_EQ(ds().state.get(), 2);
+  EXPECT_EQ(ds().speaker, 3);
+  EXPECT_EQ(ds().first_appearance[3], 0);
+  EXPECT_EQ(ds().alpha_from, 0);
+  EXPECT_EQ(ds().alpha_to, 0xFF);
+  EXPECT_EQ(ds().change_counter.get(), 1u);
+  EXPECT_EQ(ds().slide_to.get(), 903);
+  EXPECT_EQ(ds().slide_length.get(), 16u);  // the whole width difference
+  // Spring start from the first-appearance level 0.25: a = 0.75 x 2 = 1.5,
+  // v = 0.75, x = 0.75 x 0.5 + 0.25.
+  const auto& spring = guest::at<ui::UiSpring>(base, ut::kPlateSpring);
+  EXPECT_FLOAT_EQ(spring.velocity.get(), 0.75f);
+  EXPECT_FLOAT_EQ(spring.position.get(), 0.625f);
+  // The same speaker again: the plates show at once.
+  ctx.r4 = 3;
+  sub_824D9D48(ctx, base);
+  EXPECT_EQ(ds().change_counter.get(), 8u);
+  EXPECT_EQ(ds().slide_length.get(), 1u);
+  // Speaker 9 has no plate or flag: it is none, and no flag past the nine moves.
+  put_u8(ut::kDialogueStack + 2116 + 9, 0x5A);
+  ctx.r4 = 9;
+  sub_824D9D48(ctx, base);
+  EXPECT_EQ(ds().speaker, ut::kNoSpeaker);
+  EXPECT_EQ(ds().previous_speaker, 3);
+  EXPECT_EQ(u8(ut::kDialogueStack + 2116 + 9), 0x5A);
+  EXPECT_EQ(ds().alpha_from, 0xFF);
+  EXPECT_EQ(ds().slide_to.get(), 1044);
+}
+
+TEST_F(DialogueRevealTest, TimedCallbacksFireOnceWhenTheirPageIsReached) {
+  std::vector<uint32_t> fired;
+  fake(0x82500300, [&fired](PPCContext& c, uint8_t*) { fired.push_back(guest::r32(c.r3)); });
+  push(put_text(0, u"ab\ncd"));
+  start();
+  auto& t = ds().triggers[0];
+  t.entry = 0;
+  t.state = 1;
+  t.page = 1;
+  t.argument = 77;
+  t.callback = 0x82500300;
+  ds().trigger_count = 1;
+  update(2);
+  EXPECT_TRUE(fired.empty());
+  update(3);
+  EXPECT_EQ(fired, std::vector<uint32_t>{77});
+  EXPECT_EQ(t.state, 2);
+}
+
+TEST_F(DialogueRevealTest, WindowOpeningAndCloseCallbacks) {
+  push(put_text(0, u"ab"), 3, 2);
+  ds().max_lines = 1;
+  ctx.r3 = 12;
+  ctx.r4 = 0;
+  sub_824D9A08(ctx, base);
+  EXPECT_EQ(ds().window.state.get(), ui::kWindowOpening);
+  EXPECT_EQ(ds().window.frames.get(), 12);
+  EXPECT_EQ(ds().width.get(), 903);
+  EXPECT_EQ(ds().speaker, 2);
+  EXPECT_EQ(ds().margin_x.get(), 20);  // the open callback ran
+  EXPECT_EQ(ds().margin_y.get(), 5);
+  ds().state = 3;
+  ctx.r3 = ut::kDialogueStack + 2264;
+  ctx.r4 = ut::kDialogueStack;
+  sub_824D9C88(ctx, base);
+  EXPECT_EQ(ds().state.get(), 0);
+  EXPECT_EQ(ds().depth, 0);
+  EXPECT_EQ(ds().speaker, ut::kNoSpeaker);
+  for (int s = 0; s < 9; ++s) EXPECT_EQ(ds().first_appearance[s], 1);
+}
+
+TEST_F(DialogueRevealTest, EraseCutsTheTextUntilNothingIsLeft) {
+  put_bytes(0x82E719E8, {1, 2, 1});
+  push(put_text(0, u"abcde"));
+  start();
+  update(4);
+  ASSERT_EQ(line(0), u"abcde");
+  ds().state = 8;
+  ds().frame = 0;
+  ds().erase_countdown = 4;
+  ds().erase_lines = 1;
+  update();  // 4 - 1
+  EXPECT_EQ(line(0), u"abc");
+  update();  // 3 - 2
+  EXPECT_EQ(line(0), u"a");
+  put_u32(0x83DC89E8, 1);  // held: the countdown stays
+  update();
+  EXPECT_EQ(line(0), u"a");
+  put_u32(0x83DC89E8, 0);
+  update(2);  // 1 - 1, then below 0
+  EXPECT_EQ(ds().state.get(), 7);
+  EXPECT_EQ(line(0), u"");
+}
+
+TEST_F(DialogueRevealTest, ResetClearsAndEndsARunningDialogue) {
+  push(put_text(0, u"abc"));
+  start();
+  update(2);
+  sub_824D98F0(ctx, base);
+  EXPECT_EQ(ds().state.get(), 7);
+  EXPECT_EQ(ds().depth, 0);
+  EXPECT_EQ(line(0), u"");
+}
+
+}  // namespace
+}  // namespace velra::test
