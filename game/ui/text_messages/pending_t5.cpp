@@ -1,0 +1,11 @@
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+PPC_FUNC_IMPL(__imp__sub_824D1D60) { velra::game::unbuilt_routine(ctx, base, 0x824D1D60); }
+PPC_FUNC_IMPL(__imp__sub_824D1EF8) { velra::game::unbuilt_routine(ctx, base, 0x824D1EF8); }
+PPC_FUNC_IMPL(__imp__sub_824D2DB8) { velra::game::unbuilt_routine(ctx, base, 0x824D2DB8); }
+PPC_FUNC_IMPL(__imp__sub_824D2F70) { velra::game::unbuilt_routine(ctx, base, 0x824D2F70); }
+PPC_FUNC_IMPL(__imp__sub_824D5D00) {
+  velra::game::unbuilt_routine_float(ctx, base, 0x824D5D00, 0.0);
+}
+PPC_FUNC_IMPL(__imp__sub_824D6978) { velra::game::unbuilt_routine(ctx, base, 0x824D6978); }
