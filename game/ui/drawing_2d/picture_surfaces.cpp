@@ -164,10 +164,10 @@ PPC_FUNC_IMPL(__imp__sub_824DC768) {
   const int32_t pw = guest::load_u16(base, kPicture + 0);
   const int32_t ph = guest::load_u16(base, kPicture + 2);
   const float c = guest::load_f32(base, kCentring);
-  const float left = static_cast<float>(pw - static_cast<int32_t>(width)) * c +
-                     guest::load_f32(base, rect + 0);
-  const float top = static_cast<float>(ph - static_cast<int32_t>(height)) * c +
-                    guest::load_f32(base, rect + 4);
+  const float left =
+      static_cast<float>(pw - static_cast<int32_t>(width)) * c + guest::load_f32(base, rect + 0);
+  const float top =
+      static_cast<float>(ph - static_cast<int32_t>(height)) * c + guest::load_f32(base, rect + 4);
   const float fpw = static_cast<float>(pw), fph = static_cast<float>(ph);
   const float u0 = left / fpw, u1 = (left + guest::load_f32(base, rect + 8)) / fpw;
   const float v0 = top / fph, v1 = (top + guest::load_f32(base, rect + 12)) / fph;

@@ -57,6 +57,8 @@ constexpr uint32_t kOpenValue = 0x82063DE0;
 constexpr uint32_t kOpeningSpeed = 0x823EB9D4;
 constexpr uint32_t kClosingSpeed = 0x823EB9D0;
 
-inline MessageBoxBlock& pending(uint8_t* base) { return guest::at<MessageBoxBlock>(base, kPending); }
+inline MessageBoxBlock& pending(uint8_t* base) {
+  return guest::at<MessageBoxBlock>(base, kPending);
+}
 
 }  // namespace velra::game::message_box

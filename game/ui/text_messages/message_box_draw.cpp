@@ -54,9 +54,9 @@ constexpr uint32_t kFitMargin = 132;
 
 // Frame layout of the step callback and the draw callback.
 constexpr uint32_t kFrameSize = 0x600;
-constexpr uint32_t kRunOffset = 0x60;     // TextRunDesc, 12 bytes
-constexpr uint32_t kPanelOffset = 0x70;   // panel record, 36 bytes
-constexpr uint32_t kElementA = 0xA0;      // text elements, 40 bytes each
+constexpr uint32_t kRunOffset = 0x60;    // TextRunDesc, 12 bytes
+constexpr uint32_t kPanelOffset = 0x70;  // panel record, 36 bytes
+constexpr uint32_t kElementA = 0xA0;     // text elements, 40 bytes each
 constexpr uint32_t kElementB = 0xD0;
 constexpr uint32_t kElementC = 0x100;
 constexpr uint32_t kBufferOffset = 0x140;  // formatted lower texts
@@ -178,16 +178,16 @@ void draw_panel(PPCContext& ctx, uint8_t* base, const guest::Frame& frame, float
   const float lower_y = guest::fma(height, c, f32(base, kLowerDrop));
   const uint32_t main = frame.local(kElementA), lower1 = frame.local(kElementB),
                  lower2 = frame.local(kElementC);
-  build_text_element(base, main,
-                     {kMainText, centre_x, centre_y, colour, 0x50, 0xB3,
-                      f32(base, kMainTextWidth), text_scale});
+  build_text_element(
+      base, main,
+      {kMainText, centre_x, centre_y, colour, 0x50, 0xB3, f32(base, kMainTextWidth), text_scale});
   guest::store_u8(base, main + 36, ui_text::player_language(base));
-  build_text_element(base, lower1,
-                     {kLowerText1, guest::fma(width, c, -p) + q, lower_y, colour, 0x20, 0xB3, zero,
-                      lower_scale});
-  build_text_element(base, lower2,
-                     {kLowerText2, guest::fma(width, c, p) - q, lower_y, colour, 0xA0, 0xB3, zero,
-                      lower_scale});
+  build_text_element(
+      base, lower1,
+      {kLowerText1, guest::fma(width, c, -p) + q, lower_y, colour, 0x20, 0xB3, zero, lower_scale});
+  build_text_element(
+      base, lower2,
+      {kLowerText2, guest::fma(width, c, p) - q, lower_y, colour, 0xA0, 0xB3, zero, lower_scale});
   draw_element(ctx, base, main, 0);
   draw_element(ctx, base, lower1, 0);
   draw_element(ctx, base, lower2, 0);
@@ -292,8 +292,14 @@ PPC_FUNC_IMPL(__imp__sub_824D8370) {
                      {kLowerText2, f32(base, kFirstPassX) + f32(base, kRightOffset), y, 0, 0xA0,
                       0xB7, zero, scale});
 
-  for (auto [state, value] : {std::pair{108u, 1u}, {116u, 0u}, {120u, 0u}, {132u, 0u}, {96u, 1u},
-                              {100u, 48u}, {124u, 6u}, {128u, 7u}}) {
+  for (auto [state, value] : {std::pair{108u, 1u},
+                              {116u, 0u},
+                              {120u, 0u},
+                              {132u, 0u},
+                              {96u, 1u},
+                              {100u, 48u},
+                              {124u, 6u},
+                              {128u, 7u}}) {
     render_state(ctx, base, state, value);
   }
   guest::store_u8(base, kSecondPass, 0);
@@ -317,9 +323,14 @@ PPC_FUNC_IMPL(__imp__sub_824D8370) {
   draw_element(ctx, base, e1, 1);
   draw_element(ctx, base, e2, 1);
 
-  for (auto [state, value] :
-       {std::pair{116u, 0u}, {120u, 0u}, {124u, 0u}, {128u, 7u}, {132u, 0u}, {136u, 0xFFFFFFFFu},
-        {140u, 0xFFFFFFFFu}, {100u, 0u}}) {
+  for (auto [state, value] : {std::pair{116u, 0u},
+                              {120u, 0u},
+                              {124u, 0u},
+                              {128u, 7u},
+                              {132u, 0u},
+                              {136u, 0xFFFFFFFFu},
+                              {140u, 0xFFFFFFFFu},
+                              {100u, 0u}}) {
     render_state(ctx, base, state, value);
   }
   guest::store_f32(base, kScalePairX, saved_x);

@@ -19,11 +19,11 @@ constexpr uint32_t kWindowSlot = 15;
 constexpr uint32_t kSheet = 21;
 
 // Window state.
-constexpr uint32_t kVariant = 0x833BB6B0;     // 0: three images, scroll once; else two, endless
-constexpr uint32_t kScroll = 0x833BB710;      // f32: y of the top of the first image
-constexpr uint32_t kHold = 0x833BB714;        // s32: frames before scrolling
+constexpr uint32_t kVariant = 0x833BB6B0;      // 0: three images, scroll once; else two, endless
+constexpr uint32_t kScroll = 0x833BB710;       // f32: y of the top of the first image
+constexpr uint32_t kHold = 0x833BB714;         // s32: frames before scrolling
 constexpr uint32_t kStillFrames = 0x833BB718;  // s32
-constexpr uint32_t kImages = 0x82C09EFC;      // three GlyphHandle words, -1 = none
+constexpr uint32_t kImages = 0x82C09EFC;       // three GlyphHandle words, -1 = none
 constexpr uint32_t kNoImage = 0xFFFFFFFF;
 constexpr uint32_t kStillImage = 0x00150000;  // sheet 21, glyph 0
 

@@ -32,7 +32,8 @@ class MessageTextTest : public RenderPassTest {
     put_u32(0x82E55B08 + 36 * 101, kLabels + 16);
   }
   void put_text(uint32_t address, std::u16string_view text) {
-    for (size_t i = 0; i < text.size(); ++i) put_u16(address + 2 * static_cast<uint32_t>(i), text[i]);
+    for (size_t i = 0; i < text.size(); ++i)
+      put_u16(address + 2 * static_cast<uint32_t>(i), text[i]);
     put_u16(address + 2 * static_cast<uint32_t>(text.size()), 0);
   }
   // Argument i holds `numbers` (0-ended) and label id 100 + i (-1 for the
