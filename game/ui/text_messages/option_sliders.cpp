@@ -57,12 +57,9 @@ void set_virtual_screen(PPCContext& ctx, uint8_t* base, uint32_t width, uint32_t
 
 float slider_position(const uint8_t* base, int row, float value) {
   switch (row) {
-    case 0:
-      return value - f32(base, kOffset0);
-    case 1:
-      return (value + f32(base, kOffset1)) * f32(base, kScale1);
-    default:
-      return (value + f32(base, kOffset2)) * f32(base, kScale2);
+    case 0: return value - f32(base, kOffset0);
+    case 1: return (value + f32(base, kOffset1)) * f32(base, kScale1);
+    default: return (value + f32(base, kOffset2)) * f32(base, kScale2);
   }
 }
 
@@ -145,7 +142,8 @@ PPC_FUNC_IMPL(__imp__sub_824D59A0) {
   if (record.state != ui::kWindowClosing) {
     const uint32_t shown = guest::load_u16(base, kShownList);
     ctx.r3 = guest::load_u32(base, kFrontEndState);
-    ctx.r4 = guest::sign_extend(static_cast<int16_t>(guest::load_u16(base, kSavedRows + 2 * shown)));
+    ctx.r4 =
+        guest::sign_extend(static_cast<int16_t>(guest::load_u16(base, kSavedRows + 2 * shown)));
     ctx.f1 = progress;
     sub_824D2F70(ctx, base);
   }

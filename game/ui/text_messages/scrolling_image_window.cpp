@@ -295,8 +295,10 @@ PPC_FUNC_IMPL(__imp__sub_824D6578) {
 PPC_FUNC_IMPL(__imp__sub_824D65E0) {
   const uint32_t record = r32(ctx.r3);
   const float progress = guest::load_f32(base, record + 16);
-  ctx.r3 = 1;
-  if (progress == closed_value(base)) return;
+  if (progress == closed_value(base)) {
+    ctx.r3 = 1;
+    return;
+  }
   guest::store_f32(base, kProgressCopy, progress);
   sub_824D5D00(ctx, base);
   const float end = static_cast<float>(ctx.f1);
