@@ -243,7 +243,7 @@ PPC_FUNC_IMPL(__imp__sub_824D7C90) {
   const uint32_t width = guest::load_u32(base, kDisplayWidth);
   const uint32_t height = guest::load_u32(base, kDisplayHeight);
   const float measured = lower_texts_width(ctx, base, frame, one);
-  const float room = static_cast<float>(width - kFitMargin);
+  const float room = static_cast<float>(static_cast<int32_t>(width - kFitMargin));
   guest::store_f32(base, kFitScale, measured <= room ? one : room / measured);
 
   const int32_t kind = static_cast<int32_t>(guest::load_u32(base, kKind));

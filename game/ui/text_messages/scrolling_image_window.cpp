@@ -182,7 +182,8 @@ void release_slot_buffer(PPCContext& ctx, uint8_t* base, uint32_t buffer) {
 
 // Boot: loads glyph sheet 21 into a buffer of the 2D memory region (waiting a
 // frame at a time on the game-flow task's fiber until it is loaded), registers
-// it and opens the window with the darkening; variant 0 (scroll once).
+// it and opens the window with the darkening; variant 0 (scroll once). When
+// the sheet does not fit the region no load is made (the slot stays unbound).
 PPC_FUNC_IMPL(__imp__sub_824D5F08) {
   sub_824DC270(ctx, base);
   const uint32_t buffer = take_region_buffer(base, guest::load_u32(base, kRangeEntry + 4));
@@ -193,6 +194,13 @@ PPC_FUNC_IMPL(__imp__sub_824D5F08) {
   const uint32_t item_count = guest::load_u16(base, kSlotEntry + 0);
   for (uint32_t i = 0; i < item_count; ++i) guest::store_u32(base, items + 8 * i, 0);
   guest::store_u32(base, kSlotEntry + 4, buffer);
+  if (buffer == 0) {
+    // The sheet does not fit below the region's limit: nothing is loaded and
+    // the window opens without its images.
+    sub_824D6298(ctx, base);
+    guest::store_u32(base, kVariant, 0);
+    return;
+  }
   ctx.r3 = buffer;
   ctx.r4 = kSheet;
   sub_824DC0C0(ctx, base);

@@ -306,5 +306,52 @@ TEST_F(MessageBoxTest, ThePanelIsLimitedAndItsTextsAppearOnlyFullyOpen) {
   EXPECT_EQ(lower_draws_queued, 0);
 }
 
+TEST_F(MessageBoxTest, AnEmptyPromptLineIsStillDrawnAndTheLowerTextsQueued) {
+  show(0, 1, 1, kNoText, kNoText, kNoText);
+  step();
+  EXPECT_EQ(texts_drawn, 1);
+  EXPECT_EQ(lower_draws_queued, 1);
+}
+
+struct DrawnText {
+  uint32_t text;
+  uint8_t anchor;
+  uint32_t colour;
+  uint8_t second_pass;
+  bool operator==(const DrawnText&) const = default;
+};
+
+TEST_F(MessageBoxTest, LowerTextsAreDrawnInTwoPassesAndFadeWithAClosingWindow) {
+  std::vector<DrawnText> drawn;
+  game::set_unbuilt_observer([&](uint32_t address, PPCContext& c, uint8_t* b) {
+    if (address != 0x824DF368) return;
+    const uint32_t e = guest::r32(c.r3);
+    EXPECT_EQ(guest::r32(c.r4), 1u);
+    drawn.push_back({guest::load_u32(b, e + 4), guest::load_u8(b, e + 20),
+                     guest::load_u32(b, e + 16), guest::load_u8(b, 0x833BB62E)});
+  });
+  put_u32(0x82E719E0, 0x11111111);
+  put_u32(0x82E719E4, 0x22222222);
+  put_f32(0x82BF6D90, 0.75f);
+  put_f32(0x82BF6D94, 0.5f);
+  put_u32(ui::window_address(kWindowId), ui::kWindowClosing);
+  put_f32(ui::window_address(kWindowId) + 16, 0.4f);
+  ctx.r3 = ui::window_address(kWindowId);
+  sub_824D8370(ctx, base);
+  EXPECT_EQ(drawn, (std::vector<DrawnText>{{kLowerText1, 0x20, 0x11111111, 0},
+                                           {kLowerText2, 0xA0, 0x11111111, 0},
+                                           {kLowerText1, 0x20, 0x22222222, 1},
+                                           {kLowerText2, 0xA0, 0x22222222, 1}}));
+  EXPECT_EQ(f32(0x8340F334), 0.4f);
+  EXPECT_EQ(f32(0x82BF6D90), 0.75f);  // the scale pair is restored
+  EXPECT_EQ(f32(0x82BF6D94), 0.5f);
+  EXPECT_EQ(u8(0x833BB62E), 0u);
+
+  put_u32(ui::window_address(kWindowId), ui::kWindowOpen);
+  ctx.r3 = ui::window_address(kWindowId);
+  sub_824D8370(ctx, base);
+  EXPECT_EQ(f32(0x8340F334), 1.0f);
+}
+
 }  // namespace
 }  // namespace velra::test

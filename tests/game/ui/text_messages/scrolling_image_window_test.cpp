@@ -1,6 +1,7 @@
 // The scrolling image window: whether it has closed down, the images drawn
 // (skipped handles, two or three by variant), the end of the scroll (close or
 // wrap), the still image, the close and put-up routines and the boot load.
+#include <algorithm>
 #include <vector>
 
 #include "game_test.h"
@@ -233,6 +234,19 @@ TEST_F(ScrollingImageWindowTest, BootLoadsTheSheetIntoTheRegionAndOpensWithDarke
   EXPECT_EQ(u32(record()), ui::kWindowOpening);
   EXPECT_EQ(items, (std::vector<ItemStart>{{30, 0, 0x80000000}}));
   EXPECT_EQ(u32(kVariant), 0u);
+}
+
+TEST_F(ScrollingImageWindowTest, ASheetThatDoesNotFitTheRegionIsNotLoaded) {
+  constexpr uint32_t kRegionBase = 0x83E60000;
+  put_u32(0x833B87C8, kRegionBase);
+  put_u32(0x833BDEA0, kRegionBase + 0xEFF000);
+  put_u32(0x82C09598, 0x2000);
+  sub_824D5F08(ctx, base);
+  EXPECT_EQ(u32(0x833BDEA0), kRegionBase + 0xEFF000);
+  EXPECT_EQ(u32(0x82C09934), 0u);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), 0x82669FF8u), 0);
+  EXPECT_EQ(u32(0x83D9F90C), 0u);
+  EXPECT_EQ(u32(record()), ui::kWindowOpening);
 }
 
 }  // namespace
