@@ -18,8 +18,8 @@ using guest::r32;
 constexpr uint32_t kRenderContext = 0x83DC4EE8;
 constexpr uint32_t kDisplayWidth = 0x83DC8680;
 constexpr uint32_t kDisplayHeight = 0x83DC8684;
-constexpr uint32_t kScalePairX = 0x82BF6D90;
-constexpr uint32_t kScalePairY = 0x82BF6D94;
+using velra::game::ui_text::kScaleX;
+using velra::game::ui_text::kScaleY;
 constexpr uint32_t kAlphaFactor = 0x8340F334;
 constexpr uint32_t kSecondPass = 0x833BB62E;
 constexpr uint32_t kCentring = 0x820BD90C;
@@ -70,8 +70,8 @@ void set_virtual_screen(PPCContext& ctx, uint8_t* base, uint32_t width, uint32_t
 }
 
 void set_scale_pair(uint8_t* base, float value) {
-  guest::store_f32(base, kScalePairX, value);
-  guest::store_f32(base, kScalePairY, value);
+  guest::store_f32(base, kScaleX, value);
+  guest::store_f32(base, kScaleY, value);
 }
 
 void render_state(PPCContext& ctx, uint8_t* base, uint32_t state, uint32_t value) {
@@ -274,7 +274,7 @@ PPC_FUNC_IMPL(__imp__sub_824D8370) {
   const uint32_t window = r32(ctx.r3);
   guest::Frame frame(ctx, base, kFrameSize);
   const float one = f32(base, kOpenValue), zero = f32(base, kClosedValue);
-  const float saved_x = f32(base, kScalePairX), saved_y = f32(base, kScalePairY);
+  const float saved_x = f32(base, kScaleX), saved_y = f32(base, kScaleY);
   set_scale_pair(base, one);
   sub_82460E68(ctx, base);
   const ui::UiWindow& record = guest::at<ui::UiWindow>(base, window);
@@ -333,7 +333,7 @@ PPC_FUNC_IMPL(__imp__sub_824D8370) {
                               {100u, 0u}}) {
     render_state(ctx, base, state, value);
   }
-  guest::store_f32(base, kScalePairX, saved_x);
-  guest::store_f32(base, kScalePairY, saved_y);
+  guest::store_f32(base, kScaleX, saved_x);
+  guest::store_f32(base, kScaleY, saved_y);
   guest::store_u8(base, kSecondPass, 0);
 }

@@ -4,6 +4,7 @@
 // 720 x 480 virtual screen.
 #include <bit>
 
+#include "ui/window_manager/ui_text.h"
 #include "ui/window_manager/window_manager.h"
 #include "velra_pch.h"
 
@@ -27,8 +28,8 @@ constexpr uint32_t kPulseScale = 0x823EB940;
 constexpr uint32_t kProgressCopy = 0x833BB708;
 constexpr uint32_t kAlphaFactor = 0x8340F334;
 constexpr uint32_t kPresentationLevel = 0x839848B8;
-constexpr uint32_t kScalePairX = 0x82BF6D90;
-constexpr uint32_t kScalePairY = 0x82BF6D94;
+using velra::game::ui_text::kScaleX;
+using velra::game::ui_text::kScaleY;
 constexpr uint32_t kDisplayWidth = 0x83DC8680;
 constexpr uint32_t kDisplayHeight = 0x83DC8684;
 constexpr uint32_t kCentring = 0x820BD90C;
@@ -45,8 +46,8 @@ constexpr uint32_t kSliderScale = 0x823E9438;
 float f32(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
 
 void set_scale_pair(uint8_t* base, float value) {
-  guest::store_f32(base, kScalePairX, value);
-  guest::store_f32(base, kScalePairY, value);
+  guest::store_f32(base, kScaleX, value);
+  guest::store_f32(base, kScaleY, value);
 }
 
 void set_virtual_screen(PPCContext& ctx, uint8_t* base, uint32_t width, uint32_t height) {
