@@ -1,8 +1,8 @@
 // The message text composer: the formatter of each argument shape with its
 // values in order, and the empty text of every other shape.
+#include <string>
 #include <vector>
 
-#include "ppc/unbuilt_routine.h"
 #include "render/render_passes/render_pass_test.h"
 
 namespace velra::test {
@@ -14,26 +14,27 @@ constexpr uint32_t kArg = 0x83230200;      // 16 bytes per argument
 constexpr uint32_t kNumbers = 0x83230400;  // 16 bytes per argument's numbers
 constexpr uint32_t kText = 0x83230800;
 
-struct Formatted {
-  uint32_t address;
-  std::vector<uint32_t> registers;  // r3 on, as far as the formatter reads
-  bool operator==(const Formatted&) const = default;
-};
-
+// Each formatter's format text names it and prints its values in order:
+// characters as numbers, texts as they stand.
 class MessageTextTest : public RenderPassTest {
  protected:
   void SetUp() override {
     RenderPassTest::SetUp();
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      const uint64_t* r[8] = {&c.r3, &c.r4, &c.r5, &c.r6, &c.r7, &c.r8, &c.r9, &c.r10};
-      Formatted f{address, {}};
-      for (const uint64_t* reg : r) f.registers.push_back(static_cast<uint32_t>(*reg));
-      formatted.push_back(f);
-    });
+    put_text(0x822009A4, u"1:%d,%s");
+    put_text(0x822009B4, u"2:%d,%d,%s");
+    put_text(0x8220097C, u"3:%d,%s,%d,%s");
+    put_text(0x822009FC, u"4:%d,%s,%d,%d,%s");
+    put_text(0x82200A28, u"5:%d,%s,%d,%s,%d,%s");
+    put_text(0x822A761C, u"none");
+    put_text(kLabels, u"L100");
+    put_text(kLabels + 16, u"L101");
+    put_u32(0x82E55B08 + 36 * 100, kLabels);
+    put_u32(0x82E55B08 + 36 * 101, kLabels + 16);
   }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    RenderPassTest::TearDown();
+  void put_text(uint32_t address, std::u16string_view text) {
+    for (size_t i = 0; i < text.size(); ++i)
+      put_u16(address + 2 * static_cast<uint32_t>(i), text[i]);
+    put_u16(address + 2 * static_cast<uint32_t>(text.size()), 0);
   }
   // Argument i holds `numbers` (0-ended) and label id 100 + i (-1 for the
   // third); n arguments are listed.
@@ -49,48 +50,38 @@ class MessageTextTest : public RenderPassTest {
     put_u32(kArgs + 4, kList);
     put_u32(kArgs + 8, n);
     put_u16(kText, 'x');
-    formatted.clear();
     ctx.r3 = kArgs;
     ctx.r4 = kText;
     sub_82555EB8(ctx, base);
   }
   static uint32_t label(uint32_t i) { return i == 2 ? 0xFFFFFFFFu : 100 + i; }
-  std::vector<Formatted> formatted;
+  static constexpr uint32_t kLabels = 0x83230A00;
 };
 
 TEST_F(MessageTextTest, EachShapeHasItsFormatterAndItsValuesInOrder) {
-  const uint32_t t = kText;
   struct Case {
     const char* name;
     uint32_t n;
     std::vector<std::vector<uint16_t>> args;
-    std::vector<Formatted> expected;
+    std::u16string expected;  // empty: no formatter runs
   } cases[] = {
-      {"one number", 1, {{7}}, {{0x824D7828, {t, 7, 100}}}},
-      {"two numbers", 1, {{7, 0xFFFF}}, {{0x824D79B0, {t, 7, 0xFFFF, 100}}}},
-      {"two arguments", 2, {{7}, {8}}, {{0x824D78C8, {t, 7, 100, 8, 101}}}},
-      {"second with two numbers", 2, {{7}, {8, 9}}, {{0x824D7A58, {t, 7, 100, 8, 9, 101}}}},
-      {"three arguments",
-       3,
-       {{7}, {8}, {0x8001}},
-       {{0x824D7B48, {t, 7, 100, 8, 101, 0x8001, 0xFFFFFFFF}}}},
-      {"first of two with two numbers", 2, {{7, 8}, {9}}, {}},
-      {"second of three with two numbers", 3, {{7}, {8, 9}, {1}}, {}},
-      {"third of three with two numbers", 3, {{7}, {8}, {1, 2}}, {}},
-      {"three numbers", 1, {{1, 2, 3}}, {}},
-      {"no numbers", 1, {{}}, {}},
-      {"no arguments", 0, {{7}}, {}},
-      {"four arguments", 4, {{7}, {8}, {9}, {10}}, {}},
+      {"one number", 1, {{7}}, u"1:7,L100"},
+      {"two numbers", 1, {{7, 0xFFFF}}, u"2:7,65535,L100"},
+      {"two arguments", 2, {{7}, {8}}, u"3:7,L100,8,L101"},
+      {"second with two numbers", 2, {{7}, {8, 9}}, u"4:7,L100,8,9,L101"},
+      {"three arguments", 3, {{7}, {8}, {0x8001}}, u"5:7,L100,8,L101,32769,none"},
+      {"first of two with two numbers", 2, {{7, 8}, {9}}, u""},
+      {"second of three with two numbers", 3, {{7}, {8, 9}, {1}}, u""},
+      {"third of three with two numbers", 3, {{7}, {8}, {1, 2}}, u""},
+      {"three numbers", 1, {{1, 2, 3}}, u""},
+      {"no numbers", 1, {{}}, u""},
+      {"no arguments", 0, {{7}}, u""},
+      {"four arguments", 4, {{7}, {8}, {9}, {10}}, u""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     compose(c.n, c.args);
-    EXPECT_EQ(u16(kText), 0u) << "the text starts empty";
-    ASSERT_EQ(formatted.size(), c.expected.size());
-    if (formatted.empty()) continue;
-    const size_t used = c.expected[0].registers.size();
-    formatted[0].registers.resize(used);
-    EXPECT_EQ(formatted[0], c.expected[0]);
+    EXPECT_EQ(guest::read_wstring(base, kText), c.expected);
   }
 }
 

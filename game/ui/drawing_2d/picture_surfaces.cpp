@@ -1,0 +1,212 @@
+// Off-screen pictures of the 2D layer: the render surfaces made for a
+// picture's texture, the sampler filtering of the captured-picture draw, the
+// captured picture drawn as a display-sized quad, and the texture coordinates
+// of a quad from a texel rectangle.
+#include "core/engine/render_context.h"
+#include "platform/d3d/d3d.h"
+#include "velra_pch.h"
+
+namespace {
+
+namespace engine = velra::game::engine;
+namespace d3d = velra::platform::d3d;
+using guest::r32;
+
+constexpr uint32_t kRenderContext = 0x83DC4EE8;
+constexpr uint32_t kRender2DState = 0x83DC7748;
+constexpr uint32_t kBlendPresetWord = kRender2DState + 360;
+constexpr uint32_t kDisplayWidth = 0x83DC8680;
+constexpr uint32_t kDisplayHeight = 0x83DC8684;
+constexpr uint32_t kCentring = 0x820BD90C;
+constexpr uint32_t kZero = 0x823E9434;
+
+// The captured picture and its quad.
+constexpr uint32_t kPicture = 0x83C0EE88;  // +0/+2 size, +12 texture, +69 shown flag
+constexpr uint32_t kPictureTexture = kPicture + 12;
+constexpr uint32_t kPictureShown = kPicture + 69;
+constexpr uint32_t kQuad = 0x83DC8F70;
+constexpr uint32_t kQuadOffsetX = 0x839848B4;
+constexpr uint32_t kQuadOffsetY = 0x83C0EED0;
+
+// Quad vertex: x, y, z, colour, u, v; four per quad (top-left, bottom-left,
+// bottom-right, top-right).
+constexpr uint32_t kVertexSize = 24;
+
+constexpr uint32_t kColourFormat = 0x18280186;
+constexpr uint32_t kDepthFormat = 0x2D200196;
+constexpr uint32_t kTileBytes = 5120;
+
+// Creates a render surface of w x h with the parameter block {tile, second}.
+uint32_t create_surface(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t width,
+                        uint32_t height, uint32_t format, uint32_t tile, uint32_t second) {
+  guest::fill_guest(base, block, 0, 16);
+  guest::store_u32(base, block + 0, tile);
+  guest::store_u32(base, block + 4, second);
+  ctx.r3 = width;
+  ctx.r4 = height;
+  ctx.r5 = format;
+  ctx.r6 = 0;
+  ctx.r7 = block;
+  sub_826F6CA0(ctx, base);
+  return r32(ctx.r3);
+}
+
+void release_word(PPCContext& ctx, uint8_t* base, uint32_t word) {
+  const uint32_t object = guest::load_u32(base, word);
+  if (object == 0) return;
+  ctx.r3 = object;
+  sub_826F4DB0(ctx, base);
+  guest::store_u32(base, word, 0);
+}
+
+// One filter field of a sampler's fetch word 0 written inline under the
+// sampler change rule: the value lands in the upper two bits of the field
+// (bits 10-12 for state 1, 13-15 for state 2) and the field's low bit is
+// cleared.
+void set_filter_field(uint8_t* base, engine::RenderContext& context, uint32_t sampler,
+                      uint32_t state, uint32_t value) {
+  if (!engine::record_sampler_change(context, sampler, state)) return;
+  const uint32_t device = context.device;
+  const uint32_t shift = state == 1 ? 10 : 13;
+  const uint32_t word = d3d::fetch_constant_word0(device, sampler);
+  const uint32_t old = guest::load_u32(base, word);
+  guest::store_u32(base, word, (old & ~(7u << shift)) | ((value & 3) << (shift + 1)));
+  auto& record = d3d::device_record(base, device);
+  record.dirty_mask = record.dirty_mask | d3d::sampler_dirty_bit(sampler);
+}
+
+void set_render_state(PPCContext& ctx, uint8_t* base, uint32_t state, uint32_t value) {
+  ctx.r3 = kRenderContext;
+  ctx.r4 = state;
+  ctx.r5 = value;
+  sub_8273C920(ctx, base);
+}
+
+void set_uv(uint8_t* base, uint32_t quad, int vertex, float u, float v) {
+  const uint32_t at = quad + kVertexSize * static_cast<uint32_t>(vertex);
+  guest::store_f32(base, at + 16, u);
+  guest::store_f32(base, at + 20, v);
+}
+
+}  // namespace
+
+// (Re)creates the surfaces of the off-screen target r3 for texture r4: the
+// older surface words +12/+16 are released, then a colour surface (+0) and a
+// depth surface (+4) of the texture's level-0 size are made, the depth one
+// placed right behind the colour one in EDRAM.
+PPC_FUNC_IMPL(__imp__sub_824DC338) {
+  const uint32_t target = r32(ctx.r3), texture = r32(ctx.r4);
+  guest::Frame frame(ctx, base, 0xA0);
+  release_word(ctx, base, target + 12);
+  release_word(ctx, base, target + 16);
+  guest::store_u32(base, target + 8, texture);
+  const uint32_t description = frame.local(0x50);
+  ctx.r3 = texture;
+  ctx.r4 = 0;
+  ctx.r5 = description;
+  sub_826F5BD0(ctx, base);
+  const uint32_t width = guest::load_u32(base, description + 24);
+  const uint32_t height = guest::load_u32(base, description + 28);
+  const auto& context = engine::render_context(base, kRenderContext);
+  const uint32_t colour_tile = context.edram_tiles;
+  const uint32_t block = frame.local(0x78);
+  guest::store_u32(base, target + 0,
+                   create_surface(ctx, base, block, width, height, kColourFormat, colour_tile, 0));
+  const uint64_t padded_width = (uint64_t{width} + 79) / 80 * 80;
+  const uint64_t padded_height = (uint64_t{height} + 15) & ~uint64_t{15};
+  const uint32_t tiles = static_cast<uint32_t>(padded_width * padded_height * 4 / kTileBytes);
+  guest::store_u32(base, target + 4,
+                   create_surface(ctx, base, block, width, height, kDepthFormat,
+                                  colour_tile + tiles, context.edram_depth));
+}
+
+// Filtering of samplers 0 and 1 for the captured-picture draw on render
+// context r3: states 1 and 2 of each set to 1.
+PPC_FUNC_IMPL(__imp__sub_824DC998) {
+  auto& context = engine::render_context(base, r32(ctx.r3));
+  set_filter_field(base, context, 0, 1, 1);
+  set_filter_field(base, context, 0, 2, 1);
+  set_filter_field(base, context, 1, 1, 1);
+  set_filter_field(base, context, 1, 2, 1);
+}
+
+// Minifying filter 2 on sampler 0 of render context r3, under the sampler
+// change rule.
+PPC_FUNC_IMPL(__imp__sub_824DE698) {
+  auto& context = engine::render_context(base, r32(ctx.r3));
+  if (!engine::record_sampler_change(context, 0, 6)) return;
+  ctx.r3 = context.device;
+  ctx.r4 = 0;
+  ctx.r5 = 2;
+  sub_827025B8(ctx, base);
+}
+
+// Draws the captured picture over the display when its shown flag is set:
+// r3 = float rectangle {x, y, width, height} in picture pixels, an offset from
+// the centred picture and the size of the part shown.
+PPC_FUNC_IMPL(__imp__sub_824DC768) {
+  const uint32_t rect = r32(ctx.r3);
+  if (guest::load_u8(base, kPictureShown) == 0) return;
+  guest::Frame frame(ctx, base, 0x70);
+  const uint32_t width = guest::load_u32(base, kDisplayWidth);
+  const uint32_t height = guest::load_u32(base, kDisplayHeight);
+  const float zero = guest::load_f32(base, kZero);
+  const float x0 = guest::load_f32(base, kQuadOffsetX), y0 = guest::load_f32(base, kQuadOffsetY);
+  const float x1 = x0 + static_cast<float>(width), y1 = y0 + static_cast<float>(height);
+  const float xs[4] = {x0, x0, x1, x1}, ys[4] = {y0, y1, y1, y0};
+  for (uint32_t i = 0; i < 4; ++i) {
+    const uint32_t vertex = kQuad + kVertexSize * i;
+    guest::store_f32(base, vertex + 0, xs[i]);
+    guest::store_f32(base, vertex + 4, ys[i]);
+    guest::store_f32(base, vertex + 8, zero);
+    guest::store_u32(base, vertex + 12, 0xFFFFFFFF);
+  }
+  const int32_t pw = guest::load_u16(base, kPicture + 0);
+  const int32_t ph = guest::load_u16(base, kPicture + 2);
+  const float c = guest::load_f32(base, kCentring);
+  const float left =
+      static_cast<float>(pw - static_cast<int32_t>(width)) * c + guest::load_f32(base, rect + 0);
+  const float top =
+      static_cast<float>(ph - static_cast<int32_t>(height)) * c + guest::load_f32(base, rect + 4);
+  const float fpw = static_cast<float>(pw), fph = static_cast<float>(ph);
+  const float u0 = left / fpw, u1 = (left + guest::load_f32(base, rect + 8)) / fpw;
+  const float v0 = top / fph, v1 = (top + guest::load_f32(base, rect + 12)) / fph;
+  set_uv(base, kQuad, 0, u0, v0);
+  set_uv(base, kQuad, 1, u0, v1);
+  set_uv(base, kQuad, 2, u1, v1);
+  set_uv(base, kQuad, 3, u1, v0);
+
+  const uint32_t texture = guest::load_u32(base, kPictureTexture);
+  ctx.r3 = engine::render_context(base, kRenderContext).device;
+  ctx.r4 = 0;
+  ctx.r5 = texture;
+  ctx.r6 = d3d::sampler_dirty_bit(0);
+  sub_826F6F88(ctx, base);
+  guest::store_u32(base, kBlendPresetWord, 1);
+  set_render_state(ctx, base, 80, 0);
+  set_render_state(ctx, base, 72, 1);
+  set_render_state(ctx, base, 76, 0);
+  const uint32_t block = frame.local(0x50);
+  guest::store_u32(base, block + 0, texture);
+  guest::store_u32(base, block + 4, 0);
+  ctx.r3 = kRender2DState;
+  ctx.r4 = kQuad;
+  ctx.r5 = block;
+  sub_82747430(ctx, base);
+}
+
+// Texture coordinates of the quad r3 from the texel rectangle r5 left, r6
+// top, r7 right, r8 bottom on a texture of r9 x r10 texels.
+PPC_FUNC_IMPL(__imp__sub_824DCCC0) {
+  const uint32_t quad = r32(ctx.r3);
+  const auto texels = [](uint64_t value) {
+    return static_cast<float>(static_cast<double>(static_cast<int32_t>(value)));
+  };
+  const float w = texels(ctx.r9), h = texels(ctx.r10);
+  const float u0 = texels(ctx.r5) / w, v0 = texels(ctx.r6) / h;
+  const float u1 = texels(ctx.r7) / w, v1 = texels(ctx.r8) / h;
+  set_uv(base, quad, 0, u0, v0);
+  set_uv(base, quad, 1, u0, v1);
+  set_uv(base, quad, 2, u1, v1);
+  set_uv(base, quad, 3, u1, v0);
+}

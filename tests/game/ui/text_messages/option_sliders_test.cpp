@@ -1,0 +1,93 @@
+// The option sliders window step: each slider row gets its selected flag and
+// slider position before it is drawn, its value printed beside it; the info
+// panel is left out while the window closes; the pulse and phase counters.
+#include <string>
+#include <vector>
+
+#include "game_test.h"
+#include "ppc/unbuilt_routine.h"
+#include "ui/window_manager/window_manager.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kWindow = 0x83E57000;
+constexpr uint32_t kRowItem = 0x833BB728;
+
+struct Row {
+  uint32_t row;
+  uint8_t selected;
+  float position;
+  bool operator==(const Row&) const = default;
+};
+
+class OptionSlidersTest : public GameTest {
+ protected:
+  std::vector<Row> rows;
+  std::vector<std::u16string> values;
+  std::vector<uint32_t> value_x;
+  int panels = 0;
+
+  void SetUp() override {
+    GameTest::SetUp();
+    put_f32(0x82063DE0, 1.0f);
+    put_f32(0x822A77C4, 2.0f);
+    put_f32(0x821CB0B8, 0.5f);
+    put_f32(0x821CE7D4, 1.0f);
+    put_f32(0x821CE4BC, 0.25f);
+    put_f32(0x823E9438, 100.0f);
+    const char16_t format[] = u"%.1f";
+    for (uint32_t i = 0; i < 5; ++i) put_u16(0x823BCEF4 + 2 * i, format[i]);
+    put_f32(0x834A322C, 1.5f);
+    put_f32(0x834A2C1C, -1.0f);
+    put_f32(0x834A3240, 3.0f);
+    put_u16(0x834A3938, 1);
+    put_u16(kRowItem + 2, 200);
+    put_u16(kRowItem + 4, 50);
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+      if (address == 0x824D1D60) {
+        EXPECT_EQ(guest::load_u32(b, kRowItem + 28), 0u);
+        rows.push_back(
+            {guest::r32(c.r5), guest::load_u8(b, kRowItem + 1), guest::load_f32(b, kRowItem + 24)});
+        guest::store_u32(b, kRowItem + 28, 9);
+      } else if (address == 0x824D6978) {
+        values.push_back(guest::read_wstring(b, guest::r32(c.r3)));
+        value_x.push_back(guest::r32(c.r4));
+      } else if (address == 0x824D2F70) {
+        ++panels;
+      }
+    });
+  }
+  void TearDown() override {
+    game::set_unbuilt_observer({});
+    GameTest::TearDown();
+  }
+  void step(uint32_t state) {
+    put_u32(kWindow, state);
+    put_f32(kWindow + 16, 1.0f);
+    ctx.r3 = kWindow;
+    sub_824D59A0(ctx, base);
+    EXPECT_EQ(ctx.r3, 1u);
+  }
+};
+
+TEST_F(OptionSlidersTest, RowsGetTheirPositionAndValueAndThePanelWaitsForAnOpenWindow) {
+  step(game::ui::kWindowOpen);
+  EXPECT_EQ(rows, (std::vector<Row>{{0, 0, 50.0f}, {1, 1, 50.0f}, {2, 0, 100.0f}}));
+  EXPECT_EQ(values, (std::vector<std::u16string>{u"1.5", u"-1.0", u"3.0"}));
+  EXPECT_EQ(value_x, (std::vector<uint32_t>{194, 194, 194}));
+  EXPECT_EQ(panels, 1);
+  EXPECT_EQ(u32(0x8398413C), 1u);
+  EXPECT_EQ(u32(0x82C09EA8), 1u);
+
+  rows.clear();
+  step(game::ui::kWindowClosing);
+  EXPECT_EQ(rows.size(), 3u);
+  EXPECT_EQ(panels, 1);
+  for (int i = 0; i < 3; ++i) step(game::ui::kWindowOpen);
+  EXPECT_EQ(u32(0x8398413C), 5u);
+  EXPECT_EQ(u32(0x82C09EA8), 3u);
+}
+
+}  // namespace
+}  // namespace velra::test

@@ -1,0 +1,253 @@
+// The scrolling image window: whether it has closed down, the images drawn
+// (skipped handles, two or three by variant), the end of the scroll (close or
+// wrap), the still image, the close and put-up routines and the boot load.
+#include <algorithm>
+#include <vector>
+
+#include "game_test.h"
+#include "ppc/unbuilt_routine.h"
+#include "ui/window_manager/window_manager.h"
+
+namespace velra::test {
+namespace {
+
+namespace ui = velra::game::ui;
+
+constexpr uint32_t kWindowId = 11;
+constexpr uint32_t kSlot = 15;
+constexpr uint32_t kImages = 0x82C09EFC;
+constexpr uint32_t kScroll = 0x833BB710;
+constexpr uint32_t kHold = 0x833BB714;
+constexpr uint32_t kVariant = 0x833BB6B0;
+constexpr uint32_t kSheetRecords = 0x83E54000;
+constexpr uint32_t kItemColour = 0x833BC728;
+constexpr uint32_t kItemPhase = 0x833BC7B0;
+constexpr uint32_t kTemplate = 0x833BC6C0;
+
+struct Sprite {
+  uint32_t handle;
+  float x, y;
+  uint8_t anchor;
+  uint32_t colour;
+  bool operator==(const Sprite&) const = default;
+};
+
+struct ItemStart {
+  uint16_t length;
+  uint32_t from, to;
+  bool operator==(const ItemStart&) const = default;
+};
+
+class ScrollingImageWindowTest : public GameTest {
+ protected:
+  std::vector<Sprite> sprites;
+  std::vector<uint32_t> closes;  // slot, frames
+  std::vector<ItemStart> items;
+  std::vector<uint32_t> calls;
+  float end = -200.0f;
+  uint32_t region = 0;  // answer of the region query
+
+  uint32_t record() const { return ui::window_address(kWindowId); }
+
+  void SetUp() override {
+    GameTest::SetUp();
+    put_f32(ui::kRestProgress, 0.0f);
+    put_f32(ui::kFullProgress, 1.0f);
+    put_f32(0x82289470, 255.0f);
+    put_f32(0x821CD814, 10.0f);
+    put_f32(0x82200B4C, 720.0f);
+    put_u32(0x83DC8680, 1280);
+    put_u32(0x83DC8684, 720);
+    put_u8(ui::kSlotMap + kSlot, kWindowId);
+    put_u32(ui::callbacks_address(kWindowId), 0x824D6578);
+    // Sheet 21: glyph i is 10 x (50 + 10 i) texels.
+    put_u32(0x82C04090 + 4 * 21, kSheetRecords);
+    for (uint32_t i = 0; i < 4; ++i) {
+      put_u16(kSheetRecords + 12 * i + 2, 5);
+      put_u16(kSheetRecords + 12 * i + 6, static_cast<uint16_t>(55 + 10 * i));
+    }
+    for (uint32_t i = 0; i < 3; ++i) put_u32(kImages + 4 * i, 0x00150000 + i);
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+      calls.push_back(address);
+      const uint32_t r3 = guest::r32(c.r3);
+      if (address == 0x824DF090) {
+        sprites.push_back({guest::load_u32(b, r3 + 4), guest::load_f32(b, r3 + 12),
+                           guest::load_f32(b, r3 + 16), guest::load_u8(b, r3 + 21),
+                           guest::load_u32(b, r3 + 36)});
+      } else if (address == 0x824C42E0) {
+        closes.insert(closes.end(), {r3, guest::r32(c.r4)});
+      } else if (address == 0x824DABF0) {
+        items.push_back({guest::load_u16(b, kTemplate + 8), guest::load_u32(b, kTemplate + 20),
+                         guest::load_u32(b, kTemplate + 24)});
+      } else if (address == 0x824D5D00) {
+        c.f1 = end;
+      } else if (address == 0x825A25E8) {
+        c.r3 = region;
+      } else if (address == 0x8266A0B0) {
+        c.r3 = 1;
+      }
+    });
+  }
+  void TearDown() override {
+    game::set_unbuilt_observer({});
+    GameTest::TearDown();
+  }
+  void open(float progress) {
+    ctx.r3 = kSlot;
+    ctx.r4 = 30;
+    ctx.r5 = 0;
+    sub_824C4258(ctx, base);
+    put_u32(record(), ui::kWindowOpen);
+    put_f32(record() + 16, progress);
+    sprites.clear();
+    items.clear();
+  }
+  void step() {
+    ctx.r3 = record();
+    sub_824D65E0(ctx, base);
+    EXPECT_EQ(ctx.r3, 1u);
+  }
+};
+
+TEST_F(ScrollingImageWindowTest, ClosedDownOnlyOnceTheProgressIsBackAtTheClosedValue) {
+  struct Case {
+    uint32_t state;
+    float progress;
+    uint32_t closed;
+  } cases[] = {{0, 0.0f, 0}, {1, 0.0f, 0}, {2, 1.0f, 0}, {4, 0.5f, 0},
+               {3, 0.0f, 1}, {4, 0.0f, 1}, {5, 0.0f, 1}};
+  for (const Case& c : cases) {
+    put_u32(record(), c.state);
+    put_f32(record() + 16, c.progress);
+    sub_824D6238(ctx, base);
+    EXPECT_EQ(ctx.r3, c.closed) << c.state << " " << c.progress;
+  }
+}
+
+TEST_F(ScrollingImageWindowTest, ImagesStackDownFromTheScrollPositionSkippingMissingOnes) {
+  open(0.5f);
+  EXPECT_EQ(u32(kHold), 180u);
+  EXPECT_EQ(f32(kScroll), 720.0f);
+  put_u32(kHold, 0);
+  put_f32(kScroll, 100.0f);
+  put_u32(kImages + 4, 0xFFFFFFFF);
+  step();
+  EXPECT_EQ(f32(kScroll), 90.0f);
+  const uint32_t half = 0x7FFFFFFF;  // alpha of fade 0.5 is 127
+  EXPECT_EQ(sprites, (std::vector<Sprite>{{0x00150000, 640, 90, 0x40, half},
+                                          {0x00150002, 640, 140, 0x40, half}}));
+  // The hold counter goes on below zero; the endless variant draws two images.
+  put_u32(kImages + 4, 0x00150001);
+  put_u32(kVariant, 1);
+  sprites.clear();
+  step();
+  EXPECT_EQ(static_cast<int32_t>(u32(kHold)), -2);
+  EXPECT_EQ(sprites.size(), 2u);
+  EXPECT_EQ(sprites[1].y, 80.0f + 50.0f);
+}
+
+TEST_F(ScrollingImageWindowTest, TheScrollEndsByClosingOrWrapsWhenEndless) {
+  open(1.0f);
+  put_u32(kHold, 0);
+  put_u32(kItemPhase, 1);
+  put_u32(kItemColour, 0x60000000);
+  put_f32(kScroll, end + 5.0f);
+  step();
+  EXPECT_EQ(f32(kScroll), end);
+  EXPECT_EQ(closes, (std::vector<uint32_t>{kSlot, 30}));
+  // Lightening starts from the colour the item shows now.
+  EXPECT_EQ(items, (std::vector<ItemStart>{{30, 0x60000000, 0}}));
+
+  // Already closing: nothing more.
+  closes.clear();
+  put_u32(record(), ui::kWindowClosing);
+  sub_824D6358(ctx, base);
+  EXPECT_TRUE(closes.empty());
+
+  put_u32(record(), ui::kWindowOpen);
+  put_u32(kVariant, 1);
+  put_f32(kScroll, end + 5.0f);
+  step();
+  EXPECT_EQ(f32(kScroll), 720.0f);
+  EXPECT_TRUE(closes.empty());
+}
+
+TEST_F(ScrollingImageWindowTest, NothingIsDrawnAtTheClosedProgressAndTheStillImageClosesLater) {
+  open(0.0f);
+  step();
+  EXPECT_TRUE(sprites.empty());
+
+  region = 1;
+  put_f32(record() + 16, 1.0f);
+  put_u32(0x833BB718, 240);
+  step();
+  EXPECT_EQ(sprites, (std::vector<Sprite>{{0x00150000, 640, 360, 0x50, 0xFFFFFFFF}}));
+  EXPECT_EQ(closes, (std::vector<uint32_t>{kSlot, 30}));
+}
+
+TEST_F(ScrollingImageWindowTest, PutUpAtOnceAndEndOfBoot) {
+  put_u32(record(), ui::kWindowOpenDelay);
+  put_u32(kItemPhase, 1);
+  put_u32(kItemColour, 0x40000000);
+  sub_824D6470(ctx, base);
+  EXPECT_EQ(u32(record()), ui::kWindowOpen);
+  EXPECT_EQ(items, (std::vector<ItemStart>{{0, 0x40000000, 0}}));
+  EXPECT_EQ(u32(kItemPhase), 4u);
+  EXPECT_EQ(u32(kItemColour), 0u);
+
+  items.clear();
+  calls.clear();
+  sub_824D6160(ctx, base);
+  EXPECT_EQ(closes, (std::vector<uint32_t>{kSlot, 0}));
+  EXPECT_EQ(items, (std::vector<ItemStart>{{0, 0, 0}}));  // item 0 is idle
+  EXPECT_EQ(calls.back(), 0x824DC040u);
+}
+
+TEST_F(ScrollingImageWindowTest, BootLoadsTheSheetIntoTheRegionAndOpensWithDarkening) {
+  constexpr uint32_t kRegionBase = 0x83E60000, kVariants = 0x83E55000, kItems = 0x83E55100;
+  put_u32(0x833B87C8, kRegionBase);
+  put_u32(0x833BDEA0, kRegionBase + 0x1000);
+  put_u32(0x82C09598, 0x2345);  // content size
+  put_u16(0x82C09594, 1);
+  put_u32(0x82C0959C, kVariants);
+  put_u32(kVariants + 4, 0x12340777);
+  put_u16(0x82C09930, 2);
+  put_u32(0x82BFC974, kItems);
+  put_u32(kItems, 9);
+  put_u32(kItems + 8, 9);
+  std::vector<uint32_t> queued;
+  game::UnbuiltObserver previous = game::set_unbuilt_observer({});
+  game::set_unbuilt_observer([&](uint32_t address, PPCContext& c, uint8_t* b) {
+    if (address == 0x82669FF8) {
+      queued = {guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5), guest::r32(c.r6)};
+    }
+    previous(address, c, b);
+  });
+  sub_824D5F08(ctx, base);
+  EXPECT_EQ(u32(0x833BDEA0), kRegionBase + 0x4000);
+  EXPECT_EQ(u32(0x82C09934), kRegionBase + 0x1000);
+  EXPECT_EQ(u32(kItems), 0u);
+  EXPECT_EQ(u32(kItems + 8), 0u);
+  EXPECT_EQ(queued, (std::vector<uint32_t>{0x0777, kRegionBase + 0x1000, 5, 0}));
+  EXPECT_EQ(u32(0x83D9F90C), 0u);  // the load is finished
+  EXPECT_EQ(u32(0x83CAF8A4), 0u);
+  EXPECT_EQ(u32(record()), ui::kWindowOpening);
+  EXPECT_EQ(items, (std::vector<ItemStart>{{30, 0, 0x80000000}}));
+  EXPECT_EQ(u32(kVariant), 0u);
+}
+
+TEST_F(ScrollingImageWindowTest, ASheetThatDoesNotFitTheRegionIsNotLoaded) {
+  constexpr uint32_t kRegionBase = 0x83E60000;
+  put_u32(0x833B87C8, kRegionBase);
+  put_u32(0x833BDEA0, kRegionBase + 0xEFF000);
+  put_u32(0x82C09598, 0x2000);
+  sub_824D5F08(ctx, base);
+  EXPECT_EQ(u32(0x833BDEA0), kRegionBase + 0xEFF000);
+  EXPECT_EQ(u32(0x82C09934), 0u);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), 0x82669FF8u), 0);
+  EXPECT_EQ(u32(0x83D9F90C), 0u);
+  EXPECT_EQ(u32(record()), ui::kWindowOpening);
+}
+
+}  // namespace
+}  // namespace velra::test
