@@ -96,9 +96,13 @@ TEST_F(FrontEndValueTextsTest, PromptPanelByShownList) {
     sub_824D4CC0(ctx, base);
     EXPECT_EQ(f32(0x83984140), c.size_after) << c.list;
     EXPECT_EQ(calls_to(0x824E48C0).size(), c.drawn ? 1u : 0u) << c.list;
-    if (c.title != 0) EXPECT_EQ(u32(0x82E719AC), c.title);
+    if (c.title != 0) {
+      EXPECT_EQ(u32(0x82E719AC), c.title);
+    }
     EXPECT_EQ(u8(0x83DC89E4), c.choices);
-    if (c.drawn) EXPECT_EQ(texts.size(), c.choices ? 3u : 1u);
+    if (c.drawn) {
+      EXPECT_EQ(texts.size(), c.choices ? 3u : 1u);
+    }
   }
   texts.clear();
   put_u32(0x83984F50, 0);
