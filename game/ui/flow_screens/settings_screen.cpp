@@ -1,12 +1,8 @@
-// Game-flow queries the front-end menu asks, not translated yet.
+// Game-flow query the front-end menu asks, not translated yet.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 // r3 = 1 when the game-flow state allows a page switch.
 PPC_FUNC_IMPL(__imp__sub_82590838) {
   velra::game::unbuilt_routine_result(ctx, base, 0x82590838, 0);
-}
-// r3 = the text of choice r3 of list kind r4, 0 = none.
-PPC_FUNC_IMPL(__imp__sub_825919B0) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x825919B0, 0);
 }

@@ -14,6 +14,3 @@ PPC_FUNC_IMPL(__imp__sub_8259C220) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_8259C438) {
   velra::game::unbuilt_routine_result(ctx, base, 0x8259C438, 0);
 }
-
-// Plays the menu confirm sound.
-PPC_FUNC_IMPL(__imp__sub_8259C870) { velra::game::unbuilt_routine(ctx, base, 0x8259C870); }
