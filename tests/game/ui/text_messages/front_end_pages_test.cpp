@@ -1,0 +1,169 @@
+// Front-end menu pages: enter/leave handlers, the window's open callback with
+// the dialogue layout, the dialogue shutting and the scrolling images' end.
+#include "front_end_test.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kWindow = 0x83E00000;
+constexpr uint32_t kDialogueWindow = 0x833BC450;
+constexpr uint32_t kDialogueStack = 0x833BBB78;
+
+class FrontEndPagesTest : public FrontEndMenuTest {
+ protected:
+  void SetUp() override {
+    FrontEndMenuTest::SetUp();
+    put_f32(kWindow + 16, 0.5f);
+  }
+};
+
+TEST_F(FrontEndPagesTest, EnterShowsThePageAtOnceAndLeaveRestartsItsCounter) {
+  const std::pair<PPCFunc*, uint32_t> pages[] = {
+      {sub_824D35F0, 1}, {sub_824D3E58, 2}, {sub_824D4010, 3}};
+  for (const auto& [handler, n] : pages) {
+    const uint32_t desc = 0x82C09E58 + 28 * (n - 1);
+    calls.clear();
+    put_u16(0x834A3932, 0xFFFE);  // saved page row -2
+    ctx.r3 = kWindow;
+    ctx.r4 = 0;
+    handler(ctx, base);
+    EXPECT_EQ(u32(desc + 24), 3u) << n;
+    auto opened = calls_to(0x824D1FD8);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].r3, desc);
+    EXPECT_EQ(opened[0].r4, n);
+    EXPECT_EQ(opened[0].r5, 0xFFFFFFFEu);
+    EXPECT_EQ(opened[0].f1, 0.5);
+
+    put_u16(0x834A3930, 4);
+    put_u16(0x833B93D4 + 4 + 48, 7);  // layer 0's first shown row
+    ctx.r3 = kWindow;
+    ctx.r4 = 1;
+    handler(ctx, base);
+    EXPECT_EQ(u32(desc + 24), 0u);
+    EXPECT_EQ(u16(0x833B93D4 + 46), 4u);
+    EXPECT_EQ(u32(0x833B93D4 + 16), 4u);
+    EXPECT_EQ(u32(0x833B93D4 + 20), 4u);
+    EXPECT_EQ(u16(0x833B93D4 + 48), 0u);
+    EXPECT_EQ(calls_to(0x824D2448).size(), 1u);
+  }
+}
+
+TEST_F(FrontEndPagesTest, OpenCallbackResetsThePagesAndLaysOutTheDialogue) {
+  struct Case {
+    uint32_t display_width;
+    uint16_t left;
+  };
+  const Case cases[] = {{1280, 118}, {1000, 0xFFEA}};  // narrow: low 16 bits of a 64-bit shift
+  for (const Case& c : cases) {
+    calls.clear();
+    for (uint32_t k = 0; k < 4; ++k) put_u32(0x82C09E58 + 28 * k + 24, 2);
+    put_u32(0x83984F50, 5);
+    put_u32(0x82E95C64, 0);  // no save data
+    put_u8(0x833BB62C, 7);
+    put_u32(0x83DC8680, c.display_width);
+    put_u16(kDialogueStack + 2068, 900);
+    put_u32(0x833BE2D8, 20);
+    put_f32(0x82BF6D94, 1.5f);
+    put_u32(kDialogueWindow, 5);
+    ctx.r3 = kWindow;
+    sub_824D5070(ctx, base);
+    EXPECT_EQ(ctx.r3, 1u);
+    for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(u32(0x82C09E58 + 28 * k + 24), 0u);
+    EXPECT_EQ(u32(0x833BB2B4), 5u);
+    EXPECT_EQ(u32(0x833BB70C), 2u);
+    EXPECT_EQ(u32(0x83984134), 1u);
+    EXPECT_EQ(u8(0x833BB62C), 0u);
+    EXPECT_EQ(u16(kDialogueStack + 2064), c.left);
+    EXPECT_EQ(u16(kDialogueStack + 2066), 555u);
+    EXPECT_EQ(u16(kDialogueStack + 2084), 900u);
+    EXPECT_EQ(u16(kDialogueStack + 2078), static_cast<uint16_t>(c.left + 900));
+    EXPECT_EQ(u8(kDialogueStack + 2053), 2u);
+    EXPECT_EQ(u16(kDialogueStack + 2072), 66u);  // 2 x 30 + 6
+    ASSERT_EQ(calls_to(0x824D9A08).size(), 1u);
+    EXPECT_EQ(calls_to(0x824D9A08)[0].r3, 8u);
+    EXPECT_EQ(calls_to(0x824D1FD8)[0].r3, 0x82C09EACu);
+  }
+  // A dialogue window already opening is left alone.
+  calls.clear();
+  put_u32(kDialogueWindow, 1);
+  put_u16(kDialogueStack + 2064, 0x1234);
+  ctx.r3 = kWindow;
+  sub_824D5070(ctx, base);
+  EXPECT_EQ(u16(kDialogueStack + 2064), 0x1234u);
+  EXPECT_TRUE(calls_to(0x824D9A08).empty());
+}
+
+TEST_F(FrontEndPagesTest, DialogueShutOnlyWhileSlot14IsUp) {
+  constexpr uint32_t kClose = 0x82500000;
+  int closes = 0;
+  fake(kClose, [&closes](PPCContext& c, uint8_t*) {
+    EXPECT_EQ(guest::r32(c.r3), kDialogueWindow);
+    EXPECT_EQ(guest::r32(c.r4), 0x77u);
+    ++closes;
+  });
+  put_u32(kDialogueStack + 2292, kClose);
+  put_u32(kDialogueStack + 2296, 0x77);
+  struct Case {
+    uint8_t slot_window;
+    uint32_t state;
+    bool shuts;
+  };
+  const Case cases[] = {{0xFF, 2, false}, {3, 5, false}, {3, 4, false},
+                        {3, 0, false},    {3, 1, true},  {3, 2, true}};
+  for (const Case& c : cases) {
+    calls.clear();
+    closes = 0;
+    put_u8(0x833B9366, c.slot_window);
+    put_u32(0x833B8E08 + 20 * 3, c.state);
+    put_u32(kDialogueWindow, 2);
+    put_u32(kDialogueWindow + 8, 40);
+    sub_824D4368(ctx, base);
+    EXPECT_EQ(u32(kDialogueWindow), c.shuts ? 4u : 2u) << c.state;
+    EXPECT_EQ(u32(kDialogueWindow + 8), c.shuts ? 1u : 40u);
+    EXPECT_EQ(closes, c.shuts ? 1 : 0);
+    const auto slots = calls_to(0x824C42E0);
+    ASSERT_EQ(slots.size(), c.shuts ? 2u : 0u);
+    if (c.shuts) {
+      EXPECT_EQ(u16(kDialogueWindow + 14), 8u);
+      EXPECT_EQ(slots[0].r3, 14u);
+      EXPECT_EQ(slots[1].r3, 9u);
+      EXPECT_EQ(slots[1].r4, 30u);
+    }
+  }
+  // A dialogue window already closing is not closed again, the slots are.
+  calls.clear();
+  closes = 0;
+  put_u32(0x833B8E08 + 20 * 3, 2);
+  put_u32(kDialogueWindow, 3);
+  sub_824D4368(ctx, base);
+  EXPECT_EQ(u32(kDialogueWindow), 3u);
+  EXPECT_EQ(closes, 0);
+  EXPECT_EQ(calls_to(0x824C42E0).size(), 2u);
+}
+
+TEST_F(FrontEndPagesTest, ScrollingImagesEndSubtractsTheirHeights) {
+  constexpr uint32_t kSheet = 0x83E00400;
+  put_u32(0x82C04090 + 4 * 2, kSheet);
+  put_f32(0x823E9434, 0.0f);
+  const auto glyph = [&](uint32_t index, int16_t top, int16_t bottom) {
+    put_u16(kSheet + 12 * index + 2, static_cast<uint16_t>(top));
+    put_u16(kSheet + 12 * index + 6, static_cast<uint16_t>(bottom));
+  };
+  glyph(1, 10, 110);
+  glyph(2, -20, 30);
+  glyph(3, 0, 7);
+  put_u32(0x82C09EFC, 0x00020001);
+  put_u32(0x82C09F00, 0xFFFFFFFF);
+  put_u32(0x82C09F04, 0x00020003);
+  put_u32(0x833BB6B0, 0);
+  sub_824D5D00(ctx, base);
+  EXPECT_EQ(ctx.f1, -107.0);
+  put_u32(0x82C09F00, 0x00020002);
+  put_u32(0x833BB6B0, 1);  // two images
+  sub_824D5D00(ctx, base);
+  EXPECT_EQ(ctx.f1, -150.0);
+}
+
+}  // namespace
+}  // namespace velra::test

@@ -1,0 +1,55 @@
+// Fixture of the front-end menu tests: records the calls that reach routines
+// not translated yet (address and r3 to r6) and answers chosen ones.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "game_test.h"
+#include "ppc/unbuilt_routine.h"
+
+namespace velra::test {
+
+struct FrontEndCall {
+  uint32_t address;
+  uint32_t r3, r4, r5, r6, r8;
+  double f1;
+};
+
+class FrontEndMenuTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+      calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5),
+                       guest::r32(c.r6), guest::r32(c.r8), c.f1});
+      if (auto it = on_call.find(address); it != on_call.end()) it->second(c, b);
+      if (auto it = answers.find(address); it != answers.end()) c.r3 = it->second;
+    });
+  }
+  void TearDown() override {
+    game::set_unbuilt_observer({});
+    GameTest::TearDown();
+  }
+  std::vector<FrontEndCall> calls_to(uint32_t address) const {
+    std::vector<FrontEndCall> out;
+    for (const auto& c : calls)
+      if (c.address == address) out.push_back(c);
+    return out;
+  }
+  void put_wide(uint32_t a, std::u16string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) put_u16(a + 2 * static_cast<uint32_t>(i), text[i]);
+    put_u16(a + 2 * static_cast<uint32_t>(text.size()), 0);
+  }
+  std::u16string wide(uint32_t a) const {
+    std::u16string s;
+    for (uint16_t c; (c = u16(a + 2 * static_cast<uint32_t>(s.size()))) != 0;) s.push_back(c);
+    return s;
+  }
+
+  std::vector<FrontEndCall> calls;
+  std::map<uint32_t, uint64_t> answers;
+  std::map<uint32_t, std::function<void(PPCContext&, uint8_t*)>> on_call;
+};
+
+}  // namespace velra::test

@@ -1,0 +1,138 @@
+// Front-end value texts, prompt panel and animated overlay.
+#include "front_end_test.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kWindow = 0x83E00000;
+constexpr uint32_t kSave = 0x83E00100;
+constexpr uint32_t kChoiceText = 0x83E00200;
+
+class FrontEndValueTextsTest : public FrontEndMenuTest {
+ protected:
+  void SetUp() override {
+    FrontEndMenuTest::SetUp();
+    put_f32(kWindow + 16, 1.0f);
+    put_u32(0x82E95C64, kSave);
+    answers[0x825919B0] = kChoiceText;
+    on_call[0x824DF368] = [this](PPCContext& c, uint8_t*) {
+      texts.push_back(wide(u32(guest::r32(c.r3) + 4)));
+    };
+    on_call[0x824DF090] = [this](PPCContext& c, uint8_t*) {
+      glyphs.push_back(u32(guest::r32(c.r3) + 4));
+    };
+  }
+  void values(uint8_t row3, int16_t selected) {
+    put_u8(kSave + 43, row3);
+    ctx.r3 = 0x82C09EAC;
+    ctx.r4 = kWindow;
+    ctx.r5 = static_cast<uint16_t>(selected);
+    sub_824D4750(ctx, base);
+  }
+  std::vector<std::u16string> texts;
+  std::vector<uint32_t> glyphs;
+};
+
+TEST_F(FrontEndValueTextsTest, RowThreeArrowsAndPlayTimeCap) {
+  put_wide(kChoiceText, u"x");
+  put_wide(0x823BCF10, u"%d:%02d");
+  uint32_t hours = 1000, minutes = 5;
+  on_call[0x824D1138] = [&](PPCContext& c, uint8_t* b) {
+    guest::store_u32(b, guest::r32(c.r3), hours);
+    guest::store_u32(b, guest::r32(c.r4), minutes);
+  };
+  struct Case {
+    uint8_t value;
+    int16_t selected;
+    std::vector<uint32_t> glyphs;
+  };
+  const Case cases[] = {
+      {13, 3, {330}}, {99, 3, {329}}, {50, 3, {329, 330}}, {50, 2, {}}, {13, 7, {}}};
+  for (const Case& c : cases) {
+    texts.clear();
+    glyphs.clear();
+    calls.clear();
+    values(c.value, c.selected);
+    EXPECT_EQ(glyphs, c.glyphs) << int{c.value} << " " << c.selected;
+    EXPECT_EQ(calls_to(0x825919B0)[0].r3, c.value - 13u);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1], u"999:59");
+  }
+  hours = 12;
+  minutes = 34;
+  texts.clear();
+  values(20, 0);
+  EXPECT_EQ(texts[1], u"12:34");
+}
+
+TEST_F(FrontEndValueTextsTest, PromptPanelByShownList) {
+  put_f32(0x8228A5C0, 0.25f);
+  put_f32(0x82063DE0, 1.0f);
+  put_f32(0x823E9434, 0.0f);
+  put_u32(0x82E55B08 + 36 * 1434, 0x83E00300);
+  put_wide(0x83E00300, u"title");
+  struct Case {
+    uint32_t flow, list;
+    float size_before, size_after;
+    bool drawn;
+    uint32_t title;
+    uint8_t choices;
+  };
+  const Case cases[] = {
+      {0, 2, 0.9f, 1.0f, true, 863, 1},  {0, 6, 0.1f, 0.0f, true, 0, 0},
+      {0, 5, 0.5f, 0.5f, true, 1434, 0}, {0, 4, 0.5f, 0.5f, true, 864, 1},
+      {1, 2, 0.5f, 0.5f, false, 0, 0},   {0, 7, 0.5f, 0.5f, false, 0, 0},
+      {0, 1, 0.5f, 0.5f, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    texts.clear();
+    put_u32(0x83984F50, c.flow);
+    put_f32(0x83984140, c.size_before);
+    put_u32(0x82E719AC, 0);
+    put_u8(0x83DC89E4, 0);
+    ctx.r3 = kWindow;
+    ctx.r4 = c.list;
+    sub_824D4CC0(ctx, base);
+    EXPECT_EQ(f32(0x83984140), c.size_after) << c.list;
+    EXPECT_EQ(calls_to(0x824E48C0).size(), c.drawn ? 1u : 0u) << c.list;
+    if (c.title != 0) {
+      EXPECT_EQ(u32(0x82E719AC), c.title);
+    }
+    EXPECT_EQ(u8(0x83DC89E4), c.choices);
+    if (c.drawn) {
+      EXPECT_EQ(texts.size(), c.choices ? 3u : 1u);
+    }
+  }
+  texts.clear();
+  put_u32(0x83984F50, 0);
+  ctx.r3 = kWindow;
+  ctx.r4 = 5;
+  sub_824D4CC0(ctx, base);
+  EXPECT_EQ(texts, (std::vector<std::u16string>{u"title"}));
+}
+
+TEST_F(FrontEndValueTextsTest, OverlayFadesAndLoops) {
+  put_f32(0x82063DE0, 1.0f);
+  put_f32(0x823E9434, 0.0f);
+  put_u32(0x83DC89E0, 0);
+  put_u32(0x833BB30C, 0);
+  put_u32(0x833BB724, 1);
+  put_u32(0x833BB71C, 31);
+  ctx.r3 = kWindow;
+  sub_824D4458(ctx, base);
+  EXPECT_EQ(u32(0x833BB724), 2u);  // length 0: shown after the first frame
+  EXPECT_EQ(u32(0x83DC89E0), 0u);
+  EXPECT_EQ(glyphs, (std::vector<uint32_t>{0x00140029, 0x00140028}));
+  EXPECT_EQ(u32(0x833BB71C), 0u);
+  put_u32(0x833BB724, 3);
+  put_u32(0x833BB30C, 2);
+  for (uint32_t frame = 0; frame < 3; ++frame) sub_824D4458(ctx, base);
+  EXPECT_EQ(u32(0x833BB724), 0u);
+  glyphs.clear();
+  sub_824D4458(ctx, base);
+  EXPECT_TRUE(glyphs.empty());
+}
+
+}  // namespace
+}  // namespace velra::test

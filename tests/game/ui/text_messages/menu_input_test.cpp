@@ -1,0 +1,85 @@
+// Menu input step for one controller: the event bit of a frame and its sound.
+#include "front_end_test.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kMenu = 0x83E00000;
+constexpr uint32_t kOut = 0x83E00100;
+constexpr uint32_t kSounds = 0x83E00200;
+constexpr uint32_t kCastRecord4 = 0x8342050C;  // cast record of slot byte 4
+constexpr uint32_t kSoundPlay = 0x82666EB0;
+constexpr uint32_t kConfirm = 0x8259C870;
+
+class MenuInputStepTest : public FrontEndMenuTest {
+ protected:
+  void SetUp() override {
+    FrontEndMenuTest::SetUp();
+    put_u32(0x83426238 + 4 * 2, 1);  // slot 2 takes part
+    put_u8(0x82E2D948 + 8 * 2, 4);   // slot 2's input record names cast record 4
+    put_u32(0x839866A0, kSounds);
+    put_u32(kSounds + 8, 0xB8);
+    put_u32(kSounds + 12, 0xC12);
+    put_u16(kMenu + 52, 5);  // list count
+    put_u32(kMenu + 48, 3);
+    put_u32(kMenu + 40, 4);
+  }
+  uint32_t step(uint32_t slot, uint32_t out = kOut) {
+    ctx.r3 = kMenu;
+    ctx.r5 = slot;
+    ctx.r6 = out;
+    sub_824D0F80(ctx, base);
+    return guest::r32(ctx.r3);
+  }
+};
+
+TEST_F(MenuInputStepTest, EventBitsAndTheirSounds) {
+  struct Case {
+    bool moved, second_group;
+    uint32_t buttons, mask, event;
+    uint32_t table_sound;  // 0 = none
+    bool confirm;
+  };
+  const Case cases[] = {
+      {true, true, 0x110, 0xFF, 1, 0xC12, false},   // a move hides every button
+      {false, true, 0x110, 0xFF, 2, 0, true},       // both groups: the first wins
+      {false, true, 0, 0xFF, 8, 0xB8, false},       // second group
+      {false, false, 0x4000, 0xFF, 0x80, 0, true},  // crosswise
+      {false, false, 0x8000, 0xFF, 0x40, 0, true},  // crosswise
+      {false, false, 0x80 | 0x40, 0xFF, 0x10, 0, true},
+      {false, false, 0x4000, 0x00, 0x80, 0, false},  // mask 0: no sound
+      {true, false, 0, 0x00, 1, 0, false},
+      {false, false, 0x1, 0xFF, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    answers[0x8259C438] = c.moved ? 1 : 0;
+    answers[0x824C7648] = c.second_group ? 1 : 0;
+    put_u32(kCastRecord4 + 8, c.buttons);
+    put_u32(kMenu + 80, c.mask);
+    put_u32(kOut, 0xDEAD);
+    EXPECT_EQ(step(2), c.event) << c.event;
+    const auto sounds = calls_to(kSoundPlay);
+    if (c.table_sound != 0) {
+      ASSERT_EQ(sounds.size(), 1u) << c.event;
+      EXPECT_EQ(sounds[0].r4, c.table_sound);
+    } else {
+      EXPECT_TRUE(sounds.empty()) << c.event;
+    }
+    EXPECT_EQ(calls_to(kConfirm).size(), c.confirm ? 1u : 0u) << c.event;
+    EXPECT_EQ(u32(kOut), c.moved ? 2u : 0xDEADu) << c.event;  // (3 + 4) mod 5
+  }
+}
+
+TEST_F(MenuInputStepTest, InactiveSlotReportsNothing) {
+  answers[0x8259C438] = 1;
+  put_u32(kCastRecord4 + 8, 0x110);
+  put_u32(kMenu + 80, 0xFF);
+  EXPECT_EQ(step(1), 0u);
+  EXPECT_TRUE(calls.empty());
+  // A move without a position word drops the position.
+  EXPECT_EQ(step(2, 0), 1u);
+}
+
+}  // namespace
+}  // namespace velra::test
