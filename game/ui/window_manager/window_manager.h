@@ -185,6 +185,14 @@ inline uint32_t highlight_a(uint32_t layer_index, uint32_t item) {
 inline uint32_t highlight_b(uint32_t layer_index, uint32_t item) {
   return kHighlightsB + 160 * layer_index + 16 * (item % 10);
 }
+// One spring acceleration with the current spring constants:
+// stiffness * (target - position) - damping * velocity, the difference fused.
+inline float spring_acceleration(const uint8_t* base, const UiSpring& spring) {
+  const float damping = guest::load_f32(base, kDamping);
+  const float stiffness = guest::load_f32(base, kStiffness);
+  const float pull = float{spring.target} - float{spring.position};
+  return guest::fma(stiffness, pull, -(damping * float{spring.velocity}));
+}
 inline float rest_progress(const uint8_t* base) { return guest::load_f32(base, kRestProgress); }
 inline float full_progress(const uint8_t* base) { return guest::load_f32(base, kFullProgress); }
 
