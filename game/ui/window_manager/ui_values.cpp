@@ -34,7 +34,7 @@ PPC_FUNC_IMPL(__imp__sub_824C4738) {
   const float eased = guest::fma(-(u * u), u, one);
   const int32_t start = static_cast<int16_t>(guest::load_u16(base, pair));
   const int32_t end = static_cast<int16_t>(guest::load_u16(base, pair + 2));
-  float value = guest::fma(static_cast<float>(end - start), eased, static_cast<float>(start));
+  float value = static_cast<float>(start) + static_cast<float>(end - start) * eased;
   const float rounding = guest::load_f32(base, kRounding);
   value = value > zero ? value + rounding : value - rounding;
   ctx.r3 = static_cast<uint32_t>(guest::to_s32(value)) & 0xFFFF;
