@@ -72,7 +72,7 @@ PPC_FUNC_IMPL(__imp__sub_824C6F58) {
   spring.velocity = velocity;
   const float position = guest::fma(velocity, h, float{spring.position});
   spring.position = position;
-  ctx.f1 = position * float{record.current_scale};
+  ctx.f1 = position * float{record.fade};  // +196: the scale of the item positions
 }
 
 // Edge-fade byte of item r4 of the list r3 into the byte at r5: 0xFF, except

@@ -90,7 +90,9 @@ PPC_FUNC_IMPL(__imp__sub_824C4CF0) {
     ctx.r5 = id;
     sub_824C43C8(ctx, base);
   }
-  const uint32_t elements = guest::load_u32(base, guest::load_u32(base, kUiResourceBlock));
+  // Group 0's element array: element 9 is the prompt element, 5 to 8 the
+  // layers' list elements.
+  const uint32_t elements = guest::load_u32(base, kUiResourceBlock);
   const uint32_t prompt = guest::load_u32(base, elements + 36);
   guest::store_u32(base, prompt + 8, 0);
   guest::store_u32(base, prompt + 4, kPromptCallback);
