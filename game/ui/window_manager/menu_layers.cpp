@@ -55,14 +55,6 @@ void set_spring_constants(uint8_t* base) {
   guest::store_f32(base, kStiffness, f32at(base, kStiffnessValue));
 }
 
-// One spring acceleration: stiffness * (target - position) - damping * velocity.
-float spring_acceleration(const uint8_t* base, const UiSpring& spring) {
-  float damping = f32at(base, kDamping);
-  float stiffness = f32at(base, kStiffness);
-  float pull = float{spring.target} - float{spring.position};
-  return guest::fma(stiffness, pull, -(damping * float{spring.velocity}));
-}
-
 // Steps a spring once with the time step dt and stores its three values;
 // returns the new position.
 float step_spring(uint8_t* base, uint32_t address, float dt) {

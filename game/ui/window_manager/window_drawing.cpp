@@ -1,9 +1,7 @@
 // The UI frame entry that brackets the per-frame UI update with the 2D pass's
 // render state, the screen dimmer that ramps a full-screen rectangle while a
 // dim request is pending, and the reset of the spring constants and the
-// screen springs. The UI initialisation is not translated yet: it reports its
-// call and does nothing.
-#include "ppc/unbuilt_routine.h"
+// screen springs, and the UI start-up.
 #include "ui/window_manager/window_manager.h"
 #include "velra_pch.h"
 
@@ -26,6 +24,12 @@ constexpr uint32_t kByteToUnit = 0x82003290;
 constexpr uint32_t kElementScale = 0x82064468;
 constexpr int32_t kDimFrames = 20;
 constexpr int32_t kDimStep = 16;
+constexpr uint32_t kStartupRequest = 0x82E719A0;
+constexpr uint32_t kWindowDefinitions = 0x82C28C60;
+constexpr uint32_t kLastGameMode = 0x833B93AD;
+constexpr uint32_t kPromptCallback = 0x824D6C28;
+constexpr uint32_t kLayerOpenCallback = 0x824C6800;
+constexpr uint32_t kLayerUpdateCallback = 0x824C6038;
 
 // Draw state of the 2D pass and render state 44 on.
 void set_2d_state(PPCContext& ctx, uint8_t* base) {
@@ -62,7 +66,59 @@ PPC_FUNC_IMPL(__imp__sub_824C4BD0) {
   guest::store_u8(base, kInsideUiFrame, 0);
 }
 
-PPC_FUNC_IMPL(__imp__sub_824C4CF0) { velra::game::unbuilt_routine(ctx, base, 0x824C4CF0); }
+// UI start-up, once from the game's main set-up; the start-up request word
+// (cleared here) makes a second call do nothing. Starts the 2D layer and the
+// display items, registers the 34 windows from the definition table (slot i
+// = window i), gives the four layers their index, panel element and closed
+// transition, fills the shared layer transition callbacks and resets the UI.
+PPC_FUNC_IMPL(__imp__sub_824C4CF0) {
+  if (guest::load_u32(base, kStartupRequest) == 0) return;
+  guest::store_u32(base, kStartupRequest, 0);
+  sub_824DE7D0(ctx, base);
+  sub_824DA3C8(ctx, base);
+  for (uint32_t id = 0; id < kWindowCount; ++id) {
+    UiWindow& record = window(base, id);
+    record.state = kWindowAbsent;
+    record.previous = kWindowClosed;
+    record.counter = 0;
+    record.progress = rest_progress(base);
+  }
+  guest::fill_guest(base, kSlotMap, kNoWindow, kWindowCount);
+  for (uint32_t id = 0; id < kWindowCount; ++id) {
+    ctx.r3 = kWindowDefinitions + 20 * id;
+    ctx.r4 = id;
+    ctx.r5 = id;
+    sub_824C43C8(ctx, base);
+  }
+  // Group 0's element array: element 9 is the prompt element, 5 to 8 the
+  // layers' list elements.
+  const uint32_t elements = guest::load_u32(base, kUiResourceBlock);
+  const uint32_t prompt = guest::load_u32(base, elements + 36);
+  guest::store_u32(base, prompt + 8, 0);
+  guest::store_u32(base, prompt + 4, kPromptCallback);
+
+  guest::store_u32(base, kCurrentLayer, 0);
+  auto& shared = guest::at<UiWindowCallbacks>(base, kLayerCallbacks);
+  shared.open = kLayerOpenCallback;
+  shared.update = kLayerUpdateCallback;
+  shared.close = kNothingCallback;
+  shared.argument = kCurrentLayer;
+  for (uint32_t index = 0; index < kLayerCount; ++index) {
+    UiLayer& record = layer(base, index);
+    record.index = index;
+    record.list.element = guest::load_u32(base, elements + 20 + 4 * index);
+  }
+  for (uint32_t index = 0; index < kLayerCount; ++index) {
+    layer(base, index).transition.state = kWindowClosed;
+  }
+  sub_824C4EA8(ctx, base);
+  guest::store_u8(base, kUiActive, 1);
+  guest::store_u8(base, 0x833B93AE, 1);
+  guest::store_u8(base, kLastGameMode, 0xFF);
+  guest::store_u8(base, 0x833B93B9, 0);
+  guest::store_u8(base, kInsideUiFrame, 0);
+  guest::store_u8(base, 0x833B93B0, 1);
+}
 
 // Screen dimmer: counts the dim request down, ramps the level by 16 a frame
 // and draws the full-screen rectangle at that level.

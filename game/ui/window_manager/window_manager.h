@@ -92,21 +92,21 @@ struct UiLayer {
   be<uint32_t> items[10];      // item text addresses
   UiWindow transition;
   be<uint32_t> item_query;  // marks an item; 0 = none
-  be<uint32_t> item_text;   // gives an item's text; 0 = the item words
+  be<uint32_t> item_text;   // gives an item's text; 0 = the item words; set, no value is queued
   uint8_t flags;
   uint8_t owner;
   uint8_t frame_value;  // not 0: the list is framed
   uint8_t row_fades;    // set: +216/+220 fade the rows
   be<uint16_t> width;
   be<uint16_t> line_height;
-  be<float> fade;
+  be<float> fade;  // also the scale of the item spring positions
   be<float> presentation_fade;
   be<float> current_scale;
   be<float> other_scale;
   be<float> spring_start;
   be<float> current_row_fade;
   be<float> other_row_fade;
-  be<int32_t> box_style;  // -1 = no boxes, no list frame
+  be<int32_t> box_style;  // -1 = no boxes, no list frame; opening the layer stores 1
   be<uint32_t> text_argument;
 };
 static_assert(sizeof(UiLayer) == 232);
@@ -185,6 +185,14 @@ inline uint32_t highlight_a(uint32_t layer_index, uint32_t item) {
 }
 inline uint32_t highlight_b(uint32_t layer_index, uint32_t item) {
   return kHighlightsB + 160 * layer_index + 16 * (item % 10);
+}
+// One spring acceleration with the current spring constants:
+// stiffness * (target - position) - damping * velocity, the difference fused.
+inline float spring_acceleration(const uint8_t* base, const UiSpring& spring) {
+  const float damping = guest::load_f32(base, kDamping);
+  const float stiffness = guest::load_f32(base, kStiffness);
+  const float pull = float{spring.target} - float{spring.position};
+  return guest::fma(stiffness, pull, -(damping * float{spring.velocity}));
 }
 inline float rest_progress(const uint8_t* base) { return guest::load_f32(base, kRestProgress); }
 inline float full_progress(const uint8_t* base) { return guest::load_f32(base, kFullProgress); }

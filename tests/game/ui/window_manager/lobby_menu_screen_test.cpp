@@ -143,14 +143,13 @@ TEST_F(LobbyMenuScreenTest, SlotCloseOnlyForOpeningOrOpenWindows) {
     put_u32(0x833B8E08 + 20 * 3, state);
     ctx.r3 = 0x1234;
     sub_824C7900(ctx, base);
-    const auto closes = calls_to(0x824C42E0);
     if (state == 1 || state == 2) {
-      ASSERT_EQ(closes.size(), 1u);
-      EXPECT_EQ(closes[0].regs.r3, 24u);
-      EXPECT_EQ(closes[0].regs.r4, 30u);
-      EXPECT_EQ(ctx.r3, 0u);  // the close routine's answer
+      // Slot 24's window closes over 30 frames; r3 is the close's answer.
+      EXPECT_EQ(u32(0x833B8E08 + 20 * 3), 4u);
+      EXPECT_EQ(u16(0x833B8E08 + 20 * 3 + 14), 30u);
+      EXPECT_EQ(ctx.r3, 1u);
     } else {
-      EXPECT_TRUE(closes.empty());
+      EXPECT_EQ(u32(0x833B8E08 + 20 * 3), state);
       EXPECT_EQ(ctx.r3, 0x1234u);
     }
   }
@@ -159,9 +158,7 @@ TEST_F(LobbyMenuScreenTest, SlotCloseOnlyForOpeningOrOpenWindows) {
   put_u8(0x833B9358 + 25, 0xFF);
   put_u32(0x833B8E08 + 20 * 3, 2);
   sub_824C85B8(ctx, base);
-  const auto closes = calls_to(0x824C42E0);
-  ASSERT_EQ(closes.size(), 1u);
-  EXPECT_EQ(closes[0].regs.r3, 24u);
+  EXPECT_EQ(u32(0x833B8E08 + 20 * 3), 4u);
 }
 
 TEST_F(LobbyMenuScreenTest, MenuWindowOpensSlot27ThenSetsThePanelUp) {

@@ -22,7 +22,6 @@ class UiMenuLayerTest : public UiLayerFixture {
   std::vector<Draw> draws;
   int boxes = 0;
   std::vector<uint32_t> frames;  // r3 of each list frame command
-  std::vector<int32_t> scale_items;
 
   void SetUp() override {
     UiLayerFixture::SetUp();
@@ -45,9 +44,6 @@ class UiMenuLayerTest : public UiLayerFixture {
         ++boxes;
       } else if (address == 0x824E11C8) {
         frames.push_back(static_cast<uint32_t>(c.r3));
-      } else if (address == 0x824C6F58) {
-        scale_items.push_back(static_cast<int32_t>(c.r5));
-        c.f1 = 2.0;
       }
     });
   }
@@ -74,6 +70,14 @@ class UiMenuLayerTest : public UiLayerFixture {
     l.frame_value = 3;
     l.transition.progress = 1.0f;
     for (uint32_t i = 0; i < 10; ++i) l.items[i] = 0x83E40000 + 0x10 * i;
+    // Item springs at 1.5 moving 1 a unit of time and no spring force: one
+    // step of 0.5 puts an item at 2, the scale it is drawn with.
+    for (uint32_t i = 0; i < 10; ++i) {
+      put_f32(highlight_a(1, i) + 0, 0.0f);
+      put_f32(highlight_a(1, i) + 4, 1.0f);
+      put_f32(highlight_a(1, i) + 8, 1.5f);
+      put_f32(highlight_a(1, i) + 12, 1.5f);
+    }
     put_u32(kCurrentLayer, 1);
     return l;
   }
@@ -212,7 +216,9 @@ TEST_F(UiMenuLayerTest, UpdateDrawsOneRowMoreThanVisible) {
     EXPECT_EQ(draws[r].y, 200.0f + 30.0f * r);
     EXPECT_EQ(draws[r].scale, items[r] == 5 ? 2.0f : 1.0f);
   }
-  EXPECT_EQ(scale_items, (std::vector<int32_t>{4, 5, 0, 1, 2}));
+  // Each drawn item's spring stepped once; item 3 is not drawn.
+  for (uint32_t item : {4u, 5u, 0u, 1u, 2u}) EXPECT_EQ(f32(highlight_a(1, item) + 8), 2.0f);
+  EXPECT_EQ(f32(highlight_a(1, 3) + 8), 1.5f);
   EXPECT_EQ(boxes, 5);
   EXPECT_EQ(frames, std::vector<uint32_t>{4});
   EXPECT_EQ(u32(kRowBox + 16), 0x11223344u);

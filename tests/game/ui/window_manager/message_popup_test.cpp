@@ -20,8 +20,6 @@ constexpr uint32_t kLanguage = 2;
 class UiMessagePopupTest : public UiLayerFixture {
  protected:
   uint32_t popup = layer_address(3);
-  std::vector<uint32_t> layer_open;  // r3, r4, r5, r6, r7, r8 of the layer open
-  std::vector<uint32_t> closes;      // r3, r4, r5, r6 of each close
   int open_callbacks = 0;
 
   void SetUp() override {
@@ -44,16 +42,6 @@ class UiMessagePopupTest : public UiLayerFixture {
     put_u16(0x82C0AB48, 48);
     put_u16(0x82C0AB4C, 7);
     put_f32(0x82200DF8, 100.0f);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x824C5B90) {
-        layer_open = {static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4),
-                      static_cast<uint32_t>(c.r5), static_cast<uint32_t>(c.r6),
-                      static_cast<uint32_t>(c.r7), static_cast<uint32_t>(c.r8)};
-      } else if (address == 0x824C41A0) {
-        closes.insert(closes.end(), {static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4),
-                                     static_cast<uint32_t>(c.r5), static_cast<uint32_t>(c.r6)});
-      }
-    });
   }
   void build(uint8_t answer, uint8_t anchor) {
     put_u16(kRequest + 0, static_cast<uint16_t>(-30));
@@ -73,8 +61,13 @@ TEST_F(UiMessagePopupTest, BuildSetsTheCursorQueuesTheAnswersAndOpens) {
   EXPECT_EQ(u32(kPopupUp), 1u);
   EXPECT_EQ(bytes(kPopupRequest, 8), bytes(kRequest, 8));
   EXPECT_EQ(guest::read_wstring(base, 0x83DC94A0), u"Yes/No");
-  // The anchor 80 moves the panel left: -30 - 100.
-  EXPECT_EQ(layer_open, (std::vector<uint32_t>{3, 2, 2, static_cast<uint32_t>(-130), 400, 9}));
+  // Layer 3 laid out for two rows of two answers; the anchor 80 moves the
+  // panel left: -30 - 100.
+  EXPECT_EQ(u32(popup + 108), 2u);
+  EXPECT_EQ(u32(popup + 112), 2u);
+  EXPECT_EQ(f32(list_element(3) + 4), -130.0f);
+  EXPECT_EQ(f32(list_element(3) + 8), 400.0f);
+  EXPECT_EQ(u8(popup + 189), 9);
   EXPECT_EQ(u8(popup + 190), 4);
   EXPECT_EQ(u16(popup + 192), 300);
   EXPECT_EQ(u16(popup + 194), 48);
@@ -95,16 +88,14 @@ TEST_F(UiMessagePopupTest, BuildSetsTheCursorQueuesTheAnswersAndOpens) {
   EXPECT_EQ(u16(0x82C0AB48), 60);
   EXPECT_EQ(u16(0x82C0AB4C), 213);
 
-  // Default answer 0 puts the cursor on the second answer; the layer's text
-  // callback keeps the answers out of the queue.
-  put_u32(popup + 116, 0);
-  put_u32(popup + 184, 0x82500080);
+  // Default answer 0 puts the cursor on the second answer; the layout empties
+  // the queue before the two answers are queued again.
   build(0, 0);
-  EXPECT_EQ(layer_open[3], static_cast<uint32_t>(-30));
+  EXPECT_EQ(f32(list_element(3) + 4), -30.0f);
   EXPECT_EQ(u32(popup + 16), 1u);
   EXPECT_EQ(u32(popup + 20), 1u);
   EXPECT_EQ(u16(popup + 46), 1);
-  EXPECT_EQ(u32(popup + 116), 0u);
+  EXPECT_EQ(u32(popup + 116), 2u);
 }
 
 TEST_F(UiMessagePopupTest, SecondCloseReturnsZero) {
@@ -113,12 +104,17 @@ TEST_F(UiMessagePopupTest, SecondCloseReturnsZero) {
   sub_824C54F0(ctx, base);
   EXPECT_EQ(ctx.r3, 1u);
   EXPECT_EQ(u32(kPopupUp), 0u);
-  EXPECT_EQ(closes, (std::vector<uint32_t>{popup + 160, kLayerCallbacks, 12, 0}));
+  // The transition closes over 12 frames at once.
+  EXPECT_EQ(u32(popup + 160), kWindowClosing);
+  EXPECT_EQ(u16(popup + 174), 12);
+  EXPECT_EQ(u32(popup + 168), 1u);
   put_u32(kCurrentLayer, 1);
-  ctx.r3 = 12;
+  put_u32(popup + 168, 5);
+  ctx.r3 = 30;
   sub_824C54F0(ctx, base);
   EXPECT_EQ(ctx.r3, 0u);
-  EXPECT_EQ(closes.size(), 4u);
+  EXPECT_EQ(u16(popup + 174), 12);
+  EXPECT_EQ(u32(popup + 168), 5u);
   EXPECT_EQ(u32(kCurrentLayer), 1u);
 }
 

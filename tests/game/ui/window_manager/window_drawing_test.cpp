@@ -32,7 +32,6 @@ class UiFrameEntryTest : public GameTest {
     put_f32(0x82003290, 0.5f);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
       reached.push_back(address);
-      if (address == 0x824C5000) inside_during_update = guest::load_u8(b, kInsideUiFrame);
       if (address == 0x824DF368)
         dimmer_colours.push_back(guest::load_u32(b, guest::r32(c.r3) + 16));
     });
@@ -50,9 +49,18 @@ TEST_F(UiFrameEntryTest, UpdateRunsOnlyWhileTheUiIsActive) {
   // The end of 2D drawing clears the blend preset of the 2D render state.
   constexpr uint32_t kPresetWord = 0x83DC7748 + 360;
   put_u32(kPresetWord, 5);
+  // The per-frame update steps window 0, open, whose step callback notes
+  // that it runs inside the UI frame.
+  int window_steps = 0;
+  put_u32(kWindows, kWindowOpen);
+  put_u32(kWindowCallbacks + 4, 0x82500040);
+  fake(0x82500040, [&](PPCContext&, uint8_t* b) {
+    ++window_steps;
+    inside_during_update = guest::load_u8(b, kInsideUiFrame);
+  });
   put_u8(kUiActive, 0);
   sub_824C4BD0(ctx, base);
-  EXPECT_FALSE(was_reached(0x824C5000));
+  EXPECT_EQ(window_steps, 0);
   // Only the frame reset (list reset, presentation defaults, display size);
   // the end of 2D drawing clears the blend-preset word.
   EXPECT_EQ(reached, (std::vector<uint32_t>{0x824DD890, 0x82460E68, 0x824E3F08}));
@@ -62,7 +70,7 @@ TEST_F(UiFrameEntryTest, UpdateRunsOnlyWhileTheUiIsActive) {
   reached.clear();
   put_u8(kUiActive, 1);
   sub_824C4BD0(ctx, base);
-  EXPECT_TRUE(was_reached(0x824C5000));
+  EXPECT_EQ(window_steps, 1);
   EXPECT_TRUE(was_reached(0x824DD9A8));
   EXPECT_EQ(inside_during_update, 1);
   EXPECT_EQ(u8(kInsideUiFrame), 0);

@@ -235,16 +235,9 @@ TEST_F(UiWindowTableTest, EasedValueFollowsTheState) {
   constexpr uint32_t kOut = 0x83E00210;
   put_u16(kPair, static_cast<uint16_t>(-40));
   put_u16(kPair + 2, 200);
-  std::vector<std::pair<int16_t, int16_t>> eased;
-  game::set_unbuilt_observer([&](uint32_t address, PPCContext& c, uint8_t* b) {
-    if (address != 0x824C4738) return;
-    uint32_t pair = static_cast<uint32_t>(c.r5);
-    eased.emplace_back(static_cast<int16_t>(guest::load_u16(b, pair)),
-                       static_cast<int16_t>(guest::load_u16(b, pair + 2)));
-    EXPECT_EQ(c.r3, 3u);
-    EXPECT_EQ(static_cast<int32_t>(c.r4), 8);
-    c.r3 = 77;
-  });
+  // Frame 3 of 8 of the ease-out cubic: 1 - (5/8)^3 = 0.755859375 of the way,
+  // rounded half away from zero.
+  put_f32(0x820BD90C, 0.5f);
   put_u32(record + 8, 3);
   put_u16(record + 14, 8);
   for (uint32_t s : {0u, 3u, 5u, 6u}) {
@@ -256,7 +249,8 @@ TEST_F(UiWindowTableTest, EasedValueFollowsTheState) {
     sub_824C4698(ctx, base);
     EXPECT_EQ(u16(kOut), 0xABCD) << "state " << s;
   }
-  uint16_t want[] = {77, 200, 77};
+  // Opening eases from -40 to 200 (141.4), closing from 200 to -40 (18.6).
+  uint16_t want[] = {141, 200, 19};
   uint32_t states[] = {kWindowOpening, kWindowOpen, kWindowClosing};
   for (int i = 0; i < 3; ++i) {
     put_u32(record, states[i]);
@@ -266,7 +260,6 @@ TEST_F(UiWindowTableTest, EasedValueFollowsTheState) {
     sub_824C4698(ctx, base);
     EXPECT_EQ(u16(kOut), want[i]);
   }
-  EXPECT_EQ(eased, (std::vector<std::pair<int16_t, int16_t>>{{-40, 200}, {200, -40}}));
 }
 
 }  // namespace
