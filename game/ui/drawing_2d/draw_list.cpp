@@ -12,10 +12,10 @@ using guest::r32;
 
 // Words and bytes of the 2D layer that start every frame at zero or at the
 // zero value.
-constexpr uint32_t kZeroedFloats[] = {0x833DE324, 0x8340F274, 0x8340F278,
-                                      0x8340F27C, 0x8340F280, 0x8340F2AC};
+constexpr uint32_t kZeroedFloats[] = {kInsetBottomOffset, kInsetLeft,   kInsetTop,
+                                      kInsetRight,        kInsetBottom, kInsetTopOffset};
 constexpr uint32_t kBoundsWords[] = {0x833EE6C8, 0x833EE6CC, 0x833EE6D0, 0x833EE6D4};
-constexpr uint32_t kClearedBytes[] = {0x83C0EED8, 0x833BB62F, 0x833BB6AF, 0x833BB62E};
+constexpr uint32_t kClearedBytes[] = {0x83C0EED8, 0x833BB62F, kClipCount, 0x833BB62E};
 constexpr uint32_t kClearedWord = 0x833DE620;
 
 }  // namespace

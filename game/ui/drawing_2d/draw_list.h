@@ -49,6 +49,11 @@ static_assert(sizeof(Draw2DCommand) == 24);
 constexpr uint32_t kHeaderBit17 = 1u << 17;
 constexpr uint32_t kHeaderBit18 = 1u << 18;
 
+// The header word of a command of `type`, with flag bits and length.
+constexpr uint32_t command_header(uint32_t type, uint32_t length, uint32_t flags = 0) {
+  return (type << 24) | flags | (length & 0xFFFF);
+}
+
 // The screen-size globals at 0x82BF6D68.
 struct VirtualScreenBlock {
   be<int32_t> requested_width, requested_height;
@@ -114,7 +119,17 @@ constexpr uint32_t kUiLayoutFrame = 0x8340F320;
 constexpr uint32_t kUiLayoutTable = 0x82C08998;  // one element array per group
 constexpr uint32_t kDisplayWidth = 0x83DC8680;
 constexpr uint32_t kDisplayHeight = 0x83DC8684;
-constexpr uint32_t kDeferredCalls = 0x8340F04C;  // 5 entries {function, argument, layer}
+// The inset clip of the UI: while its count byte is not 0, character cells
+// are shrunk by the four insets (top and bottom each with an offset).
+constexpr uint32_t kClipCount = 0x833BB6AF;
+constexpr uint32_t kInsetLeft = 0x8340F274;
+constexpr uint32_t kInsetTop = 0x8340F278;
+constexpr uint32_t kInsetRight = 0x8340F27C;
+constexpr uint32_t kInsetBottom = 0x8340F280;
+constexpr uint32_t kInsetTopOffset = 0x8340F2AC;
+constexpr uint32_t kInsetBottomOffset = 0x833DE324;
+constexpr uint32_t kResourceSlotTable = 0x82BFC920;  // per slot: its 8-byte entries
+constexpr uint32_t kDeferredCalls = 0x8340F04C;      // 5 entries {function, argument, layer}
 constexpr int kDeferredCallCount = 5;
 
 // ---- Constants of the image ----
@@ -140,6 +155,22 @@ inline uint32_t command_room(const Draw2DList& list, uint32_t length) {
   const uint32_t at = list.next_command;
   if (at == 0 || at + length > list.area + list.area_capacity) return 0;
   return at;
+}
+
+// A virtual-screen box into a command in display pixels: the position by the
+// base scales, the size by the current scales.
+inline void place_on_display(const VirtualScreenBlock& screen, Draw2DCommand& command, float x,
+                             float y, float width, float height) {
+  command.x = x * screen.base_scale_x;
+  command.y = y * screen.base_scale_y;
+  command.width = width * screen.current_scale_x;
+  command.height = height * screen.current_scale_y;
+}
+
+// Resource texture handle (slot in the high half, entry in the low) to the
+// address of its 8-byte entry, whose first word is the texture.
+inline uint32_t resource_entry(const uint8_t* base, uint32_t handle) {
+  return guest::load_u32(base, kResourceSlotTable + 4 * (handle >> 16)) + 8 * (handle & 0xFFFF);
 }
 
 // The element a layout reference names: group in the high half, index in the

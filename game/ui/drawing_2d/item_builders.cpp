@@ -14,13 +14,6 @@ namespace d2 = velra::game::drawing_2d;
 namespace {
 
 constexpr uint32_t kSliderPositions = 0x833DE314;  // four floats
-constexpr uint32_t kClipCount = 0x833BB6AF;
-constexpr uint32_t kInsetLeft = 0x8340F274;
-constexpr uint32_t kInsetTop = 0x8340F278;
-constexpr uint32_t kInsetRight = 0x8340F27C;
-constexpr uint32_t kInsetBottom = 0x8340F280;
-constexpr uint32_t kInsetTopOffset = 0x8340F2AC;
-constexpr uint32_t kInsetBottomOffset = 0x833DE324;
 constexpr uint32_t kSliderWord = 0x8340F2A4;
 constexpr uint32_t kFadeThreshold = 0x82200800;
 constexpr uint32_t kFadeSlope = 0x823EBE20;
@@ -39,7 +32,7 @@ PPC_FUNC_IMPL(__imp__sub_824E38F8) {
   const uint32_t cmd = r32(ctx.r3), item = r32(ctx.r4), handle_bias = r32(ctx.r6);
   const uint8_t preset_byte = guest::load_u8(base, item + 22);
   const uint8_t flags = guest::load_u8(base, item + 23);
-  bool shown = !(guest::load_u8(base, kClipCount) != 0 || (preset_byte >> 4) == 6 ||
+  bool shown = !(guest::load_u8(base, d2::kClipCount) != 0 || (preset_byte >> 4) == 6 ||
                  (flags & 0x20) != 0 || (flags & 0x10) == 0);
 
   const uint32_t handle = guest::load_u32(base, item + 4);
@@ -63,7 +56,7 @@ PPC_FUNC_IMPL(__imp__sub_824E38F8) {
   const uint32_t slot = (guest::load_u32(base, item + 40) >> 24) & 3;
   const float position = f32(base, kSliderPositions + 4 * slot);
   guest::store_f32(base, cmd + 44, position);
-  const float one = f32(base, d2::kUnit);
+  const float one = f32(base, d2::kUnitValue);
   const float fade =
       position < f32(base, kFadeThreshold) ? one : f32(base, kFadeSlope) * (one - position);
 
@@ -73,15 +66,13 @@ PPC_FUNC_IMPL(__imp__sub_824E38F8) {
   const uint32_t alpha =
       static_cast<uint32_t>(guest::to_s32(static_cast<float>(colour >> 24) * fade)) & 0xFF;
   guest::store_u32(base, cmd + 40, (colour & 0x00FFFFFFu) | (alpha << 24));
-  if (alpha == 0 || position == f32(base, d2::kZero)) shown = false;
+  if (alpha == 0 || position == f32(base, d2::kZeroValue)) shown = false;
 
-  guest::store_f32(base, cmd + d2::kCommandX, f32(base, box) * f32(base, d2::kBaseScaleX));
-  guest::store_f32(base, cmd + d2::kCommandY, f32(base, box + 4) * f32(base, d2::kBaseScaleY));
-  guest::store_f32(base, cmd + d2::kCommandWidth,
-                   f32(base, box + 8) * f32(base, d2::kCurrentScaleX));
-  guest::store_f32(base, cmd + d2::kCommandHeight,
-                   f32(base, box + 12) * f32(base, d2::kCurrentScaleY));
-  guest::store_u32(base, cmd + d2::kCommandPreset, preset_byte >> 4);
+  const auto& screen = d2::virtual_screen(base);
+  auto& command = guest::at<d2::Draw2DCommand>(base, cmd);
+  d2::place_on_display(screen, command, f32(base, box), f32(base, box + 4), f32(base, box + 8),
+                       f32(base, box + 12));
+  command.blend_preset = preset_byte >> 4;
   const uint8_t sprite_flags = static_cast<uint8_t>(
       ((flags >> 7) & 1) << 6 | ((flags >> 6) & 1) << 4 | (preset_byte & 1) << 3);
   guest::store_u8(base, cmd + 24, sprite_flags);
@@ -89,8 +80,8 @@ PPC_FUNC_IMPL(__imp__sub_824E38F8) {
   guest::store_u16(base, cmd + 26, guest::load_u32(base, kSliderWord) & 0xFFFF);
   guest::store_u32(base, cmd + 28, glyph.texture + handle_bias);
   guest::store_u32(base, cmd + 32, handle);
-  guest::store_f32(base, cmd + 48, scale_x * f32(base, d2::kCurrentScaleX));
-  guest::store_f32(base, cmd + 52, scale_y * f32(base, d2::kCurrentScaleY));
+  guest::store_f32(base, cmd + 48, scale_x * screen.current_scale_x);
+  guest::store_f32(base, cmd + 52, scale_y * screen.current_scale_y);
   ctx.r3 = shown ? 1 : 0;
 }
 
@@ -106,7 +97,7 @@ PPC_FUNC_IMPL(__imp__sub_824E3BD8) {
   const uint8_t flags = guest::load_u8(base, item + 23);
   const uint32_t four = (flags >> 5) & 1;
   const uint32_t colours = four != 0 ? 4 : 1;
-  const uint32_t clip = guest::load_u8(base, kClipCount);
+  const uint32_t clip = guest::load_u8(base, d2::kClipCount);
   guest::store_u32(base, cmd, d2::command_header(18, 12 * (3 + four) + 16 * clip));
   bool shown = false;
   for (uint32_t i = 0; i < colours; ++i) {
@@ -119,10 +110,11 @@ PPC_FUNC_IMPL(__imp__sub_824E3BD8) {
   float x = f32(base, item + 12), y = f32(base, item + 16);
   float width = cell * (scale_x * factor), height = scale_y * cell;
   if (clip != 0) {
-    const float zero = f32(base, d2::kZero);
-    const float left = f32(base, kInsetLeft), right = f32(base, kInsetRight);
-    const float top = std::max(f32(base, kInsetTop) + f32(base, kInsetTopOffset), zero);
-    const float bottom = std::max(f32(base, kInsetBottom) + f32(base, kInsetBottomOffset), zero);
+    const float zero = f32(base, d2::kZeroValue);
+    const float left = f32(base, d2::kInsetLeft), right = f32(base, d2::kInsetRight);
+    const float top = std::max(f32(base, d2::kInsetTop) + f32(base, d2::kInsetTopOffset), zero);
+    const float bottom =
+        std::max(f32(base, d2::kInsetBottom) + f32(base, d2::kInsetBottomOffset), zero);
     const uint32_t rect = cmd + 32 + 4 * colours;
     guest::store_f32(base, rect, left);
     guest::store_f32(base, rect + 4, top);
@@ -133,11 +125,9 @@ PPC_FUNC_IMPL(__imp__sub_824E3BD8) {
     width = guest::fma(-((left + right) * factor), scale_x, width);
     height = guest::fma(-(top + bottom), scale_y, height);
   }
-  guest::store_f32(base, cmd + d2::kCommandX, x * f32(base, d2::kBaseScaleX));
-  guest::store_f32(base, cmd + d2::kCommandY, y * f32(base, d2::kBaseScaleY));
-  guest::store_f32(base, cmd + d2::kCommandWidth, width * f32(base, d2::kCurrentScaleX));
-  guest::store_f32(base, cmd + d2::kCommandHeight, height * f32(base, d2::kCurrentScaleY));
-  guest::store_u32(base, cmd + d2::kCommandPreset, guest::load_u8(base, item + 22) >> 4);
+  auto& command = guest::at<d2::Draw2DCommand>(base, cmd);
+  d2::place_on_display(d2::virtual_screen(base), command, x, y, width, height);
+  command.blend_preset = guest::load_u8(base, item + 22) >> 4;
   guest::store_u32(base, cmd + 24, guest::load_u32(base, item + 4));
   guest::store_u16(base, cmd + 28, guest::load_u16(base, item + 8));
   guest::store_u16(base, cmd + 30, guest::load_u16(base, item + 10));

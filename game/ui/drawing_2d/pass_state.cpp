@@ -53,11 +53,12 @@ PPC_FUNC_IMPL(__imp__sub_824DEEE0) {
 // colours). Moved by the 2D screen offset; no culling of empty boxes.
 PPC_FUNC_IMPL(__imp__sub_824E18C8) {
   const uint32_t vertices = r32(ctx.r5), command = r32(ctx.r6);
-  const float z = f32(base, d2::kZero);
-  const float x0 = f32(base, command + d2::kCommandX) + f32(base, d2::kScreenOffsetX);
-  const float y0 = f32(base, command + d2::kCommandY) + f32(base, d2::kScreenOffsetY);
-  const float x1 = x0 + f32(base, command + d2::kCommandWidth);
-  const float y1 = y0 + f32(base, command + d2::kCommandHeight);
+  const float z = f32(base, d2::kZeroValue);
+  const auto& box = guest::at<d2::Draw2DCommand>(base, command);
+  const float x0 = box.x + f32(base, d2::kScreenOffsetX);
+  const float y0 = box.y + f32(base, d2::kScreenOffsetY);
+  const float x1 = x0 + box.width;
+  const float y1 = y0 + box.height;
   d2::set_quad_positions<d2::Vertex2DColor>(base, vertices, x0, y0, x1, y1);
   const uint32_t top_left = guest::load_u32(base, command + 24);
   const bool one_colour = guest::load_u8(base, command) == 7;
@@ -98,22 +99,17 @@ PPC_FUNC_IMPL(__imp__sub_824E1420) {
   const uint32_t colour = guest::load_u32(base, element + 24);
   guest::store_u32(base, cmd + 24, colour);
   const uint8_t anchor = guest::load_u8(base, element + 21);
-  ctx.r3 = cmd + d2::kCommandX;
-  ctx.r4 = cmd + d2::kCommandY;
+  ctx.r3 = cmd + offsetof(d2::Draw2DCommand, x);
+  ctx.r4 = cmd + offsetof(d2::Draw2DCommand, y);
   ctx.r5 = anchor;
   sub_824DCED8(ctx, base);
   const uint32_t header = guest::load_u32(base, cmd) & 0x000F0000u;
   guest::store_u32(base, cmd, header | 28);
-  ctx.r3 = cmd + d2::kCommandX;
+  ctx.r3 = cmd + offsetof(d2::Draw2DCommand, x);
   ctx.r4 = anchor;
   sub_824DCE58(ctx, base);
-  const auto scale = [&](uint32_t field, uint32_t factor) {
-    guest::store_f32(base, cmd + field, f32(base, cmd + field) * f32(base, factor));
-  };
-  scale(d2::kCommandX, d2::kBaseScaleX);
-  scale(d2::kCommandY, d2::kBaseScaleY);
-  scale(d2::kCommandWidth, d2::kCurrentScaleX);
-  scale(d2::kCommandHeight, d2::kCurrentScaleY);
+  auto& box = guest::at<d2::Draw2DCommand>(base, cmd);
+  d2::place_on_display(d2::virtual_screen(base), box, box.x, box.y, box.width, box.height);
   guest::store_u8(base, cmd, 7);
   ctx.r3 = d2::kRender2DState;
   ctx.r4 = (guest::load_u8(base, element + 22) >> 1) & 15;

@@ -25,11 +25,8 @@ float f32(const uint8_t* base, uint32_t address) { return guest::load_f32(base, 
 PPC_FUNC_IMPL(__imp__sub_824E0E60) {
   const uint32_t desc = r32(ctx.r3);
   const bool in_frame = r32(ctx.r4) != 0;
-  constexpr uint32_t list = d2::kUiDrawList;
-  const uint32_t cmd = guest::load_u32(base, list + d2::kListNextCommand);
-  const uint32_t end = guest::load_u32(base, list + d2::kListCommandBase) +
-                       guest::load_u32(base, list + d2::kListCapacity);
-  if (cmd == 0 || cmd + kQuadCommandSize > end) {
+  const uint32_t cmd = d2::command_room(d2::draw_list(base, d2::kUiDrawList), kQuadCommandSize);
+  if (cmd == 0) {
     ctx.r3 = 0;
     return;
   }
@@ -41,23 +38,21 @@ PPC_FUNC_IMPL(__imp__sub_824E0E60) {
   float width = f32(base, desc + 8), height = f32(base, desc + 12);
   uint32_t colour = guest::load_u32(base, desc + 44);
   if (in_frame) {
-    constexpr uint32_t frame = d2::kLayoutFrame;
-    x = x + f32(base, frame + d2::kFrameX);
-    y = y + f32(base, frame + d2::kFrameY);
-    width = width * f32(base, frame + d2::kFrameScaleX);
-    height = height * f32(base, frame + d2::kFrameScaleY);
+    const auto& frame = d2::layout_frame(base);
+    x = x + frame.x;
+    y = y + frame.y;
+    width = width * frame.scale_x;
+    height = height * frame.scale_y;
     ctx.r3 = colour;
-    ctx.f1 = f32(base, frame + d2::kFrameColourFactor);
-    ctx.f2 = f32(base, frame + d2::kFrameAlphaFactor);
+    ctx.f1 = frame.colour_factor.get();
+    ctx.f2 = frame.alpha_factor.get();
     sub_824C48C8(ctx, base);
     colour = r32(ctx.r3);
   }
-  guest::store_f32(base, cmd + d2::kCommandX, x * f32(base, d2::kBaseScaleX));
-  guest::store_f32(base, cmd + d2::kCommandY, y * f32(base, d2::kBaseScaleY));
-  guest::store_f32(base, cmd + d2::kCommandWidth, width * f32(base, d2::kCurrentScaleX));
-  guest::store_f32(base, cmd + d2::kCommandHeight, height * f32(base, d2::kCurrentScaleY));
+  auto& command = guest::at<d2::Draw2DCommand>(base, cmd);
+  d2::place_on_display(d2::virtual_screen(base), command, x, y, width, height);
   guest::store_u32(base, cmd + 36, colour);
-  guest::store_u32(base, cmd + d2::kCommandPreset, guest::load_u8(base, desc + 17));
+  command.blend_preset = guest::load_u8(base, desc + 17);
   guest::store_u32(base, cmd + 32, guest::load_u32(base, desc + 28));
   guest::store_u32(base, cmd + 48, guest::load_u8(base, desc + 40));
   guest::store_u32(base, cmd + 52, guest::load_u32(base, desc + 48));
@@ -65,7 +60,7 @@ PPC_FUNC_IMPL(__imp__sub_824E0E60) {
   for (uint32_t k = 0; k < 8; k += 2) {
     guest::store_u16(base, cmd + 40 + k, guest::load_u16(base, desc + 32 + k));
   }
-  ctx.r3 = list;
+  ctx.r3 = d2::kUiDrawList;
   ctx.r4 = cmd;
   ctx.r5 = guest::load_u8(base, desc + 16);
   ctx.r6 = kQuadCommandSize;
@@ -81,7 +76,8 @@ PPC_FUNC_IMPL(__imp__sub_824E0E60) {
 // the submitter's result (0 when the list is full).
 PPC_FUNC_IMPL(__imp__sub_824E1038) {
   const uint32_t element = r32(ctx.r3);
-  constexpr uint32_t work = kElementWork, frame = d2::kLayoutFrame;
+  constexpr uint32_t work = kElementWork;
+  const auto& frame = d2::layout_frame(base);
   guest::store_u32(base, work, guest::load_u32(base, element + 4));
   guest::store_u32(base, work + 4, guest::load_u32(base, element + 12));
   guest::store_u32(base, work + 8, guest::load_u32(base, element + 16));
@@ -94,23 +90,21 @@ PPC_FUNC_IMPL(__imp__sub_824E1038) {
   ctx.r3 = work + 4;
   ctx.r4 = work + 8;
   ctx.r5 = anchor;
-  ctx.r6 = frame;
+  ctx.r6 = d2::kUiLayoutFrame;
   sub_824DCD90(ctx, base);
 
   ctx.r3 = work + 20;
-  ctx.f1 = f32(base, frame + d2::kFrameColourFactor);
-  ctx.f2 = f32(base, frame + d2::kFrameAlphaFactor);
+  ctx.f1 = frame.colour_factor.get();
+  ctx.f2 = frame.alpha_factor.get();
   sub_824C7460(ctx, base);
   const uint32_t colour = r32(ctx.r3);
   guest::store_u32(base, work + 20, colour);
 
-  const uint8_t offset = guest::load_u8(base, frame + d2::kFrameNoLayerOffset) != 0
-                             ? 0
-                             : guest::load_u8(base, frame + d2::kFrameLayerOffset);
+  const uint8_t offset = frame.own_layers != 0 ? 0 : frame.layer;
   const auto layer = static_cast<uint8_t>(guest::load_u8(base, element + 20) + offset);
   guest::store_u8(base, work + 24, layer);
-  const float scale_x = f32(base, work + 28) * f32(base, frame + d2::kFrameScaleX);
-  const float scale_y = f32(base, work + 32) * f32(base, frame + d2::kFrameScaleY);
+  const float scale_x = f32(base, work + 28) * frame.scale_x;
+  const float scale_y = f32(base, work + 32) * frame.scale_y;
   guest::store_f32(base, work + 28, scale_x);
   guest::store_f32(base, work + 32, scale_y);
   const auto pivot = static_cast<uint8_t>(anchor & 0xF0);

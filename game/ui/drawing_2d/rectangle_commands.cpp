@@ -97,12 +97,9 @@ void draw_rectangle(PPCContext& ctx, uint8_t* base, const RectangleRow& row) {
   ctx.r4 = anchor;
   sub_824DCE58(ctx, base);
 
-  const auto& screen = virtual_screen(base);
-  command.x = command.x * screen.base_scale_x;
-  command.y = command.y * screen.base_scale_y;
+  place_on_display(virtual_screen(base), command, command.x, command.y, command.width,
+                   command.height);
   if (row.tail != Tail::kEdges) command.blend_preset = (flags >> 1) & 15;
-  command.width = command.width * screen.current_scale_x;
-  command.height = command.height * screen.current_scale_y;
 
   switch (row.tail) {
     case Tail::kPreset: break;

@@ -5,6 +5,7 @@
 // loads and the release of the asset streaming group. Owns the counter of
 // pending 2D loads and its flag.
 #include "core/main_loop/main_loop.h"
+#include "ui/drawing_2d/draw_list.h"
 #include "velra_pch.h"
 
 namespace {
@@ -13,7 +14,6 @@ using guest::r32;
 
 constexpr uint32_t kSlotTable = 0x82C09498;     // 12 bytes: variant, count, size, variants
 constexpr uint32_t kSlotBindings = 0x82C09888;  // 8 bytes: +4 bound buffer
-constexpr uint32_t kSlotBundles = 0x82BFC920;   // word: bundle record
 constexpr uint32_t kPendingLoads = 0x83D9F90C;
 constexpr uint32_t kLoadsPending = 0x83CAF8A4;
 constexpr uint32_t kLoadTable = 0x838FBE6C;  // 256 x {+0 id, +4 buffer, +8 done}
@@ -118,7 +118,8 @@ PPC_FUNC_IMPL(__imp__sub_824DB928) {
     ctx.r3 = 0;
     return;
   }
-  const uint32_t bundle = guest::load_u32(base, kSlotBundles + 4 * slot);
+  const uint32_t bundle =
+      guest::load_u32(base, velra::game::drawing_2d::kResourceSlotTable + 4 * slot);
   if (guest::load_u32(base, bundle) == 0) {
     ctx.r3 = slot;
     sub_824DC1C8(ctx, base);

@@ -119,19 +119,18 @@ PPC_FUNC_IMPL(__imp__sub_824E1F88) {
   texture_size(ctx, base, texture, tex_w, tex_h);
   if (tex_w == 0 || tex_h == 0) return;
   const uint32_t colour = guest::load_u32(base, cmd + 40);
-  select_preset(ctx, base, guest::load_u32(base, cmd + d2::kCommandPreset), colour);
+  const auto& box = guest::at<d2::Draw2DCommand>(base, cmd);
+  select_preset(ctx, base, box.blend_preset, colour);
 
   const auto& glyph = d2::glyph_record(base, guest::load_u32(base, cmd + 32));
-  const float one = f32(base, d2::kUnit), zero = f32(base, d2::kZero);
+  const float one = f32(base, d2::kUnitValue), zero = f32(base, d2::kZeroValue);
   const float k = f32(base, kWindowHeight);
   const float f = f32(base, cmd + 44), s = f32(base, cmd + 52);
   const float rest = one - f;
   const float ks = k * s;
-  const float x0 = f32(base, cmd + d2::kCommandX) + f32(base, d2::kScreenOffsetX);
-  const float x1 = x0 + f32(base, cmd + d2::kCommandWidth);
-  const float y0 =
-      guest::fma(f32(base, cmd + d2::kCommandHeight) - ks, rest, f32(base, cmd + d2::kCommandY)) +
-      f32(base, d2::kScreenOffsetY);
+  const float x0 = box.x + f32(base, d2::kScreenOffsetX);
+  const float x1 = x0 + box.width;
+  const float y0 = guest::fma(box.height - ks, rest, box.y.get()) + f32(base, d2::kScreenOffsetY);
   const float y1 = y0 + ks;
   d2::set_quad_positions<d2::Vertex2DTex>(base, vertices, x0, y0, x1, y1);
 
@@ -170,10 +169,10 @@ PPC_FUNC_IMPL(__imp__sub_824E5DA8) {
   const uint32_t entry = d2::resource_entry(base, guest::load_u32(base, cmd + 28));
   const uint32_t glyph_at = d2::glyph_record_address(base, guest::load_u32(base, cmd + 32));
   const uint32_t colour = guest::load_u32(base, cmd + 40);
-  select_preset(ctx, base, guest::load_u32(base, cmd + d2::kCommandPreset), colour);
+  const auto& box = guest::at<d2::Draw2DCommand>(base, cmd);
+  select_preset(ctx, base, box.blend_preset, colour);
 
-  const float x = f32(base, cmd + d2::kCommandX), y = f32(base, cmd + d2::kCommandY);
-  const float w = f32(base, cmd + d2::kCommandWidth), h = f32(base, cmd + d2::kCommandHeight);
+  const float x = box.x, y = box.y, w = box.width, h = box.height;
   const auto angle = static_cast<int16_t>(guest::load_u16(base, cmd + 26));
   if (angle != 0) {
     ctx.r3 = vertices;

@@ -1,12 +1,14 @@
 // Records and globals of the 2D layer's text measuring, glyph look-up and the
 // renderers of draw-list commands: text runs, the style state of in-text
-// control sequences, font metrics, glyph handles and records, and the fields
-// of the draw-list commands those renderers and builders read and write.
+// control sequences, font metrics, glyph handles and records, and the
+// vertices of the command renderers. The draw list, its commands and the
+// layout frame are the records of draw_list.h.
 #pragma once
 
 #include <cstdint>
 
 #include "guest.h"
+#include "ui/drawing_2d/draw_list.h"
 
 namespace velra::game::drawing_2d {
 
@@ -74,21 +76,13 @@ inline const GlyphRecord& glyph_record(uint8_t* base, uint32_t handle) {
 constexpr uint32_t kDigitGlyphTable = 0x82E71A4C;  // 10 handles, '0'..'9'
 constexpr uint32_t kLatinGlyphTable = 0x82BF7998;  // 384 handles, codes 0..0x17F
 
-// ---- Globals of the virtual screen and the text layer ----
+// ---- Globals of the text layer ----
 
-constexpr uint32_t kBaseScaleX = 0x82BF6D80;
-constexpr uint32_t kBaseScaleY = 0x82BF6D84;
-constexpr uint32_t kCurrentScaleX = 0x82BF6D88;
-constexpr uint32_t kCurrentScaleY = 0x82BF6D8C;
-constexpr uint32_t kAdvanceFactor = 0x82BF6D90;    // final multiplier of every advance
 constexpr uint32_t kTrackingDefault = 0x82BF6E90;  // tracking without a pair entry
 constexpr uint32_t kLetterSpacing = 0x833DE52C;    // added once per character
 
-// Image constants.
-constexpr uint32_t kUnit = 0x82063DE0;          // unit scale, full alpha
-constexpr uint32_t kZero = 0x823E9434;          // zero value, z of rectangles
-constexpr uint32_t kHalf = 0x820BD90C;          // centring factor
-constexpr uint32_t kFixedAdvance = 0x823BD028;  // advance / cell size without a glyph
+// Image constant: advance / cell size without a glyph.
+constexpr uint32_t kFixedAdvance = 0x823BD028;
 
 // The 2D screen offset added to every rectangle and sprite position.
 constexpr uint32_t kScreenOffsetX = 0x839848B4;
@@ -99,30 +93,6 @@ constexpr uint32_t kScreenOffsetY = 0x83C0EED0;
 constexpr uint32_t kRender2DState = 0x83DC7748;
 constexpr uint32_t kRenderContext = 0x83DC4EE8;
 constexpr uint32_t kEffectModeOffset = 368;  // Render2DState: effect mode of sheet sprites
-
-// The UI draw list and the fields of a Draw2DList the writers here use.
-constexpr uint32_t kUiDrawList = 0x82BFC858;
-constexpr uint32_t kListCommandBase = 12;
-constexpr uint32_t kListCapacity = 24;
-constexpr uint32_t kListNextCommand = 32;
-
-// The layout frame every UI drawer places into.
-constexpr uint32_t kLayoutFrame = 0x8340F320;
-constexpr uint32_t kFrameX = 0;
-constexpr uint32_t kFrameY = 4;
-constexpr uint32_t kFrameColourFactor = 16;
-constexpr uint32_t kFrameAlphaFactor = 20;
-constexpr uint32_t kFrameScaleX = 24;
-constexpr uint32_t kFrameScaleY = 28;
-constexpr uint32_t kFrameLayerOffset = 33;
-constexpr uint32_t kFrameNoLayerOffset = 34;
-
-// Resource texture handle (slot in the high half, entry in the low) to the
-// address of its 8-byte entry, whose first word is the texture.
-constexpr uint32_t kResourceSlotTable = 0x82BFC920;
-inline uint32_t resource_entry(const uint8_t* base, uint32_t handle) {
-  return guest::load_u32(base, kResourceSlotTable + 4 * (handle >> 16)) + 8 * (handle & 0xFFFF);
-}
 
 // ---- Vertices ----
 
@@ -158,22 +128,6 @@ inline void set_quad_positions(uint8_t* base, uint32_t vertices, float x0, float
     v.x = xs[i];
     v.y = ys[i];
   }
-}
-
-// ---- Draw-list command fields ----
-
-// Common header: type in the first byte, flag bits, size in the low half.
-constexpr uint32_t kCommandSize = 2;
-// Box of the rectangle and sprite commands (display pixels).
-constexpr uint32_t kCommandX = 4;
-constexpr uint32_t kCommandY = 8;
-constexpr uint32_t kCommandWidth = 12;
-constexpr uint32_t kCommandHeight = 16;
-constexpr uint32_t kCommandPreset = 20;
-
-// The header word of a command of `type`, with flag bits and size.
-constexpr uint32_t command_header(uint32_t type, uint32_t size, uint32_t flags = 0) {
-  return (type << 24) | flags | (size & 0xFFFF);
 }
 
 }  // namespace velra::game::drawing_2d

@@ -52,7 +52,7 @@ PPC_FUNC_IMPL(__imp__sub_824E2410) {
   state.wait = 0;
   state.saved_colour = 0xFFFFFFFFu;
   state.colour = 0xFFFFFFFFu;
-  state.scale = f32(base, d2::kUnit);
+  state.scale = f32(base, d2::kUnitValue);
   guest::store_u32(base, index, 0);
 
   uint32_t p = desc.text;
@@ -92,7 +92,8 @@ PPC_FUNC_IMPL(__imp__sub_824E2698) {
   if (c == 0x20 && font != 1) {
     advance = state.scale * space;
   } else if (font == 1 || !has_glyph(c)) {
-    const float factor = (c >= 0xFF61 && c <= 0xFF9F) ? f32(base, d2::kHalf) : f32(base, d2::kUnit);
+    const float factor =
+        (c >= 0xFF61 && c <= 0xFF9F) ? f32(base, d2::kCentringFactor) : f32(base, d2::kUnitValue);
     advance = f32(base, d2::kFixedAdvance) * (state.scale * factor);
   } else {
     const uint32_t digits = guest::load_u32(base, d2::kGlyphMapDigits + 4 * font);
@@ -128,7 +129,7 @@ PPC_FUNC_IMPL(__imp__sub_824E2698) {
   }
   guest::store_u32(base, cursor, next);
   const float trailing = guest::fma(static_cast<float>(state.spacing), state.scale, advance);
-  ctx.f1 = f32(base, d2::kAdvanceFactor) * trailing;
+  ctx.f1 = d2::virtual_screen(base).factor_x.get() * trailing;
 }
 
 // Fit scale: r3 = TextRunDesc, f1 = wanted scale, f2 = available width. f1 =
@@ -138,11 +139,11 @@ PPC_FUNC_IMPL(__imp__sub_824E00A8) {
   const uint32_t run = r32(ctx.r3);
   const auto wanted = static_cast<float>(ctx.f1), width = static_cast<float>(ctx.f2);
   ctx.r3 = run;
-  ctx.f1 = f32(base, d2::kUnit);
+  ctx.f1 = f32(base, d2::kUnitValue);
   sub_824E2410(ctx, base);
   const auto unit = static_cast<float>(ctx.f1);
   const float needed = unit * wanted;
-  if (!(needed > width) || unit <= f32(base, d2::kZero)) {
+  if (!(needed > width) || unit <= f32(base, d2::kZeroValue)) {
     ctx.f1 = wanted;
     return;
   }
@@ -155,7 +156,7 @@ PPC_FUNC_IMPL(__imp__sub_824E00A8) {
 PPC_FUNC_IMPL(__imp__sub_824E2CB8) {
   const uint32_t px = r32(ctx.r3), py = r32(ctx.r4), align = ctx.r5 & 0xFF;
   const auto width = static_cast<float>(ctx.f1), height = static_cast<float>(ctx.f2);
-  const float half = f32(base, d2::kHalf);
+  const float half = f32(base, d2::kCentringFactor);
   const auto place = [&](uint32_t at, uint32_t mode, float size) {
     if (mode == 1) guest::store_f32(base, at, guest::fma(-size, half, f32(base, at)));
     if (mode == 2) guest::store_f32(base, at, f32(base, at) - size);

@@ -13,10 +13,10 @@ class ItemBuildersTest : public Render2DTest {
 
   void SetUp() override {
     Render2DTest::SetUp();
-    put_f32(d2::kBaseScaleX, 2.0f);
-    put_f32(d2::kBaseScaleY, 3.0f);
-    put_f32(d2::kCurrentScaleX, 0.5f);
-    put_f32(d2::kCurrentScaleY, 0.25f);
+    d2::virtual_screen(base).base_scale_x = 2.0f;
+    d2::virtual_screen(base).base_scale_y = 3.0f;
+    d2::virtual_screen(base).current_scale_x = 0.5f;
+    d2::virtual_screen(base).current_scale_y = 0.25f;
     put_f32(d2::kFixedAdvance, 10.0f);
     put_f32(0x82200800, 0.5f);  // fade threshold
     put_f32(0x823EBE20, 2.0f);  // fade slope

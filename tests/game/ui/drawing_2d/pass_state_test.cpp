@@ -26,7 +26,7 @@ class PassStateTest : public Render2DTest {
 TEST_F(PassStateTest, RectangleCornersColoursAndScreenOffset) {
   put_f32(d2::kScreenOffsetX, 1.5f);
   put_f32(d2::kScreenOffsetY, -2.0f);
-  put_f32(d2::kZero, 0.25f);
+  put_f32(d2::kZeroValue, 0.25f);
   struct Case {
     uint8_t type;
     uint32_t colours[4];  // top-left, bottom-left, bottom-right, top-right
@@ -79,10 +79,10 @@ TEST_F(PassStateTest, BeginMarksThePassAndEndLeavesNoPreset) {
 
 TEST_F(PassStateTest, ImmediateRectangleIsAnchoredScaledAndDrawnAtOnce) {
   constexpr uint32_t kElement = 0x83E42000, kStatic = 0x8340F358;
-  put_f32(d2::kBaseScaleX, 2.0f);
-  put_f32(d2::kBaseScaleY, 3.0f);
-  put_f32(d2::kCurrentScaleX, 0.5f);
-  put_f32(d2::kCurrentScaleY, 0.25f);
+  d2::virtual_screen(base).base_scale_x = 2.0f;
+  d2::virtual_screen(base).base_scale_y = 3.0f;
+  d2::virtual_screen(base).current_scale_x = 0.5f;
+  d2::virtual_screen(base).current_scale_y = 0.25f;
   put_f32(d2::kScreenOffsetX, 100.0f);
   put_u32(kStatic, 0xFFFFFFFF);  // old header: only bits 16-19 survive
   const float box[4] = {10, 20, 40, 80};

@@ -11,19 +11,18 @@ namespace d2 = game::drawing_2d;
 class QuadSubmissionTest : public Render2DTest {
  protected:
   static constexpr uint32_t kArea = 0x83E60000, kDesc = 0x83E61000, kElement = 0x83E62000;
+  static constexpr uint32_t kHeads = 0x83E63000, kTails = 0x83E63100, kPool = 0x83E63200;
+  static constexpr uint32_t kEarlier = 0x83E6F000;  // a command appended before
 
   void SetUp() override {
     Render2DTest::SetUp();
-    put_u32(d2::kUiDrawList + d2::kListCommandBase, kArea);
-    put_u32(d2::kUiDrawList + d2::kListCapacity, 120);
-    put_u32(d2::kUiDrawList + d2::kListNextCommand, kArea);
-    put_f32(d2::kBaseScaleX, 2.0f);
-    put_f32(d2::kBaseScaleY, 3.0f);
-    put_f32(d2::kCurrentScaleX, 0.5f);
-    put_f32(d2::kCurrentScaleY, 0.25f);
+    set_up_list();
+    d2::virtual_screen(base).base_scale_x = 2.0f;
+    d2::virtual_screen(base).base_scale_y = 3.0f;
+    d2::virtual_screen(base).current_scale_x = 0.5f;
+    d2::virtual_screen(base).current_scale_y = 0.25f;
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
       unbuilt.push_back({address, c});
-      if (address == 0x824DD900) c.r3 = append_result;
       if (address == 0x824DF090) {
         std::memcpy(item.data(), b + guest::r32(c.r3), 40);
         c.r3 = 1;
@@ -42,6 +41,29 @@ class QuadSubmissionTest : public Render2DTest {
     put_u32(kDesc + 44, 0x80A0C0E0);
     put_u32(kDesc + 48, 1);
   }
+  d2::Draw2DList& list() { return d2::draw_list(base, d2::kUiDrawList); }
+  // The UI list: four empty layers but layer 0, which holds one command, a
+  // pool of three link nodes and a 120-byte command area.
+  void set_up_list() {
+    auto& l = list();
+    l.heads = kHeads;
+    l.tails = kTails;
+    l.pool = kPool;
+    l.area = kArea;
+    l.layer_count = 4;
+    l.pool_capacity = 3;
+    l.area_capacity = 120;
+    l.next_node = kPool + 8;
+    l.next_command = kArea;
+    for (uint32_t i = 0; i < 4; ++i) {
+      put_u64(kHeads + 8 * i, 0);
+      put_u32(kTails + 4 * i, kHeads + 8 * i);
+    }
+    put_u32(kHeads, kPool);
+    put_u32(kPool, 0);
+    put_u32(kPool + 4, kEarlier);
+    put_u32(kTails, kPool);
+  }
   uint32_t submit_quad(uint32_t in_frame) {
     ctx.r3 = kDesc;
     ctx.r4 = in_frame;
@@ -53,7 +75,6 @@ class QuadSubmissionTest : public Render2DTest {
                           item[offset + 2] << 8 | item[offset + 3];
     return std::bit_cast<float>(bits);
   }
-  uint64_t append_result = 1;
   std::array<uint8_t, 40> item{};
 };
 
@@ -63,30 +84,41 @@ TEST_F(QuadSubmissionTest, CommandFitsUpToTheAreaEnd) {
   } cases[] = {{kArea + 60, 1}, {kArea + 61, 0}, {0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.next);
-    unbuilt.clear();
-    put_u32(d2::kUiDrawList + d2::kListNextCommand, c.next);
+    set_up_list();
+    list().next_command = c.next;
     put_u32(kArea + 60, 0);
     put_u32(kArea + 61, 0);
     EXPECT_EQ(submit_quad(0), c.result);
     if (c.result == 0) {
-      EXPECT_TRUE(unbuilt.empty());
       EXPECT_EQ(u32(kArea + 61), 0u);
+      EXPECT_EQ(list().next_command.get(), c.next);
+      EXPECT_EQ(list().next_node.get(), kPool + 8);
+      EXPECT_EQ(u32(kTails), kPool);
       continue;
     }
     EXPECT_EQ(u32(c.next), 0x0400003Cu);
-    ASSERT_EQ(unbuilt.size(), 1u);
-    EXPECT_EQ(unbuilt[0].regs.r3, d2::kUiDrawList);
-    EXPECT_EQ(unbuilt[0].regs.r4, c.next);
-    EXPECT_EQ(unbuilt[0].regs.r5, 0xFEu);
-    EXPECT_EQ(unbuilt[0].regs.r6, 60u);
+    // Layer -2 is clamped to layer 0: linked after the command already there.
+    const uint32_t node = kPool + 8;
+    EXPECT_EQ(u32(kPool), node);
+    EXPECT_EQ(u32(node), 0u);
+    EXPECT_EQ(u32(node + 4), c.next);
+    EXPECT_EQ(u32(kTails), node);
+    for (uint32_t i = 1; i < 4; ++i) EXPECT_EQ(u32(kTails + 4 * i), kHeads + 8 * i);
+    EXPECT_EQ(list().next_node.get(), node + 8);
+    EXPECT_EQ(list().next_command.get(), c.next + 60);
   }
-  append_result = 0;  // a full link-node pool is reported
-  put_u32(d2::kUiDrawList + d2::kListNextCommand, kArea);
+  // A full link-node pool is reported and leaves the list as it was.
+  set_up_list();
+  list().next_node = kPool + 24;
   EXPECT_EQ(submit_quad(0), 0u);
+  EXPECT_EQ(list().next_node.get(), kPool + 24);
+  EXPECT_EQ(list().next_command.get(), kArea);
+  EXPECT_EQ(u32(kTails), kPool);
+  EXPECT_EQ(u32(kPool), 0u);
 }
 
 TEST_F(QuadSubmissionTest, AbsoluteAndFramePlacement) {
-  constexpr uint32_t kFrame = d2::kLayoutFrame;
+  constexpr uint32_t kFrame = d2::kUiLayoutFrame;
   put_f32(kFrame + 0, 5);
   put_f32(kFrame + 4, -10);
   put_f32(kFrame + 16, 0.5f);  // colour factor
@@ -100,7 +132,7 @@ TEST_F(QuadSubmissionTest, AbsoluteAndFramePlacement) {
   } cases[] = {{0, 20, 60, 20, 20, 0x80A0C0E0}, {1, 30, 30, 40, 0, 0x80506070}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in_frame);
-    put_u32(d2::kUiDrawList + d2::kListNextCommand, kArea);
+    set_up_list();
     EXPECT_EQ(submit_quad(c.in_frame), 1u);
     EXPECT_EQ(f32(kArea + 4), c.x);
     EXPECT_EQ(f32(kArea + 8), c.y);
@@ -119,7 +151,7 @@ TEST_F(QuadSubmissionTest, AbsoluteAndFramePlacement) {
 }
 
 TEST_F(QuadSubmissionTest, LayoutElementComposesWithTheFrame) {
-  constexpr uint32_t kFrame = d2::kLayoutFrame, kWork = 0x83DC947C;
+  constexpr uint32_t kFrame = d2::kUiLayoutFrame, kWork = 0x83DC947C;
   put_f32(kFrame + 16, 1.0f);
   put_f32(kFrame + 20, 0.5f);
   put_f32(kFrame + 24, 2.0f);

@@ -22,8 +22,8 @@ class Render2DTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     put_u32(game::drawing_2d::kRenderContext + 72, kDevice);
-    put_f32(game::drawing_2d::kUnit, 1.0f);
-    put_f32(game::drawing_2d::kZero, 0.0f);
+    put_f32(game::drawing_2d::kUnitValue, 1.0f);
+    put_f32(game::drawing_2d::kZeroValue, 0.0f);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       unbuilt.push_back({address, c});
     });

@@ -16,15 +16,18 @@ constexpr uint32_t kSet = 0x83E00000, kShown = 0x83E00200;
 constexpr uint32_t kTexture = 0x83E01000;
 constexpr uint32_t kItem = 0x83DCA270;
 constexpr uint32_t kDevice = 0x83E60000, kTarget = 0x83E70000;
+// The word the 2D pass refresh marks when it re-enters the 2D render state.
+constexpr uint32_t kPassMarker = 0x82E23B60;
+constexpr uint32_t kPassMarked = 0x72727272;
 
 class SnapshotItemTest : public Draw2DListFixture {
  protected:
   std::vector<uint32_t> drawn;  // the items drawn at once
   std::vector<uint32_t> drawn_textures;
-  int refreshes = 0;
 
   void SetUp() override {
     Draw2DListFixture::SetUp();
+    put_u32(kPassMarker, 0);
     put_f32(0x82289470, 255.0f);
     put_u8(kSet + 16, 0x02);  // shown
     put_u32(kSet + 76, kTexture);
@@ -39,7 +42,6 @@ class SnapshotItemTest : public Draw2DListFixture {
         drawn.push_back(guest::r32(c.r3));
         drawn_textures.push_back(guest::load_u32(b, guest::r32(c.r3)));
       }
-      if (address == 0x824DEE90) ++refreshes;
     });
   }
   void show(float progress, uint8_t at_once, uint8_t layer = 2) {
@@ -121,7 +123,7 @@ TEST_F(SnapshotItemTest, ClearingRefreshResolvesIntoTheTextureOnce) {
   EXPECT_EQ(resolves[0].args[0], kDevice);
   EXPECT_EQ(resolves[0].args[3], kTexture);
   EXPECT_EQ(u8(kSet + 84), 0);
-  EXPECT_EQ(refreshes, 0);
+  EXPECT_EQ(u32(kPassMarker), 0u);  // no 2D pass refresh
   show(0.0f, 1);
   EXPECT_EQ(CallLog().records("Resolve").size(), 1u);
 }
@@ -135,7 +137,7 @@ TEST_F(SnapshotItemTest, PreviousFrameCopyRestoresTargetsAndTrackedStates) {
   show(0.0f, 1);
   // The frame that is not the current one (index 0) is drawn, then the item.
   EXPECT_EQ(drawn_textures, (std::vector<uint32_t>{0x83E73000, kTexture}));
-  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(u32(kPassMarker), kPassMarked);  // the 2D pass state is entered again
   std::vector<std::string> names;
   for (const auto& r : CallLog().records())
     if (r.name == "SetRenderTarget" || r.name == "Clear" || r.name == "Resolve")

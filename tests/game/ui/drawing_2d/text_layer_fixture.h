@@ -29,11 +29,11 @@ class Text2DLayerTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     namespace d2 = game::drawing_2d;
-    put_f32(d2::kUnit, 1.0f);
-    put_f32(d2::kHalf, 0.5f);
-    put_f32(d2::kZero, 0.0f);
+    put_f32(d2::kUnitValue, 1.0f);
+    put_f32(d2::kCentringFactor, 0.5f);
+    put_f32(d2::kZeroValue, 0.0f);
     put_f32(d2::kFixedAdvance, 10.0f);
-    put_f32(d2::kAdvanceFactor, 1.0f);
+    d2::virtual_screen(base).factor_x = 1.0f;
     put_u32(d2::kGlyphSheetTable, kSheet);
     for (uint32_t c = 0; c < 0x180; ++c) {
       put_u16(kSheet + 12 * c, 2);

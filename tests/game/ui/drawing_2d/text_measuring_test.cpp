@@ -50,7 +50,7 @@ TEST_F(TextMeasuringTest, LineWidthByCharacterKind) {
 
 TEST_F(TextMeasuringTest, ScaleAppliesToAdvancesAndLetterSpacingOncePerCharacter) {
   put_f32(d2::kLetterSpacing, 1.5f);
-  put_f32(d2::kAdvanceFactor, 2.0f);
+  d2::virtual_screen(base).factor_x = 2.0f;
   put_run(0, u"ab\nc");
   // (8 + 8) x advance factor 2 x scale 0.5 + 2 characters x 1.5.
   EXPECT_FLOAT_EQ(width(0.5f), 16.0f + 3.0f);
