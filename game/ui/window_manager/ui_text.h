@@ -33,12 +33,15 @@ using ui::kRestProgress;
 constexpr uint32_t kAlphaScale = 0x82289470;  // progress or fade to alpha byte
 
 // ---- 2D layer state saved and restored around drawing ----
-constexpr uint32_t kVirtualWidth = 0x82BF6D68;
-constexpr uint32_t kVirtualHeight = 0x82BF6D6C;
-constexpr uint32_t kScaleX = 0x82BF6D90;
-constexpr uint32_t kScaleY = 0x82BF6D94;
-constexpr uint32_t kDisplayWidth = 0x83DC8680;
-constexpr uint32_t kDisplayHeight = 0x83DC8684;
+namespace d2 = drawing_2d;
+constexpr uint32_t kVirtualWidth =
+    d2::kVirtualScreen + offsetof(d2::VirtualScreenBlock, requested_width);
+constexpr uint32_t kVirtualHeight =
+    d2::kVirtualScreen + offsetof(d2::VirtualScreenBlock, requested_height);
+constexpr uint32_t kScaleX = d2::kVirtualScreen + offsetof(d2::VirtualScreenBlock, factor_x);
+constexpr uint32_t kScaleY = d2::kVirtualScreen + offsetof(d2::VirtualScreenBlock, factor_y);
+using d2::kDisplayHeight;
+using d2::kDisplayWidth;
 constexpr uint32_t kPresentationBlock = drawing_2d::kUiLayoutFrame;  // the UiLayoutFrame
 constexpr uint32_t kPresentationSize = sizeof(drawing_2d::UiLayoutFrame);
 
