@@ -44,16 +44,22 @@ class OptionSlidersTest : public GameTest {
     put_u16(0x834A3938, 1);
     put_u16(kRowItem + 2, 200);
     put_u16(kRowItem + 4, 50);
+    // Each row is laid out and handed to the drawer of its kind (kind 0 here):
+    // the drawer sees the row scratch record as filled for the row.
+    constexpr uint32_t kRowDrawer = 0x82500100;
+    put_u32(0x82C09ED8 + 8, kRowDrawer);
+    fake(kRowDrawer, [this](PPCContext& c, uint8_t* b) {
+      EXPECT_EQ(guest::r32(c.r3), kRowItem);
+      EXPECT_EQ(guest::load_u32(b, kRowItem + 28), 0u);
+      rows.push_back({static_cast<uint32_t>(rows.size() % 3), guest::load_u8(b, kRowItem + 1),
+                      guest::load_f32(b, kRowItem + 24)});
+      guest::store_u32(b, kRowItem + 28, 9);
+    });
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == 0x824D1D60) {
-        EXPECT_EQ(guest::load_u32(b, kRowItem + 28), 0u);
-        rows.push_back(
-            {guest::r32(c.r5), guest::load_u8(b, kRowItem + 1), guest::load_f32(b, kRowItem + 24)});
-        guest::store_u32(b, kRowItem + 28, 9);
-      } else if (address == 0x824D6978) {
-        values.push_back(guest::read_wstring(b, guest::r32(c.r3)));
-        value_x.push_back(guest::r32(c.r4));
-      } else if (address == 0x824D2F70) {
+      if (address == 0x82432818) {  // the value's text element: r4 text, r6 x
+        values.push_back(guest::read_wstring(b, guest::r32(c.r4)));
+        value_x.push_back(guest::r32(c.r6));
+      } else if (address == 0x82460E68) {  // the info panel starts its layout
         ++panels;
       }
     });
