@@ -6,25 +6,13 @@
 #include <cstdint>
 
 #include "ppc/guest.h"
+#include "ui/text_messages/dialogue.h"
+#include "ui/text_messages/display_items.h"
+#include "ui/text_messages/text_messages.h"
 
 namespace velra::game::text_messages {
 
 using guest::be;
-
-// Geometry and phase of one front-end menu list.
-struct MenuListDescriptor {
-  be<uint32_t> list_id;    // entry table the list routines use
-  be<uint32_t> draw_kind;  // draw kind of the rows
-  be<uint32_t> word8;
-  be<int16_t> x;
-  be<int16_t> y;  // y of the first row
-  be<int16_t> width;
-  be<int16_t> row_height;
-  be<int16_t> row_spacing;
-  be<uint16_t> pad22;
-  be<uint32_t> phase;  // 0 to 3 while a page slides; free-running for menu list 0's intro
-};
-static_assert(sizeof(MenuListDescriptor) == 28);
 
 // The five handlers of one front-end state number; 0 = none.
 struct MenuPageHandlers {
@@ -72,14 +60,11 @@ constexpr uint32_t kDrawing = 0x839848B8;
 enum : uint32_t { kPhaseEntering = 0, kPhaseLeaving = 1, kPhaseSettled = 2 };
 
 // Lists and cursors.
-constexpr uint32_t kShownList = 0x83984F4C;    // u16
-constexpr uint32_t kSavedRows = 0x834A3930;    // s16 per list id
-constexpr uint32_t kAppliedRows = 0x833BB6A0;  // s16 per list id
-constexpr uint32_t kPageRow = 0x834A3932;      // s16: saved cursor row of the page lists
-constexpr uint32_t kRowValues = 0x833BB6B8;    // ten f32 per UI layer
-constexpr uint32_t kRowScratch = 0x833BB728;   // MenuRowItem
-constexpr uint32_t kRow3Level = 0x83983F1E;    // s8
-constexpr uint32_t kRow3Step = 0x83983F1F;     // s8
+constexpr uint32_t kPageRow = 0x834A3932;     // s16: saved cursor row of the page lists
+constexpr uint32_t kRowValues = 0x833BB6B8;   // ten f32 per UI layer
+constexpr uint32_t kRowScratch = 0x833BB728;  // MenuRowItem
+constexpr uint32_t kRow3Level = 0x83983F1E;   // s8
+constexpr uint32_t kRow3Step = 0x83983F1F;    // s8
 
 // Animated overlay and prompt panel.
 constexpr uint32_t kOverlayMode = 0x833BB724;  // 0 off, 1 fading in, 2 shown, 3 fading out
@@ -93,18 +78,14 @@ constexpr uint32_t kPromptChoices = 0x83DC89E4;
 
 // Records of other parts of the UI the menu drives.
 constexpr uint32_t kLayoutAlpha = 0x8340F334;  // alpha factor of the layout frame
-constexpr uint32_t kDialogueStack = 0x833BBB78;
-constexpr uint32_t kDialogueWindow = 0x833BC450;  // the stack's UiWindow (+2264)
-constexpr uint32_t kDisplayItems = 0x833BC720;
-constexpr uint32_t kDisplayItem0 = 0x833BC7AC;
-constexpr uint32_t kItemTemplate = 0x833BC6C0;
+using ui_text::kDialogueStack;
+constexpr uint32_t kDialogueWindow = kDialogueStack + offsetof(ui_text::DialogueStack, window);
 constexpr uint32_t kTextFormatBuffer = 0x833DE328;
 
 // Image constants.
 constexpr uint32_t kUnit = 0x82063DE0;
 constexpr uint32_t kZero = 0x823E9434;
 constexpr uint32_t kHalf = 0x820BD90C;
-constexpr uint32_t kAlphaScale = 0x82289470;
 
 inline float cf(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
 inline int32_t s16_at(const uint8_t* base, uint32_t address) {

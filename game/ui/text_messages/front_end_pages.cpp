@@ -96,20 +96,8 @@ using guest::store_u16;
 using guest::store_u32;
 using guest::store_u8;
 
-// Dialogue stack fields the front-end lays its window out with.
-constexpr uint32_t kDialogueMaxLines = kDialogueStack + 2053;  // u8
-constexpr uint32_t kDialogueX = kDialogueStack + 2064;
-constexpr uint32_t kDialogueY = kDialogueStack + 2066;
-constexpr uint32_t kDialoguePlainWidth = kDialogueStack + 2068;
-constexpr uint32_t kDialogueHeight = kDialogueStack + 2072;
-constexpr uint32_t kDialogueRight = kDialogueStack + 2078;
-constexpr uint32_t kDialogueTextY = kDialogueStack + 2082;
-constexpr uint32_t kDialogueWidth = kDialogueStack + 2084;
-constexpr uint32_t kDialogueByte2125 = kDialogueStack + 2125;
-constexpr uint32_t kDialogueClose = kDialogueStack + 2292;  // close callback of its descriptor
-constexpr uint32_t kDialogueArgument = kDialogueStack + 2296;
 constexpr uint32_t kFont0LineHeight = 0x833BE2D8;  // s32
-constexpr uint32_t kDialogueTop = 555;
+constexpr int16_t kDialogueTop = 555;
 constexpr uint32_t kDialogueSpan = 1044;
 
 constexpr uint32_t kItem0Phase = 0x833BC7B0;
@@ -117,7 +105,6 @@ constexpr uint32_t kItemIdle = 4;
 
 constexpr uint32_t kImageVariant = 0x833BB6B0;
 constexpr uint32_t kImageHandles = 0x82C09EFC;
-constexpr uint32_t kGlyphSheets = 0x82C04090;
 
 float progress_of(const uint8_t* base, uint32_t window) { return cf(base, window + 16); }
 
@@ -156,23 +143,23 @@ void page_enter_leave(PPCContext& ctx, uint8_t* base, uint32_t n) {
 
 // Starts display item 0 as a fade through black from the window's frame.
 void start_black_fade(PPCContext& ctx, uint8_t* base, uint32_t window) {
-  const uint32_t t = kItemTemplate;
-  store_u8(base, t + 0, 0);
-  store_u8(base, t + 1, 6);
-  store_u8(base, t + 2, 0);
-  store_u8(base, t + 3, 1);
-  store_u32(base, t + 4, 1);
-  store_u16(base, t + 8, 30);
-  store_u16(base, t + 10, 0);
-  store_u8(base, t + 16, 0x22);
-  store_u8(base, t + 17, 0);
-  const uint32_t start = load_u32(base, kItem0Phase) == kItemIdle ? 0 : load_u32(base, window + 8);
-  store_u32(base, t + 20, start);
-  store_u32(base, t + 24, 0);
-  store_u32(base, t + 28, 0);
-  ctx.r3 = kDisplayItems;
-  ctx.r4 = kDisplayItem0;
-  ctx.r5 = kItemTemplate;
+  namespace ui_text = velra::game::ui_text;
+  auto& t = guest::at<ui_text::DisplayItemTemplate>(base, ui_text::kDisplayItemTemplate);
+  t.kind = 0;
+  t.variant = 6;
+  t.priority = 0;
+  t.stay = 1;
+  t.curve = 1;
+  t.fade_in = 30;
+  t.delay = 0;
+  t.fade_mode = 0x22;
+  t.white = 0;
+  t.colour_a = load_u32(base, kItem0Phase) == kItemIdle ? 0 : load_u32(base, window + 8);
+  t.colour_b = 0;
+  t.running = 0;
+  ctx.r3 = ui_text::kDisplayItemSet;
+  ctx.r4 = ui_text::display_item_address(0);
+  ctx.r5 = ui_text::kDisplayItemTemplate;
   ctx.r6 = 0;
   sub_824DABF0(ctx, base);
 }
@@ -210,19 +197,20 @@ PPC_FUNC_IMPL(__imp__sub_824D5070) {
 
   const uint32_t state = load_u32(base, kDialogueWindow);
   if (state != ui::kWindowOpening && state != ui::kWindowOpen) {
+    auto& ds = velra::game::ui_text::dialogue_stack(base);
     const uint64_t width = load_u32(base, velra::game::ui_text::kDisplayWidth);
-    const uint16_t left = static_cast<uint16_t>((width - kDialogueSpan) >> 1);
-    store_u16(base, kDialogueX, left);
-    store_u16(base, kDialogueY, kDialogueTop);
-    const uint16_t plain = load_u16(base, kDialoguePlainWidth);
-    store_u16(base, kDialogueWidth, plain);
-    store_u16(base, kDialogueRight, static_cast<uint16_t>(left + plain));
-    store_u16(base, kDialogueTextY, kDialogueTop);
-    store_u8(base, kDialogueByte2125, 0);
-    store_u8(base, kDialogueMaxLines, 2);
+    const auto left = static_cast<int16_t>((width - kDialogueSpan) >> 1);
+    ds.x = left;
+    ds.y = kDialogueTop;
+    const int16_t plain = ds.width_plain;
+    ds.width = plain;
+    ds.right = static_cast<int16_t>(left + plain);
+    ds.text_y = kDialogueTop;
+    ds.byte2125 = 0;
+    ds.max_lines = 2;
     const float line = static_cast<float>(static_cast<int32_t>(load_u32(base, kFont0LineHeight)));
     const int32_t lines = guest::to_s32(line * cf(base, velra::game::ui_text::kScaleY));
-    store_u16(base, kDialogueHeight, static_cast<uint16_t>(2 * lines + 6));
+    ds.height = static_cast<int16_t>(2 * lines + 6);
     ctx.r3 = 8;
     ctx.r4 = 0;
     sub_824D9A08(ctx, base);
@@ -268,10 +256,10 @@ PPC_FUNC_IMPL(__imp__sub_824D4368) {
   if (d < ui::kWindowCloseDelay || d > ui::kWindowAbsent) {
     dialogue.state = ui::kWindowClosing;
     dialogue.delay = 0;
-    const uint32_t close = load_u32(base, kDialogueClose);
-    if (close != 0) {
+    const auto& descriptor = velra::game::ui_text::dialogue_stack(base).descriptor;
+    if (const uint32_t close = descriptor.close; close != 0) {
       ctx.r3 = kDialogueWindow;
-      ctx.r4 = load_u32(base, kDialogueArgument);
+      ctx.r4 = uint32_t{descriptor.argument};
       guest::call_indirect(ctx, base, close);
     }
     dialogue.frames = 8;

@@ -5,6 +5,7 @@
 // opens it again for an endless scroll. In the Asian regions with language 0
 // one still image is shown instead.
 #include "core/game_flow/game_flow.h"
+#include "ui/text_messages/display_items.h"
 #include "ui/window_manager/ui_text.h"
 #include "ui/window_manager/window_manager.h"
 #include "velra_pch.h"
@@ -42,12 +43,12 @@ constexpr uint32_t kDisplayHeight = 0x83DC8684;
 constexpr uint32_t kGlyphSheets = 0x82C04090;
 
 // Display item 0 and the shared template.
-constexpr uint32_t kItemSet = 0x833BC720;
+constexpr uint32_t kItemSet = ui_text::kDisplayItemSet;
 constexpr uint32_t kItemColour = 0x833BC728;
-constexpr uint32_t kItem0 = 0x833BC7AC;
+const uint32_t kItem0 = ui_text::display_item_address(0);
 constexpr uint32_t kItem0Phase = 0x833BC7B0;
 constexpr uint32_t kItemIdle = 4;
-constexpr uint32_t kTemplate = 0x833BC6C0;
+constexpr uint32_t kTemplate = ui_text::kDisplayItemTemplate;
 constexpr uint32_t kDarkened = 0x80000000;
 
 // 2D resource slot 21 and the loading counters.
@@ -79,18 +80,19 @@ void select_display_size(PPCContext& ctx, uint8_t* base) {
 void start_darkening_item(PPCContext& ctx, uint8_t* base, uint16_t length, uint32_t start,
                           uint32_t end) {
   set_virtual_screen(ctx, base, 720, 480);
-  guest::store_u8(base, kTemplate + 0, 0);
-  guest::store_u8(base, kTemplate + 1, 3);
-  guest::store_u8(base, kTemplate + 2, 0);
-  guest::store_u8(base, kTemplate + 3, 1);
-  guest::store_u32(base, kTemplate + 4, 1);
-  guest::store_u16(base, kTemplate + 8, length);
-  guest::store_u16(base, kTemplate + 10, 0);
-  guest::store_u8(base, kTemplate + 16, 0x22);
-  guest::store_u8(base, kTemplate + 17, 0);
-  guest::store_u32(base, kTemplate + 20, start);
-  guest::store_u32(base, kTemplate + 24, end);
-  guest::store_u8(base, kTemplate + 28, 0);
+  auto& t = guest::at<ui_text::DisplayItemTemplate>(base, kTemplate);
+  t.kind = 0;
+  t.variant = 3;
+  t.priority = 0;
+  t.stay = 1;
+  t.curve = 1;
+  t.fade_in = static_cast<int16_t>(length);
+  t.delay = 0;
+  t.fade_mode = 0x22;
+  t.white = 0;
+  t.colour_a = start;
+  t.colour_b = end;
+  t.running = 0;
   ctx.r3 = kItemSet;
   ctx.r4 = kItem0;
   ctx.r5 = kTemplate;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "ppc/guest.h"
@@ -38,16 +39,31 @@ static_assert(offsetof(MenuRowItem, variant) == 28);
 constexpr uint32_t kMenuRowItem = 0x833BB728;
 constexpr uint32_t kMenuRowKindTable = 0x82C09ED8;  // 12-byte entries, drawer at +8
 
-// Fields of a 28-byte front-end list descriptor.
-constexpr uint32_t kListId = 0;       // u32
-constexpr uint32_t kDrawKind = 4;     // u32
-constexpr uint32_t kListX = 12;       // s16
-constexpr uint32_t kListY = 14;       // s16 of row 0
-constexpr uint32_t kListWidth = 16;   // s16
-constexpr uint32_t kRowHeight = 18;   // s16
-constexpr uint32_t kRowSpacing = 20;  // s16
-constexpr uint32_t kPhase = 24;       // u32 phase counter of the page slide
-constexpr uint32_t kDescriptorSize = 28;
+// Geometry and phase of one front-end menu list.
+struct MenuListDescriptor {
+  be<uint32_t> list_id;    // entry table the list routines use
+  be<uint32_t> draw_kind;  // draw kind of the rows
+  be<uint32_t> word8;
+  be<int16_t> x;
+  be<int16_t> y;  // y of the first row
+  be<int16_t> width;
+  be<int16_t> row_height;
+  be<int16_t> row_spacing;
+  be<uint16_t> pad22;
+  be<uint32_t> phase;  // 0 to 3 while a page slides; free-running for menu list 0's intro
+};
+static_assert(sizeof(MenuListDescriptor) == 28);
+
+// Its fields for the routines that read them by address.
+constexpr uint32_t kListId = offsetof(MenuListDescriptor, list_id);
+constexpr uint32_t kDrawKind = offsetof(MenuListDescriptor, draw_kind);
+constexpr uint32_t kListX = offsetof(MenuListDescriptor, x);
+constexpr uint32_t kListY = offsetof(MenuListDescriptor, y);
+constexpr uint32_t kListWidth = offsetof(MenuListDescriptor, width);
+constexpr uint32_t kRowHeight = offsetof(MenuListDescriptor, row_height);
+constexpr uint32_t kRowSpacing = offsetof(MenuListDescriptor, row_spacing);
+constexpr uint32_t kPhase = offsetof(MenuListDescriptor, phase);
+constexpr uint32_t kDescriptorSize = sizeof(MenuListDescriptor);
 
 constexpr uint32_t kList2Descriptor = 0x82C09E74;
 constexpr uint32_t kList3Descriptor = 0x82C09E90;

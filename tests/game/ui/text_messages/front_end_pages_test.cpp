@@ -1,6 +1,7 @@
 // Front-end menu pages: enter/leave handlers, the window's open callback with
 // the dialogue layout, the dialogue shutting and the scrolling images' end.
 #include "front_end_test.h"
+#include "ui/window_manager/window_manager.h"
 
 namespace velra::test {
 namespace {
@@ -15,28 +16,39 @@ class FrontEndPagesTest : public FrontEndMenuTest {
     FrontEndMenuTest::SetUp();
     put_f32(kWindow + 16, 0.5f);
   }
+  game::ui::UiWindow& dialogue_window() {
+    return guest::at<game::ui::UiWindow>(base, kDialogueWindow);
+  }
 };
 
 TEST_F(FrontEndPagesTest, EnterShowsThePageAtOnceAndLeaveRestartsItsCounter) {
   const std::pair<PPCFunc*, uint32_t> pages[] = {
       {sub_824D35F0, 1}, {sub_824D3E58, 2}, {sub_824D4010, 3}};
+  game::ui::UiLayer& layer1 = game::ui::layer(base, 1);
+  put_f32(0x823EBBCC, 1.0f);  // horizontal screen scale
   for (const auto& [handler, n] : pages) {
     const uint32_t desc = 0x82C09E58 + 28 * (n - 1);
     calls.clear();
-    put_u16(0x834A3932, 0xFFFE);  // saved page row -2
+    put_u16(desc + 16, static_cast<uint16_t>(100 * n));  // list width: shows which list opened
+    put_u16(0x834A3932, 0xFFFE);                         // saved page row -2
     ctx.r3 = kWindow;
     ctx.r4 = 0;
     handler(ctx, base);
     EXPECT_EQ(u32(desc + 24), 3u) << n;
-    auto opened = calls_to(0x824D1FD8);
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].r3, desc);
-    EXPECT_EQ(opened[0].r4, n);
-    EXPECT_EQ(opened[0].r5, 0xFFFFFFFEu);
-    EXPECT_EQ(opened[0].f1, 0.5);
+    // The list opens in layer 1 with its own row count, width and cursor; the
+    // window's progress is still in f1 when the open asks for the row count.
+    auto counted = calls_to(0x82591B68);
+    ASSERT_EQ(counted.size(), 1u);
+    EXPECT_EQ(counted[0].r3, n);
+    EXPECT_EQ(counted[0].f1, 0.5);
+    EXPECT_EQ(u32(game::ui::kCurrentLayer), 1u);
+    EXPECT_EQ(uint32_t{layer1.width}, 100 * n);
+    EXPECT_EQ(int16_t{layer1.list.position}, -2);
+    EXPECT_EQ(uint32_t{layer1.transition.state}, uint32_t{game::ui::kWindowOpening});
 
     put_u16(0x834A3930, 4);
     put_u16(0x833B93D4 + 4 + 48, 7);  // layer 0's first shown row
+    layer1.transition.state = game::ui::kWindowOpen;
     ctx.r3 = kWindow;
     ctx.r4 = 1;
     handler(ctx, base);
@@ -45,7 +57,8 @@ TEST_F(FrontEndPagesTest, EnterShowsThePageAtOnceAndLeaveRestartsItsCounter) {
     EXPECT_EQ(u32(0x833B93D4 + 16), 4u);
     EXPECT_EQ(u32(0x833B93D4 + 20), 4u);
     EXPECT_EQ(u16(0x833B93D4 + 48), 0u);
-    EXPECT_EQ(calls_to(0x824D2448).size(), 1u);
+    // Layer 1 is closed at once.
+    EXPECT_EQ(uint32_t{layer1.transition.state}, uint32_t{game::ui::kWindowClosed});
   }
 }
 
@@ -66,6 +79,9 @@ TEST_F(FrontEndPagesTest, OpenCallbackResetsThePagesAndLaysOutTheDialogue) {
     put_u32(0x833BE2D8, 20);
     put_f32(0x82BF6D94, 1.5f);
     put_u32(kDialogueWindow, 5);
+    put_f32(0x823EBBCC, 1.0f);      // horizontal screen scale
+    put_u16(0x82C09EAC + 16, 640);  // list 0's width
+    game::ui::layer(base, 0).width = 0;
     ctx.r3 = kWindow;
     sub_824D5070(ctx, base);
     EXPECT_EQ(ctx.r3, 1u);
@@ -80,18 +96,26 @@ TEST_F(FrontEndPagesTest, OpenCallbackResetsThePagesAndLaysOutTheDialogue) {
     EXPECT_EQ(u16(kDialogueStack + 2078), static_cast<uint16_t>(c.left + 900));
     EXPECT_EQ(u8(kDialogueStack + 2053), 2u);
     EXPECT_EQ(u16(kDialogueStack + 2072), 66u);  // 2 x 30 + 6
-    ASSERT_EQ(calls_to(0x824D9A08).size(), 1u);
-    EXPECT_EQ(calls_to(0x824D9A08)[0].r3, 8u);
-    EXPECT_EQ(calls_to(0x824D1FD8)[0].r3, 0x82C09EACu);
+    // The dialogue window opens at once over 8 frames.
+    EXPECT_EQ(u32(kDialogueWindow), 1u);
+    EXPECT_EQ(uint32_t{dialogue_window().frames}, 8u);
+    EXPECT_EQ(uint32_t{dialogue_window().delay}, 0u);
+    // Menu list 0 opens in layer 0.
+    ASSERT_EQ(calls_to(0x82591B68).size(), 1u);
+    EXPECT_EQ(calls_to(0x82591B68)[0].r3, 0u);
+    EXPECT_EQ(u32(game::ui::kCurrentLayer), 0u);
+    EXPECT_EQ(uint32_t{game::ui::layer(base, 0).width}, 640u);
   }
   // A dialogue window already opening is left alone.
   calls.clear();
   put_u32(kDialogueWindow, 1);
+  dialogue_window().frames = 33;
   put_u16(kDialogueStack + 2064, 0x1234);
   ctx.r3 = kWindow;
   sub_824D5070(ctx, base);
   EXPECT_EQ(u16(kDialogueStack + 2064), 0x1234u);
-  EXPECT_TRUE(calls_to(0x824D9A08).empty());
+  EXPECT_EQ(u32(kDialogueWindow), 1u);
+  EXPECT_EQ(uint32_t{dialogue_window().frames}, 33u);
 }
 
 TEST_F(FrontEndPagesTest, DialogueShutOnlyWhileSlot14IsUp) {

@@ -36,11 +36,16 @@ class FrontEndValueTextsTest : public FrontEndMenuTest {
 TEST_F(FrontEndValueTextsTest, RowThreeArrowsAndPlayTimeCap) {
   put_wide(kChoiceText, u"x");
   put_wide(0x823BCF10, u"%d:%02d");
-  uint32_t hours = 1000, minutes = 5;
-  on_call[0x824D1138] = [&](PPCContext& c, uint8_t* b) {
-    guest::store_u32(b, guest::r32(c.r3), hours);
-    guest::store_u32(b, guest::r32(c.r4), minutes);
+  // The play time comes from the cached total while a save is in progress:
+  // the cached tick is now, so the total is the cached play time.
+  const auto play_time = [&](uint32_t hours, uint32_t minutes) {
+    put_u32(0x832BD5DC, 1);
+    put_u32(0x83DC9020, (hours * 3600 + minutes * 60) * 1000);
+    PPCContext clock = ctx;
+    sub_82782080(clock, base);
+    put_u32(0x83DC9024, guest::r32(clock.r3));
   };
+  play_time(1000, 5);
   struct Case {
     uint8_t value;
     int16_t selected;
@@ -58,8 +63,7 @@ TEST_F(FrontEndValueTextsTest, RowThreeArrowsAndPlayTimeCap) {
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[1], u"999:59");
   }
-  hours = 12;
-  minutes = 34;
+  play_time(12, 34);
   texts.clear();
   values(20, 0);
   EXPECT_EQ(texts[1], u"12:34");

@@ -1,5 +1,6 @@
 // Info panel of the front-end lists: help line, panel frame and legend.
 #include "front_end_test.h"
+#include "ui/text_messages/dialogue.h"
 
 namespace velra::test {
 namespace {
@@ -12,14 +13,9 @@ class MenuInfoPanelTest : public FrontEndMenuTest {
   void SetUp() override {
     FrontEndMenuTest::SetUp();
     put_u16(0x822A761C, 0);
-    const auto legend = [this](std::u16string_view text) {
-      return [this, text](PPCContext& c, uint8_t*) {
-        put_wide(0x833DE328, text);
-        c.r3 = 0x833DE328;
-      };
-    };
-    on_call[0x824D7828] = legend(u"one");
-    on_call[0x824D78C8] = legend(u"two");
+    // The legend formats: a one-part legend writes "one", a two-part "two".
+    put_wide(0x822009A4, u"one");
+    put_wide(0x8220097C, u"two");
     for (uint32_t id : {0x347u, 0x34Bu, 0x35Eu, 0x352u})
       put_u32(0x82E55B08 + 36 * id, 0x83E00000 + id);
   }
@@ -29,10 +25,23 @@ class MenuInfoPanelTest : public FrontEndMenuTest {
     ctx.f1 = 0.5;
     sub_824D2F70(ctx, base);
   }
+  // The help line started in the dialogue stack (its first entry's text), 0
+  // cleared before each panel so that only a new start is seen.
   std::vector<uint32_t> help_lines() {
+    auto& entry =
+        guest::at<game::ui_text::DialogueStack>(base, game::ui_text::kDialogueStack).entries[0];
     std::vector<uint32_t> out;
-    for (const auto& c : calls_to(0x824D9420)) out.push_back(u32(c.r3));
+    if (uint32_t{entry.text} != 0) out.push_back(entry.text);
+    entry.text = 0;
     return out;
+  }
+  // Whether the panel frame was drawn: the layout drawer starts by clearing
+  // its element and frame depths.
+  bool frame_drawn() {
+    const bool drawn = u32(0x833EE6E4) == 0 && u32(0x833DE624) == 0;
+    put_u32(0x833EE6E4, 0xDEAD);
+    put_u32(0x833DE624, 0xDEAD);
+    return drawn;
   }
 };
 
@@ -59,11 +68,12 @@ TEST_F(MenuInfoPanelTest, HelpLineAndLegendByListAndRow) {
     put_u32(0x83984134, 1);  // refresh requested
     put_u16(0x83984F4C, c.shown);
     put_u32(kBoxKind, 0);
+    frame_drawn();
     panel(c.list, c.row);
     EXPECT_EQ(help_lines(), c.help) << c.list << " " << c.row;
     EXPECT_EQ(wide(kLowerText2), c.legend) << c.list << " " << c.row;
     EXPECT_EQ(u32(0x83984134), c.help.empty() ? 1u : 0u);
-    EXPECT_EQ(calls_to(0x824E40C0).size(), 1u);
+    EXPECT_TRUE(frame_drawn());
     EXPECT_EQ(f32(0x8340F334), 0.5f);
   }
   // Without a refresh the help line starts only when the cursor moved.
@@ -85,10 +95,11 @@ TEST_F(MenuInfoPanelTest, PanelMessageInTheBoxIsLeftAlone) {
     calls.clear();
     put_u32(kBoxKind, kind);
     put_u32(0x82C09CD0, 5);
+    frame_drawn();
     panel(0, 0);
     EXPECT_EQ(wide(kLowerText2), u"panel");
     EXPECT_EQ(u32(0x82C09CD0), 5u);
-    EXPECT_EQ(calls_to(0x824E40C0).size(), 1u);
+    EXPECT_TRUE(frame_drawn());
   }
   // An active, open box is only rewritten, not opened again.
   put_u32(kBoxKind, 2);

@@ -277,8 +277,12 @@ TEST_F(MessageBoxTest, StepKeepsTheOpenAmountInRangeAndEndsAClosedMessage) {
 
 TEST_F(MessageBoxTest, LowerTextsAreFittedToTheDisplayWidth) {
   show(2, 1, 0, text(0, u"x"), text(1, u"b"), text(2, u"a"));
-  for (auto [width, fit] : {std::pair{1148.0, 1.0f}, {2296.0, 0.5f}, {100.0, 1.0f}}) {
-    measured = width;
+  // The two lower texts are formatted into one line and measured: a line of
+  // one character whose width is the letter spacing alone.
+  put_u16(0x823BCF28, 'W');
+  put_u16(0x823BCF28 + 2, 0);
+  for (auto [width, fit] : {std::pair{1148.0f, 1.0f}, {2296.0f, 0.5f}, {100.0f, 1.0f}}) {
+    put_f32(0x833DE52C, width);
     step();
     EXPECT_EQ(f32(kFitScale), fit) << width;
   }

@@ -26,7 +26,9 @@ class OptionSlidersTest : public GameTest {
   std::vector<Row> rows;
   std::vector<std::u16string> values;
   std::vector<uint32_t> value_x;
-  int panels = 0;
+  int layouts = 0, steps = 0;
+  // The info panels drawn: the layouts started beyond the step's own.
+  int panels() const { return layouts - steps; }
 
   void SetUp() override {
     GameTest::SetUp();
@@ -42,19 +44,25 @@ class OptionSlidersTest : public GameTest {
     put_f32(0x834A2C1C, -1.0f);
     put_f32(0x834A3240, 3.0f);
     put_u16(0x834A3938, 1);
-    put_u16(kRowItem + 2, 200);
-    put_u16(kRowItem + 4, 50);
+    put_u16(0x82C09E90 + 12, 200);  // the list's x: the row item's x
+    put_u16(0x82C09E90 + 14, 50);   // and its row 0's y
+    // Each row is laid out and handed to the drawer of its kind (kind 0 here):
+    // the drawer sees the row scratch record as filled for the row.
+    constexpr uint32_t kRowDrawer = 0x82500100;
+    put_u32(0x82C09ED8 + 8, kRowDrawer);
+    fake(kRowDrawer, [this](PPCContext& c, uint8_t* b) {
+      EXPECT_EQ(guest::r32(c.r3), kRowItem);
+      EXPECT_EQ(guest::load_u32(b, kRowItem + 28), 0u);
+      rows.push_back(
+          {guest::r32(c.r5), guest::load_u8(b, kRowItem + 1), guest::load_f32(b, kRowItem + 24)});
+      guest::store_u32(b, kRowItem + 28, 9);
+    });
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == 0x824D1D60) {
-        EXPECT_EQ(guest::load_u32(b, kRowItem + 28), 0u);
-        rows.push_back(
-            {guest::r32(c.r5), guest::load_u8(b, kRowItem + 1), guest::load_f32(b, kRowItem + 24)});
-        guest::store_u32(b, kRowItem + 28, 9);
-      } else if (address == 0x824D6978) {
-        values.push_back(guest::read_wstring(b, guest::r32(c.r3)));
-        value_x.push_back(guest::r32(c.r4));
-      } else if (address == 0x824D2F70) {
-        ++panels;
+      if (address == 0x82432818) {  // the value's text element: r4 text, r6 x
+        values.push_back(guest::read_wstring(b, guest::r32(c.r4)));
+        value_x.push_back(guest::r32(c.r6));
+      } else if (address == 0x82460E68) {  // the step and the info panel start a layout
+        ++layouts;
       }
     });
   }
@@ -67,6 +75,7 @@ class OptionSlidersTest : public GameTest {
     put_f32(kWindow + 16, 1.0f);
     ctx.r3 = kWindow;
     sub_824D59A0(ctx, base);
+    ++steps;
     EXPECT_EQ(ctx.r3, 1u);
   }
 };
@@ -76,14 +85,14 @@ TEST_F(OptionSlidersTest, RowsGetTheirPositionAndValueAndThePanelWaitsForAnOpenW
   EXPECT_EQ(rows, (std::vector<Row>{{0, 0, 50.0f}, {1, 1, 50.0f}, {2, 0, 100.0f}}));
   EXPECT_EQ(values, (std::vector<std::u16string>{u"1.5", u"-1.0", u"3.0"}));
   EXPECT_EQ(value_x, (std::vector<uint32_t>{194, 194, 194}));
-  EXPECT_EQ(panels, 1);
+  EXPECT_EQ(panels(), 1);
   EXPECT_EQ(u32(0x8398413C), 1u);
   EXPECT_EQ(u32(0x82C09EA8), 1u);
 
   rows.clear();
   step(game::ui::kWindowClosing);
   EXPECT_EQ(rows.size(), 3u);
-  EXPECT_EQ(panels, 1);
+  EXPECT_EQ(panels(), 1);
   for (int i = 0; i < 3; ++i) step(game::ui::kWindowOpen);
   EXPECT_EQ(u32(0x8398413C), 5u);
   EXPECT_EQ(u32(0x82C09EA8), 3u);

@@ -44,7 +44,9 @@ class ScrollingImageWindowTest : public GameTest {
   std::vector<uint32_t> closes;  // slot, frames
   std::vector<ItemStart> items;
   std::vector<uint32_t> calls;
-  float end = -200.0f;
+  // Where the scroll ends: above the screen by the heights of the images of
+  // the variant (three of 50, 60, 70 or the first two).
+  float end() const { return u32(kVariant) == 0 ? -180.0f : -110.0f; }
   uint32_t region = 0;  // answer of the region query
 
   uint32_t record() const { return ui::window_address(kWindowId); }
@@ -67,6 +69,14 @@ class ScrollingImageWindowTest : public GameTest {
       put_u16(kSheetRecords + 12 * i + 6, static_cast<uint16_t>(55 + 10 * i));
     }
     for (uint32_t i = 0; i < 3; ++i) put_u32(kImages + 4 * i, 0x00150000 + i);
+    // Display item 0 starts as a kind 0 item: its initialiser sees the template.
+    constexpr uint32_t kItemInit = 0x82500200;
+    put_u32(0x82C09BA8, kItemInit);
+    fake(kItemInit, [this](PPCContext& c, uint8_t* b) {
+      EXPECT_EQ(guest::r32(c.r5), kTemplate);
+      items.push_back({guest::load_u16(b, kTemplate + 8), guest::load_u32(b, kTemplate + 20),
+                       guest::load_u32(b, kTemplate + 24)});
+    });
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
       calls.push_back(address);
       const uint32_t r3 = guest::r32(c.r3);
@@ -76,11 +86,6 @@ class ScrollingImageWindowTest : public GameTest {
                            guest::load_u32(b, r3 + 36)});
       } else if (address == 0x824C42E0) {
         closes.insert(closes.end(), {r3, guest::r32(c.r4)});
-      } else if (address == 0x824DABF0) {
-        items.push_back({guest::load_u16(b, kTemplate + 8), guest::load_u32(b, kTemplate + 20),
-                         guest::load_u32(b, kTemplate + 24)});
-      } else if (address == 0x824D5D00) {
-        c.f1 = end;
       } else if (address == 0x825A25E8) {
         c.r3 = region;
       } else if (address == 0x8266A0B0) {
@@ -151,9 +156,9 @@ TEST_F(ScrollingImageWindowTest, TheScrollEndsByClosingOrWrapsWhenEndless) {
   put_u32(kHold, 0);
   put_u32(kItemPhase, 1);
   put_u32(kItemColour, 0x60000000);
-  put_f32(kScroll, end + 5.0f);
+  put_f32(kScroll, end() + 5.0f);
   step();
-  EXPECT_EQ(f32(kScroll), end);
+  EXPECT_EQ(f32(kScroll), end());
   EXPECT_EQ(closes, (std::vector<uint32_t>{kSlot, 30}));
   // Lightening starts from the colour the item shows now.
   EXPECT_EQ(items, (std::vector<ItemStart>{{30, 0x60000000, 0}}));
@@ -166,7 +171,7 @@ TEST_F(ScrollingImageWindowTest, TheScrollEndsByClosingOrWrapsWhenEndless) {
 
   put_u32(record(), ui::kWindowOpen);
   put_u32(kVariant, 1);
-  put_f32(kScroll, end + 5.0f);
+  put_f32(kScroll, end() + 5.0f);
   step();
   EXPECT_EQ(f32(kScroll), 720.0f);
   EXPECT_TRUE(closes.empty());
@@ -224,11 +229,12 @@ TEST_F(ScrollingImageWindowTest, BootLoadsTheSheetIntoTheRegionAndOpensWithDarke
     previous(address, c, b);
   });
   sub_824D5F08(ctx, base);
-  EXPECT_EQ(u32(0x833BDEA0), kRegionBase + 0x4000);
-  EXPECT_EQ(u32(0x82C09934), kRegionBase + 0x1000);
+  // The region is emptied first, so the sheet takes its first three pages.
+  EXPECT_EQ(u32(0x833BDEA0), kRegionBase + 0x3000);
+  EXPECT_EQ(u32(0x82C09934), kRegionBase);
   EXPECT_EQ(u32(kItems), 0u);
   EXPECT_EQ(u32(kItems + 8), 0u);
-  EXPECT_EQ(queued, (std::vector<uint32_t>{0x0777, kRegionBase + 0x1000, 5, 0}));
+  EXPECT_EQ(queued, (std::vector<uint32_t>{0x0777, kRegionBase, 5, 0}));
   EXPECT_EQ(u32(0x83D9F90C), 0u);  // the load is finished
   EXPECT_EQ(u32(0x83CAF8A4), 0u);
   EXPECT_EQ(u32(record()), ui::kWindowOpening);
@@ -240,9 +246,9 @@ TEST_F(ScrollingImageWindowTest, ASheetThatDoesNotFitTheRegionIsNotLoaded) {
   constexpr uint32_t kRegionBase = 0x83E60000;
   put_u32(0x833B87C8, kRegionBase);
   put_u32(0x833BDEA0, kRegionBase + 0xEFF000);
-  put_u32(0x82C09598, 0x2000);
+  put_u32(0x82C09598, 0xF00001);  // one byte more than the whole region
   sub_824D5F08(ctx, base);
-  EXPECT_EQ(u32(0x833BDEA0), kRegionBase + 0xEFF000);
+  EXPECT_EQ(u32(0x833BDEA0), kRegionBase);  // emptied, nothing taken
   EXPECT_EQ(u32(0x82C09934), 0u);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), 0x82669FF8u), 0);
   EXPECT_EQ(u32(0x83D9F90C), 0u);
