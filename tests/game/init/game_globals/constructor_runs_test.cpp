@@ -7,6 +7,7 @@
 #include "game_rows.h"
 #include "game_test.h"
 #include "init/game_globals/constructor_run_sets.h"
+#include "scene/location_scenes/placement_builders.h"
 
 namespace velra::test {
 namespace {
@@ -171,12 +172,13 @@ TEST_F(ConstructorRunsTest, SceneTransformSetGetsItsWordsAndKeepsTheRest) {
   guest::call_indirect(ctx, base, 0x82A16FB8);
   for (uint32_t a = kHead; a < kFirst; a += 4) EXPECT_EQ(u32(a), 0xA5A5A5A5u);
   for (uint32_t k = 0; k < 69; ++k) {
-    const uint32_t rec = kFirst + 96 * k;
-    EXPECT_EQ(u32(rec + 80), 12u) << k;
-    EXPECT_EQ(u32(rec + 84), 1u) << k;
-    EXPECT_EQ(u32(rec + 88), 0xA5A5A5A5u) << k;
-    EXPECT_EQ(u32(rec + 92), 0xA5A5A5A5u) << k;
-    EXPECT_NE(u32(rec + 64), 0xA5A5A5A5u) << k;
+    const auto& rec =
+        guest::at<velra::game::location_scenes::TaggedPlacementMatrixRecord>(base, kFirst + 96 * k);
+    EXPECT_EQ(rec.tag, 12u) << k;
+    EXPECT_EQ(rec.flag, 1u) << k;
+    EXPECT_EQ(rec.array, 0xA5A5A5A5u) << k;
+    EXPECT_EQ(rec.word92, 0xA5A5A5A5u) << k;
+    EXPECT_NE(std::bit_cast<uint32_t>(float{rec.position[0]}), 0xA5A5A5A5u) << k;
   }
   for (uint32_t a = kEnd; a < kEnd + 64; a += 4) EXPECT_EQ(u32(a), 0xA5A5A5A5u) << std::hex << a;
 }
