@@ -183,6 +183,31 @@ TEST_F(ConstructorRunsTest, SceneTransformSetGetsItsWordsAndKeepsTheRest) {
   for (uint32_t a = kEnd; a < kEnd + 64; a += 4) EXPECT_EQ(u32(a), 0xA5A5A5A5u) << std::hex << a;
 }
 
+TEST_F(ConstructorRunsTest, TaggedRecordsGetTheirWordsFromRegistersAndStack) {
+  fill_sources();
+  // (routine, record, word +80, word +84) with the real constructors.
+  struct Case {
+    uint32_t routine, record, tag, flag;
+  };
+  const Case cases[] = {
+      {0x82A13F60, 0x83C45D60, 57, 0},          {0x82A13F60, 0x83C46480, 0xFFFFFFFF, 0},
+      {0x82A15A48, 0x83C4B490 + 96 * 5, 12, 1}, {0x82A18FF0, 0x83C46730 + 96 * 38, 1, 1},
+      {0x82A1CF38, 0x83C4FCC0, 12, 1},          {0x82A1A678, 0x83C4A260 + 96 * 46, 3, 1},
+      {0x82A1D750, 0x83C51570, 63, 0},          {0x82A1E998, 0x83C4F740, 35, 1},
+  };
+  for (const Case& c : cases) {
+    put_u32(c.record + 80, 0xA5A5A5A5);
+    put_u32(c.record + 84, 0xA5A5A5A5);
+    put_u32(c.record + 88, 0xA5A5A5A5);
+    guest::call_indirect(ctx, base, c.routine);
+    const auto& rec =
+        guest::at<velra::game::location_scenes::TaggedPlacementMatrixRecord>(base, c.record);
+    EXPECT_EQ(rec.tag, c.tag) << std::hex << c.routine << " " << c.record;
+    EXPECT_EQ(rec.flag, c.flag) << std::hex << c.routine << " " << c.record;
+    EXPECT_EQ(rec.array, 0xA5A5A5A5u);
+  }
+}
+
 TEST_F(ConstructorRunsTest, CameraShakeRecordFromOneToSix) {
   constexpr uint32_t kRecord = 0x83E04000, kSources = 0x83E04200;
   for (int i = 0; i < 6; ++i) put_f32(kSources + 4 * i, static_cast<float>(i + 1));
