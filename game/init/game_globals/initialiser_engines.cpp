@@ -80,4 +80,53 @@ void constructor_tail(PPCContext& ctx, uint8_t* base, const ConstructorTailRow& 
   row.constructor(ctx, base);
 }
 
+namespace {
+
+// One constructor call of a run, in scalar float mode (a constructor may
+// leave the mode changed): the floats, then the integers (the call's
+// own where it gives them, else the run's), then the call.
+void run_call(PPCContext& ctx, uint8_t* base, const ConstructorRunRow& row, uint32_t sp,
+              uint32_t record, const ConstructorCall& call) {
+  crt::enter_scalar_mode(ctx);
+  const uint32_t sources[] = {call.f1, call.f2, call.f3, call.f4, call.f5,
+                              call.f6, call.f7, call.f8, call.f9};
+  for (int i = 0; i < 9; ++i) {
+    if (sources[i] != 0) ctx.fpr(1 + i) = guest::load_f32(base, sources[i]);
+  }
+  const ConstructorIntegers& own = call.integers;
+  const std::optional<uint32_t>* registers[][2] = {
+      {&own.r4, &row.r4}, {&own.r5, &row.r5}, {&own.r6, &row.r6},  {&own.r7, &row.r7},
+      {&own.r8, &row.r8}, {&own.r9, &row.r9}, {&own.r10, &row.r10}};
+  for (int i = 0; i < 7; ++i) {
+    const std::optional<uint32_t>& value = *registers[i][0] ? *registers[i][0] : *registers[i][1];
+    if (value) ctx.gpr(4 + i) = formed(*value);
+  }
+  const std::pair<const std::optional<uint32_t>*, const std::optional<uint32_t>*> words[] = {
+      {&own.s54, &row.s54}, {&own.s64, &row.s64}, {&own.s6C, &row.s6C}};
+  constexpr uint32_t kOffsets[] = {0x54, 0x64, 0x6C};
+  for (int i = 0; i < 3; ++i) {
+    const std::optional<uint32_t>& value = *words[i].first ? *words[i].first : *words[i].second;
+    if (value) guest::store_u32(base, sp + kOffsets[i], *value);
+  }
+  ctx.r3 = formed(record);
+  row.constructor(ctx, base);
+}
+
+}  // namespace
+
+void constructor_run(PPCContext& ctx, uint8_t* base, const ConstructorRunRow& row) {
+  guest::Frame frame(ctx, base, row.frame);
+  if (row.calls.empty()) {
+    const ConstructorCall own{0,      row.f1, row.f2, row.f3, row.f4,
+                              row.f5, row.f6, row.f7, row.f8, row.f9};
+    for (uint32_t k = 0; k < row.count; ++k) {
+      run_call(ctx, base, row, frame.sp(), row.record + row.stride * k, own);
+    }
+    return;
+  }
+  for (const ConstructorCall& call : row.calls) {
+    run_call(ctx, base, row, frame.sp(), row.record + call.offset, call);
+  }
+}
+
 }  // namespace velra::game::game_globals

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "guest.h"
 
@@ -68,5 +69,42 @@ struct ConstructorTailRow {
   std::optional<uint32_t> f1_source;
 };
 void constructor_tail(PPCContext& ctx, uint8_t* base, const ConstructorTailRow& row);
+
+// ---- Constructor run ----
+//
+// Builds global records by calling one constructor once per record, in the
+// initialiser's own frame: per call r3 = the record, f1 to f9 = the single
+// floats at the given image addresses (a source of 0 leaves the register as
+// it is), integer arguments in r4 to r10, and the stack argument words at
+// r1 + 0x54, + 0x64 and + 0x6C of the frame, stored before each call. A call
+// takes the run's integer arguments where it gives none of its own.
+//
+// A run is either the row's own call, made count times for the records
+// stride bytes apart from record, or a named content set of calls, each at
+// its offset from record; copies of a unit that build the same contents at
+// other addresses share a set.
+struct ConstructorIntegers {
+  std::optional<uint32_t> r4, r5, r6, r7, r8, r9, r10;
+  std::optional<uint32_t> s54, s64, s6C;
+};
+struct ConstructorCall {
+  uint32_t offset = 0;
+  uint32_t f1 = 0, f2 = 0, f3 = 0, f4 = 0, f5 = 0, f6 = 0, f7 = 0, f8 = 0, f9 = 0;
+  ConstructorIntegers integers{};
+};
+struct ConstructorRunRow {
+  PPCFunc* constructor = nullptr;
+  uint32_t frame = 96;
+  uint32_t record = 0;
+  std::span<const ConstructorCall> calls{};
+  // The row's own call, when there is no content set.
+  uint32_t count = 1;
+  uint32_t stride = 0;
+  uint32_t f1 = 0, f2 = 0, f3 = 0, f4 = 0, f5 = 0, f6 = 0, f7 = 0, f8 = 0, f9 = 0;
+  // The integer arguments of every call of the run.
+  std::optional<uint32_t> r4, r5, r6, r7, r8, r9, r10;
+  std::optional<uint32_t> s54, s64, s6C;
+};
+void constructor_run(PPCContext& ctx, uint8_t* base, const ConstructorRunRow& row);
 
 }  // namespace velra::game::game_globals

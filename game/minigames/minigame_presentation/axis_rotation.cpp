@@ -1,5 +1,6 @@
 // Rotation about an arbitrary axis, a helper of the minigames' 3D
 // presentation that the deformed-mesh draw shares.
+#include <bit>
 #include <cmath>
 
 #include "guest.h"
@@ -8,6 +9,7 @@
 namespace {
 
 constexpr uint32_t kUnitFloat = 0x82063DE0;
+constexpr uint32_t kZeroFloat = 0x823E9434;
 
 double call_unary(PPCContext& ctx, uint8_t* base, PPCFunc* fn, double x) {
   ctx.f1 = x;
@@ -46,4 +48,14 @@ PPC_FUNC_IMPL(__imp__sub_82460D20) {
                             {0.0f, 0.0f, 0.0f, one}};
   for (uint32_t i = 0; i < 4; ++i)
     for (uint32_t j = 0; j < 4; ++j) guest::store_f32(base, out + 16 * i + 4 * j, rows[i][j]);
+}
+
+// ---- Start values of a 24-byte card element at r3: the five floats of its
+// spring (+4 to +20) become the image float 0x823E9434, copied as it
+// stands, and f1 returns that float; word +0 is not written.
+PPC_FUNC_IMPL(__imp__sub_82461358) {
+  const uint32_t element = guest::r32(ctx.r3);
+  const uint32_t start = guest::load_u32(base, kZeroFloat);
+  for (uint32_t off = 4; off <= 20; off += 4) guest::store_u32(base, element + off, start);
+  ctx.f1 = std::bit_cast<float>(start);
 }

@@ -68,6 +68,7 @@ class InitialiserRowsTest : public GameTest {
     for (const auto& m : rows::exit_registrations) out.push_back(m.routine);
     for (const auto& m : rows::class_slot_calls) out.push_back(m.routine);
     for (const auto& m : rows::constructor_tail_calls) out.push_back(m.routine);
+    for (const auto& m : rows::constructor_runs) out.push_back(m.routine);
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -108,6 +109,7 @@ TEST_F(InitialiserRowsTest, EveryMemberStandsOnceInTheFunctionTableAndFamiliesAr
   for (const auto& m : rows::class_slot_calls) objects.insert(m.row.object);
   EXPECT_EQ(objects.size(), 7u);
   EXPECT_EQ(rows::constructor_tail_calls.size(), 4u);
+  EXPECT_EQ(rows::constructor_runs.size(), 64u);
 }
 
 TEST_F(InitialiserRowsTest, CeilingWordConvertsRoundsAndSaturates) {
@@ -310,6 +312,16 @@ TEST_F(InitialiserRowsTest, StartupWalkRunsEveryMemberInTableOrder) {
   // location scene object is built by its own constructor.
   EXPECT_EQ(least_forms, (std::vector<uint32_t>{0x8255CD60, 0x825813D0, 0x8258B998}));
   EXPECT_EQ(u32(0x83C54E40), 0x823C05E0u);
+  // Constructor runs: every record of the scene transform set carries its
+  // two words, and the camera shake records their periods.
+  for (uint32_t rec = 0x83C484C0; rec < 0x83C49EA0; rec += 96) {
+    EXPECT_EQ(u32(rec + 80), 12u);
+    EXPECT_EQ(u32(rec + 84), 1u);
+  }
+  for (uint32_t rec = 0x839BB600; rec < 0x839BC000; rec += 128) {
+    EXPECT_EQ(u32(rec + 40), 3u) << std::hex << rec;
+    EXPECT_EQ(u32(rec + 44), 8u);
+  }
   EXPECT_FALSE(logged("cpu", "resolves to no function"));
 }
 
