@@ -56,3 +56,6 @@ PPC_FUNC_IMPL(__imp__sub_82A0A158) {
   guest::store_f32(base, kLimitTable + 24, a - b >= 0.0f ? b : a);
   guest::store_f32(base, kLimitTable + 28, b - a >= 0.0f ? b : a);
 }
+
+// The first limit angle from the float at 0x821CE4C8.
+PPC_FUNC_IMPL(__imp__sub_82A0A0E0) { lens_angle(ctx, base, 0x821CE4C8, kAngleA); }
