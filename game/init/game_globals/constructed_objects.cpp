@@ -123,3 +123,61 @@ PPC_FUNC_IMPL(__imp__sub_82A12DE0) {
   ctx.r4 = 0x82E2ED00;
   sub_825C9B00(ctx, base);
 }
+
+namespace {
+
+// Clears an array of 44-byte render-resource records and registers the exit
+// routine that releases them.
+void clear_resource_records(PPCContext& ctx, uint8_t* base, uint32_t first, uint32_t count,
+                            uint32_t destructor) {
+  for (uint32_t a = first; a < first + 44 * count; a += 4) guest::store_u32(base, a, 0);
+  ctx.r3 = destructor;
+  sub_829ECB08(ctx, base);
+}
+
+// Initialises a generator's lock (+2504), then seeds the generator.
+void seed_generator(PPCContext& ctx, uint8_t* base, uint32_t generator, uint32_t seed) {
+  ctx.r3 = generator + 2504;
+  RtlInitializeCriticalSection(ctx, base);
+  ctx.r3 = generator;
+  ctx.r4 = seed;
+  sub_824707C0(ctx, base);
+}
+
+}  // namespace
+
+// The render-resource records of the main loop, the screens and photo mode.
+PPC_FUNC_IMPL(__imp__sub_82A0EBA8) { clear_resource_records(ctx, base, 0x83C10C38, 3, 0x82A718E8); }
+PPC_FUNC_IMPL(__imp__sub_82A0ED18) { clear_resource_records(ctx, base, 0x82E25CE4, 5, 0x82A71940); }
+PPC_FUNC_IMPL(__imp__sub_82A11B58) {
+  clear_resource_records(ctx, base, 0x83C44A98, 12, 0x82A71FF8);
+}
+
+// The worker-thread counts of hardware threads 1 to 5, all 0.
+PPC_FUNC_IMPL(__imp__sub_82A117A8) {
+  for (uint32_t i = 0; i < 5; ++i) guest::store_u32(base, 0x83C43A48 + 4 * i, 0);
+  ctx.r3 = 0x82A71FB8;
+  sub_829ECB08(ctx, base);
+}
+
+// The main loop's generator, seeded from the calendar seconds.
+PPC_FUNC_IMPL(__imp__sub_82A0F300) {
+  guest::Frame frame(ctx, base, 96);
+  ctx.r3 = 0;
+  sub_829EE950(ctx, base);
+  const uint32_t seconds = guest::r32(ctx.r3);
+  seed_generator(ctx, base, 0x83C10DC8, seconds);
+  register_exit(ctx, base, 0x82A719B0);
+}
+
+// The game-flow screens' generator, seeded from the low word of the time base.
+PPC_FUNC_IMPL(__imp__sub_82A11980) {
+  guest::Frame frame(ctx, base, 96);
+  ctx.r3 = 0x83C43AB0 + 2504;
+  RtlInitializeCriticalSection(ctx, base);
+  const auto ticks = static_cast<uint32_t>(orun::QueryGuestTickCount());
+  ctx.r3 = 0x83C43AB0;
+  ctx.r4 = ticks;
+  sub_824707C0(ctx, base);
+  register_exit(ctx, base, 0x82A71FD8);
+}
