@@ -181,3 +181,27 @@ PPC_FUNC_IMPL(__imp__sub_82A11980) {
   sub_824707C0(ctx, base);
   register_exit(ctx, base, 0x82A71FD8);
 }
+
+// The casino games' shared record at 0x83A404A0.
+PPC_FUNC_IMPL(__imp__sub_82A0AD68) {
+  guest::Frame frame(ctx, base, 96);
+  ctx.r3 = 0x83A404A0;
+  sub_82443B70(ctx, base);
+  register_exit(ctx, base, 0x82A71670);
+}
+
+// The model-instance code's second lock.
+PPC_FUNC_IMPL(__imp__sub_82A0DA48) {
+  guest::Frame frame(ctx, base, 96);
+  ctx.r3 = 0x83C0DFF8;
+  RtlInitializeCriticalSection(ctx, base);
+  register_exit(ctx, base, 0x82A71840);
+}
+
+// The online screens' shared record at 0x83C227F8.
+PPC_FUNC_IMPL(__imp__sub_82A100E8) {
+  guest::Frame frame(ctx, base, 96);
+  ctx.r3 = 0x83C227F8;
+  sub_8255B3A0(ctx, base);
+  register_exit(ctx, base, 0x82A71D18);
+}
