@@ -20,7 +20,8 @@ TEST_F(ConstructedObjectsTest, PresentationRecordsBuildTwentyElementsInOrder) {
   const std::vector<LeastCall> calls = least_calls([&] { sub_82A0CBF0(ctx, base); });
   std::vector<LeastCall> expected;
   for (uint32_t k = 0; k < 4; ++k) {
-    for (uint32_t i = 0; i < 5; ++i) expected.push_back({0x82461358, 0x83A92158 + 128 * k + 24 * i});
+    for (uint32_t i = 0; i < 5; ++i)
+      expected.push_back({0x82461358, 0x83A92158 + 128 * k + 24 * i});
   }
   EXPECT_EQ(calls, expected);
   for (uint32_t k = 0; k < 4; ++k) {
@@ -126,6 +127,89 @@ TEST_F(ConstructedObjectsTest, ComposedMatrixTakesEachAngleForItsOwnAxis) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace velra::test
+
+namespace velra::test {
+namespace {
+
+// The hand-written initialisers of the game globals, in table (address) order.
+constexpr uint32_t kHandInitialisers[] = {
+    0x82A08218, 0x82A08C28, 0x82A08C70, 0x82A0A070, 0x82A0A0A8, 0x82A0A0E0, 0x82A0A158, 0x82A0AD68,
+    0x82A0B820, 0x82A0B998, 0x82A0C098, 0x82A0C730, 0x82A0C910, 0x82A0CBF0, 0x82A0D090, 0x82A0D0E0,
+    0x82A0D898, 0x82A0DA48, 0x82A0EBA8, 0x82A0ED18, 0x82A0EF98, 0x82A0F300, 0x82A0F608, 0x82A0F658,
+    0x82A0F6D0, 0x82A0F7C8, 0x82A0F818, 0x82A0F8C8, 0x82A0F950, 0x82A0FA98, 0x82A0FD68, 0x82A100E8,
+    0x82A10158, 0x82A101B8, 0x82A10228, 0x82A10290, 0x82A102C0, 0x82A103A0, 0x82A10480, 0x82A105D0,
+    0x82A108E8, 0x82A10A78, 0x82A10C58, 0x82A117A8, 0x82A11980, 0x82A11B58, 0x82A12DE0, 0x82A1B490,
+    0x82A1ED88, 0x82A21F68,
+};
+
+class HandInitialiserWalkTest : public HandInitialiserTest {};
+
+TEST_F(HandInitialiserWalkTest, StartupWalkRunsEveryHandInitialiserInOrder) {
+  place_scalar_sine_cosine(base);
+  put_u8(0x82E2A660, 0xFF);
+  put_f32(0x821CE4C8, 0.5f);  // angle A, below the lens threshold
+  put_f32(0x82064494, 1.0f);
+  put_f32(0x823E9434, 0.0f);
+  // The effect players' class tables of the image: slot 2 starts an effect.
+  int effect_starts = 0;
+  fake(0x82A00700, [&effect_starts](PPCContext&, uint8_t*) { ++effect_starts; });
+  put_u32(0x82E2F1B0, 0x83E00000);
+  put_u32(0x83E00008, 0x82A00700);
+  put_u32(0x823BFDFC + 8, 0x82A00700);
+  uint32_t at = 0x82A80010;
+  size_t i = 0;
+  for (uint32_t routine : kHandInitialisers) {
+    if (i++ % 5 == 2) put_u32((at += 4) - 4, i % 2 ? 0u : 0xFFFFFFFFu);
+    put_u32((at += 4) - 4, routine);
+  }
+  const size_t registered = exit_list().size();
+  ctx.lr = 0x82786700;
+  ctx.r29 = 0x2929, ctx.r30 = 0x3030, ctx.r31 = 0x3131;
+  const uint64_t r1 = ctx.r1;
+  std::vector<uint32_t> least;
+  for (const LeastCall& c : least_calls([&] { sub_827866B8(ctx, base); })) {
+    least.push_back(c.address);
+  }
+  EXPECT_EQ(ctx.r1, r1);
+  EXPECT_EQ(ctx.r29, 0x2929u);
+  EXPECT_EQ(ctx.r31, 0x3131u);
+  EXPECT_FALSE(logged("cpu", "resolves to no function"));
+  EXPECT_EQ(effect_starts, 2);
+
+  const std::vector<uint32_t> destructors = {
+      0x82A71630, 0x82A71670, 0x82A716E8, 0x82A71730, 0x82A71738, 0x82A717C0, 0x82A71840,
+      0x82A718E8, 0x82A71940, 0x82A71998, 0x82A719B0, 0x82A719B8, 0x82A71A10, 0x82A71A88,
+      0x82A71B20, 0x82A71B78, 0x82A71CA8, 0x82A71D18, 0x82A71D28, 0x82A71D80, 0x82A71E20,
+      0x82A71F58, 0x82A71FB8, 0x82A71FD8, 0x82A71FF8};
+  const std::vector<uint32_t> list = exit_list();
+  ASSERT_EQ(list.size(), registered + destructors.size());
+  EXPECT_EQ(std::vector<uint32_t>(list.begin() + registered, list.end()), destructors);
+
+  // The save-data reset asks the console's language, not built yet, once per
+  // buffer.
+  std::vector<uint32_t> expected_least(4, 0x8255A3C0);
+  for (uint32_t a : {0x82443B70u, 0x82440FC0u, 0x82458410u}) expected_least.push_back(a);
+  expected_least.insert(expected_least.end(), 20, 0x82461358);
+  for (uint32_t a :
+       {0x82500038u, 0x82519B60u, 0x82525998u, 0x8251F280u, 0x825272E0u, 0x825262A0u, 0x8255B3A0u,
+        0x8255FC28u, 0x8255FC28u, 0x82563730u, 0x82563730u, 0x82579F40u, 0x82576998u}) {
+    expected_least.push_back(a);
+  }
+  EXPECT_EQ(least, expected_least);
+
+  // A few destinations of the walk.
+  EXPECT_EQ(u8(0x82E2A660), 0x03u);
+  EXPECT_EQ(u32(0x83C13C88), 0xFFFFFFFFu);
+  EXPECT_EQ(u32(0x8349E0F8), 0x834992B0u);
+  EXPECT_EQ(u32(0x83C526E0 + 288 * 12 + 0x11C), 0x83C53F90u);
+  EXPECT_EQ(u32(0x839F1B40), 0u) << "the lens routine's fixed float";
+  EXPECT_EQ(u32(0x839F19DC), 0u);
+  EXPECT_EQ(f32(0x83C4FC80 + 60), 1.0f);
+  EXPECT_EQ(f32(0x83A96000), f32(0x823ECBC0) + f32(0x8219441C));
 }
 
 }  // namespace
