@@ -205,3 +205,22 @@ PPC_FUNC_IMPL(__imp__sub_82A100E8) {
   sub_8255B3A0(ctx, base);
   register_exit(ctx, base, 0x82A71D18);
 }
+
+// The game-flow screen object at 0x82E2AEC0: constructed, its screen words
+// and the two shared flow words cleared, then started through slot 1 of its
+// class table.
+PPC_FUNC_IMPL(__imp__sub_82A11A58) {
+  constexpr uint32_t kScreen = 0x82E2AEC0;
+  guest::Frame frame(ctx, base, 96);
+  ctx.r3 = kScreen;
+  sub_82593B88(ctx, base);
+  const uint32_t object = guest::r32(ctx.r3);
+  guest::store_u32(base, 0x834A3AA8, 0);
+  for (uint32_t offset : {10532u, 10536u, 10552u, 10608u, 12u, 16u})
+    guest::store_u32(base, object + offset, 0);
+  guest::store_u32(base, 0x834A3AAC, 0);
+  ctx.r3 = object;
+  ctx.r4 = 0;
+  guest::call_indirect(ctx, base, guest::load_u32(base, guest::load_u32(base, object) + 4));
+  register_exit(ctx, base, 0x82A71FE0);
+}

@@ -17,13 +17,20 @@ TEST_F(ConstructedObjectsTest, PresentationRecordsBuildTwentyElementsInOrder) {
     put_u8(0x83A92154 + 128 * k, 0xFF);
     put_u8(0x83A92155 + 128 * k, 0x77);
   }
-  const std::vector<LeastCall> calls = least_calls([&] { sub_82A0CBF0(ctx, base); });
-  std::vector<LeastCall> expected;
+  // Every element's spring floats take the image's start value; its word +0
+  // and the bytes between the records stay.
+  put_u32(0x823E9434, 0x3F800001);
+  for (uint32_t k = 0; k < 4; ++k)
+    for (uint32_t a = 0x83A92158 + 128 * k; a < 0x83A92158 + 128 * k + 120; a += 4)
+      put_u32(a, 0x5A5A5A5A);
+  EXPECT_TRUE(least_calls([&] { sub_82A0CBF0(ctx, base); }).empty());
   for (uint32_t k = 0; k < 4; ++k) {
-    for (uint32_t i = 0; i < 5; ++i)
-      expected.push_back({0x82461358, 0x83A92158 + 128 * k + 24 * i});
+    for (uint32_t i = 0; i < 5; ++i) {
+      const uint32_t element = 0x83A92158 + 128 * k + 24 * i;
+      EXPECT_EQ(u32(element), 0x5A5A5A5Au);
+      for (uint32_t off = 4; off <= 20; off += 4) EXPECT_EQ(u32(element + off), 0x3F800001u);
+    }
   }
-  EXPECT_EQ(calls, expected);
   for (uint32_t k = 0; k < 4; ++k) {
     EXPECT_EQ(u32(0x83A92150 + 128 * k), 0u);
     EXPECT_EQ(u8(0x83A92154 + 128 * k), 0u);
@@ -41,6 +48,29 @@ TEST_F(ConstructedObjectsTest, NetworkObjectsAreBuiltAndTheThirdCleared) {
     EXPECT_EQ(u32(a), written ? 0u : 0x5A5A5A5Au) << std::hex << a;
   }
   EXPECT_EQ(exit_list().back(), 0x82A71B20u);
+}
+
+TEST_F(ConstructedObjectsTest, GameFlowScreenIsClearedThenStartedThroughSlotOne) {
+  constexpr uint32_t kScreen = 0x82E2AEC0, kTable = 0x83E20000, kStart = 0x82500080;
+  put_u32(kScreen, kTable);
+  put_u32(kTable + 4, kStart);
+  constexpr uint32_t kCleared[] = {10532, 10536, 10552, 10608, 12, 16};
+  for (uint32_t offset : kCleared) put_u32(kScreen + offset, 0x5A5A5A5A);
+  put_u32(kScreen + 20, 0x5A5A5A5A);
+  put_u32(0x834A3AA8, 7);
+  put_u32(0x834A3AAC, 7);
+  std::vector<std::pair<uint32_t, uint32_t>> starts;
+  fake(kStart, [&](PPCContext& c, uint8_t*) {
+    starts.emplace_back(guest::r32(c.r3), guest::r32(c.r4));
+    EXPECT_EQ(u32(0x834A3AAC), 0u);  // cleared before the start
+  });
+  const std::vector<LeastCall> calls = least_calls([&] { sub_82A11A58(ctx, base); });
+  EXPECT_EQ(calls, (std::vector<LeastCall>{{0x82593B88, kScreen}}));
+  EXPECT_EQ(starts, (std::vector<std::pair<uint32_t, uint32_t>>{{kScreen, 0}}));
+  for (uint32_t offset : kCleared) EXPECT_EQ(u32(kScreen + offset), 0u) << offset;
+  EXPECT_EQ(u32(kScreen + 20), 0x5A5A5A5Au);
+  EXPECT_EQ(u32(0x834A3AA8), 0u);
+  EXPECT_EQ(exit_list().back(), 0x82A71FE0u);
 }
 
 TEST_F(ConstructedObjectsTest, ResourceArraysAndThreadCountsStartAtZero) {
@@ -193,7 +223,6 @@ TEST_F(HandInitialiserWalkTest, StartupWalkRunsEveryHandInitialiserInOrder) {
   // buffer.
   std::vector<uint32_t> expected_least(4, 0x8255A3C0);
   for (uint32_t a : {0x82443B70u, 0x82440FC0u, 0x82458410u}) expected_least.push_back(a);
-  expected_least.insert(expected_least.end(), 20, 0x82461358);
   for (uint32_t a :
        {0x82500038u, 0x82519B60u, 0x82525998u, 0x8251F280u, 0x825272E0u, 0x825262A0u, 0x8255B3A0u,
         0x8255FC28u, 0x8255FC28u, 0x82563730u, 0x82563730u, 0x82579F40u, 0x82576998u}) {
