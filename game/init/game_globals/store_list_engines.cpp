@@ -58,10 +58,38 @@ void run_step(PPCContext& ctx, uint8_t* base, const StoreStep& s) {
       }
       break;
     case StoreOp::ByteFill:
+    case StoreOp::PlatformFill:
       ctx.r3 = guest::sign_extend(static_cast<int32_t>(s.dst));
       ctx.r4 = s.value;
       ctx.r5 = s.count;
-      sub_829F0480(ctx, base);
+      if (s.op == StoreOp::ByteFill) {
+        sub_829F0480(ctx, base);
+      } else {
+        sub_82782250(ctx, base);
+      }
+      break;
+    case StoreOp::PlatformCopy:
+      ctx.r3 = guest::sign_extend(static_cast<int32_t>(s.dst));
+      ctx.r4 = guest::sign_extend(static_cast<int32_t>(s.src[0]));
+      ctx.r5 = s.count;
+      sub_82781618(ctx, base);
+      break;
+    case StoreOp::ConstructEach:
+      ctx.r3 = guest::sign_extend(static_cast<int32_t>(s.dst));
+      ctx.r4 = s.stride;
+      ctx.r5 = s.count;
+      ctx.r6 = guest::sign_extend(static_cast<int32_t>(s.src[0]));
+      sub_82410000(ctx, base);
+      break;
+    case StoreOp::Half:
+      for (uint32_t k = 0; k < s.count; ++k) {
+        guest::store_u16(base, s.dst + k * s.stride, static_cast<uint16_t>(s.value));
+      }
+      break;
+    case StoreOp::Byte:
+      for (uint32_t k = 0; k < s.count; ++k) {
+        guest::store_u8(base, s.dst + k * s.stride, static_cast<uint8_t>(s.value));
+      }
       break;
   }
 }
@@ -120,6 +148,12 @@ void vector_pair(PPCContext& ctx, uint8_t* base, const VectorPairRow& row) {
   const uint32_t z = guest::load_u32(base, kZ);
   store_vector(ctx, base, row.destination, {z, z, z, z});
   store_vector(ctx, base, row.destination + 16, {z, z, guest::load_u32(base, kPairThird), z});
+}
+
+void vector_constant(PPCContext& ctx, uint8_t* base, const VectorConstantRow& row) {
+  store_vector(ctx, base, row.destination,
+               {guest::load_u32(base, row.lane0), guest::load_u32(base, row.lane1),
+                guest::load_u32(base, row.lane2), guest::load_u32(base, row.lane3)});
 }
 
 void param_records(PPCContext& ctx, uint8_t* base, const ParamRecordsRow& row) {

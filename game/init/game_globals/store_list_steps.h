@@ -66,4 +66,234 @@ inline constexpr StoreStep k82A14490[] = {
     vec(0x83C45640, 0x8228BBA8, 0x8228BBA8, 0x8228BBA8, kZ),
 };
 
+// ---- Records and tables ----
+inline constexpr uint32_t kNone = 0xFFFFFFFF;
+// Seven handle records of 1,296 bytes from 0x82E1D878; the two buffers of the
+// record just below them are cleared first.
+inline constexpr uint32_t kHandles = 0x82E1D878, kHandleStride = 1296;
+inline constexpr StoreStep k82A07B88[] = {
+    byte_fill(0x82E1D5F0, 0, 308),
+    byte_fill(0x82E1D724, 0, 308),
+    literal(kHandles + 0, 0, 7, kHandleStride),
+    literal(kHandles + 4, 0, 7, kHandleStride),
+    literal(kHandles + 8, kNone, 7, kHandleStride),
+    literal(kHandles + 12, kNone, 7, kHandleStride),
+    literal(kHandles + 20, 0, 7, kHandleStride),
+    literal(kHandles + 112, 0, 7, kHandleStride),
+    literal(kHandles + 116, 0, 7, kHandleStride),
+    literal(kHandles + 120, 0, 7, kHandleStride),
+    half(kHandles + 436, 0, 7, kHandleStride),
+    literal(kHandles + 504, 0, 7, kHandleStride),
+    literal(kHandles + 536, 0, 7, kHandleStride),
+    literal(kHandles + 540, 0, 7, kHandleStride),
+    literal(kHandles + 544, 0, 7, kHandleStride),
+    literal(kHandles + 548, 0, 7, kHandleStride),
+    literal(kHandles + 552, 0, 7, kHandleStride),
+    literal(kHandles + 556, 0, 7, kHandleStride),
+    literal(kHandles + 560, 0, 7, kHandleStride),
+    literal(kHandles + 600, 0, 7, kHandleStride),
+    literal(kHandles + 644, 0, 7, kHandleStride),
+    literal(kHandles + 1264, 0, 7, kHandleStride),
+    literal(kHandles + 1268, 0, 7, kHandleStride),
+    literal(kHandles + 1272, 0, 7, kHandleStride),
+    literal(kHandles + 1276, 0, 3, kHandleStride),
+    literal(kHandles + 3 * kHandleStride + 1276, 1, 4, kHandleStride),
+    literal(kHandles + 1280, 0, 7, kHandleStride),
+    byte(kHandles + 1284, 0, 7, kHandleStride),
+    literal(kHandles + 1288, 6, 7, kHandleStride),
+    byte_fill(kHandles + 0 * kHandleStride + 648, 0, 308),
+    byte_fill(kHandles + 0 * kHandleStride + 956, 0, 308),
+    byte_fill(kHandles + 1 * kHandleStride + 648, 0, 308),
+    byte_fill(kHandles + 1 * kHandleStride + 956, 0, 308),
+    byte_fill(kHandles + 2 * kHandleStride + 648, 0, 308),
+    byte_fill(kHandles + 2 * kHandleStride + 956, 0, 308),
+    byte_fill(kHandles + 3 * kHandleStride + 648, 0, 308),
+    byte_fill(kHandles + 3 * kHandleStride + 956, 0, 308),
+    byte_fill(kHandles + 4 * kHandleStride + 648, 0, 308),
+    byte_fill(kHandles + 4 * kHandleStride + 956, 0, 308),
+    byte_fill(kHandles + 5 * kHandleStride + 648, 0, 308),
+    byte_fill(kHandles + 5 * kHandleStride + 956, 0, 308),
+    byte_fill(kHandles + 6 * kHandleStride + 648, 0, 308),
+    byte_fill(kHandles + 6 * kHandleStride + 956, 0, 308),
+};
+inline constexpr StoreStep k82A08CC0[] = {zero(0x839BC000, 240)};
+// Pool of 32 records of 144 bytes and the table of 32 words behind it.
+inline constexpr StoreStep k82A0B190[] = {
+    byte(0x83A705D0 + 128, 0, 32, 144),        byte(0x83A705D0 + 129, 0, 32, 144),
+    literal(0x83A705D0 + 132, kNone, 32, 144), literal(0x83A705D0 + 136, 0, 32, 144),
+    literal(0x83A705D0 + 140, 0, 32, 144),     literal(0x83A705D0, 0, 32, 144),
+    literal(0x83A717D0, kNone, 32, 4),
+};
+inline constexpr StoreStep k82A0CC78[] = {literal(0x83A93220, 0, 4, 416),
+                                          byte(0x83A93224, 0, 4, 416)};
+inline constexpr StoreStep k82A0CCA8[] = {literal(0x83A92350, 0, 4, 528),
+                                          byte(0x83A92354, 0, 4, 528)};
+inline constexpr StoreStep k82A0F728[] = {platform_fill(0x83C13468, 0, 0x260)};
+// Four asynchronous-operation records of 96 bytes.
+inline constexpr StoreStep k82A0F9A8[] = {
+    literal(0x83C14708 + 28, 0, 4, 96),        literal(0x83C14708 + 32, 0, 4, 96),
+    literal(0x83C14708 + 36, kNone, 4, 96),    literal(0x83C14708 + 40, 0, 4, 96),
+    literal(0x83C14708 + 44, kNone, 4, 96),    literal(0x83C14708 + 48, 0, 4, 96),
+    half(0x83C14708 + 52, 0, 4, 96),           platform_fill(0x83C14708 + 0 * 96, 0, 28),
+    platform_fill(0x83C14708 + 1 * 96, 0, 28), platform_fill(0x83C14708 + 2 * 96, 0, 28),
+    platform_fill(0x83C14708 + 3 * 96, 0, 28),
+};
+inline constexpr StoreStep k82A0FC10[] = {zero(0x82E28238, 64)};
+// Keyboard bindings of the online text entry: 8 zero bytes, then eight
+// 16-byte entries (handler, key code, key flags, halfword +8, word +12).
+inline constexpr uint32_t kBindings = 0x82E6EF28;
+inline constexpr StoreStep k82A0FDF8[] = {
+    zero(0x82E6EF20, 8),
+    literal(kBindings + 0x00, 0x82556AE0),
+    half(kBindings + 0x04, 0x0008),
+    half(kBindings + 0x06, 0x0001),
+    zero(kBindings + 0x08, 8),
+    literal(kBindings + 0x10, 0x82556AE0),
+    half(kBindings + 0x14, 0x0048),
+    half(kBindings + 0x16, 0x0011),
+    half(kBindings + 0x18, 0x0020),
+    literal(kBindings + 0x1C, 0),
+    literal(kBindings + 0x20, 0x82556B20),
+    half(kBindings + 0x24, 0x002E),
+    half(kBindings + 0x26, 0x0001),
+    zero(kBindings + 0x28, 8),
+    literal(kBindings + 0x30, 0x82556B20),
+    half(kBindings + 0x34, 0x0047),
+    half(kBindings + 0x36, 0x0011),
+    half(kBindings + 0x38, 0x0020),
+    literal(kBindings + 0x3C, 0),
+    literal(kBindings + 0x40, 0x82556B58),
+    half(kBindings + 0x44, 0x000D),
+    half(kBindings + 0x46, 0x0001),
+    zero(kBindings + 0x48, 8),
+    literal(kBindings + 0x50, 0x82556B58),
+    half(kBindings + 0x54, 0x004D),
+    half(kBindings + 0x56, 0x0011),
+    half(kBindings + 0x58, 0x0020),
+    literal(kBindings + 0x5C, 0),
+    literal(kBindings + 0x60, 0x82556BA0),
+    half(kBindings + 0x64, 0x0073),
+    half(kBindings + 0x66, 0x0001),
+    half(kBindings + 0x68, 0x0038),
+    literal(kBindings + 0x6C, 0),
+    literal(kBindings + 0x70, 0x82556BC0),
+    half(kBindings + 0x74, 0x0074),
+    half(kBindings + 0x76, 0x0001),
+    half(kBindings + 0x78, 0x0038),
+    literal(kBindings + 0x7C, 0),
+};
+inline constexpr StoreStep k82A10120[] = {literal(0x82E28E50, 0), literal(0x82E28E4C, 16)};
+inline constexpr StoreStep k82A102F0[] = {literal(0x82E29838, 0x823BDFF0),
+                                          platform_copy(0x82E29860, 0x821E3720, 16),
+                                          literal(0x82E29870, 4)};
+inline constexpr StoreStep k82A10348[] = {literal(0x82E299E0, 0x823BE430),
+                                          platform_copy(0x82E29A08, 0x821E3730, 32),
+                                          literal(0x82E29A28, 8)};
+inline constexpr StoreStep k82A12D88[] = {zero(0x82E2DD60, 32),       zero(0x82E2DD84, 16),
+                                          literal(0x82E2DDC8, 0),     literal(0x82E2DDCC, 0),
+                                          literal(0x82E2DDD0, kNone), literal(0x82E2DDD4, kNone),
+                                          literal(0x82E2DDD8, 0)};
+// Two 80-byte objects with a class table; the word +44 is left alone.
+inline constexpr StoreStep k82A12ED8[] = {
+    literal(0x83C45138, 0x823BFEB8, 2, 80),
+    zero(0x83C4513C, 28),
+    zero(0x83C4518C, 28),
+    literal(0x83C45158, kNone, 2, 80),
+    literal(0x83C4515C, 0, 2, 80),
+    literal(0x83C45160, 0, 2, 80),
+    zero(0x83C45168, 16),
+    zero(0x83C451B8, 16),
+    literal(0x83C45178, 0x82B834FC, 2, 80),
+    literal(0x83C4517C, 0x82B83518, 2, 80),
+    literal(0x83C45180, 0, 2, 80),
+    word(0x83C45184, kZ, 2, 80),
+};
+
+// ---- Mesh deformation vectors and user-interface tables ----
+inline constexpr StoreStep k82A0D168[] = {
+    vec(0x83C0A7F0, 0x821CD7CC, 0x823EBF10, 0x823EBF10, kZ),
+    vec(0x83C0A800, 0x82064494, 0x823EBF10, 0x823EBF10, kZ),
+    vec(0x83C0A810, kZ, 0x8228BBA8, 0x82063DE0, kZ),
+};
+inline constexpr StoreStep k82A0D318[] = {
+    vec(0x83C0A720, 0x821CE80C, 0x821CE80C, 0x821CE80C, kZ),
+    vec(0x83C0A730, 0x8228A5C0, 0x8228A5C0, 0x8228A5C0, kZ),
+};
+inline constexpr StoreStep k82A0D580[] = {
+    vec(0x83C0A740, 0x821CD79C, 0x823EC49C, 0x821CD6D0, kZ, 3)};
+// Record k of the 24-byte table takes source word s(k) of the word table.
+inline constexpr uint32_t kRecordWords = 0x82C292E4;
+inline constexpr StoreStep k82A0DC20[] = {
+    word(0x82E559A0 + 24 * 0, kRecordWords + 4 * 0),
+    word(0x82E559A0 + 24 * 1, kRecordWords + 4 * 1),
+    word(0x82E559A0 + 24 * 2, kRecordWords + 4 * 2),
+    word(0x82E559A0 + 24 * 3, kRecordWords + 4 * 3),
+    word(0x82E559A0 + 24 * 4, kRecordWords + 4 * 4),
+    word(0x82E559A0 + 24 * 5, kRecordWords + 4 * 5),
+    word(0x82E559A0 + 24 * 6, kRecordWords + 4 * 6),
+    word(0x82E559A0 + 24 * 7, kRecordWords + 4 * 7),
+    word(0x82E559A0 + 24 * 8, kRecordWords + 4 * 8),
+    word(0x82E559A0 + 24 * 9, kRecordWords + 4 * 1),
+    word(0x82E559A0 + 24 * 10, kRecordWords + 4 * 1),
+    word(0x82E559A0 + 24 * 11, kRecordWords + 4 * 1),
+    word(0x82E559A0 + 24 * 12, kRecordWords + 4 * 9),
+    word(0x82E559A0 + 24 * 13, kRecordWords + 4 * 10),
+    word(0x82E559A0 + 24 * 14, kRecordWords + 4 * 11),
+};
+inline constexpr StoreStep k82A0DFD0[] = {vec(0x83C0ED30, kZ, kZ, kZ, 0x82063DE0, 18)};
+inline constexpr StoreStep k82A0E060[] = {vec(0x83C0EAB0, kZ, kZ, kZ, 0x82063DE0, 40)};
+// The 2D layout table: the working area of record 0, records 1 to 6 whole.
+inline constexpr uint32_t kLayout = 0x82E25268;
+inline constexpr StoreStep k82A0E478[] = {
+    zero(kLayout + 24, 32),
+    literal(kLayout + 56 * 1, 3),
+    literal(kLayout + 56 * 1 + 4, 0x822008A0),
+    literal(kLayout + 56 * 1 + 8, 3),
+    literal(kLayout + 56 * 2, 3),
+    literal(kLayout + 56 * 2 + 4, 0x82200834),
+    literal(kLayout + 56 * 2 + 8, 3),
+    literal(kLayout + 56 * 3, 9),
+    literal(kLayout + 56 * 3 + 4, 0x822008E8),
+    literal(kLayout + 56 * 3 + 8, 2),
+    literal(kLayout + 56 * 4, 3),
+    literal(kLayout + 56 * 4 + 4, 0x822008C4),
+    literal(kLayout + 56 * 4 + 8, 1),
+    literal(kLayout + 56 * 5, 3),
+    literal(kLayout + 56 * 5 + 4, 0x822008DC),
+    literal(kLayout + 56 * 5 + 8, 1),
+    literal(kLayout + 56 * 6, 3),
+    literal(kLayout + 56 * 6 + 4, 0x822008D0),
+    literal(kLayout + 56 * 6 + 8, 1),
+    literal(kLayout + 56 + 12, kNone, 6, 56),
+    word(kLayout + 56 + 16, kZ, 6, 56),
+    word(kLayout + 56 + 20, kZ, 6, 56),
+    zero(kLayout + 56 * 1 + 24, 32),
+    zero(kLayout + 56 * 2 + 24, 32),
+    zero(kLayout + 56 * 3 + 24, 32),
+    zero(kLayout + 56 * 4 + 24, 32),
+    zero(kLayout + 56 * 5 + 24, 32),
+    zero(kLayout + 56 * 6 + 24, 32),
+};
+inline constexpr StoreStep k82A0E810[] = {
+    construct_each(0x83C0F0A8 + 1416 * 0, 24, 50, 0x824EFF20),
+    construct_each(0x83C0F0A8 + 1416 * 1, 24, 50, 0x824EFF20),
+    construct_each(0x83C0F0A8 + 1416 * 2, 24, 50, 0x824EFF20),
+    construct_each(0x83C0F0A8 + 1416 * 3, 24, 50, 0x824EFF20),
+    construct_each(0x83C0F0A8 + 1416 * 4, 24, 50, 0x824EFF20),
+};
+
+// ---- Vector constant globals ----
+inline constexpr StoreStep k82A08320[] = {zero(0x82E20360 + 96, 16), zero(0x82E20360 + 80, 16),
+                                          zero(0x82E20360 + 16, 16), zero(0x82E20360, 16)};
+inline constexpr StoreStep k82A09818[] = {copy16(0x82E557B0, 0x8228BBF0)};
+inline constexpr StoreStep k82A0A118[] = {zero(0x839F1BF0 + 32, 16), word(0x839F1BF0 + 52, kZ),
+                                          zero(0x839F1BF0 + 16, 16), word(0x839F1BF0 + 48, kZ),
+                                          zero(0x839F1BF0, 16)};
+inline constexpr StoreStep k82A0A220[] = {zero(0x839F1C90 + 32, 16), word(0x839F1C90 + 52, kZ),
+                                          zero(0x839F1C90 + 16, 16), word(0x839F1C90 + 48, kZ),
+                                          zero(0x839F1C90, 16)};
+inline constexpr StoreStep k82A0A340[] = {zero(0x82E558D0, 16)};
+inline constexpr StoreStep k82A0DBE0[] = {zero(0x82E23320 + 96, 16), zero(0x82E23320 + 80, 16),
+                                          zero(0x82E23320 + 16, 16), zero(0x82E23320, 16)};
+
 }  // namespace velra::game::game_globals::store_steps

@@ -24,6 +24,12 @@ enum class StoreOp : uint8_t {
   Copy16,    // the 16 bytes at src to dst; count times, dst += stride, src += src_stride
   Identity,  // count 4x4 identity matrices of singles, 64 bytes apart, from dst
   ByteFill,  // the runtime's memset: r3 = dst, r4 = value, r5 = count
+  PlatformFill,   // the platform byte fill, same arguments
+  PlatformCopy,   // the platform memory copy: r3 = dst, r4 = src, r5 = count
+  Half,           // 16-bit dst = value; count times, dst += stride
+  Byte,           // byte dst = value; count times, dst += stride
+  ConstructEach,  // the runtime's vector constructor iterator: r3 = dst, r4 = stride,
+                  // r5 = count, r6 = the constructor at src
 };
 
 struct StoreStep {
@@ -65,6 +71,28 @@ constexpr StoreStep byte_fill(uint32_t dst, uint32_t value, uint32_t bytes) {
   return {.op = StoreOp::ByteFill, .dst = dst, .count = bytes, .value = value};
 }
 
+constexpr StoreStep platform_fill(uint32_t dst, uint32_t value, uint32_t bytes) {
+  return {.op = StoreOp::PlatformFill, .dst = dst, .count = bytes, .value = value};
+}
+constexpr StoreStep platform_copy(uint32_t dst, uint32_t src, uint32_t bytes) {
+  return {.op = StoreOp::PlatformCopy, .dst = dst, .src = {src}, .count = bytes};
+}
+constexpr StoreStep half(uint32_t dst, uint32_t value, uint32_t count = 1, uint32_t stride = 2) {
+  return {.op = StoreOp::Half, .dst = dst, .count = count, .stride = stride, .value = value};
+}
+constexpr StoreStep byte(uint32_t dst, uint32_t value, uint32_t count = 1, uint32_t stride = 1) {
+  return {.op = StoreOp::Byte, .dst = dst, .count = count, .stride = stride, .value = value};
+}
+
+constexpr StoreStep construct_each(uint32_t dst, uint32_t size, uint32_t count,
+                                   uint32_t constructor) {
+  return {.op = StoreOp::ConstructEach,
+          .dst = dst,
+          .src = {constructor},
+          .count = count,
+          .stride = size};
+}
+
 // One member: its steps in order and the destructor it registers last (the
 // registration's 0 or -1 comes back in r3).
 struct StoreListRow {
@@ -81,6 +109,16 @@ struct VectorPairRow {
   uint32_t destination = 0;
 };
 void vector_pair(PPCContext& ctx, uint8_t* base, const VectorPairRow& row);
+
+// ---- Vector constant ----
+//
+// One vector at a 16-byte aligned destination, each lane the bits of the
+// image word at its source address.
+struct VectorConstantRow {
+  uint32_t destination = 0;
+  uint32_t lane0 = 0, lane1 = 0, lane2 = 0, lane3 = 0;
+};
+void vector_constant(PPCContext& ctx, uint8_t* base, const VectorConstantRow& row);
 
 // ---- Vector parameter records ----
 //
