@@ -296,4 +296,68 @@ inline constexpr StoreStep k82A0A340[] = {zero(0x82E558D0, 16)};
 inline constexpr StoreStep k82A0DBE0[] = {zero(0x82E23320 + 96, 16), zero(0x82E23320 + 80, 16),
                                           zero(0x82E23320 + 16, 16), zero(0x82E23320, 16)};
 
+// ---- Operation record, pending ids and copied words ----
+inline constexpr StoreStep k82A08018[] = {
+    byte_fill(0x82E1FE74, 0, 308), byte_fill(0x82E1FFA8, 0, 308), byte_fill(0x82E200DC, 0, 308)};
+inline constexpr StoreStep k82A082E8[] = {literal(0x839BB5D0, 0, 8)};
+inline constexpr StoreStep k82A08B40[] = {
+    word(0x82E551F8 + 8 * 0, 0x82D7A104 + 4 * 0), word(0x82E551F8 + 8 * 1, 0x82D7A104 + 4 * 1),
+    word(0x82E551F8 + 8 * 2, 0x82D7A104 + 4 * 2), word(0x82E551F8 + 8 * 3, 0x82D7A104 + 4 * 3),
+    word(0x82E551F8 + 8 * 4, 0x82D7A104 + 4 * 4), word(0x82E551F8 + 8 * 5, 0x82D7A104 + 4 * 5),
+    word(0x82E551F8 + 8 * 6, 0x82D7A104 + 4 * 6), word(0x82E551F8 + 8 * 7, 0x82D7A104 + 4 * 7),
+    word(0x82E551F8 + 8 * 8, 0x82D7A104 + 4 * 8)};
+
+// ---- Casino state records ----
+inline constexpr StoreStep k82A0AC28[] = {literal(0x82E2256C, 4, 9), literal(0x82E22590, 0, 9),
+                                          literal(0x82E22558, 0, 4)};
+inline constexpr StoreStep k82A0CE50[] = {literal(0x83AB3850, 1, 8), byte(0x83AB3870, 0xFF, 8),
+                                          byte(0x83AB3878, 0xFF),    literal(0x83AB387C, 0, 8),
+                                          byte(0x83AB38A0, 0, 8),    literal(0x83AB389C, 0)};
+
+// ---- Assembled and copied vectors, float copies ----
+inline constexpr StoreStep k82A0A820[] = {
+    copy16(0x839F1DB0, 0x8228B990), copy16(0x839F1DC0, 0x8228B990), copy16(0x839F1DD0, 0x8228B980),
+    copy16(0x839F1DE0, 0x8228B970), copy16(0x839F1DF0, 0x8228B970), copy16(0x839F1E00, 0x8228B980)};
+inline constexpr StoreStep k82A0A900[] = {
+    copy16(0x839F2250, 0x8228B910), copy16(0x839F2260, 0x8228B910), copy16(0x839F2270, 0x8228B900),
+    copy16(0x839F2280, 0x8228B8F0), copy16(0x839F2290, 0x8228B8F0), copy16(0x839F22A0, 0x8228B900)};
+inline constexpr StoreStep k82A0B0D0[] = {vec(0x83A70590, 0x823ECB64, 0x823ECB68, 0x823ECB6C, kZ),
+                                          vec(0x83A705A0, 0x823ECB5C, kZ, kZ, 0x823ECB60)};
+inline constexpr StoreStep k82A0B518[] = {word(0x83A76594, 0x83A76598)};
+inline constexpr StoreStep k82A0CAF0[] = {
+    copy16(0x83A96320, 0x82289850), copy16(0x83A96330, 0x82289860), copy16(0x83A96340, 0x82289850),
+    copy16(0x83A96350, 0x82289840)};
+inline constexpr StoreStep k82A10F00[] = {word(0x83C43594, 0x83C43534)};
+inline constexpr StoreStep k82A11298[] = {word(0x83C43524, 0x83C43548)};
+
+// ---- Presentation object records and float arrays ----
+inline constexpr StoreStep k82A0A958[] = {word(0x839F1FF8, kZ, 150)};
+inline constexpr StoreStep k82A0A998[] = {word(0x839F1E40, kZ, 5), word(0x839F1E90, kZ, 5),
+                                          word(0x839F1EE0, kZ, 5), word(0x839F1F30, kZ, 5),
+                                          word(0x839F1F80, kZ, 5)};
+inline constexpr StoreStep k82A0CB38[] = {literal(0x83A95D80, 0, 20, 12),
+                                          byte(0x83A95D84, 0, 20, 12)};
+inline constexpr StoreStep k82A0CB68[] = {
+    literal(0x83A92F60 + 176 * 0, 0),
+    byte(0x83A92F64 + 176 * 0, 0),
+    construct_each(0x83A92F70 + 176 * 0, 32, 5, 0x82461348),
+    literal(0x83A92F60 + 176 * 1, 0),
+    byte(0x83A92F64 + 176 * 1, 0),
+    construct_each(0x83A92F70 + 176 * 1, 32, 5, 0x82461348),
+    literal(0x83A92F60 + 176 * 2, 0),
+    byte(0x83A92F64 + 176 * 2, 0),
+    construct_each(0x83A92F70 + 176 * 2, 32, 5, 0x82461348),
+    literal(0x83A92F60 + 176 * 3, 0),
+    byte(0x83A92F64 + 176 * 3, 0),
+    construct_each(0x83A92F70 + 176 * 3, 32, 5, 0x82461348),
+};
+inline constexpr StoreStep k82A0CBC0[] = {literal(0x83A93910, 0, 4, 416),
+                                          byte(0x83A93914, 0, 4, 416)};
+inline constexpr StoreStep k82A0CC48[] = {literal(0x83A93F90, 0, 4, 156),
+                                          byte(0x83A93F94, 0, 4, 156)};
+inline constexpr StoreStep k82A0CCD8[] = {word(0x83A938A8, kZ, 25)};
+inline constexpr StoreStep k82A0CD50[] = {word(0x83A95E70, kZ, 100)};
+inline constexpr StoreStep k82A0CD90[] = {word(0x83A95C60, kZ, 5), word(0x83A95CB0, kZ, 5),
+                                          word(0x83A95D00, kZ, 5), word(0x83A95D50, kZ, 5)};
+
 }  // namespace velra::game::game_globals::store_steps
