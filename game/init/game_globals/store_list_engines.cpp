@@ -156,6 +156,35 @@ void vector_constant(PPCContext& ctx, uint8_t* base, const VectorConstantRow& ro
                 guest::load_u32(base, row.lane2), guest::load_u32(base, row.lane3)});
 }
 
+void slot_record_pair(PPCContext& ctx, uint8_t* base, const SlotRecordPairRow& row) {
+  const uint32_t z = guest::load_u32(base, kZ);
+  for (uint32_t at = row.pair; at != row.pair + 160; at += 80) {
+    guest::store_u32(base, at, row.unit_word);
+    for (uint32_t o = 4; o <= 28; o += 4) guest::store_u32(base, at + o, 0);
+    guest::store_u32(base, at + 32, 0xFFFFFFFFu);
+    guest::store_u32(base, at + 36, 0);
+    guest::store_u32(base, at + 40, 0);
+    for (uint32_t o = 48; o <= 60; o += 4) guest::store_u32(base, at + o, 0);
+    guest::store_u32(base, at + 64, 0x82B834FCu);
+    guest::store_u32(base, at + 68, 0x82B83518u);
+    guest::store_u32(base, at + 72, 0);
+    guest::store_u32(base, at + 76, z);
+  }
+}
+
+void instance_buffers(PPCContext& ctx, uint8_t* base, const InstanceBuffersRow& row) {
+  for (uint32_t k = 0; k < row.records; ++k) {
+    const uint32_t at = row.first + 200 * k;
+    guest::store_u32(base, at + 4, 0);
+    guest::store_u32(base, at + 8, 0);
+    guest::store_u32(base, at + 12, 0);
+    guest::store_u32(base, at, 0x823C0660u);
+    guest::store_u32(base, at + 40, 3);
+    guest::store_u32(base, at + 16, 0x823C0654u);
+    for (uint32_t o = 196; o >= 176; o -= 4) guest::store_u32(base, at + o, 0);
+  }
+}
+
 void param_records(PPCContext& ctx, uint8_t* base, const ParamRecordsRow& row) {
   const uint32_t z = guest::load_u32(base, kZ);
   uint32_t at = row.table;

@@ -110,6 +110,29 @@ struct VectorPairRow {
 };
 void vector_pair(PPCContext& ctx, uint8_t* base, const VectorPairRow& row);
 
+// ---- Slot record pair ----
+//
+// Two 80-byte records back to back, each: the unit word at +0, seven zero
+// words, -1 at +32, zeros at +36 and +40, four zero words from +48, the data
+// words 0x82B834FC and 0x82B83518 at +64 and +68, 0 at +72 and the float at
+// 0x823E9434 at +76. The word at +44 keeps its value.
+struct SlotRecordPairRow {
+  uint32_t pair = 0;
+  uint32_t unit_word = 0;
+};
+void slot_record_pair(PPCContext& ctx, uint8_t* base, const SlotRecordPairRow& row);
+
+// ---- Instance buffer records ----
+//
+// Records of 200 bytes from first: per record 0 at +4, +8 and +12, the class
+// table 0x823C0660 at +0, 3 at +40, 0x823C0654 at +16 and zeros at +196 down
+// to +176. Other words keep their values.
+struct InstanceBuffersRow {
+  uint32_t first = 0;
+  uint32_t records = 2;
+};
+void instance_buffers(PPCContext& ctx, uint8_t* base, const InstanceBuffersRow& row);
+
 // ---- Vector constant ----
 //
 // One vector at a 16-byte aligned destination, each lane the bits of the
