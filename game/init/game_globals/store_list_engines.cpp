@@ -124,6 +124,33 @@ constexpr ParamContent kSetC[] = {
     {0x823ECA2C, 0x823ECA30, 0x82200B94, 0x821CB16C},
 };
 
+// The 45 words +0x3C to +0xEC of a sequence table: the source of each word
+// (0: the integer 0).
+constexpr uint32_t kSequenceCommon[45] = {
+    0,          0x82063DE0, 0x82063DE0, 0x821E277C, 0x82194E68, 0x821CB160, 0x821E277C, 0x823EEC68,
+    0x823EEC64, 0x823EEC80, 0x821CE7D4, 0x823EEC7C, 0,          0x82063DE0, 0x82063DE0, 0x822A77C4,
+    0x82194E70, 0x821CE7D4, 0x82063E7C, 0x823EC71C, 0x823EEC64, 0x823EEC78, 0x821CE688, 0x823EEC74,
+    0,          0x82063DE0, 0x82063DE0, 0x821E2840, 0x82200B4C, 0x821CE35C, 0x822A77C4, 0x823EC71C,
+    0x823EEC50, 0x823EEC70, 0x821CE35C, 0x823EEC6C, 0,          0x82063DE0, 0x82063DE0, 0x821E277C,
+    0x821CE538, 0x8228B9D8, 0x821E277C, 0x823EC71C, 0x823EEC50,
+};
+constexpr uint32_t kSequenceTwin[45] = {
+    0,          0x82063DE0, 0x82063DE0, 0x821E277C, 0x82194E68, 0x821CB160, 0x821E28D0, 0x823EEC68,
+    0x823EEC64, 0x823EEC80, 0x821CE7D4, 0x823EEC7C, 0,          0x82063DE0, 0x82063DE0, 0x822A77C4,
+    0x82194E70, 0x821CE7D4, 0x82063E7C, 0x823EC71C, 0x823EEC64, 0x823EEC78, 0x821CE688, 0x823EEC74,
+    0,          0x82063DE0, 0x82063DE0, 0x821E2840, 0x82200B4C, 0x821CE35C, 0x822A77C4, 0x823EC71C,
+    0x823EEC50, 0x823EEC88, 0x821CE35C, 0x823EEC84, 0,          0x82063DE0, 0x82063DE0, 0x821E277C,
+    0x823E9438, 0x821CE350, 0x821CE488, 0x823EEC68, 0x823EEC50,
+};
+constexpr uint32_t kSequenceTable1[45] = {
+    0,          0x82063DE0, 0x82063DE0, 0x822A77C4, 0x82200B4C, 0x821CE7D4, 0x82063E7C, 0x823EEC68,
+    0x823EEC64, 0x823EEC60, 0x821CE7D4, 0x823EEC5C, 0,          0x82063DE0, 0x82063DE0, 0x821E277C,
+    0x82194E68, 0x821CE034, 0x821E2790, 0x823EC71C, 0x823EEC64, 0x823EEC58, 0x821CE688, 0x823EEC54,
+    0,          0x82063DE0, 0x82063DE0, 0x821E2840, 0x82200B4C, 0x821CE5A0, 0x821E277C, 0x823EC71C,
+    0x823EEC50, 0x823EEC4C, 0x821CE35C, 0x823EEC48, 0,          0x82063DE0, 0x82063DE0, 0x821E277C,
+    0x821CB10C, 0x821CE034, 0x821E2778, 0x823EC71C, 0x823EEC50,
+};
+
 std::span<const ParamContent> param_set(ParamSet set) {
   switch (set) {
     case ParamSet::A: return kSetA;
@@ -182,6 +209,16 @@ void instance_buffers(PPCContext& ctx, uint8_t* base, const InstanceBuffersRow& 
     guest::store_u32(base, at + 40, 3);
     guest::store_u32(base, at + 16, 0x823C0654u);
     for (uint32_t o = 196; o >= 176; o -= 4) guest::store_u32(base, at + o, 0);
+  }
+}
+
+void sequence_table(PPCContext& ctx, uint8_t* base, const SequenceTableRow& row) {
+  (void)ctx;
+  const uint32_t* sources = row.contents == SequenceContent::Common ? kSequenceCommon
+                            : row.contents == SequenceContent::Twin ? kSequenceTwin
+                                                                    : kSequenceTable1;
+  for (uint32_t i = 0; i < 45; ++i) {
+    guest::store_u32(base, row.table + 0x3C + 4 * i, source_word(base, sources[i]));
   }
 }
 

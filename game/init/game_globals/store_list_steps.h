@@ -714,4 +714,8 @@ inline constexpr StoreStep k82A1E3E0[] = {
     word(0x83C51E34, 0x82B81EC0), word(0x83C51E38, 0x82B81EC4), word(0x83C51E3C, 0x82B81EC8),
     word(0x83C51E40, 0x82B81ECC), word(0x83C51E44, 0x82B81ED0), word(0x83C51E48, 0x82B81ED4)};
 
+// ---- Sequence slot list: count and entry pointer of five slots ----
+inline constexpr StoreStep k82A24F58[] = {literal(0x83C5E044, 0, 5, 12),
+                                          literal(0x83C5E048, 0, 5, 12)};
+
 }  // namespace velra::game::game_globals::store_steps

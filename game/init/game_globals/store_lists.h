@@ -133,6 +133,18 @@ struct InstanceBuffersRow {
 };
 void instance_buffers(PPCContext& ctx, uint8_t* base, const InstanceBuffersRow& row);
 
+// ---- Sequence table ----
+//
+// The 45 words +0x3C to +0xEC of a 240-byte table of five 48-byte entries,
+// in ascending order, from one of three contents; the first 60 bytes keep
+// their values.
+enum class SequenceContent : uint8_t { Common, Twin, Table1 };
+struct SequenceTableRow {
+  uint32_t table = 0;
+  SequenceContent contents = SequenceContent::Common;
+};
+void sequence_table(PPCContext& ctx, uint8_t* base, const SequenceTableRow& row);
+
 // ---- Vector constant ----
 //
 // One vector at a 16-byte aligned destination, each lane the bits of the
