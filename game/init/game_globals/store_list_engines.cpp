@@ -1,5 +1,6 @@
 // Engines of the store-list initialisers (see store_lists.h).
 #include "init/game_globals/store_lists.h"
+#include "platform/crt/crt.h"
 #include "velra_pch.h"
 
 namespace velra::game::game_globals {
@@ -172,30 +173,38 @@ void store_list(PPCContext& ctx, uint8_t* base, const StoreListRow& row) {
 }
 
 void vector_pair(PPCContext& ctx, uint8_t* base, const VectorPairRow& row) {
+  crt::enter_scalar_mode(ctx);
   const uint32_t z = guest::load_u32(base, kZ);
   store_vector(ctx, base, row.destination, {z, z, z, z});
   store_vector(ctx, base, row.destination + 16, {z, z, guest::load_u32(base, kPairThird), z});
 }
 
 void vector_constant(PPCContext& ctx, uint8_t* base, const VectorConstantRow& row) {
+  crt::enter_scalar_mode(ctx);
   store_vector(ctx, base, row.destination,
                {guest::load_u32(base, row.lane0), guest::load_u32(base, row.lane1),
                 guest::load_u32(base, row.lane2), guest::load_u32(base, row.lane3)});
 }
 
 void slot_record_pair(PPCContext& ctx, uint8_t* base, const SlotRecordPairRow& row) {
+  crt::enter_scalar_mode(ctx);
   const uint32_t z = guest::load_u32(base, kZ);
-  for (uint32_t at = row.pair; at != row.pair + 160; at += 80) {
-    guest::store_u32(base, at, row.unit_word);
-    for (uint32_t o = 4; o <= 28; o += 4) guest::store_u32(base, at + o, 0);
-    guest::store_u32(base, at + 32, 0xFFFFFFFFu);
-    guest::store_u32(base, at + 36, 0);
-    guest::store_u32(base, at + 40, 0);
+  for (uint32_t at = row.pair; at != row.pair + 2 * row.stride; at += row.stride) {
+    guest::store_u32(base, at + 76, z);
     for (uint32_t o = 48; o <= 60; o += 4) guest::store_u32(base, at + o, 0);
     guest::store_u32(base, at + 64, 0x82B834FCu);
     guest::store_u32(base, at + 68, 0x82B83518u);
     guest::store_u32(base, at + 72, 0);
-    guest::store_u32(base, at + 76, z);
+    guest::store_u32(base, at + 32, 0xFFFFFFFFu);
+    guest::store_u32(base, at + 36, 0);
+    guest::store_u32(base, at + 40, 0);
+    for (uint32_t o = 4; o <= 28; o += 4) guest::store_u32(base, at + o, 0);
+    guest::store_u32(base, at, row.unit_word);  // the class table word last
+    if (row.stride >= 88) guest::store_u32(base, at + 84, 0);
+  }
+  if (row.destructor) {
+    ctx.r3 = guest::sign_extend(static_cast<int32_t>(*row.destructor));
+    sub_829ECB08(ctx, base);
   }
 }
 

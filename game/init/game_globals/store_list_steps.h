@@ -718,4 +718,9 @@ inline constexpr StoreStep k82A1E3E0[] = {
 inline constexpr StoreStep k82A24F58[] = {literal(0x83C5E044, 0, 5, 12),
                                           literal(0x83C5E048, 0, 5, 12)};
 
+// ---- Scene vectors ----
+inline constexpr StoreStep k82A23A08[] = {zero(0x82E706E0, 16),
+                                          vec(0x82E706D0, 0x823EEBEC, 0x823EEBF0, 0x823EEBF4, kZ)};
+inline constexpr StoreStep k82A23AF0[] = {zero(0x83C54E30, 16)};
+
 }  // namespace velra::game::game_globals::store_steps

@@ -112,13 +112,17 @@ void vector_pair(PPCContext& ctx, uint8_t* base, const VectorPairRow& row);
 
 // ---- Slot record pair ----
 //
-// Two 80-byte records back to back, each: the unit word at +0, seven zero
-// words, -1 at +32, zeros at +36 and +40, four zero words from +48, the data
-// words 0x82B834FC and 0x82B83518 at +64 and +68, 0 at +72 and the float at
-// 0x823E9434 at +76. The word at +44 keeps its value.
+// Two records back to back (80 bytes apart unless the row says 88), each: the unit word at +0,
+// seven zero words, -1 at +32, zeros at +36 and +40, four zero words from +48, the data words
+// 0x82B834FC and 0x82B83518 at +64 and +68, 0 at +72 and the float at 0x823E9434 at +76, the class
+// table word last. The word at +44 keeps its value. With a stride of 88 (motion objects) each
+// record also gets 0 at +84 and +80 keeps its value; a destructor given is registered after the
+// pair.
 struct SlotRecordPairRow {
   uint32_t pair = 0;
   uint32_t unit_word = 0;
+  uint32_t stride = 80;
+  std::optional<uint32_t> destructor;
 };
 void slot_record_pair(PPCContext& ctx, uint8_t* base, const SlotRecordPairRow& row);
 
