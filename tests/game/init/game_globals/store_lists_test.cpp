@@ -305,6 +305,41 @@ TEST_F(StoreListsTest, ObjectsAndBuffersFromTheirTemplates) {
   EXPECT_EQ(u32(0x82E71060), 0xA5A5A5A5u);
 }
 
+TEST_F(StoreListsTest, SceneNodeBlockCellsMatricesAndObjects) {
+  constexpr uint32_t kBlock = 0x82E316A0;
+  fill(kBlock, 2592 + 4, 0xA5A5A5A5);
+  guest::call_indirect(ctx, base, 0x82A14778);
+  for (uint32_t o : {240, 304, 368, 528, 592, 704, 848, 960, 1024, 1200, 1312, 1376, 1520}) {
+    for (uint32_t i = 0; i < 16; ++i) {
+      EXPECT_EQ(u32(kBlock + o + 4 * i), i % 5 == 0 ? 0x3F800000u : 0u) << o << " " << i;
+    }
+  }
+  EXPECT_EQ(u32(kBlock + 224), 0xFFFFu);
+  EXPECT_EQ(u32(kBlock + 228), 0u);
+  EXPECT_EQ(u32(kBlock + 1168 + 4), 12u);
+  EXPECT_EQ(u32(kBlock + 1488 + 4), 12u);
+  EXPECT_EQ(u32(kBlock + 1488), 0x83C48480u);
+  EXPECT_EQ(u32(kBlock + 96), kSignallingNaN);
+  EXPECT_EQ(u32(kBlock + 100), image(0x823ED138));
+  EXPECT_EQ(u32(kBlock + 108), 0u);
+  EXPECT_EQ(u32(kBlock + 1504), image(0x823EC954));
+  for (uint32_t i = 0; i < 18; ++i) {
+    const uint32_t o = 0x82E31DE0 + 40 * i;
+    EXPECT_EQ(u32(o), 0x823BFC84u);
+    EXPECT_EQ(u32(o + 4), 0u);
+    EXPECT_EQ(u32(o + 8), 0x00010000u);
+    EXPECT_EQ(u32(o + 24), 255u);
+    EXPECT_EQ(u32(o + 36), 15u);
+  }
+  // Not written: the head, the range +1728..+1855 and the gaps.
+  EXPECT_EQ(u32(kBlock), 0xA5A5A5A5u);
+  EXPECT_EQ(u32(kBlock + 1728), 0xA5A5A5A5u);
+  EXPECT_EQ(u32(kBlock + 1852), 0xA5A5A5A5u);
+  EXPECT_EQ(u32(kBlock + 184), 0xA5A5A5A5u);
+  EXPECT_EQ(u32(kBlock + 2588), 0u);
+  EXPECT_EQ(u32(kBlock + 2592), 0xA5A5A5A5u);
+}
+
 TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   std::set<uint32_t> all;
   size_t count = 0;
