@@ -69,6 +69,13 @@ class InitialiserRowsTest : public GameTest {
     for (const auto& m : rows::class_slot_calls) out.push_back(m.routine);
     for (const auto& m : rows::constructor_tail_calls) out.push_back(m.routine);
     for (const auto& m : rows::constructor_runs) out.push_back(m.routine);
+    for (const auto& m : rows::store_lists) out.push_back(m.routine);
+    for (const auto& m : rows::vector_constants) out.push_back(m.routine);
+    for (const auto& m : rows::vector_pairs) out.push_back(m.routine);
+    for (const auto& m : rows::param_records) out.push_back(m.routine);
+    for (const auto& m : rows::slot_record_pairs) out.push_back(m.routine);
+    for (const auto& m : rows::instance_buffers) out.push_back(m.routine);
+    for (const auto& m : rows::sequence_tables) out.push_back(m.routine);
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -110,6 +117,11 @@ TEST_F(InitialiserRowsTest, EveryMemberStandsOnceInTheFunctionTableAndFamiliesAr
   EXPECT_EQ(objects.size(), 7u);
   EXPECT_EQ(rows::constructor_tail_calls.size(), 4u);
   EXPECT_EQ(rows::constructor_runs.size(), 64u);
+  // Store lists and their templates.
+  EXPECT_EQ(rows::store_lists.size() + rows::vector_constants.size() + rows::vector_pairs.size() +
+                rows::param_records.size() + rows::slot_record_pairs.size() +
+                rows::instance_buffers.size() + rows::sequence_tables.size(),
+            157u);
 }
 
 TEST_F(InitialiserRowsTest, CeilingWordConvertsRoundsAndSaturates) {
@@ -301,13 +313,26 @@ TEST_F(InitialiserRowsTest, StartupWalkRunsEveryMemberInTableOrder) {
   for (const auto& m : rows::ceiling_words) {
     EXPECT_EQ(u32(m.row.target), m.row.form == CeilingForm::A ? 0xFFFFFFFDu : 1u);
   }
+  // The destructors in registration order, which is table order.
+  std::map<uint32_t, uint32_t> registering;
+  for (const auto& m : rows::exit_registrations) registering[m.routine] = m.row.destructor;
+  for (const auto& m : rows::store_lists) {
+    if (m.row.destructor) registering[m.routine] = *m.row.destructor;
+  }
+  for (const auto& m : rows::slot_record_pairs) {
+    if (m.row.destructor) registering[m.routine] = *m.row.destructor;
+  }
   std::vector<uint32_t> expected;
-  for (const auto& m : rows::exit_registrations) expected.push_back(m.row.destructor);
+  for (const auto& [routine, destructor] : registering) expected.push_back(destructor);
   const std::vector<uint32_t> list = exit_list();
   ASSERT_EQ(list.size(), registered + expected.size());
   EXPECT_EQ(std::vector<uint32_t>(list.begin() + registered, list.end()), expected);
   EXPECT_EQ(started, (std::vector<uint32_t>{0x82E321C0, 0x82E32310, 0x82E32460, 0x82E325B0,
                                             0x82E32700, 0x82E32850, 0x82E34070}));
+  // The parameter record tables written twice hold the same bytes.
+  EXPECT_EQ(bytes(0x839F1B50, 160), bytes(0x839F16B0, 160));
+  EXPECT_EQ(bytes(0x839F1C30, 96), bytes(0x839F18B0, 96));
+  EXPECT_EQ(u32(0x82E1E7A8 + 1276), 1u);
   // The constructors not built yet are reached once each, in table order; the
   // location scene object is built by its own constructor.
   EXPECT_EQ(least_forms, (std::vector<uint32_t>{0x8255CD60, 0x825813D0, 0x8258B998}));

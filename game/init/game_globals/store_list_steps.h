@@ -1,0 +1,871 @@
+// The steps of the store-list initialisers, one list per member, named by
+// the member's guest address (see store_lists.h for the step kinds). Source
+// cells are guest addresses of image words; kZ is the float at 0x823E9434.
+#pragma once
+
+#include "init/game_globals/store_lists.h"
+
+namespace velra::game::game_globals::store_steps {
+
+inline constexpr uint32_t kZ = 0x823E9434;
+
+// ---- Vector constants ----
+inline constexpr StoreStep k82A09778[] = {copy16(0x82E55330, 0x8228BBB0, 9, 96, 16)};
+inline constexpr StoreStep k82A0A260[] = {
+    vec(0x82E55900, kZ, 0x82200B94, 0x82063DE0, kZ),
+    vec(0x82E55910, 0x823ECAF0, 0x821CD7C0, 0x8228B9B0, kZ),
+    zero(0x82E55920, 16),
+    zero(0x82E55938, 24),
+};
+inline constexpr StoreStep k82A0A3C8[] = {vec(0x839F1D00, 0x823ECB00, 0x823ECAF8, 0x823ECB04, kZ)};
+inline constexpr StoreStep k82A0A5F8[] = {zero(0x839F1D60, 48), word(0x839F1D90, kZ),
+                                          word(0x839F1D94, kZ)};
+inline constexpr StoreStep k82A0A6A8[] = {vec(0x839F1D30, 0x823ECB2C, 0x821E2778, 0x823ECB30, kZ)};
+inline constexpr StoreStep k82A0A718[] = {vec(0x839F1D50, 0x821E2DCC, 0x821E277C, 0x8219482C, kZ)};
+inline constexpr StoreStep k82A0AC70[] = {word(0x83A20370, kZ, 5), word(0x83A203C0, kZ, 5),
+                                          word(0x83A20410, kZ, 5), word(0x83A20460, kZ, 5)};
+inline constexpr StoreStep k82A0AE58[] = {vec(0x83A70580, 0x823ECB34, 0x823ECB38, 0x823ECB3C, kZ)};
+inline constexpr StoreStep k82A0B008[] = {
+    vec(0x83A705B0, 0x823EC6F0, 0x823ECB54, 0x823ECB58, kZ),
+    vec(0x83A705C0, 0x823ECB48, 0x823ECB4C, kZ, 0x823ECB50),
+};
+inline constexpr StoreStep k82A0B868[] = {
+    copy16(0x83A920A0, 0x822898A0), copy16(0x83A920B0, 0x822898B0), copy16(0x83A920C0, 0x822898A0),
+    copy16(0x83A920D0, 0x82289890)};
+inline constexpr StoreStep k82A0D270[] = {
+    vec(0x83C0A7D0, 0x8228B9B0, 0x8228B9B0, 0x8228B9B0, kZ),
+    vec(0x83C0A7E0, 0x82063DE0, 0x82063DE0, 0x82063DE0, kZ),
+};
+inline constexpr StoreStep k82A0D420[] = {vec(0x83C0A710, 0x821CE80C, 0x821CB0B8, 0x821CE3C0, kZ)};
+inline constexpr StoreStep k82A0D488[] = {
+    vec(0x83C0A7A0, 0x823EBB40, 0x821CE350, 0x82200274, kZ),
+    vec(0x83C0A7B0, 0x823EBB40, 0x821CE350, 0x82200274, kZ),
+    vec(0x83C0A7C0, 0x821CE350, 0x821CE350, 0x82200274, kZ),
+};
+inline constexpr StoreStep k82A0D678[] = {
+    vec(0x83C0A770, 0x821CD7A4, 0x821CE620, 0x820BD90C, kZ),
+    vec(0x83C0A780, 0x821CD7A4, 0x823ECBC8, 0x820BD90C, kZ),
+    vec(0x83C0A790, 0x821CD7A4, 0x821CE620, 0x820BD90C, kZ),
+};
+// 40 records of (z, z, z, the float at 0x82063DE0), 16 bytes apart from an
+// address that is not 16-byte aligned: word stores only.
+inline constexpr StoreStep k82A0E018[] = {
+    word(0x83C0E828, kZ, 40, 16), word(0x83C0E82C, kZ, 40, 16), word(0x83C0E830, kZ, 40, 16),
+    word(0x83C0E834, 0x82063DE0, 40, 16)};
+inline constexpr StoreStep k82A12118[] = {
+    vec(0x82E2D970, kZ, 0x823EC5C0, 0x823ECBE0, kZ),
+    vec(0x82E2D990, kZ, 0x823EC7A4, 0x823ECBDC, kZ),
+    vec(0x82E2D9B0, 0x823E9438, 0x821CE540, 0x823E943C, kZ),
+    vec(0x82E2D9D0, kZ, 0x823EC7A4, 0x823ECBDC, kZ),
+};
+inline constexpr StoreStep k82A12380[] = {vec(0x83C45030, 0x82C09C48, 0x82064468, kZ, kZ)};
+inline constexpr StoreStep k82A14490[] = {
+    vec(0x83C45610, 0x82063DE0, 0x82063DE0, 0x82063DE0, kZ),
+    vec(0x83C45620, 0x821CD7A4, 0x821CD7A4, 0x821CD7A4, kZ),
+    vec(0x83C45630, 0x8228BBA8, 0x8228BBA8, 0x8228BBA8, kZ),
+    vec(0x83C45640, 0x8228BBA8, 0x8228BBA8, 0x8228BBA8, kZ),
+};
+
+// ---- Records and tables ----
+inline constexpr uint32_t kNone = 0xFFFFFFFF;
+// Seven handle records of 1,296 bytes from 0x82E1D878; the two buffers of the
+// record just below them are cleared first.
+inline constexpr uint32_t kHandles = 0x82E1D878, kHandleStride = 1296;
+inline constexpr StoreStep k82A07B88[] = {
+    byte_fill(0x82E1D5F0, 0, 308),
+    byte_fill(0x82E1D724, 0, 308),
+    literal(kHandles + 0, 0, 7, kHandleStride),
+    literal(kHandles + 4, 0, 7, kHandleStride),
+    literal(kHandles + 8, kNone, 7, kHandleStride),
+    literal(kHandles + 12, kNone, 7, kHandleStride),
+    literal(kHandles + 20, 0, 7, kHandleStride),
+    literal(kHandles + 112, 0, 7, kHandleStride),
+    literal(kHandles + 116, 0, 7, kHandleStride),
+    literal(kHandles + 120, 0, 7, kHandleStride),
+    half(kHandles + 436, 0, 7, kHandleStride),
+    literal(kHandles + 504, 0, 7, kHandleStride),
+    literal(kHandles + 536, 0, 7, kHandleStride),
+    literal(kHandles + 540, 0, 7, kHandleStride),
+    literal(kHandles + 544, 0, 7, kHandleStride),
+    literal(kHandles + 548, 0, 7, kHandleStride),
+    literal(kHandles + 552, 0, 7, kHandleStride),
+    literal(kHandles + 556, 0, 7, kHandleStride),
+    literal(kHandles + 560, 0, 7, kHandleStride),
+    literal(kHandles + 600, 0, 7, kHandleStride),
+    literal(kHandles + 644, 0, 7, kHandleStride),
+    literal(kHandles + 1264, 0, 7, kHandleStride),
+    literal(kHandles + 1268, 0, 7, kHandleStride),
+    literal(kHandles + 1272, 0, 7, kHandleStride),
+    literal(kHandles + 1276, 0, 3, kHandleStride),
+    literal(kHandles + 3 * kHandleStride + 1276, 1, 4, kHandleStride),
+    literal(kHandles + 1280, 0, 7, kHandleStride),
+    byte(kHandles + 1284, 0, 7, kHandleStride),
+    literal(kHandles + 1288, 6, 7, kHandleStride),
+    byte_fill(kHandles + 0 * kHandleStride + 648, 0, 308),
+    byte_fill(kHandles + 0 * kHandleStride + 956, 0, 308),
+    byte_fill(kHandles + 1 * kHandleStride + 648, 0, 308),
+    byte_fill(kHandles + 1 * kHandleStride + 956, 0, 308),
+    byte_fill(kHandles + 2 * kHandleStride + 648, 0, 308),
+    byte_fill(kHandles + 2 * kHandleStride + 956, 0, 308),
+    byte_fill(kHandles + 3 * kHandleStride + 648, 0, 308),
+    byte_fill(kHandles + 3 * kHandleStride + 956, 0, 308),
+    byte_fill(kHandles + 4 * kHandleStride + 648, 0, 308),
+    byte_fill(kHandles + 4 * kHandleStride + 956, 0, 308),
+    byte_fill(kHandles + 5 * kHandleStride + 648, 0, 308),
+    byte_fill(kHandles + 5 * kHandleStride + 956, 0, 308),
+    byte_fill(kHandles + 6 * kHandleStride + 648, 0, 308),
+    byte_fill(kHandles + 6 * kHandleStride + 956, 0, 308),
+};
+inline constexpr StoreStep k82A08CC0[] = {zero(0x839BC000, 240)};
+// Pool of 32 records of 144 bytes and the table of 32 words behind it.
+inline constexpr StoreStep k82A0B190[] = {
+    byte(0x83A705D0 + 128, 0, 32, 144),        byte(0x83A705D0 + 129, 0, 32, 144),
+    literal(0x83A705D0 + 132, kNone, 32, 144), literal(0x83A705D0 + 136, 0, 32, 144),
+    literal(0x83A705D0 + 140, 0, 32, 144),     literal(0x83A705D0, 0, 32, 144),
+    literal(0x83A717D0, kNone, 32, 4),
+};
+inline constexpr StoreStep k82A0CC78[] = {literal(0x83A93220, 0, 4, 416),
+                                          byte(0x83A93224, 0, 4, 416)};
+inline constexpr StoreStep k82A0CCA8[] = {literal(0x83A92350, 0, 4, 528),
+                                          byte(0x83A92354, 0, 4, 528)};
+inline constexpr StoreStep k82A0F728[] = {platform_fill(0x83C13468, 0, 0x260)};
+// Four asynchronous-operation records of 96 bytes.
+inline constexpr StoreStep k82A0F9A8[] = {
+    literal(0x83C14708 + 28, 0, 4, 96),        literal(0x83C14708 + 32, 0, 4, 96),
+    literal(0x83C14708 + 36, kNone, 4, 96),    literal(0x83C14708 + 40, 0, 4, 96),
+    literal(0x83C14708 + 44, kNone, 4, 96),    literal(0x83C14708 + 48, 0, 4, 96),
+    half(0x83C14708 + 52, 0, 4, 96),           platform_fill(0x83C14708 + 0 * 96, 0, 28),
+    platform_fill(0x83C14708 + 1 * 96, 0, 28), platform_fill(0x83C14708 + 2 * 96, 0, 28),
+    platform_fill(0x83C14708 + 3 * 96, 0, 28),
+};
+inline constexpr StoreStep k82A0FC10[] = {zero(0x82E28238, 64)};
+// Keyboard bindings of the online text entry: 8 zero bytes, then eight
+// 16-byte entries (handler, key code, key flags, halfword +8, word +12).
+inline constexpr uint32_t kBindings = 0x82E6EF28;
+inline constexpr StoreStep k82A0FDF8[] = {
+    zero(0x82E6EF20, 8),
+    literal(kBindings + 0x00, 0x82556AE0),
+    half(kBindings + 0x04, 0x0008),
+    half(kBindings + 0x06, 0x0001),
+    zero(kBindings + 0x08, 8),
+    literal(kBindings + 0x10, 0x82556AE0),
+    half(kBindings + 0x14, 0x0048),
+    half(kBindings + 0x16, 0x0011),
+    half(kBindings + 0x18, 0x0020),
+    literal(kBindings + 0x1C, 0),
+    literal(kBindings + 0x20, 0x82556B20),
+    half(kBindings + 0x24, 0x002E),
+    half(kBindings + 0x26, 0x0001),
+    zero(kBindings + 0x28, 8),
+    literal(kBindings + 0x30, 0x82556B20),
+    half(kBindings + 0x34, 0x0047),
+    half(kBindings + 0x36, 0x0011),
+    half(kBindings + 0x38, 0x0020),
+    literal(kBindings + 0x3C, 0),
+    literal(kBindings + 0x40, 0x82556B58),
+    half(kBindings + 0x44, 0x000D),
+    half(kBindings + 0x46, 0x0001),
+    zero(kBindings + 0x48, 8),
+    literal(kBindings + 0x50, 0x82556B58),
+    half(kBindings + 0x54, 0x004D),
+    half(kBindings + 0x56, 0x0011),
+    half(kBindings + 0x58, 0x0020),
+    literal(kBindings + 0x5C, 0),
+    literal(kBindings + 0x60, 0x82556BA0),
+    half(kBindings + 0x64, 0x0073),
+    half(kBindings + 0x66, 0x0001),
+    half(kBindings + 0x68, 0x0038),
+    literal(kBindings + 0x6C, 0),
+    literal(kBindings + 0x70, 0x82556BC0),
+    half(kBindings + 0x74, 0x0074),
+    half(kBindings + 0x76, 0x0001),
+    half(kBindings + 0x78, 0x0038),
+    literal(kBindings + 0x7C, 0),
+};
+inline constexpr StoreStep k82A10120[] = {literal(0x82E28E50, 0), literal(0x82E28E4C, 16)};
+inline constexpr StoreStep k82A102F0[] = {literal(0x82E29838, 0x823BDFF0),
+                                          platform_copy(0x82E29860, 0x821E3720, 16),
+                                          literal(0x82E29870, 4)};
+inline constexpr StoreStep k82A10348[] = {literal(0x82E299E0, 0x823BE430),
+                                          platform_copy(0x82E29A08, 0x821E3730, 32),
+                                          literal(0x82E29A28, 8)};
+inline constexpr StoreStep k82A12D88[] = {zero(0x82E2DD60, 32),       zero(0x82E2DD84, 16),
+                                          literal(0x82E2DDC8, 0),     literal(0x82E2DDCC, 0),
+                                          literal(0x82E2DDD0, kNone), literal(0x82E2DDD4, kNone),
+                                          literal(0x82E2DDD8, 0)};
+
+// ---- Mesh deformation vectors and user-interface tables ----
+inline constexpr StoreStep k82A0D168[] = {
+    vec(0x83C0A7F0, 0x821CD7CC, 0x823EBF10, 0x823EBF10, kZ),
+    vec(0x83C0A800, 0x82064494, 0x823EBF10, 0x823EBF10, kZ),
+    vec(0x83C0A810, kZ, 0x8228BBA8, 0x82063DE0, kZ),
+};
+inline constexpr StoreStep k82A0D318[] = {
+    vec(0x83C0A720, 0x821CE80C, 0x821CE80C, 0x821CE80C, kZ),
+    vec(0x83C0A730, 0x8228A5C0, 0x8228A5C0, 0x8228A5C0, kZ),
+};
+inline constexpr StoreStep k82A0D580[] = {
+    vec(0x83C0A740, 0x821CD79C, 0x823EC49C, 0x821CD6D0, kZ, 3)};
+// Record k of the 24-byte table takes source word s(k) of the word table.
+inline constexpr uint32_t kRecordWords = 0x82C292E4;
+inline constexpr StoreStep k82A0DC20[] = {
+    word(0x82E559A0 + 24 * 0, kRecordWords + 4 * 0),
+    word(0x82E559A0 + 24 * 1, kRecordWords + 4 * 1),
+    word(0x82E559A0 + 24 * 2, kRecordWords + 4 * 2),
+    word(0x82E559A0 + 24 * 3, kRecordWords + 4 * 3),
+    word(0x82E559A0 + 24 * 4, kRecordWords + 4 * 4),
+    word(0x82E559A0 + 24 * 5, kRecordWords + 4 * 5),
+    word(0x82E559A0 + 24 * 6, kRecordWords + 4 * 6),
+    word(0x82E559A0 + 24 * 7, kRecordWords + 4 * 7),
+    word(0x82E559A0 + 24 * 8, kRecordWords + 4 * 8),
+    word(0x82E559A0 + 24 * 9, kRecordWords + 4 * 1),
+    word(0x82E559A0 + 24 * 10, kRecordWords + 4 * 1),
+    word(0x82E559A0 + 24 * 11, kRecordWords + 4 * 1),
+    word(0x82E559A0 + 24 * 12, kRecordWords + 4 * 9),
+    word(0x82E559A0 + 24 * 13, kRecordWords + 4 * 10),
+    word(0x82E559A0 + 24 * 14, kRecordWords + 4 * 11),
+};
+inline constexpr StoreStep k82A0DFD0[] = {vec(0x83C0ED30, kZ, kZ, kZ, 0x82063DE0, 18)};
+inline constexpr StoreStep k82A0E060[] = {vec(0x83C0EAB0, kZ, kZ, kZ, 0x82063DE0, 40)};
+// The 2D layout table: the working area of record 0, records 1 to 6 whole.
+inline constexpr uint32_t kLayout = 0x82E25268;
+inline constexpr StoreStep k82A0E478[] = {
+    zero(kLayout + 24, 32),
+    literal(kLayout + 56 * 1, 3),
+    literal(kLayout + 56 * 1 + 4, 0x822008A0),
+    literal(kLayout + 56 * 1 + 8, 3),
+    literal(kLayout + 56 * 2, 3),
+    literal(kLayout + 56 * 2 + 4, 0x82200834),
+    literal(kLayout + 56 * 2 + 8, 3),
+    literal(kLayout + 56 * 3, 9),
+    literal(kLayout + 56 * 3 + 4, 0x822008E8),
+    literal(kLayout + 56 * 3 + 8, 2),
+    literal(kLayout + 56 * 4, 3),
+    literal(kLayout + 56 * 4 + 4, 0x822008C4),
+    literal(kLayout + 56 * 4 + 8, 1),
+    literal(kLayout + 56 * 5, 3),
+    literal(kLayout + 56 * 5 + 4, 0x822008DC),
+    literal(kLayout + 56 * 5 + 8, 1),
+    literal(kLayout + 56 * 6, 3),
+    literal(kLayout + 56 * 6 + 4, 0x822008D0),
+    literal(kLayout + 56 * 6 + 8, 1),
+    literal(kLayout + 56 + 12, kNone, 6, 56),
+    word(kLayout + 56 + 16, kZ, 6, 56),
+    word(kLayout + 56 + 20, kZ, 6, 56),
+    zero(kLayout + 56 * 1 + 24, 32),
+    zero(kLayout + 56 * 2 + 24, 32),
+    zero(kLayout + 56 * 3 + 24, 32),
+    zero(kLayout + 56 * 4 + 24, 32),
+    zero(kLayout + 56 * 5 + 24, 32),
+    zero(kLayout + 56 * 6 + 24, 32),
+};
+inline constexpr StoreStep k82A0E810[] = {
+    construct_each(0x83C0F0A8 + 1416 * 0, 24, 50, 0x824EFF20),
+    construct_each(0x83C0F0A8 + 1416 * 1, 24, 50, 0x824EFF20),
+    construct_each(0x83C0F0A8 + 1416 * 2, 24, 50, 0x824EFF20),
+    construct_each(0x83C0F0A8 + 1416 * 3, 24, 50, 0x824EFF20),
+    construct_each(0x83C0F0A8 + 1416 * 4, 24, 50, 0x824EFF20),
+};
+
+// ---- Vector constant globals ----
+inline constexpr StoreStep k82A08320[] = {zero(0x82E20360 + 96, 16), zero(0x82E20360 + 80, 16),
+                                          zero(0x82E20360 + 16, 16), zero(0x82E20360, 16)};
+inline constexpr StoreStep k82A09818[] = {copy16(0x82E557B0, 0x8228BBF0)};
+inline constexpr StoreStep k82A0A118[] = {zero(0x839F1BF0 + 32, 16), word(0x839F1BF0 + 52, kZ),
+                                          zero(0x839F1BF0 + 16, 16), word(0x839F1BF0 + 48, kZ),
+                                          zero(0x839F1BF0, 16)};
+inline constexpr StoreStep k82A0A220[] = {zero(0x839F1C90 + 32, 16), word(0x839F1C90 + 52, kZ),
+                                          zero(0x839F1C90 + 16, 16), word(0x839F1C90 + 48, kZ),
+                                          zero(0x839F1C90, 16)};
+inline constexpr StoreStep k82A0A340[] = {zero(0x82E558D0, 16)};
+inline constexpr StoreStep k82A0DBE0[] = {zero(0x82E23320 + 96, 16), zero(0x82E23320 + 80, 16),
+                                          zero(0x82E23320 + 16, 16), zero(0x82E23320, 16)};
+
+// ---- Operation record, pending ids and copied words ----
+inline constexpr StoreStep k82A08018[] = {
+    byte_fill(0x82E1FE74, 0, 308), byte_fill(0x82E1FFA8, 0, 308), byte_fill(0x82E200DC, 0, 308)};
+inline constexpr StoreStep k82A082E8[] = {literal(0x839BB5D0, 0, 8)};
+inline constexpr StoreStep k82A08B40[] = {
+    word(0x82E551F8 + 8 * 0, 0x82D7A104 + 4 * 0), word(0x82E551F8 + 8 * 1, 0x82D7A104 + 4 * 1),
+    word(0x82E551F8 + 8 * 2, 0x82D7A104 + 4 * 2), word(0x82E551F8 + 8 * 3, 0x82D7A104 + 4 * 3),
+    word(0x82E551F8 + 8 * 4, 0x82D7A104 + 4 * 4), word(0x82E551F8 + 8 * 5, 0x82D7A104 + 4 * 5),
+    word(0x82E551F8 + 8 * 6, 0x82D7A104 + 4 * 6), word(0x82E551F8 + 8 * 7, 0x82D7A104 + 4 * 7),
+    word(0x82E551F8 + 8 * 8, 0x82D7A104 + 4 * 8)};
+
+// ---- Casino state records ----
+inline constexpr StoreStep k82A0AC28[] = {literal(0x82E2256C, 4, 9), literal(0x82E22590, 0, 9),
+                                          literal(0x82E22558, 0, 4)};
+inline constexpr StoreStep k82A0CE50[] = {literal(0x83AB3850, 1, 8), byte(0x83AB3870, 0xFF, 8),
+                                          byte(0x83AB3878, 0xFF),    literal(0x83AB387C, 0, 8),
+                                          byte(0x83AB38A0, 0, 8),    literal(0x83AB389C, 0)};
+
+// ---- Assembled and copied vectors, float copies ----
+inline constexpr StoreStep k82A0A820[] = {
+    copy16(0x839F1DB0, 0x8228B990), copy16(0x839F1DC0, 0x8228B990), copy16(0x839F1DD0, 0x8228B980),
+    copy16(0x839F1DE0, 0x8228B970), copy16(0x839F1DF0, 0x8228B970), copy16(0x839F1E00, 0x8228B980)};
+inline constexpr StoreStep k82A0A900[] = {
+    copy16(0x839F2250, 0x8228B910), copy16(0x839F2260, 0x8228B910), copy16(0x839F2270, 0x8228B900),
+    copy16(0x839F2280, 0x8228B8F0), copy16(0x839F2290, 0x8228B8F0), copy16(0x839F22A0, 0x8228B900)};
+inline constexpr StoreStep k82A0B0D0[] = {vec(0x83A70590, 0x823ECB64, 0x823ECB68, 0x823ECB6C, kZ),
+                                          vec(0x83A705A0, 0x823ECB5C, kZ, kZ, 0x823ECB60)};
+inline constexpr StoreStep k82A0B518[] = {word(0x83A76594, 0x83A76598)};
+inline constexpr StoreStep k82A0CAF0[] = {
+    copy16(0x83A96320, 0x82289850), copy16(0x83A96330, 0x82289860), copy16(0x83A96340, 0x82289850),
+    copy16(0x83A96350, 0x82289840)};
+inline constexpr StoreStep k82A10F00[] = {word(0x83C43594, 0x83C43534)};
+inline constexpr StoreStep k82A11298[] = {word(0x83C43524, 0x83C43548)};
+
+// ---- Presentation object records and float arrays ----
+inline constexpr StoreStep k82A0A958[] = {word(0x839F1FF8, kZ, 150)};
+inline constexpr StoreStep k82A0A998[] = {word(0x839F1E40, kZ, 5), word(0x839F1E90, kZ, 5),
+                                          word(0x839F1EE0, kZ, 5), word(0x839F1F30, kZ, 5),
+                                          word(0x839F1F80, kZ, 5)};
+inline constexpr StoreStep k82A0CB38[] = {literal(0x83A95D80, 0, 20, 12),
+                                          byte(0x83A95D84, 0, 20, 12)};
+inline constexpr StoreStep k82A0CB68[] = {
+    literal(0x83A92F60 + 176 * 0, 0),
+    byte(0x83A92F64 + 176 * 0, 0),
+    construct_each(0x83A92F70 + 176 * 0, 32, 5, 0x82461348),
+    literal(0x83A92F60 + 176 * 1, 0),
+    byte(0x83A92F64 + 176 * 1, 0),
+    construct_each(0x83A92F70 + 176 * 1, 32, 5, 0x82461348),
+    literal(0x83A92F60 + 176 * 2, 0),
+    byte(0x83A92F64 + 176 * 2, 0),
+    construct_each(0x83A92F70 + 176 * 2, 32, 5, 0x82461348),
+    literal(0x83A92F60 + 176 * 3, 0),
+    byte(0x83A92F64 + 176 * 3, 0),
+    construct_each(0x83A92F70 + 176 * 3, 32, 5, 0x82461348),
+};
+inline constexpr StoreStep k82A0CBC0[] = {literal(0x83A93910, 0, 4, 416),
+                                          byte(0x83A93914, 0, 4, 416)};
+inline constexpr StoreStep k82A0CC48[] = {literal(0x83A93F90, 0, 4, 156),
+                                          byte(0x83A93F94, 0, 4, 156)};
+inline constexpr StoreStep k82A0CCD8[] = {word(0x83A938A8, kZ, 25)};
+inline constexpr StoreStep k82A0CD50[] = {word(0x83A95E70, kZ, 100)};
+inline constexpr StoreStep k82A0CD90[] = {word(0x83A95C60, kZ, 5), word(0x83A95CB0, kZ, 5),
+                                          word(0x83A95D00, kZ, 5), word(0x83A95D50, kZ, 5)};
+
+// ---- Keyed vector records ----
+// A table of 22 keyed 96-byte records: the vector tail of record 0, then
+// records 1 to 21 (id, nine floats, kind, vector).
+inline constexpr uint32_t kKeyed = 0x82E6F710;
+inline constexpr StoreStep k82A12480[] = {
+    literal(kKeyed + 0x54, 0),
+    literal(kKeyed + 0x58, 0),
+    literal(kKeyed + 0x5C, 0),
+    // record 1
+    literal(kKeyed + 96 * 1, 243),
+    word(kKeyed + 96 * 1 + 0x10, 0x823ECC84),
+    word(kKeyed + 96 * 1 + 0x14, 0x823ECC80),
+    word(kKeyed + 96 * 1 + 0x18, kZ),
+    word(kKeyed + 96 * 1 + 0x1C, kZ),
+    word(kKeyed + 96 * 1 + 0x20, 0x821CE424),
+    word(kKeyed + 96 * 1 + 0x24, 0x823ECC88),
+    word(kKeyed + 96 * 1 + 0x28, 0x822895F4),
+    word(kKeyed + 96 * 1 + 0x2C, 0x821CE7D4),
+    word(kKeyed + 96 * 1 + 0x30, 0x821CD6D4),
+    literal(kKeyed + 96 * 1 + 0x40, 2),
+    word(kKeyed + 96 * 1 + 0x50, 0x823E9434),
+    word(kKeyed + 96 * 1 + 0x54, 0),
+    word(kKeyed + 96 * 1 + 0x58, 0),
+    literal(kKeyed + 96 * 1 + 0x5C, 0),
+    // record 2
+    literal(kKeyed + 96 * 2, 246),
+    word(kKeyed + 96 * 2 + 0x10, 0x823ECC7C),
+    word(kKeyed + 96 * 2 + 0x14, 0x823ECC78),
+    word(kKeyed + 96 * 2 + 0x18, kZ),
+    word(kKeyed + 96 * 2 + 0x1C, kZ),
+    word(kKeyed + 96 * 2 + 0x20, 0x823ECC74),
+    word(kKeyed + 96 * 2 + 0x24, 0x823ECC70),
+    word(kKeyed + 96 * 2 + 0x28, 0x822895F4),
+    word(kKeyed + 96 * 2 + 0x2C, 0x823ECC6C),
+    word(kKeyed + 96 * 2 + 0x30, 0x821CD7C4),
+    literal(kKeyed + 96 * 2 + 0x40, 2),
+    word(kKeyed + 96 * 2 + 0x50, 0x823E9434),
+    word(kKeyed + 96 * 2 + 0x54, 0),
+    word(kKeyed + 96 * 2 + 0x58, 0),
+    literal(kKeyed + 96 * 2 + 0x5C, 0),
+    // record 3
+    literal(kKeyed + 96 * 3, 127),
+    word(kKeyed + 96 * 3 + 0x10, 0x823ECC68),
+    word(kKeyed + 96 * 3 + 0x14, 0x823ECC64),
+    word(kKeyed + 96 * 3 + 0x18, kZ),
+    word(kKeyed + 96 * 3 + 0x1C, kZ),
+    word(kKeyed + 96 * 3 + 0x20, 0x823ECC60),
+    word(kKeyed + 96 * 3 + 0x24, 0x823ECC88),
+    word(kKeyed + 96 * 3 + 0x28, 0x823ECC5C),
+    word(kKeyed + 96 * 3 + 0x2C, 0x823ECC58),
+    word(kKeyed + 96 * 3 + 0x30, 0x821CD694),
+    literal(kKeyed + 96 * 3 + 0x40, 2),
+    word(kKeyed + 96 * 3 + 0x50, 0x823E9434),
+    word(kKeyed + 96 * 3 + 0x54, 0),
+    word(kKeyed + 96 * 3 + 0x58, 0),
+    literal(kKeyed + 96 * 3 + 0x5C, 0),
+    // record 4
+    literal(kKeyed + 96 * 4, 45),
+    word(kKeyed + 96 * 4 + 0x10, 0x823ECC54),
+    word(kKeyed + 96 * 4 + 0x14, 0x823ECC50),
+    word(kKeyed + 96 * 4 + 0x18, kZ),
+    word(kKeyed + 96 * 4 + 0x1C, kZ),
+    word(kKeyed + 96 * 4 + 0x20, 0x823ECC4C),
+    word(kKeyed + 96 * 4 + 0x24, 0x823ECC48),
+    word(kKeyed + 96 * 4 + 0x28, 0x822895F4),
+    word(kKeyed + 96 * 4 + 0x2C, 0x823ECC44),
+    word(kKeyed + 96 * 4 + 0x30, 0x8219AA40),
+    literal(kKeyed + 96 * 4 + 0x40, 3),
+    word(kKeyed + 96 * 4 + 0x50, 0x821CE358),
+    word(kKeyed + 96 * 4 + 0x54, 0x821CE5A0),
+    word(kKeyed + 96 * 4 + 0x58, 0x823ECC40),
+    literal(kKeyed + 96 * 4 + 0x5C, 0),
+    // record 5
+    literal(kKeyed + 96 * 5, 69),
+    word(kKeyed + 96 * 5 + 0x10, 0x823ECC54),
+    word(kKeyed + 96 * 5 + 0x14, 0x823ECC50),
+    word(kKeyed + 96 * 5 + 0x18, kZ),
+    word(kKeyed + 96 * 5 + 0x1C, kZ),
+    word(kKeyed + 96 * 5 + 0x20, 0x823ECC4C),
+    word(kKeyed + 96 * 5 + 0x24, 0x823ECC48),
+    word(kKeyed + 96 * 5 + 0x28, 0x822895F4),
+    word(kKeyed + 96 * 5 + 0x2C, 0x823ECC44),
+    word(kKeyed + 96 * 5 + 0x30, 0x8219AA40),
+    literal(kKeyed + 96 * 5 + 0x40, 3),
+    word(kKeyed + 96 * 5 + 0x50, 0x821CE358),
+    word(kKeyed + 96 * 5 + 0x54, 0x821CE5A0),
+    word(kKeyed + 96 * 5 + 0x58, 0x823ECC40),
+    literal(kKeyed + 96 * 5 + 0x5C, 0),
+    // record 6
+    literal(kKeyed + 96 * 6, 88),
+    word(kKeyed + 96 * 6 + 0x10, 0x823ECC54),
+    word(kKeyed + 96 * 6 + 0x14, 0x823ECC50),
+    word(kKeyed + 96 * 6 + 0x18, kZ),
+    word(kKeyed + 96 * 6 + 0x1C, kZ),
+    word(kKeyed + 96 * 6 + 0x20, 0x823ECC4C),
+    word(kKeyed + 96 * 6 + 0x24, 0x823ECC48),
+    word(kKeyed + 96 * 6 + 0x28, 0x822895F4),
+    word(kKeyed + 96 * 6 + 0x2C, 0x823ECC44),
+    word(kKeyed + 96 * 6 + 0x30, 0x8219AA40),
+    literal(kKeyed + 96 * 6 + 0x40, 3),
+    word(kKeyed + 96 * 6 + 0x50, 0x821CE358),
+    word(kKeyed + 96 * 6 + 0x54, 0x821CE5A0),
+    word(kKeyed + 96 * 6 + 0x58, 0x823ECC40),
+    literal(kKeyed + 96 * 6 + 0x5C, 0),
+    // record 7
+    literal(kKeyed + 96 * 7, 128),
+    word(kKeyed + 96 * 7 + 0x10, 0x823ECC54),
+    word(kKeyed + 96 * 7 + 0x14, 0x823ECC50),
+    word(kKeyed + 96 * 7 + 0x18, kZ),
+    word(kKeyed + 96 * 7 + 0x1C, kZ),
+    word(kKeyed + 96 * 7 + 0x20, 0x821E2CE0),
+    word(kKeyed + 96 * 7 + 0x24, 0x823ECC3C),
+    word(kKeyed + 96 * 7 + 0x28, 0x823ECC38),
+    word(kKeyed + 96 * 7 + 0x2C, 0x821CE4CC),
+    word(kKeyed + 96 * 7 + 0x30, 0x8219AA40),
+    literal(kKeyed + 96 * 7 + 0x40, 3),
+    word(kKeyed + 96 * 7 + 0x50, 0x821CE358),
+    word(kKeyed + 96 * 7 + 0x54, 0x821CE5A0),
+    word(kKeyed + 96 * 7 + 0x58, 0x823ECC40),
+    literal(kKeyed + 96 * 7 + 0x5C, 0),
+    // record 8
+    literal(kKeyed + 96 * 8, 225),
+    word(kKeyed + 96 * 8 + 0x10, 0x823ECC54),
+    word(kKeyed + 96 * 8 + 0x14, 0x823ECC50),
+    word(kKeyed + 96 * 8 + 0x18, kZ),
+    word(kKeyed + 96 * 8 + 0x1C, kZ),
+    word(kKeyed + 96 * 8 + 0x20, 0x823ECC4C),
+    word(kKeyed + 96 * 8 + 0x24, 0x823ECC48),
+    word(kKeyed + 96 * 8 + 0x28, 0x822895F4),
+    word(kKeyed + 96 * 8 + 0x2C, 0x823ECC44),
+    word(kKeyed + 96 * 8 + 0x30, 0x8219AA40),
+    literal(kKeyed + 96 * 8 + 0x40, 3),
+    word(kKeyed + 96 * 8 + 0x50, 0x821CE358),
+    word(kKeyed + 96 * 8 + 0x54, 0x821CE5A0),
+    word(kKeyed + 96 * 8 + 0x58, 0x823ECC40),
+    literal(kKeyed + 96 * 8 + 0x5C, 0),
+    // record 9
+    literal(kKeyed + 96 * 9, 46),
+    word(kKeyed + 96 * 9 + 0x10, 0x823ECC34),
+    word(kKeyed + 96 * 9 + 0x14, 0x823ECC30),
+    word(kKeyed + 96 * 9 + 0x18, kZ),
+    word(kKeyed + 96 * 9 + 0x1C, kZ),
+    word(kKeyed + 96 * 9 + 0x20, 0x821E2CE0),
+    word(kKeyed + 96 * 9 + 0x24, 0x823ECC3C),
+    word(kKeyed + 96 * 9 + 0x28, 0x823ECC38),
+    word(kKeyed + 96 * 9 + 0x2C, 0x821CE4CC),
+    word(kKeyed + 96 * 9 + 0x30, 0x821CE03C),
+    literal(kKeyed + 96 * 9 + 0x40, 3),
+    word(kKeyed + 96 * 9 + 0x50, 0x821CE358),
+    word(kKeyed + 96 * 9 + 0x54, 0x821CE5A0),
+    word(kKeyed + 96 * 9 + 0x58, 0x823ECC40),
+    literal(kKeyed + 96 * 9 + 0x5C, 0),
+    // record 10
+    literal(kKeyed + 96 * 10, 99),
+    word(kKeyed + 96 * 10 + 0x10, 0x823ECC2C),
+    word(kKeyed + 96 * 10 + 0x14, 0x823ECC28),
+    word(kKeyed + 96 * 10 + 0x18, kZ),
+    word(kKeyed + 96 * 10 + 0x1C, kZ),
+    word(kKeyed + 96 * 10 + 0x20, 0x821CD504),
+    word(kKeyed + 96 * 10 + 0x24, 0x82E71AF0),
+    word(kKeyed + 96 * 10 + 0x28, 0x822895F4),
+    word(kKeyed + 96 * 10 + 0x2C, 0x821CE35C),
+    word(kKeyed + 96 * 10 + 0x30, 0x821CE03C),
+    literal(kKeyed + 96 * 10 + 0x40, 2),
+    word(kKeyed + 96 * 10 + 0x50, 0x823E9434),
+    word(kKeyed + 96 * 10 + 0x54, 0),
+    word(kKeyed + 96 * 10 + 0x58, 0),
+    literal(kKeyed + 96 * 10 + 0x5C, 0),
+    // record 11
+    literal(kKeyed + 96 * 11, 145),
+    word(kKeyed + 96 * 11 + 0x10, 0x823ECC2C),
+    word(kKeyed + 96 * 11 + 0x14, 0x823ECC28),
+    word(kKeyed + 96 * 11 + 0x18, kZ),
+    word(kKeyed + 96 * 11 + 0x1C, kZ),
+    word(kKeyed + 96 * 11 + 0x20, 0x821E2EC8),
+    word(kKeyed + 96 * 11 + 0x24, 0x823ECC24),
+    word(kKeyed + 96 * 11 + 0x28, 0x822895F4),
+    word(kKeyed + 96 * 11 + 0x2C, 0x821CE688),
+    word(kKeyed + 96 * 11 + 0x30, 0x821CE03C),
+    literal(kKeyed + 96 * 11 + 0x40, 2),
+    word(kKeyed + 96 * 11 + 0x50, 0x823E9434),
+    word(kKeyed + 96 * 11 + 0x54, 0),
+    word(kKeyed + 96 * 11 + 0x58, 0),
+    literal(kKeyed + 96 * 11 + 0x5C, 0),
+    // record 12
+    literal(kKeyed + 96 * 12, 252),
+    word(kKeyed + 96 * 12 + 0x10, 0x823ECC2C),
+    word(kKeyed + 96 * 12 + 0x14, 0x823ECC20),
+    word(kKeyed + 96 * 12 + 0x18, kZ),
+    word(kKeyed + 96 * 12 + 0x1C, kZ),
+    word(kKeyed + 96 * 12 + 0x20, 0x821CE35C),
+    word(kKeyed + 96 * 12 + 0x24, 0x82E71AF0),
+    word(kKeyed + 96 * 12 + 0x28, 0x821CE5A0),
+    word(kKeyed + 96 * 12 + 0x2C, 0x821E2EC8),
+    word(kKeyed + 96 * 12 + 0x30, 0x821CE03C),
+    literal(kKeyed + 96 * 12 + 0x40, 2),
+    word(kKeyed + 96 * 12 + 0x50, 0x823E9434),
+    word(kKeyed + 96 * 12 + 0x54, 0),
+    word(kKeyed + 96 * 12 + 0x58, 0),
+    literal(kKeyed + 96 * 12 + 0x5C, 0),
+    // record 13
+    literal(kKeyed + 96 * 13, 239),
+    word(kKeyed + 96 * 13 + 0x10, 0x823ECC2C),
+    word(kKeyed + 96 * 13 + 0x14, 0x823ECC20),
+    word(kKeyed + 96 * 13 + 0x18, kZ),
+    word(kKeyed + 96 * 13 + 0x1C, kZ),
+    word(kKeyed + 96 * 13 + 0x20, 0x821CE354),
+    word(kKeyed + 96 * 13 + 0x24, 0x823ECC1C),
+    word(kKeyed + 96 * 13 + 0x28, 0x821CB16C),
+    word(kKeyed + 96 * 13 + 0x2C, 0x821E2790),
+    word(kKeyed + 96 * 13 + 0x30, 0x82064494),
+    literal(kKeyed + 96 * 13 + 0x40, 2),
+    word(kKeyed + 96 * 13 + 0x50, 0x823E9434),
+    word(kKeyed + 96 * 13 + 0x54, 0),
+    word(kKeyed + 96 * 13 + 0x58, 0),
+    literal(kKeyed + 96 * 13 + 0x5C, 0),
+    // record 14
+    literal(kKeyed + 96 * 14, 124),
+    word(kKeyed + 96 * 14 + 0x10, 0x823ECC18),
+    word(kKeyed + 96 * 14 + 0x14, 0x823ECC80),
+    word(kKeyed + 96 * 14 + 0x18, kZ),
+    word(kKeyed + 96 * 14 + 0x1C, kZ),
+    word(kKeyed + 96 * 14 + 0x20, 0x821E2790),
+    word(kKeyed + 96 * 14 + 0x24, 0x82E71AF0),
+    word(kKeyed + 96 * 14 + 0x28, 0x82063DE0),
+    word(kKeyed + 96 * 14 + 0x2C, 0x823EBDFC),
+    word(kKeyed + 96 * 14 + 0x30, 0x8228BAEC),
+    literal(kKeyed + 96 * 14 + 0x40, 2),
+    word(kKeyed + 96 * 14 + 0x50, 0x823E9434),
+    word(kKeyed + 96 * 14 + 0x54, 0),
+    word(kKeyed + 96 * 14 + 0x58, 0),
+    literal(kKeyed + 96 * 14 + 0x5C, 0),
+    // record 15
+    literal(kKeyed + 96 * 15, 241),
+    word(kKeyed + 96 * 15 + 0x10, 0x823ECC2C),
+    word(kKeyed + 96 * 15 + 0x14, 0x823ECC20),
+    word(kKeyed + 96 * 15 + 0x18, kZ),
+    word(kKeyed + 96 * 15 + 0x1C, kZ),
+    word(kKeyed + 96 * 15 + 0x20, 0x821CE35C),
+    word(kKeyed + 96 * 15 + 0x24, 0x82E71AF0),
+    word(kKeyed + 96 * 15 + 0x28, 0x822895F4),
+    word(kKeyed + 96 * 15 + 0x2C, 0x821E2CE4),
+    word(kKeyed + 96 * 15 + 0x30, 0x82064494),
+    literal(kKeyed + 96 * 15 + 0x40, 2),
+    word(kKeyed + 96 * 15 + 0x50, 0x823E9434),
+    word(kKeyed + 96 * 15 + 0x54, 0),
+    word(kKeyed + 96 * 15 + 0x58, 0),
+    literal(kKeyed + 96 * 15 + 0x5C, 0),
+    // record 16
+    literal(kKeyed + 96 * 16, 112),
+    word(kKeyed + 96 * 16 + 0x10, 0x823ECC14),
+    word(kKeyed + 96 * 16 + 0x14, 0x823ECC10),
+    word(kKeyed + 96 * 16 + 0x18, kZ),
+    word(kKeyed + 96 * 16 + 0x1C, kZ),
+    word(kKeyed + 96 * 16 + 0x20, 0x821CE5A0),
+    word(kKeyed + 96 * 16 + 0x24, 0x82E71AF0),
+    word(kKeyed + 96 * 16 + 0x28, 0x822895F4),
+    word(kKeyed + 96 * 16 + 0x2C, 0x821CE7D4),
+    word(kKeyed + 96 * 16 + 0x30, 0x82064494),
+    literal(kKeyed + 96 * 16 + 0x40, 2),
+    word(kKeyed + 96 * 16 + 0x50, 0x823E9434),
+    word(kKeyed + 96 * 16 + 0x54, 0),
+    word(kKeyed + 96 * 16 + 0x58, 0),
+    literal(kKeyed + 96 * 16 + 0x5C, 0),
+    // record 17
+    literal(kKeyed + 96 * 17, 114),
+    word(kKeyed + 96 * 17 + 0x10, 0x823ECC0C),
+    word(kKeyed + 96 * 17 + 0x14, 0x823ECC08),
+    word(kKeyed + 96 * 17 + 0x18, kZ),
+    word(kKeyed + 96 * 17 + 0x1C, kZ),
+    word(kKeyed + 96 * 17 + 0x20, 0x821CD504),
+    word(kKeyed + 96 * 17 + 0x24, 0x82E71AF0),
+    word(kKeyed + 96 * 17 + 0x28, 0x822895F4),
+    word(kKeyed + 96 * 17 + 0x2C, 0x821CD504),
+    word(kKeyed + 96 * 17 + 0x30, 0x821CD7C4),
+    literal(kKeyed + 96 * 17 + 0x40, 3),
+    word(kKeyed + 96 * 17 + 0x50, 0x823ECC04),
+    word(kKeyed + 96 * 17 + 0x54, 0x823ECC00),
+    word(kKeyed + 96 * 17 + 0x58, 0x823ECBFC),
+    literal(kKeyed + 96 * 17 + 0x5C, 0),
+    // record 18
+    literal(kKeyed + 96 * 18, 188),
+    word(kKeyed + 96 * 18 + 0x10, 0x823ECC0C),
+    word(kKeyed + 96 * 18 + 0x14, 0x823ECC08),
+    word(kKeyed + 96 * 18 + 0x18, kZ),
+    word(kKeyed + 96 * 18 + 0x1C, kZ),
+    word(kKeyed + 96 * 18 + 0x20, 0x821CD504),
+    word(kKeyed + 96 * 18 + 0x24, 0x82E71AF0),
+    word(kKeyed + 96 * 18 + 0x28, 0x822895F4),
+    word(kKeyed + 96 * 18 + 0x2C, 0x821CD504),
+    word(kKeyed + 96 * 18 + 0x30, 0x821CD7C4),
+    literal(kKeyed + 96 * 18 + 0x40, 3),
+    word(kKeyed + 96 * 18 + 0x50, 0x823ECC04),
+    word(kKeyed + 96 * 18 + 0x54, 0x823ECC00),
+    word(kKeyed + 96 * 18 + 0x58, 0x823ECBFC),
+    literal(kKeyed + 96 * 18 + 0x5C, 0),
+    // record 19
+    literal(kKeyed + 96 * 19, 159),
+    word(kKeyed + 96 * 19 + 0x10, 0x823ECBF8),
+    word(kKeyed + 96 * 19 + 0x14, 0x823ECBF4),
+    word(kKeyed + 96 * 19 + 0x18, kZ),
+    word(kKeyed + 96 * 19 + 0x1C, kZ),
+    word(kKeyed + 96 * 19 + 0x20, 0x821CD584),
+    word(kKeyed + 96 * 19 + 0x24, 0x82E71AF0),
+    word(kKeyed + 96 * 19 + 0x28, 0x822895F4),
+    word(kKeyed + 96 * 19 + 0x2C, 0x821CD504),
+    word(kKeyed + 96 * 19 + 0x30, 0x821CD6D4),
+    literal(kKeyed + 96 * 19 + 0x40, 3),
+    word(kKeyed + 96 * 19 + 0x50, 0x823ECBF0),
+    word(kKeyed + 96 * 19 + 0x54, 0x823ECBEC),
+    word(kKeyed + 96 * 19 + 0x58, 0x823ECBE8),
+    literal(kKeyed + 96 * 19 + 0x5C, 0),
+    // record 20
+    literal(kKeyed + 96 * 20, 83),
+    word(kKeyed + 96 * 20 + 0x10, 0x823ECC2C),
+    word(kKeyed + 96 * 20 + 0x14, 0x823ECC28),
+    word(kKeyed + 96 * 20 + 0x18, kZ),
+    word(kKeyed + 96 * 20 + 0x1C, kZ),
+    word(kKeyed + 96 * 20 + 0x20, 0x82200278),
+    word(kKeyed + 96 * 20 + 0x24, 0x82E71AF0),
+    word(kKeyed + 96 * 20 + 0x28, 0x822895F4),
+    word(kKeyed + 96 * 20 + 0x2C, 0x821CE488),
+    word(kKeyed + 96 * 20 + 0x30, 0x821CD7C4),
+    literal(kKeyed + 96 * 20 + 0x40, 2),
+    word(kKeyed + 96 * 20 + 0x50, 0x823E9434),
+    word(kKeyed + 96 * 20 + 0x54, 0),
+    word(kKeyed + 96 * 20 + 0x58, 0),
+    literal(kKeyed + 96 * 20 + 0x5C, 0),
+    // record 21
+    literal(kKeyed + 96 * 21, 251),
+    word(kKeyed + 96 * 21 + 0x10, 0x823ECC68),
+    word(kKeyed + 96 * 21 + 0x14, 0x823ECBE4),
+    word(kKeyed + 96 * 21 + 0x18, kZ),
+    word(kKeyed + 96 * 21 + 0x1C, kZ),
+    word(kKeyed + 96 * 21 + 0x20, 0x821CD584),
+    word(kKeyed + 96 * 21 + 0x24, 0x82E71AF0),
+    word(kKeyed + 96 * 21 + 0x28, 0x822895F4),
+    word(kKeyed + 96 * 21 + 0x2C, 0x821E2CE4),
+    word(kKeyed + 96 * 21 + 0x30, 0x821CB088),
+    literal(kKeyed + 96 * 21 + 0x40, 2),
+    word(kKeyed + 96 * 21 + 0x50, 0x823E9434),
+    word(kKeyed + 96 * 21 + 0x54, 0),
+    word(kKeyed + 96 * 21 + 0x58, 0),
+    literal(kKeyed + 96 * 21 + 0x5C, 0),
+};
+
+// ---- Cleared scene block ----
+inline constexpr StoreStep k82A12CD8[] = {literal(0x82E2DBE8, 0, 40)};
+
+// ---- Record fills: eight copies of a 12-byte element ----
+inline constexpr StoreStep k82A185A0[] = {word(0x83C4E2B0, 0x82B82768, 8, 12),
+                                          word(0x83C4E2B4, 0x82B8276C, 8, 12),
+                                          word(0x83C4E2B8, 0x82B82770, 8, 12)};
+inline constexpr StoreStep k82A19B78[] = {word(0x83C4E210, 0x82B827B8, 8, 12),
+                                          word(0x83C4E214, 0x82B827BC, 8, 12),
+                                          word(0x83C4E218, 0x82B827C0, 8, 12)};
+
+// ---- Copied twelve-byte element block ----
+inline constexpr StoreStep k82A1E3E0[] = {
+    word(0x83C51DE0, 0x82B81E6C), word(0x83C51DE4, 0x82B81E70), word(0x83C51DE8, 0x82B81E74),
+    word(0x83C51DEC, 0x82B81E78), word(0x83C51DF0, 0x82B81E7C), word(0x83C51DF4, 0x82B81E80),
+    word(0x83C51DF8, 0x82B81E84), word(0x83C51DFC, 0x82B81E88), word(0x83C51E00, 0x82B81E8C),
+    word(0x83C51E04, 0x82B81E90), word(0x83C51E08, 0x82B81E94), word(0x83C51E0C, 0x82B81E98),
+    word(0x83C51E10, 0x82B81E9C), word(0x83C51E14, 0x82B81EA0), word(0x83C51E18, 0x82B81EA4),
+    word(0x83C51E1C, 0x82B81EA8), word(0x83C51E20, 0x82B81EAC), word(0x83C51E24, 0x82B81EB0),
+    word(0x83C51E28, 0x82B81EB4), word(0x83C51E2C, 0x82B81EB8), word(0x83C51E30, 0x82B81EBC),
+    word(0x83C51E34, 0x82B81EC0), word(0x83C51E38, 0x82B81EC4), word(0x83C51E3C, 0x82B81EC8),
+    word(0x83C51E40, 0x82B81ECC), word(0x83C51E44, 0x82B81ED0), word(0x83C51E48, 0x82B81ED4)};
+
+// ---- Sequence slot list: count and entry pointer of five slots ----
+inline constexpr StoreStep k82A24F58[] = {literal(0x83C5E044, 0, 5, 12),
+                                          literal(0x83C5E048, 0, 5, 12)};
+
+// ---- Scene vectors ----
+inline constexpr StoreStep k82A23A08[] = {zero(0x82E706E0, 16),
+                                          vec(0x82E706D0, 0x823EEBEC, 0x823EEBF0, 0x823EEBF4, kZ)};
+inline constexpr StoreStep k82A23AF0[] = {zero(0x83C54E30, 16)};
+
+// ---- Scene node block ----
+// The scene node block at 0x82E316A0: index cells (index, then a zero
+// pointer), references to the transform set (0x83C48480, number, kind),
+// vectors of three image floats and 0, identity matrices, then the 18
+// animation objects of the class 0x823BFC84 after a byte fill, and a
+// closing zero run.
+inline constexpr uint32_t kNodes = 0x82E316A0, kNodeObjects = 0x82E31DE0;
+inline constexpr StoreStep k82A14778[] = {
+    zero(kNodes + 32, 16),
+    literal(kNodes + 48, 0x83C48480),
+    literal(kNodes + 48 + 4, 1),
+    literal(kNodes + 48 + 8, 1),
+    zero(kNodes + 64, 16),
+    literal(kNodes + 80, 10),
+    literal(kNodes + 80 + 4, 0),
+    literal(kNodes + 88, 4),
+    literal(kNodes + 88 + 4, 0),
+    vec(kNodes + 96, 0x823E9434, 0x823ED138, 0x823ED134, 0),
+    word(kNodes + 112, 0x823ED130),
+    literal(kNodes + 116, 0x83C48480),
+    literal(kNodes + 116 + 4, 2),
+    literal(kNodes + 116 + 8, 4),
+    zero(kNodes + 128, 16),
+    literal(kNodes + 144, 8),
+    literal(kNodes + 144 + 4, 0),
+    literal(kNodes + 152, 0x83C48480),
+    literal(kNodes + 152 + 4, 3),
+    literal(kNodes + 152 + 8, 1),
+    zero(kNodes + 164, 12),
+    literal(kNodes + 176, 17),
+    literal(kNodes + 176 + 4, 0),
+    vec(kNodes + 192, 0x823E9434, 0x823ED12C, 0x823ED128, 0),
+    literal(kNodes + 208, 0x83C48480),
+    literal(kNodes + 208 + 4, 4),
+    literal(kNodes + 208 + 8, 3),
+    zero(kNodes + 220, 4),
+    literal(kNodes + 224, 0xFFFF),
+    literal(kNodes + 224 + 4, 0),
+    identity(kNodes + 240, 3),
+    literal(kNodes + 432, 0),
+    literal(kNodes + 432 + 4, 0),
+    vec(kNodes + 448, 0x823E9434, 0x823ED124, 0x823ED120, 0),
+    literal(kNodes + 464, 0x83C48480),
+    literal(kNodes + 464 + 4, 5),
+    literal(kNodes + 464 + 8, 3),
+    zero(kNodes + 476, 4),
+    literal(kNodes + 480, 14),
+    literal(kNodes + 480 + 4, 0),
+    vec(kNodes + 496, 0x823E9434, 0x8228BAEC, 0x823ED11C, 0),
+    literal(kNodes + 512, 0x83C48480),
+    literal(kNodes + 512 + 4, 6),
+    literal(kNodes + 512 + 8, 3),
+    zero(kNodes + 524, 4),
+    identity(kNodes + 528, 2),
+    literal(kNodes + 656, 15),
+    literal(kNodes + 656 + 4, 0),
+    vec(kNodes + 672, 0x823E9434, 0x823ED118, 0x823ED114, 0),
+    literal(kNodes + 688, 0x83C48480),
+    literal(kNodes + 688 + 4, 7),
+    literal(kNodes + 688 + 8, 3),
+    zero(kNodes + 700, 4),
+    identity(kNodes + 704, 1),
+    literal(kNodes + 768, 9),
+    literal(kNodes + 768 + 4, 0),
+    literal(kNodes + 776, 0x83C48480),
+    literal(kNodes + 776 + 4, 8),
+    literal(kNodes + 776 + 8, 3),
+    zero(kNodes + 788, 12),
+    literal(kNodes + 800, 11),
+    literal(kNodes + 800 + 4, 0),
+    vec(kNodes + 816, 0x823ED110, 0x823ED10C, 0x823ED108, 0),
+    literal(kNodes + 832, 0x83C48480),
+    literal(kNodes + 832 + 4, 9),
+    literal(kNodes + 832 + 8, 3),
+    zero(kNodes + 844, 4),
+    identity(kNodes + 848, 1),
+    literal(kNodes + 912, 12),
+    literal(kNodes + 912 + 4, 0),
+    vec(kNodes + 928, 0x823ED104, 0x823ED100, 0x823ED0FC, 0),
+    literal(kNodes + 944, 0x83C48480),
+    literal(kNodes + 944 + 4, 10),
+    literal(kNodes + 944 + 8, 3),
+    zero(kNodes + 956, 4),
+    identity(kNodes + 960, 2),
+    literal(kNodes + 1088, 1),
+    literal(kNodes + 1088 + 4, 0),
+    vec(kNodes + 1104, 0x823E9434, 0x823ED0F8, 0x823ED0F4, 0),
+    literal(kNodes + 1120, 0x83C48480),
+    literal(kNodes + 1120 + 4, 11),
+    literal(kNodes + 1120 + 8, 3),
+    zero(kNodes + 1132, 4),
+    literal(kNodes + 1136, 16),
+    literal(kNodes + 1136 + 4, 0),
+    vec(kNodes + 1152, 0x823E9434, 0x823ED0F0, 0x823ED0EC, 0),
+    literal(kNodes + 1168, 0x83C48480),
+    literal(kNodes + 1168 + 4, 12),
+    literal(kNodes + 1168 + 8, 3),
+    zero(kNodes + 1180, 4),
+    literal(kNodes + 1184, 0xFFFF),
+    literal(kNodes + 1184 + 4, 0),
+    identity(kNodes + 1200, 1),
+    literal(kNodes + 1264, 2),
+    literal(kNodes + 1264 + 4, 0),
+    vec(kNodes + 1280, 0x823E9434, 0x823ED0E8, 0x823ED0E4, 0),
+    literal(kNodes + 1296, 0x83C48480),
+    literal(kNodes + 1296 + 4, 13),
+    literal(kNodes + 1296 + 8, 3),
+    zero(kNodes + 1308, 4),
+    identity(kNodes + 1312, 2),
+    literal(kNodes + 1440, 5),
+    literal(kNodes + 1440 + 4, 0),
+    literal(kNodes + 1448, 6),
+    literal(kNodes + 1448 + 4, 0),
+    literal(kNodes + 1456, 7),
+    literal(kNodes + 1456 + 4, 0),
+    vec(kNodes + 1472, 0x823ED0E0, 0x823E9434, 0x823E9434, 0),
+    literal(kNodes + 1488, 0x83C48480),
+    literal(kNodes + 1488 + 4, 12),
+    literal(kNodes + 1488 + 8, 3),
+    zero(kNodes + 1500, 4),
+    word(kNodes + 1504, 0x823EC954),
+    identity(kNodes + 1520, 1),
+    literal(kNodes + 1584, 13),
+    literal(kNodes + 1584 + 4, 0),
+    vec(kNodes + 1600, 0x823E9434, 0x823ED0DC, 0x823ED0D8, 0),
+    vec(kNodes + 1616, 0x823E9434, 0x823ED0D4, 0x823ED0D0, 0),
+    vec(kNodes + 1632, 0x823E9434, 0x823ED0D4, 0x823ED0D0, 0),
+    vec(kNodes + 1648, 0x823E9434, 0x823ED0D4, 0x823ED0D0, 0),
+    vec(kNodes + 1664, 0x823ED0CC, 0x823E9434, 0x823E9434, 0),
+    vec(kNodes + 1680, 0x823ED0CC, 0x823E9434, 0x823E9434, 0),
+    vec(kNodes + 1696, 0x823ED0CC, 0x823E9434, 0x823E9434, 0),
+    vec(kNodes + 1712, 0x823ED0CC, 0x823E9434, 0x823E9434, 0),
+    byte_fill(kNodeObjects, 0, 720),
+    literal(kNodeObjects, 0x823BFC84, 18, 40),
+    half(kNodeObjects + 8, 1, 18, 40),
+    literal(kNodeObjects + 12, 0, 18, 40),
+    literal(kNodeObjects + 16, 0, 18, 40),
+    literal(kNodeObjects + 20, 0, 18, 40),
+    literal(kNodeObjects + 24, 255, 18, 40),
+    literal(kNodeObjects + 28, 0, 18, 40),
+    literal(kNodeObjects + 32, 1, 18, 40),
+    literal(kNodeObjects + 36, 15, 18, 40),
+    zero(kNodes + 2576, 16),
+};
+
+}  // namespace velra::game::game_globals::store_steps

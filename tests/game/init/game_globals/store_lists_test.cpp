@@ -1,0 +1,365 @@
+// The store-list initialisers: bit-exact copies of image words over an image
+// whose words each hold their own pattern (a denormal, -0.0 and a signalling
+// NaN among them), the step kinds of the store-list engine, and the record
+// templates (slot record pairs, instance buffers, sequence tables).
+#include <set>
+
+#include "game_rows.h"
+#include "game_test.h"
+#include "platform/crt/crt.h"
+
+namespace velra::test {
+namespace {
+
+namespace rows = velra::game::rows;
+namespace gg = velra::game::game_globals;
+
+constexpr uint32_t kZ = 0x823E9434;
+constexpr uint32_t kSignallingNaN = 0x7F800001, kNegativeZero = 0x80000000, kDenormal = 0x00000001;
+
+// The pattern of an image word: its own for every address.
+uint32_t pattern(uint32_t a) { return 0x40000000u | ((a * 2654435761u) >> 2); }
+
+class StoreListsTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    ctx.r1 = 0x83E0F000;
+    // The read-only words the members copy from.
+    for (const auto [from, to] : kImageRanges) {
+      for (uint32_t a = from; a < to; a += 4) put_u32(a, pattern(a));
+    }
+    put_u32(kZ, kSignallingNaN);
+    put_u32(0x8228A5C0, kNegativeZero);
+    put_u32(0x823ECAB0, kDenormal);
+  }
+  uint32_t image(uint32_t a) const { return u32(a); }
+  std::vector<uint32_t> exit_list() {
+    const crt::DataPage& page = crt::data_page(base);
+    std::vector<uint32_t> out;
+    for (uint32_t at = page.exit_begin; at != 0 && at < page.exit_end; at += 4) {
+      out.push_back(u32(at));
+    }
+    return out;
+  }
+  void fill(uint32_t from, uint32_t bytes, uint32_t value) {
+    for (uint32_t a = from; a < from + bytes; a += 4) put_u32(a, value);
+  }
+  static constexpr std::pair<uint32_t, uint32_t> kImageRanges[] = {
+      {0x82060000, 0x82068000}, {0x820BD000, 0x820BE000}, {0x82194000, 0x8219B000},
+      {0x821CB000, 0x821CF000}, {0x821E2000, 0x821E4000}, {0x82200000, 0x82201000},
+      {0x82289000, 0x8228C000}, {0x822A7000, 0x822A8000}, {0x823E9000, 0x823EF000},
+      {0x82B81000, 0x82B83000}, {0x82C09000, 0x82C0A000}, {0x82C29000, 0x82C2A000},
+      {0x82D7A000, 0x82D7B000}};
+};
+
+TEST_F(StoreListsTest, VectorConstantsCopyEveryLaneBitForBitAndTouchNoNeighbour) {
+  for (const auto& m : rows::vector_constants) {
+    SCOPED_TRACE(testing::Message() << std::hex << m.routine);
+    const uint32_t d = m.row.destination;
+    fill(d - 16, 48, 0xA5A5A5A5);
+    ctx.fpscr.csr = PPCFPSCRRegister::kFlushToZero | PPCFPSCRRegister::kDenormalsAreZero;
+    guest::call_indirect(ctx, base, m.routine);
+    const uint32_t lanes[] = {m.row.lane0, m.row.lane1, m.row.lane2, m.row.lane3};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(u32(d + 4 * i), image(lanes[i])) << i;
+    for (uint32_t a = d - 16; a < d; a += 4) EXPECT_EQ(u32(a), 0xA5A5A5A5u);
+    for (uint32_t a = d + 16; a < d + 32; a += 4) EXPECT_EQ(u32(a), 0xA5A5A5A5u);
+  }
+  // Lane 1 of the lane-1 family; the signalling NaN fills the other lanes.
+  EXPECT_EQ(u32(0x83A70534), image(0x821CD6DC));
+  EXPECT_EQ(u32(0x83A70530), kSignallingNaN);
+  EXPECT_EQ(u32(0x83C4E130), kSignallingNaN);
+}
+
+TEST_F(StoreListsTest, VectorPairsHoldTheFillerAndTheThirdComponent) {
+  for (const auto& m : rows::vector_pairs) {
+    SCOPED_TRACE(testing::Message() << std::hex << m.routine);
+    const uint32_t d = m.row.destination;
+    fill(d - 16, 64, 0xA5A5A5A5);
+    guest::call_indirect(ctx, base, m.routine);
+    for (uint32_t i = 0; i < 8; ++i) {
+      EXPECT_EQ(u32(d + 4 * i), i == 6 ? kNegativeZero : kSignallingNaN) << i;
+    }
+    EXPECT_EQ(u32(d - 4), 0xA5A5A5A5u);
+    EXPECT_EQ(u32(d + 32), 0xA5A5A5A5u);
+  }
+  EXPECT_EQ(rows::vector_pairs.size(), 12u);
+}
+
+TEST_F(StoreListsTest, ParameterRecordTablesRepeatTheirContentSets) {
+  fill(0x839F16B0, 0x839F1C90 - 0x839F16B0, 0xA5A5A5A5);
+  for (const auto& m : rows::param_records) guest::call_indirect(ctx, base, m.routine);
+  EXPECT_EQ(bytes(0x839F1B50, 160), bytes(0x839F16B0, 160));
+  EXPECT_EQ(bytes(0x839F1C30, 96), bytes(0x839F18B0, 96));
+  // Record A0: (p, z, s, z, q, q, z, t) with its denormal p kept.
+  const uint32_t a0[] = {kDenormal,         kSignallingNaN,    kSignallingNaN, kSignallingNaN,
+                         image(0x821CD6DC), image(0x821CD6DC), kSignallingNaN, image(0x821CE10C)};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(u32(0x839F16B0 + 4 * i), a0[i]) << i;
+  // The eleven records of set C are written twice, at 0x839F1750 and 0x839F19E0.
+  EXPECT_EQ(bytes(0x839F1750, 352), bytes(0x839F19E0, 352));
+  EXPECT_EQ(u32(0x839F1750 + 32 * 4), image(0x823ECA5C)) << "C3 and C4 share p";
+  EXPECT_EQ(u32(0x839F1B40), 0xA5A5A5A5u) << "the gap after set C";
+  EXPECT_EQ(u32(0x839F1C2C), 0xA5A5A5A5u);
+}
+
+TEST_F(StoreListsTest, StepsOfTheEngineWriteExactlyTheirWords) {
+  constexpr uint32_t kOut = 0x83E00100, kSource = 0x83E00000;
+  for (uint32_t i = 0; i < 16; ++i) put_u32(kSource + 4 * i, 0x11110000 + i);
+  put_u32(kSource + 4, kSignallingNaN);
+  fill(kOut - 16, 0x400, 0xA5A5A5A5);
+  constexpr gg::StoreStep steps[] = {
+      gg::word(kOut, kSource + 4, 3, 8),                                // +0, +8, +16
+      gg::literal(kOut + 4, 0xFFFFFFFF, 2, 8),                          // +4, +12
+      gg::zero(kOut + 32, 12),                                          // +32..+43
+      gg::vec(kOut + 48, kSource, 0, kSource + 8, kSource + 4, 2, 32),  // +48, +80
+      gg::copy16(kOut + 64, kSource + 16, 2, 32, 16),                   // +64, +96
+      gg::identity(kOut + 128),                                         // +128..+191
+      gg::half(kOut + 192, 0x1234, 2, 4),                               // +192, +196
+      gg::byte(kOut + 194, 0x56),                                       // +194
+      gg::byte_fill(kOut + 200, 0x7E, 6),                               // +200..+205
+      gg::platform_fill(kOut + 208, 0, 8),                              // +208..+215
+      gg::platform_copy(kOut + 216, kSource + 4, 8),                    // +216..+223
+  };
+  const size_t registered = exit_list().size();
+  gg::store_list(ctx, base, {.steps = steps, .destructor = 0x82A71668});
+  const std::vector<uint32_t> expected = {kSignallingNaN,
+                                          0xFFFFFFFF,
+                                          kSignallingNaN,
+                                          0xFFFFFFFF,  // +0
+                                          kSignallingNaN,
+                                          0xA5A5A5A5,
+                                          0xA5A5A5A5,
+                                          0xA5A5A5A5,  // +16
+                                          0,
+                                          0,
+                                          0,
+                                          0xA5A5A5A5,  // +32
+                                          0x11110000,
+                                          0,
+                                          0x11110002,
+                                          kSignallingNaN,  // +48
+                                          0x11110004,
+                                          0x11110005,
+                                          0x11110006,
+                                          0x11110007,  // +64
+                                          0x11110000,
+                                          0,
+                                          0x11110002,
+                                          kSignallingNaN,  // +80
+                                          0x11110008,
+                                          0x11110009,
+                                          0x1111000A,
+                                          0x1111000B,  // +96
+                                          0xA5A5A5A5,
+                                          0xA5A5A5A5,
+                                          0xA5A5A5A5,
+                                          0xA5A5A5A5,  // +112
+                                          0x3F800000,
+                                          0,
+                                          0,
+                                          0,
+                                          0,
+                                          0x3F800000,
+                                          0,
+                                          0,  // +128
+                                          0,
+                                          0,
+                                          0x3F800000,
+                                          0,
+                                          0,
+                                          0,
+                                          0,
+                                          0x3F800000,  // +160
+                                          0x123456A5,
+                                          0x1234A5A5,
+                                          0x7E7E7E7E,
+                                          0x7E7EA5A5,  // +192
+                                          0,
+                                          0,
+                                          kSignallingNaN,
+                                          0x11110002,  // +208
+                                          0xA5A5A5A5};
+  for (uint32_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(u32(kOut + 4 * i), expected[i]) << "+" << 4 * i;
+  }
+  EXPECT_EQ(u32(kOut - 4), 0xA5A5A5A5u);
+  ASSERT_EQ(exit_list().size(), registered + 1);
+  EXPECT_EQ(exit_list().back(), 0x82A71668u);
+  EXPECT_EQ(ctx.r3, 0u) << "atexit's result";
+}
+
+TEST_F(StoreListsTest, RecordTablesOfTheStoreLists) {
+  // Handle records: +1276 is 0 in records 0 to 2 and 1 in records 3 to 6;
+  // the buffers are cleared, +16 is left alone.
+  fill(0x82E1D368, 8 * 1296, 0xA5A5A5A5);
+  guest::call_indirect(ctx, base, 0x82A07B88);
+  EXPECT_EQ(u32(0x82E1E298 + 1276), 0u);
+  EXPECT_EQ(u32(0x82E1E7A8 + 1276), 1u);
+  EXPECT_EQ(u32(0x82E1E7A8 + 1288), 6u);
+  EXPECT_EQ(u32(0x82E1E7A8 + 8), 0xFFFFFFFFu);
+  EXPECT_EQ(u32(0x82E1E7A8 + 16), 0xA5A5A5A5u);
+  EXPECT_EQ(bytes(0x82E1E7A8 + 648, 616), std::vector<uint8_t>(616, 0));
+  EXPECT_EQ(bytes(0x82E1D5F0, 616), std::vector<uint8_t>(616, 0));
+  EXPECT_EQ(u32(0x82E1D368), 0xA5A5A5A5u);
+  EXPECT_EQ(exit_list().back(), 0x82A71570u);
+
+  // Keyboard bindings: halfword +10 of the Ctrl entries is left alone.
+  fill(0x82E6EF20, 140, 0xA5A5A5A5);
+  guest::call_indirect(ctx, base, 0x82A0FDF8);
+  EXPECT_EQ(u32(0x82E6EF38), 0x82556AE0u);
+  EXPECT_EQ(u32(0x82E6EF3C), 0x00480011u);
+  EXPECT_EQ(u32(0x82E6EF40), 0x0020A5A5u);
+  EXPECT_EQ(u32(0x82E6EF48 + 8), 0u);
+  EXPECT_EQ(u32(0x82E6EF98 + 4), 0x00740001u);
+  EXPECT_EQ(u32(0x82E6EFA8), 0xA5A5A5A5u);
+
+  // The float fill of 0x839F1FF8 ends at 0x839F224C.
+  fill(0x839F1FF0, 0x270, 0xA5A5A5A5);
+  guest::call_indirect(ctx, base, 0x82A0A958);
+  EXPECT_EQ(u32(0x839F1FF8), kSignallingNaN);
+  EXPECT_EQ(u32(0x839F224C), kSignallingNaN);
+  EXPECT_EQ(u32(0x839F2250), 0xA5A5A5A5u);
+  EXPECT_EQ(u32(0x839F1FF4), 0xA5A5A5A5u);
+
+  // Six-vector family: P, P, Q, R, R, Q from the three constants.
+  guest::call_indirect(ctx, base, 0x82A0A820);
+  const uint32_t from[] = {0x8228B990, 0x8228B990, 0x8228B980, 0x8228B970, 0x8228B970, 0x8228B980};
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(bytes(0x839F1DB0 + 16 * k, 16), bytes(from[k], 16)) << k;
+
+  // Keyed records: record 0 gets only its vector tail; 4, 5, 6 and 8 differ
+  // only in their ids.
+  fill(0x82E6F710, 22 * 96, 0xA5A5A5A5);
+  guest::call_indirect(ctx, base, 0x82A12480);
+  EXPECT_EQ(u32(0x82E6F710 + 0x50), 0xA5A5A5A5u);
+  EXPECT_EQ(u32(0x82E6F710 + 0x54), 0u);
+  auto record = [&](uint32_t i) { return bytes(0x82E6F710 + 96 * i + 4, 92); };
+  EXPECT_EQ(record(4), record(5));
+  EXPECT_EQ(record(4), record(8));
+  EXPECT_EQ(u32(0x82E6F710 + 96 * 6), 88u);
+  EXPECT_EQ(u32(0x82E6F710 + 96 * 4 + 0x40), 3u);
+  EXPECT_EQ(u32(0x82E6F710 + 96 * 4 + 0x5C), 0u);
+  EXPECT_EQ(u32(0x82E6F710 + 96 * 4 + 0x04), 0xA5A5A5A5u);
+}
+
+TEST_F(StoreListsTest, ObjectsAndBuffersFromTheirTemplates) {
+  // Slot record pairs and motion object pairs: +44 (and +80 of a motion
+  // object) keep their values; the motion pairs register their exit function.
+  const size_t registered = exit_list().size();
+  std::vector<uint32_t> destructors;
+  for (const auto& m : rows::slot_record_pairs) {
+    SCOPED_TRACE(testing::Message() << std::hex << m.routine);
+    const uint32_t p = m.row.pair, s = m.row.stride;
+    fill(p - 4, 2 * s + 8, 0xA5A5A5A5);
+    guest::call_indirect(ctx, base, m.routine);
+    for (uint32_t at : {p, p + s}) {
+      EXPECT_EQ(u32(at), m.row.unit_word);
+      EXPECT_EQ(u32(at + 32), 0xFFFFFFFFu);
+      EXPECT_EQ(u32(at + 44), 0xA5A5A5A5u);
+      EXPECT_EQ(u32(at + 64), 0x82B834FCu);
+      EXPECT_EQ(u32(at + 68), 0x82B83518u);
+      EXPECT_EQ(u32(at + 76), kSignallingNaN);
+      if (s == 88) {
+        EXPECT_EQ(u32(at + 80), 0xA5A5A5A5u);
+        EXPECT_EQ(u32(at + 84), 0u);
+      }
+    }
+    EXPECT_EQ(u32(p - 4), 0xA5A5A5A5u);
+    EXPECT_EQ(u32(p + 2 * s), 0xA5A5A5A5u);
+    if (m.row.destructor) destructors.push_back(*m.row.destructor);
+  }
+  const std::vector<uint32_t> list = exit_list();
+  EXPECT_EQ(std::vector<uint32_t>(list.begin() + registered, list.end()),
+            (std::vector<uint32_t>{0x82A72330, 0x82A72350, 0x82A72358}));
+
+  // Instance buffers: six words set per record, the rest untouched.
+  for (const auto& m : rows::instance_buffers) {
+    const uint32_t f = m.row.first, end = f + 200 * m.row.records;
+    fill(f - 4, end - f + 8, 0xA5A5A5A5);
+    guest::call_indirect(ctx, base, m.routine);
+    for (uint32_t at = f; at < end; at += 200) {
+      EXPECT_EQ(u32(at), 0x823C0660u);
+      EXPECT_EQ(u32(at + 4), 0u);
+      EXPECT_EQ(u32(at + 16), 0x823C0654u);
+      EXPECT_EQ(u32(at + 20), 0xA5A5A5A5u);
+      EXPECT_EQ(u32(at + 40), 3u);
+      EXPECT_EQ(u32(at + 172), 0xA5A5A5A5u);
+      EXPECT_EQ(u32(at + 196), 0u);
+    }
+    EXPECT_EQ(u32(end), 0xA5A5A5A5u) << std::hex << m.routine;
+  }
+  EXPECT_EQ(rows::instance_buffers.size(), 16u);
+
+  // Sequence tables: the common content in eight tables, the twin differing
+  // in seven words, the first 60 bytes of each table left alone.
+  fill(0x82E70700, 2400 + 4, 0xA5A5A5A5);
+  for (const auto& m : rows::sequence_tables) guest::call_indirect(ctx, base, m.routine);
+  auto table = [&](uint32_t k) { return bytes(0x82E70700 + 240 * k + 60, 180); };
+  for (uint32_t k : {3u, 4u, 5u, 6u, 7u, 8u, 9u}) EXPECT_EQ(table(k), table(0)) << k;
+  int differ = 0;
+  for (uint32_t o = 60; o < 240; o += 4) differ += u32(0x82E708E0 + o) != u32(0x82E70700 + o);
+  EXPECT_EQ(differ, 7);
+  EXPECT_EQ(u32(0x82E70CDC), 0u);
+  EXPECT_EQ(u32(0x82E70CE0), image(0x82063DE0));
+  EXPECT_EQ(u32(0x82E70D8C), image(0x823EEC50));
+  EXPECT_EQ(u32(0x82E70CD8), 0xA5A5A5A5u);
+  EXPECT_EQ(u32(0x82E71060), 0xA5A5A5A5u);
+}
+
+TEST_F(StoreListsTest, SceneNodeBlockCellsMatricesAndObjects) {
+  constexpr uint32_t kBlock = 0x82E316A0;
+  fill(kBlock, 2592 + 4, 0xA5A5A5A5);
+  guest::call_indirect(ctx, base, 0x82A14778);
+  for (uint32_t o : {240, 304, 368, 528, 592, 704, 848, 960, 1024, 1200, 1312, 1376, 1520}) {
+    for (uint32_t i = 0; i < 16; ++i) {
+      EXPECT_EQ(u32(kBlock + o + 4 * i), i % 5 == 0 ? 0x3F800000u : 0u) << o << " " << i;
+    }
+  }
+  EXPECT_EQ(u32(kBlock + 224), 0xFFFFu);
+  EXPECT_EQ(u32(kBlock + 228), 0u);
+  EXPECT_EQ(u32(kBlock + 1168 + 4), 12u);
+  EXPECT_EQ(u32(kBlock + 1488 + 4), 12u);
+  EXPECT_EQ(u32(kBlock + 1488), 0x83C48480u);
+  EXPECT_EQ(u32(kBlock + 96), kSignallingNaN);
+  EXPECT_EQ(u32(kBlock + 100), image(0x823ED138));
+  EXPECT_EQ(u32(kBlock + 108), 0u);
+  EXPECT_EQ(u32(kBlock + 1504), image(0x823EC954));
+  for (uint32_t i = 0; i < 18; ++i) {
+    const uint32_t o = 0x82E31DE0 + 40 * i;
+    EXPECT_EQ(u32(o), 0x823BFC84u);
+    EXPECT_EQ(u32(o + 4), 0u);
+    EXPECT_EQ(u32(o + 8), 0x00010000u);
+    EXPECT_EQ(u32(o + 24), 255u);
+    EXPECT_EQ(u32(o + 36), 15u);
+  }
+  // Not written: the head, the range +1728..+1855 and the gaps.
+  EXPECT_EQ(u32(kBlock), 0xA5A5A5A5u);
+  EXPECT_EQ(u32(kBlock + 1728), 0xA5A5A5A5u);
+  EXPECT_EQ(u32(kBlock + 1852), 0xA5A5A5A5u);
+  EXPECT_EQ(u32(kBlock + 184), 0xA5A5A5A5u);
+  EXPECT_EQ(u32(kBlock + 2588), 0u);
+  EXPECT_EQ(u32(kBlock + 2592), 0xA5A5A5A5u);
+}
+
+TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
+  std::set<uint32_t> all;
+  size_t count = 0;
+  auto add = [&](const auto& family) {
+    for (const auto& m : family) all.insert(m.routine), ++count;
+  };
+  add(rows::store_lists);
+  add(rows::vector_constants);
+  add(rows::vector_pairs);
+  add(rows::param_records);
+  add(rows::slot_record_pairs);
+  add(rows::instance_buffers);
+  add(rows::sequence_tables);
+  EXPECT_EQ(all.size(), count);
+  EXPECT_EQ(rows::vector_constants.size(), 24u);
+  EXPECT_EQ(rows::store_lists.size(), 75u);
+  EXPECT_EQ(rows::param_records.size(), 6u);
+  EXPECT_EQ(rows::slot_record_pairs.size(), 14u);
+  EXPECT_EQ(rows::sequence_tables.size(), 10u);
+}
+
+}  // namespace
+}  // namespace velra::test
