@@ -106,5 +106,40 @@ struct ConstructorRunRow {
   std::optional<uint32_t> s54, s64, s6C;
 };
 void constructor_run(PPCContext& ctx, uint8_t* base, const ConstructorRunRow& row);
+// ---- Single-float expression ----
+//
+// Computes one single-precision value (a few forms several) from floats of the
+// image and of earlier initialisers and stores it at the target. Every operand
+// is the single float at its address, widened to double; each sum, difference,
+// product or quotient is rounded once to single. A fused form rounds the exact
+// a * b + c (or a * b - c) to double and then to single; the negated form
+// c - a * b is the fused a * b - c with its sign flipped, a NaN keeping its
+// sign as the guest's negated multiply-subtract leaves it. Before its first
+// floating-point instruction the routine leaves the vector mode (denormals
+// kept). Leaf routines: no frame, no call.
+enum class ExpressionForm : uint8_t {
+  Copy,                     // the word at a, bit for bit (no floating point)
+  Sum,                      // a + b
+  Difference,               // a - b
+  Product,                  // a * b
+  MultiplyAdd,              // a * b + c, fused
+  MultiplySubtract,         // a * b - c, fused
+  NegatedMultiplySubtract,  // c - a * b, as -(a * b - c) fused
+  DifferenceDifference,     // (a - b) - c
+  SumOfDifference,          // c + (a - b)
+  DifferenceOfSum,          // (a + b) - c
+  MultiplyAddDifference,    // (a * b + c, fused) - d
+  UnsignedWord,             // the word at a plus addend, as an unsigned integer
+  ScaledSquares,            // s = a * a; target: b * s, s * c, b * s, the word 0
+  SlopeSquareRoot,          // square root of b * (a[1] - a[3]) / (a[0] - a[2])
+  ProductPair,              // target: a * b; target + 4: c * b
+};
+struct FloatExpressionRow {
+  ExpressionForm form = ExpressionForm::Copy;
+  uint32_t target = 0;
+  uint32_t a = 0, b = 0, c = 0, d = 0;
+  int32_t addend = 0;
+};
+void float_expression(PPCContext& ctx, uint8_t* base, const FloatExpressionRow& row);
 
 }  // namespace velra::game::game_globals

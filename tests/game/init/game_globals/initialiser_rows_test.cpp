@@ -76,6 +76,7 @@ class InitialiserRowsTest : public GameTest {
     for (const auto& m : rows::slot_record_pairs) out.push_back(m.routine);
     for (const auto& m : rows::instance_buffers) out.push_back(m.routine);
     for (const auto& m : rows::sequence_tables) out.push_back(m.routine);
+    for (const auto& m : rows::float_expressions) out.push_back(m.routine);
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -122,6 +123,17 @@ TEST_F(InitialiserRowsTest, EveryMemberStandsOnceInTheFunctionTableAndFamiliesAr
                 rows::param_records.size() + rows::slot_record_pairs.size() +
                 rows::instance_buffers.size() + rows::sequence_tables.size(),
             157u);
+  // 53 single-float expressions on distinct targets: five derived values,
+  // then the lobby's 48 layout values.
+  std::set<uint32_t> expression_targets;
+  size_t derived = 0;
+  for (const auto& m : rows::float_expressions) {
+    expression_targets.insert(m.row.target);
+    derived += m.routine < 0x82A10000;
+  }
+  EXPECT_EQ(rows::float_expressions.size(), 53u);
+  EXPECT_EQ(expression_targets.size(), rows::float_expressions.size());
+  EXPECT_EQ(derived, 5u);
 }
 
 TEST_F(InitialiserRowsTest, CeilingWordConvertsRoundsAndSaturates) {
@@ -299,6 +311,10 @@ TEST_F(InitialiserRowsTest, StartupWalkRunsEveryMemberInTableOrder) {
   ASSERT_LT(at, kInitTableEnd);
   for (; at < kInitTableEnd; at += 4) put_u32(at, (at / 4) % 2 ? 0u : 0xFFFFFFFFu);
   put_u32(kInitTableEnd - 4, 0x82A714D0);  // the last word read
+  // Every single-float value is written; the display-width value reads the
+  // presentation parameters before their own initialiser fills them.
+  for (const auto& m : rows::float_expressions) put_u32(m.row.target, 0xEEEEEEEE);
+  put_u32(0x83DC8680, 0);
   const size_t registered = exit_list().size();
   ctx.r30 = 0x3030, ctx.r31 = 0x3131;
   const Kept before(ctx);
@@ -310,6 +326,10 @@ TEST_F(InitialiserRowsTest, StartupWalkRunsEveryMemberInTableOrder) {
   EXPECT_EQ(ctx.r3, 0u);
   EXPECT_TRUE(Kept(ctx) == before);
   EXPECT_EQ(late_calls, 2);
+  for (const auto& m : rows::float_expressions) {
+    EXPECT_NE(u32(m.row.target), 0xEEEEEEEEu) << std::hex << m.routine;
+  }
+  EXPECT_EQ(f32(0x83C435C8), 4294967040.0f);
   for (const auto& m : rows::ceiling_words) {
     EXPECT_EQ(u32(m.row.target), m.row.form == CeilingForm::A ? 0xFFFFFFFDu : 1u);
   }
