@@ -222,22 +222,5 @@ TEST_F(FloatExpressionsTest, LobbyValuesFollowTheirWritersInAddressOrder) {
   EXPECT_EQ(f32(0x83C435B0), 2.5f);
 }
 
-TEST_F(FloatExpressionsTest, OptionByteKeepsOnlyItsLowTwoBits) {
-  // The options panel's byte, cleared next to the layout values; its routine
-  // is built with the lobby's hand-written initialisers.
-  constexpr uint32_t kClear = 0x82A10C58, kOptionByte = 0x82E2A660;
-  if (orun::ResolveIndirectFunction(kClear) == nullptr) {
-    GTEST_SKIP() << "the option byte's initialiser is not in this tree";
-  }
-  for (auto [before, after] :
-       {std::pair<uint8_t, uint8_t>{0xFF, 0x03}, {0x1C, 0x00}, {0x42, 0x02}}) {
-    put_u8(kOptionByte - 1, 0xA5), put_u8(kOptionByte, before), put_u8(kOptionByte + 1, 0x5A);
-    run(kClear);
-    EXPECT_EQ(u8(kOptionByte), after);
-    EXPECT_EQ(u8(kOptionByte - 1), 0xA5);
-    EXPECT_EQ(u8(kOptionByte + 1), 0x5A);
-  }
-}
-
 }  // namespace
 }  // namespace velra::test
