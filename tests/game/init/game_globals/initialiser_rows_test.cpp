@@ -68,6 +68,7 @@ class InitialiserRowsTest : public GameTest {
     for (const auto& m : rows::exit_registrations) out.push_back(m.routine);
     for (const auto& m : rows::class_slot_calls) out.push_back(m.routine);
     for (const auto& m : rows::constructor_tail_calls) out.push_back(m.routine);
+    for (const auto& m : rows::vector_tables) out.push_back(m.routine);
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -108,6 +109,7 @@ TEST_F(InitialiserRowsTest, EveryMemberStandsOnceInTheFunctionTableAndFamiliesAr
   for (const auto& m : rows::class_slot_calls) objects.insert(m.row.object);
   EXPECT_EQ(objects.size(), 7u);
   EXPECT_EQ(rows::constructor_tail_calls.size(), 4u);
+  EXPECT_EQ(rows::vector_tables.size(), 23u);
 }
 
 TEST_F(InitialiserRowsTest, CeilingWordConvertsRoundsAndSaturates) {
@@ -261,6 +263,7 @@ TEST_F(InitialiserRowsTest, StartupWalkRunsEveryMemberInTableOrder) {
   // Every member in ascending order, with empty slots (0 and 0xFFFFFFFF)
   // between some of them; the walk runs to the table's last word.
   set_constants(-3.2, 2.1, 0.5f);  // form A: -3; form B: 1
+  put_f32(0x823E9434, 1.0f);       // the w of every vector-table entry
   constexpr uint32_t kSlotRoutine = 0x82A00600;
   put_u32(0x823BFC8C, kSlotRoutine);
   std::vector<uint32_t> started;
@@ -310,6 +313,11 @@ TEST_F(InitialiserRowsTest, StartupWalkRunsEveryMemberInTableOrder) {
   // location scene object is built by its own constructor.
   EXPECT_EQ(least_forms, (std::vector<uint32_t>{0x8255CD60, 0x825813D0, 0x8258B998}));
   EXPECT_EQ(u32(0x83C54E40), 0x823C05E0u);
+  for (const auto& m : rows::vector_tables) {
+    for (uint32_t i = 0; i < m.row.count; ++i) {
+      EXPECT_EQ(u32(m.row.table + 16 * i + 12), 0x3F800000u) << std::hex << m.routine;
+    }
+  }
   EXPECT_FALSE(logged("cpu", "resolves to no function"));
 }
 
