@@ -77,6 +77,7 @@ class InitialiserRowsTest : public GameTest {
     for (const auto& m : rows::instance_buffers) out.push_back(m.routine);
     for (const auto& m : rows::sequence_tables) out.push_back(m.routine);
     for (const auto& m : rows::float_expressions) out.push_back(m.routine);
+    for (const auto& m : rows::vector_tables) out.push_back(m.routine);
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -134,6 +135,7 @@ TEST_F(InitialiserRowsTest, EveryMemberStandsOnceInTheFunctionTableAndFamiliesAr
   EXPECT_EQ(rows::float_expressions.size(), 53u);
   EXPECT_EQ(expression_targets.size(), rows::float_expressions.size());
   EXPECT_EQ(derived, 5u);
+  EXPECT_EQ(rows::vector_tables.size(), 23u);
 }
 
 TEST_F(InitialiserRowsTest, CeilingWordConvertsRoundsAndSaturates) {
@@ -287,6 +289,7 @@ TEST_F(InitialiserRowsTest, StartupWalkRunsEveryMemberInTableOrder) {
   // Every member in ascending order, with empty slots (0 and 0xFFFFFFFF)
   // between some of them; the walk runs to the table's last word.
   set_constants(-3.2, 2.1, 0.5f);  // form A: -3; form B: 1
+  put_f32(0x823E9434, 1.0f);       // the w of every vector-table entry
   constexpr uint32_t kSlotRoutine = 0x82A00600;
   put_u32(0x823BFC8C, kSlotRoutine);
   std::vector<uint32_t> started;
@@ -366,6 +369,11 @@ TEST_F(InitialiserRowsTest, StartupWalkRunsEveryMemberInTableOrder) {
   for (uint32_t rec = 0x839BB600; rec < 0x839BC000; rec += 128) {
     EXPECT_EQ(u32(rec + 40), 3u) << std::hex << rec;
     EXPECT_EQ(u32(rec + 44), 8u);
+  }
+  for (const auto& m : rows::vector_tables) {
+    for (uint32_t i = 0; i < m.row.count; ++i) {
+      EXPECT_EQ(u32(m.row.table + 16 * i + 12), 0x3F800000u) << std::hex << m.routine;
+    }
   }
   EXPECT_FALSE(logged("cpu", "resolves to no function"));
 }
