@@ -120,14 +120,27 @@ TEST_F(FrontEndPagesTest, OpenCallbackResetsThePagesAndLaysOutTheDialogue) {
 
 TEST_F(FrontEndPagesTest, DialogueShutOnlyWhileSlot14IsUp) {
   constexpr uint32_t kClose = 0x82500000;
+  constexpr uint32_t kSlotClose = 0x82500010;
   int closes = 0;
+  std::vector<uint32_t> slot_closes;  // window ids in the order their close callbacks ran
   fake(kClose, [&closes](PPCContext& c, uint8_t*) {
     EXPECT_EQ(guest::r32(c.r3), kDialogueWindow);
     EXPECT_EQ(guest::r32(c.r4), 0x77u);
     ++closes;
   });
+  fake(kSlotClose,
+       [&slot_closes](PPCContext& c, uint8_t*) { slot_closes.push_back(guest::r32(c.r4)); });
   put_u32(kDialogueStack + 2292, kClose);
   put_u32(kDialogueStack + 2296, 0x77);
+  // Slot 14 shows window 3, slot 9 window 7; both close callbacks name their window.
+  constexpr uint32_t kSlot9Window = 7;
+  put_u8(game::ui::kSlotMap + 9, kSlot9Window);
+  for (uint32_t id : {3u, kSlot9Window}) {
+    game::ui::window_callbacks(base, id).close = kSlotClose;
+    game::ui::window_callbacks(base, id).argument = id;
+  }
+  game::ui::UiWindow& slot14 = game::ui::window(base, 3);
+  game::ui::UiWindow& slot9 = game::ui::window(base, kSlot9Window);
   struct Case {
     uint8_t slot_window;
     uint32_t state;
@@ -138,32 +151,46 @@ TEST_F(FrontEndPagesTest, DialogueShutOnlyWhileSlot14IsUp) {
   for (const Case& c : cases) {
     calls.clear();
     closes = 0;
+    slot_closes.clear();
     put_u8(0x833B9366, c.slot_window);
-    put_u32(0x833B8E08 + 20 * 3, c.state);
+    slot14.state = c.state;
+    slot14.frames = 0;
+    slot9.state = game::ui::kWindowOpen;
+    slot9.frames = 0;
+    slot9.counter = 40;
     put_u32(kDialogueWindow, 2);
     put_u32(kDialogueWindow + 8, 40);
     sub_824D4368(ctx, base);
     EXPECT_EQ(u32(kDialogueWindow), c.shuts ? 4u : 2u) << c.state;
     EXPECT_EQ(u32(kDialogueWindow + 8), c.shuts ? 1u : 40u);
     EXPECT_EQ(closes, c.shuts ? 1 : 0);
-    const auto slots = calls_to(0x824C42E0);
-    ASSERT_EQ(slots.size(), c.shuts ? 2u : 0u);
+    // Slots 14 and 9 close, in that order, over 30 frames.
+    EXPECT_EQ(slot_closes,
+              c.shuts ? (std::vector<uint32_t>{3, kSlot9Window}) : std::vector<uint32_t>{});
+    EXPECT_EQ(uint32_t{slot9.state}, c.shuts ? game::ui::kWindowClosing : game::ui::kWindowOpen);
+    EXPECT_EQ(int32_t{slot9.counter}, c.shuts ? 1 : 40);
     if (c.shuts) {
       EXPECT_EQ(u16(kDialogueWindow + 14), 8u);
-      EXPECT_EQ(slots[0].r3, 14u);
-      EXPECT_EQ(slots[1].r3, 9u);
-      EXPECT_EQ(slots[1].r4, 30u);
+      EXPECT_EQ(uint32_t{slot14.state}, game::ui::kWindowClosing);
+      EXPECT_EQ(uint32_t{slot14.frames}, 30u);
+      EXPECT_EQ(uint32_t{slot9.frames}, 30u);
+    } else {
+      EXPECT_EQ(uint32_t{slot14.state}, c.state);
     }
   }
   // A dialogue window already closing is not closed again, the slots are.
   calls.clear();
   closes = 0;
-  put_u32(0x833B8E08 + 20 * 3, 2);
+  slot_closes.clear();
+  slot14.state = game::ui::kWindowOpen;
+  slot9.state = game::ui::kWindowOpen;
   put_u32(kDialogueWindow, 3);
   sub_824D4368(ctx, base);
   EXPECT_EQ(u32(kDialogueWindow), 3u);
   EXPECT_EQ(closes, 0);
-  EXPECT_EQ(calls_to(0x824C42E0).size(), 2u);
+  EXPECT_EQ(slot_closes, (std::vector<uint32_t>{3, kSlot9Window}));
+  EXPECT_EQ(uint32_t{slot14.state}, game::ui::kWindowClosing);
+  EXPECT_EQ(uint32_t{slot9.state}, game::ui::kWindowClosing);
 }
 
 TEST_F(FrontEndPagesTest, ScrollingImagesEndSubtractsTheirHeights) {

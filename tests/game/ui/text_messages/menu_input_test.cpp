@@ -35,26 +35,29 @@ class MenuInputStepTest : public FrontEndMenuTest {
 
 TEST_F(MenuInputStepTest, EventBitsAndTheirSounds) {
   struct Case {
-    bool moved, second_group;
+    bool moved;
     uint32_t buttons, mask, event;
     uint32_t table_sound;  // 0 = none
     bool confirm;
   };
+  // Buttons of cast record 4: first group 0x110, second group 0x20, 0x200 or
+  // 0x20000.
   const Case cases[] = {
-      {true, true, 0x110, 0xFF, 1, 0xC12, false},   // a move hides every button
-      {false, true, 0x110, 0xFF, 2, 0, true},       // both groups: the first wins
-      {false, true, 0, 0xFF, 8, 0xB8, false},       // second group
-      {false, false, 0x4000, 0xFF, 0x80, 0, true},  // crosswise
-      {false, false, 0x8000, 0xFF, 0x40, 0, true},  // crosswise
-      {false, false, 0x80 | 0x40, 0xFF, 0x10, 0, true},
-      {false, false, 0x4000, 0x00, 0x80, 0, false},  // mask 0: no sound
-      {true, false, 0, 0x00, 1, 0, false},
-      {false, false, 0x1, 0xFF, 0, 0, false},
+      {true, 0x110 | 0x20, 0xFF, 1, 0xC12, false},    // a move hides every button
+      {false, 0x110 | 0x200, 0xFF, 2, 0, true},       // both groups: the first wins
+      {false, 0x20, 0xFF, 8, 0xB8, false},            // second group
+      {false, 0x200 | 0x4000, 0xFF, 8, 0xB8, false},  // the second group before the crosswise
+      {false, 0x20000, 0xFF, 8, 0xB8, false},
+      {false, 0x4000, 0xFF, 0x80, 0, true},  // crosswise
+      {false, 0x8000, 0xFF, 0x40, 0, true},  // crosswise
+      {false, 0x80 | 0x40, 0xFF, 0x10, 0, true},
+      {false, 0x4000, 0x00, 0x80, 0, false},  // mask 0: no sound
+      {true, 0, 0x00, 1, 0, false},
+      {false, 0x1, 0xFF, 0, 0, false},
   };
   for (const Case& c : cases) {
     calls.clear();
     answers[0x8259C438] = c.moved ? 1 : 0;
-    answers[0x824C7648] = c.second_group ? 1 : 0;
     put_u32(kCastRecord4 + 8, c.buttons);
     put_u32(kMenu + 80, c.mask);
     put_u32(kOut, 0xDEAD);

@@ -22,7 +22,6 @@ constexpr uint32_t kNoText = 0;
 
 class MessageBoxTest : public GameTest {
  protected:
-  std::vector<uint32_t> closes;  // slot, frames of each close by slot
   std::vector<uint32_t> panels;  // panel records submitted
   int texts_drawn = 0;
   int lower_draws_queued = 0;
@@ -43,9 +42,7 @@ class MessageBoxTest : public GameTest {
     put_u32(kKind, kNoMessage);
     put_u16(kPriority, 0xFFFF);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x824C42E0) {
-        closes.insert(closes.end(), {guest::r32(c.r3), guest::r32(c.r4)});
-      } else if (address == 0x824E48C0) {
+      if (address == 0x824E48C0) {
         panels.push_back(guest::r32(c.r3));
       } else if (address == 0x824DF368) {
         ++texts_drawn;
@@ -179,11 +176,22 @@ TEST_F(MessageBoxTest, ADisplacedKindOneMessageIsPendingUntilDismissed) {
   EXPECT_EQ(wide(kPendingLowerText1), u"F1");
   EXPECT_EQ(wide(kPendingLowerText2), u"F2");
 
-  // Dismissal closes the open window over 10 frames and brings it back.
-  put_u32(ui::window_address(kWindowId), ui::kWindowOpen);
+  // Dismissal closes the open window and brings it back: the close callback
+  // runs while the window closes, then the pending message reopens it.
+  constexpr uint32_t kCloseProbe = 0x82500020;
+  std::vector<uint32_t> close_states;  // window state at each run of the close callback
+  fake(kCloseProbe, [&close_states](PPCContext& c, uint8_t* b) {
+    EXPECT_EQ(guest::r32(c.r3), ui::window_address(kWindowId));
+    close_states.push_back(ui::window(b, kWindowId).state);
+    sub_824D8348(c, b);
+  });
+  ui::UiWindow& record = ui::window(base, kWindowId);
+  ui::window_callbacks(base, kWindowId).close = kCloseProbe;
+  record.state = ui::kWindowOpen;
   ctx.r3 = 0;
   sub_824D7528(ctx, base);
-  EXPECT_EQ(closes, (std::vector<uint32_t>{kWindowSlot, 10}));
+  EXPECT_EQ(close_states, (std::vector<uint32_t>{ui::kWindowClosing}));
+  EXPECT_EQ(window_state(), ui::kWindowOpening);
   EXPECT_EQ(u32(kKind), 1u);
   EXPECT_EQ(static_cast<int16_t>(u16(kPriority)), 12);
   EXPECT_EQ(static_cast<int16_t>(u16(kParameter)), 4);
@@ -191,20 +199,38 @@ TEST_F(MessageBoxTest, ADisplacedKindOneMessageIsPendingUntilDismissed) {
   EXPECT_EQ(wide(kLowerText1), u"F1");
   EXPECT_EQ(static_cast<int32_t>(pending(base).kind), static_cast<int32_t>(kNoMessage));
 
-  // With nothing pending a closing window is not closed again and the
-  // current message stays until its window has closed.
-  closes.clear();
+  // With nothing pending the window is left closing: over 10 frames without a
+  // length, over the given length otherwise.
+  close_states.clear();
+  record.state = ui::kWindowOpen;
+  ctx.r3 = 0;
+  sub_824D7528(ctx, base);
+  EXPECT_EQ(close_states, (std::vector<uint32_t>{ui::kWindowClosing}));
+  EXPECT_EQ(window_state(), ui::kWindowClosing);
+  EXPECT_EQ(uint32_t{record.frames}, 10u);
+  EXPECT_EQ(int32_t{record.counter}, 1);
+  EXPECT_EQ(u32(kKind), 1u);
+
+  // A closing window is not closed again and the current message stays
+  // until its window has closed.
+  close_states.clear();
   constexpr uint32_t kFrames = 0x83E52000;
   put_u32(kFrames, 25);
-  put_u32(ui::window_address(kWindowId), ui::kWindowClosing);
+  record.counter = 6;
   ctx.r3 = kFrames;
   sub_824D7528(ctx, base);
-  EXPECT_TRUE(closes.empty());
+  EXPECT_TRUE(close_states.empty());
+  EXPECT_EQ(window_state(), ui::kWindowClosing);
+  EXPECT_EQ(uint32_t{record.frames}, 10u);
+  EXPECT_EQ(int32_t{record.counter}, 6);
   EXPECT_EQ(u32(kKind), 1u);
-  put_u32(ui::window_address(kWindowId), ui::kWindowOpening);
+  record.state = ui::kWindowOpening;
   ctx.r3 = kFrames;
   sub_824D7528(ctx, base);
-  EXPECT_EQ(closes, (std::vector<uint32_t>{kWindowSlot, 25}));
+  EXPECT_EQ(close_states, (std::vector<uint32_t>{ui::kWindowClosing}));
+  EXPECT_EQ(window_state(), ui::kWindowClosing);
+  EXPECT_EQ(uint32_t{record.frames}, 25u);
+  EXPECT_EQ(int32_t{record.counter}, 1);
 }
 
 TEST_F(MessageBoxTest, OnlyAnActiveFramingMessageWithAnotherTextIsSaved) {

@@ -41,7 +41,7 @@ struct ItemStart {
 class ScrollingImageWindowTest : public GameTest {
  protected:
   std::vector<Sprite> sprites;
-  std::vector<uint32_t> closes;  // slot, frames
+  int closes = 0;  // runs of the window's close callback
   std::vector<ItemStart> items;
   std::vector<uint32_t> calls;
   // Where the scroll ends: above the screen by the heights of the images of
@@ -62,6 +62,13 @@ class ScrollingImageWindowTest : public GameTest {
     put_u32(0x83DC8684, 720);
     put_u8(ui::kSlotMap + kSlot, kWindowId);
     put_u32(ui::callbacks_address(kWindowId), 0x824D6578);
+    // The close callback counts the closes of the window bound to slot 15.
+    constexpr uint32_t kCloseProbe = 0x82500210;
+    put_u32(ui::callbacks_address(kWindowId) + 8, kCloseProbe);
+    fake(kCloseProbe, [this](PPCContext& c, uint8_t*) {
+      EXPECT_EQ(guest::r32(c.r3), record());
+      ++closes;
+    });
     // Sheet 21: glyph i is 10 x (50 + 10 i) texels.
     put_u32(0x82C04090 + 4 * 21, kSheetRecords);
     for (uint32_t i = 0; i < 4; ++i) {
@@ -84,8 +91,6 @@ class ScrollingImageWindowTest : public GameTest {
         sprites.push_back({guest::load_u32(b, r3 + 4), guest::load_f32(b, r3 + 12),
                            guest::load_f32(b, r3 + 16), guest::load_u8(b, r3 + 21),
                            guest::load_u32(b, r3 + 36)});
-      } else if (address == 0x824C42E0) {
-        closes.insert(closes.end(), {r3, guest::r32(c.r4)});
       } else if (address == 0x825A25E8) {
         c.r3 = region;
       } else if (address == 0x8266A0B0) {
@@ -103,9 +108,18 @@ class ScrollingImageWindowTest : public GameTest {
     ctx.r5 = 0;
     sub_824C4258(ctx, base);
     put_u32(record(), ui::kWindowOpen);
+    put_u32(record() + 8, 9);  // frames counted while open
     put_f32(record() + 16, progress);
     sprites.clear();
     items.clear();
+  }
+  // The window of slot 15 was closed once over `frames` (at once for 0).
+  void expect_closed_over(uint16_t frames) {
+    EXPECT_EQ(closes, 1);
+    const ui::UiWindow& w = ui::window(base, kWindowId);
+    EXPECT_EQ(uint32_t{w.state}, frames != 0 ? ui::kWindowClosing : ui::kWindowClosed);
+    EXPECT_EQ(uint32_t{w.frames}, frames);
+    EXPECT_EQ(int32_t{w.counter}, 1);
   }
   void step() {
     ctx.r3 = record();
@@ -159,35 +173,40 @@ TEST_F(ScrollingImageWindowTest, TheScrollEndsByClosingOrWrapsWhenEndless) {
   put_f32(kScroll, end() + 5.0f);
   step();
   EXPECT_EQ(f32(kScroll), end());
-  EXPECT_EQ(closes, (std::vector<uint32_t>{kSlot, 30}));
+  expect_closed_over(30);
   // Lightening starts from the colour the item shows now.
   EXPECT_EQ(items, (std::vector<ItemStart>{{30, 0x60000000, 0}}));
 
   // Already closing: nothing more.
-  closes.clear();
+  closes = 0;
   put_u32(record(), ui::kWindowClosing);
+  put_u32(record() + 8, 4);
   sub_824D6358(ctx, base);
-  EXPECT_TRUE(closes.empty());
+  EXPECT_EQ(closes, 0);
+  EXPECT_EQ(u32(record()), ui::kWindowClosing);
+  EXPECT_EQ(u32(record() + 8), 4u);
 
   put_u32(record(), ui::kWindowOpen);
   put_u32(kVariant, 1);
   put_f32(kScroll, end() + 5.0f);
   step();
   EXPECT_EQ(f32(kScroll), 720.0f);
-  EXPECT_TRUE(closes.empty());
+  EXPECT_EQ(closes, 0);
+  EXPECT_EQ(u32(record()), ui::kWindowOpen);
 }
 
 TEST_F(ScrollingImageWindowTest, NothingIsDrawnAtTheClosedProgressAndTheStillImageClosesLater) {
   open(0.0f);
   step();
   EXPECT_TRUE(sprites.empty());
+  EXPECT_EQ(closes, 0);
 
   region = 1;
   put_f32(record() + 16, 1.0f);
   put_u32(0x833BB718, 240);
   step();
   EXPECT_EQ(sprites, (std::vector<Sprite>{{0x00150000, 640, 360, 0x50, 0xFFFFFFFF}}));
-  EXPECT_EQ(closes, (std::vector<uint32_t>{kSlot, 30}));
+  expect_closed_over(30);
 }
 
 TEST_F(ScrollingImageWindowTest, PutUpAtOnceAndEndOfBoot) {
@@ -203,7 +222,7 @@ TEST_F(ScrollingImageWindowTest, PutUpAtOnceAndEndOfBoot) {
   items.clear();
   calls.clear();
   sub_824D6160(ctx, base);
-  EXPECT_EQ(closes, (std::vector<uint32_t>{kSlot, 0}));
+  expect_closed_over(0);
   EXPECT_EQ(items, (std::vector<ItemStart>{{0, 0, 0}}));  // item 0 is idle
   EXPECT_EQ(calls.back(), 0x824DC040u);
 }

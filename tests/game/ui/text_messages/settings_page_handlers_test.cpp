@@ -1,5 +1,6 @@
 // Settings page step handlers: the slide phase, the page values and arrows.
 #include "front_end_test.h"
+#include "ui/text_messages/text_messages.h"
 
 namespace velra::test {
 namespace {
@@ -29,17 +30,34 @@ TEST_F(SettingsPageStepTest, LeavingFinishesOnTheFourthCall) {
     // Entering after the enter handler set the counter to 3: finished at once.
     EXPECT_EQ(step(handler, 2), 1u);
   }
-  // Each frame refreshes the list, draws the backgrounds and the labels in order.
+  // Each frame refreshes the list, draws the backgrounds and the labels in
+  // order: the refresh gives the rows of the leaving page their slide (phase 2:
+  // 1 - 2 x 0.25), the background drawer sees it in each row, and the labels
+  // of list 1 ask for their texts after the last background.
+  namespace tm = velra::game::text_messages;
+  constexpr uint32_t kBackgroundDrawer = 0x82500300;
+  put_f32(0x82063DE0, 1.0f);
+  put_f32(0x823EB984, 0.25f);
+  put_u32(0x82C09E58 + 24, 1);
+  put_u32(0x82C09E58 + tm::kListId, 1);
+  put_u32(0x82C09E58 + tm::kDrawKind, 1);  // the value rows use drawer 1, the backgrounds 0
+  put_u16(tm::kShownList, 0);
+  answers[0x82591B68] = 2;                      // two rows
+  std::vector<std::pair<char, int32_t>> order;  // 'b'ackground row y, 'l'abel row
+  put_u32(tm::kMenuRowKindTable + 8, kBackgroundDrawer);
+  fake(kBackgroundDrawer, [&order](PPCContext& c, uint8_t* b) {
+    EXPECT_EQ(float{guest::at<tm::MenuRowItem>(b, tm::kMenuRowItem).fade}, 0.5f);
+    const auto& item = guest::at<tm::MenuRowItem>(b, tm::kMenuRowItem);
+    EXPECT_EQ(uint32_t{item.check}, 256u);
+    order.push_back({'b', int32_t{item.y}});
+  });
+  on_call[0x825919B0] = [&order](PPCContext& c, uint8_t*) {
+    if (guest::r32(c.r4) == 1) order.push_back({'l', static_cast<int32_t>(guest::r32(c.r3))});
+  };
   calls.clear();
   put_u16(0x834A3932, 2);
   step(sub_824D36B0, 3);
-  std::vector<uint32_t> order;
-  for (const auto& c : calls)
-    if (c.address == 0x824D22E0 || c.address == 0x824D2CF8 || c.address == 0x824D24E0)
-      order.push_back(c.address);
-  EXPECT_EQ(order, (std::vector<uint32_t>{0x824D22E0, 0x824D2CF8, 0x824D24E0}));
-  EXPECT_EQ(calls_to(0x824D2CF8)[0].r6, 1u);  // leaving
-  EXPECT_EQ(calls_to(0x824D24E0)[0].r4, 1u);
+  EXPECT_EQ(order, (std::vector<std::pair<char, int32_t>>{{'b', 0}, {'b', 0}, {'l', 0}, {'l', 1}}));
 }
 
 TEST_F(SettingsPageStepTest, ListTwoHandsItsThreeValuesToTheColumnDrawer) {
@@ -51,16 +69,25 @@ TEST_F(SettingsPageStepTest, ListTwoHandsItsThreeValuesToTheColumnDrawer) {
   put_u32(0x82E95C64, kSave);
   put_u8(kSave + 4, 3);
   put_u8(kSave + 5, 9);
+  // The column drawer draws three checkable rows; the k-th takes the text of
+  // value k from value text list 20 + k.
+  answers[0x82591B68] = 3;
+  answers[0x82591C00] = 0x7;
+  for (uint32_t k = 0; k < 3; ++k) put_u32(0x82B84FC8 + 8 * k, 20 + k);
   for (const Case& c : cases) {
     calls.clear();
     put_u8(kSave + 6, c.b6);
     put_u8(kSave + 7, c.b7);
-    uint16_t seen[3] = {};
-    on_call[0x824D2800] = [&](PPCContext& x, uint8_t* b) {
-      for (uint32_t i = 0; i < 3; ++i) seen[i] = guest::load_u16(b, guest::r32(x.r8) + 2 * i);
+    uint16_t seen[3] = {0xFFFF, 0xFFFF, 0xFFFF};
+    int texts = 0;
+    on_call[0x825919B0] = [&](PPCContext& x, uint8_t*) {
+      const uint32_t list = guest::r32(x.r4);
+      if (list < 20 || list > 22) return;
+      seen[list - 20] = static_cast<uint16_t>(x.r3);
+      ++texts;
     };
     step(sub_824D3F18, 4);
-    ASSERT_EQ(calls_to(0x824D2800).size(), 1u);
+    ASSERT_EQ(texts, 3);
     EXPECT_EQ(seen[0], 9u);
     EXPECT_EQ(seen[1], 3u);
     EXPECT_EQ(seen[2], c.third) << int{c.b6} << " " << int{c.b7};
@@ -69,13 +96,21 @@ TEST_F(SettingsPageStepTest, ListTwoHandsItsThreeValuesToTheColumnDrawer) {
 
 TEST_F(SettingsPageStepTest, ListOneArrowsOnlyForRowsThreeAndFour) {
   put_u32(0x82B45CA0, 0x40);  // index 0 maps to no record: no row-4 text
+  // The value rows of list 1 go to the drawer of its draw kind (1 here).
+  namespace tm = velra::game::text_messages;
+  constexpr uint32_t kValueRowDrawer = 0x82500310;
+  put_u32(0x82C09E58 + tm::kDrawKind, 1);
+  put_u32(tm::kMenuRowKindTable + 12 + 8, kValueRowDrawer);
+  int value_rows = 0;
+  fake(kValueRowDrawer, [&value_rows](PPCContext&, uint8_t*) { ++value_rows; });
   for (int16_t cur : {0, 2, 3, 4}) {
     calls.clear();
+    value_rows = 0;
     put_u16(0x834A3932, static_cast<uint16_t>(cur));
     step(sub_824D36B0, 4);
     const auto sprites = calls_to(0x824DF090);
     ASSERT_EQ(sprites.size(), (cur == 3 || cur == 4) ? 2u : 0u) << cur;
-    EXPECT_EQ(calls_to(0x824D1D60).size(), 3u);
+    EXPECT_EQ(value_rows, 3);
     EXPECT_EQ(calls_to(0x824DF368).size(), 1u);  // the row-3 choice text only
   }
 }

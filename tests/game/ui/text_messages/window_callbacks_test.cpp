@@ -3,6 +3,7 @@
 // the two window openers.
 #include "game_test.h"
 #include "ppc/unbuilt_routine.h"
+#include "ui/drawing_2d/layout_walk_probe.h"
 #include "ui/window_manager/window_manager.h"
 
 namespace velra::test {
@@ -26,10 +27,6 @@ class TextWindowCallbacksTest : public GameTest {
         case 0x824E40C0:
           elements.push_back({guest::r32(c.r3), guest::load_f32(b, kAlphaFactor)});
           break;
-        case 0x824C7508:
-          wave.push_back(guest::r32(c.r5));
-          c.r3 = wave_value;
-          break;
         case 0x824DF090:
         case 0x824DF1C8: handles.push_back(guest::load_u32(b, guest::r32(c.r3) + 4)); break;
         case 0x824DF368: {
@@ -52,8 +49,6 @@ class TextWindowCallbacksTest : public GameTest {
     fn(ctx, base);
   }
   std::vector<std::pair<uint32_t, float>> elements;
-  std::vector<uint32_t> wave;
-  uint32_t wave_value = 0;
   std::vector<uint32_t> handles;
   std::vector<std::pair<uint8_t, uint32_t>> texts;
 };
@@ -77,26 +72,33 @@ TEST_F(TextWindowCallbacksTest, FlagCallbacksWriteTheirByteAndReturnOne) {
 }
 
 TEST_F(TextWindowCallbacksTest, PulsingPageWaitsForTheFullyOpenWindow) {
-  put_u32(kArgument + 4, 7);
+  // The page's three layout trees report to the observer when they are drawn.
+  watch_layout(base, 0x000D0003, 0);
+  watch_layout(base, 0x000D0001, 1);
+  watch_layout(base, 0x000D0002, 2);
+  // The pulse wave (255 at frame 0, 80 at frame 45) without its final shaping.
+  put_f32(0x821CE7D4, 1.0f);
+  put_f32(0x821CE610, 0.0f);
+  put_f32(0x82064494, 1.0f);
+  put_u32(kArgument + 4, 45);
   call(sub_824D6B00, 0.5f);
   ASSERT_EQ(elements.size(), 3u);
   for (const auto& e : elements) EXPECT_EQ(e.second, 0.5f);
   EXPECT_EQ(elements[0].first, 0x000D0003u);
-  EXPECT_TRUE(wave.empty());
-  EXPECT_EQ(u32(kArgument + 4), 7u);
+  EXPECT_EQ(u32(kArgument + 4), 45u);  // no pulse step before the window is fully open
 
   elements.clear();
   put_f32(0x82003290, 0.005f);
-  wave_value = 100;
   call(sub_824D6B00, 1.0f);
-  EXPECT_EQ(wave, std::vector<uint32_t>{7});
-  EXPECT_EQ(u32(kArgument + 4), 8u);
-  const float t = guest::fma(-100.0f, 0.005f, 1.0f);
+  EXPECT_EQ(u32(kArgument + 4), 46u);
+  // The wave is taken at the counted frame 45: its value 80.
+  const float t = guest::fma(-80.0f, 0.005f, 1.0f);
   const float fade = guest::fma(-t, t, 1.0f);
   ASSERT_EQ(elements.size(), 3u);
   EXPECT_EQ(elements[0].second, 1.0f);
   EXPECT_EQ(elements[1].first, 0x000D0001u);
   EXPECT_EQ(elements[1].second, fade);
+  EXPECT_EQ(elements[2].first, 0x000D0002u);
   EXPECT_EQ(elements[2].second, fade);
 }
 
