@@ -3,6 +3,7 @@
 // box in the style of its kind (panel, prompt line, lower texts only) and ends
 // a message whose window has closed down; the queued draw callback draws the
 // two lower texts in two passes.
+#include "ui/drawing_2d/display_elements.h"
 #include "ui/text_messages/message_box.h"
 #include "ui/window_manager/ui_text.h"
 #include "ui/window_manager/window_manager.h"
@@ -99,20 +100,19 @@ struct TextElementSpec {
 };
 
 void build_text_element(uint8_t* base, uint32_t element, const TextElementSpec& spec) {
-  guest::store_u16(base, element + 0, 36);
-  guest::store_u16(base, element + 2, 0x109);
-  guest::store_u32(base, element + 4, spec.text);
-  guest::store_f32(base, element + 8, spec.x);
-  guest::store_f32(base, element + 12, spec.y);
-  guest::store_u32(base, element + 16, spec.colour);
-  guest::store_u32(base, element + 20, 0);
-  guest::store_u8(base, element + 20, spec.anchor);
-  guest::store_u8(base, element + 21, 0);
-  guest::store_u8(base, element + 22, 1);
-  guest::store_u8(base, element + 23, spec.flags23);
-  guest::store_f32(base, element + 24, spec.width);
-  guest::store_f32(base, element + 28, spec.scale);
-  guest::store_f32(base, element + 32, spec.scale);
+  velra::game::drawing_2d::write_text_element(base, element,
+                                              {.text = spec.text,
+                                               .x = spec.x,
+                                               .y = spec.y,
+                                               .colour = spec.colour,
+                                               .anchor = spec.anchor,
+                                               .layer = 0,
+                                               .style = 1,
+                                               .flags = spec.flags23,
+                                               .width = spec.width,
+                                               .scale_x = spec.scale,
+                                               .scale_y = spec.scale,
+                                               .clear_word20 = true});
 }
 
 // The colour of a fade: alpha from the fade, white colour bytes.

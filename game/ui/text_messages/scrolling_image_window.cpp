@@ -4,6 +4,7 @@
 // sheet, opens the window and waits for it to close itself; a game-flow screen
 // opens it again for an endless scroll. In the Asian regions with language 0
 // one still image is shown instead.
+#include "ui/drawing_2d/display_elements.h"
 #include "core/game_flow/game_flow.h"
 #include "ui/text_messages/display_items.h"
 #include "ui/window_manager/ui_text.h"
@@ -366,20 +367,18 @@ PPC_FUNC_IMPL(__imp__sub_824D6880) {
   guest::Frame frame(ctx, base, 0xA0);
   const uint32_t item = frame.local(0x50);
   const float one = ui::full_progress(base);
-  guest::store_u16(base, item + 0, 40);
-  guest::store_u16(base, item + 2, 0x101);
-  guest::store_u32(base, item + 4, handle);
-  guest::store_u32(base, item + 8, 0);
-  guest::store_f32(base, item + 12, static_cast<float>(x));
-  guest::store_f32(base, item + 16, static_cast<float>(y));
-  guest::store_u8(base, item + 20, 1);
-  guest::store_u8(base, item + 21, anchor);
-  guest::store_u8(base, item + 22, 0);
-  guest::store_u8(base, item + 23, 0x0C);
-  guest::store_f32(base, item + 24, one);
-  guest::store_f32(base, item + 28, one);
-  guest::store_u32(base, item + 32, 0xFFFFFFFF);
-  guest::store_u32(base, item + 36, (ui_text::fade_alpha(base, fade) << 24) | 0x00FFFFFF);
+  velra::game::drawing_2d::write_sprite_element(
+      base, item,
+      {.image = handle,
+       .x = static_cast<float>(x),
+       .y = static_cast<float>(y),
+       .layer = 1,
+       .anchor = anchor,
+       .scale_x = one,
+       .scale_y = one,
+       .colour = (ui_text::fade_alpha(base, fade) << 24) | 0x00FFFFFF,
+       .clear_word8 = true,
+       .store_byte22 = true});
   ctx.r3 = item;
   ctx.r4 = 0;
   ctx.r5 = 16;

@@ -1,6 +1,7 @@
 // Small window callbacks of the text layer (flags, layout element pages, the
 // language sprite page, the animated sprite window and the shared panel) and
 // three routines that screens call directly: a value text and two openers.
+#include "ui/drawing_2d/display_elements.h"
 #include "ui/window_manager/ui_text.h"
 #include "ui/window_manager/window_manager.h"
 #include "velra_pch.h"
@@ -167,18 +168,16 @@ PPC_FUNC_IMPL(__imp__sub_824D6F38) {
   const uint32_t item = frame.local(0x50);
   auto submit = [&](uint32_t handle, uint32_t x, uint32_t y, float sx, float sy) {
     guest::fill_guest(base, item, 0, 40);
-    guest::store_u16(base, item, 40);
-    guest::store_u16(base, item + 2, 0x101);
-    guest::store_u32(base, item + 4, handle);
-    guest::store_u32(base, item + 12, guest::load_u32(base, x));
-    guest::store_u32(base, item + 16, guest::load_u32(base, y));
-    guest::store_u8(base, item + 20, 1);
-    guest::store_u8(base, item + 21, 0x50);
-    guest::store_u8(base, item + 23, guest::load_u8(base, item + 23) | 0x0C);
-    guest::store_f32(base, item + 24, sx);
-    guest::store_f32(base, item + 28, sy);
-    guest::store_u32(base, item + 32, 0xFFFFFFFF);
-    guest::store_u32(base, item + 36, colour);
+    // The element is cleared first, so byte +23 becomes exactly 0x0C.
+    velra::game::drawing_2d::write_sprite_element(base, item,
+                                                  {.image = handle,
+                                                   .x = guest::load_f32(base, x),
+                                                   .y = guest::load_f32(base, y),
+                                                   .layer = 1,
+                                                   .anchor = 0x50,
+                                                   .scale_x = sx,
+                                                   .scale_y = sy,
+                                                   .colour = colour});
     ctx.r3 = item;
     ctx.r4 = 0;
     ctx.r5 = 16;
