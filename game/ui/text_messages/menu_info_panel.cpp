@@ -134,7 +134,7 @@ PPC_FUNC_IMPL(__imp__sub_824D2F70) {
   ctx.r3 = 1280;
   ctx.r4 = 720;
   sub_824E3FC8(ctx, base);
-  guest::store_f32(base, kLayoutAlpha, alpha);
+  guest::store_f32(base, kUiLayoutAlpha, alpha);
 
   const std::span<const HelpRow> rows = rows_of(list);
   if (row >= 0 && static_cast<size_t>(row) < rows.size()) {

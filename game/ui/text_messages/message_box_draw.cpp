@@ -17,11 +17,11 @@ namespace ui_text = velra::game::ui_text;
 using guest::r32;
 
 constexpr uint32_t kRenderContext = 0x83DC4EE8;
-constexpr uint32_t kDisplayWidth = 0x83DC8680;
-constexpr uint32_t kDisplayHeight = 0x83DC8684;
+using velra::game::drawing_2d::kDisplayHeight;
+using velra::game::drawing_2d::kDisplayWidth;
+using velra::game::drawing_2d::kUiLayoutAlpha;
 using velra::game::ui_text::kScaleX;
 using velra::game::ui_text::kScaleY;
-constexpr uint32_t kAlphaFactor = 0x8340F334;
 constexpr uint32_t kSecondPass = 0x833BB62E;
 constexpr uint32_t kCentring = 0x820BD90C;
 constexpr uint32_t kLowerFormat = 0x823BCF28;
@@ -278,7 +278,7 @@ PPC_FUNC_IMPL(__imp__sub_824D8370) {
   set_scale_pair(base, one);
   sub_82460E68(ctx, base);
   const ui::UiWindow& record = guest::at<ui::UiWindow>(base, window);
-  guest::store_f32(base, kAlphaFactor,
+  guest::store_f32(base, kUiLayoutAlpha,
                    record.state == ui::kWindowClosing ? float{record.progress} : one);
   const float scale = (ui_text::player_language(base) == 0 ? f32(base, kPanelTextScale)
                                                            : f32(base, kLowerScaleOther)) *

@@ -39,8 +39,8 @@ constexpr uint32_t kFrontEndState = 0x83984F50;
 // Image constants.
 constexpr uint32_t kStartPosition = 0x82200B4C;
 constexpr uint32_t kScrollStep = 0x821CD814;
-constexpr uint32_t kDisplayWidth = 0x83DC8680;
-constexpr uint32_t kDisplayHeight = 0x83DC8684;
+using velra::game::drawing_2d::kDisplayHeight;
+using velra::game::drawing_2d::kDisplayWidth;
 constexpr uint32_t kGlyphSheets = 0x82C04090;
 
 // Display item 0 and the shared template.

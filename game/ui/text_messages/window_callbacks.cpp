@@ -14,18 +14,19 @@ namespace {
 
 constexpr uint32_t kUnit = 0x82063DE0;
 constexpr uint32_t kHalf = 0x820BD90C;
-constexpr uint32_t kAlphaFactor = 0x8340F334;  // the UiLayoutFrame's alpha factor
+using velra::game::drawing_2d::kUiLayoutAlpha;
 constexpr uint32_t kFlagByte = 0x833BB761;
 constexpr uint32_t kDelayCounter = 0x83984144;
 constexpr uint32_t kAnimationFrame = 0x83984148;
 constexpr uint32_t kFrameParity = 0x834A3250;
-constexpr uint32_t kDisplayWidth = 0x83DC8680, kDisplayHeight = 0x83DC8684;
+using velra::game::drawing_2d::kDisplayHeight;
+using velra::game::drawing_2d::kDisplayWidth;
 constexpr uint32_t kVirtualWidth = 0x82BF6D68, kVirtualHeight = 0x82BF6D6C;
 constexpr uint32_t kPanel = 0x83DC93A8;
 constexpr uint32_t kWaveScale = 0x82003290;
 constexpr int16_t kAnimationFrames = 32;
 
-void set_fade(uint8_t* base, float fade) { guest::store_f32(base, kAlphaFactor, fade); }
+void set_fade(uint8_t* base, float fade) { guest::store_f32(base, kUiLayoutAlpha, fade); }
 float progress_of(const uint8_t* base, uint32_t window) {
   return guest::load_f32(base, window + offsetof(ui::UiWindow, progress));
 }
@@ -194,7 +195,7 @@ PPC_FUNC_IMPL(__imp__sub_824D6F38) {
 // Callback of layout element 9: fills the shared panel record and draws it;
 // r3 as the quad placement returns it.
 PPC_FUNC_IMPL(__imp__sub_824D6C28) {
-  const float fade = guest::load_f32(base, kAlphaFactor);
+  const float fade = guest::load_f32(base, kUiLayoutAlpha);
   guest::store_f32(
       base, kPanel,
       static_cast<float>(guest::load_u32(base, kDisplayWidth)) * guest::load_f32(base, kHalf));
