@@ -88,19 +88,16 @@ void format_legend(PPCContext& ctx, uint8_t* base, Legend legend, uint32_t buffe
       sub_824D7828(ctx, base);
       break;
     case Legend::kTwoPart:
-      ctx.r4 = 0x41;
-      ctx.r5 = 0x2EF;
+    case Legend::kConfirmBack: {
+      // Two pairs: the first one of the legend, then the one-part legend's pair.
+      const bool confirm = legend == Legend::kConfirmBack;
+      ctx.r4 = confirm ? 0x59 : 0x41;
+      ctx.r5 = confirm ? 0x4DD : 0x2EF;
       ctx.r6 = 0x42;
       ctx.r7 = 0x2F0;
       sub_824D78C8(ctx, base);
       break;
-    case Legend::kConfirmBack:
-      ctx.r4 = 0x59;
-      ctx.r5 = 0x4DD;
-      ctx.r6 = 0x42;
-      ctx.r7 = 0x2F0;
-      sub_824D78C8(ctx, base);
-      break;
+    }
   }
   copy_text(base, buffer, kTextFormatBuffer, kLegendUnits);
 }

@@ -82,6 +82,12 @@ void render_state(PPCContext& ctx, uint8_t* base, uint32_t state, uint32_t value
   sub_8273C920(ctx, base);
 }
 
+// Sets the render states of the list in its order.
+void render_states(PPCContext& ctx, uint8_t* base,
+                   std::initializer_list<std::pair<uint32_t, uint32_t>> states) {
+  for (auto [state, value] : states) render_state(ctx, base, state, value);
+}
+
 void draw_element(PPCContext& ctx, uint8_t* base, uint32_t element, uint32_t mode) {
   ctx.r3 = element;
   ctx.r4 = mode;
@@ -292,16 +298,8 @@ PPC_FUNC_IMPL(__imp__sub_824D8370) {
                      {kLowerText2, f32(base, kFirstPassX) + f32(base, kRightOffset), y, 0, 0xA0,
                       0xB7, zero, scale});
 
-  for (auto [state, value] : {std::pair{108u, 1u},
-                              {116u, 0u},
-                              {120u, 0u},
-                              {132u, 0u},
-                              {96u, 1u},
-                              {100u, 48u},
-                              {124u, 6u},
-                              {128u, 7u}}) {
-    render_state(ctx, base, state, value);
-  }
+  render_states(ctx, base,
+                {{108, 1}, {116, 0}, {120, 0}, {132, 0}, {96, 1}, {100, 48}, {124, 6}, {128, 7}});
   guest::store_u8(base, kSecondPass, 0);
   const uint32_t first = guest::load_u32(base, kFirstPassColour);
   guest::store_u32(base, e1 + 16, first);
@@ -309,8 +307,7 @@ PPC_FUNC_IMPL(__imp__sub_824D8370) {
   draw_element(ctx, base, e1, 1);
   draw_element(ctx, base, e2, 1);
 
-  render_state(ctx, base, 124, 0);
-  render_state(ctx, base, 128, 1);
+  render_states(ctx, base, {{124, 0}, {128, 1}});
   const float dx = f32(base, kSecondPassX) - f32(base, kFirstPassX);
   const float dy = f32(base, kSecondPassY) - f32(base, kFirstPassY);
   const uint32_t second = guest::load_u32(base, kSecondPassColour);
@@ -323,16 +320,15 @@ PPC_FUNC_IMPL(__imp__sub_824D8370) {
   draw_element(ctx, base, e1, 1);
   draw_element(ctx, base, e2, 1);
 
-  for (auto [state, value] : {std::pair{116u, 0u},
-                              {120u, 0u},
-                              {124u, 0u},
-                              {128u, 7u},
-                              {132u, 0u},
-                              {136u, 0xFFFFFFFFu},
-                              {140u, 0xFFFFFFFFu},
-                              {100u, 0u}}) {
-    render_state(ctx, base, state, value);
-  }
+  render_states(ctx, base,
+                {{116, 0},
+                 {120, 0},
+                 {124, 0},
+                 {128, 7},
+                 {132, 0},
+                 {136, 0xFFFFFFFF},
+                 {140, 0xFFFFFFFF},
+                 {100, 0}});
   guest::store_f32(base, kScaleX, saved_x);
   guest::store_f32(base, kScaleY, saved_y);
   guest::store_u8(base, kSecondPass, 0);
