@@ -114,18 +114,13 @@ PPC_FUNC_IMPL(__imp__sub_824E1038) {
   guest::Frame stack(ctx, base, 0x80);
   const uint32_t item = stack.local(0x50);
   guest::fill_guest(base, item, 0, 40);
-  velra::game::drawing_2d::write_sprite_element(base, item,
-                                                {.image = guest::load_u32(base, work),
-                                                 .x = guest::load_f32(base, work + 4),
-                                                 .y = guest::load_f32(base, work + 8),
-                                                 .layer = layer,
-                                                 .anchor = pivot,
-                                                 .scale_x = scale_x,
-                                                 .scale_y = scale_y,
-                                                 .colour = colour});
-  ctx.r3 = item;
-  ctx.r4 = 0;
-  ctx.r5 = 16;
-  ctx.r6 = 0;
-  sub_824DF090(ctx, base);
+  velra::game::drawing_2d::draw_sprite_element(ctx, base, item,
+                                               {.image = guest::load_u32(base, work),
+                                                .x = guest::load_f32(base, work + 4),
+                                                .y = guest::load_f32(base, work + 8),
+                                                .layer = layer,
+                                                .anchor = pivot,
+                                                .scale_x = scale_x,
+                                                .scale_y = scale_y,
+                                                .colour = colour});
 }

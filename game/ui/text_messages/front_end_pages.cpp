@@ -38,23 +38,18 @@ void draw_menu_text(PPCContext& ctx, uint8_t* base, uint32_t element, const Menu
 }
 
 void draw_menu_sprite(PPCContext& ctx, uint8_t* base, uint32_t element, const MenuSprite& s) {
-  velra::game::drawing_2d::write_sprite_element(base, element,
-                                                {.image = s.glyph,
-                                                 .x = s.x,
-                                                 .y = s.y,
-                                                 .layer = 1,
-                                                 .anchor = 80,
-                                                 .scale_x = s.scale_x,
-                                                 .scale_y = s.scale_y,
-                                                 .colour = s.colour,
-                                                 .clear_word8 = true,
-                                                 .clear_word20 = true,
-                                                 .store_byte22 = true});
-  ctx.r3 = element;
-  ctx.r4 = 0;
-  ctx.r5 = 16;
-  ctx.r6 = 0;
-  sub_824DF090(ctx, base);
+  velra::game::drawing_2d::draw_sprite_element(ctx, base, element,
+                                               {.image = s.glyph,
+                                                .x = s.x,
+                                                .y = s.y,
+                                                .layer = 1,
+                                                .anchor = 80,
+                                                .scale_x = s.scale_x,
+                                                .scale_y = s.scale_y,
+                                                .colour = s.colour,
+                                                .clear_word8 = true,
+                                                .clear_word20 = true,
+                                                .store_byte22 = true});
 }
 
 uint32_t white_faded(PPCContext& ctx, uint8_t* base, float alpha) {

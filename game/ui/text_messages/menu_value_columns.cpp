@@ -63,20 +63,15 @@ void put_text_element(uint8_t* base, uint32_t element, uint32_t text, float x, f
 void submit_arrow(PPCContext& ctx, uint8_t* base, uint32_t sprite, uint32_t image, float x, float y,
                   float scale, uint32_t colour) {
   guest::fill_guest(base, sprite, 0, 40);
-  velra::game::drawing_2d::write_sprite_element(base, sprite,
-                                                {.image = image,
-                                                 .x = x,
-                                                 .y = y,
-                                                 .layer = 1,
-                                                 .anchor = 80,
-                                                 .scale_x = scale,
-                                                 .scale_y = scale,
-                                                 .colour = colour});
-  ctx.r3 = sprite;
-  ctx.r4 = 0;
-  ctx.r5 = 16;
-  ctx.r6 = 0;
-  sub_824DF090(ctx, base);
+  velra::game::drawing_2d::draw_sprite_element(ctx, base, sprite,
+                                               {.image = image,
+                                                .x = x,
+                                                .y = y,
+                                                .layer = 1,
+                                                .anchor = 80,
+                                                .scale_x = scale,
+                                                .scale_y = scale,
+                                                .colour = colour});
 }
 
 }  // namespace

@@ -367,8 +367,8 @@ PPC_FUNC_IMPL(__imp__sub_824D6880) {
   guest::Frame frame(ctx, base, 0xA0);
   const uint32_t item = frame.local(0x50);
   const float one = ui::full_progress(base);
-  velra::game::drawing_2d::write_sprite_element(
-      base, item,
+  velra::game::drawing_2d::draw_sprite_element(
+      ctx, base, item,
       {.image = handle,
        .x = static_cast<float>(x),
        .y = static_cast<float>(y),
@@ -379,9 +379,4 @@ PPC_FUNC_IMPL(__imp__sub_824D6880) {
        .colour = (ui_text::fade_alpha(base, fade) << 24) | 0x00FFFFFF,
        .clear_word8 = true,
        .store_byte22 = true});
-  ctx.r3 = item;
-  ctx.r4 = 0;
-  ctx.r5 = 16;
-  ctx.r6 = 0;
-  sub_824DF090(ctx, base);
 }

@@ -170,20 +170,15 @@ PPC_FUNC_IMPL(__imp__sub_824D6F38) {
   auto submit = [&](uint32_t handle, uint32_t x, uint32_t y, float sx, float sy) {
     guest::fill_guest(base, item, 0, 40);
     // The element is cleared first, so byte +23 becomes exactly 0x0C.
-    velra::game::drawing_2d::write_sprite_element(base, item,
-                                                  {.image = handle,
-                                                   .x = guest::load_f32(base, x),
-                                                   .y = guest::load_f32(base, y),
-                                                   .layer = 1,
-                                                   .anchor = 0x50,
-                                                   .scale_x = sx,
-                                                   .scale_y = sy,
-                                                   .colour = colour});
-    ctx.r3 = item;
-    ctx.r4 = 0;
-    ctx.r5 = 16;
-    ctx.r6 = 0;
-    sub_824DF090(ctx, base);
+    velra::game::drawing_2d::draw_sprite_element(ctx, base, item,
+                                                 {.image = handle,
+                                                  .x = guest::load_f32(base, x),
+                                                  .y = guest::load_f32(base, y),
+                                                  .layer = 1,
+                                                  .anchor = 0x50,
+                                                  .scale_x = sx,
+                                                  .scale_y = sy,
+                                                  .colour = colour});
   };
   submit(0x00120079, 0x823EC07C, 0x82E71AAC, open, narrow);
   submit(0x00120059 + guest::load_u16(base, kAnimationFrame), 0x82289464, 0x823EC078, open / narrow,
