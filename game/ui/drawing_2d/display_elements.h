@@ -72,6 +72,10 @@ inline void write_sprite_element(uint8_t* base, uint32_t element, const SpriteEl
   guest::store_u32(base, element + 36, f.colour);
 }
 
+// Writes the text element and draws it through the 2D item draw (r4 = 0).
+void draw_text_element(PPCContext& ctx, uint8_t* base, uint32_t element,
+                       const TextElementFields& fields);
+
 // Writes the sprite element and draws it as a display element through the 2D
 // item draw (r4 = 0, r5 = 16, r6 = 0).
 void draw_sprite_element(PPCContext& ctx, uint8_t* base, uint32_t element,

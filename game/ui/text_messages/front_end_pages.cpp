@@ -10,31 +10,26 @@
 
 namespace velra::game::text_messages {
 
-using guest::load_u16;
 using guest::load_u32;
 using guest::r32;
 using guest::store_f32;
-using guest::store_u16;
 using guest::store_u32;
 using guest::store_u8;
 
 void draw_menu_text(PPCContext& ctx, uint8_t* base, uint32_t element, const MenuText& t) {
-  velra::game::drawing_2d::write_text_element(base, element,
-                                              {.text = t.text,
-                                               .x = t.x,
-                                               .y = t.y,
-                                               .colour = t.colour,
-                                               .anchor = t.anchor,
-                                               .layer = t.layer,
-                                               .style = t.byte22,
-                                               .flags = t.byte23,
-                                               .width = t.extent,
-                                               .scale_x = t.scale_x,
-                                               .scale_y = t.scale_y,
-                                               .clear_word20 = true});
-  ctx.r3 = element;
-  ctx.r4 = 0;
-  sub_824DF368(ctx, base);
+  velra::game::drawing_2d::draw_text_element(ctx, base, element,
+                                             {.text = t.text,
+                                              .x = t.x,
+                                              .y = t.y,
+                                              .colour = t.colour,
+                                              .anchor = t.anchor,
+                                              .layer = t.layer,
+                                              .style = t.byte22,
+                                              .flags = t.byte23,
+                                              .width = t.extent,
+                                              .scale_x = t.scale_x,
+                                              .scale_y = t.scale_y,
+                                              .clear_word20 = true});
 }
 
 void draw_menu_sprite(PPCContext& ctx, uint8_t* base, uint32_t element, const MenuSprite& s) {
@@ -79,12 +74,10 @@ namespace {
 
 using namespace velra::game::text_messages;
 namespace ui = velra::game::ui;
-using guest::load_u16;
 using guest::load_u32;
 using guest::load_u8;
 using guest::r32;
 using guest::store_f32;
-using guest::store_u16;
 using guest::store_u32;
 using guest::store_u8;
 

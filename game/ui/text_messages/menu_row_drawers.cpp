@@ -196,8 +196,8 @@ PPC_FUNC_IMPL(__imp__sub_824D17B0) {
   ctx.f2 = float{row.alpha};
   sub_824C48C8(ctx, base);
   const uint32_t colour = r32(ctx.r3);
-  velra::game::drawing_2d::write_text_element(
-      base, element,
+  velra::game::drawing_2d::draw_text_element(
+      ctx, base, element,
       {.text = buffer,
        .x = static_cast<float>(row.x.get()) + fade * f32at(base, kNumberOffset),
        .y = static_cast<float>(row.y.get()),
@@ -210,8 +210,5 @@ PPC_FUNC_IMPL(__imp__sub_824D17B0) {
        .scale_x = fade,
        .scale_y = fade,
        .clear_word20 = true});
-  ctx.r3 = element;
-  ctx.r4 = 0;
-  sub_824DF368(ctx, base);
   ctx.r3 = 1;
 }

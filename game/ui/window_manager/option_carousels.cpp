@@ -119,21 +119,18 @@ void draw_carousel(PPCContext& ctx, uint8_t* base, const Carousel& kind) {
     }
     const float scale = level * size;
     guest::fill_guest(base, element, 0, 36);
-    velra::game::drawing_2d::write_text_element(base, element,
-                                                {.text = text,
-                                                 .x = cell_x,
-                                                 .y = static_cast<float>(guest::to_s32(y)),
-                                                 .colour = colour,
-                                                 .anchor = 0x50,
-                                                 .layer = layer,
-                                                 .style = 0x01,
-                                                 .flags = 0xB0,
-                                                 .width = zero,
-                                                 .scale_x = scale,
-                                                 .scale_y = scale});
-    ctx.r3 = element;
-    ctx.r4 = 0;
-    sub_824DF368(ctx, base);
+    velra::game::drawing_2d::draw_text_element(ctx, base, element,
+                                               {.text = text,
+                                                .x = cell_x,
+                                                .y = static_cast<float>(guest::to_s32(y)),
+                                                .colour = colour,
+                                                .anchor = 0x50,
+                                                .layer = layer,
+                                                .style = 0x01,
+                                                .flags = 0xB0,
+                                                .width = zero,
+                                                .scale_x = scale,
+                                                .scale_y = scale});
   }
 }
 
