@@ -116,6 +116,7 @@ constexpr uint32_t kUiDrawList = 0x82BFC858;
 constexpr uint32_t kSecondDrawList = 0x82BFC87C;
 constexpr uint32_t kVirtualScreen = 0x82BF6D68;
 constexpr uint32_t kUiLayoutFrame = 0x8340F320;
+constexpr uint32_t kUiLayoutAlpha = kUiLayoutFrame + offsetof(UiLayoutFrame, alpha_factor);
 constexpr uint32_t kUiLayoutTable = 0x82C08998;  // one element array per group
 constexpr uint32_t kDisplayWidth = 0x83DC8680;
 constexpr uint32_t kDisplayHeight = 0x83DC8684;

@@ -2,6 +2,7 @@
 // picture's texture, the sampler filtering of the captured-picture draw, the
 // captured picture drawn as a display-sized quad, and the texture coordinates
 // of a quad from a texel rectangle.
+#include "ui/drawing_2d/draw_list.h"
 #include "core/engine/render_context.h"
 #include "platform/d3d/d3d.h"
 #include "velra_pch.h"
@@ -15,8 +16,8 @@ using guest::r32;
 constexpr uint32_t kRenderContext = 0x83DC4EE8;
 constexpr uint32_t kRender2DState = 0x83DC7748;
 constexpr uint32_t kBlendPresetWord = kRender2DState + 360;
-constexpr uint32_t kDisplayWidth = 0x83DC8680;
-constexpr uint32_t kDisplayHeight = 0x83DC8684;
+using velra::game::drawing_2d::kDisplayHeight;
+using velra::game::drawing_2d::kDisplayWidth;
 constexpr uint32_t kCentring = 0x820BD90C;
 constexpr uint32_t kZero = 0x823E9434;
 

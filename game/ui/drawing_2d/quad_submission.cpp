@@ -2,6 +2,7 @@
 // command (at absolute virtual-screen coordinates or inside the current
 // layout frame), and the drawer of layout elements of kind 0x10A, which
 // places the element in the frame and submits it as a kind-0x101 item.
+#include "ui/drawing_2d/display_elements.h"
 #include "ui/drawing_2d/text_layout.h"
 #include "velra_pch.h"
 
@@ -113,21 +114,13 @@ PPC_FUNC_IMPL(__imp__sub_824E1038) {
   guest::Frame stack(ctx, base, 0x80);
   const uint32_t item = stack.local(0x50);
   guest::fill_guest(base, item, 0, 40);
-  guest::store_u16(base, item, 40);
-  guest::store_u16(base, item + 2, 0x101);
-  guest::store_u32(base, item + 4, guest::load_u32(base, work));
-  guest::store_u32(base, item + 12, guest::load_u32(base, work + 4));
-  guest::store_u32(base, item + 16, guest::load_u32(base, work + 8));
-  guest::store_u8(base, item + 20, layer);
-  guest::store_u8(base, item + 21, pivot);
-  guest::store_u8(base, item + 23, 0x0C);
-  guest::store_f32(base, item + 24, scale_x);
-  guest::store_f32(base, item + 28, scale_y);
-  guest::store_u32(base, item + 32, 0xFFFFFFFFu);
-  guest::store_u32(base, item + 36, colour);
-  ctx.r3 = item;
-  ctx.r4 = 0;
-  ctx.r5 = 16;
-  ctx.r6 = 0;
-  sub_824DF090(ctx, base);
+  velra::game::drawing_2d::draw_sprite_element(ctx, base, item,
+                                               {.image = guest::load_u32(base, work),
+                                                .x = guest::load_f32(base, work + 4),
+                                                .y = guest::load_f32(base, work + 8),
+                                                .layer = layer,
+                                                .anchor = pivot,
+                                                .scale_x = scale_x,
+                                                .scale_y = scale_y,
+                                                .colour = colour});
 }

@@ -2,6 +2,7 @@
 // machine that reveals each entry's text into the four line buffers, waits for
 // the player at full pages and between entries, plays the entries' voices,
 // changes the speaker plate and calls the timed and completion callbacks.
+#include "ui/drawing_2d/draw_list.h"
 #include "ui/text_messages/dialogue.h"
 #include "velra_pch.h"
 
@@ -24,7 +25,7 @@ constexpr uint32_t kFontHeight = 0x833BE2D8;
 constexpr uint32_t kFontScaleY = 0x82BF6D94;
 constexpr uint32_t kDefaultText = 0x823BCF38;
 constexpr uint32_t kSaveDataPointer = 0x82E95C64;
-constexpr uint32_t kDisplayWidth = 0x83DC8680;
+using velra::game::drawing_2d::kDisplayWidth;
 constexpr uint32_t kSoundManager = 0x83986698;
 constexpr uint32_t kScratchEntry = 0x83DC939C;
 constexpr uint32_t kTextElement = 0x83DCA2D8;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ppc/guest.h"
+#include "ui/drawing_2d/draw_list.h"
 #include "ui/text_messages/dialogue.h"
 #include "ui/text_messages/display_items.h"
 #include "ui/text_messages/text_messages.h"
@@ -77,7 +78,7 @@ constexpr uint32_t kPromptOffset = 0x82E719B0;  // s16
 constexpr uint32_t kPromptChoices = 0x83DC89E4;
 
 // Records of other parts of the UI the menu drives.
-constexpr uint32_t kLayoutAlpha = 0x8340F334;  // alpha factor of the layout frame
+using drawing_2d::kUiLayoutAlpha;
 using ui_text::kDialogueStack;
 constexpr uint32_t kDialogueWindow = kDialogueStack + offsetof(ui_text::DialogueStack, window);
 constexpr uint32_t kTextFormatBuffer = 0x833DE328;

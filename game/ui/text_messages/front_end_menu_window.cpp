@@ -29,7 +29,7 @@ constexpr uint32_t kSlot0Bundle = 0x82BFC920;  // word: the bundle record
 constexpr uint32_t kLoadsPending = 0x83D9F90C;
 constexpr uint32_t kLoadsBusy = 0x83CAF8A4;
 constexpr uint32_t kPulseScale = 0x823EB940;
-constexpr uint32_t kDisplayHeight = 0x83DC8684;
+using velra::game::drawing_2d::kDisplayHeight;
 
 void set_virtual(PPCContext& ctx, uint8_t* base, uint32_t width, uint32_t height) {
   ctx.r3 = width;
@@ -160,7 +160,7 @@ PPC_FUNC_IMPL(__imp__sub_824D5240) {
 
   if (!resources_ready(ctx, base)) {
     sub_82460E68(ctx, base);
-    store_f32(base, kLayoutAlpha, progress);
+    store_f32(base, kUiLayoutAlpha, progress);
     set_virtual(ctx, base, 720, 480);
     ctx.r3 = window;
     sub_824D4458(ctx, base);
@@ -183,7 +183,7 @@ PPC_FUNC_IMPL(__imp__sub_824D5240) {
   update_layout(base);
 
   sub_82460E68(ctx, base);
-  store_f32(base, kLayoutAlpha, progress);
+  store_f32(base, kUiLayoutAlpha, progress);
   set_virtual(ctx, base, 720, 480);
   store_f32(base, kDrawing, cf(base, kUnit));
   store_f32(base, ui_text::kScaleX, cf(base, kHalf));

@@ -2,6 +2,7 @@
 // the front-end window's open callback and its small callbacks, the shutting
 // of the front-end's dialogue windows, the end position of the scrolling
 // images, and the element drawers the front-end's page drawers share.
+#include "ui/drawing_2d/display_elements.h"
 #include "ui/text_messages/front_end_menu.h"
 #include "ui/window_manager/ui_text.h"
 #include "ui/window_manager/window_manager.h"
@@ -9,55 +10,41 @@
 
 namespace velra::game::text_messages {
 
-using guest::load_u16;
 using guest::load_u32;
 using guest::r32;
 using guest::store_f32;
-using guest::store_u16;
 using guest::store_u32;
 using guest::store_u8;
 
 void draw_menu_text(PPCContext& ctx, uint8_t* base, uint32_t element, const MenuText& t) {
-  store_u16(base, element + 0, 36);
-  store_u16(base, element + 2, 0x109);
-  store_u32(base, element + 4, t.text);
-  store_f32(base, element + 8, t.x);
-  store_f32(base, element + 12, t.y);
-  store_u32(base, element + 16, t.colour);
-  store_u32(base, element + 20, 0);
-  store_u8(base, element + 20, t.anchor);
-  store_u8(base, element + 21, t.layer);
-  store_u8(base, element + 22, t.byte22);
-  store_u8(base, element + 23, t.byte23);
-  store_f32(base, element + 24, t.extent);
-  store_f32(base, element + 28, t.scale_x);
-  store_f32(base, element + 32, t.scale_y);
-  ctx.r3 = element;
-  ctx.r4 = 0;
-  sub_824DF368(ctx, base);
+  velra::game::drawing_2d::draw_text_element(ctx, base, element,
+                                             {.text = t.text,
+                                              .x = t.x,
+                                              .y = t.y,
+                                              .colour = t.colour,
+                                              .anchor = t.anchor,
+                                              .layer = t.layer,
+                                              .style = t.byte22,
+                                              .flags = t.byte23,
+                                              .width = t.extent,
+                                              .scale_x = t.scale_x,
+                                              .scale_y = t.scale_y,
+                                              .clear_word20 = true});
 }
 
 void draw_menu_sprite(PPCContext& ctx, uint8_t* base, uint32_t element, const MenuSprite& s) {
-  store_u16(base, element + 0, 40);
-  store_u16(base, element + 2, 0x101);
-  store_u32(base, element + 4, s.glyph);
-  store_u32(base, element + 8, 0);
-  store_f32(base, element + 12, s.x);
-  store_f32(base, element + 16, s.y);
-  store_u32(base, element + 20, 0);
-  store_u8(base, element + 20, 1);
-  store_u8(base, element + 21, 80);
-  store_u8(base, element + 22, 0);
-  store_u8(base, element + 23, 0x0C);
-  store_f32(base, element + 24, s.scale_x);
-  store_f32(base, element + 28, s.scale_y);
-  store_u32(base, element + 32, 0xFFFFFFFF);
-  store_u32(base, element + 36, s.colour);
-  ctx.r3 = element;
-  ctx.r4 = 0;
-  ctx.r5 = 16;
-  ctx.r6 = 0;
-  sub_824DF090(ctx, base);
+  velra::game::drawing_2d::draw_sprite_element(ctx, base, element,
+                                               {.image = s.glyph,
+                                                .x = s.x,
+                                                .y = s.y,
+                                                .layer = 1,
+                                                .anchor = 80,
+                                                .scale_x = s.scale_x,
+                                                .scale_y = s.scale_y,
+                                                .colour = s.colour,
+                                                .clear_word8 = true,
+                                                .clear_word20 = true,
+                                                .store_byte22 = true});
 }
 
 uint32_t white_faded(PPCContext& ctx, uint8_t* base, float alpha) {
@@ -87,12 +74,10 @@ namespace {
 
 using namespace velra::game::text_messages;
 namespace ui = velra::game::ui;
-using guest::load_u16;
 using guest::load_u32;
 using guest::load_u8;
 using guest::r32;
 using guest::store_f32;
-using guest::store_u16;
 using guest::store_u32;
 using guest::store_u8;
 

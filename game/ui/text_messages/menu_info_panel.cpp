@@ -88,19 +88,16 @@ void format_legend(PPCContext& ctx, uint8_t* base, Legend legend, uint32_t buffe
       sub_824D7828(ctx, base);
       break;
     case Legend::kTwoPart:
-      ctx.r4 = 0x41;
-      ctx.r5 = 0x2EF;
+    case Legend::kConfirmBack: {
+      // Two pairs: the first one of the legend, then the one-part legend's pair.
+      const bool confirm = legend == Legend::kConfirmBack;
+      ctx.r4 = confirm ? 0x59 : 0x41;
+      ctx.r5 = confirm ? 0x4DD : 0x2EF;
       ctx.r6 = 0x42;
       ctx.r7 = 0x2F0;
       sub_824D78C8(ctx, base);
       break;
-    case Legend::kConfirmBack:
-      ctx.r4 = 0x59;
-      ctx.r5 = 0x4DD;
-      ctx.r6 = 0x42;
-      ctx.r7 = 0x2F0;
-      sub_824D78C8(ctx, base);
-      break;
+    }
   }
   copy_text(base, buffer, kTextFormatBuffer, kLegendUnits);
 }
@@ -134,7 +131,7 @@ PPC_FUNC_IMPL(__imp__sub_824D2F70) {
   ctx.r3 = 1280;
   ctx.r4 = 720;
   sub_824E3FC8(ctx, base);
-  guest::store_f32(base, kLayoutAlpha, alpha);
+  guest::store_f32(base, kUiLayoutAlpha, alpha);
 
   const std::span<const HelpRow> rows = rows_of(list);
   if (row >= 0 && static_cast<size_t>(row) < rows.size()) {

@@ -2,6 +2,7 @@
 // to the width its value column leaves free, the free width of one row
 // (measuring the value text where the value is a text) and the running play
 // time in hours and minutes.
+#include "ui/drawing_2d/display_elements.h"
 #include "ui/text_messages/text_messages.h"
 #include "velra_pch.h"
 
@@ -154,19 +155,19 @@ PPC_FUNC_IMPL(__imp__sub_824D24E0) {
 
   guest::Frame frame(ctx, base, 0x90);
   const uint32_t element = frame.local(0x50);
-  guest::store_u16(base, element + 0, 36);
-  guest::store_u16(base, element + 2, 0x109);
-  guest::store_u32(base, element + 4, kEmptyText);
-  guest::store_f32(base, element + 8, zero);
-  guest::store_f32(base, element + 12, static_cast<float>(s16at(base, descriptor + kListY)));
-  guest::store_u32(base, element + 16, 0xFFFFFFFF);
-  guest::store_u8(base, element + 20, 16);
-  guest::store_u8(base, element + 21, 3);
-  guest::store_u8(base, element + 22, 1);
-  guest::store_u8(base, element + 23, 0xD0);
-  guest::store_f32(base, element + 24, zero);
-  guest::store_f32(base, element + 28, unit);
-  guest::store_f32(base, element + 32, unit);
+  velra::game::drawing_2d::write_text_element(
+      base, element,
+      {.text = kEmptyText,
+       .x = zero,
+       .y = static_cast<float>(s16at(base, descriptor + kListY)),
+       .colour = 0xFFFFFFFF,
+       .anchor = 16,
+       .layer = 3,
+       .style = 1,
+       .flags = 0xD0,
+       .width = zero,
+       .scale_x = unit,
+       .scale_y = unit});
 
   ctx.r3 = list_id;
   sub_82591B68(ctx, base);

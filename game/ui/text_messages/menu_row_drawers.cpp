@@ -4,6 +4,7 @@
 // two value drawers place elements of layout group 20 in a layout frame
 // built from the row, in a 1280 x 720 virtual screen, and leave the frame
 // and the virtual screen size as they found them.
+#include "ui/drawing_2d/display_elements.h"
 #include "ui/text_messages/text_messages.h"
 #include "velra_pch.h"
 
@@ -195,23 +196,19 @@ PPC_FUNC_IMPL(__imp__sub_824D17B0) {
   ctx.f2 = float{row.alpha};
   sub_824C48C8(ctx, base);
   const uint32_t colour = r32(ctx.r3);
-  guest::store_u16(base, element + 0, 36);
-  guest::store_u16(base, element + 2, 0x109);
-  guest::store_u32(base, element + 4, buffer);
-  guest::store_f32(base, element + 8,
-                   static_cast<float>(row.x.get()) + fade * f32at(base, kNumberOffset));
-  guest::store_f32(base, element + 12, static_cast<float>(row.y.get()));
-  guest::store_u32(base, element + 16, colour);
-  guest::store_u32(base, element + 20, 0);
-  guest::store_u8(base, element + 20, 144);
-  guest::store_u8(base, element + 21, row.layer);
-  guest::store_u8(base, element + 22, 1);
-  guest::store_u8(base, element + 23, 0xF0);
-  guest::store_f32(base, element + 24, f32at(base, kRestProgress));
-  guest::store_f32(base, element + 28, fade);
-  guest::store_f32(base, element + 32, fade);
-  ctx.r3 = element;
-  ctx.r4 = 0;
-  sub_824DF368(ctx, base);
+  velra::game::drawing_2d::draw_text_element(
+      ctx, base, element,
+      {.text = buffer,
+       .x = static_cast<float>(row.x.get()) + fade * f32at(base, kNumberOffset),
+       .y = static_cast<float>(row.y.get()),
+       .colour = colour,
+       .anchor = 144,
+       .layer = row.layer,
+       .style = 1,
+       .flags = 0xF0,
+       .width = f32at(base, kRestProgress),
+       .scale_x = fade,
+       .scale_y = fade,
+       .clear_word20 = true});
   ctx.r3 = 1;
 }

@@ -1,6 +1,7 @@
 // Front-end menu value columns: the current value texts of settings list 2
 // with two arrows beside the selected row's value, and the five row texts of
 // list 16 in the column of the list-3 descriptor, the selected row enlarged.
+#include "ui/drawing_2d/display_elements.h"
 #include "ui/text_messages/text_messages.h"
 #include "velra_pch.h"
 
@@ -44,42 +45,33 @@ void draw_text(PPCContext& ctx, uint8_t* base, uint32_t element) {
 
 void put_text_element(uint8_t* base, uint32_t element, uint32_t text, float x, float y,
                       uint32_t colour, uint8_t flags, float width, float scale) {
-  guest::store_u16(base, element + 0, 36);
-  guest::store_u16(base, element + 2, 0x109);
-  guest::store_u32(base, element + 4, text);
-  guest::store_f32(base, element + 8, x);
-  guest::store_f32(base, element + 12, y);
-  guest::store_u32(base, element + 16, colour);
-  guest::store_u32(base, element + 20, 0);
-  guest::store_u8(base, element + 20, 80);
-  guest::store_u8(base, element + 21, 3);
-  guest::store_u8(base, element + 22, 0);
-  guest::store_u8(base, element + 23, flags);
-  guest::store_f32(base, element + 24, width);
-  guest::store_f32(base, element + 28, scale);
-  guest::store_f32(base, element + 32, scale);
+  velra::game::drawing_2d::write_text_element(base, element,
+                                              {.text = text,
+                                               .x = x,
+                                               .y = y,
+                                               .colour = colour,
+                                               .anchor = 80,
+                                               .layer = 3,
+                                               .style = 0,
+                                               .flags = flags,
+                                               .width = width,
+                                               .scale_x = scale,
+                                               .scale_y = scale,
+                                               .clear_word20 = true});
 }
 
 void submit_arrow(PPCContext& ctx, uint8_t* base, uint32_t sprite, uint32_t image, float x, float y,
                   float scale, uint32_t colour) {
   guest::fill_guest(base, sprite, 0, 40);
-  guest::store_u16(base, sprite + 0, 40);
-  guest::store_u16(base, sprite + 2, 0x101);
-  guest::store_u32(base, sprite + 4, image);
-  guest::store_f32(base, sprite + 12, x);
-  guest::store_f32(base, sprite + 16, y);
-  guest::store_u8(base, sprite + 20, 1);
-  guest::store_u8(base, sprite + 21, 80);
-  guest::store_u8(base, sprite + 23, 0x0C);
-  guest::store_f32(base, sprite + 24, scale);
-  guest::store_f32(base, sprite + 28, scale);
-  guest::store_u32(base, sprite + 32, 0xFFFFFFFF);
-  guest::store_u32(base, sprite + 36, colour);
-  ctx.r3 = sprite;
-  ctx.r4 = 0;
-  ctx.r5 = 16;
-  ctx.r6 = 0;
-  sub_824DF090(ctx, base);
+  velra::game::drawing_2d::draw_sprite_element(ctx, base, sprite,
+                                               {.image = image,
+                                                .x = x,
+                                                .y = y,
+                                                .layer = 1,
+                                                .anchor = 80,
+                                                .scale_x = scale,
+                                                .scale_y = scale,
+                                                .colour = colour});
 }
 
 }  // namespace

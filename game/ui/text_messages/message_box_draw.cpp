@@ -3,6 +3,7 @@
 // box in the style of its kind (panel, prompt line, lower texts only) and ends
 // a message whose window has closed down; the queued draw callback draws the
 // two lower texts in two passes.
+#include "ui/drawing_2d/display_elements.h"
 #include "ui/text_messages/message_box.h"
 #include "ui/window_manager/ui_text.h"
 #include "ui/window_manager/window_manager.h"
@@ -16,11 +17,11 @@ namespace ui_text = velra::game::ui_text;
 using guest::r32;
 
 constexpr uint32_t kRenderContext = 0x83DC4EE8;
-constexpr uint32_t kDisplayWidth = 0x83DC8680;
-constexpr uint32_t kDisplayHeight = 0x83DC8684;
+using velra::game::drawing_2d::kDisplayHeight;
+using velra::game::drawing_2d::kDisplayWidth;
+using velra::game::drawing_2d::kUiLayoutAlpha;
 using velra::game::ui_text::kScaleX;
 using velra::game::ui_text::kScaleY;
-constexpr uint32_t kAlphaFactor = 0x8340F334;
 constexpr uint32_t kSecondPass = 0x833BB62E;
 constexpr uint32_t kCentring = 0x820BD90C;
 constexpr uint32_t kLowerFormat = 0x823BCF28;
@@ -81,6 +82,12 @@ void render_state(PPCContext& ctx, uint8_t* base, uint32_t state, uint32_t value
   sub_8273C920(ctx, base);
 }
 
+// Sets the render states of the list in its order.
+void render_states(PPCContext& ctx, uint8_t* base,
+                   std::initializer_list<std::pair<uint32_t, uint32_t>> states) {
+  for (auto [state, value] : states) render_state(ctx, base, state, value);
+}
+
 void draw_element(PPCContext& ctx, uint8_t* base, uint32_t element, uint32_t mode) {
   ctx.r3 = element;
   ctx.r4 = mode;
@@ -99,20 +106,19 @@ struct TextElementSpec {
 };
 
 void build_text_element(uint8_t* base, uint32_t element, const TextElementSpec& spec) {
-  guest::store_u16(base, element + 0, 36);
-  guest::store_u16(base, element + 2, 0x109);
-  guest::store_u32(base, element + 4, spec.text);
-  guest::store_f32(base, element + 8, spec.x);
-  guest::store_f32(base, element + 12, spec.y);
-  guest::store_u32(base, element + 16, spec.colour);
-  guest::store_u32(base, element + 20, 0);
-  guest::store_u8(base, element + 20, spec.anchor);
-  guest::store_u8(base, element + 21, 0);
-  guest::store_u8(base, element + 22, 1);
-  guest::store_u8(base, element + 23, spec.flags23);
-  guest::store_f32(base, element + 24, spec.width);
-  guest::store_f32(base, element + 28, spec.scale);
-  guest::store_f32(base, element + 32, spec.scale);
+  velra::game::drawing_2d::write_text_element(base, element,
+                                              {.text = spec.text,
+                                               .x = spec.x,
+                                               .y = spec.y,
+                                               .colour = spec.colour,
+                                               .anchor = spec.anchor,
+                                               .layer = 0,
+                                               .style = 1,
+                                               .flags = spec.flags23,
+                                               .width = spec.width,
+                                               .scale_x = spec.scale,
+                                               .scale_y = spec.scale,
+                                               .clear_word20 = true});
 }
 
 // The colour of a fade: alpha from the fade, white colour bytes.
@@ -278,7 +284,7 @@ PPC_FUNC_IMPL(__imp__sub_824D8370) {
   set_scale_pair(base, one);
   sub_82460E68(ctx, base);
   const ui::UiWindow& record = guest::at<ui::UiWindow>(base, window);
-  guest::store_f32(base, kAlphaFactor,
+  guest::store_f32(base, kUiLayoutAlpha,
                    record.state == ui::kWindowClosing ? float{record.progress} : one);
   const float scale = (ui_text::player_language(base) == 0 ? f32(base, kPanelTextScale)
                                                            : f32(base, kLowerScaleOther)) *
@@ -292,16 +298,8 @@ PPC_FUNC_IMPL(__imp__sub_824D8370) {
                      {kLowerText2, f32(base, kFirstPassX) + f32(base, kRightOffset), y, 0, 0xA0,
                       0xB7, zero, scale});
 
-  for (auto [state, value] : {std::pair{108u, 1u},
-                              {116u, 0u},
-                              {120u, 0u},
-                              {132u, 0u},
-                              {96u, 1u},
-                              {100u, 48u},
-                              {124u, 6u},
-                              {128u, 7u}}) {
-    render_state(ctx, base, state, value);
-  }
+  render_states(ctx, base,
+                {{108, 1}, {116, 0}, {120, 0}, {132, 0}, {96, 1}, {100, 48}, {124, 6}, {128, 7}});
   guest::store_u8(base, kSecondPass, 0);
   const uint32_t first = guest::load_u32(base, kFirstPassColour);
   guest::store_u32(base, e1 + 16, first);
@@ -309,8 +307,7 @@ PPC_FUNC_IMPL(__imp__sub_824D8370) {
   draw_element(ctx, base, e1, 1);
   draw_element(ctx, base, e2, 1);
 
-  render_state(ctx, base, 124, 0);
-  render_state(ctx, base, 128, 1);
+  render_states(ctx, base, {{124, 0}, {128, 1}});
   const float dx = f32(base, kSecondPassX) - f32(base, kFirstPassX);
   const float dy = f32(base, kSecondPassY) - f32(base, kFirstPassY);
   const uint32_t second = guest::load_u32(base, kSecondPassColour);
@@ -323,16 +320,15 @@ PPC_FUNC_IMPL(__imp__sub_824D8370) {
   draw_element(ctx, base, e1, 1);
   draw_element(ctx, base, e2, 1);
 
-  for (auto [state, value] : {std::pair{116u, 0u},
-                              {120u, 0u},
-                              {124u, 0u},
-                              {128u, 7u},
-                              {132u, 0u},
-                              {136u, 0xFFFFFFFFu},
-                              {140u, 0xFFFFFFFFu},
-                              {100u, 0u}}) {
-    render_state(ctx, base, state, value);
-  }
+  render_states(ctx, base,
+                {{116, 0},
+                 {120, 0},
+                 {124, 0},
+                 {128, 7},
+                 {132, 0},
+                 {136, 0xFFFFFFFF},
+                 {140, 0xFFFFFFFF},
+                 {100, 0}});
   guest::store_f32(base, kScaleX, saved_x);
   guest::store_f32(base, kScaleY, saved_y);
   guest::store_u8(base, kSecondPass, 0);

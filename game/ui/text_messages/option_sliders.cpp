@@ -26,12 +26,12 @@ constexpr uint32_t kPulseCounter = 0x8398413C;
 constexpr uint32_t kPulseValue = 0x833BB720;
 constexpr uint32_t kPulseScale = 0x823EB940;
 constexpr uint32_t kProgressCopy = 0x833BB708;
-constexpr uint32_t kAlphaFactor = 0x8340F334;
+using velra::game::drawing_2d::kUiLayoutAlpha;
 constexpr uint32_t kPresentationLevel = 0x839848B8;
+using velra::game::drawing_2d::kDisplayHeight;
+using velra::game::drawing_2d::kDisplayWidth;
 using velra::game::ui_text::kScaleX;
 using velra::game::ui_text::kScaleY;
-constexpr uint32_t kDisplayWidth = 0x83DC8680;
-constexpr uint32_t kDisplayHeight = 0x83DC8684;
 constexpr uint32_t kCentring = 0x820BD90C;
 constexpr uint32_t kValueFormat = 0x823BCEF4;
 
@@ -87,7 +87,7 @@ PPC_FUNC_IMPL(__imp__sub_824D59A0) {
   guest::store_f32(base, kProgressCopy, progress);
 
   sub_82460E68(ctx, base);
-  guest::store_f32(base, kAlphaFactor, progress);
+  guest::store_f32(base, kUiLayoutAlpha, progress);
   set_virtual_screen(ctx, base, 720, 480);
   guest::store_f32(base, kPresentationLevel, ui::full_progress(base));
   set_scale_pair(base, f32(base, kCentring));

@@ -4,6 +4,7 @@
 // sheet, opens the window and waits for it to close itself; a game-flow screen
 // opens it again for an endless scroll. In the Asian regions with language 0
 // one still image is shown instead.
+#include "ui/drawing_2d/display_elements.h"
 #include "core/game_flow/game_flow.h"
 #include "ui/text_messages/display_items.h"
 #include "ui/window_manager/ui_text.h"
@@ -38,8 +39,8 @@ constexpr uint32_t kFrontEndState = 0x83984F50;
 // Image constants.
 constexpr uint32_t kStartPosition = 0x82200B4C;
 constexpr uint32_t kScrollStep = 0x821CD814;
-constexpr uint32_t kDisplayWidth = 0x83DC8680;
-constexpr uint32_t kDisplayHeight = 0x83DC8684;
+using velra::game::drawing_2d::kDisplayHeight;
+using velra::game::drawing_2d::kDisplayWidth;
 constexpr uint32_t kGlyphSheets = 0x82C04090;
 
 // Display item 0 and the shared template.
@@ -366,23 +367,16 @@ PPC_FUNC_IMPL(__imp__sub_824D6880) {
   guest::Frame frame(ctx, base, 0xA0);
   const uint32_t item = frame.local(0x50);
   const float one = ui::full_progress(base);
-  guest::store_u16(base, item + 0, 40);
-  guest::store_u16(base, item + 2, 0x101);
-  guest::store_u32(base, item + 4, handle);
-  guest::store_u32(base, item + 8, 0);
-  guest::store_f32(base, item + 12, static_cast<float>(x));
-  guest::store_f32(base, item + 16, static_cast<float>(y));
-  guest::store_u8(base, item + 20, 1);
-  guest::store_u8(base, item + 21, anchor);
-  guest::store_u8(base, item + 22, 0);
-  guest::store_u8(base, item + 23, 0x0C);
-  guest::store_f32(base, item + 24, one);
-  guest::store_f32(base, item + 28, one);
-  guest::store_u32(base, item + 32, 0xFFFFFFFF);
-  guest::store_u32(base, item + 36, (ui_text::fade_alpha(base, fade) << 24) | 0x00FFFFFF);
-  ctx.r3 = item;
-  ctx.r4 = 0;
-  ctx.r5 = 16;
-  ctx.r6 = 0;
-  sub_824DF090(ctx, base);
+  velra::game::drawing_2d::draw_sprite_element(
+      ctx, base, item,
+      {.image = handle,
+       .x = static_cast<float>(x),
+       .y = static_cast<float>(y),
+       .layer = 1,
+       .anchor = anchor,
+       .scale_x = one,
+       .scale_y = one,
+       .colour = (ui_text::fade_alpha(base, fade) << 24) | 0x00FFFFFF,
+       .clear_word8 = true,
+       .store_byte22 = true});
 }

@@ -1,6 +1,7 @@
 // Small window callbacks of the text layer (flags, layout element pages, the
 // language sprite page, the animated sprite window and the shared panel) and
 // three routines that screens call directly: a value text and two openers.
+#include "ui/drawing_2d/display_elements.h"
 #include "ui/window_manager/ui_text.h"
 #include "ui/window_manager/window_manager.h"
 #include "velra_pch.h"
@@ -13,18 +14,19 @@ namespace {
 
 constexpr uint32_t kUnit = 0x82063DE0;
 constexpr uint32_t kHalf = 0x820BD90C;
-constexpr uint32_t kAlphaFactor = 0x8340F334;  // the UiLayoutFrame's alpha factor
+using velra::game::drawing_2d::kUiLayoutAlpha;
 constexpr uint32_t kFlagByte = 0x833BB761;
 constexpr uint32_t kDelayCounter = 0x83984144;
 constexpr uint32_t kAnimationFrame = 0x83984148;
 constexpr uint32_t kFrameParity = 0x834A3250;
-constexpr uint32_t kDisplayWidth = 0x83DC8680, kDisplayHeight = 0x83DC8684;
+using velra::game::drawing_2d::kDisplayHeight;
+using velra::game::drawing_2d::kDisplayWidth;
 constexpr uint32_t kVirtualWidth = 0x82BF6D68, kVirtualHeight = 0x82BF6D6C;
 constexpr uint32_t kPanel = 0x83DC93A8;
 constexpr uint32_t kWaveScale = 0x82003290;
 constexpr int16_t kAnimationFrames = 32;
 
-void set_fade(uint8_t* base, float fade) { guest::store_f32(base, kAlphaFactor, fade); }
+void set_fade(uint8_t* base, float fade) { guest::store_f32(base, kUiLayoutAlpha, fade); }
 float progress_of(const uint8_t* base, uint32_t window) {
   return guest::load_f32(base, window + offsetof(ui::UiWindow, progress));
 }
@@ -167,23 +169,16 @@ PPC_FUNC_IMPL(__imp__sub_824D6F38) {
   const uint32_t item = frame.local(0x50);
   auto submit = [&](uint32_t handle, uint32_t x, uint32_t y, float sx, float sy) {
     guest::fill_guest(base, item, 0, 40);
-    guest::store_u16(base, item, 40);
-    guest::store_u16(base, item + 2, 0x101);
-    guest::store_u32(base, item + 4, handle);
-    guest::store_u32(base, item + 12, guest::load_u32(base, x));
-    guest::store_u32(base, item + 16, guest::load_u32(base, y));
-    guest::store_u8(base, item + 20, 1);
-    guest::store_u8(base, item + 21, 0x50);
-    guest::store_u8(base, item + 23, guest::load_u8(base, item + 23) | 0x0C);
-    guest::store_f32(base, item + 24, sx);
-    guest::store_f32(base, item + 28, sy);
-    guest::store_u32(base, item + 32, 0xFFFFFFFF);
-    guest::store_u32(base, item + 36, colour);
-    ctx.r3 = item;
-    ctx.r4 = 0;
-    ctx.r5 = 16;
-    ctx.r6 = 0;
-    sub_824DF090(ctx, base);
+    // The element is cleared first, so byte +23 becomes exactly 0x0C.
+    velra::game::drawing_2d::draw_sprite_element(ctx, base, item,
+                                                 {.image = handle,
+                                                  .x = guest::load_f32(base, x),
+                                                  .y = guest::load_f32(base, y),
+                                                  .layer = 1,
+                                                  .anchor = 0x50,
+                                                  .scale_x = sx,
+                                                  .scale_y = sy,
+                                                  .colour = colour});
   };
   submit(0x00120079, 0x823EC07C, 0x82E71AAC, open, narrow);
   submit(0x00120059 + guest::load_u16(base, kAnimationFrame), 0x82289464, 0x823EC078, open / narrow,
@@ -195,7 +190,7 @@ PPC_FUNC_IMPL(__imp__sub_824D6F38) {
 // Callback of layout element 9: fills the shared panel record and draws it;
 // r3 as the quad placement returns it.
 PPC_FUNC_IMPL(__imp__sub_824D6C28) {
-  const float fade = guest::load_f32(base, kAlphaFactor);
+  const float fade = guest::load_f32(base, kUiLayoutAlpha);
   guest::store_f32(
       base, kPanel,
       static_cast<float>(guest::load_u32(base, kDisplayWidth)) * guest::load_f32(base, kHalf));

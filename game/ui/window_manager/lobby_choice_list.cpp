@@ -33,7 +33,7 @@ constexpr uint32_t kCursorWindow = 18;
 constexpr uint32_t kCursorElement = 0x00120000;
 constexpr uint32_t kNoteText = 0x823BCD90;
 constexpr uint32_t kNoteRegion = 0xFF;
-constexpr uint32_t kPresentationProgress = 0x8340F334;
+using velra::game::drawing_2d::kUiLayoutAlpha;
 
 constexpr uint32_t kCentre = 0x820BD90C, kMargin = 0x821E2778, kBoxHeight = 0x822A77C4;
 constexpr uint32_t kDimming = 0x82194838;
@@ -103,7 +103,7 @@ PPC_FUNC_IMPL(__imp__sub_824C79E8) {
   ctx.r3 = 1280;
   ctx.r4 = 720;
   sub_824E3FC8(ctx, base);
-  guest::store_f32(base, kPresentationProgress, progress);
+  guest::store_f32(base, kUiLayoutAlpha, progress);
   ctx.r3 = p;
   ctx.f1 = progress;
   sub_824CB4C0(ctx, base);

@@ -3,6 +3,7 @@
 // distance from the middle and cut off softly at the row's edges. One cell
 // walk serves both carousels; a row of data says how a carousel finds its
 // texts and colours.
+#include "ui/drawing_2d/display_elements.h"
 #include "guest.h"
 #include "ui/window_manager/ui_text.h"
 #include "velra_pch.h"
@@ -118,22 +119,18 @@ void draw_carousel(PPCContext& ctx, uint8_t* base, const Carousel& kind) {
     }
     const float scale = level * size;
     guest::fill_guest(base, element, 0, 36);
-    guest::store_u16(base, element + 0, 36);
-    guest::store_u16(base, element + 2, 0x109);
-    guest::store_u32(base, element + 4, text);
-    guest::store_f32(base, element + 8, cell_x);
-    guest::store_f32(base, element + 12, static_cast<float>(guest::to_s32(y)));
-    guest::store_u32(base, element + 16, colour);
-    guest::store_u8(base, element + 20, 0x50);
-    guest::store_u8(base, element + 21, layer);
-    guest::store_u8(base, element + 22, 0x01);
-    guest::store_u8(base, element + 23, 0xB0);
-    guest::store_f32(base, element + 24, zero);
-    guest::store_f32(base, element + 28, scale);
-    guest::store_f32(base, element + 32, scale);
-    ctx.r3 = element;
-    ctx.r4 = 0;
-    sub_824DF368(ctx, base);
+    velra::game::drawing_2d::draw_text_element(ctx, base, element,
+                                               {.text = text,
+                                                .x = cell_x,
+                                                .y = static_cast<float>(guest::to_s32(y)),
+                                                .colour = colour,
+                                                .anchor = 0x50,
+                                                .layer = layer,
+                                                .style = 0x01,
+                                                .flags = 0xB0,
+                                                .width = zero,
+                                                .scale_x = scale,
+                                                .scale_y = scale});
   }
 }
 

@@ -2,6 +2,7 @@
 // plate, a title mark, a column of labelled row boxes and the bottom bar,
 // followed by layout element 10 of the UI resources. Only 2D elements are
 // emitted; the panel record is read, never written.
+#include "ui/drawing_2d/display_elements.h"
 #include "ui/window_manager/lobby_menu_draw.h"
 #include "velra_pch.h"
 
@@ -63,18 +64,17 @@ void submit_quad(PPCContext& ctx, uint8_t* base, uint32_t element, const Quad& q
 
 void submit_sprite(PPCContext& ctx, uint8_t* base, uint32_t element, const Sprite& sprite,
                    bool transformed) {
-  begin_element(base, element, 40, 257);
-  store_u32(base, element + 4, sprite.image);
-  store_f32(base, element + 12, sprite.x);
-  store_f32(base, element + 16, sprite.y);
-  store_u8(base, element + 20, sprite.layer);
-  store_u8(base, element + 21, sprite.byte21);
-  store_u8(base, element + 22, 0);
-  store_u8(base, element + 23, 0x0C);
-  store_f32(base, element + 24, sprite.scale);
-  store_f32(base, element + 28, sprite.scale);
-  store_u32(base, element + 32, 0xFFFFFFFF);
-  store_u32(base, element + 36, sprite.colour);
+  guest::fill_guest(base, element, 0, 48);
+  velra::game::drawing_2d::write_sprite_element(base, element,
+                                                {.image = sprite.image,
+                                                 .x = sprite.x,
+                                                 .y = sprite.y,
+                                                 .layer = sprite.layer,
+                                                 .anchor = sprite.byte21,
+                                                 .scale_x = sprite.scale,
+                                                 .scale_y = sprite.scale,
+                                                 .colour = sprite.colour,
+                                                 .store_byte22 = true});
   ctx.r3 = element;
   ctx.r4 = 0;
   if (transformed) {
@@ -87,18 +87,19 @@ void submit_sprite(PPCContext& ctx, uint8_t* base, uint32_t element, const Sprit
 }
 
 void submit_text(PPCContext& ctx, uint8_t* base, uint32_t element, const TextElement& text) {
-  begin_element(base, element, 36, 265);
-  store_u32(base, element + 0x04, text.text);
-  store_f32(base, element + 0x08, text.x);
-  store_f32(base, element + 0x0C, text.y);
-  store_u32(base, element + 0x10, text.colour);
-  store_u8(base, element + 0x14, text.layer);
-  store_u8(base, element + 0x15, text.style);
-  store_u8(base, element + 0x16, 1);
-  store_u8(base, element + 0x17, text.flags23);
-  store_f32(base, element + 0x18, text.width);
-  store_f32(base, element + 0x1C, text.scale);
-  store_f32(base, element + 0x20, text.scale);
+  guest::fill_guest(base, element, 0, 48);
+  velra::game::drawing_2d::write_text_element(base, element,
+                                              {.text = text.text,
+                                               .x = text.x,
+                                               .y = text.y,
+                                               .colour = text.colour,
+                                               .anchor = text.layer,
+                                               .layer = text.style,
+                                               .style = 1,
+                                               .flags = text.flags23,
+                                               .width = text.width,
+                                               .scale_x = text.scale,
+                                               .scale_y = text.scale});
   draw_item(ctx, base, element, text.r4);
 }
 

@@ -19,8 +19,8 @@ constexpr uint32_t kPhotoOverlay = 0x83C10B98;
 constexpr uint32_t kCaptionRecords = 0x83C0EFD0;
 constexpr uint32_t kCaptionRecordSize = 1416;
 constexpr uint32_t kCaptionRecordCount = 5;
-constexpr uint32_t kDisplayWidth = 0x83DC8680;
-constexpr uint32_t kDisplayHeight = 0x83DC8684;
+using velra::game::drawing_2d::kDisplayHeight;
+using velra::game::drawing_2d::kDisplayWidth;
 
 bool banner_mode(uint32_t mode) { return mode >= 3 && mode <= 5; }
 
