@@ -95,7 +95,7 @@ void draw_element(PPCContext& ctx, uint8_t* base, uint32_t element, uint32_t mod
 }
 
 // A kind-0x109 text element built field by field.
-struct TextElementSpec {
+struct TextElementArgs {
   uint32_t text;
   float x, y;
   uint32_t colour;
@@ -105,19 +105,19 @@ struct TextElementSpec {
   float scale;
 };
 
-void build_text_element(uint8_t* base, uint32_t element, const TextElementSpec& spec) {
+void build_text_element(uint8_t* base, uint32_t element, const TextElementArgs& args) {
   velra::game::drawing_2d::write_text_element(base, element,
-                                              {.text = spec.text,
-                                               .x = spec.x,
-                                               .y = spec.y,
-                                               .colour = spec.colour,
-                                               .anchor = spec.anchor,
+                                              {.text = args.text,
+                                               .x = args.x,
+                                               .y = args.y,
+                                               .colour = args.colour,
+                                               .anchor = args.anchor,
                                                .layer = 0,
                                                .style = 1,
-                                               .flags = spec.flags23,
-                                               .width = spec.width,
-                                               .scale_x = spec.scale,
-                                               .scale_y = spec.scale,
+                                               .flags = args.flags23,
+                                               .width = args.width,
+                                               .scale_x = args.scale,
+                                               .scale_y = args.scale,
                                                .clear_word20 = true});
 }
 
