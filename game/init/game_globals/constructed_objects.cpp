@@ -5,14 +5,12 @@
 // network layer's objects and the frame stages' effect players.
 #include "orun/kernel/tick_count.h"
 #include "platform/kernel/kernel_exports.h"
+#include "init/game_globals/initialiser_rows.h"
 #include "velra_pch.h"
 
 namespace {
 
-void register_exit(PPCContext& ctx, uint8_t* base, uint32_t routine) {
-  ctx.r3 = routine;
-  sub_829ECB08(ctx, base);
-}
+using velra::game::game_globals::register_exit;
 
 }  // namespace
 

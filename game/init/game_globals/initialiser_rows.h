@@ -14,8 +14,15 @@
 #include <span>
 
 #include "guest.h"
+#include "velra_pch.h"
 
 namespace velra::game::game_globals {
+
+// Registers `routine` (a destructor) with the runtime's atexit.
+inline void register_exit(PPCContext& ctx, uint8_t* base, uint32_t routine) {
+  ctx.r3 = routine;
+  sub_829ECB08(ctx, base);
+}
 
 // ---- Ceiling word ----
 //

@@ -6,9 +6,12 @@
 // +28, previous word +24), releases whatever parts it holds and points at the
 // library's default objects until parts of its own are attached. At exit the
 // objects are destroyed in the reverse order of their construction.
+#include "init/game_globals/initialiser_rows.h"
 #include "velra_pch.h"
 
 namespace {
+
+using velra::game::game_globals::register_exit;
 
 constexpr uint32_t kObjectVtable = 0x823E9824;
 constexpr uint32_t kDefaultObjectVtable = 0x823E985C;
@@ -40,11 +43,6 @@ void destroy(PPCContext& ctx, uint8_t* base, uint32_t object) {
   guest::store_u32(base, object, kObjectVtable);
   ctx.r3 = object;
   sub_8275C800(ctx, base);
-}
-
-void register_exit(PPCContext& ctx, uint8_t* base, uint32_t routine) {
-  ctx.r3 = routine;
-  sub_829ECB08(ctx, base);
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 // session block, operation blocks, request records, the network library's
 // parameter) and of the online screens' objects (the text-entry editor state,
 // menu objects and descriptions, the operation block, a vector field).
+#include "init/game_globals/initialiser_rows.h"
 #include "velra_pch.h"
 
 namespace {
+
+using velra::game::game_globals::register_exit;
 
 void fill(PPCContext& ctx, uint8_t* base, void (*routine)(PPCContext&, uint8_t*), uint32_t dest,
           uint32_t count) {
@@ -25,11 +28,6 @@ uint32_t allocate(PPCContext& ctx, uint8_t* base, uint32_t size) {
   ctx.r3 = size;
   sub_829A5078(ctx, base);
   return guest::r32(ctx.r3);
-}
-
-void register_exit(PPCContext& ctx, uint8_t* base, uint32_t routine) {
-  ctx.r3 = routine;
-  sub_829ECB08(ctx, base);
 }
 
 constexpr uint32_t kRecordRing = 0x83C11FC8;
