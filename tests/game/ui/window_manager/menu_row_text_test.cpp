@@ -40,7 +40,6 @@ class MenuRowTextTest : public GameTest {
     put_u16(kRow + 26, 50);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
       const uint32_t e = static_cast<uint32_t>(c.r3);
-      if (address == 0x824E40C0) trees.push_back(e);
       if (address == 0x82432818) fill_text_defaults(c, b);
       if (address != 0x824DF368) return;
       EXPECT_EQ(c.r4, 0u);
@@ -208,6 +207,20 @@ TEST_F(MenuRowTextTest, BarStretchesItsMiddleOrShrinksItsEnds) {
   put_u32(e3 + 4, 0x00020003);
   put_f32(0x823EC990, 5.0f);
   put_f32(0x820BD90C, 0.5f);
+  // The bar is drawn by the layout walk of tree 0x00120000: its root e0 is
+  // made an enterable container whose one child (element 4 of the group) is
+  // a callback element, so each walk of that tree fires the callback once.
+  constexpr uint32_t kRefs = 0x83E26600, e4 = 0x83E26700, kCallback = 0x82500640;
+  put_u32(kElements + 16, e4);
+  put_u16(e0 + 2, 0x200);
+  put_u8(e0 + 26, 1);
+  put_u8(e0 + 27, 0x20);
+  put_u32(e0 + 36, kRefs);
+  put_u32(kRefs, 0x00120004);
+  put_u16(e4 + 2, 0x401);
+  put_u32(e4 + 4, kCallback);
+  put_u32(e4 + 8, 0x00120000);
+  fake(kCallback, [this](PPCContext& c, uint8_t*) { trees.push_back(guest::r32(c.r3)); });
   struct Case {
     float width, middle, ends, total;
   } cases[] = {{100.0f, 0.0f, 2.5f, 100.0f}, {30.0f, -10.0f, 1.0f, 30.0f}};

@@ -24,8 +24,13 @@ class OnlineEntryListTest : public OptionFixtureBase {
     put_u32(kList + 72, kTable);
     put_f32(kList + 12, 0.5f);
     guest::at<UiMenuFrame>(base, kMenuFrame).content_x = 60.2f;
+    // Each row's tween (stepped before the row is drawn) holds its y: the
+    // same start and end, so every step lands on it.
     for (uint32_t k = 0; k < 8; ++k) {
-      put_f32(kList + 80 + 44 * k, 100.0f + 54.0f * static_cast<float>(k));
+      const float y = 100.0f + 54.0f * static_cast<float>(k);
+      put_f32(kList + 80 + 44 * k, y);
+      put_f32(kList + 80 + 44 * k + 4, y);
+      put_f32(kList + 80 + 44 * k + 8, y);
     }
   }
   void draw(int16_t first, int16_t count, uint32_t frames, int16_t selected) {

@@ -48,15 +48,15 @@ TEST_F(OptionDirectionTest, ChangeStepReadsThePackedFieldAndRaisesTheFlag) {
   // The input step moves the value to 1 (position 3 from 1: forward).
   bool moves = true;
   std::vector<uint32_t> seen;
-  answers[0x824D0F80] = [&](PPCContext& c, uint8_t* b) {
-    const uint32_t position = guest::r32(c.r6);
-    seen.push_back(guest::load_u32(b, position));
+  // The position word is the value-change step's frame word at +0x54.
+  controllers_take_part();
+  answers[0x8259C438] = [&](PPCContext& c, uint8_t* b) {
+    seen.push_back(guest::load_u32(b, guest::r32(c.r1) + 0x54));
     if (!moves) {
       c.r3 = 0;
       return;
     }
-    guest::store_u32(b, position, 3);
-    c.r3 = 1;
+    list_moved_to(c, b, 3);
   };
   put_u8(kOption + 54 + 3, 1);  // position 3 holds value 1
   put_u8(kPackedMenu + 46, 0);
@@ -85,12 +85,17 @@ TEST_F(OptionDirectionTest, ChangeStepReadsThePackedFieldAndRaisesTheFlag) {
 TEST_F(OptionDirectionTest, ControllerSearchAsksTheCachedOneOrTheFirstThatActs) {
   std::vector<uint32_t> asked;
   uint32_t acting = 2;
-  answers[0x824D0F80] = [&](PPCContext& c, uint8_t*) {
+  // The acting controller's list input step moves the menu to position 6,
+  // which the step writes to the position word; the result is the move event.
+  controllers_take_part();
+  answers[0x8259C438] = [&](PPCContext& c, uint8_t* b) {
     EXPECT_EQ(c.r3, 0x83E03000u);
-    EXPECT_EQ(c.r4, 0u);
-    EXPECT_EQ(c.r6, 0x83E03100u);
-    asked.push_back(guest::r32(c.r5));
-    c.r3 = guest::r32(c.r5) == acting ? 8 : 0;
+    asked.push_back(asked_controller(c));
+    if (asked.back() == acting) {
+      list_moved_to(c, b, 6);
+    } else {
+      c.r3 = 0;
+    }
   };
   const auto search = [&](uint32_t cache) {
     asked.clear();
@@ -103,9 +108,10 @@ TEST_F(OptionDirectionTest, ControllerSearchAsksTheCachedOneOrTheFirstThatActs) 
   const uint32_t cache = 0x83E03200;
   // No controller known: 0, 1, 2 are asked; 2 acts and is kept.
   put_u32(cache, 0xFFFFFFFF);
-  EXPECT_EQ(search(cache), 8u);
+  EXPECT_EQ(search(cache), 1u);
   EXPECT_EQ(asked, (std::vector<uint32_t>{0, 1, 2}));
   EXPECT_EQ(u32(cache), 2u);
+  EXPECT_EQ(u32(0x83E03100), 6u);
   // Cached controller 2 is the only one asked, even when another acts.
   acting = 1;
   EXPECT_EQ(search(cache), 0u);
@@ -117,7 +123,7 @@ TEST_F(OptionDirectionTest, ControllerSearchAsksTheCachedOneOrTheFirstThatActs) 
   EXPECT_EQ(asked, (std::vector<uint32_t>{0, 1, 2, 3}));
   EXPECT_EQ(u32(cache), 0xFFFFFFFFu);
   acting = 3;
-  EXPECT_EQ(search(0), 8u);
+  EXPECT_EQ(search(0), 1u);
   EXPECT_EQ(asked, (std::vector<uint32_t>{0, 1, 2, 3}));
 }
 

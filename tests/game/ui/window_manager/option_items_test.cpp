@@ -151,10 +151,13 @@ TEST_F(OptionRowOpsTest, UpdateOfACallbackRowNeverRunsTheSelector) {
 
 TEST_F(OptionRowOpsTest, DefaultValueChangeMapsValueToPositionAndBack) {
   // The selector moves one position on and confirms.
-  answers[0x824D0F80] = [](PPCContext& c, uint8_t* b) {
-    const uint32_t word = guest::r32(c.r6);
-    guest::store_u32(b, word, guest::load_u32(b, word) + 1);
-    c.r3 = 1;
+  // The position word is this step's frame word at +0x54, or the value word
+  // itself without a descriptor.
+  uint32_t position_word = 0;
+  controllers_take_part();
+  answers[0x8259C438] = [&](PPCContext& c, uint8_t* b) {
+    const uint32_t word = position_word != 0 ? position_word : guest::r32(c.r1) + 0x54;
+    list_moved_to(c, b, guest::load_u32(b, word) + 1);
   };
   const uint32_t value_word = 0x83E00800;
   put_u32(kItem + 0x64, kDesc);
@@ -172,6 +175,7 @@ TEST_F(OptionRowOpsTest, DefaultValueChangeMapsValueToPositionAndBack) {
   put_u32(kItem + 0x64, 0);
   put_u16(kItem + 0x44, 0);
   put_u32(value_word, 3);
+  position_word = value_word;
   calls.clear();
   ctx.r3 = kItem;
   ctx.r4 = value_word;

@@ -82,12 +82,21 @@ TEST_F(MenuFrameLayoutTest, CounterStepHoldsTheCounterWithinItsBounds) {
 TEST_F(MenuFrameLayoutTest, HighlightRestartsOnAKeyChangeAndIdlesWhenAValueStops) {
   put_f32(0x823EB940, 0.5f);   // pulse scale
   put_f32(0x8228A5C0, 0.25f);  // ease
-  answers[0x824C7508] = [](PPCContext& c, uint8_t*) {
-    EXPECT_EQ(c.r3, 256u);
-    EXPECT_EQ(c.r4, 128u);
-    EXPECT_EQ(c.r6, 60u);
-    c.r3 = 200 + c.r5;  // the wave at the old frame counter
+  // The pulse is the triangle wave from 256 to 128 over 60 frames at the old
+  // frame counter; with unit shaping the wave is distinct at each frame.
+  put_f32(0x821CE7D4, 1.0f);
+  put_f32(0x821CE610, 0.0f);
+  put_f32(0x82064494, 1.0f);
+  const auto wave = [&](uint32_t t) {
+    PPCContext w{};
+    w.r3 = 256;
+    w.r4 = 128;
+    w.r5 = t;
+    w.r6 = 60;
+    sub_824C7508(w, base);
+    return static_cast<float>(static_cast<int32_t>(w.r3));
   };
+  ASSERT_NE(wave(0), wave(1));
   const uint32_t menu = 0x83E00000;
   auto& h = menu_highlight(base, menu);
   h.key = -1;
@@ -111,7 +120,7 @@ TEST_F(MenuFrameLayoutTest, HighlightRestartsOnAKeyChangeAndIdlesWhenAValueStops
     EXPECT_EQ(h.key, 3);
     EXPECT_EQ(h.unit, 1.0f);
     EXPECT_EQ(h.frame_counter, i + 1);
-    EXPECT_EQ(h.pulse, (200.0f + static_cast<float>(i)) * 0.5f);
+    EXPECT_EQ(h.pulse, wave(i) * 0.5f);
     EXPECT_FLOAT_EQ(h.value_a, want[i].a);
     EXPECT_FLOAT_EQ(h.value_b, static_cast<float>(want[i].b));
     EXPECT_EQ(h.active, want[i].active);

@@ -155,10 +155,10 @@ TEST_F(OptionMenuTest, SettingsValueChangeMarksTheMenuChanged) {
   put_u8(desc + 0x0E + 1, 0);  // value 1 at position 0
   put_u8(desc + 0x36 + 1, 5);  // position 1 holds value 5
   bool move = true;
-  answers[0x824D0F80] = [&move](PPCContext& c, uint8_t* b) {
-    if (!move) return;
-    guest::store_u32(b, guest::r32(c.r6), 1);
-    c.r3 = 1;
+  // The list input step moves the row's widget to position 1.
+  controllers_take_part();
+  answers[0x8259C438] = [&move](PPCContext& c, uint8_t* b) {
+    if (move) list_moved_to(c, b, 1);
   };
   put_u8(desc + 0x0E + 5, 3);  // value 5 at position 3: a step away from position 0 is backward
   ctx.r4 = 3;

@@ -60,6 +60,27 @@ class OptionFixtureBase : public GameTest {
     return out;
   }
 
+  // The menu input step asks the list input step (not built yet) of every
+  // controller that takes part; these make all four take part and tell which
+  // one a list input step call is for.
+  static constexpr uint32_t kControllerSlots = 0x83426238;
+  static constexpr uint32_t kControllerInputs = 0x82E2D948;
+  void controllers_take_part() {
+    for (uint32_t n = 0; n < 4; ++n) put_u32(kControllerSlots + 4 * n, 1);
+  }
+  static uint32_t asked_controller(const PPCContext& c) {
+    return (guest::r32(c.r4) - kControllerInputs) / 8;
+  }
+  // Answer of a list input step that moved the widget r3 to `position`: the
+  // menu input step then reads the new position from the widget.
+  static void list_moved_to(PPCContext& c, uint8_t* b, uint32_t position) {
+    const uint32_t widget = guest::r32(c.r3);
+    guest::store_u16(b, widget + 52, 0x7FFF);  // count
+    guest::store_u32(b, widget + 48, 0);       // first visible
+    guest::store_u32(b, widget + 40, position);
+    c.r3 = 1;
+  }
+
   std::vector<OptionCall> calls;
   std::map<uint32_t, std::function<void(PPCContext&, uint8_t*)>> answers;
 };

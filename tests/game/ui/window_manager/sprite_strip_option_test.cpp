@@ -155,10 +155,10 @@ TEST_F(SpriteStripOptionTest, OtherMessages) {
   configure(5, 3);
   // A value change without a confirmed move writes 0; a move reports its direction.
   uint32_t moved = 0;
-  answers[0x824D0F80] = [&moved](PPCContext& c, uint8_t*) {
-    EXPECT_EQ(c.r6, 0u);
-    c.r3 = moved;
-  };
+  // The menu input step asks the list input step of each controller; the
+  // strip passes no position word, so the move writes nowhere.
+  controllers_take_part();
+  answers[0x8259C438] = [&moved](PPCContext& c, uint8_t*) { c.r3 = moved; };
   struct Case {
     uint32_t moved;
     uint8_t direction;

@@ -5,6 +5,8 @@
 
 #include "game_test.h"
 #include "ppc/unbuilt_routine.h"
+#include "ui/drawing_2d/draw_list.h"
+#include "ui/window_manager/ui_menu.h"
 #include "ui/window_manager/window_manager.h"
 
 namespace velra::test {
@@ -77,8 +79,9 @@ TEST_F(WindowNoticesTest, EnterCallbacksSwitchTheModeAndTheFrameStyle) {
   EXPECT_EQ(ctx.r3, 1u);
   EXPECT_EQ(u32(kPreviousMode), 3u);
   EXPECT_EQ(u32(kMenuMode), 6u);
-  EXPECT_EQ(r3_of(0x824CB2D8), kFrame);
-  EXPECT_EQ(r4_of(0x824CB2D8), 9u);
+  // The frame layout of the online menu's frame record took style 9.
+  auto& frame = guest::at<UiMenuFrame>(base, kFrame);
+  EXPECT_EQ(frame.style, 9);
   EXPECT_EQ(u16(0x82C0A294), 0);
   EXPECT_EQ(u16(0x8398412C), 0);
   EXPECT_EQ(u8(0x82AA741E), 0);
@@ -93,7 +96,7 @@ TEST_F(WindowNoticesTest, EnterCallbacksSwitchTheModeAndTheFrameStyle) {
     put_u32(kFrame + 68, c.previous);
     put_u8(kStatusMenu + 72, 9);
     sub_824C8468(ctx, base);
-    EXPECT_EQ(r4_of(0x824CB2D8), c.want) << c.style;
+    EXPECT_EQ(frame.style, static_cast<int32_t>(c.want)) << c.style;
     EXPECT_EQ(u32(kMenuMode), 7u);
     EXPECT_EQ(u8(kStatusMenu + 72), 0);
     EXPECT_EQ(u16(kStatusMenu + 20), 0xFFFF);
@@ -123,17 +126,19 @@ TEST_F(WindowNoticesTest, MenuStepCallbacksPassTheSelectionKeyOrZero) {
     put_u8(0x83E25100, 6);
     put_u32(0x833BB32C, key_address);
     put_u32(0x833BB338, key_address);
-    const uint32_t want = key_address == 0 ? 0 : 6;
+    const int16_t want = key_address == 0 ? 0 : 6;
+    // The highlight step of the status menu, and the two-option step's
+    // highlight of the online menu, take the key.
+    menu_highlight(base, kStatusMenu).key = -1;
+    menu_highlight(base, 0x833BB2B8).key = -1;
     ctx.r3 = window;
     sub_824C8518(ctx, base);
     EXPECT_EQ(ctx.r3, 1u);
-    EXPECT_EQ(r3_of(0x824CB920), kStatusMenu);
-    EXPECT_EQ(r4_of(0x824CB920), want);
+    EXPECT_EQ(menu_highlight(base, kStatusMenu).key, want);
     put_f32(0x82BF6D90, 3.0f);
     ctx.r3 = window;
     sub_824C86F8(ctx, base);
-    EXPECT_EQ(r3_of(0x824CFA30), 0x833BB2B8u);
-    EXPECT_EQ(r4_of(0x824CFA30), want);
+    EXPECT_EQ(menu_highlight(base, 0x833BB2B8).key, want);
     EXPECT_EQ(f32(0x82BF6D90), 1.0f);
     EXPECT_EQ(f32(0x82BF6D94), 1.0f);
   }
@@ -149,10 +154,36 @@ TEST_F(WindowNoticesTest, FullScreenNoticeRestoresTheScreenAndUsesLanguageZero) 
   put_f32(0x82BF6D94, 0.25f);
   put_f32(0x823E7244, 1280.0f);
   put_f32(0x8228AD70, 720.0f);
+  // The plain rectangle drawer appends its command to a one-layer UI list at
+  // unit layout factors; the anchor placement (not built yet) sees the
+  // element's box and colour in the command before the display scales.
+  namespace d2 = game::drawing_2d;
+  constexpr uint32_t kHeads = 0x83E25400, kTails = 0x83E25410, kPool = 0x83E25420,
+                     kArea = 0x83E25800;
+  auto& list = d2::draw_list(base, d2::kUiDrawList);
+  list.heads = kHeads;
+  list.tails = kTails;
+  list.pool = kPool;
+  list.area = kArea;
+  list.layer_count = 1;
+  list.pool_capacity = 4;
+  list.area_capacity = 0x200;
+  list.next_node = kPool;
+  list.next_command = kArea;
+  put_u32(kTails, kHeads);
+  auto& layout = d2::layout_frame(base);
+  layout.colour_factor = 1.0f;
+  layout.alpha_factor = 1.0f;
+  layout.scale_x = 1.0f;
+  layout.scale_y = 1.0f;
   std::vector<uint8_t> rectangle, text;
+  uint64_t anchor = 99;
   game::set_unbuilt_observer([&](uint32_t address, PPCContext& c, uint8_t* b) {
     const uint32_t element = static_cast<uint32_t>(c.r3);
-    if (address == 0x824C4978) rectangle.assign(b + element, b + element + 28);
+    if (address == 0x824DCD90 && rectangle.empty()) {
+      rectangle.assign(b + element - 4, b + element + 24);
+      anchor = c.r5;
+    }
     if (address == 0x824DF368) {
       EXPECT_EQ(c.r4, 1u);
       EXPECT_EQ(guest::load_f32(b, 0x82BF6D90), 1.0f);  // unit text scale while drawing
@@ -164,9 +195,19 @@ TEST_F(WindowNoticesTest, FullScreenNoticeRestoresTheScreenAndUsesLanguageZero) 
   EXPECT_EQ(u32(0x82BF6D6C), 480u);
   EXPECT_EQ(f32(0x82BF6D90), 0.5f);
   EXPECT_EQ(f32(0x82BF6D94), 0.25f);
-  EXPECT_EQ(rectangle,
-            (std::vector<uint8_t>{0, 28, 0x01, 0x05, 0, 0, 0, 0, 0,    0, 0,    0, 0x44, 0xA0,
-                                  0, 0,  0x44, 0x34, 0, 0, 0, 0, 0x20, 0, 0xFF, 0, 0,    0}));
+  // A visible black 1280 x 720 rectangle at 0, 0 with anchor 0 on layer 0:
+  // a 28-byte type-7 command with blend preset 0 and no header flags.
+  ASSERT_EQ(rectangle.size(), 28u);
+  EXPECT_EQ(guest::load_f32(rectangle.data(), 4), 0.0f);
+  EXPECT_EQ(guest::load_f32(rectangle.data(), 8), 0.0f);
+  EXPECT_EQ(guest::load_f32(rectangle.data(), 12), 1280.0f);
+  EXPECT_EQ(guest::load_f32(rectangle.data(), 16), 720.0f);
+  EXPECT_EQ(guest::load_u32(rectangle.data(), 24), 0xFF000000u);
+  EXPECT_EQ(anchor, 0u);
+  EXPECT_EQ(u32(kArea), 0x0700001Cu);
+  EXPECT_EQ(u32(kArea + 20), 0u);
+  EXPECT_EQ(u32(kHeads), kPool);
+  EXPECT_EQ(u32(kPool + 4), kArea);
   ASSERT_EQ(text.size(), 36u);
   EXPECT_EQ(guest::load_u32(text.data(), 4), kText);
   EXPECT_EQ(guest::load_u32(text.data(), 16), 0xFFFFFFFFu);
