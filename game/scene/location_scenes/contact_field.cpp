@@ -6,6 +6,7 @@
 // into the rectangle's normalised coordinates.
 #include "guest.h"
 #include "render/render_helpers/render_helpers.h"
+#include "scene/location_scenes/effect_render_target.h"
 #include "scene/location_scenes/ripple_field.h"
 #include "velra_pch.h"
 
@@ -21,7 +22,6 @@ constexpr uint32_t kZero = 0x823E9434;  // c0
 constexpr uint32_t kContactW = 0x821CB0B8;
 
 constexpr uint32_t kRenderContext = 0x83DC4EE8;
-constexpr uint32_t kRenderTargetTail = kRenderContext + 60;
 
 constexpr uint32_t kDeclarationSlot = 0x834C0A24;
 constexpr uint32_t kDeclarationElements = 0x821D1998;
@@ -42,14 +42,6 @@ constexpr uint32_t kTargetSize = 256;
 constexpr uint32_t kContactCount = 0x83986348;
 constexpr uint32_t kContacts = 0x834C0B10;
 constexpr int32_t kContactCapacity = 4;
-
-// Appends a render target to the render context's list of targets. The list
-// keeps only its last object; an empty list (no last object) just takes it.
-void append_render_target(uint8_t* base, uint32_t object) {
-  const uint32_t last = load_u32(base, kRenderTargetTail);
-  if (last != 0) store_u32(base, last + 4, object);
-  store_u32(base, kRenderTargetTail, object);
-}
 
 }  // namespace
 
@@ -89,7 +81,7 @@ PPC_FUNC_IMPL(__imp__sub_826299E8) {
       guest::call_indirect(ctx, base, 0x824B5B60);
     }
     for (const TargetSetup& target : kTargets) {
-      append_render_target(base, target.object);
+      velra::game::location_scenes::append_render_target(base, target.object);
       ctx.r3 = target.object;
       guest::call_indirect(ctx, base, 0x826264E0);
       ctx.r3 = target.object;

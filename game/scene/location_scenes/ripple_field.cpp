@@ -54,7 +54,7 @@ void ripple_resolve(PPCContext& ctx, uint8_t* base, uint32_t texture) {
 
 void ripple_declaration(PPCContext& ctx, uint8_t* base) {
   d3d::write_vertex_declaration(base, helpers::gpu_device(base),
-                                guest::load_u32(base, kRippleDeclaration));
+                                guest::load_u32(base, kRippleFieldDeclaration));
   auto& cache = engine::shader_cache(base, engine::kShaderStateCache);
   if (cache.palette_count != 0) {
     constexpr uint32_t kTrue[3] = {1, 1, 1};

@@ -76,7 +76,7 @@ constexpr uint32_t kRipplePixelShader1 = 0x83986334;   // initial height fill
 constexpr uint32_t kRipplePixelShader3 = 0x8398633C;   // wave step
 constexpr uint32_t kRipplePixelShader4 = 0x83986340;   // surface map from heights
 constexpr uint32_t kRipplePixelShader5 = 0x83986344;   // scroll and drops
-constexpr uint32_t kRippleDeclaration = 0x834C0A24;
+constexpr uint32_t kRippleFieldDeclaration = 0x834C0A24;
 // The surface words of the two work surfaces' records.
 constexpr uint32_t kHeightWorkSurface = 0x82E537D0 + 24;
 constexpr uint32_t kMapWorkSurface = 0x82E537F0 + 24;

@@ -45,6 +45,7 @@ TEST_F(ContactFieldTest, FirstSetUpMakesTheSharedObjectsAndLaterOnesOnlyTheRecor
   put_f32(0x823EBA74, -20.0f);
   put_f32(0x8228AD4C, 0.75f);
   put_f32(0x821CE7D4, 0.125f);
+  put_u32(0x83DC4EE8 + 56, kLastTarget);  // a list of one record
   put_u32(0x83DC4EE8 + 60, kLastTarget);
   std::vector<std::string> calls;
   fake(0x82410D68, [&](PPCContext& x, uint8_t* b) {
@@ -110,6 +111,12 @@ TEST_F(ContactFieldTest, FirstSetUpMakesTheSharedObjectsAndLaterOnesOnlyTheRecor
   calls.clear();
   set_up();
   EXPECT_EQ(calls.size(), first.size() - 1);  // the declaration exists now
+  // The targets already in the render context's list stay where they are:
+  // appending them again would link the last one to itself.
+  EXPECT_EQ(u32(kLastTarget + 4), 0x82E537D0u);
+  EXPECT_EQ(u32(0x82E537D0 + 4), 0x82E537F0u);
+  EXPECT_EQ(u32(0x82E537F0 + 4), 0u);
+  EXPECT_EQ(u32(0x83DC4EE8 + 60), 0x82E537F0u);
   put_u32(0x83986324, 1);
   calls.clear();
   set_up();
