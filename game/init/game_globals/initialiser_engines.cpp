@@ -26,6 +26,8 @@ constexpr uint32_t kFormAConstant = 0x823EB958;  // double
 constexpr uint32_t kFormBConstant = 0x823ECA10;  // double
 constexpr uint32_t kFormBScale = 0x821E2F24;     // single
 constexpr uint32_t kDestructorHigh = 0x82A70000;
+// The return address of a ceiling word's call of ceil, from the routine's start.
+constexpr uint32_t kCeilingReturnOffset = 0x18;
 constexpr uint32_t kSlotOffset = 2 * 4;
 
 }  // namespace
@@ -37,6 +39,8 @@ void ceiling_word(PPCContext& ctx, uint8_t* base, const CeilingWordRow& row) {
   ctx.r11 = formed(0x823F0000);
   const bool form_a = row.form == CeilingForm::A;
   ctx.f1 = guest::load_f64(base, form_a ? kFormAConstant : kFormBConstant);
+  const auto entry_lr = ctx.lr;
+  if (row.member != 0) ctx.lr = row.member + kCeilingReturnOffset;
   sub_829EBBF0(ctx, base);
   crt::enter_scalar_mode(ctx);
   double value = guest::round_single(ctx.f1);
@@ -49,6 +53,7 @@ void ceiling_word(PPCContext& ctx, uint8_t* base, const CeilingWordRow& row) {
   const int32_t result = guest::to_s32(value);
   ctx.f0 = integer_register(result);
   guest::store_u32(base, row.target, static_cast<uint32_t>(result));
+  ctx.lr = entry_lr;
 }
 
 void exit_stub(PPCContext& ctx, uint8_t* base, const ExitStubRow& row) {

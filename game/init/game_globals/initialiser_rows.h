@@ -34,10 +34,13 @@ inline void register_exit(PPCContext& ctx, uint8_t* base, uint32_t routine) {
 // values at or below -2^31 give 0x80000000, 2^31 and above 0x7FFFFFFF).
 // Leaves r11 = target, f0 = the integer in its low word, f1 = the ceiling and,
 // in form B, r10 = 0x821E0000 and f13 = the ceiling rounded to single.
+// With member set (the routine's own address), LR holds member + 0x18, the
+// return address of its call, while ceil runs, and the entry LR again after.
 enum class CeilingForm : uint8_t { A, B };
 struct CeilingWordRow {
   CeilingForm form = CeilingForm::A;
   uint32_t target = 0;
+  uint32_t member = 0;
 };
 void ceiling_word(PPCContext& ctx, uint8_t* base, const CeilingWordRow& row);
 

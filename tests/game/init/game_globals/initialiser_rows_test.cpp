@@ -95,8 +95,8 @@ TEST_F(InitialiserRowsTest, EveryMemberStandsOnceInTheFunctionTableAndFamiliesAr
   }
   EXPECT_EQ(std::set<uint32_t>(members.begin(), members.end()).size(), members.size());
 
-  // The families hold exactly their members: 127 form-A and 127 form-B
-  // ceiling words on distinct targets, 80 exit registrations of distinct
+  // The families hold exactly their members: 233 form-A and 233 form-B
+  // ceiling words on distinct targets, 142 exit registrations of distinct
   // destructors of the destructor block, 7 class-slot calls on distinct
   // objects and 4 constructor tail calls.
   size_t form_a = 0;
@@ -106,10 +106,10 @@ TEST_F(InitialiserRowsTest, EveryMemberStandsOnceInTheFunctionTableAndFamiliesAr
     targets.insert(m.row.target);
   }
   for (const auto& m : rows::exit_registrations) destructors.insert(m.row.destructor);
-  EXPECT_EQ(rows::ceiling_words.size(), 254u);
-  EXPECT_EQ(form_a, 127u);
+  EXPECT_EQ(rows::ceiling_words.size(), 466u);
+  EXPECT_EQ(form_a, 233u);
   EXPECT_EQ(targets.size(), rows::ceiling_words.size());
-  EXPECT_EQ(rows::exit_registrations.size(), 80u);
+  EXPECT_EQ(rows::exit_registrations.size(), 142u);
   EXPECT_EQ(destructors.size(), rows::exit_registrations.size());
   for (uint32_t d : destructors) {
     EXPECT_TRUE(d >= 0x82A71518 && d <= 0x82A72C40) << std::hex << d;
