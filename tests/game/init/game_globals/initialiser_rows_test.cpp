@@ -116,9 +116,9 @@ TEST_F(InitialiserRowsTest, EveryMemberStandsOnceInTheFunctionTableAndFamiliesAr
   }
   std::set<uint32_t> objects;
   for (const auto& m : rows::class_slot_calls) objects.insert(m.row.object);
-  EXPECT_EQ(objects.size(), 7u);
-  EXPECT_EQ(rows::constructor_tail_calls.size(), 4u);
-  EXPECT_EQ(rows::constructor_runs.size(), 64u);
+  EXPECT_EQ(objects.size(), 40u);
+  EXPECT_EQ(rows::constructor_tail_calls.size(), 12u);
+  EXPECT_EQ(rows::constructor_runs.size(), 178u);
   // Store lists and their templates.
   EXPECT_EQ(rows::store_lists.size() + rows::vector_constants.size() + rows::vector_pairs.size() +
                 rows::param_records.size() + rows::slot_record_pairs.size() +
