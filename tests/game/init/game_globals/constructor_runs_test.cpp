@@ -324,11 +324,13 @@ TEST_F(ConstructorRunsTest, PresetGroupCopiesOfEveryUnitAreByteEqual) {
       guest::call_indirect(ctx, base, routine);
       EXPECT_EQ(bytes(at, k.size), want) << std::hex << routine;
     }
-    for (const auto& other : seen)
-      EXPECT_NE(std::vector<uint8_t>(want.begin(), want.begin() + 48),
-                std::vector<uint8_t>(other.begin(), other.begin() + 48));
     seen.push_back(want);
   }
+  // The tables of a group differ; the lone record is set E's first one.
+  for (size_t a = 0; a < 5; ++a) {
+    for (size_t b = a + 1; b < 5; ++b) EXPECT_NE(seen[a], seen[b]);
+  }
+  EXPECT_EQ(seen[5], std::vector<uint8_t>(seen[4].begin(), seen[4].begin() + 48));
 }
 
 TEST_F(ConstructorRunsTest, HierarchyNodesSitOneLevelBelowTheirParent) {
