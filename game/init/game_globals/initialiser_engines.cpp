@@ -127,10 +127,14 @@ void constructor_run(PPCContext& ctx, uint8_t* base, const ConstructorRunRow& ro
     for (uint32_t k = 0; k < row.count; ++k) {
       run_call(ctx, base, row, frame.sp(), row.record + row.stride * k, own);
     }
-    return;
+  } else {
+    for (const ConstructorCall& call : row.calls) {
+      run_call(ctx, base, row, frame.sp(), row.record + call.offset, call);
+    }
   }
-  for (const ConstructorCall& call : row.calls) {
-    run_call(ctx, base, row, frame.sp(), row.record + call.offset, call);
+  if (row.exit != 0) {
+    ctx.r3 = formed(row.exit);
+    sub_829ECB08(ctx, base);
   }
 }
 

@@ -114,6 +114,8 @@ struct ConstructorRunRow {
   // The integer arguments of every call of the run.
   std::optional<uint32_t> r4, r5, r6, r7, r8, r9, r10;
   std::optional<uint32_t> s54, s64, s6C;
+  // A destructor registered with atexit after the last call (0: none).
+  uint32_t exit = 0;
 };
 void constructor_run(PPCContext& ctx, uint8_t* base, const ConstructorRunRow& row);
 // ---- Single-float expression ----

@@ -95,7 +95,7 @@ class ConstructorRunsTest : public GameTest {
 
 TEST_F(ConstructorRunsTest, EveryMemberPassesItsRowsToTheConstructor) {
   fill_sources();
-  EXPECT_EQ(rows::constructor_runs.size(), 64u);
+  EXPECT_EQ(rows::constructor_runs.size(), 178u);
   for (const auto& m : rows::constructor_runs) {
     ConstructorRunRow row = m.row;
     row.constructor = record_constructor_call;
@@ -258,6 +258,118 @@ TEST_F(ConstructorRunsTest, UnitCopiesBuildEqualRecords) {
     EXPECT_EQ(bytes(c.at, c.size), bytes(c.original_at, c.size)) << std::hex << c.routine;
     EXPECT_NE(bytes(c.at, c.size), std::vector<uint8_t>(c.size, 0));
   }
+}
+
+}  // namespace
+}  // namespace velra::test
+
+namespace velra::test {
+namespace {
+
+TEST_F(ConstructorRunsTest, PresetGroupCopiesOfEveryUnitAreByteEqual) {
+  fill_sources();
+  // (kind's bytes, then every initialiser of that kind with its table)
+  struct Kind {
+    uint32_t size;
+    std::vector<std::pair<uint32_t, uint32_t>> tables;
+  };
+  const Kind kinds[] = {
+      {144,
+       {{0x82A15338, 0x83C4B790},
+        {0x82A4D168, 0x83C73AB0},
+        {0x82A58A40, 0x83C82CE0},
+        {0x82A45790, 0x83C67860},
+        {0x82A5B458, 0x83C91A40},
+        {0x82A5C6C8, 0x83C9A270}}},
+      {144,
+       {{0x82A15448, 0x83C4C8D0},
+        {0x82A458A0, 0x83C67ED0},
+        {0x82A58B50, 0x83C82BC0},
+        {0x82A46308, 0x83C678F0},
+        {0x82A5B568, 0x83C91890},
+        {0x82A5C7D8, 0x83C91AD0}}},
+      {144,
+       {{0x82A15570, 0x83C47660},
+        {0x82A4AFB8, 0x83C72B20},
+        {0x82A58C78, 0x83C82C50},
+        {0x82A459C8, 0x83C65400},
+        {0x82A5B690, 0x83C9A0E0},
+        {0x82A5C900, 0x83C9A3C0}}},
+      {144,
+       {{0x82A156A0, 0x83C4A110},
+        {0x82A45AF8, 0x83C677D0},
+        {0x82A58DA8, 0x83C82AA0},
+        {0x82A4B0E8, 0x83C6E270},
+        {0x82A5B7C0, 0x83C91EE0},
+        {0x82A5CA30, 0x83C8D930}}},
+      {192,
+       {{0x82A13918, 0x83C45660},
+        {0x82A45C20, 0x83C63D20},
+        {0x82A58ED0, 0x83C87600},
+        {0x82A46688, 0x83C67B80},
+        {0x82A5B8E8, 0x83C9A170},
+        {0x82A5CB58, 0x83C9AAC0}}},
+      // The lone default record and the single records with set E's arguments.
+      {48, {{0x82A4C1D0, 0x83C72C50}, {0x82A47BA0, 0x83C677A0}, {0x82A5DDD0, 0x83C9A300}}},
+  };
+  std::vector<std::vector<uint8_t>> seen;
+  for (const Kind& k : kinds) {
+    const auto [first, first_at] = k.tables.front();
+    guest::call_indirect(ctx, base, first);
+    const std::vector<uint8_t> want = bytes(first_at, k.size);
+    EXPECT_NE(want, std::vector<uint8_t>(k.size, 0));
+    // The slot after the table stays untouched.
+    EXPECT_EQ(bytes(first_at + k.size, 16), std::vector<uint8_t>(16, 0)) << std::hex << first;
+    for (const auto& [routine, at] : k.tables) {
+      guest::call_indirect(ctx, base, routine);
+      EXPECT_EQ(bytes(at, k.size), want) << std::hex << routine;
+    }
+    seen.push_back(want);
+  }
+  // The tables of a group differ; the lone record is set E's first one.
+  for (size_t a = 0; a < 5; ++a) {
+    for (size_t b = a + 1; b < 5; ++b) EXPECT_NE(seen[a], seen[b]);
+  }
+  EXPECT_EQ(seen[5], std::vector<uint8_t>(seen[4].begin(), seen[4].begin() + 48));
+}
+
+TEST_F(ConstructorRunsTest, HierarchyNodesSitOneLevelBelowTheirParent) {
+  fill_sources();
+  constexpr uint32_t kPoseTables[] = {0x83C66E90, 0x83C67610};
+  constexpr uint32_t kDescriptorOfKindTwo = 0x82B7FDA8, kDescriptor = 0x82B7FD98;
+  // Pose tables first, then the nodes in link order.
+  const uint32_t routines[] = {0x82A48708, 0x82A48810, 0x82A490E8, 0x82A49118,
+                               0x82A49148, 0x82A49178, 0x82A491A8, 0x82A49230,
+                               0x82A492B8, 0x82A49340, 0x82A493C8};
+  for (uint32_t r : routines) guest::call_indirect(ctx, base, r);
+  const uint32_t nodes[] = {0x83C67710, 0x83C65C10, 0x83C6C2D0, 0x83C6C360, 0x83C67980, 0x83C67A10,
+                            0x83C652B0, 0x83C65340, 0x83C6CF80, 0x83C66F50, 0x83C6BED0, 0x83C6BF60,
+                            0x83C657B0, 0x83C65840, 0x83C658D0, 0x83C65960};
+  std::set<uint32_t> numbers;
+  for (uint32_t n : nodes) {
+    const uint32_t level = u32(n + 36), kind = u32(n + 40), parent = u32(n + 136);
+    numbers.insert(u32(n + 32));
+    if (parent == 0) {
+      EXPECT_EQ(level, 0u) << std::hex << n;
+      EXPECT_TRUE(kind == 3 || kind == 2) << std::hex << n;
+    } else {
+      EXPECT_NE(std::find(std::begin(nodes), std::end(nodes), parent), std::end(nodes));
+      EXPECT_EQ(level, u32(parent + 36) + 1) << std::hex << n;
+      EXPECT_EQ(kind, u32(parent + 40) == 3 ? 1u : 0u) << std::hex << n;
+    }
+    EXPECT_EQ(u32(n + 44), kind == 2 ? kDescriptorOfKindTwo : kDescriptor) << std::hex << n;
+    const uint32_t pose = u32(n + 48);
+    EXPECT_TRUE(pose == kPoseTables[0] + 48 * kind || pose == kPoseTables[1] + 48 * kind)
+        << std::hex << n;
+    // The pose it names is built: position w is the fill value.
+    EXPECT_EQ(u32(pose + 12), 0x80000000u) << std::hex << n;
+    for (int r = 0; r < 4; ++r) {
+      for (int c = 0; c < 4; ++c) EXPECT_EQ(f32(n + 64 + 16 * r + 4 * c), r == c ? 1.0f : 0.0f);
+    }
+  }
+  EXPECT_EQ(numbers.size(), 16u);
+  EXPECT_EQ(*numbers.begin(), 14u);
+  EXPECT_EQ(*numbers.rbegin(), 29u);
 }
 
 }  // namespace

@@ -116,9 +116,9 @@ TEST_F(InitialiserRowsTest, EveryMemberStandsOnceInTheFunctionTableAndFamiliesAr
   }
   std::set<uint32_t> objects;
   for (const auto& m : rows::class_slot_calls) objects.insert(m.row.object);
-  EXPECT_EQ(objects.size(), 7u);
-  EXPECT_EQ(rows::constructor_tail_calls.size(), 4u);
-  EXPECT_EQ(rows::constructor_runs.size(), 64u);
+  EXPECT_EQ(objects.size(), 40u);
+  EXPECT_EQ(rows::constructor_tail_calls.size(), 12u);
+  EXPECT_EQ(rows::constructor_runs.size(), 178u);
   // Store lists and their templates.
   EXPECT_EQ(rows::store_lists.size() + rows::vector_constants.size() + rows::vector_pairs.size() +
                 rows::param_records.size() + rows::slot_record_pairs.size() +
@@ -297,6 +297,11 @@ TEST_F(InitialiserRowsTest, StartupWalkRunsEveryMemberInTableOrder) {
     EXPECT_EQ(c.r4, 0u);
     started.push_back(static_cast<uint32_t>(c.r3));
   });
+  // Slot 1 answers that an object is ready.
+  constexpr uint32_t kReadyRoutine = 0x82A00640;
+  put_u32(0x823BFC88, kReadyRoutine);
+  fake(kReadyRoutine,
+       std::function<void(PPCContext&, uint8_t*)>([](PPCContext& c, uint8_t*) { c.r3 = 1; }));
   uint32_t at = kInitTable;
   size_t i = 0;
   for (uint32_t routine : all_members()) {
@@ -345,13 +350,32 @@ TEST_F(InitialiserRowsTest, StartupWalkRunsEveryMemberInTableOrder) {
   for (const auto& m : rows::slot_record_pairs) {
     if (m.row.destructor) registering[m.routine] = *m.row.destructor;
   }
+  for (const auto& m : rows::constructor_runs) {
+    if (m.row.exit) registering[m.routine] = m.row.exit;
+  }
   std::vector<uint32_t> expected;
   for (const auto& [routine, destructor] : registering) expected.push_back(destructor);
   const std::vector<uint32_t> list = exit_list();
   ASSERT_EQ(list.size(), registered + expected.size());
   EXPECT_EQ(std::vector<uint32_t>(list.begin() + registered, list.end()), expected);
-  EXPECT_EQ(started, (std::vector<uint32_t>{0x82E321C0, 0x82E32310, 0x82E32460, 0x82E325B0,
-                                            0x82E32700, 0x82E32850, 0x82E34070}));
+  // Each class-slot member starts its object once, in table order; each
+  // scene animation object built by its constructor starts its embedded one.
+  std::vector<uint32_t> slot_objects, embedded;
+  for (const auto& m : rows::class_slot_calls) slot_objects.push_back(m.row.object);
+  for (const auto& m : rows::constructor_tail_calls) {
+    if (m.row.constructor == sub_82606450) embedded.push_back(m.row.object + 16);
+  }
+  std::vector<uint32_t> started_slots, started_embedded;
+  for (uint32_t o : started) {
+    if (std::find(slot_objects.begin(), slot_objects.end(), o) != slot_objects.end()) {
+      started_slots.push_back(o);
+    } else if (std::find(embedded.begin(), embedded.end(), o) != embedded.end() &&
+               (started_embedded.empty() || started_embedded.back() != o)) {
+      started_embedded.push_back(o);
+    }
+  }
+  EXPECT_EQ(started_slots, slot_objects);
+  EXPECT_EQ(started_embedded, embedded);
   // The parameter record tables written twice hold the same bytes.
   EXPECT_EQ(bytes(0x839F1B50, 160), bytes(0x839F16B0, 160));
   EXPECT_EQ(bytes(0x839F1C30, 96), bytes(0x839F18B0, 96));
