@@ -66,6 +66,10 @@ TEST_F(DestructorRowsTest, FamiliesHoldTheirMembersOnceInTheFunctionTable) {
   size_t pairs = 0;
   for (const auto& m : rows::destructor_resets) pairs += m.row.second != 0;
   EXPECT_EQ(pairs, 9u);
+  // Every destructor an exit registration names is built.
+  for (const auto& m : rows::exit_registrations) {
+    EXPECT_NE(orun::ResolveIndirectFunction(m.row.destructor), nullptr) << std::hex << m.routine;
+  }
 }
 
 TEST_F(DestructorRowsTest, ResetsStoreTheBaseTableAtEachObjectAndEmptyOnesChangeNothing) {

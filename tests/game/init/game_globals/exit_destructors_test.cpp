@@ -101,5 +101,75 @@ TEST_F(ExitDestructorsTest, TextArraysAndTheExceptionObjectReleaseOnlyWhatTheyHo
   }
 }
 
+TEST_F(ExitDestructorsTest, LinkedRecordsUnlinkThenDestroyTheirOwnedObjectsLastFirst) {
+  constexpr uint32_t kRecords = 0x83C25380;
+  auto record = [](uint32_t k) { return kRecords + 160 * k; };
+  // Records 2, 5 and 47 form a list; record 9 is alone. Records 5 and 9 own
+  // objects whose table's second entry is the destroying routine.
+  put_u32(record(2) + 148, record(5));
+  put_u32(record(5) + 144, record(2));
+  put_u32(record(5) + 148, record(47));
+  put_u32(record(47) + 144, record(5));
+  constexpr uint32_t kTable = 0x83E00000, kObjectA = 0x83E00100, kObjectB = 0x83E00200;
+  constexpr uint32_t kDestroy = 0x82500000;  // a code address the test fakes
+  put_u32(kTable + 4, kDestroy);
+  put_u32(kObjectA, kTable);
+  put_u32(kObjectB, kTable);
+  put_u32(record(5) + 64, kObjectA);
+  put_u32(record(9) + 64, kObjectB);
+  std::vector<uint32_t> destroyed;
+  fake(kDestroy, [&](PPCContext& c, uint8_t*) {
+    destroyed.push_back(static_cast<uint32_t>(c.r3));
+    // By now the record is out of its list.
+    const uint32_t owner = static_cast<uint32_t>(c.r3) == kObjectA ? record(5) : record(9);
+    EXPECT_EQ(u32(owner + 144), 0u);
+    EXPECT_EQ(u32(owner + 148), 0u);
+  });
+  sub_82A71D80(ctx, base);
+  EXPECT_EQ(destroyed, (std::vector<uint32_t>{kObjectB, kObjectA}));
+  for (uint32_t k : {2u, 5u, 9u, 47u}) {
+    EXPECT_EQ(u32(record(k) + 144), 0u) << k;
+    EXPECT_EQ(u32(record(k) + 148), 0u) << k;
+  }
+  EXPECT_EQ(u32(record(5) + 64), kObjectA) << "the owned-object word keeps its value";
+}
+
+TEST_F(ExitDestructorsTest, PendingOperationReportsItsCompletionOnceUnlessAlreadyClosing) {
+  constexpr uint32_t kRecord = 0x833B93D0;
+  constexpr uint32_t kCallback = 0x82500100;  // a code address the test fakes
+  int reported = 0;
+  fake(kCallback, [&](PPCContext& c, uint8_t*) {
+    ++reported;
+    EXPECT_EQ(static_cast<uint32_t>(c.r3), kRecord + 164);
+    EXPECT_EQ(static_cast<uint32_t>(c.r4), 0xC0FFEEu);
+    EXPECT_EQ(u32(kRecord + 164), 4u);
+  });
+  for (uint32_t state : {0u, 1u, 2u, 3u, 6u, 7u}) {
+    reported = 0;
+    put_u32(kRecord, 0xAAAA);
+    put_u32(kRecord + 164, state);
+    put_u32(kRecord + 172, 0);
+    put_u16(kRecord + 176, 0x7777);
+    put_u16(kRecord + 178, 0);
+    put_u32(kRecord + 940, kCallback);
+    put_u32(kRecord + 944, 0xC0FFEE);
+    sub_82A727E8(ctx, base);
+    EXPECT_EQ(u32(kRecord), 0u);
+    const bool closing = state >= 3 && state <= 6;
+    EXPECT_EQ(reported, closing ? 0 : 1) << state;
+    EXPECT_EQ(u32(kRecord + 164), closing ? state : 4u) << state;
+    EXPECT_EQ(u16(kRecord + 176), closing ? 0x7777u : 0u) << state;
+    EXPECT_EQ(u16(kRecord + 178), closing ? 0u : 8u) << state;
+    EXPECT_EQ(u32(kRecord + 172), closing ? 0u : 1u) << state;
+  }
+  // Without a callback the operation is still closed.
+  put_u32(kRecord + 164, 1);
+  put_u32(kRecord + 940, 0);
+  reported = 0;
+  sub_82A727E8(ctx, base);
+  EXPECT_EQ(reported, 0);
+  EXPECT_EQ(u32(kRecord + 172), 1u);
+}
+
 }  // namespace
 }  // namespace velra::test
