@@ -1,20 +1,10 @@
-// Static initialisers and exit routines of the model object library's globals
-// and of the render queue's and scratch ring's storage.
-//
-// The library's default objects are one vtable word each: the base object of
-// every kind (curve, data holder, draw part, animator set, channel store) that
-// a model object points at until something of its own is attached. They have
-// no exit routine. The render queue's lists and arena and the scratch ring
-// keep their storage until the game exits, when it goes back to the heap.
+// Exit routines of the render queue's and scratch ring's storage: the queue's
+// lists and arena and the scratch ring keep their storage until the game
+// exits, when it goes back to the heap. (The model object library's default
+// objects get their base tables back through the table-reset rows.)
 #include "velra_pch.h"
 
 namespace {
-
-// One default object: its address and its vtable.
-void store_default_object(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t vtable) {
-  guest::store_u32(base, object, vtable);
-  ctx.r3 = object;
-}
 
 void free_storage_word(PPCContext& ctx, uint8_t* base, uint32_t word) {
   ctx.r3 = guest::load_u32(base, word);
@@ -30,17 +20,6 @@ constexpr uint32_t kRenderQueueListBytes = 16;
 constexpr uint32_t kScratchRingStorage = 0x83DC880C;
 
 }  // namespace
-
-// The default curve object (CurveBase).
-PPC_FUNC_IMPL(__imp__sub_82A72B70) { store_default_object(ctx, base, 0x82E55050, 0x823E986C); }
-// The default data holder (DataHolderBase).
-PPC_FUNC_IMPL(__imp__sub_82A72B88) { store_default_object(ctx, base, 0x82E55054, 0x823E97FC); }
-// The default draw part (DrawPartBase).
-PPC_FUNC_IMPL(__imp__sub_82A72BA0) { store_default_object(ctx, base, 0x82E55058, 0x823E9954); }
-// The default animator set (AnimatorSetBase).
-PPC_FUNC_IMPL(__imp__sub_82A72BB8) { store_default_object(ctx, base, 0x82E5505C, 0x823E9A78); }
-// The default channel store (ChannelStoreBase).
-PPC_FUNC_IMPL(__imp__sub_82A72BD8) { store_default_object(ctx, base, 0x82E55070, 0x823E9C38); }
 
 // Exit: frees the storage of render-queue lists 6 down to 1, then the arena's.
 PPC_FUNC_IMPL(__imp__sub_82A72AE0) {

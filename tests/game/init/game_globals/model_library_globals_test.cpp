@@ -1,4 +1,4 @@
-// The model object library's default objects and the exit routines that give
+// The exit resets of the model object library's default objects and the exit routines that give
 // the render queue's and the scratch ring's storage back to the heap.
 #include "game_test.h"
 #include "platform/crt/crt.h"
@@ -11,7 +11,7 @@ using velra::crt::heap_block_size;
 
 class ModelLibraryGlobalsTest : public GameTest {};
 
-TEST_F(ModelLibraryGlobalsTest, DefaultObjectsHoldTheirVtableAndReturnThemselves) {
+TEST_F(ModelLibraryGlobalsTest, DefaultObjectsGetTheirBaseTableBackAtExit) {
   struct Case {
     void (*init)(PPCContext&, uint8_t*);
     uint32_t object, vtable;
@@ -26,7 +26,8 @@ TEST_F(ModelLibraryGlobalsTest, DefaultObjectsHoldTheirVtableAndReturnThemselves
     ctx.r3 = 0;
     c.init(ctx, base);
     EXPECT_EQ(u32(c.object), c.vtable);
-    EXPECT_EQ(ctx.r3, c.object);
+    EXPECT_EQ(static_cast<uint32_t>(ctx.r11), c.vtable);
+    EXPECT_EQ(ctx.r3, 0u) << "a table reset leaves r3 alone";
   }
   EXPECT_EQ(u32(0x82E55074), 0xA5A5A5A5u) << "the channel store's neighbour is untouched";
 }
