@@ -8,3 +8,6 @@ PPC_FUNC_IMPL(__imp__sub_82661A78) {
 PPC_FUNC_IMPL(__imp__sub_82661C60) {
   velra::game::unbuilt_routine_result(ctx, base, 0x82661C60, 0);
 }
+
+// Empties the listener registry.
+PPC_FUNC_IMPL(__imp__sub_82661E90) { velra::game::unbuilt_routine(ctx, base, 0x82661E90); }
