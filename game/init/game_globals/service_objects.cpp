@@ -2,6 +2,7 @@
 // watercraft race, the sound manager and the model layer: seeded
 // generators, the buffer protection tracker, the race's index halfwords and
 // the sound registries' image entries.
+#include "init/game_globals/generator_setup.h"
 #include "orun/kernel/tick_count.h"
 #include "platform/kernel/kernel_exports.h"
 #include "velra_pch.h"
@@ -12,11 +13,8 @@ namespace {
 // count read now; its exit routine is empty.
 void seed_from_ticks(PPCContext& ctx, uint8_t* base, uint32_t generator, uint32_t destructor) {
   guest::Frame frame(ctx, base, 96);
-  ctx.r3 = generator + 2504;
-  RtlInitializeCriticalSection(ctx, base);
-  ctx.r3 = generator;
-  ctx.r4 = static_cast<uint32_t>(orun::QueryGuestTickCount());
-  sub_824707C0(ctx, base);
+  velra::game::game_globals::seed_generator(
+      ctx, base, generator, static_cast<uint32_t>(orun::QueryGuestTickCount()));
   ctx.r3 = destructor;
   sub_829ECB08(ctx, base);
 }

@@ -206,5 +206,42 @@ TEST_F(DerivedGlobalsTest, IndexRecordsHoldTheirIndexAndLeaveTheirTail) {
   EXPECT_EQ(exit_list().back(), 0x82A72970u);
 }
 
+TEST_F(DerivedGlobalsTest, GeneratorsAreSeededReadyToDrawAndRegisterTheirExit) {
+  struct Case {
+    void (*init)(PPCContext&, uint8_t*);
+    uint32_t generator, destructor;
+  };
+  const Case cases[] = {{sub_82A5F860, 0x83CA45E8, 0x82A726B0},
+                        {sub_82A5F9D0, 0x83CA9900, 0x82A726D0},
+                        {sub_82A5FBB8, 0x83CAA2E8, 0x82A726D8},
+                        {sub_82A5FCE0, 0x83CAACD0, 0x82A72748},
+                        {sub_82A70138, 0x83DC6870, 0x82A72A10}};
+  for (const Case& c : cases) {
+    put_u32(c.generator + 2496, 0);
+    put_u32(c.generator + 2500, 0);
+    const size_t registered = exit_list().size();
+    c.init(ctx, base);
+    EXPECT_EQ(u32(c.generator + 2496), c.generator) << std::hex << c.generator;
+    EXPECT_EQ(u32(c.generator + 2500), 624u) << std::hex << c.generator;
+    ASSERT_EQ(exit_list().size(), registered + 1);
+    EXPECT_EQ(exit_list().back(), c.destructor);
+  }
+}
+
+TEST_F(DerivedGlobalsTest, AxisRotationMatrixWithZeroAnglesIsItsTranslation) {
+  place_scalar_sine_cosine(base);
+  put_f32(0x823E9434, 0.0f);
+  for (uint32_t l = 0; l < 3; ++l) put_f32(0x83C9A3B0 + 4 * l, 0.0f);
+  put_vec(0x83C9AAB0, -3.0f, 0.5f, 12.0f, 42.0f);
+  sub_82A5EDC0(ctx, base);
+  const float row3[4] = {-3.0f, 0.5f, 12.0f, 1.0f};
+  for (uint32_t i = 0; i < 4; ++i) {
+    for (uint32_t j = 0; j < 4; ++j) {
+      EXPECT_EQ(f32(0x83C9ABD0 + 16 * i + 4 * j), i == 3 ? row3[j] : (i == j ? 1.0f : 0.0f))
+          << i << "," << j;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
