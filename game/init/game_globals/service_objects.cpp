@@ -13,8 +13,8 @@ namespace {
 // count read now; its exit routine is empty.
 void seed_from_ticks(PPCContext& ctx, uint8_t* base, uint32_t generator, uint32_t destructor) {
   guest::Frame frame(ctx, base, 96);
-  velra::game::game_globals::seed_generator(
-      ctx, base, generator, static_cast<uint32_t>(orun::QueryGuestTickCount()));
+  velra::game::game_globals::seed_generator(ctx, base, generator,
+                                            static_cast<uint32_t>(orun::QueryGuestTickCount()));
   ctx.r3 = destructor;
   sub_829ECB08(ctx, base);
 }

@@ -243,5 +243,36 @@ TEST_F(DerivedGlobalsTest, AxisRotationMatrixWithZeroAnglesIsItsTranslation) {
   }
 }
 
+TEST_F(DerivedGlobalsTest, StartupWalkFeedsEachReaderItsWritersResult) {
+  place_sine_cosine_constants(base);
+  place_scalar_sine_cosine(base);
+  put_f32(0x823E9434, 0.0f);
+  put_f32(0x82063DE0, 1.0f);
+  put_vec(0x83C81810, 4.5f, 3.0f, -2.0f, 7.0f);
+  for (uint32_t l = 0; l < 4; ++l) put_f32(0x83C91B60 + 4 * l, 0.0f);
+  put_vec(0x83C9AC10, 1.0f, 2.0f, 3.0f, 9.0f);
+  put_f32(0x823F2078, 3.0f);
+  put_f32(0x823F207C, 5.0f);
+  put_f32(0x821E083C, -1.0f);
+  // Writers before their readers, as the table orders them.
+  const uint32_t routines[] = {0x82A56648, 0x82A566F0, 0x82A56798,
+                               0x82A56820, 0x82A5E850, 0x82A5EA50};
+  uint32_t at = 0x82A80010;
+  for (uint32_t r : routines) put_u32((at += 4) - 4, r);
+  ctx.lr = 0x82786700;
+  sub_827866B8(ctx, base);
+  EXPECT_FALSE(logged("cpu", "resolves to no function"));
+  const float translation[2][4] = {{4.5f, 0, -2.0f, 1}, {4.5f, 0, -2.0f, 1}};
+  const uint32_t matrices[2] = {0x83C81830, 0x83C7D1E0};
+  for (int m = 0; m < 2; ++m) {
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(f32(matrices[m] + 48 + 4 * j), translation[m][j]) << m;
+  }
+  const float a[4] = {4, 7, 3, 1}, b[4] = {0, 7, 3, 1};
+  for (int j = 0; j < 4; ++j) {
+    EXPECT_FLOAT_EQ(f32(0x83C9B650 + 4 * j), a[j]) << j;
+    EXPECT_FLOAT_EQ(f32(0x83C9B660 + 4 * j), b[j]) << j;
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
