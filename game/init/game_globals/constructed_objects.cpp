@@ -5,6 +5,7 @@
 // network layer's objects and the frame stages' effect players.
 #include "orun/kernel/tick_count.h"
 #include "platform/kernel/kernel_exports.h"
+#include "init/game_globals/generator_setup.h"
 #include "init/game_globals/initialiser_rows.h"
 #include "velra_pch.h"
 
@@ -133,7 +134,10 @@ void clear_resource_records(PPCContext& ctx, uint8_t* base, uint32_t first, uint
   sub_829ECB08(ctx, base);
 }
 
-// Initialises a generator's lock (+2504), then seeds the generator.
+}  // namespace
+
+namespace velra::game::game_globals {
+
 void seed_generator(PPCContext& ctx, uint8_t* base, uint32_t generator, uint32_t seed) {
   ctx.r3 = generator + 2504;
   RtlInitializeCriticalSection(ctx, base);
@@ -142,7 +146,9 @@ void seed_generator(PPCContext& ctx, uint8_t* base, uint32_t generator, uint32_t
   sub_824707C0(ctx, base);
 }
 
-}  // namespace
+}  // namespace velra::game::game_globals
+
+using velra::game::game_globals::seed_generator;
 
 // The render-resource records of the main loop, the screens and photo mode.
 PPC_FUNC_IMPL(__imp__sub_82A0EBA8) { clear_resource_records(ctx, base, 0x83C10C38, 3, 0x82A718E8); }
