@@ -6,4 +6,3 @@
 using velra::game::unbuilt_routine;
 
 PPC_FUNC_IMPL(__imp__sub_82661BB8) { unbuilt_routine(ctx, base, 0x82661BB8); }
-PPC_FUNC_IMPL(__imp__sub_82661E90) { unbuilt_routine(ctx, base, 0x82661E90); }

@@ -156,18 +156,18 @@ TEST_F(DerivedGlobalsTest, RaceSlotsAndProtectionTrackerStartEmpty) {
 }
 
 TEST_F(DerivedGlobalsTest, RaceIndicesAreBuiltOneHalfwordAtATimeInOrder) {
-  std::vector<uint32_t> targets;
-  for (const LeastCall& c : least_calls([&] {
-         sub_82A5FA20(ctx, base);
-         sub_82A5FAB0(ctx, base);
-         sub_82A5FAC0(ctx, base);
-       })) {
-    if (c.address == 0x8264EBC8) targets.push_back(c.r3);
+  // Each index halfword is set up by the slot-index constructor: the first
+  // free of the four effect slots (here slot 2); the gap between the two runs
+  // is not an index.
+  put_u16(0x83986604, 1), put_u16(0x83986606, 1), put_u16(0x83986608, 0), put_u16(0x8398660A, 0);
+  for (uint32_t a = 0x83CA517A; a <= 0x83CA51B6; a += 2) put_u16(a, 0x5A5A);
+  sub_82A5FA20(ctx, base);
+  sub_82A5FAB0(ctx, base);
+  sub_82A5FAC0(ctx, base);
+  for (uint32_t a = 0x83CA517A; a <= 0x83CA51B6; a += 2) {
+    const bool index = (a >= 0x83CA517C && a <= 0x83CA518C) || (a >= 0x83CA5194 && a <= 0x83CA51B4);
+    EXPECT_EQ(u16(a), index ? 2u : 0x5A5Au) << std::hex << a;
   }
-  std::vector<uint32_t> expected;
-  for (uint32_t a = 0x83CA517C; a <= 0x83CA518C; a += 2) expected.push_back(a);
-  for (uint32_t a = 0x83CA5194; a <= 0x83CA51B4; a += 2) expected.push_back(a);
-  EXPECT_EQ(targets, expected);
 }
 
 TEST_F(DerivedGlobalsTest, RegistryEntriesAreLinkedAtTheTailInTableOrder) {

@@ -1,8 +1,0 @@
-// Release of the 44-byte resource record. Not translated yet: it reports its
-// call and does nothing.
-#include "ppc/unbuilt_routine.h"
-#include "velra_pch.h"
-
-using velra::game::unbuilt_routine;
-
-PPC_FUNC_IMPL(__imp__sub_824F8EF8) { unbuilt_routine(ctx, base, 0x824F8EF8); }
