@@ -79,7 +79,7 @@ class VectorTablesTest : public GameTest {
 };
 
 TEST_F(VectorTablesTest, MembersCoverTheirEntriesAndTileTheirBlocks) {
-  ASSERT_EQ(rows::vector_tables.size(), 23u);
+  ASSERT_EQ(rows::vector_tables.size(), 61u);
   std::map<uint32_t, uint32_t> ends;  // table -> end
   for (const auto& m : rows::vector_tables) {
     SCOPED_TRACE(testing::Message() << std::hex << m.routine);
