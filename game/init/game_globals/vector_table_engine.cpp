@@ -64,6 +64,18 @@ constexpr ScratchException kScratchExceptions[] = {
 // Entries in which the two vector pairs swap roles (v13 holds the entry).
 bool pairs_swapped(uint32_t entry) { return entry == 16 || entry == 43 || entry == 70; }
 
+void save_registers(PPCContext& ctx, uint8_t* base, uint32_t saved) {
+  if (saved == 29) return sub_829EFDEC(ctx, base);
+  if (saved == 28) return sub_829EFDE8(ctx, base);
+  sub_829EFDE4(ctx, base);
+}
+
+void restore_registers(PPCContext& ctx, uint8_t* base, uint32_t saved) {
+  if (saved == 29) return sub_829EFE3C(ctx, base);
+  if (saved == 28) return sub_829EFE38(ctx, base);
+  sub_829EFE34(ctx, base);
+}
+
 }  // namespace
 
 VectorSources vector_sources(const VectorTableRow& row, uint32_t entry) {
@@ -85,7 +97,12 @@ ScratchLanes scratch_lanes(uint32_t entry) {
 
 void vector_table(PPCContext& ctx, uint8_t* base, const VectorTableRow& row) {
   ctx.r12 = ctx.lr;
-  sub_829EFDE4(ctx, base);
+  save_registers(ctx, base, row.saved);
+  if (row.frame != 0) {
+    const uint32_t caller_sp = guest::r32(ctx.r1);
+    guest::store_u32(base, caller_sp - row.frame, caller_sp);
+    ctx.r1 -= row.frame;
+  }
   crt::enter_scalar_mode(ctx);
   const uint32_t sp = guest::r32(ctx.r1);
 
@@ -133,7 +150,12 @@ void vector_table(PPCContext& ctx, uint8_t* base, const VectorTableRow& row) {
     }
   }
 
-  sub_829EFE34(ctx, base);
+  if (row.at_exit != 0) {
+    ctx.r3 = formed(row.at_exit);
+    sub_829ECB08(ctx, base);
+  }
+  ctx.r1 += row.frame;
+  restore_registers(ctx, base, row.saved);
 }
 
 }  // namespace velra::game::game_globals

@@ -7,11 +7,11 @@
 // word at 0x823E9434.
 //
 // The engine runs the builders' common guest procedure: register save
-// (sub_829EFDE4), the switch to scalar float mode, every lane through one of
-// the four scratch words at r1-80 .. r1-68 (no frame: r1 stays), left-
+// (sub_829EFDE4, or the shorter saves of a row's `saved`), the switch to scalar float mode, every
+// lane through one of the four scratch words at r1-80 .. r1-68 (no frame: r1 stays), left-
 // justified vector loads gathered into one vector, one aligned 16-byte store
-// per entry in ascending order, and exit through the register restore
-// (sub_829EFE34). Lanes move by bit pattern: denormals, -0.0 and signalling
+// per entry in ascending order, and exit through the matching register
+// restore (sub_829EFE34). Lanes move by bit pattern: denormals, -0.0 and signalling
 // NaNs arrive unchanged.
 //
 // State on return: r1, r27-r31 and LR as on entry; r11 = the table base
@@ -51,6 +51,17 @@ struct VectorTableRow {
   uint32_t table = 0;  // entry 0; a multiple of 16
   uint32_t count = 0;  // entries
   std::span<const VectorRun> runs;
+  // The lowest register the builder saves and restores (27, 28 or 29: the
+  // save routine sub_829EFDE4, sub_829EFDE8 or sub_829EFDEC and its restore
+  // counterpart); only the registers from it to r31 come back restored.
+  uint32_t saved = 27;
+  // A stack frame of this many bytes (0: none, r1 stays) opened after the
+  // register save and closed before the restore; the scratch words then lie
+  // below the frame's stack pointer.
+  uint32_t frame = 0;
+  // A routine registered with the exit list after the last entry (0: none),
+  // inside the frame; the registration's result is not examined.
+  uint32_t at_exit = 0;
 };
 
 // The source words of entry i's x, y and z lanes (entry i must lie in a run).

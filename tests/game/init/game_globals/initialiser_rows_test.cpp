@@ -135,7 +135,7 @@ TEST_F(InitialiserRowsTest, EveryMemberStandsOnceInTheFunctionTableAndFamiliesAr
   EXPECT_EQ(rows::float_expressions.size(), 53u);
   EXPECT_EQ(expression_targets.size(), rows::float_expressions.size());
   EXPECT_EQ(derived, 5u);
-  EXPECT_EQ(rows::vector_tables.size(), 23u);
+  EXPECT_EQ(rows::vector_tables.size(), 61u);
 }
 
 TEST_F(InitialiserRowsTest, CeilingWordConvertsRoundsAndSaturates) {
@@ -352,6 +352,9 @@ TEST_F(InitialiserRowsTest, StartupWalkRunsEveryMemberInTableOrder) {
   }
   for (const auto& m : rows::constructor_runs) {
     if (m.row.exit) registering[m.routine] = m.row.exit;
+  }
+  for (const auto& m : rows::vector_tables) {
+    if (m.row.at_exit) registering[m.routine] = m.row.at_exit;
   }
   std::vector<uint32_t> expected;
   for (const auto& [routine, destructor] : registering) expected.push_back(destructor);

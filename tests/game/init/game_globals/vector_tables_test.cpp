@@ -8,6 +8,7 @@
 
 #include "game_rows.h"
 #include "game_test.h"
+#include "platform/crt/crt.h"
 
 namespace velra::test {
 namespace {
@@ -21,7 +22,7 @@ constexpr uint32_t kW = 0x823E9434;
 // Source words: every word of the constant area the builders read holds a
 // pattern of its own address (a normal float between 2 and 4), except a few
 // that hold the awkward patterns.
-constexpr uint32_t kAreaBegin = 0x82190000, kAreaEnd = 0x823F0000;
+constexpr uint32_t kAreaBegin = 0x82060000, kAreaEnd = 0x823F2000;
 constexpr uint32_t kDataWord = 0x82C09C48;
 uint32_t pattern(uint32_t address) { return 0x40000000u | ((address - 0x82000000u) >> 2); }
 struct Special {
@@ -40,10 +41,11 @@ constexpr Special kSpecials[] = {
 struct Region {
   uint32_t begin, end;
 };
-constexpr Region kRegions[] = {{0x83C51D00, 0x83C51E80},
-                               {0x83C54080, 0x83C541C0},
-                               {0x83C54700, 0x83C55600},
-                               {0x83C5E400, 0x83C63B00}};
+constexpr Region kRegions[] = {
+    {0x83C51D00, 0x83C51E80}, {0x83C54080, 0x83C541C0}, {0x83C54700, 0x83C55600},
+    {0x83C5E400, 0x83C63B00}, {0x83C6D5C0, 0x83C6D620}, {0x83C745E0, 0x83C747F0},
+    {0x83C75700, 0x83C759C0}, {0x83C75C40, 0x83C76240}, {0x83C7CB30, 0x83C7CB90},
+    {0x83C81F30, 0x83C82180}, {0x83C8C0A0, 0x83C8C130}};
 constexpr uint8_t kSentinel = 0xA5;
 
 class VectorTablesTest : public GameTest {
@@ -79,7 +81,7 @@ class VectorTablesTest : public GameTest {
 };
 
 TEST_F(VectorTablesTest, MembersCoverTheirEntriesAndTileTheirBlocks) {
-  ASSERT_EQ(rows::vector_tables.size(), 23u);
+  ASSERT_EQ(rows::vector_tables.size(), 61u);
   std::map<uint32_t, uint32_t> ends;  // table -> end
   for (const auto& m : rows::vector_tables) {
     SCOPED_TRACE(testing::Message() << std::hex << m.routine);
@@ -115,6 +117,25 @@ TEST_F(VectorTablesTest, MembersCoverTheirEntriesAndTileTheirBlocks) {
   EXPECT_EQ(ends[0x83C554A0], 0x83C55500u);
   EXPECT_EQ(ends[0x83C51DA0], 0x83C51DE0u);
   EXPECT_EQ(ends[0x83C54120], 0x83C54130u);
+  // The twenty tables of the large block, the 0x83C745F0 block and the
+  // paired position lists (with the four untouched vectors at 0x83C75F20)
+  // each tile their stretch.
+  const Region blocks[] = {{0x83C5E4A0, 0x83C63A60},
+                           {0x83C745F0, 0x83C747F0},
+                           {0x83C75C50, 0x83C75F20},
+                           {0x83C75F60, 0x83C76230}};
+  for (const Region& block : blocks) {
+    SCOPED_TRACE(testing::Message() << std::hex << block.begin);
+    uint32_t at = block.begin;
+    size_t tables = 0;
+    for (const auto& [table, end] : ends) {
+      if (table < block.begin || table >= block.end) continue;
+      EXPECT_EQ(table, at);
+      at = end, ++tables;
+    }
+    EXPECT_EQ(at, block.end);
+    if (block.begin == 0x83C5E4A0) EXPECT_EQ(tables, 20u);
+  }
 }
 
 TEST_F(VectorTablesTest, EveryLaneIsItsSourceWordBitForBitAndNothingElseIsWritten) {
@@ -162,6 +183,27 @@ TEST_F(VectorTablesTest, EveryLaneIsItsSourceWordBitForBitAndNothingElseIsWritte
       {0x83C5E4A0, 52, 0x821E285C, 0x823EEC8C, 0x823EEC90},
       {0x83C61970, 51, 0x823EEEF8, 0x823EEC98, 0x823EEC9C},
       {0x83C61970, 52, 0x823E9438, 0x823EEC8C, 0x823EEC90},
+      {0x83C5E7F0, 21, 0x823EFCEC, 0x823EFCF0, 0x823F0220},
+      {0x83C5E7F0, 24, 0x823EFCC8, 0x823F0210, 0x823F0214},
+      {0x83C5E7F0, 72, 0x823EFFD0, 0x823EFFD4, 0x823EFFD8},
+      {0x83C5E7F0, 73, 0x823EFFC8, 0x823EFFCC, kW},
+      {0x83C61CC0, 21, 0x823EFCEC, 0x823EFE88, 0x823F0400},
+      {0x83C61CC0, 91, 0x823EFF38, 0x823F0224, kW},
+      {0x83C5EDB0, 25, 0x823EFCC8, 0x823F03F0, 0x823F03F4},
+      {0x83C5EDB0, 90, 0x823EFF48, 0x823F022C, kW},
+      {0x83C5F370, 5, 0x823EFBB0, 0x823EF1FC, 0x823EFBB4},
+      {0x83C5F370, 91, 0x823EF7F8, 0x823EF7FC, 0x823EF800},
+      {0x83C60670, 30, 0x823EFC80, 0x823EFC84, 0x823EFC88},
+      {0x83C60F80, 30, 0x823EFC80, 0x823EFE40, 0x823EFE44},
+      {0x83C60F80, 31, 0x823EFC78, 0x823EFE3C, kW},
+      {0x83C60320, 52, 0x823EFF30, 0x823EFF34, kW},
+      {0x83C74740, 0, 0x823F12D8, 0x823F1334, 0x823F12DC},
+      {0x83C745F0, 5, 0x823F1388, kW, 0x823F138C},
+      {0x83C745F0, 9, 0x823F1358, 0x823F135C, 0x823F1360},
+      {0x83C74750, 7, 0x823F133C, 0x823F1350, kW},
+      {0x83C75800, 7, kW, 0x823F14B8, 0x823F14B0},
+      {0x83C75920, 8, 0x823F14E4, 0x823F14E8, 0x823F14EC},
+      {0x83C81FC0, 25, 0x823F1BF0, kW, 0x823F1BF4},
       {0x83C5F930, 0, 0x823EEFC0, 0x823EF324, 0x823EEEF4},
       {0x83C5F930, 2, 0x823EF31C, 0x823EF320, 0x823EEEE8},
       {0x83C5F930, 50, 0x823EF234, 0x823EF238, 0x823EECA8},
@@ -367,6 +409,117 @@ TEST_F(VectorTablesTest, ScratchWordsEndInTheLastEntrysOrder) {
   EXPECT_EQ(u32(sp - 80), u32(0x821E2790));
   EXPECT_EQ(u32(sp - 72), u32(kW));
   EXPECT_EQ(ctx.r11, 0xFFFFFFFF83C54120ull);
+}
+
+TEST_F(VectorTablesTest, TablesOfTheLargeBlockRepeatOneAnother) {
+  fill_image();
+  run_all();
+  auto entries = [this](uint32_t table, uint32_t first, uint32_t count) {
+    return bytes(table + 16 * first, 16 * count);
+  };
+  EXPECT_EQ(entries(0x83C62B90, 0, 92), entries(0x83C609C0, 0, 92));
+  for (uint32_t i = 0; i < 92; ++i) {
+    EXPECT_EQ(bytes(0x83C63150 + 16 * i + 4, 12), bytes(0x83C609C0 + 16 * i + 4, 12)) << i;
+  }
+  EXPECT_EQ(entries(0x83C61CC0, 0, 92), entries(0x83C62280, 0, 92));
+  EXPECT_EQ(entries(0x83C5EDB0, 1, 90), entries(0x83C61CC0, 0, 90));
+  EXPECT_EQ(entries(0x83C5EDB0, 0, 1), entries(0x83C5EDB0, 1, 1));
+  EXPECT_EQ(lane(0x83C5EDB0, 91, 0), u32(0x823F0404));
+  EXPECT_EQ(lane(0x83C5EDB0, 91, 2), u32(kW));
+  for (uint32_t i = 0; i < 92; ++i) {
+    EXPECT_EQ(lane(0x83C5E7F0, i, 0), lane(0x83C61CC0, i, 0)) << i;
+  }
+  EXPECT_EQ(entries(0x83C5F370, 0, 1), entries(0x83C5F370, 2, 1));
+  // Its x lanes and most others take the 246 words of one unbroken block,
+  // each once over entries 2 to 91.
+  std::multiset<uint32_t> upper;
+  for (uint32_t v : lanes_xyz(0x83C5F370, 2, 92)) {
+    if (v >= pattern(0x823EF7F8) && v <= pattern(0x823EFBCC)) upper.insert(v);
+  }
+  EXPECT_EQ(upper, words(0x823EF7F8, 0x823EFBD0));
+  // The 53-entry contents: two tables of one, three of another sharing its x
+  // lanes, and one table holding the first one entry on.
+  EXPECT_EQ(entries(0x83C60670, 0, 53), entries(0x83C62840, 0, 53));
+  EXPECT_EQ(entries(0x83C60F80, 0, 53), entries(0x83C612D0, 0, 53));
+  EXPECT_EQ(entries(0x83C60F80, 0, 53), entries(0x83C5FFD0, 0, 53));
+  for (uint32_t i = 0; i < 53; ++i) {
+    EXPECT_EQ(lane(0x83C60F80, i, 0), lane(0x83C60670, i, 0)) << i;
+    if (i >= 31) EXPECT_EQ(lane(0x83C60670, i, 2), u32(kW));
+  }
+  EXPECT_EQ(entries(0x83C60320, 1, 51), entries(0x83C60670, 0, 51));
+  EXPECT_EQ(entries(0x83C60320, 0, 1), entries(0x83C60670, 0, 1));
+  // The paired position lists: the second list of a pair keeps x, z and w of
+  // the first; its y comes from a descending run of words of its own.
+  struct Pair {
+    uint32_t first, second, count, top;
+  };
+  const Pair pairs[] = {
+      {0x83C76100, 0x83C76030, 7, 0x823F178C}, {0x83C75C50, 0x83C75CC0, 7, 0x823F17A8},
+      {0x83C75F60, 0x83C75EB0, 7, 0x823F17C4}, {0x83C760A0, 0x83C75DF0, 6, 0x823F17DC},
+      {0x83C76170, 0x83C75E50, 6, 0x823F17F4}, {0x83C75FD0, 0x83C75D30, 6, 0x823F180C},
+      {0x83C761D0, 0x83C75D90, 6, 0x823F1824}};
+  for (const Pair& p : pairs) {
+    for (uint32_t k = 0; k < p.count; ++k) {
+      SCOPED_TRACE(testing::Message() << std::hex << p.second << " " << k);
+      EXPECT_EQ(lane(p.second, k, 0), lane(p.first, k, 0));
+      EXPECT_EQ(lane(p.second, k, 1), u32(p.top - 4 * k));
+      EXPECT_EQ(lane(p.second, k, 2), lane(p.first, k, 2));
+    }
+  }
+}
+
+TEST_F(VectorTablesTest, ReturnStateOfBuildersOfTheLargeBlockAndTheShortSaves) {
+  fill_image();
+  const uint32_t sp = guest::r32(ctx.r1);
+  // A 92-entry builder leaves the last entry in the scratch words: x at
+  // r1-68, y r1-72, z r1-76, w r1-80.
+  guest::call_indirect(ctx, base, 0x82A303F8);
+  EXPECT_EQ(u32(sp - 68), u32(0x823E9438));
+  EXPECT_EQ(u32(sp - 72), u32(0x823EEC8C));
+  EXPECT_EQ(u32(sp - 76), u32(0x823EF328));
+  EXPECT_EQ(u32(sp - 80), u32(kW));
+  EXPECT_EQ(ctx.r11, 0xFFFFFFFF83C609C0ull);
+
+  // Builders that save fewer registers leave the slots below theirs alone and
+  // bring back the ones they save; the framed builder stages inside its frame,
+  // registers its exit routine once and returns with r1 as it was.
+  struct Case {
+    uint32_t routine;
+    int saved;
+    bool framed;
+  };
+  const Case cases[] = {{0x82A4DC70, 28, false}, {0x82A4A388, 29, false}, {0x82A59BC8, 29, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine);
+    for (uint32_t a = sp - 320; a < sp; ++a) put_u8(a, 0x5A);
+    for (int r = 27; r <= 31; ++r) ctx.gpr(r) = 0x2700 + r;
+    ctx.lr = 0x82786700;
+    const crt::DataPage& page = crt::data_page(base);
+    const uint32_t exits_before = page.exit_end - page.exit_begin;
+    guest::call_indirect(ctx, base, c.routine);
+    EXPECT_EQ(guest::r32(ctx.r1), sp);
+    EXPECT_EQ(ctx.lr, 0x82786700u);
+    for (int r = c.saved; r <= 31; ++r) EXPECT_EQ(ctx.gpr(r), 0x2700u + r);
+    for (uint32_t a = sp - 48; a < sp - 8u * static_cast<uint32_t>(33 - c.saved); ++a) {
+      EXPECT_EQ(u8(a), 0x5A) << "slot below the saved registers";
+    }
+    const uint32_t scratch = c.framed ? sp - 144 : sp;
+    EXPECT_NE(u32(scratch - 68), 0x5A5A5A5Au) << "the scratch words";
+    if (c.framed) {
+      EXPECT_EQ(u32(sp - 144), sp) << "back chain";
+      ASSERT_EQ(page.exit_end - page.exit_begin, exits_before + 4);
+      EXPECT_EQ(u32(page.exit_end - 4), 0x82A725C8u);
+      EXPECT_EQ(u32(sp - 68), 0x5A5A5A5Au) << "no scratch word above the frame";
+    } else {
+      EXPECT_EQ(page.exit_end - page.exit_begin, exits_before);
+    }
+  }
+  // Vectors 0 to 3 of the scene effect's constants and the word after them
+  // keep what they held.
+  EXPECT_EQ(u8(0x83C8C0A0), kSentinel);
+  EXPECT_EQ(u8(0x83C8C120), kSentinel);
+  EXPECT_EQ(lane(0x83C8C0E0, 2, 0), u32(0x8228BBA8));
+  EXPECT_EQ(bytes(0x83C8C100, 16), bytes(0x83C8C110, 16));
 }
 
 }  // namespace
