@@ -868,4 +868,7 @@ inline constexpr StoreStep k82A14778[] = {
     zero(kNodes + 2576, 16),
 };
 
+// ---- A vector pair whose both vectors are (z, z, z, z) ----
+inline constexpr StoreStep k82A484A0[] = {vec(0x83C6D290, kZ, kZ, kZ, kZ, 2)};
+
 }  // namespace velra::game::game_globals::store_steps

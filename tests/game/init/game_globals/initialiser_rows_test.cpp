@@ -78,6 +78,7 @@ class InitialiserRowsTest : public GameTest {
     for (const auto& m : rows::sequence_tables) out.push_back(m.routine);
     for (const auto& m : rows::float_expressions) out.push_back(m.routine);
     for (const auto& m : rows::vector_tables) out.push_back(m.routine);
+    for (const auto& m : rows::emitter_descriptions) out.push_back(m.routine);
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -123,7 +124,14 @@ TEST_F(InitialiserRowsTest, EveryMemberStandsOnceInTheFunctionTableAndFamiliesAr
   EXPECT_EQ(rows::store_lists.size() + rows::vector_constants.size() + rows::vector_pairs.size() +
                 rows::param_records.size() + rows::slot_record_pairs.size() +
                 rows::instance_buffers.size() + rows::sequence_tables.size(),
-            157u);
+            214u);
+  EXPECT_EQ(rows::vector_pairs.size(), 45u);
+  EXPECT_EQ(rows::slot_record_pairs.size(), 31u);
+  // One emitter description initialiser per record of the block.
+  std::set<uint32_t> records;
+  for (const auto& m : rows::emitter_descriptions) records.insert(m.row.record);
+  EXPECT_EQ(rows::emitter_descriptions.size(), 71u);
+  EXPECT_EQ(records.size(), 71u);
   // 53 single-float expressions on distinct targets: five derived values,
   // then the lobby's 48 layout values.
   std::set<uint32_t> expression_targets;

@@ -83,7 +83,7 @@ TEST_F(StoreListsTest, VectorPairsHoldTheFillerAndTheThirdComponent) {
     EXPECT_EQ(u32(d - 4), 0xA5A5A5A5u);
     EXPECT_EQ(u32(d + 32), 0xA5A5A5A5u);
   }
-  EXPECT_EQ(rows::vector_pairs.size(), 12u);
+  EXPECT_EQ(rows::vector_pairs.size(), 45u);
 }
 
 TEST_F(StoreListsTest, ParameterRecordTablesRepeatTheirContentSets) {
@@ -262,6 +262,13 @@ TEST_F(StoreListsTest, ObjectsAndBuffersFromTheirTemplates) {
         EXPECT_EQ(u32(at + 80), 0xA5A5A5A5u);
         EXPECT_EQ(u32(at + 84), 0u);
       }
+      if (s > 88) {
+        // The larger motion objects clear only their listed words after the block.
+        for (uint32_t o = 80; o < s; o += 4) {
+          const bool cleared = o == m.row.clear_first || o == m.row.clear_second;
+          EXPECT_EQ(u32(at + o), cleared ? 0u : 0xA5A5A5A5u) << o;
+        }
+      }
     }
     EXPECT_EQ(u32(p - 4), 0xA5A5A5A5u);
     EXPECT_EQ(u32(p + 2 * s), 0xA5A5A5A5u);
@@ -269,7 +276,8 @@ TEST_F(StoreListsTest, ObjectsAndBuffersFromTheirTemplates) {
   }
   const std::vector<uint32_t> list = exit_list();
   EXPECT_EQ(std::vector<uint32_t>(list.begin() + registered, list.end()),
-            (std::vector<uint32_t>{0x82A72330, 0x82A72350, 0x82A72358}));
+            (std::vector<uint32_t>{0x82A72330, 0x82A72350, 0x82A72358, 0x82A724B0, 0x82A724B8,
+                                   0x82A724F8, 0x82A72560, 0x82A725B8, 0x82A725D0}));
 
   // Instance buffers: six words set per record, the rest untouched.
   for (const auto& m : rows::instance_buffers) {
@@ -354,10 +362,10 @@ TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   add(rows::instance_buffers);
   add(rows::sequence_tables);
   EXPECT_EQ(all.size(), count);
-  EXPECT_EQ(rows::vector_constants.size(), 24u);
-  EXPECT_EQ(rows::store_lists.size(), 75u);
+  EXPECT_EQ(rows::vector_constants.size(), 30u);
+  EXPECT_EQ(rows::store_lists.size(), 76u);
   EXPECT_EQ(rows::param_records.size(), 6u);
-  EXPECT_EQ(rows::slot_record_pairs.size(), 14u);
+  EXPECT_EQ(rows::slot_record_pairs.size(), 31u);
   EXPECT_EQ(rows::sequence_tables.size(), 10u);
 }
 
