@@ -3,6 +3,8 @@
 // cells are guest addresses of image words; kZ is the float at 0x823E9434.
 #pragma once
 
+#include <array>
+
 #include "init/game_globals/store_lists.h"
 
 namespace velra::game::game_globals::store_steps {
@@ -870,5 +872,40 @@ inline constexpr StoreStep k82A14778[] = {
 
 // ---- A vector pair whose both vectors are (z, z, z, z) ----
 inline constexpr StoreStep k82A484A0[] = {vec(0x83C6D290, kZ, kZ, kZ, kZ, 2)};
+
+// ---- Attachment records and start positions of a location scene ----
+// Record 0 keeps its first three words; each record's offset vector at +0x10.
+inline constexpr StoreStep k82A44278[] = {
+    vec(0x82E3AAF0, 0x823F04D0, 0x823F04D4, 0x823F04D8, kZ),
+    literal(0x82E3AB00, 3),
+    literal(0x82E3AB04, 0),
+    literal(0x82E3AB08, 11),
+    vec(0x82E3AB10, 0x823EC38C, 0x821D3E0C, 0x821CE3C0, kZ),
+    literal(0x82E3AB20, 2),
+    literal(0x82E3AB24, 0),
+    literal(0x82E3AB28, 11),
+    vec(0x82E3AB30, 0x821CE654, 0x821D3E0C, 0x821D3E0C, kZ),
+    literal(0x82E3AB40, 36),
+    literal(0x82E3AB44, 1),
+    literal(0x82E3AB48, 5),
+    vec(0x82E3AB50, 0x823F04D0, 0x823F04D4, 0x823F04D8, kZ),
+    literal(0x82E3AB60, 37),
+    literal(0x82E3AB64, 1),
+    literal(0x82E3AB68, 11),
+    vec(0x82E3AB70, 0x823EC38C, 0x821D3E0C, 0x821CE3C0, kZ),
+    literal(0x82E3AB80, 38),
+    literal(0x82E3AB84, 1),
+    literal(0x82E3AB88, 11),
+    vec(0x82E3AB90, 0x821CE654, 0x821D3E0C, 0x821D3E0C, kZ),
+};
+// 41 start positions whose source triples run backwards through the image's constants.
+inline constexpr auto k82A44500 = [] {
+  std::array<StoreStep, 41> steps{};
+  for (uint32_t k = 0; k < 41; ++k) {
+    const uint32_t from = 0x823F06BC - 12 * k;
+    steps[k] = vec(0x83C6D340 + 16 * k, from, from + 4, from + 8, kZ);
+  }
+  return steps;
+}();
 
 }  // namespace velra::game::game_globals::store_steps

@@ -348,6 +348,41 @@ TEST_F(StoreListsTest, SceneNodeBlockCellsMatricesAndObjects) {
   EXPECT_EQ(u32(kBlock + 2592), 0xA5A5A5A5u);
 }
 
+TEST_F(StoreListsTest, AttachmentRecordsAndStartPositionsRunBackwardsThroughTheirSources) {
+  fill(0x82E3AAE0, 0xC0, 0xA5A5A5A5);
+  fill(0x83C6D340, 42 * 16, 0xA5A5A5A5);
+  for (uint32_t a = 0x823F04D0; a < 0x823F06C8; a += 4) put_u32(a, pattern(a));
+  put_u32(0x821D3E0C, pattern(0x821D3E0C));
+  put_u32(0x823F04E4, kDenormal);
+  guest::call_indirect(ctx, base, 0x82A44278);
+  guest::call_indirect(ctx, base, 0x82A44500);
+  // Record 0 keeps its first 16 bytes; every record keeps +0x0C; records 3
+  // to 5 repeat the vectors of 0 to 2.
+  for (uint32_t o = 0; o < 16; o += 4) EXPECT_EQ(u32(0x82E3AAE0 + o), 0xA5A5A5A5u);
+  const uint32_t words[6][3] = {{0, 0, 0},  {3, 0, 11},  {2, 0, 11},
+                                {36, 1, 5}, {37, 1, 11}, {38, 1, 11}};
+  for (uint32_t k = 0; k < 6; ++k) {
+    const uint32_t r = 0x82E3AAE0 + 32 * k;
+    if (k != 0) {
+      for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(u32(r + 4 * i), words[k][i]) << k;
+      EXPECT_EQ(u32(r + 12), 0xA5A5A5A5u);
+    }
+    for (uint32_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(u32(r + 16 + 4 * i), u32(0x82E3AAE0 + 32 * (k % 3) + 16 + 4 * i)) << k;
+    }
+    EXPECT_EQ(u32(r + 28), kSignallingNaN);
+  }
+  EXPECT_EQ(u32(0x82E3AAF0), image(0x823F04D0));
+  // Entry k takes the triple at 0x823F06BC - 12k; the 42nd slot is not written.
+  for (uint32_t k = 0; k < 41; ++k) {
+    const uint32_t e = 0x83C6D340 + 16 * k, from = 0x823F06BC - 12 * k;
+    for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(u32(e + 4 * i), image(from + 4 * i)) << k;
+    EXPECT_EQ(u32(e + 12), kSignallingNaN);
+  }
+  EXPECT_EQ(u32(0x83C6D5C0 + 8), kDenormal);
+  EXPECT_EQ(u32(0x83C6D5D0), 0xA5A5A5A5u);
+}
+
 TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   std::set<uint32_t> all;
   size_t count = 0;
@@ -363,7 +398,7 @@ TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   add(rows::sequence_tables);
   EXPECT_EQ(all.size(), count);
   EXPECT_EQ(rows::vector_constants.size(), 30u);
-  EXPECT_EQ(rows::store_lists.size(), 76u);
+  EXPECT_EQ(rows::store_lists.size(), 78u);
   EXPECT_EQ(rows::param_records.size(), 6u);
   EXPECT_EQ(rows::slot_record_pairs.size(), 31u);
   EXPECT_EQ(rows::sequence_tables.size(), 10u);
