@@ -908,4 +908,51 @@ inline constexpr auto k82A44500 = [] {
   return steps;
 }();
 
+// ---- Level vector records (registering their empty destructors) ----
+inline constexpr StoreStep k82A440A0[] = {
+    vec(0x83C64C00, 0x82063DE0, 0x82063DE0, 0x82063DE0, kZ),
+    vec(0x83C64C10, 0x821CD7A4, 0x821CD7A4, 0x821CD7A4, kZ),
+    vec(0x83C64C20, 0x8228BBA8, 0x8228BBA8, 0x8228BBA8, kZ, 2),
+};
+inline constexpr StoreStep k82A4A650[] = {
+    vec(0x83C72CC0, 0x82063DE0, 0x82063DE0, 0x82063DE0, kZ),
+    vec(0x83C72CD0, 0x821CD7A4, 0x821CD7A4, 0x821CD7A4, kZ),
+    vec(0x83C72CE0, 0x8228BBA8, 0x8228BBA8, 0x8228BBA8, kZ, 2),
+};
+
+// ---- Eight copies of one three-word record, 12 bytes apart ----
+inline constexpr StoreStep k82A47BF8[] = {
+    word(0x83C6D630, 0x82B7FC88, 8, 12),
+    word(0x83C6D634, 0x82B7FC8C, 8, 12),
+    word(0x83C6D638, 0x82B7FC90, 8, 12),
+};
+
+// ---- 41 element records of 112 bytes: zero vectors, two zero words, the fill float ----
+inline constexpr uint32_t kElements = 0x83C65CA0;
+inline constexpr StoreStep k82A441F8[] = {
+    word(kElements + 0x68, kZ, 41, 112),        literal(kElements + 0x64, 0, 41, 112),
+    literal(kElements + 0x60, 0, 41, 112),      vec(kElements + 0x20, 0, 0, 0, 0, 41, 112),
+    vec(kElements + 0x30, 0, 0, 0, 0, 41, 112), vec(kElements + 0x10, 0, 0, 0, 0, 41, 112),
+    vec(kElements + 0x00, 0, 0, 0, 0, 41, 112), vec(kElements + 0x40, 0, 0, 0, 0, 41, 112),
+    vec(kElements + 0x50, 0, 0, 0, 0, 41, 112),
+};
+
+// ---- Scene block head and marker records ----
+inline constexpr StoreStep k82A45588[] = {literal(0x83C676F0, 0), zero(0x83C676D0, 32)};
+inline constexpr StoreStep k82A4CE10[] = {
+    copy16(0x83C73800, 0x83C73730), literal(0x83C73820, 163), zero(0x83C73810, 16),
+    copy16(0x83C73830, 0x83C737F0), literal(0x83C73850, 165), zero(0x83C73840, 16),
+};
+
+// ---- Parameter rows 1 (from +12) and 2 of a three-row table ----
+inline constexpr StoreStep k82A4AA38[] = {
+    literal(0x82E7112C, 0),          word(0x82E71130, 0x82063DE0, 2), word(0x82E71138, 0x821CB10C),
+    word(0x82E7113C, 0x823E9438),    word(0x82E71140, 0x821E2778),    word(0x82E71144, 0x82194E68),
+    word(0x82E71148, 0x823F0EF8),    word(0x82E7114C, 0x823EC620),    word(0x82E71150, 0x823F0EF4),
+    word(0x82E71154, 0x823EC1C0),    word(0x82E71158, 0x823F0EF0),    literal(0x82E7115C, 0),
+    word(0x82E71160, 0x82063DE0, 2), word(0x82E71168, 0x821CB10C),    word(0x82E7116C, 0x823E9438),
+    word(0x82E71170, 0x821CE7D4),    word(0x82E71174, 0x821CE840),    word(0x82E71178, 0x823F0EEC),
+    word(0x82E7117C, 0x823F0EE8),
+};
+
 }  // namespace velra::game::game_globals::store_steps

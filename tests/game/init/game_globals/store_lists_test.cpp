@@ -295,7 +295,7 @@ TEST_F(StoreListsTest, ObjectsAndBuffersFromTheirTemplates) {
     }
     EXPECT_EQ(u32(end), 0xA5A5A5A5u) << std::hex << m.routine;
   }
-  EXPECT_EQ(rows::instance_buffers.size(), 16u);
+  EXPECT_EQ(rows::instance_buffers.size(), 17u);
 
   // Sequence tables: the common content in eight tables, the twin differing
   // in seven words, the first 60 bytes of each table left alone.
@@ -383,6 +383,61 @@ TEST_F(StoreListsTest, AttachmentRecordsAndStartPositionsRunBackwardsThroughThei
   EXPECT_EQ(u32(0x83C6D5D0), 0xA5A5A5A5u);
 }
 
+TEST_F(StoreListsTest, SceneRecordsMarkersAndRowsLeaveTheirUnwrittenWords) {
+  fill(0x83C65CA0, 41 * 112 + 16, 0xA5A5A5A5);
+  fill(0x83C6D630 - 4, 104, 0xA5A5A5A5);
+  fill(0x83C73800, 0x60, 0xA5A5A5A5);
+  fill(0x82E710F0, 0xA0, 0xA5A5A5A5);
+  fill(0x83C64C00, 64, 0xA5A5A5A5);
+  for (uint32_t a = 0x823F0EE8; a < 0x823F0EFC; a += 4) put_u32(a, pattern(a));
+  put_u32(0x82B7FC88, kDenormal);
+  put_u32(0x82B7FC8C, kNegativeZero);
+  put_u32(0x82B7FC90, kSignallingNaN);
+  put_u32(0x83C73730, 0x11111111);
+  put_u32(0x83C737FC, 0x22222222);
+  const size_t registered = exit_list().size();
+  for (uint32_t m : {0x82A440A0u, 0x82A441F8u, 0x82A45588u, 0x82A47BF8u, 0x82A4A650u, 0x82A4AA38u,
+                     0x82A4CE10u}) {
+    guest::call_indirect(ctx, base, m);
+  }
+  const std::vector<uint32_t> list = exit_list();
+  EXPECT_EQ(std::vector<uint32_t>(list.begin() + registered, list.end()),
+            (std::vector<uint32_t>{0x82A723A0, 0x82A72418}));
+  // Level vectors: the last two share their source.
+  EXPECT_EQ(u32(0x83C64C04), image(0x82063DE0));
+  EXPECT_EQ(u32(0x83C64C34), image(0x8228BBA8));
+  EXPECT_EQ(u32(0x83C64C3C), kSignallingNaN);
+  // Element records: zeros, the fill float at +0x68, +0x6C untouched.
+  for (uint32_t k : {0u, 40u}) {
+    const uint32_t r = 0x83C65CA0 + 112 * k;
+    for (uint32_t o = 0; o < 0x68; o += 4) EXPECT_EQ(u32(r + o), 0u) << k;
+    EXPECT_EQ(u32(r + 0x68), kSignallingNaN);
+    EXPECT_EQ(u32(r + 0x6C), 0xA5A5A5A5u);
+  }
+  EXPECT_EQ(u32(0x83C65CA0 + 41 * 112), 0xA5A5A5A5u);
+  // Eight copies of the three-word record, bit for bit.
+  for (uint32_t k = 0; k < 8; ++k) {
+    EXPECT_EQ(u32(0x83C6D630 + 12 * k), kDenormal);
+    EXPECT_EQ(u32(0x83C6D634 + 12 * k), kNegativeZero);
+    EXPECT_EQ(u32(0x83C6D638 + 12 * k), kSignallingNaN);
+  }
+  EXPECT_EQ(u32(0x83C6D690), 0xA5A5A5A5u);
+  // Markers: the copied points, their numbers and a zero second vector; +0x24 untouched.
+  EXPECT_EQ(u32(0x83C73800), 0x11111111u);
+  EXPECT_EQ(u32(0x83C7383C), 0x22222222u);
+  EXPECT_EQ(u32(0x83C73820), 163u);
+  EXPECT_EQ(u32(0x83C73850), 165u);
+  EXPECT_EQ(u32(0x83C73814), 0u);
+  EXPECT_EQ(u32(0x83C73824), 0xA5A5A5A5u);
+  EXPECT_EQ(u32(0x83C73854), 0xA5A5A5A5u);
+  // Parameter rows: row 0 and the first 12 bytes of row 1 keep their values.
+  EXPECT_EQ(u32(0x82E71128), 0xA5A5A5A5u);
+  EXPECT_EQ(u32(0x82E7112C), 0u);
+  EXPECT_EQ(u32(0x82E71148), image(0x823F0EF8));
+  EXPECT_EQ(u32(0x82E7117C), image(0x823F0EE8));
+  EXPECT_EQ(u32(0x82E71180), 0xA5A5A5A5u);
+}
+
 TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   std::set<uint32_t> all;
   size_t count = 0;
@@ -398,7 +453,7 @@ TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   add(rows::sequence_tables);
   EXPECT_EQ(all.size(), count);
   EXPECT_EQ(rows::vector_constants.size(), 30u);
-  EXPECT_EQ(rows::store_lists.size(), 78u);
+  EXPECT_EQ(rows::store_lists.size(), 85u);
   EXPECT_EQ(rows::param_records.size(), 6u);
   EXPECT_EQ(rows::slot_record_pairs.size(), 31u);
   EXPECT_EQ(rows::sequence_tables.size(), 10u);
