@@ -955,4 +955,31 @@ inline constexpr StoreStep k82A4AA38[] = {
     word(0x82E7117C, 0x823F0EE8),
 };
 
+// ---- Pose records (two identity matrices each) and the animation object ----
+inline constexpr StoreStep k82A43EC0[] = {
+    identity(0x82E3A5E0), identity(0x82E3A5A0), identity(0x82E3A690),
+    identity(0x82E3A650), identity(0x82E3A740), identity(0x82E3A700),
+};
+inline constexpr StoreStep k82A44048[] = {zero(0x82E3A870, 16), zero(0x82E3A7C0, 128),
+                                          literal(0x82E3A7B0, 0x823C0AD4)};
+
+// ---- Eight copies of a three-word value, 12 bytes apart ----
+inline constexpr StoreStep k82A4C228[] = {
+    word(0x83C73670, 0x82B7F200, 8, 12),
+    word(0x83C73674, 0x82B7F204, 8, 12),
+    word(0x83C73678, 0x82B7F208, 8, 12),
+};
+// ---- The three-word heads of eight action records, from the values A to D below them ----
+// Records in the order A, B, A, B, D, D, C, D.
+inline constexpr StoreStep k82A54F70[] = {
+    word(0x82E49E70, 0x82E49E40), word(0x82E49E74, 0x82E49E44), word(0x82E49E78, 0x82E49E48),
+    word(0x82E49E90, 0x82E49E4C), word(0x82E49E94, 0x82E49E50), word(0x82E49E98, 0x82E49E54),
+    word(0x82E49EB0, 0x82E49E40), word(0x82E49EB4, 0x82E49E44), word(0x82E49EB8, 0x82E49E48),
+    word(0x82E49ED0, 0x82E49E4C), word(0x82E49ED4, 0x82E49E50), word(0x82E49ED8, 0x82E49E54),
+    word(0x82E49EF0, 0x82E49E64), word(0x82E49EF4, 0x82E49E68), word(0x82E49EF8, 0x82E49E6C),
+    word(0x82E49F10, 0x82E49E64), word(0x82E49F14, 0x82E49E68), word(0x82E49F18, 0x82E49E6C),
+    word(0x82E49F30, 0x82E49E58), word(0x82E49F34, 0x82E49E5C), word(0x82E49F38, 0x82E49E60),
+    word(0x82E49F50, 0x82E49E64), word(0x82E49F54, 0x82E49E68), word(0x82E49F58, 0x82E49E6C),
+};
+
 }  // namespace velra::game::game_globals::store_steps

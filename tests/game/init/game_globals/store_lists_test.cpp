@@ -438,6 +438,36 @@ TEST_F(StoreListsTest, SceneRecordsMarkersAndRowsLeaveTheirUnwrittenWords) {
   EXPECT_EQ(u32(0x82E71180), 0xA5A5A5A5u);
 }
 
+TEST_F(StoreListsTest, PoseMatricesAnimationObjectAndActionRecordHeads) {
+  fill(0x82E3A570, 0x210, 0xA5A5A5A5);
+  fill(0x82E3A7B0, 0xD0, 0xA5A5A5A5);
+  fill(0x82E49E40, 0x130, 0xA5A5A5A5);
+  for (uint32_t a = 0x82E49E40; a < 0x82E49E70; a += 4) put_u32(a, pattern(a));
+  const size_t registered = exit_list().size();
+  for (uint32_t m : {0x82A43EC0u, 0x82A44048u, 0x82A54F70u}) guest::call_indirect(ctx, base, m);
+  EXPECT_EQ(exit_list().size(), registered + 1);
+  EXPECT_EQ(exit_list().back(), 0x82A72380u);
+  for (uint32_t r : {0x82E3A570u, 0x82E3A620u, 0x82E3A6D0u}) {
+    EXPECT_EQ(u32(r + 0x2C), 0xA5A5A5A5u);
+    for (uint32_t m : {0x30u, 0x70u}) {
+      for (uint32_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(u32(r + m + 4 * i), i % 5 == 0 ? 0x3F800000u : 0u) << std::hex << r + m;
+      }
+    }
+  }
+  EXPECT_EQ(u32(0x82E3A7B0), 0x823C0AD4u);
+  EXPECT_EQ(u32(0x82E3A7B4), 0xA5A5A5A5u);
+  for (uint32_t o = 0x10; o < 0x90; o += 4) EXPECT_EQ(u32(0x82E3A7B0 + o), 0u);
+  EXPECT_EQ(u32(0x82E3A7B0 + 0x90), 0xA5A5A5A5u);
+  for (uint32_t o = 0xC0; o < 0xD0; o += 4) EXPECT_EQ(u32(0x82E3A7B0 + o), 0u);
+  const char heads[] = "ABABDDCD";
+  for (uint32_t k = 0; k < 8; ++k) {
+    const uint32_t r = 0x82E49E70 + 32 * k, from = 0x82E49E40 + 12 * (heads[k] - 'A');
+    for (uint32_t w = 0; w < 3; ++w) EXPECT_EQ(u32(r + 4 * w), pattern(from + 4 * w)) << k;
+    for (uint32_t o = 12; o < 32; o += 4) EXPECT_EQ(u32(r + o), 0xA5A5A5A5u) << k;
+  }
+}
+
 TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   std::set<uint32_t> all;
   size_t count = 0;
@@ -452,8 +482,8 @@ TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   add(rows::instance_buffers);
   add(rows::sequence_tables);
   EXPECT_EQ(all.size(), count);
-  EXPECT_EQ(rows::vector_constants.size(), 30u);
-  EXPECT_EQ(rows::store_lists.size(), 85u);
+  EXPECT_EQ(rows::vector_constants.size(), 37u);
+  EXPECT_EQ(rows::store_lists.size(), 89u);
   EXPECT_EQ(rows::param_records.size(), 6u);
   EXPECT_EQ(rows::slot_record_pairs.size(), 31u);
   EXPECT_EQ(rows::sequence_tables.size(), 10u);
