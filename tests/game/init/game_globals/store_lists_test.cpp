@@ -468,6 +468,45 @@ TEST_F(StoreListsTest, PoseMatricesAnimationObjectAndActionRecordHeads) {
   }
 }
 
+TEST_F(StoreListsTest, PointParametersAndItemPlacementsTakeTheirListedSources) {
+  fill(0x83C5E2D0, 12 * 32 + 4, 0xA5A5A5A5);
+  fill(0x83C66FE0, 9 * 176 + 4, 0xA5A5A5A5);
+  for (uint32_t a = 0x823F0400; a < 0x823F0F00; a += 4) put_u32(a, pattern(a));
+  put_u32(0x82B49034, pattern(0x82B49034));
+  guest::call_indirect(ctx, base, 0x82A43670);
+  guest::call_indirect(ctx, base, 0x82A49530);
+  // Point records: (x, fill, z, fill), three values, a zero word.
+  const uint32_t points[][6] = {
+      {0, 0x823F04C8, 0x823F04CC, 0x821CE688, 0x823F04C0, 0x823EBF64},
+      {2, 0x823F04B4, 0x823F04B8, 0x823F049C, 0x823F0498, 0x82B49034},
+      {11, 0x823F041C, 0x823F0420, 0x821CE4D4, 0x823F0410, 0x823F040C},
+  };
+  for (const auto& p : points) {
+    const uint32_t r = 0x83C5E2D0 + 32 * p[0];
+    EXPECT_EQ(u32(r), image(p[1])) << p[0];
+    EXPECT_EQ(u32(r + 4), kSignallingNaN);
+    EXPECT_EQ(u32(r + 8), image(p[2]));
+    for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(u32(r + 16 + 4 * i), image(p[3 + i])) << p[0];
+    EXPECT_EQ(u32(r + 28), 0u);
+  }
+  EXPECT_EQ(u32(0x83C5E2D0 + 12 * 32), 0xA5A5A5A5u);
+  // Item records: only +0x50 to +0x7F, +0x98, +0x9C and +0xA4 are written.
+  for (uint32_t i = 0; i < 9; ++i) {
+    const uint32_t r = 0x83C66FE0 + 176 * i;
+    for (uint32_t o : {0x00u, 0x4Cu, 0x80u, 0x94u, 0xA0u, 0xA8u, 0xACu}) {
+      EXPECT_EQ(u32(r + o), 0xA5A5A5A5u) << i << " +" << o;
+    }
+    EXPECT_EQ(u32(r + 0x54), image(0x823F0EBC));
+    EXPECT_EQ(u32(r + 0x60), image(0x823F0EC4));
+    EXPECT_EQ(u32(r + 0x74), image(0x82063DE0));
+    EXPECT_EQ(u32(r + 0x98), 30u);
+    EXPECT_EQ(u32(r + 0x9C), 0x82E3ADE0u + 32 * (i % 4));
+    EXPECT_EQ(u32(r + 0xA4), 0u);
+  }
+  EXPECT_EQ(u32(0x83C66FE0 + 4 * 176 + 0x64), image(0x823F0E9C));
+  EXPECT_EQ(u32(0x83C66FE0 + 8 * 176 + 0x50), image(0x823F0E60));
+}
+
 TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   std::set<uint32_t> all;
   size_t count = 0;
@@ -483,7 +522,7 @@ TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   add(rows::sequence_tables);
   EXPECT_EQ(all.size(), count);
   EXPECT_EQ(rows::vector_constants.size(), 37u);
-  EXPECT_EQ(rows::store_lists.size(), 89u);
+  EXPECT_EQ(rows::store_lists.size(), 91u);
   EXPECT_EQ(rows::param_records.size(), 6u);
   EXPECT_EQ(rows::slot_record_pairs.size(), 31u);
   EXPECT_EQ(rows::sequence_tables.size(), 10u);
