@@ -1104,4 +1104,13 @@ inline constexpr StoreStep k82A49530[] = {
     literal(0x83C67604, 0),
 };
 
+// ---- Three animation group entries: count and parameter pointer cleared, +0 kept ----
+constexpr std::array<StoreStep, 2> group_entries(uint32_t first) {
+  return {literal(first + 4, 0, 3, 12), literal(first + 8, 0, 3, 12)};
+}
+inline constexpr auto k82A45518 = group_entries(0x83C63BD8);
+inline constexpr auto k82A4AB78 = group_entries(0x83C6D758);
+inline constexpr auto k82A53CA8 = group_entries(0x83C762D0);
+inline constexpr auto k82A57798 = group_entries(0x83C82A70);
+
 }  // namespace velra::game::game_globals::store_steps

@@ -295,7 +295,7 @@ TEST_F(StoreListsTest, ObjectsAndBuffersFromTheirTemplates) {
     }
     EXPECT_EQ(u32(end), 0xA5A5A5A5u) << std::hex << m.routine;
   }
-  EXPECT_EQ(rows::instance_buffers.size(), 17u);
+  EXPECT_EQ(rows::instance_buffers.size(), 20u);
 
   // Sequence tables: the common content in eight tables, the twin differing
   // in seven words, the first 60 bytes of each table left alone.
@@ -522,7 +522,7 @@ TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   add(rows::sequence_tables);
   EXPECT_EQ(all.size(), count);
   EXPECT_EQ(rows::vector_constants.size(), 37u);
-  EXPECT_EQ(rows::store_lists.size(), 91u);
+  EXPECT_EQ(rows::store_lists.size(), 95u);
   EXPECT_EQ(rows::param_records.size(), 6u);
   EXPECT_EQ(rows::slot_record_pairs.size(), 31u);
   EXPECT_EQ(rows::sequence_tables.size(), 10u);
