@@ -1113,4 +1113,21 @@ inline constexpr auto k82A4AB78 = group_entries(0x83C6D758);
 inline constexpr auto k82A53CA8 = group_entries(0x83C762D0);
 inline constexpr auto k82A57798 = group_entries(0x83C82A70);
 
+// ---- Small tables of two scene units ----
+inline constexpr StoreStep k82A43600[] = {
+    vec(0x83C5E030, 0x821CE4A4, 0x82063DE0, 0x82063DE0, 0x82063DE0)};
+// Animation group parameters: block 1 from word 3 on, block 2 whole.
+inline constexpr StoreStep k82A453D8[] = {
+    literal(0x82E7109C, 0),          word(0x82E710A0, 0x82063DE0, 2), word(0x82E710A8, 0x821E2840),
+    word(0x82E710AC, 0x82200B4C),    word(0x82E710B0, 0x821E2778),    word(0x82E710B4, 0x822006C8),
+    word(0x82E710B8, 0x823EC71C),    word(0x82E710BC, 0x823EEC50),    word(0x82E710C0, 0x823EBE10),
+    word(0x82E710C4, 0x821CE688),    word(0x82E710C8, 0x821CE020),    literal(0x82E710CC, 0),
+    word(0x82E710D0, 0x82063DE0, 2), word(0x82E710D8, 0x821E2840),    word(0x82E710DC, 0x823E9438),
+    word(0x82E710E0, 0x821CE7D4),    word(0x82E710E4, 0x821CE020),    word(0x82E710E8, 0x823F06CC),
+    word(0x82E710EC, 0x823F06C8),
+};
+inline constexpr StoreStep k82A45540[] = {vec(0x83C67AA0, kZ, 0x82063DE0, kZ, kZ, 14)};
+// The working copy: 96 bytes word by word, ascending.
+inline constexpr StoreStep k82A49490[] = {copy16(0x83C67F60, 0x82E3AD7C, 6)};
+
 }  // namespace velra::game::game_globals::store_steps

@@ -507,6 +507,37 @@ TEST_F(StoreListsTest, PointParametersAndItemPlacementsTakeTheirListedSources) {
   EXPECT_EQ(u32(0x83C66FE0 + 8 * 176 + 0x50), image(0x823F0E60));
 }
 
+TEST_F(StoreListsTest, GroupTablesAndTheWorkingCopyKeepTheirUnwrittenWords) {
+  fill(0x82E71060, 0x90, 0xA5A5A5A5);
+  fill(0x83C67AA0, 15 * 16, 0xA5A5A5A5);
+  fill(0x83C63BD8, 40, 0xA5A5A5A5);
+  for (uint32_t a = 0x82E3AD7C; a < 0x82E3ADDC; a += 4) put_u32(a, pattern(a));
+  for (uint32_t m : {0x82A453D8u, 0x82A45518u, 0x82A45540u, 0x82A49490u}) {
+    guest::call_indirect(ctx, base, m);
+  }
+  // Parameter blocks: words 0 to 14 of the area kept, 15 to 35 written.
+  for (uint32_t w = 0; w < 15; ++w) EXPECT_EQ(u32(0x82E71060 + 4 * w), 0xA5A5A5A5u) << w;
+  EXPECT_EQ(u32(0x82E7109C), 0u);
+  EXPECT_EQ(u32(0x82E710AC), image(0x82200B4C));
+  EXPECT_EQ(u32(0x82E710C0), image(0x823EBE10));
+  EXPECT_EQ(u32(0x82E710CC), 0u);
+  EXPECT_EQ(u32(0x82E710EC), image(0x823F06C8));
+  // Group entries: +0 kept, count and pointer cleared, three entries only.
+  for (uint32_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(u32(0x83C63BD8 + 12 * k), 0xA5A5A5A5u);
+    EXPECT_EQ(u32(0x83C63BD8 + 12 * k + 4), 0u);
+    EXPECT_EQ(u32(0x83C63BD8 + 12 * k + 8), 0u);
+  }
+  EXPECT_EQ(u32(0x83C63BD8 + 36), 0xA5A5A5A5u);
+  // Fourteen entries (c, d, c, c).
+  for (uint32_t k = 0; k < 14; ++k) {
+    EXPECT_EQ(u32(0x83C67AA0 + 16 * k + 4), image(0x82063DE0));
+    EXPECT_EQ(u32(0x83C67AA0 + 16 * k + 12), kSignallingNaN);
+  }
+  EXPECT_EQ(u32(0x83C67AA0 + 14 * 16), 0xA5A5A5A5u);
+  for (uint32_t w = 0; w < 24; ++w) EXPECT_EQ(u32(0x83C67F60 + 4 * w), pattern(0x82E3AD7C + 4 * w));
+}
+
 TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   std::set<uint32_t> all;
   size_t count = 0;
@@ -522,7 +553,7 @@ TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   add(rows::sequence_tables);
   EXPECT_EQ(all.size(), count);
   EXPECT_EQ(rows::vector_constants.size(), 37u);
-  EXPECT_EQ(rows::store_lists.size(), 95u);
+  EXPECT_EQ(rows::store_lists.size(), 99u);
   EXPECT_EQ(rows::param_records.size(), 6u);
   EXPECT_EQ(rows::slot_record_pairs.size(), 31u);
   EXPECT_EQ(rows::sequence_tables.size(), 10u);
