@@ -1130,4 +1130,20 @@ inline constexpr StoreStep k82A45540[] = {vec(0x83C67AA0, kZ, 0x82063DE0, kZ, kZ
 // The working copy: 96 bytes word by word, ascending.
 inline constexpr StoreStep k82A49490[] = {copy16(0x83C67F60, 0x82E3AD7C, 6)};
 
+// ---- 141 vector state records of 112 bytes: zeros, the fill float at +104, +108 kept ----
+inline constexpr uint32_t kVectorStates = 0x83C7D2C0;
+inline constexpr StoreStep k82A56558[] = {
+    word(kVectorStates + 104, kZ, 141, 112),       literal(kVectorStates + 100, 0, 141, 112),
+    literal(kVectorStates + 96, 0, 141, 112),      vec(kVectorStates + 32, 0, 0, 0, 0, 141, 112),
+    vec(kVectorStates + 48, 0, 0, 0, 0, 141, 112), vec(kVectorStates + 16, 0, 0, 0, 0, 141, 112),
+    vec(kVectorStates + 0, 0, 0, 0, 0, 141, 112),  vec(kVectorStates + 64, 0, 0, 0, 0, 141, 112),
+    vec(kVectorStates + 80, 0, 0, 0, 0, 141, 112),
+};
+// ---- 23 copies of the default placement record (built by the initialiser before) ----
+inline constexpr auto k82A544A8 = [] {
+  std::array<StoreStep, 23> steps{};
+  for (uint32_t k = 0; k < 23; ++k) steps[k] = copy16(0x83C7C280 + 80 * k, 0x83C76300, 5);
+  return steps;
+}();
+
 }  // namespace velra::game::game_globals::store_steps

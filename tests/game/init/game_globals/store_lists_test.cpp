@@ -538,6 +538,27 @@ TEST_F(StoreListsTest, GroupTablesAndTheWorkingCopyKeepTheirUnwrittenWords) {
   for (uint32_t w = 0; w < 24; ++w) EXPECT_EQ(u32(0x83C67F60 + 4 * w), pattern(0x82E3AD7C + 4 * w));
 }
 
+TEST_F(StoreListsTest, VectorStatesAndPlacementCopiesCoverExactlyTheirArrays) {
+  fill(0x83C7D2C0, 141 * 112 + 16, 0xA5A5A5A5);
+  fill(0x83C7C280, 23 * 80 + 4, 0xA5A5A5A5);
+  for (uint32_t a = 0x83C76300; a < 0x83C76350; a += 4) put_u32(a, pattern(a));
+  guest::call_indirect(ctx, base, 0x82A56558);
+  guest::call_indirect(ctx, base, 0x82A544A8);
+  for (uint32_t k : {0u, 70u, 140u}) {
+    const uint32_t r = 0x83C7D2C0 + 112 * k;
+    for (uint32_t o = 0; o < 104; o += 4) EXPECT_EQ(u32(r + o), 0u) << k << " +" << o;
+    EXPECT_EQ(u32(r + 104), kSignallingNaN);
+    EXPECT_EQ(u32(r + 108), 0xA5A5A5A5u);
+  }
+  EXPECT_EQ(u32(0x83C7D2C0 + 141 * 112), 0xA5A5A5A5u);
+  for (uint32_t k = 0; k < 23; ++k) {
+    for (uint32_t o = 0; o < 80; o += 4) {
+      EXPECT_EQ(u32(0x83C7C280 + 80 * k + o), pattern(0x83C76300 + o)) << k;
+    }
+  }
+  EXPECT_EQ(u32(0x83C7C9B0), 0xA5A5A5A5u);
+}
+
 TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   std::set<uint32_t> all;
   size_t count = 0;
@@ -553,7 +574,7 @@ TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   add(rows::sequence_tables);
   EXPECT_EQ(all.size(), count);
   EXPECT_EQ(rows::vector_constants.size(), 37u);
-  EXPECT_EQ(rows::store_lists.size(), 99u);
+  EXPECT_EQ(rows::store_lists.size(), 101u);
   EXPECT_EQ(rows::param_records.size(), 6u);
   EXPECT_EQ(rows::slot_record_pairs.size(), 31u);
   EXPECT_EQ(rows::sequence_tables.size(), 10u);
