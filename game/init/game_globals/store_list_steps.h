@@ -1146,4 +1146,8 @@ inline constexpr auto k82A544A8 = [] {
   return steps;
 }();
 
+// ---- Two scene vectors with the same y and z ----
+inline constexpr StoreStep k82A569A0[] = {vec(0x83C82160, 0x823F1BE8, 0x823F04D4, 0x823F1BEC, kZ),
+                                          vec(0x83C82170, 0x823F1BE4, 0x823F04D4, 0x823F1BEC, kZ)};
+
 }  // namespace velra::game::game_globals::store_steps

@@ -573,8 +573,8 @@ TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   add(rows::instance_buffers);
   add(rows::sequence_tables);
   EXPECT_EQ(all.size(), count);
-  EXPECT_EQ(rows::vector_constants.size(), 37u);
-  EXPECT_EQ(rows::store_lists.size(), 101u);
+  EXPECT_EQ(rows::vector_constants.size(), 40u);
+  EXPECT_EQ(rows::store_lists.size(), 102u);
   EXPECT_EQ(rows::param_records.size(), 6u);
   EXPECT_EQ(rows::slot_record_pairs.size(), 31u);
   EXPECT_EQ(rows::sequence_tables.size(), 10u);
