@@ -559,6 +559,27 @@ TEST_F(StoreListsTest, VectorStatesAndPlacementCopiesCoverExactlyTheirArrays) {
   EXPECT_EQ(u32(0x83C7C9B0), 0xA5A5A5A5u);
 }
 
+TEST_F(StoreListsTest, OscillatorRecordsStartAtTheirPhaseAndKeepWord44) {
+  fill(0x83C75B60, 5 * 48 + 4, 0xA5A5A5A5);
+  fill(0x83C75F20, 68, 0xA5A5A5A5);
+  for (uint32_t a = 0x823F1828; a < 0x823F184C; a += 4) put_u32(a, pattern(a));
+  guest::call_indirect(ctx, base, 0x82A53278);
+  guest::call_indirect(ctx, base, 0x82A532A8);
+  for (uint32_t a = 0x83C75F20; a < 0x83C75F60; a += 4) EXPECT_EQ(u32(a), 0u);
+  EXPECT_EQ(u32(0x83C75F60), 0xA5A5A5A5u);
+  const uint32_t slots[] = {49, 49, 49, 49, 46};
+  for (uint32_t k = 0; k < 5; ++k) {
+    const uint32_t r = 0x83C75B60 + 48 * k;
+    EXPECT_EQ(u32(r + 36), u32(r + 16)) << k;
+    EXPECT_EQ(u32(r + 40), slots[k]);
+    EXPECT_EQ(u32(r + 44), 0xA5A5A5A5u);
+    EXPECT_EQ(u32(r + 12), kSignallingNaN);
+    EXPECT_EQ(u32(r + 4), image(k < 4 ? 0x823F1848 : 0x823F182C));
+  }
+  EXPECT_EQ(u32(0x83C75B60 + 4 * 48 + 20), image(0x82200B4C));
+  EXPECT_EQ(u32(0x83C75C50), 0xA5A5A5A5u);
+}
+
 TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   std::set<uint32_t> all;
   size_t count = 0;
@@ -574,7 +595,7 @@ TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   add(rows::sequence_tables);
   EXPECT_EQ(all.size(), count);
   EXPECT_EQ(rows::vector_constants.size(), 40u);
-  EXPECT_EQ(rows::store_lists.size(), 102u);
+  EXPECT_EQ(rows::store_lists.size(), 104u);
   EXPECT_EQ(rows::param_records.size(), 6u);
   EXPECT_EQ(rows::slot_record_pairs.size(), 31u);
   EXPECT_EQ(rows::sequence_tables.size(), 10u);
