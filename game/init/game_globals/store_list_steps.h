@@ -1195,4 +1195,27 @@ inline constexpr StoreStep k82A532A8[] = {
     word(0x83C75C44, 0x821E2840),
 };
 
+// ---- Vectors of the group-7 scene models and the copied word block ----
+inline constexpr StoreStep k82A5DE28[] = {
+    {.op = StoreOp::Copy16,
+     .dst = 0x83C9B700,
+     .src = {0x82B77E24},
+     .count = 6,
+     .stride = 16,
+     .src_stride = 16},
+    word(0x83C9B760, 0x82B77E84),
+    word(0x83C9B764, 0x82B77E88),
+    word(0x83C9B768, 0x82B77E8C),
+};
+inline constexpr StoreStep k82A5EB58[] = {
+    vec(0x83C9B7D0, 0x823F1BE8, 0x823F04D4, 0x823F1BEC, kZ),
+    vec(0x83C9B7E0, 0x823F1BE4, 0x823F04D4, 0x823F1BEC, kZ),
+    vec(0x83C9B7F0, 0x823F2078, 0x821CE558, kZ, kZ),
+    vec(0x83C9B800, 0x821E083C, 0x821CE558, kZ, kZ),
+};
+inline constexpr StoreStep k82A5F108[] = {vec(0x83C9B770, 0x823F1F0C, 0x823F2094, 0x823F1F10, kZ),
+                                          vec(0x83C9B780, 0x823F1F04, 0x823F2090, 0x823F1F08, kZ)};
+inline constexpr StoreStep k82A5F1D0[] = {
+    vec(0x83C9B6C0, 0x821CD6DC, 0x821CD6DC, 0x821CD6DC, kZ, 2)};
+
 }  // namespace velra::game::game_globals::store_steps

@@ -83,7 +83,7 @@ TEST_F(StoreListsTest, VectorPairsHoldTheFillerAndTheThirdComponent) {
     EXPECT_EQ(u32(d - 4), 0xA5A5A5A5u);
     EXPECT_EQ(u32(d + 32), 0xA5A5A5A5u);
   }
-  EXPECT_EQ(rows::vector_pairs.size(), 45u);
+  EXPECT_EQ(rows::vector_pairs.size(), 51u);
 }
 
 TEST_F(StoreListsTest, ParameterRecordTablesRepeatTheirContentSets) {
@@ -580,6 +580,18 @@ TEST_F(StoreListsTest, OscillatorRecordsStartAtTheirPhaseAndKeepWord44) {
   EXPECT_EQ(u32(0x83C75C50), 0xA5A5A5A5u);
 }
 
+TEST_F(StoreListsTest, CopiedWordBlockHoldsExactlyTwentySevenWords) {
+  fill(0x83C9B700, 112, 0xA5A5A5A5);
+  for (uint32_t a = 0x82B77E24; a < 0x82B77E94; a += 4) put_u32(a, pattern(a));
+  put_u32(0x82B77E8C, kSignallingNaN);
+  guest::call_indirect(ctx, base, 0x82A5DE28);
+  for (uint32_t k = 0; k < 27; ++k) {
+    EXPECT_EQ(u32(0x83C9B700 + 4 * k), u32(0x82B77E24 + 4 * k)) << k;
+  }
+  EXPECT_EQ(u32(0x83C9B768), kSignallingNaN);
+  EXPECT_EQ(u32(0x83C9B76C), 0xA5A5A5A5u);
+}
+
 TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   std::set<uint32_t> all;
   size_t count = 0;
@@ -594,8 +606,8 @@ TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   add(rows::instance_buffers);
   add(rows::sequence_tables);
   EXPECT_EQ(all.size(), count);
-  EXPECT_EQ(rows::vector_constants.size(), 40u);
-  EXPECT_EQ(rows::store_lists.size(), 104u);
+  EXPECT_EQ(rows::vector_constants.size(), 49u);
+  EXPECT_EQ(rows::store_lists.size(), 108u);
   EXPECT_EQ(rows::param_records.size(), 6u);
   EXPECT_EQ(rows::slot_record_pairs.size(), 31u);
   EXPECT_EQ(rows::sequence_tables.size(), 10u);
