@@ -1218,4 +1218,14 @@ inline constexpr StoreStep k82A5F108[] = {vec(0x83C9B770, 0x823F1F0C, 0x823F2094
 inline constexpr StoreStep k82A5F1D0[] = {
     vec(0x83C9B6C0, 0x821CD6DC, 0x821CD6DC, 0x821CD6DC, kZ, 2)};
 
+// ---- Copies of data vectors and words for later units ----
+inline constexpr StoreStep k82A6EC68[] = {word(0x83CAF634, 0x82E53AE8)};
+inline constexpr StoreStep k82A700E8[] = {word(0x83DC5D30, 0x82E54FE8)};
+inline constexpr StoreStep k82A70228[] = {copy16(0x83DC7460, 0x82E54F40)};
+inline constexpr StoreStep k82A70268[] = {copy16(0x83DC7480, 0x82E54F60)};
+inline constexpr StoreStep k82A70288[] = {copy16(0x83DC7490, 0x82E54F70)};
+inline constexpr StoreStep k82A702A8[] = {copy16(0x83DC74A0, 0x82E54F80)};
+inline constexpr StoreStep k82A702C8[] = {copy16(0x83DC74B0, 0x82E54F90)};
+inline constexpr StoreStep k82A702F8[] = {copy16(0x83DC74D0, 0x83DC74C0)};
+
 }  // namespace velra::game::game_globals::store_steps

@@ -592,6 +592,28 @@ TEST_F(StoreListsTest, CopiedWordBlockHoldsExactlyTwentySevenWords) {
   EXPECT_EQ(u32(0x83C9B76C), 0xA5A5A5A5u);
 }
 
+TEST_F(StoreListsTest, LaterUnitsCopyTheirDataVectorsAndWords) {
+  struct Case {
+    uint32_t routine, destination, source, bytes;
+  };
+  const Case cases[] = {
+      {0x82A6EC68, 0x83CAF634, 0x82E53AE8, 4},  {0x82A700E8, 0x83DC5D30, 0x82E54FE8, 4},
+      {0x82A70228, 0x83DC7460, 0x82E54F40, 16}, {0x82A702C8, 0x83DC74B0, 0x82E54F90, 16},
+      {0x82A702F8, 0x83DC74D0, 0x83DC74C0, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine);
+    fill(c.destination - 4, c.bytes + 8, 0xA5A5A5A5);
+    for (uint32_t o = 0; o < c.bytes; o += 4) put_u32(c.source + o, pattern(c.source + o));
+    put_u32(c.source, kSignallingNaN);
+    guest::call_indirect(ctx, base, c.routine);
+    for (uint32_t o = 0; o < c.bytes; o += 4) EXPECT_EQ(u32(c.destination + o), u32(c.source + o));
+    // The generator state sits directly below its copy: only the word above is checked there.
+    if (c.destination != c.source + c.bytes) EXPECT_EQ(u32(c.destination - 4), 0xA5A5A5A5u);
+    EXPECT_EQ(u32(c.destination + c.bytes), 0xA5A5A5A5u);
+  }
+}
+
 TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   std::set<uint32_t> all;
   size_t count = 0;
@@ -607,7 +629,7 @@ TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   add(rows::sequence_tables);
   EXPECT_EQ(all.size(), count);
   EXPECT_EQ(rows::vector_constants.size(), 49u);
-  EXPECT_EQ(rows::store_lists.size(), 108u);
+  EXPECT_EQ(rows::store_lists.size(), 116u);
   EXPECT_EQ(rows::param_records.size(), 6u);
   EXPECT_EQ(rows::slot_record_pairs.size(), 31u);
   EXPECT_EQ(rows::sequence_tables.size(), 10u);
