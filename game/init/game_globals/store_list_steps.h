@@ -1228,4 +1228,10 @@ inline constexpr StoreStep k82A702A8[] = {copy16(0x83DC74A0, 0x82E54F80)};
 inline constexpr StoreStep k82A702C8[] = {copy16(0x83DC74B0, 0x82E54F90)};
 inline constexpr StoreStep k82A702F8[] = {copy16(0x83DC74D0, 0x83DC74C0)};
 
+// ---- Four matrix pair records: identities at +112, then +48, record by record ----
+inline constexpr StoreStep k82A5ADC0[] = {
+    identity(0x82E52890), identity(0x82E52850), identity(0x82E52940), identity(0x82E52900),
+    identity(0x82E529F0), identity(0x82E529B0), identity(0x82E52AA0), identity(0x82E52A60),
+};
+
 }  // namespace velra::game::game_globals::store_steps

@@ -614,6 +614,19 @@ TEST_F(StoreListsTest, LaterUnitsCopyTheirDataVectorsAndWords) {
   }
 }
 
+TEST_F(StoreListsTest, MatrixPairRecordsGetTwoIdentitiesAndKeepTheirHeads) {
+  fill(0x82E52820, 4 * 176 + 4, 0xA5A5A5A5);
+  guest::call_indirect(ctx, base, 0x82A5ADC0);
+  for (uint32_t k = 0; k < 4; ++k) {
+    const uint32_t r = 0x82E52820 + 176 * k;
+    for (uint32_t o = 0; o < 48; o += 4) EXPECT_EQ(u32(r + o), 0xA5A5A5A5u) << k;
+    for (uint32_t i = 0; i < 32; ++i) {
+      EXPECT_EQ(u32(r + 48 + 4 * i), i % 16 % 5 == 0 ? 0x3F800000u : 0u) << k << " " << i;
+    }
+  }
+  EXPECT_EQ(u32(0x82E52AE0), 0xA5A5A5A5u);
+}
+
 TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   std::set<uint32_t> all;
   size_t count = 0;
@@ -629,7 +642,7 @@ TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   add(rows::sequence_tables);
   EXPECT_EQ(all.size(), count);
   EXPECT_EQ(rows::vector_constants.size(), 49u);
-  EXPECT_EQ(rows::store_lists.size(), 116u);
+  EXPECT_EQ(rows::store_lists.size(), 117u);
   EXPECT_EQ(rows::param_records.size(), 6u);
   EXPECT_EQ(rows::slot_record_pairs.size(), 31u);
   EXPECT_EQ(rows::sequence_tables.size(), 10u);
