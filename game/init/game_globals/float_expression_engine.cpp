@@ -4,6 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__x86_64__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
+
 #include "init/game_globals/initialiser_rows.h"
 #include "platform/crt/crt.h"
 #include "velra_pch.h"
@@ -81,6 +85,25 @@ void float_expression(PPCContext& ctx, uint8_t* base, const FloatExpressionRow& 
       put(row.target + 4, single(s * in(row.c)));
       put(row.target + 8, outer);
       guest::store_u32(base, row.target + 12, 0);
+      break;
+    }
+    case ExpressionForm::ScaledVector: {
+      // The product is formed by the vector unit, whose mode stays set.
+      constexpr uint32_t kVectorMode =
+          PPCFPSCRRegister::kFlushToZero | PPCFPSCRRegister::kDenormalsAreZero;
+      ctx.fpscr.csr |= kVectorMode;
+#if defined(__x86_64__) || defined(_M_X64)
+      _mm_setcsr(_mm_getcsr() | kVectorMode);
+#endif
+      const auto lane = [&](uint32_t address) {
+        return guest::flush_denormal(guest::flush_denormal(guest::load_f32(base, address)) *
+                                     guest::flush_denormal(guest::load_f32(base, row.c)));
+      };
+      const float outer = lane(row.a);
+      guest::store_f32(base, row.target, outer);
+      guest::store_f32(base, row.target + 4, lane(row.b));
+      guest::store_f32(base, row.target + 8, outer);
+      guest::store_f32(base, row.target + 12, outer);
       break;
     }
     case ExpressionForm::SlopeSquareRoot: {

@@ -145,6 +145,8 @@ enum class ExpressionForm : uint8_t {
   ScaledSquares,            // s = a * a; target: b * s, s * c, b * s, the word 0
   SlopeSquareRoot,          // square root of b * (a[1] - a[3]) / (a[0] - a[2])
   ProductPair,              // target: a * b; target + 4: c * b
+  ScaledVector,             // target: the vector (a, b, a, a) times c lane by lane, as the
+                            // vector unit multiplies (denormal inputs and results are zero)
 };
 struct FloatExpressionRow {
   ExpressionForm form = ExpressionForm::Copy;

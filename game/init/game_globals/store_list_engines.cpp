@@ -200,7 +200,10 @@ void slot_record_pair(PPCContext& ctx, uint8_t* base, const SlotRecordPairRow& r
     guest::store_u32(base, at + 40, 0);
     for (uint32_t o = 4; o <= 28; o += 4) guest::store_u32(base, at + o, 0);
     guest::store_u32(base, at, row.unit_word);  // the class table word last
-    if (row.stride >= 88) guest::store_u32(base, at + 84, 0);
+    if (row.stride == 88) guest::store_u32(base, at + 84, 0);
+    for (uint32_t o : {row.clear_first, row.clear_second}) {
+      if (o != 0) guest::store_u32(base, at + o, 0);
+    }
   }
   if (row.destructor) {
     ctx.r3 = guest::sign_extend(static_cast<int32_t>(*row.destructor));

@@ -3,6 +3,8 @@
 // cells are guest addresses of image words; kZ is the float at 0x823E9434.
 #pragma once
 
+#include <array>
+
 #include "init/game_globals/store_lists.h"
 
 namespace velra::game::game_globals::store_steps {
@@ -866,6 +868,370 @@ inline constexpr StoreStep k82A14778[] = {
     literal(kNodeObjects + 32, 1, 18, 40),
     literal(kNodeObjects + 36, 15, 18, 40),
     zero(kNodes + 2576, 16),
+};
+
+// ---- A vector pair whose both vectors are (z, z, z, z) ----
+inline constexpr StoreStep k82A484A0[] = {vec(0x83C6D290, kZ, kZ, kZ, kZ, 2)};
+
+// ---- Attachment records and start positions of a location scene ----
+// Record 0 keeps its first three words; each record's offset vector at +0x10.
+inline constexpr StoreStep k82A44278[] = {
+    vec(0x82E3AAF0, 0x823F04D0, 0x823F04D4, 0x823F04D8, kZ),
+    literal(0x82E3AB00, 3),
+    literal(0x82E3AB04, 0),
+    literal(0x82E3AB08, 11),
+    vec(0x82E3AB10, 0x823EC38C, 0x821D3E0C, 0x821CE3C0, kZ),
+    literal(0x82E3AB20, 2),
+    literal(0x82E3AB24, 0),
+    literal(0x82E3AB28, 11),
+    vec(0x82E3AB30, 0x821CE654, 0x821D3E0C, 0x821D3E0C, kZ),
+    literal(0x82E3AB40, 36),
+    literal(0x82E3AB44, 1),
+    literal(0x82E3AB48, 5),
+    vec(0x82E3AB50, 0x823F04D0, 0x823F04D4, 0x823F04D8, kZ),
+    literal(0x82E3AB60, 37),
+    literal(0x82E3AB64, 1),
+    literal(0x82E3AB68, 11),
+    vec(0x82E3AB70, 0x823EC38C, 0x821D3E0C, 0x821CE3C0, kZ),
+    literal(0x82E3AB80, 38),
+    literal(0x82E3AB84, 1),
+    literal(0x82E3AB88, 11),
+    vec(0x82E3AB90, 0x821CE654, 0x821D3E0C, 0x821D3E0C, kZ),
+};
+// 41 start positions whose source triples run backwards through the image's constants.
+inline constexpr auto k82A44500 = [] {
+  std::array<StoreStep, 41> steps{};
+  for (uint32_t k = 0; k < 41; ++k) {
+    const uint32_t from = 0x823F06BC - 12 * k;
+    steps[k] = vec(0x83C6D340 + 16 * k, from, from + 4, from + 8, kZ);
+  }
+  return steps;
+}();
+
+// ---- Level vector records (registering their empty destructors) ----
+inline constexpr StoreStep k82A440A0[] = {
+    vec(0x83C64C00, 0x82063DE0, 0x82063DE0, 0x82063DE0, kZ),
+    vec(0x83C64C10, 0x821CD7A4, 0x821CD7A4, 0x821CD7A4, kZ),
+    vec(0x83C64C20, 0x8228BBA8, 0x8228BBA8, 0x8228BBA8, kZ, 2),
+};
+inline constexpr StoreStep k82A4A650[] = {
+    vec(0x83C72CC0, 0x82063DE0, 0x82063DE0, 0x82063DE0, kZ),
+    vec(0x83C72CD0, 0x821CD7A4, 0x821CD7A4, 0x821CD7A4, kZ),
+    vec(0x83C72CE0, 0x8228BBA8, 0x8228BBA8, 0x8228BBA8, kZ, 2),
+};
+
+// ---- Eight copies of one three-word record, 12 bytes apart ----
+inline constexpr StoreStep k82A47BF8[] = {
+    word(0x83C6D630, 0x82B7FC88, 8, 12),
+    word(0x83C6D634, 0x82B7FC8C, 8, 12),
+    word(0x83C6D638, 0x82B7FC90, 8, 12),
+};
+
+// ---- 41 element records of 112 bytes: zero vectors, two zero words, the fill float ----
+inline constexpr uint32_t kElements = 0x83C65CA0;
+inline constexpr StoreStep k82A441F8[] = {
+    word(kElements + 0x68, kZ, 41, 112),        literal(kElements + 0x64, 0, 41, 112),
+    literal(kElements + 0x60, 0, 41, 112),      vec(kElements + 0x20, 0, 0, 0, 0, 41, 112),
+    vec(kElements + 0x30, 0, 0, 0, 0, 41, 112), vec(kElements + 0x10, 0, 0, 0, 0, 41, 112),
+    vec(kElements + 0x00, 0, 0, 0, 0, 41, 112), vec(kElements + 0x40, 0, 0, 0, 0, 41, 112),
+    vec(kElements + 0x50, 0, 0, 0, 0, 41, 112),
+};
+
+// ---- Scene block head and marker records ----
+inline constexpr StoreStep k82A45588[] = {literal(0x83C676F0, 0), zero(0x83C676D0, 32)};
+inline constexpr StoreStep k82A4CE10[] = {
+    copy16(0x83C73800, 0x83C73730), literal(0x83C73820, 163), zero(0x83C73810, 16),
+    copy16(0x83C73830, 0x83C737F0), literal(0x83C73850, 165), zero(0x83C73840, 16),
+};
+
+// ---- Parameter rows 1 (from +12) and 2 of a three-row table ----
+inline constexpr StoreStep k82A4AA38[] = {
+    literal(0x82E7112C, 0),          word(0x82E71130, 0x82063DE0, 2), word(0x82E71138, 0x821CB10C),
+    word(0x82E7113C, 0x823E9438),    word(0x82E71140, 0x821E2778),    word(0x82E71144, 0x82194E68),
+    word(0x82E71148, 0x823F0EF8),    word(0x82E7114C, 0x823EC620),    word(0x82E71150, 0x823F0EF4),
+    word(0x82E71154, 0x823EC1C0),    word(0x82E71158, 0x823F0EF0),    literal(0x82E7115C, 0),
+    word(0x82E71160, 0x82063DE0, 2), word(0x82E71168, 0x821CB10C),    word(0x82E7116C, 0x823E9438),
+    word(0x82E71170, 0x821CE7D4),    word(0x82E71174, 0x821CE840),    word(0x82E71178, 0x823F0EEC),
+    word(0x82E7117C, 0x823F0EE8),
+};
+
+// ---- Pose records (two identity matrices each) and the animation object ----
+inline constexpr StoreStep k82A43EC0[] = {
+    identity(0x82E3A5E0), identity(0x82E3A5A0), identity(0x82E3A690),
+    identity(0x82E3A650), identity(0x82E3A740), identity(0x82E3A700),
+};
+inline constexpr StoreStep k82A44048[] = {zero(0x82E3A870, 16), zero(0x82E3A7C0, 128),
+                                          literal(0x82E3A7B0, 0x823C0AD4)};
+
+// ---- Eight copies of a three-word value, 12 bytes apart ----
+inline constexpr StoreStep k82A4C228[] = {
+    word(0x83C73670, 0x82B7F200, 8, 12),
+    word(0x83C73674, 0x82B7F204, 8, 12),
+    word(0x83C73678, 0x82B7F208, 8, 12),
+};
+// ---- The three-word heads of eight action records, from the values A to D below them ----
+// Records in the order A, B, A, B, D, D, C, D.
+inline constexpr StoreStep k82A54F70[] = {
+    word(0x82E49E70, 0x82E49E40), word(0x82E49E74, 0x82E49E44), word(0x82E49E78, 0x82E49E48),
+    word(0x82E49E90, 0x82E49E4C), word(0x82E49E94, 0x82E49E50), word(0x82E49E98, 0x82E49E54),
+    word(0x82E49EB0, 0x82E49E40), word(0x82E49EB4, 0x82E49E44), word(0x82E49EB8, 0x82E49E48),
+    word(0x82E49ED0, 0x82E49E4C), word(0x82E49ED4, 0x82E49E50), word(0x82E49ED8, 0x82E49E54),
+    word(0x82E49EF0, 0x82E49E64), word(0x82E49EF4, 0x82E49E68), word(0x82E49EF8, 0x82E49E6C),
+    word(0x82E49F10, 0x82E49E64), word(0x82E49F14, 0x82E49E68), word(0x82E49F18, 0x82E49E6C),
+    word(0x82E49F30, 0x82E49E58), word(0x82E49F34, 0x82E49E5C), word(0x82E49F38, 0x82E49E60),
+    word(0x82E49F50, 0x82E49E64), word(0x82E49F54, 0x82E49E68), word(0x82E49F58, 0x82E49E6C),
+};
+
+// ---- The point parameter table: twelve points (x, z) with three values each ----
+inline constexpr StoreStep k82A43670[] = {
+    vec(0x83C5E2D0, 0x823F04C8, kZ, 0x823F04CC, kZ),
+    word(0x83C5E2E0, 0x821CE688),
+    word(0x83C5E2E4, 0x823F04C0),
+    literal(0x83C5E2EC, 0),
+    word(0x83C5E2E8, 0x823EBF64),
+    vec(0x83C5E2F0, 0x823F04BC, kZ, 0x823F04C4, kZ),
+    word(0x83C5E300, 0x823F04B0),
+    word(0x83C5E304, 0x823F04AC),
+    literal(0x83C5E30C, 0),
+    word(0x83C5E308, 0x823F04A8),
+    vec(0x83C5E310, 0x823F04B4, kZ, 0x823F04B8, kZ),
+    word(0x83C5E320, 0x823F049C),
+    word(0x83C5E324, 0x823F0498),
+    literal(0x83C5E32C, 0),
+    word(0x83C5E328, 0x82B49034),
+    vec(0x83C5E330, 0x823F04A0, kZ, 0x823F04A4, kZ),
+    word(0x83C5E340, 0x821CE6A4),
+    word(0x83C5E344, 0x823F048C),
+    literal(0x83C5E34C, 0),
+    word(0x83C5E348, 0x823EBE54),
+    vec(0x83C5E350, 0x823F0490, kZ, 0x823F0494, kZ),
+    word(0x83C5E360, 0x823F0480),
+    word(0x83C5E364, 0x823F047C),
+    literal(0x83C5E36C, 0),
+    word(0x83C5E368, 0x82E71AF0),
+    vec(0x83C5E370, 0x823F0484, kZ, 0x823F0488, kZ),
+    word(0x83C5E380, 0x823F0470),
+    word(0x83C5E384, 0x823F046C),
+    literal(0x83C5E38C, 0),
+    word(0x83C5E388, 0x823F0468),
+    vec(0x83C5E390, 0x823F0474, kZ, 0x823F0478, kZ),
+    word(0x83C5E3A0, 0x823F045C),
+    word(0x83C5E3A4, 0x823F0458),
+    literal(0x83C5E3AC, 0),
+    word(0x83C5E3A8, 0x823EBE08),
+    vec(0x83C5E3B0, 0x823F0460, kZ, 0x823F0464, kZ),
+    word(0x83C5E3C0, 0x823F044C),
+    word(0x83C5E3C4, 0x823F0448),
+    literal(0x83C5E3CC, 0),
+    word(0x83C5E3C8, 0x823F0444),
+    vec(0x83C5E3D0, 0x823F0450, kZ, 0x823F0454, kZ),
+    word(0x83C5E3E0, 0x821E2DBC),
+    word(0x83C5E3E4, 0x823F0438),
+    literal(0x83C5E3EC, 0),
+    word(0x83C5E3E8, 0x823F0434),
+    vec(0x83C5E3F0, 0x823F043C, kZ, 0x823F0440, kZ),
+    word(0x83C5E400, 0x823F0428),
+    word(0x83C5E404, 0x823F0424),
+    literal(0x83C5E40C, 0),
+    word(0x83C5E408, 0x82E71D64),
+    vec(0x83C5E410, 0x823F042C, kZ, 0x823F0430, kZ),
+    word(0x83C5E420, 0x823F0418),
+    word(0x83C5E424, 0x823EBFA4),
+    literal(0x83C5E42C, 0),
+    word(0x83C5E428, 0x823F0414),
+    vec(0x83C5E430, 0x823F041C, kZ, 0x823F0420, kZ),
+    word(0x83C5E440, 0x821CE4D4),
+    word(0x83C5E444, 0x823F0410),
+    literal(0x83C5E44C, 0),
+    word(0x83C5E448, 0x823F040C),
+};
+
+// ---- The item placement table: nine records of position, rotation, scale, count and item ----
+inline constexpr StoreStep k82A49530[] = {
+    vec(0x83C67030, 0x823F0EB8, 0x823F0EBC, 0x823F0EC0, kZ),
+    vec(0x83C67040, 0x823F0EC4, kZ, kZ, kZ),
+    vec(0x83C67050, 0x82063DE0, 0x82063DE0, 0x82063DE0, kZ),
+    literal(0x83C6707C, 0x82E3ADE0),
+    literal(0x83C67078, 30),
+    literal(0x83C67084, 0),
+    vec(0x83C670E0, 0x823F0EAC, 0x823F0EBC, 0x823F0EB0, kZ),
+    vec(0x83C670F0, 0x823F0EC4, 0x823F0EB4, kZ, kZ),
+    vec(0x83C67100, 0x82063DE0, 0x82063DE0, 0x82063DE0, kZ),
+    literal(0x83C6712C, 0x82E3AE00),
+    literal(0x83C67128, 30),
+    literal(0x83C67134, 0),
+    vec(0x83C67190, 0x823F0EA0, 0x823F0EBC, 0x823F0EA4, kZ),
+    vec(0x83C671A0, 0x823F0EC4, 0x823F0EA8, 0x823EBF10, kZ),
+    vec(0x83C671B0, 0x82063DE0, 0x82063DE0, 0x82063DE0, kZ),
+    literal(0x83C671DC, 0x82E3AE20),
+    literal(0x83C671D8, 30),
+    literal(0x83C671E4, 0),
+    vec(0x83C67240, 0x823F0E94, 0x823F0EBC, 0x823F0E98, kZ),
+    vec(0x83C67250, 0x823F0EC4, 0x823F0E9C, 0x823EBF10, kZ),
+    vec(0x83C67260, 0x82063DE0, 0x82063DE0, 0x82063DE0, kZ),
+    literal(0x83C6728C, 0x82E3AE40),
+    literal(0x83C67288, 30),
+    literal(0x83C67294, 0),
+    vec(0x83C672F0, 0x823F0E8C, 0x823F0EBC, 0x823F0E90, kZ),
+    vec(0x83C67300, 0x823F0EC4, 0x823F0E9C, 0x823EBF10, kZ),
+    vec(0x83C67310, 0x82063DE0, 0x82063DE0, 0x82063DE0, kZ),
+    literal(0x83C6733C, 0x82E3ADE0),
+    literal(0x83C67338, 30),
+    literal(0x83C67344, 0),
+    vec(0x83C673A0, 0x823F0E80, 0x823F0EBC, 0x823F0E84, kZ),
+    vec(0x83C673B0, 0x823F0EC4, 0x823F0E88, 0x823EBF10, kZ),
+    vec(0x83C673C0, 0x82063DE0, 0x82063DE0, 0x82063DE0, kZ),
+    literal(0x83C673EC, 0x82E3AE00),
+    literal(0x83C673E8, 30),
+    literal(0x83C673F4, 0),
+    vec(0x83C67450, 0x823F0E74, 0x823F0EBC, 0x823F0E78, kZ),
+    vec(0x83C67460, 0x823F0EC4, 0x823F0E7C, kZ, kZ),
+    vec(0x83C67470, 0x82063DE0, 0x82063DE0, 0x82063DE0, kZ),
+    literal(0x83C6749C, 0x82E3AE20),
+    literal(0x83C67498, 30),
+    literal(0x83C674A4, 0),
+    vec(0x83C67500, 0x823F0E68, 0x823F0EBC, 0x823F0E6C, kZ),
+    vec(0x83C67510, 0x823F0EC4, 0x823F0E70, kZ, kZ),
+    vec(0x83C67520, 0x82063DE0, 0x82063DE0, 0x82063DE0, kZ),
+    literal(0x83C6754C, 0x82E3AE40),
+    literal(0x83C67548, 30),
+    literal(0x83C67554, 0),
+    vec(0x83C675B0, 0x823F0E60, 0x823F0EBC, 0x823F0E64, kZ),
+    vec(0x83C675C0, 0x823F0EC4, 0x823F0E7C, kZ, kZ),
+    vec(0x83C675D0, 0x82063DE0, 0x82063DE0, 0x82063DE0, kZ),
+    literal(0x83C675FC, 0x82E3ADE0),
+    literal(0x83C675F8, 30),
+    literal(0x83C67604, 0),
+};
+
+// ---- Three animation group entries: count and parameter pointer cleared, +0 kept ----
+constexpr std::array<StoreStep, 2> group_entries(uint32_t first) {
+  return {literal(first + 4, 0, 3, 12), literal(first + 8, 0, 3, 12)};
+}
+inline constexpr auto k82A45518 = group_entries(0x83C63BD8);
+inline constexpr auto k82A4AB78 = group_entries(0x83C6D758);
+inline constexpr auto k82A53CA8 = group_entries(0x83C762D0);
+inline constexpr auto k82A57798 = group_entries(0x83C82A70);
+
+// ---- Small tables of two scene units ----
+inline constexpr StoreStep k82A43600[] = {
+    vec(0x83C5E030, 0x821CE4A4, 0x82063DE0, 0x82063DE0, 0x82063DE0)};
+// Animation group parameters: block 1 from word 3 on, block 2 whole.
+inline constexpr StoreStep k82A453D8[] = {
+    literal(0x82E7109C, 0),          word(0x82E710A0, 0x82063DE0, 2), word(0x82E710A8, 0x821E2840),
+    word(0x82E710AC, 0x82200B4C),    word(0x82E710B0, 0x821E2778),    word(0x82E710B4, 0x822006C8),
+    word(0x82E710B8, 0x823EC71C),    word(0x82E710BC, 0x823EEC50),    word(0x82E710C0, 0x823EBE10),
+    word(0x82E710C4, 0x821CE688),    word(0x82E710C8, 0x821CE020),    literal(0x82E710CC, 0),
+    word(0x82E710D0, 0x82063DE0, 2), word(0x82E710D8, 0x821E2840),    word(0x82E710DC, 0x823E9438),
+    word(0x82E710E0, 0x821CE7D4),    word(0x82E710E4, 0x821CE020),    word(0x82E710E8, 0x823F06CC),
+    word(0x82E710EC, 0x823F06C8),
+};
+inline constexpr StoreStep k82A45540[] = {vec(0x83C67AA0, kZ, 0x82063DE0, kZ, kZ, 14)};
+// The working copy: 96 bytes word by word, ascending.
+inline constexpr StoreStep k82A49490[] = {copy16(0x83C67F60, 0x82E3AD7C, 6)};
+
+// ---- 141 vector state records of 112 bytes: zeros, the fill float at +104, +108 kept ----
+inline constexpr uint32_t kVectorStates = 0x83C7D2C0;
+inline constexpr StoreStep k82A56558[] = {
+    word(kVectorStates + 104, kZ, 141, 112),       literal(kVectorStates + 100, 0, 141, 112),
+    literal(kVectorStates + 96, 0, 141, 112),      vec(kVectorStates + 32, 0, 0, 0, 0, 141, 112),
+    vec(kVectorStates + 48, 0, 0, 0, 0, 141, 112), vec(kVectorStates + 16, 0, 0, 0, 0, 141, 112),
+    vec(kVectorStates + 0, 0, 0, 0, 0, 141, 112),  vec(kVectorStates + 64, 0, 0, 0, 0, 141, 112),
+    vec(kVectorStates + 80, 0, 0, 0, 0, 141, 112),
+};
+// ---- 23 copies of the default placement record (built by the initialiser before) ----
+inline constexpr auto k82A544A8 = [] {
+  std::array<StoreStep, 23> steps{};
+  for (uint32_t k = 0; k < 23; ++k) steps[k] = copy16(0x83C7C280 + 80 * k, 0x83C76300, 5);
+  return steps;
+}();
+
+// ---- Two scene vectors with the same y and z ----
+inline constexpr StoreStep k82A569A0[] = {vec(0x83C82160, 0x823F1BE8, 0x823F04D4, 0x823F1BEC, kZ),
+                                          vec(0x83C82170, 0x823F1BE4, 0x823F04D4, 0x823F1BEC, kZ)};
+
+// ---- Oscillator records and their cleared output vectors ----
+inline constexpr StoreStep k82A53278[] = {zero(0x83C75F20, 64)};
+inline constexpr StoreStep k82A532A8[] = {
+    vec(0x83C75B60, 0x823F1844, 0x823F1848, 0x821CE4A4, kZ),
+    word(0x83C75B70, kZ),
+    word(0x83C75B74, 0x823E9438),
+    literal(0x83C75B88, 49),
+    word(0x83C75B78, 0x823F1838),
+    word(0x83C75B7C, kZ),
+    word(0x83C75B80, kZ),
+    word(0x83C75B84, kZ),
+    vec(0x83C75B90, 0x823F183C, 0x823F1848, 0x821CE4A4, kZ),
+    word(0x83C75BA0, 0x821E2790),
+    word(0x83C75BA4, 0x823E9438),
+    literal(0x83C75BB8, 49),
+    word(0x83C75BA8, 0x823F1838),
+    word(0x83C75BAC, kZ),
+    word(0x83C75BB0, kZ),
+    word(0x83C75BB4, 0x821E2790),
+    vec(0x83C75BC0, 0x823F1840, 0x823F1848, 0x821CB124, kZ),
+    word(0x83C75BD0, 0x821E2778),
+    word(0x83C75BD4, 0x823E9438),
+    literal(0x83C75BE8, 49),
+    word(0x83C75BD8, 0x823F1838),
+    word(0x83C75BDC, kZ),
+    word(0x83C75BE0, kZ),
+    word(0x83C75BE4, 0x821E2778),
+    vec(0x83C75BF0, 0x823F1834, 0x823F1848, 0x821CB124, kZ),
+    word(0x83C75C00, 0x821E277C),
+    word(0x83C75C04, 0x823E9438),
+    literal(0x83C75C18, 49),
+    word(0x83C75C08, 0x823F1838),
+    word(0x83C75C0C, kZ),
+    word(0x83C75C10, kZ),
+    word(0x83C75C14, 0x821E277C),
+    vec(0x83C75C20, 0x823F1828, 0x823F182C, 0x823F1830, kZ),
+    word(0x83C75C30, 0x821E2840),
+    word(0x83C75C34, 0x82200B4C),
+    literal(0x83C75C48, 46),
+    word(0x83C75C38, 0x823EBE54),
+    word(0x83C75C3C, kZ),
+    word(0x83C75C40, 0x8228B9A4),
+    word(0x83C75C44, 0x821E2840),
+};
+
+// ---- Vectors of the group-7 scene models and the copied word block ----
+inline constexpr StoreStep k82A5DE28[] = {
+    {.op = StoreOp::Copy16,
+     .dst = 0x83C9B700,
+     .src = {0x82B77E24},
+     .count = 6,
+     .stride = 16,
+     .src_stride = 16},
+    word(0x83C9B760, 0x82B77E84),
+    word(0x83C9B764, 0x82B77E88),
+    word(0x83C9B768, 0x82B77E8C),
+};
+inline constexpr StoreStep k82A5EB58[] = {
+    vec(0x83C9B7D0, 0x823F1BE8, 0x823F04D4, 0x823F1BEC, kZ),
+    vec(0x83C9B7E0, 0x823F1BE4, 0x823F04D4, 0x823F1BEC, kZ),
+    vec(0x83C9B7F0, 0x823F2078, 0x821CE558, kZ, kZ),
+    vec(0x83C9B800, 0x821E083C, 0x821CE558, kZ, kZ),
+};
+inline constexpr StoreStep k82A5F108[] = {vec(0x83C9B770, 0x823F1F0C, 0x823F2094, 0x823F1F10, kZ),
+                                          vec(0x83C9B780, 0x823F1F04, 0x823F2090, 0x823F1F08, kZ)};
+inline constexpr StoreStep k82A5F1D0[] = {
+    vec(0x83C9B6C0, 0x821CD6DC, 0x821CD6DC, 0x821CD6DC, kZ, 2)};
+
+// ---- Copies of data vectors and words for later units ----
+inline constexpr StoreStep k82A6EC68[] = {word(0x83CAF634, 0x82E53AE8)};
+inline constexpr StoreStep k82A700E8[] = {word(0x83DC5D30, 0x82E54FE8)};
+inline constexpr StoreStep k82A70228[] = {copy16(0x83DC7460, 0x82E54F40)};
+inline constexpr StoreStep k82A70268[] = {copy16(0x83DC7480, 0x82E54F60)};
+inline constexpr StoreStep k82A70288[] = {copy16(0x83DC7490, 0x82E54F70)};
+inline constexpr StoreStep k82A702A8[] = {copy16(0x83DC74A0, 0x82E54F80)};
+inline constexpr StoreStep k82A702C8[] = {copy16(0x83DC74B0, 0x82E54F90)};
+inline constexpr StoreStep k82A702F8[] = {copy16(0x83DC74D0, 0x83DC74C0)};
+
+// ---- Four matrix pair records: identities at +112, then +48, record by record ----
+inline constexpr StoreStep k82A5ADC0[] = {
+    identity(0x82E52890), identity(0x82E52850), identity(0x82E52940), identity(0x82E52900),
+    identity(0x82E529F0), identity(0x82E529B0), identity(0x82E52AA0), identity(0x82E52A60),
 };
 
 }  // namespace velra::game::game_globals::store_steps

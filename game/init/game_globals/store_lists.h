@@ -117,12 +117,15 @@ void vector_pair(PPCContext& ctx, uint8_t* base, const VectorPairRow& row);
 // 0x82B834FC and 0x82B83518 at +64 and +68, 0 at +72 and the float at 0x823E9434 at +76, the class
 // table word last. The word at +44 keeps its value. With a stride of 88 (motion objects) each
 // record also gets 0 at +84 and +80 keeps its value; a destructor given is registered after the
-// pair.
+// pair. Larger records (184 or 176 bytes) clear up to two words after the block instead, given as
+// offsets in clear_first and clear_second (0: none), ascending.
 struct SlotRecordPairRow {
   uint32_t pair = 0;
   uint32_t unit_word = 0;
   uint32_t stride = 80;
   std::optional<uint32_t> destructor;
+  uint32_t clear_first = 0;
+  uint32_t clear_second = 0;
 };
 void slot_record_pair(PPCContext& ctx, uint8_t* base, const SlotRecordPairRow& row);
 

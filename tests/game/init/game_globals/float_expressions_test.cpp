@@ -1,6 +1,8 @@
 // The single-float expression initialisers: the rounding of each form, the
 // unsigned display-width value, the casino square-root chain, the squared
 // scale vector, bit-exact copies and the lobby layout chains.
+#include <xmmintrin.h>
+
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -189,6 +191,47 @@ TEST_F(FloatExpressionsTest, ScaledSquareVectorKeepsDenormals) {
   EXPECT_EQ(u32(kVector - 4), 0xA5A5A5A5u);
   EXPECT_EQ(u32(kVector + 16), 0xEEEEEEEEu);
   EXPECT_EQ(ctx.fpscr.csr & kVectorMode, 0u);
+}
+
+TEST_F(FloatExpressionsTest, ScaledAngleVectorFlushesDenormalsAndSceneFloatRoundsOnce) {
+  // The member leaves the host's vector mode set: give the host its own back.
+  struct HostModeGuard {
+    unsigned csr = _mm_getcsr();
+    ~HostModeGuard() { _mm_setcsr(csr); }
+  } host_mode;
+  constexpr uint32_t kAngles = 0x83C6BEC0;
+  struct Case {
+    float fill, middle, scale;
+    float expect_outer, expect_middle;
+  };
+  const Case cases[] = {
+      {1.5f, -2.0f, 0.25f, 0.375f, -0.5f},
+      {pow2(-70), 3.0f, pow2(-70), 0.0f, 3.0f * pow2(-70)},  // 2^-140 is below the least normal
+      {pow2(-130), 1.0f, 2.0f, 0.0f, 2.0f},                  // a denormal input is taken as zero
+      {-pow2(-70), 1.0f, pow2(-70), -0.0f, pow2(-70)},       // the flushed product keeps its sign
+  };
+  for (const Case& c : cases) {
+    put_f32(0x823E9434, c.fill);
+    put_f32(0x821E2790, c.middle);
+    put_f32(0x823EB8F8, c.scale);
+    for (uint32_t a = kAngles - 4; a < kAngles + 20; a += 4) put_u32(a, 0xEEEEEEEE);
+    ctx.fpscr.csr = 0;
+    run(0x82A49F28);
+    EXPECT_EQ(u32(kAngles), bits(c.expect_outer)) << c.fill;
+    EXPECT_EQ(u32(kAngles + 4), bits(c.expect_middle));
+    EXPECT_EQ(u32(kAngles + 8), u32(kAngles));
+    EXPECT_EQ(u32(kAngles + 12), u32(kAngles));
+    EXPECT_EQ(u32(kAngles - 4), 0xEEEEEEEEu);
+    EXPECT_EQ(u32(kAngles + 16), 0xEEEEEEEEu);
+    EXPECT_EQ(ctx.fpscr.csr & kVectorMode, kVectorMode);
+  }
+  ctx.fpscr.csr = 0;
+  _mm_setcsr(host_mode.csr);
+  // One rounding of the exact product: (1 + 2^-23)^2 rounds to 1 + 2^-22.
+  put_f32(0x82B7F660, 1.0f + pow2(-23));
+  put_f32(0x82064468, 1.0f + pow2(-23));
+  run(0x82A444D8);
+  EXPECT_EQ(f32(0x83C63BFC), 1.0f + pow2(-22));
 }
 
 TEST_F(FloatExpressionsTest, CopiesMoveBitsIncludingSignallingNaN) {

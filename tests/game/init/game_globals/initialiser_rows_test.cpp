@@ -78,6 +78,7 @@ class InitialiserRowsTest : public GameTest {
     for (const auto& m : rows::sequence_tables) out.push_back(m.routine);
     for (const auto& m : rows::float_expressions) out.push_back(m.routine);
     for (const auto& m : rows::vector_tables) out.push_back(m.routine);
+    for (const auto& m : rows::emitter_descriptions) out.push_back(m.routine);
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -123,8 +124,15 @@ TEST_F(InitialiserRowsTest, EveryMemberStandsOnceInTheFunctionTableAndFamiliesAr
   EXPECT_EQ(rows::store_lists.size() + rows::vector_constants.size() + rows::vector_pairs.size() +
                 rows::param_records.size() + rows::slot_record_pairs.size() +
                 rows::instance_buffers.size() + rows::sequence_tables.size(),
-            157u);
-  // 53 single-float expressions on distinct targets: five derived values,
+            284u);
+  EXPECT_EQ(rows::vector_pairs.size(), 51u);
+  EXPECT_EQ(rows::slot_record_pairs.size(), 31u);
+  // One emitter description initialiser per record of the block.
+  std::set<uint32_t> records;
+  for (const auto& m : rows::emitter_descriptions) records.insert(m.row.record);
+  EXPECT_EQ(rows::emitter_descriptions.size(), 71u);
+  EXPECT_EQ(records.size(), 71u);
+  // 60 single-float expressions on distinct targets: five derived values,
   // then the lobby's 48 layout values.
   std::set<uint32_t> expression_targets;
   size_t derived = 0;
@@ -132,7 +140,7 @@ TEST_F(InitialiserRowsTest, EveryMemberStandsOnceInTheFunctionTableAndFamiliesAr
     expression_targets.insert(m.row.target);
     derived += m.routine < 0x82A10000;
   }
-  EXPECT_EQ(rows::float_expressions.size(), 53u);
+  EXPECT_EQ(rows::float_expressions.size(), 60u);
   EXPECT_EQ(expression_targets.size(), rows::float_expressions.size());
   EXPECT_EQ(derived, 5u);
   EXPECT_EQ(rows::vector_tables.size(), 61u);

@@ -83,7 +83,7 @@ TEST_F(StoreListsTest, VectorPairsHoldTheFillerAndTheThirdComponent) {
     EXPECT_EQ(u32(d - 4), 0xA5A5A5A5u);
     EXPECT_EQ(u32(d + 32), 0xA5A5A5A5u);
   }
-  EXPECT_EQ(rows::vector_pairs.size(), 12u);
+  EXPECT_EQ(rows::vector_pairs.size(), 51u);
 }
 
 TEST_F(StoreListsTest, ParameterRecordTablesRepeatTheirContentSets) {
@@ -262,6 +262,13 @@ TEST_F(StoreListsTest, ObjectsAndBuffersFromTheirTemplates) {
         EXPECT_EQ(u32(at + 80), 0xA5A5A5A5u);
         EXPECT_EQ(u32(at + 84), 0u);
       }
+      if (s > 88) {
+        // The larger motion objects clear only their listed words after the block.
+        for (uint32_t o = 80; o < s; o += 4) {
+          const bool cleared = o == m.row.clear_first || o == m.row.clear_second;
+          EXPECT_EQ(u32(at + o), cleared ? 0u : 0xA5A5A5A5u) << o;
+        }
+      }
     }
     EXPECT_EQ(u32(p - 4), 0xA5A5A5A5u);
     EXPECT_EQ(u32(p + 2 * s), 0xA5A5A5A5u);
@@ -269,7 +276,8 @@ TEST_F(StoreListsTest, ObjectsAndBuffersFromTheirTemplates) {
   }
   const std::vector<uint32_t> list = exit_list();
   EXPECT_EQ(std::vector<uint32_t>(list.begin() + registered, list.end()),
-            (std::vector<uint32_t>{0x82A72330, 0x82A72350, 0x82A72358}));
+            (std::vector<uint32_t>{0x82A72330, 0x82A72350, 0x82A72358, 0x82A724B0, 0x82A724B8,
+                                   0x82A724F8, 0x82A72560, 0x82A725B8, 0x82A725D0}));
 
   // Instance buffers: six words set per record, the rest untouched.
   for (const auto& m : rows::instance_buffers) {
@@ -287,7 +295,7 @@ TEST_F(StoreListsTest, ObjectsAndBuffersFromTheirTemplates) {
     }
     EXPECT_EQ(u32(end), 0xA5A5A5A5u) << std::hex << m.routine;
   }
-  EXPECT_EQ(rows::instance_buffers.size(), 16u);
+  EXPECT_EQ(rows::instance_buffers.size(), 20u);
 
   // Sequence tables: the common content in eight tables, the twin differing
   // in seven words, the first 60 bytes of each table left alone.
@@ -340,6 +348,285 @@ TEST_F(StoreListsTest, SceneNodeBlockCellsMatricesAndObjects) {
   EXPECT_EQ(u32(kBlock + 2592), 0xA5A5A5A5u);
 }
 
+TEST_F(StoreListsTest, AttachmentRecordsAndStartPositionsRunBackwardsThroughTheirSources) {
+  fill(0x82E3AAE0, 0xC0, 0xA5A5A5A5);
+  fill(0x83C6D340, 42 * 16, 0xA5A5A5A5);
+  for (uint32_t a = 0x823F04D0; a < 0x823F06C8; a += 4) put_u32(a, pattern(a));
+  put_u32(0x821D3E0C, pattern(0x821D3E0C));
+  put_u32(0x823F04E4, kDenormal);
+  guest::call_indirect(ctx, base, 0x82A44278);
+  guest::call_indirect(ctx, base, 0x82A44500);
+  // Record 0 keeps its first 16 bytes; every record keeps +0x0C; records 3
+  // to 5 repeat the vectors of 0 to 2.
+  for (uint32_t o = 0; o < 16; o += 4) EXPECT_EQ(u32(0x82E3AAE0 + o), 0xA5A5A5A5u);
+  const uint32_t words[6][3] = {{0, 0, 0},  {3, 0, 11},  {2, 0, 11},
+                                {36, 1, 5}, {37, 1, 11}, {38, 1, 11}};
+  for (uint32_t k = 0; k < 6; ++k) {
+    const uint32_t r = 0x82E3AAE0 + 32 * k;
+    if (k != 0) {
+      for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(u32(r + 4 * i), words[k][i]) << k;
+      EXPECT_EQ(u32(r + 12), 0xA5A5A5A5u);
+    }
+    for (uint32_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(u32(r + 16 + 4 * i), u32(0x82E3AAE0 + 32 * (k % 3) + 16 + 4 * i)) << k;
+    }
+    EXPECT_EQ(u32(r + 28), kSignallingNaN);
+  }
+  EXPECT_EQ(u32(0x82E3AAF0), image(0x823F04D0));
+  // Entry k takes the triple at 0x823F06BC - 12k; the 42nd slot is not written.
+  for (uint32_t k = 0; k < 41; ++k) {
+    const uint32_t e = 0x83C6D340 + 16 * k, from = 0x823F06BC - 12 * k;
+    for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(u32(e + 4 * i), image(from + 4 * i)) << k;
+    EXPECT_EQ(u32(e + 12), kSignallingNaN);
+  }
+  EXPECT_EQ(u32(0x83C6D5C0 + 8), kDenormal);
+  EXPECT_EQ(u32(0x83C6D5D0), 0xA5A5A5A5u);
+}
+
+TEST_F(StoreListsTest, SceneRecordsMarkersAndRowsLeaveTheirUnwrittenWords) {
+  fill(0x83C65CA0, 41 * 112 + 16, 0xA5A5A5A5);
+  fill(0x83C6D630 - 4, 104, 0xA5A5A5A5);
+  fill(0x83C73800, 0x60, 0xA5A5A5A5);
+  fill(0x82E710F0, 0xA0, 0xA5A5A5A5);
+  fill(0x83C64C00, 64, 0xA5A5A5A5);
+  for (uint32_t a = 0x823F0EE8; a < 0x823F0EFC; a += 4) put_u32(a, pattern(a));
+  put_u32(0x82B7FC88, kDenormal);
+  put_u32(0x82B7FC8C, kNegativeZero);
+  put_u32(0x82B7FC90, kSignallingNaN);
+  put_u32(0x83C73730, 0x11111111);
+  put_u32(0x83C737FC, 0x22222222);
+  const size_t registered = exit_list().size();
+  for (uint32_t m : {0x82A440A0u, 0x82A441F8u, 0x82A45588u, 0x82A47BF8u, 0x82A4A650u, 0x82A4AA38u,
+                     0x82A4CE10u}) {
+    guest::call_indirect(ctx, base, m);
+  }
+  const std::vector<uint32_t> list = exit_list();
+  EXPECT_EQ(std::vector<uint32_t>(list.begin() + registered, list.end()),
+            (std::vector<uint32_t>{0x82A723A0, 0x82A72418}));
+  // Level vectors: the last two share their source.
+  EXPECT_EQ(u32(0x83C64C04), image(0x82063DE0));
+  EXPECT_EQ(u32(0x83C64C34), image(0x8228BBA8));
+  EXPECT_EQ(u32(0x83C64C3C), kSignallingNaN);
+  // Element records: zeros, the fill float at +0x68, +0x6C untouched.
+  for (uint32_t k : {0u, 40u}) {
+    const uint32_t r = 0x83C65CA0 + 112 * k;
+    for (uint32_t o = 0; o < 0x68; o += 4) EXPECT_EQ(u32(r + o), 0u) << k;
+    EXPECT_EQ(u32(r + 0x68), kSignallingNaN);
+    EXPECT_EQ(u32(r + 0x6C), 0xA5A5A5A5u);
+  }
+  EXPECT_EQ(u32(0x83C65CA0 + 41 * 112), 0xA5A5A5A5u);
+  // Eight copies of the three-word record, bit for bit.
+  for (uint32_t k = 0; k < 8; ++k) {
+    EXPECT_EQ(u32(0x83C6D630 + 12 * k), kDenormal);
+    EXPECT_EQ(u32(0x83C6D634 + 12 * k), kNegativeZero);
+    EXPECT_EQ(u32(0x83C6D638 + 12 * k), kSignallingNaN);
+  }
+  EXPECT_EQ(u32(0x83C6D690), 0xA5A5A5A5u);
+  // Markers: the copied points, their numbers and a zero second vector; +0x24 untouched.
+  EXPECT_EQ(u32(0x83C73800), 0x11111111u);
+  EXPECT_EQ(u32(0x83C7383C), 0x22222222u);
+  EXPECT_EQ(u32(0x83C73820), 163u);
+  EXPECT_EQ(u32(0x83C73850), 165u);
+  EXPECT_EQ(u32(0x83C73814), 0u);
+  EXPECT_EQ(u32(0x83C73824), 0xA5A5A5A5u);
+  EXPECT_EQ(u32(0x83C73854), 0xA5A5A5A5u);
+  // Parameter rows: row 0 and the first 12 bytes of row 1 keep their values.
+  EXPECT_EQ(u32(0x82E71128), 0xA5A5A5A5u);
+  EXPECT_EQ(u32(0x82E7112C), 0u);
+  EXPECT_EQ(u32(0x82E71148), image(0x823F0EF8));
+  EXPECT_EQ(u32(0x82E7117C), image(0x823F0EE8));
+  EXPECT_EQ(u32(0x82E71180), 0xA5A5A5A5u);
+}
+
+TEST_F(StoreListsTest, PoseMatricesAnimationObjectAndActionRecordHeads) {
+  fill(0x82E3A570, 0x210, 0xA5A5A5A5);
+  fill(0x82E3A7B0, 0xD0, 0xA5A5A5A5);
+  fill(0x82E49E40, 0x130, 0xA5A5A5A5);
+  for (uint32_t a = 0x82E49E40; a < 0x82E49E70; a += 4) put_u32(a, pattern(a));
+  const size_t registered = exit_list().size();
+  for (uint32_t m : {0x82A43EC0u, 0x82A44048u, 0x82A54F70u}) guest::call_indirect(ctx, base, m);
+  EXPECT_EQ(exit_list().size(), registered + 1);
+  EXPECT_EQ(exit_list().back(), 0x82A72380u);
+  for (uint32_t r : {0x82E3A570u, 0x82E3A620u, 0x82E3A6D0u}) {
+    EXPECT_EQ(u32(r + 0x2C), 0xA5A5A5A5u);
+    for (uint32_t m : {0x30u, 0x70u}) {
+      for (uint32_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(u32(r + m + 4 * i), i % 5 == 0 ? 0x3F800000u : 0u) << std::hex << r + m;
+      }
+    }
+  }
+  EXPECT_EQ(u32(0x82E3A7B0), 0x823C0AD4u);
+  EXPECT_EQ(u32(0x82E3A7B4), 0xA5A5A5A5u);
+  for (uint32_t o = 0x10; o < 0x90; o += 4) EXPECT_EQ(u32(0x82E3A7B0 + o), 0u);
+  EXPECT_EQ(u32(0x82E3A7B0 + 0x90), 0xA5A5A5A5u);
+  for (uint32_t o = 0xC0; o < 0xD0; o += 4) EXPECT_EQ(u32(0x82E3A7B0 + o), 0u);
+  const char heads[] = "ABABDDCD";
+  for (uint32_t k = 0; k < 8; ++k) {
+    const uint32_t r = 0x82E49E70 + 32 * k, from = 0x82E49E40 + 12 * (heads[k] - 'A');
+    for (uint32_t w = 0; w < 3; ++w) EXPECT_EQ(u32(r + 4 * w), pattern(from + 4 * w)) << k;
+    for (uint32_t o = 12; o < 32; o += 4) EXPECT_EQ(u32(r + o), 0xA5A5A5A5u) << k;
+  }
+}
+
+TEST_F(StoreListsTest, PointParametersAndItemPlacementsTakeTheirListedSources) {
+  fill(0x83C5E2D0, 12 * 32 + 4, 0xA5A5A5A5);
+  fill(0x83C66FE0, 9 * 176 + 4, 0xA5A5A5A5);
+  for (uint32_t a = 0x823F0400; a < 0x823F0F00; a += 4) put_u32(a, pattern(a));
+  put_u32(0x82B49034, pattern(0x82B49034));
+  guest::call_indirect(ctx, base, 0x82A43670);
+  guest::call_indirect(ctx, base, 0x82A49530);
+  // Point records: (x, fill, z, fill), three values, a zero word.
+  const uint32_t points[][6] = {
+      {0, 0x823F04C8, 0x823F04CC, 0x821CE688, 0x823F04C0, 0x823EBF64},
+      {2, 0x823F04B4, 0x823F04B8, 0x823F049C, 0x823F0498, 0x82B49034},
+      {11, 0x823F041C, 0x823F0420, 0x821CE4D4, 0x823F0410, 0x823F040C},
+  };
+  for (const auto& p : points) {
+    const uint32_t r = 0x83C5E2D0 + 32 * p[0];
+    EXPECT_EQ(u32(r), image(p[1])) << p[0];
+    EXPECT_EQ(u32(r + 4), kSignallingNaN);
+    EXPECT_EQ(u32(r + 8), image(p[2]));
+    for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(u32(r + 16 + 4 * i), image(p[3 + i])) << p[0];
+    EXPECT_EQ(u32(r + 28), 0u);
+  }
+  EXPECT_EQ(u32(0x83C5E2D0 + 12 * 32), 0xA5A5A5A5u);
+  // Item records: only +0x50 to +0x7F, +0x98, +0x9C and +0xA4 are written.
+  for (uint32_t i = 0; i < 9; ++i) {
+    const uint32_t r = 0x83C66FE0 + 176 * i;
+    for (uint32_t o : {0x00u, 0x4Cu, 0x80u, 0x94u, 0xA0u, 0xA8u, 0xACu}) {
+      EXPECT_EQ(u32(r + o), 0xA5A5A5A5u) << i << " +" << o;
+    }
+    EXPECT_EQ(u32(r + 0x54), image(0x823F0EBC));
+    EXPECT_EQ(u32(r + 0x60), image(0x823F0EC4));
+    EXPECT_EQ(u32(r + 0x74), image(0x82063DE0));
+    EXPECT_EQ(u32(r + 0x98), 30u);
+    EXPECT_EQ(u32(r + 0x9C), 0x82E3ADE0u + 32 * (i % 4));
+    EXPECT_EQ(u32(r + 0xA4), 0u);
+  }
+  EXPECT_EQ(u32(0x83C66FE0 + 4 * 176 + 0x64), image(0x823F0E9C));
+  EXPECT_EQ(u32(0x83C66FE0 + 8 * 176 + 0x50), image(0x823F0E60));
+}
+
+TEST_F(StoreListsTest, GroupTablesAndTheWorkingCopyKeepTheirUnwrittenWords) {
+  fill(0x82E71060, 0x90, 0xA5A5A5A5);
+  fill(0x83C67AA0, 15 * 16, 0xA5A5A5A5);
+  fill(0x83C63BD8, 40, 0xA5A5A5A5);
+  for (uint32_t a = 0x82E3AD7C; a < 0x82E3ADDC; a += 4) put_u32(a, pattern(a));
+  for (uint32_t m : {0x82A453D8u, 0x82A45518u, 0x82A45540u, 0x82A49490u}) {
+    guest::call_indirect(ctx, base, m);
+  }
+  // Parameter blocks: words 0 to 14 of the area kept, 15 to 35 written.
+  for (uint32_t w = 0; w < 15; ++w) EXPECT_EQ(u32(0x82E71060 + 4 * w), 0xA5A5A5A5u) << w;
+  EXPECT_EQ(u32(0x82E7109C), 0u);
+  EXPECT_EQ(u32(0x82E710AC), image(0x82200B4C));
+  EXPECT_EQ(u32(0x82E710C0), image(0x823EBE10));
+  EXPECT_EQ(u32(0x82E710CC), 0u);
+  EXPECT_EQ(u32(0x82E710EC), image(0x823F06C8));
+  // Group entries: +0 kept, count and pointer cleared, three entries only.
+  for (uint32_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(u32(0x83C63BD8 + 12 * k), 0xA5A5A5A5u);
+    EXPECT_EQ(u32(0x83C63BD8 + 12 * k + 4), 0u);
+    EXPECT_EQ(u32(0x83C63BD8 + 12 * k + 8), 0u);
+  }
+  EXPECT_EQ(u32(0x83C63BD8 + 36), 0xA5A5A5A5u);
+  // Fourteen entries (c, d, c, c).
+  for (uint32_t k = 0; k < 14; ++k) {
+    EXPECT_EQ(u32(0x83C67AA0 + 16 * k + 4), image(0x82063DE0));
+    EXPECT_EQ(u32(0x83C67AA0 + 16 * k + 12), kSignallingNaN);
+  }
+  EXPECT_EQ(u32(0x83C67AA0 + 14 * 16), 0xA5A5A5A5u);
+  for (uint32_t w = 0; w < 24; ++w) EXPECT_EQ(u32(0x83C67F60 + 4 * w), pattern(0x82E3AD7C + 4 * w));
+}
+
+TEST_F(StoreListsTest, VectorStatesAndPlacementCopiesCoverExactlyTheirArrays) {
+  fill(0x83C7D2C0, 141 * 112 + 16, 0xA5A5A5A5);
+  fill(0x83C7C280, 23 * 80 + 4, 0xA5A5A5A5);
+  for (uint32_t a = 0x83C76300; a < 0x83C76350; a += 4) put_u32(a, pattern(a));
+  guest::call_indirect(ctx, base, 0x82A56558);
+  guest::call_indirect(ctx, base, 0x82A544A8);
+  for (uint32_t k : {0u, 70u, 140u}) {
+    const uint32_t r = 0x83C7D2C0 + 112 * k;
+    for (uint32_t o = 0; o < 104; o += 4) EXPECT_EQ(u32(r + o), 0u) << k << " +" << o;
+    EXPECT_EQ(u32(r + 104), kSignallingNaN);
+    EXPECT_EQ(u32(r + 108), 0xA5A5A5A5u);
+  }
+  EXPECT_EQ(u32(0x83C7D2C0 + 141 * 112), 0xA5A5A5A5u);
+  for (uint32_t k = 0; k < 23; ++k) {
+    for (uint32_t o = 0; o < 80; o += 4) {
+      EXPECT_EQ(u32(0x83C7C280 + 80 * k + o), pattern(0x83C76300 + o)) << k;
+    }
+  }
+  EXPECT_EQ(u32(0x83C7C9B0), 0xA5A5A5A5u);
+}
+
+TEST_F(StoreListsTest, OscillatorRecordsStartAtTheirPhaseAndKeepWord44) {
+  fill(0x83C75B60, 5 * 48 + 4, 0xA5A5A5A5);
+  fill(0x83C75F20, 68, 0xA5A5A5A5);
+  for (uint32_t a = 0x823F1828; a < 0x823F184C; a += 4) put_u32(a, pattern(a));
+  guest::call_indirect(ctx, base, 0x82A53278);
+  guest::call_indirect(ctx, base, 0x82A532A8);
+  for (uint32_t a = 0x83C75F20; a < 0x83C75F60; a += 4) EXPECT_EQ(u32(a), 0u);
+  EXPECT_EQ(u32(0x83C75F60), 0xA5A5A5A5u);
+  const uint32_t slots[] = {49, 49, 49, 49, 46};
+  for (uint32_t k = 0; k < 5; ++k) {
+    const uint32_t r = 0x83C75B60 + 48 * k;
+    EXPECT_EQ(u32(r + 36), u32(r + 16)) << k;
+    EXPECT_EQ(u32(r + 40), slots[k]);
+    EXPECT_EQ(u32(r + 44), 0xA5A5A5A5u);
+    EXPECT_EQ(u32(r + 12), kSignallingNaN);
+    EXPECT_EQ(u32(r + 4), image(k < 4 ? 0x823F1848 : 0x823F182C));
+  }
+  EXPECT_EQ(u32(0x83C75B60 + 4 * 48 + 20), image(0x82200B4C));
+  EXPECT_EQ(u32(0x83C75C50), 0xA5A5A5A5u);
+}
+
+TEST_F(StoreListsTest, CopiedWordBlockHoldsExactlyTwentySevenWords) {
+  fill(0x83C9B700, 112, 0xA5A5A5A5);
+  for (uint32_t a = 0x82B77E24; a < 0x82B77E94; a += 4) put_u32(a, pattern(a));
+  put_u32(0x82B77E8C, kSignallingNaN);
+  guest::call_indirect(ctx, base, 0x82A5DE28);
+  for (uint32_t k = 0; k < 27; ++k) {
+    EXPECT_EQ(u32(0x83C9B700 + 4 * k), u32(0x82B77E24 + 4 * k)) << k;
+  }
+  EXPECT_EQ(u32(0x83C9B768), kSignallingNaN);
+  EXPECT_EQ(u32(0x83C9B76C), 0xA5A5A5A5u);
+}
+
+TEST_F(StoreListsTest, LaterUnitsCopyTheirDataVectorsAndWords) {
+  struct Case {
+    uint32_t routine, destination, source, bytes;
+  };
+  const Case cases[] = {
+      {0x82A6EC68, 0x83CAF634, 0x82E53AE8, 4},  {0x82A700E8, 0x83DC5D30, 0x82E54FE8, 4},
+      {0x82A70228, 0x83DC7460, 0x82E54F40, 16}, {0x82A702C8, 0x83DC74B0, 0x82E54F90, 16},
+      {0x82A702F8, 0x83DC74D0, 0x83DC74C0, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine);
+    fill(c.destination - 4, c.bytes + 8, 0xA5A5A5A5);
+    for (uint32_t o = 0; o < c.bytes; o += 4) put_u32(c.source + o, pattern(c.source + o));
+    put_u32(c.source, kSignallingNaN);
+    guest::call_indirect(ctx, base, c.routine);
+    for (uint32_t o = 0; o < c.bytes; o += 4) EXPECT_EQ(u32(c.destination + o), u32(c.source + o));
+    // The generator state sits directly below its copy: only the word above is checked there.
+    if (c.destination != c.source + c.bytes) EXPECT_EQ(u32(c.destination - 4), 0xA5A5A5A5u);
+    EXPECT_EQ(u32(c.destination + c.bytes), 0xA5A5A5A5u);
+  }
+}
+
+TEST_F(StoreListsTest, MatrixPairRecordsGetTwoIdentitiesAndKeepTheirHeads) {
+  fill(0x82E52820, 4 * 176 + 4, 0xA5A5A5A5);
+  guest::call_indirect(ctx, base, 0x82A5ADC0);
+  for (uint32_t k = 0; k < 4; ++k) {
+    const uint32_t r = 0x82E52820 + 176 * k;
+    for (uint32_t o = 0; o < 48; o += 4) EXPECT_EQ(u32(r + o), 0xA5A5A5A5u) << k;
+    for (uint32_t i = 0; i < 32; ++i) {
+      EXPECT_EQ(u32(r + 48 + 4 * i), i % 16 % 5 == 0 ? 0x3F800000u : 0u) << k << " " << i;
+    }
+  }
+  EXPECT_EQ(u32(0x82E52AE0), 0xA5A5A5A5u);
+}
+
 TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   std::set<uint32_t> all;
   size_t count = 0;
@@ -354,10 +641,10 @@ TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   add(rows::instance_buffers);
   add(rows::sequence_tables);
   EXPECT_EQ(all.size(), count);
-  EXPECT_EQ(rows::vector_constants.size(), 24u);
-  EXPECT_EQ(rows::store_lists.size(), 75u);
+  EXPECT_EQ(rows::vector_constants.size(), 49u);
+  EXPECT_EQ(rows::store_lists.size(), 117u);
   EXPECT_EQ(rows::param_records.size(), 6u);
-  EXPECT_EQ(rows::slot_record_pairs.size(), 14u);
+  EXPECT_EQ(rows::slot_record_pairs.size(), 31u);
   EXPECT_EQ(rows::sequence_tables.size(), 10u);
 }
 
