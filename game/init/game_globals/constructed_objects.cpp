@@ -12,6 +12,7 @@
 namespace {
 
 using velra::game::game_globals::register_exit;
+using velra::game::game_globals::seed_generator;
 
 }  // namespace
 
@@ -55,12 +56,7 @@ PPC_FUNC_IMPL(__imp__sub_82A0CBF0) {
 // of the time base.
 PPC_FUNC_IMPL(__imp__sub_82A0D090) {
   guest::Frame frame(ctx, base, 96);
-  ctx.r3 = 0x83AB4300;
-  RtlInitializeCriticalSection(ctx, base);
-  const uint64_t ticks = orun::QueryGuestTickCount();
-  ctx.r3 = 0x83AB3938;
-  ctx.r4 = static_cast<uint32_t>(ticks);
-  sub_824707C0(ctx, base);
+  seed_generator(ctx, base, 0x83AB3938, static_cast<uint32_t>(orun::QueryGuestTickCount()));
   register_exit(ctx, base, 0x82A71730);
 }
 
@@ -148,8 +144,6 @@ void seed_generator(PPCContext& ctx, uint8_t* base, uint32_t generator, uint32_t
 
 }  // namespace velra::game::game_globals
 
-using velra::game::game_globals::seed_generator;
-
 // The render-resource records of the main loop, the screens and photo mode.
 PPC_FUNC_IMPL(__imp__sub_82A0EBA8) { clear_resource_records(ctx, base, 0x83C10C38, 3, 0x82A718E8); }
 PPC_FUNC_IMPL(__imp__sub_82A0ED18) { clear_resource_records(ctx, base, 0x82E25CE4, 5, 0x82A71940); }
@@ -160,8 +154,7 @@ PPC_FUNC_IMPL(__imp__sub_82A11B58) {
 // The worker-thread counts of hardware threads 1 to 5, all 0.
 PPC_FUNC_IMPL(__imp__sub_82A117A8) {
   for (uint32_t i = 0; i < 5; ++i) guest::store_u32(base, 0x83C43A48 + 4 * i, 0);
-  ctx.r3 = 0x82A71FB8;
-  sub_829ECB08(ctx, base);
+  register_exit(ctx, base, 0x82A71FB8);
 }
 
 // The main loop's generator, seeded from the calendar seconds.
@@ -177,12 +170,7 @@ PPC_FUNC_IMPL(__imp__sub_82A0F300) {
 // The game-flow screens' generator, seeded from the low word of the time base.
 PPC_FUNC_IMPL(__imp__sub_82A11980) {
   guest::Frame frame(ctx, base, 96);
-  ctx.r3 = 0x83C43AB0 + 2504;
-  RtlInitializeCriticalSection(ctx, base);
-  const auto ticks = static_cast<uint32_t>(orun::QueryGuestTickCount());
-  ctx.r3 = 0x83C43AB0;
-  ctx.r4 = ticks;
-  sub_824707C0(ctx, base);
+  seed_generator(ctx, base, 0x83C43AB0, static_cast<uint32_t>(orun::QueryGuestTickCount()));
   register_exit(ctx, base, 0x82A71FD8);
 }
 

@@ -104,8 +104,7 @@ PPC_FUNC_IMPL(__imp__sub_82A0F7C8) {
 // Operation block A: four cleared doublewords.
 PPC_FUNC_IMPL(__imp__sub_82A0F818) {
   for (uint32_t i = 0; i < 4; ++i) guest::store_u64(base, kOperationBlockA + 8 * i, 0);
-  ctx.r3 = 0x82A71A88;
-  sub_829ECB08(ctx, base);
+  register_exit(ctx, base, 0x82A71A88);
 }
 
 // The four asynchronous request records, each cleared.
@@ -188,8 +187,7 @@ PPC_FUNC_IMPL(__imp__sub_82A10480) {
 // The vector field +16 of the data object at 0x82E29FC0, cleared.
 PPC_FUNC_IMPL(__imp__sub_82A108E8) {
   guest::store_v128(base, 0x82E29FD0, guest::v128{});
-  ctx.r3 = 0x82A71E20;
-  sub_829ECB08(ctx, base);
+  register_exit(ctx, base, 0x82A71E20);
 }
 
 // The lobby scene's pool of 48 linkable records: no owned object, unlinked.
@@ -200,8 +198,7 @@ PPC_FUNC_IMPL(__imp__sub_82A105D0) {
     guest::store_u32(base, record + 80, 0);
     guest::store_u32(base, record + 84, 0);
   }
-  ctx.r3 = 0x82A71D80;
-  sub_829ECB08(ctx, base);
+  register_exit(ctx, base, 0x82A71D80);
 }
 
 // The lobby scene object: builds the shared state object once (the flag at

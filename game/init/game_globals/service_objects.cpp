@@ -5,7 +5,10 @@
 #include "init/game_globals/generator_setup.h"
 #include "orun/kernel/tick_count.h"
 #include "platform/kernel/kernel_exports.h"
+#include "init/game_globals/initialiser_rows.h"
 #include "velra_pch.h"
+
+using velra::game::game_globals::register_exit;
 
 namespace {
 
@@ -80,8 +83,7 @@ PPC_FUNC_IMPL(__imp__sub_82A5F520) {
   guest::store_u32(base, 0x83CA0054, 0);
   guest::store_u32(base, 0x83C9B844, 0);
   guest::store_u32(base, 0x83CA005C, 0);
-  ctx.r3 = 0x82A72698;
-  sub_829ECB08(ctx, base);
+  register_exit(ctx, base, 0x82A72698);
 }
 
 PPC_FUNC_IMPL(__imp__sub_82A5FA20) { build_indices(ctx, base, 0x83CA517C, 8); }
@@ -96,8 +98,7 @@ PPC_FUNC_IMPL(__imp__sub_82A5FAC0) { build_indices(ctx, base, 0x83CA5194, 17); }
 PPC_FUNC_IMPL(__imp__sub_82A601F8) {
   guest::Frame frame(ctx, base, 112);
   link_registry_entries(ctx, base, 0x82E539AC, 0x82B41C2C, sub_82661A78);
-  ctx.r3 = 0x82A72750;
-  sub_829ECB08(ctx, base);
+  register_exit(ctx, base, 0x82A72750);
 }
 
 // The sound manager's second registry; its three kind switches start off.
@@ -105,8 +106,7 @@ PPC_FUNC_IMPL(__imp__sub_82A60450) {
   guest::Frame frame(ctx, base, 112);
   link_registry_entries(ctx, base, 0x82E53A60, 0x82B41B74, sub_82661C60);
   for (uint32_t a = 0x82E53A98; a <= 0x82E53AA0; a += 4) guest::store_u32(base, a, 0);
-  ctx.r3 = 0x82A72760;
-  sub_829ECB08(ctx, base);
+  register_exit(ctx, base, 0x82A72760);
 }
 
 // The engine's own generator.
@@ -123,8 +123,7 @@ PPC_FUNC_IMPL(__imp__sub_82A6E948) {
   guest::store_u32(base, 0x83CAF460, 0);
   guest::store_u32(base, 0x83CAF464, 0);
   guest::store_u32(base, 0x83CAF468, 20);
-  ctx.r3 = 0x82A72778;
-  sub_829ECB08(ctx, base);
+  register_exit(ctx, base, 0x82A72778);
 }
 
 // The engine's render-target record and its destructor.
@@ -132,8 +131,7 @@ PPC_FUNC_IMPL(__imp__sub_82A700B0) {
   guest::Frame frame(ctx, base, 96);
   ctx.r3 = 0x83DC5C00;
   sub_8273B960(ctx, base);
-  ctx.r3 = 0x82A729B8;
-  sub_829ECB08(ctx, base);
+  register_exit(ctx, base, 0x82A729B8);
 }
 
 // The fixed fields of the engine's shader state cache.
@@ -141,6 +139,5 @@ PPC_FUNC_IMPL(__imp__sub_82A70100) {
   guest::Frame frame(ctx, base, 96);
   ctx.r3 = 0x83DC5D40;
   sub_8273CB70(ctx, base);
-  ctx.r3 = 0x82A72A08;
-  sub_829ECB08(ctx, base);
+  register_exit(ctx, base, 0x82A72A08);
 }

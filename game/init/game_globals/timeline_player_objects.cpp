@@ -1,7 +1,10 @@
 // Static initialisers of the scene timeline player's start-up objects: the
 // two camera view records of the player at 0x839BC0F0 and its eight track
 // slots at 0x839E9530.
+#include "init/game_globals/initialiser_rows.h"
 #include "velra_pch.h"
+
+using velra::game::game_globals::register_exit;
 
 namespace {
 
@@ -19,8 +22,7 @@ PPC_FUNC_IMPL(__imp__sub_82A08C28) {
   sub_82417D68(ctx, base);
   ctx.r3 = kPlayer + 864;
   sub_82417D68(ctx, base);
-  ctx.r3 = 0x82A71630;
-  sub_829ECB08(ctx, base);
+  register_exit(ctx, base, 0x82A71630);
 }
 
 // Constructs the eight track slots in ascending order.

@@ -6,7 +6,10 @@
 
 #include "core/engine/shader_state.h"
 #include "platform/crt/crt.h"
+#include "init/game_globals/initialiser_rows.h"
 #include "velra_pch.h"
+
+using velra::game::game_globals::register_exit;
 
 namespace {
 
@@ -93,8 +96,7 @@ PPC_FUNC_IMPL(__imp__sub_82A57450) {
   guest::Frame frame(ctx, base, 96);
   ctx.r3 = 0x83C7CF70;
   sub_82611E50(ctx, base);
-  ctx.r3 = 0x82A72550;
-  sub_829ECB08(ctx, base);
+  register_exit(ctx, base, 0x82A72550);
 }
 
 // The five 512-byte actors of the group-2 scene, built in array order by their
@@ -111,8 +113,7 @@ PPC_FUNC_IMPL(__imp__sub_82A43C88) {
       ctx.r30 = guest::r32(ctx.r30) + 512;
       ctx.r31 = static_cast<uint32_t>(guest::r32(ctx.r31) - 1);
     } while (static_cast<int32_t>(guest::r32(ctx.r31)) >= 0);
-    ctx.r3 = 0x82A72368;
-    sub_829ECB08(ctx, base);
+    register_exit(ctx, base, 0x82A72368);
   }
   ctx.r30 = saved_r30;
   ctx.r31 = saved_r31;
@@ -282,6 +283,5 @@ PPC_FUNC_IMPL(__imp__sub_82A5F5E0) {
     guest::store_u32(base, kBlock + 80, k);
   }
   guest::Frame frame(ctx, base, 96);
-  ctx.r3 = 0x82A726A8;
-  sub_829ECB08(ctx, base);
+  register_exit(ctx, base, 0x82A726A8);
 }
