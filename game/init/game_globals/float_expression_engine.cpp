@@ -57,6 +57,12 @@ void float_expression(PPCContext& ctx, uint8_t* base, const FloatExpressionRow& 
     case ExpressionForm::NegatedMultiplySubtract:
       put(row.target, negated(fused_difference(in(row.a), in(row.b), in(row.c))));
       break;
+    case ExpressionForm::Approach: {
+      // The start value is read once, before the target (often the same word) is written.
+      const double start = in(row.a);
+      put(row.target, fused(single(in(row.b) - start), in(row.c), start));
+      break;
+    }
     case ExpressionForm::DifferenceDifference:
       put(row.target, single(single(in(row.a) - in(row.b)) - in(row.c)));
       break;

@@ -147,6 +147,8 @@ enum class ExpressionForm : uint8_t {
   ProductPair,              // target: a * b; target + 4: c * b
   ScaledVector,             // target: the vector (a, b, a, a) times c lane by lane, as the
                             // vector unit multiplies (denormal inputs and results are zero)
+  Approach,                 // a moved toward b by the fraction c: a + (b - a) * c, the
+                            // difference rounded to single, then fused
 };
 struct FloatExpressionRow {
   ExpressionForm form = ExpressionForm::Copy;

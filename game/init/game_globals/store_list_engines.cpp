@@ -92,6 +92,26 @@ void run_step(PPCContext& ctx, uint8_t* base, const StoreStep& s) {
         guest::store_u8(base, s.dst + k * s.stride, static_cast<uint8_t>(s.value));
       }
       break;
+    case StoreOp::LiteralVector: {
+      // Staged as four words just below the stack pointer, then loaded back
+      // as one vector: r1 is a multiple of 16, so the load takes them whole.
+      const uint32_t scratch = static_cast<uint32_t>(ctx.r1) - 16;
+      for (int i = 0; i < 4; ++i) guest::store_u32(base, scratch + 4 * i, s.src[i]);
+      for (int i = 0; i < 4; ++i) {
+        guest::store_u32(base, s.dst + 4 * i, guest::load_u32(base, (scratch & ~15u) + 4 * i));
+      }
+      break;
+    }
+    case StoreOp::Through16: {
+      const uint32_t from = guest::load_u32(base, s.src[0]) & ~15u;
+      uint32_t words[4];
+      for (int i = 0; i < 4; ++i) words[i] = guest::load_u32(base, from + 4 * i);
+      for (int i = 0; i < 4; ++i) guest::store_u32(base, s.dst + 4 * i, words[i]);
+      break;
+    }
+    case StoreOp::WordSum:
+      guest::store_u32(base, s.dst, guest::load_u32(base, s.src[0]) + s.value);
+      break;
   }
 }
 

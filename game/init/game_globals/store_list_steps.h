@@ -725,150 +725,154 @@ inline constexpr StoreStep k82A23A08[] = {zero(0x82E706E0, 16),
                                           vec(0x82E706D0, 0x823EEBEC, 0x823EEBF0, 0x823EEBF4, kZ)};
 inline constexpr StoreStep k82A23AF0[] = {zero(0x83C54E30, 16)};
 
-// ---- Scene node block ----
-// The scene node block at 0x82E316A0: index cells (index, then a zero
-// pointer), references to the transform set (0x83C48480, number, kind),
-// vectors of three image floats and 0, identity matrices, then the 18
-// animation objects of the class 0x823BFC84 after a byte fill, and a
-// closing zero run.
-inline constexpr uint32_t kNodes = 0x82E316A0, kNodeObjects = 0x82E31DE0;
-inline constexpr StoreStep k82A14778[] = {
-    zero(kNodes + 32, 16),
-    literal(kNodes + 48, 0x83C48480),
-    literal(kNodes + 48 + 4, 1),
-    literal(kNodes + 48 + 8, 1),
-    zero(kNodes + 64, 16),
-    literal(kNodes + 80, 10),
-    literal(kNodes + 80 + 4, 0),
-    literal(kNodes + 88, 4),
-    literal(kNodes + 88 + 4, 0),
-    vec(kNodes + 96, 0x823E9434, 0x823ED138, 0x823ED134, 0),
-    word(kNodes + 112, 0x823ED130),
-    literal(kNodes + 116, 0x83C48480),
-    literal(kNodes + 116 + 4, 2),
-    literal(kNodes + 116 + 8, 4),
-    zero(kNodes + 128, 16),
-    literal(kNodes + 144, 8),
-    literal(kNodes + 144 + 4, 0),
-    literal(kNodes + 152, 0x83C48480),
-    literal(kNodes + 152 + 4, 3),
-    literal(kNodes + 152 + 8, 1),
-    zero(kNodes + 164, 12),
-    literal(kNodes + 176, 17),
-    literal(kNodes + 176 + 4, 0),
-    vec(kNodes + 192, 0x823E9434, 0x823ED12C, 0x823ED128, 0),
-    literal(kNodes + 208, 0x83C48480),
-    literal(kNodes + 208 + 4, 4),
-    literal(kNodes + 208 + 8, 3),
-    zero(kNodes + 220, 4),
-    literal(kNodes + 224, 0xFFFF),
-    literal(kNodes + 224 + 4, 0),
-    identity(kNodes + 240, 3),
-    literal(kNodes + 432, 0),
-    literal(kNodes + 432 + 4, 0),
-    vec(kNodes + 448, 0x823E9434, 0x823ED124, 0x823ED120, 0),
-    literal(kNodes + 464, 0x83C48480),
-    literal(kNodes + 464 + 4, 5),
-    literal(kNodes + 464 + 8, 3),
-    zero(kNodes + 476, 4),
-    literal(kNodes + 480, 14),
-    literal(kNodes + 480 + 4, 0),
-    vec(kNodes + 496, 0x823E9434, 0x8228BAEC, 0x823ED11C, 0),
-    literal(kNodes + 512, 0x83C48480),
-    literal(kNodes + 512 + 4, 6),
-    literal(kNodes + 512 + 8, 3),
-    zero(kNodes + 524, 4),
-    identity(kNodes + 528, 2),
-    literal(kNodes + 656, 15),
-    literal(kNodes + 656 + 4, 0),
-    vec(kNodes + 672, 0x823E9434, 0x823ED118, 0x823ED114, 0),
-    literal(kNodes + 688, 0x83C48480),
-    literal(kNodes + 688 + 4, 7),
-    literal(kNodes + 688 + 8, 3),
-    zero(kNodes + 700, 4),
-    identity(kNodes + 704, 1),
-    literal(kNodes + 768, 9),
-    literal(kNodes + 768 + 4, 0),
-    literal(kNodes + 776, 0x83C48480),
-    literal(kNodes + 776 + 4, 8),
-    literal(kNodes + 776 + 8, 3),
-    zero(kNodes + 788, 12),
-    literal(kNodes + 800, 11),
-    literal(kNodes + 800 + 4, 0),
-    vec(kNodes + 816, 0x823ED110, 0x823ED10C, 0x823ED108, 0),
-    literal(kNodes + 832, 0x83C48480),
-    literal(kNodes + 832 + 4, 9),
-    literal(kNodes + 832 + 8, 3),
-    zero(kNodes + 844, 4),
-    identity(kNodes + 848, 1),
-    literal(kNodes + 912, 12),
-    literal(kNodes + 912 + 4, 0),
-    vec(kNodes + 928, 0x823ED104, 0x823ED100, 0x823ED0FC, 0),
-    literal(kNodes + 944, 0x83C48480),
-    literal(kNodes + 944 + 4, 10),
-    literal(kNodes + 944 + 8, 3),
-    zero(kNodes + 956, 4),
-    identity(kNodes + 960, 2),
-    literal(kNodes + 1088, 1),
-    literal(kNodes + 1088 + 4, 0),
-    vec(kNodes + 1104, 0x823E9434, 0x823ED0F8, 0x823ED0F4, 0),
-    literal(kNodes + 1120, 0x83C48480),
-    literal(kNodes + 1120 + 4, 11),
-    literal(kNodes + 1120 + 8, 3),
-    zero(kNodes + 1132, 4),
-    literal(kNodes + 1136, 16),
-    literal(kNodes + 1136 + 4, 0),
-    vec(kNodes + 1152, 0x823E9434, 0x823ED0F0, 0x823ED0EC, 0),
-    literal(kNodes + 1168, 0x83C48480),
-    literal(kNodes + 1168 + 4, 12),
-    literal(kNodes + 1168 + 8, 3),
-    zero(kNodes + 1180, 4),
-    literal(kNodes + 1184, 0xFFFF),
-    literal(kNodes + 1184 + 4, 0),
-    identity(kNodes + 1200, 1),
-    literal(kNodes + 1264, 2),
-    literal(kNodes + 1264 + 4, 0),
-    vec(kNodes + 1280, 0x823E9434, 0x823ED0E8, 0x823ED0E4, 0),
-    literal(kNodes + 1296, 0x83C48480),
-    literal(kNodes + 1296 + 4, 13),
-    literal(kNodes + 1296 + 8, 3),
-    zero(kNodes + 1308, 4),
-    identity(kNodes + 1312, 2),
-    literal(kNodes + 1440, 5),
-    literal(kNodes + 1440 + 4, 0),
-    literal(kNodes + 1448, 6),
-    literal(kNodes + 1448 + 4, 0),
-    literal(kNodes + 1456, 7),
-    literal(kNodes + 1456 + 4, 0),
-    vec(kNodes + 1472, 0x823ED0E0, 0x823E9434, 0x823E9434, 0),
-    literal(kNodes + 1488, 0x83C48480),
-    literal(kNodes + 1488 + 4, 12),
-    literal(kNodes + 1488 + 8, 3),
-    zero(kNodes + 1500, 4),
-    word(kNodes + 1504, 0x823EC954),
-    identity(kNodes + 1520, 1),
-    literal(kNodes + 1584, 13),
-    literal(kNodes + 1584 + 4, 0),
-    vec(kNodes + 1600, 0x823E9434, 0x823ED0DC, 0x823ED0D8, 0),
-    vec(kNodes + 1616, 0x823E9434, 0x823ED0D4, 0x823ED0D0, 0),
-    vec(kNodes + 1632, 0x823E9434, 0x823ED0D4, 0x823ED0D0, 0),
-    vec(kNodes + 1648, 0x823E9434, 0x823ED0D4, 0x823ED0D0, 0),
-    vec(kNodes + 1664, 0x823ED0CC, 0x823E9434, 0x823E9434, 0),
-    vec(kNodes + 1680, 0x823ED0CC, 0x823E9434, 0x823E9434, 0),
-    vec(kNodes + 1696, 0x823ED0CC, 0x823E9434, 0x823E9434, 0),
-    vec(kNodes + 1712, 0x823ED0CC, 0x823E9434, 0x823E9434, 0),
-    byte_fill(kNodeObjects, 0, 720),
-    literal(kNodeObjects, 0x823BFC84, 18, 40),
-    half(kNodeObjects + 8, 1, 18, 40),
-    literal(kNodeObjects + 12, 0, 18, 40),
-    literal(kNodeObjects + 16, 0, 18, 40),
-    literal(kNodeObjects + 20, 0, 18, 40),
-    literal(kNodeObjects + 24, 255, 18, 40),
-    literal(kNodeObjects + 28, 0, 18, 40),
-    literal(kNodeObjects + 32, 1, 18, 40),
-    literal(kNodeObjects + 36, 15, 18, 40),
-    zero(kNodes + 2576, 16),
-};
+// ---- Scene node blocks ----
+// A scene node block of a location scene class: index cells (index, then a
+// zero pointer), node headers referring to the class's owner record (owner,
+// number, kind), vectors of three image floats and 0, identity matrices, then
+// the 18 animation objects of the class 0x823BFC84 at +0x740 after a byte
+// fill, and a closing zero run at +0xA10. Two classes have one each.
+constexpr auto scene_node_block(uint32_t block, uint32_t owner) {
+  const uint32_t objects = block + 0x740;
+  return std::to_array<StoreStep>({
+      zero(block + 32, 16),
+      literal(block + 48, owner),
+      literal(block + 48 + 4, 1),
+      literal(block + 48 + 8, 1),
+      zero(block + 64, 16),
+      literal(block + 80, 10),
+      literal(block + 80 + 4, 0),
+      literal(block + 88, 4),
+      literal(block + 88 + 4, 0),
+      vec(block + 96, 0x823E9434, 0x823ED138, 0x823ED134, 0),
+      word(block + 112, 0x823ED130),
+      literal(block + 116, owner),
+      literal(block + 116 + 4, 2),
+      literal(block + 116 + 8, 4),
+      zero(block + 128, 16),
+      literal(block + 144, 8),
+      literal(block + 144 + 4, 0),
+      literal(block + 152, owner),
+      literal(block + 152 + 4, 3),
+      literal(block + 152 + 8, 1),
+      zero(block + 164, 12),
+      literal(block + 176, 17),
+      literal(block + 176 + 4, 0),
+      vec(block + 192, 0x823E9434, 0x823ED12C, 0x823ED128, 0),
+      literal(block + 208, owner),
+      literal(block + 208 + 4, 4),
+      literal(block + 208 + 8, 3),
+      zero(block + 220, 4),
+      literal(block + 224, 0xFFFF),
+      literal(block + 224 + 4, 0),
+      identity(block + 240, 3),
+      literal(block + 432, 0),
+      literal(block + 432 + 4, 0),
+      vec(block + 448, 0x823E9434, 0x823ED124, 0x823ED120, 0),
+      literal(block + 464, owner),
+      literal(block + 464 + 4, 5),
+      literal(block + 464 + 8, 3),
+      zero(block + 476, 4),
+      literal(block + 480, 14),
+      literal(block + 480 + 4, 0),
+      vec(block + 496, 0x823E9434, 0x8228BAEC, 0x823ED11C, 0),
+      literal(block + 512, owner),
+      literal(block + 512 + 4, 6),
+      literal(block + 512 + 8, 3),
+      zero(block + 524, 4),
+      identity(block + 528, 2),
+      literal(block + 656, 15),
+      literal(block + 656 + 4, 0),
+      vec(block + 672, 0x823E9434, 0x823ED118, 0x823ED114, 0),
+      literal(block + 688, owner),
+      literal(block + 688 + 4, 7),
+      literal(block + 688 + 8, 3),
+      zero(block + 700, 4),
+      identity(block + 704, 1),
+      literal(block + 768, 9),
+      literal(block + 768 + 4, 0),
+      literal(block + 776, owner),
+      literal(block + 776 + 4, 8),
+      literal(block + 776 + 8, 3),
+      zero(block + 788, 12),
+      literal(block + 800, 11),
+      literal(block + 800 + 4, 0),
+      vec(block + 816, 0x823ED110, 0x823ED10C, 0x823ED108, 0),
+      literal(block + 832, owner),
+      literal(block + 832 + 4, 9),
+      literal(block + 832 + 8, 3),
+      zero(block + 844, 4),
+      identity(block + 848, 1),
+      literal(block + 912, 12),
+      literal(block + 912 + 4, 0),
+      vec(block + 928, 0x823ED104, 0x823ED100, 0x823ED0FC, 0),
+      literal(block + 944, owner),
+      literal(block + 944 + 4, 10),
+      literal(block + 944 + 8, 3),
+      zero(block + 956, 4),
+      identity(block + 960, 2),
+      literal(block + 1088, 1),
+      literal(block + 1088 + 4, 0),
+      vec(block + 1104, 0x823E9434, 0x823ED0F8, 0x823ED0F4, 0),
+      literal(block + 1120, owner),
+      literal(block + 1120 + 4, 11),
+      literal(block + 1120 + 8, 3),
+      zero(block + 1132, 4),
+      literal(block + 1136, 16),
+      literal(block + 1136 + 4, 0),
+      vec(block + 1152, 0x823E9434, 0x823ED0F0, 0x823ED0EC, 0),
+      literal(block + 1168, owner),
+      literal(block + 1168 + 4, 12),
+      literal(block + 1168 + 8, 3),
+      zero(block + 1180, 4),
+      literal(block + 1184, 0xFFFF),
+      literal(block + 1184 + 4, 0),
+      identity(block + 1200, 1),
+      literal(block + 1264, 2),
+      literal(block + 1264 + 4, 0),
+      vec(block + 1280, 0x823E9434, 0x823ED0E8, 0x823ED0E4, 0),
+      literal(block + 1296, owner),
+      literal(block + 1296 + 4, 13),
+      literal(block + 1296 + 8, 3),
+      zero(block + 1308, 4),
+      identity(block + 1312, 2),
+      literal(block + 1440, 5),
+      literal(block + 1440 + 4, 0),
+      literal(block + 1448, 6),
+      literal(block + 1448 + 4, 0),
+      literal(block + 1456, 7),
+      literal(block + 1456 + 4, 0),
+      vec(block + 1472, 0x823ED0E0, 0x823E9434, 0x823E9434, 0),
+      literal(block + 1488, owner),
+      literal(block + 1488 + 4, 12),
+      literal(block + 1488 + 8, 3),
+      zero(block + 1500, 4),
+      word(block + 1504, 0x823EC954),
+      identity(block + 1520, 1),
+      literal(block + 1584, 13),
+      literal(block + 1584 + 4, 0),
+      vec(block + 1600, 0x823E9434, 0x823ED0DC, 0x823ED0D8, 0),
+      vec(block + 1616, 0x823E9434, 0x823ED0D4, 0x823ED0D0, 0),
+      vec(block + 1632, 0x823E9434, 0x823ED0D4, 0x823ED0D0, 0),
+      vec(block + 1648, 0x823E9434, 0x823ED0D4, 0x823ED0D0, 0),
+      vec(block + 1664, 0x823ED0CC, 0x823E9434, 0x823E9434, 0),
+      vec(block + 1680, 0x823ED0CC, 0x823E9434, 0x823E9434, 0),
+      vec(block + 1696, 0x823ED0CC, 0x823E9434, 0x823E9434, 0),
+      vec(block + 1712, 0x823ED0CC, 0x823E9434, 0x823E9434, 0),
+      byte_fill(objects, 0, 720),
+      literal(objects, 0x823BFC84, 18, 40),
+      half(objects + 8, 1, 18, 40),
+      literal(objects + 12, 0, 18, 40),
+      literal(objects + 16, 0, 18, 40),
+      literal(objects + 20, 0, 18, 40),
+      literal(objects + 24, 255, 18, 40),
+      literal(objects + 28, 0, 18, 40),
+      literal(objects + 32, 1, 18, 40),
+      literal(objects + 36, 15, 18, 40),
+      zero(block + 2576, 16),
+  });
+}
+inline constexpr auto k82A14778 = scene_node_block(0x82E316A0, 0x83C48480);
+inline constexpr auto k82A59100 = scene_node_block(0x82E4EE80, 0x83C82A98);
 
 // ---- A vector pair whose both vectors are (z, z, z, z) ----
 inline constexpr StoreStep k82A484A0[] = {vec(0x83C6D290, kZ, kZ, kZ, kZ, 2)};
@@ -1233,5 +1237,87 @@ inline constexpr StoreStep k82A5ADC0[] = {
     identity(0x82E52890), identity(0x82E52850), identity(0x82E52940), identity(0x82E52900),
     identity(0x82E529F0), identity(0x82E529B0), identity(0x82E52AA0), identity(0x82E52A60),
 };
+
+// ---- Transform pair records and their owner objects ----
+// Two 176-byte records a unit: identity matrices at +0x70 and +0x30 of each.
+constexpr std::array<StoreStep, 4> transform_pair(uint32_t pair) {
+  return {identity(pair + 0x70), identity(pair + 0x30), identity(pair + 0xB0 + 0x70),
+          identity(pair + 0xB0 + 0x30)};
+}
+inline constexpr auto k82A53AD8 = transform_pair(0x82E495C0);
+inline constexpr auto k82A552D8 = transform_pair(0x82E4B760);
+inline constexpr auto k82A575C8 = transform_pair(0x82E4DA80);
+// An owner object of the class 0x823C12AC: the vector at +0xC0 and the
+// eight at +0x10 cleared, then the class table; +0x04 to +0x0F and +0x90 to
+// +0xBF keep their values.
+constexpr std::array<StoreStep, 3> record_owner(uint32_t object) {
+  return {zero(object + 0xC0, 16), zero(object + 0x10, 128), literal(object, 0x823C12AC)};
+}
+inline constexpr auto k82A53BE0 = record_owner(0x82E49730);
+inline constexpr auto k82A553E0 = record_owner(0x82E4B8F0);
+inline constexpr auto k82A576D0 = record_owner(0x82E4DC00);
+inline constexpr auto k82A5AFC0 = record_owner(0x82E52B30);
+
+// ---- Counted table slots: count and address words of three 12-byte slots ----
+inline constexpr auto k82A5A430 = group_entries(0x83C87840);
+inline constexpr auto k82A5B178 = group_entries(0x83C9A380);
+
+// ---- Two vector pair records on the models' positions and uniform scale ----
+inline constexpr StoreStep k82A5B008[] = {
+    vec(0x83C9A230, 0x823F1F0C, kZ, 0x823F1F10, kZ),
+    vec(0x83C9A240, 0x821CD6DC, 0x821CD6DC, kZ, 0x821CB16C),
+    vec(0x83C9A250, 0x823F1F04, kZ, 0x823F1F08, kZ),
+    vec(0x83C9A260, 0x821CD6DC, 0x821CD6DC, kZ, 0x821CB16C),
+};
+
+// ---- 282 chain point records of 112 bytes: zeros, the fill float at +104, +108 kept ----
+inline constexpr uint32_t kChainPoints = 0x83C921D0;
+inline constexpr StoreStep k82A5E9D0[] = {
+    word(kChainPoints + 104, kZ, 282, 112),       literal(kChainPoints + 96, 0, 282, 112),
+    literal(kChainPoints + 100, 0, 282, 112),     vec(kChainPoints + 0, 0, 0, 0, 0, 282, 112),
+    vec(kChainPoints + 16, 0, 0, 0, 0, 282, 112), vec(kChainPoints + 32, 0, 0, 0, 0, 282, 112),
+    vec(kChainPoints + 48, 0, 0, 0, 0, 282, 112), vec(kChainPoints + 64, 0, 0, 0, 0, 282, 112),
+    vec(kChainPoints + 80, 0, 0, 0, 0, 282, 112),
+};
+
+// ---- Water-slide constants, the loading block's words and resource records ----
+// The mask of lane 2 (z), staged below the stack pointer.
+inline constexpr StoreStep k82A6EB08[] = {literal_vec(0x83CAF620, 0, 0, 0xFFFFFFFF, 0)};
+// Two vectors read through the pointer words, then two zero vectors.
+inline constexpr StoreStep k82A6EC80[] = {through16(0x83CAF650, 0x83CAF634),
+                                          through16(0x83CAF660, 0x82E53AF0), zero(0x83CAF680, 16),
+                                          zero(0x83CAF670, 16)};
+inline constexpr StoreStep k82A6ECC8[] = {zero(0x82E71818, 8)};
+inline constexpr StoreStep k82A6ECE0[] = {word(0x83CAF694, 0x82E53AB4), zero(0x83CAF698, 8)};
+// Entries 1 and 2 of the routine table whole, entry 0's result word.
+inline constexpr StoreStep k82A6ED00[] = {
+    literal(0x82E53B08, 0), literal(0x82E53B0C, 1202), literal(0x82E53B10, 0x826A8408),
+    literal(0x82E53B14, 0), literal(0x82E53B18, 1203), literal(0x82E53B1C, 0x826A8470),
+    literal(0x82E53B20, 0),
+};
+// The sound-data status, the load flag, ten words below the pending-load
+// counter (which keeps its value) and one word further on.
+inline constexpr StoreStep k82A6F068[] = {literal(0x83986BF0, 0), literal(0x83CAF8A4, 0),
+                                          literal(0x83D9F8E4, 0, 10), literal(0x83CFF8E0, 0)};
+// Twelve 44-byte resource records, every word.
+inline constexpr StoreStep k82A6F710[] = {literal(0x83DA366C, 0, 12 * 11)};
+// Words +20 to +40 of the resource record at 0x83DA3C3C.
+inline constexpr StoreStep k82A6FB48[] = {literal(0x83DA3C50, 0, 6)};
+inline constexpr StoreStep k82A70248[] = {copy16(0x83DC7470, 0x82E54F50)};
+
+// ---- Matrices of vectors from the image, some read through its pointer words; row 3 zero ----
+inline constexpr StoreStep k82A6EB38[] = {copy16(0x83CAF560, 0x8219AAD0),
+                                          copy16(0x83CAF570, 0x8219AAE0),
+                                          copy16(0x83CAF580, 0x8219AAF0), zero(0x83CAF590, 16)};
+inline constexpr StoreStep k82A6EB80[] = {through16(0x83CAF520, 0x82E53ADC),
+                                          copy16(0x83CAF530, 0x8219AB00),
+                                          copy16(0x83CAF540, 0x8219AB10), zero(0x83CAF550, 16)};
+inline constexpr StoreStep k82A6EBD0[] = {through16(0x83CAF5A0, 0x82E53AE0),
+                                          copy16(0x83CAF5B0, 0x8219AB20), zero(0x83CAF5C0, 32)};
+inline constexpr StoreStep k82A6EC18[] = {through16(0x83CAF5E0, 0x82E53AE4),
+                                          through16(0x83CAF5F0, 0x82E53AE8),
+                                          through16(0x83CAF600, 0x82E53AEC), zero(0x83CAF610, 16)};
+// A word of the image's data plus 0x50.
+inline constexpr StoreStep k82A6F658[] = {word_sum(0x83DA34EC, 0x82E53F30, 0x50)};
 
 }  // namespace velra::game::game_globals::store_steps

@@ -30,6 +30,10 @@ enum class StoreOp : uint8_t {
   Byte,           // byte dst = value; count times, dst += stride
   ConstructEach,  // the runtime's vector constructor iterator: r3 = dst, r4 = stride,
                   // r5 = count, r6 = the constructor at src
+  LiteralVector,  // dst..dst+15 = the words src[0..3] themselves, staged at r1-16 to r1-1
+  Through16,      // the 16 bytes at the address held in the word at src, that address
+                  // rounded down to a multiple of 16 as a vector load does, to dst
+  WordSum,        // dst = the word at src plus value, as a 32-bit integer (wrapping)
 };
 
 struct StoreStep {
@@ -91,6 +95,16 @@ constexpr StoreStep construct_each(uint32_t dst, uint32_t size, uint32_t count,
           .src = {constructor},
           .count = count,
           .stride = size};
+}
+
+constexpr StoreStep literal_vec(uint32_t dst, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+  return {.op = StoreOp::LiteralVector, .dst = dst, .src = {a, b, c, d}};
+}
+constexpr StoreStep through16(uint32_t dst, uint32_t pointer) {
+  return {.op = StoreOp::Through16, .dst = dst, .src = {pointer}};
+}
+constexpr StoreStep word_sum(uint32_t dst, uint32_t src, uint32_t addend) {
+  return {.op = StoreOp::WordSum, .dst = dst, .src = {src}, .value = addend};
 }
 
 // One member: its steps in order and the destructor it registers last (the

@@ -95,6 +95,10 @@ TEST_F(FloatExpressionsTest, EachFormRoundsAsTheGuestDoes) {
       {"(a + b) - c", ExpressionForm::DifferenceOfSum, 1.0f, pow2(-24), -pow2(-24), 0, bits(1.0f)},
       {"fused, rounded, then less d", ExpressionForm::MultiplyAddDifference, x, x, pow2(-30), 1.0f,
        bits(pow2(-11) + pow2(-23))},
+      // a + (b - a) * c: b - a = x - 2^-30 rounds to x, then x * x + 2^-30
+      // fused goes up; unrounded, the difference would pull the sum below the tie.
+      {"approach: difference rounded, then fused", ExpressionForm::Approach, pow2(-30), x, x, 0,
+       bits(1 + pow2(-11) + pow2(-23))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -232,6 +236,34 @@ TEST_F(FloatExpressionsTest, ScaledAngleVectorFlushesDenormalsAndSceneFloatRound
   put_f32(0x82064468, 1.0f + pow2(-23));
   run(0x82A444D8);
   EXPECT_EQ(f32(0x83C63BFC), 1.0f + pow2(-22));
+}
+
+TEST_F(FloatExpressionsTest, LaterFloatMovesTowardItsConstantInPlaceAndAnglesScaleByLane) {
+  struct Case {
+    float start, toward, fraction, expected;
+  };
+  for (const Case& c : {Case{0.0f, 10.0f, 0.25f, 2.5f}, Case{3.0f, 10.0f, 1.0f, 10.0f},
+                        Case{-4.0f, 4.0f, 0.5f, 0.0f}}) {
+    put_f32(0x83CAF6A0, c.start);
+    put_f32(0x82063DE0, c.toward);
+    put_f32(0x820BD90C, c.fraction);
+    put_u32(0x83CAF6A4, 0xEEEEEEEE);
+    run(0x82A6EDD0);
+    EXPECT_EQ(f32(0x83CAF6A0), c.expected) << c.start << " " << c.fraction;
+    EXPECT_EQ(u32(0x83CAF6A4), 0xEEEEEEEEu);
+  }
+  // The group-7 angle vector: (K, y, K, K) times the factor, lane by lane.
+  struct HostModeGuard {
+    unsigned csr = _mm_getcsr();
+    ~HostModeGuard() { _mm_setcsr(csr); }
+  } host_mode;
+  put_f32(0x823E9434, 1.5f);
+  put_f32(0x823F208C, -2.0f);
+  put_f32(0x823EB8F8, 0.25f);
+  run(0x82A5ED48);
+  const float want[4] = {0.375f, -0.5f, 0.375f, 0.375f};
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(f32(0x83C9A3B0 + 4 * i), want[i]) << i;
+  ctx.fpscr.csr = 0;
 }
 
 TEST_F(FloatExpressionsTest, CopiesMoveBitsIncludingSignallingNaN) {

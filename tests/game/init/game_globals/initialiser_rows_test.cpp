@@ -124,7 +124,7 @@ TEST_F(InitialiserRowsTest, EveryMemberStandsOnceInTheFunctionTableAndFamiliesAr
   EXPECT_EQ(rows::store_lists.size() + rows::vector_constants.size() + rows::vector_pairs.size() +
                 rows::param_records.size() + rows::slot_record_pairs.size() +
                 rows::instance_buffers.size() + rows::sequence_tables.size(),
-            284u);
+            315u);
   EXPECT_EQ(rows::vector_pairs.size(), 51u);
   EXPECT_EQ(rows::slot_record_pairs.size(), 31u);
   // One emitter description initialiser per record of the block.
@@ -132,15 +132,15 @@ TEST_F(InitialiserRowsTest, EveryMemberStandsOnceInTheFunctionTableAndFamiliesAr
   for (const auto& m : rows::emitter_descriptions) records.insert(m.row.record);
   EXPECT_EQ(rows::emitter_descriptions.size(), 71u);
   EXPECT_EQ(records.size(), 71u);
-  // 60 single-float expressions on distinct targets: five derived values,
-  // then the lobby's 48 layout values.
+  // 62 single-float expressions on distinct targets: five derived values,
+  // then the lobby's layout values and those of the later units.
   std::set<uint32_t> expression_targets;
   size_t derived = 0;
   for (const auto& m : rows::float_expressions) {
     expression_targets.insert(m.row.target);
     derived += m.routine < 0x82A10000;
   }
-  EXPECT_EQ(rows::float_expressions.size(), 60u);
+  EXPECT_EQ(rows::float_expressions.size(), 62u);
   EXPECT_EQ(expression_targets.size(), rows::float_expressions.size());
   EXPECT_EQ(derived, 5u);
   EXPECT_EQ(rows::vector_tables.size(), 61u);
@@ -330,6 +330,7 @@ TEST_F(InitialiserRowsTest, StartupWalkRunsEveryMemberInTableOrder) {
   // Every single-float value is written; the display-width value reads the
   // presentation parameters before their own initialiser fills them.
   for (const auto& m : rows::float_expressions) put_u32(m.row.target, 0xEEEEEEEE);
+  put_f32(0x83CAF6A0, 1.0f);  // moved in place: its own start value
   put_u32(0x83DC8680, 0);
   const size_t registered = exit_list().size();
   ctx.r30 = 0x3030, ctx.r31 = 0x3131;

@@ -295,7 +295,7 @@ TEST_F(StoreListsTest, ObjectsAndBuffersFromTheirTemplates) {
     }
     EXPECT_EQ(u32(end), 0xA5A5A5A5u) << std::hex << m.routine;
   }
-  EXPECT_EQ(rows::instance_buffers.size(), 20u);
+  EXPECT_EQ(rows::instance_buffers.size(), 22u);
 
   // Sequence tables: the common content in eight tables, the twin differing
   // in seven words, the first 60 bytes of each table left alone.
@@ -314,38 +314,49 @@ TEST_F(StoreListsTest, ObjectsAndBuffersFromTheirTemplates) {
 }
 
 TEST_F(StoreListsTest, SceneNodeBlockCellsMatricesAndObjects) {
-  constexpr uint32_t kBlock = 0x82E316A0;
-  fill(kBlock, 2592 + 4, 0xA5A5A5A5);
-  guest::call_indirect(ctx, base, 0x82A14778);
-  for (uint32_t o : {240, 304, 368, 528, 592, 704, 848, 960, 1024, 1200, 1312, 1376, 1520}) {
-    for (uint32_t i = 0; i < 16; ++i) {
-      EXPECT_EQ(u32(kBlock + o + 4 * i), i % 5 == 0 ? 0x3F800000u : 0u) << o << " " << i;
+  // The two classes' blocks: the same layout, headers naming their own owner.
+  struct Case {
+    uint32_t routine, block, owner;
+  };
+  for (const Case& c :
+       {Case{0x82A14778, 0x82E316A0, 0x83C48480}, Case{0x82A59100, 0x82E4EE80, 0x83C82A98}}) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine);
+    const uint32_t kBlock = c.block;
+    fill(kBlock, 2592 + 4, 0xA5A5A5A5);
+    guest::call_indirect(ctx, base, c.routine);
+    for (uint32_t o : {240, 304, 368, 528, 592, 704, 848, 960, 1024, 1200, 1312, 1376, 1520}) {
+      for (uint32_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(u32(kBlock + o + 4 * i), i % 5 == 0 ? 0x3F800000u : 0u) << o << " " << i;
+      }
     }
+    EXPECT_EQ(u32(kBlock + 224), 0xFFFFu);
+    EXPECT_EQ(u32(kBlock + 228), 0u);
+    EXPECT_EQ(u32(kBlock + 48), c.owner);
+    EXPECT_EQ(u32(kBlock + 1168 + 4), 12u);
+    EXPECT_EQ(u32(kBlock + 1488 + 4), 12u);
+    EXPECT_EQ(u32(kBlock + 1488), c.owner);
+    EXPECT_EQ(u32(kBlock + 96), kSignallingNaN);
+    EXPECT_EQ(u32(kBlock + 100), image(0x823ED138));
+    EXPECT_EQ(u32(kBlock + 108), 0u);
+    EXPECT_EQ(u32(kBlock + 1504), image(0x823EC954));
+    for (uint32_t i = 0; i < 18; ++i) {
+      const uint32_t o = kBlock + 0x740 + 40 * i;
+      EXPECT_EQ(u32(o), 0x823BFC84u);
+      EXPECT_EQ(u32(o + 4), 0u);
+      EXPECT_EQ(u32(o + 8), 0x00010000u);
+      EXPECT_EQ(u32(o + 24), 255u);
+      EXPECT_EQ(u32(o + 36), 15u);
+    }
+    // Not written: the head, the fourth word of the first header, the range
+    // +1728..+1855 and the gaps.
+    EXPECT_EQ(u32(kBlock), 0xA5A5A5A5u);
+    EXPECT_EQ(u32(kBlock + 60), 0xA5A5A5A5u);
+    EXPECT_EQ(u32(kBlock + 1728), 0xA5A5A5A5u);
+    EXPECT_EQ(u32(kBlock + 1852), 0xA5A5A5A5u);
+    EXPECT_EQ(u32(kBlock + 184), 0xA5A5A5A5u);
+    EXPECT_EQ(u32(kBlock + 2588), 0u);
+    EXPECT_EQ(u32(kBlock + 2592), 0xA5A5A5A5u);
   }
-  EXPECT_EQ(u32(kBlock + 224), 0xFFFFu);
-  EXPECT_EQ(u32(kBlock + 228), 0u);
-  EXPECT_EQ(u32(kBlock + 1168 + 4), 12u);
-  EXPECT_EQ(u32(kBlock + 1488 + 4), 12u);
-  EXPECT_EQ(u32(kBlock + 1488), 0x83C48480u);
-  EXPECT_EQ(u32(kBlock + 96), kSignallingNaN);
-  EXPECT_EQ(u32(kBlock + 100), image(0x823ED138));
-  EXPECT_EQ(u32(kBlock + 108), 0u);
-  EXPECT_EQ(u32(kBlock + 1504), image(0x823EC954));
-  for (uint32_t i = 0; i < 18; ++i) {
-    const uint32_t o = 0x82E31DE0 + 40 * i;
-    EXPECT_EQ(u32(o), 0x823BFC84u);
-    EXPECT_EQ(u32(o + 4), 0u);
-    EXPECT_EQ(u32(o + 8), 0x00010000u);
-    EXPECT_EQ(u32(o + 24), 255u);
-    EXPECT_EQ(u32(o + 36), 15u);
-  }
-  // Not written: the head, the range +1728..+1855 and the gaps.
-  EXPECT_EQ(u32(kBlock), 0xA5A5A5A5u);
-  EXPECT_EQ(u32(kBlock + 1728), 0xA5A5A5A5u);
-  EXPECT_EQ(u32(kBlock + 1852), 0xA5A5A5A5u);
-  EXPECT_EQ(u32(kBlock + 184), 0xA5A5A5A5u);
-  EXPECT_EQ(u32(kBlock + 2588), 0u);
-  EXPECT_EQ(u32(kBlock + 2592), 0xA5A5A5A5u);
 }
 
 TEST_F(StoreListsTest, AttachmentRecordsAndStartPositionsRunBackwardsThroughTheirSources) {
@@ -627,6 +638,232 @@ TEST_F(StoreListsTest, MatrixPairRecordsGetTwoIdentitiesAndKeepTheirHeads) {
   EXPECT_EQ(u32(0x82E52AE0), 0xA5A5A5A5u);
 }
 
+TEST_F(StoreListsTest, TransformPairsAndTheirOwnersGetIdentitiesAndTheClassTable) {
+  // Each unit's record pair: identities at +0x30 and +0x70 of both records,
+  // record 1 at +176; the heads of the records keep their words.
+  for (const auto [routine, pair] : {std::pair{0x82A53AD8u, 0x82E495C0u},
+                                     {0x82A552D8u, 0x82E4B760u},
+                                     {0x82A575C8u, 0x82E4DA80u}}) {
+    SCOPED_TRACE(testing::Message() << std::hex << routine);
+    fill(pair, 352 + 4, 0xA5A5A5A5);
+    const size_t registered = exit_list().size();
+    guest::call_indirect(ctx, base, routine);
+    EXPECT_EQ(exit_list().size(), registered);
+    for (uint32_t r : {pair, pair + 176}) {
+      for (uint32_t o = 0; o < 48; o += 4) EXPECT_EQ(u32(r + o), 0xA5A5A5A5u) << o;
+      for (uint32_t i = 0; i < 32; ++i) {
+        EXPECT_EQ(u32(r + 48 + 4 * i), i % 16 % 5 == 0 ? 0x3F800000u : 0u) << i;
+      }
+    }
+    EXPECT_EQ(u32(pair + 352), 0xA5A5A5A5u);
+  }
+  // The owners (and the scene's animation record object, the same class):
+  // cleared vectors, the class table, the exit routine registered; at exit
+  // only the table word goes back to the base class's.
+  struct Owner {
+    uint32_t routine, object, exit;
+  };
+  for (const Owner& o :
+       {Owner{0x82A53BE0, 0x82E49730, 0x82A724C0}, Owner{0x82A553E0, 0x82E4B8F0, 0x82A72500},
+        Owner{0x82A576D0, 0x82E4DC00, 0x82A72568}, Owner{0x82A5AFC0, 0x82E52B30, 0x82A725D8}}) {
+    SCOPED_TRACE(testing::Message() << std::hex << o.routine);
+    fill(o.object, 0xD4, 0xA5A5A5A5);
+    guest::call_indirect(ctx, base, o.routine);
+    EXPECT_EQ(exit_list().back(), o.exit);
+    EXPECT_EQ(u32(o.object), 0x823C12ACu);
+    for (uint32_t a = 4; a < 0xD4; a += 4) {
+      const bool cleared = (a >= 0x10 && a < 0x90) || (a >= 0xC0 && a < 0xD0);
+      EXPECT_EQ(u32(o.object + a), cleared ? 0u : 0xA5A5A5A5u) << std::hex << a;
+    }
+    put_u32(o.object + 0x90, 0x83E00000);  // a record pointer the scene code stored
+    guest::call_indirect(ctx, base, o.exit);
+    EXPECT_EQ(u32(o.object), 0x823BFAF4u);
+    EXPECT_EQ(u32(o.object + 0x90), 0x83E00000u);
+    EXPECT_EQ(u32(o.object + 0x10), 0u);
+  }
+}
+
+TEST_F(StoreListsTest, GroupSevenSlotsPairTablesAndChainPointsCoverExactlyTheirArrays) {
+  // Counted slots: count and address of three slots; each slot's first word kept.
+  for (const auto [routine, slots] :
+       {std::pair{0x82A5A430u, 0x83C87840u}, {0x82A5B178u, 0x83C9A380u}}) {
+    fill(slots - 4, 44, 0xA5A5A5A5);
+    guest::call_indirect(ctx, base, routine);
+    for (uint32_t o = 0; o < 36; o += 4) {
+      EXPECT_EQ(u32(slots + o), o % 12 == 0 ? 0xA5A5A5A5u : 0u) << std::hex << routine << " " << o;
+    }
+    EXPECT_EQ(u32(slots - 4), 0xA5A5A5A5u);
+    EXPECT_EQ(u32(slots + 36), 0xA5A5A5A5u);
+  }
+  // The pair tables: point (a, z, b, z), extent (c, c, z, d) per row.
+  for (uint32_t a = 0x823F1F04; a <= 0x823F1F10; a += 4) put_u32(a, pattern(a));
+  struct Row {
+    uint32_t a, b, c, d;
+  };
+  struct Table {
+    uint32_t routine, at;
+    std::vector<Row> rows;
+  };
+  const Table tables[] = {
+      {0x82A5A458,
+       0x83C8D9C0,
+       {{0x823ECA74, 0x823ECA78, 0x821CE4A4, 0x821CB16C},
+        {0x823ECA5C, 0x823ECA58, 0x82064468, 0x821CB16C},
+        {0x823ECA54, kZ, 0x82064468, 0x821CB16C},
+        {0x823ECA2C, 0x823ECA30, 0x82200B94, 0x821CB16C}}},
+      {0x82A5A8F8, 0x83C9AA40, {{0x823ECA8C, 0x823ECA90, 0x821CE10C, 0x821CE10C}}},
+      {0x82A5AA50,
+       0x83C919A0,
+       {{0x823ECAB0, kZ, 0x821CD6DC, 0x821CE10C},
+        {0x823ECA94, 0x823ECA98, 0x82200B94, 0x821CE4A4}}},
+      {0x82A5B008,
+       0x83C9A230,
+       {{0x823F1F0C, 0x823F1F10, 0x821CD6DC, 0x821CB16C},
+        {0x823F1F04, 0x823F1F08, 0x821CD6DC, 0x821CB16C}}},
+  };
+  const uint32_t lengths[] = {11, 3, 5, 2};
+  for (size_t t = 0; t < 4; ++t) {
+    const Table& table = tables[t];
+    SCOPED_TRACE(testing::Message() << std::hex << table.routine);
+    fill(table.at - 4, 32 * lengths[t] + 8, 0xA5A5A5A5);
+    guest::call_indirect(ctx, base, table.routine);
+    // Sampled rows: the first, the last and those the table calls out.
+    const uint32_t picks[4][4] = {{0, 4, 5, 10}, {0}, {0, 4}, {0, 1}};
+    for (size_t k = 0; k < table.rows.size(); ++k) {
+      const Row& r = table.rows[k];
+      const uint32_t at = table.at + 32 * picks[t][k];
+      const uint32_t want[8] = {image(r.a), image(kZ),  image(r.b), image(kZ),
+                                image(r.c), image(r.c), image(kZ),  image(r.d)};
+      for (int w = 0; w < 8; ++w) EXPECT_EQ(u32(at + 4 * w), want[w]) << picks[t][k] << " " << w;
+    }
+    EXPECT_EQ(u32(table.at - 4), 0xA5A5A5A5u);
+    EXPECT_EQ(u32(table.at + 32 * lengths[t]), 0xA5A5A5A5u);
+  }
+  // 282 chain points: the last at 0x83C99CC0; +108 of every record kept and
+  // the word after the array (another object) untouched.
+  fill(0x83C921D0, 282 * 112 + 4, 0xA5A5A5A5);
+  guest::call_indirect(ctx, base, 0x82A5E9D0);
+  for (uint32_t r = 0x83C921D0; r < 0x83C99D30; r += 112) {
+    for (uint32_t o = 0; o < 104; o += 4) ASSERT_EQ(u32(r + o), 0u) << std::hex << r << " " << o;
+    ASSERT_EQ(u32(r + 104), kSignallingNaN) << std::hex << r;
+    ASSERT_EQ(u32(r + 108), 0xA5A5A5A5u) << std::hex << r;
+  }
+  EXPECT_EQ(u32(0x83C99D28), kSignallingNaN);
+  EXPECT_EQ(u32(0x83C99D30), 0xA5A5A5A5u);
+}
+
+TEST_F(StoreListsTest, LaterVectorsAndMatricesReadThroughPointersRoundedDownToSixteen) {
+  // The lane masks are staged below the stack pointer and land whole.
+  put_u32(0x83CAF61C, 0xA5A5A5A5), put_u32(0x83CAF630, 0xA5A5A5A5);
+  guest::call_indirect(ctx, base, 0x82A6EB08);
+  const std::vector<uint8_t> mask = {0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
+  EXPECT_EQ(bytes(0x83CAF620, 16), mask);
+  EXPECT_EQ(bytes(static_cast<uint32_t>(ctx.r1) - 16, 16), mask);
+  EXPECT_EQ(u32(0x83CAF61C), 0xA5A5A5A5u);
+  EXPECT_EQ(u32(0x83CAF630), 0xA5A5A5A5u);
+
+  // Source vectors at 0x83E00100 + 32 k, marked by their address; a pointer
+  // 8 past a multiple of 16 reads the vector that begins 8 bytes lower.
+  const auto source = [](uint32_t k) { return 0x83E00100 + 32 * k; };
+  for (uint32_t k = 0; k < 6; ++k) {
+    for (uint32_t i = 0; i < 4; ++i) put_u32(source(k) + 4 * i, source(k) + i);
+  }
+  const auto holds = [&](uint32_t at, uint32_t k) {
+    for (uint32_t i = 0; i < 4; ++i) {
+      if (u32(at + 4 * i) != source(k) + i) return false;
+    }
+    return true;
+  };
+  // The vector block: P1 through the word a later initialiser copies, P2 an image word.
+  put_u32(0x82E53AE8, source(0) + 8);
+  guest::call_indirect(ctx, base, 0x82A6EC68);
+  put_u32(0x82E53AF0, source(1));
+  fill(0x83CAF650, 64, 0xA5A5A5A5);
+  guest::call_indirect(ctx, base, 0x82A6EC80);
+  EXPECT_TRUE(holds(0x83CAF650, 0));
+  EXPECT_TRUE(holds(0x83CAF660, 1));
+  for (uint32_t a = 0x83CAF670; a < 0x83CAF690; a += 4) EXPECT_EQ(u32(a), 0u);
+
+  // The matrices: rows from the image or through its pointer words, row 3 zero.
+  put_u32(0x82E53ADC, source(2) + 12);
+  put_u32(0x82E53AE0, source(3));
+  put_u32(0x82E53AE4, source(4) + 4);
+  put_u32(0x82E53AEC, source(5));
+  fill(0x83CAF520, 0xD0, 0xA5A5A5A5);
+  for (uint32_t r : {0x82A6EB38u, 0x82A6EB80u, 0x82A6EBD0u, 0x82A6EC18u}) {
+    guest::call_indirect(ctx, base, r);
+  }
+  EXPECT_EQ(bytes(0x83CAF560, 48), bytes(0x8219AAD0, 48));
+  EXPECT_TRUE(holds(0x83CAF520, 2));
+  EXPECT_EQ(bytes(0x83CAF530, 32), bytes(0x8219AB00, 32));
+  EXPECT_TRUE(holds(0x83CAF5A0, 3));
+  EXPECT_EQ(bytes(0x83CAF5B0, 16), bytes(0x8219AB20, 16));
+  EXPECT_TRUE(holds(0x83CAF5E0, 4));
+  EXPECT_TRUE(holds(0x83CAF5F0, 0));
+  EXPECT_TRUE(holds(0x83CAF600, 5));
+  for (uint32_t row3 : {0x83CAF550u, 0x83CAF590u, 0x83CAF5C0u, 0x83CAF5D0u, 0x83CAF610u}) {
+    EXPECT_EQ(bytes(row3, 16), std::vector<uint8_t>(16, 0)) << std::hex << row3;
+  }
+}
+
+TEST_F(StoreListsTest, LaterWordsRecordsAndTablesWriteExactlyTheirWords) {
+  struct Case {
+    uint32_t routine, first, last;  // the words written: first to last, inclusive
+    uint32_t exit;                  // 0: none registered
+  };
+  const Case cases[] = {
+      {0x82A6ECC8, 0x82E71818, 0x82E7181C, 0},
+      {0x82A6F710, 0x83DA366C, 0x83DA3878, 0x82A728F0},
+      {0x82A6FB48, 0x83DA3C50, 0x83DA3C64, 0x82A72958},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine);
+    fill(c.first - 4, c.last - c.first + 12, 0xA5A5A5A5);
+    const size_t registered = exit_list().size();
+    guest::call_indirect(ctx, base, c.routine);
+    for (uint32_t a = c.first; a <= c.last; a += 4) EXPECT_EQ(u32(a), 0u) << std::hex << a;
+    EXPECT_EQ(u32(c.first - 4), 0xA5A5A5A5u);
+    EXPECT_EQ(u32(c.last + 4), 0xA5A5A5A5u);
+    if (c.exit) {
+      EXPECT_EQ(exit_list().back(), c.exit);
+    } else {
+      EXPECT_EQ(exit_list().size(), registered);
+    }
+  }
+  // The loading words: the ten below the pending-load counter, not the counter.
+  fill(0x83D9F8E0, 48, 0xA5A5A5A5);
+  for (uint32_t a : {0x83986BF0u, 0x83CAF8A4u, 0x83CFF8E0u}) put_u32(a, 0xA5A5A5A5);
+  guest::call_indirect(ctx, base, 0x82A6F068);
+  EXPECT_EQ(exit_list().back(), 0x82A727A0u);
+  for (uint32_t a : {0x83986BF0u, 0x83CAF8A4u, 0x83CFF8E0u}) EXPECT_EQ(u32(a), 0u);
+  for (uint32_t a = 0x83D9F8E0; a < 0x83D9F910; a += 4) {
+    EXPECT_EQ(u32(a), a >= 0x83D9F8E4 && a <= 0x83D9F908 ? 0u : 0xA5A5A5A5u) << std::hex << a;
+  }
+  // A copied float keeps its bits; the record's first word is kept.
+  put_u32(0x82E53AB4, kSignallingNaN);
+  fill(0x83CAF690, 16, 0xA5A5A5A5);
+  guest::call_indirect(ctx, base, 0x82A6ECE0);
+  EXPECT_EQ(u32(0x83CAF690), 0xA5A5A5A5u);
+  EXPECT_EQ(u32(0x83CAF694), kSignallingNaN);
+  EXPECT_EQ(u64(0x83CAF698), 0u);
+  // The routine table: entry 0 keeps its number and routine.
+  fill(0x82E53B00, 40, 0xA5A5A5A5);
+  guest::call_indirect(ctx, base, 0x82A6ED00);
+  const uint32_t table[10] = {0xA5A5A5A5, 0xA5A5A5A5, 0,          1202, 0x826A8408,
+                              0,          1203,       0x826A8470, 0,    0xA5A5A5A5};
+  for (uint32_t i = 0; i < 10; ++i) EXPECT_EQ(u32(0x82E53B00 + 4 * i), table[i]) << i;
+  // A pointer word plus 0x50, as an integer that wraps.
+  for (const auto [word, sum] : {std::pair{0x82E54000u, 0x82E54050u}, {0xFFFFFFC0u, 0x10u}}) {
+    put_u32(0x82E53F30, word);
+    guest::call_indirect(ctx, base, 0x82A6F658);
+    EXPECT_EQ(u32(0x83DA34EC), sum);
+  }
+  // The generator mask vector.
+  for (uint32_t i = 0; i < 4; ++i) put_u32(0x82E54F50 + 4 * i, pattern(0x82E54F50 + 4 * i));
+  guest::call_indirect(ctx, base, 0x82A70248);
+  EXPECT_EQ(bytes(0x83DC7470, 16), bytes(0x82E54F50, 16));
+}
+
 TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   std::set<uint32_t> all;
   size_t count = 0;
@@ -642,8 +879,8 @@ TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   add(rows::sequence_tables);
   EXPECT_EQ(all.size(), count);
   EXPECT_EQ(rows::vector_constants.size(), 49u);
-  EXPECT_EQ(rows::store_lists.size(), 117u);
-  EXPECT_EQ(rows::param_records.size(), 6u);
+  EXPECT_EQ(rows::store_lists.size(), 143u);
+  EXPECT_EQ(rows::param_records.size(), 9u);
   EXPECT_EQ(rows::slot_record_pairs.size(), 31u);
   EXPECT_EQ(rows::sequence_tables.size(), 10u);
 }
