@@ -1320,4 +1320,12 @@ inline constexpr StoreStep k82A6EC18[] = {through16(0x83CAF5E0, 0x82E53AE4),
 // A word of the image's data plus 0x50.
 inline constexpr StoreStep k82A6F658[] = {word_sum(0x83DA34EC, 0x82E53F30, 0x50)};
 
+// ---- Later masks, a mixed vector, cleared vector arrays and eight identities ----
+inline constexpr StoreStep k82A6EAD8[] = {literal_vec(0x83CAF640, 0, 0xFFFFFFFF, 0, 0xFFFFFFFF)};
+inline constexpr StoreStep k82A6EF18[] = {vec(0x83CAF840, kZ, kZ, 0x820BD90C, kZ)};
+inline constexpr StoreStep k82A6EF78[] = {zero(0x83CAF6D0, 16), zero(0x83CAF6E0, 16),
+                                          zero(0x83CAF6C0, 16), zero(0x83CAF790, 16),
+                                          zero(0x83CAF7A0, 16), zero(0x83CAF780, 16)};
+inline constexpr StoreStep k82A70188[] = {identity(0x83DC7260, 8)};
+
 }  // namespace velra::game::game_globals::store_steps

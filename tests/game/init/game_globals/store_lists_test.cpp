@@ -864,6 +864,33 @@ TEST_F(StoreListsTest, LaterWordsRecordsAndTablesWriteExactlyTheirWords) {
   EXPECT_EQ(bytes(0x83DC7470, 16), bytes(0x82E54F50, 16));
 }
 
+TEST_F(StoreListsTest, LaterMasksMixedVectorClearedArraysAndIdentities) {
+  guest::call_indirect(ctx, base, 0x82A6EAD8);
+  const std::vector<uint8_t> odd_lanes = {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,
+                                          0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+  EXPECT_EQ(bytes(0x83CAF640, 16), odd_lanes);
+  put_f32(kZ, 1.5f);
+  put_f32(0x820BD90C, -2.0f);
+  guest::call_indirect(ctx, base, 0x82A6EF18);
+  EXPECT_EQ(bytes(0x83CAF840, 16), (std::vector<uint8_t>{0x3F, 0xC0, 0, 0, 0x3F, 0xC0, 0, 0, 0xC0,
+                                                         0, 0, 0, 0x3F, 0xC0, 0, 0}));
+  // Two arrays of three vectors, and what lies between them kept.
+  fill(0x83CAF6B0, 0x110, 0xA5A5A5A5);
+  guest::call_indirect(ctx, base, 0x82A6EF78);
+  EXPECT_EQ(exit_list().back(), 0x82A72788u);
+  for (uint32_t a = 0x83CAF6B0; a < 0x83CAF7C0; a += 4) {
+    const bool cleared = (a >= 0x83CAF6C0 && a < 0x83CAF6F0) || (a >= 0x83CAF780 && a < 0x83CAF7B0);
+    EXPECT_EQ(u32(a), cleared ? 0u : 0xA5A5A5A5u) << std::hex << a;
+  }
+  fill(0x83DC7260, 516, 0xA5A5A5A5);
+  guest::call_indirect(ctx, base, 0x82A70188);
+  EXPECT_EQ(exit_list().back(), 0x82A72A18u);
+  for (uint32_t i = 0; i < 128; ++i) {
+    EXPECT_EQ(u32(0x83DC7260 + 4 * i), i % 16 % 5 == 0 ? 0x3F800000u : 0u) << i;
+  }
+  EXPECT_EQ(u32(0x83DC7460), 0xA5A5A5A5u);
+}
+
 TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   std::set<uint32_t> all;
   size_t count = 0;
@@ -879,7 +906,7 @@ TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   add(rows::sequence_tables);
   EXPECT_EQ(all.size(), count);
   EXPECT_EQ(rows::vector_constants.size(), 49u);
-  EXPECT_EQ(rows::store_lists.size(), 143u);
+  EXPECT_EQ(rows::store_lists.size(), 147u);
   EXPECT_EQ(rows::param_records.size(), 9u);
   EXPECT_EQ(rows::slot_record_pairs.size(), 31u);
   EXPECT_EQ(rows::sequence_tables.size(), 10u);
