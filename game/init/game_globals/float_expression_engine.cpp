@@ -63,6 +63,16 @@ void float_expression(PPCContext& ctx, uint8_t* base, const FloatExpressionRow& 
       put(row.target, fused(single(in(row.b) - start), in(row.c), start));
       break;
     }
+    case ExpressionForm::ProductOfProduct:
+      put(row.target, single(in(row.a) * single(in(row.b) * in(row.c))));
+      break;
+    case ExpressionForm::ScaledNegatedMultiplySubtract:
+      put(row.target,
+          single(in(row.d) * negated(fused_difference(in(row.a), in(row.b), in(row.c)))));
+      break;
+    case ExpressionForm::NegatedDifferenceLess:
+      put(row.target, single(-single(in(row.a) - in(row.b)) - in(row.c)));
+      break;
     case ExpressionForm::DifferenceDifference:
       put(row.target, single(single(in(row.a) - in(row.b)) - in(row.c)));
       break;

@@ -130,25 +130,28 @@ void constructor_run(PPCContext& ctx, uint8_t* base, const ConstructorRunRow& ro
 // floating-point instruction the routine leaves the vector mode (denormals
 // kept). Leaf routines: no frame, no call.
 enum class ExpressionForm : uint8_t {
-  Copy,                     // the word at a, bit for bit (no floating point)
-  Sum,                      // a + b
-  Difference,               // a - b
-  Product,                  // a * b
-  MultiplyAdd,              // a * b + c, fused
-  MultiplySubtract,         // a * b - c, fused
-  NegatedMultiplySubtract,  // c - a * b, as -(a * b - c) fused
-  DifferenceDifference,     // (a - b) - c
-  SumOfDifference,          // c + (a - b)
-  DifferenceOfSum,          // (a + b) - c
-  MultiplyAddDifference,    // (a * b + c, fused) - d
-  UnsignedWord,             // the word at a plus addend, as an unsigned integer
-  ScaledSquares,            // s = a * a; target: b * s, s * c, b * s, the word 0
-  SlopeSquareRoot,          // square root of b * (a[1] - a[3]) / (a[0] - a[2])
-  ProductPair,              // target: a * b; target + 4: c * b
-  ScaledVector,             // target: the vector (a, b, a, a) times c lane by lane, as the
-                            // vector unit multiplies (denormal inputs and results are zero)
-  Approach,                 // a moved toward b by the fraction c: a + (b - a) * c, the
-                            // difference rounded to single, then fused
+  Copy,                           // the word at a, bit for bit (no floating point)
+  Sum,                            // a + b
+  Difference,                     // a - b
+  Product,                        // a * b
+  MultiplyAdd,                    // a * b + c, fused
+  MultiplySubtract,               // a * b - c, fused
+  NegatedMultiplySubtract,        // c - a * b, as -(a * b - c) fused
+  DifferenceDifference,           // (a - b) - c
+  SumOfDifference,                // c + (a - b)
+  DifferenceOfSum,                // (a + b) - c
+  MultiplyAddDifference,          // (a * b + c, fused) - d
+  UnsignedWord,                   // the word at a plus addend, as an unsigned integer
+  ScaledSquares,                  // s = a * a; target: b * s, s * c, b * s, the word 0
+  SlopeSquareRoot,                // square root of b * (a[1] - a[3]) / (a[0] - a[2])
+  ProductPair,                    // target: a * b; target + 4: c * b
+  ScaledVector,                   // target: the vector (a, b, a, a) times c lane by lane, as the
+                                  // vector unit multiplies (denormal inputs and results are zero)
+  Approach,                       // a moved toward b by the fraction c: a + (b - a) * c, the
+                                  // difference rounded to single, then fused
+  ProductOfProduct,               // a * (b * c), the inner product rounded first
+  ScaledNegatedMultiplySubtract,  // d * (c - a * b), the inner value as NegatedMultiplySubtract
+  NegatedDifferenceLess,          // -(a - b) - c, the difference rounded, then negated
 };
 struct FloatExpressionRow {
   ExpressionForm form = ExpressionForm::Copy;

@@ -1319,6 +1319,9 @@ inline constexpr StoreStep k82A6EC18[] = {through16(0x83CAF5E0, 0x82E53AE4),
                                           through16(0x83CAF600, 0x82E53AEC), zero(0x83CAF610, 16)};
 // A word of the image's data plus 0x50.
 inline constexpr StoreStep k82A6F658[] = {word_sum(0x83DA34EC, 0x82E53F30, 0x50)};
+// A word of the game-state data plus 0x50, and that result plus 0x19A.
+inline constexpr StoreStep k82A6F640[] = {word_sum(0x83DA32F4, 0x83986CB0, 0x50)};
+inline constexpr StoreStep k82A6F670[] = {word_sum(0x83DA350C, 0x83DA32F4, 0x19A)};
 
 // ---- Later masks, a mixed vector, cleared vector arrays and eight identities ----
 inline constexpr StoreStep k82A6EAD8[] = {literal_vec(0x83CAF640, 0, 0xFFFFFFFF, 0, 0xFFFFFFFF)};

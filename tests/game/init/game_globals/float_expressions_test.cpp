@@ -99,6 +99,17 @@ TEST_F(FloatExpressionsTest, EachFormRoundsAsTheGuestDoes) {
       // fused goes up; unrounded, the difference would pull the sum below the tie.
       {"approach: difference rounded, then fused", ExpressionForm::Approach, pow2(-30), x, x, 0,
        bits(1 + pow2(-11) + pow2(-23))},
+      // b * c = 1 + 2^-11 + 2^-24 ties down to 1 + 2^-11 before the factor 3;
+      // unrounded, 3 times it would round up by one bit.
+      {"product of a rounded product", ExpressionForm::ProductOfProduct, 3.0f, x, x, 0,
+       bits(3 + 3 * pow2(-11))},
+      {"scaled negated multiply-subtract", ExpressionForm::ScaledNegatedMultiplySubtract, 4.0f,
+       0.5f, 0.5f, 2.0f, bits(-3.0f)},
+      {"negated difference less c", ExpressionForm::NegatedDifferenceLess, 1.0f, 3.5f, 0.5f, 0,
+       bits(2.0f)},
+      // The zero difference is negated before the subtraction: -0 - 0 is -0.
+      {"negated zero difference less zero", ExpressionForm::NegatedDifferenceLess, 1.0f, 1.0f, 0, 0,
+       0x80000000u},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -264,6 +275,35 @@ TEST_F(FloatExpressionsTest, LaterFloatMovesTowardItsConstantInPlaceAndAnglesSca
   const float want[4] = {0.375f, -0.5f, 0.375f, 0.375f};
   for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(f32(0x83C9A3B0 + 4 * i), want[i]) << i;
   ctx.fpscr.csr = 0;
+}
+
+TEST_F(FloatExpressionsTest, GroupSevenAndVacationWordsTakeTheirOwnOperands) {
+  // Distinct values so that an operand taken from the wrong word shows.
+  put_f32(0x82E537C0, 3.0f), put_f32(0x82E537C4, 5.0f);   // a, b
+  put_f32(0x82E537C8, 7.0f), put_f32(0x82E537CC, 11.0f);  // p, q
+  put_f32(0x821CE4A4, 0.5f), put_f32(0x821CE354, 2.0f), put_f32(0x821CE5A0, 1.0f);
+  put_f32(0x823F209C, 0.25f), put_f32(0x823F2098, 4.0f);
+  put_f32(0x83986CC8, 6.0f), put_f32(0x8228AD70, 1.5f);
+  put_f32(0x82E53FA0, 9.0f), put_f32(0x821947F0, 2.0f), put_f32(0x823EC8AC, 0.5f);
+  struct Case {
+    uint32_t routine, target;
+    float expected;
+  };
+  const Case cases[] = {
+      {0x82A5F410, 0x83C9B818, 5.0f * -(3.0f * 2.0f - 1.0f)},
+      {0x82A5F448, 0x83C9B81C, 4.0f * 5.0f},
+      {0x82A5F468, 0x83C9B824, 0.5f * (3.0f * 5.0f)},
+      {0x82A5F498, 0x83C9B820, 11.0f * -(7.0f * 2.0f - 1.0f)},
+      {0x82A5F4D0, 0x83C9B814, 0.25f * 11.0f},
+      {0x82A5F4F0, 0x83C9B810, 0.5f * (7.0f * 11.0f)},
+      {0x82A6F798, 0x83DA3510, -(6.0f * 0.5f - 1.5f)},
+      {0x82A6F910, 0x83DA3B64, -(9.0f - 2.0f) - 0.5f},
+  };
+  for (const Case& c : cases) {
+    put_u32(c.target, 0xEEEEEEEE);
+    run(c.routine);
+    EXPECT_EQ(f32(c.target), c.expected) << std::hex << c.routine;
+  }
 }
 
 TEST_F(FloatExpressionsTest, CopiesMoveBitsIncludingSignallingNaN) {

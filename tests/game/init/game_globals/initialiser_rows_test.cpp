@@ -124,7 +124,7 @@ TEST_F(InitialiserRowsTest, EveryMemberStandsOnceInTheFunctionTableAndFamiliesAr
   EXPECT_EQ(rows::store_lists.size() + rows::vector_constants.size() + rows::vector_pairs.size() +
                 rows::param_records.size() + rows::slot_record_pairs.size() +
                 rows::instance_buffers.size() + rows::sequence_tables.size(),
-            319u);
+            321u);
   EXPECT_EQ(rows::vector_pairs.size(), 51u);
   EXPECT_EQ(rows::slot_record_pairs.size(), 31u);
   // One emitter description initialiser per record of the block.
@@ -132,7 +132,7 @@ TEST_F(InitialiserRowsTest, EveryMemberStandsOnceInTheFunctionTableAndFamiliesAr
   for (const auto& m : rows::emitter_descriptions) records.insert(m.row.record);
   EXPECT_EQ(rows::emitter_descriptions.size(), 71u);
   EXPECT_EQ(records.size(), 71u);
-  // 62 single-float expressions on distinct targets: five derived values,
+  // 70 single-float expressions on distinct targets: five derived values,
   // then the lobby's layout values and those of the later units.
   std::set<uint32_t> expression_targets;
   size_t derived = 0;
@@ -140,7 +140,7 @@ TEST_F(InitialiserRowsTest, EveryMemberStandsOnceInTheFunctionTableAndFamiliesAr
     expression_targets.insert(m.row.target);
     derived += m.routine < 0x82A10000;
   }
-  EXPECT_EQ(rows::float_expressions.size(), 62u);
+  EXPECT_EQ(rows::float_expressions.size(), 70u);
   EXPECT_EQ(expression_targets.size(), rows::float_expressions.size());
   EXPECT_EQ(derived, 5u);
   EXPECT_EQ(rows::vector_tables.size(), 61u);

@@ -858,6 +858,12 @@ TEST_F(StoreListsTest, LaterWordsRecordsAndTablesWriteExactlyTheirWords) {
     guest::call_indirect(ctx, base, 0x82A6F658);
     EXPECT_EQ(u32(0x83DA34EC), sum);
   }
+  // Two sums in a chain: the second adds 0x19A to the first's result.
+  put_u32(0x83986CB0, 0xFFFFFF00);
+  guest::call_indirect(ctx, base, 0x82A6F640);
+  guest::call_indirect(ctx, base, 0x82A6F670);
+  EXPECT_EQ(u32(0x83DA32F4), 0xFFFFFF50u);
+  EXPECT_EQ(u32(0x83DA350C), 0xEAu);
   // The generator mask vector.
   for (uint32_t i = 0; i < 4; ++i) put_u32(0x82E54F50 + 4 * i, pattern(0x82E54F50 + 4 * i));
   guest::call_indirect(ctx, base, 0x82A70248);
@@ -906,7 +912,7 @@ TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   add(rows::sequence_tables);
   EXPECT_EQ(all.size(), count);
   EXPECT_EQ(rows::vector_constants.size(), 49u);
-  EXPECT_EQ(rows::store_lists.size(), 147u);
+  EXPECT_EQ(rows::store_lists.size(), 149u);
   EXPECT_EQ(rows::param_records.size(), 9u);
   EXPECT_EQ(rows::slot_record_pairs.size(), 31u);
   EXPECT_EQ(rows::sequence_tables.size(), 10u);
