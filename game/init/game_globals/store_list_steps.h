@@ -1233,6 +1233,9 @@ inline constexpr StoreStep k82A702C8[] = {copy16(0x83DC74B0, 0x82E54F90)};
 inline constexpr StoreStep k82A702F8[] = {copy16(0x83DC74D0, 0x83DC74C0)};
 
 // ---- Four matrix pair records: identities at +112, then +48, record by record ----
+// The effect emitter's two rotation matrices start as identities.
+inline constexpr StoreStep k82A60D80[] = {identity(0x83CAB7D0)};
+inline constexpr StoreStep k82A60DE8[] = {identity(0x83CAB790)};
 inline constexpr StoreStep k82A5ADC0[] = {
     identity(0x82E52890), identity(0x82E52850), identity(0x82E52940), identity(0x82E52900),
     identity(0x82E529F0), identity(0x82E529B0), identity(0x82E52AA0), identity(0x82E52A60),

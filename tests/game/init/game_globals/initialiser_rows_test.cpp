@@ -124,7 +124,7 @@ TEST_F(InitialiserRowsTest, EveryMemberStandsOnceInTheFunctionTableAndFamiliesAr
   EXPECT_EQ(rows::store_lists.size() + rows::vector_constants.size() + rows::vector_pairs.size() +
                 rows::param_records.size() + rows::slot_record_pairs.size() +
                 rows::instance_buffers.size() + rows::sequence_tables.size(),
-            321u);
+            326u);
   EXPECT_EQ(rows::vector_pairs.size(), 51u);
   EXPECT_EQ(rows::slot_record_pairs.size(), 31u);
   // One emitter description initialiser per record of the block.

@@ -739,6 +739,17 @@ TEST_F(StoreListsTest, GroupSevenSlotsPairTablesAndChainPointsCoverExactlyTheirA
     EXPECT_EQ(u32(table.at - 4), 0xA5A5A5A5u);
     EXPECT_EQ(u32(table.at + 32 * lengths[t]), 0xA5A5A5A5u);
   }
+  // The effect matrices: literal identities whatever the fill float holds,
+  // each member writing only its own.
+  fill(0x83CAB780, 0x98, 0xA5A5A5A5);
+  guest::call_indirect(ctx, base, 0x82A60D80);
+  EXPECT_EQ(u32(0x83CAB790), 0xA5A5A5A5u);
+  guest::call_indirect(ctx, base, 0x82A60DE8);
+  for (uint32_t i = 0; i < 32; ++i) {
+    EXPECT_EQ(u32(0x83CAB790 + 4 * i), i % 16 % 5 == 0 ? 0x3F800000u : 0u) << i;
+  }
+  EXPECT_EQ(u32(0x83CAB78C), 0xA5A5A5A5u);
+  EXPECT_EQ(u32(0x83CAB810), 0xA5A5A5A5u);
   // 282 chain points: the last at 0x83C99CC0; +108 of every record kept and
   // the word after the array (another object) untouched.
   fill(0x83C921D0, 282 * 112 + 4, 0xA5A5A5A5);
@@ -911,8 +922,8 @@ TEST_F(StoreListsTest, FamiliesHoldTheirMembers) {
   add(rows::instance_buffers);
   add(rows::sequence_tables);
   EXPECT_EQ(all.size(), count);
-  EXPECT_EQ(rows::vector_constants.size(), 49u);
-  EXPECT_EQ(rows::store_lists.size(), 149u);
+  EXPECT_EQ(rows::vector_constants.size(), 52u);
+  EXPECT_EQ(rows::store_lists.size(), 151u);
   EXPECT_EQ(rows::param_records.size(), 9u);
   EXPECT_EQ(rows::slot_record_pairs.size(), 31u);
   EXPECT_EQ(rows::sequence_tables.size(), 10u);
