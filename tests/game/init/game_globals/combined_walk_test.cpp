@@ -272,13 +272,23 @@ TEST_F(CombinedStartupWalkTest, EveryInitialiserRunsOnceAndEveryExitRoutineOnceL
 
   const size_t registered_before = exit_list().size();
   ctx.lr = 0x82786700;
-  std::vector<LeastCall> least_at_startup = least_calls([&] { sub_827866B8(ctx, base); });
+  sub_827866B8(ctx, base);
   EXPECT_EQ(ctx.r3, 0u);
   EXPECT_FALSE(logged("cpu", "resolves to no function"));
 
   // Each initialiser once, in table order.
   ASSERT_EQ(log.ran.size(), count);
   for (size_t n = 0; n < count; ++n) ASSERT_EQ(log.ran[n], n) << std::hex << log.initialisers[n];
+
+  // Each class-slot member started its object, in table order.
+  std::vector<uint32_t> slot_objects, started_slots;
+  for (const auto& m : rows::class_slot_calls) slot_objects.push_back(m.row.object);
+  for (uint32_t o : started) {
+    if (std::find(slot_objects.begin(), slot_objects.end(), o) != slot_objects.end()) {
+      started_slots.push_back(o);
+    }
+  }
+  EXPECT_EQ(started_slots, slot_objects);
 
   // Every data member's destinations hold at the end what it wrote: no later
   // initialiser overwrote them.
@@ -435,7 +445,6 @@ TEST_F(CombinedStartupWalkTest, EveryInitialiserRunsOnceAndEveryExitRoutineOnceL
   // objects.
   EXPECT_EQ(released.size(), 18u * 4);
   EXPECT_FALSE(logged("cpu", "resolves to no function"));
-  (void)least_at_startup;
 }
 
 }  // namespace
