@@ -4,6 +4,7 @@
 // the screen colour of the volume slice pass, the scene set-up object and a
 // volleyball parameter. Each completes in the frame it runs; the one-value
 // ones are rows of the value command engine.
+#include "render/render_passes/render_pass_records.h"
 #include "ui/front_end/script_thread.h"
 #include "ui/front_end/value_command_rows.h"
 #include "velra_pch.h"
@@ -22,14 +23,14 @@ constexpr uint32_t kCompanionRequest = 0x834656A0;
 constexpr uint32_t kEffectMode = 0x83468278;
 constexpr uint32_t kJointSelector = 0x83459B1C;
 
-// The screen colour block: duration and remaining frames, then the start,
-// current and target vectors at +12808, +12840 and +12888.
-constexpr uint32_t kColourBlock = 0x834567D8;
-constexpr uint32_t kColourDuration = kColourBlock;
-constexpr uint32_t kColourRemaining = kColourBlock + 4;
-constexpr uint32_t kColourStart = kColourBlock + 12808;
-constexpr uint32_t kColourCurrent = kColourBlock + 12840;
-constexpr uint32_t kColourTarget = kColourBlock + 12888;
+// The screen colour: the fade of the volume slice pass (its length and
+// countdown, and the start, current and end colours).
+namespace rp = velra::game::render_passes;
+constexpr uint32_t kColourDuration = rp::kFadeLength;
+constexpr uint32_t kColourRemaining = rp::kFadeCountdown;
+constexpr uint32_t kColourStart = rp::kFadeStart;
+constexpr uint32_t kColourCurrent = rp::kFadeColour;
+constexpr uint32_t kColourTarget = rp::kFadeEnd;
 
 // The scene set-up object (its first word its class table), its entries and
 // the scene record it resets.
