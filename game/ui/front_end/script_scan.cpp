@@ -14,6 +14,9 @@ constexpr int32_t kEndlessScript = 10799999;
 // caller for ever.
 constexpr uint32_t kScanCommandLimit = 1u << 20;
 
+// The running time gives up after as many found commands: a script that
+// loops through other scripts counts as endless.
+
 // The commands that take effect even while a script is scanned.
 bool runs_while_scanned(uint32_t opcode) {
   return (opcode >= 8 && opcode <= 11) || opcode == 155 || opcode == 168 || opcode == 169;
@@ -123,7 +126,11 @@ PPC_FUNC_IMPL(__imp__sub_824BEE88) {
   ctx.r4 = id;
   sub_824B8C60(ctx, base);
   int32_t acc = 0, total = 0, mark = 0;
-  for (;;) {
+  for (uint32_t found = 0;; ++found) {
+    if (found == kScanCommandLimit) {
+      ctx.r3 = static_cast<uint32_t>(kEndlessScript);
+      return;
+    }
     ctx.r3 = scratch;
     ctx.r4 = list;
     sub_824BE9A8(ctx, base);
