@@ -4,8 +4,11 @@
 #pragma once
 
 #include <initializer_list>
+#include <map>
+#include <vector>
 
 #include "game_test.h"
+#include "ppc/unbuilt_routine.h"
 #include "ui/front_end/script_thread.h"
 
 namespace velra::test {
@@ -23,6 +26,31 @@ class HandlerFixture : public GameTest {
     put_f32(fe::kZeroConstant, 0.0f);
     put_f32(kThread + 32, kStaleWait);
     set_order_map({0, 1, 2, 3});
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
+      calls.push_back({address, {c.r3, c.r4, c.r5, c.r6, c.r7, c.r8}, c.f1});
+      if (auto it = answers.find(address); it != answers.end()) c.r3 = it->second;
+    });
+  }
+  void TearDown() override {
+    game::set_unbuilt_observer({});
+    GameTest::TearDown();
+  }
+
+  // A call that reached a routine not built yet, with its argument registers.
+  struct Call {
+    uint32_t address;
+    uint64_t r[6];  // r3 to r8
+    double f1;
+  };
+  std::vector<Call> calls;
+  std::map<uint32_t, uint64_t> answers;  // r3 answered by a routine not built yet
+
+  std::vector<Call> calls_to(uint32_t address) const {
+    std::vector<Call> out;
+    for (const Call& c : calls) {
+      if (c.address == address) out.push_back(c);
+    }
+    return out;
   }
 
   // Places one command (opcode, operands) at kScript followed by an end
