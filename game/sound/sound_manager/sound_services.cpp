@@ -66,11 +66,6 @@ PPC_FUNC_IMPL(__imp__sub_82668040) {
 PPC_FUNC_IMPL(__imp__sub_826601D8) {
   velra::game::unbuilt_routine_result(ctx, base, 0x826601D8, 0xFFFFFFFFFFFFFFFFull);
 }
-// Requests asset r5 for group r3, entry r4 (255 = any), r6..r8 passed on;
-// r3 = 1 when done or held, 0 when the group is not available.
-PPC_FUNC_IMPL(__imp__sub_8266FEE0) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x8266FEE0, 0);
-}
 // Requests asset r3 into asset group 6 and yields until it has loaded.
 PPC_FUNC_IMPL(__imp__sub_82670808) { velra::game::unbuilt_routine(ctx, base, 0x82670808); }
 // Ramps the second volume setting to level f1 over r4 + 1 frames.
