@@ -121,8 +121,8 @@ PPC_FUNC_IMPL(__imp__sub_824DBF68) {
   Resource2DSlot& record = slot_record(base, slot);
   const uint32_t content = record.content;
   if (content != 0) {
-    if (call1(ctx, base, sub_8266A258, content) != kUnknownResource) {
-      if (call1(ctx, base, sub_8266A208, content) == kUnknownResource) {
+    if ((call1(ctx, base, sub_8266A258, content) & 0xFFFF) != kUnknownResource) {
+      if ((call1(ctx, base, sub_8266A208, content) & 0xFFFF) == kUnknownResource) {
         call1(ctx, base, sub_8266A128, content);
       } else {
         call1(ctx, base, sub_8266A3B8, content);
