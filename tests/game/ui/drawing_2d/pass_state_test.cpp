@@ -87,8 +87,8 @@ TEST_F(PassStateTest, ImmediateRectangleIsAnchoredScaledAndDrawnAtOnce) {
   put_u32(kStatic, 0xFFFFFFFF);  // old header: only bits 16-19 survive
   const float box[4] = {10, 20, 40, 80};
   for (uint32_t i = 0; i < 4; ++i) put_f32(kElement + 4 + 4 * i, box[i]);
-  put_u8(kElement + 21, 0x04);        // centred horizontally on the fixed layout
-  put_f32(0x8219441C, 5.0f);          // the layout's horizontal centre
+  put_u8(kElement + 21, 0x04);  // centred horizontally on the fixed layout
+  put_f32(0x8219441C, 5.0f);    // the layout's horizontal centre
   put_u8(kElement + 22, 0x0B);  // preset 5
   put_u32(kElement + 24, 0x80FF0000);
   ctx.r3 = kElement;

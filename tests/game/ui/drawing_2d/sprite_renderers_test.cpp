@@ -138,7 +138,7 @@ TEST_F(SpriteRenderersTest, SheetSpriteMirrorsItsTexelRectangle) {
     EXPECT_EQ(vf(2, 4), 60.0f);
     EXPECT_TRUE(log("BeginVertices").empty());
   }
-  put_u16(kCommand + 26, 5);  // a rotated sprite takes the rotated builder
+  put_u16(kCommand + 26, 5);         // a rotated sprite takes the rotated builder
   put_f32(0x823EB8F8, 0.31415927f);  // five units: a quarter turn
   put_f32(d2::kCentringFactor, 0.5f);
   ctx.r4 = kVertices;

@@ -185,6 +185,8 @@ TEST_F(WindowNoticesTest, FullScreenNoticeRestoresTheScreenAndUsesLanguageZero) 
       text.assign(b + element, b + element + 36);
     }
   });
+  put_u32(0x83DC8680, 1280);  // the display has the notice's virtual size
+  put_u32(0x83DC8684, 720);
   sub_824C5718(ctx, base);
   rectangle = bytes(kArea, 28);
   EXPECT_EQ(u32(0x82BF6D68), 720u);
