@@ -10,23 +10,14 @@
 // tables, the pending-load counter and the loading flag carry it.
 #include "core/game_flow/game_flow.h"
 #include "platform/kernel/kernel_exports.h"
+#include "ui/drawing_2d/resource_slots.h"
 #include "velra_pch.h"
 
 namespace {
 
 using guest::r32;
 
-// Slot tables of the 2D layer: 12-byte descriptions {u16 current variant,
-// u16 variant count, u32 size, u32 variant id list} and 8-byte slots {u16
-// expected reference count, u16, u32 content address}; per slot the address
-// of its array of 8-byte reference records.
-constexpr uint32_t kSlotInfo = 0x82C09498;
-constexpr uint32_t kSlots = 0x82C09888;
-constexpr uint32_t kSlotRefs = 0x82BFC920;
-constexpr uint32_t kArea = 0x82BFC8A0;  // eight {start, size} pairs
-constexpr uint32_t kPendingLoads = 0x83D9F90C;
-constexpr uint32_t kLoadingFlag = 0x83CAF8A4;
-constexpr uint32_t kBundleMagic = 0x58505232;
+namespace d2 = velra::game::drawing_2d;
 
 // Inputs of the variant rules.
 constexpr uint32_t kAlternateWord = 0x834A3250;  // bit 0: the alternate variants
@@ -37,8 +28,6 @@ constexpr uint32_t kRegionForVariant0 = 0x101;
 constexpr uint32_t kSlot29Place = 0x833B89A8;
 constexpr uint32_t kGroupTable = 0x8221860C;  // nine slot numbers, -1 = none
 constexpr uint32_t kGroupSize = 9;
-constexpr uint32_t kNoResource = 0xFFFF;
-constexpr uint32_t kProtectReadWrite = 4;
 
 enum class Variant : uint8_t {
   kCurrent,     // the slot's current variant stays
@@ -55,31 +44,19 @@ struct LoaderRow {
   Variant variant = Variant::kCurrent;
 };
 
-uint32_t info(uint32_t slot) { return kSlotInfo + 12 * (slot & 0xFFFF); }
-uint32_t content_word(uint32_t slot) { return kSlots + 8 * (slot & 0xFFFF) + 4; }
-uint32_t refs(const uint8_t* base, uint32_t slot) {
-  return guest::load_u32(base, kSlotRefs + 4 * (slot & 0xFFFF));
+int32_t variant_count(uint8_t* base, uint32_t slot) {
+  return d2::slot_info(base, slot).variant_count;
 }
-int32_t variant_count(const uint8_t* base, uint32_t slot) {
-  return guest::load_u16(base, info(slot) + 2);
-}
-uint32_t slot_size(const uint8_t* base, uint32_t slot) {
-  return guest::load_u32(base, info(slot) + 4);
-}
+uint32_t slot_size(uint8_t* base, uint32_t slot) { return d2::slot_info(base, slot).size; }
 void set_variant(uint8_t* base, uint32_t slot, int32_t variant) {
-  guest::store_u16(base, info(slot), static_cast<uint16_t>(variant));
+  d2::slot_info(base, slot).variant = static_cast<uint16_t>(variant);
 }
-int32_t current_variant(const uint8_t* base, uint32_t slot) {
-  return guest::load_u16(base, info(slot));
+int32_t current_variant(uint8_t* base, uint32_t slot) { return d2::slot_info(base, slot).variant; }
+uint32_t content_of(uint8_t* base, uint32_t slot) { return d2::slot_record(base, slot).content; }
+uint32_t sub_area(uint8_t* base, uint32_t k) {
+  return guest::at<d2::Resource2DArea>(base, d2::kResource2DArea).pairs[k].start;
 }
-// The resource id of the slot's current variant.
-uint32_t resource_id(const uint8_t* base, uint32_t slot) {
-  const uint32_t list = guest::load_u32(base, info(slot) + 8);
-  return guest::load_u32(base, list + 4 * static_cast<uint32_t>(current_variant(base, slot))) &
-         0xFFFF;
-}
-uint32_t sub_area(const uint8_t* base, uint32_t k) { return guest::load_u32(base, kArea + 8 * k); }
-uint32_t place(const uint8_t* base, const LoaderRow& row) {
+uint32_t place(uint8_t* base, const LoaderRow& row) {
   return row.area < 0 ? guest::load_u32(base, row.place_word)
                       : sub_area(base, static_cast<uint32_t>(row.area));
 }
@@ -117,20 +94,20 @@ int32_t save_region_variant(PPCContext& ctx, uint8_t* base) {
 }
 
 void count_load(uint8_t* base) {
-  guest::store_u32(base, kPendingLoads, guest::load_u32(base, kPendingLoads) + 1);
-  if (guest::load_u32(base, kLoadingFlag) == 0) guest::store_u32(base, kLoadingFlag, 1);
+  guest::store_u32(base, d2::kPending2DLoads, guest::load_u32(base, d2::kPending2DLoads) + 1);
+  if (guest::load_u32(base, d2::k2DLoading) == 0) guest::store_u32(base, d2::k2DLoading, 1);
 }
 // A load counted finished: below 0 the counter and the flag are both reset;
 // at 0 the flag falls.
 void uncount_load(uint8_t* base) {
-  const auto count = static_cast<int32_t>(guest::load_u32(base, kPendingLoads)) - 1;
+  const auto count = static_cast<int32_t>(guest::load_u32(base, d2::kPending2DLoads)) - 1;
   if (count < 0) {
-    guest::store_u32(base, kPendingLoads, 0);
-    guest::store_u32(base, kLoadingFlag, 0);
+    guest::store_u32(base, d2::kPending2DLoads, 0);
+    guest::store_u32(base, d2::k2DLoading, 0);
     return;
   }
-  guest::store_u32(base, kPendingLoads, static_cast<uint32_t>(count));
-  if (count == 0) guest::store_u32(base, kLoadingFlag, 0);
+  guest::store_u32(base, d2::kPending2DLoads, static_cast<uint32_t>(count));
+  if (count == 0) guest::store_u32(base, d2::k2DLoading, 0);
 }
 
 bool loaded_into(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t buffer) {
@@ -140,48 +117,22 @@ bool loaded_into(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t buffer) {
   return r32(ctx.r3) != 0;
 }
 bool registered(const uint8_t* base, uint32_t slot) {
-  return guest::load_u32(base, refs(base, slot)) != 0;
+  return guest::load_u32(base, d2::slot_refs(base, slot)) != 0;
 }
 void register_slot(PPCContext& ctx, uint8_t* base, uint32_t slot) {
   ctx.r3 = slot;
   sub_824DC1C8(ctx, base);
 }
 
-// Releases the bundle at `content`: a queued load is cancelled, a loaded one
-// forgotten and its memory made writable again; a buffer the streaming
-// manager does not know needs no call.
-void release_content(PPCContext& ctx, uint8_t* base, uint32_t content) {
-  ctx.r3 = content;
-  sub_8266A258(ctx, base);
-  if ((r32(ctx.r3) & 0xFFFF) == kNoResource) return;
-  ctx.r3 = content;
-  sub_8266A208(ctx, base);
-  if ((r32(ctx.r3) & 0xFFFF) == kNoResource) {
-    ctx.r3 = content;
-    sub_8266A128(ctx, base);
-    return;
-  }
-  ctx.r3 = content;
-  sub_8266A3B8(ctx, base);
-  const uint32_t span =
-      12 + guest::load_u32(base, content + 4) + guest::load_u32(base, content + 8);
-  ctx.r3 = content;
-  ctx.r4 = span;
-  ctx.r5 = kProtectReadWrite;
-  sub_82782550(ctx, base);
-}
-
-// The request step of a load: the old content released, the reference words
-// cleared, the slot bound to `where`, the slots it overlaps evicted, and the
-// load counted and queued.
+// The request step of a load: the slot unloaded (a queued load of the old
+// content cancelled, a loaded one forgotten and made writable again, the
+// reference words cleared), bound to `where`, the slots it overlaps evicted,
+// and the load counted and queued.
 void request(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t where) {
-  const uint32_t id = resource_id(base, slot);
-  const uint32_t content = guest::load_u32(base, content_word(slot));
-  if (content != 0) release_content(ctx, base, content);
-  const uint32_t expected = guest::load_u16(base, kSlots + 8 * (slot & 0xFFFF));
-  const uint32_t records = refs(base, slot);
-  for (uint32_t k = 0; k < expected; ++k) guest::store_u32(base, records + 8 * k, 0);
-  guest::store_u32(base, content_word(slot), where);
+  const uint32_t id = d2::slot_resource_id(base, slot);
+  ctx.r3 = slot;
+  sub_824DBF68(ctx, base);
+  d2::slot_record(base, slot).content = where;
   ctx.r3 = where;
   ctx.r4 = slot;
   sub_824DC0C0(ctx, base);
@@ -196,9 +147,9 @@ void request(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t where) {
 // A load with the variant already stored: nothing when the slot's bundle lies
 // at `where` loaded (registering it the first time), else the request.
 void load_at(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t where) {
-  const uint32_t content = guest::load_u32(base, content_word(slot));
+  const uint32_t content = content_of(base, slot);
   if (where == 0 || content == where || content == 0) {
-    if (loaded_into(ctx, base, resource_id(base, slot), content)) {
+    if (loaded_into(ctx, base, d2::slot_resource_id(base, slot), content)) {
       if (!registered(base, slot)) {
         register_slot(ctx, base, slot);
         uncount_load(base);
@@ -212,9 +163,9 @@ void load_at(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t where) {
 // The poll: 1 once the slot's bundle is loaded at `where` (the first such
 // poll registers it, whatever the registration answers), else 0.
 uint32_t poll_at(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t where) {
-  const uint32_t content = guest::load_u32(base, content_word(slot));
+  const uint32_t content = content_of(base, slot);
   if (where != 0 && content != where && content != 0) return 0;
-  if (!loaded_into(ctx, base, resource_id(base, slot), content)) return 0;
+  if (!loaded_into(ctx, base, d2::slot_resource_id(base, slot), content)) return 0;
   if (!registered(base, slot)) {
     register_slot(ctx, base, slot);
     uncount_load(base);
@@ -290,7 +241,7 @@ constexpr uint32_t kGroupArea = 2;
 
 // Slot 12's place behind slot 11 in sub-area 3: slot 11's size rounded up to
 // whole 4 KiB pages.
-uint32_t slot12_behind_slot11(const uint8_t* base) {
+uint32_t slot12_behind_slot11(uint8_t* base) {
   return sub_area(base, kPairArea) + ((slot_size(base, kSlot11) + 0xFFF) & ~0xFFFu);
 }
 
@@ -312,7 +263,7 @@ struct GroupEntry {
   uint32_t slot;
   bool present;
 };
-GroupEntry group_entry(const uint8_t* base, uint32_t k) {
+GroupEntry group_entry(uint8_t* base, uint32_t k) {
   const uint32_t slot = guest::load_u32(base, kGroupTable + 4 * k);
   return {slot, slot != 0xFFFFFFFFu};
 }

@@ -44,11 +44,6 @@ class FrontEndLoaderTest : public GameTest {
         case 0x8266A208: c.r3 = loaded_id; break;
         case 0x8266A128: calls.push_back(fmt::format("cancel {:X}", c.r3 & 0xFFFFFFFF)); break;
         case 0x8266A3B8: calls.push_back(fmt::format("forget {:X}", c.r3 & 0xFFFFFFFF)); break;
-        case 0x824DBF68: calls.push_back(fmt::format("unload {}", c.r3 & 0xFFFFFFFF)); break;
-        case 0x824DC0C0:
-          calls.push_back(fmt::format("evict {:X} {}", c.r3 & 0xFFFFFFFF, c.r4 & 0xFFFFFFFF));
-          break;
-        case 0x824DC1C8: calls.push_back(fmt::format("register {}", c.r3 & 0xFFFFFFFF)); break;
         case 0x82669FF8:
           calls.push_back(
               fmt::format("queue {:X} {:X} {} {}", c.r3 & 0xFFFF, c.r4 & 0xFFFFFFFF, c.r5, c.r6));
@@ -99,8 +94,8 @@ TEST_F(FrontEndLoaderTest, ABundleAlreadyInPlaceStaysAndPollsReadyRegisteringOnc
   put_u32(kPending, 1);
   put_u32(kFlag, 1);
   sub_824C36F0(ctx, base);  // load: loaded but not registered -> registers
-  EXPECT_EQ(calls, (std::vector<std::string>{"loaded? E00 83E45000", "register 14"}));
-  EXPECT_EQ(u32(kPending), 0u);
+  EXPECT_EQ(calls, (std::vector<std::string>{"loaded? E00 83E45000"}));
+  EXPECT_EQ(u32(kPending), 0u) << "the registration counts the load finished";
   EXPECT_EQ(u32(kFlag), 0u) << "the flag falls with the last load";
 
   registered(14);
@@ -136,7 +131,6 @@ TEST_F(FrontEndLoaderTest, ALoadReleasesOtherContentBeforeQueuing) {
     loaded_id = c.loaded;
     sub_824C36F0(ctx, base);
     std::vector<std::string> expected = c.release;
-    expected.push_back("evict 83E45000 14");
     expected.push_back("queue E00 83E45000 5 0");
     EXPECT_EQ(calls, expected) << "no loaded test for content at another place";
     EXPECT_EQ(content(14), sub_area(5));
@@ -284,7 +278,7 @@ TEST_F(FrontEndLoaderTest, AWaitYieldsFramesUntilTheSlotIsReady) {
   EXPECT_EQ(task.wait.get(), 1u);
   EXPECT_EQ(task.flags.get() & game::kTaskFresh, 0u);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "loaded? E00 83E45000"), 4);
-  EXPECT_TRUE(called("register 14"));
+  EXPECT_EQ(u32(kPending), 0u) << "counted at the request, finished at the registration";
 }
 
 TEST_F(FrontEndLoaderTest, SecondaryScriptStateTest) {
