@@ -225,6 +225,23 @@ TEST_F(FrontEndLoaderTest, SlotTwelveNeedsTheFormulasOwnVariant) {
   EXPECT_EQ(ctx.r3, 1u);
 }
 
+TEST_F(FrontEndLoaderTest, SlotTwelveLiesBehindSlotElevenOnAWholePage) {
+  slot(11, 2, 0, 0, 0x1801);
+  slot(12, 4, 0);
+  put_u32(kAlternate, 1);
+  save_byte(0);
+  put_u32(0x833B7454, 1);  // formula: 1 + 2 x 1 = 3
+  sub_824C1EE8(ctx, base);
+  EXPECT_EQ(variant(11), 1);
+  EXPECT_EQ(variant(12), 3);
+  EXPECT_TRUE(called("queue B01 83E43000 5 0"));
+  EXPECT_TRUE(called("queue C03 83E45000 5 0")) << "0x1801 bytes take two pages";
+
+  loaded_answers = {1, 0};
+  sub_824C2008(ctx, base);
+  EXPECT_EQ(ctx.r3, 0u) << "both must be ready";
+}
+
 TEST_F(FrontEndLoaderTest, TheSlotGroupPacksItsSlotsFromSubAreaTwo) {
   const uint32_t slots[9] = {60, 61, 0xFFFFFFFF, 62, 63, 64, 65, 66, 67};
   for (uint32_t k = 0; k < 9; ++k) {
