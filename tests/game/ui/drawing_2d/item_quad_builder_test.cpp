@@ -178,5 +178,33 @@ TEST_F(ItemQuadBuilderTest, PresentationTogglesMirrorsAddsTheLayerAndModulatesCo
   EXPECT_EQ(u8(kOut + 23), 0xC0);
 }
 
+TEST_F(ItemQuadBuilderTest, TheCompactRecordFillsOnlyPlacementColourLayerAndScale) {
+  auto& block = d2::layout_frame(base);
+  block.x = 30, block.y = 40, block.width = 100, block.height = 50;
+  block.layer = 3;
+  block.scale_x = 2.0f, block.scale_y = 0.5f;
+  block.alpha_factor = 0.5f;
+  constexpr uint32_t kRecord = 0x83E20400;
+  put_f32(kRecord + 8, 5), put_f32(kRecord + 12, 6);
+  put_u32(kRecord + 16, 0xFF102030);
+  put_u8(kRecord + 20, 0x05);  // centred in the area
+  put_u8(kRecord + 21, 7);
+  put_f32(kRecord + 28, 3), put_f32(kRecord + 32, 4);
+  put_u32(kOut + 4, 0x12345678);
+  put_u8(kOut + 23, 0x42);
+  ctx.r3 = kOut;
+  ctx.r4 = kRecord;
+  sub_824E3478(ctx, base);
+  EXPECT_EQ(f32(kOut + 12), 30.0f + 50.0f + 5.0f);
+  EXPECT_EQ(f32(kOut + 16), 40.0f + 25.0f + 6.0f);
+  EXPECT_EQ(u8(kOut + 20), 10);
+  EXPECT_EQ(u8(kOut + 21), 0x05);
+  EXPECT_EQ(f32(kOut + 24), 6.0f);
+  EXPECT_EQ(f32(kOut + 28), 2.0f);
+  EXPECT_EQ(u32(kOut + 36) >> 24, 0x7Fu);
+  EXPECT_EQ(u32(kOut + 4), 0x12345678u);  // frame and flags are the caller's
+  EXPECT_EQ(u8(kOut + 23), 0x42);
+}
+
 }  // namespace
 }  // namespace velra::test

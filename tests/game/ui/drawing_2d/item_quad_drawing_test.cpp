@@ -119,5 +119,19 @@ TEST_F(ItemQuadDrawingTest, ImmediatePathOrTheBatchOfTheShaderMode) {
   EXPECT_TRUE(log("BeginVertices").empty());
 }
 
+TEST_F(ItemQuadDrawingTest, FrameRecordCoordinatesForTheSheetVertexForm) {
+  const uint32_t frame = kSheet + 12;
+  ctx.r3 = kVertices, ctx.r5 = frame, ctx.r6 = 1, ctx.r7 = 0;
+  sub_824E61A0(ctx, base);
+  EXPECT_EQ(vf(0, 16), 72 / 256.f);  // mirrored horizontally
+  EXPECT_EQ(vf(0, 20), 16 / 128.f);
+  EXPECT_EQ(vf(2, 16), 8 / 256.f);
+  put_u32(kSlot0 + 8 * 3, 0);  // no resource header: nothing
+  put_f32(kVertices + 16, 0.25f);
+  ctx.r3 = kVertices, ctx.r5 = frame;
+  sub_824E61A0(ctx, base);
+  EXPECT_EQ(vf(0, 16), 0.25f);
+}
+
 }  // namespace
 }  // namespace velra::test
