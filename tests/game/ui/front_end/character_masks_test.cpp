@@ -110,6 +110,28 @@ TEST_F(CharacterMaskTest, ClearingTouchesTheFirst256BytesOfEachRowOnly) {
   EXPECT_EQ(u8(kTexels + kPitch * 511 + 255), 0);
 }
 
+TEST_F(CharacterMaskTest, PoolLayoutRunsOnlyOnRequestAndRestartsThePool) {
+  constexpr uint32_t kRequest = 0x82C32E24, kPoolBase = 0x833B89A0;
+  put_u32(kPoolBase, 0xA0100000);
+  put_u32(0x834561F4, 0x1234);
+  sub_824B7B50(ctx, base);
+  EXPECT_EQ(u32(0x834561F4), 0x1234u);
+  EXPECT_EQ(u32(0x833B4460), 0u);
+  put_u32(kRequest, 1);
+  put_u32(0x83DC8680, 64);
+  put_u32(0x83DC8684, 32);
+  sub_824B7B50(ctx, base);
+  EXPECT_EQ(u32(kRequest), 0u);
+  EXPECT_EQ(u32(0x833B445C), 0x833B44D0u);
+  EXPECT_EQ(u32(0x833B4B8C), 0x833B4400u);
+  EXPECT_EQ(u32(0x833B4434), 0x833B4504u);
+  for (uint32_t k = 0; k < 27; k += 13) EXPECT_EQ(u32(0x833B4460 + 4 * k), 0x833B4610 + 52 * k);
+  // The pool starts at its base again: the first display buffer is placed
+  // there and the item masks after it.
+  EXPECT_GE(u32(0x834561F8), 0xA0100000u);
+  EXPECT_NE(u32(0x834561F4), 0x1234u);
+}
+
 // One character (code 1, profile 4, last of the rebuild order) wears an item
 // with an image in slot 0, an item without one in slot 1 and nothing in
 // slot 2; every other profile wears nothing.

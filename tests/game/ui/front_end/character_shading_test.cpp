@@ -111,5 +111,24 @@ TEST_F(CharacterShadingTest, TheResetClearsTheModeAndSetsTheDefaultConstants) {
   }
 }
 
+TEST_F(CharacterShadingTest, ImagesAAndBFillTheirTexturesRowByRow) {
+  constexpr uint32_t kTexelsA = 0x83E00000, kTexelsB = 0x83E40000, kPitch = 288;
+  for (uint32_t y = 0; y < 512; ++y) {
+    put_u8(0x82248710 + 256 * y + 7, static_cast<uint8_t>(y));
+    put_u8(0x82268710 + 256 * y + 255, static_cast<uint8_t>(y + 1));
+  }
+  put_u32(0x833B4324, kPitch);
+  put_u32(0x833B4328, kTexelsA);
+  put_u32(0x833B42EC, kPitch);
+  put_u32(0x833B42F0, kTexelsB);
+  guest::fill_guest(base, kTexelsA, 0x5A, kPitch * 512);
+  sub_824B5E40(ctx, base);
+  for (uint32_t y = 0; y < 512; y += 37) {
+    EXPECT_EQ(u8(kTexelsA + kPitch * y + 7), static_cast<uint8_t>(y));
+    EXPECT_EQ(u8(kTexelsA + kPitch * y + 256), 0x5A);  // past the row's 256 texels
+    EXPECT_EQ(u8(kTexelsB + kPitch * y + 255), static_cast<uint8_t>(y + 1));
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
