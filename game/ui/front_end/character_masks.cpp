@@ -117,18 +117,7 @@ PPC_FUNC_IMPL(__imp__sub_824B7A40) {
     cs::create_texture(ctx, base, cs::kMaskWidth, cs::kMaskHeight, 1, cs::kFormatTiledByte, out);
     cs::lock_level0(ctx, base, guest::load_u32(base, out), cs::kMaskLocks + 8 * i);
   }
-  {
-    guest::Frame frame(ctx, base, 0x70);
-    const uint32_t params = frame.local(0x50);
-    guest::fill_guest(base, params, 0, 12);
-    ctx.r3 = cs::kMaskWidth;
-    ctx.r4 = cs::kMaskHeight;
-    ctx.r5 = cs::kFormatColour32;
-    ctx.r6 = 0;
-    ctx.r7 = params;
-    sub_826F6CA0(ctx, base);
-    guest::store_u32(base, cs::kCompositionTarget, r32(ctx.r3));
-  }
+  cs::create_mask_surface(ctx, base, cs::kCompositionTarget);
   fp::create_vertex_shader(ctx, base, kCompositionVertexMicrocode, cs::kCompositionVertexShader);
   fp::create_pixel_shader(ctx, base, kCompositionPixelMicrocode, cs::kCompositionPixelShader);
   sub_824B7CE8(ctx, base);

@@ -84,21 +84,6 @@ void create_shader(PPCContext& ctx, uint8_t* base, PPCFunc* create, uint32_t mic
   create(ctx, base);
 }
 
-// A 256 x 512 render surface of 32-bit colour into `out` (no multisampling,
-// parameter record {0, 0, 0} on the caller's frame).
-void create_mask_surface(PPCContext& ctx, uint8_t* base, uint32_t out) {
-  guest::Frame frame(ctx, base, 0x70);
-  const uint32_t params = frame.local(0x50);
-  guest::fill_guest(base, params, 0, 12);
-  ctx.r3 = cs::kMaskWidth;
-  ctx.r4 = cs::kMaskHeight;
-  ctx.r5 = cs::kFormatColour32;
-  ctx.r6 = 0;
-  ctx.r7 = params;
-  sub_826F6CA0(ctx, base);
-  guest::store_u32(base, out, r32(ctx.r3));
-}
-
 // Copies a 256 x 512 image (row-major, one byte a texel) into the texture
 // of a lock record.
 void fill_from_image(PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t image) {
@@ -126,7 +111,7 @@ PPC_FUNC_IMPL(__imp__sub_824B5BC0) {
   cs::create_texture(ctx, base, cs::kMaskWidth, cs::kMaskHeight, 1, cs::kFormatLinearByte,
                      kTextureB);
   cs::lock_level0(ctx, base, guest::load_u32(base, kTextureB), kLockB);
-  create_mask_surface(ctx, base, kSetSurface);
+  cs::create_mask_surface(ctx, base, kSetSurface);
   create_shader(ctx, base, sub_824B5B00, kSetVertexMicrocode, kSetVertexShader);
   create_shader(ctx, base, sub_824B5B60, kSetPixelMicrocode, kSetPixelShader);
   for (uint32_t k = 0; k < 4; ++k) cs::clear_mask(ctx, base, kTiledLocks + 8 * k);

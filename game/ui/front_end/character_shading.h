@@ -11,6 +11,7 @@
 #include "core/engine/shader_state.h"
 #include "guest.h"
 #include "platform/d3d/d3d.h"
+#include "render/filter_passes/filter_passes.h"
 #include "render/render_helpers/render_helpers.h"
 #include "velra_pch.h"
 
@@ -73,17 +74,22 @@ static_assert(sizeof(TextureLockRecord) == 8);
 
 // A one-level texture of width x height, usage and format into `out`
 // through the creation wrapper.
-inline void create_texture(PPCContext& ctx, uint8_t* base, uint32_t width, uint32_t height,
-                           uint32_t usage, uint32_t format, uint32_t out) {
-  ctx.r3 = engine::kRenderContext;
-  ctx.r4 = width;
-  ctx.r5 = height;
-  ctx.r6 = 1;
-  ctx.r7 = usage;
-  ctx.r8 = format;
-  ctx.r9 = 0;
-  ctx.r10 = out;
-  sub_824B5A90(ctx, base);
+using filter_passes::create_texture;
+
+// A 256 x 512 render surface of 32-bit colour into `out` through the
+// runtime (no multisampling, parameter record {0, 0, 0} on a frame of its
+// own).
+inline void create_mask_surface(PPCContext& ctx, uint8_t* base, uint32_t out) {
+  guest::Frame frame(ctx, base, 0x70);
+  const uint32_t params = frame.local(0x50);
+  guest::fill_guest(base, params, 0, 12);
+  ctx.r3 = kMaskWidth;
+  ctx.r4 = kMaskHeight;
+  ctx.r5 = kFormatColour32;
+  ctx.r6 = 0;
+  ctx.r7 = params;
+  sub_826F6CA0(ctx, base);
+  guest::store_u32(base, out, guest::r32(ctx.r3));
 }
 
 // Locks level 0 of `texture` into the lock record at `record` {pitch, texel
