@@ -3,7 +3,6 @@
 // mask is rebuilt by decoding the run-length images of her (up to) three worn
 // items into her three item-mask textures and compositing them on the GPU,
 // weighted by the item amounts of her profile.
-#include <cstring>
 
 #include "render/effect_passes/effect_passes.h"
 #include "render/filter_passes/filter_passes.h"
