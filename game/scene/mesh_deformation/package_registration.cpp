@@ -204,9 +204,9 @@ void read_model(PPCContext& ctx, uint8_t* base, const ModelKind& kind, uint32_t 
     guest::store_u32(base, d + word, element);
     guest::store_u32(base, r + word, element);
   }
-  if (!kind.asset_slot && record_word(base, r, offsetof(ModelPackageRecord, tag_C00)) != 0) {
-    call(ctx, base, sub_824B87E8, buffer, v);
-  }
+  // A tag 0xC00 is the package's texture remap list for the character.
+  const uint32_t remap = record_word(base, r, offsetof(ModelPackageRecord, tag_C00));
+  if (!kind.asset_slot && remap != 0) call(ctx, base, sub_824B87E8, buffer, v, remap);
 }
 
 // Registers model j of a kind: package, resource slot, model instance.

@@ -13,6 +13,8 @@ namespace engine = velra::game::engine;
 // +8, +12 and two sets of four weights at +16 and +32.
 constexpr uint32_t kBodyShapes = 0x833B4330;
 constexpr uint32_t kBodyShapeSize = 48;
+// The vector indices use their low 28 bits.
+constexpr uint32_t kIndexMask = 0x0FFFFFFF;
 
 // v1 = w0 x V[0] + w1 x V[j0] + w2 x V[j1] + w3 x V[j2], lane by lane, each
 // product added in order and rounded once; `indices` names the record words
@@ -21,7 +23,8 @@ void blend(PPCContext& ctx, uint8_t* base, const uint32_t (&indices)[3], uint32_
   const uint32_t record = kBodyShapes + kBodyShapeSize * guest::r32(ctx.r3);
   const uint32_t vectors = guest::r32(ctx.r4);
   uint32_t picks[4] = {0};
-  for (int k = 0; k < 3; ++k) picks[k + 1] = guest::load_u32(base, record + indices[k]);
+  for (int k = 0; k < 3; ++k)
+    picks[k + 1] = guest::load_u32(base, record + indices[k]) & kIndexMask;
   engine::Vec4 sum{};
   for (int k = 0; k < 4; ++k) {
     const engine::Vec4 v = engine::load_vec4(base, vectors + 16 * picks[k]);

@@ -40,6 +40,7 @@ class DeformationStagesTest : public GameTest {
     return out;
   }
   std::vector<Call> calls;
+  static constexpr uint32_t kMaskRebuildRequest = 0x8398411C;
 };
 
 TEST_F(DeformationStagesTest, FrameStepSetsConstant70FromTheSceneEvent) {
@@ -91,6 +92,7 @@ TEST_F(DeformationStagesTest, FrameStepFlipsParityAndRunsTheFourPassesWithTheOpt
     put_u32(0x8398497C, fourth);
     put_u32(0x834561F0, 9);
     put_u32(0x83456248, 9);
+    put_u32(kMaskRebuildRequest, 1);
     sub_8248D858(ctx, base);
     EXPECT_EQ(u32(0x83C0A828), 7u);
     EXPECT_EQ(u32(0x834561F0), 0u);
@@ -101,7 +103,8 @@ TEST_F(DeformationStagesTest, FrameStepFlipsParityAndRunsTheFourPassesWithTheOpt
       EXPECT_EQ(u32(0x83C0B740 + 128 * c + 76), 0x833B5310 + 2048 * c);
       EXPECT_EQ(u32(0x83C0B740 + 128 * (12 + c) + 72), fourth ? c : 0xEEEEEEEE);
     }
-    EXPECT_EQ(calls_of(0x824B7D80).size(), 1u);
+    // The character-mask check ran and took the rebuild request.
+    EXPECT_EQ(u32(kMaskRebuildRequest), 0u);
   }
 }
 
@@ -243,12 +246,21 @@ TEST_F(DeformationStagesTest, SetUpResetsItsWordsRootMatricesAndSlots) {
     EXPECT_EQ(f32(0x833B8790 + 4 * c), 1.0f);
     EXPECT_EQ(bytes(0x833B7340 + 64 * c, 64), root);
   }
-  // The render-resource set-ups in order.
-  const std::vector<Call> want = {{0x824B7098, 0, 0}, {0x824B7A40, 0, 0}, {0x824B5BC0, 0, 0}};
-  std::vector<Call> seen;
-  for (const Call& c : calls) {
-    if (c.address == 0x824B7098 || c.address == 0x824B7A40 || c.address == 0x824B5BC0)
-      seen.push_back({c.address, 0, 0});
+  // The render-resource set-ups in order, as the Direct3D log shows them: the
+  // shading reset (boolean 64), the nine mask textures and their composition
+  // target, then the second set (four tiled, two linear textures, a target).
+  std::vector<std::string> want = {"bool64"};
+  for (int i = 0; i < 9; ++i) want.push_back("tiled");
+  want.push_back("target");
+  for (int i = 0; i < 4; ++i) want.push_back("tiled");
+  for (const char* s : {"linear", "linear", "target"}) want.push_back(s);
+  std::vector<std::string> seen;
+  for (const auto& r : platform::d3d::CallLog().records()) {
+    if (r.name == "SetVertexShaderConstantB" && r.args[1] == 64) seen.push_back("bool64");
+    if (r.name == "CreateTexture" && r.args[0] == 256 && r.args[1] == 512)
+      seen.push_back(r.args[5] == 0x04900102 ? "tiled" : "linear");
+    if (r.name == "CreateRenderTarget" && r.args[0] == 256 && r.args[1] == 512)
+      seen.push_back("target");
   }
   EXPECT_EQ(seen, want);
   // Every slot's secondary motion is reset: a reset request for its next run

@@ -34,7 +34,6 @@ class PackageRegistrationTest : public GameTest {
         loaded_for.push_back(guest::r32(c.r3));
         c.r3 = loaded;
       }
-      if (address == 0x824B87E8) variant_calls.emplace_back(guest::r32(c.r3), guest::r32(c.r4));
     });
   }
   void TearDown() override {
@@ -65,7 +64,6 @@ class PackageRegistrationTest : public GameTest {
 
   uint32_t loaded = 0x100;
   std::vector<uint32_t> loaded_for;
-  std::vector<std::pair<uint32_t, uint32_t>> variant_calls;
 
  private:
   game::UnbuiltObserver previous_;
@@ -276,14 +274,34 @@ TEST_F(PackageRegistrationTest, VariantTablesPickTheElementOfTheVariantByte) {
   fresh_header();
   call(sub_8248E5A8, 0, 4);
   EXPECT_EQ(u32(kAccessoryRecord + 8), 0u);
-  EXPECT_TRUE(variant_calls.empty());
-  // A tag 0xC00 hands the accessory buffer and the variant byte on.
+  // A tag 0xC00 is the remap list applied to the accessory buffer's model
+  // for the variant byte's character: code 7 (profile 2) redirects the slot
+  // of texture 0x1234 to the model's texture record 1 + 3.
+  const uint32_t holder = 0x83E40000, q = 0x83E48000, slot = q + 0x540;
+  put_u32(holder, q);
+  put_u8(0x82BE4B58 + 7, 2);
+  put_u32(q + 20, 0x100);
+  put_u32(q + 0x100 + 24, 1);
+  put_u32(q + 16 * 4 + 20, 0x400);
+  put_u32(q + 36, 0x200);
+  put_u32(q + 0x200 + 32, 1);
+  put_u32(q + 0x200 + 44, q + 0x300);
+  put_u32(q + 0x300, q + 0x340);
+  put_u32(q + 0x340 + 20, 1);
+  put_u32(q + 0x340 + 32, q + 0x380);
+  put_u32(q + 0x380, q + 0x500);
+  put_u32(q + 0x500 + 24, 1);
+  put_u32(q + 0x500 + 28, 0x40);
+  put_u32(slot + 8, 0x1234);
   fresh_header();
   put_u32(kPackage + 0x40, 0x01000C00);
   put_u32(kPackage + 0x44, 0x700);
-  put_u32(0x8342632C, 0x83E40000);
+  put_u32(kPackage + 0x700, 0x1234);
+  put_u32(kPackage + 0x700 + 4 + 4 * 2, 3);
+  put_u32(kPackage + 0x700 + 40, 0xFFFFFFFF);
+  put_u32(0x8342632C, holder);
   call(sub_8248E5A8, 0, 7);
-  EXPECT_EQ(variant_calls, (std::vector<std::pair<uint32_t, uint32_t>>{{0x83E40000, 7}}));
+  EXPECT_EQ(u32(slot + 12), q + 0x400 + 12);
 }
 
 TEST_F(PackageRegistrationTest, AssetSlotVariantIndexFollowsItsTableAndTheCodeTable) {

@@ -10,6 +10,8 @@ namespace engine = velra::game::engine;
 constexpr uint32_t kMeshDraw = 0x822A7930, kWorld = 0x822A79EC, kTwo = 0x822A7978,
                    kThree = 0x822A799C, kMeshState = 0x822A79C8, kBegin = 0x822A7A10,
                    kEnd = 0x822A7A34;
+// The character draw entry every drawn part's list carries.
+constexpr uint32_t kShade = 0x822A7B24;
 
 class DeformPartSubmissionTest : public DeformDrawTest {
  protected:
@@ -42,7 +44,7 @@ TEST_F(DeformPartSubmissionTest, UnattachedPartTakesEntryBoneModelAndRemappedBon
         dd_mul(dd_mul(dd_translation(0, 1, 0), dd_translation(c.used_bone, 0, 0)), dd_scale(2));
     EXPECT_TRUE(dd_same(node_matrix(3), expected));
     ASSERT_EQ(built.size(), 1u);
-    EXPECT_EQ(tables(built[0]), std::vector<uint32_t>{kMeshDraw});
+    EXPECT_EQ(tables(built[0]), (std::vector<uint32_t>{kMeshDraw, kShade}));
     const uint32_t command = built[0][0].address;
     EXPECT_EQ(u32(command + 8), kDdParts + 16 * 3);
     EXPECT_EQ(u32(command + 12), 0u);
@@ -97,7 +99,7 @@ TEST_F(DeformPartSubmissionTest, SkinnedPartsTakeTheirSkinSetAndExtraMatrices) {
                     dd_scale(2));
     };
     const bool three = bones[n] == 21 || bones[n] == 18;
-    EXPECT_EQ(tables(built[n]), (std::vector<uint32_t>{kMeshDraw, three ? kThree : kTwo}));
+    EXPECT_EQ(tables(built[n]), (std::vector<uint32_t>{kMeshDraw, three ? kThree : kTwo, kShade}));
     EXPECT_TRUE(dd_same(node_matrix(n), out(0)));
     const uint32_t matrices = built[n][1].address + 16;
     for (uint32_t k = 0; k < (three ? 3u : 2u); ++k)
@@ -111,11 +113,11 @@ TEST_F(DeformPartSubmissionTest, ListCommandsFollowTheJobAndTheMesh) {
     std::vector<uint32_t> list;
   };
   const std::vector<Case> cases = {
-      {0, 0, 0, 0, {kMeshDraw}},
-      {0, 1, 0, 0, {kMeshDraw}},
-      {0, 1, 1, 1, {kMeshDraw, kMeshState, kBegin, kEnd}},
-      {2, 1, 1, 0, {kMeshDraw, kMeshState, kWorld}},
-      {2, 0, 0, 1, {kMeshDraw, kWorld, kBegin, kEnd}},
+      {0, 0, 0, 0, {kMeshDraw, kShade}},
+      {0, 1, 0, 0, {kMeshDraw, kShade}},
+      {0, 1, 1, 1, {kMeshDraw, kMeshState, kBegin, kShade, kEnd}},
+      {2, 1, 1, 0, {kMeshDraw, kMeshState, kWorld, kShade}},
+      {2, 0, 0, 1, {kMeshDraw, kWorld, kBegin, kShade, kEnd}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
@@ -160,8 +162,8 @@ TEST_F(DeformPartSubmissionTest, EffectItemsAddTheirParametersWhenEnabled) {
     put_entry(1, -1, 0, 0);
     run();
     ASSERT_EQ(built.size(), 1u);
-    ASSERT_EQ(tables(built[0]), c.added ? (std::vector<uint32_t>{kMeshDraw, kEffect})
-                                        : std::vector<uint32_t>{kMeshDraw});
+    ASSERT_EQ(tables(built[0]), c.added ? (std::vector<uint32_t>{kMeshDraw, kEffect, kShade})
+                                        : (std::vector<uint32_t>{kMeshDraw, kShade}));
     if (!c.added) continue;
     const uint32_t command = built[0][1].address;
     EXPECT_EQ(u32(command + 8), kDdMeshes + 128 * 2);

@@ -36,6 +36,11 @@ class LocationLifecycleTest : public GameTest {
         c.r3 = stream_record;
         return;
       }
+      // The character-shading reset shows as its cleared extra-texture word.
+      if (guest::load_u32(this->base, kShadingExtraTexture) == 0 && !shading_reset_seen) {
+        trace.push_back("824B7098");
+        shading_reset_seen = true;
+      }
       std::string text = fmt::format("{:08X}", address);
       if (address == 0x82667130) text += fmt::format(" r4={}", static_cast<int32_t>(c.r4));
       if (address == 0x82667B00) text += fmt::format(" r5={}", static_cast<int32_t>(c.r5));
@@ -85,6 +90,8 @@ class LocationLifecycleTest : public GameTest {
     put_u32(scn::kSlotDataWords + 4 * slot, 0xDA7A0000 + slot);
   }
   std::vector<std::string> trace;
+  static constexpr uint32_t kShadingExtraTexture = 0x83984108;
+  bool shading_reset_seen = true;  // armed by the tests that look for it
   std::vector<uint32_t> item_starts;
   uint32_t transforms = 0;
   uint32_t stream_record = 0;
@@ -176,6 +183,8 @@ TEST_F(LocationLifecycleTest, TheBeginPreparesShowsAndStartsTheObjectInOrder) {
   put_u32(0x82B82E58 + 4 * 5, 1234);  // ambient event of code 5
   for (const uint8_t mode : {0, 1}) {
     trace.clear();
+    put_u32(kShadingExtraTexture, 0xEEEEEEEE);
+    shading_reset_seen = false;
     put_u8(0x833B4C68, mode);
     put_u8(scn::kActiveSlotByte, 1);
     make_ready(1, 5);

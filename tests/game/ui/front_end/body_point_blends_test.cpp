@@ -49,5 +49,13 @@ TEST_F(BodyPointBlendTest, BlendBTakesWordTwelveAndTheSecondWeights) {
                                                      0.5f * (32 + 128 + 512), 240}));
 }
 
+TEST_F(BodyPointBlendTest, VectorIndicesUseTheirLow28Bits) {
+  // Index words 0x10000001 and 0xF0000002 pick V[1] and V[2].
+  put_u32(kBodyShapes + 48 * 3, 0x10000001);
+  put_u32(kBodyShapes + 48 * 3 + 4, 0xF0000002);
+  EXPECT_EQ(blend(sub_824B78E0),
+            (game::engine::Vec4{1000 + 2 + 8 + 24, -(2 + 8 + 24), 0.5f * (2 + 8 + 24), 15}));
+}
+
 }  // namespace
 }  // namespace velra::test
