@@ -125,6 +125,14 @@ PPC_FUNC_IMPL(__imp__sub_824BEE88) {
   ctx.r3 = scratch;
   ctx.r4 = id;
   sub_824B8C60(ctx, base);
+  // 32-bit sums that wrap as the guest's do.
+  const auto add = [](int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+  };
+  const auto closed = [](int32_t sum, int32_t a, int32_t m) {
+    return static_cast<int32_t>(static_cast<uint32_t>(sum) + static_cast<uint32_t>(a) -
+                                static_cast<uint32_t>(m));
+  };
   int32_t acc = 0, total = 0, mark = 0;
   for (uint32_t found = 0;; ++found) {
     if (found == kScanCommandLimit) {
@@ -147,17 +155,17 @@ PPC_FUNC_IMPL(__imp__sub_824BEE88) {
         }
         break;
       case 3:
-      case 5: acc += second; break;
+      case 5: acc = add(acc, second); break;
       case 4:
       case 6: acc = acc < second ? second : acc; break;
-      case 15: acc += first; break;
+      case 15: acc = add(acc, first); break;
       case 16: acc = acc < first ? first : acc; break;
       case 13:
-        total = total + acc - mark;
+        total = closed(total, acc, mark);
         acc = mark = 0;
         break;
       case 14:
-        total = total + acc - mark;
+        total = closed(total, acc, mark);
         acc = mark = first;
         break;
       case 17:
@@ -167,5 +175,5 @@ PPC_FUNC_IMPL(__imp__sub_824BEE88) {
       default: break;
     }
   }
-  ctx.r3 = guest::sign_extend(total + acc - mark);
+  ctx.r3 = guest::sign_extend(closed(total, acc, mark));
 }
