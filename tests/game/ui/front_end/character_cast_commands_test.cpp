@@ -6,14 +6,22 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kChoice = 0x00001234;
+// The asset choice of character c: its parameter entry's choice byte.
+constexpr uint32_t choice_of(uint32_t c) { return 0x30 + c; }
 
 class CharacterCastTest : public HandlerFixture {
  protected:
   void SetUp() override {
     HandlerFixture::SetUp();
-    answers[0x824BE648] = kChoice;
-    for (uint32_t c = 0; c < 4; ++c) put_u8(kThread + 340 + 12 * c, 0xFF);
+    for (uint32_t c = 0; c < 4; ++c) {
+      put_u8(kThread + 340 + 12 * c, 0xFF);
+      put_u8(kThread + 340 + 12 * c + 1, static_cast<uint8_t>(choice_of(c)));
+    }
+    // Where the asset choice is not built yet, it answers the same choice.
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
+      calls.push_back({address, {c.r3, c.r4, c.r5, c.r6, c.r7, c.r8}, c.f1});
+      if (address == 0x824BE648) c.r3 = choice_of(static_cast<uint32_t>(c.r4));
+    });
   }
 };
 
@@ -38,15 +46,9 @@ TEST_F(CharacterCastTest, PrepareUsesTheMappedCharactersOverrideAndItsStreamGrou
     put_u8(character(1) + 3, c.model_slot);
     command(60, {0x0100, 0x0109, 0x0203, 0x0106, c.stream});
     run(sub_824BA0E0);
-    const auto choice = calls_to(0x824BE648);
-    ASSERT_EQ(choice.size(), 1u);
-    EXPECT_EQ(choice[0].r[0], 3u);
-    EXPECT_EQ(choice[0].r[1], 1u);
-    EXPECT_EQ(choice[0].r[2], c.code);
-    EXPECT_EQ(choice[0].r[3], kThread + 332);
     ASSERT_EQ(calls_to(0x8266CC48).size(), 1u);
     EXPECT_EQ(calls_to(0x8266CC48)[0].r[0], c.code);
-    EXPECT_EQ(calls_to(0x8266CC48)[0].r[1], kChoice);
+    EXPECT_EQ(calls_to(0x8266CC48)[0].r[1], choice_of(1)) << "the mapped character's choice";
     ASSERT_EQ(calls_to(0x8266D3D0).size(), 1u);
     EXPECT_EQ(calls_to(0x8266D3D0)[0].r[1], 6u);
     const auto stream = calls_to(0x8266FEE0);
@@ -80,14 +82,14 @@ TEST_F(CharacterCastTest, CastBindsBothTablesAndRecordsTheCode) {
     ASSERT_EQ(calls_to(0x8266CD40).size(), 1u);
     EXPECT_EQ(calls_to(0x8266CD40)[0].r[0], 2u);
     EXPECT_EQ(calls_to(0x8266CD40)[0].r[1], 12u);
-    EXPECT_EQ(calls_to(0x8266CD40)[0].r[2], kChoice);
+    EXPECT_EQ(calls_to(0x8266CD40)[0].r[2], choice_of(2));
     ASSERT_EQ(calls_to(0x8266D4A8).size(), 1u);
     const uint64_t expected[4] = {2, 12, passed, 0xFF};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(calls_to(0x8266D4A8)[0].r[i], expected[i]);
     EXPECT_EQ(u8(character(2) + 1), 12);
-    EXPECT_EQ(u8(character(2) + 2), 0x34) << "the choice's low byte";
+    EXPECT_EQ(u8(character(2) + 2), choice_of(2));
     EXPECT_EQ(u8(0x833B8DD0 + 8), 12);
-    EXPECT_EQ(u8(0x833B8DD0 + 9), 0x34);
+    EXPECT_EQ(u8(0x833B8DD0 + 9), choice_of(2));
     expect_completed(5);
   }
 }

@@ -1,6 +1,7 @@
 // Motion record commands: the lower bound of the two frame values and the
 // character number rule.
 #include "handler_fixture.h"
+#include "render/model_instances/blend_slots.h"
 
 namespace velra::test {
 namespace {
@@ -50,6 +51,23 @@ TEST_F(CharacterMotionTest, CharacterNumbersOutsideTheFourCompleteWithoutEffect)
     EXPECT_EQ(u32(kMotionRecords + 540), 9u);
     EXPECT_EQ(u32(kMotionRecords + 552), 5u);
     expect_completed(3);
+  }
+}
+
+TEST_F(CharacterMotionTest, OneShotLayerRequestCarriesTheIdBitsFramesAndScaledLevel) {
+  namespace blend = velra::game::model_instances;
+  put_f32(fe::kScaleConstant, 0.5f);
+  constexpr uint8_t kSlot = 1;
+  put_u8(blend::kCharacterStates + blend::kCharacterStateBytes * 3 + blend::kBlendSlotByte, kSlot);
+  const auto& layers = guest::at<blend::ShapeLayerSet>(base, blend::layer_set(kSlot));
+  for (auto [id, expected] : {std::pair{0x0012, 0x5012}, std::pair{0xFFFF, -1}}) {
+    SCOPED_TRACE(id);
+    command(92, {3, static_cast<uint16_t>(id), 0xFFFC, 6});
+    run(sub_824BAB90);
+    EXPECT_EQ(layers.last_value.get(), expected);
+    EXPECT_EQ(layers.last_frames.get(), 6);
+    EXPECT_EQ(layers.last_level.get(), -2.0f);
+    expect_completed(5);
   }
 }
 

@@ -1,6 +1,7 @@
 // Model variants and marks: the selection bits, the set and clear of the mark
 // mask, and the reset.
 #include "handler_fixture.h"
+#include "render/model_instances/model_instance_test.h"
 
 namespace velra::test {
 namespace {
@@ -51,6 +52,29 @@ TEST_F(ModelVariantTest, ResetClearsEveryCharactersVariantsAndMarks) {
   EXPECT_EQ(u32(kVariant + kRecordSize * 2), 0u);
   EXPECT_EQ(u32(kVariant + kRecordSize * 5), 0u);
   EXPECT_EQ(u32(0x833B4DF0), 0u);
+}
+
+class ModelMarkApplyTest : public ModelInstanceTest {
+ protected:
+  static constexpr uint32_t kOtherBlock = 0x83E00800;
+  static constexpr uint32_t kMarkBit = 16;
+};
+
+TEST_F(ModelMarkApplyTest, MarkedModelsGetFlag16OnEveryPartOthersStayUnmarked) {
+  make_block(2);
+  ASSERT_EQ(create(kBlock, 5), 5);  // body model of model slot 1
+  make_block(1, {}, kOtherBlock, 4);
+  ASSERT_EQ(create(kOtherBlock, 9, kMemory + 0x8000), 9);  // asset model of asset slot 1
+  const uint32_t states = fe::kCharacterStates;
+  put_u8(states + 3, 1);                          // character 0: model slot 1
+  put_u8(states + 152 + 5, 1);                    // character 1: asset slot 1
+  put_u8(fe::kLiveScriptThread + 392 + 0, 0x01);  // character 0: body marked
+  put_u8(fe::kLiveScriptThread + 392 + 1, 0x01);  // character 1: body (no instance) only
+  ASSERT_NE(control(4), control(0));
+  sub_824BBC98(ctx, base);
+  EXPECT_EQ(u32(control(0) + 196) & kMarkBit, kMarkBit);
+  EXPECT_EQ(u32(control(1) + 196) & kMarkBit, kMarkBit);
+  EXPECT_EQ(u32(control(4) + 196) & kMarkBit, 0u) << "the asset model is not marked";
 }
 
 }  // namespace
