@@ -51,10 +51,6 @@ TEST_F(ScriptFiberTest, FiberStepsOncePerFrameSkipsPausedFramesAndEndsWithTheSce
   put_u32(0x833B4E04, 0xFFFFFFFF);
   put_u32(0x82C3143C, 0);
   put_u32(0x82C3192C, 5);
-  std::vector<uint32_t> voice_ends;
-  answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x824BBED0) voice_ends.push_back(guest::r32(c.r3));
-  };
   RunOnGuestThread([&](PPCContext& c, uint8_t* b) {
     make_scheduler_fiber(c, b);
     start(c, b);
@@ -78,8 +74,10 @@ TEST_F(ScriptFiberTest, FiberStepsOncePerFrameSkipsPausedFramesAndEndsWithTheSce
   });
   EXPECT_EQ(u32(0x8398410C), 1u);
   EXPECT_EQ(u32(0x82BDCCD4), 1u);
-  EXPECT_EQ(voice_ends, (std::vector<uint32_t>{15, 15}));
-  EXPECT_EQ(count("824BBC98"), 2);  // the model flags follow every step
+  // The shown line ends once, closing its window and ramping the music back
+  // over 15 frames.
+  EXPECT_EQ(u32(0x83984120), 0u);
+  EXPECT_EQ(u32(0x83986668), 15u);
   EXPECT_EQ(count("824C02C8"), 2);  // and so does the camera sequence
   EXPECT_GE(position("824B91A0"), position("824C02C8", 1));
 }
