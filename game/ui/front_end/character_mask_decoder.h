@@ -4,7 +4,9 @@
 // row, and then flips bit 0 of s unless n is 255, so a run of 255 goes on
 // with the same value and a run of 0 only flips the state. Decoding stops as
 // soon as the runs cover the 256 x 512 texels; a run that overshoots is cut
-// at the end of row 511.
+// at the end of row 511. A stream that is still short of the texels after
+// four run bytes per texel is damaged (a useful stream needs at most two);
+// decoding stops there instead of reading on through memory.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +25,9 @@ inline void decode_item_mask(uint8_t* base, uint32_t stream, uint32_t address, u
   constexpr uint32_t kTexels = kMaskRowTexels * kMaskRows;
   uint32_t state = guest::load_u8(base, stream);
   uint32_t next = stream + 1;
+  const uint32_t last = next + 4 * kTexels;
   uint32_t done = 0;
-  while (done < kTexels) {
+  while (done < kTexels && next != last) {
     const uint32_t run = guest::load_u8(base, next++);
     const uint8_t value = static_cast<uint8_t>(0u - state);
     uint32_t left = run < kTexels - done ? run : kTexels - done;

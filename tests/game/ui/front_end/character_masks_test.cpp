@@ -79,6 +79,18 @@ TEST_F(CharacterMaskTest, AnOvershootingStreamStopsAtTheEndOfRow511) {
   EXPECT_EQ(u8(kTexels + kPitch * 512), kPadding);  // past the texture
 }
 
+TEST_F(CharacterMaskTest, AStreamOfZeroRunsEndsAfterItsReadLimit) {
+  // Runs of 0 cover nothing; the decoder gives up after four run bytes per
+  // texel instead of reading on through memory, and writes nothing.
+  put_texture(kItemMaskLocks + 8 * 8, kPadding);
+  put_u8(kStream, 1);
+  guest::fill_guest(base, kStream + 1, 0, 4 * 256 * 512);
+  ctx.r3 = kStream, ctx.r4 = 2, ctx.r5 = 2;
+  sub_824B8628(ctx, base);
+  EXPECT_EQ(texel(0), kPadding);
+  EXPECT_EQ(texel(256 * 511 + 255), kPadding);
+}
+
 TEST_F(CharacterMaskTest, ImageIndexTakesTheBodyVariantOfTheCode) {
   for (uint32_t i = 0; i < 16; ++i) put_u32(kFile + 4 + 4 * i, 0x1000 + 0x10 * i);
   struct Case {
