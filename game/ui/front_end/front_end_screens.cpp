@@ -7,10 +7,6 @@
 // tag 0xC00).
 PPC_FUNC_IMPL(__imp__sub_824B87E8) { velra::game::unbuilt_routine(ctx, base, 0x824B87E8); }
 PPC_FUNC_IMPL(__imp__sub_824B8B48) { velra::game::unbuilt_routine(ctx, base, 0x824B8B48); }
-PPC_FUNC_IMPL(__imp__sub_824B91A0) { velra::game::unbuilt_routine(ctx, base, 0x824B91A0); }
-PPC_FUNC_IMPL(__imp__sub_824C0770) { velra::game::unbuilt_routine(ctx, base, 0x824C0770); }
-PPC_FUNC_IMPL(__imp__sub_824C08B8) { velra::game::unbuilt_routine(ctx, base, 0x824C08B8); }
-PPC_FUNC_IMPL(__imp__sub_824C1350) { velra::game::unbuilt_routine(ctx, base, 0x824C1350); }
 // Render resources of the front-end's character shading, created once at the
 // deformation set-up.
 PPC_FUNC_IMPL(__imp__sub_824B5BC0) { velra::game::unbuilt_routine(ctx, base, 0x824B5BC0); }
