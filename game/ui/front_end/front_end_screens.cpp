@@ -6,7 +6,6 @@
 // Applies variant byte r4 to accessory model buffer r3 (a package with a
 // tag 0xC00).
 PPC_FUNC_IMPL(__imp__sub_824B87E8) { velra::game::unbuilt_routine(ctx, base, 0x824B87E8); }
-PPC_FUNC_IMPL(__imp__sub_824B8B48) { velra::game::unbuilt_routine(ctx, base, 0x824B8B48); }
 // Render resources of the front-end's character shading, created once at the
 // deformation set-up.
 PPC_FUNC_IMPL(__imp__sub_824B5BC0) { velra::game::unbuilt_routine(ctx, base, 0x824B5BC0); }

@@ -235,6 +235,15 @@ inline ScriptThread& script_thread(uint8_t* base, uint32_t thread) {
   return guest::at<ScriptThread>(base, thread);
 }
 
+// Empties a call frame: {0xFFFF, -1, zero constant, -1, -1}.
+inline void empty_call_frame(const uint8_t* base, ScriptCallFrame& frame) {
+  frame.script_id = 0xFFFF;
+  frame.return_address = 0xFFFFFFFFu;
+  frame.script_time = guest::load_f32(base, kZeroConstant);
+  frame.time_limit = -1;
+  frame.position_limit = -1;
+}
+
 // ---- Command decode ----
 
 // Bytes from a command word to the next command: 2 x the length field.

@@ -152,6 +152,7 @@ TEST_F(GameFlowTest, ReturnToTitleKeepsPermanentSlotsAndDeletesAllOthers) {
          for (;;) wait_frames(c, b, 1);
        }));
   put_u32(0x839BC490, 0x70000000);  // timeline slot array (track slot 6 inactive)
+  put_u8(0x82C3E400, 0xFF);         // the interpreter's fiber start list: empty
   RunOnGuestThread([&](PPCContext& c, uint8_t* b) {
     make_scheduler_fiber(c, b);
     for (uint32_t id = 1; id < kTaskCount; ++id) create_task(c, b, id, kEntry);
