@@ -13,14 +13,6 @@ PPC_FUNC_IMPL(__imp__sub_82668040) {
 PPC_FUNC_IMPL(__imp__sub_8266FD80) {
   velra::game::unbuilt_routine_result(ctx, base, 0x8266FD80, 0);
 }
-// Character slot for code r3 and choice r4; -1 when none is free.
-PPC_FUNC_IMPL(__imp__sub_8266CC48) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x8266CC48, 0xFFFFFFFFFFFFFFFFull);
-}
-// Own slot for code r3 and option r4; -1 when none is free.
-PPC_FUNC_IMPL(__imp__sub_8266D3D0) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x8266D3D0, 0xFFFFFFFFFFFFFFFFull);
-}
 // Model asset r3 with variant r4.
 PPC_FUNC_IMPL(__imp__sub_8266DED0) { velra::game::unbuilt_routine(ctx, base, 0x8266DED0); }
 // Event asset of character code r3.
@@ -36,14 +28,6 @@ PPC_FUNC_IMPL(__imp__sub_82670750) { velra::game::unbuilt_routine(ctx, base, 0x8
 // Location group entry holding code r3, -1 when none.
 PPC_FUNC_IMPL(__imp__sub_826712A0) {
   velra::game::unbuilt_routine_result(ctx, base, 0x826712A0, 0xFFFFFFFFFFFFFFFFull);
-}
-// Location group entry holding id r3, -1 when none.
-PPC_FUNC_IMPL(__imp__sub_82671250) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x82671250, 0xFFFFFFFFFFFFFFFFull);
-}
-// Location r4 into entry r3.
-PPC_FUNC_IMPL(__imp__sub_82670E10) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x82670E10, 0);
 }
 // Location r3 into a free entry unless held.
 PPC_FUNC_IMPL(__imp__sub_82671308) {
@@ -61,10 +45,6 @@ PPC_FUNC_IMPL(__imp__sub_826709A0) {
 PPC_FUNC_IMPL(__imp__sub_826703A8) {
   velra::game::unbuilt_routine_result(ctx, base, 0x826703A8, 0xFFFFFFFFFFFFFFFFull);
 }
-// Asset r5 for entry r4 of group r3.
-PPC_FUNC_IMPL(__imp__sub_8266FEE0) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x8266FEE0, 0);
-}
 // General asset slot r3 for item r4 with variant r5.
 PPC_FUNC_IMPL(__imp__sub_8266F2C0) {
   velra::game::unbuilt_routine_result(ctx, base, 0x8266F2C0, 0);
@@ -73,20 +53,6 @@ PPC_FUNC_IMPL(__imp__sub_8266F2C0) {
 PPC_FUNC_IMPL(__imp__sub_8266EAD8) {
   velra::game::unbuilt_routine_result(ctx, base, 0x8266EAD8, 0);
 }
-// Waits for the streaming manager.
-PPC_FUNC_IMPL(__imp__sub_8266EA50) { velra::game::unbuilt_routine(ctx, base, 0x8266EA50); }
-// Binds character r3 to the slot of code r4, waited for.
-PPC_FUNC_IMPL(__imp__sub_8266CD40) { velra::game::unbuilt_routine(ctx, base, 0x8266CD40); }
-// Binds character r3 to the own slot of code r4, waited for.
-PPC_FUNC_IMPL(__imp__sub_8266D4A8) { velra::game::unbuilt_routine(ctx, base, 0x8266D4A8); }
-// Item asset slot holding id r3 with variant r4, -1 when none.
-PPC_FUNC_IMPL(__imp__sub_8266DE70) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x8266DE70, 0xFFFFFFFFFFFFFFFFull);
-}
-// Waits for location entry r3.
-PPC_FUNC_IMPL(__imp__sub_82670FA8) { velra::game::unbuilt_routine(ctx, base, 0x82670FA8); }
-// Follow-up of a switch to location r3.
-PPC_FUNC_IMPL(__imp__sub_82670918) { velra::game::unbuilt_routine(ctx, base, 0x82670918); }
 // Asset choice of code r4 for character r3.
 PPC_FUNC_IMPL(__imp__sub_8266E238) {
   velra::game::unbuilt_routine_result(ctx, base, 0x8266E238, 0);

@@ -2,8 +2,6 @@
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-// Model variant and flag reset.
-PPC_FUNC_IMPL(__imp__sub_824BBC10) { velra::game::unbuilt_routine(ctx, base, 0x824BBC10); }
 // Loads the front-end 2D resources.
 PPC_FUNC_IMPL(__imp__sub_824C1B68) { velra::game::unbuilt_routine(ctx, base, 0x824C1B68); }
 // r3 = 1 when the front-end 2D resources are ready; answers ready so that the

@@ -108,7 +108,8 @@ void build_descriptor(PPCContext& ctx, uint8_t* base, uint32_t address, uint32_t
   uint32_t at = guest::load_u32(base, kSceneRecordTable + 4 * id);
   auto word = [&](uint32_t k) { return static_cast<uint32_t>(guest::load_u16(base, at + 2 * k)); };
   auto low = [&](uint32_t k) { return word(k) & 0xFF; };
-  for (;;) {
+  // A script without a scene record (table word 0) has no entries.
+  while (at != 0) {
     const uint32_t type = guest::load_u16(base, at);
     if (type == kNone16) break;
     at += 2;
@@ -257,7 +258,8 @@ int32_t location_entry(PPCContext& ctx, uint8_t* base, uint32_t code) {
 // bits), r5 = parameters or 0. Defaults first, then the scene record of the
 // id entry by entry (type 5 continues in another script's record), then the
 // parameters' item choices while fewer than 16 items are listed. Entries that
-// name a character slot above 3 and a third location entry are passed over.
+// name a character slot above 3 and a third location entry are passed over;
+// a record address of 0 ends the record.
 PPC_FUNC_IMPL(__imp__sub_824BF070) {
   build_descriptor(ctx, base, r32(ctx.r3), r32(ctx.r4) & 0xFFFF, r32(ctx.r5));
 }

@@ -126,6 +126,18 @@ TEST_F(SceneDescriptorTest, RecordEntriesFillTheDescriptorAndTypeFiveChains) {
       << "literal choices ask the streaming manager nothing";
 }
 
+TEST_F(SceneDescriptorTest, AScriptWithoutARecordOrWithAnEmptyOneKeepsTheDefaults) {
+  record(13, {0xFFFF});
+  for (uint32_t id : {13u, 14u}) {  // 14 has no record at all
+    SCOPED_TRACE(id);
+    const SceneDescriptor& d = build(id, 0);
+    EXPECT_EQ(d.characters[0].code, 0xFF);
+    EXPECT_EQ(d.items[0].item_id.get(), 0xFFFF);
+    EXPECT_EQ(d.code_count, 0);
+    EXPECT_EQ(d.value_126.get(), 0);
+  }
+}
+
 TEST_F(SceneDescriptorTest, ParametersForceCodesAndAddTheItemsThatPass) {
   record(12, {0, 0, 5, 0x81, kItem, 7, 0, 0, 1, 6, 0x81, kItem, 7, 0, 11, 99, 3, 0xFFFF});
   no_overrides();

@@ -100,7 +100,6 @@ TEST_F(SceneStartupTest, StartUpResetsTheThreadsSceneFieldsAndCallsTheLocationOb
   EXPECT_EQ(u32(0x82E2DDD8), 1u) << "no record of the script: variant 1";
   EXPECT_EQ(objects, (std::vector<uint32_t>{kObjectA, kObjectA}));
   EXPECT_EQ(u32(kTracks + 3108), 6u) << "with the current track at 9 no track is touched";
-  EXPECT_EQ(count(0x824BBC10), 1u);
   EXPECT_EQ(count(0x824BBED0), 1u);
 }
 
@@ -132,7 +131,7 @@ TEST_F(SceneStartupTest, SceneEndRunsOnceAndRestoresTheCamera) {
   EXPECT_EQ(u32(kTracks + 4132), 0xFFFFFFFFu);
   EXPECT_EQ(u32(kTracks + 4144 * 7 + 3620), 0u);
   EXPECT_EQ(u32(0x839BC4B8), 0xFFFFFFFFu) << "current track 7 ended";
-  EXPECT_EQ(unbuilt.front(), (std::pair<uint32_t, uint32_t>{0x824C0458, 1}));
+  EXPECT_EQ(unbuilt.front().first, 0x82641EF0u) << "side set 1: the race side fiber stops";
 
   const auto calls = unbuilt.size();
   put_u32(0x83C21AF0, 9);

@@ -1,0 +1,132 @@
+// Casting character codes onto actors and keeping their slots: the override
+// through the order map, the stream group, the variant rule, the slot waits
+// and the release.
+#include "handler_fixture.h"
+
+namespace velra::test {
+namespace {
+
+// The asset choice of character slot n: its parameter entry's override.
+constexpr uint32_t choice_of(uint32_t slot) { return 0x20 + slot; }
+
+class CharacterCastTest : public HandlerFixture {
+ protected:
+  void SetUp() override {
+    HandlerFixture::SetUp();
+    for (uint32_t c = 0; c < 4; ++c) {
+      put_u8(kThread + 340 + 12 * c, 0xFF);
+      put_u8(kThread + 341 + 12 * c, static_cast<uint8_t>(choice_of(c)));
+    }
+  }
+};
+
+TEST_F(CharacterCastTest, PrepareUsesTheMappedCharactersOverrideAndItsStreamGroup) {
+  struct Case {
+    uint8_t override_code;
+    uint8_t asset_mode, model_slot;
+    uint16_t stream;
+    uint32_t code;  // the code the requests name
+    int32_t group;  // -1: no stream request
+  } cases[] = {
+      {5, 1, 3, 0xFFFE, 5, 1},     // ((2 XOR 2) + 1)
+      {0xFF, 0, 2, 0xFFFE, 9, 2},  // ((0 XOR 2) + 0)
+      {0xFF, 0, 3, 0x0001, 9, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    calls.clear();
+    set_order_map({1, 0, 3, 2});  // actor 0 is character 1
+    put_u8(kThread + 340 + 12 * 1, c.override_code);
+    put_u8(0x832D474B, c.asset_mode);
+    put_u8(character(1) + 3, c.model_slot);
+    command(60, {0x0100, 0x0109, 0x0203, 0x0106, c.stream});
+    run(sub_824BA0E0);
+    ASSERT_EQ(calls_to(0x8266CC48).size(), 1u);
+    EXPECT_EQ(calls_to(0x8266CC48)[0].r[0], c.code);
+    EXPECT_EQ(calls_to(0x8266CC48)[0].r[1], choice_of(1)) << "the choice of actor 1's entry";
+    ASSERT_EQ(calls_to(0x8266D3D0).size(), 1u);
+    EXPECT_EQ(calls_to(0x8266D3D0)[0].r[1], 6u);
+    const auto stream = calls_to(0x8266FEE0);
+    if (c.group < 0) {
+      EXPECT_TRUE(stream.empty());
+    } else {
+      ASSERT_EQ(stream.size(), 1u);
+      const uint64_t expected[6] = {3, static_cast<uint64_t>(c.group), c.code, 1, 1, 0};
+      for (int i = 0; i < 6; ++i) EXPECT_EQ(stream[0].r[i], expected[i]) << "argument " << i;
+    }
+    expect_completed(6);
+  }
+}
+
+TEST_F(CharacterCastTest, PrepareOfCodeFFRequestsOnlyTheStream) {
+  command(60, {0, 0x00FF, 0, 0, 0xFFFE});
+  run(sub_824BA0E0);
+  EXPECT_TRUE(calls_to(0x8266CC48).empty());
+  EXPECT_TRUE(calls_to(0x8266D3D0).empty());
+  ASSERT_EQ(calls_to(0x8266FEE0).size(), 1u);
+  EXPECT_EQ(calls_to(0x8266FEE0)[0].r[2], 0xFFu);
+}
+
+TEST_F(CharacterCastTest, CastBindsBothTablesAndRecordsTheCode) {
+  for (auto [variant, passed] :
+       {std::pair{0x00FE, 0u}, std::pair{0x00FF, 0xFFu}, std::pair{0x0103, 3u}}) {
+    SCOPED_TRACE(variant);
+    calls.clear();
+    command(61, {0x0002, 0x000C, 0x0004, static_cast<uint16_t>(variant)});
+    run(sub_824BA360);
+    ASSERT_EQ(calls_to(0x8266CD40).size(), 1u);
+    EXPECT_EQ(calls_to(0x8266CD40)[0].r[0], 2u);
+    EXPECT_EQ(calls_to(0x8266CD40)[0].r[1], 12u);
+    EXPECT_EQ(calls_to(0x8266CD40)[0].r[2], choice_of(2));
+    ASSERT_EQ(calls_to(0x8266D4A8).size(), 1u);
+    const uint64_t expected[4] = {2, 12, passed, 0xFF};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(calls_to(0x8266D4A8)[0].r[i], expected[i]);
+    EXPECT_EQ(u8(character(2) + 1), 12);
+    EXPECT_EQ(u8(character(2) + 2), choice_of(2));
+    EXPECT_EQ(u8(0x833B8DD0 + 8), 12);
+    EXPECT_EQ(u8(0x833B8DD0 + 9), choice_of(2));
+    expect_completed(5);
+  }
+}
+
+TEST_F(CharacterCastTest, WaitTakesTheFourSlotsInOrder) {
+  command(62, {});
+  run(sub_824BA210);
+  ASSERT_EQ(calls.size(), 8u);
+  for (uint32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(calls[2 * i].address, 0x8266C838u);
+    EXPECT_EQ(calls[2 * i].r[0], i);
+    EXPECT_EQ(calls[2 * i + 1].address, 0x8266D1D8u);
+    EXPECT_EQ(calls[2 * i + 1].r[0], i);
+  }
+  expect_completed(1);
+}
+
+TEST_F(CharacterCastTest, ReleaseClearsOnlyTheInUseBytes) {
+  put_u8(character(3) + 3, 2);
+  put_u8(character(3) + 4, 1);
+  put_bytes(0x839472D8 + 96 + 8, {7, 7, 1, 7});
+  put_bytes(0x839473A0 + 16 + 1, {7, 1, 7});
+  command(63, {3});
+  run(sub_824BA480);
+  EXPECT_EQ(bytes(0x839472D8 + 96 + 8, 4), (std::vector<uint8_t>{7, 7, 0, 7}));
+  EXPECT_EQ(bytes(0x839473A0 + 16 + 1, 3), (std::vector<uint8_t>{7, 0, 7}));
+  expect_completed(2);
+}
+
+TEST_F(CharacterCastTest, ActorsOutsideTheCastCompleteWithoutEffect) {
+  set_order_map({0, 1, 7, 3});  // actor 2 maps outside the four characters
+  for (uint16_t actor : {uint16_t{4}, uint16_t{0xFF}, uint16_t{2}}) {
+    SCOPED_TRACE(actor);
+    calls.clear();
+    for (PPCFunc* handler : {sub_824BA0E0, sub_824BA360, sub_824BA480}) {
+      command(60, {actor, 9, 0, 0, 0xFFFE});
+      run(handler);
+      expect_completed(6);
+    }
+    EXPECT_TRUE(calls.empty());
+  }
+}
+
+}  // namespace
+}  // namespace velra::test

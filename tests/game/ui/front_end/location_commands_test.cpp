@@ -1,0 +1,92 @@
+// Location commands: the override, the gate of the follow-up and the wait
+// for a location.
+#include "handler_fixture.h"
+
+namespace velra::test {
+namespace {
+
+class LocationCommandTest : public HandlerFixture {
+ protected:
+  void SetUp() override {
+    HandlerFixture::SetUp();
+    put_u8(kThread + 388, 0xFF);
+  }
+};
+
+TEST_F(LocationCommandTest, RequestAndMakeCurrentTakeTheOverride) {
+  for (auto [forced, id] : {std::pair{0xFF, 9u}, std::pair{3, 3u}}) {
+    SCOPED_TRACE(id);
+    calls.clear();
+    put_u8(kThread + 388, static_cast<uint8_t>(forced));
+    command(100, {0x0101, 0x0209});
+    run(sub_824BC000);
+    ASSERT_EQ(calls_to(0x82670E10).size(), 1u);
+    EXPECT_EQ(calls_to(0x82670E10)[0].r[0], 1u);
+    EXPECT_EQ(calls_to(0x82670E10)[0].r[1], id);
+    EXPECT_EQ(calls_to(0x82670E10)[0].r[2], 0u);
+    expect_completed(3);
+
+    put_u32(0x82E2DD28, 0);
+    command(101, {0x0209, 0});
+    run(sub_824BC0D8);
+    ASSERT_EQ(calls_to(0x82671360).size(), 1u);
+    EXPECT_EQ(calls_to(0x82671360)[0].r[0], forced == 0xFF ? 9u : 3u);
+    EXPECT_EQ(u32(0x82E2DD28), 1u) << "the scene refresh ran";
+    expect_completed(3);
+  }
+}
+
+TEST_F(LocationCommandTest, FollowUpNeedsTheSoundBitAndANonZeroOperand) {
+  struct Case {
+    uint16_t options, op2;
+    bool follows;
+  } cases[] = {{0x02F7, 1, true}, {0x02F7, 0, false}, {0x02F6, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.options << " " << c.op2);
+    calls.clear();
+    put_u16(kThread + 8, c.options);
+    put_u32(0x82E2DD28, 0);
+    command(101, {4, c.op2});
+    run(sub_824BC0D8);
+    EXPECT_EQ(calls_to(0x82670918).size(), c.follows ? 1u : 0u);
+    EXPECT_EQ(u32(0x82E2DD28), 1u) << "the scene refresh ran";
+  }
+}
+
+TEST_F(LocationCommandTest, ReleaseOnlyAnEntryThatHoldsTheLocation) {
+  for (auto [entry, releases] : {std::pair{~uint64_t{0}, false}, std::pair{uint64_t{1}, true}}) {
+    calls.clear();
+    answers[0x82671250] = entry;
+    command(102, {0x0307});
+    run(sub_824BC188);
+    EXPECT_EQ(calls_to(0x82671250)[0].r[0], 7u);
+    ASSERT_EQ(calls_to(0x82671110).size(), releases ? 1u : 0u);
+    if (releases) {
+      EXPECT_EQ(calls_to(0x82671110)[0].r[0], 1u);
+      EXPECT_EQ(calls_to(0x82671110)[0].r[1], 0u);
+    }
+    expect_completed(2);
+  }
+}
+
+TEST_F(LocationCommandTest, WaitForLocationCompletesOnTheCurrentEntrysLocation) {
+  put_u8(0x833B745F, 1);
+  put_bytes(0x833B851C, {5, 4});
+  command(103, {5});
+  run(sub_824BC228);
+  EXPECT_EQ(u8(kThread + 1), 1);
+  EXPECT_EQ(u32(kThread + 52), kScript);
+
+  put_u8(kThread + 1, 0);
+  put_u8(0x833B851D, 5);
+  run(sub_824BC228);
+  expect_completed(2);
+
+  put_u8(0x833B851D, 0xFF);
+  command(103, {0xFFFF});  // -1 never matches a location byte
+  run(sub_824BC228);
+  EXPECT_EQ(u8(kThread + 1), 1);
+}
+
+}  // namespace
+}  // namespace velra::test
