@@ -47,6 +47,14 @@ uint32_t wide_length(const uint8_t* base, uint32_t text);
 // The index of the first zero 16-bit unit among the first limit units at a
 // host address, or limit; the units must lie in one contiguous range.
 uint32_t first_zero_unit(const uint8_t* host, uint32_t limit);
+// iswdigit of the runtime's default locale: '0' to '9' only.
+inline bool wide_is_digit(uint16_t unit) { return unit >= '0' && unit <= '9'; }
+// wcstol on a UTF-16BE guest text: leading white space, an optional sign, a
+// "0x" prefix for radix 16 (or 0, which also takes a leading 0 as octal),
+// then digits; the result saturates at the 32-bit limits. *end (when given)
+// receives the address of the first unit not read, or the text itself when
+// no digit was read. A radix other than 0 or 2 to 36 reads nothing.
+int32_t wide_to_integer(const uint8_t* base, uint32_t text, uint32_t* end, int radix);
 inline uint16_t wide_at(const uint8_t* base, uint32_t text, uint32_t index) {
   return guest::load_u16(base, text + 2 * index);
 }

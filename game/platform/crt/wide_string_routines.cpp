@@ -187,3 +187,45 @@ PPC_FUNC_IMPL(__imp__sub_829EEE78) {
   const uint16_t c = static_cast<uint16_t>(ctx.r3);
   ctx.r3 = (c >= 'A' && c <= 'Z') ? c + 32 : c;
 }
+
+namespace velra::crt {
+
+int32_t wide_to_integer(const uint8_t* base, uint32_t text, uint32_t* end, int radix) {
+  auto unit = [&](uint32_t at) { return guest::load_u16(base, at); };
+  if (end != nullptr) *end = text;
+  if (radix != 0 && (radix < 2 || radix > 36)) return 0;
+  uint32_t at = text;
+  while (unit(at) == ' ' || (unit(at) >= 9 && unit(at) <= 13)) at += 2;
+  bool negative = false;
+  if (unit(at) == '-' || unit(at) == '+') {
+    negative = unit(at) == '-';
+    at += 2;
+  }
+  const bool hex_prefix = unit(at) == '0' && (unit(at + 2) == 'x' || unit(at + 2) == 'X');
+  if ((radix == 0 || radix == 16) && hex_prefix) {
+    radix = 16;
+    at += 4;
+  } else if (radix == 0) {
+    radix = unit(at) == '0' ? 8 : 10;
+  }
+  auto digit = [&](uint16_t u) -> int {
+    if (u >= '0' && u <= '9') return u - '0';
+    if (u >= 'a' && u <= 'z') return u - 'a' + 10;
+    if (u >= 'A' && u <= 'Z') return u - 'A' + 10;
+    return 99;
+  };
+  const int64_t limit = negative ? int64_t{1} << 31 : (int64_t{1} << 31) - 1;
+  int64_t value = 0;
+  bool any = false;
+  for (int d = digit(unit(at)); d < radix; d = digit(unit(at))) {
+    any = true;
+    value = value * radix + d;
+    if (value > limit) value = limit;
+    at += 2;
+  }
+  if (!any) return 0;
+  if (end != nullptr) *end = at;
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
+}  // namespace velra::crt

@@ -5,10 +5,6 @@
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-// Stream number of sound event r4 of manager r3, -1 for none.
-PPC_FUNC_IMPL(__imp__sub_82668040) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x82668040, 0xFFFFFFFFFFFFFFFFull);
-}
 // Entry of group r3 for id r4.
 PPC_FUNC_IMPL(__imp__sub_8266FD80) {
   velra::game::unbuilt_routine_result(ctx, base, 0x8266FD80, 0);
@@ -19,8 +15,6 @@ PPC_FUNC_IMPL(__imp__sub_8266DED0) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_8266F7B0) { velra::game::unbuilt_routine(ctx, base, 0x8266F7B0); }
 // Extra asset of slot r3.
 PPC_FUNC_IMPL(__imp__sub_8266B888) { velra::game::unbuilt_routine(ctx, base, 0x8266B888); }
-// Group-6 asset r3, waited for.
-PPC_FUNC_IMPL(__imp__sub_82670808) { velra::game::unbuilt_routine(ctx, base, 0x82670808); }
 // Group asset of the four codes at r3.
 PPC_FUNC_IMPL(__imp__sub_82670570) { velra::game::unbuilt_routine(ctx, base, 0x82670570); }
 // Group-6 asset r3, not waited for.

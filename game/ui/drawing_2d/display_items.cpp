@@ -13,10 +13,6 @@ PPC_FUNC_IMPL(__imp__sub_824DF1C8) {
 PPC_FUNC_IMPL(__imp__sub_824DF368) { unbuilt_routine(ctx, base, 0x824DF368); }
 // Computes and submits the geometry of the quad element r3.
 PPC_FUNC_IMPL(__imp__sub_824E48C0) { unbuilt_routine(ctx, base, 0x824E48C0); }
-// Draws UI icon r3 at x r4, y r5.
-PPC_FUNC_IMPL(__imp__sub_824E5840) { unbuilt_routine(ctx, base, 0x824E5840); }
-// Prepares the transformed item record r3 from the sprite element r4.
-PPC_FUNC_IMPL(__imp__sub_824E32F8) { unbuilt_routine(ctx, base, 0x824E32F8); }
 // Draws the prepared item record r3 at once (r5 placed flag, r6 mode, f1 depth).
 PPC_FUNC_IMPL(__imp__sub_824E1380) { unbuilt_routine(ctx, base, 0x824E1380); }
 // Draws the full-screen item r3 at once; f1 = depth.

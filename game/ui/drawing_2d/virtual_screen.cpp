@@ -1,9 +1,7 @@
-// 2D drawing layer: virtual screen and resource slots. The set-up of the
-// virtual screen size is translated; the others are not yet: each reports its
-// call and does nothing.
+// 2D drawing layer: the virtual screen size and the factors that turn
+// virtual-screen positions and sizes into screen units.
 #include <bit>
 
-#include "ppc/unbuilt_routine.h"
 #include "ui/drawing_2d/draw_list.h"
 #include "velra_pch.h"
 
@@ -22,9 +20,6 @@ uint32_t axis_scale(const uint8_t* base, uint32_t display_word, int32_t size) {
 
 }  // namespace
 
-PPC_FUNC_IMPL(__imp__sub_824DC040) { velra::game::unbuilt_routine(ctx, base, 0x824DC040); }
-PPC_FUNC_IMPL(__imp__sub_824DE6F8) { velra::game::unbuilt_routine(ctx, base, 0x824DE6F8); }
-
 // Virtual screen size: r3 = width, r4 = height (integers). Stores the
 // requested size (and its copy) and the base scales that positions are
 // multiplied with, then lets sub_824E3F08 set the current size and the size
@@ -42,13 +37,13 @@ PPC_FUNC_IMPL(__imp__sub_824E3FC8) {
                    axis_scale(base, kDisplayHeight, height));
   sub_824E3F08(ctx, base);
 }
-// Current virtual size r3 x r4 and the size scales.
-PPC_FUNC_IMPL(__imp__sub_824E3F08) { velra::game::unbuilt_routine(ctx, base, 0x824E3F08); }
-// Unloads 2D resource slot r3.
-PPC_FUNC_IMPL(__imp__sub_824DBF68) { velra::game::unbuilt_routine(ctx, base, 0x824DBF68); }
-// Evicts the 2D resources overlapping the range slot r4 takes at r3.
-PPC_FUNC_IMPL(__imp__sub_824DC0C0) { velra::game::unbuilt_routine(ctx, base, 0x824DC0C0); }
-// Registers the loaded content of 2D resource slot r3; r3 = 1 on success.
-PPC_FUNC_IMPL(__imp__sub_824DC1C8) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x824DC1C8, 0);
+// Current virtual size r3 x r4 and the size factors, by the same rule as the
+// position factors.
+PPC_FUNC_IMPL(__imp__sub_824E3F08) {
+  const auto width = static_cast<int32_t>(ctx.r3), height = static_cast<int32_t>(ctx.r4);
+  auto& screen = virtual_screen(base);
+  screen.current_width = width;
+  screen.current_height = height;
+  guest::store_u32(base, kVirtualSizeX, axis_scale(base, kDisplayWidth, width));
+  guest::store_u32(base, kVirtualSizeY, axis_scale(base, kDisplayHeight, height));
 }

@@ -54,10 +54,6 @@ TEST_F(Draw2DAppendTest, TheLastNodeOfThePoolIsUsedAndTheNextAppendRefused) {
 }
 
 TEST_F(Draw2DAppendTest, VirtualScreenScalesAreDisplayOverRequestedSize) {
-  std::vector<std::pair<uint64_t, uint64_t>> size_half;
-  game::set_unbuilt_observer([&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x824E3F08) size_half.emplace_back(c.r3, c.r4);
-  });
   ctx.r3 = 640;
   ctx.r4 = 480;
   sub_824E3FC8(ctx, base);
@@ -66,7 +62,11 @@ TEST_F(Draw2DAppendTest, VirtualScreenScalesAreDisplayOverRequestedSize) {
   EXPECT_EQ(screen.base_scale_y.get(), 1.5f);
   EXPECT_EQ(screen.requested_width.get(), 640);
   EXPECT_EQ(screen.requested_height_copy.get(), 480);
-  EXPECT_EQ(size_half, (std::vector<std::pair<uint64_t, uint64_t>>{{640, 480}}));
+  // The size half follows by the same rule.
+  EXPECT_EQ(screen.current_width.get(), 640);
+  EXPECT_EQ(screen.current_height.get(), 480);
+  EXPECT_EQ(screen.current_scale_x.get(), 2.0f);
+  EXPECT_EQ(screen.current_scale_y.get(), 1.5f);
 
   // At the display size the unit constant itself is stored: no division.
   const uint32_t unit_bits = 0x3F800001;

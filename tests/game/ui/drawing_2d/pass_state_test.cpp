@@ -87,24 +87,19 @@ TEST_F(PassStateTest, ImmediateRectangleIsAnchoredScaledAndDrawnAtOnce) {
   put_u32(kStatic, 0xFFFFFFFF);  // old header: only bits 16-19 survive
   const float box[4] = {10, 20, 40, 80};
   for (uint32_t i = 0; i < 4; ++i) put_f32(kElement + 4 + 4 * i, box[i]);
-  put_u8(kElement + 21, 0x5A);
+  put_u8(kElement + 21, 0x04);  // centred horizontally on the fixed layout
+  put_f32(0x8219441C, 5.0f);    // the layout's horizontal centre
   put_u8(kElement + 22, 0x0B);  // preset 5
   put_u32(kElement + 24, 0x80FF0000);
   ctx.r3 = kElement;
   sub_824E1420(ctx, base);
   EXPECT_EQ(u32(kStatic), 0x070F001Cu);
-  EXPECT_EQ(f32(kStatic + 4), 20.0f);
+  EXPECT_EQ(f32(kStatic + 4), 30.0f);  // (10 + 5) x 2: anchored before scaling
   EXPECT_EQ(f32(kStatic + 8), 60.0f);
   EXPECT_EQ(f32(kStatic + 12), 20.0f);
   EXPECT_EQ(f32(kStatic + 16), 20.0f);
   EXPECT_EQ(u32(kStatic + 24), 0x80FF0000u);
   EXPECT_EQ(u32(d2::kRender2DState + 360), 5u);
-  // The anchor routines saw the unscaled command with the element's anchor.
-  ASSERT_GE(unbuilt.size(), 2u);
-  EXPECT_EQ(unbuilt[0].address, 0x824DCED8u);
-  EXPECT_EQ(unbuilt[0].regs.r5, 0x5Au);
-  EXPECT_EQ(unbuilt[1].address, 0x824DCE58u);
-  EXPECT_EQ(unbuilt[1].regs.r3, kStatic + 4);
   // Drawn through the rectangle renderer: moved by the screen offset.
   EXPECT_EQ(log("BeginVertices").size(), 1u);
 }

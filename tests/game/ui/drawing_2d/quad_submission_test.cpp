@@ -157,6 +157,7 @@ TEST_F(QuadSubmissionTest, LayoutElementComposesWithTheFrame) {
   put_f32(kFrame + 24, 2.0f);
   put_f32(kFrame + 28, 0.5f);
   put_u32(kWork + 20, 0xFF204060);  // the colour word the element leaves in place
+  put_f32(kFrame + 36, 100.0f);     // the frame's right edge
   put_u32(kElement + 4, 0x00030007);
   put_f32(kElement + 12, 11);
   put_f32(kElement + 16, 22);
@@ -176,14 +177,12 @@ TEST_F(QuadSubmissionTest, LayoutElementComposesWithTheFrame) {
     ctx.r3 = kElement;
     sub_824E1038(ctx, base);
     EXPECT_EQ(ctx.r3, 1u);
-    ASSERT_EQ(unbuilt.size(), 2u);
-    EXPECT_EQ(unbuilt[0].address, 0x824DCD90u);  // placed by the reference bits
-    EXPECT_EQ(unbuilt[0].regs.r3, kWork + 4);
-    EXPECT_EQ(unbuilt[0].regs.r5, 0x5Au);
+    ASSERT_EQ(unbuilt.size(), 1u);
+    EXPECT_EQ(unbuilt[0].address, 0x824DF090u);
     EXPECT_EQ(item[0] << 8 | item[1], 40);
     EXPECT_EQ(item[2] << 8 | item[3], 0x101);
     EXPECT_EQ(item[7], 7);
-    EXPECT_EQ(item_f32(12), 11.0f);
+    EXPECT_EQ(item_f32(12), 89.0f);  // placed back from the right edge by the reference bits
     EXPECT_EQ(item[20], c.layer);
     EXPECT_EQ(item[21], 0x50);
     EXPECT_EQ(item[23], 0x0C);

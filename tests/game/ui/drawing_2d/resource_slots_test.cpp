@@ -29,6 +29,8 @@ class ResourceSlotTest : public Draw2DListFixture {
     put_u32(kVariants, 0x00000011);
     put_u32(kVariants + 4, 0x00000022);
     put_u32(0x82BFC920 + 4 * kSlot, kBundle);
+    put_u16(0x82C09888 + 8 * kSlot, 1);  // one reference expected
+    put_bundle(kBuffer);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
       switch (address) {
         case 0x82669FF8:
@@ -37,12 +39,6 @@ class ResourceSlotTest : public Draw2DListFixture {
           break;
         case 0x8266A0B0: c.r3 = loaded_answer; break;
         case 0x8266A258: c.r3 = buffer_resource; break;
-        case 0x824DC1C8:
-          calls.push_back(fmt::format("register {}", c.r3));
-          guest::store_u32(b, kBundle, 1);
-          break;
-        case 0x824DBF68: calls.push_back(fmt::format("unload {}", c.r3)); break;
-        case 0x824DC0C0: calls.push_back(fmt::format("overlaps {:X} {}", c.r3, c.r4)); break;
         case 0x82669F88:
           calls.push_back(fmt::format("load {:X} {:X} {}", c.r3, c.r4, static_cast<int64_t>(c.r5)));
           break;
@@ -51,6 +47,15 @@ class ResourceSlotTest : public Draw2DListFixture {
         default: break;
       }
     });
+  }
+  // A bundle with one texture entry.
+  void put_bundle(uint32_t at) {
+    put_u32(at, 0x58505232);
+    put_u32(at + 4, 0x40);
+    put_u32(at + 8, 0);
+    put_u32(at + 12, 1);
+    put_u32(at + 16, 0x54583244);
+    put_u32(at + 20, 0x20);
   }
   uint32_t call(void (*fn)(PPCContext&, uint8_t*), uint64_t r3, uint64_t r4, uint64_t r5 = 0) {
     ctx.r3 = r3;
@@ -62,9 +67,14 @@ class ResourceSlotTest : public Draw2DListFixture {
 };
 
 TEST_F(ResourceSlotTest, RequestBindsQueuesAndTheFirstFinishedPollRegistersOnce) {
+  put_u32(kBundle, 0x83E7000C);  // what the slot held: unloaded first
+  put_u32(0x82C09498 + 12 * kSlot + 4, 0x1000);
+  put_u32(0x82C09888 + 8 * 6 + 4, kBuffer + 0x800);  // slot 6 lies under the new load
+  put_u32(0x82C09498 + 12 * 6 + 4, 0x100);
   EXPECT_EQ(call(sub_824DB870, kSlot, kBuffer), 1u);
-  EXPECT_EQ(calls,
-            (std::vector<std::string>{"unload 5", "overlaps 83E40000 5", "queue 22 83E40000 5"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"queue 22 83E40000 5"}));
+  EXPECT_EQ(u32(kBundle), 0u);
+  EXPECT_EQ(u32(0x82C09888 + 8 * 6 + 4), 0u);
   EXPECT_EQ(u32(0x82C09888 + 8 * kSlot + 4), kBuffer);
   EXPECT_EQ(u32(kPending), 1u);
   EXPECT_EQ(u32(kPendingFlag), 1u);
@@ -74,7 +84,8 @@ TEST_F(ResourceSlotTest, RequestBindsQueuesAndTheFirstFinishedPollRegistersOnce)
   loaded_answer = 1;
   EXPECT_EQ(call(sub_824DB928, kSlot, 0), 1u);  // any buffer
   EXPECT_EQ(call(sub_824DB928, kSlot, kBuffer), 1u);
-  EXPECT_EQ(calls, (std::vector<std::string>{"register 5"}));
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(u32(kBundle), kBuffer + 12 + 0x20);  // registered once: its texture header
   EXPECT_EQ(u32(kPending), 0u);
   EXPECT_EQ(u32(kPendingFlag), 0u);
   // Bound to another buffer: not this caller's.

@@ -129,25 +129,24 @@ TEST_F(SpriteRenderersTest, SheetSpriteMirrorsItsTexelRectangle) {
     ctx.r4 = kVertices;
     ctx.r5 = kCommand;
     sub_824E5DA8(ctx, base);
-    ASSERT_EQ(unbuilt.size(), 1u);  // angle 0: no rotated builder, only the texel mapping
-    const auto& map = unbuilt[0].regs;
-    EXPECT_EQ(unbuilt[0].address, 0x824DCB28u);
-    EXPECT_EQ(map.r5, static_cast<uint64_t>(c.left));
-    EXPECT_EQ(map.r6, static_cast<uint64_t>(c.top));
-    EXPECT_EQ(map.r7, static_cast<uint64_t>(c.right));
-    EXPECT_EQ(map.r8, static_cast<uint64_t>(c.bottom));
-    EXPECT_EQ(map.r9, 256u);
+    // The texel rectangle, mirrored by the flags, over the 256 x 256 sheet.
+    EXPECT_EQ(vf(0, 16), static_cast<float>(c.left) / 256.0f);
+    EXPECT_EQ(vf(0, 20), static_cast<float>(c.top) / 256.0f);
+    EXPECT_EQ(vf(2, 16), static_cast<float>(c.right) / 256.0f);
+    EXPECT_EQ(vf(2, 20), static_cast<float>(c.bottom) / 256.0f);
     EXPECT_EQ(vf(2, 0), 41.0f);
     EXPECT_EQ(vf(2, 4), 60.0f);
     EXPECT_TRUE(log("BeginVertices").empty());
   }
-  put_u16(kCommand + 26, 5);  // a rotated sprite takes the rotated builder
-  unbuilt.clear();
+  put_u16(kCommand + 26, 5);         // a rotated sprite takes the rotated builder
+  put_f32(0x823EB8F8, 0.31415927f);  // five units: a quarter turn
+  put_f32(d2::kCentringFactor, 0.5f);
   ctx.r4 = kVertices;
   ctx.r5 = kCommand;
   sub_824E5DA8(ctx, base);
-  ASSERT_FALSE(unbuilt.empty());
-  EXPECT_EQ(unbuilt[0].address, 0x824E5928u);
+  // The top-left corner turned about the centre (25, 40), plus the offset.
+  EXPECT_NEAR(vf(0, 0), 6.0f, 1e-4f);
+  EXPECT_NEAR(vf(0, 4), 55.0f, 1e-4f);
 }
 
 TEST_F(SpriteRenderersTest, SheetSpriteDrawsInTheStatesEffectMode) {

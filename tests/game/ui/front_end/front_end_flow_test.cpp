@@ -182,6 +182,8 @@ TEST_F(FrontEndFlowTest, TitleScreenPlaysAVoiceOtherThanTheLastOne) {
   game::front_end::title_background(base).running = 1;  // only its mode is set
   std::vector<uint32_t> played;
   game::set_unbuilt_observer([&](uint32_t address, PPCContext& c, uint8_t*) {
+    // The front-end's 2D resources are loaded: the title screen waits no frame.
+    if (address == 0x8266A0B0) c.r3 = c.r3 == 1 ? 2 : 1;
     if (address == 0x82666DA0) {
       played.push_back(static_cast<uint32_t>(c.r4));
       EXPECT_EQ(static_cast<uint32_t>(c.lr), 0x824C0E10u);

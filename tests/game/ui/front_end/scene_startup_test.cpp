@@ -100,7 +100,6 @@ TEST_F(SceneStartupTest, StartUpResetsTheThreadsSceneFieldsAndCallsTheLocationOb
   EXPECT_EQ(u32(0x82E2DDD8), 1u) << "no record of the script: variant 1";
   EXPECT_EQ(objects, (std::vector<uint32_t>{kObjectA, kObjectA}));
   EXPECT_EQ(u32(kTracks + 3108), 6u) << "with the current track at 9 no track is touched";
-  EXPECT_EQ(count(0x824BBED0), 1u);
 }
 
 TEST_F(SceneStartupTest, StartUpResetsTheLiveCurrentTrackAndItsLens) {

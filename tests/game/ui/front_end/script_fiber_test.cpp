@@ -57,10 +57,6 @@ TEST_F(ScriptFiberTest, FiberStepsOncePerFrameSkipsPausedFramesAndEndsWithTheSce
   put_u16(0x82C31EEC, 0);
   put_u16(0x82C31EEC + 2, 0x0001);
   put_u16(0x82C31EEC + 4, 0xFFFF);
-  std::vector<uint32_t> voice_ends;
-  answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x824BBED0) voice_ends.push_back(guest::r32(c.r3));
-  };
   RunOnGuestThread([&](PPCContext& c, uint8_t* b) {
     make_scheduler_fiber(c, b);
     start(c, b);
@@ -94,8 +90,8 @@ TEST_F(ScriptFiberTest, FiberStepsOncePerFrameSkipsPausedFramesAndEndsWithTheSce
   });
   EXPECT_EQ(u32(0x8398410C), 1u);
   EXPECT_EQ(u32(0x82BDCCD4), 1u);
-  EXPECT_EQ(voice_ends, (std::vector<uint32_t>{0, 15, 15}))
-      << "start-up's window off, then each step";
+  EXPECT_EQ(u32(0x83984120), 0u) << "the step ended the voice line";
+  EXPECT_EQ(u32(0x83986668), 15u) << "with the music back over 15 frames";
   EXPECT_EQ(u32(0x83C21AF0 + 16), 6u) << "the camera sequence follows every step";
 }
 

@@ -28,12 +28,14 @@ class DialogueFrameTest : public GameTest {
       if (address == 0x824E48C0) {
         const uint32_t q = guest::r32(c.r3);
         quads.push_back({guest::load_f32(b, q + 12), guest::load_u32(b, q + 16)});
-      } else if (address == 0x824E55E0) {
+      } else if (address == 0x824DF090) {  // the plate's sprite item
         const uint32_t p = guest::r32(c.r3);
-        plates.push_back(
-            {guest::load_u8(b, p + 4), guest::load_u8(b, p + 6), guest::load_u8(b, p + 7)});
+        plates.push_back({static_cast<uint8_t>(guest::load_u32(b, p + 4)),
+                          guest::load_u8(b, p + 36), guest::load_u8(b, p + 20)});
       }
     });
+    // Sprite cells name their own frame numbers.
+    for (uint32_t k = 0; k < 9; ++k) put_u32(0x82BFC800 + 4 * k, k);
   }
   void TearDown() override {
     game::set_unbuilt_observer({});

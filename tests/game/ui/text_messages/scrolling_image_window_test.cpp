@@ -221,10 +221,11 @@ TEST_F(ScrollingImageWindowTest, PutUpAtOnceAndEndOfBoot) {
 
   items.clear();
   calls.clear();
+  put_u32(0x82C09888 + 8 * 7 + 4, 0x83E70000);  // a slot outside the 2D area
   sub_824D6160(ctx, base);
   expect_closed_over(0);
   EXPECT_EQ(items, (std::vector<ItemStart>{{0, 0, 0}}));  // item 0 is idle
-  EXPECT_EQ(calls.back(), 0x824DC040u);
+  EXPECT_EQ(u32(0x82C09888 + 8 * 7 + 4), 0u);             // dropped
 }
 
 TEST_F(ScrollingImageWindowTest, BootLoadsTheSheetIntoTheRegionAndOpensWithDarkening) {

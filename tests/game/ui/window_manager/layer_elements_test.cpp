@@ -78,7 +78,9 @@ TEST_F(LayerElementsTest, IconDrawsThroughAFreshBlockAndPutsTheCallersBack) {
   ctx.f1 = 0.5, ctx.f2 = 0.25, ctx.f3 = 1.5;
   sub_824C7858(ctx, base);
   // x as a signed 16-bit value; fade and brightness scaled by the factor.
-  EXPECT_EQ(take(), (Calls{"icon 3 -1 20 1 9 80 1.5 1 0.5"}));
+  // The icon's sprite item: position, layer 1, anchor 0xFF, alpha the low
+  // byte of 1.5 x 255.
+  EXPECT_EQ(take(), (Calls{"sprite 00280101 0 -1 20 1 255 0 0C 1 1 FFFFFFFF 7EFFFFFF"}));
   EXPECT_EQ(bytes(kBlock, 48), before);
 }
 

@@ -20,6 +20,13 @@ class OnlineEntryListTest : public OptionFixtureBase {
     put_f32(0x820BD90C, 0.5f);
     put_u32(0x82200B98, 0xFFFFFFFF);  // icon code 0: no icon
     put_u32(0x82200C30, 0xFFFFFFFF);  // status 0: the empty text
+    // The two arrow sprites name frames 0 and 1; each drawn arrow's frame is
+    // kept as its item is submitted.
+    put_u32(0x82BFC848, 0);
+    put_u32(0x82BFC84C, 1);
+    answers[0x824DF1C8] = [this](PPCContext& c, uint8_t* b) {
+      arrow_frames.push_back(guest::load_u32(b, guest::r32(c.r3) + 4));
+    };
     put_u16(kList, 8);
     put_u32(kList + 72, kTable);
     put_f32(kList + 12, 0.5f);
@@ -35,6 +42,7 @@ class OnlineEntryListTest : public OptionFixtureBase {
   }
   void draw(int16_t first, int16_t count, uint32_t frames, int16_t selected) {
     calls.clear();
+    arrow_frames.clear();
     for (uint32_t k = 0; k < 8; ++k) put_u16(kList + 80 + 44 * k + 26, 0x7777);
     put_u16(kList + 76, static_cast<uint16_t>(first));
     put_u16(kList + 78, static_cast<uint16_t>(count));
@@ -49,10 +57,9 @@ class OnlineEntryListTest : public OptionFixtureBase {
     return n;
   }
   std::vector<uint64_t> arrows() const {
-    std::vector<uint64_t> out;  // the icon draw's mirror flag of each arrow
-    for (const auto& c : calls_to(0x824E5840)) out.push_back(c.r[3]);
-    return out;
+    return arrow_frames;  // the fixed sprite of each arrow: 0 up, 1 down
   }
+  std::vector<uint64_t> arrow_frames;
 };
 
 TEST_F(OnlineEntryListTest, RowsFromTheFirstVisibleEntryAndBlinkingArrows) {

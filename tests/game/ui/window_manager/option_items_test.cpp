@@ -360,14 +360,27 @@ TEST_F(OptionRowDrawTest, ArrowsNeedOtherThanOneOption) {
   // The icon draw hands fade and brightness (times this factor) to the icon
   // submission in the presentation block.
   put_f32(0x82200B94, 1.0f);
+  // Each arrow icon is a fixed sprite whose frame is its icon number; its
+  // item reaches the transformed submission.
+  for (uint32_t k = 0; k < 4; ++k) put_u32(0x82BFC848 + 4 * k, k);
+  put_f32(0x82289470, 100.0f);  // fade to alpha
+  struct Icon {
+    uint32_t icon;
+    float x;
+    uint8_t layer, alpha;
+  };
+  std::vector<Icon> icons;
   std::vector<float> brightness;
-  answers[0x824E5840] = [this, &brightness](PPCContext&, uint8_t*) {
+  answers[0x824DF1C8] = [this, &brightness, &icons](PPCContext& c, uint8_t*) {
+    const uint32_t item = guest::r32(c.r3);
+    icons.push_back({u32(item + 4), f32(item + 12), u8(item + 20), u8(item + 36)});
     brightness.push_back(f32(game::ui::kPresentation + 28));
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     calls.clear();
     brightness.clear();
+    icons.clear();
     reported = c.reported;
     put_u32(kDesc, c.callback);
     put_u8(kDesc + 0x08, c.count);
@@ -377,22 +390,21 @@ TEST_F(OptionRowDrawTest, ArrowsNeedOtherThanOneOption) {
     ctx.f1 = 0.8;
     ctx.f2 = 1.5;
     sub_824CAFA0(ctx, base);
-    // Each arrow icon reaches the icon submission: r3 = icon, r4 = x, r6 =
-    // the passed-on r5, f1 = scale.
-    const auto icons = calls_to(0x824E5840);
+    // Each arrow icon: its number, x, the passed-on r5 as its layer and the
+    // fade f1 in its alpha.
     if (!c.want) {
       EXPECT_TRUE(icons.empty());
       continue;
     }
     ASSERT_EQ(icons.size(), 2u);
-    EXPECT_EQ(icons[0].r[3], 3u);
-    EXPECT_EQ(static_cast<int32_t>(icons[0].r[4]), 640 - 100 + 8);
-    EXPECT_EQ(icons[1].r[3], 2u);
-    EXPECT_EQ(static_cast<int32_t>(icons[1].r[4]), 640 + 100 - 8);
-    EXPECT_EQ(icons[1].r[6], 1u);
+    EXPECT_EQ(icons[0].icon, 3u);
+    EXPECT_EQ(icons[0].x, static_cast<float>(640 - 100 + 8));
+    EXPECT_EQ(icons[1].icon, 2u);
+    EXPECT_EQ(icons[1].x, static_cast<float>(640 + 100 - 8));
+    EXPECT_EQ(icons[1].layer, 1u);
     ASSERT_EQ(brightness.size(), 2u);
     EXPECT_FLOAT_EQ(brightness[1], 0.8f * 0.5f);
-    EXPECT_FLOAT_EQ(static_cast<float>(icons[1].f[1]), 1.5f);
+    EXPECT_EQ(icons[1].alpha, 150u);
   }
   put_u32(kItem + 0x64, 0);
   calls.clear();

@@ -487,8 +487,13 @@ TEST_F(OptionMenuTest, PackedMenuBuildAndDrawFocusedRowFirst) {
     uint32_t colour;
   };
   std::vector<Sprite> sprites;
-  const auto sprite = [this, &sprites](PPCContext& c, uint8_t*) {
+  size_t arrows = 0;  // the fixed arrow sprites: neither pivoted nor anchored
+  const auto sprite = [this, &sprites, &arrows](PPCContext& c, uint8_t*) {
     const uint32_t e = guest::r32(c.r3);
+    if (u8(e + 21) == 0xFF) {
+      ++arrows;
+      return;
+    }
     sprites.push_back({u32(e + 4), f32(e + 16), u8(e + 20), f32(e + 28), u32(e + 36)});
   };
   answers[0x824DF1C8] = sprite;  // the 2D layer's two sprite submissions
@@ -497,6 +502,8 @@ TEST_F(OptionMenuTest, PackedMenuBuildAndDrawFocusedRowFirst) {
     SCOPED_TRACE(changed);
     calls.clear();
     sprites.clear();
+    arrows = 0;
+    put_u32(0x82BF6D78, 0);
     put_u8(kPackedMenu + 0x2E, changed ? 1 : 0);
     put_u8(0x82C0AA48 + 0x08, 3);
     ctx.r4 = 1;
@@ -521,12 +528,11 @@ TEST_F(OptionMenuTest, PackedMenuBuildAndDrawFocusedRowFirst) {
     EXPECT_EQ(values, (std::vector<uint32_t>{0x83E0B011, 0x83E0B007}));
     EXPECT_EQ(u32(kPackedItems + 152 + 0x8C), 0u);
     EXPECT_EQ(u32(kPackedItems + 0x8C), 1u);
-    EXPECT_EQ(calls_to(0x824E5840).size(), changed ? 2u : 0u);
+    EXPECT_EQ(arrows, changed ? 2u : 0u);
     EXPECT_EQ(u8(kPackedMenu + 0x2E), 0);
-    const auto size = calls_to(0x824E3F08);  // the size half of the selection
-    ASSERT_EQ(size.size(), 1u);
-    EXPECT_EQ(size[0].r[3], 1280u);
-    EXPECT_EQ(size[0].r[4], 720u);
+    // The size half of the selection: the virtual size 1280 x 720.
+    EXPECT_EQ(u32(0x82BF6D78), 1280u);
+    EXPECT_EQ(u32(0x82BF6D7C), 720u);
   }
 }
 

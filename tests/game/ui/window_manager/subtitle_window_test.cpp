@@ -30,8 +30,9 @@ class SubtitleWindowTest : public GameTest {
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       switch (address) {
         case 0x824C4258: calls.push_back(fmt::format("open {} {} {}", c.r3, c.r4, c.r5)); break;
-        case 0x824E3F08: calls.push_back(fmt::format("screen {} {}", c.r3, c.r4)); break;
         case 0x82432818:
+          // The line is laid out on the 1280 x 720 virtual size.
+          calls.push_back(fmt::format("screen {} {}", u32(0x82BF6D78), u32(0x82BF6D7C)));
           calls.push_back(
               fmt::format("element {:X} {} {} {} {}", guest::r32(c.r4), c.r5, c.r6, c.r7, c.r8));
           EXPECT_EQ(f32(ut::kScaleX), 1.0f);
@@ -152,7 +153,9 @@ TEST_F(SubtitleWindowTest, DrawFadesTheLineAndRestoresTheVirtualScreen) {
   EXPECT_EQ(calls, (std::vector<std::string>{
                        "screen 1280 720", fmt::format("element {:X} 0 640 683 0", kText),
                        fmt::format("controls {:X}", kText), fmt::format("controls {:X}", kText + 2),
-                       "draw 7FFFFFFF 96 1 0 900 0", "screen 640 480"}));
+                       "draw 7FFFFFFF 96 1 0 900 0"}));
+  EXPECT_EQ(u32(0x82BF6D78), 640u);  // the virtual size is put back
+  EXPECT_EQ(u32(0x82BF6D7C), 480u);
   EXPECT_EQ(f32(ut::kScaleX), 0.25f);
   EXPECT_EQ(f32(ut::kScaleY), 0.75f);
 }

@@ -44,7 +44,6 @@ class UiFrameUpdateTest : public GameTest {
           order.push_back("caption " +
                           std::to_string((static_cast<uint32_t>(c.r3) - 0x83C0EFD0) / 1416));
           break;
-        case 0x824E3E20: order.push_back("pulse"); break;
         default: break;
       }
     });
@@ -148,7 +147,8 @@ TEST_F(UiFrameUpdateTest, FrameKeepsItsOrderAndThePauseHoldsWindows) {
   sub_824C5000(ctx, base);
   EXPECT_EQ(order, (std::vector<std::string>{"photo", "window 0", "window 33", "layer 0", "layer 1",
                                              "layer 2", "layer 3", "caption 0", "caption 1",
-                                             "caption 2", "caption 3", "caption 4", "pulse"}));
+                                             "caption 2", "caption 3", "caption 4"}));
+  EXPECT_EQ(u32(0x833DE530), 1u);  // the pulses stepped once
   EXPECT_EQ(u32(kCurrentLayer), 3u);
 
   // Paused: the pulse values stop and the window that follows the pause byte
@@ -159,6 +159,7 @@ TEST_F(UiFrameUpdateTest, FrameKeepsItsOrderAndThePauseHoldsWindows) {
   order.clear();
   sub_824C5000(ctx, base);
   EXPECT_EQ(order.back(), "caption 4");
+  EXPECT_EQ(u32(0x833DE530), 1u);
   EXPECT_EQ(u32(window_address(33) + 8), held);
   EXPECT_EQ(u32(window_address(0) + 8), running + 1);
   EXPECT_EQ(u32(window_address(33)), kWindowOpen);

@@ -33,8 +33,6 @@ class UiTexturePackTest : public GameTest {
         case 0x8266A208: c.r3 = done; break;
         case 0x8266A128: calls.push_back(fmt::format("cancel {:X}", r3)); break;
         case 0x8266A3B8: calls.push_back(fmt::format("forget {:X}", r3)); break;
-        case 0x824DC1C8: calls.push_back(fmt::format("register {}", r3)); break;
-        case 0x824DC0C0: calls.push_back(fmt::format("evict {:X} {}", r3, c.r4)); break;
         case 0x82669FF8:
           calls.push_back(fmt::format("queue {:X} {:X} {} {}", r3, c.r4, c.r5, c.r6));
           break;
@@ -46,6 +44,18 @@ class UiTexturePackTest : public GameTest {
     game::set_unbuilt_observer({});
     GameTest::TearDown();
   }
+  // A bundle of three texture entries at the slot's buffer: registering it
+  // writes their headers into the slot's references.
+  void put_bundle() {
+    put_u32(kBuffer, 0x58505232);
+    put_u32(kBuffer + 4, 0x80);
+    put_u32(kBuffer + 12, 3);
+    for (uint32_t k = 0; k < 3; ++k) {
+      put_u32(kBuffer + 16 + 16 * k, 0x54583244);
+      put_u32(kBuffer + 20 + 16 * k, 0x40 + 0x10 * k);
+    }
+  }
+  bool registered() const { return u32(kEntries) == kBuffer + 12 + 0x40; }
   void request() {
     calls.clear();
     sub_824C3E08(ctx, base);
@@ -77,9 +87,10 @@ TEST_F(UiTexturePackTest, LoadedButUnregisteredPackRegistersAtOnce) {
   put_u32(kPending, 1);
   put_u32(kBusy, 1);
   loaded = true;
+  put_bundle();
   request();
-  EXPECT_EQ(calls,
-            (std::vector<std::string>{fmt::format("loaded? 1001 {:X}", kBuffer), "register 17"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{fmt::format("loaded? 1001 {:X}", kBuffer)}));
+  EXPECT_TRUE(registered());
   EXPECT_EQ(u32(kPending), 0u);
   EXPECT_EQ(u32(kBusy), 0u);
   put_u32(kEntries, 1);  // registered now
@@ -101,11 +112,15 @@ TEST_F(UiTexturePackTest, ReloadDropsWhatTheSlotHolds) {
     put_u32(kPending, 2);
     put_u32(kBusy, 0);
     for (uint32_t k = 0; k < 3; ++k) put_u32(kEntries + 8 * k, 0x55);
+    put_u32(0x82C09498 + 12 * 17 + 4, 0x1000);         // the pack's range
+    put_u32(0x82C09888 + 8 * 30 + 4, kBuffer + 0x10);  // slot 30 lies under it: evicted
+    put_u32(0x82C09498 + 12 * 30 + 4, 0x10);
     known = c.known, done = c.done;
     request();
+    EXPECT_EQ(u32(0x82C09888 + 8 * 30 + 4), 0u);
     std::vector<std::string> expected;
     if (c.drop) expected.push_back(fmt::format("{} {:X}", c.drop, kOther));
-    expected.push_back(fmt::format("evict {:X} 17", kBuffer));
+    if (c.drop) expected.push_back(fmt::format("{} {:X}", c.drop, kBuffer + 0x10));  // evicted
     expected.push_back(fmt::format("queue 1001 {:X} 5 0", kBuffer));
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(u32(kSlotData), kBuffer);
@@ -127,8 +142,9 @@ TEST_F(UiTexturePackTest, ReadyRegistersOnceAndTheCounterStopsAtZero) {
   put_u32(kEntries, 0);
   put_u32(kPending, 0);
   put_u32(kBusy, 1);
+  put_bundle();
   EXPECT_EQ(ready(), 1u);
-  EXPECT_EQ(calls.back(), "register 17");
+  EXPECT_TRUE(registered());
   EXPECT_EQ(u32(kPending), 0u);
   EXPECT_EQ(u32(kBusy), 0u);
   put_u32(kEntries, 1);

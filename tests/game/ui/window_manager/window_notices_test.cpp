@@ -177,20 +177,18 @@ TEST_F(WindowNoticesTest, FullScreenNoticeRestoresTheScreenAndUsesLanguageZero) 
   layout.scale_x = 1.0f;
   layout.scale_y = 1.0f;
   std::vector<uint8_t> rectangle, text;
-  uint64_t anchor = 99;
   game::set_unbuilt_observer([&](uint32_t address, PPCContext& c, uint8_t* b) {
     const uint32_t element = static_cast<uint32_t>(c.r3);
-    if (address == 0x824DCD90 && rectangle.empty()) {
-      rectangle.assign(b + element - 4, b + element + 24);
-      anchor = c.r5;
-    }
     if (address == 0x824DF368) {
       EXPECT_EQ(c.r4, 1u);
       EXPECT_EQ(guest::load_f32(b, 0x82BF6D90), 1.0f);  // unit text scale while drawing
       text.assign(b + element, b + element + 36);
     }
   });
+  put_u32(0x83DC8680, 1280);  // the display has the notice's virtual size
+  put_u32(0x83DC8684, 720);
   sub_824C5718(ctx, base);
+  rectangle = bytes(kArea, 28);
   EXPECT_EQ(u32(0x82BF6D68), 720u);
   EXPECT_EQ(u32(0x82BF6D6C), 480u);
   EXPECT_EQ(f32(0x82BF6D90), 0.5f);
@@ -203,7 +201,6 @@ TEST_F(WindowNoticesTest, FullScreenNoticeRestoresTheScreenAndUsesLanguageZero) 
   EXPECT_EQ(guest::load_f32(rectangle.data(), 12), 1280.0f);
   EXPECT_EQ(guest::load_f32(rectangle.data(), 16), 720.0f);
   EXPECT_EQ(guest::load_u32(rectangle.data(), 24), 0xFF000000u);
-  EXPECT_EQ(anchor, 0u);
   EXPECT_EQ(u32(kArea), 0x0700001Cu);
   EXPECT_EQ(u32(kArea + 20), 0u);
   EXPECT_EQ(u32(kHeads), kPool);

@@ -1,0 +1,265 @@
+// The 2D texture slots: the ready test, reference records of a bundle
+// ('USER' entries, companions, the entry limit), registration, unloading
+// with the streaming manager, and dropping or evicting slots by range.
+#include <fmt/format.h>
+
+#include <string>
+
+#include "draw_list_fixture.h"
+#include "ui/drawing_2d/resource_slots.h"
+
+namespace velra::test {
+namespace {
+
+namespace d2 = game::drawing_2d;
+
+constexpr uint32_t kRefs = 0x83E00000;
+constexpr uint32_t kIds = 0x83E00800;
+constexpr uint32_t kBundleAt = 0x83E20000;
+constexpr uint32_t kTag2D = 0x54583244, kTagUser = 0x55534552;
+
+class SlotTablesTest : public Draw2DListFixture {
+ protected:
+  std::vector<std::string> calls;
+  uint32_t known = 0xFFFF, done = 0xFFFF, loaded = 0;
+
+  void SetUp() override {
+    Draw2DListFixture::SetUp();
+    for (uint32_t s = 0; s < 84; ++s) put_u32(d2::kResource2DRefTables + 4 * s, kRefs + 0x100 * s);
+    put_u32(kIds, 0x00000042);
+    d2::slot_info(base, 3).ids = kIds;
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
+      const uint32_t r3 = guest::r32(c.r3);
+      switch (address) {
+        case 0x8266A0B0:
+          calls.push_back(fmt::format("loaded? {:X} {:X}", r3, c.r4));
+          c.r3 = loaded;
+          break;
+        case 0x8266A258: c.r3 = known; break;
+        case 0x8266A208: c.r3 = done; break;
+        case 0x8266A128: calls.push_back(fmt::format("cancel {:X}", r3)); break;
+        case 0x8266A3B8: calls.push_back(fmt::format("forget {:X}", r3)); break;
+        default: break;
+      }
+    });
+  }
+  // A bundle whose entries carry the given tags; entry k's header lies at
+  // +0x200 + 0x40 k of the header area. `companion` gives entry k the
+  // format that takes the next entry as its companion.
+  void put_bundle(uint32_t at, const std::vector<uint32_t>& tags,
+                  const std::vector<bool>& companion = {}) {
+    put_u32(at, d2::kBundleMagic);
+    put_u32(at + 4, 0x200 + 0x40 * static_cast<uint32_t>(tags.size()));
+    put_u32(at + 8, 0x100);
+    put_u32(at + 12, static_cast<uint32_t>(tags.size()));
+    for (uint32_t k = 0; k < tags.size(); ++k) {
+      put_u32(at + 16 + 16 * k, tags[k]);
+      put_u32(at + 20 + 16 * k, 0x200 + 0x40 * k);
+      if (k < companion.size() && companion[k]) {
+        // A one-level 32 x 32 texture header of the 8-bit format 0x28000102.
+        const uint32_t h = header(at, k);
+        put_u32(h + 28, 0x80000000);
+        put_u32(h + 32, 0x00000002);
+        put_u32(h + 36, (31u << 13) | 31u);
+        put_u32(h + 40, 0x1400);
+      }
+    }
+  }
+  static uint32_t header(uint32_t bundle, uint32_t k) { return bundle + 12 + 0x200 + 0x40 * k; }
+  uint32_t build(uint32_t bundle, uint32_t refs, int32_t expected) {
+    ctx.r3 = bundle;
+    ctx.r4 = refs;
+    ctx.r5 = static_cast<uint64_t>(int64_t{expected});
+    sub_824DBE78(ctx, base);
+    return guest::r32(ctx.r3);
+  }
+  void set_slot(uint32_t slot, uint32_t content, uint32_t size, uint16_t expected = 0) {
+    d2::slot_record(base, slot).content = content;
+    d2::slot_record(base, slot).expected_count = expected;
+    d2::slot_info(base, slot).size = size;
+  }
+  uint32_t content(uint32_t slot) { return d2::slot_record(base, slot).content; }
+};
+
+TEST_F(SlotTablesTest, ReferencesSkipUserEntriesAndTakeCompanions) {
+  put_bundle(kBundleAt, {kTagUser, kTag2D, kTag2D, kTag2D, kTag2D}, {false, false, true});
+  EXPECT_EQ(build(kBundleAt, kRefs, 3), 3u);
+  // Entry 0 is skipped; entry 2 takes entry 3 as its companion.
+  EXPECT_EQ(u32(kRefs), header(kBundleAt, 1));
+  EXPECT_EQ(u32(kRefs + 4), 0u);
+  EXPECT_EQ(u32(kRefs + 8), header(kBundleAt, 2));
+  EXPECT_EQ(u32(kRefs + 12), header(kBundleAt, 3));
+  EXPECT_EQ(u32(kRefs + 16), header(kBundleAt, 4));
+  EXPECT_EQ(u32(kRefs + 20), 0u);
+  // A count of 0 is refused before any entry is read.
+  put_u32(kRefs + 0x80, 0x77);
+  EXPECT_EQ(build(kBundleAt, kRefs + 0x80, 0), 0u);
+  EXPECT_EQ(u32(kRefs + 0x80), 0x77u);
+}
+
+TEST_F(SlotTablesTest, ABundleOfUserEntriesIsRefusedAtTheEntryLimit) {
+  put_bundle(kBundleAt, std::vector<uint32_t>(4096, kTagUser));
+  EXPECT_EQ(build(kBundleAt, kRefs, 1), 0u);
+  // A texture at index 4094 still counts; one at 4095 reaches the count
+  // only as the index reaches 4096, and is refused too.
+  put_u32(kBundleAt + 16 + 16 * 4095, kTag2D);
+  EXPECT_EQ(build(kBundleAt, kRefs, 1), 0u);
+  put_u32(kBundleAt + 16 + 16 * 4094, kTag2D);
+  EXPECT_EQ(build(kBundleAt, kRefs, 1), 1u);
+  EXPECT_EQ(u32(kRefs), header(kBundleAt, 4094));
+}
+
+TEST_F(SlotTablesTest, RegistrationNeedsTheMarkAndTheExpectedCount) {
+  set_slot(3, kBundleAt, 0x1000, 2);
+  put_bundle(kBundleAt, {kTag2D, kTag2D});
+  ctx.r3 = 3;
+  sub_824DC1C8(ctx, base);
+  EXPECT_EQ(ctx.r3, 1u);
+  EXPECT_EQ(u32(kRefs + 0x300 + 8), header(kBundleAt, 1));
+  put_u32(kBundleAt + 16 + 16, 0x41424344);  // an unknown tag: the engine refuses it
+  ctx.r3 = 3;
+  sub_824DC1C8(ctx, base);
+  EXPECT_EQ(ctx.r3, 0u);
+  put_u32(kBundleAt, 0);  // no mark: nothing written
+  put_u32(kRefs + 0x300, 0);
+  ctx.r3 = 3;
+  sub_824DC1C8(ctx, base);
+  EXPECT_EQ(ctx.r3, 0u);
+  EXPECT_EQ(u32(kRefs + 0x300), 0u);
+}
+
+TEST_F(SlotTablesTest, ReadyOnlyWhenFilledRegisteredAtTheAddressAndLoaded) {
+  struct Case {
+    uint32_t content, registered, expected, loaded, ready;
+    size_t asked;
+  } cases[] = {
+      {0, 1, 0, 1, 0, 0},                      // empty
+      {kBundleAt, 1, kBundleAt + 4, 1, 0, 0},  // another address expected
+      {kBundleAt, 0, 0, 1, 0, 0},              // not registered
+      {kBundleAt, 1, 0, 0, 0, 1},              // not loaded yet
+      {kBundleAt, 1, 0, 1, 1, 1},              // any address
+      {kBundleAt, 1, kBundleAt, 7, 1, 1},      // the expected address
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    set_slot(3, c.content, 0x100);
+    put_u32(kRefs + 0x300, c.registered);
+    loaded = c.loaded;
+    ctx.r3 = 3;
+    ctx.r4 = c.expected;
+    sub_824DBB98(ctx, base);
+    EXPECT_EQ(ctx.r3, c.ready) << c.content << " " << c.expected;
+    EXPECT_EQ(calls.size(), c.asked);
+  }
+  EXPECT_EQ(calls.back(), fmt::format("loaded? 42 {:X}", kBundleAt));
+}
+
+TEST_F(SlotTablesTest, UnloadCancelsOrForgetsAndGivesTheBundleBackReadWrite) {
+  // A bundle in committed memory, read-only as registration leaves it.
+  ctx.r3 = 0x10000;
+  ctx.r4 = 0xFFFFFFFF;
+  ctx.r5 = 4096;
+  ctx.r6 = 4;
+  sub_827824C8(ctx, base);
+  const uint32_t bundle = guest::r32(ctx.r3);
+  ASSERT_NE(bundle, 0u);
+  put_bundle(bundle, {kTag2D});
+  auto protect_read_only = [&] {
+    ctx.r3 = bundle, ctx.r4 = 0x1000, ctx.r5 = 0x402;
+    sub_82782550(ctx, base);
+  };
+  auto protection = [&](uint32_t at) {
+    ctx.r3 = at;
+    sub_82782570(ctx, base);
+    return guest::r32(ctx.r3);
+  };
+
+  struct Case {
+    uint32_t known, done;
+    std::vector<std::string> want;
+    uint32_t protection;
+  } cases[] = {
+      {0xFFFF, 0xFFFF, {}, 0x402},                                  // unknown: cleared only
+      {0x42, 0xFFFF, {fmt::format("cancel {:X}", bundle)}, 0x402},  // still queued
+      {0x42, 0x42, {fmt::format("forget {:X}", bundle)}, 4},        // loaded
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    set_slot(3, bundle, 0x100, 2);
+    put_u32(kRefs + 0x300, 0x11), put_u32(kRefs + 0x304, 0x22);
+    put_u32(kRefs + 0x308, 0x33), put_u32(kRefs + 0x310, 0x44);
+    known = c.known, done = c.done;
+    protect_read_only();
+    ASSERT_EQ(protection(bundle), 0x402u);
+    ctx.r3 = 3;
+    sub_824DBF68(ctx, base);
+    EXPECT_EQ(calls, c.want);
+    EXPECT_EQ(content(3), 0u);
+    // The first expected-count headers are cleared; companions stay.
+    EXPECT_EQ(u32(kRefs + 0x300), 0u);
+    EXPECT_EQ(u32(kRefs + 0x304), 0x22u);
+    EXPECT_EQ(u32(kRefs + 0x308), 0u);
+    EXPECT_EQ(u32(kRefs + 0x310), 0x44u);
+    // Over 12 + header size + data size bytes.
+    EXPECT_EQ(protection(bundle), c.protection);
+  }
+  // An empty slot only zeroes its reference words.
+  calls.clear();
+  put_u32(kRefs + 0x300, 0x11);
+  ctx.r3 = 3;
+  sub_824DBF68(ctx, base);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(u32(kRefs + 0x300), 0u);
+}
+
+TEST_F(SlotTablesTest, DropKeepsSlotsInsideTheAreaAndTheAreaEndIsOutside) {
+  auto& area = guest::at<d2::Resource2DArea>(base, d2::kResource2DArea);
+  area.pairs[0].start = 0x83E40000;
+  area.total = 0x10000;
+  set_slot(0, 0x83E40000, 0x100);   // the area's start: kept
+  set_slot(1, 0x83E4FFFF, 0x100);   // its last byte: kept
+  set_slot(2, 0x83E50000, 0x100);   // its end: dropped
+  set_slot(83, 0x83E3FFFF, 0x100);  // below it: dropped
+  sub_824DC040(ctx, base);
+  EXPECT_EQ(content(0), 0x83E40000u);
+  EXPECT_EQ(content(1), 0x83E4FFFFu);
+  EXPECT_EQ(content(2), 0u);
+  EXPECT_EQ(content(83), 0u);
+}
+
+TEST_F(SlotTablesTest, EvictionUnloadsOverlapsButNotTouchingRangesOrItself) {
+  auto& area = guest::at<d2::Resource2DArea>(base, d2::kResource2DArea);
+  area.pairs[0].start = 0x83E40000;
+  area.total = 0x10000;
+  const uint32_t b = 0x83E60000;   // outside the area
+  set_slot(5, b, 0x1000);          // the slot about to load: never itself
+  set_slot(6, b - 0x100, 0x100);   // ends where the new range starts
+  set_slot(7, b + 0x1000, 0x80);   // starts where it ends
+  set_slot(8, b - 0x10, 0x20);     // runs into its start
+  set_slot(9, b + 0xFF0, 0x20);    // runs past its end
+  set_slot(10, b + 0x100, 0x10);   // inside it
+  set_slot(11, b, 0x1000);         // the same range
+  set_slot(12, b - 0x10, 0x2000);  // around it: neither end lies strictly inside
+  ctx.r3 = b;
+  ctx.r4 = 5;
+  sub_824DC0C0(ctx, base);
+  EXPECT_EQ(content(5), b);
+  EXPECT_EQ(content(6), b - 0x100);
+  EXPECT_EQ(content(7), b + 0x1000);
+  EXPECT_EQ(content(8), 0u);
+  EXPECT_EQ(content(9), 0u);
+  EXPECT_EQ(content(10), 0u);
+  EXPECT_EQ(content(11), 0u);
+  EXPECT_EQ(content(12), 0u);
+
+  // A range starting in the area but running past its end evicts nothing.
+  set_slot(8, 0x83E4F000, 0x100);
+  set_slot(5, 0, 0x2000);
+  ctx.r3 = 0x83E4F000;
+  ctx.r4 = 5;
+  sub_824DC0C0(ctx, base);
+  EXPECT_EQ(content(8), 0x83E4F000u);
+}
+
+}  // namespace
+}  // namespace velra::test

@@ -1,0 +1,119 @@
+// Sound, stream and volume commands: the sound bit, the event id, stream
+// tracking, the asset request arguments and the volume level range.
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
+
+#include "handler_fixture.h"
+#include "ppc/unbuilt_routine.h"
+
+namespace velra::test {
+namespace {
+
+class SoundCommandTest : public HandlerFixture {
+ protected:
+  std::vector<std::string> calls;
+  int64_t stream_answer = -1;
+
+  void SetUp() override {
+    HandlerFixture::SetUp();
+    put_u32(0x83986698, 0x83E05000);  // the sound manager
+    put_f32(0x82063DE0, 1.0f);
+    put_f32(0x823EB940, 0.01f);
+    put_f32(0x821CE354, 1.0f);
+    put_u32(0x8398A414, 0x83E05100);
+    put_f32(0x83E05100 + 16, 0.25f);
+    put_u16(kThread + 8, 0x02F7);
+    put_u32(kThread + 148, 0xFFFFFFFF);
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
+      switch (address) {
+        case 0x82666DA0: calls.push_back(fmt::format("play {:X} {:X} {}", c.r3, c.r4, c.f1)); break;
+        case 0x82668040:
+          calls.push_back(fmt::format("stream of {:X}", c.r4));
+          c.r3 = static_cast<uint64_t>(stream_answer);
+          break;
+        case 0x826601D8:
+          calls.push_back(fmt::format("start {}", static_cast<int64_t>(c.r3)));
+          break;
+        case 0x8266FEE0:
+          calls.push_back(
+              fmt::format("asset {} {} {} {} {} {}", c.r3, c.r4, c.r5, c.r6, c.r7, c.r8));
+          break;
+        case 0x82660410:
+          calls.push_back(fmt::format("ramp {} {}", c.f1, static_cast<int64_t>(c.r4)));
+          break;
+        default: break;
+      }
+    });
+  }
+  void TearDown() override {
+    game::set_unbuilt_observer({});
+    HandlerFixture::TearDown();
+  }
+};
+
+TEST_F(SoundCommandTest, TheSoundBitGatesEveryCommand) {
+  put_u16(kThread + 8, 0x02F6);
+  command(0x80, {0x0012, 0x0034});
+  run(sub_824BDB08);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(u32(kThread + 148), 0xFFFFFFFFu) << "the stream position stays untracked";
+  expect_completed(3);
+
+  put_u16(kThread + 8, 0x0001);
+  command(0x80, {0x0012, 0x0034});
+  run(sub_824BDB08);
+  EXPECT_EQ(calls, (std::vector<std::string>{"play 83E05000 120034 1"}));
+  EXPECT_EQ(u32(kThread + 148), 0u);
+  expect_completed(3);
+}
+
+TEST_F(SoundCommandTest, AStreamIsTrackedEvenWhenTheEventNamesNone) {
+  for (int64_t answer : {int64_t{5}, int64_t{-1}}) {
+    SCOPED_TRACE(answer);
+    calls.clear();
+    stream_answer = answer;
+    put_u32(kThread + 148, 0xFFFFFFFF);
+    command(0x81, {0x8001, 0x0002});
+    run(sub_824BDDE8);
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"stream of 80010002", fmt::format("start {}", answer)}));
+    EXPECT_EQ(u32(kThread + 148), 0u);
+    expect_completed(3);
+  }
+}
+
+TEST_F(SoundCommandTest, AssetRequestsPassLowBytes) {
+  command(0x82, {0x0102, 0x0307});
+  run(sub_824BD790);
+  command(0x83, {0x0109});
+  run(sub_824BD810);
+  EXPECT_EQ(calls, (std::vector<std::string>{"asset 3 2 7 1 1 0", "asset 5 255 9 0 1 0"}));
+  expect_completed(2);
+}
+
+TEST_F(SoundCommandTest, VolumeLevelsAreScaledAndRangeChecked) {
+  command(0x84, {50, 0xFFFF});
+  run(sub_824BDCC0);
+  EXPECT_EQ(calls, (std::vector<std::string>{fmt::format("ramp {} -1", 50 * 0.01f)}));
+
+  struct Case {
+    uint16_t operand;
+    bool written;
+  } cases[] = {{50, true}, {100, true}, {0, true}, {101, false}, {0xFFFF, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.operand);
+    put_u32(0x83986660, 77);
+    put_f32(0x83986674, 9.0f);
+    command(0x85, {c.operand});
+    run(sub_824BDD48);
+    const float level = static_cast<float>(static_cast<int16_t>(c.operand)) * 0.01f;
+    EXPECT_EQ(u32(0x83986660), c.written ? 1u : 77u);
+    EXPECT_EQ(f32(0x83986674), c.written ? level - 0.25f : 9.0f);
+    expect_completed(2);
+  }
+}
+
+}  // namespace
+}  // namespace velra::test

@@ -1,0 +1,84 @@
+// Voice lines: the command's mode gate, the voice event and the music duck
+// at the start, and the way back at the end.
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
+
+#include "handler_fixture.h"
+#include "ppc/unbuilt_routine.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kMusic = 0x83E07000;
+
+class VoiceLineTest : public HandlerFixture {
+ protected:
+  std::vector<std::string> plays;
+  void SetUp() override {
+    HandlerFixture::SetUp();
+    put_u32(0x83986698, 0x83E07100);
+    put_u32(0x8398A414, kMusic);
+    put_f32(kMusic + 48, 0.8f);
+    put_f32(0x82063DE0, 1.0f);
+    put_f32(0x821CE85C, 0.2f);
+    put_f32(0x823EB9D8, 0.5f);
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
+      if (address == 0x82666DA0) plays.push_back(fmt::format("{:X} {:X} {}", c.r3, c.r4, c.f1));
+    });
+  }
+  void TearDown() override {
+    game::set_unbuilt_observer({});
+    HandlerFixture::TearDown();
+  }
+};
+
+TEST_F(VoiceLineTest, TheCommandStartsALineOnlyInEventModeFourAndSceneStateSeven) {
+  put_u8(0x82BE4B58 + 6, 4);  // code 6 is person 4
+  put_u32(0x82C0AE1C + 4 * (2 * 90 + 4), 0x00AB0001);
+  struct Case {
+    uint32_t mode;
+    uint8_t state;
+    bool starts;
+  } cases[] = {{4, 7, true}, {1, 7, false}, {4, 6, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode * 10 + c.state);
+    plays.clear();
+    put_u32(0x83984120, 0);
+    put_u32(0x833B84C8, c.mode);
+    put_u8(0x833B851B, c.state);
+    command(0xB0, {2, 6});
+    run(sub_824BBD70);
+    EXPECT_EQ(plays.size(), c.starts ? 1u : 0u);
+    EXPECT_EQ(u32(0x83984120), c.starts ? 1u : 0u);
+    if (c.starts) {
+      EXPECT_EQ(plays[0], "83E07100 AB0001 1");
+      EXPECT_EQ(u32(0x833B4E04), 0x00AB0001u);
+      EXPECT_EQ(u32(0x83986668), 15u);
+      EXPECT_EQ(f32(0x8398667C), 0.5f * (0.2f - 0.8f));
+    }
+    expect_completed(3);
+  }
+}
+
+TEST_F(VoiceLineTest, TheEndReturnsTheMusicOverItsFramesOnlyWhenALineIsOpen) {
+  struct Case {
+    uint32_t open, frames, expected_frames;
+  } cases[] = {{1, 0, 1}, {1, 15, 15}, {0, 15, 77}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frames);
+    put_u32(0x83984120, c.open);
+    put_u32(0x83986668, 77);
+    put_f32(0x8398667C, 9.0f);
+    ctx.r3 = c.frames;
+    sub_824BBED0(ctx, base);
+    EXPECT_EQ(u32(0x83986668), c.expected_frames);
+    EXPECT_EQ(u32(0x83984120), 0u);
+    EXPECT_EQ(f32(0x8398667C),
+              c.open ? (1.0f - 0.8f) / static_cast<float>(c.expected_frames) : 9.0f);
+  }
+}
+
+}  // namespace
+}  // namespace velra::test
