@@ -6,8 +6,8 @@
 namespace velra::test {
 namespace {
 
-// The asset choice of character c: its parameter entry's choice byte.
-constexpr uint32_t choice_of(uint32_t c) { return 0x30 + c; }
+// The asset choice of character slot n: its parameter entry's override.
+constexpr uint32_t choice_of(uint32_t slot) { return 0x20 + slot; }
 
 class CharacterCastTest : public HandlerFixture {
  protected:
@@ -15,13 +15,8 @@ class CharacterCastTest : public HandlerFixture {
     HandlerFixture::SetUp();
     for (uint32_t c = 0; c < 4; ++c) {
       put_u8(kThread + 340 + 12 * c, 0xFF);
-      put_u8(kThread + 340 + 12 * c + 1, static_cast<uint8_t>(choice_of(c)));
+      put_u8(kThread + 341 + 12 * c, static_cast<uint8_t>(choice_of(c)));
     }
-    // Where the asset choice is not built yet, it answers the same choice.
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      calls.push_back({address, {c.r3, c.r4, c.r5, c.r6, c.r7, c.r8}, c.f1});
-      if (address == 0x824BE648) c.r3 = choice_of(static_cast<uint32_t>(c.r4));
-    });
   }
 };
 
@@ -48,7 +43,7 @@ TEST_F(CharacterCastTest, PrepareUsesTheMappedCharactersOverrideAndItsStreamGrou
     run(sub_824BA0E0);
     ASSERT_EQ(calls_to(0x8266CC48).size(), 1u);
     EXPECT_EQ(calls_to(0x8266CC48)[0].r[0], c.code);
-    EXPECT_EQ(calls_to(0x8266CC48)[0].r[1], choice_of(1)) << "the mapped character's choice";
+    EXPECT_EQ(calls_to(0x8266CC48)[0].r[1], choice_of(1)) << "the choice of actor 1's entry";
     ASSERT_EQ(calls_to(0x8266D3D0).size(), 1u);
     EXPECT_EQ(calls_to(0x8266D3D0)[0].r[1], 6u);
     const auto stream = calls_to(0x8266FEE0);

@@ -31,8 +31,7 @@ TEST_F(LocationCommandTest, RequestAndMakeCurrentTakeTheOverride) {
     run(sub_824BC0D8);
     ASSERT_EQ(calls_to(0x82671360).size(), 1u);
     EXPECT_EQ(calls_to(0x82671360)[0].r[0], forced == 0xFF ? 9u : 3u);
-    EXPECT_TRUE(u32(0x82E2DD28) == 1u || calls_to(0x824C0108).size() == 1u)
-        << "the scene was refreshed";
+    EXPECT_EQ(u32(0x82E2DD28), 1u) << "the scene refresh ran";
     expect_completed(3);
   }
 }
@@ -46,9 +45,11 @@ TEST_F(LocationCommandTest, FollowUpNeedsTheSoundBitAndANonZeroOperand) {
     SCOPED_TRACE(::testing::Message() << c.options << " " << c.op2);
     calls.clear();
     put_u16(kThread + 8, c.options);
+    put_u32(0x82E2DD28, 0);
     command(101, {4, c.op2});
     run(sub_824BC0D8);
     EXPECT_EQ(calls_to(0x82670918).size(), c.follows ? 1u : 0u);
+    EXPECT_EQ(u32(0x82E2DD28), 1u) << "the scene refresh ran";
   }
 }
 

@@ -14,6 +14,7 @@ constexpr uint32_t kScript = 0x83E00000;
 constexpr uint32_t kCountingHandler = 0x82A79350;
 constexpr uint32_t kSideEntry = 0x82A79360;
 constexpr uint16_t kOpCount = 40;
+constexpr uint32_t kSequence = 0x83E00100;
 
 class ScriptFiberTest : public MainLoopTest {
  protected:
@@ -22,6 +23,10 @@ class ScriptFiberTest : public MainLoopTest {
     put_f32(fe::kZeroConstant, 0.0f);
     put_f32(fe::kFrameStep, 1.0f);
     put_u8(kStartList, 0xFF);
+    // The streaming block is set up and loaded: the scene loading does not
+    // wait for the asset streaming manager.
+    put_u32(0x839472D8 + 348, 1);
+    put_u8(0x839472D8 + 344, 255);
     // Script 0: one command that counts its runs and waits every frame.
     put_u32(fe::kScriptAddressTable, kScript);
     put_u16(kScript, (1 << 10) | kOpCount);
@@ -47,16 +52,27 @@ class ScriptFiberTest : public MainLoopTest {
 };
 
 TEST_F(ScriptFiberTest, FiberStepsOncePerFrameSkipsPausedFramesAndEndsWithTheScene) {
-  put_u32(0x83984120, 1);  // a voice line is shown; its event has no playing voice
   put_u32(0x833B4E04, 0xFFFFFFFF);
-  put_u32(0x82C3143C, 0);
-  put_u32(0x82C3192C, 5);
+  // Script 0's flags clear the first flag word at its start-up.
+  put_u16(0x82C31EEC, 0);
+  put_u16(0x82C31EEC + 2, 0x0001);
+  put_u16(0x82C31EEC + 4, 0xFFFF);
   RunOnGuestThread([&](PPCContext& c, uint8_t* b) {
     make_scheduler_fiber(c, b);
     start(c, b);
     sub_8258CC00(c, b);  // start-up and loading, then the first yield
     EXPECT_EQ(steps, 0);
     EXPECT_EQ(guest::load_u8(b, 0x833B745D), 3);
+    // A camera sequence of one-frame presets 5, 6, 7: one applied per step.
+    for (uint32_t i = 0; i < 3; ++i) {
+      guest::store_u32(b, kSequence + 8 * i, 0);
+      guest::store_u32(b, kSequence + 8 * i + 4, 5 + i);
+    }
+    live(b).camera_sequence.active = 1;
+    live(b).camera_sequence.entry = kSequence;
+    live(b).camera_sequence.list = kSequence;
+    // A voice line is shown; its event has no playing voice.
+    guest::store_u32(b, 0x83984120, 1);
     sub_8258CC00(c, b);
     EXPECT_EQ(steps, 1);
     guest::store_u8(b, 0x833B8515, 1);
@@ -74,12 +90,9 @@ TEST_F(ScriptFiberTest, FiberStepsOncePerFrameSkipsPausedFramesAndEndsWithTheSce
   });
   EXPECT_EQ(u32(0x8398410C), 1u);
   EXPECT_EQ(u32(0x82BDCCD4), 1u);
-  // The shown line ends once, closing its window and ramping the music back
-  // over 15 frames.
-  EXPECT_EQ(u32(0x83984120), 0u);
-  EXPECT_EQ(u32(0x83986668), 15u);
-  EXPECT_EQ(count("824C02C8"), 2);  // and so does the camera sequence
-  EXPECT_GE(position("824B91A0"), position("824C02C8", 1));
+  EXPECT_EQ(u32(0x83984120), 0u) << "the step ended the voice line";
+  EXPECT_EQ(u32(0x83986668), 15u) << "with the music back over 15 frames";
+  EXPECT_EQ(u32(0x83C21AF0 + 16), 6u) << "the camera sequence follows every step";
 }
 
 TEST_F(ScriptFiberTest, StopEndsTheSceneEmptiesTheQueueAndDeletesTheFibers) {
@@ -103,7 +116,8 @@ TEST_F(ScriptFiberTest, StopEndsTheSceneEmptiesTheQueueAndDeletesTheFibers) {
   EXPECT_EQ(u16(fe::kScriptQueueCount), 0);
   EXPECT_EQ(u16(fe::kScriptQueue), 0xFFFF);
   EXPECT_EQ(u8(fe::kScriptQueue + 4 + 57), 4);
-  EXPECT_EQ(count("824B91A0"), 1);
+  EXPECT_EQ(u32(0x83C21AF0), 2u) << "the scene end ran";
+  EXPECT_EQ(u8(fe::kLiveScriptThread), 0);
 }
 
 TEST_F(ScriptFiberTest, SideSetSwitchesBetweenTheStandardListAndTheRaceFiber) {

@@ -56,6 +56,10 @@ class ScriptInterpreterFixture : public GameTest {
     GameTest::SetUp();
     put_f32(fe::kZeroConstant, 0.0f);
     put_f32(fe::kFrameStep, 1.0f);
+    // The streaming block is set up and loaded: entering a script's scene
+    // does not wait for the asset streaming manager.
+    put_u32(0x839472D8 + 348, 1);
+    put_u8(0x839472D8 + 344, 255);
     const std::pair<uint16_t, uint32_t> handlers[] = {
         {kOpEnd, kEndHandler},
         {kOpGoto, 0x824B9848},

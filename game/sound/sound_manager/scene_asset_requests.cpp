@@ -1,0 +1,61 @@
+// Asset requests of scripted scenes: character, item, location and group
+// assets of the streaming manager, and the queries about them.
+// Not translated yet: each reports its call and does nothing; queries find
+// nothing.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+// Entry of group r3 for id r4.
+PPC_FUNC_IMPL(__imp__sub_8266FD80) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x8266FD80, 0);
+}
+// Model asset r3 with variant r4.
+PPC_FUNC_IMPL(__imp__sub_8266DED0) { velra::game::unbuilt_routine(ctx, base, 0x8266DED0); }
+// Event asset of character code r3.
+PPC_FUNC_IMPL(__imp__sub_8266F7B0) { velra::game::unbuilt_routine(ctx, base, 0x8266F7B0); }
+// Extra asset of slot r3.
+PPC_FUNC_IMPL(__imp__sub_8266B888) { velra::game::unbuilt_routine(ctx, base, 0x8266B888); }
+// Group asset of the four codes at r3.
+PPC_FUNC_IMPL(__imp__sub_82670570) { velra::game::unbuilt_routine(ctx, base, 0x82670570); }
+// Group-6 asset r3, not waited for.
+PPC_FUNC_IMPL(__imp__sub_82670750) { velra::game::unbuilt_routine(ctx, base, 0x82670750); }
+// Location group entry holding code r3, -1 when none.
+PPC_FUNC_IMPL(__imp__sub_826712A0) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x826712A0, 0xFFFFFFFFFFFFFFFFull);
+}
+// Location r3 into a free entry unless held.
+PPC_FUNC_IMPL(__imp__sub_82671308) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x82671308, 0);
+}
+// Group-5 record of location r3.
+PPC_FUNC_IMPL(__imp__sub_82670880) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x82670880, 0);
+}
+// r3 = 1 when the group-5 entry of code r3 resolves.
+PPC_FUNC_IMPL(__imp__sub_826709A0) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x826709A0, 0);
+}
+// Record of group r3 for code r4.
+PPC_FUNC_IMPL(__imp__sub_826703A8) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x826703A8, 0xFFFFFFFFFFFFFFFFull);
+}
+// General asset slot r3 for item r4 with variant r5.
+PPC_FUNC_IMPL(__imp__sub_8266F2C0) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x8266F2C0, 0);
+}
+// Free asset capacity.
+PPC_FUNC_IMPL(__imp__sub_8266EAD8) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x8266EAD8, 0);
+}
+// Asset choice of code r4 for character r3.
+PPC_FUNC_IMPL(__imp__sub_8266E238) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x8266E238, 0);
+}
+// Asset choice of code r3 from the item list r4 (r5 ids) or item r6.
+PPC_FUNC_IMPL(__imp__sub_8266E2E0) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x8266E2E0, 0);
+}
+// Voices of sound event r3 touched by the voice operation.
+PPC_FUNC_IMPL(__imp__sub_826698A0) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x826698A0, 0);
+}

@@ -1,0 +1,195 @@
+// Scene loading of the running script and the look-ahead preparation of the
+// next one: which asset requests they make and what they set up.
+#include <algorithm>
+#include <vector>
+
+#include "game_test.h"
+#include "ppc/unbuilt_routine.h"
+#include "ui/front_end/script_thread.h"
+
+namespace velra::test {
+namespace {
+
+using game::front_end::kLiveScriptThread;
+using game::front_end::ScriptThread;
+
+constexpr uint32_t kRecord = 0x83E60000;
+constexpr uint32_t kItemRecord = 0x83E60100;
+constexpr uint32_t kCommand = 0x83E60200;
+constexpr uint32_t kBlock = 0x839472D8;
+constexpr uint16_t kModel = 7;  // a model whose class clears the model class word
+
+struct Call {
+  uint32_t address, r3, r4, r5;
+  bool operator==(const Call&) const = default;
+};
+
+class SceneLoadingTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    put_u16(kItemRecord, 2);
+    put_u16(kItemRecord + 16, 0x0004);
+    put_u32(0x82BEB0F0 + 4 * kModel, kItemRecord);
+    for (uint32_t code = 0; code < 25; ++code) put_u32(0x82BE4B80 + 4 * code, 0x0004);
+    put_u32(kBlock + 348, 1);  // the streaming block is set up and loaded
+    put_u8(kBlock + 344, 255);
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
+      calls.push_back({address, static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4),
+                       static_cast<uint32_t>(c.r5)});
+      if (address == 0x826712A0) c.r3 = location_entry;
+    });
+  }
+  void TearDown() override {
+    game::set_unbuilt_observer({});
+    GameTest::TearDown();
+  }
+  ScriptThread& thread() { return guest::at<ScriptThread>(base, kLiveScriptThread); }
+  void record(uint32_t id, std::initializer_list<uint16_t> words) {
+    put_u32(game::front_end::kSceneRecordTable + 4 * id, kRecord);
+    uint32_t at = kRecord;
+    for (uint16_t w : words) {
+      put_u16(at, w);
+      at += 2;
+    }
+  }
+  // Whether a call was made with these first arguments (the registers after
+  // them are whatever the caller left there).
+  bool called(uint32_t address, std::initializer_list<uint32_t> args) const {
+    return std::any_of(calls.begin(), calls.end(), [&](const Call& c) {
+      const uint32_t regs[3] = {c.r3, c.r4, c.r5};
+      return c.address == address && std::equal(args.begin(), args.end(), regs);
+    });
+  }
+  size_t count(uint32_t address) const {
+    return std::count_if(calls.begin(), calls.end(),
+                         [&](const Call& c) { return c.address == address; });
+  }
+  std::vector<Call> calls;
+  uint32_t location_entry = 1;
+};
+
+TEST_F(SceneLoadingTest, LoadingRequestsTheSceneAndSetsUpItsCharactersAndLocation) {
+  // Slot 0: code 5, choice 1 (the parameters' override), model 7, option 4.
+  // Slot 1: no option byte, a second code 9 for its model. Location 33, one item.
+  record(3, {0,  0,  5, 0x81,   kModel, 4,    0,  //
+             0,  1,  6, 0x81,   kModel, 0xFF, 0,  // no option byte
+             10, 1,  9, kModel,                   //
+             1,  33, 0,                           //
+             11, 99, 3, 0xFFFF});
+  thread().current_script = 3;
+  guest::fill_guest(base, kLiveScriptThread + 332, 0xFF, 60);
+  thread().params.characters[0].value = 1;
+  const uint8_t swapped[4] = {1, 0, 3, 2};
+  std::copy(swapped, swapped + 4, thread().order_map);
+  put_u8(0x839472E2, 1);  // a ready byte of the manager's slots
+  put_u32(0x82C3143C, 1);
+  sub_824BFA58(ctx, base);
+
+  EXPECT_EQ(u8(0x839472E2), 0) << "ready bytes are cleared";
+  EXPECT_TRUE(called(0x8266CC48, {5, 1}));
+  EXPECT_TRUE(called(0x8266D3D0, {5, 4}));
+  EXPECT_TRUE(called(0x8266DED0, {kModel, 5, 0}));
+  EXPECT_TRUE(called(0x8266DED0, {kModel, 9, 0})) << "slot 1 only gets its second code's model";
+  EXPECT_EQ(count(0x8266CC48), 1u);
+  EXPECT_EQ(count(0x82670808) + count(0x82670570), 0u) << "option bit 0x0001 is clear";
+  EXPECT_TRUE(called(0x8266F2C0, {255, 99, 0}));
+
+  // Slot 0 sets up character 1 through the swapped order map.
+  const uint32_t state = game::front_end::character_state_address(1);
+  EXPECT_EQ(u8(state + 1), 5);
+  EXPECT_EQ(u8(state + 2), 1);
+  EXPECT_EQ(u16(state + 6), kModel);
+  EXPECT_TRUE(called(0x8266CD40, {1, 5, 1}));
+  EXPECT_EQ(thread().swaps[0].old_model.get(), kModel);
+  EXPECT_EQ(thread().swaps[0].new_asset_slot, 0);
+
+  EXPECT_EQ(u8(0x833B851C + 1), 33) << "the location's entry gets its code";
+  EXPECT_EQ(u8(0x833B745F), 1);
+  EXPECT_EQ(u32(0x82C3143C), 0u) << "model 7 clears the model class word";
+}
+
+TEST_F(SceneLoadingTest, LocationTheGroupDoesNotHoldWritesNoEntry) {
+  record(4, {1, 33, 0, 0xFFFF});
+  thread().current_script = 4;
+  guest::fill_guest(base, kLiveScriptThread + 332, 0xFF, 60);
+  location_entry = 0xFFFFFFFF;
+  put_u8(0x833B745F, 0);
+  put_u8(0x833B851B, 0x5A);
+  sub_824BFA58(ctx, base);
+  EXPECT_TRUE(called(0x82670E10, {255, 33, 30}));
+  EXPECT_EQ(u8(0x833B851B), 0x5A);
+  EXPECT_EQ(u8(0x833B745F), 0);
+}
+
+class LookAheadPreparationTest : public SceneLoadingTest {
+ protected:
+  void SetUp() override {
+    SceneLoadingTest::SetUp();
+    for (uint32_t a : {0x833B8D90u, 0x833B8D94u, 0x833B8D98u}) put_u32(a, 3);
+    put_u32(0x833B8D90, 10);
+    // Next in the queue: script 12 with two characters and three items.
+    record(12, {0,  0,  5, 0x81, kModel, 4, 0,  0,  1, 6,     0x82, kModel, 4, 0,  //
+                11, 60, 1, 11,   61,     2, 11, 62, 3, 0xFFFF});
+    put_u16(game::front_end::kScriptQueueCount, 1);
+    put_u16(game::front_end::kScriptQueue, 12);
+    guest::fill_guest(base, game::front_end::kScriptQueue + 4, 0xFF, 60);
+    put_u8(game::front_end::kScriptQueue + 4 + 8 + 1, 1);  // slot 0's asset choice
+    thread().command = kCommand;
+    put_u16(kCommand + 4, 0);  // the script ends after the command
+  }
+  void command(uint16_t bits) {
+    put_u16(kCommand, static_cast<uint16_t>((2 << 10) | 140));
+    put_u16(kCommand + 2, bits);
+    thread().command = kCommand;
+    ctx.r3 = kLiveScriptThread;
+    sub_824BE040(ctx, base);
+  }
+  void general_slot(uint32_t s, uint16_t id, uint8_t variant) {
+    put_u16(0x83947740 + 20 * s + 4, id);
+    put_u8(0x83947740 + 20 * s + 6, variant);
+  }
+};
+
+TEST_F(LookAheadPreparationTest, ItemsGoIntoGeneralSlotsTheRunningSceneDoesNotHold) {
+  general_slot(0, 0xFFFF, 0);
+  general_slot(1, 50, 2);
+  general_slot(2, 50, 3);
+  thread().scene.items[4].item_id = 50;  // the running scene holds item 50 variant 2
+  thread().scene.items[4].value = 2;
+  command(0x0010);
+  EXPECT_TRUE(called(0x8266F2C0, {0, 60, 1}));
+  EXPECT_TRUE(called(0x8266F2C0, {2, 61, 2})) << "another variant is not protected";
+  EXPECT_EQ(count(0x8266F2C0), 2u) << "no third free slot for item 62";
+  EXPECT_EQ(thread().preparation_bits.get(), 0u);
+  EXPECT_EQ(thread().command.get(), kCommand + 4);
+  EXPECT_EQ(u16(game::front_end::kLookAheadScene), 12u);
+}
+
+TEST_F(LookAheadPreparationTest, RequestBitsChooseWhatIsPrepared) {
+  put_u32(game::front_end::kEventModeWord, 4);
+  put_u32(0x833B8D90, 3);  // capacity A = 3: slot 1 is dropped, slot 0 kept
+  thread().preparation_bits = 0x0020;
+  command(0x0003);
+  EXPECT_TRUE(called(0x8266CC48, {5, 1}));
+  EXPECT_EQ(count(0x8266CC48), 1u);
+  EXPECT_EQ(count(0x8266DED0), 1u);
+  EXPECT_EQ(count(0x8266F2C0), 0u) << "event mode 4 requests no items";
+  EXPECT_EQ(thread().preparation_bits.get(), 0x0020) << "bits above 0x10 stay";
+
+  calls.clear();
+  command(0x0010);
+  EXPECT_EQ(count(0x8266CC48) + count(0x8266F2C0), 0u);
+  EXPECT_EQ(thread().preparation_bits.get(), 0x0020) << "0x10 is cleared all the same";
+}
+
+TEST_F(LookAheadPreparationTest, NothingAheadAndAnEmptyQueueKeepsTheRequest) {
+  put_u16(game::front_end::kScriptQueueCount, 0);
+  command(0x0004);
+  EXPECT_EQ(thread().preparation_bits.get(), 0x0004);
+  EXPECT_EQ(thread().command.get(), kCommand + 4);
+  EXPECT_EQ(count(0x82671308), 0u);
+}
+
+}  // namespace
+}  // namespace velra::test
