@@ -46,8 +46,7 @@ uint32_t pad_record(PPCContext& ctx, uint8_t* base, uint32_t slot);
 
 // Auto-repeat test of one direction for the menu input user at `user`: true on
 // the frame the button goes down and every `interval` frames once the
-// direction has been held longer than `delay`. An interval below 1 is taken
-// as 1.
+// direction has been held longer than `delay`. An interval of 0 is taken as 1.
 bool direction_repeats(PPCContext& ctx, uint8_t* base, uint32_t user, Direction d, int32_t interval,
                        int32_t delay);
 
@@ -65,10 +64,5 @@ bool any_user_direction(PPCContext& ctx, uint8_t* base, Direction d);
 // collected over users 0 to 3.
 bool any_user_confirm(PPCContext& ctx, uint8_t* base);
 bool any_user_cancel(PPCContext& ctx, uint8_t* base);
-
-// The horizontal selector: one step left or right with wrap-around, (3, 10)
-// auto-repeat for the user at `user`; the new index.
-int32_t select_horizontal(PPCContext& ctx, uint8_t* base, int32_t index, int32_t count,
-                          uint32_t user);
 
 }  // namespace velra::game::screens
