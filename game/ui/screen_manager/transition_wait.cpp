@@ -3,6 +3,7 @@
 // handler that waits for the element to be fully shown, and the show,
 // refresh, open and close animations started from the element's template.
 #include "ui/screen_manager/screen_manager.h"
+#include "ui/text_messages/display_items.h"
 #include "velra_pch.h"
 
 namespace velra::game::screens {
@@ -15,7 +16,7 @@ constexpr uint32_t kChannel = 0x833BC720;
 constexpr uint32_t kChannelText = 0x833BC728;
 constexpr uint32_t kChannelState = 0x833BC7B0;
 constexpr uint32_t kDisplayItem = 0x833BC7AC;
-constexpr uint32_t kTemplate = 0x833BC6C0;
+constexpr uint32_t kTemplate = ui_text::kDisplayItemTemplate;
 constexpr uint32_t kShownEndValue = 0x83DC8A98;
 constexpr uint32_t kChannelClosed = 4;
 constexpr uint32_t kLevelScale = 0x82003290;
@@ -24,26 +25,7 @@ constexpr uint32_t kOpenScale = 0x821E2790;
 constexpr uint32_t kFullLevel = 255;
 constexpr uint32_t kElementShown = 0x8259BFE0;
 
-// The template from which the text layer starts the display item.
-struct DisplayTemplate {
-  uint8_t type;
-  uint8_t variant;
-  uint8_t zero2;
-  uint8_t one3;
-  be<uint32_t> one4;
-  be<uint16_t> frames;
-  be<uint16_t> zero10;
-  uint8_t pad12[4];
-  uint8_t style;
-  uint8_t zero17;
-  uint8_t pad18[2];
-  be<uint32_t> start;
-  be<uint32_t> end;
-  uint8_t zero28;
-  uint8_t pad29[3];
-};
-static_assert(sizeof(DisplayTemplate) == 32);
-static_assert(offsetof(DisplayTemplate, style) == 16 && offsetof(DisplayTemplate, start) == 20);
+using ui_text::DisplayItemTemplate;
 
 int32_t display_level(PPCContext& ctx, uint8_t* base) {
   sub_824DA790(ctx, base);
@@ -60,18 +42,18 @@ uint32_t channel_start(const uint8_t* base) {
 
 // Fills the fixed fields of the template with a variant, style and length;
 // start and end values are left to the caller.
-DisplayTemplate& fill_template(uint8_t* base, uint8_t variant, uint8_t style, uint16_t frames) {
-  DisplayTemplate& t = guest::at<DisplayTemplate>(base, kTemplate);
-  t.type = 0;
+DisplayItemTemplate& fill_template(uint8_t* base, uint8_t variant, uint8_t style, uint16_t frames) {
+  auto& t = guest::at<DisplayItemTemplate>(base, kTemplate);
+  t.kind = 0;
   t.variant = variant;
-  t.zero2 = 0;
-  t.one3 = 1;
-  t.style = style;
-  t.zero17 = 0;
-  t.zero28 = 0;
-  t.frames = frames;
-  t.one4 = 1;
-  t.zero10 = 0;
+  t.priority = 0;
+  t.stay = 1;
+  t.fade_mode = style;
+  t.white = 0;
+  t.running = 0;
+  t.fade_in = static_cast<int16_t>(frames);
+  t.curve = 1;
+  t.delay = 0;
   return t;
 }
 
@@ -133,10 +115,10 @@ PPC_FUNC_IMPL(__imp__sub_8259BFE0) {
 // the current level up to 255.
 PPC_FUNC_IMPL(__imp__sub_8259FDD0) {
   const auto variant = static_cast<uint8_t>(ctx.r3);
-  DisplayTemplate& t = fill_template(base, variant, 34, 30);
+  DisplayItemTemplate& t = fill_template(base, variant, 34, 30);
   const int32_t level = display_level(ctx, base);
-  t.end = kFullLevel;
-  t.start = static_cast<uint32_t>(level) & 0xFF;
+  t.colour_b = kFullLevel;
+  t.colour_a = static_cast<uint32_t>(level) & 0xFF;
   start_item(ctx, base);
 }
 
@@ -168,10 +150,10 @@ PPC_FUNC_IMPL(__imp__sub_825A2B60) {
   const int32_t level = display_level(ctx, base);
   const uint32_t start = channel_start(base);
   const bool dark = screen == 4 || screen == 5;
-  DisplayTemplate& t =
+  DisplayItemTemplate& t =
       fill_template(base, dark ? 2 : 8, dark ? 33 : 34, scaled_frames(base, level, kOpenScale));
-  t.start = start;
-  t.end = dark ? 0 : load_u32(base, kShownEndValue);
+  t.colour_a = start;
+  t.colour_b = dark ? 0 : load_u32(base, kShownEndValue);
   start_item(ctx, base);
 }
 
@@ -188,9 +170,9 @@ PPC_FUNC_IMPL(__imp__sub_825A2C80) {
   } else {
     return;
   }
-  DisplayTemplate& t = fill_template(base, variant, 34, 15);
-  t.start = channel_start(base);
-  t.end = kFullLevel;
+  DisplayItemTemplate& t = fill_template(base, variant, 34, 15);
+  t.colour_a = channel_start(base);
+  t.colour_b = kFullLevel;
   start_item(ctx, base);
   add_wait(base, kElementShown, 0);
 }
