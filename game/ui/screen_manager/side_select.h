@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "ppc/guest.h"
+#include "ppc/ppc_context.h"
 #include "ui/window_manager/window_manager.h"
 
 namespace velra::game::side_select {
@@ -174,5 +175,53 @@ constexpr uint32_t player_address(uint32_t k) { return kSideSelectState + 16 * k
 inline SideSelectState& state(uint8_t* base) {
   return guest::at<SideSelectState>(base, kSideSelectState);
 }
+
+// ---- Guest data of the screen ----
+
+constexpr uint32_t kJoinedSlots = 0x83426238;        // word per pad slot, nonzero = joined
+constexpr uint32_t kCastIndices = 0x83426248;        // word per pad slot
+constexpr uint32_t kSelector = 0x834BC970;           // nine 40-byte selector records, code byte +4
+constexpr uint32_t kSelectorCodes = 0x82B8421C;      // nine character codes in selector order
+constexpr uint32_t kDefaultCharacters = 0x82B84498;  // default code of positions 0-3
+constexpr uint32_t kFillOrder = 0x82E71D18;          // four position bytes per side
+constexpr uint32_t kItemWidgets = 0x834A7AC8;        // four 84-byte menu lists
+constexpr uint32_t kItemDescriptors = 0x834A9DC0;    // their 8-byte entry list descriptors
+constexpr uint32_t kClosingWidget = 0x834A7C18;
+constexpr uint32_t kClosingDescriptor = 0x834A9DB8;
+
+// Results of the player step.
+enum : int32_t {
+  kStepBackedOut = 0,
+  kStepDone = 1,
+  kStepChanged = 2,
+  kStepNothing = 3,
+};
+
+// The selection mode the screen manager answers: 1 two positions per player,
+// 2 one position and an item.
+uint32_t selection_mode(PPCContext& ctx, uint8_t* base);
+bool slot_joined(const uint8_t* base, uint32_t slot);
+uint8_t selector_code(const uint8_t* base, uint32_t index);
+// The selector index of `code`, 0 when none of the nine matches.
+uint8_t selector_index_of(const uint8_t* base, uint8_t code);
+// The n-th position a player of side `side_key` fills.
+uint8_t fill_position(const uint8_t* base, uint8_t side_key, uint8_t n);
+uint32_t row_item_address(const SideSelectPosition& r);
+void call_motion_rest(PPCContext& ctx, uint8_t* base, uint32_t motion);
+void bind_item_widget(PPCContext& ctx, uint8_t* base, uint32_t widget, uint32_t character);
+void set_strip_entry(PPCContext& ctx, uint8_t* base, uint32_t entry, uint32_t entry_state);
+void place_strip_choice(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t code);
+int32_t confirm_pick(PPCContext& ctx, uint8_t* base, uint32_t player);
+
+// Starts the motion at `address` from its current value towards the unit value.
+void motion_start(uint8_t* base, uint32_t address);
+// Puts the motion at `address` at rest with duration and speed `frames`.
+void motion_rest(uint8_t* base, uint32_t address, uint8_t frames);
+
+// Item stepping: whether `character` may use `item`, and the item reached from
+// `item` by `step` (-1, 0, +1) through the item order.
+bool item_available(const uint8_t* base, uint16_t item, uint8_t character);
+uint16_t step_item(const uint8_t* base, uint8_t character, uint16_t item, int32_t step);
+int8_t wrap_index(int8_t value, int8_t delta, int8_t modulus);
 
 }  // namespace velra::game::side_select
