@@ -278,5 +278,71 @@ TEST_F(SideSelectTest, CountdownRunsOnlyWhileInputIsOpen) {
   EXPECT_EQ(sounds, (std::vector<uint32_t>{sound(100)}));
 }
 
+TEST_F(SideSelectTest, ItemWidgetShowsAtMostThreeRows) {
+  // Widget 2 bound to character 5 counts the present entries of block (2, 5).
+  const uint32_t block = 0x834AA418 + 2016 * (9 * 2 + 5);
+  const uint32_t widget = kItemWidgets + 84 * 2;
+  for (const auto& [present, rows] :
+       {std::pair<uint32_t, uint8_t>{0, 0}, {1, 1}, {2, 2}, {3, 3}, {40, 3}}) {
+    fill(block, 0, 2016);
+    for (uint32_t i = 0; i < present; ++i) put_u32(block + 32 * (62 - i) + 28, 1);
+    ctx.r3 = 2;
+    ctx.r4 = 5;
+    sub_825966D8(ctx, base);
+    EXPECT_EQ(u32(kItemDescriptors + 16), block);
+    EXPECT_EQ(u32(kItemDescriptors + 20), 63u);
+    EXPECT_EQ(u16(widget + 52), present);
+    EXPECT_EQ(u8(widget + 20), rows) << present;
+    EXPECT_EQ(u32(widget), 1u);
+  }
+}
+
+TEST_F(SideSelectTest, PlayerPreparationSharesTheCastIndexOnlyWithinTheSides) {
+  put_u32(kCastIndices + 0, 0x05000000);
+  put_u32(kCastIndices + 8, 0x07000000);
+  for (uint32_t n = 0; n < 4; ++n) position(n).cast_index = 0xEE;
+  // The item row after the positions must not see player 2's cast index.
+  for (uint32_t i = 0; i < 9; ++i) state(base).rows[0].items[i] = 0x1111;
+  player(0).highlighted = 3;
+  player(2).highlighted = 1;
+  for (uint32_t k : {0u, 2u}) {
+    ctx.r4 = 0x100 + k;  // only the low two bits count
+    sub_82595DD8(ctx, base);
+  }
+  EXPECT_EQ(position(0).cast_index, 5);
+  EXPECT_EQ(position(2).cast_index, 7);
+  EXPECT_EQ(position(1).cast_index, 0xEE);
+  EXPECT_EQ(player(0).cast_top, 5);
+  EXPECT_EQ(player(0).to_fill, 2);
+  EXPECT_EQ(position(0).character, 13);
+  EXPECT_EQ(position(2).character, 11);
+  for (uint32_t i = 0; i < 9; ++i) EXPECT_EQ(state(base).rows[0].items[i].get(), 0x1111) << i;
+}
+
+TEST_F(SideSelectTest, NoticeIsDroppedWhileAFramedMessageIsUp) {
+  constexpr uint32_t kKind = 0x82C09CD8;
+  for (const uint32_t kind : {1u, 3u}) {
+    put_u32(kKind, kind);
+    put_u32(0x83984154, 0);
+    sub_82595CA8(ctx, base);
+    EXPECT_EQ(u32(kKind), kind);
+    EXPECT_EQ(u32(0x83984154), 0u);
+  }
+  // A message shown in an open window off rest keeps its window.
+  const uint8_t id = 4;
+  put_u8(0x833B9358 + 9, id);
+  put_u32(0x833B8E08 + 20 * id, 2);  // open
+  put_u32(kKind, 0);
+  put_u32(0x83984154, 1);
+  put_f32(0x8398414C, 0.5f);
+  put_u16(0x83984160, 'x');
+  sub_82595CA8(ctx, base);
+  EXPECT_EQ(u32(0x83984154), 1u);
+  EXPECT_EQ(u16(0x83984160), 0);
+  EXPECT_EQ(u16(0x82C09CD0), 1);
+  EXPECT_EQ(u16(0x82C09CD4), 0xFFFF);
+  EXPECT_EQ(u32(0x833B8E08 + 20 * id), 2u);
+}
+
 }  // namespace
 }  // namespace velra::test
