@@ -169,5 +169,41 @@ TEST_F(ItemSteppingTest, WrapIndexAndEnabledEntries) {
   EXPECT_EQ(guest::r32(ctx.r3), kEntries + 48);
 }
 
+TEST_F(ItemSteppingTest, PositionItemFallsBackToTheWornItem) {
+  using namespace game::side_select;
+  constexpr uint32_t kDisplay = 0x834A9BF0;
+  const uint32_t r = position_address(1);  // side 1
+  SideSelectPosition& position = guest::at<SideSelectPosition>(base, r);
+  position.index = 1;
+  position.character = 4;
+  position.item_row = kSideSelectState + 892;
+  put_u32(0x833B7458, 1);  // the worn item is the default item
+  put_u32(0x823BD13C + 16, 1500);
+  struct Case {
+    uint16_t row_item;
+    bool usable;
+    uint16_t expected[3];
+  };
+  const Case cases[] = {
+      {1011, true, {1010, 1020, 0xFFFF}},     // stepped to the next usable item
+      {1011, false, {0xFFFF, 1500, 0xFFFF}},  // nothing usable: the worn item
+  };
+  for (const Case& c : cases) {
+    allow(10, c.usable ? 0x0010 : 0);
+    allow(20, c.usable ? 0x0010 : 0);
+    put_u16(kSideSelectState + 892 + 8, c.row_item);
+    ctx.r3 = r;
+    ctx.r4 = 0;
+    ctx.r5 = 1;
+    ctx.r6 = 1;
+    sub_82596D80(ctx, base);
+    for (uint32_t n = 0; n < 3; ++n) {
+      EXPECT_EQ(position.shown[n].get(), c.expected[n]) << c.usable << " " << n;
+      EXPECT_EQ(u16(kDisplay + 108 + 36 * n + 6), c.expected[n]);
+    }
+    EXPECT_EQ(u32(kDisplay + 108 + 32), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
