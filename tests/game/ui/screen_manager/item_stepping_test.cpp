@@ -205,5 +205,48 @@ TEST_F(ItemSteppingTest, PositionItemFallsBackToTheWornItem) {
   }
 }
 
+TEST_F(ItemSteppingTest, UpAndDownJumpToTheNextNameGroup) {
+  using namespace game::side_select;
+  constexpr uint32_t kTexts = 0x83E50000;
+  constexpr uint32_t kList = 0x83E51000;
+  constexpr uint32_t kUser = 0x82E2D948;  // menu input user 0, pad slot 0
+  const uint32_t r = position_address(0);
+  SideSelectPosition& position = guest::at<SideSelectPosition>(base, r);
+  position.character = 0;
+  position.item_row = kSideSelectState + 864;
+  position.list_ptr = kList;
+  put_u16(kList + 66, 6);
+  put_u16(kList + 68, 14);
+  put_u32(0x83426238, 1);
+  put_u32(0x83426248, 0);
+  auto name = [&](uint32_t i, char16_t first) {
+    put_u32(kRecords + 32 * i + 28, i);
+    put_u32(0x82E55B08 + 4 * 9 * i, kTexts + 16 * i);
+    put_u16(kTexts + 16 * i, first);
+  };
+  for (uint32_t i = 1; i <= 4; ++i) allow(i, 0x0001);
+  struct Case {
+    const char16_t* names;  // first letters of the items 1001 to 1004
+    uint16_t from;
+    uint32_t button;  // 0x0001 up, 0x0002 down
+    uint16_t expected;
+  };
+  const Case cases[] = {
+      {u"AABB", 1001, 0x0002, 1003}, {u"AABB", 1004, 0x0001, 1002},
+      {u"AAAA", 1001, 0x0002, 1001},  // one group: the item stays
+      {u"ABBB", 1004, 0x0002, 1004},  // nothing further down
+      {u"ABBB", 1002, 0x0000, 1002},  // no button
+  };
+  for (const Case& c : cases) {
+    for (uint32_t i = 1; i <= 4; ++i) name(i, c.names[i - 1]);
+    put_u16(kSideSelectState + 864, c.from);
+    put_u32(0x834A3508 + 8, c.button);
+    ctx.r3 = r;
+    ctx.r4 = kUser;
+    sub_82596918(ctx, base);
+    EXPECT_EQ(static_cast<uint16_t>(ctx.r3), c.expected) << c.from << " " << c.button;
+  }
+}
+
 }  // namespace
 }  // namespace velra::test

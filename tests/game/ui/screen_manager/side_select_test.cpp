@@ -57,6 +57,7 @@ class SideSelectTest : public GameTest {
       if (address == kSoundPlay) sounds.push_back(guest::r32(c.r4));
       if (address == kConfirmSound) sounds.push_back(sound(16));
       if (address == kSecondCurve) c.f1 = curve_value;
+      if (address == 0x82597C18) c.r3 = list_result;
       calls.push_back(address);
     });
   }
@@ -94,6 +95,7 @@ class SideSelectTest : public GameTest {
   }
 
   uint32_t mode = 1;
+  uint32_t list_result = 0;
   double curve_value = 0.25;
   std::vector<uint32_t> sounds;
   std::vector<uint32_t> calls;
@@ -275,6 +277,32 @@ TEST_F(SideSelectTest, CountdownRunsOnlyWhileInputIsOpen) {
   EXPECT_EQ(state(base).previous_phase, 1u);
   EXPECT_EQ(state(base).countdown, 600);
   EXPECT_EQ(player(0).state, kPlayerDone);
+  EXPECT_EQ(sounds, (std::vector<uint32_t>{sound(100)}));
+}
+
+TEST_F(SideSelectTest, ClosingMenuKicksTheRowSpringAndConfirmLeaves) {
+  put_f32(0x82064468, 0.75f);
+  put_u32(kClosingWidget + 40, 7);
+  put_u32(kClosingWidget + 48, 5);
+  put_u16(kClosingWidget + 52, 10);
+  auto closing_step = [&] {
+    ctx.r3 = kSideSelectState;
+    ctx.r4 = player_address(1);
+    ctx.r5 = screens::menu_input_user(1);
+    sub_82596AF0(ctx, base);
+  };
+  list_result = 1;  // the cursor moved: row (7 + 5) mod 10
+  closing_step();
+  const uint32_t spring = 0x83C0ED30 + 16 * 2;
+  EXPECT_EQ(guest::load_f32(base, spring + 8), 0.75f);
+  EXPECT_EQ(guest::load_f32(base, spring + 12), 1.0f);
+  EXPECT_EQ(screens::manager(base).state.get(), 0);
+
+  list_result = 2;  // confirmed: on to the match
+  closing_step();
+  EXPECT_EQ(screens::manager(base).redirect_argument.get(), 32);
+  EXPECT_EQ(screens::manager(base).history_mode.get(), 4);
+  EXPECT_EQ(screens::manager(base).next, 255);
   EXPECT_EQ(sounds, (std::vector<uint32_t>{sound(100)}));
 }
 
