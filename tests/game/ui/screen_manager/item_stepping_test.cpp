@@ -248,5 +248,52 @@ TEST_F(ItemSteppingTest, UpAndDownJumpToTheNextNameGroup) {
   }
 }
 
+TEST_F(ItemSteppingTest, CarouselLeftRightReportsHandledAndChanged) {
+  using namespace game::side_select;
+  constexpr uint32_t kList = 0x83E51000;
+  constexpr uint32_t kFlags = 0x83E51100;
+  constexpr uint32_t kUser = 0x82E2D948;
+  const uint32_t r = position_address(0);
+  SideSelectPosition& position = guest::at<SideSelectPosition>(base, r);
+  position.character = 0;
+  position.list_ptr = kList;
+  position.shown[0] = 1001;
+  position.shown[1] = 1002;
+  position.shown[2] = 0xFFFF;
+  put_u16(kList + 44, 1);  // cursor on slot 1: item 1002
+  put_u16(kList + 46, 3);
+  put_u32(0x83426238, 1);
+  allow(1, 0x0001);
+  allow(2, 0x0001);
+  struct Case {
+    uint32_t list_state;
+    uint8_t leaning;  // byte +31
+    uint32_t button;  // 0x0004 left, 0x0008 right
+    uint8_t handled, changed;
+  };
+  const Case cases[] = {
+      {0, 0, 0x0008, 1, 0},                          // nothing after 1002
+      {0, 0, 0x0004, 1, 1},                          // 1001 before it
+      {0, 0, 0x0000, 0, 0},                          //
+      {1, 255, 0x0008, 1, 1},                        // scrolling the other way: changes at once
+      {1, 1, 0x0008, 1, 0},                          // scrolling the same way: steps
+      {1, 1, 0x0004, 1, 1},   {2, 0, 0x0004, 0, 0},  // other states take no direction
+  };
+  for (const Case& c : cases) {
+    put_u32(kList + 4, c.list_state);
+    put_u8(kList + 31, c.leaning);
+    put_u32(0x834A3508 + 8, c.button);
+    put_u8(kFlags, 0xAA);
+    put_u8(kFlags + 1, 0xAA);
+    ctx.r3 = r;
+    ctx.r4 = kUser;
+    ctx.r5 = kFlags;
+    ctx.r6 = kFlags + 1;
+    sub_82596798(ctx, base);
+    EXPECT_EQ(u8(kFlags), c.handled) << c.list_state << " " << c.button;
+    EXPECT_EQ(u8(kFlags + 1), c.changed) << c.list_state << " " << c.button;
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
