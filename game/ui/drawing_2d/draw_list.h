@@ -111,6 +111,165 @@ struct UiLayoutContainer {
 static_assert(sizeof(UiLayoutContainer) == 40);
 static_assert(offsetof(UiLayoutContainer, layer) == 20 && offsetof(UiLayoutContainer, flags) == 27);
 
+// The same record as the screens know it: the presentation block every
+// drawer reads before it places an item (origin, size, colour factors,
+// scales, layer offset and the two mirror toggles).
+using UiPresentationBlock = UiLayoutFrame;
+
+// ---- Command kinds (byte +0 of a command) and their bodies ----
+enum Draw2DKind : uint8_t {
+  kKindLine = 1,           // 32 bytes
+  kKindCallback = 3,       // 12 bytes
+  kKindColourQuad = 4,     // 60 bytes
+  kKindFrame = 5,          // 32 bytes
+  kKindScreenQuad = 6,     // 68 bytes
+  kKindPanel = 7,          // 28 bytes
+  kKindBox = 8,            // 40 bytes
+  kKindTextGlyph = 9,      // 56 bytes
+  kKindItemQuad = 16,      // 44 + 16 per inset unit, +12 with corner colours
+  kKindGlyphQuad = 17,     // as kind 16; deferred when +28 is 9 or 10
+  kKindDeferredGlyph = 18  // 36 + 16 per inset unit, +12 with corner colours
+};
+
+// Command byte +1: the two render flags; writers clear the high nibble.
+constexpr uint8_t kCommandFlagDepth = 0x04;  // render state 40
+constexpr uint8_t kCommandFlagBlend = 0x02;  // render states 48 and 96
+
+struct Draw2DCommandHead {
+  uint8_t kind;
+  uint8_t flags;
+  be<uint16_t> size;  // whole command, header included
+};
+static_assert(sizeof(Draw2DCommandHead) == 4);
+
+struct Draw2DLineCommand {
+  Draw2DCommandHead head;
+  be<uint32_t> colour_a, colour_b;
+  be<float> x1, y1, x2, y2;
+  be<float> width;
+};
+static_assert(sizeof(Draw2DLineCommand) == 32);
+
+struct Draw2DCallbackCommand {
+  Draw2DCommandHead head;
+  be<uint32_t> function;
+  be<uint32_t> argument;
+};
+static_assert(sizeof(Draw2DCallbackCommand) == 12);
+
+struct Draw2DFrameCommand {
+  Draw2DCommandHead head;
+  be<float> x, y, width, height;
+  be<uint32_t> pad20;
+  be<uint32_t> colour;
+  be<int16_t> line_width;
+  be<int16_t> outset;  // how far the lines lie outside the rectangle
+};
+static_assert(sizeof(Draw2DFrameCommand) == 32);
+
+struct Draw2DScreenQuadCommand {
+  Draw2DCommandHead head;
+  be<float> x, y, width, height;
+  be<uint32_t> blend_preset;
+  uint8_t flags;  // bit 3 is the draw's mode bit
+  uint8_t pad25[19];
+  be<uint32_t> texture, texture_companion;
+  be<uint16_t> texel_left, texel_top, texel_right, texel_bottom;
+  be<uint32_t> colour;
+  uint8_t uv_mode;
+  uint8_t filter;
+  uint8_t uv_mode_a, uv_mode_b;
+};
+static_assert(sizeof(Draw2DScreenQuadCommand) == 68);
+static_assert(offsetof(Draw2DScreenQuadCommand, texture) == 44);
+static_assert(offsetof(Draw2DScreenQuadCommand, colour) == 60);
+
+// Kinds 16 and 17. Behind the colours (one, or four with item flag 0x20)
+// follows one 16-byte inset block while the inset switch byte is set.
+struct Draw2DItemQuadCommand {
+  Draw2DCommandHead head;
+  be<float> x, y, width, height;
+  be<uint32_t> item_kind;  // 0-15
+  uint8_t flags;           // 0x40 mirror x, 0x10 mirror y, 0x08 kind bit
+  uint8_t pad25;
+  be<uint16_t> rotation;
+  be<uint32_t> texture;  // slot << 16 | entry, plus the offset argument
+  be<uint32_t> frame;
+  be<uint32_t> extra;  // the word at 0x82E23B60
+  be<uint32_t> colour[1];
+};
+static_assert(offsetof(Draw2DItemQuadCommand, texture) == 28);
+static_assert(offsetof(Draw2DItemQuadCommand, colour) == 40);
+constexpr uint8_t kItemQuadMirrorX = 0x40;
+constexpr uint8_t kItemQuadMirrorY = 0x10;
+constexpr uint8_t kItemQuadKindBit = 0x08;
+
+struct Draw2DDeferredGlyphCommand {
+  Draw2DCommandHead head;
+  be<float> x, y, width, height;
+  be<uint32_t> pad20;
+  be<uint32_t> page;  // 0-8 (clamped by the reader)
+  be<int16_t> cell_left, cell_top;
+  be<uint32_t> colour;
+};
+static_assert(offsetof(Draw2DDeferredGlyphCommand, page) == 24);
+static_assert(offsetof(Draw2DDeferredGlyphCommand, colour) == 32);
+
+// ---- Display records the submitters read ----
+
+// The sprite item: 40 bytes with one colour, 52 with four corner colours.
+struct DisplayItem2D {
+  be<uint16_t> size;
+  be<uint16_t> header;
+  be<uint32_t> frame;  // bank << 16 | frame record, 0xFFFFFFFF none
+  be<uint32_t> pad8;
+  be<float> x, y;  // virtual-screen units
+  uint8_t layer;
+  uint8_t anchor;  // bits 6-7 horizontal pivot, 4-5 vertical, 0-3 anchoring
+  uint8_t kind;    // high nibble item kind, bit 0 command flag 0x08
+  uint8_t flags;   // kItem* below
+  be<float> scale_x, scale_y;
+  be<uint32_t> second_texture;
+  be<uint32_t> colour[4];  // [0] only, unless kItemCornerColours
+};
+static_assert(sizeof(DisplayItem2D) == 52);
+static_assert(offsetof(DisplayItem2D, layer) == 20 && offsetof(DisplayItem2D, colour) == 36);
+constexpr uint8_t kItemDepth = 0x01;   // -> command flag 0x04
+constexpr uint8_t kItemBlend = 0x02;   // -> command flag 0x02
+constexpr uint8_t kItemFramed = 0x08;  // set by the frame drawer
+constexpr uint8_t kItemHidden = 0x10;  // nothing is drawn
+constexpr uint8_t kItemCornerColours = 0x20;
+constexpr uint8_t kItemMirrorY = 0x40;
+constexpr uint8_t kItemMirrorX = 0x80;
+constexpr uint32_t kNoFrame = 0xFFFFFFFF;
+
+// Frame record of a sprite bank (12 bytes).
+struct SpriteFrame2D {
+  be<int16_t> left, top, right, bottom;
+  be<uint32_t> texture;  // slot << 16 | entry
+};
+static_assert(sizeof(SpriteFrame2D) == 12);
+
+// A screen quad: drawn at once, or queued as a kind-6 command.
+struct SpriteQuad2D {
+  be<uint32_t> texture;    // a texture object
+  be<uint32_t> companion;  // copied along with it
+  be<float> x, y, width, height;
+  be<uint32_t> colour;
+  be<uint32_t> blend_preset;  // 0-10
+  be<uint16_t> texel_left, texel_top, texel_right, texel_bottom;
+  uint8_t layer;
+  uint8_t anchor;
+  uint8_t uv_mode;  // 0 whole texture, 1 own rectangle, 2+ generated
+  uint8_t pad43;
+  uint8_t draw_mode;  // low nibble draw mode, high nibble filter
+  uint8_t uv_modes;   // the generator's two mode nibbles
+  uint8_t pad46[2];
+  be<uint32_t> spare;
+};
+static_assert(sizeof(SpriteQuad2D) == 52);
+static_assert(offsetof(SpriteQuad2D, layer) == 40 && offsetof(SpriteQuad2D, spare) == 48);
+
 // ---- Globals ----
 constexpr uint32_t kUiDrawList = 0x82BFC858;
 constexpr uint32_t kSecondDrawList = 0x82BFC87C;
@@ -129,8 +288,17 @@ constexpr uint32_t kInsetRight = 0x8340F27C;
 constexpr uint32_t kInsetBottom = 0x8340F280;
 constexpr uint32_t kInsetTopOffset = 0x8340F2AC;
 constexpr uint32_t kInsetBottomOffset = 0x833DE324;
-constexpr uint32_t kResourceSlotTable = 0x82BFC920;  // per slot: its 8-byte entries
-constexpr uint32_t kDeferredCalls = 0x8340F04C;      // 5 entries {function, argument, layer}
+constexpr uint32_t kResourceSlotTable = 0x82BFC920;      // per slot: its 8-byte entries
+constexpr uint32_t kDeferredDrawList = kSecondDrawList;  // glyphs, one layer per font page
+constexpr uint32_t kSpriteBanks = 0x82C04090;            // one bank of frame records each
+constexpr uint32_t kVirtualFactorX = 0x82BF6D80;         // positions
+constexpr uint32_t kVirtualFactorY = 0x82BF6D84;
+constexpr uint32_t kVirtualSizeX = 0x82BF6D88;  // sizes
+constexpr uint32_t kVirtualSizeY = 0x82BF6D8C;
+constexpr uint32_t kItemRotation = 0x8340F2A6;
+constexpr uint32_t kItemQuadExtra = 0x82E23B60;
+constexpr uint32_t kInsetSwitch = kClipCount;
+constexpr uint32_t kDeferredCalls = 0x8340F04C;  // 5 entries {function, argument, layer}
 constexpr int kDeferredCallCount = 5;
 
 // ---- Constants of the image ----

@@ -6,6 +6,7 @@
 // pending 2D loads and its flag.
 #include "core/main_loop/main_loop.h"
 #include "ui/drawing_2d/draw_list.h"
+#include "ui/drawing_2d/resource_slots.h"
 #include "velra_pch.h"
 
 namespace {

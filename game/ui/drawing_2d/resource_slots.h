@@ -1,0 +1,78 @@
+// The 84 texture slots of the 2D layer: their descriptions, their content
+// records, the reference records a registered bundle fills and the memory
+// area that holds the slots which survive screen changes. A texture
+// reference names a slot in its high 16 bits and a resource in its low 16.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "guest.h"
+
+namespace velra::game::drawing_2d {
+
+using guest::be;
+
+constexpr int kResource2DSlotCount = 84;
+
+// What a slot may hold: the chosen variant of its id list and the size of
+// the memory its content occupies.
+struct Resource2DSlotInfo {
+  be<uint16_t> variant;        // index into the id list
+  be<uint16_t> variant_count;  //
+  be<uint32_t> size;           // bytes of the content range
+  be<uint32_t> ids;            // words; low 16 bits are resource ids
+};
+static_assert(sizeof(Resource2DSlotInfo) == 12);
+
+struct Resource2DSlot {
+  be<uint16_t> expected_count;  // references the bundle must yield
+  be<uint16_t> unused;
+  be<uint32_t> content;  // 0: empty
+};
+static_assert(sizeof(Resource2DSlot) == 8);
+
+// One resource of a registered bundle and its companion (0 if none).
+struct Resource2DRef {
+  be<uint32_t> header;
+  be<uint32_t> companion;
+};
+static_assert(sizeof(Resource2DRef) == 8);
+
+struct Resource2DArea {
+  struct Pair {
+    be<uint32_t> start;
+    be<uint32_t> size;
+  } pairs[8];
+  be<uint32_t> total;  // the area is [pairs[0].start, pairs[0].start + total)
+};
+static_assert(sizeof(Resource2DArea) == 68);
+
+constexpr uint32_t kResource2DSlotInfos = 0x82C09498;
+constexpr uint32_t kResource2DSlots = 0x82C09888;
+constexpr uint32_t kResource2DRefTables = 0x82BFC920;  // word N: slot N's Resource2DRef array
+constexpr uint32_t kResource2DArea = 0x82BFC8A0;
+constexpr uint32_t kPending2DLoads = 0x83D9F90C;  // signed count of outstanding loads
+constexpr uint32_t k2DLoading = 0x83CAF8A4;       // 1 while a load is outstanding
+
+constexpr uint32_t kBundleMagic = 0x58505232;    // 'XPR2'
+constexpr uint32_t kBundleUserTag = 0x55534552;  // 'USER'
+constexpr uint32_t kCompanionFormat = 0x28000102;
+constexpr uint32_t kBundleEntryLimit = 4096;
+
+inline Resource2DSlotInfo& slot_info(uint8_t* base, uint32_t slot) {
+  return guest::at<Resource2DSlotInfo>(base, kResource2DSlotInfos + 12 * (slot & 0xFFFF));
+}
+inline Resource2DSlot& slot_record(uint8_t* base, uint32_t slot) {
+  return guest::at<Resource2DSlot>(base, kResource2DSlots + 8 * (slot & 0xFFFF));
+}
+inline uint32_t slot_refs(const uint8_t* base, uint32_t slot) {
+  return guest::load_u32(base, kResource2DRefTables + 4 * (slot & 0xFFFF));
+}
+// The resource id a slot's current variant names.
+inline uint32_t slot_resource_id(uint8_t* base, uint32_t slot) {
+  const Resource2DSlotInfo& info = slot_info(base, slot);
+  return guest::load_u32(base, info.ids + 4 * uint32_t(info.variant)) & 0xFFFF;
+}
+
+}  // namespace velra::game::drawing_2d
