@@ -1,5 +1,5 @@
-// Vertex helpers of 2D quads: texture coordinates from texels, rotated
-// positions and the level-0 size of a texture.
+// Vertex helpers of 2D quads: texture coordinates from texels and rotated
+// positions.
 // Not translated yet: each reports its call and does nothing.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
@@ -9,5 +9,3 @@
 PPC_FUNC_IMPL(__imp__sub_824DCB28) { velra::game::unbuilt_routine(ctx, base, 0x824DCB28); }
 // Positions of the four vertices r3 for the box f1..f4 rotated by f5.
 PPC_FUNC_IMPL(__imp__sub_824E5928) { velra::game::unbuilt_routine(ctx, base, 0x824E5928); }
-// Level-0 width and height of texture r3 into the words r4 and r5.
-PPC_FUNC_IMPL(__imp__sub_824E2D28) { velra::game::unbuilt_routine(ctx, base, 0x824E2D28); }
