@@ -103,5 +103,24 @@ TEST_F(LineDrawerTest, GlyphPagesClampAndTheCellTakesItsTexels) {
   }
 }
 
+TEST_F(LineDrawerTest, FixedQuadSitsAtTheScreenOffsetWithBothCoordinatePairs) {
+  put_f32(0x839848B4, 3.0f);
+  put_f32(0x83C0EED0, -2.0f);
+  ctx.f1 = 10.0;
+  ctx.f2 = 20.0;
+  ctx.f3 = 100.0;
+  ctx.f4 = 50.0;
+  sub_824DCC00(ctx, base);
+  const float want[4][4] = {{13, 18, 0, 0}, {13, 68, 0, 1}, {113, 68, 1, 1}, {113, 18, 1, 0}};
+  for (uint32_t v = 0; v < 4; ++v) {
+    const uint32_t at = 0x83DC90C0 + 32 * v;
+    EXPECT_EQ(f32(at), want[v][0]) << v;
+    EXPECT_EQ(f32(at + 4), want[v][1]) << v;
+    EXPECT_EQ(u32(at + 12), 0xFFFFFFFFu);
+    EXPECT_EQ(f32(at + 16), want[v][2]) << v;
+    EXPECT_EQ(f32(at + 28), want[v][3]) << v;  // the second pair's v
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
