@@ -64,5 +64,31 @@ TEST_F(ScreenQuadQueueTest, CommandCarriesTheQuadScaledIntoScreenUnits) {
   EXPECT_EQ(queue(0), 0u);
 }
 
+TEST_F(ScreenQuadQueueTest, PictureLayerEntriesScaleByWholeFactorsAndStopAtTen) {
+  constexpr uint32_t kBlock = 0x833DE540, kSource = 0x83E00400;
+  put_u32(0x834A324C, 1439);  // below twice 720: factor 1
+  put_u32(0x834A3244, 2560);  // twice 1280: factor 2
+  for (uint32_t i = 0; i < 4; ++i) put_f32(kSource + 4 + 4 * i, 10.0f + i);
+  auto entry = [&](uint32_t layer, uint32_t source) {
+    ctx.r3 = layer;
+    ctx.r5 = source;
+    sub_824E11C8(ctx, base);
+  };
+  entry(3, kSource);
+  EXPECT_EQ(f32(kBlock + 24 + 4), 20.0f);
+  EXPECT_EQ(f32(kBlock + 24 + 8), 11.0f);
+  EXPECT_EQ(f32(kBlock + 24 + 12), 24.0f);
+  EXPECT_EQ(u32(kArea + 4), 0x827D8868u);  // the callback marking its place
+  EXPECT_EQ(u32(kArea + 8), kBlock + 24);
+  EXPECT_EQ(layer_of(kArea), 3);
+  entry(1, 0);
+  EXPECT_EQ(u8(kBlock + 44), 1u);
+  EXPECT_EQ(u8(kBlock + 46), 1u);
+  for (int i = 2; i < 12; ++i) entry(0, 0);
+  EXPECT_EQ(u32(kBlock + 224), 10u);  // the eleventh and twelfth are ignored
+  EXPECT_EQ(ui_list().next_command.get(), kArea + 12 * 10);
+  put_u32(kBlock + 224, 0);
+}
+
 }  // namespace
 }  // namespace velra::test
