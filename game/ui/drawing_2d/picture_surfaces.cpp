@@ -211,3 +211,60 @@ PPC_FUNC_IMPL(__imp__sub_824DCCC0) {
   set_uv(base, quad, 2, u1, v1);
   set_uv(base, quad, 3, u1, v0);
 }
+
+// Redirect drawing into an off-screen target: r3 = OffscreenTarget2D {+0
+// colour surface, +4 depth surface, +8 texture, +12 / +16 saved render target
+// and depth surface, +20 saved viewport}. The targets saved by an earlier
+// redirection are released first; the device's current ones are kept with a
+// reference, the viewport saved, and drawing goes to the target's surfaces
+// over the whole texture.
+PPC_FUNC_IMPL(__imp__sub_824DC440) {
+  constexpr uint32_t kContext = 0x83DC4EE8;
+  constexpr uint32_t kContextViewport = kContext + 16;
+  const uint32_t target = guest::r32(ctx.r3);
+  for (uint32_t saved : {target + 12, target + 16}) {
+    if (const uint32_t surface = guest::load_u32(base, saved); surface != 0) {
+      ctx.r3 = surface;
+      sub_826F4DB0(ctx, base);
+    }
+    guest::store_u32(base, saved, 0);
+  }
+  const uint32_t device = guest::load_u32(base, kContext + 72);
+  const uint32_t current[2] = {guest::load_u32(base, device + 12168),
+                               guest::load_u32(base, device + 12184)};
+  for (uint32_t i = 0; i < 2; ++i) {
+    if (current[i] != 0) {
+      ctx.r3 = current[i];
+      sub_826F4D38(ctx, base);
+    }
+    guest::store_u32(base, target + 12 + 4 * i, current[i]);
+  }
+  guest::copy_guest(base, target + 20, kContextViewport, 24);
+
+  ctx.r3 = device;
+  ctx.r4 = 0;
+  ctx.r5 = guest::load_u32(base, target);
+  sub_82703438(ctx, base);
+  ctx.r3 = device;
+  ctx.r4 = guest::load_u32(base, target + 4);
+  sub_82703768(ctx, base);
+
+  guest::Frame frame(ctx, base, 0x80);
+  const uint32_t desc = frame.local(0x50);
+  guest::fill_guest(base, desc, 0, 32);
+  ctx.r3 = guest::load_u32(base, target + 8);
+  ctx.r4 = 0;
+  ctx.r5 = desc;
+  sub_826F5BD0(ctx, base);
+  guest::store_u32(base, kContextViewport, 0);
+  guest::store_u32(base, kContextViewport + 4, 0);
+  guest::store_u32(base, kContextViewport + 8, guest::load_u32(base, desc + 24));
+  guest::store_u32(base, kContextViewport + 12, guest::load_u32(base, desc + 28));
+  guest::store_u32(base, kContextViewport + 16,
+                   guest::load_u32(base, velra::game::drawing_2d::kZeroValue));
+  guest::store_u32(base, kContextViewport + 20,
+                   guest::load_u32(base, velra::game::drawing_2d::kUnitValue));
+  ctx.r3 = device;
+  ctx.r4 = kContextViewport;
+  sub_82703060(ctx, base);
+}

@@ -54,5 +54,3 @@ PPC_FUNC_IMPL(__imp__sub_824DCB28) {
 PPC_FUNC_IMPL(__imp__sub_824E5928) { velra::game::drawing_2d::rotated_quad<32>(ctx, base); }
 // Corners of the rotated quad in 24-byte vertices.
 PPC_FUNC_IMPL(__imp__sub_824E5A78) { velra::game::drawing_2d::rotated_quad<24>(ctx, base); }
-// Level-0 width and height of texture r3 into the words r4 and r5.
-PPC_FUNC_IMPL(__imp__sub_824E2D28) { velra::game::unbuilt_routine(ctx, base, 0x824E2D28); }

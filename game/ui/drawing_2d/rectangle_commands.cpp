@@ -42,12 +42,59 @@ uint32_t scaled_colour(PPCContext& ctx, uint8_t* base, uint32_t colour_address,
   return r32(ctx.r3);
 }
 
+// The direct form of draw_rectangle, from the position already in the command.
+void draw_direct(PPCContext& ctx, uint8_t* base, const RectangleRow& row, uint32_t element,
+                 uint32_t c) {
+  auto& command = guest::at<Draw2DCommand>(base, c);
+  const uint8_t flags = guest::load_u8(base, element + 22);
+  command.width = guest::load_f32(base, element + 12);
+  command.height = guest::load_f32(base, element + 16);
+  guest::store_u32(base, c + 24, guest::load_u32(base, element + 24));
+  const uint8_t anchor = guest::load_u8(base, element + 21);
+  const uint8_t layer = guest::load_u8(base, element + 20);
+  ctx.r3 = c + 4;
+  ctx.r4 = c + 8;
+  ctx.r5 = anchor;
+  sub_824DCED8(ctx, base);
+  uint32_t header = row.length & 0xFFFF;
+  if ((guest::load_u8(base, element + 23) & 0x80) != 0) header |= kHeaderBit18;
+  if ((flags & 0x01) != 0) header |= kHeaderBit17;
+  command.header = header;
+  ctx.r3 = c + 4;
+  ctx.r4 = anchor;
+  sub_824DCE58(ctx, base);
+  place_on_display(virtual_screen(base), command, command.x, command.y, command.width,
+                   command.height);
+  if (row.tail != Tail::kEdges) command.blend_preset = (flags >> 1) & 15;
+  switch (row.tail) {
+    case Tail::kPreset: break;
+    case Tail::kPresetColours:
+      for (uint32_t k = 1; k < 4; ++k)
+        guest::store_u32(base, c + 24 + 4 * k, guest::load_u32(base, element + 24 + 4 * k));
+      break;
+    case Tail::kEdges:
+      command.blend_preset = 0;
+      guest::store_u16(base, c + 28, guest::load_u16(base, element + 28));
+      guest::store_u16(base, c + 30, guest::load_u16(base, element + 30));
+      break;
+  }
+  guest::store_u8(base, c, row.type);
+  ctx.r3 = kUiDrawList;
+  ctx.r4 = c;
+  ctx.r5 = layer;
+  ctx.r6 = row.length;
+  sub_824DD900(ctx, base);
+}
+
 // Draws the rectangle element r3 by `row`; r3 = 1 when it is not visible or
 // was appended, 0 when the UI draw list had no room.
-void draw_rectangle(PPCContext& ctx, uint8_t* base, const RectangleRow& row) {
+// Without `presented` the element is placed by its own position, size,
+// colours, anchor and layer, whatever its visible bit.
+void draw_rectangle(PPCContext& ctx, uint8_t* base, const RectangleRow& row,
+                    bool presented = true) {
   const uint32_t element = r32(ctx.r3);
   const uint8_t flags = guest::load_u8(base, element + 22);
-  if ((flags & kVisible) == 0) {
+  if (presented && (flags & kVisible) == 0) {
     ctx.r3 = 1;
     return;
   }
@@ -61,6 +108,10 @@ void draw_rectangle(PPCContext& ctx, uint8_t* base, const RectangleRow& row) {
   auto& command = guest::at<Draw2DCommand>(base, c);
   command.x = guest::load_f32(base, element + 4);
   command.y = guest::load_f32(base, element + 8);
+  if (!presented) {
+    draw_direct(ctx, base, row, element, c);
+    return;
+  }
   frame.right = frame.x + frame.width;
   frame.bottom = frame.y + frame.height;
 
@@ -133,3 +184,22 @@ PPC_FUNC_IMPL(__imp__sub_824DCF60) { draw_rectangle(ctx, base, kFourColourRectan
 // Edged rectangle (kind 0x107): r3 = element; a 32-byte type-5 command whose
 // size keeps twice the edge unscaled when the element asks for fixed edges.
 PPC_FUNC_IMPL(__imp__sub_824DD1C8) { draw_rectangle(ctx, base, kEdgedRectangle); }
+
+// Element submit: r3 = element, r4 = element type (261 plain, 262 four-colour,
+// 263 edged rectangle), r5 = 0 to place it by its own fields, else through the
+// current layout frame (then an element without its visible bit is skipped).
+// r3 = 1 when appended or skipped, 0 for another type or when the UI draw list
+// has no room.
+PPC_FUNC_IMPL(__imp__sub_824E0908) {
+  const bool presented = r32(ctx.r5) != 0;
+  switch (r32(ctx.r4)) {
+    case 261: draw_rectangle(ctx, base, kPlainRectangle, presented); return;
+    case 262: draw_rectangle(ctx, base, kFourColourRectangle, presented); return;
+    case 263: draw_rectangle(ctx, base, kEdgedRectangle, presented); return;
+    default:
+      // A presented element that is not visible is skipped before its type is
+      // looked at.
+      ctx.r3 = presented && (guest::load_u8(base, r32(ctx.r3) + 22) & kVisible) == 0 ? 1 : 0;
+      return;
+  }
+}

@@ -79,17 +79,23 @@ TEST_F(Draw2DAppendTest, VirtualScreenScalesAreDisplayOverRequestedSize) {
 }
 
 TEST_F(Draw2DAppendTest, FrameResetClearsTheFrameWordsAndFreesTheDeferredCalls) {
-  std::vector<uint64_t> resets;
-  game::set_unbuilt_observer([&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x824DD890) resets.push_back(c.r3);
-  });
+  // A command linked in layer 2 before the reset.
+  ctx.r3 = 0x82001234;
+  ctx.r4 = 0;
+  ctx.r5 = 2;
+  sub_824DF150(ctx, base);
+  ASSERT_EQ(layer_commands(2).size(), 1u);
   put_f32(kZeroValue, -3.0f);
   put_u32(kVirtualScreen, 640);
   for (int i = 0; i < kDeferredCallCount; ++i) put_u32(kDeferredCalls + 12 * i, 0x824DB320);
   for (uint32_t w : {0x833EE6C8u, 0x833DE620u}) put_u32(w, 7);
   put_u8(0x833BB6AF, 1);
   sub_824DED90(ctx, base);
-  EXPECT_EQ(resets, (std::vector<uint64_t>{kUiDrawList}));
+  // The UI list is empty again.
+  EXPECT_TRUE(layer_commands(2).empty());
+  EXPECT_EQ(u32(kTails + 8), kHeads + 16);
+  EXPECT_EQ(ui_list().next_node.get(), kPool);
+  EXPECT_EQ(ui_list().next_command.get(), kArea);
   for (uint32_t w : {0x833DE324u, 0x8340F274u, 0x8340F280u, 0x8340F2ACu})
     EXPECT_EQ(f32(w), -3.0f) << std::hex << w;
   EXPECT_EQ(u32(0x833EE6C8), 0u);

@@ -1,5 +1,6 @@
 // Shadowed glyph layout: shadow then glyph, pen advance, hidden items,
 // spaces, lowered accented characters and tracking.
+#include "item_quad_probe.h"
 #include "text_layer_fixture.h"
 
 namespace velra::test {
@@ -22,9 +23,10 @@ class GlyphLayoutTest : public Text2DLayerTest {
     put_f32(0x821CB16C, 2.0f);  // shadow offset
     put_f32(0x8220081C, 4.0f);  // accent offset of font 0
     put_u8(0x82BFC7E0 + (0xA5 - 0xA0), 1);
+    set_up_item_quad_probe_list(base);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address != 0x824DF090) return;
-      const uint32_t item = guest::r32(c.r3);
+      if (address != kItemQuadProbeBuilder) return;
+      const uint32_t item = guest::r32(c.r4);
       submitted.push_back({guest::load_f32(b, item + 12), guest::load_f32(b, item + 16),
                            guest::load_u32(b, item + 36)});
     });

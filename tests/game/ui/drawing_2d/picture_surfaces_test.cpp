@@ -165,5 +165,39 @@ TEST_F(PictureSurfacesTest, TexelRectangleGivesTheCornersTextureCoordinates) {
             (std::vector<float>{0, 0, 0, 0.5f, 0.5f, 0.5f, 0.5f, 0}));
 }
 
+TEST_F(PictureSurfacesTest, RedirectingTwiceDropsTheFirstSavedTargets) {
+  put_f32(0x82063DE0, 1.0f);
+  const uint32_t screen = texture(16, 16), depth = texture(16, 16);
+  const uint32_t colour_a = texture(8, 8), colour_b = texture(8, 8);
+  const uint32_t picture = texture(320, 180);
+  put_u32(kDevice + 12168, screen);
+  put_u32(kDevice + 12184, depth);
+  for (uint32_t i = 0; i < 6; ++i) put_u32(kRc + 16 + 4 * i, 100 + i);
+  put_u32(kTarget, colour_a);
+  put_u32(kTarget + 4, 0);
+  put_u32(kTarget + 8, picture);
+  d3d::CallLog().clear();
+  ctx.r3 = kTarget;
+  sub_824DC440(ctx, base);
+  EXPECT_EQ(u32(kTarget + 12), screen);
+  EXPECT_EQ(u32(kTarget + 16), depth);
+  EXPECT_EQ(u32(kTarget + 20), 100u);  // the saved viewport
+  EXPECT_EQ(u32(kTarget + 40), 105u);
+  EXPECT_EQ(u32(kDevice + 12168), colour_a);
+  EXPECT_EQ(u32(kRc + 16 + 8), 320u);  // the viewport covers the picture
+  EXPECT_EQ(u32(kRc + 16 + 12), 180u);
+  EXPECT_EQ(f32(kRc + 16 + 20), 1.0f);
+
+  // The second redirection drops the references of the first and saves the
+  // redirected targets (no depth surface: 0 stays 0).
+  put_u32(kTarget, colour_b);
+  ctx.r3 = kTarget;
+  sub_824DC440(ctx, base);
+  EXPECT_EQ(u32(kTarget + 12), colour_a);
+  EXPECT_EQ(u32(kTarget + 16), 0u);
+  EXPECT_EQ(u32(kTarget + 20 + 8), 320u);  // the redirected viewport was saved
+  EXPECT_EQ(u32(kDevice + 12168), colour_b);
+}
+
 }  // namespace
 }  // namespace velra::test

@@ -23,8 +23,8 @@ class QuadSubmissionTest : public Render2DTest {
     d2::virtual_screen(base).current_scale_y = 0.25f;
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
       unbuilt.push_back({address, c});
-      if (address == 0x824DF090) {
-        std::memcpy(item.data(), b + guest::r32(c.r3), 40);
+      if (address == 0x824E3548) {  // the item quad builder of the item submit
+        std::memcpy(item.data(), b + guest::r32(c.r4), 40);
         c.r3 = 1;
       }
     });
@@ -170,6 +170,7 @@ TEST_F(QuadSubmissionTest, LayoutElementComposesWithTheFrame) {
   } cases[] = {{10, 0, 13}, {10, 1, 3}, {0xFE, 0, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.layer));
+    set_up_list();  // each case's item is linked: room for it
     put_u32(kWork + 20, 0xFF204060);
     put_u8(kFrame + 33, c.offset);
     put_u8(kFrame + 34, c.no_offset);

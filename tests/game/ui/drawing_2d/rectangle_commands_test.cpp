@@ -132,5 +132,55 @@ TEST_F(RectangleCommandTest, RoomEndsExactlyAtTheAreaEndAndInvisibleNeedsNone) {
   EXPECT_EQ(draw(0x106), 0u);
 }
 
+// The element submit: the same three commands by type, placed directly or
+// through the layout frame.
+TEST_F(RectangleCommandTest, ElementSubmitPlacesDirectlyOrThroughTheFrame) {
+  auto submit = [&](uint32_t type, uint32_t presented) {
+    ctx.r3 = kElement;
+    ctx.r4 = type;
+    ctx.r5 = presented;
+    sub_824E0908(ctx, base);
+    return static_cast<uint32_t>(ctx.r3);
+  };
+  auto& frame = layout_frame(base);
+  frame.colour_factor = 0.5f;
+  frame.scale_x = 2.0f;
+  frame.layer = 4;
+
+  // Direct: own size, colours and layer, whatever the visible bit.
+  element(0x106, 0x00 | (3 << 1), 0, 2);
+  EXPECT_EQ(submit(262, 0), 1u);
+  EXPECT_EQ(u32(kArea), 0x08000028u);
+  EXPECT_EQ(f32(kArea + 12), 100.0f);
+  EXPECT_EQ(u32(kArea + 20), 3u);
+  EXPECT_EQ(u32(kArea + 24), 0x80402010u);
+  EXPECT_EQ(u32(kArea + 36), 0x02040608u);
+  EXPECT_EQ(layer_of(kArea), 2);
+
+  // Presented: invisible skipped with 1, visible scaled and offset.
+  EXPECT_EQ(submit(261, 1), 1u);
+  EXPECT_EQ(ui_list().next_command.get(), kArea + 40);
+  element(0x105, 0x20, 0, 2);
+  EXPECT_EQ(submit(261, 1), 1u);
+  EXPECT_EQ(u32(kArea + 40), 0x0700001Cu);
+  EXPECT_EQ(f32(kArea + 40 + 12), 200.0f);
+  EXPECT_EQ(layer_of(kArea + 40), 6);
+
+  element(0x107, 0x20);
+  put_u16(kElement + 28, 3);
+  EXPECT_EQ(submit(263, 0), 1u);
+  EXPECT_EQ(u32(kArea + 68), 0x05000020u);
+  EXPECT_EQ(u16(kArea + 68 + 28), 3u);
+
+  // Other types are refused; so is every type on a list that is not set up.
+  const uint32_t next = ui_list().next_command;
+  EXPECT_EQ(submit(260, 0), 0u);
+  EXPECT_EQ(submit(264, 1), 0u);
+  EXPECT_EQ(ui_list().next_command.get(), next);
+  ui_list().next_command = 0;
+  EXPECT_EQ(submit(261, 0), 0u);
+  frame.layer = 0;
+}
+
 }  // namespace
 }  // namespace velra::test

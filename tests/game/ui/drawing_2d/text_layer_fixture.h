@@ -51,24 +51,13 @@ class Text2DLayerTest : public GameTest {
       put_u16(d2::kFontMetricsTable + 12 * font + 4, 6);
       put_u16(d2::kFontMetricsTable + 12 * font + 6, 4);
     }
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       calls.push_back({address, c});
-      if (address == 0x824E28B8) read_controls(c, b);
     });
   }
   void TearDown() override {
     game::set_unbuilt_observer({});
     GameTest::TearDown();
-  }
-
-  // "@n" at the reader's text: spacing n, the text moves past it.
-  static void read_controls(PPCContext& c, uint8_t* b) {
-    uint32_t p = guest::r32(c.r3);
-    while (guest::load_u16(b, p) == '@') {
-      guest::store_u8(b, guest::r32(c.r5), static_cast<uint8_t>(guest::load_u16(b, p + 2) - '0'));
-      p += 4;
-    }
-    c.r3 = p;
   }
 
   void put_text(uint32_t at, std::u16string_view text) {

@@ -59,12 +59,11 @@ TEST_F(TextMeasuringTest, ScaleAppliesToAdvancesAndLetterSpacingOncePerCharacter
 TEST_F(TextMeasuringTest, SpacingSequencesWidenTheCharacterBeforeThem) {
   // Leading spacing counts once; a sequence after the last character still
   // widens it.
-  put_run(0, u"@2a@3", 0, 0, 0);
+  put_run(0, u"@s+2a@s+3", 0, 0, 0);
   EXPECT_FLOAT_EQ(width(1.0f), 2.0f + 8.0f + 3.0f);
   put_run(0, u"a", 0, 0, 1);
   put_text(kText, u"@3a");  // raw text: no reader, '@' and '3' are glyphs
   EXPECT_FLOAT_EQ(width(1.0f), 24.0f);
-  EXPECT_EQ(count(0x824E28B8), 2u);  // the first run: at its start and after its character
 }
 
 TEST_F(TextMeasuringTest, KerningUsesPairsForFontZeroAndTheDefaultElsewhere) {
@@ -72,9 +71,15 @@ TEST_F(TextMeasuringTest, KerningUsesPairsForFontZeroAndTheDefaultElsewhere) {
   put_run(2, u"ab ", 0, 1);
   EXPECT_FLOAT_EQ(width(1.0f), 8.25f + 8.25f + 6.0f);  // never after a space
   EXPECT_EQ(count(0x824DFFC8), 0u);
+  // Font 0 looks the pairs up: "ab" has its own spacing, 'b' before the end
+  // is no letter pair and takes the default.
+  for (uint32_t i = 0; i < 736; ++i) {
+    put_u16(0x82E23B68 + 8 * i, 'a');
+    put_u16(0x82E23B68 + 8 * i + 2, 'b');
+    put_f32(0x82E23B68 + 8 * i + 4, 0.5f);
+  }
   put_run(0, u"ab", 0, 1);
-  width(1.0f);
-  EXPECT_EQ(count(0x824DFFC8), 2u);
+  EXPECT_FLOAT_EQ(width(1.0f), 8.5f + 8.25f);
 }
 
 TEST_F(TextMeasuringTest, DigitSetPicksTheDigitFunctionOnlyForDigits) {

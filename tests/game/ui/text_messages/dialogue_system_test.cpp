@@ -26,16 +26,7 @@ class DialogueRevealTest : public GameTest {
     sub_824D88E0(ctx, base);
     fake(kDone, [this](PPCContext& c, uint8_t*) { done.push_back(guest::r32(c.r3)); });
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == 0x824E28B8) {
-        // Markup "@n": two control characters asking for a wait of n steps.
-        const uint32_t at = guest::r32(c.r3);
-        if (guest::load_u16(b, at) == '@') {
-          guest::store_u32(b, guest::r32(c.r4), 2);
-          guest::store_u8(b, guest::r32(c.r5) + 3,
-                          static_cast<uint8_t>(guest::load_u16(b, at + 2) - '0'));
-          c.r3 = at + 4;
-        }
-      } else if (address == 0x82666DA0) {
+      if (address == 0x82666DA0) {
         played.push_back(static_cast<int32_t>(c.r4));
       } else if (address == 0x826696D0) {
         c.r3 = voice_playing;
@@ -139,7 +130,7 @@ TEST_F(DialogueRevealTest, ThirdLineOfATwoLineWindowWaitsForThePlayer) {
 }
 
 TEST_F(DialogueRevealTest, MarkupWaitCountsRevealStepsNotFrames) {
-  push(put_text(0, u"a@3b"), 7);  // voiced: one character a step
+  push(put_text(0, u"a@w3 b"), 7);  // voiced: one character a step
   ds().period = 2;
   start();
   update();   // revealing from here; reveal steps on every second frame
@@ -148,7 +139,7 @@ TEST_F(DialogueRevealTest, MarkupWaitCountsRevealStepsNotFrames) {
   update(7);  // steps 2 (the wait of 3) to 4: six frames at period 2
   EXPECT_EQ(line(0), u"a");
   update(1);  // step 5
-  EXPECT_EQ(line(0), u"a@3b");
+  EXPECT_EQ(line(0), u"a@w3 b");
 }
 
 TEST_F(DialogueRevealTest, VoicedEntryHoldsUntilTheVoiceEndsAndTheCallbackRunsOnce) {

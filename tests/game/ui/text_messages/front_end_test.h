@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game_test.h"
+#include "item_quad_probe.h"
 #include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
@@ -20,7 +21,13 @@ class FrontEndMenuTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+    set_up_item_quad_probe_list(base);
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& real, uint8_t* b) {
+      PPCContext view;
+      const uint32_t submitter = probe.submitter(address, real, view);
+      if (submitter == ItemSubmitProbe::kSkipped) return;
+      if (submitter != 0) address = submitter;
+      PPCContext& c = submitter != 0 ? view : real;
       calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5),
                        guest::r32(c.r6), guest::r32(c.r8), c.f1});
       if (auto it = on_call.find(address); it != on_call.end()) it->second(c, b);
@@ -50,6 +57,7 @@ class FrontEndMenuTest : public GameTest {
   std::vector<FrontEndCall> calls;
   std::map<uint32_t, uint64_t> answers;
   std::map<uint32_t, std::function<void(PPCContext&, uint8_t*)>> on_call;
+  ItemSubmitProbe probe;
 };
 
 }  // namespace velra::test

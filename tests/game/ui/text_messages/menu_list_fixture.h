@@ -8,9 +8,11 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game_test.h"
+#include "item_quad_probe.h"
 #include "ppc/unbuilt_routine.h"
 #include "ui/text_messages/text_messages.h"
 
@@ -32,9 +34,11 @@ class MenuListFixture : public GameTest {
     put_f32(tm::kRestProgress, 0.0f);
     put_f32(tm::kFullProgress, 1.0f);
     put_f32(tm::kAlphaScale, 255.0f);
+    set_up_item_quad_probe_list(base);
     game::set_unbuilt_observer(
         [this](uint32_t address, PPCContext& c, uint8_t*) { observe(address, c); });
   }
+  bool building_presented = false;
   void TearDown() override {
     game::set_unbuilt_observer({});
     GameTest::TearDown();
@@ -77,17 +81,23 @@ class MenuListFixture : public GameTest {
                                     f32(r3 + 24), f32(r3 + 28)));
         break;
       }
-      case 0x824DF090:
-        calls.push_back(fmt::format("sprite {} {} {} {} {} {:08X}", u32(r3 + 4), f32(r3 + 12),
-                                    f32(r3 + 16), f32(r3 + 24), u8(r3 + 23), u32(r3 + 36)));
+      case kItemQuadProbeBuilder: {                           // reached from the item submit
+        if (std::exchange(building_presented, false)) break;  // the copy of a "submit"
+        const uint32_t item = guest::r32(c.r4);
+        calls.push_back(fmt::format("sprite {} {} {} {} {} {:08X}", u32(item + 4), f32(item + 12),
+                                    f32(item + 16), f32(item + 24), u8(item + 23), u32(item + 36)));
         break;
-      case 0x824DF1C8:
+      }
+      case kItemQuadProbeTransform: {  // reached from the presented item submit
+        const uint32_t r3 = guest::r32(c.r4);
         calls.push_back(fmt::format(
             "submit {:08X} {} adjust {} {} frame {} {} {} {} {} {}x{}", r3, f32(r3 + 12),
             u8(tm::kVertexAdjust), f32(tm::kVertexAdjustments + 8), f32(tm::kLayoutFrame),
             f32(tm::kLayoutFrame + 4), f32(tm::kLayoutFrame + 20), f32(tm::kLayoutFrame + 24),
             u8(tm::kLayoutFrame + 33), u32(tm::kVirtualWidth), u32(tm::kVirtualHeight)));
+        building_presented = true;
         break;
+      }
       case 0x824E48C0:
         calls.push_back(fmt::format("quad {} {} {} {} {:08X} {:08X} {} {}", f32(r3), f32(r3 + 4),
                                     f32(r3 + 8), f32(r3 + 12), u32(r3 + 16), u32(r3 + 20),

@@ -22,6 +22,7 @@ class MenuRowDrawersTest : public MenuListFixture {
     for (uint32_t k = 0; k < 10; ++k) {
       put_u32(kElements + 4 * k, element(k));
       put_f32(element(k) + 12, 100.0f + k);
+      put_u8(element(k) + 23, 0x08);  // presented elements
     }
     put_f32(tm::kScreenScaleX, 2.0f);
     put_f32(0x823EBA70, 1.5f);   // row y to screen

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game_test.h"
+#include "item_quad_probe.h"
 #include "ppc/unbuilt_routine.h"
 #include "ui/text_messages/message_box.h"
 #include "ui/window_manager/window_manager.h"
@@ -24,7 +25,13 @@ class MessageBoxTest : public GameTest {
  protected:
   std::vector<uint32_t> panels;  // panel records submitted
   int texts_drawn = 0;
-  int lower_draws_queued = 0;
+  // The lower texts' draws queued as callback commands in layer 1.
+  int lower_draws_queued() const {
+    int count = 0;
+    for (uint32_t command : item_quad_probe_layer(base, 1))
+      if (u8(command) == 3 && u32(command + 4) == 0x824D8370u) ++count;
+    return count;
+  }
   double measured = 0.0;
 
   void SetUp() override {
@@ -41,15 +48,12 @@ class MessageBoxTest : public GameTest {
     put_u32(ui::callbacks_address(kWindowId) + 8, 0x824D8348);
     put_u32(kKind, kNoMessage);
     put_u16(kPriority, 0xFFFF);
+    set_up_item_quad_probe_list(base);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       if (address == 0x824E48C0) {
         panels.push_back(guest::r32(c.r3));
       } else if (address == 0x824DF368) {
         ++texts_drawn;
-      } else if (address == 0x824DF150) {
-        EXPECT_EQ(guest::r32(c.r3), 0x824D8370u);
-        EXPECT_EQ(guest::r32(c.r5), 1u);
-        ++lower_draws_queued;
       } else if (address == 0x824E2410) {
         c.f1 = measured;
       }
@@ -312,7 +316,7 @@ TEST_F(MessageBoxTest, LowerTextsAreFittedToTheDisplayWidth) {
     step();
     EXPECT_EQ(f32(kFitScale), fit) << width;
   }
-  EXPECT_EQ(lower_draws_queued, 3);
+  EXPECT_EQ(lower_draws_queued(), 3);
   EXPECT_TRUE(panels.empty());
 }
 
@@ -333,14 +337,14 @@ TEST_F(MessageBoxTest, ThePanelIsLimitedAndItsTextsAppearOnlyFullyOpen) {
   EXPECT_EQ(f32(panels.back() + 12), 100.0f);
   EXPECT_EQ(u32(panels.back() + 16), 0xB4505050u);
   EXPECT_EQ(texts_drawn, 3);
-  EXPECT_EQ(lower_draws_queued, 0);
+  EXPECT_EQ(lower_draws_queued(), 0);
 }
 
 TEST_F(MessageBoxTest, AnEmptyPromptLineIsStillDrawnAndTheLowerTextsQueued) {
   show(0, 1, 1, kNoText, kNoText, kNoText);
   step();
   EXPECT_EQ(texts_drawn, 1);
-  EXPECT_EQ(lower_draws_queued, 1);
+  EXPECT_EQ(lower_draws_queued(), 1);
 }
 
 struct DrawnText {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game_test.h"
+#include "item_quad_probe.h"
 #include "ppc/unbuilt_routine.h"
 #include "ui/window_manager/window_manager.h"
 
@@ -84,13 +85,14 @@ class ScrollingImageWindowTest : public GameTest {
       items.push_back({guest::load_u16(b, kTemplate + 8), guest::load_u32(b, kTemplate + 20),
                        guest::load_u32(b, kTemplate + 24)});
     });
+    set_up_item_quad_probe_list(base);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
       calls.push_back(address);
-      const uint32_t r3 = guest::r32(c.r3);
-      if (address == 0x824DF090) {
-        sprites.push_back({guest::load_u32(b, r3 + 4), guest::load_f32(b, r3 + 12),
-                           guest::load_f32(b, r3 + 16), guest::load_u8(b, r3 + 21),
-                           guest::load_u32(b, r3 + 36)});
+      if (address == kItemQuadProbeBuilder) {  // reached from the item submit
+        const uint32_t item = guest::r32(c.r4);
+        sprites.push_back({guest::load_u32(b, item + 4), guest::load_f32(b, item + 12),
+                           guest::load_f32(b, item + 16), guest::load_u8(b, item + 21),
+                           guest::load_u32(b, item + 36)});
       } else if (address == 0x825A25E8) {
         c.r3 = region;
       } else if (address == 0x8266A0B0) {

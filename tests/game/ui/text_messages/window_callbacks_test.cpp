@@ -2,6 +2,7 @@
 // the language sprite page, the animated sprite window, the value text and
 // the two window openers.
 #include "game_test.h"
+#include "item_quad_probe.h"
 #include "ppc/unbuilt_routine.h"
 #include "ui/drawing_2d/layout_walk_probe.h"
 #include "ui/window_manager/window_manager.h"
@@ -13,6 +14,7 @@ namespace ui = velra::game::ui;
 
 class TextWindowCallbacksTest : public GameTest {
  protected:
+  ItemSubmitProbe probe;
   static constexpr uint32_t kWindow = 0x83E00000;  // a window record of the test
   static constexpr uint32_t kArgument = 0x83E00100;
   static constexpr uint32_t kAlphaFactor = 0x8340F334;
@@ -22,7 +24,13 @@ class TextWindowCallbacksTest : public GameTest {
     put_f32(0x82063DE0, 1.0f);
     put_f32(0x823E9434, 0.0f);
     put_f32(0x82289470, 255.0f);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+    set_up_item_quad_probe_list(base);
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& real, uint8_t* b) {
+      PPCContext view;
+      const uint32_t submitter = probe.submitter(address, real, view);
+      if (submitter == ItemSubmitProbe::kSkipped) return;
+      if (submitter != 0) address = submitter;
+      PPCContext& c = submitter != 0 ? view : real;
       switch (address) {
         case 0x824E40C0:
           elements.push_back({guest::r32(c.r3), guest::load_f32(b, kAlphaFactor)});
@@ -104,6 +112,8 @@ TEST_F(TextWindowCallbacksTest, PulsingPageWaitsForTheFullyOpenWindow) {
 
 TEST_F(TextWindowCallbacksTest, LanguageSpriteUsesGlyphOneOnlyForLanguageZero) {
   put_u32(0x82E95C64, 0x83E00200);
+  put_u8(0x82E6E200 + 23, 0x08);  // the two sprite templates are presented items
+  put_u8(0x82E6E1D8 + 23, 0x08);
   for (uint8_t language = 0; language < 9; ++language) {
     handles.clear();
     put_u8(0x83E00200 + 4, language);

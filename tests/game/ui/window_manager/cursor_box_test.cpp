@@ -132,15 +132,17 @@ TEST_F(OptionStripDrawTest, CellsFadeTowardsTheEndsAndWrapAroundTheOptions) {
 TEST_F(OptionStripDrawTest, SwatchModeScalesTheEntryColour) {
   put_f32(0x82200240, 10.0f);
   put_f32(0x821CB630, 4.0f);
+  for (uint32_t k = 0; k < 4; ++k) put_f32(0x82BF6D80 + 4 * k, 1.0f);  // unit screen factors
   answers[0x824C7460] = [](PPCContext& cc, uint8_t*) { cc.r3 = 0x12345678; };
   draw(0.0f, 1);
-  const auto swatches = calls_to(0x824E0908);
+  // The swatches are plain rectangle elements: 28-byte kind-7 commands.
+  std::vector<uint32_t> swatches;
+  for (uint32_t command : item_quad_probe_commands(base))
+    if (u8(command) == 7) swatches.push_back(command);
   ASSERT_EQ(swatches.size(), 3u);
-  EXPECT_EQ(swatches[1].u16(0), 28u);
-  EXPECT_EQ(swatches[1].u16(2), 261u);
-  EXPECT_EQ(swatches[1].f32(4), 300.0f);
-  EXPECT_FLOAT_EQ(swatches[1].f32(12), 0.9f * 2.0f * 10.0f);
-  EXPECT_EQ(swatches[1].regs.r4, 261u);
+  EXPECT_EQ(u16(swatches[1] + 2), 28u);
+  EXPECT_EQ(f32(swatches[1] + 4), 300.0f);
+  EXPECT_FLOAT_EQ(f32(swatches[1] + 12), 0.9f * 2.0f * 10.0f);
   EXPECT_TRUE(calls_to(0x824DF090).empty());
 }
 

@@ -1,6 +1,7 @@
 // Element drawing routines of the menu layers: the icon, sprite and label
 // drawers and the routines that draw from layout element records.
 #include "game_test.h"
+#include "item_quad_probe.h"
 #include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
@@ -8,6 +9,7 @@ namespace {
 
 class LayerElementsTest : public GameTest {
  protected:
+  ItemSubmitProbe probe;
   static constexpr uint32_t kElement = 0x83E00000;
   static constexpr uint32_t kBlock = 0x8340F320;
 
@@ -24,7 +26,13 @@ class LayerElementsTest : public GameTest {
     put_f32(0x823EC810, 100.0f);
     put_f32(0x823EC8AC, 4.0f);
     put_f32(0x823EC8A8, 50.0f);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
+    set_up_item_quad_probe_list(base);
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& real, uint8_t*) {
+      PPCContext view;
+      const uint32_t submitter = probe.submitter(address, real, view);
+      if (submitter == ItemSubmitProbe::kSkipped) return;
+      if (submitter != 0) address = submitter;
+      PPCContext& c = submitter != 0 ? view : real;
       const uint32_t r3 = guest::r32(c.r3);
       switch (address) {
         case 0x82460E68:  // the reset writes defaults over the block

@@ -56,10 +56,6 @@ TEST_F(LobbyCaptionBoxTest, CaptionPairsGrowOrShrinkToFitTheBar) {
   EXPECT_EQ(f(504), 200.0f);
   EXPECT_FLOAT_EQ(f(508), 257.5f);
   EXPECT_EQ(f(512), 12.0f);
-  // The empty caption was measured as well (id -1).
-  bool measured_empty = false;
-  for (const auto& c : calls_to(0x824E28B8)) measured_empty |= c.regs.r3 == 0x822A761C;
-  EXPECT_TRUE(measured_empty);
 }
 
 TEST_F(LobbyCaptionBoxTest, BoxGeometryAndRowsSlidingInThenOut) {

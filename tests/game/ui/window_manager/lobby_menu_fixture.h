@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game_test.h"
+#include "item_quad_probe.h"
 #include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
@@ -38,7 +39,13 @@ class LobbyMenuDrawTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& cc, uint8_t* b) {
+    set_up_item_quad_probe_list(base);
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& real, uint8_t* b) {
+      PPCContext view;
+      const uint32_t submitter = probe.submitter(address, real, view);
+      if (submitter == ItemSubmitProbe::kSkipped) return;
+      if (submitter != 0) address = submitter;
+      PPCContext& cc = submitter != 0 ? view : real;
       LobbyDrawCall call{address, cc, {}};
       const uint32_t r3 = static_cast<uint32_t>(cc.r3);
       if (r3 >= 0x40000000) std::memcpy(call.element.data(), b + r3, 48);
@@ -64,6 +71,7 @@ class LobbyMenuDrawTest : public GameTest {
   }
 
   std::vector<LobbyDrawCall> calls;
+  ItemSubmitProbe probe;
   std::map<uint32_t, std::function<void(PPCContext&, uint8_t*)>> answers;
 };
 

@@ -21,16 +21,12 @@ class LobbyStatusPanelTest : public LobbyMenuDrawTest {
     for (auto [address, value] : consts) put_f32(address, value);
     const float bar[4] = {100, 300, 400, 150};
     for (int i = 0; i < 4; ++i) put_f32(0x833BB268 + 4 * i, bar[i]);
-    // The title measures 100: the control-sequence reader hands the measuring
-    // ten fixed-advance characters of 10 units in place of the empty title.
-    constexpr uint32_t kWide = 0x83E0F000;
-    for (uint32_t i = 0; i < 10; ++i) put_u16(kWide + 2 * i, 0x4E00);
+    // The title measures 100: its format (no conversions) is ten
+    // fixed-advance characters of 10 units.
+    for (uint32_t i = 0; i < 10; ++i) put_u16(0x823BCEBC + 2 * i, 0x4E00);
+    put_u16(0x823BCEBC + 20, 0);
     put_f32(0x823BD028, 10.0f);
     put_f32(0x82BF6D90, 1.0f);
-    answers[0x824E28B8] = [](PPCContext& cc, uint8_t*) {
-      const uint32_t text = guest::r32(cc.r3);
-      if (text < kWide || text > kWide + 20) cc.r3 = kWide;
-    };
     for (uint32_t i = 0; i < 48; ++i) put_u8(0x8340F320 + i, static_cast<uint8_t>(0xA0 + i));
   }
   void draw(float fade) {

@@ -3,6 +3,7 @@
 // the frame around a layer's list.
 #include <vector>
 
+#include "item_quad_probe.h"
 #include "ui_layer_fixture.h"
 
 namespace velra::test {
@@ -21,10 +22,26 @@ class UiMenuLayerTest : public UiLayerFixture {
   };
   std::vector<Draw> draws;
   int boxes = 0;
-  std::vector<uint32_t> frames;  // r3 of each list frame command
+  // The layer of each list frame command: picture-layer entries mark their
+  // place with a callback of the empty routine.
+  std::vector<uint32_t> frames() const {
+    std::vector<uint32_t> out;
+    for (uint32_t command : item_quad_probe_commands(base)) {
+      if (u8(command) != 3 || u32(command + 4) != 0x827D8868u) continue;
+      for (uint32_t l = 0; l < 16; ++l)
+        for (uint32_t c : item_quad_probe_layer(base, l))
+          if (c == command) out.push_back(l);
+    }
+    return out;
+  }
+  void clear_frames() {
+    set_up_item_quad_probe_list(base);
+    put_u32(0x833DE620, 0);  // the picture layer's entry count
+  }
 
   void SetUp() override {
     UiLayerFixture::SetUp();
+    clear_frames();
     put_f32(kItemTimeStep, 0.5f);
     put_f32(0x82200E50, 0.5f);    // scale of the other items
     put_f32(0x82194838, 0.25f);   // spring start
@@ -42,8 +59,6 @@ class UiMenuLayerTest : public UiLayerFixture {
       } else if (address == 0x824E48C0) {
         EXPECT_EQ(static_cast<uint32_t>(c.r3), kRowBox);
         ++boxes;
-      } else if (address == 0x824E11C8) {
-        frames.push_back(static_cast<uint32_t>(c.r3));
       }
     });
   }
@@ -220,19 +235,19 @@ TEST_F(UiMenuLayerTest, UpdateDrawsOneRowMoreThanVisible) {
   for (uint32_t item : {4u, 5u, 0u, 1u, 2u}) EXPECT_EQ(f32(highlight_a(1, item) + 8), 2.0f);
   EXPECT_EQ(f32(highlight_a(1, 3) + 8), 1.5f);
   EXPECT_EQ(boxes, 5);
-  EXPECT_EQ(frames, std::vector<uint32_t>{4});
+  EXPECT_EQ(frames(), std::vector<uint32_t>{4});
   EXPECT_EQ(u32(kRowBox + 16), 0x11223344u);
   EXPECT_EQ(u32(kRowBox + 20), 0x55667788u);
   EXPECT_EQ(u8(kRoot + 23), 1);
 
   draws.clear();
   boxes = 0;
-  frames.clear();
+  clear_frames();
   six_items(-1);
   EXPECT_EQ(update(), 1u);
   EXPECT_EQ(draws.size(), 5u);
   EXPECT_EQ(boxes, 0);
-  EXPECT_TRUE(frames.empty());
+  EXPECT_TRUE(frames().empty());
 
   layer(base, 1).requested = 11;
   draws.clear();
@@ -308,11 +323,11 @@ TEST_F(UiMenuLayerTest, ListFrameFollowsTheOrientation) {
     l.list.count = c.count;
     l.width = 380;
     l.line_height = 52;
-    frames.clear();
+    clear_frames();
     ctx.r3 = layer_address(0);
     ctx.r4 = 6;
     sub_824C6D70(ctx, base);
-    EXPECT_EQ(frames, std::vector<uint32_t>{6});
+    EXPECT_EQ(frames(), std::vector<uint32_t>{6});
     EXPECT_EQ(bytes(kListFrameBlock, 3), (std::vector<uint8_t>{1, 1, 0}));
     EXPECT_EQ(f32(kListFrameBlock + 4), c.x);
     EXPECT_EQ(f32(kListFrameBlock + 8), c.y);

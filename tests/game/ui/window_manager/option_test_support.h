@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game_test.h"
+#include "item_quad_probe.h"
 #include "ppc/unbuilt_routine.h"
 #include "ui/window_manager/ui_text.h"
 
@@ -23,7 +24,13 @@ class OptionFixtureBase : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+    set_up_item_quad_probe_list(base);
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& real, uint8_t* b) {
+      PPCContext view;
+      const uint32_t submitter = probe.submitter(address, real, view);
+      if (submitter == ItemSubmitProbe::kSkipped) return;
+      if (submitter != 0) address = submitter;
+      PPCContext& c = submitter != 0 ? view : real;
       OptionCall call{address, {}, {}};
       call.r[3] = c.r3;
       call.r[4] = c.r4;
@@ -83,6 +90,7 @@ class OptionFixtureBase : public GameTest {
 
   std::vector<OptionCall> calls;
   std::map<uint32_t, std::function<void(PPCContext&, uint8_t*)>> answers;
+  ItemSubmitProbe probe;
 };
 
 }  // namespace velra::test

@@ -37,7 +37,6 @@ class SubtitleWindowTest : public GameTest {
               fmt::format("element {:X} {} {} {} {}", guest::r32(c.r4), c.r5, c.r6, c.r7, c.r8));
           EXPECT_EQ(f32(ut::kScaleX), 1.0f);
           break;
-        case 0x824E28B8: calls.push_back(fmt::format("controls {:X}", guest::r32(c.r3))); break;
         case 0x824DF368: {
           const uint32_t e = guest::r32(c.r3);
           calls.push_back(fmt::format("draw {:08X} {} {} {} {} {}", u32(e + 16), u8(e + 20),
@@ -150,12 +149,9 @@ TEST_F(SubtitleWindowTest, DrawFadesTheLineAndRestoresTheVirtualScreen) {
   EXPECT_TRUE(calls.empty());
 
   draw(kText, 0.5);
-  EXPECT_EQ(calls, (std::vector<std::string>{
-                       "screen 1280 720", fmt::format("element {:X} 0 640 683 0", kText),
-                       fmt::format("controls {:X}", kText), fmt::format("controls {:X}", kText + 2),
-                       "draw 7FFFFFFF 96 1 0 900 0"}));
-  EXPECT_EQ(u32(0x82BF6D78), 640u);  // the virtual size is put back
-  EXPECT_EQ(u32(0x82BF6D7C), 480u);
+  EXPECT_EQ(calls, (std::vector<std::string>{"screen 1280 720",
+                                             fmt::format("element {:X} 0 640 683 0", kText),
+                                             "draw 7FFFFFFF 96 1 0 900 0", "screen 640 480"}));
   EXPECT_EQ(f32(ut::kScaleX), 0.25f);
   EXPECT_EQ(f32(ut::kScaleY), 0.75f);
 }

@@ -63,7 +63,7 @@ TEST_F(UiFrameEntryTest, UpdateRunsOnlyWhileTheUiIsActive) {
   EXPECT_EQ(window_steps, 0);
   // Only the frame reset (list reset, presentation defaults, display size);
   // the end of 2D drawing clears the blend-preset word.
-  EXPECT_EQ(reached, (std::vector<uint32_t>{0x824DD890, 0x82460E68}));
+  EXPECT_EQ(reached, (std::vector<uint32_t>{0x82460E68, 0x824E3F08}));
   EXPECT_EQ(u32(kPresetWord), 0u);
   EXPECT_EQ(u8(kInsideUiFrame), 0);
 
