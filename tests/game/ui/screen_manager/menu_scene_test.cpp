@@ -1,9 +1,11 @@
 // Tests of the menu scene: track slots at open and their release at close,
 // the show request of slot 0 and the stage poll of the loader.
+#include <cstddef>
 #include <functional>
 #include <vector>
 
 #include "game_test.h"
+#include "scene/scene_timeline/timeline_records.h"
 
 namespace velra::test {
 namespace {
@@ -172,6 +174,34 @@ TEST_F(MenuSceneTest, StagePollAsksTheRecordOfTheCurrentStage) {
       EXPECT_EQ(guest::r32(ctx.r3), c.ready ? 1u : 0u);
     }
   }
+}
+
+TEST_F(MenuSceneTest, FinishParameterisesTheTrackFromTheCameraSetAndMarksTheCharacter) {
+  constexpr uint32_t i = 3, code = 2;
+  const uint32_t actor = kActors + 44 * i;
+  put_u32(actor, 1);  // track slot 1
+  put_u32(track(1) + kActive, 1);
+  put_u8(actor + 11, 1);  // second camera set
+  put_u8(actor + 13, code);
+  put_u16(0x82B841E8 + 2 * code, 9);
+  put_u32(0x83985010 + 4 * code, 0x1234);
+  put_f32(0x823EB8FC, 0.75f);
+  ctx.r3 = actor;
+  ctx.r4 = i;
+  sub_8259B0D8(ctx, base);
+  EXPECT_EQ(f32(track(1) + 48), 0.75f);
+  EXPECT_EQ(u16(actor + 8), 9u);
+  const uint32_t request = track(1) + offsetof(game::scene_timeline::SceneTrackSlot, shotParams);
+  EXPECT_EQ(u32(request + 4), 1u);
+  EXPECT_EQ(u32(request + 8), 9u);
+  EXPECT_EQ(u32(request + 16), i);
+  EXPECT_EQ(u32(request + 20), 0x1234u);
+  const uint32_t state = 0x833B8520 + 152 * i;
+  EXPECT_EQ(u8(state + 10), 1u);
+  EXPECT_EQ(u8(state + 56), 1u);
+  EXPECT_EQ(u8(state + 62), 7u);
+  EXPECT_EQ(u16(state + 52), 9u);
+  EXPECT_EQ(u32(0x833B8520 + 152 * 1 + 24), 0x8000u);  // odd slot: the pair's character turns
 }
 
 }  // namespace
