@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "guest.h"
+#include "ui/screen_manager/scene_tracks.h"
 #include "ui/screen_manager/screen_manager.h"
 #include "velra_pch.h"
 
@@ -52,7 +53,6 @@ constexpr uint32_t kGroupRecords = 0x8394743C;  // 16 bytes per entry
 
 constexpr uint32_t kPlayer = 0x839BC0F0;
 constexpr uint32_t kLocationTrack = 6;
-constexpr uint32_t kTrackSlotSize = 4144;
 constexpr uint32_t kHeader = 0x82E2DD94;
 constexpr uint32_t kHeaderWord = 0x82E2DDC8;
 constexpr uint32_t kHeaderBase = 0x833B89A4;
@@ -86,15 +86,8 @@ void apply(PPCContext& ctx, uint8_t* base, uint8_t code, uint32_t slot) {
   sub_8259BAF0(ctx, base);
 }
 
-uint32_t track_slot(const uint8_t* base) {
-  return load_u32(base, kPlayer + 928) + kTrackSlotSize * kLocationTrack;
-}
-
 void release_location_track(uint8_t* base) {
-  const uint32_t slot = track_slot(base);
-  if (load_u32(base, slot + 3620) == 0) return;
-  for (uint32_t f : {3596u, 3620u, 3660u}) store_u32(base, slot + f, 0);
-  if (load_u32(base, kPlayer + 968) == kLocationTrack) store_u32(base, kPlayer + 968, 0xFFFFFFFFu);
+  velra::game::screens::release_scene_track(base, kLocationTrack);
 }
 
 // The group entry's record names the location: its loaded code once the
@@ -273,11 +266,11 @@ PPC_FUNC_IMPL(__imp__sub_8259BC28) {
   }
 
   release_location_track(base);
-  ctx.r3 = track_slot(base);
+  ctx.r3 = velra::game::screens::scene_track(base, kLocationTrack);
   ctx.r4 = kLocationTrack;
   sub_8241A770(ctx, base);
-  if (static_cast<int32_t>(load_u32(base, kPlayer + 968)) == -1)
-    store_u32(base, kPlayer + 968, kLocationTrack);
+  auto& player = velra::game::screens::scene_player(base);
+  if (player.currentSlot.get() == -1) player.currentSlot = static_cast<int32_t>(kLocationTrack);
 
   const uint32_t block = frame.local(0x70);
   guest::fill_guest(base, block, 0, 48);

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "guest.h"
+#include "ui/screen_manager/scene_tracks.h"
 #include "ui/screen_manager/screen_manager.h"
 #include "velra_pch.h"
 
@@ -65,11 +66,7 @@ constexpr guest::Global<be<int32_t>> kCharacterCount{0x833B8D90};
 constexpr uint32_t kShowAssets = 0x83DC9000;  // six asset ids of stages 2 to 7
 
 constexpr uint32_t kPlayer = 0x839BC0F0;
-constexpr uint32_t kPlayerSlots = 928;  // word: the track slot array
-constexpr uint32_t kPlayerFirstSlot = 968;
-constexpr uint32_t kTrackSlotSize = 4144;
 constexpr uint32_t kTrackSlots = 8;
-constexpr uint32_t kSlotActive = 3620;
 
 constexpr uint32_t kSceneObject = 0x82E2DB50;
 constexpr uint32_t kSceneShowMethod = 8;  // offset 32 of the method table
@@ -93,12 +90,9 @@ ActorLoadSlot& load_slot(uint8_t* base, uint32_t i) {
   return guest::at<ActorLoadSlot>(base, kLoadSlots + 8 * i);
 }
 uint32_t character_state(uint32_t j) { return kCharacterStates + kCharacterStateSize * j; }
-uint32_t track_slot(const uint8_t* base, uint32_t k) {
-  return load_u32(base, kPlayer + kPlayerSlots) + kTrackSlotSize * k;
-}
-bool track_active(const uint8_t* base, uint32_t k) {
-  return k < kTrackSlots && load_u32(base, track_slot(base, k) + kSlotActive) != 0;
-}
+using velra::game::screens::scene_player;
+using velra::game::screens::scene_track;
+using velra::game::screens::scene_track_active;
 
 void show_scene(PPCContext& ctx, uint8_t* base, float level) {
   ctx.f1 = level;
@@ -176,14 +170,13 @@ PPC_FUNC_IMPL(__imp__sub_8259ABB0) {
     for (int32_t i = 0; i < n; ++i) {
       int32_t found = -1;
       for (uint32_t k = 0; k < kTrackSlots && found < 0; ++k) {
-        if (load_u32(base, track_slot(base, k) + kSlotActive) == 0) found = static_cast<int32_t>(k);
+        if (!scene_track_active(base, k)) found = static_cast<int32_t>(k);
       }
       if (found >= 0) {
-        ctx.r3 = track_slot(base, static_cast<uint32_t>(found));
+        ctx.r3 = scene_track(base, static_cast<uint32_t>(found));
         ctx.r4 = static_cast<uint32_t>(found);
         sub_8241A770(ctx, base);
-        if (static_cast<int32_t>(load_u32(base, kPlayer + kPlayerFirstSlot)) == -1)
-          store_u32(base, kPlayer + kPlayerFirstSlot, static_cast<uint32_t>(found));
+        if (scene_player(base).currentSlot.get() == -1) scene_player(base).currentSlot = found;
       }
       actor(base, static_cast<uint32_t>(i)).track_slot = found;
     }
@@ -207,16 +200,12 @@ PPC_FUNC_IMPL(__imp__sub_8259AF00) {
   show_scene(ctx, base, velra::game::screens::fade_low(base));
   ctx.r3 = kLoaderFiberSlot;
   sub_8258CE60(ctx, base);
-  if (track_active(base, 0)) store_u32(base, kPlayer + kPlayerFirstSlot, 0);
+  if (scene_track_active(base, 0)) scene_player(base).currentSlot = 0;
   for (uint32_t i = 0; i < kActorCount; ++i) {
     MenuSceneActor& a = actor(base, i);
     const auto k = static_cast<uint32_t>(a.track_slot.get());
     a.track_slot = -1;
-    if (!track_active(base, k)) continue;
-    const uint32_t slot = track_slot(base, k);
-    for (uint32_t f : {3596u, kSlotActive, 3660u}) store_u32(base, slot + f, 0);
-    if (load_u32(base, kPlayer + kPlayerFirstSlot) == k)
-      store_u32(base, kPlayer + kPlayerFirstSlot, 0xFFFFFFFFu);
+    velra::game::screens::release_scene_track(base, k);
   }
 }
 
@@ -351,8 +340,8 @@ PPC_FUNC_IMPL(__imp__sub_8259B5F0) {
   MenuSceneActor& a = guest::at<MenuSceneActor>(base, address);
   const uint32_t code = a.character;
   const auto k = static_cast<uint32_t>(a.track_slot.get());
-  if (track_active(base, k))
-    guest::store_f32(base, track_slot(base, k) + 48, guest::load_f32(base, kTrackSpeed));
+  if (scene_track_active(base, k))
+    guest::store_f32(base, scene_track(base, k) + 48, guest::load_f32(base, kTrackSpeed));
   const bool second = a.camera_set != 0;
   const uint16_t parameter = second ? load_u16(base, kSecondSetParameters + 2 * code) : 3;
   const uint32_t value = load_u32(base, (second ? kSecondSetValues : kFirstSetValues) + 4 * code);
