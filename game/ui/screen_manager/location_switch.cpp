@@ -172,9 +172,12 @@ PPC_FUNC_IMPL(__imp__sub_8259B730) {
       const int32_t slot = r.request_slot;
       pending = -1;
       if (ask(ctx, base, sub_826712A0, code) == (slot ^ 1)) {
+        // The other entry holds or loads it: wait for that one instead.
         state(base).request_slot = kNone;
+        pending = slot ^ 1;
       } else if (entry_names(base, static_cast<uint32_t>(slot), code)) {
         state(base).request_slot = kNone;
+        pending = slot;
       } else {
         ctx.r3 = static_cast<uint32_t>(slot);
         ctx.r4 = code;

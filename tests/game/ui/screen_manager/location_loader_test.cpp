@@ -67,6 +67,19 @@ TEST_F(LocationLoaderTest, AReplacedRequestIsDroppedAndTheNewerOneIsLoadedAndApp
     EXPECT_EQ(guest::load_u8(b, kState + 8), 255u);
     EXPECT_EQ(count("load 20 into 1") + count("load 21 into 0"), 2);
 
+    // A location the other entry holds already is adopted there, not loaded.
+    loading[30] = 0;
+    holding[30] = 0;
+    guest::store_u8(b, kState + 8, 30);
+    guest::store_u8(b, kState + 6, 1);
+    frame();
+    EXPECT_EQ(guest::load_u8(b, kState + 6), 255u);
+    frame();
+    EXPECT_EQ(guest::load_u8(b, kState + 7), 30u);
+    EXPECT_EQ(guest::load_u8(b, kState + 5), 0u);
+    EXPECT_EQ(guest::load_u8(b, kState + 8), 255u);
+    EXPECT_EQ(count("load 30 into 1"), 0);
+
     c.r3 = kLoaderTask;
     sub_8258CE60(c, b);
   });
