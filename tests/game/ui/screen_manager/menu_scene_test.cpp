@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game_test.h"
+#include "ppc/unbuilt_routine.h"
 #include "scene/scene_timeline/timeline_records.h"
 
 namespace velra::test {
@@ -202,6 +203,50 @@ TEST_F(MenuSceneTest, FinishParameterisesTheTrackFromTheCameraSetAndMarksTheChar
   EXPECT_EQ(u8(state + 62), 7u);
   EXPECT_EQ(u16(state + 52), 9u);
   EXPECT_EQ(u32(0x833B8520 + 152 * 1 + 24), 0x8000u);  // odd slot: the pair's character turns
+}
+
+TEST_F(MenuSceneTest, StageRequestsNameTheSlotsAssetsAndTheModeFourVariant) {
+  std::vector<std::vector<uint32_t>> calls;
+  game::set_unbuilt_observer([&](uint32_t address, PPCContext& c, uint8_t*) {
+    calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5),
+                     guest::r32(c.r6), guest::r32(c.r7)});
+    if (address == 0x8266E238) c.r3 = 3;  // the character's variant
+  });
+  constexpr uint32_t i = 1;
+  const uint32_t slot = kSlots + 8 * i, actor = kActors + 44 * i;
+  put_bytes(slot, {1, 6, 0, 0, 0, 5, 1, 5});
+  put_u16(actor + 32, 400);
+  put_u16(actor + 38, 401);  // stage 5
+  put_u32(0x833B84C8, 4);    // game mode 4
+  put_u32(0x833B8D90, 3);
+  put_u8(0x833B8520 + 152 * 2 + 3, i);  // character state 2 belongs to slot 1
+  for (uint32_t stage : {0u, 1u, 2u, 5u}) {
+    put_u8(slot + 5, static_cast<uint8_t>(stage));
+    ctx.r3 = i;
+    ctx.r4 = stage;
+    sub_8259B180(ctx, base);
+  }
+  put_u8(slot + 1, 25);  // no character: nothing is asked
+  ctx.r3 = i;
+  ctx.r4 = 0;
+  sub_8259B180(ctx, base);
+  game::set_unbuilt_observer({});
+  const std::vector<uint32_t> variant{0x8266E238, 2, 6, 0};
+  std::vector<std::vector<uint32_t>> requests;
+  for (const auto& c : calls) {
+    if (c[0] == 0x8266E238) {
+      EXPECT_EQ(std::vector<uint32_t>(c.begin(), c.begin() + 4), variant);
+    } else {
+      requests.push_back(c);
+    }
+  }
+  EXPECT_EQ(requests, (std::vector<std::vector<uint32_t>>{
+                          {0x8266C618, 1, 6, 3, 0, requests[0][5]},
+                          {0x8266D040, 1, 6, 1, 255, 0},
+                          {0x8266DA38, 1, 400, 6, 0, requests[2][5]},
+                          {0x8266F2C0, 7, 401, 6, 0, requests[3][5]},
+                      }));
+  EXPECT_EQ(u8(slot + 2), 3u);
 }
 
 }  // namespace
