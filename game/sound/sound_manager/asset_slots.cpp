@@ -34,3 +34,9 @@ PPC_FUNC_IMPL(__imp__sub_8266F828) {
   const uint32_t slot = 0x83947740 + 20 * 16;
   ctx.r3 = guest::load_u8(base, slot) == 255 && guest::load_u16(base, slot + 4) != 0xFFFF ? 1 : 0;
 }
+
+// Requests asset r4 with variant r5 into asset slot r3 (255 = the first slot
+// whose id is free); 1 when the slot holds that pair already.
+PPC_FUNC_IMPL(__imp__sub_8266F2C0) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x8266F2C0, 0);
+}

@@ -6,6 +6,11 @@
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
+// Starts the track pair (r4, r5) on channel r3 of the 48-byte slots; 1 when
+// the channel holds that pair already.
+PPC_FUNC_IMPL(__imp__sub_8266C618) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x8266C618, 0);
+}
 // Waits for 48-byte slot r3 (255 = none) to load.
 PPC_FUNC_IMPL(__imp__sub_8266C838) { velra::game::unbuilt_routine(ctx, base, 0x8266C838); }
 // Takes a 48-byte slot for code r3 with asset choice r4; the slot or -1.
@@ -36,6 +41,10 @@ PPC_FUNC_IMPL(__imp__sub_8266DBA0) { velra::game::unbuilt_routine(ctx, base, 0x8
 // The asset slot 0 to 3 in use with asset r3 and variant r4, or -1.
 PPC_FUNC_IMPL(__imp__sub_8266DE70) {
   velra::game::unbuilt_routine_result(ctx, base, 0x8266DE70, ~uint64_t{0});
+}
+// The variant byte of the asset of character record r3 with code r4.
+PPC_FUNC_IMPL(__imp__sub_8266E238) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x8266E238, 0);
 }
 // Waits while the manager is busy (r3 unused).
 PPC_FUNC_IMPL(__imp__sub_8266EA50) { velra::game::unbuilt_routine(ctx, base, 0x8266EA50); }

@@ -17,5 +17,13 @@ PPC_FUNC_IMPL(__imp__sub_82670FA8) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_82671250) {
   velra::game::unbuilt_routine_result(ctx, base, 0x82671250, ~uint64_t{0});
 }
+// The entry (0 or 1) holding or loading location r3, or -1.
+PPC_FUNC_IMPL(__imp__sub_826712A0) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x826712A0, ~uint64_t{0});
+}
+// The record of asset group 5 found for entry code r3, or -1.
+PPC_FUNC_IMPL(__imp__sub_82671588) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x82671588, ~uint64_t{0});
+}
 // Makes location r3 current, loading it into an entry first when needed.
 PPC_FUNC_IMPL(__imp__sub_82671360) { velra::game::unbuilt_routine(ctx, base, 0x82671360); }
