@@ -13,3 +13,7 @@ PPC_FUNC_IMPL(__imp__sub_8265F368) { velra::game::unbuilt_routine(ctx, base, 0x8
 
 // ---- Music test start: r3 = track id. Not built yet: nothing plays.
 PPC_FUNC_IMPL(__imp__sub_8265F8E0) { velra::game::unbuilt_routine(ctx, base, 0x8265F8E0); }
+
+// ---- Background-music start: r3 = track; starts it unless it is already the
+// current track. Not built yet: nothing starts.
+PPC_FUNC_IMPL(__imp__sub_8265F2C8) { velra::game::unbuilt_routine(ctx, base, 0x8265F2C8); }
