@@ -155,14 +155,17 @@ PPC_FUNC_IMPL(__imp__sub_8259F858) {
   sub_824E3FC8(ctx, base);
 
   const float opening = guest::at<velra::game::ui::UiWindow>(base, window).progress;
-  const auto first = static_cast<uint8_t>(guest::to_s32(guest::load_f32(base, kAlphaScale) * opening));
-  const auto alpha_base = static_cast<uint8_t>(guest::to_s32(static_cast<float>(first) * strip.brightness));
+  const auto first =
+      static_cast<uint8_t>(guest::to_s32(guest::load_f32(base, kAlphaScale) * opening));
+  const auto alpha_base =
+      static_cast<uint8_t>(guest::to_s32(static_cast<float>(first) * strip.brightness));
   const float high = fade_high(base);
   const float unchosen = guest::load_f32(base, kUnchosenScale);
   for (uint32_t i = 0; i < kStripEntries; ++i) {
     const SelectorEntry& e = strip.entries[i];
     const float m = e.motion.current;
-    const bool chosen = e.state.get() == kEntryInRow && (e.code == strip.choice[0] || e.code == strip.choice[1]);
+    const bool chosen =
+        e.state.get() == kEntryInRow && (e.code == strip.choice[0] || e.code == strip.choice[1]);
     auto& label = guest::at<StripLabel>(base, label_address);
     label.x = static_cast<uint16_t>(guest::to_s32(e.x));
     label.y = kLabelRow;

@@ -39,7 +39,8 @@ void start_motion(uint8_t* base, StripMotion& m) {
   m.end = fade_high(base);
   m.state = kMotionToEnd;
   const float span = static_cast<float>(m.speed) * (m.end - current);
-  const float scaled = guest::fma(span, guest::load_f32(base, kStartFactor), guest::load_f32(base, kStartOffset));
+  const float scaled =
+      guest::fma(span, guest::load_f32(base, kStartFactor), guest::load_f32(base, kStartOffset));
   const int32_t n = guest::to_s32(guest::load_f32(base, kStartScale) * scaled);
   m.duration = static_cast<uint8_t>(1 - n);
 }
@@ -122,8 +123,9 @@ PPC_FUNC_IMPL(__imp__sub_8259FAA0) {
   auto& strip = selector_strip(base);
   const auto n = static_cast<int32_t>(strip_entries_in_row(base));
   const int32_t ew = entry_width(base);
-  int32_t x = static_cast<int32_t>(
-                  static_cast<uint32_t>(display_width(base) + kStripSpacing - kStripSpacing * n - ew) >> 1) +
+  int32_t x = static_cast<int32_t>(static_cast<uint32_t>(display_width(base) + kStripSpacing -
+                                                         kStripSpacing * n - ew) >>
+                                   1) +
               ew / 2;
   for (SelectorEntry& e : strip.entries) {
     e.slide_start = e.x.get();
@@ -197,5 +199,6 @@ PPC_FUNC_IMPL(__imp__sub_8259F5A0) {
   ctx.r4 = kSelectorStrip + offsetof(SelectorStrip, open_routine);
   sub_824C4450(ctx, base);
   const uint32_t window = strip.window.state.get();
-  if (window == velra::game::ui::kWindowClosed || window == velra::game::ui::kWindowAbsent) strip.active = 0;
+  if (window == velra::game::ui::kWindowClosed || window == velra::game::ui::kWindowAbsent)
+    strip.active = 0;
 }

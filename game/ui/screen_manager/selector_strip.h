@@ -61,7 +61,8 @@ struct SelectorStrip {
   be<uint32_t> argument;
 };
 static_assert(offsetof(SelectorStrip, active) == 360 && offsetof(SelectorStrip, brightness) == 364);
-static_assert(offsetof(SelectorStrip, window) == 376 && offsetof(SelectorStrip, open_routine) == 396);
+static_assert(offsetof(SelectorStrip, window) == 376 &&
+              offsetof(SelectorStrip, open_routine) == 396);
 static_assert(sizeof(SelectorStrip) == 412);
 
 // A spring that makes an entry bounce.
@@ -88,7 +89,9 @@ inline SelectorStrip& selector_strip(uint8_t* base) {
 inline StripSpring& strip_spring(uint8_t* base, uint32_t i) {
   return guest::at<StripSpring>(base, kStripSprings + 16 * i);
 }
-inline uint8_t strip_code(const uint8_t* base, uint32_t i) { return guest::load_u8(base, kStripCodes + i); }
+inline uint8_t strip_code(const uint8_t* base, uint32_t i) {
+  return guest::load_u8(base, kStripCodes + i);
+}
 inline uint32_t strip_entry_address(uint32_t i) { return kSelectorStrip + 40 * i; }
 
 // Entries whose state is 0.
