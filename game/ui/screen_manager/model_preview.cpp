@@ -207,7 +207,8 @@ PPC_FUNC_IMPL(__imp__sub_8259E6A0) {
   if (guest::load_u8(base, kCapture + 69) == 0) {
     guest::copy_guest(base, kCapture + 16, texture, 52);
     guest::store_u16(base, kCapture, static_cast<uint16_t>(guest::load_u32(base, kDisplayWidth)));
-    guest::store_u16(base, kCapture + 2, static_cast<uint16_t>(guest::load_u32(base, kDisplayHeight)));
+    guest::store_u16(base, kCapture + 2,
+                     static_cast<uint16_t>(guest::load_u32(base, kDisplayHeight)));
     guest::store_u32(base, kCapture + 4, width);
     guest::store_u32(base, kCapture + 8, height);
     guest::store_u32(base, kCapture + 12, kCapture + 16);
