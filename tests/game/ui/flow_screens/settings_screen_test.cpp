@@ -292,6 +292,28 @@ TEST_F(SettingsScreenTest, TopMenuLeavesAndSwitchesScreens) {
   EXPECT_EQ(manager(base).next, 7);
 }
 
+TEST_F(SettingsScreenTest, EnterFromScreenZeroStartsFreshElseResumes) {
+  put_u8(kSave + kSaveMusicSet, 3);
+  put_u8(kSave + kSaveCustomTrack, 4);
+  put_u8(kSave + kSaveCustomChosen, 1);
+  for (const uint8_t previous : {uint8_t{0}, uint8_t{7}}) {
+    page(4, kFlowAfterSwitch, 2);
+    set_cursor(base, 0, 6);
+    kFlowUser(base) = 2;
+    manager(base).previous = previous;
+    sub_82590D90(ctx, base);
+    EXPECT_EQ(guest::r32(ctx.r3), 1u);
+    EXPECT_EQ(kMusicSetAtEntry(base).get(), 3);
+    EXPECT_EQ(kCustomTrackCurrent(base).get(), 5);
+    EXPECT_EQ(kCustomTrackShown(base).get(), 5);
+    const bool fresh = previous == 0;
+    EXPECT_EQ(kFlowPage(base).get(), fresh ? 0 : 4) << int(previous);
+    EXPECT_EQ(kFlowState(base).get(), fresh ? 0u : kFlowAfterSwitch);
+    EXPECT_EQ(cursor_of(base, 0), fresh ? 0 : 6);
+    EXPECT_EQ(kFlowUser(base).get(), fresh ? 0 : 2);
+  }
+}
+
 TEST_F(SettingsScreenTest, ClassifierListsItsFlowStates) {
   for (uint32_t state = 0; state <= 45; ++state) {
     kFlowState(base) = state;
