@@ -240,12 +240,12 @@ TEST_F(SettingsScreenTest, MusicPanelRefreshesOnlyEnteringOrLeavingItsSetOrTrack
   struct Case {
     int16_t set_shown, set, track_shown, track;
     bool refresh;
-    uint16_t range;  // slot 0's range selector with slot 1's at 0
+    uint16_t range;  // slot 0's range selector with slot 1's at 5
     int16_t shown_track;
   };
   constexpr Case kCases[] = {
-      {2, 3, 0, 0, false, 0, 0},     {2, 6, 0, 0, true, 0xFFFF, 0}, {6, 2, 0, 0, true, 0xFFFF, 0},
-      {0, 0, 1, 7, true, 0xFFFF, 7}, {0, 0, 7, 3, true, 0xFFFF, 3}, {0, 0, 2, 3, false, 0, 2},
+      {2, 3, 0, 0, false, 0x1234, 0}, {2, 6, 0, 0, true, 1, 0}, {6, 2, 0, 0, true, 0, 0},
+      {0, 0, 1, 7, true, 1, 7},       {0, 0, 7, 3, true, 0, 3}, {0, 0, 2, 3, false, 0x1234, 2},
   };
   for (const Case& c : kCases) {
     kMusicSetShown(base) = c.set_shown;
@@ -254,7 +254,9 @@ TEST_F(SettingsScreenTest, MusicPanelRefreshesOnlyEnteringOrLeavingItsSetOrTrack
     kCustomTrackCurrent(base) = c.track;
     put_u16(kDialogueRow, 0);
     put_u16(0x82C09498, 0x1234);
+    put_u16(0x82C0949A, 5);
     sub_82590910(ctx, base);
+    EXPECT_EQ(u16(0x82C09498), c.range);
     EXPECT_EQ(u16(kDialogueRow) == 555, c.refresh) << c.set_shown << "->" << c.set;
     EXPECT_EQ(kMusicSetShown(base).get(), c.refresh ? c.set : c.set_shown);
     EXPECT_EQ(kCustomTrackShown(base).get(), c.shown_track);
