@@ -19,7 +19,6 @@ class FrontEndWindowStepTest : public FrontEndMenuTest {
     put_u32(kBundle, 1);  // bundle registered
     put_u32(0x82C094A0, 0x83E00200);
     answers[0x8266A0B0] = 1;  // loaded
-    answers[0x82590838] = 1;  // switching allowed
   }
   uint32_t run() {
     ctx.r3 = kWindow;
@@ -73,14 +72,13 @@ TEST_F(FrontEndWindowStepTest, PageSwitchRunsLeaveLeavingEnterEntering) {
   run();
   EXPECT_EQ(log, (std::vector<uint32_t>{14}));  // settled step only
   log.clear();
-  put_u32(0x83984F50, 2);
-  answers[0x82590838] = 0;  // a state without switching: adopted without handlers
+  put_u32(0x83984F50, 5);  // a flow state without switching: adopted without handlers
   run();
   EXPECT_EQ(u32(0x833BB70C), 2u);
-  EXPECT_EQ(u32(0x833BB2B4), 2u);
-  EXPECT_EQ(log, (std::vector<uint32_t>{24}));
+  EXPECT_EQ(u32(0x833BB2B4), 5u);
+  EXPECT_TRUE(log.empty());  // page 5 has no settled step
   log.clear();
-  answers[0x82590838] = 1;
+  put_u32(0x83984F50, 2);  // a switching state
   put_u32(0x833BB2B4, 1);
   run();
   EXPECT_EQ(log, (std::vector<uint32_t>{11, 13}));  // leave, leaving step
