@@ -19,10 +19,6 @@ PPC_FUNC_IMPL(__imp__sub_8266B888) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_82670570) { velra::game::unbuilt_routine(ctx, base, 0x82670570); }
 // Group-6 asset r3, not waited for.
 PPC_FUNC_IMPL(__imp__sub_82670750) { velra::game::unbuilt_routine(ctx, base, 0x82670750); }
-// Location group entry holding code r3, -1 when none.
-PPC_FUNC_IMPL(__imp__sub_826712A0) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x826712A0, 0xFFFFFFFFFFFFFFFFull);
-}
 // Location r3 into a free entry unless held.
 PPC_FUNC_IMPL(__imp__sub_82671308) {
   velra::game::unbuilt_routine_result(ctx, base, 0x82671308, 0);
@@ -39,17 +35,9 @@ PPC_FUNC_IMPL(__imp__sub_826709A0) {
 PPC_FUNC_IMPL(__imp__sub_826703A8) {
   velra::game::unbuilt_routine_result(ctx, base, 0x826703A8, 0xFFFFFFFFFFFFFFFFull);
 }
-// General asset slot r3 for item r4 with variant r5.
-PPC_FUNC_IMPL(__imp__sub_8266F2C0) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x8266F2C0, 0);
-}
 // Free asset capacity.
 PPC_FUNC_IMPL(__imp__sub_8266EAD8) {
   velra::game::unbuilt_routine_result(ctx, base, 0x8266EAD8, 0);
-}
-// Asset choice of code r4 for character r3.
-PPC_FUNC_IMPL(__imp__sub_8266E238) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x8266E238, 0);
 }
 // Asset choice of code r3 from the item list r4 (r5 ids) or item r6.
 PPC_FUNC_IMPL(__imp__sub_8266E2E0) {

@@ -2,10 +2,6 @@
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-// Cubic blend of a halfword pair by an integer time.
-PPC_FUNC_IMPL(__imp__sub_8259FF90) { velra::game::unbuilt_routine(ctx, base, 0x8259FF90); }
-// Wraps a signed byte index by a delta within a modulus.
-PPC_FUNC_IMPL(__imp__sub_82597938) { velra::game::unbuilt_routine(ctx, base, 0x82597938); }
 // Whether the shown dialogue line is still running (1) or finished (0).
 PPC_FUNC_IMPL(__imp__sub_8259C928) { velra::game::unbuilt_routine(ctx, base, 0x8259C928); }
 // Grid cursor step: r4 = cursor, r5 = grid; r3 = the new cursor.
