@@ -1,6 +1,7 @@
 // Small front-end services: the screen draw step, the online-action test,
 // the wide lower-case mapping and the cubic blend.
 #include "front_end_pads_fixture.h"
+#include "platform/misc/console.h"
 
 namespace velra::test {
 namespace {
@@ -26,6 +27,10 @@ class FrontEndServicesTest : public FrontEndPadsFixture {
     fake(kDrawCode + 12, [this](PPCContext& c, uint8_t*) {
       drawn.push_back({9, guest::r32(c.r4)});
     });
+  }
+  void TearDown() override {
+    platform::console::ResetGameRegion();
+    FrontEndPadsFixture::TearDown();
   }
   void draw() {
     drawn.clear();
@@ -71,6 +76,17 @@ TEST_F(FrontEndServicesTest, OnlineActionsWaitWhileTheSessionIsInterrupted) {
     kSessionFlags(base) = c.session;
     sub_825A2510(ctx, base);
     EXPECT_EQ(guest::r32(ctx.r3), c.allowed) << c.online << " " << c.session;
+  }
+}
+
+TEST_F(FrontEndServicesTest, RegionClassIsOneForTheFourAsianRegions) {
+  const std::pair<uint32_t, uint32_t> cases[] = {
+      {0x0101, 1}, {0x0102, 1}, {0x01FC, 1}, {0x01FF, 1}, {0x01FE, 0}, {0x00FF, 0}, {0x0201, 0},
+  };
+  for (const auto& [region, asian] : cases) {
+    platform::console::SetGameRegion(region);
+    sub_825A25E8(ctx, base);
+    EXPECT_EQ(guest::r32(ctx.r3), asian) << std::hex << region;
   }
 }
 
