@@ -2,6 +2,7 @@
 // draw routine, the vacation screen's leave and map position set-up.
 #include "front_end_pads_fixture.h"
 #include "ui/screen_manager/screen_routine.h"
+#include "ui/screen_manager/title_menu.h"
 
 namespace velra::test {
 namespace {
@@ -40,6 +41,35 @@ TEST_F(ScreenTableRoutinesTest, BackOnlyScreenReturnsOncePerUserPressingBack) {
   // Nothing more while the return is pending.
   EXPECT_EQ(run(sub_825A2330), 1u);
   EXPECT_EQ(requests, 2);
+}
+
+TEST_F(ScreenTableRoutinesTest, ScriptScreenReturnsNearTheScriptsEndOrOnBack) {
+  constexpr uint32_t kScript = 0x0007;
+  put_u32(kScriptId, kScript << 16);
+  ctx.r3 = kScript;
+  sub_824BEE88(ctx, base);
+  const int32_t running = static_cast<int32_t>(guest::r32(ctx.r3));
+  struct Case {
+    int32_t frame;  // relative to the running time
+    bool back, returns;
+  };
+  const Case cases[] = {
+      {-18, false, false}, {-18, true, true}, {-17, false, true},
+      {-17, true, true},   {5, false, true},
+  };
+  for (const Case& c : cases) {
+    m().state = kStateIdle;
+    sounds.clear();
+    const int32_t whole = running + c.frame;  // a fraction is cut toward zero
+    put_f32(0x833B4C84, static_cast<float>(whole) + (whole < 0 ? -0.75f : 0.75f));
+    pad(0, c.back ? kPadBack : 0);
+    pad(1, kPadBack);  // only user 0 counts
+    EXPECT_EQ(run(sub_825A0928), 1u);
+    EXPECT_EQ(m().state, c.returns ? kStateReturning : kStateIdle) << c.frame << c.back;
+    const std::vector<uint32_t> heard =
+        c.back ? std::vector<uint32_t>{sound(kSoundBack)} : std::vector<uint32_t>{};
+    EXPECT_EQ(sounds, heard) << c.frame << c.back;
+  }
 }
 
 TEST_F(ScreenTableRoutinesTest, ElementDrawTakesTheFadeCurveAsAlpha) {
