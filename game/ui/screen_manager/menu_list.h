@@ -81,11 +81,49 @@ inline int32_t menu_list_selected(const MenuList& list) {
 }
 
 // ---- One engine for both list records ----
+//
+// A layout names, for one record, the fields the engine reads and writes as
+// plain values, and the few steps where the records differ: the list position
+// and move routines of the record's owner, the curves and the tail after a
+// change.
 
 // Layout of the `MenuList` for the engine.
 struct MenuListLayout {
   using Record = MenuList;
   static constexpr int32_t kEased = kMenuListEased;
+  static bool horizontal(const Record& l) { return l.orientation.get() != 0; }
+  static int32_t mode(const Record& l) { return l.mode; }
+  static int32_t rows(const Record& l) { return l.rows; }
+  static void set_rows_drawn(Record& l, int32_t v) { l.rows_drawn = static_cast<uint8_t>(v); }
+  static int32_t direction(const Record& l) { return l.direction; }
+  static void set_direction(Record& l, int32_t v) { l.direction = static_cast<int8_t>(v); }
+  static bool wraps(const Record& l) { return l.wraps != 0; }
+  static float pitch(const Record& l) { return l.pitch; }
+  static float offset(const Record& l) { return l.offset; }
+  static void set_offset_rest(Record& l, const uint8_t* base) {
+    l.offset = ui::rest_progress(base);
+  }
+  static void set_chain_offset(Record& l, float v) { l.chain_offset = v; }
+  static void set_highlight_row(Record& l, int32_t v) { l.highlight_row = v; }
+  static int32_t cursor_row(const Record& l) { return l.cursor_row; }
+  static int32_t first(const Record& l) { return l.first; }
+  static void set_first(Record& l, int32_t v) { l.first = v; }
+  static int32_t count(const Record& l) { return l.count; }
+  static int32_t elapsed(const Record& l) { return l.elapsed; }
+  static void set_elapsed(Record& l, int32_t v) { l.elapsed = static_cast<uint16_t>(v); }
+  static int32_t duration(const Record& l) { return l.duration; }
+  static void set_duration(Record& l, int32_t v) { l.duration = static_cast<uint16_t>(v); }
+  static int32_t curve(const Record& l) { return l.curve; }
+  static void set_curve(Record& l, int32_t v) { l.curve = v; }
+  static int32_t state(const Record& l) { return l.state; }
+  static void set_state(Record& l, int32_t v) { l.state = v; }
+  static int32_t press_frames(const Record& l) { return l.press_frames; }
+  static int32_t repeat_frames(const Record& l) {
+    return static_cast<int16_t>(l.repeat_frames.get());
+  }
+  static int32_t repeat_delay(const Record& l) {
+    return static_cast<int16_t>(l.repeat_delay.get());
+  }
 };
 
 // Layout of the UI window layer's `UiList` for the engine (16-bit offsets,
@@ -93,9 +131,38 @@ struct MenuListLayout {
 struct UiListLayout {
   using Record = ui::UiList;
   static constexpr int32_t kEased = 3;
+  static bool horizontal(const Record& l) { return l.flag28 != 0; }
+  static int32_t mode(const Record& l) { return static_cast<int32_t>(l.mode.get()); }
+  static int32_t rows(const Record& l) { return l.visible; }
+  static void set_rows_drawn(Record& l, int32_t v) { l.visible_copy = static_cast<uint8_t>(v); }
+  static int32_t direction(const Record& l) { return static_cast<int8_t>(l.direction); }
+  static void set_direction(Record& l, int32_t v) { l.direction = static_cast<uint8_t>(v); }
+  static bool wraps(const Record& l) { return l.byte33 != 0; }
+  static float pitch(const Record& l) { return static_cast<float>(l.value.get()); }
+  static float offset(const Record& l) { return static_cast<float>(l.offset_y.get()); }
+  static void set_offset_rest(Record& l, const uint8_t*) { l.offset_y = 0; }
+  static void set_chain_offset(Record& l, float v) {
+    l.word40 = static_cast<uint16_t>(static_cast<int32_t>(v));
+  }
+  static void set_highlight_row(Record& l, int32_t v) { l.position = static_cast<int16_t>(v); }
+  static int32_t cursor_row(const Record& l) { return l.row; }
+  static int32_t first(const Record& l) { return static_cast<uint16_t>(l.first.get()); }
+  static void set_first(Record& l, int32_t v) { l.first = static_cast<int16_t>(v); }
+  static int32_t count(const Record& l) { return l.count; }
+  static int32_t elapsed(const Record& l) { return l.word48; }
+  static void set_elapsed(Record& l, int32_t v) { l.word48 = static_cast<uint16_t>(v); }
+  static int32_t duration(const Record& l) { return l.word50; }
+  static void set_duration(Record& l, int32_t v) { l.word50 = static_cast<uint16_t>(v); }
+  static int32_t curve(const Record& l) { return static_cast<int32_t>(l.word20.get()); }
+  static void set_curve(Record& l, int32_t v) { l.word20 = static_cast<uint32_t>(v); }
+  static int32_t state(const Record& l) { return static_cast<int32_t>(l.word4.get()); }
+  static void set_state(Record& l, int32_t v) { l.word4 = static_cast<uint32_t>(v); }
+  static int32_t press_frames(const Record& l) { return l.timing64; }
+  static int32_t repeat_frames(const Record& l) { return static_cast<int16_t>(l.timing66.get()); }
+  static int32_t repeat_delay(const Record& l) { return static_cast<int16_t>(l.timing68.get()); }
 };
 
-// The list input step of either record: r3-style list address and the
+// The list input step of either record: the list at `list` and the
 // `MenuInputUser` at `user`. Returns 1 when the selection changed or a motion
 // was started, reversed or chained, else 0.
 template <typename Layout>
