@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "game_test.h"
@@ -34,6 +35,7 @@ class MenuWidgetFixture : public GameTest {
     }
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       unbuilt.push_back(address);
+      if (answer) answer(address, c);
       if (address == 0x82666EB0) sounds.push_back(guest::r32(c.r4));
       // A sound once started keeps playing: the voice count of an event is
       // the number of times it was played.
@@ -62,6 +64,8 @@ class MenuWidgetFixture : public GameTest {
 
   std::vector<uint32_t> sounds;
   std::vector<uint32_t> unbuilt;
+  // Answers a call of a routine that is not built yet (sets its result).
+  std::function<void(uint32_t, PPCContext&)> answer;
 };
 
 }  // namespace velra::test
