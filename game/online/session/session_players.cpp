@@ -8,9 +8,3 @@
 PPC_FUNC_IMPL(__imp__sub_82522070) {
   velra::game::unbuilt_routine_result(ctx, base, 0x82522070, guest::sign_extend(-1));
 }
-
-// ---- This console's player slot in the session list: r3 = the index, -1
-// when it is not there.
-PPC_FUNC_IMPL(__imp__sub_82523298) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x82523298, guest::sign_extend(-1));
-}

@@ -16,12 +16,3 @@ PPC_FUNC_IMPL(__imp__sub_825A1E48) {
 // Side selection title notices of phases 1 and 2.
 PPC_FUNC_IMPL(__imp__sub_82595B70) { velra::game::unbuilt_routine(ctx, base, 0x82595B70); }
 PPC_FUNC_IMPL(__imp__sub_82595CA8) { velra::game::unbuilt_routine(ctx, base, 0x82595CA8); }
-
-namespace velra::game::screens {
-
-// The side selection fades are stepped and reset by the screen's fade rules;
-// until those are in, the fades keep their values.
-void step_side_select_fades(uint8_t*, uint32_t, int32_t) {}
-void reset_side_select_fades(uint8_t*, int32_t) {}
-
-}  // namespace velra::game::screens

@@ -9,16 +9,8 @@
 #include "ui/screen_manager/menu_list.h"
 #include "ui/screen_manager/screen_manager.h"
 #include "ui/screen_manager/side_select.h"
+#include "ui/screen_manager/side_select_fades.h"
 #include "velra_pch.h"
-
-namespace velra::game::screens {
-
-// The fades of the screen (built with the screen's fade rules).
-constexpr uint32_t kSideSelectFades = 0x83984F70;
-void step_side_select_fades(uint8_t* base, uint32_t state, int32_t mode);
-void reset_side_select_fades(uint8_t* base, int32_t mode);
-
-}  // namespace velra::game::screens
 
 namespace {
 
@@ -165,7 +157,7 @@ void set_presentation(uint8_t* base) {
   guest::store_f32(base, kPresentation + 16, high);
   guest::store_f32(base, kPresentation + 24, high);
   guest::store_f32(base, kPresentation + 28, high);
-  guest::store_f32(base, kPresentation + 20, guest::load_f32(base, screens::kSideSelectFades));
+  guest::store_f32(base, kPresentation + 20, screens::side_select_fades(base).screen.get());
   guest::store_u32(base, kPresentation + 32, 0);
   guest::store_u32(base, kPresentation + 44, 0);
   guest::store_u8(base, 0x833BB6AE, 0);
@@ -290,7 +282,7 @@ void draw_frame(PPCContext& ctx, uint8_t* base, const DrawMode& m) {
   call(ctx, base, sub_824E40C0, 10, 0);
   message_step(ctx, base, s, m);
   if (panels) draw_selector(ctx, base, s, m);
-  guest::store_f32(base, s + 2852, guest::load_f32(base, screens::kSideSelectFades));
+  guest::store_f32(base, s + 2852, screens::side_select_fades(base).screen.get());
   call(ctx, base, sub_824E9F60, s + 2776, m.panel_kind);
   draw_texts(ctx, base, s, m);
 }

@@ -88,8 +88,7 @@ class SideSelectDrawTest : public MenuWidgetFixture {
 TEST_F(SideSelectDrawTest, CountdownShowsWholeSecondsWithTheTimerAlpha) {
   const std::pair<int32_t, const char*> cases[] = {
       {1799, "59"}, {29, "0"}, {-45, "-1"}, {1800, "60"}};
-  put_u32(kS + 920, 3);  // past the closing menu: no panels
-  put_f32(kS + 1264, 0.5f);
+  put_u32(kS + 920, 3);  // past the closing menu: no panels, the timer faded out
   for (const auto& [frames, shown] : cases) {
     texts.clear();
     colours.clear();
@@ -97,10 +96,16 @@ TEST_F(SideSelectDrawTest, CountdownShowsWholeSecondsWithTheTimerAlpha) {
     draw(2);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], shown) << frames;
-    EXPECT_EQ(colours[0], 0x7FFFFFFFu);
+    EXPECT_EQ(colours[0], 0x00FFFFFFu);
   }
   EXPECT_TRUE(panels.empty());
   EXPECT_TRUE(highlights.empty());
+
+  put_u32(kS + 920, 2);  // the closing menu keeps the timer's fade (no fade step set)
+  put_f32(0x83984F78, 0.5f);
+  colours.clear();
+  draw(2);
+  EXPECT_EQ(colours, std::vector<uint32_t>{0x7FFFFFFFu});
 
   texts.clear();
   draw(1);  // mode 1 puts its label before the countdown
