@@ -48,7 +48,6 @@ class ScrollingImageWindowTest : public GameTest {
   // Where the scroll ends: above the screen by the heights of the images of
   // the variant (three of 50, 60, 70 or the first two).
   float end() const { return u32(kVariant) == 0 ? -180.0f : -110.0f; }
-  uint32_t region = 0;  // answer of the region query
 
   uint32_t record() const { return ui::window_address(kWindowId); }
 
@@ -101,6 +100,7 @@ class ScrollingImageWindowTest : public GameTest {
     });
   }
   void TearDown() override {
+    platform::console::ResetGameRegion();
     game::set_unbuilt_observer({});
     GameTest::TearDown();
   }
@@ -203,7 +203,7 @@ TEST_F(ScrollingImageWindowTest, NothingIsDrawnAtTheClosedProgressAndTheStillIma
   EXPECT_TRUE(sprites.empty());
   EXPECT_EQ(closes, 0);
 
-  region = 1;
+  platform::console::SetGameRegion(0x0101);  // a region whose class is 1
   put_f32(record() + 16, 1.0f);
   put_u32(0x833BB718, 240);
   step();
