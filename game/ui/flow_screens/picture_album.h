@@ -107,7 +107,7 @@ constexpr uint32_t kAlbum = 0x82E2AEC0;
 constexpr uint32_t kAlbumAllItems = kAlbum + offsetof(PictureAlbum, all_items);
 constexpr uint32_t kAlbumFiltered = kAlbum + offsetof(PictureAlbum, filtered);
 constexpr Global<PictureAlbum> kPictureAlbum{kAlbum};
-inline PictureAlbum& album(uint8_t* base) { return kPictureAlbum(base); }
+inline PictureAlbum& the_album(uint8_t* base) { return kPictureAlbum(base); }
 
 constexpr Global<be<uint32_t>> kAlbumExitPulse{0x834A3AA8};
 constexpr Global<be<uint32_t>> kAlbumExitLatch{0x834A3AAC};
@@ -129,8 +129,38 @@ constexpr uint32_t kStorageIdle = 7;
 
 // True when the storage operation is idle and no device is selected.
 inline bool device_lost(const uint8_t* base) {
-  return kStorageState(base).get() == kStorageIdle && kStorageDevice(base).get() == 0;
+  return guest::load_u32(base, kStorageState.address) == kStorageIdle &&
+         guest::load_u32(base, kStorageDevice.address) == 0;
 }
+
+// Buttons of a pad record: newly pressed (+8), held (+0), directions (+16).
+constexpr uint32_t kButtonConfirm = 0x0010;
+constexpr uint32_t kButtonConfirm2 = 0x0100;
+constexpr uint32_t kButtonCancel = 0x0020;
+constexpr uint32_t kButtonCancel2 = 0x0200;
+constexpr uint32_t kButtonDelete = 0x0040;
+constexpr uint32_t kButtonMark = 0x0080;  // the device change on the header
+constexpr uint32_t kButtonPrevious = 0x4000;
+constexpr uint32_t kButtonNext = 0x8000;
+constexpr uint32_t kSecondDirections = 0x000F0000;
+
+// Cast slot 0's pad record: the record of its cast index while the slot is in
+// use, else the default record.
+constexpr uint32_t kCastSlotActive = 0x83426238;  // four words
+constexpr uint32_t kCastSlotIndex = 0x83426248;   // four words
+constexpr uint32_t kCastRecordBase = 0x834A3508;  // 44-byte records
+constexpr uint32_t kDefaultCastRecord = 0x839848D8;
+uint32_t cast_slot0(const uint8_t* base);
+
+// The grid fade below which a closing album counts as closed.
+constexpr uint32_t kCloseThreshold = 0x821CB0B8;
+// The music player (its +124 is the music controller, whose word +8484 tells
+// that a screen plays its own track).
+constexpr uint32_t kMusicPlayer = 0x8398A3F4;
+constexpr uint32_t kMusicOwnTrack = 8484;
+// 2D resource slot entries (16-bit count, buffer word) and their bases.
+constexpr uint32_t kSlotEntries2D = 0x82C09888;
+constexpr uint32_t kSlotBases2D = 0x82BFC920;
 
 // Calls the record's set-state operation (slot 1 of its operation table).
 void set_state(PPCContext& ctx, uint8_t* base, int32_t state);
@@ -143,5 +173,18 @@ void enter_closing(PPCContext& ctx, uint8_t* base);
 void leave_album(PPCContext& ctx, uint8_t* base);
 // Sets both grid fades to fade counter x fade step.
 void apply_grid_fade(uint8_t* base);
+float fade_of(const uint8_t* base, int32_t counter);
+// Resets the album's slots (keeps r3).
+void reset_slots(PPCContext& ctx, uint8_t* base);
+// Releases every thumbnail texture of `AlbumTextures` and clears its word.
+void release_textures(PPCContext& ctx, uint8_t* base);
+// Empties the counts, cursor, page and shown picture before a relisting and
+// resets the slots.
+void clear_for_relisting(PPCContext& ctx, uint8_t* base);
+// Filters the all-items list into the filtered list with tab `tab`'s key;
+// the number of items kept.
+int32_t filter_items(PPCContext& ctx, uint8_t* base, int32_t tab);
+// Double pages of `items` items.
+int32_t page_count_of(int32_t items);
 
 }  // namespace velra::game::album
