@@ -328,6 +328,30 @@ TEST_F(PictureAlbumTest, HeaderTabsWrapAtBothEnds) {
   }
 }
 
+TEST_F(PictureAlbumTest, HeaderDeviceChangeBeatsConfirmAndArrivalMarksAChange) {
+  a().state = kBrowsing;
+  a().sub_state = 1;
+  a().cursor = 0;
+  press(0);
+  run(sub_825930D0);  // remembers cursor 0
+  a().cursor = kHeaderCursor;
+  run(sub_825930D0);
+  EXPECT_EQ(a().header_changed.get(), 1u) << "the cursor came onto the header";
+  run(sub_825930D0);
+  EXPECT_EQ(a().header_changed.get(), 0u);
+
+  press(kButtonConfirm | kButtonMark);
+  run(sub_825930D0);
+  EXPECT_EQ(a().sub_state, 2);
+  EXPECT_EQ(a().sub_counter, 0);
+  // While the operation is busy the device change does nothing.
+  a().sub_state = 1;
+  put_u32(kStorage + 632, 1);
+  press(kButtonMark);
+  run(sub_825930D0);
+  EXPECT_EQ(a().sub_state, 1);
+}
+
 TEST_F(PictureAlbumTest, ConfirmingTheSameTabOnlyReturnsToBrowsing) {
   browse(5);
   a().total_count = 5;
