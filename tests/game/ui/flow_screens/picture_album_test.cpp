@@ -97,6 +97,20 @@ TEST_F(PictureAlbumTest, DeviceLossPulsesOnceAndLeavesAtOnceWhileListing) {
   EXPECT_EQ(kAlbumExitPulse(base).get(), 1u);
 }
 
+TEST_F(PictureAlbumTest, BrowsingSkipsTheHeaderOnceAStateChangeTookPlace) {
+  browse(3);
+  a().filter = 3;
+  a().saved_filter = 0;
+  press(kButtonConfirm);  // opens the picture view of item 0
+  run(sub_82591F50);
+  EXPECT_EQ(states, (std::vector<int32_t>{kPictureView}));
+  EXPECT_EQ(a().saved_filter, 0) << "the header did not run";
+  a().state = kBrowsing;
+  press(0);
+  run(sub_82591F50);
+  EXPECT_EQ(a().saved_filter, 3) << "the header opens with the tab in use";
+}
+
 TEST_F(PictureAlbumTest, OpeningCountsTenFramesAndClosingTen) {
   put_u32(kAlbumTextures + 4 * 7, 0x1234);
   std::vector<uint32_t> pulse_a;
