@@ -64,8 +64,16 @@ TEST_F(ConstructedObjectsTest, GameFlowScreenIsClearedThenStartedThroughSlotOne)
     starts.emplace_back(guest::r32(c.r3), guest::r32(c.r4));
     EXPECT_EQ(u32(0x834A3AAC), 0u);  // cleared before the start
   });
+  put_u32(kScreen + 6428, 3);  // marked count
+  put_u32(kScreen + 6436, 1);  // item 0 marked
   const std::vector<LeastCall> calls = least_calls([&] { sub_82A11A58(ctx, base); });
-  EXPECT_EQ(calls, (std::vector<LeastCall>{{0x82593B88, kScreen}}));
+  EXPECT_TRUE(calls.empty());
+  // The slots were reset: no item on the first double page (no items yet), the
+  // loader picking, nothing marked.
+  EXPECT_EQ(u32(kScreen + 60), 0xFFFFFFFFu);
+  for (uint32_t i = 0; i < 12; ++i) EXPECT_EQ(u32(kScreen + 112 + 4 * i), 0xFFFFFFFFu) << i;
+  EXPECT_EQ(u32(kScreen + 6428), 0u);
+  EXPECT_EQ(u32(kScreen + 6436), 0u);
   EXPECT_EQ(starts, (std::vector<std::pair<uint32_t, uint32_t>>{{kScreen, 0}}));
   for (uint32_t offset : kCleared) EXPECT_EQ(u32(kScreen + offset), 0u) << offset;
   EXPECT_EQ(u32(kScreen + 20), 0x5A5A5A5Au);

@@ -35,12 +35,9 @@ TEST_F(FrontEndPagesTest, EnterShowsThePageAtOnceAndLeaveRestartsItsCounter) {
     ctx.r4 = 0;
     handler(ctx, base);
     EXPECT_EQ(u32(desc + 24), 3u) << n;
-    // The list opens in layer 1 with its own row count, width and cursor; the
-    // window's progress is still in f1 when the open asks for the row count.
-    auto counted = calls_to(0x82591B68);
-    ASSERT_EQ(counted.size(), 1u);
-    EXPECT_EQ(counted[0].r3, n);
-    EXPECT_EQ(counted[0].f1, 0.5);
+    // The list opens in layer 1 with its own row count (lists 1 to 3 have
+    // 7, 5 and 5 rows), width and cursor.
+    EXPECT_EQ(int32_t{layer1.list.count}, n == 1 ? 7 : 5) << n;
     EXPECT_EQ(u32(game::ui::kCurrentLayer), 1u);
     EXPECT_EQ(uint32_t{layer1.width}, 100 * n);
     EXPECT_EQ(int16_t{layer1.list.position}, -2);
@@ -101,8 +98,7 @@ TEST_F(FrontEndPagesTest, OpenCallbackResetsThePagesAndLaysOutTheDialogue) {
     EXPECT_EQ(uint32_t{dialogue_window().frames}, 8u);
     EXPECT_EQ(uint32_t{dialogue_window().delay}, 0u);
     // Menu list 0 opens in layer 0.
-    ASSERT_EQ(calls_to(0x82591B68).size(), 1u);
-    EXPECT_EQ(calls_to(0x82591B68)[0].r3, 0u);
+    EXPECT_EQ(int32_t{game::ui::layer(base, 0).list.count}, 9);  // list 0's nine rows
     EXPECT_EQ(u32(game::ui::kCurrentLayer), 0u);
     EXPECT_EQ(uint32_t{game::ui::layer(base, 0).width}, 640u);
   }

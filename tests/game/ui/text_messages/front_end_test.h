@@ -54,7 +54,18 @@ class FrontEndMenuTest : public GameTest {
     return s;
   }
 
+  // Row `row` of the choice table at `table` (`stride` bytes a row) reads as
+  // the text at `text`: the row holds a text id of its own whose text table
+  // row gives `text` in every language column.
+  void put_choice_text(uint32_t table, uint32_t stride, uint32_t row, uint32_t text) {
+    const uint32_t id = 2000 + next_choice_id++;
+    put_u32(table + stride * row, id);
+    for (uint32_t column = 0; column < 9; ++column)
+      put_u32(0x82E55B08 + 4 * (9 * id + column), text);
+  }
+
   std::vector<FrontEndCall> calls;
+  uint32_t next_choice_id = 0;
   std::map<uint32_t, uint64_t> answers;
   std::map<uint32_t, std::function<void(PPCContext&, uint8_t*)>> on_call;
   ItemSubmitProbe probe;

@@ -14,7 +14,6 @@ class FrontEndValueTextsTest : public FrontEndMenuTest {
     FrontEndMenuTest::SetUp();
     put_f32(kWindow + 16, 1.0f);
     put_u32(0x82E95C64, kSave);
-    answers[0x825919B0] = kChoiceText;
     on_call[0x824DF368] = [this](PPCContext& c, uint8_t*) {
       texts.push_back(wide(u32(guest::r32(c.r3) + 4)));
     };
@@ -57,10 +56,14 @@ TEST_F(FrontEndValueTextsTest, RowThreeArrowsAndPlayTimeCap) {
     texts.clear();
     glyphs.clear();
     calls.clear();
+    // Row 3's text is the choice (value - 13) of list 4, whose table holds
+    // the texts themselves.
+    for (uint32_t i = 0; i < 90; ++i) put_u32(0x821E2528 + 4 * i, 0);
+    put_u32(0x821E2528 + 4 * (c.value - 13u), kChoiceText);
     values(c.value, c.selected);
     EXPECT_EQ(glyphs, c.glyphs) << int{c.value} << " " << c.selected;
-    EXPECT_EQ(calls_to(0x825919B0)[0].r3, c.value - 13u);
     ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], u"x");
     EXPECT_EQ(texts[1], u"999:59");
   }
   play_time(12, 34);

@@ -1,6 +1,7 @@
 // Guest fixture of the front-end menu list tests: the unit and zero
-// constants, a row count, checkable-row mask and row text per list id
-// answered for the choice-list routines, and a log of the 2D layer calls the
+// constants, the choice text tables of the list kinds filled so that row r
+// of kind k reads as `text_of(k, r)` (row counts and flagged rows are the
+// kinds' own), and a log of the 2D layer calls the
 // list routines make (elements as they stand at the call).
 #pragma once
 
@@ -27,10 +28,9 @@ class MenuListFixture : public GameTest {
     return 0x83E40000 + 0x100 * list_id + 4 * row;
   }
 
-  // The choice-list answers. An answer equal to the routine's r3 reads as
-  // no answer, so tests keep counts and masks apart from the list ids.
   void SetUp() override {
     GameTest::SetUp();
+    put_choice_texts();
     put_f32(tm::kRestProgress, 0.0f);
     put_f32(tm::kFullProgress, 1.0f);
     put_f32(tm::kAlphaScale, 255.0f);
@@ -59,12 +59,38 @@ class MenuListFixture : public GameTest {
     return "'" + narrow + "'";
   }
 
+  // The text id tables of the list kinds (the kind that keeps its words
+  // holds the texts themselves) and the text table rows of those ids in
+  // every language column. Kinds 3 and 16 share a table: it reads as kind
+  // 16's texts.
+  void put_choice_texts() {
+    struct Table {
+      uint32_t kind, address, stride, rows;
+      bool ids;
+    };
+    static constexpr Table kTables[] = {
+        {0, 0x821E24E0, 4, 9, true},  {1, 0x82B84F94, 8, 7, true},   {2, 0x82B84FCC, 8, 5, true},
+        {3, 0x821E26D0, 4, 5, true},  {4, 0x821E2528, 4, 16, false}, {16, 0x821E26D0, 4, 5, true},
+        {27, 0x821E2504, 4, 9, true}, {28, 0x821E2684, 4, 10, true}, {29, 0x821E26AC, 4, 9, true},
+        {33, 0x821E26E4, 4, 5, true},
+    };
+    for (const Table& t : kTables) {
+      for (uint32_t r = 0; r < t.rows; ++r) {
+        if (!t.ids) {
+          put_u32(t.address + t.stride * r, text_of(t.kind, r));
+          continue;
+        }
+        const uint32_t id = 100 + 16 * t.kind + r;
+        put_u32(t.address + t.stride * r, id);
+        for (uint32_t column = 0; column < 9; ++column)
+          put_u32(0x82E55B08 + 4 * (9 * id + column), text_of(t.kind, r));
+      }
+    }
+  }
+
   void observe(uint32_t address, PPCContext& c) {
     const uint32_t r3 = guest::r32(c.r3);
     switch (address) {
-      case 0x82591B68: c.r3 = counts.count(r3) ? counts[r3] : 0; break;
-      case 0x82591C00: c.r3 = masks.count(r3) ? masks[r3] : 0; break;
-      case 0x825919B0: c.r3 = text_of(guest::r32(c.r4), r3); break;
       case kVirtualScreenCall:
         // Stands in for the virtual screen routine: it keeps the requested size.
         put_u32(tm::kVirtualWidth, r3);
@@ -107,8 +133,6 @@ class MenuListFixture : public GameTest {
     }
   }
 
-  std::map<uint32_t, uint32_t> counts;
-  std::map<uint32_t, uint32_t> masks;
   double measured_width = 0.0;
   std::vector<std::string> calls;
   std::vector<std::string> measured;

@@ -123,13 +123,12 @@ TEST_F(MenuListLabelsTest, FreeWidthMeasuresTheValueTextsOfTheirRows) {
 }
 
 TEST_F(MenuListLabelsTest, LabelsStandLeftOfTheirValuesWithListOnesGapAroundRowFour) {
-  counts = {{1, 6}, {34, 1}, {2, 0}};
-  put_u16(tm::kShownList, 1);
+  put_u16(tm::kShownList, 1);  // list 1 has seven rows
   put_u16(tm::kSavedRows + 2, 4);
   for (uint32_t r = 0; r < 10; ++r) put_f32(tm::row_fade_address(1, r), 0.5f + 0.1f * r);
   ctx.r3 = kDescriptor, ctx.r4 = 1, ctx.r6 = 1, ctx.f1 = 1.0;
   sub_824D24E0(ctx, base);
-  ASSERT_EQ(calls.size(), 6u);
+  ASSERT_EQ(calls.size(), 7u);
   auto expect_row = [&](uint32_t row, float left, float y, float free) {
     const float v = 0.5f + 0.1f * row;
     EXPECT_EQ(calls[row], fmt::format("text {:08X} {} {} FFFFFFFF 16 3 1 D0 {} {}", text_of(1, row),
@@ -141,12 +140,12 @@ TEST_F(MenuListLabelsTest, LabelsStandLeftOfTheirValuesWithListOnesGapAroundRowF
   expect_row(5, -185.0f, 230.0f, 370.0f);
 
   calls.clear();
-  ctx.r3 = kDescriptor, ctx.r4 = 34, ctx.r6 = 1, ctx.f1 = 1.0;
+  ctx.r3 = kDescriptor, ctx.r4 = 7, ctx.r6 = 1, ctx.f1 = 1.0;
   sub_824D24E0(ctx, base);
-  ASSERT_EQ(calls.size(), 1u);
+  ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].substr(0, 14), "text 00000000 ") << "a list without a text table";
   calls.clear();
-  ctx.r3 = kDescriptor, ctx.r4 = 2, ctx.r6 = 1, ctx.f1 = 1.0;
+  ctx.r3 = kDescriptor, ctx.r4 = 4, ctx.r6 = 1, ctx.f1 = 1.0;  // a list without rows
   sub_824D24E0(ctx, base);
   EXPECT_TRUE(calls.empty());
 }

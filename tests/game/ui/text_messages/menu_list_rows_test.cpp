@@ -164,8 +164,7 @@ TEST_F(MenuListRowsTest, ListRefreshPutsTheCursorBackWhileTheAppliedRowDiffers) 
 
 TEST_F(MenuListRowsTest, BackgroundsDrawEveryRowWithThePlainDrawerExceptForListZero) {
   put_u16(tm::kShownList, 1);
-  counts = {{0, 9}, {2, 3}};
-  put_descriptor(kDescriptor, 0, 3);
+  put_descriptor(kDescriptor, 0, 3);  // list 0: nine rows
   ctx.r3 = kOwner, ctx.r4 = kDescriptor, ctx.r5 = 1;
   sub_824D2CF8(ctx, base);
   EXPECT_TRUE(calls.empty());
@@ -173,32 +172,33 @@ TEST_F(MenuListRowsTest, BackgroundsDrawEveryRowWithThePlainDrawerExceptForListZ
   put_descriptor(kDescriptor, 2, 3);
   ctx.r3 = kOwner, ctx.r4 = kDescriptor, ctx.r5 = 1;
   sub_824D2CF8(ctx, base);
-  ASSERT_EQ(calls.size(), 3u);
+  ASSERT_EQ(calls.size(), 5u);  // list 2: five rows
   EXPECT_EQ(calls[1], "plain sel 1 check 256 x 100 y 80 w 400 h 20 layer 4 fade 0.6 a 0.25");
   EXPECT_EQ(calls[2].substr(0, 22), "plain sel 0 check 256 ");
   EXPECT_EQ(u32(kDescriptor + tm::kDrawKind), 3u) << "the descriptor itself is left";
 
-  counts = {{2, 0}};
+  put_descriptor(kDescriptor, 4, 3);  // a list without rows
   calls.clear();
+  ctx.r3 = kOwner, ctx.r4 = kDescriptor, ctx.r5 = 1;
   sub_824D2CF8(ctx, base);
   EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(MenuListRowsTest, CheckListOfListThreeAddsACheckBoxToCheckableRows) {
   put_u16(tm::kShownList, 1);
-  put_descriptor(tm::kList3Descriptor, 7, 3);
-  counts = {{7, 3}};
-  masks = {{7, 0b101}};
-  ctx.r3 = kOwner, ctx.r5 = 1;
+  // List 2: five rows, the first three checkable; row 3 selected.
+  put_descriptor(tm::kList3Descriptor, 2, 3);
+  ctx.r3 = kOwner, ctx.r5 = 3;
   sub_824D1EF8(ctx, base);
   EXPECT_EQ(ctx.r3, 1u);
-  ASSERT_EQ(calls.size(), 5u);
+  ASSERT_EQ(calls.size(), 8u);
   auto head = [&](size_t i) { return calls[i].substr(0, calls[i].find(" y ")); };
-  EXPECT_EQ(head(0), "row sel 0 check 256 x 100");
-  EXPECT_EQ(head(1), "plain sel 0 check 256 x 230");
-  EXPECT_EQ(head(2), "row sel 1 check 0 x 100");
-  EXPECT_EQ(head(3), "row sel 0 check 256 x 100");
-  EXPECT_EQ(head(4), "plain sel 0 check 256 x 230");
+  for (size_t row = 0; row < 3; ++row) {
+    EXPECT_EQ(head(2 * row), "row sel 0 check 256 x 100") << row;
+    EXPECT_EQ(head(2 * row + 1), "plain sel 0 check 256 x 230") << row;
+  }
+  EXPECT_EQ(head(6), "row sel 1 check 0 x 100");
+  EXPECT_EQ(head(7), "row sel 0 check 0 x 100");
 }
 
 }  // namespace

@@ -63,9 +63,8 @@ class MenuListWindowsTest : public MenuListFixture {
 };
 
 TEST_F(MenuListWindowsTest, OpenLaysTheLayerOutOpensItOverTenFramesAndPlacesTheCursor) {
-  counts = {{4, 3}};
   put_u32(ui::kLayerCallbacks, kOpenCallback);
-  open(4, 2, 1);
+  open(2, 2, 1);  // list 2: five rows
   const ui::UiLayer& layer = ui::layer(base, 1);
   const uint32_t window = ui::layer_address(1) + 160;
   EXPECT_EQ(calls, (std::vector<std::string>{
@@ -90,34 +89,32 @@ TEST_F(MenuListWindowsTest, OpenLaysTheLayerOutOpensItOverTenFramesAndPlacesTheC
   EXPECT_EQ(float{layer.current_row_fade}, 1.0f);
   EXPECT_EQ(float{layer.other_row_fade}, 0.0f);
   EXPECT_EQ(layer.row_fades, 1);
-  EXPECT_EQ(layer.queued.get(), 3u);
-  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(layer.items[i].get(), tm::kEmptyText);
+  EXPECT_EQ(layer.queued.get(), 5u);
+  for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(layer.items[i].get(), tm::kEmptyText);
   EXPECT_EQ(layer.list.position.get(), 2);
   EXPECT_EQ(layer.list.row.get(), 2);
   EXPECT_EQ(layer.list.word16.get(), 2u);
   EXPECT_EQ(layer.list.first.get(), 0);
   EXPECT_EQ(layer.list.highlighted.get(), 1u);
 
-  counts = {{0, 9}};
   open(0, 0, 0);
   EXPECT_EQ(float{ui::layer(base, 0).other_row_fade}, 0.25f) << "menu list 0";
   EXPECT_EQ(ui::layer(base, 0).queued.get(), 9u);
 }
 
 TEST_F(MenuListWindowsTest, OpenQueuesNoMoreTextSlotsIntoALockedOrFullLayer) {
-  counts = {{4, 3}, {5, 0}};
   put_u32(ui::kLayerCallbacks, kOpenCallback);
   ui::UiLayer& layer = ui::layer(base, 2);
   on_open = [&] { layer.queued = 9; };
-  open(4, 0, 2);
+  open(2, 0, 2);
   EXPECT_EQ(layer.queued.get(), 10u) << "one slot was left";
   on_open = [&] { layer.item_text = 0x82A70040; };
-  open(4, 0, 2);
+  open(2, 0, 2);
   EXPECT_EQ(layer.queued.get(), 0u) << "locked";
   on_open = nullptr;
   put_u32(ui::kLayerCallbacks, 0);
   calls.clear();
-  open(5, -1, 2);
+  open(4, -1, 2);  // list 4 has no rows
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(layer.transition.state.get(), ui::kWindowOpening) << "no callback, still opened";
   EXPECT_EQ(layer.queued.get(), 0u);

@@ -23,7 +23,7 @@ class MenuValueColumnsTest : public MenuListFixture {
       put_u16(tm::kColumnCentres + 2 * i, centres[i]);
       put_u16(tm::kValueWidths + 2 * i, widths[i]);
     }
-    const uint32_t lists[] = {10, 40, 12};
+    const uint32_t lists[] = {1, 40, 0};
     for (uint32_t k = 0; k < 3; ++k) {
       put_u32(0x82B84FC8 + 8 * k, lists[k]);
       put_u16(kIndexes + 2 * k, static_cast<uint16_t>(5 + k));
@@ -32,8 +32,7 @@ class MenuValueColumnsTest : public MenuListFixture {
     put_f32(0x821CD678, 2.0f);  // arrow scale
     put_u16(tm::kShownList, 1);
     put_u16(tm::kSavedRows + 2, 1);
-    counts = {{2, 4}, {16, 3}};
-    masks = {{2, 0b1011}};  // row 2 has no value
+    // List 2 has five rows; rows 3 and 4 have no value.
   }
   void draw_list2(int16_t selected, uint32_t indexes) {
     ctx.r5 = guest::sign_extend(selected), ctx.r8 = indexes, ctx.f1 = 0.5;
@@ -52,19 +51,19 @@ TEST_F(MenuValueColumnsTest, ListTwoDrawsTheValuesOfCheckableRowsAndArrowsBeside
   const float v = 0.6f;
   EXPECT_EQ(calls,
             (std::vector<std::string>{
-                value(text_of(10, 5), 0, 60), value(0, 1, 70),  // its text list is past the tables
+                value(text_of(1, 5), 0, 60), value(0, 1, 70),  // its text list is past the tables
                 fmt::format("sprite 329 {} 84 {} 12 7FFFFFFF",
                             100.0f + static_cast<float>(70 - 200 - 15 - 12) * v, v * 2.0f),
                 fmt::format("sprite 330 {} 84 {} 12 7FFFFFFF",
                             100.0f + static_cast<float>(70 - 200 + 15 + 18) * v, v * 2.0f),
-                value(text_of(12, 7), 3, 90),  // the third drawn row takes entry 2
+                value(text_of(0, 7), 2, 80),  // the third drawn row takes entry 2
             }));
   calls.clear();
-  draw_list2(2, 0);
+  draw_list2(3, 0);
   EXPECT_EQ(calls, (std::vector<std::string>{
-                       value(text_of(10, 0), 0, 60),
+                       value(text_of(1, 0), 0, 60),
                        value(0, 1, 70),
-                       value(text_of(12, 0), 3, 90),
+                       value(text_of(0, 0), 2, 80),
                    }))
       << "no arrows beside a row without a value; no index array gives index 0";
 }
@@ -82,15 +81,11 @@ TEST_F(MenuValueColumnsTest, ListSixteenFadesWithTheListThreePhaseAndEnlargesThe
   ctx.r5 = 1, ctx.f1 = 0.8;
   sub_824D2DB8(ctx, base);
   std::vector<std::string> expected;
-  for (uint32_t i = 0; i < 3; ++i) {
+  for (uint32_t i = 0; i < 5; ++i) {  // list 16 has five rows
     expected.push_back(fmt::format("text {:08X} 110 {} {:08X} 80 3 0 B0 77 {}", text_of(16, i),
                                    50 + 30 * i, colour, i == 1 ? 1.5f : 1.0f));
   }
   EXPECT_EQ(calls, expected);
-  counts = {{16, 0}};
-  calls.clear();
-  sub_824D2DB8(ctx, base);
-  EXPECT_TRUE(calls.empty());
 }
 
 }  // namespace

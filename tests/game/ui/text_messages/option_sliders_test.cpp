@@ -44,6 +44,7 @@ class OptionSlidersTest : public GameTest {
     put_f32(0x834A2C1C, -1.0f);
     put_f32(0x834A3240, 3.0f);
     put_u16(0x834A3938, 1);
+    put_u32(0x82C09E90, 4);         // the list kind: one without rows of its own
     put_u16(0x82C09E90 + 12, 200);  // the list's x: the row item's x
     put_u16(0x82C09E90 + 14, 50);   // and its row 0's y
     // Each row is laid out and handed to the drawer of its kind (kind 0 here):

@@ -42,7 +42,9 @@ TEST_F(SettingsPageStepTest, LeavingFinishesOnTheFourthCall) {
   put_u32(0x82C09E58 + tm::kListId, 1);
   put_u32(0x82C09E58 + tm::kDrawKind, 1);  // the value rows use drawer 1, the backgrounds 0
   put_u16(tm::kShownList, 0);
-  answers[0x82591B68] = 2;                      // two rows
+  // List 1 has seven rows; row r's label reads as the text at kLabels + 4 r.
+  constexpr uint32_t kLabels = 0x83E50000;
+  for (uint32_t r = 0; r < 7; ++r) put_choice_text(0x82B84F94, 8, r, kLabels + 4 * r);
   std::vector<std::pair<char, int32_t>> order;  // 'b'ackground row y, 'l'abel row
   put_u32(tm::kMenuRowKindTable + 8, kBackgroundDrawer);
   fake(kBackgroundDrawer, [&order](PPCContext& c, uint8_t* b) {
@@ -51,13 +53,17 @@ TEST_F(SettingsPageStepTest, LeavingFinishesOnTheFourthCall) {
     EXPECT_EQ(uint32_t{item.check}, 256u);
     order.push_back({'b', int32_t{item.y}});
   });
-  on_call[0x825919B0] = [&order](PPCContext& c, uint8_t*) {
-    if (guest::r32(c.r4) == 1) order.push_back({'l', static_cast<int32_t>(guest::r32(c.r3))});
+  on_call[0x824DF368] = [&](PPCContext& c, uint8_t*) {
+    const uint32_t text = u32(guest::r32(c.r3) + 4);
+    if (text >= kLabels && text < kLabels + 28)
+      order.push_back({'l', static_cast<int32_t>((text - kLabels) / 4)});
   };
   calls.clear();
   put_u16(0x834A3932, 2);
   step(sub_824D36B0, 3);
-  EXPECT_EQ(order, (std::vector<std::pair<char, int32_t>>{{'b', 0}, {'b', 0}, {'l', 0}, {'l', 1}}));
+  std::vector<std::pair<char, int32_t>> expected(7, {'b', 0});
+  for (int32_t r = 0; r < 7; ++r) expected.push_back({'l', r});
+  EXPECT_EQ(order, expected);
 }
 
 TEST_F(SettingsPageStepTest, ListTwoHandsItsThreeValuesToTheColumnDrawer) {
@@ -69,21 +75,27 @@ TEST_F(SettingsPageStepTest, ListTwoHandsItsThreeValuesToTheColumnDrawer) {
   put_u32(0x82E95C64, kSave);
   put_u8(kSave + 4, 3);
   put_u8(kSave + 5, 9);
-  // The column drawer draws three checkable rows; the k-th takes the text of
-  // value k from value text list 20 + k.
-  answers[0x82591B68] = 3;
-  answers[0x82591C00] = 0x7;
-  for (uint32_t k = 0; k < 3; ++k) put_u32(0x82B84FC8 + 8 * k, 20 + k);
+  // The column drawer draws list 2's three checkable rows; the k-th takes
+  // the text of value k from the value text list of its row (lists 28, 27
+  // and 29), whose entry i reads as the text at kValues + 0x100 k + 4 i.
+  constexpr uint32_t kValues = 0x83E50000;
+  const std::pair<uint32_t, uint32_t> lists[] = {
+      {28, 0x821E2684}, {27, 0x821E2504}, {29, 0x821E26AC}};
+  for (uint32_t k = 0; k < 3; ++k) {
+    put_u32(0x82B84FC8 + 8 * k, lists[k].first);
+    for (uint32_t i = 0; i < 9 + (k == 0); ++i)
+      put_choice_text(lists[k].second, 4, i, kValues + 0x100 * k + 4 * i);
+  }
   for (const Case& c : cases) {
     calls.clear();
     put_u8(kSave + 6, c.b6);
     put_u8(kSave + 7, c.b7);
     uint16_t seen[3] = {0xFFFF, 0xFFFF, 0xFFFF};
     int texts = 0;
-    on_call[0x825919B0] = [&](PPCContext& x, uint8_t*) {
-      const uint32_t list = guest::r32(x.r4);
-      if (list < 20 || list > 22) return;
-      seen[list - 20] = static_cast<uint16_t>(x.r3);
+    on_call[0x824DF368] = [&](PPCContext& x, uint8_t*) {
+      const uint32_t text = u32(guest::r32(x.r3) + 4);
+      if (text < kValues || text >= kValues + 0x300) return;
+      seen[(text - kValues) / 0x100] = static_cast<uint16_t>((text & 0xFF) / 4);
       ++texts;
     };
     step(sub_824D3F18, 4);
@@ -101,17 +113,26 @@ TEST_F(SettingsPageStepTest, ListOneArrowsOnlyForRowsThreeAndFour) {
   constexpr uint32_t kValueRowDrawer = 0x82500310;
   put_u32(0x82C09E58 + tm::kDrawKind, 1);
   put_u32(tm::kMenuRowKindTable + 12 + 8, kValueRowDrawer);
+  // The seven label texts of list 1 are told apart from the value texts.
+  constexpr uint32_t kLabels = 0x83E50000;
+  for (uint32_t r = 0; r < 7; ++r) put_choice_text(0x82B84F94, 8, r, kLabels + 4 * r);
+  int value_texts = 0;
+  on_call[0x824DF368] = [&](PPCContext& c, uint8_t*) {
+    const uint32_t text = u32(guest::r32(c.r3) + 4);
+    if (text < kLabels || text >= kLabels + 28) ++value_texts;
+  };
   int value_rows = 0;
   fake(kValueRowDrawer, [&value_rows](PPCContext&, uint8_t*) { ++value_rows; });
   for (int16_t cur : {0, 2, 3, 4}) {
     calls.clear();
     value_rows = 0;
+    value_texts = 0;
     put_u16(0x834A3932, static_cast<uint16_t>(cur));
     step(sub_824D36B0, 4);
     const auto sprites = calls_to(0x824DF090);
     ASSERT_EQ(sprites.size(), (cur == 3 || cur == 4) ? 2u : 0u) << cur;
     EXPECT_EQ(value_rows, 3);
-    EXPECT_EQ(calls_to(0x824DF368).size(), 1u);  // the row-3 choice text only
+    EXPECT_EQ(value_texts, 1);  // the row-3 choice text only
   }
 }
 
