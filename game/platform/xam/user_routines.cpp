@@ -40,8 +40,3 @@ PPC_FUNC_IMPL(__imp__sub_82781BF8) {
 
 // Sign-in state of user r3: 1 (signed in locally) for controller 0, else 0.
 PPC_FUNC_IMPL(__imp__sub_82781C00) { ctx.r3 = signed_in(r32(ctx.r3)) ? kSignedInLocally : 0; }
-
-// User context: r3 = user, r4 = context id, r5 = value. The console would
-// post the value to the user's presence asynchronously; the offline console
-// has no presence to tell, so the request is accepted and goes nowhere.
-PPC_FUNC_IMPL(__imp__sub_82781B48) { ctx.r3 = kErrorSuccess; }

@@ -6,6 +6,7 @@
 
 #include "game_test.h"
 #include "item_quad_probe.h"
+#include "platform/misc/console.h"
 #include "ppc/unbuilt_routine.h"
 #include "ui/window_manager/window_manager.h"
 
@@ -92,8 +93,6 @@ class ScrollingImageWindowTest : public GameTest {
         sprites.push_back({guest::load_u32(b, item + 4), guest::load_f32(b, item + 12),
                            guest::load_f32(b, item + 16), guest::load_u8(b, item + 21),
                            guest::load_u32(b, item + 36)});
-      } else if (address == 0x825A25E8) {
-        c.r3 = region;
       } else if (address == 0x8266A0B0) {
         c.r3 = 1;
       }
