@@ -26,7 +26,10 @@ void SetVideoMode(const VideoMode& mode);
 void ResetVideoMode();
 
 // Game region: North America (the value the region class answers 0 for).
+// Tests choose another region and put this one back with ResetGameRegion.
 constexpr uint32_t kGameRegion = 0x00FF;
+void SetGameRegion(uint32_t region);
+void ResetGameRegion();
 // Console language setting: 1 English (2 would be Japanese).
 constexpr uint32_t kLanguage = 1;
 // Console locale (country) code 1-36: 36, the last of the list.

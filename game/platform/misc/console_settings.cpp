@@ -2,6 +2,7 @@
 // fixed answers of an offline console (console.h).
 #include <fmt/format.h>
 
+#include <atomic>
 #include <mutex>
 
 #include "console.h"
@@ -21,6 +22,8 @@ constexpr uint32_t kLanguageSetting = 9;
 std::mutex g_video_mode_lock;
 console::VideoMode g_video_mode;
 
+std::atomic<uint32_t> g_game_region{console::kGameRegion};
+
 console::VideoMode video_mode() {
   std::lock_guard lock(g_video_mode_lock);
   return g_video_mode;
@@ -35,6 +38,9 @@ void SetVideoMode(const VideoMode& mode) {
   g_video_mode = mode;
 }
 void ResetVideoMode() { SetVideoMode(VideoMode{}); }
+
+void SetGameRegion(uint32_t region) { g_game_region = region; }
+void ResetGameRegion() { SetGameRegion(kGameRegion); }
 
 }  // namespace velra::platform::console
 
@@ -57,7 +63,7 @@ void XGetVideoMode(PPCContext& ctx, uint8_t* base) {
   guest::store_u32(base, record + 24, console::kVideoStandard);
 }
 
-void XGetGameRegion(PPCContext& ctx, uint8_t*) { ctx.r3 = console::kGameRegion; }
+void XGetGameRegion(PPCContext& ctx, uint8_t*) { ctx.r3 = g_game_region.load(); }
 
 // r3 = category, r4 = setting, r5 = buffer, r6 = its size, r7 = word for the
 // setting's size or 0. Serves the language setting; others are reported and

@@ -71,8 +71,8 @@ constexpr CursorMoveRow kSliderMove{
     Direction::kLeft, Direction::kRight, true, false, kSoundHorizontal, false};
 
 // A signed 16-bit cursor in guest memory: wrapping over 0..count-1, or
-// stopping at 0 and at the limit. A wrap count of 0 or less is a caller error:
-// the move is taken as on a list of one entry and the cursor is left as it is.
+// stopping at 0 and at the limit. A wrap count of 0 is a caller error: the
+// move is taken as on a list of one entry and the cursor is left as it is.
 struct ShortCursor {
   uint32_t address;
   int32_t count;
@@ -84,7 +84,7 @@ struct ShortCursor {
     old_value = static_cast<int16_t>(value);
     int32_t next = value;
     if (wrap) {
-      if (count <= 0) return true;
+      if (count == 0) return true;
       next = (value + (sign < 0 ? count - 1 : 1)) % count;
     } else if (sign < 0) {
       if (value > 0) next = value - 1;

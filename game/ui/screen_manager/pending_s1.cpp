@@ -1,5 +1,4 @@
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-PPC_FUNC_IMPL(__imp__sub_825A1AA0) { velra::game::unbuilt_routine(ctx, base, 0x825A1AA0); }
 PPC_FUNC_IMPL(__imp__sub_8259AE90) { velra::game::unbuilt_routine(ctx, base, 0x8259AE90); }

@@ -10,7 +10,6 @@ using game::screens::kScreenManager;
 constexpr uint32_t kModeEntry = 0x83E60000;
 constexpr uint32_t kSave = 0x83E61000;
 constexpr uint32_t kPresence = 0x83E62000;
-constexpr uint32_t kNthMode = 0x825A0A20;
 
 class HandOverCallbackTest : public AnsweredCallsFixture {
  protected:
@@ -67,15 +66,14 @@ TEST_F(HandOverCallbackTest, MatchTakesTheChosenModesValueOrRestoresTheSavedStat
     put_u32(0x834BCF10, 4);
     put_u32(kModeEntry, c.first_word);
     put_u32(kModeEntry + 4, c.value);
-    answers[kNthMode] = [&](PPCContext& ctx_, uint8_t*) {
-      EXPECT_EQ(guest::r32(ctx_.r3), 0x834BCF24u);
-      EXPECT_EQ(guest::r32(ctx_.r4), 4u);
-      ctx_.r3 = c.entry ? kModeEntry : 0;
-    };
-    answer(0x825A07F0, 0x77);
+    // Mode list: entry 0 hidden, entry 1 the chosen mode (the fourth enabled
+    // entry does not exist, so the lookup gives the first entry).
+    put_u32(0x834BCF24, c.entry ? kModeEntry : 0);
+    put_u32(0x834BCF28, 1);
+    put_u32(kModeEntry + 24, 3);
     hand_over(32, c.previous);
     EXPECT_EQ(u8(0x833B7450), 1);
-    EXPECT_EQ(u32(0x833B7454), 0x77u);
+    EXPECT_EQ(u32(0x833B7454), 1u) << "the session check's answer offline";
     EXPECT_EQ(u32(0x833B7458), c.value);
     EXPECT_EQ(u32(0x834D9950), c.match_type);
     EXPECT_EQ(u8(0x83986D98), c.restored ? 0x5A : 0);
@@ -127,7 +125,7 @@ TEST_F(OnlineScreenStepsTest, PresenceUpdateSendsOnlyChangesOnScreensOneAndTwo) 
 }
 
 TEST_F(OnlineScreenStepsTest, ClearStepsAndSessionLostTest) {
-  for (PPCFunc* step : {sub_825A3748, sub_825A37A8, sub_825A3890}) {
+  for (PPCFunc* step : {sub_825A3748, sub_825A3890}) {
     put_u32(kPresence, 0x1234);
     ctx.r3 = kScreenManager;
     ctx.r4 = kPresence;

@@ -127,18 +127,15 @@ TEST_F(ItemExchangeTest, RepliesFillTheirSlotAndRequestsAreAnsweredOnlyWhenAwait
   EXPECT_EQ(payload[108], 2);
 }
 
-TEST_F(ItemExchangeTest, ClientWaitsForTheTableUntilTheSessionIsInterrupted) {
+TEST_F(ItemExchangeTest, InterruptedSessionEndsTheWaitsAndResynchronisesThePhase) {
+  game::screens::kOnlineFlag(base) = 1;
   for (uint32_t flag : {0x00000001u, 0x80000000u}) {
     SCOPED_TRACE(flag);
     answer(0x82522070, 0);
-    put_u32(0x8342D690, 0);
+    put_u32(0x8342D690, flag);
     put_u32(kRecord + 1272, 2);
     put_u32(kRecord + 1276, 2);
-    int checks = 0;
-    answers[0x825A2510] = [&](PPCContext& c, uint8_t* b) {
-      if (++checks == 3) guest::store_u32(b, 0x8342D690, flag);
-      c.r3 = (guest::load_u32(b, 0x8342D690) & 0x80000001) != 0 ? 0 : 1;
-    };
+    put_u32(0x834A3258 + 4, 0);
     // Re-synchronisation: the member walk is asked once per pass; the third
     // pass moves the phase on. Passes that change nothing wait a frame.
     std::vector<uint32_t> waits_before;
@@ -150,13 +147,39 @@ TEST_F(ItemExchangeTest, ClientWaitsForTheTableUntilTheSessionIsInterrupted) {
     };
     ctx.r3 = 0x1234;  // left in r3: the role query takes no arguments
     sub_82598758(ctx, base);
-    EXPECT_EQ(checks, 3);
     EXPECT_EQ(u8(0x8342D1F6), 0);
     EXPECT_EQ(u8(0x8342D1F3), 0);
     ASSERT_EQ(waits_before.size(), 3u);
+    EXPECT_EQ(waits_before[0], 0u) << "the client's wait for the table ended at once";
     EXPECT_EQ(waits_before[1], 1u);
     EXPECT_EQ(waits_before[2], 1u);
   }
+}
+
+TEST_F(ItemExchangeTest, HostAsksEveryMemberButTheLastAndSendsTheTable) {
+  game::screens::kOnlineFlag(base) = 1;
+  answer(0x82522070, 1);
+  answer(0x82522FD0, 3);
+  put_u64(0x83C13698, 0x1111);
+  put_u64(0x83C13698 + 16, 0x2222);
+  put_u64(0x83C13698 + 32, 0x3333);
+  constexpr uint32_t kPeer = 0x83E45000;
+  put_u32(kPeer + 228, 0x0A000002);
+  answers[0x82519BF0] = [](PPCContext& c, uint8_t*) { c.r3 = c.r4 == 0x2222 ? kPeer : 0; };
+  std::vector<uint32_t> sent_to;
+  answers[0x82525BC8] = [&](PPCContext& c, uint8_t* b) {
+    EXPECT_EQ(guest::r32(c.r4), 0x83C13478u);
+    EXPECT_EQ(guest::load_u16(b, guest::r32(c.r5) + 2), 1000);
+    sent_to.push_back(guest::load_u32(b, guest::r32(c.r5) + 4));
+  };
+  owned(0, 1ull << 4, 4);
+  ctx.r3 = 0x1234;
+  sub_82598758(ctx, base);
+  EXPECT_EQ(r4_of(0x82519BF0), (std::vector<uint64_t>{0x1111, 0x2222}));
+  EXPECT_EQ(sent_to, std::vector<uint32_t>{0x0A000002});
+  EXPECT_EQ(u32(kTable + 224 + 72), 4u) << "the host's own record in its slot (2)";
+  EXPECT_EQ(u32(kBlocks + 2016 * 18 + 32 * 4 + 28), 3u) << "blocks built from the table";
+  EXPECT_EQ(count(0x82521508), 1u);
 }
 
 TEST_F(ItemExchangeTest, TableMessageBuildsBlocksAndIsAcknowledged) {

@@ -198,8 +198,9 @@ TEST_F(MenuInputHelpersTest, HorizontalValueWrapsOrStopsAndSoundsOnChange) {
     put_u16(kCursor, static_cast<uint16_t>(c.value));
     EXPECT_EQ(call(sub_8258F4C8, kCursor, static_cast<uint16_t>(c.limit), c.wrap), c.result);
     EXPECT_EQ(cursor(), c.after) << c.value << "/" << c.limit;
-    EXPECT_EQ(sounds.size(), c.sounds ? 1u : 0u) << c.value << "/" << c.limit;
-    if (c.sounds) EXPECT_EQ(sounds[0], sound(kSoundHorizontal));
+    EXPECT_EQ(sounds,
+              c.sounds ? std::vector<uint32_t>{sound(kSoundHorizontal)} : std::vector<uint32_t>{})
+        << c.value << "/" << c.limit;
   }
 }
 

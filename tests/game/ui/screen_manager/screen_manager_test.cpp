@@ -355,5 +355,26 @@ TEST_F(ScreenManagerTest, EndOfAScreenFiber) {
   }
 }
 
+TEST_F(ScreenManagerTest, ScreenFiberStartsOnlyForTheCurrentScreensRecord) {
+  constexpr uint32_t kFibers = 0x83E00300;
+  start(1);
+  const uint16_t records[][2] = {{0, 7}, {1, 9}, {1, 11}};
+  for (uint32_t i = 0; i < 3; ++i) {
+    put_u16(kFibers + 8 * i, records[i][0]);
+    put_u16(kFibers + 8 * i + 2, records[i][1]);
+    put_u32(kFibers + 8 * i + 4, 0x82500B00);
+  }
+  m().fibers = kFibers;
+  m().fiber_count = 3;
+  sub_825A1850(ctx, base);
+  EXPECT_EQ(m().fiber_state.get(), 1u);
+  EXPECT_NE(game::task(base, 9).flags.get() & game::kTaskInUse, 0u);
+  EXPECT_EQ(game::task(base, 9).entry.get(), 0x82500B00u);
+  EXPECT_EQ(game::task(base, 7).flags.get(), 0u);
+  EXPECT_EQ(game::task(base, 11).flags.get(), 0u);
+  ctx.r3 = 9;
+  sub_8258CE60(ctx, base);
+}
+
 }  // namespace
 }  // namespace velra::test

@@ -12,7 +12,7 @@ constexpr uint32_t kClosingEntries = 0x83E30000;  // 24-byte entries
 constexpr uint32_t kItemEntries = 0x83E30400;     // 32-byte entries, widget n at + 0x100 n
 constexpr uint32_t kOwnerMap = 0x82BE4B74;
 constexpr uint32_t kCourses = 0x82B498D8;
-constexpr uint32_t kMode = 0x825A0860;
+constexpr uint32_t kModeItems = 0x83E30800;  // 28-byte title menu entries
 constexpr uint32_t kNthEntry = 0x82597878;
 constexpr uint32_t kNthClosingEntry = 0x825978D0;
 constexpr uint32_t kRacerSetup = 0x82632020;
@@ -58,7 +58,11 @@ class SideSelectCommitTest : public AnsweredCallsFixture {
     put_u16(p + 4, item);
   }
   void commit(int32_t mode) {
-    answer(kMode, static_cast<uint32_t>(mode));
+    // The selection mode is the kind of the title menu's selected entry.
+    put_u32(0x834BCF24, kModeItems);
+    put_u32(0x834BCF28, 1);
+    put_u32(kModeItems, static_cast<uint32_t>(mode));
+    put_u32(kModeItems + 24, 3);
     ctx.r3 = game::screens::kScreenManager;
     ctx.r4 = kState;
     sub_82597038(ctx, base);
@@ -130,14 +134,9 @@ TEST_F(SideSelectCommitTest, OtherModesOnlyClearTheSceneMode) {
 class OnlineStartSyncTest : public AnsweredCallsFixture {
  protected:
   static constexpr uint32_t kRecord = 0x83C136C8;
-  static constexpr uint32_t kSessionCheck = 0x825A2510;
   void SetUp() override {
     AnsweredCallsFixture::SetUp();
     game::screens::kOnlineFlag(base) = 1;
-    // The front end's session check follows the session flag word.
-    answers[kSessionCheck] = [](PPCContext& c, uint8_t* b) {
-      c.r3 = (guest::load_u32(b, 0x8342D690) & 0x80000001) != 0 ? 0 : 1;
-    };
   }
   uint32_t waits() const { return u32(0x834A3258 + 4); }  // task 0's wait word
   void run() {
@@ -165,7 +164,6 @@ TEST_F(OnlineStartSyncTest, DrainingBlockFeedsEmptyPadsUntilTheSessionIsInterrup
     run();
     EXPECT_EQ(pads_seen, (std::vector<uint32_t>{0, 0, 0})) << "each update gets a cleared pad";
     EXPECT_EQ(count(0x8251F978) + count(0x8251FBB8), 0u) << "role -1 runs no phase step";
-    EXPECT_GE(count(kSessionCheck), 1u);
   }
 }
 

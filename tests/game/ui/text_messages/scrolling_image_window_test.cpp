@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game_test.h"
+#include "platform/misc/console.h"
 #include "ppc/unbuilt_routine.h"
 #include "ui/window_manager/window_manager.h"
 
@@ -47,7 +48,6 @@ class ScrollingImageWindowTest : public GameTest {
   // Where the scroll ends: above the screen by the heights of the images of
   // the variant (three of 50, 60, 70 or the first two).
   float end() const { return u32(kVariant) == 0 ? -180.0f : -110.0f; }
-  uint32_t region = 0;  // answer of the region query
 
   uint32_t record() const { return ui::window_address(kWindowId); }
 
@@ -91,14 +91,13 @@ class ScrollingImageWindowTest : public GameTest {
         sprites.push_back({guest::load_u32(b, r3 + 4), guest::load_f32(b, r3 + 12),
                            guest::load_f32(b, r3 + 16), guest::load_u8(b, r3 + 21),
                            guest::load_u32(b, r3 + 36)});
-      } else if (address == 0x825A25E8) {
-        c.r3 = region;
       } else if (address == 0x8266A0B0) {
         c.r3 = 1;
       }
     });
   }
   void TearDown() override {
+    platform::console::ResetGameRegion();
     game::set_unbuilt_observer({});
     GameTest::TearDown();
   }
@@ -201,7 +200,7 @@ TEST_F(ScrollingImageWindowTest, NothingIsDrawnAtTheClosedProgressAndTheStillIma
   EXPECT_TRUE(sprites.empty());
   EXPECT_EQ(closes, 0);
 
-  region = 1;
+  platform::console::SetGameRegion(0x0101);  // a region whose class is 1
   put_f32(record() + 16, 1.0f);
   put_u32(0x833BB718, 240);
   step();
