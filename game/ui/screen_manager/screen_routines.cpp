@@ -119,15 +119,6 @@ PPC_FUNC_IMPL(__imp__sub_825A0928) {
   });
 }
 
-// Enter that clears the screen's state word r4 and opens the text-channel
-// element.
-PPC_FUNC_IMPL(__imp__sub_825A37A8) {
-  screen_routine(ctx, base, [&](uint32_t mgr, uint32_t state_word) {
-    store_u32(base, state_word, 0);
-    open_element(ctx, base, mgr);
-  });
-}
-
 // Leave that closes the text-channel element (which holds the transition on
 // screens 4 and 5, or when the next screen is 4).
 PPC_FUNC_IMPL(__imp__sub_825A09F8) {

@@ -19,10 +19,11 @@ class FrontEndPadsFixture : public GameTest {
   static constexpr uint32_t kSoundTable = 0x83E20000;
   static constexpr uint32_t kPads = 0x834A3508;  // 44-byte cast records
   static constexpr uint32_t kSoundPlay = 0x82666EB0;
-  static constexpr uint32_t kConfirmSound = 0x8259C870;
   static constexpr uint32_t kTable = 0x83E20100;  // screen table of the fixture
 
   static constexpr uint32_t sound(uint32_t offset) { return 0x7000 + offset; }
+  // The menu confirm sound, played once while it is not playing already.
+  static constexpr uint32_t kConfirmSound = 0x7000 + 16;
 
   void SetUp() override {
     GameTest::SetUp();
@@ -43,7 +44,6 @@ class FrontEndPadsFixture : public GameTest {
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       calls.push_back(address);
       if (address == kSoundPlay) sounds.push_back(guest::r32(c.r4));
-      if (address == kConfirmSound) sounds.push_back(kConfirmSound);
       const auto answer = answers.find(address);
       if (answer != answers.end()) c.r3 = answer->second;
     });

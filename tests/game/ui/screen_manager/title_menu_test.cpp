@@ -2,6 +2,7 @@
 // and list input of both phases over the four players, the selection mode
 // and the list step's result codes and sounds.
 #include "front_end_pads_fixture.h"
+#include "ui/screen_manager/menu_list.h"
 #include "ui/screen_manager/title_menu.h"
 #include "ui/window_manager/window_manager.h"
 
@@ -13,8 +14,6 @@ using namespace game::screens;
 constexpr uint32_t kEntries = 0x83E21000;  // 28-byte entries
 constexpr uint32_t kHeader = 0x83E21200;
 constexpr uint32_t kSessionReady = 0x83C13BE0;
-constexpr uint32_t kListMove = 0x8259CF40;
-constexpr uint32_t kMenuListMove = 0x8259C438;
 
 class TitleMenuScreenTest : public FrontEndPadsFixture {
  protected:
@@ -114,7 +113,6 @@ TEST_F(TitleMenuScreenTest, FirstActivePlayerActsAndThePendingChangeStopsTheOthe
   update();
   EXPECT_EQ(m().state, kStateChanging);  // player 1's confirm, not player 2's back
   EXPECT_EQ(m().next, 1);
-  EXPECT_EQ(called(kListMove), 0u);
 
   // While a change is pending nobody acts.
   sounds.clear();
@@ -133,25 +131,32 @@ TEST_F(TitleMenuScreenTest, BackReturnsAndAHiddenConfirmFallsThroughToTheList) {
   EXPECT_EQ(sounds, (std::vector<uint32_t>{sound(kSoundBack)}));
 
   // A confirm on a present entry whose state is not 3 is no confirm: the
-  // layer's list takes the input, and a move sets the selection from it.
+  // layer's list takes the input (here a press of down), and a move sets the
+  // selection from it.
   m().state = kStateIdle;
   sounds.clear();
-  calls.clear();
   entries({1, 1, 1, 1, 1});
-  pad(3, kPadConfirm);
   auto& list = guest::at<game::ui::UiList>(base, kTitleLayerList);
-  list.count = 5;
+  list.visible = 4;
+  list.visible_copy = 4;
+  list.count = 10;
+  list.value = 20;
+  list.timing64 = 4;
+  list.timing66 = 2;
+  list.timing68 = 5;
+  list.byte33 = 1;
   list.first = 2;
+  list.row = 1;
   list.position = 1;
-  answers[kListMove] = 1;
-  put_u32(0x83426238, 0);
-  put_u32(0x83426238 + 4, 0);
-  put_u32(0x83426238 + 8, 0);
+  for (uint32_t k = 0; k < 3; ++k) put_u32(0x83426238 + 4 * k, 0);
+  pad(3, kPadConfirm | 0x0002, 0x0002);
   update();
   EXPECT_EQ(m().state, kStateIdle);
-  EXPECT_EQ(called(kListMove), 1u);
   EXPECT_EQ(sounds, (std::vector<uint32_t>{sound(kSoundCursor)}));
-  EXPECT_EQ(block().selection, 3);
+  ctx.r3 = kTitleLayerList;
+  sub_824C4B80(ctx, base);
+  EXPECT_EQ(block().selection, static_cast<int32_t>(guest::r32(ctx.r3)));
+  EXPECT_NE(block().selection, 3);  // the list moved off entry 3
 }
 
 TEST_F(TitleMenuScreenTest, SecondPhaseConfirmLeadsToTheScriptScreenWithTheScriptId) {
@@ -241,14 +246,21 @@ TEST_F(TitleMenuScreenTest, ListStepResultsAndSoundsFollowTheMask) {
 
 TEST_F(TitleMenuScreenTest, ListStepMoveWinsOverConfirmAndStoresThePosition) {
   constexpr uint32_t kCursorWord = 0x83E21300;
-  put_u32(kTitleSecondList + 40, 3);  // highlight row
-  put_u32(kTitleSecondList + 48, 1);  // first entry
-  put_u16(kTitleSecondList + 52, 3);
-  put_u32(kTitleSecondList + 80, 0x01);
-  answers[kMenuListMove] = 1;
-  pad(0, kPadConfirm);
+  auto& list = game::screens::menu_list(base, kTitleSecondList);
+  list.mode = game::screens::kListFreeCursor;
+  list.rows = 4;
+  list.count = 10;
+  ctx.r3 = kTitleSecondList;
+  ctx.r4 = 0;
+  ctx.r5 = 0;
+  ctx.f1 = 10.0;
+  sub_8259C100(ctx, base);
+  list.sound_mask = 0x01;
+  put_u32(kCursorWord, 0);
+  pad(0, kPadConfirm | 0x0002, 0x0002);  // down and confirm in one frame
   EXPECT_EQ(list_step(kHeader, 0, kCursorWord), 1u);
-  EXPECT_EQ(u32(kCursorWord), 1u);  // (3 + 1) mod 3
+  EXPECT_EQ(u32(kCursorWord), static_cast<uint32_t>(game::screens::menu_list_selected(list)));
+  EXPECT_EQ(u32(kCursorWord), 1u);
   EXPECT_EQ(sounds, (std::vector<uint32_t>{sound(kSoundCursor)}));
 }
 

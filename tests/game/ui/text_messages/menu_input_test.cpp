@@ -9,7 +9,8 @@ constexpr uint32_t kOut = 0x83E00100;
 constexpr uint32_t kSounds = 0x83E00200;
 constexpr uint32_t kCastRecord4 = 0x8342050C;  // cast record of slot byte 4
 constexpr uint32_t kSoundPlay = 0x82666EB0;
-constexpr uint32_t kConfirm = 0x8259C870;
+constexpr uint32_t kConfirmSound = 0xC16;  // played by the menu confirm sound
+constexpr uint32_t kDown = 0x0002;         // moves the list one row down
 
 class MenuInputStepTest : public FrontEndMenuTest {
  protected:
@@ -20,9 +21,19 @@ class MenuInputStepTest : public FrontEndMenuTest {
     put_u32(0x839866A0, kSounds);
     put_u32(kSounds + 8, 0xB8);
     put_u32(kSounds + 12, 0xC12);
-    put_u16(kMenu + 52, 5);  // list count
+    put_u32(kSounds + 16, kConfirmSound);
+    // A five-row list of five entries, first entry 3, cursor on row 3: a
+    // move down puts the cursor on row 4.
+    put_u8(kMenu + 20, 5);
+    put_u16(kMenu + 52, 5);
     put_u32(kMenu + 48, 3);
-    put_u32(kMenu + 40, 4);
+    put_u32(kMenu + 40, 3);
+    put_u32(kMenu + 44, 3);
+  }
+  size_t plays(uint32_t sound) {
+    size_t n = 0;
+    for (const auto& call : calls_to(kSoundPlay)) n += guest::r32(call.r4) == sound ? 1 : 0;
+    return n;
   }
   uint32_t step(uint32_t slot, uint32_t out = kOut) {
     ctx.r3 = kMenu;
@@ -53,30 +64,30 @@ TEST_F(MenuInputStepTest, EventBitsAndTheirSounds) {
       {false, 0x80 | 0x40, 0xFF, 0x10, 0, true},
       {false, 0x4000, 0x00, 0x80, 0, false},  // mask 0: no sound
       {true, 0, 0x00, 1, 0, false},
-      {false, 0x1, 0xFF, 0, 0, false},
+      {false, 0x0400, 0xFF, 0, 0, false},
   };
   for (const Case& c : cases) {
     calls.clear();
-    answers[0x8259C438] = c.moved ? 1 : 0;
-    put_u32(kCastRecord4 + 8, c.buttons);
+    put_u32(kMenu + 40, 3);
+    put_u32(kMenu + 44, 3);
+    put_u32(kCastRecord4 + 8, c.buttons | (c.moved ? kDown : 0));
     put_u32(kMenu + 80, c.mask);
     put_u32(kOut, 0xDEAD);
     EXPECT_EQ(step(2), c.event) << c.event;
-    const auto sounds = calls_to(kSoundPlay);
+    const size_t table_plays = calls_to(kSoundPlay).size() - plays(kConfirmSound);
     if (c.table_sound != 0) {
-      ASSERT_EQ(sounds.size(), 1u) << c.event;
-      EXPECT_EQ(sounds[0].r4, c.table_sound);
+      ASSERT_EQ(table_plays, 1u) << c.event;
+      EXPECT_EQ(plays(c.table_sound), 1u);
     } else {
-      EXPECT_TRUE(sounds.empty()) << c.event;
+      EXPECT_EQ(table_plays, 0u) << c.event;
     }
-    EXPECT_EQ(calls_to(kConfirm).size(), c.confirm ? 1u : 0u) << c.event;
+    EXPECT_EQ(plays(kConfirmSound), c.confirm ? 1u : 0u) << c.event;
     EXPECT_EQ(u32(kOut), c.moved ? 2u : 0xDEADu) << c.event;  // (3 + 4) mod 5
   }
 }
 
 TEST_F(MenuInputStepTest, InactiveSlotReportsNothing) {
-  answers[0x8259C438] = 1;
-  put_u32(kCastRecord4 + 8, 0x110);
+  put_u32(kCastRecord4 + 8, 0x110 | kDown);
   put_u32(kMenu + 80, 0xFF);
   EXPECT_EQ(step(1), 0u);
   EXPECT_TRUE(calls.empty());

@@ -30,14 +30,6 @@ TEST_F(ListWidgetTest, VisibleCountNeverExceedsTheOptionCount) {
     uint8_t shown;
   };
   const Case cases[] = {{5, 3, 1, 3}, {2, 3, 0, 2}, {3, 3, 0, 3}};
-  std::vector<std::string> geometry;
-  game::set_unbuilt_observer([&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address != 0x8259C100) return;
-    // The geometry sees the counts already stored.
-    geometry.push_back(fmt::format("{:X} {} {} {} {} {} {}", guest::r32(c.r3), c.r4,
-                                   static_cast<int64_t>(c.r5), c.r6, c.f1, u8(kWidget + 20),
-                                   u16(kWidget + 52)));
-  });
   for (const Case& c : cases) {
     put_u32(kWidget + 80, 0xABCD);
     ctx.r3 = kWidget, ctx.r4 = 0x1FF, ctx.r5 = static_cast<uint16_t>(c.count);
@@ -47,10 +39,14 @@ TEST_F(ListWidgetTest, VisibleCountNeverExceedsTheOptionCount) {
     EXPECT_EQ(u8(kWidget + 20), c.shown) << c.count;
     EXPECT_EQ(u16(kWidget + 52), static_cast<uint16_t>(c.count));
     EXPECT_EQ(u32(kWidget + 80), 0u);
-    ASSERT_EQ(geometry.size(), 1u);
-    // The position byte 0xFF arrives as -1, the width as a float.
-    EXPECT_EQ(geometry[0], fmt::format("{:X} 1 -1 0 48 {} {}", kWidget, c.shown, c.count));
-    geometry.clear();
+    // The set-up saw the counts already stored: horizontal, the width as
+    // pitch, and the position byte 0xFF as -1, the last option.
+    EXPECT_EQ(u32(kWidget + 8), 1u);
+    EXPECT_EQ(f32(kWidget + 28), 48.0f);
+    EXPECT_EQ(u8(kWidget + 21), c.shown);
+    ctx.r3 = kWidget;
+    sub_824C7698(ctx, base);
+    EXPECT_EQ(static_cast<int64_t>(ctx.r3), c.count - 1) << c.count;
   }
 }
 

@@ -1,6 +1,7 @@
 // Option rows: construct, descriptor apply, update, default value change, and
 // the drawing of their frame, label, value text and arrows.
 #include "option_test_support.h"
+#include "ui/screen_manager/menu_list.h"
 #include "ui/window_manager/option_menu.h"
 
 namespace velra::test {
@@ -67,14 +68,12 @@ TEST_F(OptionRowOpsTest, ApplySharesTheScaledWidthAmongTheColumns) {
     ctx.r4 = kDesc;
     ctx.r5 = 2;
     sub_824C9DC8(ctx, base);
-    // The list widget set-up stores the option count in the row's widget
-    // and places it at the value's position with the option width.
-    const auto place = calls_to(0x8259C100);
-    ASSERT_EQ(place.size(), 1u);
-    EXPECT_EQ(guest::r32(place[0].r[3]), kItem + 0x10);
-    EXPECT_EQ(place[0].r[5], 4u);
+    // The list set-up stores the option count in the row's list and places
+    // it on the value's position with the option width as its pitch.
+    const auto& list = guest::at<game::screens::MenuList>(base, kItem + 0x10);
+    EXPECT_EQ(game::screens::menu_list_selected(list), 4);
     EXPECT_EQ(u16(kItem + 0x10 + 52), 6u);
-    EXPECT_EQ(place[0].f[1], static_cast<double>(c.want_width));
+    EXPECT_EQ(list.pitch.get(), c.want_width);
     EXPECT_EQ(u32(kItem + 0x64), kDesc);
     EXPECT_EQ(u16(kItem + 0x68), c.want_selector);
   }
@@ -85,6 +84,7 @@ TEST_F(OptionRowOpsTest, CallbackDescriptorTakesTheValueAndLeavesTheRowsDescript
   put_u32(kDesc, kCallback);
   put_u32(kDesc + 4, 0xABCD);
   put_u32(kItem + 0x64, kOldDesc);
+  put_u16(kItem + 0x10 + 76, 9);
   ctx.r3 = kItem;
   ctx.r4 = kDesc;
   ctx.r5 = 7;
@@ -94,7 +94,7 @@ TEST_F(OptionRowOpsTest, CallbackDescriptorTakesTheValueAndLeavesTheRowsDescript
   EXPECT_EQ(messages[0].input, 7u);
   EXPECT_EQ(messages[0].user, 0xABCDu);
   EXPECT_EQ(u32(kItem + 0x64), kOldDesc);
-  EXPECT_TRUE(calls_to(0x8259C100).empty());
+  EXPECT_EQ(u16(kItem + 0x10 + 76), 9u);  // the list was not set up
 }
 
 TEST_F(OptionRowOpsTest, ConstructStoresTheRowAndCreatesThroughTheCallback) {
@@ -140,25 +140,20 @@ TEST_F(OptionRowOpsTest, UpdateOfACallbackRowNeverRunsTheSelector) {
   sub_824CB0D8(ctx, base);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].code, 2u);
-  EXPECT_TRUE(calls_to(0x8259C220).empty());
+  // The list's animation step counts its highlight frames (+16).
+  EXPECT_EQ(u32(kItem + 0x10 + 16), 0u);
 
   put_u32(kItem + 0x64, 0);
   ctx.r3 = kItem;
   sub_824CB0D8(ctx, base);
-  ASSERT_EQ(calls_to(0x8259C220).size(), 1u);
-  EXPECT_EQ(guest::r32(calls_to(0x8259C220)[0].r[3]), kItem + 0x10);
+  EXPECT_EQ(u32(kItem + 0x10 + 16), 1u);
 }
 
 TEST_F(OptionRowOpsTest, DefaultValueChangeMapsValueToPositionAndBack) {
-  // The selector moves one position on and confirms.
-  // The position word is this step's frame word at +0x54, or the value word
-  // itself without a descriptor.
-  uint32_t position_word = 0;
+  // The row's list (at +0x10) moves one position on; controller 0 presses.
   controllers_take_part();
-  answers[0x8259C438] = [&](PPCContext& c, uint8_t* b) {
-    const uint32_t word = position_word != 0 ? position_word : guest::r32(c.r1) + 0x54;
-    list_moved_to(c, b, guest::load_u32(b, word) + 1);
-  };
+  controller_presses(0);
+  list_moves_to(kItem + 0x10, 2);
   const uint32_t value_word = 0x83E00800;
   put_u32(kItem + 0x64, kDesc);
   put_u8(kDesc + 0x0E + 3, 1);     // value 3 at position 1
@@ -175,14 +170,13 @@ TEST_F(OptionRowOpsTest, DefaultValueChangeMapsValueToPositionAndBack) {
   put_u32(kItem + 0x64, 0);
   put_u16(kItem + 0x44, 0);
   put_u32(value_word, 3);
-  position_word = value_word;
   calls.clear();
   ctx.r3 = kItem;
   ctx.r4 = value_word;
   sub_824CB160(ctx, base);
   EXPECT_EQ(ctx.r3, 0u);
   EXPECT_TRUE(calls.empty());
-  put_u16(kItem + 0x44, 5);
+  list_moves_to(kItem + 0x10, 4);
   ctx.r3 = kItem;
   ctx.r4 = value_word;
   sub_824CB160(ctx, base);

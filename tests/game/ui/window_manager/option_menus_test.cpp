@@ -154,12 +154,10 @@ TEST_F(OptionMenuTest, SettingsValueChangeMarksTheMenuChanged) {
   put_u32(kMenuRows + 152 * 3 + 0x64, desc);
   put_u8(desc + 0x0E + 1, 0);  // value 1 at position 0
   put_u8(desc + 0x36 + 1, 5);  // position 1 holds value 5
-  bool move = true;
-  // The list input step moves the row's widget to position 1.
+  // The row's list moves to position 1 on controller 0's press.
   controllers_take_part();
-  answers[0x8259C438] = [&move](PPCContext& c, uint8_t* b) {
-    if (move) list_moved_to(c, b, 1);
-  };
+  controller_presses(0);
+  list_moves_to(kMenuRows + 152 * 3 + 0x10, 1);
   put_u8(desc + 0x0E + 5, 3);  // value 5 at position 3: a step away from position 0 is backward
   ctx.r4 = 3;
   sub_824CC3F8(ctx, base);
@@ -168,7 +166,7 @@ TEST_F(OptionMenuTest, SettingsValueChangeMarksTheMenuChanged) {
   EXPECT_EQ(u8(kSettingsMenu + 0x2E), 1);
   EXPECT_EQ(u32(kMenuSettings + 8), 1u);  // the block is not written
 
-  move = false;
+  controller_presses(9);
   put_u8(kSettingsMenu + 0x2E, 0);
   put_u16(kSettingsMenu + 0x8C, 7);
   ctx.r4 = 3;
@@ -244,7 +242,10 @@ TEST_F(OptionMenuTest, SettingsUpdateStepsRowsThenCursor) {
     EXPECT_FLOAT_EQ(row.scale, want_scale[frame]);
     EXPECT_FLOAT_EQ(row.progress, want_progress[frame]);
     EXPECT_EQ(u8(kSettingsMenu + 0x92), 0);
-    ASSERT_EQ(calls_to(0x8259C220).size(), 2u);
+    // Both rows' lists ran their animation step (it counts highlight frames).
+    for (uint32_t r = 0; r < 2; ++r) {
+      EXPECT_EQ(u32(kMenuRows + 152 * r + 0x10 + 16), static_cast<uint32_t>(frame + 1)) << r;
+    }
     // The cursor step gets the requested row 4 past the current row -1: it
     // scrolls forward to it (recording the request), never back.
     EXPECT_EQ(u16(kSettingsMenu + 0x8E), 4);

@@ -60,25 +60,42 @@ class OptionFixtureBase : public GameTest {
     return out;
   }
 
-  // The menu input step asks the list input step (not built yet) of every
-  // controller that takes part; these make all four take part and tell which
-  // one a list input step call is for.
+  // The menu input step asks the list input step of every controller that
+  // takes part; these make all four take part, each on its own pad, and let
+  // one of them press a direction.
   static constexpr uint32_t kControllerSlots = 0x83426238;
   static constexpr uint32_t kControllerInputs = 0x82E2D948;
+  static constexpr uint32_t kPadRecords = 0x834A3508;  // 44 bytes each
+  static constexpr uint32_t kPressDown = 0x0002, kPressUp = 0x0001;
   void controllers_take_part() {
-    for (uint32_t n = 0; n < 4; ++n) put_u32(kControllerSlots + 4 * n, 1);
+    for (uint32_t n = 0; n < 4; ++n) {
+      put_u32(kControllerSlots + 4 * n, 1);
+      put_u32(kControllerSlots + 0x10 + 4 * n, n);  // pad record n
+      put_u8(kControllerInputs + 8 * n, static_cast<uint8_t>(n));
+    }
   }
-  static uint32_t asked_controller(const PPCContext& c) {
-    return (guest::r32(c.r4) - kControllerInputs) / 8;
+  // Only controller `n` presses `buttons` this frame (none for n > 3).
+  void controller_presses(uint32_t n, uint32_t buttons = kPressDown) {
+    for (uint32_t k = 0; k < 4; ++k) {
+      put_u32(kPadRecords + 44 * k, k == n ? buttons : 0);
+      put_u32(kPadRecords + 44 * k + 8, k == n ? buttons : 0);
+    }
   }
-  // Answer of a list input step that moved the widget r3 to `position`: the
-  // menu input step then reads the new position from the widget.
-  static void list_moved_to(PPCContext& c, uint8_t* b, uint32_t position) {
-    const uint32_t widget = guest::r32(c.r3);
-    guest::store_u16(b, widget + 52, 0x7FFF);  // count
-    guest::store_u32(b, widget + 48, 0);       // first visible
-    guest::store_u32(b, widget + 40, position);
-    c.r3 = 1;
+  // Makes the list `widget` one whose next move down puts it on `position`:
+  // a free cursor on row 0 of a two-row window over 0x7FFF entries.
+  void list_moves_to(uint32_t widget, uint32_t position) {
+    constexpr uint32_t kCount = 0x7FFF;
+    put_u32(widget + 0, 0);   // free cursor
+    put_u32(widget + 4, 0);   // idle
+    put_u32(widget + 8, 0);   // vertical
+    put_u8(widget + 20, 2);   // rows
+    put_u8(widget + 25, 1);   // wraps
+    put_u32(widget + 40, 0);  // highlight row
+    put_u32(widget + 44, 0);  // cursor row
+    put_u32(widget + 48, (position + kCount - 1) % kCount);
+    put_u16(widget + 52, kCount);
+    put_u16(widget + 74, 3);
+    put_u16(widget + 76, 4);
   }
 
   std::vector<OptionCall> calls;

@@ -76,18 +76,17 @@ TEST_F(SpriteStripOptionTest, ConfigureSizesTheWidgetForItsChoices) {
     EXPECT_EQ(u32(kStrip + 60), 0x77u);
     EXPECT_EQ(u32(kStrip + 64), static_cast<uint32_t>(c.choices));
     EXPECT_EQ(u32(kStripWidget + 80), 0u);
-    const auto geometry = calls_to(0x8259C100);
-    ASSERT_EQ(geometry.size(), 1u);
-    EXPECT_EQ(guest::r32(geometry[0].r[3]), kStripWidget);
-    EXPECT_EQ(geometry[0].r[4], 1u);
-    EXPECT_EQ(geometry[0].r[5], 1u);
-    EXPECT_DOUBLE_EQ(geometry[0].f[1], 100.0);
+    // The list set-up: horizontal, on choice 1, with the cell width as pitch.
+    EXPECT_EQ(u32(kStripWidget + 8), 1u);
+    EXPECT_EQ(f32(kStripWidget + 28), 100.0f);
+    EXPECT_EQ((u32(kStripWidget + 48) + u32(kStripWidget + 40)) % c.choices, 1u);
   }
   // No choices: the widget is left as it was.
   calls.clear();
   put_u32(kStripWidget + 80, 9);
+  put_u32(kStripWidget + 8, 7);
   configure(0, 3);
-  EXPECT_TRUE(calls_to(0x8259C100).empty());
+  EXPECT_EQ(u32(kStripWidget + 8), 7u);
   EXPECT_EQ(u32(kStripWidget + 80), 9u);
 }
 
@@ -153,25 +152,23 @@ TEST_F(SpriteStripOptionTest, ScrollingStripFallsOffFromItsCentre) {
 
 TEST_F(SpriteStripOptionTest, OtherMessages) {
   configure(5, 3);
-  // A value change without a confirmed move writes 0; a move reports its direction.
-  uint32_t moved = 0;
-  // The menu input step asks the list input step of each controller; the
-  // strip passes no position word, so the move writes nowhere.
+  // A value change without a confirmed move writes 0; a move reports its
+  // direction (the list's last change). The strip passes no position word,
+  // so the move writes nowhere.
   controllers_take_part();
-  answers[0x8259C438] = [&moved](PPCContext& c, uint8_t*) { c.r3 = moved; };
   struct Case {
-    uint32_t moved;
-    uint8_t direction;
+    uint32_t press;
     uint32_t want;
-  } cases[] = {{0, 1, 0}, {1, 1, 1}, {1, 0, 0xFFFFFFFF}};
+  } cases[] = {{0, 0}, {kPressDown, 1}, {kPressUp, 0xFFFFFFFF}};
   for (const Case& c : cases) {
-    moved = c.moved;
-    put_u8(kStripWidget + 23, c.direction);
+    list_moves_to(kStripWidget, 1);
+    controller_presses(c.press != 0 ? 0 : 9, c.press);
     put_u32(kStripBlock + 4, 0x1234);
     send(3);
     EXPECT_EQ(u32(kStripBlock + 4), c.want);
   }
   // The count answers even when nothing is drawn.
+  put_u16(kStripWidget + 52, 5);
   put_u32(kStrip + 60, 0);
   sprites.clear();
   send(4);

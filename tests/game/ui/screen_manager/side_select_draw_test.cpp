@@ -1,0 +1,192 @@
+// The side selection frame drawing: the countdown text, the placed mark of
+// the partner positions, the selector's hidden character and the item models
+// of mode 2, observed through what the panels and the 2D layer are handed.
+#include <string>
+
+#include "menu_widget_fixture.h"
+#include "ui/screen_manager/side_select.h"
+
+namespace velra::test {
+namespace {
+
+using namespace game::screens;
+constexpr uint32_t kS = game::side_select::kSideSelectState;
+constexpr uint32_t kEntries = 0x83E40000;
+
+struct PanelCall {
+  uint32_t position, code, layout, count;
+};
+
+class SideSelectDrawTest : public MenuWidgetFixture {
+ protected:
+  void SetUp() override {
+    MenuWidgetFixture::SetUp();
+    // "%d" as a wide format text.
+    put_bytes(0x823BF9A8, {0, '%', 0, 'd', 0, 0});
+    put_f32(0x82289470, 255.0f);
+    for (uint32_t j = 0; j < 9; ++j) put_u32(0x82AAA178 + 12 * j, 20 + j);
+    put_u8(0x833B9361, 0xFF);  // no message window
+    answer = [this](uint32_t address, PPCContext& c) {
+      switch (address) {
+        case 0x824EB378:
+          panels.push_back(
+              {guest::r32(c.r4), guest::r32(c.r5), guest::r32(c.r6), guest::r32(c.r7)});
+          break;
+        case 0x824EA410:
+          highlights.clear();
+          for (uint32_t i = 0; i < 4; ++i) highlights.push_back(u32(guest::r32(c.r4) + 4 * i));
+          enables.clear();
+          if (guest::r32(c.r5) != 0) {
+            for (uint32_t j = 0; j < 9; ++j) enables.push_back(u8(guest::r32(c.r5) + j));
+          }
+          break;
+        case 0x824EB998:
+          models.clear();
+          for (uint32_t i = 0; i < 12; ++i) models.push_back(u32(guest::r32(c.r4) + 4 * i));
+          break;
+        case 0x824EC2A0: items.push_back(guest::r32(c.r5)); break;
+        case 0x82523298: c.r3 = guest::sign_extend(local_player); break;
+        case 0x824DF368: {
+          const uint32_t item = guest::r32(c.r3);
+          texts.push_back(u32(item + 4) == 0x823BA4E0 ? std::string("label") : wide(u32(item + 4)));
+          colours.push_back(u32(item + 16));
+          break;
+        }
+        default: break;
+      }
+    };
+  }
+  std::string wide(uint32_t a) const {
+    std::string text;
+    for (uint32_t i = 0; i < 16 && u16(a + 2 * i) != 0; ++i)
+      text.push_back(static_cast<char>(u16(a + 2 * i)));
+    return text;
+  }
+  void draw(int mode) {
+    ctx.r3 = kScreenManager;
+    ctx.r4 = kS;
+    (mode == 1 ? sub_825993E8 : sub_82599EC8)(ctx, base);
+  }
+  void player(uint32_t k, uint8_t highlighted, uint8_t filled, uint8_t side_key, uint32_t state) {
+    put_u8(kS + 16 * k, highlighted);
+    put_u8(kS + 16 * k + 2, filled);
+    put_u8(kS + 16 * k + 4, side_key);
+    put_u32(kS + 16 * k + 8, state);
+  }
+  void position(uint32_t n, uint8_t active, uint8_t code) {
+    put_u8(kS + 64 + 200 * n, active);
+    put_u8(kS + 64 + 200 * n + 2, code);
+  }
+
+  std::vector<PanelCall> panels;
+  std::vector<uint32_t> highlights, models, items, colours;
+  std::vector<uint8_t> enables;
+  std::vector<std::string> texts;
+  int32_t local_player = -1;
+};
+
+TEST_F(SideSelectDrawTest, CountdownShowsWholeSecondsWithTheTimerAlpha) {
+  const std::pair<int32_t, const char*> cases[] = {
+      {1799, "59"}, {29, "0"}, {-45, "-1"}, {1800, "60"}};
+  put_u32(kS + 920, 3);  // past the closing menu: no panels, the timer faded out
+  for (const auto& [frames, shown] : cases) {
+    texts.clear();
+    colours.clear();
+    put_u32(kS + 2864, static_cast<uint32_t>(frames));
+    draw(2);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], shown) << frames;
+    EXPECT_EQ(colours[0], 0x00FFFFFFu);
+  }
+  EXPECT_TRUE(panels.empty());
+  EXPECT_TRUE(highlights.empty());
+
+  put_u32(kS + 920, 2);  // the closing menu keeps the timer's fade (no fade step set)
+  put_f32(0x83984F78, 0.5f);
+  colours.clear();
+  draw(2);
+  EXPECT_EQ(colours, std::vector<uint32_t>{0x7FFFFFFFu});
+
+  texts.clear();
+  draw(1);  // mode 1 puts its label before the countdown
+  EXPECT_EQ(texts, (std::vector<std::string>{"label", "60"}));
+}
+
+TEST_F(SideSelectDrawTest, PartnerPositionShowsThePlacedMarkWhileItsFadeRests) {
+  put_u32(kS + 920, 1);
+  put_u32(kS + 2860, 2);
+  for (uint32_t n = 0; n < 4; ++n) position(n, 1, static_cast<uint8_t>(n + 1));
+  player(0, 0, 1, 0, 0);  // player 0 has placed one character
+  for (const float fade : {0.0f, 0.25f}) {
+    panels.clear();
+    put_f32(0x83984F70 + 12 + 8, fade);  // position fade 2
+    draw(1);
+    ASSERT_EQ(panels.size(), 4u);
+    EXPECT_EQ(panels[0].code, 1u);
+    EXPECT_EQ(panels[2].code, fade > 0.0f ? 3u : 9u) << fade;
+    EXPECT_EQ(panels[3].code, 4u);  // player 1 has placed nothing
+    EXPECT_EQ(panels[2].layout, 3u);
+  }
+}
+
+TEST_F(SideSelectDrawTest, SelectorHidesTheCharacterOfTheLocalPlayersFirstPosition) {
+  put_u32(kS + 920, 1);
+  position(1, 1, 23);  // selector entry 3
+  player(0, 4, 0, 0, 0);
+  player(1, 6, 1, 1, 0);
+  player(2, 2, 0, 0, 0);
+  player(3, 0, 0, 1, 0);
+  put_u32(0x83426238 + 8, 0);  // pad slot 2 is not joined
+
+  draw(1);  // no local player found: no enable bytes
+  EXPECT_EQ(highlights, (std::vector<uint32_t>{4, 6, 0, 9}));
+  EXPECT_TRUE(enables.empty());
+  EXPECT_EQ(u32(kS + 2860), 3u);
+
+  local_player = 1;  // matches player 1's side key first
+  draw(1);
+  EXPECT_EQ(enables, (std::vector<uint8_t>{1, 1, 1, 0, 1, 1, 1, 1, 1}));
+
+  manager(base).state = kStateReturning;  // nobody is counted while returning
+  draw(1);
+  EXPECT_EQ(highlights, (std::vector<uint32_t>{9, 9, 9, 9}));
+  EXPECT_EQ(u32(kS + 2860), 0u);
+}
+
+TEST_F(SideSelectDrawTest, ItemModelsFollowTheShownItemsOfModeTwo) {
+  put_u32(kS + 920, 1);
+  position(0, 1, 3);
+  position(1, 1, 4);
+  player(0, 0, 0, 0, 2);  // item widget
+  player(1, 0, 0, 1, 2);
+  for (uint32_t w = 0; w < 8; ++w) put_u32(0x834BC8A0 + 4 * w, 255);
+  put_u32(0x834BC8A0, 5);  // player 0 showed item 5
+  // Entries: present id 3, absent, present id 7.
+  const uint32_t ids[] = {3, 99, 7};
+  for (uint32_t i = 0; i < 3; ++i) {
+    put_u32(kEntries + 32 * i + 20, ids[i]);
+    put_u32(kEntries + 32 * i + 28, i == 1 ? 0 : 1);
+  }
+  for (uint32_t k = 0; k < 2; ++k) {
+    put_u32(0x834A9DC0 + 8 * k, kEntries);
+    put_u32(0x834A9DC0 + 8 * k + 4, 3);
+    put_u16(0x834A7AC8 + 84 * k + 52, 3);  // widget entry count
+  }
+  put_u32(0x834A7AC8 + 40, 1);       // player 0 selects the second present entry
+  put_u32(0x834A7AC8 + 84 + 40, 2);  // player 1 wants a third: falls back to the first
+
+  draw(2);
+  EXPECT_EQ(items, (std::vector<uint32_t>{7, 3}));
+  EXPECT_EQ(u32(0x834BC8A0), 7u);
+  EXPECT_EQ(u32(0x834BC8A4), 5u);
+  EXPECT_EQ(models,
+            (std::vector<uint32_t>{635, 631, 794, 794, 633, 794, 794, 794, 794, 794, 794, 794}));
+  ASSERT_EQ(panels.size(), 2u);
+  EXPECT_EQ(panels[1].layout, 2u);
+
+  draw(2);  // unchanged items keep their pairs
+  EXPECT_EQ(u32(0x834BC8A4), 5u);
+}
+
+}  // namespace
+}  // namespace velra::test
