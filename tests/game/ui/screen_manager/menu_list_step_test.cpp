@@ -10,10 +10,8 @@ constexpr uint32_t kDescriptor = 0x83E20100;
 constexpr uint32_t kEntries = 0x83E20200;  // 32-byte entries
 constexpr uint32_t kSounds = 0x83E20800;
 constexpr uint32_t kPads = 0x834A3508;
-constexpr uint32_t kListInput = 0x8259C438;
 constexpr uint32_t kNthEntry = 0x82597878;
 constexpr uint32_t kNthClosingEntry = 0x825978D0;
-constexpr uint32_t kConfirmSound = 0x8259C870;
 constexpr uint32_t kPlay = 0x82666EB0;
 
 class MenuListStepTest : public AnsweredCallsFixture {
@@ -31,6 +29,8 @@ class MenuListStepTest : public AnsweredCallsFixture {
     put_u32(kList + 48, 3);
     put_u16(kList + 52, 4);  // selected entry (1 + 3) % 4 = 0
     put_u32(kList + 80, 0xFF);
+    put_u8(kList + 20, 4);  // four visible rows, wrapping
+    put_u8(kList + 25, 1);
     put_u32(kDescriptor, kEntries);
     put_u32(kDescriptor + 4, 4);
     answers[kNthEntry] = [](PPCContext& c, uint8_t* b) {
@@ -55,41 +55,40 @@ TEST_F(MenuListStepTest, OneResultPerFrameInPriorityOrderWithItsSound) {
     uint32_t down;
     uint32_t kind;  // kind word of the selected entry
     int32_t result;
-    std::vector<uint64_t> sounds;  // direct plays
-    size_t confirm_sounds;
+    std::vector<uint64_t> sounds;  // plays, the confirm sound (+16) among them
   };
   const Case cases[] = {
-      {"move beats confirm", true, 0x0010, 3, 1, {0x70C}, 0},
-      {"plain entry", false, 0x0010, 3, 2, {}, 1},
-      {"entry of kind 1", false, 0x0100, 1, 4, {0x708}, 0},
-      {"entry of kind 2", false, 0x0010, 2, 0, {}, 0},
-      {"entry of kind 0", false, 0x0010, 0, 0, {}, 0},
-      {"back", false, 0x0020, 3, 8, {0x708}, 0},
-      {"0x40 with 0x8000", false, 0x8040, 3, 16, {}, 1},
-      {"0x80", false, 0x0080, 3, 32, {}, 1},
-      {"0x4000 before 0x8000", false, 0xC000, 3, 128, {}, 1},
-      {"0x8000", false, 0x8000, 3, 64, {}, 1},
-      {"nothing", false, 0x0001, 3, 0, {}, 0},
+      {"move beats confirm", true, 0x0010, 3, 1, {0x70C}},
+      {"plain entry", false, 0x0010, 3, 2, {0x710}},
+      {"entry of kind 1", false, 0x0100, 1, 4, {0x708}},
+      {"entry of kind 2", false, 0x0010, 2, 0, {}},
+      {"entry of kind 0", false, 0x0010, 0, 0, {}},
+      {"back", false, 0x0020, 3, 8, {0x708}},
+      {"0x40 with 0x8000", false, 0x8040, 3, 16, {0x710}},
+      {"0x80", false, 0x0080, 3, 32, {0x710}},
+      {"0x4000 before 0x8000", false, 0xC000, 3, 128, {0x710}},
+      {"0x8000", false, 0x8000, 3, 64, {0x710}},
+      {"nothing", false, 0x0000, 3, 0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     clear_calls();
-    answer(kListInput, c.moved ? 1 : 0);
-    pad(2, c.down);
+    pad(2, c.down | (c.moved ? 0x0002 : 0));  // down moves the list
+    put_u32(kList + 4, 0);                    // the list at rest
+    put_u32(kList + 40, 1);
+    put_u32(kList + 48, 3);
     put_u32(kEntries + 28, c.kind);
     EXPECT_EQ(step(kDescriptor, 2), c.result);
     EXPECT_EQ(played(), c.sounds);
-    EXPECT_EQ(count(kConfirmSound), c.confirm_sounds);
   }
 }
 
 TEST_F(MenuListStepTest, ConfirmWithoutTableAndSilentResultsAndInactiveSlots) {
-  answer(kListInput, 0);
   pad(1, 0x0010);
   put_u16(kList + 52, 0);  // an empty list still confirms without a table
   EXPECT_EQ(step(0, 1), 2);
   EXPECT_EQ(count(kNthEntry), 0u);
-  EXPECT_EQ(count(kConfirmSound), 1u);
+  EXPECT_EQ(played(), std::vector<uint64_t>{0x710});
 
   clear_calls();
   put_u32(kList + 80, 0);  // no mask bits: results stay, sounds go
@@ -100,7 +99,7 @@ TEST_F(MenuListStepTest, ConfirmWithoutTableAndSilentResultsAndInactiveSlots) {
   for (uint32_t active : {0u, 2u}) {
     clear_calls();
     put_u32(0x83426238 + 4, active);
-    answer(kListInput, 1);
+    pad(1, 0x0012);
     EXPECT_EQ(step(0, 1), 0) << active;
     EXPECT_TRUE(calls.empty()) << "no input is read for an inactive slot";
   }
@@ -118,7 +117,6 @@ TEST_F(MenuListStepTest, ClosingMenuStepReadsTheKindOfItsTwentyFourByteEntry) {
     c.r3 = kEntries + 24 * guest::r32(c.r4);
   };
   put_u32(kEntries + 24 + 20, 1);
-  answer(kListInput, 0);
   pad(0, 0x0010);
   ctx.r5 = 0;
   sub_82597C18(ctx, base);
