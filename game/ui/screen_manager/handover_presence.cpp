@@ -3,6 +3,7 @@
 // the session message block kept flowing while a screen opens, the presence
 // contexts of the signed-in users and the session-lost test.
 #include "ui/screen_manager/online_waits.h"
+#include "ui/screen_manager/screen_routine.h"
 #include "ui/screen_manager/side_select_fields.h"
 #include "velra_pch.h"
 
@@ -207,25 +208,17 @@ PPC_FUNC_IMPL(__imp__sub_825A3658) {
 // Host leave step: clears word +0 of r4; online, the host that stands first
 // closes the session message block. r3 = 1.
 PPC_FUNC_IMPL(__imp__sub_825A3748) {
-  clear_record(base, guest::r32(ctx.r4));
-  if (kOnlineFlag(base) != 0 && host_first(ctx, base)) {
-    call_answer(ctx, base, sub_8251DEF0, kSessionBlock);
-  }
-  ctx.r3 = 1;
-}
-
-// Clear and close step: clears word +0 of r4 and opens the channel display
-// element for the current screen of the manager r3. r3 = 1.
-PPC_FUNC_IMPL(__imp__sub_825A37A8) {
-  clear_record(base, guest::r32(ctx.r4));
-  sub_825A2B60(ctx, base);
-  ctx.r3 = 1;
+  screen_routine(ctx, base, [&](uint32_t, uint32_t record) {
+    clear_record(base, record);
+    if (kOnlineFlag(base) != 0 && host_first(ctx, base)) {
+      call_answer(ctx, base, sub_8251DEF0, kSessionBlock);
+    }
+  });
 }
 
 // Clear step: clears word +0 of r4. r3 = 1.
 PPC_FUNC_IMPL(__imp__sub_825A3890) {
-  clear_record(base, guest::r32(ctx.r4));
-  ctx.r3 = 1;
+  screen_routine(ctx, base, [&](uint32_t, uint32_t record) { clear_record(base, record); });
 }
 
 // Session-lost test, r3 = manager or 0: 1 while the online session is

@@ -33,8 +33,14 @@ inline bool online_wait(PPCContext& ctx, uint8_t* base) {
   return true;
 }
 
+// Answer of a routine that takes no arguments.
+inline uint32_t call_answer(PPCContext& ctx, uint8_t* base, PPCFunc* routine) {
+  routine(ctx, base);
+  return guest::r32(ctx.r3);
+}
+
 // Answer of a routine called with r3 (and r4) as given.
-inline uint32_t call_answer(PPCContext& ctx, uint8_t* base, PPCFunc* routine, uint32_t r3 = 0,
+inline uint32_t call_answer(PPCContext& ctx, uint8_t* base, PPCFunc* routine, uint32_t r3,
                             uint32_t r4 = 0) {
   ctx.r3 = r3;
   ctx.r4 = r4;

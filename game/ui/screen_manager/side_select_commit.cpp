@@ -138,8 +138,7 @@ PPC_FUNC_IMPL(__imp__sub_825A3AE8) {
     feed_session_block(ctx, base, local_pad_index(ctx, base, static_cast<uint32_t>(role)));
     if (!online_wait(ctx, base)) break;
   }
-  const int32_t answer = static_cast<int32_t>(call_answer(ctx, base, sub_82522070));
-  if (answer == 1) {
+  if (role == 1) {
     const HostStep step = host_step(mgr);
     if (mgr.redirect_argument.get() == 32) {
       guest::store_u8(base, kSessionMatchSetting,
@@ -153,7 +152,7 @@ PPC_FUNC_IMPL(__imp__sub_825A3AE8) {
     guest::store_u32(base, kSessionRecord + kSessionPhase, step.phase);
     guest::store_u32(base, kSessionRecord + kSessionTargetPhase, step.phase);
     wait_until_done(ctx, base, sub_8251FD88, kSessionRecord);
-  } else if (answer == 0) {
+  } else if (role == 0) {
     const uint8_t current = static_cast<uint8_t>(mgr.current);
     const uint32_t target = current == 4 ? 2 : current == 5 ? 6 : 0;
     while (guest::load_u32(base, kSessionRecord + kSessionPhase) == target) {

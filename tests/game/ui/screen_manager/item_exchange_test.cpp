@@ -1,0 +1,241 @@
+// Session exchange of the players' item records: the local record, the
+// entry templates and blocks, the message handlers, the waits and the
+// re-synchronisation after an interrupted session.
+#include "ui/screen_manager/answered_calls_fixture.h"
+#include "ui/screen_manager/screen_manager.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kGameState = 0x83986D98;
+constexpr uint32_t kLocal = 0x834BC830;
+constexpr uint32_t kTable = 0x834BC670;
+constexpr uint32_t kBlocks = 0x834AA418;
+constexpr uint32_t kTemplates = 0x82B844A0;
+constexpr uint32_t kDefinitions = 0x82BEB0F0;
+constexpr uint32_t kDefinition = 0x83E40000;  // every item's definition, text number +28
+constexpr uint32_t kSave = 0x83E41000;
+constexpr uint32_t kMessage = 0x83E42000;
+constexpr uint32_t kRecord = 0x83C136C8;
+constexpr uint32_t kLocalSlot = 0x82523298;
+constexpr uint32_t kQueue = 0x8252B980;
+
+class ItemExchangeTest : public AnsweredCallsFixture {
+ protected:
+  void SetUp() override {
+    AnsweredCallsFixture::SetUp();
+    for (uint32_t i = 628; i < 691; ++i) put_u32(kDefinitions + 4 * i, kDefinition);
+    put_u32(kDefinition + 28, 0xFFFFFFFF);
+    answer(kLocalSlot, 2);
+  }
+  void owned(uint32_t character, uint64_t mask, uint8_t chosen) {
+    put_u64(kGameState + 5096 + 312 * character, mask);
+    put_u8(kGameState + 12643 + character, chosen);
+  }
+  uint32_t choice(uint32_t character) const { return u32(kLocal + 72 + 4 * character); }
+  uint64_t mask(uint32_t character) const { return u64(kLocal + 8 * character); }
+  uint32_t waits() const { return u32(0x834A3258 + 4); }
+};
+
+TEST_F(ItemExchangeTest, LocalRecordKeepsOwnedChoicesAndReplacesTheOthers) {
+  owned(0, 0, 5);                              // owns nothing
+  owned(1, (1ull << 5) | (1ull << 9), 9);      // owned choice
+  owned(2, (1ull << 5) | (1ull << 9), 63);     // 63 is never an item
+  owned(3, (1ull << 62) | (1ull << 63), 200);  // bit 63 does not count
+  owned(4, (1ull << 7), 3);                    // not owned
+  sub_82598C58(ctx, base);
+  EXPECT_EQ(u8(kLocal + 108), 2);
+  EXPECT_EQ(choice(0), 0u);
+  EXPECT_EQ(mask(0), 1u) << "a character without items gets entry 0 marked";
+  EXPECT_EQ(choice(1), 9u);
+  EXPECT_EQ(choice(2), 5u);
+  EXPECT_EQ(choice(3), 62u);
+  EXPECT_EQ(choice(4), 7u);
+  EXPECT_EQ(mask(4), 1ull << 7);
+}
+
+TEST_F(ItemExchangeTest, EntryBlocksEnableOwnedItemsOverTheTemplates) {
+  put_u32(0x82E95C64, kSave);
+  put_u8(kSave + 4, 2);
+  put_u32(kDefinition + 28, 4);  // text number 4, column 2
+  put_u32(0x82E55B08 + 4 * (9 * 4 + 2), 0x82345678);
+  constexpr uint32_t kRecords = 0x83E43000;
+  put_u64(kRecords + 112 * 3 + 8 * 8, (1ull << 0) | (1ull << 62));  // widget 3, character 8
+  put_u32(kRecords + 112 + 72 + 4 * 5, 17);                         // widget 1's choice for 5
+  ctx.r3 = kRecords;
+  sub_82598D38(ctx, base);
+  struct Field {
+    uint32_t entry, offset, value;
+  };
+  const Field templates[] = {{0, 4, 0},     {22, 0, 22},  {22, 4, 1},          {22, 8, 0},
+                             {22, 12, 1},   {62, 4, 2},   {62, 8, 2},          {62, 12, 6},
+                             {62, 16, 690}, {62, 20, 62}, {62, 24, 0x82345678}};
+  for (const Field& f : templates) {
+    EXPECT_EQ(u32(kTemplates + 32 * f.entry + f.offset), f.value) << f.entry << "+" << f.offset;
+  }
+  const uint32_t block = kBlocks + 2016 * (9 * 3 + 8);
+  EXPECT_EQ(u32(block + 28), 3u);
+  EXPECT_EQ(u32(block + 32 + 28), 0u);
+  EXPECT_EQ(u32(block + 32 * 62 + 28), 3u);
+  EXPECT_EQ(u32(block + 32 * 62 + 16), 690u);
+  EXPECT_EQ(u32(kBlocks + 28), 0u) << "widget 0, character 0 owns nothing";
+  EXPECT_EQ(u32(0x834BC5E0 + 36 + 4 * 5), 17u);
+
+  put_u32(kDefinition + 28, 0xFFFFFFFF);
+  put_u32(0x82E95C64, 0);
+  sub_82597728(ctx, base);
+  EXPECT_EQ(u32(kTemplates + 24), 0x822A761Cu) << "text -1 takes the default name";
+}
+
+TEST_F(ItemExchangeTest, RepliesFillTheirSlotAndRequestsAreAnsweredOnlyWhenAwaited) {
+  for (uint8_t slot : {uint8_t{1}, uint8_t{4}, uint8_t{255}}) {
+    SCOPED_TRACE(slot);
+    guest::fill_guest(base, kTable, 0xEE, 448);
+    for (uint32_t i = 0; i < 112; ++i) put_u8(kMessage + 31 + i, static_cast<uint8_t>(i));
+    put_u8(kMessage + 31 + 108, slot);
+    ctx.r3 = kMessage;
+    sub_82598B58(ctx, base);
+    EXPECT_EQ(guest::r32(ctx.r3), 0u);
+    for (uint32_t s = 0; s < 4; ++s) {
+      EXPECT_EQ(u8(kTable + 112 * s + 3), s == slot ? 3 : 0xEE) << s;
+    }
+  }
+
+  put_u32(kMessage + 25, 0xCAFEF00D);
+  ctx.r3 = kMessage;
+  sub_82598A78(ctx, base);
+  EXPECT_EQ(count(kQueue), 0u) << "no reply while not waiting to be asked";
+
+  put_u8(0x8342D1F6, 1);
+  uint32_t reply = 0;
+  std::vector<uint8_t> payload;
+  answers[kQueue] = [&](PPCContext& c, uint8_t* b) {
+    reply = guest::r32(c.r3);
+    EXPECT_EQ(guest::r32(c.r4), 0u) << "an unknown sender gets no address";
+    EXPECT_EQ(guest::r32(c.r5), 1000u);
+    EXPECT_EQ(guest::load_u8(b, reply + 24), 2);
+    EXPECT_EQ(guest::load_u32(b, reply + 25), 0xCAFEF00Du);
+    EXPECT_EQ(guest::load_u8(b, reply + 30), 112);
+    for (uint32_t i = 0; i < 112; ++i) payload.push_back(guest::load_u8(b, reply + 31 + i));
+  };
+  owned(6, 1ull << 40, 40);
+  ctx.r3 = kMessage;
+  sub_82598A78(ctx, base);
+  ASSERT_EQ(count(kQueue), 1u);
+  ASSERT_EQ(payload.size(), 112u);
+  EXPECT_EQ(payload[8 * 6 + 2], 0x01) << "the local record, built afresh";
+  EXPECT_EQ(payload[108], 2);
+}
+
+TEST_F(ItemExchangeTest, InterruptedSessionEndsTheWaitsAndResynchronisesThePhase) {
+  game::screens::kOnlineFlag(base) = 1;
+  for (uint32_t flag : {0x00000001u, 0x80000000u}) {
+    SCOPED_TRACE(flag);
+    answer(0x82522070, 0);
+    put_u32(0x8342D690, flag);
+    put_u32(kRecord + 1272, 2);
+    put_u32(kRecord + 1276, 2);
+    put_u32(0x834A3258 + 4, 0);
+    // Re-synchronisation: the member walk is asked once per pass; the third
+    // pass moves the phase on. Passes that change nothing wait a frame.
+    std::vector<uint32_t> waits_before;
+    answers[0x82521008] = [&](PPCContext& c, uint8_t* b) {
+      waits_before.push_back(guest::load_u32(b, 0x834A3258 + 4));
+      guest::store_u32(b, 0x834A3258 + 4, 0);
+      if (waits_before.size() == 3) guest::store_u32(b, kRecord + 1272, 1);
+      c.r3 = 0;
+    };
+    ctx.r3 = 0x1234;  // left in r3: the role query takes no arguments
+    sub_82598758(ctx, base);
+    EXPECT_EQ(u8(0x8342D1F6), 0);
+    EXPECT_EQ(u8(0x8342D1F3), 0);
+    ASSERT_EQ(waits_before.size(), 3u);
+    EXPECT_EQ(waits_before[0], 0u) << "the client's wait for the table ended at once";
+    EXPECT_EQ(waits_before[1], 1u);
+    EXPECT_EQ(waits_before[2], 1u);
+  }
+}
+
+TEST_F(ItemExchangeTest, HostAsksEveryMemberButTheLastAndSendsTheTable) {
+  game::screens::kOnlineFlag(base) = 1;
+  answer(0x82522070, 1);
+  answer(0x82522FD0, 3);
+  put_u64(0x83C13698, 0x1111);
+  put_u64(0x83C13698 + 16, 0x2222);
+  put_u64(0x83C13698 + 32, 0x3333);
+  constexpr uint32_t kPeer = 0x83E45000;
+  put_u32(kPeer + 228, 0x0A000002);
+  answers[0x82519BF0] = [](PPCContext& c, uint8_t*) { c.r3 = c.r4 == 0x2222 ? kPeer : 0; };
+  std::vector<uint32_t> sent_to;
+  answers[0x82525BC8] = [&](PPCContext& c, uint8_t* b) {
+    EXPECT_EQ(guest::r32(c.r4), 0x83C13478u);
+    EXPECT_EQ(guest::load_u16(b, guest::r32(c.r5) + 2), 1000);
+    sent_to.push_back(guest::load_u32(b, guest::r32(c.r5) + 4));
+  };
+  owned(0, 1ull << 4, 4);
+  ctx.r3 = 0x1234;
+  sub_82598758(ctx, base);
+  EXPECT_EQ(r4_of(0x82519BF0), (std::vector<uint64_t>{0x1111, 0x2222}));
+  EXPECT_EQ(sent_to, std::vector<uint32_t>{0x0A000002});
+  EXPECT_EQ(u32(kTable + 224 + 72), 4u) << "the host's own record in its slot (2)";
+  EXPECT_EQ(u32(kBlocks + 2016 * 18 + 32 * 4 + 28), 3u) << "blocks built from the table";
+  EXPECT_EQ(count(0x82521508), 1u);
+}
+
+TEST_F(ItemExchangeTest, TableMessageBuildsBlocksAndIsAcknowledged) {
+  put_u64(kMessage + 31 + 112 * 2, 1ull << 3);  // widget 2, character 0 owns item 3
+  put_u32(kMessage + 25, 0x01020304);
+  uint32_t ack_length = 0xFF, ack_kind = 0xFF, ack_copy = 0;
+  answers[kQueue] = [&](PPCContext& c, uint8_t* b) {
+    ack_kind = guest::load_u8(b, guest::r32(c.r3) + 24);
+    ack_length = guest::load_u8(b, guest::r32(c.r3) + 30);
+    ack_copy = guest::load_u32(b, guest::r32(c.r3) + 25);
+  };
+  ctx.r3 = kMessage;
+  sub_82598B98(ctx, base);
+  EXPECT_EQ(u8(0x8342D1F3), 1);
+  EXPECT_EQ(u32(kBlocks + 2016 * 18 + 32 * 3 + 28), 3u);
+  EXPECT_EQ(ack_kind, 0u);
+  EXPECT_EQ(ack_length, 0u);
+  EXPECT_EQ(ack_copy, 0x01020304u);
+}
+
+TEST_F(ItemExchangeTest, EventRelayNotifiesSlotOneOfTheListenersTable) {
+  constexpr uint32_t kListener = 0x83E44000;
+  constexpr uint32_t kCallbacks = 0x83E44100;
+  constexpr uint32_t kCallback = 0x82A70100;
+  put_u32(kListener, kCallbacks);
+  put_u32(kCallbacks + 4, kCallback);
+  std::vector<uint32_t> notified;
+  fake(kCallback, [&](PPCContext& c, uint8_t*) {
+    EXPECT_EQ(guest::r32(c.r3), kListener);
+    notified.push_back(guest::r32(c.r4));
+  });
+  struct Case {
+    int32_t event;
+    uint32_t detail;
+    int32_t notification;  // 0 = none
+    uint32_t result;
+    bool clears;
+  };
+  const Case cases[] = {{0, 0, 1, 1, true},  {0, 7, 5, 1, true},   {1, 0, 2, 1, true},
+                        {2, 0, 0, 0, false}, {3, 0, 4, 0, true},   {4, 0, 10, 0, true},
+                        {5, 0, 6, 1, true},  {8, 0, 9, 0, true},   {9, 0, 0, 0, false},
+                        {10, 0, 0, 0, true}, {11, 0, 0, 0, false}, {-1, 0, 0, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.event);
+    notified.clear();
+    put_u8(kListener + 4, 1);
+    put_u32(kListener + 8, static_cast<uint32_t>(c.event));
+    put_u32(kListener + 12, c.detail);
+    ctx.r3 = kListener;
+    sub_82598E70(ctx, base);
+    EXPECT_EQ(guest::r32(ctx.r3), c.result);
+    EXPECT_EQ(notified, c.notification ? std::vector<uint32_t>{uint32_t(c.notification)}
+                                       : std::vector<uint32_t>{});
+    EXPECT_EQ(u8(kListener + 4), c.clears ? 0 : 1);
+  }
+}
+
+}  // namespace
+}  // namespace velra::test

@@ -1,0 +1,215 @@
+// Commit of the side selection: positions into the character states and
+// participant words, the watercraft of mode 2, the closing menu's entry, and
+// the online synchronisation before it.
+#include "ui/screen_manager/answered_calls_fixture.h"
+#include "ui/screen_manager/screen_manager.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kState = 0x83C444A0;
+constexpr uint32_t kClosingEntries = 0x83E30000;  // 24-byte entries
+constexpr uint32_t kItemEntries = 0x83E30400;     // 32-byte entries, widget n at + 0x100 n
+constexpr uint32_t kOwnerMap = 0x82BE4B74;
+constexpr uint32_t kCourses = 0x82B498D8;
+constexpr uint32_t kModeItems = 0x83E30800;  // 28-byte title menu entries
+constexpr uint32_t kNthEntry = 0x82597878;
+constexpr uint32_t kNthClosingEntry = 0x825978D0;
+constexpr uint32_t kRacerSetup = 0x82632020;
+constexpr uint32_t kCourse = 0x834D86B0;
+constexpr uint32_t kSceneMode = 0x82E2DDD8;
+constexpr uint32_t kMatchSetting = 0x833B74B4;
+constexpr uint32_t kMatchType = 0x834D9950;
+
+class SideSelectCommitTest : public AnsweredCallsFixture {
+ protected:
+  void SetUp() override {
+    AnsweredCallsFixture::SetUp();
+    for (uint32_t c = 0; c < 9; ++c) put_u8(kOwnerMap + c, static_cast<uint8_t>(0x10 + c));
+    for (uint32_t i = 0; i < 19; ++i) put_u32(kCourses + 4 * i, 100 + i);
+    position(0, true, 3, 0x0201);
+    position(1, false, 4, 0x0202);
+    position(2, true, 8, 0x0203);
+    answers[kNthClosingEntry] = [](PPCContext& c, uint8_t*) {
+      c.r3 = kClosingEntries + 24 * guest::r32(c.r4);
+    };
+    answers[kNthEntry] = [](PPCContext& c, uint8_t*) {
+      const uint32_t widget = (guest::r32(c.r3) - 0x834A9DC0) / 8;
+      c.r3 = kItemEntries + 0x100 * widget + 32 * guest::r32(c.r4);
+    };
+    // Closing menu: selected entry (1 + 2) % 5 = 3.
+    put_u32(0x834A7C18 + 40, 1);
+    put_u32(0x834A7C18 + 48, 2);
+    put_u16(0x834A7C18 + 52, 5);
+    for (uint32_t n = 0; n < 4; ++n) {
+      put_u32(0x834A7AC8 + 84 * n + 40, 1);  // item widget n: entry 1 selected
+      put_u16(0x834A7AC8 + 84 * n + 52, 3);
+      const uint32_t entry = kItemEntries + 0x100 * n + 32;
+      put_u32(entry + 4, n + 1);
+      put_u32(entry + 8, n + 2);
+      put_u32(entry + 12, 0x900 + n);
+      put_u32(0x834CD960 + 836 * n + 12, 0x40 + n);
+    }
+  }
+  void position(uint32_t n, bool active, uint8_t character, uint16_t item) {
+    const uint32_t p = kState + 64 + 200 * n;
+    put_u8(p, active ? 1 : 0);
+    put_u8(p + 2, character);
+    put_u16(p + 4, item);
+  }
+  void commit(int32_t mode) {
+    // The selection mode is the kind of the title menu's selected entry.
+    put_u32(0x834BCF24, kModeItems);
+    put_u32(0x834BCF28, 1);
+    put_u32(kModeItems, static_cast<uint32_t>(mode));
+    put_u32(kModeItems + 24, 3);
+    ctx.r3 = game::screens::kScreenManager;
+    ctx.r4 = kState;
+    sub_82597038(ctx, base);
+    EXPECT_EQ(guest::r32(ctx.r3), 1u);
+  }
+};
+
+TEST_F(SideSelectCommitTest, ModeOneCommitsActivePositionsAndTheMatchSetting) {
+  put_u32(0x833B8520 + 152 + 4, 0xAAAAAAAA);  // inactive position 1 keeps its records
+  put_u32(0x833B8DD0 + 4, 0xBBBBBBBB);
+  put_u32(kMatchType, 77);
+  put_u32(0x834CD948, 55);
+  put_u32(kClosingEntries + 72 + 4, 6);
+  put_u32(kClosingEntries + 72 + 12, 42);
+  commit(1);
+  EXPECT_EQ(u8(0x833B8520 + 1), 0x13);
+  EXPECT_EQ(u16(0x833B8520 + 6), 0x0201);
+  EXPECT_EQ(u32(0x833B8DD0), 0x13000201u);
+  EXPECT_EQ(u32(0x833B8DD0 + 8), 0x18000203u);
+  EXPECT_EQ(u32(0x833B8520 + 152 + 4), 0xAAAAAAAAu);
+  EXPECT_EQ(u32(0x833B8DD0 + 4), 0xBBBBBBBBu);
+  EXPECT_EQ(u32(kMatchSetting), 6u);
+  EXPECT_EQ(u32(kSceneMode), 42u);
+  EXPECT_EQ(u32(kMatchType), 77u) << "mode 1 leaves the match type";
+  EXPECT_EQ(u32(0x834CD948), 55u) << "and the participation words";
+  EXPECT_EQ(count(kRacerSetup), 0u);
+  EXPECT_EQ(count(0x8251DEF0) + count(0x82522070), 0u) << "offline: no session call";
+}
+
+TEST_F(SideSelectCommitTest, ModeTwoCourseChoiceParticipationAndWatercraft) {
+  struct Case {
+    int32_t course;
+    int32_t stored;
+    uint32_t scene;
+    int32_t course_after;
+  };
+  const Case cases[] = {{-1, 5, 105, -1}, {0, 7, 100, 0}, {18, 7, 118, 18}, {19, 7, 1, 19}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.course);
+    clear_calls();
+    put_u32(kClosingEntries + 72, static_cast<uint32_t>(c.course));
+    put_u32(kCourse, static_cast<uint32_t>(c.stored));
+    commit(2);
+    EXPECT_EQ(u32(kSceneMode), c.scene);
+    EXPECT_EQ(static_cast<int32_t>(u32(kCourse)), c.course_after);
+    EXPECT_EQ(u32(kMatchSetting), 10u);
+    EXPECT_EQ(u32(kMatchType), 4u);
+  }
+  EXPECT_EQ(u32(0x834CD948), 1u);
+  EXPECT_EQ(u32(0x834CD948 + 4), 0u);
+  EXPECT_EQ(u32(0x834CD948 + 8), 1u);
+  // The racer set-up ran for the two active positions with the chosen entry.
+  EXPECT_EQ(count(kRacerSetup), 2u);
+  EXPECT_EQ(r4_of(kRacerSetup), (std::vector<uint64_t>{2, 4}));
+  EXPECT_EQ(u32(0x834CD960 + 20), 0x900u);
+  EXPECT_EQ(u32(0x834CD960 + 836 * 2 + 20), 0x902u);
+  EXPECT_EQ(u32(0x834CD960 + 836 + 20), 0u);
+}
+
+TEST_F(SideSelectCommitTest, OtherModesOnlyClearTheSceneMode) {
+  put_u32(kSceneMode, 9);
+  commit(3);
+  EXPECT_EQ(u32(kSceneMode), 0u);
+  EXPECT_EQ(u8(0x833B8520 + 1), 0x13) << "positions are committed in every mode";
+}
+
+// The online synchronisation's waits, each a frame of the running task and
+// each ended by an interrupted session.
+class OnlineStartSyncTest : public AnsweredCallsFixture {
+ protected:
+  static constexpr uint32_t kRecord = 0x83C136C8;
+  void SetUp() override {
+    AnsweredCallsFixture::SetUp();
+    game::screens::kOnlineFlag(base) = 1;
+  }
+  uint32_t waits() const { return u32(0x834A3258 + 4); }  // task 0's wait word
+  void run() {
+    ctx.r3 = game::screens::kScreenManager;
+    sub_825A3AE8(ctx, base);
+  }
+};
+
+TEST_F(OnlineStartSyncTest, DrainingBlockFeedsEmptyPadsUntilTheSessionIsInterrupted) {
+  for (uint32_t flag : {0x00000001u, 0x80000000u}) {
+    SCOPED_TRACE(flag);
+    put_u32(0x8342D690, 0);
+    put_u32(0x8342D6D8, 3);  // the block never drains by itself
+    put_u32(0x834A3508 + 8, 0xFFFF);
+    fake(0x82A70000, [this](PPCContext& c, uint8_t*) { c.r3 = 0; });
+    put_u32(0x821E23B0, 0x82A70000);
+    answer(0x82522070, guest::sign_extend(-1));
+    std::vector<uint32_t> pads_seen;
+    answers[0x8251CFE8] = [&](PPCContext& c, uint8_t* b) {
+      pads_seen.push_back(guest::load_u32(b, 0x834A3508 + 8));
+      EXPECT_EQ(guest::r32(c.r5), 0x834A3508u + 20);
+      if (pads_seen.size() == 3) guest::store_u32(b, 0x8342D690, flag);
+    };
+    clear_calls();
+    run();
+    EXPECT_EQ(pads_seen, (std::vector<uint32_t>{0, 0, 0})) << "each update gets a cleared pad";
+    EXPECT_EQ(count(0x8251F978) + count(0x8251FBB8), 0u) << "role -1 runs no phase step";
+  }
+}
+
+TEST_F(OnlineStartSyncTest, PeerFollowsTheTargetPhaseAndWaitsWhenAPassChangesNothing) {
+  answer(0x82522070, 0);
+  put_u8(game::screens::kScreenManager, 4);  // current screen 4: target phase 2
+  put_u32(kRecord + 1272, 2);
+  put_u32(kRecord + 1276, 6);
+  std::vector<uint32_t> waits_before;
+  answers[0x8251FBB8] = [&](PPCContext&, uint8_t* b) {
+    waits_before.push_back(guest::load_u32(b, 0x834A3258 + 4));
+    guest::store_u32(b, 0x834A3258 + 4, 0);
+    if (waits_before.size() == 3) guest::store_u32(b, kRecord + 1272, 6);
+  };
+  run();
+  ASSERT_EQ(waits_before.size(), 3u);
+  EXPECT_EQ(waits_before[1], 1u) << "a pass that left the phase waited a frame";
+  EXPECT_EQ(waits_before[2], 1u);
+  EXPECT_EQ(r4_of(0x8251FBB8), (std::vector<uint64_t>{6, 6, 6}));
+}
+
+TEST_F(OnlineStartSyncTest, HostChoosesItsSessionStepFromTheHandOver) {
+  struct Case {
+    int32_t argument;
+    uint8_t next;
+    uint64_t kind;
+    uint32_t phase;
+  };
+  const Case cases[] = {{16, 5, 3, 1}, {32, 0, 2, 4}, {0, 5, 6, 6}, {0, 2, 3, 1}};
+  answer(0x82522070, 1);
+  put_u32(kMatchSetting, 0x1234);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    clear_calls();
+    auto& mgr = game::screens::manager(base);
+    mgr.redirect_argument = c.argument;
+    mgr.next = c.next;
+    put_u8(kRecord + 1418, 0);
+    run();
+    EXPECT_EQ(r4_of(0x8251F978), std::vector<uint64_t>{c.kind});
+    EXPECT_EQ(u32(kRecord + 1272), c.phase);
+    EXPECT_EQ(u32(kRecord + 1276), c.phase);
+    EXPECT_EQ(count(0x82520F78), c.argument == 32 ? 1u : 0u);
+    EXPECT_EQ(u8(kRecord + 1418), c.argument == 32 ? 0x34 : 0);
+  }
+}
+
+}  // namespace
+}  // namespace velra::test
