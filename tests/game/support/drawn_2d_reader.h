@@ -1,0 +1,130 @@
+// For tests of code that draws 2D texts and boxes: a small font world in
+// which the sprite-font glyph of every character c below 384 is frame c of
+// one bank (8 x 16 pixels, advance 8 at scale 1) for every font, a UI draw
+// list with room (the one of item_quad_probe.h), and readers that turn the
+// commands written into that list back into what was drawn: every command
+// with its layer, and the texts as runs of glyph commands (a text is the
+// glyphs of one line, one colour and one layer placed back to back; a gap of
+// one glyph is read as a space).
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "guest.h"
+#include "item_quad_probe.h"
+
+namespace velra::test {
+
+struct Drawn2D {
+  uint32_t at;  // command address
+  uint8_t kind;
+  uint32_t layer;
+  float x, y, width, height;
+  uint32_t frame;   // item quads: the frame reference (the character of a glyph)
+  uint32_t colour;  // item quads and page glyphs
+  uint32_t item_kind;
+};
+
+struct DrawnText {
+  std::u16string text;
+  float x, y;  // the first glyph's top-left corner
+  float scale;  // glyph width / 8
+  uint32_t colour, layer;
+};
+
+constexpr uint32_t kDrawnFontBank = 0x83EE9000;  // 384 frames of 12 bytes
+constexpr uint32_t kDrawnGlyphWidth = 8;
+
+// The font world and the list. Constants: unit 1, zero 0, half 0.5, every
+// virtual-screen factor 1, no letter spacing and no screen offset.
+inline void set_up_drawn_2d_world(uint8_t* base) {
+  set_up_item_quad_probe_list(base);
+  guest::store_f32(base, 0x82063DE0, 1.0f);
+  guest::store_f32(base, 0x823E9434, 0.0f);
+  guest::store_f32(base, 0x820BD90C, 0.5f);
+  for (uint32_t f = 0x82BF6D80; f <= 0x82BF6D94; f += 4) guest::store_f32(base, f, 1.0f);
+  guest::store_f32(base, 0x833DE52C, 0.0f);
+  guest::store_u32(base, 0x839848B8, 0);
+  guest::store_u32(base, 0x839848BC, 0);
+  guest::store_u32(base, 0x82C04090, kDrawnFontBank);
+  for (uint32_t c = 0; c < 384; ++c) {
+    const uint32_t frame = kDrawnFontBank + 12 * c;
+    guest::store_u32(base, frame, 0);
+    guest::store_u16(base, frame + 4, kDrawnGlyphWidth);
+    guest::store_u16(base, frame + 6, 16);
+    guest::store_u32(base, frame + 8, 0x00010000);
+    guest::store_u32(base, 0x82BF6F98 + 4 * c, c);  // the character mapper's table
+  }
+  for (uint32_t font = 0; font < 16; ++font) {
+    guest::store_u32(base, 0x82BF6D9C + 4 * font, 0x824E2D88);  // the character mapper
+    guest::store_u32(base, 0x82BF6DB0 + 4 * font, 0);
+    const uint32_t metrics = 0x833BE2D0 + 12 * font;
+    guest::store_u32(base, metrics, 0);
+    guest::store_u16(base, metrics + 4, kDrawnGlyphWidth);  // a space is one glyph wide
+    guest::store_u16(base, metrics + 6, kDrawnGlyphWidth);
+    guest::store_u32(base, metrics + 8, 16);
+  }
+}
+
+// Every command linked into the UI list, in submission order.
+inline std::vector<Drawn2D> drawn_2d(const uint8_t* base) {
+  std::vector<Drawn2D> out;
+  const uint32_t list = 0x82BFC858;
+  const uint32_t heads = guest::load_u32(base, list);
+  const auto layers = static_cast<int32_t>(guest::load_u32(base, list + 16));
+  for (int32_t l = 0; l < layers; ++l) {
+    for (uint32_t node = guest::load_u32(base, heads + 8 * l); node != 0;
+         node = guest::load_u32(base, node)) {
+      const uint32_t at = guest::load_u32(base, node + 4);
+      Drawn2D d{at, guest::load_u8(base, at), static_cast<uint32_t>(l),
+                guest::load_f32(base, at + 4), guest::load_f32(base, at + 8),
+                guest::load_f32(base, at + 12), guest::load_f32(base, at + 16), 0, 0, 0};
+      if (d.kind == 16 || d.kind == 17) {
+        d.item_kind = guest::load_u32(base, at + 20);
+        d.frame = guest::load_u32(base, at + 32);
+        d.colour = guest::load_u32(base, at + 40);
+      } else if (d.kind == 18) {
+        d.colour = guest::load_u32(base, at + 32);
+      }
+      out.push_back(d);
+    }
+  }
+  std::sort(out.begin(), out.end(), [](const Drawn2D& a, const Drawn2D& b) { return a.at < b.at; });
+  return out;
+}
+
+// The texts drawn with the font world's sprite glyphs (commands of kind 16
+// or 17 whose frame is a character below 384).
+inline std::vector<DrawnText> drawn_texts(const uint8_t* base) {
+  std::vector<DrawnText> out;
+  float pen = 0;
+  for (const Drawn2D& d : drawn_2d(base)) {
+    if ((d.kind != 16 && d.kind != 17) || d.frame >= 384) continue;
+    const float advance = d.width;
+    const bool same_line = !out.empty() && out.back().y == d.y && out.back().colour == d.colour &&
+                           out.back().layer == d.layer;
+    if (same_line && std::fabs(d.x - pen) < 0.01f) {
+      out.back().text += static_cast<char16_t>(d.frame);
+    } else if (same_line && std::fabs(d.x - pen - advance) < 0.01f) {
+      out.back().text += u' ';
+      out.back().text += static_cast<char16_t>(d.frame);
+    } else {
+      out.push_back({std::u16string(1, static_cast<char16_t>(d.frame)), d.x, d.y,
+                     d.width / kDrawnGlyphWidth, d.colour, d.layer});
+    }
+    pen = d.x + advance;
+  }
+  return out;
+}
+
+// The texts as plain strings (for short expectations).
+inline std::vector<std::u16string> drawn_strings(const uint8_t* base) {
+  std::vector<std::u16string> out;
+  for (const DrawnText& t : drawn_texts(base)) out.push_back(t.text);
+  return out;
+}
+
+}  // namespace velra::test
