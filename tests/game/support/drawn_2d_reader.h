@@ -30,7 +30,7 @@ struct Drawn2D {
 
 struct DrawnText {
   std::u16string text;
-  float x, y;  // the first glyph's top-left corner
+  float x, y;   // the first glyph's top-left corner
   float scale;  // glyph width / 8
   uint32_t colour, layer;
 };
@@ -79,9 +79,16 @@ inline std::vector<Drawn2D> drawn_2d(const uint8_t* base) {
     for (uint32_t node = guest::load_u32(base, heads + 8 * l); node != 0;
          node = guest::load_u32(base, node)) {
       const uint32_t at = guest::load_u32(base, node + 4);
-      Drawn2D d{at, guest::load_u8(base, at), static_cast<uint32_t>(l),
-                guest::load_f32(base, at + 4), guest::load_f32(base, at + 8),
-                guest::load_f32(base, at + 12), guest::load_f32(base, at + 16), 0, 0, 0};
+      Drawn2D d{at,
+                guest::load_u8(base, at),
+                static_cast<uint32_t>(l),
+                guest::load_f32(base, at + 4),
+                guest::load_f32(base, at + 8),
+                guest::load_f32(base, at + 12),
+                guest::load_f32(base, at + 16),
+                0,
+                0,
+                0};
       if (d.kind == 16 || d.kind == 17) {
         d.item_kind = guest::load_u32(base, at + 20);
         d.frame = guest::load_u32(base, at + 32);

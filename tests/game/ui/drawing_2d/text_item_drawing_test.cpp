@@ -33,7 +33,7 @@ class TextItemDrawTest : public GameTest {
     put_f32(kTextItem + 12, 50.0f);
     put_u32(kTextItem + 4, kTextString);
     put_u32(kTextItem + 16, kWhite);
-    put_u8(kTextItem + 21, 2);  // layer
+    put_u8(kTextItem + 21, 2);     // layer
     put_u8(kTextItem + 23, 0x18);  // drawn, markup
     put_f32(kTextItem + 28, 1.0f);
     put_f32(kTextItem + 32, 1.0f);
@@ -92,10 +92,8 @@ TEST_F(TextItemDrawTest, EveryLineIsAlignedOnItsOwnWidth) {
     uint8_t alignment;
     std::vector<Line> lines;
   } cases[] = {
-      {0x00, {{u"ab", 100, 50}, {u"abcd", 100, 66}}},
-      {0x40, {{u"ab", 92, 50}, {u"abcd", 84, 66}}},
-      {0x80, {{u"ab", 84, 50}, {u"abcd", 68, 66}}},
-      {0x50, {{u"ab", 92, 34}, {u"abcd", 84, 50}}},
+      {0x00, {{u"ab", 100, 50}, {u"abcd", 100, 66}}}, {0x40, {{u"ab", 92, 50}, {u"abcd", 84, 66}}},
+      {0x80, {{u"ab", 84, 50}, {u"abcd", 68, 66}}},   {0x50, {{u"ab", 92, 34}, {u"abcd", 84, 50}}},
       {0x20, {{u"ab", 100, 18}, {u"abcd", 100, 34}}},
   };
   for (const auto& c : cases) {
@@ -202,11 +200,8 @@ TEST_F(TextItemDrawTest, AFullListEndsPageFontTextButNotSpriteFontText) {
     List list;
     std::vector<uint32_t> mapped;
   } cases[] = {
-      {u"ab", kNotSetUp, {'a', 'b'}},
-      {u"ab", kFull, {'a', 'b'}},
-      {u"\u4E00b", kNotSetUp, {}},
-      {u"a\u4E00b", kFull, {'a'}},
-      {u"\u4E00b", kRoom, {'b'}},
+      {u"ab", kNotSetUp, {'a', 'b'}}, {u"ab", kFull, {'a', 'b'}}, {u"\u4E00b", kNotSetUp, {}},
+      {u"a\u4E00b", kFull, {'a'}},    {u"\u4E00b", kRoom, {'b'}},
   };
   for (const auto& c : cases) {
     SetUp();
