@@ -25,26 +25,29 @@ class TextWindowCallbacksTest : public GameTest {
     put_f32(0x823E9434, 0.0f);
     put_f32(0x82289470, 255.0f);
     set_up_item_quad_probe_list(base);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& real, uint8_t* b) {
-      PPCContext view;
-      const uint32_t submitter = probe.submitter(address, real, view);
-      if (submitter == ItemSubmitProbe::kSkipped) return;
-      if (submitter != 0) address = submitter;
-      PPCContext& c = submitter != 0 ? view : real;
-      switch (address) {
-        case 0x824E40C0:
-          elements.push_back({guest::r32(c.r3), guest::load_f32(b, kAlphaFactor)});
-          break;
-        case 0x824DF090:
-        case 0x824DF1C8: handles.push_back(guest::load_u32(b, guest::r32(c.r3) + 4)); break;
-        case 0x824DF368: {
-          const uint32_t e = guest::r32(c.r3);
-          texts.push_back({guest::load_u8(b, e + 20), guest::load_u32(b, e + 16)});
-          break;
-        }
-        default: break;
-      }
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+      drain_items();
+      record(address, c, b);
     });
+  }
+  // Logs the item submits of the commands written since the last call.
+  void drain_items() {
+    probe.drain(base, [this](uint32_t address, PPCContext& c) { record(address, c, base); });
+  }
+  void record(uint32_t address, PPCContext& c, uint8_t* b) {
+    switch (address) {
+      case 0x824E40C0:
+        elements.push_back({guest::r32(c.r3), guest::load_f32(b, kAlphaFactor)});
+        break;
+      case 0x824DF090:
+      case 0x824DF1C8: handles.push_back(guest::load_u32(b, guest::r32(c.r3) + 4)); break;
+      case 0x824DF368: {
+        const uint32_t e = guest::r32(c.r3);
+        texts.push_back({guest::load_u8(b, e + 20), guest::load_u32(b, e + 16)});
+        break;
+      }
+      default: break;
+    }
   }
   void TearDown() override {
     game::set_unbuilt_observer({});
@@ -55,6 +58,7 @@ class TextWindowCallbacksTest : public GameTest {
     ctx.r3 = kWindow;
     ctx.r4 = kArgument;
     fn(ctx, base);
+    drain_items();
   }
   std::vector<std::pair<uint32_t, float>> elements;
   std::vector<uint32_t> handles;

@@ -27,54 +27,58 @@ class LayerElementsTest : public GameTest {
     put_f32(0x823EC8AC, 4.0f);
     put_f32(0x823EC8A8, 50.0f);
     set_up_item_quad_probe_list(base);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& real, uint8_t*) {
-      PPCContext view;
-      const uint32_t submitter = probe.submitter(address, real, view);
-      if (submitter == ItemSubmitProbe::kSkipped) return;
-      if (submitter != 0) address = submitter;
-      PPCContext& c = submitter != 0 ? view : real;
-      const uint32_t r3 = guest::r32(c.r3);
-      switch (address) {
-        case 0x82460E68:  // the reset writes defaults over the block
-          for (uint32_t k = 0; k < 48; k += 4) put_u32(kBlock + k, 0xD0D0D0D0);
-          break;
-        case 0x824E5840:
-          calls.push_back(fmt::format("icon {} {} {} {} {} {} {} {} {}", r3,
-                                      static_cast<int64_t>(c.r4), static_cast<int64_t>(c.r5), c.r6,
-                                      c.r7, c.r8, c.f1, f32(kBlock + 24), f32(kBlock + 28)));
-          break;
-        case 0x824DF1C8:
-          calls.push_back(
-              fmt::format("sprite {:04X}{:04X} {:X} {} {} {} {} {} {:02X} {} {} {:08X} "
-                          "{:08X}",
-                          u16(r3), u16(r3 + 2), u32(r3 + 4), f32(r3 + 12), f32(r3 + 16),
-                          u8(r3 + 20), u8(r3 + 21), u8(r3 + 22), u8(r3 + 23), f32(r3 + 24),
-                          f32(r3 + 28), u32(r3 + 32), u32(r3 + 36)));
-          break;
-        case 0x82432818:
-          calls.push_back(fmt::format("text {:X} {} {} {} {}", guest::r32(c.r4), c.r5,
-                                      static_cast<int64_t>(c.r6), static_cast<int64_t>(c.r7),
-                                      c.r8));
-          break;
-        case 0x824DF368:
-          calls.push_back(fmt::format("label {:08X} {} {} {:02X} {} {} {} {}", u32(r3 + 16),
-                                      u8(r3 + 20), u8(r3 + 22) & 1, u8(r3 + 23) & 0x28,
-                                      f32(r3 + 24), f32(r3 + 28), f32(r3 + 32), c.r4));
-          break;
-        case 0x824E48C0:  // the panel quad's item: rectangle, layer, colour, alpha bytes
-          calls.push_back(fmt::format("rect {} {} {} {} {} {:X} {} {} {}", f32(r3), f32(r3 + 4),
-                                      f32(r3 + 8), f32(r3 + 12), u8(r3 + 28), u32(r3 + 16),
-                                      u8(r3 + 31), u8(r3 + 32), c.r4));
-          break;
-        default: break;
-      }
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
+      drain_items();
+      record(address, c);
     });
+  }
+  // Logs the item submits of the commands written since the last call.
+  void drain_items() {
+    probe.drain(base, [this](uint32_t address, PPCContext& c) { record(address, c); });
+  }
+  void record(uint32_t address, PPCContext& c) {
+    const uint32_t r3 = guest::r32(c.r3);
+    switch (address) {
+      case 0x82460E68:  // the reset writes defaults over the block
+        for (uint32_t k = 0; k < 48; k += 4) put_u32(kBlock + k, 0xD0D0D0D0);
+        break;
+      case 0x824E5840:
+        calls.push_back(fmt::format("icon {} {} {} {} {} {} {} {} {}", r3,
+                                    static_cast<int64_t>(c.r4), static_cast<int64_t>(c.r5), c.r6,
+                                    c.r7, c.r8, c.f1, f32(kBlock + 24), f32(kBlock + 28)));
+        break;
+      case 0x824DF090:
+        calls.push_back(fmt::format(
+            "sprite {:04X}{:04X} {:X} {} {} {} {} {} {:02X} {} {} {:08X} "
+            "{:08X}",
+            u16(r3), u16(r3 + 2), u32(r3 + 4), f32(r3 + 12), f32(r3 + 16), u8(r3 + 20), u8(r3 + 21),
+            u8(r3 + 22), u8(r3 + 23), f32(r3 + 24), f32(r3 + 28), u32(r3 + 32), u32(r3 + 36)));
+        break;
+      case 0x82432818:
+        calls.push_back(fmt::format("text {:X} {} {} {} {}", guest::r32(c.r4), c.r5,
+                                    static_cast<int64_t>(c.r6), static_cast<int64_t>(c.r7), c.r8));
+        break;
+      case 0x824DF368:
+        calls.push_back(fmt::format("label {:08X} {} {} {:02X} {} {} {} {}", u32(r3 + 16),
+                                    u8(r3 + 20), u8(r3 + 22) & 1, u8(r3 + 23) & 0x28, f32(r3 + 24),
+                                    f32(r3 + 28), f32(r3 + 32), c.r4));
+        break;
+      case 0x824E48C0:  // the panel quad's item: rectangle, layer, colour, alpha bytes
+        calls.push_back(fmt::format("rect {} {} {} {} {} {:X} {} {} {}", f32(r3), f32(r3 + 4),
+                                    f32(r3 + 8), f32(r3 + 12), u8(r3 + 28), u32(r3 + 16),
+                                    u8(r3 + 31), u8(r3 + 32), c.r4));
+        break;
+      default: break;
+    }
   }
   void TearDown() override {
     game::set_unbuilt_observer({});
     GameTest::TearDown();
   }
-  std::vector<std::string> take() { return std::exchange(calls, {}); }
+  std::vector<std::string> take() {
+    drain_items();
+    return std::exchange(calls, {});
+  }
   using Calls = std::vector<std::string>;
   std::vector<std::string> calls;
 };
