@@ -43,13 +43,14 @@ class ItemSubmitProbe {
  public:
   static constexpr uint32_t kItemSubmit = 0x824DF090;
   static constexpr uint32_t kRebuiltItems = 0x83EE7000;  // 64 items of 64 bytes, reused
+  static constexpr uint32_t kList = 0x82BFC858;           // the UI draw list, wherever set up
 
   // Calls `report(kItemSubmit, view)` for each item quad command linked
-  // since the previous drain.
+  // since the previous drain (from the start of the list's command area).
   template <typename Report>
   void drain(uint8_t* base, Report&& report) {
-    const uint32_t end = guest::load_u32(base, 0x82BFC858 + 32);
-    if (next_ == 0 || next_ > end) next_ = 0x83EF4000;
+    const uint32_t end = guest::load_u32(base, kList + 32);
+    if (next_ == 0 || next_ > end) next_ = guest::load_u32(base, kList + 12);
     while (next_ < end) {
       const uint32_t at = next_;
       const uint16_t size = guest::load_u16(base, at + 2);
@@ -101,8 +102,10 @@ class ItemSubmitProbe {
       guest::store_u32(base, item + 36 + 4 * i, guest::load_u32(base, at + 40 + 4 * i));
   }
   static uint32_t layer_of(const uint8_t* base, uint32_t command) {
-    for (uint32_t l = 0; l < 16; ++l)
-      for (uint32_t node = guest::load_u32(base, 0x83EE8000 + 8 * l); node != 0;
+    const uint32_t heads = guest::load_u32(base, kList);
+    const uint32_t layers = guest::load_u32(base, kList + 16);
+    for (uint32_t l = 0; l < layers && l < 256; ++l)
+      for (uint32_t node = guest::load_u32(base, heads + 8 * l); node != 0;
            node = guest::load_u32(base, node))
         if (guest::load_u32(base, node + 4) == command) return l;
     return 0xFF;
