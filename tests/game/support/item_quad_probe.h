@@ -43,7 +43,7 @@ class ItemSubmitProbe {
  public:
   static constexpr uint32_t kItemSubmit = 0x824DF090;
   static constexpr uint32_t kRebuiltItems = 0x83EE7000;  // 64 items of 64 bytes, reused
-  static constexpr uint32_t kList = 0x82BFC858;           // the UI draw list, wherever set up
+  static constexpr uint32_t kList = 0x82BFC858;          // the UI draw list, wherever set up
 
   // Calls `report(kItemSubmit, view)` for each item quad command linked
   // since the previous drain (from the start of the list's command area).
