@@ -104,12 +104,14 @@ inline std::vector<Drawn2D> drawn_2d(const uint8_t* base) {
 }
 
 // The texts drawn with the font world's sprite glyphs (commands of kind 16
-// or 17 whose frame is a character below 384).
-inline std::vector<DrawnText> drawn_texts(const uint8_t* base) {
+// or 17 whose frame is a character below 384), without the drop shadows
+// (glyphs in the shadow grey 0x303030) unless asked for.
+inline std::vector<DrawnText> drawn_texts(const uint8_t* base, bool with_shadows = false) {
   std::vector<DrawnText> out;
   float pen = 0;
   for (const Drawn2D& d : drawn_2d(base)) {
-    if ((d.kind != 16 && d.kind != 17) || d.frame >= 384) continue;
+    if ((d.kind != 16 && d.kind != 17) || d.frame == 0 || d.frame >= 384) continue;
+    if (!with_shadows && (d.colour & 0xFFFFFF) == 0x303030) continue;
     const float advance = d.width;
     const bool same_line = !out.empty() && out.back().y == d.y && out.back().colour == d.colour &&
                            out.back().layer == d.layer;
@@ -132,6 +134,17 @@ inline std::vector<std::u16string> drawn_strings(const uint8_t* base) {
   std::vector<std::u16string> out;
   for (const DrawnText& t : drawn_texts(base)) out.push_back(t.text);
   return out;
+}
+
+// Every box of some area writes the piece template at 0x83DC9374, whatever
+// its style: armed by filling it, a written template tells that a box was
+// drawn since.
+constexpr uint32_t kDrawnBoxTemplate = 0x83DC9374;
+inline void arm_box_template(uint8_t* base) {
+  guest::fill_guest(base, kDrawnBoxTemplate, 0xAA, 40);
+}
+inline bool box_template_written(const uint8_t* base) {
+  return guest::load_u16(base, kDrawnBoxTemplate) == 40;
 }
 
 }  // namespace velra::test

@@ -109,7 +109,7 @@ TEST_F(TextItemDrawTest, TheShadowPassComesFirstInDarkGreyAndNothingIsDrawnWitho
   put_f32(0x821CE5A0, 2.0f);
   put_u8(kTextItem + 23, 0x90);
   draw(u"ab");
-  const auto texts = drawn_texts(base);
+  const auto texts = drawn_texts(base, true);
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].text, u"ab");
   EXPECT_EQ(texts[0].colour, 0x80303030u);
