@@ -136,6 +136,75 @@ inline std::vector<std::u16string> drawn_strings(const uint8_t* base) {
   return out;
 }
 
+// Box styles for the readers: all seven are single rows (layout kind 3) of
+// three parts per piece whose piece at position p (0-8) of part q is frame
+// 400 + 4p + q of the font world's bank (8 x 16), without extra sizes; the
+// border multiplier at 0x821CE4A4 is read as it is when this runs.
+constexpr uint32_t kDrawnBoxFrames = 400;
+constexpr uint32_t kDrawnBoxLists = 0x83EEA000;
+inline void set_up_drawn_box_styles(uint8_t* base) {
+  const float k = guest::load_f32(base, 0x821CE4A4);
+  for (uint32_t f = kDrawnBoxFrames; f < kDrawnBoxFrames + 36; ++f) {
+    const uint32_t frame = kDrawnFontBank + 12 * f;
+    guest::store_u32(base, frame, 0);
+    guest::store_u16(base, frame + 4, kDrawnGlyphWidth);
+    guest::store_u16(base, frame + 6, 16);
+    guest::store_u32(base, frame + 8, 0x00010000);
+  }
+  for (uint32_t i = 0; i < 27; ++i)
+    guest::store_u32(base, kDrawnBoxLists + 4 * i, kDrawnBoxFrames + 4 * (i / 3) + i % 3);
+  for (uint32_t s = 0; s < 7; ++s) {
+    const uint32_t style = 0x82E25268 + 56 * s;
+    const float fields[14] = {0, 0, 0, 0, 0, 0, 8, 16, 8, 16, 8, 16, 8 * k, 16};
+    for (uint32_t w = 0; w < 14; ++w) guest::store_f32(base, style + 4 * w, fields[w]);
+    guest::store_u32(base, style, 3);
+    guest::store_u32(base, style + 4, kDrawnBoxLists);
+    guest::store_u32(base, style + 8, 3);
+  }
+}
+
+struct DrawnBox {
+  float x, y, width, height;
+  uint32_t colour;  // the body's (part 1 where there is one, else part 0)
+  uint32_t layer;
+  size_t pieces;
+};
+
+// The boxes drawn with those styles: a box starts at the first piece of its
+// part 0; its rectangle and colour are read from its body pieces.
+inline std::vector<DrawnBox> drawn_boxes(const uint8_t* base) {
+  struct P {
+    uint32_t pos, part;
+    Drawn2D d;
+  };
+  std::vector<std::vector<P>> boxes;
+  for (const Drawn2D& d : drawn_2d(base)) {
+    if (d.kind != 16 || d.frame < kDrawnBoxFrames || d.frame >= kDrawnBoxFrames + 36) continue;
+    const uint32_t pos = (d.frame - kDrawnBoxFrames) / 4, part = (d.frame - kDrawnBoxFrames) % 4;
+    if (boxes.empty() || (pos == 0 && part == 0)) boxes.emplace_back();
+    boxes.back().push_back({pos, part, d});
+  }
+  const float k = guest::load_f32(base, 0x821CE4A4);
+  std::vector<DrawnBox> out;
+  for (const auto& pieces : boxes) {
+    uint32_t body = 0;
+    for (const P& p : pieces) body = std::max(body, p.part == 1 ? 1u : 0u);
+    std::vector<const P*> b;
+    for (const P& p : pieces)
+      if (p.part == body) b.push_back(&p);
+    DrawnBox box{b[0]->d.x,     b[0]->d.y,    0, b[0]->d.height, b[0]->d.colour,
+                 b[0]->d.layer, pieces.size()};
+    float corner = b[0]->d.width, middle = 0;
+    for (const P* p : b) {
+      if (p->pos == 1 || p->pos == 4) middle = p->d.width;
+      if (p->pos == 3 || p->pos == 4) box.height = p->d.height;  // the middle row
+    }
+    box.width = middle + k * corner;
+    out.push_back(box);
+  }
+  return out;
+}
+
 // Every box of some area writes the piece template at 0x83DC9374, whatever
 // its style: armed by filling it, a written template tells that a box was
 // drawn since.

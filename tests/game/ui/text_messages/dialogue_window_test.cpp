@@ -1,4 +1,5 @@
 // The dialogue window's rectangle, frame drawing and speaker plates.
+#include "drawn_2d_reader.h"
 #include "game_test.h"
 #include "ppc/unbuilt_routine.h"
 #include "ui/text_messages/dialogue.h"
@@ -25,10 +26,7 @@ class DialogueFrameTest : public GameTest {
     sub_824D88E0(ctx, base);
     ds().height = 40;
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == 0x824E48C0) {
-        const uint32_t q = guest::r32(c.r3);
-        quads.push_back({guest::load_f32(b, q + 12), guest::load_u32(b, q + 16)});
-      } else if (address == 0x824DF090) {  // the plate's sprite item
+      if (address == 0x824DF090) {  // the plate's sprite item
         const uint32_t p = guest::r32(c.r3);
         plates.push_back({static_cast<uint8_t>(guest::load_u32(b, p + 4)),
                           guest::load_u8(b, p + 36), guest::load_u8(b, p + 20)});
@@ -69,18 +67,22 @@ TEST_F(DialogueFrameTest, RectangleGrowsWithTheOpenScale) {
 }
 
 TEST_F(DialogueFrameTest, FrameIsDrawnOnlyAboveTheMinimumHeight) {
+  set_up_drawn_2d_world(base);
+  set_up_drawn_box_styles(base);
+  put_f32(0x82003290, 1.0f / 255);  // factor bytes 255: the colours as they are
   ds().window.state = ui::kWindowOpening;
   ds().window.counter = 0;
   ds().window.frames = 10;
   put_f32(0x82BF6DE0, 0.0f);
   put_f32(0x82BF6DE4, 1.0f);
   draw();  // scale 0: height 0
-  EXPECT_TRUE(quads.empty());
+  EXPECT_TRUE(drawn_boxes(base).empty());
   ds().window.state = ui::kWindowOpen;
   draw();
+  const auto quads = drawn_boxes(base);
   ASSERT_EQ(quads.size(), 1u);
-  EXPECT_EQ(quads[0].first, 40.0f);
-  EXPECT_EQ(quads[0].second, 0xB4505050u);
+  EXPECT_EQ(quads[0].height, 40.0f);
+  EXPECT_EQ(quads[0].colour, 0xB4505050u);
   EXPECT_EQ(ctx.r3, 1u);
 }
 
