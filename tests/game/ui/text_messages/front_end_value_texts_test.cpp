@@ -28,6 +28,7 @@ class FrontEndValueTextsTest : public FrontEndMenuTest {
     ctx.r4 = kWindow;
     ctx.r5 = static_cast<uint16_t>(selected);
     sub_824D4750(ctx, base);
+    drain_items();
   }
   std::vector<std::u16string> texts;
   std::vector<uint32_t> glyphs;
@@ -98,6 +99,7 @@ TEST_F(FrontEndValueTextsTest, PromptPanelByShownList) {
     ctx.r3 = kWindow;
     ctx.r4 = c.list;
     sub_824D4CC0(ctx, base);
+    drain_items();
     EXPECT_EQ(f32(0x83984140), c.size_after) << c.list;
     EXPECT_EQ(calls_to(0x824E48C0).size(), c.drawn ? 1u : 0u) << c.list;
     if (c.title != 0) {
@@ -113,6 +115,7 @@ TEST_F(FrontEndValueTextsTest, PromptPanelByShownList) {
   ctx.r3 = kWindow;
   ctx.r4 = 5;
   sub_824D4CC0(ctx, base);
+  drain_items();
   EXPECT_EQ(texts, (std::vector<std::u16string>{u"title"}));
 }
 
@@ -125,6 +128,7 @@ TEST_F(FrontEndValueTextsTest, OverlayFadesAndLoops) {
   put_u32(0x833BB71C, 31);
   ctx.r3 = kWindow;
   sub_824D4458(ctx, base);
+  drain_items();
   EXPECT_EQ(u32(0x833BB724), 2u);  // length 0: shown after the first frame
   EXPECT_EQ(u32(0x83DC89E0), 0u);
   EXPECT_EQ(glyphs, (std::vector<uint32_t>{0x00140029, 0x00140028}));
@@ -135,6 +139,7 @@ TEST_F(FrontEndValueTextsTest, OverlayFadesAndLoops) {
   EXPECT_EQ(u32(0x833BB724), 0u);
   glyphs.clear();
   sub_824D4458(ctx, base);
+  drain_items();
   EXPECT_TRUE(glyphs.empty());
 }
 

@@ -153,6 +153,7 @@ TEST_F(TextWindowCallbacksTest, ValueTextDrawsRightAlignedAndNothingWithoutText)
   ctx.r3 = 0;
   ctx.f1 = 1.0;
   sub_824D6978(ctx, base);
+  drain_items();
   EXPECT_TRUE(texts.empty());
   put_u16(0x83E00300, 'A');
   ctx.r3 = 0x83E00300;
@@ -161,6 +162,7 @@ TEST_F(TextWindowCallbacksTest, ValueTextDrawsRightAlignedAndNothingWithoutText)
   ctx.r6 = 2;
   ctx.f1 = 0.5;
   sub_824D6978(ctx, base);
+  drain_items();
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].first, 0x90);
   EXPECT_EQ(texts[0].second, 0x7FFFFFFFu);
