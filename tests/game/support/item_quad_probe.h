@@ -26,6 +26,9 @@ inline void set_up_item_quad_probe_list(uint8_t* base) {
   }
   // Unit screen factors: item quad positions stay in virtual-screen units.
   for (uint32_t i = 0; i < 4; ++i) guest::store_f32(base, 0x82BF6D80 + 4 * i, 1.0f);
+  // A presentation block that keeps colours and sizes (colour, alpha and
+  // the two scale factors 1), so that presented items are seen as they are.
+  for (uint32_t i = 4; i < 8; ++i) guest::store_f32(base, 0x8340F320 + 4 * i, 1.0f);
 }
 
 // Turns the item quad commands that the item submitters write into the probe
@@ -36,9 +39,10 @@ inline void set_up_item_quad_probe_list(uint8_t* base) {
 // the frame, the position in virtual-screen units (the probe list sets the
 // screen factors to 1), the layer it was linked in, the mirror, depth and
 // blend flags, the colours and, where the frame has a size, the scales. Its
-// anchor byte is not kept and reads 0. Commands of items drawn through the
-// presentation block are reported alike: their position, layer and colour
-// are the presented ones.
+// anchor byte is not kept and reads 0. An item with nothing visible leaves
+// its quad unlinked at the next free command; it is reported as well. Commands of items drawn
+// through the presentation block are reported alike: their position, layer and colour are the
+// presented ones.
 class ItemSubmitProbe {
  public:
   static constexpr uint32_t kItemSubmit = 0x824DF090;
@@ -51,19 +55,29 @@ class ItemSubmitProbe {
   void drain(uint8_t* base, Report&& report) {
     const uint32_t end = guest::load_u32(base, kList + 32);
     if (next_ == 0 || next_ > end) next_ = guest::load_u32(base, kList + 12);
-    while (next_ < end) {
-      const uint32_t at = next_;
-      const uint16_t size = guest::load_u16(base, at + 2);
-      if (size == 0) break;
-      next_ += size;
+    auto report_at = [&](uint32_t at) {
       const uint8_t kind = guest::load_u8(base, at);
-      if (kind != 16 && kind != 17) continue;
+      if (kind != 16 && kind != 17) return;
       const uint32_t item = kRebuiltItems + 64 * (count_++ % 64);
       rebuild(base, at, item);
       PPCContext view{};
       view.r3 = item;
       view.r5 = kind;
       report(kItemSubmit, view);
+    };
+    while (next_ < end) {
+      const uint32_t at = next_;
+      const uint16_t size = guest::load_u16(base, at + 2);
+      if (size == 0) break;
+      next_ += size;
+      report_at(at);
+    }
+    // A quad of an item with nothing visible is written at the next free
+    // command but not linked: reported too (layer 0xFF), then its kind byte
+    // is cleared so that it is reported once.
+    if (next_ == end && end != 0 && guest::load_u16(base, end + 2) != 0) {
+      report_at(end);
+      guest::store_u8(base, end, 0);
     }
   }
 

@@ -64,6 +64,7 @@ class BoxFrameTest : public Draw2DListFixture {
       put_u16(kBoxBank + 12 * i + 6, 1);
     }
     set_up_list(16, 64, 0x1000);
+    guest::fill_guest(base, kArea, 0, 0x1000);
     drawer(ctx, base);
     // Each piece's item quad, read back as the piece item submitted.
     ItemSubmitProbe probe;

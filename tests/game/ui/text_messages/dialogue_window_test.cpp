@@ -1,6 +1,7 @@
 // The dialogue window's rectangle, frame drawing and speaker plates.
 #include "drawn_2d_reader.h"
 #include "game_test.h"
+#include "item_quad_probe.h"
 #include "ppc/unbuilt_routine.h"
 #include "ui/text_messages/dialogue.h"
 
@@ -25,16 +26,19 @@ class DialogueFrameTest : public GameTest {
     put_u32(0x83DC8680, 1280);
     sub_824D88E0(ctx, base);
     ds().height = 40;
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == 0x824DF090) {  // the plate's sprite item
-        const uint32_t p = guest::r32(c.r3);
-        plates.push_back({static_cast<uint8_t>(guest::load_u32(b, p + 4)),
-                          guest::load_u8(b, p + 36), guest::load_u8(b, p + 20)});
-      }
-    });
+    set_up_item_quad_probe_list(base);
+    game::set_unbuilt_observer([this](uint32_t, PPCContext&, uint8_t*) { drain_items(); });
     // Sprite cells name their own frame numbers.
     for (uint32_t k = 0; k < 9; ++k) put_u32(0x82BFC800 + 4 * k, k);
   }
+  // The plates' item quads written since the last call.
+  void drain_items() {
+    probe.drain(base, [this](uint32_t, PPCContext& c) {
+      const uint32_t p = guest::r32(c.r3);
+      plates.push_back({static_cast<uint8_t>(u32(p + 4)), u8(p + 36), u8(p + 20)});
+    });
+  }
+  ItemSubmitProbe probe;
   void TearDown() override {
     game::set_unbuilt_observer({});
     GameTest::TearDown();
@@ -107,6 +111,7 @@ TEST_F(DialogueFrameTest, NewSpeakerPlateFadesInOverThePrevious) {
   ctx.r4 = 1;
   sub_824D9D48(ctx, base);
   sub_824D90F8(ctx, base);  // counter 1 of 8
+  drain_items();
   ASSERT_EQ(plates.size(), 1u);
   EXPECT_EQ(plates[0].speaker, 1);
   EXPECT_EQ(plates[0].layer, 2);
@@ -115,8 +120,10 @@ TEST_F(DialogueFrameTest, NewSpeakerPlateFadesInOverThePrevious) {
   sub_824D9D48(ctx, base);
   plates.clear();
   for (int i = 0; i < 7; ++i) sub_824D90F8(ctx, base);
+  drain_items();
   plates.clear();
   sub_824D90F8(ctx, base);  // counter 8 of 8: the new plate alone
+  drain_items();
   ASSERT_EQ(plates.size(), 1u);
   EXPECT_EQ(plates[0].speaker, 4);
   EXPECT_EQ(plates[0].alpha, 255);
@@ -124,6 +131,7 @@ TEST_F(DialogueFrameTest, NewSpeakerPlateFadesInOverThePrevious) {
   plates.clear();
   ds().window.state = ui::kWindowClosed;
   sub_824D90F8(ctx, base);
+  drain_items();
   EXPECT_TRUE(plates.empty());
 }
 

@@ -22,6 +22,8 @@ class FrontEndMenuTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     set_up_item_quad_probe_list(base);
+    // Sprites faded by a fade of 1 are opaque, so that their quads are linked.
+    put_f32(0x82289470, 255.0f);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
       drain_items();
       record(address, c, b);

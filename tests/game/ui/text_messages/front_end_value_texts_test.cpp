@@ -29,6 +29,7 @@ class FrontEndValueTextsTest : public FrontEndMenuTest {
     ctx.r4 = kWindow;
     ctx.r5 = static_cast<uint16_t>(selected);
     sub_824D4750(ctx, base);
+    drain_items();
   }
   // The presentation block at the unit factors, so that drawn texts keep
   // their colours.
@@ -121,6 +122,7 @@ TEST_F(FrontEndValueTextsTest, PromptPanelByShownList) {
     ctx.r3 = kWindow;
     ctx.r4 = c.list;
     sub_824D4CC0(ctx, base);
+    drain_items();
     EXPECT_EQ(f32(0x83984140), c.size_after) << c.list;
     // A panel of size 0 is handed over but draws nothing.
     EXPECT_EQ(box_template_written(base), c.drawn && c.size_after > 0.0f) << c.list;
@@ -150,6 +152,7 @@ TEST_F(FrontEndValueTextsTest, OverlayFadesAndLoops) {
   put_u32(0x833BB71C, 31);
   ctx.r3 = kWindow;
   sub_824D4458(ctx, base);
+  drain_items();
   EXPECT_EQ(u32(0x833BB724), 2u);  // length 0: shown after the first frame
   EXPECT_EQ(u32(0x83DC89E0), 0u);
   EXPECT_EQ(glyphs, (std::vector<uint32_t>{0x00140029, 0x00140028}));
@@ -160,6 +163,7 @@ TEST_F(FrontEndValueTextsTest, OverlayFadesAndLoops) {
   EXPECT_EQ(u32(0x833BB724), 0u);
   glyphs.clear();
   sub_824D4458(ctx, base);
+  drain_items();
   EXPECT_TRUE(glyphs.empty());
 }
 

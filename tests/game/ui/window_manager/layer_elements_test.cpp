@@ -89,6 +89,7 @@ TEST_F(LayerElementsTest, IconDrawsThroughAFreshBlockAndPutsTheCallersBack) {
   ctx.r3 = 0x1FFFF, ctx.r4 = 20, ctx.r5 = 1, ctx.r7 = 9, ctx.r9 = 3;
   ctx.f1 = 0.5, ctx.f2 = 0.25, ctx.f3 = 1.5;
   sub_824C7858(ctx, base);
+  drain_items();
   // x as a signed 16-bit value; fade and brightness scaled by the factor.
   // The icon's sprite item: position, layer 1, anchor 0xFF, alpha the low
   // byte of 1.5 x 255.
@@ -102,6 +103,7 @@ TEST_F(LayerElementsTest, SpriteCarriesFadeAndBrightnessInItsColour) {
   ctx.r3 = 0xABC, ctx.r4 = guest::sign_extend(-5), ctx.r5 = 7, ctx.r6 = 33;
   ctx.f1 = 1.0, ctx.f2 = 0.5, ctx.f3 = 2.0, ctx.f4 = 3.0;
   sub_824C8ED8(ctx, base);
+  drain_items();
   EXPECT_EQ(take(), (Calls{"sprite 00280101 ABC -5 7 33 52 0 0C 2 3 FFFFFFFF FF7F7F7F"}));
 }
 
@@ -112,6 +114,7 @@ TEST_F(LayerElementsTest, LabelReplacesTheAlphaAndTakesItsStackArguments) {
   ctx.r3 = 0x83E00400, ctx.r4 = 10, ctx.r5 = 11, ctx.r6 = 1, ctx.r8 = 0x12345678, ctx.r9 = 44;
   ctx.f1 = 0.5, ctx.f2 = 1.25, ctx.f3 = 1.5;
   sub_824C8FC8(ctx, base);
+  drain_items();
   EXPECT_EQ(take(), (Calls{"text 83E00400 2 10 11 1", "label 7F345678 44 1 08 288 1.25 1.5 0"}));
 }
 
@@ -122,10 +125,13 @@ TEST_F(LayerElementsTest, ElementLabelsPlaceTheirTextOrDrawNothing) {
   put_u16(kElement + 36, 30);
   ctx.r3 = kElement, ctx.r4 = 0, ctx.r9 = 0, ctx.r10 = 60, ctx.f1 = 1.0;
   sub_824C9A08(ctx, base);
+  drain_items();
   sub_824C99A0(ctx, base);
+  drain_items();
   for (uint32_t index : {0u, 4u}) {
     ctx.r3 = kElement, ctx.r7 = index;
     sub_824C94A0(ctx, base);
+    drain_items();
   }
   EXPECT_TRUE(take().empty());
 
@@ -133,6 +139,7 @@ TEST_F(LayerElementsTest, ElementLabelsPlaceTheirTextOrDrawNothing) {
   sub_824C9A08(ctx, base);  // centred: 100 - 51 / 2
   ctx.r3 = kElement, ctx.r4 = 0xFFF6, ctx.r9 = 0x83E00400, ctx.f1 = 1.0;
   sub_824C99A0(ctx, base);
+  drain_items();
   ctx.r3 = kElement, ctx.r4 = 3, ctx.r7 = 2, ctx.r8 = 0xFF00FF00, ctx.f1 = 1.0, ctx.f3 = 70.9;
   ctx.f4 = 2.0;
   sub_824C94A0(ctx, base);  // x = trunc(30 + 2 + 0.5)
@@ -150,11 +157,14 @@ TEST_F(LayerElementsTest, ScaledElementsPlaceSpritesRectanglesAndCrossFades) {
   put_u16(kElement + 40, 200);
   ctx.r3 = kElement, ctx.r4 = 2, ctx.r6 = 0xFFFFFFFF, ctx.f1 = 0.5;
   sub_824C9418(ctx, base);
+  drain_items();
   EXPECT_TRUE(take().empty());
   ctx.r3 = kElement, ctx.r4 = 2, ctx.r6 = 0, ctx.f1 = 0.5;
   sub_824C9418(ctx, base);
+  drain_items();
   ctx.r3 = kElement, ctx.r4 = 6, ctx.r7 = 0xC0, ctx.f1 = 0.5, ctx.f2 = 0.25;
   sub_824C91F8(ctx, base);
+  drain_items();
   // The cross-fading text draws text A over text B at the lobby menu level
   // 10 of 20 (both at half the fade's alpha): each element shows the x, y,
   // style, colour, fade, scale, layer byte and width limit it was given.
@@ -165,6 +175,7 @@ TEST_F(LayerElementsTest, ScaledElementsPlaceSpritesRectanglesAndCrossFades) {
     ctx.r3 = kElement, ctx.r4 = 1, ctx.r6 = 0xFFFFFF, ctx.r7 = 0xA, ctx.r8 = 0xB, ctx.r9 = wide;
     ctx.f1 = 0.75;
     sub_824C9300(ctx, base);
+    drain_items();
   }
   EXPECT_EQ(take(), (Calls{"sprite 00280101 0 205 60 2 16 0 0C 0.5 0.5 FFFFFFFF 7F7F7F7F",
                            "rect 12 60 20 -10 6 C0 127 63 1", "text A 1 210 60 1",
@@ -181,6 +192,7 @@ TEST_F(LayerElementsTest, BoxedElementRectangleTakesItsIntegerFields) {
   put_u16(kElement + 30, 40);
   ctx.r3 = kElement, ctx.r4 = 3, ctx.r9 = 0x80FFFFFF, ctx.f1 = 0.5;
   sub_824C9580(ctx, base);
+  drain_items();
   EXPECT_EQ(take(), (Calls{"rect 15 -7 300 40 3 80FFFFFF 127 255 1"}));
 }
 

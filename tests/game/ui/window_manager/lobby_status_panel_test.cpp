@@ -33,6 +33,7 @@ class LobbyStatusPanelTest : public LobbyMenuDrawTest {
     calls.clear();
     ctx.f1 = fade;
     sub_824CEBE0(ctx, base);
+    drain_items();
   }
 };
 

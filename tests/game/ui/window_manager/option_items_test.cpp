@@ -67,6 +67,7 @@ TEST_F(OptionRowOpsTest, ApplySharesTheScaledWidthAmongTheColumns) {
     ctx.r4 = kDesc;
     ctx.r5 = 2;
     sub_824C9DC8(ctx, base);
+    drain_items();
     // The list widget set-up stores the option count in the row's widget
     // and places it at the value's position with the option width.
     const auto place = calls_to(0x8259C100);
@@ -89,6 +90,7 @@ TEST_F(OptionRowOpsTest, CallbackDescriptorTakesTheValueAndLeavesTheRowsDescript
   ctx.r4 = kDesc;
   ctx.r5 = 7;
   sub_824C9DC8(ctx, base);
+  drain_items();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].code, 1u);
   EXPECT_EQ(messages[0].input, 7u);
@@ -114,6 +116,7 @@ TEST_F(OptionRowOpsTest, ConstructStoresTheRowAndCreatesThroughTheCallback) {
     ctx.r8 = 1;
     ctx.r10 = 1;
     sub_824C9CC8(ctx, base);
+    drain_items();
     const auto& item = guest::at<UiOptionItem>(base, kItem);
     EXPECT_EQ(item.label_id, 0x522u);
     EXPECT_EQ(item.width, 300);
@@ -138,6 +141,7 @@ TEST_F(OptionRowOpsTest, UpdateOfACallbackRowNeverRunsTheSelector) {
   put_u32(kDesc, kCallback);
   ctx.r3 = kItem;
   sub_824CB0D8(ctx, base);
+  drain_items();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].code, 2u);
   EXPECT_TRUE(calls_to(0x8259C220).empty());
@@ -145,6 +149,7 @@ TEST_F(OptionRowOpsTest, UpdateOfACallbackRowNeverRunsTheSelector) {
   put_u32(kItem + 0x64, 0);
   ctx.r3 = kItem;
   sub_824CB0D8(ctx, base);
+  drain_items();
   ASSERT_EQ(calls_to(0x8259C220).size(), 1u);
   EXPECT_EQ(guest::r32(calls_to(0x8259C220)[0].r[3]), kItem + 0x10);
 }
@@ -167,6 +172,7 @@ TEST_F(OptionRowOpsTest, DefaultValueChangeMapsValueToPositionAndBack) {
   ctx.r3 = kItem;
   ctx.r4 = value_word;
   sub_824CB160(ctx, base);
+  drain_items();
   EXPECT_EQ(ctx.r3, 1u);
   EXPECT_EQ(u32(value_word), 0xFFFFFFFFu);
 
@@ -180,12 +186,14 @@ TEST_F(OptionRowOpsTest, DefaultValueChangeMapsValueToPositionAndBack) {
   ctx.r3 = kItem;
   ctx.r4 = value_word;
   sub_824CB160(ctx, base);
+  drain_items();
   EXPECT_EQ(ctx.r3, 0u);
   EXPECT_TRUE(calls.empty());
   put_u16(kItem + 0x44, 5);
   ctx.r3 = kItem;
   ctx.r4 = value_word;
   sub_824CB160(ctx, base);
+  drain_items();
   EXPECT_EQ(ctx.r3, 1u);
   EXPECT_EQ(u32(value_word), 4u);
 
@@ -196,6 +204,7 @@ TEST_F(OptionRowOpsTest, DefaultValueChangeMapsValueToPositionAndBack) {
   ctx.r3 = kItem;
   ctx.r4 = value_word;
   sub_824CB160(ctx, base);
+  drain_items();
   EXPECT_EQ(ctx.r3, 0u);
   EXPECT_TRUE(calls.empty());
 }
@@ -263,6 +272,7 @@ TEST_F(OptionRowDrawTest, LabelPlacementFollowsFlagsAndDescriptor) {
     ctx.f2 = 2.0;
     ctx.f3 = 1.0;
     sub_824CA050(ctx, base);
+    drain_items();
     const auto init = calls_to(0x82432818);
     ASSERT_EQ(init.size(), 1u);
     EXPECT_EQ(guest::r32(init[0].r[4]), 0x83E10040u);
@@ -318,6 +328,7 @@ TEST_F(OptionRowDrawTest, ValueTextComesFromCallbackOrOptionTable) {
     ctx.f1 = 1.0;
     ctx.f2 = 1.0;
     sub_824CA210(ctx, base);
+    drain_items();
     const auto init = calls_to(0x82432818);
     if (c.want_text == 0) {
       EXPECT_TRUE(init.empty());
@@ -337,6 +348,7 @@ TEST_F(OptionRowDrawTest, ValueTextComesFromCallbackOrOptionTable) {
   calls.clear();
   ctx.r3 = kItem;
   sub_824CA210(ctx, base);
+  drain_items();
   EXPECT_TRUE(calls.empty());
 }
 
@@ -390,6 +402,7 @@ TEST_F(OptionRowDrawTest, ArrowsNeedOtherThanOneOption) {
     ctx.f1 = 0.8;
     ctx.f2 = 1.5;
     sub_824CAFA0(ctx, base);
+    drain_items();
     // Each arrow icon: its number, x, the passed-on r5 as its layer and the
     // fade f1 in its alpha.
     if (!c.want) {
@@ -410,6 +423,7 @@ TEST_F(OptionRowDrawTest, ArrowsNeedOtherThanOneOption) {
   calls.clear();
   ctx.r3 = kItem;
   sub_824CAFA0(ctx, base);
+  drain_items();
   EXPECT_TRUE(calls.empty());
 }
 
@@ -441,6 +455,7 @@ TEST_F(OptionRowDrawTest, FrameColourFollowsStateAndRecordsItsSize) {
     ctx.f1 = 0.75;
     ctx.f3 = 3.0;
     sub_824C9F08(ctx, base);
+    drain_items();
     // The panel quad's item: rectangle, colour and the two fades as alpha bytes.
     const auto quads = calls_to(0x824E48C0);
     ASSERT_EQ(quads.size(), 1u);

@@ -38,6 +38,7 @@ class PanelWindowDrawTest : public LobbyMenuDrawTest {
     ctx.r3 = kPanel;
     ctx.f1 = fade;
     sub_824CB4C0(ctx, base);
+    drain_items();
   }
   std::vector<uint32_t> drawn() {
     std::vector<uint32_t> out;
