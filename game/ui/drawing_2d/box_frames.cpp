@@ -209,3 +209,209 @@ PPC_FUNC_IMPL(__imp__sub_824E54C8) {
   ctx.r6 = 0;
   sub_824DF090(ctx, base);
 }
+
+namespace {
+
+constexpr uint32_t kPieceTemplate = 0x83DC9374;
+constexpr uint32_t kPanelTemplate = 0x83DC9350;
+constexpr uint32_t kTemplateColourScale = 0x82289470;
+constexpr uint32_t kShadowWideLimit = 0x821CE540, kShadowWideShare = 0x821CB0B4;
+constexpr uint32_t kShadowTallLimit = 0x82063E7C, kShadowTallShare = 0x82E72078;
+constexpr uint32_t kShadowFixed = 0x823EB870;  // a double
+constexpr uint32_t kShadowFactorX = 0x821CE610, kShadowFactorY = 0x821CE354;
+
+// BoxFrameItem fields.
+constexpr uint32_t kBoxColour = 16, kBoxStyle = 24, kBoxLayer = 28, kBoxAnchor = 30;
+constexpr uint32_t kBoxFactorA = 31, kBoxFactorB = 32, kBoxVariant = 34;
+
+uint8_t low_byte_of(float value) { return static_cast<uint8_t>(guest::to_s32(value)); }
+
+// The two template records other code copies its pieces from.
+void write_templates(uint8_t* base, uint8_t layer, float a, float b) {
+  const uint32_t zero = guest::load_u32(base, kZeroValue);
+  const uint32_t unit = guest::load_u32(base, kUnitValue);
+  guest::store_u16(base, kPieceTemplate, 40);
+  guest::store_u16(base, kPieceTemplate + 2, 0x0101);
+  guest::store_u32(base, kPieceTemplate + 4, 0);
+  guest::store_u32(base, kPieceTemplate + 12, zero);
+  guest::store_u32(base, kPieceTemplate + 16, zero);
+  guest::store_u32(base, kPieceTemplate + 20, static_cast<uint32_t>(layer) << 24 | 0x0C);
+  guest::store_u32(base, kPieceTemplate + 24, unit);
+  guest::store_u32(base, kPieceTemplate + 28, unit);
+  guest::store_u32(base, kPieceTemplate + 32, 0xFFFFFFFF);
+  guest::store_u32(base, kPieceTemplate + 36, 0xFFFFFFFF);
+
+  const float d = f32(base, kTemplateColourScale);
+  const uint32_t grey = low_byte_of(d * b);
+  const uint32_t colour =
+      static_cast<uint32_t>(low_byte_of(d * a)) << 24 | grey << 16 | grey << 8 | grey;
+  guest::store_u32(base, kPanelTemplate, 0);
+  guest::store_u32(base, kPanelTemplate + 4, zero);
+  guest::store_u32(base, kPanelTemplate + 8, zero);
+  guest::store_u32(base, kPanelTemplate + 20, colour);
+  guest::store_u8(base, kPanelTemplate + 24, layer);
+  guest::store_u8(base, kPanelTemplate + 25, 0);
+  guest::store_u8(base, kPanelTemplate + 26, 1);
+  guest::store_u32(base, kPanelTemplate + 28, unit);
+  guest::store_u32(base, kPanelTemplate + 32, unit);
+}
+
+struct BoxPart {
+  uint32_t rect, layer, box, style, layout;
+};
+
+void draw_part(PPCContext& ctx, uint8_t* base, const BoxPart& p, uint32_t part, bool nine) {
+  ctx.r3 = part;
+  ctx.r4 = p.rect;
+  ctx.r5 = p.layer;
+  ctx.r6 = p.box;
+  ctx.r7 = p.style;
+  ctx.r8 = p.layout;
+  if (nine)
+    sub_824E4E18(ctx, base);
+  else
+    sub_824E52F8(ctx, base);
+}
+
+}  // namespace
+
+// Box drawing: r3 = BoxFrameItem, r4 = non-zero to place the box through the
+// presentation block. Fits the style's corners, edges and middle to the box
+// (shrinking the corners when the box is below the style's minimum) and draws
+// it as nine pieces (styles 0 and 3), as a shadowed strip with body and
+// overlay (styles 1 and 2) or as one strip (styles 4 to 6). Every box of
+// some area writes the two template records, whatever its style.
+PPC_FUNC_IMPL(__imp__sub_824E48C0) {
+  const uint32_t box = r32(ctx.r3);
+  const bool presented = r32(ctx.r4) != 0;
+  const float zero = f32(base, kZeroValue);
+  if (f32(base, box + 8) * f32(base, box + 12) == zero) return;
+
+  const uint32_t entry_style = guest::load_u32(base, box + kBoxStyle);
+  uint32_t style_number = entry_style;
+  if (guest::load_u8(base, box + kBoxVariant) != 0) {
+    if (style_number == 1) style_number = 2;
+    if (style_number == 5) style_number = 6;
+    guest::store_u32(base, box + kBoxStyle, style_number);
+  }
+  const uint32_t style = kBoxStyles + 56 * style_number;
+
+  const float c1 = f32(base, kByteFactor);
+  float a = c1 * static_cast<float>(guest::load_u8(base, box + kBoxFactorA));
+  float b = c1 * static_cast<float>(guest::load_u8(base, box + kBoxFactorB));
+
+  guest::Frame frame(ctx, base, 0xC0);
+  const uint32_t rect = frame.local(0x50);
+  const uint32_t layout = frame.local(0x60);
+  const uint32_t centre = frame.local(0xA0);
+  guest::copy_guest(base, rect, box, 16);
+  uint8_t layer = guest::load_u8(base, box + kBoxLayer);
+  if (presented) {
+    const UiPresentationBlock& block = layout_frame(base);
+    guest::store_f32(base, rect, f32(base, rect) + block.x);
+    guest::store_f32(base, rect + 4, f32(base, rect + 4) + block.y);
+    guest::store_f32(base, rect + 8, f32(base, rect + 8) * block.scale_x);
+    guest::store_f32(base, rect + 12, f32(base, rect + 12) * block.scale_y);
+    layer = static_cast<uint8_t>(block.layer + layer);
+    b *= block.colour_factor;
+    a *= block.alpha_factor;
+  }
+  const uint8_t anchor = guest::load_u8(base, box + kBoxAnchor);
+  ctx.r3 = rect;
+  ctx.r4 = rect + 4;
+  ctx.r5 = anchor;
+  sub_824DCED8(ctx, base);
+  ctx.r3 = rect;
+  ctx.r4 = anchor;
+  sub_824DCE58(ctx, base);
+
+  write_templates(base, guest::load_u8(base, box + kBoxLayer), a, b);
+
+  const float half = f32(base, kCentringFactor);
+  const float k = f32(base, kBorderFactor);
+  const float x = f32(base, rect), y = f32(base, rect + 4);
+  const float width = f32(base, rect + 8), height = f32(base, rect + 12);
+  const float cx = guest::fma(width, half, x), cy = guest::fma(height, half, y);
+  const bool single_row = guest::load_u32(base, style) == kSingleRowKind;
+  const float extra_w = f32(base, style + 16), extra_h = f32(base, style + 20);
+  const float style_cw = f32(base, style + 24), style_ch = f32(base, style + 28);
+
+  float cw, mw, fitted_w;
+  uint32_t wide;
+  if (width < f32(base, style + 48)) {
+    const float kx = width / f32(base, style + 48);
+    wide = 0;
+    cw = kx * style_cw;
+    mw = zero;
+    fitted_w = guest::fma(extra_w * kx, k, width);
+  } else {
+    wide = 1;
+    fitted_w = guest::fma(extra_w, k, width);
+    cw = single_row ? (height / style_ch) * style_cw : style_cw;
+    mw = guest::fma(-cw, k, fitted_w);
+  }
+  float ch, mh, fitted_h;
+  uint32_t tall;
+  if (height < f32(base, style + 52)) {
+    const float ky = height / f32(base, style + 52);
+    tall = 0;
+    ch = ky * style_ch;
+    mh = zero;
+    fitted_h = guest::fma(extra_h * ky, k, height);
+  } else {
+    tall = 1;
+    fitted_h = guest::fma(extra_h, k, height);
+    ch = style_ch;
+    mh = guest::fma(-ch, k, fitted_h);
+  }
+  if (single_row) mh = fitted_h;
+
+  guest::store_u32(base, layout + kWide, wide);
+  guest::store_u32(base, layout + kTall, tall);
+  guest::store_f32(base, layout + kFactorA, a);
+  guest::store_f32(base, layout + kFactorB, b);
+  guest::store_f32(base, layout + kCornerW, cw);
+  guest::store_f32(base, layout + kCornerH, ch);
+  guest::store_f32(base, layout + kMiddleW, mw);
+  guest::store_f32(base, layout + kMiddleH, mh);
+  guest::store_f32(base, layout + kCornerScaleX, cw / style_cw);
+  guest::store_f32(base, layout + kCornerScaleY, ch / style_ch);
+  guest::store_f32(base, layout + kMiddleScaleX, mw / f32(base, style + 40));
+  guest::store_f32(base, layout + kMiddleScaleY, mh / f32(base, style + 44));
+  guest::store_f32(base, centre, cx);
+  guest::store_f32(base, centre + 4, cy);
+  guest::store_f32(base, centre + 8, fitted_w);
+  guest::store_f32(base, centre + 12, fitted_h);
+
+  const BoxPart part{centre, layer, box, style, layout};
+  switch (style_number) {
+    case 0:
+    case 3:
+      draw_part(ctx, base, part, 0, true);
+      draw_part(ctx, base, part, 1, true);
+      break;
+    case 1:
+    case 2: {
+      const auto fixed = static_cast<float>(guest::load_f64(base, kShadowFixed));
+      const float sx = fitted_w - f32(base, kShadowWideLimit) >= 0
+                           ? fixed
+                           : f32(base, kShadowWideShare) * fitted_w;
+      const float sy = fitted_h - f32(base, kShadowTallLimit) >= 0
+                           ? fixed
+                           : f32(base, kShadowTallShare) * fitted_h;
+      guest::store_f32(base, centre, cx + f32(base, kShadowFactorX) * sx);
+      guest::store_f32(base, centre + 4, cy + f32(base, kShadowFactorY) * sy);
+      draw_part(ctx, base, part, 0, false);
+      guest::store_f32(base, centre, cx);
+      guest::store_f32(base, centre + 4, cy);
+      draw_part(ctx, base, part, 1, false);
+      draw_part(ctx, base, part, 2, false);
+      break;
+    }
+    case 4:
+    case 5:
+    case 6: draw_part(ctx, base, part, 0, false); break;
+    default: break;
+  }
+  guest::store_u32(base, box + kBoxStyle, entry_style);
+}

@@ -5,9 +5,5 @@
 
 using velra::game::unbuilt_routine;
 
-// Draws the 2D display item r3 (r4 = placement mode).
-PPC_FUNC_IMPL(__imp__sub_824DF368) { unbuilt_routine(ctx, base, 0x824DF368); }
-// Computes and submits the geometry of the quad element r3.
-PPC_FUNC_IMPL(__imp__sub_824E48C0) { unbuilt_routine(ctx, base, 0x824E48C0); }
 // Draws the full-screen item r3 at once; f1 = depth.
 PPC_FUNC_IMPL(__imp__sub_824E16D8) { unbuilt_routine(ctx, base, 0x824E16D8); }

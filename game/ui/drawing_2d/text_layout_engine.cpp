@@ -222,3 +222,234 @@ PPC_FUNC_IMPL(__imp__sub_824E2580) {
   }
   ctx.r3 = count;
 }
+
+namespace {
+
+// Text item fields.
+constexpr uint32_t kItemText = 4, kItemX = 8, kItemY = 12, kItemColour = 16, kItemAlign = 20;
+constexpr uint32_t kItemLayer = 21, kItemFont = 22, kItemFlags = 23, kItemWidth = 24;
+constexpr uint32_t kItemScaleX = 28, kItemScaleY = 32;
+constexpr uint8_t kFontPairSpacing = 0x01, kFontLimit = 0x02, kFontCorners = 0x04;
+constexpr uint8_t kFontGlyphCommands = 0x08;
+constexpr uint8_t kAtOnce = 0x04, kMarkupOn = 0x08, kDrawn = 0x10, kUniformFit = 0x20;
+constexpr uint8_t kSecondWidth = 0x40, kDropShadow = 0x80;
+
+// Layout state fields used only by the text draw.
+constexpr uint32_t kStartY = 24, kAlphaFactor = 28, kColourFactor = 32, kScaleY = 40;
+constexpr uint32_t kGlyphLayer = kGlyph + 20, kGlyphAnchor = kGlyph + 21;
+constexpr uint32_t kGlyphKind = kGlyph + 22, kGlyphFlags = kGlyph + 23;
+constexpr uint32_t kLayoutStateSize = 116;
+
+constexpr uint32_t kSavedScreenWidth = 0x82BF6D78, kSavedScreenHeight = 0x82BF6D7C;
+constexpr uint32_t kGlyphFactorX = 0x82BF6D90, kGlyphFactorY = 0x82BF6D94;
+constexpr uint32_t kTextOffsetX = 0x839848B8, kTextOffsetY = 0x839848BC;
+constexpr uint32_t kTextShadowOffset = 0x821CE5A0;
+constexpr uint32_t kShadowGrey = 0x303030;
+constexpr uint32_t kHelperBatchOpen = 348, kHelperBlockTexture = 356, kHelperDrawMode = 368;
+constexpr uint32_t kHelperNoDrawMode = 7;
+
+void reset_insets(uint8_t* base) {
+  const uint32_t zero = guest::load_u32(base, kZeroValue);
+  guest::store_u32(base, kInsetTopOffset, zero);
+  guest::store_u32(base, kInsetBottomOffset, zero);
+}
+
+// The measuring run of the text at `text` under the text item's flags.
+void fill_run(uint8_t* base, uint32_t run, uint32_t font, uint32_t text, uint8_t font_byte,
+              uint8_t flags) {
+  guest::store_u32(base, run, font);
+  guest::store_u32(base, run + 4, text);
+  guest::store_u8(base, run + 8, 0);
+  guest::store_u8(base, run + 9, (flags & kSecondWidth) != 0 ? 1 : 0);
+  guest::store_u8(base, run + 10, font_byte & kFontPairSpacing);
+  guest::store_u8(base, run + 11, (flags & kMarkupOn) != 0 ? 0 : 1);
+}
+
+void lay_out(PPCContext& ctx, uint8_t* base, uint32_t state, uint32_t text, uint32_t item,
+             uint32_t shadow_pass, uint32_t texture_offset) {
+  ctx.r3 = state;
+  ctx.r4 = text;
+  ctx.r5 = item;
+  ctx.r6 = shadow_pass;
+  ctx.r7 = texture_offset;
+  sub_824DFB88(ctx, base);
+}
+
+}  // namespace
+
+// Text draw: r3 = TextItem2D, r4 = 0 to place the text by the item's own
+// position, anchor and scales, non-zero to place it through the presentation
+// block. Fits the first line into the item's maximum width (or takes a
+// character limit), measures the first line and counts the lines for the
+// alignment, draws the drop shadow pass and then the text. r3 = 0.
+PPC_FUNC_IMPL(__imp__sub_824DF368) {
+  const uint32_t item = r32(ctx.r3);
+  const bool presented = r32(ctx.r4) != 0;
+  reset_insets(base);
+  const uint32_t saved_width = guest::load_u32(base, kSavedScreenWidth);
+  const uint32_t saved_height = guest::load_u32(base, kSavedScreenHeight);
+  ctx.r3 = 0;
+
+  const uint32_t text = guest::load_u32(base, item + kItemText);
+  const uint8_t flags = guest::load_u8(base, item + kItemFlags);
+  if (text == 0 || guest::load_u16(base, text) == 0 || (flags & kDrawn) == 0 ||
+      guest::load_u32(base, item + kItemColour) == 0)
+    return;
+
+  guest::Frame frame(ctx, base, 0x150);
+  const uint32_t placement = frame.local(0x50);
+  const uint32_t state = frame.local(0x90);
+  const uint32_t run = frame.local(0x110);
+  const uint8_t alignment = guest::load_u8(base, item + kItemAlign);
+  const uint8_t font_byte = guest::load_u8(base, item + kItemFont);
+  const uint32_t font = font_byte >> 4;
+  const float unit = f32(base, kUnitValue);
+
+  // The placement item.
+  guest::fill_guest(base, placement, 0, 52);
+  auto& place = guest::at<DisplayItem2D>(base, placement);
+  place.size = 52;
+  place.header = 0x0103;
+  place.frame = kNoFrame;
+  place.scale_x = unit;
+  place.scale_y = unit;
+  place.flags = 0x04 | kItemFramed | kItemHidden;
+  float scale_x, scale_y;
+  if (presented) {
+    ctx.r3 = placement;
+    ctx.r4 = item;
+    sub_824E3478(ctx, base);
+    scale_x = place.scale_x;
+    scale_y = place.scale_y;
+  } else {
+    guest::store_u32(base, placement + 12, guest::load_u32(base, item + kItemX));
+    guest::store_u32(base, placement + 16, guest::load_u32(base, item + kItemY));
+    place.layer = guest::load_u8(base, item + kItemLayer);
+    place.colour[0] = guest::load_u32(base, item + kItemColour);
+    ctx.r3 = placement + 12;
+    ctx.r4 = placement + 16;
+    ctx.r5 = alignment;
+    sub_824DCED8(ctx, base);
+    scale_x = f32(base, item + kItemScaleX);
+    scale_y = f32(base, item + kItemScaleY);
+  }
+
+  // Line height in whole pixels of the virtual screen, then scaled.
+  const auto& metrics = guest::at<FontMetrics>(base, kFontMetricsTable + 12 * font);
+  const float pixels =
+      static_cast<float>(static_cast<int32_t>(metrics.word8.get())) * f32(base, kGlyphFactorY);
+  float line_height = static_cast<float>(static_cast<int16_t>(guest::to_s32(pixels))) * scale_y;
+
+  guest::fill_guest(base, state, 0, kLayoutStateSize);
+  fill_run(base, run, font, text, font_byte, flags);
+  uint32_t limit = 0;
+  if ((font_byte & kFontLimit) == 0) {
+    const float width = f32(base, item + kItemWidth);
+    if (width > f32(base, kZeroValue)) {
+      ctx.r3 = run;
+      ctx.f1 = scale_x;
+      ctx.f2 = width;
+      sub_824E00A8(ctx, base);
+      const auto fitted = static_cast<float>(ctx.f1);
+      if ((flags & kUniformFit) != 0 && fitted != scale_x) {
+        const float factor = fitted / scale_x;
+        scale_y *= factor;
+        line_height *= factor;
+      }
+      scale_x = fitted;
+    }
+  } else {
+    limit = guest::load_u32(base, item + kItemWidth);
+  }
+
+  if ((alignment & 0xC0) != 0) {
+    ctx.r3 = run;
+    ctx.f1 = scale_x;
+    sub_824E2410(ctx, base);
+    guest::store_f32(base, state + kLineWidth, static_cast<float>(ctx.f1));
+  }
+  uint32_t lines = 1;
+  if ((alignment & 0x30) != 0)
+    for (uint32_t p = text; guest::load_u16(base, p) != 0; p += 2)
+      lines += guest::load_u16(base, p) == 10 ? 1 : 0;
+
+  // The layout state and its glyph item.
+  const float start_x = f32(base, placement + 12) + f32(base, kTextOffsetX);
+  const float start_y = f32(base, placement + 16) + f32(base, kTextOffsetY);
+  guest::store_f32(base, state + kPenX, start_x);
+  guest::store_f32(base, state + kPenY, start_y);
+  guest::store_f32(base, state + kLineHeight, line_height);
+  guest::store_f32(base, state + kStartX, start_x);
+  guest::store_f32(base, state + kStartY, start_y);
+  guest::store_f32(base, state + kAlphaFactor, layout_frame(base).alpha_factor);
+  guest::store_f32(base, state + kColourFactor, layout_frame(base).colour_factor);
+  guest::store_f32(base, state + kScaleX, scale_x);
+  guest::store_f32(base, state + kScaleY, scale_y);
+  guest::copy_guest(base, state + kGlyph, placement, 40);
+  const uint32_t kind_nibble = metrics.word0 & 0x0F;
+  guest::store_u8(base, state + kGlyphAnchor, 0);
+  guest::store_u8(base, state + kGlyphKind,
+                  static_cast<uint8_t>(kind_nibble << 4 | (place.kind & 1)));
+  uint8_t glyph_flags = place.flags & 0x0F;
+  if ((font_byte & kFontCorners) != 0) glyph_flags |= kItemCornerColours;
+  if ((font_byte & kFontGlyphCommands) != 0) glyph_flags |= kItemHidden;
+  guest::store_u8(base, state + kGlyphFlags, glyph_flags);
+  const float glyph_scale_x = scale_x * f32(base, kGlyphFactorX);
+  const float glyph_scale_y = scale_y * f32(base, kGlyphFactorY);
+  guest::store_f32(base, state + kGlyphScaleX, glyph_scale_x);
+  guest::store_f32(base, state + kGlyphScaleY, glyph_scale_y);
+  const uint32_t colour = place.colour[0];
+  guest::store_u32(base, state + kGlyphColour, colour);
+  guest::store_u32(base, state + kFont, font);
+  guest::store_u8(base, state + kSecondWidths, (flags & kSecondWidth) != 0 ? 1 : 0);
+  guest::store_u8(base, state + kPairSpacing, font_byte & kFontPairSpacing);
+  guest::store_u8(base, state + kMarkup, (flags & kMarkupOn) != 0 ? 1 : 0);
+  const float glyph_width = static_cast<float>(
+      (flags & kSecondWidth) != 0 ? metrics.digit_space_width : metrics.space_width);
+  guest::store_f32(base, state + kSpaceUnit, glyph_width * scale_x * f32(base, kGlyphFactorX));
+  guest::store_u32(base, state + kLimit, limit);
+  guest::store_u32(base, state + kLineCount, lines);
+  guest::store_u8(base, state + kAlignment, alignment);
+
+  if ((flags & kAtOnce) != 0) {
+    ctx.r3 = kRender2DState;
+    ctx.r4 = kind_nibble;
+    ctx.r5 = 1;
+    sub_824DE5C0(ctx, base);
+  }
+
+  if ((flags & kDropShadow) != 0 && (font_byte & kFontGlyphCommands) == 0) {
+    const float k = f32(base, kTextShadowOffset);
+    const uint32_t first_width = guest::load_u32(base, state + kLineWidth);
+    guest::store_f32(base, state + kStartX, guest::fma(glyph_scale_x, k, start_x));
+    guest::store_f32(base, state + kStartY, guest::fma(glyph_scale_y, k, start_y));
+    guest::store_u32(base, state + kGlyphColour, (colour & 0xFF000000u) | kShadowGrey);
+    lay_out(ctx, base, state, text, item, 1, font == 2 || font == 4 ? 1 : 0);
+    guest::store_f32(base, state + kStartX, start_x);
+    guest::store_f32(base, state + kStartY, start_y);
+    guest::store_u32(base, state + kGlyphColour, colour);
+    guest::store_u32(base, state + kLineWidth, first_width);
+  }
+  lay_out(ctx, base, state, text, item, 0, 0);
+
+  if ((flags & kAtOnce) != 0) {
+    const uint32_t helper = kRender2DState;
+    if (guest::load_u32(base, helper + kHelperBatchOpen) != 0) {
+      guest::store_u32(base, helper + kHelperBatchOpen, 0);
+      if (guest::load_u32(base, helper + kHelperBlockTexture) != 0) {
+        ctx.r3 = helper;
+        ctx.r4 = kRenderContext;
+        ctx.r5 = guest::load_u32(base, helper + 8);
+        ctx.r6 = helper + 12;
+        sub_82749778(ctx, base);
+      }
+    }
+    guest::store_u32(base, helper + kHelperDrawMode, kHelperNoDrawMode);
+  }
+
+  reset_insets(base);
+  ctx.r3 = saved_width;
+  ctx.r4 = saved_height;
+  sub_824E3F08(ctx, base);
+  ctx.r3 = 0;
+}

@@ -2,6 +2,7 @@
 // with and without their middles, and the piece colours of the shadowed
 // styles.
 #include "draw_list_fixture.h"
+#include "item_quad_probe.h"
 
 namespace velra::test {
 namespace {
@@ -28,14 +29,7 @@ class BoxFrameTest : public Draw2DListFixture {
   std::vector<Piece> pieces;
   void SetUp() override {
     Draw2DListFixture::SetUp();
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address != 0x824E3548) return;  // the item quad builder sees each piece
-      const auto it = static_cast<uint32_t>(c.r4);
-      pieces.push_back({guest::load_u32(b, it + 4), guest::load_f32(b, it + 12),
-                        guest::load_f32(b, it + 16), guest::load_f32(b, it + 24),
-                        guest::load_f32(b, it + 28), guest::load_u32(b, it + 36),
-                        static_cast<uint8_t>(guest::load_u8(b, it + 22) >> 4)});
-    });
+    for (uint32_t i = 0; i < 4; ++i) put_f32(kVirtualFactorX + 4 * i, 1.0f);
     put_u32(0x82C04090, kBoxBank);
     for (uint32_t i = 0; i < 27; ++i) put_u32(kBoxList + 4 * i, 100 + i);
     // Box: colour, style 3 (one colour for every part), one reference per piece.
@@ -64,7 +58,21 @@ class BoxFrameTest : public Draw2DListFixture {
     ctx.r6 = kBoxItem;
     ctx.r7 = kStyle0 + 56 * style;
     ctx.r8 = kBoxLayout;
+    // Frames 100 to 126 are 1 x 1, so that the quads written show the scales.
+    for (uint32_t i = 100; i < 127; ++i) {
+      put_u16(kBoxBank + 12 * i + 4, 1);
+      put_u16(kBoxBank + 12 * i + 6, 1);
+    }
+    set_up_list(16, 64, 0x1000);
+    guest::fill_guest(base, kArea, 0, 0x1000);
     drawer(ctx, base);
+    // Each piece's item quad, read back as the piece item submitted.
+    ItemSubmitProbe probe;
+    probe.drain(base, [this](uint32_t, PPCContext& c) {
+      const auto it = static_cast<uint32_t>(c.r3);
+      pieces.push_back({u32(it + 4), f32(it + 12), f32(it + 16), f32(it + 24), f32(it + 28),
+                        u32(it + 36), static_cast<uint8_t>(u8(it + 22) >> 4)});
+    });
   }
 };
 

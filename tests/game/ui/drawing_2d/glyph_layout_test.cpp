@@ -24,12 +24,6 @@ class GlyphLayoutTest : public Text2DLayerTest {
     put_f32(0x8220081C, 4.0f);  // accent offset of font 0
     put_u8(0x82BFC7E0 + (0xA5 - 0xA0), 1);
     set_up_item_quad_probe_list(base);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address != kItemQuadProbeBuilder) return;
-      const uint32_t item = guest::r32(c.r4);
-      submitted.push_back({guest::load_f32(b, item + 12), guest::load_f32(b, item + 16),
-                           guest::load_u32(b, item + 36)});
-    });
   }
   void lay_out(char16_t c, uint8_t flags = 0, uint32_t font = 0, uint8_t kerning = 0) {
     submitted.clear();
@@ -44,8 +38,14 @@ class GlyphLayoutTest : public Text2DLayerTest {
     ctx.r4 = kRun;
     ctx.r5 = kItem;
     sub_824DF9D0(ctx, base);
+    // The item quads written, read back as the items submitted.
+    probe.drain(base, [this](uint32_t, PPCContext& c) {
+      const uint32_t item = guest::r32(c.r3);
+      submitted.push_back({f32(item + 12), f32(item + 16), u32(item + 36)});
+    });
   }
   std::vector<Submitted> submitted;
+  ItemSubmitProbe probe;
 };
 
 TEST_F(GlyphLayoutTest, ShadowFirstThenTheGlyphAndThePenAdvances) {

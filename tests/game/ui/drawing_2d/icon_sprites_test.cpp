@@ -1,6 +1,7 @@
 // Icon and digit sprites: the item built from a compact description, the
 // vertical scale setting, the visible switch and the faded fixed sprites.
 #include "draw_list_fixture.h"
+#include "item_quad_probe.h"
 
 namespace velra::test {
 namespace {
@@ -9,25 +10,44 @@ constexpr uint32_t kDesc = 0x83E20000, kIconItem = 0x83DC9328;
 
 class IconSpritesTest : public Draw2DListFixture {
  protected:
+  // An item quad written, read back as the item submitted: its position is
+  // the pivoted corner, its scales are the quad's size over the frame's.
   struct Submitted {
-    uint32_t address, item, frame;
+    uint8_t kind;
+    uint32_t frame;
     float x, y, sx, sy;
-    uint8_t layer, anchor;
+    uint8_t layer;
     uint32_t colour;
   };
   std::vector<Submitted> submitted;
+  ItemSubmitProbe probe;
+  void drain() {
+    probe.drain(base, [this](uint32_t, PPCContext& c) {
+      const uint32_t i = guest::r32(c.r3);
+      submitted.push_back({static_cast<uint8_t>(c.r5), u32(i + 4), f32(i + 12), f32(i + 16),
+                           f32(i + 24), f32(i + 28), u8(i + 20), u32(i + 36)});
+    });
+  }
 
   void SetUp() override {
     Draw2DListFixture::SetUp();
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address != 0x824DF090 && address != 0x824DF1C8) return;
-      const uint32_t i = guest::r32(c.r3);
-      submitted.push_back({address, i, u32(i + 4), f32(i + 12), f32(i + 16), f32(i + 24),
-                           f32(i + 28), u8(i + 20), u8(i + 21), u32(i + 36)});
-      if (address == 0x824DF090) EXPECT_EQ(c.r5, 16u);
-    });
-    put_u16(0x82BF6E94 + 2 * 3, 2);  // set 3 starts at group 2
-    put_u32(0x82BFC800 + 4 * (9 * 2 + 4), 0x00050009);
+    // Unit screen factors, a presentation block that changes nothing, and
+    // frames of 4 x 4 texels in banks 5 and 11.
+    for (uint32_t i = 0; i < 4; ++i) put_f32(game::drawing_2d::kVirtualFactorX + 4 * i, 1.0f);
+    auto& block = game::drawing_2d::layout_frame(base);
+    block.colour_factor = 1.0f;
+    block.alpha_factor = 1.0f;
+    block.scale_x = 1.0f;
+    block.scale_y = 1.0f;
+    constexpr uint32_t kFrames = 0x83E21000;
+    put_u32(game::drawing_2d::kSpriteBanks + 4 * 5, kFrames);
+    put_u32(game::drawing_2d::kSpriteBanks + 4 * 11, kFrames);
+    for (uint32_t i = 0; i < 16; ++i) {
+      put_u16(kFrames + 12 * i + 4, 4);
+      put_u16(kFrames + 12 * i + 6, 4);
+    }
+    put_u16(0x82BF6E94 + 2 * 3, 1);  // set 3 starts at group 1
+    put_u32(0x82BFC800 + 4 * (9 * 1 + 4), 0x00050009);
     put_f32(0x821CD814, 0.5f);  // the vertical correction
     put_u16(kDesc, static_cast<uint16_t>(-30));
     put_u16(kDesc + 2, 40);
@@ -43,17 +63,18 @@ class IconSpritesTest : public Draw2DListFixture {
 TEST_F(IconSpritesTest, DescribedSpritesAreCentredAndCorrectedVertically) {
   ctx.r3 = kDesc;
   sub_824E55E0(ctx, base);
+  drain();
   ASSERT_EQ(submitted.size(), 1u);
   const auto& s = submitted[0];
-  EXPECT_EQ(s.item, kIconItem);
+  EXPECT_EQ(s.kind, 16u);
   EXPECT_EQ(s.frame, 0x00050009u);
-  EXPECT_EQ(s.x, -30.0f);
-  EXPECT_EQ(s.y, 40.0f);
+  EXPECT_EQ(s.x, -34.0f);  // -30 centred on the 8-unit width
+  EXPECT_EQ(s.y, 38.0f);   // 40 centred on the 4-unit height
   EXPECT_EQ(s.sx, 2.0f);
   EXPECT_EQ(s.sy, 1.0f);
   EXPECT_EQ(s.layer, 6);
-  EXPECT_EQ(s.anchor, 0x50);
   EXPECT_EQ(s.colour, 0x80FFFFFFu);
+  EXPECT_EQ(u8(kIconItem + 21), 0x50);
   EXPECT_EQ(u8(kIconItem + 23), 0x0C);
   EXPECT_EQ(u32(kIconItem + 32), 0xFFFFFFFFu);
 
@@ -62,11 +83,11 @@ TEST_F(IconSpritesTest, DescribedSpritesAreCentredAndCorrectedVertically) {
   put_u32(0x834A3250, 1);
   ctx.r3 = kDesc;
   sub_824E5718(ctx, base);
+  drain();
   ASSERT_EQ(submitted.size(), 2u);
-  EXPECT_EQ(submitted[1].address, 0x824DF1C8u);
-  EXPECT_NE(submitted[1].item, kIconItem);
   EXPECT_EQ(submitted[1].sy, 2.0f);
   EXPECT_EQ(submitted[1].frame, 0x00050009u);
+  EXPECT_EQ(submitted[1].y, 36.0f);  // 40 centred on the 8-unit height
 }
 
 TEST_F(IconSpritesTest, AnInvisibleDescriptionPreparesTheItemButDrawsNothing) {
@@ -74,6 +95,7 @@ TEST_F(IconSpritesTest, AnInvisibleDescriptionPreparesTheItemButDrawsNothing) {
   ctx.r3 = kDesc;
   sub_824E55E0(ctx, base);
   sub_824E5718(ctx, base);
+  drain();
   EXPECT_TRUE(submitted.empty());
   EXPECT_EQ(u32(kIconItem + 4), 0x00020000u);
   EXPECT_EQ(f32(kIconItem + 12), -30.0f);
@@ -88,17 +110,18 @@ TEST_F(IconSpritesTest, FixedSpritesTakeTheirFrameAndAFadedAlpha) {
     uint32_t colour;
   } cases[] = {{1.0, 0xFFFFFFFF}, {0.5, 0x7FFFFFFF}, {0.0, 0x00FFFFFF}};
   for (const auto& c : cases) {
-    submitted.clear();
+    // The quad is written at the next free command; a wholly faded one is
+    // left unlinked.
+    const uint32_t at = ui_list().next_command;
     ctx.r3 = 2, ctx.r4 = guest::sign_extend(-7), ctx.r5 = 9, ctx.r6 = 3, ctx.f1 = c.fade;
     sub_824E5840(ctx, base);
-    ASSERT_EQ(submitted.size(), 1u);
-    EXPECT_EQ(submitted[0].address, 0x824DF1C8u);
-    EXPECT_EQ(submitted[0].frame, 0x000B0002u);
-    EXPECT_EQ(submitted[0].x, -7.0f);
-    EXPECT_EQ(submitted[0].layer, 3);
-    EXPECT_EQ(submitted[0].anchor, 0xFF);
-    EXPECT_EQ(submitted[0].sy, 1.0f);
-    EXPECT_EQ(submitted[0].colour, c.colour);
+    const auto& quad = guest::at<game::drawing_2d::Draw2DItemQuadCommand>(base, at);
+    EXPECT_EQ(quad.frame.get(), 0x000B0002u);
+    EXPECT_EQ(quad.x, -7.0f);  // anchor 0xFF neither moves nor pivots it
+    EXPECT_EQ(quad.y, 9.0f);
+    EXPECT_EQ(quad.height, 4.0f);
+    EXPECT_EQ(quad.colour[0].get(), c.colour);
+    EXPECT_EQ(layer_of(at), (c.colour >> 24) != 0 ? 3 : -1) << c.fade;
   }
 }
 

@@ -15,35 +15,19 @@ constexpr uint32_t kIconEntries = 0x82BF6DF0;
 
 class ItemSubmitterTest : public Draw2DListFixture {
  protected:
-  std::map<uint32_t, int> calls;
-  uint32_t built_item = 0;     // r4 of the last build
-  uint32_t built_kind = 0;     // r6 of the last build
-  uint32_t transformed_x = 0;  // x of the item the presentation copy was made from
-  uint32_t transformed_colour = 0;
-
   void SetUp() override {
     Draw2DListFixture::SetUp();
-    // The item quad builder: writes kind and size, answers 1 unless every
-    // alpha is 0 (the first colour's alpha is enough here).
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      ++calls[address];
-      if (address == 0x824E32F8) {
-        transformed_x = guest::load_u32(b, static_cast<uint32_t>(c.r4) + 12);
-        transformed_colour = guest::load_u32(b, static_cast<uint32_t>(c.r4) + 36);
-        // The transform stands in as a plain copy.
-        guest::copy_guest(b, static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4), 52);
-      }
-      if (address != 0x824E3548) return;
-      const auto command = static_cast<uint32_t>(c.r3);
-      const auto item = static_cast<uint32_t>(c.r4);
-      built_item = item;
-      built_kind = static_cast<uint32_t>(c.r6);
-      uint32_t size = 44 + 16 * guest::load_u8(b, kClipCount);
-      if (guest::load_u8(b, item + 23) & 0x20) size += 12;
-      guest::store_u8(b, command, static_cast<uint8_t>(c.r6));
-      guest::store_u16(b, command + 2, static_cast<uint16_t>(size));
-      c.r3 = (guest::load_u32(b, item + 36) >> 24) != 0 ? 1 : 0;
-    });
+    // Unit screen factors and a presentation block that changes nothing, so
+    // that the item quads written keep the items' positions and colours.
+    for (uint32_t i = 0; i < 4; ++i) put_f32(kVirtualFactorX + 4 * i, 1.0f);
+    auto& block = layout_frame(base);
+    block.colour_factor = 1.0f;
+    block.alpha_factor = 1.0f;
+    block.scale_x = 1.0f;
+    block.scale_y = 1.0f;
+  }
+  const Draw2DItemQuadCommand& quad_at(uint32_t at) const {
+    return guest::at<Draw2DItemQuadCommand>(base, at);
   }
   void item(uint8_t flags23, uint8_t layer = 0, uint32_t colour = 0xFF102030) {
     put_u32(kItem + 4, 0x00010002);
@@ -105,18 +89,19 @@ TEST_F(ItemSubmitterTest, NothingVisibleIsOneWithoutALinkAndUnsetListIsZero) {
 
   item(0, 3);
   EXPECT_EQ(submit(17), 1u);
-  EXPECT_EQ(built_kind, 17u);
+  EXPECT_EQ(quad_at(kArea).head.kind, 17u);
   EXPECT_EQ(layer_of(kArea), 3);
 
+  // The unset list is refused before building: nothing is written at 0.
   ui_list().next_command = 0;
   EXPECT_EQ(submit(), 0u);
-  EXPECT_EQ(calls[0x824E3548], 2);  // the unset list is refused before building
+  EXPECT_EQ(bytes(0, 64), std::vector<uint8_t>(64, 0));
 }
 
 TEST_F(ItemSubmitterTest, PresentedItemNeedsItsFlagAndItsLayerSumWraps) {
   item(0x00);
   EXPECT_EQ(presented(), 0u);
-  EXPECT_EQ(calls[0x824E32F8], 0);
+  EXPECT_EQ(ui_list().next_command.get(), kArea);
 
   auto& block = layout_frame(base);
   struct Case {
@@ -135,11 +120,21 @@ TEST_F(ItemSubmitterTest, PresentedItemNeedsItsFlagAndItsLayerSumWraps) {
     const uint32_t at = ui_list().next_command;
     item(0x08, k.layer);
     EXPECT_EQ(presented(), 1u);
-    EXPECT_NE(built_item, kItem);  // the transformed copy is built, not the item
     EXPECT_EQ(layer_of(at), k.want) << int(k.offset) << "+" << int(k.layer);
   }
   block.own_layers = 0;
   block.layer = 0;
+  // The transformed copy is built, not the item: the block's scale reaches
+  // the quad, the item keeps its own.
+  put_u32(kSpriteBanks + 4, 0x83E01000);
+  put_u16(0x83E01000 + 24 + 4, 10);  // frame 2 of bank 1 is 10 wide
+  block.scale_x = 3.0f;
+  const uint32_t at = ui_list().next_command;
+  item(0x08);
+  EXPECT_EQ(presented(), 1u);
+  EXPECT_EQ(quad_at(at).width, 60.0f);  // 10 x 2 x 3
+  EXPECT_EQ(f32(kItem + 24), 2.0f);
+  block.scale_x = 1.0f;
 }
 
 TEST_F(ItemSubmitterTest, DropShadowSubmitsADarkMovedCopyAndRestoresTheItem) {
@@ -150,11 +145,8 @@ TEST_F(ItemSubmitterTest, DropShadowSubmitsADarkMovedCopyAndRestoresTheItem) {
   ctx.r3 = kItem;
   sub_824DF2D0(ctx, base);
   EXPECT_EQ(ctx.r3, 1u);
-  uint32_t x_bits = 0;
-  const float moved_x = 103.0f;  // 100 + 2 x 1.5
-  std::memcpy(&x_bits, &moved_x, 4);
-  EXPECT_EQ(transformed_x, x_bits);
-  EXPECT_EQ(transformed_colour, 0x80303030u);
+  EXPECT_EQ(quad_at(kArea).x, 103.0f);  // 100 + 2 x 1.5
+  EXPECT_EQ(quad_at(kArea).colour[0], 0x80303030u);
   EXPECT_EQ(std::memcmp(before.data(), base + kItem, 40), 0);
 
   // Refused (no flag 0x08): the item is restored just the same.
@@ -175,18 +167,6 @@ TEST_F(ItemSubmitterTest, IconGlyphTakesItsEntryAndRestoresTheItem) {
   put_f32(kIconEntries + 52, 4.0f);
   put_f32(kIconEntries + 56, -2.0f);
   put_u32(kIconEntries + 16, 0xFFFFFFFF);
-  uint32_t seen_frame = 0;
-  float seen_x = 0, seen_y = 0;
-  auto builder = game::set_unbuilt_observer({});
-  game::set_unbuilt_observer([&](uint32_t address, PPCContext& c, uint8_t* b) {
-    if (address == 0x824E3548) {
-      const auto it = static_cast<uint32_t>(c.r4);
-      seen_frame = guest::load_u32(b, it + 4);
-      seen_x = guest::load_f32(b, it + 12);
-      seen_y = guest::load_f32(b, it + 16);
-    }
-    builder(address, c, b);
-  });
 
   auto icon = [&](uint32_t code, uint8_t flags, uint32_t at_once) {
     item(flags, 2);
@@ -200,9 +180,9 @@ TEST_F(ItemSubmitterTest, IconGlyphTakesItsEntryAndRestoresTheItem) {
     return static_cast<uint32_t>(ctx.r3);
   };
   EXPECT_EQ(icon(232, 0, 0), 1u);
-  EXPECT_EQ(seen_frame, 0x00050006u);
-  EXPECT_EQ(seen_x, 108.0f);  // 100 + 4 x 2
-  EXPECT_EQ(seen_y, 44.0f);   // 50 - 2 x 3
+  EXPECT_EQ(quad_at(kArea).frame.get(), 0x00050006u);
+  EXPECT_EQ(quad_at(kArea).x, 108.0f);  // 100 + 4 x 2
+  EXPECT_EQ(quad_at(kArea).y, 44.0f);   // 50 - 2 x 3
   EXPECT_EQ(layer_of(kArea), 2);
 
   const uint32_t next = ui_list().next_command;

@@ -23,10 +23,6 @@ class QuadSubmissionTest : public Render2DTest {
     d2::virtual_screen(base).current_scale_y = 0.25f;
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
       unbuilt.push_back({address, c});
-      if (address == 0x824E3548) {  // the item quad builder of the item submit
-        std::memcpy(item.data(), b + guest::r32(c.r4), 40);
-        c.r3 = 1;
-      }
     });
     const float box[4] = {10, 20, 40, 80};
     for (uint32_t i = 0; i < 4; ++i) put_f32(kDesc + 4 * i, box[i]);
@@ -70,12 +66,6 @@ class QuadSubmissionTest : public Render2DTest {
     sub_824E0E60(ctx, base);
     return static_cast<uint32_t>(ctx.r3);
   }
-  float item_f32(uint32_t offset) const {
-    const uint32_t bits = uint32_t{item[offset]} << 24 | item[offset + 1] << 16 |
-                          item[offset + 2] << 8 | item[offset + 3];
-    return std::bit_cast<float>(bits);
-  }
-  std::array<uint8_t, 40> item{};
 };
 
 TEST_F(QuadSubmissionTest, CommandFitsUpToTheAreaEnd) {
@@ -165,6 +155,10 @@ TEST_F(QuadSubmissionTest, LayoutElementComposesWithTheFrame) {
   put_u8(kElement + 21, 0x5A);
   put_f32(kElement + 24, 1.5f);
   put_f32(kElement + 28, 4.0f);
+  constexpr uint32_t kBank = 0x83E64000;  // frame 7 is 2 x 4 texels
+  put_u32(d2::kSpriteBanks + 4 * 3, kBank);
+  put_u16(kBank + 12 * 7 + 4, 2);
+  put_u16(kBank + 12 * 7 + 6, 4);
   struct Case {
     uint8_t offset, no_offset, layer;
   } cases[] = {{10, 0, 13}, {10, 1, 3}, {0xFE, 0, 1}};
@@ -174,24 +168,27 @@ TEST_F(QuadSubmissionTest, LayoutElementComposesWithTheFrame) {
     put_u32(kWork + 20, 0xFF204060);
     put_u8(kFrame + 33, c.offset);
     put_u8(kFrame + 34, c.no_offset);
-    unbuilt.clear();
+    // Sixteen layers, so that the summed layer is seen as it is.
+    list().layer_count = 16;
+    for (uint32_t i = 4; i < 16; ++i) {
+      put_u64(kHeads + 8 * i, 0);
+      put_u32(kTails + 4 * i, kHeads + 8 * i);
+    }
     ctx.r3 = kElement;
     sub_824E1038(ctx, base);
     EXPECT_EQ(ctx.r3, 1u);
-    ASSERT_EQ(unbuilt.size(), 1u);
-    EXPECT_EQ(unbuilt[0].address, 0x824DF090u);
-    EXPECT_EQ(item[0] << 8 | item[1], 40);
-    EXPECT_EQ(item[2] << 8 | item[3], 0x101);
-    EXPECT_EQ(item[7], 7);
-    EXPECT_EQ(item_f32(12), 89.0f);  // placed back from the right edge by the reference bits
-    EXPECT_EQ(item[20], c.layer);
-    EXPECT_EQ(item[21], 0x50);
-    EXPECT_EQ(item[23], 0x0C);
-    EXPECT_EQ(item_f32(24), 3.0f);
-    EXPECT_EQ(item_f32(28), 2.0f);
-    EXPECT_EQ(item[32], 0xFF);
-    EXPECT_EQ(item[36], 0x7F);  // alpha by the frame's alpha factor
-    EXPECT_EQ(item[37], 0x20);
+    // The item quad written: the item's frame, placed back from the right
+    // edge by the reference bits (89), its scales by the frame's, all in
+    // screen units (positions x 2, 3 and sizes x 0.5, 0.25).
+    const auto& quad = guest::at<d2::Draw2DItemQuadCommand>(base, kArea);
+    EXPECT_EQ(quad.head.kind, 16u);
+    EXPECT_EQ(quad.head.size.get(), 44u);
+    EXPECT_EQ(quad.frame.get(), 0x00030007u);
+    EXPECT_EQ(quad.x, 178.0f);
+    EXPECT_EQ(quad.width, 3.0f);   // 2 texels x 1.5 x 2 x 0.5
+    EXPECT_EQ(quad.height, 2.0f);  // 4 texels x 4 x 0.5 x 0.25
+    EXPECT_EQ(u32(kHeads + 8 * c.layer), kPool + 8);
+    EXPECT_EQ(quad.colour[0].get() >> 16, 0x7F20u);  // alpha by the frame's alpha factor
   }
 }
 

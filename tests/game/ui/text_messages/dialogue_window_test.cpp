@@ -1,5 +1,7 @@
 // The dialogue window's rectangle, frame drawing and speaker plates.
+#include "drawn_2d_reader.h"
 #include "game_test.h"
+#include "item_quad_probe.h"
 #include "ppc/unbuilt_routine.h"
 #include "ui/text_messages/dialogue.h"
 
@@ -24,19 +26,19 @@ class DialogueFrameTest : public GameTest {
     put_u32(0x83DC8680, 1280);
     sub_824D88E0(ctx, base);
     ds().height = 40;
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == 0x824E48C0) {
-        const uint32_t q = guest::r32(c.r3);
-        quads.push_back({guest::load_f32(b, q + 12), guest::load_u32(b, q + 16)});
-      } else if (address == 0x824DF090) {  // the plate's sprite item
-        const uint32_t p = guest::r32(c.r3);
-        plates.push_back({static_cast<uint8_t>(guest::load_u32(b, p + 4)),
-                          guest::load_u8(b, p + 36), guest::load_u8(b, p + 20)});
-      }
-    });
+    set_up_item_quad_probe_list(base);
+    game::set_unbuilt_observer([this](uint32_t, PPCContext&, uint8_t*) { drain_items(); });
     // Sprite cells name their own frame numbers.
     for (uint32_t k = 0; k < 9; ++k) put_u32(0x82BFC800 + 4 * k, k);
   }
+  // The plates' item quads written since the last call.
+  void drain_items() {
+    probe.drain(base, [this](uint32_t, PPCContext& c) {
+      const uint32_t p = guest::r32(c.r3);
+      plates.push_back({static_cast<uint8_t>(u32(p + 4)), u8(p + 36), u8(p + 20)});
+    });
+  }
+  ItemSubmitProbe probe;
   void TearDown() override {
     game::set_unbuilt_observer({});
     GameTest::TearDown();
@@ -69,18 +71,22 @@ TEST_F(DialogueFrameTest, RectangleGrowsWithTheOpenScale) {
 }
 
 TEST_F(DialogueFrameTest, FrameIsDrawnOnlyAboveTheMinimumHeight) {
+  set_up_drawn_2d_world(base);
+  set_up_drawn_box_styles(base);
+  put_f32(0x82003290, 1.0f / 255);  // factor bytes 255: the colours as they are
   ds().window.state = ui::kWindowOpening;
   ds().window.counter = 0;
   ds().window.frames = 10;
   put_f32(0x82BF6DE0, 0.0f);
   put_f32(0x82BF6DE4, 1.0f);
   draw();  // scale 0: height 0
-  EXPECT_TRUE(quads.empty());
+  EXPECT_TRUE(drawn_boxes(base).empty());
   ds().window.state = ui::kWindowOpen;
   draw();
+  const auto quads = drawn_boxes(base);
   ASSERT_EQ(quads.size(), 1u);
-  EXPECT_EQ(quads[0].first, 40.0f);
-  EXPECT_EQ(quads[0].second, 0xB4505050u);
+  EXPECT_EQ(quads[0].height, 40.0f);
+  EXPECT_EQ(quads[0].colour, 0xB4505050u);
   EXPECT_EQ(ctx.r3, 1u);
 }
 
@@ -105,6 +111,7 @@ TEST_F(DialogueFrameTest, NewSpeakerPlateFadesInOverThePrevious) {
   ctx.r4 = 1;
   sub_824D9D48(ctx, base);
   sub_824D90F8(ctx, base);  // counter 1 of 8
+  drain_items();
   ASSERT_EQ(plates.size(), 1u);
   EXPECT_EQ(plates[0].speaker, 1);
   EXPECT_EQ(plates[0].layer, 2);
@@ -113,8 +120,10 @@ TEST_F(DialogueFrameTest, NewSpeakerPlateFadesInOverThePrevious) {
   sub_824D9D48(ctx, base);
   plates.clear();
   for (int i = 0; i < 7; ++i) sub_824D90F8(ctx, base);
+  drain_items();
   plates.clear();
   sub_824D90F8(ctx, base);  // counter 8 of 8: the new plate alone
+  drain_items();
   ASSERT_EQ(plates.size(), 1u);
   EXPECT_EQ(plates[0].speaker, 4);
   EXPECT_EQ(plates[0].alpha, 255);
@@ -122,6 +131,7 @@ TEST_F(DialogueFrameTest, NewSpeakerPlateFadesInOverThePrevious) {
   plates.clear();
   ds().window.state = ui::kWindowClosed;
   sub_824D90F8(ctx, base);
+  drain_items();
   EXPECT_TRUE(plates.empty());
 }
 

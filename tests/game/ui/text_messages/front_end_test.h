@@ -22,23 +22,29 @@ class FrontEndMenuTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     set_up_item_quad_probe_list(base);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& real, uint8_t* b) {
-      PPCContext view;
-      const uint32_t submitter = probe.submitter(address, real, view);
-      if (submitter == ItemSubmitProbe::kSkipped) return;
-      if (submitter != 0) address = submitter;
-      PPCContext& c = submitter != 0 ? view : real;
-      calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5),
-                       guest::r32(c.r6), guest::r32(c.r8), c.f1});
-      if (auto it = on_call.find(address); it != on_call.end()) it->second(c, b);
-      if (auto it = answers.find(address); it != answers.end()) c.r3 = it->second;
+    // Sprites faded by a fade of 1 are opaque, so that their quads are linked.
+    put_f32(0x82289470, 255.0f);
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+      drain_items();
+      record(address, c, b);
     });
+  }
+  void record(uint32_t address, PPCContext& c, uint8_t* b) {
+    calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5),
+                     guest::r32(c.r6), guest::r32(c.r8), c.f1});
+    if (auto it = on_call.find(address); it != on_call.end()) it->second(c, b);
+    if (auto it = answers.find(address); it != answers.end()) c.r3 = it->second;
+  }
+  // Logs the item submits of the commands written since the last call.
+  void drain_items() {
+    probe.drain(base, [this](uint32_t address, PPCContext& c) { record(address, c, base); });
   }
   void TearDown() override {
     game::set_unbuilt_observer({});
     GameTest::TearDown();
   }
-  std::vector<FrontEndCall> calls_to(uint32_t address) const {
+  std::vector<FrontEndCall> calls_to(uint32_t address) {
+    drain_items();
     std::vector<FrontEndCall> out;
     for (const auto& c : calls)
       if (c.address == address) out.push_back(c);

@@ -1,4 +1,5 @@
 // Front-end value texts, prompt panel and animated overlay.
+#include "drawn_2d_reader.h"
 #include "front_end_test.h"
 
 namespace velra::test {
@@ -27,6 +28,15 @@ class FrontEndValueTextsTest : public FrontEndMenuTest {
     ctx.r4 = kWindow;
     ctx.r5 = static_cast<uint16_t>(selected);
     sub_824D4750(ctx, base);
+    drain_items();
+  }
+  // The presentation block at the unit factors, so that drawn texts keep
+  // their colours.
+  void layout_block_factors_one() {
+    put_f32(0x8340F320 + 16, 1.0f);
+    put_f32(0x8340F320 + 20, 1.0f);
+    put_f32(0x8340F320 + 24, 1.0f);
+    put_f32(0x8340F320 + 28, 1.0f);
   }
   std::vector<std::u16string> texts;
   std::vector<uint32_t> glyphs;
@@ -73,11 +83,24 @@ TEST_F(FrontEndValueTextsTest, RowThreeArrowsAndPlayTimeCap) {
 }
 
 TEST_F(FrontEndValueTextsTest, PromptPanelByShownList) {
+  set_up_drawn_2d_world(base);
+  layout_block_factors_one();
+  put_f32(0x823EC7BC, 400.0f);  // the panel's size at full size
+  put_f32(0x82200B4C, 100.0f);
+  put_f32(0x821CE348, 1.0f);  // the title's scale
   put_f32(0x8228A5C0, 0.25f);
-  put_f32(0x82063DE0, 1.0f);
-  put_f32(0x823E9434, 0.0f);
   put_u32(0x82E55B08 + 36 * 1434, 0x83E00300);
   put_wide(0x83E00300, u"title");
+  put_u32(0x82E55B08 + 36 * 863, 0x83E00340);
+  put_u32(0x82E55B08 + 36 * 864, 0x83E00340);
+  put_wide(0x83E00340, u"ask");
+  put_u32(0x82200B44, 2000);  // the two choices' texts
+  put_u32(0x82200B48, 2001);
+  put_u32(0x82E55B08 + 36 * 2000, 0x83E00380);
+  put_u32(0x82E55B08 + 36 * 2001, 0x83E003C0);
+  put_wide(0x83E00380, u"yes");
+  put_wide(0x83E003C0, u"no");
+  put_f32(0x821CD7D4, 1.0f);
   struct Case {
     uint32_t flow, list;
     float size_before, size_after;
@@ -93,7 +116,8 @@ TEST_F(FrontEndValueTextsTest, PromptPanelByShownList) {
   };
   for (const Case& c : cases) {
     calls.clear();
-    texts.clear();
+    set_up_item_quad_probe_list(base);
+    arm_box_template(base);
     put_u32(0x83984F50, c.flow);
     put_f32(0x83984140, c.size_before);
     put_u32(0x82E719AC, 0);
@@ -101,22 +125,25 @@ TEST_F(FrontEndValueTextsTest, PromptPanelByShownList) {
     ctx.r3 = kWindow;
     ctx.r4 = c.list;
     sub_824D4CC0(ctx, base);
+    drain_items();
     EXPECT_EQ(f32(0x83984140), c.size_after) << c.list;
-    EXPECT_EQ(calls_to(0x824E48C0).size(), c.drawn ? 1u : 0u) << c.list;
+    // A panel of size 0 is handed over but draws nothing.
+    EXPECT_EQ(box_template_written(base), c.drawn && c.size_after > 0.0f) << c.list;
     if (c.title != 0) {
       EXPECT_EQ(u32(0x82E719AC), c.title);
     }
     EXPECT_EQ(u8(0x83DC89E4), c.choices);
     if (c.drawn) {
-      EXPECT_EQ(texts.size(), c.choices ? 3u : 1u);
+      EXPECT_EQ(drawn_texts(base).size(), c.size_after > 0.0f ? (c.choices ? 3u : 1u) : 0u)
+          << c.list;
     }
   }
-  texts.clear();
+  set_up_item_quad_probe_list(base);
   put_u32(0x83984F50, 0);
   ctx.r3 = kWindow;
   ctx.r4 = 5;
   sub_824D4CC0(ctx, base);
-  EXPECT_EQ(texts, (std::vector<std::u16string>{u"title"}));
+  EXPECT_EQ(drawn_strings(base), (std::vector<std::u16string>{u"title"}));
 }
 
 TEST_F(FrontEndValueTextsTest, OverlayFadesAndLoops) {
@@ -128,6 +155,7 @@ TEST_F(FrontEndValueTextsTest, OverlayFadesAndLoops) {
   put_u32(0x833BB71C, 31);
   ctx.r3 = kWindow;
   sub_824D4458(ctx, base);
+  drain_items();
   EXPECT_EQ(u32(0x833BB724), 2u);  // length 0: shown after the first frame
   EXPECT_EQ(u32(0x83DC89E0), 0u);
   EXPECT_EQ(glyphs, (std::vector<uint32_t>{0x00140029, 0x00140028}));
@@ -138,6 +166,7 @@ TEST_F(FrontEndValueTextsTest, OverlayFadesAndLoops) {
   EXPECT_EQ(u32(0x833BB724), 0u);
   glyphs.clear();
   sub_824D4458(ctx, base);
+  drain_items();
   EXPECT_TRUE(glyphs.empty());
 }
 

@@ -35,10 +35,26 @@ class MenuListFixture : public GameTest {
     put_f32(tm::kFullProgress, 1.0f);
     put_f32(tm::kAlphaScale, 255.0f);
     set_up_item_quad_probe_list(base);
-    game::set_unbuilt_observer(
-        [this](uint32_t address, PPCContext& c, uint8_t*) { observe(address, c); });
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
+      drain_items();
+      observe(address, c);
+    });
   }
-  bool building_presented = false;
+  // Logs the item quads written since the last call as the sprites drawn:
+  // frame, position, horizontal scale, flags, colour.
+  void drain_items() {
+    probe.drain(base, [this](uint32_t, PPCContext& c) {
+      const uint32_t item = guest::r32(c.r3);
+      calls.push_back(fmt::format("sprite {} {} {} {} {} {:08X}", u32(item + 4), f32(item + 12),
+                                  f32(item + 16), f32(item + 24), u8(item + 23), u32(item + 36)));
+    });
+  }
+  // The calls, item quads included.
+  const std::vector<std::string>& log() {
+    drain_items();
+    return calls;
+  }
+  ItemSubmitProbe probe;
   void TearDown() override {
     game::set_unbuilt_observer({});
     GameTest::TearDown();
@@ -105,23 +121,6 @@ class MenuListFixture : public GameTest {
                                     text_at(u32(r3 + 4)), f32(r3 + 8), f32(r3 + 12), u32(r3 + 16),
                                     u8(r3 + 20), u8(r3 + 21), u8(r3 + 22), u8(r3 + 23),
                                     f32(r3 + 24), f32(r3 + 28)));
-        break;
-      }
-      case kItemQuadProbeBuilder: {                           // reached from the item submit
-        if (std::exchange(building_presented, false)) break;  // the copy of a "submit"
-        const uint32_t item = guest::r32(c.r4);
-        calls.push_back(fmt::format("sprite {} {} {} {} {} {:08X}", u32(item + 4), f32(item + 12),
-                                    f32(item + 16), f32(item + 24), u8(item + 23), u32(item + 36)));
-        break;
-      }
-      case kItemQuadProbeTransform: {  // reached from the presented item submit
-        const uint32_t r3 = guest::r32(c.r4);
-        calls.push_back(fmt::format(
-            "submit {:08X} {} adjust {} {} frame {} {} {} {} {} {}x{}", r3, f32(r3 + 12),
-            u8(tm::kVertexAdjust), f32(tm::kVertexAdjustments + 8), f32(tm::kLayoutFrame),
-            f32(tm::kLayoutFrame + 4), f32(tm::kLayoutFrame + 20), f32(tm::kLayoutFrame + 24),
-            u8(tm::kLayoutFrame + 33), u32(tm::kVirtualWidth), u32(tm::kVirtualHeight)));
-        building_presented = true;
         break;
       }
       case 0x824E48C0:

@@ -28,8 +28,7 @@ constexpr uint32_t kTemplate = 0x833BC6C0;
 
 struct Sprite {
   uint32_t handle;
-  float x, y;
-  uint8_t anchor;
+  float x, y;  // the quad's corner: the anchor byte pivots the image about it
   uint32_t colour;
   bool operator==(const Sprite&) const = default;
 };
@@ -70,9 +69,11 @@ class ScrollingImageWindowTest : public GameTest {
       EXPECT_EQ(guest::r32(c.r3), record());
       ++closes;
     });
-    // Sheet 21: glyph i is 10 x (50 + 10 i) texels.
+    // Sheet 21: glyph i is 10 x (50 + 10 i) texels; pivots take half extents.
+    put_f32(0x820BD90C, 0.5f);
     put_u32(0x82C04090 + 4 * 21, kSheetRecords);
     for (uint32_t i = 0; i < 4; ++i) {
+      put_u16(kSheetRecords + 12 * i + 4, 10);
       put_u16(kSheetRecords + 12 * i + 2, 5);
       put_u16(kSheetRecords + 12 * i + 6, static_cast<uint16_t>(55 + 10 * i));
     }
@@ -88,12 +89,7 @@ class ScrollingImageWindowTest : public GameTest {
     set_up_item_quad_probe_list(base);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
       calls.push_back(address);
-      if (address == kItemQuadProbeBuilder) {  // reached from the item submit
-        const uint32_t item = guest::r32(c.r4);
-        sprites.push_back({guest::load_u32(b, item + 4), guest::load_f32(b, item + 12),
-                           guest::load_f32(b, item + 16), guest::load_u8(b, item + 21),
-                           guest::load_u32(b, item + 36)});
-      } else if (address == 0x8266A0B0) {
+      if (address == 0x8266A0B0) {
         c.r3 = 1;
       }
     });
@@ -122,11 +118,17 @@ class ScrollingImageWindowTest : public GameTest {
     EXPECT_EQ(uint32_t{w.frames}, frames);
     EXPECT_EQ(int32_t{w.counter}, 1);
   }
+  // The item quads written, read back as the sprites drawn.
   void step() {
     ctx.r3 = record();
     sub_824D65E0(ctx, base);
     EXPECT_EQ(ctx.r3, 1u);
+    probe.drain(base, [this](uint32_t, PPCContext& c) {
+      const uint32_t item = guest::r32(c.r3);
+      sprites.push_back({u32(item + 4), f32(item + 12), f32(item + 16), u32(item + 36)});
+    });
   }
+  ItemSubmitProbe probe;
 };
 
 TEST_F(ScrollingImageWindowTest, ClosedDownOnlyOnceTheProgressIsBackAtTheClosedValue) {
@@ -154,8 +156,9 @@ TEST_F(ScrollingImageWindowTest, ImagesStackDownFromTheScrollPositionSkippingMis
   step();
   EXPECT_EQ(f32(kScroll), 90.0f);
   const uint32_t half = 0x7FFFFFFF;  // alpha of fade 0.5 is 127
-  EXPECT_EQ(sprites, (std::vector<Sprite>{{0x00150000, 640, 90, 0x40, half},
-                                          {0x00150002, 640, 140, 0x40, half}}));
+  // Centred across (anchor 0x40): 5 left of the screen's middle.
+  EXPECT_EQ(sprites,
+            (std::vector<Sprite>{{0x00150000, 635, 90, half}, {0x00150002, 635, 140, half}}));
   // The hold counter goes on below zero; the endless variant draws two images.
   put_u32(kImages + 4, 0x00150001);
   put_u32(kVariant, 1);
@@ -206,7 +209,8 @@ TEST_F(ScrollingImageWindowTest, NothingIsDrawnAtTheClosedProgressAndTheStillIma
   put_f32(record() + 16, 1.0f);
   put_u32(0x833BB718, 240);
   step();
-  EXPECT_EQ(sprites, (std::vector<Sprite>{{0x00150000, 640, 360, 0x50, 0xFFFFFFFF}}));
+  // Centred both ways (anchor 0x50) on the screen's middle.
+  EXPECT_EQ(sprites, (std::vector<Sprite>{{0x00150000, 635, 335, 0xFFFFFFFF}}));
   expect_closed_over(30);
 }
 

@@ -1,6 +1,7 @@
 // Small window callbacks of the text layer: flags, the pulsing element page,
 // the language sprite page, the animated sprite window, the value text and
 // the two window openers.
+#include "drawn_2d_reader.h"
 #include "game_test.h"
 #include "item_quad_probe.h"
 #include "ppc/unbuilt_routine.h"
@@ -25,26 +26,29 @@ class TextWindowCallbacksTest : public GameTest {
     put_f32(0x823E9434, 0.0f);
     put_f32(0x82289470, 255.0f);
     set_up_item_quad_probe_list(base);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& real, uint8_t* b) {
-      PPCContext view;
-      const uint32_t submitter = probe.submitter(address, real, view);
-      if (submitter == ItemSubmitProbe::kSkipped) return;
-      if (submitter != 0) address = submitter;
-      PPCContext& c = submitter != 0 ? view : real;
-      switch (address) {
-        case 0x824E40C0:
-          elements.push_back({guest::r32(c.r3), guest::load_f32(b, kAlphaFactor)});
-          break;
-        case 0x824DF090:
-        case 0x824DF1C8: handles.push_back(guest::load_u32(b, guest::r32(c.r3) + 4)); break;
-        case 0x824DF368: {
-          const uint32_t e = guest::r32(c.r3);
-          texts.push_back({guest::load_u8(b, e + 20), guest::load_u32(b, e + 16)});
-          break;
-        }
-        default: break;
-      }
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+      drain_items();
+      record(address, c, b);
     });
+  }
+  // Logs the item submits of the commands written since the last call.
+  void drain_items() {
+    probe.drain(base, [this](uint32_t address, PPCContext& c) { record(address, c, base); });
+  }
+  void record(uint32_t address, PPCContext& c, uint8_t* b) {
+    switch (address) {
+      case 0x824E40C0:
+        elements.push_back({guest::r32(c.r3), guest::load_f32(b, kAlphaFactor)});
+        break;
+      case 0x824DF090:
+      case 0x824DF1C8: handles.push_back(guest::load_u32(b, guest::r32(c.r3) + 4)); break;
+      case 0x824DF368: {
+        const uint32_t e = guest::r32(c.r3);
+        texts.push_back({guest::load_u8(b, e + 20), guest::load_u32(b, e + 16)});
+        break;
+      }
+      default: break;
+    }
   }
   void TearDown() override {
     game::set_unbuilt_observer({});
@@ -55,6 +59,7 @@ class TextWindowCallbacksTest : public GameTest {
     ctx.r3 = kWindow;
     ctx.r4 = kArgument;
     fn(ctx, base);
+    drain_items();
   }
   std::vector<std::pair<uint32_t, float>> elements;
   std::vector<uint32_t> handles;
@@ -146,10 +151,22 @@ TEST_F(TextWindowCallbacksTest, AnimatedSpriteAdvancesOneGlyphPerCallAndWraps) {
 }
 
 TEST_F(TextWindowCallbacksTest, ValueTextDrawsRightAlignedAndNothingWithoutText) {
+  set_up_drawn_2d_world(base);
+  // Stands in for the text element set-up: text, position, layer, shown.
+  game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+    if (address != 0x82432818) return;
+    const uint32_t e = guest::r32(c.r3);
+    guest::store_u32(b, e + 4, guest::r32(c.r4));
+    guest::store_f32(b, e + 8, static_cast<float>(static_cast<int64_t>(c.r6)));
+    guest::store_f32(b, e + 12, static_cast<float>(static_cast<int64_t>(c.r7)));
+    guest::store_u8(b, e + 21, static_cast<uint8_t>(c.r8));
+    guest::store_u8(b, e + 22, 0);
+    guest::store_u8(b, e + 23, 0x10);
+  });
   ctx.r3 = 0;
   ctx.f1 = 1.0;
   sub_824D6978(ctx, base);
-  EXPECT_TRUE(texts.empty());
+  EXPECT_TRUE(drawn_2d(base).empty());
   put_u16(0x83E00300, 'A');
   ctx.r3 = 0x83E00300;
   ctx.r4 = 100;
@@ -157,9 +174,14 @@ TEST_F(TextWindowCallbacksTest, ValueTextDrawsRightAlignedAndNothingWithoutText)
   ctx.r6 = 2;
   ctx.f1 = 0.5;
   sub_824D6978(ctx, base);
-  ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(texts[0].first, 0x90);
-  EXPECT_EQ(texts[0].second, 0x7FFFFFFFu);
+  const auto drawn = drawn_texts(base);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].text, u"A");
+  EXPECT_EQ(drawn[0].colour, 0x7FFFFFFFu);
+  EXPECT_EQ(drawn[0].layer, 2u);
+  // Alignment 0x90: the right edge at x, centred on y (one line of 16).
+  EXPECT_EQ(drawn[0].x + 8 * drawn[0].scale, 100.0f);
+  EXPECT_EQ(drawn[0].y, 50.0f - 8 * drawn[0].scale);
 }
 
 class TextWindowOpenersTest : public GameTest {

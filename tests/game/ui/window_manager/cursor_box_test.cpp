@@ -33,6 +33,7 @@ TEST_F(CursorBoxDrawTest, LaysThePiecesAroundTheRectangle) {
   ctx.r6 = 120;
   ctx.f1 = 0.5;
   sub_824D0D10(ctx, base);
+  drain_items();
   EXPECT_EQ(guest::load_f32(base, piece(32) + 4), 87.0f);
   EXPECT_EQ(guest::load_f32(base, piece(32) + 8), 37.0f);
   EXPECT_EQ(guest::load_u8(base, piece(32) + 22), 127);
@@ -57,6 +58,7 @@ TEST_F(CursorBoxDrawTest, LaysThePiecesAroundTheRectangle) {
   ctx.r6 = 120;
   ctx.f1 = 0.0;
   sub_824D0D10(ctx, base);
+  drain_items();
   EXPECT_EQ(guest::load_u8(base, piece(32) + 22), 0);
   EXPECT_EQ(calls_to(0x824E40C0).size(), 2u);
 }
@@ -96,6 +98,7 @@ class OptionStripDrawTest : public LobbyMenuDrawTest {
     ctx.f3 = 1.0;
     ctx.f4 = 2.0;
     sub_824CFF08(ctx, base);
+    drain_items();
   }
 };
 
@@ -156,6 +159,7 @@ TEST_F(LobbyMenuDrawTest, ShortFormatterWritesAtMost32Characters) {
   ctx.r4 = format;
   ctx.r5 = text;
   sub_824D0F30(ctx, base);
+  drain_items();
   EXPECT_LT(static_cast<int32_t>(ctx.r3), 0);
   for (int i = 0; i < 32; ++i) EXPECT_EQ(guest::load_u16(base, buffer + 2 * i), 'a') << i;
   EXPECT_EQ(guest::load_u16(base, buffer + 64), 0xEEEE);
@@ -165,6 +169,7 @@ TEST_F(LobbyMenuDrawTest, ShortFormatterWritesAtMost32Characters) {
   ctx.r4 = format;
   ctx.r5 = text;
   sub_824D0F30(ctx, base);
+  drain_items();
   EXPECT_EQ(ctx.r3, 3u);
   EXPECT_EQ(guest::load_u16(base, buffer + 6), 0u);
 }

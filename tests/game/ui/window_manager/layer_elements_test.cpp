@@ -27,54 +27,58 @@ class LayerElementsTest : public GameTest {
     put_f32(0x823EC8AC, 4.0f);
     put_f32(0x823EC8A8, 50.0f);
     set_up_item_quad_probe_list(base);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& real, uint8_t*) {
-      PPCContext view;
-      const uint32_t submitter = probe.submitter(address, real, view);
-      if (submitter == ItemSubmitProbe::kSkipped) return;
-      if (submitter != 0) address = submitter;
-      PPCContext& c = submitter != 0 ? view : real;
-      const uint32_t r3 = guest::r32(c.r3);
-      switch (address) {
-        case 0x82460E68:  // the reset writes defaults over the block
-          for (uint32_t k = 0; k < 48; k += 4) put_u32(kBlock + k, 0xD0D0D0D0);
-          break;
-        case 0x824E5840:
-          calls.push_back(fmt::format("icon {} {} {} {} {} {} {} {} {}", r3,
-                                      static_cast<int64_t>(c.r4), static_cast<int64_t>(c.r5), c.r6,
-                                      c.r7, c.r8, c.f1, f32(kBlock + 24), f32(kBlock + 28)));
-          break;
-        case 0x824DF1C8:
-          calls.push_back(
-              fmt::format("sprite {:04X}{:04X} {:X} {} {} {} {} {} {:02X} {} {} {:08X} "
-                          "{:08X}",
-                          u16(r3), u16(r3 + 2), u32(r3 + 4), f32(r3 + 12), f32(r3 + 16),
-                          u8(r3 + 20), u8(r3 + 21), u8(r3 + 22), u8(r3 + 23), f32(r3 + 24),
-                          f32(r3 + 28), u32(r3 + 32), u32(r3 + 36)));
-          break;
-        case 0x82432818:
-          calls.push_back(fmt::format("text {:X} {} {} {} {}", guest::r32(c.r4), c.r5,
-                                      static_cast<int64_t>(c.r6), static_cast<int64_t>(c.r7),
-                                      c.r8));
-          break;
-        case 0x824DF368:
-          calls.push_back(fmt::format("label {:08X} {} {} {:02X} {} {} {} {}", u32(r3 + 16),
-                                      u8(r3 + 20), u8(r3 + 22) & 1, u8(r3 + 23) & 0x28,
-                                      f32(r3 + 24), f32(r3 + 28), f32(r3 + 32), c.r4));
-          break;
-        case 0x824E48C0:  // the panel quad's item: rectangle, layer, colour, alpha bytes
-          calls.push_back(fmt::format("rect {} {} {} {} {} {:X} {} {} {}", f32(r3), f32(r3 + 4),
-                                      f32(r3 + 8), f32(r3 + 12), u8(r3 + 28), u32(r3 + 16),
-                                      u8(r3 + 31), u8(r3 + 32), c.r4));
-          break;
-        default: break;
-      }
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
+      drain_items();
+      record(address, c);
     });
+  }
+  // Logs the item submits of the commands written since the last call.
+  void drain_items() {
+    probe.drain(base, [this](uint32_t address, PPCContext& c) { record(address, c); });
+  }
+  void record(uint32_t address, PPCContext& c) {
+    const uint32_t r3 = guest::r32(c.r3);
+    switch (address) {
+      case 0x82460E68:  // the reset writes defaults over the block
+        for (uint32_t k = 0; k < 48; k += 4) put_u32(kBlock + k, 0xD0D0D0D0);
+        break;
+      case 0x824E5840:
+        calls.push_back(fmt::format("icon {} {} {} {} {} {} {} {} {}", r3,
+                                    static_cast<int64_t>(c.r4), static_cast<int64_t>(c.r5), c.r6,
+                                    c.r7, c.r8, c.f1, f32(kBlock + 24), f32(kBlock + 28)));
+        break;
+      case 0x824DF090:
+        calls.push_back(fmt::format(
+            "sprite {:04X}{:04X} {:X} {} {} {} {} {} {:02X} {} {} {:08X} "
+            "{:08X}",
+            u16(r3), u16(r3 + 2), u32(r3 + 4), f32(r3 + 12), f32(r3 + 16), u8(r3 + 20), u8(r3 + 21),
+            u8(r3 + 22), u8(r3 + 23), f32(r3 + 24), f32(r3 + 28), u32(r3 + 32), u32(r3 + 36)));
+        break;
+      case 0x82432818:
+        calls.push_back(fmt::format("text {:X} {} {} {} {}", guest::r32(c.r4), c.r5,
+                                    static_cast<int64_t>(c.r6), static_cast<int64_t>(c.r7), c.r8));
+        break;
+      case 0x824DF368:
+        calls.push_back(fmt::format("label {:08X} {} {} {:02X} {} {} {} {}", u32(r3 + 16),
+                                    u8(r3 + 20), u8(r3 + 22) & 1, u8(r3 + 23) & 0x28, f32(r3 + 24),
+                                    f32(r3 + 28), f32(r3 + 32), c.r4));
+        break;
+      case 0x824E48C0:  // the panel quad's item: rectangle, layer, colour, alpha bytes
+        calls.push_back(fmt::format("rect {} {} {} {} {} {:X} {} {} {}", f32(r3), f32(r3 + 4),
+                                    f32(r3 + 8), f32(r3 + 12), u8(r3 + 28), u32(r3 + 16),
+                                    u8(r3 + 31), u8(r3 + 32), c.r4));
+        break;
+      default: break;
+    }
   }
   void TearDown() override {
     game::set_unbuilt_observer({});
     GameTest::TearDown();
   }
-  std::vector<std::string> take() { return std::exchange(calls, {}); }
+  std::vector<std::string> take() {
+    drain_items();
+    return std::exchange(calls, {});
+  }
   using Calls = std::vector<std::string>;
   std::vector<std::string> calls;
 };
@@ -85,6 +89,7 @@ TEST_F(LayerElementsTest, IconDrawsThroughAFreshBlockAndPutsTheCallersBack) {
   ctx.r3 = 0x1FFFF, ctx.r4 = 20, ctx.r5 = 1, ctx.r7 = 9, ctx.r9 = 3;
   ctx.f1 = 0.5, ctx.f2 = 0.25, ctx.f3 = 1.5;
   sub_824C7858(ctx, base);
+  drain_items();
   // x as a signed 16-bit value; fade and brightness scaled by the factor.
   // The icon's sprite item: position, layer 1, anchor 0xFF, alpha the low
   // byte of 1.5 x 255.
@@ -98,6 +103,7 @@ TEST_F(LayerElementsTest, SpriteCarriesFadeAndBrightnessInItsColour) {
   ctx.r3 = 0xABC, ctx.r4 = guest::sign_extend(-5), ctx.r5 = 7, ctx.r6 = 33;
   ctx.f1 = 1.0, ctx.f2 = 0.5, ctx.f3 = 2.0, ctx.f4 = 3.0;
   sub_824C8ED8(ctx, base);
+  drain_items();
   EXPECT_EQ(take(), (Calls{"sprite 00280101 ABC -5 7 33 52 0 0C 2 3 FFFFFFFF FF7F7F7F"}));
 }
 
@@ -108,6 +114,7 @@ TEST_F(LayerElementsTest, LabelReplacesTheAlphaAndTakesItsStackArguments) {
   ctx.r3 = 0x83E00400, ctx.r4 = 10, ctx.r5 = 11, ctx.r6 = 1, ctx.r8 = 0x12345678, ctx.r9 = 44;
   ctx.f1 = 0.5, ctx.f2 = 1.25, ctx.f3 = 1.5;
   sub_824C8FC8(ctx, base);
+  drain_items();
   EXPECT_EQ(take(), (Calls{"text 83E00400 2 10 11 1", "label 7F345678 44 1 08 288 1.25 1.5 0"}));
 }
 
@@ -118,10 +125,13 @@ TEST_F(LayerElementsTest, ElementLabelsPlaceTheirTextOrDrawNothing) {
   put_u16(kElement + 36, 30);
   ctx.r3 = kElement, ctx.r4 = 0, ctx.r9 = 0, ctx.r10 = 60, ctx.f1 = 1.0;
   sub_824C9A08(ctx, base);
+  drain_items();
   sub_824C99A0(ctx, base);
+  drain_items();
   for (uint32_t index : {0u, 4u}) {
     ctx.r3 = kElement, ctx.r7 = index;
     sub_824C94A0(ctx, base);
+    drain_items();
   }
   EXPECT_TRUE(take().empty());
 
@@ -129,6 +139,7 @@ TEST_F(LayerElementsTest, ElementLabelsPlaceTheirTextOrDrawNothing) {
   sub_824C9A08(ctx, base);  // centred: 100 - 51 / 2
   ctx.r3 = kElement, ctx.r4 = 0xFFF6, ctx.r9 = 0x83E00400, ctx.f1 = 1.0;
   sub_824C99A0(ctx, base);
+  drain_items();
   ctx.r3 = kElement, ctx.r4 = 3, ctx.r7 = 2, ctx.r8 = 0xFF00FF00, ctx.f1 = 1.0, ctx.f3 = 70.9;
   ctx.f4 = 2.0;
   sub_824C94A0(ctx, base);  // x = trunc(30 + 2 + 0.5)
@@ -146,11 +157,14 @@ TEST_F(LayerElementsTest, ScaledElementsPlaceSpritesRectanglesAndCrossFades) {
   put_u16(kElement + 40, 200);
   ctx.r3 = kElement, ctx.r4 = 2, ctx.r6 = 0xFFFFFFFF, ctx.f1 = 0.5;
   sub_824C9418(ctx, base);
+  drain_items();
   EXPECT_TRUE(take().empty());
   ctx.r3 = kElement, ctx.r4 = 2, ctx.r6 = 0, ctx.f1 = 0.5;
   sub_824C9418(ctx, base);
+  drain_items();
   ctx.r3 = kElement, ctx.r4 = 6, ctx.r7 = 0xC0, ctx.f1 = 0.5, ctx.f2 = 0.25;
   sub_824C91F8(ctx, base);
+  drain_items();
   // The cross-fading text draws text A over text B at the lobby menu level
   // 10 of 20 (both at half the fade's alpha): each element shows the x, y,
   // style, colour, fade, scale, layer byte and width limit it was given.
@@ -161,6 +175,7 @@ TEST_F(LayerElementsTest, ScaledElementsPlaceSpritesRectanglesAndCrossFades) {
     ctx.r3 = kElement, ctx.r4 = 1, ctx.r6 = 0xFFFFFF, ctx.r7 = 0xA, ctx.r8 = 0xB, ctx.r9 = wide;
     ctx.f1 = 0.75;
     sub_824C9300(ctx, base);
+    drain_items();
   }
   EXPECT_EQ(take(), (Calls{"sprite 00280101 0 205 60 2 16 0 0C 0.5 0.5 FFFFFFFF 7F7F7F7F",
                            "rect 12 60 20 -10 6 C0 127 63 1", "text A 1 210 60 1",
@@ -177,6 +192,7 @@ TEST_F(LayerElementsTest, BoxedElementRectangleTakesItsIntegerFields) {
   put_u16(kElement + 30, 40);
   ctx.r3 = kElement, ctx.r4 = 3, ctx.r9 = 0x80FFFFFF, ctx.f1 = 0.5;
   sub_824C9580(ctx, base);
+  drain_items();
   EXPECT_EQ(take(), (Calls{"rect 15 -7 300 40 3 80FFFFFF 127 255 1"}));
 }
 

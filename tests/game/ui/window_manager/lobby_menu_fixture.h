@@ -40,31 +40,36 @@ class LobbyMenuDrawTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     set_up_item_quad_probe_list(base);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& real, uint8_t* b) {
-      PPCContext view;
-      const uint32_t submitter = probe.submitter(address, real, view);
-      if (submitter == ItemSubmitProbe::kSkipped) return;
-      if (submitter != 0) address = submitter;
-      PPCContext& cc = submitter != 0 ? view : real;
-      LobbyDrawCall call{address, cc, {}};
-      const uint32_t r3 = static_cast<uint32_t>(cc.r3);
-      if (r3 >= 0x40000000) std::memcpy(call.element.data(), b + r3, 48);
-      calls.push_back(call);
-      const auto answer = answers.find(address);
-      if (answer != answers.end()) answer->second(cc, b);
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+      drain_items();
+      record(address, c, b);
     });
+  }
+  void record(uint32_t address, PPCContext& cc, uint8_t* b) {
+    LobbyDrawCall call{address, cc, {}};
+    const uint32_t r3 = static_cast<uint32_t>(cc.r3);
+    if (r3 >= 0x40000000) std::memcpy(call.element.data(), b + r3, 48);
+    calls.push_back(call);
+    const auto answer = answers.find(address);
+    if (answer != answers.end()) answer->second(cc, b);
+  }
+  // Logs the item submits of the commands written since the last call.
+  void drain_items() {
+    probe.drain(base, [this](uint32_t address, PPCContext& c) { record(address, c, base); });
   }
   void TearDown() override {
     game::set_unbuilt_observer({});
     GameTest::TearDown();
   }
-  std::vector<LobbyDrawCall> calls_to(uint32_t address) const {
+  std::vector<LobbyDrawCall> calls_to(uint32_t address) {
+    drain_items();
     std::vector<LobbyDrawCall> out;
     for (const auto& c : calls)
       if (c.address == address) out.push_back(c);
     return out;
   }
-  std::vector<uint32_t> addresses() const {
+  std::vector<uint32_t> addresses() {
+    drain_items();
     std::vector<uint32_t> out;
     for (const auto& c : calls) out.push_back(c.address);
     return out;

@@ -33,6 +33,7 @@ class LobbyStatusPanelTest : public LobbyMenuDrawTest {
     calls.clear();
     ctx.f1 = fade;
     sub_824CEBE0(ctx, base);
+    drain_items();
   }
 };
 
@@ -56,8 +57,8 @@ TEST_F(LobbyStatusPanelTest, ListRowsFollowTheEntryCount) {
     const int rows = count > 0 ? count : 0;
     const auto quads = calls_to(kQuad);
     const auto texts = calls_to(kText);
-    EXPECT_EQ(quads.size(), 3u + 4u + rows);
-    EXPECT_EQ(texts.size(), 5u + rows);
+    ASSERT_EQ(quads.size(), 3u + 4u + rows);
+    ASSERT_EQ(texts.size(), 5u + rows);
     // Hn = 150 - 20 - 10 = 120; pitch (120 - 50) / 4 = 17; rows at
     // Y + 17 n + 8 + 5.
     for (int n = 0; n < rows; ++n) {
@@ -90,7 +91,7 @@ TEST_F(LobbyStatusPanelTest, ModeTextOnlyForModesOneToThreeWithATableEntry) {
     draw(1.0f);
     const auto inits = calls_to(0x82432818);
     EXPECT_EQ(inits.size(), c.shown ? 1u : 0u);
-    EXPECT_EQ(calls_to(kText).size(), c.shown ? 6u : 5u);
+    ASSERT_EQ(calls_to(kText).size(), c.shown ? 6u : 5u);
     if (c.shown) {
       EXPECT_EQ(inits[0].regs.r4, 0x83E00400u);
       EXPECT_EQ(inits[0].regs.r6, 494u);  // 100 + 400 - 6

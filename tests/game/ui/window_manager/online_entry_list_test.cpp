@@ -50,6 +50,7 @@ class OnlineEntryListTest : public OptionFixtureBase {
     ctx.r4 = guest::sign_extend(selected);
     ctx.f1 = 1.0;
     sub_824CE410(ctx, base);
+    drain_items();
   }
   int rows_drawn() const {
     int n = 0;
@@ -114,6 +115,7 @@ TEST_F(OnlineEntryListTest, CopyFillsTheDetailRecord) {
   ctx.r4 = e;
   ctx.r5 = 0x1234;
   sub_824CEAF0(ctx, base);
+  drain_items();
   EXPECT_EQ(u8(kDetail + 72), 0x34);
   EXPECT_EQ(guest::read_wstring(base, kDetail + 74), u"Name");
   const std::vector<uint8_t> want = {0xBD, 2, 0xB8, 0xBA, 0, 0xA2, 0xA1, 0xA3, 0xBB, 0xA0, 0xA7, 0};

@@ -89,6 +89,7 @@ TEST_F(OptionRowOpsTest, CallbackDescriptorTakesTheValueAndLeavesTheRowsDescript
   ctx.r4 = kDesc;
   ctx.r5 = 7;
   sub_824C9DC8(ctx, base);
+  drain_items();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].code, 1u);
   EXPECT_EQ(messages[0].input, 7u);
@@ -114,6 +115,7 @@ TEST_F(OptionRowOpsTest, ConstructStoresTheRowAndCreatesThroughTheCallback) {
     ctx.r8 = 1;
     ctx.r10 = 1;
     sub_824C9CC8(ctx, base);
+    drain_items();
     const auto& item = guest::at<UiOptionItem>(base, kItem);
     EXPECT_EQ(item.label_id, 0x522u);
     EXPECT_EQ(item.width, 300);
@@ -138,6 +140,7 @@ TEST_F(OptionRowOpsTest, UpdateOfACallbackRowNeverRunsTheSelector) {
   put_u32(kDesc, kCallback);
   ctx.r3 = kItem;
   sub_824CB0D8(ctx, base);
+  drain_items();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].code, 2u);
   // The list's animation step counts its highlight frames (+16).
@@ -162,6 +165,7 @@ TEST_F(OptionRowOpsTest, DefaultValueChangeMapsValueToPositionAndBack) {
   ctx.r3 = kItem;
   ctx.r4 = value_word;
   sub_824CB160(ctx, base);
+  drain_items();
   EXPECT_EQ(ctx.r3, 1u);
   EXPECT_EQ(u32(value_word), 0xFFFFFFFFu);
 
@@ -174,12 +178,14 @@ TEST_F(OptionRowOpsTest, DefaultValueChangeMapsValueToPositionAndBack) {
   ctx.r3 = kItem;
   ctx.r4 = value_word;
   sub_824CB160(ctx, base);
+  drain_items();
   EXPECT_EQ(ctx.r3, 0u);
   EXPECT_TRUE(calls.empty());
   list_moves_to(kItem + 0x10, 4);
   ctx.r3 = kItem;
   ctx.r4 = value_word;
   sub_824CB160(ctx, base);
+  drain_items();
   EXPECT_EQ(ctx.r3, 1u);
   EXPECT_EQ(u32(value_word), 4u);
 
@@ -190,6 +196,7 @@ TEST_F(OptionRowOpsTest, DefaultValueChangeMapsValueToPositionAndBack) {
   ctx.r3 = kItem;
   ctx.r4 = value_word;
   sub_824CB160(ctx, base);
+  drain_items();
   EXPECT_EQ(ctx.r3, 0u);
   EXPECT_TRUE(calls.empty());
 }
@@ -257,6 +264,7 @@ TEST_F(OptionRowDrawTest, LabelPlacementFollowsFlagsAndDescriptor) {
     ctx.f2 = 2.0;
     ctx.f3 = 1.0;
     sub_824CA050(ctx, base);
+    drain_items();
     const auto init = calls_to(0x82432818);
     ASSERT_EQ(init.size(), 1u);
     EXPECT_EQ(guest::r32(init[0].r[4]), 0x83E10040u);
@@ -312,6 +320,7 @@ TEST_F(OptionRowDrawTest, ValueTextComesFromCallbackOrOptionTable) {
     ctx.f1 = 1.0;
     ctx.f2 = 1.0;
     sub_824CA210(ctx, base);
+    drain_items();
     const auto init = calls_to(0x82432818);
     if (c.want_text == 0) {
       EXPECT_TRUE(init.empty());
@@ -331,6 +340,7 @@ TEST_F(OptionRowDrawTest, ValueTextComesFromCallbackOrOptionTable) {
   calls.clear();
   ctx.r3 = kItem;
   sub_824CA210(ctx, base);
+  drain_items();
   EXPECT_TRUE(calls.empty());
 }
 
@@ -384,6 +394,7 @@ TEST_F(OptionRowDrawTest, ArrowsNeedOtherThanOneOption) {
     ctx.f1 = 0.8;
     ctx.f2 = 1.5;
     sub_824CAFA0(ctx, base);
+    drain_items();
     // Each arrow icon: its number, x, the passed-on r5 as its layer and the
     // fade f1 in its alpha.
     if (!c.want) {
@@ -404,6 +415,7 @@ TEST_F(OptionRowDrawTest, ArrowsNeedOtherThanOneOption) {
   calls.clear();
   ctx.r3 = kItem;
   sub_824CAFA0(ctx, base);
+  drain_items();
   EXPECT_TRUE(calls.empty());
 }
 
@@ -435,6 +447,7 @@ TEST_F(OptionRowDrawTest, FrameColourFollowsStateAndRecordsItsSize) {
     ctx.f1 = 0.75;
     ctx.f3 = 3.0;
     sub_824C9F08(ctx, base);
+    drain_items();
     // The panel quad's item: rectangle, colour and the two fades as alpha bytes.
     const auto quads = calls_to(0x824E48C0);
     ASSERT_EQ(quads.size(), 1u);

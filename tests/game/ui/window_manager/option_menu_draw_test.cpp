@@ -49,6 +49,7 @@ TEST_F(OptionMenuDrawTest, RowsSitInTheGridAndTheCursorBoxFramesTheCursorRow) {
   ctx.r4 = 2;
   ctx.f1 = 1.0;
   sub_824CC8F8(ctx, base);
+  drain_items();
 
   EXPECT_EQ(calls.front().address, 0x824E48C0u);  // the panel comes first
   // Row lines: 10 + 30 + ((k + 1) / 2) x 60, all outside the empty band

@@ -105,6 +105,7 @@ TEST_F(OptionMenuTest, SettingsOpenAppliesEachRowsDescriptorWithItsValue) {
     put_u8(kSettingsMenu + 0x92, 1);
     ctx.r4 = c.settings;
     sub_824CC0D0(ctx, base);
+    drain_items();
     ASSERT_EQ(messages.size(), c.want.size());
     for (size_t i = 0; i < c.want.size(); ++i) {
       SCOPED_TRACE(i);
@@ -129,19 +130,24 @@ TEST_F(OptionMenuTest, SettingsFieldsAndName) {
     ctx.r3 = 0xDEAD;
     ctx.r4 = field;
     sub_824CC348(ctx, base);
+    drain_items();
     EXPECT_EQ(ctx.r3, want[field]) << field;
   }
   put_u32(kMenuSettings + 8, 1);
   ctx.r4 = 4;
   sub_824CC348(ctx, base);
+  drain_items();
   EXPECT_EQ(ctx.r3, 9u);
   sub_824CC328(ctx, base);
+  drain_items();
   EXPECT_EQ(ctx.r3, kMenuSettings + 0x18);
   put_u32(kSettingsMenu + 0x88, 0);
   ctx.r4 = 8;
   sub_824CC348(ctx, base);
+  drain_items();
   EXPECT_EQ(ctx.r3, 0u);
   sub_824CC328(ctx, base);
+  drain_items();
   EXPECT_EQ(ctx.r3, 0u);
 }
 
@@ -161,6 +167,7 @@ TEST_F(OptionMenuTest, SettingsValueChangeMarksTheMenuChanged) {
   put_u8(desc + 0x0E + 5, 3);  // value 5 at position 3: a step away from position 0 is backward
   ctx.r4 = 3;
   sub_824CC3F8(ctx, base);
+  drain_items();
   EXPECT_EQ(static_cast<int64_t>(ctx.r3), -1);
   EXPECT_EQ(u16(kSettingsMenu + 0x8C), 5);
   EXPECT_EQ(u8(kSettingsMenu + 0x2E), 1);
@@ -171,6 +178,7 @@ TEST_F(OptionMenuTest, SettingsValueChangeMarksTheMenuChanged) {
   put_u16(kSettingsMenu + 0x8C, 7);
   ctx.r4 = 3;
   sub_824CC3F8(ctx, base);
+  drain_items();
   EXPECT_EQ(ctx.r3, 0u);
   EXPECT_EQ(u16(kSettingsMenu + 0x8C), 7);
   EXPECT_EQ(u8(kSettingsMenu + 0x2E), 1);
@@ -180,6 +188,7 @@ TEST_F(OptionMenuTest, SettingsValueChangeMarksTheMenuChanged) {
   put_u8(kSettingsMenu + 0x2E, 0);
   ctx.r4 = 3;
   sub_824CC3F8(ctx, base);
+  drain_items();
   EXPECT_EQ(ctx.r3, 2u);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].code, 3u);
@@ -210,6 +219,7 @@ TEST_F(OptionMenuTest, ScrollForwardAdvancesByPairsOfRows) {
     put_f32(kSettingsMenu + 0x34, 7.0f);
     ctx.r4 = static_cast<uint64_t>(c.requested);
     sub_824CC600(ctx, base);
+    drain_items();
     EXPECT_EQ(static_cast<int16_t>(u16(kSettingsMenu + 0x8E)), c.requested);
     EXPECT_EQ(static_cast<int16_t>(u16(kSettingsMenu + 0x32)), c.want_row);
     EXPECT_EQ(static_cast<int16_t>(u16(kSettingsMenu + 0x30)), c.want_first);
@@ -239,6 +249,7 @@ TEST_F(OptionMenuTest, SettingsUpdateStepsRowsThenCursor) {
     put_u16(kSettingsMenu + 0x14, 0xFFFF);  // no selection yet
     ctx.r4 = 4;
     sub_824CC710(ctx, base);
+    drain_items();
     EXPECT_FLOAT_EQ(row.scale, want_scale[frame]);
     EXPECT_FLOAT_EQ(row.progress, want_progress[frame]);
     EXPECT_EQ(u8(kSettingsMenu + 0x92), 0);
@@ -260,6 +271,7 @@ TEST_F(OptionMenuTest, SettingsUpdateStepsRowsThenCursor) {
   put_u16(kSettingsMenu + 0x8E, 0x7777);
   ctx.r4 = 4;
   sub_824CC710(ctx, base);
+  drain_items();
   EXPECT_EQ(u16(kSettingsMenu + 0x8E), 0x7777);
 }
 
@@ -285,6 +297,7 @@ TEST_F(BoundOptionMenuTest, BuildLaysOutRowsFromThePanel) {
     SCOPED_TRACE(display);
     put_u32(0x834A3250, display);
     sub_824CD000(ctx, base);
+    drain_items();
     const auto& menu = guest::at<UiOptionMenu>(base, kBoundMenu);
     EXPECT_EQ(menu.row_count, 6);
     EXPECT_EQ(menu.rows_built, 4);
@@ -330,6 +343,7 @@ TEST_F(BoundOptionMenuTest, BindShowsTheRecordAndRefreshReportsAField) {
   put_u8(kBoundMenu + 0x64, 1);
   ctx.r4 = record;
   sub_824CD2C8(ctx, base);
+  drain_items();
   EXPECT_EQ(u32(kBoundMenu + 0x60), record);
   EXPECT_EQ(u8(kBoundMenu + 0x64), 0);
   ASSERT_EQ(messages.size(), 3u);
@@ -344,6 +358,7 @@ TEST_F(BoundOptionMenuTest, BindShowsTheRecordAndRefreshReportsAField) {
   put_u32(kBoundItems + 152 + 0x64, 0x82C0A308);
   ctx.r4 = 1;
   sub_824CD418(ctx, base);
+  drain_items();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].code, 3u);
   EXPECT_EQ(messages[0].input, 0x2468u);
@@ -355,6 +370,7 @@ TEST_F(BoundOptionMenuTest, BindShowsTheRecordAndRefreshReportsAField) {
   calls.clear();
   ctx.r4 = 0;
   sub_824CD418(ctx, base);
+  drain_items();
   EXPECT_EQ(ctx.r3, 0u);
   EXPECT_EQ(u8(kBoundMenu + 0x2E), 1);
 }
@@ -376,6 +392,7 @@ TEST_F(BoundOptionMenuTest, StepMovesTheLevelAndStopsAtItsBounds) {
     put_u16(kSettingsMenu + 0x8E, 0x7777);
     ctx.r4 = 2;
     sub_824CD500(ctx, base);
+    drain_items();
     EXPECT_EQ(static_cast<int16_t>(u16(0x82C0A294)), c.want_level);
     EXPECT_EQ(static_cast<int16_t>(u16(0x8398412C)), c.want_step);
     EXPECT_EQ(u8(0x82AA741E), 0);
@@ -392,6 +409,7 @@ TEST_F(BoundOptionMenuTest, StepMovesTheLevelAndStopsAtItsBounds) {
   EXPECT_EQ(u16(0x82C0A294), 20);
   EXPECT_EQ(u16(0x8398412C), 1);
   sub_824CD500(ctx, base);
+  drain_items();
   EXPECT_EQ(u16(0x8398412C), 0);
 }
 
@@ -417,6 +435,7 @@ TEST_F(OptionMenuTest, PackedMenuShowsTwoThreeBitFields) {
     put_u8(byte_address, c.byte);
     put_u32(kPackedMenu + 0x50, c.address);
     sub_824CF8B8(ctx, base);
+    drain_items();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].item, kPackedItems);
     EXPECT_EQ(messages[0].user, 0x82C0A9D8u);
@@ -430,6 +449,7 @@ TEST_F(OptionMenuTest, PackedMenuShowsTwoThreeBitFields) {
 TEST_F(OptionMenuTest, PackedMenuBuildAndDrawFocusedRowFirst) {
   put_f32(0x821CD6DC, 1.25f);
   sub_824CF7B0(ctx, base);
+  drain_items();
   const auto& menu = guest::at<UiOptionMenu>(base, kPackedMenu);
   EXPECT_EQ(menu.row_count, 2);
   EXPECT_EQ(menu.row_width, 533);
@@ -510,6 +530,7 @@ TEST_F(OptionMenuTest, PackedMenuBuildAndDrawFocusedRowFirst) {
     ctx.r4 = 1;
     ctx.r5 = window;
     sub_824CFB80(ctx, base);
+    drain_items();
     ASSERT_EQ(sprites.size(), 2u);
     // Row 1 (focused) first, style 2 with emphasis, then row 0 in style 3.
     EXPECT_EQ(sprites[0].image, 0xAAA1u);

@@ -25,30 +25,33 @@ class OptionFixtureBase : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     set_up_item_quad_probe_list(base);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& real, uint8_t* b) {
-      PPCContext view;
-      const uint32_t submitter = probe.submitter(address, real, view);
-      if (submitter == ItemSubmitProbe::kSkipped) return;
-      if (submitter != 0) address = submitter;
-      PPCContext& c = submitter != 0 ? view : real;
-      OptionCall call{address, {}, {}};
-      call.r[3] = c.r3;
-      call.r[4] = c.r4;
-      call.r[5] = c.r5;
-      call.r[6] = c.r6;
-      call.r[7] = c.r7;
-      call.r[8] = c.r8;
-      call.r[9] = c.r9;
-      call.r[10] = c.r10;
-      call.f[1] = c.f1;
-      call.f[2] = c.f2;
-      call.f[3] = c.f3;
-      call.f[4] = c.f4;
-      call.f[5] = c.f5;
-      calls.push_back(call);
-      auto it = answers.find(address);
-      if (it != answers.end()) it->second(c, b);
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+      drain_items();
+      record(address, c, b);
     });
+  }
+  // Logs the item submits of the commands written since the last call.
+  void drain_items() {
+    probe.drain(base, [this](uint32_t address, PPCContext& c) { record(address, c, base); });
+  }
+  void record(uint32_t address, PPCContext& c, uint8_t* b) {
+    OptionCall call{address, {}, {}};
+    call.r[3] = c.r3;
+    call.r[4] = c.r4;
+    call.r[5] = c.r5;
+    call.r[6] = c.r6;
+    call.r[7] = c.r7;
+    call.r[8] = c.r8;
+    call.r[9] = c.r9;
+    call.r[10] = c.r10;
+    call.f[1] = c.f1;
+    call.f[2] = c.f2;
+    call.f[3] = c.f3;
+    call.f[4] = c.f4;
+    call.f[5] = c.f5;
+    calls.push_back(call);
+    auto it = answers.find(address);
+    if (it != answers.end()) it->second(c, b);
   }
   void TearDown() override {
     game::set_unbuilt_observer({});
@@ -59,7 +62,8 @@ class OptionFixtureBase : public GameTest {
   void put_message_text(uint32_t id, uint32_t text) {
     put_u32(game::ui_text::kTextTable + 4 * game::ui_text::kLanguageColumns * id, text);
   }
-  std::vector<OptionCall> calls_to(uint32_t address) const {
+  std::vector<OptionCall> calls_to(uint32_t address) {
+    drain_items();
     std::vector<OptionCall> out;
     for (const auto& c : calls) {
       if (c.address == address) out.push_back(c);

@@ -38,8 +38,9 @@ class PanelWindowDrawTest : public LobbyMenuDrawTest {
     ctx.r3 = kPanel;
     ctx.f1 = fade;
     sub_824CB4C0(ctx, base);
+    drain_items();
   }
-  std::vector<uint32_t> drawn() const {
+  std::vector<uint32_t> drawn() {
     std::vector<uint32_t> out;
     for (uint32_t a : addresses())
       if (a == kQuad || a == kSprite || a == kText || a == kLayout) out.push_back(a);

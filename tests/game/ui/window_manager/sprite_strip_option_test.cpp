@@ -39,6 +39,7 @@ class SpriteStripOptionTest : public OptionFixtureBase {
     ctx.r4 = kStripItem;
     ctx.r5 = kStripBlock;
     sub_824C89A8(ctx, base);
+    drain_items();
     return guest::r32(ctx.r3);
   }
   // Strip of `choices` choices with `visible` shown, configured at position 1.

@@ -151,7 +151,10 @@ TEST_F(SubtitleWindowTest, DrawFadesTheLineAndRestoresTheVirtualScreen) {
   draw(kText, 0.5);
   EXPECT_EQ(calls, (std::vector<std::string>{"screen 1280 720",
                                              fmt::format("element {:X} 0 640 683 0", kText),
-                                             "draw 7FFFFFFF 96 1 0 900 0", "screen 640 480"}));
+                                             "draw 7FFFFFFF 96 1 0 900 0"}));
+  // The virtual screen is put back afterwards.
+  EXPECT_EQ(u32(0x82BF6D78), 640u);
+  EXPECT_EQ(u32(0x82BF6D7C), 480u);
   EXPECT_EQ(f32(ut::kScaleX), 0.25f);
   EXPECT_EQ(f32(ut::kScaleY), 0.75f);
 }

@@ -59,11 +59,16 @@ TEST_F(UiFrameEntryTest, UpdateRunsOnlyWhileTheUiIsActive) {
     inside_during_update = guest::load_u8(b, kInsideUiFrame);
   });
   put_u8(kUiActive, 0);
+  put_u32(0x83DC8680, 1280);
+  put_u32(0x83DC8684, 720);
   sub_824C4BD0(ctx, base);
   EXPECT_EQ(window_steps, 0);
-  // Only the frame reset (list reset, presentation defaults, display size);
-  // the end of 2D drawing clears the blend-preset word.
-  EXPECT_EQ(reached, (std::vector<uint32_t>{0x82460E68, 0x824E3F08}));
+  // Only the frame reset (list reset, presentation defaults, the current
+  // virtual size set to the display's); the end of 2D drawing clears the
+  // blend-preset word.
+  EXPECT_EQ(reached, (std::vector<uint32_t>{0x82460E68}));
+  EXPECT_EQ(u32(0x82BF6D78), 1280u);
+  EXPECT_EQ(u32(0x82BF6D7C), 720u);
   EXPECT_EQ(u32(kPresetWord), 0u);
   EXPECT_EQ(u8(kInsideUiFrame), 0);
 
