@@ -11,13 +11,13 @@
 
 namespace velra::test {
 
-// Sets up the UI draw list at 0x82BFC858 with 16 layers, 512 link nodes and a
+// Sets up the UI draw list at 0x82BFC858 with 64 layers, 512 link nodes and a
 // 48 KiB command area in 0x83EE8000..0x83EFFFFF.
 inline void set_up_item_quad_probe_list(uint8_t* base) {
   constexpr uint32_t kList = 0x82BFC858;
-  constexpr uint32_t kHeads = 0x83EE8000, kTails = 0x83EE8100, kPool = 0x83EE8200;
+  constexpr uint32_t kHeads = 0x83EE8000, kTails = 0x83EE8200, kPool = 0x83EE8400;
   constexpr uint32_t kArea = 0x83EF4000;
-  constexpr uint32_t kLayers = 16;
+  constexpr uint32_t kLayers = 64;
   const uint32_t words[9] = {kHeads, kTails, kPool, kArea, kLayers, 512, 0xC000, kPool, kArea};
   for (uint32_t i = 0; i < 9; ++i) guest::store_u32(base, kList + 4 * i, words[i]);
   for (uint32_t l = 0; l < kLayers; ++l) {

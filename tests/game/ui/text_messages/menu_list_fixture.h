@@ -41,12 +41,12 @@ class MenuListFixture : public GameTest {
     });
   }
   // Logs the item quads written since the last call as the sprites drawn:
-  // frame, position, horizontal scale, flags, colour.
+  // frame, position, horizontal scale (for frames with a size), colour.
   void drain_items() {
     probe.drain(base, [this](uint32_t, PPCContext& c) {
       const uint32_t item = guest::r32(c.r3);
-      calls.push_back(fmt::format("sprite {} {} {} {} {} {:08X}", u32(item + 4), f32(item + 12),
-                                  f32(item + 16), f32(item + 24), u8(item + 23), u32(item + 36)));
+      calls.push_back(fmt::format("sprite {} {} {} {} {:08X}", u32(item + 4), f32(item + 12),
+                                  f32(item + 16), f32(item + 24), u32(item + 36)));
     });
   }
   // The calls, item quads included.

@@ -30,6 +30,10 @@ class MenuValueColumnsTest : public MenuListFixture {
     }
     put_f32(0x821CE4A4, 4.0f);  // arrow raise
     put_f32(0x821CD678, 2.0f);  // arrow scale
+    // The arrow frames 329 and 330 of bank 0 are 1 x 1: their quads show the
+    // arrows' scale.
+    put_u32(0x82C04090, 0x83E70000 - 12 * 329);
+    for (uint32_t i = 0; i < 2; ++i) put_u32(0x83E70000 + 12 * i + 4, 0x00010001);
     put_u16(tm::kShownList, 1);
     put_u16(tm::kSavedRows + 2, 1);
     // List 2 has five rows; rows 3 and 4 have no value.
@@ -37,6 +41,7 @@ class MenuValueColumnsTest : public MenuListFixture {
   void draw_list2(int16_t selected, uint32_t indexes) {
     ctx.r5 = guest::sign_extend(selected), ctx.r8 = indexes, ctx.f1 = 0.5;
     sub_824D2800(ctx, base);
+    drain_items();
   }
   static std::string value(uint32_t text, uint32_t row, int32_t centre) {
     const float v = 0.5f + 0.1f * row;
@@ -52,9 +57,9 @@ TEST_F(MenuValueColumnsTest, ListTwoDrawsTheValuesOfCheckableRowsAndArrowsBeside
   EXPECT_EQ(calls,
             (std::vector<std::string>{
                 value(text_of(1, 5), 0, 60), value(0, 1, 70),  // its text list is past the tables
-                fmt::format("sprite 329 {} 84 {} 12 7FFFFFFF",
+                fmt::format("sprite 329 {} 84 {} 7FFFFFFF",
                             100.0f + static_cast<float>(70 - 200 - 15 - 12) * v, v * 2.0f),
-                fmt::format("sprite 330 {} 84 {} 12 7FFFFFFF",
+                fmt::format("sprite 330 {} 84 {} 7FFFFFFF",
                             100.0f + static_cast<float>(70 - 200 + 15 + 18) * v, v * 2.0f),
                 value(text_of(0, 7), 2, 80),  // the third drawn row takes entry 2
             }));

@@ -119,6 +119,8 @@ TEST_F(TextWindowCallbacksTest, LanguageSpriteUsesGlyphOneOnlyForLanguageZero) {
   put_u32(0x82E95C64, 0x83E00200);
   put_u8(0x82E6E200 + 23, 0x08);  // the two sprite templates are presented items
   put_u8(0x82E6E1D8 + 23, 0x08);
+  put_u32(0x82E6E200 + 36, 0xFF000000);  // opaque, so that both are linked
+  put_u32(0x82E6E1D8 + 36, 0xFF000000);
   for (uint8_t language = 0; language < 9; ++language) {
     handles.clear();
     put_u8(0x83E00200 + 4, language);

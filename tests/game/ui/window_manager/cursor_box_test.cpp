@@ -144,7 +144,7 @@ TEST_F(OptionStripDrawTest, SwatchModeScalesTheEntryColour) {
     if (u8(command) == 7) swatches.push_back(command);
   ASSERT_EQ(swatches.size(), 3u);
   EXPECT_EQ(u16(swatches[1] + 2), 28u);
-  EXPECT_EQ(f32(swatches[1] + 4), 300.0f);
+  EXPECT_EQ(f32(swatches[1] + 4), 300.0f - 9.0f);  // centred on its width
   EXPECT_FLOAT_EQ(f32(swatches[1] + 12), 0.9f * 2.0f * 10.0f);
   EXPECT_TRUE(calls_to(0x824DF090).empty());
 }

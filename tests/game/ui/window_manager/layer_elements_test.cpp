@@ -27,6 +27,10 @@ class LayerElementsTest : public GameTest {
     put_f32(0x823EC8AC, 4.0f);
     put_f32(0x823EC8A8, 50.0f);
     set_up_item_quad_probe_list(base);
+    // Frames 0 and 0xABC of bank 0 are 1 x 1: the quads show the scales.
+    put_u32(0x82C04090, 0x83E30000);
+    put_u32(0x83E30000 + 4, 0x00010001);
+    put_u32(0x83E30000 + 12 * 0xABC + 4, 0x00010001);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       drain_items();
       record(address, c);
@@ -40,19 +44,18 @@ class LayerElementsTest : public GameTest {
     const uint32_t r3 = guest::r32(c.r3);
     switch (address) {
       case 0x82460E68:  // the reset writes defaults over the block
-        for (uint32_t k = 0; k < 48; k += 4) put_u32(kBlock + k, 0xD0D0D0D0);
+        for (uint32_t k = 0; k < 48; k += 4) put_u32(kBlock + k, 0);
+        for (uint32_t k = 16; k < 32; k += 4) put_f32(kBlock + k, 1.0f);
         break;
       case 0x824E5840:
         calls.push_back(fmt::format("icon {} {} {} {} {} {} {} {} {}", r3,
                                     static_cast<int64_t>(c.r4), static_cast<int64_t>(c.r5), c.r6,
                                     c.r7, c.r8, c.f1, f32(kBlock + 24), f32(kBlock + 28)));
         break;
-      case 0x824DF090:
-        calls.push_back(fmt::format(
-            "sprite {:04X}{:04X} {:X} {} {} {} {} {} {:02X} {} {} {:08X} "
-            "{:08X}",
-            u16(r3), u16(r3 + 2), u32(r3 + 4), f32(r3 + 12), f32(r3 + 16), u8(r3 + 20), u8(r3 + 21),
-            u8(r3 + 22), u8(r3 + 23), f32(r3 + 24), f32(r3 + 28), u32(r3 + 32), u32(r3 + 36)));
+      case 0x824DF090:  // an item quad drawn: frame, place, layer, scales, colour
+        calls.push_back(fmt::format("sprite {:X} {} {} {} {} {} {:08X}", u32(r3 + 4), f32(r3 + 12),
+                                    f32(r3 + 16), u8(r3 + 20), f32(r3 + 24), f32(r3 + 28),
+                                    u32(r3 + 36)));
         break;
       case 0x82432818:
         calls.push_back(fmt::format("text {:X} {} {} {} {}", guest::r32(c.r4), c.r5,
@@ -93,7 +96,8 @@ TEST_F(LayerElementsTest, IconDrawsThroughAFreshBlockAndPutsTheCallersBack) {
   // x as a signed 16-bit value; fade and brightness scaled by the factor.
   // The icon's sprite item: position, layer 1, anchor 0xFF, alpha the low
   // byte of 1.5 x 255.
-  EXPECT_EQ(take(), (Calls{"sprite 00280101 0 -1 20 1 255 0 0C 1 1 FFFFFFFF 7EFFFFFF"}));
+  // The brightness (0.25 x 2) is the fresh block's vertical scale.
+  EXPECT_EQ(take(), (Calls{"sprite 0 -1 20 1 1 0.5 7EFFFFFF"}));
   EXPECT_EQ(bytes(kBlock, 48), before);
 }
 
@@ -104,7 +108,7 @@ TEST_F(LayerElementsTest, SpriteCarriesFadeAndBrightnessInItsColour) {
   ctx.f1 = 1.0, ctx.f2 = 0.5, ctx.f3 = 2.0, ctx.f4 = 3.0;
   sub_824C8ED8(ctx, base);
   drain_items();
-  EXPECT_EQ(take(), (Calls{"sprite 00280101 ABC -5 7 33 52 0 0C 2 3 FFFFFFFF FF7F7F7F"}));
+  EXPECT_EQ(take(), (Calls{"sprite ABC -5 7 33 2 3 FF7F7F7F"}));
 }
 
 TEST_F(LayerElementsTest, LabelReplacesTheAlphaAndTakesItsStackArguments) {
@@ -177,12 +181,13 @@ TEST_F(LayerElementsTest, ScaledElementsPlaceSpritesRectanglesAndCrossFades) {
     sub_824C9300(ctx, base);
     drain_items();
   }
-  EXPECT_EQ(take(), (Calls{"sprite 00280101 0 205 60 2 16 0 0C 0.5 0.5 FFFFFFFF 7F7F7F7F",
-                           "rect 12 60 20 -10 6 C0 127 63 1", "text A 1 210 60 1",
-                           "label BFFFFFFF 16 0 08 50 0.5 0.5 1", "text B 0 210 62 1",
-                           "label BFFFFFFF 16 0 08 50 0.5 0.5 1", "text A 1 202 60 1",
-                           "label BFFFFFFF 16 0 08 25 0.5 0.5 1", "text B 0 202 62 1",
-                           "label BFFFFFFF 16 0 08 25 0.5 0.5 1"}));
+  // Anchor 16 centres the 0.5-high quad vertically.
+  EXPECT_EQ(take(),
+            (Calls{"sprite 0 205 59.75 2 0.5 0.5 7F7F7F7F", "rect 12 60 20 -10 6 C0 127 63 1",
+                   "text A 1 210 60 1", "label BFFFFFFF 16 0 08 50 0.5 0.5 1", "text B 0 210 62 1",
+                   "label BFFFFFFF 16 0 08 50 0.5 0.5 1", "text A 1 202 60 1",
+                   "label BFFFFFFF 16 0 08 25 0.5 0.5 1", "text B 0 202 62 1",
+                   "label BFFFFFFF 16 0 08 25 0.5 0.5 1"}));
 }
 
 TEST_F(LayerElementsTest, BoxedElementRectangleTakesItsIntegerFields) {

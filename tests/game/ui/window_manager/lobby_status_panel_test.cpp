@@ -7,7 +7,7 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kRecord = 0x82E238E4;
-constexpr uint32_t kQuad = 0x824E48C0, kText = 0x824DF368, kSprite = 0x824DF1C8;
+constexpr uint32_t kQuad = 0x824E48C0, kText = 0x824DF368, kSprite = ItemSubmitProbe::kItemSubmit;
 
 class LobbyStatusPanelTest : public LobbyMenuDrawTest {
  protected:
@@ -72,11 +72,12 @@ TEST_F(LobbyStatusPanelTest, ListRowsFollowTheEntryCount) {
 
 TEST_F(LobbyStatusPanelTest, FirstIconStandsLeftOfTheMeasuredTitle) {
   draw(1.0f);
+  // The item quads: the panel's mark, then the two icons.
   const auto sprites = calls_to(kSprite);
-  ASSERT_EQ(sprites.size(), 2u);
-  EXPECT_EQ(sprites[0].f32(12), 100.0f + 200.0f - 50.0f - 8.0f);
-  EXPECT_EQ(sprites[0].element[21], 144);
-  EXPECT_EQ(sprites[0].u32(36), 0xFFFFFFFFu);
+  ASSERT_EQ(sprites.size(), 3u);
+  EXPECT_EQ(sprites[0].u32(4), 0x001200EBu);
+  EXPECT_EQ(sprites[1].f32(12), 100.0f + 200.0f - 50.0f - 8.0f);
+  EXPECT_EQ(sprites[1].u32(36) >> 24, 0xFFu);
 }
 
 TEST_F(LobbyStatusPanelTest, ModeTextOnlyForModesOneToThreeWithATableEntry) {

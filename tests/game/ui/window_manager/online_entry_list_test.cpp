@@ -24,7 +24,7 @@ class OnlineEntryListTest : public OptionFixtureBase {
     // kept as its item is submitted.
     put_u32(0x82BFC848, 0);
     put_u32(0x82BFC84C, 1);
-    answers[0x824DF1C8] = [this](PPCContext& c, uint8_t* b) {
+    answers[ItemSubmitProbe::kItemSubmit] = [this](PPCContext& c, uint8_t* b) {
       arrow_frames.push_back(guest::load_u32(b, guest::r32(c.r3) + 4));
     };
     put_u16(kList, 8);

@@ -367,6 +367,10 @@ TEST_F(OptionRowDrawTest, ArrowsNeedOtherThanOneOption) {
   // Each arrow icon is a fixed sprite whose frame is its icon number; its
   // item reaches the transformed submission.
   for (uint32_t k = 0; k < 4; ++k) put_u32(0x82BFC848 + 4 * k, k);
+  // Frames 0-3 are 1 x 1, so that the quads' heights show the brightness
+  // that the block's vertical scale carries.
+  put_u32(0x82C04090, 0x83E0F000);
+  for (uint32_t k = 0; k < 4; ++k) put_u32(0x83E0F000 + 12 * k + 4, 0x00010001);
   put_f32(0x82289470, 100.0f);  // fade to alpha
   struct Icon {
     uint32_t icon;
@@ -375,10 +379,10 @@ TEST_F(OptionRowDrawTest, ArrowsNeedOtherThanOneOption) {
   };
   std::vector<Icon> icons;
   std::vector<float> brightness;
-  answers[0x824DF1C8] = [this, &brightness, &icons](PPCContext& c, uint8_t*) {
+  answers[ItemSubmitProbe::kItemSubmit] = [this, &brightness, &icons](PPCContext& c, uint8_t*) {
     const uint32_t item = guest::r32(c.r3);
     icons.push_back({u32(item + 4), f32(item + 12), u8(item + 20), u8(item + 36)});
-    brightness.push_back(f32(game::ui::kPresentation + 28));
+    brightness.push_back(f32(item + 28));
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -56,13 +56,19 @@ TEST_F(OptionMenuDrawTest, RowsSitInTheGridAndTheCursorBoxFramesTheCursorRow) {
   // (rest fade).
 
   auto sprites = calls_to(0x824DF090);
-  ASSERT_EQ(sprites.size(), 5u);  // the panel's title mark, then one cell per row
+  // The panel's title mark, the two arrows beside the cursor row (2, at y
+  // 100), then one cell per row.
+  ASSERT_EQ(sprites.size(), 7u);
+  EXPECT_EQ(sprites[1].f32(16), 100.0f);
+  EXPECT_EQ(sprites[2].f32(16), 100.0f);
+  EXPECT_LT(sprites[1].f32(12), 480.0f);
+  EXPECT_GT(sprites[2].f32(12), 480.0f);
   const float want_x[4] = {640, 240, 480, 640};
   const float want_y[4] = {40, 100, 100, 160};
   for (int k = 0; k < 4; ++k) {
     SCOPED_TRACE(k);
-    EXPECT_EQ(sprites[1 + k].f32(12), want_x[k]);
-    EXPECT_EQ(sprites[1 + k].f32(16), want_y[k]);
+    EXPECT_EQ(sprites[3 + k].f32(12), want_x[k]);
+    EXPECT_EQ(sprites[3 + k].f32(16), want_y[k]);
     EXPECT_EQ(guest::load_u32(base, kItems + 152 * k + 0x8C), 1u);
   }
   // Cursor row 2 at (480, 100), 100 x 40: box from (430, 80), root 13 further out.

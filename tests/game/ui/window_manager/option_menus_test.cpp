@@ -511,14 +511,16 @@ TEST_F(OptionMenuTest, PackedMenuBuildAndDrawFocusedRowFirst) {
   size_t arrows = 0;  // the fixed arrow sprites: neither pivoted nor anchored
   const auto sprite = [this, &sprites, &arrows](PPCContext& c, uint8_t*) {
     const uint32_t e = guest::r32(c.r3);
-    if (u8(e + 21) == 0xFF) {
+    if (u32(e + 4) == 0) {  // the fixed-sprite table is empty: the arrows' frame 0
       ++arrows;
       return;
     }
     sprites.push_back({u32(e + 4), f32(e + 16), u8(e + 20), f32(e + 28), u32(e + 36)});
   };
-  answers[0x824DF1C8] = sprite;  // the 2D layer's two sprite submissions
-  answers[0x824DF090] = sprite;
+  answers[ItemSubmitProbe::kItemSubmit] = sprite;  // the item quads drawn
+  // Frames 0xAAA0 and 0xAAA1 of bank 0 are 1 x 1: the quads show the scales.
+  put_u32(0x82C04090, 0x83EA0000 - 12 * 0xAAA0);
+  for (uint32_t i = 0; i < 2; ++i) put_u32(0x83EA0000 + 12 * i + 4, 0x00010001);
   for (const bool changed : {true, false}) {
     SCOPED_TRACE(changed);
     calls.clear();
@@ -534,7 +536,8 @@ TEST_F(OptionMenuTest, PackedMenuBuildAndDrawFocusedRowFirst) {
     ASSERT_EQ(sprites.size(), 2u);
     // Row 1 (focused) first, style 2 with emphasis, then row 0 in style 3.
     EXPECT_EQ(sprites[0].image, 0xAAA1u);
-    EXPECT_FLOAT_EQ(sprites[0].y, 360 - 105 + 105 + 12);
+    // Centred vertically on its 1.5625-high quad.
+    EXPECT_FLOAT_EQ(sprites[0].y, 360 - 105 + 105 + 12 - 0.5f * 1.25f * 1.25f);
     EXPECT_EQ(sprites[0].layer, 2);
     EXPECT_FLOAT_EQ(sprites[0].scale, 1.25f * 1.25f);
     EXPECT_EQ(sprites[0].colour >> 24, 127u);  // the window's fade 0.5

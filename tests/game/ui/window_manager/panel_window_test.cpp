@@ -68,7 +68,6 @@ TEST_F(PanelWindowDrawTest, WithoutRowsDrawsBackdropPlateMarkBarAndLayoutElement
     EXPECT_EQ(q.regs.r4, 0u);
   }
   const auto mark = calls_to(kSprite)[0];
-  EXPECT_EQ(mark.u16(0), 40u);
   EXPECT_EQ(mark.u32(4), 0x001200EBu);
   EXPECT_EQ(mark.f32(12), 100.0f + 400.0f - 30.0f);
   EXPECT_EQ(mark.f32(16), 56.0f);

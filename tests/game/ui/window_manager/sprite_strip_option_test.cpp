@@ -26,6 +26,10 @@ class SpriteStripOptionTest : public OptionFixtureBase {
     put_f64(0x823EBC10, 0.25);
     for (uint32_t i = 0; i < 8; ++i) put_u32(0x82200C38 + 4 * i, 0x5000 + i);
     put_u32(kStripBlock + 0x18, kStrip);
+    // Frames 0x5000-0x5007 of bank 0 are 1 x 1, so that the quads drawn show
+    // the sprites' scales.
+    put_u32(0x82C04090, 0x83E80000 - 12 * 0x5000);
+    for (uint32_t i = 0; i < 8; ++i) put_u32(0x83E80000 + 12 * i + 4, 0x00010001);
     answers[0x824DF090] = [this](PPCContext& c, uint8_t* b) {
       const uint32_t s = guest::r32(c.r3);
       EXPECT_EQ(c.r5, 16u);
@@ -113,9 +117,9 @@ TEST_F(SpriteStripOptionTest, FittingStripHighlightsTheCursorChoice) {
   const uint32_t want_alpha[] = {63, 255, 63};  // 0.25 x 255 for the others
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(sprites[i].kind, 40);
     EXPECT_EQ(sprites[i].sprite, want_sprite[i]);
-    EXPECT_FLOAT_EQ(sprites[i].x, want_x[i]);
+    // Centred across: the quad starts half its width (the x scale) left.
+    EXPECT_FLOAT_EQ(sprites[i].x, want_x[i] - 0.5f * 0.5f * want_y_scale[i]);
     EXPECT_FLOAT_EQ(sprites[i].y_scale, want_y_scale[i]);
     EXPECT_FLOAT_EQ(sprites[i].x_scale, 0.5f * want_y_scale[i]);
     EXPECT_EQ(sprites[i].colour, want_alpha[i] << 24 | 0xFFFFFF);
