@@ -11,7 +11,6 @@ constexpr uint32_t kEntries = 0x83E20200;  // 32-byte entries
 constexpr uint32_t kSounds = 0x83E20800;
 constexpr uint32_t kPads = 0x834A3508;
 constexpr uint32_t kNthEntry = 0x82597878;
-constexpr uint32_t kNthClosingEntry = 0x825978D0;
 constexpr uint32_t kPlay = 0x82666EB0;
 
 class MenuListStepTest : public AnsweredCallsFixture {
@@ -111,17 +110,15 @@ TEST_F(MenuListStepTest, ClosingMenuStepReadsTheKindOfItsTwentyFourByteEntry) {
   put_u32(kClosing + 48, 3);
   put_u16(kClosing + 52, 4);  // selected (2 + 3) % 4 = 1
   put_u32(kClosing + 80, 0xFF);
-  std::vector<uint64_t> asked;
-  answers[kNthClosingEntry] = [&](PPCContext& c, uint8_t*) {
-    asked.push_back(guest::r32(c.r4));
-    c.r3 = kEntries + 24 * guest::r32(c.r4);
-  };
-  put_u32(kEntries + 24 + 20, 1);
+  // The closing menu's own descriptor: entry 1 of kind 1 among plain entries
+  // (kind 3), so only the selected entry at a 24-byte stride confirms as 4.
+  put_u32(0x834A9DB8, kEntries);
+  put_u32(0x834A9DB8 + 4, 4);
+  for (uint32_t k = 0; k < 4; ++k) put_u32(kEntries + 24 * k + 20, k == 1 ? 1 : 3);
   pad(0, 0x0010);
   ctx.r5 = 0;
   sub_82597C18(ctx, base);
   EXPECT_EQ(guest::r32(ctx.r3), 4u);
-  EXPECT_EQ(asked, std::vector<uint64_t>{1});
   EXPECT_EQ(played(), std::vector<uint64_t>{0x708});
 }
 

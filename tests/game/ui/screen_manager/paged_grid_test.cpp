@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 namespace {
@@ -21,20 +20,6 @@ class PagedGridTest : public GameTest {
     put_u8(kUser, 4);
     put_u32(kGrid + 16, kLayout);
     layout(3, 3);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x8259D3C0) {
-        in_page.push_back(static_cast<uint16_t>(c.r4));
-        if (in_page_answer >= 0) c.r3 = static_cast<uint32_t>(in_page_answer);
-      } else if (address == 0x82597938) {
-        wrap_args = {static_cast<int8_t>(c.r3), static_cast<int8_t>(c.r4),
-                     static_cast<int8_t>(c.r5)};
-        c.r3 = 77;
-      }
-    });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
   }
   void layout(uint8_t columns, uint8_t rows) {
     put_u8(kLayout + 21, columns);
@@ -50,10 +35,6 @@ class PagedGridTest : public GameTest {
     f(ctx, base);
     return guest::r32(ctx.r3);
   }
-
-  std::vector<uint16_t> in_page;
-  int32_t in_page_answer = -1;  // -1: the unbuilt step keeps the cursor
-  std::vector<int8_t> wrap_args;
 };
 
 TEST_F(PagedGridTest, ButtonTurnsKeepTheCellOrFallBackUpThenLeft) {
@@ -71,12 +52,14 @@ TEST_F(PagedGridTest, ButtonTurnsKeepTheCellOrFallBackUpThenLeft) {
       {0, 2, 4, 0x40, 14, 13, true},    // the same cell on the next page
       {0, 2, 2, 0x40, 10, 9, true},     // 11 past the count, no row above: left to 9
       {1, 2, 13, 0x80, 14, 4, true},    // back one page
+      {0, 2, 4, 0x44, 14, 13, true},    // a turn ignores the d-pad
       {0, 2, 5, 0x80, 14, 5, false},    // no page before the first
+      {0, 2, 5, 0x84, 14, 4, false},    // no turn: the grid cursor moves left
       {1, 2, 10, 0x40, 14, 10, false},  // no page after the last
+      {1, 2, 10, 0x48, 14, 11, false},  // no turn: the grid cursor moves right
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cursor * 100 + c.count);
-    in_page.clear();
     put_u8(kGrid + 24, 9);
     put_u8(kGrid + 25, c.pages);
     put_u8(kGrid + 27, static_cast<uint8_t>(c.page));
@@ -84,9 +67,8 @@ TEST_F(PagedGridTest, ButtonTurnsKeepTheCellOrFallBackUpThenLeft) {
     buttons(c.pressed);
     EXPECT_EQ(run(sub_8259D5D8, c.count), c.result);
     EXPECT_EQ(u8(kGrid + 24), c.turned ? 1u : 0u);
-    EXPECT_EQ(in_page.empty(), c.turned);
     if (c.turned) {
-      EXPECT_EQ(static_cast<int8_t>(u8(kGrid + 28)), c.page + (c.pressed == 0x40 ? 1 : -1));
+      EXPECT_EQ(static_cast<int8_t>(u8(kGrid + 28)), c.page + ((c.pressed & 0x40) != 0 ? 1 : -1));
       EXPECT_EQ(u8(kGrid + 12), 3u);
     }
   }
@@ -106,15 +88,13 @@ TEST_F(PagedGridTest, DownAtTheLastRowTurnsAndFindsTheNearestCellToTheLeft) {
   EXPECT_EQ(u8(kGrid + 28), 1u);
   EXPECT_EQ(u8(kGrid + 31), 1u);
   EXPECT_EQ(u8(kGrid + 12), 1u);  // only up and down for the in-page step
-  EXPECT_EQ(in_page, (std::vector<uint16_t>{8}));
 
-  in_page_answer = 9;  // the in-page step moved down into the next page
-  put_u16(kGrid + 20, 6);
+  put_u16(kGrid + 20, 6);  // 9 exists below: the grid cursor moves onto it
   EXPECT_EQ(run(sub_8259D5D8, 10), 9u);
-  put_u16(kGrid + 20, 6);
-  in_page_answer = -1;
-  EXPECT_EQ(run(sub_8259D5D8, 10), 6u);  // 9 exists below: the cursor stays
+  put_u16(kGrid + 20, 7);  // 10 is past the count: left to 9
+  EXPECT_EQ(run(sub_8259D5D8, 10), 9u);
 
+  put_u16(kGrid + 20, 6);
   put_u32(kGrid + 24, 0x01020304);
   EXPECT_EQ(run(sub_8259D5D8, 0), 6u);  // no items: nothing changes
   EXPECT_EQ(u32(kGrid + 24), 0x01020304u);
@@ -142,7 +122,6 @@ TEST_F(PagedGridTest, PageTurnStepWrapsAndMovesTheCursorAcrossTheRow) {
   put_u8(kGrid + 29, 2);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cursor * 0x10000 + c.pressed);
-    wrap_args.clear();
     put_u8(kGrid + 32, 0);
     put_u8(kGrid + 30, 0);
     put_u16(kGrid + 20, c.cursor);
@@ -151,8 +130,8 @@ TEST_F(PagedGridTest, PageTurnStepWrapsAndMovesTheCursorAcrossTheRow) {
     EXPECT_EQ(u16(kGrid + 20), c.cursor_after);
     EXPECT_EQ(static_cast<int8_t>(u8(kGrid + 32)), c.direction);
     if (c.turned) {
-      EXPECT_EQ(wrap_args, (std::vector<int8_t>{2, c.direction, 3}));
-      EXPECT_EQ(u8(kGrid + 30), 77u);
+      // Page 2 of 3 wraps forward to 0, back to 1.
+      EXPECT_EQ(u8(kGrid + 30), c.direction > 0 ? 0u : 1u);
     }
   }
 }

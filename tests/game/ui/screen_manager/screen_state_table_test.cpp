@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 namespace {
@@ -17,27 +16,19 @@ constexpr uint32_t kCondition = 0x82500000;  // condition routine k at kConditio
 constexpr uint32_t kWindow = 0x833BC450;
 constexpr uint32_t kStackDepth = 0x833BC3A9;
 constexpr uint32_t kStackEntries = 0x833BC3C8;
+constexpr uint32_t kDialogueState = 0x833BBB78;
+constexpr uint32_t kDialogueCounter = 0x833BC384;
 
 class ScreenStateTableTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x8259C928) {
-        line_waits.push_back(guest::r32(c.r4));
-        c.r3 = line_running ? 1 : 0;
-      }
-    });
     for (uint32_t k = 0; k < 3; ++k) {
       fake(kCondition + 16 * k, [this, k](PPCContext& c, uint8_t*) {
         calls.push_back(std::to_string(k) + ":" + std::to_string(guest::r32(c.r3)));
         c.r3 = answers[k];
       });
     }
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
   }
   void set_state(uint32_t e, uint32_t s) {
     ctx.r3 = e;
@@ -67,9 +58,7 @@ class ScreenStateTableTest : public GameTest {
   }
 
   uint32_t answers[3] = {1, 1, 1};
-  bool line_running = true;
   std::vector<std::string> calls;
-  std::vector<uint32_t> line_waits;
 };
 
 TEST_F(ScreenStateTableTest, QueueTakesThreeStatesRefusesAFourthAndRunsThemInOrder) {
@@ -149,21 +138,24 @@ TEST_F(ScreenStateTableTest, AFinishedLineClosesTheWindowUnlessTheEntryKeepsIt) 
   };
   for (const Case& c : {Case{0, 2, 4}, Case{1, 2, 2}, Case{0, 5, 5}}) {
     SCOPED_TRACE(c.keep * 10 + c.window_state);
-    line_waits.clear();
     put_u32(kEntry0, 1);
     put_u8(kEntry0 + 48, 0);
     put_u8(kEntry0 + 49, 0);
+    put_u8(kEntry0 + 50, 0);  // the line times out after the entry's frame limit
     put_u8(kEntry0 + 51, c.keep);
+    put_u16(kEntry0 + 54, 3);
     put_u32(kWindow, c.window_state);
     put_u32(kWindow + 8, 0);
     put_u16(kWindow + 14, 0);
-    line_running = true;
+    // An unvoiced line on show, two frames shown: entry 0's limit keeps it.
+    put_u32(kDialogueState, 7);
+    put_u32(kStackEntries + 4, 0xFFFFFFFF);
+    put_u32(kDialogueCounter, 2);
     EXPECT_EQ(step(0), 0u);
     EXPECT_EQ(u32(kWindow), c.window_state);
-    line_running = false;
+    put_u32(kDialogueCounter, 3);
     EXPECT_EQ(step(0), 1u);
     EXPECT_EQ(u32(kOut), 2u);
-    EXPECT_EQ(line_waits, (std::vector<uint32_t>{kEntry0, kEntry0}));
     EXPECT_EQ(u32(kWindow), c.closed_state);
     if (c.closed_state == 4) {
       EXPECT_EQ(u16(kWindow + 14), 8u);
