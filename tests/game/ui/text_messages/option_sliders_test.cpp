@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "drawn_2d_reader.h"
 #include "game_test.h"
 #include "ppc/unbuilt_routine.h"
 #include "ui/window_manager/window_manager.h"
@@ -24,14 +25,16 @@ struct Row {
 class OptionSlidersTest : public GameTest {
  protected:
   std::vector<Row> rows;
-  std::vector<std::u16string> values;
-  std::vector<uint32_t> value_x;
   int layouts = 0, steps = 0;
   // The info panels drawn: the layouts started beyond the step's own.
   int panels() const { return layouts - steps; }
 
   void SetUp() override {
     GameTest::SetUp();
+    set_up_drawn_2d_world(base);  // the values are drawn as texts
+    put_u32(0x83DC8680, 720);     // a display of the step's virtual screen: factors 1
+    put_u32(0x83DC8684, 480);
+    put_f32(0x82289470, 255.0f);  // fade to alpha: the values are opaque
     put_f32(0x82063DE0, 1.0f);
     put_f32(0x822A77C4, 2.0f);
     put_f32(0x821CB0B8, 0.5f);
@@ -58,13 +61,8 @@ class OptionSlidersTest : public GameTest {
           {guest::r32(c.r5), guest::load_u8(b, kRowItem + 1), guest::load_f32(b, kRowItem + 24)});
       guest::store_u32(b, kRowItem + 28, 9);
     });
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == 0x82432818) {  // the value's text element: r4 text, r6 x
-        values.push_back(guest::read_wstring(b, guest::r32(c.r4)));
-        value_x.push_back(guest::r32(c.r6));
-      } else if (address == 0x82460E68) {  // the step and the info panel start a layout
-        ++layouts;
-      }
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext&, uint8_t*) {
+      if (address == 0x82460E68) ++layouts;  // the step and the info panel start a layout
     });
   }
   void TearDown() override {
@@ -84,8 +82,19 @@ class OptionSlidersTest : public GameTest {
 TEST_F(OptionSlidersTest, RowsGetTheirPositionAndValueAndThePanelWaitsForAnOpenWindow) {
   step(game::ui::kWindowOpen);
   EXPECT_EQ(rows, (std::vector<Row>{{0, 0, 50.0f}, {1, 1, 50.0f}, {2, 0, 100.0f}}));
+  // Each value is printed right-aligned at six pixels left of the row item's
+  // x (the half-scale glyphs land within a pixel of it), all rows alike.
+  std::vector<std::u16string> values;
+  std::vector<float> right_edges;
+  for (const DrawnText& t : drawn_texts(base)) {
+    values.push_back(t.text);
+    right_edges.push_back(t.x + 8 * t.scale * static_cast<float>(t.text.size()));
+  }
+  ASSERT_EQ(right_edges.size(), 3u);
+  EXPECT_NEAR(right_edges[0], 194.0f, 1.0f);
+  EXPECT_EQ(right_edges[1], right_edges[0]);
+  EXPECT_EQ(right_edges[2], right_edges[0]);
   EXPECT_EQ(values, (std::vector<std::u16string>{u"1.5", u"-1.0", u"3.0"}));
-  EXPECT_EQ(value_x, (std::vector<uint32_t>{194, 194, 194}));
   EXPECT_EQ(panels(), 1);
   EXPECT_EQ(u32(0x8398413C), 1u);
   EXPECT_EQ(u32(0x82C09EA8), 1u);
