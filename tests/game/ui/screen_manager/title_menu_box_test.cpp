@@ -16,6 +16,7 @@ constexpr uint32_t kLayoutTable = 0x82B83DC4;
 constexpr uint32_t kLayoutSizes = 0x82C0949C;
 constexpr uint32_t kLayoutBase = 0x833B87C8;
 constexpr uint32_t kAssetCursor = 0x833BDEA0;
+constexpr uint32_t kCurrentLayout = 0x82B83C04;  // the layout slot assigned now
 constexpr uint32_t kOpenHook = 0x82540000;
 constexpr uint32_t kCloseHook = 0x82540010;
 constexpr uint32_t kSave = 0x83E26000;
@@ -123,20 +124,28 @@ TEST_F(TitleMenuBoxTest, LayoutLoadsAtTheBaseOnlyWhenItFitsInTheWindow) {
   put_u8(kLayoutTable + 12, 0);  // screen 0 has layout 3
   put_u32(kLayoutTable + 16, 3);
   put_u32(kLayoutBase, 0x40000000);
+  // The asset streaming manager reports every load finished, so the switch
+  // to the layout's 2D slot does not wait for frames.
+  answers[0x8266A0B0] = 1;
+  constexpr uint32_t kSlot3Buffer = 0x82C09888 + 8 * 3 + 4;  // the slot's bound buffer
   struct Case {
-    uint32_t size, cursor;
+    uint32_t size, cursor, buffer;
   };
   const Case cases[] = {
-      {0xF00000 - 100, 0x40F00000},  // rounds up to exactly the window
-      {0x1801, 0x40002000},
-      {0xF00001, 0x40000000},  // does not fit: load address 0, cursor at the base
+      {0xF00000 - 100, 0x40F00000, 0x40000000},  // rounds up to exactly the window
+      {0x1801, 0x40002000, 0x40000000},
+      {0xF00001, 0x40000000, 0},  // does not fit: load address 0, cursor at the base
   };
   for (const Case& c : cases) {
     put_u32(kLayoutSizes + 36, c.size);
     put_u32(0x833BDE98, 5);
+    put_u32(kSlot3Buffer, 0xDEAD0000);
+    put_u32(kCurrentLayout, 0xFFFFFFFF);  // no layout slot assigned yet
     run(sub_825A2A40);
     EXPECT_EQ(u32(kAssetCursor), c.cursor) << c.size;
     EXPECT_EQ(u32(0x833BDE98), 0u);
+    EXPECT_EQ(u32(kSlot3Buffer), c.buffer) << c.size;
+    EXPECT_EQ(u32(kCurrentLayout), 3u);
   }
 }
 
