@@ -12,9 +12,9 @@ constexpr uint32_t kClosingEntries = 0x83E30000;  // 24-byte entries
 constexpr uint32_t kItemEntries = 0x83E30400;     // 32-byte entries, widget n at + 0x100 n
 constexpr uint32_t kOwnerMap = 0x82BE4B74;
 constexpr uint32_t kCourses = 0x82B498D8;
-constexpr uint32_t kModeItems = 0x83E30800;  // 28-byte title menu entries
-constexpr uint32_t kNthEntry = 0x82597878;
-constexpr uint32_t kNthClosingEntry = 0x825978D0;
+constexpr uint32_t kModeItems = 0x83E30800;          // 28-byte title menu entries
+constexpr uint32_t kClosingDescriptor = 0x834A9DB8;  // {entries, count}
+constexpr uint32_t kItemDescriptors = 0x834A9DC0;    // {entries, count} of item widget n at + 8 n
 constexpr uint32_t kRacerSetup = 0x82632020;
 constexpr uint32_t kCourse = 0x834D86B0;
 constexpr uint32_t kSceneMode = 0x82E2DDD8;
@@ -30,13 +30,15 @@ class SideSelectCommitTest : public AnsweredCallsFixture {
     position(0, true, 3, 0x0201);
     position(1, false, 4, 0x0202);
     position(2, true, 8, 0x0203);
-    answers[kNthClosingEntry] = [](PPCContext& c, uint8_t*) {
-      c.r3 = kClosingEntries + 24 * guest::r32(c.r4);
-    };
-    answers[kNthEntry] = [](PPCContext& c, uint8_t*) {
-      const uint32_t widget = (guest::r32(c.r3) - 0x834A9DC0) / 8;
-      c.r3 = kItemEntries + 0x100 * widget + 32 * guest::r32(c.r4);
-    };
+    // Entry lists with every entry enabled: the n-th enabled entry is entry n.
+    put_u32(kClosingDescriptor, kClosingEntries);
+    put_u32(kClosingDescriptor + 4, 5);
+    for (uint32_t e = 0; e < 5; ++e) put_u32(kClosingEntries + 24 * e + 20, 1);
+    for (uint32_t n = 0; n < 4; ++n) {
+      put_u32(kItemDescriptors + 8 * n, kItemEntries + 0x100 * n);
+      put_u32(kItemDescriptors + 8 * n + 4, 3);
+      for (uint32_t e = 0; e < 3; ++e) put_u32(kItemEntries + 0x100 * n + 32 * e + 28, 1);
+    }
     // Closing menu: selected entry (1 + 2) % 5 = 3.
     put_u32(0x834A7C18 + 40, 1);
     put_u32(0x834A7C18 + 48, 2);

@@ -3,6 +3,7 @@
 // of mode 2, observed through what the panels and the 2D layer are handed.
 #include <string>
 
+#include "drawn_2d_reader.h"
 #include "menu_widget_fixture.h"
 #include "ui/screen_manager/side_select.h"
 
@@ -46,21 +47,21 @@ class SideSelectDrawTest : public MenuWidgetFixture {
           break;
         case 0x824EC2A0: items.push_back(guest::r32(c.r5)); break;
         case 0x82523298: c.r3 = guest::sign_extend(local_player); break;
-        case 0x824DF368: {
-          const uint32_t item = guest::r32(c.r3);
-          texts.push_back(u32(item + 4) == 0x823BA4E0 ? std::string("label") : wide(u32(item + 4)));
-          colours.push_back(u32(item + 16));
-          break;
-        }
         default: break;
       }
     };
   }
-  std::string wide(uint32_t a) const {
-    std::string text;
-    for (uint32_t i = 0; i < 16 && u16(a + 2 * i) != 0; ++i)
-      text.push_back(static_cast<char>(u16(a + 2 * i)));
-    return text;
+  // Draws with a fresh draw list of the 2D font world and reads the texts
+  // written into it (without their shadows) back into `texts` and `colours`.
+  void draw_and_read_texts(int mode) {
+    set_up_drawn_2d_world(base);
+    draw(mode);
+    texts.clear();
+    colours.clear();
+    for (const DrawnText& t : drawn_texts(base)) {
+      texts.emplace_back(t.text.begin(), t.text.end());
+      colours.push_back(t.colour);
+    }
   }
   void draw(int mode) {
     ctx.r3 = kScreenManager;
@@ -86,30 +87,37 @@ class SideSelectDrawTest : public MenuWidgetFixture {
 };
 
 TEST_F(SideSelectDrawTest, CountdownShowsWholeSecondsWithTheTimerAlpha) {
+  put_f32(0x8228BBA8, 1.0f);                      // countdown scale
+  put_f32(0x82E71D24, 40.0f);                     // label row
+  put_f32(0x82E71D28, 80.0f);                     // countdown row
+  put_bytes(0x823BA4E0, {0, 'L', 0, 'B', 0, 0});  // the label text
   const std::pair<int32_t, const char*> cases[] = {
       {1799, "59"}, {29, "0"}, {-45, "-1"}, {1800, "60"}};
-  put_u32(kS + 920, 3);  // past the closing menu: no panels, the timer faded out
+  put_u32(kS + 920, 2);  // the closing menu keeps the timer's fade (no fade step set)
+  put_f32(0x83984F78, 0.5f);
   for (const auto& [frames, shown] : cases) {
-    texts.clear();
-    colours.clear();
     put_u32(kS + 2864, static_cast<uint32_t>(frames));
-    draw(2);
-    ASSERT_EQ(texts.size(), 1u);
+    draw_and_read_texts(2);
+    ASSERT_EQ(texts.size(), 1u) << frames;
     EXPECT_EQ(texts[0], shown) << frames;
-    EXPECT_EQ(colours[0], 0x00FFFFFFu);
+    EXPECT_EQ(colours[0], 0x7FFFFFFFu) << frames;
   }
+
+  // Past the closing menu: no panels, and the timer faded out to alpha 0
+  // leaves nothing of the countdown in the list.
+  put_u32(kS + 920, 3);
+  panels.clear();
+  highlights.clear();
+  draw_and_read_texts(2);
+  EXPECT_TRUE(texts.empty());
   EXPECT_TRUE(panels.empty());
   EXPECT_TRUE(highlights.empty());
 
-  put_u32(kS + 920, 2);  // the closing menu keeps the timer's fade (no fade step set)
+  put_u32(kS + 920, 2);
   put_f32(0x83984F78, 0.5f);
-  colours.clear();
-  draw(2);
-  EXPECT_EQ(colours, std::vector<uint32_t>{0x7FFFFFFFu});
-
-  texts.clear();
-  draw(1);  // mode 1 puts its label before the countdown
-  EXPECT_EQ(texts, (std::vector<std::string>{"label", "60"}));
+  draw_and_read_texts(1);  // mode 1 puts its label before the countdown
+  EXPECT_EQ(texts, (std::vector<std::string>{"LB", "60"}));
+  EXPECT_EQ(colours, (std::vector<uint32_t>{0x7FFFFFFFu, 0x7FFFFFFFu}));
 }
 
 TEST_F(SideSelectDrawTest, PartnerPositionShowsThePlacedMarkWhileItsFadeRests) {

@@ -19,8 +19,8 @@ constexpr uint32_t kPads = 0x834A3508;  // 44-byte pad records; slot k uses reco
 constexpr uint32_t kMotion = 0x83E40100;
 constexpr uint32_t kSessionLeft = 0x83E40200;
 constexpr uint32_t kSoundPlay = 0x82666EB0;
-constexpr uint32_t kModeQuery = 0x825A0860;
-constexpr uint32_t kConfirmSound = 0x8259C870;
+constexpr uint32_t kClosingEntries = 0x83E40400;  // 24-byte entries
+constexpr uint32_t kModeItems = 0x83E40300;       // one 28-byte title menu entry
 constexpr uint32_t kSecondCurve = 0x8244EB40;
 
 constexpr uint32_t sound(uint32_t offset) { return 0x7000 + offset; }
@@ -52,12 +52,10 @@ class SideSelectTest : public GameTest {
       r.item_row = kSideSelectState + 864 + 28 * (n % 2);
       for (UiMotion& m : r.motions) m.state = kMotionAtRest;
     }
+    set_mode(1);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kModeQuery) c.r3 = mode;
       if (address == kSoundPlay) sounds.push_back(guest::r32(c.r4));
-      if (address == kConfirmSound) sounds.push_back(sound(16));
       if (address == kSecondCurve) c.f1 = curve_value;
-      if (address == 0x82597C18) c.r3 = list_result;
       calls.push_back(address);
     });
   }
@@ -90,12 +88,17 @@ class SideSelectTest : public GameTest {
     p.position = guest::load_u8(base, kFillOrder + 4 * (k % 2) + filled);
     p.state = kPlayerChooseCharacter;
   }
+  // The selection mode is the kind of the title menu's selected entry.
+  void set_mode(uint32_t mode) {
+    put_u32(0x834BCF24, kModeItems);
+    put_u32(0x834BCF28, 1);
+    put_u32(kModeItems, mode);
+    put_u32(kModeItems + 24, 3);
+  }
   size_t count(uint32_t address) const {
     return static_cast<size_t>(std::count(calls.begin(), calls.end(), address));
   }
 
-  uint32_t mode = 1;
-  uint32_t list_result = 0;
   double curve_value = 0.25;
   std::vector<uint32_t> sounds;
   std::vector<uint32_t> calls;
@@ -191,11 +194,11 @@ TEST_F(SideSelectTest, ConfirmMovesOnAndBackUndoesInTheFillOrder) {
   EXPECT_EQ(sounds, (std::vector<uint32_t>{sound(8)}));
 
   // In the one-position mode back does nothing while choosing.
-  mode = 2;
+  set_mode(2);
   EXPECT_EQ(step(1), kStepNothing);
 
   // Undo when done reopens the last pick, not the first.
-  mode = 1;
+  set_mode(1);
   choosing(1, 6, 1);
   player(1).state = kPlayerDone;
   state(base).taken[6] = 1;
@@ -291,14 +294,22 @@ TEST_F(SideSelectTest, ClosingMenuKicksTheRowSpringAndConfirmLeaves) {
     ctx.r5 = screens::menu_input_user(1);
     sub_82596AF0(ctx, base);
   };
-  list_result = 1;  // the cursor moved: row (7 + 5) mod 10
+  // Ten plain closing entries (kind 3).
+  put_u32(0x834A9DB8, kClosingEntries);
+  put_u32(0x834A9DB8 + 4, 10);
+  for (uint32_t e = 0; e < 10; ++e) put_u32(kClosingEntries + 24 * e + 20, 3);
+  join(1);
+  press(1, 0x0002);  // down: the cursor moved
   closing_step();
-  const uint32_t spring = 0x83C0ED30 + 16 * 2;
+  // The spring of the row the list now selects: (first + highlight) mod 10.
+  const uint32_t first = u32(kClosingWidget + 40), highlight = u32(kClosingWidget + 48);
+  ASSERT_FALSE(first == 7 && highlight == 5) << "the list moved";
+  const uint32_t spring = 0x83C0ED30 + 16 * ((first + highlight) % 10);
   EXPECT_EQ(guest::load_f32(base, spring + 8), 0.75f);
   EXPECT_EQ(guest::load_f32(base, spring + 12), 1.0f);
   EXPECT_EQ(screens::manager(base).state.get(), 0);
 
-  list_result = 2;  // confirmed: on to the match
+  press(1, 0x0010);  // confirmed: on to the match
   closing_step();
   EXPECT_EQ(screens::manager(base).redirect_argument.get(), 32);
   EXPECT_EQ(screens::manager(base).history_mode.get(), 4);
