@@ -1,5 +1,7 @@
 // The cross-fading text: two overlaid elements while the session is early,
 // one element otherwise.
+#include <tuple>
+
 #include "drawn_2d_reader.h"
 #include "lobby_menu_fixture.h"
 
@@ -20,23 +22,23 @@ class CrossfadeTextTest : public LobbyMenuDrawTest {
     for (uint32_t w : {16u, 20u, 24u, 28u}) put_f32(0x8340F320 + w, 1.0f);
     put_text(kTextA, std::u16string(60, u'a'));  // 240 wide at scale 0.5: fitted into 200
     put_text(kTextB, u"bb");
-    // Stands in for the text element set-up: text, position, shown.
-    answers[0x82432818] = [](PPCContext& c, uint8_t* b) {
-      const uint32_t e = guest::r32(c.r3);
-      guest::store_u32(b, e + 4, guest::r32(c.r4));
-      guest::store_f32(b, e + 8, static_cast<float>(static_cast<int64_t>(c.r6)));
-      guest::store_f32(b, e + 12, static_cast<float>(static_cast<int64_t>(c.r7)));
-      guest::store_u8(b, e + 21, 0);
-      guest::store_u8(b, e + 22, 0);
-      guest::store_u8(b, e + 23, 0x10);
-    };
   }
   void put_text(uint32_t at, std::u16string_view text) {
     for (size_t i = 0; i < text.size(); ++i) put_u16(at + 2 * static_cast<uint32_t>(i), text[i]);
     put_u16(at + 2 * static_cast<uint32_t>(text.size()), 0);
   }
-  // The texts drawn, with their alpha.
-  std::vector<DrawnText> texts() { return drawn_texts(base); }
+  // The first text goes through the page font: its glyphs (without the
+  // drop shadow), as (count, colour, y, layer) per line.
+  std::vector<std::tuple<size_t, uint32_t, float, uint32_t>> page_texts() {
+    std::vector<std::tuple<size_t, uint32_t, float, uint32_t>> out;
+    for (const Drawn2D& d : drawn_2d(base)) {
+      if (d.kind != 18 || (d.colour & 0xFFFFFF) == 0x303030) continue;
+      if (out.empty() || std::get<1>(out.back()) != d.colour || std::get<2>(out.back()) != d.y)
+        out.push_back({0, d.colour, d.y, d.layer});
+      ++std::get<0>(out.back());
+    }
+    return out;
+  }
   void draw(uint32_t session_state, int16_t level, uint32_t text_a) {
     calls.clear();
     put_u32(0x83E01000 + 0x1BAC, session_state);
@@ -70,41 +72,37 @@ TEST_F(CrossfadeTextTest, EarlySessionCrossFadesTheTwoTexts) {
     SCOPED_TRACE(c.level);
     set_up_item_quad_probe_list(base);
     draw(3, c.level, c.text_a);
-    const auto inits = calls_to(0x82432818);
-    const auto drawn = texts();
-    ASSERT_EQ(inits.size(), 2u);
-    EXPECT_EQ(inits[0].regs.r4, c.first_text);
-    EXPECT_EQ(inits[0].regs.r5, 1u);
-    EXPECT_EQ(inits[0].regs.r7, 70u);
-    EXPECT_EQ(inits[1].regs.r4, kTextB);
-    EXPECT_EQ(inits[1].regs.r5, 0u);
-    EXPECT_EQ(inits[1].regs.r7, 72u);
     // A text of alpha 0 draws nothing; the others in their colours,
-    // centred vertically on their lines (alignment 16: half of the line
-    // height 8 at scale 0.5 above y), at scale 0.5 (text A fitted into the
-    // width 200).
-    std::vector<std::pair<uint32_t, float>> got, expected;
-    for (const auto& t : drawn) {
-      got.push_back({t.colour, t.y});
-      EXPECT_EQ(t.scale, t.text[0] == u'a' ? 200.0f / 480.0f : 0.5f);
-      EXPECT_EQ(t.layer, 3u);  // drawn through the presentation block
+    // centred vertically on their lines (alignment 16), on the presentation
+    // block's layer 3 plus the style 2. The first text (size 1) is drawn
+    // with the page font, the second with the sprite font at scale 0.5.
+    using Page = std::tuple<size_t, uint32_t, float, uint32_t>;
+    std::vector<Page> first;
+    if (c.first_alpha != 0)
+      first.push_back(
+          {c.first_text == kTextA ? 60u : 2u, uint32_t{c.first_alpha} << 24 | 0xABCDEF, 66.0f, 5u});
+    EXPECT_EQ(page_texts(), first);
+    const auto drawn = drawn_texts(base);
+    ASSERT_EQ(drawn.size(), c.second_alpha != 0 ? 1u : 0u);
+    if (c.second_alpha != 0) {
+      EXPECT_EQ(drawn[0].text, u"bb");
+      EXPECT_EQ(drawn[0].colour, uint32_t{c.second_alpha} << 24 | 0xABCDEF);
+      EXPECT_EQ(drawn[0].y, 68.0f);
+      EXPECT_EQ(drawn[0].scale, 0.5f);
+      EXPECT_EQ(drawn[0].layer, 5u);
     }
-    if (c.first_alpha != 0) expected.push_back({uint32_t{c.first_alpha} << 24 | 0xABCDEF, 66.0f});
-    if (c.second_alpha != 0) expected.push_back({uint32_t{c.second_alpha} << 24 | 0xABCDEF, 68.0f});
-    EXPECT_EQ(got, expected);
   }
 }
 
 TEST_F(CrossfadeTextTest, LaterSessionShowsTextAOnlyAndNothingWithoutIt) {
   draw(4, 10, kTextA);
-  const auto drawn = texts();
-  ASSERT_EQ(drawn.size(), 1u);
-  EXPECT_EQ(calls_to(0x82432818)[0].regs.r4, kTextA);
-  EXPECT_EQ(drawn[0].text, std::u16string(60, u'a'));
-  EXPECT_EQ(drawn[0].colour, 0xFFABCDEFu);
+  EXPECT_TRUE(drawn_texts(base).empty());
+  EXPECT_EQ(
+      page_texts(),
+      (std::vector<std::tuple<size_t, uint32_t, float, uint32_t>>{{60u, 0xFFABCDEFu, 66.0f, 5u}}));
   set_up_item_quad_probe_list(base);
   draw(7, 10, 0);
-  EXPECT_TRUE(texts().empty());
+  EXPECT_TRUE(drawn_2d(base).empty());
 }
 
 }  // namespace

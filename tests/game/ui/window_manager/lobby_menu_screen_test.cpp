@@ -1,5 +1,6 @@
 // The lobby menu screen's window callbacks: state switches, row resets, the
 // staggered shrink, the slot closes and the settings menu's scroll step.
+#include "drawn_2d_reader.h"
 #include "lobby_menu_fixture.h"
 
 namespace velra::test {
@@ -109,12 +110,16 @@ TEST_F(LobbyMenuScreenTest, CaptionBoxUpdateDrawsPanelThenBoxWithStateSixRow) {
   put_u16(0x833BB400, 3);
   put_u32(0x833BB400 + 80 + 44 + 14, 7);
   for (int k = 0; k < 8; ++k) put_u32(0x82200B98 + 4 * k, 0xFFFFFFFF);  // no icons
+  put_f32(0x82289470, 255.0f);
+  const float backdrop[4] = {40, 60, 400, 200};  // the panel's backdrop
+  for (uint32_t i = 0; i < 4; ++i) put_f32(0x833BB258 + 4 * i, backdrop[i]);
+  arm_box_template(base);
   sub_824C81E8(ctx, base);
+  EXPECT_TRUE(box_template_written(base));  // the panel's backdrop box is drawn
   // The online entry list marks the row of the selected entry 2.
   const uint32_t list = 0x833BB400;
   EXPECT_EQ(guest::load_u32(base, list + 80 + 44 * 2 + 14), 1u);
   EXPECT_EQ(guest::load_u32(base, list + 80 + 44 * 1 + 14), 0u);
-  EXPECT_EQ(calls.front().address, 0x824E48C0u);  // the panel's backdrop comes first
 }
 
 TEST_F(LobbyMenuScreenTest, StaggeredShrinkStartsFromTheBottomRow) {

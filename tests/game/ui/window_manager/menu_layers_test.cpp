@@ -3,6 +3,7 @@
 // the frame around a layer's list.
 #include <vector>
 
+#include "drawn_2d_reader.h"
 #include "item_quad_probe.h"
 #include "ui_layer_fixture.h"
 
@@ -21,7 +22,6 @@ class UiMenuLayerTest : public UiLayerFixture {
     float x, y, scale;
   };
   std::vector<Draw> draws;
-  int boxes = 0;
   // The layer of each list frame command: picture-layer entries mark their
   // place with a callback of the empty routine.
   std::vector<uint32_t> frames() const {
@@ -56,9 +56,6 @@ class UiMenuLayerTest : public UiLayerFixture {
         draws.push_back({guest::load_u32(b, panel(1) + 4), guest::load_f32(b, kPresentation),
                          guest::load_f32(b, kPresentation + 4),
                          guest::load_f32(b, kPresentation + 24)});
-      } else if (address == 0x824E48C0) {
-        EXPECT_EQ(static_cast<uint32_t>(c.r3), kRowBox);
-        ++boxes;
       }
     });
   }
@@ -222,6 +219,7 @@ TEST_F(UiMenuLayerTest, UpdateDrawsOneRowMoreThanVisible) {
   six_items(2);
   put_u32(0x82BF6D28 + 8, 0x11223344);
   put_u32(0x82BF6D44 + 8, 0x55667788);
+  arm_box_template(base);
   EXPECT_EQ(update(), 1u);
   ASSERT_EQ(draws.size(), 5u);
   uint32_t items[] = {4, 5, 0, 1, 2};
@@ -234,19 +232,19 @@ TEST_F(UiMenuLayerTest, UpdateDrawsOneRowMoreThanVisible) {
   // Each drawn item's spring stepped once; item 3 is not drawn.
   for (uint32_t item : {4u, 5u, 0u, 1u, 2u}) EXPECT_EQ(f32(highlight_a(1, item) + 8), 2.0f);
   EXPECT_EQ(f32(highlight_a(1, 3) + 8), 1.5f);
-  EXPECT_EQ(boxes, 5);
+  EXPECT_TRUE(box_template_written(base));  // the row boxes are drawn
   EXPECT_EQ(frames(), std::vector<uint32_t>{4});
   EXPECT_EQ(u32(kRowBox + 16), 0x11223344u);
   EXPECT_EQ(u32(kRowBox + 20), 0x55667788u);
   EXPECT_EQ(u8(kRoot + 23), 1);
 
   draws.clear();
-  boxes = 0;
   clear_frames();
   six_items(-1);
+  arm_box_template(base);
   EXPECT_EQ(update(), 1u);
   EXPECT_EQ(draws.size(), 5u);
-  EXPECT_EQ(boxes, 0);
+  EXPECT_FALSE(box_template_written(base));
   EXPECT_TRUE(frames().empty());
 
   layer(base, 1).requested = 11;

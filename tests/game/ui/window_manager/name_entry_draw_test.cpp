@@ -1,5 +1,6 @@
 // The name entry field: the entered text with its suffix, the caret row and
 // its block cell, and no mode indicator on a console in English.
+#include "drawn_2d_reader.h"
 #include "lobby_menu_fixture.h"
 
 namespace velra::test {
@@ -16,17 +17,33 @@ class NameEntryDrawTest : public LobbyMenuDrawTest {
     put_f32(0x820BD90C, 0.5f);
     put_f32(kItem + 0x6C, 0.75f);
     put_wide(0x823BCD0C, u"!");
-    answers[0x82432818] = [this](PPCContext& cc, uint8_t* b) {
-      texts.push_back(guest::read_wstring(b, static_cast<uint32_t>(cc.r4), 4096));
-    };
+    set_up_drawn_2d_world(base);
   }
   void put_wide(uint32_t address, std::u16string_view text) {
     for (size_t i = 0; i < text.size(); ++i) put_u16(address + 2 * i, text[i]);
     put_u16(address + 2 * text.size(), 0);
   }
+  // The field's texts go through the page font: each drawn text as the
+  // count of its glyphs (drop shadows left out) and its colour.
+  std::vector<std::pair<size_t, uint32_t>> runs() {
+    std::vector<std::pair<size_t, uint32_t>> out;
+    bool after_shadow = false;
+    for (const Drawn2D& d : drawn_2d(base)) {
+      if (d.kind != 18) continue;
+      const bool shadow = (d.colour & 0xFFFFFF) == 0x303030;
+      if (shadow) {
+        after_shadow = true;  // a shadow pass starts every text
+        continue;
+      }
+      if (after_shadow || out.empty()) out.push_back({0, d.colour});
+      after_shadow = false;
+      ++out.back().first;
+    }
+    return out;
+  }
   void draw() {
     calls.clear();
-    texts.clear();
+    set_up_item_quad_probe_list(base);
     ctx.r3 = kItem;
     ctx.r4 = kEntry;
     ctx.r5 = 300;
@@ -34,38 +51,33 @@ class NameEntryDrawTest : public LobbyMenuDrawTest {
     ctx.f1 = 1.0;
     sub_824CA440(ctx, base);
   }
-  std::vector<std::u16string> texts;
 };
 
 TEST_F(NameEntryDrawTest, CaretRowThenTextWithSuffix) {
   put_wide(kEntered, u"AB");
   put_u32(kEntry + 0x0C, kEntered);
   put_u32(kEntry + 0x08, 2);
-  struct Case {
-    int32_t cursor;
-    std::vector<std::u16string> want;
-  } cases[] = {
-      {-1, {u"AB!"}},
-      {0, {u"\u25A0  ", u"AB!"}},
-      {2, {u"  \u25A0", u"AB!"}},  // the last cell of the caret row
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.cursor);
-    put_u32(kEntry + 0x00, static_cast<uint32_t>(c.cursor));
+  // The caret row (one cell more than the length, in the blinking colour)
+  // comes before the text with its suffix "!", in white; no mode indicator
+  // follows on a console in English.
+  for (int32_t cursor : {-1, 0, 2}) {
+    SCOPED_TRACE(cursor);
+    put_u32(kEntry + 0x00, static_cast<uint32_t>(cursor));
     draw();
-    EXPECT_EQ(texts, c.want);
-    const auto shown = calls_to(0x824DF368);
-    ASSERT_EQ(shown.size(), c.want.size());  // no mode indicator in English
-    EXPECT_EQ(shown.back().u32(0x10), 0xFFFFFFFFu);
-    EXPECT_EQ(shown.back().element[0x14], 80);
-    EXPECT_EQ(shown.back().f32(0x1C), 0.75f);
+    const auto got = runs();
+    ASSERT_EQ(got.size(), cursor < 0 ? 1u : 2u);
+    if (cursor >= 0) {
+      EXPECT_EQ(got[0].first, 3u);
+      EXPECT_NE(got[0].second, 0xFFFFFFFFu);
+    }
+    EXPECT_EQ(got.back(), (std::pair<size_t, uint32_t>{3u, 0xFFFFFFFFu}));
   }
 }
 
 TEST_F(NameEntryDrawTest, MissingTextShowsTheSuffixAndLongTextsAreCut) {
   put_u32(kEntry + 0x00, static_cast<uint32_t>(-1));
   draw();
-  EXPECT_EQ(texts, std::vector<std::u16string>{u"!"});
+  EXPECT_EQ(runs(), (std::vector<std::pair<size_t, uint32_t>>{{1u, 0xFFFFFFFFu}}));
 
   std::u16string longer(300, u'x');
   put_wide(kEntered, longer);
@@ -73,9 +85,10 @@ TEST_F(NameEntryDrawTest, MissingTextShowsTheSuffixAndLongTextsAreCut) {
   put_u32(kEntry + 0x00, 0);
   put_u32(kEntry + 0x08, 1000);
   draw();
-  ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[0].size(), 127u);
-  EXPECT_EQ(texts[1], std::u16string(127, u'x'));
+  const auto got = runs();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].first, 127u);
+  EXPECT_EQ(got[1].first, 127u);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The subtitle window: choosing the line, opening slot 5 and drawing the text.
+#include "drawn_2d_reader.h"
 #include "game_test.h"
 #include "ppc/unbuilt_routine.h"
 #include "ui/window_manager/ui_text.h"
@@ -30,19 +31,6 @@ class SubtitleWindowTest : public GameTest {
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       switch (address) {
         case 0x824C4258: calls.push_back(fmt::format("open {} {} {}", c.r3, c.r4, c.r5)); break;
-        case 0x82432818:
-          // The line is laid out on the 1280 x 720 virtual size.
-          calls.push_back(fmt::format("screen {} {}", u32(0x82BF6D78), u32(0x82BF6D7C)));
-          calls.push_back(
-              fmt::format("element {:X} {} {} {} {}", guest::r32(c.r4), c.r5, c.r6, c.r7, c.r8));
-          EXPECT_EQ(f32(ut::kScaleX), 1.0f);
-          break;
-        case 0x824DF368: {
-          const uint32_t e = guest::r32(c.r3);
-          calls.push_back(fmt::format("draw {:08X} {} {} {} {} {}", u32(e + 16), u8(e + 20),
-                                      u8(e + 22) & 1, u8(e + 23) & 0x20, f32(e + 24), c.r4));
-          break;
-        }
         default: break;
       }
     });
@@ -133,6 +121,7 @@ TEST_F(SubtitleWindowTest, OpenCallbackClearsTheFramesShown) {
 }
 
 TEST_F(SubtitleWindowTest, DrawFadesTheLineAndRestoresTheVirtualScreen) {
+  set_up_drawn_2d_world(base);
   put_f32(ut::kRestProgress, 0.0f);
   put_f32(ut::kFullProgress, 1.0f);
   put_f32(ut::kAlphaScale, 255.0f);
@@ -146,12 +135,17 @@ TEST_F(SubtitleWindowTest, DrawFadesTheLineAndRestoresTheVirtualScreen) {
   draw(0, 0.5);
   draw(kText + 2, 0.5);  // an empty string
   draw(kText, 0.0);      // fade at the rest progress
-  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(drawn_2d(base).empty());
 
   draw(kText, 0.5);
-  EXPECT_EQ(calls, (std::vector<std::string>{"screen 1280 720",
-                                             fmt::format("element {:X} 0 640 683 0", kText),
-                                             "draw 7FFFFFFF 96 1 0 900 0"}));
+  // The line is laid out on the 1280 x 720 virtual size: the glyph and its
+  // place take the display's 1281 / 1280, centred on x 640, at half alpha.
+  const auto texts = drawn_texts(base);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, u"A");
+  EXPECT_EQ(texts[0].colour, 0x7FFFFFFFu);
+  EXPECT_FLOAT_EQ(texts[0].scale, 1281.0f / 1280.0f);
+  EXPECT_FLOAT_EQ(texts[0].x / texts[0].scale + 4.0f, 640.0f);
   // The virtual screen is put back afterwards.
   EXPECT_EQ(u32(0x82BF6D78), 640u);
   EXPECT_EQ(u32(0x82BF6D7C), 480u);

@@ -2,6 +2,7 @@
 // reset.
 #include <vector>
 
+#include "drawn_2d_reader.h"
 #include "game_test.h"
 #include "ppc/unbuilt_routine.h"
 #include "ui/window_manager/window_manager.h"
@@ -14,7 +15,6 @@ using namespace velra::game::ui;
 class UiFrameEntryTest : public GameTest {
  protected:
   std::vector<uint32_t> reached;
-  std::vector<uint32_t> dimmer_colours;  // the colour of each dimmer element drawn
   // White scaled by `factor`, as the colour service gives it.
   uint32_t scaled_white(double factor) {
     PPCContext scratch = ctx;
@@ -30,11 +30,8 @@ class UiFrameEntryTest : public GameTest {
     put_f32(kRestProgress, 0.0f);
     put_f32(kFullProgress, 1.0f);
     put_f32(0x82003290, 0.5f);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      reached.push_back(address);
-      if (address == 0x824DF368)
-        dimmer_colours.push_back(guest::load_u32(b, guest::r32(c.r3) + 16));
-    });
+    game::set_unbuilt_observer(
+        [this](uint32_t address, PPCContext&, uint8_t*) { reached.push_back(address); });
   }
   void TearDown() override {
     game::set_unbuilt_observer({});
@@ -93,18 +90,23 @@ TEST_F(UiFrameEntryTest, DimmerRampsSixteenAFrame) {
       {5, 250, 4, 255},  // at most 255
       {0, 10, 0, 0},     // at least 0
   };
+  set_up_drawn_2d_world(base);
   put_u32(0x82BF6D68, 640);
   put_u32(0x82BF6D90, 0x3F400000);
+  put_u16(0x823B67DC, u'D');  // the dimmer's one-glyph text
+  put_u16(0x823B67DE, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.countdown);
     put_u32(kDimCountdown, c.countdown);
     put_u32(kDimLevel, c.level);
     put_u32(kDimFrameWord, 9);
-    dimmer_colours.clear();
+    set_up_item_quad_probe_list(base);
     sub_824C5568(ctx, base);
     EXPECT_EQ(u32(kDimCountdown), c.want_countdown);
     EXPECT_EQ(u32(kDimLevel), c.want_level);
     EXPECT_EQ(u32(kDimFrameWord), 0u);
+    std::vector<uint32_t> dimmer_colours;  // the colour of each dimmer drawn
+    for (const DrawnText& t : drawn_texts(base)) dimmer_colours.push_back(t.colour);
     EXPECT_EQ(dimmer_colours, std::vector<uint32_t>{scaled_white(0.5 * c.want_level)});
     EXPECT_EQ(u32(0x82BF6D90), 0x3F400000u);  // restored
   }

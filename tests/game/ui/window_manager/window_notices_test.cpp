@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "drawn_2d_reader.h"
 #include "game_test.h"
 #include "ppc/unbuilt_routine.h"
 #include "ui/drawing_2d/draw_list.h"
@@ -146,6 +147,9 @@ TEST_F(WindowNoticesTest, MenuStepCallbacksPassTheSelectionKeyOrZero) {
 
 TEST_F(WindowNoticesTest, FullScreenNoticeRestoresTheScreenAndUsesLanguageZero) {
   constexpr uint32_t kText = 0x83E25200;
+  set_up_drawn_2d_world(base);  // the font; the list is set below
+  put_u16(kText, u'N');
+  put_u16(kText + 2, 0);
   put_u32(0x82E95C64, 0);
   put_u32(0x82E55B08 + 36 * 1432, kText);
   put_u32(0x82BF6D68, 720);
@@ -176,15 +180,7 @@ TEST_F(WindowNoticesTest, FullScreenNoticeRestoresTheScreenAndUsesLanguageZero) 
   layout.alpha_factor = 1.0f;
   layout.scale_x = 1.0f;
   layout.scale_y = 1.0f;
-  std::vector<uint8_t> rectangle, text;
-  game::set_unbuilt_observer([&](uint32_t address, PPCContext& c, uint8_t* b) {
-    const uint32_t element = static_cast<uint32_t>(c.r3);
-    if (address == 0x824DF368) {
-      EXPECT_EQ(c.r4, 1u);
-      EXPECT_EQ(guest::load_f32(b, 0x82BF6D90), 1.0f);  // unit text scale while drawing
-      text.assign(b + element, b + element + 36);
-    }
-  });
+  std::vector<uint8_t> rectangle;
   put_u32(0x83DC8680, 1280);  // the display has the notice's virtual size
   put_u32(0x83DC8684, 720);
   sub_824C5718(ctx, base);
@@ -205,10 +201,18 @@ TEST_F(WindowNoticesTest, FullScreenNoticeRestoresTheScreenAndUsesLanguageZero) 
   EXPECT_EQ(u32(kArea + 20), 0u);
   EXPECT_EQ(u32(kHeads), kPool);
   EXPECT_EQ(u32(kPool + 4), kArea);
-  ASSERT_EQ(text.size(), 36u);
-  EXPECT_EQ(guest::load_u32(text.data(), 4), kText);
-  EXPECT_EQ(guest::load_u32(text.data(), 16), 0xFFFFFFFFu);
-  EXPECT_EQ(guest::load_u32(text.data(), 20), 0x550001B0u);
+  // Then the language-0 text, white over its drop shadow, one glyph command
+  // each after the rectangle, at the unit text scale (8 x 16).
+  const uint32_t shadow = kArea + 28, glyph = shadow + 44;
+  for (uint32_t at : {shadow, glyph}) {
+    SCOPED_TRACE(at);
+    EXPECT_EQ(u32(at), 0x1100002Cu);
+    EXPECT_EQ(u32(at + 32), uint32_t{u'N'});
+    EXPECT_EQ(f32(at + 12), 8.0f);
+    EXPECT_EQ(f32(at + 16), 16.0f);
+  }
+  EXPECT_EQ(u32(shadow + 40) & 0xFFFFFF, 0x303030u);
+  EXPECT_EQ(u32(glyph + 40), 0xFFFFFFFFu);
 }
 
 }  // namespace
