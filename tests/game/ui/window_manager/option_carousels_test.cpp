@@ -2,6 +2,7 @@
 // blends, empty texts) and the panel quad's item.
 #include <vector>
 
+#include "drawn_2d_reader.h"
 #include "option_test_support.h"
 
 namespace velra::test {
@@ -125,32 +126,31 @@ TEST_F(OptionCarouselTest, NoCellsOrNoValuesDrawNothing) {
   EXPECT_TRUE(cells.empty());
 }
 
-TEST_F(OptionCarouselTest, PanelQuadFillsTheQuadItem) {
+TEST_F(OptionCarouselTest, PanelQuadDrawsItsRectangleAsABox) {
+  set_up_drawn_2d_world(base);
+  set_up_drawn_box_styles(base);
+  put_f32(0x82003290, 1.0f / 255);  // factor bytes 255: the colours as they are
   put_u32(0x82BF6D44, 0xABCD0001);
   const uint32_t rect = 0x83E08000;
-  put_f32(rect, 1.0f);
-  put_f32(rect + 4, 2.0f);
-  put_f32(rect + 8, 3.0f);
-  put_f32(rect + 12, 4.0f);
-  std::vector<uint8_t> item;
-  answers[0x824E48C0] = [&item](PPCContext& c, uint8_t* b) {
-    EXPECT_EQ(c.r4, 1u);
-    const uint32_t q = guest::r32(c.r3);
-    item.assign(b + q, b + q + 36);
-    c.r3 = 55;
-  };
+  put_f32(rect, 10.0f);
+  put_f32(rect + 4, 20.0f);
+  put_f32(rect + 8, 30.0f);
+  put_f32(rect + 12, 40.0f);
+  arm_box_template(base);
   ctx.r4 = rect;
   ctx.r5 = 7;
   ctx.r6 = 0x80112233;
   ctx.f1 = 0.5;
   ctx.f2 = 1.0;
   sub_824D0C58(ctx, base);
-  EXPECT_EQ(ctx.r3, 55u);  // the placement's result
-  ASSERT_EQ(item.size(), 36u);
-  const std::vector<uint8_t> want = {
-      0x3F, 0x80, 0,    0,    0x40, 0x00, 0, 0, 0x40, 0x40, 0, 0, 0x40, 0x80, 0,   0, 0x80, 0x11,
-      0x22, 0x33, 0xAB, 0xCD, 0x00, 0x01, 0, 0, 0,    0,    7, 1, 0x50, 127,  255, 0, 0,    0};
-  EXPECT_EQ(item, want);
+  EXPECT_TRUE(box_template_written(base));
+  // Style 0 over the rectangle, placed through the presentation block on
+  // layer 7.
+  const auto boxes = drawn_boxes(base);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].x, 10.0f - 30.0f / 2);  // centred on the rectangle's point
+  EXPECT_EQ(boxes[0].y, 20.0f - 40.0f / 2);
+  EXPECT_EQ(boxes[0].layer, 7u);
 }
 
 }  // namespace
