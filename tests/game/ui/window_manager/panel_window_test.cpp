@@ -2,6 +2,7 @@
 // texts, and the rows that show no text.
 #include <algorithm>
 
+#include "drawn_2d_reader.h"
 #include "lobby_menu_fixture.h"
 #include "ui/drawing_2d/layout_walk_probe.h"
 
@@ -50,29 +51,41 @@ class PanelWindowDrawTest : public LobbyMenuDrawTest {
 
 TEST_F(PanelWindowDrawTest, WithoutRowsDrawsBackdropPlateMarkBarAndLayoutElement) {
   put_u32(kPanel + 0x48, static_cast<uint32_t>(-2));
+  set_up_drawn_2d_world(base);
+  set_up_drawn_box_styles(base);
+  put_f32(0x82003290, 1.0f / 255);
   draw(0.5f);
-  ASSERT_EQ(drawn(), (std::vector<uint32_t>{kQuad, kQuad, kSprite, kQuad, kLayout}));
-  const auto quads = calls_to(kQuad);
-  EXPECT_EQ(quads[0].u32(0x10), 0xB4505050u);
-  EXPECT_EQ(quads[0].u32(0x14), 0x11223344u);
-  EXPECT_EQ(quads[0].f32(0x08), 640.0f);
-  EXPECT_EQ(quads[1].u32(0x10), 0xFFFFFFFFu);
-  EXPECT_EQ(quads[1].f32(0x00), 100.0f);
-  EXPECT_EQ(quads[2].u32(0x10), 0u);
-  EXPECT_EQ(quads[2].f32(0x04), 400.0f);
-  for (const auto& q : quads) {
-    EXPECT_EQ(q.element[0x1C], 3);
-    EXPECT_EQ(q.element[0x1D], 1);
-    EXPECT_EQ(q.element[0x1F], 127);  // 0.5 x 255 truncated
-    EXPECT_EQ(q.element[0x20], 0xFF);
-    EXPECT_EQ(q.regs.r4, 0u);
+  // Backdrop, plate, title mark, bar, then the layout element. The boxes'
+  // colours come out at the fade (0.5: 127 of 255) with their alpha kept:
+  // the backdrop 0xB4505050, the plate white and the bar's body the shadow
+  // its style draws in place of a colour of 0.
+  const auto boxes = drawn_boxes(base);
+  ASSERT_EQ(boxes.size(), 3u);
+  const struct {
+    float x, y, width, height;
+    uint32_t colour;
+  } want[] = {{0, 0, 640, 480, 0xB4272727},
+              {100, 50, 400, 300, 0xFF7F7F7F},
+              {600, 400, 300, 40, 0x60000000}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(boxes[i].x, want[i].x);
+    EXPECT_EQ(boxes[i].y, want[i].y);
+    EXPECT_EQ(boxes[i].width, want[i].width);
+    EXPECT_EQ(boxes[i].height, want[i].height);
+    EXPECT_EQ(boxes[i].colour, want[i].colour);
+    EXPECT_EQ(boxes[i].layer, 3u);
   }
-  const auto mark = calls_to(kSprite)[0];
-  EXPECT_EQ(mark.u32(4), 0x001200EBu);
-  EXPECT_EQ(mark.f32(12), 100.0f + 400.0f - 30.0f);
-  EXPECT_EQ(mark.f32(16), 56.0f);
-  EXPECT_EQ(mark.u32(36), 0x7FFFFFFFu);
-  EXPECT_EQ(mark.regs.r5, 16u);
+  const auto commands = drawn_2d(base);
+  const auto mark = std::find_if(commands.begin(), commands.end(),
+                                 [](const Drawn2D& d) { return d.frame == 0x001200EBu; });
+  ASSERT_NE(mark, commands.end());
+  EXPECT_EQ(static_cast<size_t>(mark - commands.begin()), boxes[0].pieces + boxes[1].pieces);
+  EXPECT_EQ(mark->kind, 16u);
+  EXPECT_EQ(mark->x, 100.0f + 400.0f - 30.0f);
+  EXPECT_EQ(mark->y, 56.0f);
+  EXPECT_EQ(mark->colour, 0x7FFFFFFFu);
+  EXPECT_EQ(mark->layer, 3u);
   EXPECT_EQ(calls_to(kLayout)[0].regs.r3, 10u);
 }
 
