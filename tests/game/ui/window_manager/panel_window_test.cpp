@@ -96,30 +96,38 @@ TEST_F(PanelWindowDrawTest, RowsGetBoxesAndTextsUnlessTheirKindHasNone) {
   put_u32(0x82E55B08 + 4 * (9 * 3 + 2), 0x83E01000);  // id 3, language 2
   put_u32(0x82E95C64, 0x83E02000);
   put_u8(0x83E02000 + 4, 2);
+  set_up_drawn_2d_world(base);
+  set_up_drawn_box_styles(base);
+  put_f32(0x82003290, 1.0f / 255);
+  put_u16(0x83E01000, 'R');
   for (uint32_t kind : {0u, 7u, 8u}) {
     SCOPED_TRACE(kind);
     calls.clear();
+    set_up_item_quad_probe_list(base);
     put_u32(kPanel + 0x40, kind);
     draw(1.0f);
-    const auto quads = calls_to(kQuad);
-    ASSERT_EQ(quads.size(), 5u);
+    // Backdrop, plate, the two row boxes, bar: each row a box at the row's
+    // place, one pitch (30 + the gap 4) below the previous.
+    const auto boxes = drawn_boxes(base);
+    ASSERT_EQ(boxes.size(), 5u);
     for (int i = 0; i < 2; ++i) {
-      EXPECT_EQ(quads[2 + i].f32(0x00), 120.0f);
-      EXPECT_EQ(quads[2 + i].f32(0x04), 80.0f + 34.0f * i);
-      EXPECT_EQ(quads[2 + i].u32(0x14), 0xFFFFFFFFu);
+      EXPECT_EQ(boxes[2 + i].x, 120.0f);
+      EXPECT_EQ(boxes[2 + i].y, 80.0f + 34.0f * i);
+      EXPECT_EQ(boxes[2 + i].width, 200.0f);
+      EXPECT_EQ(boxes[2 + i].height, 30.0f);
     }
-    const auto texts = calls_to(kText);
+    const auto texts = drawn_texts(base);
     if (kind != 0) {
       EXPECT_TRUE(texts.empty());
       continue;
     }
-    ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0].u32(4), 0x822A761Cu);  // id -1: the empty text
-    EXPECT_EQ(texts[1].u32(4), 0x83E01000u);
-    EXPECT_EQ(texts[1].f32(0x08), 120.0f + 200.0f - 10.0f);
-    EXPECT_EQ(texts[1].f32(0x0C), 80.0f + 34.0f + 15.0f);
-    EXPECT_EQ(texts[1].f32(0x18), 180.0f);
-    EXPECT_EQ(texts[1].element[0x14], 144);
+    // Row 0 (id -1) shows the empty text: no glyph. Row 1's text ends 10
+    // before the row's right end and is centred on the row's height.
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, u"R");
+    EXPECT_EQ(texts[0].scale, 0.75f);
+    EXPECT_EQ(texts[0].x + 8 * 0.75f, 120.0f + 200.0f - 10.0f);
+    EXPECT_EQ(texts[0].y + 16 * 0.75f / 2, 80.0f + 34.0f + 15.0f);
   }
 }
 
