@@ -1,5 +1,6 @@
 // Element drawing routines of the menu layers: the icon, sprite and label
 // drawers and the routines that draw from layout element records.
+#include "drawn_2d_reader.h"
 #include "game_test.h"
 #include "item_quad_probe.h"
 #include "ppc/unbuilt_routine.h"
@@ -117,9 +118,25 @@ TEST_F(LayerElementsTest, LabelReplacesTheAlphaAndTakesItsStackArguments) {
   guest::set_stack_arg(base, frame.sp(), 10, 2);          // size nibble
   ctx.r3 = 0x83E00400, ctx.r4 = 10, ctx.r5 = 11, ctx.r6 = 1, ctx.r8 = 0x12345678, ctx.r9 = 44;
   ctx.f1 = 0.5, ctx.f2 = 1.25, ctx.f3 = 1.5;
+  set_up_drawn_2d_world(base);
+  put_u16(0x83E00400, 'L');
   sub_824C8FC8(ctx, base);
-  drain_items();
-  EXPECT_EQ(take(), (Calls{"text 83E00400 2 10 11 1", "label 7F345678 44 1 08 288 1.25 1.5 0"}));
+  // The text at (10, 11) on layer 1, standing on its point (anchor 44: the
+  // glyph, 16 x 1.5 high, ends at y 11), in 1.25 x 1.5 scales, the colour
+  // with the fade's alpha 0x7F, and its drop shadow under it.
+  const auto glyphs = drawn_2d(base);
+  ASSERT_EQ(glyphs.size(), 2u);
+  const uint32_t colours[2] = {0x7F303030, 0x7F345678};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(glyphs[i].frame, uint32_t{'L'});
+    EXPECT_EQ(glyphs[i].x, 10.0f);
+    EXPECT_EQ(glyphs[i].y, 11.0f - 24.0f);
+    EXPECT_EQ(glyphs[i].width, 8 * 1.25f);
+    EXPECT_EQ(glyphs[i].height, 16 * 1.5f);
+    EXPECT_EQ(glyphs[i].colour, colours[i]);
+    EXPECT_EQ(glyphs[i].layer, 1u);
+  }
 }
 
 TEST_F(LayerElementsTest, ElementLabelsPlaceTheirTextOrDrawNothing) {
