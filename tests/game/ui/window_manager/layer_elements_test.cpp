@@ -155,7 +155,11 @@ TEST_F(LayerElementsTest, ElementLabelsPlaceTheirTextOrDrawNothing) {
     drain_items();
   }
   EXPECT_TRUE(take().empty());
+  EXPECT_TRUE(drawn_2d(base).empty());
 
+  set_up_drawn_2d_world(base);
+  put_u16(0x83E00400, 'A');
+  put_u16(0x823BCD20, 'C');
   ctx.r3 = kElement, ctx.r4 = 0, ctx.r9 = 0x83E00400, ctx.r10 = 60, ctx.f1 = 1.0;
   sub_824C9A08(ctx, base);  // centred: 100 - 51 / 2
   ctx.r3 = kElement, ctx.r4 = 0xFFF6, ctx.r9 = 0x83E00400, ctx.f1 = 1.0;
@@ -164,9 +168,30 @@ TEST_F(LayerElementsTest, ElementLabelsPlaceTheirTextOrDrawNothing) {
   ctx.r3 = kElement, ctx.r4 = 3, ctx.r7 = 2, ctx.r8 = 0xFF00FF00, ctx.f1 = 1.0, ctx.f3 = 70.9;
   ctx.f4 = 2.0;
   sub_824C94A0(ctx, base);  // x = trunc(30 + 2 + 0.5)
-  EXPECT_EQ(take(), (Calls{"text 83E00400 0 75 41 1", "label FFFFFFFF 80 1 08 60 0.5 0.5 0",
-                           "text 83E00400 0 -10 41 2", "label FFFFFFFF 80 1 08 0 0.75 0.75 0",
-                           "text 823BCD20 0 32 41 3", "label FF00FF00 80 1 08 70 0.75 0.75 0"}));
+  // Each label is centred on its point (anchor 80), shadowed, on the layer
+  // it was given: (75, 41) at 0.5, (-10, 41) at 0.75 and the fixed text at
+  // (32, 41) at 0.75 in the colour given.
+  const struct {
+    uint32_t character;
+    float x, y, scale;
+    uint32_t colour, layer;
+  } want[] = {{'A', 75, 41, 0.5f, 0xFFFFFFFF, 1},
+              {'A', -10, 41, 0.75f, 0xFFFFFFFF, 2},
+              {'C', 32, 41, 0.75f, 0xFF00FF00, 3}};
+  const auto glyphs = drawn_2d(base);
+  ASSERT_EQ(glyphs.size(), 6u);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    for (int shadow = 0; shadow < 2; ++shadow) {
+      const Drawn2D& g = glyphs[2 * i + 1 - shadow];
+      EXPECT_EQ(g.frame, want[i].character);
+      EXPECT_EQ(g.x, want[i].x - 4 * want[i].scale);
+      EXPECT_EQ(g.y, want[i].y - 8 * want[i].scale);
+      EXPECT_EQ(g.width, 8 * want[i].scale);
+      EXPECT_EQ(g.colour, shadow ? 0xFF303030u : want[i].colour);
+      EXPECT_EQ(g.layer, want[i].layer);
+    }
+  }
 }
 
 TEST_F(LayerElementsTest, ScaledElementsPlaceSpritesRectanglesAndCrossFades) {
