@@ -237,10 +237,21 @@ TEST_F(LayerElementsTest, BoxedElementRectangleTakesItsIntegerFields) {
   put_u16(kElement + 24, 15);
   put_u16(kElement + 28, 300);
   put_u16(kElement + 30, 40);
+  set_up_drawn_2d_world(base);
+  set_up_drawn_box_styles(base);
+  put_f32(0x82003290, 1.0f / 255);
   ctx.r3 = kElement, ctx.r4 = 3, ctx.r9 = 0x80FFFFFF, ctx.f1 = 0.5;
   sub_824C9580(ctx, base);
-  drain_items();
-  EXPECT_EQ(take(), (Calls{"rect 15 -7 300 40 3 80FFFFFF 127 255 1"}));
+  // The box of the integer rectangle (15, -7, 300 x 40) centred on its
+  // point, on layer 3, its colour 0x80FFFFFF at the fade (127 of 255).
+  const auto boxes = drawn_boxes(base);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].x, 15.0f - 150.0f);
+  EXPECT_EQ(boxes[0].y, -7.0f - 20.0f);
+  EXPECT_EQ(boxes[0].width, 300.0f);
+  EXPECT_EQ(boxes[0].height, 40.0f);
+  EXPECT_EQ(boxes[0].colour, 0x807F7F7Fu);
+  EXPECT_EQ(boxes[0].layer, 3u);
 }
 
 }  // namespace
