@@ -58,20 +58,6 @@ class LayerElementsTest : public GameTest {
                                     f32(r3 + 16), u8(r3 + 20), f32(r3 + 24), f32(r3 + 28),
                                     u32(r3 + 36)));
         break;
-      case 0x82432818:
-        calls.push_back(fmt::format("text {:X} {} {} {} {}", guest::r32(c.r4), c.r5,
-                                    static_cast<int64_t>(c.r6), static_cast<int64_t>(c.r7), c.r8));
-        break;
-      case 0x824DF368:
-        calls.push_back(fmt::format("label {:08X} {} {} {:02X} {} {} {} {}", u32(r3 + 16),
-                                    u8(r3 + 20), u8(r3 + 22) & 1, u8(r3 + 23) & 0x28, f32(r3 + 24),
-                                    f32(r3 + 28), f32(r3 + 32), c.r4));
-        break;
-      case 0x824E48C0:  // the panel quad's item: rectangle, layer, colour, alpha bytes
-        calls.push_back(fmt::format("rect {} {} {} {} {} {:X} {} {} {}", f32(r3), f32(r3 + 4),
-                                    f32(r3 + 8), f32(r3 + 12), u8(r3 + 28), u32(r3 + 16),
-                                    u8(r3 + 31), u8(r3 + 32), c.r4));
-        break;
       default: break;
     }
   }
@@ -208,6 +194,12 @@ TEST_F(LayerElementsTest, ScaledElementsPlaceSpritesRectanglesAndCrossFades) {
   ctx.r3 = kElement, ctx.r4 = 2, ctx.r6 = 0, ctx.f1 = 0.5;
   sub_824C9418(ctx, base);
   drain_items();
+  EXPECT_EQ(take(), (Calls{"sprite 0 205 59.75 2 0.5 0.5 7F7F7F7F"}));
+  set_up_drawn_2d_world(base);
+  set_up_drawn_box_styles(base);
+  put_f32(0x82003290, 1.0f / 255);
+  put_u16(0x83E00500, 'A');
+  put_u16(0x83E00600, 'B');
   ctx.r3 = kElement, ctx.r4 = 6, ctx.r7 = 0xC0, ctx.f1 = 0.5, ctx.f2 = 0.25;
   sub_824C91F8(ctx, base);
   drain_items();
@@ -218,18 +210,43 @@ TEST_F(LayerElementsTest, ScaledElementsPlaceSpritesRectanglesAndCrossFades) {
   put_f32(0x821CE4BC, 0.1f);
   put_u32(0x82E27BD8, 0x83E01000);  // a session in its first state
   for (uint32_t wide : {1u, 0u}) {
-    ctx.r3 = kElement, ctx.r4 = 1, ctx.r6 = 0xFFFFFF, ctx.r7 = 0xA, ctx.r8 = 0xB, ctx.r9 = wide;
+    ctx.r3 = kElement, ctx.r4 = 1, ctx.r6 = 0xFFFFFF, ctx.r7 = 0x83E00500, ctx.r8 = 0x83E00600;
+    ctx.r9 = wide;
     ctx.f1 = 0.75;
     sub_824C9300(ctx, base);
     drain_items();
   }
-  // Anchor 16 centres the 0.5-high quad vertically.
-  EXPECT_EQ(take(),
-            (Calls{"sprite 0 205 59.75 2 0.5 0.5 7F7F7F7F", "rect 12 60 20 -10 6 C0 127 63 1",
-                   "text A 1 210 60 1", "label BFFFFFFF 16 0 08 50 0.5 0.5 1", "text B 0 210 62 1",
-                   "label BFFFFFFF 16 0 08 50 0.5 0.5 1", "text A 1 202 60 1",
-                   "label BFFFFFFF 16 0 08 25 0.5 0.5 1", "text B 0 202 62 1",
-                   "label BFFFFFFF 16 0 08 25 0.5 0.5 1"}));
+  // The rectangle (12, 60, 20 x -10) as a box centred on its point, on
+  // layer 6.
+  const auto boxes = drawn_boxes(base);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].x, 12.0f - 10.0f);
+  EXPECT_EQ(boxes[0].y, 60.0f + 5.0f);
+  EXPECT_EQ(boxes[0].width, 20.0f);
+  EXPECT_EQ(boxes[0].height, -10.0f);
+  EXPECT_EQ(boxes[0].layer, 6u);
+  // Then text A (in the wide font's page glyphs) at y 60 and text B at y
+  // 62, both centred vertically (anchor 16) at scale 0.5, at x 210 and then
+  // 202, with three quarters of full alpha, on layer 1.
+  std::vector<Drawn2D> glyphs;
+  for (const Drawn2D& d : drawn_2d(base))
+    if (d.frame < 400 && (d.colour & 0xFFFFFF) != 0x303030) glyphs.push_back(d);
+  ASSERT_EQ(glyphs.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const Drawn2D& g = glyphs[i];
+    EXPECT_EQ(g.x, i < 2 ? 210.0f : 202.0f);
+    if (i % 2 == 0) {
+      EXPECT_EQ(g.kind, 18u);
+      EXPECT_EQ(g.y, 56.0f);
+    } else {
+      EXPECT_EQ(g.frame, uint32_t{'B'});
+      EXPECT_EQ(g.y, 62.0f - 4.0f);
+      EXPECT_EQ(g.width, 4.0f);
+    }
+    EXPECT_EQ(g.colour, 0xBFFFFFFFu);
+    EXPECT_EQ(g.layer, 1u);
+  }
 }
 
 TEST_F(LayerElementsTest, BoxedElementRectangleTakesItsIntegerFields) {
