@@ -1,5 +1,6 @@
 // Option rows: construct, descriptor apply, update, default value change, and
 // the drawing of their frame, label, value text and arrows.
+#include "drawn_2d_reader.h"
 #include "option_test_support.h"
 #include "ui/screen_manager/menu_list.h"
 #include "ui/window_manager/option_menu.h"
@@ -424,24 +425,32 @@ TEST_F(OptionRowDrawTest, ArrowsNeedOtherThanOneOption) {
 }
 
 TEST_F(OptionRowDrawTest, FrameColourFollowsStateAndRecordsItsSize) {
+  set_up_drawn_2d_world(base);
+  set_up_drawn_box_styles(base);
+  put_f32(0x82003290, 1.0f / 255);  // factor bytes: fractions of 255
+  put_f32(0x82289470, 255.0f);
   put_u32(0x82E238D4, 0x11223344);
   put_u32(0x82E238DC, 0x55667788);
+  // The frame's colour by state; the box shows it with the fade 0.75 on its
+  // colour channels and the second fade (1, or 0.5 from state 2 on) on its
+  // alpha.
   struct Case {
     const char* what;
     uint32_t state;
     uint32_t alternate;
     uint32_t want_colour;
-    float want_second;
   } cases[] = {
-      {"state 0", 0, 0, 0x80BBBBBB, 1.0f}, {"state 0 alternate", 0, 1, 0x11223344, 1.0f},
-      {"state 1", 1, 1, 0xAA888888, 1.0f}, {"state 2", 2, 0, 0x55667788, 0.5f},
-      {"state 9", 9, 0, 0x55667788, 0.5f},
+      {"state 0 (0x80BBBBBB)", 0, 0, 0x808C8C8C},
+      {"state 0 alternate (0x11223344)", 0, 1, 0x11192632},
+      {"state 1 (0xAA888888)", 1, 1, 0xAA656565},
+      {"state 2 (0x55667788, half)", 2, 0, 0x2A4C5965},
+      {"state 9 (as state 2)", 9, 0, 0x2A4C5965},
   };
   put_u16(kItem + 0x06, 61);
   put_f32(kItem + 0x6C, 0.5f);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    calls.clear();
+    set_up_item_quad_probe_list(base);
     put_u32(kItem + 0x8C, c.state);
     put_u32(0x83C29A78, c.alternate);
     ctx.r3 = kItem;
@@ -451,17 +460,16 @@ TEST_F(OptionRowDrawTest, FrameColourFollowsStateAndRecordsItsSize) {
     ctx.f1 = 0.75;
     ctx.f3 = 3.0;
     sub_824C9F08(ctx, base);
-    drain_items();
-    // The panel quad's item: rectangle, colour and the two fades as alpha bytes.
-    const auto quads = calls_to(0x824E48C0);
-    ASSERT_EQ(quads.size(), 1u);
-    const uint32_t r = guest::r32(quads[0].r[3]);
-    EXPECT_EQ(u32(r + 16), c.want_colour);
-    EXPECT_EQ(u8(r + 31), 12);  // 16 x 0.75
-    EXPECT_EQ(u8(r + 32), static_cast<uint8_t>(16.0f * c.want_second));
-    EXPECT_FLOAT_EQ(f32(r), -10.0f);
-    EXPECT_FLOAT_EQ(f32(r + 8), 300.0f);
-    EXPECT_FLOAT_EQ(f32(r + 12), 91.5f);
+    // The frame: 300 x 91.5 (200 x 61 at 0.5 x 3) centred on (-10, 100), on
+    // layer 2; the item keeps its drawn size in whole pixels.
+    const auto boxes = drawn_boxes(base);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].colour, c.want_colour);
+    EXPECT_FLOAT_EQ(boxes[0].x, -10.0f - 150.0f);
+    EXPECT_FLOAT_EQ(boxes[0].y, 100.0f - 91.5f / 2);
+    EXPECT_FLOAT_EQ(boxes[0].width, 300.0f);
+    EXPECT_FLOAT_EQ(boxes[0].height, 91.5f);
+    EXPECT_EQ(boxes[0].layer, 2u);
     EXPECT_EQ(u16(kItem + 0x0C), 300);
     EXPECT_EQ(u16(kItem + 0x0E), 91);
   }
