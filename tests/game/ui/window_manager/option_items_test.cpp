@@ -244,11 +244,10 @@ TEST_F(OptionRowDrawTest, LabelPlacementFollowsFlagsAndDescriptor) {
     uint32_t flags;
     uint32_t desc;
     int32_t want_y;
-    float want_limit;
   } cases[] = {
-      {"centred, no descriptor: 2 lower", 0, 0, 100 - 20 + 30 + 2, 170.0f},
-      {"centred with descriptor: 12 higher", 0, kDesc, 100 - 20 + 30 - 12, 170.0f},
-      {"at y keeps the default limit", 1, 0, 100 - 12, 999.0f},
+      {"centred, no descriptor: 2 lower", 0, 0, 100 - 20 + 30 + 2},
+      {"centred with descriptor: 12 higher", 0, kDesc, 100 - 20 + 30 - 12},
+      {"at y", 1, 0, 100 - 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -264,18 +263,24 @@ TEST_F(OptionRowDrawTest, LabelPlacementFollowsFlagsAndDescriptor) {
     ctx.f1 = 1.0;
     ctx.f2 = 2.0;
     ctx.f3 = 1.0;
+    set_up_drawn_2d_world(base);
+    put_f32(0x820BD90C, 0.5f);
+    put_u16(0x83E10040, 'L');
     sub_824CA050(ctx, base);
-    drain_items();
-    const auto init = calls_to(0x82432818);
-    ASSERT_EQ(init.size(), 1u);
-    EXPECT_EQ(guest::r32(init[0].r[4]), 0x83E10040u);
-    EXPECT_EQ(static_cast<int32_t>(init[0].r[7]), c.want_y);
-    EXPECT_EQ(init[0].r[8], 3u);
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_FLOAT_EQ(drawn[0].limit, c.want_limit);
-    EXPECT_FLOAT_EQ(drawn[0].x_scale, 1.0f);  // 1 x 2 x 0.5
-    EXPECT_EQ(drawn[0].colour, 0x80FFFFFFu);  // 0.5 x 16 x 16
-    EXPECT_EQ(drawn[0].byte14, 80);
+    // The label text, centred on (640, y) (anchor 80) at 1 x 2 x 0.5 across
+    // and 0.5 down, shadowed, on layer 3, alpha 0.5 x 16 x 16.
+    const auto glyphs = drawn_2d(base);
+    ASSERT_EQ(glyphs.size(), 2u);
+    for (int shadow = 0; shadow < 2; ++shadow) {
+      const Drawn2D& g = glyphs[1 - shadow];
+      EXPECT_EQ(g.frame, uint32_t{'L'});
+      EXPECT_EQ(g.x + 4, 640.0f);
+      EXPECT_EQ(g.y + 4, static_cast<float>(c.want_y));
+      EXPECT_EQ(g.width, 8.0f);
+      EXPECT_EQ(g.height, 8.0f);
+      EXPECT_EQ(g.colour, shadow ? 0x80303030u : 0x80FFFFFFu);
+      EXPECT_EQ(g.layer, 3u);
+    }
   }
 }
 
