@@ -213,10 +213,6 @@ class OptionRowDrawTest : public OptionRowOpsTest {
     put_f32(0x823EC8A4, 10.0f);
     put_f32(0x82E238E0, 2.0f);
     put_f32(0x820BD90C, 0.5f);
-    // The element initialiser leaves a default width limit of 999.
-    answers[0x82432818] = [](PPCContext& c, uint8_t* b) {
-      guest::store_f32(b, guest::r32(c.r3) + 0x18, 999.0f);
-    };
     for (const uint32_t id : {0x40u, 0x55u, 0x66u}) put_message_text(id, 0x83E10000 + id);
     // Captures each submitted element's colour, width limit and scales.
     answers[0x824DF368] = [this](PPCContext& c, uint8_t* b) {
@@ -306,15 +302,18 @@ TEST_F(OptionRowDrawTest, ValueTextComesFromCallbackOrOptionTable) {
       {"multi column pointer", 0, 3, 0x10, text_pointer, text_pointer},
       {"multi column id 0", 0, 3, 0x20, 0, 0},
       {"multi column id", 0, 2, 0x20, 0x66, 0x83E10066},
-      {"multi column pointer first", 0, 2, 0x30, 0x66, 0x66},
+      {"multi column pointer first", 0, 2, 0x30, 0x83E20100, 0x83E20100},
   };
   put_u32(kItem + 0x64, kDesc);
   put_u32(kItem + 0x90, 1);
   put_u32(kDesc + 0x68, kOptions);
+  set_up_drawn_2d_world(base);
+  put_f32(0x820BD90C, 0.5f);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    set_up_item_quad_probe_list(base);
     calls.clear();
-    drawn.clear();
+    if (c.want_text != 0) put_u16(c.want_text, 'V');
     put_u32(kDesc, c.callback);
     put_u8(kDesc + 0x0C, c.columns);
     put_u16(kDesc + 0x0A, c.flags);
@@ -327,27 +326,32 @@ TEST_F(OptionRowDrawTest, ValueTextComesFromCallbackOrOptionTable) {
     ctx.f2 = 1.0;
     sub_824CA210(ctx, base);
     drain_items();
-    const auto init = calls_to(0x82432818);
     if (c.want_text == 0) {
-      EXPECT_TRUE(init.empty());
-      EXPECT_TRUE(drawn.empty());
+      EXPECT_TRUE(drawn_2d(base).empty());
       continue;
     }
-    ASSERT_EQ(init.size(), 1u);
-    EXPECT_EQ(guest::r32(init[0].r[4]), c.want_text);
-    EXPECT_EQ(static_cast<int32_t>(init[0].r[7]), 100 + 20 - 15);
-    EXPECT_EQ(init[0].r[8], 2u);
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_FLOAT_EQ(drawn[0].limit, 152.0f);
-    EXPECT_FLOAT_EQ(drawn[0].x_scale, 2.0f);
+    // The value text centred on (640, 100 + 20 - 15) at 2 x 1 across and
+    // down, on layer 2.
+    const auto texts = drawn_texts(base);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, u"V");
+    EXPECT_EQ(texts[0].scale, 2.0f);
+    EXPECT_EQ(texts[0].x + 8, 640.0f);
+    EXPECT_EQ(texts[0].y + 16, 105.0f);
+    EXPECT_EQ(texts[0].layer, 2u);
+    put_u16(c.want_text, 0);
   }
   // No value text without the flag.
   put_u32(kItem + 0x90, 0);
+  put_u16(0x83E30002, 'V');
+  drain_items();
+  const size_t before = drawn_2d(base).size();
   calls.clear();
   ctx.r3 = kItem;
   sub_824CA210(ctx, base);
   drain_items();
   EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(drawn_2d(base).size(), before);
 }
 
 TEST_F(OptionRowDrawTest, ArrowsNeedOtherThanOneOption) {
