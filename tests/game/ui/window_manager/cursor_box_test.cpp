@@ -83,7 +83,16 @@ class OptionStripDrawTest : public LobbyMenuDrawTest {
       put_u8(kValues + i, static_cast<uint8_t>(2 - i));
       put_u32(kOptions + 4 * i, 0xA0 + i);
     }
+    // The cells' frames: 10 x 10 each, so that their quads keep a scale.
+    put_u32(0x82C04090, kFrames);
+    for (uint32_t f = 0xA0; f < 0xA3; ++f) {
+      put_u32(kFrames + 12 * f, 0);
+      put_u16(kFrames + 12 * f + 4, 10);
+      put_u16(kFrames + 12 * f + 6, 10);
+      put_u32(kFrames + 12 * f + 8, 0x00010000);
+    }
   }
+  static constexpr uint32_t kFrames = 0x83E02400;
   void draw(float shift, uint32_t mode) {
     put_f32(kWidget + 32, shift);
     calls.clear();
@@ -114,10 +123,11 @@ TEST_F(OptionStripDrawTest, CellsFadeTowardsTheEndsAndWrapAroundTheOptions) {
   } want[] = {{200, 0xA1, 1.0f, 127}, {300, 0xA0, 1.8f, 255}, {400, 0xA2, 1.0f, 127}};
   for (int n = 0; n < 3; ++n) {
     SCOPED_TRACE(n);
-    EXPECT_EQ(cells[n].f32(12), want[n].x);
-    EXPECT_EQ(cells[n].f32(16), 60.0f);
-    EXPECT_EQ(cells[n].u32(4), want[n].image);
+    // Centred on the cell point: the quad starts half its drawn size before.
     EXPECT_FLOAT_EQ(cells[n].f32(24), want[n].size);
+    EXPECT_FLOAT_EQ(cells[n].f32(12) + 5 * want[n].size, want[n].x);
+    EXPECT_FLOAT_EQ(cells[n].f32(16) + 5 * want[n].size, 60.0f);
+    EXPECT_EQ(cells[n].u32(4), want[n].image);
     EXPECT_EQ(cells[n].element[36], 255);  // edge factor 1 everywhere
     EXPECT_EQ(cells[n].element[37], want[n].brightness);
     EXPECT_EQ(cells[n].element[20], 5);
@@ -126,7 +136,7 @@ TEST_F(OptionStripDrawTest, CellsFadeTowardsTheEndsAndWrapAroundTheOptions) {
   draw(-50.0f, 0);
   const auto shifted = calls_to(0x824DF090);
   ASSERT_EQ(shifted.size(), 4u);
-  EXPECT_EQ(shifted[0].f32(12), 150.0f);
+  EXPECT_EQ(shifted[0].f32(12) + 5 * shifted[0].f32(24), 150.0f);
   EXPECT_EQ(shifted[0].element[36], 127);  // edge factor 0.5
   EXPECT_EQ(shifted[1].element[36], 255);
   EXPECT_EQ(shifted[2].element[36], 255);

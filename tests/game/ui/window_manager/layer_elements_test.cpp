@@ -1,5 +1,6 @@
 // Element drawing routines of the menu layers: the icon, sprite and label
 // drawers and the routines that draw from layout element records.
+#include "drawn_2d_reader.h"
 #include "game_test.h"
 #include "item_quad_probe.h"
 #include "ppc/unbuilt_routine.h"
@@ -57,20 +58,6 @@ class LayerElementsTest : public GameTest {
                                     f32(r3 + 16), u8(r3 + 20), f32(r3 + 24), f32(r3 + 28),
                                     u32(r3 + 36)));
         break;
-      case 0x82432818:
-        calls.push_back(fmt::format("text {:X} {} {} {} {}", guest::r32(c.r4), c.r5,
-                                    static_cast<int64_t>(c.r6), static_cast<int64_t>(c.r7), c.r8));
-        break;
-      case 0x824DF368:
-        calls.push_back(fmt::format("label {:08X} {} {} {:02X} {} {} {} {}", u32(r3 + 16),
-                                    u8(r3 + 20), u8(r3 + 22) & 1, u8(r3 + 23) & 0x28, f32(r3 + 24),
-                                    f32(r3 + 28), f32(r3 + 32), c.r4));
-        break;
-      case 0x824E48C0:  // the panel quad's item: rectangle, layer, colour, alpha bytes
-        calls.push_back(fmt::format("rect {} {} {} {} {} {:X} {} {} {}", f32(r3), f32(r3 + 4),
-                                    f32(r3 + 8), f32(r3 + 12), u8(r3 + 28), u32(r3 + 16),
-                                    u8(r3 + 31), u8(r3 + 32), c.r4));
-        break;
       default: break;
     }
   }
@@ -117,9 +104,25 @@ TEST_F(LayerElementsTest, LabelReplacesTheAlphaAndTakesItsStackArguments) {
   guest::set_stack_arg(base, frame.sp(), 10, 2);          // size nibble
   ctx.r3 = 0x83E00400, ctx.r4 = 10, ctx.r5 = 11, ctx.r6 = 1, ctx.r8 = 0x12345678, ctx.r9 = 44;
   ctx.f1 = 0.5, ctx.f2 = 1.25, ctx.f3 = 1.5;
+  set_up_drawn_2d_world(base);
+  put_u16(0x83E00400, 'L');
   sub_824C8FC8(ctx, base);
-  drain_items();
-  EXPECT_EQ(take(), (Calls{"text 83E00400 2 10 11 1", "label 7F345678 44 1 08 288 1.25 1.5 0"}));
+  // The text at (10, 11) on layer 1, standing on its point (anchor 44: the
+  // glyph, 16 x 1.5 high, ends at y 11), in 1.25 x 1.5 scales, the colour
+  // with the fade's alpha 0x7F, and its drop shadow under it.
+  const auto glyphs = drawn_2d(base);
+  ASSERT_EQ(glyphs.size(), 2u);
+  const uint32_t colours[2] = {0x7F303030, 0x7F345678};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(glyphs[i].frame, uint32_t{'L'});
+    EXPECT_EQ(glyphs[i].x, 10.0f);
+    EXPECT_EQ(glyphs[i].y, 11.0f - 24.0f);
+    EXPECT_EQ(glyphs[i].width, 8 * 1.25f);
+    EXPECT_EQ(glyphs[i].height, 16 * 1.5f);
+    EXPECT_EQ(glyphs[i].colour, colours[i]);
+    EXPECT_EQ(glyphs[i].layer, 1u);
+  }
 }
 
 TEST_F(LayerElementsTest, ElementLabelsPlaceTheirTextOrDrawNothing) {
@@ -138,7 +141,11 @@ TEST_F(LayerElementsTest, ElementLabelsPlaceTheirTextOrDrawNothing) {
     drain_items();
   }
   EXPECT_TRUE(take().empty());
+  EXPECT_TRUE(drawn_2d(base).empty());
 
+  set_up_drawn_2d_world(base);
+  put_u16(0x83E00400, 'A');
+  put_u16(0x823BCD20, 'C');
   ctx.r3 = kElement, ctx.r4 = 0, ctx.r9 = 0x83E00400, ctx.r10 = 60, ctx.f1 = 1.0;
   sub_824C9A08(ctx, base);  // centred: 100 - 51 / 2
   ctx.r3 = kElement, ctx.r4 = 0xFFF6, ctx.r9 = 0x83E00400, ctx.f1 = 1.0;
@@ -147,9 +154,30 @@ TEST_F(LayerElementsTest, ElementLabelsPlaceTheirTextOrDrawNothing) {
   ctx.r3 = kElement, ctx.r4 = 3, ctx.r7 = 2, ctx.r8 = 0xFF00FF00, ctx.f1 = 1.0, ctx.f3 = 70.9;
   ctx.f4 = 2.0;
   sub_824C94A0(ctx, base);  // x = trunc(30 + 2 + 0.5)
-  EXPECT_EQ(take(), (Calls{"text 83E00400 0 75 41 1", "label FFFFFFFF 80 1 08 60 0.5 0.5 0",
-                           "text 83E00400 0 -10 41 2", "label FFFFFFFF 80 1 08 0 0.75 0.75 0",
-                           "text 823BCD20 0 32 41 3", "label FF00FF00 80 1 08 70 0.75 0.75 0"}));
+  // Each label is centred on its point (anchor 80), shadowed, on the layer
+  // it was given: (75, 41) at 0.5, (-10, 41) at 0.75 and the fixed text at
+  // (32, 41) at 0.75 in the colour given.
+  const struct {
+    uint32_t character;
+    float x, y, scale;
+    uint32_t colour, layer;
+  } want[] = {{'A', 75, 41, 0.5f, 0xFFFFFFFF, 1},
+              {'A', -10, 41, 0.75f, 0xFFFFFFFF, 2},
+              {'C', 32, 41, 0.75f, 0xFF00FF00, 3}};
+  const auto glyphs = drawn_2d(base);
+  ASSERT_EQ(glyphs.size(), 6u);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    for (int shadow = 0; shadow < 2; ++shadow) {
+      const Drawn2D& g = glyphs[2 * i + 1 - shadow];
+      EXPECT_EQ(g.frame, want[i].character);
+      EXPECT_EQ(g.x, want[i].x - 4 * want[i].scale);
+      EXPECT_EQ(g.y, want[i].y - 8 * want[i].scale);
+      EXPECT_EQ(g.width, 8 * want[i].scale);
+      EXPECT_EQ(g.colour, shadow ? 0xFF303030u : want[i].colour);
+      EXPECT_EQ(g.layer, want[i].layer);
+    }
+  }
 }
 
 TEST_F(LayerElementsTest, ScaledElementsPlaceSpritesRectanglesAndCrossFades) {
@@ -166,6 +194,12 @@ TEST_F(LayerElementsTest, ScaledElementsPlaceSpritesRectanglesAndCrossFades) {
   ctx.r3 = kElement, ctx.r4 = 2, ctx.r6 = 0, ctx.f1 = 0.5;
   sub_824C9418(ctx, base);
   drain_items();
+  EXPECT_EQ(take(), (Calls{"sprite 0 205 59.75 2 0.5 0.5 7F7F7F7F"}));
+  set_up_drawn_2d_world(base);
+  set_up_drawn_box_styles(base);
+  put_f32(0x82003290, 1.0f / 255);
+  put_u16(0x83E00500, 'A');
+  put_u16(0x83E00600, 'B');
   ctx.r3 = kElement, ctx.r4 = 6, ctx.r7 = 0xC0, ctx.f1 = 0.5, ctx.f2 = 0.25;
   sub_824C91F8(ctx, base);
   drain_items();
@@ -176,18 +210,43 @@ TEST_F(LayerElementsTest, ScaledElementsPlaceSpritesRectanglesAndCrossFades) {
   put_f32(0x821CE4BC, 0.1f);
   put_u32(0x82E27BD8, 0x83E01000);  // a session in its first state
   for (uint32_t wide : {1u, 0u}) {
-    ctx.r3 = kElement, ctx.r4 = 1, ctx.r6 = 0xFFFFFF, ctx.r7 = 0xA, ctx.r8 = 0xB, ctx.r9 = wide;
+    ctx.r3 = kElement, ctx.r4 = 1, ctx.r6 = 0xFFFFFF, ctx.r7 = 0x83E00500, ctx.r8 = 0x83E00600;
+    ctx.r9 = wide;
     ctx.f1 = 0.75;
     sub_824C9300(ctx, base);
     drain_items();
   }
-  // Anchor 16 centres the 0.5-high quad vertically.
-  EXPECT_EQ(take(),
-            (Calls{"sprite 0 205 59.75 2 0.5 0.5 7F7F7F7F", "rect 12 60 20 -10 6 C0 127 63 1",
-                   "text A 1 210 60 1", "label BFFFFFFF 16 0 08 50 0.5 0.5 1", "text B 0 210 62 1",
-                   "label BFFFFFFF 16 0 08 50 0.5 0.5 1", "text A 1 202 60 1",
-                   "label BFFFFFFF 16 0 08 25 0.5 0.5 1", "text B 0 202 62 1",
-                   "label BFFFFFFF 16 0 08 25 0.5 0.5 1"}));
+  // The rectangle (12, 60, 20 x -10) as a box centred on its point, on
+  // layer 6.
+  const auto boxes = drawn_boxes(base);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].x, 12.0f - 10.0f);
+  EXPECT_EQ(boxes[0].y, 60.0f + 5.0f);
+  EXPECT_EQ(boxes[0].width, 20.0f);
+  EXPECT_EQ(boxes[0].height, -10.0f);
+  EXPECT_EQ(boxes[0].layer, 6u);
+  // Then text A (in the wide font's page glyphs) at y 60 and text B at y
+  // 62, both centred vertically (anchor 16) at scale 0.5, at x 210 and then
+  // 202, with three quarters of full alpha, on layer 1.
+  std::vector<Drawn2D> glyphs;
+  for (const Drawn2D& d : drawn_2d(base))
+    if (d.frame < 400 && (d.colour & 0xFFFFFF) != 0x303030) glyphs.push_back(d);
+  ASSERT_EQ(glyphs.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const Drawn2D& g = glyphs[i];
+    EXPECT_EQ(g.x, i < 2 ? 210.0f : 202.0f);
+    if (i % 2 == 0) {
+      EXPECT_EQ(g.kind, 18u);
+      EXPECT_EQ(g.y, 56.0f);
+    } else {
+      EXPECT_EQ(g.frame, uint32_t{'B'});
+      EXPECT_EQ(g.y, 62.0f - 4.0f);
+      EXPECT_EQ(g.width, 4.0f);
+    }
+    EXPECT_EQ(g.colour, 0xBFFFFFFFu);
+    EXPECT_EQ(g.layer, 1u);
+  }
 }
 
 TEST_F(LayerElementsTest, BoxedElementRectangleTakesItsIntegerFields) {
@@ -195,10 +254,21 @@ TEST_F(LayerElementsTest, BoxedElementRectangleTakesItsIntegerFields) {
   put_u16(kElement + 24, 15);
   put_u16(kElement + 28, 300);
   put_u16(kElement + 30, 40);
+  set_up_drawn_2d_world(base);
+  set_up_drawn_box_styles(base);
+  put_f32(0x82003290, 1.0f / 255);
   ctx.r3 = kElement, ctx.r4 = 3, ctx.r9 = 0x80FFFFFF, ctx.f1 = 0.5;
   sub_824C9580(ctx, base);
-  drain_items();
-  EXPECT_EQ(take(), (Calls{"rect 15 -7 300 40 3 80FFFFFF 127 255 1"}));
+  // The box of the integer rectangle (15, -7, 300 x 40) centred on its
+  // point, on layer 3, its colour 0x80FFFFFF at the fade (127 of 255).
+  const auto boxes = drawn_boxes(base);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].x, 15.0f - 150.0f);
+  EXPECT_EQ(boxes[0].y, -7.0f - 20.0f);
+  EXPECT_EQ(boxes[0].width, 300.0f);
+  EXPECT_EQ(boxes[0].height, 40.0f);
+  EXPECT_EQ(boxes[0].colour, 0x807F7F7Fu);
+  EXPECT_EQ(boxes[0].layer, 3u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // blends, empty texts) and the panel quad's item.
 #include <vector>
 
+#include "drawn_2d_reader.h"
 #include "option_test_support.h"
 
 namespace velra::test {
@@ -9,17 +10,11 @@ namespace {
 
 constexpr uint32_t kList = 0x83E00000, kPositions = 0x83E01000, kTexts = 0x83E02000;
 
-struct Cell {
-  float x, y;
-  uint32_t text, colour;
-  float scale;
-  uint8_t layer;
-};
-
 class OptionCarouselTest : public OptionFixtureBase {
  protected:
   void SetUp() override {
     OptionFixtureBase::SetUp();
+    set_up_drawn_2d_world(base);
     put_f32(0x82063DE0, 1.0f);
     put_f32(0x823E9434, 0.0f);
     put_f32(0x82289470, 255.0f);
@@ -36,19 +31,8 @@ class OptionCarouselTest : public OptionFixtureBase {
     put_u32(kList + 48, 0);
     put_u16(kList + 52, 3);
     for (uint8_t q = 0; q < 3; ++q) put_u8(kPositions + q, q);
-    answers[0x824DF368] = [this](PPCContext& c, uint8_t* b) {
-      const uint32_t e = guest::r32(c.r3);
-      EXPECT_EQ(guest::load_u16(b, e), 36);
-      EXPECT_EQ(guest::load_u16(b, e + 2), 0x109);
-      EXPECT_EQ(guest::load_u8(b, e + 20), 0x50);
-      EXPECT_EQ(guest::load_f32(b, e + 28), guest::load_f32(b, e + 32));
-      cells.push_back({guest::load_f32(b, e + 8), guest::load_f32(b, e + 12),
-                       guest::load_u32(b, e + 4), guest::load_u32(b, e + 16),
-                       guest::load_f32(b, e + 28), guest::load_u8(b, e + 21)});
-    };
   }
   void draw(void (*carousel)(PPCContext&, uint8_t*)) {
-    cells.clear();
     ctx.r3 = kList;
     ctx.r4 = kTexts;
     ctx.r5 = kPositions;
@@ -59,7 +43,6 @@ class OptionCarouselTest : public OptionFixtureBase {
     ctx.f4 = 2.0;
     carousel(ctx, base);
   }
-  std::vector<Cell> cells;
 };
 
 TEST_F(OptionCarouselTest, TextCarouselRepeatsValuesAndFadesTowardsTheEdges) {
@@ -68,39 +51,44 @@ TEST_F(OptionCarouselTest, TextCarouselRepeatsValuesAndFadesTowardsTheEdges) {
   put_u32(kTexts + 8, 0xFFFFFFFF);  // the empty text
   put_message_text(10, 0x83E05000);
   put_message_text(11, 0x83E05100);
+  put_u16(0x83E05000, 'A');
+  put_u16(0x83E05100, 'B');
   draw(sub_824D07B8);
   // Cells at 100 .. 700; those from the row end (600) on are not drawn. The
-  // middle cell is at 400; a cell a whole width left of the row is faded out.
-  const struct {
-    float x;
-    uint32_t text, colour;
-    float scale;
-  } want[] = {
-      {100, 0x83E05000, 0x003F3F3F, 0.5f},
-      {200, 0x83E05100, 0x003F3F3F, 0.5f},
-      {300, game::ui_text::kEmptyText, 0xFF3F3F3F, 0.5f},
-      {400, 0x83E05000, 0xFFFFFFFF, 2.0f},
-      {500, 0x83E05100, 0xFF3F3F3F, 0.5f},
-  };
-  ASSERT_EQ(cells.size(), 5u);
-  for (uint32_t i = 0; i < 5; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(cells[i].x, want[i].x);
-    EXPECT_EQ(cells[i].y, 200.0f);
-    EXPECT_EQ(cells[i].text, want[i].text);
-    EXPECT_EQ(cells[i].colour, want[i].colour);
-    EXPECT_EQ(cells[i].scale, want[i].scale);
-    EXPECT_EQ(cells[i].layer, 0x02);
-  }
+  // middle cell is at 400; the cells a width or more left of the row are
+  // faded out and show nothing, and the empty text at 300 draws no glyph.
+  // The texts are centred on their cells by the half factor, which this
+  // fixture sets to 0.25: a quarter of their size before the cell point.
+  const auto texts = drawn_texts(base);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].text, u"A");
+  EXPECT_EQ(texts[0].x, 400.0f - 8 * 2.0f / 4);
+  EXPECT_EQ(texts[0].y, 200.0f - 16 * 2.0f / 4);
+  EXPECT_EQ(texts[0].scale, 2.0f);
+  EXPECT_EQ(texts[0].colour, 0xFFFFFFFFu);
+  EXPECT_EQ(texts[1].text, u"B");
+  EXPECT_EQ(texts[1].x, 500.0f - 8 * 0.5f / 4);
+  EXPECT_EQ(texts[1].y, 200.0f - 16 * 0.5f / 4);
+  EXPECT_EQ(texts[1].scale, 0.5f);
+  EXPECT_EQ(texts[1].colour, 0xFF3F3F3Fu);
+  for (const DrawnText& t : texts) EXPECT_EQ(t.layer, 2u);
 }
 
 TEST_F(OptionCarouselTest, ColourCarouselBlendsTowardsTheMiddleCell) {
-  for (uint32_t v = 0; v < 3; ++v) put_u32(kTexts + 4 * v, 0x83E06000 + 0x100 * v);
+  for (uint32_t v = 0; v < 3; ++v) {
+    put_u32(kTexts + 4 * v, 0x83E06000 + 0x100 * v);
+    put_u16(0x83E06000 + 0x100 * v, static_cast<uint16_t>('C' + v));
+  }
   draw(sub_824D03D0);
-  ASSERT_EQ(cells.size(), 5u);
-  EXPECT_EQ(cells[2].text, 0x83E06200u);  // the texts are the table's addresses
-  EXPECT_EQ(cells[3].scale, 2.0f);
-  EXPECT_EQ(cells[4].scale, 1.0f);  // the scale floor 0.5 x 2
+  // Every cell shows the table's text at its address; the middle one at
+  // full scale, the others at the scale floor 0.5 x 2.
+  const auto texts = drawn_texts(base);
+  ASSERT_EQ(texts.size(), 5u);
+  EXPECT_EQ(texts[0].text + texts[1].text + texts[2].text + texts[3].text + texts[4].text,
+            u"CDECD");
+  EXPECT_EQ(texts[3].scale, 2.0f);
+  EXPECT_EQ(texts[4].scale, 1.0f);
+  EXPECT_EQ(texts[2].x, 300.0f - 8 * 1.0f / 4);
   // The middle cell's ratio comes from the image's upper double.
   const uint32_t grey = 0x83E07000, white = 0x83E07004;
   put_u32(grey, 0xFF888888);
@@ -112,45 +100,49 @@ TEST_F(OptionCarouselTest, ColourCarouselBlendsTowardsTheMiddleCell) {
   ctx.f1 = 1.0;
   ctx.f2 = 1.0;
   sub_824C48C8(ctx, base);
-  EXPECT_EQ(cells[3].colour, guest::r32(ctx.r3));
+  EXPECT_EQ(texts[3].colour, guest::r32(ctx.r3));
+  EXPECT_EQ(texts[4].colour, 0xFF888888u);  // the grey itself away from the middle
 }
 
 TEST_F(OptionCarouselTest, NoCellsOrNoValuesDrawNothing) {
+  for (uint32_t v = 0; v < 3; ++v) {
+    put_u32(kTexts + 4 * v, 0x83E06000);
+    put_u16(0x83E06000, 'C');
+  }
   put_u8(kList + 21, 0);
-  draw(sub_824D07B8);
-  EXPECT_TRUE(cells.empty());
+  draw(sub_824D03D0);
+  EXPECT_TRUE(drawn_2d(base).empty());
   put_u8(kList + 21, 7);
   put_u16(kList + 52, 0);
   draw(sub_824D03D0);
-  EXPECT_TRUE(cells.empty());
+  EXPECT_TRUE(drawn_2d(base).empty());
 }
 
-TEST_F(OptionCarouselTest, PanelQuadFillsTheQuadItem) {
+TEST_F(OptionCarouselTest, PanelQuadDrawsItsRectangleAsABox) {
+  set_up_drawn_2d_world(base);
+  set_up_drawn_box_styles(base);
+  put_f32(0x82003290, 1.0f / 255);  // factor bytes 255: the colours as they are
   put_u32(0x82BF6D44, 0xABCD0001);
   const uint32_t rect = 0x83E08000;
-  put_f32(rect, 1.0f);
-  put_f32(rect + 4, 2.0f);
-  put_f32(rect + 8, 3.0f);
-  put_f32(rect + 12, 4.0f);
-  std::vector<uint8_t> item;
-  answers[0x824E48C0] = [&item](PPCContext& c, uint8_t* b) {
-    EXPECT_EQ(c.r4, 1u);
-    const uint32_t q = guest::r32(c.r3);
-    item.assign(b + q, b + q + 36);
-    c.r3 = 55;
-  };
+  put_f32(rect, 10.0f);
+  put_f32(rect + 4, 20.0f);
+  put_f32(rect + 8, 30.0f);
+  put_f32(rect + 12, 40.0f);
+  arm_box_template(base);
   ctx.r4 = rect;
   ctx.r5 = 7;
   ctx.r6 = 0x80112233;
   ctx.f1 = 0.5;
   ctx.f2 = 1.0;
   sub_824D0C58(ctx, base);
-  EXPECT_EQ(ctx.r3, 55u);  // the placement's result
-  ASSERT_EQ(item.size(), 36u);
-  const std::vector<uint8_t> want = {
-      0x3F, 0x80, 0,    0,    0x40, 0x00, 0, 0, 0x40, 0x40, 0, 0, 0x40, 0x80, 0,   0, 0x80, 0x11,
-      0x22, 0x33, 0xAB, 0xCD, 0x00, 0x01, 0, 0, 0,    0,    7, 1, 0x50, 127,  255, 0, 0,    0};
-  EXPECT_EQ(item, want);
+  EXPECT_TRUE(box_template_written(base));
+  // Style 0 over the rectangle, placed through the presentation block on
+  // layer 7.
+  const auto boxes = drawn_boxes(base);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].x, 10.0f - 30.0f / 2);  // centred on the rectangle's point
+  EXPECT_EQ(boxes[0].y, 20.0f - 40.0f / 2);
+  EXPECT_EQ(boxes[0].layer, 7u);
 }
 
 }  // namespace

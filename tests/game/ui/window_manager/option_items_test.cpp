@@ -1,5 +1,6 @@
 // Option rows: construct, descriptor apply, update, default value change, and
 // the drawing of their frame, label, value text and arrows.
+#include "drawn_2d_reader.h"
 #include "option_test_support.h"
 #include "ui/screen_manager/menu_list.h"
 #include "ui/window_manager/option_menu.h"
@@ -212,10 +213,6 @@ class OptionRowDrawTest : public OptionRowOpsTest {
     put_f32(0x823EC8A4, 10.0f);
     put_f32(0x82E238E0, 2.0f);
     put_f32(0x820BD90C, 0.5f);
-    // The element initialiser leaves a default width limit of 999.
-    answers[0x82432818] = [](PPCContext& c, uint8_t* b) {
-      guest::store_f32(b, guest::r32(c.r3) + 0x18, 999.0f);
-    };
     for (const uint32_t id : {0x40u, 0x55u, 0x66u}) put_message_text(id, 0x83E10000 + id);
     // Captures each submitted element's colour, width limit and scales.
     answers[0x824DF368] = [this](PPCContext& c, uint8_t* b) {
@@ -243,11 +240,10 @@ TEST_F(OptionRowDrawTest, LabelPlacementFollowsFlagsAndDescriptor) {
     uint32_t flags;
     uint32_t desc;
     int32_t want_y;
-    float want_limit;
   } cases[] = {
-      {"centred, no descriptor: 2 lower", 0, 0, 100 - 20 + 30 + 2, 170.0f},
-      {"centred with descriptor: 12 higher", 0, kDesc, 100 - 20 + 30 - 12, 170.0f},
-      {"at y keeps the default limit", 1, 0, 100 - 12, 999.0f},
+      {"centred, no descriptor: 2 lower", 0, 0, 100 - 20 + 30 + 2},
+      {"centred with descriptor: 12 higher", 0, kDesc, 100 - 20 + 30 - 12},
+      {"at y", 1, 0, 100 - 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -263,18 +259,24 @@ TEST_F(OptionRowDrawTest, LabelPlacementFollowsFlagsAndDescriptor) {
     ctx.f1 = 1.0;
     ctx.f2 = 2.0;
     ctx.f3 = 1.0;
+    set_up_drawn_2d_world(base);
+    put_f32(0x820BD90C, 0.5f);
+    put_u16(0x83E10040, 'L');
     sub_824CA050(ctx, base);
-    drain_items();
-    const auto init = calls_to(0x82432818);
-    ASSERT_EQ(init.size(), 1u);
-    EXPECT_EQ(guest::r32(init[0].r[4]), 0x83E10040u);
-    EXPECT_EQ(static_cast<int32_t>(init[0].r[7]), c.want_y);
-    EXPECT_EQ(init[0].r[8], 3u);
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_FLOAT_EQ(drawn[0].limit, c.want_limit);
-    EXPECT_FLOAT_EQ(drawn[0].x_scale, 1.0f);  // 1 x 2 x 0.5
-    EXPECT_EQ(drawn[0].colour, 0x80FFFFFFu);  // 0.5 x 16 x 16
-    EXPECT_EQ(drawn[0].byte14, 80);
+    // The label text, centred on (640, y) (anchor 80) at 1 x 2 x 0.5 across
+    // and 0.5 down, shadowed, on layer 3, alpha 0.5 x 16 x 16.
+    const auto glyphs = drawn_2d(base);
+    ASSERT_EQ(glyphs.size(), 2u);
+    for (int shadow = 0; shadow < 2; ++shadow) {
+      const Drawn2D& g = glyphs[1 - shadow];
+      EXPECT_EQ(g.frame, uint32_t{'L'});
+      EXPECT_EQ(g.x + 4, 640.0f);
+      EXPECT_EQ(g.y + 4, static_cast<float>(c.want_y));
+      EXPECT_EQ(g.width, 8.0f);
+      EXPECT_EQ(g.height, 8.0f);
+      EXPECT_EQ(g.colour, shadow ? 0x80303030u : 0x80FFFFFFu);
+      EXPECT_EQ(g.layer, 3u);
+    }
   }
 }
 
@@ -300,15 +302,18 @@ TEST_F(OptionRowDrawTest, ValueTextComesFromCallbackOrOptionTable) {
       {"multi column pointer", 0, 3, 0x10, text_pointer, text_pointer},
       {"multi column id 0", 0, 3, 0x20, 0, 0},
       {"multi column id", 0, 2, 0x20, 0x66, 0x83E10066},
-      {"multi column pointer first", 0, 2, 0x30, 0x66, 0x66},
+      {"multi column pointer first", 0, 2, 0x30, 0x83E20100, 0x83E20100},
   };
   put_u32(kItem + 0x64, kDesc);
   put_u32(kItem + 0x90, 1);
   put_u32(kDesc + 0x68, kOptions);
+  set_up_drawn_2d_world(base);
+  put_f32(0x820BD90C, 0.5f);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    set_up_item_quad_probe_list(base);
     calls.clear();
-    drawn.clear();
+    if (c.want_text != 0) put_u16(c.want_text, 'V');
     put_u32(kDesc, c.callback);
     put_u8(kDesc + 0x0C, c.columns);
     put_u16(kDesc + 0x0A, c.flags);
@@ -321,27 +326,32 @@ TEST_F(OptionRowDrawTest, ValueTextComesFromCallbackOrOptionTable) {
     ctx.f2 = 1.0;
     sub_824CA210(ctx, base);
     drain_items();
-    const auto init = calls_to(0x82432818);
     if (c.want_text == 0) {
-      EXPECT_TRUE(init.empty());
-      EXPECT_TRUE(drawn.empty());
+      EXPECT_TRUE(drawn_2d(base).empty());
       continue;
     }
-    ASSERT_EQ(init.size(), 1u);
-    EXPECT_EQ(guest::r32(init[0].r[4]), c.want_text);
-    EXPECT_EQ(static_cast<int32_t>(init[0].r[7]), 100 + 20 - 15);
-    EXPECT_EQ(init[0].r[8], 2u);
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_FLOAT_EQ(drawn[0].limit, 152.0f);
-    EXPECT_FLOAT_EQ(drawn[0].x_scale, 2.0f);
+    // The value text centred on (640, 100 + 20 - 15) at 2 x 1 across and
+    // down, on layer 2.
+    const auto texts = drawn_texts(base);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, u"V");
+    EXPECT_EQ(texts[0].scale, 2.0f);
+    EXPECT_EQ(texts[0].x + 8, 640.0f);
+    EXPECT_EQ(texts[0].y + 16, 105.0f);
+    EXPECT_EQ(texts[0].layer, 2u);
+    put_u16(c.want_text, 0);
   }
   // No value text without the flag.
   put_u32(kItem + 0x90, 0);
+  put_u16(0x83E30002, 'V');
+  drain_items();
+  const size_t before = drawn_2d(base).size();
   calls.clear();
   ctx.r3 = kItem;
   sub_824CA210(ctx, base);
   drain_items();
   EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(drawn_2d(base).size(), before);
 }
 
 TEST_F(OptionRowDrawTest, ArrowsNeedOtherThanOneOption) {
@@ -424,24 +434,32 @@ TEST_F(OptionRowDrawTest, ArrowsNeedOtherThanOneOption) {
 }
 
 TEST_F(OptionRowDrawTest, FrameColourFollowsStateAndRecordsItsSize) {
+  set_up_drawn_2d_world(base);
+  set_up_drawn_box_styles(base);
+  put_f32(0x82003290, 1.0f / 255);  // factor bytes: fractions of 255
+  put_f32(0x82289470, 255.0f);
   put_u32(0x82E238D4, 0x11223344);
   put_u32(0x82E238DC, 0x55667788);
+  // The frame's colour by state; the box shows it with the fade 0.75 on its
+  // colour channels and the second fade (1, or 0.5 from state 2 on) on its
+  // alpha.
   struct Case {
     const char* what;
     uint32_t state;
     uint32_t alternate;
     uint32_t want_colour;
-    float want_second;
   } cases[] = {
-      {"state 0", 0, 0, 0x80BBBBBB, 1.0f}, {"state 0 alternate", 0, 1, 0x11223344, 1.0f},
-      {"state 1", 1, 1, 0xAA888888, 1.0f}, {"state 2", 2, 0, 0x55667788, 0.5f},
-      {"state 9", 9, 0, 0x55667788, 0.5f},
+      {"state 0 (0x80BBBBBB)", 0, 0, 0x808C8C8C},
+      {"state 0 alternate (0x11223344)", 0, 1, 0x11192632},
+      {"state 1 (0xAA888888)", 1, 1, 0xAA656565},
+      {"state 2 (0x55667788, half)", 2, 0, 0x2A4C5965},
+      {"state 9 (as state 2)", 9, 0, 0x2A4C5965},
   };
   put_u16(kItem + 0x06, 61);
   put_f32(kItem + 0x6C, 0.5f);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    calls.clear();
+    set_up_item_quad_probe_list(base);
     put_u32(kItem + 0x8C, c.state);
     put_u32(0x83C29A78, c.alternate);
     ctx.r3 = kItem;
@@ -451,17 +469,16 @@ TEST_F(OptionRowDrawTest, FrameColourFollowsStateAndRecordsItsSize) {
     ctx.f1 = 0.75;
     ctx.f3 = 3.0;
     sub_824C9F08(ctx, base);
-    drain_items();
-    // The panel quad's item: rectangle, colour and the two fades as alpha bytes.
-    const auto quads = calls_to(0x824E48C0);
-    ASSERT_EQ(quads.size(), 1u);
-    const uint32_t r = guest::r32(quads[0].r[3]);
-    EXPECT_EQ(u32(r + 16), c.want_colour);
-    EXPECT_EQ(u8(r + 31), 12);  // 16 x 0.75
-    EXPECT_EQ(u8(r + 32), static_cast<uint8_t>(16.0f * c.want_second));
-    EXPECT_FLOAT_EQ(f32(r), -10.0f);
-    EXPECT_FLOAT_EQ(f32(r + 8), 300.0f);
-    EXPECT_FLOAT_EQ(f32(r + 12), 91.5f);
+    // The frame: 300 x 91.5 (200 x 61 at 0.5 x 3) centred on (-10, 100), on
+    // layer 2; the item keeps its drawn size in whole pixels.
+    const auto boxes = drawn_boxes(base);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].colour, c.want_colour);
+    EXPECT_FLOAT_EQ(boxes[0].x, -10.0f - 150.0f);
+    EXPECT_FLOAT_EQ(boxes[0].y, 100.0f - 91.5f / 2);
+    EXPECT_FLOAT_EQ(boxes[0].width, 300.0f);
+    EXPECT_FLOAT_EQ(boxes[0].height, 91.5f);
+    EXPECT_EQ(boxes[0].layer, 2u);
     EXPECT_EQ(u16(kItem + 0x0C), 300);
     EXPECT_EQ(u16(kItem + 0x0E), 91);
   }

@@ -1,5 +1,6 @@
 // The option selector draw: rows that show nothing, the renderer hand-off and
 // the cells drawn here with their highlight or gauge colours.
+#include "drawn_2d_reader.h"
 #include "lobby_menu_fixture.h"
 #include "ui/window_manager/ui_text.h"
 
@@ -105,13 +106,17 @@ TEST_F(OptionSelectorDrawTest, RendererStylesGetTheEmbeddedSelector) {
   put_u32(widget + 48, 2);
   put_u16(widget + 52, 8);
   put_u32(game::ui_text::kTextTable + 4 * 9 * 0x502, 0x83E00700);
+  set_up_drawn_2d_world(base);
+  put_u16(0x83E00700, 'S');
   draw(1);
-  const auto cells = calls_to(0x824DF368);
-  ASSERT_EQ(cells.size(), 1u);
-  EXPECT_EQ(cells[0].u32(4), 0x83E00700u);  // message 0x502 of the option table
-  EXPECT_EQ(cells[0].f32(8), 360.0f);       // the row's left x
-  EXPECT_EQ(cells[0].f32(12), 200.0f);
-  EXPECT_EQ(cells[0].f32(28), 0.25f);  // grey floor 0.5 x the row scale 0.5
+  // Message 0x502 of the option table, centred on the row's left x (360)
+  // and y 200, at the grey floor 0.5 x the row scale 0.5.
+  const auto texts = drawn_texts(base);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, u"S");
+  EXPECT_EQ(texts[0].scale, 0.25f);
+  EXPECT_EQ(texts[0].x + 8 * 0.25f / 2, 360.0f);
+  EXPECT_EQ(texts[0].y + 16 * 0.25f / 2, 200.0f);
 }
 
 }  // namespace

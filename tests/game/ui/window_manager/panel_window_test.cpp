@@ -2,6 +2,7 @@
 // texts, and the rows that show no text.
 #include <algorithm>
 
+#include "drawn_2d_reader.h"
 #include "lobby_menu_fixture.h"
 #include "ui/drawing_2d/layout_walk_probe.h"
 
@@ -50,29 +51,41 @@ class PanelWindowDrawTest : public LobbyMenuDrawTest {
 
 TEST_F(PanelWindowDrawTest, WithoutRowsDrawsBackdropPlateMarkBarAndLayoutElement) {
   put_u32(kPanel + 0x48, static_cast<uint32_t>(-2));
+  set_up_drawn_2d_world(base);
+  set_up_drawn_box_styles(base);
+  put_f32(0x82003290, 1.0f / 255);
   draw(0.5f);
-  ASSERT_EQ(drawn(), (std::vector<uint32_t>{kQuad, kQuad, kSprite, kQuad, kLayout}));
-  const auto quads = calls_to(kQuad);
-  EXPECT_EQ(quads[0].u32(0x10), 0xB4505050u);
-  EXPECT_EQ(quads[0].u32(0x14), 0x11223344u);
-  EXPECT_EQ(quads[0].f32(0x08), 640.0f);
-  EXPECT_EQ(quads[1].u32(0x10), 0xFFFFFFFFu);
-  EXPECT_EQ(quads[1].f32(0x00), 100.0f);
-  EXPECT_EQ(quads[2].u32(0x10), 0u);
-  EXPECT_EQ(quads[2].f32(0x04), 400.0f);
-  for (const auto& q : quads) {
-    EXPECT_EQ(q.element[0x1C], 3);
-    EXPECT_EQ(q.element[0x1D], 1);
-    EXPECT_EQ(q.element[0x1F], 127);  // 0.5 x 255 truncated
-    EXPECT_EQ(q.element[0x20], 0xFF);
-    EXPECT_EQ(q.regs.r4, 0u);
+  // Backdrop, plate, title mark, bar, then the layout element. The boxes'
+  // colours come out at the fade (0.5: 127 of 255) with their alpha kept:
+  // the backdrop 0xB4505050, the plate white and the bar's body the shadow
+  // its style draws in place of a colour of 0.
+  const auto boxes = drawn_boxes(base);
+  ASSERT_EQ(boxes.size(), 3u);
+  const struct {
+    float x, y, width, height;
+    uint32_t colour;
+  } want[] = {{0, 0, 640, 480, 0xB4272727},
+              {100, 50, 400, 300, 0xFF7F7F7F},
+              {600, 400, 300, 40, 0x60000000}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(boxes[i].x, want[i].x);
+    EXPECT_EQ(boxes[i].y, want[i].y);
+    EXPECT_EQ(boxes[i].width, want[i].width);
+    EXPECT_EQ(boxes[i].height, want[i].height);
+    EXPECT_EQ(boxes[i].colour, want[i].colour);
+    EXPECT_EQ(boxes[i].layer, 3u);
   }
-  const auto mark = calls_to(kSprite)[0];
-  EXPECT_EQ(mark.u32(4), 0x001200EBu);
-  EXPECT_EQ(mark.f32(12), 100.0f + 400.0f - 30.0f);
-  EXPECT_EQ(mark.f32(16), 56.0f);
-  EXPECT_EQ(mark.u32(36), 0x7FFFFFFFu);
-  EXPECT_EQ(mark.regs.r5, 16u);
+  const auto commands = drawn_2d(base);
+  const auto mark = std::find_if(commands.begin(), commands.end(),
+                                 [](const Drawn2D& d) { return d.frame == 0x001200EBu; });
+  ASSERT_NE(mark, commands.end());
+  EXPECT_EQ(static_cast<size_t>(mark - commands.begin()), boxes[0].pieces + boxes[1].pieces);
+  EXPECT_EQ(mark->kind, 16u);
+  EXPECT_EQ(mark->x, 100.0f + 400.0f - 30.0f);
+  EXPECT_EQ(mark->y, 56.0f);
+  EXPECT_EQ(mark->colour, 0x7FFFFFFFu);
+  EXPECT_EQ(mark->layer, 3u);
   EXPECT_EQ(calls_to(kLayout)[0].regs.r3, 10u);
 }
 
@@ -83,30 +96,38 @@ TEST_F(PanelWindowDrawTest, RowsGetBoxesAndTextsUnlessTheirKindHasNone) {
   put_u32(0x82E55B08 + 4 * (9 * 3 + 2), 0x83E01000);  // id 3, language 2
   put_u32(0x82E95C64, 0x83E02000);
   put_u8(0x83E02000 + 4, 2);
+  set_up_drawn_2d_world(base);
+  set_up_drawn_box_styles(base);
+  put_f32(0x82003290, 1.0f / 255);
+  put_u16(0x83E01000, 'R');
   for (uint32_t kind : {0u, 7u, 8u}) {
     SCOPED_TRACE(kind);
     calls.clear();
+    set_up_item_quad_probe_list(base);
     put_u32(kPanel + 0x40, kind);
     draw(1.0f);
-    const auto quads = calls_to(kQuad);
-    ASSERT_EQ(quads.size(), 5u);
+    // Backdrop, plate, the two row boxes, bar: each row a box at the row's
+    // place, one pitch (30 + the gap 4) below the previous.
+    const auto boxes = drawn_boxes(base);
+    ASSERT_EQ(boxes.size(), 5u);
     for (int i = 0; i < 2; ++i) {
-      EXPECT_EQ(quads[2 + i].f32(0x00), 120.0f);
-      EXPECT_EQ(quads[2 + i].f32(0x04), 80.0f + 34.0f * i);
-      EXPECT_EQ(quads[2 + i].u32(0x14), 0xFFFFFFFFu);
+      EXPECT_EQ(boxes[2 + i].x, 120.0f);
+      EXPECT_EQ(boxes[2 + i].y, 80.0f + 34.0f * i);
+      EXPECT_EQ(boxes[2 + i].width, 200.0f);
+      EXPECT_EQ(boxes[2 + i].height, 30.0f);
     }
-    const auto texts = calls_to(kText);
+    const auto texts = drawn_texts(base);
     if (kind != 0) {
       EXPECT_TRUE(texts.empty());
       continue;
     }
-    ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0].u32(4), 0x822A761Cu);  // id -1: the empty text
-    EXPECT_EQ(texts[1].u32(4), 0x83E01000u);
-    EXPECT_EQ(texts[1].f32(0x08), 120.0f + 200.0f - 10.0f);
-    EXPECT_EQ(texts[1].f32(0x0C), 80.0f + 34.0f + 15.0f);
-    EXPECT_EQ(texts[1].f32(0x18), 180.0f);
-    EXPECT_EQ(texts[1].element[0x14], 144);
+    // Row 0 (id -1) shows the empty text: no glyph. Row 1's text ends 10
+    // before the row's right end and is centred on the row's height.
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, u"R");
+    EXPECT_EQ(texts[0].scale, 0.75f);
+    EXPECT_EQ(texts[0].x + 8 * 0.75f, 120.0f + 200.0f - 10.0f);
+    EXPECT_EQ(texts[0].y + 16 * 0.75f / 2, 80.0f + 34.0f + 15.0f);
   }
 }
 
