@@ -149,14 +149,17 @@ TEST_F(FrontEndValueTextsTest, PromptPanelByShownList) {
 TEST_F(FrontEndValueTextsTest, OverlayFadesAndLoops) {
   put_f32(0x82063DE0, 1.0f);
   put_f32(0x823E9434, 0.0f);
-  put_u32(0x83DC89E0, 0);
-  put_u32(0x833BB30C, 0);
+  // The last frame of a fade-in of length 1 is drawn half faded (a sprite
+  // of alpha 0 would not be linked); the overlay is shown from then on.
+  put_u32(0x83DC89E0, 1);
+  put_u32(0x833BB30C, 1);
+  put_f32(0x833BB6B4, 0.5f);
   put_u32(0x833BB724, 1);
   put_u32(0x833BB71C, 31);
   ctx.r3 = kWindow;
   sub_824D4458(ctx, base);
   drain_items();
-  EXPECT_EQ(u32(0x833BB724), 2u);  // length 0: shown after the first frame
+  EXPECT_EQ(u32(0x833BB724), 2u);
   EXPECT_EQ(u32(0x83DC89E0), 0u);
   EXPECT_EQ(glyphs, (std::vector<uint32_t>{0x00140029, 0x00140028}));
   EXPECT_EQ(u32(0x833BB71C), 0u);
@@ -164,6 +167,7 @@ TEST_F(FrontEndValueTextsTest, OverlayFadesAndLoops) {
   put_u32(0x833BB30C, 2);
   for (uint32_t frame = 0; frame < 3; ++frame) sub_824D4458(ctx, base);
   EXPECT_EQ(u32(0x833BB724), 0u);
+  drain_items();
   glyphs.clear();
   sub_824D4458(ctx, base);
   drain_items();
