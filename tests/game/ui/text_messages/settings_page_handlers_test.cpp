@@ -142,6 +142,11 @@ TEST_F(SettingsPageStepTest, ListOneArrowsOnlyForRowsThreeAndFour) {
   constexpr uint32_t kLabels = 0x83E50000;
   for (uint32_t r = 0; r < 7; ++r)
     put_choice_char(0x82B84F94, 8, r, kLabels + 4 * r, static_cast<char16_t>(u'A' + r));
+  // The row-3 choice (entry 0 of list 33, no save data) reads as "z".
+  put_choice_char(0x821E26E4, 4, 0, kLabels + 0x40, u'z');
+  // List 1 is shown at full progress, so that its arrows are visible.
+  put_u16(tm::kShownList, 1);
+  put_f32(kWindow + 16, 1.0f);
   int value_texts = 0;
   on_text_glyph([&value_texts](char16_t ch) {
     if (ch < u'A' || ch >= u'A' + 7) ++value_texts;
