@@ -1,6 +1,7 @@
 // Front-end value texts, prompt panel and animated overlay.
 #include "drawn_2d_reader.h"
 #include "front_end_test.h"
+#include "ui/text_messages/text_messages.h"
 
 namespace velra::test {
 namespace {
@@ -15,11 +16,18 @@ class FrontEndValueTextsTest : public FrontEndMenuTest {
     FrontEndMenuTest::SetUp();
     put_f32(kWindow + 16, 1.0f);
     put_u32(0x82E95C64, kSave);
-    on_call[0x824DF368] = [this](PPCContext& c, uint8_t*) {
-      texts.push_back(wide(u32(guest::r32(c.r3) + 4)));
-    };
+    // Sprites are kept by their frames; the texts are read back from their
+    // glyph quads (frame = character), one text a line, without the shadows.
     on_call[0x824DF090] = [this](PPCContext& c, uint8_t*) {
-      glyphs.push_back(u32(guest::r32(c.r3) + 4));
+      const uint32_t item = guest::r32(c.r3), frame = u32(item + 4);
+      if (frame >= 0x100) {
+        glyphs.push_back(frame);
+        return;
+      }
+      if ((u32(item + 36) & 0xFFFFFF) == 0x303030) return;
+      if (texts.empty() || f32(item + 16) != text_y) texts.emplace_back();
+      text_y = f32(item + 16);
+      texts.back() += static_cast<char16_t>(frame);
     };
   }
   void values(uint8_t row3, int16_t selected) {
@@ -39,6 +47,7 @@ class FrontEndValueTextsTest : public FrontEndMenuTest {
     put_f32(0x8340F320 + 28, 1.0f);
   }
   std::vector<std::u16string> texts;
+  float text_y = 0;
   std::vector<uint32_t> glyphs;
 };
 
@@ -55,6 +64,9 @@ TEST_F(FrontEndValueTextsTest, RowThreeArrowsAndPlayTimeCap) {
     put_u32(0x83DC9024, guest::r32(clock.r3));
   };
   play_time(1000, 5);
+  put_u16(0x82C09EAC + velra::game::text_messages::kRowSpacing, 30);  // rows apart
+  // Row 3 is the list's applied row: its arrows are not faded out.
+  put_u16(velra::game::text_messages::kSavedRows, 3);
   struct Case {
     uint8_t value;
     int16_t selected;
@@ -78,7 +90,9 @@ TEST_F(FrontEndValueTextsTest, RowThreeArrowsAndPlayTimeCap) {
   }
   play_time(12, 34);
   texts.clear();
+  put_u32(0x821E2528 + 4 * 7, kChoiceText);
   values(20, 0);
+  ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[1], u"12:34");
 }
 
@@ -149,14 +163,17 @@ TEST_F(FrontEndValueTextsTest, PromptPanelByShownList) {
 TEST_F(FrontEndValueTextsTest, OverlayFadesAndLoops) {
   put_f32(0x82063DE0, 1.0f);
   put_f32(0x823E9434, 0.0f);
-  put_u32(0x83DC89E0, 0);
-  put_u32(0x833BB30C, 0);
+  // The last frame of a fade-in of length 1 is drawn half faded (a sprite
+  // of alpha 0 would not be linked); the overlay is shown from then on.
+  put_u32(0x83DC89E0, 1);
+  put_u32(0x833BB30C, 1);
+  put_f32(0x833BB6B4, 0.5f);
   put_u32(0x833BB724, 1);
   put_u32(0x833BB71C, 31);
   ctx.r3 = kWindow;
   sub_824D4458(ctx, base);
   drain_items();
-  EXPECT_EQ(u32(0x833BB724), 2u);  // length 0: shown after the first frame
+  EXPECT_EQ(u32(0x833BB724), 2u);
   EXPECT_EQ(u32(0x83DC89E0), 0u);
   EXPECT_EQ(glyphs, (std::vector<uint32_t>{0x00140029, 0x00140028}));
   EXPECT_EQ(u32(0x833BB71C), 0u);
@@ -164,6 +181,7 @@ TEST_F(FrontEndValueTextsTest, OverlayFadesAndLoops) {
   put_u32(0x833BB30C, 2);
   for (uint32_t frame = 0; frame < 3; ++frame) sub_824D4458(ctx, base);
   EXPECT_EQ(u32(0x833BB724), 0u);
+  drain_items();
   glyphs.clear();
   sub_824D4458(ctx, base);
   drain_items();

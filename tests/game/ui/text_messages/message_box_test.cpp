@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "drawn_2d_reader.h"
 #include "game_test.h"
 #include "item_quad_probe.h"
 #include "ppc/unbuilt_routine.h"
@@ -321,22 +322,36 @@ TEST_F(MessageBoxTest, LowerTextsAreFittedToTheDisplayWidth) {
 }
 
 TEST_F(MessageBoxTest, ThePanelIsLimitedAndItsTextsAppearOnlyFullyOpen) {
+  set_up_drawn_2d_world(base);
+  set_up_drawn_box_styles(base);
+  put_f32(0x82003290, 1.0f / 255);  // factor bytes 255: the colours as they are
+  put_f32(0x82289470, 255.0f);
   put_f32(0x823EC89C, 2000.0f);
   put_f32(0x823EC898, 100.0f);
   put_f32(0x820BD90C, 0.5f);
   show(3, 5, 0, text(0, u"Panel"), kNoText, kNoText);
   step();  // amount 0.25
-  ASSERT_EQ(panels.size(), 1u);
-  EXPECT_EQ(f32(panels[0] + 0), 640.0f);
-  EXPECT_EQ(f32(panels[0] + 4), 360.0f);
-  EXPECT_EQ(f32(panels[0] + 8), 500.0f);
-  EXPECT_EQ(f32(panels[0] + 12), 25.0f);
-  EXPECT_EQ(texts_drawn, 0);
+  // The panel is centred on the 1280 x 720 screen.
+  auto boxes = drawn_boxes(base);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].x, 640.0f - 250.0f);
+  EXPECT_EQ(boxes[0].y, 360.0f - 12.5f);
+  EXPECT_EQ(boxes[0].width, 500.0f);
+  EXPECT_EQ(boxes[0].height, 25.0f);
+  EXPECT_TRUE(drawn_texts(base).empty());
+  set_up_item_quad_probe_list(base);
   for (int i = 0; i < 3; ++i) step();
-  EXPECT_EQ(f32(panels.back() + 8), 995.0f);
-  EXPECT_EQ(f32(panels.back() + 12), 100.0f);
-  EXPECT_EQ(u32(panels.back() + 16), 0xB4505050u);
-  EXPECT_EQ(texts_drawn, 3);
+  boxes = drawn_boxes(base);
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes.back().width, 995.0f);  // limited
+  EXPECT_EQ(boxes.back().height, 100.0f);
+  EXPECT_EQ(boxes.back().colour, 0xB4505050u);
+  // Fully open: the main text on the panel's centre (the lower texts are empty).
+  const auto texts = drawn_texts(base);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, u"Panel");
+  EXPECT_EQ(texts[0].x, 640.0f);
+  EXPECT_EQ(texts[0].y, 360.0f);
   EXPECT_EQ(lower_draws_queued(), 0);
 }
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "drawn_2d_reader.h"
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 #include "ui/window_manager/window_manager.h"
 
 namespace velra::test {
@@ -15,20 +15,13 @@ using namespace velra::game::ui;
 constexpr uint32_t kRow = 0x83E26000;
 constexpr uint32_t kTween = 0x83E26100;
 
-struct DrawnText {
-  std::u16string text;
-  uint32_t address, colour;
-  uint8_t anchor, layer, flags23;
-  float x, y, limit, scale;
-};
-
 class MenuRowTextTest : public GameTest {
  protected:
-  std::vector<DrawnText> drawn;
   std::vector<uint32_t> trees;
 
   void SetUp() override {
     GameTest::SetUp();
+    set_up_drawn_2d_world(base);
     put_f32(kRestProgress, 0.0f);
     put_f32(kFullProgress, 1.0f);
     put_f32(0x82289470, 255.0f);
@@ -38,45 +31,18 @@ class MenuRowTextTest : public GameTest {
     put_bytes(0x823BCE18, {0, '%', 0, 'd', 0, '~', 0, 0});
     put_bytes(0x823BCE20, {0, '-', 0, '-', 0, 0});
     put_u16(kRow + 26, 50);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      const uint32_t e = static_cast<uint32_t>(c.r3);
-      if (address == 0x82432818) fill_text_defaults(c, b);
-      if (address != 0x824DF368) return;
-      EXPECT_EQ(c.r4, 0u);
-      const uint32_t text = guest::load_u32(b, e + 4);
-      drawn.push_back({guest::read_wstring(b, text), text, guest::load_u32(b, e + 16),
-                       guest::load_u8(b, e + 20), guest::load_u8(b, e + 21),
-                       guest::load_u8(b, e + 23), guest::load_f32(b, e + 8),
-                       guest::load_f32(b, e + 12), guest::load_f32(b, e + 24),
-                       guest::load_f32(b, e + 28)});
-    });
   }
-  // The text element defaults of the casino games' element set-up.
-  static void fill_text_defaults(const PPCContext& c, uint8_t* b) {
-    const uint32_t e = static_cast<uint32_t>(c.r3);
-    guest::store_u16(b, e + 0, 36);
-    guest::store_u16(b, e + 2, 0x109);
-    guest::store_u32(b, e + 4, static_cast<uint32_t>(c.r4));
-    guest::store_f32(b, e + 8, static_cast<float>(static_cast<int32_t>(c.r6)));
-    guest::store_f32(b, e + 12, static_cast<float>(static_cast<int32_t>(c.r7)));
-    guest::store_u32(b, e + 16, 0xFFFFFFFF);
-    guest::store_u32(b, e + 20, 0);
-    guest::store_u8(b, e + 21, static_cast<uint8_t>(c.r8));
-    guest::store_u8(b, e + 22, static_cast<uint8_t>((c.r5 << 4) | (c.r10 & 1)));
-    guest::store_u8(b, e + 23, 0xB0);
-    guest::store_f32(b, e + 24, 0.0f);
-    guest::store_f32(b, e + 28, 1.0f);
-    guest::store_f32(b, e + 32, 1.0f);
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
+  // The texts drawn since the last call, read back from the draw list.
+  std::vector<DrawnText> take_texts() {
+    std::vector<DrawnText> out = drawn_texts(base);
+    set_up_item_quad_probe_list(base);
+    return out;
   }
 };
 
 TEST_F(MenuRowTextTest, RowTextTakesItsAlphaFromTheOpacity) {
+  put_bytes(0x83E26200, {0, 'a', 0, 'b', 0, 0});
   for (auto [opacity, alpha] : {std::pair{0.0, 0u}, std::pair{1.0, 255u}, std::pair{0.5, 127u}}) {
-    drawn.clear();
     ctx.r3 = 0x83E26200;
     ctx.r4 = 30;
     ctx.r5 = 40;
@@ -86,16 +52,21 @@ TEST_F(MenuRowTextTest, RowTextTakesItsAlphaFromTheOpacity) {
     ctx.r10 = static_cast<uint64_t>(-12);
     ctx.f1 = opacity;
     sub_824C90B8(ctx, base);
+    // The text is right-aligned on x and centred on y (anchor 0x90) at the
+    // row scale; a fully transparent text is not linked.
+    const auto drawn = take_texts();
+    if (alpha == 0) {
+      EXPECT_TRUE(drawn.empty());
+      continue;
+    }
     ASSERT_EQ(drawn.size(), 1u);
     const DrawnText& d = drawn[0];
-    EXPECT_EQ(d.address, 0x83E26200u);
+    EXPECT_EQ(d.text, u"ab");
     EXPECT_EQ(d.colour, (alpha << 24) | 0x345678u);
-    EXPECT_EQ(d.anchor, 0x90);
-    EXPECT_EQ(d.layer, 2);
-    EXPECT_EQ(d.flags23, 0xD8);
-    EXPECT_EQ(d.x, 30.0f);
-    EXPECT_EQ(d.limit, -12.0f);
+    EXPECT_EQ(d.layer, 2u);
     EXPECT_EQ(d.scale, 0.75f);
+    EXPECT_EQ(d.x, 30.0f - 2 * 8 * 0.75f);
+    EXPECT_EQ(d.y, 40.0f - 8 * 0.75f);
   }
 }
 
@@ -115,25 +86,23 @@ TEST_F(MenuRowTextTest, NumbersAreClampedOrShownAsThePlaceholder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    drawn.clear();
     ctx.r3 = kRow;
     ctx.r4 = 0x10000 + 300;  // x is the low halfword
     ctx.r8 = guest::sign_extend(c.value);
     ctx.r9 = c.highlight;
     ctx.f1 = 1.0;
     sub_824C9890(ctx, base);
+    const auto drawn = take_texts();
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].text, c.text);
     EXPECT_EQ(drawn[0].colour, c.colour);
-    EXPECT_EQ(drawn[0].x, 300.0f);
-    EXPECT_EQ(drawn[0].y, 53.0f);
-    EXPECT_EQ(drawn[0].anchor, 0x90);
-    if (c.value == -1) EXPECT_EQ(drawn[0].address, 0x823BCE20u);  // drawn as it stands
+    // Right-aligned on x 300, centred on y 53 (the row's y + 3).
+    EXPECT_EQ(drawn[0].x, 300.0f - 6.0f * static_cast<float>(c.text.size()));
+    EXPECT_EQ(drawn[0].y, 53.0f - 6.0f);
   }
 
   // The pair formatter: both values, or the second value through its own
   // format.
-  drawn.clear();
   ctx.r3 = kRow;
   ctx.r4 = 10;
   ctx.r5 = 3;
@@ -148,7 +117,9 @@ TEST_F(MenuRowTextTest, NumbersAreClampedOrShownAsThePlaceholder) {
   ctx.r6 = 4;
   ctx.r9 = 8;
   ctx.r10 = 1;
+  ctx.f1 = 1.0;
   sub_824C9800(ctx, base);
+  const auto drawn = take_texts();
   ASSERT_EQ(drawn.size(), 2u);
   EXPECT_EQ(drawn[0].text, u"3/4");
   EXPECT_EQ(drawn[1].text, u"8~");
