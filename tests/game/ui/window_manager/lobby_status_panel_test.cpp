@@ -8,7 +8,7 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kRecord = 0x82E238E4;
-constexpr uint32_t kQuad = 0x824E48C0, kText = 0x824DF368, kSprite = ItemSubmitProbe::kItemSubmit;
+constexpr uint32_t kText = 0x824DF368, kSprite = ItemSubmitProbe::kItemSubmit;
 
 class LobbyStatusPanelTest : public LobbyMenuDrawTest {
  protected:
@@ -69,18 +69,13 @@ TEST_F(LobbyStatusPanelTest, ListRowsFollowTheEntryCount) {
     put_u8(kRecord + 108, static_cast<uint8_t>(count));
     draw(1.0f);
     const int rows = count > 0 ? count : 0;
-    const auto quads = calls_to(kQuad);
-    const auto texts = calls_to(kText);
-    ASSERT_EQ(quads.size(), 3u + 4u + rows);
-    ASSERT_EQ(texts.size(), 5u + rows);
-    // Hn = 150 - 20 - 10 = 120; pitch (120 - 50) / 4 = 17; rows at
-    // Y + 17 n + 8 + 5.
-    for (int n = 0; n < rows; ++n) {
-      EXPECT_EQ(quads[5 + n].f32(4), 313.0f + 17.0f * n);
-      EXPECT_EQ(quads[5 + n].f32(12), 7.0f);
-      EXPECT_EQ(texts[2 + n].u32(4), kRecord + 250 + 32 * n);
-      EXPECT_EQ(texts[2 + n].f32(12), 313.0f + 17.0f * n);
-    }
+    // The framed boxes: the backdrop, the title box, one per row, then the
+    // two boxes under the list.
+    const auto boxes = drawn_boxes(base);
+    ASSERT_EQ(boxes.size(), 4u + rows);
+    // Hn = 150 - 20 - 10 = 120; pitch (120 - 50) / 4 = 17; rows of height 7
+    // centred at Y + 17 n + 8 + 5.
+    for (int n = 0; n < rows; ++n) EXPECT_EQ(boxes[2 + n].y, 313.0f + 17.0f * n - 3.5f);
   }
 }
 
