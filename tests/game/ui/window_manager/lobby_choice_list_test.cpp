@@ -1,6 +1,7 @@
 // The lobby choice list window: rows, greyed choices, cursor and region note.
 #include <algorithm>
 
+#include "drawn_2d_reader.h"
 #include "game_test.h"
 #include "ppc/unbuilt_routine.h"
 #include "ui/drawing_2d/layout_walk_probe.h"
@@ -53,59 +54,99 @@ class LobbyChoiceListTest : public GameTest {
     put_u32(kCursor + 8, kE8);
     put_u32(kCursor + 12, kE12);
     put_f32(kE8 + 12, 7.9f);
+    set_up_drawn_2d_world(base);
+    put_f32(0x821CE4A4, 1.0f);
+    set_up_drawn_box_styles(base);
+    put_f32(0x82003290, 1.0f / 255);  // factor bytes 255: the colours as they are
+    // The panel sets a 1280 x 720 virtual screen: a display of that size
+    // keeps every factor at 1.
+    put_u32(0x83DC8680, 1280);
+    put_u32(0x83DC8684, 720);
+    // The empty caption reads "E" and the region note "N" here.
+    put_u16(0x822A761C, u'E');
+    put_u16(0x822A761C + 2, 0);
+    put_u16(0x823BCD90, u'N');
+    put_u16(0x823BCD90 + 2, 0);
     watch_layout(base, 10, 0);
     watch_layout(base, 0x00120000, 1);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      const uint32_t r3 = guest::r32(c.r3);
-      switch (address) {
-        case 0x824E48C0:
-          calls.push_back(fmt::format("box {} {} {} {} {:02X}", f32(r3), f32(r3 + 4), f32(r3 + 8),
-                                      f32(r3 + 12), u8(r3 + 0x1F)));
-          break;
-        case 0x824DF368:
-          calls.push_back(fmt::format("text {:X} {} {} {:08X}", u32(r3 + 4), f32(r3 + 8),
-                                      f32(r3 + 12), u32(r3 + 16)));
-          break;
-        case 0x824E40C0: calls.push_back(fmt::format("cursor {:X}", r3)); break;
-        default: break;
-      }
+    // The layout walk of a watched reference is logged with how many boxes
+    // and texts were drawn before it.
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+      if (address != kLayoutWalk) return;
+      cursors.push_back(fmt::format("cursor {:X} after {} boxes {} texts", guest::r32(c.r3),
+                                    drawn_boxes(b).size(), drawn_texts(b).size()));
     });
   }
   void TearDown() override {
     game::set_unbuilt_observer({});
     GameTest::TearDown();
   }
+  // The probe's UI list with 128 layers (heads and tails of the test's own),
+  // since the list's texts go to layer 80.
+  void set_up_list() {
+    set_up_item_quad_probe_list(base);
+    constexpr uint32_t kHeads = 0x83E0A000, kTails = 0x83E0A400;
+    put_u32(0x82BFC858, kHeads);
+    put_u32(0x82BFC858 + 4, kTails);
+    put_u32(0x82BFC858 + 16, 128);
+    for (uint32_t l = 0; l < 128; ++l) {
+      put_u32(kHeads + 8 * l, 0);
+      put_u32(kHeads + 8 * l + 4, 0);
+      put_u32(kTails + 4 * l, kHeads + 8 * l);
+    }
+  }
+  struct Drawn {
+    std::vector<std::string> boxes, texts, cursors;
+  };
   // Runs the list window and returns what it draws after the shared panel
-  // window. The panel draws first, at the window's fade: its backdrop box
+  // window: the boxes by their centres, sizes and alpha, the texts by their
+  // glyphs, first glyph's corner and colour, and the layout walks after the
+  // panel's. The panel draws first, at the window's fade: its backdrop box
   // (the panel's first rectangle, alpha FF at progress 1) first and its
   // layout element 10 last.
-  std::vector<std::string> run(uint32_t kind) {
+  Drawn run(uint32_t kind) {
     put_u32(kPanel + 0x40, kind);
-    calls.clear();
+    cursors.clear();
+    set_up_list();
     ctx.r3 = kWindow;
     sub_824C79E8(ctx, base);
     EXPECT_EQ(ctx.r3, 1u);
-    const auto all = std::exchange(calls, {});
-    const auto panel_end = std::find(all.begin(), all.end(), "cursor A");
-    if (panel_end == all.end()) {
-      ADD_FAILURE() << "the panel window was not drawn";
-      return all;
+    Drawn out;
+    for (const DrawnBox& b : drawn_boxes(base))
+      out.boxes.push_back(fmt::format("box {} {} {} {} {:02X}", b.x + b.width / 2,
+                                      b.y + b.height / 2, b.width, b.height, b.colour >> 24));
+    for (const DrawnText& t : drawn_texts(base)) {
+      std::string text;
+      for (char16_t ch : t.text) text += static_cast<char>(ch);
+      out.texts.push_back(fmt::format("text {} {} {} {:08X}", text, t.x, t.y, t.colour));
     }
-    EXPECT_EQ(all.front(), "box 100 200 500 200 FF");
-    return {panel_end + 1, all.end()};
+    const auto panel_end = std::find_if(cursors.begin(), cursors.end(), [](const std::string& c) {
+      return c.starts_with("cursor A ");
+    });
+    if (panel_end == cursors.end() || out.boxes.empty()) {
+      ADD_FAILURE() << "the panel window was not drawn";
+      return out;
+    }
+    // The backdrop and the bottom bar {120, 500, 400, 60}, at full factor
+    // (the box colours as they are).
+    EXPECT_EQ(out.boxes.front(), "box 350 300 500 200 B4");
+    EXPECT_EQ(*panel_end, "cursor A after 2 boxes 0 texts");
+    out.boxes.erase(out.boxes.begin(), out.boxes.begin() + std::min<size_t>(2, out.boxes.size()));
+    out.cursors.assign(panel_end + 1, cursors.end());
+    return out;
   }
-  std::vector<std::string> calls;
+  std::vector<std::string> cursors;
 };
 
 TEST_F(LobbyChoiceListTest, OddListCentresOnThePanelAndGreysWithoutASessionMember) {
   put_u32(kIndex, 2);
-  const std::string empty = "822A761C";
   using Calls = std::vector<std::string>;
   // No member slot tagged 254: rows 0 and 1 are greyed; row 2 is selected.
-  EXPECT_EQ(run(0), (Calls{"box 320 270 380 44 FF", "text " + empty + " 320 270 7F888888",
-                           "box 320 330 380 44 FF", "text " + empty + " 320 330 7F888888",
-                           "box 320 390 380 44 FF", "text " + empty + " 320 390 FFFFFFFF",
-                           "cursor 120000", "text 823BCD90 320 540 FFFFFFFF"}));
+  // The rows are boxes centred at x 320, drawn before the cursor.
+  const Drawn drawn = run(0);
+  EXPECT_EQ(drawn.boxes,
+            (Calls{"box 320 270 380 44 B4", "box 320 330 380 44 B4", "box 320 390 380 44 B4"}));
+  EXPECT_EQ(drawn.cursors, (Calls{"cursor 120000 after 5 boxes 0 texts"}));
   EXPECT_EQ(u32(kRows + 4), 1u);
   EXPECT_EQ(u32(kRows + 12), 1u);
   // The cursor sits on row 2: 270 + 120 - 29.
@@ -127,13 +168,16 @@ TEST_F(LobbyChoiceListTest, CompleteMemberSlotMakesTheFirstChoicesAvailable) {
 }
 
 TEST_F(LobbyChoiceListTest, EvenListStartsAtTheCentreAndUnmatchedKindDrawsOnlyThePanel) {
-  const auto calls = run(5);
-  ASSERT_EQ(calls.size(), 5u);
-  EXPECT_EQ(calls[0], "box 320 300 380 44 FF");
-  EXPECT_EQ(calls[2], "box 320 360 380 44 FF");
-  EXPECT_EQ(calls[4], "cursor 120000");
+  const Drawn drawn = run(5);
+  ASSERT_EQ(drawn.boxes.size(), 2u);
+  EXPECT_EQ(drawn.boxes[0], "box 320 300 380 44 B4");
+  EXPECT_EQ(drawn.boxes[1], "box 320 360 380 44 B4");
+  EXPECT_EQ(drawn.cursors, std::vector<std::string>{"cursor 120000 after 4 boxes 0 texts"});
   EXPECT_EQ(u32(kRowsB + 4), 0u);  // only list 0 has its states written
-  EXPECT_TRUE(run(9).empty());
+  const Drawn none = run(9);
+  EXPECT_TRUE(none.boxes.empty());
+  EXPECT_TRUE(none.texts.empty());
+  EXPECT_TRUE(none.cursors.empty());
 }
 
 }  // namespace

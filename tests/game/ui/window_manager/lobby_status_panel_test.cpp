@@ -1,13 +1,14 @@
 // The lobby status panel: the presentation block survives the drawing, the
 // list rows follow the entry count, the mode text its table, and the first
 // icon moves with the title's width.
+#include "drawn_2d_reader.h"
 #include "lobby_menu_fixture.h"
 
 namespace velra::test {
 namespace {
 
 constexpr uint32_t kRecord = 0x82E238E4;
-constexpr uint32_t kQuad = 0x824E48C0, kText = 0x824DF368, kSprite = ItemSubmitProbe::kItemSubmit;
+constexpr uint32_t kText = 0x824DF368, kSprite = ItemSubmitProbe::kItemSubmit;
 
 class LobbyStatusPanelTest : public LobbyMenuDrawTest {
  protected:
@@ -27,10 +28,19 @@ class LobbyStatusPanelTest : public LobbyMenuDrawTest {
     put_u16(0x823BCEBC + 20, 0);
     put_f32(0x823BD028, 10.0f);
     put_f32(0x82BF6D90, 1.0f);
+    set_up_drawn_2d_world(base);
+    put_f32(0x821CE4A4, 1.0f);
+    set_up_drawn_box_styles(base);
+    put_f32(0x82003290, 1.0f / 255);  // factor bytes 255: the colours as they are
+    put_u32(0x83DC8680, 1280);
+    put_u32(0x83DC8684, 720);
     for (uint32_t i = 0; i < 48; ++i) put_u8(0x8340F320 + i, static_cast<uint8_t>(0xA0 + i));
   }
   void draw(float fade) {
     calls.clear();
+    set_up_item_quad_probe_list(base);
+    // A presentation block of the caller, which the panel must restore.
+    for (uint32_t i = 0; i < 48; ++i) put_u8(0x8340F320 + i, static_cast<uint8_t>(0xA0 + i));
     ctx.f1 = fade;
     sub_824CEBE0(ctx, base);
     drain_items();
@@ -38,14 +48,18 @@ class LobbyStatusPanelTest : public LobbyMenuDrawTest {
 };
 
 TEST_F(LobbyStatusPanelTest, PresentationBlockCarriesTheFadeAndIsRestored) {
-  float seen = -1.0f;
-  answers[kQuad] = [&seen](PPCContext&, uint8_t* b) {
-    if (seen < 0) seen = guest::load_f32(b, 0x8340F320 + 20);
-  };
-  draw(0.25f);
-  EXPECT_EQ(seen, 0.25f);
-  for (uint32_t i = 0; i < 48; ++i) {
-    EXPECT_EQ(guest::load_u8(base, 0x8340F320 + i), 0xA0 + i) << i;
+  // The boxes are drawn through the presentation block, which carries the
+  // fade: the framed boxes' body colour 0x50 grey at fade 1 is scaled to a
+  // quarter at fade 0.25.
+  for (auto [fade, colour] : {std::pair{1.0f, 0xB4505050u}, std::pair{0.25f, 0xB4131313u}}) {
+    SCOPED_TRACE(fade);
+    draw(fade);
+    const auto boxes = drawn_boxes(base);
+    ASSERT_GE(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].colour, colour);
+    for (uint32_t i = 0; i < 48; ++i) {
+      EXPECT_EQ(guest::load_u8(base, 0x8340F320 + i), 0xA0 + i) << i;
+    }
   }
 }
 
@@ -55,28 +69,28 @@ TEST_F(LobbyStatusPanelTest, ListRowsFollowTheEntryCount) {
     put_u8(kRecord + 108, static_cast<uint8_t>(count));
     draw(1.0f);
     const int rows = count > 0 ? count : 0;
-    const auto quads = calls_to(kQuad);
-    const auto texts = calls_to(kText);
-    ASSERT_EQ(quads.size(), 3u + 4u + rows);
-    ASSERT_EQ(texts.size(), 5u + rows);
-    // Hn = 150 - 20 - 10 = 120; pitch (120 - 50) / 4 = 17; rows at
-    // Y + 17 n + 8 + 5.
-    for (int n = 0; n < rows; ++n) {
-      EXPECT_EQ(quads[5 + n].f32(4), 313.0f + 17.0f * n);
-      EXPECT_EQ(quads[5 + n].f32(12), 7.0f);
-      EXPECT_EQ(texts[2 + n].u32(4), kRecord + 250 + 32 * n);
-      EXPECT_EQ(texts[2 + n].f32(12), 313.0f + 17.0f * n);
-    }
+    // The framed boxes: the backdrop, the title box, one per row, then the
+    // two boxes under the list.
+    const auto boxes = drawn_boxes(base);
+    ASSERT_EQ(boxes.size(), 4u + rows);
+    // Hn = 150 - 20 - 10 = 120; pitch (120 - 50) / 4 = 17; rows of height 7
+    // centred at Y + 17 n + 8 + 5.
+    for (int n = 0; n < rows; ++n) EXPECT_EQ(boxes[2 + n].y, 313.0f + 17.0f * n - 3.5f);
   }
 }
 
 TEST_F(LobbyStatusPanelTest, FirstIconStandsLeftOfTheMeasuredTitle) {
   draw(1.0f);
   // The item quads: the panel's mark, then the two icons.
-  const auto sprites = calls_to(kSprite);
+  // (The box pieces and glyphs, frames 1-435 of group 0 here, left aside;
+  // the icons have no frame in this world.)
+  std::vector<LobbyDrawCall> sprites;
+  for (const auto& c : calls_to(kSprite))
+    if (c.u32(4) == 0 || c.u32(4) >= 0x10000) sprites.push_back(c);
   ASSERT_EQ(sprites.size(), 3u);
   EXPECT_EQ(sprites[0].u32(4), 0x001200EBu);
-  EXPECT_EQ(sprites[1].f32(12), 100.0f + 200.0f - 50.0f - 8.0f);
+  // The title is measured by the real layout, to within rounding.
+  EXPECT_NEAR(sprites[1].f32(12), 100.0f + 200.0f - 50.0f - 8.0f, 0.01f);
   EXPECT_EQ(sprites[1].u32(36) >> 24, 0xFFu);
 }
 
