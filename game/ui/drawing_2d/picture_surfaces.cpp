@@ -268,3 +268,163 @@ PPC_FUNC_IMPL(__imp__sub_824DC440) {
   ctx.r4 = kContextViewport;
   sub_82703060(ctx, base);
 }
+
+namespace {
+
+constexpr uint32_t kContextViewport = kRenderContext + 16;
+constexpr uint32_t kMaxDepth = 0x82063DE0;
+constexpr uint32_t kColourScaleVector = 0x823E7CD0;
+constexpr uint32_t kColourBiasVector = 0x823E7CE0;
+
+uint32_t device_word(uint8_t* base) { return guest::load_u32(base, kRenderContext + 72); }
+
+void bind_targets(PPCContext& ctx, uint8_t* base, uint32_t colour, uint32_t depth) {
+  const uint32_t device = device_word(base);
+  ctx.r3 = device;
+  ctx.r4 = 0;
+  ctx.r5 = colour;
+  sub_82703438(ctx, base);
+  ctx.r3 = device;
+  ctx.r4 = depth;
+  sub_82703768(ctx, base);
+}
+
+// Clears the bound targets by `flags` with the float colour at `colour`, the
+// far depth and stencil 0.
+void clear(PPCContext& ctx, uint8_t* base, uint32_t flags, uint32_t colour) {
+  ctx.r3 = device_word(base);
+  ctx.r4 = flags;
+  ctx.r5 = 0;
+  ctx.r6 = colour;
+  ctx.f1 = guest::load_f32(base, kMaxDepth);
+  ctx.r8 = 0;
+  sub_826F86D0(ctx, base);
+}
+
+}  // namespace
+
+// Ends the redirection of the off-screen target r3: the picture is resolved
+// into the target's texture (+8) with the render context's clear values, the
+// saved render target, depth surface and viewport come back, and the saved
+// references are released.
+PPC_FUNC_IMPL(__imp__sub_824DC578) {
+  const uint32_t target = r32(ctx.r3);
+  guest::Frame frame(ctx, base, 0x80);
+  const uint32_t vector = frame.local(0x50) & ~15u;
+  ctx.r3 = vector;
+  ctx.r4 = kRenderContext + 0x4E0 - 12;
+  sub_8273BAC8(ctx, base);
+  const auto& context = engine::render_context(base, kRenderContext);
+  ctx.r3 = device_word(base);
+  ctx.r4 = 0;
+  ctx.r5 = 0;
+  ctx.r6 = guest::load_u32(base, target + 8);
+  ctx.r7 = 0;
+  ctx.r8 = 0;
+  ctx.r9 = 0;
+  ctx.r10 = vector;
+  ctx.f1 = context.clear_depth;
+  guest::set_stack_arg<uint32_t>(base, frame.sp(), 9, context.clear_stencil);
+  guest::set_stack_arg<uint32_t>(base, frame.sp(), 10, 0);
+  sub_826F90B0(ctx, base);
+  bind_targets(ctx, base, guest::load_u32(base, target + 12), guest::load_u32(base, target + 16));
+  guest::copy_guest(base, kContextViewport, target + 20, 24);
+  ctx.r3 = device_word(base);
+  ctx.r4 = kContextViewport;
+  sub_82703060(ctx, base);
+  release_word(ctx, base, target + 12);
+  release_word(ctx, base, target + 16);
+}
+
+// Redirects drawing into the off-screen target r3 and clears its colour,
+// depth and stencil: the colour is packed colour 0 through the colour
+// vectors, the depth the far value.
+PPC_FUNC_IMPL(__imp__sub_824DC650) {
+  sub_824DC440(ctx, base);
+  guest::Frame frame(ctx, base, 0x80);
+  const uint32_t colour = frame.local(0x50) & ~15u;
+  for (uint32_t i = 0; i < 4; ++i) {
+    const float scale = guest::load_f32(base, kColourScaleVector + 4 * i);
+    const float bias = guest::load_f32(base, kColourBiasVector + 4 * i);
+    guest::store_f32(base, colour + 4 * i, 1.0f * scale + bias);
+  }
+  clear(ctx, base, 0x3F, colour);
+}
+
+// Wraps the memory block r6 as a picture texture of r4 x r5 32-bit texels:
+// the 52-byte header at r3 is filled and placed on the block, and the
+// off-screen target that follows the header is built for it. Returns 1.
+PPC_FUNC_IMPL(__imp__sub_824DC6D8) {
+  const uint32_t header = r32(ctx.r3), memory = r32(ctx.r6);
+  guest::Frame frame(ctx, base, 0x80);
+  ctx.r3 = r32(ctx.r4);
+  ctx.r4 = r32(ctx.r5);
+  ctx.r5 = 1;
+  ctx.r6 = 4;
+  ctx.r7 = kColourFormat;
+  ctx.r8 = 0;
+  ctx.r9 = 0;
+  ctx.r10 = guest::sign_extend(-1);
+  guest::set_stack_arg<uint32_t>(base, frame.sp(), 8, 0);
+  guest::set_stack_arg<uint32_t>(base, frame.sp(), 9, header);
+  guest::set_stack_arg<uint32_t>(base, frame.sp(), 10, 0);
+  guest::set_stack_arg<uint32_t>(base, frame.sp(), 11, 0);
+  sub_8286EDA8(ctx, base);
+  ctx.r3 = header;
+  ctx.r4 = memory;
+  sub_8286EE80(ctx, base);
+  ctx.r3 = header + 52;
+  ctx.r4 = header;
+  sub_824DC338(ctx, base);
+  ctx.r3 = 1;
+}
+
+// Sets up the 2D layer's depth-stencil surface for the draw pass. The flag
+// word 0x82BF6E8C (also read by the pass) is the render context's resolve
+// clear word while no movie plays, else 0; with it set, the depth surface
+// to come back to is noted in 0x8340F048 and a screen-sized 24/8 depth
+// surface behind a 32-bit colour buffer is made, bound and cleared.
+PPC_FUNC_IMPL(__imp__sub_824DEF28) {
+  constexpr uint32_t kSurfaceWord = 0x8340F350;
+  constexpr uint32_t kFlagWord = 0x82BF6E8C;
+  constexpr uint32_t kRestoreWord = 0x8340F048;
+  constexpr uint32_t kOverride = 0x8398A408;
+  guest::store_u32(base, kSurfaceWord, 0);
+  const auto& context = engine::render_context(base, kRenderContext);
+  const uint32_t resolve_word = context.clear_on_resolve;
+  sub_826B0E30(ctx, base);
+  const uint32_t flag = resolve_word & r32(ctx.r3);
+  guest::store_u32(base, kFlagWord, flag);
+  if (flag == 0) return;
+  const uint32_t restore = guest::load_u32(base, kOverride) != 0
+                               ? 0
+                               : guest::load_u32(base, context.current_target + 0x118);
+  guest::store_u32(base, kRestoreWord, restore);
+
+  guest::Frame frame(ctx, base, 0x80);
+  const uint32_t width = guest::load_u32(base, kDisplayWidth);
+  const uint32_t height = guest::load_u32(base, kDisplayHeight);
+  const uint32_t params = frame.local(0x50);
+  guest::store_u32(
+      base, params,
+      static_cast<uint32_t>((uint64_t{width} + 79) / 80 * ((uint64_t{height} + 15) / 16)));
+  guest::store_u32(base, params + 4, 0);
+  guest::store_u32(base, params + 8, 0);
+  guest::set_stack_arg<uint32_t>(base, frame.sp(), 8, params);
+  ctx.r3 = kRenderContext;
+  ctx.r4 = width;
+  ctx.r5 = height;
+  ctx.r6 = kDepthFormat;
+  ctx.r7 = 0;
+  ctx.r8 = 0;
+  ctx.r9 = 0;
+  ctx.r10 = kSurfaceWord;
+  sub_824DC2C8(ctx, base);
+  const uint32_t device = device_word(base);
+  ctx.r3 = device;
+  ctx.r4 = guest::load_u32(base, kSurfaceWord);
+  sub_82703768(ctx, base);
+  const uint32_t colour = frame.local(0x60);
+  guest::fill_guest(base, colour, 0, 16);
+  clear(ctx, base, 0x30, colour);
+}
