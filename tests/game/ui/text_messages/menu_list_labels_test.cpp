@@ -1,5 +1,6 @@
 // Menu list labels: the play time, the free width of a row's label and the
 // label texts of a list.
+#include "drawn_2d_reader.h"
 #include "menu_list_fixture.h"
 #include "orun/kernel/tick_count.h"
 
@@ -126,28 +127,35 @@ TEST_F(MenuListLabelsTest, LabelsStandLeftOfTheirValuesWithListOnesGapAroundRowF
   put_u16(tm::kShownList, 1);  // list 1 has seven rows
   put_u16(tm::kSavedRows + 2, 4);
   for (uint32_t r = 0; r < 10; ++r) put_f32(tm::row_fade_address(1, r), 0.5f + 0.1f * r);
+  set_up_drawn_2d_world(base);
+  for (uint32_t r = 0; r < 7; ++r)
+    put_wide(text_of(1, r), std::u16string(1, static_cast<char16_t>(u'A' + r)));
   ctx.r3 = kDescriptor, ctx.r4 = 1, ctx.r6 = 1, ctx.f1 = 1.0;
   sub_824D24E0(ctx, base);
-  ASSERT_EQ(calls.size(), 7u);
-  auto expect_row = [&](uint32_t row, float left, float y, float free) {
+  // Each label is one character, read back from its glyph: it starts at the
+  // label's left edge and is centred on the row's line, at the row's fade.
+  const auto texts = drawn_texts(base);
+  ASSERT_EQ(texts.size(), 7u);
+  auto expect_row = [&](uint32_t row, float left, float y) {
     const float v = 0.5f + 0.1f * row;
-    EXPECT_EQ(calls[row], fmt::format("text {:08X} {} {} FFFFFFFF 16 3 1 D0 {} {}", text_of(1, row),
-                                      100.0f + left * v, y, free * v, v));
+    const DrawnText& t = texts[row];
+    EXPECT_EQ(t.text, std::u16string(1, static_cast<char16_t>(u'A' + row))) << row;
+    EXPECT_EQ(t.x, 100.0f + left * v) << row;
+    EXPECT_EQ(t.y, y - 8.0f * v) << row;
+    EXPECT_EQ(t.scale, v) << row;
+    EXPECT_EQ(t.colour, 0xFFFFFFFFu) << row;
   };
-  expect_row(0, -185.0f, 50.0f, (218.0f - width_of(u"0")) - 2.0f);
-  expect_row(3, -185.0f, 140.0f, 315.0f);
-  expect_row(4, -167.0f, 175.0f, 334.0f);
-  expect_row(5, -185.0f, 230.0f, 370.0f);
+  expect_row(0, -185.0f, 50.0f);
+  expect_row(3, -185.0f, 140.0f);
+  expect_row(4, -167.0f, 175.0f);
+  expect_row(5, -185.0f, 230.0f);
 
-  calls.clear();
-  ctx.r3 = kDescriptor, ctx.r4 = 7, ctx.r6 = 1, ctx.f1 = 1.0;
-  sub_824D24E0(ctx, base);
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0].substr(0, 14), "text 00000000 ") << "a list without a text table";
-  calls.clear();
-  ctx.r3 = kDescriptor, ctx.r4 = 4, ctx.r6 = 1, ctx.f1 = 1.0;  // a list without rows
-  sub_824D24E0(ctx, base);
-  EXPECT_TRUE(calls.empty());
+  for (uint32_t list : {7u, 4u}) {  // a list without a text table; a list without rows
+    set_up_item_quad_probe_list(base);
+    ctx.r3 = kDescriptor, ctx.r4 = list, ctx.r6 = 1, ctx.f1 = 1.0;
+    sub_824D24E0(ctx, base);
+    EXPECT_TRUE(drawn_2d(base).empty()) << list;
+  }
 }
 
 }  // namespace

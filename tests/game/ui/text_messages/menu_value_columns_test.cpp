@@ -1,5 +1,6 @@
 // Menu value columns: the value texts and arrows of settings list 2 and the
 // row texts of list 16.
+#include "drawn_2d_reader.h"
 #include "menu_list_fixture.h"
 
 namespace velra::test {
@@ -32,45 +33,77 @@ class MenuValueColumnsTest : public MenuListFixture {
     put_f32(0x821CD678, 2.0f);  // arrow scale
     // The arrow frames 329 and 330 of bank 0 are 1 x 1: their quads show the
     // arrows' scale.
-    put_u32(0x82C04090, 0x83E70000 - 12 * 329);
-    for (uint32_t i = 0; i < 2; ++i) put_u32(0x83E70000 + 12 * i + 4, 0x00010001);
+    set_up_drawn_2d_world(base);
+    for (uint32_t i = 0; i < 2; ++i) {
+      put_u32(kDrawnFontBank + 12 * (329 + i) + 4, 0x00010001);
+      put_u32(kDrawnFontBank + 12 * (329 + i) + 8, 0);
+    }
+    // The value texts are one character each, read back from their glyphs.
+    const std::pair<uint32_t, char16_t> texts[] = {
+        {text_of(1, 5), u'p'}, {text_of(0, 7), u'q'}, {text_of(1, 0), u'r'}, {text_of(0, 0), u's'}};
+    for (const auto& [at, ch] : texts) put_wide(at, std::u16string(1, ch));
+    for (uint32_t i = 0; i < 5; ++i)
+      put_wide(text_of(16, i), std::u16string(1, static_cast<char16_t>(u'A' + i)));
     put_u16(tm::kShownList, 1);
     put_u16(tm::kSavedRows + 2, 1);
     // List 2 has five rows; rows 3 and 4 have no value.
+  }
+  // The texts drawn (character, left edge, top, scale, colour), without the
+  // arrow sprites.
+  std::vector<std::string> texts() {
+    std::vector<std::string> out;
+    for (const DrawnText& t : drawn_texts(base)) {
+      if (t.text[0] >= 0x100) continue;
+      out.push_back(fmt::format("{} {} {} {} {:08X}", static_cast<char>(t.text[0]), t.x, t.y,
+                                t.scale, t.colour));
+    }
+    return out;
+  }
+  // The sprites logged, without the glyphs of texts.
+  std::vector<std::string> sprites() {
+    std::vector<std::string> out;
+    for (const std::string& c : log())
+      if (c.rfind("sprite ", 0) != 0 || std::stoul(c.substr(7)) >= 0x100) out.push_back(c);
+    return out;
   }
   void draw_list2(int16_t selected, uint32_t indexes) {
     ctx.r5 = guest::sign_extend(selected), ctx.r8 = indexes, ctx.f1 = 0.5;
     sub_824D2800(ctx, base);
     drain_items();
   }
-  static std::string value(uint32_t text, uint32_t row, int32_t centre) {
+  // A value text of `row` centred on the column at `centre`: its one glyph
+  // is 8 x 16 at the row's fade scale.
+  static std::string value(char ch, uint32_t row, int32_t centre) {
     const float v = 0.5f + 0.1f * row;
-    return fmt::format("text {:08X} {} {} FFFFFFFF 80 3 0 90 {} {}", text,
-                       100.0f + static_cast<float>(centre - 200) * v, 50.0f + 30.0f * row,
-                       static_cast<float>(centre - 50) * v, v);
+    return fmt::format("{} {} {} {} FFFFFFFF", ch,
+                       100.0f + static_cast<float>(centre - 200) * v - 4.0f * v,
+                       50.0f + 30.0f * row - 8.0f * v, v);
   }
 };
 
 TEST_F(MenuValueColumnsTest, ListTwoDrawsTheValuesOfCheckableRowsAndArrowsBesideTheSelected) {
   draw_list2(1, kIndexes);
   const float v = 0.6f;
-  EXPECT_EQ(calls,
-            (std::vector<std::string>{
-                value(text_of(1, 5), 0, 60), value(0, 1, 70),  // its text list is past the tables
-                fmt::format("sprite 329 {} 84 {} 7FFFFFFF",
-                            100.0f + static_cast<float>(70 - 200 - 15 - 12) * v, v * 2.0f),
-                fmt::format("sprite 330 {} 84 {} 7FFFFFFF",
-                            100.0f + static_cast<float>(70 - 200 + 15 + 18) * v, v * 2.0f),
-                value(text_of(0, 7), 2, 80),  // the third drawn row takes entry 2
-            }));
+  // Row 1's text list is past the tables: it has no text and nothing shows.
+  EXPECT_EQ(texts(), (std::vector<std::string>{
+                         value('p', 0, 60), value('q', 2, 80),  // the third drawn row takes entry 2
+                     }));
+  // The 1 x 1 arrows are centred on their points: half their scaled size
+  // to the left and up.
+  EXPECT_EQ(
+      sprites(),
+      (std::vector<std::string>{
+          fmt::format("sprite 329 {} {} {} 7FFFFFFF",
+                      100.0f + static_cast<float>(70 - 200 - 15 - 12) * v - v, 84.0f - v, v * 2.0f),
+          fmt::format("sprite 330 {} {} {} 7FFFFFFF",
+                      100.0f + static_cast<float>(70 - 200 + 15 + 18) * v - v, 84.0f - v, v * 2.0f),
+      }));
   calls.clear();
+  set_up_item_quad_probe_list(base);
   draw_list2(3, 0);
-  EXPECT_EQ(calls, (std::vector<std::string>{
-                       value(text_of(1, 0), 0, 60),
-                       value(0, 1, 70),
-                       value(text_of(0, 0), 2, 80),
-                   }))
-      << "no arrows beside a row without a value; no index array gives index 0";
+  EXPECT_EQ(texts(), (std::vector<std::string>{value('r', 0, 60), value('s', 2, 80)}))
+      << "no index array gives index 0";
+  EXPECT_TRUE(sprites().empty()) << "no arrows beside a row without a value";
 }
 
 TEST_F(MenuValueColumnsTest, ListSixteenFadesWithTheListThreePhaseAndEnlargesTheSelectedRow) {
@@ -86,11 +119,13 @@ TEST_F(MenuValueColumnsTest, ListSixteenFadesWithTheListThreePhaseAndEnlargesThe
   ctx.r5 = 1, ctx.f1 = 0.8;
   sub_824D2DB8(ctx, base);
   std::vector<std::string> expected;
-  for (uint32_t i = 0; i < 5; ++i) {  // list 16 has five rows
-    expected.push_back(fmt::format("text {:08X} 110 {} {:08X} 80 3 0 B0 77 {}", text_of(16, i),
-                                   50 + 30 * i, colour, i == 1 ? 1.5f : 1.0f));
+  for (uint32_t i = 0; i < 5; ++i) {           // list 16 has five rows
+    const float scale = i == 1 ? 1.5f : 1.0f;  // centred on (110, row y)
+    expected.push_back(fmt::format("{} {} {} {} {:08X}", static_cast<char>('A' + i),
+                                   110.0f - 4.0f * scale, 50.0f + 30.0f * i - 8.0f * scale, scale,
+                                   colour));
   }
-  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(texts(), expected);
 }
 
 }  // namespace

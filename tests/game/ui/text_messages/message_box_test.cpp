@@ -71,6 +71,13 @@ class MessageBoxTest : public GameTest {
     put_u16(at + 2 * static_cast<uint32_t>(value.size()), 0);
     return at;
   }
+  // The lower texts as one character each.
+  void put_wide_probe() {
+    put_u16(kLowerText1, 'L');
+    put_u16(kLowerText1 + 2, 0);
+    put_u16(kLowerText2, 'R');
+    put_u16(kLowerText2 + 2, 0);
+  }
   std::u16string wide(uint32_t at) const { return guest::read_wstring(base, at); }
   uint32_t window_state() const { return u32(ui::window_address(kWindowId)); }
 
@@ -357,27 +364,25 @@ TEST_F(MessageBoxTest, ThePanelIsLimitedAndItsTextsAppearOnlyFullyOpen) {
 
 TEST_F(MessageBoxTest, AnEmptyPromptLineIsStillDrawnAndTheLowerTextsQueued) {
   show(0, 1, 1, kNoText, kNoText, kNoText);
+  // The prompt line's drawing takes up the pending line offset: an empty
+  // line shows nothing, but the offset is still consumed.
+  pending(base).offset = 5;
   step();
-  EXPECT_EQ(texts_drawn, 1);
+  EXPECT_EQ(static_cast<int32_t>(pending(base).offset), 0);
   EXPECT_EQ(lower_draws_queued(), 1);
 }
 
-struct DrawnText {
-  uint32_t text;
-  uint8_t anchor;
-  uint32_t colour;
-  uint8_t second_pass;
-  bool operator==(const DrawnText&) const = default;
-};
-
 TEST_F(MessageBoxTest, LowerTextsAreDrawnInTwoPassesAndFadeWithAClosingWindow) {
-  std::vector<DrawnText> drawn;
-  game::set_unbuilt_observer([&](uint32_t address, PPCContext& c, uint8_t* b) {
-    if (address != 0x824DF368) return;
-    const uint32_t e = guest::r32(c.r3);
-    EXPECT_EQ(guest::r32(c.r4), 1u);
-    drawn.push_back({guest::load_u32(b, e + 4), guest::load_u8(b, e + 20),
-                     guest::load_u32(b, e + 16), guest::load_u8(b, 0x833BB62E)});
+  // The lower texts are drawn at once, not through the draw list: they are
+  // seen through the character mapper of the font world, which each text's
+  // glyph (and a text placed by its right edge also measures) asks for its
+  // frame. The lower texts read as 'L' (text 1) and 'R' (text 2).
+  set_up_drawn_2d_world(base);
+  put_wide_probe();
+  std::string drawn;
+  fake(0x824E2D88, [&drawn](PPCContext& c, uint8_t* b) {  // frame = character, as the world's
+    drawn += static_cast<char>(guest::r32(c.r3));
+    drawn += static_cast<char>('0' + guest::load_u8(b, 0x833BB62E));
   });
   put_u32(0x82E719E0, 0x11111111);
   put_u32(0x82E719E4, 0x22222222);
@@ -387,10 +392,11 @@ TEST_F(MessageBoxTest, LowerTextsAreDrawnInTwoPassesAndFadeWithAClosingWindow) {
   put_f32(ui::window_address(kWindowId) + 16, 0.4f);
   ctx.r3 = ui::window_address(kWindowId);
   sub_824D8370(ctx, base);
-  EXPECT_EQ(drawn, (std::vector<DrawnText>{{kLowerText1, 0x20, 0x11111111, 0},
-                                           {kLowerText2, 0xA0, 0x11111111, 0},
-                                           {kLowerText1, 0x20, 0x22222222, 1},
-                                           {kLowerText2, 0xA0, 0x22222222, 1}}));
+  // Each character with the second-pass byte as it was asked for: text 1 then
+  // text 2 in the first pass, then again in the second; each glyph twice
+  // (drop shadow and text), and text 2, placed by its right edge, measured
+  // first.
+  EXPECT_EQ(drawn, "L0L0R0R0R0L1L1R1R1R1");
   EXPECT_EQ(f32(0x8340F334), 0.4f);
   EXPECT_EQ(f32(0x82BF6D90), 0.75f);  // the scale pair is restored
   EXPECT_EQ(f32(0x82BF6D94), 0.5f);
