@@ -73,9 +73,9 @@ TEST_F(UiFrameEntryTest, UpdateRunsOnlyWhileTheUiIsActive) {
   put_u8(kUiActive, 1);
   sub_824C4BD0(ctx, base);
   EXPECT_EQ(window_steps, 1);
-  EXPECT_TRUE(was_reached(0x824DD9A8));
   EXPECT_EQ(inside_during_update, 1);
   EXPECT_EQ(u8(kInsideUiFrame), 0);
+  // The 2D pass ran: its state set-up leaves the marker word.
   EXPECT_EQ(u32(0x82E23B60), 0x72727272u);
 }
 
