@@ -17,6 +17,8 @@ class OptionMenuDrawTest : public LobbyMenuDrawTest {
     put_f32(0x82063DE0, 1.0f);
     put_f32(0x820BD90C, 0.5f);
     put_f32(0x82289470, 255.0f);
+    put_f32(0x82200B94, 1.0f);  // the icons' fade factor: the mark and arrows are seen
+    put_f32(0x821CE350, 1.0f);
     put_u16(kMenu + 0x02, 4);    // rows built
     put_u16(kMenu + 0x24, 100);  // left x
     put_u16(kMenu + 0x26, 200);  // row width

@@ -478,6 +478,11 @@ TEST_F(OptionMenuTest, PackedMenuBuildAndDrawFocusedRowFirst) {
   // alpha the fade. The value text (flag 0x40) shows each row's value.
   put_f32(0x82289470, 255.0f);
   put_f32(0x82064468, 1.0f);
+  // The arrows' fade (the window's times the menu's), their scale and the
+  // icons' fade factor: the arrows are seen.
+  put_f32(kPackedMenu + 0x0C, 1.0f);
+  put_f32(0x821CE350, 1.0f);
+  put_f32(0x82200B94, 1.0f);
   const uint32_t style_record = 0x83E0A000;
   put_f32(style_record + 4, 1.0f);
   for (const uint32_t row : {0u, 1u}) {
