@@ -1,6 +1,7 @@
 // The option menus: the settings menu (open, fields, value change, update,
 // forward scroll), the record-bound menu (build, bind, refresh, step) and the
 // two-row packed-byte menu (build, refresh, draw).
+#include "drawn_2d_reader.h"
 #include "option_test_support.h"
 #include "platform/misc/console.h"
 #include "ui/window_manager/option_menu.h"
@@ -447,8 +448,6 @@ TEST_F(OptionMenuTest, PackedMenuShowsTwoThreeBitFields) {
 }
 
 TEST_F(OptionMenuTest, PackedMenuBuildAndDrawFocusedRowFirst) {
-  GTEST_SKIP() << "still reads the text, box and item calls as stand-ins; to be rewritten on the "
-                  "drawn commands";
   put_f32(0x821CD6DC, 1.25f);
   sub_824CF7B0(ctx, base);
   drain_items();
@@ -485,6 +484,14 @@ TEST_F(OptionMenuTest, PackedMenuBuildAndDrawFocusedRowFirst) {
   put_f32(kPackedMenu + 0x0C, 1.0f);
   put_f32(0x821CE350, 1.0f);
   put_f32(0x82200B94, 1.0f);
+  // The value texts are drawn in the font world's glyphs, seen at full size.
+  set_up_drawn_2d_world(base);
+  set_up_drawn_box_styles(base);
+  // The current virtual size, which the text draw restores when it ends.
+  put_u32(0x82BF6D78, 1280);
+  put_u32(0x82BF6D7C, 720);
+  put_f32(0x82003290, 1.0f);
+  put_f32(0x82E238E0, 1.0f);
   const uint32_t style_record = 0x83E0A000;
   put_f32(style_record + 4, 1.0f);
   for (const uint32_t row : {0u, 1u}) {
@@ -497,9 +504,14 @@ TEST_F(OptionMenuTest, PackedMenuBuildAndDrawFocusedRowFirst) {
     put_u32(desc + 0x64, strip);
     put_u32(strip, 0xAAA0 + row);
     put_u32(desc + 0x68, texts);
+    // Value v > 0 of row r reads the one letter 'A' + 0x10 r + v (value 0,
+    // the row's name, is empty).
     for (uint32_t v = 0; v < 8; ++v) {
+      const uint32_t text = 0x83E0B000 + 4 * (0x10 * row + v);
       put_u32(texts + 4 * v, 0x700 + 0x10 * row + v);
-      put_message_text(0x700 + 0x10 * row + v, 0x83E0B000 + 0x10 * row + v);
+      put_message_text(0x700 + 0x10 * row + v, text);
+      put_u16(text, v == 0 ? 0 : static_cast<uint16_t>(u'A' + 0x10 * row + v));
+      put_u16(text + 2, 0);
     }
     put_f32(item + 0x6C, 1.0f);
     put_u8(item + 0x10 + 20, 1);  // one visible cell of width 10
@@ -522,14 +534,20 @@ TEST_F(OptionMenuTest, PackedMenuBuildAndDrawFocusedRowFirst) {
       ++arrows;
       return;
     }
+    // A glyph of a value text or a piece of a row's frame box.
+    if (u32(e + 4) < kDrawnBoxFrames + 36) return;
     sprites.push_back({u32(e + 4), f32(e + 16), u8(e + 20), f32(e + 28), u32(e + 36)});
   };
   answers[ItemSubmitProbe::kItemSubmit] = sprite;  // the item quads drawn
   // Frames 0xAAA0 and 0xAAA1 of bank 0 are 1 x 1: the quads show the scales.
-  put_u32(0x82C04090, 0x83EA0000 - 12 * 0xAAA0);
+  // The glyph frames move along with bank 0.
+  const uint32_t glyph_bank = 0x83EA0000 - 12 * 0xAAA0;
+  put_u32(0x82C04090, glyph_bank);
   for (uint32_t i = 0; i < 2; ++i) put_u32(0x83EA0000 + 12 * i + 4, 0x00010001);
   for (const bool changed : {true, false}) {
     SCOPED_TRACE(changed);
+    set_up_item_quad_probe_list(base);  // an empty list for each draw
+    probe = ItemSubmitProbe{};
     calls.clear();
     sprites.clear();
     arrows = 0;
@@ -552,12 +570,12 @@ TEST_F(OptionMenuTest, PackedMenuBuildAndDrawFocusedRowFirst) {
     EXPECT_EQ(sprites[1].layer, 3);
     EXPECT_FLOAT_EQ(sprites[1].scale, 1.0f);
     EXPECT_EQ(sprites[1].colour >> 24, 63u);  // 0.25
-    std::vector<uint32_t> values;
-    for (const auto& text : calls_to(0x82432818)) {
-      const uint32_t t = guest::r32(text.r[4]);
-      if ((t & 0xFFFFFF00) == 0x83E0B000) values.push_back(t);
+    // Row 1 shows its value 1, then row 0 its value 7.
+    std::vector<std::u16string> values;
+    for (const auto& text : drawn_strings(base)) {
+      if (text.size() == 1 && text[0] >= u'A' && text[0] < u'A' + 0x20) values.push_back(text);
     }
-    EXPECT_EQ(values, (std::vector<uint32_t>{0x83E0B011, 0x83E0B007}));
+    EXPECT_EQ(values, (std::vector<std::u16string>{u"R", u"H"}));
     EXPECT_EQ(u32(kPackedItems + 152 + 0x8C), 0u);
     EXPECT_EQ(u32(kPackedItems + 0x8C), 1u);
     EXPECT_EQ(arrows, changed ? 2u : 0u);
