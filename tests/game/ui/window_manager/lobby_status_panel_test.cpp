@@ -8,7 +8,7 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kRecord = 0x82E238E4;
-constexpr uint32_t kText = 0x824DF368, kSprite = ItemSubmitProbe::kItemSubmit;
+constexpr uint32_t kSprite = ItemSubmitProbe::kItemSubmit;
 
 class LobbyStatusPanelTest : public LobbyMenuDrawTest {
  protected:
@@ -95,9 +95,12 @@ TEST_F(LobbyStatusPanelTest, FirstIconStandsLeftOfTheMeasuredTitle) {
 }
 
 TEST_F(LobbyStatusPanelTest, ModeTextOnlyForModesOneToThreeWithATableEntry) {
-  GTEST_SKIP() << "still reads the text, box and item calls as stand-ins; to be rewritten on the "
-                  "drawn commands";
-  put_u32(0x82200DDC + 4, 0x83E00400);  // mode 2
+  // The current virtual size, which the text draw restores when it ends.
+  put_u32(0x82BF6D78, 1280);
+  put_u32(0x82BF6D7C, 720);
+  put_u32(0x82200DDC + 4, 0x83E00400);  // mode 2's text: one letter
+  put_u16(0x83E00400, u'M');
+  put_u16(0x83E00402, 0);
   struct Case {
     int8_t mode;
     bool shown;
@@ -106,15 +109,16 @@ TEST_F(LobbyStatusPanelTest, ModeTextOnlyForModesOneToThreeWithATableEntry) {
     SCOPED_TRACE(c.mode);
     put_u8(kRecord + 116, static_cast<uint8_t>(c.mode));
     draw(1.0f);
-    const auto inits = calls_to(0x82432818);
-    EXPECT_EQ(inits.size(), c.shown ? 1u : 0u);
-    ASSERT_EQ(calls_to(kText).size(), c.shown ? 6u : 5u);
-    if (c.shown) {
-      EXPECT_EQ(inits[0].regs.r4, 0x83E00400u);
-      EXPECT_EQ(inits[0].regs.r6, 494u);  // 100 + 400 - 6
-      EXPECT_EQ(inits[0].regs.r7, 423u);  // 300 + 120 + 3
-      EXPECT_EQ(calls_to(kText).back().regs.r4, 0u);
+    int shown = 0;
+    for (const DrawnText& t : drawn_texts(base)) {
+      if (t.text != u"M") continue;
+      ++shown;
+      // Placed at (100 + 400 - 6, 300 + 120 + 3), the 16-high glyph centred
+      // on that y.
+      EXPECT_EQ(t.x, 494.0f);
+      EXPECT_EQ(t.y, 423.0f - 8.0f);
     }
+    EXPECT_EQ(shown, c.shown ? 1 : 0);
   }
 }
 
