@@ -51,6 +51,36 @@ struct PieceDraw {
   uint32_t part, piece, box, layout;
 };
 
+// The arguments of a part drawer (r3 part, r4 box rectangle, r5 layer, r6
+// BoxFrameItem, r7 BoxFrameStyle, r8 BoxFrameLayout), read before its frame.
+struct PartArgs {
+  uint32_t part, rect, box, style, layout;
+  uint8_t layer;
+};
+
+PartArgs part_args(const PPCContext& ctx) {
+  return {r32(ctx.r3), r32(ctx.r4), r32(ctx.r6),
+          r32(ctx.r7), r32(ctx.r8), static_cast<uint8_t>(ctx.r5)};
+}
+
+// What both part drawers start from: the piece item set up on the layer, the
+// box's top-left corner, and the style's first frame group with its step.
+struct PartStart {
+  PieceDraw d;
+  float left, top;
+  uint32_t step, group;
+};
+
+PartStart start_part(uint8_t* base, const PartArgs& a, uint32_t piece) {
+  set_up_piece(base, piece, a.layer);
+  const float h = f32(base, kCentringFactor);
+  return {{a.part, piece, a.box, a.layout},
+          f32(base, a.rect) - f32(base, a.rect + 8) * h,
+          f32(base, a.rect + 4) - f32(base, a.rect + 12) * h,
+          4 * guest::load_u32(base, a.style + 8),
+          guest::load_u32(base, a.style + 4)};
+}
+
 void draw_piece(PPCContext& ctx, uint8_t* base, const PieceDraw& d, uint32_t group, float x,
                 float y, float scale_x, float scale_y) {
   guest::store_f32(base, d.piece + 12, x);
@@ -100,25 +130,19 @@ PPC_FUNC_IMPL(__imp__sub_824E4680) {
 // BoxFrameLayout. Corners always; the edges and the middle only where the box
 // is at least the style's minimum width or height.
 PPC_FUNC_IMPL(__imp__sub_824E4E18) {
-  const uint32_t part = r32(ctx.r3), rect = r32(ctx.r4);
-  const auto layer = static_cast<uint8_t>(ctx.r5);
-  const uint32_t box = r32(ctx.r6), style = r32(ctx.r7), layout = r32(ctx.r8);
+  const PartArgs args = part_args(ctx);
   guest::Frame frame(ctx, base, 0xA0);
-  const uint32_t piece = frame.local(0x50);
-  set_up_piece(base, piece, layer);
-  const PieceDraw d{part, piece, box, layout};
-
-  const float h = f32(base, kCentringFactor);
-  const float left = f32(base, rect) - f32(base, rect + 8) * h;
-  const float top = f32(base, rect + 4) - f32(base, rect + 12) * h;
+  const PartStart start = start_part(base, args, frame.local(0x50));
+  const PieceDraw& d = start.d;
+  const float left = start.left, top = start.top;
+  const uint32_t layout = args.layout, step = start.step;
+  uint32_t group = start.group;
   const bool wide = guest::load_u32(base, layout + kWide) != 0;
   const bool tall = guest::load_u32(base, layout + kTall) != 0;
   const float cw = f32(base, layout + kCornerW), ch = f32(base, layout + kCornerH);
   const float mw = f32(base, layout + kMiddleW), mh = f32(base, layout + kMiddleH);
   const float csx = f32(base, layout + kCornerScaleX), csy = f32(base, layout + kCornerScaleY);
   const float msx = f32(base, layout + kMiddleScaleX), msy = f32(base, layout + kMiddleScaleY);
-  const uint32_t step = 4 * guest::load_u32(base, style + 8);
-  uint32_t group = guest::load_u32(base, style + 4);
 
   const float row_y[3] = {top, top + ch, top + ch + mh};
   const float row_scale[3] = {csy, msy, csy};
@@ -142,21 +166,15 @@ PPC_FUNC_IMPL(__imp__sub_824E4E18) {
 // Three-piece strip of one part (arguments as the nine pieces): left cap,
 // middle (only when the box is at least the minimum width), right cap.
 PPC_FUNC_IMPL(__imp__sub_824E52F8) {
-  const uint32_t part = r32(ctx.r3), rect = r32(ctx.r4);
-  const auto layer = static_cast<uint8_t>(ctx.r5);
-  const uint32_t box = r32(ctx.r6), style = r32(ctx.r7), layout = r32(ctx.r8);
+  const PartArgs args = part_args(ctx);
   guest::Frame frame(ctx, base, 0xA0);
-  const uint32_t piece = frame.local(0x50);
-  set_up_piece(base, piece, layer);
-  const PieceDraw d{part, piece, box, layout};
-
-  const float h = f32(base, kCentringFactor);
-  const float left = f32(base, rect) - f32(base, rect + 8) * h;
-  const float top = f32(base, rect + 4) - f32(base, rect + 12) * h;
+  const PartStart start = start_part(base, args, frame.local(0x50));
+  const PieceDraw& d = start.d;
+  const float left = start.left, top = start.top;
+  const uint32_t layout = args.layout, step = start.step;
+  uint32_t group = start.group;
   const float csx = f32(base, layout + kCornerScaleX);
   const float msx = f32(base, layout + kMiddleScaleX), msy = f32(base, layout + kMiddleScaleY);
-  const uint32_t step = 4 * guest::load_u32(base, style + 8);
-  uint32_t group = guest::load_u32(base, style + 4);
 
   draw_piece(ctx, base, d, group, left, top, csx, msy);
   group += step;
