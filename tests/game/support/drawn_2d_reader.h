@@ -141,7 +141,7 @@ inline std::vector<std::u16string> drawn_strings(const uint8_t* base) {
 // 400 + 4p + q of the font world's bank (8 x 16), without extra sizes; the
 // border multiplier at 0x821CE4A4 is read as it is when this runs.
 constexpr uint32_t kDrawnBoxFrames = 400;
-constexpr uint32_t kDrawnBoxLists = 0x83EEA000;
+constexpr uint32_t kDrawnBoxLists = 0x83EEA800;  // past the font bank
 inline void set_up_drawn_box_styles(uint8_t* base) {
   const float k = guest::load_f32(base, 0x821CE4A4);
   for (uint32_t f = kDrawnBoxFrames; f < kDrawnBoxFrames + 36; ++f) {
