@@ -1,6 +1,7 @@
 // The settings menu draw's grid: row 0 and an odd last row centred at 640,
 // the two columns between, the row lines, the cursor box around the cursor
 // row and the changed flag cleared after the draw.
+#include "drawn_2d_reader.h"
 #include "lobby_menu_fixture.h"
 
 namespace velra::test {
@@ -47,32 +48,51 @@ class OptionMenuDrawTest : public LobbyMenuDrawTest {
 };
 
 TEST_F(OptionMenuDrawTest, RowsSitInTheGridAndTheCursorBoxFramesTheCursorRow) {
-  GTEST_SKIP() << "still reads the text, box and item calls as stand-ins; to be rewritten on the "
-                  "drawn commands";
+  set_up_drawn_2d_world(base);
+  put_f32(0x821CE4A4, 2.0f);
+  put_f32(0x82003290, 1.0f / 255.0f);
+  put_f32(0x82E238E0, 1.0f);
+  put_f32(0x82064468, 1.0f);
+  put_f32(kMenu + 0x0C, 1.0f);  // the menu's own fade
+  set_up_drawn_box_styles(base);
+  for (const uint32_t size : {0x82BF6D78u, 0x83DC8680u, 0x82BF6D68u}) {
+    put_u32(size, 1280);
+    put_u32(size + 4, 720);
+  }
+  put_f32(0x833BB258 + 0x20 + 8, 300.0f);  // the panel's plate: 300 x 200
+  put_f32(0x833BB258 + 0x20 + 12, 200.0f);
+  put_u16(kMenu + 0x3C, 0);  // every row inside the band: full edge fade
+  put_u16(kMenu + 0x3E, 720);
   put_u8(kMenu + 0x2E, 1);
   ctx.r4 = 2;
   ctx.f1 = 1.0;
   sub_824CC8F8(ctx, base);
-  drain_items();
 
-  EXPECT_EQ(calls.front().address, 0x824E48C0u);  // the panel comes first
-  // Row lines: 10 + 30 + ((k + 1) / 2) x 60, all outside the empty band
-  // (rest fade).
-
-  auto sprites = calls_to(0x824DF090);
+  const std::vector<Drawn2D> drawn = drawn_2d(base);
+  const auto is_box_piece = [](const Drawn2D& d) {
+    return d.frame >= kDrawnBoxFrames && d.frame < kDrawnBoxFrames + 36;
+  };
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_TRUE(is_box_piece(drawn.front())) << "the panel comes first";
+  std::vector<Drawn2D> sprites;
+  for (const Drawn2D& d : drawn)
+    if (!is_box_piece(d)) sprites.push_back(d);
   // The panel's title mark, the two arrows beside the cursor row (2, at y
-  // 100), then one cell per row.
+  // 100), then one cell per row: the cursor row at full alpha, the others at
+  // half of half.
   ASSERT_EQ(sprites.size(), 7u);
-  EXPECT_EQ(sprites[1].f32(16), 100.0f);
-  EXPECT_EQ(sprites[2].f32(16), 100.0f);
-  EXPECT_LT(sprites[1].f32(12), 480.0f);
-  EXPECT_GT(sprites[2].f32(12), 480.0f);
+  EXPECT_EQ(sprites[0].frame, 0x001200EBu);
+  EXPECT_EQ(sprites[1].y, 100.0f);
+  EXPECT_EQ(sprites[2].y, 100.0f);
+  EXPECT_LT(sprites[1].x, 480.0f);
+  EXPECT_GT(sprites[2].x, 480.0f);
   const float want_x[4] = {640, 240, 480, 640};
   const float want_y[4] = {40, 100, 100, 160};
-  for (int k = 0; k < 4; ++k) {
+  for (uint32_t k = 0; k < 4; ++k) {
     SCOPED_TRACE(k);
-    EXPECT_EQ(sprites[3 + k].f32(12), want_x[k]);
-    EXPECT_EQ(sprites[3 + k].f32(16), want_y[k]);
+    EXPECT_EQ(sprites[3 + k].x, want_x[k]);
+    EXPECT_EQ(sprites[3 + k].y, want_y[k]);
+    EXPECT_EQ(sprites[3 + k].colour >> 24, k == 2 ? 0xFFu : 0x3Fu);
     EXPECT_EQ(guest::load_u32(base, kItems + 152 * k + 0x8C), 1u);
   }
   // Cursor row 2 at (480, 100), 100 x 40: box from (430, 80), root 13 further out.
