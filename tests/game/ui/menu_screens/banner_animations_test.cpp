@@ -12,24 +12,23 @@ constexpr uint32_t kPause = 0x833B74B1;
 
 class BannerAnimationTest : public BannerWorldTest {
  protected:
-  // One sprite letter B (frames 0x0B0020 + variant), set up at unit scale.
-  void set_up_letter(int32_t elapsed, int32_t remaining, int32_t closing) {
+  // One letter B set up at unit scale: a sprite letter (frames 0x0B0020 +
+  // variant) or, with `font`, a font text.
+  void set_up_letter(int32_t elapsed, int32_t remaining, int32_t closing, bool font = false) {
     ctx.r3 = kBlock;
     ctx.r4 = wide(0, u"B");
-    sub_824F2AD0(ctx, base);
-    object().mode = 0;
+    if (font) {
+      sub_824F2BF8(ctx, base);
+    } else {
+      sub_824F2AD0(ctx, base);
+    }
+    object().mode = font ? 1 : 0;
     object().elapsed = elapsed;
     object().remaining = remaining;
     object().closing = closing;
   }
   void set_up_font(int32_t elapsed, int32_t remaining, int32_t closing) {
-    ctx.r3 = kBlock;
-    ctx.r4 = wide(0, u"B");
-    sub_824F2BF8(ctx, base);
-    object().mode = 1;
-    object().elapsed = elapsed;
-    object().remaining = remaining;
-    object().closing = closing;
+    set_up_letter(elapsed, remaining, closing, true);
   }
   // Runs one frame of a per-frame routine and returns what it drew:
   // the letter variant and the vertical and horizontal size of each letter.
