@@ -20,6 +20,9 @@ constexpr uint32_t kLastMode = 0x833B93AD;
 constexpr uint32_t kElements = 0x83E21000;  // group 0's element array
 constexpr uint32_t kWindowFn = 0x82500200;
 constexpr uint32_t kLayerFn = 0x82500210;
+constexpr uint32_t kBannerFn = 0x82500220;
+constexpr uint32_t kBannerRecord = 0x82E253F4;
+constexpr uint32_t kBannerMethods = 0x83E23000;
 
 class UiFrameUpdateTest : public GameTest {
  protected:
@@ -32,10 +35,6 @@ class UiFrameUpdateTest : public GameTest {
     // Services of other subsystems, by their addresses.
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       switch (address) {
-        case 0x824EF528:
-          EXPECT_EQ(static_cast<uint32_t>(c.r3), 0x82E253F4u);
-          order.push_back("banner");
-          break;
         case 0x824F51E8:
           EXPECT_EQ(static_cast<uint32_t>(c.r3), 0x83C10B98u);
           order.push_back("photo");
@@ -46,6 +45,15 @@ class UiFrameUpdateTest : public GameTest {
           break;
         default: break;
       }
+    });
+    // The announcement banner shows announcement 1: each banner frame runs
+    // the per-frame method of its first text object, seen here.
+    put_u32(kBannerRecord, 1);
+    put_u32(kBannerRecord + 20, kBannerMethods);
+    put_u32(kBannerMethods + 4, kBannerFn);
+    fake(kBannerFn, [this](PPCContext& c, uint8_t*) {
+      EXPECT_EQ(static_cast<uint32_t>(c.r3), kBannerRecord + 20);
+      order.push_back("banner");
     });
     fake(kWindowFn, [this](PPCContext& c, uint8_t*) {
       order.push_back("window " + std::to_string((static_cast<uint32_t>(c.r3) - kWindows) / 20));
