@@ -225,5 +225,53 @@ TEST_F(ScoreboardDrawerTest, PopsStandStillWhilePausedAndTheDrawingPutsItsStateB
   EXPECT_EQ(u32(kScoreboardRecord), 0x8340F320u);
 }
 
+TEST_F(ScoreboardDrawerTest, PicturesShowEachSidesPlayersFadedWithTheWindow) {
+  // Player p has character code 10 + p, whose girl is p + 3; girl g's picture
+  // is frame 390 + g of the font world's bank (8 x 16).
+  put_f32(0x821CD814, 1.0f);
+  for (uint32_t p = 0; p < 4; ++p) {
+    put_u8(0x833B8520 + 152 * p + 1, static_cast<uint8_t>(10 + p));
+    put_u8(0x82BE4B58 + 10 + p, static_cast<uint8_t>(p + 3));
+  }
+  for (uint32_t g = 0; g < 9; ++g) {
+    put_u32(0x82BFC800 + 4 * g, 390 + g);
+    const uint32_t frame = kDrawnFontBank + 12 * (390 + g);
+    put_u32(frame, 0);
+    put_u16(frame + 4, 8);
+    put_u16(frame + 6, 16);
+    put_u32(frame + 8, 0x00010000);
+  }
+  const int32_t table[4] = {-300, 200, -250, 250};  // the narrow screen's table
+  for (uint32_t i = 0; i < 4; ++i) put_u32(0x82BF6B30 + 4 * i, static_cast<uint32_t>(table[i]));
+  struct Picture {
+    uint32_t girl;
+    float centre;
+    bool operator==(const Picture&) const = default;
+  };
+  struct Case {
+    uint32_t swap;
+    float fade;
+    uint32_t alpha;
+    std::vector<Picture> expected;  // team 0 first, second, team 1 first, second
+  } cases[] = {
+      {0, 1.0f, 0xFF, {{3, 340}, {5, 390}, {6, 890}, {4, 840}}},
+      {1, 0.5f, 0x7F, {{4, 340}, {6, 390}, {5, 890}, {3, 840}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.swap);
+    record().side_swap = c.swap;
+    guest::at<ui::UiWindow>(base, kWindow).progress = c.fade;
+    frame();
+    std::vector<Picture> drawn;
+    for (const Drawn2D& d : drawn_2d(base)) {
+      if (d.kind != 16 || d.frame < 390 || d.frame >= 399) continue;
+      drawn.push_back({d.frame - 390, d.x + d.width / 2});
+      EXPECT_EQ(d.colour >> 24, c.alpha);
+      EXPECT_EQ(d.y + d.height / 2, 136.0f);
+    }
+    EXPECT_EQ(drawn, c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
