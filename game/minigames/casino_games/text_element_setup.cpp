@@ -9,8 +9,11 @@ constexpr uint16_t kTextElementFlags = 0x109;
 }  // namespace
 
 // Text element r3: text r4, size nibble r5, x r6, y r7 (signed integers),
-// style byte r8. Colour white, layer 0, no width limit, unit scale; the size
-// nibble goes in the high half of +22 with the low half kept and bit 0 set.
+// style byte r8. Colour white, layer 0, no width limit, unit scale. The word
+// +20 is cleared first, so that nothing of what the record held before (a
+// reused stack item) survives in the placement, font and flag bytes; then the
+// size nibble goes in the high half of +22 with bit 0 set and the flags +23
+// take 0xB0.
 PPC_FUNC_IMPL(__imp__sub_82432818) {
   const uint32_t e = guest::r32(ctx.r3);
   guest::store_u16(base, e + 0, kTextElementKind);
@@ -19,7 +22,7 @@ PPC_FUNC_IMPL(__imp__sub_82432818) {
   guest::store_f32(base, e + 8, static_cast<float>(static_cast<int32_t>(guest::r32(ctx.r6))));
   guest::store_f32(base, e + 12, static_cast<float>(static_cast<int32_t>(guest::r32(ctx.r7))));
   guest::store_u32(base, e + 16, 0xFFFFFFFFu);
-  guest::store_u8(base, e + 20, 0);
+  guest::store_u32(base, e + 20, 0);
   guest::store_u8(base, e + 21, static_cast<uint8_t>(ctx.r8));
   const uint8_t low = guest::load_u8(base, e + 22) & 0x0F;
   guest::store_u8(base, e + 22, static_cast<uint8_t>((ctx.r5 << 4) | low | 1));

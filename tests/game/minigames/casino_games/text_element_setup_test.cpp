@@ -8,11 +8,11 @@ constexpr uint32_t kElement = 0x83E00000;
 
 class TextElementSetupTest : public GameTest {};
 
-TEST_F(TextElementSetupTest, WritesTheDefaultsAndKeepsTheLowNibbleOfByte22) {
+TEST_F(TextElementSetupTest, WritesTheDefaultsOverWhatTheRecordHeld) {
   put_f32(0x823E9434, 0.0f);
   put_f32(0x82063DE0, 1.0f);
-  put_u8(kElement + 22, 0xA6);  // low nibble 6 is kept, the high one replaced
-  put_u8(kElement + 23, 0x04);  // OR-ed with 0xB0
+  // What a reused record held in the bytes +20 to +23 does not survive.
+  put_u32(kElement + 20, 0xFFFFFFFF);
   put_u32(kElement + 16, 0x12345678);
   ctx.r3 = kElement, ctx.r4 = 0x83E01000, ctx.r5 = 0x23;  // only the low nibble fits
   ctx.r6 = static_cast<uint64_t>(-40), ctx.r7 = 683, ctx.r8 = 0x1FF;
@@ -25,8 +25,8 @@ TEST_F(TextElementSetupTest, WritesTheDefaultsAndKeepsTheLowNibbleOfByte22) {
   EXPECT_EQ(u32(kElement + 16), 0xFFFFFFFFu);
   EXPECT_EQ(u8(kElement + 20), 0u);
   EXPECT_EQ(u8(kElement + 21), 0xFFu);
-  EXPECT_EQ(u8(kElement + 22), 0x37u);
-  EXPECT_EQ(u8(kElement + 23), 0xB4u);
+  EXPECT_EQ(u8(kElement + 22), 0x31u);
+  EXPECT_EQ(u8(kElement + 23), 0xB0u);
   EXPECT_EQ(f32(kElement + 24), 0.0f);
   EXPECT_EQ(f32(kElement + 28), 1.0f);
   EXPECT_EQ(f32(kElement + 32), 1.0f);
