@@ -69,16 +69,6 @@ void write_depth_keys(uint8_t* base, const Mat4& view) {
   }
 }
 
-void sort_list(PPCContext& ctx, uint8_t* base, uint32_t list, PPCFunc* sort) {
-  const auto& queue = rh::render_queue(base, rh::kRenderQueue);
-  const uint32_t first = queue.marks[list], end = queue.records[list].next;
-  ctx.r3 = first;
-  ctx.r4 = end;
-  ctx.r5 = end > first ? (end - first) / 4 : 0;
-  ctx.r6 = 0;
-  sort(ctx, base);
-}
-
 // One ready slot's picture: the model of asset slot j turned by `turn`,
 // queued, depth-keyed, sorted, drawn into the slot's target and resolved.
 void render_slot(PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t j, const Mat4& view,
@@ -99,10 +89,11 @@ void render_slot(PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t j, co
     sub_8248FB60(ctx, base);
   }
   write_depth_keys(base, view);
-  sort_list(ctx, base, 2, sub_824ED8B8);
-  sort_list(ctx, base, 4, sub_824EDA38);
-  sort_list(ctx, base, 6, sub_824EDA38);
-  for (const uint32_t list : {1u, 3u, 5u}) sort_list(ctx, base, list, sub_824EDBB8);
+  rh::sort_render_queue_list(ctx, base, 2, sub_824ED8B8);
+  rh::sort_render_queue_list(ctx, base, 4, sub_824EDA38);
+  rh::sort_render_queue_list(ctx, base, 6, sub_824EDA38);
+  for (const uint32_t list : {1u, 3u, 5u})
+    rh::sort_render_queue_list(ctx, base, list, sub_824EDBB8);
   ctx.r3 = rh::kRenderQueue;
   ctx.r4 = 1;
   sub_827571F8(ctx, base);
