@@ -59,15 +59,18 @@ constexpr uint32_t kMarkerImages = 0xE0062;
 constexpr uint32_t kLeftArrow = 333, kRightArrow = 334;
 // Caption sprites 0..5 (the sheet's 0xE006F is not one of them).
 constexpr uint32_t kCaptionImages[6] = {0xE006B, 0xE006C, 0xE006D, 0xE006E, 0xE0070, 0xE0071};
-constexpr uint32_t kCardCaptionsOfTwo[4] = {0, 1, 2, 3};
-constexpr uint32_t kCardCaptionsOfThree[4] = {0, 1, 4, 5};
+// Card captions by column: the item-choice screen (kind 2), the player-column
+// screen (kind 3).
+constexpr uint32_t kItemScreenCaptions[4] = {0, 1, 2, 3};
+constexpr uint32_t kPlayerScreenCaptions[4] = {0, 1, 4, 5};
 
 constexpr uint32_t kNoItem = 255;
 constexpr uint32_t kBlinkFrames = 40;
-constexpr uint32_t kNoCommandFlags = 101;  // passed along, not read
+constexpr uint32_t kUnreadArgument = 101;  // passed along, not read
 
 float f32(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
 
+// The scratch sprite item lies at the start of the record.
 uint32_t item_address(uint32_t record) { return record; }
 
 // An opaque-white colour word with alpha = level x the alpha scale, cut
@@ -240,7 +243,7 @@ void draw_caption(PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t k, i
   ctx.r3 = record;
   ctx.r4 = k;
   ctx.r5 = guest::sign_extend(x);
-  ctx.r6 = kNoCommandFlags;
+  ctx.r6 = kUnreadArgument;
   ctx.r7 = caption;
   sub_824ECBF0(ctx, base);
 }
@@ -280,7 +283,7 @@ PPC_FUNC_IMPL(__imp__sub_824EC2A0) {
   ctx.r4 = k;
   ctx.r5 = n == kNoItem ? static_cast<uint32_t>(kNoItemAsset) : kFirstItemAsset + n;
   ctx.r6 = guest::sign_extend(x_column);
-  ctx.r7 = kNoCommandFlags;
+  ctx.r7 = kUnreadArgument;
   sub_824EC8E0(ctx, base);
 
   if (n != kNoItem) draw_name(ctx, base, item_name(ctx, base, kFirstItemAsset + n), x, o * a);
@@ -437,7 +440,7 @@ PPC_FUNC_IMPL(__imp__sub_824EB378) {
                 {kPanelTop, kCardHeight, 0, guest::load_u32(base, kEdgeColour), 2}, o * card);
 
   if (kind == 2 || kind == 3) {
-    const uint32_t* captions = kind == 2 ? kCardCaptionsOfTwo : kCardCaptionsOfThree;
+    const uint32_t* captions = kind == 2 ? kItemScreenCaptions : kPlayerScreenCaptions;
     draw_caption(ctx, base, record, k, x_column, captions[k & 3]);
   }
 
