@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "guest.h"
+#include "ppc/ppc_context.h"
 
 namespace velra::game::render_helpers {
 
@@ -74,5 +75,19 @@ struct QueuedEntry {
 // below its begin). The entry's address, or 0 when it was dropped.
 uint32_t add_render_queue_entry(PPCContext& ctx, uint8_t* base, uint32_t queue, uint32_t list,
                                 const QueuedEntry& entry);
+
+// Hands the live range [mark, next) of list record `list` (1..6) of the queue
+// at kRenderQueue to one of the list sorts: r3 = first entry, r4 = end, r5 =
+// the number of entries, r6 = 0.
+inline void sort_render_queue_list(PPCContext& ctx, uint8_t* base, uint32_t list,
+                                   void (*sort)(PPCContext&, uint8_t*)) {
+  const auto& queue = render_queue(base, kRenderQueue);
+  const uint32_t first = queue.marks[list], end = queue.records[list].next;
+  ctx.r3 = first;
+  ctx.r4 = end;
+  ctx.r5 = end > first ? (end - first) / 4 : 0;
+  ctx.r6 = 0;
+  sort(ctx, base);
+}
 
 }  // namespace velra::game::render_helpers

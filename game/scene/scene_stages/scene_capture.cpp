@@ -132,16 +132,6 @@ void write_depth_keys(uint8_t* base) {
   }
 }
 
-void sort_list(PPCContext& ctx, uint8_t* base, uint32_t list, void (*sort)(PPCContext&, uint8_t*)) {
-  const auto& queue = render_helpers::render_queue(base, render_helpers::kRenderQueue);
-  const uint32_t first = queue.marks[list], end = queue.records[list].next;
-  ctx.r3 = first;
-  ctx.r4 = end;
-  ctx.r5 = end > first ? (end - first) / 4 : 0;
-  ctx.r6 = 0;
-  sort(ctx, base);
-}
-
 void draw_scene(PPCContext& ctx, uint8_t* base, uint32_t object) {
   if (track_active(base, kCaptureTrack)) {
     guest::store_u32(base, kPlayer + kPlayerCameraSlot, kCaptureTrack);
@@ -149,10 +139,11 @@ void draw_scene(PPCContext& ctx, uint8_t* base, uint32_t object) {
   publish_track_camera(ctx, base, kCaptureTrack);
   if (object != 0) guest::call_virtual(ctx, base, object, kCaptureDraw);
   write_depth_keys(base);
-  sort_list(ctx, base, 2, sub_824ED8B8);
-  sort_list(ctx, base, 4, sub_824EDA38);
-  sort_list(ctx, base, 6, sub_824EDA38);
-  for (const uint32_t list : {1u, 3u, 5u}) sort_list(ctx, base, list, sub_824EDBB8);
+  render_helpers::sort_render_queue_list(ctx, base, 2, sub_824ED8B8);
+  render_helpers::sort_render_queue_list(ctx, base, 4, sub_824EDA38);
+  render_helpers::sort_render_queue_list(ctx, base, 6, sub_824EDA38);
+  for (const uint32_t list : {1u, 3u, 5u})
+    render_helpers::sort_render_queue_list(ctx, base, list, sub_824EDBB8);
   ctx.r3 = render_helpers::kRenderQueue;
   ctx.r4 = 1;
   sub_827571F8(ctx, base);

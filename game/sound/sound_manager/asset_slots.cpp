@@ -40,3 +40,20 @@ PPC_FUNC_IMPL(__imp__sub_8266F828) {
 PPC_FUNC_IMPL(__imp__sub_8266F2C0) {
   velra::game::unbuilt_routine_result(ctx, base, 0x8266F2C0, 0);
 }
+
+// Request status: r3 = request word; 1 while a finished record of it is in
+// the 16-record asset status table (clearing its records in states 1 and
+// 3). Not built yet: none is found (0).
+PPC_FUNC_IMPL(__imp__sub_8266EF50) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x8266EF50, 0);
+}
+
+// Release of asset slot r3 (r4 = 0): cancels its pending loads and frees its
+// record.
+PPC_FUNC_IMPL(__imp__sub_8266F3D8) { velra::game::unbuilt_routine(ctx, base, 0x8266F3D8); }
+
+// Buffer release wait of asset slot r3: 1 once the slot's buffer is released,
+// 0 while it is still in use or was freed by this call. Not built yet: 0.
+PPC_FUNC_IMPL(__imp__sub_8266F5E8) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x8266F5E8, 0);
+}

@@ -1,6 +1,7 @@
 // The side selection frame drawing: the countdown text, the placed mark of
 // the partner positions, the selector's hidden character and the item models
-// of mode 2, observed through what the panels and the 2D layer are handed.
+// of mode 2, observed through what the panels leave in the preview record and
+// what the 2D layer is handed.
 #include <string>
 
 #include "drawn_2d_reader.h"
@@ -13,10 +14,7 @@ namespace {
 using namespace game::screens;
 constexpr uint32_t kS = game::side_select::kSideSelectState;
 constexpr uint32_t kEntries = 0x83E40000;
-
-struct PanelCall {
-  uint32_t position, code, layout, count;
-};
+constexpr uint32_t kPreview = game::side_select::kPreview;
 
 class SideSelectDrawTest : public MenuWidgetFixture {
  protected:
@@ -29,10 +27,6 @@ class SideSelectDrawTest : public MenuWidgetFixture {
     put_u8(0x833B9361, 0xFF);  // no message window
     answer = [this](uint32_t address, PPCContext& c) {
       switch (address) {
-        case 0x824EB378:
-          panels.push_back(
-              {guest::r32(c.r4), guest::r32(c.r5), guest::r32(c.r6), guest::r32(c.r7)});
-          break;
         case 0x824EA410:
           highlights.clear();
           for (uint32_t i = 0; i < 4; ++i) highlights.push_back(u32(guest::r32(c.r4) + 4 * i));
@@ -41,11 +35,6 @@ class SideSelectDrawTest : public MenuWidgetFixture {
             for (uint32_t j = 0; j < 9; ++j) enables.push_back(u8(guest::r32(c.r5) + j));
           }
           break;
-        case 0x824EB998:
-          models.clear();
-          for (uint32_t i = 0; i < 12; ++i) models.push_back(u32(guest::r32(c.r4) + 4 * i));
-          break;
-        case 0x824EC2A0: items.push_back(guest::r32(c.r5)); break;
         case 0x82523298: c.r3 = guest::sign_extend(local_player); break;
         default: break;
       }
@@ -79,8 +68,19 @@ class SideSelectDrawTest : public MenuWidgetFixture {
     put_u8(kS + 64 + 200 * n + 2, code);
   }
 
-  std::vector<PanelCall> panels;
-  std::vector<uint32_t> highlights, models, items, colours;
+  // What the player cards, item columns and slot manager leave in the
+  // preview record: each card's portrait, each column's 3D preview id, the
+  // wanted ids and the x of the last backdrop drawn.
+  uint32_t portrait(uint32_t k) { return u32(kPreview + 144 + 4 * k); }
+  uint32_t column_model(uint32_t k) { return u32(kPreview + 1492 + 4 * k); }
+  uint32_t wanted(uint32_t w) { return u32(kPreview + 212 + 4 * w); }
+  float backdrop_x() { return f32(kPreview + 40); }
+  // Marks the four portraits as not drawn by any card.
+  void mark_portraits() {
+    for (uint32_t k = 0; k < 4; ++k) put_u32(kPreview + 144 + 4 * k, 77);
+  }
+
+  std::vector<uint32_t> highlights, colours;
   std::vector<uint8_t> enables;
   std::vector<std::string> texts;
   int32_t local_player = -1;
@@ -106,11 +106,11 @@ TEST_F(SideSelectDrawTest, CountdownShowsWholeSecondsWithTheTimerAlpha) {
   // Past the closing menu: no panels, and the timer faded out to alpha 0
   // leaves nothing of the countdown in the list.
   put_u32(kS + 920, 3);
-  panels.clear();
+  mark_portraits();
   highlights.clear();
   draw_and_read_texts(2);
   EXPECT_TRUE(texts.empty());
-  EXPECT_TRUE(panels.empty());
+  for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(portrait(k), 77u) << k;
   EXPECT_TRUE(highlights.empty());
 
   put_u32(kS + 920, 2);
@@ -125,15 +125,22 @@ TEST_F(SideSelectDrawTest, PartnerPositionShowsThePlacedMarkWhileItsFadeRests) {
   put_u32(kS + 2860, 2);
   for (uint32_t n = 0; n < 4; ++n) position(n, 1, static_cast<uint8_t>(n + 1));
   player(0, 0, 1, 0, 0);  // player 0 has placed one character
+  // Card columns of the player-column screen, and of the item-choice
+  // layouts: the screen kind 3 places the cards by the first table.
+  for (uint32_t k = 0; k < 4; ++k) {
+    put_u32(0x82BF6BC0 + 4 * k, 100 + k);
+    put_u32(0x82BF6BE0 + 4 * k, 200 + k);
+    put_u32(0x82BF6BF0 + 4 * k, 300 + k);
+  }
   for (const float fade : {0.0f, 0.25f}) {
-    panels.clear();
+    mark_portraits();
     put_f32(0x83984F70 + 12 + 8, fade);  // position fade 2
     draw(1);
-    ASSERT_EQ(panels.size(), 4u);
-    EXPECT_EQ(panels[0].code, 1u);
-    EXPECT_EQ(panels[2].code, fade > 0.0f ? 3u : 9u) << fade;
-    EXPECT_EQ(panels[3].code, 4u);  // player 1 has placed nothing
-    EXPECT_EQ(panels[2].layout, 3u);
+    EXPECT_EQ(portrait(0), 1u);
+    EXPECT_EQ(portrait(1), 2u);
+    EXPECT_EQ(portrait(2), fade > 0.0f ? 3u : 9u) << fade;
+    EXPECT_EQ(portrait(3), 4u);  // player 1 has placed nothing
+    EXPECT_EQ(backdrop_x(), 103.0f);
   }
 }
 
@@ -183,14 +190,19 @@ TEST_F(SideSelectDrawTest, ItemModelsFollowTheShownItemsOfModeTwo) {
   put_u32(0x834A7AC8 + 40, 1);       // player 0 selects the second present entry
   put_u32(0x834A7AC8 + 84 + 40, 2);  // player 1 wants a third: falls back to the first
 
+  mark_portraits();
   draw(2);
-  EXPECT_EQ(items, (std::vector<uint32_t>{7, 3}));
+  EXPECT_EQ(column_model(0), 635u);  // item 7
+  EXPECT_EQ(column_model(1), 631u);  // item 3
   EXPECT_EQ(u32(0x834BC8A0), 7u);
   EXPECT_EQ(u32(0x834BC8A4), 5u);
-  EXPECT_EQ(models,
-            (std::vector<uint32_t>{635, 631, 794, 794, 633, 794, 794, 794, 794, 794, 794, 794}));
-  ASSERT_EQ(panels.size(), 2u);
-  EXPECT_EQ(panels[1].layout, 2u);
+  const uint32_t expected_wanted[8] = {635, 631, 794, 794, 633, 794, 794, 794};
+  for (uint32_t w = 0; w < 8; ++w) EXPECT_EQ(wanted(w), expected_wanted[w]) << w;
+  // Only the two active positions have cards.
+  EXPECT_EQ(portrait(0), 3u);
+  EXPECT_EQ(portrait(1), 4u);
+  EXPECT_EQ(portrait(2), 77u);
+  EXPECT_EQ(portrait(3), 77u);
 
   draw(2);  // unchanged items keep their pairs
   EXPECT_EQ(u32(0x834BC8A4), 5u);
