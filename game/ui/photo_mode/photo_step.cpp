@@ -131,6 +131,8 @@ PPC_FUNC_IMPL(__imp__sub_82500178) {
   }
   const uint32_t save = load_u32(base, kSaveDataPointer);
   if (save != 0 && load_u32(base, save + kStoragePollWord) != 0) {
+    // A poll that leaves r3 as it found it reads as "nothing available".
+    ctx.r3 = 0;
     sub_824131C0(ctx, base);
     if (ctx.r3 != 0) controller(base, object).storage_value = ctx.r3;
   }
