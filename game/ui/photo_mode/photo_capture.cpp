@@ -34,13 +34,9 @@ constexpr uint32_t kVideoModeSize = 48;
 constexpr int32_t kWideRect[4] = {224, 83, 1055, 637};
 constexpr int32_t kNarrowRect[4] = {85, 83, 1193, 637};
 
-void set_state(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t state) {
-  ctx.r4 = state;
-  guest::call_virtual(ctx, base, object, kMethodSetState / 4);
-}
+}  // namespace
 
-// The animation value of frame 0 put into the four overlay animations.
-void restart_animations(PPCContext& ctx, uint8_t* base, uint32_t object) {
+void restart_overlay_animations(PPCContext& ctx, uint8_t* base, uint32_t object) {
   auto& c = controller(base, object);
   c.settings_frame = 0;
   ctx.r3 = object;
@@ -56,6 +52,8 @@ void restart_animations(PPCContext& ctx, uint8_t* base, uint32_t object) {
   c.selection_frame = 0;
 }
 
+namespace {
+
 // The character code (signed byte +1) of a present CharacterState, else -1.
 int64_t photo_tag(uint8_t* base, uint32_t index) {
   const uint32_t record = kCharacterStates + kCharacterStateSize * index;
@@ -65,7 +63,7 @@ int64_t photo_tag(uint8_t* base, uint32_t index) {
 
 void resolve(PPCContext& ctx, uint8_t* base, uint32_t object) {
   guest::Frame frame(ctx, base, 176);
-  const uint32_t mode = frame.local(80), rect = frame.local(128);
+  const uint32_t mode = frame.local(80), rect = frame.local(80 + kVideoModeSize);
   ctx.r3 = mode;
   XGetVideoMode(ctx, base);
   const bool wide = load_u32(base, mode + 12) != 0 || load_u32(base, mode + 16) != 0;
@@ -90,7 +88,7 @@ void resolve(PPCContext& ctx, uint8_t* base, uint32_t object) {
     c.storage_value = 0;
   }
   store_f32(base, kOverlayVisibility, load_f32(base, kLow));
-  set_state(ctx, base, object, kPhotoEntry);
+  set_photo_state(ctx, base, object, kPhotoEntry);
 }
 
 }  // namespace
@@ -125,14 +123,14 @@ PPC_FUNC_IMPL(__imp__sub_825018A0) {
       }
     }
     controller(base, object).release_level = high;
-    restart_animations(ctx, base, object);
+    restart_overlay_animations(ctx, base, object);
   }
   store_f32(base, kOverlayVisibility, high);
   if (load_u32(base, kExposureState) == kExposureOver) {
     auto& c2 = controller(base, object);
     c2.capture_step = 0;
     c2.capture_surface = load_u32(base, kCaptureSurface);
-    set_state(ctx, base, object, kPhotoCapture);
+    set_photo_state(ctx, base, object, kPhotoCapture);
   }
   store_u32(base, kOverlayActive, 1);
 }

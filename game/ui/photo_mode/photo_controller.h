@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "ppc/guest.h"
+#include "ppc/ppc_context.h"
 
 namespace velra::game::photo_mode {
 
@@ -151,5 +152,15 @@ constexpr uint32_t kSecondPhotoBuffer = 0x3A0000;
 inline PhotoModeController& controller(uint8_t* base, uint32_t address) {
   return guest::at<PhotoModeController>(base, address);
 }
+
+// Moves the object to `state` through its set-state method.
+inline void set_photo_state(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t state) {
+  ctx.r4 = state;
+  guest::call_virtual(ctx, base, object, kMethodSetState / 4);
+}
+
+// At a shutter release: the four overlay animations restart from frame 0
+// (+104, +112, +124, +144 = 0) with the animation value of frame 0.
+void restart_overlay_animations(PPCContext& ctx, uint8_t* base, uint32_t object);
 
 }  // namespace velra::game::photo_mode

@@ -312,23 +312,12 @@ bool shutter(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t allowed) 
     return false;
   }
   play(ctx, base, kShutterSound);
-  auto& d = controller(base, object);
-  d.blink = 0;
-  d.settings_frame = 0;
-  const float v = animation(ctx, base, object, 0);
-  auto& e = controller(base, object);
-  e.settings_anim = v;
-  e.second_anim = v;
-  e.selector_anim = v;
-  e.selection_anim = v;
-  e.second_frame = 0;
-  e.selector_frame = 0;
-  e.selection_frame = 0;
+  controller(base, object).blink = 0;
+  restart_overlay_animations(ctx, base, object);
   call_on(ctx, base, object, sub_82501CC0);
   call_on(ctx, base, object, sub_82501BF0);
   controller(base, object).released = 1;
-  ctx.r4 = kPhotoShutter;
-  guest::call_virtual(ctx, base, object, kMethodSetState / 4);
+  set_photo_state(ctx, base, object, kPhotoShutter);
   return true;
 }
 

@@ -23,11 +23,6 @@ constexpr uint32_t kLow = 0x823E9434;   // fade low, the zero
 constexpr uint32_t kHigh = 0x82063DE0;  // fade high, the unit
 constexpr uint32_t kFadeInStep = 0x821CE4BC;
 
-void set_state(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t state) {
-  ctx.r4 = state;
-  guest::call_virtual(ctx, base, object, kMethodSetState / 4);
-}
-
 uint32_t held_count(PPCContext& ctx, uint8_t* base, uint32_t item) {
   ctx.r3 = item;
   sub_82504EA8(ctx, base);
@@ -78,7 +73,7 @@ void fade_in(PPCContext& ctx, uint8_t* base, uint32_t object) {
   store_f32(base, kFadeInValue, value);
   store_f32(base, kOverlayVisibility, value);
   store_u32(base, kOverlayActive, 1);
-  if (value > load_f32(base, kHigh)) set_state(ctx, base, object, kPhotoShown);
+  if (value > load_f32(base, kHigh)) set_photo_state(ctx, base, object, kPhotoShown);
 }
 
 void fade_out(PPCContext& ctx, uint8_t* base, uint32_t object) {
@@ -89,7 +84,7 @@ void fade_out(PPCContext& ctx, uint8_t* base, uint32_t object) {
   if (value < low) value = low;
   store_f32(base, kFadeOutValue, value);
   store_f32(base, kOverlayVisibility, value);
-  if (value == low) set_state(ctx, base, object, kPhotoEntry);
+  if (value == low) set_photo_state(ctx, base, object, kPhotoEntry);
 }
 
 }  // namespace

@@ -144,5 +144,26 @@ TEST_F(PhotoShutterCaptureTest, FiveFramesTagTheFileTheThumbnailAndResolveWithTh
   }
 }
 
+TEST_F(PhotoShutterCaptureTest, PresentCharactersTagThePhotoWithTheirSignedCodes) {
+  for (uint32_t i = 0; i < 4; ++i) put_u32(0x83296D88 + 4 * i, 1);
+  struct Case {
+    uint8_t present0, code0, present1, code1;
+    int64_t want0, want1;  // the codes the tag routine gets
+  } cases[] = {{1, 3, 0, 5, 3, -1}, {0, 3, 1, 7, -1, 7}, {1, 200, 1, 0, -56, 0}};
+  for (const Case& c : cases) {
+    put_u8(0x833B8520 + 10, c.present0);
+    put_u8(0x833B8521, c.code0);
+    put_u8(0x833B85B8 + 10, c.present1);
+    put_u8(0x833B85B9, c.code1);
+    object().capture_step = 0;
+    capture();
+    const uint16_t tags = u16(0x82D9D554);
+    ctx.r3 = static_cast<uint64_t>(c.want0);
+    ctx.r4 = static_cast<uint64_t>(c.want1);
+    sub_82412AC8(ctx, base);
+    EXPECT_EQ(tags, u16(0x82D9D554)) << int(c.code0) << " " << int(c.code1);
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
