@@ -246,5 +246,39 @@ TEST_F(PhotoLiveViewTest, TheSelectorWrapsBothWaysAndRestartsItsAnimationOnAChan
   EXPECT_EQ(object().selector.get(), 3);
 }
 
+TEST_F(PhotoLiveViewTest, TheTriggersMoveTheZoomPositionInsideItsRange) {
+  // Zoom constants with F = 1 / (1 + u), u in [0, 1], and C7 = 0.5; axis
+  // values pass the trigger reader unchanged (no dead zone, no plateau).
+  put_f32(0x823EBE0C, 1.0f);
+  put_f32(0x821CB190, 0.5f);
+  put_f32(0x823EBC0C, 1.0f);
+  put_f32(0x8206434C, -1.0f);
+  put_f32(0x82064494, 0.0f);
+  put_f32(0x821CE85C, 0.0f);
+  put_f32(0x821CE4BC, 0.0f);
+  put_f32(0x82200800, 1.0f);
+  put_u32(0x83426228, 0);
+  struct Case {
+    const char* what;
+    float zoom, t4, t5, want;
+  } cases[] = {
+      {"no trigger", 0.8f, 0.0f, 0.0f, 0.8f},
+      {"axis 5 raises the position", 1.0f, 0.0f, 0.5f, 0.8f},
+      {"axis 4 lowers it", 0.8f, 0.5f, 0.0f, 1.0f},
+      {"not below the bottom", 0.8f, 1.0f, 0.0f, 1.0f},
+      {"not above the top", 0.6f, 0.0f, 1.0f, 0.5f},
+      {"axis 5 goes on from where axis 4 left it", 1.0f / 1.5f, 0.2f, 0.6f, 1.0f / 1.7f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put_f32(kZoomValue, c.zoom);
+    put_f32(0x834A3508 + 20 + 16, c.t4);
+    put_f32(0x834A3508 + 20 + 20, c.t5);
+    pad(0, 0, 0);
+    view();
+    EXPECT_NEAR(f32(kZoomValue), c.want, 1e-5);
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
