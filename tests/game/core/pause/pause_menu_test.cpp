@@ -20,6 +20,8 @@ constexpr uint32_t kChannelEntries = 0x8397A5B0;
 constexpr uint32_t kSoundTable = 0x83500000;
 constexpr uint32_t kSaveData = 0x82D30000;
 constexpr uint32_t kAudio = 0x83510000;
+// The audio device whose paused word the sound resume clears.
+constexpr uint32_t kPausedDevice = 0x83E0C000;
 constexpr uint32_t kConfirm = 0x10, kStart = 0x100, kBack = 0x20;
 constexpr uint32_t kUp = 1, kDown = 2, kLeft = 4, kRight = 8;
 
@@ -37,6 +39,8 @@ class PauseMenuTest : public MainLoopTest {
     put_u8(kSaveData, 23);  // saved music level
     kAudioObject(base) = kAudio;
     put_u32(kAudio + 112, kAudio + 0x1000);
+    put_u32(0x8398A3F4, kPausedDevice);
+    put_u32(kPausedDevice + 16, 1);
     for (uint32_t p = 0; p < 6; ++p) put_u8(kPadStates + 600 * p + 88, 1);  // all connected
     for (uint32_t i = 0; i < 4; ++i) put_u32(kSlotInput + 4 * i, 255);
     for (uint32_t id : {5u, 6u, 7u, 9u}) task(base, id).flags = kTaskInUse;
@@ -303,7 +307,7 @@ TEST_F(PauseMenuTest, QuitEndsTheMenuOnTheSixteenthUpdateAndResumesPlay) {
   EXPECT_EQ(u8(kChannelEntries + 40 * 4 + 37), 1);
   EXPECT_EQ(u8(kChannelEntries + 40 * 7 + 37), 3);
   EXPECT_EQ(music, std::vector<uint32_t>{23}) << "the music restored";
-  EXPECT_EQ(count("824FFF78"), 0) << "a quit stops the sounds instead";
+  EXPECT_EQ(u32(kPausedDevice + 16), 1u) << "a quit stops the sounds instead of resuming them";
   EXPECT_EQ(u32(0x82B484E0), 5u);
   EXPECT_EQ(u32(0x82B4829C), 0xFFFFFFFFu);
 }
@@ -316,7 +320,7 @@ TEST_F(PauseMenuTest, ContinueAndALostPadCloseWithOne) {
   EXPECT_EQ(driver(), 1u);
   EXPECT_EQ(kPauseMenuState(base), 0);
   EXPECT_EQ(music, std::vector<uint32_t>{23});
-  EXPECT_EQ(count("824FFF78"), 1);
+  EXPECT_EQ(u32(kPausedDevice + 16), 0u) << "the sound resumed";
   EXPECT_EQ(u32(0x82B484E0), 0u);
 
   open_menu();

@@ -1,0 +1,73 @@
+// Fixture of the photo mode tests: the photo mode object at its own global
+// with a method table of the test's (set-state and entry action recorded,
+// set-state entering the new state with its first-frame flag), the camera
+// and film items, the fade constants, and the sounds the view plays (through
+// the sound manager's routine, which is not translated yet).
+#pragma once
+
+#include <vector>
+
+#include "core/items/item_test.h"
+#include "ui/photo_mode/photo_controller.h"
+
+namespace velra::test {
+
+class PhotoModeTest : public ItemTest {
+ protected:
+  static constexpr uint32_t kObject = velra::game::photo_mode::kPhotoController;
+  static constexpr uint32_t kMethods = 0x83E20000;
+  static constexpr uint32_t kSetState = 0x82A79600, kEntryAction = 0x82A79610;
+  static constexpr uint32_t kSoundConfig = 0x83E20100;
+  static constexpr uint32_t kGirl = 3;
+  static constexpr float kA = 1.0f, kZ = 0.0f;
+
+  void SetUp() override {
+    ItemTest::SetUp();
+    using namespace velra::game::photo_mode;
+    put_u32(kObject, kMethods);
+    put_u32(kMethods + 4, kSetState);
+    put_u32(kMethods + 8, kEntryAction);
+    fake(kSetState, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext& c, uint8_t* b) {
+           const auto state = static_cast<uint32_t>(c.r4);
+           states.push_back(state);
+           auto& o = controller(b, static_cast<uint32_t>(c.r3));
+           o.state = state;
+           o.first_frame = 1;
+         }));
+    fake(kEntryAction, std::function<void(PPCContext&, uint8_t*)>(
+                           [this](PPCContext&, uint8_t*) { ++entry_actions; }));
+    put_f32(0x82063DE0, kA);
+    put_f32(0x823E9434, kZ);
+    put_u32(0x839866A0, kSoundConfig);
+    for (uint32_t k : {424u, 428u, 440u}) put_u32(kSoundConfig + k, 0x7000 + k);
+    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
+      if (address == 0x82666EB0) sounds.push_back(static_cast<uint32_t>(c.r4) - 0x7000);
+      if (address == 0x82501E70) c.f1 = 0.5 + static_cast<double>(static_cast<int32_t>(c.r4));
+    };
+    define(625, 10, 0, 0, 24);
+    define(626, 11, 0, 0, 2);
+    define(627, 10, 0, 0, 36);
+    velra::game::items::kGameMode(base) = 4;
+    set_current_girl(static_cast<uint8_t>(kGirl));
+  }
+  velra::game::photo_mode::PhotoModeController& object() {
+    return velra::game::photo_mode::controller(base, kObject);
+  }
+  // Gives the current girl an equipped camera (the first added entry) with
+  // `shots` left and `films` films.
+  void equip(uint32_t camera, int16_t shots, int16_t films) {
+    add(camera, kGirl);
+    item(kGirl, 0).state = velra::game::items::kActive;
+    item(kGirl, 0).count = shots;
+    if (films > 0) {
+      add(626, kGirl);
+      item(kGirl, 1).count = films;
+    }
+  }
+
+  std::vector<uint32_t> states;
+  std::vector<uint32_t> sounds;  // offsets in the sound configuration: 424, 428, 440
+  int entry_actions = 0;
+};
+
+}  // namespace velra::test
