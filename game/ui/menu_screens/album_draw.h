@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "ppc/guest.h"
+#include "ppc/ppc_context.h"
 
 namespace velra::game::album_draw {
 
@@ -68,5 +69,77 @@ constexpr uint32_t kAlbumLayerSelect = 0x833B8515;  // byte: 1 selects layer 5
 inline bool widescreen(const uint8_t* base) {
   return (guest::load_u32(base, kWidescreenWord) & 1) != 0;
 }
+
+// Image constants of the album drawing.
+constexpr uint32_t kFullAlpha = 0x82289470;  // a level times this is an alpha byte
+constexpr uint32_t kUnit = 0x82063DE0;       // unit scale, upper fade bound
+constexpr uint32_t kZero = 0x823E9434;       // lower fade bound
+constexpr uint32_t kFadeStepFloat = 0x82064494;
+constexpr uint32_t kHalf = 0x820BD90C;
+constexpr uint32_t kTextAlphaScale = 0x823EC96C;  // picture alpha times this: text alpha
+
+inline float cf(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
+
+// The 2D layer the album's items go to: the low byte of the draw record's word.
+inline uint8_t album_layer(const uint8_t* base, uint32_t state) {
+  return static_cast<uint8_t>(guest::load_u32(base, state + offsetof(AlbumDrawState, layer)));
+}
+
+// White with the alpha byte of a level already scaled to 0..255 (truncated
+// toward zero; only its low 8 bits count).
+inline uint32_t white_with_alpha(float alpha) {
+  return (static_cast<uint32_t>(guest::to_s32(alpha)) << 24) | 0xFFFFFF;
+}
+
+// Alphas the routines share: the picture alpha times the full alpha, and the
+// text alpha (the picture alpha times its own scale).
+inline float picture_alpha(const uint8_t* base) { return cf(base, kPictureAlpha); }
+inline float grid_alpha(const uint8_t* base) { return cf(base, kFullAlpha) * picture_alpha(base); }
+inline float text_alpha(const uint8_t* base) {
+  return picture_alpha(base) * cf(base, kTextAlphaScale);
+}
+
+// True when picture n carries a mark. Only the album's 512 flag words exist;
+// any other number counts as unmarked.
+inline bool picture_marked(const uint8_t* base, int32_t n) {
+  return n >= 0 && static_cast<uint32_t>(n) < kThumbnailCount &&
+         guest::load_u32(base, kPictureFlags + 4 * static_cast<uint32_t>(n)) != 0;
+}
+
+// A sprite item of the album (sprite form, flag byte 0x0C), built cleared in
+// the record at `item` and submitted through the presentation block.
+struct AlbumSprite {
+  uint32_t sprite;
+  float x, y;
+  float scale_x, scale_y;
+  float alpha;  // 0..255
+  uint8_t layer;
+  uint8_t anchor = 0;
+};
+void submit_album_sprite(PPCContext& ctx, uint8_t* base, uint32_t item, const AlbumSprite& s);
+
+// A textured quad of the album, built cleared at `item` and queued.
+struct AlbumQuad {
+  uint32_t texture;
+  float x, y, width, height;
+  float alpha;        // 0..255
+  uint16_t texel[4];  // left, top, right, bottom
+  uint8_t layer;
+  uint8_t mode;
+};
+void submit_album_quad(PPCContext& ctx, uint8_t* base, uint32_t item, const AlbumQuad& q);
+
+// A white text item of the album (font 0), built cleared at `item` and drawn.
+struct AlbumText {
+  uint32_t text;
+  float x, y;
+  float alpha;  // 0..255
+  uint8_t placement;
+  uint8_t layer;
+  uint8_t flags;  // 0xD0, the page indicator 0x90
+  float max_width;
+  float scale_x, scale_y;
+};
+void draw_album_text(PPCContext& ctx, uint8_t* base, uint32_t item, const AlbumText& t);
 
 }  // namespace velra::game::album_draw
