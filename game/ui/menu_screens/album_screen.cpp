@@ -3,10 +3,8 @@
 // screen on a 4:3 display, runs the album's draw routines in their fixed
 // order, queues the render-pass call into the layer and fades the activity
 // indicator in and out.
-#include <cstddef>
 
 #include "ui/drawing_2d/display_elements.h"
-#include "ui/flow_screens/picture_album.h"
 #include "ui/menu_screens/album_draw.h"
 #include "velra_pch.h"
 
