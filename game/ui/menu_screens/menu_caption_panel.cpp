@@ -62,6 +62,10 @@ PPC_FUNC_IMPL(__imp__sub_824E9F60) {
   ctx.r8 = 0;
   ctx.r10 &= ~uint64_t{1};
   sub_82432818(ctx, base);
+  // The initialiser keeps the low bits of +22, and the item lives on in the
+  // record: the plain-copy bit of the last call's second draw must not take
+  // the dark copy away from this call's first one.
+  guest::store_u8(base, item + 22, guest::load_u8(base, item + 22) & ~0x08);
 
   const float scale = guest::load_f32(base, kCaptionScale);
   guest::store_f32(base, item + 28, scale);
