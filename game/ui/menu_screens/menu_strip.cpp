@@ -6,6 +6,7 @@
 
 #include "ui/drawing_2d/display_elements.h"
 #include "ui/menu_screens/menu_panel_records.h"
+#include "ui/menu_screens/panel_alpha.h"
 #include "ui/window_manager/window_manager.h"
 #include "velra_pch.h"
 
@@ -15,6 +16,7 @@ using velra::game::menu_screens::kStripEntries;
 using velra::game::menu_screens::kStripNoEntry;
 using velra::game::menu_screens::kStripPlayers;
 using velra::game::menu_screens::MenuStripRecord;
+using velra::game::menu_screens::panel_alpha_colour;
 using velra::game::ui::kScreenSprings;
 using velra::game::ui::UiSpring;
 
@@ -41,10 +43,9 @@ constexpr uint8_t kSharedMarkerAnchor[4] = {0xA0, 0x20, 0x80, 0x00};
 
 float f32(const uint8_t* base, uint32_t a) { return guest::load_f32(base, a); }
 
-// Alpha byte of a colour word: the product truncated, its low 8 bits on top.
-uint32_t alpha_colour(float product) {
-  const auto alpha = static_cast<uint32_t>(guest::to_s64(product)) & 0xFF;
-  return (alpha << 24) | 0xFFFFFF;
+// x of entry i: the integer part of i x spacing + origin.
+int32_t entry_x(const uint8_t* base, int i) {
+  return guest::to_s32(static_cast<float>(i) * f32(base, kSpacing) + f32(base, kOrigin));
 }
 
 bool on_strip(int32_t cursor) { return cursor >= 0 && cursor < kStripEntries; }
@@ -74,8 +75,7 @@ void draw_entry(PPCContext& ctx, uint8_t* base, const StripFrame& s, int i, floa
                 float entry_scale, bool first_pass) {
   auto& strip = guest::at<MenuStripRecord>(base, s.record);
   const float level = strip.level[i];
-  const float x_float = static_cast<float>(i) * f32(base, kSpacing) + f32(base, kOrigin);
-  const float x = static_cast<float>(guest::to_s32(x_float));
+  const auto x = static_cast<float>(entry_x(base, i));
   const float sx = value * entry_scale;
   const float sy = sx * s.aspect;
   const float alpha_scale = f32(base, kAlphaScale);
@@ -88,7 +88,7 @@ void draw_entry(PPCContext& ctx, uint8_t* base, const StripFrame& s, int i, floa
   item.anchor = kCentred;
   item.scale_x = sx;
   item.scale_y = sy;
-  item.colour = alpha_colour(s.opacity * level * f32(base, kUnavailable) * alpha_scale);
+  item.colour = panel_alpha_colour(s.opacity * level * f32(base, kUnavailable) * alpha_scale);
   item.clear_word20 = true;
   velra::game::drawing_2d::write_sprite_element(base, s.record, item);
   guest::store_u8(base, s.record + 22, 0xA0);
@@ -104,7 +104,7 @@ void draw_entry(PPCContext& ctx, uint8_t* base, const StripFrame& s, int i, floa
 
   const auto k = static_cast<uint32_t>(int32_t{strip.picture[i]});
   guest::store_u32(base, s.record + 4, (k + 2) << 16);
-  guest::store_u32(base, s.record + 36, alpha_colour(s.opacity * level * alpha_scale));
+  guest::store_u32(base, s.record + 36, panel_alpha_colour(s.opacity * level * alpha_scale));
   guest::store_u8(base, s.record + 22, 0x00);
   ctx.r3 = s.record;
   sub_824DF1C8(ctx, base);
@@ -212,8 +212,7 @@ PPC_FUNC_IMPL(__imp__sub_824EA410) {
   for (int e = 0; e < kStripEntries; ++e) {
     int n = 0;
     for (int j = 0; j < count; ++j) n += on[e][j];
-    const float x_float = static_cast<float>(e) * f32(base, kSpacing) + f32(base, kOrigin);
-    const int32_t x = guest::to_s32(x_float);
+    const int32_t x = entry_x(base, e);
     for (int j = 0; j < count; ++j) {
       if (!on[e][j]) continue;
       velra::game::drawing_2d::SpriteElementFields item;
@@ -224,7 +223,7 @@ PPC_FUNC_IMPL(__imp__sub_824EA410) {
       item.anchor = n == 1 ? kCentred : kSharedMarkerAnchor[j];
       item.scale_x = unit;
       item.scale_y = unit;
-      item.colour = alpha_colour(s.opacity * f32(base, kAlphaScale));
+      item.colour = panel_alpha_colour(s.opacity * f32(base, kAlphaScale));
       item.clear_word20 = true;
       item.store_byte22 = true;
       velra::game::drawing_2d::write_sprite_element(base, record, item);

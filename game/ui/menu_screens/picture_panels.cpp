@@ -3,11 +3,13 @@
 // changes, and the name-plate backdrop with the entry's two name halves.
 #include "ui/drawing_2d/display_elements.h"
 #include "ui/menu_screens/menu_panel_records.h"
+#include "ui/menu_screens/panel_alpha.h"
 #include "velra_pch.h"
 
 namespace {
 
 using velra::game::menu_screens::MenuPanelRecord;
+using velra::game::menu_screens::panel_alpha_colour;
 
 constexpr uint32_t kZero = 0x823E9434;  // fade level of a hidden picture
 constexpr uint32_t kUnit = 0x82063DE0;  // fade level of a shown picture, unit scale
@@ -27,11 +29,6 @@ constexpr uint32_t kNameSprites = 0x350000;      // + 2 entry, + 2 entry + 1
 constexpr int32_t kEntries = 9;
 
 float f32(const uint8_t* base, uint32_t a) { return guest::load_f32(base, a); }
-
-uint32_t alpha_colour(float product) {
-  const auto alpha = static_cast<uint32_t>(guest::to_s64(product)) & 0xFF;
-  return (alpha << 24) | 0xFFFFFF;
-}
 
 // A backdrop member: its x and where its two colour words come from.
 enum class Colour { kNone, kFirst, kSecond, kWhite };
@@ -89,7 +86,7 @@ void draw_picture(PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t spri
   item.anchor = 0;
   item.scale_x = f32(base, kUnit);
   item.scale_y = f32(base, kUnit);
-  item.colour = alpha_colour(alpha_product);
+  item.colour = panel_alpha_colour(alpha_product);
   item.clear_word20 = true;
   item.store_byte22 = true;
   velra::game::drawing_2d::write_sprite_element(base, record, item);

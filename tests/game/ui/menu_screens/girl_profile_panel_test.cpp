@@ -3,8 +3,7 @@
 // as hours and minutes digits.
 #include <string>
 
-#include "drawn_2d_reader.h"
-#include "game_test.h"
+#include "menu_panels_fixture.h"
 
 namespace velra::test {
 namespace {
@@ -28,11 +27,7 @@ class GirlProfilePanelTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    set_up_drawn_2d_world(base);
-    put_u32(0x82BF6D78, 1280);
-    put_u32(0x82BF6D7C, 720);
-    put_u32(0x83DC8680, 1280);
-    put_u32(0x83DC8684, 720);
+    set_up_menu_text_world(base);
     put_f32(0x82289470, 255.0f);
     put_f32(0x82064468, 1.0f);    // label scale
     put_f32(0x823EC950, 1.0f);    // value scale

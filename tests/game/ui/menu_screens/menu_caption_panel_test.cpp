@@ -2,8 +2,7 @@
 // player's language, right-aligned at its x, drawn with its dark copy in
 // layer 2 and once more without it in layer 1 (whose glyphs the 2D layer
 // does not link into the list, so the tests read that draw from the item).
-#include "drawn_2d_reader.h"
-#include "game_test.h"
+#include "menu_panels_fixture.h"
 #include "ui/menu_screens/menu_panel_records.h"
 
 namespace velra::test {
@@ -18,11 +17,7 @@ class MenuCaptionPanelTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    set_up_drawn_2d_world(base);
-    put_u32(0x82BF6D78, 1280);
-    put_u32(0x82BF6D7C, 720);
-    put_u32(0x83DC8680, 1280);
-    put_u32(0x83DC8684, 720);
+    set_up_menu_text_world(base);
     put_f32(0x821CD7A4, 1.0f);     // caption scale
     put_f32(0x821947E4, 1000.0f);  // maximum widths
     put_f32(0x821CE340, 1000.0f);

@@ -6,9 +6,20 @@
 #include <vector>
 
 #include "ui/drawing_2d/draw_list_fixture.h"
+#include "drawn_2d_reader.h"
 #include "item_quad_probe.h"
 
 namespace velra::test {
+
+// The font world of drawn_2d_reader.h with the virtual and display sizes of
+// a 1280 x 720 screen, for panels that draw texts.
+inline void set_up_menu_text_world(uint8_t* base) {
+  set_up_drawn_2d_world(base);
+  guest::store_u32(base, 0x82BF6D78, 1280);
+  guest::store_u32(base, 0x82BF6D7C, 720);
+  guest::store_u32(base, 0x83DC8680, 1280);
+  guest::store_u32(base, 0x83DC8684, 720);
+}
 
 class MenuPanelsFixture : public Draw2DListFixture {
  protected:

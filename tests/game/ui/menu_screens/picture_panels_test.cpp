@@ -1,7 +1,6 @@
 // The picture and name-plate panels of the vacation selection screens: the
 // backdrop family, the cross-faded picture between its backdrop halves and
 // the two name halves.
-#include "drawn_2d_reader.h"
 #include "menu_panels_fixture.h"
 #include "ui/menu_screens/menu_panel_records.h"
 
@@ -15,12 +14,8 @@ class PicturePanelsTest : public MenuPanelsFixture {
  protected:
   void SetUp() override {
     MenuPanelsFixture::SetUp();
-    set_up_drawn_2d_world(base);  // sheet 0 holds the box pieces
+    set_up_menu_text_world(base);  // sheet 0 holds the box pieces
     set_up_drawn_box_styles(base);
-    put_u32(0x82BF6D78, 1280);
-    put_u32(0x82BF6D7C, 720);
-    put_u32(0x83DC8680, 1280);
-    put_u32(0x83DC8684, 720);
     put_f32(0x82064494, 0.25f);   // fade step
     put_f32(0x82289470, 200.0f);  // alpha scale
     put_f32(0x821944FC, 100.0f);  // picture x
