@@ -70,7 +70,8 @@ struct StripFrame {
   float aspect;  // K
 };
 
-// The frame, then the picture, of entry i at the vertical size `scale`.
+// The frame, then the picture, of entry i at its spring value times
+// `entry_scale` (the vertical size also times the aspect factor).
 void draw_entry(PPCContext& ctx, uint8_t* base, const StripFrame& s, int i, float value,
                 float entry_scale, bool first_pass) {
   auto& strip = guest::at<MenuStripRecord>(base, s.record);
