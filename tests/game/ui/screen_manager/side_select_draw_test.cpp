@@ -27,14 +27,6 @@ class SideSelectDrawTest : public MenuWidgetFixture {
     put_u8(0x833B9361, 0xFF);  // no message window
     answer = [this](uint32_t address, PPCContext& c) {
       switch (address) {
-        case 0x824EA410:
-          highlights.clear();
-          for (uint32_t i = 0; i < 4; ++i) highlights.push_back(u32(guest::r32(c.r4) + 4 * i));
-          enables.clear();
-          if (guest::r32(c.r5) != 0) {
-            for (uint32_t j = 0; j < 9; ++j) enables.push_back(u8(guest::r32(c.r5) + j));
-          }
-          break;
         case 0x82523298: c.r3 = guest::sign_extend(local_player); break;
         default: break;
       }
@@ -80,8 +72,7 @@ class SideSelectDrawTest : public MenuWidgetFixture {
     for (uint32_t k = 0; k < 4; ++k) put_u32(kPreview + 144 + 4 * k, 77);
   }
 
-  std::vector<uint32_t> highlights, colours;
-  std::vector<uint8_t> enables;
+  std::vector<uint32_t> colours;
   std::vector<std::string> texts;
   int32_t local_player = -1;
 };
@@ -107,11 +98,11 @@ TEST_F(SideSelectDrawTest, CountdownShowsWholeSecondsWithTheTimerAlpha) {
   // leaves nothing of the countdown in the list.
   put_u32(kS + 920, 3);
   mark_portraits();
-  highlights.clear();
+  put_u16(game::side_select::kStrip, 0);  // the strip's scratch item, filled by every strip draw
   draw_and_read_texts(2);
   EXPECT_TRUE(texts.empty());
   for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(portrait(k), 77u) << k;
-  EXPECT_TRUE(highlights.empty());
+  EXPECT_EQ(u16(game::side_select::kStrip), 0u);
 
   put_u32(kS + 920, 2);
   put_f32(0x83984F78, 0.5f);
@@ -153,18 +144,44 @@ TEST_F(SideSelectDrawTest, SelectorHidesTheCharacterOfTheLocalPlayersFirstPositi
   player(3, 0, 0, 1, 0);
   put_u32(0x83426238 + 8, 0);  // pad slot 2 is not joined
 
+  // The strip takes the cursor words as its players' last cursors (a cursor
+  // of 9 leaves the word) and fades its entries by the enable bytes.
+  constexpr uint32_t kStrip = game::side_select::kStrip;
+  put_f32(0x82063DE0, 1.0f);
+  put_f32(0x820BD90C, 0.25f);
+  put_f32(0x82064494, 0.125f);
+  put_u32(kStrip + 96, 4);
+  auto reset_strip = [&] {
+    for (uint32_t j = 0; j < 4; ++j) put_u32(kStrip + 44 + 4 * j, 7);
+    for (uint32_t i = 0; i < 9; ++i) put_f32(kStrip + 100 + 4 * i, 0.5f);
+  };
+  auto last_cursors = [&] {
+    std::vector<uint32_t> out;
+    for (uint32_t j = 0; j < 4; ++j) out.push_back(u32(kStrip + 44 + 4 * j));
+    return out;
+  };
+  auto levels = [&] {
+    std::vector<float> out;
+    for (uint32_t i = 0; i < 9; ++i) out.push_back(f32(kStrip + 100 + 4 * i));
+    return out;
+  };
+  const float a = 0.625f, u = 0.375f;
+
+  reset_strip();
   draw(1);  // no local player found: no enable bytes
-  EXPECT_EQ(highlights, (std::vector<uint32_t>{4, 6, 0, 9}));
-  EXPECT_TRUE(enables.empty());
+  EXPECT_EQ(last_cursors(), (std::vector<uint32_t>{4, 6, 0, 7}));
+  EXPECT_EQ(levels(), std::vector<float>(9, 0.5f));
   EXPECT_EQ(u32(kS + 2860), 3u);
 
   local_player = 1;  // matches player 1's side key first
+  reset_strip();
   draw(1);
-  EXPECT_EQ(enables, (std::vector<uint8_t>{1, 1, 1, 0, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(levels(), (std::vector<float>{a, a, a, u, a, a, a, a, a}));
 
   manager(base).state = kStateReturning;  // nobody is counted while returning
+  reset_strip();
   draw(1);
-  EXPECT_EQ(highlights, (std::vector<uint32_t>{9, 9, 9, 9}));
+  EXPECT_EQ(last_cursors(), (std::vector<uint32_t>{7, 7, 7, 7}));
   EXPECT_EQ(u32(kS + 2860), 0u);
 }
 
