@@ -14,11 +14,11 @@ namespace {
 
 using guest::r32;
 
-// One ordering: its comparison and its helper routines.
+// One ordering: its key, its comparison (a before b) and its helper routines.
 struct AscendingDepth {
-  static bool before(uint8_t* base, uint32_t a, uint32_t b) {
-    return guest::load_f32(base, a) < guest::load_f32(base, b);
-  }
+  using Key = float;
+  static Key key(const uint8_t* base, uint32_t entry) { return guest::load_f32(base, entry); }
+  static bool less(Key a, Key b) { return a < b; }
   static constexpr PPCFunc* sort = sub_824ED8B8;
   static constexpr PPCFunc* partition = sub_824EDD38;
   static constexpr PPCFunc* median = sub_824EEF40;
@@ -27,9 +27,9 @@ struct AscendingDepth {
 };
 
 struct DescendingDepth {
-  static bool before(uint8_t* base, uint32_t a, uint32_t b) {
-    return guest::load_f32(base, a) > guest::load_f32(base, b);
-  }
+  using Key = float;
+  static Key key(const uint8_t* base, uint32_t entry) { return guest::load_f32(base, entry); }
+  static bool less(Key a, Key b) { return a > b; }
   static constexpr PPCFunc* sort = sub_824EDA38;
   static constexpr PPCFunc* partition = sub_824EE438;
   static constexpr PPCFunc* median = sub_824EF0E8;
@@ -38,10 +38,11 @@ struct DescendingDepth {
 };
 
 struct AscendingKey {
-  static bool before(uint8_t* base, uint32_t a, uint32_t b) {
-    return static_cast<int32_t>(guest::load_u32(base, a)) <
-           static_cast<int32_t>(guest::load_u32(base, b));
+  using Key = int32_t;
+  static Key key(const uint8_t* base, uint32_t entry) {
+    return static_cast<int32_t>(guest::load_u32(base, entry));
   }
+  static bool less(Key a, Key b) { return a < b; }
   static constexpr PPCFunc* sort = sub_824EDBB8;
   static constexpr PPCFunc* partition = sub_824EEB38;
   static constexpr PPCFunc* median = sub_824EF290;
@@ -62,9 +63,13 @@ constexpr int32_t kInsertionMax = 32;
 
 template <typename Order>
 struct EntrySort {
-  // Element a before element b (a, b: addresses of elements).
+  using Key = typename Order::Key;
+
+  // The key of the element at `at`, and element a before element b (a, b:
+  // addresses of elements).
+  static Key key_at(uint8_t* base, uint32_t at) { return Order::key(base, get(base, at)); }
   static bool before(uint8_t* base, uint32_t a, uint32_t b) {
-    return Order::before(base, get(base, a), get(base, b));
+    return Order::less(key_at(base, a), key_at(base, b));
   }
 
   // r3 = first, r4 = last, r5 = depth budget, r6 = comparison byte.
@@ -156,19 +161,25 @@ struct EntrySort {
     while (first < run_first && equal(run_first - 4, run_first)) run_first -= 4;
     while (run_last < last && equal(run_last, run_first)) run_last += 4;
 
+    // The pivot is the element at the run's start; its key is read again
+    // whenever another element takes that place.
     uint32_t up = run_last, down = run_first;
     for (;;) {
+      Key pivot = key_at(base, run_first);
       for (; up < last; up += 4) {
-        if (before(base, run_first, up)) continue;
-        if (before(base, up, run_first)) break;
+        const Key k = key_at(base, up);
+        if (Order::less(pivot, k)) continue;
+        if (Order::less(k, pivot)) break;
         swap(base, run_last, up);
         run_last += 4;
       }
       for (; first < down; down -= 4) {
-        if (before(base, down - 4, run_first)) continue;
-        if (before(base, run_first, down - 4)) break;
+        const Key k = key_at(base, down - 4);
+        if (Order::less(k, pivot)) continue;
+        if (Order::less(pivot, k)) break;
         run_first -= 4;
         swap(base, run_first, down - 4);
+        pivot = k;
       }
       if (down == first && up == last) break;
       if (down == first) {
@@ -213,8 +224,8 @@ struct EntrySort {
       if (before(base, e, first)) {
         p = first;
       } else {
-        const uint32_t value = get(base, e);
-        while (Order::before(base, value, get(base, p - 4))) p -= 4;
+        const Key value = key_at(base, e);
+        while (Order::less(value, key_at(base, p - 4))) p -= 4;
       }
       if (p != e) {
         ctx.r3 = p;
@@ -245,7 +256,7 @@ struct EntrySort {
     }
     while (hole > top) {
       const uint32_t parent = (hole - 1) / 2;
-      if (!Order::before(base, get(base, at(parent)), value)) break;
+      if (!Order::less(key_at(base, at(parent)), Order::key(base, value))) break;
       put(base, at(hole), get(base, at(parent)));
       hole = parent;
     }
@@ -295,6 +306,14 @@ PPC_FUNC_IMPL(__imp__sub_824EF330) { EntrySort<AscendingKey>::adjust(ctx, base);
 PPC_FUNC_IMPL(__imp__sub_824EF438) {
   const uint32_t first = r32(ctx.r3), middle = r32(ctx.r4), last = r32(ctx.r5);
   const uint32_t shift = (middle - first) / 4, count = (last - first) / 4;
+  if (shift != 0 && count == shift + 1) {
+    // One element to the front (the insertion sorts' case): the cycle walk
+    // comes to one move of the block above it.
+    const uint32_t moved = get(base, middle);
+    guest::copy_guest(base, first + 4, first, 4 * shift);
+    put(base, first, moved);
+    return;
+  }
   uint32_t g = count;
   for (uint32_t f = shift; f != 0;) {
     const uint32_t t = g % f;

@@ -309,8 +309,9 @@ TEST_F(RenderListSortTest, RotationMovesTheMiddleElementToTheFront) {
   const Case cases[] = {
       {2, 6, {2, 3, 4, 5, 0, 1}},  // two cycles
       {3, 9, {3, 4, 5, 6, 7, 8, 0, 1, 2}},
-      {4, 5, {4, 0, 1, 2, 3}},
-      {0, 4, {0, 1, 2, 3}},  // nothing to move
+      {4, 5, {4, 0, 1, 2, 3}},        // one element to the front
+      {5, 7, {5, 6, 0, 1, 2, 3, 4}},  // one cycle
+      {0, 4, {0, 1, 2, 3}},           // nothing to move
       {4, 4, {0, 1, 2, 3}},
   };
   for (const Case& c : cases) {
