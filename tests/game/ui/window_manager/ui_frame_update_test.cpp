@@ -23,6 +23,7 @@ constexpr uint32_t kLayerFn = 0x82500210;
 constexpr uint32_t kBannerFn = 0x82500220;
 constexpr uint32_t kBannerRecord = 0x82E253F4;
 constexpr uint32_t kBannerMethods = 0x83E23000;
+constexpr uint32_t kCaptionFontFn = 0x82500300;
 
 class UiFrameUpdateTest : public GameTest {
  protected:
@@ -39,10 +40,6 @@ class UiFrameUpdateTest : public GameTest {
           EXPECT_EQ(static_cast<uint32_t>(c.r3), 0x83C10B98u);
           order.push_back("photo");
           break;
-        case 0x824F03B8:
-          order.push_back("caption " +
-                          std::to_string((static_cast<uint32_t>(c.r3) - 0x83C0EFD0) / 1416));
-          break;
         default: break;
       }
     });
@@ -55,6 +52,20 @@ class UiFrameUpdateTest : public GameTest {
       EXPECT_EQ(static_cast<uint32_t>(c.r3), kBannerRecord + 20);
       order.push_back("banner");
     });
+    // Every caption slot runs an empty caption in font k; the drawer asks the
+    // font's glyph routine for its space glyph once per frame.
+    for (uint32_t k = 0; k < 5; ++k) {
+      const uint32_t slot = 0x83C0EFD0 + 1416 * k;
+      put_u32(slot + 44, k);
+      put_u16(slot + 24, 0xFFFF);  // shown until stopped
+      put_f32(slot + 208, 1.0f);
+      put_u32(slot + 212, 0x82BF6A64);
+      put_u8(slot + 77, 1);
+      put_u8(slot + 79, 1);
+      put_u32(0x82BF6D9C + 4 * k, kCaptionFontFn + 16 * k);
+      fake(kCaptionFontFn + 16 * k,
+           [this, k](PPCContext&, uint8_t*) { order.push_back("caption " + std::to_string(k)); });
+    }
     fake(kWindowFn, [this](PPCContext& c, uint8_t*) {
       order.push_back("window " + std::to_string((static_cast<uint32_t>(c.r3) - kWindows) / 20));
       c.r3 = 1;
