@@ -25,8 +25,8 @@ class VacationPanelFrameTest : public PhotoOverlayFixture {
         {0x823EBDA4, 24.0f},   // row 2 height: scale 3
         {0x823EBFE0, 2.0f},    // row 4 height: scale 0.5
         {0x821CE340, 100.0f},  // left column
-        {0x823EBFDC, 10.0f},   {0x82194E74, 20.0f}, {0x823EBFD8, 30.0f}, {0x82D791D0, 40.0f},
-        {0x823EBFD4, 50.0f},   {0x823EBFD0, 60.0f}, {0x823EBFCC, 700.0f}, {0x823EBFC8, 650.0f},
+        {0x823EBFDC, 10.0f},  {0x82194E74, 20.0f}, {0x823EBFD8, 30.0f},  {0x82D791D0, 40.0f},
+        {0x823EBFD4, 50.0f},  {0x823EBFD0, 60.0f}, {0x823EBFCC, 700.0f}, {0x823EBFC8, 650.0f},
     };
     for (auto [address, value] : floats) put_f32(address, value);
     put_f32(kRecord + 80, 1.0f);
