@@ -207,6 +207,29 @@ TEST_F(DialPanelTest, FourByThreeDisplaySqueezesAllButThePicture) {
   for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(narrow[1][i].x, wide[1][i].x);
 }
 
+TEST_F(DialPanelTest, SamplerFiltersFollowTheChangeListRule) {
+  constexpr uint32_t kContext = 0x83DC4EE8, kMipWord = kDevice + 1024 + 12;
+  put_u8(kContext + 76, 1);  // tracking
+  put_u32(kMipWord, 0x00800000);
+  run();
+  // Three filters per sampler, five samplers bound over the four passes.
+  EXPECT_EQ(u32(kContext + 1184), 15u);
+  EXPECT_EQ(u32(kContext + 512), 0u);
+  EXPECT_EQ(u32(kContext + 512 + 4), 5u);
+  EXPECT_EQ(u32(kContext + 512 + 16 + 4), 7u);
+  EXPECT_EQ(u32(kMipWord) & 0x01800000, 0x01000000u) << "mip filter: bit 24 set, bit 23 clear";
+  EXPECT_EQ(calls("SetMagFilter").size(), 5u);
+
+  put_u32(kContext + 1184, 84);  // full: nothing recorded and nothing changed
+  put_u32(kMipWord, 0x00800000);
+  run();
+  EXPECT_EQ(u32(kContext + 1184), 84u);
+  EXPECT_TRUE(calls("SetMagFilter").empty());
+  EXPECT_TRUE(calls("SetMinFilter").empty());
+  EXPECT_EQ(u32(kMipWord), 0x00800000u);
+  EXPECT_EQ(quads().size(), 4u) << "the passes are drawn all the same";
+}
+
 TEST_F(DialPanelTest, NoVertexBlockEndsTheDrawingWithNothingLeftChanged) {
   put_u32(kDevice + 13184, 0);  // no command buffer
   const auto before = clear_record();
