@@ -9,7 +9,6 @@ PPC_FUNC_IMPL(__imp__sub_824F4988) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_824F4AA8) { velra::game::unbuilt_routine(ctx, base, 0x824F4AA8); }
 PPC_FUNC_IMPL(__imp__sub_824F4B90) { velra::game::unbuilt_routine(ctx, base, 0x824F4B90); }
 PPC_FUNC_IMPL(__imp__sub_824F4D10) { velra::game::unbuilt_routine(ctx, base, 0x824F4D10); }
-PPC_FUNC_IMPL(__imp__sub_824F4E00) { velra::game::unbuilt_routine(ctx, base, 0x824F4E00); }
 PPC_FUNC_IMPL(__imp__sub_824F4FA0) { velra::game::unbuilt_routine(ctx, base, 0x824F4FA0); }
 PPC_FUNC_IMPL(__imp__sub_824FE3A8) { velra::game::unbuilt_routine(ctx, base, 0x824FE3A8); }
 PPC_FUNC_IMPL(__imp__sub_824FE430) { velra::game::unbuilt_routine(ctx, base, 0x824FE430); }

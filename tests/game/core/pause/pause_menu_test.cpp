@@ -223,6 +223,8 @@ TEST_F(PauseMenuTest, ItemsActOnConfirm) {
       {16, 408, 1, 9, 0, 0}, {17, -1, 0, 0, 0, 0},  {0xFE, -1, 0, 0, 0, 0},
   };
   open_menu();
+  constexpr uint32_t kPanel = 0x8341FA30;  // the panel record item 1 hands to its sub-screen
+  put_u32(kPanel + 16, 0);
   for (const Case& c : cases) {
     list({c.id, 0xFF});
     for (uint32_t offset : {1u, 2u, 3u, 15u}) put_u8(kMenu + offset, 0);
@@ -240,7 +242,7 @@ TEST_F(PauseMenuTest, ItemsActOnConfirm) {
       EXPECT_EQ(update(), c.result_word) << "returned at the next update";
     }
   }
-  EXPECT_EQ(count("824F4E00"), 1) << "item 1 shows its sub-screen";
+  EXPECT_EQ(u32(kPanel + 16), 8u) << "item 1 shows its sub-screen";
 }
 
 TEST_F(PauseMenuTest, ConfirmationAnswersAndBack) {
