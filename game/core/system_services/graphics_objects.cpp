@@ -92,9 +92,9 @@ PPC_FUNC_IMPL(__imp__sub_82410DC8) {
   ctx.r3 = ((bytes_per_sample * rows * across * 80) & 0xFFFFFC00u) / 5120;
 }
 
-// Formats text: r3 = destination, r4 = format, r5... = the values. The
-// values are spilled into the caller's parameter area and handed on as the
-// argument list.
+// Formats a wide text: r3 = destination, r4 = wide format, r5... = the
+// values. The values are spilled into the caller's parameter area and handed
+// on as the argument list of the runtime's unbounded wide formatter.
 PPC_FUNC_IMPL(__imp__sub_82410D20) {
   const uint32_t sp = r32(ctx.r1);
   const uint64_t values[6] = {ctx.r5, ctx.r6, ctx.r7, ctx.r8, ctx.r9, ctx.r10};

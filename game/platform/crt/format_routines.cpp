@@ -111,10 +111,10 @@ PPC_FUNC_IMPL(__imp__sub_829EC170) {
                          ArgumentReader::list(base, r32(ctx.r7)));
 }
 
-// vsprintf: r3 = destination, r4 = format, r5 = argument list.
+// vswprintf: r3 = wide destination, r4 = wide format, r5 = argument list,
+// unbounded.
 PPC_FUNC_IMPL(__imp__sub_829EC838) {
-  ctx.r3 =
-      unbounded(base, r32(ctx.r3), r32(ctx.r4), false, ArgumentReader::list(base, r32(ctx.r5)));
+  ctx.r3 = unbounded(base, r32(ctx.r3), r32(ctx.r4), true, ArgumentReader::list(base, r32(ctx.r5)));
 }
 
 // Counted formatter through a buffer word: r3 = address of the word holding

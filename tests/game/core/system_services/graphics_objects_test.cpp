@@ -60,12 +60,15 @@ TEST_F(GraphicsObjectsTest, VertexDeclarationResult) {
 
 TEST_F(GraphicsObjectsTest, FormatterPassesRegisterValues) {
   constexpr uint32_t kDest = 0x83100000, kFormat = 0x83100100;
-  put_string(kFormat, "%d-%s-%x");
-  put_string(kFormat + 32, "ab");
-  ctx.r3 = kDest, ctx.r4 = kFormat, ctx.r5 = static_cast<uint64_t>(-7), ctx.r6 = kFormat + 32,
+  const std::u16string format = u"%d-%s-%x", text = u"ab";
+  for (size_t i = 0; i <= format.size(); ++i)
+    put_u16(kFormat + 2 * i, i < format.size() ? format[i] : 0);
+  for (size_t i = 0; i <= text.size(); ++i)
+    put_u16(kFormat + 64 + 2 * i, i < text.size() ? text[i] : 0);
+  ctx.r3 = kDest, ctx.r4 = kFormat, ctx.r5 = static_cast<uint64_t>(-7), ctx.r6 = kFormat + 64,
   ctx.r7 = 0xBEEF;
   sub_82410D20(ctx, base);
-  EXPECT_EQ(guest::read_cstring(base, kDest), "-7-ab-beef");
+  EXPECT_EQ(guest::read_wstring(base, kDest), u"-7-ab-beef");
   EXPECT_EQ(ctx.r3, 10u);
 }
 

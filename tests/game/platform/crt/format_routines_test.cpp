@@ -37,7 +37,7 @@ TEST_F(CrtFormatTest, NarrowConversionsFromAnArgumentList) {
     uint32_t at = kList;
     for (uint64_t v : c.values) put_u64(at, v), at += 8;
     ctx.r3 = kOut, ctx.r4 = kFormat, ctx.r5 = kList;
-    sub_829EC838(ctx, base);
+    sub_82784838(ctx, base);
     EXPECT_EQ(narrow(kOut), c.text);
     EXPECT_EQ(result(), static_cast<int64_t>(std::string(c.text).size()));
   }
@@ -50,14 +50,14 @@ TEST_F(CrtFormatTest, RefusedFormatsAnswerMinusOne) {
     put_string(kFormat, format);
     put_list({kTexts});
     ctx.r3 = kOut, ctx.r4 = kFormat, ctx.r5 = kList;
-    sub_829EC838(ctx, base);
+    sub_82784838(ctx, base);
     EXPECT_EQ(result(), -1);
   }
   ctx.r3 = 0, ctx.r4 = kFormat, ctx.r5 = kList;
-  sub_829EC838(ctx, base);
+  sub_82784838(ctx, base);
   EXPECT_EQ(result(), -1);
   ctx.r3 = kOut, ctx.r4 = 0, ctx.r5 = kList;
-  sub_829EC838(ctx, base);
+  sub_82784838(ctx, base);
   EXPECT_EQ(result(), -1);
 }
 
@@ -81,6 +81,21 @@ TEST_F(CrtFormatTest, WideFormatReadsRegistersThenTheCallerStack) {
   ctx.r3 = kOut, ctx.r4 = kFormat, ctx.r5 = bits(0.25), ctx.r6 = kTexts + 0x40, ctx.r7 = 0x3042;
   sub_82781950(ctx, base);
   EXPECT_EQ(wide(kOut), u"0.2 narrow \u3042");
+}
+
+TEST_F(CrtFormatTest, UnboundedWideFormatFromAnArgumentList) {
+  // vswprintf(out, format, list): wide format and %s texts; a missing buffer
+  // or format answers -1.
+  put_wide(kFormat, u"%d|%s|%04X");
+  put_wide(kTexts, u"\u3042b");
+  put_list({0xFFFFFFF9ull, kTexts, 0xBEEF});
+  ctx.r3 = kOut, ctx.r4 = kFormat, ctx.r5 = kList;
+  sub_829EC838(ctx, base);
+  EXPECT_EQ(wide(kOut), u"-7|\u3042b|BEEF");
+  EXPECT_EQ(result(), 10);
+  ctx.r3 = 0, ctx.r4 = kFormat, ctx.r5 = kList;
+  sub_829EC838(ctx, base);
+  EXPECT_EQ(result(), -1);
 }
 
 TEST_F(CrtFormatTest, BoundedEntryPoints) {

@@ -301,7 +301,7 @@ class CrtFormatTableTest : public CrtTest {
       put_u64(kList + 8 * static_cast<uint32_t>(k), c.slots[k]);
     }
     ctx.r3 = kOut, ctx.r4 = kFormat, ctx.r5 = kList;
-    sub_829EC838(ctx, base);
+    sub_82784838(ctx, base);
     return narrow(kOut);
   }
 

@@ -32,7 +32,7 @@ class CrtFormatTest : public CrtTest {
     put_string(kFormat, format);
     put_list(values);
     ctx.r3 = kOut, ctx.r4 = kFormat, ctx.r5 = kList;
-    sub_829EC838(ctx, base);
+    sub_82784838(ctx, base);
     return narrow(kOut);
   }
   std::string vsprintf(const char* format, std::initializer_list<uint64_t> values) {

@@ -1,8 +1,4 @@
 // The album's texts: captions, page indicator, large view and title bar.
-// The texts formatted through the text layer's formatter are not read back
-// here: that formatter's core reads its format as narrow text, the album's
-// formats are wide. The placeholder caption and the title (formatted by the
-// runtime's wide formatter) are.
 #include "album_draw_fixture.h"
 
 namespace velra::test {
@@ -32,6 +28,21 @@ TEST_F(AlbumTextDrawTest, PlaceholderCaptionsShowTheFixedMessageUnlessHidden) {
   put_u32(kAlbum + 48, 1);  // captions hidden
   run(sub_824E94F8);
   EXPECT_TRUE(texts().empty());
+}
+
+TEST_F(AlbumTextDrawTest, CaptionsShowThePicturesTenRecordDigitsRightAligned) {
+  put_u32(0x834A3250, 0);
+  fill_cell(7, 0);
+  put_u32(kAlbum + 280, kRecordTable);
+  put_u32(kRecordTable, kRecords);
+  const char digits[] = "2026122012";
+  for (uint32_t k = 0; k < 10; ++k) put_u8(kRecords + 264 + k, static_cast<uint8_t>(digits[k]));
+  put_wide(0x823BCFD8, u"%d%d%d%d%d%d%d%d%d%d");
+  run(sub_824E94F8, -160);
+  auto t = texts();
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].text, u"2026122012");
+  EXPECT_EQ(t[0].layer, 3u);
 }
 
 TEST_F(AlbumTextDrawTest, PageIndicatorArrowsDependOnThePage) {
