@@ -8,6 +8,7 @@
 // the two texture headers (pointers 0x83984F44 and 0x83984F48) are made on the
 // first accumulated frame and kept.
 #include "core/render_root/render_root.h"
+#include "render/render_helpers/render_helpers.h"
 
 using namespace velra::game;
 
@@ -38,19 +39,8 @@ void queue_capture_entry(PPCContext& ctx, uint8_t* base) {
 // the data size.
 uint32_t set_up_texture(PPCContext& ctx, uint8_t* base, uint32_t header) {
   const uint32_t sp = r32(ctx.r1);
-  guest::set_stack_arg(base, sp, 8, 0);
-  guest::set_stack_arg(base, sp, 9, header);
-  guest::set_stack_arg(base, sp, 10, 0);
-  guest::set_stack_arg(base, sp, 11, 0);
-  ctx.r3 = kDisplayWidth(base);
-  ctx.r4 = kDisplayHeight(base);
-  ctx.r5 = 1;
-  ctx.r6 = 0;
-  ctx.r7 = 0x18280186;
-  ctx.r8 = 0;
-  ctx.r9 = 0;
-  ctx.r10 = sign_extend(-1);
-  sub_8286EDA8(ctx, base);
+  velra::game::render_helpers::describe_texture(ctx, base, sp, kDisplayWidth(base),
+                                                kDisplayHeight(base), 0, 0x18280186, header);
   return r32(ctx.r3);
 }
 

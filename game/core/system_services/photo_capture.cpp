@@ -144,17 +144,8 @@ PPC_FUNC_IMPL(__imp__sub_82411AD8) {
   guest::Frame frame(ctx, base, 0xA0);
   const uint32_t sp = frame.sp();
   guest::store_u32(base, kThumbnailTextureWord, kThumbnailHeader);
-  const uint64_t stacked[4] = {0, kThumbnailHeader, 0, 0};
-  for (uint32_t k = 0; k < 4; ++k) guest::set_stack_arg(base, sp, 8 + k, stacked[k]);
-  ctx.r3 = kThumbnailEdge;
-  ctx.r4 = kThumbnailEdge;
-  ctx.r5 = 1;
-  ctx.r6 = 4;
-  ctx.r7 = kThumbnailFormat;
-  ctx.r8 = 0;
-  ctx.r9 = 0;
-  ctx.r10 = 0xFFFFFFFFu;
-  sub_8286EDA8(ctx, base);
+  velra::game::render_helpers::describe_texture(ctx, base, sp, kThumbnailEdge, kThumbnailEdge, 4,
+                                                kThumbnailFormat, kThumbnailHeader);
   ctx.r3 = kThumbnailHeader;
   ctx.r4 = guest::load_u32(base, photo::kPhysicalBlockWord) + kThumbnailDataOffset;
   sub_8286EE80(ctx, base);

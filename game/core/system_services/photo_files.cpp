@@ -6,6 +6,7 @@
 #include "core/system_services/photo_files.h"
 
 #include "platform/kernel/kernel_exports.h"
+#include "render/render_helpers/render_helpers.h"
 #include "velra_pch.h"
 
 namespace {
@@ -183,20 +184,9 @@ PPC_FUNC_IMPL(__imp__sub_824118A0) {
   build_path(base, path, root, kImageSuffix);
 
   guest::store_u32(base, kTextureHeaderWord, kPhotoTextureHeader);
-  guest::set_stack_arg(base, sp, 8, 0);
-  guest::set_stack_arg(base, sp, 9, kPhotoTextureHeader);
-  guest::set_stack_arg(base, sp, 10, 0);
-  guest::set_stack_arg(base, sp, 11, 0);
-  ctx.r3 = narrow ? kWideWidth : kFullWidth;
-  ctx.r4 = kPhotoHeight;
-  ctx.r5 = 1;
-  ctx.r6 = 4;
-  ctx.r7 = kPhotoFormat;
-  ctx.r8 = 0;
-  ctx.r9 = 0;
-  ctx.r10 = 0xFFFFFFFFFFFFFFFFull;
-  sub_8286EDA8(ctx, base);
-  const uint32_t texture_bytes = r32(ctx.r3);
+  const uint32_t texture_bytes = velra::game::render_helpers::describe_texture(
+      ctx, base, sp, narrow ? kWideWidth : kFullWidth, kPhotoHeight, 4, kPhotoFormat,
+      kPhotoTextureHeader);
   const uint32_t block = guest::load_u32(base, kPhysicalBlockWord);
   ctx.r3 = kPhotoTextureHeader;
   ctx.r4 = block;

@@ -1,5 +1,6 @@
 // Placement of a render texture in the render-texture pool.
 #include "render/filter_passes/texture_pool.h"
+#include "render/render_helpers/render_helpers.h"
 #include "velra_pch.h"
 
 using namespace velra::game::filter_passes;
@@ -17,19 +18,8 @@ PPC_FUNC_IMPL(__imp__sub_8253D470) {
   const bool usage = guest::r32(ctx.r5) != 0;
   guest::Frame frame(ctx, base, 128);
   const RenderTextureDesc desc = guest::at<RenderTextureDesc>(base, desc_address);
-  ctx.r3 = desc.width;
-  ctx.r4 = desc.height;
-  ctx.r5 = 1;
-  ctx.r6 = usage ? 4 : 0;
-  ctx.r7 = desc.format;
-  ctx.r8 = 0;
-  ctx.r9 = 0;
-  ctx.r10 = 0xFFFFFFFF;
-  guest::set_stack_arg(base, frame.sp(), 8, 0u);
-  guest::set_stack_arg(base, frame.sp(), 9, texture);
-  guest::set_stack_arg(base, frame.sp(), 10, 0u);
-  guest::set_stack_arg(base, frame.sp(), 11, 0u);
-  sub_8286EDA8(ctx, base);
+  velra::game::render_helpers::describe_texture(ctx, base, frame.sp(), desc.width, desc.height,
+                                                usage ? 4 : 0, desc.format, texture);
   const uint32_t size = guest::r32(ctx.r3);
   auto& pool = guest::at<RenderTexturePool>(base, kTexturePool);
   // Counted in 64 bits: a size near 4 GiB must not wrap past the capacity.

@@ -214,6 +214,28 @@ inline bool record_sampler_change(uint8_t* base, uint32_t sampler, uint32_t type
 // ---- Platform calls shared by the helpers ----
 // `sp` is the caller's open frame (stack argument slots 8 and up at sp + 0x50 on).
 
+// Describes a one-level width x height texture of `format` in the header at
+// `header` (default pool, base offset 0, mips right after the base, no pitch
+// and no size words). Returns the data size in bytes, 0 when refused.
+inline uint32_t describe_texture(PPCContext& ctx, uint8_t* base, uint32_t sp, uint32_t width,
+                                 uint32_t height, uint32_t usage, uint32_t format,
+                                 uint32_t header) {
+  guest::set_stack_arg<uint32_t>(base, sp, 8, 0);
+  guest::set_stack_arg<uint32_t>(base, sp, 9, header);
+  guest::set_stack_arg<uint32_t>(base, sp, 10, 0);
+  guest::set_stack_arg<uint32_t>(base, sp, 11, 0);
+  ctx.r3 = width;
+  ctx.r4 = height;
+  ctx.r5 = 1;
+  ctx.r6 = usage;
+  ctx.r7 = format;
+  ctx.r8 = 0;
+  ctx.r9 = 0;
+  ctx.r10 = guest::sign_extend(-1);
+  sub_8286EDA8(ctx, base);
+  return guest::r32(ctx.r3);
+}
+
 // Describes the conversion texture (0x8397D248) as a one-level width x height
 // texture of the 32-bit colour format in the conversion block, and places its
 // data there.

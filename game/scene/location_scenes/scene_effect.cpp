@@ -7,6 +7,7 @@
 #include "scene/location_scenes/ripple_field.h"
 #include "scene/scene_stages/scene_slots.h"
 #include "render/effect_passes/particle_passes.h"
+#include "render/render_helpers/render_helpers.h"
 #include "velra_pch.h"
 
 namespace {
@@ -31,20 +32,8 @@ void place_slot_texture(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t 
   const uint32_t pool = scene::location_scene_object(
       base, static_cast<int32_t>(scene::slot_location(base, slot)), slot);
   guest::Frame frame(ctx, base, kHeaderFrame);
-  ctx.r3 = ls::kRippleEdge;
-  ctx.r4 = ls::kRippleEdge;
-  ctx.r5 = 1;
-  ctx.r6 = 0;
-  ctx.r7 = format;
-  ctx.r8 = 0;
-  ctx.r9 = 0;
-  ctx.r10 = guest::sign_extend(-1);
-  guest::set_stack_arg<uint32_t>(base, frame.sp(), 8, 0);
-  guest::set_stack_arg<uint32_t>(base, frame.sp(), 9, header);
-  guest::set_stack_arg<uint32_t>(base, frame.sp(), 10, 0);
-  guest::set_stack_arg<uint32_t>(base, frame.sp(), 11, 0);
-  sub_8286EDA8(ctx, base);
-  const uint32_t size = r32(ctx.r3);
+  const uint32_t size = velra::game::render_helpers::describe_texture(
+      ctx, base, frame.sp(), ls::kRippleEdge, ls::kRippleEdge, 0, format, header);
 
   const uint32_t used = load_u32(base, pool + kPoolFill);
   ctx.r4 = ((used + kPage - 1) & ~(kPage - 1)) - used;

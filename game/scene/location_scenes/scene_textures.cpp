@@ -1,6 +1,7 @@
 // Texture engines of the location scene classes (see scene_textures.h).
 #include "scene_textures.h"
 
+#include "render/render_helpers/render_helpers.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {
@@ -58,20 +59,10 @@ void screen_texture(PPCContext& ctx, uint8_t* base, const ScreenTextureRow& row)
 
   guest::Frame frame(ctx, base, kTextureFrame);
   const bool display = row.display_format != 0;
-  ctx.r3 = display ? guest::load_u32(base, kDisplayWidthWord) : row.width;
-  ctx.r4 = display ? guest::load_u32(base, kDisplayHeightWord) : row.height;
-  ctx.r5 = 1;
-  ctx.r6 = 0;
-  ctx.r7 = display ? row.display_format : kScreenFormat;
-  ctx.r8 = 0;
-  ctx.r9 = 0;
-  ctx.r10 = guest::sign_extend(-1);
-  guest::set_stack_arg<uint32_t>(base, frame.sp(), 8, 0);
-  guest::set_stack_arg<uint32_t>(base, frame.sp(), 9, row.header);
-  guest::set_stack_arg<uint32_t>(base, frame.sp(), 10, 0);
-  guest::set_stack_arg<uint32_t>(base, frame.sp(), 11, 0);
-  sub_8286EDA8(ctx, base);
-  const uint32_t size = r32(ctx.r3);
+  const uint32_t size = velra::game::render_helpers::describe_texture(
+      ctx, base, frame.sp(), display ? guest::load_u32(base, kDisplayWidthWord) : row.width,
+      display ? guest::load_u32(base, kDisplayHeightWord) : row.height, 0,
+      display ? row.display_format : kScreenFormat, row.header);
 
   const uint32_t fill_word = display ? kObjectReserveFill : kObjectArenaFill;
   const uint32_t take = display ? kArenaReserve : kArenaAllocate;

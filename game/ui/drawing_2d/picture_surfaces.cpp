@@ -5,6 +5,7 @@
 #include "ui/drawing_2d/draw_list.h"
 #include "core/engine/render_context.h"
 #include "platform/d3d/d3d.h"
+#include "render/render_helpers/render_helpers.h"
 #include "velra_pch.h"
 
 namespace {
@@ -357,19 +358,8 @@ PPC_FUNC_IMPL(__imp__sub_824DC650) {
 PPC_FUNC_IMPL(__imp__sub_824DC6D8) {
   const uint32_t header = r32(ctx.r3), memory = r32(ctx.r6);
   guest::Frame frame(ctx, base, 0x80);
-  ctx.r3 = r32(ctx.r4);
-  ctx.r4 = r32(ctx.r5);
-  ctx.r5 = 1;
-  ctx.r6 = 4;
-  ctx.r7 = kColourFormat;
-  ctx.r8 = 0;
-  ctx.r9 = 0;
-  ctx.r10 = guest::sign_extend(-1);
-  guest::set_stack_arg<uint32_t>(base, frame.sp(), 8, 0);
-  guest::set_stack_arg<uint32_t>(base, frame.sp(), 9, header);
-  guest::set_stack_arg<uint32_t>(base, frame.sp(), 10, 0);
-  guest::set_stack_arg<uint32_t>(base, frame.sp(), 11, 0);
-  sub_8286EDA8(ctx, base);
+  velra::game::render_helpers::describe_texture(ctx, base, frame.sp(), r32(ctx.r4), r32(ctx.r5), 4,
+                                                kColourFormat, header);
   ctx.r3 = header;
   ctx.r4 = memory;
   sub_8286EE80(ctx, base);

@@ -4,6 +4,7 @@
 
 #include "ui/flow_screens/picture_album.h"
 #include "ui/screen_manager/screen_manager.h"
+#include "render/render_helpers/render_helpers.h"
 #include "velra_pch.h"
 
 using namespace velra::game;
@@ -234,17 +235,9 @@ PPC_FUNC_IMPL(__imp__sub_82593AA8) {
   guest::Frame frame(ctx, base, 128);
   const uint32_t sp = frame.sp();
   PictureAlbum& a = the_album(base);
-  const uint64_t stacked[4] = {0, kPictureHeader, 0, 0};
-  for (uint32_t k = 0; k < 4; ++k) guest::set_stack_arg(base, sp, 8 + k, stacked[k]);
-  ctx.r3 = guest::load_u32(base, kScreenWidth);
-  ctx.r4 = guest::load_u32(base, kScreenHeight);
-  ctx.r5 = 1;
-  ctx.r6 = 4;
-  ctx.r7 = kPictureFormat;
-  ctx.r8 = 0;
-  ctx.r9 = 0;
-  ctx.r10 = guest::sign_extend(-1);
-  sub_8286EDA8(ctx, base);
+  velra::game::render_helpers::describe_texture(ctx, base, sp, guest::load_u32(base, kScreenWidth),
+                                                guest::load_u32(base, kScreenHeight), 4,
+                                                kPictureFormat, kPictureHeader);
   guest::store_u32(base, kPictureHeaderWord, kPictureHeader);
   ctx.r3 = kPictureHeader;
   ctx.r4 = guest::load_u32(base, kPictureMemoryBase);

@@ -4,6 +4,7 @@
 // twelve preview slots in step with the item models the columns want shown.
 #include "ui/menu_screens/menu_preview.h"
 
+#include "render/render_helpers/render_helpers.h"
 #include "velra_pch.h"
 
 namespace velra::game::menu_screens {
@@ -45,20 +46,8 @@ bool is_wanted(const MenuPreviewRecord& r, int32_t id) {
 uint32_t set_up_texture(PPCContext& ctx, uint8_t* base, uint32_t record, int j, uint32_t memory) {
   const uint32_t header = record + kTextureHeaderOffset + 52 * static_cast<uint32_t>(j);
   guest::Frame frame(ctx, base, 0x80);
-  ctx.r3 = kTextureEdge;
-  ctx.r4 = kTextureEdge;
-  ctx.r5 = 1;
-  ctx.r6 = 4;
-  ctx.r7 = kTextureFormat;
-  ctx.r8 = 0;
-  ctx.r9 = 0;
-  ctx.r10 = guest::sign_extend(-1);
-  guest::set_stack_arg<uint32_t>(base, frame.sp(), 8, 0);
-  guest::set_stack_arg<uint32_t>(base, frame.sp(), 9, header);
-  guest::set_stack_arg<uint32_t>(base, frame.sp(), 10, 0);
-  guest::set_stack_arg<uint32_t>(base, frame.sp(), 11, 0);
-  sub_8286EDA8(ctx, base);
-  const uint32_t size = r32(ctx.r3);
+  const uint32_t size = velra::game::render_helpers::describe_texture(
+      ctx, base, frame.sp(), kTextureEdge, kTextureEdge, 4, kTextureFormat, header);
   ctx.r3 = header;
   ctx.r4 = memory;
   sub_8286EE80(ctx, base);

@@ -9,6 +9,7 @@
 #include "guest.h"
 #include "ui/screen_manager/scene_tracks.h"
 #include "ui/screen_manager/screen_manager.h"
+#include "render/render_helpers/render_helpers.h"
 #include "velra_pch.h"
 
 namespace {
@@ -237,19 +238,8 @@ PPC_FUNC_IMPL(__imp__sub_8259BC28) {
   release_location_track(base);
 
   guest::Frame frame(ctx, base, 0xB0);
-  ctx.r3 = 1280;
-  ctx.r4 = 720;
-  ctx.r5 = 1;
-  ctx.r6 = 0;
-  ctx.r7 = 0x18280186;
-  ctx.r8 = 0;
-  ctx.r9 = 0;
-  ctx.r10 = guest::sign_extend(-1);
-  guest::set_stack_arg<uint32_t>(base, frame.sp(), 8, 0);
-  guest::set_stack_arg<uint32_t>(base, frame.sp(), 9, kHeader);
-  guest::set_stack_arg<uint32_t>(base, frame.sp(), 10, 0);
-  guest::set_stack_arg<uint32_t>(base, frame.sp(), 11, 0);
-  sub_8286EDA8(ctx, base);
+  velra::game::render_helpers::describe_texture(ctx, base, frame.sp(), 1280, 720, 0, 0x18280186,
+                                                kHeader);
   ctx.r3 = kHeader;
   ctx.r4 = (load_u32(base, kHeaderBase) + 0xFFF) & ~0xFFFu;
   sub_8286EE80(ctx, base);
