@@ -349,4 +349,9 @@ inline uint32_t layout_element(const uint8_t* base, uint32_t reference) {
   return guest::load_u32(base, group + 4 * (reference & 0xFFFF));
 }
 
+// Level-0 width and height of a texture, as the graphics library describes
+// it (0 x 0 when it has none).
+void texture_size(PPCContext& ctx, uint8_t* base, uint32_t texture, uint32_t& width,
+                  uint32_t& height);
+
 }  // namespace velra::game::drawing_2d

@@ -17,20 +17,6 @@ constexpr uint32_t kAngleUnit = 0x823EB8F8;
 
 float f32(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
 
-void texture_size(PPCContext& ctx, uint8_t* base, uint32_t texture, uint32_t& width,
-                  uint32_t& height) {
-  guest::Frame frame(ctx, base, 0x40);
-  const uint32_t desc = frame.local(0);
-  guest::fill_guest(base, desc, 0, sizeof(velra::platform::d3d::TextureLevelDesc));
-  ctx.r3 = texture;
-  ctx.r4 = 0;
-  ctx.r5 = desc;
-  sub_826F5BD0(ctx, base);
-  const auto& level = guest::at<velra::platform::d3d::TextureLevelDesc>(base, desc);
-  width = level.width;
-  height = level.height;
-}
-
 void draw_item_quad(PPCContext& ctx, uint8_t* base, uint32_t vertices, uint32_t cmd, bool batch) {
   const auto& quad = guest::at<Draw2DItemQuadCommand>(base, cmd);
   const uint32_t texture = resource_entry(base, quad.texture);
@@ -98,6 +84,24 @@ void draw_item_quad(PPCContext& ctx, uint8_t* base, uint32_t vertices, uint32_t 
 }
 
 }  // namespace
+
+namespace velra::game::drawing_2d {
+
+void texture_size(PPCContext& ctx, uint8_t* base, uint32_t texture, uint32_t& width,
+                  uint32_t& height) {
+  guest::Frame frame(ctx, base, 0x80);
+  const uint32_t desc = frame.local(0x50);
+  guest::fill_guest(base, desc, 0, sizeof(velra::platform::d3d::TextureLevelDesc));
+  ctx.r3 = texture;
+  ctx.r4 = 0;
+  ctx.r5 = desc;
+  sub_826F5BD0(ctx, base);
+  const auto& level = guest::at<velra::platform::d3d::TextureLevelDesc>(base, desc);
+  width = level.width;
+  height = level.height;
+}
+
+}  // namespace velra::game::drawing_2d
 
 // Item quad: r4 = four 24-byte vertices, r5 = the command, r7 = batch switch
 // (0: drawn at once outside any batch).

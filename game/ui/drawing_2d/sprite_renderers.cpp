@@ -27,21 +27,6 @@ void pixel_boolean(PPCContext& ctx, uint8_t* base, uint32_t reg, uint32_t value)
   velra::game::engine::send_pixel_booleans(ctx, base, reg, &value, 1);
 }
 
-// Level-0 width and height of a texture (0 x 0 when it has none).
-void texture_size(PPCContext& ctx, uint8_t* base, uint32_t texture, uint32_t& width,
-                  uint32_t& height) {
-  guest::Frame frame(ctx, base, 0x80);
-  const uint32_t desc = frame.local(0x50);
-  guest::fill_guest(base, desc, 0, sizeof(velra::platform::d3d::TextureLevelDesc));
-  ctx.r3 = texture;
-  ctx.r4 = 0;
-  ctx.r5 = desc;
-  sub_826F5BD0(ctx, base);
-  const auto& level = guest::at<velra::platform::d3d::TextureLevelDesc>(base, desc);
-  width = level.width;
-  height = level.height;
-}
-
 void select_preset(PPCContext& ctx, uint8_t* base, uint32_t preset, uint32_t colour) {
   ctx.r3 = d2::kRender2DState;
   ctx.r4 = preset;
@@ -116,7 +101,7 @@ PPC_FUNC_IMPL(__imp__sub_824E1F88) {
   const uint32_t texture = guest::load_u32(base, entry);
   if (texture == 0) return;
   uint32_t tex_w = 0, tex_h = 0;
-  texture_size(ctx, base, texture, tex_w, tex_h);
+  d2::texture_size(ctx, base, texture, tex_w, tex_h);
   if (tex_w == 0 || tex_h == 0) return;
   const uint32_t colour = guest::load_u32(base, cmd + 40);
   const auto& box = guest::at<d2::Draw2DCommand>(base, cmd);
@@ -232,7 +217,7 @@ PPC_FUNC_IMPL(__imp__sub_824E61E8) {
     return guest::sign_extend(static_cast<int16_t>(high ? word >> 16 : word & 0xFFFF));
   };
   uint32_t width = 0, height = 0;
-  texture_size(ctx, base, texture, width, height);
+  d2::texture_size(ctx, base, texture, width, height);
   const uint64_t a = half(first, true), b = half(first, false);
   const uint64_t c = half(second, true), d = half(second, false);
   ctx.r3 = vertices;
