@@ -168,7 +168,10 @@ void report_unresolved_call(uint32_t target,
                             std::source_location where = std::source_location::current());
 
 // Calls through a function pointer, class-table slot or callback word. A target
-// that resolves to nothing is reported on the "cpu" log and the call does nothing.
+// that resolves to nothing is reported on the "cpu" log and answers r3 = 0 and
+// f1 = 0: a caller that reads a count or an address from the call then loops
+// zero times or sees no object, instead of reading the register's stale value
+// (often the object's own address) as its answer.
 // The report's call site is the caller of call_indirect: the host routine that
 // translates the guest call (ctx.lr is not a reliable caller, as translated code
 // sets it only where something reads it), so a loop that calls the same dead
@@ -179,6 +182,8 @@ inline void call_indirect(PPCContext& ctx, uint8_t* base, uint32_t target,
     fn(ctx, base);
   } else {
     report_unresolved_call(target, where);
+    ctx.r3 = 0;
+    ctx.f1 = 0.0;
   }
 }
 
