@@ -24,6 +24,11 @@ class FrontEndMenuTest : public GameTest {
     set_up_item_quad_probe_list(base);
     // Sprites faded by a fade of 1 are opaque, so that their quads are linked.
     put_f32(0x82289470, 255.0f);
+    // Each font's glyph map answers the character itself as its glyph frame,
+    // so a drawn glyph's frame word tells which character it was.
+    fake(
+        kGlyphMapper, +[](PPCContext& c, uint8_t*) { c.r3 &= 0xFFFF; });
+    for (uint32_t font = 0; font < 3; ++font) put_u32(kGlyphMaps + 4 * font, kGlyphMapper);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
       drain_items();
       record(address, c, b);
@@ -70,6 +75,8 @@ class FrontEndMenuTest : public GameTest {
       put_u32(0x82E55B08 + 4 * (9 * id + column), text);
   }
 
+  static constexpr uint32_t kGlyphMaps = 0x82BF6D9C;  // one mapper word per font
+  static constexpr uint32_t kGlyphMapper = 0x82500600;
   std::vector<FrontEndCall> calls;
   uint32_t next_choice_id = 0;
   std::map<uint32_t, uint64_t> answers;
