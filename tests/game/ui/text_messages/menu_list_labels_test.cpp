@@ -69,6 +69,9 @@ TEST_F(MenuListLabelsTest, PlayTimeCountsFromTheSlotStartAndStopsAt999Hours59) {
   EXPECT_EQ(u32(kCachedTick), 222u);
 
   put_u8(kSlot + 50188, 1);
+  // The slot started just now: with no save data the time counts from 0,
+  // however long this process has run.
+  put_u32(kSlot + 50184, orun::GetTickCountMs());
   EXPECT_EQ(play_time(), "0:00") << "no save data: counted from 0";
   put_u32(kSaveData, kSave);
   struct Case {
