@@ -1,6 +1,7 @@
-// The guest C runtime's vsprintf on the game's typical formats (a few %d, %s,
-// %08X and %.2f per call), through its translated entry point, against the
-// host's snprintf with the same format and values.
+// The guest C runtime's unbounded narrow formatter (vsprintf over an argument
+// list) on the game's typical formats (a few %d, %s, %08X and %.2f per call),
+// through its translated entry point, against the host's snprintf with the
+// same format and values.
 //
 // Each pair is vsprintf/ours/<format> and vsprintf/host/<format>, the number
 // indexing kFormats.
@@ -77,13 +78,13 @@ void Vsprintf_Ours(benchmark::State& state) {
   char expected[256];
   host_format(format_of(state), expected, sizeof expected);
   world.ctx.r3 = kOut, world.ctx.r4 = kFormat, world.ctx.r5 = kList;
-  sub_829EC838(world.ctx, world.base);
+  sub_82784838(world.ctx, world.base);
   if (guest::read_cstring(world.base, kOut) != expected) state.SkipWithError("texts differ");
   for (auto _ : state) {
     world.ctx.r3 = kOut;
     world.ctx.r4 = kFormat;
     world.ctx.r5 = kList;
-    sub_829EC838(world.ctx, world.base);
+    sub_82784838(world.ctx, world.base);
     benchmark::DoNotOptimize(world.ctx.r3);
     benchmark::ClobberMemory();
   }
