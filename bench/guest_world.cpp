@@ -7,6 +7,7 @@
 
 #include "function_table.h"
 #include "orun/image_info.h"
+#include "orun/kernel/kernel_state.h"
 #include "orun/memory.h"
 #include "orun/runtime.h"
 #include "title_image.h"
@@ -26,6 +27,10 @@ GuestWorld::GuestWorld() {
   orun::Memory& memory = orun::GlobalMemory();
   if (!memory.initialized()) fail("guest memory could not be reserved");
   memory.Reset();
+  // The image is new, so the kernel's allocations of earlier worlds are gone:
+  // a benchmark that allocates gets the same addresses whatever ran before it.
+  orun::GlobalKernelState().virtual_heap().Reset();
+  orun::GlobalKernelState().physical_heap().Reset();
   base = memory.base();
   orun::PPCImageInfo image{};
   image.code_base = title::kCodeBase;

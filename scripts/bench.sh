@@ -17,10 +17,11 @@ results=$(mktemp)
 trap 'rm -f "$results"' EXIT
 # One processor for the whole run, so that no pair pays for a move between them.
 pin=()
+status=0
 if command -v taskset >/dev/null; then pin=(taskset -c "$(($(nproc) - 1))"); fi
 "${pin[@]}" build/linux/bench/velra_bench --benchmark_repetitions=15 --benchmark_min_time=0.1 \
   --benchmark_enable_random_interleaving=true --benchmark_out_format=json \
-  --benchmark_out="$results" "$@" >/dev/null
+  --benchmark_out="$results" "$@" >/dev/null || status=$?
 
 python3 - "$results" <<'PY'
 import json
@@ -61,3 +62,6 @@ for name in sorted(order, key=order.get):
     print(f"{pair:<26} {show(ours):>12} {show(host):>12} {ours / host:>7.2f} "
           f"{sign + show(abs(extra)):>12}")
 PY
+# A pair whose output differed from its reference is named above by the
+# program and printed without a ratio; the command then fails.
+exit "$status"
