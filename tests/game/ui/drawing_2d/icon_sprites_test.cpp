@@ -119,12 +119,10 @@ TEST_F(IconSpritesTest, SetsAndCellsBeyondTheTablesDrawNothing) {
     uint8_t set, cell;
     uint32_t frame;  // 0: not drawn
   } cases[] = {
-      {0, 8, 0x0005000F},  // group 1's last cell, the table's last reference
-      {1, 17, 0x0005000F}, // a cell past nine stays within the table
-      {0, 9, 0},           // the first fixed sprite's reference
-      {1, 18, 0},
-      {1, 255, 0},
-      {2, 4, 0},  // past the two sets
+      {0, 8, 0x0005000F},   // group 1's last cell, the table's last reference
+      {1, 17, 0x0005000F},  // a cell past nine stays within the table
+      {0, 9, 0},            // the first fixed sprite's reference
+      {1, 18, 0},          {1, 255, 0}, {2, 4, 0},  // past the two sets
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.set * 1000 + c.cell);

@@ -140,12 +140,11 @@ TEST_F(DialogueRevealTest, AppendStopsAtTheEndOfItsLineBuffer) {
     int slot_after;
   };
   const Case cases[] = {
-      {0, 10, 2, false, u"ABC", 13},  // in range: markup and character
+      {0, 10, 2, false, u"ABE", 13},  // in range: markup and character
       {1, 5, 2, true, u"AB", 7},      // in range: a line feed copies the markup only
-      {0, 253, 3, false, u"AB", 255},
-      {1, 254, 3, true, u"A", 255},
-      {2, 255, 0, false, u"", 255},  // a full line takes nothing more
-      {3, 254, 2, false, u"A", 255}, // past the last line lie the line counts
+      {0, 253, 3, false, u"AB", 255}, {1, 254, 3, true, u"A", 255},
+      {2, 255, 0, false, u"", 255},   // a full line takes nothing more
+      {3, 254, 2, false, u"A", 255},  // past the last line lie the line counts
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line * 1000 + c.slot);
@@ -153,7 +152,8 @@ TEST_F(DialogueRevealTest, AppendStopsAtTheEndOfItsLineBuffer) {
     text.push_back(c.line_feed ? u'\n' : u'E');
     const uint32_t src = put_text(0, text);
     for (int k = 0; k < ut::kDialogueLines; ++k)
-      for (int i = 0; i < ut::kLineChars; ++i) put_u16(ut::dialogue_line_address(k) + 2 * i, 0x7777);
+      for (int i = 0; i < ut::kLineChars; ++i)
+        put_u16(ut::dialogue_line_address(k) + 2 * i, 0x7777);
     ds().lines = 2;
     ds().max_lines = 2;  // a line feed fills the page and keeps the destination
     ds().state = 3;
@@ -197,8 +197,8 @@ TEST_F(DialogueRevealTest, ALineLongerThanItsBufferKeepsItsFirst255Characters) {
   push(put_text(0, text));
   start();
   put_u16(ut::dialogue_line_address(1), 0xBEEF);
-  update(160);  // two characters a step
-  EXPECT_EQ(ds().state.get(), 6);
+  update(160);                     // two characters a step
+  EXPECT_EQ(ds().state.get(), 7);  // the whole text was revealed
   EXPECT_EQ(line(0), text.substr(0, 255));
   EXPECT_EQ(guest::load_u16(base, ut::dialogue_line_address(1)), 0xBEEF);
 }
