@@ -13,7 +13,7 @@ using guest::r32;
 constexpr uint32_t kIconItem = 0x83DC9328;  // the plain submitter's item
 // The image's sprite tables: two groups of nine frame references, directly
 // followed by the four fixed sprites' references and then the UI draw list;
-// the first group of each of the two sets, directly followed by the
+// the first group number of each of the two sets, directly followed by the
 // full-width remap table.
 constexpr uint32_t kCellFrames = 0x82BFC800;
 constexpr uint32_t kCellCount = 18;

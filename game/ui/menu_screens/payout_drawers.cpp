@@ -84,7 +84,6 @@ void set_float(uint8_t* base, uint32_t item, uint32_t field, float value) {
   guest::store_f32(base, item + field, value);
 }
 
-// Formats one value into the shared buffer and points the item at it.
 // Formats one value into the shared text buffer and points the item at it.
 // The counted wide formatter keeps the text within the buffer: a longer text
 // (a label from the text tables) is cut to its first kTextUnits - 1
