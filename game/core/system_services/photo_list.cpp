@@ -1,8 +1,8 @@
 // The photo list routines of the album screens. A photo package's file name
-// carries the digits of the characters on the photo (its first character and
-// the one 13 characters in) and the date it was taken (its first 12
-// characters); the screens filter the content list by character and sort it
-// by date through these.
+// carries the date it was taken (its first 12 characters) and then the digits
+// of the two characters on the photo (the characters at positions 12 and 13);
+// the screens filter the content list by character and sort it by date
+// through these.
 #include <cstdlib>
 #include <string>
 
@@ -17,6 +17,7 @@ constexpr uint32_t kMarkers = 0x82D9D554;  // two digits of the current photo, 2
 constexpr uint32_t kSortOldestFirst = 0x83983C60;
 constexpr uint32_t kNameFormat = 0x822A3528;
 constexpr uint8_t kNoMarker = 255;
+constexpr uint32_t kFirstDigit = 12;  // name position of the first character's digit
 
 // The digit a character code is written as in photo file names; 0 for a
 // character without one (and for codes outside the 25 characters).
@@ -68,7 +69,8 @@ PPC_FUNC_IMPL(__imp__sub_82412AC8) {
   guest::store_u8(base, kMarkers + 1, marker_of(ctx.r4));
 }
 
-// Keeps the packages that show character r6: r3 = output array, r4 = input
+// Keeps the packages that show character r6 (its digit at name position 12
+// or 13; the date before them never counts): r3 = output array, r4 = input
 // array of r5 ContentData addresses. The number kept.
 PPC_FUNC_IMPL(__imp__sub_82412C60) {
   const uint32_t out = r32(ctx.r3), in = r32(ctx.r4), count = r32(ctx.r5);
@@ -79,8 +81,8 @@ PPC_FUNC_IMPL(__imp__sub_82412C60) {
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t content = guest::load_u32(base, in + 4 * i);
     const uint32_t name = content + offsetof(ContentData, file_name);
-    const uint8_t first = first_character(ctx, base, cell, buffer, name);
-    const uint8_t second = first_character(ctx, base, cell, buffer, name + 13);
+    const uint8_t first = first_character(ctx, base, cell, buffer, name + kFirstDigit);
+    const uint8_t second = first_character(ctx, base, cell, buffer, name + kFirstDigit + 1);
     if (first == digit || second == digit) guest::store_u32(base, out + 4 * kept++, content);
   }
   ctx.r3 = kept;

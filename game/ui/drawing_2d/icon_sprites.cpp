@@ -11,8 +11,14 @@ using namespace velra::game::drawing_2d;
 using guest::r32;
 
 constexpr uint32_t kIconItem = 0x83DC9328;  // the plain submitter's item
+// The image's sprite tables: two groups of nine frame references, directly
+// followed by the four fixed sprites' references and then the UI draw list;
+// the first group number of each of the two sets, directly followed by the
+// full-width remap table.
 constexpr uint32_t kCellFrames = 0x82BFC800;
+constexpr uint32_t kCellCount = 18;
 constexpr uint32_t kSetGroups = 0x82BF6E94;
+constexpr uint32_t kSetCount = 2;
 constexpr uint32_t kFixedFrames = 0x82BFC848;
 constexpr uint32_t kScaleSetting = 0x834A3250;
 constexpr uint32_t kVerticalCorrection = 0x821CD814;
@@ -53,7 +59,9 @@ void build_item(uint8_t* base, uint32_t item, uint32_t frame, float x, float y, 
 }
 
 // Builds the item of a description; true when it is to be submitted (its
-// frame reference is then the selected cell's).
+// frame reference is then the selected cell's). A set or a cell beyond the
+// tables has no frame: its sprite is prepared but not submitted, as an
+// invisible one.
 bool build_icon(uint8_t* base, uint32_t item, uint32_t desc_address) {
   const auto& desc = guest::at<IconSpriteDesc>(base, desc_address);
   const float scale = desc.scale;
@@ -62,10 +70,11 @@ bool build_icon(uint8_t* base, uint32_t item, uint32_t desc_address) {
                             : scale * guest::load_f32(base, kVerticalCorrection);
   build_item(base, item, kPlaceholderFrame, static_cast<float>(int16_t(desc.x)),
              static_cast<float>(int16_t(desc.y)), desc.layer, kCentred, scale, scale_y, desc.alpha);
-  if (desc.visible == 0) return false;
+  if (desc.visible == 0 || desc.set >= kSetCount) return false;
   const uint32_t group = guest::load_u16(base, kSetGroups + 2 * uint32_t(desc.set));
-  guest::store_u32(base, item + 4,
-                   guest::load_u32(base, kCellFrames + 4 * (9 * group + desc.cell)));
+  const uint32_t cell = 9 * group + desc.cell;
+  if (cell >= kCellCount) return false;
+  guest::store_u32(base, item + 4, guest::load_u32(base, kCellFrames + 4 * cell));
   return true;
 }
 

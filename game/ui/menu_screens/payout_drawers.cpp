@@ -16,6 +16,7 @@ using namespace velra::game::result_screens;
 
 constexpr int32_t kLargestShown = 99999999;
 constexpr uint32_t kTextBuffer = 0x833DE328;  // shared wide-text buffer
+constexpr uint32_t kTextUnits = 256;          // its size in 16-bit characters
 constexpr uint32_t kLabelFormat = 0x822A774C;
 constexpr uint32_t kNumberFormat = 0x822A362C;
 constexpr uint32_t kMoneyFormat = 0x82399420;
@@ -83,13 +84,21 @@ void set_float(uint8_t* base, uint32_t item, uint32_t field, float value) {
   guest::store_f32(base, item + field, value);
 }
 
-// Formats one value into the shared buffer and points the item at it.
+// Formats one value into the shared text buffer and points the item at it.
+// The counted wide formatter keeps the text within the buffer: a longer text
+// (a label from the text tables) is cut to its first kTextUnits - 1
+// characters, and the last slot always holds the terminator.
 void format_into_item(PPCContext& ctx, uint8_t* base, uint32_t item, uint32_t format,
                       uint64_t value) {
+  guest::Frame frame(ctx, base, 0x60);
+  const uint32_t list = frame.local(0x50);
+  guest::store_u64(base, list, value);
   ctx.r3 = kTextBuffer;
-  ctx.r4 = format;
-  ctx.r5 = value;
-  sub_82781950(ctx, base);
+  ctx.r4 = kTextUnits - 1;
+  ctx.r5 = format;
+  ctx.r6 = list;
+  sub_829EE5A0(ctx, base);
+  guest::store_u16(base, kTextBuffer + 2 * (kTextUnits - 1), 0);
   guest::store_u32(base, item + kItemText, kTextBuffer);
 }
 

@@ -70,6 +70,25 @@ void copy_bounded(uint8_t* base, uint32_t dst, uint32_t src, uint32_t max) {
   guest::store_u16(base, dst + 2 * i, 0);
 }
 
+// Characters from dst to the end of the line buffer it lies in, terminator
+// included; 0 when dst is not inside the four line buffers.
+uint32_t line_room(uint32_t dst) {
+  const uint32_t first = dialogue_line_address(0), end = dialogue_line_address(kDialogueLines);
+  if (dst < first || dst >= end) return 0;
+  return (2 * kLineChars - (dst - first) % (2 * kLineChars)) / 2;
+}
+
+// Appends up to n characters of src at the destination, clipped to its line
+// buffer (the last slot keeps the terminator), and moves the destination by
+// the n characters, or to that last slot when the line is full.
+void append_to_line(uint8_t* base, DialogueStack& ds, uint32_t src, uint64_t n) {
+  const uint32_t room = line_room(ds.destination);
+  if (room == 0) return;
+  const uint32_t taken = static_cast<uint32_t>(std::min<uint64_t>(n, room - 1));
+  copy_bounded(base, ds.destination, src, taken + 1);
+  ds.destination = uint32_t{ds.destination} + 2 * taken;
+}
+
 void speaker_change(PPCContext& ctx, uint8_t* base, uint8_t speaker) {
   ctx.r3 = kDialogueStack;
   ctx.r4 = speaker;
@@ -411,15 +430,15 @@ PPC_FUNC_IMPL(__imp__sub_824D9390) {
 
 // Append the visible character at r4 with its r5 markup characters to the
 // current line; a line feed starts the next line or fills the page (state 4).
+// An append never runs past the end of the destination's line buffer: a full
+// line keeps its first 255 characters and its terminator.
 PPC_FUNC_IMPL(__imp__sub_824D9020) {
   const uint32_t position = r32(ctx.r4), count = r32(ctx.r5);
   auto& ds = dialogue_stack(base);
   if (guest::load_u16(base, position) != 10) {
-    copy_bounded(base, ds.destination, ds.source, count + 2);
-    ds.destination = uint32_t{ds.destination} + 2 * (count + 1);
+    append_to_line(base, ds, ds.source, uint64_t{count} + 1);
   } else {
-    copy_bounded(base, ds.destination, ds.source, count + 1);
-    ds.destination = uint32_t{ds.destination} + 2 * count;
+    append_to_line(base, ds, ds.source, count);
     if (ds.lines >= ds.max_lines) {
       ds.state = kPageFull;
       ds.lines = ds.max_lines;

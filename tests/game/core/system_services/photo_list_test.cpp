@@ -1,5 +1,8 @@
 // The photo list routines (character digits, the character filter, the date
 // order) and the date-time text.
+#include <iterator>
+#include <vector>
+
 #include "core/system_services/system_services.h"
 #include "game_test.h"
 
@@ -52,16 +55,30 @@ TEST_F(PhotoListTest, CharacterCodesBecomeTheirDigits) {
   EXPECT_EQ(u8(kMarkers + 1), 255);
 }
 
-TEST_F(PhotoListTest, FilterKeepsPackagesWithTheDigitFirstOrThirteenIn) {
-  const uint32_t a = package(0, "3xxxxxxxxxxxx7yy");          // digit 3 first
-  package(1, "5xxxxxxxxxxxx6yy");                             // neither
-  const uint32_t c = package(2, "0xxxxxxxxxxxx3yy");          // digit 3 thirteen in
-  package(3, "");                                             // empty name
-  ctx.r3 = kOut, ctx.r4 = kPointers, ctx.r5 = 4, ctx.r6 = 7;  // code 7 is digit 3
+TEST_F(PhotoListTest, FilterKeepsPackagesWithTheDigitAtPosition12Or13) {
+  // Digit 3 (code 7) at the position each name names; "xxxxxxxxxxx" fills
+  // positions 1 to 11.
+  struct Case {
+    const char* name;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"3xxxxxxxxxxx59yy", false},  // 0: the date's first digit never counts
+      {"5xxxxxxxxxxx3yyy", true},   // 12
+      {"5xxxxxxxxxxx73yy", true},   // 13
+      {"5xxxxxxxxxx37yyy", false},  // 11
+      {"5xxxxxxxxxxx773y", false},  // 14
+      {"", false},
+  };
+  std::vector<uint32_t> expected;
+  for (uint32_t i = 0; i < std::size(cases); ++i) {
+    const uint32_t content = package(i, cases[i].name);
+    if (cases[i].kept) expected.push_back(content);
+  }
+  ctx.r3 = kOut, ctx.r4 = kPointers, ctx.r5 = std::size(cases), ctx.r6 = 7;
   sub_82412C60(ctx, base);
-  ASSERT_EQ(ctx.r3, 2u);
-  EXPECT_EQ(u32(kOut), a);
-  EXPECT_EQ(u32(kOut + 4), c);
+  ASSERT_EQ(ctx.r3, expected.size());
+  for (uint32_t i = 0; i < expected.size(); ++i) EXPECT_EQ(u32(kOut + 4 * i), expected[i]) << i;
 
   // A code without a digit matches no named package.
   ctx.r3 = kOut, ctx.r4 = kPointers, ctx.r5 = 3, ctx.r6 = 2;

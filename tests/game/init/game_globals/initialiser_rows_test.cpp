@@ -6,6 +6,10 @@
 #include <limits>
 #include <set>
 
+#if defined(__x86_64__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
+
 #include "game_rows.h"
 #include "game_test.h"
 #include "platform/crt/crt.h"
@@ -41,12 +45,26 @@ class InitialiserRowsTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
+#if defined(__x86_64__) || defined(_M_X64)
+    host_csr_ = _mm_getcsr();
+#endif
     for (int i = 14; i < 32; ++i) {
       ctx.gpr(i) = 0x1400 + i;
       ctx.fpr(i) = i + 0.25;
     }
     ctx.lr = 0x82786700;
   }
+  // The members that enter the vector mode change the host float mode (flush
+  // to zero, denormals as zero); later tests get the host's own back.
+  void TearDown() override {
+#if defined(__x86_64__) || defined(_M_X64)
+    _mm_setcsr(host_csr_);
+#endif
+    GameTest::TearDown();
+  }
+#if defined(__x86_64__) || defined(_M_X64)
+  unsigned host_csr_ = 0;
+#endif
   void set_constants(double a, double b, float scale) {
     put_f64(kFormAConstant, a);
     put_f64(kFormBConstant, b);

@@ -46,15 +46,20 @@ class IconSpritesTest : public Draw2DListFixture {
       put_u16(kFrames + 12 * i + 4, 4);
       put_u16(kFrames + 12 * i + 6, 4);
     }
-    put_u16(0x82BF6E94 + 2 * 3, 1);  // set 3 starts at group 1
-    put_u32(0x82BFC800 + 4 * (9 * 1 + 4), 0x00050009);
+    // Set 1 starts at group 0 (set 0 at group 1): cell 4 of set 1 is frame
+    // reference 4, and reference 13 is what the set number read as the
+    // group would pick.
+    put_u16(0x82BF6E94, 1);
+    put_u16(0x82BF6E94 + 2, 0);
+    put_u32(0x82BFC800 + 4 * 4, 0x00050009);
+    put_u32(0x82BFC800 + 4 * 13, 0x0005000D);
     put_f32(0x821CD814, 0.5f);  // the vertical correction
     put_u16(kDesc, static_cast<uint16_t>(-30));
     put_u16(kDesc + 2, 40);
     put_u8(kDesc + 4, 4);  // cell
     put_u8(kDesc + 6, 0x80);
     put_u8(kDesc + 7, 6);  // layer
-    put_u8(kDesc + 8, 3);  // set
+    put_u8(kDesc + 8, 1);  // set
     put_u8(kDesc + 9, 1);  // visible
     put_f32(kDesc + 12, 2.0f);
   }
@@ -100,6 +105,44 @@ TEST_F(IconSpritesTest, AnInvisibleDescriptionPreparesTheItemButDrawsNothing) {
   EXPECT_EQ(u32(kIconItem + 4), 0x00020000u);
   EXPECT_EQ(f32(kIconItem + 12), -30.0f);
   EXPECT_EQ(u32(kIconItem + 36), 0x80FFFFFFu);
+}
+
+// The frame table holds two groups of nine references; the fixed sprites'
+// references and the UI draw list follow it, and the remap table follows the
+// two sets' entries. A description that would reach past either table is
+// prepared but not drawn.
+TEST_F(IconSpritesTest, SetsAndCellsBeyondTheTablesDrawNothing) {
+  for (uint32_t i = 0; i < 4; ++i) put_u32(0x82BFC848 + 4 * i, 0x000B0000 + i);
+  put_u32(0x82BFC800 + 4 * 17, 0x0005000F);
+  put_u16(0x82BF6E98, 0);  // the remap table's first entry, read as a group it would be 0
+  struct Case {
+    uint8_t set, cell;
+    uint32_t frame;  // 0: not drawn
+  } cases[] = {
+      {0, 8, 0x0005000F},   // group 1's last cell, the table's last reference
+      {1, 17, 0x0005000F},  // a cell past nine stays within the table
+      {0, 9, 0},            // the first fixed sprite's reference
+      {1, 18, 0},          {1, 255, 0}, {2, 4, 0},  // past the two sets
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.set * 1000 + c.cell);
+    put_u8(kDesc + 4, c.cell);
+    put_u8(kDesc + 8, c.set);
+    submitted.clear();
+    for (auto drawer : {sub_824E55E0, sub_824E5718}) {
+      ctx.r3 = kDesc;
+      drawer(ctx, base);
+    }
+    drain();
+    if (c.frame == 0) {
+      EXPECT_TRUE(submitted.empty());
+      EXPECT_EQ(u32(kIconItem + 4), 0x00020000u);
+    } else {
+      ASSERT_EQ(submitted.size(), 2u);
+      EXPECT_EQ(submitted[0].frame, c.frame);
+      EXPECT_EQ(submitted[1].frame, c.frame);
+    }
+  }
 }
 
 TEST_F(IconSpritesTest, FixedSpritesTakeTheirFrameAndAFadedAlpha) {

@@ -145,11 +145,13 @@ class PictureAlbumListingTest : public PictureAlbumTest {
   void content(uint32_t n, const std::string& name) {
     put_string(kContentRecords + kContentRecordSize * n + 264, name);
   }
-  // `count` album items, newest (largest date) last on the device.
+  // `count` album items, newest (largest date) last on the device: dates of
+  // 2026 (so the name starts with '2'), then the digit of the first
+  // character at position 12 and '9' at 13.
   void list(uint32_t count, char tab_digit = '9') {
     for (uint32_t n = 0; n < count; ++n) {
       char name[40];
-      std::snprintf(name, sizeof name, "%012u_%cALB", 100 + n, tab_digit);
+      std::snprintf(name, sizeof name, "%012llu%c9ALB", 260101000100ull + n, tab_digit);
       content(n, name);
     }
     put_u32(0x82E1CF94, count);
@@ -186,16 +188,22 @@ TEST_F(PictureAlbumListingTest, ItemsSortNewestFirstAndMakePagesOfTwelve) {
 
 TEST_F(PictureAlbumListingTest, FilterTabKeepsItsItemsAndTheTotal) {
   list(13, '0');  // character code 5 of tab 1 is written as "0"
+  // One item shows the character second: its digit at position 13.
+  content(4, "26010100010490ALB");
   a().filter = 1;
   run(sub_82593898);
   EXPECT_EQ(a().item_count, 13);
   EXPECT_EQ(a().page_count, 2);
   EXPECT_EQ(a().current_list.get(), kAlbumFiltered);
-  a().filter = 2;
-  run(sub_82593898);
-  EXPECT_EQ(a().item_count, 0);
-  EXPECT_EQ(a().page_count, 0);
-  EXPECT_EQ(a().total_count, 13);
+  // Tab 2 ("8") matches nothing; tab 4 ("2") would match the year's digit at
+  // position 0, which is no character.
+  for (int32_t tab : {2, 4}) {
+    a().filter = tab;
+    run(sub_82593898);
+    EXPECT_EQ(a().item_count, 0) << tab;
+    EXPECT_EQ(a().page_count, 0) << tab;
+    EXPECT_EQ(a().total_count, 13) << tab;
+  }
 }
 
 TEST_F(PictureAlbumTest, DamagedThumbnailIsMarkedAndConfirmRefusesIt) {

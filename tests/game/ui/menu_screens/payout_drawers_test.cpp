@@ -129,6 +129,26 @@ TEST_F(PayoutDrawersTest, ShownNumbersAreClampedToEightDigits) {
   EXPECT_EQ(strings(draw(sub_824F1D40)), (Strings{u"$0"}));
 }
 
+// The shared text buffer holds 256 wide characters: a longer label is cut to
+// its first 255 and the word right past the buffer stays as it was. The
+// later texts overwrite only the buffer's start, so the label's tail is still
+// there after the drawing.
+TEST_F(PayoutDrawersTest, LongLabelIsCutToTheSharedBuffer) {
+  constexpr uint32_t kLong = 0x83E03000, kBuffer = 0x833DE328, kPastBuffer = kBuffer + 512;
+  std::u16string text;
+  for (int i = 0; i < 300; ++i) text.push_back(static_cast<char16_t>(u'A' + i % 26));
+  put_wide(kLong, text);
+  put_u32(0x82E55B08 + 4 * 9 * 14, kLong);
+  put_u32(kLabels, 14);
+  put_u32(kPastBuffer, 0xBEEF5A5A);
+  fill(2, 1000, 1000, {500});
+  draw(sub_824F1D40);
+  EXPECT_EQ(u16(kBuffer + 2 * 5), 0);  // "$1000"
+  for (uint32_t i = 6; i < 255; ++i) ASSERT_EQ(u16(kBuffer + 2 * i), text[i]) << i;
+  EXPECT_EQ(u16(kBuffer + 2 * 255), 0);
+  EXPECT_EQ(guest::load_u32(base, kPastBuffer), 0xBEEF5A5Au);
+}
+
 TEST_F(PayoutDrawersTest, PanelAndTextsFollowTheCountAndOnlyTheBackdropTakesTheOffset) {
   struct Case {
     std::vector<int32_t> amounts;

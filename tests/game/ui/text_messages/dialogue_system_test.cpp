@@ -129,6 +129,80 @@ TEST_F(DialogueRevealTest, ThirdLineOfATwoLineWindowWaitsForThePlayer) {
   EXPECT_EQ(ds().entry, 1);
 }
 
+// The append keeps within the destination's line buffer: the last slot of a
+// line holds the terminator and the word right past the line stays as it was.
+TEST_F(DialogueRevealTest, AppendStopsAtTheEndOfItsLineBuffer) {
+  struct Case {
+    int line, slot;
+    uint32_t markup;
+    bool line_feed;
+    std::u16string_view written;
+    int slot_after;
+  };
+  const Case cases[] = {
+      {0, 10, 2, false, u"ABE", 13},  // in range: markup and character
+      {1, 5, 2, true, u"AB", 7},      // in range: a line feed copies the markup only
+      {0, 253, 3, false, u"AB", 255}, {1, 254, 3, true, u"A", 255},
+      {2, 255, 0, false, u"", 255},   // a full line takes nothing more
+      {3, 254, 2, false, u"A", 255},  // past the last line lie the line counts
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line * 1000 + c.slot);
+    std::u16string text = std::u16string(u"ABCD").substr(0, c.markup);
+    text.push_back(c.line_feed ? u'\n' : u'E');
+    const uint32_t src = put_text(0, text);
+    for (int k = 0; k < ut::kDialogueLines; ++k)
+      for (int i = 0; i < ut::kLineChars; ++i)
+        put_u16(ut::dialogue_line_address(k) + 2 * i, 0x7777);
+    ds().lines = 2;
+    ds().max_lines = 2;  // a line feed fills the page and keeps the destination
+    ds().state = 3;
+    const uint32_t past = ut::dialogue_line_address(c.line + 1);
+    const uint16_t guard = guest::load_u16(base, past);
+    ds().source = src;
+    ds().destination = ut::dialogue_line_address(c.line) + 2 * c.slot;
+    ctx.r4 = src + 2 * c.markup;
+    ctx.r5 = c.markup;
+    sub_824D9020(ctx, base);
+    const uint32_t at = ut::dialogue_line_address(c.line) + 2 * c.slot;
+    for (size_t i = 0; i < c.written.size(); ++i)
+      EXPECT_EQ(guest::load_u16(base, at + 2 * i), c.written[i]) << i;
+    EXPECT_EQ(guest::load_u16(base, at + 2 * c.written.size()), 0);
+    EXPECT_EQ(guest::load_u16(base, past), guard);
+    EXPECT_EQ(ds().destination.get(), ut::dialogue_line_address(c.line) + 2 * c.slot_after);
+    EXPECT_EQ(ds().source.get(), src + 2 * c.markup + 2);
+    EXPECT_EQ(ds().state.get(), c.line_feed ? 4 : 3);
+  }
+}
+
+TEST_F(DialogueRevealTest, AppendOutsideTheLineBuffersWritesNothing) {
+  const uint32_t src = put_text(0, u"AB");
+  const uint32_t outside = ut::dialogue_line_address(ut::kDialogueLines);
+  ds().lines = 1;
+  ds().max_lines = 2;
+  ds().source = src;
+  ds().destination = outside;
+  ctx.r4 = src + 2;
+  ctx.r5 = 1;
+  sub_824D9020(ctx, base);
+  EXPECT_EQ(ds().lines, 1);
+  EXPECT_EQ(ds().max_lines, 2);
+  EXPECT_EQ(ds().destination.get(), outside);
+  EXPECT_EQ(ds().source.get(), src + 4);
+}
+
+TEST_F(DialogueRevealTest, ALineLongerThanItsBufferKeepsItsFirst255Characters) {
+  std::u16string text;
+  for (int i = 0; i < 300; ++i) text.push_back(static_cast<char16_t>(u'a' + i % 26));
+  push(put_text(0, text));
+  start();
+  put_u16(ut::dialogue_line_address(1), 0xBEEF);
+  update(160);                     // two characters a step
+  EXPECT_EQ(ds().state.get(), 7);  // the whole text was revealed
+  EXPECT_EQ(line(0), text.substr(0, 255));
+  EXPECT_EQ(guest::load_u16(base, ut::dialogue_line_address(1)), 0xBEEF);
+}
+
 TEST_F(DialogueRevealTest, MarkupWaitCountsRevealStepsNotFrames) {
   push(put_text(0, u"a@w3 b"), 7);  // voiced: one character a step
   ds().period = 2;
