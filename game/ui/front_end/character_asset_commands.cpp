@@ -32,7 +32,8 @@ int32_t find_asset(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t code) {
 }
 
 // The slot that holds the asset, requested into the first free one when none
-// does, once its load has finished.
+// does, once its load has finished. When the manager has no slot for it (-1)
+// there is nothing to wait for.
 int32_t load_asset(PPCContext& ctx, uint8_t* base, int32_t slot, uint32_t id, uint32_t code) {
   if (slot == -1) {
     ctx.r3 = 0xFF;
@@ -42,6 +43,7 @@ int32_t load_asset(PPCContext& ctx, uint8_t* base, int32_t slot, uint32_t id, ui
     sub_8266DA38(ctx, base);
     slot = signed_byte(ctx.r3);
   }
+  if (!fe::character_slot(static_cast<uint32_t>(slot))) return slot;
   ctx.r3 = guest::sign_extend(slot);
   sub_8266DBA0(ctx, base);
   return slot;
@@ -89,7 +91,7 @@ PPC_FUNC_IMPL(__imp__sub_824BB750) {
 
 // Loads asset operand 2 with the character's code as variant (reusing a slot
 // that holds it), waits for it, and binds the slot and its id to the
-// character (+5, +6).
+// character (+5, +6). Without a slot (-1) the character is left as it is.
 PPC_FUNC_IMPL(__imp__sub_824BB838) {
   const uint32_t thread = guest::r32(ctx.r3);
   uint32_t c = 0;
@@ -97,6 +99,10 @@ PPC_FUNC_IMPL(__imp__sub_824BB838) {
   const uint32_t code = fe::character_byte(base, c, 1);
   const uint32_t id = fe::operand_u16(base, thread, 2);
   const int32_t slot = load_asset(ctx, base, find_asset(ctx, base, id, code), id, code);
+  if (!fe::character_slot(static_cast<uint32_t>(slot))) {
+    fe::complete_command(base, thread);
+    return;
+  }
   const uint32_t s = fe::character_state_address(c);
   guest::store_u8(base, s + 5, static_cast<uint8_t>(slot));
   guest::store_u16(base, s + 6,

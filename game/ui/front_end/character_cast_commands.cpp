@@ -109,12 +109,15 @@ PPC_FUNC_IMPL(__imp__sub_824BA210) {
 }
 
 // Releases the actor's character's two slots: only their in-use bytes are
-// cleared, the contents stay.
+// cleared, the contents stay. A slot byte outside 0 to 3 (255: none) releases
+// nothing in its table.
 PPC_FUNC_IMPL(__imp__sub_824BA480) {
   const uint32_t thread = guest::r32(ctx.r3);
   uint32_t c = 0;
   if (!fe::character_or_complete(base, thread, c)) return;
-  guest::store_u8(base, kModelSlots + 48 * fe::character_byte(base, c, 3) + 10, 0);
-  guest::store_u8(base, kOwnSlots + 16 * fe::character_byte(base, c, 4) + 2, 0);
+  const uint32_t model_slot = fe::character_byte(base, c, 3);
+  const uint32_t own_slot = fe::character_byte(base, c, 4);
+  if (fe::character_slot(model_slot)) guest::store_u8(base, kModelSlots + 48 * model_slot + 10, 0);
+  if (fe::character_slot(own_slot)) guest::store_u8(base, kOwnSlots + 16 * own_slot + 2, 0);
   fe::complete_command(base, thread);
 }

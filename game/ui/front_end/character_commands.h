@@ -1,6 +1,6 @@
 // Steps shared by the script commands that work on the characters on stage:
-// the character of a command (with the commands' rule for actors outside the
-// cast), the code override of the running script's parameters, and the
+// the character of a command (with the commands' rule for characters outside
+// the cast), the code override of the running script's parameters, and the
 // standard reset of a character's script-driven fields.
 #pragma once
 
@@ -14,9 +14,16 @@ namespace velra::game::front_end {
 
 constexpr uint32_t kFullLevel = 0x82063DE0;  // f32 image constant: the start level of the fields
 
-// The character of the current command's actor operand. An actor, or a
-// character it maps to, outside 0 to 3 would index past the four records:
-// the command then completes without effect and this gives false.
+// A character's slot bytes (+3 model slot, +4 own slot, +5 asset slot) each
+// name one of four slots, 255 none. A slot outside 0 to 3 has no record in
+// the four-slot tables nor among the character's deformation records: what
+// it would index is left alone.
+constexpr uint32_t kCharacterSlotCount = 4;
+inline bool character_slot(uint32_t slot) { return slot < kCharacterSlotCount; }
+
+// The character of the current command's actor operand. A mapped character
+// outside 0 to 3 would index past the four records: the command then
+// completes without effect and this gives false.
 inline bool character_or_complete(uint8_t* base, uint32_t thread, uint32_t& character) {
   if (command_character(base, thread, character)) return true;
   complete_command(base, thread);

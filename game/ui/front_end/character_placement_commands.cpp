@@ -23,19 +23,25 @@ constexpr uint32_t kGroundQueryLevel = 0x82064494;
 constexpr uint32_t kBodyDeformation = 0x83AB85A0;   // by model slot
 constexpr uint32_t kAssetDeformation = 0x83AEE720;  // by asset slot
 constexpr uint32_t kDeformationSize = 55392;
-constexpr uint32_t kSlotOptionBytes = 0x833B4C64;  // one byte per model slot 0 to 3
-constexpr uint32_t kSlotWords = 0x833B74A0;        // one word per model slot 0 to 3
-constexpr uint32_t kModelSlotCount = 4;
+constexpr uint32_t kSlotOptionBytes = 0x833B4C64;    // one byte per model slot 0 to 3
+constexpr uint32_t kSlotWords = 0x833B74A0;          // one word per model slot 0 to 3
 constexpr uint32_t kFormations = 0x82B1C518;         // 16 bytes: four u32 values
 constexpr uint32_t kVolleyballPlayers = 0x83948830;  // 24 bytes per character
 
 uint32_t nibble(uint32_t value, uint32_t n) { return (value >> (4 * n)) & 0xF; }
 
+// Marks the character's two deformation records free and has its models and
+// its secondary-motion slot restart. A model slot outside 0 to 3 (255: none)
+// leaves the body record and the restarts alone, an asset slot outside 0 to 3
+// the asset record.
 void reset_deformation(PPCContext& ctx, uint8_t* base, uint32_t c) {
   const uint32_t slot = fe::character_byte(base, c, 3);
-  guest::store_u16(base, kBodyDeformation + kDeformationSize * slot, 0xFFFF);
-  guest::store_u16(base, kAssetDeformation + kDeformationSize * fe::character_byte(base, c, 5),
-                   0xFFFF);
+  const uint32_t asset_slot = fe::character_byte(base, c, 5);
+  const bool has_model = fe::character_slot(slot);
+  if (has_model) guest::store_u16(base, kBodyDeformation + kDeformationSize * slot, 0xFFFF);
+  if (fe::character_slot(asset_slot))
+    guest::store_u16(base, kAssetDeformation + kDeformationSize * asset_slot, 0xFFFF);
+  if (!has_model) return;
   ctx.r3 = c;
   sub_8248A850(ctx, base);
   ctx.r3 = slot;
@@ -151,7 +157,7 @@ PPC_FUNC_IMPL(__imp__sub_824BB028) {
   const uint32_t thread = guest::r32(ctx.r3);
   uint32_t c = 0;
   if (!fe::character_or_complete(base, thread, c)) return;
-  if (fe::character_byte(base, c, 3) < kModelSlotCount) reset_deformation(ctx, base, c);
+  if (fe::character_slot(fe::character_byte(base, c, 3))) reset_deformation(ctx, base, c);
   fe::complete_command(base, thread);
 }
 
@@ -175,7 +181,7 @@ PPC_FUNC_IMPL(__imp__sub_824BA998) {
   const uint32_t thread = guest::r32(ctx.r3);
   for_character_nibbles(base, thread, [&](uint32_t c, uint32_t n) {
     const uint32_t slot = fe::character_byte(base, c, 3);
-    if (slot < kModelSlotCount)
+    if (fe::character_slot(slot))
       guest::store_u8(base, kSlotOptionBytes + slot, static_cast<uint8_t>(n));
   });
   fe::complete_command(base, thread);
@@ -198,7 +204,7 @@ PPC_FUNC_IMPL(__imp__sub_824BB200) {
   uint32_t c = 0;
   if (!fe::character_or_complete(base, thread, c)) return;
   const uint32_t slot = fe::character_byte(base, c, 3);
-  if (slot < kModelSlotCount) {
+  if (fe::character_slot(slot)) {
     guest::store_u32(base, kSlotWords + 4 * slot, fe::operand_u16(base, thread, 2) & 0xFF);
   }
   fe::complete_command(base, thread);
@@ -207,8 +213,9 @@ PPC_FUNC_IMPL(__imp__sub_824BB200) {
 // Volleyball formation F (operand 1): resets the four players, then position
 // i goes to the character of the actor in nibble i of operand 2 (through this
 // thread's order map): formation value i at +0, then F at +8 (positions 3 down
-// to 0). A nibble or character outside 0 to 3 would index past the records:
-// the command then completes without effect.
+// to 0). A nibble above 3 reads a byte of the thread's fields after the map;
+// a character outside 0 to 3 would index past the records: the command then
+// completes without effect.
 PPC_FUNC_IMPL(__imp__sub_824BA5C0) {
   const uint32_t thread = guest::r32(ctx.r3);
   const uint32_t formation = fe::operand_u16(base, thread, 1);
@@ -216,9 +223,7 @@ PPC_FUNC_IMPL(__imp__sub_824BA5C0) {
   uint32_t players[4];
   for (uint32_t i = 0; i < 4; ++i) {
     const uint32_t actor = nibble(actors, i);
-    const uint32_t c =
-        actor < 4 ? guest::load_u8(base, thread + offsetof(fe::ScriptThread, order_map) + actor)
-                  : fe::kCharacterCount;
+    const uint32_t c = guest::load_u8(base, thread + offsetof(fe::ScriptThread, order_map) + actor);
     if (c >= fe::kCharacterCount) {
       fe::complete_command(base, thread);
       return;

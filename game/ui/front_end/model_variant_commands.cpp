@@ -25,6 +25,17 @@ void set_variant(uint8_t* base, uint32_t record, uint32_t value) {
   guest::store_u32(base, kDeformationRecords + kDeformationSize * record + kVariantField, value);
 }
 
+// The variant of the character's body model and of its asset model; a slot
+// byte outside 0 to 3 (255: none) names no model and sets nothing.
+void set_body_variant(uint8_t* base, uint32_t c, uint32_t value) {
+  const uint32_t slot = fe::character_byte(base, c, 3);
+  if (fe::character_slot(slot)) set_variant(base, slot, value);
+}
+void set_asset_variant(uint8_t* base, uint32_t c, uint32_t value) {
+  const uint32_t slot = fe::character_byte(base, c, 5);
+  if (fe::character_slot(slot)) set_variant(base, kAssetRecordBase + slot, value);
+}
+
 void set_item_variants(PPCContext& ctx, uint8_t* base, uint32_t c, uint32_t value) {
   ctx.r3 = c;
   ctx.r4 = value;
@@ -65,8 +76,8 @@ PPC_FUNC_IMPL(__imp__sub_824BBB10) {
   const uint32_t select = fe::operand_u16(base, thread, 2) & 0xFF;
   const uint32_t mode = fe::operand_u16(base, thread, 3);
   const uint32_t value = mode & 7;
-  if (select & 1) set_variant(base, fe::character_byte(base, c, 3), value);
-  if (select & 2) set_variant(base, kAssetRecordBase + fe::character_byte(base, c, 5), value);
+  if (select & 1) set_body_variant(base, c, value);
+  if (select & 2) set_asset_variant(base, c, value);
   if (select & 4) set_item_variants(ctx, base, c, value);
   const uint32_t flags = thread + kModelFlags + c;
   const uint8_t now = guest::load_u8(base, flags);
@@ -79,8 +90,8 @@ PPC_FUNC_IMPL(__imp__sub_824BBB10) {
 PPC_FUNC_IMPL(__imp__sub_824BBC10) {
   const uint32_t thread = guest::r32(ctx.r3);
   for (uint32_t c = 0; c < fe::kCharacterCount; ++c) {
-    set_variant(base, fe::character_byte(base, c, 3), 0);
-    set_variant(base, kAssetRecordBase + fe::character_byte(base, c, 5), 0);
+    set_body_variant(base, c, 0);
+    set_asset_variant(base, c, 0);
     set_item_variants(ctx, base, c, 0);
     guest::store_u8(base, thread + kModelFlags + c, 0);
   }

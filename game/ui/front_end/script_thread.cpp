@@ -93,7 +93,8 @@ PPC_FUNC_IMPL(__imp__sub_824B8C00) {
 // trigger runs first: a pending end request, then a reached time limit, then
 // a reached stream-position limit. The stream position follows the audio
 // layer. Then handlers run until one sets the stop code; an opcode past the
-// handler table completes as a no-op. Unless the frame ended held, the frame
+// handler table completes as a no-op, and a command of length 0 that stays
+// put ends the dispatch as a wait. Unless the frame ended held, the frame
 // count and the five timers advance by the frame step.
 PPC_FUNC_IMPL(__imp__sub_824B95F0) {
   const uint32_t thread = guest::r32(ctx.r3);
@@ -124,13 +125,21 @@ PPC_FUNC_IMPL(__imp__sub_824B95F0) {
   }
   t.stop_code = kStopRun;
   do {
-    const uint32_t opcode = command_opcode(guest::load_u16(base, t.command.get()));
+    const uint32_t at = t.command.get();
+    const uint32_t opcode = command_opcode(guest::load_u16(base, at));
     if (opcode >= kCommandHandlerCount) {
       complete_command(base, thread);
-      continue;
+    } else {
+      ctx.r3 = thread;
+      guest::call_indirect(ctx, base, guest::load_u32(base, kCommandHandlerTable + 4 * opcode));
     }
-    ctx.r3 = thread;
-    guest::call_indirect(ctx, base, guest::load_u32(base, kCommandHandlerTable + 4 * opcode));
+    // A command of length 0 that completes stays where it is and would run
+    // again at once, for ever: it ends the frame's dispatch instead and runs
+    // again next frame.
+    if (t.stop_code == kStopRun && t.command.get() == at &&
+        command_bytes(guest::load_u16(base, at)) == 0) {
+      t.stop_code = kStopWait;
+    }
   } while (t.stop_code == kStopRun);
   if (t.active != 0 && t.stop_code != kStopHold) {
     const float step = guest::load_f32(base, kFrameStep);

@@ -266,12 +266,13 @@ inline uint32_t actor_operand(const uint8_t* base, uint32_t thread) {
   return guest::load_u8(base, command_address(base, thread) + 3);
 }
 
-// The character an actor stands for, through the live thread's order map.
-// Gives false for an actor or a mapped character outside 0 to 3: the
-// handlers then complete without effect rather than write past the records.
+// The character an actor stands for: the byte at the live thread's order map
+// + actor. Actors are bytes, so an actor above 3 reads a byte of the thread's
+// own fields after the map, inside the record. Gives false for a mapped
+// character outside 0 to 3: the handlers then complete without effect rather
+// than write past the four records.
 inline bool actor_character(const uint8_t* base, uint32_t actor, uint32_t& character) {
-  if (actor >= kCharacterCount) return false;
-  character = guest::load_u8(base, kLiveOrderMap + actor);
+  character = guest::load_u8(base, kLiveOrderMap + (actor & 0xFF));
   return character < kCharacterCount;
 }
 // The character of the current command's actor operand.

@@ -52,8 +52,10 @@ constexpr ValueCommandRow kTableByte{.source = ValueSource::kLowByte,
                                      .stride = 4,
                                      .index_count = 4};
 
-// Record i of the 112-byte records at 0x8342D200: byte +83 = operand 2's
-// low byte, bytes +84 and +85 = 0 (operand 1 is the signed index).
+// Record i of the four 112-byte records at 0x8342D200, one per model slot:
+// byte +83 = operand 2's low byte, bytes +84 and +85 = 0 (operand 1 is the
+// signed index). An index outside 0 to 3 (255: no slot) is ignored rather
+// than written past the records.
 constexpr ValueCommandRow kRecordBytes{.source = ValueSource::kLowByte,
                                        .operand = 2,
                                        .place = ValuePlace::kGlobal,
@@ -62,6 +64,7 @@ constexpr ValueCommandRow kRecordBytes{.source = ValueSource::kLowByte,
                                        .index_operand = 1,
                                        .index_source = ValueSource::kSigned,
                                        .stride = 112,
+                                       .index_count = 4,
                                        .zero_after = 2};
 
 }  // namespace

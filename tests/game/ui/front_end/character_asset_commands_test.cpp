@@ -71,6 +71,33 @@ TEST_F(CharacterAssetTest, LoadAndBindReusesAHeldSlotOrRequestsAFreeOne) {
   }
 }
 
+TEST_F(CharacterAssetTest, LoadWithoutASlotNeitherWaitsNorBinds) {
+  // The manager has no slot (-1), or answers a byte outside the four (0x104
+  // is slot 4 as a signed byte).
+  put_u8(character(1) + 1, 6);
+  put_u8(character(1) + 5, 2);
+  put_u16(character(1) + 6, 0x0ABC);
+  for (uint64_t answer : {~uint64_t{0}, uint64_t{0x104}}) {
+    SCOPED_TRACE(answer);
+    calls.clear();
+    answers[kFind] = ~uint64_t{0};
+    answers[kRequest] = answer;
+    command(81, {1, 0x0456});
+    run(sub_824BB838);
+    EXPECT_EQ(calls_to(kRequest).size(), 1u);
+    EXPECT_TRUE(calls_to(kWait).empty());
+    EXPECT_EQ(u8(character(1) + 5), 2);
+    EXPECT_EQ(u16(character(1) + 6), 0x0ABC);
+    expect_completed(3);
+
+    command(82, {1, 0x0456, 0, 0});
+    run(sub_824BB908);
+    EXPECT_TRUE(calls_to(kWait).empty());
+    EXPECT_EQ(u8(kThread + 308 + 6 + 5), static_cast<uint8_t>(answer)) << "the new slot";
+    expect_completed(5);
+  }
+}
+
 TEST_F(CharacterAssetTest, LoadAndSwapTakesTheAlternativeIdWhenBothOverridesMatch) {
   put_u8(character(2) + 1, 4);
   put_u8(character(2) + 5, 1);

@@ -114,17 +114,81 @@ TEST_F(CharacterCastTest, ReleaseClearsOnlyTheInUseBytes) {
   expect_completed(2);
 }
 
-TEST_F(CharacterCastTest, ActorsOutsideTheCastCompleteWithoutEffect) {
-  set_order_map({0, 1, 7, 3});  // actor 2 maps outside the four characters
-  for (uint16_t actor : {uint16_t{4}, uint16_t{0xFF}, uint16_t{2}}) {
-    SCOPED_TRACE(actor);
-    calls.clear();
-    for (PPCFunc* handler : {sub_824BA0E0, sub_824BA360, sub_824BA480}) {
-      command(60, {actor, 9, 0, 0, 0xFFFE});
-      run(handler);
-      expect_completed(6);
+TEST_F(CharacterCastTest, ReleaseOfASlotByteOutsideTheFourLeavesItsTable) {
+  constexpr uint32_t kModel = 0x839472D8, kOwn = 0x839473A0;
+  // Each table's four in-use bytes, then what slot 255 would hit in each; a
+  // model slot of 4 would land on own slot 0's in-use byte.
+  std::vector<uint32_t> watched;
+  for (uint32_t slot = 0; slot < 4; ++slot) watched.push_back(kModel + 48 * slot + 10);
+  for (uint32_t slot = 0; slot < 4; ++slot) watched.push_back(kOwn + 16 * slot + 2);
+  watched.push_back(kModel + 48 * 255 + 10);
+  watched.push_back(kOwn + 16 * 255 + 2);
+  struct Case {
+    uint8_t model_slot, own_slot;
+    int cleared_model, cleared_own;  // -1: none
+  } cases[] = {{255, 1, -1, 1}, {2, 255, 2, -1}, {4, 4, -1, -1}, {255, 255, -1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int{c.model_slot} << "/" << int{c.own_slot});
+    for (uint32_t a : watched) put_u8(a, 1);
+    put_u8(character(3) + 3, c.model_slot);
+    put_u8(character(3) + 4, c.own_slot);
+    command(63, {3});
+    run(sub_824BA480);
+    for (uint32_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(u8(watched[i]), static_cast<int>(i) == c.cleared_model ? 0 : 1) << "model " << i;
+      EXPECT_EQ(u8(watched[4 + i]), static_cast<int>(i) == c.cleared_own ? 0 : 1) << "own " << i;
     }
-    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(u8(watched[8]), 1);
+    EXPECT_EQ(u8(watched[9]), 1);
+    expect_completed(2);
+  }
+}
+
+TEST_F(CharacterCastTest, ActorsMapThroughTheBytesAfterTheOrderMapCharactersPastFourAreRefused) {
+  // Actors are bytes: actor a reads the live thread's byte +138 + a, so
+  // actors 4 and up read its own fields after the map. Only a mapped
+  // character above 3 is refused.
+  constexpr uint32_t kCastMemo = 0x833B8DD0;
+  struct Case {
+    uint16_t actor;
+    uint8_t mapped;  // the byte at the order map + actor
+    int character;   // -1: refused
+  } cases[] = {{4, 2, 2}, {0xFF, 1, 1}, {5, 4, -1}, {2, 7, -1}, {4, 0xFF, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.actor << " -> " << int{c.mapped});
+    set_order_map({0, 1, 2, 3});
+    put_u8(fe::kLiveOrderMap + c.actor, c.mapped);
+    for (uint32_t k = 0; k < 4; ++k) {
+      put_u8(character(k) + 3, static_cast<uint8_t>(k));      // model slot k
+      put_u8(character(k) + 4, static_cast<uint8_t>(3 - k));  // own slot 3 - k
+      put_u8(0x839472D8 + 48 * k + 10, 1);
+      put_u8(0x839473A0 + 16 * k + 2, 1);
+    }
+    // Guard words just past the four records and the four memo entries.
+    put_u32(character(4), 0x5A5A5A5A);
+    put_u32(kCastMemo + 16, 0x5A5A5A5A);
+    calls.clear();
+    command(63, {c.actor});
+    run(sub_824BA480);
+    expect_completed(2);
+    for (uint32_t k = 0; k < 4; ++k) {
+      const int in_use = static_cast<int>(k) == c.character ? 0 : 1;
+      EXPECT_EQ(u8(0x839472D8 + 48 * k + 10), in_use) << "model slot " << k;
+      EXPECT_EQ(u8(0x839473A0 + 16 * (3 - k) + 2), in_use) << "own slot " << 3 - k;
+    }
+    command(61, {c.actor, 0x000C, 0, 0});
+    run(sub_824BA360);
+    expect_completed(5);
+    EXPECT_EQ(u32(character(4)), 0x5A5A5A5Au);
+    EXPECT_EQ(u32(kCastMemo + 16), 0x5A5A5A5Au);
+    if (c.character < 0) {
+      EXPECT_TRUE(calls.empty());
+    } else {
+      ASSERT_EQ(calls_to(0x8266CD40).size(), 1u);
+      EXPECT_EQ(calls_to(0x8266CD40)[0].r[0], static_cast<uint64_t>(c.character));
+      EXPECT_EQ(u8(character(c.character) + 1), 12);
+      EXPECT_EQ(u8(kCastMemo + 4 * c.character), 12);
+    }
   }
 }
 

@@ -92,6 +92,44 @@ TEST_F(CharacterPlacementTest, DeformationResetOnlyForTheFourModelSlots) {
   }
 }
 
+TEST_F(CharacterPlacementTest, DeformationResetLeavesTheRecordsOfASlotByteOutsideTheFour) {
+  constexpr uint32_t kMotionResets = 0x833A10D0 + 344;  // the reset word, 384 bytes per slot
+  // Body records 0 to 3, asset records 0 to 3 and the motion slots' reset
+  // words, each with what slot 255 would hit; body record 4 is asset record 0.
+  std::vector<uint32_t> watched;
+  for (uint32_t slot : {0u, 1u, 2u, 3u, 255u}) {
+    watched.push_back(kBodyRecords + kRecordSize * slot);
+    watched.push_back(kAssetRecords + kRecordSize * slot);
+    watched.push_back(kMotionResets + 384 * slot);
+  }
+  struct Case {
+    uint8_t model_slot, asset_slot;
+  } cases[] = {{2, 1}, {255, 1}, {2, 255}, {4, 255}, {255, 255}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int{c.model_slot} << "/" << int{c.asset_slot});
+    for (uint32_t a : watched) put_u32(a, 0x00010000);  // first u16 0x0001
+    put_u8(character(1) + 3, c.model_slot);
+    put_u8(character(1) + 5, c.asset_slot);
+    put_u8(character(1) + 11, 0);
+    command(70, {1, 0xFFFF});
+    run(sub_824BA820);
+    const bool model = c.model_slot < 4, asset = c.asset_slot < 4;
+    for (uint32_t slot = 0; slot < 4; ++slot) {
+      const bool body_reset = model && slot == c.model_slot;
+      EXPECT_EQ(u16(kBodyRecords + kRecordSize * slot), body_reset ? 0xFFFF : 0x0001) << slot;
+      EXPECT_EQ(u16(kAssetRecords + kRecordSize * slot),
+                asset && slot == c.asset_slot ? 0xFFFF : 0x0001)
+          << slot;
+      EXPECT_EQ(u32(kMotionResets + 384 * slot), body_reset ? 2u : 0x00010000u) << slot;
+    }
+    EXPECT_EQ(u16(kBodyRecords + kRecordSize * 255), 0x0001);
+    EXPECT_EQ(u16(kAssetRecords + kRecordSize * 255), 0x0001);
+    EXPECT_EQ(u32(kMotionResets + 384 * 255), 0x00010000u);
+    EXPECT_EQ(u8(character(1) + 11), 1) << "placed in every case";
+    expect_completed(3);
+  }
+}
+
 TEST_F(CharacterPlacementTest, ResetsAndEntryStartWriteTheirFields) {
   const uint32_t s = character(3);
   put_bytes(s + 44, std::vector<uint8_t>(60, 0xAA).data(), 60);
@@ -191,13 +229,21 @@ TEST_F(CharacterPlacementTest, FormationPlacesThePlayersOfTheNamedActors) {
   for (uint32_t c : {0u, 1u, 2u}) EXPECT_EQ(u32(kPlayers + 24 * c + 8), 2u);
   expect_completed(3);
 
-  calls.clear();
-  put_u32(kPlayers + 24 * 3, 0);
-  command(79, {2, 0x4210});
-  run(sub_824BA5C0);
-  EXPECT_TRUE(calls.empty()) << "a nibble past the four actors does nothing";
-  EXPECT_EQ(u32(kPlayers + 24 * 3), 0u);
-  expect_completed(3);
+  // A nibble above 3 reads the thread's byte after the map (+142); only a
+  // character past the four there is refused.
+  for (auto [mapped, placed] : {std::pair{3, true}, std::pair{4, false}}) {
+    SCOPED_TRACE(mapped);
+    calls.clear();
+    put_u32(kPlayers + 24 * 3, 0);
+    put_u32(kPlayers + 24 * 4, 0x5A5A5A5A);  // a guard past the four players
+    put_u8(kThread + 142, static_cast<uint8_t>(mapped));
+    command(79, {2, 0x4210});
+    run(sub_824BA5C0);
+    EXPECT_EQ(calls.size(), placed ? 1u : 0u);
+    EXPECT_EQ(u32(kPlayers + 24 * 3), placed ? 103u : 0u);
+    EXPECT_EQ(u32(kPlayers + 24 * 4), 0x5A5A5A5Au);
+    expect_completed(3);
+  }
 }
 
 }  // namespace

@@ -22,5 +22,19 @@ TEST_F(CharacterSlotBindingTest, StoresTheSlotAndItsAssetIdInTheRecord) {
   for (const uint32_t k : {0u, 1u, 3u}) EXPECT_EQ(u32(kStates + 152 * k + 4), 0xAABBCCDDu);
 }
 
+TEST_F(CharacterSlotBindingTest, IndexPastTheFourRecordsIsRefused) {
+  put_u16(kSlots + 20 * 1, 0x1234);
+  for (uint32_t k : {4u, 0xFFu}) {
+    SCOPED_TRACE(k);
+    put_u32(kStates + 152 * k + 4, 0xAABBCCDD);
+    ctx.r3 = k, ctx.r4 = 1;
+    sub_824BBA30(ctx, base);
+    EXPECT_EQ(u32(kStates + 152 * k + 4), 0xAABBCCDDu);
+  }
+  ctx.r3 = 3, ctx.r4 = 1;
+  sub_824BBA30(ctx, base);
+  EXPECT_EQ(u32(kStates + 152 * 3 + 4), 0x00011234u);
+}
+
 }  // namespace
 }  // namespace velra::test

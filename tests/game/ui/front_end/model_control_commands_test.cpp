@@ -107,8 +107,10 @@ TEST_F(ModelControlCommandsTest, SecondStampAddsTheTopBitToTheFrameCounter) {
 
 TEST_F(ModelControlCommandsTest, OutOfRangeActorsAndSlotsCompleteWithoutEffect) {
   const std::vector<uint8_t> before = bytes(kRecords, 384 * 4 + 64);
-  run(sub_824BB270, 4, 1);       // actor 4
-  run(sub_824BB418, 0xFF, 1);    // actor 255
+  put_u8(fe::kLiveOrderMap + 4, 4);
+  run(sub_824BB270, 4, 1);  // actor 4 reads the byte after the map: character 4
+  put_u8(fe::kLiveOrderMap + 255, 0xFF);
+  run(sub_824BB418, 0xFF, 1);    // actor 255: character 255
   run(sub_824BB5A8, 4, 0);       // model slot 4
   run(sub_824BB5A8, 0xFFFF, 0);  // model slot -1
   put_u8(fe::character_state_address(0) + 3, 7);

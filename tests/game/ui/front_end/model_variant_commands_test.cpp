@@ -54,6 +54,45 @@ TEST_F(ModelVariantTest, ResetClearsEveryCharactersVariantsAndMarks) {
   EXPECT_EQ(u32(0x833B4DF0), 0u);
 }
 
+TEST_F(ModelVariantTest, SlotBytesOutsideTheFourSetAndClearNoVariant) {
+  // Records 0 to 7 and what slot 255 would hit as body (255) and as asset
+  // model (259); a model slot of 4 would be asset record 0 of the table.
+  std::vector<uint32_t> records{255, 259};
+  for (uint32_t r = 0; r < 8; ++r) records.push_back(r);
+  struct Case {
+    uint8_t model_slot, asset_slot;
+  } cases[] = {{255, 1}, {2, 255}, {4, 255}, {255, 255}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int{c.model_slot} << "/" << int{c.asset_slot});
+    put_u8(character(1) + 3, c.model_slot);
+    put_u8(character(1) + 5, c.asset_slot);
+    auto expect_variants = [&](uint32_t set, const char* what) {
+      for (uint32_t r : records) {
+        const bool named =
+            (c.model_slot < 4 && r == c.model_slot) || (c.asset_slot < 4 && r == 4u + c.asset_slot);
+        EXPECT_EQ(u32(kVariant + kRecordSize * r), named ? set : 9u) << what << " record " << r;
+      }
+    };
+    for (uint32_t r : records) put_u32(kVariant + kRecordSize * r, 9);
+    put_u8(kThread + 392 + 1, 0);
+    command(110, {0, 0x0003, 0x000D});  // actor 0 is character 1
+    run(sub_824BBB10);
+    expect_variants(5, "set");
+    EXPECT_EQ(u8(kThread + 392 + 1), 0x03) << "the marks are the thread's own";
+    expect_completed(4);
+
+    for (uint32_t r : records) put_u32(kVariant + kRecordSize * r, 9);
+    for (uint32_t k : {0u, 2u, 3u}) {
+      put_u8(character(k) + 3, 255);
+      put_u8(character(k) + 5, 255);
+    }
+    ctx.r3 = kThread;
+    sub_824BBC10(ctx, base);
+    expect_variants(0, "reset");
+    EXPECT_EQ(u8(kThread + 392 + 1), 0);
+  }
+}
+
 class ModelMarkApplyTest : public ModelInstanceTest {
  protected:
   static constexpr uint32_t kOtherBlock = 0x83E00800;

@@ -158,5 +158,42 @@ TEST_F(ScriptThreadTest, OpcodesPastTheHandlerTableCompleteWithoutACall) {
   EXPECT_EQ(thread().idle, 1);
 }
 
+TEST_F(ScriptThreadTest, CommandOfLengthZeroThatStaysPutEndsTheFrameAndRunsAgainNextFrame) {
+  // A mark, then a mark whose length field is 0 (its operand is the next
+  // word), then an opcode past the table with length 0.
+  for (uint16_t stuck : {uint16_t{kOpMark}, uint16_t{0x3FF}}) {
+    SCOPED_TRACE(stuck);
+    marks.clear();
+    script(0, {op(kOpMark, {1}), {stuck, 6}, op(kOpEnd)});
+    open(0);
+    const uint32_t at = script_address(0) + 4;
+    step();
+    const size_t first = stuck == kOpMark ? 2u : 1u;
+    ASSERT_EQ(marks.size(), first);
+    EXPECT_EQ(marks[0].second, 1);
+    EXPECT_EQ(thread().command.get(), at);
+    EXPECT_EQ(thread().stop_code, fe::kStopWait);
+    EXPECT_EQ(thread().frame_count.get(), 1u);
+    EXPECT_EQ(thread().idle, 0);
+    step();
+    EXPECT_EQ(marks.size(), first + (stuck == kOpMark ? 1u : 0u)) << "once per frame";
+    EXPECT_EQ(thread().command.get(), at);
+    EXPECT_EQ(thread().frame_count.get(), 2u);
+  }
+}
+
+TEST_F(ScriptThreadTest, EndWordOfLengthZeroStillStartsTheQueuedScriptInTheSameFrame) {
+  script(0, {{kOpEnd}});
+  script(5, {op(kOpMark, {5}), op(kOpWait, {0, 100})});
+  open(0);
+  ctx.r3 = 5;
+  ctx.r4 = 0;
+  sub_824B9518(ctx, base);
+  step();
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_EQ(marks[0].first, 5);
+  EXPECT_EQ(thread().command.get(), script_address(5) + 4);
+}
+
 }  // namespace
 }  // namespace velra::test

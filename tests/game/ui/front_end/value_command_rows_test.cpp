@@ -165,6 +165,18 @@ TEST_F(ScriptValueCommandTest, WordAndTableCommands) {
   run(sub_824BAD80);
   EXPECT_EQ(bytes(0x8342D200 + 112 * 3 + 83, 4), (std::vector<uint8_t>{0xC8, 0, 0, 4}));
   expect_completed(3);
+
+  // Four records, one per model slot: index 4 (the words after them), -1 and
+  // 255 (no slot) write nothing.
+  for (uint16_t index : {uint16_t{4}, uint16_t{0xFFFF}, uint16_t{255}}) {
+    SCOPED_TRACE(index);
+    const uint32_t record = 0x8342D200 + 112 * static_cast<uint32_t>(static_cast<int16_t>(index));
+    put_bytes(record + 83, {1, 2, 3});
+    command(54, {index, 0x01C8});
+    run(sub_824BAD80);
+    EXPECT_EQ(bytes(record + 83, 3), (std::vector<uint8_t>{1, 2, 3}));
+    expect_completed(3);
+  }
 }
 
 }  // namespace
