@@ -57,6 +57,8 @@ static_assert(offsetof(CameraTrack, frame_ref) == 80);
 static_assert(offsetof(CameraTrack, live_refs) == 100);
 static_assert(offsetof(CameraTrack, mode) == 112);
 static_assert(offsetof(CameraTrack, count) == 124);
+static_assert(offsetof(CameraTrack, phase) == kCameraTrackTiming.phase);
+static_assert(offsetof(CameraTrack, gate) == kCameraTrackTiming.gate);
 static_assert(offsetof(CameraTrack, gate_timer) == 140);
 static_assert(offsetof(CameraTrack, history_group) == 148);
 static_assert(offsetof(CameraTrack, history_length) == 160);

@@ -140,8 +140,7 @@ bool evaluate(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t track, uin
     }
     case 7: v = predict(ctx, base, slot, track, buffer); break;
     default: {
-      const int32_t i = guest::to_s32(tr.phase);
-      const uint32_t entry = tr.table + 12 * static_cast<uint32_t>(i);
+      const uint32_t entry = tr.table + 12 * table_index(base, track, kCameraTrackTiming);
       v = {f32(base, entry), f32(base, entry + 4), f32(base, entry + 8), 0.0f};
       break;
     }
@@ -190,8 +189,10 @@ void end_segment(uint8_t* base, uint32_t track) {
 // ---- Camera track update: r3 = SceneTrackSlot, r4 = its CameraTrack (slot
 // +832 or +1024). Runs the pending commands while no wait holds them (each
 // through the handler table at 0x82D79F24 by opcode, with r3 = slot and r4 =
-// track; a command moves the stream on or sets a wait), writes `value` by
-// mode (w = K1), counts the wait down, advances the phase and ends the
+// track; a command moves the stream on or sets a wait, and one that does not
+// move it forward ends the commands of this update; 512 at most), writes
+// `value` by mode (w = K1; the table mode reads entry truncate(phase) held to
+// 0..count), counts the wait down, advances the phase and ends the
 // segment: a key spline takes its next key while one is left, every other
 // mode stops with `lastMode` = the finished mode. r3 = 1 when `value` was
 // written.
@@ -199,18 +200,8 @@ PPC_FUNC_IMPL(__imp__sub_82421CF8) {
   const uint32_t slot = r32(ctx.r3), track = r32(ctx.r4);
   guest::Frame frame(ctx, base, 0x80);
   const uint32_t buffer = frame.local(0x50);
-  for (;;) {
-    ctx.r3 = track;
-    sub_8241F098(ctx, base);
-    if (r32(ctx.r3) == 0) break;
-    if (f32(base, track + 136) > f32(base, kK0)) break;
-    const uint32_t command = camera_track(base, track).command;
-    const uint32_t handler =
-        guest::load_u32(base, kCameraCommandTable + 4 * command_opcode(base, command));
-    ctx.r3 = slot;
-    ctx.r4 = track;
-    guest::call_indirect(ctx, base, handler);
-  }
+  run_track_commands(ctx, base, slot, track, kCameraTrackTiming.gate,
+                     offsetof(CameraTrack, command), kCameraCommandTable, sub_8241F098);
   const bool wrote = evaluate(ctx, base, slot, track, buffer);
   count_down_wait(base, track, kCameraTrackTiming);
   advance_phase(base, track, kCameraTrackTiming);

@@ -105,7 +105,7 @@ bool evaluate(PPCContext& ctx, uint8_t* base, uint32_t track, uint32_t number) {
                      ref(tr.end_ref));
       break;
     }
-    case 8: v = f32(base, tr.table + 4 * static_cast<uint32_t>(guest::to_s32(tr.phase))); break;
+    case 8: v = f32(base, tr.table + 4 * table_index(base, track, kMotionTrackTiming)); break;
     default: return false;
   }
   tr.value = v;
@@ -168,24 +168,16 @@ void start_wait(uint8_t* base, MotionTrack& tr) {
 // (slot +1216 or +1356), r5 = 0 or 1 for that track. Runs the pending
 // commands while no wait holds them (each through the handler table at
 // 0x82D79F54 by opcode, with r3 = slot and r4 = track; a command moves the
-// stream on or sets a wait), writes `value` by mode (the second track adds
-// the first character's class offset to every referenced value), counts the
+// stream on or sets a wait, and one that does not move it forward ends the
+// commands of this update; 512 at most), writes `value` by mode (the second
+// track adds the first character's class offset to every referenced value;
+// the table mode reads entry truncate(phase) held to 0..count), counts the
 // wait down (ending it clears `waiting`), advances the phase and ends the
 // segment. r3 = 1 when `value` was written.
 PPC_FUNC_IMPL(__imp__sub_82423B48) {
   const uint32_t slot = r32(ctx.r3), track = r32(ctx.r4), number = r32(ctx.r5);
-  for (;;) {
-    ctx.r3 = track;
-    sub_8241F0C0(ctx, base);
-    if (r32(ctx.r3) == 0) break;
-    if (motion_track(base, track).gate > f32(base, kK0)) break;
-    const uint32_t command = motion_track(base, track).command;
-    const uint32_t handler =
-        guest::load_u32(base, kMotionCommandTable + 4 * command_opcode(base, command));
-    ctx.r3 = slot;
-    ctx.r4 = track;
-    guest::call_indirect(ctx, base, handler);
-  }
+  run_track_commands(ctx, base, slot, track, kMotionTrackTiming.gate,
+                     offsetof(MotionTrack, command), kMotionCommandTable, sub_8241F0C0);
   const bool wrote = evaluate(ctx, base, track, number);
   if (count_down_wait(base, track, kMotionTrackTiming)) motion_track(base, track).waiting = 0;
   advance_phase(base, track, kMotionTrackTiming);

@@ -26,7 +26,8 @@ uint32_t active_slot(const uint8_t* base, uint32_t player, uint32_t index) {
 
 }  // namespace
 
-// ---- Slot placement: r3 = player, r4 = slot index, f1 = yaw, v1 = position.
+// ---- Slot placement: r3 = player, r4 = slot index, f1 = yaw in radians, v1 =
+// position.
 // basis (+448) = Y rotation of the yaw x the translation to (x, y, z, 1).
 // Result r3 = 1, or 0 for an index of 8 or more or an inactive slot.
 PPC_FUNC_IMPL(__imp__sub_82418DC0) {

@@ -6,6 +6,7 @@
 // track keep the same fields at different offsets; TrackTiming names them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "velra_pch.h"
@@ -89,6 +90,16 @@ inline float segment_fraction(PPCContext& ctx, uint8_t* base, uint32_t track, co
   return static_cast<float>(ctx.f1);
 }
 
+// The entry a table segment reads: truncate(phase), held to 0..count. A table
+// holds an entry for every step of its segment, so a start phase past the
+// table, a negative one or one that is not a number reads its nearest entry
+// instead of memory beyond it.
+inline uint32_t table_index(const uint8_t* base, uint32_t track, const TrackTiming& t) {
+  const int32_t i = guest::to_s32(guest::load_f32(base, track + t.phase));
+  const int32_t count = static_cast<int32_t>(guest::load_u32(base, track + t.count));
+  return static_cast<uint32_t>(std::clamp(i, 0, std::max(count, 0)));
+}
+
 // ---- Command streams ----
 
 inline uint16_t command_opcode(const uint8_t* base, uint32_t command) {
@@ -98,6 +109,34 @@ inline uint16_t command_opcode(const uint8_t* base, uint32_t command) {
 inline uint32_t next_command(const uint8_t* base, uint32_t command) {
   const int16_t length = static_cast<int16_t>(guest::load_u16(base, command + 2));
   return command + static_cast<uint32_t>(4 * int32_t{length});
+}
+
+// Commands one track runs in one update at most.
+constexpr int kTrackCommandLimit = 512;
+
+// The command step of a track update: while `pending`(track) reports a
+// command and the wait at `gate` is not above K0, calls the command's handler
+// from `table` by opcode with r3 = slot and r4 = track. A command moves the
+// stream (the word at `track + command_field`) forward or sets a wait; one
+// that leaves the stream where it was or sends it back (a zero length, a
+// backward skip) ends the step for this update, so a loop in a stream plays
+// one pass per update and goes on from where it points in the next. At most
+// kTrackCommandLimit commands run in one update.
+inline void run_track_commands(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t track,
+                               uint32_t gate, uint32_t command_field, uint32_t table,
+                               PPCFunc* pending) {
+  for (int ran = 0; ran < kTrackCommandLimit; ++ran) {
+    ctx.r3 = track;
+    pending(ctx, base);
+    if (guest::r32(ctx.r3) == 0) break;
+    if (guest::load_f32(base, track + gate) > guest::load_f32(base, track_globals::kRest)) break;
+    const uint32_t command = guest::load_u32(base, track + command_field);
+    ctx.r3 = slot;
+    ctx.r4 = track;
+    guest::call_indirect(ctx, base,
+                         guest::load_u32(base, table + 4 * command_opcode(base, command)));
+    if (guest::load_u32(base, track + command_field) <= command) break;
+  }
 }
 
 // A duration d (frames at the base rate) as frame steps:

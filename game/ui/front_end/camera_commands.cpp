@@ -37,13 +37,13 @@ constexpr uint32_t kSourceBlockSize = 48;
 constexpr uint32_t kRestartMode = 17;
 
 constexpr uint32_t kCameraSources = 0x82E15A30;  // u32 per source index
-constexpr uint32_t kPointPresets = 0x8221A38C;   // 16 bytes: x, y, z, duration
+constexpr uint32_t kPointPresets = 0x8221A38C;   // 16 bytes: x, y, z, s32 yaw in turn units
 constexpr uint32_t kLensPresets = 0x8221A3B8;    // 32 bytes
 constexpr uint32_t kSequenceLists = 0x8221A3AC;  // u32 per sequence index
 constexpr uint32_t kLensBlock = 0x82E23320;      // 128 bytes
 constexpr uint32_t kLensBlockSize = 128;
 constexpr uint32_t kLensDefault = 0x82063DE0;
-constexpr uint32_t kDurationScale = 0x823EB9AC;
+constexpr uint32_t kTurnUnitRadians = 0x823EB9AC;  // float: turn units to radians
 
 constexpr uint32_t kCameraRecord = 0x83C21AF0;
 constexpr uint32_t kCameraRecordValue = kCameraRecord + 24;
@@ -162,8 +162,9 @@ PPC_FUNC_IMPL(__imp__sub_824BC728) {
   });
 }
 
-// Moves the current track toward point preset operand 1 over its duration
-// times the duration scale.
+// Places the current track at point preset operand 1: the slot placement
+// takes the preset's position and its yaw, an integer angle in turn units
+// (0x10000 a turn) turned into radians.
 PPC_FUNC_IMPL(__imp__sub_824BC898) {
   camera_command(ctx, base, [&](uint32_t thread) {
     const uint32_t entry = kPointPresets + 16 * static_cast<uint32_t>(operand_s16(base, thread, 1));
@@ -171,9 +172,9 @@ PPC_FUNC_IMPL(__imp__sub_824BC898) {
     for (int i = 0; i < 3; ++i)
       guest::v128_set_element(point, i, guest::load_f32(base, entry + 4 * i));
     guest::v128_set_element(point, 3, guest::load_f32(base, kZeroConstant));
-    const auto duration = static_cast<int32_t>(guest::load_u32(base, entry + 12));
+    const auto yaw = static_cast<int32_t>(guest::load_u32(base, entry + 12));
     ctx.v[1] = point;
-    ctx.f1 = static_cast<float>(duration) * guest::load_f32(base, kDurationScale);
+    ctx.f1 = static_cast<float>(yaw) * guest::load_f32(base, kTurnUnitRadians);
     ctx.r3 = kTrackPlayer;
     ctx.r4 = guest::sign_extend(current_track(base));
     sub_82418DC0(ctx, base);

@@ -1,11 +1,12 @@
 // A character's spoken line in a script: the voice event of the line plays,
-// the profile window opens beside it and the music is lowered while it
+// the subtitle window opens beside it and the music is lowered while it
 // plays; when the voice has ended the window closes and the music returns.
 // Owns the voice window flag 0x83984120 (1 from a line's start until its
 // end); the music duck's frames and step words are applied per frame by the
 // music code.
 #include "core/game_flow/game_flow.h"
 #include "ui/front_end/script_thread.h"
+#include "ui/window_manager/ui_text.h"
 #include "velra_pch.h"
 
 namespace {
@@ -13,9 +14,8 @@ namespace {
 using namespace velra::game::front_end;
 using guest::r32;
 using velra::game::flow::kSoundManager;
+namespace ui_text = velra::game::ui_text;
 
-constexpr uint32_t kVoiceTable = 0x82C0AE1C;  // u32 event per (line x 90 + person)
-constexpr uint32_t kVoicesPerLine = 90;
 constexpr uint32_t kPersonOfCode = 0x82BE4B58;
 constexpr uint32_t kVoiceWindowFlag = 0x83984120;
 constexpr uint32_t kVoiceEvent = kLiveScriptThread + offsetof(ScriptThread, voice_event);
@@ -26,7 +26,7 @@ constexpr uint32_t kNormalLevel = 0x82063DE0;   // also the voice's play volume
 constexpr uint32_t kDuckedLevel = 0x821CE85C;
 constexpr uint32_t kDuckFactor = 0x823EB9D8;
 constexpr uint32_t kStartFrames = 15;
-constexpr uint32_t kProfileWindowSlot = 5;
+constexpr uint32_t kSubtitleWindowSlot = 5;
 constexpr uint32_t kClosingMode = 8;
 
 constexpr uint32_t kEventModeForLines = 4;
@@ -54,12 +54,16 @@ PPC_FUNC_IMPL(__imp__sub_824BBD70) {
   complete_command(base, thread);
 }
 
-// Starts a voice line: r3 = line, r4 = person number. Plays the voice event,
-// opens the profile window and ducks the music over 15 frames toward the
-// ducked level (a new line restarts the duck whatever its state).
+// Starts a voice line: r3 = line, r4 = person number. A line is a record of
+// the dialogue table and the person one of its nine lines: the voice event is
+// that line's voice id, and the subtitle window shows the same (line, person).
+// Plays the voice event, opens the subtitle window and ducks the music over
+// 15 frames toward the ducked level (a new line restarts the duck whatever
+// its state). A line or person outside the table starts nothing.
 PPC_FUNC_IMPL(__imp__sub_824BBE00) {
   const uint32_t line = r32(ctx.r3), person = r32(ctx.r4);
-  const uint32_t event = guest::load_u32(base, kVoiceTable + 4 * (line * kVoicesPerLine + person));
+  if (!ui_text::is_dialogue_line(line, person)) return;
+  const uint32_t event = guest::load_u32(base, ui_text::dialogue_voice_id(line, person));
   guest::store_u32(base, kVoiceWindowFlag, 1);
   guest::store_u32(base, kVoiceEvent, event);
   ctx.r3 = kSoundManager(base);
@@ -76,12 +80,12 @@ PPC_FUNC_IMPL(__imp__sub_824BBE00) {
 }
 
 // Ends a voice line: r3 = frames for the music to return (0 counts as 1).
-// Closes the profile window and sets the music's way back to its normal
+// Closes the subtitle window and sets the music's way back to its normal
 // level; nothing when no line is open.
 PPC_FUNC_IMPL(__imp__sub_824BBED0) {
   const auto requested = r32(ctx.r3);
   if (guest::load_u32(base, kVoiceWindowFlag) == 0) return;
-  ctx.r3 = kProfileWindowSlot;
+  ctx.r3 = kSubtitleWindowSlot;
   ctx.r4 = kClosingMode;
   ctx.r5 = 0;
   sub_824C42E0(ctx, base);

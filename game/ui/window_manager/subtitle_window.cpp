@@ -29,13 +29,17 @@ constexpr uint32_t kTextBlock = 0x80;
 
 }  // namespace
 
-// Show line: r3 = dialogue record, r4 = line (low byte). Stores the line and
+// Show line: r3 = dialogue record, r4 = line (low byte): the record is the
+// row a voice line plays from and the line the person who speaks it, so a
+// voice line start passes its (line, person) as they are. Stores the line and
 // its text in the block, makes the block the subtitle window's argument and
 // opens slot 5 over 8 frames, which restarts an opening already under way.
-// Without save data or with subtitles off nothing happens.
+// Without save data, with subtitles off or for a line outside the dialogue
+// table (341 records of 9 lines) nothing happens.
 PPC_FUNC_IMPL(__imp__sub_824C7028) {
   const uint32_t record = r32(ctx.r3);
   const auto line = static_cast<uint8_t>(ctx.r4);
+  if (!is_dialogue_line(record, line)) return;
   const uint32_t save = guest::load_u32(base, kSaveDataPointer);
   if (save == 0 || guest::load_u8(base, save + kSaveSubtitlesOn) == 0) return;
   guest::store_u8(base, kSubtitleBlock + kBlockLine, line);

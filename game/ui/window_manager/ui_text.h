@@ -17,7 +17,18 @@ constexpr uint32_t kEmptyText = 0x822A761C;      // the text of message id -1
 constexpr uint32_t kDialogueTable = 0x82C0ACD8;  // 341 records of 360 bytes
 constexpr uint32_t kDialogueRecordSize = 360;
 constexpr uint32_t kDialogueRecords = 341;
-constexpr uint32_t kDialogueVoiceIds = 324;  // voice id of line j at +324 + 4j of a record
+constexpr uint32_t kDialogueVoiceIds = 324;   // voice id of line j at +324 + 4j of a record
+constexpr uint32_t kDialogueRecordLines = 9;  // lines per record, one per speaking person
+
+// A dialogue line is (record, line): the record is the row a voice line plays
+// from, the line the person who speaks it. Only those inside the table exist.
+constexpr bool is_dialogue_line(uint32_t record, uint32_t line) {
+  return record < kDialogueRecords && line < kDialogueRecordLines;
+}
+// The address of the voice id of a dialogue line.
+constexpr uint32_t dialogue_voice_id(uint32_t record, uint32_t line) {
+  return kDialogueTable + kDialogueRecordSize * record + kDialogueVoiceIds + 4 * line;
+}
 constexpr uint32_t kLanguageColumns = 9;
 constexpr uint8_t kCurrentLanguage = 0xFF;  // language byte: the player's language
 

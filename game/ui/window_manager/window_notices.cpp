@@ -126,9 +126,7 @@ PPC_FUNC_IMPL(__imp__sub_824C70B0) {
   const uint32_t id = slot_window(base, 5);
   if (id == kNoWindow || window(base, id).state <= kWindowOpen) return;
   for (uint32_t record = 0; record < ui_text::kDialogueRecords; ++record) {
-    const uint32_t at = ui_text::kDialogueTable + ui_text::kDialogueRecordSize * record +
-                        ui_text::kDialogueVoiceIds;
-    if (guest::load_u32(base, at + 4 * line) != voice) continue;
+    if (guest::load_u32(base, ui_text::dialogue_voice_id(record, line)) != voice) continue;
     ctx.r3 = record;
     ctx.r4 = line;
     sub_824C7028(ctx, base);

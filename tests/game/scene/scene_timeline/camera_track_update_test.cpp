@@ -1,5 +1,8 @@
 // The camera track update: commands, value by mode, wait count-down, phase
 // advance and the end of a segment.
+#include <cmath>
+#include <vector>
+
 #include "camera_track_test.h"
 
 namespace velra::test {
@@ -51,6 +54,53 @@ TEST_F(CameraTrackTest, CommandsRunUntilAWaitAndResumeWhenItEnds) {
   EXPECT_EQ(calls, 0);
 }
 
+// A command that leaves the stream where it was or sends it back ends the
+// commands of this update (the rest of the update still runs); the next
+// update goes on from where the stream points. Forward commands run on, 512
+// in one update at most.
+TEST_F(CameraTrackTest, CommandsThatDoNotMoveTheStreamForwardWaitForTheNextUpdate) {
+  int calls = 0;
+  const uint32_t counted_skip = 0x82A70000;
+  fake(counted_skip, [&](PPCContext& c, uint8_t* b) {
+    ++calls;
+    sub_82423AA0(c, b);
+  });
+  put_u32(0x82D79F24 + 4 * 11, counted_skip);
+  struct Case {
+    const char* name;
+    std::vector<int16_t> lengths;  // of counted skips from kStream on, then opcode 12
+    int first_calls;
+    uint32_t first_stop;  // stream offset after the first update
+    int second_calls;
+    uint32_t second_stop;
+  } cases[] = {
+      {"zero length", {0}, 1, 0, 1, 0},
+      {"back into the stream", {2, 0, 1, -1}, 3, 8, 2, 8},
+      {"a loop of two", {1, -1}, 2, 0, 2, 0},
+      {"forward to the end", {1, 3, 0, 0, 1}, 3, 20, 0, 20},
+      {"more than 512", std::vector<int16_t>(600, 1), 512, 4 * 512, 88, 4 * 600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint32_t at = kStream;
+    for (const int16_t length : c.lengths) put_command(at, 11, length), at += 4;
+    put_command(at, 12, 1);
+    track().command = kStream;
+    track().mode = 0;
+    track().count = 10;
+    track().phase = 0.0f;
+    calls = 0;
+    update();
+    EXPECT_EQ(calls, c.first_calls);
+    EXPECT_EQ(static_cast<uint32_t>(track().command), kStream + c.first_stop);
+    calls = 0;
+    update();
+    EXPECT_EQ(calls, c.second_calls);
+    EXPECT_EQ(static_cast<uint32_t>(track().command), kStream + c.second_stop);
+    EXPECT_EQ(static_cast<float>(track().phase), 2.0f) << "both updates went on past the commands";
+  }
+}
+
 TEST_F(CameraTrackTest, TableModeReadsTheEntryOfTheTruncatedPhaseBeforeAdvancing) {
   for (uint32_t i = 0; i < 4; ++i) put_xyz(kData + 12 * i, 10.0f * i, 10.0f * i + 1, 10.0f * i + 2);
   track().mode = 8;
@@ -60,6 +110,37 @@ TEST_F(CameraTrackTest, TableModeReadsTheEntryOfTheTruncatedPhaseBeforeAdvancing
   EXPECT_EQ(update(), 1u);
   EXPECT_EQ(value(), (Point{20, 21, 22, 1})) << "index 2, w = K1";
   EXPECT_FLOAT_EQ(track().phase, 3.7f) << "advanced after the value";
+}
+
+// The table holds entries 0 to count; any other phase reads the nearest of
+// them, never the guard entry just past the table.
+TEST_F(CameraTrackTest, TableModeIndexStaysWithinTheTable) {
+  for (uint32_t i = 0; i < 4; ++i) put_xyz(kData + 12 * i, 10.0f * i, 10.0f * i + 1, 10.0f * i + 2);
+  put_xyz(kData + 12 * 4, 999, 999, 999);
+  put_xyz(kData - 12, -999, -999, -999);
+  struct Case {
+    float phase;
+    int32_t count;
+    float x;
+  } cases[] = {
+      {3.5f, 3, 30},  // truncates onto the last entry
+      {9.0f, 3, 30},  // a start past the table
+      {3e9f, 3, 30},  // saturates, then held to the table
+      {-2.0f, 3, 0},  // before the table
+      {NAN, 3, 0},    // no number at all
+      {1.0f, -1, 0},  // a negative length holds entry 0 only
+      {1.0f, 2, 10},  // in range: the phase's entry
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.phase);
+    track().mode = 8;
+    track().table = kData;
+    track().count = c.count;
+    track().phase = c.phase;
+    track().substep = 0.0f;
+    EXPECT_EQ(update(), 1u);
+    EXPECT_EQ(value(), (Point{c.x, c.x + 1, c.x + 2, 1}));
+  }
 }
 
 TEST_F(CameraTrackTest, ConstantAndLinearModesScaleTheirReferences) {

@@ -108,6 +108,45 @@ TEST_F(MotionTrackEvalTest, EndOfStreamOpcodesRunNothingButTheTrackStillSteps) {
   }
 }
 
+// A skip that leaves the stream where it was or sends it back ends the
+// commands of this update, which still produces its value; forward commands
+// run on, 512 in one update at most.
+TEST_F(MotionTrackEvalTest, SkipsThatDoNotMoveForwardWaitForTheNextUpdate) {
+  struct Case {
+    const char* name;
+    std::vector<int16_t> lengths;      // of skips from the stream's start, then the end
+    uint32_t first_stop, second_stop;  // stream offsets after each update
+  } cases[] = {
+      {"zero length", {0}, 0, 0},
+      {"a loop of two", {1, -1}, 0, 0},
+      {"back into the stream", {2, 0, 1, -1}, 8, 8},
+      {"forward to the end", {1, 3, 0, 0, 1}, 20, 20},
+      {"more than 512", std::vector<int16_t>(600, 1), 4 * 512, 4 * 600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint32_t at = kStreams;
+    for (const int16_t length : c.lengths) {
+      put_u16(at, kSkip);
+      put_u16(at + 2, static_cast<uint16_t>(length));
+      at += 4;
+    }
+    put_u16(at, kEnd);
+    put_f32(kData, 4.0f);
+    MotionTrack& t = track();
+    t.command = kStreams;
+    t.mode = 1;
+    t.start_ref = kData;
+    t.count = 10;
+    t.phase = 0.0f;
+    EXPECT_EQ(evaluate(), 1u);
+    EXPECT_EQ(t.command, kStreams + c.first_stop);
+    EXPECT_EQ(evaluate(), 1u);
+    EXPECT_EQ(t.command, kStreams + c.second_stop);
+    EXPECT_EQ(t.value, 4.0f);
+  }
+}
+
 TEST_F(MotionTrackEvalTest, FlaggedWaitEndsAfterOneStepPerTimerPeriod) {
   for (const uint32_t selector : {0u, 1u}) {
     for (uint32_t i = 0; i < 5; ++i) put_f32(0x82D79F84 + 12 + 4 * i, 100.0f + i);
@@ -148,6 +187,32 @@ TEST_F(MotionTrackEvalTest, LinearSegmentStartsExactlyAtItsStartAndEndsAtItsEnd)
   EXPECT_EQ(track().mode, 0) << "the segment ended when the phase passed its length";
   EXPECT_EQ(evaluate(), 0u);
   EXPECT_EQ(track().value, 10.0f) << "an idle track keeps its last value";
+}
+
+// The table holds entries 0 to count; any other phase reads the nearest of
+// them, never the guard words on either side.
+TEST_F(MotionTrackEvalTest, TableModeIndexStaysWithinTheTable) {
+  for (uint32_t i = 0; i < 4; ++i) put_f32(kData + 4 * i, 10.0f * (i + 1));
+  put_f32(kData + 16, 999.0f);
+  put_f32(kData - 4, -999.0f);
+  struct Case {
+    float phase;
+    int32_t count;
+    float value;
+  } cases[] = {
+      {2.7f, 3, 30}, {9.0f, 3, 40}, {3e9f, 3, 40}, {-2.0f, 3, 10}, {NAN, 3, 10}, {1.0f, -1, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.phase);
+    MotionTrack& t = track();
+    t.mode = 8;
+    t.table = kData;
+    t.count = c.count;
+    t.phase = c.phase;
+    t.substep = 0.0f;
+    EXPECT_EQ(evaluate(), 1u);
+    EXPECT_EQ(t.value, c.value);
+  }
 }
 
 TEST_F(MotionTrackEvalTest, ValueOffsetOnlyForTheSecondTrackOfClassesZeroTwoAndThree) {

@@ -1,6 +1,7 @@
 // Camera commands: the track sources and the restart of tracks 1 and 7, the
 // current track's hand-over, the lens values and the camera sequence.
 #include "handler_fixture.h"
+#include "trig_constants.h"
 
 namespace velra::test {
 namespace {
@@ -108,6 +109,35 @@ TEST_F(CameraCommandTest, LensValuesGoToTheActiveCurrentTrack) {
   EXPECT_EQ(u32(lens + 116), 0u);
   EXPECT_EQ(u32(lens + 120), 0xEEu);
   EXPECT_EQ(u32(track(2) + 2944), 0xA4u) << "no current track: nothing copied";
+}
+
+// A point preset's fourth word is a yaw in turn units (0x10000 a turn): the
+// current track is placed at the preset's position, turned by that yaw.
+TEST_F(CameraCommandTest, MoveToPointPlacesTheCurrentTrackAtThePresetsPositionAndYaw) {
+  place_scalar_sine_cosine(base);
+  put_f32(0x823EB9AC, static_cast<float>(2 * kPi / 65536));
+  set_active(2, true);
+  put_u32(kCurrent, 2);
+  const uint32_t preset = 0x8221A38C + 16 * 3;
+  put_f32(preset, 1.0f), put_f32(preset + 4, 2.0f), put_f32(preset + 8, 3.0f);
+  struct Case {
+    uint32_t yaw;
+    float rows[12];  // the rotation rows of the basis
+  } cases[] = {
+      {0x4000, {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0}},      // a quarter turn
+      {0xFFFFC000, {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0}},  // a quarter turn back
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.yaw);
+    put_u32(preset + 12, c.yaw);
+    command(0xC7, {3});
+    run(sub_824BC898);
+    const uint32_t basis = track(2) + 448;
+    for (int i = 0; i < 12; ++i) EXPECT_NEAR(f32(basis + 4 * i), c.rows[i], 1e-6) << i;
+    const float translation[4] = {1, 2, 3, 1};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(f32(basis + 48 + 4 * i), translation[i]) << i;
+    expect_completed(2);
+  }
 }
 
 TEST_F(CameraCommandTest, CameraSequenceStartsAndStops) {

@@ -62,6 +62,42 @@ TEST_F(VoiceLineTest, TheCommandStartsALineOnlyInEventModeFourAndSceneStateSeven
   }
 }
 
+// A voice line's (line, person) is a dialogue record and its line: the
+// subtitle shown is the text of the very line whose voice id plays. Lines
+// outside the table start nothing.
+TEST_F(VoiceLineTest, TheSubtitleShowsTheLineWhoseVoicePlays) {
+  constexpr uint32_t kSave = 0x83E06000, kBlock = 0x833B937C;
+  put_u32(0x82E95C64, kSave);
+  put_u8(kSave + 6, 1);  // subtitle language 1
+  put_u8(kSave + 7, 1);  // subtitles on
+  // Record 2, line 4: its voice id and, in language 1, its text.
+  put_u32(0x82C0ACD8 + 360 * 2 + 324 + 4 * 4, 0x00AB0001);
+  put_u32(0x82C0ACD8 + 4 * (9 * (10 * 2 + 4) + 1), 0x83E06100);
+  struct Case {
+    uint32_t line, person;
+    bool starts;
+  } cases[] = {{2, 4, true}, {341, 4, false}, {2, 9, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fmt::format("{} {}", c.line, c.person));
+    plays.clear();
+    put_u32(0x83984120, 0);
+    put_u32(kBlock + 4, 77);
+    ctx.r3 = c.line;
+    ctx.r4 = c.person;
+    sub_824BBE00(ctx, base);
+    EXPECT_EQ(u32(0x83984120), c.starts ? 1u : 0u);
+    ASSERT_EQ(plays.size(), c.starts ? 1u : 0u);
+    if (!c.starts) {
+      EXPECT_EQ(u32(kBlock + 4), 77u);
+      continue;
+    }
+    EXPECT_EQ(plays[0], "83E07100 AB0001 1");
+    EXPECT_EQ(u8(kBlock), 4u) << "the person is the line of the record";
+    EXPECT_EQ(u32(kBlock + 4), 2u) << "the line is the record";
+    EXPECT_EQ(u32(kBlock + 12), 0x83E06100u);
+  }
+}
+
 TEST_F(VoiceLineTest, TheEndReturnsTheMusicOverItsFramesOnlyWhenALineIsOpen) {
   struct Case {
     uint32_t open, frames, expected_frames;

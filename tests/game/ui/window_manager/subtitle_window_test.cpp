@@ -79,6 +79,27 @@ TEST_F(SubtitleWindowTest, SubtitlesOffOrNoSaveDataLeaveEverythingAlone) {
   EXPECT_EQ(u32(ui::callbacks_address(kWindow) + 12), 0u);
 }
 
+// The table has 341 records of 9 lines: the last line of the last record is
+// shown, one past either end leaves block and window alone.
+TEST_F(SubtitleWindowTest, LinesOutsideTheDialogueTableShowNothing) {
+  const uint32_t last_text = ut::kDialogueTable + 4 * (9 * (10 * 340 + 8) + 3);
+  put_u32(last_text, 0x83E00200);
+  struct Case {
+    uint32_t record, line;
+    bool shown;
+  } cases[] = {{340, 8, true}, {341, 0, false}, {0, 9, false}, {0xFFFFFFFF, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fmt::format("{} {}", c.record, c.line));
+    put_u32(ui::window_address(kWindow), 5);
+    put_u32(kBlock + 4, 77);
+    put_u32(kBlock + 12, 0);
+    show(c.record, c.line);
+    EXPECT_EQ(u32(kBlock + 4), c.shown ? c.record : 77u);
+    EXPECT_EQ(u32(kBlock + 12), c.shown ? 0x83E00200u : 0u);
+    EXPECT_EQ(u32(ui::window_address(kWindow)), c.shown ? ui::kWindowOpening : 5u);
+  }
+}
+
 TEST_F(SubtitleWindowTest, UnboundSlotWritesNoArgumentOutsideTheTable) {
   put_u8(ui::kSlotMap + 5, 0xFF);
   const uint32_t beyond = ui::callbacks_address(0xFF) + 12;
