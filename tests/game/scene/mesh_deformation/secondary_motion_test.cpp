@@ -82,19 +82,25 @@ class SecondaryMotionTest : public GameTest {
 };
 
 // With a position factor of 1 and everything else 0, each step doubles a
-// point's displacement, which counts the steps a frame runs.
+// point's displacement, which counts the steps a frame runs. One call runs
+// at most sixteen steps; the whole part of a larger accumulator is dropped
+// all the same, so only the fraction is kept.
 TEST_F(SecondaryMotionTest, TheAccumulatorRunsWholeStepsAndTheFractionInterpolates) {
   vec(kA, {1, 1, 1, 1});
+  vec(kPL, {-1e30f, -1e30f, -1e30f, -1e30f}), vec(kPU, {1e30f, 1e30f, 1e30f, 1e30f});
   const struct {
     float accumulator, frame_step;
     int steps;
     float left, shown;  // accumulator after the frame, displayed x
   } rows[] = {
-      {2.0f, 0.5f, 2, 0.5f, 30.0f},     // 2.5: two steps, 0.5 kept; 20 + 20 * 0.5
-      {0.0f, 1.0f, 1, 0.0f, 10.0f},     // exactly one step shows the older result
-      {0.25f, 0.5f, 0, 0.75f, 8.0f},    // below 1: re-interpolated, 2 + 8 * 0.75
-      {-2.5f, 0.5f, 0, -2.0f, -14.0f},  // negative: extrapolated behind the older one
-      {kNaN, 0.5f, 0, kNaN, kNaN},
+      {2.0f, 0.5f, 2, 0.5f, 30.0f},          // 2.5: two steps, 0.5 kept; 20 + 20 * 0.5
+      {0.0f, 1.0f, 1, 0.0f, 10.0f},          // exactly one step shows the older result
+      {0.25f, 0.5f, 0, 0.75f, 8.0f},         // below 1: re-interpolated, 2 + 8 * 0.75
+      {-2.5f, 0.5f, 0, -2.0f, -14.0f},       // negative: extrapolated behind the older one
+      {kNaN, 0.5f, 0, kNaN, kNaN},           // not a number: no step either
+      {15.0f, 1.0f, 16, 0.0f, 327680.0f},    // exactly the cap
+      {16.75f, 0.5f, 16, 0.25f, 409600.0f},  // 17 due: one dropped, the fraction kept
+      {1e9f, 0.5f, 16, 0.0f, 327680.0f},     // a huge accumulator ends after the cap
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.accumulator);
@@ -108,37 +114,6 @@ TEST_F(SecondaryMotionTest, TheAccumulatorRunsWholeStepsAndTheFractionInterpolat
     for (uint32_t k = 0; k < 3; ++k) {
       EXPECT_EQ(f32(point(k) + kCurrent), 10.0f * static_cast<float>(1 << row.steps)) << k;
       EXPECT_TRUE(same(f32(point(k) + kShown), row.shown)) << k << ": " << f32(point(k) + kShown);
-    }
-  }
-}
-
-// One call runs at most sixteen steps; the whole part of a larger
-// accumulator is dropped all the same, so only the fraction is kept.
-TEST_F(SecondaryMotionTest, OneCallRunsAtMostSixteenSteps) {
-  vec(kA, {1, 1, 1, 1});
-  vec(kPL, {-1e30f, -1e30f, -1e30f, -1e30f}), vec(kPU, {1e30f, 1e30f, 1e30f, 1e30f});
-  const struct {
-    float accumulator, frame_step;
-    int steps;
-    float left;
-  } rows[] = {
-      {15.0f, 1.0f, 16, 0.0f},    // exactly the cap
-      {16.75f, 0.5f, 16, 0.25f},  // 17 due: one dropped, the fraction kept
-      {1e9f, 0.5f, 16, 0.0f},     // a huge accumulator ends after the cap
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.accumulator);
-    for (uint32_t k = 0; k < 3; ++k) {
-      vec(point(k) + kPrevious, {2, 2, 2, 2});
-      vec(point(k) + kCurrent, {10, 10, 10, 10});
-    }
-    put_f32(slot() + 372, row.accumulator);
-    run(row.frame_step);
-    EXPECT_EQ(f32(slot() + 372), row.left);
-    const float current = 10.0f * static_cast<float>(1 << row.steps);
-    for (uint32_t k = 0; k < 3; ++k) {
-      EXPECT_EQ(f32(point(k) + kCurrent), current) << k;
-      EXPECT_EQ(f32(point(k) + kShown), current / 2 + current / 2 * row.left) << k;
     }
   }
 }
