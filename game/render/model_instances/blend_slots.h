@@ -31,8 +31,17 @@ constexpr uint32_t kCharacterStateBytes = 152;
 constexpr uint32_t kBlendSlotByte = 3;
 constexpr uint32_t kAssetSetByte = 4;
 
+// The channel and layer-set arrays hold four slots. The blend slot of a
+// character is its slot byte, or kNoBlendSlot for a byte past the four,
+// which names no channel and no layer set: the callers then leave the
+// request alone.
+constexpr uint32_t kBlendSlotCount = 4;
+constexpr uint32_t kNoBlendSlot = 0xFFFFFFFF;
+
 inline uint32_t blend_slot(const uint8_t* base, uint32_t character) {
-  return guest::load_u8(base, kCharacterStates + kCharacterStateBytes * character + kBlendSlotByte);
+  const uint32_t slot =
+      guest::load_u8(base, kCharacterStates + kCharacterStateBytes * character + kBlendSlotByte);
+  return slot < kBlendSlotCount ? slot : kNoBlendSlot;
 }
 
 // A request on a shape channel or on a layer set.

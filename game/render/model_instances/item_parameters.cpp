@@ -28,8 +28,10 @@ constexpr uint32_t kItemParameters = 32;
 
 // Key derivation factor and bias of the game image.
 constexpr uint32_t kKeyScale = 0x82289470, kKeyBias = 0x820BD90C;
-// Interpolation routines selected by a cyclic chunk.
+// Interpolation routines selected by a cyclic chunk: the piecewise-linear
+// and the polynomial one, two words.
 constexpr uint32_t kInterpolationRoutines = 0x82288C04;
+constexpr uint32_t kInterpolationRoutineCount = 2;
 
 // Per-character appearance data.
 constexpr uint32_t kCharacterStates = 0x833B8520, kCharacterStateBytes = 152;
@@ -233,13 +235,18 @@ PPC_FUNC_IMPL(__imp__sub_824B0428) {
 // cycle of 30 p units, as a percentage rounded to nearest (low 8 bits), is
 // the phase at which the chunk's interpolation routine computes a payload;
 // every command header of the chunk is then run with that payload. r3 = 1,
-// or 0 when a command failed; a chunk without keys does nothing.
+// or 0 when a command failed; a chunk without keys does nothing. A routine
+// index past the table names no routine: nothing runs and r3 = 0.
 PPC_FUNC_IMPL(__imp__sub_824B0338) {
   const int32_t counter = static_cast<int32_t>(ctx.r3 & 0xFFFF);
   const uint32_t chunk_address = r32(ctx.r4), model = r32(ctx.r5);
   const auto& chunk = guest::at<CyclicParameterChunk>(base, chunk_address);
   if (chunk.key_count == 0) {
     ctx.r3 = 1;
+    return;
+  }
+  if (chunk.routine >= kInterpolationRoutineCount) {
+    ctx.r3 = 0;
     return;
   }
   const int32_t p = chunk.cycle_length;

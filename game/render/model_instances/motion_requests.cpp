@@ -2,7 +2,8 @@
 // A post only stamps the request with the update counter; the per-update
 // steps take it in the same update and drop it otherwise. Within one update
 // an unforced post does not replace a pending request of that update, except
-// in game mode 7.
+// in game mode 7. A request for a character whose blend slot byte names no
+// slot changes nothing and answers r3 = 0.
 #include "render/model_instances/blend_slots.h"
 #include "velra_pch.h"
 
@@ -43,6 +44,13 @@ void for_selected_channels(const uint8_t* base, uint32_t character, int32_t sele
   if (selector != 0) f(shape_channel(slot, 1));
 }
 
+// False, with r3 = 0 for the request, when character r3 has no blend slot.
+bool has_blend_slot(PPCContext& ctx, const uint8_t* base) {
+  if (blend_slot(base, r32(ctx.r3)) != kNoBlendSlot) return true;
+  ctx.r3 = 0;
+  return false;
+}
+
 void copy_f32(uint8_t* base, uint32_t dest, uint32_t src) {
   guest::store_u32(base, dest, guest::load_u32(base, src));
 }
@@ -67,6 +75,7 @@ PPC_FUNC_IMPL(__imp__sub_824B2A18) {
 // its targets. r3 = 1, or 0 when a selected channel kept its request (the
 // other one is still posted).
 PPC_FUNC_IMPL(__imp__sub_824B1D40) {
+  if (!has_blend_slot(ctx, base)) return;
   const int32_t target = static_cast<int32_t>(r32(ctx.r5));
   const int32_t frames = static_cast<int32_t>(r32(ctx.r6));
   uint32_t result = 1;
@@ -94,6 +103,7 @@ PPC_FUNC_IMPL(__imp__sub_824B1D40) {
 // target 0) starts where the last range ended. r3 = 1, or 0 when a selected
 // channel kept its request.
 PPC_FUNC_IMPL(__imp__sub_824B1EA0) {
+  if (!has_blend_slot(ctx, base)) return;
   const int32_t target = static_cast<int32_t>(r32(ctx.r5));
   const int32_t frames = static_cast<int32_t>(r32(ctx.r7));
   const float requested_end = static_cast<float>(ctx.f1);
@@ -127,6 +137,7 @@ PPC_FUNC_IMPL(__imp__sub_824B1EA0) {
 // target (2: the end constant, 1: the start constant, else the alternative
 // start). r3 = 1.
 PPC_FUNC_IMPL(__imp__sub_824B1FC8) {
+  if (!has_blend_slot(ctx, base)) return;
   const int32_t frames = static_cast<int32_t>(r32(ctx.r6));
   const float range_end = static_cast<float>(ctx.f1);
   for_selected_channels(base, r32(ctx.r3), static_cast<int32_t>(r32(ctx.r4)), [&](uint32_t c) {
@@ -154,6 +165,7 @@ PPC_FUNC_IMPL(__imp__sub_824B1FC8) {
 // sequence from reset values. A nonzero id forces the post and delays the
 // next blink by at least 30 updates. r3 = the post's result.
 PPC_FUNC_IMPL(__imp__sub_824B25A0) {
+  if (!has_blend_slot(ctx, base)) return;
   const uint32_t r = layer_set(blend_slot(base, r32(ctx.r3)));
   auto& set = guest::at<ShapeLayerSet>(base, r);
   int32_t id = static_cast<int32_t>(r32(ctx.r4));
@@ -180,6 +192,7 @@ PPC_FUNC_IMPL(__imp__sub_824B25A0) {
 // one-shot list from the value, frames and level kept here. A nonzero value
 // delays the next blink by at least 30 updates. r3 = 1.
 PPC_FUNC_IMPL(__imp__sub_824B26B8) {
+  if (!has_blend_slot(ctx, base)) return;
   auto& set = guest::at<ShapeLayerSet>(base, layer_set(blend_slot(base, r32(ctx.r3))));
   const int32_t value = static_cast<int32_t>(r32(ctx.r4));
   int32_t frames = static_cast<int32_t>(r32(ctx.r6));

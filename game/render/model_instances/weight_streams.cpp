@@ -59,8 +59,10 @@ uint32_t decode_frame(uint8_t* base, WeightStreamPlayer& player, uint32_t positi
 // stops); the first advance after a start takes the tick count as frame 0's
 // time and decodes frame 0, every later one decodes the frames up to the one
 // the clock makes due at 60 frames per second (all of them in one step after
-// a pause), and the player stops after the stream's last frame. While it is
-// not stopped, every advance raises the output mark.
+// a pause), and the player stops after the stream's last frame. A stream
+// whose header counts no frames holds no record to decode: its start stops
+// the player like a start without a block. While it is not stopped, every
+// advance raises the output mark.
 PPC_FUNC_IMPL(__imp__sub_824B2D10) {
   auto& player = guest::at<WeightStreamPlayer>(base, r32(ctx.r3));
   uint32_t position = player.read_position;
@@ -77,6 +79,7 @@ PPC_FUNC_IMPL(__imp__sub_824B2D10) {
       player.start_ticks = 0;
       player.wait_frames = 0;
       position = stream + kMotionStreamRecords;
+      if (player.frame_count == 0) player.state = kStreamStopped;
     }
   }
   if (player.state == kStreamStopped) return;
@@ -95,7 +98,7 @@ PPC_FUNC_IMPL(__imp__sub_824B2D10) {
     position = decode_frame(base, player, position);
     player.frames_decoded = player.frames_decoded + 1;
     player.read_position = position;
-    if (player.frames_decoded == player.frame_count) {
+    if (player.frames_decoded >= player.frame_count) {
       player.state = kStreamStopped;
       return;
     }

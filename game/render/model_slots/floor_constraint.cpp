@@ -47,9 +47,10 @@ Solve begin(PPCContext& ctx, uint8_t* base) {
 }
 
 // The point on the sphere of radius `length` around the pivot that lies
-// along the direction `dir` from c, c being `foot` pulled within the sphere.
-Vec4 onto_sphere(const Vec4& foot, const Vec4& dir, float length) {
-  const Vec4 c = clamp_length(foot, 0.0f, length);
+// along the direction `dir` from c, c being `foot` brought to a length
+// between K0 and the sphere's radius.
+Vec4 onto_sphere(const Solve& w, const Vec4& foot, const Vec4& dir, float length) {
+  const Vec4 c = clamp_length(foot, w.k0, length);
   const float s = refined_sqrt(flush(flush(length * length) - dot3(c, c)));
   return madd(dir, s, c);
 }
@@ -78,7 +79,7 @@ PPC_FUNC_IMPL(__imp__sub_82475460) {
     uint32_t bits = std::bit_cast<uint32_t>(flat[l]) & ~std::bit_cast<uint32_t>(mask[l]);
     flat[l] = std::bit_cast<float>(bits);
   }
-  const Vec4 r = onto_sphere(w.floor_point(h), normalize3(flat), length);
+  const Vec4 r = onto_sphere(w, w.floor_point(h), normalize3(flat), length);
   w.store(repair_nan(r, w.fallback(length)));
 }
 
@@ -93,7 +94,7 @@ PPC_FUNC_IMPL(__imp__sub_82475660) {
   const float h = flush(static_cast<float>(ctx.f2) - static_cast<float>(ctx.f1));
   const Vec4 e = normalize3(sub(w.p, scale(n, dot3(w.p, n))));
   const Vec4 u = scale(n, flush(dot3(w.floor_point(h), n) + margin));
-  const Vec4 r = dot3(sub(u, w.p), n) > 0.0f ? onto_sphere(u, e, length) : w.p;
+  const Vec4 r = dot3(sub(u, w.p), n) > 0.0f ? onto_sphere(w, u, e, length) : w.p;
   w.store(repair_nan(r, w.fallback(length)));
 }
 

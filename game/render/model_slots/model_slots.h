@@ -284,6 +284,17 @@ inline ModelSlot& slot_at(uint8_t* base, uint32_t address) {
   return guest::at<ModelSlot>(base, address);
 }
 
+// The slot's current buffer: 0 without a buffer index word, else the index
+// that word holds. A slot has the per-buffer words of buffers 0 and 1 only;
+// any other index answers kNoBuffer, which names no per-buffer word.
+constexpr uint32_t kBufferCount = 2;
+constexpr uint32_t kNoBuffer = 0xFFFFFFFF;
+inline uint32_t current_buffer(const uint8_t* base, const ModelSlot& s) {
+  const uint32_t word = s.buffer_index_word;
+  const uint32_t u = word == 0 ? 0 : guest::load_u32(base, word);
+  return u < kBufferCount ? u : kNoBuffer;
+}
+
 // ---- Element targets ----
 //
 // One row per element type that places a sub-record: the array and count of

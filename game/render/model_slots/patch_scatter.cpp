@@ -2,6 +2,7 @@
 // computed vertex copied to every place of the mesh's working vertex data
 // that shares it, as a stream of patch entries lists them; and the frame of
 // a chain node built from its direction and applied to a matrix.
+#include "render/model_slots/mesh_walk.h"
 #include "render/model_slots/model_slot_math.h"
 #include "velra_pch.h"
 
@@ -10,13 +11,15 @@ using guest::r32;
 
 namespace {
 constexpr uint32_t kStreamEnd = 0xFFFFFFFF;
-constexpr uint32_t kWorkRecordBytes = 40;  // MeshWorkRecord, vertex data address at +4
 }  // namespace
 
 // r3 = the stream cursor word (advanced in place), r4 = three words x, y, z,
 // r5 = the MeshWorkRecord array. A patch entry is the record index in bits
 // 24-30 and the even byte offset in bits 1-23; bit 0 set says another entry
 // of the same vertex follows. A stream at its end word 0xFFFFFFFF is left.
+// Every caller's array holds 32 records: an entry naming a record past them
+// writes nothing (its record word would lie outside the array), but it is
+// consumed like any other.
 PPC_FUNC_IMPL(__imp__sub_82471E48) {
   const uint32_t cursor = r32(ctx.r3), vertex = r32(ctx.r4), records = r32(ctx.r5);
   uint32_t p = guest::load_u32(base, cursor);
@@ -24,8 +27,8 @@ PPC_FUNC_IMPL(__imp__sub_82471E48) {
   if (e == kStreamEnd) return;
   bool more = true;
   while (more) {
-    const uint32_t record = records + kWorkRecordBytes * ((e >> 24) & 0x7F);
-    guest::copy_guest(base, guest::load_u32(base, record + 4) + (e & 0x00FFFFFE), vertex, 12);
+    if (((e >> 24) & 0x7F) < kMeshWorkRecords)
+      guest::copy_guest(base, work_record_place(base, records, e, 0x00FFFFFE), vertex, 12);
     p += 4;
     more = (e & 1) != 0;
     e = guest::load_u32(base, p);

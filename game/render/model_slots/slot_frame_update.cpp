@@ -91,7 +91,9 @@ using guest::r32;
 // that is not live), without model data, or not prepared for the present
 // counter is left untouched. A second update in the same frame sets the hold
 // flag first. The count bytes are compared signed; the effect and attached
-// mesh loops read theirs again after every record.
+// mesh loops read theirs again after every record. The frame buffer word is
+// the per-buffer word of the current buffer, 0 when the buffer index is
+// neither 0 nor 1.
 PPC_FUNC_IMPL(__imp__sub_82474A20) {
   const uint32_t at = r32(ctx.r3);
   const uint32_t draw_word = r32(ctx.r4);
@@ -105,9 +107,8 @@ PPC_FUNC_IMPL(__imp__sub_82474A20) {
   if (s.update_stamp == present) s.hold = 1;
 
   s.draw_word = draw_word;
-  const uint32_t index_word = s.buffer_index_word;
-  const uint32_t u = index_word == 0 ? 0 : guest::load_u32(base, index_word);
-  const uint32_t frame_word = guest::load_u32(base, at + 55300 + 4 * u);
+  const uint32_t u = current_buffer(base, s);
+  const uint32_t frame_word = u != kNoBuffer ? uint32_t{s.buffer_words[u]} : 0;
   const uint16_t dirty = s.dirty;
   const auto signed_count = [](uint8_t n) { return static_cast<int8_t>(n); };
 

@@ -221,7 +221,8 @@ PPC_FUNC_IMPL(__imp__sub_824747D8) {
 // first body slot index, r6 = index in the group, r7 = group, r8 and r9 =
 // model data addresses, r10 = flag word. The first call of a frame empties
 // the frame matrix pool; a slot already stamped with this frame, or without
-// model data, is left alone.
+// model data, is left alone. A buffer index other than 0 or 1 names no
+// buffer: no per-buffer word is cleared and the hand-off carries 0 for it.
 PPC_FUNC_IMPL(__imp__sub_82473BA0) {
   const uint32_t n = r32(ctx.r3), c = r32(ctx.r4), a = r32(ctx.r5), index = r32(ctx.r6),
                  group = r32(ctx.r7), model_data = r32(ctx.r8), second_data = r32(ctx.r9),
@@ -280,9 +281,8 @@ PPC_FUNC_IMPL(__imp__sub_82473BA0) {
   ctx.r4 = bones;
   sub_82483C38(ctx, base);
 
-  const uint32_t u = s.buffer_index_word == 0 ? 0 : guest::load_u32(base, s.buffer_index_word);
-  const uint32_t buffer_words = slot + offsetof(ModelSlot, buffer_words);
-  guest::store_u32(base, buffer_words + 4 * (1 - u), 0);
+  const uint32_t u = current_buffer(base, s);
+  if (u != kNoBuffer) s.buffer_words[1 - u] = 0;
   if (s.hold == 0) {
     s.buffer_words[0] = 1;
     s.buffer_words[1] = 1;
@@ -331,7 +331,7 @@ PPC_FUNC_IMPL(__imp__sub_82473BA0) {
     sub_82483EA0(ctx, base);
   }
 
-  hand_off(ctx, base, c, n, s, guest::load_u32(base, buffer_words + 4 * u));
+  hand_off(ctx, base, c, n, s, u != kNoBuffer ? uint32_t{s.buffer_words[u]} : 0);
   s.frame_stamp = present;
 }
 

@@ -160,7 +160,8 @@ void release_mesh_work_records(PPCContext& ctx, uint8_t* base, uint32_t records,
 // NormalRebuildRecord or 0, r5 = the owning ModelSlot, r6 = the scratch area
 // c (0 to 2), r7 = the index of the model data word. Sets the area's cursor
 // word 0x833A0C60 + 4c to the area's end. A mesh with more work records than
-// the local array holds, or more vertices than a scratch half, is skipped.
+// the local array holds, or more vertices than a scratch half, is skipped; so
+// is a seed normal whose vertex index is not below the vertex count.
 PPC_FUNC_IMPL(__imp__sub_82479820) {
   const uint32_t mesh = r32(ctx.r3) & 0x7FF, record = r32(ctx.r4), slot = r32(ctx.r5);
   const uint32_t area = r32(ctx.r6), word = r32(ctx.r7);
@@ -185,6 +186,7 @@ PPC_FUNC_IMPL(__imp__sub_82479820) {
   if (uint32_t seed = guest::load_u32(base, record + kSeeds); seed != 0) {
     for (; guest::load_u16(base, seed) != kSeedEnd; seed += kSeedBytes) {
       const uint32_t i = guest::load_u16(base, seed);
+      if (i >= vertices) continue;  // no such vertex: its sum would lie past the mesh's
       store_vec4(base, sums + 16 * i,
                  {guest::load_f32(base, seed + 4), guest::load_f32(base, seed + 8),
                   guest::load_f32(base, seed + 12), k0});

@@ -104,8 +104,13 @@ PPC_FUNC_IMPL(__imp__sub_82519120) {
   if (e.slotB.point != 0) e.slotA = e.slotB;
   e.slotB.frame = 0;
   e.slotB.point = 0;
-  const uint32_t layers = model_instances::layer_set(model_instances::blend_slot(base, character));
-  auto& shapes = guest::at<model_instances::ShapeLayerSet>(base, layers);
+  // A blend slot byte past the four slots names no layer set: the blink
+  // commands then change nothing.
+  const uint32_t blend = model_instances::blend_slot(base, character);
+  model_instances::ShapeLayerSet* shapes =
+      blend == model_instances::kNoBlendSlot
+          ? nullptr
+          : &guest::at<model_instances::ShapeLayerSet>(base, model_instances::layer_set(blend));
   do {
     const uint8_t command = load_u8(base, at);
     auto byte = [&](uint32_t i) { return load_u8(base, at + i); };
@@ -118,13 +123,15 @@ PPC_FUNC_IMPL(__imp__sub_82519120) {
       e.length = static_cast<float>(byte(1));
       at = operand(ctx, base, character, at + 2, true);
     } else if (command == kBlinkOff || command == kBlinkAlways) {
-      shapes.blink_mode = command == kBlinkOff ? 0 : 2;
+      if (shapes != nullptr) shapes->blink_mode = command == kBlinkOff ? 0 : 2;
       at += 1;
     } else if (command == kBlinkOnce) {
-      shapes.blink_mode = 0;
-      shapes.close_request = 1;
-      shapes.close_frames = byte(1) == 0 ? 1 : byte(1);
-      shapes.reopen_frames = byte(2) == 0 ? 1 : byte(2);
+      if (shapes != nullptr) {
+        shapes->blink_mode = 0;
+        shapes->close_request = 1;
+        shapes->close_frames = byte(1) == 0 ? 1 : byte(1);
+        shapes->reopen_frames = byte(2) == 0 ? 1 : byte(2);
+      }
       at += 3;
     } else if (command == kOneShot) {
       ctx.r3 = character;

@@ -119,6 +119,14 @@ void call2(PPCContext& ctx, uint8_t* base, PPCFunc* fn, uint32_t r3, uint32_t r4
   ctx.r4 = r4;
   fn(ctx, base);
 }
+// The handle of outfit o's model: o + 8, or -1 (no instance) for an outfit
+// whose handle would lie past the last of the 33 instance records.
+constexpr int32_t kFirstOutfitHandle = 8;
+int32_t outfit_handle(uint32_t outfit) {
+  const int32_t h = static_cast<int32_t>(outfit) + kFirstOutfitHandle;
+  return h <= mi::kLastHandle ? h : -1;
+}
+
 int32_t entry_count(PPCContext& ctx, uint8_t* base, int32_t handle) {
   return static_cast<int32_t>(call1(ctx, base, sub_824AF2D0, static_cast<uint32_t>(handle)));
 }
@@ -141,13 +149,13 @@ void level_of_detail(PPCContext& ctx, uint8_t* base, const guest::Frame& frame, 
   if (event() == 0 || event() == 1) {
     const uint32_t state = character_state(c);
     const int32_t s = guest::load_u8(base, state + kStateSlot);
-    const int32_t outfit = guest::load_u8(base, state + kStateOutfit);
+    const int32_t outfit = outfit_handle(guest::load_u8(base, state + kStateOutfit));
     uint32_t total = 0;
     for (uint32_t j = 0; j < kCharacterSlots; ++j) {
       if (guest::load_u8(base, character_state(j) + kCharacterPresence) == 0 ||
           body_model(base, j) == 0)
         continue;
-      for (int32_t handle : {s, s + 4, outfit + 8})
+      for (int32_t handle : {s, s + 4, outfit})
         total += call1(ctx, base, sub_824AF308, static_cast<uint32_t>(handle));
     }
     if (total > kWorkloadLimit) mid = true;
@@ -215,10 +223,12 @@ void special_scene(PPCContext& ctx, uint8_t* base, const guest::Frame& frame, ui
       base, turn_at,
       engine::multiply(engine::multiply(engine::multiply(scale, turn), shift), bone));
 
-  mi::ModelInstance& instance = mi::instance(base, handle);
-  if (instance.block != 0) {
-    instance.pose_pending = 1;
-    instance.bones = bones;
+  if (handle >= 0) {
+    mi::ModelInstance& instance = mi::instance(base, handle);
+    if (instance.block != 0) {
+      instance.pose_pending = 1;
+      instance.bones = bones;
+    }
   }
   for (int i = 0; i < kSpecialSetUps; ++i)
     call2(ctx, base, sub_824AF6F0, static_cast<uint32_t>(handle), 0);
@@ -233,7 +243,9 @@ void special_scene(PPCContext& ctx, uint8_t* base, const guest::Frame& frame, ui
 // loaded, the character is present and its slot enabled; else r3 = 1.
 //
 // Models: body part 0 (handle s), body part 1 (s + 4), the outfit (o + 8),
-// with s and o the CharacterState's slot and outfit bytes. While the reset
+// with s and o the CharacterState's slot and outfit bytes. An outfit byte
+// above 24 names no instance record: that model gets handle -1, which the
+// instance services refuse, and no record is written for it. While the reset
 // flag is set the character's resources, secondary-motion stamps and
 // deformation restarts are refreshed first. In scene events 0 and 1 a
 // workload over budget, or distance from the camera, flags every entry for a
@@ -283,8 +295,8 @@ PPC_FUNC_IMPL(__imp__sub_8248A8F0) {
   } models[] = {
       {static_cast<int32_t>(s), kBodyModels + 4 * s, false},
       {static_cast<int32_t>(s + 4), kSecondModels + 4 * s, false},
-      {static_cast<int32_t>(outfit + 8), kOutfitModels + 4 * outfit, true},
-      {static_cast<int32_t>(alternative + 8), kOutfitModels + 4 * alternative, true},
+      {outfit_handle(outfit), kOutfitModels + 4 * outfit, true},
+      {outfit_handle(alternative), kOutfitModels + 4 * alternative, true},
   };
   const uint32_t model_count = (option & kFourthModelOption) != 0 ? 4 : 3;
   const uint32_t weights = blend_weight_set_address(s);

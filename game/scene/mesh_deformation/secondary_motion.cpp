@@ -46,7 +46,10 @@ constexpr uint32_t kPointOffsets = 0x83C0A7F0;  // O[k]
 
 constexpr uint32_t kPointBones = 0x82C37D8C;  // u32 bone number of each point
 constexpr uint32_t kRateTable = 0x82D63A10;   // f32
-constexpr uint32_t kFrameStep = 0x833B84CC;   // f32
+// The rate table ends where the default element stream of the slot build
+// begins (0x82D63A98): a rate index past its 34 words names no rate.
+constexpr uint32_t kRateCount = 34;
+constexpr uint32_t kFrameStep = 0x833B84CC;  // f32
 constexpr uint32_t kBoneMatrices = 0x833B5310;
 constexpr uint32_t kBoneMatrixSetSize = 2048;
 constexpr uint32_t kCharacterPresence = 0x833B852A;  // u8 per CharacterState (152 bytes)
@@ -55,6 +58,13 @@ constexpr uint32_t kSlotEnabled = 0x833B8510;  // u8 per slot
 constexpr uint32_t kPauseByte = 0x833B74B1;
 
 constexpr int32_t kHoldSteps = 10;
+// The tables A, B and C hold three parameter sets each.
+constexpr uint32_t kParameterSets = 3;
+// Whole steps one runner call runs at most. The frame step is the game's
+// speed (1 at normal speed), so this covers sixteen times normal speed; the
+// steps of a larger accumulator are dropped with its whole part, so a huge or
+// infinite one cannot stall the frame.
+constexpr int32_t kMaxStepsPerCall = 16;
 
 float image_float(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
 
@@ -133,11 +143,14 @@ PPC_FUNC_IMPL(__imp__sub_82489C40) {
 // parameter set's factors, is damped and clamped to the displacement bounds;
 // a lane that reaches a bound loses its velocity. A sudden change of a
 // point's displacement length holds point 0's timer for ten steps; while it
-// runs, point 0 is also pulled toward point 1.
+// runs, point 0 is also pulled toward point 1. A parameter set index past the
+// three sets runs no step (nothing changes); a rate index past the rate table
+// leaves point 0's timer and pull out, as for the other points.
 PPC_FUNC_IMPL(__imp__sub_82489D68) {
   const uint32_t c = guest::r32(ctx.r3), s = guest::r32(ctx.r4);
   SecondaryMotionSlot& r = motion_slot(base, s);
   const uint32_t set = r.parameter_set;
+  if (set >= kParameterSets) return;
   for (uint32_t k = 0; k < kMotionPointCount; ++k) {
     const uint32_t p = point_address(s, k);
     store_vec4(base, p + kPrevious, load_vec4(base, p + kCurrent));
@@ -170,7 +183,7 @@ PPC_FUNC_IMPL(__imp__sub_82489D68) {
     if (point.hold > 0) {
       point.hold = point.hold - 1;
       point.timer = image_float(base, kK0);
-    } else if (k == 0) {
+    } else if (k == 0 && point.rate < kRateCount) {
       const float rate = guest::load_f32(base, kRateTable + 4 * point.rate);
       const float t = (rate + float(point.timer)) * image_float(base, kKZ);
       point.timer = t;
@@ -259,7 +272,9 @@ PPC_FUNC_IMPL(__imp__sub_8248A530) {
 // as it holds and keeps the fraction, shows each point between its last two
 // results by that fraction, and runs the recipe. An accumulator below 1 (or
 // negative, or not a number) runs no step and stays as it is; a negative one
-// extrapolates the display behind the older result.
+// extrapolates the display behind the older result. At most
+// kMaxStepsPerCall steps run; the whole part leaves the accumulator all the
+// same.
 PPC_FUNC_IMPL(__imp__sub_8248A640) {
   const uint32_t c = guest::r32(ctx.r3), s = guest::r32(ctx.r4);
   if (guest::load_u8(base, kCharacterPresence + kCharacterStateSize * c) == 0 ||
@@ -274,7 +289,8 @@ PPC_FUNC_IMPL(__imp__sub_8248A640) {
   const int32_t steps = guest::to_s32(accumulator);
   if (steps > 0) {
     r.accumulator = accumulator - static_cast<float>(steps);
-    for (int32_t i = 0; i < steps; ++i) {
+    const int32_t run = steps < kMaxStepsPerCall ? steps : kMaxStepsPerCall;
+    for (int32_t i = 0; i < run; ++i) {
       ctx.r3 = c;
       ctx.r4 = s;
       sub_82489D68(ctx, base);

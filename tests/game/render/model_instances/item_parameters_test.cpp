@@ -360,5 +360,24 @@ TEST_F(AppearanceRefreshTest, TheResultJoinsTheCycleAndBothAppearanceCommands) {
   EXPECT_EQ(u16(kCounter), 15u);
 }
 
+// The routine table holds two routines: an index past them calls nothing,
+// not even a routine whose address follows the table, and the cycle fails
+// while the appearance commands still apply.
+TEST_F(AppearanceRefreshTest, ARoutineIndexPastTheTableIsRefused) {
+  constexpr uint32_t kPastTheTable = kCodeBase + 0x200;
+  bool called = false;
+  put_u32(0x82288C04 + 8, kPastTheTable);
+  fake(kPastTheTable, [&](PPCContext&, uint8_t*) { called = true; });
+  for (uint8_t routine : {2, 0xFF}) {
+    SCOPED_TRACE(int{routine});
+    put_u8(kChunk + 13, routine);
+    EXPECT_EQ(refresh(), 0u);
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(phases.empty());
+    EXPECT_TRUE(untouched(cycled));
+    EXPECT_EQ(as_payload(item), payload(40.0f));
+  }
+}
+
 }  // namespace
 }  // namespace velra::test

@@ -188,6 +188,30 @@ TEST_F(MotionRequestTest, LayerRequestsPostTheIdAndDelayTheNextBlink) {
   EXPECT_EQ(layers().blink_countdown, 40) << "raised to at least 30 only";
 }
 
+// The channel and layer-set arrays hold slots 0 to 3. A character whose
+// slot byte is past them has no channel and no layer set: every request
+// answers 0 and the bytes where a fifth (or 256th) slot would lie stay.
+TEST_F(MotionRequestTest, ASlotBytePastTheFourSlotsIsRefused) {
+  // Forced posts: channel targets 3, layer id and one-shot value 2 (r4).
+  PPCFunc* const requests[] = {sub_824B1D40, sub_824B1EA0, sub_824B1FC8, sub_824B25A0,
+                               sub_824B26B8};
+  for (uint8_t slot : {4, 0xFF}) {
+    SCOPED_TRACE(int{slot});
+    character(kCharacter, slot, 3);
+    const uint32_t channels = blend::shape_channel(slot, 0), set = blend::layer_set(slot);
+    guest::fill_guest(base, channels, 0xA5, 2 * blend::kShapeChannelBytes);
+    guest::fill_guest(base, set, 0xA5, sizeof(ShapeLayerSet));
+    for (PPCFunc* f : requests) EXPECT_EQ(call(f, 2, 3, 6, 0.5), 0u);
+    for (uint32_t i = 0; i < 2 * blend::kShapeChannelBytes; ++i)
+      ASSERT_EQ(u8(channels + i), 0xA5) << i;
+    for (uint32_t i = 0; i < sizeof(ShapeLayerSet); ++i) ASSERT_EQ(u8(set + i), 0xA5) << i;
+  }
+  // The last slot is still served.
+  character(kCharacter, 3, 3);
+  EXPECT_EQ(call(sub_824B1D40, 1, 7, 6), 1u);
+  EXPECT_EQ(guest::at<ShapeChannel>(base, blend::shape_channel(3, 1)).request.value, 7);
+}
+
 TEST_F(MotionRequestTest, NoneAfterAOneShotRequestOfThisUpdateStartsTheClosingSequence) {
   entry(0x82D625E8, 1, 0xFFFF, 0.5f);  // a header: both values start at 1
   entry(0x82D625E8 + 8, 0, 4, 1.0f);

@@ -86,6 +86,26 @@ TEST_F(WeightStreamTest, StartRequestWithoutDataStopsThePlayer) {
   EXPECT_EQ(player().output_mark, 0);
 }
 
+TEST_F(WeightStreamTest, StreamWithoutFramesStopsAtItsStartAndReadsNoRecord) {
+  start(1, {0x05, 96, 48});
+  player().output_mark = 0;
+  // Bytes after the empty stream's header that a decode would take for
+  // frames: key 3 at weight byte 100, then more masks.
+  start(0, {0x01, 100, 0x02, 80, 0x04, 72});
+  EXPECT_EQ(player().state, 0);
+  EXPECT_EQ(player().frame_count, 0);
+  EXPECT_EQ(player().frames_decoded, 0);
+  EXPECT_EQ(player().read_position, kStream) << "nothing past the header was read";
+  EXPECT_EQ(player().output_mark, 0);
+  ASSERT_EQ(player().entries, 2) << "the previous stream's entries stay";
+  EXPECT_EQ(player().keys[0], 3);
+  EXPECT_EQ(player().weights[0], 0.5f);
+
+  advance(5000 + 60000);
+  EXPECT_EQ(player().frames_decoded, 0) << "a long pause decodes nothing either";
+  EXPECT_EQ(player().state, 0);
+}
+
 TEST_F(WeightStreamTest, FramesUpToTheDueOneAreDecodedByTheClock) {
   // Frame i carries key 3 at weight byte i, so the weight tells the frame.
   std::vector<uint8_t> records;

@@ -131,6 +131,32 @@ TEST_F(ChainWriteBackTest, ScatterCopiesOneVertexToEveryPatchOfIt) {
   EXPECT_EQ(u32(cursor), stream + 12);
 }
 
+// The record arrays hold 32 records: an entry naming record 32 or above
+// writes nothing, not even through a word that lies just past the array,
+// and the group still runs to its last entry.
+TEST_F(ChainWriteBackTest, ScatterSkipsEntriesNamingARecordPastTheArray) {
+  const uint32_t records = 0x83590000, cursor = 0x835A0000, stream = 0x835A0100;
+  put_u32(records + 40 * 31 + 4, kVertices);
+  put_u32(records + 40 * 32 + 4, kVertices + 0x100);  // just past the array
+  put_u32(records + 40 * 127 + 4, kVertices + 0x200);
+  put_u32(stream, 0x20000011);      // record 32, more follow
+  put_u32(stream + 4, 0x7F000001);  // record 127, more follow
+  put_u32(stream + 8, 0x1F000010);  // record 31, the last
+  put_v4(0x835A0200u, {1, 2, 3, 4});
+  put_u32(cursor, stream);
+  ctx.r3 = cursor;
+  ctx.r4 = 0x835A0200u;
+  ctx.r5 = records;
+  sub_82471E48(ctx, base);
+  EXPECT_EQ(u32(cursor), stream + 12);
+  EXPECT_EQ(f32(kVertices + 16), 1.0f);
+  EXPECT_EQ(f32(kVertices + 24), 3.0f);
+  for (uint32_t w = 0; w < 8; ++w) {
+    EXPECT_EQ(u32(kVertices + 0x100 + 16 + 4 * w), 0u) << w;
+    EXPECT_EQ(u32(kVertices + 0x200 + 4 * w), 0u) << w;
+  }
+}
+
 TEST_F(ChainWriteBackTest, NodeFrameTurnsTheRotationBlock) {
   const uint32_t m = 0x835B0000;
   const float rows[4][4] = {{2, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, 4, 0}, {5, 6, 7, 1}};

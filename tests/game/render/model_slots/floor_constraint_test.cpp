@@ -74,4 +74,22 @@ TEST_F(FloorConstraintTest, GroundKindsAskTheGroundUnderThePivot) {
   EXPECT_EQ(*calls, 3);
 }
 
+// The exact plane solve brings the foot of the perpendicular to a length
+// between the image's K0 and L before it re-solves the point on the sphere.
+// With K0 = 0.75 the foot (0, 0.25, 0) is lengthened to (0, 0.75, 0), which
+// leaves 1.25^2 - 0.75^2 = 1 for the step along the plane.
+TEST_F(FloorConstraintTest, ThePlaneSolveLengthensAShortFootToK0) {
+  put_f32(0x823E9434, 0.75f);
+  put_v4(kOffset, {3, -4, 0, 0});  // below the plane y = 0.25
+  put_v4(kNormal, {0, 1, 0, 0});
+  ctx.r3 = kOffset;
+  ctx.r6 = kNormal;
+  ctx.f1 = 0.0;   // pivot y
+  ctx.f2 = 0.25;  // floor height
+  ctx.f3 = 1.25;  // L
+  ctx.f4 = 0.0;   // margin
+  sub_82475660(ctx, base);
+  expect_near(v4(kOffset), {1, 0.75f, 0, 0});
+}
+
 }  // namespace

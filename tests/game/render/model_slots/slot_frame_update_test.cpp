@@ -7,6 +7,7 @@
 
 #include "model_slots_test.h"
 #include "ppc/unbuilt_routine.h"
+#include "render/models/dynamic_chain_test.h"
 
 namespace velra::test {
 namespace {
@@ -328,6 +329,45 @@ TEST_F(SlotFrameUpdateTest, CharacterUpdateCoversBodySlotsAndEachWornAssetSlotOn
     EXPECT_EQ(u32(0x83358648), c);
     EXPECT_EQ(u32(0x83358654), 0x77u);
     EXPECT_EQ(uint32_t{slot(6).draw_word}, 0x24u);
+  }
+}
+
+// The frame buffer word is the per-buffer word of the buffer the index word
+// names; it reaches the chain sets' rebuild as the pass word, which builds
+// the chain's geometry only when it is set. An index other than 0 or 1 names
+// no buffer: the word is 0, never the stamp that follows the two words.
+class SlotFrameBufferTest : public DynamicChainTest {
+ protected:
+  static constexpr uint32_t kIndexWord = 0x40320000;
+  static constexpr uint32_t kBuilt = kBank0 + 0x2D00;  // the geometry builder's cursor
+};
+
+TEST_F(SlotFrameBufferTest, OnlyBuffersZeroAndOneGiveAFrameBufferWord) {
+  const struct {
+    uint32_t index;
+    bool built;
+  } rows[] = {{0, true}, {1, false}, {2, false}, {3, false}, {0xFFFFFFFF, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.index);
+    SetUp();
+    put_u32(kPresent, 41);
+    put_u8(kCharacterStates + 152 * 1 + 10, 1);
+    put_chain(0, 3, 2);
+    auto& s = slot(0);
+    s.character = 1;
+    s.model_data[0] = kModel;
+    s.frame_stamp = 41;
+    s.update_stamp = 40;
+    s.dirty = slots::kDirtyChainSets;
+    s.buffer_words[0] = 1;  // buffer 0 is to be rebuilt, buffer 1 is not
+    s.buffer_words[1] = 0;
+    s.buffer_index_word = kIndexWord;
+    put_u32(kIndexWord, row.index);
+    ctx.r3 = slot_address(0);
+    ctx.r4 = 0x20;
+    sub_82474A20(ctx, base);
+    EXPECT_EQ(u32(kCursor0) == kBuilt, row.built) << std::hex << u32(kCursor0);
+    EXPECT_EQ(uint32_t{s.update_stamp}, 41u) << "the update ran";
   }
 }
 

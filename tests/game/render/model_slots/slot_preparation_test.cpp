@@ -93,6 +93,41 @@ TEST_F(SlotPreparationTest, PauseHoldsLowDirtyBitsUntilTheNextPreparation) {
   EXPECT_EQ(slot(1).held_dirty, 0);
 }
 
+// The current buffer's per-buffer word goes into the hand-off and the other
+// buffer's is cleared (the pause keeps both from being forced to 1). An index
+// other than 0 or 1 names no buffer: nothing around the two words is cleared
+// (the index word before them, the model data before that) and the hand-off
+// carries 0.
+TEST_F(SlotPreparationTest, OnlyBuffersZeroAndOneAreClearedOrHandedOff) {
+  constexpr uint32_t kIndexWord = 0x40320000;
+  const struct {
+    uint32_t index;
+    uint32_t words[2];
+    uint32_t handed;
+  } rows[] = {{0, {0x11, 0}, 0x11},
+              {1, {0, 0x22}, 0x22},
+              {2, {0x11, 0x22}, 0},
+              {3, {0x11, 0x22}, 0},
+              {0xFFFFFFFF, {0x11, 0x22}, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.index);
+    SetUp();
+    put_u8(kPause, 1);
+    auto& s = slot(6);
+    s.buffer_index_word = kIndexWord;
+    put_u32(kIndexWord, row.index);
+    s.buffer_words[0] = 0x11;
+    s.buffer_words[1] = 0x22;
+    prepare(6, 1, 0x4A000000, 0x4B000000);
+    EXPECT_EQ(uint32_t{s.buffer_words[0]}, row.words[0]);
+    EXPECT_EQ(uint32_t{s.buffer_words[1]}, row.words[1]);
+    EXPECT_EQ(uint32_t{s.buffer_index_word}, kIndexWord);
+    EXPECT_EQ(uint32_t{s.model_data[1]}, 0x4B000000u);
+    EXPECT_EQ(entry(0, 1), 6u);
+    EXPECT_EQ(entry(0, 4), row.handed);
+  }
+}
+
 TEST_F(SlotPreparationTest, VariantPicksPartVisibilityAndAppliesLinks) {
   put_u32(0x833B7320, 3);  // requested variant of first body slot 0
   auto& s = slot(0);

@@ -93,6 +93,27 @@ TEST_F(VertexNormalsTest, SeedsAddToTheSumsAndTheNegatedCopyTakesWhatTheFirstPas
   expect_near(xyz(kRecord0 + 2 * kStride + 32), {float(s), float(s), float(-1 - s), 0});
 }
 
+// A seed names a vertex by index; one at or above the vertex count has no
+// sum and is skipped, so the words past the mesh's sums stay as they are.
+TEST_F(VertexNormalsTest, ASeedPastTheLastVertexIsSkipped) {
+  constexpr uint32_t kSums = kArea1 + 0xC000;
+  put_u32(kRebuild + 8, kSeeds);
+  put_u16(kSeeds, 5);  // one past vertex 4
+  put_v4(kSeeds + 4, {9, 9, 9, 9});
+  put_u16(kSeeds + 20, 4);  // the last vertex still takes its seed
+  put_v4(kSeeds + 24, {0, 3, 0, 9});
+  put_u16(kSeeds + 40, 0xFFFE);
+  put_v4(kSeeds + 44, {9, 9, 9, 9});
+  put_u16(kSeeds + 60, 0xFFFF);
+  put_v4(kSums + 16 * 5, {1, 2, 3, 4});
+  put_v4(kSums + 16 * 0xFFFE, {1, 2, 3, 4});
+  words(kDest, {0, 0, 0, 0, 1, 4 * kStride + 16});
+  rebuild();
+  expect_near(xyz(kRecord0 + 4 * kStride + 16), {0, 1, 0, 0});
+  EXPECT_EQ(v4(kSums + 16 * 5), (V4{1, 2, 3, 4}));
+  EXPECT_EQ(v4(kSums + 16 * 0xFFFE), (V4{1, 2, 3, 4}));
+}
+
 TEST_F(VertexNormalsTest, AContinuedStripAddsAZeroNormalAndRepeatsTheOlderVertex) {
   // One triangle (0, 1, 2), then a continuation with one index (3): the ring
   // gets vertex 1 again, and the new triangle's normal is zero.

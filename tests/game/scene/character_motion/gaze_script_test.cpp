@@ -134,6 +134,18 @@ TEST_F(GazeScriptTest, BlinkAndOneShotCommands) {
   EXPECT_EQ(u32(kGaze + 36), kScript + 10);
 }
 
+// A blend slot byte past the four layer sets: the blink and one-shot
+// commands write nowhere, yet their bytes are consumed and the script goes on.
+TEST_F(GazeScriptTest, BlinkCommandsOfACharacterWithoutALayerSetWriteNothing) {
+  constexpr uint32_t kPastTheSets = 0x833A2F18 + 588 * 4;
+  put_u8(0x833B8520 + 152 * kCharacter + 3, 4);
+  guest::fill_guest(base, kPastTheSets, 0xA5, 588);
+  load({33, 34, 2, 5, 64, 0x34, 0x12, 3, 9, 1, 1});
+  update();
+  EXPECT_EQ(u32(kGaze + 36), kScript + 11) << "on after the wait";
+  for (uint32_t i = 0; i < 588; ++i) ASSERT_EQ(u8(kPastTheSets + i), 0xA5) << i;
+}
+
 TEST_F(GazeScriptTest, TargetOperandsNameFramesByTheirTargetByte) {
   put_u32(kSlotB + 4, 0);
   struct Case {

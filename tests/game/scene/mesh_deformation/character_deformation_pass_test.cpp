@@ -127,6 +127,34 @@ TEST_F(CharacterDeformationPassTest, TheModelsAreBoundToTheCharacter) {
   }
 }
 
+// Outfit o is instance o + 8 of the 33: an outfit byte above 24 names no
+// instance, so nothing is written past the table (nor, in the special scene,
+// before it), while outfit 24 still binds the last instance.
+TEST_F(CharacterDeformationPassTest, AnOutfitPastTheLastInstanceIsRefused) {
+  character(0);
+  put_u8(kViewMode, 1);  // the special scene: its set-up reaches the outfit's record
+  put_u16(kSceneNumber, 66);
+  put_f32(kSceneValue, 1.0f);
+  place_scalar_sine_cosine(base);
+  put_u8(kAlternative, 24);  // the fourth model: instance 32
+  const uint32_t before = mi::instance_address(0) - 128;
+  for (uint8_t outfit : {25, 0xFF}) {
+    SCOPED_TRACE(int{outfit});
+    put_u8(kStates + 5, outfit);
+    const uint32_t past = mi::instance_address(outfit + 8);
+    guest::fill_guest(base, past, 0xA5, 128);
+    guest::fill_guest(base, before, 0xA5, 128);
+    put_u32(kLatch, 0);
+    put_u32(field(32, 72), 0xEEEEEEEE);
+    EXPECT_EQ(run(0, 0x100), 1u);
+    for (uint32_t i = 0; i < 128; ++i) {
+      ASSERT_EQ(u8(past + i), 0xA5) << i;
+      ASSERT_EQ(u8(before + i), 0xA5) << i;
+    }
+    EXPECT_EQ(u32(field(32, 72)), 0u) << "the last instance is bound";
+  }
+}
+
 // Scene event 0 or 1: four times (once per present character with a body
 // model) the character's own workload against 130,000 asks for 0x01. Event
 // 1 also measures the distance of bone 0 from the camera track's position

@@ -82,19 +82,25 @@ class SecondaryMotionTest : public GameTest {
 };
 
 // With a position factor of 1 and everything else 0, each step doubles a
-// point's displacement, which counts the steps a frame runs.
+// point's displacement, which counts the steps a frame runs. One call runs
+// at most sixteen steps; the whole part of a larger accumulator is dropped
+// all the same, so only the fraction is kept.
 TEST_F(SecondaryMotionTest, TheAccumulatorRunsWholeStepsAndTheFractionInterpolates) {
   vec(kA, {1, 1, 1, 1});
+  vec(kPL, {-1e30f, -1e30f, -1e30f, -1e30f}), vec(kPU, {1e30f, 1e30f, 1e30f, 1e30f});
   const struct {
     float accumulator, frame_step;
     int steps;
     float left, shown;  // accumulator after the frame, displayed x
   } rows[] = {
-      {2.0f, 0.5f, 2, 0.5f, 30.0f},     // 2.5: two steps, 0.5 kept; 20 + 20 * 0.5
-      {0.0f, 1.0f, 1, 0.0f, 10.0f},     // exactly one step shows the older result
-      {0.25f, 0.5f, 0, 0.75f, 8.0f},    // below 1: re-interpolated, 2 + 8 * 0.75
-      {-2.5f, 0.5f, 0, -2.0f, -14.0f},  // negative: extrapolated behind the older one
-      {kNaN, 0.5f, 0, kNaN, kNaN},
+      {2.0f, 0.5f, 2, 0.5f, 30.0f},          // 2.5: two steps, 0.5 kept; 20 + 20 * 0.5
+      {0.0f, 1.0f, 1, 0.0f, 10.0f},          // exactly one step shows the older result
+      {0.25f, 0.5f, 0, 0.75f, 8.0f},         // below 1: re-interpolated, 2 + 8 * 0.75
+      {-2.5f, 0.5f, 0, -2.0f, -14.0f},       // negative: extrapolated behind the older one
+      {kNaN, 0.5f, 0, kNaN, kNaN},           // not a number: no step either
+      {15.0f, 1.0f, 16, 0.0f, 327680.0f},    // exactly the cap
+      {16.75f, 0.5f, 16, 0.25f, 409600.0f},  // 17 due: one dropped, the fraction kept
+      {1e9f, 0.5f, 16, 0.0f, 327680.0f},     // a huge accumulator ends after the cap
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.accumulator);
@@ -239,6 +245,65 @@ TEST_F(SecondaryMotionTest, ALengthChangeHoldsPointZerosTimer) {
     for (uint32_t k = 1; k < 3; ++k) put_u32(point(k) + kHold, 0);
     step();
     EXPECT_EQ(static_cast<int32_t>(u32(point(0) + kHold)), row.hold_after);
+    EXPECT_EQ(f32(point(0) + kTimer), row.timer);
+    EXPECT_EQ(f32(point(0) + kCurrent), row.x);
+  }
+}
+
+// A parameter set index past the three sets runs no step at all; in range,
+// the last set is used (its factor doubles point 2).
+TEST_F(SecondaryMotionTest, AParameterSetPastTheThreeSetsRunsNoStep) {
+  // A[3] would be C[0]: a step that read it would move the points.
+  vec(kC, {3, 3, 3, 3});
+  vec(kA + 32, {1, 1, 1, 1});
+  for (uint32_t set : {3u, 0xFFFFFFFFu, 2u}) {
+    SCOPED_TRACE(set);
+    put_u32(slot() + 348, set);
+    for (uint32_t k = 0; k < 3; ++k) {
+      vec(point(k) + kPrevious, {2, 2, 2, 2});
+      vec(point(k) + kCurrent, {0.5f, 0.5f, 0.5f, 0.5f});
+      vec(point(k) + kDrift, {0, 0, 0, 0});
+    }
+    bone(1, {1, 0, 0, 0}, {0, 1, 0, 0}, {1, -2, 0.5f});  // point 1's anchor lags
+    step();
+    if (set == 2) {
+      EXPECT_EQ(vec(point(2) + kPrevious), (V{0.5f, 0.5f, 0.5f, 0.5f}));
+      EXPECT_EQ(vec(point(2) + kCurrent), (V{1, 1, 1, 1}));
+      continue;
+    }
+    for (uint32_t k = 0; k < 3; ++k) {
+      EXPECT_EQ(vec(point(k) + kPrevious), (V{2, 2, 2, 2})) << k;
+      EXPECT_EQ(vec(point(k) + kCurrent), (V{0.5f, 0.5f, 0.5f, 0.5f})) << k;
+      EXPECT_EQ(vec(point(k) + kVelocity), (V{0, 0, 0, 0})) << k;
+      EXPECT_EQ(vec(point(k) + kDrift), (V{0, 0, 0, 0})) << k;
+    }
+    EXPECT_EQ(vec(point(1) + kAnchor), kRest) << "the anchor is not taken either";
+  }
+}
+
+// Point 0's rate index reads the 34 words of the rate table; an index past
+// them (a negative one included) leaves its timer and its pull out.
+TEST_F(SecondaryMotionTest, ARateIndexPastTheRateTableLeavesPointZerosTimerAlone) {
+  vec(kA, {0.5f, 0.5f, 0.5f, 0.5f});
+  put_f32(kKZ, 0.5f);
+  put_f32(kRates + 4 * 33, 0.5f);
+  put_f32(kRates + 4 * 34, 0.75f);  // the word just past the table
+  put_f32(kRates - 4, 0.75f);
+  const struct {
+    uint32_t rate;
+    float timer, x;
+  } rows[] = {
+      {33, 1.0f, 1.25f},  // the last rate: t = (0.5 + 1.5) * 0.5 pulls
+      {34, 1.5f, 0.75f},  // the spring alone
+      {0xFFFFFFFFu, 1.5f, 0.75f},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.rate);
+    vec(point(0) + kCurrent, {0.5f, 0, 0, 0}), vec(point(0) + kVelocity, {0, 0, 0, 0});
+    vec(point(1) + kCurrent, {1, 2, 0, 0});
+    put_f32(point(0) + kTimer, 1.5f);
+    put_u32(point(0) + kRate, row.rate);
+    step();
     EXPECT_EQ(f32(point(0) + kTimer), row.timer);
     EXPECT_EQ(f32(point(0) + kCurrent), row.x);
   }
