@@ -67,9 +67,10 @@ inline uint32_t batch_mesh(const uint8_t* base, uint32_t batch) {
 
 // The shader steps of a bound batch as the part draws take them: the batch's
 // shader pair, the mesh's fetch-pending flag (set when the pair call bound a
-// variant vertex shader; no flag without a mesh), vertex boolean 1 written straight into the device
-// when it differs from the shader state cache's copy (its value passed in the
-// guest word `value_word`), and boolean 0 of both shaders.
+// variant vertex shader; a batch without a mesh keeps none), vertex boolean 1
+// written straight into the device when it differs from the shader state
+// cache's copy (its value passed in the guest word `value_word`), and boolean
+// 0 of both shaders.
 inline void bind_batch_shaders_inline(PPCContext& ctx, uint8_t* base, uint32_t batch,
                                       uint32_t value_word) {
   constexpr uint32_t kShaderStateCache = 0x83DC5D40;
