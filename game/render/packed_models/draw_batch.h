@@ -67,9 +67,10 @@ inline uint32_t batch_mesh(const uint8_t* base, uint32_t batch) {
 
 // The shader steps of a bound batch as the part draws take them: the batch's
 // shader pair, the mesh's fetch-pending flag (set when the pair call bound a
-// variant vertex shader), vertex boolean 1 written straight into the device
-// when it differs from the shader state cache's copy (its value passed in the
-// guest word `value_word`), and boolean 0 of both shaders.
+// variant vertex shader; a batch without a mesh keeps none), vertex boolean 1
+// written straight into the device when it differs from the shader state
+// cache's copy (its value passed in the guest word `value_word`), and boolean
+// 0 of both shaders.
 inline void bind_batch_shaders_inline(PPCContext& ctx, uint8_t* base, uint32_t batch,
                                       uint32_t value_word) {
   constexpr uint32_t kShaderStateCache = 0x83DC5D40;
@@ -81,7 +82,8 @@ inline void bind_batch_shaders_inline(PPCContext& ctx, uint8_t* base, uint32_t b
   ctx.r5 = 1;
   ctx.r6 = guest::load_u32(base, mesh + kMeshPacked);
   sub_8273DD58(ctx, base);
-  guest::store_u32(base, mesh + kMeshFetchPending, guest::r32(ctx.r3) == 0 ? 1 : 0);
+  // A batch that was never bound has no mesh to keep the flag.
+  if (mesh != 0) guest::store_u32(base, mesh + kMeshFetchPending, guest::r32(ctx.r3) == 0 ? 1 : 0);
 
   const uint32_t bool1 = guest::load_u32(base, batch + kBatchVertexBool1);
   if (bool1 != guest::load_u32(base, kCachedVertexBool1)) {

@@ -2,6 +2,8 @@
 // state that carries a trail, one sample of the ball per frame goes into the
 // rings, and the trail transforms are rebuilt along a curve through the
 // samples, shrinking towards the tail, with one draw factor per transform.
+#include <algorithm>
+
 #include "core/engine/shader_state.h"
 #include "scene/animation_evaluators/ball_trail.h"
 #include "velra_pch.h"
@@ -74,6 +76,8 @@ void rotate(PPCContext& ctx, uint8_t* base, engine::Mat4& m, PPCFunc* builder, u
 // Rebuilds the trail transforms: for every interval from the newest sample
 // backwards, N steps along the curve from sample j + 1 towards sample j, each
 // a scaled and rotated placement; transforms are numbered in build order.
+// The record holds nine transforms: the build ends with the ninth, however
+// large N is (an infinite N would never finish its first interval).
 void rebuild_transforms(PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t scratch) {
   auto& trail = guest::at<BallTrail>(base, record);
   const float c0 = image_float(base, kZeroFloat);
@@ -117,6 +121,7 @@ void rebuild_transforms(PPCContext& ctx, uint8_t* base, uint32_t record, uint32_
       out = engine::multiply(out, translation(p[0], p[1], p[2], 1.0f));
       engine::store_mat4(base, record + kTransforms + 64 * m, out);
       ++m;
+      if (m == kTrailTransformSlots) return;
       ++done;
       t = static_cast<float>(done);
     } while (t < n);
@@ -195,6 +200,6 @@ PPC_FUNC_IMPL(__imp__sub_825B9830) {
   rebuild_transforms(ctx, base, record, frame.local(0x50));
 
   const float fb = image_float(base, kUnitFloat);
-  const uint32_t v = visible_count(trail);
+  const uint32_t v = std::min(visible_count(trail), kTrailTransformSlots);
   for (uint32_t i = 0; i < v; ++i) trail.factors[i] = fb / (static_cast<float>(i) + fb);
 }

@@ -45,9 +45,11 @@ uint32_t draw_object(const uint8_t* base, uint32_t arena, uint32_t index) {
 // deep copy of the first template root (the placements tell them apart); the
 // root array then points at the copies. The list bindings get their draw
 // objects, the lists are carved and each takes its binding's capacity and is
-// set up for its draw object with the arena as upload allocator.
+// set up for its draw object with the arena as upload allocator. An arena
+// without a free area is refused: nothing is bound, copied or carved.
 PPC_FUNC_IMPL(__imp__sub_825B8948) {
   const uint32_t hierarchy = r32(ctx.r3), arena = r32(ctx.r4);
+  if (load_u32(base, arena + kArenaFreeArea) == 0) return;
   guest::Frame frame(ctx, base, 0x100);
   const uint32_t record = frame.local(0x60);
   ctx.r3 = load_u32(base, hierarchy + 0);
@@ -69,8 +71,10 @@ PPC_FUNC_IMPL(__imp__sub_825B8948) {
   ctx.r3 = arena;
   ctx.r4 = load_u32(base, hierarchy + 16);
   sub_825B0F98(ctx, base);
-  store_u32(base, hierarchy + 8, r32(ctx.r3));
-  for (uint32_t i = 0; i < load_u32(base, hierarchy + 16); ++i) {
+  const uint32_t lists = r32(ctx.r3);
+  store_u32(base, hierarchy + 8, lists);
+  // An arena that ran out before the lists gives none to set up.
+  for (uint32_t i = 0; lists != 0 && i < load_u32(base, hierarchy + 16); ++i) {
     const uint32_t list = load_u32(base, hierarchy + 8) + kInstanceListBytes * i;
     const uint32_t binding = load_u32(base, hierarchy + 12) + sizeof(SpringListBinding) * i;
     store_u32(base, list + kListCapacity, load_u32(base, binding + 4));
@@ -90,7 +94,9 @@ PPC_FUNC_IMPL(__imp__sub_825B8948) {
 // the words +128 to +136 are copied; +52 to +63 and +140 keep what the record
 // held. A node with children gets a children block carved from the arena,
 // filled child by child, each child after its own subtree is complete (so
-// the arena holds the children blocks in depth-first pre-order).
+// the arena holds the children blocks in depth-first pre-order). When the
+// arena has no free area left, the children block is 0 and no child is
+// copied.
 PPC_FUNC_IMPL(__imp__sub_825B7A50) {
   const uint32_t record = r32(ctx.r3), arena = r32(ctx.r4), source = r32(ctx.r5);
   guest::copy_guest(base, record, source, 52);
@@ -98,9 +104,10 @@ PPC_FUNC_IMPL(__imp__sub_825B7A50) {
   if (load_u32(base, record + 36) != 0) {
     guest::Frame frame(ctx, base, 0xF0);
     const uint32_t child = frame.local(0x50);
-    store_u32(base, record + 136,
-              carve(ctx, base, arena, load_u32(base, record + 36) * kSpringNodeBytes));
-    for (uint32_t i = 0; i < load_u32(base, record + 36); ++i) {
+    const uint32_t children =
+        carve(ctx, base, arena, load_u32(base, record + 36) * kSpringNodeBytes);
+    store_u32(base, record + 136, children);
+    for (uint32_t i = 0; children != 0 && i < load_u32(base, record + 36); ++i) {
       ctx.r3 = child;
       ctx.r4 = arena;
       ctx.r5 = load_u32(base, source + 136) + kSpringNodeBytes * i;

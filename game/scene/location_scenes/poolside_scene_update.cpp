@@ -181,8 +181,9 @@ bool event_plays(uint8_t* base, uint16_t id) {
 }
 
 // The element motion object's reset: its two end elements come to rest and
-// are released. An element array of 0 is left alone, and element 40 only
-// exists in an array of 41 elements or more.
+// are released. A definition of 0 takes no length and counts no elements, an
+// element array of 0 is left alone, and element 40 only exists in an array of
+// 41 elements or more.
 void settle_motion(PPCContext& ctx, uint8_t* base) {
   const uint32_t rest = load_u32(base, kRestValue);
   guest::v128 v{};
@@ -192,7 +193,7 @@ void settle_motion(PPCContext& ctx, uint8_t* base) {
   guest::call_virtual(ctx, base, kMotionObject, kMotionSettle);
   const uint32_t definition = load_u32(base, kMotionObject + 48);
   const uint32_t elements = load_u32(base, kMotionObject + 52);
-  store_u32(base, definition, load_u32(base, kMotionLength));
+  if (definition != 0) store_u32(base, definition, load_u32(base, kMotionLength));
   const uint32_t count = definition != 0 ? load_u32(base, definition + 20) : 0;
   const uint32_t far = elements + kElementSize * kFarElement;
   if (elements != 0 && count != 0) {

@@ -2,7 +2,10 @@
 // matrices come from the race's placement tables, gathered into one instance
 // set and two standalone batches. The first worker thread refills them every
 // work cycle during the race; the batches keep three fill buffers, so a fill
-// for the next frame leaves the one being drawn alone.
+// for the next frame leaves the one being drawn alone, and the fill holds the
+// scenery lock, which the scenery draw takes too.
+#include "scene/location_scenes/race_course_scenery.h"
+
 #include "core/engine/shader_state.h"
 #include "guest.h"
 #include "velra_pch.h"
@@ -67,10 +70,20 @@ void begin_batch_fill(PPCContext& ctx, uint8_t* base, uint32_t batch) {
 
 }  // namespace
 
+namespace velra::game::location_scenes {
+
+std::recursive_mutex& race_scenery_lock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+}  // namespace velra::game::location_scenes
+
 // Prepares the scenery batches once per class set-up (r3 = the class
-// object) and makes their first fill.
+// object) and makes their first fill, all under the scenery lock.
 PPC_FUNC_IMPL(__imp__sub_825E2990) {
   if (load_u32(base, kSceneryPrepared) != 0) return;
+  std::lock_guard lock(velra::game::location_scenes::race_scenery_lock());
   const uint32_t objects = load_u32(base, guest::r32(ctx.r3) + 4);
   for (const uint32_t k : kSceneryObjects) {
     store_u32(base, objects + kObjectSize * k + kObjectCamera, kSceneryCamera);
@@ -91,8 +104,10 @@ PPC_FUNC_IMPL(__imp__sub_825E2990) {
 // Fills the scenery batches from the placement tables: table A's positions
 // into the set, table B's placed and turned copies into one of the two
 // standalone batches by their selector; then the set's phase dispatch and
-// both uploads. r3 is not read.
+// both uploads. r3 is not read. The whole fill holds the scenery lock: the
+// worker thread runs it while the main thread draws the batches.
 PPC_FUNC_IMPL(__imp__sub_825E2AA8) {
+  std::lock_guard lock(velra::game::location_scenes::race_scenery_lock());
   guest::Frame frame(ctx, base, kFillFrame);
   const uint32_t matrix = frame.local(kMatrix);
   ctx.r3 = kSceneryInstanceSet;

@@ -1,11 +1,13 @@
-// RaceCourseScene's scenery draw: the instance batches, one prop per record
-// of two placement tables, a prop at the race's pose and the props of the
-// race's phase.
+// RaceCourseScene's scenery draw: the instance batches (under the scenery
+// lock, against the worker thread's fill), one prop per record of two
+// placement tables, a prop at the race's pose and the props of the race's
+// phase.
 #include "core/engine/shader_state.h"
 #include "guest.h"
 #include "scene/location_scenes/location_scene_records.h"
 #include "scene/location_scenes/camera_pass.h"
 #include "scene/location_scenes/prop_draw.h"
+#include "scene/location_scenes/race_course_scenery.h"
 #include "velra_pch.h"
 
 namespace {
@@ -75,15 +77,19 @@ PPC_FUNC_IMPL(__imp__sub_825E2F80) {
   guest::Frame frame(ctx, base, kDrawFrame);
   const uint32_t object = guest::r32(ctx.r3);
   const auto prop = [&](uint32_t k) { return ls::scene_prop(base, object, k); };
-  ctx.r3 = kSceneryInstanceSet;
-  ctx.r4 = prop(22);
-  guest::call_indirect(ctx, base, kDrawSet);
-  ctx.r3 = kUpperBatch;
-  ctx.r4 = prop(33);
-  guest::call_indirect(ctx, base, kDrawBatch);
-  ctx.r3 = kLowerBatch;
-  ctx.r4 = prop(32);
-  guest::call_indirect(ctx, base, kDrawBatch);
+  {
+    // The worker thread's fill of the set and batches is never half seen.
+    std::lock_guard lock(ls::race_scenery_lock());
+    ctx.r3 = kSceneryInstanceSet;
+    ctx.r4 = prop(22);
+    guest::call_indirect(ctx, base, kDrawSet);
+    ctx.r3 = kUpperBatch;
+    ctx.r4 = prop(33);
+    guest::call_indirect(ctx, base, kDrawBatch);
+    ctx.r3 = kLowerBatch;
+    ctx.r4 = prop(32);
+    guest::call_indirect(ctx, base, kDrawBatch);
+  }
 
   const uint32_t matrix = frame.local(kMatrix), list = frame.local(kList);
   for (const PlacedTable& table : kPlacedTables) {

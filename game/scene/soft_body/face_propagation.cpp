@@ -322,8 +322,10 @@ PPC_FUNC_IMPL(__imp__sub_82495FE8) {
 
     point_at(base, point).settleRank = next_rank;
 
+    bool refiled = false;
     for (int32_t j = 0; j < refs; ++j) {
       const uint32_t t = ref_triangle(j);
+      refiled = refiled || t == cur;
       DeformTriangle& tri = triangle_at(base, t);
       const uint32_t old = tri.settledCount;
       uint32_t count = settled_points(base, tri);
@@ -337,6 +339,16 @@ PPC_FUNC_IMPL(__imp__sub_82495FE8) {
       } else {
         buckets.insert_front(count, t);
       }
+    }
+    // A triangle missing from its own point's face list is never re-filed
+    // above, so it would stay last in bucket 2 and be taken again for ever:
+    // it leaves the bucket, its links cleared so that a later re-filing
+    // unlinks nothing.
+    if (!refiled) {
+      buckets.unlink(2, cur);
+      DeformTriangle& dropped = triangle_at(base, cur);
+      dropped.bucketNext = 0;
+      dropped.bucketPrev = 0;
     }
     --next_rank;
     ++step;

@@ -84,7 +84,7 @@ void pass_placement(PPCContext& ctx, uint8_t* base, uint32_t subject, uint32_t p
 // collision nodes are placed twice (so that their previous placement equals
 // the new one) and the anchors once; then the pin update and the normal
 // rebuild run and the callback hears phase 1. Nothing for a null, foreign or
-// unbound unit. The unit must have settings.
+// unbound unit; a unit without settings skips the settings' part.
 PPC_FUNC_IMPL(__imp__sub_82493398) {
   const uint32_t unit = r32(ctx.r3), palette = r32(ctx.r4);
   if (!unit_usable(base, unit)) return;
@@ -95,19 +95,23 @@ PPC_FUNC_IMPL(__imp__sub_82493398) {
   const uint32_t params = u.params, settings = u.settings;
   const int32_t bone = guest::at<DeformParams>(base, params).boneIndex;
   const Mat4 anchor = bone_times(base, palette, bone, instance);
-  engine::store_mat4(base, settings + offsetof(DeformSettings, lastAnchor), anchor);
-  guest::copy_guest(base, params, settings, sizeof(DeformParams));
+  // A unit without settings keeps no anchor, template or bookkeeping; its
+  // points are reset all the same.
+  if (settings != 0) {
+    engine::store_mat4(base, settings + offsetof(DeformSettings, lastAnchor), anchor);
+    guest::copy_guest(base, params, settings, sizeof(DeformParams));
 
-  auto& s = guest::at<DeformSettings>(base, settings);
-  const uint32_t zero = guest::load_u32(base, kZero), one = guest::load_u32(base, kOne);
-  guest::store_u32(base, settings + offsetof(DeformSettings, referenceStep),
-                   guest::load_u32(base, kFrameStep));
-  guest::store_u32(base, settings + offsetof(DeformSettings, scaleB), one);
-  for (uint32_t l = 0; l < 4; ++l)
-    guest::store_u32(base, settings + offsetof(DeformSettings, followScale) + 4 * l, zero);
-  guest::store_u32(base, settings + offsetof(DeformSettings, scaleA), one);
-  s.skipLimit = 0;
-  s.skipCounter = 0;
+    auto& s = guest::at<DeformSettings>(base, settings);
+    const uint32_t zero = guest::load_u32(base, kZero), one = guest::load_u32(base, kOne);
+    guest::store_u32(base, settings + offsetof(DeformSettings, referenceStep),
+                     guest::load_u32(base, kFrameStep));
+    guest::store_u32(base, settings + offsetof(DeformSettings, scaleB), one);
+    for (uint32_t l = 0; l < 4; ++l)
+      guest::store_u32(base, settings + offsetof(DeformSettings, followScale) + 4 * l, zero);
+    guest::store_u32(base, settings + offsetof(DeformSettings, scaleA), one);
+    s.skipLimit = 0;
+    s.skipCounter = 0;
+  }
 
   const auto& mesh = guest::at<DeformMesh>(base, u.mesh);
   const uint32_t points = u.points;

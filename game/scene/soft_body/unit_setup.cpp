@@ -1,6 +1,8 @@
 // Set-up of a bound soft-body unit outside the apply path: its children
 // container, the collision nodes of its attach list, its callback and the
 // size figure the model instance layer sums over a block's units.
+#include <unordered_set>
+
 #include "scene/soft_body/soft_body.h"
 
 using namespace velra::game::soft_body;
@@ -49,7 +51,9 @@ PPC_FUNC_IMPL(__imp__sub_82493120) {
 // unit r3's attach list: an empty list takes it as its head; otherwise the
 // walk up to the node closes every open group onto it and appends it behind
 // the last node when it is not in the list yet, and the list is numbered
-// afresh in list order. r3 = 1, or 0 for an unusable unit.
+// afresh in list order. A next word of the appended chain that leads back
+// into the list or the chain is cleared, so the list always ends. r3 = 1, or
+// 0 for an unusable unit.
 PPC_FUNC_IMPL(__imp__sub_824931C8) {
   const uint32_t unit = r32(ctx.r3);
   const uint32_t node = r32(ctx.r4);
@@ -63,9 +67,30 @@ PPC_FUNC_IMPL(__imp__sub_824931C8) {
     store_u32(base, unit + kAttachList, node);
     return;
   }
+  std::unordered_set<uint32_t> listed;
+  bool appended = false;
   for (uint32_t c = head; c != node; c = load_u32(base, c + kNext)) {
+    listed.insert(c);
     if (is_group(base, c) && load_u32(base, c + kSkip) == 0) store_u32(base, c + kSkip, node);
-    if (load_u32(base, c + kNext) == 0) store_u32(base, c + kNext, node);
+    if (load_u32(base, c + kNext) == 0) {
+      store_u32(base, c + kNext, node);
+      appended = true;
+    }
+  }
+  // The appended node brings its members behind it; a stale next word that
+  // leads back into the list (a node cut off earlier keeps its old link)
+  // would close a ring, so the chain ends at the first such link.
+  if (appended) {
+    listed.insert(node);
+    for (uint32_t c = node;;) {
+      const uint32_t next = load_u32(base, c + kNext);
+      if (next == 0) break;
+      if (!listed.insert(next).second) {
+        store_u32(base, c + kNext, 0);
+        break;
+      }
+      c = next;
+    }
   }
   uint32_t number = 0;
   for (uint32_t c = head; c != 0; c = load_u32(base, c + kNext))

@@ -124,8 +124,11 @@ constexpr FrameForm kForms[10] = {
 };
 
 // The frame kernel of `kind`: r3 = collider, r4 = palette or 0, the instance
-// matrix by value from r5 (row 3 in the caller's stack argument slots).
+// matrix by value from r5 (row 3 in the caller's stack argument slots). A
+// collider whose frame block address is 0 has no frame to place.
 void place_frame(PPCContext& ctx, uint8_t* base, uint32_t kind) {
+  const uint32_t frame = guest::load_u32(base, r32(ctx.r3) + attach_kind(kind)->shapeOffset);
+  if (frame == 0) return;
   const FrameForm& form = kForms[kind];
   FrameSource s{base,
                 r32(ctx.r3),
@@ -135,7 +138,6 @@ void place_frame(PPCContext& ctx, uint8_t* base, uint32_t kind) {
                 guest::load_f32(base, kOne)};
   const Mat4 world = engine::matrix_argument(ctx, base, 2);
   s.bone = bone_matrix(base, s.palette, guest::at<DeformAttach>(base, s.collider).bone);
-  const uint32_t frame = guest::load_u32(base, s.collider + attach_kind(kind)->shapeOffset);
   guest::copy_guest(base, frame + kFramePrevious, frame, sizeof(CylinderFrame));
 
   Mat4 local = form.build(s);
@@ -165,7 +167,8 @@ void place_frame(PPCContext& ctx, uint8_t* base, uint32_t kind) {
 // Places the frame block of collider r3 for the pose: r4 = the bone palette
 // or 0, the instance matrix by value from r5 (row 3 in the caller's stack
 // argument slots, copied to this call's own). The kind word picks the frame
-// kernel from the kind table; a kind without a solid changes nothing.
+// kernel from the kind table; a kind without a solid, or a collider without
+// a frame block, changes nothing.
 PPC_FUNC_IMPL(__imp__sub_824A15C8) {
   const AttachKindInfo* kind = attach_kind(guest::load_u32(base, r32(ctx.r3)));
   if (kind == nullptr || kind->frameKernel == 0) return;
@@ -178,7 +181,8 @@ PPC_FUNC_IMPL(__imp__sub_824A15C8) {
 // Frame kernels of the kinds 1 (capsule on a bone), 2 (sphere), 3 (plane),
 // 4 (ellipsoid), 8 (capsule with three scales) and 9 (capsule between two
 // bones): r3 = collider, r4 = palette or 0, the instance matrix by value from
-// r5. Each writes only the collider's frame block.
+// r5. Each writes only the collider's frame block, and nothing when its
+// address is 0.
 PPC_FUNC_IMPL(__imp__sub_8249F2A0) { place_frame(ctx, base, 1); }
 PPC_FUNC_IMPL(__imp__sub_8249F870) { place_frame(ctx, base, 2); }
 PPC_FUNC_IMPL(__imp__sub_8249FDA0) { place_frame(ctx, base, 3); }

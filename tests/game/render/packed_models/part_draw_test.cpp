@@ -174,6 +174,17 @@ TEST_F(PartDrawTest, ShaderPairResultChoosesHowTheVerticesAreFetched) {
   EXPECT_EQ(draws().size(), 1u);
 }
 
+TEST_F(PartDrawTest, AnUnboundBatchLeavesAddressZeroAloneAndTheNextBatchDraws) {
+  put_batches({0, 0});
+  put_u32(kBatches + 12, 0);  // batch 0 never bound
+  put_u32(kCache + 2592, 1);  // the pair call answers 0: a mesh would get the flag
+  put_u32(28, 0xABCD1234);    // word +28 of a mesh at 0
+  draw(0, 255);
+  EXPECT_EQ(u32(28), 0xABCD1234u);
+  EXPECT_EQ(draws(), (std::vector<uint64_t>{10}));
+  EXPECT_EQ(u32(kDevice + 1024 + 24 * 31) & 3, 1u) << "the bound batch fetches its vertices";
+}
+
 TEST_F(PartDrawTest, PartBeyondThePartTableDrawsNothingAfterTheTransform) {
   put_batches({0});
   put_u32(kPart + 56, 3);

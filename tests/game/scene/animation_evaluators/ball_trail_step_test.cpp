@@ -1,6 +1,8 @@
 // The ball trail's per-frame step: the gate on the state codes, the order of
 // gate, start and pause, the sampling into the rings, the rebuilt transforms
 // and the draw factors.
+#include <limits>
+
 #include "ball_trail_test.h"
 #include "core/engine/shader_state.h"
 
@@ -213,6 +215,44 @@ TEST_F(BallTrailStepTest, ConfigurationDecidesTransformsAndFactors) {
       EXPECT_EQ(r.factors[i], i < c.factors ? 1.0f / (i + 1.0f) : 0.125f) << i;
     }
     EXPECT_EQ(trail::visible_count(r), c.factors);
+  }
+}
+
+TEST_F(BallTrailStepTest, TheRecordsNineTransformsAndFactorsBoundTheBuild) {
+  struct Case {
+    const char* name;
+    uint32_t capacity;
+    float n;
+  };
+  // Three intervals of N steps each would be 12 transforms (or never end);
+  // a capacity of 12 would ask for 12 factors.
+  const Case cases[] = {
+      {"N = 4", 9, 4.0f},
+      {"N infinite", 9, std::numeric_limits<float>::infinity()},
+      {"capacity 12", 12, 4.0f},
+  };
+  put_flight();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& r = record();
+    r.started = 1;
+    r.filled = 3;
+    r.capacity = c.capacity;
+    r.steps_per_interval = c.n;
+    for (uint32_t i = 0; i < 9; ++i) r.transforms[i].m[15] = 7.0f;
+    put_u32(kTrail + sizeof(trail::BallTrail), 0xFEEDF00D);
+    call(sub_825B9830);
+    for (uint32_t i = 0; i < 9; ++i) {
+      EXPECT_EQ(r.transforms[i].m[15], 1.0f) << i;
+      EXPECT_EQ(r.factors[i], 1.0f / (i + 1.0f)) << i;
+    }
+    // The rings, counters and the word after the record keep their values.
+    EXPECT_EQ(r.positions[0].e[0], 1.0f);
+    EXPECT_EQ(r.positions[0].e[1], 2.0f);
+    EXPECT_EQ(r.positions[0].e[2], 3.0f);
+    EXPECT_EQ(r.filled, 4u);
+    EXPECT_EQ(r.started, 1u);
+    EXPECT_EQ(u32(kTrail + sizeof(trail::BallTrail)), 0xFEEDF00Du);
   }
 }
 

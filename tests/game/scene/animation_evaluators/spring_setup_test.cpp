@@ -127,5 +127,39 @@ TEST_F(SpringSetupTest, NoRootsStillBindsTheTemplateAndMakesTheLists) {
   }
 }
 
+TEST_F(SpringSetupTest, AnArenaWithoutFreeAreaWritesNothingAtAddressZero) {
+  put_template();
+  put_hierarchy(3, 2);
+  put_u32(kBindings + 4, 5);
+  for (uint32_t a = 0; a < 0x800; a += 4) put_u32(a, 0xC0DE0000u + a);
+  const std::vector<uint8_t> low = bytes(0, 0x800);
+
+  // No free area at all: the set-up is refused.
+  put_u32(kArena + 16, 0);
+  run_setup();
+  EXPECT_TRUE(taken.empty());
+  EXPECT_EQ(u32(kHierarchy + 0), kTemplate);
+  EXPECT_EQ(u32(kTemplate + 128), 0u) << "the template is not bound either";
+  EXPECT_EQ(bytes(0, 0x800), low);
+
+  // A free area that runs out after the root block: the roots are copied,
+  // their children blocks and the lists are 0 and nothing lands at 0.
+  put_u32(kArena + 16, kFree);
+  fake(kArenaTake, [this](PPCContext& c, uint8_t* b) {
+    taken.push_back(guest::r32(c.r4));
+    guest::store_u32(b, guest::r32(c.r3) + 16, 0);
+  });
+  run_setup();
+  EXPECT_EQ(taken, (std::vector<uint32_t>{432, 288, 288, 288, 280}));
+  EXPECT_EQ(u32(kHierarchy + 0), kFree);
+  for (uint32_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    expect_copy(kFree + 144 * k, kTemplate, false);
+    EXPECT_EQ(u32(kFree + 144 * k + 136), 0u);
+  }
+  EXPECT_EQ(u32(kHierarchy + 8), 0u);
+  EXPECT_EQ(bytes(0, 0x800), low);
+}
+
 }  // namespace
 }  // namespace velra::test::spring_trees

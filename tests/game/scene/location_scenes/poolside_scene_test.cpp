@@ -448,6 +448,15 @@ TEST_F(PoolsideFrameTest, ElementResetReleasesOnlyElementsTheArrayHas) {
   }
   EXPECT_EQ(motion, (std::vector<uint32_t>{1, 15}));
   EXPECT_EQ(f32(kPoolDefinition), 2.5f);
+
+  // Without a definition no length is stored (at 0); the far element, which
+  // the definition's count admits, stays as it is.
+  put_u32(kMotionObject + 48, 0);
+  put_u32(0, 0xAAAA5555);
+  put_u32(kPoolElements + 112 * 40 + 96, 1);
+  frame_start();
+  EXPECT_EQ(u32(0), 0xAAAA5555u);
+  EXPECT_EQ(u32(kPoolElements + 112 * 40 + 96), 1u);
 }
 
 TEST_F(PoolsideFrameTest, QuadGoesToTheSecondGroundServiceOnlyWhileItsEventsPlay) {

@@ -1,8 +1,11 @@
 // The race scenery's instance fill: table A into the set, table B split by
 // its selector into the two standalone batches, the closing dispatch and
-// uploads; and the once-only preparation.
+// uploads; the once-only preparation; and the order between a worker
+// thread's fill and the main thread's draw of the batches.
+#include <atomic>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game_test.h"
@@ -36,7 +39,8 @@ struct Call {
   std::vector<float> row3;  // the matrix's translation row, when r4 is one
 };
 
-class SceneryFillTest : public GameTest {
+// The image floats and the standalone batches' class table.
+class SceneryTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
@@ -44,6 +48,13 @@ class SceneryFillTest : public GameTest {
     put_f32(kThreshold, 0.0f);
     for (uint32_t n = 0; n < 16; ++n) put_u32(kBatchTable + 4 * n, kBatchCode + 4 * n);
     for (const uint32_t b : {kUpper, kLower}) put_u32(b, kBatchTable);
+  }
+};
+
+class SceneryFillTest : public SceneryTest {
+ protected:
+  void SetUp() override {
+    SceneryTest::SetUp();
     record(0x825DF280, "set begin");
     record(0x825DF300, "set add", true);
     record(0x825ACE88, "dispatch");
@@ -166,6 +177,99 @@ TEST_F(SceneryFillTest, PreparationRunsOnceAndGivesThreeObjectsTheCamera) {
   ctx.r3 = kClass;
   sub_825E2990(ctx, base);
   EXPECT_TRUE(calls.empty()) << "a prepared scenery is not filled again";
+}
+
+// The fill runs on a host thread of its own, as the first worker thread runs
+// it, while the main thread draws the scenery over and over. The fakes keep a
+// fill's progress in the set and batch records: the set's counter, each
+// batch's count (+100) and the count its upload published (+104). A draw
+// must find every record as a whole fill leaves it.
+class SceneryOrderTest : public SceneryTest {
+ protected:
+  static constexpr uint32_t kScene = 0x83E50000;
+  static constexpr uint32_t kProps = 0x83E51000;
+  static constexpr uint32_t kPropTable = 0x83E55000;
+  static constexpr uint32_t kPropCode = 0x82A79600;  // unused code addresses
+  static constexpr uint32_t kWorkerStack = 0x6FF00000;
+  static constexpr uint32_t kUpperCount = 2, kLowerCount = 3, kSetCount = 3;
+
+  void SetUp() override {
+    SceneryTest::SetUp();
+    put_u32(kBlock + 60, kSetCount);
+    put_u32(kBlock + 64, kUpperCount + kLowerCount);
+    for (uint32_t i = 0; i < kUpperCount + kLowerCount; ++i)
+      put_f32(kTableB + 112 * i + 84, i < kUpperCount ? 1.0f : -1.0f);
+    // The state a finished fill leaves.
+    put_u32(kSet + 12, kSetCount);
+    for (const auto& [b, n] : {std::pair{kUpper, kUpperCount}, std::pair{kLower, kLowerCount}}) {
+      put_u32(b + 100, n);
+      put_u32(b + 104, n);
+    }
+
+    // Fill side: each add gives the other thread a chance to run.
+    fake(0x825DF280, [this](PPCContext&, uint8_t*) { put_u32(kSet + 12, 0); });
+    fake(0x825DF300, [this](PPCContext&, uint8_t*) {
+      put_u32(kSet + 12, u32(kSet + 12) + 1);
+      std::this_thread::yield();
+    });
+    fake(kBatchCode + 4 * 12, [this](PPCContext& c, uint8_t*) {
+      put_u32(guest::r32(c.r3) + 100, 0);
+      put_u32(guest::r32(c.r3) + 104, 0);
+    });
+    fake(kBatchCode + 4 * 13, [this](PPCContext& c, uint8_t*) {
+      put_u32(guest::r32(c.r3) + 100, u32(guest::r32(c.r3) + 100) + 1);
+      std::this_thread::yield();
+    });
+    fake(0x825AC548, [this](PPCContext& c, uint8_t*) {
+      put_u32(guest::r32(c.r3) + 104, u32(guest::r32(c.r3) + 100));
+    });
+    // Draw side: the set and batch draws look at what they would draw.
+    fake(0x825ACEE0, [this](PPCContext& c, uint8_t*) {
+      ++reads;
+      if (u32(guest::r32(c.r3) + 12) != kSetCount) ++torn;
+    });
+    fake(0x825AC708, [this](PPCContext& c, uint8_t*) {
+      const uint32_t batch = guest::r32(c.r3);
+      const uint32_t n = batch == kUpper ? kUpperCount : kLowerCount;
+      ++reads;
+      if (u32(batch + 100) != n || u32(batch + 104) != n) ++torn;
+    });
+    // Whatever else the two routines call does nothing.
+    put_u32(kScene + 4, kProps);
+    for (uint32_t k = 0; k < 98; ++k) put_u32(kProps + 40 * k, kPropTable);
+    put_u32(kPropTable + 32, kPropCode);
+    for (const uint32_t a : {0x825ACE88u, 0x82417A58u, 0x825B4B50u, 0x825B3F78u, 0x8263A588u,
+                             0x82440050u, 0x825B4458u, kPropCode}) {
+      fake(
+          a, +[](PPCContext&, uint8_t*) {});
+    }
+  }
+
+  std::atomic<uint32_t> reads{0}, torn{0};
+};
+
+TEST_F(SceneryOrderTest, TheMainThreadDrawsOnlyFinishedFillsOfTheWorkerThread) {
+  constexpr int kFills = 200;
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    PPCContext w{};
+    w.r1 = kWorkerStack;
+    for (int i = 0; i < kFills; ++i) sub_825E2AA8(w, base);
+    done = true;
+  });
+  uint32_t draws = 0;
+  do {
+    ctx.r3 = kScene;
+    sub_825E2F80(ctx, base);
+    ++draws;
+  } while (!done);
+  worker.join();
+  EXPECT_EQ(reads, 3 * draws);
+  EXPECT_EQ(torn, 0u) << "of " << draws << " draws";
+  // The last fill is whole.
+  EXPECT_EQ(u32(kSet + 12), kSetCount);
+  EXPECT_EQ(u32(kUpper + 104), kUpperCount);
+  EXPECT_EQ(u32(kLower + 104), kLowerCount);
 }
 
 }  // namespace

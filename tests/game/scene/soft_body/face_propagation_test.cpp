@@ -410,6 +410,27 @@ TEST_F(SoftBodyFacePropagationTest, TheLastRunsMaskIsKept) {
   EXPECT_EQ(u32(tri(0) + 28), 0x8u);
 }
 
+TEST_F(SoftBodyFacePropagationTest, ATriangleMissingFromItsPointsFaceListLeavesTheBucket) {
+  // Triangle 0 settles point 2, whose node does not list it: it leaves
+  // bucket 2 instead of being taken again; triangle 1 still runs after it,
+  // and node 3 listing triangle 0 as well re-files nothing.
+  build(4, {{0, 1, 2}, {0, 1, 3}});
+  put_u32(node(2) + 32, 0);
+  put_u32(kFaceRefs + 128 * 3 + 4, kFaces);
+  put_u32(node(3) + 32, 2);
+  put_plane(0, 100.0f, 1);
+  run(attach(0));
+  EXPECT_EQ(rank(2), kFirstRank);
+  EXPECT_EQ(step(0), -1) << "never collected";
+  EXPECT_EQ(mask(0), 0u);
+  EXPECT_EQ(rank(3), kFirstRank - 1);
+  EXPECT_EQ(step(1), 1);
+  EXPECT_EQ(mask(1), 0x2u);
+  const std::vector<Call> moved = kernel_calls(kPlaneKernel);
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(moved[0].r4, point(3));
+}
+
 TEST_F(SoftBodyFacePropagationTest, MoreThanSixteenTrianglesCloseOnOnePoint) {
   // A fan of 20 triangles around point 21, each with two seeds: all are
   // collected in the one step that settles it.

@@ -212,6 +212,24 @@ TEST_F(SoftBodyResetTest, AnUnusableUnitIsNotReset) {
   }
 }
 
+TEST_F(SoftBodyResetTest, AUnitWithoutSettingsResetsItsPointsAndWritesNoSettingsBlock) {
+  put_mesh({{1, 2, 3, 0}});
+  put_vec(point(0) + 16, {5, 5, 5, 5});
+  put_u32(kUnit + 76, 0);
+  // Guest address 0 is where the anchor, the bookkeeping and the template of
+  // a settings block at 0 would go; the parameters are where that template
+  // would be copied.
+  for (uint32_t a = 0; a < 0x140; a += 4) put_u32(a, 0xA5A50000u + a);
+  for (uint32_t a = 0; a < 0x100; a += 4) put_u32(kParams + a, 0x5A5A0000u + a);
+  const std::vector<uint8_t> low = bytes(0, 0x140), params = bytes(kParams, 0x100);
+  call(sub_82493398, kUnit, 0, translation(1, 1, 1));
+  EXPECT_EQ(bytes(0, 0x140), low);
+  EXPECT_EQ(bytes(kParams, 0x100), params);
+  EXPECT_EQ(vec(point(0)), (std::array<float, 4>{2, 3, 4, 1}));
+  EXPECT_EQ(vec(point(0) + 16), (std::array<float, 4>{0, 0, 0, 0}));
+  EXPECT_TRUE(reports.empty()) << "no settings, no callback";
+}
+
 // A pin's vector through its bone times the instance matrix (the identity
 // without a bone), raised to the ground height plus the lift when asked.
 TEST_F(SoftBodyResetTest, PinnedPointsFollowTheirBonesAndStayAboveTheGround) {

@@ -115,6 +115,28 @@ TEST_F(SoftBodySetupTest, AddingNodesAppendsClosesOpenGroupsAndNumbers) {
   EXPECT_EQ(list().size(), 6u);
 }
 
+TEST_F(SoftBodySetupTest, AStaleLinkOfAnAppendedChainIsCutSoTheListEnds) {
+  // Cut behind node 0, node 1 keeps its link to node 2; node 2 comes back
+  // first, then node 1 would link to it once more and close a ring.
+  for (uint32_t i = 0; i < 3; ++i) add(node(i));
+  EXPECT_EQ(cut(node(1)), 1u);
+  EXPECT_EQ(u32(node(1) + 8), node(2));
+  add(node(2));
+  EXPECT_EQ(add(node(1)), 1u);
+  EXPECT_EQ(list(), (std::vector<uint32_t>{node(0), node(2), node(1)}));
+  EXPECT_EQ(u32(node(1) + 8), 0u);
+  EXPECT_EQ(u32(node(2) + 28), 1u) << "numbered in list order";
+  EXPECT_EQ(u32(node(1) + 28), 2u);
+  // A member behind the appended node that leads back into the list: the
+  // member stays, its link goes.
+  put_u32(node(3) + 8, node(4));
+  put_u32(node(4) + 8, node(2));
+  EXPECT_EQ(add(node(3)), 1u);
+  EXPECT_EQ(list(), (std::vector<uint32_t>{node(0), node(2), node(1), node(3), node(4)}));
+  EXPECT_EQ(u32(node(4) + 8), 0u);
+  EXPECT_EQ(u32(node(4) + 28), 4u);
+}
+
 TEST_F(SoftBodySetupTest, CuttingANodeDropsItAndEverythingBehind) {
   EXPECT_EQ(cut(node(0)), 0u) << "an empty list";
   const auto chain = [&](uint32_t n) {

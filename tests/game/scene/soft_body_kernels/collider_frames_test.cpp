@@ -120,6 +120,22 @@ TEST_F(ColliderFramesTest, EachKindWritesTheFrameOfItsFieldAndNoOtherKindWrites)
   }
 }
 
+TEST_F(ColliderFramesTest, AColliderWithoutAFrameBlockWritesNothingAtAddressZero) {
+  const std::pair<uint32_t, uint32_t> kinds[] = {{1, 96}, {2, 64},  {3, 80},
+                                                 {4, 80}, {8, 112}, {9, 112}};
+  for (uint32_t a = 0; a < 0x200; a += 4) put_u32(a, 0x3C000000u + a);
+  const std::vector<uint8_t> low = bytes(0, 0x200);
+  for (const auto& [kind, field] : kinds) {
+    SCOPED_TRACE(kind);
+    put_collider(kind);
+    put_u32(kColliderAt + field, 0);
+    const std::vector<uint8_t> collider = bytes(kColliderAt, 128);
+    place(0, translation(10, 20, 30));
+    EXPECT_EQ(bytes(0, 0x200), low);
+    EXPECT_EQ(bytes(kColliderAt, 128), collider);
+  }
+}
+
 TEST_F(ColliderFramesTest, TwoPlacementsInARowLeaveTheMotionTheIdentity) {
   put_rows(kPaletteAt, {{{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {5, 6, 7, 1}}});
   Rows world{{{0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {10, 20, 30, 1}}};
