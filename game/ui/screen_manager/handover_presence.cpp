@@ -216,6 +216,16 @@ PPC_FUNC_IMPL(__imp__sub_825A3748) {
   });
 }
 
+// Clear and open step: clears word +0 of r4, then opens the channel element
+// for the current screen of the manager r3. r3 = 1.
+PPC_FUNC_IMPL(__imp__sub_825A37A8) {
+  screen_routine(ctx, base, [&](uint32_t mgr, uint32_t record) {
+    clear_record(base, record);
+    ctx.r3 = mgr;
+    sub_825A2B60(ctx, base);
+  });
+}
+
 // Clear step: clears word +0 of r4. r3 = 1.
 PPC_FUNC_IMPL(__imp__sub_825A3890) {
   screen_routine(ctx, base, [&](uint32_t, uint32_t record) { clear_record(base, record); });

@@ -133,6 +133,20 @@ TEST_F(OnlineScreenStepsTest, ClearStepsAndSessionLostTest) {
     EXPECT_EQ(u32(kPresence), 0u);
     EXPECT_EQ(guest::r32(ctx.r3), 1u);
   }
+  // The clear and open step opens the channel element for the manager's
+  // current screen: screen 4 takes animation variant 2, screen 1 variant 8.
+  for (auto [screen, variant] : {std::pair<int8_t, uint8_t>{4, 2}, {1, 8}}) {
+    SCOPED_TRACE(int{screen});
+    put_u32(kPresence, 0x1234);
+    put_u8(0x833BC6C0 + 1, 0);  // the display item template's variant
+    game::screens::manager(base).current = screen;
+    ctx.r3 = kScreenManager;
+    ctx.r4 = kPresence;
+    sub_825A37A8(ctx, base);
+    EXPECT_EQ(u32(kPresence), 0u);
+    EXPECT_EQ(guest::r32(ctx.r3), 1u);
+    EXPECT_EQ(u8(0x833BC6C0 + 1), variant);
+  }
   struct Case {
     uint32_t online, flags, manager;
     int32_t state;
