@@ -272,19 +272,47 @@ Vec4 row(const Mat4& m, int i);
 Vec4 transform_point(const Vec4& r0, const Vec4& r1, const Vec4& r2, const Vec4& r3, float x,
                      float y, float z);
 
-// A matrix passed by value: doubleword k in register slot first + k (0 = r3,
-// 1 = r4, ... 7 = r10) while one is left, the rest in the caller's argument
-// area, where the aggregate's home is r1 + 32 + 8k.
+// A matrix passed by value takes eight argument slots, one per doubleword:
+// doubleword k of a matrix whose first doubleword is in slot `first` (0 = r3)
+// is in register r(3 + first + k) while first + k <= 7. In the caller's
+// parameter area the aggregate is 16-byte aligned: its home starts at
+// r1 + 16 + 8 * first rounded up to a multiple of 16 (r1 + 16 from r3,
+// r1 + 32 from r4 or r5, r1 + 48 from r6 or r7), and doubleword k lies at
+// home + 8k once the registers are used up. The registers are not skipped
+// for that alignment, so a matrix that starts in an odd slot leaves one pad
+// doubleword before its home and every later argument slot n lies at
+// r1 + 24 + 8n instead of r1 + 16 + 8n.
+constexpr uint32_t matrix_home(uint32_t sp, int first) {
+  return sp + 16 + 8 * static_cast<uint32_t>(first + (first & 1));
+}
+constexpr uint32_t matrix_dword_address(uint32_t sp, int first, int k) {
+  return matrix_home(sp, first) + 8 * static_cast<uint32_t>(k);
+}
+// The doubleword of argument slot n behind a matrix that starts in slot
+// `first` (n >= first + 8; its low word holds a word argument).
+constexpr uint32_t slot_after_matrix(uint32_t sp, int first, uint32_t n) {
+  return guest::stack_arg_address(sp, n) + 8 * static_cast<uint32_t>(first & 1);
+}
+// The word argument of slot n behind such a matrix, as the callee reads it
+// from its caller's frame, and as a caller stores it into its own frame sp.
+inline uint32_t word_after_matrix(const PPCContext& ctx, const uint8_t* base, int first,
+                                  uint32_t n) {
+  return guest::load_u32(base, slot_after_matrix(guest::r32(ctx.r1), first, n) + 4);
+}
+inline void set_word_after_matrix(uint8_t* base, uint32_t sp, int first, uint32_t n,
+                                  uint32_t value) {
+  guest::store_u64(base, slot_after_matrix(sp, first, n), value);
+}
+
+// The matrix a callee receives by value from slot `first` on.
 Mat4 matrix_argument(const PPCContext& ctx, const uint8_t* base, int first);
 // The guest's spill of the register part of such a matrix to its home, so
-// that the whole matrix lies at r1 + 32 .. r1 + 95.
+// that the whole matrix lies at matrix_home(r1, first) .. + 63.
 void spill_matrix_argument(const PPCContext& ctx, uint8_t* base, int first);
-// Loads registers and the caller's area (of the current frame) for a call
+// Loads registers and the caller's area of the current frame (r1) for a call
 // that takes a matrix by value from slot `first`.
 void pass_matrix(PPCContext& ctx, uint8_t* base, const Mat4& m, int first);
-// The same by the argument-slot rule of the stack-argument helpers:
-// doubleword k in slot `first` + k, a register while one is left, then the
-// argument area of the caller's frame at `sp` (guest::stack_arg_address).
+// The same for the frame whose r1 is `sp`.
 void pass_matrix_in_slots(PPCContext& ctx, uint8_t* base, uint32_t sp, const Mat4& m, int first);
 // The inverse of m through the scene code's matrix services: its determinant
 // (sub_8241EA40), then its inverse (sub_8241E808), in a frame of its own. A

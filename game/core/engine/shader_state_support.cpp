@@ -48,16 +48,16 @@ Vec4 transform_point(const Vec4& r0, const Vec4& r1, const Vec4& r2, const Vec4&
 }
 
 namespace {
-// Doubleword k of a matrix whose first doubleword is in register slot `first`
-// (0 = r3 .. 7 = r10): in a register while one is left, else in the caller's
-// argument area, where the whole aggregate has its home at r1 + 32 + 8k.
-uint32_t home(const PPCContext& ctx, int k) {
-  return r32(ctx.r1) + 32 + 8 * static_cast<uint32_t>(k);
-}
 uint64_t dword(const PPCContext& ctx, const uint8_t* base, int first, int k) {
   const int slot = first + k;
   if (slot <= 7) return guest::call_argument(ctx, base, static_cast<uint32_t>(slot));
-  return guest::load_u64(base, home(ctx, k));
+  return guest::load_u64(base, matrix_dword_address(r32(ctx.r1), first, k));
+}
+
+uint64_t matrix_dword(const Mat4& m, int k) {
+  const uint64_t hi = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2]);
+  const uint64_t lo = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2 + 1]);
+  return (hi << 32) | lo;
 }
 }  // namespace
 
@@ -73,27 +73,7 @@ Mat4 matrix_argument(const PPCContext& ctx, const uint8_t* base, int first) {
 
 void spill_matrix_argument(const PPCContext& ctx, uint8_t* base, int first) {
   for (int k = 0; first + k <= 7; ++k)
-    guest::store_u64(base, home(ctx, k), dword(ctx, base, first, k));
-}
-
-namespace {
-
-uint64_t matrix_dword(const Mat4& m, int k) {
-  const uint64_t hi = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2]);
-  const uint64_t lo = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2 + 1]);
-  return (hi << 32) | lo;
-}
-
-}  // namespace
-
-void pass_matrix(PPCContext& ctx, uint8_t* base, const Mat4& m, int first) {
-  for (int k = 0; k < 8; ++k) {
-    if (first + k <= 7) {
-      ctx.gpr(3 + first + k) = matrix_dword(m, k);
-    } else {
-      guest::store_u64(base, home(ctx, k), matrix_dword(m, k));
-    }
-  }
+    guest::store_u64(base, matrix_dword_address(r32(ctx.r1), first, k), dword(ctx, base, first, k));
 }
 
 void pass_matrix_in_slots(PPCContext& ctx, uint8_t* base, uint32_t sp, const Mat4& m, int first) {
@@ -101,10 +81,13 @@ void pass_matrix_in_slots(PPCContext& ctx, uint8_t* base, uint32_t sp, const Mat
     if (first + k <= 7) {
       ctx.gpr(3 + first + k) = matrix_dword(m, k);
     } else {
-      guest::store_u64(base, guest::stack_arg_address(sp, static_cast<uint32_t>(first + k)),
-                       matrix_dword(m, k));
+      guest::store_u64(base, matrix_dword_address(sp, first, k), matrix_dword(m, k));
     }
   }
+}
+
+void pass_matrix(PPCContext& ctx, uint8_t* base, const Mat4& m, int first) {
+  pass_matrix_in_slots(ctx, base, r32(ctx.r1), m, first);
 }
 
 Mat4 scene_inverse(PPCContext& ctx, uint8_t* base, const Mat4& m) {

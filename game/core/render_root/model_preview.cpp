@@ -204,16 +204,8 @@ PPC_FUNC_IMPL(__imp__sub_82506DC8) {
       guest::store_u32(base, kSpecialMaterialLevel, 255);
     }
     // The identity by value after three words: its first 40 bytes in r6 to
-    // r10, the last 24 in the stack slots from r1 + 0x50.
-    const uint32_t sp = r32(ctx.r1);
-    ctx.r6 = guest::load_u64(base, identity + 0);
-    ctx.r7 = guest::load_u64(base, identity + 8);
-    ctx.r8 = guest::load_u64(base, identity + 16);
-    ctx.r9 = guest::load_u64(base, identity + 24);
-    ctx.r10 = guest::load_u64(base, identity + 32);
-    for (uint32_t i = 0; i < 3; ++i) {
-      guest::set_stack_arg(base, sp, 8 + i, guest::load_u64(base, identity + 40 + 8 * i));
-    }
+    // r10, the last 24 in the parameter area at r1 + 88.
+    engine::pass_matrix(ctx, base, engine::load_mat4(base, identity), 3);
     ctx.r3 = 3;
     ctx.r4 = static_cast<uint32_t>(slot);
     ctx.r5 = 255;

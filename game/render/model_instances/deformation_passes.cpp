@@ -8,6 +8,7 @@
 // under its critical section.
 #include <spdlog/logger.h>
 
+#include "core/engine/shader_state.h"
 #include "orun/logging.h"
 #include "platform/kernel/kernel_exports.h"
 #include "render/model_instances/model_instances.h"
@@ -23,19 +24,11 @@ constexpr uint32_t kSettingsFlagBit = 0x800;
 
 spdlog::logger* render_log() { return orun::GetCategoryLogger("render"); }
 
-// Places the 64-byte matrix by value from argument slot `slot` on: eight
-// doublewords, in registers up to r10 and in the open frame's argument
-// slots after that.
+// Places the 64-byte matrix at `matrix` by value from argument slot `slot`
+// on, in the open frame (velra::game::engine::pass_matrix).
 void matrix_argument(PPCContext& ctx, uint8_t* base, uint32_t matrix, uint32_t slot) {
-  const uint32_t sp = r32(ctx.r1);
-  for (uint32_t i = 0; i < 8; ++i, ++slot) {
-    const uint64_t word = guest::load_u64(base, matrix + 8 * i);
-    if (slot < 8) {
-      ctx.gpr(static_cast<int>(3 + slot)) = word;
-    } else {
-      guest::set_stack_arg(base, sp, slot, word);
-    }
-  }
+  velra::game::engine::pass_matrix(ctx, base, velra::game::engine::load_mat4(base, matrix),
+                                   static_cast<int>(slot));
 }
 
 // The kernels are reached through their function-table entries, as every
@@ -71,7 +64,7 @@ void kernel3(PPCContext& ctx, uint8_t* base, uint32_t kernel, uint32_t entry, ui
 void parameter_kernel(PPCContext& ctx, uint8_t* base, uint32_t entry, uint32_t param0,
                       uint32_t bones, uint32_t matrix, uint32_t param1) {
   matrix_argument(ctx, base, matrix, 3);
-  guest::set_stack_arg(base, r32(ctx.r1), 11, param1);
+  velra::game::engine::set_word_after_matrix(base, r32(ctx.r1), 3, 11, param1);
   ctx.r3 = entry;
   ctx.r4 = param0;
   ctx.r5 = bones;

@@ -7,6 +7,7 @@
 // one attached to named points of the other, until either is released.
 #include <string>
 
+#include "core/engine/shader_state.h"
 #include "render/model_instances/model_instances.h"
 
 using namespace velra::game::model_instances;
@@ -154,14 +155,15 @@ PPC_FUNC_IMPL(__imp__sub_824AECD8) {
   ctx.r3 = static_cast<uint32_t>(handle);
 }
 
-// Stores the world matrix passed by value (r4 to r10 and the caller's
-// argument slot 8) into instance r3.
+// Stores the world matrix passed by value (r4 to r10 and the caller's +88)
+// into instance r3: the registers go to their homes first, so that the
+// matrix lies whole at the caller's +32 .. +95.
 PPC_FUNC_IMPL(__imp__sub_824AEF10) {
-  const uint32_t sp = r32(ctx.r1);
-  for (int n = 1; n < 8; ++n) guest::set_stack_arg(base, sp, n, ctx.gpr(3 + n));
+  velra::game::engine::spill_matrix_argument(ctx, base, 1);
   const int32_t handle = static_cast<int32_t>(r32(ctx.r3));
   if (!valid_handle(handle)) return;
-  guest::copy_guest(base, instance_address(handle), guest::stack_arg_address(sp, 1), 64);
+  guest::copy_guest(base, instance_address(handle),
+                    velra::game::engine::matrix_home(r32(ctx.r1), 1), 64);
 }
 
 // Releases instance r3: undoes its link in both directions, sends its

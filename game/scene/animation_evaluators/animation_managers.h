@@ -160,40 +160,18 @@ inline float image_float(const uint8_t* base, uint32_t address) {
 
 // ---- Matrices ----
 
-// Doubleword k (0 to 7) of a matrix as a register image: floats 2k and
-// 2k + 1, the first in the high word.
-inline uint64_t matrix_doubleword(const engine::Mat4& m, uint32_t k) {
-  const uint32_t hi = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2]);
-  const uint32_t lo = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2 + 1]);
-  return (uint64_t{hi} << 32) | lo;
-}
-
 // A matrix passed by value from argument slot `first` on (0 = r3): one
-// doubleword per slot, in registers up to r10 and in the caller's argument
-// slots past it.
+// doubleword per slot, in registers up to r10 and in the caller's parameter
+// area past it (16-byte aligned there, engine::matrix_home).
 inline engine::Mat4 matrix_from_slots(const PPCContext& ctx, const uint8_t* base, uint32_t first) {
-  engine::Mat4 m;
-  float* f = &m.m[0][0];
-  for (uint32_t k = 0; k < 8; ++k) {
-    const uint64_t d = guest::call_argument(ctx, base, first + k);
-    f[2 * k] = std::bit_cast<float>(static_cast<uint32_t>(d >> 32));
-    f[2 * k + 1] = std::bit_cast<float>(static_cast<uint32_t>(d));
-  }
-  return m;
+  return engine::matrix_argument(ctx, base, static_cast<int>(first));
 }
 
 // Places a matrix argument from slot `first` on for a call made from the
 // frame whose r1 is sp.
 inline void matrix_to_slots(PPCContext& ctx, uint8_t* base, uint32_t sp, const engine::Mat4& m,
                             uint32_t first) {
-  for (uint32_t slot = first; slot < first + 8; ++slot) {
-    const uint64_t value = matrix_doubleword(m, slot - first);
-    if (slot <= 7) {
-      ctx.gpr(3 + slot) = value;
-    } else {
-      guest::set_stack_arg(base, sp, slot, value);
-    }
-  }
+  engine::pass_matrix_in_slots(ctx, base, sp, m, static_cast<int>(first));
 }
 
 inline engine::Mat4 identity_matrix() {

@@ -73,11 +73,11 @@ void draw_instance(PPCContext& ctx, uint8_t* base, const ManagerDraw& v, uint32_
 }
 
 // Method +32 of the manager with M by value from r6 on: its last three
-// doublewords copied into the argument slots past r10 first.
+// doublewords copied into the caller's parameter area (+88) first.
 void node_placement(PPCContext& ctx, uint8_t* base, uint32_t manager, uint32_t node,
                     const engine::Mat4& m, uint32_t sp, uint32_t copy, uint32_t result) {
   engine::store_mat4(base, copy, m);
-  ctx.r3 = guest::stack_arg_address(sp, 8);
+  ctx.r3 = engine::matrix_dword_address(sp, 3, 5);
   ctx.r4 = copy + 40;
   ctx.r5 = 24;
   sub_829EFE60(ctx, base);

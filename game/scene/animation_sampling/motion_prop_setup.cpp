@@ -2,7 +2,6 @@
 // prop set up from an asset keeps that asset and is rebound by every update;
 // a prop set up from an owner object, or the global prop rebound to one,
 // keeps the owner's model.
-#include <bit>
 #include <cstddef>
 
 #include "core/engine/shader_state.h"
@@ -23,12 +22,9 @@ constexpr uint32_t kChainNodeSize = 8;
 
 // The base matrix passed by value in argument doublewords 4 to 11 (call
 // slots 3 to 10), copied in order.
-void store_base_matrix(PPCContext& ctx, uint8_t* base, MotionProp& prop) {
-  for (uint32_t k = 0; k < 8; ++k) {
-    const uint64_t d = guest::call_argument(ctx, base, 3 + k);
-    prop.base_matrix[2 * k] = std::bit_cast<float>(static_cast<uint32_t>(d >> 32));
-    prop.base_matrix[2 * k + 1] = std::bit_cast<float>(static_cast<uint32_t>(d));
-  }
+void store_base_matrix(const PPCContext& ctx, const uint8_t* base, MotionProp& p) {
+  const engine::Mat4 m = engine::matrix_argument(ctx, base, 3);
+  for (int k = 0; k < 16; ++k) p.base_matrix[k] = m.m[k / 4][k % 4];
 }
 
 void clear_height_and_toggles(uint8_t* base, uint32_t prop) {
@@ -125,12 +121,12 @@ PPC_FUNC_IMPL(__imp__sub_825A5678) {
   {
     MotionProp& p = prop_at(base, prop);
     store_base_matrix(ctx, base, p);
-    p.character = guest::stack_arg<uint32_t>(ctx, base, 11);
+    p.character = velra::game::engine::word_after_matrix(ctx, base, 3, 11);
     p.asset = asset;
-    p.part = guest::stack_arg<uint32_t>(ctx, base, 12);
+    p.part = velra::game::engine::word_after_matrix(ctx, base, 3, 12);
     p.free_standing = 0;
     p.camera_kind = 0;
-    p.asset_model_index = guest::stack_arg<uint32_t>(ctx, base, 13);
+    p.asset_model_index = velra::game::engine::word_after_matrix(ctx, base, 3, 13);
   }
   const uint32_t preset = camera_preset(ctx, base, 0);
   ctx.r4 = asset_buffer(ctx, base, asset);
@@ -155,9 +151,9 @@ PPC_FUNC_IMPL(__imp__sub_825A5530) {
     store_base_matrix(ctx, base, p);
     p.free_standing = guest::r32(ctx.r5);
     p.asset_model_index = 0;
-    p.part = guest::stack_arg<uint32_t>(ctx, base, 12);
+    p.part = velra::game::engine::word_after_matrix(ctx, base, 3, 12);
     p.asset = -1;
-    p.camera_kind = guest::stack_arg<uint32_t>(ctx, base, 13);
+    p.camera_kind = velra::game::engine::word_after_matrix(ctx, base, 3, 13);
   }
   const uint32_t preset = camera_preset(ctx, base, prop_at(base, prop).camera_kind);
   bind_to_owner(ctx, base, prop, owner, preset);

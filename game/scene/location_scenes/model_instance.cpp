@@ -18,7 +18,7 @@ void model_instance(PPCContext& ctx, uint8_t* base, const ModelInstanceRow& row)
   for (int i = 0; i < 4; ++i) identity.m[i][i] = 1.0f;
   engine::pass_matrix_in_slots(ctx, base, frame.sp(), identity, 3);
   for (uint32_t n = 0; n < kOptionWords; ++n)
-    guest::set_stack_arg(base, frame.sp(), kFirstOptionSlot + n, uint32_t{0});
+    engine::set_word_after_matrix(base, frame.sp(), 3, kFirstOptionSlot + n, 0);
   ctx.r3 = row.record;
   ctx.r4 = row.asset;
   ctx.r5 = 0;

@@ -28,7 +28,7 @@ void model_objects(PPCContext& ctx, uint8_t* base, std::span<const ModelObjectRo
   for (const ModelObjectRow& row : rows) {
     engine::pass_matrix_in_slots(ctx, base, frame.sp(), matrix_at(base, row.matrix), 3);
     for (uint32_t w = 0; w < row.words.size(); ++w) {
-      guest::set_stack_arg(base, frame.sp(), 11 + w, row.words[w]);
+      engine::set_word_after_matrix(base, frame.sp(), 3, 11 + w, row.words[w]);
     }
     const uint32_t source =
         row.source_word != 0 ? guest::load_u32(base, row.source_word) : row.source;

@@ -29,7 +29,8 @@ struct ModelObjectRow {
 };
 
 // r3 = the scene object. The matrix goes by value from r6 (argument slot 3),
-// the words follow it in argument slots 11 to 14.
+// the words follow it in argument slots 11 to 14 (their low words at the
+// caller's r1 + 116, + 124, + 132 and + 140).
 void model_objects(PPCContext& ctx, uint8_t* base, std::span<const ModelObjectRow> rows);
 
 }  // namespace velra::game::location_scenes

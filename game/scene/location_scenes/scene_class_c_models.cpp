@@ -53,9 +53,9 @@ PPC_FUNC_IMPL(__imp__sub_825D5E40) {
   for (int i = 0; i < 4; ++i) identity.m[i][i] = 1.0f;
   for (uint32_t k = 0; k < kRigModelCount; ++k) {
     velra::game::engine::pass_matrix_in_slots(ctx, base, frame.sp(), identity, 3);
-    guest::set_stack_arg(base, frame.sp(), 11, kModelSlotWords[k].first);
-    guest::set_stack_arg(base, frame.sp(), 12, kModelSlotWords[k].second);
-    guest::set_stack_arg(base, frame.sp(), 13, kModelSlotWords[k].id);
+    velra::game::engine::set_word_after_matrix(base, frame.sp(), 3, 11, kModelSlotWords[k].first);
+    velra::game::engine::set_word_after_matrix(base, frame.sp(), 3, 12, kModelSlotWords[k].second);
+    velra::game::engine::set_word_after_matrix(base, frame.sp(), 3, 13, kModelSlotWords[k].id);
     ctx.r3 = model_slot(k);
     ctx.r4 = kModelAsset;
     guest::call_indirect(ctx, base, kModelSetup);

@@ -38,9 +38,9 @@ void set_up_model(PPCContext& ctx, uint8_t* base, uint32_t object) {
   guest::Frame frame(ctx, base, 0xA0);
   engine::pass_matrix_in_slots(ctx, base, frame.sp(), engine::load_mat4(base, kClassDModelMatrix),
                                3);
-  guest::set_stack_arg(base, frame.sp(), 11, uint32_t{0});
-  guest::set_stack_arg(base, frame.sp(), 12, uint32_t{0});
-  guest::set_stack_arg(base, frame.sp(), 13, uint32_t{1});
+  engine::set_word_after_matrix(base, frame.sp(), 3, 11, 0);
+  engine::set_word_after_matrix(base, frame.sp(), 3, 12, 0);
+  engine::set_word_after_matrix(base, frame.sp(), 3, 13, 1);
   ctx.r3 = kClassDModel;
   ctx.r4 = guest::load_u32(base, object + 4) + 40;
   ctx.r5 = 1;

@@ -399,7 +399,7 @@ PPC_FUNC_IMPL(__imp__sub_8260F9B0) {
       {{kModel87, 109, 0x83C7D1E0}, {kModel104, 110, 0x83C81830}}};
   for (const auto& m : models) {
     engine::pass_matrix_in_slots(ctx, base, frame.sp(), engine::load_mat4(base, m[2]), 3);
-    for (uint32_t n = 11; n < 14; ++n) guest::set_stack_arg(base, frame.sp(), n, uint32_t{0});
+    for (uint32_t n = 11; n < 14; ++n) engine::set_word_after_matrix(base, frame.sp(), 3, n, 0);
     ctx.r4 = load_u32(base, scene + 4) + wk::kItemSize * m[1];
     ctx.r5 = 1;
     call_on(ctx, base, 0x825A5530, m[0]);

@@ -278,9 +278,9 @@ PPC_FUNC_IMPL(__imp__sub_825F5638) {
   const uint32_t object = r32(ctx.r3);
   guest::Frame frame(ctx, base, 0xA0);
   velra::game::engine::pass_matrix_in_slots(ctx, base, frame.sp(), kIdentityMatrix, 3);
-  guest::set_stack_arg(base, frame.sp(), 11, uint32_t{0});
-  guest::set_stack_arg(base, frame.sp(), 12, uint32_t{0});
-  guest::set_stack_arg(base, frame.sp(), 13, uint32_t{1});
+  velra::game::engine::set_word_after_matrix(base, frame.sp(), 3, 11, 0);
+  velra::game::engine::set_word_after_matrix(base, frame.sp(), 3, 12, 0);
+  velra::game::engine::set_word_after_matrix(base, frame.sp(), 3, 13, 1);
   ctx.r3 = kWaterSlideCamera;
   ctx.r4 = load_u32(base, object + 4) + 40 * kWaterSlideCameraElement;
   ctx.r5 = 0;

@@ -111,32 +111,17 @@ inline void list_insert_after_head(uint8_t* base, uint32_t list, uint32_t comman
 // ---- Matrices passed by value ----
 // Doubleword k of a matrix passed from argument slot `first` on travels in
 // slot first + k: a register while one is left (slots 0 to 7 = r3 to r10),
-// else the caller's argument area.
+// else the caller's parameter area, where the aggregate is 16-byte aligned
+// (engine::matrix_home).
 inline Mat4 matrix_from_slots(const PPCContext& ctx, const uint8_t* base, uint32_t first) {
-  Mat4 m;
-  for (uint32_t k = 0; k < 8; ++k) {
-    const uint64_t d = guest::call_argument(ctx, base, first + k);
-    m.m[k / 2][(k % 2) * 2] = std::bit_cast<float>(static_cast<uint32_t>(d >> 32));
-    m.m[k / 2][(k % 2) * 2 + 1] = std::bit_cast<float>(static_cast<uint32_t>(d));
-  }
-  return m;
+  return engine::matrix_argument(ctx, base, static_cast<int>(first));
 }
 
 // Loads a matrix into argument slots first to first + 7 of a call made from
 // the frame whose r1 is sp.
 inline void matrix_to_slots(PPCContext& ctx, uint8_t* base, uint32_t sp, uint32_t first,
                             const Mat4& m) {
-  for (uint32_t k = 0; k < 8; ++k) {
-    const uint64_t hi = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2]);
-    const uint64_t lo = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2 + 1]);
-    const uint64_t value = (hi << 32) | lo;
-    const uint32_t slot = first + k;
-    if (slot < 8) {
-      ctx.gpr(3 + slot) = value;
-    } else {
-      guest::store_u64(base, guest::stack_arg_address(sp, slot), value);
-    }
-  }
+  engine::pass_matrix_in_slots(ctx, base, sp, m, static_cast<int>(first));
 }
 
 inline Mat4 identity_matrix() {

@@ -195,14 +195,14 @@ void pose_on_its_own(PPCContext& ctx, uint8_t* base, uint32_t k, uint32_t bones,
 
 // Draws the item of asset slot r4 for character slot r3 and character code
 // r5 (255: no character), with the matrix M by value from r6 and the mode
-// word in stack slot 12. An asset slot past the slot count, not loaded,
+// word after it (the caller's +0x74). An asset slot past the slot count, not loaded,
 // without an item or without a model draws nothing.
 PPC_FUNC_IMPL(__imp__sub_8248FB60) {
   const uint32_t s = r32(ctx.r3);
   const uint32_t a = r32(ctx.r4);
   const uint32_t c = r32(ctx.r5);
   const Mat4 m = matrix_from_slots(ctx, base, 3);
-  const uint32_t w = guest::stack_arg<uint32_t>(ctx, base, 12);
+  const uint32_t w = velra::game::engine::word_after_matrix(ctx, base, 3, 11);
   guest::Frame frame(ctx, base, kFrameBytes);
   const uint32_t sp = frame.sp();
   if (static_cast<int32_t>(a) >= static_cast<int32_t>(guest::load_u32(base, kAssetSlotCount)))

@@ -145,7 +145,6 @@ void build_draw(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t mesh) {
 // r4 to r10, its last doubleword at the caller's +0x58.
 void pass_node_matrix(PPCContext& ctx, uint8_t* base, uint32_t sp, const Mat4& m) {
   matrix_to_slots(ctx, base, sp, 1, m);
-  guest::store_u64(base, sp + 0x58, guest::load_u64(base, guest::stack_arg_address(sp, 8)));
 }
 
 struct Submission {
@@ -303,9 +302,9 @@ struct Submission {
       if (b >= kBoneMatrixCount) return;  // no such bone matrix: the part is left out
       store_mat4(base, part_matrix(0), multiply(multiply(entry, bone(b)), model_matrix));
     } else {
-      matrix_to_slots(ctx, base, sp, 4, entry);
-      matrix_to_slots(ctx, base, sp, 12, model_matrix);
-      guest::set_stack_arg(base, sp, 20, part_matrix(0));
+      matrix_to_slots(ctx, base, sp, 3, entry);
+      matrix_to_slots(ctx, base, sp, 11, model_matrix);
+      velra::game::engine::set_word_after_matrix(base, sp, 11, 19, part_matrix(0));
       ctx.r3 = skin_set(b);
       ctx.r4 = bones;
       ctx.r5 = skeleton;

@@ -217,7 +217,7 @@ PPC_FUNC_IMPL(__imp__sub_8248F500) {
     ctx.r4 = guest::load_u8(base, entry + kEntryAssetSlot);
     ctx.r5 = code;
     matrix_to_slots(ctx, base, sp, 3, identity_matrix());
-    guest::set_stack_arg(base, sp, 12, w);
+    velra::game::engine::set_word_after_matrix(base, sp, 3, 11, w);
     sub_8248FB60(ctx, base);
   }
 }

@@ -26,8 +26,9 @@ constexpr uint32_t kJointBytes = 16;
 }  // namespace
 
 // Runs the program of skin set r3: r4 = the slot's bone matrices, r5 = the
-// skeleton's joint offsets, the entry matrix E by value from r7 (the caller's
-// +0x30 to +0x6F), the model matrix M by value at the caller's +0x70 to
+// skeleton's joint offsets, the entry matrix E by value from r6 (r6 to r10,
+// then the caller's +0x58 to +0x6F; homed at +0x30), the model matrix M by
+// value at the caller's +0x70 to
 // +0xAF, and at the caller's +0xB4 the array that receives the count's
 // matrices. Each sequence of operations, closed by 0xFF, works on one matrix
 // C: a byte below 0x40 copies that bone matrix, 0x40 to 0x7F moves by the
@@ -41,9 +42,9 @@ PPC_FUNC_IMPL(__imp__sub_8248EC80) {
   const uint32_t count = guest::load_u8(base, record);
   if (count == 0) return;
   const float w = guest::load_f32(base, kK1);
-  const Mat4 entry = matrix_from_slots(ctx, base, 4);
-  const Mat4 model = matrix_from_slots(ctx, base, 12);
-  uint32_t out = guest::stack_arg<uint32_t>(ctx, base, 20);
+  const Mat4 entry = matrix_from_slots(ctx, base, 3);
+  const Mat4 model = matrix_from_slots(ctx, base, 11);
+  uint32_t out = velra::game::engine::word_after_matrix(ctx, base, 11, 19);
   uint32_t p = record + 1;
   Mat4 c = identity_matrix();
   for (uint32_t i = 0; i < count; ++i) {

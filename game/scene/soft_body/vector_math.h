@@ -146,33 +146,15 @@ inline Mat4 frame_inverse(PPCContext& ctx, uint8_t* base, const Mat4& m,
 
 // A matrix by value after three word arguments: doubleword k in argument
 // slot 3 + k, so doublewords 0 to 4 (its first 40 bytes) in r6 to r10 and
-// 5 to 7 in the caller's stack argument slots 8 to 10 (r1 + 80 .. r1 + 103),
-// where the tree's callers place them.
-inline uint64_t matrix_dword(const Mat4& m, int k) {
-  const uint64_t hi = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2]);
-  const uint64_t lo = std::bit_cast<uint32_t>(m.m[k / 2][(k % 2) * 2 + 1]);
-  return (hi << 32) | lo;
-}
+// 5 to 7 in the caller's parameter area at r1 + 88 .. r1 + 111 (the
+// aggregate's home is r1 + 48, engine::matrix_home).
 inline Mat4 matrix_from_r6(const PPCContext& ctx, const uint8_t* base) {
-  Mat4 m;
-  for (int k = 0; k < 8; ++k) {
-    const uint64_t d = guest::call_argument(ctx, base, 3 + static_cast<uint32_t>(k));
-    m.m[k / 2][(k % 2) * 2] = std::bit_cast<float>(static_cast<uint32_t>(d >> 32));
-    m.m[k / 2][(k % 2) * 2 + 1] = std::bit_cast<float>(static_cast<uint32_t>(d));
-  }
-  return m;
+  return engine::matrix_argument(ctx, base, 3);
 }
 // Loads m for a call that takes it that way (the stack part into the current
-// frame's argument area).
+// frame's parameter area).
 inline void pass_matrix_from_r6(PPCContext& ctx, uint8_t* base, const Mat4& m) {
-  for (int k = 0; k < 8; ++k) {
-    if (k < 5) {
-      ctx.gpr(6 + k) = matrix_dword(m, k);
-    } else {
-      guest::set_stack_arg(base, guest::r32(ctx.r1), 3 + static_cast<uint32_t>(k),
-                           matrix_dword(m, k));
-    }
-  }
+  engine::pass_matrix(ctx, base, m, 3);
 }
 
 // A point (x, y, z of p) through the rows of m, summed from the z term up:

@@ -4,7 +4,6 @@
 // output block writes selected points' positions (through the inverse of
 // bone x instance) and normals (through the inverse of the bone, plain or
 // packed into one word) into the vertices its command words name.
-#include <bit>
 #include <cmath>
 
 #include "core/engine/shader_state.h"
@@ -152,7 +151,8 @@ void write_block(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t points
 
 // Point write-back of unit r3 into the vertex streams of model data word r4:
 // r5 = bone palette (0 = none), the instance matrix by value from r6 (r6 to
-// r10, then argument slots 8 to 10), the second model word in slot 11. The
+// r10, then the caller's +88 to +111), the second model word after it (the
+// caller's +116). The
 // unit's own bone sets up the working matrices; along the chain a transform
 // block (kind 96) chooses its bone (-2 = the unit's own again) and an output
 // block, while the parameters ask for streams, marks its mesh record and
@@ -165,13 +165,8 @@ PPC_FUNC_IMPL(__imp__sub_824974F8) {
   const auto& params = guest::at<DeformParams>(base, u.params);
   if ((params.flags & kParamFrozen) != 0) return;
 
-  Mat4 instance;
-  for (uint32_t k = 0; k < 8; ++k) {
-    const uint64_t d = guest::call_argument(ctx, base, 3 + k);
-    instance.m[k / 2][(k % 2) * 2] = std::bit_cast<float>(static_cast<uint32_t>(d >> 32));
-    instance.m[k / 2][(k % 2) * 2 + 1] = std::bit_cast<float>(static_cast<uint32_t>(d));
-  }
-  const uint32_t second = guest::stack_arg<uint32_t>(ctx, base, 11);
+  const Mat4 instance = velra::game::engine::matrix_argument(ctx, base, 3);
+  const uint32_t second = velra::game::engine::word_after_matrix(ctx, base, 3, 11);
   guest::Frame frame(ctx, base, kFrameSize);
   const uint32_t records = frame.local(kRecords);
 

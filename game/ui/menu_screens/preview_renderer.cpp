@@ -85,7 +85,7 @@ void render_slot(PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t j, co
     ctx.r4 = j;
     ctx.r5 = kNoCharacter;
     engine::pass_matrix_in_slots(ctx, base, frame.sp(), turn, 3);
-    guest::set_stack_arg<uint32_t>(base, frame.sp(), 12, 0);
+    engine::set_word_after_matrix(base, frame.sp(), 3, 11, 0);
     sub_8248FB60(ctx, base);
   }
   write_depth_keys(base, view);

@@ -59,13 +59,13 @@ TEST_F(DeformationPassTest, OneFullUpdatePerInstanceAndFrameNoneWhilePaused) {
                                                kBuffer, kSolve}));
   const auto calls = kernel_calls();
   EXPECT_EQ(calls[0].r4, 0x83E50000u);
-  EXPECT_EQ(calls[0].slot8, guest::load_u64(base, mi::instance_address(3) + 48));
+  EXPECT_EQ(calls[0].stack80, guest::load_u64(base, mi::instance_address(3) + 48));
   EXPECT_EQ(calls[0].r5, guest::load_u64(base, mi::instance_address(3)))
       << "matrix by value from r5";
   EXPECT_EQ(calls[4].r4, 77u);
   EXPECT_EQ(calls[4].r6, guest::load_u64(base, mi::instance_address(3)))
       << "matrix by value from r6";
-  EXPECT_EQ(calls[4].slot8, guest::load_u64(base, mi::instance_address(3) + 40));
+  EXPECT_EQ(calls[4].stack88, guest::load_u64(base, mi::instance_address(3) + 40));
   EXPECT_EQ(record(3).pose_pending.get(), 0u);
   EXPECT_EQ(record(3).frame_stamp.get(), 10u);
   EXPECT_EQ(u32(mi::kFullUpdateFrame), 10u);

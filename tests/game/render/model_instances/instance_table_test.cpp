@@ -226,12 +226,18 @@ TEST_F(InstanceTableTest, WeightsAreClampedAndSettersReachEveryEntry) {
 TEST_F(InstanceTableTest, TheMatrixPassedByValueReachesTheRecord) {
   guest::Frame frame(ctx, base, 0x100);
   for (int n = 1; n < 8; ++n) ctx.gpr(3 + n) = 0x0101010101010101ull * n;
-  guest::set_stack_arg(base, frame.sp(), 8, uint64_t{0x0808080808080808ull});
+  // The eighth doubleword at the caller's +88; the plain slot 8 (+80) is
+  // not part of the matrix.
+  guest::store_u64(base, frame.sp() + 80, 0xDEADDEADDEADDEADull);
+  guest::store_u64(base, frame.sp() + 88, 0x0808080808080808ull);
   ctx.r3 = 9;
   sub_824AEF10(ctx, base);
   for (uint32_t n = 0; n < 8; ++n)
     EXPECT_EQ(guest::load_u64(base, mi::instance_address(9) + 8 * n),
               0x0101010101010101ull * (n + 1));
+  // The registers were homed at +32 .. +87.
+  EXPECT_EQ(guest::load_u64(base, frame.sp() + 32), 0x0101010101010101ull);
+  EXPECT_EQ(guest::load_u64(base, frame.sp() + 80), 0x0707070707070707ull);
 }
 
 }  // namespace

@@ -32,7 +32,9 @@ class ModelInstanceTest : public WorkerLoopTest {
   struct Call {
     uint32_t routine, r3, r4;
     uint64_t r5, r6;
-    uint64_t slot8;
+    // The caller's doublewords at +80 (where a matrix from r5 continues) and
+    // +88 (the same for one from r6).
+    uint64_t stack80, stack88;
   };
 
   void SetUp() override {
@@ -63,7 +65,8 @@ class ModelInstanceTest : public WorkerLoopTest {
     {
       std::lock_guard lock(calls_mutex);
       calls.push_back({a, static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4), c.r5, c.r6,
-                       guest::stack_arg(c, b, 8)});
+                       guest::load_u64(b, guest::r32(c.r1) + 80),
+                       guest::load_u64(b, guest::r32(c.r1) + 88)});
     }
     if (on_kernel) on_kernel(a, c);
   }

@@ -74,7 +74,7 @@ class AnimationManagerTest : public GameTest {
         if (slot == 32) {
           for (uint32_t k = 0; k < 8; ++k) {
             const uint64_t d =
-                k < 5 ? (&c.r6)[k] : guest::load_u64(b, guest::r32(c.r1) + 0x10 + 8 * (3 + k));
+                k < 5 ? (&c.r6)[k] : guest::load_u64(b, guest::r32(c.r1) + 88 + 8 * (k - 5));
             call.matrix[2 * k] = std::bit_cast<float>(static_cast<uint32_t>(d >> 32));
             call.matrix[2 * k + 1] = std::bit_cast<float>(static_cast<uint32_t>(d));
           }

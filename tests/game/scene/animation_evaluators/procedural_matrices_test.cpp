@@ -46,8 +46,8 @@ class ProceduralMatrixTest : public GameTest {
     for (uint32_t i = 0; i < 16; ++i) m[i] = f32(kResult + 4 * i);
     return m;
   }
-  // A matrix by value from r6: five doublewords in r6 to r10, three in the
-  // caller's argument slots 8 to 10.
+  // A matrix by value from r6: five doublewords in r6 to r10, three at the
+  // caller's +88, +96 and +104.
   void pass_from_r6(const Matrix& m) {
     for (uint32_t k = 0; k < 8; ++k) {
       const uint64_t d = (uint64_t{std::bit_cast<uint32_t>(m[2 * k])} << 32) |
@@ -55,7 +55,7 @@ class ProceduralMatrixTest : public GameTest {
       if (k < 5) {
         (&ctx.r6)[k] = d;
       } else {
-        put_u64(guest::r32(ctx.r1) + 0x10 + 8 * (3 + k), d);
+        put_u64(guest::r32(ctx.r1) + 88 + 8 * (k - 5), d);
       }
     }
   }

@@ -50,22 +50,26 @@ class MotionPropSetupTest : public MotionPropFixture {
     });
   }
 
-  // Matrix m[i] = i + 1 in argument doublewords 4 to 11, words 12 to 14 after.
+  // Matrix m[i] = i + 1 in argument doublewords 4 to 11 (r6 to r10, then the
+  // caller's +88, +96, +104), words 12 to 14 at the caller's +116, +124,
+  // +132. The plain slot 8 (+80) holds a decoy, and the plain place of word
+  // 12 (+108) holds m[15].
   void pass_set_up_arguments(uint32_t word12, uint32_t word13, uint32_t word14) {
     uint32_t bits[16];
     for (uint32_t i = 0; i < 16; ++i) bits[i] = std::bit_cast<uint32_t>(static_cast<float>(i + 1));
     const uint32_t sp = guest::r32(ctx.r1);
     for (uint32_t k = 0; k < 8; ++k) {
       const uint64_t d = (uint64_t{bits[2 * k]} << 32) | bits[2 * k + 1];
-      if (3 + k <= 7) {
+      if (k < 5) {
         (&ctx.r4)[2 + k] = d;
       } else {
-        guest::set_stack_arg(base, sp, 3 + k, d);
+        guest::store_u64(base, sp + 88 + 8 * (k - 5), d);
       }
     }
-    guest::set_stack_arg(base, sp, 11, word12);
-    guest::set_stack_arg(base, sp, 12, word13);
-    guest::set_stack_arg(base, sp, 13, word14);
+    guest::store_u64(base, sp + 80, 0x7FC0DEAD7FC0DEADull);
+    guest::store_u32(base, sp + 116, word12);
+    guest::store_u32(base, sp + 124, word13);
+    guest::store_u32(base, sp + 132, word14);
   }
   void expect_base_matrix() {
     for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(f32(kProp + 160 + 4 * i), i + 1.0f) << i;

@@ -112,9 +112,8 @@ TEST_F(CreatureSetupTest, SceneModelsTakeTheNamedPropAndCreaturesTheirRows) {
   fake(0x825A5530, [&](PPCContext& c, uint8_t* b) {
     const uint32_t sp = r32(c.r1);
     models.push_back(fmt::format("{:X} {:X} {} {}{}{}", r32(c.r3), r32(c.r4), r32(c.r5),
-                                 guest::load_u32(b, guest::stack_arg_address(sp, 11) + 4),
-                                 guest::load_u32(b, guest::stack_arg_address(sp, 12) + 4),
-                                 guest::load_u32(b, guest::stack_arg_address(sp, 13) + 4)));
+                                 guest::load_u32(b, sp + 116), guest::load_u32(b, sp + 124),
+                                 guest::load_u32(b, sp + 132)));
   });
   put_u32(kLocation + 4, 0x83E40000);
   put_u32(0x83985F10, 3);

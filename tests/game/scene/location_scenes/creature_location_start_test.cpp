@@ -235,7 +235,7 @@ TEST_F(CreatureLocationStartTest, Scene217ModelIsSetUpBoundAndPlaced) {
   fake(0x825A5678, [this](PPCContext& c, uint8_t*) {
     calls.push_back({0x825A5678, r32(c.r3), r32(c.r4)});
     EXPECT_EQ(c.r6, uint64_t{0x3F80000000000000}) << "the identity from r6";
-    EXPECT_EQ(guest::stack_arg<uint32_t>(c, base, 11), 0u);
+    EXPECT_EQ(guest::load_u32(base, r32(c.r1) + 116), 0u) << "the first word after the matrix";
   });
   put_u32(0x82E49F70, kCsClass);
   put_u32(kCsClass + 4, kCsSlot);

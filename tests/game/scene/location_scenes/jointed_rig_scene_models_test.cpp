@@ -20,7 +20,12 @@ constexpr uint32_t kJmModel = 0x82E4F8A0;
 struct JmSetup {
   uint32_t record, asset;
   std::array<uint32_t, 4> words;
+  std::array<uint64_t, 8> matrix{};  // r6 to r10, then the caller's +88, +96, +104
 };
+
+// The identity as eight doublewords: rows {1,0,0,0} .. {0,0,0,1}.
+constexpr std::array<uint64_t, 8> kIdentityWords{0x3F80000000000000, 0, 0x3F800000, 0, 0,
+                                                 0x3F80000000000000, 0, 0x3F800000};
 
 class JointedRigModelsTest : public GameTest {
  protected:
@@ -28,7 +33,12 @@ class JointedRigModelsTest : public GameTest {
     GameTest::SetUp();
     fake(0x825A5678, [this](PPCContext& c, uint8_t* b) {
       JmSetup s{r32(c.r3), r32(c.r4), {}};
-      for (uint32_t w = 0; w < 4; ++w) s.words[w] = guest::stack_arg<uint32_t>(c, b, 11 + w);
+      // The words behind the matrix (which starts in r6) at the caller's
+      // +116, +124, +132 and +140.
+      for (uint32_t w = 0; w < 4; ++w) s.words[w] = guest::load_u32(b, r32(c.r1) + 116 + 8 * w);
+      for (uint32_t k = 0; k < 5; ++k) s.matrix[k] = c.gpr(6 + static_cast<int>(k));
+      for (uint32_t k = 5; k < 8; ++k)
+        s.matrix[k] = guest::load_u64(b, r32(c.r1) + 88 + 8 * (k - 5));
       setups.push_back(s);
     });
     put_u32(kJmModel, kJmClass);
@@ -77,8 +87,38 @@ TEST_F(JointedRigModelsTest, EachSetupBindsItsRecordsToTheirAssets) {
       EXPECT_EQ(setups[i].record, c.expect[i].record);
       EXPECT_EQ(setups[i].asset, c.expect[i].asset);
       EXPECT_EQ(setups[i].words, c.expect[i].words);
+      EXPECT_EQ(setups[i].matrix, kIdentityWords);
     }
   }
+}
+
+// The load routine's second asset-792 record goes through the real set-up:
+// what the caller leaves in r6 to r10 and at its +88 .. +140 comes out as
+// the record's base matrix and its character, part and model index words.
+TEST_F(JointedRigModelsTest, TheSetUpReadsTheMatrixAndWordsWhereTheLoadRoutinePutsThem) {
+  constexpr uint32_t kRecord = 0x82E4E7F0;
+  const uint32_t caller_sp = r32(ctx.r1) - 0xA0;  // the frame the load routine opens
+  for (uint32_t i = 80; i < 144; ++i) put_u8(caller_sp + i, 0xEE);
+  for (uint32_t i = 0; i < 16; ++i) put_f32(kRecord + 160 + 4 * i, 9.0f);
+  put_u32(kRecord + 288, 7);
+  put_u32(kRecord + 292, 7);
+  put_u32(kRecord + 308, 7);
+  std::vector<std::array<uint32_t, 4>> frames;
+  fake(0x825A5678, [&](PPCContext& c, uint8_t* b) {
+    const uint32_t sp = r32(c.r1);
+    EXPECT_EQ(sp, caller_sp);
+    frames.push_back({guest::load_u32(b, sp + 116), guest::load_u32(b, sp + 124),
+                      guest::load_u32(b, sp + 132), guest::load_u32(b, sp + 140)});
+    sub_825A5678(c, b);
+  });
+  sub_82618BF8(ctx, base);
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[1], (std::array<uint32_t, 4>{0, 1, 1, 0}));
+  for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(f32(kRecord + 160 + 4 * i), i % 5 == 0 ? 1.0f : 0.0f);
+  EXPECT_EQ(u32(kRecord + 288), 0u);  // character = w1
+  EXPECT_EQ(u32(kRecord + 292), 1u);  // part = w2
+  EXPECT_EQ(u32(kRecord + 308), 1u);  // model index = w3
+  EXPECT_EQ(u32(kRecord + 304), 792u);
 }
 
 TEST_F(JointedRigModelsTest, Sequence121SwapsTheSecondWordOfTheTwoStartModels) {

@@ -208,7 +208,7 @@ TEST_F(PoolsideTest, ModelObjectsTakeTheirIdOrPropMatrixAndWords) {
   std::vector<Setup> setups;
   for (const uint32_t a : {0x825A5678u, 0x825A5530u}) {
     fake(a, [&setups, a](PPCContext& c, uint8_t* b) {
-      const uint64_t d0 = guest::call_argument(c, b, 3), d6 = guest::call_argument(c, b, 9);
+      const uint64_t d0 = c.r6, d6 = guest::load_u64(b, r32(c.r1) + 96);
       Setup s{a,
               r32(c.r3),
               r32(c.r4),
@@ -216,7 +216,7 @@ TEST_F(PoolsideTest, ModelObjectsTakeTheirIdOrPropMatrixAndWords) {
               std::bit_cast<float>(static_cast<uint32_t>(d0)),
               std::bit_cast<float>(static_cast<uint32_t>(d6 >> 32)),
               {}};
-      for (uint32_t i = 0; i < 3; ++i) s.words[i] = guest::stack_arg<uint32_t>(c, b, 11 + i);
+      for (uint32_t i = 0; i < 3; ++i) s.words[i] = guest::load_u32(b, r32(c.r1) + 116 + 8 * i);
       setups.push_back(s);
     });
   }

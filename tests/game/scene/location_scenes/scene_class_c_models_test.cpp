@@ -23,15 +23,11 @@ TEST_F(RigTest, ClassCModelSetupGivesEachSlotTheIdentityAndItsWords) {
   g_setups.clear();
   fake(
       0x825A5678, +[](PPCContext& c, uint8_t* b) {
-        // As the set-up reads its arguments: doubleword k of the matrix in
-        // argument slot 3 + k, then the words in slots 11 to 13.
-        SetupCall call{guest::r32(c.r3), guest::r32(c.r4), {}, {}};
-        for (uint32_t k = 0; k < 8; ++k) {
-          const uint64_t d = guest::call_argument(c, b, 3 + k);
-          call.matrix.m[k / 2][2 * (k % 2)] = std::bit_cast<float>(static_cast<uint32_t>(d >> 32));
-          call.matrix.m[k / 2][2 * (k % 2) + 1] = std::bit_cast<float>(static_cast<uint32_t>(d));
-        }
-        for (uint32_t i = 0; i < 3; ++i) call.words[i] = guest::stack_arg<uint32_t>(c, b, 11 + i);
+        // As the set-up reads its arguments: the matrix from r6, then the
+        // words at the caller's +116, +124 and +132.
+        SetupCall call{guest::r32(c.r3), guest::r32(c.r4), engine::matrix_argument(c, b, 3), {}};
+        for (uint32_t i = 0; i < 3; ++i)
+          call.words[i] = guest::load_u32(b, guest::r32(c.r1) + 116 + 8 * i);
         g_setups.push_back(call);
       });
   sub_825D5E40(ctx, base);

@@ -103,15 +103,16 @@ void ground(PPCContext& c, uint8_t*) {
   log(fmt::format("ground r3={:08X} r4={:08X} r5={} r6={:08X} r7={}", r32(c.r3), r32(c.r4),
                   r32(c.r5), r32(c.r6), r32(c.r7)));
 }
-// Reads the base matrix the way the model set-up does: doubleword k in
-// argument slot 3 + k, then the three words after it.
+// Reads the base matrix the way the model set-up does: doublewords 0 to 4 in
+// r6 to r10, 5 to 7 at the caller's +88, +96, +104, then the three words at
+// +116, +124, +132.
 void model_setup(PPCContext& c, uint8_t* b) {
   log(
       fmt::format("825A5530 r3={:08X} r4={:08X} r5={} r6={:016X} r10={:016X} {:016X} {:016X} {} "
                   "{} {}",
-                  r32(c.r3), r32(c.r4), r32(c.r5), c.r6, c.r10, guest::call_argument(c, b, 8),
-                  guest::call_argument(c, b, 10), guest::stack_arg<uint32_t>(c, b, 11),
-                  guest::stack_arg<uint32_t>(c, b, 12), guest::stack_arg<uint32_t>(c, b, 13)));
+                  r32(c.r3), r32(c.r4), r32(c.r5), c.r6, c.r10, guest::load_u64(b, r32(c.r1) + 88),
+                  guest::load_u64(b, r32(c.r1) + 104), guest::load_u32(b, r32(c.r1) + 116),
+                  guest::load_u32(b, r32(c.r1) + 124), guest::load_u32(b, r32(c.r1) + 132)));
 }
 
 class SceneStepsTest : public GameTest {

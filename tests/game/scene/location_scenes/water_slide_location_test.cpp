@@ -191,9 +191,9 @@ TEST_F(WaterSlideLocationTest, CameraTakesElement55AndTheIdentityFromR6) {
   put_u32(kSlideObject + 4, 0x82E3B7B0);
   std::vector<uint64_t> args;
   fake(0x825A5530, [&](PPCContext& c, uint8_t* b) {
-    const auto slot = [&](uint32_t n) {
-      return guest::load_u64(b, guest::stack_arg_address(r32(c.r1), n));
-    };
+    // Behind a matrix that starts in r6 every stack slot n lies 8 bytes above
+    // its plain place, at the caller's +24 + 8n.
+    const auto slot = [&](uint32_t n) { return guest::load_u64(b, r32(c.r1) + 24 + 8 * n); };
     args = {c.r3, c.r4, c.r5, c.r6, c.r10, slot(8), slot(10), slot(11), slot(12), slot(13)};
   });
   ctx.r3 = kSlideObject;

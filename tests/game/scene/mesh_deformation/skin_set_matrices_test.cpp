@@ -9,6 +9,7 @@ namespace engine = velra::game::engine;
 constexpr uint32_t kSet = 5;
 constexpr uint32_t kRecord = 0x82D635A0 + 16 * kSet;
 constexpr uint32_t kOut = 0x83E60000;
+constexpr uint32_t kStage = 0x83E61000;
 
 class DeformSkinSetTest : public DeformDrawTest {
  protected:
@@ -19,10 +20,18 @@ class DeformSkinSetTest : public DeformDrawTest {
     ctx.r3 = kSet;
     ctx.r4 = kDdBones;
     ctx.r5 = kDdSkeleton;
-    md::matrix_to_slots(ctx, base, sp, 4, e);
-    md::matrix_to_slots(ctx, base, sp, 12, m);
-    guest::set_stack_arg(base, sp, 20, kOut);
+    // E in r6 to r10 and at the caller's +0x58, M at +0x70, the output
+    // array's address at +0xB4.
+    for (int k = 0; k < 5; ++k) ctx.gpr(6 + k) = guest::load_u64(base, stage(e) + 8 * k);
+    guest::copy_guest(base, sp + 0x58, stage(e) + 40, 24);
+    engine::store_mat4(base, sp + 0x70, m);
+    guest::store_u32(base, sp + 0xB4, kOut);
     sub_8248EC80(ctx, base);
+  }
+  // E laid out in guest memory, so that its doublewords can be taken apart.
+  uint32_t stage(const Mat4& e) {
+    engine::store_mat4(base, kStage, e);
+    return kStage;
   }
   Mat4 out(uint32_t k) const { return engine::load_mat4(base, kOut + 64 * k); }
   // The joint j of the fixture skeleton is (j, 100, 0).

@@ -82,7 +82,7 @@ class SoftBodyApplyTest : public GameTest {
   }
 
   // Calls the apply with the instance matrix by value from r6 on (the last
-  // 24 bytes in the stack argument slots 8 to 10).
+  // 24 bytes at the caller's +88).
   void apply(const Rows& m, uint32_t palette = 0) {
     guest::Frame frame(ctx, base, 0x100);
     uint64_t words[8];
@@ -97,7 +97,7 @@ class SoftBodyApplyTest : public GameTest {
     ctx.r9 = words[3];
     ctx.r10 = words[4];
     for (uint32_t k = 5; k < 8; ++k)
-      guest::set_stack_arg(base, guest::r32(ctx.r1), 3 + k, words[k]);
+      guest::store_u64(base, guest::r32(ctx.r1) + 88 + 8 * (k - 5), words[k]);
     ctx.r3 = kUnit;
     ctx.r4 = 0x1234;
     ctx.r5 = palette;

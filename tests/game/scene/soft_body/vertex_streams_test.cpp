@@ -65,21 +65,21 @@ class SoftBodyWriteBackTest : public SoftBodyExchangeTest {
     put_u32(block(i) + 48, static_cast<uint32_t>(bone));
   }
 
-  // r3 = unit, r4 = model data, r5 = palette, the matrix from r6 on, the
-  // second model word in argument slot 11.
+  // r3 = unit, r4 = model data, r5 = palette, the matrix from r6 on (its last
+  // 24 bytes at the caller's +88), the second model word at the caller's +116.
   void write_back(uint32_t model, const Mat4& instance) {
     const uint32_t sp = guest::r32(ctx.r1);
     for (uint32_t k = 0; k < 8; ++k) {
       const uint64_t word =
           (uint64_t{std::bit_cast<uint32_t>(instance.m[k / 2][(k % 2) * 2])} << 32) |
           std::bit_cast<uint32_t>(instance.m[k / 2][(k % 2) * 2 + 1]);
-      if (3 + k <= 7) {
+      if (k < 5) {
         ctx.gpr(static_cast<int>(6 + k)) = word;
       } else {
-        guest::set_stack_arg(base, sp, 3 + k, word);
+        guest::store_u64(base, sp + 88 + 8 * (k - 5), word);
       }
     }
-    guest::set_stack_arg(base, sp, 11, kSecond);
+    guest::store_u32(base, sp + 116, kSecond);
     ctx.r3 = kUnit;
     ctx.r4 = model;
     ctx.r5 = kPalette;
