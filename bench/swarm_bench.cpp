@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "guest_world.h"
-#include "scene/location_scenes/swarm_records.h"
+#include "scene/motion_prop_scenes/swarm_records.h"
 
 namespace velra::bench {
 namespace {

@@ -1,7 +1,7 @@
 // CreatureLocation: the scripted-scene-217 test, the camera condition, the
 // draw settings and single-prop draws of its special-draw table, and the
 // render-queue commands of its two draw methods.
-#include "scene/location_scenes/creature_location.h"
+#include "scene/crowd_scenes/creature_location.h"
 
 #include "scene/location_scenes/queue_commands.h"
 #include "scene/location_scenes/scene_textures.h"

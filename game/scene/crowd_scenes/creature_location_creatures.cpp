@@ -5,7 +5,7 @@
 // row changes, flight from the tracked point, ground height, world matrix)
 // and the per-frame work of the creatures and of scripted scene 124.
 #include "core/engine/shader_state.h"
-#include "scene/location_scenes/creature_location.h"
+#include "scene/crowd_scenes/creature_location.h"
 #include "scene/location_scenes/scene_textures.h"
 #include "scene/scene_timeline/camera_math.h"
 #include "velra_pch.h"

@@ -1,7 +1,7 @@
 // CreatureLocation's draws: the main and the second draw method, the prop
 // loop of its special-draw table, the highlighted items, the fading items of
 // the drifting parameters, the creatures and the scripted-scene models.
-#include "scene/location_scenes/creature_location.h"
+#include "scene/crowd_scenes/creature_location.h"
 #include "scene/location_scenes/prop_draw.h"
 #include "velra_pch.h"
 

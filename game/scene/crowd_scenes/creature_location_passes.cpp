@@ -2,8 +2,8 @@
 // its three parameter-block items, its scripted-scene models and the
 // scene-217 model, and the two item captures with the camera-track hook,
 // the items hidden on that track and item 19 in view mode 1.
+#include "scene/crowd_scenes/walker_scene.h"
 #include "scene/location_scenes/scene_methods.h"
-#include "scene/location_scenes/walker_scene.h"
 #include "scene/location_scenes/walker_scene_passes.h"
 #include "velra_pch.h"
 

@@ -5,7 +5,7 @@
 // drifting parameters, the emitter system, the creatures, the scene-217
 // model and the texture-cycle table.
 #include "core/engine/shader_state.h"
-#include "scene/location_scenes/creature_location.h"
+#include "scene/crowd_scenes/creature_location.h"
 #include "scene/location_scenes/emitter_records.h"
 #include "scene/location_scenes/model_instance.h"
 #include "scene/location_scenes/scene_steps.h"

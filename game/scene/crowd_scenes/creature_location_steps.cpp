@@ -2,7 +2,7 @@
 // rows name. Two turn at a constant rate, one walks forward, one steers
 // toward the tracked point until it points there within 10 angle units, and
 // one walks and then steers within 30.
-#include "scene/location_scenes/creature_step.h"
+#include "scene/crowd_scenes/creature_step.h"
 #include "velra_pch.h"
 
 namespace {

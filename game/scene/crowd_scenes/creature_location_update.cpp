@@ -2,7 +2,7 @@
 // point, draw state, flipbooks, drifting parameters, the scene-111 model, the
 // creatures, the texture cycle) and the phase step with the scene-217 model.
 #include "core/engine/shader_state.h"
-#include "scene/location_scenes/creature_location.h"
+#include "scene/crowd_scenes/creature_location.h"
 #include "scene/location_scenes/scene_steps.h"
 #include "scene/location_scenes/scene_textures.h"
 #include "scene/location_scenes/scene_utilities.h"

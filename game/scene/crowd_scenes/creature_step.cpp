@@ -1,5 +1,5 @@
 // The creature step engine over its rows.
-#include "scene/location_scenes/creature_step.h"
+#include "scene/crowd_scenes/creature_step.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 // (item transforms, element record, texture tables, effect slots, chain and
 // crowd), its per-frame update and staged pass, its animation methods, and
 // the module's static record.
-#include "scene/location_scenes/walker_scene.h"
+#include "scene/crowd_scenes/walker_scene.h"
 
 #include <array>
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/engine/shader_state.h"
-#include "scene/location_scenes/walker_scene.h"
+#include "scene/crowd_scenes/walker_scene.h"
 #include "velra_pch.h"
 
 namespace {

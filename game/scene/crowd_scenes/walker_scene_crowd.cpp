@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "core/engine/shader_state.h"
-#include "scene/location_scenes/walker_scene.h"
+#include "scene/crowd_scenes/walker_scene.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes::walker {

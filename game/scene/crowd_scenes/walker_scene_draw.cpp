@@ -3,12 +3,12 @@
 // queued with the capture texture they show, and the environment set-up.
 #include <array>
 
+#include "scene/crowd_scenes/walker_scene.h"
 #include "scene/location_scenes/location_setup.h"
 #include "scene/location_scenes/prop_draw.h"
 #include "scene/location_scenes/queue_commands.h"
 #include "scene/location_scenes/render_hooks.h"
 #include "scene/location_scenes/sub_object_draw.h"
-#include "scene/location_scenes/walker_scene.h"
 #include "velra_pch.h"
 
 namespace ls = velra::game::location_scenes;

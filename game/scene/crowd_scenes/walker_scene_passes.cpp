@@ -5,8 +5,8 @@
 #include "scene/location_scenes/walker_scene_passes.h"
 
 #include "scene/animation_evaluators/draw_objects.h"
+#include "scene/crowd_scenes/walker_scene.h"
 #include "scene/location_scenes/scene_methods.h"
-#include "scene/location_scenes/walker_scene.h"
 #include "velra_pch.h"
 
 namespace ls = velra::game::location_scenes;

@@ -7,7 +7,7 @@
 
 #include "core/engine/shader_state.h"
 #include "platform/crt/crt.h"
-#include "scene/location_scenes/walker_scene.h"
+#include "scene/crowd_scenes/walker_scene.h"
 #include "velra_pch.h"
 
 namespace {

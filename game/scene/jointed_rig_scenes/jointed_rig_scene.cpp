@@ -1,7 +1,7 @@
 // JointedRigScene: the set-up of its location, which hands the location's two
 // ground descriptions to the two ground services and resolves its 292
 // conditions against the condition word.
-#include "scene/location_scenes/jointed_rig_scene.h"
+#include "scene/jointed_rig_scenes/jointed_rig_scene.h"
 
 #include "scene/location_scenes/location_setup.h"
 #include "scene/location_scenes/scene_methods.h"

@@ -3,7 +3,7 @@
 // instance, prepared at start and stepped every frame of the sequence.
 #include <array>
 
-#include "scene/location_scenes/jointed_rig_scene.h"
+#include "scene/jointed_rig_scenes/jointed_rig_scene.h"
 #include "scene/location_scenes/model_slots.h"
 #include "scene/location_scenes/scene_utilities.h"
 #include "velra_pch.h"

@@ -3,8 +3,8 @@
 // items, the emitter pool, the links of the records that point into scene
 // data, the model records, the joint references of the 18-part model and
 // the two screen textures.
+#include "scene/jointed_rig_scenes/jointed_rig_scene.h"
 #include "scene/location_scenes/instance_set_setup.h"
-#include "scene/location_scenes/jointed_rig_scene.h"
 #include "scene/location_scenes/scene_steps.h"
 #include "scene/location_scenes/scene_textures.h"
 #include "scene/location_scenes/scene_utilities.h"

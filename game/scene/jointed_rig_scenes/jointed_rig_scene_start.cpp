@@ -4,9 +4,9 @@
 // phase table and the fades seeded from it, the emitter textures, the
 // models, the resource table, the frame composition words and 500 effect
 // particles aged and pre-rolled.
+#include "scene/jointed_rig_scenes/jointed_rig_scene.h"
 #include "scene/location_scenes/emitter_records.h"
 #include "scene/location_scenes/entry_set.h"
-#include "scene/location_scenes/jointed_rig_scene.h"
 #include "scene/location_scenes/scene_steps.h"
 #include "scene/location_scenes/scene_textures.h"
 #include "scene/location_scenes/sub_object_draw.h"

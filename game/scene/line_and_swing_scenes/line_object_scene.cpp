@@ -4,7 +4,7 @@
 // tests, the draw of its two water-surface items and its queued composite
 // and late draws.
 #include "guest.h"
-#include "scene/location_scenes/line_object_scene_draw.h"
+#include "scene/line_and_swing_scenes/line_object_scene_draw.h"
 #include "scene/location_scenes/prop_draw.h"
 #include "scene/location_scenes/queue_commands.h"
 #include "scene/location_scenes/scene_steps.h"

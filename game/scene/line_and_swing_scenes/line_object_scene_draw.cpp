@@ -6,7 +6,7 @@
 
 #include "core/engine/shader_state.h"
 #include "guest.h"
-#include "scene/location_scenes/line_object_scene_draw.h"
+#include "scene/line_and_swing_scenes/line_object_scene_draw.h"
 #include "scene/location_scenes/prop_draw.h"
 #include "velra_pch.h"
 

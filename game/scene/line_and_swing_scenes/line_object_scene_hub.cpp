@@ -4,7 +4,7 @@
 // track; the pair runs the off-screen pass and then the scene's own
 // off-screen passes.
 #include "guest.h"
-#include "scene/location_scenes/line_object_scene_draw.h"
+#include "scene/line_and_swing_scenes/line_object_scene_draw.h"
 #include "scene/location_scenes/scene_methods.h"
 #include "scene/location_scenes/scene_steps.h"
 #include "velra_pch.h"

@@ -5,7 +5,7 @@
 // discarding the motion they gathered since.
 #include "core/engine/shader_state.h"
 #include "guest.h"
-#include "scene/location_scenes/line_object_scene_draw.h"
+#include "scene/line_and_swing_scenes/line_object_scene_draw.h"
 #include "scene/location_scenes/model_slots.h"
 #include "scene/soft_body/vector_math.h"
 #include "velra_pch.h"

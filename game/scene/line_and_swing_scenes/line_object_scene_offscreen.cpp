@@ -5,7 +5,7 @@
 // the props of a few cuts, before the render queue is flushed into the
 // target.
 #include "guest.h"
-#include "scene/location_scenes/line_object_scene_draw.h"
+#include "scene/line_and_swing_scenes/line_object_scene_draw.h"
 #include "scene/location_scenes/offscreen_passes.h"
 #include "velra_pch.h"
 

@@ -5,7 +5,7 @@
 // camera-publishing part draws). The second prop shows only while the
 // group's own view holds or event 6 runs.
 #include "guest.h"
-#include "scene/location_scenes/line_object_scene_draw.h"
+#include "scene/line_and_swing_scenes/line_object_scene_draw.h"
 #include "scene/location_scenes/queue_commands.h"
 #include "velra_pch.h"
 

@@ -5,10 +5,10 @@
 // from one frame to the next but the draw settings of the drawn elements.
 #include "core/engine/shader_state.h"
 #include "guest.h"
+#include "scene/line_and_swing_scenes/swing_rig.h"
 #include "scene/location_scenes/location_scene_records.h"
 #include "scene/location_scenes/placement_builders.h"
 #include "scene/location_scenes/prop_draw.h"
-#include "scene/location_scenes/swing_rig.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {

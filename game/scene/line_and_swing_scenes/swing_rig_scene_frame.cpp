@@ -5,10 +5,10 @@
 // game is paused.
 #include "core/engine/shader_state.h"
 #include "guest.h"
+#include "scene/line_and_swing_scenes/swing_rig.h"
 #include "scene/location_scenes/location_scene_records.h"
 #include "scene/location_scenes/scene_methods.h"
 #include "scene/location_scenes/scene_steps.h"
-#include "scene/location_scenes/swing_rig.h"
 #include "velra_pch.h"
 
 namespace {

@@ -4,9 +4,9 @@
 // clock and the frame counter at their start, the carriers linked to their
 // member blocks and the water surface's ripple field created.
 #include "guest.h"
+#include "scene/line_and_swing_scenes/swing_rig.h"
 #include "scene/location_scenes/scene_steps.h"
 #include "scene/location_scenes/scene_textures.h"
-#include "scene/location_scenes/swing_rig.h"
 #include "velra_pch.h"
 
 namespace {

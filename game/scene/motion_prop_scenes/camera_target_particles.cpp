@@ -4,8 +4,8 @@
 // the camera's heading while it sways sideways, slows and fades.
 #include "core/engine/shader_state.h"
 #include "guest.h"
-#include "scene/location_scenes/camera_target_scene.h"
 #include "scene/location_scenes/location_scene_records.h"
+#include "scene/motion_prop_scenes/camera_target_scene.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {

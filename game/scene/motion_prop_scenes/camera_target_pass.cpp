@@ -8,9 +8,9 @@
 #include "guest.h"
 #include "render/effect_passes/effect_passes.h"
 #include "render/filter_passes/filter_passes.h"
-#include "scene/location_scenes/camera_target_scene.h"
 #include "scene/location_scenes/location_scene_records.h"
 #include "scene/location_scenes/prop_draw.h"
+#include "scene/motion_prop_scenes/camera_target_scene.h"
 #include "scene/scene_stages/track_camera.h"
 #include "velra_pch.h"
 

@@ -7,13 +7,13 @@
 #include "guest.h"
 #include "platform/crt/crt.h"
 #include "scene/animation_evaluators/draw_objects.h"
-#include "scene/location_scenes/camera_target_scene.h"
 #include "scene/location_scenes/location_scene_records.h"
 #include "scene/location_scenes/prop_draw.h"
 #include "scene/location_scenes/queue_commands.h"
 #include "scene/location_scenes/scene_methods.h"
 #include "scene/location_scenes/scene_steps.h"
 #include "scene/location_scenes/scene_textures.h"
+#include "scene/motion_prop_scenes/camera_target_scene.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {

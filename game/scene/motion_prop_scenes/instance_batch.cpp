@@ -2,8 +2,8 @@
 // float each, when it has a float array) for one drawable model in three fill
 // buffers, one of them current; and the add request of an InstanceSet, an
 // array of such batches filled one after the other.
-#include "scene/location_scenes/motion_prop.h"
 #include "scene/location_scenes/scene_methods.h"
+#include "scene/motion_prop_scenes/motion_prop.h"
 #include "velra_pch.h"
 
 namespace ls = velra::game::location_scenes;

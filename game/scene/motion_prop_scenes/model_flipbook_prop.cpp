@@ -4,8 +4,8 @@
 // moving place.
 #include "core/engine/shader_state.h"
 #include "guest.h"
-#include "scene/location_scenes/camera_target_scene.h"
 #include "scene/location_scenes/scene_textures.h"
+#include "scene/motion_prop_scenes/camera_target_scene.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {

@@ -2,7 +2,7 @@
 // location scenes (position, a further vector, an orientation quaternion, a
 // countdown timer and two run flags), with the accessor engine that its
 // small methods are rows of.
-#include "scene/location_scenes/motion_prop.h"
+#include "scene/motion_prop_scenes/motion_prop.h"
 
 #include "velra_pch.h"
 

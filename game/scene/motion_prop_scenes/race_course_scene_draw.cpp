@@ -7,7 +7,7 @@
 #include "scene/location_scenes/location_scene_records.h"
 #include "scene/location_scenes/prop_draw.h"
 #include "scene/location_scenes/queue_commands.h"
-#include "scene/location_scenes/race_course_scene.h"
+#include "scene/motion_prop_scenes/race_course_scene.h"
 #include "scene/scene_timeline/camera_math.h"
 #include "velra_pch.h"
 

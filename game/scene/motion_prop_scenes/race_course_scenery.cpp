@@ -4,7 +4,7 @@
 // work cycle during the race; the batches keep three fill buffers, so a fill
 // for the next frame leaves the one being drawn alone, and the fill holds the
 // scenery lock, which the scenery draw takes too.
-#include "scene/location_scenes/race_course_scenery.h"
+#include "scene/motion_prop_scenes/race_course_scenery.h"
 
 #include "core/engine/shader_state.h"
 #include "guest.h"

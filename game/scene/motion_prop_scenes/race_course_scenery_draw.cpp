@@ -7,7 +7,7 @@
 #include "scene/location_scenes/location_scene_records.h"
 #include "scene/location_scenes/camera_pass.h"
 #include "scene/location_scenes/prop_draw.h"
-#include "scene/location_scenes/race_course_scenery.h"
+#include "scene/motion_prop_scenes/race_course_scenery.h"
 #include "velra_pch.h"
 
 namespace {

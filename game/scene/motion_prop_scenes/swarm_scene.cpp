@@ -9,7 +9,7 @@
 #include "scene/location_scenes/scene_methods.h"
 #include "scene/location_scenes/scene_steps.h"
 #include "scene/location_scenes/scene_textures.h"
-#include "scene/location_scenes/swarm_records.h"
+#include "scene/motion_prop_scenes/swarm_records.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {

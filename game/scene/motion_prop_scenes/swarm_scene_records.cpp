@@ -6,7 +6,7 @@
 #include "guest.h"
 #include "scene/location_scenes/location_scene_records.h"
 #include "scene/location_scenes/scene_textures.h"
-#include "scene/location_scenes/swarm_records.h"
+#include "scene/motion_prop_scenes/swarm_records.h"
 #include "scene/scene_timeline/camera_math.h"
 #include "velra_pch.h"
 

@@ -3,7 +3,7 @@
 // them to the scene object and loads them with the slot resource set; the
 // update gives each the identity transform; the draw draws each. Update and
 // draw always handle the class's own props, whatever the object's count says.
-#include "node_hierarchy.h"
+#include "scene/location_scenes/node_hierarchy.h"
 #include "velra_pch.h"
 
 using guest::r32;

@@ -4,9 +4,9 @@
 // render hooks that draw the effect, and the two texture frame animations on
 // the slot's model with the start-time probe of one model entry.
 #include "guest.h"
-#include "render_hooks.h"
+#include "scene/location_scenes/render_hooks.h"
+#include "scene/location_scenes/scene_textures.h"
 #include "scene/scene_stages/location_scene_objects.h"
-#include "scene_textures.h"
 #include "velra_pch.h"
 
 namespace ls = velra::game::location_scenes;

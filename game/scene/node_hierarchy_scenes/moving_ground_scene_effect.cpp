@@ -3,7 +3,7 @@
 // the slot's model with their random start frames, and the event test that
 // decides whether the animated model moves.
 #include "guest.h"
-#include "scene_textures.h"
+#include "scene/location_scenes/scene_textures.h"
 #include "velra_pch.h"
 
 namespace ls = velra::game::location_scenes;

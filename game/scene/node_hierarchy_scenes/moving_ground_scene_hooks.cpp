@@ -4,7 +4,7 @@
 // constants 80 to 83 back.
 #include "core/engine/shader_state.h"
 #include "guest.h"
-#include "render_hooks.h"
+#include "scene/location_scenes/render_hooks.h"
 #include "velra_pch.h"
 
 namespace ls = velra::game::location_scenes;

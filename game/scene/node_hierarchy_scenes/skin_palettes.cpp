@@ -5,7 +5,7 @@
 // the bone's current node matrix and the model placement); its commands
 // carry the palette. A rigid node gets one command that points at the
 // slot's composed matrix. Commands come from the per-frame scratch memory.
-#include "node_hierarchy.h"
+#include "scene/location_scenes/node_hierarchy.h"
 #include "velra_pch.h"
 
 using guest::r32;

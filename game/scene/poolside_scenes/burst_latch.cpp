@@ -1,5 +1,5 @@
 // The timed burst latch over its rows.
-#include "scene/location_scenes/burst_latch.h"
+#include "scene/poolside_scenes/burst_latch.h"
 
 #include <cmath>
 

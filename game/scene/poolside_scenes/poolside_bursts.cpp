@@ -2,8 +2,8 @@
 // rows and two at the far ones, each started once per cycle of the scene time;
 // the splash bursts at the characters' bones; and the scene's effect kinds.
 #include "core/engine/shader_state.h"
-#include "scene/location_scenes/burst_latch.h"
 #include "scene/location_scenes/emitter_records.h"
+#include "scene/poolside_scenes/burst_latch.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {

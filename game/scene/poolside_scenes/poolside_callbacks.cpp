@@ -4,10 +4,10 @@
 // gather of the characters' root positions.
 #include "core/engine/shader_state.h"
 #include "scene/location_scenes/node_hierarchy.h"
-#include "scene/location_scenes/poolside_prop_lists.h"
 #include "scene/location_scenes/prop_draw.h"
 #include "scene/location_scenes/render_hooks.h"
 #include "scene/location_scenes/scene_textures.h"
+#include "scene/poolside_scenes/poolside_prop_lists.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {

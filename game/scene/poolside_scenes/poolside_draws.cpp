@@ -1,8 +1,8 @@
 // The poolside scene's prop list, the state-dependent draws of its props 3,
 // 4 and 5, and the draws of its four animated element groups.
 #include "scene/animation_evaluators/draw_objects.h"
-#include "scene/location_scenes/poolside_prop_lists.h"
 #include "scene/location_scenes/prop_draw.h"
+#include "scene/poolside_scenes/poolside_prop_lists.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "render/render_helpers/positional_math.h"
-#include "scene/location_scenes/poolside_transforms.h"
+#include "scene/poolside_scenes/poolside_transforms.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {

@@ -1,6 +1,6 @@
 // The poolside scene's presentation draw: the props its presentation codes
 // call for, and element 61 at its fixed pose in the plain draw mode.
-#include "scene/location_scenes/poolside_transforms.h"
+#include "scene/poolside_scenes/poolside_transforms.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {

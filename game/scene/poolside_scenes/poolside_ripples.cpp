@@ -4,7 +4,7 @@
 // level, one as strong as the pose moved and turned while it is above it.
 #include <cmath>
 
-#include "scene/location_scenes/poolside_transforms.h"
+#include "scene/poolside_scenes/poolside_transforms.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {

@@ -8,10 +8,10 @@
 #include "scene/location_scenes/ambient_sounds.h"
 #include "scene/location_scenes/location_setup.h"
 #include "scene/location_scenes/model_slots.h"
-#include "scene/location_scenes/poolside_scene.h"
 #include "scene/location_scenes/scene_methods.h"
 #include "scene/location_scenes/scene_steps.h"
 #include "scene/location_scenes/scene_textures.h"
+#include "scene/poolside_scenes/poolside_scene.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {

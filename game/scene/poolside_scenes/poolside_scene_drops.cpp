@@ -4,7 +4,7 @@
 // follows one of the objects.
 #include <cmath>
 
-#include "scene/location_scenes/poolside_scene.h"
+#include "scene/poolside_scenes/poolside_scene.h"
 #include "scene/soft_body/vector_math.h"
 #include "velra_pch.h"
 

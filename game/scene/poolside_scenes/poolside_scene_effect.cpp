@@ -4,9 +4,9 @@
 
 #include "core/engine/shader_state.h"
 #include "ppc/guest.h"
-#include "scene/location_scenes/camera_target_scene.h"
 #include "scene/location_scenes/render_hooks.h"
 #include "scene/location_scenes/scene_textures.h"
+#include "scene/motion_prop_scenes/camera_target_scene.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {

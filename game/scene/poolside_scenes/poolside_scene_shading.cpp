@@ -7,8 +7,8 @@
 #include "core/engine/shader_state.h"
 #include "scene/location_scenes/location_scene_records.h"
 #include "scene/location_scenes/location_setup.h"
-#include "scene/location_scenes/poolside_scene.h"
 #include "scene/location_scenes/scene_textures.h"
+#include "scene/poolside_scenes/poolside_scene.h"
 #include "scene/soft_body/vector_math.h"
 #include "velra_pch.h"
 

@@ -3,8 +3,8 @@
 // the eight elements placed by the scene's animation records, and the draw of
 // its composite evaluator record, now or through a render-queue callback.
 #include "core/engine/shader_state.h"
-#include "scene/location_scenes/poolside_transforms.h"
 #include "scene/location_scenes/queue_commands.h"
+#include "scene/poolside_scenes/poolside_transforms.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {

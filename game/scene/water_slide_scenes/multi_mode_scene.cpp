@@ -2,7 +2,7 @@
 // two empty methods and its reset method, which lets go of the camera-track
 // overrides of the current track slot and of track 3 and forgets the scene's
 // view words.
-#include "scene/location_scenes/multi_mode_scene.h"
+#include "scene/water_slide_scenes/multi_mode_scene.h"
 #include "scene/location_scenes/location_setup.h"
 #include "scene/location_scenes/queue_commands.h"
 #include "scene/location_scenes/scene_methods.h"

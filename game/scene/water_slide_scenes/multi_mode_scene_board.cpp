@@ -1,8 +1,8 @@
 // The multi-mode scene's pick board: three faces, each showing the scene's
 // twenty picks as marker glyphs or two-digit numbers by the kind of each
 // pick's value, all placed relative to the scene's origin.
-#include "scene/location_scenes/multi_mode_scene_draw.h"
-#include "scene/location_scenes/poolside_transforms.h"
+#include "scene/poolside_scenes/poolside_transforms.h"
+#include "scene/water_slide_scenes/multi_mode_scene_draw.h"
 #include "velra_pch.h"
 
 namespace ls = velra::game::location_scenes;

@@ -2,8 +2,8 @@
 // digit models on one board row, the digit models' part parameters set to
 // the pattern of the value's sign, under a camera preset whose first two
 // vectors are overridden while the digits are drawn.
-#include "scene/location_scenes/multi_mode_scene_draw.h"
-#include "scene/location_scenes/poolside_transforms.h"
+#include "scene/poolside_scenes/poolside_transforms.h"
+#include "scene/water_slide_scenes/multi_mode_scene_draw.h"
 #include "velra_pch.h"
 
 namespace ls = velra::game::location_scenes;

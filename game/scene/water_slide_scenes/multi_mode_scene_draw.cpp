@@ -1,12 +1,12 @@
 // The multi-mode scene's mode-2 draw, its marker callback, the render-queue
 // commands of both, and its second render texture.
-#include "scene/location_scenes/multi_mode_scene_draw.h"
+#include "scene/water_slide_scenes/multi_mode_scene_draw.h"
 
 #include <cmath>
 
-#include "scene/location_scenes/poolside_transforms.h"
 #include "scene/location_scenes/queue_commands.h"
 #include "scene/location_scenes/scene_textures.h"
+#include "scene/poolside_scenes/poolside_transforms.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {

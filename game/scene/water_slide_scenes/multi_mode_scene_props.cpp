@@ -4,7 +4,7 @@
 // Each matrix goes by value to the matrix setter of the element that draws it.
 #include "core/engine/shader_state.h"
 #include "scene/location_scenes/location_scene_records.h"
-#include "scene/location_scenes/poolside_transforms.h"
+#include "scene/poolside_scenes/poolside_transforms.h"
 #include "velra_pch.h"
 
 namespace engine = velra::game::engine;

@@ -4,7 +4,7 @@
 // first element's slot 5.
 #include "core/engine/shader_state.h"
 #include "render/render_helpers/render_helpers.h"
-#include "scene/location_scenes/multi_mode_scene.h"
+#include "scene/water_slide_scenes/multi_mode_scene.h"
 #include "velra_pch.h"
 
 namespace rh = velra::game::render_helpers;

@@ -2,12 +2,12 @@
 // step that advances both and publishes four oscillator points, the matrix
 // of an oscillator, the draw of a swing, and the queued draw of the scene's
 // draw lists.
-#include "scene/location_scenes/prop_scene_effects.h"
+#include "scene/water_slide_scenes/prop_scene_effects.h"
 
 #include "core/engine/shader_state.h"
 #include "guest.h"
 #include "platform/crt/crt.h"
-#include "scene/location_scenes/poolside_transforms.h"
+#include "scene/poolside_scenes/poolside_transforms.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {

@@ -2,7 +2,7 @@
 // call, the aim direction in that frame at the ring radius, then per effect
 // the turn about the frame's Y axis (the frame built again for each effect),
 // the start point, velocity and parameter, and the spawn.
-#include "scene/location_scenes/ring_splash.h"
+#include "scene/water_slide_scenes/ring_splash.h"
 
 #include <cmath>
 

@@ -3,13 +3,13 @@
 // screen animation is drawn into, an off-screen character view, a model
 // instance and the oscillating and swinging elements of prop_scene_effects.
 #include "scene/location_scenes/offscreen_passes.h"
-#include "scene/location_scenes/prop_scene_effects.h"
 #include "scene/location_scenes/queue_commands.h"
 #include "scene/location_scenes/render_hooks.h"
 #include "scene/location_scenes/scene_methods.h"
 #include "scene/location_scenes/scene_steps.h"
 #include "scene/location_scenes/scene_textures.h"
 #include "scene/location_scenes/variant_builder.h"
+#include "scene/water_slide_scenes/prop_scene_effects.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {

@@ -2,10 +2,10 @@
 // clock of its animated object, the variant step of its animated materials
 // and the draw step of its turning element.
 #include "scene/location_scenes/command_draw.h"
-#include "scene/location_scenes/poolside_transforms.h"
 #include "scene/location_scenes/prop_draw.h"
 #include "scene/location_scenes/scene_steps.h"
 #include "scene/location_scenes/variant_builder.h"
+#include "scene/poolside_scenes/poolside_transforms.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {

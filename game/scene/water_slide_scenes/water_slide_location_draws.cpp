@@ -15,7 +15,7 @@
 #include "scene/location_scenes/scene_methods.h"
 #include "scene/location_scenes/scene_steps.h"
 #include "scene/location_scenes/sub_object_draw.h"
-#include "scene/location_scenes/water_slide_location.h"
+#include "scene/water_slide_scenes/water_slide_location.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {

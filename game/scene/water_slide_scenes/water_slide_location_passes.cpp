@@ -12,8 +12,8 @@
 #include "scene/location_scenes/offscreen_passes.h"
 #include "scene/location_scenes/queue_commands.h"
 #include "scene/location_scenes/scene_methods.h"
-#include "scene/location_scenes/water_slide_location.h"
 #include "scene/soft_body/vector_math.h"
+#include "scene/water_slide_scenes/water_slide_location.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {

@@ -2,7 +2,7 @@
 // the character-view draw (event 4 with the view forced or the vector above
 // its threshold), the event-4 draw, and the closing draw with the last key.
 #include "scene/location_scenes/queue_commands.h"
-#include "scene/location_scenes/water_slide_location.h"
+#include "scene/water_slide_scenes/water_slide_location.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {

@@ -8,8 +8,8 @@
 
 #include "core/engine/shader_state.h"
 #include "guest.h"
-#include "scene/location_scenes/ring_splash.h"
 #include "scene/soft_body/vector_math.h"
+#include "scene/water_slide_scenes/ring_splash.h"
 #include "velra_pch.h"
 
 namespace velra::game::location_scenes {

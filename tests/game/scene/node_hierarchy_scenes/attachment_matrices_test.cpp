@@ -1,7 +1,7 @@
 // Class C's animated models and attachment matrices: six updates first, then
 // the models' base matrices from the table as it stands after them, then
 // eight attachments from the angles of models 4 and 5.
-#include "rig_test.h"
+#include "scene/location_scenes/rig_test.h"
 
 namespace velra::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <bit>
 #include <vector>
 
-#include "rig_test.h"
+#include "scene/location_scenes/rig_test.h"
 
 namespace velra::test {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "rig_test.h"
+#include "scene/location_scenes/rig_test.h"
 
 namespace velra::test {
 namespace {

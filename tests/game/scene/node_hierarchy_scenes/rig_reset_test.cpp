@@ -1,7 +1,7 @@
 // The rig's step of class C's scene start: the 18 sub-objects' slot 2 with
 // r4 = 0 in order, the asset binding over them (an unloaded asset does not
 // stop the step), then the character parameters.
-#include "rig_test.h"
+#include "scene/location_scenes/rig_test.h"
 
 namespace velra::test {
 namespace {

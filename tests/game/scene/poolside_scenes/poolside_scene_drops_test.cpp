@@ -5,7 +5,7 @@
 
 #include "game_test.h"
 #include "scene/location_scenes/location_setup.h"
-#include "scene/location_scenes/poolside_scene.h"
+#include "scene/poolside_scenes/poolside_scene.h"
 
 namespace velra::test {
 namespace {
