@@ -34,8 +34,14 @@ struct CallRecord {
   std::vector<uint64_t> args;
 };
 
+// The last kCapacity calls, oldest first. A running game makes a few dozen
+// calls a frame, so the log keeps the last half minute or so and then drops
+// its oldest record for every new one: its memory stays the same however long
+// the game runs. A test clears it and sees every call it makes.
 class CallLogStore {
  public:
+  static constexpr size_t kCapacity = size_t{1} << 16;
+
   void append(CallRecord record);
   std::vector<CallRecord> records() const;
   // The records of one routine, by name.
@@ -45,7 +51,10 @@ class CallLogStore {
 
  private:
   mutable std::mutex mutex_;
+  // Filled in order up to kCapacity; from then on a ring whose oldest record
+  // lies at next_.
   std::vector<CallRecord> records_;
+  size_t next_ = 0;
 };
 
 // The process's call log of the Direct3D routines.
