@@ -131,7 +131,8 @@ struct GpuDevice {
   be<uint32_t> gamma_flags;          // +13244
   be<uint16_t> gamma_ramp[3 * 256];  // +13248: red, green, blue
   uint8_t mip_limits[32];            // +14784: highest mip level a sampler may fetch
-  uint8_t pad14816[32];
+  be<uint32_t> vertical_blanks;      // +14816: blanks delivered to the device
+  uint8_t pad14820[28];
 };
 static_assert(offsetof(GpuDevice, command_write) == 40);
 static_assert(offsetof(GpuDevice, command_limit) == 48);
@@ -158,7 +159,21 @@ static_assert(offsetof(GpuDevice, viewport_x) == 13208);
 static_assert(offsetof(GpuDevice, notify_callback) == 13232);
 static_assert(offsetof(GpuDevice, gamma_ramp) == 13248);
 static_assert(offsetof(GpuDevice, mip_limits) == 14784);
+static_assert(offsetof(GpuDevice, vertical_blanks) == 14816);
 static_assert(sizeof(GpuDevice) == 0x3A00);
+
+// The device word, past the record above, where the graphics set-up registers
+// the routine told of every vertical blank (r3 = the address of the blank
+// count); 0 when none is registered.
+constexpr uint32_t kVerticalBlankCallbackOffset = 15120;
+
+// The display's next vertical blank, delivered to the device at `device` (0:
+// none): waits for it on the runtime's display clock where the runtime paces
+// the display (else it comes at once), counts it in the device's
+// vertical_blanks and calls the registered vertical-blank routine with r3 =
+// the address of that count. The registers the routine changes are left as
+// it leaves them.
+void deliver_vertical_blank(PPCContext& ctx, uint8_t* base, uint32_t device);
 
 // The device a routine is called on (r3), or null with "<routine> called
 // without a device" logged when r3 is 0.
