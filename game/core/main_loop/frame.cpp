@@ -201,9 +201,8 @@ PPC_FUNC_IMPL(__imp__sub_8258E0D8) {
 // publishes it, and each turn of the wait delivers the display's next blank
 // to the device. The wait ends after as many blanks as it asks for even when
 // the counter does not follow them (no routine registered, or a counter that
-// something else set ahead), and it asks for at most kMostDisplayWaitBlanks:
-// a count left over from a damaged word would otherwise hold the game for
-// years.
+// something else set ahead), and it waits for at most kMostDisplayWaitBlanks:
+// a count in the billions would otherwise hold the game for years.
 PPC_FUNC_IMPL(__imp__sub_8258C910) {
   if (kDisplayWait(base).get() == 0) return;
   sub_82410BD0(ctx, base);

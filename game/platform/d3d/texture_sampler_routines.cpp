@@ -54,10 +54,10 @@ void set_filter(PPCContext& ctx, uint8_t* base, uint32_t address, std::string_vi
 constexpr uint32_t kInlinePacketMarker = 0xC0DA0000u;
 constexpr uint32_t kInlinePacketBytes = 8;
 
-// The inline block still open at the write pointer: begun there and not yet
-// ended (the write pointer has not taken inline_end). Its packet lies at the
-// aligned write pointer and its vertices end at inline_end; a block that was
-// ended, or commands written since, leave no such packet there.
+// The inline block begun last, while it is open: the write pointer still
+// stands where the block was begun, so its packet lies at the aligned write
+// pointer and its vertices end at inline_end. Once its caller ends it, the
+// write pointer is at inline_end and nothing is open.
 struct OpenBlock {
   uint32_t start = 0, end = 0;
 };
