@@ -2,9 +2,12 @@
 add_library(velra_options INTERFACE)
 # The game's float code must round exactly as written: no contraction into fused
 # multiply-adds and no fast-math anywhere.
+# Warnings are errors in our own code (the game, the runtime, the host code,
+# the launcher, the tests and the benchmarks); third-party headers come in as
+# system headers and stay outside it.
 target_compile_options(velra_options INTERFACE
   -ffp-contract=off -fno-fast-math -fno-strict-aliasing
-  -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+  -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers -Werror)
 if(WIN32)
   target_compile_definitions(velra_options INTERFACE
     WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE _WIN32_WINNT=0x0A00)

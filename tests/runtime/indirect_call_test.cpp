@@ -47,23 +47,28 @@ TEST_F(IndirectCallTest, EmptySlotFallsBackToTheResolverAndRecordsTheTarget) {
   EXPECT_EQ(ctx.indirect_target, 0x82410100u);
 }
 
-// An unresolved call answers "nothing": r3 = 0 and f1 = 0, so a caller that
-// reads a count or an address from it does not take the register's stale
-// value (often the object's own address). Every other register is untouched.
+// An unresolved call answers r3 = 0 and f1 = 0, whatever the caller left
+// there (a class-table call leaves the object's address in r3), and touches
+// no other register.
 TEST_F(IndirectCallTest, UnresolvedTargetsAreReportedAndAnswerZero) {
   for (uint32_t target : {0x82410300u, 0x00001234u, 0x82A7A000u, 0x90000000u}) {
     SCOPED_TRACE(target);
-    ctx.r3 = 0x83001230;
-    ctx.r4 = 7;
-    ctx.f1 = 2.5;
-    ctx.f2 = -1.25;
+    ctx.r3 = 0x83000040, ctx.r4 = 7, ctx.f1 = 2.5, ctx.f2 = 3.5;
     guest::call_indirect(ctx, base, target);
     EXPECT_EQ(ctx.r3, 0u);
     EXPECT_EQ(ctx.f1, 0.0);
     EXPECT_EQ(ctx.r4, 7u);
-    EXPECT_EQ(ctx.f2, -1.25);
+    EXPECT_EQ(ctx.f2, 3.5);
     EXPECT_EQ(ctx.indirect_target, target);
   }
+  // A virtual call through an empty slot answers 0, not the object it was
+  // called on.
+  constexpr uint32_t kObject = 0x83000000, kClassTable = 0x83000100;
+  put_u32(kObject, kClassTable);
+  ctx.f1 = 2.5;
+  guest::call_virtual(ctx, base, kObject, 9);
+  EXPECT_EQ(ctx.r3, 0u);
+  EXPECT_EQ(ctx.f1, 0.0);
   EXPECT_TRUE(logged("cpu", "82410300"));
   EXPECT_TRUE(logged("cpu", "00001234"));
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "orun/kernel/kernel_state.h"
+#include "orun/kernel/tick_count.h"
 #include "orun/logging.h"
 #include "orun/runtime.h"
 
@@ -67,6 +68,16 @@ constexpr std::array<PPCFunc*, kTrampolines> make_trampolines(std::index_sequenc
 constexpr auto kTrampolineTable = make_trampolines(std::make_index_sequence<kTrampolines>{});
 
 const orun::GuestFunctionEntry kEmptyTable[] = {{0, nullptr}};
+
+// Every suite runs with the guest clocks ten minutes in, as in a process that
+// has run for a while: a test that reads the tick count without pinning what
+// it compares with fails at once, not only once a long run passes a bound.
+class LongRunningClocks : public ::testing::Environment {
+ public:
+  void SetUp() override { orun::AdvanceGuestClocks(10 * 60 * 1000); }
+};
+::testing::Environment* const kLongRunningClocks =
+    ::testing::AddGlobalTestEnvironment(new LongRunningClocks);
 
 }  // namespace
 

@@ -8,8 +8,11 @@
 // and refreshes the deformation speed values. The present call kicks the
 // command buffer on request, presents, waits for the display when asked and
 // counts the present (0x834A391C, tick 0x834A3918).
+#include <algorithm>
+
 #include "core/engine/shader_state.h"
 #include "core/main_loop/main_loop.h"
+#include "platform/d3d/d3d.h"
 
 using namespace velra::game;
 
@@ -20,6 +23,8 @@ constexpr Global<be<float>> kRateA{0x834A2C0C};
 constexpr Global<be<float>> kRateB{0x834A2C10};
 constexpr Global<be<float>> kFrameTimeB{0x834A2C14};
 constexpr Global<be<uint32_t>> kDisplayWait{0x83984F40};
+// The most vertical blanks one display wait waits for: a second of display.
+constexpr uint32_t kMostDisplayWaitBlanks = 60;
 constexpr Global<be<uint8_t>> kKickRequest{0x8342D1EE};
 constexpr Global<be<uint8_t>> kKicked{0x8342D1EF};
 constexpr Global<be<uint32_t>> kKickFence{0x834A3248};
@@ -192,17 +197,26 @@ PPC_FUNC_IMPL(__imp__sub_8258E0D8) {
 
 // Display wait: with a step count in 0x83984F40, suspends the device, waits
 // until the display counter has advanced that far and clears the request.
+// The counter is the device's blank count as its vertical-blank routine
+// publishes it, and each turn of the wait delivers the display's next blank
+// to the device. The wait ends after as many blanks as it asks for even when
+// the counter does not follow them (no routine registered, or a counter that
+// something else set ahead), and it waits for at most kMostDisplayWaitBlanks:
+// a count in the billions would otherwise hold the game for years.
 PPC_FUNC_IMPL(__imp__sub_8258C910) {
   if (kDisplayWait(base).get() == 0) return;
   sub_82410BD0(ctx, base);
   const uint32_t context = r32(ctx.r3);
-  ctx.r3 = guest::load_u32(base, context + 72);
+  const uint32_t device = guest::load_u32(base, context + 72);
+  ctx.r3 = device;
   sub_82705618(ctx, base);
   sub_8258C168(ctx, base);
   const uint32_t start = r32(ctx.r3);
-  for (;;) {
+  for (uint32_t blanks = 0;; ++blanks) {
     sub_8258C168(ctx, base);
-    if (r32(ctx.r3) >= start + kDisplayWait(base).get()) break;
+    const uint32_t steps = kDisplayWait(base).get();
+    if (r32(ctx.r3) >= start + steps || blanks >= std::min(steps, kMostDisplayWaitBlanks)) break;
+    velra::platform::d3d::deliver_vertical_blank(ctx, base, device);
   }
   kDisplayWait(base) = 0;
   ctx.r3 = guest::load_u32(base, context + 72);

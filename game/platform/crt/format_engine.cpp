@@ -14,7 +14,9 @@
 // %s is a narrow text and %S a wide one; in a wide format the other way round;
 // %hs is always narrow and %ls / %ws always wide. A narrow result holds only
 // units below 256: a wide character beyond that makes the call fail, as in the
-// runtime's C locale; %n and unknown conversions fail too.
+// runtime's C locale; %n and unknown conversions fail too, and so does a width
+// or a precision above kMostFieldUnits (also through *), which would otherwise
+// build a field of up to 2^31 units in host memory and copy it into the guest's.
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -139,6 +141,10 @@ void keep_point(std::string& text) {
   text.insert(std::min(text.find_first_of("ep"), text.size()), 1, '.');
 }
 
+// The longest field width or precision a format may ask for; no format of the
+// game asks for more than a few dozen.
+constexpr int kMostFieldUnits = 100'000;
+
 struct Spec {
   bool left = false, plus = false, space = false, alt = false, zero = false;
   int width = -1;
@@ -205,6 +211,7 @@ class Formatter {
         spec.precision = number(i, 0);
       }
     }
+    if (spec.width > kMostFieldUnits || spec.precision > kMostFieldUnits) return false;
     if (!size(i, spec)) return false;
     const uint16_t conv = unit(i++);
     switch (conv) {

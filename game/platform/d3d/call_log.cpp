@@ -9,18 +9,29 @@ namespace velra::platform::d3d {
 
 void CallLogStore::append(CallRecord record) {
   std::lock_guard lock(mutex_);
-  records_.push_back(std::move(record));
+  if (records_.size() < kCapacity) {
+    records_.push_back(std::move(record));
+    return;
+  }
+  records_[next_] = std::move(record);
+  next_ = (next_ + 1) % kCapacity;
 }
 
 std::vector<CallRecord> CallLogStore::records() const {
   std::lock_guard lock(mutex_);
-  return records_;
+  std::vector<CallRecord> out;
+  out.reserve(records_.size());
+  const auto oldest = records_.begin() + static_cast<ptrdiff_t>(next_);
+  out.insert(out.end(), oldest, records_.end());
+  out.insert(out.end(), records_.begin(), oldest);
+  return out;
 }
 
 std::vector<CallRecord> CallLogStore::records(std::string_view name) const {
   std::lock_guard lock(mutex_);
   std::vector<CallRecord> out;
-  for (const CallRecord& record : records_) {
+  for (size_t k = 0; k < records_.size(); ++k) {
+    const CallRecord& record = records_[(next_ + k) % records_.size()];
     if (record.name == name) out.push_back(record);
   }
   return out;
@@ -34,6 +45,7 @@ size_t CallLogStore::size() const {
 void CallLogStore::clear() {
   std::lock_guard lock(mutex_);
   records_.clear();
+  next_ = 0;
 }
 
 CallLogStore& CallLog() {

@@ -34,8 +34,14 @@ struct CallRecord {
   std::vector<uint64_t> args;
 };
 
+// The last kCapacity calls, oldest first. A running game makes a few dozen
+// calls a frame, so the log keeps the last half minute or so and then drops
+// its oldest record for every new one: its memory stays the same however long
+// the game runs. A test clears it and sees every call it makes.
 class CallLogStore {
  public:
+  static constexpr size_t kCapacity = size_t{1} << 16;
+
   void append(CallRecord record);
   std::vector<CallRecord> records() const;
   // The records of one routine, by name.
@@ -45,7 +51,10 @@ class CallLogStore {
 
  private:
   mutable std::mutex mutex_;
+  // Filled in order up to kCapacity; from then on a ring whose oldest record
+  // lies at next_.
   std::vector<CallRecord> records_;
+  size_t next_ = 0;
 };
 
 // The process's call log of the Direct3D routines.
@@ -122,7 +131,8 @@ struct GpuDevice {
   be<uint32_t> gamma_flags;          // +13244
   be<uint16_t> gamma_ramp[3 * 256];  // +13248: red, green, blue
   uint8_t mip_limits[32];            // +14784: highest mip level a sampler may fetch
-  uint8_t pad14816[32];
+  be<uint32_t> vertical_blanks;      // +14816: blanks delivered to the device
+  uint8_t pad14820[28];
 };
 static_assert(offsetof(GpuDevice, command_write) == 40);
 static_assert(offsetof(GpuDevice, command_limit) == 48);
@@ -149,7 +159,21 @@ static_assert(offsetof(GpuDevice, viewport_x) == 13208);
 static_assert(offsetof(GpuDevice, notify_callback) == 13232);
 static_assert(offsetof(GpuDevice, gamma_ramp) == 13248);
 static_assert(offsetof(GpuDevice, mip_limits) == 14784);
+static_assert(offsetof(GpuDevice, vertical_blanks) == 14816);
 static_assert(sizeof(GpuDevice) == 0x3A00);
+
+// The device word, past the record above, where the graphics set-up registers
+// the routine told of every vertical blank (r3 = the address of the blank
+// count); 0 when none is registered.
+constexpr uint32_t kVerticalBlankCallbackOffset = 15120;
+
+// The display's next vertical blank, delivered to the device at `device` (0:
+// none): waits for it on the runtime's display clock where the runtime paces
+// the display (else it comes at once), counts it in the device's
+// vertical_blanks and calls the registered vertical-blank routine with r3 =
+// the address of that count. The registers the routine changes are left as
+// it leaves them.
+void deliver_vertical_blank(PPCContext& ctx, uint8_t* base, uint32_t device);
 
 // The device a routine is called on (r3), or null with "<routine> called
 // without a device" logged when r3 is 0.

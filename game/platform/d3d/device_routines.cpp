@@ -2,7 +2,7 @@
 // target and depth surface, gamma ramp, command-buffer kick, suspend and
 // resume, and the end-of-scene call. Each is appended to the call log with
 // the arguments listed at it; the state callers read back is kept in the
-// GpuDevice record.
+// GpuDevice record. The display's vertical blanks reach the device here too.
 //
 // Clear flags: bits 0-3 colour targets 0-3, 0x10 depth, 0x20 stencil (15 =
 // every colour target, 31 = with depth, 63 = with stencil too). Flags are
@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "d3d.h"
+#include "orun/runtime.h"
 
 namespace {
 
@@ -190,6 +191,17 @@ PPC_FUNC_IMPL(__imp__sub_82704B40) {
   device->kick_count = device->kick_count + 1;
   record_call(0x82704B40, "KickCommandBuffer", {r32(ctx.r3), submitted, fence});
   ctx.r3 = reset != 0 ? reset : write;
+}
+
+void velra::platform::d3d::deliver_vertical_blank(PPCContext& ctx, uint8_t* base, uint32_t device) {
+  if (orun::Runtime* runtime = orun::Runtime::instance()) runtime->WaitForVerticalBlank();
+  if (device == 0) return;
+  auto& record = guest::at<GpuDevice>(base, device);
+  record.vertical_blanks = record.vertical_blanks + 1;
+  if (const uint32_t callback = guest::load_u32(base, device + kVerticalBlankCallbackOffset)) {
+    ctx.r3 = device + offsetof(GpuDevice, vertical_blanks);
+    guest::call_indirect(ctx, base, callback);
+  }
 }
 
 // Suspend: r3 = device; tells the registered routine (+13232) 2, under the

@@ -50,9 +50,30 @@ void set_filter(PPCContext& ctx, uint8_t* base, uint32_t address, std::string_vi
 }
 
 // The draw packet in front of inline vertices: a marker word with the
-// primitive type and the vertex count, then the vertex size.
+// primitive type and the vertex count, then the vertex count and size.
 constexpr uint32_t kInlinePacketMarker = 0xC0DA0000u;
 constexpr uint32_t kInlinePacketBytes = 8;
+
+// The inline block begun last, while it is open: the write pointer still
+// stands where the block was begun, so its packet lies at the aligned write
+// pointer and its vertices end at inline_end. Once its caller ends it, the
+// write pointer is at inline_end and nothing is open.
+struct OpenBlock {
+  uint32_t start = 0, end = 0;
+};
+OpenBlock open_block(const uint8_t* base, const GpuDevice& device) {
+  const uint32_t write = device.command_write, end = device.inline_end;
+  const uint32_t reset = device.command_reset, limit = device.command_limit;
+  const uint64_t packet = (uint64_t(write) + 3) & ~uint64_t{3};
+  if (reset == 0 || write < reset || end <= packet || end > limit) return {};
+  if ((guest::load_u32(base, static_cast<uint32_t>(packet)) & 0xFFFF0000u) != kInlinePacketMarker) {
+    return {};
+  }
+  const uint32_t shape = guest::load_u32(base, static_cast<uint32_t>(packet) + 4);
+  const uint64_t bytes = uint64_t(shape >> 16) * (shape & 0xFFFF) + kInlinePacketBytes;
+  if (packet + bytes != end) return {};
+  return {static_cast<uint32_t>(packet), end};
+}
 
 }  // namespace
 
@@ -119,9 +140,12 @@ PPC_FUNC_IMPL(__imp__sub_827026A8) { set_sampler_word(ctx, base, 0x827026A8, 12,
 // r6 = vertex size. Reserves count x size bytes in the command buffer behind
 // the draw packet and returns where the caller writes them (device word
 // +13076 := the end of the block), or 0 when the device has no command
-// buffer or the block cannot fit an empty one. A block that does not fit
-// behind the commands already written is placed at the pointer a kick
-// returns. Logged {device, primitive, count, size, address}.
+// buffer or the block cannot fit an empty one. A block begun while another
+// is still open (a single quad drawn while a batch holds its block) goes
+// behind the open one, which its caller goes on filling and ends later. A
+// block that does not fit behind the commands already written is placed at
+// the pointer a kick returns, unless that would lay it over the open block:
+// then nothing is reserved. Logged {device, primitive, count, size, address}.
 PPC_FUNC_IMPL(__imp__sub_826F9E58) {
   const uint32_t address = r32(ctx.r3), primitive = r32(ctx.r4);
   const uint32_t count = r32(ctx.r5), size = r32(ctx.r6);
@@ -133,7 +157,8 @@ PPC_FUNC_IMPL(__imp__sub_826F9E58) {
     if (count == 0 || size == 0) {
       log_error("BeginVertices: an empty block");
     } else if (reset != 0 && limit > reset && bytes <= limit - reset) {
-      uint32_t write = device->command_write;
+      const OpenBlock open = open_block(base, *device);
+      uint32_t write = open.end != 0 ? open.end : uint32_t(device->command_write);
       const uint64_t aligned = (uint64_t(write) + 3) & ~uint64_t{3};
       if (write < reset || aligned + bytes > limit) {
         const uint64_t saved = ctx.r3;
@@ -142,6 +167,7 @@ PPC_FUNC_IMPL(__imp__sub_826F9E58) {
         ctx.r3 = saved;
       }
       packet = (write + 3) & ~3u;
+      if (open.end != 0 && packet < open.end && uint64_t(packet) + bytes > open.start) packet = 0;
     }
     if (packet == 0 && count != 0 && size != 0) {
       log_error(fmt::format("BeginVertices: no room for {} vertices of {} bytes", count, size));

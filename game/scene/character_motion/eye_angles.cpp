@@ -105,7 +105,8 @@ PPC_FUNC_IMPL(__imp__sub_82519728) {
     return scaled ? v * scale : v;
   };
   store_f32(base, gaze + kYaw17, -load_f32(base, gaze + kYaw17));
-  for (const auto [pitch_at, yaw_at] : {std::pair{kPitch17, kYaw17}, std::pair{kPitch16, kYaw16}}) {
+  for (const auto& [pitch_at, yaw_at] :
+       {std::pair{kPitch17, kYaw17}, std::pair{kPitch16, kYaw16}}) {
     float pitch = load_f32(base, gaze + pitch_at), yaw = load_f32(base, gaze + yaw_at);
     float s = k1;
     for (int k = 0; k < kRangeEdges; ++k) {

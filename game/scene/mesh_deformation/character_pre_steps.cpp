@@ -191,12 +191,14 @@ PPC_FUNC_IMPL(__imp__sub_8248A770) {
 }
 
 // Restart marks of character r3 = c: each of its instances (slot, slot + 4,
-// outfit + 8) that has a deformation data block is asked to restart it.
+// outfit + 8) that has a deformation data block is asked to restart it. A
+// slot or outfit byte that names no instance (255 for none) marks nothing.
 PPC_FUNC_IMPL(__imp__sub_8248A850) {
   const uint32_t state = state_address(guest::r32(ctx.r3));
   const int32_t s = guest::load_u8(base, state + kStateSlot);
   const int32_t outfit = guest::load_u8(base, state + kStateOutfit);
   for (int32_t handle : {s, s + 4, outfit + 8}) {
+    if (handle >= mi::kInstanceCount) continue;
     mi::ModelInstance& instance = mi::instance(base, handle);
     if (instance.block != 0) instance.pose_pending = 1;
   }

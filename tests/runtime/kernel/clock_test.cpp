@@ -32,6 +32,18 @@ TEST(KernelClockTest, TimeBaseIsNonZeroMonotonicAndAgreesWithTheMillisecondCount
   EXPECT_NEAR(ticks_in_ms, double(ms), 2.0);
 }
 
+TEST(KernelClockTest, AdvancingMovesBothClocksAheadTogether) {
+  const uint64_t ticks_before = QueryGuestTickCount();
+  const uint32_t ms_before = GetTickCountMs();
+  AdvanceGuestClocks(90'000);
+  const uint32_t ms = GetTickCountMs() - ms_before;
+  const uint64_t ticks = QueryGuestTickCount() - ticks_before;
+  EXPECT_GE(ms, 90'000u);
+  EXPECT_LT(ms, 180'000u);
+  EXPECT_GE(ticks, 90ull * kGuestTimeBaseFrequency);
+  EXPECT_NEAR(double(ticks) * 1000.0 / double(kGuestTimeBaseFrequency), double(ms), 2.0);
+}
+
 TEST(KernelClockTest, GlobalCriticalRegionIsRecursiveAndExcludesOtherThreads) {
   std::atomic<bool> entered{false};
   EnterGlobalCriticalRegion();

@@ -14,4 +14,10 @@ uint64_t QueryGuestTickCount();
 // Milliseconds, 32 bits (wraps after about 49.7 days).
 uint32_t GetTickCountMs();
 
+// Moves both clocks `ms` milliseconds ahead from now on, as if the process had
+// started that much earlier. The clocks stay monotonic. The test suites start
+// their clocks ten minutes in, so that a test reading them sees what a
+// long-running process would.
+void AdvanceGuestClocks(uint32_t ms);
+
 }  // namespace orun

@@ -9,6 +9,7 @@ namespace {
 using namespace velra::game;
 
 constexpr uint32_t kDevice = 0x83E00000;
+constexpr uint32_t kVerticalBlanks = offsetof(velra::platform::d3d::GpuDevice, vertical_blanks);
 
 class FrameCallsTest : public WorkerLoopTest {
  protected:
@@ -87,25 +88,17 @@ TEST_F(FrameCallsTest, PresentKicksOnRequestAndWaitsForTheDisplayCounter) {
   put_u32(kDevice + 10780, 41);  // fence of the commands being written
   put_u8(0x8342D1EE, 1);
   put_u32(0x83984F40, 3);
+  // The device has counted 100 blanks, and its vertical-blank routine (the
+  // graphics set-up's) publishes the count in the display counter.
+  put_u32(kDevice + kVerticalBlanks, 100);
+  put_u32(kDevice + 15120, 0x8273CAE8);
   put_u32(0x8398A40C, 100);
   put_u32(0x834A391C, 7);
   put_u32(0x83DC53EC, 1);
-  std::atomic<bool> done{false};
-  std::thread display([&] {
-    while (!done) {
-      put_u32(0x8398A40C, u32(0x8398A40C) + 1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  });
-  uint32_t counter_after = 0;
-  RunOnGuestThread([&](PPCContext& c, uint8_t* b) {
-    sub_8258E0D8(c, b);
-    counter_after = guest::load_u32(b, 0x8398A40C);
-  });
-  done = true;
-  display.join();
+  RunOnGuestThread([&](PPCContext& c, uint8_t* b) { sub_8258E0D8(c, b); });
 
-  EXPECT_GE(counter_after, 103u);
+  EXPECT_EQ(u32(0x8398A40C), 103u);
+  EXPECT_EQ(u32(kDevice + kVerticalBlanks), 103u);
   EXPECT_EQ(u32(0x83984F40), 0u);
   EXPECT_EQ(u32(0x834A3248), 41u);
   EXPECT_EQ(u8(0x8342D1EF), 1u);
@@ -132,6 +125,32 @@ TEST_F(FrameCallsTest, PresentKicksOnRequestAndWaitsForTheDisplayCounter) {
   EXPECT_EQ(u32(0x834A3248), 0u);
   EXPECT_EQ(u8(0x8342D1EF), 0u);
   EXPECT_EQ(velra::platform::d3d::CallLog().records("Suspend").size(), 0u) << "no wait asked";
+}
+
+// The display wait ends after the blanks it asks for, at most 60 of them,
+// whether or not the counter follows the blanks.
+TEST_F(FrameCallsTest, DisplayWaitEndsAfterTheBlanksItAsksForAtMostASecond) {
+  struct Case {
+    const char* what;
+    uint32_t routine, steps, counter_after, blanks_after;
+  } cases[] = {
+      {"counter follows", 0x8273CAE8, 2, 102, 102},
+      {"no routine registered", 0, 5, 100, 105},
+      {"1000 blanks asked", 0x8273CAE8, 1000, 160, 160},
+      {"a count near 2^31", 0x8273CAE8, 0x7FFFFFFF, 160, 160},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put_u32(kDevice + kVerticalBlanks, 100);
+    put_u32(kDevice + 15120, c.routine);
+    put_u32(0x8398A40C, 100);
+    put_u32(0x83984F40, c.steps);
+    sub_8258C910(ctx, base);
+    EXPECT_EQ(u32(0x8398A40C), c.counter_after);
+    EXPECT_EQ(u32(kDevice + kVerticalBlanks), c.blanks_after);
+    EXPECT_EQ(u32(0x83984F40), 0u);
+    EXPECT_EQ(u32(kDevice + offsetof(velra::platform::d3d::GpuDevice, suspended)), 0u) << "resumed";
+  }
 }
 
 }  // namespace

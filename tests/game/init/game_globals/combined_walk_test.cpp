@@ -130,7 +130,7 @@ class CombinedStartupWalkTest : public HandInitialiserTest {
     host_csr_ = _mm_getcsr();
     // The image's single-float constants: every word its own pattern, all of
     // them finite numbers between 0.5 and 1.
-    for (const auto [from, to] : kConstantRanges) {
+    for (const auto& [from, to] : kConstantRanges) {
       for (uint32_t a = from; a < to; a += 4) put_u32(a, pattern(a));
     }
     place_sine_cosine_constants(base);
@@ -412,7 +412,9 @@ TEST_F(CombinedStartupWalkTest, EveryInitialiserRunsOnceAndEveryExitRoutineOnceL
     EXPECT_EQ(guest::r32(log.after_exit_routine[n].r10), m.row.second ? m.row.second : m.row.first)
         << std::hex << m.routine;
     EXPECT_EQ(u32(m.row.first), m.row.table) << std::hex << m.routine;
-    if (m.row.second) EXPECT_EQ(u32(m.row.second), m.row.table) << std::hex << m.routine;
+    if (m.row.second) {
+      EXPECT_EQ(u32(m.row.second), m.row.table) << std::hex << m.routine;
+    }
   }
   // The handle records: +4 closed and kept, +504 closed and cleared.
   for (size_t i = 0; i < handles.size(); ++i) {

@@ -26,7 +26,7 @@ class StoreListsTest : public GameTest {
     GameTest::SetUp();
     ctx.r1 = 0x83E0F000;
     // The read-only words the members copy from.
-    for (const auto [from, to] : kImageRanges) {
+    for (const auto& [from, to] : kImageRanges) {
       for (uint32_t a = from; a < to; a += 4) put_u32(a, pattern(a));
     }
     put_u32(kZ, kSignallingNaN);
@@ -620,7 +620,9 @@ TEST_F(StoreListsTest, LaterUnitsCopyTheirDataVectorsAndWords) {
     guest::call_indirect(ctx, base, c.routine);
     for (uint32_t o = 0; o < c.bytes; o += 4) EXPECT_EQ(u32(c.destination + o), u32(c.source + o));
     // The generator state sits directly below its copy: only the word above is checked there.
-    if (c.destination != c.source + c.bytes) EXPECT_EQ(u32(c.destination - 4), 0xA5A5A5A5u);
+    if (c.destination != c.source + c.bytes) {
+      EXPECT_EQ(u32(c.destination - 4), 0xA5A5A5A5u);
+    }
     EXPECT_EQ(u32(c.destination + c.bytes), 0xA5A5A5A5u);
   }
 }
@@ -641,9 +643,9 @@ TEST_F(StoreListsTest, MatrixPairRecordsGetTwoIdentitiesAndKeepTheirHeads) {
 TEST_F(StoreListsTest, TransformPairsAndTheirOwnersGetIdentitiesAndTheClassTable) {
   // Each unit's record pair: identities at +0x30 and +0x70 of both records,
   // record 1 at +176; the heads of the records keep their words.
-  for (const auto [routine, pair] : {std::pair{0x82A53AD8u, 0x82E495C0u},
-                                     {0x82A552D8u, 0x82E4B760u},
-                                     {0x82A575C8u, 0x82E4DA80u}}) {
+  for (const auto& [routine, pair] : {std::pair{0x82A53AD8u, 0x82E495C0u},
+                                      {0x82A552D8u, 0x82E4B760u},
+                                      {0x82A575C8u, 0x82E4DA80u}}) {
     SCOPED_TRACE(testing::Message() << std::hex << routine);
     fill(pair, 352 + 4, 0xA5A5A5A5);
     const size_t registered = exit_list().size();
@@ -685,7 +687,7 @@ TEST_F(StoreListsTest, TransformPairsAndTheirOwnersGetIdentitiesAndTheClassTable
 
 TEST_F(StoreListsTest, GroupSevenSlotsPairTablesAndChainPointsCoverExactlyTheirArrays) {
   // Counted slots: count and address of three slots; each slot's first word kept.
-  for (const auto [routine, slots] :
+  for (const auto& [routine, slots] :
        {std::pair{0x82A5A430u, 0x83C87840u}, {0x82A5B178u, 0x83C9A380u}}) {
     fill(slots - 4, 44, 0xA5A5A5A5);
     guest::call_indirect(ctx, base, routine);
@@ -864,7 +866,7 @@ TEST_F(StoreListsTest, LaterWordsRecordsAndTablesWriteExactlyTheirWords) {
                               0,          1203,       0x826A8470, 0,    0xA5A5A5A5};
   for (uint32_t i = 0; i < 10; ++i) EXPECT_EQ(u32(0x82E53B00 + 4 * i), table[i]) << i;
   // A pointer word plus 0x50, as an integer that wraps.
-  for (const auto [word, sum] : {std::pair{0x82E54000u, 0x82E54050u}, {0xFFFFFFC0u, 0x10u}}) {
+  for (const auto& [word, sum] : {std::pair{0x82E54000u, 0x82E54050u}, {0xFFFFFFC0u, 0x10u}}) {
     put_u32(0x82E53F30, word);
     guest::call_indirect(ctx, base, 0x82A6F658);
     EXPECT_EQ(u32(0x83DA34EC), sum);

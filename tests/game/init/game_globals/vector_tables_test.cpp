@@ -134,7 +134,9 @@ TEST_F(VectorTablesTest, MembersCoverTheirEntriesAndTileTheirBlocks) {
       at = end, ++tables;
     }
     EXPECT_EQ(at, block.end);
-    if (block.begin == 0x83C5E4A0) EXPECT_EQ(tables, 20u);
+    if (block.begin == 0x83C5E4A0) {
+      EXPECT_EQ(tables, 20u);
+    }
   }
 }
 
@@ -444,7 +446,9 @@ TEST_F(VectorTablesTest, TablesOfTheLargeBlockRepeatOneAnother) {
   EXPECT_EQ(entries(0x83C60F80, 0, 53), entries(0x83C5FFD0, 0, 53));
   for (uint32_t i = 0; i < 53; ++i) {
     EXPECT_EQ(lane(0x83C60F80, i, 0), lane(0x83C60670, i, 0)) << i;
-    if (i >= 31) EXPECT_EQ(lane(0x83C60670, i, 2), u32(kW));
+    if (i >= 31) {
+      EXPECT_EQ(lane(0x83C60670, i, 2), u32(kW));
+    }
   }
   EXPECT_EQ(entries(0x83C60320, 1, 51), entries(0x83C60670, 0, 51));
   EXPECT_EQ(entries(0x83C60320, 0, 1), entries(0x83C60670, 0, 1));

@@ -163,4 +163,56 @@ TEST_F(CrtFormatTest, BoundedEntryPoints) {
   EXPECT_EQ(narrow(kOut), "2024");
 }
 
+// A width or precision above 100,000 units (also through *) refuses the
+// format before any field is built: -1, the terminator alone, nothing past it.
+TEST_F(CrtFormatTest, WidthsAndPrecisionsAbove100000AreRefused) {
+  put_string(kTexts, "ab");
+  constexpr uint32_t kGuard = 16;
+  struct Case {
+    const char* format;
+    std::vector<uint64_t> values;
+  };
+  const Case refused[] = {
+      {"%2147483000d", {7}},
+      {"ok%.2147483000d", {7}},
+      {"%*d", {2147483000, 7}},
+      {"%-*d", {0x80000000, 7}},  // INT32_MIN: left-aligned, the largest width
+      {"%.*f", {2147483000, bits(0.5)}},
+      {"%100001s", {kTexts}},
+      {"%.100001e", {bits(1.0)}},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.format);
+    guest::fill_guest(base, kOut, 0xAA, kGuard);
+    EXPECT_EQ(vsprintf(c.format, c.values), "");
+    EXPECT_EQ(result(), -1);
+    for (uint32_t k = 1; k < kGuard; ++k) ASSERT_EQ(u8(kOut + k), 0xAAu) << "byte " << k;
+
+    // vsprintf_s: the same; _vsnwprintf (counted): not even a terminator.
+    guest::fill_guest(base, kOut, 0xAA, kGuard);
+    ctx.r3 = kOut, ctx.r4 = kGuard, ctx.r5 = kFormat, ctx.r6 = kList;
+    sub_829EBFF0(ctx, base);
+    EXPECT_EQ(result(), -1);
+    EXPECT_EQ(u8(kOut), 0u);
+    EXPECT_EQ(u8(kOut + 1), 0xAAu);
+    guest::fill_guest(base, kOut, 0xAA, kGuard);
+    vsnwprintf(c.format, c.values);
+    EXPECT_EQ(result(), -1);
+    EXPECT_EQ(u16(kOut), 0xAAAAu);
+  }
+
+  // 100,000 itself is a field like any other.
+  const std::string spaces(99'999, ' ');
+  const auto formats_to = [&](const char* format, std::initializer_list<uint64_t> values,
+                              const std::string& text) {
+    vsprintf(format, values);
+    EXPECT_EQ(result(), static_cast<int64_t>(text.size())) << format;
+    EXPECT_TRUE(guest::read_cstring(base, kOut, 200'000) == text) << format;
+  };
+  formats_to("%100000d", {7}, spaces + "7");
+  formats_to("%-*d|", {100'000, 7}, "7" + spaces + "|");
+  formats_to("%.100000f", {bits(0.5)}, "0.5" + std::string(99'999, '0'));
+  formats_to("%.*s", {100'000, kTexts}, "ab");
+}
+
 }  // namespace

@@ -170,6 +170,9 @@ TEST_F(CrtFormatRulesTest, LongPrecisionsGiveEveryExactDigitThenZeros) {
   const uint64_t smallest = bits(std::numeric_limits<double>::denorm_min());
   const std::string fixed = "0." + std::string(1074 - five.size(), '0') + five;
   const std::string digits = five.substr(0, 1) + "." + five.substr(1);
+  // Built in place: GCC 12's bounds warning misreads std::string(299, '0') + "7".
+  std::string padded(300, '0');
+  padded.back() = '7';
   expect({
       {"%.1074f", {smallest}, fixed},
       {"%.1200f", {smallest}, fixed + std::string(126, '0')},
@@ -180,7 +183,7 @@ TEST_F(CrtFormatRulesTest, LongPrecisionsGiveEveryExactDigitThenZeros) {
       {"%.1200f|%#.900g|%.900g",
        {bits(0.5), bits(1.0), bits(1.0)},
        "0.5" + std::string(1199, '0') + "|1." + std::string(899, '0') + "|1"},
-      {"%.300d", {7}, std::string(299, '0') + "7"},
+      {"%.300d", {7}, padded},
   });
 }
 

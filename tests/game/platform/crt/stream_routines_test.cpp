@@ -47,9 +47,11 @@ TEST_F(StreamRoutinesTest, LinesKeepTheirLineFeedAndLongOnesArriveInPieces) {
   const std::string long_line(600, 'x');
   const uint32_t stream = open("a.txt", "one\r\ntwo\n" + long_line + "\nlast");
   ASSERT_NE(stream, 0u);
-  EXPECT_EQ(lines(stream, 256),
-            (std::vector<std::string>{"one\n", "two\n", std::string(255, 'x'),
-                                      std::string(255, 'x'), std::string(90, 'x') + "\n", "last"}));
+  const std::string piece(255, 'x');
+  std::string rest(90, 'x');
+  rest += '\n';
+  const std::vector<std::string> expected{"one\n", "two\n", piece, piece, rest, "last"};
+  EXPECT_EQ(lines(stream, 256), expected);
   EXPECT_FALSE(crt::stream_read_line(ctx, base, stream, kLine, 256));
   crt::stream_close(ctx, base, stream);
 }

@@ -53,6 +53,7 @@ class D3dTextureRoutinesTest : public velra::test::GameTest {
     device().command_reset = kCommands;
     device().command_write = kCommands;
     device().command_limit = kCommands + size;
+    device().inline_end = 0;
   }
   uint32_t begin_vertices(uint32_t primitive, uint32_t count, uint32_t size) {
     ctx.r3 = kDevice, ctx.r4 = primitive, ctx.r5 = count, ctx.r6 = size;
@@ -140,6 +141,49 @@ TEST_F(D3dTextureRoutinesTest, InlineVerticesAreReservedInTheCommandBufferAndEnd
   const auto log = CallLog().records("BeginVertices");
   ASSERT_EQ(log.size(), 4u);
   EXPECT_EQ(log[0].args, (std::vector<uint64_t>{kDevice, 13, 4, 24, first}));
+}
+
+// A batch holds its block open (64 vertices of 24 bytes, 0x608 bytes with
+// the packet) while a single quad is drawn: the quad's block goes behind it,
+// and the batch's packet and vertices stay as written.
+TEST_F(D3dTextureRoutinesTest, ABlockBegunWhileAnotherIsOpenGoesBehindIt) {
+  give_command_buffer(0x800);
+  const uint32_t batch = begin_vertices(13, 64, 24);
+  ASSERT_EQ(batch, kCommands + 8);
+  const uint32_t batch_end = device().inline_end;
+  for (uint32_t i = 0; i < 24; ++i) put_u32(batch + 4 * i, 0x2000 + i);
+
+  const uint32_t single = begin_vertices(13, 4, 24);
+  EXPECT_EQ(single, batch_end + 8);
+  EXPECT_EQ(device().inline_end, single + 96);
+  EXPECT_EQ(u32(kCommands), 0xC0DA0D40u) << "the batch's packet";
+  EXPECT_EQ(u32(kCommands + 4), (64u << 16) | 24u);
+  EXPECT_EQ(u32(batch + 92), 0x2017u);
+  device().command_write = device().inline_end;  // the single quad ends its block
+  // The batch fills and ends its block later; the next block follows both.
+  device().command_write = device().inline_end;
+  EXPECT_EQ(begin_vertices(6, 4, 16), single + 96 + 8);
+
+  // An ended block is not open: with the write pointer back at the start of
+  // the buffer and inline_end left above it, the block starts there.
+  device().command_write = kCommands;
+  EXPECT_EQ(begin_vertices(13, 4, 24), kCommands + 8);
+
+  // No room behind the open block: the kick's empty buffer is used when the
+  // block there stays clear of the open one, else nothing is reserved.
+  struct Case {
+    uint32_t open_at, expected;
+  } cases[] = {{0x100, kCommands + 8}, {0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.open_at);
+    give_command_buffer(c.open_at + 0x640);
+    device().command_write = kCommands + c.open_at;
+    const uint32_t open = begin_vertices(13, 64, 24);
+    ASSERT_EQ(open, kCommands + c.open_at + 8);
+    EXPECT_EQ(begin_vertices(13, 4, 24), c.expected);
+    EXPECT_EQ(u32(kCommands + c.open_at), 0xC0DA0D40u) << "the open block's packet is kept";
+  }
+  EXPECT_TRUE(logged("d3d", "no room for 4 vertices of 24 bytes"));
 }
 
 TEST_F(D3dTextureRoutinesTest, LevelDescriptionSurfaceAndLockDescribeTheTexturesMemory) {

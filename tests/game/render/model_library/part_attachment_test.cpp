@@ -204,6 +204,52 @@ TEST_F(PartAttachmentTest, WritesMarkTheBlockChangedOnlyWhenTheChannelExists) {
   EXPECT_EQ(guest::r32(ctx.r3), 1u);
 }
 
+// Count slots whose routine the image does not name (the store's 5, 8 and 9,
+// the draw part's 3 and 4) answer 0 through the unresolved call, not the
+// object the call was made on: every loop over the counts runs zero times and
+// the parts attach with empty tables.
+TEST_F(PartAttachmentTest, CountSlotsWithoutABodyCountZero) {
+  const uint32_t s = store(), d = draw_part(), a = animator_set();
+  constexpr uint32_t kNoBody = kStandIns + 0xFFC;  // code address with no routine
+  slots(game::kChannelStoreClassTable, {{5, kNoBody}, {8, kNoBody}, {9, kNoBody}});
+  slots(game::kDrawPartClassTable, {{3, kNoBody}, {4, kNoBody}});
+  guest::store_u8(base, b1 + 8, 1);
+  guest::store_u8(base, b2 + 8, 1);
+
+  auto ask = [&](PPCFunc* routine, uint32_t object, uint32_t r4 = 0) {
+    ctx.r3 = object, ctx.r4 = r4, ctx.f1 = 2.5;
+    routine(ctx, base);
+    return guest::r32(ctx.r3);
+  };
+  ask(sub_82762480, s);
+  EXPECT_EQ(guest::load_u8(base, b1 + 8), 1u) << "the clearing loop ran no step";
+  EXPECT_EQ(guest::load_u8(base, b2 + 8), 1u);
+  EXPECT_EQ(ask(sub_82762500, s), 0u) << "no dense block is looked at";
+  EXPECT_EQ(ask(sub_82762368, s, 0), 0xFFFFFFFFu) << "dense block 0 lies past a count of 0";
+  EXPECT_EQ(ask(sub_82762590, s, 1), 0u) << "indexed block 1 lies past a count of 0";
+  EXPECT_EQ(ask(sub_827626B8, s), 0u);
+  EXPECT_EQ(ctx.f1, 0.0);
+  EXPECT_EQ(ask(sub_827600C0, a), 0u);
+  EXPECT_EQ(ask(sub_827600D8, a), 0u);
+
+  // Attaching anew sizes the tables by those counts: nothing is allocated.
+  for (uint32_t p : {d, a}) EXPECT_EQ(attach(p, 0), 0u);
+  const std::vector<uint32_t> used = used_blocks(game::kObjectHeap);
+  for (const auto& [p, routine] :
+       std::vector<std::pair<uint32_t, PPCFunc*>>{{d, sub_8275FAC8}, {a, sub_82761DA8}}) {
+    SCOPED_TRACE(p == d ? "draw part" : "animator set");
+    EXPECT_EQ(ask(routine, p, s), 1u);
+    EXPECT_EQ(u32(p + 4), s);
+    EXPECT_EQ(u32(p + 8), 0u);
+    EXPECT_EQ(u32(p + 12), 0u);
+    EXPECT_EQ(u32(p + 16), 0u);
+  }
+  EXPECT_EQ(used_blocks(game::kObjectHeap), used);
+  for (uint32_t p : {d, a}) EXPECT_EQ(attach(p, s), 1u) << "attach pairs nothing";
+  EXPECT_EQ(used_blocks(game::kObjectHeap), used);
+  EXPECT_TRUE(logged("cpu", "82A79FFC"));
+}
+
 TEST_F(PartAttachmentTest, DrawPartQueriesAnswerMissingBindingsWithDefaults) {
   const uint32_t d = draw_part();
   auto ask = [&](PPCFunc* routine, uint32_t i, uint32_t j = 0) {

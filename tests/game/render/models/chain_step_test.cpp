@@ -191,7 +191,9 @@ TEST_F(ChainStepTest, RingThenStrandRestoresTheCountAndTheStrand) {
       for (uint32_t j = 0; j < m; ++j) {
         const bool simulated = j >= 2;
         EXPECT_EQ(v4(state(0, 3, j) + 48) == (V4{9, 9, 9, 9}), !simulated) << int{m} << j;
-        if (!simulated) EXPECT_EQ(bytes(state(0, 3, j), 32), bytes(state(0, 0, j), 32));
+        if (!simulated) {
+          EXPECT_EQ(bytes(state(0, 3, j), 32), bytes(state(0, 0, j), 32));
+        }
       }
       EXPECT_EQ(v4(state(0, 3, m)), v4(state(0, 0, m)));  // the final position is written
     }

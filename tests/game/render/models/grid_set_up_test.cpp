@@ -237,8 +237,12 @@ TEST_F(GridSetUpTest, RowPushVectorsFollowTheAxisAndTheRowAngle) {
       EXPECT_EQ(static_cast<int32_t>(u32(rows + 32 * i + 16)), c.want_angle);
       const uint32_t p = u32(rows + 32 * i + 20);
       EXPECT_EQ(f32(p + 32), c.sources ? kBoneMarker : 0.0f);
-      if (c.sources) EXPECT_EQ(u8(p + 36), 9);
-      if (c.sources) EXPECT_EQ(u32(p + 40), kLists + 0x40 + 16 * i);
+      if (c.sources) {
+        EXPECT_EQ(u8(p + 36), 9);
+      }
+      if (c.sources) {
+        EXPECT_EQ(u32(p + 40), kLists + 0x40 + 16 * i);
+      }
     }
   }
 }

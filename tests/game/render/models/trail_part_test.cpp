@@ -126,7 +126,9 @@ TEST_F(TrailPartTest, AgesZeroToTwoCollapseTheRingOntoTheSourceEvenWhenOnlyDrawi
     EXPECT_EQ(static_cast<int16_t>(u16(kTrail + 12)), c.age_after);
     EXPECT_EQ(u8(kTrail + 5), c.draw_only ? 5 : 6);
     EXPECT_EQ(u8(kTrail + 4), 1);
-    if (c.draw_only) EXPECT_EQ(f32(point(5) + 16), 0.5f);  // nothing faded
+    if (c.draw_only) {
+      EXPECT_EQ(f32(point(5) + 16), 0.5f);
+    }  // nothing faded
   }
 }
 

@@ -151,9 +151,15 @@ TEST_F(HeadLookAtTest, ModeAndWeightFollowEventGameModeAndFadeLengths) {
     EXPECT_EQ(u8(kBody1 + 396), k.want_mode);
     EXPECT_FLOAT_EQ(f32(kBody1 + 388), k.want_weight);
     EXPECT_EQ(static_cast<int16_t>(u16(kBody1 + 394)), k.want_fade_out);
-    if (resets) EXPECT_EQ(f32(kBody1 + 380), 0.0f);
-    if (!resets && k.want_weight == 0) EXPECT_EQ(f32(kBody1 + 380), 0.2f);
-    if (k.want_weight == 0) EXPECT_EQ(u32(kPose), 7u);  // the pose is not touched
+    if (resets) {
+      EXPECT_EQ(f32(kBody1 + 380), 0.0f);
+    }
+    if (!resets && k.want_weight == 0) {
+      EXPECT_EQ(f32(kBody1 + 380), 0.2f);
+    }
+    if (k.want_weight == 0) {
+      EXPECT_EQ(u32(kPose), 7u);
+    }  // the pose is not touched
   }
 }
 

@@ -244,7 +244,9 @@ TEST_F(LayerClockStartTest, IdleLayerRepeatsHoldsOrFinishesAndHandsOverItsTurnOn
     // Only once: the finished layer is skipped on the next frames.
     p.pendingTurn = 55;
     end_of_frame();
-    if (c.finished) EXPECT_EQ(static_cast<int32_t>(u32(kBody + 368)), c.body_turn);
+    if (c.finished) {
+      EXPECT_EQ(static_cast<int32_t>(u32(kBody + 368)), c.body_turn);
+    }
   }
 }
 

@@ -106,7 +106,7 @@ TEST_F(MotionCurveTest, PackedFloatsDecodeBitForBit) {
       {0x8001, 0x80000000u | (110u << 23) | (1u << 13)},  // k = 0, sign set
   };
   for (const Case& c : sixteen) {
-    put_stream({0x1012, 0x0000, c.packed, 0x1000, 0x0000});
+    put_stream({0x1012, 0x0000, static_cast<uint16_t>(c.packed), 0x1000, 0x0000});
     cursor().spanLength = 4;
     ctx.r3 = kCursor;
     ctx.r4 = kStream;

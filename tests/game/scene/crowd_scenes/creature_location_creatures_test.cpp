@@ -119,7 +119,9 @@ TEST_F(CreatureLocationCreaturesTest, Scene124PlacesFourFixedAndTheRestInTheSqua
     EXPECT_EQ(u32(row(i, 0) + 24), 7u);
     const float x = i < 4 ? 1000.0f + i : 100.0f + 2.0f * (4.0f - 1.0f);
     EXPECT_EQ(f32(creature(i)), x);
-    if (i >= 4) EXPECT_EQ(f32(creature(i) + 8), -50.0f + 2.0f * (3.0f - 1.0f));
+    if (i >= 4) {
+      EXPECT_EQ(f32(creature(i) + 8), -50.0f + 2.0f * (3.0f - 1.0f));
+    }
     EXPECT_EQ(f32(creature(i) + 20), 1.5f) << "heading about y";
     EXPECT_EQ(f32(creature(i) + 32), 1.0f) << "identity matrix";
   }

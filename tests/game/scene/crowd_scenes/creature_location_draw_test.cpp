@@ -170,8 +170,9 @@ TEST_F(CreatureLocationDrawTest, SpecialDrawEntriesRunForExcludedPropsToo) {
   for (size_t k = 0; k < expected.size(); ++k) {
     SCOPED_TRACE(k);
     EXPECT_EQ(around[k].address, expected[k].address);
-    if (expected[k].address != kCdTestTrue && expected[k].address != kCdTestFalse)
+    if (expected[k].address != kCdTestTrue && expected[k].address != kCdTestFalse) {
       EXPECT_EQ(around[k].r3, expected[k].r3);
+    }
   }
   uint32_t defaults = 0;
   for (const Call& c : calls) defaults += c.address == 0x826072A8;
@@ -307,8 +308,12 @@ TEST_F(CreatureLocationDrawTest, CreaturesDrawOnlyInTheMainPassWhileASceneOrMode
     }
     const bool restored = c.creatures != 0;
     ASSERT_EQ(calls.size(), c.creatures + restored + c.model124);
-    if (restored) EXPECT_EQ(calls[c.creatures].address, 0x825463F0u);
-    if (c.model124) EXPECT_EQ(calls.back(), (Call{0x825A6F18, 0x82E49BA0, c.pass}));
+    if (restored) {
+      EXPECT_EQ(calls[c.creatures].address, 0x825463F0u);
+    }
+    if (c.model124) {
+      EXPECT_EQ(calls.back(), (Call{0x825A6F18, 0x82E49BA0, c.pass}));
+    }
   }
 }
 

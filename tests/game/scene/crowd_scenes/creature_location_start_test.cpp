@@ -181,7 +181,9 @@ TEST_F(CreatureLocationStartTest, FlipbookStartFramesInScene124) {
     ctx.r3 = kCsObject;
     sub_82608E28(ctx, base);
     const uint32_t x = u32(0x82B7A330 + 28);
-    if (c.first >= 0) EXPECT_EQ(x, static_cast<uint32_t>(c.first));
+    if (c.first >= 0) {
+      EXPECT_EQ(x, static_cast<uint32_t>(c.first));
+    }
     EXPECT_LT(x, 150u);
     const uint32_t offsets[] = {4, 8, 80, 84, 88};
     for (uint32_t f = 1; f <= 5; ++f)

@@ -146,7 +146,9 @@ TEST_F(CreatureLocationUpdateTest, EffectPoint) {
     ctx.r3 = kCuObject;
     sub_82607D30(ctx, base);
     ASSERT_EQ(points.size(), c.called ? 1u : 0u);
-    if (c.called) EXPECT_EQ(points[0], (std::pair<float, float>{c.x, c.z}));
+    if (c.called) {
+      EXPECT_EQ(points[0], (std::pair<float, float>{c.x, c.z}));
+    }
   }
 }
 

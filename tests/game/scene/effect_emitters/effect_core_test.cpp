@@ -149,7 +149,9 @@ TEST_F(EffectCoreTest, KillUnlinksAtEveryPosition) {
     EXPECT_EQ(kind(victim), -1);
     EXPECT_EQ(u32(fx::kAllocSearchStart), victim);
     EXPECT_EQ(u32(fx::kLiveListTail), after.empty() ? 0u : record(after.back()));
-    if (!after.empty()) EXPECT_EQ(u32(record(after.front()) + fx::kParticlePrev), 0u);
+    if (!after.empty()) {
+      EXPECT_EQ(u32(record(after.front()) + fx::kParticlePrev), 0u);
+    }
   }
 }
 

@@ -245,7 +245,9 @@ TEST_F(NameVectorsTest, RangeLengthAndAllocationErrorsEndTheProgram) {
     ctx.r5 = c.r5;
     ctx.r6 = kSources;
     EXPECT_THROW(c.routine(ctx, base), TitleEnded);
-    if (*c.message != 0) EXPECT_TRUE(logged("crt", c.message));
+    if (*c.message != 0) {
+      EXPECT_TRUE(logged("crt", c.message));
+    }
   }
 }
 

@@ -67,10 +67,14 @@ TEST_F(ParameterRandomiserTest, DrawsValuePhaseAndRateInOrder) {
     ctx.r3 = rec;
     sub_825D80B8(ctx, base);
     EXPECT_EQ(f32(rec), guest::fma(c.high - c.low, u1, c.low));
-    if (c.low == c.high) EXPECT_EQ(f32(rec), c.low);
+    if (c.low == c.high) {
+      EXPECT_EQ(f32(rec), c.low);
+    }
     EXPECT_EQ(f32(rec + 12), u2);
     EXPECT_EQ(f32(rec + 20), (r - 1.0f) * c.amplitude);
-    if (c.amplitude == 0.0f) EXPECT_EQ(std::fabs(f32(rec + 20)), 0.0f);
+    if (c.amplitude == 0.0f) {
+      EXPECT_EQ(std::fabs(f32(rec + 20)), 0.0f);
+    }
     EXPECT_EQ(f32(rec + 44), 0.0f);
     for (uint32_t w = 6; w < 11; ++w) EXPECT_EQ(u32(rec + 4 * w), 0xC0DE0000u + w) << w;
   }

@@ -109,7 +109,9 @@ TEST_F(SceneMethodsTest, ArenaTakesReturnTheCursorAndRoundOnlyTheNextOne) {
       EXPECT_EQ(r32(ctx.r3), c.result) << word << " " << c.cursor << " " << c.bytes;
       EXPECT_EQ(u32(kMethodsObject + word), c.next) << word;
       for (const uint32_t w : {12u, 16u, 20u}) {
-        if (w != word) EXPECT_EQ(u32(kMethodsObject + w), 0xABC0u) << word << " " << w;
+        if (w != word) {
+          EXPECT_EQ(u32(kMethodsObject + w), 0xABC0u) << word << " " << w;
+        }
       }
     }
   }
@@ -141,7 +143,9 @@ TEST_F(SceneMethodsTest, DestructorsRestoreTheBaseTableAndFreeOnlyWhenAsked) {
     EXPECT_EQ(u32(kMethodsObject), kBaseTable);
     EXPECT_EQ(r32(ctx.r3), kMethodsObject);
     EXPECT_EQ(trace, c.frees) << c.flags;
-    if (c.routine == sub_825CFE78) EXPECT_EQ(u32(kMethodsObject + 144), 0x22222222u);
+    if (c.routine == sub_825CFE78) {
+      EXPECT_EQ(u32(kMethodsObject + 144), 0x22222222u);
+    }
   }
 }
 

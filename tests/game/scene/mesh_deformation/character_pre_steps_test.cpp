@@ -173,6 +173,20 @@ TEST_F(PreStepsTest, RestartMarksOnlyInstancesWithABlock) {
   EXPECT_EQ(u32(instance(2) + 104), 0u);
 }
 
+// Handles past the 33 instances (slot 29 + 4, outfit 255 + 8) lie beyond the
+// table: nothing there is marked, while the slot's own instance still is.
+TEST_F(PreStepsTest, RestartMarksStopAtTheLastInstance) {
+  const uint32_t state = kCharacterStates + 152 * 3;
+  put_u8(state + 3, 29), put_u8(state + 5, 255);
+  auto instance = [](uint32_t h) { return 0x83C0B740 + 128 * h; };
+  for (uint32_t h : {29u, 33u, 263u}) put_u32(instance(h) + 64, 0x83E00000);
+  ctx.r3 = 3;
+  sub_8248A850(ctx, base);
+  EXPECT_EQ(u32(instance(29) + 104), 1u);
+  EXPECT_EQ(u32(instance(33) + 104), 0u);
+  EXPECT_EQ(u32(instance(263) + 104), 0u);
+}
+
 class PreStepsTintTest : public GameTest {
  protected:
   static constexpr uint32_t kA = 0x83DC9180, kB = 0x83DC9160;

@@ -101,9 +101,10 @@ TEST_F(DeformEntryListTest, MoreThanFortySevenPartsAreCutToFortySeven) {
     ASSERT_EQ(got.size(), kept + 1);
     for (uint32_t n = 0; n < kept; ++n) {
       EXPECT_EQ(got[n], (Entry{int32_t(n), int32_t(n + 1), c.matrix_list ? 0u : 1u}));
-      if (c.matrix_list)
+      if (c.matrix_list) {
         EXPECT_TRUE(dd_same(engine::load_mat4(base, md::deform_draw_entry(n)),
                             dd_translation(float(n), 0, 0)));
+      }
     }
     EXPECT_EQ(got[kept].part, -1);
     // A matrix list's end record is copied whole into the terminator.

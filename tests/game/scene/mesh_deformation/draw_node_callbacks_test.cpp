@@ -91,7 +91,9 @@ TEST_F(DeformDrawNodeTest, MethodsForwardInTheirSlotAndAnswerOneAtTheEnd) {
     EXPECT_EQ(forwarded, (std::vector<Forward>{{c.slot, kNext, kItem}}));
     const uint64_t last = call(c.method, false);
     EXPECT_TRUE(forwarded.empty());
-    if (c.slot != 5) EXPECT_EQ(last, 1u);
+    if (c.slot != 5) {
+      EXPECT_EQ(last, 1u);
+    }
   }
 }
 

@@ -133,9 +133,12 @@ TEST_F(DeformPartSubmissionTest, ListCommandsFollowTheJobAndTheMesh) {
     ASSERT_EQ(built.size(), 1u);
     EXPECT_EQ(tables(built[0]), c.list);
     for (const DdCommand& command : built[0]) {
-      if (command.table == kMeshState) EXPECT_EQ(u32(command.address + 8), kDdMeshes);
-      if (command.table == kWorld)
+      if (command.table == kMeshState) {
+        EXPECT_EQ(u32(command.address + 8), kDdMeshes);
+      }
+      if (command.table == kWorld) {
         EXPECT_TRUE(dd_same(engine::load_mat4(base, command.address + 16), node_matrix(0)));
+      }
     }
   }
 }

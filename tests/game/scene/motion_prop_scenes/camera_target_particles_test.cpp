@@ -142,7 +142,9 @@ TEST_F(CameraTargetParticlesTest, UpdateWaitsDelayDriftsAndFades) {
     EXPECT_FLOAT_EQ(f32(kParticle), c.moves ? 0.5f : 0.0f) << c.what;
     EXPECT_FLOAT_EQ(f32(kParticle + 48), c.moves ? 0.5f : 0.0f) << c.what;
     EXPECT_FLOAT_EQ(f32(kParticle + 32), c.moves ? 1.0f : 2.0f) << c.what;
-    if (c.what[0] == 'd' && c.delay > 0) EXPECT_FLOAT_EQ(f32(kParticle + 100), 0.75f);
+    if (c.what[0] == 'd' && c.delay > 0) {
+      EXPECT_FLOAT_EQ(f32(kParticle + 100), 0.75f);
+    }
   }
 }
 

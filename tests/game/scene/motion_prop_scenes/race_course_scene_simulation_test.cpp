@@ -101,7 +101,9 @@ TEST_F(RaceCourseSimulationTest, AModelInstanceIsLinkedOnlyWithAHandleButAlwaysC
     EXPECT_EQ(committed, 0x300u);
     EXPECT_EQ(static_cast<int32_t>(u32(kRaceSimObject + 80)), h);
     EXPECT_EQ(u32(0x83C0B740 + 128 * 3 + 80), h >= 0 ? 0xABCDu : 0u);
-    if (h >= 0) EXPECT_EQ(u32(0x83C0B740 + 128 * 3 + 84), kRaceSimObject + 84);
+    if (h >= 0) {
+      EXPECT_EQ(u32(0x83C0B740 + 128 * 3 + 84), kRaceSimObject + 84);
+    }
   }
 }
 

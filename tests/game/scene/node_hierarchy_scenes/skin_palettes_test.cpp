@@ -119,7 +119,9 @@ TEST_F(SkinPalettesTest, EveryInstanceSlotGetsItsOwnCommandsWithTheSamePalette) 
     const auto& chain = draws[k].chain;
     EXPECT_EQ(draws[k].prop, kProps);
     ASSERT_EQ(chain.size(), 2u);
-    if (k > 0) EXPECT_NE(chain[0], draws[k - 1].chain[0]);
+    if (k > 0) {
+      EXPECT_NE(chain[0], draws[k - 1].chain[0]);
+    }
     expect_matrix(matrix(chain[0] + 32), palette(0, 1), "palette 0");
     expect_matrix(matrix(chain[1] + 16), palette(0, 0), "palette 1");
     // Node 1's rigid commands point at its three composed matrices.

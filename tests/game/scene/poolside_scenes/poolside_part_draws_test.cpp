@@ -105,7 +105,9 @@ TEST_F(PoolsidePartDrawsTest, HopElementsDrawPerActiveElementOfEachListedGroup) 
     // With identity turns the element sits at offset + position.
     EXPECT_FLOAT_EQ(placed[0].first, 10.25f);
     EXPECT_FLOAT_EQ(placed[0].second, 1.0f);
-    if (c.draws > 1) EXPECT_FLOAT_EQ(placed[1].first, 20.25f);
+    if (c.draws > 1) {
+      EXPECT_FLOAT_EQ(placed[1].first, 20.25f);
+    }
     ASSERT_GE(turns.size(), 4u);
     EXPECT_EQ(turns[3].axis, 'y');
     EXPECT_FLOAT_EQ(turns[3].angle, c.yaw);

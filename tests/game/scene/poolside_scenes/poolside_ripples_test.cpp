@@ -78,7 +78,9 @@ TEST_F(PoolsideRipplesTest, CrossingsAreStrict) {
     heights(c.before, c.now);
     run();
     ASSERT_EQ(static_cast<int>(ripples.size()), c.ripples) << c.before << " " << c.now;
-    if (c.ripples == 1) EXPECT_EQ(ripples[0].strength == 9.0, c.entry);
+    if (c.ripples == 1) {
+      EXPECT_EQ(ripples[0].strength == 9.0, c.entry);
+    }
     EXPECT_EQ(f32(kPointHistory0 + 4), c.now);  // the history follows the point
   }
 }

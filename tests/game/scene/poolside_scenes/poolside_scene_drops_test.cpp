@@ -116,7 +116,9 @@ TEST_F(PoolsideDropTest, EntryDropNeedsTheFirstPointStrictlyBelowAndTheSecondAbo
     put_f32(0x833B74B8 + 80 + 4, c.b_y);
     sub_825F3F98(ctx, base);
     EXPECT_EQ(drops.size(), c.drop ? 1u : 0u) << c.a_y << " " << c.b_y;
-    if (c.drop) EXPECT_EQ(drops[0][3], 2.0f);  // |A - B| x 1
+    if (c.drop) {
+      EXPECT_EQ(drops[0][3], 2.0f);
+    }  // |A - B| x 1
   }
 }
 

@@ -109,7 +109,7 @@ float end_weight(int32_t fr, int32_t length) {
   const float p = static_cast<float>(1.0 / n);
   const float t = (static_cast<float>(g) * q + static_cast<float>(k)) * p;
   const float u = 1.0f - t;
-  return static_cast<float>(guest::fma(static_cast<double>(-u), u, 1.0));
+  return static_cast<float>(guest::fma(static_cast<double>(-u), static_cast<double>(u), 1.0));
 }
 
 TEST_F(PoseCameraTest, BlendsTheKeyPairByTheEasedProgressAndMirror) {

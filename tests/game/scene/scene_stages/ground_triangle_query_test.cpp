@@ -155,7 +155,9 @@ TEST_F(GroundTriangleQueryTest, XzDistanceByRegion) {
   for (const auto& row : rows) {
     const double d = std::sqrt(row.d2);
     EXPECT_EQ(query(row.x, row.z, d + 1e-3), 1u) << row.what;
-    if (row.d2 > 0) EXPECT_EQ(query(row.x, row.z, d - 1e-3), 0u) << row.what;
+    if (row.d2 > 0) {
+      EXPECT_EQ(query(row.x, row.z, d - 1e-3), 0u) << row.what;
+    }
   }
   EXPECT_EQ(u32(0x83DC8A9C), 0x101u);
   EXPECT_EQ(f32(0x83DC8AA4), 0.0f);

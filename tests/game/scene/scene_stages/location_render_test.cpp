@@ -106,7 +106,9 @@ TEST_F(LocationRenderTest, TheFrameStagePreparesReadySlotsAndAlwaysCaptures) {
     EXPECT_EQ(run(sub_825C2130), row.expected) << row.name;
     EXPECT_EQ(u32(0x839850B8), row.shown ? 0u : 1u) << row.name << ": capture ran";
     // The draw objects end with the active slot's preset whenever they were given one.
-    if (row.shown && (row.ready0 || row.two)) EXPECT_EQ(draw_camera(0), preset(20)) << row.name;
+    if (row.shown && (row.ready0 || row.two)) {
+      EXPECT_EQ(draw_camera(0), preset(20)) << row.name;
+    }
   }
 }
 

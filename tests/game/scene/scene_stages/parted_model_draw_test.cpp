@@ -87,7 +87,9 @@ TEST_F(PartedModelDrawTest, DrawsTheCurrentBufferSkipsPartsAndAlwaysFlips) {
     EXPECT_EQ(u32(kModel + 32), row.index ^ 1);
     for (const auto& call : row.calls) EXPECT_EQ(u16(std::get<0>(call) + 8), 2u);
   }
-  if (!HasFailure()) EXPECT_EQ(u16(p1 + 8), 0u);  // the last row drew nothing
+  if (!HasFailure()) {
+    EXPECT_EQ(u16(p1 + 8), 0u);
+  }  // the last row drew nothing
 }
 
 TEST_F(PartedModelDrawTest, OpaquePairDrawSetsShaderMatricesAndRestoresTheBooleans) {

@@ -163,7 +163,9 @@ TEST_F(MatchCameraTest, OnlyTheFirstCallOfAnUpdateEndsTheShot) {
     EXPECT_EQ(u8(slot(0) + mc::kDepth), c.depth);
     EXPECT_EQ(word(mc::kUpdateCount), c.updates);
     EXPECT_EQ(step_end() != filled, c.writes);
-    if (c.writes) EXPECT_EQ(word(mc::kStepEndFlag), 1u);
+    if (c.writes) {
+      EXPECT_EQ(word(mc::kStepEndFlag), 1u);
+    }
   }
 }
 
@@ -269,7 +271,9 @@ TEST_F(MatchCameraTest, ShotSetAndNumberFromTheDraws) {
     EXPECT_EQ(f32(slot(0) + mc::kSightFraction), 0.75f);
     EXPECT_EQ(word(mc::kEyeTrackCommands), kCommands);
     // The divide trap is logged (once for its place).
-    if (c.trap) EXPECT_TRUE(logged("cpu", "tw/td trap hit (type 6)"));
+    if (c.trap) {
+      EXPECT_TRUE(logged("cpu", "tw/td trap hit (type 6)"));
+    }
     put_f32(kEntries + 16 * static_cast<uint32_t>(c.want_shot) + 12, 0.5f);
   }
 }

@@ -126,7 +126,9 @@ TEST_F(ShotChoiceTest, SelectorRules) {
     for (uint32_t k = 1; k < 4; ++k) put_u32(kPlayer + 24 * k + 4, 1);
     run();
     EXPECT_EQ(picked(), c.tag);
-    if (c.count != 0) EXPECT_EQ(u32(kCount), c.count);
+    if (c.count != 0) {
+      EXPECT_EQ(u32(kCount), c.count);
+    }
   }
 }
 

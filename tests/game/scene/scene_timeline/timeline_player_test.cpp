@@ -236,7 +236,9 @@ TEST_F(TimelinePlayerTest, HistoryReadCountsTheAgeBackFromTheRingPosition) {
     ctx.r7 = row;
     sub_82419088(ctx, base);
     EXPECT_EQ(f32(kOut), c.x) << c.age;
-    if (c.age >= 192) EXPECT_EQ(bytes(kOut, 16), std::vector<uint8_t>(16, 0)) << c.age;
+    if (c.age >= 192) {
+      EXPECT_EQ(bytes(kOut, 16), std::vector<uint8_t>(16, 0)) << c.age;
+    }
   }
 }
 

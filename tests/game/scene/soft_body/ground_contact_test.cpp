@@ -75,7 +75,9 @@ TEST_F(SoftBodyGroundTest, GateLeavesThePointsAlone) {
     put_vec(point(0), {1, 0, 2, 0});
     run();
     EXPECT_EQ(queries.size(), c.queries);
-    if (c.queries == 0) EXPECT_EQ(vec(point(0)), (Vec{1, 0, 2, 0}));
+    if (c.queries == 0) {
+      EXPECT_EQ(vec(point(0)), (Vec{1, 0, 2, 0}));
+    }
   }
 }
 

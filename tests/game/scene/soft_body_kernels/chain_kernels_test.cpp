@@ -298,7 +298,7 @@ TEST_F(ChainSplineTest, LockMaskRepeatedEntryAndEmptyLists) {
   expect_at(12, {2.0f, 1, 2}, "x locked");
   expect_at(11, {6, 2, 4}, "later entry wins");
 
-  for (const auto counts : {std::pair<uint32_t, uint32_t>{0, 3}, {1, 0}}) {
+  for (const auto& counts : {std::pair<uint32_t, uint32_t>{0, 3}, {1, 0}}) {
     set(11, {5, 5, 5});
     put_u32(kJob + 212, counts.first);
     put_u32(kJob + 220, counts.second);

@@ -43,7 +43,9 @@ TEST_F(SoftBodyJobBindingTest, NodeEntriesLieWhereTheKindKeepsThem) {
     EXPECT_EQ(u32(kArrays + 4), node(1));
     EXPECT_EQ(u32(kArrays + 8), 144u);
     for (uint32_t off : {96u, 112u, 128u}) {
-      if (off != c.array) EXPECT_EQ(u32(job(0) + off), 0x5000 + off);
+      if (off != c.array) {
+        EXPECT_EQ(u32(job(0) + off), 0x5000 + off);
+      }
     }
     EXPECT_EQ(u32(job(0) + 4), 0u);
   }

@@ -104,7 +104,9 @@ TEST_F(MultiModeUpdateTest, SceneModePicksItsHandlerAndFlag) {
     EXPECT_EQ(calls[2].substr(0, 13), "pool 83a20490");
     const size_t handlers = calls.size() - 4;
     EXPECT_EQ(handlers, c.handler ? 1u : 0u);
-    if (c.handler) EXPECT_EQ(calls[3].substr(0, calls[3].find(' ')), c.handler);
+    if (c.handler) {
+      EXPECT_EQ(calls[3].substr(0, calls[3].find(' ')), c.handler);
+    }
     EXPECT_EQ(calls.back().substr(0, 16), "closing 83e00000");
     EXPECT_EQ(u32(0x82B7C180), c.flag);
   }

@@ -117,7 +117,9 @@ TEST_F(PropSceneMethodsTest, ResetsPoseTheirFixedCountThenPutBackTheirClassValue
     std::vector<std::string> expected = {fmt::format("matrix identity w=0 x{}", c.props)};
     if (c.variant_state) expected.push_back(fmt::format("825ACF40 {:X}", kMethodsScene + 48));
     EXPECT_EQ(run(c.routine), expected);
-    if (c.clock != 0) EXPECT_EQ(f32(c.clock), 0.25f);
+    if (c.clock != 0) {
+      EXPECT_EQ(f32(c.clock), 0.25f);
+    }
     uint32_t twelve = 0;
     for (uint32_t i = 0; i < 291; ++i) twelve += mask(i) == 12 ? 1 : 0;
     EXPECT_EQ(twelve, c.masked.size());

@@ -170,7 +170,9 @@ TEST_F(SpriteRenderersTest, SheetSpriteDrawsInTheStatesEffectMode) {
     sub_824E5DA8(ctx, base);
     const auto blocks = log("BeginVertices");
     ASSERT_EQ(blocks.size(), c.blocks);
-    if (c.blocks != 0) EXPECT_EQ(blocks[0].args[3], c.stride);
+    if (c.blocks != 0) {
+      EXPECT_EQ(blocks[0].args[3], c.stride);
+    }
   }
 }
 

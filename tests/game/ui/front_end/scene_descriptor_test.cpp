@@ -165,7 +165,9 @@ TEST_F(SceneDescriptorTest, ParametersForceCodesAndAddTheItemsThatPass) {
   for (uint32_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(d.items[i].item_id.get(), expected[i].id);
-    if (expected[i].id != 0xFFFF) EXPECT_EQ(d.items[i].value, expected[i].value);
+    if (expected[i].id != 0xFFFF) {
+      EXPECT_EQ(d.items[i].value, expected[i].value);
+    }
   }
 }
 

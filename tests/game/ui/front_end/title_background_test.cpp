@@ -103,7 +103,9 @@ TEST_F(TitleBackgroundTest, NextLeavesALocationOnlyAfterItsClosingNotice) {
     state();
     EXPECT_EQ(bg().mode, c.mode_after);
     EXPECT_EQ(bg().state, c.state_after);
-    if (c.state_after == 3) EXPECT_EQ(bg().frames.get(), 0u);
+    if (c.state_after == 3) {
+      EXPECT_EQ(bg().frames.get(), 0u);
+    }
   }
 }
 

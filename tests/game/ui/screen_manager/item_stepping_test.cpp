@@ -45,7 +45,7 @@ class ItemSteppingTest : public GameTest {
     sub_82597518(ctx, base);
     return static_cast<uint16_t>(ctx.r3);
   }
-  bool available(uint32_t item, uint8_t character) {
+  bool available(uint32_t item, uint32_t character) {
     ctx.r3 = item;
     ctx.r4 = character;
     sub_82597698(ctx, base);

@@ -70,7 +70,9 @@ TEST_F(ModelPreviewElementTest, AssetIsRequestedUnlessTheSlotAskedForHoldsIt) {
     requests.clear();
     request(c.id, c.slot);
     ASSERT_EQ(requests.size(), c.requested ? 1u : 0u) << c.id << " in " << c.slot;
-    if (c.requested) EXPECT_EQ(requests[0], (std::pair{c.slot, c.id}));
+    if (c.requested) {
+      EXPECT_EQ(requests[0], (std::pair{c.slot, c.id}));
+    }
   }
 }
 

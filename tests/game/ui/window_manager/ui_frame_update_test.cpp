@@ -149,7 +149,9 @@ TEST_F(UiFrameUpdateTest, ModeChangeFrameOnlyRecordsTheChange) {
     order.clear();
     sub_824C5000(ctx, base);
     EXPECT_EQ(order[0], c.banner ? "banner" : "photo");
-    if (c.banner) EXPECT_EQ(order[1], "photo");
+    if (c.banner) {
+      EXPECT_EQ(order[1], "photo");
+    }
   }
 }
 

@@ -65,7 +65,9 @@ TEST_F(WindowNoticesTest, NoticeWindowClosesItselfAfter240OpenFrames) {
     sub_824C7150(ctx, base);
     EXPECT_EQ(ctx.r3, 1u);
     EXPECT_EQ(u32(notice), c.after);
-    if (c.after == kWindowClosing && c.state == kWindowOpen) EXPECT_EQ(u16(notice + 14), 8);
+    if (c.after == kWindowClosing && c.state == kWindowOpen) {
+      EXPECT_EQ(u16(notice + 14), 8);
+    }
     EXPECT_EQ(u32(kBlock + 8), c.shown + 1);
   }
 }
