@@ -3,8 +3,8 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <emmintrin.h>
 
+#include "core/engine/vector_lanes.h"
 #include "guest.h"
 #include "velra_pch.h"
 
@@ -24,28 +24,24 @@ constexpr uint32_t kCosineCoefficients = 0x820502D0;
 // The half turn of the reduction, built by the code rather than loaded.
 constexpr uint32_t kHalfTurnBits = 0x40490FDB;
 
-// Four lanes of the vector unit in one host vector register.
-using Lanes = __m128;
+using velra::game::engine::lanes::Lanes;
+using velra::game::engine::lanes::splat;
 
 // A denormal as the vector unit sees it: a zero of its sign (by the exponent
-// bits, which keeps the series' many flushes cheap), one lane or four at once.
+// bits, which keeps the series' many flushes cheap).
 inline float flush_denormal(float x) {
   const uint32_t bits = std::bit_cast<uint32_t>(x);
   return (bits & 0x7F800000u) == 0 ? std::bit_cast<float>(bits & 0x80000000u) : x;
-}
-inline Lanes flush_lanes(Lanes v) {
-  const __m128i bits = _mm_castps_si128(v);
-  const __m128i tiny =
-      _mm_cmpeq_epi32(_mm_and_si128(bits, _mm_set1_epi32(0x7F800000)), _mm_setzero_si128());
-  return _mm_castsi128_ps(_mm_andnot_si128(_mm_and_si128(tiny, _mm_set1_epi32(0x7FFFFFFF)), bits));
 }
 
 // The vector unit's arithmetic: denormal inputs and results count as zero.
 inline float vector_mul(float a, float b) {
   return flush_denormal(flush_denormal(a) * flush_denormal(b));
 }
-inline Lanes mul(Lanes a, Lanes b) { return flush_lanes(_mm_mul_ps(flush_lanes(a), flush_lanes(b))); }
-inline Lanes splat(float x) { return _mm_set1_ps(x); }
+inline Lanes mul(Lanes a, Lanes b) {
+  namespace lanes = velra::game::engine::lanes;
+  return lanes::mul(lanes::flush(a), lanes::flush(b));
+}
 inline float lane(Lanes v, int i) {
   alignas(16) float f[4];
   _mm_store_ps(f, v);
@@ -65,8 +61,8 @@ inline Lanes products(const uint8_t* base, Lanes a, uint32_t c) {
 // vector j's lanes from lane 0 up, each step flushed.
 inline Lanes sum_lanes(Lanes p0, Lanes p1, Lanes p2, Lanes p3) {
   _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
-  const Lanes s = flush_lanes(_mm_add_ps(p0, p1));
-  return flush_lanes(_mm_add_ps(flush_lanes(_mm_add_ps(s, p2)), p3));
+  namespace lanes = velra::game::engine::lanes;
+  return lanes::add(lanes::add(lanes::add(p0, p1), p2), p3);
 }
 
 }  // namespace
