@@ -42,4 +42,20 @@ inline Vec4 transform_point_z_first(const Mat4& m, const Vec4& p) {
                  mul(splat(p[0]), _mm_loadu_ps(m.m[0]))));
 }
 
+// A x B as engine::multiply forms it: element (i, j) the sum of the four
+// products from k = 0 up, rounded at each step and flushed once at the end;
+// here a whole row of the product at a time.
+inline Mat4 multiply(const Mat4& a, const Mat4& b) {
+  const Lanes b0 = _mm_loadu_ps(b.m[0]), b1 = _mm_loadu_ps(b.m[1]);
+  const Lanes b2 = _mm_loadu_ps(b.m[2]), b3 = _mm_loadu_ps(b.m[3]);
+  Mat4 out;
+  for (int i = 0; i < 4; ++i) {
+    Lanes s = _mm_add_ps(_mm_mul_ps(splat(a.m[i][0]), b0), _mm_mul_ps(splat(a.m[i][1]), b1));
+    s = _mm_add_ps(s, _mm_mul_ps(splat(a.m[i][2]), b2));
+    s = _mm_add_ps(s, _mm_mul_ps(splat(a.m[i][3]), b3));
+    _mm_storeu_ps(out.m[i], flush(s));
+  }
+  return out;
+}
+
 }  // namespace velra::game::engine::lanes
