@@ -155,22 +155,13 @@ void rotation_about(PPCContext& ctx, uint8_t* base, const AxisRows& axis) {
     s = load_f32(base, frame.local(84));
     c = load_f32(base, frame.local(80));
   }
-  const float rest = load_f32(base, kRest);
-  const auto value = [&](Entry e) {
-    switch (e) {
-      case Entry::kZero: return 0.0f;
-      case Entry::kOne: return 1.0f;
-      case Entry::kRest: return rest;
-      case Entry::kCos: return c;
-      case Entry::kSin: return s;
-      case Entry::kNegSin: return -s;
-    }
-    return 0.0f;
-  };
+  // The value of each Entry, in the enum's order.
+  const float value[6] = {0.0f, 1.0f, load_f32(base, kRest), c, s, -s};
   const uint32_t matrix = dest & ~15u;
   for (const uint8_t row : axis.store_order) {
     for (uint32_t j = 0; j < 4; ++j)
-      guest::store_f32(base, matrix + 16 * row + 4 * j, value(axis.rows[row][j]));
+      guest::store_f32(base, matrix + 16 * row + 4 * j,
+                       value[static_cast<uint8_t>(axis.rows[row][j])]);
   }
   ctx.r3 = dest;
 }
