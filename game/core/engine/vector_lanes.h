@@ -38,8 +38,8 @@ inline Lanes sub(Lanes a, Lanes b) { return flush(_mm_sub_ps(a, b)); }
 // ((z*r2 + r3) + y*r1) + x*r0, each step rounded and flushed.
 inline Vec4 transform_point_z_first(const Mat4& m, const Vec4& p) {
   const Lanes e = add(mul(splat(p[2]), _mm_loadu_ps(m.m[2])), _mm_loadu_ps(m.m[3]));
-  return vec(add(add(e, mul(splat(p[1]), _mm_loadu_ps(m.m[1]))),
-                 mul(splat(p[0]), _mm_loadu_ps(m.m[0]))));
+  return vec(
+      add(add(e, mul(splat(p[1]), _mm_loadu_ps(m.m[1]))), mul(splat(p[0]), _mm_loadu_ps(m.m[0]))));
 }
 
 // A x B as engine::multiply forms it: element (i, j) the sum of the four

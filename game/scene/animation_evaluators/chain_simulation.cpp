@@ -41,8 +41,7 @@ void spread_pair(uint8_t* base, uint32_t outer, uint32_t inner, float limit) {
 // error; `from` takes -c and `to` +c. A pair on one spot has no direction and
 // is left alone.
 void relax_pair(uint8_t* base, uint32_t from, uint32_t to, const ChainParams& p) {
-  const lanes::Lanes d =
-      lanes::sub(lanes::of(position(base, to)), lanes::of(position(base, from)));
+  const lanes::Lanes d = lanes::sub(lanes::of(position(base, to)), lanes::of(position(base, from)));
   const float len = vm::length3(lanes::vec(d));
   if (len == 0.0f) return;
   const float share = vm::flush(vm::flush(p.rest_length - len) * p.stiffness);

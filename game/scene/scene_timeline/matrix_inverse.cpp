@@ -145,7 +145,8 @@ PPC_FUNC_IMPL(__imp__sub_8241E808) {
 
   const uint32_t out = result & ~15u;
   for (const int i : {1, 2, 3, 0})
-    store_lanes(base, out + 16 * static_cast<uint32_t>(i), mul(adjugate[i], lanes::splat(reciprocal)));
+    store_lanes(base, out + 16 * static_cast<uint32_t>(i),
+                mul(adjugate[i], lanes::splat(reciprocal)));
   ctx.r11 = result + 16;
   ctx.r10 = result + 32;
   ctx.r9 = result + 48;
