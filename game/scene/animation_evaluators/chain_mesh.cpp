@@ -3,6 +3,7 @@
 // the deformed positions written into one of the part's two write buffers,
 // which then becomes the one drawn.
 #include "core/engine/shader_state.h"
+#include "core/engine/vector_lanes.h"
 #include "render/model_slots/model_slot_math.h"
 #include "scene/animation_evaluators/chains.h"
 #include "scene/animation_evaluators/part_buffers.h"
@@ -13,6 +14,7 @@ namespace {
 using namespace velra::game::animation_evaluators;
 namespace engine = velra::game::engine;
 namespace vm = velra::game::model_slots;
+namespace lanes = velra::game::engine::lanes;
 using engine::Vec4;
 using guest::load_f32;
 using guest::load_u32;
@@ -118,13 +120,13 @@ PPC_FUNC_IMPL(__imp__sub_825B2380) {
     for (uint32_t j = 0; j < el.count; ++j) {
       const uint32_t k = load_u32(base, chain.node_indices + 4 * j);
       const Vec4 off = vm::load_vec4(base, chain.vertex_offsets + 16 * j);
-      const engine::Mat4 m = engine::load_mat4(base, chain.node_matrices + 64 * k);
-      const Vec4 d = vm::sub(vm::load_vec4(base, chain_node(nodes, k)),
-                             vm::load_vec4(base, rest_table + 16 * k));
-      const Vec4 turned =
-          engine::transform_point(engine::row(m, 0), engine::row(m, 1), engine::row(m, 2),
-                                  engine::row(m, 3), off[0], off[1], off[2]);
-      const Vec4 w = vm::sub(vm::add(turned, d), off);
+      const uint32_t m = chain.node_matrices + 64 * k;
+      const lanes::Lanes d = lanes::sub(lanes::of(vm::load_vec4(base, chain_node(nodes, k))),
+                                        lanes::of(vm::load_vec4(base, rest_table + 16 * k)));
+      const Vec4 turned = engine::transform_point(
+          vm::load_vec4(base, m), vm::load_vec4(base, m + 16), vm::load_vec4(base, m + 32),
+          vm::load_vec4(base, m + 48), off[0], off[1], off[2]);
+      const Vec4 w = lanes::vec(lanes::sub(lanes::add(lanes::of(turned), d), lanes::of(off)));
       const uint32_t from = source + j * el.stride, to = destination + j * el.stride;
       for (uint32_t l = 0; l < 3; ++l) {
         guest::store_f32(base, to + 4 * l, load_f32(base, from + 4 * l) + w[l]);

@@ -4,6 +4,7 @@
 // velocity from each substep's displacement; with the chain's small methods.
 #include <cmath>
 
+#include "core/engine/vector_lanes.h"
 #include "render/model_slots/model_slot_math.h"
 #include "scene/animation_evaluators/chains.h"
 #include "scene/animation_sampling/mesh_streams.h"
@@ -13,6 +14,7 @@ namespace {
 
 using namespace velra::game::animation_evaluators;
 namespace vm = velra::game::model_slots;
+namespace lanes = velra::game::engine::lanes;
 using guest::load_f32;
 using guest::load_u32;
 using guest::r32;
@@ -39,13 +41,14 @@ void spread_pair(uint8_t* base, uint32_t outer, uint32_t inner, float limit) {
 // error; `from` takes -c and `to` +c. A pair on one spot has no direction and
 // is left alone.
 void relax_pair(uint8_t* base, uint32_t from, uint32_t to, const ChainParams& p) {
-  const Vec4 d = vm::sub(position(base, to), position(base, from));
-  const float len = vm::length3(d);
+  const lanes::Lanes d = lanes::sub(lanes::of(position(base, to)), lanes::of(position(base, from)));
+  const float len = vm::length3(lanes::vec(d));
   if (len == 0.0f) return;
   const float share = vm::flush(vm::flush(p.rest_length - len) * p.stiffness);
-  const Vec4 c = vm::scale(vm::scale(d, vm::flush(1.0f / len)), share);
-  store_vec4(base, from, vm::sub(position(base, from), c));
-  store_vec4(base, to, vm::add(position(base, to), c));
+  const lanes::Lanes c =
+      lanes::mul(lanes::mul(d, lanes::splat(vm::flush(1.0f / len))), lanes::splat(share));
+  store_vec4(base, from, lanes::vec(lanes::sub(lanes::of(position(base, from)), c)));
+  store_vec4(base, to, lanes::vec(lanes::add(lanes::of(position(base, to)), c)));
 }
 
 bool pinned(const uint8_t* base, uint32_t node) { return load_u32(base, node + 96) != 0; }

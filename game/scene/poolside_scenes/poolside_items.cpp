@@ -4,6 +4,7 @@
 // each record's world matrix rebuilt after its step.
 #include <cmath>
 
+#include "core/engine/vector_lanes.h"
 #include "render/render_helpers/positional_math.h"
 #include "scene/poolside_scenes/poolside_transforms.h"
 #include "velra_pch.h"
@@ -187,19 +188,19 @@ PPC_FUNC_IMPL(__imp__sub_825F22D0) {
   for (uint32_t i = 0; i < 3; ++i) m.m[i][i] = load_f32(base, r + 112 + 4 * i);
   m.m[3][3] = 1.0f;
   const auto turn = [&](uint32_t builder, float angle) {
-    m = engine::multiply(m, rotation(ctx, base, builder, scratch, angle));
+    m = engine::lanes::multiply(m, rotation(ctx, base, builder, scratch, angle));
   };
   turn(kRotateY, load_f32(base, r + 144));
   turn(kRotateX, load_f32(base, r + 96));
   turn(kRotateY, load_f32(base, r + 100));
   turn(kRotateZ, load_f32(base, r + 104));
   turn(kRotateY, new_beta);
-  m = engine::multiply(
+  m = engine::lanes::multiply(
       m, translation(load_f32(base, r + 80), load_f32(base, r + 84), load_f32(base, r + 88)));
   const float kc = load_f32(base, kKC);
-  m = engine::multiply(m, translation(kc * load_f32(base, velocity),
-                                      load_f32(base, kC0) * load_f32(base, velocity + 4),
-                                      kc * load_f32(base, velocity + 8)));
+  m = engine::lanes::multiply(m, translation(kc * load_f32(base, velocity),
+                                             load_f32(base, kC0) * load_f32(base, velocity + 4),
+                                             kc * load_f32(base, velocity + 8)));
   engine::store_mat4(base, r, m);
   scale_lanes(base, steer, load_f32(base, p + 24));
 }

@@ -3,6 +3,7 @@
 // each product and sum rounded to single precision.
 #include <cmath>
 
+#include "core/engine/vector_lanes.h"
 #include "scene/scene_timeline/camera_math.h"
 
 namespace {
@@ -14,13 +15,20 @@ float element(const uint8_t* base, uint32_t vector, int i) {
   return guest::load_f32(base, vector + 4 * i);
 }
 
-float fl(float v) { return guest::flush_denormal(v); }
 constexpr auto vmul = velra::game::scene_timeline::lane_mul;
-constexpr auto vadd = velra::game::scene_timeline::lane_add;
-constexpr auto vsub = velra::game::scene_timeline::lane_sub;
 
 void splat(guest::v128& v, float value) {
   for (int i = 0; i < 4; ++i) guest::v128_set_element(v, i, value);
+}
+
+// The four lanes of a register in host order (host lane j is guest element
+// 3 - j), and the vector at `vector` in the same order.
+using Lanes = velra::game::engine::lanes::Lanes;
+Lanes lanes_of(const guest::v128& v) { return _mm_loadu_ps(v.f32); }
+void put(guest::v128& v, Lanes x) { _mm_storeu_ps(v.f32, x); }
+Lanes load_reversed(const uint8_t* base, uint32_t vector) {
+  return _mm_setr_ps(element(base, vector, 3), element(base, vector, 2), element(base, vector, 1),
+                     element(base, vector, 0));
 }
 
 }  // namespace
@@ -29,7 +37,11 @@ void splat(guest::v128& v, float value) {
 // its callers may find in v2..v13 and v28..v31, and r11 = the address of the
 // last constant vector.
 PPC_FUNC_IMPL(__imp__sub_8242A518) {
-  guest::v128 out{}, v3{}, v4{}, v6{}, v8{}, v9{}, v10{}, v11{}, v12{}, v13{}, v31{};
+  namespace lanes = velra::game::engine::lanes;
+  using lanes::add;
+  using lanes::flush;
+  using lanes::mul;
+  using lanes::sub;
   const float p0[4] = {element(base, kP0, 0), element(base, kP0, 1), element(base, kP0, 2),
                        element(base, kP0, 3)};
   const float p1[4] = {element(base, kP1, 0), element(base, kP1, 1), element(base, kP1, 2),
@@ -37,52 +49,47 @@ PPC_FUNC_IMPL(__imp__sub_8242A518) {
   const float p2[4] = {element(base, kP2, 0), element(base, kP2, 1), element(base, kP2, 2),
                        element(base, kP2, 3)};
   const float half_p3 = vmul(element(base, kP3, 0), 0.5f);
-  for (int i = 0; i < 4; ++i) {
-    const float x = guest::v128_element(ctx.v[1], i);
-    const float a = std::fabs(x);
-    float s[4];
-    for (int k = 0; k < 4; ++k) s[k] = vadd(vmul(vadd(vmul(p0[k], a), p1[k]), a), p2[k]);
-    const float g = vmul(vmul(x, x), a);
-    const float q = element(base, kLimit, i);
-    const float d = vsub(q, a);
-    const float r = fl(1.0f / std::sqrt(fl(d)));
-    const float h = vmul(d, 0.5f);
-    const float rr = vmul(r, r);
-    const float correction = vsub(0.5f, vmul(rr, h));
-    const float refined = vsub(r, vmul(r, vsub(vmul(rr, h), 0.5f)));
-    const float u = vadd(vmul(s[2], g), s[3]);
-    const float xa = vmul(x, a);
-    const float e = vmul(vadd(vmul(s[0], g), s[1]), vsub(xa, x));
-    const float ux = vmul(u, x);
-    const float v0 = vsub(ux, vmul(refined, e));
-    guest::v128_set_element(out, i, vsub(half_p3, v0));
-    guest::v128_set_element(v3, i, s[2]);
-    guest::v128_set_element(v4, i, h);
-    guest::v128_set_element(v6, i, rr);
-    guest::v128_set_element(v8, i, s[1]);
-    guest::v128_set_element(v9, i, u);
-    guest::v128_set_element(v10, i, ux);
-    guest::v128_set_element(v11, i, vsub(x, xa));
-    guest::v128_set_element(v12, i, correction);
-    guest::v128_set_element(v13, i, refined);
-    guest::v128_set_element(v31, i, q);
+  // All four cosines at once; every input is flushed once here, as each
+  // operation of the unit would flush it.
+  const Lanes x = flush(lanes_of(ctx.v[1]));
+  const Lanes a = _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
+  Lanes s[4];
+  for (int k = 0; k < 4; ++k) {
+    const Lanes c0 = flush(lanes::splat(p0[k])), c1 = flush(lanes::splat(p1[k]));
+    const Lanes c2 = flush(lanes::splat(p2[k]));
+    s[k] = add(mul(add(mul(c0, a), c1), a), c2);
   }
-  ctx.v[1] = out;
+  const Lanes half = lanes::splat(0.5f);
+  const Lanes g = mul(mul(x, x), a);
+  const Lanes q = flush(load_reversed(base, kLimit));
+  const Lanes d = sub(q, a);
+  const Lanes r = flush(_mm_div_ps(lanes::splat(1.0f), _mm_sqrt_ps(d)));
+  const Lanes h = mul(d, half);
+  const Lanes rr = mul(r, r);
+  const Lanes rrh = mul(rr, h);
+  const Lanes correction = sub(half, rrh);
+  const Lanes refined = sub(r, mul(r, sub(rrh, half)));
+  const Lanes u = add(mul(s[2], g), s[3]);
+  const Lanes xa = mul(x, a);
+  const Lanes e = mul(add(mul(s[0], g), s[1]), sub(xa, x));
+  const Lanes ux = mul(u, x);
+  const Lanes v0 = sub(ux, mul(refined, e));
+  put(ctx.v[1], sub(flush(lanes::splat(half_p3)), v0));
+  put(ctx.v[3], s[2]);
+  put(ctx.v[4], h);
+  put(ctx.v[6], rr);
+  put(ctx.v[8], s[1]);
+  put(ctx.v[9], u);
+  put(ctx.v[10], ux);
+  put(ctx.v[11], sub(x, xa));
+  put(ctx.v[12], correction);
+  put(ctx.v[13], refined);
+  put(ctx.v[31], q);
   splat(ctx.v[2], p1[0]);
-  ctx.v[3] = v3;
-  ctx.v[4] = v4;
   splat(ctx.v[5], p2[0]);
-  ctx.v[6] = v6;
   splat(ctx.v[7], half_p3);
-  ctx.v[8] = v8;
-  ctx.v[9] = v9;
-  ctx.v[10] = v10;
-  ctx.v[11] = v11;
-  ctx.v[12] = v12;
-  ctx.v[13] = v13;
   splat(ctx.v[28], p2[2]);
   splat(ctx.v[29], p2[1]);
   splat(ctx.v[30], p2[3]);
-  ctx.v[31] = v31;
   ctx.r11 = kP3;
 }

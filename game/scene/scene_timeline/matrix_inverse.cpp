@@ -7,8 +7,10 @@
 #include <bit>
 
 #include "core/engine/shader_state.h"
+#include "core/engine/vector_lanes.h"
 
 using namespace velra::game::engine;
+namespace lanes = velra::game::engine::lanes;
 
 namespace {
 
@@ -25,20 +27,19 @@ inline float mul(float a, float b) { return flush_denormal(a * b); }
 inline float sub(float a, float b) { return flush_denormal(a - b); }
 inline float add(float a, float b) { return flush_denormal(a + b); }
 
-// Lane by lane, as the vector unit works.
-inline Vec4 mul(const Vec4& a, const Vec4& b) {
-  Vec4 r;
-  for (int k = 0; k < 4; ++k) r[k] = mul(a[k], b[k]);
-  return r;
-}
-inline Vec4 sub(const Vec4& a, const Vec4& b) {
-  Vec4 r;
-  for (int k = 0; k < 4; ++k) r[k] = sub(a[k], b[k]);
-  return r;
-}
+// Lane by lane, as the vector unit works, four lanes at once.
+using lanes::Lanes;
+using lanes::mul;
+using lanes::sub;
 template <int X, int Y, int Z, int W>
-inline Vec4 pick(const Vec4& v) {
-  return {v[X], v[Y], v[Z], v[W]};
+inline Lanes pick(Lanes v) {
+  return _mm_shuffle_ps(v, v, _MM_SHUFFLE(W, Z, Y, X));
+}
+// The lanes whose mask bit is set negated.
+template <bool X, bool Y, bool Z, bool W>
+inline Lanes negate(Lanes v) {
+  const float m = -0.0f;
+  return _mm_xor_ps(v, _mm_setr_ps(X ? m : 0.0f, Y ? m : 0.0f, Z ? m : 0.0f, W ? m : 0.0f));
 }
 
 // The four 3x3 minors of the row whose elements multiply them, from the other
@@ -48,18 +49,18 @@ inline Vec4 pick(const Vec4& v) {
 //   minor = T cR - (U cQ - V cP).
 // The determinant forms T as the negation of its reversed difference
 // (`negated_first`): the same value, but a zero comes out -0.
-Vec4 row_minors(const Vec4& c, const Vec4& a, const Vec4& b, bool negated_first) {
-  const Vec4 aP = pick<2, 2, 1, 1>(a), aQ = pick<3, 3, 3, 2>(a), aR = pick<1, 0, 0, 0>(a);
-  const Vec4 bP = pick<2, 2, 1, 1>(b), bQ = pick<3, 3, 3, 2>(b), bR = pick<1, 0, 0, 0>(b);
-  Vec4 T;
-  if (negated_first) {
-    T = sub(mul(aQ, bP), mul(aP, bQ));
-    for (float& t : T) t = -t;
+template <bool negated_first>
+inline Lanes row_minors(Lanes c, Lanes a, Lanes b) {
+  const Lanes aP = pick<2, 2, 1, 1>(a), aQ = pick<3, 3, 3, 2>(a), aR = pick<1, 0, 0, 0>(a);
+  const Lanes bP = pick<2, 2, 1, 1>(b), bQ = pick<3, 3, 3, 2>(b), bR = pick<1, 0, 0, 0>(b);
+  Lanes T;
+  if constexpr (negated_first) {
+    T = negate<true, true, true, true>(sub(mul(aQ, bP), mul(aP, bQ)));
   } else {
     T = sub(mul(aP, bQ), mul(aQ, bP));
   }
-  const Vec4 U = sub(mul(aP, bR), mul(aR, bP));
-  const Vec4 V = sub(mul(aQ, bR), mul(aR, bQ));
+  const Lanes U = sub(mul(aP, bR), mul(aR, bP));
+  const Lanes V = sub(mul(aQ, bR), mul(aR, bQ));
   return sub(mul(T, pick<1, 0, 0, 0>(c)),
              sub(mul(U, pick<3, 3, 3, 2>(c)), mul(V, pick<2, 2, 1, 1>(c))));
 }
@@ -68,26 +69,35 @@ Vec4 row_minors(const Vec4& c, const Vec4& a, const Vec4& b, bool negated_first)
 // column r, from the other three columns in ascending order p < q < s taken
 // as (p, s, q), so that each minor comes out negated; the cofactor sign then
 // turns lanes k with r + k even back and leaves the other two negated.
-Vec4 adjugate_row(const Vec4 (&t)[4], int r, int p, int q, int s) {
-  Vec4 minors = row_minors(t[p], t[s], t[q], false);
-  minors[r % 2] = -minors[r % 2];
-  minors[r % 2 + 2] = -minors[r % 2 + 2];
-  return minors;
+template <int r>
+inline Lanes adjugate_row(Lanes p, Lanes q, Lanes s) {
+  const Lanes minors = row_minors<false>(p, s, q);
+  if constexpr (r % 2 == 0) return negate<true, false, true, false>(minors);
+  return negate<false, true, false, true>(minors);
 }
 
 // (p3 + p2) + (p1 + p0) over the products of a and b.
-float dot_pairs(const Vec4& a, const Vec4& b) {
-  const Vec4 p = mul(a, b);
+inline float dot_pairs(Lanes a, Lanes b) {
+  alignas(16) float p[4];
+  _mm_store_ps(p, mul(a, b));
   return add(add(p[3], p[2]), add(p[1], p[0]));
 }
 
-Vec4 flushed_row(const Mat4& m, int i) {
-  return {flush_denormal(m.m[i][0]), flush_denormal(m.m[i][1]), flush_denormal(m.m[i][2]),
-          flush_denormal(m.m[i][3])};
+// Row i of the matrix at `address`, flushed.
+inline Lanes flushed_row(const uint8_t* base, uint32_t address, int i) {
+  const uint32_t at = address + 16 * static_cast<uint32_t>(i);
+  return lanes::flush(_mm_setr_ps(guest::load_f32(base, at), guest::load_f32(base, at + 4),
+                                  guest::load_f32(base, at + 8), guest::load_f32(base, at + 12)));
+}
+
+inline void store_lanes(uint8_t* base, uint32_t address, Lanes v) {
+  alignas(16) float f[4];
+  _mm_store_ps(f, v);
+  for (uint32_t k = 0; k < 4; ++k) guest::store_f32(base, address + 4 * k, f[k]);
 }
 
 // x - (d x - 1) x, each step rounded.
-float reciprocal_step(float d, float x) { return sub(x, mul(sub(mul(d, x), 1.0f), x)); }
+inline float reciprocal_step(float d, float x) { return sub(x, mul(sub(mul(d, x), 1.0f), x)); }
 
 }  // namespace
 
@@ -97,11 +107,10 @@ float reciprocal_step(float d, float x) { return sub(x, mul(sub(mul(d, x), 1.0f)
 PPC_FUNC_IMPL(__imp__sub_8241EA40) {
   const uint32_t sp = r32(ctx.r1);
   for (uint32_t k = 0; k < 8; ++k) guest::store_u64(base, sp + 16 + 8 * k, ctx.gpr(3 + k));
-  const Mat4 m = load_mat4(base, sp + 16);
-  const Vec4 d = flushed_row(m, 0), c = flushed_row(m, 1);
-  const Vec4 a = flushed_row(m, 2), b = flushed_row(m, 3);
-  const Vec4 minors = row_minors(c, a, b, true);
-  const float det = dot_pairs({d[0], -d[1], d[2], -d[3]}, minors);
+  const Lanes d = flushed_row(base, sp + 16, 0), c = flushed_row(base, sp + 16, 1);
+  const Lanes a = flushed_row(base, sp + 16, 2), b = flushed_row(base, sp + 16, 3);
+  const Lanes minors = row_minors<true>(c, a, b);
+  const float det = dot_pairs(negate<false, true, false, true>(d), minors);
   set_vreg(ctx, 1, {det, det, det, det});
 }
 
@@ -117,17 +126,15 @@ PPC_FUNC_IMPL(__imp__sub_8241E808) {
   const uint32_t result = r32(ctx.r3), determinant = r32(ctx.r4);
   guest::store_u32(base, sp + 28, determinant);
   spill_matrix_argument(ctx, base, 2);
-  const Mat4 m = load_mat4(base, sp + 32);
-
   // Rows of the transpose: the columns of the matrix.
-  Vec4 t[4];
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) t[i][j] = flush_denormal(m.m[j][i]);
+  Lanes t0 = flushed_row(base, sp + 32, 0), t1 = flushed_row(base, sp + 32, 1);
+  Lanes t2 = flushed_row(base, sp + 32, 2), t3 = flushed_row(base, sp + 32, 3);
+  _MM_TRANSPOSE4_PS(t0, t1, t2, t3);
 
-  const Vec4 adjugate[4] = {adjugate_row(t, 0, 1, 2, 3), adjugate_row(t, 1, 0, 2, 3),
-                            adjugate_row(t, 2, 0, 1, 3), adjugate_row(t, 3, 0, 1, 2)};
+  const Lanes adjugate[4] = {adjugate_row<0>(t1, t2, t3), adjugate_row<1>(t0, t2, t3),
+                             adjugate_row<2>(t0, t1, t3), adjugate_row<3>(t0, t1, t2)};
 
-  const float det = dot_pairs(t[0], adjugate[0]);
+  const float det = dot_pairs(t0, adjugate[0]);
   store_vec4(base, determinant & ~15u, {det, det, det, det});
 
   // The exact reciprocal refined twice; where the first step is not a number
@@ -137,11 +144,9 @@ PPC_FUNC_IMPL(__imp__sub_8241E808) {
   const float reciprocal = std::isnan(e1) ? r : reciprocal_step(det, e1);
 
   const uint32_t out = result & ~15u;
-  for (const int i : {1, 2, 3, 0}) {
-    Vec4 v;
-    for (int k = 0; k < 4; ++k) v[k] = mul(adjugate[i][k], reciprocal);
-    store_vec4(base, out + 16 * static_cast<uint32_t>(i), v);
-  }
+  for (const int i : {1, 2, 3, 0})
+    store_lanes(base, out + 16 * static_cast<uint32_t>(i),
+                mul(adjugate[i], lanes::splat(reciprocal)));
   ctx.r11 = result + 16;
   ctx.r10 = result + 32;
   ctx.r9 = result + 48;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "core/engine/vector_lanes.h"
 #include "guest.h"
 #include "velra_pch.h"
 
@@ -23,7 +24,8 @@ constexpr uint32_t kCosineCoefficients = 0x820502D0;
 // The half turn of the reduction, built by the code rather than loaded.
 constexpr uint32_t kHalfTurnBits = 0x40490FDB;
 
-using Lanes = std::array<float, 4>;
+using velra::game::engine::lanes::Lanes;
+using velra::game::engine::lanes::splat;
 
 // A denormal as the vector unit sees it: a zero of its sign (by the exponent
 // bits, which keeps the series' many flushes cheap).
@@ -36,20 +38,31 @@ inline float flush_denormal(float x) {
 inline float vector_mul(float a, float b) {
   return flush_denormal(flush_denormal(a) * flush_denormal(b));
 }
-inline float vector_add(float a, float b) {
-  return flush_denormal(flush_denormal(a) + flush_denormal(b));
+inline Lanes mul(Lanes a, Lanes b) {
+  namespace lanes = velra::game::engine::lanes;
+  return lanes::mul(lanes::flush(a), lanes::flush(b));
 }
-inline Lanes mul(const Lanes& a, const Lanes& b) {
-  return {vector_mul(a[0], b[0]), vector_mul(a[1], b[1]), vector_mul(a[2], b[2]),
-          vector_mul(a[3], b[3])};
+inline float lane(Lanes v, int i) {
+  alignas(16) float f[4];
+  _mm_store_ps(f, v);
+  return f[i];
 }
-inline Lanes splat(float x) { return {x, x, x, x}; }
-// Four-lane dot product with the coefficient vector at `coefficients`.
-inline float dot(const uint8_t* base, const Lanes& a, uint32_t coefficients) {
-  float sum = vector_mul(a[0], load_f32(base, coefficients));
-  for (uint32_t i = 1; i < 4; ++i)
-    sum = vector_add(sum, vector_mul(a[i], load_f32(base, coefficients + 4 * i)));
-  return sum;
+// The coefficient vector at `coefficients`, lane i the float at +4 i.
+inline Lanes load_lanes(const uint8_t* base, uint32_t coefficients) {
+  return _mm_setr_ps(load_f32(base, coefficients), load_f32(base, coefficients + 4),
+                     load_f32(base, coefficients + 8), load_f32(base, coefficients + 12));
+}
+// The products of four-lane dot products of a with the coefficient vectors
+// at c, lane by lane.
+inline Lanes products(const uint8_t* base, Lanes a, uint32_t c) {
+  return mul(a, load_lanes(base, c));
+}
+// The sums of four product vectors at once, lane j of the result the sum of
+// vector j's lanes from lane 0 up, each step flushed.
+inline Lanes sum_lanes(Lanes p0, Lanes p1, Lanes p2, Lanes p3) {
+  _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
+  namespace lanes = velra::game::engine::lanes;
+  return lanes::add(lanes::add(lanes::add(p0, p1), p2), p3);
 }
 
 }  // namespace
@@ -73,19 +86,23 @@ PPC_FUNC_IMPL(__imp__sub_82417BF8) {
   const float r = static_cast<float>(
       -guest::fma(static_cast<double>(count), static_cast<double>(load_f32(base, kTurn)), -angle));
   const float r2 = r * r;
-  const Lanes p = {load_f32(base, kUnit), r, r2, r2 * r};
+  const Lanes p = _mm_setr_ps(load_f32(base, kUnit), r, r2, r2 * r);
 
-  const Lanes q = mul(p, p);              // {kUnit^2, r^2, r^4, r^6}
-  const Lanes odd = mul(splat(p[1]), q);  // {r kUnit^2, r^3, r^5, r^7}
-  const Lanes r8 = splat(vector_mul(q[3], p[2]));
+  const Lanes q = mul(p, p);           // {kUnit^2, r^2, r^4, r^6}
+  const Lanes odd = mul(splat(r), q);  // {r kUnit^2, r^3, r^5, r^7}
+  const Lanes r8 = splat(vector_mul(lane(q, 3), r2));
   const Lanes q1 = mul(q, r8);      // r^8 .. r^14
   const Lanes odd1 = mul(odd, r8);  // r^9 .. r^15
-  const float e0 = dot(base, q, kCosineCoefficients);
-  const float o0 = dot(base, odd, kSineCoefficients);
-  const float e1 = dot(base, q1, kCosineCoefficients + 16);
-  const float o1 = dot(base, odd1, kSineCoefficients + 16);
-  const float e2 = dot(base, mul(r8, q1), kCosineCoefficients + 32);
-  const float o2 = dot(base, mul(r8, odd1), kSineCoefficients + 32);
+  // The six dot products: cosine and sine terms of r^0 .. r^7, r^8 .. r^15
+  // and r^16 .. r^23.
+  const Lanes first = sum_lanes(
+      products(base, q, kCosineCoefficients), products(base, odd, kSineCoefficients),
+      products(base, q1, kCosineCoefficients + 16), products(base, odd1, kSineCoefficients + 16));
+  const Lanes last =
+      sum_lanes(products(base, mul(r8, q1), kCosineCoefficients + 32),
+                products(base, mul(r8, odd1), kSineCoefficients + 32), splat(0.0f), splat(0.0f));
+  const float e0 = lane(first, 0), o0 = lane(first, 1), e1 = lane(first, 2), o1 = lane(first, 3);
+  const float e2 = lane(last, 0), o2 = lane(last, 1);
 
   guest::store_f32(base, guest::r32(ctx.r4), e0 + (e2 + e1));
   guest::store_f32(base, guest::r32(ctx.r3), o0 + (o1 + o2));
@@ -138,22 +155,13 @@ void rotation_about(PPCContext& ctx, uint8_t* base, const AxisRows& axis) {
     s = load_f32(base, frame.local(84));
     c = load_f32(base, frame.local(80));
   }
-  const float rest = load_f32(base, kRest);
-  const auto value = [&](Entry e) {
-    switch (e) {
-      case Entry::kZero: return 0.0f;
-      case Entry::kOne: return 1.0f;
-      case Entry::kRest: return rest;
-      case Entry::kCos: return c;
-      case Entry::kSin: return s;
-      case Entry::kNegSin: return -s;
-    }
-    return 0.0f;
-  };
+  // The value of each Entry, in the enum's order.
+  const float value[6] = {0.0f, 1.0f, load_f32(base, kRest), c, s, -s};
   const uint32_t matrix = dest & ~15u;
   for (const uint8_t row : axis.store_order) {
     for (uint32_t j = 0; j < 4; ++j)
-      guest::store_f32(base, matrix + 16 * row + 4 * j, value(axis.rows[row][j]));
+      guest::store_f32(base, matrix + 16 * row + 4 * j,
+                       value[static_cast<uint8_t>(axis.rows[row][j])]);
   }
   ctx.r3 = dest;
 }

@@ -7,6 +7,7 @@
 // vertex closer than the radius out to it. Every position is written through
 // the vertex's lock mask.
 #include "core/engine/shader_state.h"
+#include "core/engine/vector_lanes.h"
 #include "scene/soft_body/vector_math.h"
 #include "scene/soft_body_kernels/vertex_jobs.h"
 #include "scene/soft_body_kernels/vertex_kernel_support.h"
@@ -14,6 +15,7 @@
 namespace {
 
 using namespace velra::game::soft_body;
+namespace lanes = velra::game::engine::lanes;
 using guest::load_f32;
 using guest::load_u32;
 
@@ -65,7 +67,7 @@ class RingWrap {
   Vec4 position(uint32_t i) const { return load_vec(base_, vertex(i)); }
   void store(uint32_t i, const Vec4& p) { store_locked(base_, vertex(i), p); }
   // A position in the ring frame.
-  Vec4 local(uint32_t i) const { return transform_point_z_first(b_inv_, position(i)); }
+  Vec4 local(uint32_t i) const { return lanes::transform_point_z_first(b_inv_, position(i)); }
 
   bool build_frame(uint32_t n) {
     Vec4 sum = splat(0.0f);
@@ -111,7 +113,7 @@ class RingWrap {
     }
     const Vec4 fit_scale = {scale_x, k1_, k1_, k0_}, fit_offset = {offset_x, k0_, k0_, k0_};
     for (uint32_t i = 0; i < count(); ++i)
-      store(i, transform_point_z_first(b_, mul(add(local(i), fit_offset), fit_scale)));
+      store(i, lanes::transform_point_z_first(b_, mul(add(local(i), fit_offset), fit_scale)));
   }
 
   // Counts the crossings of the ray x = 0, y > 0 of the ring frame and picks
@@ -208,8 +210,8 @@ class RingWrap {
     lb0[2] = k0_;
     const float la = length3(toward ? add(la0, delta) : sub(delta, la0));
     const float lb = length3(toward ? add(lb0, delta) : sub(delta, lb0));
-    store(ia, transform_point_z_first(b_, add(la_full, delta)));
-    store(ib, transform_point_z_first(b_, add(lb_full, delta)));
+    store(ia, lanes::transform_point_z_first(b_, add(la_full, delta)));
+    store(ib, lanes::transform_point_z_first(b_, add(lb_full, delta)));
     const float total = flush(la + lb);
     // Both moved ends on the axis: the two directions share equally.
     const float sa = total == 0.0f ? 0.5f : flush(la / total);
@@ -230,7 +232,7 @@ class RingWrap {
     const float t = flush(flush(static_cast<float>(k) / hf) + offset);
     const float c = load_f32(base_, job_ + kSpreadEnd);
     const float w = flush(guest::fma(-t, flush(k1_ - c), k1_));
-    store(j, transform_point_z_first(b_, add(local(j), scale(delta, w))));
+    store(j, lanes::transform_point_z_first(b_, add(local(j), scale(delta, w))));
   }
 
   // Every vertex closer than r to the job's axis moves out radially to r.
@@ -238,14 +240,14 @@ class RingWrap {
     const float r = radius();
     const float r2 = flush(r * r);
     for (uint32_t i = 0; i < count(); ++i) {
-      Vec4 l = transform_point_z_first(a_inv_, position(i));
+      Vec4 l = lanes::transform_point_z_first(a_inv_, position(i));
       const float z = l[2];
       l[2] = k0_;
       const float d2 = dot3(l, l);
       if (!(d2 < r2 && d2 > k0_)) continue;
       Vec4 out = scale(normalized(l), r);
       out[2] = z;
-      store(i, transform_point_z_first(a_, out));
+      store(i, lanes::transform_point_z_first(a_, out));
     }
   }
 
