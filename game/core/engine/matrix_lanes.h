@@ -27,7 +27,7 @@ inline __m128 flush(__m128 v) {
 }
 
 inline __m128 lanes_of(const Mat4& m, int i) { return _mm_loadu_ps(m.m[i]); }
-inline void set_row(Mat4& m, int i, __m128 v) { _mm_storeu_ps(m.m[i], v); }
+inline void set_lanes(Mat4& m, int i, __m128 v) { _mm_storeu_ps(m.m[i], v); }
 
 // A x B as multiply forms it: element (i, j) is ((a_i0 b_0j + a_i1 b_1j) +
 // a_i2 b_2j) + a_i3 b_3j, rounded at every step and flushed once at the end.
@@ -39,7 +39,7 @@ inline Mat4 multiply(const Mat4& a, const Mat4& b) {
     s = _mm_add_ps(s, _mm_mul_ps(_mm_set1_ps(a.m[i][1]), b1));
     s = _mm_add_ps(s, _mm_mul_ps(_mm_set1_ps(a.m[i][2]), b2));
     s = _mm_add_ps(s, _mm_mul_ps(_mm_set1_ps(a.m[i][3]), b3));
-    set_row(out, i, flush(s));
+    set_lanes(out, i, flush(s));
   }
   return out;
 }
@@ -100,7 +100,7 @@ inline Mat4 load_mat4(const uint8_t* base, uint32_t address) {
   Mat4 m;
   for (int i = 0; i < 4; ++i) {
     const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
-    set_row(m, i, _mm_castsi128_ps(swap_words(raw)));
+    set_lanes(m, i, _mm_castsi128_ps(swap_words(raw)));
   }
   return m;
 }
@@ -146,15 +146,18 @@ inline __m128 transform_point(const Mat4& m, float x, float y, float z) {
 // matrix_argument and pass_matrix of shader_state.h, inline so that a
 // constant `first` leaves only the register moves and the stack doublewords.
 inline Mat4 matrix_argument(const PPCContext& ctx, const uint8_t* base, int first) {
-  Mat4 m;
-  for (int k = 0; k < 8; ++k) {
+  // Doubleword k holds elements 2k (high word) and 2k + 1 (low word).
+  const auto lanes_pair = [&](int k) -> int64_t {
     const int slot = first + k;
     const uint64_t d =
         slot <= 7 ? guest::call_argument(ctx, base, static_cast<uint32_t>(slot))
                   : guest::load_u64(base, matrix_dword_address(guest::r32(ctx.r1), first, k));
-    m.m[k / 2][(k % 2) * 2] = std::bit_cast<float>(static_cast<uint32_t>(d >> 32));
-    m.m[k / 2][(k % 2) * 2 + 1] = std::bit_cast<float>(static_cast<uint32_t>(d));
-  }
+    return static_cast<int64_t>((d << 32) | (d >> 32));
+  };
+  Mat4 m;
+#pragma GCC unroll 4
+  for (int i = 0; i < 4; ++i)
+    set_lanes(m, i, _mm_castsi128_ps(_mm_set_epi64x(lanes_pair(2 * i + 1), lanes_pair(2 * i))));
   return m;
 }
 
