@@ -143,6 +143,24 @@ inline __m128 transform_point(const Mat4& m, float x, float y, float z) {
   return flush(e);
 }
 
+// transform_point of four points (x[k], y[k], z) through m at once.
+#if !defined(_WIN32)
+__attribute__((target("fma"))) inline void transform_points_by_processor(
+    const Mat4& m, const float (&x)[4], const float (&y)[4], float z, __m128 (&out)[4]) {
+  const __m128 r0 = lanes_of(m, 0), r1 = lanes_of(m, 1);
+  const __m128 zr = _mm_fmadd_ps(_mm_set1_ps(z), lanes_of(m, 2), lanes_of(m, 3));
+  for (int k = 0; k < 4; ++k)
+    out[k] = flush(_mm_fmadd_ps(_mm_set1_ps(x[k]), r0, _mm_fmadd_ps(_mm_set1_ps(y[k]), r1, zr)));
+}
+#endif
+inline void transform_points(const Mat4& m, const float (&x)[4], const float (&y)[4], float z,
+                             __m128 (&out)[4]) {
+#if !defined(_WIN32)
+  if (processor_fuses()) return transform_points_by_processor(m, x, y, z, out);
+#endif
+  for (int k = 0; k < 4; ++k) out[k] = transform_point(m, x[k], y[k], z);
+}
+
 // matrix_argument and pass_matrix of shader_state.h, inline so that a
 // constant `first` leaves only the register moves and the stack doublewords.
 inline Mat4 matrix_argument(const PPCContext& ctx, const uint8_t* base, int first) {

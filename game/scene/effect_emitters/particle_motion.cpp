@@ -126,10 +126,14 @@ PPC_FUNC_IMPL(__imp__sub_82671B60) {
   const float sy = load_f32(base, p + kParticleSize4 + 4);
   const float corners[4][2] = {{low, low}, {one, low}, {one, one}, {low, one}};
   const float uv[4][2] = {{zero, zero}, {one, zero}, {one, one}, {zero, one}};
+  float xs[4], ys[4];
+  for (int i = 0; i < 4; ++i) xs[i] = corners[i][0] * sx, ys[i] = corners[i][1] * sy;
+  __m128 points[4];
+  lanes::transform_points(m, xs, ys, 0.0f, points);
   for (uint32_t i = 0; i < 4; ++i) {
     const uint32_t v = dest + 24 * i;
     alignas(16) float world[4];
-    _mm_store_ps(world, lanes::transform_point(m, corners[i][0] * sx, corners[i][1] * sy, 0.0f));
+    _mm_store_ps(world, points[i]);
     for (uint32_t l = 0; l < 3; ++l) store_f32(base, v + 4 * l, world[l]);
     store_u32(base, v + 12, colour);
     store_f32(base, v + 16, uv[i][0]);

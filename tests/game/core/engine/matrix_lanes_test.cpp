@@ -78,6 +78,18 @@ TEST(MatrixLanesTest, ArithmeticMatchesTheOneFloatHelpersBitForBit) {
         engine::row(a, 0), engine::row(a, 1), engine::row(a, 2), engine::row(a, 3), x, y, z);
     const auto got = lanes_of(lanes::transform_point(a, x, y, z));
     for (int l = 0; l < 4; ++l) EXPECT_EQ(bits(want[l]), bits(got[l])) << l;
+    // Four points at once, each as transform_point gives it.
+    float xs[4], ys[4];
+    for (int k = 0; k < 4; ++k) xs[k] = kSpecial[(seed + k) % kSpecialCount], ys[k] = a.m[k][k];
+    __m128 points[4];
+    lanes::transform_points(b, xs, ys, z, points);
+    for (int k = 0; k < 4; ++k) {
+      const engine::Vec4 one =
+          engine::transform_point(engine::row(b, 0), engine::row(b, 1), engine::row(b, 2),
+                                  engine::row(b, 3), xs[k], ys[k], z);
+      const auto four = lanes_of(points[k]);
+      for (int l = 0; l < 4; ++l) EXPECT_EQ(bits(one[l]), bits(four[l])) << k << " " << l;
+    }
   }
 }
 
