@@ -22,8 +22,7 @@ inline __m128 flush(__m128 v) {
   const __m128i bits = _mm_castps_si128(v);
   const __m128i tiny =
       _mm_cmpeq_epi32(_mm_and_si128(bits, _mm_set1_epi32(0x7F800000)), _mm_setzero_si128());
-  const __m128i sign = _mm_and_si128(bits, _mm_set1_epi32(static_cast<int>(0x80000000u)));
-  return _mm_castsi128_ps(_mm_or_si128(_mm_andnot_si128(tiny, bits), _mm_and_si128(tiny, sign)));
+  return _mm_castsi128_ps(_mm_andnot_si128(_mm_and_si128(tiny, _mm_set1_epi32(0x7FFFFFFF)), bits));
 }
 
 inline __m128 lanes_of(const Mat4& m, int i) { return _mm_loadu_ps(m.m[i]); }
@@ -77,7 +76,20 @@ inline __m128 negated(__m128 v) { return _mm_xor_ps(v, _mm_set1_ps(-0.0f)); }
 // refined_reciprocal of shader_state.h on each lane: the estimate 1 / x
 // refined twice by Newton steps, the estimate itself where the first step
 // gives a NaN.
+#if !defined(_WIN32)
+__attribute__((target("fma"))) inline __m128 refined_reciprocal_by_processor(__m128 x) {
+  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128 e = flush(_mm_div_ps(one, x));
+  const __m128 s = flush(_mm_fmadd_ps(e, flush(_mm_fmadd_ps(negated(e), x, one)), e));
+  const __m128 f = flush(_mm_fmadd_ps(s, flush(_mm_fmadd_ps(negated(x), s, one)), s));
+  const __m128 nan = _mm_cmpunord_ps(s, s);
+  return _mm_or_ps(_mm_and_ps(nan, e), _mm_andnot_ps(nan, f));
+}
+#endif
 inline __m128 refined_reciprocal(__m128 x) {
+#if !defined(_WIN32)
+  if (processor_fuses()) return refined_reciprocal_by_processor(x);
+#endif
   const __m128 one = _mm_set1_ps(1.0f);
   const __m128 e = flush(_mm_div_ps(one, x));
   const __m128 s = flush(fused(e, flush(fused(negated(e), x, one)), e));
