@@ -2,12 +2,14 @@
 // fades and ages it and kills it once it is faded out or too old; WriteQuad
 // turns it into one camera-facing, rotated, scaled and coloured quad through
 // the frame's billboard matrix.
+#include "core/engine/matrix_lanes.h"
 #include "core/engine/shader_state.h"
 #include "scene/effect_emitters/effect_records.h"
 #include "velra_pch.h"
 
 using namespace velra::game::effects;
 namespace engine = velra::game::engine;
+namespace lanes = velra::game::engine::lanes;
 using guest::load_f32;
 using guest::r32;
 using guest::store_f32;
@@ -24,12 +26,8 @@ constexpr uint32_t kTimeStep = 0x82E2DD44;      // SceneStageBlock +52
 constexpr uint32_t kBillboardMatrix = 0x83CAB7D0;
 
 // v + w * s lane by lane, as the vector unit's multiply-add forms it.
-void add_scaled(uint8_t* base, uint32_t v, uint32_t w, float s) {
-  for (uint32_t l = 0; l < 4; ++l) {
-    const uint32_t at = v + 4 * l;
-    store_f32(base, at,
-              guest::flush_denormal(guest::fma(load_f32(base, w + 4 * l), s, load_f32(base, at))));
-  }
+__m128 add_scaled(__m128 v, __m128 w, float s) {
+  return lanes::flush(lanes::fused(w, _mm_set1_ps(s), v));
 }
 
 // keep + (ONE - keep) * (ONE - dt): the share of a value kept over one step.
@@ -53,18 +51,22 @@ PPC_FUNC_IMPL(__imp__sub_826719C8) {
   const float dt = load_f32(base, kTimeStep);
   const float one = load_f32(base, kOne);
 
-  add_scaled(base, p + kParticlePosition, p + kParticleVelocity, dt);
+  // Position and velocity in registers; both stored before the class's
+  // gravity is asked for.
+  const __m128 velocity = lanes::load_vec(base, p + kParticleVelocity);
+  lanes::store_vec(base, p + kParticlePosition,
+                   add_scaled(lanes::load_vec(base, p + kParticlePosition), velocity, dt));
   const float drag = kept_share(load_f32(base, p + kParticleDrag), one, dt);
-  for (uint32_t l = 0; l < 4; ++l) {
-    const uint32_t at = p + kParticleVelocity + 4 * l;
-    store_f32(base, at, guest::flush_denormal(load_f32(base, at) * drag));
-  }
-  add_scaled(base, p + kParticleVelocity, p + kParticleAcceleration, dt);
+  const __m128 dragged = lanes::flush(_mm_mul_ps(velocity, _mm_set1_ps(drag)));
+  lanes::store_vec(base, p + kParticleVelocity,
+                   add_scaled(dragged, lanes::load_vec(base, p + kParticleAcceleration), dt));
   guest::call_virtual(ctx, base, p, kClassGravity);
   const float g = static_cast<float>(ctx.f1);
   const uint32_t vy = p + kParticleVelocity + 4;
   store_f32(base, vy, guest::fma(g, dt, load_f32(base, vy)));
-  add_scaled(base, p + kParticleSize4, p + kParticleSizeRate, dt);
+  lanes::store_vec(base, p + kParticleSize4,
+                   add_scaled(lanes::load_vec(base, p + kParticleSize4),
+                              lanes::load_vec(base, p + kParticleSizeRate), dt));
   store_f32(base, p + kParticleAngle,
             guest::fma(load_f32(base, p + kParticleSpin), dt, load_f32(base, p + kParticleAngle)));
 
@@ -103,13 +105,13 @@ PPC_FUNC_IMPL(__imp__sub_82671B60) {
     ctx.r3 = frame.local(0x50);
     ctx.f1 = load_f32(base, p + kParticleAngle);
     sub_82417B28(ctx, base);
-    rz = engine::load_mat4(base, frame.local(0x50));
+    rz = lanes::load_mat4(base, frame.local(0x50));
   }
   engine::Mat4 t{};
   for (int i = 0; i < 4; ++i) t.m[i][i] = 1.0f;
   for (uint32_t l = 0; l < 3; ++l) t.m[3][l] = load_f32(base, p + kParticlePosition + 4 * l);
   const engine::Mat4 m =
-      engine::multiply(engine::multiply(rz, engine::load_mat4(base, kBillboardMatrix)), t);
+      lanes::multiply(lanes::multiply(rz, lanes::load_mat4(base, kBillboardMatrix)), t);
 
   double a = load_f32(base, p + kParticleAlpha);
   if (!(a >= 0.0)) a = guest::load_f64(base, kAlphaLow);
@@ -124,11 +126,14 @@ PPC_FUNC_IMPL(__imp__sub_82671B60) {
   const float sy = load_f32(base, p + kParticleSize4 + 4);
   const float corners[4][2] = {{low, low}, {one, low}, {one, one}, {low, one}};
   const float uv[4][2] = {{zero, zero}, {one, zero}, {one, one}, {zero, one}};
+  float xs[4], ys[4];
+  for (int i = 0; i < 4; ++i) xs[i] = corners[i][0] * sx, ys[i] = corners[i][1] * sy;
+  __m128 points[4];
+  lanes::transform_points(m, xs, ys, 0.0f, points);
   for (uint32_t i = 0; i < 4; ++i) {
     const uint32_t v = dest + 24 * i;
-    const engine::Vec4 world =
-        engine::transform_point(engine::row(m, 0), engine::row(m, 1), engine::row(m, 2),
-                                engine::row(m, 3), corners[i][0] * sx, corners[i][1] * sy, 0.0f);
+    alignas(16) float world[4];
+    _mm_store_ps(world, points[i]);
     for (uint32_t l = 0; l < 3; ++l) store_f32(base, v + 4 * l, world[l]);
     store_u32(base, v + 12, colour);
     store_f32(base, v + 16, uv[i][0]);

@@ -10,11 +10,13 @@
 // array into the free list and takes the emitter's vertex arrays.
 #include "scene/location_scenes/particle_emitter.h"
 
+#include "core/engine/matrix_lanes.h"
 #include "guest.h"
 #include "velra_pch.h"
 
 namespace {
 
+namespace lanes = velra::game::engine::lanes;
 using guest::load_f32;
 using guest::load_u32;
 using guest::r32;
@@ -91,8 +93,6 @@ void reset(uint8_t* base, uint32_t particle) {
   store_u32(base, particle + kFrame, 0);
 }
 
-float lane(float value) { return guest::flush_denormal(value); }
-
 }  // namespace
 
 // Update: r3 = the emitter, r4 = passed to every per-particle callback call.
@@ -129,18 +129,17 @@ PPC_FUNC_IMPL(__imp__sub_826281F0) {
   age = load_u32(base, p + kAgeing) != 0 ? age + c1 : c1;
   store_f32(base, p + kAge, age);
   const float damping = load_f32(base, kDamping);
-  float position_y = 0.0f, velocity_y = 0.0f;
-  for (uint32_t i = 0; i < 4; ++i) {
-    const float position = load_f32(base, p + kPosition + 4 * i);
-    const float velocity = load_f32(base, p + kVelocity + 4 * i);
-    const float moved = lane(lane(position) + lane(velocity));
-    const float damped =
-        lane(lane(lane(velocity) + lane(load_f32(base, p + kAcceleration + 4 * i))) * damping);
-    store_f32(base, p + kPrevious + 4 * i, position);
-    store_f32(base, p + kPosition + 4 * i, moved);
-    store_f32(base, p + kVelocity + 4 * i, damped);
-    if (i == 1) position_y = moved, velocity_y = damped;
-  }
+  const __m128 position = lanes::load_vec(base, p + kPosition);
+  const __m128 velocity = lanes::flush(lanes::load_vec(base, p + kVelocity));
+  const __m128 moved = lanes::flush(_mm_add_ps(lanes::flush(position), velocity));
+  const __m128 damped = lanes::flush(_mm_mul_ps(
+      lanes::flush(_mm_add_ps(velocity, lanes::flush(lanes::load_vec(base, p + kAcceleration)))),
+      _mm_set1_ps(damping)));
+  lanes::store_vec(base, p + kPrevious, position);
+  lanes::store_vec(base, p + kPosition, moved);
+  lanes::store_vec(base, p + kVelocity, damped);
+  const float position_y = _mm_cvtss_f32(_mm_shuffle_ps(moved, moved, 0x55));
+  const float velocity_y = _mm_cvtss_f32(_mm_shuffle_ps(damped, damped, 0x55));
   if (velocity_y < c0 && position_y < c0) {
     store_u32(base, p + kAgeing, 1);
     store_f32(base, p + kVelocity + 4, velocity_y * load_f32(base, kBounce));

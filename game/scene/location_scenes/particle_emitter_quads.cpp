@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 
+#include "core/engine/matrix_lanes.h"
 #include "core/engine/shader_state.h"
 #include "guest.h"
 #include "velra_pch.h"
@@ -19,6 +20,7 @@ using guest::store_u32;
 using velra::game::engine::Mat4;
 using velra::game::engine::Vec4;
 namespace engine = velra::game::engine;
+namespace lanes = velra::game::engine::lanes;
 
 constexpr uint32_t kZero = 0x823E9434;  // c0
 constexpr uint32_t kOne = 0x82063DE0;   // c1
@@ -96,20 +98,30 @@ struct Corner {
 // quad's vertices.
 void write_corners(uint8_t* base, uint32_t quad, const Mat4& matrix, const Corner (&corners)[4],
                    float c0) {
-  // Inputs flushed once; every product and sum flushed as it is formed.
-  Mat4 m;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) m.m[i][j] = lane(matrix.m[i][j]);
-  const float z = lane(c0);
+  // Inputs flushed once; every product and sum flushed as it is formed, four
+  // lanes of a row at a time.
+  const __m128 m0 = lanes::flush(lanes::lanes_of(matrix, 0)),
+               m1 = lanes::flush(lanes::lanes_of(matrix, 1));
+  const __m128 m2 = lanes::flush(lanes::lanes_of(matrix, 2)),
+               m3 = lanes::flush(lanes::lanes_of(matrix, 3));
+  const __m128 z = _mm_set1_ps(lane(c0));
+  const __m128 zm2 = lanes::flush(_mm_mul_ps(z, m2));
+  __m128 p[4];
+  alignas(16) float w[4];
   for (uint32_t k = 0; k < 4; ++k) {
-    const float x = lane(corners[k].x), y = lane(corners[k].y);
-    Vec4 p;
-    for (int j = 0; j < 4; ++j)
-      p[j] = lane(lane(lane(lane(x * m.m[0][j]) + lane(y * m.m[1][j])) + lane(z * m.m[2][j])) +
-                  m.m[3][j]);
-    const float inverse = engine::refined_reciprocal(p[3]);
-    for (uint32_t j = 0; j < 3; ++j)
-      store_f32(base, quad + kVertexBytes * k + 4 * j, mul(p[j], inverse));
+    const __m128 x = _mm_set1_ps(lane(corners[k].x)), y = _mm_set1_ps(lane(corners[k].y));
+    const __m128 xy =
+        lanes::flush(_mm_add_ps(lanes::flush(_mm_mul_ps(x, m0)), lanes::flush(_mm_mul_ps(y, m1))));
+    p[k] = lanes::flush(_mm_add_ps(lanes::flush(_mm_add_ps(xy, zm2)), m3));
+    w[k] = _mm_cvtss_f32(_mm_shuffle_ps(p[k], p[k], 0xFF));
+  }
+  // The four reciprocals at once, each lane as refined_reciprocal gives it.
+  alignas(16) float inverse[4];
+  _mm_store_ps(inverse, lanes::flush(lanes::refined_reciprocal(_mm_load_ps(w))));
+  for (uint32_t k = 0; k < 4; ++k) {
+    alignas(16) float out[4];
+    _mm_store_ps(out, lanes::flush(_mm_mul_ps(p[k], _mm_set1_ps(inverse[k]))));
+    for (uint32_t j = 0; j < 3; ++j) store_f32(base, quad + kVertexBytes * k + 4 * j, out[j]);
   }
 }
 
@@ -148,11 +160,11 @@ PPC_FUNC_IMPL(__imp__sub_82628628) {
       ctx.r3 = scratch;
       ctx.f1 = -load_f32(base, kCamera + 800);
       guest::call_indirect(ctx, base, 0x82417988);
-      orientation = engine::load_mat4(base, scratch);
+      orientation = lanes::load_mat4(base, scratch);
     } else if (mode == 2) {
-      orientation = engine::load_mat4(base, kOrientationA);
+      orientation = lanes::load_mat4(base, kOrientationA);
     } else if (mode == 3) {
-      orientation = engine::load_mat4(base, kOrientationB);
+      orientation = lanes::load_mat4(base, kOrientationB);
     }
     uint32_t quad = load_u32(base, emitter + 16 + 4 * index);
     uint32_t streak = load_u32(base, emitter + 24 + 4 * index);
@@ -176,7 +188,7 @@ PPC_FUNC_IMPL(__imp__sub_82628628) {
         ctx.r3 = scratch;
         ctx.v[1] = guest::load_v128(base, p + 48);
         guest::call_indirect(ctx, base, 0x82440050);
-        const Mat4 e = engine::load_mat4(base, scratch);
+        const Mat4 e = lanes::load_mat4(base, scratch);
         Vec4 up;
         for (int j = 0; j < 4; ++j)
           up[j] =
@@ -196,9 +208,8 @@ PPC_FUNC_IMPL(__imp__sub_82628628) {
         guest::call_indirect(ctx, base, 0x82417B28);
         Mat4 translate = identity();
         for (int j = 0; j < 3; ++j) translate.m[3][j] = position[j];
-        m = engine::multiply(
-            engine::multiply(engine::multiply(scale, engine::load_mat4(base, scratch)),
-                             orientation),
+        m = lanes::multiply(
+            lanes::multiply(lanes::multiply(scale, lanes::load_mat4(base, scratch)), orientation),
             translate);
       }
       write_corners(base, quad, m, corners, c0);

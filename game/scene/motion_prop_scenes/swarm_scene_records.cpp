@@ -2,6 +2,7 @@
 // record, the wandering motion and presence of its members, the instance
 // build of the members at full presence and the direct draw of the fading
 // ones.
+#include "core/engine/matrix_lanes.h"
 #include "core/engine/shader_state.h"
 #include "guest.h"
 #include "scene/location_scenes/location_scene_records.h"
@@ -89,7 +90,7 @@ engine::Mat4 rotation(PPCContext& ctx, uint8_t* base, uint32_t builder, uint32_t
   ctx.r3 = out;
   ctx.f1 = a;
   guest::call_indirect(ctx, base, builder);
-  return engine::load_mat4(base, out);
+  return engine::lanes::load_mat4(base, out);
 }
 
 engine::Mat4 translation(float x, float y, float z) {
@@ -101,20 +102,20 @@ engine::Mat4 record_matrix(PPCContext& ctx, uint8_t* base, uint32_t centre, uint
   guest::Frame frame(ctx, base, 0xA0);
   const uint32_t out = frame.local(0x50);
   engine::Mat4 m = rotation(ctx, base, 0x82417988, out, -f(base, angles));
-  m = engine::multiply(m, rotation(ctx, base, 0x82417A58, out, f(base, angles + 4)));
-  m = engine::multiply(m, rotation(ctx, base, 0x82417B28, out, f(base, angles + 8)));
-  return engine::multiply(m,
-                          translation(f(base, centre), f(base, centre + 4), f(base, centre + 8)));
+  m = engine::lanes::multiply(m, rotation(ctx, base, 0x82417A58, out, f(base, angles + 4)));
+  m = engine::lanes::multiply(m, rotation(ctx, base, 0x82417B28, out, f(base, angles + 8)));
+  return engine::lanes::multiply(
+      m, translation(f(base, centre), f(base, centre + 4), f(base, centre + 8)));
 }
 
-// A member matrix routine with the member in r4 and M by value from r5.
-engine::Mat4 member_matrix(PPCContext& ctx, uint8_t* base, PPCFunc* routine, uint32_t out,
-                           uint32_t member, const engine::Mat4& m) {
-  engine::pass_matrix(ctx, base, m, 2);
+// A member matrix routine with the member in r4 and M by value from r5; the
+// matrix is left at `out`.
+void member_matrix(PPCContext& ctx, uint8_t* base, PPCFunc* routine, uint32_t out, uint32_t member,
+                   const engine::Mat4& m) {
+  engine::lanes::pass_matrix(ctx, base, m, 2);
   ctx.r3 = out;
   ctx.r4 = member;
   routine(ctx, base);
-  return engine::load_mat4(base, out);
 }
 
 float guest_cos(PPCContext& ctx, uint8_t* base, float x) {
@@ -400,10 +401,11 @@ PPC_FUNC_IMPL(__imp__sub_825DAAE0) {
 PPC_FUNC_IMPL(__imp__sub_825DA460) {
   const uint32_t out = r32(ctx.r3);
   const uint32_t member = r32(ctx.r4);
-  const engine::Mat4 m = engine::matrix_argument(ctx, base, 2);
+  const engine::Mat4 m = engine::lanes::matrix_argument(ctx, base, 2);
   const auto& w = guest::at<SwarmMember>(base, member);
-  engine::store_mat4(base, out,
-                     engine::multiply(translation(w.position[0], w.position[1], w.position[2]), m));
+  engine::lanes::store_mat4(
+      base, out,
+      engine::lanes::multiply(translation(w.position[0], w.position[1], w.position[2]), m));
 }
 
 // Placement of the direct draw: M x T(previous position), which adds the
@@ -411,10 +413,11 @@ PPC_FUNC_IMPL(__imp__sub_825DA460) {
 PPC_FUNC_IMPL(__imp__sub_825DA590) {
   const uint32_t out = r32(ctx.r3);
   const uint32_t member = r32(ctx.r4);
-  const engine::Mat4 m = engine::matrix_argument(ctx, base, 2);
+  const engine::Mat4 m = engine::lanes::matrix_argument(ctx, base, 2);
   const auto& w = guest::at<SwarmMember>(base, member);
-  engine::store_mat4(base, out,
-                     engine::multiply(m, translation(w.previous[0], w.previous[1], w.previous[2])));
+  engine::lanes::store_mat4(
+      base, out,
+      engine::lanes::multiply(m, translation(w.previous[0], w.previous[1], w.previous[2])));
 }
 
 // Instance build: every member with a full-presence frame goes into the
