@@ -4,8 +4,8 @@
 #include "velra_pch.h"
 
 using namespace velra::game::animation_evaluators;
+using guest::load_f32;
 using guest::load_u32;
-using velra::game::engine::Vec4;
 
 // Vertex write of a grid sheet: r3 = the sheet. Every vertex of the sheet's
 // part becomes its node's position plus its offset rotated by the node's
@@ -25,13 +25,18 @@ PPC_FUNC_IMPL(__imp__sub_825B6FD8) {
         ctx.r3 = rotation;
         ctx.f1 = guest::load_f32(base, node + offsetof(GridSheetNode, tilt));
         sub_82417988(ctx, base);
-        const engine::Mat4 m = engine::load_mat4(base, rotation);
-        const Vec4 o = engine::load_vec4(base, sheet.offsets + 16 * n);
-        const Vec4 p =
-            engine::transform_point(engine::row(m, 0), engine::row(m, 1), engine::row(m, 2),
-                                    engine::row(m, 3), o[0], o[1], o[2]);
+        // The offset through the matrix, ((z r2 + r3) + y r1) + x r0 lane by
+        // lane; only the x, y and z lanes reach the vertex.
+        const uint32_t offset = sheet.offsets + 16 * n;
+        const float x = load_f32(base, offset), y = load_f32(base, offset + 4),
+                    z = load_f32(base, offset + 8);
         for (uint32_t l = 0; l < 3; ++l) {
-          guest::store_f32(base, vertex + 4 * l, p[l] + guest::load_f32(base, node + 4 * l));
+          const uint32_t lane = rotation + 4 * l;
+          float e = guest::fma(z, load_f32(base, lane + 32), load_f32(base, lane + 48));
+          e = guest::fma(y, load_f32(base, lane + 16), e);
+          e = guest::fma(x, load_f32(base, lane), e);
+          guest::store_f32(base, vertex + 4 * l,
+                           guest::flush_denormal(e) + load_f32(base, node + 4 * l));
         }
       });
   if (sheet.flip_mark == 0) sheet.toggle = sheet.toggle ^ 1;

@@ -2,6 +2,10 @@
 // springs, integration, gravity, pins and stretch limiting, and the deleting
 // destructor. All three are reached through the grid's class table.
 #include "scene/animation_sampling/cloth_grid.h"
+
+#include <bit>
+#include <cmath>
+
 #include "scene/animation_sampling/mesh_streams.h"
 
 #include "velra_pch.h"
@@ -64,20 +68,62 @@ void spring(const Sheet& sheet, uint32_t a, uint32_t b, float rest, float streng
   put(nb.velocity, sub(get(nb.velocity), impulse));
 }
 
+// The limiter's vector arithmetic in host floats, lane for lane the
+// vector unit's: a denormal result is a zero of its sign (tested on the
+// exponent bits, which keeps the many flushes of the limiter cheap).
+inline float fz(float v) {
+  const uint32_t bits = std::bit_cast<uint32_t>(v);
+  return (bits & 0x7F800000u) == 0 ? std::bit_cast<float>(bits & 0x80000000u) : v;
+}
+inline Vec4 sub_fz(const Vec4& a, const Vec4& b) {
+  return {fz(a[0] - b[0]), fz(a[1] - b[1]), fz(a[2] - b[2]), fz(a[3] - b[3])};
+}
+// dot3(d, d), then 1/sqrt of it refined, as model_slots computes them.
+inline float self_dot3(const Vec4& d) {
+  float s = fz(d[0] * d[0]);
+  s = fz(guest::fma(d[1], d[1], s));
+  return fz(guest::fma(d[2], d[2], s));
+}
+inline float rsqrt_fz(float x) {
+  const float y = fz(1.0f / std::sqrt(x));
+  const float t = fz(guest::fma(fz(0.5f * x), fz(y * y), -0.5f));
+  return fz(guest::fma(-y, t, y));
+}
+inline void put_lanes(GuestVec4& g, const Vec4& v) {
+  for (int i = 0; i < 4; ++i) g.v[i] = v[i];
+}
+
 // One pair of the limiter: true when it was over-stretched and corrected.
+// The length and the direction share one square sum and one reciprocal
+// square root, which give the same values as length3 and normalize3.
 bool limit_pair(const Sheet& sheet, uint32_t a, uint32_t b, float limit, float share) {
   ClothNode& na = sheet.node(a);
   ClothNode& nb = sheet.node(b);
-  const Vec4 d = sub(get(nb.position), get(na.position));
-  if (!(length3(d) > limit)) return false;
-  const Vec4 excess = madd(normalize3(d), -limit, d);
+  const Vec4 pa = get(na.position), pb = get(nb.position);
+  const Vec4 d = sub_fz(pb, pa);
+  const float s = self_dot3(d);
+  // A zero square sum has length 0 and the zero direction.
+  const float r = s == 0.0f ? 0.0f : rsqrt_fz(s);
+  if (!((s == 0.0f ? s : fz(s * r)) > limit)) return false;
+  Vec4 excess;
+  for (int l = 0; l < 4; ++l) {
+    const float n = s == 0.0f ? s : fz(d[l] * r);
+    excess[l] = fz(guest::fma(n, -limit, d[l]));
+  }
   if (na.pinned != 0) {
-    put(nb.position, sub(get(nb.position), excess));
+    put_lanes(nb.position, sub_fz(pb, excess));
   } else if (nb.pinned == 0) {
-    put(na.position, madd(excess, share, get(na.position)));
-    put(nb.position, madd(excess, -share, get(nb.position)));
+    Vec4 moved_a, moved_b;
+    for (int l = 0; l < 4; ++l) {
+      moved_a[l] = fz(guest::fma(excess[l], share, pa[l]));
+      moved_b[l] = fz(guest::fma(excess[l], -share, pb[l]));
+    }
+    put_lanes(na.position, moved_a);
+    put_lanes(nb.position, moved_b);
   } else {
-    put(na.position, add(get(na.position), excess));
+    Vec4 moved_a;
+    for (int l = 0; l < 4; ++l) moved_a[l] = fz(pa[l] + excess[l]);
+    put_lanes(na.position, moved_a);
   }
   return true;
 }

@@ -5,7 +5,12 @@
 // duration) and, until the scaled time passes the stop limit, refills the
 // current buffer copy with every vertex moved by that offset, weighted by its
 // x and y distance from the impact point.
+#include <bit>
 #include <cmath>
+#include <cstring>
+#if defined(__x86_64__) || defined(_M_X64)
+#include <immintrin.h>
+#endif
 
 #include "core/engine/shader_state.h"
 #include "scene/animation_sampling/mesh_streams.h"
@@ -40,25 +45,17 @@ constexpr uint32_t kSlotFill = 4, kSlotReset = 5, kSlotSwap = 6;
 // Fields of the deformer.
 constexpr uint32_t kTime = 40, kOffset = 48, kAmplitude = 64, kImpact = 80, kParams = 96;
 
-float lane(float v) { return guest::flush_denormal(v); }
-float lane_fma(float a, float b, float c) { return lane(guest::fma(lane(a), lane(b), lane(c))); }
-
-float lane_mul(float a, float b) { return lane(lane(a) * lane(b)); }
-float lane_sub(float a, float b) { return lane(lane(a) - lane(b)); }
-
-// Cosine as the vector unit computes it here: x less the nearest whole
-// number of periods, then the even series 1 + c1 x^2 + ... + c11 x^22 by
-// Horner's rule in x^2.
-float series_cos(const uint8_t* base, float x) {
-  const float period = load_f32(base, kReduction + 4);
-  const float per_period = load_f32(base, kReduction + 12);
-  const float turns = lane(std::nearbyint(lane_mul(x, per_period)));
-  const float r = lane_fma(-turns, period, x);
-  const float r2 = lane_mul(r, r);
-  float p = load_f32(base, kCosineTerms + 44);
-  for (uint32_t n = 10; n >= 1; --n) p = lane_fma(p, r2, load_f32(base, kCosineTerms + 4 * n));
-  return lane_fma(p, r2, 1.0f);
+// A denormal as the vector unit sees it: a zero of its sign (by the exponent
+// bits, which keeps the many flushes of the series cheap).
+inline float lane(float v) {
+  const uint32_t bits = std::bit_cast<uint32_t>(v);
+  return (bits & 0x7F800000u) == 0 ? std::bit_cast<float>(bits & 0x80000000u) : v;
 }
+inline float lane_fma(float a, float b, float c) {
+  return lane(guest::fma(lane(a), lane(b), lane(c)));
+}
+inline float lane_mul(float a, float b) { return lane(lane(a) * lane(b)); }
+inline float lane_sub(float a, float b) { return lane(lane(a) - lane(b)); }
 
 double crt_call(PPCContext& ctx, uint8_t* base, double x, bool sine) {
   ctx.f1 = x;
@@ -70,26 +67,138 @@ double crt_call(PPCContext& ctx, uint8_t* base, double x, bool sine) {
   return ctx.f1;
 }
 
+// The weight W.x W.y of the displacement: it depends on the impact point,
+// the centre, the limits and the image's constants, but not on the position,
+// so a fill recomputes it only when one of them changes. The key holds the
+// bytes of every input as they lie in guest memory (whole blocks around
+// them, which only makes it stricter) and the host's float mode, which
+// decides how the reciprocal of a denormal limit comes out; equal keys give
+// the same weight bit for bit.
+constexpr uint32_t kCosineBlock = kCosineTerms + 4;  // the terms up to the reduction's end
+constexpr uint32_t kCosineBlockSize = kReduction + 16 - kCosineBlock;
+constexpr uint32_t kLimitBlockSize = kCentre + 8 - kLimits;  // the limits and the centre's x, y
+static_assert(kLimits < kCentre && kCosineTerms < kReduction);
+
+struct WeightKey {
+  uint8_t cosine[kCosineBlockSize];
+  uint8_t limits[kLimitBlockSize];
+  uint32_t impact[2], k1, k2, k3, mode;
+};
+
+const uint8_t* raw(const uint8_t* base, uint32_t address) { return guest::host_ptr(base, address); }
+
+uint32_t float_mode() {
+#if defined(__x86_64__) || defined(_M_X64)
+  return _mm_getcsr() & 0xFFC0u;  // the control bits, not the sticky flags
+#else
+  return 0;
+#endif
+}
+
+WeightKey weight_key(const uint8_t* base, uint32_t object) {
+  WeightKey key;
+  std::memcpy(key.cosine, raw(base, kCosineBlock), kCosineBlockSize);
+  std::memcpy(key.limits, raw(base, kLimits), kLimitBlockSize);
+  key.impact[0] = guest::load_u32(base, object + kImpact);
+  key.impact[1] = guest::load_u32(base, object + kImpact + 4);
+  key.k1 = guest::load_u32(base, kK1);
+  key.k2 = guest::load_u32(base, kK2);
+  key.k3 = guest::load_u32(base, kK3);
+  key.mode = float_mode();
+  return key;
+}
+
+// The key compared with the inputs where they lie, without building a new one.
+bool key_matches(const WeightKey& key, const uint8_t* base, uint32_t object) {
+  return key.impact[0] == guest::load_u32(base, object + kImpact) &&
+         key.impact[1] == guest::load_u32(base, object + kImpact + 4) &&
+         std::memcmp(key.limits, raw(base, kLimits), kLimitBlockSize) == 0 &&
+         key.k1 == guest::load_u32(base, kK1) && key.k2 == guest::load_u32(base, kK2) &&
+         key.k3 == guest::load_u32(base, kK3) && key.mode == float_mode() &&
+         std::memcmp(key.cosine, raw(base, kCosineBlock), kCosineBlockSize) == 0;
+}
+
+// A float of the key, from its guest bytes or from a loaded word.
+float key_float(const uint8_t* bytes) {
+  uint32_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return std::bit_cast<float>(guest::byteswap(word));
+}
+
+// Cosine as the vector unit computes it here: x less the nearest whole
+// number of periods, then the even series 1 + c1 x^2 + ... + c11 x^22 by
+// Horner's rule in x^2 (the reduction and the terms as the key holds them).
+float series_cos(const WeightKey& key, float x) {
+  const auto at = [&](uint32_t address) {
+    return key_float(key.cosine + (address - kCosineBlock));
+  };
+  const float period = at(kReduction + 4);
+  const float per_period = at(kReduction + 12);
+  const float turns = lane(std::nearbyint(lane_mul(x, per_period)));
+  const float r = lane_fma(-turns, period, x);
+  const float r2 = lane_mul(r, r);
+  float p = at(kCosineTerms + 44);
+  for (uint32_t n = 10; n >= 1; --n) p = lane_fma(p, r2, at(kCosineTerms + 4 * n));
+  return lane_fma(p, r2, 1.0f);
+}
+
+// The weight from the inputs the key holds, so that it always belongs to the
+// key it is kept with.
+float compute_weight(const WeightKey& key) {
+  const float k1 = std::bit_cast<float>(key.k1), k2 = std::bit_cast<float>(key.k2),
+              k3 = std::bit_cast<float>(key.k3);
+  float weight[2];
+  for (int l = 0; l < 2; ++l) {
+    const float limit = key_float(key.limits + 4 * l);
+    const float centre = key_float(key.limits + (kCentre - kLimits) + 4 * l);
+    const float impact = std::bit_cast<float>(key.impact[l]);
+    const float x = lane_mul(lane_mul(lane_mul(lane_sub(impact, centre), k2), k3),
+                             engine::refined_reciprocal(limit));
+    const float c = series_cos(key, lane_mul(series_cos(key, x), k2));
+    weight[l] = lane_mul(lane_sub(k1, c), k3);
+  }
+  return lane_mul(weight[0], weight[1]);
+}
+
+float wobble_weight(const uint8_t* base, uint32_t object) {
+  struct Memo {
+    bool valid = false;
+    WeightKey key{};
+    float weight = 0;
+  };
+  thread_local Memo memo;
+  if (!memo.valid || !key_matches(memo.key, base, object)) {
+    memo.key = weight_key(base, object);
+    memo.weight = compute_weight(memo.key);
+    memo.valid = true;
+  }
+  return memo.weight;
+}
+
+// engine::refined_reciprocal with the cheap flush, for the per-vertex
+// falloff: the estimate refined by two fused steps, the estimate where the
+// first step is not a number.
+inline float falloff_reciprocal(float x) {
+  const float e = lane(1.0f / x);
+  const float s = lane(guest::fma(e, lane(guest::fma(-e, x, 1.0f)), e));
+  const float f = lane(guest::fma(s, lane(guest::fma(-x, s, 1.0f)), s));
+  return std::isnan(s) ? e : f;
+}
+
 // The displacement of one position p by the deformer at `object` (the
 // current offset and impact point as they stand).
 Vec4 wobble_position(const uint8_t* base, uint32_t object, const Vec4& p) {
-  const Vec4 limits = engine::load_vec4(base, kLimits);
-  if (!(std::fabs(p[0]) < limits[0])) return p;
-  const float k1 = load_f32(base, kK1), k2 = load_f32(base, kK2), k3 = load_f32(base, kK3);
-  const Vec4 impact = engine::load_vec4(base, object + kImpact);
-  const Vec4 centre = engine::load_vec4(base, kCentre);
+  if (!(std::fabs(p[0]) < load_f32(base, kLimits))) return p;
+  const float k1 = load_f32(base, kK1);
+  const float impact[2] = {load_f32(base, object + kImpact), load_f32(base, object + kImpact + 4)};
   // Only the x and y elements of the falloff R and the weight W enter the
   // result, so only those two are formed.
-  float falloff[2], weight[2];
+  float falloff[2];
   for (int l = 0; l < 2; ++l) {
     const float d = lane_sub(p[l], impact[l]);
-    falloff[l] = engine::refined_reciprocal(lane_fma(d, d, k1));
-    const float x = lane_mul(lane_mul(lane_mul(lane_sub(impact[l], centre[l]), k2), k3),
-                             engine::refined_reciprocal(limits[l]));
-    const float c = series_cos(base, lane_mul(series_cos(base, x), k2));
-    weight[l] = lane_mul(lane_sub(k1, c), k3);
+    falloff[l] = falloff_reciprocal(lane_fma(d, d, k1));
   }
-  const float factor = lane_mul(lane_mul(falloff[0], falloff[1]), lane_mul(weight[0], weight[1]));
+  const float factor = lane_mul(lane_mul(falloff[0], falloff[1]), wobble_weight(base, object));
   const Vec4 offset = engine::load_vec4(base, object + kOffset);
   Vec4 out;
   for (int l = 0; l < 4; ++l) out[l] = lane_fma(offset[l], factor, p[l]);
@@ -185,7 +294,9 @@ PPC_FUNC_IMPL(__imp__sub_825AA668) {
   guest::Frame frame(ctx, base, 128);
   const uint32_t result = frame.local(96);
   fill_streams(ctx, base, object, kWobblePolicy, [&](const float in[3], float out[3]) {
-    engine::set_vreg(ctx, 1, {in[0], in[1], in[2], w});
+    // v1 = (x, y, z, w) as a vector load gives it, denormals flushed.
+    const float lanes[4] = {in[0], in[1], in[2], w};
+    for (int i = 0; i < 4; ++i) ctx.v[1].f32[3 - i] = lane(lanes[i]);
     ctx.r3 = result;
     ctx.r4 = object;
     sub_825AA378(ctx, base);

@@ -125,6 +125,45 @@ TEST_F(ImpactWobbleTest, PositionsAtTheXLimitAreLeftAndOnesInsideAreDisplaced) {
   }
 }
 
+// The weight of the displacement depends only on the impact point, the
+// centre, the limits and the image's constants: a displacement after any of
+// them changes follows the new value, and one after it is put back gives the
+// first result again, bit for bit.
+TEST_F(ImpactWobbleTest, TheDisplacementFollowsEveryInputOfItsWeight) {
+  set_vector(kWobble + 80, {1, 1, 0, 0});
+  set_vector(kWobble + 48, {1, 2, 3, 0});
+  const std::array<float, 4> p{2.0f, 1, 0, 0};
+  const auto first = displaced(p);
+  struct Case {
+    const char* name;
+    uint32_t address;
+    float value;
+  } cases[] = {
+      {"impact y", kWobble + 84, 1.5f},
+      {"centre x", 0x83C45040, 0.5f},
+      {"centre y", 0x83C45044, 0.5f},
+      {"limit y", 0x83C45034, 3.0f},
+      {"K2", 0x82064320, 0.25f},
+      {"K3", 0x820BD90C, 0.75f},
+      {"cosine term 1", 0x820502D4, -0.4f},
+      {"turns per period", 0x8205033C, 100.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t saved = u32(c.address);
+    put_f32(c.address, c.value);
+    EXPECT_NE(displaced(p), first);
+    put_u32(c.address, saved);
+    EXPECT_EQ(displaced(p), first);
+  }
+  // A new impact point gives the weight of that point.
+  set_vector(kWobble + 80, {2, 1, 0, 0});
+  const double w_x = (1 - std::cos(0.5 * std::cos(0.125))) * 0.5;
+  const double w_y = (1 - std::cos(0.5 * std::cos(0.0625))) * 0.5;
+  const auto out = displaced(p);
+  for (int l = 0; l < 3; ++l) EXPECT_NEAR(out[l], p[l] + (l + 1) * w_x * w_y, 1e-6) << l;
+}
+
 TEST_F(ImpactWobbleTest, TheUpdateClampsTheWindowStopsWhilePausedAndFillsUntilTheLimit) {
   set_event(1, 0);
   set_up(0, 0xFFFFFFFFu);
