@@ -207,7 +207,9 @@ PPC_FUNC_IMPL(__imp__sub_8247BFB0) {
       sub_82471CD8(ctx, base);
       dir += 16;
     }
-    const engine::Mat4 m = engine::load_mat4(base, matrix);
+    // Only the node matrix flag turns offsets through the matrix.
+    const engine::Mat4 m =
+        (flags & kFlagNodeMatrix) ? engine::load_mat4(base, matrix) : engine::Mat4{};
     const Vec4 node = load_vec4(base, w.position(i));
     for (; guest::load_f32(base, list) != end; list += 16) {
       const float x = guest::load_f32(base, list), y = guest::load_f32(base, list + 4);
