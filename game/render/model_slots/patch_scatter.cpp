@@ -33,9 +33,7 @@ PPC_FUNC_IMPL(__imp__sub_82471E48) {
       // A fixed-size copy the compiler forms in place.
       const uint32_t place = work_record_place(base, records, e, 0x00FFFFFE);
       if (!guest::crosses_high_region(place, 12) && !guest::crosses_high_region(vertex, 12)) {
-        uint8_t bytes[12];
-        std::memcpy(bytes, guest::host_ptr(base, vertex), 12);
-        std::memcpy(guest::host_ptr(base, place), bytes, 12);
+        std::memmove(guest::host_ptr(base, place), guest::host_ptr(base, vertex), 12);
       } else {
         guest::copy_guest(base, place, vertex, 12);
       }
