@@ -6,6 +6,8 @@
 // per-level heading). Every vertex goes through the patch scatter into the
 // mesh work records built for the write-back and released after it.
 #include <array>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 #include "render/model_slots/model_slot_math.h"
@@ -36,6 +38,18 @@ constexpr uint32_t kRadiansToUnits = 0x823EBD88;
 constexpr uint32_t kFrameBytes = 0x620;
 constexpr uint32_t kLocalRecords = 0x80, kLocalMatrix = 0x580, kLocalVertex = 0x5C0;
 constexpr uint32_t kLocalCursor = 0x5D0;
+
+// store_vec4 as one 16-byte store: the scatter's copy of the first three
+// words then reads what a single store wrote.
+void store_vertex(uint8_t* base, uint32_t address, const Vec4& v) {
+  if (guest::crosses_high_region(address, 16)) {
+    store_vec4(base, address, v);
+    return;
+  }
+  uint32_t words[4];
+  for (int l = 0; l < 4; ++l) words[l] = guest::byteswap(std::bit_cast<uint32_t>(v[l]));
+  std::memcpy(guest::host_ptr(base, address), words, sizeof words);
+}
 
 struct WriteBack {
   PPCContext& ctx;
@@ -207,7 +221,9 @@ PPC_FUNC_IMPL(__imp__sub_8247BFB0) {
       sub_82471CD8(ctx, base);
       dir += 16;
     }
-    const engine::Mat4 m = engine::load_mat4(base, matrix);
+    // Only the node matrix flag turns offsets through the matrix.
+    const engine::Mat4 m =
+        (flags & kFlagNodeMatrix) ? engine::load_mat4(base, matrix) : engine::Mat4{};
     const Vec4 node = load_vec4(base, w.position(i));
     for (; guest::load_f32(base, list) != end; list += 16) {
       const float x = guest::load_f32(base, list), y = guest::load_f32(base, list + 4);
@@ -221,7 +237,7 @@ PPC_FUNC_IMPL(__imp__sub_8247BFB0) {
         offset[0] = flush(guest::fma(x, cs, flush(z * sn)));
         offset[2] = flush(guest::fma(z, cs, -flush(x * sn)));
       }
-      store_vec4(base, vertex, add(node, offset));
+      store_vertex(base, vertex, add(node, offset));
       w.scatter(vertex);
     }
     list += 16;  // the closing entry

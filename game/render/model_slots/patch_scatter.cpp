@@ -2,6 +2,8 @@
 // computed vertex copied to every place of the mesh's working vertex data
 // that shares it, as a stream of patch entries lists them; and the frame of
 // a chain node built from its direction and applied to a matrix.
+#include <cstring>
+
 #include "render/model_slots/mesh_walk.h"
 #include "render/model_slots/model_slot_math.h"
 #include "velra_pch.h"
@@ -27,8 +29,15 @@ PPC_FUNC_IMPL(__imp__sub_82471E48) {
   if (e == kStreamEnd) return;
   bool more = true;
   while (more) {
-    if (((e >> 24) & 0x7F) < kMeshWorkRecords)
-      guest::copy_guest(base, work_record_place(base, records, e, 0x00FFFFFE), vertex, 12);
+    if (((e >> 24) & 0x7F) < kMeshWorkRecords) {
+      // A fixed-size copy the compiler forms in place.
+      const uint32_t place = work_record_place(base, records, e, 0x00FFFFFE);
+      if (!guest::crosses_high_region(place, 12) && !guest::crosses_high_region(vertex, 12)) {
+        std::memmove(guest::host_ptr(base, place), guest::host_ptr(base, vertex), 12);
+      } else {
+        guest::copy_guest(base, place, vertex, 12);
+      }
+    }
     p += 4;
     more = (e & 1) != 0;
     e = guest::load_u32(base, p);

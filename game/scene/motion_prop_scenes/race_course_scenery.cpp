@@ -6,7 +6,8 @@
 // scenery lock, which the scenery draw takes too.
 #include "scene/motion_prop_scenes/race_course_scenery.h"
 
-#include "core/engine/shader_state.h"
+#include <cstring>
+
 #include "guest.h"
 #include "velra_pch.h"
 
@@ -56,11 +57,49 @@ constexpr uint32_t kBatchUpload = 0x825AC548;
 constexpr uint32_t kFillFrame = 0xC0;
 constexpr uint32_t kMatrix = 0x60;
 
-void store_translation_row(uint8_t* base, uint32_t matrix, uint32_t position) {
-  for (uint32_t k = 0; k < 3; ++k) {
-    store_f32(base, matrix + 48 + 4 * k, load_f32(base, position + 4 * k));
+// Guest bytes to and from host arrays, split where the range crosses the
+// high region.
+template <size_t N>
+void put_bytes(uint8_t* base, uint32_t address, const uint8_t (&bytes)[N]) {
+  if (!guest::crosses_high_region(address, N)) {
+    guest::copy_to_guest(base, address, bytes, N);
+    return;
   }
-  store_f32(base, matrix + 60, 1.0f);
+  for (uint32_t i = 0; i < N; ++i) guest::store_u8(base, address + i, bytes[i]);
+}
+template <size_t N>
+void get_bytes(const uint8_t* base, uint32_t address, uint8_t* bytes) {
+  if (!guest::crosses_high_region(address, N)) {
+    guest::copy_from_guest(base, address, bytes, N);
+    return;
+  }
+  for (uint32_t i = 0; i < N; ++i) bytes[i] = guest::load_u8(base, address + i);
+}
+
+// The big-endian image of the identity: the last row is replaced by a
+// translation row.
+constexpr uint8_t kOne[4] = {0x3F, 0x80, 0x00, 0x00};
+constexpr uint8_t kIdentityBytes[64] = {
+    0x3F, 0x80, 0, 0, 0,    0,    0, 0, 0,    0,    0, 0, 0,    0,    0, 0,  //
+    0,    0,    0, 0, 0x3F, 0x80, 0, 0, 0,    0,    0, 0, 0,    0,    0, 0,  //
+    0,    0,    0, 0, 0,    0,    0, 0, 0x3F, 0x80, 0, 0, 0,    0,    0, 0,  //
+    0,    0,    0, 0, 0,    0,    0, 0, 0,    0,    0, 0, 0x3F, 0x80, 0, 0};
+
+// Row 3 = the position's three words as they stand, then 1.0f.
+void store_translation_row(uint8_t* base, uint32_t matrix, uint32_t position) {
+  uint8_t row[16];
+  get_bytes<12>(base, position, row);
+  std::memcpy(row + 12, kOne, 4);
+  put_bytes(base, matrix + 48, row);
+}
+
+// The identity with the translation row of `position`: the same 64 bytes as
+// the identity's store followed by store_translation_row.
+void store_translation(uint8_t* base, uint32_t matrix, uint32_t position) {
+  uint8_t bytes[64];
+  std::memcpy(bytes, kIdentityBytes, 64);
+  get_bytes<12>(base, position, bytes + 48);
+  put_bytes(base, matrix, bytes);
 }
 
 void begin_batch_fill(PPCContext& ctx, uint8_t* base, uint32_t batch) {
@@ -116,10 +155,7 @@ PPC_FUNC_IMPL(__imp__sub_825E2AA8) {
 
   const uint32_t a_count = load_u32(base, kPlacementBlock + kTableACount);
   for (uint32_t i = 0; i < a_count; ++i) {
-    velra::game::engine::Mat4 identity{};
-    for (int d = 0; d < 4; ++d) identity.m[d][d] = 1.0f;
-    velra::game::engine::store_mat4(base, matrix, identity);
-    store_translation_row(base, matrix, kTableA + kTableAStride * i);
+    store_translation(base, matrix, kTableA + kTableAStride * i);
     ctx.r3 = kSceneryInstanceSet;
     ctx.r4 = matrix;
     ctx.f1 = w;

@@ -3,6 +3,7 @@
 // every prop the identity, and the hierarchy update that gives every prop
 // its entry's matrix composed with its ancestors'. The draw is in
 // skin_palettes.cpp.
+#include "core/engine/matrix_lanes.h"
 #include "scene/location_scenes/node_hierarchy.h"
 #include "platform/crt/crt.h"
 #include "velra_pch.h"
@@ -126,7 +127,7 @@ void node_hierarchy_update(PPCContext& ctx, uint8_t* base, const NodeHierarchyCl
         slot_props(base, object, row) + 40 * guest::load_u16(base, entry + kEntryProp);
     engine::Mat4 m = kIdentityMatrix;
     for (;;) {
-      m = engine::multiply(m, engine::load_mat4(base, entry));
+      m = engine::lanes::multiply(m, engine::lanes::load_mat4(base, entry));
       const int16_t parent = static_cast<int16_t>(guest::load_u16(base, entry + kEntryParent));
       if (parent == -1) break;
       if (static_cast<uint32_t>(static_cast<int32_t>(parent)) >=

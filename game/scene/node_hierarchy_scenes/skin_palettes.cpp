@@ -5,6 +5,7 @@
 // the bone's current node matrix and the model placement); its commands
 // carry the palette. A rigid node gets one command that points at the
 // slot's composed matrix. Commands come from the per-frame scratch memory.
+#include "core/engine/matrix_lanes.h"
 #include "scene/location_scenes/node_hierarchy.h"
 #include "velra_pch.h"
 
@@ -68,7 +69,7 @@ engine::Mat4 rest_matrix(PPCContext& ctx, uint8_t* base, uint32_t model, uint32_
   ctx.r3 = model;
   ctx.r4 = node;
   sub_82758490(ctx, base);
-  return engine::load_mat4(base, r32(ctx.r3));
+  return engine::lanes::load_mat4(base, r32(ctx.r3));
 }
 
 // Fills the palette vector with the n bone matrices of mesh m for node p.
@@ -90,12 +91,13 @@ void build_palette(PPCContext& ctx, uint8_t* base, uint32_t palette, uint32_t mo
       ctx.r3 = slot_vector(ctx, base, model, bone);
       ctx.r4 = 0;
       sub_82758DF0(ctx, base);
-      const engine::Mat4 current = engine::load_mat4(base, r32(ctx.r3));
+      const engine::Mat4 current = engine::lanes::load_mat4(base, r32(ctx.r3));
       const engine::Mat4 bone_rest = rest_matrix(ctx, base, model, bone);
       const engine::Mat4 node_rest = rest_matrix(ctx, base, model, p);
-      m = engine::multiply(
-          engine::multiply(engine::multiply(node_rest, engine::scene_inverse(ctx, base, bone_rest)),
-                           current),
+      m = engine::lanes::multiply(
+          engine::lanes::multiply(
+              engine::lanes::multiply(node_rest, engine::scene_inverse(ctx, base, bone_rest)),
+              current),
           placement);
     }
     engine::store_mat4(base, first + 64 * i, m);
