@@ -28,13 +28,14 @@ TEST_F(MatrixLanesOrderTest, ProductAndLoadMatchTheEngineBitForBit) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   // Row 0 sums to a positive denormal, row 1 to a negative one, row 2 to
   // -0 (every product -0), row 3 carries an infinity times a zero and a
-  // NaN lane.
+  // NaN lane. No sum meets two NaNs: which of two an x86 sum keeps depends
+  // on the operand order the compiler picks for the scalar engine.
   const Mat4 a{{{1e-20f, 0.0f, 0.0f, 0.0f},
                 {-1e-20f, 0.0f, 0.0f, 0.0f},
                 {-0.0f, -0.0f, -0.0f, -0.0f},
                 {kInf, 3.0f, -2.5f, 1.0f / 3.0f}}};
   const Mat4 b{{{1e-20f, 2.0f, 1.0f, 0.0f},
-                {0.0f, 1.0f, 1e-30f, nan},
+                {0.0f, nan, 1e-30f, 1.0f},
                 {0.0f, 7.0f, 1e-10f, 5.0f},
                 {0.0f, 0.1f, 0.2f, 0.3f}}};
   expect_same_bits(lanes::multiply(a, b), game::engine::multiply(a, b));
