@@ -349,9 +349,11 @@ inline uint64_t divdu(uint64_t a, uint64_t b) { return b == 0 ? 0 : a / b; }
 // Vector values: element 0 in the highest host lane. Vector float results flush
 // denormals to signed zero, as the guest's vector unit does.
 using v128 = PPCVRegister;
+// A value whose exponent bits are all zero (a denormal or a zero) becomes the
+// zero of its sign; testing the bits keeps the many flushes of inner loops cheap.
 inline float flush_denormal(float value) {
-  if (std::fpclassify(value) == FP_SUBNORMAL) return std::signbit(value) ? -0.0f : 0.0f;
-  return value;
+  const uint32_t bits = std::bit_cast<uint32_t>(value);
+  return (bits & 0x7F800000u) == 0 ? std::bit_cast<float>(bits & 0x80000000u) : value;
 }
 inline float v128_element(const v128& v, int guest_index) { return v.f32[3 - guest_index]; }
 inline void v128_set_element(v128& v, int guest_index, float value) {

@@ -69,12 +69,8 @@ void spring(const Sheet& sheet, uint32_t a, uint32_t b, float rest, float streng
 }
 
 // The limiter's vector arithmetic in host floats, lane for lane the
-// vector unit's: a denormal result is a zero of its sign (tested on the
-// exponent bits, which keeps the many flushes of the limiter cheap).
-inline float fz(float v) {
-  const uint32_t bits = std::bit_cast<uint32_t>(v);
-  return (bits & 0x7F800000u) == 0 ? std::bit_cast<float>(bits & 0x80000000u) : v;
-}
+// vector unit's: a denormal result is a zero of its sign.
+inline float fz(float v) { return guest::flush_denormal(v); }
 inline Vec4 sub_fz(const Vec4& a, const Vec4& b) {
   return {fz(a[0] - b[0]), fz(a[1] - b[1]), fz(a[2] - b[2]), fz(a[3] - b[3])};
 }

@@ -45,12 +45,8 @@ constexpr uint32_t kSlotFill = 4, kSlotReset = 5, kSlotSwap = 6;
 // Fields of the deformer.
 constexpr uint32_t kTime = 40, kOffset = 48, kAmplitude = 64, kImpact = 80, kParams = 96;
 
-// A denormal as the vector unit sees it: a zero of its sign (by the exponent
-// bits, which keeps the many flushes of the series cheap).
-inline float lane(float v) {
-  const uint32_t bits = std::bit_cast<uint32_t>(v);
-  return (bits & 0x7F800000u) == 0 ? std::bit_cast<float>(bits & 0x80000000u) : v;
-}
+// A denormal as the vector unit sees it: a zero of its sign.
+inline float lane(float v) { return guest::flush_denormal(v); }
 inline float lane_fma(float a, float b, float c) {
   return lane(guest::fma(lane(a), lane(b), lane(c)));
 }

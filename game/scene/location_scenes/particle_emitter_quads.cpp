@@ -38,10 +38,7 @@ constexpr uint32_t kQuadBytes = 96;  // four vertices of 24 bytes
 constexpr uint32_t kVertexBytes = 24;
 
 // One lane of the vector unit: denormal inputs and results are signed zeros.
-inline float lane(float v) {
-  const uint32_t bits = std::bit_cast<uint32_t>(v);
-  return (bits & 0x7F800000u) == 0 ? std::bit_cast<float>(bits & 0x80000000u) : v;
-}
+inline float lane(float v) { return guest::flush_denormal(v); }
 inline float mul(float a, float b) { return lane(lane(a) * lane(b)); }
 inline float sub(float a, float b) { return lane(lane(a) - lane(b)); }
 inline float add(float a, float b) { return lane(lane(a) + lane(b)); }

@@ -27,12 +27,8 @@ constexpr uint32_t kHalfTurnBits = 0x40490FDB;
 using velra::game::engine::lanes::Lanes;
 using velra::game::engine::lanes::splat;
 
-// A denormal as the vector unit sees it: a zero of its sign (by the exponent
-// bits, which keeps the series' many flushes cheap).
-inline float flush_denormal(float x) {
-  const uint32_t bits = std::bit_cast<uint32_t>(x);
-  return (bits & 0x7F800000u) == 0 ? std::bit_cast<float>(bits & 0x80000000u) : x;
-}
+// A denormal as the vector unit sees it: a zero of its sign.
+inline float flush_denormal(float x) { return guest::flush_denormal(x); }
 
 // The vector unit's arithmetic: denormal inputs and results count as zero.
 inline float vector_mul(float a, float b) {
