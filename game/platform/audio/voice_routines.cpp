@@ -266,6 +266,25 @@ PPC_FUNC_IMPL(__imp__sub_82713FF0) {
   ctx.r3 = kResultOk;
 }
 
+// Effect parameters under the engine lock: r3 = voice, r4 = the effect's
+// place in the chain, r5 and r6 = flags, r7 = address of {word parameter
+// block, word size}; the arguments go unchanged to the voice's slot 8. Its
+// result, or 0x80070057 for a missing voice (0), which is left alone.
+PPC_FUNC_IMPL(__imp__sub_82713C60) {
+  const auto voice = guest::r32(ctx.r3);
+  if (voice == 0) {
+    ctx.r3 = kResultInvalidArgument;
+    return;
+  }
+  uint64_t result;
+  {
+    guest::SectionLock locked(ctx, base, kVoiceEngineLock);
+    guest::call_virtual(ctx, base, voice, 8);
+    result = ctx.r3;
+  }
+  ctx.r3 = result;
+}
+
 // Voice release wrapper: r3 = voice. Under the engine lock the voice is
 // destroyed and its record given back; a record this layer did not make is
 // left alone. No result.

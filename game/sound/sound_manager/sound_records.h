@@ -259,6 +259,63 @@ inline SoundVoice& voice_at(uint8_t* base, uint32_t address) {
 // ---- Voice start, lists and script records ---------------------------------
 // (records added by the voice start, script runner and update code)
 
+// The audio system object of the engine (its address is the word below) and
+// the fields the sound manager reaches in it and in its engine object.
+constexpr uint32_t kAudioSystemWord = 0x8398A3F4;
+constexpr uint32_t kAudioEngineOffset = 112;  // audio system +112: the engine object
+constexpr uint32_t kAudioOutputVoice = 344;   // audio system +344: the output voice
+constexpr uint32_t kAudioOutputParams = 360;  // audio system +360: 48-byte parameter copy
+constexpr uint32_t kOutputParamsSize = 48;
+constexpr uint32_t kEngineFirstSound = 12;          // engine +12: first engine sound record
+constexpr uint32_t kEngineLock = 16;                // engine +16: its recursive critical section
+constexpr uint32_t kEngineSoundNext = 952;          // engine sound +952: next record, 0 ends
+constexpr uint32_t kEngineSoundBank = 980;          // engine sound +980: first sound bank
+constexpr uint32_t kEngineSoundBankRef = 988;       // engine sound +988: reference into the bank
+constexpr uint32_t kEngineSelectionCapacity = 256;  // entries of a selection list
+
+// Script: a command's opcode is the 16-bit word at command +2; its length in
+// words is at +4. Opcodes 1 to 32 run; 0 and 33 or more end the script.
+constexpr uint32_t kLastOpcode = 32;
+constexpr uint32_t kScriptStepLimit = 512;       // handler calls of one voice in one frame
+constexpr uint32_t kWaitThreshold = 0x823E9434;  // float W: a wait above it holds the script
+constexpr uint32_t kFrameTime = 0x833B84CC;      // float: the frame's time step
+
+// Command-handler objects: 4 bytes, the address of their method table. Opcode
+// k (1 to 29) uses the table at kHandlerTables + 12 (k - 1); 30, 31 and 33
+// share kSharedHandlerTable, 32 uses kHandler32Table.
+constexpr uint32_t kHandlerTables = 0x823C23C8;
+constexpr uint32_t kHandlerTableStride = 12;
+constexpr uint32_t kSharedHandlerTable = 0x823C2530;
+constexpr uint32_t kHandler32Table = 0x823C2524;
+constexpr uint32_t kHeapFreeHeaderSize = kSoundHeapSize - 16;  // 0x0003FFF0
+
+// Event resolution: the unit scale of a raw word and the percent scale.
+constexpr uint32_t kUnitScale = 0x823EC090;     // float C1
+constexpr uint32_t kPercentScale = 0x823E9438;  // float C2
+constexpr uint32_t kMtRandomSize = 2532;
+
+// Listener list (a SoundList whose nodes carry an id at +8 and a position at
+// +32) and the 3-D parameter blocks handed to the audio system.
+constexpr uint32_t kListenerList = 0x82E53A60;
+constexpr uint32_t kListenerId = 8;
+
+// Frees a sound heap block as the manager does: a header whose in-use word is
+// 1 becomes free and its size is raised to a multiple of 16; any other header
+// is left alone.
+inline void free_heap_block(uint8_t* base, uint32_t block) {
+  auto& header = guest::at<SoundHeapHeader>(base, block - 16);
+  if (header.in_use != 1) return;
+  header.in_use = 0;
+  header.size = (header.size + 15u) & ~15u;
+}
+
+// Makes a SoundList empty: count 0, both sentinel words at list + 8.
+inline void make_list_empty(SoundList& list, uint32_t address) {
+  list.count = 0;
+  list.sentinel_next = address + 8;
+  list.sentinel_prev = address + 8;
+}
+
 // ---- Play entries, stops and queries ---------------------------------------
 // (records added by the play entries, stop routines and per-frame update)
 

@@ -138,11 +138,17 @@ TEST_F(DestructorRowsTest, ArraysAndTailCallsHandEachObjectToItsRoutine) {
   EXPECT_EQ(log.calls.front().second, 0x83C44A98u + 44 * 11);
   EXPECT_EQ(log.calls.back().second, 0x83C44A98u);
 
+  // The listener list's teardown empties it in place (no heap: nothing freed).
   log.calls.clear();
+  put_u32(0x82E53A60, 2);
+  put_u32(0x82E53A68, 0x83E40000);
+  put_u32(0x83E40000, 0x82E53A68);
   sub_82A72760(ctx, base);
+  EXPECT_EQ(u32(0x82E53A60), 0u);
+  EXPECT_EQ(u32(0x82E53A68), 0x82E53A68u);
+  EXPECT_EQ(u32(0x82E53A6C), 0x82E53A68u);
   sub_82A71FA8(ctx, base);
-  EXPECT_EQ(log.calls, (std::vector<std::pair<uint32_t, uint32_t>>{{0x82661E90, 0x82E53A60},
-                                                                   {0x8258A660, 0x82E2A4E0}}));
+  EXPECT_EQ(log.calls, (std::vector<std::pair<uint32_t, uint32_t>>{{0x8258A660, 0x82E2A4E0}}));
 }
 
 TEST_F(DestructorRowsTest, ExitProcessingRunsEachDestructorOnceLastRegisteredFirst) {

@@ -9,6 +9,7 @@
 #include "game_test.h"
 #include "ppc/unbuilt_routine.h"
 #include "scene/character_motion/motion_records.h"
+#include "sound/sound_manager/random_events.h"
 
 namespace velra::test {
 namespace {
@@ -58,16 +59,20 @@ class ContactSoundTest : public GameTest {
       c.r3 = kSurface;
     });
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x826632E8) c.r3 = guest::r32(c.r3) + 1000;
       if (address == 0x826676A0)
         calls.push_back(fmt::format("play {} {} {} {} {:08X}", guest::r32(c.r4), guest::r32(c.r5),
                                     guest::r32(c.r6), guest::r32(c.r8), guest::r32(c.r9)));
     });
     put_u32(0x82BE3FA0 + 4 * kCode, kTable);
-    for (uint32_t i = 0; i < 13 * 3; ++i) put_u32(kTable + 4 * i, 100 + i);
+    for (uint32_t i = 0; i < 13 * 3; ++i) {
+      put_u32(kTable + 4 * i, 100 + i);
+      put_event_cue(base, i, 100 + i, 1100 + i);  // the resolver plays event e as cue e + 1000
+    }
     put_u32(0x83420600, kFrame);
     for (uint32_t s = 0; s < 4; ++s) put_u32(kFrame + 48 * kSlot + 16 + 4 * s, 0xFFFFFFFFu);
-    put_u32(kRandom, kRawWord);
+    // The resolver draws its seed from the first word; the play token is the
+    // second.
+    put_u32(kRandom + 4, kRawWord);
     put_u32(kRandom + 2496, kRandom);
     put_u32(kRandom + 2500, 100);
     // Bone 9 at (2, y, 3), bone 3 at (4, y, 5), both on the ground.

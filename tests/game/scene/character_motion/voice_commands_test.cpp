@@ -11,6 +11,7 @@
 #include "ppc/unbuilt_routine.h"
 #include "scene/character_motion/motion_records.h"
 #include "scene/character_motion/voice_commands.h"
+#include "sound/sound_manager/random_events.h"
 
 namespace velra::test {
 namespace {
@@ -64,22 +65,18 @@ class VoiceCommandTest : public GameTest {
     put_u32(cm::kCurrentPlayer.address, kPlayer);
     for (uint32_t i = 0; i < 3; ++i) put_u32(kExclusive + 12 * i, 0xFFFFFFFFu);
     // The generator hands out its first state word next.
-    put_u32(kRandom, kRawWord);
+    // The resolver draws its seed from the first word; the play token is the
+    // second.
+    put_u32(kRandom + 4, kRawWord);
     put_u32(kRandom + 2496, kRandom);
     put_u32(kRandom + 2500, 100);
     put_u32(cm::character_state(kSlot) + 148, 0xFFFFFFFFu);
     put_u8(0x833B745D, 1);  // texts allowed by the motion mode
-    // The sound and text routines are not built: the observer notes their
-    // calls and answers the cue of an event.
+    // The play and text routines are not built: the observer notes their
+    // calls. Events resolve to cues through one-variant random-event records.
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       const uint32_t r4 = guest::r32(c.r4), r5 = guest::r32(c.r5), r6 = guest::r32(c.r6);
       switch (address) {
-        case 0x826632E8: {
-          const uint32_t event = guest::r32(c.r3);
-          calls.push_back(fmt::format("cue {} {} {}", event, r4, static_cast<int32_t>(r5)));
-          c.r3 = cues.count(event) ? cues[event] : 0;
-          break;
-        }
         case 0x826676A0:
           EXPECT_EQ(guest::r32(c.r3), kManager);
           EXPECT_EQ(c.f1, 1.0);
@@ -188,7 +185,12 @@ class VoiceCommandTest : public GameTest {
   }
   uint32_t words_left() const { return u32(kRandom + 2500); }
 
-  std::map<uint32_t, uint32_t> cues;
+  // Event e resolves to cue c (one random-event record per event).
+  void cue(uint32_t e, uint32_t c) {
+    const auto [it, added] = cue_records.emplace(e, static_cast<uint32_t>(cue_records.size()));
+    put_event_cue(base, it->second, e, c);
+  }
+  std::map<uint32_t, uint32_t> cue_records;
   std::vector<std::string> calls;
 };
 
@@ -202,26 +204,26 @@ TEST_F(VoiceCommandTest, OtherCodesAreNotVoiceCommands) {
 
 TEST_F(VoiceCommandTest, VoiceLinePlaysRecordsAndAssignsTheVoiceIdOfItsCue) {
   voice_line(7, 500);
-  cues[500] = 1500;
+  cue(500, 1500);
   put_u32(kVoiceIds + 4 * 17, 1500);
   put_u32(kVoiceIds + 4 * 30, 1500);  // a later match is not used
   command(cm::kVoiceLineCommand, 7);
-  EXPECT_EQ(calls, (Calls{"cue 500 0 -1", "plain 1500 2 2 0 " + hex(token())}));
+  EXPECT_EQ(calls, (Calls{"plain 1500 2 2 0 " + hex(token())}));
   EXPECT_EQ(records(), (Calls{"1500 " + hex(token())}));
   EXPECT_EQ(assigned(), 17u);
-  EXPECT_EQ(words_left(), 99u);
+  EXPECT_EQ(words_left(), 98u);            // the resolver's seed and the token
   expect_exclusive(0, 0xFFFFFFFFu, 0, 0);  // only line 60 is exclusive
 }
 
 TEST_F(VoiceCommandTest, VoiceLineInTheEventFourSceneAlsoRequestsTheTextOfTheCue) {
   voice_line(7, 500);
-  cues[500] = 1500;
+  cue(500, 1500);
   put_u32(0x834204BC, 1);
   put_u32(0x833B7454, 4);
   put_u16(cm::character_state(kSlot) + cm::kLayer0Motion, 0x2C53);
   subtitle_voice(1500);
   command(cm::kVoiceLineCommand, 7);
-  EXPECT_EQ(calls, (Calls{"cue 500 0 -1", "plain 1500 2 2 0 " + hex(token()), "text 1500 3"}));
+  EXPECT_EQ(calls, (Calls{"plain 1500 2 2 0 " + hex(token()), "text 1500 3"}));
   EXPECT_EQ(records(), (Calls{"1500 " + hex(token())}));
 }
 
@@ -236,28 +238,28 @@ TEST_F(VoiceCommandTest, VoiceLineWithoutAnEventDoesNothingAndDrawsNothing) {
 TEST_F(VoiceCommandTest, NegativeVoiceLineReadsTheTableBeforeTheCharactersColumn) {
   // Line -1 of index 3 is the word 6 entries before the table.
   put_u32(0x82BE30A8 - 4 * 6, 77);
-  cues[77] = 99;
+  cue(77, 99);
   command(cm::kVoiceLineCommand, 0xFFFF);
   ASSERT_FALSE(calls.empty());
-  EXPECT_EQ(calls[0], "cue 77 0 -1");
+  EXPECT_EQ(calls[0], "plain 99 2 2 0 " + hex(token()));
 }
 
 TEST_F(VoiceCommandTest, LineSixtyPlaysOnlyWhileTheCharacterIsNotInTheExclusiveList) {
   voice_line(60, 600);
-  cues[600] = 1600;
+  cue(600, 1600);
   // Not listed yet: plays and takes the first free entry.
   exclusive(0, 9, kSlot, 4);
   command(cm::kVoiceLineCommand, 60);
-  EXPECT_EQ(calls, (Calls{"cue 600 0 -1", "plain 1600 2 2 0 " + hex(token())}));
+  EXPECT_EQ(calls, (Calls{"plain 1600 2 2 0 " + hex(token())}));
   EXPECT_EQ(records().size(), 1u);
   expect_exclusive(1, 600, kSlot, 52);
   // Listed for this slot: no play, no record, but a second entry all the same.
   put_u32(kVoiceIds + 4 * 17, 1600);
   command(cm::kVoiceLineCommand, 60);
-  EXPECT_EQ(calls, (Calls{"cue 600 0 -1"}));
+  EXPECT_TRUE(calls.empty());
   EXPECT_TRUE(records().empty());
   EXPECT_EQ(assigned(), kNoId);
-  EXPECT_EQ(words_left(), 98u);  // a token is drawn either way
+  EXPECT_EQ(words_left(), 96u);  // a seed and a token are drawn either way
   expect_exclusive(2, 600, kSlot, 52);
   // The list is full now: nothing more is entered.
   command(cm::kVoiceLineCommand, 60);
@@ -266,10 +268,10 @@ TEST_F(VoiceCommandTest, LineSixtyPlaysOnlyWhileTheCharacterIsNotInTheExclusiveL
 
 TEST_F(VoiceCommandTest, LineSixtyListedForAnotherSlotStillPlays) {
   voice_line(60, 600);
-  cues[600] = 1600;
+  cue(600, 1600);
   exclusive(0, 600, kSlot + 1, 30);
   command(cm::kVoiceLineCommand, 60);
-  EXPECT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls.size(), 1u);  // the play
   EXPECT_EQ(records().size(), 1u);
   expect_exclusive(1, 600, kSlot, 52);
 }
@@ -287,13 +289,13 @@ TEST_F(VoiceCommandTest, PendingVoiceChoosesThePlayRoutineByItsCue) {
   };
   for (const Case& c : cases) {
     put_u32(cm::character_state(kSlot) + 148, 321);
-    cues[321] = c.cue;
+    cue(321, c.cue);
     command(cm::kPendingVoiceCommand);
-    EXPECT_EQ(calls, (Calls{"cue 321 0 -1", c.play})) << c.cue;
+    EXPECT_EQ(calls, (Calls{c.play})) << c.cue;
     EXPECT_EQ(records(), (Calls{fmt::format("{} FFFFFFFF", c.cue)})) << c.cue;
     EXPECT_EQ(u32(cm::character_state(kSlot) + 148), 0xFFFFFFFFu);
   }
-  EXPECT_EQ(words_left(), 100u);
+  EXPECT_EQ(words_left(), 92u);       // one seed per resolution, no token
   command(cm::kPendingVoiceCommand);  // nothing pending
   EXPECT_TRUE(calls.empty());
 }
@@ -308,14 +310,13 @@ TEST_F(VoiceCommandTest, VoiceIdPlaysWithItsTokenRequestsItsTextAndItsLipMotion)
                         {3931, 900, false}, {3932, 900, true},   {3900, 900, true}};
   for (const Case& c : cases) {
     put_u32(kVoiceIds + 4 * c.id, 4000 + c.id);
-    cues[4000 + c.id] = c.cue;
+    cue(4000 + c.id, c.cue);
     put_u32(kRandom + 2500, 100);
     put_u32(kRandom + 2496, kRandom);
     subtitle_voice(4000 + c.id);
     command(cm::kVoiceIdCommand, static_cast<uint16_t>(c.id), static_cast<uint16_t>(c.id >> 16));
     const std::string t = hex(token());
-    Calls expected{fmt::format("cue {} 0 -1", 4000 + c.id),
-                   c.cue <= 4836 ? fmt::format("kind {} 2 2 27 0 {}", c.cue, t)
+    Calls expected{c.cue <= 4836 ? fmt::format("kind {} 2 2 27 0 {}", c.cue, t)
                                  : fmt::format("plain {} 2 2 0 {}", c.cue, t),
                    fmt::format("text {} 3", 4000 + c.id)};
     EXPECT_EQ(calls, expected) << c.id;
