@@ -1,0 +1,16 @@
+// Engine-level sounds of a voice: starting one for the voice's script,
+// stopping a voice's instances of one sound, and releasing an instance.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+// Start an engine sound for a voice: r3 = SoundVoice, r4 = sound id, r5 =
+// start word. Not built yet: nothing starts.
+PPC_FUNC_IMPL(__imp__sub_826627C8) { velra::game::unbuilt_routine(ctx, base, 0x826627C8); }
+
+// Stop the instances of a voice that play sound r4 (-2 = every instance) with
+// stop parameter r5: r3 = SoundVoice. Not built yet: nothing stops.
+PPC_FUNC_IMPL(__imp__sub_82662970) { velra::game::unbuilt_routine(ctx, base, 0x82662970); }
+
+// Release an instance: r3 = the owning heap word, r4 = SoundInstance. Not
+// built yet: the instance's block stays in use.
+PPC_FUNC_IMPL(__imp__sub_82663218) { velra::game::unbuilt_routine(ctx, base, 0x82663218); }
