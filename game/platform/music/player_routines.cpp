@@ -43,6 +43,9 @@ namespace kernel = velra::platform::kernel;
 
 constexpr uint32_t kIoPending = 997;
 constexpr uint32_t kErrorInvalidParameter = 0x80070057;
+// The message log's entry for the second skip request, whose console message
+// number is not known here.
+constexpr uint32_t kSecondSkipRequest = 0x82994F48;
 
 void write_wide(uint8_t* base, uint32_t dest, const std::u16string& text, size_t capacity) {
   size_t i = 0;
@@ -132,6 +135,14 @@ PPC_FUNC_IMPL(__imp__sub_82994DD0) {
 PPC_FUNC_IMPL(__imp__sub_82994F30) {
   Player().update([](PlayerState& s) { note(s, 0x70006); });
   ctx.r3 = 0;
+}
+
+// The player's second track-skip request: r3 = block or 0. The offline player
+// has no track to move to; the request is recorded and completes at once
+// (997 through a block, else 0).
+PPC_FUNC_IMPL(__imp__sub_82994F48) {
+  Player().update([](PlayerState& s) { note(s, kSecondSkipRequest); });
+  complete(ctx, base, r32(ctx.r3), 0);
 }
 
 // Message 0x7001B: r3 = word receiving 1 when either reported word is set.

@@ -322,8 +322,166 @@ inline void make_list_empty(SoundList& list, uint32_t address) {
 // ---- Script command handlers -----------------------------------------------
 // (records added by the command handlers of sounds, sub-events, variables)
 
+// A command of a voice script: opcode in the low 16 bits of +0, length in
+// words at +4, operands from +8.
+constexpr uint32_t kCommandLength = 4;
+constexpr uint32_t kCommandOperands = 8;
+
+// Slot 1 of every handler's method table moves the script past the command.
+constexpr uint32_t kHandlerAdvanceSlot = 1;
+
+// The conditional-block stack of a voice: four levels, skip word of level d at
+// +176 + 4d, state word at +192 + 4d, depth at +104 (-1 = none).
+constexpr int32_t kBlockLevels = 4;
+constexpr uint32_t kBlockStateWaiting = 1;  // no branch taken yet
+constexpr uint32_t kBlockStateRunning = 2;  // the current branch runs
+constexpr uint32_t kBlockStateDone = 3;     // a branch has run
+constexpr uint32_t kBlockStateDead = 4;     // opened inside a skipped branch
+constexpr uint32_t kBlockSkip = 2;
+
+// Script variables: integers 2 to 5 at voice + 136 + 4i, floats 7 to 10 at
+// voice + 132 + 4i.
+inline bool is_int_variable(uint32_t index) { return index >= 2 && index <= 5; }
+inline bool is_float_variable(uint32_t index) { return index >= 7 && index <= 10; }
+inline uint32_t int_variable_address(uint32_t voice, uint32_t index) {
+  return voice + 136 + 4 * index;
+}
+inline uint32_t float_variable_address(uint32_t voice, uint32_t index) {
+  return voice + 132 + 4 * index;
+}
+
+// The skip rule every handler applies first: inside a skipped block (the
+// skip word of the current level is not 0) a command has no effect.
+inline bool script_skipping(uint8_t* base, uint32_t voice) {
+  const int32_t depth = voice_at(base, voice).block_depth;
+  if (depth < 0 || depth >= kBlockLevels) return false;
+  return voice_at(base, voice).block_words[depth] != 0;
+}
+
+// Ends a command: slot 1 of the handler's own method table moves the voice's
+// script past it; every handler then answers r3 = 1.
+inline void finish_command(PPCContext& ctx, uint8_t* base, uint32_t handler, uint32_t voice) {
+  ctx.r3 = handler;
+  ctx.r4 = voice;
+  guest::call_table_slot(ctx, base, guest::load_u32(base, handler), kHandlerAdvanceSlot);
+  ctx.r3 = 1;
+}
+
+// Opens a conditional block one level deeper with the given state and skip
+// words. The stack has four levels: a deeper level would overwrite level 0's
+// state word and the instance list's count, so at level 3 nothing is opened.
+inline void open_block(uint8_t* base, uint32_t voice, uint32_t state, uint32_t skip) {
+  auto& v = voice_at(base, voice);
+  const int32_t depth = v.block_depth + 1;
+  if (depth < 0 || depth >= kBlockLevels) return;
+  v.block_depth = depth;
+  v.block_words[depth] = skip;
+  v.block_words[kBlockLevels + depth] = state;
+}
+
+// Timed-start node of a voice's third list (28 bytes from the sound heap).
+struct TimedStartNode {
+  be<uint32_t> next;    // +0
+  be<uint32_t> prev;    // +4
+  be<uint32_t> timing;  // +8 timing record (its first word: frames to wait)
+  be<uint32_t> sound;   // +12 sound id
+  be<uint32_t> engine;  // +16 engine word for the start
+  be<uint32_t> frames;  // +20 frame counter
+  be<uint32_t> word24;  // +24
+};
+static_assert(sizeof(TimedStartNode) == 28);
+constexpr uint32_t kTimingRecords = 0x82B37174;  // words: timing record by index
+constexpr uint32_t kPositionBound = 0x821CB0B8;  // float: in-range bound of a position
+
+// Game values a script condition asks for.
+constexpr uint32_t kGameValueKinds = 10;
+constexpr uint32_t kGameValueInteger = 2;
+constexpr uint32_t kGameValueFloat = 3;
+constexpr uint32_t kEventActive = 0x834204BC;      // s32: > 0 while a scene event runs
+constexpr uint32_t kCurrentEvent = 0x833B7454;     // the running event's id
+constexpr uint32_t kSaveDataWord = 0x82E95C64;     // word: the save-data record
+constexpr uint32_t kCharacterCodes = 0x82BE4B58;   // bytes: character code by index
+constexpr uint32_t kCharacterStates = 0x833B8520;  // 152-byte CharacterState records
+constexpr uint32_t kCharacterStateSize = 152;
+constexpr uint32_t kGameModeWord = 0x833B84C8;
+constexpr uint32_t kRandomUnitScale = 0x823EC090;  // float: raw word to the unit interval
+
 // ---- Categories, volumes, music overlay and audio links --------------------
 // (records added by the category, volume, music and audio-link code)
+
+constexpr uint32_t kAudioSystemWord = 0x8398A3F4;  // word: the audio system object
+constexpr uint32_t kAudioEngineField = 112;        // audio system +112: the engine object
+constexpr uint32_t kMusicControllerField = 124;    // audio system +124: the music controller
+constexpr uint32_t kEngineLockField = 16;          // engine +16: its critical section
+constexpr uint32_t kEngineSoundSource = 448;       // engine sound: position source (0 = none)
+constexpr uint32_t kEngineSoundPosition = 464;     // engine sound: own position, 16 bytes
+constexpr uint32_t kSelectionCapacity = 256;       // engine sounds a selection list holds
+
+// Walks the nodes of the SoundList at `list` in order. The next link is read
+// before `visit` runs, so a visit may unlink its node. A list whose links never
+// lead back to the sentinel ends after as many nodes as the sound heap could
+// hold, and a zero link ends it at once.
+constexpr uint32_t kListWalkLimit = kSoundHeapSize / 16;
+template <typename Visit>
+inline void for_each_node(uint8_t* base, uint32_t list, Visit&& visit) {
+  const uint32_t sentinel = list + 8;
+  uint32_t node = guest::load_u32(base, sentinel);
+  for (uint32_t n = 0; node != sentinel && node != 0 && n < kListWalkLimit; ++n) {
+    const uint32_t next = guest::load_u32(base, node);
+    if (!visit(node)) return;
+    node = next;
+  }
+}
+
+constexpr uint32_t kCategoryFallbackVolume = 0x821CB62C;  // float: volume without a category
+constexpr uint32_t kCategoryLookupLimit = 13;             // ids 0 to 11 and the end record 12
+
+// The three volume options: step x S (0x821CB0B8) in [min, max] is stored
+// relative to the option's default in the defaults block (word 0x8398A414).
+constexpr uint32_t kVolumeDefaultsWord = 0x8398A414;
+constexpr uint32_t kVolumeStepScale = 0x821CB0B8;
+constexpr uint32_t kVolumeMaximum = 0x821CE354;
+constexpr uint32_t kVolumeMinimum = 0x823E9434;
+
+// Background-music controller fields (the object at audio system +124).
+constexpr uint32_t kMusicSlotSize = 912;  // six playlist slots at the start
+constexpr uint32_t kMusicSlots = 6;
+constexpr uint32_t kMusicDescriptorSize = 820;
+constexpr uint32_t kMusicState = 6480;         // the overlay acts in state 5
+constexpr uint32_t kMusicDisplayCount = 6488;  // frames since the track started
+constexpr uint32_t kMusicPlayerOptionField = 6496;
+constexpr uint32_t kMusicRequestBlock = 6500;
+constexpr uint32_t kMusicSkipResult = 6528;
+constexpr uint32_t kMusicTextsHidden = 6592;  // 0 lets the track texts show
+constexpr uint32_t kMusicWasPlaying = 8488;
+constexpr uint32_t kMusicStateShowing = 5;
+constexpr uint32_t kMusicStateSkipping = 4;
+
+// Soundtrack choices and track tables, and where the settings block keeps them.
+constexpr uint32_t kSlotChoices = 0x838FAA58;  // three 828-byte choice records
+constexpr uint32_t kSlotChoiceSize = 828;
+constexpr uint32_t kChoiceNameOffset = 580;  // 40 wide characters
+constexpr uint32_t kChoiceDescriptorOffset = 8;
+constexpr uint32_t kTrackTables = 0x838FB410;  // three 144-byte track tables
+constexpr uint32_t kTrackTableSize = 144;      // 18 pairs {track id, enabled}
+constexpr uint32_t kTrackPairs = 18;
+constexpr uint32_t kSoundSettingsWord = 0x832BD5BC;  // word: the sound settings block
+constexpr uint32_t kSettingsTracks = 4968;
+constexpr uint32_t kSettingsPlayerOption = 5400;
+constexpr uint32_t kSettingsTitleOption = 5404;
+constexpr uint32_t kMusicSetValues = 0x82E5ED6C;  // words: value by save-data byte +4
+constexpr uint32_t kDefaultText = 0x822A761C;     // the empty wide text
+
+// The music-set value handed to the controller with a playlist: the word of
+// the table 0x82E5ED6C indexed by the save data's byte +4 (0 without save data).
+inline uint32_t music_set_value(uint8_t* base) {
+  const uint32_t save = guest::load_u32(base, kSaveDataWord);
+  const uint32_t index = save == 0 ? 0 : guest::load_u8(base, save + 4);
+  return guest::load_u32(base, kMusicSetValues + 4 * index);
+}
+inline uint32_t music_controller(uint8_t* base) {
+  return guest::load_u32(base, guest::load_u32(base, kAudioSystemWord) + kMusicControllerField);
+}
 
 // ---- Load-request queue, loaded-resource table, asset streaming ------------
 // (records added by the load queue and the asset streaming manager)

@@ -3,9 +3,6 @@
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-PPC_FUNC_IMPL(__imp__sub_82660398) { velra::game::unbuilt_routine(ctx, base, 0x82660398); }
-PPC_FUNC_IMPL(__imp__sub_826615F8) { velra::game::unbuilt_routine(ctx, base, 0x826615F8); }
-PPC_FUNC_IMPL(__imp__sub_826619A8) { velra::game::unbuilt_routine(ctx, base, 0x826619A8); }
 PPC_FUNC_IMPL(__imp__sub_82666EB0) {
   velra::game::unbuilt_routine_result(ctx, base, 0x82666EB0, 0xFFFFFFFFFFFFFFFFull);
 }

@@ -38,6 +38,11 @@ class PauseMenuTest : public MainLoopTest {
     kSaveDataPointer(base) = kSaveData;
     put_u8(kSaveData, 23);  // saved music level
     kAudioObject(base) = kAudio;
+    // The music volume setter publishes its step unchanged: scale 1, range
+    // 0 to 1000, default 0.
+    put_f32(0x821CB0B8, 1.0f);
+    put_f32(0x821CE354, 1000.0f);
+    put_u32(0x8398A414, 0x40F00000);
     put_u32(kAudio + 112, kAudio + 0x1000);
     put_u32(0x8398A3F4, kPausedDevice);
     put_u32(kPausedDevice + 16, 1);
@@ -47,7 +52,6 @@ class PauseMenuTest : public MainLoopTest {
     list({0, 1, 2, 5, 13, 16, 0xFF});
     answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
       if (address == 0x82666EB0) sounds.push_back(static_cast<uint32_t>(c.r4));
-      if (address == 0x82660398) music.push_back(static_cast<uint32_t>(c.r3));
     };
   }
   void list(std::initializer_list<uint8_t> ids) { put_bytes(kItemList, ids); }
@@ -76,13 +80,20 @@ class PauseMenuTest : public MainLoopTest {
     ASSERT_EQ(kPauseMenuState(base), 1);
     buttons(2, 0);
     sounds.clear();
-    music.clear();
+    music();
     clear_trace();
   }
   uint8_t phase() { return u8(kMenu + 1); }
   uint8_t cursor() { return u8(kMenu + 3); }
 
-  std::vector<uint32_t> sounds, music;
+  // The music level the second volume setter published since the last look.
+  std::vector<uint32_t> music() {
+    if (u32(0x83986660) == 0) return {};
+    put_u32(0x83986660, 0);
+    return {static_cast<uint32_t>(f32(0x83986674))};
+  }
+
+  std::vector<uint32_t> sounds;
 };
 
 TEST_F(PauseMenuTest, PadAsksForAPauseByStartOrWhenPulledOut) {
@@ -138,7 +149,7 @@ TEST_F(PauseMenuTest, OpensFromTheFirstActiveSlotAndPausesPlay) {
   EXPECT_EQ(u32(kMenu + 20), kItemList);
   EXPECT_EQ(u32(kMenu + 24), 0u);
   EXPECT_EQ(u32(kMenu + 36), 0u);
-  EXPECT_EQ(music, std::vector<uint32_t>{23 / 5}) << "the music lowered to a fifth";
+  EXPECT_EQ(music(), std::vector<uint32_t>{23 / 5}) << "the music lowered to a fifth";
   EXPECT_EQ(driver(), 0u) << "the next frame updates the open menu";
   EXPECT_EQ(u32(kMenu + 24), 1u);
 }
@@ -163,7 +174,7 @@ TEST_F(PauseMenuTest, OpeningRequestedFromOutsideSkipsThePresentation) {
   EXPECT_EQ(task(base, 9).flags.get(), kTaskInUse | kTaskSuspended);
   EXPECT_EQ(u8(kMenu + 0), 0);
   EXPECT_EQ(count("824F4518"), 0);
-  EXPECT_TRUE(music.empty());
+  EXPECT_TRUE(music().empty());
 }
 
 TEST_F(PauseMenuTest, StartClosesOnlyFromTheListTheConfirmationAndPhasesThreeAndFive) {
@@ -308,7 +319,7 @@ TEST_F(PauseMenuTest, QuitEndsTheMenuOnTheSixteenthUpdateAndResumesPlay) {
   EXPECT_EQ(kStopwatch(base).running, 1);
   EXPECT_EQ(u8(kChannelEntries + 40 * 4 + 37), 1);
   EXPECT_EQ(u8(kChannelEntries + 40 * 7 + 37), 3);
-  EXPECT_EQ(music, std::vector<uint32_t>{23}) << "the music restored";
+  EXPECT_EQ(music(), std::vector<uint32_t>{23}) << "the music restored";
   EXPECT_EQ(u32(kPausedDevice + 16), 1u) << "a quit stops the sounds instead of resuming them";
   EXPECT_EQ(u32(0x82B484E0), 5u);
   EXPECT_EQ(u32(0x82B4829C), 0xFFFFFFFFu);
@@ -321,7 +332,7 @@ TEST_F(PauseMenuTest, ContinueAndALostPadCloseWithOne) {
   EXPECT_EQ(driver(), 0u);
   EXPECT_EQ(driver(), 1u);
   EXPECT_EQ(kPauseMenuState(base), 0);
-  EXPECT_EQ(music, std::vector<uint32_t>{23});
+  EXPECT_EQ(music(), std::vector<uint32_t>{23});
   EXPECT_EQ(u32(kPausedDevice + 16), 0u) << "the sound resumed";
   EXPECT_EQ(u32(0x82B484E0), 0u);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game_test.h"
+#include "platform/music/music.h"
 #include "ppc/unbuilt_routine.h"
 #include "ui/flow_screens/settings_screen.h"
 #include "ui/screen_manager/menu_input.h"
@@ -108,6 +109,11 @@ TEST_F(SettingsScreenTest, SoundPageVolumesStopAtTheEndsWhileModeAndTrackWrap) {
 
 TEST_F(SettingsScreenTest, SoundDefaultsAreAppliedInTheSameFrame) {
   for (uint32_t k = 0; k < 4; ++k) put_u8(kSave + k, k == 3 ? 1 : 20);
+  // The volume setters publish their steps unchanged: scale 1, range 0 to
+  // 1000, defaults 0.
+  put_f32(0x821CB0B8, 1.0f);
+  put_f32(0x821CE354, 1000.0f);
+  put_u32(0x8398A414, 0x40F00000);
   kFlowTrack(base) = 9;
   page(1, kFlowSoundPage, 5);
   press(kYes);
@@ -118,10 +124,11 @@ TEST_F(SettingsScreenTest, SoundDefaultsAreAppliedInTheSameFrame) {
   EXPECT_EQ(u8(kSave + 3), 0);
   EXPECT_EQ(kFlowTrack(base).get(), 0);
   EXPECT_EQ(sounds(kSoundSettingsConfirm), 1u);
-  for (const uint32_t setter : {0x82660398u, 0x826615F8u, 0x826619A8u}) {
-    const auto applied = of(setter);
-    ASSERT_EQ(applied.size(), 1u);
-    EXPECT_EQ(applied[0].r3, 80u);
+  for (const auto& [flag, level] : {std::pair{0x8398665Cu, 0x83986670u},
+                                    {0x83986660u, 0x83986674u},
+                                    {0x83986664u, 0x83986678u}}) {
+    EXPECT_EQ(u32(flag), 1u);
+    EXPECT_EQ(f32(level), 80.0f);
   }
   EXPECT_EQ(kFlowPage(base).get(), 1);  // defaults keep the page open
 
@@ -276,8 +283,11 @@ TEST_F(SettingsScreenTest, TopMenuLeavesAndSwitchesScreens) {
     page(0, 0, 4);
     press(kCancel);
     calls.clear();
+    platform::music::Player().reset();
     sub_82591298(ctx, base);
-    EXPECT_EQ(of(0x8265F368).size(), changed ? 3u : 0u);
+    // Each of the three playlists is rebuilt: one playlist created for each.
+    const auto messages = platform::music::Player().snapshot().messages;
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), 0x7002Eu), changed ? 3 : 0);
     EXPECT_EQ(u32(kPlayer + kMusicTestFlag), 0u);
     EXPECT_EQ(sounds(kSoundBack), 1u);
   }
