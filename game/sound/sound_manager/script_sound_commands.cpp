@@ -98,7 +98,7 @@ PPC_FUNC_IMPL(__imp__sub_826643B0) {
       const uint32_t next = node.next, prev = node.prev;
       guest::at<SoundNode>(base, prev).next = next;
       guest::at<SoundNode>(base, next).prev = prev;
-      ctx.r3 = guest::at<SoundList>(base, list).heap;
+      ctx.r3 = list + offsetof(SoundList, heap);  // the address of the owning-heap word
       ctx.r4 = instance;
       sub_82663218(ctx, base);
       auto& instances = guest::at<SoundList>(base, list);

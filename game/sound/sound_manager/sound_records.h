@@ -409,13 +409,12 @@ constexpr uint32_t kRandomUnitScale = 0x823EC090;  // float: raw word to the uni
 // ---- Categories, volumes, music overlay and audio links --------------------
 // (records added by the category, volume, music and audio-link code)
 
-constexpr uint32_t kAudioSystemWord = 0x8398A3F4;  // word: the audio system object
-constexpr uint32_t kAudioEngineField = 112;        // audio system +112: the engine object
-constexpr uint32_t kMusicControllerField = 124;    // audio system +124: the music controller
-constexpr uint32_t kEngineLockField = 16;          // engine +16: its critical section
-constexpr uint32_t kEngineSoundSource = 448;       // engine sound: position source (0 = none)
-constexpr uint32_t kEngineSoundPosition = 464;     // engine sound: own position, 16 bytes
-constexpr uint32_t kSelectionCapacity = 256;       // engine sounds a selection list holds
+constexpr uint32_t kAudioEngineField = 112;      // audio system +112: the engine object
+constexpr uint32_t kMusicControllerField = 124;  // audio system +124: the music controller
+constexpr uint32_t kEngineLockField = 16;        // engine +16: its critical section
+constexpr uint32_t kEngineSoundSource = 448;     // engine sound: position source (0 = none)
+constexpr uint32_t kEngineSoundPosition = 464;   // engine sound: own position, 16 bytes
+constexpr uint32_t kSelectionCapacity = 256;     // engine sounds a selection list holds
 
 // Walks the nodes of the SoundList at `list` in order. The next link is read
 // before `visit` runs, so a visit may unlink its node. A list whose links never

@@ -7,7 +7,6 @@ namespace {
 
 constexpr uint32_t kStartSound = 0x826627C8;
 constexpr uint32_t kStopSounds = 0x82662970;
-constexpr uint32_t kRelease = 0x82663218;
 
 class ScriptSoundTest : public ScriptCommandTest {
  protected:
@@ -54,12 +53,18 @@ TEST_F(ScriptSoundTest, StopWithParameterZeroUnlinksEveryMatch) {
   const uint32_t a = add_instance(0, 12);
   const uint32_t b = add_instance(1, 13);
   const uint32_t c = add_instance(2, 12);
-  std::vector<uint32_t> released;
-  on_unbuilt = [&](uint32_t address, PPCContext& x) {
-    if (address == kRelease) released.push_back(guest::r32(x.r4));
-  };
+  // Each instance sits in a used heap block whose engine sound is already
+  // stopped, so a release only hands the block back.
+  v().instances.heap = kVoice;
+  for (uint32_t node : {a, b, c}) {
+    put_u32(node - 16, 0x100);
+    put_u32(node - 12, 1);
+    put_u32(node + 168, 1);
+  }
   run(sub_826643B0, {12, 0});
-  EXPECT_EQ(released, (std::vector<uint32_t>{a, c}));
+  EXPECT_EQ(u32(a - 12), 0u);
+  EXPECT_EQ(u32(b - 12), 1u);
+  EXPECT_EQ(u32(c - 12), 0u);
   EXPECT_EQ(v().instances.count, 1u);
   EXPECT_EQ(v().instances.sentinel_next, b);
   EXPECT_EQ(v().instances.sentinel_prev, b);
@@ -72,7 +77,6 @@ TEST_F(ScriptSoundTest, StopWithParameterHandsOverOnceAndKeepsTheList) {
   add_instance(1, 12);
   run(sub_826643B0, {12, 3});
   EXPECT_EQ(calls(kStopSounds), 1u);
-  EXPECT_EQ(calls(kRelease), 0u);
   EXPECT_EQ(v().instances.count, 2u);
 }
 
