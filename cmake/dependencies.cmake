@@ -1,6 +1,6 @@
 # Third-party libraries, all from Debian's packages. The Windows build uses the
 # Debian fmt, spdlog and toml++ headers through a folder that holds only those
-# three header trees: fmt and toml++ header-only, spdlog compiled once.
+# three header trees: toml++ header-only, fmt and spdlog compiled once.
 set(VELRA_SYSTEM_INCLUDE /usr/include CACHE PATH "Where the Debian -dev headers live")
 
 add_library(velra_thirdparty INTERFACE)
@@ -12,13 +12,15 @@ if(WIN32)
       file(COPY ${VELRA_SYSTEM_INCLUDE}/${tree} DESTINATION ${hdr_dir})
     endif()
   endforeach()
-  # fmt stays header-only; the logging library's implementation is compiled once
-  # (cmake/thirdparty) instead of in every file that logs.
+  # The formatting and logging libraries' implementations are compiled once
+  # (cmake/thirdparty) instead of in every file that formats or logs.
+  add_library(velra_fmt STATIC ${PROJECT_SOURCE_DIR}/cmake/thirdparty/fmt_compiled.cpp)
+  target_include_directories(velra_fmt SYSTEM PUBLIC ${hdr_dir})
   add_library(velra_spdlog STATIC ${PROJECT_SOURCE_DIR}/cmake/thirdparty/spdlog_compiled.cpp)
-  target_include_directories(velra_spdlog SYSTEM PUBLIC ${hdr_dir})
   target_compile_definitions(velra_spdlog PUBLIC
-    FMT_HEADER_ONLY SPDLOG_COMPILED_LIB SPDLOG_FMT_EXTERNAL TOML_HEADER_ONLY=1)
-  target_link_libraries(velra_thirdparty INTERFACE velra_spdlog)
+    SPDLOG_COMPILED_LIB SPDLOG_FMT_EXTERNAL TOML_HEADER_ONLY=1)
+  target_link_libraries(velra_spdlog PUBLIC velra_fmt)
+  target_link_libraries(velra_thirdparty INTERFACE velra_spdlog velra_fmt)
 else()
   find_package(fmt REQUIRED)
   find_package(spdlog REQUIRED)
