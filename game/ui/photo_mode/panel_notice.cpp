@@ -2,15 +2,12 @@
 // record is reset, the panel window (slot 6) opens, and unless the record
 // says otherwise the notice goes into the third line of a kind-0 message box.
 // A question that is up (kind 1 or 3) keeps the box as it is.
-#include "ui/text_messages/message_box.h"
+#include "ui/photo_mode/box_notice.h"
 #include "ui/window_manager/ui_text.h"
-#include "ui/window_manager/window_manager.h"
 #include "velra_pch.h"
 
 namespace {
 
-namespace mb = velra::game::message_box;
-namespace ui = velra::game::ui;
 namespace ui_text = velra::game::ui_text;
 using guest::be;
 
@@ -40,19 +37,6 @@ void open_window(PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t frames)
   sub_824C4258(ctx, base);
 }
 
-// The box window opens again when no box is shown, when it is closing or
-// closed, or when the box has not started to open. Without a window bound to
-// the box's slot there is nothing steady to keep, so it is opened as well.
-bool box_needs_reopen(const uint8_t* base) {
-  if (guest::load_u32(base, mb::kActive) == 0) return true;
-  const uint32_t id = ui::slot_window(base, mb::kWindowSlot);
-  if (id == ui::kNoWindow) return true;
-  const uint32_t state = guest::load_u32(base, ui::window_address(id));
-  if (state == ui::kWindowCloseDelay || state == ui::kWindowClosing || state == ui::kWindowClosed)
-    return true;
-  return guest::load_f32(base, mb::kOpenAmount) == guest::load_f32(base, mb::kClosedValue);
-}
-
 }  // namespace
 
 // Panel window with notice: r3 = the panel record. Opens panel slot 6 over 8
@@ -78,20 +62,5 @@ PPC_FUNC_IMPL(__imp__sub_824F4E00) {
   ctx.r5 = kNoticeNumber;
   ctx.r6 = guest::load_u32(base, kNoticeTexts + 4 * column);
   sub_82781950(ctx, base);
-  const uint32_t kind = guest::load_u32(base, mb::kKind);
-  if (kind == 1 || kind == 3) return;
-
-  guest::store_u16(base, mb::kPriority, 1);
-  if (box_needs_reopen(base)) open_window(ctx, base, mb::kWindowSlot, 10);
-  guest::store_u32(base, mb::kKind, 0);
-  guest::store_u32(base, mb::kActive, 1);
-  guest::store_u16(base, mb::kMainText, 0);
-  guest::store_u16(base, mb::kLowerText1, 0);
-  guest::store_u16(base, mb::kLowerText2, 0);
-  guest::store_u16(base, mb::kSpareText, 0);
-  guest::store_u16(base, mb::kParameter, 0xFFFF);
-  ctx.r3 = mb::kLowerText2;
-  ctx.r4 = mb::kLowerCapacity;
-  ctx.r5 = kScratchText;
-  sub_829EBD18(ctx, base);
+  velra::game::photo_mode::post_box_notice(ctx, base, kScratchText);
 }

@@ -24,6 +24,8 @@ constexpr uint32_t kBannerFn = 0x82500220;
 constexpr uint32_t kBannerRecord = 0x82E253F4;
 constexpr uint32_t kBannerMethods = 0x83E23000;
 constexpr uint32_t kCaptionFontFn = 0x82500300;
+constexpr uint32_t kPhotoOverlay = 0x83C10B98;
+constexpr uint32_t kUnsized = 0xFFFFFFFF;
 
 class UiFrameUpdateTest : public GameTest {
  protected:
@@ -33,15 +35,16 @@ class UiFrameUpdateTest : public GameTest {
     GameTest::SetUp();
     put_f32(kRestProgress, 0.0f);
     put_f32(kFullProgress, 1.0f);
-    // Services of other subsystems, by their addresses.
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      switch (address) {
-        case 0x824F51E8:
-          EXPECT_EQ(static_cast<uint32_t>(c.r3), 0x83C10B98u);
-          order.push_back("photo");
-          break;
-        default: break;
-      }
+    // The photo HUD runs (HUD mode byte 7). It is seen at the reset of the
+    // presentation parameters (not translated yet), which it makes right
+    // after writing the frame size over a marker in its overlay record; the
+    // banner makes the same reset, without that write.
+    put_u8(0x833B851B, 7);
+    put_u32(kPhotoOverlay, kUnsized);
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext&, uint8_t* b) {
+      if (address != 0x82460E68 || guest::load_u32(b, kPhotoOverlay) == kUnsized) return;
+      order.push_back("photo");
+      guest::store_u32(b, kPhotoOverlay, kUnsized);
     });
     // The announcement banner shows announcement 1: each banner frame runs
     // the per-frame method of its first text object, seen here.
