@@ -161,9 +161,11 @@ TEST_F(CharacterPlacementTest, ResetsAndEntryStartWriteTheirFields) {
   expect_completed(3);
 
   command(74, {1});
+  put_u32(character(1) + 148, 0x0321);
+  put_u8(character(1) + 11, 0);
   run(sub_824BA2C0);
-  ASSERT_EQ(calls_to(0x824FEC88).size(), 1u);
-  EXPECT_EQ(calls_to(0x824FEC88)[0].r[0], 1u);
+  EXPECT_EQ(u32(character(1) + 148), 0xFFFFFFFFu) << "character 1's round fields are reset";
+  EXPECT_EQ(u8(character(1) + 11), 1);
   EXPECT_EQ(u8(character(1) + 56), 1);
   expect_completed(2);
 }

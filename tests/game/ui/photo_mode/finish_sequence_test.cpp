@@ -1,0 +1,87 @@
+// The online finish: the hold rule, the choice of the close path and the
+// steps of the close.
+#include "minigame_test.h"
+
+namespace velra::test {
+namespace {
+
+using namespace game::minigame;
+
+class FinishSequenceTest : public MinigameTest {
+ protected:
+  uint32_t finish() {
+    ctx.r3 = 0x5555;  // an answer equal to the argument would leave the default
+    sub_824FF930(ctx, base);
+    return static_cast<uint32_t>(ctx.r3);
+  }
+  int64_t first_player = 0, host = 1;
+  void SetUp() override {
+    MinigameTest::SetUp();
+    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
+      if (address == 0x82522B98) c.r3 = static_cast<uint64_t>(first_player);
+      if (address == 0x82522070) c.r3 = static_cast<uint64_t>(host);
+    };
+  }
+};
+
+TEST_F(FinishSequenceTest, WithNoExchangeRunningTheFinishCompletesInOneStep) {
+  for (int64_t first : {0, 1}) {
+    SCOPED_TRACE(first);
+    first_player = first;
+    calls.clear();
+    session().finish_state = 0;
+    kOutcome(base) = 0;
+    EXPECT_EQ(finish(), 1u);
+    EXPECT_EQ(session().finish_state.get(), 3u);
+    EXPECT_EQ(kOutcome(base), 3);
+    EXPECT_EQ(called(0x8251DEF0).size(), first ? 1u : 0u) << "only the first player sends";
+  }
+}
+
+TEST_F(FinishSequenceTest, ARunningExchangeHoldsUnlessTheSessionStopped) {
+  kMessageActive(base) = 1;
+  EXPECT_EQ(finish(), 0u);
+  EXPECT_EQ(session().finish_state.get(), 0u);
+  kMessageState(base) = 2;
+  kSessionFlags(base) = 0x80000000;  // a stopped session holds nothing
+  EXPECT_EQ(finish(), 1u);
+
+  kSessionFlags(base) = 0;
+  session().finish_state = 1;
+  EXPECT_EQ(finish(), 0u) << "state 1 waits for the message state word";
+  EXPECT_EQ(session().finish_state.get(), 1u);
+}
+
+TEST_F(FinishSequenceTest, ThePathFollowsTheSessionModeAndTheOtherMachineWaits) {
+  struct Case {
+    uint32_t mode;
+    int64_t host;
+    uint32_t t;
+  } cases[] = {{5, 1, 5}, {7, 1, 2}, {7, 0, 4}, {7, -1, 4}, {3, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    host = c.host;
+    kSessionMode(base) = c.mode;
+    sub_824FF6B8(ctx, base);
+    EXPECT_EQ(session().finish_sub_state.get(), c.t);
+  }
+  // The other machine: a mode word equal to the session mode is a no-op.
+  session().finish_sub_state = 4;
+  kSessionMode(base) = 7;
+  kSessionSecondMode(base) = 7;
+  calls.clear();
+  sub_824FF740(ctx, base);
+  EXPECT_EQ(ctx.r3, 0u);
+  EXPECT_EQ(session().finish_sub_state.get(), 4u);
+  EXPECT_TRUE(called(0x8251FBB8).empty());
+  kSessionSecondMode(base) = 4;
+  sub_824FF740(ctx, base);
+  EXPECT_EQ(called(0x8251FBB8), std::vector<uint32_t>{kNetworkSession});
+  kSessionMode(base) = 5;
+  sub_824FF740(ctx, base);
+  EXPECT_EQ(ctx.r3, 1u);
+  EXPECT_EQ(session().finish_sub_state.get(), 5u);
+}
+
+}  // namespace
+}  // namespace velra::test
