@@ -3,11 +3,4 @@
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-PPC_FUNC_IMPL(__imp__sub_824F4518) { velra::game::unbuilt_routine(ctx, base, 0x824F4518); }
-PPC_FUNC_IMPL(__imp__sub_824F4870) { velra::game::unbuilt_routine(ctx, base, 0x824F4870); }
-PPC_FUNC_IMPL(__imp__sub_824F4988) { velra::game::unbuilt_routine(ctx, base, 0x824F4988); }
-PPC_FUNC_IMPL(__imp__sub_824F4AA8) { velra::game::unbuilt_routine(ctx, base, 0x824F4AA8); }
-PPC_FUNC_IMPL(__imp__sub_824F4B90) { velra::game::unbuilt_routine(ctx, base, 0x824F4B90); }
-PPC_FUNC_IMPL(__imp__sub_824F4D10) { velra::game::unbuilt_routine(ctx, base, 0x824F4D10); }
-PPC_FUNC_IMPL(__imp__sub_824F4FA0) { velra::game::unbuilt_routine(ctx, base, 0x824F4FA0); }
 PPC_FUNC_IMPL(__imp__sub_82500038) { velra::game::unbuilt_routine(ctx, base, 0x82500038); }

@@ -13,6 +13,10 @@ using namespace velra::game::flow;
 
 constexpr uint32_t kMenu = 0x83426344;
 constexpr uint32_t kItemList = 0x82BE4304;
+// The presentation panel (its caption, list window and description box).
+constexpr uint32_t kPresentation = 0x8341FA30;
+constexpr uint32_t kPresentationEntries = 0x82BE4A70;
+constexpr uint32_t kPopupOpen = 0x833B93A0, kPopupX = 0x833B938C;
 constexpr uint32_t kOpeningSlot = 0x833B7453;
 constexpr uint32_t kCountdown = 0x83984928;
 constexpr uint32_t kPadStates = 0x83DC78F8;
@@ -50,6 +54,7 @@ class PauseMenuTest : public MainLoopTest {
     for (uint32_t i = 0; i < 4; ++i) put_u32(kSlotInput + 4 * i, 255);
     for (uint32_t id : {5u, 6u, 7u, 9u}) task(base, id).flags = kTaskInUse;
     list({0, 1, 2, 5, 13, 16, 0xFF});
+    put_u32(kPresentationEntries, 0xFFFFFFFF);  // the presentation's entry table: empty
     answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
       if (address == 0x82666EB0) sounds.push_back(static_cast<uint32_t>(c.r4));
     };
@@ -173,7 +178,7 @@ TEST_F(PauseMenuTest, OpeningRequestedFromOutsideSkipsThePresentation) {
   EXPECT_EQ(kPauseByte(base), 1);
   EXPECT_EQ(task(base, 9).flags.get(), kTaskInUse | kTaskSuspended);
   EXPECT_EQ(u8(kMenu + 0), 0);
-  EXPECT_EQ(count("824F4518"), 0);
+  EXPECT_EQ(u8(kPresentation + 29), 0) << "the presentation is not opened";
   EXPECT_TRUE(music().empty());
 }
 
@@ -208,7 +213,7 @@ TEST_F(PauseMenuTest, CursorWrapsBothWaysWithItsSound) {
   sub_8250CAE0(ctx, base);
   EXPECT_EQ(cursor(), 1);
   EXPECT_EQ(sounds, std::vector<uint32_t>(5, sound(12)));
-  EXPECT_EQ(count("824F4988"), 5);
+  EXPECT_EQ(u32(kPresentation + 20), cursor()) << "each move selects in the presentation";
 }
 
 TEST_F(PauseMenuTest, EmptyItemListCountsZero) {
@@ -265,10 +270,12 @@ TEST_F(PauseMenuTest, ConfirmationAnswersAndBack) {
   put_u8(kMenu + 4, 1);
   EXPECT_EQ(update(kRight), 0u);
   EXPECT_EQ(u8(kMenu + 4), 1) << "cleared on entry, then flipped";
-  EXPECT_EQ(count("824F4B90"), 1);
+  EXPECT_EQ(u32(kPopupOpen), 1u) << "the confirmation pop-up";
+  EXPECT_EQ(u16(kPopupX), 540u);
+  put_u16(kPopupX, 0);
   EXPECT_EQ(update(kLeft), 0u);
   EXPECT_EQ(u8(kMenu + 4), 0) << "later updates keep the answer";
-  EXPECT_EQ(count("824F4B90"), 1);
+  EXPECT_EQ(u16(kPopupX), 0u) << "and open no second pop-up";
   EXPECT_EQ(update(kConfirm), 0u);  // answer 0: back to the list
   EXPECT_EQ(phase(), 0);
   EXPECT_EQ(sounds, (std::vector<uint32_t>{sound(404), sound(404), sound(408)}));
@@ -277,16 +284,17 @@ TEST_F(PauseMenuTest, ConfirmationAnswersAndBack) {
   EXPECT_EQ(update(kBack), 0u);
   EXPECT_EQ(phase(), 0);
   EXPECT_EQ(sounds, std::vector<uint32_t>{sound(8)});
-  EXPECT_EQ(count("824F4D10"), 2);
+  EXPECT_EQ(u32(kPopupOpen), 0u) << "the answers close the pop-up";
 
   list({1, 0xFF});
   update(kConfirm);
   ASSERT_EQ(phase(), 2);
   update(kConfirm);
   EXPECT_EQ(phase(), 2);
+  put_u32(kPresentation + 12, 5);
   update(kBack);
   EXPECT_EQ(phase(), 0) << "back leaves the sub-screen";
-  EXPECT_EQ(count("824F4FA0"), 1);
+  EXPECT_EQ(u32(kPresentation + 12), 0u) << "the presentation shown again restarts its fade";
 }
 
 TEST_F(PauseMenuTest, QuitEndsTheMenuOnTheSixteenthUpdateAndResumesPlay) {

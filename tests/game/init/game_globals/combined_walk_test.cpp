@@ -18,6 +18,7 @@
 #include "hand_initialiser_test.h"
 #include "init/game_globals/store_lists.h"
 #include "platform/crt/crt.h"
+#include "target_releases.h"
 #include "trig_constants.h"
 
 namespace velra::test {
@@ -378,7 +379,10 @@ TEST_F(CombinedStartupWalkTest, EveryInitialiserRunsOnceAndEveryExitRoutineOnceL
   put_u32(0x82E283F0 + 28 + 4, block), put_u32(0x82E283F0 + 28 + 20, 9);
   put_u32(0x82E283F0 + 28 + 24, 8);
 
-  std::vector<LeastCall> teardown = least_calls([&] { sub_829EFCC0(ctx, base); });
+  std::vector<uint32_t> resource_records;
+  for (uint32_t k = 0; k < 12; ++k) resource_records.push_back(0x83DA366C + 44 * k);
+  TargetReleases releases(base, resource_records);
+  least_calls([&] { sub_829EFCC0(ctx, base); });
 
   // Every registered routine once, the last registered first.
   std::map<uint32_t, size_t> index;
@@ -433,15 +437,9 @@ TEST_F(CombinedStartupWalkTest, EveryInitialiserRunsOnceAndEveryExitRoutineOnceL
     EXPECT_EQ(u32(string + 24), 7u);
     EXPECT_EQ(u32(string + 20), 0u);
   }
-  // The teardowns not built yet were each reached, the resource records of
-  // the later units last first.
-  std::vector<uint32_t> records;
-  for (const LeastCall& c : teardown) {
-    if (c.address == 0x824F8EF8 && c.r3 >= 0x83DA366C && c.r3 < 0x83DA387C) records.push_back(c.r3);
-  }
-  std::vector<uint32_t> last_first;
-  for (uint32_t k = 12; k-- > 0;) last_first.push_back(0x83DA366C + 44 * k);
-  EXPECT_EQ(records, last_first);
+  // The resource records of the later units were released last first.
+  std::vector<uint32_t> last_first(resource_records.rbegin(), resource_records.rend());
+  EXPECT_EQ(releases.destroyed(), last_first);
   // The model objects give back their four default parts each: the default
   // object (registered last of them, so destroyed first), then the 17 static
   // objects.

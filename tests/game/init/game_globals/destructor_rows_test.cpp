@@ -9,6 +9,7 @@
 #include "game_rows.h"
 #include "game_test.h"
 #include "platform/crt/crt.h"
+#include "target_releases.h"
 #include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
@@ -124,19 +125,26 @@ TEST_F(DestructorRowsTest, ArraysAndTailCallsHandEachObjectToItsRoutine) {
   EXPECT_EQ(ctx.r1, r1);
   for (const auto& m : rows::destructor_arrays) {
     log.calls.clear();
-    guest::call_indirect(ctx, base, m.routine);
     std::vector<uint32_t> expected;
     for (uint32_t i = m.row.count; i-- > 0;) expected.push_back(m.row.first + m.row.size * i);
-    std::vector<uint32_t> seen;
+    const bool targets = m.row.element == &sub_824F8EF8;
+    TargetReleases releases(base, targets ? expected : std::vector<uint32_t>{});
+    guest::call_indirect(ctx, base, m.routine);
+    std::vector<uint32_t> seen = releases.destroyed();
     for (const auto& [routine, object] : log.calls) seen.push_back(object);
     EXPECT_EQ(seen, expected) << std::hex << m.routine;
   }
   // Twelve resource records, the last first.
+  std::vector<uint32_t> twelve;
+  for (uint32_t i = 0; i < 12; ++i) twelve.push_back(0x83C44A98u + 44 * i);
+  TargetReleases releases(base, twelve);
   log.calls.clear();
   sub_82A71FF8(ctx, base);
-  ASSERT_EQ(log.calls.size(), 12u);
-  EXPECT_EQ(log.calls.front().second, 0x83C44A98u + 44 * 11);
-  EXPECT_EQ(log.calls.back().second, 0x83C44A98u);
+  const auto destroyed = releases.destroyed();
+  ASSERT_EQ(destroyed.size(), 12u);
+  EXPECT_EQ(destroyed.front(), 0x83C44A98u + 44 * 11);
+  EXPECT_EQ(destroyed.back(), 0x83C44A98u);
+  EXPECT_TRUE(log.calls.empty());
 
   // The listener list's teardown empties it in place (no heap: nothing freed).
   log.calls.clear();
@@ -165,18 +173,14 @@ TEST_F(DestructorRowsTest, ExitProcessingRunsEachDestructorOnceLastRegisteredFir
   put_u32(0x82E2A060, 0x0BADF00D);
   put_u32(0x82E2A010, 0x0BADF00D);
   put_u32(0x82E22780, 0x0BADF00D);
+  TargetReleases releases(base, {0x83DA3BDC, 0x83D9FAB0, 0x82E25CE4, 0x82E25CE4 + 44,
+                                 0x82E25CE4 + 44 * 2, 0x82E25CE4 + 44 * 3, 0x82E25CE4 + 44 * 4});
   TeardownLog log;
   sub_829EFCC0(ctx, base);
-  EXPECT_EQ(log.calls, (std::vector<std::pair<uint32_t, uint32_t>>{
-                           {0x824F8EF8, 0x83DA3BDC},
-                           {0x824F8EF8, 0x83D9FAB0},
-                           {0x82661BB8, 0x82E539AC},
-                           {0x824F8EF8, 0x82E25CE4 + 44 * 4},
-                           {0x824F8EF8, 0x82E25CE4 + 44 * 3},
-                           {0x824F8EF8, 0x82E25CE4 + 44 * 2},
-                           {0x824F8EF8, 0x82E25CE4 + 44 * 1},
-                           {0x824F8EF8, 0x82E25CE4},
-                       }));
+  EXPECT_EQ(releases.destroyed(),
+            (std::vector<uint32_t>{0x83DA3BDC, 0x83D9FAB0, 0x82E25CE4 + 44 * 4, 0x82E25CE4 + 44 * 3,
+                                   0x82E25CE4 + 44 * 2, 0x82E25CE4 + 44, 0x82E25CE4}));
+  EXPECT_EQ(log.calls, (std::vector<std::pair<uint32_t, uint32_t>>{{0x82661BB8, 0x82E539AC}}));
   EXPECT_EQ(u32(0x82E22780), 0x823E9620u);
   EXPECT_EQ(u32(0x82E2A060), 0x823BECECu);
   EXPECT_EQ(u32(0x82E2A010), 0x823BECECu);

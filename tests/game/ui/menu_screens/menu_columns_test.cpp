@@ -3,10 +3,10 @@
 // kind, marker icons, the item's 3D picture cross-fade, its name, the blink
 // of the arrows and the group badge.
 #include <map>
+#include <optional>
 
 #include "drawn_2d_reader.h"
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 #include "ui/menu_screens/menu_preview.h"
 #include "ui/screen_manager/side_select.h"
 
@@ -18,6 +18,7 @@ constexpr uint32_t kRecord = game::side_select::kPreview;
 constexpr uint32_t kPortraitBank = 0x83E20000, kIconBank = 0x83E21000;
 constexpr uint32_t kDefinition = 0x83E22000, kNameText = 0x83E23000;
 constexpr uint32_t kBadge = 0x8341FA90;
+constexpr uint32_t kBadgeCells = 0x83E24000;  // row 0 and 1's filled-cell sprites
 
 struct Sprite {
   uint32_t frame;
@@ -27,7 +28,7 @@ struct Sprite {
 };
 
 struct BadgeCall {
-  uint32_t style;
+  int style;  // the style record's index
   float x, opacity;
 };
 
@@ -80,10 +81,21 @@ class MenuColumnsTest : public GameTest {
     put_bytes(kNameText, {0, 'A', 0, 'B', 0, 0});
     put_bytes(0x822A761C, {0, 'E', 0, 0});
 
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x824F8F80) badge_x = static_cast<float>(c.f1);
-      if (address == 0x824F9248) badges.push_back({guest::r32(c.r4), badge_x, f32(kBadge + 2124)});
-    });
+    // The badge is the item status display on template 2, its items hidden
+    // so that only the column's own sprites are drawn. Each style record g
+    // holds g as row 0's value and 0 as row 1's: a drawn badge fills g + 2
+    // cells of row 0 (at most ten) and empties row 1.
+    for (uint32_t r = 0; r < 4; ++r) {
+      put_u8(kBadge + 0x2C + 40 * r + 23, 0x10);
+      put_u8(kBadge + 0x7AC + 40 * r + 23, 0x10);
+      for (uint32_t k = 0; k < 11; ++k) put_u8(badge_cell(r, k) + 23, 0x10);
+    }
+    const uint32_t style2 = 0x82E6E670 + 2 * 228;
+    put_f32(style2, 1.0f);
+    put_u32(style2 + 20 + 20 * 1 + 16, 1);
+    for (uint32_t r = 0; r < 4; ++r) put_u32(style2 + 100 + 32 * r, kBadgeCells);
+    for (uint32_t k = 0; k < 10; ++k) put_u32(kBadgeCells + 4 * k, 0x100 + k);
+    for (uint32_t g = 0; g < 9; ++g) put_u32(0x82B5EDA0 + 44 * g, g);
     auto& r = record();
     r.opacity = 1.0f;
     for (int k = 0; k < 4; ++k) {
@@ -96,10 +108,7 @@ class MenuColumnsTest : public GameTest {
     }
     for (int j = 0; j < 12; ++j) r.slot_id[j] = -1;
   }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
-  }
+  void TearDown() override { GameTest::TearDown(); }
   ms::MenuPreviewRecord& record() { return ms::preview_record(base, kRecord); }
 
   void card(uint32_t k, uint32_t v, uint32_t kind, uint32_t layout = 4) {
@@ -113,7 +122,8 @@ class MenuColumnsTest : public GameTest {
   }
   void column(uint32_t k, uint32_t n, uint32_t layout = 4) {
     set_up_item_quad_probe_list(base);
-    badges.clear();
+    put_u32(kBadge, 0xFFFFFFFF);
+    put_u32(badge_cell(1, 0) + 4, 0);
     ctx.r3 = kRecord;
     ctx.r4 = k;
     ctx.r5 = n;
@@ -145,8 +155,14 @@ class MenuColumnsTest : public GameTest {
   }
   static uint32_t header(uint32_t j) { return kRecord + ms::kTextureHeaderOffset + 52 * j; }
 
-  std::vector<BadgeCall> badges;
-  float badge_x = 0;
+  static uint32_t badge_cell(uint32_t r, uint32_t k) { return kBadge + 0xCC + 440 * r + 40 * k; }
+  // The badge the last column set up and drew, if any.
+  std::optional<BadgeCall> badge() {
+    if (u32(kBadge) != 2 || u32(badge_cell(1, 0) + 4) != 0x156) return std::nullopt;
+    int cells = 0;
+    for (uint32_t k = 0; k < 10; ++k) cells += u32(badge_cell(0, k) + 4) == 0x100 + k;
+    return BadgeCall{cells - 2, f32(kBadge + 8), f32(kBadge + 2124)};
+  }
 };
 
 TEST_F(MenuColumnsTest, CardCrossFadesItsPortraitsAndShowsTheMarkerOfItsPortrait) {
@@ -206,7 +222,7 @@ TEST_F(MenuColumnsTest, ColumnWithoutAnItemDrawsNoNameNoBadgeAndKeepsTheVirtualS
   for (const DrawnText& t : drawn_texts(base)) {
     for (const char16_t c : t.text) EXPECT_GE(c, 333) << "only the arrows' frames, no name";
   }
-  EXPECT_TRUE(badges.empty());
+  EXPECT_FALSE(badge());
   EXPECT_EQ(u32(0x82BF6D68), 640u);
   EXPECT_TRUE(pictures().empty());
   EXPECT_EQ(frames(), (std::vector<uint32_t>{333, 334, 0xE006C}));
@@ -235,12 +251,13 @@ TEST_F(MenuColumnsTest, ColumnNamesItsItemAndShowsTheBadgeOfTheItemsGroup) {
     EXPECT_EQ(record().model[0], static_cast<int32_t>(628 + row.n));
     EXPECT_EQ(drawn_strings(base), std::vector<std::u16string>{row.name}) << row.n;
     if (row.badge < 0) {
-      EXPECT_TRUE(badges.empty()) << row.n;
+      EXPECT_FALSE(badge()) << row.n;
     } else {
-      ASSERT_EQ(badges.size(), 1u) << row.n;
-      EXPECT_EQ(badges[0].style, 0x82B5EDA0u + 44 * static_cast<uint32_t>(row.badge)) << row.n;
-      EXPECT_EQ(badges[0].x, 137.0f);
-      EXPECT_EQ(badges[0].opacity, 1.0f);
+      const auto b = badge();
+      ASSERT_TRUE(b) << row.n;
+      EXPECT_EQ(b->style, row.badge) << row.n;
+      EXPECT_EQ(b->x, 137.0f);
+      EXPECT_EQ(b->opacity, 1.0f);
     }
     EXPECT_EQ(u32(0x82BF6D68), 1280u) << row.n;
   }
