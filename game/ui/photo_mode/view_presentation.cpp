@@ -13,4 +13,3 @@ PPC_FUNC_IMPL(__imp__sub_824F4FA0) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_824FE3A8) { velra::game::unbuilt_routine(ctx, base, 0x824FE3A8); }
 PPC_FUNC_IMPL(__imp__sub_824FE430) { velra::game::unbuilt_routine(ctx, base, 0x824FE430); }
 PPC_FUNC_IMPL(__imp__sub_824FFD60) { velra::game::unbuilt_routine(ctx, base, 0x824FFD60); }
-PPC_FUNC_IMPL(__imp__sub_82500038) { velra::game::unbuilt_routine(ctx, base, 0x82500038); }
