@@ -22,8 +22,8 @@ struct SettingRow {
   uint32_t per_kind;
   uint32_t value_offset;  // record
 };
-constexpr SettingRow kSettingA{36, kFirstSettingLimits, kFirstSettingIndex, kFirstSettingTable,
-                               28, 28};
+constexpr SettingRow kSettingA{36, kFirstSettingLimits, kFirstSettingIndex, kFirstSettingTable, 28,
+                               28};
 constexpr SettingRow kSettingB{20, kShutterLimits, kShutterSetting, kShutterTable, 33, 12};
 
 // Copies the setting's value for the current kind. A new index is accepted
@@ -34,7 +34,8 @@ void derive(uint8_t* base, uint32_t record, const SettingRow& row) {
   const uint32_t kind = load_u32(base, kCameraKind);
   if (kind > 1) return;
   const uint32_t index = load_u32(base, record + row.index_offset + 4 * kind);
-  if (index < load_u32(base, row.limits + 4 * kind)) store_u32(base, row.accepted + 4 * kind, index);
+  if (index < load_u32(base, row.limits + 4 * kind))
+    store_u32(base, row.accepted + 4 * kind, index);
   const uint32_t accepted = load_u32(base, row.accepted + 4 * kind);
   if (accepted >= row.per_kind) return;
   const uint32_t value = load_u32(base, row.table + 4 * (row.per_kind * kind + accepted));
@@ -47,6 +48,16 @@ constexpr uint32_t kWideScreen = 0x834A3250;  // bit 0
 constexpr uint32_t kSlideScale = 0x823EB940;
 
 }  // namespace
+
+void derive_settings_on_entry(PPCContext& ctx, uint8_t* base, uint32_t record) {
+  if (controller(base, record).first_frame == 0) return;
+  controller(base, record).first_frame = 0;
+  ctx.r3 = record;
+  sub_82501DA8(ctx, base);
+  ctx.r3 = record;
+  sub_82501E08(ctx, base);
+}
+
 }  // namespace velra::game::photo_mode
 
 using namespace velra::game::photo_mode;

@@ -108,9 +108,9 @@ PPC_FUNC_IMPL(__imp__sub_824FC588) {
                                 static_cast<float>(kRightX - w6)};
   uint32_t sprite = 4;
   for (const PanelRow& row : kPanelRows) {
-    const float stretch_y =
-        row.height == 0 ? one
-                        : load_f32(base, row.height) / static_cast<float>(size(row.sized_sprite).height);
+    const float stretch_y = row.height == 0 ? one
+                                            : load_f32(base, row.height) /
+                                                  static_cast<float>(size(row.sized_sprite).height);
     for (uint32_t column = 0; column < 3; ++column, ++sprite) {
       submit_overlay_sprite(ctx, base, block,
                             {sprite_id(kSheet, sprite), xs[column], load_f32(base, row.y), 1,

@@ -184,4 +184,8 @@ constexpr uint32_t kMessageFrames = 60;     // a refused shot shows its message 
 // storage reasons, +180 for no device or no permission) to 60 and refuses.
 bool shot_refused(uint8_t* base, PhotoModeController& c);
 
+// The first frame of either camera kind's viewing: takes the entered flag and
+// derives both settings afresh (A, then B). Later frames do nothing here.
+void derive_settings_on_entry(PPCContext& ctx, uint8_t* base, uint32_t record);
+
 }  // namespace velra::game::photo_mode

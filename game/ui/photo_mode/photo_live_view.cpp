@@ -354,11 +354,7 @@ PPC_FUNC_IMPL(__imp__sub_82500530) {
   const uint32_t object = r32(ctx.r3);
   const uint32_t allowed = r32(ctx.r4);
   guest::Frame frame(ctx, base, 384);
-  if (controller(base, object).first_frame != 0) {
-    controller(base, object).first_frame = 0;
-    call_on(ctx, base, object, sub_82501DA8);
-    call_on(ctx, base, object, sub_82501E08);
-  }
+  derive_settings_on_entry(ctx, base, object);
   const auto& c = controller(base, object);
   const int k0 = point_at(c.focus_row, c.focus_column);
   move_mark(ctx, base, object, k0);

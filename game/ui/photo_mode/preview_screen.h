@@ -15,14 +15,14 @@ namespace velra::game::photo_mode {
 constexpr uint32_t kPreviewScreenBlock = 0x82E25B58;
 
 // Fields of the block (byte offsets); +0 to +39 is the scratch sprite item.
-constexpr uint32_t kPreviewOpacity = 80;       // f32 master opacity of the page
-constexpr uint32_t kPanelFade = 84;            // f32, 0 to 1
-constexpr uint32_t kItemStripScroll = 104;     // f32
-constexpr uint32_t kChainStripScroll = 112;    // f32
-constexpr uint32_t kCarouselScroll = 124;      // f32
-constexpr uint32_t kPreviewTextures = 136;     // five 52-byte texture headers
-constexpr uint32_t kPreviewFadeIns = 616;      // five f32, 0 to 1
-constexpr uint32_t kPreviewSlotCount = 5;      // the block's preview slots
+constexpr uint32_t kPreviewOpacity = 80;     // f32 master opacity of the page
+constexpr uint32_t kPanelFade = 84;          // f32, 0 to 1
+constexpr uint32_t kItemStripScroll = 104;   // f32
+constexpr uint32_t kChainStripScroll = 112;  // f32
+constexpr uint32_t kCarouselScroll = 124;    // f32
+constexpr uint32_t kPreviewTextures = 136;   // five 52-byte texture headers
+constexpr uint32_t kPreviewFadeIns = 616;    // five f32, 0 to 1
+constexpr uint32_t kPreviewSlotCount = 5;    // the block's preview slots
 
 // Object model slots of the asset streaming manager (20-byte ModelSlot
 // records: u16 requested id +2, u16 current id +4) and their count word.

@@ -19,7 +19,7 @@ using guest::store_u32;
 constexpr uint32_t kKind = 1;
 
 // Pad bits of the CastRecord words.
-constexpr uint32_t kHeldAdjust = 0x80;  // held +0
+constexpr uint32_t kHeldAdjust = 0x80;                                  // held +0
 constexpr uint32_t kAUp = 0x8, kADown = 0x4, kBUp = 0x1, kBDown = 0x2;  // word +16
 constexpr uint32_t kPressShutter = 0x2000;                              // newly pressed +8
 
@@ -123,11 +123,7 @@ PPC_FUNC_IMPL(__imp__sub_825014A0) {
   const uint32_t record = r32(ctx.r3);
   const uint32_t allowed = r32(ctx.r4);
   guest::Frame frame(ctx, base, 128);
-  if (controller(base, record).first_frame != 0) {
-    controller(base, record).first_frame = 0;
-    call_on(ctx, base, record, sub_82501DA8);
-    call_on(ctx, base, record, sub_82501E08);
-  }
+  derive_settings_on_entry(ctx, base, record);
   const int32_t a0 = controller(base, record).first_index[kKind];
   const int32_t b0 = controller(base, record).shutter_index[kKind];
 

@@ -50,10 +50,9 @@ PPC_FUNC_IMPL(__imp__sub_824FA7F8) {
   guest::Frame frame(ctx, base, 128);
   const float scale = load_f32(base, kBadgeScale);
   const float x = (load_u32(base, kWideScreen) & 1) != 0 ? 850.0f : 820.0f;
-  submit_overlay_sprite(
-      ctx, base, frame.local(80),
-      {kBadgeSprite, x, load_f32(base, kBadgeY), 2, scale, scale,
-       alpha_colour(alpha_byte(load_f32(base, kAlphaScale) * opacity))});
+  submit_overlay_sprite(ctx, base, frame.local(80),
+                        {kBadgeSprite, x, load_f32(base, kBadgeY), 2, scale, scale,
+                         alpha_colour(alpha_byte(load_f32(base, kAlphaScale) * opacity))});
 }
 
 // Model requests of the carousel: r3 = PreviewScreenBlock, r4 = five 32-bit
@@ -69,7 +68,8 @@ PPC_FUNC_IMPL(__imp__sub_824FB938) {
   for (uint32_t j = 0; j < kCarouselItems; ++j) wanted[j] = load_u32(base, ids + 4 * j);
   bool used[kPreviewSlotCount] = {};
   for (uint32_t k = 0; k < kPreviewSlotCount; ++k) {
-    for (uint32_t j = 0; j < kCarouselItems; ++j) used[k] = used[k] || requested_id(base, k) == wanted[j];
+    for (uint32_t j = 0; j < kCarouselItems; ++j)
+      used[k] = used[k] || requested_id(base, k) == wanted[j];
   }
   uint32_t n = preview_slots(base);
   for (uint32_t j = 0; j < kCarouselItems; ++j) {

@@ -17,12 +17,12 @@ using guest::r32;
 
 // Guest addresses of the easing floats of one strip.
 struct EasingRow {
-  uint32_t jump;              // A: farther than A jumps to A from the target
-  uint32_t below;             // B
+  uint32_t jump;   // A: farther than A jumps to A from the target
+  uint32_t below;  // B
   uint32_t snap_low, snap_high;
   uint32_t step_low, step_high;
-  uint32_t step;              // E
-  uint32_t factor;            // F
+  uint32_t step;    // E
+  uint32_t factor;  // F
 };
 constexpr EasingRow kItemStripEasing{0x82AC0210, 0x823EC00C, 0x821CB124, 0x821CE4A4,
                                      0x82194798, 0x82194808, 0x821CE020, 0x823EB984};
@@ -162,7 +162,8 @@ PPC_FUNC_IMPL(__imp__sub_824FA988) {
 // blank cell), r5 = VacationEntryList (0 draws nothing), r6 = shift record or
 // 0. Eases +112 so that the chosen cell comes to rest at x 370, then draws the
 // blank cell (while the chain has room) and every entry, each visible cell
-// with its frame joints; the cells from the shift record's index on move
+// with its frame joints (the last entry's right joint is sprite 3, every
+// other cell's, the blank cell's too, sprite 2); the cells from the shift record's index on move
 // right by its shift while the record is in force. At most 20 entries.
 PPC_FUNC_IMPL(__imp__sub_824FAFF0) {
   const uint32_t block = r32(ctx.r3);
@@ -226,7 +227,7 @@ PPC_FUNC_IMPL(__imp__sub_824FAFF0) {
                            static_cast<float>(blank.width), static_cast<float>(blank.height), a2);
       sprite(kCap, wrap_add(x, -kCapOffset), frame_y, a2);
     }
-    sprite(i == count - 1 ? kJointLast : kJoint, wrap_add(x, kChainVisible), frame_y, a2);
+    sprite(i >= 0 && i == count - 1 ? kJointLast : kJoint, wrap_add(x, kChainVisible), frame_y, a2);
     sprite(kJointLeft, x, frame_y, a2);
     if (mark) sprite(kJoint, wrap_add(x, -sprite_size(base, kJoint).width), frame_y, a2);
   }
