@@ -72,7 +72,7 @@ struct PhotoModeController {
   be<int32_t> shots;              // +152 shots left in the equipped camera
   be<uint32_t> camera_625;        // +156 1 when the equipped camera is item 625
   be<uint32_t> camera_627;        // +160 1 when the equipped camera is item 627
-  uint8_t pad164[4];              //
+  be<float> zoom;                 // +164 zoom factor of the second camera kind
   be<int32_t> still_frames;       // +168 frames since the focus mark last moved
   be<float> mark_visibility;      // +172
   be<int32_t> refusal_timer[2];   // +176, +180 frames left
@@ -119,7 +119,7 @@ constexpr uint32_t kFocusPoints = 0x82BF62F8;
 constexpr int32_t kFocusPointCount = 117;
 
 // Tables of the two settings: value of kind k and index i.
-constexpr uint32_t kFirstSettingTable = 0x82B850E8;   // + 4 x (7k + i)
+constexpr uint32_t kFirstSettingTable = 0x82B850E8;   // + 4 x (28k + i)
 constexpr uint32_t kShutterTable = 0x82B851C8;        // + 4 x (33k + i)
 constexpr uint32_t kFirstSettingLimits = 0x821E2724;  // + 4k
 constexpr uint32_t kShutterLimits = 0x821E2734;       // + 4k
@@ -162,5 +162,30 @@ inline void set_photo_state(PPCContext& ctx, uint8_t* base, uint32_t object, uin
 // At a shutter release: the four overlay animations restart from frame 0
 // (+104, +112, +124, +144 = 0) with the animation value of frame 0.
 void restart_overlay_animations(PPCContext& ctx, uint8_t* base, uint32_t object);
+
+}  // namespace velra::game::photo_mode
+
+namespace velra::game::photo_mode {
+
+// ---- The state record as its set-up and the second camera kind know it ----
+using PhotoModeState = PhotoModeController;
+
+// PhotoSettingLimits: six words written at set-up (highest A index per kind,
+// default B index per kind, highest B index per kind).
+constexpr uint32_t kSettingLimitTable = kFirstSettingMax;
+constexpr uint32_t kSecondKindAMax = kFirstSettingMax + 4;
+constexpr uint32_t kSecondKindBMax = kShutterSettingMax + 4;
+constexpr uint32_t kCameraOn = 0x83984904;  // non-zero while the camera is raised
+constexpr uint32_t kMessageFrames = 60;     // a refused shot shows its message this long
+
+// The shot tests in order: the permission byte, the blocking word +208, the
+// storage device +184, 1 MiB of free space +192 and room in the album
+// (+200 below +204). The first that fails sets its message timer (+176 for
+// storage reasons, +180 for no device or no permission) to 60 and refuses.
+bool shot_refused(uint8_t* base, PhotoModeController& c);
+
+// The first frame of either camera kind's viewing: takes the entered flag and
+// derives both settings afresh (A, then B). Later frames do nothing here.
+void derive_settings_on_entry(PPCContext& ctx, uint8_t* base, uint32_t record);
 
 }  // namespace velra::game::photo_mode

@@ -62,7 +62,6 @@ constexpr uint32_t kRepeatUp = 0x10000, kRepeatDown = 0x20000;
 constexpr uint32_t kRepeatLeft = 0x40000, kRepeatRight = 0x80000;
 
 constexpr int32_t kIdleAfter = 60;  // frames without a move before the mark idles
-constexpr int32_t kRefusalFrames = 60;
 constexpr int32_t kSelectorCount = 5;
 
 constexpr uint32_t kHigh = 0x82063DE0;  // A
@@ -272,26 +271,6 @@ void zoom(PPCContext& ctx, uint8_t* base) {
   guest::store_f32(base, kZoomValue, f);
 }
 
-// The release tests in order; the first that fails sets its refusal timer.
-bool release_refused(uint8_t* base, PhotoModeController& c) {
-  const uint32_t slot = load_u32(base, kPlayModeSlot);
-  int timer = -1;
-  if (load_u8(base, kPlayMode + kPlayModeStride * slot) == 0) {
-    timer = 1;
-  } else if (c.capture_failed.get() != 0) {
-    timer = 0;
-  } else if (c.storage_word.get() == 0) {
-    timer = 1;
-  } else if (c.storage_value.get() < kStorageNeeded) {
-    timer = 0;
-  } else if (!(c.storage_used.get() < c.storage_limit.get())) {
-    timer = 0;
-  }
-  if (timer < 0) return false;
-  c.refusal_timer[timer] = kRefusalFrames;
-  return true;
-}
-
 // The shutter; true when it was released (the view then ends for this frame).
 bool shutter(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t allowed) {
   const Pad p = read_pad(ctx, base, object);
@@ -302,7 +281,7 @@ bool shutter(PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t allowed) 
     return false;
   }
   if (allowed == 0) return false;
-  bool refused = release_refused(base, c);
+  bool refused = shot_refused(base, c);
   if (!refused) {
     sub_82413318(ctx, base);
     refused = r32(ctx.r3) == 1;
@@ -342,6 +321,26 @@ void turn_selector(PPCContext& ctx, uint8_t* base, uint32_t object) {
 }
 
 }  // namespace
+
+bool shot_refused(uint8_t* base, PhotoModeController& c) {
+  const uint32_t slot = load_u32(base, kPlayModeSlot);
+  int timer = -1;
+  if (load_u8(base, kPlayMode + kPlayModeStride * slot) == 0) {
+    timer = 1;
+  } else if (c.capture_failed.get() != 0) {
+    timer = 0;
+  } else if (c.storage_word.get() == 0) {
+    timer = 1;
+  } else if (c.storage_value.get() < kStorageNeeded) {
+    timer = 0;
+  } else if (!(c.storage_used.get() < c.storage_limit.get())) {
+    timer = 0;
+  }
+  if (timer < 0) return false;
+  c.refusal_timer[timer] = static_cast<int32_t>(kMessageFrames);
+  return true;
+}
+
 }  // namespace velra::game::photo_mode
 
 using namespace velra::game::photo_mode;
@@ -355,11 +354,7 @@ PPC_FUNC_IMPL(__imp__sub_82500530) {
   const uint32_t object = r32(ctx.r3);
   const uint32_t allowed = r32(ctx.r4);
   guest::Frame frame(ctx, base, 384);
-  if (controller(base, object).first_frame != 0) {
-    controller(base, object).first_frame = 0;
-    call_on(ctx, base, object, sub_82501DA8);
-    call_on(ctx, base, object, sub_82501E08);
-  }
+  derive_settings_on_entry(ctx, base, object);
   const auto& c = controller(base, object);
   const int k0 = point_at(c.focus_row, c.focus_column);
   move_mark(ctx, base, object, k0);

@@ -154,6 +154,10 @@ class CombinedStartupWalkTest : public HandInitialiserTest {
     // slot 0 of the tables their resets leave.
     put_u32(0x82E2AEC0, 0x83E00300);
     put_u32(0x83E00304, kEffectRoutine);
+    // The photo-mode record's method table of the image: its set-up enters
+    // state 0 through slot 1.
+    put_u32(0x82E25DD8, 0x83E00400);
+    put_u32(0x83E00404, kEffectRoutine);
     fake(kReleaseRoutine,
          [this](PPCContext& c, uint8_t*) { released.push_back(guest::r32(c.r3)); });
     for (uint32_t table : {0x823E97FCu, 0x823E9954u, 0x823E9A78u, 0x823E9C38u}) {

@@ -198,6 +198,12 @@ TEST_F(HandInitialiserWalkTest, StartupWalkRunsEveryHandInitialiserInOrder) {
   put_u32(0x82E2F1B0, 0x83E00000);
   put_u32(0x83E00008, 0x82A00700);
   put_u32(0x823BFDFC + 8, 0x82A00700);
+  // The photo-mode record's method table: its set-up enters state 0 through
+  // slot 1.
+  fake(
+      0x82A00710, +[](PPCContext&, uint8_t*) {});
+  put_u32(0x82E25DD8, 0x83E00400);
+  put_u32(0x83E00404, 0x82A00710);
   uint32_t at = 0x82A80010;
   size_t i = 0;
   for (uint32_t routine : kHandInitialisers) {
@@ -232,8 +238,8 @@ TEST_F(HandInitialiserWalkTest, StartupWalkRunsEveryHandInitialiserInOrder) {
   std::vector<uint32_t> expected_least(4, 0x8255A3C0);
   for (uint32_t a : {0x82443B70u, 0x82440FC0u, 0x82458410u}) expected_least.push_back(a);
   for (uint32_t a :
-       {0x82500038u, 0x82519B60u, 0x82525998u, 0x8251F280u, 0x825272E0u, 0x825262A0u, 0x8255B3A0u,
-        0x8255FC28u, 0x8255FC28u, 0x82563730u, 0x82563730u, 0x82579F40u, 0x82576998u}) {
+       {0x82519B60u, 0x82525998u, 0x8251F280u, 0x825272E0u, 0x825262A0u, 0x8255B3A0u, 0x8255FC28u,
+        0x8255FC28u, 0x82563730u, 0x82563730u, 0x82579F40u, 0x82576998u}) {
     expected_least.push_back(a);
   }
   EXPECT_EQ(least, expected_least);

@@ -144,13 +144,16 @@ TEST_F(PhotoLiveViewTest, SettingsStayInsideTheirBoundsAndReapplyOnlyWhenChanged
     SCOPED_TRACE(testing::Message() << c.first << " " << c.second << " " << c.repeated);
     object().first_index[0] = c.first;
     object().shutter_index[0] = c.second;
+    put_u32(kFirstSettingIndex, 99);
+    put_u32(kShutterSetting, 99);
     pad(0x80, 0, c.repeated);
     view();
     EXPECT_EQ(object().settings_held.get(), 1u);
     EXPECT_EQ(object().first_index[0].get(), c.want_first);
     EXPECT_EQ(object().shutter_index[0].get(), c.want_second);
-    EXPECT_EQ(count("82501DA8"), c.first_calls);
-    EXPECT_EQ(count("82501E08"), c.second_calls);
+    // A derived setting takes its new index as the accepted one.
+    EXPECT_EQ(u32(kFirstSettingIndex), c.first_calls ? uint32_t(c.want_first) : 99u);
+    EXPECT_EQ(u32(kShutterSetting), c.second_calls ? uint32_t(c.want_second) : 99u);
   }
   pad(0, 0, 0x8);
   view();
@@ -184,6 +187,7 @@ TEST_F(PhotoLiveViewTest, TheShutterPassesTheReleaseTestsOrIsRefusedWithItsTimer
     object().storage_word = 1;
     object().storage_value = kStorageNeeded;
     object().storage_used = 0;
+    put_u32(kFocusMarkY, 0);
     for (uint32_t i = 0; i < 4; ++i) put_u32(0x83296D88 + 4 * i, 0);
     c.set();
     object().state = kPhotoLiveView;
@@ -197,8 +201,8 @@ TEST_F(PhotoLiveViewTest, TheShutterPassesTheReleaseTestsOrIsRefusedWithItsTimer
       EXPECT_EQ(sounds, std::vector<uint32_t>{424});
       EXPECT_EQ(states, std::vector<uint32_t>{kPhotoShutter});
       EXPECT_EQ(object().released.get(), 1u);
-      EXPECT_EQ(count("82501CC0"), 1);
-      EXPECT_EQ(count("82501BF0"), 1);
+      EXPECT_EQ(u32(kFocusMarkY), 11u) << "the aim point of a zero table entry";
+      EXPECT_EQ(object().storage_used.get(), 1u) << "the shot was booked";
       EXPECT_EQ(object().selection_anim.get(), 0.5f) << "frame 0's animation value";
     } else {
       EXPECT_EQ(sounds, std::vector<uint32_t>{440});

@@ -23,14 +23,14 @@ TEST_F(PhotoStepTest, TheEquippedCameraChoosesTheViewAndAnEmptyCameraTakesAFilm)
     int16_t shots, films;
     int32_t want_shots;
     uint32_t want_kind;
-    const char* view;  // the view routine that runs, "" for none
+    int view;  // the view that runs: 0 none, 1 the first kind's, 2 the second kind's
     int16_t films_left;
   } cases[] = {
-      {"625 with shots", 625, 5, 1, 5, 0, "82501DA8", 1},
-      {"625 empty, no film", 625, 0, 0, 0, 0, "82501DA8", 0},
-      {"625 empty, a film reloads it", 625, 0, 1, 24, 0, "82501DA8", 0},
-      {"627 empty, two films", 627, 0, 2, 36, 1, "825014A0", 1},
-      {"no camera", 0, 0, 0, 0, 9, "", 0},
+      {"625 with shots", 625, 5, 1, 5, 0, 1, 1},
+      {"625 empty, no film", 625, 0, 0, 0, 0, 1, 0},
+      {"625 empty, a film reloads it", 625, 0, 1, 24, 0, 1, 0},
+      {"627 empty, two films", 627, 0, 2, 36, 1, 2, 1},
+      {"no camera", 0, 0, 0, 0, 9, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -39,6 +39,8 @@ TEST_F(PhotoStepTest, TheEquippedCameraChoosesTheViewAndAnEmptyCameraTakesAFilm)
     object().state = kPhotoLiveView;
     object().first_frame = 1;
     object().shots = 77;
+    object().focus_locked = 0;
+    object().still_frames = 0;
     if (c.camera != 0) equip(c.camera, c.shots, c.films);
     clear_trace();
     step();
@@ -46,10 +48,10 @@ TEST_F(PhotoStepTest, TheEquippedCameraChoosesTheViewAndAnEmptyCameraTakesAFilm)
     EXPECT_EQ(u32(kCameraKind), c.want_kind);
     EXPECT_EQ(object().camera_625.get(), c.camera == 625 ? 1u : 0u);
     EXPECT_EQ(object().camera_627.get(), c.camera == 627 ? 1u : 0u);
-    EXPECT_EQ(count("82501DA8") + count("825014A0"), *c.view ? 1 : 0);
-    if (*c.view) {
-      EXPECT_EQ(count(c.view), 1);
-    }
+    // Either view takes the first frame; only the first kind's counts the
+    // frames since the aim mark last moved.
+    EXPECT_EQ(object().first_frame, c.view != 0 ? 0 : 1);
+    EXPECT_EQ(object().still_frames.get(), c.view == 1 ? 1 : 0);
     if (c.films > 0) {
       EXPECT_EQ(call(sub_82504EA8, 626), c.films_left);
     }

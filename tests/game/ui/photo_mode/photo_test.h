@@ -42,8 +42,18 @@ class PhotoModeTest : public ItemTest {
     for (uint32_t k : {424u, 428u, 440u}) put_u32(kSoundConfig + k, 0x7000 + k);
     answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
       if (address == 0x82666EB0) sounds.push_back(static_cast<uint32_t>(c.r4) - 0x7000);
-      if (address == 0x82501E70) c.f1 = 0.5 + static_cast<double>(static_cast<int32_t>(c.r4));
     };
+    // The slide curve's triangle wave with unit shaping, scaled so that
+    // step 0 gives 0.5 (356 - 50, clamped to 256, times 1/512).
+    put_f32(0x821CE7D4, 1.0f);
+    put_f32(0x821CE610, 0.0f);
+    put_f32(0x82064494, 1.0f);
+    put_f32(0x823EB940, 1.0f / 512.0f);
+    // Setting limits that accept every index.
+    for (uint32_t k = 0; k < 2; ++k) {
+      put_u32(0x821E2724 + 4 * k, 100);
+      put_u32(0x821E2734 + 4 * k, 100);
+    }
     define(625, 10, 0, 0, 24);
     define(626, 11, 0, 0, 2);
     define(627, 10, 0, 0, 36);
