@@ -37,8 +37,7 @@ bool suppressed(uint8_t* base, uint32_t event, uint32_t key) {
 void append_voice(uint8_t* base, uint32_t manager, uint32_t voice) {
   auto& list = manager_at(base, manager).voices;
   auto& node = voice_at(base, voice);
-  const uint32_t sentinel =
-      manager + offsetof(SoundManager, voices) + offsetof(SoundList, sentinel_next);
+  const uint32_t sentinel = voice_list_sentinel(manager);
   const uint32_t tail = list.sentinel_prev;
   node.next = sentinel;
   node.prev = tail;

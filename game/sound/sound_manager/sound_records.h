@@ -304,8 +304,15 @@ enum StopKind : uint32_t {
   kStopNone = 3,    // removed on request only
 };
 
-// The frame countdown of a level stop (voice +100) never runs below 0.
-constexpr int32_t kNoCountdown = -1;
+// True while a walk from a list's sentinel has not come back to it. A list
+// that was never set up (a manager not built yet reads as zeros) ends at a
+// null node instead of walking address 0 for ever.
+constexpr bool in_list(uint32_t node, uint32_t sentinel) { return node != sentinel && node != 0; }
+
+// The sentinel of the manager's voice list (its first voice is the word there).
+constexpr uint32_t voice_list_sentinel(uint32_t manager) {
+  return manager + offsetof(SoundManager, voices) + offsetof(SoundList, sentinel_next);
+}
 
 // ---- Script command handlers -----------------------------------------------
 // (records added by the command handlers of sounds, sub-events, variables)

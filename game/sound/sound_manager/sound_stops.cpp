@@ -42,17 +42,13 @@ template <typename Filter>
 void stop_instances(PPCContext& ctx, uint8_t* base, uint32_t voice, uint32_t parameter,
                     Filter&& wanted) {
   const uint32_t sentinel = first_instance_address(voice);
-  for (uint32_t node = guest::load_u32(base, sentinel); node != sentinel;
+  for (uint32_t node = guest::load_u32(base, sentinel); in_list(node, sentinel);
        node = guest::load_u32(base, node)) {
     if (!wanted(node)) continue;
     ctx.r3 = node;
     ctx.r4 = parameter;
     sub_82668EB0(ctx, base);
   }
-}
-
-uint32_t voice_sentinel(uint32_t manager) {
-  return manager + offsetof(SoundManager, voices) + offsetof(SoundList, sentinel_next);
 }
 
 }  // namespace
@@ -92,29 +88,24 @@ PPC_FUNC_IMPL(__imp__sub_82668EB0) {
   const uint32_t kind = r32(ctx.r3);
   const uint32_t audio = guest::load_u32(base, kAudioObjectWord);
   const uint32_t handle = static_cast<uint32_t>(node.engine_handle.get());
-  switch (kind) {
-    case kStopEngine:
-      ctx.r3 = guest::load_u32(base, audio + kAudioEngineOffset);
-      ctx.r4 = handle;
-      ctx.r5 = 1;
-      ctx.r6 = 3;
-      ctx.r7 = parameter + 1;
-      sub_827527A8(ctx, base);
-      break;
-    case kStopStream:
-      ctx.r3 = audio;
-      ctx.r4 = parameter + 2;
-      sub_8274CD28(ctx, base);
-      break;
-    case kStopSystem:
-      ctx.r3 = audio;
-      ctx.r4 = handle;
-      ctx.r5 = 1;
-      ctx.r6 = 3;
-      ctx.r7 = parameter + 1;
-      sub_8274EC10(ctx, base);
-      break;
-    default: break;
+  // Kinds 0 and 2 name the engine sound by its handle and fade it over the
+  // parameter + 1; kind 1 stops the stream with the parameter + 2.
+  auto stop_by_handle = [&](uint32_t object, PPCFunc* stop) {
+    ctx.r3 = object;
+    ctx.r4 = handle;
+    ctx.r5 = 1;
+    ctx.r6 = 3;
+    ctx.r7 = parameter + 1;
+    stop(ctx, base);
+  };
+  if (kind == kStopEngine) {
+    stop_by_handle(guest::load_u32(base, audio + kAudioEngineOffset), sub_827527A8);
+  } else if (kind == kStopSystem) {
+    stop_by_handle(audio, sub_8274EC10);
+  } else if (kind == kStopStream) {
+    ctx.r3 = audio;
+    ctx.r4 = parameter + 2;
+    sub_8274CD28(ctx, base);
   }
   guest::at<SoundInstance>(base, instance).stop_issued = 1u;
 }
@@ -127,8 +118,8 @@ PPC_FUNC_IMPL(__imp__sub_82669180) {
   const uint32_t level = r32(ctx.r3);
   const uint32_t manager = guest::load_u32(base, kSoundManagerWord);
   guest::Frame frame(ctx, base, 112);
-  const uint32_t sentinel = voice_sentinel(manager);
-  for (uint32_t voice = guest::load_u32(base, sentinel); voice != sentinel;
+  const uint32_t sentinel = voice_list_sentinel(manager);
+  for (uint32_t voice = guest::load_u32(base, sentinel); in_list(voice, sentinel);
        voice = guest::load_u32(base, voice)) {
     auto& v = voice_at(base, voice);
     if (level == 0) {
@@ -151,8 +142,8 @@ PPC_FUNC_IMPL(__imp__sub_82669290) {
   const uint32_t parameter = r32(ctx.r4);
   const uint32_t manager = guest::load_u32(base, kSoundManagerWord);
   guest::Frame frame(ctx, base, 112);
-  const uint32_t sentinel = voice_sentinel(manager);
-  for (uint32_t voice = guest::load_u32(base, sentinel); voice != sentinel;
+  const uint32_t sentinel = voice_list_sentinel(manager);
+  for (uint32_t voice = guest::load_u32(base, sentinel); in_list(voice, sentinel);
        voice = guest::load_u32(base, voice)) {
     stop_instances(ctx, base, voice, parameter, [&](uint32_t node) {
       const uint32_t entry = guest::at<SoundInstance>(base, node).entry;

@@ -11,15 +11,11 @@ using guest::r32;
 
 namespace {
 
-uint32_t voice_sentinel(uint32_t manager) {
-  return manager + offsetof(SoundManager, voices) + offsetof(SoundList, sentinel_next);
-}
-
 // Calls visit for every voice of the manager's list in list order.
 template <typename Visit>
 void for_each_voice(uint8_t* base, Visit&& visit) {
-  const uint32_t sentinel = voice_sentinel(guest::load_u32(base, kSoundManagerWord));
-  for (uint32_t voice = guest::load_u32(base, sentinel); voice != sentinel;
+  const uint32_t sentinel = voice_list_sentinel(guest::load_u32(base, kSoundManagerWord));
+  for (uint32_t voice = guest::load_u32(base, sentinel); in_list(voice, sentinel);
        voice = guest::load_u32(base, voice)) {
     visit(voice);
   }
@@ -54,7 +50,7 @@ void set_instance_vectors(PPCContext& ctx, uint8_t* base, uint32_t event, uint32
       return;
     }
     const uint32_t sentinel = voice + offsetof(SoundVoice, instances) + 8;
-    for (uint32_t node = guest::load_u32(base, sentinel); node != sentinel;
+    for (uint32_t node = guest::load_u32(base, sentinel); in_list(node, sentinel);
          node = guest::load_u32(base, node)) {
       guest::copy_guest(base, node + offsetof(SoundInstance, position), frame.local(80), 16);
       guest::copy_guest(base, node + offsetof(SoundInstance, second), frame.local(96), 16);

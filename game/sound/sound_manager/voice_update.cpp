@@ -16,16 +16,12 @@ namespace {
 
 constexpr uint32_t kLastOpcode = 32;  // opcodes above it end a script
 
-uint32_t voice_sentinel(uint32_t manager) {
-  return manager + offsetof(SoundManager, voices) + offsetof(SoundList, sentinel_next);
-}
-
 // Runs step on every voice whose script has not ended, reading each voice's
 // end flag and next word when the walk reaches it.
 void for_each_live_voice(PPCContext& ctx, uint8_t* base, uint32_t manager, PPCFunc* step,
                          uint32_t r4) {
-  const uint32_t sentinel = voice_sentinel(manager);
-  for (uint32_t voice = guest::load_u32(base, sentinel); voice != sentinel;
+  const uint32_t sentinel = voice_list_sentinel(manager);
+  for (uint32_t voice = guest::load_u32(base, sentinel); in_list(voice, sentinel);
        voice = guest::load_u32(base, voice)) {
     if (voice_at(base, voice).script_end != 0u) continue;
     ctx.r3 = voice;
@@ -63,9 +59,9 @@ uint32_t remove_voice(PPCContext& ctx, uint8_t* base, uint32_t manager, uint32_t
 
 template <typename Rule>
 void remove_voices_where(PPCContext& ctx, uint8_t* base, uint32_t manager, Rule&& remove) {
-  const uint32_t sentinel = voice_sentinel(manager);
+  const uint32_t sentinel = voice_list_sentinel(manager);
   uint32_t voice = guest::load_u32(base, sentinel);
-  while (voice != sentinel) {
+  while (in_list(voice, sentinel)) {
     voice = remove(voice_at(base, voice)) ? remove_voice(ctx, base, manager, voice)
                                           : guest::load_u32(base, voice);
   }

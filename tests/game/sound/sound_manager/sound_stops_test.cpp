@@ -131,3 +131,33 @@ TEST_F(SoundStopsTest, UnterminatedStopKindTableEndsAtTheScanLimit) {
 
 }  // namespace
 }  // namespace velra::test
+
+namespace velra::test {
+namespace {
+
+// Before the manager is built its address word and its list read as zeros:
+// the walks end at the null node instead of circling over address 0.
+class UnbuiltManagerTest : public GameTest {};
+
+TEST_F(UnbuiltManagerTest, WalksOfAnUnbuiltManagerEnd) {
+  ctx.r3 = 5;
+  sub_82669180(ctx, base);
+  ctx.r3 = 0;
+  sub_82669180(ctx, base);
+  ctx.r3 = 10;
+  ctx.r4 = 1;
+  sub_82669290(ctx, base);
+  ctx.r3 = 0xFFFFFFFE;
+  sub_826696D0(ctx, base);
+  EXPECT_EQ(static_cast<uint32_t>(ctx.r3), 0u);
+  sub_82669650(ctx, base);
+  EXPECT_EQ(static_cast<uint32_t>(ctx.r3), 0u);
+  ctx.r3 = 0xFFFFFFFE;
+  sub_826693D0(ctx, base);
+  ctx.r3 = 0;
+  sub_82666EB0(ctx, base);
+  EXPECT_EQ(static_cast<uint32_t>(ctx.r3), 0xFFFFFFFFu);
+}
+
+}  // namespace
+}  // namespace velra::test
