@@ -1,5 +1,5 @@
-// Sound events started, counted and stopped by event: not translated yet.
-// Each reports its call; the voice count answers 0 (nothing playing).
+// Sound events started and stopped by event: not translated yet.
+// Each reports its call; the play entries answer -1 (no sound).
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
@@ -10,8 +10,5 @@ PPC_FUNC_IMPL(__imp__sub_82667130) { unbuilt_routine_result(ctx, base, 0x8266713
 PPC_FUNC_IMPL(__imp__sub_82667B00) { unbuilt_routine(ctx, base, 0x82667B00); }
 // Plays event r3 as a positioned sound at v1.
 PPC_FUNC_IMPL(__imp__sub_82668FB8) { unbuilt_routine(ctx, base, 0x82668FB8); }
-// Moves the voices of event r3 to the position v1.
-PPC_FUNC_IMPL(__imp__sub_826693D0) { unbuilt_routine(ctx, base, 0x826693D0); }
-PPC_FUNC_IMPL(__imp__sub_826696D0) { unbuilt_routine_result(ctx, base, 0x826696D0, 0); }
 // Plays event r4 on the sound manager r3 at volume f1; r3 = a voice handle, -1 = none.
 PPC_FUNC_IMPL(__imp__sub_82666DA0) { unbuilt_routine_result(ctx, base, 0x82666DA0, 0xFFFFFFFFu); }

@@ -319,6 +319,58 @@ inline void make_list_empty(SoundList& list, uint32_t address) {
 // ---- Play entries, stops and queries ---------------------------------------
 // (records added by the play entries, stop routines and per-frame update)
 
+// Suppression list: three entries that refuse a play of {event, key} while
+// their countdown runs; the sound initialisation sets every word to -1.
+struct SoundSuppressEntry {
+  be<uint32_t> event_id;  // +0
+  be<uint32_t> key;       // +4
+  be<int32_t> countdown;  // +8 frames
+};
+static_assert(sizeof(SoundSuppressEntry) == 12);
+constexpr uint32_t kSoundSuppressList = 0x838FAA24;
+constexpr uint32_t kSoundSuppressCount = 3;
+
+constexpr uint32_t kVoiceBlockSize = 480;  // a SoundVoice from the sound heap
+constexpr uint32_t kNoEvent = 0xFFFFFFFF;
+constexpr uint32_t kEveryEvent = 0xFFFFFFFE;  // selects every voice in the queries
+constexpr uint32_t kEveryKey = 0xFFFFFFFF;
+
+// The audio system object (its word +112 is the engine object).
+constexpr uint32_t kAudioObjectWord = 0x8398A3F4;
+constexpr uint32_t kAudioEngineOffset = 112;
+
+// Stop-kind tables: 16-byte records whose first word is a sound entry's stop
+// id; a record with id 302 ends each table. The first table's second word is
+// the stop mode.
+struct StopKindRecord {
+  be<uint32_t> id;    // +0
+  be<uint32_t> mode;  // +4
+  be<uint32_t> word8;
+  be<uint32_t> word12;
+};
+static_assert(sizeof(StopKindRecord) == 16);
+constexpr uint32_t kStopKindModes = 0x82E71618;
+constexpr uint32_t kStopKindEngine = 0x82B47108;
+constexpr uint32_t kStopKindEnd = 302;
+
+// How an instance's engine sound is stopped.
+enum StopKind : uint32_t {
+  kStopEngine = 0,  // the audio engine's sounds
+  kStopStream = 1,  // the streamed sound of the audio system
+  kStopSystem = 2,  // the audio system object's own sounds
+  kStopNone = 3,    // removed on request only
+};
+
+// True while a walk from a list's sentinel has not come back to it. A list
+// that was never set up (a manager not built yet reads as zeros) ends at a
+// null node instead of walking address 0 for ever.
+constexpr bool in_list(uint32_t node, uint32_t sentinel) { return node != sentinel && node != 0; }
+
+// The sentinel of the manager's voice list (its first voice is the word there).
+constexpr uint32_t voice_list_sentinel(uint32_t manager) {
+  return manager + offsetof(SoundManager, voices) + offsetof(SoundList, sentinel_next);
+}
+
 // ---- Script command handlers -----------------------------------------------
 // (records added by the command handlers of sounds, sub-events, variables)
 

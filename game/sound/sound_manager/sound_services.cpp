@@ -3,10 +3,6 @@
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-PPC_FUNC_IMPL(__imp__sub_82666EB0) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x82666EB0, 0xFFFFFFFFFFFFFFFFull);
-}
-PPC_FUNC_IMPL(__imp__sub_82669180) { velra::game::unbuilt_routine(ctx, base, 0x82669180); }
 PPC_FUNC_IMPL(__imp__sub_82669FF8) {
   velra::game::unbuilt_routine_result(ctx, base, 0x82669FF8, 0x0ull);
 }
@@ -33,10 +29,7 @@ PPC_FUNC_IMPL(__imp__sub_8266ECC0) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_8266F498) { velra::game::unbuilt_routine(ctx, base, 0x8266F498); }
 PPC_FUNC_IMPL(__imp__sub_82670488) { velra::game::unbuilt_routine(ctx, base, 0x82670488); }
 PPC_FUNC_IMPL(__imp__sub_82671110) { velra::game::unbuilt_routine(ctx, base, 0x82671110); }
-PPC_FUNC_IMPL(__imp__sub_82667998) { velra::game::unbuilt_routine(ctx, base, 0x82667998); }
 PPC_FUNC_IMPL(__imp__sub_82666FC0) { velra::game::unbuilt_routine(ctx, base, 0x82666FC0); }
-// Plays cue r4 for slot r5 through sound manager r3 (r9 = play token, f1 = volume).
-PPC_FUNC_IMPL(__imp__sub_826676A0) { velra::game::unbuilt_routine(ctx, base, 0x826676A0); }
 // r3 = 1 when resource id r3 has finished loading into buffer r4, else 0.
 PPC_FUNC_IMPL(__imp__sub_8266A0B0) {
   velra::game::unbuilt_routine_result(ctx, base, 0x8266A0B0, 0);

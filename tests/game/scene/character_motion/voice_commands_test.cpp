@@ -11,7 +11,6 @@
 #include "ppc/unbuilt_routine.h"
 #include "scene/character_motion/motion_records.h"
 #include "scene/character_motion/voice_commands.h"
-#include "sound/sound_manager/random_events.h"
 
 namespace velra::test {
 namespace {
@@ -55,6 +54,28 @@ class VoiceCommandTest : public GameTest {
   static constexpr uint32_t kAssignedId = 0x833A2F18 + 588 * kBlendSlot + 176 + 88;
   static constexpr uint32_t kNoId = 0xDEADBEEF;
   static constexpr uint32_t kMotionData[] = {17, 100, 700, 800, 3900, 3932};
+  static constexpr uint32_t kHeapArea = 0x50000000;
+  static constexpr uint32_t kEventTable = 0x50100000;
+
+  void reset_voices() {
+    put_u32(kManager + 28, 0);
+    put_u32(kManager + 36, kManager + 36);
+    put_u32(kManager + 40, kManager + 36);
+    put_u32(kManager + 664, 0);
+    ctx.r3 = kManager + 664;
+    ctx.r4 = kHeapArea;
+    ctx.r5 = 0x40000;
+    sub_827510B8(ctx, base);
+  }
+  // The voices started since the last look, as "voice cue key engine-word
+  // word140 volume", and the list emptied again.
+  void read_voices() {
+    for (uint32_t v = u32(kManager + 36); v != kManager + 36; v = u32(v)) {
+      calls.push_back(fmt::format("voice {} {} {} {} {}", u32(v + 20), u32(v + 96), u32(v + 52),
+                                  u32(v + 140), f32(v + 48)));
+    }
+    reset_voices();
+  }
 
   void SetUp() override {
     GameTest::SetUp();
@@ -65,31 +86,42 @@ class VoiceCommandTest : public GameTest {
     put_u32(cm::kCurrentPlayer.address, kPlayer);
     for (uint32_t i = 0; i < 3; ++i) put_u32(kExclusive + 12 * i, 0xFFFFFFFFu);
     // The generator hands out its first state word next.
-    // The resolver draws its seed from the first word; the play token is the
-    // second.
-    put_u32(kRandom + 4, kRawWord);
+    put_u32(kRandom, kRawWord);
     put_u32(kRandom + 2496, kRandom);
     put_u32(kRandom + 2500, 100);
     put_u32(cm::character_state(kSlot) + 148, 0xFFFFFFFFu);
     put_u8(0x833B745D, 1);  // texts allowed by the motion mode
-    // The play and text routines are not built: the observer notes their
-    // calls. Events resolve to cues through one-variant random-event records.
+    // The sound manager is ready, with a sound heap and an event table that
+    // holds every id below 5,991; its voices are read back after each command.
+    // The event resolver is not built: the observer notes its calls and
+    // answers the cue of an event (the event itself when it has none).
+    put_u32(kManager + 32, kManager + 664);
+    put_u32(kManager + 660, 1);
+    reset_voices();
+    put_u32(0x8398669C, kEventTable);
+    for (uint32_t i = 0; i < 5991; ++i) {
+      put_u32(kEventTable + 16 * i, i);
+      put_u32(kEventTable + 16 * i + 4, 0x10000);
+    }
+    put_u32(kEventTable + 16 * 5991, 0xFFFFFFFEu);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      const uint32_t r4 = guest::r32(c.r4), r5 = guest::r32(c.r5), r6 = guest::r32(c.r6);
-      switch (address) {
-        case 0x826676A0:
-          EXPECT_EQ(guest::r32(c.r3), kManager);
-          EXPECT_EQ(c.f1, 1.0);
-          calls.push_back(fmt::format("plain {} {} {} {} {:08X}", r4, r5, r6, guest::r32(c.r8),
-                                      guest::r32(c.r9)));
-          break;
-        case 0x82667998:
-          EXPECT_EQ(guest::r32(c.r3), kManager);
-          EXPECT_EQ(c.f1, 1.0);
-          calls.push_back(fmt::format("kind {} {} {} {} {} {:08X}", r4, r5, r6, guest::r32(c.r7),
-                                      guest::r32(c.r9), guest::r32(c.r10)));
-          break;
-        default: break;
+      const uint32_t r4 = guest::r32(c.r4), r5 = guest::r32(c.r5);
+      if (address == 0x82662058) {
+        // The voice start is not built either: a cleared voice with empty
+        // lists and its handle.
+        const uint32_t v = guest::r32(c.r3);
+        guest::fill_guest(base, v, 0, 480);
+        for (uint32_t list : {208u, 408u, 432u}) {
+          put_u32(v + list + 8, v + list + 8);
+          put_u32(v + list + 12, v + list + 8);
+        }
+        put_u32(v + 16, r5);
+        c.r3 = (uint64_t{1} << 32) | v;
+      }
+      if (address == 0x826632E8) {
+        const uint32_t event = guest::r32(c.r3);
+        calls.push_back(fmt::format("cue {} {} {}", event, r4, static_cast<int32_t>(r5)));
+        c.r3 = (uint64_t{1} << 32) | (cues.count(event) ? cues[event] : event);
       }
     });
     // The current replay frame, its sound entries free.
@@ -169,6 +201,7 @@ class VoiceCommandTest : public GameTest {
     put_u16(kCommand + 4, o2);
     calls.clear();
     EXPECT_TRUE(cm::run_voice_command(ctx, base, kSlot, kCommand));
+    read_voices();
   }
   void voice_line(uint32_t line, uint32_t event) {
     put_u32(0x82BE30A8 + 4 * (kIndex + 9 * line), event);
@@ -185,12 +218,7 @@ class VoiceCommandTest : public GameTest {
   }
   uint32_t words_left() const { return u32(kRandom + 2500); }
 
-  // Event e resolves to cue c (one random-event record per event).
-  void cue(uint32_t e, uint32_t c) {
-    const auto [it, added] = cue_records.emplace(e, static_cast<uint32_t>(cue_records.size()));
-    put_event_cue(base, it->second, e, c);
-  }
-  std::map<uint32_t, uint32_t> cue_records;
+  std::map<uint32_t, uint32_t> cues;
   std::vector<std::string> calls;
 };
 
@@ -204,26 +232,26 @@ TEST_F(VoiceCommandTest, OtherCodesAreNotVoiceCommands) {
 
 TEST_F(VoiceCommandTest, VoiceLinePlaysRecordsAndAssignsTheVoiceIdOfItsCue) {
   voice_line(7, 500);
-  cue(500, 1500);
+  cues[500] = 1500;
   put_u32(kVoiceIds + 4 * 17, 1500);
   put_u32(kVoiceIds + 4 * 30, 1500);  // a later match is not used
   command(cm::kVoiceLineCommand, 7);
-  EXPECT_EQ(calls, (Calls{"plain 1500 2 2 0 " + hex(token())}));
+  EXPECT_EQ(calls, (Calls{"cue 500 0 -1", "voice 1500 2 2 0 1"}));
   EXPECT_EQ(records(), (Calls{"1500 " + hex(token())}));
   EXPECT_EQ(assigned(), 17u);
-  EXPECT_EQ(words_left(), 98u);            // the resolver's seed and the token
+  EXPECT_EQ(words_left(), 99u);
   expect_exclusive(0, 0xFFFFFFFFu, 0, 0);  // only line 60 is exclusive
 }
 
 TEST_F(VoiceCommandTest, VoiceLineInTheEventFourSceneAlsoRequestsTheTextOfTheCue) {
   voice_line(7, 500);
-  cue(500, 1500);
+  cues[500] = 1500;
   put_u32(0x834204BC, 1);
   put_u32(0x833B7454, 4);
   put_u16(cm::character_state(kSlot) + cm::kLayer0Motion, 0x2C53);
   subtitle_voice(1500);
   command(cm::kVoiceLineCommand, 7);
-  EXPECT_EQ(calls, (Calls{"plain 1500 2 2 0 " + hex(token()), "text 1500 3"}));
+  EXPECT_EQ(calls, (Calls{"cue 500 0 -1", "text 1500 3", "voice 1500 2 2 0 1"}));
   EXPECT_EQ(records(), (Calls{"1500 " + hex(token())}));
 }
 
@@ -238,28 +266,28 @@ TEST_F(VoiceCommandTest, VoiceLineWithoutAnEventDoesNothingAndDrawsNothing) {
 TEST_F(VoiceCommandTest, NegativeVoiceLineReadsTheTableBeforeTheCharactersColumn) {
   // Line -1 of index 3 is the word 6 entries before the table.
   put_u32(0x82BE30A8 - 4 * 6, 77);
-  cue(77, 99);
+  cues[77] = 99;
   command(cm::kVoiceLineCommand, 0xFFFF);
   ASSERT_FALSE(calls.empty());
-  EXPECT_EQ(calls[0], "plain 99 2 2 0 " + hex(token()));
+  EXPECT_EQ(calls[0], "cue 77 0 -1");
 }
 
 TEST_F(VoiceCommandTest, LineSixtyPlaysOnlyWhileTheCharacterIsNotInTheExclusiveList) {
   voice_line(60, 600);
-  cue(600, 1600);
+  cues[600] = 1600;
   // Not listed yet: plays and takes the first free entry.
   exclusive(0, 9, kSlot, 4);
   command(cm::kVoiceLineCommand, 60);
-  EXPECT_EQ(calls, (Calls{"plain 1600 2 2 0 " + hex(token())}));
+  EXPECT_EQ(calls, (Calls{"cue 600 0 -1", "voice 1600 2 2 0 1"}));
   EXPECT_EQ(records().size(), 1u);
   expect_exclusive(1, 600, kSlot, 52);
   // Listed for this slot: no play, no record, but a second entry all the same.
   put_u32(kVoiceIds + 4 * 17, 1600);
   command(cm::kVoiceLineCommand, 60);
-  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(calls, (Calls{"cue 600 0 -1"}));
   EXPECT_TRUE(records().empty());
   EXPECT_EQ(assigned(), kNoId);
-  EXPECT_EQ(words_left(), 96u);  // a seed and a token are drawn either way
+  EXPECT_EQ(words_left(), 98u);  // a token is drawn either way
   expect_exclusive(2, 600, kSlot, 52);
   // The list is full now: nothing more is entered.
   command(cm::kVoiceLineCommand, 60);
@@ -268,10 +296,10 @@ TEST_F(VoiceCommandTest, LineSixtyPlaysOnlyWhileTheCharacterIsNotInTheExclusiveL
 
 TEST_F(VoiceCommandTest, LineSixtyListedForAnotherSlotStillPlays) {
   voice_line(60, 600);
-  cue(600, 1600);
+  cues[600] = 1600;
   exclusive(0, 600, kSlot + 1, 30);
   command(cm::kVoiceLineCommand, 60);
-  EXPECT_EQ(calls.size(), 1u);  // the play
+  EXPECT_EQ(calls.size(), 2u);
   EXPECT_EQ(records().size(), 1u);
   expect_exclusive(1, 600, kSlot, 52);
 }
@@ -282,20 +310,19 @@ TEST_F(VoiceCommandTest, PendingVoiceChoosesThePlayRoutineByItsCue) {
     std::string play;
   };
   const Case cases[] = {
-      {820, "kind 820 2 2 27 1 FFFFFFFF"},   {812, "kind 812 2 2 27 1 FFFFFFFF"},
-      {4399, "kind 4399 2 2 27 1 FFFFFFFF"}, {900, "kind 900 2 2 11 1 FFFFFFFF"},
-      {707, "kind 707 2 2 11 1 FFFFFFFF"},   {4836, "kind 4836 2 2 11 1 FFFFFFFF"},
-      {706, "plain 706 2 2 1 FFFFFFFF"},     {5000, "plain 5000 2 2 1 FFFFFFFF"},
+      {820, "voice 820 2 2 27 1"}, {812, "voice 812 2 2 27 1"},  {4399, "voice 4399 2 2 27 1"},
+      {900, "voice 900 2 2 11 1"}, {707, "voice 707 2 2 11 1"},  {4836, "voice 4836 2 2 11 1"},
+      {706, "voice 706 2 2 0 1"},  {5000, "voice 5000 2 2 0 1"},
   };
   for (const Case& c : cases) {
     put_u32(cm::character_state(kSlot) + 148, 321);
-    cue(321, c.cue);
+    cues[321] = c.cue;
     command(cm::kPendingVoiceCommand);
-    EXPECT_EQ(calls, (Calls{c.play})) << c.cue;
+    EXPECT_EQ(calls, (Calls{"cue 321 0 -1", fmt::format("cue {} 0 -1", c.cue), c.play})) << c.cue;
     EXPECT_EQ(records(), (Calls{fmt::format("{} FFFFFFFF", c.cue)})) << c.cue;
     EXPECT_EQ(u32(cm::character_state(kSlot) + 148), 0xFFFFFFFFu);
   }
-  EXPECT_EQ(words_left(), 92u);       // one seed per resolution, no token
+  EXPECT_EQ(words_left(), 100u);
   command(cm::kPendingVoiceCommand);  // nothing pending
   EXPECT_TRUE(calls.empty());
 }
@@ -310,15 +337,15 @@ TEST_F(VoiceCommandTest, VoiceIdPlaysWithItsTokenRequestsItsTextAndItsLipMotion)
                         {3931, 900, false}, {3932, 900, true},   {3900, 900, true}};
   for (const Case& c : cases) {
     put_u32(kVoiceIds + 4 * c.id, 4000 + c.id);
-    cue(4000 + c.id, c.cue);
+    cues[4000 + c.id] = c.cue;
     put_u32(kRandom + 2500, 100);
     put_u32(kRandom + 2496, kRandom);
     subtitle_voice(4000 + c.id);
     command(cm::kVoiceIdCommand, static_cast<uint16_t>(c.id), static_cast<uint16_t>(c.id >> 16));
     const std::string t = hex(token());
-    Calls expected{c.cue <= 4836 ? fmt::format("kind {} 2 2 27 0 {}", c.cue, t)
-                                 : fmt::format("plain {} 2 2 0 {}", c.cue, t),
-                   fmt::format("text {} 3", 4000 + c.id)};
+    Calls expected{fmt::format("cue {} 0 -1", 4000 + c.id), fmt::format("text {} 3", 4000 + c.id),
+                   c.cue <= 4836 ? fmt::format("voice {} 2 2 27 1", c.cue)
+                                 : fmt::format("voice {} 2 2 0 1", c.cue)};
     EXPECT_EQ(calls, expected) << c.id;
     EXPECT_EQ(records(), (Calls{fmt::format("{} {}", c.cue, t)})) << c.id;
     EXPECT_EQ(assigned(), c.lip ? c.id : kNoId) << c.id;
