@@ -336,8 +336,7 @@ constexpr uint32_t kEveryEvent = 0xFFFFFFFE;  // selects every voice in the quer
 constexpr uint32_t kEveryKey = 0xFFFFFFFF;
 
 // The audio system object (its word +112 is the engine object).
-constexpr uint32_t kAudioObjectWord = 0x8398A3F4;
-constexpr uint32_t kAudioEngineOffset = 112;
+constexpr uint32_t kAudioObjectWord = kAudioSystemWord;
 
 // Stop-kind tables: 16-byte records whose first word is a sound entry's stop
 // id; a record with id 302 ends each table. The first table's second word is
