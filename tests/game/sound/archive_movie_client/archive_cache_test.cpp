@@ -1,0 +1,234 @@
+// The archive cache's start-up: the copy test, the validation of copies on
+// the cache drive, the mounting with its time-out, the cached-entry lookups,
+// the cache test and the worker state.
+#include "archive_cache_fixture.h"
+
+namespace velra::test {
+namespace {
+
+ac::FileInformation info(uint32_t high, uint32_t low, uint64_t created, uint64_t written) {
+  ac::FileInformation record{};
+  record.size_high = high;
+  record.size_low = low;
+  record.created = created;
+  record.written = written;
+  return record;
+}
+
+TEST_F(ArchiveCacheTest, CopyMatchesOnSizeAndTimesWithinTwoHundredSeconds) {
+  // Times near the top of the range: a signed or truncated difference would
+  // read these differently.
+  constexpr uint64_t kT = 0x8000000012345678ull, kSlack = 2000000000ull;
+  const ac::FileInformation disc = info(1, 0x5000, kT, kT);
+  struct Case {
+    ac::FileInformation copy;
+    bool matches;
+  };
+  const Case cases[] = {
+      {info(1, 0x5000, kT, kT), true},                    // equal times pass
+      {info(1, 0x5000, kT + kSlack, kT + kSlack), true},  // exactly 200 s later
+      {info(1, 0x5000, kT - kSlack, kT - kSlack), true},  // exactly 200 s earlier
+      {info(1, 0x5000, kT + kSlack + 1, kT + kSlack + 1), false},
+      {info(1, 0x5000, kT - kSlack - 1, kT - kSlack - 1), false},
+      {info(1, 0x5000, kT, kT + kSlack + 1), false},  // written over 200 s after creation
+      {info(1, 0x5000, kT, kT - kSlack - 1), false},
+      {info(1, 0x5000, kT, kT + kSlack), true},
+      {info(1, 0x5001, kT, kT), false},
+      {info(0, 0x5000, kT, kT), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ac::copy_matches(disc, c.copy), c.matches)
+        << std::hex << c.copy.created.get() << " " << c.copy.written.get() << " "
+        << c.copy.size_low.get();
+  }
+}
+
+TEST_F(ArchiveCacheTest, ValidationKeepsMatchingCopiesAndDeletesTheRest) {
+  for (uint32_t i = 0; i < 5; ++i) {
+    set_entry(i, i != 4);
+    make_disc(i, 3000 + i);
+  }
+  make_copy(0);                              // same size and time: kept
+  make_copy(1, std::chrono::seconds(300));   // created 300 s after the disc file
+  make_copy(2, std::chrono::seconds(0), 1);  // one byte longer
+  make_copy(4);                              // entry 4 is never cached: not looked at
+  // Entry 3 has no copy. A stale flag from before is not taken as a verdict.
+  ac::kCopyNeeded(base) = -1;
+  sub_826B0648(ctx, base);
+  EXPECT_EQ(ac::kCopyNeeded(base).get(), 1);
+  EXPECT_TRUE(fs::exists(copy_file(0)));
+  EXPECT_FALSE(fs::exists(copy_file(1)));
+  EXPECT_FALSE(fs::exists(copy_file(2)));
+  EXPECT_TRUE(fs::exists(copy_file(4)));
+
+  // With every copy good the flag stays 0, whatever it held before.
+  make_copy(1);
+  make_copy(2);
+  make_copy(3);
+  ac::kCopyNeeded(base) = -1;
+  sub_826B0648(ctx, base);
+  EXPECT_EQ(ac::kCopyNeeded(base).get(), 0);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_TRUE(fs::exists(copy_file(i))) << i;
+}
+
+TEST_F(ArchiveCacheTest, StartUpRecordsArchivesMountsCopiesAndStartsTheWorker) {
+  for (uint32_t i = 0; i < ac::kArchiveCount; ++i) {
+    set_entry(i, i == 2 || i == 5 || i == 7);
+    if (i != 7) make_disc(i, 100 + i);  // entry 7's disc file is missing
+  }
+  make_copy(2);
+  make_copy(5);
+  put_u32(kBlock + ac::kPendingLoads, 3);
+  put_u32(kBlock + ac::kChunkCounter, 9);
+  put_u32(kBlock + ac::kSpareWords + 36, 1);
+  ctx.r3 = kBlock;
+  sub_826AFCC0(ctx, base);
+
+  EXPECT_EQ(u32(kBlock + ac::kPendingLoads), 0u);
+  EXPECT_EQ(u32(kBlock + ac::kChunkCounter), 0u);
+  EXPECT_EQ(u32(kBlock + ac::kSpareWords + 36), 0u);
+  const auto& entry = ac::cache_entry(base, 5);
+  EXPECT_EQ(entry.size.get(), 105u);
+  EXPECT_NE(entry.created.get(), 0u);
+  // The archive without a disc file leaves the cache in both tables.
+  EXPECT_EQ(u32(ac::kCacheArchiveTable + 28 * 7 + 12), 0u);
+  EXPECT_EQ(u32(ac::kDataArchiveTable + 28 * 7 + 12), 0u);
+  // Every copy valid: the cached archives mount from their copies.
+  EXPECT_EQ(ac::kCopyNeeded(base).get(), 0);
+  ASSERT_EQ(mounted_paths.size(), ac::kArchiveCount);
+  for (uint32_t i = 0; i < ac::kArchiveCount; ++i) {
+    const uint32_t disc = kPaths + 128 * i;
+    EXPECT_EQ(mounted_paths[i], (i == 2 || i == 5) ? disc + 64 : disc) << i;
+  }
+  EXPECT_EQ(u32(kBlock + ac::kCacheReady), 1u);
+  // The worker has nothing to copy: it ends with exit code 0, once.
+  EXPECT_NE(u32(kBlock + ac::kWorkerThread), 0u);
+  EXPECT_EQ(wait_for_worker(), 0);
+  EXPECT_FALSE(reader_made);
+  ctx.r3 = kBlock;
+  sub_826B0488(ctx, base);
+  EXPECT_EQ(guest::r32(ctx.r3), 0xFFFFFFFFu);
+}
+
+TEST_F(ArchiveCacheTest, StartUpWithAMissingCopyMountsTheDiscFiles) {
+  for (uint32_t i = 0; i < ac::kArchiveCount; ++i) {
+    set_entry(i, i < 2);
+    make_disc(i, 50);
+  }
+  make_copy(0);
+  put_u32(kBlock + ac::kCacheReady, 1);
+  put_u32(kBlock + ac::kWorkerThread, 0x1234);  // a worker is there already
+  ctx.r3 = kBlock;
+  sub_826AFCC0(ctx, base);
+  EXPECT_EQ(ac::kCopyNeeded(base).get(), 1);
+  ASSERT_EQ(mounted_paths.size(), ac::kArchiveCount);
+  for (uint32_t i = 0; i < ac::kArchiveCount; ++i) EXPECT_EQ(mounted_paths[i], kPaths + 128 * i);
+  EXPECT_EQ(u32(kBlock + ac::kCacheReady), 0u);
+  EXPECT_EQ(u32(kBlock + ac::kWorkerThread), 0x1234u) << "no second worker";
+}
+
+TEST_F(ArchiveCacheTest, ADirectoryLoadOverTenSecondsShowsTheDamagedDiscScreen) {
+  struct Case {
+    uint32_t step_ms;  // the clock moves this much per poll
+    bool screen;
+  };
+  // Two polls that do not finish, then a third that would: 8 s passes, 12 s
+  // does not.
+  for (const Case c : {Case{4000, false}, Case{6000, true}}) {
+    mounted_paths.clear();
+    for (uint32_t i = 0; i < ac::kArchiveCount; ++i) set_entry(i, false);
+    put_u32(kBlock + ac::kCacheReady, 0);
+    ac::kCopyNeeded(base) = 0;
+    int polls = 0, screens = 0;
+    uint32_t screen_user = 99;
+    game::set_unbuilt_observer([&](uint32_t address, PPCContext& ctx2, uint8_t*) {
+      if (address == 0x829A7A70) mounted_paths.push_back(guest::r32(ctx2.r4));
+      if (address == 0x829A7900) {
+        orun::AdvanceGuestClocks(c.step_ms);
+        ctx2.r3 = ++polls % 3 == 0 ? 3 : 0;
+      }
+      if (address == 0x82780F88) {
+        ++screens;
+        screen_user = guest::r32(ctx2.r3);
+      }
+    });
+    sub_826B0958(ctx, base);
+    if (c.screen) {
+      EXPECT_EQ(screens, 1);
+      EXPECT_EQ(screen_user, 0u);
+      EXPECT_EQ(mounted_paths.size(), 1u) << "nothing is mounted after the screen";
+      EXPECT_EQ(u32(kBlock + ac::kCacheReady), 0u);
+    } else {
+      EXPECT_EQ(screens, 0);
+      EXPECT_EQ(mounted_paths.size(), ac::kArchiveCount);
+      EXPECT_EQ(u32(kBlock + ac::kCacheReady), 1u);
+    }
+  }
+}
+
+TEST_F(ArchiveCacheTest, CachedEntryLookupsAndTheCacheTest) {
+  for (uint32_t i = 0; i < ac::kArchiveCount; ++i) set_entry(i, i == 1 || i == 4 || i == 10);
+  sub_826B05A8(ctx, base);
+  EXPECT_EQ(ctx.r3, 3u);
+  struct Lookup {
+    int32_t n;
+    uint32_t entry;  // kArchiveCount: none
+  };
+  for (const Lookup l :
+       {Lookup{0, 1}, Lookup{1, 4}, Lookup{2, 10}, Lookup{3, 11}, Lookup{-1, 11}}) {
+    const uint32_t disc = l.entry == ac::kArchiveCount ? 0 : kPaths + 128 * l.entry;
+    ctx.r3 = static_cast<uint32_t>(l.n);
+    sub_826B0540(ctx, base);
+    EXPECT_EQ(ctx.r3, disc == 0 ? 0 : disc + 64) << l.n;
+    ctx.r3 = static_cast<uint32_t>(l.n);
+    sub_826B05E0(ctx, base);
+    EXPECT_EQ(ctx.r3, disc) << l.n;
+  }
+
+  struct Test {
+    uint32_t archive, utility, ready, answer;
+  };
+  const Test tests[] = {
+      {24, 1, 1, 1}, {24, 0, 1, 0}, {24, 1, 0, 0}, {25, 1, 1, 0},  // entry 5: no cache word
+      {99, 1, 1, 0},  // no entry carries it, though the last one is cached
+  };
+  for (const Test& t : tests) {
+    put_u32(kBlock + ac::kUtilityDrive, t.utility);
+    put_u32(kBlock + ac::kCacheReady, t.ready);
+    ctx.r3 = 30;  // not read
+    ctx.r4 = t.archive;
+    sub_826AFC28(ctx, base);
+    EXPECT_EQ(ctx.r3, t.answer) << t.archive << " " << t.utility << t.ready;
+  }
+}
+
+TEST_F(ArchiveCacheTest, WorkerStateAnswersRunningThenItsEndOnceThenNone) {
+  ctx.r3 = kBlock;
+  sub_826B0488(ctx, base);
+  EXPECT_EQ(guest::r32(ctx.r3), 0xFFFFFFFFu);
+  for (const auto& [exit_code, state] : {std::pair{0u, 0}, std::pair{5u, 2}}) {
+    std::atomic<bool> go{false};
+    constexpr uint32_t kEntry = 0x82A79680;
+    fake(kEntry,
+         std::function<void(PPCContext&, uint8_t*)>([&, code = exit_code](PPCContext& c, uint8_t*) {
+           while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+           c.r3 = code;
+         }));
+    ctx.r3 = 0, ctx.r4 = 0x10000, ctx.r5 = kEntry, ctx.r6 = 0, ctx.r7 = 0, ctx.r8 = 0;
+    sub_82782608(ctx, base);
+    ASSERT_NE(ctx.r3, 0u);
+    put_u32(kBlock + ac::kWorkerThread, guest::r32(ctx.r3));
+    ctx.r3 = kBlock;
+    sub_826B0488(ctx, base);
+    EXPECT_EQ(ctx.r3, 1u);
+    go = true;
+    EXPECT_EQ(wait_for_worker(), state);
+    EXPECT_EQ(u32(kBlock + ac::kWorkerThread), 0u);
+    ctx.r3 = kBlock;
+    sub_826B0488(ctx, base);
+    EXPECT_EQ(guest::r32(ctx.r3), 0xFFFFFFFFu);
+  }
+}
+
+}  // namespace
+}  // namespace velra::test
