@@ -4,7 +4,7 @@
 // that loading screens show.
 #include "sound/sound_manager/asset_streaming.h"
 
-#include "core/main_loop/main_loop.h"
+#include "core/game_flow/game_flow.h"
 
 namespace velra::game::sound_manager {
 
@@ -82,13 +82,7 @@ void clear_ring_entry(PPCContext& ctx, uint8_t* base, int32_t entry) {
   sub_8266EF00(ctx, base);
 }
 
-void yield_task_frame(PPCContext& ctx, uint8_t* base) {
-  TaskRecord& t = task(base, static_cast<uint32_t>(kCurrentTask(base).get()));
-  t.wait = 1;
-  t.flags = t.flags.get() & ~kTaskFresh;
-  ctx.r3 = kSchedulerFiber(base);
-  sub_82783210(ctx, base);
-}
+void yield_task_frame(PPCContext& ctx, uint8_t* base) { flow::wait_one_frame(ctx, base, false); }
 
 TaskPause::TaskPause(PPCContext& ctx, uint8_t* base)
     : ctx_(ctx), base_(base), frame_(ctx, base, kPauseFrameSize) {
