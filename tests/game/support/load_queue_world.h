@@ -37,14 +37,17 @@ inline void set_up_free_load_queue(uint8_t* base) {
   }
 }
 
-// The queued requests in queue order as "queue <id> <buffer> <priority>" (hex id and buffer).
-inline std::vector<std::string> queued_loads(uint8_t* base) {
+// The queued requests in queue order as "queue <id> <buffer> <priority>" (hex id and
+// buffer), with " <parameter>" after them when asked for.
+inline std::vector<std::string> queued_loads(uint8_t* base, bool with_parameter = false) {
   namespace sm = game::sound_manager;
   std::vector<std::string> out;
   for (const sm::LoadRequest& r : sm::load_queue(base).requests) {
     if (r.state == sm::kRequestFree) break;
-    out.push_back(
-        fmt::format("queue {:X} {:X} {}", r.resource_id.get(), r.buffer.get(), int{r.priority}));
+    std::string line =
+        fmt::format("queue {:X} {:X} {}", r.resource_id.get(), r.buffer.get(), int{r.priority});
+    if (with_parameter) line += fmt::format(" {}", r.parameter.get());
+    out.push_back(line);
   }
   return out;
 }

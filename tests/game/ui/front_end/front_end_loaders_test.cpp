@@ -78,15 +78,7 @@ class FrontEndLoaderTest : public GameTest {
     put_u8(kSave + 4, b);
   }
   // The queued loads as "queue <id> <buffer> <priority> <parameter>", in queue order.
-  std::vector<std::string> queue_log() {
-    std::vector<std::string> out;
-    for (const auto& r : game::sound_manager::load_queue(base).requests) {
-      if (r.state == game::sound_manager::kRequestFree) break;
-      out.push_back(fmt::format("queue {:X} {:X} {} {}", r.resource_id.get(), r.buffer.get(),
-                                int{r.priority}, r.parameter.get()));
-    }
-    return out;
-  }
+  std::vector<std::string> queue_log() { return queued_loads(base, true); }
   bool called(const std::string& text) {
     const std::vector<std::string> queued = queue_log();
     return std::find(calls.begin(), calls.end(), text) != calls.end() ||
