@@ -324,5 +324,32 @@ TEST_F(AssetSlotTest, LocationRequestsGoToTheOtherSlotAndAreNotRestarted) {
   EXPECT_EQ(call(sub_82670E10, 0, 0xFF, 0), 0u);
 }
 
+TEST_F(AssetSlotTest, LobbyReleaseDestroysTheBanksOfAnIdleSlotAndNoneOfALoadingOne) {
+  put_u8(0x834721F0 + 1696 * 2 + 0x1D4, 3);  // slot 2's sound group
+  sm::LobbyCharacterSlot& idle = m().lobby[2];
+  idle.sound_bank_a = 0x40A00000;
+  idle.sound_bank_b = 0x40A00100;
+  call(sub_8266AEC8, 2);
+  EXPECT_EQ(r3_of(0x82660A40), std::vector<uint32_t>{0x30000});
+  EXPECT_EQ(seen[0].r4, 0x3FFFFu);
+  EXPECT_EQ(r3_of(0x8265EF88), std::vector<uint32_t>{0x40A00000});
+  EXPECT_EQ(r3_of(0x8265F040), std::vector<uint32_t>{0x40A00100});
+  EXPECT_EQ(idle.sound_bank_a, 0u);
+  EXPECT_EQ(idle.state, 0xFF);
+
+  seen.clear();
+  sm::LobbyCharacterSlot& loading = m().lobby[4];
+  loading.state = 0;
+  loading.sound_bank_a = 0x40A00200;
+  put_request(0, 0, sm::kRequestQueued, 0x77, plan_buffer(0x354 + 36 * 4));
+  call(sub_8266AEC8, 4);
+  EXPECT_EQ(count(0x8265EF88) + count(0x8265F040), 0u);
+  EXPECT_EQ(request(0).state, sm::kRequestFree);  // its load was cancelled
+  EXPECT_EQ(loading.state, 0xFF);
+  seen.clear();
+  call(sub_8266AEC8, 17);
+  EXPECT_TRUE(seen.empty());
+}
+
 }  // namespace
 }  // namespace velra::test
