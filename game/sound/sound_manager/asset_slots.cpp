@@ -1,26 +1,49 @@
-// Look-ups in the asset streaming manager's 17 asset slot records (20 bytes at
-// 0x83947740: state +0, queued id +2, loaded id +4, variant +6).
-#include "core/main_loop/main_loop.h"
+// Look-ups in the asset streaming manager's 17 object model slots (20-byte
+// ModelSlot records at 0x83947740: state +0, requested id +2, current id +4,
+// character +6) and their published holders (0x834262E8), the item models
+// of a character, and the ring and stop services the slots use.
 #include "ppc/unbuilt_routine.h"
+#include "sound/sound_manager/asset_streaming.h"
 
-using namespace velra::game;
+using namespace velra::game::sound_manager;
+using guest::r32;
+using guest::sign_extend;
 
-// Asset slot search: r3 = asset id (16 bits), r4 = variant (255 any), r5 = the
-// model id word; r3 = slot 0-16 or -1. Not built yet: no asset is found (-1).
-PPC_FUNC_IMPL(__imp__sub_8266F6A8) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x8266F6A8, ~uint64_t{0});
+namespace {
+
+const ModelSlot& object_slot(uint8_t* base, uint32_t i) {
+  return asset_manager(base).object_models[i];
 }
 
-// Index of the first slot that holds or is loading asset r3 with variant r4:
-// a slot in state 255 (holding) is matched by its loaded id, any other by its
-// queued id. -1 when none.
+}  // namespace
+
+// The first object model slot whose model r3 for character r4 is published:
+// idle with that current id and character and a non-zero published holder
+// word. r3 = the slot, else -1.
+PPC_FUNC_IMPL(__imp__sub_8266F6A8) {
+  const uint16_t id = static_cast<uint16_t>(ctx.r3);
+  const uint8_t character = static_cast<uint8_t>(ctx.r4);
+  for (uint32_t i = 0; i < kObjectModelSlotCount; ++i) {
+    const ModelSlot& s = object_slot(base, i);
+    if (s.state == kSlotIdle && s.current_id == id && s.character == character &&
+        guest::load_u32(base, kObjectModelHolders + 4 * i) != 0) {
+      ctx.r3 = i;
+      return;
+    }
+  }
+  ctx.r3 = sign_extend(-1);
+}
+
+// The first object model slot with model r3 for character r4, loaded or on
+// its way: an idle slot is matched by its current id, a busy one by its
+// requested id. -1 when none.
 PPC_FUNC_IMPL(__imp__sub_8266F728) {
   const uint16_t id = static_cast<uint16_t>(ctx.r3);
-  const uint8_t variant = static_cast<uint8_t>(ctx.r4);
-  for (uint32_t i = 0; i < 17; ++i) {
-    const uint32_t slot = 0x83947740 + 20 * i;
-    const uint32_t id_field = guest::load_u8(base, slot) == 255 ? slot + 4 : slot + 2;
-    if (guest::load_u16(base, id_field) == id && guest::load_u8(base, slot + 6) == variant) {
+  const uint8_t character = static_cast<uint8_t>(ctx.r4);
+  for (uint32_t i = 0; i < kObjectModelSlotCount; ++i) {
+    const ModelSlot& s = object_slot(base, i);
+    const uint16_t slot_id = s.state == kSlotIdle ? s.current_id.get() : s.requested_id.get();
+    if (slot_id == id && s.character == character) {
       ctx.r3 = i;
       return;
     }
@@ -35,25 +58,35 @@ PPC_FUNC_IMPL(__imp__sub_8266F828) {
   ctx.r3 = guest::load_u8(base, slot) == 255 && guest::load_u16(base, slot + 4) != 0xFFFF ? 1 : 0;
 }
 
-// Requests asset r4 with variant r5 into asset slot r3 (255 = the first slot
-// whose id is free); 1 when the slot holds that pair already.
-PPC_FUNC_IMPL(__imp__sub_8266F2C0) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x8266F2C0, 0);
+// Requests the item models of character r3: for each item entry of the
+// character's code, its model id as an object model (slot chosen, character
+// r3). r3 = the number of entries.
+PPC_FUNC_IMPL(__imp__sub_8266F7B0) {
+  const uint8_t character = static_cast<uint8_t>(ctx.r3);
+  const uint8_t code = guest::load_u8(base, kCharacterCodeMap + character);
+  ctx.r3 = code;
+  sub_82507680(ctx, base);
+  const uint32_t count = r32(ctx.r3) & 0xFFFF;
+  for (uint32_t j = 0; j < count; ++j) {
+    ctx.r3 = code;
+    ctx.r4 = j;
+    sub_82507748(ctx, base);
+    const uint16_t id = guest::load_u16(base, r32(ctx.r3));
+    ctx.r3 = 0xFF;
+    ctx.r4 = id;
+    ctx.r5 = character;
+    sub_8266F2C0(ctx, base);
+  }
+  ctx.r3 = count;
 }
 
-// Request status: r3 = request word; 1 while a finished record of it is in
-// the 16-record asset status table (clearing its records in states 1 and
-// 3). Not built yet: none is found (0).
+// Creation test of buffer r3: 1 while a ring entry for it is being created
+// (state 2); its queued and created entries are cleared. Not built yet:
+// nothing runs (0).
 PPC_FUNC_IMPL(__imp__sub_8266EF50) {
   velra::game::unbuilt_routine_result(ctx, base, 0x8266EF50, 0);
 }
 
-// Release of asset slot r3 (r4 = 0): cancels its pending loads and frees its
-// record.
+// Stop of object model slot r3 (r4 = wait flag): cancels its pending loads
+// and ring entry and frees its record.
 PPC_FUNC_IMPL(__imp__sub_8266F3D8) { velra::game::unbuilt_routine(ctx, base, 0x8266F3D8); }
-
-// Buffer release wait of asset slot r3: 1 once the slot's buffer is released,
-// 0 while it is still in use or was freed by this call. Not built yet: 0.
-PPC_FUNC_IMPL(__imp__sub_8266F5E8) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x8266F5E8, 0);
-}

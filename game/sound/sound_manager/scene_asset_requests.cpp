@@ -11,18 +11,8 @@ PPC_FUNC_IMPL(__imp__sub_8266FD80) {
 }
 // Model asset r3 with variant r4.
 PPC_FUNC_IMPL(__imp__sub_8266DED0) { velra::game::unbuilt_routine(ctx, base, 0x8266DED0); }
-// Event asset of character code r3.
-PPC_FUNC_IMPL(__imp__sub_8266F7B0) { velra::game::unbuilt_routine(ctx, base, 0x8266F7B0); }
-// Extra asset of slot r3.
-PPC_FUNC_IMPL(__imp__sub_8266B888) { velra::game::unbuilt_routine(ctx, base, 0x8266B888); }
 // Group asset of the four codes at r3.
 PPC_FUNC_IMPL(__imp__sub_82670570) { velra::game::unbuilt_routine(ctx, base, 0x82670570); }
-// Group-6 asset r3, not waited for.
-PPC_FUNC_IMPL(__imp__sub_82670750) { velra::game::unbuilt_routine(ctx, base, 0x82670750); }
-// Location r3 into a free entry unless held.
-PPC_FUNC_IMPL(__imp__sub_82671308) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x82671308, 0);
-}
 // Group-5 record of location r3.
 PPC_FUNC_IMPL(__imp__sub_82670880) {
   velra::game::unbuilt_routine_result(ctx, base, 0x82670880, 0);

@@ -536,4 +536,271 @@ inline uint32_t music_controller(uint8_t* base) {
 // ---- Load-request queue, loaded-resource table, asset streaming ------------
 // (records added by the load queue and the asset streaming manager)
 
+// One load request: kept sorted by priority, highest first, equal priorities
+// in the order queued; free records (priority -128, state 255) at the end.
+struct LoadRequest {
+  int8_t priority;           // +0, -128 free
+  uint8_t state;             // +1 255 free, 254 queued, else the read slot
+  be<uint16_t> resource_id;  // +2 0xFFFF none
+  be<uint32_t> buffer;       // +4 0xFFFFFFFF none
+  be<uint32_t> byte_size;    // +8 written when the read starts
+  be<uint32_t> parameter;    // +12 carried into the read slot
+};
+static_assert(sizeof(LoadRequest) == 16);
+
+constexpr uint32_t kLoadRequestCount = 128;
+struct ResourceLoadQueue {
+  uint8_t busy_now;     // +0
+  uint8_t busy_before;  // +1
+  uint8_t read_limit;   // +2
+  uint8_t pad3;         // +3
+  LoadRequest requests[kLoadRequestCount];
+};
+static_assert(offsetof(ResourceLoadQueue, requests) == 4);
+
+constexpr int8_t kFreePriority = -128;
+constexpr uint8_t kRequestFree = 255;
+constexpr uint8_t kRequestQueued = 254;
+constexpr uint16_t kNoResource = 0xFFFF;
+constexpr uint32_t kNoBuffer = 0xFFFFFFFF;
+
+// One loaded resource: sorted by buffer (unsigned), free records last; no
+// two records cover overlapping memory.
+struct LoadedResource {
+  be<uint16_t> resource_id;  // +0 0xFFFF none
+  uint8_t pad2[2];           //
+  be<uint32_t> buffer;       // +4 0xFFFFFFFF free
+  be<uint32_t> byte_size;    // +8 non-zero: loaded
+};
+static_assert(sizeof(LoadedResource) == 12);
+constexpr uint32_t kLoadedResourceCount = 256;
+
+// The one archive read the queue service runs at a time.
+struct ResourceReadSlot {
+  be<uint32_t> word0;        // +0
+  uint8_t pad4[4];           //
+  uint8_t byte8;             // +8
+  uint8_t pad9;              //
+  be<uint16_t> resource_id;  // +10 0xFFFF idle
+  be<uint16_t> poll_count;   // +12
+  uint8_t pad14[2];          //
+  be<uint32_t> buffer;       // +16 0xFFFFFFFF idle
+  be<uint32_t> byte_size;    // +20
+  be<uint32_t> parameter;    // +24
+  be<uint32_t> retry_count;  // +28
+  be<uint32_t> file_handle;  // +32 0 = the slot is free
+};
+static_assert(sizeof(ResourceReadSlot) == 36);
+
+constexpr uint32_t kLoadQueue = 0x838FB668;
+constexpr uint32_t kLoadTable = 0x838FBE6C;
+constexpr uint32_t kReadSlot = 0x838FCA6C;
+constexpr uint32_t kReadStartTick = 0x839427B0;
+constexpr uint32_t kResourceFileTable = 0x82B855D8;  // {u8 archive, u8, u16 entry} per id
+constexpr uint32_t kSectorSize = 2048;
+
+inline ResourceLoadQueue& load_queue(uint8_t* base) {
+  return guest::at<ResourceLoadQueue>(base, kLoadQueue);
+}
+inline LoadedResource& loaded_resource(uint8_t* base, uint32_t i) {
+  return guest::at<LoadedResource>(base, kLoadTable + 12 * i);
+}
+inline ResourceReadSlot& read_slot(uint8_t* base) {
+  return guest::at<ResourceReadSlot>(base, kReadSlot);
+}
+
+// ---- Asset streaming manager: slot records ----
+
+struct CharacterSlot {
+  uint8_t state;              // +0 0xFF idle, 0 to 11 its load
+  uint8_t byte1;              // +1
+  uint8_t held;               // +2
+  uint8_t requested_asset;    // +3
+  uint8_t requested_variant;  // +4
+  uint8_t current_asset;      // +5
+  uint8_t current_variant;    // +6
+  uint8_t pad7[41];           //
+};
+static_assert(sizeof(CharacterSlot) == 48);
+
+struct MotionDataSlot {
+  uint8_t state;              // +0 0xFF idle, 0 queue, 1 wait, 2 finish
+  int8_t priority;            // +1
+  uint8_t held;               // +2
+  uint8_t requested_asset;    // +3
+  uint8_t requested_variant;  // +4
+  uint8_t byte5;              // +5
+  uint8_t current_asset;      // +6
+  uint8_t current_variant;    // +7
+  uint8_t byte8;              // +8
+  uint8_t pad9[7];            //
+};
+static_assert(sizeof(MotionDataSlot) == 16);
+
+struct ModelSlot {
+  uint8_t state;              // +0 0xFF idle, 0 to 6 its steps
+  int8_t priority;            // +1
+  be<uint16_t> requested_id;  // +2 0xFFFF none
+  be<uint16_t> current_id;    // +4 0xFFFF none
+  uint8_t character;          // +6 25 after a reset
+  uint8_t held;               // +7 character model slots only
+  be<uint32_t> holder;        // +8 0 none
+  be<int32_t> ring_entry;     // +12 -1 none
+  uint8_t pad16[4];           //
+};
+static_assert(sizeof(ModelSlot) == 20);
+
+struct CommonResourceSlot {
+  uint8_t state;              // +0 0xFF idle, 0 queue, 1 wait
+  int8_t priority;            // +1
+  be<uint16_t> resource_id;   // +2
+  be<int32_t> current_index;  // +4 -1 none
+  be<uint32_t> buffer;        // +8
+};
+static_assert(sizeof(CommonResourceSlot) == 12);
+
+struct LocationSlot {
+  uint8_t state;               // +0 0xFF idle
+  int8_t priority;             // +1
+  uint8_t requested_location;  // +2 0xFF none
+  uint8_t current_location;    // +3 0xFF none
+  be<uint32_t> holder;         // +4
+  be<int32_t> ring_entry;      // +8
+  uint8_t pad12[4];            //
+};
+static_assert(sizeof(LocationSlot) == 16);
+
+struct SoundBankRecord {
+  uint8_t state;                     // +0 0xFF idle
+  uint8_t byte1;                     // +1
+  int8_t priority;                   // +2
+  uint8_t requested_group;           // +3 0xFF none
+  uint8_t current_group;             // +4 0xFF none
+  uint8_t frames;                    // +5
+  be<uint16_t> requested_id;         // +6 0xFFFF none
+  be<uint16_t> current_id;           // +8 0xFFFF none
+  be<uint16_t> requested_second_id;  // +10
+  be<uint16_t> current_second_id;    // +12
+  uint8_t pad14[2];                  //
+  be<uint32_t> sound_bank_a;         // +16
+  be<uint32_t> sound_bank_b;         // +20
+};
+static_assert(sizeof(SoundBankRecord) == 24);
+
+struct LobbyCharacterSlot {
+  uint8_t state;              // +0 0xFF idle
+  uint8_t byte1;              // +1
+  uint8_t byte2;              // +2
+  uint8_t byte3;              // +3
+  be<uint32_t> holder;        // +4
+  be<uint32_t> sound_bank_a;  // +8
+  be<uint32_t> sound_bank_b;  // +12
+};
+static_assert(sizeof(LobbyCharacterSlot) == 16);
+
+struct ResourceObjectSlot {
+  uint8_t state;                 // +0 0xFF idle, 0 to 5 its steps, 6 finishes
+  int8_t priority;               // +1
+  be<uint16_t> requested_index;  // +2 255 none
+  be<uint16_t> current_index;    // +4 255 none
+  uint8_t pad6[2];               //
+  be<uint32_t> buffer;           // +8
+  be<uint32_t> byte_size;        // +12
+  be<uint32_t> holder;           // +16
+};
+static_assert(sizeof(ResourceObjectSlot) == 20);
+
+struct BundleSlot {
+  uint8_t state;            // +0 0xFF idle
+  uint8_t byte1;            // +1
+  uint8_t requested_asset;  // +2 0xFF none
+  uint8_t byte3;            // +3
+  be<uint32_t> holder;      // +4
+  be<int32_t> ring_entry;   // +8
+  uint8_t pad12[4];         //
+};
+static_assert(sizeof(BundleSlot) == 16);
+
+constexpr uint32_t kCharacterSlotCount = 4;
+constexpr uint32_t kLocationSlotCount = 2;
+constexpr uint32_t kSoundBankRecordCount = 16;
+constexpr uint32_t kLobbyCharacterSlotCount = 17;
+constexpr uint32_t kBundleSlotCount = 4;
+constexpr uint32_t kObjectModelSlotCount = 17;
+
+struct AssetStreamManager {
+  uint8_t work_pending;       // +0x000
+  uint8_t work_pending_copy;  // +0x001
+  uint8_t set_state;          // +0x002 the four-step machine, 0xFF idle
+  uint8_t byte3;              //
+  uint8_t byte4;              // +0x004
+  uint8_t pad5[3];            //
+  CharacterSlot characters[kCharacterSlotCount];
+  MotionDataSlot motion[kCharacterSlotCount];
+  ModelSlot character_models[kCharacterSlotCount];
+  CommonResourceSlot common;
+  LocationSlot locations[kLocationSlotCount];
+  SoundBankRecord sound_banks[kSoundBankRecordCount];
+  LobbyCharacterSlot lobby[kLobbyCharacterSlotCount];
+  ResourceObjectSlot resource_object;
+  BundleSlot bundles[kBundleSlotCount];
+  ModelSlot object_models[kObjectModelSlotCount];
+};
+static_assert(offsetof(AssetStreamManager, characters) == 0x008);
+static_assert(offsetof(AssetStreamManager, motion) == 0x0C8);
+static_assert(offsetof(AssetStreamManager, character_models) == 0x108);
+static_assert(offsetof(AssetStreamManager, common) == 0x158);
+static_assert(offsetof(AssetStreamManager, locations) == 0x164);
+static_assert(offsetof(AssetStreamManager, sound_banks) == 0x184);
+static_assert(offsetof(AssetStreamManager, lobby) == 0x304);
+static_assert(offsetof(AssetStreamManager, resource_object) == 0x414);
+static_assert(offsetof(AssetStreamManager, bundles) == 0x428);
+static_assert(offsetof(AssetStreamManager, object_models) == 0x468);
+static_assert(sizeof(AssetStreamManager) == 0x5BC);
+
+constexpr uint32_t kAssetStreamManager = 0x839472D8;
+inline AssetStreamManager& asset_manager(uint8_t* base) {
+  return guest::at<AssetStreamManager>(base, kAssetStreamManager);
+}
+
+// One entry of the creation ring: a loaded buffer waiting to become a
+// resource object in its holder.
+struct CreateRingEntry {
+  be<uint32_t> state;   // 0 free, 1 queued, 2 being created, 3 created
+  be<uint32_t> holder;  //
+  be<uint32_t> buffer;  //
+};
+static_assert(sizeof(CreateRingEntry) == 12);
+constexpr uint32_t kCreateRingCount = 16;
+constexpr uint32_t kCreateRingIndex = 0x83947210;
+constexpr uint32_t kCreateRing = 0x83947214;
+
+// Words outside the block that belong to it.
+constexpr uint32_t kLobbyCharacterWords = 0x839471B8;    // 17
+constexpr uint32_t kBundleWords = 0x839471FC;            // 4
+constexpr uint32_t kManagerExtraWords = 0x83947200;      // 3
+constexpr uint32_t kLocationHolders = 0x839478A0;        // 2 published holders
+constexpr uint32_t kObjectModelHolders = 0x834262E8;     // 17 published holders
+constexpr uint32_t kCharacterModelHolders = 0x8342632C;  // 4 published holders
+constexpr uint32_t kResourceObjectHolder = 0x839427B4;
+
+// The buffer-plan block of the game mode: buffers and slot counts.
+constexpr uint32_t kBufferPlan = 0x833B87A8;
+constexpr uint32_t kPlanCharacterCount = 0x5E8;
+constexpr uint32_t kPlanLocationCount = 0x5EC;
+constexpr uint32_t kPlanObjectModelCount = 0x5F0;
+constexpr uint32_t kPlanGroup6Count = 0x5FC;
+constexpr uint32_t kPlanGroup5Record10 = 0x600;
+inline uint32_t plan_word(const uint8_t* base, uint32_t offset) {
+  return guest::load_u32(base, kBufferPlan + offset);
+}
+
+constexpr uint8_t kSlotIdle = 0xFF;
+constexpr uint8_t kResetCharacter = 25;
+constexpr uint32_t kCharacterCodeMap = 0x82BE4B58;
+constexpr uint32_t kCurrentLocationSlot = 0x833B745F;
+constexpr uint32_t kSlotLocationIds = 0x833B851C;
+constexpr uint32_t kCharacterStates = 0x833B8520;  // 152-byte CharacterState records
+constexpr uint32_t kCharacterStateSize = 152;
+
 }  // namespace velra::game::sound_manager

@@ -3,30 +3,14 @@
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-PPC_FUNC_IMPL(__imp__sub_82669FF8) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x82669FF8, 0x0ull);
-}
-// Loaded size (done word) of the loaded-resource record of buffer r3, 0 when
-// there is none.
-PPC_FUNC_IMPL(__imp__sub_8266A1B8) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x8266A1B8, 0);
-}
-PPC_FUNC_IMPL(__imp__sub_8266A208) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x8266A208, 0xFFFFFFFFFFFFFFFFull);
-}
 PPC_FUNC_IMPL(__imp__sub_8266A258) {
   velra::game::unbuilt_routine_result(ctx, base, 0x8266A258, 0xFFFFFFFFFFFFFFFFull);
 }
-PPC_FUNC_IMPL(__imp__sub_8266AEC8) { velra::game::unbuilt_routine(ctx, base, 0x8266AEC8); }
 PPC_FUNC_IMPL(__imp__sub_8266B440) { velra::game::unbuilt_routine(ctx, base, 0x8266B440); }
-PPC_FUNC_IMPL(__imp__sub_8266B9F0) { velra::game::unbuilt_routine(ctx, base, 0x8266B9F0); }
 PPC_FUNC_IMPL(__imp__sub_8266CA00) { velra::game::unbuilt_routine(ctx, base, 0x8266CA00); }
-PPC_FUNC_IMPL(__imp__sub_8266D330) { velra::game::unbuilt_routine(ctx, base, 0x8266D330); }
-PPC_FUNC_IMPL(__imp__sub_8266DD28) { velra::game::unbuilt_routine(ctx, base, 0x8266DD28); }
 PPC_FUNC_IMPL(__imp__sub_8266E150) { velra::game::unbuilt_routine(ctx, base, 0x8266E150); }
 PPC_FUNC_IMPL(__imp__sub_8266E808) { velra::game::unbuilt_routine(ctx, base, 0x8266E808); }
 PPC_FUNC_IMPL(__imp__sub_8266ECC0) { velra::game::unbuilt_routine(ctx, base, 0x8266ECC0); }
-PPC_FUNC_IMPL(__imp__sub_8266F498) { velra::game::unbuilt_routine(ctx, base, 0x8266F498); }
 PPC_FUNC_IMPL(__imp__sub_82670488) { velra::game::unbuilt_routine(ctx, base, 0x82670488); }
 PPC_FUNC_IMPL(__imp__sub_82671110) { velra::game::unbuilt_routine(ctx, base, 0x82671110); }
 PPC_FUNC_IMPL(__imp__sub_82666FC0) { velra::game::unbuilt_routine(ctx, base, 0x82666FC0); }
@@ -38,10 +22,6 @@ PPC_FUNC_IMPL(__imp__sub_8266A0B0) {
 PPC_FUNC_IMPL(__imp__sub_82669F88) {
   velra::game::unbuilt_routine_result(ctx, base, 0x82669F88, 0);
 }
-// Cancels every queued load request for buffer r3.
-PPC_FUNC_IMPL(__imp__sub_8266A128) { velra::game::unbuilt_routine(ctx, base, 0x8266A128); }
-// Forgets buffer r3 in the loaded-resource table.
-PPC_FUNC_IMPL(__imp__sub_8266A3B8) { velra::game::unbuilt_routine(ctx, base, 0x8266A3B8); }
 // r3 = the stream number that sound event r4 names on sound manager r3, -1
 // when it names none.
 PPC_FUNC_IMPL(__imp__sub_82668040) {

@@ -11,10 +11,6 @@
 PPC_FUNC_IMPL(__imp__sub_8266BE40) {
   velra::game::unbuilt_routine_result(ctx, base, 0x8266BE40, 0);
 }
-// r3 = sound resource, r4 = 0: loads it into its single-resource slot.
-PPC_FUNC_IMPL(__imp__sub_8266DFC0) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x8266DFC0, 0);
-}
 // f1 = the streaming manager's progress (the float at 0x82063DE0 when idle).
 PPC_FUNC_IMPL(__imp__sub_8266EC30) {
   velra::game::unbuilt_routine_float(ctx, base, 0x8266EC30, guest::load_f32(base, 0x82063DE0));

@@ -73,7 +73,7 @@ TEST_F(AssetLayoutTest, SwitchToNoneReleasesEveryPlacedSlotOnce) {
   ctx.r3 = kModeNone;
   sub_82507FC8(ctx, base);
   EXPECT_EQ(count("82671110"), 2);
-  EXPECT_EQ(count("8266AEC8"), 17);
+  EXPECT_EQ(count("82660A40"), 17) << "each lobby character slot hands back its sound ids";
   EXPECT_EQ(count("8266B440"), 1);
   EXPECT_EQ(count("82670488"), 11);
   EXPECT_EQ(count("8266CA00"), 0) << "mode 12 places no further set records";

@@ -53,15 +53,6 @@ class ModelPreviewTest : public MainLoopTest {
       put_f32(kSceneViewMatrix + 4 * i, i % 5 == 0 ? 1.0f : 0.0f);
       put_f32(kSceneProjectionMatrix + 4 * i, i % 5 == 0 ? 2.0f : 0.0f);
     }
-    answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == 0x8266F6A8) {
-        slot_search = {c.r3, c.r4, c.r5};
-        published_view = floats(kSlots);
-        published_projection = floats(kSlots + 64);
-        published_world = guest::load_f32(b, kSlots + 128);
-        if (loaded) c.r3 = 3;
-      }
-    };
   }
   // Asset slot 3 holds a one-mesh item model. The item executor draws it on
   // its own (no character) with bone 0 of character slot 3: the mesh's draw
@@ -102,8 +93,12 @@ class ModelPreviewTest : public MainLoopTest {
   // mark: it runs when the queue is dispatched.
   void queue_probe_entry() {
     constexpr uint32_t kEntry = 0x83100000, kList = 0x83101000, kProbe = 0x82A79010;
-    fake(kProbe, std::function<void(PPCContext&, uint8_t*)>(
-                     [this](PPCContext&, uint8_t*) { mark("queue dispatched"); }));
+    fake(kProbe, std::function<void(PPCContext&, uint8_t*)>([this](PPCContext&, uint8_t* b) {
+           mark("queue dispatched");
+           published_view = floats(kSlots);
+           published_projection = floats(kSlots + 64);
+           published_world = guest::load_f32(b, kSlots + 128);
+         }));
     put_u32(kEntry + 4, kProbe);
     put_u16(kEntry + 12, 1);
     put_u32(kList, kEntry);
@@ -128,6 +123,14 @@ class ModelPreviewTest : public MainLoopTest {
     put_u32(kLightSetLow + 12, 0xA1);
     put_u32(kLightSetHigh + 12, 0xB2);
     put_u32(kAppliedLightSet + 12, 0);
+    // Asset slot 3 holds the record's model for character 0xFF, published,
+    // when it is loaded.
+    constexpr uint32_t kSlot3 = 0x83947740 + 20 * 3, kPublished3 = 0x834262E8 + 4 * 3;
+    put_u8(kSlot3, 0xFF);
+    put_u8(kSlot3 + 6, 0xFF);
+    put_u16(kSlot3 + 4, loaded && index < 16 ? u16(kRecords + 680 * index + 2) : 0xFFFF);
+    if (u32(kPublished3) == 0) put_u32(kPublished3, 0x83E68000);  // an empty model
+    queue_probe_entry();
     ctx.r3 = index;
     ctx.f1 = width;
     ctx.f2 = height;
@@ -188,7 +191,6 @@ class ModelPreviewTest : public MainLoopTest {
   static constexpr float kAspect = ((1.0f / 480.0f) * 640.0f) * 1.0f;
 
   bool loaded = false;
-  std::array<uint64_t, 3> slot_search{};
   std::vector<float> published_view, published_projection;
   float published_world = 0;
   uint32_t camera_record = 0;
@@ -209,7 +211,6 @@ TEST_F(ModelPreviewTest, LoadedModelIsDrawnUnderTheOrbitCameraAndTheSceneCameraR
       close(published_projection, expected_projection(kOrbitEye, 0.1f, kAspect, 0.1f, 50.0f)))
       << "ids below 312: the first parameter block";
   EXPECT_EQ(published_world, 1.0f) << "slot 2 holds the identity";
-  EXPECT_EQ(slot_search, (std::array<uint64_t, 3>{7, 255, 7}));
   EXPECT_EQ(camera_record, 0x82B9B9F0u);
   // Character slot 3, asset slot 3, no character and the identity: bone 0
   // of slot 3 unchanged.

@@ -174,26 +174,28 @@ TEST_F(MotionPropUpdateTest, AssetBoundModelIsReboundEveryUpdateAndStopsWhileNot
   prop().camera_kind = 2;
   put_u32(0x833B8D98, 3);
   put_u32(0x834262E8 + 4 * 3, 0x83E12000);
-  int slot_answer = 3;
-  std::vector<uint32_t> asked;
-  game::set_unbuilt_observer([&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x8266F6A8) {
-      asked.push_back(guest::r32(c.r3));
-      EXPECT_EQ(guest::r32(c.r4), 255u);
-      c.r3 = 0xFFFFFF00u | static_cast<uint8_t>(slot_answer);
+  put_u32(0x834262E8 + 4 * 4, 0x83E13000);
+  // Model 0x44 for character 0xFF published in object model slot `slot` only
+  // (-1: in none).
+  const auto hold_in = [&](int slot) {
+    for (uint32_t i = 0; i < 17; ++i) {
+      const uint32_t at = 0x83947740 + 20 * i;
+      put_u8(at, 0xFF);
+      put_u16(at + 4, static_cast<int>(i) == slot ? 0x0044 : 0xFFFF);
+      put_u8(at + 6, 0xFF);
     }
-  });
+  };
+  hold_in(3);
   ready = 0;
   put_f32(kProp + 80, 42.0f);
   update();
-  EXPECT_EQ(asked, std::vector<uint32_t>{0x0044});
   EXPECT_EQ(bound, std::vector<uint32_t>{0x83E12000});
   EXPECT_EQ(f32(kProp + 80), 42.0f);  // stopped before sampling
   EXPECT_EQ(u32(kProp + 16), 0u);
 
   ready = 1;
   for (const int answer : {4, -1, 3}) {  // above the highest slot, none, loaded
-    slot_answer = answer;
+    hold_in(answer);
     bound.clear();
     calls.clear();
     update();

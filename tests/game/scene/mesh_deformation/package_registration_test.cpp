@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game_test.h"
+#include "load_queue_world.h"
 #include "ppc/unbuilt_routine.h"
 #include "render/model_instances/model_instances.h"
 
@@ -29,16 +30,8 @@ class PackageRegistrationTest : public GameTest {
     put_string(mi::kLinkPointSignature, "DFEXTRA");
     put_string(mi::kSimulationSignature, "DFENTRY");
     guest::fill_guest(base, kPackage, 0, 0x8000);
-    previous_ = game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x8266A1B8) {
-        loaded_for.push_back(guest::r32(c.r3));
-        c.r3 = loaded;
-      }
-    });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer(previous_);
-    GameTest::TearDown();
+    set_up_free_load_queue(base);
+    set_loaded(0x100);
   }
 
   void call(PPCFunc* fn, uint32_t r3, uint32_t r4 = 0, uint32_t r5 = 0) {
@@ -62,11 +55,15 @@ class PackageRegistrationTest : public GameTest {
     put_u32(kPackage + 20, at);
   }
 
-  uint32_t loaded = 0x100;
-  std::vector<uint32_t> loaded_for;
+  // The package buffer holds a loaded resource of `size` bytes.
+  void set_loaded(uint32_t size) {
+    auto& r = game::sound_manager::loaded_resource(base, 0);
+    r.resource_id = 1;
+    r.buffer = kPackage;
+    r.byte_size = size;
+  }
 
  private:
-  game::UnbuiltObserver previous_;
 };
 
 TEST_F(PackageRegistrationTest, ReaderAppliesTheTagListAndConvertsThePackageOnce) {
@@ -89,7 +86,7 @@ TEST_F(PackageRegistrationTest, ReaderAppliesTheTagListAndConvertsThePackageOnce
   put_table(0x100, 6);
   put_table(0x140, 6);
   put_table(0x180, 10);
-  loaded = 0x1234;
+  set_loaded(0x1234);
   guest::fill_guest(base, kRecord, 0, 92);
 
   for (int reading = 0; reading < 2; ++reading) {
@@ -119,9 +116,7 @@ TEST_F(PackageRegistrationTest, ReaderAppliesTheTagListAndConvertsThePackageOnce
       }
     }
   }
-  EXPECT_EQ(loaded_for, (std::vector<uint32_t>{kPackage, kPackage}));
-  call(sub_8248DA58, kPackage, 0, 0);
-  EXPECT_EQ(loaded_for.size(), 2u) << "no record, no reading";
+  call(sub_8248DA58, kPackage, 0, 0);  // no record: no reading
 }
 
 TEST_F(PackageRegistrationTest, AnInstanceIsCreatedOnlyWhenItsWorkMemoryFitsBelowTheLimit) {
@@ -146,7 +141,7 @@ TEST_F(PackageRegistrationTest, AnInstanceIsCreatedOnlyWhenItsWorkMemoryFitsBelo
     put_block();
     put_u32(kAccessoryPackage, kPackage);
     mi::instance(base, 8).block = 0;
-    loaded = c.loaded;
+    set_loaded(c.loaded);
     call(sub_8248E450, 0, 0);
     const uint32_t cursor = kPackage + c.loaded;  // no resource bytes
     EXPECT_EQ(mi::instance(base, 8).block.get(), c.created ? kPackage + 0x400 : 0u);
@@ -175,7 +170,7 @@ TEST_F(PackageRegistrationTest, AssetSlotLimitWidensWhileItsWordIsSet) {
     put_u32(kAssetPackage, kPackage);
     put_u32(0x833B8DB0, c.wide);
     mi::instance(base, 15).block = 0;
-    loaded = c.loaded;
+    set_loaded(c.loaded);
     call(sub_8248E720, 3, 0);
     EXPECT_EQ(mi::instance(base, 15).block.get(), c.created ? kPackage + 0x400 : 0u);
     EXPECT_EQ(u32(kAssetRecord + 92 * 3 + 24), kPackage + c.loaded + kSize);

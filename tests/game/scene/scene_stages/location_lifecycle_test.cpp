@@ -32,10 +32,6 @@ class LocationLifecycleTest : public GameTest {
     // The direction sources' set-up is recorded in place of running it.
     fake(0x825C9190, [this](PPCContext&, uint8_t*) { trace.push_back("825C9190"); });
     velra::game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x8266FBF8) {
-        c.r3 = stream_record;
-        return;
-      }
       // The character-shading reset shows as its cleared extra-texture word.
       if (guest::load_u32(this->base, kShadingExtraTexture) == 0 && !shading_reset_seen) {
         trace.push_back("824B7098");
@@ -94,7 +90,8 @@ class LocationLifecycleTest : public GameTest {
   bool shading_reset_seen = true;  // armed by the tests that look for it
   std::vector<uint32_t> item_starts;
   uint32_t transforms = 0;
-  uint32_t stream_record = 0;
+  // Sound bank group 5's two entries both choose record r.
+  void set_stream_record(uint8_t r) { put_bytes(0x82B2151C + 3 * 5, {r, 1, 1}); }
 };
 
 TEST_F(LocationLifecycleTest, TheLateStageRunsTheShownLocationsAndRecordsTheFrame) {
@@ -190,7 +187,7 @@ TEST_F(LocationLifecycleTest, TheBeginPreparesShowsAndStartsTheObjectInOrder) {
     make_ready(1, 5);
     put_u32(scn::kSlotDataWords + 4, 0);
     put_u32(scn::kAnimatedObject, 0xABCD);
-    stream_record = 2;
+    set_stream_record(2);
     put_u8(scn::kStreamRecords + 24 * 2 + 3, 5);
     put_u16(scn::kStreamRecords + 24 * 2 + 8, 5);
     const uint32_t object = kLifeObjects + 0x40 * 11;
@@ -228,7 +225,7 @@ TEST_F(LocationLifecycleTest, TheBeginPreparesShowsAndStartsTheObjectInOrder) {
 
 TEST_F(LocationLifecycleTest, TheEndReleasesTheSlotAndStopsItsAmbientSound) {
   put_u32(0x82B82E58 + 4 * 7, 55);
-  stream_record = 1;
+  set_stream_record(1);
   put_u8(scn::kStreamRecords + 24 + 3, 5);
   put_u16(scn::kStreamRecords + 24 + 8, 7);
   const struct {

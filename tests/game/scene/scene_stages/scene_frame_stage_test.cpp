@@ -34,7 +34,6 @@ class SceneFrameStageTest : public GameTest {
     GameTest::SetUp();
     velra::game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       switch (address) {
-        case 0x8266FBF8: c.r3 = stream_record[static_cast<uint32_t>(c.r4)]; return;
         case 0x826696D0: {
           const auto event = static_cast<int32_t>(c.r3);
           trace.push_back(fmt::format("voices {}", event));
@@ -84,6 +83,13 @@ class SceneFrameStageTest : public GameTest {
     for (int32_t code = 0; code < 44; ++code) put_u32(fs::kAmbientSoundTable + 4 * code, -1);
     put_u32(fs::kSoundManager, 0x83E03000);
     stream_record = {{0, 0}, {1, 1}};  // both streams empty (state 0)
+    put_group();
+  }
+  // Sound bank group 5: entry 0 is stream_record[0], entry 1 stream_record[1].
+  void put_group() {
+    const uint32_t first = stream_record[0], step = stream_record[1] - first;
+    put_bytes(0x82B2151C + 3 * 5, {static_cast<uint8_t>(first), static_cast<uint8_t>(2 * step),
+                                   static_cast<uint8_t>(step)});
   }
   void TearDown() override {
     velra::game::set_unbuilt_observer({});
@@ -99,6 +105,7 @@ class SceneFrameStageTest : public GameTest {
   }
   void put_stream(uint32_t i, uint32_t record, uint16_t code) {
     stream_record[i] = record;
+    put_group();
     put_u8(fs::kStreamRecords + 24 * record + 3, 5);
     put_u16(fs::kStreamRecords + 24 * record + 8, code);
   }

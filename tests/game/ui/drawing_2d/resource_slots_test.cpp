@@ -5,6 +5,7 @@
 #include <string>
 
 #include "draw_list_fixture.h"
+#include "load_queue_world.h"
 
 namespace velra::test {
 namespace {
@@ -31,22 +32,28 @@ class ResourceSlotTest : public Draw2DListFixture {
     put_u32(0x82BFC920 + 4 * kSlot, kBundle);
     put_u16(0x82C09888 + 8 * kSlot, 1);  // one reference expected
     put_bundle(kBuffer);
+    set_up_free_load_queue(base);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
       switch (address) {
-        case 0x82669FF8:
-          calls.push_back(
-              fmt::format("queue {:X} {:X} {}", c.r3, c.r4, static_cast<int64_t>(c.r5)));
-          break;
         case 0x8266A0B0: c.r3 = loaded_answer; break;
         case 0x8266A258: c.r3 = buffer_resource; break;
         case 0x82669F88:
           calls.push_back(fmt::format("load {:X} {:X} {}", c.r3, c.r4, static_cast<int64_t>(c.r5)));
           break;
         case 0x8266CA00: calls.push_back("shut down group"); break;
-        case 0x8266D330: calls.push_back(fmt::format("release asset slot {}", c.r3)); break;
         default: break;
       }
     });
+  }
+  // The loads queued (in queue order), then the calls seen.
+  std::vector<std::string> log() {
+    std::vector<std::string> out = queued_loads(base);
+    out.insert(out.end(), calls.begin(), calls.end());
+    return out;
+  }
+  void clear_log() {
+    calls.clear();
+    free_load_requests(base);
   }
   // A bundle with one texture entry.
   void put_bundle(uint32_t at) {
@@ -72,19 +79,19 @@ TEST_F(ResourceSlotTest, RequestBindsQueuesAndTheFirstFinishedPollRegistersOnce)
   put_u32(0x82C09888 + 8 * 6 + 4, kBuffer + 0x800);  // slot 6 lies under the new load
   put_u32(0x82C09498 + 12 * 6 + 4, 0x100);
   EXPECT_EQ(call(sub_824DB870, kSlot, kBuffer), 1u);
-  EXPECT_EQ(calls, (std::vector<std::string>{"queue 22 83E40000 5"}));
+  EXPECT_EQ(log(), (std::vector<std::string>{"queue 22 83E40000 5"}));
   EXPECT_EQ(u32(kBundle), 0u);
   EXPECT_EQ(u32(0x82C09888 + 8 * 6 + 4), 0u);
   EXPECT_EQ(u32(0x82C09888 + 8 * kSlot + 4), kBuffer);
   EXPECT_EQ(u32(kPending), 1u);
   EXPECT_EQ(u32(kPendingFlag), 1u);
 
-  calls.clear();
+  clear_log();
   EXPECT_EQ(call(sub_824DB928, kSlot, kBuffer), 0u);  // still loading
   loaded_answer = 1;
   EXPECT_EQ(call(sub_824DB928, kSlot, 0), 1u);  // any buffer
   EXPECT_EQ(call(sub_824DB928, kSlot, kBuffer), 1u);
-  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(log().empty());
   EXPECT_EQ(u32(kBundle), kBuffer + 12 + 0x20);  // registered once: its texture header
   EXPECT_EQ(u32(kPending), 0u);
   EXPECT_EQ(u32(kPendingFlag), 0u);
@@ -120,48 +127,52 @@ TEST_F(ResourceSlotTest, DelayedRequestQueuesFromTheHundredFiftyFirstCall) {
       {500, kSlot, 0, 500, false},
   };
   for (const Case& k : cases) {
-    calls.clear();
+    clear_log();
     EXPECT_EQ(static_cast<int32_t>(call(sub_824DBA58, static_cast<uint64_t>(int64_t{k.n}),
                                         static_cast<uint64_t>(int64_t{k.slot}), k.buffer)),
               k.want);
-    EXPECT_EQ(calls.size(), k.queued ? 1u : 0u) << k.n;
+    EXPECT_EQ(log().size(), k.queued ? 1u : 0u) << k.n;
   }
   // The buffer already holds the variant (a finished record of the table).
   buffer_resource = 0x22;
   put_u16(0x838FBE6C + 12 * 7, 0x22);
   put_u32(0x838FBE6C + 12 * 7 + 4, kBuffer);
   put_u32(0x838FBE6C + 12 * 7 + 8, 1);
-  calls.clear();
+  clear_log();
   call(sub_824DBA58, 200, kSlot, kBuffer);
-  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(log().empty());
   // It is found for another buffer only: queued for this one. The queue is
   // searched when the table has no finished record.
   call(sub_824DBA58, 200, kSlot, kOtherBuffer);
-  EXPECT_EQ(calls, (std::vector<std::string>{"queue 22 83E50000 5"}));
+  EXPECT_EQ(log(), (std::vector<std::string>{"queue 22 83E50000 5"}));
   put_u32(0x838FBE6C + 12 * 7 + 8, 0);
+  clear_log();
+  put_u8(0x838FB66C + 16 * 3 + 1, 254);  // a queued request
   put_u16(0x838FB66C + 16 * 3 + 2, 0x22);
   put_u32(0x838FB66C + 16 * 3 + 4, kOtherBuffer);
-  calls.clear();
   call(sub_824DBA58, 200, kSlot, kOtherBuffer);
-  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(log().empty());
 }
 
 TEST_F(ResourceSlotTest, WaitingLoadsQueueWithoutBindingAndReleaseResetsTheRegion) {
   loaded_answer = 1;
   EXPECT_EQ(call(sub_824DBC50, static_cast<uint64_t>(-1), kBuffer), 1u);
-  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(log().empty());
   EXPECT_EQ(call(sub_824DBC50, kSlot, kBuffer), 1u);
   EXPECT_EQ(call(sub_824DBDA0, kSlot, kOtherBuffer), 1u);
-  EXPECT_EQ(calls, (std::vector<std::string>{"queue 22 83E40000 -30", "load 22 83E50000 -30"}));
+  EXPECT_EQ(log(), (std::vector<std::string>{"queue 22 83E40000 -30", "load 22 83E50000 -30"}));
   EXPECT_EQ(u32(kPending), 0u);
   EXPECT_EQ(u32(0x82C09888 + 8 * kSlot + 4), 0u);
 
-  calls.clear();
+  clear_log();
   put_u32(0x833B87C8, 0x40001000);
   put_u32(0x833BDE98, 5);
   put_u32(0x833BDE9C, 6);
+  put_u8(0x839473A0 + 2, 1);  // motion data slot 0 held
   sub_824DC270(ctx, base);
-  EXPECT_EQ(calls, (std::vector<std::string>{"shut down group", "release asset slot 0"}));
+  EXPECT_EQ(log(), (std::vector<std::string>{"shut down group"}));
+  EXPECT_EQ(u8(0x839473A0), 0xFF);  // motion data slot 0 released
+  EXPECT_EQ(u8(0x839473A0 + 2), 0);
   EXPECT_EQ(u32(0x833BDEA0), 0x40001000u);
   EXPECT_EQ(u32(0x833BDE98), 0u);
   EXPECT_EQ(u32(0x833BDE9C), 0u);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "draw_list_fixture.h"
+#include "load_queue_world.h"
 #include "ui/drawing_2d/resource_slots.h"
 
 namespace velra::test {
@@ -21,7 +22,7 @@ constexpr uint32_t kTag2D = 0x54583244, kTagUser = 0x55534552;
 class SlotTablesTest : public Draw2DListFixture {
  protected:
   std::vector<std::string> calls;
-  uint32_t known = 0xFFFF, done = 0xFFFF, loaded = 0;
+  uint32_t known = 0xFFFF, loaded = 0;
 
   void SetUp() override {
     Draw2DListFixture::SetUp();
@@ -36,9 +37,6 @@ class SlotTablesTest : public Draw2DListFixture {
           c.r3 = loaded;
           break;
         case 0x8266A258: c.r3 = known; break;
-        case 0x8266A208: c.r3 = done; break;
-        case 0x8266A128: calls.push_back(fmt::format("cancel {:X}", r3)); break;
-        case 0x8266A3B8: calls.push_back(fmt::format("forget {:X}", r3)); break;
         default: break;
       }
     });
@@ -175,25 +173,37 @@ TEST_F(SlotTablesTest, UnloadCancelsOrForgetsAndGivesTheBundleBackReadWrite) {
   };
 
   struct Case {
-    uint32_t known, done;
-    std::vector<std::string> want;
+    uint32_t known;
+    bool loaded;
+    bool cancelled, forgotten;
     uint32_t protection;
   } cases[] = {
-      {0xFFFF, 0xFFFF, {}, 0x402},                                  // unknown: cleared only
-      {0x42, 0xFFFF, {fmt::format("cancel {:X}", bundle)}, 0x402},  // still queued
-      {0x42, 0x42, {fmt::format("forget {:X}", bundle)}, 4},        // loaded
+      {0xFFFF, false, false, false, 0x402},  // unknown: cleared only
+      {0x42, false, true, false, 0x402},     // still queued: cancelled
+      {0x42, true, false, true, 4},          // loaded: forgotten
   };
   for (const Case& c : cases) {
     calls.clear();
+    set_up_free_load_queue(base);
+    auto& request = game::sound_manager::load_queue(base).requests[0];
+    request.priority = 0;
+    request.state = game::sound_manager::kRequestQueued;
+    request.resource_id = 0x42;
+    request.buffer = bundle;
+    if (c.loaded) put_loaded_resource(base, 0x42, bundle, 0x800);
     set_slot(3, bundle, 0x100, 2);
     put_u32(kRefs + 0x300, 0x11), put_u32(kRefs + 0x304, 0x22);
     put_u32(kRefs + 0x308, 0x33), put_u32(kRefs + 0x310, 0x44);
-    known = c.known, done = c.done;
+    known = c.known;
     protect_read_only();
     ASSERT_EQ(protection(bundle), 0x402u);
     ctx.r3 = 3;
     sub_824DBF68(ctx, base);
-    EXPECT_EQ(calls, c.want);
+    EXPECT_EQ(request.buffer != bundle, c.cancelled);
+    if (c.loaded) {
+      EXPECT_EQ(game::sound_manager::loaded_resource(base, 0).buffer,
+                c.forgotten ? game::sound_manager::kNoBuffer : bundle);
+    }
     EXPECT_EQ(content(3), 0u);
     // The first expected-count headers are cleared; companions stay.
     EXPECT_EQ(u32(kRefs + 0x300), 0u);

@@ -5,9 +5,8 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kFind = 0x8266DE70;
-constexpr uint32_t kRequest = 0x8266DA38;
-constexpr uint32_t kWait = 0x8266DBA0;
+constexpr uint32_t kModelSlots = 0x839473E0;  // the four character model slots
+constexpr uint32_t kSlotReady = 0x8266DB58;
 
 class CharacterAssetTest : public HandlerFixture {
  protected:
@@ -15,6 +14,24 @@ class CharacterAssetTest : public HandlerFixture {
     HandlerFixture::SetUp();
     for (uint32_t c = 0; c < 4; ++c) put_u8(kThread + 340 + 12 * c, 0xFF);
     put_u16(kThread + 354, 0xFFFF);
+    for (uint32_t i = 0; i < 4; ++i) model_slot(i, 0xFF, 0xFFFF, 0xFFFF, 25, 0);
+    put_u32(0x833B87A8 + 0x5E8, 4);  // the plan's character slot count
+    answers[kSlotReady] = 1;         // a slot waited for is ready at its first poll
+  }
+  void model_slot(uint32_t i, uint8_t state, uint16_t requested, uint16_t current,
+                  uint8_t character, uint8_t held) {
+    const uint32_t at = kModelSlots + 20 * i;
+    put_u8(at, state);
+    put_u16(at + 2, requested);
+    put_u16(at + 4, current);
+    put_u8(at + 6, character);
+    put_u8(at + 7, held);
+  }
+  // Slots 0 to 3 except `free_slot` held and busy with another model.
+  void all_held_but(uint32_t free_slot) {
+    for (uint32_t i = 0; i < 4; ++i) {
+      if (i != free_slot) model_slot(i, 2, 0x111, 0x111, 9, 1);
+    }
   }
 };
 
@@ -40,31 +57,24 @@ TEST_F(CharacterAssetTest, RequestGoesToTheOtherOwnSlotWithTheOverriddenCode) {
 TEST_F(CharacterAssetTest, LoadAndBindReusesAHeldSlotOrRequestsAFreeOne) {
   set_order_map({1, 0, 3, 2});
   put_u8(character(1) + 1, 6);  // the character's code is the variant
-  put_u16(0x839473E0 + 20 * 2 + 4, 0x0456);
-  put_u16(0x839473E0 + 20 * 3 + 4, 0x0789);
   struct Case {
-    uint64_t found;
-    size_t requests;
+    bool loaded;  // slot 2 holds the model for the character already
     uint8_t slot;
     uint16_t id;
-  } cases[] = {{2, 0, 2, 0x0456}, {~uint64_t{0}, 1, 3, 0x0789}};
+  } cases[] = {{true, 2, 0x0456}, {false, 3, 0x0789}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.requests);
+    SCOPED_TRACE(c.slot);
     calls.clear();
-    answers[kFind] = c.found;
-    answers[kRequest] = 3;
+    all_held_but(3);
+    model_slot(3, 0xFF, 0xFFFF, 0x0789, 25, 0);
+    if (c.loaded) model_slot(2, 0xFF, 0x0456, 0x0456, 6, 1);
     command(81, {0, 0x0456});
     run(sub_824BB838);
-    ASSERT_EQ(calls_to(kFind).size(), 1u);
-    EXPECT_EQ(calls_to(kFind)[0].r[0], 0x0456u);
-    EXPECT_EQ(calls_to(kFind)[0].r[1], 6u);
-    ASSERT_EQ(calls_to(kRequest).size(), c.requests);
-    if (c.requests) {
-      const uint64_t expected[4] = {0xFF, 0x0456, 6, 0};
-      for (int i = 0; i < 4; ++i) EXPECT_EQ(calls_to(kRequest)[0].r[i], expected[i]);
-    }
-    ASSERT_EQ(calls_to(kWait).size(), 1u);
-    EXPECT_EQ(calls_to(kWait)[0].r[0], c.slot);
+    const uint32_t used = kModelSlots + 20 * c.slot;
+    EXPECT_EQ(u8(used), c.loaded ? 0xFF : 0) << "a loaded model is not requested again";
+    EXPECT_EQ(u16(used + 2), 0x0456u);
+    EXPECT_EQ(u8(used + 6), 6);
+    EXPECT_EQ(calls_to(kSlotReady).size(), c.loaded ? 0u : 1u) << "the new slot is waited for";
     EXPECT_EQ(u8(character(1) + 5), c.slot);
     EXPECT_EQ(u16(character(1) + 6), c.id);
     expect_completed(3);
@@ -72,38 +82,29 @@ TEST_F(CharacterAssetTest, LoadAndBindReusesAHeldSlotOrRequestsAFreeOne) {
 }
 
 TEST_F(CharacterAssetTest, LoadWithoutASlotNeitherWaitsNorBinds) {
-  // The manager has no slot (-1), or answers a byte outside the four (0x104
-  // is slot 4 as a signed byte).
+  // Every slot is held and busy: the manager has no slot (-1).
   put_u8(character(1) + 1, 6);
   put_u8(character(1) + 5, 2);
   put_u16(character(1) + 6, 0x0ABC);
-  for (uint64_t answer : {~uint64_t{0}, uint64_t{0x104}}) {
-    SCOPED_TRACE(answer);
-    calls.clear();
-    answers[kFind] = ~uint64_t{0};
-    answers[kRequest] = answer;
-    command(81, {1, 0x0456});
-    run(sub_824BB838);
-    EXPECT_EQ(calls_to(kRequest).size(), 1u);
-    EXPECT_TRUE(calls_to(kWait).empty());
-    EXPECT_EQ(u8(character(1) + 5), 2);
-    EXPECT_EQ(u16(character(1) + 6), 0x0ABC);
-    expect_completed(3);
+  all_held_but(4);
+  command(81, {1, 0x0456});
+  run(sub_824BB838);
+  EXPECT_TRUE(calls_to(kSlotReady).empty());
+  EXPECT_EQ(u8(character(1) + 5), 2);
+  EXPECT_EQ(u16(character(1) + 6), 0x0ABC);
+  expect_completed(3);
 
-    command(82, {1, 0x0456, 0, 0});
-    run(sub_824BB908);
-    EXPECT_TRUE(calls_to(kWait).empty());
-    EXPECT_EQ(u8(kThread + 308 + 6 + 5), static_cast<uint8_t>(answer)) << "the new slot";
-    expect_completed(5);
-  }
+  command(82, {1, 0x0456, 0, 0});
+  run(sub_824BB908);
+  EXPECT_TRUE(calls_to(kSlotReady).empty());
+  EXPECT_EQ(u8(kThread + 308 + 6 + 5), 0xFF) << "the new slot";
+  expect_completed(5);
 }
 
 TEST_F(CharacterAssetTest, LoadAndSwapTakesTheAlternativeIdWhenBothOverridesMatch) {
   put_u8(character(2) + 1, 4);
   put_u8(character(2) + 5, 1);
   put_u16(character(2) + 6, 0x0AAA);
-  answers[kFind] = ~uint64_t{0};
-  answers[kRequest] = 2;
   struct Case {
     uint8_t entry0, entry1;
     uint16_t alternative, id;
@@ -114,12 +115,11 @@ TEST_F(CharacterAssetTest, LoadAndSwapTakesTheAlternativeIdWhenBothOverridesMatc
     put_u8(kThread + 340, c.entry0);
     put_u8(kThread + 352, c.entry1);
     put_u16(kThread + 354, c.alternative);
+    all_held_but(2);
+    model_slot(2, 0xFF, 0xFFFF, 0xFFFF, 25, 0);
     command(82, {2, 0x0555, 0xFFFD, 0x0007});
     run(sub_824BB908);
-    const auto finds = calls_to(kFind);
-    ASSERT_FALSE(finds.empty());
-    EXPECT_EQ(finds.back().r[0], c.id);
-    EXPECT_EQ(calls_to(kRequest)[0].r[1], c.id);
+    EXPECT_EQ(u16(kModelSlots + 20 * 2 + 2), c.id) << "the id requested into the free slot";
     const uint32_t swap = kThread + 308 + 6 * 2;
     EXPECT_EQ(u16(swap), 0x0AAA);
     EXPECT_EQ(u16(swap + 2), c.id);
@@ -145,9 +145,11 @@ TEST_F(CharacterAssetTest, OwnSlotWaitAndCodeAsset) {
 
   command(84, {3, 0x0105});
   run(sub_824BB750);
-  ASSERT_EQ(calls_to(0x8266D4A8).size(), 1u);
-  const uint64_t expected[4] = {3, 11, 5, 0xFF};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(calls_to(0x8266D4A8)[0].r[i], expected[i]);
+  // The motion data pair {11, 5}: no slot holds it, so one is found or taken.
+  ASSERT_EQ(calls_to(0x8266D3D0).size(), 1u);
+  EXPECT_EQ(calls_to(0x8266D3D0)[0].r[0], 11u);
+  EXPECT_EQ(calls_to(0x8266D3D0)[0].r[1], 5u);
+  EXPECT_EQ(u8(character(3) + 4), 0xFF) << "none was found";
   expect_completed(3);
 }
 

@@ -16,7 +16,11 @@ class CharacterCastTest : public HandlerFixture {
     for (uint32_t c = 0; c < 4; ++c) {
       put_u8(kThread + 340 + 12 * c, 0xFF);
       put_u8(kThread + 341 + 12 * c, static_cast<uint8_t>(choice_of(c)));
+      // Character slot c idle and empty, so that a wait for it returns.
+      put_bytes(0x839472E0 + 48 * c, {0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
     }
+    put_bytes(0x82B2151C + 3 * 3, {0, 4, 1});  // sound bank group 3: entry e is record e
+    put_u32(0x833B87A8 + 0x5E8, 4);            // the plan's character slot count
   }
 };
 
@@ -41,18 +45,21 @@ TEST_F(CharacterCastTest, PrepareUsesTheMappedCharactersOverrideAndItsStreamGrou
     put_u8(character(1) + 3, c.model_slot);
     command(60, {0x0100, 0x0109, 0x0203, 0x0106, c.stream});
     run(sub_824BA0E0);
-    ASSERT_EQ(calls_to(0x8266CC48).size(), 1u);
-    EXPECT_EQ(calls_to(0x8266CC48)[0].r[0], c.code);
-    EXPECT_EQ(calls_to(0x8266CC48)[0].r[1], choice_of(1)) << "the choice of actor 1's entry";
+    // No slot holds the pair: the first unheld one is asked for it.
+    ASSERT_EQ(calls_to(0x8266C618).size(), 1u);
+    EXPECT_EQ(calls_to(0x8266C618)[0].r[1], c.code);
+    EXPECT_EQ(calls_to(0x8266C618)[0].r[2], choice_of(1)) << "the choice of actor 1's entry";
     ASSERT_EQ(calls_to(0x8266D3D0).size(), 1u);
     EXPECT_EQ(calls_to(0x8266D3D0)[0].r[1], 6u);
-    const auto stream = calls_to(0x8266FEE0);
+    // The stream's bank request: its file lookup, and the record of the entry.
+    const auto stream = calls_to(0x8266FD80);
     if (c.group < 0) {
       EXPECT_TRUE(stream.empty());
     } else {
       ASSERT_EQ(stream.size(), 1u);
-      const uint64_t expected[6] = {3, static_cast<uint64_t>(c.group), c.code, 1, 1, 0};
-      for (int i = 0; i < 6; ++i) EXPECT_EQ(stream[0].r[i], expected[i]) << "argument " << i;
+      const uint64_t expected[3] = {3, c.code, 1};
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(stream[0].r[i], expected[i]) << "argument " << i;
+      EXPECT_EQ(u16(0x8394745C + 24 * static_cast<uint32_t>(c.group) + 6), c.code);
     }
     expect_completed(6);
   }
@@ -61,10 +68,10 @@ TEST_F(CharacterCastTest, PrepareUsesTheMappedCharactersOverrideAndItsStreamGrou
 TEST_F(CharacterCastTest, PrepareOfCodeFFRequestsOnlyTheStream) {
   command(60, {0, 0x00FF, 0, 0, 0xFFFE});
   run(sub_824BA0E0);
-  EXPECT_TRUE(calls_to(0x8266CC48).empty());
+  EXPECT_TRUE(calls_to(0x8266C618).empty());
   EXPECT_TRUE(calls_to(0x8266D3D0).empty());
-  ASSERT_EQ(calls_to(0x8266FEE0).size(), 1u);
-  EXPECT_EQ(calls_to(0x8266FEE0)[0].r[2], 0xFFu);
+  ASSERT_EQ(calls_to(0x8266FD80).size(), 1u);
+  EXPECT_EQ(calls_to(0x8266FD80)[0].r[1], 0xFFu);
 }
 
 TEST_F(CharacterCastTest, CastBindsBothTablesAndRecordsTheCode) {
@@ -74,13 +81,15 @@ TEST_F(CharacterCastTest, CastBindsBothTablesAndRecordsTheCode) {
     calls.clear();
     command(61, {0x0002, 0x000C, 0x0004, static_cast<uint16_t>(variant)});
     run(sub_824BA360);
-    ASSERT_EQ(calls_to(0x8266CD40).size(), 1u);
-    EXPECT_EQ(calls_to(0x8266CD40)[0].r[0], 2u);
-    EXPECT_EQ(calls_to(0x8266CD40)[0].r[1], 12u);
-    EXPECT_EQ(calls_to(0x8266CD40)[0].r[2], choice_of(2));
-    ASSERT_EQ(calls_to(0x8266D4A8).size(), 1u);
-    const uint64_t expected[4] = {2, 12, passed, 0xFF};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(calls_to(0x8266D4A8)[0].r[i], expected[i]);
+    // Both assignments: a character slot asked for {12, choice}, bound to
+    // character 2, and the motion data pair {12, passed} looked for.
+    ASSERT_EQ(calls_to(0x8266C618).size(), 1u);
+    EXPECT_EQ(calls_to(0x8266C618)[0].r[1], 12u);
+    EXPECT_EQ(calls_to(0x8266C618)[0].r[2], choice_of(2));
+    EXPECT_EQ(u8(character(2) + 3), guest::r32(calls_to(0x8266C618)[0].r[0]));
+    ASSERT_EQ(calls_to(0x8266D3D0).size(), 1u);
+    EXPECT_EQ(calls_to(0x8266D3D0)[0].r[0], 12u);
+    EXPECT_EQ(calls_to(0x8266D3D0)[0].r[1], passed);
     EXPECT_EQ(u8(character(2) + 1), 12);
     EXPECT_EQ(u8(character(2) + 2), choice_of(2));
     EXPECT_EQ(u8(0x833B8DD0 + 8), 12);
@@ -92,12 +101,12 @@ TEST_F(CharacterCastTest, CastBindsBothTablesAndRecordsTheCode) {
 TEST_F(CharacterCastTest, WaitTakesTheFourSlotsInOrder) {
   command(62, {});
   run(sub_824BA210);
-  ASSERT_EQ(calls.size(), 8u);
+  // The character slots are idle and empty (their waits return at once);
+  // each character position's motion data slot is waited for after it.
+  ASSERT_EQ(calls.size(), 4u);
   for (uint32_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(calls[2 * i].address, 0x8266C838u);
-    EXPECT_EQ(calls[2 * i].r[0], i);
-    EXPECT_EQ(calls[2 * i + 1].address, 0x8266D1D8u);
-    EXPECT_EQ(calls[2 * i + 1].r[0], i);
+    EXPECT_EQ(calls[i].address, 0x8266D1D8u);
+    EXPECT_EQ(calls[i].r[0], i);
   }
   expect_completed(1);
 }
@@ -184,8 +193,9 @@ TEST_F(CharacterCastTest, ActorsMapThroughTheBytesAfterTheOrderMapCharactersPast
     if (c.character < 0) {
       EXPECT_TRUE(calls.empty());
     } else {
-      ASSERT_EQ(calls_to(0x8266CD40).size(), 1u);
-      EXPECT_EQ(calls_to(0x8266CD40)[0].r[0], static_cast<uint64_t>(c.character));
+      // The released slot is the one unheld slot: it is asked for the pair.
+      ASSERT_EQ(calls_to(0x8266C618).size(), 1u);
+      EXPECT_EQ(calls_to(0x8266C618)[0].r[0], static_cast<uint64_t>(c.character));
       EXPECT_EQ(u8(character(c.character) + 1), 12);
       EXPECT_EQ(u8(kCastMemo + 4 * c.character), 12);
     }

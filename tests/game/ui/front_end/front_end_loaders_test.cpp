@@ -7,6 +7,7 @@
 
 #include "core/main_loop/main_loop.h"
 #include "game_test.h"
+#include "load_queue_world.h"
 #include "platform/misc/console.h"
 #include "ppc/unbuilt_routine.h"
 
@@ -28,11 +29,12 @@ class FrontEndLoaderTest : public GameTest {
  protected:
   std::vector<std::string> calls;
   std::vector<uint32_t> loaded_answers;  // answers of the loaded test, in turn; then the last
-  uint32_t tied_id = kNoId, loaded_id = kNoId;
+  uint32_t tied_id = kNoId;
 
   void SetUp() override {
     GameTest::SetUp();
     for (uint32_t k = 0; k < 8; ++k) put_u32(kArea + 8 * k, kAreaBase + 0x1000 * k);
+    set_up_free_load_queue(base);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       switch (address) {
         case 0x8266A0B0:
@@ -41,14 +43,6 @@ class FrontEndLoaderTest : public GameTest {
           if (loaded_answers.size() > 1) loaded_answers.erase(loaded_answers.begin());
           break;
         case 0x8266A258: c.r3 = tied_id; break;
-        case 0x8266A208: c.r3 = loaded_id; break;
-        case 0x8266A128: calls.push_back(fmt::format("cancel {:X}", c.r3 & 0xFFFFFFFF)); break;
-        case 0x8266A3B8: calls.push_back(fmt::format("forget {:X}", c.r3 & 0xFFFFFFFF)); break;
-        case 0x82669FF8:
-          calls.push_back(
-              fmt::format("queue {:X} {:X} {} {}", c.r3 & 0xFFFF, c.r4 & 0xFFFFFFFF, c.r5, c.r6));
-          c.r3 = 0;
-          break;
         default: break;
       }
     });
@@ -83,8 +77,12 @@ class FrontEndLoaderTest : public GameTest {
     put_u32(kSavePointer, kSave);
     put_u8(kSave + 4, b);
   }
+  // The queued loads as "queue <id> <buffer> <priority> <parameter>", in queue order.
+  std::vector<std::string> queue_log() { return queued_loads(base, true); }
   bool called(const std::string& text) {
-    return std::find(calls.begin(), calls.end(), text) != calls.end();
+    const std::vector<std::string> queued = queue_log();
+    return std::find(calls.begin(), calls.end(), text) != calls.end() ||
+           std::find(queued.begin(), queued.end(), text) != queued.end();
   }
 };
 
@@ -111,16 +109,25 @@ TEST_F(FrontEndLoaderTest, ABundleAlreadyInPlaceStaysAndPollsReadyRegisteringOnc
 TEST_F(FrontEndLoaderTest, ALoadReleasesOtherContentBeforeQueuing) {
   struct Case {
     const char* name;
-    uint32_t tied, loaded;
-    std::vector<std::string> release;
+    uint32_t tied;
+    bool loaded;  // else queued when tied
   } cases[] = {
-      {"loaded elsewhere", 0xE00, 0xE00, {"forget 83E80000"}},
-      {"still queued elsewhere", 0xE00, kNoId, {"cancel 83E80000"}},
-      {"unknown to the manager", kNoId, kNoId, {}},
+      {"loaded elsewhere", 0xE00, true},
+      {"still queued elsewhere", 0xE00, false},
+      {"unknown to the manager", kNoId, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     calls.clear();
+    set_up_free_load_queue(base);
+    if (c.loaded) put_loaded_resource(base, 0xE00, kElsewhere, 0x800);
+    auto& old = game::sound_manager::load_queue(base).requests[0];
+    if (c.tied != kNoId && !c.loaded) {
+      old.priority = 9;
+      old.state = game::sound_manager::kRequestQueued;
+      old.resource_id = 0xE00;
+      old.buffer = kElsewhere;
+    }
     slot(14, 1, 0, kElsewhere);
     registered(14);
     put_u32(kElsewhere + 4, 0x100);  // the bundle's header and data sizes
@@ -128,11 +135,12 @@ TEST_F(FrontEndLoaderTest, ALoadReleasesOtherContentBeforeQueuing) {
     put_u32(kPending, 0);
     put_u32(kFlag, 0);
     tied_id = c.tied;
-    loaded_id = c.loaded;
     sub_824C36F0(ctx, base);
-    std::vector<std::string> expected = c.release;
-    expected.push_back("queue E00 83E45000 5 0");
-    EXPECT_EQ(calls, expected) << "no loaded test for content at another place";
+    EXPECT_TRUE(calls.empty()) << "no loaded test for content at another place";
+    EXPECT_EQ(queue_log(), std::vector<std::string>{"queue E00 83E45000 5 0"})
+        << "what was queued elsewhere is cancelled";
+    EXPECT_EQ(game::sound_manager::loaded_resource(base, 0).buffer, game::sound_manager::kNoBuffer)
+        << "what was loaded elsewhere is forgotten";
     EXPECT_EQ(content(14), sub_area(5));
     EXPECT_EQ(u32(kRefArrays + 64 * 14), 0u);
     EXPECT_EQ(u32(kRefArrays + 64 * 14 + 8), 0u);
@@ -259,10 +267,7 @@ TEST_F(FrontEndLoaderTest, TheSlotGroupPacksItsSlotsFromSubAreaTwo) {
     queued.push_back(fmt::format("queue {:X} {:X} 5 0", 0x100 * slots[k] + 4, where));
     where += 0x1000 + 0x100 * k;
   }
-  std::vector<std::string> seen;
-  for (const auto& call : calls)
-    if (call.starts_with("queue")) seen.push_back(call);
-  EXPECT_EQ(seen, queued) << "an entry -1 takes no place";
+  EXPECT_EQ(queue_log(), queued) << "an entry -1 takes no place";
 
   // A list of bases: slot 60 already holds its variant 2 ready and stays.
   const uint32_t list = 0x83E38000;
@@ -274,6 +279,7 @@ TEST_F(FrontEndLoaderTest, TheSlotGroupPacksItsSlotsFromSubAreaTwo) {
   registered(60);
   loaded_answers = {1, 0};
   calls.clear();
+  free_load_requests(base);
   ctx.r3 = list;
   sub_824C24F8(ctx, base);
   EXPECT_FALSE(called(fmt::format("queue {:X} {:X} 5 0", 0x100 * 60 + 2, sub_area(2))));

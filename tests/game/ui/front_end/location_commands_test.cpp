@@ -20,10 +20,11 @@ TEST_F(LocationCommandTest, RequestAndMakeCurrentTakeTheOverride) {
     put_u8(kThread + 388, static_cast<uint8_t>(forced));
     command(100, {0x0101, 0x0209});
     run(sub_824BC000);
-    ASSERT_EQ(calls_to(0x82670E10).size(), 1u);
-    EXPECT_EQ(calls_to(0x82670E10)[0].r[0], 1u);
-    EXPECT_EQ(calls_to(0x82670E10)[0].r[1], id);
-    EXPECT_EQ(calls_to(0x82670E10)[0].r[2], 0u);
+    // Location slot 1 asks for the location, with priority 0.
+    constexpr uint32_t kSlot1 = 0x8394743C + 16;
+    EXPECT_EQ(u8(kSlot1), 0);
+    EXPECT_EQ(u8(kSlot1 + 1), 0);
+    EXPECT_EQ(u8(kSlot1 + 2), id);
     expect_completed(3);
 
     put_u32(0x82E2DD28, 0);

@@ -44,8 +44,9 @@ class SceneDescriptorTest : public GameTest {
         single = static_cast<uint32_t>(c.r6);
         c.r3 = 21;
       }
-      if (address == 0x8266E238) c.r3 = 22;
     });
+    // Every per-character asset byte of the streaming manager's table is 22.
+    for (uint32_t i = 0; i < 16 * 256; ++i) put_u8(0x82B2ADA8 + i, 22);
   }
   void TearDown() override {
     game::set_unbuilt_observer({});

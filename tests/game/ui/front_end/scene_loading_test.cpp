@@ -37,8 +37,19 @@ class SceneLoadingTest : public GameTest {
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       calls.push_back({address, static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4),
                        static_cast<uint32_t>(c.r5)});
-      if (address == 0x826712A0) c.r3 = location_entry;
+      // The manager's frames finish its work while the scene waits for it.
+      if (address == 0x8266EAD8) guest::store_u8(this->base, 0x839472D8, 0);
     });
+    put_u32(0x833B87A8 + 0x5E8, 4);  // the plan's character slot count
+    for (uint32_t k = 0; k < 4; ++k) {
+      // Character slot k idle and empty (its wait returns at once).
+      put_bytes(0x839472E0 + 48 * k, {0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
+    }
+    for (uint32_t k = 0; k < 2; ++k) put_bytes(0x8394743C + 16 * k, {0xFF, 0, 0xFF, 0xFF});
+  }
+  // The object model slot request of slot s: {requested id, character}.
+  std::pair<uint16_t, uint8_t> object_request(uint32_t s) const {
+    return {u16(0x83947740 + 20 * s + 2), u8(0x83947740 + 20 * s + 6)};
   }
   void TearDown() override {
     game::set_unbuilt_observer({});
@@ -66,7 +77,6 @@ class SceneLoadingTest : public GameTest {
                          [&](const Call& c) { return c.address == address; });
   }
   std::vector<Call> calls;
-  uint32_t location_entry = 1;
 };
 
 TEST_F(SceneLoadingTest, LoadingRequestsTheSceneAndSetsUpItsCharactersAndLocation) {
@@ -82,25 +92,27 @@ TEST_F(SceneLoadingTest, LoadingRequestsTheSceneAndSetsUpItsCharactersAndLocatio
   thread().params.characters[0].value = 1;
   const uint8_t swapped[4] = {1, 0, 3, 2};
   std::copy(swapped, swapped + 4, thread().order_map);
-  put_u8(0x839472E2, 1);  // a ready byte of the manager's slots
+  put_u8(0x839472E0 + 48 * 3 + 2, 1);  // a ready byte of the manager's slots
   put_u32(0x82C3143C, 1);
+  put_bytes(0x8394743C + 16, {0xFF, 0, 33, 33});  // location slot 1 holds location 33
   sub_824BFA58(ctx, base);
 
-  EXPECT_EQ(u8(0x839472E2), 0) << "ready bytes are cleared";
-  EXPECT_TRUE(called(0x8266CC48, {5, 1}));
+  EXPECT_EQ(u8(0x839472E0 + 48 * 3 + 2), 0) << "ready bytes are cleared";
+  // Character slot 0 is asked for {5, 1}.
+  EXPECT_TRUE(called(0x8266C618, {0, 5, 1}));
   EXPECT_TRUE(called(0x8266D3D0, {5, 4}));
   EXPECT_TRUE(called(0x8266DED0, {kModel, 5, 0}));
   EXPECT_TRUE(called(0x8266DED0, {kModel, 9, 0})) << "slot 1 only gets its second code's model";
-  EXPECT_EQ(count(0x8266CC48), 1u);
   EXPECT_EQ(count(0x82670808) + count(0x82670570), 0u) << "option bit 0x0001 is clear";
-  EXPECT_TRUE(called(0x8266F2C0, {255, 99, 0}));
+  EXPECT_EQ(object_request(0), (std::pair<uint16_t, uint8_t>{99, 0})) << "item 99, slot chosen";
 
   // Slot 0 sets up character 1 through the swapped order map.
   const uint32_t state = game::front_end::character_state_address(1);
   EXPECT_EQ(u8(state + 1), 5);
   EXPECT_EQ(u8(state + 2), 1);
   EXPECT_EQ(u16(state + 6), kModel);
-  EXPECT_TRUE(called(0x8266CD40, {1, 5, 1}));
+  EXPECT_EQ(u8(state + 3), 0) << "character 1 is given character slot 0";
+  EXPECT_EQ(u8(0x839472E0 + 2), 1);
   EXPECT_EQ(thread().swaps[0].old_model.get(), kModel);
   EXPECT_EQ(thread().swaps[0].new_asset_slot, 0);
 
@@ -113,13 +125,14 @@ TEST_F(SceneLoadingTest, LocationTheGroupDoesNotHoldWritesNoEntry) {
   record(4, {1, 33, 0, 0xFFFF});
   thread().current_script = 4;
   guest::fill_guest(base, kLiveScriptThread + 332, 0xFF, 60);
-  location_entry = 0xFFFFFFFF;
-  put_u8(0x833B745F, 0);
+  // A current slot byte of 2 makes the location request refuse the slot.
+  put_u8(0x833B745F, 2);
   put_u8(0x833B851B, 0x5A);
   sub_824BFA58(ctx, base);
-  EXPECT_TRUE(called(0x82670E10, {255, 33, 30}));
+  EXPECT_EQ(u8(0x8394743C + 2), 0xFF);
+  EXPECT_EQ(u8(0x8394743C + 16 + 2), 0xFF);
   EXPECT_EQ(u8(0x833B851B), 0x5A);
-  EXPECT_EQ(u8(0x833B745F), 0);
+  EXPECT_EQ(u8(0x833B745F), 2);
 }
 
 class LookAheadPreparationTest : public SceneLoadingTest {
@@ -158,9 +171,10 @@ TEST_F(LookAheadPreparationTest, ItemsGoIntoGeneralSlotsTheRunningSceneDoesNotHo
   thread().scene.items[4].item_id = 50;  // the running scene holds item 50 variant 2
   thread().scene.items[4].value = 2;
   command(0x0010);
-  EXPECT_TRUE(called(0x8266F2C0, {0, 60, 1}));
-  EXPECT_TRUE(called(0x8266F2C0, {2, 61, 2})) << "another variant is not protected";
-  EXPECT_EQ(count(0x8266F2C0), 2u) << "no third free slot for item 62";
+  EXPECT_EQ(object_request(0), (std::pair<uint16_t, uint8_t>{60, 1}));
+  EXPECT_EQ(object_request(2), (std::pair<uint16_t, uint8_t>{61, 2}))
+      << "another variant is not protected";
+  EXPECT_EQ(object_request(1).first, 0u) << "no third free slot for item 62";
   EXPECT_EQ(thread().preparation_bits.get(), 0u);
   EXPECT_EQ(thread().command.get(), kCommand + 4);
   EXPECT_EQ(u16(game::front_end::kLookAheadScene), 12u);
@@ -171,15 +185,18 @@ TEST_F(LookAheadPreparationTest, RequestBitsChooseWhatIsPrepared) {
   put_u32(0x833B8D90, 3);  // capacity A = 3: slot 1 is dropped, slot 0 kept
   thread().preparation_bits = 0x0020;
   command(0x0003);
-  EXPECT_TRUE(called(0x8266CC48, {5, 1}));
-  EXPECT_EQ(count(0x8266CC48), 1u);
+  EXPECT_TRUE(called(0x8266C618, {0, 5, 1}));
+  EXPECT_EQ(count(0x8266C618), 1u);
   EXPECT_EQ(count(0x8266DED0), 1u);
-  EXPECT_EQ(count(0x8266F2C0), 0u) << "event mode 4 requests no items";
+  for (uint32_t s = 0; s < 3; ++s) {
+    EXPECT_EQ(object_request(s).first, 0u) << "event mode 4 requests no items";
+  }
   EXPECT_EQ(thread().preparation_bits.get(), 0x0020) << "bits above 0x10 stay";
 
   calls.clear();
   command(0x0010);
-  EXPECT_EQ(count(0x8266CC48) + count(0x8266F2C0), 0u);
+  EXPECT_EQ(count(0x8266C618), 0u);
+  for (uint32_t s = 0; s < 3; ++s) EXPECT_EQ(object_request(s).first, 0u);
   EXPECT_EQ(thread().preparation_bits.get(), 0x0020) << "0x10 is cleared all the same";
 }
 
@@ -188,7 +205,8 @@ TEST_F(LookAheadPreparationTest, NothingAheadAndAnEmptyQueueKeepsTheRequest) {
   command(0x0004);
   EXPECT_EQ(thread().preparation_bits.get(), 0x0004);
   EXPECT_EQ(thread().command.get(), kCommand + 4);
-  EXPECT_EQ(count(0x82671308), 0u);
+  EXPECT_EQ(u8(0x8394743C + 2), 0xFF) << "no location is requested";
+  EXPECT_EQ(u8(0x8394743C + 16 + 2), 0xFF);
 }
 
 }  // namespace

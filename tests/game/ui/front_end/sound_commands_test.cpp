@@ -11,6 +11,8 @@
 namespace velra::test {
 namespace {
 
+constexpr uint32_t kBankFile = 0x83E06000;
+
 class SoundCommandTest : public HandlerFixture {
  protected:
   std::vector<std::string> calls;
@@ -19,6 +21,8 @@ class SoundCommandTest : public HandlerFixture {
   void SetUp() override {
     HandlerFixture::SetUp();
     put_u32(0x83986698, 0x83E05000);  // the sound manager
+    put_u16(kBankFile, 0x0123);
+    put_bytes(0x82B2151C + 3 * 3, {0, 4, 1});  // sound bank group 3: entry e is record e
     put_f32(0x82063DE0, 1.0f);
     put_f32(0x823EB940, 0.01f);
     put_f32(0x821CE354, 1.0f);
@@ -36,9 +40,9 @@ class SoundCommandTest : public HandlerFixture {
         case 0x826601D8:
           calls.push_back(fmt::format("start {}", static_cast<int64_t>(c.r3)));
           break;
-        case 0x8266FEE0:
-          calls.push_back(
-              fmt::format("asset {} {} {} {} {} {}", c.r3, c.r4, c.r5, c.r6, c.r7, c.r8));
+        case 0x8266FD80:  // a sound bank request's file lookup: a bank with a file
+          calls.push_back(fmt::format("bank file {} {} {}", c.r3, c.r4, c.r5));
+          c.r3 = kBankFile;
           break;
         case 0x82660410:
           calls.push_back(fmt::format("ramp {} {}", c.f1, static_cast<int64_t>(c.r4)));
@@ -89,7 +93,15 @@ TEST_F(SoundCommandTest, AssetRequestsPassLowBytes) {
   run(sub_824BD790);
   command(0x83, {0x0109});
   run(sub_824BD810);
-  EXPECT_EQ(calls, (std::vector<std::string>{"asset 3 2 7 1 1 0", "asset 5 255 9 0 1 0"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"bank file 3 7 1", "bank file 5 9 0"}));
+  // Group 3 entry 2 and group 5's free choice (record 11), both priority 1.
+  for (auto [record, group, id, second] : {std::array<uint32_t, 4>{2, 3, 7, 1}, {11, 5, 9, 0}}) {
+    const uint32_t r = 0x8394745C + 24 * record;
+    EXPECT_EQ(u8(r + 3), group) << record;
+    EXPECT_EQ(u16(r + 6), id) << record;
+    EXPECT_EQ(u16(r + 10), second) << record;
+    EXPECT_EQ(u8(r + 2), 1) << record;
+  }
   expect_completed(2);
 }
 

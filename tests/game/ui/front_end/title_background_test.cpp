@@ -38,6 +38,14 @@ class TitleBackgroundTest : public GameTest {
     bool operator==(const Call&) const = default;
   };
   std::vector<Call> seen;
+  // A location slot asks for location `code` with priority `priority`.
+  bool location_requested(uint8_t code, uint8_t priority) {
+    for (uint32_t slot = 0; slot < 2; ++slot) {
+      const uint32_t at = 0x8394743C + 16 * slot;
+      if (u8(at + 2) == code && u8(at + 1) == priority) return true;
+    }
+    return false;
+  }
 };
 
 TEST_F(TitleBackgroundTest, PickTakesTheFirstEntryCarryingTheFilterBitsAndWraps) {
@@ -52,7 +60,7 @@ TEST_F(TitleBackgroundTest, PickTakesTheFirstEntryCarryingTheFilterBitsAndWraps)
   EXPECT_EQ(u8(kBackgroundCycleIndex), 0) << "2 and 3 lack the bit; the index wraps to 0";
   EXPECT_EQ(bg().location, 20);
   EXPECT_EQ(bg().state, 1);
-  EXPECT_EQ(seen[0], (Call{0x82671308, 20, 30}));
+  EXPECT_TRUE(location_requested(20, 30));
 
   // Bits that no entry carries: the pick waits for the next frame.
   bg().state = 0;
@@ -78,7 +86,7 @@ TEST_F(TitleBackgroundTest, SwitchAdvancesTheCycleIndexAndFlagsTheLocation) {
   EXPECT_EQ(bg().state, 3);
   EXPECT_EQ(bg().closing_shown, 0);
   EXPECT_EQ(bg().marker.get(), -1);
-  EXPECT_NE(std::find(seen.begin(), seen.end(), Call{0x82671308, 20, 30}), seen.end())
+  EXPECT_TRUE(location_requested(20, 30))
       << "with a mode above 1 the next location is requested early";
 }
 

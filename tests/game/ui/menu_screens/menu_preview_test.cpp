@@ -98,10 +98,8 @@ class MenuPreviewSlotsTest : public GameTest {
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       const uint32_t r3 = guest::r32(c.r3);
       switch (address) {
-        case 0x8266F2C0: requests.emplace_back(r3, guest::r32(c.r4)); break;
         case 0x8266F3D8: releases.push_back(r3); break;
         case 0x8266EF50: c.r3 = in_table.count(r3) ? 1 : 0; break;
-        case 0x8266F5E8: c.r3 = buffer_free.count(r3) ? 1 : 0; break;
         default: break;
       }
     });
@@ -109,6 +107,10 @@ class MenuPreviewSlotsTest : public GameTest {
       record().slot_id[j] = -1;
       put_u32(0x833B88D8 + 12 * j, 0x100 + j);  // request word of asset slot j
       put_u16(0x83947744 + 20 * j, 0xFFFF);     // nothing loaded
+    }
+    for (uint32_t j = 0; j < 17; ++j) {
+      put_u8(0x83947740 + 20 * j, 0xFF);  // idle, nothing requested
+      put_u16(0x83947742 + 20 * j, 0xFFFF);
     }
   }
   void TearDown() override {
@@ -121,9 +123,15 @@ class MenuPreviewSlotsTest : public GameTest {
     for (uint32_t w = 0; w < 8; ++w) put_u32(kWantedTable + 4 * w, wanted[w]);
     requests.clear();
     releases.clear();
+    std::vector<uint16_t> asked;
+    for (uint32_t j = 0; j < 17; ++j) asked.push_back(u16(0x83947742 + 20 * j));
     ctx.r3 = kRecord;
     ctx.r4 = kWantedTable;
     sub_824EB998(ctx, base);
+    // The requests made: the asset slots whose requested model changed.
+    for (uint32_t j = 0; j < 17; ++j) {
+      if (u16(0x83947742 + 20 * j) != asked[j]) requests.emplace_back(j, u16(0x83947742 + 20 * j));
+    }
   }
   // Asset slot j has its model loaded.
   void arrive(int j) { put_u16(0x83947744 + 20 * j, static_cast<uint16_t>(record().slot_id[j])); }
@@ -140,7 +148,7 @@ class MenuPreviewSlotsTest : public GameTest {
 
   std::vector<std::pair<uint32_t, uint32_t>> requests;  // slot, id
   std::vector<uint32_t> releases;
-  std::map<uint32_t, int> in_table, buffer_free;
+  std::map<uint32_t, int> in_table;  // buffers with a creation running
 };
 
 TEST_F(MenuPreviewSlotsTest, OnlyItemIdsAreWantedAndOneIdTakesOneSlot) {
@@ -223,11 +231,12 @@ TEST_F(MenuPreviewSlotsTest, ReleasedSlotsBecomeFreeWhenTheManagerHasLetGo) {
   };
   for (const auto& row : rows) {
     in_table.clear();
-    buffer_free.clear();
     record().slot_id[4] = 640;
     record().slot_state[4] = row.state;
-    if (row.listed) in_table[0x104] = 1;
-    if (row.buffer_released) buffer_free[4] = 1;
+    // A slot waiting for its release is let go once no creation runs for its
+    // buffer (and it holds no object).
+    const bool creating = row.state == ms::kSlotReleaseWait ? !row.buffer_released : row.listed;
+    if (creating) in_table[0x104] = 1;
     keep({});
     EXPECT_EQ(record().slot_state[4], row.after) << row.state << row.listed;
   }

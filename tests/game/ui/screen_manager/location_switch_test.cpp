@@ -25,7 +25,6 @@ class LocationSwitchTest : public GameTest {
     put_bytes(kState + 5, {0, 255, 9, 255, 0, 0, 0});
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       if (address == 0x82671250) c.r3 = guest::sign_extend(holding);
-      if (address == 0x82671588) c.r3 = guest::sign_extend(group_record);
     });
     fake(kAfterApply, [this](PPCContext& c, uint8_t*) {
       after.push_back(guest::r32(c.r3) * 10 + guest::r32(c.r4));
@@ -47,7 +46,6 @@ class LocationSwitchTest : public GameTest {
   }
 
   int32_t holding = -1;  // entry the asset group reports for the location
-  int32_t group_record = -1;
   std::vector<uint32_t> after;
 };
 
@@ -125,7 +123,7 @@ TEST_F(LocationSwitchTest, OnlineLocationChangeResetsTheShownEntryOrRefreshesAno
     put_u32(0x82E2DD28, 0);
     put_u32(0x82E2DD2C, 0);
     put_u8(0x8397579D, 7);
-    group_record = c.record;
+    holding = c.record;  // the idle slot holding the location; it needs no sound bank
     sub_8259C010(ctx, base);
     EXPECT_EQ(guest::r32(ctx.r3), c.result);
     EXPECT_EQ(u32(0x82E2DD28), c.reset);

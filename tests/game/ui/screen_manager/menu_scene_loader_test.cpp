@@ -33,7 +33,8 @@ TEST_F(MenuSceneLoaderTest, StagesRunInOrderAndARestartBeginsAgain) {
     EXPECT_EQ(stage(), 3u);
     EXPECT_EQ(count("8266C618"), 1);
     EXPECT_EQ(count("8266D040"), 1);
-    EXPECT_EQ(count("8266DA38"), 1);
+    // Stage 2 asks for the actor's model 0xFFFF: refused, no model slot changes.
+    EXPECT_EQ(guest::load_u16(b, 0x839473E2), 0u);
 
     guest::store_u8(b, kSlot0 + 4, 1);  // restart: the pending stage completes, then stage 0
     for (int k = 0; k < 10 && count("8266C618") < 2; ++k) sub_8258CC00(c, b);
@@ -47,8 +48,9 @@ TEST_F(MenuSceneLoaderTest, StagesRunInOrderAndARestartBeginsAgain) {
     }
     EXPECT_EQ(guest::load_u8(b, kSlot0 + 6), 0u);
     EXPECT_EQ(stage(), 8u);
-    EXPECT_EQ(count("8266F2C0"), 0);  // stages without assets request nothing
-    EXPECT_EQ(count("8266DA38"), 2);
+    for (uint32_t k = 0; k < 17; ++k) {  // stages without assets request nothing
+      EXPECT_EQ(guest::load_u16(b, 0x83947742 + 20 * k), 0u) << k;
+    }
 
     c.r3 = kLoaderTask;
     sub_8258CE60(c, b);

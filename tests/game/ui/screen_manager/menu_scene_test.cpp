@@ -208,10 +208,14 @@ TEST_F(MenuSceneTest, FinishParameterisesTheTrackFromTheCameraSetAndMarksTheChar
 TEST_F(MenuSceneTest, StageRequestsNameTheSlotsAssetsAndTheModeFourVariant) {
   std::vector<std::vector<uint32_t>> calls;
   game::set_unbuilt_observer([&](uint32_t address, PPCContext& c, uint8_t*) {
+    if (address != 0x8266C618 && address != 0x8266D040) return;
     calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5),
                      guest::r32(c.r6), guest::r32(c.r7)});
-    if (address == 0x8266E238) c.r3 = 3;  // the character's variant
   });
+  // The character's variant: every per-character asset byte is 3.
+  for (uint32_t b = 0; b < 16 * 256; ++b) put_u8(0x82B2ADA8 + b, 3);
+  put_u32(0x833B87A8 + 0x5E8, 4);  // the plan's slot counts
+  put_u32(0x833B87A8 + 0x5F0, 17);
   constexpr uint32_t i = 1;
   const uint32_t slot = kSlots + 8 * i, actor = kActors + 44 * i;
   put_bytes(slot, {1, 6, 0, 0, 0, 5, 1, 5});
@@ -231,21 +235,17 @@ TEST_F(MenuSceneTest, StageRequestsNameTheSlotsAssetsAndTheModeFourVariant) {
   ctx.r4 = 0;
   sub_8259B180(ctx, base);
   game::set_unbuilt_observer({});
-  const std::vector<uint32_t> variant{0x8266E238, 2, 6, 0};
-  std::vector<std::vector<uint32_t>> requests;
-  for (const auto& c : calls) {
-    if (c[0] == 0x8266E238) {
-      EXPECT_EQ(std::vector<uint32_t>(c.begin(), c.begin() + 4), variant);
-    } else {
-      requests.push_back(c);
-    }
-  }
-  EXPECT_EQ(requests, (std::vector<std::vector<uint32_t>>{
-                          {0x8266C618, 1, 6, 3, 0, requests[0][5]},
-                          {0x8266D040, 1, 6, 1, 255, 0},
-                          {0x8266DA38, 1, 400, 6, 0, requests[2][5]},
-                          {0x8266F2C0, 7, 401, 6, 0, requests[3][5]},
-                      }));
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls, (std::vector<std::vector<uint32_t>>{
+                       {0x8266C618, 1, 6, 3, 0, calls[0][5]},
+                       {0x8266D040, 1, 6, 1, 255, 0},
+                   }));
+  // Stage 2: model 400 for character 6 in character model slot 1; stage 5:
+  // model 401 in object model slot 7.
+  EXPECT_EQ(u16(0x839473E0 + 20 * 1 + 2), 400u);
+  EXPECT_EQ(u8(0x839473E0 + 20 * 1 + 6), 6u);
+  EXPECT_EQ(u16(0x83947740 + 20 * 7 + 2), 401u);
+  EXPECT_EQ(u8(0x83947740 + 20 * 7 + 6), 6u);
   EXPECT_EQ(u8(slot + 2), 3u);
 }
 

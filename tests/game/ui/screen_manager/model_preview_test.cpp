@@ -16,18 +16,13 @@ constexpr uint32_t kView = 0x83E00100;
 constexpr uint32_t kOwner = 0x83E00200;
 constexpr uint32_t kSprite = 0x83DCBBC4;
 constexpr uint32_t kRenderContext = 0x83DC4EE8;
-constexpr uint32_t kRequest = 0x8266F2C0;
-constexpr uint32_t kLoadedSearch = 0x8266F6A8;
 
 class ModelPreviewElementTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
     for (uint32_t i = 0; i < 17; ++i) put_u16(kAssetSlots + 20 * i + 2, 0xFFFF);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kRequest) requests.push_back({guest::r32(c.r3), guest::r32(c.r4)});
-      if (address == kLoadedSearch) c.r3 = loaded ? 3 : guest::sign_extend(-1);
-    });
+    put_u32(0x833B87A8 + 0x5F0, 17);  // the plan's object model slot count
     put_u16(kItem + 2, 331);
     put_u8(kItem + 5, 1);
     put_u32(kItem + 8, 0xC8112233);  // alpha 200
@@ -41,10 +36,25 @@ class ModelPreviewElementTest : public GameTest {
     game::set_unbuilt_observer({});
     GameTest::TearDown();
   }
+  // The requests made show as the asset slots whose requested id changed.
   void request(uint32_t id, uint32_t slot) {
+    std::vector<uint16_t> asked;
+    for (uint32_t i = 0; i < 17; ++i) asked.push_back(u16(kAssetSlots + 20 * i + 2));
     ctx.r3 = id;
     ctx.r4 = slot;
     sub_8259E390(ctx, base);
+    for (uint32_t i = 0; i < 17; ++i) {
+      if (u16(kAssetSlots + 20 * i + 2) != asked[i]) {
+        requests.push_back({i, u16(kAssetSlots + 20 * i + 2)});
+      }
+    }
+  }
+  // Asset 331 for any character published in asset slot 3 (or in none).
+  void set_loaded(bool loaded) {
+    put_u8(kAssetSlots + 20 * 3, 0xFF);
+    put_u16(kAssetSlots + 20 * 3 + 4, loaded ? 331 : 0xFFFF);
+    put_u8(kAssetSlots + 20 * 3 + 6, 0xFF);
+    put_u32(0x834262E8 + 4 * 3, loaded ? 0x83E04000 : 0);
   }
   void draw() {
     ctx.r3 = kItem;
@@ -53,7 +63,6 @@ class ModelPreviewElementTest : public GameTest {
   }
 
   std::vector<std::pair<uint32_t, uint32_t>> requests;
-  bool loaded = false;
 };
 
 TEST_F(ModelPreviewElementTest, AssetIsRequestedUnlessTheSlotAskedForHoldsIt) {
@@ -71,7 +80,8 @@ TEST_F(ModelPreviewElementTest, AssetIsRequestedUnlessTheSlotAskedForHoldsIt) {
     request(c.id, c.slot);
     ASSERT_EQ(requests.size(), c.requested ? 1u : 0u) << c.id << " in " << c.slot;
     if (c.requested) {
-      EXPECT_EQ(requests[0], (std::pair{c.slot, c.id}));
+      // Slot 255: the first slot without a request.
+      EXPECT_EQ(requests[0], (std::pair{c.slot == 255 ? 0u : c.slot, c.id}));
     }
   }
 }
@@ -84,7 +94,7 @@ TEST_F(ModelPreviewElementTest, UpdateKeepsTheStatusAndRestartsTheFade) {
   EXPECT_EQ(u8(kItem + 4), 1);  // waiting
   EXPECT_EQ(u32(kItem + 32), 0u);
   // A loaded asset: status 2 and the routine called with the item.
-  loaded = true;
+  set_loaded(true);
   std::vector<uint32_t> seen;
   fake(0x82500000, [&](PPCContext& c, uint8_t*) { seen.push_back(guest::r32(c.r3)); });
   ctx.r3 = kItem;
@@ -103,7 +113,7 @@ TEST_F(ModelPreviewElementTest, UpdateKeepsTheStatusAndRestartsTheFade) {
 }
 
 TEST_F(ModelPreviewElementTest, SpriteFadesInOverTenFramesAfterTheAsset) {
-  loaded = true;
+  set_loaded(true);
   struct Case {
     uint32_t frames_before;
     uint32_t colour;
@@ -123,7 +133,7 @@ TEST_F(ModelPreviewElementTest, SpriteFadesInOverTenFramesAfterTheAsset) {
     EXPECT_EQ(u32(kSprite + 28), 5u);
     EXPECT_EQ(u16(kSprite + 36), 64);
   }
-  loaded = false;
+  set_loaded(false);
   put_u32(kItem + 32, 0);
   draw();
   EXPECT_EQ(u32(kSprite + 24), 0u);

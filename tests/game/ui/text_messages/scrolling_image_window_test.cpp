@@ -6,6 +6,7 @@
 
 #include "game_test.h"
 #include "item_quad_probe.h"
+#include "load_queue_world.h"
 #include "platform/misc/console.h"
 #include "ppc/unbuilt_routine.h"
 #include "ui/window_manager/window_manager.h"
@@ -245,21 +246,16 @@ TEST_F(ScrollingImageWindowTest, BootLoadsTheSheetIntoTheRegionAndOpensWithDarke
   put_u32(0x82BFC974, kItems);
   put_u32(kItems, 9);
   put_u32(kItems + 8, 9);
-  std::vector<uint32_t> queued;
-  game::UnbuiltObserver previous = game::set_unbuilt_observer({});
-  game::set_unbuilt_observer([&](uint32_t address, PPCContext& c, uint8_t* b) {
-    if (address == 0x82669FF8) {
-      queued = {guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5), guest::r32(c.r6)};
-    }
-    previous(address, c, b);
-  });
+  set_up_free_load_queue(base);
   sub_824D5F08(ctx, base);
   // The region is emptied first, so the sheet takes its first three pages.
   EXPECT_EQ(u32(0x833BDEA0), kRegionBase + 0x3000);
   EXPECT_EQ(u32(0x82C09934), kRegionBase);
   EXPECT_EQ(u32(kItems), 0u);
   EXPECT_EQ(u32(kItems + 8), 0u);
-  EXPECT_EQ(queued, (std::vector<uint32_t>{0x0777, kRegionBase, 5, 0}));
+  EXPECT_EQ(queued_loads(base),
+            std::vector<std::string>{fmt::format("queue 777 {:X} 5", kRegionBase)});
+  EXPECT_EQ(game::sound_manager::load_queue(base).requests[0].parameter, 0u);
   EXPECT_EQ(u32(0x83D9F90C), 0u);  // the load is finished
   EXPECT_EQ(u32(0x83CAF8A4), 0u);
   EXPECT_EQ(u32(record()), ui::kWindowOpening);
@@ -272,10 +268,11 @@ TEST_F(ScrollingImageWindowTest, ASheetThatDoesNotFitTheRegionIsNotLoaded) {
   put_u32(0x833B87C8, kRegionBase);
   put_u32(0x833BDEA0, kRegionBase + 0xEFF000);
   put_u32(0x82C09598, 0xF00001);  // one byte more than the whole region
+  set_up_free_load_queue(base);
   sub_824D5F08(ctx, base);
   EXPECT_EQ(u32(0x833BDEA0), kRegionBase);  // emptied, nothing taken
   EXPECT_EQ(u32(0x82C09934), 0u);
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), 0x82669FF8u), 0);
+  EXPECT_TRUE(queued_loads(base).empty());
   EXPECT_EQ(u32(0x83D9F90C), 0u);
   EXPECT_EQ(u32(record()), ui::kWindowOpening);
 }

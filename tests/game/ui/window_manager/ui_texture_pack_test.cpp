@@ -1,5 +1,6 @@
 // Requests and readiness polls of the UI texture pack in 2D resource slot 17.
 #include "game_test.h"
+#include "load_queue_world.h"
 #include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
@@ -22,6 +23,7 @@ class UiTexturePackTest : public GameTest {
     put_u32(0x82BFC964, kEntries);
     put_u16(0x82C09910, 3);
     for (uint32_t k = 0; k < 3; ++k) put_u32(kEntries + 8 * k, 0x55);
+    set_up_free_load_queue(base);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       const uint32_t r3 = guest::r32(c.r3);
       switch (address) {
@@ -30,12 +32,6 @@ class UiTexturePackTest : public GameTest {
           c.r3 = loaded ? 1 : 0;
           break;
         case 0x8266A258: c.r3 = known; break;
-        case 0x8266A208: c.r3 = done; break;
-        case 0x8266A128: calls.push_back(fmt::format("cancel {:X}", r3)); break;
-        case 0x8266A3B8: calls.push_back(fmt::format("forget {:X}", r3)); break;
-        case 0x82669FF8:
-          calls.push_back(fmt::format("queue {:X} {:X} {} {}", r3, c.r4, c.r5, c.r6));
-          break;
         default: break;
       }
     });
@@ -67,18 +63,18 @@ class UiTexturePackTest : public GameTest {
   }
   std::vector<std::string> calls;
   bool loaded = false;
-  uint64_t known = 0xFFFF, done = 0xFFFF;
+  uint64_t known = 0xFFFF;
 };
 
 TEST_F(UiTexturePackTest, VariantFlagChoosesTheIdWhenThereAreVariants) {
   put_u8(0x834A3250, 3);  // bit 0
   request();
   EXPECT_EQ(u16(0x82C09564), 1u);
-  EXPECT_EQ(calls.back(), fmt::format("queue 1002 {:X} 5 0", kBuffer));
+  EXPECT_EQ(queued_loads(base, true).back(), fmt::format("queue 1002 {:X} 5 0", kBuffer));
   put_u16(0x82C09566, 1);
   request();
   EXPECT_EQ(u16(0x82C09564), 0u);
-  EXPECT_EQ(calls.back(), fmt::format("queue 1001 {:X} 5 0", kBuffer));
+  EXPECT_EQ(queued_loads(base, true).back(), fmt::format("queue 1001 {:X} 5 0", kBuffer));
 }
 
 TEST_F(UiTexturePackTest, LoadedButUnregisteredPackRegistersAtOnce) {
@@ -100,12 +96,24 @@ TEST_F(UiTexturePackTest, LoadedButUnregisteredPackRegistersAtOnce) {
 
 TEST_F(UiTexturePackTest, ReloadDropsWhatTheSlotHolds) {
   struct Case {
-    uint64_t known, done;
-    const char* drop;  // nullptr: nothing to drop
+    uint64_t known;
+    bool loaded;  // what the slot held is loaded (forgotten), else queued (cancelled)
   };
-  const Case cases[] = {
-      {0x1001, 0xFFFF, "cancel"}, {0x1001, 0x1001, "forget"}, {0xFFFFFFFFFFFFFFFFull, 0, nullptr}};
+  const Case cases[] = {{0x1001, false}, {0x1001, true}, {0xFFFFFFFFFFFFFFFFull, false}};
   for (const Case& c : cases) {
+    set_up_free_load_queue(base);
+    auto& queue = game::sound_manager::load_queue(base);
+    for (uint32_t i = 0; i < 2; ++i) {
+      const uint32_t held = i == 0 ? kOther : kBuffer + 0x10;
+      if (c.loaded) {
+        put_loaded_resource(base, 0x1001, held, 0x10);
+      } else if (c.known != 0xFFFFFFFFFFFFFFFFull) {
+        queue.requests[i].priority = 9;
+        queue.requests[i].state = game::sound_manager::kRequestQueued;
+        queue.requests[i].resource_id = 0x1001;
+        queue.requests[i].buffer = held;
+      }
+    }
     put_u32(kSlotData, kOther);
     put_u32(kOther + 4, 0x100);
     put_u32(kOther + 8, 0x20);
@@ -115,14 +123,17 @@ TEST_F(UiTexturePackTest, ReloadDropsWhatTheSlotHolds) {
     put_u32(0x82C09498 + 12 * 17 + 4, 0x1000);         // the pack's range
     put_u32(0x82C09888 + 8 * 30 + 4, kBuffer + 0x10);  // slot 30 lies under it: evicted
     put_u32(0x82C09498 + 12 * 30 + 4, 0x10);
-    known = c.known, done = c.done;
+    known = c.known;
     request();
     EXPECT_EQ(u32(0x82C09888 + 8 * 30 + 4), 0u);
-    std::vector<std::string> expected;
-    if (c.drop) expected.push_back(fmt::format("{} {:X}", c.drop, kOther));
-    if (c.drop) expected.push_back(fmt::format("{} {:X}", c.drop, kBuffer + 0x10));  // evicted
-    expected.push_back(fmt::format("queue 1001 {:X} 5 0", kBuffer));
-    EXPECT_EQ(calls, expected);
+    // What the slot and the evicted slot held is dropped: queued requests
+    // cancelled, loaded records forgotten; then the pack is queued.
+    EXPECT_EQ(queued_loads(base, true),
+              std::vector<std::string>{fmt::format("queue 1001 {:X} 5 0", kBuffer)});
+    for (uint32_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(game::sound_manager::loaded_resource(base, i).buffer,
+                game::sound_manager::kNoBuffer);
+    }
     EXPECT_EQ(u32(kSlotData), kBuffer);
     for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(u32(kEntries + 8 * k), 0u);
     EXPECT_EQ(u32(kPending), 3u);

@@ -1,0 +1,252 @@
+// The load-request queue and the loaded-resource table: every resource read
+// from the archives while the game runs is queued here by {id, buffer} and
+// priority, read one at a time by the queue service, and entered into the
+// table, where callers test, query and forget it. Owns the queue at
+// 0x838FB668, the table at 0x838FBE6C, the read slot at 0x838FCA6C and the
+// read's start tick at 0x839427B0. Only the main thread touches them.
+#include "sound/sound_manager/sound_records.h"
+#include "velra_pch.h"
+
+using namespace velra::game::sound_manager;
+using guest::r32;
+using guest::sign_extend;
+
+namespace {
+
+// An archive entry that cannot be opened is tried this often, then the read
+// is given up (the request completes with nothing loaded and its caller
+// queues it again).
+constexpr uint32_t kOpenAttempts = 64;
+
+void free_request(LoadRequest& r) {
+  r.priority = kFreePriority;
+  r.state = kRequestFree;
+  r.resource_id = kNoResource;
+  r.buffer = kNoBuffer;
+  r.parameter = 0;
+}
+
+void free_loaded(LoadedResource& r) {
+  r.resource_id = kNoResource;
+  r.buffer = kNoBuffer;
+  r.byte_size = 0;
+}
+
+// Opens the archive entry of a resource id through the streaming library;
+// the handle, or 0 when every attempt failed.
+uint32_t open_resource(PPCContext& ctx, uint8_t* base, uint32_t id) {
+  const uint32_t entry = kResourceFileTable + 4 * id;
+  for (uint32_t attempt = 0; attempt < kOpenAttempts; ++attempt) {
+    ctx.r3 = guest::load_u8(base, entry);
+    ctx.r4 = guest::load_u16(base, entry + 2);
+    sub_829A79E8(ctx, base);
+    if (r32(ctx.r3) != 0) return r32(ctx.r3);
+  }
+  return 0;
+}
+
+uint32_t sector_count(PPCContext& ctx, uint8_t* base, uint32_t handle) {
+  ctx.r3 = handle;
+  sub_829A7548(ctx, base);
+  return r32(ctx.r3);
+}
+
+}  // namespace
+
+// Queues a load: r3 = resource id (low 16 bits), r4 = buffer, r5 = priority
+// (signed byte), r6 = parameter. r3 = 0 when queued, already queued or for
+// id 0xFFFF; -1 when the queue is full (its last record is not free). An
+// older copy in the buffer stops counting as loaded.
+PPC_FUNC_IMPL(__imp__sub_82669FF8) {
+  const uint16_t id = static_cast<uint16_t>(ctx.r3);
+  const uint32_t buffer = r32(ctx.r4);
+  const auto priority = static_cast<int8_t>(ctx.r5);
+  const uint32_t parameter = r32(ctx.r6);
+  ResourceLoadQueue& q = load_queue(base);
+  if (id == kNoResource) {
+    ctx.r3 = 0;
+    return;
+  }
+  for (const LoadRequest& r : q.requests) {
+    if (r.state == kRequestFree) break;
+    if (r.resource_id == id && r.buffer == buffer) {
+      ctx.r3 = 0;
+      return;
+    }
+  }
+  if (q.requests[kLoadRequestCount - 1].state != kRequestFree) {
+    ctx.r3 = sign_extend(-1);
+    return;
+  }
+  ctx.r3 = buffer;
+  sub_8266A3B8(ctx, base);
+  LoadRequest& last = q.requests[kLoadRequestCount - 1];
+  last.priority = priority;
+  last.state = kRequestQueued;
+  last.resource_id = id;
+  last.buffer = buffer;
+  last.parameter = parameter;
+  sub_8266A2D0(ctx, base);
+  ctx.r3 = 0;
+}
+
+// Sorts the queue by priority, highest first; equal priorities keep their
+// order (insertion sort over all 128 records).
+PPC_FUNC_IMPL(__imp__sub_8266A2D0) {
+  LoadRequest* r = load_queue(base).requests;
+  for (uint32_t i = 1; i < kLoadRequestCount; ++i) {
+    const LoadRequest moving = r[i];
+    uint32_t j = i;
+    for (; j > 0 && r[j - 1].priority < moving.priority; --j) r[j] = r[j - 1];
+    r[j] = moving;
+  }
+}
+
+// Cancels every request for buffer r3; a read running for one is stopped.
+PPC_FUNC_IMPL(__imp__sub_8266A128) {
+  const uint32_t buffer = r32(ctx.r3);
+  bool freed = false;
+  for (LoadRequest& r : load_queue(base).requests) {
+    if (r.buffer != buffer) continue;
+    if (r.state != kRequestFree && r.state != kRequestQueued) {
+      ctx.r3 = r.state;
+      sub_8266A830(ctx, base);
+    }
+    free_request(r);
+    freed = true;
+  }
+  if (freed) sub_8266A2D0(ctx, base);
+}
+
+// Starts the archive read of one request (from the queue service): r3 = id,
+// r4 = buffer, r5 = the request's byte-size word (0 none), r6 = parameter.
+// r3 = the read slot (0). An entry that does not open leaves the slot
+// without a handle and the size 0, so the request completes unloaded.
+PPC_FUNC_IMPL(__imp__sub_8266A590) {
+  const uint16_t id = static_cast<uint16_t>(ctx.r3);
+  const uint32_t buffer = r32(ctx.r4), size_word = r32(ctx.r5), parameter = r32(ctx.r6);
+  ResourceReadSlot& slot = read_slot(base);
+  slot.resource_id = id;
+  slot.poll_count = 0;
+  slot.parameter = parameter;
+  slot.retry_count = 0;
+  slot.byte8 = 0;
+  slot.word0 = 0;
+  slot.buffer = buffer;
+  const uint32_t handle = open_resource(ctx, base, id);
+  slot.file_handle = handle;
+  uint32_t sectors = 0;
+  if (handle != 0) {
+    sectors = sector_count(ctx, base, handle);
+    ctx.r3 = handle;
+    ctx.r4 = sectors;
+    ctx.r5 = buffer;
+    sub_829A6AF0(ctx, base);
+    sub_82782080(ctx, base);
+    guest::store_u32(base, kReadStartTick, r32(ctx.r3));
+  }
+  const uint32_t size = sectors * kSectorSize;
+  slot.byte_size = size;
+  if (size_word != 0) guest::store_u32(base, size_word, size);
+  ctx.r3 = 0;
+}
+
+// Enters a finished read into the table: r3 = id, r4 = buffer, r5 = size.
+// Every record overlapping [buffer, buffer + size) is freed first; with no
+// free record left the resource is not entered. Buffer 0xFFFFFFFF: nothing.
+PPC_FUNC_IMPL(__imp__sub_8266A410) {
+  const uint16_t id = static_cast<uint16_t>(ctx.r3);
+  const uint32_t buffer = r32(ctx.r4), size = r32(ctx.r5);
+  if (buffer == kNoBuffer) return;
+  const uint32_t end = buffer + size;
+  for (uint32_t i = 0; i < kLoadedResourceCount; ++i) {
+    LoadedResource& r = loaded_resource(base, i);
+    const uint32_t at = r.buffer;
+    if (at != kNoBuffer && at < end && buffer < at + r.byte_size.get()) free_loaded(r);
+  }
+  for (uint32_t i = 0; i < kLoadedResourceCount; ++i) {
+    LoadedResource& r = loaded_resource(base, i);
+    if (r.buffer != kNoBuffer) continue;
+    r.resource_id = id;
+    r.buffer = buffer;
+    r.byte_size = size;
+    break;
+  }
+  sub_8266A4E0(ctx, base);
+}
+
+// Size of the resource in buffer r3: the size of the first record with that
+// buffer and an id, else 0 (also for buffer 0xFFFFFFFF).
+PPC_FUNC_IMPL(__imp__sub_8266A1B8) {
+  const uint32_t buffer = r32(ctx.r3);
+  uint32_t size = 0;
+  if (buffer != kNoBuffer) {
+    for (uint32_t i = 0; i < kLoadedResourceCount; ++i) {
+      const LoadedResource& r = loaded_resource(base, i);
+      if (r.buffer == buffer && r.resource_id != kNoResource) {
+        size = r.byte_size;
+        break;
+      }
+    }
+  }
+  ctx.r3 = size;
+}
+
+// Id loaded into buffer r3: the id of the first record with that buffer and
+// a non-zero size, else -1 (also for buffer 0xFFFFFFFF).
+PPC_FUNC_IMPL(__imp__sub_8266A208) {
+  const uint32_t buffer = r32(ctx.r3);
+  ctx.r3 = sign_extend(-1);
+  if (buffer == kNoBuffer) return;
+  for (uint32_t i = 0; i < kLoadedResourceCount; ++i) {
+    const LoadedResource& r = loaded_resource(base, i);
+    if (r.buffer == buffer && r.byte_size != 0) {
+      ctx.r3 = r.resource_id.get();
+      return;
+    }
+  }
+}
+
+// Forgets buffer r3: its first table record becomes free and the table is
+// sorted again. Buffer 0xFFFFFFFF: nothing.
+PPC_FUNC_IMPL(__imp__sub_8266A3B8) {
+  const uint32_t buffer = r32(ctx.r3);
+  if (buffer == kNoBuffer) return;
+  for (uint32_t i = 0; i < kLoadedResourceCount; ++i) {
+    LoadedResource& r = loaded_resource(base, i);
+    if (r.buffer != buffer) continue;
+    free_loaded(r);
+    sub_8266A4E0(ctx, base);
+    return;
+  }
+}
+
+// Loads resource r3 into new physical memory and waits for it: r4 = word for
+// the byte size (0 none). r3 = the buffer; 0 when the entry does not open
+// or the memory cannot be had (the size word then holds 0).
+PPC_FUNC_IMPL(__imp__sub_8266A8F0) {
+  const uint16_t id = static_cast<uint16_t>(ctx.r3);
+  const uint32_t size_word = r32(ctx.r4);
+  uint32_t buffer = 0, size = 0;
+  if (const uint32_t handle = open_resource(ctx, base, id); handle != 0) {
+    size = sector_count(ctx, base, handle) * kSectorSize;
+    ctx.r3 = handle;
+    sub_829A74A8(ctx, base);
+    ctx.r3 = size;
+    ctx.r4 = 0xFFFFFFFF;
+    ctx.r5 = 4096;
+    ctx.r6 = 4;
+    sub_827824C8(ctx, base);
+    buffer = r32(ctx.r3);
+  }
+  if (buffer != 0) {
+    ctx.r3 = id;
+    ctx.r4 = buffer;
+    ctx.r5 = 0;
+    sub_82669F88(ctx, base);
+  } else {
+    size = 0;
+  }
+  if (size_word != 0) guest::store_u32(base, size_word, size);
+  ctx.r3 = buffer;
+}

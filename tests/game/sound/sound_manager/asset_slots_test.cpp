@@ -1,0 +1,355 @@
+// Asset streaming slots: the model slot machine and requests of both
+// families, the published-holder look-ups, the character slot assignment,
+// the motion data step, the single-resource requests, the sound bank record
+// choice, the location requests and the remaining-work count.
+#include "asset_streaming_fixture.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kModelEntries = 0x82B215B8;
+constexpr uint32_t kCodeMap = 0x82BE4B58;
+constexpr uint32_t kGroupConfig = 0x82B2151C;
+
+class AssetSlotTest : public AssetStreamingTest {
+ protected:
+  sm::AssetStreamManager& m() { return sm::asset_manager(base); }
+  // Model id with {file 1, file 2} for character code map entry `code`.
+  void put_model(uint16_t id, uint8_t character, uint8_t column, uint16_t file1, uint16_t file2) {
+    put_u8(kCodeMap + character, column);
+    put_u16(kModelEntries + 4 * (id * 11 + column), file1);
+    put_u16(kModelEntries + 4 * (id * 11 + column) + 2, file2);
+  }
+  static uint32_t object_file1(uint32_t i) { return plan_buffer(0x130 + 12 * i); }
+  static uint32_t object_file2(uint32_t i) { return plan_buffer(0x128 + 12 * i); }
+};
+
+TEST_F(AssetSlotTest, TheSameModelAndCharacterDoesNotRestartEitherFamily) {
+  sm::ModelSlot& object = m().object_models[4];
+  object.state = 3;
+  object.requested_id = 7;
+  object.character = 2;
+  EXPECT_EQ(call(sub_8266F2C0, 4, 7, 2), 1u);
+  sm::ModelSlot& character = m().character_models[1];
+  character.state = 5;
+  character.requested_id = 7;
+  character.character = 2;
+  EXPECT_EQ(call(sub_8266DA38, 1, 7, 2), 1u);
+  EXPECT_EQ(object.state, 3);
+  EXPECT_EQ(character.state, 5);
+  EXPECT_EQ(m().work_pending, 0);
+  EXPECT_EQ(count(0x8266F3D8), 0u);
+  EXPECT_EQ(call(sub_8266F2C0, 4, 7, 3), 1u);  // another character restarts it
+  EXPECT_EQ(r3_of(0x8266F3D8), std::vector<uint32_t>{4});
+  EXPECT_EQ(object.state, 0);
+  EXPECT_EQ(m().work_pending, 1);
+}
+
+TEST_F(AssetSlotTest, ObjectChoiceTakesTheFirstUnrequestedSlotElseSlotZero) {
+  put_u32(sm::kBufferPlan + sm::kPlanObjectModelCount, 3);
+  m().object_models[0].requested_id = 1;
+  m().object_models[0].state = 2;
+  m().object_models[1].requested_id = 2;
+  EXPECT_EQ(call(sub_8266F2C0, 0xFF, 9, 1), 1u);
+  EXPECT_EQ(m().object_models[2].requested_id, 9u);
+  m().object_models[3].requested_id = 0xFFFF;  // beyond the plan's count
+  EXPECT_EQ(call(sub_8266F2C0, 0xFF, 10, 1), 1u);
+  EXPECT_EQ(m().object_models[0].requested_id, 10u);
+  EXPECT_EQ(r3_of(0x8266F3D8), std::vector<uint32_t>{0});  // the busy slot was stopped
+  EXPECT_EQ(call(sub_8266F2C0, 0xFF, 0xFFFF, 1), 0u);
+  EXPECT_EQ(call(sub_8266F2C0, 17, 11, 1), 0u);
+  // Character family: every slot held and busy: refused.
+  for (sm::ModelSlot& s : m().character_models) {
+    s.held = 1;
+    s.requested_id = 3;
+  }
+  EXPECT_EQ(call(sub_8266DA38, 0xFF, 12, 1), 0xFFFFFFFFu);
+  m().character_models[2].held = 0;
+  EXPECT_EQ(call(sub_8266DA38, 0xFF, 12, 1), 2u);
+  EXPECT_EQ(m().character_models[2].held, 1);
+}
+
+TEST_F(AssetSlotTest, AFullCreationRingHoldsStateFiveUntilAnEntryIsFree) {
+  put_model(30, 4, 6, 0x101, 0xFFFF);
+  sm::ModelSlot& s = m().object_models[5];
+  s.state = 5;
+  s.requested_id = 30;
+  s.character = 4;
+  s.holder = 0x40500000;
+  put_loaded(0, 0x101, object_file1(5), 0x800);
+  answer(0x8266EE38, static_cast<uint64_t>(-1));
+  EXPECT_EQ(call(sub_8266EFC0, 5), 1u);
+  EXPECT_EQ(call(sub_8266EFC0, 5), 1u);
+  EXPECT_EQ(s.state, 5);
+  EXPECT_EQ(s.ring_entry, -1);
+  answer(0x8266EE38, 3);
+  answer(0x8266EEA8, 0);
+  EXPECT_EQ(call(sub_8266EFC0, 5), 1u);
+  EXPECT_EQ(s.state, 6);
+  EXPECT_EQ(s.ring_entry, 3);
+  EXPECT_EQ(u32(sm::kObjectModelHolders + 4 * 5), 0u);  // not published before it exists
+  answer(0x8266EEA8, 1);
+  EXPECT_EQ(call(sub_8266EFC0, 5), 0u);
+  EXPECT_EQ(u32(sm::kObjectModelHolders + 4 * 5), 0x40500000u);
+  EXPECT_EQ(s.current_id, 30u);
+  EXPECT_EQ(s.ring_entry, -1);
+}
+
+TEST_F(AssetSlotTest, ARefusedOrCancelledFileIsQueuedAgainInStatesFiveAndSix) {
+  put_model(31, 4, 6, 0x201, 0x202);
+  sm::ModelSlot& s = m().object_models[2];
+  s.state = 5;
+  s.requested_id = 31;
+  s.character = 4;
+  s.holder = 0x40500000;
+  EXPECT_EQ(call(sub_8266EFC0, 2), 1u);  // neither loaded nor queued: queued again
+  EXPECT_EQ(request(0).resource_id, 0x201u);
+  EXPECT_EQ(request(0).buffer, object_file1(2));
+  EXPECT_EQ(call(sub_8266EFC0, 2), 1u);  // still queued: not again
+  EXPECT_EQ(request(1).state, sm::kRequestFree);
+  put_loaded(0, 0x201, object_file1(2), 0x800);
+  answer(0x8266EE38, 0);
+  EXPECT_EQ(call(sub_8266EFC0, 2), 1u);
+  EXPECT_EQ(s.state, 6);
+  EXPECT_EQ(request(1).resource_id, 0x202u);  // file 2 was lost too
+  EXPECT_EQ(request(1).buffer, object_file2(2));
+}
+
+TEST_F(AssetSlotTest, StepZeroDropsThePublishedModelAndStateFourQueuesBothFiles) {
+  put_model(32, 1, 3, 0x301, 0x302);
+  sm::ModelSlot& s = m().character_models[0];
+  s.state = 0;
+  s.requested_id = 32;
+  s.character = 1;
+  s.current_id = 5;
+  put_u32(sm::kCharacterModelHolders, 0x40600000);
+  EXPECT_EQ(call(sub_8266D760, 0), 1u);
+  EXPECT_EQ(s.current_id, 0xFFFFu);
+  EXPECT_EQ(u32(sm::kCharacterModelHolders), 0u);
+  call(sub_8266D760, 0);
+  call(sub_8266D760, 0);
+  EXPECT_EQ(s.state, 3);
+  EXPECT_EQ(call(sub_8266D760, 0), 1u);  // no holder: straight on to 4 and 5
+  EXPECT_EQ(s.state, 5);
+  EXPECT_NE(s.holder, 0u);
+  EXPECT_EQ(u32(s.holder), 0u);
+  EXPECT_EQ(request(0).resource_id, 0x301u);
+  EXPECT_EQ(request(0).buffer, plan_buffer(0x2C));
+  EXPECT_EQ(request(1).resource_id, 0x302u);
+  EXPECT_EQ(request(1).buffer, plan_buffer(0x30));
+}
+
+TEST_F(AssetSlotTest, PublishedLookupSkipsUnpublishedHoldersThatTheOtherFinds) {
+  sm::ModelSlot& s = m().object_models[6];
+  s.current_id = 40;
+  s.character = 3;
+  EXPECT_EQ(call(sub_8266F6A8, 40, 3), 0xFFFFFFFFu);
+  EXPECT_EQ(call(sub_8266F728, 40, 3), 6u);
+  put_u32(sm::kObjectModelHolders + 4 * 6, 0x40700000);
+  EXPECT_EQ(call(sub_8266F6A8, 40, 3), 6u);
+  EXPECT_EQ(call(sub_8266F6A8, 40, 4), 0xFFFFFFFFu);
+  s.state = 2;  // busy: matched by its requested id only
+  s.requested_id = 41;
+  EXPECT_EQ(call(sub_8266F6A8, 40, 3), 0xFFFFFFFFu);
+  EXPECT_EQ(call(sub_8266F728, 40, 3), 0xFFFFFFFFu);
+  EXPECT_EQ(call(sub_8266F728, 41, 3), 6u);
+}
+
+TEST_F(AssetSlotTest, AWaitingStopPollsTheCreationTestABoundedNumberOfTimes) {
+  m().character_models[3].state = 2;
+  answer(0x8266EF50, 1);  // a creation that never ends
+  call(sub_8266DC68, 3, 1);
+  EXPECT_EQ(count(0x8266EF50), 1024u);
+  EXPECT_EQ(m().character_models[3].state, 0xFF);
+  EXPECT_EQ(m().character_models[3].character, 25);
+  seen.clear();
+  answer(0x8266EF50, 0);
+  call(sub_8266DC68, 3, 1);
+  EXPECT_EQ(count(0x8266EF50), 1u);
+}
+
+TEST_F(AssetSlotTest, GroupEntriesBeyondTheCountPickTheFirstRecordAndStepZeroCountsAsOne) {
+  put_bytes(kGroupConfig + 3 * 2, {4, 4, 2});  // records 4 and 6
+  put_bytes(kGroupConfig + 3 * 7, {12, 3, 0});
+  struct Case {
+    uint32_t group, entry, record;
+  } cases[] = {{2, 0, 4}, {2, 1, 6}, {2, 2, 4}, {2, 0xFE, 4}, {7, 2, 14}, {7, 3, 12}, {9, 0, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(call(sub_8266FBF8, c.group, c.entry), c.record) << c.group << "/" << c.entry;
+  }
+  for (uint32_t k = 12; k < 15; ++k) m().sound_banks[k].state = 0xFF;
+  m().sound_banks[12].requested_group = 7;
+  m().sound_banks[13].requested_group = m().sound_banks[14].requested_group = 0xFF;
+  m().sound_banks[13].requested_id = 0x55;
+  EXPECT_EQ(call(sub_8266FBF8, 7, 0xFF), 14u);  // the first record free of requests
+  m().sound_banks[14].state = 0;
+  EXPECT_EQ(call(sub_8266FBF8, 7, 0xFF), 12u);  // none free: the first
+}
+
+TEST_F(AssetSlotTest, GroupFiveKeepsTheCurrentLocationsBankInRecordEleven) {
+  put_bytes(kGroupConfig + 3 * 5, {10, 2, 1});
+  put_u8(sm::kCurrentLocationSlot, 1);
+  put_u8(sm::kSlotLocationIds + 1, 7);
+  sm::SoundBankRecord& r = m().sound_banks[11];
+  r.current_group = 5;
+  r.current_id = 7;
+  EXPECT_EQ(call(sub_8266FBF8, 5, 0xFF), 10u);
+  r.current_id = 8;
+  EXPECT_EQ(call(sub_8266FBF8, 5, 0xFF), 11u);
+  put_u32(sm::kBufferPlan + sm::kPlanGroup5Record10, 1);
+  EXPECT_EQ(call(sub_8266FBF8, 5, 0xFF), 10u);
+}
+
+TEST_F(AssetSlotTest, ABankWithoutAFileIsCurrentAtOnceAndTheSameBankIsKept) {
+  put_bytes(kGroupConfig + 3 * 3, {2, 2, 1});
+  constexpr uint32_t kFileEntry = 0x40800000;
+  answer(0x8266FD80, kFileEntry);
+  put_u16(kFileEntry, 0xFFFF);
+  EXPECT_EQ(call(sub_8266FEE0, 3, 1, 0x66, 2, 0), 1u);
+  const sm::SoundBankRecord& r = m().sound_banks[3];
+  EXPECT_EQ(r.state, 0xFF);
+  EXPECT_EQ(r.current_group, 3);
+  EXPECT_EQ(r.current_id, 0x66u);
+  EXPECT_EQ(r.current_second_id, 2u);
+  EXPECT_EQ(call(sub_82670020, 3, 1), 1u);
+  put_u16(kFileEntry, 0x123);
+  EXPECT_EQ(call(sub_8266FEE0, 3, 1, 0x66, 2, 0), 1u);  // held already
+  EXPECT_EQ(m().work_pending, 0);
+  EXPECT_EQ(call(sub_8266FEE0, 3, 1, 0x67, 2, 4), 1u);
+  EXPECT_EQ(r.state, 0);
+  EXPECT_EQ(r.requested_id, 0x67u);
+  EXPECT_EQ(r.priority, 4);
+  EXPECT_EQ(m().work_pending, 1);
+  EXPECT_EQ(call(sub_8266FEE0, 0xFF, 1, 0x67, 2, 4), 0u);
+  EXPECT_EQ(call(sub_8266FEE0, 3, 1, 0xFFFF, 2, 4), 0u);
+}
+
+TEST_F(AssetSlotTest, RemainingWorkCountsTheStepsLeft) {
+  EXPECT_EQ(call(sub_8266D598), 0u);
+  m().characters[2].state = 0;
+  EXPECT_EQ(call(sub_8266D598), 12u);
+  m().motion[0].state = 1;            // 2 left
+  m().character_models[3].state = 6;  // 1 left
+  m().set_state = 3;                  // 1 left
+  m().common.state = 0;               // 3 left
+  EXPECT_EQ(call(sub_8266D598), 19u);
+}
+
+TEST_F(AssetSlotTest, CharactersShareASlotAndReassigningOneKeepsTheSharedSlotHeld) {
+  constexpr uint32_t kStates = 0x833B8520;
+  sm::CharacterSlot& one = m().characters[1];
+  one.current_asset = 6;
+  one.current_variant = 2;  // idle and ready
+  m().characters[3].current_asset = 9;
+  m().characters[3].current_variant = 1;
+  m().characters[3].held = 1;
+  put_u8(kStates + 3, 3);
+  put_u8(kStates + 152 + 3, 3);  // characters 0 and 1 share slot 3
+  call(sub_8266CD40, 0, 6, 0xFF);
+  EXPECT_EQ(u8(kStates + 3), 1);
+  EXPECT_EQ(one.held, 1);
+  EXPECT_EQ(m().characters[3].held, 1);  // character 1 still uses it
+  call(sub_8266CD40, 1, 6, 2);
+  EXPECT_EQ(u8(kStates + 152 + 3), 1);
+  EXPECT_EQ(m().characters[3].held, 0);  // the records differed: the old slot is let go
+  call(sub_8266CD40, 2, 0xFF, 0);
+  EXPECT_EQ(u8(kStates + 2 * 152 + 3), 0);  // asset 0xFF: nothing
+}
+
+TEST_F(AssetSlotTest, MotionDataStepQueuesAgainWhenARequestIsLost) {
+  constexpr uint32_t kEntry = 0x40900000;
+  put_u16(kEntry, 0x401);
+  put_u16(kEntry + 2, 0x402);
+  answer(0x8266D6F0, kEntry);
+  answer(0x8266A258, 0);  // the buffers are associated with nothing
+  sm::MotionDataSlot& s = m().motion[1];
+  s.state = 0;
+  s.requested_asset = 3;
+  s.requested_variant = 1;
+  EXPECT_EQ(call(sub_8266CE40, 1), 1u);
+  EXPECT_EQ(s.state, 1);
+  EXPECT_EQ(request(0).resource_id, 0x402u);  // file 2 first, same priority
+  EXPECT_EQ(request(0).buffer, plan_buffer(0x14 + 64));
+  EXPECT_EQ(request(1).resource_id, 0x401u);
+  EXPECT_EQ(call(sub_8266CE40, 1), 1u);
+  EXPECT_EQ(s.state, 0);
+  answers[0x8266A258] = [&](PPCContext& c, uint8_t*) {
+    c.r3 = guest::r32(c.r3) == plan_buffer(0x14 + 64) ? 0x402 : 0x401;
+  };
+  put_loaded(0, 0x401, plan_buffer(0x10 + 64), 0x800);
+  put_loaded(1, 0x402, plan_buffer(0x14 + 64), 0x800);
+  s.state = 1;
+  EXPECT_EQ(call(sub_8266CE40, 1), 0u);  // both loaded: relocated and current at once
+  EXPECT_EQ(s.current_asset, 3);
+  EXPECT_EQ(s.current_variant, 1);
+}
+
+TEST_F(AssetSlotTest, CommonResourceIndexMinusOneWithNoneCurrentChangesNothing) {
+  EXPECT_EQ(call(sub_8266DFC0, static_cast<uint64_t>(-1)), 1u);
+  EXPECT_EQ(m().common.state, 0xFF);
+  EXPECT_EQ(m().common.current_index, -1);
+  EXPECT_EQ(count(0x8266E150), 0u);
+  put_u16(0x82B2AD90 + 2 * 3, 0x501);
+  EXPECT_EQ(call(sub_8266DFC0, 3), 1u);
+  EXPECT_EQ(m().common.resource_id, 0x501u);
+  EXPECT_EQ(m().common.buffer, plan_buffer(0x208));
+  EXPECT_EQ(count(0x8266E150), 1u);
+  EXPECT_EQ(call(sub_8266E068), 1u);
+  EXPECT_EQ(request(0).resource_id, 0x501u);
+  put_loaded(0, 0x501, plan_buffer(0x208), 0x800);
+  answer(0x8266A258, 0x501);
+  EXPECT_EQ(call(sub_8266E068), 0u);
+  EXPECT_EQ(u32(0x833A1D2C), 1u);
+  EXPECT_EQ(call(sub_8266DFC0, 3), 1u);  // the same index, loaded: kept
+  EXPECT_EQ(call(sub_8266DFC0, static_cast<uint64_t>(-1)), 1u);
+  EXPECT_EQ(count(0x8266E150), 1u);
+  EXPECT_EQ(call(sub_8266E1F0, static_cast<uint64_t>(-1)), 1u);
+}
+
+TEST_F(AssetSlotTest, LocationRequestsGoToTheOtherSlotAndAreNotRestarted) {
+  put_u8(sm::kCurrentLocationSlot, 0);
+  m().locations[0].current_location = 4;  // idle, holding the current location
+  EXPECT_EQ(call(sub_82670E10, 0xFF, 9, 2), 1u);
+  EXPECT_EQ(m().locations[1].requested_location, 9);
+  EXPECT_EQ(m().locations[1].state, 0);
+  EXPECT_EQ(m().locations[1].priority, 2);
+  m().locations[1].state = 3;
+  EXPECT_EQ(call(sub_82670E10, 1, 9, 0), 1u);
+  EXPECT_EQ(m().locations[1].state, 3);
+  EXPECT_EQ(count(0x8266EF00), 0u);
+  EXPECT_EQ(call(sub_826712A0, 9), 1u);
+  EXPECT_EQ(call(sub_826712A0, 4), 0u);
+  EXPECT_EQ(call(sub_82671308, 9, 0), 0u);
+  EXPECT_EQ(call(sub_82670E10, 2, 9, 0), 0u);
+  EXPECT_EQ(call(sub_82670E10, 0, 0xFF, 0), 0u);
+}
+
+TEST_F(AssetSlotTest, LobbyReleaseDestroysTheBanksOfAnIdleSlotAndNoneOfALoadingOne) {
+  put_u8(0x834721F0 + 1696 * 2 + 0x1D4, 3);  // slot 2's sound group
+  sm::LobbyCharacterSlot& idle = m().lobby[2];
+  idle.sound_bank_a = 0x40A00000;
+  idle.sound_bank_b = 0x40A00100;
+  call(sub_8266AEC8, 2);
+  EXPECT_EQ(r3_of(0x82660A40), std::vector<uint32_t>{0x30000});
+  EXPECT_EQ(seen[0].r4, 0x3FFFFu);
+  EXPECT_EQ(r3_of(0x8265EF88), std::vector<uint32_t>{0x40A00000});
+  EXPECT_EQ(r3_of(0x8265F040), std::vector<uint32_t>{0x40A00100});
+  EXPECT_EQ(idle.sound_bank_a, 0u);
+  EXPECT_EQ(idle.state, 0xFF);
+
+  seen.clear();
+  sm::LobbyCharacterSlot& loading = m().lobby[4];
+  loading.state = 0;
+  loading.sound_bank_a = 0x40A00200;
+  put_request(0, 0, sm::kRequestQueued, 0x77, plan_buffer(0x354 + 36 * 4));
+  call(sub_8266AEC8, 4);
+  EXPECT_EQ(count(0x8265EF88) + count(0x8265F040), 0u);
+  EXPECT_EQ(request(0).state, sm::kRequestFree);  // its load was cancelled
+  EXPECT_EQ(loading.state, 0xFF);
+  seen.clear();
+  call(sub_8266AEC8, 17);
+  EXPECT_TRUE(seen.empty());
+}
+
+}  // namespace
+}  // namespace velra::test

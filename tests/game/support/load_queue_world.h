@@ -1,0 +1,68 @@
+// For tests of code that queues resource loads: the load queue and the
+// loaded-resource table free, and readers of what was queued and loaded.
+#pragma once
+
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
+
+#include "guest.h"
+#include "sound/sound_manager/sound_records.h"
+
+namespace velra::test {
+
+// Every request record free.
+inline void free_load_requests(uint8_t* base) {
+  namespace sm = game::sound_manager;
+  for (uint32_t i = 0; i < sm::kLoadRequestCount; ++i) {
+    sm::LoadRequest& r = sm::load_queue(base).requests[i];
+    r.priority = sm::kFreePriority;
+    r.state = sm::kRequestFree;
+    r.resource_id = sm::kNoResource;
+    r.buffer = sm::kNoBuffer;
+    r.parameter = 0;
+  }
+}
+
+// Every request record and loaded-resource record free.
+inline void set_up_free_load_queue(uint8_t* base) {
+  namespace sm = game::sound_manager;
+  free_load_requests(base);
+  for (uint32_t i = 0; i < sm::kLoadedResourceCount; ++i) {
+    sm::LoadedResource& r = sm::loaded_resource(base, i);
+    r.resource_id = sm::kNoResource;
+    r.buffer = sm::kNoBuffer;
+    r.byte_size = 0;
+  }
+}
+
+// The queued requests in queue order as "queue <id> <buffer> <priority>" (hex id and
+// buffer), with " <parameter>" after them when asked for.
+inline std::vector<std::string> queued_loads(uint8_t* base, bool with_parameter = false) {
+  namespace sm = game::sound_manager;
+  std::vector<std::string> out;
+  for (const sm::LoadRequest& r : sm::load_queue(base).requests) {
+    if (r.state == sm::kRequestFree) break;
+    std::string line =
+        fmt::format("queue {:X} {:X} {}", r.resource_id.get(), r.buffer.get(), int{r.priority});
+    if (with_parameter) line += fmt::format(" {}", r.parameter.get());
+    out.push_back(line);
+  }
+  return out;
+}
+
+// Enters {id, buffer, size} into the first free loaded-resource record.
+inline void put_loaded_resource(uint8_t* base, uint16_t id, uint32_t buffer, uint32_t size) {
+  namespace sm = game::sound_manager;
+  for (uint32_t i = 0; i < sm::kLoadedResourceCount; ++i) {
+    sm::LoadedResource& r = sm::loaded_resource(base, i);
+    if (r.buffer != sm::kNoBuffer) continue;
+    r.resource_id = id;
+    r.buffer = buffer;
+    r.byte_size = size;
+    return;
+  }
+}
+
+}  // namespace velra::test
