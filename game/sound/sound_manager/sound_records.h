@@ -800,7 +800,5 @@ constexpr uint8_t kResetCharacter = 25;
 constexpr uint32_t kCharacterCodeMap = 0x82BE4B58;
 constexpr uint32_t kCurrentLocationSlot = 0x833B745F;
 constexpr uint32_t kSlotLocationIds = 0x833B851C;
-constexpr uint32_t kCharacterStates = 0x833B8520;  // 152-byte CharacterState records
-constexpr uint32_t kCharacterStateSize = 152;
 
 }  // namespace velra::game::sound_manager
