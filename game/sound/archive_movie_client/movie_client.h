@@ -19,21 +19,21 @@ using guest::be;
 constexpr uint32_t kClient = 0x83D9F930;
 
 // Field offsets of the client record.
-constexpr uint32_t kHandle = 0;           // player handle, 0 = no player open
-constexpr uint32_t kModuleBlock = 4;      // 32-byte start-up block of the player module
-constexpr uint32_t kOpenParams = 36;      // 48-byte open parameters
+constexpr uint32_t kHandle = 0;       // player handle, 0 = no player open
+constexpr uint32_t kModuleBlock = 4;  // 32-byte start-up block of the player module
+constexpr uint32_t kOpenParams = 36;  // 48-byte open parameters
 constexpr uint32_t kOpenParamsSize = 48;
-constexpr uint32_t kPicture = 88;         // picture record the player fills
-constexpr uint32_t kVideoMemory = 248;    // video memory in use
-constexpr uint32_t kAudioMemory = 252;    // audio memory in use (surround only)
-constexpr uint32_t kAudioSize = 256;      // its size, as the player asked
-constexpr uint32_t kSurround = 260;       // non-zero: surround track and audio memory
-constexpr uint32_t kNextVideo = 264;      // video memory for the next movie
-constexpr uint32_t kNextAudio = 268;      // audio memory for the next movie
-constexpr uint32_t kVolumeOffset = 328;   // signed, in the player's volume units
+constexpr uint32_t kPicture = 88;          // picture record the player fills
+constexpr uint32_t kVideoMemory = 248;     // video memory in use
+constexpr uint32_t kAudioMemory = 252;     // audio memory in use (surround only)
+constexpr uint32_t kAudioSize = 256;       // its size, as the player asked
+constexpr uint32_t kSurround = 260;        // non-zero: surround track and audio memory
+constexpr uint32_t kNextVideo = 264;       // video memory for the next movie
+constexpr uint32_t kNextAudio = 268;       // audio memory for the next movie
+constexpr uint32_t kVolumeOffset = 328;    // signed, in the player's volume units
 constexpr uint32_t kVolumeOverride = 332;  // 1 for movies 4 and up
-constexpr uint32_t kQueryRecord = 336;    // filled by the per-frame query
-constexpr uint32_t kQueryAnswer = 356;    // 1 when the last query answered 1
+constexpr uint32_t kQueryRecord = 336;     // filled by the per-frame query
+constexpr uint32_t kQueryAnswer = 356;     // 1 when the last query answered 1
 constexpr uint32_t kAlternateTrack = 360;  // 1: tracks 2 and 3 with save byte +5 set
 
 // Picture record fields (from kPicture).
@@ -58,12 +58,12 @@ constexpr uint32_t kEmptyCallback = 0x827D8868;
 constexpr uint32_t kRenderState = 0x83986BF8;
 
 struct MovieFrameSet {
-  be<float> quad[20];             // +0 four vertices {X, Y, Z, U, V}
-  be<uint32_t> first_plane[2];    // +80 full-size plane textures of buffers 0 and 1
-  be<uint32_t> second_plane[2];   // +88 half-size
-  be<uint32_t> third_plane[2];    // +96 half-size
-  be<uint32_t> kind[2];           // +104 1: the buffer holds a picture of kind 2
-  be<uint32_t> current;           // +112 buffer of the last upload
+  be<float> quad[20];            // +0 four vertices {X, Y, Z, U, V}
+  be<uint32_t> first_plane[2];   // +80 full-size plane textures of buffers 0 and 1
+  be<uint32_t> second_plane[2];  // +88 half-size
+  be<uint32_t> third_plane[2];   // +96 half-size
+  be<uint32_t> kind[2];          // +104 1: the buffer holds a picture of kind 2
+  be<uint32_t> current;          // +112 buffer of the last upload
 };
 static_assert(offsetof(MovieFrameSet, first_plane) == 80);
 static_assert(offsetof(MovieFrameSet, second_plane) == 88);
@@ -74,16 +74,16 @@ static_assert(sizeof(MovieFrameSet) == 116);
 
 struct MovieRenderState {
   uint8_t pad0[8];
-  be<uint32_t> vertex_shader;        // +8
-  be<uint32_t> vertex_declaration;   // +12
-  be<uint32_t> pixel_shader;         // +16
-  be<uint32_t> pixel_shader_kind2;   // +20 for pictures of kind 2
-  MovieFrameSet frames;              // +24
+  be<uint32_t> vertex_shader;       // +8
+  be<uint32_t> vertex_declaration;  // +12
+  be<uint32_t> pixel_shader;        // +16
+  be<uint32_t> pixel_shader_kind2;  // +20 for pictures of kind 2
+  MovieFrameSet frames;             // +24
   uint8_t pad140[4];
-  be<uint32_t> aspect_mode;          // +144 (start-up value 1)
-  be<uint32_t> fit_mode;             // +148 (start-up value 2)
-  be<uint32_t> filter;               // +152 texture filter word (start-up value 1)
-  be<float> scale;                   // +156 picture scale
+  be<uint32_t> aspect_mode;  // +144 (start-up value 1)
+  be<uint32_t> fit_mode;     // +148 (start-up value 2)
+  be<uint32_t> filter;       // +152 texture filter word (start-up value 1)
+  be<float> scale;           // +156 picture scale
 };
 static_assert(offsetof(MovieRenderState, frames) == 24);
 static_assert(offsetof(MovieRenderState, aspect_mode) == 144);
@@ -105,18 +105,18 @@ constexpr uint32_t kSettingsTable = 0x82AB13D0;
 constexpr uint32_t kSettingsEntries = 5;
 
 struct MovieSettings {
-  be<int32_t> movie;            // +0
-  be<uint32_t> aspect_display;  // +4 with the display word set
-  be<uint32_t> aspect_plain;    // +8 with it 0
-  be<uint32_t> fit_display;     // +12
-  be<uint32_t> fit_plain;       // +16
-  be<uint32_t> filter;          // +20
-  be<int32_t> volume_plain;     // +24 save byte +3 = 0
-  be<int32_t> volume_option;    // +28 save byte +3 set
-  be<float> scale;              // +32
-  be<uint32_t> engine_word;     // +36 for 0x83DC8F4C
+  be<int32_t> movie;             // +0
+  be<uint32_t> aspect_display;   // +4 with the display word set
+  be<uint32_t> aspect_plain;     // +8 with it 0
+  be<uint32_t> fit_display;      // +12
+  be<uint32_t> fit_plain;        // +16
+  be<uint32_t> filter;           // +20
+  be<int32_t> volume_plain;      // +24 save byte +3 = 0
+  be<int32_t> volume_option;     // +28 save byte +3 set
+  be<float> scale;               // +32
+  be<uint32_t> engine_word;      // +36 for 0x83DC8F4C
   be<uint32_t> alternate_track;  // +40
-  be<float> gamma[3];           // +44
+  be<float> gamma[3];            // +44
 };
 static_assert(offsetof(MovieSettings, scale) == 32);
 static_assert(offsetof(MovieSettings, gamma) == 44);
@@ -141,7 +141,7 @@ constexpr uint32_t kMovieNameSize = 40;
 constexpr uint32_t kSaveDataPointer = 0x82E95C64;  // SaveDataRecord, option bytes +3 and +5
 constexpr uint32_t kDisplayWord = 0x83DC5398;      // picks the display settings of a movie
 constexpr uint32_t kEngineMovieWord = 0x83DC8F4C;
-constexpr uint32_t kMovieEndedFlag = 0x82B85498;   // 0 while a movie runs, 1 after it
+constexpr uint32_t kMovieEndedFlag = 0x82B85498;      // 0 while a movie runs, 1 after it
 constexpr uint32_t kSettingsBlockVideo = 0x833B89B4;  // the settings block's +524
 constexpr uint32_t kSettingsBlockAudio = 0x833B89B8;  // its +528
 

@@ -52,6 +52,8 @@ constexpr uint32_t kEntryName = 0x823E6D4C;
 constexpr uint32_t kNoErrorText = 0x822A7F9C;
 // Buffer object methods.
 constexpr uint32_t kBufferRelease = 2, kBufferPointer = 3;
+// The compiler's answer when the platform has none.
+constexpr uint32_t kNoCompiler = 0x80004001u;
 
 int32_t s32(uint32_t value) { return static_cast<int32_t>(value); }
 
@@ -131,11 +133,19 @@ void upload_plane(PPCContext& ctx, uint8_t* base, uint32_t scratch, uint32_t tex
   const Lock lock = lock_level0(ctx, base, scratch, texture);
   if (lock.data == 0) return;
   const uint32_t row_bytes = std::min(source_pitch, lock.pitch);
-  for (uint32_t r = 0; r < count; ++r) {
-    ctx.r3 = lock.data + r * lock.pitch;
-    ctx.r4 = source + r * source_pitch;
-    ctx.r5 = row_bytes;
+  if (source_pitch == lock.pitch) {
+    // Rows back to back on both sides: one copy moves the same bytes.
+    ctx.r3 = lock.data;
+    ctx.r4 = source;
+    ctx.r5 = count * row_bytes;
     sub_829EFE60(ctx, base);
+  } else {
+    for (uint32_t r = 0; r < count; ++r) {
+      ctx.r3 = lock.data + r * lock.pitch;
+      ctx.r4 = source + r * source_pitch;
+      ctx.r5 = row_bytes;
+      sub_829EFE60(ctx, base);
+    }
   }
   unlock(ctx, base, texture, lock, count * lock.pitch);
 }
@@ -145,8 +155,10 @@ void set_texture(PPCContext& ctx, uint8_t* base, uint32_t device, uint32_t sampl
   rh::set_sampler_texture(ctx, base, device, sampler, texture);
 }
 
-// Compiles one shader text; the compiled-code buffer object, or 0 after the
-// failure was written to the debug output and the program was ended.
+// Compiles one shader text; the compiled-code buffer object, or 0. A text
+// that does not compile is written to the debug output and ends the
+// program; a platform without a compiler gives 0 after a report, so that
+// the game runs on without the movie shaders.
 uint32_t compile(PPCContext& ctx, uint8_t* base, const guest::Frame& frame, const ShaderText& s) {
   const uint32_t result = frame.local(0x60), errors = frame.local(0x64);
   guest::store_u32(base, result, 0);
@@ -162,8 +174,13 @@ uint32_t compile(PPCContext& ctx, uint8_t* base, const guest::Frame& frame, cons
   ctx.r9 = 0;
   ctx.r10 = result;
   sub_82790210(ctx, base);
-  if (s32(r32(ctx.r3)) >= 0 && guest::load_u32(base, result) != 0) {
+  const uint32_t status = r32(ctx.r3);
+  if (s32(status) >= 0 && guest::load_u32(base, result) != 0) {
     return guest::load_u32(base, result);
+  }
+  if (status == kNoCompiler) {
+    guest::log_cpu("no shader compiler: the movie shaders are not built");
+    return 0;
   }
   const uint32_t error_buffer = guest::load_u32(base, errors);
   uint32_t text = kNoErrorText;
@@ -180,8 +197,7 @@ uint32_t compile(PPCContext& ctx, uint8_t* base, const guest::Frame& frame, cons
 
 // Makes one shader from a compiled buffer through `create` into `out` and
 // releases the buffer.
-void create_shader(PPCContext& ctx, uint8_t* base, uint32_t buffer, PPCFunc* create,
-                   uint32_t out) {
+void create_shader(PPCContext& ctx, uint8_t* base, uint32_t buffer, PPCFunc* create, uint32_t out) {
   guest::call_virtual(ctx, base, buffer, kBufferPointer);
   const uint32_t code = r32(ctx.r3);
   ctx.r3 = velra::game::engine::kRenderContext;
@@ -359,14 +375,9 @@ PPC_FUNC_IMPL(__imp__sub_826B1268) {
 
   int32_t w1 = w, h1 = h;
   switch (state.aspect_mode.get()) {
-    case 2:
-      w1 = scaled(w, k);
-      break;
-    case 1:
-      w1 = w == 720 ? 640 : w == 960 ? 853 : w;
-      break;
-    default:
-      break;
+    case 2: w1 = scaled(w, k); break;
+    case 1: w1 = w == 720 ? 640 : w == 960 ? 853 : w; break;
+    default: break;
   }
   int32_t w2 = w1, h2 = h1;
   switch (state.fit_mode.get()) {
@@ -386,8 +397,7 @@ PPC_FUNC_IMPL(__imp__sub_826B1268) {
       w2 = scaled(screen_w, k);
       h2 = screen_h;
       break;
-    default:
-      break;
+    default: break;
   }
   int32_t w3 = w2, h3 = h2;
   if (guest::load_u32(base, kDisplayWord) != 0) {
@@ -466,7 +476,7 @@ PPC_FUNC_IMPL(__imp__sub_826B19D8) {
 // image's shader texts) and the vertex declaration of the quad {position:
 // three floats, texture coordinate: two floats}. A text that does not
 // compile ends the program with code 1 after its errors went to the debug
-// output.
+// output; without a compiler the shader words stay 0.
 PPC_FUNC_IMPL(__imp__sub_826B0FA8) {
   guest::Frame frame(ctx, base, 0xA0);
   const ShaderText texts[3] = {kVertexText, kPixelText, kPixelKind2Text};
@@ -474,8 +484,7 @@ PPC_FUNC_IMPL(__imp__sub_826B0FA8) {
   PPCFunc* const creates[3] = {sub_824B5B00, sub_824B5B60, sub_824B5B60};
   for (uint32_t i = 0; i < 3; ++i) {
     const uint32_t buffer = compile(ctx, base, frame, texts[i]);
-    if (buffer == 0) return;
-    create_shader(ctx, base, buffer, creates[i], outs[i]);
+    if (buffer != 0) create_shader(ctx, base, buffer, creates[i], outs[i]);
   }
   const uint32_t elements = frame.local(0x70);
   rh::write_element(base, elements, 0, 0, rh::kTypeFloat3, rh::kUsagePosition, 0);
@@ -516,8 +525,7 @@ PPC_FUNC_IMPL(__imp__sub_826B2168) {
   const float lanes[4] = {0.0f, 0.0f, 0.0f, 255.0f};
   for (uint32_t i = 0; i < 4; ++i) {
     const float scaled_lane = lanes[i] * guest::load_f32(base, kClearScale + 4 * i);
-    guest::store_f32(base, colour + 4 * i,
-                     scaled_lane + guest::load_f32(base, kClearBias + 4 * i));
+    guest::store_f32(base, colour + 4 * i, scaled_lane + guest::load_f32(base, kClearBias + 4 * i));
   }
   ctx.r3 = guest::load_u32(base, kDeviceWord);
   ctx.r4 = kClearTargetAndDepth;

@@ -57,9 +57,9 @@ PPC_FUNC_IMPL(__imp__sub_826B2890) {
     ctx.r3 = colour;
     ctx.r4 = engine::kRenderContext + offsetof(engine::RenderContext, clear_colour) - 12;
     sub_8273BAC8(ctx, base);
-    velra::platform::d3d::resolve_render_target(
-        ctx, base, frame.sp(), context.device, 0, guest::load_u32(base, kCaptureTexture), 0,
-        colour, context.clear_depth.get(), context.clear_stencil);
+    velra::platform::d3d::resolve_render_target(ctx, base, frame.sp(), context.device, 0,
+                                                guest::load_u32(base, kCaptureTexture), 0, colour,
+                                                context.clear_depth.get(), context.clear_stencil);
   }
   if (guest::load_u8(base, kPauseByte) == 0) state.countdown = state.countdown - 1;
   const int32_t next = state.next;

@@ -82,14 +82,50 @@ constexpr std::array<Row, 7> kRenderers{{
     {0x826B39F8, Shape::kBand, false, true, 220, kBandY, 4, kNoEdge, kNoEdge, false, 0, 0, 0, 0},
     {0x826B4188, Shape::kBand, true, true, 220, kBandY, 3, kNoEdge, kNoEdge, false, 0, 0, 0, 0},
     // Y = X + d into the bottom-right corner: bottom and right edges.
-    {0x826B4910, Shape::kDiagonal, false, false, 0, 0, 0, {true, -1, -1, -1, -1},
-     {false, 1, 1, 1, 1}, false, kC1, kCm, kC1, kC1},
+    {0x826B4910,
+     Shape::kDiagonal,
+     false,
+     false,
+     0,
+     0,
+     0,
+     {true, -1, -1, -1, -1},
+     {false, 1, 1, 1, 1},
+     false,
+     kC1,
+     kCm,
+     kC1,
+     kC1},
     // Y = X + d into the top-left corner: left and top edges.
-    {0x826B5058, Shape::kDiagonal, true, false, 0, 0, 0, {false, -1, -1, 1, -1},
-     {true, 1, 1, -1, 1}, false, kCm, kC1, kC0, kC0},
+    {0x826B5058,
+     Shape::kDiagonal,
+     true,
+     false,
+     0,
+     0,
+     0,
+     {false, -1, -1, 1, -1},
+     {true, 1, 1, -1, 1},
+     false,
+     kCm,
+     kC1,
+     kC0,
+     kC0},
     // Y = -X + d into the bottom-left corner: bottom and left edges.
-    {0x826B57A0, Shape::kDiagonal, false, false, 0, 0, 0, {true, -1, 1, 1, 1},
-     {false, -1, 1, 1, 1}, true, kCm, kCm, kC0, kC1},
+    {0x826B57A0,
+     Shape::kDiagonal,
+     false,
+     false,
+     0,
+     0,
+     0,
+     {true, -1, 1, 1, 1},
+     {false, -1, 1, 1, 1},
+     true,
+     kCm,
+     kCm,
+     kC0,
+     kC1},
 }};
 
 // ---- Geometry ----
@@ -106,8 +142,8 @@ struct Draw {
 
 struct Constants {
   float c0, c1, ch, cm, ct, bd;
-  float w, h;    // display size
-  float q, p;    // countdown / total and c1 - that
+  float w, h;  // display size
+  float q, p;  // countdown / total and c1 - that
   int32_t wi, hi;
 };
 
@@ -169,9 +205,7 @@ std::array<Draw, 4> band_draws(uint8_t* base, const Row& row, const Constants& k
   const float scale = k.c1 / half;
   const float texel = k.c1 / extent;
   const float band = guest::load_f32(base, row.band);
-  auto clip = [&](float s) {
-    return row.vertical ? -((s - half) * scale) : (s - half) * scale;
-  };
+  auto clip = [&](float s) { return row.vertical ? -((s - half) * scale) : (s - half) * scale; };
   const float alternate_scale = k.cm / half;
   auto sprite_clip = [&](float s, int draw) {
     return draw == row.alternate_draw ? (s - half) * alternate_scale : clip(s);
@@ -245,8 +279,8 @@ std::array<Draw, 4> diagonal_draws(uint8_t* base, const Row& row, const Constant
   const float vertical_part = guest::fma(-k.h, t, hh);
   const float d = row.summed_d ? vertical_part + guest::fma(-k.w, t, hw)
                                : vertical_part - guest::fma(k.w, t, -hw);
-  const float r = static_cast<float>(sprite.t1 - sprite.t0) /
-                  static_cast<float>(sprite.t2 - sprite.t0);
+  const float r =
+      static_cast<float>(sprite.t1 - sprite.t0) / static_cast<float>(sprite.t2 - sprite.t0);
   const Crossing a = cross(row.first, k, hw, hh, sx, sy, d, r);
   const Crossing b = cross(row.second, k, hw, hh, sx, sy, d, r);
   const Edge& ea = row.first;

@@ -17,4 +17,3 @@ PPC_FUNC_IMPL(__imp__sub_829A58E8) { unbuilt_routine(ctx, base, 0x829A58E8); }
 PPC_FUNC_IMPL(__imp__sub_829A7BE0) {
   velra::game::unbuilt_routine_result(ctx, base, 0x829A7BE0, 0);
 }
-
