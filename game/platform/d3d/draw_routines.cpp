@@ -1,10 +1,11 @@
-// Vertex streams, the sampler mip-level limit and indexed draws.
+// Vertex streams, the sampler mip-level limit, indexed draws and draws from
+// memory.
 //
 // A bound vertex stream is the device word +12188 + 4 x stream (streams
 // 0-15); binding it ORs the caller's dirty bit of the stream's fetch constant
 // into the device's dirty mask (+16). The mip-level limit of a sampler is kept
 // in the device's byte +14784 + sampler and marks the sampler's fetch constant
-// dirty. Indexed draws are only logged: without a GPU nothing is drawn.
+// dirty. Draws are only logged: without a GPU nothing is drawn.
 #include <fmt/format.h>
 
 #include "d3d.h"
@@ -28,6 +29,15 @@ PPC_FUNC_IMPL(__imp__sub_826FA358) {
   record_call(0x826FA358, "DrawIndexedPrimitive",
               {r32(ctx.r3), r32(ctx.r4), r32(ctx.r5), r32(ctx.r6), r32(ctx.r7)});
   device_of(ctx, base, "DrawIndexedPrimitive");
+}
+
+// Draw primitives from memory: r3 = device, r4 = primitive type, r5 = vertex
+// count, r6 = address of the vertices, r7 = stride in bytes. Logged {device,
+// type, count, vertices, stride}.
+PPC_FUNC_IMPL(__imp__sub_826FA310) {
+  record_call(0x826FA310, "DrawVerticesFromMemory",
+              {r32(ctx.r3), r32(ctx.r4), r32(ctx.r5), r32(ctx.r6), r32(ctx.r7)});
+  device_of(ctx, base, "DrawVerticesFromMemory");
 }
 
 // Set the mip-level limit of a sampler: r3 = device, r4 = sampler, r5 = the

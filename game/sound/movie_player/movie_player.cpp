@@ -1,0 +1,49 @@
+// The streaming library's movie player as the game's movie client reaches
+// it: module start-up, open and close, audio tracks and memory, the movie's
+// start and stop, the per-frame service and the pictures. Not built yet: each
+// reports its call and does nothing; those whose answer the client reads
+// answer "nothing there" (no memory needed, no player, no picture, status 0
+// = over).
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+using velra::game::unbuilt_routine;
+using velra::game::unbuilt_routine_result;
+
+// Module start-up with the 32-byte block r3.
+PPC_FUNC_IMPL(__imp__sub_829C10F8) { unbuilt_routine(ctx, base, 0x829C10F8); }
+// Memory size the open parameters r3 need.
+PPC_FUNC_IMPL(__imp__sub_829BFD00) { unbuilt_routine_result(ctx, base, 0x829BFD00, 0); }
+// Open a player with the parameters r3: its handle, 0 when none.
+PPC_FUNC_IMPL(__imp__sub_829C0738) { unbuilt_routine_result(ctx, base, 0x829C0738, 0); }
+// Audio track r4 of player r3 for surround output.
+PPC_FUNC_IMPL(__imp__sub_829BD888) { unbuilt_routine(ctx, base, 0x829BD888); }
+// Audio track r4 of player r3 for stereo output.
+PPC_FUNC_IMPL(__imp__sub_829BDD78) { unbuilt_routine(ctx, base, 0x829BDD78); }
+// Size of the audio memory surround playback needs.
+PPC_FUNC_IMPL(__imp__sub_829BD210) { unbuilt_routine_result(ctx, base, 0x829BD210, 0); }
+// Audio memory r4 of size r5 for player r3.
+PPC_FUNC_IMPL(__imp__sub_829BE198) { unbuilt_routine(ctx, base, 0x829BE198); }
+// Control value r4 of player r3.
+PPC_FUNC_IMPL(__imp__sub_829BDCD0) { unbuilt_routine(ctx, base, 0x829BDCD0); }
+// Start the movie whose file name is at r4 on player r3.
+PPC_FUNC_IMPL(__imp__sub_829BF2F0) { unbuilt_routine(ctx, base, 0x829BF2F0); }
+// Stop the movie of player r3.
+PPC_FUNC_IMPL(__imp__sub_829BF168) { unbuilt_routine(ctx, base, 0x829BF168); }
+// Take back the audio memory of player r3.
+PPC_FUNC_IMPL(__imp__sub_829BE220) { unbuilt_routine(ctx, base, 0x829BE220); }
+// Close player r3.
+PPC_FUNC_IMPL(__imp__sub_829C0700) { unbuilt_routine(ctx, base, 0x829C0700); }
+// One service step of player r3.
+PPC_FUNC_IMPL(__imp__sub_829C0EC0) { unbuilt_routine(ctx, base, 0x829C0EC0); }
+// Fill the picture record r4 of player r3 (left as it is: no new picture).
+PPC_FUNC_IMPL(__imp__sub_829BCEC0) { unbuilt_routine(ctx, base, 0x829BCEC0); }
+// Plane addresses and pitches of picture r3 (r4 width, r5 height) into the
+// six-word record r6 (left as it is).
+PPC_FUNC_IMPL(__imp__sub_829BCD70) { unbuilt_routine(ctx, base, 0x829BCD70); }
+// Give the current picture of player r3 back.
+PPC_FUNC_IMPL(__imp__sub_829BC668) { unbuilt_routine(ctx, base, 0x829BC668); }
+// Playback status of player r3: 1 and 2 running; answers 0 (over).
+PPC_FUNC_IMPL(__imp__sub_829BDDE0) { unbuilt_routine_result(ctx, base, 0x829BDDE0, 0); }
+// Per-frame query of player r3 (r4 scratch, r5 1000, r6 output record).
+PPC_FUNC_IMPL(__imp__sub_829BE948) { unbuilt_routine_result(ctx, base, 0x829BE948, 0); }

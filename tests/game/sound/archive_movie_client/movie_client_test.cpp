@@ -1,0 +1,216 @@
+// The movie player client: the surround and track choice of a start, the
+// settings copy, the gamma saved and restored around a movie, the archive
+// copy pause, the bounded open, the memory released once, the start-up and
+// the running query.
+#include "movie_client_fixture.h"
+
+namespace velra::test {
+namespace {
+
+using namespace velra::game::movie_client;
+
+constexpr uint32_t kSurroundTrack = 0x829BD888, kStereoTrack = 0x829BDD78;
+constexpr uint32_t kOpen = 0x829C0738, kStartMovie = 0x829BF2F0, kClose = 0x829C0700;
+
+class MovieStartTest : public MovieClientTest {
+ protected:
+  void SetUp() override {
+    MovieClientTest::SetUp();
+    // Entry 0 is movie 9; entry 2 movie 4. Values differ per field and entry.
+    const int32_t movies[5] = {9, 1, 4, 2, 3};
+    for (uint32_t i = 0; i < 5; ++i) {
+      const uint32_t e = kSettingsTable + 56 * i;
+      put_u32(e + 0, static_cast<uint32_t>(movies[i]));
+      for (uint32_t f = 1; f < 11; ++f) put_u32(e + 4 * f, 100 * (i + 1) + f);
+      put_f32(e + 32, 0.25f * static_cast<float>(i + 1));
+      put_u32(e + 40, 0);
+      for (uint32_t g = 0; g < 3; ++g) put_f32(e + 44 + 4 * g, 1.0f + i + 0.125f * g);
+    }
+  }
+  void set_alternate(int32_t movie, uint32_t value) {
+    put_u32(movie_settings(base, movie) + 40, value);
+  }
+};
+
+TEST_F(MovieStartTest, SurroundAndTrackFollowTheMovieNumber) {
+  struct Case {
+    int32_t movie;
+    uint32_t speakers;
+    uint8_t byte3, byte5;
+    uint32_t alternate;
+    uint32_t surround, track;
+  } cases[] = {
+      {1, 0x10000, 1, 0, 0, 1, 1},  // movie 1: the speakers, not the save byte
+      {1, 0x0FFFF, 0, 0, 0, 0, 0},  {4, 0x10001, 1, 0, 0, 1, 1},
+      {7, 0x00001, 0, 0, 0, 0, 0},  // 4 and up
+      {0, 0x10000, 1, 0, 0, 0, 0},  // 0, 2, 3: the save byte (0 = surround)
+      {2, 0x00000, 0, 0, 0, 1, 1},  {3, 0x10000, 0, 1, 1, 1, 3},  // alternate pair, surround
+      {2, 0x10000, 1, 1, 1, 0, 2},                                // alternate pair, stereo
+      {3, 0x10000, 0, 0, 1, 1, 1},                                // alternate word without byte +5
+      {-1, 0x10000, 0, 0, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.movie);
+    calls.clear();
+    platform::audio::SetSpeakerConfig(c.speakers);
+    put_u8(kSave + 3, c.byte3);
+    put_u8(kSave + 5, c.byte5);
+    set_alternate(c.movie, c.alternate);
+    start(c.movie);
+    EXPECT_EQ(ctx.r3, 1u);
+    EXPECT_EQ(client(kSurround), c.surround);
+    EXPECT_EQ(client(kVolumeOverride), c.movie >= 4 ? 1u : 0u);
+    const auto tracks = calls_to(c.surround ? kSurroundTrack : kStereoTrack);
+    ASSERT_EQ(tracks.size(), 1u);
+    EXPECT_EQ(tracks[0].r4, c.track);
+    EXPECT_TRUE(calls_to(c.surround ? kStereoTrack : kSurroundTrack).empty());
+    const auto started = calls_to(kStartMovie);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].r4, kMovieNames + 40 * static_cast<uint32_t>(c.movie));
+    end();
+  }
+}
+
+TEST_F(MovieStartTest, SettingsComeFromTheMoviesEntryOrTheFirst) {
+  struct Case {
+    int32_t movie;
+    uint32_t display;
+    uint8_t byte3;
+    uint32_t entry, aspect, fit, volume;  // field numbers of the entry
+  } cases[] = {
+      {4, 1, 0, 2, 1, 3, 6},
+      {4, 0, 1, 2, 2, 4, 7},
+      {8, 1, 1, 0, 1, 3, 7},  // no entry of its own: the first
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.movie);
+    put_u32(kDisplayWord, c.display);
+    put_u8(kSave + 3, c.byte3);
+    ctx.r3 = guest::sign_extend(c.movie);
+    ctx.r4 = guest::sign_extend(-1);
+    sub_826B0EB0(ctx, base);
+    const uint32_t n = 100 * (c.entry + 1);
+    const auto& state = render_state(base);
+    EXPECT_EQ(state.aspect_mode.get(), n + c.aspect);
+    EXPECT_EQ(state.fit_mode.get(), n + c.fit);
+    EXPECT_EQ(state.filter.get(), n + 5);
+    EXPECT_EQ(state.scale.get(), 0.25f * static_cast<float>(c.entry + 1));
+    EXPECT_EQ(u32(kEngineMovieWord), n + 9);
+    EXPECT_EQ(client(kVolumeOffset), n + c.volume);
+  }
+}
+
+TEST_F(MovieStartTest, GammaOfBeforeTheMovieComesBackAtTheEnd) {
+  const float before[3] = {1.5f, 0.75f, 0.5f};
+  for (uint32_t i = 0; i < 3; ++i) put_f32(kGammaInputs[i], before[i]);
+  start(4);
+  for (uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(f32(kGammaInputs[i]), 3.0f + 0.125f * i) << "the movie's own gamma";
+    EXPECT_EQ(f32(kGammaMovie[i]), 3.0f + 0.125f * i);
+    EXPECT_EQ(f32(kGammaSaved[i]), before[i]);
+    put_f32(kGammaInputs[i], 9.0f);  // changed while the movie runs
+  }
+  EXPECT_EQ(u32(kMovieEndedFlag), 0u);
+  end();
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(f32(kGammaInputs[i]), before[i]);
+  EXPECT_EQ(u32(kMovieEndedFlag), 1u);
+  EXPECT_EQ(platform::d3d::CallLog().records("SetGammaRamp").size(), 2u);
+}
+
+TEST_F(MovieStartTest, TheArchiveCopyIsHeldForTheMovie) {
+  struct Case {
+    uint32_t count, flag;
+    uint32_t during, after_count, after_flag;
+  } cases[] = {{0, 0, 1, 0, 0}, {2, 1, 3, 2, 1}};
+  for (const Case& c : cases) {
+    put_u32(kPendingLoads, c.count);
+    put_u32(kLoadingFlag, c.flag);
+    start(2);
+    EXPECT_EQ(u32(kPendingLoads), c.during);
+    EXPECT_EQ(u32(kLoadingFlag), 1u);
+    end();
+    EXPECT_EQ(u32(kPendingLoads), c.after_count);
+    EXPECT_EQ(u32(kLoadingFlag), c.after_flag);
+  }
+}
+
+TEST_F(MovieStartTest, AnOpenThatKeepsFailingIsGivenUp) {
+  int opens = 0;
+  answers.erase(kOpen);
+  hooks[kOpen] = [&](PPCContext& c, uint8_t*) { c.r3 = ++opens == 3 ? kPlayer : 0; };
+  start(2);
+  EXPECT_EQ(opens, 3) << "repeated until it gives a player";
+  EXPECT_EQ(client(kHandle), kPlayer);
+  end();
+
+  opens = 0;
+  calls.clear();
+  hooks[kOpen] = [&](PPCContext& c, uint8_t*) {
+    ++opens;
+    c.r3 = 0;
+  };
+  put_u32(kPendingLoads, 0);
+  start(2);
+  EXPECT_EQ(opens, static_cast<int>(kOpenAttempts));
+  EXPECT_EQ(client(kHandle), 0u);
+  EXPECT_TRUE(calls_to(kStartMovie).empty());
+  sub_826B0E30(ctx, base);
+  EXPECT_EQ(ctx.r3, 1u) << "the caller's poll ends at once";
+  end();
+  EXPECT_EQ(u32(kPendingLoads), 0u);
+  EXPECT_EQ(u32(kLoadingFlag), 0u);
+}
+
+TEST_F(MovieStartTest, MovieMemoryIsReleasedOnce) {
+  constexpr uint32_t kVideo = 0x41000000, kAudio = 0x43000000, kLater = 0x45000000;
+  put_u32(kSettingsBlockVideo, kVideo);
+  put_u32(kSettingsBlockAudio, kAudio);
+  put_u8(kSave + 3, 0);  // movie 2 in surround: audio memory too
+  start(2);
+  EXPECT_EQ(client(kVideoMemory), kVideo);
+  EXPECT_EQ(client(kAudioMemory), kAudio);
+  EXPECT_EQ(client(60), kVideo) << "the open parameters name the video memory";
+  end();
+  EXPECT_EQ(client(kVideoMemory), 0u);
+  EXPECT_EQ(client(kAudioMemory), 0u);
+  EXPECT_EQ(u32(kSettingsBlockVideo), 0u) << "released memory is not handed out again";
+  EXPECT_EQ(u32(kSettingsBlockAudio), 0u);
+
+  put_u32(kSettingsBlockVideo, kLater);  // new memory from its owner
+  start(2);
+  EXPECT_EQ(client(kVideoMemory), kLater);
+  EXPECT_EQ(client(kAudioMemory), 0u);
+  end();
+  EXPECT_EQ(u32(kSettingsBlockVideo), 0u);
+  EXPECT_EQ(calls_to(kClose).size(), 2u);
+}
+
+TEST_F(MovieStartTest, StartUpSetsDefaultsAndTheRunningQueryFollowsTheStatus) {
+  put_u32(kClient + kSurround, 0);
+  put_f32(kModuleFloat, 2.5f);
+  put_u32(kFrameSet + 80, 0x1234);
+  ctx.r3 = kClient;
+  sub_826B2270(ctx, base);
+  EXPECT_EQ(f32(kClient + kModuleBlock), 2.5f);
+  EXPECT_EQ(client(8), 1u);
+  EXPECT_EQ(client(kSurround), 1u);
+  EXPECT_EQ(client(kHandle), 0u);
+  EXPECT_EQ(render_state(base).aspect_mode.get(), 1u);
+  EXPECT_EQ(render_state(base).fit_mode.get(), 2u);
+  EXPECT_EQ(u32(kFrameSet + 80), 0u);
+  EXPECT_TRUE(calls_to(0x829BE198).empty()) << "no audio memory with the image's surround 0";
+  EXPECT_EQ(calls_to(0x829C10F8).at(0).r3, kClient + kModuleBlock);
+
+  sub_826B0E30(ctx, base);
+  EXPECT_EQ(ctx.r3, 1u) << "no player";
+  put_u32(kClient, kPlayer);
+  for (const auto& [status, running] :
+       {std::pair{1u, true}, {2u, true}, {3u, false}, {0u, false}, {0xFFFFFFFFu, false}}) {
+    answers[0x829BDDE0] = status;
+    sub_826B0E30(ctx, base);
+    EXPECT_EQ(ctx.r3, running ? 0u : 1u) << status;
+  }
+}
+
+}  // namespace
+}  // namespace velra::test
