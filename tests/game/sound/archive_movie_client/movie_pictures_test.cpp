@@ -214,7 +214,7 @@ TEST_F(MoviePicturesTest, ServiceUploadsEveryPictureAndDrawsFromStatusTwo) {
     EXPECT_EQ(calls_to(0x829BC668).size(), 1u) << "picture given back";
     EXPECT_EQ(platform::d3d::CallLog().records("DrawVerticesFromMemory").size(), draws);
     EXPECT_EQ(client(kQueryAnswer), status == 1 ? 1u : 0u);
-    EXPECT_EQ(calls_to(0x826B27B0).size(), 1u) << "volume handed over";
+    EXPECT_EQ(calls_to(0x829BDC50).size(), 1u) << "volume handed over to the player";
   }
 }
 
