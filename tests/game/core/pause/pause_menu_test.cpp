@@ -4,6 +4,7 @@
 
 #include "core/main_loop/main_loop_test.h"
 #include "core/game_flow/game_flow.h"
+#include "sound_probe.h"
 
 namespace velra::test {
 namespace {
@@ -55,9 +56,8 @@ class PauseMenuTest : public MainLoopTest {
     for (uint32_t id : {5u, 6u, 7u, 9u}) task(base, id).flags = kTaskInUse;
     list({0, 1, 2, 5, 13, 16, 0xFF});
     put_u32(kPresentationEntries, 0xFFFFFFFF);  // the presentation's entry table: empty
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x82666EB0) sounds.push_back(static_cast<uint32_t>(c.r4));
-    };
+    // The menu's sounds play through a ready sound manager.
+    probe.ready({sound(8), sound(12), sound(16), sound(404), sound(408)});
   }
   void list(std::initializer_list<uint8_t> ids) { put_bytes(kItemList, ids); }
   void slot(uint32_t i, uint32_t pad) {
@@ -84,7 +84,7 @@ class PauseMenuTest : public MainLoopTest {
     ASSERT_EQ(driver(), 0u);
     ASSERT_EQ(kPauseMenuState(base), 1);
     buttons(2, 0);
-    sounds.clear();
+    probe.forget();
     music();
     clear_trace();
   }
@@ -98,7 +98,8 @@ class PauseMenuTest : public MainLoopTest {
     return {static_cast<uint32_t>(f32(0x83986674))};
   }
 
-  std::vector<uint32_t> sounds;
+  // The sounds played, in order.
+  SoundProbe probe{ctx, base};
 };
 
 TEST_F(PauseMenuTest, PadAsksForAPauseByStartOrWhenPulledOut) {
@@ -193,7 +194,7 @@ TEST_F(PauseMenuTest, StartClosesOnlyFromTheListTheConfirmationAndPhasesThreeAnd
     EXPECT_EQ(update(kStart), closes ? 1u : 0u) << "phase " << int{p};
     EXPECT_EQ(u32(kMenu + 36), 0u) << "phase " << int{p};
   }
-  EXPECT_TRUE(sounds.empty()) << "bit 0x100 never confirms";
+  EXPECT_TRUE(probe.cues().empty()) << "bit 0x100 never confirms";
 }
 
 TEST_F(PauseMenuTest, CursorWrapsBothWaysWithItsSound) {
@@ -212,7 +213,7 @@ TEST_F(PauseMenuTest, CursorWrapsBothWaysWithItsSound) {
   buttons(2, 2, 0x00010000);  // classic down bit ignored in that layout
   sub_8250CAE0(ctx, base);
   EXPECT_EQ(cursor(), 1);
-  EXPECT_EQ(sounds, std::vector<uint32_t>(5, sound(12)));
+  EXPECT_EQ(probe.cues(), std::vector<uint32_t>(5, sound(12)));
   EXPECT_EQ(u32(kPresentation + 20), cursor()) << "each move selects in the presentation";
 }
 
@@ -246,9 +247,10 @@ TEST_F(PauseMenuTest, ItemsActOnConfirm) {
     for (uint32_t offset : {1u, 2u, 3u, 15u}) put_u8(kMenu + offset, 0);
     put_u32(kMenu + 32, 0);
     put_u32(kMenu + 36, 0);
-    sounds.clear();
+    probe.forget();
     EXPECT_EQ(update(kConfirm), c.returned) << "id " << int{c.id};
-    EXPECT_EQ(sounds, c.sound < 0 ? std::vector<uint32_t>{} : std::vector<uint32_t>{sound(c.sound)})
+    EXPECT_EQ(probe.cues(),
+              c.sound < 0 ? std::vector<uint32_t>{} : std::vector<uint32_t>{sound(c.sound)})
         << "id " << int{c.id};
     EXPECT_EQ(phase(), c.phase) << "id " << int{c.id};
     EXPECT_EQ(u32(kMenu + 32), c.pending) << "id " << int{c.id};
@@ -266,7 +268,7 @@ TEST_F(PauseMenuTest, ConfirmationAnswersAndBack) {
   list({16, 0xFF});
   update(kConfirm);
   ASSERT_EQ(phase(), 1);
-  sounds.clear();
+  probe.forget();
   put_u8(kMenu + 4, 1);
   EXPECT_EQ(update(kRight), 0u);
   EXPECT_EQ(u8(kMenu + 4), 1) << "cleared on entry, then flipped";
@@ -278,12 +280,12 @@ TEST_F(PauseMenuTest, ConfirmationAnswersAndBack) {
   EXPECT_EQ(u16(kPopupX), 0u) << "and open no second pop-up";
   EXPECT_EQ(update(kConfirm), 0u);  // answer 0: back to the list
   EXPECT_EQ(phase(), 0);
-  EXPECT_EQ(sounds, (std::vector<uint32_t>{sound(404), sound(404), sound(408)}));
+  EXPECT_EQ(probe.cues(), (std::vector<uint32_t>{sound(404), sound(404), sound(408)}));
   update(kConfirm);
-  sounds.clear();
+  probe.forget();
   EXPECT_EQ(update(kBack), 0u);
   EXPECT_EQ(phase(), 0);
-  EXPECT_EQ(sounds, std::vector<uint32_t>{sound(8)});
+  EXPECT_EQ(probe.cues(), std::vector<uint32_t>{sound(8)});
   EXPECT_EQ(u32(kPopupOpen), 0u) << "the answers close the pop-up";
 
   list({1, 0xFF});

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 #include "scene/character_motion/motion_records.h"
 #include "sound/sound_manager/random_events.h"
+#include "sound_probe.h"
 
 namespace velra::test {
 namespace {
@@ -37,7 +37,6 @@ class ContactSoundTest : public GameTest {
     put_f32(0x82063DE0, 1.0f);
     put_f32(0x82064494, 3.0f);
     put_f32(0x821CE4B8, kLift);
-    put_u32(0x83986698, 0x83E33000);
     const uint32_t state = cm::character_state(kSlot);
     put_u8(state + cm::kCharacterId, kCode);
     put_u8(state + cm::kPresent, 1);
@@ -58,16 +57,19 @@ class ContactSoundTest : public GameTest {
       calls.push_back(fmt::format("surface {} {}", c.f1, c.f2));
       c.r3 = kSurface;
     });
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x826676A0)
-        calls.push_back(fmt::format("play {} {} {} {} {:08X}", guest::r32(c.r4), guest::r32(c.r5),
-                                    guest::r32(c.r6), guest::r32(c.r8), guest::r32(c.r9)));
-    });
     put_u32(0x82BE3FA0 + 4 * kCode, kTable);
+    // The resolver plays event e as cue e + 1000. The cues are randomised
+    // too (to e + 8000), so that a cue resolved a second time by the play
+    // entry would show.
+    std::vector<uint32_t> cues;
     for (uint32_t i = 0; i < 13 * 3; ++i) {
       put_u32(kTable + 4 * i, 100 + i);
-      put_event_cue(base, i, 100 + i, 1100 + i);  // the resolver plays event e as cue e + 1000
+      put_event_cue(base, i, 100 + i, 1100 + i);
+      put_event_cue(base, 13 * 3 + i, 1100 + i, 9100 + i);
+      cues.push_back(1100 + i);
+      cues.push_back(9100 + i);
     }
+    probe.ready(cues);
     put_u32(0x83420600, kFrame);
     for (uint32_t s = 0; s < 4; ++s) put_u32(kFrame + 48 * kSlot + 16 + 4 * s, 0xFFFFFFFFu);
     // The resolver draws its seed from the first word; the play token is the
@@ -78,10 +80,6 @@ class ContactSoundTest : public GameTest {
     // Bone 9 at (2, y, 3), bone 3 at (4, y, 5), both on the ground.
     place_bone(9, 2.0f, 3.0f);
     place_bone(3, 4.0f, 5.0f);
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
   }
   void place_bone(uint32_t bone, float x, float z) {
     put_f32(kBones + 64 * bone + 48, x);
@@ -97,6 +95,10 @@ class ContactSoundTest : public GameTest {
     ctx.r3 = kSlot;
     sub_8250E260(ctx, base);
     EXPECT_EQ(cm::kCurrentController(base), cm::motion_controller_address(kSlot));
+    // The sounds the step played, as "play cue key engine-word".
+    for (const PlayedVoice& v : probe.voices())
+      calls.push_back(fmt::format("play {} {} {}", v.cue, v.key, v.engine_word));
+    probe.forget();
   }
   uint32_t token() const {
     uint32_t y = kRawWord;
@@ -107,10 +109,11 @@ class ContactSoundTest : public GameTest {
   }
   // The play of variant n on the fixture's surface.
   std::string play(uint32_t n) const {
-    return fmt::format("play {} 1 1 0 {:08X}", 1000 + 100 + n - 1 + 13 * kSurface, token());
+    return fmt::format("play {} 1 1", 1000 + 100 + n - 1 + 13 * kSurface);
   }
 
   std::vector<std::string> calls;
+  SoundProbe probe{ctx, base, 0x83E33000};
 };
 
 using Calls = std::vector<std::string>;
@@ -120,7 +123,7 @@ TEST_F(ContactSoundTest, OneShotRequestPlaysItsVariantOnTheSurfaceAndIsCleared) 
   controller().contactSoundState = 1;
   step();
   // Variant 3 on surface kind 2: word 28 of the character's table.
-  EXPECT_EQ(calls, (Calls{"surface 7 -2", "play 1128 1 1 0 " + fmt::format("{:08X}", token())}));
+  EXPECT_EQ(calls, (Calls{"surface 7 -2", "play 1128 1 1"}));
   EXPECT_EQ(controller().contactSoundRequest, 0);
   EXPECT_EQ(controller().contactSoundState, 1);
   EXPECT_EQ(u32(kFrame + 48 * kSlot + 16), 1128u);

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 #include "scene/character_motion/motion_records.h"
 #include "scene/character_motion/voice_commands.h"
+#include "sound/sound_manager/random_events.h"
+#include "sound_probe.h"
 
 namespace velra::test {
 namespace {
@@ -54,27 +55,24 @@ class VoiceCommandTest : public GameTest {
   static constexpr uint32_t kAssignedId = 0x833A2F18 + 588 * kBlendSlot + 176 + 88;
   static constexpr uint32_t kNoId = 0xDEADBEEF;
   static constexpr uint32_t kMotionData[] = {17, 100, 700, 800, 3900, 3932};
-  static constexpr uint32_t kHeapArea = 0x50000000;
-  static constexpr uint32_t kEventTable = 0x50100000;
+  // The cues the fixture's events play as (each their own definition).
+  static constexpr uint32_t kCues[] = {99, 706, 707, 812, 820, 900, 1500, 1600, 4399, 4836, 5000};
 
-  void reset_voices() {
-    put_u32(kManager + 28, 0);
-    put_u32(kManager + 36, kManager + 36);
-    put_u32(kManager + 40, kManager + 36);
-    put_u32(kManager + 664, 0);
-    ctx.r3 = kManager + 664;
-    ctx.r4 = kHeapArea;
-    ctx.r5 = 0x40000;
-    sub_827510B8(ctx, base);
-  }
   // The voices started since the last look, as "voice cue key engine-word
   // word140 volume", and the list emptied again.
   void read_voices() {
-    for (uint32_t v = u32(kManager + 36); v != kManager + 36; v = u32(v)) {
-      calls.push_back(fmt::format("voice {} {} {} {} {}", u32(v + 20), u32(v + 96), u32(v + 52),
-                                  u32(v + 140), f32(v + 48)));
+    for (const PlayedVoice& v : probe.voices()) {
+      calls.push_back(
+          fmt::format("voice {} {} {} {} {}", v.cue, v.key, v.engine_word, v.word140, v.volume));
     }
-    reset_voices();
+    probe.forget();
+  }
+  // Random-event records that resolve each event of `cues` to its cue (one
+  // always-played variant); the record after them is cleared.
+  void put_cues() {
+    uint32_t i = 0;
+    for (const auto& [event, cue] : cues) put_event_cue(base, i++, event, cue);
+    put_u32(game::sound_manager::kRandomEvents + 16 * i, 0);
   }
 
   void SetUp() override {
@@ -85,45 +83,18 @@ class VoiceCommandTest : public GameTest {
     put_u8(cm::character_state(kSlot) + cm::kCharacterId, kId);
     put_u32(cm::kCurrentPlayer.address, kPlayer);
     for (uint32_t i = 0; i < 3; ++i) put_u32(kExclusive + 12 * i, 0xFFFFFFFFu);
-    // The generator hands out its first state word next.
-    put_u32(kRandom, kRawWord);
+    // The generator hands out its first state word next: the event
+    // resolver's seed (a random choice draws it); the play token is the
+    // second word.
+    put_u32(kRandom + 4, kRawWord);
     put_u32(kRandom + 2496, kRandom);
     put_u32(kRandom + 2500, 100);
     put_u32(cm::character_state(kSlot) + 148, 0xFFFFFFFFu);
     put_u8(0x833B745D, 1);  // texts allowed by the motion mode
     // The sound manager is ready, with a sound heap and an event table that
-    // holds every id below 5,991; its voices are read back after each command.
-    // The event resolver is not built: the observer notes its calls and
-    // answers the cue of an event (the event itself when it has none).
-    put_u32(kManager + 32, kManager + 664);
-    put_u32(kManager + 660, 1);
-    reset_voices();
-    put_u32(0x8398669C, kEventTable);
-    for (uint32_t i = 0; i < 5991; ++i) {
-      put_u32(kEventTable + 16 * i, i);
-      put_u32(kEventTable + 16 * i + 4, 0x10000);
-    }
-    put_u32(kEventTable + 16 * 5991, 0xFFFFFFFEu);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      const uint32_t r4 = guest::r32(c.r4), r5 = guest::r32(c.r5);
-      if (address == 0x82662058) {
-        // The voice start is not built either: a cleared voice with empty
-        // lists and its handle.
-        const uint32_t v = guest::r32(c.r3);
-        guest::fill_guest(base, v, 0, 480);
-        for (uint32_t list : {208u, 408u, 432u}) {
-          put_u32(v + list + 8, v + list + 8);
-          put_u32(v + list + 12, v + list + 8);
-        }
-        put_u32(v + 16, r5);
-        c.r3 = (uint64_t{1} << 32) | v;
-      }
-      if (address == 0x826632E8) {
-        const uint32_t event = guest::r32(c.r3);
-        calls.push_back(fmt::format("cue {} {} {}", event, r4, static_cast<int32_t>(r5)));
-        c.r3 = (uint64_t{1} << 32) | (cues.count(event) ? cues[event] : event);
-      }
-    });
+    // holds the cues; its voices are read back after each command. The event
+    // resolver maps the events of `cues` through the random-event table.
+    probe.ready(std::vector<uint32_t>(std::begin(kCues), std::end(kCues)));
     // The current replay frame, its sound entries free.
     put_u32(0x83420600, kFrame);
     clear_records();
@@ -145,11 +116,6 @@ class VoiceCommandTest : public GameTest {
     }
     put_u32(kAssignedId, kNoId);
   }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
-  }
-
   // The voice's text is shown as a subtitle: subtitles on, the subtitle
   // window closed, and dialogue record 0 carrying the voice at line 3.
   static constexpr uint32_t kSubtitleBlock = 0x833B937C;
@@ -200,6 +166,7 @@ class VoiceCommandTest : public GameTest {
     put_u16(kCommand + 2, o1);
     put_u16(kCommand + 4, o2);
     calls.clear();
+    put_cues();
     EXPECT_TRUE(cm::run_voice_command(ctx, base, kSlot, kCommand));
     read_voices();
   }
@@ -220,6 +187,7 @@ class VoiceCommandTest : public GameTest {
 
   std::map<uint32_t, uint32_t> cues;
   std::vector<std::string> calls;
+  SoundProbe probe{ctx, base, kManager};
 };
 
 using Calls = std::vector<std::string>;
@@ -236,10 +204,10 @@ TEST_F(VoiceCommandTest, VoiceLinePlaysRecordsAndAssignsTheVoiceIdOfItsCue) {
   put_u32(kVoiceIds + 4 * 17, 1500);
   put_u32(kVoiceIds + 4 * 30, 1500);  // a later match is not used
   command(cm::kVoiceLineCommand, 7);
-  EXPECT_EQ(calls, (Calls{"cue 500 0 -1", "voice 1500 2 2 0 1"}));
+  EXPECT_EQ(calls, (Calls{"voice 1500 2 2 0 1"}));
   EXPECT_EQ(records(), (Calls{"1500 " + hex(token())}));
   EXPECT_EQ(assigned(), 17u);
-  EXPECT_EQ(words_left(), 99u);
+  EXPECT_EQ(words_left(), 98u) << "the resolver's seed and the token";
   expect_exclusive(0, 0xFFFFFFFFu, 0, 0);  // only line 60 is exclusive
 }
 
@@ -251,7 +219,7 @@ TEST_F(VoiceCommandTest, VoiceLineInTheEventFourSceneAlsoRequestsTheTextOfTheCue
   put_u16(cm::character_state(kSlot) + cm::kLayer0Motion, 0x2C53);
   subtitle_voice(1500);
   command(cm::kVoiceLineCommand, 7);
-  EXPECT_EQ(calls, (Calls{"cue 500 0 -1", "text 1500 3", "voice 1500 2 2 0 1"}));
+  EXPECT_EQ(calls, (Calls{"text 1500 3", "voice 1500 2 2 0 1"}));
   EXPECT_EQ(records(), (Calls{"1500 " + hex(token())}));
 }
 
@@ -268,8 +236,7 @@ TEST_F(VoiceCommandTest, NegativeVoiceLineReadsTheTableBeforeTheCharactersColumn
   put_u32(0x82BE30A8 - 4 * 6, 77);
   cues[77] = 99;
   command(cm::kVoiceLineCommand, 0xFFFF);
-  ASSERT_FALSE(calls.empty());
-  EXPECT_EQ(calls[0], "cue 77 0 -1");
+  EXPECT_EQ(calls, (Calls{"voice 99 2 2 0 1"}));
 }
 
 TEST_F(VoiceCommandTest, LineSixtyPlaysOnlyWhileTheCharacterIsNotInTheExclusiveList) {
@@ -278,16 +245,16 @@ TEST_F(VoiceCommandTest, LineSixtyPlaysOnlyWhileTheCharacterIsNotInTheExclusiveL
   // Not listed yet: plays and takes the first free entry.
   exclusive(0, 9, kSlot, 4);
   command(cm::kVoiceLineCommand, 60);
-  EXPECT_EQ(calls, (Calls{"cue 600 0 -1", "voice 1600 2 2 0 1"}));
+  EXPECT_EQ(calls, (Calls{"voice 1600 2 2 0 1"}));
   EXPECT_EQ(records().size(), 1u);
   expect_exclusive(1, 600, kSlot, 52);
   // Listed for this slot: no play, no record, but a second entry all the same.
   put_u32(kVoiceIds + 4 * 17, 1600);
   command(cm::kVoiceLineCommand, 60);
-  EXPECT_EQ(calls, (Calls{"cue 600 0 -1"}));
+  EXPECT_TRUE(calls.empty());
   EXPECT_TRUE(records().empty());
   EXPECT_EQ(assigned(), kNoId);
-  EXPECT_EQ(words_left(), 98u);  // a token is drawn either way
+  EXPECT_EQ(words_left(), 96u);  // the cue is resolved and a token drawn either way
   expect_exclusive(2, 600, kSlot, 52);
   // The list is full now: nothing more is entered.
   command(cm::kVoiceLineCommand, 60);
@@ -299,7 +266,7 @@ TEST_F(VoiceCommandTest, LineSixtyListedForAnotherSlotStillPlays) {
   cues[600] = 1600;
   exclusive(0, 600, kSlot + 1, 30);
   command(cm::kVoiceLineCommand, 60);
-  EXPECT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls, (Calls{"voice 1600 2 2 0 1"}));
   EXPECT_EQ(records().size(), 1u);
   expect_exclusive(1, 600, kSlot, 52);
 }
@@ -318,11 +285,13 @@ TEST_F(VoiceCommandTest, PendingVoiceChoosesThePlayRoutineByItsCue) {
     put_u32(cm::character_state(kSlot) + 148, 321);
     cues[321] = c.cue;
     command(cm::kPendingVoiceCommand);
-    EXPECT_EQ(calls, (Calls{"cue 321 0 -1", fmt::format("cue {} 0 -1", c.cue), c.play})) << c.cue;
+    EXPECT_EQ(calls, (Calls{c.play})) << c.cue;
     EXPECT_EQ(records(), (Calls{fmt::format("{} FFFFFFFF", c.cue)})) << c.cue;
     EXPECT_EQ(u32(cm::character_state(kSlot) + 148), 0xFFFFFFFFu);
   }
-  EXPECT_EQ(words_left(), 100u);
+  // No token: each command draws only the seeds of its two random
+  // resolutions, its own and the play entry's.
+  EXPECT_EQ(words_left(), 100u - 2 * std::size(cases));
   command(cm::kPendingVoiceCommand);  // nothing pending
   EXPECT_TRUE(calls.empty());
 }
@@ -343,7 +312,7 @@ TEST_F(VoiceCommandTest, VoiceIdPlaysWithItsTokenRequestsItsTextAndItsLipMotion)
     subtitle_voice(4000 + c.id);
     command(cm::kVoiceIdCommand, static_cast<uint16_t>(c.id), static_cast<uint16_t>(c.id >> 16));
     const std::string t = hex(token());
-    Calls expected{fmt::format("cue {} 0 -1", 4000 + c.id), fmt::format("text {} 3", 4000 + c.id),
+    Calls expected{fmt::format("text {} 3", 4000 + c.id),
                    c.cue <= 4836 ? fmt::format("voice {} 2 2 27 1", c.cue)
                                  : fmt::format("voice {} 2 2 0 1", c.cue)};
     EXPECT_EQ(calls, expected) << c.id;

@@ -9,6 +9,7 @@
 
 #include "game_test.h"
 #include "ppc/unbuilt_routine.h"
+#include "sound_probe.h"
 #include "scene/scene_stages/scene_frame_stage.h"
 #include "scene/scene_stages/scene_slots.h"
 
@@ -34,12 +35,6 @@ class SceneFrameStageTest : public GameTest {
     GameTest::SetUp();
     velra::game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       switch (address) {
-        case 0x826696D0: {
-          const auto event = static_cast<int32_t>(c.r3);
-          trace.push_back(fmt::format("voices {}", event));
-          c.r3 = voices.count(event) ? voices[event] : 0;
-          return;
-        }
         case 0x82667130:
           trace.push_back(fmt::format("play {:08X} {}", static_cast<uint32_t>(c.r3),
                                       static_cast<int32_t>(c.r4)));
@@ -81,7 +76,9 @@ class SceneFrameStageTest : public GameTest {
       put_u32(scn::kLocationSceneTable + 4 * e, entry_object(e));
     }
     for (int32_t code = 0; code < 44; ++code) put_u32(fs::kAmbientSoundTable + 4 * code, -1);
-    put_u32(fs::kSoundManager, 0x83E03000);
+    // A ready sound manager: the voices of `voices` are in its list when the
+    // stage asks how many of an event play.
+    probe.ready({40, 41});
     stream_record = {{0, 0}, {1, 1}};  // both streams empty (state 0)
     put_group();
   }
@@ -110,6 +107,10 @@ class SceneFrameStageTest : public GameTest {
     put_u16(fs::kStreamRecords + 24 * record + 8, code);
   }
   std::vector<std::string> run() {
+    probe.forget();
+    for (const auto& [event, count] : voices) {
+      for (uint32_t n = 0; n < count; ++n) EXPECT_NE(probe.play(event), ~0u) << event;
+    }
     trace.clear();
     ctx.r3 = B;
     sub_825C19C8(ctx, base);
@@ -117,7 +118,8 @@ class SceneFrameStageTest : public GameTest {
   }
   std::vector<std::string> trace;
   std::map<uint32_t, uint32_t> stream_record;
-  std::map<int32_t, uint32_t> voices;
+  std::map<uint32_t, uint32_t> voices;
+  SoundProbe probe{ctx, base, 0x83E03000};
 };
 
 using Trace = std::vector<std::string>;
@@ -236,21 +238,20 @@ TEST_F(SceneFrameStageTest, AmbientStreamsPlayTheTargetAndStopOthers) {
   put_stream(1, 4, 6);
   voices[41] = 2;
   const Trace shown = {"826715F8", "825C93C8", "825C27C8 r3=82E2DD10"};
-  Trace expected = {"voices 40", "play 83E03000 40", "voices 41",
-                    "stop 83E03000 0 41 -2 -1 -2 level 10"};
+  Trace expected = {"play 83E03000 40", "stop 83E03000 0 41 -2 -1 -2 level 10"};
   expected.insert(expected.end(), shown.begin(), shown.end());
   EXPECT_EQ(run(), expected);
 
   // Both streams hold the target: one start at most (the second finds it playing).
   put_stream(1, 4, 5);
   voices[40] = 1;
-  expected = {"voices 40", "voices 40"};
+  expected = {};
   expected.insert(expected.end(), shown.begin(), shown.end());
   EXPECT_EQ(run(), expected);
 
   // Not shown: no target, the location's own sound is stopped; nothing else runs.
   put_u8(fs::kSceneShownByte, 0);
-  EXPECT_EQ(run(), (Trace{"voices 40", "stop 83E03000 0 40 -2 -1 -2 level 10", "voices 40",
+  EXPECT_EQ(run(), (Trace{"stop 83E03000 0 40 -2 -1 -2 level 10",
                           "stop 83E03000 0 40 -2 -1 -2 level 10"}));
 
   // Two locations: slot +196 is the target; the second dispatch runs.
@@ -261,7 +262,7 @@ TEST_F(SceneFrameStageTest, AmbientStreamsPlayTheTargetAndStopOthers) {
   put_stream(0, 3, 6);
   voices[41] = 0;
   put_u8(fs::kSceneShownByte, 1);
-  expected = {"voices 41", "play 83E03000 41", "voices 40", "stop 83E03000 0 40 -2 -1 -2 level 10"};
+  expected = {"play 83E03000 41", "stop 83E03000 0 40 -2 -1 -2 level 10"};
   expected.insert(expected.end(), shown.begin(), shown.end());
   expected.push_back("825C29A0 r3=82E2DD10");
   EXPECT_EQ(run(), expected);

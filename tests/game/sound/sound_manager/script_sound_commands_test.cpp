@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "script_command_fixture.h"
+#include "sound_probe.h"
 
 namespace velra::test {
 namespace {
@@ -82,17 +83,22 @@ TEST_F(ScriptSoundTest, StopWithParameterHandsOverOnceAndKeepsTheList) {
 
 TEST_F(ScriptSoundTest, SubEventChoosesThePlayEntry) {
   put_f32(sm::kPositionBound, 100.0f);
+  constexpr uint32_t kKeyedPlay = 0x826676A0;  // built: its voice is read back
+  SoundProbe probe{ctx, base};
+  probe.ready({4321});
   struct Case {
     int32_t key, engine;
     float x;
     uint32_t entry;
   } cases[] = {
-      {2, 7, 0.0f, 0x826676A0},      {2, -1, 0.0f, 0x82667500},  {2, -1, 101.0f, 0x826673A8},
+      {2, 7, 0.0f, kKeyedPlay},      {2, -1, 0.0f, 0x82667500},  {2, -1, 101.0f, 0x826673A8},
       {-1, 7, 0.0f, 0x82667290},     {-1, -1, 0.0f, 0x82666FC0}, {-1, -1, -100.0f, 0x82666FC0},
       {-1, -1, -101.0f, 0x82666DA0},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.key << " " << c.engine << " " << c.x);
     unbuilt.clear();
+    probe.forget();
     v().key = c.key;
     v().engine_word = c.engine;
     v().position[2] = c.x;  // z is tested like x and y
@@ -100,9 +106,20 @@ TEST_F(ScriptSoundTest, SubEventChoosesThePlayEntry) {
     double volume = 0;
     on_unbuilt = [&](uint32_t, PPCContext& x) { volume = x.f1; };
     run(sub_82666688, {4321});
-    ASSERT_EQ(unbuilt.size(), 1u);
-    EXPECT_EQ(unbuilt[0], c.entry) << c.key << " " << c.engine << " " << c.x;
-    EXPECT_EQ(volume, 0.75);
+    const auto played = probe.voices();
+    if (c.entry == kKeyedPlay) {
+      for (const auto& other : cases) EXPECT_EQ(calls(other.entry), 0u) << std::hex << other.entry;
+      ASSERT_EQ(played.size(), 1u);
+      EXPECT_EQ(played[0].cue, 4321u);
+      EXPECT_EQ(played[0].key, 2u);
+      EXPECT_EQ(played[0].engine_word, 7u);
+      EXPECT_EQ(played[0].volume, 0.75f);
+    } else {
+      EXPECT_TRUE(played.empty());
+      ASSERT_EQ(unbuilt.size(), 1u);
+      EXPECT_EQ(unbuilt[0], c.entry);
+      EXPECT_EQ(volume, 0.75);
+    }
   }
 }
 

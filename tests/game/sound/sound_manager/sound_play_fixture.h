@@ -1,21 +1,15 @@
 // SoundPlayTest: a sound manager with its voice list, a sound heap and a
-// loaded event table in guest memory, for the play entries, the stops, the
-// queries and the voice update.
-//
-// The event resolver and the voice start may not be translated in every tree
-// this builds in: while they are not, the fixture answers them (the resolver
-// maps the events of its random-event records to their one variant and marks
-// it played; the voice start makes the three lists empty and stores the
-// definition and the handle), so that the results are the ones the translated
-// routines give for the same fixture.
+// loaded event table in guest memory (a SoundProbe), for the play entries,
+// the stops, the queries and the voice update.
 #pragma once
 
-#include <map>
 #include <vector>
 
 #include "game_test.h"
 #include "ppc/unbuilt_routine.h"
+#include "random_events.h"
 #include "sound/sound_manager/sound_records.h"
+#include "sound_probe.h"
 
 namespace velra::test {
 
@@ -36,26 +30,16 @@ class SoundPlayTest : public GameTest {
 
   void SetUp() override {
     GameTest::SetUp();
-    put_u32(sm::kSoundManagerWord, kManager);
-    put_u32(kManager + 28, 0);
-    put_u32(kManager + 32, kManager + sm::kSoundHeapOffset);
-    put_u32(kManager + 36, kVoiceSentinel);
-    put_u32(kManager + 40, kVoiceSentinel);
-    put_u32(kManager + 656, 1);
-    put_u32(kManager + 660, 1);
-    put_f32(sm::kDefaultVolume, 0.75f);
-    put_f32(sm::kVoiceValuePreset, kWaitThreshold);
-    put_u32(sm::kEventTableWord, kEventTable);
-    put_u32(kEventTable, sm::kEventTableEnd);
+    sound.ready({});
     for (uint32_t i = 0; i < sm::kSoundSuppressCount * 3; ++i) {
       put_u32(sm::kSoundSuppressList + 4 * i, 0xFFFFFFFF);
     }
+    put_f32(sm::kDefaultVolume, 0.75f);
+    put_f32(sm::kVoiceValuePreset, kWaitThreshold);
     put_u32(sm::kStopKindModes, sm::kStopKindEnd);
     put_u32(sm::kStopKindEngine, sm::kStopKindEnd);
     put_u32(sm::kAudioObjectWord, kAudioObject);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x826632E8) resolve(c);
-      if (address == 0x82662058) start_voice(c);
       if (address == 0x826699B8) {
         busy_queries.push_back({static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4)});
         answer(c, 10 * static_cast<uint32_t>(c.r4));
@@ -68,37 +52,17 @@ class SoundPlayTest : public GameTest {
   }
 
   // A fresh sound heap of `size` bytes at kHeapArea (one free block).
-  void make_heap(uint32_t size) {
-    ctx.r3 = kManager + sm::kSoundHeapOffset;
-    ctx.r4 = kHeapArea;
-    ctx.r5 = size;
-    sub_827510B8(ctx, base);
-    put_u32(kManager + 668, 1);
-  }
+  void make_heap(uint32_t size) { sound.make_heap(size); }
 
-  // Event table records {id, offset}: the definition of record i lies at
-  // kEventTable + 0x10000 + 0x40 i. Ends with -2.
-  void put_events(const std::vector<uint32_t>& ids) {
-    for (uint32_t i = 0; i < ids.size(); ++i) {
-      put_u32(kEventTable + 16 * i, ids[i]);
-      put_u32(kEventTable + 16 * i + 4, 0x10000 + 0x40 * i);
-    }
-    put_u32(kEventTable + 16 * static_cast<uint32_t>(ids.size()), sm::kEventTableEnd);
-  }
-  static uint32_t definition_of(uint32_t record) { return kEventTable + 0x10000 + 0x40 * record; }
+  // Event table records {id, offset}: record i has its own definition.
+  void put_events(const std::vector<uint32_t>& ids) { sound.put_events(ids); }
+  static uint32_t definition_of(uint32_t record) { return SoundProbe::definition_of(record); }
 
   // Random-event record `slot` of event `event` with the single variant `cue`.
   void put_random_event(uint32_t slot, uint32_t event, uint32_t cue) {
-    const uint32_t record = sm::kRandomEvents + 16 * slot, list = kVariantLists + 0x40 * slot;
-    put_u32(record, event);
-    put_u32(record + 4, list);
-    put_u32(record + 8, 100);
-    put_u32(list, cue);
-    put_u32(list + 4, 1);
-    put_u32(list + 8, 0);
-    put_u32(list + 12, 0xFFFFFFFF);
+    put_event_cue(base, slot, event, cue, kVariantLists);
   }
-  uint32_t variant_played(uint32_t slot) const { return u32(kVariantLists + 0x40 * slot + 8); }
+  uint32_t variant_played(uint32_t slot) const { return u32(kVariantLists + 32 * slot + 8); }
 
   // A voice at kVoices + 0x200 n with empty lists, no script, countdown -1, a
   // wait above the threshold (so that only a stop removes it) and
@@ -144,13 +108,7 @@ class SoundPlayTest : public GameTest {
   }
 
   // The voices of the manager's list in order.
-  std::vector<uint32_t> voices() const {
-    std::vector<uint32_t> out;
-    for (uint32_t v = u32(kVoiceSentinel); v != kVoiceSentinel && out.size() < 64; v = u32(v)) {
-      out.push_back(v);
-    }
-    return out;
-  }
+  std::vector<uint32_t> voices() const { return sound.voice_addresses(); }
 
   void update() {
     ctx.r3 = kManager;
@@ -161,34 +119,8 @@ class SoundPlayTest : public GameTest {
   // stands even when its low word equals the argument.
   static void answer(PPCContext& c, uint32_t value) { c.r3 = (uint64_t{1} << 32) | value; }
 
-  std::vector<std::pair<uint32_t, uint32_t>> resolver_calls;  // {event, variant}
-  std::vector<std::pair<uint32_t, uint32_t>> busy_queries;    // {key, category}
-
- private:
-  void resolve(PPCContext& c) {
-    const uint32_t event = static_cast<uint32_t>(c.r3);
-    resolver_calls.push_back({event, static_cast<uint32_t>(c.r5)});
-    for (uint32_t slot = 0; slot < sm::kRandomEventCount; ++slot) {
-      if (u32(sm::kRandomEvents + 16 * slot) != event || event == 0) continue;
-      put_u32(kVariantLists + 0x40 * slot + 8, 1);
-      answer(c, u32(kVariantLists + 0x40 * slot));
-      return;
-    }
-    answer(c, event);
-  }
-  void start_voice(PPCContext& c) {
-    const uint32_t v = static_cast<uint32_t>(c.r3);
-    guest::fill_guest(base, v, 0, sm::kVoiceBlockSize);
-    for (uint32_t list : {208u, 408u, 432u}) {
-      empty_list(v + list);
-      put_u32(v + list + 4, kManager + sm::kSoundHeapOffset);
-    }
-    put_u32(v + 12, u32(static_cast<uint32_t>(c.r4)));
-    put_u32(v + 16, static_cast<uint32_t>(c.r5));
-    put_u32(v + 96, 0xFFFFFFFF);
-    put_u32(v + 100, 0xFFFFFFFF);
-    answer(c, v);
-  }
+  SoundProbe sound{ctx, base, kManager};
+  std::vector<std::pair<uint32_t, uint32_t>> busy_queries;  // {key, category}
 };
 
 }  // namespace velra::test

@@ -111,8 +111,15 @@ TEST_F(VoiceListsTest, ReleaseFreesOnlyWithAHeapAndOnlyUsedBlocks) {
     uint32_t heap, in_use;
     uint32_t size_after, in_use_after;
   };
+  // The entry's stop id is in neither stop-kind table: kind 3, no engine call.
+  put_u32(kEntry + 4, 77);
+  put_u32(sm::kStopKindModes, sm::kStopKindEnd);
+  put_u32(sm::kStopKindEngine, sm::kStopKindEnd);
   for (const Case c : {Case{1, 1, 208, 0}, Case{0, 1, 200, 1}, Case{1, 0, 200, 0}}) {
     link_instances(1);
+    ctx.r3 = node(0);
+    sub_82668DE0(ctx, base);
+    ASSERT_EQ(guest::r32(ctx.r3), 3u) << "kind 3: no engine call";
     put_u32(node(0) - 12, c.in_use);
     put_u32(0x83E55000, c.heap);
     unbuilt.clear();
@@ -121,7 +128,7 @@ TEST_F(VoiceListsTest, ReleaseFreesOnlyWithAHeapAndOnlyUsedBlocks) {
     sub_82663218(ctx, base);
     EXPECT_EQ(u32(node(0) - 16), c.size_after) << c.heap << c.in_use;
     EXPECT_EQ(u32(node(0) - 12), c.in_use_after) << c.heap << c.in_use;
-    EXPECT_EQ(unbuilt, (std::vector<uint32_t>{0x82668DE0})) << "kind 3: no engine call";
+    EXPECT_TRUE(unbuilt.empty());
   }
   ctx.r4 = 0;
   sub_82663218(ctx, base);  // a null node does nothing

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
+#include "sound_probe.h"
 #include "ui/flow_screens/picture_album.h"
 #include "ui/screen_manager/screen_manager.h"
 
@@ -18,7 +18,6 @@ using namespace game::album;
 constexpr uint32_t kOps = 0x83E20000;
 constexpr uint32_t kSetState = 0x82500000;
 constexpr uint32_t kSoundTable = 0x83E20100;
-constexpr uint32_t kSoundPlay = 0x82666EB0;
 constexpr uint32_t kPad = 0x834A3508;  // cast slot 0 uses record 0
 constexpr float kStep = 0.125f;
 
@@ -42,13 +41,10 @@ class PictureAlbumTest : public GameTest {
     put_u32(kCastSlotActive, 1);
     put_u32(kStorage + 632, kStorageIdle);
     put_u32(kStorage + 20, 1);  // a device is selected
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kSoundPlay) sounds.push_back(guest::r32(c.r4));
-    });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
+    // The menu sounds play through a ready sound manager.
+    std::vector<uint32_t> ids;
+    for (uint32_t k = 0; k <= 100; k += 4) ids.push_back(sound(k));
+    probe.ready(ids);
   }
 
   PictureAlbum& a() { return the_album(base); }
@@ -75,7 +71,8 @@ class PictureAlbumTest : public GameTest {
   }
 
   std::vector<int32_t> states;
-  std::vector<uint32_t> sounds;
+  // The sounds played, in order.
+  SoundProbe probe{ctx, base};
 };
 
 TEST_F(PictureAlbumTest, DeviceLossPulsesOnceAndLeavesAtOnceWhileListing) {
@@ -305,17 +302,17 @@ TEST_F(PictureAlbumTest, GridMovesSkipEmptyPositionsAndFlipPages) {
   EXPECT_EQ(a().slot_item[0], 12);
   EXPECT_EQ(a().slot_item[2], -1);
   EXPECT_EQ(a().loader_slot, kLoaderWaitStorage);
-  EXPECT_EQ(sounds, (std::vector<uint32_t>{sound(76)}));
+  EXPECT_EQ(probe.cues(), (std::vector<uint32_t>{sound(76)}));
 
   // Position 2 shows slot 6, empty on this page: the move is undone silently.
   for (auto& age : a().slot_age) age = 5;
-  sounds.clear();
+  probe.forget();
   a().cursor = 1;
   a().slot_item[1] = 13;
   press(0, 0, 0x8);
   run(sub_82593EE0);
   EXPECT_EQ(a().cursor, 1);
-  EXPECT_TRUE(sounds.empty());
+  EXPECT_TRUE(probe.cues().empty());
 
   // Up from row 0 remembers the column, down returns to it; right at the
   // last page changes nothing.
@@ -341,12 +338,12 @@ TEST_F(PictureAlbumTest, HeaderTabsWrapAtBothEnds) {
     a().cursor = kHeaderCursor;
     a().sub_state = 1;
     a().filter = c.from;
-    sounds.clear();
+    probe.forget();
     press(0, 0, c.direction);
     run(sub_825930D0);
     EXPECT_EQ(a().filter, c.to) << c.from;
     EXPECT_EQ(a().header_changed.get(), 1u);
-    EXPECT_EQ(sounds, (std::vector<uint32_t>{sound(56)}));
+    EXPECT_EQ(probe.cues(), (std::vector<uint32_t>{sound(56)}));
   }
 }
 
@@ -440,7 +437,9 @@ TEST_F(PictureAlbumTest, NothingMarkedDeletesTheSelectedItemAfterOneQuestion) {
   press(kButtonConfirm | kButtonCancel);  // both: delete
   run(sub_82592258);
   EXPECT_EQ(a().sub_state, 3);
-  EXPECT_EQ(sounds.back(), sound(64));
+  const auto played = probe.cues();
+  ASSERT_FALSE(played.empty());
+  EXPECT_EQ(played.back(), sound(64));
   press(0);
   for (int i = 0; i < 20 && states.empty(); ++i) run(sub_82592258);
   EXPECT_EQ(a().delete_count, 1);
@@ -462,7 +461,7 @@ TEST_F(PictureAlbumTest, VacationStepClosesOnCancelAndEndsBelowTheThreshold) {
   sub_82594890(ctx, base);
   EXPECT_EQ(guest::r32(ctx.r3), 0u);
   EXPECT_EQ(a().state, kClosing);
-  EXPECT_EQ(sounds, (std::vector<uint32_t>{sound(8)}));
+  EXPECT_EQ(probe.cues(), (std::vector<uint32_t>{sound(8)}));
   std::vector<uint32_t> done;
   for (int i = 0; i < 8; ++i) {
     ctx.r3 = 0;
