@@ -6,6 +6,7 @@
 
 #include "core/main_loop/main_loop_test.h"
 #include "core/asset_layout/asset_layout.h"
+#include "sound/sound_manager/engine_sound_chain.h"
 
 namespace velra::test {
 namespace {
@@ -67,13 +68,23 @@ TEST_F(AssetLayoutTest, ModeSwitchReleasesExactlyWhatMovesOrShrinks) {
 }
 
 TEST_F(AssetLayoutTest, SwitchToNoneReleasesEveryPlacedSlotOnce) {
+  // Lobby character c has sound group c + 1; one engine sound lies in each
+  // group's range (its lowest or highest id), two lie outside every range.
+  std::vector<uint32_t> ids = {0xFFFF, 0x120000}, in_range;
+  for (uint32_t c = 0; c < 17; ++c) {
+    put_u8(0x834721F0 + 1696 * c + 0x1D4, static_cast<uint8_t>(c + 1));
+    in_range.push_back(((c + 1) << 16) + (c % 2 == 0 ? 0 : 0xFFFF));
+  }
+  ids.insert(ids.end(), in_range.begin(), in_range.end());
+  EngineSoundChain::install(ctx, base, ids);
   put_u32(kLayout + kPoolBase, kPool);
   build(12, kLayout, kPool);  // two-slot 0-1, regions 1-9 and 10-11, sound channels
   trace.clear();
   ctx.r3 = kModeNone;
   sub_82507FC8(ctx, base);
   EXPECT_EQ(count("82671110"), 2);
-  EXPECT_EQ(count("82660A40"), 17) << "each lobby character slot hands back its sound ids";
+  EXPECT_EQ(EngineSoundChain::cleared_ids(base, static_cast<uint32_t>(ids.size())), in_range)
+      << "each lobby character slot hands back its sound ids";
   EXPECT_EQ(count("8266B440"), 1);
   EXPECT_EQ(count("82670488"), 11);
   EXPECT_EQ(count("8266CA00"), 0) << "mode 12 places no further set records";

@@ -3,6 +3,7 @@
 // the motion data step, the single-resource requests, the sound bank record
 // choice, the location requests and the remaining-work count.
 #include "asset_streaming_fixture.h"
+#include "engine_sound_chain.h"
 
 namespace velra::test {
 namespace {
@@ -325,30 +326,52 @@ TEST_F(AssetSlotTest, LocationRequestsGoToTheOtherSlotAndAreNotRestarted) {
 }
 
 TEST_F(AssetSlotTest, LobbyReleaseDestroysTheBanksOfAnIdleSlotAndNoneOfALoadingOne) {
+  // Sounds around slot 2's range 0x30000..0x3FFFF, and one far outside it
+  // that plays from bank a through its first bank word.
+  const std::vector<uint32_t> ids = {0x2FFFF, 0x30000, 0x3FFFF, 0x40000, 0x50000};
+  constexpr uint32_t kBankA = 0x40A00000, kBankB = 0x40A00100, kLoadingBank = 0x40A00200;
+  constexpr uint32_t kBankClass = 0x40A01000, kDestroy = 0x82A79300;
+  EngineSoundChain::install(ctx, base, ids);
+  put_u32(EngineSoundChain::sound(4) + sm::kEngineSoundBank, kBankA);
+  for (uint32_t bank : {kBankA, kBankB, kLoadingBank}) put_u32(bank, kBankClass);
+  put_u32(kBankClass, kDestroy);
+  std::vector<uint32_t> destroyed;
+  fake(kDestroy, [&](PPCContext& c, uint8_t*) { destroyed.push_back(guest::r32(c.r3)); });
+
   put_u8(0x834721F0 + 1696 * 2 + 0x1D4, 3);  // slot 2's sound group
   sm::LobbyCharacterSlot& idle = m().lobby[2];
-  idle.sound_bank_a = 0x40A00000;
-  idle.sound_bank_b = 0x40A00100;
+  idle.sound_bank_a = kBankA;
+  idle.sound_bank_b = kBankB;
   call(sub_8266AEC8, 2);
-  EXPECT_EQ(r3_of(0x82660A40), std::vector<uint32_t>{0x30000});
-  EXPECT_EQ(seen[0].r4, 0x3FFFFu);
-  EXPECT_EQ(r3_of(0x8265EF88), std::vector<uint32_t>{0x40A00000});
-  EXPECT_EQ(r3_of(0x8265F040), std::vector<uint32_t>{0x40A00100});
+  EXPECT_EQ(EngineSoundChain::cleared_ids(base, 5),
+            (std::vector<uint32_t>{0x30000, 0x3FFFF, 0x50000}))
+      << "the range's sounds and bank a's sound lose their bank references";
+  EXPECT_EQ(destroyed, std::vector<uint32_t>{kBankA}) << "bank a goes through the detach";
+  EXPECT_EQ(r3_of(0x8265F040), std::vector<uint32_t>{kBankB});
   EXPECT_EQ(idle.sound_bank_a, 0u);
+  EXPECT_EQ(idle.sound_bank_b, 0u);
   EXPECT_EQ(idle.state, 0xFF);
 
   seen.clear();
   sm::LobbyCharacterSlot& loading = m().lobby[4];
   loading.state = 0;
-  loading.sound_bank_a = 0x40A00200;
+  loading.sound_bank_a = kLoadingBank;
   put_request(0, 0, sm::kRequestQueued, 0x77, plan_buffer(0x354 + 36 * 4));
   call(sub_8266AEC8, 4);
-  EXPECT_EQ(count(0x8265EF88) + count(0x8265F040), 0u);
+  EXPECT_EQ(destroyed, std::vector<uint32_t>{kBankA}) << "the loading slot destroys nothing";
+  EXPECT_EQ(count(0x8265F040), 0u);
   EXPECT_EQ(request(0).state, sm::kRequestFree);  // its load was cancelled
   EXPECT_EQ(loading.state, 0xFF);
+
+  // Slot 17 is past the records: the group byte where its character would
+  // be is not read, nothing is cleared or destroyed.
+  EngineSoundChain::install(ctx, base, ids);
+  put_u8(0x834721F0 + 1696 * 17 + 0x1D4, 3);
   seen.clear();
   call(sub_8266AEC8, 17);
   EXPECT_TRUE(seen.empty());
+  EXPECT_TRUE(EngineSoundChain::cleared_ids(base, 5).empty());
+  EXPECT_EQ(destroyed, std::vector<uint32_t>{kBankA});
 }
 
 }  // namespace
