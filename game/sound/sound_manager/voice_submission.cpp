@@ -182,7 +182,8 @@ uint32_t find_bank_slot(PPCContext& ctx, uint8_t* base, uint32_t selector, uint3
     const bool own = base[slot + 3] == selector;
     const uint32_t current = own ? guest::load_u16(base, slot + 8) : 0xFFFF;
     const uint32_t second = own ? guest::load_u16(base, slot + 12) : 0xFFFF;
-    bool match = current == key || (rule.any_mid_key && key == 8 && mid_key(current));
+    // Selector 2 reads key 8 as "any of keys 2 to 6"; 8 itself is not one.
+    bool match = rule.any_mid_key && key == 8 ? mid_key(current) : current == key;
     if (match && rule.second_key) match = parameter == 8 ? mid_key(second) : second == parameter;
     if (match) return rule.first_slot + m;
   }

@@ -15,7 +15,7 @@ namespace sm = game::sound_manager;
 constexpr uint32_t kAudio = 0x50600000;
 constexpr uint32_t kEngine = 0x50610000;
 constexpr uint32_t kVtable = 0x50620000;
-constexpr uint32_t kPlayMethod = 0x50630000;
+constexpr uint32_t kPlayMethod = 0x82A79400;  // a code address for the fake
 constexpr uint32_t kPlayer = 0x50640000;
 constexpr uint32_t kVoice = 0x50400000;
 constexpr uint32_t kEntry = 0x50500000;
@@ -122,7 +122,7 @@ TEST_F(VoiceSubmissionTest, DispatchRoutesByTheStreamTableFirst) {
   };
   bank_slot(1, 2, 3, 0, 0xA0, 0xB0);
   for (const auto& c : cases) {
-    plays.clear();
+    const size_t before = plays.size();
     put_table(kStreamTable, c.in_stream
                                 ? std::vector<std::vector<uint32_t>>{{5, c.class_word, 0, 2}}
                                 : std::vector<std::vector<uint32_t>>{});
@@ -132,7 +132,7 @@ TEST_F(VoiceSubmissionTest, DispatchRoutesByTheStreamTableFirst) {
     EXPECT_EQ(dispatch(), c.result) << c.name;
     EXPECT_EQ(u32(kVoice + kEngineId), c.engine_id) << c.name;
     EXPECT_EQ(u32(kVoice + kRelease), c.release) << c.name;
-    EXPECT_EQ(plays.size(), c.plays) << c.name;
+    EXPECT_EQ(plays.size() - before, c.plays) << c.name;
   }
   ASSERT_EQ(plays.size(), 1u);
   EXPECT_EQ(plays[0].key, 5u * 65536 + 9);
@@ -164,13 +164,16 @@ TEST_F(VoiceSubmissionTest, SelectorTwoKeyEightTakesKeysTwoToSixOnly) {
     const uint32_t expected = key >= 2 && key <= 6 ? 1u : 0xFFFFFFFFu;
     EXPECT_EQ(find_slot(2, 8, 0), expected) << key;
   }
-  // The second member answers 2; a slot requested for another group holds no key.
-  bank_slot(1, 2, 0x10, 0, 1, 1);
-  bank_slot(2, 2, 0x20, 0, 1, 1);
-  EXPECT_EQ(find_slot(2, 0x20, 0), 2u);
+  // Selector 6 tries two members and answers 1 + m; a slot requested for
+  // another group holds no key.
+  put_bytes(kGroupConfig + 18, {1, 2, 1});
+  bank_slot(1, 6, 0x10, 0, 1, 1);
+  bank_slot(2, 6, 0x20, 0, 1, 1);
+  EXPECT_EQ(find_slot(6, 0x10, 0), 1u);
+  EXPECT_EQ(find_slot(6, 0x20, 0), 2u);
   bank_slot(2, 7, 0x20, 0, 1, 1);
-  EXPECT_EQ(find_slot(2, 0x20, 0), 0xFFFFFFFFu);
-  EXPECT_EQ(find_slot(2, 0xFFFF, 0), 2u);
+  EXPECT_EQ(find_slot(6, 0x20, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(find_slot(6, 0xFFFF, 0), 2u);
   EXPECT_EQ(find_slot(0, 0x10, 0), 0xFFFFFFFFu);
   EXPECT_EQ(find_slot(9, 0x10, 0), 0xFFFFFFFFu);
 }
