@@ -27,12 +27,5 @@ PPC_FUNC_IMPL(__imp__sub_82669F88) {
 PPC_FUNC_IMPL(__imp__sub_82668040) {
   velra::game::unbuilt_routine_result(ctx, base, 0x82668040, 0xFFFFFFFFFFFFFFFFull);
 }
-// Starts stream number r3 on the audio object unless it is current; r3 = 0,
-// -1 when nothing starts.
-PPC_FUNC_IMPL(__imp__sub_826601D8) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x826601D8, 0xFFFFFFFFFFFFFFFFull);
-}
 // Requests asset r3 into asset group 6 and yields until it has loaded.
 PPC_FUNC_IMPL(__imp__sub_82670808) { velra::game::unbuilt_routine(ctx, base, 0x82670808); }
-// Ramps the second volume setting to level f1 over r4 + 1 frames.
-PPC_FUNC_IMPL(__imp__sub_82660410) { velra::game::unbuilt_routine(ctx, base, 0x82660410); }

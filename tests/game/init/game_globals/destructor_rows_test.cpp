@@ -175,12 +175,19 @@ TEST_F(DestructorRowsTest, ExitProcessingRunsEachDestructorOnceLastRegisteredFir
   put_u32(0x82E22780, 0x0BADF00D);
   TargetReleases releases(base, {0x83DA3BDC, 0x83D9FAB0, 0x82E25CE4, 0x82E25CE4 + 44,
                                  0x82E25CE4 + 44 * 2, 0x82E25CE4 + 44 * 3, 0x82E25CE4 + 44 * 4});
+  // The sound curve list, emptied by its exit routine (no heap: no block is returned).
+  put_u32(0x82E539AC, 3);
+  put_u32(0x82E539B4, 0x50000000);
+  put_u32(0x82E539B8, 0x50000000);
   TeardownLog log;
   sub_829EFCC0(ctx, base);
   EXPECT_EQ(releases.destroyed(),
             (std::vector<uint32_t>{0x83DA3BDC, 0x83D9FAB0, 0x82E25CE4 + 44 * 4, 0x82E25CE4 + 44 * 3,
                                    0x82E25CE4 + 44 * 2, 0x82E25CE4 + 44, 0x82E25CE4}));
-  EXPECT_EQ(log.calls, (std::vector<std::pair<uint32_t, uint32_t>>{{0x82661BB8, 0x82E539AC}}));
+  EXPECT_TRUE(log.calls.empty());
+  EXPECT_EQ(u32(0x82E539AC), 0u);
+  EXPECT_EQ(u32(0x82E539B4), 0x82E539B4u);
+  EXPECT_EQ(u32(0x82E539B8), 0x82E539B4u);
   EXPECT_EQ(u32(0x82E22780), 0x823E9620u);
   EXPECT_EQ(u32(0x82E2A060), 0x823BECECu);
   EXPECT_EQ(u32(0x82E2A010), 0x823BECECu);

@@ -37,15 +37,9 @@ class SoundCommandTest : public HandlerFixture {
           calls.push_back(fmt::format("stream of {:X}", c.r4));
           c.r3 = static_cast<uint64_t>(stream_answer);
           break;
-        case 0x826601D8:
-          calls.push_back(fmt::format("start {}", static_cast<int64_t>(c.r3)));
-          break;
         case 0x8266FD80:  // a sound bank request's file lookup: a bank with a file
           calls.push_back(fmt::format("bank file {} {} {}", c.r3, c.r4, c.r5));
           c.r3 = kBankFile;
-          break;
-        case 0x82660410:
-          calls.push_back(fmt::format("ramp {} {}", c.f1, static_cast<int64_t>(c.r4)));
           break;
         default: break;
       }
@@ -74,15 +68,28 @@ TEST_F(SoundCommandTest, TheSoundBitGatesEveryCommand) {
 }
 
 TEST_F(SoundCommandTest, AStreamIsTrackedEvenWhenTheEventNamesNone) {
+  // A music entry and an audio layer whose wave player refuses the start: a
+  // track start shows as the pending-load count raised and lowered around it
+  // (a count left at -3 ends at 0 with the loading flag cleared).
+  constexpr uint32_t kAudio = 0x83E07000, kPlayer = 0x83E08000;
+  put_u32(0x8398A3F4, kAudio);
+  put_u32(kAudio + 116, kPlayer);
+  put_u32(kPlayer + 512, 1);
+  put_string(0x83E07800, "music");
+  const uint32_t rows[] = {1, 2, 0x83E07800, 2, 302, 0, 0, 0};
+  for (uint32_t i = 0; i < 8; ++i) put_u32(0x82E71618 + 4 * i, rows[i]);
   for (int64_t answer : {int64_t{5}, int64_t{-1}}) {
     SCOPED_TRACE(answer);
     calls.clear();
     stream_answer = answer;
+    put_u32(0x83CAF880 + 0xF008C, 0xFFFFFFFD);
+    put_u32(0x83CAF880 + 0x24, 1);
     put_u32(kThread + 148, 0xFFFFFFFF);
     command(0x81, {0x8001, 0x0002});
     run(sub_824BDDE8);
-    EXPECT_EQ(calls,
-              (std::vector<std::string>{"stream of 80010002", fmt::format("start {}", answer)}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"stream of 80010002"}));
+    EXPECT_EQ(u32(0x83CAF880 + 0xF008C), 0u) << "the track was started";
+    EXPECT_EQ(u32(0x83CAF880 + 0x24), 0u);
     EXPECT_EQ(u32(kThread + 148), 0u);
     expect_completed(3);
   }
@@ -106,9 +113,13 @@ TEST_F(SoundCommandTest, AssetRequestsPassLowBytes) {
 }
 
 TEST_F(SoundCommandTest, VolumeLevelsAreScaledAndRangeChecked) {
+  // The ramp of 50 over -1 + 1 frames (taken as one): the whole step at once.
+  put_u32(0x83986660, 77);
   command(0x84, {50, 0xFFFF});
   run(sub_824BDCC0);
-  EXPECT_EQ(calls, (std::vector<std::string>{fmt::format("ramp {} -1", 50 * 0.01f)}));
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(u32(0x83986660), 1u);
+  EXPECT_FLOAT_EQ(f32(0x83986674), 50 * 0.01f - 0.25f);
 
   struct Case {
     uint16_t operand;
