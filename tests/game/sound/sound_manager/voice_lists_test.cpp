@@ -27,7 +27,6 @@ class VoiceListsTest : public GameTest {
     velra::game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       unbuilt.push_back(address);
       if (address == 0x82668DE0) c.r3 = kind;
-      if (address == 0x82661DE0) c.f1 = distance_gain;
     });
   }
   void TearDown() override {
@@ -68,7 +67,6 @@ class VoiceListsTest : public GameTest {
 
   std::vector<uint32_t> unbuilt;
   uint32_t kind = 3;
-  double distance_gain = 1.0;
 };
 
 TEST_F(VoiceListsTest, AStartedVoiceHasItsListsEmptyAndBoundToTheManagersHeap) {
@@ -175,7 +173,7 @@ TEST_F(VoiceListsTest, CategoryCountAndParameterRead) {
 TEST_F(VoiceListsTest, InstancesMoveWhileStepsRemainAndGoOnlyOnARequestWithoutASound) {
   link_instances(3);
   put_f32(kEntry + 52, 0.75f);  // base gain
-  distance_gain = 0.5;
+  put_f32(0x823E9434, 0.5f);  // no emitter in range: the distance gain is the floor constant
   kind = 0;  // an engine sound kind, but no engine handle: only the request removes
   put_u32(node(0) + 160, 3);
   for (uint32_t k = 0; k < 4; ++k) {
