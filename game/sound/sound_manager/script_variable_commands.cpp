@@ -65,15 +65,11 @@ bool valid_operation(uint32_t op) { return op >= 1 && op <= kDivide; }
 // A float divisor must differ from the image's zero (a NaN passes).
 bool float_divisor_ok(uint8_t* base, float v) { return v != guest::load_f32(base, kZero); }
 
-float variable_as_float(uint8_t* base, uint32_t voice, uint32_t index) {
-  if (is_int_variable(index)) {
-    return static_cast<float>(
-        static_cast<int32_t>(guest::load_u32(base, int_variable_address(voice, index))));
-  }
-  return guest::load_f32(base, float_variable_address(voice, index));
+float variable_as_float(const uint8_t* base, uint32_t voice, uint32_t index) {
+  return register_as_float(base, voice, index);
 }
 
-bool is_variable(uint32_t index) { return is_int_variable(index) || is_float_variable(index); }
+bool is_variable(uint32_t index) { return is_register(index); }
 
 // ---- Comparisons: 0 and 1 equal, 2 not equal, 3 >, 4 >=, 5 <, 6 <= --------
 
@@ -333,7 +329,8 @@ PPC_FUNC_IMPL(__imp__sub_82666178) {
 // commands only moves on (block commands keep their levels in step). The
 // variables keep their values. Inside a skipped branch it only moves on. The
 // walk ends early at a command that cannot run (no position, opcode 0 or
-// above 32, no handler) and after 4096 commands at most.
+// above 32, no handler), at a command that does not move the script on, and
+// after 4096 commands at most.
 PPC_FUNC_IMPL(__imp__sub_82665598) {
   const Command c = command(ctx, base);
   const uint32_t table = r32(ctx.r4);
@@ -362,6 +359,9 @@ PPC_FUNC_IMPL(__imp__sub_82665598) {
     ctx.r4 = table;
     ctx.r5 = c.voice;
     guest::call_table_slot(ctx, base, guest::load_u32(base, handler), 0);
+    // A command that leaves the script where it stands (a length of 0 or
+    // below) would be met again by every remaining step: the walk ends on it.
+    if (voice_at(base, c.voice).script == at) break;
   }
   auto& after = voice_at(base, c.voice);
   const int32_t depth = after.block_depth;

@@ -801,4 +801,24 @@ constexpr uint32_t kCharacterCodeMap = 0x82BE4B58;
 constexpr uint32_t kCurrentLocationSlot = 0x833B745F;
 constexpr uint32_t kSlotLocationIds = 0x833B851C;
 
+// ---- Script command arguments and register values --------------------------
+// (records added by the block, register, wait and voice script commands)
+
+constexpr uint32_t kLastCompare = 6;         // compare operators 0 to 6
+constexpr uint32_t kInstanceTarget = 64;     // SoundInstance +64: movement target, 4 floats
+constexpr uint32_t kMoveScale = 0x821CB0B8;  // float: script position units to world units
+
+inline bool is_register(uint32_t index) {
+  return is_int_variable(index) || is_float_variable(index);
+}
+
+// A script register's value as a single: integers converted, floats as they are.
+inline float register_as_float(const uint8_t* base, uint32_t voice, uint32_t index) {
+  if (is_int_variable(index)) {
+    return static_cast<float>(
+        static_cast<int32_t>(guest::load_u32(base, int_variable_address(voice, index))));
+  }
+  return guest::load_f32(base, float_variable_address(voice, index));
+}
+
 }  // namespace velra::game::sound_manager

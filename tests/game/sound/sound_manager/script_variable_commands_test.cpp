@@ -336,18 +336,58 @@ TEST_F(ScriptRestartTest, JumpsToTheNthCommandAndKeepsVariables) {
   EXPECT_EQ(v().float_vars[3], 1.5f);
 }
 
-TEST_F(ScriptRestartTest, WalkOverAZeroLengthCommandIsBounded) {
-  put_u32(kScript, 1);
-  put_u32(kScript + 4, 0);
-  put_u32(kScript + 8, 0x7FFFFFFF);  // the jump itself is the first command
-  v().script = kScript;
+TEST_F(ScriptRestartTest, WalkEndsOnACommandThatDoesNotMove) {
+  struct Case {
+    int32_t second_length;
+    uint32_t n, executed, rests_on;
+  } cases[] = {
+      {0, 0x7FFFFFFF, 2, kScript + 12},  // a large jump stops where the pointer stays
+      {-1, 0x7FFFFFFF, 2, kScript + 12},
+      {3, 3, 2, kScript + 24},  // in range: as before
+  };
+  for (const auto& c : cases) {
+    executed = 0;
+    put_u32(kScript, 1);
+    put_u32(kScript + 4, 3);
+    put_u32(kScript + 8, c.n);  // the jump itself is the first command
+    put_u32(kScript + 12, 1);
+    put_u32(kScript + 16, static_cast<uint32_t>(c.second_length));
+    put_u32(kScript + 24, 0);  // opcode 0 ends the script
+    v().script = kScript;
+    ctx.r3 = kHandler;
+    ctx.r4 = kTable;
+    ctx.r5 = kVoice;
+    sub_82665598(ctx, base);
+    EXPECT_EQ(executed, c.executed) << c.second_length;
+    EXPECT_EQ(v().script, c.rests_on) << c.second_length;
+    EXPECT_EQ(v().block_depth, -1) << c.second_length;
+  }
+}
+
+TEST_F(ScriptRestartTest, JumpToTheFirstCommandClosesEveryBlock) {
+  for (uint32_t i = 0; i < 10; ++i) {
+    put_u32(kScript + 12 * i, 1);
+    put_u32(kScript + 12 * i + 4, 3);
+  }
+  const uint32_t jump = kScript + 108;  // the tenth command
+  put_u32(jump + 8, 1);
+  v().script = jump;
+  v().wait_time = 3.0f;
+  v().hold = 1;
+  push_level(2, 0);
+  push_level(1, 2);
+  v().block_words[1] = 0;  // the inner level runs its branch
+  push_level(2, 0);
   ctx.r3 = kHandler;
   ctx.r4 = kTable;
   ctx.r5 = kVoice;
   sub_82665598(ctx, base);
-  EXPECT_EQ(executed, 4096u);
   EXPECT_EQ(v().script, kScript);
+  EXPECT_EQ(executed, 0u);
   EXPECT_EQ(v().block_depth, -1);
+  for (int d = 0; d < 8; ++d) EXPECT_EQ(v().block_words[d], 0u);
+  EXPECT_EQ(v().wait_time, 0.25f);
+  EXPECT_EQ(v().hold, 0u);
 }
 
 TEST_F(ScriptRestartTest, InsideSkippedBranchOnlyAdvances) {
