@@ -39,7 +39,7 @@ class AssetStreamFrameTest : public AssetStreamingTest {
   std::pair<uint32_t, uint32_t> queued(uint32_t buffer) {
     for (uint32_t i = 0; i < sm::kLoadRequestCount; ++i) {
       const sm::LoadRequest& r = request(i);
-      if (r.state != 0xFF && r.buffer == buffer) return {r.id, r.size};
+      if (r.state != 0xFF && r.buffer == buffer) return {r.resource_id, r.parameter};
     }
     return {0xFFFF, 0};
   }
