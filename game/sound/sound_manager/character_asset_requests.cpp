@@ -277,4 +277,3 @@ PPC_FUNC_IMPL(__imp__sub_8266D330) {
   forget_buffer(ctx, base, motion_file1(base, slot));
   forget_buffer(ctx, base, motion_file2(base, slot));
 }
-
