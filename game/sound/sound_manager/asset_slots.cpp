@@ -80,13 +80,6 @@ PPC_FUNC_IMPL(__imp__sub_8266F7B0) {
   ctx.r3 = count;
 }
 
-// Creation test of buffer r3: 1 while a ring entry for it is being created
-// (state 2); its queued and created entries are cleared. Not built yet:
-// nothing runs (0).
-PPC_FUNC_IMPL(__imp__sub_8266EF50) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x8266EF50, 0);
-}
-
 // Stop of object model slot r3 (r4 = wait flag): cancels its pending loads
 // and ring entry and frees its record.
 PPC_FUNC_IMPL(__imp__sub_8266F3D8) { velra::game::unbuilt_routine(ctx, base, 0x8266F3D8); }

@@ -36,6 +36,10 @@ bool creation_running(PPCContext& ctx, uint8_t* base, uint32_t buffer);
 void wait_for_creation(PPCContext& ctx, uint8_t* base, uint32_t buffer);
 // Clears a creation-ring entry (-1: nothing).
 void clear_ring_entry(PPCContext& ctx, uint8_t* base, int32_t entry);
+// One step of the model creation queue (the frame update runs it every
+// frame): the record at the cursor is created when queued, then the cursor
+// moves on, wrapping from 15 to 0.
+void step_model_create_queue(PPCContext& ctx, uint8_t* base);
 
 // Sets the manager's work-pending byte: the next frame update steps the slots.
 inline void set_work_pending(uint8_t* base) { asset_manager(base).work_pending = 1; }

@@ -99,12 +99,6 @@ const AssignRow kMotionAssign{
 
 }  // namespace
 
-// Starts the model pair (r4, r5) in character slot r3; 1 when the slot asks
-// for that pair already.
-PPC_FUNC_IMPL(__imp__sub_8266C618) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x8266C618, 0);
-}
-
 // Character slot r3 holds asset r4 with variant r5 (0xFF any): a busy slot
 // by its requested pair, an idle one by its current pair. r3 = 1 or 0.
 PPC_FUNC_IMPL(__imp__sub_8266C7A0) {
@@ -283,17 +277,3 @@ PPC_FUNC_IMPL(__imp__sub_8266D330) {
   forget_buffer(ctx, base, motion_file1(base, slot));
   forget_buffer(ctx, base, motion_file2(base, slot));
 }
-
-// Requests asset r4 with variant r5 for motion data slot r3; 1 when already
-// held.
-PPC_FUNC_IMPL(__imp__sub_8266D040) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x8266D040, 0);
-}
-// Waits for motion data slot r3 (255 = none) to load.
-PPC_FUNC_IMPL(__imp__sub_8266D1D8) { velra::game::unbuilt_routine(ctx, base, 0x8266D1D8); }
-// Finds or takes a motion data slot for asset r3, variant r4; the slot or -1.
-PPC_FUNC_IMPL(__imp__sub_8266D3D0) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x8266D3D0, ~uint64_t{0});
-}
-// Waits while the manager is busy (r3 unused).
-PPC_FUNC_IMPL(__imp__sub_8266EA50) { velra::game::unbuilt_routine(ctx, base, 0x8266EA50); }

@@ -25,10 +25,6 @@ PPC_FUNC_IMPL(__imp__sub_826709A0) {
 PPC_FUNC_IMPL(__imp__sub_826703A8) {
   velra::game::unbuilt_routine_result(ctx, base, 0x826703A8, 0xFFFFFFFFFFFFFFFFull);
 }
-// Free asset capacity.
-PPC_FUNC_IMPL(__imp__sub_8266EAD8) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x8266EAD8, 0);
-}
 // Asset choice of code r3 from the item list r4 (r5 ids) or item r6.
 PPC_FUNC_IMPL(__imp__sub_8266E2E0) {
   velra::game::unbuilt_routine_result(ctx, base, 0x8266E2E0, 0);

@@ -68,4 +68,3 @@ PPC_FUNC_IMPL(__imp__sub_8266E418) {
     guest::store_u32(base, kObjectModelHolders + 4 * i, 0);
   guest::store_u32(base, kResourceObjectHolder, 0);
 }
-PPC_FUNC_IMPL(__imp__sub_8266E618) { unbuilt_routine(ctx, base, 0x8266E618); }

@@ -619,9 +619,21 @@ struct CharacterSlot {
   uint8_t requested_variant;  // +4
   uint8_t current_asset;      // +5
   uint8_t current_variant;    // +6
-  uint8_t pad7[41];           //
+  uint8_t pad7;               //
+  be<uint32_t> room_a;        // +8 room of file A0 (offset of B0 in the large buffer)
+  be<uint32_t> room_b;        // +12 room of file A1 (offset of B1 in the small buffer)
+  be<uint32_t> cell_a;        // +16 model cell of pair A, 0 none
+  be<uint32_t> cell_b;        // +20 model cell of pair B, 0 none
+  be<uint32_t> load_mask;     // +24 pairs handed to the deformation set-up
+  uint8_t reload;             // +28 bit 0 pair A, bit 1 pair B
+  uint8_t pad29[3];           //
+  be<uint32_t> descriptor;    // +32 current model descriptor, 0 none
+  be<int32_t> create_a;       // +36 creation queue index of pair A, -1 none
+  be<int32_t> create_b;       // +40 creation queue index of pair B, -1 none
+  uint8_t pad44[4];           //
 };
 static_assert(sizeof(CharacterSlot) == 48);
+static_assert(offsetof(CharacterSlot, create_b) == 40);
 
 struct MotionDataSlot {
   uint8_t state;              // +0 0xFF idle, 0 queue, 1 wait, 2 finish

@@ -40,7 +40,6 @@ class ResourceSlotTest : public Draw2DListFixture {
         case 0x82669F88:
           calls.push_back(fmt::format("load {:X} {:X} {}", c.r3, c.r4, static_cast<int64_t>(c.r5)));
           break;
-        case 0x8266CA00: calls.push_back("shut down group"); break;
         default: break;
       }
     });
@@ -169,8 +168,13 @@ TEST_F(ResourceSlotTest, WaitingLoadsQueueWithoutBindingAndReleaseResetsTheRegio
   put_u32(0x833BDE98, 5);
   put_u32(0x833BDE9C, 6);
   put_u8(0x839473A0 + 2, 1);  // motion data slot 0 held
+  put_u8(0x839472E0, 3);      // character model slot 0 loading, claimed, ready
+  put_u8(0x839472E0 + 2, 1);
+  put_u8(0x833B8510, 1);
   sub_824DC270(ctx, base);
-  EXPECT_EQ(log(), (std::vector<std::string>{"shut down group"}));
+  EXPECT_EQ(u8(0x839472E0), 0xFF);  // character model slot 0 unloaded
+  EXPECT_EQ(u8(0x839472E0 + 2), 0);
+  EXPECT_EQ(u8(0x833B8510), 0);
   EXPECT_EQ(u8(0x839473A0), 0xFF);  // motion data slot 0 released
   EXPECT_EQ(u8(0x839473A0 + 2), 0);
   EXPECT_EQ(u32(0x833BDEA0), 0x40001000u);
