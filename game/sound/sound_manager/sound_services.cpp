@@ -13,7 +13,6 @@ PPC_FUNC_IMPL(__imp__sub_8266E808) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_8266ECC0) { velra::game::unbuilt_routine(ctx, base, 0x8266ECC0); }
 PPC_FUNC_IMPL(__imp__sub_82670488) { velra::game::unbuilt_routine(ctx, base, 0x82670488); }
 PPC_FUNC_IMPL(__imp__sub_82671110) { velra::game::unbuilt_routine(ctx, base, 0x82671110); }
-PPC_FUNC_IMPL(__imp__sub_82666FC0) { velra::game::unbuilt_routine(ctx, base, 0x82666FC0); }
 // r3 = 1 when resource id r3 has finished loading into buffer r4, else 0.
 PPC_FUNC_IMPL(__imp__sub_8266A0B0) {
   velra::game::unbuilt_routine_result(ctx, base, 0x8266A0B0, 0);
@@ -21,11 +20,6 @@ PPC_FUNC_IMPL(__imp__sub_8266A0B0) {
 // Blocking load of resource id r3 into buffer r4 (r5 = parameter); r3 = 0.
 PPC_FUNC_IMPL(__imp__sub_82669F88) {
   velra::game::unbuilt_routine_result(ctx, base, 0x82669F88, 0);
-}
-// r3 = the stream number that sound event r4 names on sound manager r3, -1
-// when it names none.
-PPC_FUNC_IMPL(__imp__sub_82668040) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x82668040, 0xFFFFFFFFFFFFFFFFull);
 }
 // Starts stream number r3 on the audio object unless it is current; r3 = 0,
 // -1 when nothing starts.
