@@ -230,9 +230,11 @@ PPC_FUNC_IMPL(__imp__sub_82669388) {
 }
 
 // Stop to level 2 of the sounds of the event named at +4 of the record whose
-// address is in 0x839866A0, any handle and key, on the game's manager.
+// address is in 0x839866A0, any handle and key, on the game's manager. With no
+// record set nothing is stopped.
 PPC_FUNC_IMPL(__imp__sub_82669BC0) {
   const uint32_t record = guest::load_u32(base, kScreenEventRecordWord);
+  if (record == 0) return;
   guest::Frame frame(ctx, base, 112);
   const uint32_t block = frame.local(80);
   guest::store_u32(base, block, kScreenStopLevel);

@@ -129,8 +129,8 @@ using guest::r32;
 PPC_FUNC_IMPL(__imp__sub_82666EB0) {
   PlayRequest request{r32(ctx.r3), r32(ctx.r4)};
   request.volume = default_volume(base);
-  set_play_result(ctx,
-             play_sound_event(ctx, base, request, [](SoundVoice& v) { v.run_while_paused = 1u; }));
+  set_play_result(
+      ctx, play_sound_event(ctx, base, request, [](SoundVoice& v) { v.run_while_paused = 1u; }));
 }
 
 // Play with volume, key and engine word: r3 = manager, r4 = event id, r5 =
@@ -145,9 +145,9 @@ PPC_FUNC_IMPL(__imp__sub_826676A0) {
   request.volume = static_cast<float>(ctx.f1);
   const uint32_t key = request.key, engine_word = r32(ctx.r6);
   set_play_result(ctx, play_sound_event(ctx, base, request, [&](SoundVoice& v) {
-               v.key = static_cast<int32_t>(key);
-               v.engine_word = static_cast<int32_t>(engine_word);
-             }));
+                    v.key = static_cast<int32_t>(key);
+                    v.engine_word = static_cast<int32_t>(engine_word);
+                  }));
 }
 
 // Play with key and a parameter block: r3 = manager, r4 = event id, r5 = key,
@@ -160,12 +160,12 @@ PPC_FUNC_IMPL(__imp__sub_82667810) {
   request.volume = default_volume(base);
   const uint32_t key = request.key, block = r32(ctx.r6);
   set_play_result(ctx, play_sound_event(ctx, base, request, [&](SoundVoice& v) {
-               v.key = static_cast<int32_t>(key);
-               v.words108[0] = 1u;
-               for (uint32_t i = 0; i < 6; ++i)
-                 v.words108[1 + i] = guest::load_u32(base, block + 4 * i);
-               v.words108[7] = 1u;
-             }));
+                    v.key = static_cast<int32_t>(key);
+                    v.words108[0] = 1u;
+                    for (uint32_t i = 0; i < 6; ++i)
+                      v.words108[1 + i] = guest::load_u32(base, block + 4 * i);
+                    v.words108[7] = 1u;
+                  }));
 }
 
 // Play with key and two caller words: r3 = manager, r4 = event id, r5 = key,
@@ -180,10 +180,10 @@ PPC_FUNC_IMPL(__imp__sub_82667998) {
   request.volume = default_volume(base);
   const uint32_t key = request.key, engine_word = r32(ctx.r6), word140 = r32(ctx.r7);
   set_play_result(ctx, play_sound_event(ctx, base, request, [&](SoundVoice& v) {
-               v.key = static_cast<int32_t>(key);
-               v.engine_word = static_cast<int32_t>(engine_word);
-               v.words108[8] = word140;
-             }));
+                    v.key = static_cast<int32_t>(key);
+                    v.engine_word = static_cast<int32_t>(engine_word);
+                    v.words108[8] = word140;
+                  }));
 }
 
 // Play at volume f1: r3 = manager, r4 = event id. Random variant.

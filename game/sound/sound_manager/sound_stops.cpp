@@ -160,7 +160,8 @@ PPC_FUNC_IMPL(__imp__sub_82669290) {
 // at 0 (not stopped).
 PPC_FUNC_IMPL(__imp__sub_82668290) {
   const uint32_t instance = r32(ctx.r3);
-  for (uint32_t field : {16u, 32u, 64u, 80u, 144u}) guest::fill_guest(base, instance + field, 0, 16);
+  for (uint32_t field : {16u, 32u, 64u, 80u, 144u})
+    guest::fill_guest(base, instance + field, 0, 16);
   guest::store_f32(base, instance + 48, guest::load_f32(base, kVoiceValuePreset));
   guest::store_u32(base, instance + 52, 0xFFFFFFFF);
   guest::store_f32(base, instance + 56, guest::load_f32(base, kDefaultVolume));

@@ -11,8 +11,8 @@ namespace {
 constexpr uint32_t kEventA = 0x1234;
 constexpr uint32_t kEventB = 0x2345;
 constexpr uint32_t kKey = 0x40;
-constexpr uint32_t kBlock = 0x50700000;   // argument block of the control entry
-constexpr uint32_t kArray = 0x50700100;   // collection array
+constexpr uint32_t kBlock = 0x50700000;    // argument block of the control entry
+constexpr uint32_t kArray = 0x50700100;    // collection array
 constexpr uint32_t kRecords = 0x50800000;  // sound record table
 
 class SoundPlayAndControlTest : public SoundPlayTest {
@@ -129,8 +129,8 @@ TEST_F(SoundPlayAndControlTest, SelectorTablesPlayInRangeOnly) {
   struct Case {
     uint32_t selector, index, expected;
   };
-  const Case cases[] = {{20, 19, 0}, {20, 20, 0xFFFFFFFF}, {7, 0, 0xFFFFFFFF},
-                        {7, 19, 0xFFFFFFFF}, {23, 0, 0xFFFFFFFF}, {5, 0, 0xFFFFFFFF}};
+  const Case cases[] = {{20, 19, 0},         {20, 20, 0xFFFFFFFF}, {7, 0, 0xFFFFFFFF},
+                        {7, 19, 0xFFFFFFFF}, {23, 0, 0xFFFFFFFF},  {5, 0, 0xFFFFFFFF}};
   for (const auto& c : cases) {
     ctx.r3 = c.selector;
     ctx.r4 = c.index;
@@ -218,10 +218,14 @@ TEST_F(SoundPlayAndControlTest, SelectionByEventHandleAndKey) {
     uint32_t event, handle, key, count;
   };
   const Case cases[] = {
-      {0xFFFFFFFE, 0xFFFFFFFE, 0xFFFFFFFF, 3}, {kEventA, 0xFFFFFFFE, 0xFFFFFFFF, 2},
-      {0xFFFFFFFE, 11, 0xFFFFFFFF, 1},         {kEventA, 0xFFFFFFFE, 8, 1},
-      {kEventA, 11, 0xFFFFFFFF, 0},            {0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFFFF, 0},
-      {0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFF, 0}, {0x4444, 0xFFFFFFFE, 0xFFFFFFFF, 0},
+      {0xFFFFFFFE, 0xFFFFFFFE, 0xFFFFFFFF, 3},
+      {kEventA, 0xFFFFFFFE, 0xFFFFFFFF, 2},
+      {0xFFFFFFFE, 11, 0xFFFFFFFF, 1},
+      {kEventA, 0xFFFFFFFE, 8, 1},
+      {kEventA, 11, 0xFFFFFFFF, 0},
+      {0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFFFF, 0},
+      {0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFF, 0},
+      {0x4444, 0xFFFFFFFE, 0xFFFFFFFF, 0},
   };
   for (const auto& k : cases) {
     put_u32(kBlock, 0xDEAD);
@@ -243,7 +247,8 @@ TEST_F(SoundPlayAndControlTest, CategoryStopsAndCounts) {
     uint32_t op, category;
     uint32_t stopped[3];
   };
-  const Case cases[] = {{1, 1, {1, 0, 1}}, {1, 12, {1, 1, 1}}, {2, 1, {0, 1, 0}}, {2, 12, {1, 1, 1}}};
+  const Case cases[] = {
+      {1, 1, {1, 0, 1}}, {1, 12, {1, 1, 1}}, {2, 1, {0, 1, 0}}, {2, 12, {1, 1, 1}}};
   for (const auto& c : cases) {
     for (uint32_t s : {s1, s2, s3}) put_u32(s + 168, 0);
     put_u32(kBlock, c.category);
@@ -349,6 +354,13 @@ class SoundQueryTest : public SoundPlayAndControlTest {
 
   void SetUp() override {
     SoundPlayAndControlTest::SetUp();
+    // The instance initialiser's part that the query reads: the command
+    // pointer starts at the definition.
+    game::set_unbuilt_observer([](uint32_t address, PPCContext& c, uint8_t* b) {
+      if (address != 0x82662168) return;
+      const uint32_t v = guest::r32(c.r3);
+      guest::store_u32(b, v + 8, guest::load_u32(b, v + 12));
+    });
     fake(kAdvance, [this](PPCContext& c, uint8_t* b) {
       ++advances;
       const uint32_t voice = guest::r32(c.r4), at = guest::load_u32(b, voice + 8);
