@@ -29,7 +29,3 @@ PPC_FUNC_IMPL(__imp__sub_826703A8) {
 PPC_FUNC_IMPL(__imp__sub_8266E2E0) {
   velra::game::unbuilt_routine_result(ctx, base, 0x8266E2E0, 0);
 }
-// Voices of sound event r3 touched by the voice operation.
-PPC_FUNC_IMPL(__imp__sub_826698A0) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x826698A0, 0);
-}

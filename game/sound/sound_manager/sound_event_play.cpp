@@ -110,13 +110,13 @@ namespace {
 
 float default_volume(const uint8_t* base) { return guest::load_f32(base, kDefaultVolume); }
 
+}  // namespace
+
 // A handle, or -1 and 0x80004005 as the guest's sign-extended constants.
-void set_result(PPCContext& ctx, uint32_t result) {
+void set_play_result(PPCContext& ctx, uint32_t result) {
   ctx.r3 =
       result <= kLastHandle ? uint64_t{result} : guest::sign_extend(static_cast<int32_t>(result));
 }
-
-}  // namespace
 
 }  // namespace velra::game::sound_manager
 
@@ -129,8 +129,8 @@ using guest::r32;
 PPC_FUNC_IMPL(__imp__sub_82666EB0) {
   PlayRequest request{r32(ctx.r3), r32(ctx.r4)};
   request.volume = default_volume(base);
-  set_result(ctx,
-             play_sound_event(ctx, base, request, [](SoundVoice& v) { v.run_while_paused = 1u; }));
+  set_play_result(
+      ctx, play_sound_event(ctx, base, request, [](SoundVoice& v) { v.run_while_paused = 1u; }));
 }
 
 // Play with volume, key and engine word: r3 = manager, r4 = event id, r5 =
@@ -144,10 +144,10 @@ PPC_FUNC_IMPL(__imp__sub_826676A0) {
   request.variant = static_cast<int32_t>(r32(ctx.r9));
   request.volume = static_cast<float>(ctx.f1);
   const uint32_t key = request.key, engine_word = r32(ctx.r6);
-  set_result(ctx, play_sound_event(ctx, base, request, [&](SoundVoice& v) {
-               v.key = static_cast<int32_t>(key);
-               v.engine_word = static_cast<int32_t>(engine_word);
-             }));
+  set_play_result(ctx, play_sound_event(ctx, base, request, [&](SoundVoice& v) {
+                    v.key = static_cast<int32_t>(key);
+                    v.engine_word = static_cast<int32_t>(engine_word);
+                  }));
 }
 
 // Play with key and a parameter block: r3 = manager, r4 = event id, r5 = key,
@@ -159,13 +159,13 @@ PPC_FUNC_IMPL(__imp__sub_82667810) {
   request.key = r32(ctx.r5);
   request.volume = default_volume(base);
   const uint32_t key = request.key, block = r32(ctx.r6);
-  set_result(ctx, play_sound_event(ctx, base, request, [&](SoundVoice& v) {
-               v.key = static_cast<int32_t>(key);
-               v.words108[0] = 1u;
-               for (uint32_t i = 0; i < 6; ++i)
-                 v.words108[1 + i] = guest::load_u32(base, block + 4 * i);
-               v.words108[7] = 1u;
-             }));
+  set_play_result(ctx, play_sound_event(ctx, base, request, [&](SoundVoice& v) {
+                    v.key = static_cast<int32_t>(key);
+                    v.words108[0] = 1u;
+                    for (uint32_t i = 0; i < 6; ++i)
+                      v.words108[1 + i] = guest::load_u32(base, block + 4 * i);
+                    v.words108[7] = 1u;
+                  }));
 }
 
 // Play with key and two caller words: r3 = manager, r4 = event id, r5 = key,
@@ -179,9 +179,72 @@ PPC_FUNC_IMPL(__imp__sub_82667998) {
   request.variant = static_cast<int32_t>(r32(ctx.r10));
   request.volume = default_volume(base);
   const uint32_t key = request.key, engine_word = r32(ctx.r6), word140 = r32(ctx.r7);
-  set_result(ctx, play_sound_event(ctx, base, request, [&](SoundVoice& v) {
-               v.key = static_cast<int32_t>(key);
-               v.engine_word = static_cast<int32_t>(engine_word);
-               v.words108[8] = word140;
-             }));
+  set_play_result(ctx, play_sound_event(ctx, base, request, [&](SoundVoice& v) {
+                    v.key = static_cast<int32_t>(key);
+                    v.engine_word = static_cast<int32_t>(engine_word);
+                    v.words108[8] = word140;
+                  }));
+}
+
+// Play at volume f1: r3 = manager, r4 = event id. Random variant.
+PPC_FUNC_IMPL(__imp__sub_82666DA0) {
+  PlayRequest request{r32(ctx.r3), r32(ctx.r4)};
+  request.volume = static_cast<float>(ctx.f1);
+  set_play_result(ctx, play_sound_event(ctx, base, request, [](SoundVoice&) {}));
+}
+
+// Play once: r3 = manager, r4 = event id, at the default volume. The variant is
+// chosen first; the cue is refused while a voice of the manager already plays
+// its definition, so a sound started this way never overlaps itself.
+PPC_FUNC_IMPL(__imp__sub_82667130) {
+  const uint32_t manager = r32(ctx.r3);
+  const uint32_t event = r32(ctx.r4);
+  ctx.r3 = event;
+  ctx.r4 = 0;
+  ctx.r5 = guest::sign_extend(-1);
+  sub_826632E8(ctx, base);
+  const uint32_t cue = r32(ctx.r3);
+  if (manager_at(base, manager).ready == 0u || cue == kNoEvent) {
+    set_play_result(ctx, kNoSound);
+    return;
+  }
+  ctx.r3 = cue;
+  sub_82668F58(ctx, base);
+  const uint32_t definition = r32(ctx.r3);
+  bool playing = definition == 0;
+  for_each_node(base, manager + offsetof(SoundManager, voices), [&](uint32_t voice) {
+    if (voice_at(base, voice).definition == definition) playing = true;
+    return !playing;
+  });
+  if (playing) {
+    set_play_result(ctx, kNoSound);
+    return;
+  }
+  PlayRequest request{manager, cue};
+  request.resolve = false;
+  request.volume = default_volume(base);
+  set_play_result(ctx, play_sound_event(ctx, base, request, [](SoundVoice&) {}));
+}
+
+// Play with an engine word: r3 = manager, r4 = event id, r5 = engine word
+// (+52), f1 = volume. Random variant.
+PPC_FUNC_IMPL(__imp__sub_82667290) {
+  PlayRequest request{r32(ctx.r3), r32(ctx.r4)};
+  request.volume = static_cast<float>(ctx.f1);
+  const uint32_t engine_word = r32(ctx.r5);
+  set_play_result(ctx, play_sound_event(ctx, base, request, [&](SoundVoice& v) {
+                    v.engine_word = static_cast<int32_t>(engine_word);
+                  }));
+}
+
+// Play with a key: r3 = manager, r4 = event id, r5 = key (+96), f1 = volume.
+// A suppressed {event, key} is refused; random variant.
+PPC_FUNC_IMPL(__imp__sub_826673A8) {
+  PlayRequest request{r32(ctx.r3), r32(ctx.r4)};
+  request.suppressible = true;
+  request.key = r32(ctx.r5);
+  request.volume = static_cast<float>(ctx.f1);
+  const uint32_t key = request.key;
+  set_play_result(ctx, play_sound_event(ctx, base, request,
+                                        [&](SoundVoice& v) { v.key = static_cast<int32_t>(key); }));
 }

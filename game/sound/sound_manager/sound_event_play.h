@@ -28,4 +28,7 @@ struct PlayRequest {
 uint32_t play_sound_event(PPCContext& ctx, uint8_t* base, const PlayRequest& request,
                           const std::function<void(SoundVoice&)>& fill);
 
+// Sets r3 to a play path result: a handle, or -1 and 0x80004005 sign-extended.
+void set_play_result(PPCContext& ctx, uint32_t result);
+
 }  // namespace velra::game::sound_manager

@@ -10,7 +10,6 @@ PPC_FUNC_IMPL(__imp__sub_8266B440) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_8266E150) { velra::game::unbuilt_routine(ctx, base, 0x8266E150); }
 PPC_FUNC_IMPL(__imp__sub_82670488) { velra::game::unbuilt_routine(ctx, base, 0x82670488); }
 PPC_FUNC_IMPL(__imp__sub_82671110) { velra::game::unbuilt_routine(ctx, base, 0x82671110); }
-PPC_FUNC_IMPL(__imp__sub_82666FC0) { velra::game::unbuilt_routine(ctx, base, 0x82666FC0); }
 // r3 = 1 when resource id r3 has finished loading into buffer r4, else 0.
 PPC_FUNC_IMPL(__imp__sub_8266A0B0) {
   velra::game::unbuilt_routine_result(ctx, base, 0x8266A0B0, 0);
@@ -18,11 +17,6 @@ PPC_FUNC_IMPL(__imp__sub_8266A0B0) {
 // Blocking load of resource id r3 into buffer r4 (r5 = parameter); r3 = 0.
 PPC_FUNC_IMPL(__imp__sub_82669F88) {
   velra::game::unbuilt_routine_result(ctx, base, 0x82669F88, 0);
-}
-// r3 = the stream number that sound event r4 names on sound manager r3, -1
-// when it names none.
-PPC_FUNC_IMPL(__imp__sub_82668040) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x82668040, 0xFFFFFFFFFFFFFFFFull);
 }
 // Requests asset r3 into asset group 6 and yields until it has loaded.
 PPC_FUNC_IMPL(__imp__sub_82670808) { velra::game::unbuilt_routine(ctx, base, 0x82670808); }

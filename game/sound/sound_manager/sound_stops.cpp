@@ -152,3 +152,21 @@ PPC_FUNC_IMPL(__imp__sub_82669290) {
     });
   }
 }
+
+// Initial state of a new SoundInstance r3 (the allocator links it and sets its
+// entry): zero vectors at +16, +32, +64, +80 and +144, the float at 0x823E9434
+// at +48, no engine sound (+52 = -1), the default volume at +56, the id words
+// +60 and +96 at -1, and the counters and flags +100 to +132 and +160 to +172
+// at 0 (not stopped).
+PPC_FUNC_IMPL(__imp__sub_82668290) {
+  const uint32_t instance = r32(ctx.r3);
+  for (uint32_t field : {16u, 32u, 64u, 80u, 144u})
+    guest::fill_guest(base, instance + field, 0, 16);
+  guest::store_f32(base, instance + 48, guest::load_f32(base, kVoiceValuePreset));
+  guest::store_u32(base, instance + 52, 0xFFFFFFFF);
+  guest::store_f32(base, instance + 56, guest::load_f32(base, kDefaultVolume));
+  guest::store_u32(base, instance + 60, 0xFFFFFFFF);
+  guest::store_u32(base, instance + 96, 0xFFFFFFFF);
+  for (uint32_t field = 100; field <= 132; field += 4) guest::store_u32(base, instance + field, 0);
+  for (uint32_t field = 160; field <= 172; field += 4) guest::store_u32(base, instance + field, 0);
+}

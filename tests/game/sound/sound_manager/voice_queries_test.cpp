@@ -36,13 +36,20 @@ TEST_F(VoiceQueriesTest, CountsCompareDefinitions) {
 }
 
 TEST_F(VoiceQueriesTest, BusySumAddsCategoriesThreeToSix) {
-  ctx.r3 = 0x21;
-  sub_82669AE8(ctx, base);
-  // The fixture answers 10 x category for each query.
-  EXPECT_EQ(static_cast<uint32_t>(ctx.r3), 180u);
-  const std::vector<std::pair<uint32_t, uint32_t>> expected = {
-      {0x21, 3}, {0x21, 4}, {0x21, 5}, {0x21, 6}};
-  EXPECT_EQ(busy_queries, expected);
+  const uint32_t a = add_voice(0, definition_of(0), 0x21);
+  const uint32_t b = add_voice(1, definition_of(1), 0x21);
+  const uint32_t c = add_voice(2, definition_of(0), 0x22);
+  const uint32_t categories_a[] = {3, 4, 6, 7, 2};
+  for (uint32_t n = 0; n < 5; ++n) add_instance(a, n, categories_a[n]);
+  add_instance(b, 5, 5);
+  add_instance(b, 6, 5);
+  add_instance(c, 7, 3);
+  const struct { uint32_t key, sum; } cases[] = {{0x21, 5}, {0x22, 1}, {0x23, 0}, {0xFFFFFFFF, 6}};
+  for (const auto& k : cases) {
+    ctx.r3 = k.key;
+    sub_82669AE8(ctx, base);
+    EXPECT_EQ(static_cast<uint32_t>(ctx.r3), k.sum) << std::hex << k.key;
+  }
 }
 
 TEST_F(VoiceQueriesTest, VectorsGoToTheInstancesOfMatchingVoices) {

@@ -44,6 +44,9 @@ class SettingsScreenTest : public GameTest {
       calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4)});
       if (address == 0x8266A0B0) c.r3 = 1;  // every picture is loaded at once
     });
+    fake(0x82666DA0, [this](PPCContext& c, uint8_t*) {
+      calls.push_back({0x82666DA0, guest::r32(c.r3), guest::r32(c.r4)});
+    });
   }
   void TearDown() override {
     game::set_unbuilt_observer({});

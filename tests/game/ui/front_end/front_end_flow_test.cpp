@@ -189,6 +189,10 @@ TEST_F(FrontEndFlowTest, TitleScreenPlaysAVoiceOtherThanTheLastOne) {
       EXPECT_EQ(static_cast<uint32_t>(c.lr), 0x824C0E10u);
     }
   });
+  fake(0x82666DA0, [&](PPCContext& c, uint8_t*) {
+    played.push_back(static_cast<uint32_t>(c.r4));
+    EXPECT_EQ(static_cast<uint32_t>(c.lr), 0x824C0E10u);
+  });
   ctx.r3 = kFrontEndFlow;
   sub_824C0B78(ctx, base);
   EXPECT_EQ(played, (std::vector<uint32_t>{0x1001}));

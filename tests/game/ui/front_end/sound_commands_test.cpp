@@ -44,6 +44,13 @@ class SoundCommandTest : public HandlerFixture {
         default: break;
       }
     });
+    fake(0x82666DA0, [this](PPCContext& c, uint8_t*) {
+      calls.push_back(fmt::format("play {:X} {:X} {}", c.r3, c.r4, c.f1));
+    });
+    fake(0x82668040, [this](PPCContext& c, uint8_t*) {
+      calls.push_back(fmt::format("stream of {:X}", c.r4));
+      c.r3 = static_cast<uint64_t>(stream_answer);
+    });
   }
   void TearDown() override {
     game::set_unbuilt_observer({});

@@ -27,6 +27,9 @@ class VoiceLineTest : public HandlerFixture {
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       if (address == 0x82666DA0) plays.push_back(fmt::format("{:X} {:X} {}", c.r3, c.r4, c.f1));
     });
+    fake(0x82666DA0, [this](PPCContext& c, uint8_t*) {
+      plays.push_back(fmt::format("{:X} {:X} {}", c.r3, c.r4, c.f1));
+    });
   }
   void TearDown() override {
     game::set_unbuilt_observer({});

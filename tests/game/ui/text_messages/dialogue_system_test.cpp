@@ -32,6 +32,8 @@ class DialogueRevealTest : public GameTest {
         c.r3 = voice_playing;
       }
     });
+    fake(0x82666DA0,
+         [this](PPCContext& c, uint8_t*) { played.push_back(static_cast<int32_t>(c.r4)); });
   }
   void TearDown() override {
     game::set_unbuilt_observer({});
