@@ -112,7 +112,8 @@ constexpr uint32_t kAngleScale = 0x823EB9AC;
 
 float f32(const uint8_t* base, uint32_t address) { return guest::load_f32(base, address); }
 
-float call_unary(PPCContext& ctx, uint8_t* base, float value, void (*routine)(PPCContext&, uint8_t*)) {
+float call_unary(PPCContext& ctx, uint8_t* base, float value,
+                 void (*routine)(PPCContext&, uint8_t*)) {
   ctx.f1 = value;
   routine(ctx, base);
   return static_cast<float>(ctx.f1);

@@ -123,8 +123,8 @@ PPC_FUNC_IMPL(__imp__sub_8265F2C8) {
 
 namespace {
 
-constexpr uint32_t kPickRecords = 2;     // PlaylistRecords 0 and 1 take part in the pick
-constexpr uint32_t kSongImage = 8;       // PlaylistRecord +8: 820-byte song-source image
+constexpr uint32_t kPickRecords = 2;  // PlaylistRecords 0 and 1 take part in the pick
+constexpr uint32_t kSongImage = 8;    // PlaylistRecord +8: 820-byte song-source image
 constexpr uint32_t kSongImageSize = 820;
 constexpr uint32_t kSlotSize = 912;
 constexpr uint32_t kSlotBuiltWord = 908;
@@ -190,7 +190,8 @@ PPC_FUNC_IMPL(__imp__sub_8265FB58) {
     for (uint32_t j = 0; j < kTrackPairs && !chosen; ++j) {
       if (!enabled(k, j) || running++ != index) continue;
       chosen = true;
-      guest::store_u32(base, list, guest::load_u32(base, kTrackTables + kTrackTableSize * k + 8 * j));
+      guest::store_u32(base, list,
+                       guest::load_u32(base, kTrackTables + kTrackTableSize * k + 8 * j));
       guest::store_u32(base, list + 4, kListEnd);
       ctx.r3 = controller;
       ctx.r4 = kTrackStartSlot;

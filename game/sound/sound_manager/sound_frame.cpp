@@ -9,8 +9,8 @@
 #include "sound/sound_manager/sound_records.h"
 #include "velra_pch.h"
 
-using velra::game::unbuilt_routine;
 using guest::r32;
+using velra::game::unbuilt_routine;
 
 namespace {
 
@@ -233,8 +233,8 @@ PPC_FUNC_IMPL(__imp__sub_8265F0F8) {
 // Operation 6 of the first effect voice with (0, 0); r3 is not read.
 PPC_FUNC_IMPL(__imp__sub_8265E0A8) {
   guest::Frame frame(ctx, base, 96);
-  effect_voice_operation(ctx, base,
-                         guest::load_u32(base, audio_device(base) + kDeviceFirstEffect), 0);
+  effect_voice_operation(ctx, base, guest::load_u32(base, audio_device(base) + kDeviceFirstEffect),
+                         0);
 }
 
 // Pending volume-option changes: each channel with a non-zero count takes its
