@@ -105,7 +105,10 @@ PPC_FUNC_IMPL(__imp__sub_8265F2C8) {
   const uint32_t slot = r32(ctx.r3);
   guest::Frame frame(ctx, base, 112);
   const uint32_t slot_word = frame.local(96);
+  // Without an audio device (start-up failed) there is no controller to start.
+  if (guest::load_u32(base, kAudioSystemWord) == 0) return;
   const uint32_t controller = music_controller(base);
+  if (controller == 0) return;
   sub_825A24A8(ctx, base);
   const uint32_t player = r32(ctx.r3);
   if (guest::load_u32(base, controller + kCurrentSlotField) == slot && player == kPlayerPlaying)
