@@ -111,3 +111,57 @@ PPC_FUNC_IMPL(__imp__sub_8265F1E0) {
   ctx.r6 = 2;
   sub_8274EB58(ctx, base);
 }
+
+namespace {
+
+constexpr uint32_t kCueEngineWord = 0x8398A3F8;  // the cue/wave-bank engine interface
+constexpr uint32_t kCreateBank = 5;              // its slot: image, size, 0, 0, result word
+constexpr uint32_t kDestroyBank = 4;             // a bank's own slot: destroy
+constexpr uint32_t kEngineSoundSecondBank = 984;
+
+}  // namespace
+
+// Bank creation: r3 = bank image, r4 = its byte size. Under the engine lock
+// the cue/wave-bank engine makes the bank object; r3 = its address, or 0 when
+// the engine refused.
+PPC_FUNC_IMPL(__imp__sub_8265EF00) {
+  const uint32_t image = r32(ctx.r3), size = r32(ctx.r4);
+  guest::Frame frame(ctx, base, 0x70);
+  const uint32_t result = frame.local(0x50);
+  guest::store_u32(base, result, 0);
+  uint32_t status = 0;
+  {
+    guest::SectionLock locked(ctx, base, audio_engine(base) + sm::kEngineLock);
+    ctx.r4 = image;
+    ctx.r5 = size;
+    ctx.r6 = 0;
+    ctx.r7 = 0;
+    ctx.r8 = result;
+    guest::call_virtual(ctx, base, guest::load_u32(base, kCueEngineWord), kCreateBank);
+    status = r32(ctx.r3);
+  }
+  ctx.r3 = static_cast<int32_t>(status) < 0 ? 0 : guest::load_u32(base, result);
+}
+
+// Bank release: r3 = a sound bank object (0 allowed). Every engine sound that
+// plays from it through its second bank word loses its reference into the
+// bank's data; then the bank destroys itself (slot 4), with the engine's
+// lock still held once.
+PPC_FUNC_IMPL(__imp__sub_8265F040) {
+  const uint32_t bank = r32(ctx.r3);
+  guest::Frame frame(ctx, base, 0x60);
+  const uint32_t engine = audio_engine(base);
+  const uint32_t lock = engine + sm::kEngineLock;
+  enter(ctx, base, lock);
+  enter(ctx, base, lock);
+  const uint32_t head = guest::load_u32(base, engine + sm::kEngineFirstSound);
+  for (uint32_t sound = head == 0 ? 0 : guest::load_u32(base, head + sm::kEngineSoundNext);
+       sound != 0; sound = guest::load_u32(base, sound + sm::kEngineSoundNext)) {
+    if (bank != 0 && guest::load_u32(base, sound + kEngineSoundSecondBank) == bank) {
+      guest::store_u32(base, sound + sm::kEngineSoundBankRef, 0);
+    }
+  }
+  leave(ctx, base, lock);
+  if (bank != 0) guest::call_virtual(ctx, base, bank, kDestroyBank);
+  leave(ctx, base, lock);
+}

@@ -18,5 +18,3 @@ PPC_FUNC_IMPL(__imp__sub_8266DB58) { unbuilt_routine_result(ctx, base, 0x8266DB5
 PPC_FUNC_IMPL(__imp__sub_8266B958) { unbuilt_routine(ctx, base, 0x8266B958); }
 // Cancels sound bank record r4 of group r3 and makes it idle.
 PPC_FUNC_IMPL(__imp__sub_82670138) { unbuilt_routine(ctx, base, 0x82670138); }
-// Detaches and destroys the second sound bank object r3.
-PPC_FUNC_IMPL(__imp__sub_8265F040) { unbuilt_routine(ctx, base, 0x8265F040); }

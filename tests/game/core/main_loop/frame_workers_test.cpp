@@ -78,7 +78,18 @@ TEST_F(FrameWorkersTest, FramesReleaseTheChainsAfterTheirGatesAndWaitForTheirEnd
       wait_frames(c, b, 1);
     }
   });
+  // The sound update marks itself through a delayed action armed with 0 each
+  // frame: operation 6 of the first effect voice.
+  constexpr uint32_t kAudio = 0x83E54000, kEffect = 0x83E56000, kEffectCode = 0x82A79600;
+  fake(kEffectCode, [this](PPCContext&, uint8_t*) { mark("sound update"); });
   RunOnGuestThread([&](PPCContext& c, uint8_t* b) {
+    guest::store_u32(b, 0x83986698, 0x838FCB10);  // a sound manager
+    guest::store_u32(b, 0x8398A3F4, kAudio);      // and an audio device
+    guest::store_u32(b, kAudio + 312, kEffect);
+    guest::store_u32(b, kEffect, kEffect + 0x100);
+    guest::store_u32(b, kEffect + 0x100 + 4 * 6, kEffectCode);
+    for (uint32_t countdown : {0x82B4829Cu, 0x82B484E0u})
+      guest::store_u32(b, countdown, 0xFFFFFFFF);
     create_events(b);
     make_scheduler_fiber(c, b);
     create_task(c, b, 0, kGameFlow);
@@ -94,6 +105,7 @@ TEST_F(FrameWorkersTest, FramesReleaseTheChainsAfterTheirGatesAndWaitForTheirEnd
       sub_8258C9E0(c, b);
     }
     for (int frame = 0; frame < 2; ++frame) {
+      guest::store_u32(b, 0x82B484E4, 0);
       sub_8258E500(c, b);
       mark("frame end");
     }
@@ -101,13 +113,14 @@ TEST_F(FrameWorkersTest, FramesReleaseTheChainsAfterTheirGatesAndWaitForTheirEnd
   });
   for (int frame = 0; frame < 2; ++frame) {
     const int task = position("task", frame);
-    const int sound = position("8265E7B8", frame);  // the sound update opens gate 0 after it
+    const int sound = position("sound update", frame);  // the sound update opens gate 0 after it
     const int pool = position("frame end", frame);  // the render root waited before the frame ended
     const int w1 = position("W1", frame), w2 = position("W2", frame), w3 = position("W3", frame);
     ASSERT_GE(task, 0);
     ASSERT_GE(w1, 0);
     ASSERT_GE(w2, 0);
     ASSERT_GE(w3, 0);
+    ASSERT_GE(sound, 0);
     EXPECT_LT(task, w1) << "gate 1 opens after the script tasks";
     EXPECT_LT(task, w3) << "gate 2 opens after the script tasks";
     EXPECT_LT(sound, w2) << "gate 0 opens after the sound update";

@@ -81,28 +81,28 @@ TEST_F(MusicSettingsTest, SkipButtonsActInStateFiveOnly) {
 }
 
 TEST_F(MusicSettingsTest, TrackStartBlocksForThirtyCounts) {
-  constexpr uint32_t kSave = 0x40200000;
+  constexpr uint32_t kSave = 0x40200000, kName = 0x40200100;
+  constexpr uint32_t kSlot3 = kMusic + 912 * 3;
   put_u32(sm::kSaveDataWord, kSave);
   put_u8(kSave + 4, 2);
-  put_u32(sm::kMusicSetValues + 8, 0x5E7);
+  put_u32(sm::kMusicSetValues + 8, kName);
+  put_wide(kName, u"Track");
+  put_u32(kMusic + 5480, 1);
+  put_u32(kSlot3 + 908, 0x99);
   put_u32(sm::kTrackStartCountdown, 5);
   ctx.r3 = 77;
   sub_8265F8E0(ctx, base);
-  EXPECT_TRUE(calls_to(0x8265E168).empty());
+  EXPECT_EQ(u32(kSlot3), 0u) << "no playlist while blocked";
+  EXPECT_EQ(u32(kMusic + 5480), 1u);
   EXPECT_EQ(u32(sm::kTrackStartCountdown), 5u);
 
   put_u32(sm::kTrackStartCountdown, 0);
   ctx.r3 = 77;
   sub_8265F8E0(ctx, base);
-  const auto setup = calls_to(0x8265E168);
-  ASSERT_EQ(setup.size(), 1u);
-  EXPECT_EQ(setup[0].r3, 3u);
-  EXPECT_EQ(u32(setup[0].r4), 77u);
-  EXPECT_EQ(u32(setup[0].r4 + 4), 0xFFFFFFFFu);
-  EXPECT_EQ(setup[0].r5, 0x5E7u);
-  const auto select = calls_to(0x8265E118);
-  ASSERT_EQ(select.size(), 1u);
-  EXPECT_EQ(u32(select[0].r3), 3u);
+  EXPECT_EQ(u32(kSlot3), 1u) << "slot 3 holds the one-track playlist";
+  EXPECT_EQ(u32(kSlot3 + 908), 0u);
+  EXPECT_EQ(guest::read_wstring(base, kSlot3 + 828), u"Track");
+  EXPECT_EQ(u32(kMusic + 5480), 3u) << "slot 3 is made current";
   EXPECT_EQ(u32(sm::kTrackStartCountdown), 30u);
 }
 
@@ -148,10 +148,12 @@ TEST_F(MusicSettingsTest, RestoreLooksUpConsolePlaylistsByName) {
   put_u32(kSettings + 4968 + 144, 0xABCD);
   put_u32(kSettings + 5400, 1);
   put_u32(kSettings + 5404, 1);
+  for (uint32_t k = 0; k < 3; ++k) put_u32(kMusic + 912 * k + 908, 0x99);
   sub_8265F6A8(ctx, base);
 
   EXPECT_EQ(u32(sm::kTrackTables + 144), 0xABCDu);
-  EXPECT_EQ(calls_to(0x8265F480).size(), 3u);
+  for (uint32_t k = 0; k < 3; ++k)
+    EXPECT_EQ(u32(kMusic + 912 * k + 908), 0u) << "slot " << k << " built from its table";
   EXPECT_EQ(u32(sm::kSlotChoices), 0u);
   EXPECT_EQ(bytes(sm::kSlotChoices + 8, 820), found);
   EXPECT_EQ(bytes(kMusic + 4, 820), found);  // controller slot 0
