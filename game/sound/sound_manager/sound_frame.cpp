@@ -9,8 +9,6 @@ using velra::game::unbuilt_routine;
 
 PPC_FUNC_IMPL(__imp__sub_8265E328) { unbuilt_routine(ctx, base, 0x8265E328); }
 PPC_FUNC_IMPL(__imp__sub_8265E7B8) { unbuilt_routine(ctx, base, 0x8265E7B8); }
-PPC_FUNC_IMPL(__imp__sub_82669C10) { unbuilt_routine(ctx, base, 0x82669C10); }
-PPC_FUNC_IMPL(__imp__sub_82669CF8) { unbuilt_routine(ctx, base, 0x82669CF8); }
 
 // Set-up of the asset streaming manager at game start: the character-side
 // slots through their own set-up, then every other slot family idle, the

@@ -10,10 +10,6 @@
 using velra::game::unbuilt_routine;
 using velra::game::unbuilt_routine_result;
 
-// Stable sort of the loaded-resource table by buffer.
-PPC_FUNC_IMPL(__imp__sub_8266A4E0) { unbuilt_routine(ctx, base, 0x8266A4E0); }
-// Stops the read of read slot r3 and makes the slot idle.
-PPC_FUNC_IMPL(__imp__sub_8266A830) { unbuilt_routine(ctx, base, 0x8266A830); }
 // Sets the character, motion data, character model and common slots idle.
 PPC_FUNC_IMPL(__imp__sub_8266BEC8) { unbuilt_routine(ctx, base, 0x8266BEC8); }
 // Queues the creation of holder r3 from buffer r4: the ring entry, -1 full.

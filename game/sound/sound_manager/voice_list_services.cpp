@@ -7,7 +7,5 @@
 using velra::game::unbuilt_routine;
 using velra::game::unbuilt_routine_result;
 
-// Starts the timed starts of voice r3 whose frame has come.
-PPC_FUNC_IMPL(__imp__sub_826625E0) { unbuilt_routine(ctx, base, 0x826625E0); }
 // Number of instances of category r4 among the voices of key r3 (-1 = every key).
 PPC_FUNC_IMPL(__imp__sub_826699B8) { unbuilt_routine_result(ctx, base, 0x826699B8, 0); }
