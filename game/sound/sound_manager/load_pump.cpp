@@ -1,5 +1,4 @@
-// The load pipeline's start-up and pump, the synchronous load, the loaded
-// test, the id look-up by buffer and the loaded-table sort. The pump runs
+// The load pipeline's start-up and pump and the loaded-table sort. The pump runs
 // once per main-loop pass and inside every synchronous load: it records the
 // reads that ended, keeps the pending-load count of the service block while
 // the queue is busy, switches the archives over to their cache copies once
@@ -16,7 +15,6 @@ using guest::r32;
 namespace {
 
 constexpr uint32_t kCacheSwitchHandle = 0x83CAF864;
-constexpr int32_t kSyncPriority = -30;
 
 void free_request(LoadRequest& r) {
   r.priority = kFreePriority;
@@ -130,15 +128,6 @@ void start_reads(PPCContext& ctx, uint8_t* base) {
   }
 }
 
-bool is_loaded(uint8_t* base, uint16_t id, uint32_t buffer) {
-  if (buffer == kNoBuffer || id == kNoResource) return false;
-  for (uint32_t i = 0; i < kLoadedResourceCount; ++i) {
-    const LoadedResource& r = loaded_resource(base, i);
-    if (r.resource_id.get() == id && r.buffer.get() == buffer) return r.byte_size.get() != 0;
-  }
-  return false;
-}
-
 }  // namespace
 
 // Start-up of the load pipeline: an empty queue and table, an idle reader
@@ -177,51 +166,6 @@ PPC_FUNC_IMPL(__imp__sub_82669CF8) {
   track_busy(base);
   switch_to_cache(ctx, base);
   start_reads(ctx, base);
-}
-
-// Synchronous load of resource r3 into buffer r4 (r5 = parameter): pumps
-// until it is loaded; r3 = 0. A request refused by a full queue, or read but
-// dropped by a full table, is queued again at every step (a request still
-// queued or reading is not queued twice).
-PPC_FUNC_IMPL(__imp__sub_82669F88) {
-  const uint16_t id = static_cast<uint16_t>(ctx.r3);
-  const uint32_t buffer = r32(ctx.r4), parameter = r32(ctx.r5);
-  if (id != kNoResource) {
-    for (;;) {
-      ctx.r3 = id;
-      ctx.r4 = buffer;
-      ctx.r5 = guest::sign_extend(kSyncPriority);
-      ctx.r6 = parameter;
-      sub_82669FF8(ctx, base);
-      sub_82669CF8(ctx, base);
-      if (is_loaded(base, id, buffer)) break;
-    }
-  }
-  ctx.r3 = 0;
-}
-
-// r3 = 1 when resource r3 (low 16 bits) has loaded into buffer r4, else 0.
-PPC_FUNC_IMPL(__imp__sub_8266A0B0) {
-  ctx.r3 = is_loaded(base, static_cast<uint16_t>(ctx.r3), r32(ctx.r4)) ? 1 : 0;
-}
-
-// Id loaded into buffer r3, else the id of the first request for it in
-// whatever state, else 0xFFFFFFFF.
-PPC_FUNC_IMPL(__imp__sub_8266A258) {
-  const uint32_t buffer = r32(ctx.r3);
-  sub_8266A208(ctx, base);
-  const uint32_t loaded = r32(ctx.r3);
-  if ((loaded & 0xFFFF) != kNoResource) {
-    ctx.r3 = loaded;
-    return;
-  }
-  ctx.r3 = 0xFFFFFFFFu;
-  for (const LoadRequest& r : load_queue(base).requests) {
-    if (r.buffer.get() == buffer) {
-      ctx.r3 = r.resource_id.get();
-      return;
-    }
-  }
 }
 
 // Stable insertion sort of the 256 loaded-table records by buffer, unsigned
