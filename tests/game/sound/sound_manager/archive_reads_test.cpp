@@ -4,6 +4,7 @@
 #include "asset_streaming_fixture.h"
 #include "core/main_loop/main_loop.h"
 #include "sound/archive_movie_client/archive_cache.h"
+#include "sound/sound_manager/archive_reads.h"
 
 namespace velra::test {
 namespace {
@@ -12,7 +13,7 @@ namespace cache = game::archive_cache;
 
 constexpr uint32_t kHandle = 0x00C0DE00;
 constexpr uint16_t kId = 5;
-constexpr uint32_t kArchive = 3;
+constexpr uint32_t kArchive = 6;  // not 3: an answer equal to r3 does not count
 constexpr uint32_t kPath = 0x40300000;
 
 class ArchiveReadsTest : public AssetStreamingTest {
@@ -70,8 +71,10 @@ TEST_F(ArchiveReadsTest, ACachedReadThatFailsOrStallsRestartsAndDropsTheCacheWor
       EXPECT_EQ(sm::read_slot(base).file_handle, kHandle);
     }
   }
-  // The archive now reads from its own file: a later stall is no failure.
+  // An archive that reads from its own file has no time limit.
+  put_u32(entry(2) + 12, 0);
   seen.clear();
+  sm::read_slot(base).file_handle = kHandle;
   answer(0x829A6C88, 0);
   read_age(70000);
   EXPECT_EQ(call(sub_8266A658, 0), 1u);
@@ -81,10 +84,10 @@ TEST_F(ArchiveReadsTest, ACachedReadThatFailsOrStallsRestartsAndDropsTheCacheWor
 TEST_F(ArchiveReadsTest, TheRestartCountStaysWithinItsBound) {
   set_cached(true);
   answer(0x829A6C88, sm::kReadFailed);
-  for (const auto [before, after] : {std::pair<uint32_t, uint32_t>{0, 1},
-                                     {0x7FFFFFFE, 0x7FFFFFFE},
-                                     {0x7FFFFFFF, 0x7FFFFFFE},
-                                     {0x80000000, 0}}) {
+  for (const auto& [before, after] : {std::pair<uint32_t, uint32_t>{0, 1},
+                                      {0x7FFFFFFE, 0x7FFFFFFE},
+                                      {0x7FFFFFFF, 0x7FFFFFFE},
+                                      {0x80000000, 0}}) {
     put_u32(entry(2) + 12, 1);
     sm::read_slot(base).retry_count = before;
     call(sub_8266A658, 0);

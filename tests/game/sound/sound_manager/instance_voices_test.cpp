@@ -80,7 +80,7 @@ TEST_F(InstanceVoicesTest, ANewVoiceTakesTheEventsFieldsAndItsRecord) {
   const std::vector<std::pair<uint32_t, uint32_t>> copies{
       {56, 48},   {60, 52},   {64, 64},   {92, 92},   {96, 96},
       {100, 108}, {104, 112}, {124, 132}, {128, 136}, {132, 140}};
-  for (const auto [to, from] : copies) EXPECT_EQ(u32(voice + to), 0xA000 + from) << to;
+  for (const auto& [to, from] : copies) EXPECT_EQ(u32(voice + to), 0xA000 + from) << to;
 }
 
 TEST_F(InstanceVoicesTest, EqualStartTimesStartInConsecutiveFrames) {
@@ -149,11 +149,17 @@ TEST_F(InstanceVoicesTest, AParameterSetTwiceKeepsOneEntryAndAFullHeapChangesNot
     sub_82662FB0(ctx, base);
     return static_cast<uint32_t>(ctx.r3);
   };
-  make_heap(16 + 16);  // room for one entry only
   EXPECT_EQ(set(70, 0.5f), 0u);
   EXPECT_EQ(set(70, 0.25f), 0u);
   EXPECT_EQ(u32(event + 408), 1u);
   EXPECT_EQ(f32(u32(event + 416) + 12), 0.25f);
+  for (int i = 0; i < 4096; ++i) {  // take every block the heap has left
+    ctx.r3 = kManager + sm::kSoundHeapOffset;
+    ctx.r4 = 16;
+    ctx.r5 = 2;
+    sub_82751120(ctx, base);
+    if (static_cast<uint32_t>(ctx.r3) == 0) break;
+  }
   EXPECT_EQ(set(71, 1.0f), sm::kNoVoice);
   EXPECT_EQ(u32(event + 408), 1u);
 }

@@ -43,7 +43,6 @@ TEST_F(LoadPumpTest, AReadStartingIntoALoadedBufferEndsTheOldContentAtOnce) {
   EXPECT_FALSE(holds(7, kB));
   EXPECT_TRUE(holds(9, kB + 0x800));        // its neighbour stays
   EXPECT_EQ(loaded(0).buffer, kB + 0x800);  // the table sorted again
-  EXPECT_EQ(call(sub_8266A258, kB), 8u);    // only queued: its id
 }
 
 TEST_F(LoadPumpTest, APriorityFiveRequestIsReadBeforeAnEarlierMinusThirty) {

@@ -90,9 +90,11 @@ TEST_F(LoadQueueTest, BufferQueriesNeedAnIdOrASize) {
   EXPECT_EQ(call(sub_8266A208, sm::kNoBuffer), 0xFFFFFFFFu);
   EXPECT_EQ(call(sub_8266A1B8, kOther), 0x1000u);  // the first record with an id
   EXPECT_EQ(call(sub_8266A1B8, sm::kNoBuffer), 0u);
-  call(sub_8266A3B8, kOther);
-  EXPECT_EQ(loaded(1).buffer, sm::kNoBuffer);
-  EXPECT_EQ(loaded(2).buffer, kOther);
+  call(sub_8266A3B8, kOther);  // the first record goes; the table is sorted again
+  EXPECT_EQ(loaded(1).resource_id, 6u);
+  EXPECT_EQ(loaded(1).buffer, kOther);
+  EXPECT_EQ(loaded(2).resource_id, 0xFFFFu);
+  EXPECT_EQ(loaded(2).buffer, sm::kNoBuffer);
 }
 
 TEST_F(LoadQueueTest, AReadStartsIntoTheSlotAndAnEntryThatNeverOpensIsGivenUp) {
