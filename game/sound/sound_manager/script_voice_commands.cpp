@@ -38,48 +38,6 @@ void for_each_instance_of(uint8_t* base, uint32_t voice, uint32_t id, Visit&& vi
 
 }  // namespace
 
-// Set a voice parameter: r3 = the voice, r4 = key, f1 = value. The first
-// parameter node with that key takes the value; without one a 16-byte node
-// from the sound heap joins the tail of the list. r3 = 0, or 0x80004005 when
-// the heap has no block (nothing is stored).
-PPC_FUNC_IMPL(__imp__sub_82662FB0) {
-  const uint32_t voice = r32(ctx.r3), key = r32(ctx.r4);
-  const auto value = static_cast<float>(ctx.f1);
-  const uint32_t list = voice + offsetof(SoundVoice, params);
-  bool stored = false;
-  for_each_node(base, list, [&](uint32_t node) {
-    auto& p = guest::at<SoundParam>(base, node);
-    if (p.key != key) return true;
-    p.value = value;
-    stored = true;
-    return false;
-  });
-  if (stored) {
-    ctx.r3 = 0;
-    return;
-  }
-  ctx.r3 = guest::load_u32(base, kSoundManagerWord) + kSoundHeapOffset;
-  ctx.r4 = sizeof(SoundParam);
-  ctx.r5 = 2;
-  sub_82751120(ctx, base);
-  const uint32_t node = r32(ctx.r3);
-  if (node == 0) {
-    ctx.r3 = kRefused;
-    return;
-  }
-  auto& p = guest::at<SoundParam>(base, node);
-  p.value = value;
-  p.key = key;
-  auto& params = voice_at(base, voice).params;
-  const uint32_t sentinel = list + 8, last = params.sentinel_prev;
-  p.next = sentinel;
-  p.prev = last;
-  guest::at<SoundNode>(base, last).next = node;
-  params.sentinel_prev = node;
-  params.count = params.count + 1;
-  ctx.r3 = 0;
-}
-
 // Start a sound: +8 sound entry id, +12 start word passed on.
 PPC_FUNC_IMPL(__imp__sub_826641C0) {
   const Command c = command(ctx, base);

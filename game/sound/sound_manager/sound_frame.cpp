@@ -393,9 +393,6 @@ PPC_FUNC_IMPL(__imp__sub_8265E7B8) {
   if (cool_down > 0) guest::store_u32(base, sm::kTrackStartCountdown, cool_down - 1);
 }
 
-PPC_FUNC_IMPL(__imp__sub_82669C10) { unbuilt_routine(ctx, base, 0x82669C10); }
-PPC_FUNC_IMPL(__imp__sub_82669CF8) { unbuilt_routine(ctx, base, 0x82669CF8); }
-
 // Set-up of the asset streaming manager at game start: the character-side
 // slots through their own set-up, then every other slot family idle, the
 // creation ring free and the manager's outside words and the published

@@ -832,5 +832,31 @@ inline float register_as_float(const uint8_t* base, uint32_t voice, uint32_t ind
   }
   return guest::load_f32(base, float_variable_address(voice, index));
 }
+// ---- Instance set-up, voice creation and scheduled starts -----------------
+// (records added by the instance set-up and the voice creation)
+
+// Links `node` at the tail of the SoundList at `list` and counts it.
+inline void link_tail(uint8_t* base, uint32_t list, uint32_t node) {
+  auto& l = guest::at<SoundList>(base, list);
+  const uint32_t sentinel = list + 8;
+  const uint32_t tail = l.sentinel_prev;
+  guest::store_u32(base, node, sentinel);
+  guest::store_u32(base, node + 4, tail);
+  guest::store_u32(base, tail, node);
+  l.sentinel_prev = node;
+  l.count = l.count + 1;
+}
+
+// The sound record table: the word holds its start; 8-byte entries whose
+// first word is a record's offset from that start. At most this many are
+// searched.
+constexpr uint32_t kSoundRecordTableWord = kOutputLevelFileWord;
+constexpr uint32_t kSoundRecordEntries = 9727;
+// Address of the sound record with id `id`, 0 when none of the searched
+// entries carries it.
+uint32_t find_sound_record(const uint8_t* base, uint32_t id);
+// Scheduled starts wait while this byte is 1, except for records started by
+// the unpaused play.
+constexpr uint32_t kScheduleHoldByte = 0x833B8515;
 
 }  // namespace velra::game::sound_manager

@@ -18,5 +18,6 @@ PPC_FUNC_IMPL(__imp__sub_8266A0B0) {
 PPC_FUNC_IMPL(__imp__sub_82669F88) {
   velra::game::unbuilt_routine_result(ctx, base, 0x82669F88, 0);
 }
+
 // Requests asset r3 into asset group 6 and yields until it has loaded.
 PPC_FUNC_IMPL(__imp__sub_82670808) { velra::game::unbuilt_routine(ctx, base, 0x82670808); }

@@ -8,10 +8,6 @@
 using velra::game::unbuilt_routine;
 using velra::game::unbuilt_routine_result;
 
-// Stable sort of the loaded-resource table by buffer.
-PPC_FUNC_IMPL(__imp__sub_8266A4E0) { unbuilt_routine(ctx, base, 0x8266A4E0); }
-// Stops the read of read slot r3 and makes the slot idle.
-PPC_FUNC_IMPL(__imp__sub_8266A830) { unbuilt_routine(ctx, base, 0x8266A830); }
 // Character model slot r3 is idle with a current model: 1, else 0.
 PPC_FUNC_IMPL(__imp__sub_8266DB58) { unbuilt_routine_result(ctx, base, 0x8266DB58, 0); }
 // Stops bundle slot r3 (r4 = wait flag).

@@ -6,8 +6,6 @@
 
 using velra::game::unbuilt_routine;
 
-// Empties the three lists of voice r3 (instances, parameters, timed starts).
-PPC_FUNC_IMPL(__imp__sub_82662110) { unbuilt_routine(ctx, base, 0x82662110); }
 // Appends the distinct sound entries of voice r3's instances of category r6
 // (12 = every one) to the array r4 of capacity r5, count word r7.
 PPC_FUNC_IMPL(__imp__sub_82662B60) { unbuilt_routine(ctx, base, 0x82662B60); }

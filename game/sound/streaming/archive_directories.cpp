@@ -10,3 +10,6 @@ using velra::game::unbuilt_routine_result;
 PPC_FUNC_IMPL(__imp__sub_829A7A70) { unbuilt_routine_result(ctx, base, 0x829A7A70, 0xFFFFFFFFull); }
 // One step of archive r3's directory load: its state, 3 when loaded.
 PPC_FUNC_IMPL(__imp__sub_829A7900) { unbuilt_routine_result(ctx, base, 0x829A7900, 0); }
+// Start of an archive's directory load from its own file: r3 = archive,
+// r4 = path, r5 = 0, r6 = directory word.
+PPC_FUNC_IMPL(__imp__sub_829A7AF0) { unbuilt_routine_result(ctx, base, 0x829A7AF0, 0xFFFFFFFFull); }

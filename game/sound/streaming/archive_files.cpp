@@ -14,3 +14,8 @@ PPC_FUNC_IMPL(__imp__sub_829A79E8) { unbuilt_routine_result(ctx, base, 0x829A79E
 PPC_FUNC_IMPL(__imp__sub_829A7548) { unbuilt_routine_result(ctx, base, 0x829A7548, 0); }
 // Starts the read of r4 sectors of handle r3 into buffer r5.
 PPC_FUNC_IMPL(__imp__sub_829A6AF0) { unbuilt_routine_result(ctx, base, 0x829A6AF0, 0); }
+// Status of the read on handle r3: 3 finished, 4 failed, else still reading
+// (answers failed here: nothing is read).
+PPC_FUNC_IMPL(__imp__sub_829A6C88) { unbuilt_routine_result(ctx, base, 0x829A6C88, 4); }
+// Stops the read running on handle r3.
+PPC_FUNC_IMPL(__imp__sub_829A6B50) { unbuilt_routine(ctx, base, 0x829A6B50); }

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "main_loop_test.h"
+#include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 namespace {
@@ -39,7 +40,12 @@ TEST_F(GameInitTest, InitialisationSetsGammaCastRecordsAndWorkerEvents) {
   // and allocates nothing from the guest heap.
   put_u32(0x83DC880C, 0x83120000);
   put_u32(0x83DC8810, 64);
+  // The data archives' directories load at once.
+  game::set_unbuilt_observer([](uint32_t address, PPCContext& c, uint8_t*) {
+    if (address == 0x829A7900) c.r3 = 3;
+  });
   RunOnGuestThread([&](PPCContext& c, uint8_t* b) { sub_8258DD60(c, b); });
+  game::set_unbuilt_observer({});
 
   for (uint32_t a : {0x834A2C20u, 0x834A322Cu, 0x83961314u})
     EXPECT_EQ(f32(a), 1.5f) << std::hex << a;

@@ -57,7 +57,8 @@ TEST_F(LoadQueueTest, CompletingFreesOverlappingRecordsAndKeepsTouchingOnes) {
   EXPECT_EQ(loaded(2).buffer, kB + 0x4000);
   EXPECT_EQ(loaded(3).buffer, sm::kNoBuffer);
   EXPECT_EQ(loaded(3).byte_size, 0u);
-  EXPECT_EQ(count(0x8266A4E0), 1u);  // the table is sorted again
+  for (uint32_t i = 0; i + 1 < sm::kLoadedResourceCount; ++i)  // sorted again
+    ASSERT_LE(loaded(i).buffer, loaded(i + 1).buffer) << i;
   call(sub_8266A410, 10, sm::kNoBuffer, 0x800);
   EXPECT_EQ(loaded(4).buffer, sm::kNoBuffer);
 }
@@ -67,8 +68,10 @@ TEST_F(LoadQueueTest, CancellingABufferFreesItsReadAndQueuedRequestsAndStopsTheR
   put_request(1, 0, sm::kRequestQueued, 22, kB);
   put_request(2, 0, sm::kRequestQueued, 23, kB);
   put_request(3, -1, sm::kRequestQueued, 24, kOther);
+  sm::read_slot(base).file_handle = 0x77;
   call(sub_8266A128, kB);
-  EXPECT_EQ(r3_of(0x8266A830), std::vector<uint32_t>{0});
+  EXPECT_EQ(r3_of(0x829A6B50), std::vector<uint32_t>{0x77});  // the read is stopped
+  EXPECT_EQ(sm::read_slot(base).file_handle, 0u);
   EXPECT_EQ(request(0).resource_id, 24u);
   for (uint32_t i = 1; i < 4; ++i) {
     EXPECT_EQ(request(i).state, sm::kRequestFree) << i;
@@ -87,9 +90,11 @@ TEST_F(LoadQueueTest, BufferQueriesNeedAnIdOrASize) {
   EXPECT_EQ(call(sub_8266A208, sm::kNoBuffer), 0xFFFFFFFFu);
   EXPECT_EQ(call(sub_8266A1B8, kOther), 0x1000u);  // the first record with an id
   EXPECT_EQ(call(sub_8266A1B8, sm::kNoBuffer), 0u);
-  call(sub_8266A3B8, kOther);
-  EXPECT_EQ(loaded(1).buffer, sm::kNoBuffer);
-  EXPECT_EQ(loaded(2).buffer, kOther);
+  call(sub_8266A3B8, kOther);  // the first record goes; the table is sorted again
+  EXPECT_EQ(loaded(1).resource_id, 6u);
+  EXPECT_EQ(loaded(1).buffer, kOther);
+  EXPECT_EQ(loaded(2).resource_id, 0xFFFFu);
+  EXPECT_EQ(loaded(2).buffer, sm::kNoBuffer);
 }
 
 TEST_F(LoadQueueTest, AReadStartsIntoTheSlotAndAnEntryThatNeverOpensIsGivenUp) {

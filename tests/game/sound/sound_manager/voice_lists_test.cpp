@@ -173,7 +173,7 @@ TEST_F(VoiceListsTest, CategoryCountAndParameterRead) {
 TEST_F(VoiceListsTest, InstancesMoveWhileStepsRemainAndGoOnlyOnARequestWithoutASound) {
   link_instances(3);
   put_f32(kEntry + 52, 0.75f);  // base gain
-  put_f32(0x823E9434, 0.5f);  // no emitter in range: the distance gain is the floor constant
+  put_f32(0x823E9434, 0.5f);    // no emitter in range: the distance gain is the floor constant
   kind = 0;  // an engine sound kind, but no engine handle: only the request removes
   put_u32(node(0) + 160, 3);
   for (uint32_t k = 0; k < 4; ++k) {
