@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game_test.h"
+#include "sound_probe.h"
 #include "platform/music/music.h"
 #include "ppc/unbuilt_routine.h"
 #include "ui/flow_screens/settings_screen.h"
@@ -32,7 +33,13 @@ class SettingsScreenTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     kMenuSoundTable(base) = kSoundTable;
-    for (uint32_t k = 0; k <= 100; k += 4) put_u32(kSoundTable + k, 0x5000 + k);
+    std::vector<uint32_t> events;
+    for (uint32_t k = 0; k <= 100; k += 4) {
+      put_u32(kSoundTable + k, 0x5000 + k);
+      events.push_back(0x5000 + k);
+    }
+    // The menu sounds play through a ready sound manager.
+    probe.ready(events);
     for (uint32_t k = 0; k < 4; ++k) {
       put_u32(0x83426238 + 4 * k, 1);
       put_u32(0x83426248 + 4 * k, k);
@@ -72,13 +79,13 @@ class SettingsScreenTest : public GameTest {
                  [&](const Call& c) { return c.address == address; });
     return out;
   }
+  // How often the menu sound at `offset` of the sound table was played.
   size_t sounds(uint32_t offset) const {
-    const auto played = of(0x82666EB0);
-    return static_cast<size_t>(std::count_if(
-        played.begin(), played.end(), [&](const Call& c) { return c.r4 == 0x5000 + offset; }));
+    return static_cast<size_t>(std::ranges::count(probe.cues(), 0x5000 + offset));
   }
 
   std::vector<Call> calls;
+  SoundProbe probe{ctx, base};
 };
 
 TEST_F(SettingsScreenTest, SoundPageVolumesStopAtTheEndsWhileModeAndTrackWrap) {
@@ -237,6 +244,7 @@ TEST_F(SettingsScreenTest, ResetDialogueNoOrCancelCloses) {
     kFlowFrames(base) = 5;
     press(down);
     calls.clear();
+    probe.forget();
     sub_82590458(ctx, base);
     EXPECT_EQ(kFlowPage(base).get(), 6);
     EXPECT_EQ(sounds(sound), 1u);
@@ -286,6 +294,7 @@ TEST_F(SettingsScreenTest, TopMenuLeavesAndSwitchesScreens) {
     page(0, 0, 4);
     press(kCancel);
     calls.clear();
+    probe.forget();
     platform::music::Player().reset();
     sub_82591298(ctx, base);
     // Each of the three playlists is rebuilt: one playlist created for each.

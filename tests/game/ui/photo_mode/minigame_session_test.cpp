@@ -60,23 +60,23 @@ TEST_F(MinigameSessionTest, ClearingResetsTheBlockAndRecordsTheFirstPlayOnce) {
 TEST_F(MinigameSessionTest, AParticipantTakesItsCodeCostumeAndParameter) {
   clear(0);
   put_u8(character_state(2) + 1, 6);
-  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x8266E238) c.r3 = 0x105;  // the asset request's entry (low byte used)
-  };
+  // The per-character asset bytes: codes 4 and 6 map to asset row 2, whose
+  // sixteen bytes are all 5, so that any asset request of them answers 5.
+  constexpr uint32_t kCodeMap = 0x82BE4B58, kAssetBytes = 0x82B2ADA8;
+  put_u8(kCodeMap + 4, 2);
+  put_u8(kCodeMap + 6, 2);
+  for (uint32_t i = 0; i < 16; ++i) put_u8(kAssetBytes + 16 * 2 + i, 5);
   enter(2, 255, 0, 255);
   EXPECT_EQ(session().participants[2].code, 6) << "the code of CharacterState record 2";
-  EXPECT_EQ(session().participants[2].costume, 0);
-  EXPECT_TRUE(called(0x8266E238).empty()) << "no parameter: no asset request";
+  EXPECT_EQ(session().participants[2].costume, 0) << "no parameter: no asset request";
 
   enter(1, 4, 0x20, 255);
   EXPECT_EQ(session().participants[1].code, 4);
   EXPECT_EQ(session().participants[1].parameter.get(), 0x20u);
-  EXPECT_EQ(session().participants[1].costume, 5);
-  EXPECT_EQ(called(0x8266E238), std::vector<uint32_t>{1});
+  EXPECT_EQ(session().participants[1].costume, 5) << "the asset byte of code 4";
 
   enter(0, 4, 0x20, 3);
-  EXPECT_EQ(session().participants[0].costume, 3);
-  EXPECT_EQ(called(0x8266E238).size(), 1u);
+  EXPECT_EQ(session().participants[0].costume, 3) << "a given costume asks for no asset";
 }
 
 TEST_F(MinigameSessionTest, AParticipantPastTheFourEntersNothing) {

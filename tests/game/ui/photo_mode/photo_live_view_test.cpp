@@ -195,17 +195,17 @@ TEST_F(PhotoLiveViewTest, TheShutterPassesTheReleaseTestsOrIsRefusedWithItsTimer
     object().refusal_timer[1] = 0;
     pad(0, 0x2000, 0);
     states.clear();
-    sounds.clear();
+    probe.forget();
     view();
     if (c.timer < 0) {
-      EXPECT_EQ(sounds, std::vector<uint32_t>{424});
+      EXPECT_EQ(sounds(), std::vector<uint32_t>{424});
       EXPECT_EQ(states, std::vector<uint32_t>{kPhotoShutter});
       EXPECT_EQ(object().released.get(), 1u);
       EXPECT_EQ(u32(kFocusMarkY), 11u) << "the aim point of a zero table entry";
       EXPECT_EQ(object().storage_used.get(), 1u) << "the shot was booked";
       EXPECT_EQ(object().selection_anim.get(), 0.5f) << "frame 0's animation value";
     } else {
-      EXPECT_EQ(sounds, std::vector<uint32_t>{440});
+      EXPECT_EQ(sounds(), std::vector<uint32_t>{440});
       EXPECT_TRUE(states.empty());
       for (int k = 0; k < 2; ++k) {
         EXPECT_EQ(object().refusal_timer[k].get(), k == c.timer ? 59 : 0)
@@ -220,11 +220,11 @@ TEST_F(PhotoLiveViewTest, NoShotsPlaysOnlyItsSoundAndAForbiddenShutterNothing) {
   object().shots = 0;
   pad(0, 0x2000, 0);
   view();
-  EXPECT_EQ(sounds, std::vector<uint32_t>{428});
+  EXPECT_EQ(sounds(), std::vector<uint32_t>{428});
   object().shots = 5;
-  sounds.clear();
+  probe.forget();
   view(0);
-  EXPECT_TRUE(sounds.empty());
+  EXPECT_TRUE(sounds().empty());
   EXPECT_TRUE(states.empty());
 }
 

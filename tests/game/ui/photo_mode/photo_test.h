@@ -2,12 +2,13 @@
 // with a method table of the test's (set-state and entry action recorded,
 // set-state entering the new state with its first-frame flag), the camera
 // and film items, the fade constants, and the sounds the view plays (through
-// the sound manager's routine, which is not translated yet).
+// a ready sound manager).
 #pragma once
 
 #include <vector>
 
 #include "core/items/item_test.h"
+#include "sound_probe.h"
 #include "ui/photo_mode/photo_controller.h"
 
 namespace velra::test {
@@ -40,9 +41,7 @@ class PhotoModeTest : public ItemTest {
     put_f32(0x823E9434, kZ);
     put_u32(0x839866A0, kSoundConfig);
     for (uint32_t k : {424u, 428u, 440u}) put_u32(kSoundConfig + k, 0x7000 + k);
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x82666EB0) sounds.push_back(static_cast<uint32_t>(c.r4) - 0x7000);
-    };
+    probe.ready({0x7000 + 416, 0x7000 + 420, 0x7000 + 424, 0x7000 + 428, 0x7000 + 440});
     // The slide curve's triangle wave with unit shaping, scaled so that
     // step 0 gives 0.5 (356 - 50, clamped to 256, times 1/512).
     put_f32(0x821CE7D4, 1.0f);
@@ -75,8 +74,15 @@ class PhotoModeTest : public ItemTest {
     }
   }
 
+  // The sounds played, as offsets in the sound configuration (416 to 440).
+  std::vector<uint32_t> sounds() const {
+    std::vector<uint32_t> out;
+    for (uint32_t cue : probe.cues()) out.push_back(cue - 0x7000);
+    return out;
+  }
+
   std::vector<uint32_t> states;
-  std::vector<uint32_t> sounds;  // offsets in the sound configuration: 424, 428, 440
+  SoundProbe probe{ctx, base};
   int entry_actions = 0;
 };
 

@@ -17,9 +17,8 @@ class PhotoViewDriverTest : public PhotoModeTest {
  protected:
   void SetUp() override {
     PhotoModeTest::SetUp();
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
+    answer = [](uint32_t address, PPCContext& c, uint8_t*) {
       if (address == 0x8266A0B0) c.r3 = 1;  // the screen's 2D resource is loaded
-      if (address == 0x82666EB0) sounds.push_back(static_cast<uint32_t>(c.r4) - 0x7000);
     };
     put_u8(0x833B4C68, 1);
     put_u32(0x839BC4B8, 1);

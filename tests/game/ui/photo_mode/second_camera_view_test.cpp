@@ -39,7 +39,7 @@ class SecondCameraViewTest : public PhotoModeTest {
   }
   void view(uint32_t allowed = 1) {
     states.clear();
-    sounds.clear();
+    probe.forget();
     ctx.r3 = kObject;
     ctx.r4 = allowed;
     sub_825014A0(ctx, base);
@@ -151,12 +151,12 @@ TEST_F(SecondCameraViewTest, TheShotTestsDecideTheTimerAndTheSound) {
     pad(0, 0x2000, 0);
     view();
     if (c.timer < 0) {
-      EXPECT_EQ(sounds, std::vector<uint32_t>{416});
+      EXPECT_EQ(sounds(), std::vector<uint32_t>{416});
       EXPECT_EQ(states, std::vector<uint32_t>{kPhotoShutter});
       EXPECT_EQ(object().released.get(), 1u);
       EXPECT_EQ(object().storage_used.get(), 1u) << "booked";
     } else {
-      EXPECT_EQ(sounds, std::vector<uint32_t>{440});
+      EXPECT_EQ(sounds(), std::vector<uint32_t>{440});
       EXPECT_TRUE(states.empty());
       for (int k = 0; k < 2; ++k) {
         EXPECT_EQ(object().refusal_timer[k].get(), k == c.timer ? 59 : 0)
@@ -171,11 +171,11 @@ TEST_F(SecondCameraViewTest, AnEmptyCameraSoundsEvenWhenShootingIsNotAllowed) {
   object().refusal_timer[1] = 3;
   pad(0, 0x2000, 0);
   view(0);
-  EXPECT_EQ(sounds, std::vector<uint32_t>{420});
+  EXPECT_EQ(sounds(), std::vector<uint32_t>{420});
   EXPECT_EQ(object().refusal_timer[1].get(), 2);
   object().shots = 5;
   view(0);
-  EXPECT_TRUE(sounds.empty()) << "no shutter and no refusal without permission to shoot";
+  EXPECT_TRUE(sounds().empty()) << "no shutter and no refusal without permission to shoot";
   EXPECT_TRUE(states.empty());
 }
 

@@ -116,21 +116,23 @@ TEST_F(VacationPreviewScreenTest, BackdropAndBadge) {
 }
 
 TEST_F(VacationPreviewScreenTest, ModelRequestsUseOnlyTheFivePreviewSlots) {
-  std::vector<std::pair<uint32_t, uint32_t>> requests;  // {slot, id}
-  answers[0x8266F2C0] = [&](PPCContext& c, uint8_t* b) {
-    requests.emplace_back(static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r4));
-    EXPECT_EQ(c.r5, 255u);
-    guest::store_u16(b, kObjectModelSlots + 20 * static_cast<uint32_t>(c.r3) + 2,
-                     static_cast<uint16_t>(c.r4));
-  };
+  // The requests {slot, id} of a run, read from the object model slots: a
+  // request leaves its slot in step 0 with the id and character 255.
+  std::vector<std::pair<uint32_t, uint32_t>> requests;
   const auto run = [&](std::vector<uint32_t> ids) {
     for (uint32_t j = 0; j < 5; ++j) put_u32(kIds + 4 * j, ids[j]);
     for (uint32_t k = 0; k < 6; ++k) put_f32(kBlock + kPreviewFadeIns + 4 * k, 0.75f);
+    for (uint32_t k = 0; k < 7; ++k) put_u8(kObjectModelSlots + 20 * k, 0xFF);  // idle
     requests.clear();
     ctx.r3 = kBlock;
     ctx.r4 = kIds;
     ctx.r5 = 5;
     sub_824FB938(ctx, base);
+    for (uint32_t k = 0; k < 7; ++k) {
+      if (u8(kObjectModelSlots + 20 * k) == 0xFF) continue;
+      requests.emplace_back(k, u16(kObjectModelSlots + 20 * k + 2));
+      EXPECT_EQ(u8(kObjectModelSlots + 20 * k + 6), 255u) << k;
+    }
   };
   for (uint32_t k = 0; k < 7; ++k) put_u16(kObjectModelSlots + 20 * k + 2, 0xFFFF);
   put_u32(kObjectSlotCount, 7);  // more than the five preview slots

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game_test.h"
+#include "sound_probe.h"
 #include "ppc/unbuilt_routine.h"
 #include "ui/screen_manager/screen_manager.h"
 
@@ -17,8 +18,7 @@ namespace velra::test {
 class FrontEndPadsFixture : public GameTest {
  protected:
   static constexpr uint32_t kSoundTable = 0x83E20000;
-  static constexpr uint32_t kPads = 0x834A3508;  // 44-byte cast records
-  static constexpr uint32_t kSoundPlay = 0x82666EB0;
+  static constexpr uint32_t kPads = 0x834A3508;   // 44-byte cast records
   static constexpr uint32_t kTable = 0x83E20100;  // screen table of the fixture
 
   static constexpr uint32_t sound(uint32_t offset) { return 0x7000 + offset; }
@@ -29,7 +29,13 @@ class FrontEndPadsFixture : public GameTest {
     GameTest::SetUp();
     put_f32(game::screens::kFadeHigh, 1.0f);
     game::screens::kMenuSoundTable(base) = kSoundTable;
-    for (uint32_t k = 0; k <= 100; k += 4) put_u32(kSoundTable + k, sound(k));
+    std::vector<uint32_t> events;
+    for (uint32_t k = 0; k <= 100; k += 4) {
+      put_u32(kSoundTable + k, sound(k));
+      events.push_back(sound(k));
+    }
+    // The menu sounds play through a ready sound manager.
+    probe.ready(events);
     for (uint32_t k = 0; k < 4; ++k) {
       put_u32(0x83426238 + 4 * k, 1);
       put_u32(0x83426248 + 4 * k, k);
@@ -43,7 +49,6 @@ class FrontEndPadsFixture : public GameTest {
     for (uint8_t& h : m.history) h = 255;
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       calls.push_back(address);
-      if (address == kSoundPlay) sounds.push_back(guest::r32(c.r4));
       const auto answer = answers.find(address);
       if (answer != answers.end()) c.r3 = answer->second;
     });
@@ -64,7 +69,8 @@ class FrontEndPadsFixture : public GameTest {
   game::screens::ScreenManager& m() { return game::screens::manager(base); }
 
   std::vector<uint32_t> calls;
-  std::vector<uint32_t> sounds;
+  // The sounds played, in order.
+  SoundProbe probe{ctx, base};
   std::map<uint32_t, uint64_t> answers;
 };
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
+#include "sound_probe.h"
 #include "ui/screen_manager/menu_input.h"
 
 namespace velra::test {
@@ -14,7 +14,6 @@ using namespace game::screens;
 constexpr uint32_t kSoundTable = 0x83E10000;
 constexpr uint32_t kCursor = 0x83E10100;
 constexpr uint32_t kPads = 0x834A3508;  // 44-byte records; slot k uses record k here
-constexpr uint32_t kSoundPlay = 0x82666EB0;
 
 constexpr uint32_t sound(uint32_t offset) { return 0x5000 + offset; }
 
@@ -23,19 +22,18 @@ class MenuInputHelpersTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     kMenuSoundTable(base) = kSoundTable;
-    for (uint32_t k = 0; k <= 100; k += 4) put_u32(kSoundTable + k, sound(k));
+    std::vector<uint32_t> events;
+    for (uint32_t k = 0; k <= 100; k += 4) {
+      put_u32(kSoundTable + k, sound(k));
+      events.push_back(sound(k));
+    }
+    // The menu sounds play through a ready sound manager.
+    probe.ready(events);
     for (uint32_t k = 0; k < 4; ++k) {
       put_u32(0x83426238 + 4 * k, 1);  // active
       put_u32(0x83426248 + 4 * k, k);  // cast record k
       put_u8(menu_input_user(k), static_cast<uint8_t>(k));
     }
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kSoundPlay) sounds.push_back(guest::r32(c.r4));
-    });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
   }
   // Buttons that went down this frame and buttons held on the pad of user k.
   void pad(uint32_t k, uint32_t down, uint32_t held = 0) {
@@ -52,7 +50,7 @@ class MenuInputHelpersTest : public GameTest {
       pad(k, 0);
       hold(k, 0, 0);
     }
-    sounds.clear();
+    probe.forget();
   }
   int32_t call(PPCFunc* fn, uint64_t r3 = 0, uint64_t r4 = 0, uint64_t r5 = 0) {
     ctx.r3 = r3;
@@ -66,7 +64,8 @@ class MenuInputHelpersTest : public GameTest {
   }
   int16_t cursor() const { return static_cast<int16_t>(u16(kCursor)); }
 
-  std::vector<uint32_t> sounds;
+  // The sounds played, in order.
+  SoundProbe probe{ctx, base};
 };
 
 TEST_F(MenuInputHelpersTest, HeldDirectionRepeatsAfterTheDelay) {
@@ -169,11 +168,11 @@ TEST_F(MenuInputHelpersTest, VerticalCursorWrapsAndSoundsOnEveryMove) {
     put_u16(kCursor, static_cast<uint16_t>(c.cursor));
     EXPECT_EQ(call(sub_8258F370, kCursor, static_cast<uint16_t>(c.count)), c.result);
     EXPECT_EQ(cursor(), c.after) << c.cursor << "/" << c.count;
-    EXPECT_EQ(sounds, std::vector<uint32_t>{sound(kSoundVertical)});
+    EXPECT_EQ(probe.cues(), std::vector<uint32_t>{sound(kSoundVertical)});
   }
   reset_input();
   EXPECT_EQ(call(sub_8258F370, kCursor, 9), 0);
-  EXPECT_TRUE(sounds.empty());
+  EXPECT_TRUE(probe.cues().empty());
 }
 
 TEST_F(MenuInputHelpersTest, HorizontalValueWrapsOrStopsAndSoundsOnChange) {
@@ -198,7 +197,7 @@ TEST_F(MenuInputHelpersTest, HorizontalValueWrapsOrStopsAndSoundsOnChange) {
     put_u16(kCursor, static_cast<uint16_t>(c.value));
     EXPECT_EQ(call(sub_8258F4C8, kCursor, static_cast<uint16_t>(c.limit), c.wrap), c.result);
     EXPECT_EQ(cursor(), c.after) << c.value << "/" << c.limit;
-    EXPECT_EQ(sounds,
+    EXPECT_EQ(probe.cues(),
               c.sounds ? std::vector<uint32_t>{sound(kSoundHorizontal)} : std::vector<uint32_t>{})
         << c.value << "/" << c.limit;
   }
@@ -227,7 +226,7 @@ TEST_F(MenuInputHelpersTest, FloatSliderStepsClampsAndIgnoresTheGate) {
     ctx.f3 = 0.25;
     EXPECT_EQ(call(sub_8258F638, kCursor), c.result) << c.value;
     EXPECT_EQ(f32(kCursor), c.after) << c.value;
-    EXPECT_EQ(sounds,
+    EXPECT_EQ(probe.cues(),
               c.sounds ? std::vector<uint32_t>{sound(kSoundHorizontal)} : std::vector<uint32_t>{})
         << c.value;
   }
@@ -253,18 +252,18 @@ TEST_F(MenuInputHelpersTest, LeaveAndConfirmTests) {
     reset_input();
     pad(3, c.down);
     EXPECT_EQ(call(sub_8258F728, c.cursor, 9), c.leave) << std::hex << c.down << " " << c.cursor;
-    EXPECT_EQ(sounds,
+    EXPECT_EQ(probe.cues(),
               c.leave_sound ? std::vector<uint32_t>{c.leave_sound} : std::vector<uint32_t>{});
-    sounds.clear();
+    probe.forget();
     EXPECT_EQ(call(sub_8258F9E8, c.cursor, 9), c.before_last);
-    EXPECT_EQ(sounds.size(), c.before_last ? 1u : 0u);
+    EXPECT_EQ(probe.cues().size(), c.before_last ? 1u : 0u);
   }
   reset_input();
   pad(0, 0x0100);
   EXPECT_EQ(call(sub_8258F8D0, 0), 1);
-  EXPECT_TRUE(sounds.empty());
+  EXPECT_TRUE(probe.cues().empty());
   EXPECT_EQ(call(sub_8258F8D0, 1), 1);
-  EXPECT_EQ(sounds, std::vector<uint32_t>{sound(kSoundSettingsConfirm)});
+  EXPECT_EQ(probe.cues(), std::vector<uint32_t>{sound(kSoundSettingsConfirm)});
 }
 
 TEST_F(MenuInputHelpersTest, OnlyTheControllingUserSteersInItsFlowStates) {

@@ -1,5 +1,6 @@
 // Menu list step: one result code per frame, in the order move, confirm,
 // back, extra buttons, and the sound of a result only with its mask bit.
+#include "sound_probe.h"
 #include "ui/screen_manager/answered_calls_fixture.h"
 
 namespace velra::test {
@@ -11,14 +12,19 @@ constexpr uint32_t kEntries = 0x83E20200;  // 32-byte entries
 constexpr uint32_t kSounds = 0x83E20800;
 constexpr uint32_t kPads = 0x834A3508;
 constexpr uint32_t kNthEntry = 0x82597878;
-constexpr uint32_t kPlay = 0x82666EB0;
 
 class MenuListStepTest : public AnsweredCallsFixture {
  protected:
   void SetUp() override {
     AnsweredCallsFixture::SetUp();
     put_u32(0x839866A0, kSounds);
-    for (uint32_t k = 0; k <= 20; k += 4) put_u32(kSounds + k, 0x700 + k);
+    std::vector<uint32_t> events;
+    for (uint32_t k = 0; k <= 20; k += 4) {
+      put_u32(kSounds + k, 0x700 + k);
+      events.push_back(0x700 + k);
+    }
+    // The menu sounds play through a ready sound manager.
+    probe.ready(events);
     for (uint32_t k = 0; k < 4; ++k) {
       put_u32(0x83426238 + 4 * k, 1);
       put_u32(0x83426248 + 4 * k, k);
@@ -44,7 +50,17 @@ class MenuListStepTest : public AnsweredCallsFixture {
     sub_825979B0(ctx, base);
     return static_cast<int32_t>(guest::r32(ctx.r3));
   }
-  std::vector<uint64_t> played() const { return r4_of(kPlay); }
+  // The sounds played since the last restart, in order.
+  std::vector<uint64_t> played() const {
+    const std::vector<uint32_t> cues = probe.cues();
+    return {cues.begin(), cues.end()};
+  }
+  void restart() {
+    clear_calls();
+    probe.forget();
+  }
+
+  SoundProbe probe{ctx, base};
 };
 
 TEST_F(MenuListStepTest, OneResultPerFrameInPriorityOrderWithItsSound) {
@@ -71,7 +87,7 @@ TEST_F(MenuListStepTest, OneResultPerFrameInPriorityOrderWithItsSound) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    clear_calls();
+    restart();
     pad(2, c.down | (c.moved ? 0x0002 : 0));  // down moves the list
     put_u32(kList + 4, 0);                    // the list at rest
     put_u32(kList + 40, 1);
@@ -89,18 +105,19 @@ TEST_F(MenuListStepTest, ConfirmWithoutTableAndSilentResultsAndInactiveSlots) {
   EXPECT_EQ(count(kNthEntry), 0u);
   EXPECT_EQ(played(), std::vector<uint64_t>{0x710});
 
-  clear_calls();
+  restart();
   put_u32(kList + 80, 0);  // no mask bits: results stay, sounds go
   pad(1, 0x0020);
   EXPECT_EQ(step(0, 1), 8);
   EXPECT_TRUE(played().empty());
 
   for (uint32_t active : {0u, 2u}) {
-    clear_calls();
+    restart();
     put_u32(0x83426238 + 4, active);
     pad(1, 0x0012);
     EXPECT_EQ(step(0, 1), 0) << active;
     EXPECT_TRUE(calls.empty()) << "no input is read for an inactive slot";
+    EXPECT_TRUE(played().empty()) << active;
   }
 }
 

@@ -1,6 +1,6 @@
 // Fixture of the menu widget tests: four joined pads (cast slot k reads pad
 // record k), the menu input users, the menu sound table with the sounds it
-// plays recorded, and the unit constant.
+// plays through a ready sound manager, and the unit constant.
 #pragma once
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game_test.h"
+#include "sound_probe.h"
 #include "ppc/unbuilt_routine.h"
 #include "ui/screen_manager/screen_manager.h"
 
@@ -27,7 +28,14 @@ class MenuWidgetFixture : public GameTest {
     put_f32(game::screens::kFadeHigh, 1.0f);
     put_f32(0x820BD90C, 0.5f);  // rounding of the integer curves
     game::screens::kMenuSoundTable(base) = kSoundTable;
-    for (uint32_t k = 0; k <= 100; k += 4) put_u32(kSoundTable + k, sound(k));
+    std::vector<uint32_t> events;
+    for (uint32_t k = 0; k <= 100; k += 4) {
+      put_u32(kSoundTable + k, sound(k));
+      events.push_back(sound(k));
+    }
+    // The menu sounds play through a ready sound manager; a sound once
+    // started stays in its voice list, so it counts as playing.
+    probe.ready(events);
     for (uint32_t k = 0; k < 4; ++k) {
       put_u32(0x83426238 + 4 * k, 1);
       put_u32(0x83426248 + 4 * k, k);
@@ -36,13 +44,6 @@ class MenuWidgetFixture : public GameTest {
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       unbuilt.push_back(address);
       if (answer) answer(address, c);
-      if (address == 0x82666EB0) sounds.push_back(guest::r32(c.r4));
-      // A sound once started keeps playing: the voice count of an event is
-      // the number of times it was played.
-      if (address == 0x826696D0) {
-        const uint32_t event = guest::r32(c.r3);
-        c.r3 = static_cast<uint64_t>(std::count(sounds.begin(), sounds.end(), event));
-      }
     });
   }
   void TearDown() override {
@@ -62,7 +63,8 @@ class MenuWidgetFixture : public GameTest {
   void press(uint32_t bits) { pad(bits, bits, static_cast<uint8_t>(bits), 0); }
   void release() { pad(0); }
 
-  std::vector<uint32_t> sounds;
+  // The sounds played, in order.
+  SoundProbe probe{ctx, base};
   std::vector<uint32_t> unbuilt;
   // Answers a call of a routine that is not built yet (sets its result).
   std::function<void(uint32_t, PPCContext&)> answer;

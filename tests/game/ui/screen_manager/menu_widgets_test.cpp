@@ -44,10 +44,10 @@ TEST_F(YesNoPopupTest, AnswersFollowConfirmOverBackAndCloseThePopup) {
   for (const Case& c : cases) {
     put_u32(kPopupOpen, 1);
     put_u8(kAnswer, c.answer);
-    sounds.clear();
+    probe.forget();
     pad(c.down);
     EXPECT_EQ(step(c.sound_flag), c.result) << c.what;
-    EXPECT_EQ(sounds, c.sounds) << c.what;
+    EXPECT_EQ(probe.cues(), c.sounds) << c.what;
     // The pop-up closes (its open flag clears) exactly when answered.
     EXPECT_EQ(u32(kPopupOpen), c.result == -1 ? 1u : 0u) << c.what;
   }
@@ -58,7 +58,7 @@ TEST_F(YesNoPopupTest, SelectorChangeStoresTheAnswerWithTheCursorSound) {
   put_u8(kAnswer, 1);
   EXPECT_EQ(step(false), -1);
   EXPECT_EQ(u8(kAnswer), 0);
-  EXPECT_EQ(sounds, std::vector<uint32_t>{sound(12)});
+  EXPECT_EQ(probe.cues(), std::vector<uint32_t>{sound(12)});
   EXPECT_EQ(step(false), -1);
   EXPECT_EQ(u8(kAnswer), 1);
 }
@@ -66,7 +66,7 @@ TEST_F(YesNoPopupTest, SelectorChangeStoresTheAnswerWithTheCursorSound) {
 TEST_F(YesNoPopupTest, ConfirmSoundDoesNotRestartWhilePlaying) {
   sub_8259C870(ctx, base);
   sub_8259C870(ctx, base);
-  EXPECT_EQ(sounds, std::vector<uint32_t>{sound(16)});
+  EXPECT_EQ(probe.cues(), std::vector<uint32_t>{sound(16)});
 }
 
 constexpr uint32_t kDialogueState = 0x833BBB78;

@@ -59,7 +59,7 @@ TEST_F(ScreenTableRoutinesTest, ScriptScreenReturnsNearTheScriptsEndOrOnBack) {
   };
   for (const Case& c : cases) {
     m().state = kStateIdle;
-    sounds.clear();
+    probe.forget();
     const int32_t whole = running + c.frame;  // a fraction is cut toward zero
     put_f32(0x833B4C84, static_cast<float>(whole) + (whole < 0 ? -0.75f : 0.75f));
     pad(0, c.back ? kPadBack : 0);
@@ -68,7 +68,7 @@ TEST_F(ScreenTableRoutinesTest, ScriptScreenReturnsNearTheScriptsEndOrOnBack) {
     EXPECT_EQ(m().state, c.returns ? kStateReturning : kStateIdle) << c.frame << c.back;
     const std::vector<uint32_t> heard =
         c.back ? std::vector<uint32_t>{sound(kSoundBack)} : std::vector<uint32_t>{};
-    EXPECT_EQ(sounds, heard) << c.frame << c.back;
+    EXPECT_EQ(probe.cues(), heard) << c.frame << c.back;
   }
 }
 

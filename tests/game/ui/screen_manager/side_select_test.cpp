@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game_test.h"
+#include "sound_probe.h"
 #include "ppc/unbuilt_routine.h"
 #include "ui/screen_manager/screen_manager.h"
 #include "ui/screen_manager/side_select.h"
@@ -18,7 +19,6 @@ constexpr uint32_t kSoundTable = 0x83E40000;
 constexpr uint32_t kPads = 0x834A3508;  // 44-byte pad records; slot k uses record k
 constexpr uint32_t kMotion = 0x83E40100;
 constexpr uint32_t kSessionLeft = 0x83E40200;
-constexpr uint32_t kSoundPlay = 0x82666EB0;
 constexpr uint32_t kClosingEntries = 0x83E40400;  // 24-byte entries
 constexpr uint32_t kModeItems = 0x83E40300;       // one 28-byte title menu entry
 constexpr uint32_t kSecondCurve = 0x8244EB40;
@@ -32,7 +32,13 @@ class SideSelectTest : public GameTest {
     put_f32(screens::kFadeLow, 0.0f);
     put_f32(screens::kFadeHigh, 1.0f);
     screens::kMenuSoundTable(base) = kSoundTable;
-    for (uint32_t k = 0; k <= 100; k += 4) put_u32(kSoundTable + k, sound(k));
+    std::vector<uint32_t> events;
+    for (uint32_t k = 0; k <= 100; k += 4) {
+      put_u32(kSoundTable + k, sound(k));
+      events.push_back(sound(k));
+    }
+    // The menu sounds play through a ready sound manager.
+    probe.ready(events);
     for (uint32_t i = 0; i < 9; ++i) {
       put_u8(kSelector + 40 * i + 4, static_cast<uint8_t>(10 + i));
       put_u8(kSelectorCodes + i, static_cast<uint8_t>(10 + i));
@@ -54,7 +60,6 @@ class SideSelectTest : public GameTest {
     }
     set_mode(1);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kSoundPlay) sounds.push_back(guest::r32(c.r4));
       if (address == kSecondCurve) c.f1 = curve_value;
       calls.push_back(address);
     });
@@ -100,7 +105,8 @@ class SideSelectTest : public GameTest {
   }
 
   double curve_value = 0.25;
-  std::vector<uint32_t> sounds;
+  // The sounds played, in order.
+  SoundProbe probe{ctx, base};
   std::vector<uint32_t> calls;
 };
 
@@ -151,17 +157,17 @@ TEST_F(SideSelectTest, SecondPickRepeatingTheSidesFirstIsRefused) {
   position(2).character = 12;
   press(0, 0x0010);
   EXPECT_EQ(step(0), kStepNothing);
-  EXPECT_EQ(sounds, (std::vector<uint32_t>{sound(8)}));
+  EXPECT_EQ(probe.cues(), (std::vector<uint32_t>{sound(8)}));
   EXPECT_EQ(player(0).filled, 1);
   EXPECT_EQ(player(0).state, kPlayerChooseCharacter);
   EXPECT_EQ(state(base).taken[2], 0);
 
   // Another character on position 2 completes the player.
-  sounds.clear();
+  probe.forget();
   player(0).highlighted = 4;
   position(2).character = 14;
   EXPECT_EQ(step(0), kStepDone);
-  EXPECT_EQ(sounds, (std::vector<uint32_t>{sound(16)}));
+  EXPECT_EQ(probe.cues(), (std::vector<uint32_t>{sound(16)}));
   EXPECT_EQ(player(0).state, kPlayerDone);
   EXPECT_EQ(state(base).taken[4], 1);
   EXPECT_EQ(position(2).character, 14);
@@ -189,9 +195,9 @@ TEST_F(SideSelectTest, ConfirmMovesOnAndBackUndoesInTheFillOrder) {
   EXPECT_EQ(player(1).highlighted, 8);
   EXPECT_EQ(state(base).taken[8], 0);
   // Back again on the first pick backs out of the screen.
-  sounds.clear();
+  probe.forget();
   EXPECT_EQ(step(1), kStepBackedOut);
-  EXPECT_EQ(sounds, (std::vector<uint32_t>{sound(8)}));
+  EXPECT_EQ(probe.cues(), (std::vector<uint32_t>{sound(8)}));
 
   // In the one-position mode back does nothing while choosing.
   set_mode(2);
@@ -274,13 +280,13 @@ TEST_F(SideSelectTest, CountdownRunsOnlyWhileInputIsOpen) {
 
   // An expired countdown completes the picks and starts the closing phase.
   state(base).countdown = 0;
-  sounds.clear();
+  probe.forget();
   sub_82595378(ctx, base);
   EXPECT_EQ(state(base).phase, 2u);
   EXPECT_EQ(state(base).previous_phase, 1u);
   EXPECT_EQ(state(base).countdown, 600);
   EXPECT_EQ(player(0).state, kPlayerDone);
-  EXPECT_EQ(sounds, (std::vector<uint32_t>{sound(100)}));
+  EXPECT_EQ(probe.cues(), (std::vector<uint32_t>{sound(100)}));
 }
 
 TEST_F(SideSelectTest, ClosingMenuKicksTheRowSpringAndConfirmLeaves) {
@@ -314,7 +320,7 @@ TEST_F(SideSelectTest, ClosingMenuKicksTheRowSpringAndConfirmLeaves) {
   EXPECT_EQ(screens::manager(base).redirect_argument.get(), 32);
   EXPECT_EQ(screens::manager(base).history_mode.get(), 4);
   EXPECT_EQ(screens::manager(base).next, 255);
-  EXPECT_EQ(sounds, (std::vector<uint32_t>{sound(100)}));
+  EXPECT_EQ(probe.cues(), (std::vector<uint32_t>{sound(100)}));
 }
 
 TEST_F(SideSelectTest, ItemWidgetShowsAtMostThreeRows) {

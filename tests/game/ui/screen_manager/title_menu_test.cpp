@@ -92,14 +92,14 @@ TEST_F(TitleMenuScreenTest, ConfirmChangesToTheEntrysScreenOrHandsOverOnline) {
     m().state = kStateIdle;
     m().history_mode = c.history_before;
     m().redirect_argument = -1;
-    sounds.clear();
+    probe.forget();
     pad(0, kPadConfirm);
     update();
     EXPECT_EQ(m().state, kStateChanging);
     EXPECT_EQ(m().next, c.target);
     EXPECT_EQ(m().history_mode, c.history_after);
     EXPECT_EQ(m().redirect_argument, c.redirect_after);
-    EXPECT_EQ(sounds, (std::vector<uint32_t>{c.sound_heard}));
+    EXPECT_EQ(probe.cues(), (std::vector<uint32_t>{c.sound_heard}));
   }
 }
 
@@ -115,9 +115,9 @@ TEST_F(TitleMenuScreenTest, FirstActivePlayerActsAndThePendingChangeStopsTheOthe
   EXPECT_EQ(m().next, 1);
 
   // While a change is pending nobody acts.
-  sounds.clear();
+  probe.forget();
   update();
-  EXPECT_TRUE(sounds.empty());
+  EXPECT_TRUE(probe.cues().empty());
 }
 
 TEST_F(TitleMenuScreenTest, BackReturnsAndAHiddenConfirmFallsThroughToTheList) {
@@ -128,13 +128,13 @@ TEST_F(TitleMenuScreenTest, BackReturnsAndAHiddenConfirmFallsThroughToTheList) {
   update();
   EXPECT_EQ(m().state, kStateReturning);
   EXPECT_EQ(m().next, 2);
-  EXPECT_EQ(sounds, (std::vector<uint32_t>{sound(kSoundBack)}));
+  EXPECT_EQ(probe.cues(), (std::vector<uint32_t>{sound(kSoundBack)}));
 
   // A confirm on a present entry whose state is not 3 is no confirm: the
   // layer's list takes the input (here a press of down), and a move sets the
   // selection from it.
   m().state = kStateIdle;
-  sounds.clear();
+  probe.forget();
   entries({1, 1, 1, 1, 1});
   auto& list = guest::at<game::ui::UiList>(base, kTitleLayerList);
   list.visible = 4;
@@ -152,7 +152,7 @@ TEST_F(TitleMenuScreenTest, BackReturnsAndAHiddenConfirmFallsThroughToTheList) {
   pad(3, kPadConfirm | 0x0002, 0x0002);
   update();
   EXPECT_EQ(m().state, kStateIdle);
-  EXPECT_EQ(sounds, (std::vector<uint32_t>{sound(kSoundCursor)}));
+  EXPECT_EQ(probe.cues(), (std::vector<uint32_t>{sound(kSoundCursor)}));
   ctx.r3 = kTitleLayerList;
   sub_824C4B80(ctx, base);
   EXPECT_EQ(block().selection, static_cast<int32_t>(guest::r32(ctx.r3)));
@@ -175,16 +175,16 @@ TEST_F(TitleMenuScreenTest, SecondPhaseConfirmLeadsToTheScriptScreenWithTheScrip
   EXPECT_EQ(m().next, 8);
   EXPECT_EQ(m().history_mode, 0);
   EXPECT_EQ(u32(kScriptId), 12u);  // kind of entry 2
-  EXPECT_EQ(sounds, (std::vector<uint32_t>{kConfirmSound}));
+  EXPECT_EQ(probe.cues(), (std::vector<uint32_t>{kConfirmSound}));
 
   // Back in phase 1 goes back to phase 0 without leaving the screen.
   m().state = kStateIdle;
-  sounds.clear();
+  probe.forget();
   pad(0, kPadBack);
   update();
   EXPECT_EQ(block().phase, 0);
   EXPECT_EQ(m().state, kStateIdle);
-  EXPECT_EQ(sounds, (std::vector<uint32_t>{sound(kSoundBack)}));
+  EXPECT_EQ(probe.cues(), (std::vector<uint32_t>{sound(kSoundBack)}));
 }
 
 TEST_F(TitleMenuScreenTest, SelectionModeAsksTheSessionWhileOnline) {
@@ -231,17 +231,17 @@ TEST_F(TitleMenuScreenTest, ListStepResultsAndSoundsFollowTheMask) {
     put_u32(kCursorWord, 2);
     put_u32(kTitleSecondList + 80, c.mask);
     pad(1, c.down);
-    sounds.clear();
+    probe.forget();
     EXPECT_EQ(list_step(c.with_items ? kHeader : 0, 1, kCursorWord), c.result) << c.name;
-    EXPECT_EQ(sounds, c.heard) << c.name;
+    EXPECT_EQ(probe.cues(), c.heard) << c.name;
   }
 
   // A slot whose active word is not 1 reads nothing.
   put_u32(0x83426238 + 4, 2);
   pad(1, kPadConfirm);
-  sounds.clear();
+  probe.forget();
   EXPECT_EQ(list_step(kHeader, 1, kCursorWord), 0u);
-  EXPECT_TRUE(sounds.empty());
+  EXPECT_TRUE(probe.cues().empty());
 }
 
 TEST_F(TitleMenuScreenTest, ListStepMoveWinsOverConfirmAndStoresThePosition) {
@@ -261,7 +261,7 @@ TEST_F(TitleMenuScreenTest, ListStepMoveWinsOverConfirmAndStoresThePosition) {
   EXPECT_EQ(list_step(kHeader, 0, kCursorWord), 1u);
   EXPECT_EQ(u32(kCursorWord), static_cast<uint32_t>(game::screens::menu_list_selected(list)));
   EXPECT_EQ(u32(kCursorWord), 1u);
-  EXPECT_EQ(sounds, (std::vector<uint32_t>{sound(kSoundCursor)}));
+  EXPECT_EQ(probe.cues(), (std::vector<uint32_t>{sound(kSoundCursor)}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // buffers, page and entry waits, voices, markup waits, the completion
 // callback, speaker changes and the window's callbacks.
 #include "game_test.h"
+#include "sound_probe.h"
 #include "ppc/unbuilt_routine.h"
 #include "ui/text_messages/dialogue.h"
 
@@ -26,11 +27,7 @@ class DialogueRevealTest : public GameTest {
     sub_824D88E0(ctx, base);
     fake(kDone, [this](PPCContext& c, uint8_t*) { done.push_back(guest::r32(c.r3)); });
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == 0x82666DA0) {
-        played.push_back(static_cast<int32_t>(c.r4));
-      } else if (address == 0x826696D0) {
-        c.r3 = voice_playing;
-      }
+      if (address == 0x82666DA0) played.push_back(static_cast<int32_t>(c.r4));
     });
     fake(0x82666DA0,
          [this](PPCContext& c, uint8_t*) { played.push_back(static_cast<int32_t>(c.r4)); });
@@ -71,7 +68,8 @@ class DialogueRevealTest : public GameTest {
   }
   std::vector<uint32_t> done;
   std::vector<int32_t> played;
-  uint64_t voice_playing = 0;
+  // A ready sound manager whose voice list tells whether a voice plays.
+  SoundProbe sounds{ctx, base};
 };
 
 TEST_F(DialogueRevealTest, EleventhPushIsRefusedAndANullTextShowsTheDefault) {
@@ -223,11 +221,12 @@ TEST_F(DialogueRevealTest, VoicedEntryHoldsUntilTheVoiceEndsAndTheCallbackRunsOn
   start();
   ds().callback = kDone;
   ds().callback_argument = 0x1234;
-  voice_playing = 1;
+  sounds.ready({9});
+  sounds.play(9);  // voice 9 plays
   update(5);
   EXPECT_EQ(ds().state.get(), 6);
   EXPECT_TRUE(done.empty());
-  voice_playing = 0;
+  sounds.forget();  // and has ended
   update(3);
   EXPECT_EQ(ds().state.get(), 7);
   EXPECT_EQ(done, std::vector<uint32_t>{0x1234});

@@ -1,5 +1,8 @@
 // Menu input step for one controller: the event bit of a frame and its sound.
+#include <algorithm>
+
 #include "front_end_test.h"
+#include "sound_probe.h"
 
 namespace velra::test {
 namespace {
@@ -8,9 +11,8 @@ constexpr uint32_t kMenu = 0x83E00000;
 constexpr uint32_t kOut = 0x83E00100;
 constexpr uint32_t kSounds = 0x83E00200;
 constexpr uint32_t kCastRecord4 = 0x8342050C;  // cast record of slot byte 4
-constexpr uint32_t kSoundPlay = 0x82666EB0;
-constexpr uint32_t kConfirmSound = 0xC16;  // played by the menu confirm sound
-constexpr uint32_t kDown = 0x0002;         // moves the list one row down
+constexpr uint32_t kConfirmSound = 0xC16;      // played by the menu confirm sound
+constexpr uint32_t kDown = 0x0002;             // moves the list one row down
 
 class MenuInputStepTest : public FrontEndMenuTest {
  protected:
@@ -22,6 +24,8 @@ class MenuInputStepTest : public FrontEndMenuTest {
     put_u32(kSounds + 8, 0xB8);
     put_u32(kSounds + 12, 0xC12);
     put_u32(kSounds + 16, kConfirmSound);
+    // The sounds play through a ready sound manager.
+    sounds.ready({0xB8, 0xC12, kConfirmSound});
     // A five-row list of five entries, first entry 3, cursor on row 3: a
     // move down puts the cursor on row 4.
     put_u8(kMenu + 20, 5);
@@ -31,9 +35,7 @@ class MenuInputStepTest : public FrontEndMenuTest {
     put_u32(kMenu + 44, 3);
   }
   size_t plays(uint32_t sound) {
-    size_t n = 0;
-    for (const auto& call : calls_to(kSoundPlay)) n += guest::r32(call.r4) == sound ? 1 : 0;
-    return n;
+    return static_cast<size_t>(std::ranges::count(sounds.cues(), sound));
   }
   uint32_t step(uint32_t slot, uint32_t out = kOut) {
     ctx.r3 = kMenu;
@@ -42,6 +44,9 @@ class MenuInputStepTest : public FrontEndMenuTest {
     sub_824D0F80(ctx, base);
     return guest::r32(ctx.r3);
   }
+
+  // The sounds played, in order.
+  SoundProbe sounds{ctx, base};
 };
 
 TEST_F(MenuInputStepTest, EventBitsAndTheirSounds) {
@@ -68,13 +73,14 @@ TEST_F(MenuInputStepTest, EventBitsAndTheirSounds) {
   };
   for (const Case& c : cases) {
     calls.clear();
+    sounds.forget();
     put_u32(kMenu + 40, 3);
     put_u32(kMenu + 44, 3);
     put_u32(kCastRecord4 + 8, c.buttons | (c.moved ? kDown : 0));
     put_u32(kMenu + 80, c.mask);
     put_u32(kOut, 0xDEAD);
     EXPECT_EQ(step(2), c.event) << c.event;
-    const size_t table_plays = calls_to(kSoundPlay).size() - plays(kConfirmSound);
+    const size_t table_plays = sounds.cues().size() - plays(kConfirmSound);
     if (c.table_sound != 0) {
       ASSERT_EQ(table_plays, 1u) << c.event;
       EXPECT_EQ(plays(c.table_sound), 1u);
@@ -91,6 +97,7 @@ TEST_F(MenuInputStepTest, InactiveSlotReportsNothing) {
   put_u32(kMenu + 80, 0xFF);
   EXPECT_EQ(step(1), 0u);
   EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(sounds.cues().empty());
   // A move without a position word drops the position.
   EXPECT_EQ(step(2, 0), 1u);
 }
