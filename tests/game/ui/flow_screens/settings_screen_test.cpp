@@ -38,7 +38,9 @@ class SettingsScreenTest : public GameTest {
       put_u32(kSoundTable + k, 0x5000 + k);
       events.push_back(0x5000 + k);
     }
-    // The menu sounds play through a ready sound manager.
+    // The menu sounds and the reset dialogue's sound play through a ready
+    // sound manager.
+    events.push_back(4769);
     probe.ready(events);
     for (uint32_t k = 0; k < 4; ++k) {
       put_u32(0x83426238 + 4 * k, 1);
@@ -221,11 +223,11 @@ TEST_F(SettingsScreenTest, ResetDialogueAcceptsYesOnlyWithTheFirstConfirmButton)
 
   set_cursor(base, 4, 0);
   calls.clear();
+  probe.forget();
   sub_82590458(ctx, base);
   EXPECT_EQ(kFlowPage(base).get(), 5);
-  const auto events = of(0x82666DA0);
-  EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const Call& c) { return c.r4 == 4769; }),
-            1);
+  const auto cues = probe.cues();
+  EXPECT_EQ(std::count(cues.begin(), cues.end(), 4769u), 1);
   EXPECT_EQ(u32(kStatusState), 1u);
 
   // Saving: the request is queued once, then the idle storage service closes.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game_test.h"
+#include "sound_probe.h"
 #include "ppc/unbuilt_routine.h"
 #include "ui/front_end/front_end_flow.h"
 
@@ -180,22 +181,16 @@ TEST_F(FrontEndFlowTest, TitleScreenPlaysAVoiceOtherThanTheLastOne) {
   put_u32(kVoices + 4, 0x1001);
   put_u8(game::front_end::kTitleReturnMode, 2);
   game::front_end::title_background(base).running = 1;  // only its mode is set
-  std::vector<uint32_t> played;
+  // The title voice plays through a ready sound manager.
+  SoundProbe probe(ctx, base);
+  probe.ready({0x1000, 0x1001});
   game::set_unbuilt_observer([&](uint32_t address, PPCContext& c, uint8_t*) {
     // The front-end's 2D resources are loaded: the title screen waits no frame.
     if (address == 0x8266A0B0) c.r3 = c.r3 == 1 ? 2 : 1;
-    if (address == 0x82666DA0) {
-      played.push_back(static_cast<uint32_t>(c.r4));
-      EXPECT_EQ(static_cast<uint32_t>(c.lr), 0x824C0E10u);
-    }
-  });
-  fake(0x82666DA0, [&](PPCContext& c, uint8_t*) {
-    played.push_back(static_cast<uint32_t>(c.r4));
-    EXPECT_EQ(static_cast<uint32_t>(c.lr), 0x824C0E10u);
   });
   ctx.r3 = kFrontEndFlow;
   sub_824C0B78(ctx, base);
-  EXPECT_EQ(played, (std::vector<uint32_t>{0x1001}));
+  EXPECT_EQ(probe.cues(), (std::vector<uint32_t>{0x1001}));
   EXPECT_EQ(u32(0x82E7199C), 1u);
   EXPECT_EQ(game::front_end::title_background(base).mode, 1);
 }
