@@ -21,6 +21,13 @@ class AssetSlotTest : public AssetStreamingTest {
     put_u16(kModelEntries + 4 * (id * 11 + column), file1);
     put_u16(kModelEntries + 4 * (id * 11 + column) + 2, file2);
   }
+  // Deferred model creation record i: {state, cell, buffer}.
+  void put_ring(uint32_t i, uint32_t state, uint32_t cell, uint32_t buffer) {
+    put_u32(sm::kCreateRing + 12 * i, state);
+    put_u32(sm::kCreateRing + 12 * i + 4, cell);
+    put_u32(sm::kCreateRing + 12 * i + 8, buffer);
+  }
+  uint32_t ring_word(uint32_t i, uint32_t word) { return u32(sm::kCreateRing + 12 * i + 4 * word); }
   static uint32_t object_file1(uint32_t i) { return plan_buffer(0x130 + 12 * i); }
   static uint32_t object_file2(uint32_t i) { return plan_buffer(0x128 + 12 * i); }
 };
@@ -78,22 +85,31 @@ TEST_F(AssetSlotTest, AFullCreationRingHoldsStateFiveUntilAnEntryIsFree) {
   s.character = 4;
   s.holder = 0x40500000;
   put_loaded(0, 0x101, object_file1(5), 0x800);
-  answer(0x8266EE38, static_cast<uint64_t>(-1));
+  put_u32(sm::kCreateRingIndex, 2);
+  for (uint32_t i = 0; i < sm::kCreateRingCount; ++i)
+    put_ring(i, 1 + i % 3, 0x40510000, 0x40520000);
   EXPECT_EQ(call(sub_8266EFC0, 5), 1u);
   EXPECT_EQ(call(sub_8266EFC0, 5), 1u);
   EXPECT_EQ(s.state, 5);
   EXPECT_EQ(s.ring_entry, -1);
-  answer(0x8266EE38, 3);
-  answer(0x8266EEA8, 0);
+  put_ring(1, 0, 0, 0);  // records 1 and 3 free: the search from cursor 2 takes 3
+  put_ring(3, 0, 0, 0);
   EXPECT_EQ(call(sub_8266EFC0, 5), 1u);
   EXPECT_EQ(s.state, 6);
   EXPECT_EQ(s.ring_entry, 3);
+  EXPECT_EQ(ring_word(3, 0), 1u);
+  EXPECT_EQ(ring_word(3, 1), 0x40500000u);
+  EXPECT_EQ(ring_word(3, 2), object_file1(5));
+  EXPECT_EQ(ring_word(1, 0), 0u);
+  EXPECT_EQ(call(sub_8266EFC0, 5), 1u);                 // still queued
   EXPECT_EQ(u32(sm::kObjectModelHolders + 4 * 5), 0u);  // not published before it exists
-  answer(0x8266EEA8, 1);
+  put_u32(sm::kCreateRing + 12 * 3, 3);                 // created
   EXPECT_EQ(call(sub_8266EFC0, 5), 0u);
   EXPECT_EQ(u32(sm::kObjectModelHolders + 4 * 5), 0x40500000u);
   EXPECT_EQ(s.current_id, 30u);
   EXPECT_EQ(s.ring_entry, -1);
+  EXPECT_EQ(ring_word(3, 0), 0u);  // collected
+  EXPECT_EQ(ring_word(3, 2), 0u);
 }
 
 TEST_F(AssetSlotTest, ARefusedOrCancelledFileIsQueuedAgainInStatesFiveAndSix) {
@@ -157,16 +173,22 @@ TEST_F(AssetSlotTest, PublishedLookupSkipsUnpublishedHoldersThatTheOtherFinds) {
 }
 
 TEST_F(AssetSlotTest, AWaitingStopPollsTheCreationTestABoundedNumberOfTimes) {
+  const uint32_t buffer = plan_buffer(0x2C + 64 * 3);  // slot 3's file-1 buffer
   m().character_models[3].state = 2;
-  answer(0x8266EF50, 1);  // a creation that never ends
-  call(sub_8266DC68, 3, 1);
-  EXPECT_EQ(count(0x8266EF50), 1024u);
+  put_ring(7, 2, 0x40530000, buffer);  // a creation that never ends
+  put_ring(8, 3, 0x40530000, plan_buffer(0x30 + 64 * 3));
+  call(sub_8266DC68, 3, 1);  // returns although the creation stays busy
+  EXPECT_EQ(ring_word(7, 0), 2u);
+  EXPECT_EQ(ring_word(8, 0), 3u);  // another buffer's record is not touched
   EXPECT_EQ(m().character_models[3].state, 0xFF);
   EXPECT_EQ(m().character_models[3].character, 25);
-  seen.clear();
-  answer(0x8266EF50, 0);
+  put_ring(7, 3, 0x40530000, buffer);  // done: the poll frees it and the stop returns
+  put_ring(9, 1, 0x40530000, buffer);
   call(sub_8266DC68, 3, 1);
-  EXPECT_EQ(count(0x8266EF50), 1u);
+  EXPECT_EQ(ring_word(7, 0), 0u);
+  EXPECT_EQ(ring_word(7, 2), 0u);
+  EXPECT_EQ(ring_word(9, 0), 0u);
+  EXPECT_EQ(ring_word(8, 0), 3u);
 }
 
 TEST_F(AssetSlotTest, GroupEntriesBeyondTheCountPickTheFirstRecordAndStepZeroCountsAsOne) {
@@ -258,10 +280,12 @@ TEST_F(AssetSlotTest, CharactersShareASlotAndReassigningOneKeepsTheSharedSlotHel
 }
 
 TEST_F(AssetSlotTest, MotionDataStepQueuesAgainWhenARequestIsLost) {
-  constexpr uint32_t kEntry = 0x40900000;
-  put_u16(kEntry, 0x401);
-  put_u16(kEntry + 2, 0x402);
-  answer(0x8266D6F0, kEntry);
+  constexpr uint32_t kVariants = 0x40900000;  // kind 3: {variant 0, variant 1}
+  put_u32(0x82B2AC00 + 8 * 3, kVariants);
+  put_u16(kVariants, 0x3F1);
+  put_u16(kVariants + 2, 0x3F2);
+  put_u16(kVariants + 4, 0x401);
+  put_u16(kVariants + 6, 0x402);
   answer(0x8266A258, 0);  // the buffers are associated with nothing
   sm::MotionDataSlot& s = m().motion[1];
   s.state = 0;
