@@ -7,6 +7,7 @@ namespace {
 
 constexpr uint32_t kModelSlots = 0x839473E0;  // the four character model slots
 constexpr uint32_t kSlotReady = 0x8266DB58;
+constexpr uint32_t kMotionSlots = 0x839473A0;  // 16-byte slot motion set records
 
 class CharacterAssetTest : public HandlerFixture {
  protected:
@@ -17,6 +18,11 @@ class CharacterAssetTest : public HandlerFixture {
     for (uint32_t i = 0; i < 4; ++i) model_slot(i, 0xFF, 0xFFFF, 0xFFFF, 25, 0);
     put_u32(0x833B87A8 + 0x5E8, 4);  // the plan's character slot count
     answers[kSlotReady] = 1;         // a slot waited for is ready at its first poll
+  }
+  // Slot motion set i: state, held, requested and current pairs.
+  void motion_slot(uint32_t i, uint8_t state, uint8_t held, uint8_t ra, uint8_t rv, uint8_t ca,
+                   uint8_t cv) {
+    put_bytes(kMotionSlots + 16 * i, {state, 0, held, ra, rv, 0xFF, ca, cv, 0xFF});
   }
   void model_slot(uint32_t i, uint8_t state, uint16_t requested, uint16_t current,
                   uint8_t character, uint8_t held) {
@@ -43,13 +49,18 @@ TEST_F(CharacterAssetTest, RequestGoesToTheOtherOwnSlotWithTheOverriddenCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(int{c.own_slot});
     calls.clear();
+    for (uint32_t i = 0; i < 4; ++i) motion_slot(i, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF);
     put_u8(character(0) + 4, c.own_slot);
     put_u8(kThread + 340, c.override_code);
     command(80, {0, 0x0121, 0, 0x0204});
     run(sub_824BB600);
-    ASSERT_EQ(calls_to(0x8266D040).size(), 1u);
-    const uint64_t expected[5] = {c.slot, c.code, 4, 0xFF, 0};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(calls_to(0x8266D040)[0].r[i], expected[i]);
+    // Only the chosen slot is asked for {code, 4}: its load starts, held.
+    for (uint32_t i = 0; i < 4; ++i) {
+      const std::vector<uint8_t> expected =
+          i == c.slot ? std::vector<uint8_t>{0, 0, 1, static_cast<uint8_t>(c.code), 4}
+                      : std::vector<uint8_t>{0xFF, 0, 0, 0xFF, 0xFF};
+      EXPECT_EQ(bytes(kMotionSlots + 16 * i, 5), expected) << "slot " << i;
+    }
     expect_completed(5);
   }
 }
@@ -137,19 +148,21 @@ TEST_F(CharacterAssetTest, LoadAndSwapTakesTheAlternativeIdWhenBothOverridesMatc
 TEST_F(CharacterAssetTest, OwnSlotWaitAndCodeAsset) {
   put_u8(character(3) + 4, 2);
   put_u8(character(3) + 1, 11);
+  // Slot 2 has its load completed, so the wait for it returns at once.
+  for (uint32_t i = 0; i < 4; ++i) motion_slot(i, 0xFF, 1, 1, 1, 1, 1);
+  motion_slot(2, 0xFF, 1, 11, 5, 11, 5);
   command(83, {3});
   run(sub_824BB6D0);
-  ASSERT_EQ(calls_to(0x8266D1D8).size(), 1u);
-  EXPECT_EQ(calls_to(0x8266D1D8)[0].r[0], 2u);
   expect_completed(2);
+  EXPECT_EQ(u8(kMotionSlots + 16 * 2), 0xFF);
 
+  motion_slot(2, 0xFF, 1, 1, 1, 1, 1);
   command(84, {3, 0x0105});
   run(sub_824BB750);
-  // The motion data pair {11, 5}: no slot holds it, so one is found or taken.
-  ASSERT_EQ(calls_to(0x8266D3D0).size(), 1u);
-  EXPECT_EQ(calls_to(0x8266D3D0)[0].r[0], 11u);
-  EXPECT_EQ(calls_to(0x8266D3D0)[0].r[1], 5u);
+  // The motion data pair {11, 5}: no slot holds it any more and every slot
+  // is held, so none is found or taken.
   EXPECT_EQ(u8(character(3) + 4), 0xFF) << "none was found";
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(u8(kMotionSlots + 16 * i + 3), 1) << "slot " << i;
   expect_completed(3);
 }
 

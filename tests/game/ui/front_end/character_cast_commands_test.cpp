@@ -9,6 +9,10 @@ namespace {
 // The asset choice of character slot n: its parameter entry's override.
 constexpr uint32_t choice_of(uint32_t slot) { return 0x20 + slot; }
 
+constexpr uint32_t kCharacterSlots = 0x839472E0;  // 48-byte records, held at +2
+constexpr uint32_t kMotionSlots = 0x839473A0;     // 16-byte records, held at +2
+constexpr uint8_t kIdle = 0xFF, kNone = 0xFF;
+
 class CharacterCastTest : public HandlerFixture {
  protected:
   void SetUp() override {
@@ -16,11 +20,26 @@ class CharacterCastTest : public HandlerFixture {
     for (uint32_t c = 0; c < 4; ++c) {
       put_u8(kThread + 340 + 12 * c, 0xFF);
       put_u8(kThread + 341 + 12 * c, static_cast<uint8_t>(choice_of(c)));
-      // Character slot c idle and empty, so that a wait for it returns.
-      put_bytes(0x839472E0 + 48 * c, {0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
     }
+    idle_empty_slots();
     put_bytes(0x82B2151C + 3 * 3, {0, 4, 1});  // sound bank group 3: entry e is record e
     put_u32(0x833B87A8 + 0x5E8, 4);            // the plan's character slot count
+  }
+  // A character slot: its state, held flag, requested and current pairs.
+  void put_model_slot(uint32_t k, uint8_t state, uint8_t held, uint8_t ra, uint8_t rv, uint8_t ca,
+                      uint8_t cv) {
+    put_bytes(kCharacterSlots + 48 * k, {state, 0, held, ra, rv, ca, cv});
+  }
+  void put_motion_slot(uint32_t k, uint8_t state, uint8_t held, uint8_t ra, uint8_t rv, uint8_t ca,
+                       uint8_t cv) {
+    put_bytes(kMotionSlots + 16 * k, {state, 0, held, ra, rv, 0xFF, ca, cv, 0xFF});
+  }
+  // Every slot of both tables idle, unheld and empty: a wait for it returns.
+  void idle_empty_slots() {
+    for (uint32_t k = 0; k < 4; ++k) {
+      put_model_slot(k, kIdle, 0, kNone, kNone, kNone, kNone);
+      put_motion_slot(k, kIdle, 0, kNone, kNone, kNone, kNone);
+    }
   }
 };
 
@@ -39,27 +58,30 @@ TEST_F(CharacterCastTest, PrepareUsesTheMappedCharactersOverrideAndItsStreamGrou
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     calls.clear();
+    idle_empty_slots();
+    for (uint32_t g = 1; g <= 2; ++g) put_u16(0x8394745C + 24 * g + 6, 0x7777);
     set_order_map({1, 0, 3, 2});  // actor 0 is character 1
     put_u8(kThread + 340 + 12 * 1, c.override_code);
     put_u8(0x832D474B, c.asset_mode);
     put_u8(character(1) + 3, c.model_slot);
     command(60, {0x0100, 0x0109, 0x0203, 0x0106, c.stream});
     run(sub_824BA0E0);
-    // No slot holds the pair: the first unheld one is asked for it.
-    ASSERT_EQ(calls_to(0x8266C618).size(), 1u);
-    EXPECT_EQ(calls_to(0x8266C618)[0].r[1], c.code);
-    EXPECT_EQ(calls_to(0x8266C618)[0].r[2], choice_of(1)) << "the choice of actor 1's entry";
-    ASSERT_EQ(calls_to(0x8266D3D0).size(), 1u);
-    EXPECT_EQ(calls_to(0x8266D3D0)[0].r[1], 6u);
-    // The stream's bank request: its file lookup, and the record of the entry.
-    const auto stream = calls_to(0x8266FD80);
-    if (c.group < 0) {
-      EXPECT_TRUE(stream.empty());
-    } else {
-      ASSERT_EQ(stream.size(), 1u);
-      const uint64_t expected[3] = {3, c.code, 1};
-      for (int i = 0; i < 3; ++i) EXPECT_EQ(stream[0].r[i], expected[i]) << "argument " << i;
-      EXPECT_EQ(u16(0x8394745C + 24 * static_cast<uint32_t>(c.group) + 6), c.code);
+    // No slot holds the pair: the first unheld one of each table is asked
+    // for it (a load starts, held) and the others stay empty.
+    EXPECT_EQ(bytes(kCharacterSlots, 5),
+              (std::vector<uint8_t>{0, 0, 1, static_cast<uint8_t>(c.code),
+                                    static_cast<uint8_t>(choice_of(1))}))
+        << "the choice of actor 1's entry";
+    EXPECT_EQ(bytes(kMotionSlots, 5),
+              (std::vector<uint8_t>{0, 0, 1, static_cast<uint8_t>(c.code), 6}));
+    for (uint32_t k = 1; k < 4; ++k) {
+      EXPECT_EQ(u8(kCharacterSlots + 48 * k + 3), kNone) << "character slot " << k;
+      EXPECT_EQ(u8(kMotionSlots + 16 * k + 3), kNone) << "motion slot " << k;
+    }
+    // The stream's bank request: the record of the entry names the code.
+    for (uint32_t g = 1; g <= 2; ++g) {
+      EXPECT_EQ(u16(0x8394745C + 24 * g + 6), static_cast<int32_t>(g) == c.group ? c.code : 0x7777u)
+          << "group " << g;
     }
     expect_completed(6);
   }
@@ -67,29 +89,44 @@ TEST_F(CharacterCastTest, PrepareUsesTheMappedCharactersOverrideAndItsStreamGrou
 
 TEST_F(CharacterCastTest, PrepareOfCodeFFRequestsOnlyTheStream) {
   command(60, {0, 0x00FF, 0, 0, 0xFFFE});
+  put_u16(0x8394745C + 24 * 2 + 6, 0x7777);
   run(sub_824BA0E0);
-  EXPECT_TRUE(calls_to(0x8266C618).empty());
-  EXPECT_TRUE(calls_to(0x8266D3D0).empty());
-  ASSERT_EQ(calls_to(0x8266FD80).size(), 1u);
-  EXPECT_EQ(calls_to(0x8266FD80)[0].r[1], 0xFFu);
+  for (uint32_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(bytes(kCharacterSlots + 48 * k, 5), (std::vector<uint8_t>{kIdle, 0, 0, kNone, kNone}))
+        << "character slot " << k;
+    EXPECT_EQ(bytes(kMotionSlots + 16 * k, 5), (std::vector<uint8_t>{kIdle, 0, 0, kNone, kNone}))
+        << "motion slot " << k;
+  }
+  EXPECT_EQ(u16(0x8394745C + 24 * 2 + 6), 0xFFu);  // group 2's stream record
+  expect_completed(6);
 }
 
 TEST_F(CharacterCastTest, CastBindsBothTablesAndRecordsTheCode) {
-  for (auto [variant, passed] :
-       {std::pair{0x00FE, 0u}, std::pair{0x00FF, 0xFFu}, std::pair{0x0103, 3u}}) {
-    SCOPED_TRACE(variant);
-    calls.clear();
-    command(61, {0x0002, 0x000C, 0x0004, static_cast<uint16_t>(variant)});
+  // Loaded (idle) slots: character slot 0 holds code 12 with another choice,
+  // slot 1 with character 2's choice. Motion slot 1 holds {12, decoy}, slot 3
+  // {12, target}: the passed variant picks slot 3; 0xFF takes any variant.
+  struct Case {
+    uint16_t variant;
+    uint8_t decoy, target;
+    uint8_t motion_slot;
+  } cases[] = {{0x00FE, 0xFE, 0, 3}, {0x00FF, 5, 0, 1}, {0x0103, 1, 3, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.variant);
+    idle_empty_slots();
+    put_model_slot(0, kIdle, 0, kNone, kNone, 12, static_cast<uint8_t>(choice_of(3)));
+    put_model_slot(1, kIdle, 0, kNone, kNone, 12, static_cast<uint8_t>(choice_of(2)));
+    put_motion_slot(1, kIdle, 0, kNone, kNone, 12, c.decoy);
+    put_motion_slot(3, kIdle, 0, kNone, kNone, 12, c.target);
+    command(61, {0x0002, 0x000C, 0x0004, c.variant});
     run(sub_824BA360);
-    // Both assignments: a character slot asked for {12, choice}, bound to
-    // character 2, and the motion data pair {12, passed} looked for.
-    ASSERT_EQ(calls_to(0x8266C618).size(), 1u);
-    EXPECT_EQ(calls_to(0x8266C618)[0].r[1], 12u);
-    EXPECT_EQ(calls_to(0x8266C618)[0].r[2], choice_of(2));
-    EXPECT_EQ(u8(character(2) + 3), guest::r32(calls_to(0x8266C618)[0].r[0]));
-    ASSERT_EQ(calls_to(0x8266D3D0).size(), 1u);
-    EXPECT_EQ(calls_to(0x8266D3D0)[0].r[0], 12u);
-    EXPECT_EQ(calls_to(0x8266D3D0)[0].r[1], passed);
+    // Both assignments: the character slot holding {12, choice} and the
+    // motion slot holding {12, passed}, bound to character 2 and held.
+    EXPECT_EQ(u8(character(2) + 3), 1);
+    EXPECT_EQ(u8(kCharacterSlots + 48 * 1 + 2), 1);
+    EXPECT_EQ(u8(kCharacterSlots + 48 * 0 + 2), 0);
+    EXPECT_EQ(u8(character(2) + 4), c.motion_slot);
+    EXPECT_EQ(u8(kMotionSlots + 16 * c.motion_slot + 2), 1);
+    EXPECT_EQ(u8(kMotionSlots + 16 * (4 - c.motion_slot) + 2), 0);  // the other candidate
     EXPECT_EQ(u8(character(2) + 1), 12);
     EXPECT_EQ(u8(character(2) + 2), choice_of(2));
     EXPECT_EQ(u8(0x833B8DD0 + 8), 12);
@@ -99,16 +136,20 @@ TEST_F(CharacterCastTest, CastBindsBothTablesAndRecordsTheCode) {
 }
 
 TEST_F(CharacterCastTest, WaitTakesTheFourSlotsInOrder) {
+  // Every slot of both tables has its load completed (idle, the requested
+  // pair current), so each wait returns at once and the command completes.
+  for (uint32_t k = 0; k < 4; ++k) {
+    const auto v = static_cast<uint8_t>(k + 1);
+    put_model_slot(k, kIdle, 1, 12, v, 12, v);
+    put_motion_slot(k, kIdle, 1, 12, v, 12, v);
+  }
   command(62, {});
   run(sub_824BA210);
-  // The character slots are idle and empty (their waits return at once);
-  // each character position's motion data slot is waited for after it.
-  ASSERT_EQ(calls.size(), 4u);
-  for (uint32_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(calls[i].address, 0x8266D1D8u);
-    EXPECT_EQ(calls[i].r[0], i);
-  }
   expect_completed(1);
+  for (uint32_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(u8(kCharacterSlots + 48 * k), kIdle);
+    EXPECT_EQ(u8(kMotionSlots + 16 * k), kIdle);
+  }
 }
 
 TEST_F(CharacterCastTest, ReleaseClearsOnlyTheInUseBytes) {
@@ -173,6 +214,12 @@ TEST_F(CharacterCastTest, ActorsMapThroughTheBytesAfterTheOrderMapCharactersPast
       put_u8(0x839472D8 + 48 * k + 10, 1);
       put_u8(0x839473A0 + 16 * k + 2, 1);
     }
+    // Each slot idle with another pair loaded, slot k (motion slot k) already
+    // asked for {12, choice of k} ({12, 0}): taking it starts no new load.
+    for (uint32_t k = 0; k < 4; ++k) {
+      put_model_slot(k, kIdle, 1, 12, static_cast<uint8_t>(choice_of(k)), 3, 3);
+      put_motion_slot(k, kIdle, 1, 12, 0, 3, 3);
+    }
     // Guard words just past the four records and the four memo entries.
     put_u32(character(4), 0x5A5A5A5A);
     put_u32(kCastMemo + 16, 0x5A5A5A5A);
@@ -191,11 +238,18 @@ TEST_F(CharacterCastTest, ActorsMapThroughTheBytesAfterTheOrderMapCharactersPast
     EXPECT_EQ(u32(character(4)), 0x5A5A5A5Au);
     EXPECT_EQ(u32(kCastMemo + 16), 0x5A5A5A5Au);
     if (c.character < 0) {
-      EXPECT_TRUE(calls.empty());
+      // Refused: no slot is taken or asked for anything else.
+      for (uint32_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(u8(0x839472D8 + 48 * k + 10), 1) << "model slot " << k;
+        EXPECT_EQ(u8(0x839472D8 + 48 * k + 11), 12) << "model slot " << k;
+      }
     } else {
-      // The released slot is the one unheld slot: it is asked for the pair.
-      ASSERT_EQ(calls_to(0x8266C618).size(), 1u);
-      EXPECT_EQ(calls_to(0x8266C618)[0].r[0], static_cast<uint64_t>(c.character));
+      // The released slot is the one unheld slot: it is taken for the pair.
+      const auto ch = static_cast<uint32_t>(c.character);
+      EXPECT_EQ(u8(character(ch) + 3), ch);
+      EXPECT_EQ(u8(0x839472D8 + 48 * ch + 10), 1);
+      EXPECT_EQ(u8(character(ch) + 4), 3 - ch);
+      EXPECT_EQ(u8(0x839473A0 + 16 * (3 - ch) + 2), 1);
       EXPECT_EQ(u8(character(c.character) + 1), 12);
       EXPECT_EQ(u8(kCastMemo + 4 * c.character), 12);
     }
