@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "game_test.h"
+#include "sound_probe.h"
 #include "ppc/unbuilt_routine.h"
 #include "scene/scene_stages/location_scene_objects.h"
 
@@ -32,11 +33,7 @@ class LocationLifecycleTest : public GameTest {
     // The direction sources' set-up is recorded in place of running it.
     fake(0x825C9190, [this](PPCContext&, uint8_t*) { trace.push_back("825C9190"); });
     velra::game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      // The character-shading reset shows as its cleared extra-texture word.
-      if (guest::load_u32(this->base, kShadingExtraTexture) == 0 && !shading_reset_seen) {
-        trace.push_back("824B7098");
-        shading_reset_seen = true;
-      }
+      note_effects();
       std::string text = fmt::format("{:08X}", address);
       if (address == 0x82667130) text += fmt::format(" r4={}", static_cast<int32_t>(c.r4));
       if (address == 0x82667B00) text += fmt::format(" r5={}", static_cast<int32_t>(c.r5));
@@ -44,6 +41,7 @@ class LocationLifecycleTest : public GameTest {
     });
     for (const uint32_t w : {3u, 4u, 5u, 12u, 14u, 16u, 19u, 24u}) {
       fake_method(kLifeClass, w, [this, w](PPCContext& c, uint8_t*) {
+        note_effects();
         trace.push_back(fmt::format("object {} +{}", (r32(c.r3) - kLifeObjects) / 0x40, 4 * w));
       });
     }
@@ -68,6 +66,19 @@ class LocationLifecycleTest : public GameTest {
       put_u32(scn::kLocationSceneTable + 4 * e, kLifeObjects + 0x40 * e);
     }
   }
+  // The effects of the real routines between two recorded calls: the
+  // character-shading reset shows as its cleared extra-texture word, a started
+  // voice as a new voice in the sound manager's list.
+  void note_effects() {
+    if (guest::load_u32(base, kShadingExtraTexture) == 0 && !shading_reset_seen) {
+      trace.push_back("824B7098");
+      shading_reset_seen = true;
+    }
+    const std::vector<uint32_t> cues = probe.cues();
+    for (size_t i = voices_seen; i < cues.size(); ++i)
+      trace.push_back(fmt::format("voice {}", cues[i]));
+    voices_seen = cues.size();
+  }
   void TearDown() override {
     velra::game::set_unbuilt_observer({});
     GameTest::TearDown();
@@ -88,6 +99,8 @@ class LocationLifecycleTest : public GameTest {
   std::vector<std::string> trace;
   static constexpr uint32_t kShadingExtraTexture = 0x83984108;
   bool shading_reset_seen = true;  // armed by the tests that look for it
+  SoundProbe probe{ctx, base};
+  size_t voices_seen = 0;
   std::vector<uint32_t> item_starts;
   uint32_t transforms = 0;
   // Sound bank group 5's two entries both choose record r.
@@ -178,8 +191,11 @@ TEST_F(LocationLifecycleTest, TheBeginPreparesShowsAndStartsTheObjectInOrder) {
   put_f32(0x821E2CE4, 2.5f);
   put_f32(0x820BD90C, 7.0f);
   put_u32(0x82B82E58 + 4 * 5, 1234);  // ambient event of code 5
+  probe.ready({1234});
   for (const uint8_t mode : {0, 1}) {
     trace.clear();
+    probe.forget();
+    voices_seen = 0;
     put_u32(kShadingExtraTexture, 0xEEEEEEEE);
     shading_reset_seen = false;
     put_u8(0x833B4C68, mode);
@@ -198,7 +214,7 @@ TEST_F(LocationLifecycleTest, TheBeginPreparesShowsAndStartsTheObjectInOrder) {
     if (mode != 1) expected.push_back("object 11 +96");
     expected.push_back("object 11 +76");  // the screen-side start
     if (mode != 1) expected.push_back("825C9190");
-    for (const char* s : {"824B7098", "82667130 r4=1234", "object 11 +64", "object 11 +12"}) {
+    for (const char* s : {"824B7098", "voice 1234", "object 11 +64", "object 11 +12"}) {
       expected.push_back(s);
     }
     std::erase_if(trace, [](const std::string& s) { return s.rfind("827", 0) == 0; });
@@ -215,16 +231,19 @@ TEST_F(LocationLifecycleTest, TheBeginPreparesShowsAndStartsTheObjectInOrder) {
   // No ambient data streamed in, or the location has none: nothing starts.
   for (const uint32_t event : {1234u, 0xFFFFFFFFu}) {
     trace.clear();
+    probe.forget();
+    voices_seen = 0;
     put_u32(0x82B82E58 + 4 * 5, event);
     put_u16(scn::kStreamRecords + 24 * 2 + 8, event == 1234 ? 6 : 5);
     ctx.r3 = kLifeBlock;
     sub_825C2508(ctx, base);
-    EXPECT_EQ(std::count(trace.begin(), trace.end(), "82667130 r4=1234"), 0);
+    EXPECT_TRUE(probe.voices().empty()) << event;
   }
 }
 
 TEST_F(LocationLifecycleTest, TheEndReleasesTheSlotAndStopsItsAmbientSound) {
   put_u32(0x82B82E58 + 4 * 7, 55);
+  probe.ready({55});
   set_stream_record(1);
   put_u8(scn::kStreamRecords + 24 + 3, 5);
   put_u16(scn::kStreamRecords + 24 + 8, 7);
@@ -240,6 +259,9 @@ TEST_F(LocationLifecycleTest, TheEndReleasesTheSlotAndStopsItsAmbientSound) {
   };
   for (const auto& row : rows) {
     trace.clear();
+    probe.forget();
+    probe.play(55);
+    voices_seen = 1;
     const uint32_t object = kLifeObjects + 0x40 * row.row;
     for (const uint32_t w : {12u, 16u, 20u}) put_u32(object + w, 9);
     for (const uint32_t w : {0x839866A4u, 0x839866ACu, 0x839866C8u}) {
@@ -252,8 +274,11 @@ TEST_F(LocationLifecycleTest, TheEndReleasesTheSlotAndStopsItsAmbientSound) {
     sub_825C2378(ctx, base);
     std::erase_if(trace, [](const std::string& s) { return s == "82782550"; });
     std::vector<std::string> expected{fmt::format("object {} +48", row.row)};
-    if (row.stops) expected.push_back("82667B00 r5=55");
     EXPECT_EQ(trace, expected) << row.code;
+    // The ambient voice of event 55 is stopped (its state word 10) or runs on.
+    const std::vector<PlayedVoice> voices = probe.voices();
+    ASSERT_EQ(voices.size(), 1u) << row.code;
+    EXPECT_EQ(u32(voices[0].address + 100) == 10u, row.stops) << row.code;
     EXPECT_EQ(u32(object + scn::kSceneObjectCode), static_cast<uint32_t>(row.code));
     EXPECT_EQ(u32(object + scn::kSceneObjectSlot), row.slot);
     for (const uint32_t w : {12u, 16u, 20u}) EXPECT_EQ(u32(object + w), 0u);

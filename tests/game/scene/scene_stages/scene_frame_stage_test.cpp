@@ -106,14 +106,27 @@ class SceneFrameStageTest : public GameTest {
     put_u8(fs::kStreamRecords + 24 * record + 3, 5);
     put_u16(fs::kStreamRecords + 24 * record + 8, code);
   }
+  using Trace = std::vector<std::string>;
   std::vector<std::string> run() {
     probe.forget();
     for (const auto& [event, count] : voices) {
       for (uint32_t n = 0; n < count; ++n) EXPECT_NE(probe.play(event), ~0u) << event;
     }
+    const size_t before = probe.voices().size();
     trace.clear();
     ctx.r3 = B;
     sub_825C19C8(ctx, base);
+    // The sound effects lead the trace: the voices started ("play" and the
+    // event), then the voices that were playing and are now stopping (state
+    // word 10).
+    const std::vector<PlayedVoice> now = probe.voices();
+    Trace effects;
+    for (size_t i = before; i < now.size(); ++i)
+      effects.push_back(fmt::format("play {}", now[i].cue));
+    for (size_t i = 0; i < before && i < now.size(); ++i) {
+      if (u32(now[i].address + 100) == 10u) effects.push_back(fmt::format("stop {}", now[i].cue));
+    }
+    trace.insert(trace.begin(), effects.begin(), effects.end());
     return trace;
   }
   std::vector<std::string> trace;
@@ -238,7 +251,7 @@ TEST_F(SceneFrameStageTest, AmbientStreamsPlayTheTargetAndStopOthers) {
   put_stream(1, 4, 6);
   voices[41] = 2;
   const Trace shown = {"826715F8", "825C93C8", "825C27C8 r3=82E2DD10"};
-  Trace expected = {"play 83E03000 40", "stop 83E03000 0 41 -2 -1 -2 level 10"};
+  Trace expected = {"play 40", "stop 41", "stop 41"};  // both voices of 41 stop
   expected.insert(expected.end(), shown.begin(), shown.end());
   EXPECT_EQ(run(), expected);
 
@@ -251,8 +264,7 @@ TEST_F(SceneFrameStageTest, AmbientStreamsPlayTheTargetAndStopOthers) {
 
   // Not shown: no target, the location's own sound is stopped; nothing else runs.
   put_u8(fs::kSceneShownByte, 0);
-  EXPECT_EQ(run(), (Trace{"stop 83E03000 0 40 -2 -1 -2 level 10",
-                          "stop 83E03000 0 40 -2 -1 -2 level 10"}));
+  EXPECT_EQ(run(), (Trace{"stop 40"}));
 
   // Two locations: slot +196 is the target; the second dispatch runs.
   put_u32(B + fs::kSecondLocationFlag, 1);
@@ -262,7 +274,7 @@ TEST_F(SceneFrameStageTest, AmbientStreamsPlayTheTargetAndStopOthers) {
   put_stream(0, 3, 6);
   voices[41] = 0;
   put_u8(fs::kSceneShownByte, 1);
-  expected = {"play 83E03000 41", "stop 83E03000 0 40 -2 -1 -2 level 10"};
+  expected = {"play 41", "stop 40"};
   expected.insert(expected.end(), shown.begin(), shown.end());
   expected.push_back("825C29A0 r3=82E2DD10");
   EXPECT_EQ(run(), expected);
