@@ -53,7 +53,7 @@ TEST_F(VoiceLineTest, TheCommandStartsALineOnlyInEventModeFourAndSceneStateSeven
     put_u8(0x833B851B, c.state);
     command(0xB0, {2, 6});
     run(sub_824BBD70);
-    EXPECT_EQ(plays.size(), c.starts ? 1u : 0u);
+    ASSERT_EQ(plays.size(), c.starts ? 1u : 0u);
     EXPECT_EQ(u32(0x83984120), c.starts ? 1u : 0u);
     if (c.starts) {
       EXPECT_EQ(plays[0], "83E07100 AB0001 1");
