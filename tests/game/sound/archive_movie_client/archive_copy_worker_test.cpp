@@ -5,6 +5,8 @@
 namespace velra::test {
 namespace {
 
+constexpr uint64_t kStamp = 133137664270000000ull;  // 100-ns units
+
 class ArchiveCopyWorkerTest : public ArchiveCacheTest {
  protected:
   // Runs the worker on the test thread; its exit code.
@@ -41,8 +43,9 @@ TEST_F(ArchiveCopyWorkerTest, CopiesInBlocksAndStampsTheVerifiedCopy) {
     sectors_requested.clear();
     takes = give_backs = releases = 0;
     put_u32(kBlock + ac::kChunkCounter, 0);
-    // The entry's recorded creation time is what the copy is stamped with.
-    ac::cache_entry(base, 0).created = 0x01D9000011112222ull;
+    // The entry's recorded creation time is what the copy is stamped with (a
+    // whole second: some host file systems keep no finer file times).
+    ac::cache_entry(base, 0).created = kStamp;
     ac::kCopyNeeded(base) = 1;
     EXPECT_EQ(run_worker(), 0u) << c.size;
     EXPECT_EQ(sectors_requested, std::vector<uint32_t>{c.sectors}) << c.size;
@@ -62,7 +65,7 @@ TEST_F(ArchiveCopyWorkerTest, CopiesInBlocksAndStampsTheVerifiedCopy) {
         ac::open_file(ctx, base, kPaths + 64, ac::kReadAccess, 0, ac::kOpenExisting, 0);
     ASSERT_TRUE(ac::read_information(ctx, base, handle, record));
     ac::close_file(ctx, base, handle);
-    EXPECT_EQ(u64(record + 4), 0x01D9000011112222ull);
+    EXPECT_EQ(u64(record + 4), kStamp);
   }
   // A step after the match ends at once and makes the state ready for the
   // next copy, instead of answering "go on" for ever.
