@@ -94,15 +94,7 @@ PPC_FUNC_IMPL(__imp__sub_826643B0) {
         sub_82662970(ctx, base);
         return false;
       }
-      auto& node = guest::at<SoundNode>(base, instance);
-      const uint32_t next = node.next, prev = node.prev;
-      guest::at<SoundNode>(base, prev).next = next;
-      guest::at<SoundNode>(base, next).prev = prev;
-      ctx.r3 = list + offsetof(SoundList, heap);  // the address of the owning-heap word
-      ctx.r4 = instance;
-      sub_82663218(ctx, base);
-      auto& instances = guest::at<SoundList>(base, list);
-      instances.count = instances.count - 1;
+      erase_list_node(ctx, base, list, instance, sub_82663218);
       return true;
     });
   }

@@ -310,6 +310,23 @@ inline void free_heap_block(uint8_t* base, uint32_t block) {
 }
 
 // Makes a SoundList empty: count 0, both sentinel words at list + 8.
+// Erases `node` from the SoundList at `list`: unlinks it, hands it to
+// `release` (r3 = the address of the list's heap word, r4 = the node), then
+// lowers the count. Returns the node that followed it.
+inline uint32_t erase_list_node(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t node,
+                                void (*release)(PPCContext&, uint8_t*)) {
+  auto& n = guest::at<SoundNode>(base, node);
+  const uint32_t next = n.next, prev = n.prev;
+  guest::at<SoundNode>(base, prev).next = next;
+  guest::at<SoundNode>(base, next).prev = prev;
+  ctx.r3 = list + offsetof(SoundList, heap);
+  ctx.r4 = node;
+  release(ctx, base);
+  auto& l = guest::at<SoundList>(base, list);
+  l.count = l.count - 1;
+  return next;
+}
+
 inline void make_list_empty(SoundList& list, uint32_t address) {
   list.count = 0;
   list.sentinel_next = address + 8;

@@ -49,15 +49,7 @@ uint32_t stream_id_of(uint8_t* base, const sm::SoundInstance& instance) {
 }
 
 void remove(PPCContext& ctx, uint8_t* base, uint32_t list, uint32_t node) {
-  auto& n = guest::at<sm::SoundNode>(base, node);
-  const uint32_t next = n.next, prev = n.prev;
-  guest::at<sm::SoundNode>(base, prev).next = next;
-  guest::at<sm::SoundNode>(base, next).prev = prev;
-  ctx.r3 = list + offsetof(sm::SoundList, heap);
-  ctx.r4 = node;
-  sub_82663218(ctx, base);
-  auto& l = guest::at<sm::SoundList>(base, list);
-  l.count = l.count - 1;
+  sm::erase_list_node(ctx, base, list, node, sub_82663218);
 }
 
 }  // namespace

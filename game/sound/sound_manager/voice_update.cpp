@@ -45,16 +45,7 @@ bool finished(const uint8_t* base, const SoundVoice& v, float threshold) {
 
 // Unlinks `voice`, releases it and returns the node that followed it.
 uint32_t remove_voice(PPCContext& ctx, uint8_t* base, uint32_t manager, uint32_t voice) {
-  auto& v = voice_at(base, voice);
-  const uint32_t next = v.next, prev = v.prev;
-  guest::at<SoundNode>(base, prev).next = next;
-  guest::at<SoundNode>(base, next).prev = prev;
-  ctx.r3 = manager + offsetof(SoundManager, voices) + offsetof(SoundList, heap);
-  ctx.r4 = voice;
-  sub_826681F8(ctx, base);
-  auto& list = manager_at(base, manager).voices;
-  list.count = list.count - 1;
-  return next;
+  return erase_list_node(ctx, base, manager + offsetof(SoundManager, voices), voice, sub_826681F8);
 }
 
 template <typename Rule>
