@@ -8,6 +8,16 @@ namespace {
 
 constexpr uint32_t kRecordTable = 0x50700000;
 constexpr uint32_t kTimes = 0x50780000;
+// Every record is a bank sound of source 5 with its own second id 0x300 + i,
+// playable from bank slot record 1 (group 2, key 3) through the audio
+// object's play method, so that each start reaches the engine.
+constexpr uint32_t kSource = 5, kSecondBase = 0x300;
+constexpr uint32_t kBankSlots = 0x8394745C;
+constexpr uint32_t kGroupConfig = 0x82B2151C;
+constexpr uint32_t kAudioClass = 0x50610000;
+constexpr uint32_t kEngine = 0x50620000;
+constexpr uint32_t kPlayMethod = 0x82A79400;  // a code address for the fake
+constexpr uint32_t kEngineSound = 0x4D2;      // the play method's answer
 
 class InstanceVoicesTest : public SoundPlayTest {
  protected:
@@ -17,11 +27,28 @@ class InstanceVoicesTest : public SoundPlayTest {
     put_u32(sm::kSoundRecordTableWord, kRecordTable);
     // Entries 0 to 2: records 0x100 + 0x40 i with ids 70, 71, 72.
     for (uint32_t i = 0; i < 3; ++i) {
+      const uint32_t record = kRecordTable + 0x100 + 0x40 * i;
       put_u32(kRecordTable + 8 * i, 0x100 + 0x40 * i);
-      put_u32(kRecordTable + 0x100 + 0x40 * i, 70 + i);
+      put_u32(record, 70 + i);
+      put_u32(record + 4, kSource);
+      put_u32(record + 8, kSecondBase + i);
     }
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x82668CC8) started.push_back(static_cast<uint32_t>(c.r4));
+    put_u32(sm::kStopKindEngine, kSource);  // {source, group 2, key 3, 0}, then the end
+    put_u32(sm::kStopKindEngine + 4, 2);
+    put_u32(sm::kStopKindEngine + 8, 3);
+    put_u32(sm::kStopKindEngine + 16, sm::kStopKindEnd);
+    put_bytes(kGroupConfig + 3 * 2, {1, 2, 1});
+    put_u8(kBankSlots + 24 + 3, 2);
+    put_u16(kBankSlots + 24 + 8, 3);
+    put_u32(kBankSlots + 24 + 16, 0xA0);
+    put_u32(kBankSlots + 24 + 20, 0xB0);
+    put_u32(kAudioObject, kAudioClass);
+    put_u32(kAudioClass + 8, kPlayMethod);
+    put_u32(kAudioObject + sm::kAudioEngineOffset, kEngine);
+    // The play request's second id (+12) names the record that started.
+    fake(kPlayMethod, [this](PPCContext& c, uint8_t* b) {
+      started.push_back(guest::load_u32(b, guest::r32(c.r4) + 12) - kSecondBase + 70);
+      c.r3 = kEngineSound;
     });
     event = add_voice(0);
   }
@@ -53,9 +80,7 @@ class InstanceVoicesTest : public SoundPlayTest {
   std::vector<uint32_t> started;
 };
 
-// Disabled: it saw a sound or streaming routine through its least form,
-// which is built now; it is to be rewritten to check the routine's effect.
-TEST_F(InstanceVoicesTest, DISABLED_AStopLevelOfZeroOrMoreOrAnUnknownRecordGetsNoVoice) {
+TEST_F(InstanceVoicesTest, AStopLevelOfZeroOrMoreOrAnUnknownRecordGetsNoVoice) {
   struct Case {
     int32_t stop_level;
     uint32_t id, answer;
@@ -69,6 +94,9 @@ TEST_F(InstanceVoicesTest, DISABLED_AStopLevelOfZeroOrMoreOrAnUnknownRecordGetsN
     EXPECT_EQ(u32(event + 208), count_before + (c.answer == 0 ? 1 : 0));
   }
   EXPECT_EQ(started, std::vector<uint32_t>{72});
+  const uint32_t voice = u32(event + 216);
+  EXPECT_EQ(u32(voice + 176), kRecordTable + 0x180);
+  EXPECT_EQ(u32(voice + 52), kEngineSound);  // the voice keeps its engine sound
 }
 
 TEST_F(InstanceVoicesTest, ANewVoiceTakesTheEventsFieldsAndItsRecord) {
@@ -85,9 +113,7 @@ TEST_F(InstanceVoicesTest, ANewVoiceTakesTheEventsFieldsAndItsRecord) {
   for (const auto& [to, from] : copies) EXPECT_EQ(u32(voice + to), 0xA000 + from) << to;
 }
 
-// Disabled: it saw a sound or streaming routine through its least form,
-// which is built now; it is to be rewritten to check the routine's effect.
-TEST_F(InstanceVoicesTest, DISABLED_EqualStartTimesStartInConsecutiveFrames) {
+TEST_F(InstanceVoicesTest, EqualStartTimesStartInConsecutiveFrames) {
   put_u32(event + 100, 0xFFFFFFFF);
   put_u32(event + 52, 0x52);
   const uint32_t node = 0x50790000;
@@ -100,15 +126,15 @@ TEST_F(InstanceVoicesTest, DISABLED_EqualStartTimesStartInConsecutiveFrames) {
   }
   // Counter 0, 1 wait; 2 starts the first 2, 3 the second, 4 the 4 and ends.
   EXPECT_EQ(starts_by_frame, (std::vector<size_t>{0, 0, 1, 2, 3, 3, 3}));
+  EXPECT_EQ(started, (std::vector<uint32_t>{70, 70, 70}));
+  EXPECT_EQ(u32(event + 208), 3u);
   EXPECT_EQ(u32(event + 432), 0u);  // removed with its last start
   EXPECT_EQ(u32(event + 440), event + 440);
   EXPECT_EQ(u32(event + 52), 0x52u);             // restored after each start
   EXPECT_EQ(u32(u32(event + 216) + 60), 0xE0u);  // the voice took the entry's word
 }
 
-// Disabled: it saw a sound or streaming routine through its least form,
-// which is built now; it is to be rewritten to check the routine's effect.
-TEST_F(InstanceVoicesTest, DISABLED_SchedulesWaitWhileHeldUnlessTheEventRunsUnpaused) {
+TEST_F(InstanceVoicesTest, SchedulesWaitWhileHeldUnlessTheEventRunsUnpaused) {
   put_u32(event + 100, 0xFFFFFFFF);
   put_u8(sm::kScheduleHoldByte, 1);
   for (const uint32_t unpaused : {0u, 1u}) {
