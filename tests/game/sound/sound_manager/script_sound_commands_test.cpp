@@ -1,4 +1,4 @@
-#include <algorithm>
+#include <vector>
 
 #include "script_command_fixture.h"
 #include "sound_probe.h"
@@ -6,13 +6,12 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kStartSound = 0x826627C8;
-constexpr uint32_t kStopSounds = 0x82662970;
-
 class ScriptSoundTest : public ScriptCommandTest {
  protected:
   static constexpr uint32_t kInstances = kVoice + offsetof(sm::SoundVoice, instances);
   static constexpr uint32_t kEntries = 0x40070000;
+  static constexpr uint32_t kRecordTable = 0x40090000;
+  static constexpr uint32_t kRecord77 = kRecordTable + 0x140;
   // An instance at 0x40080000 + 0x100 i playing the entry with this sound id.
   uint32_t add_instance(uint32_t i, uint32_t sound) {
     const uint32_t instance = 0x40080000 + 0x100 * i, entry = kEntries + 0x100 * i;
@@ -21,36 +20,51 @@ class ScriptSoundTest : public ScriptCommandTest {
     link(kInstances, instance);
     return instance;
   }
-  size_t calls(uint32_t address) const {
-    return std::count(unbuilt.begin(), unbuilt.end(), address);
+  // A ready sound manager with its heap and a sound record table whose
+  // entries 0 and 1 are the records of sounds 76 and 77 (no stop kind, so a
+  // start only makes the voice's instance); the voice is not being removed.
+  void ready_to_start() {
+    probe.ready({});
+    put_u32(sm::kStopKindModes, sm::kStopKindEnd);
+    put_u32(sm::kStopKindEngine, sm::kStopKindEnd);
+    put_u32(sm::kSoundRecordTableWord, kRecordTable);
+    put_u32(kRecordTable, 0x100);
+    put_u32(kRecordTable + 8, 0x140);
+    put_u32(kRecordTable + 0x100, 76);
+    put_u32(kRecord77, 77);
+    v().removal_countdown = -1;
   }
+  SoundProbe probe{ctx, base};
 };
 
-// Disabled: it saw a sound or streaming routine through its least form,
-// which is built now; it is to be rewritten to check the routine's effect.
-TEST_F(ScriptSoundTest, DISABLED_StartOnceOnlyWithoutAPlayingSound) {
-  add_instance(0, 0);
-  run(sub_82664248, {77, 5});
-  EXPECT_EQ(calls(kStartSound), 1u);
-  add_instance(1, 12);
-  run(sub_82664248, {77, 5});
-  EXPECT_EQ(calls(kStartSound), 1u);
+TEST_F(ScriptSoundTest, StartOnceOnlyWithoutAPlayingSound) {
+  ready_to_start();
+  // The sound ids of the instances already there; a non-zero one anywhere
+  // in the list holds the start back.
+  const struct {
+    std::vector<uint32_t> sounds;
+    bool starts;
+  } cases[] = {{{0}, true}, {{0, 12}, false}, {{12, 0}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sounds.size() * 100 + c.sounds.back());
+    empty_list(kInstances);
+    for (uint32_t i = 0; i < c.sounds.size(); ++i) add_instance(i, c.sounds[i]);
+    run(sub_82664248, {77, 5});
+    ASSERT_EQ(v().instances.count, c.sounds.size() + (c.starts ? 1 : 0));
+    if (c.starts) {
+      EXPECT_EQ(u32(v().instances.sentinel_prev + 176), kRecord77);
+    }
+  }
 }
 
-// Disabled: it saw a sound or streaming routine through its least form,
-// which is built now; it is to be rewritten to check the routine's effect.
-TEST_F(ScriptSoundTest, DISABLED_StartWithEngineWordRestoresTheVoiceWord) {
+TEST_F(ScriptSoundTest, StartWithEngineWordRestoresTheVoiceWord) {
+  ready_to_start();
   v().engine_word = 31;
-  int32_t during = 0;
-  on_unbuilt = [&](uint32_t address, PPCContext& c) {
-    if (address == kStartSound) {
-      during = sm::voice_at(base, guest::r32(c.r3)).engine_word;
-      EXPECT_EQ(guest::r32(c.r4), 77u);
-      EXPECT_EQ(guest::r32(c.r5), 5u);
-    }
-  };
   run(sub_82664330, {77, 5, 900});
-  EXPECT_EQ(during, 900);
+  ASSERT_EQ(v().instances.count, 1u);
+  const uint32_t started = v().instances.sentinel_next;
+  EXPECT_EQ(u32(started + 176), kRecord77);
+  EXPECT_EQ(u32(started + 60), 900u) << "the new instance took the word held for the start";
   EXPECT_EQ(v().engine_word, 31);
 }
 
@@ -77,56 +91,62 @@ TEST_F(ScriptSoundTest, StopWithParameterZeroUnlinksEveryMatch) {
   EXPECT_EQ(u32(b + 4), kInstances + 8);
 }
 
-// Disabled: it saw a sound or streaming routine through its least form,
-// which is built now; it is to be rewritten to check the routine's effect.
-TEST_F(ScriptSoundTest, DISABLED_StopWithParameterHandsOverOnceAndKeepsTheList) {
-  add_instance(0, 12);
-  add_instance(1, 12);
+TEST_F(ScriptSoundTest, StopWithParameterStopsTheSoundsInstancesAndKeepsTheList) {
+  put_u32(sm::kStopKindModes, sm::kStopKindEnd);
+  put_u32(sm::kStopKindEngine, sm::kStopKindEnd);
+  const uint32_t a = add_instance(0, 12);
+  const uint32_t b = add_instance(1, 13);
+  const uint32_t c = add_instance(2, 12);
   run(sub_826643B0, {12, 3});
-  EXPECT_EQ(calls(kStopSounds), 1u);
-  EXPECT_EQ(v().instances.count, 2u);
+  EXPECT_EQ(u32(a + 168), 1u);
+  EXPECT_EQ(u32(b + 168), 0u);
+  EXPECT_EQ(u32(c + 168), 1u);
+  EXPECT_EQ(v().instances.count, 3u);
+  EXPECT_EQ(v().instances.sentinel_next, a);
+  EXPECT_EQ(u32(a), b);
+  EXPECT_EQ(u32(b), c);
+  EXPECT_EQ(v().instances.sentinel_prev, c);
 }
 
-// Disabled: it saw a sound or streaming routine through its least form,
-// which is built now; it is to be rewritten to check the routine's effect.
-TEST_F(ScriptSoundTest, DISABLED_SubEventChoosesThePlayEntry) {
+TEST_F(ScriptSoundTest, SubEventChoosesThePlayEntry) {
   put_f32(sm::kPositionBound, 100.0f);
-  constexpr uint32_t kKeyedPlay = 0x826676A0;  // built: its voice is read back
-  SoundProbe probe{ctx, base};
   probe.ready({4321});
-  struct Case {
+  const float position[4] = {11.0f, -12.0f, 0.0f, 1.5f}, second[4] = {21.0f, 22.0f, 23.0f, 24.0f};
+  // The entry chosen shows in its voice: the key and engine word it takes,
+  // and the position (and second vector) that only the positioned entries
+  // store.
+  const struct {
     int32_t key, engine;
-    float x;
-    uint32_t entry;
+    float z;
+    bool positioned, with_second;
   } cases[] = {
-      {2, 7, 0.0f, kKeyedPlay},      {2, -1, 0.0f, 0x82667500},  {2, -1, 101.0f, 0x826673A8},
-      {-1, 7, 0.0f, 0x82667290},     {-1, -1, 0.0f, 0x82666FC0}, {-1, -1, -100.0f, 0x82666FC0},
-      {-1, -1, -101.0f, 0x82666DA0},
+      {2, 7, 30.0f, false, false},     {2, -1, 30.0f, true, false}, {2, -1, 101.0f, false, false},
+      {-1, 7, 30.0f, false, false},    {-1, -1, 30.0f, true, true}, {-1, -1, -100.0f, true, true},
+      {-1, -1, -101.0f, false, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.key << " " << c.engine << " " << c.x);
-    unbuilt.clear();
+    SCOPED_TRACE(testing::Message() << c.key << " " << c.engine << " " << c.z);
     probe.forget();
     v().key = c.key;
     v().engine_word = c.engine;
-    v().position[2] = c.x;  // z is tested like x and y
+    for (int i = 0; i < 4; ++i) {
+      v().position[i] = position[i];
+      v().second[i] = second[i];
+    }
+    v().position[2] = c.z;  // z is tested like x and y
     v().volume = 0.75f;
-    double volume = 0;
-    on_unbuilt = [&](uint32_t, PPCContext& x) { volume = x.f1; };
     run(sub_82666688, {4321});
     const auto played = probe.voices();
-    if (c.entry == kKeyedPlay) {
-      for (const auto& other : cases) EXPECT_EQ(calls(other.entry), 0u) << std::hex << other.entry;
-      ASSERT_EQ(played.size(), 1u);
-      EXPECT_EQ(played[0].cue, 4321u);
-      EXPECT_EQ(played[0].key, 2u);
-      EXPECT_EQ(played[0].engine_word, 7u);
-      EXPECT_EQ(played[0].volume, 0.75f);
-    } else {
-      EXPECT_TRUE(played.empty());
-      ASSERT_EQ(unbuilt.size(), 1u);
-      EXPECT_EQ(unbuilt[0], c.entry);
-      EXPECT_EQ(volume, 0.75);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].cue, 4321u);
+    EXPECT_EQ(played[0].key, static_cast<uint32_t>(c.key));
+    EXPECT_EQ(played[0].engine_word, static_cast<uint32_t>(c.engine));
+    EXPECT_EQ(played[0].volume, 0.75f);
+    const sm::SoundVoice& voice = sm::voice_at(base, played[0].address);
+    for (int i = 0; i < 4; ++i) {
+      const float at = i == 2 ? c.z : position[i];
+      EXPECT_EQ(voice.position[i], c.positioned ? at : 0.0f) << i;
+      EXPECT_EQ(voice.second[i], c.with_second ? second[i] : 0.0f) << i;
     }
   }
 }
@@ -156,7 +176,8 @@ TEST_F(ScriptSoundTest, TimedStartJoinsTheTailOrOnlyAdvances) {
 }
 
 TEST_F(ScriptSoundTest, InsideSkippedBlockNothingHappens) {
-  put_u32(sm::kSoundManagerWord, sm::kSoundManager);
+  ready_to_start();  // outside a skipped block each command would leave a trace
+  probe.put_events({1});
   add_instance(0, 12);
   push_level(3, 2);
   run(sub_82664248, {77, 5});
@@ -170,6 +191,7 @@ TEST_F(ScriptSoundTest, InsideSkippedBlockNothingHappens) {
   EXPECT_EQ(v().hold, 0u);
   EXPECT_EQ(v().instances.count, 1u);
   EXPECT_EQ(u32(kVoice + offsetof(sm::SoundVoice, timed_starts)), 0u);
+  EXPECT_TRUE(probe.voices().empty());
   // Outside the block the hold is set.
   v().block_depth = -1;
   run(sub_82665538, {});
