@@ -349,20 +349,31 @@ TEST_F(AssetSlotTest, LocationRequestsGoToTheOtherSlotAndAreNotRestarted) {
   EXPECT_EQ(call(sub_82670E10, 0, 0xFF, 0), 0u);
 }
 
-// Disabled: it saw a sound or streaming routine through its least form,
-// which is built now; it is to be rewritten to check the routine's effect.
-TEST_F(AssetSlotTest, DISABLED_LobbyReleaseDestroysTheBanksOfAnIdleSlotAndNoneOfALoadingOne) {
-  // Sounds around slot 2's range 0x30000..0x3FFFF, and one far outside it
-  // that plays from bank a through its first bank word.
+TEST_F(AssetSlotTest, LobbyReleaseDestroysTheBanksOfAnIdleSlotAndNoneOfALoadingOne) {
+  // Sounds around slot 2's range 0x30000..0x3FFFF and two outside it: one
+  // plays from bank b through its second bank word, the other names bank b
+  // in its first bank word, which only bank a's detach reads.
   const std::vector<uint32_t> ids = {0x2FFFF, 0x30000, 0x3FFFF, 0x40000, 0x50000};
-  constexpr uint32_t kBankA = 0x40A00000, kBankB = 0x40A00100, kLoadingBank = 0x40A00200;
-  constexpr uint32_t kBankClass = 0x40A01000, kDestroy = 0x82A79300;
+  constexpr uint32_t kBankA = 0x40A00000, kBankB = 0x40A00100;
+  constexpr uint32_t kLoadingBankA = 0x40A00200, kLoadingBankB = 0x40A00300;
+  constexpr uint32_t kBankClass = 0x40A01000, kDetachDestroy = 0x82A79300;
+  constexpr uint32_t kReleaseDestroy = 0x82A79340;
+  constexpr uint32_t kSecondBankWord = 984;
   EngineSoundChain::install(ctx, base, ids);
   put_u32(EngineSoundChain::sound(4) + sm::kEngineSoundBank, kBankA);
-  for (uint32_t bank : {kBankA, kBankB, kLoadingBank}) put_u32(bank, kBankClass);
-  put_u32(kBankClass, kDestroy);
-  std::vector<uint32_t> destroyed;
-  fake(kDestroy, [&](PPCContext& c, uint8_t*) { destroyed.push_back(guest::r32(c.r3)); });
+  put_u32(EngineSoundChain::sound(3) + kSecondBankWord, kBankB);
+  put_u32(EngineSoundChain::sound(0) + sm::kEngineSoundBank, kBankB);
+  for (uint32_t bank : {kBankA, kBankB, kLoadingBankA, kLoadingBankB}) put_u32(bank, kBankClass);
+  put_u32(kBankClass, kDetachDestroy);                   // slot 0
+  put_u32(kBankClass + 16, kReleaseDestroy);             // slot 4
+  std::vector<std::pair<uint32_t, uint32_t>> destroyed;  // {slot, bank}
+  fake(kDetachDestroy, [&](PPCContext& c, uint8_t*) {
+    destroyed.push_back({0, guest::r32(c.r3)});
+  });
+  fake(kReleaseDestroy, [&](PPCContext& c, uint8_t*) {
+    destroyed.push_back({4, guest::r32(c.r3)});
+  });
+  const decltype(destroyed) both = {{0, kBankA}, {4, kBankB}};
 
   put_u8(0x834721F0 + 1696 * 2 + 0x1D4, 3);  // slot 2's sound group
   sm::LobbyCharacterSlot& idle = m().lobby[2];
@@ -370,10 +381,9 @@ TEST_F(AssetSlotTest, DISABLED_LobbyReleaseDestroysTheBanksOfAnIdleSlotAndNoneOf
   idle.sound_bank_b = kBankB;
   call(sub_8266AEC8, 2);
   EXPECT_EQ(EngineSoundChain::cleared_ids(base, 5),
-            (std::vector<uint32_t>{0x30000, 0x3FFFF, 0x50000}))
-      << "the range's sounds and bank a's sound lose their bank references";
-  EXPECT_EQ(destroyed, std::vector<uint32_t>{kBankA}) << "bank a goes through the detach";
-  EXPECT_EQ(r3_of(0x8265F040), std::vector<uint32_t>{kBankB});
+            (std::vector<uint32_t>{0x30000, 0x3FFFF, 0x40000, 0x50000}))
+      << "the range's sounds and the sounds of banks a and b lose their bank references";
+  EXPECT_EQ(destroyed, both) << "bank a goes through the detach, bank b through the release";
   EXPECT_EQ(idle.sound_bank_a, 0u);
   EXPECT_EQ(idle.sound_bank_b, 0u);
   EXPECT_EQ(idle.state, 0xFF);
@@ -381,11 +391,11 @@ TEST_F(AssetSlotTest, DISABLED_LobbyReleaseDestroysTheBanksOfAnIdleSlotAndNoneOf
   seen.clear();
   sm::LobbyCharacterSlot& loading = m().lobby[4];
   loading.state = 0;
-  loading.sound_bank_a = kLoadingBank;
+  loading.sound_bank_a = kLoadingBankA;
+  loading.sound_bank_b = kLoadingBankB;
   put_request(0, 0, sm::kRequestQueued, 0x77, plan_buffer(0x354 + 36 * 4));
   call(sub_8266AEC8, 4);
-  EXPECT_EQ(destroyed, std::vector<uint32_t>{kBankA}) << "the loading slot destroys nothing";
-  EXPECT_EQ(count(0x8265F040), 0u);
+  EXPECT_EQ(destroyed, both) << "the loading slot destroys nothing";
   EXPECT_EQ(request(0).state, sm::kRequestFree);  // its load was cancelled
   EXPECT_EQ(loading.state, 0xFF);
 
@@ -397,7 +407,7 @@ TEST_F(AssetSlotTest, DISABLED_LobbyReleaseDestroysTheBanksOfAnIdleSlotAndNoneOf
   call(sub_8266AEC8, 17);
   EXPECT_TRUE(seen.empty());
   EXPECT_TRUE(EngineSoundChain::cleared_ids(base, 5).empty());
-  EXPECT_EQ(destroyed, std::vector<uint32_t>{kBankA});
+  EXPECT_EQ(destroyed, both);
 }
 
 }  // namespace
