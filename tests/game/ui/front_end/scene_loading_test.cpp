@@ -17,7 +17,12 @@ constexpr uint32_t kRecord = 0x83E60000;
 constexpr uint32_t kItemRecord = 0x83E60100;
 constexpr uint32_t kCommand = 0x83E60200;
 constexpr uint32_t kBlock = 0x839472D8;
-constexpr uint16_t kModel = 7;  // a model whose class clears the model class word
+constexpr uint16_t kModel = 7;                    // a model whose class clears the model class word
+constexpr uint32_t kWorkPending = 0x839472D8;     // the streaming manager's busy byte
+constexpr uint32_t kCharacterSlots = 0x839472E0;  // 48-byte records, held at +2
+constexpr uint32_t kMotionSlots = 0x839473A0;     // 16-byte records, held at +2
+constexpr uint32_t kCharacterModels = 0x839473E0;  // 20-byte records, held at +7
+constexpr uint32_t kObjectModels = 0x83947740;     // 20-byte records
 
 struct Call {
   uint32_t address, r3, r4, r5;
@@ -42,14 +47,29 @@ class SceneLoadingTest : public GameTest {
     });
     put_u32(0x833B87A8 + 0x5E8, 4);  // the plan's character slot count
     for (uint32_t k = 0; k < 4; ++k) {
-      // Character slot k idle and empty (its wait returns at once).
-      put_bytes(0x839472E0 + 48 * k, {0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
+      // Character and motion slot k idle and empty (a wait for it returns at once).
+      put_character_slot(k, 0xFF, 0xFF);
+      put_motion_slot(k, 0xFF, 0xFF);
     }
     for (uint32_t k = 0; k < 2; ++k) put_bytes(0x8394743C + 16 * k, {0xFF, 0, 0xFF, 0xFF});
   }
+  // An idle, unheld character slot whose load of {asset, variant} is complete.
+  void put_character_slot(uint32_t k, uint8_t asset, uint8_t variant) {
+    put_bytes(kCharacterSlots + 48 * k, {0xFF, 0, 0, 0xFF, 0xFF, asset, variant});
+  }
+  void put_motion_slot(uint32_t k, uint8_t asset, uint8_t variant) {
+    put_bytes(kMotionSlots + 16 * k, {0xFF, 0, 0, 0xFF, 0xFF, 0xFF, asset, variant, 0xFF});
+  }
+  // An idle model slot of a family that holds model `id` for `character`.
+  void put_model_slot(uint32_t record, uint16_t id, uint8_t character) {
+    put_u8(record, 0xFF);
+    put_u16(record + 2, id);
+    put_u16(record + 4, id);
+    put_u8(record + 6, character);
+  }
   // The object model slot request of slot s: {requested id, character}.
   std::pair<uint16_t, uint8_t> object_request(uint32_t s) const {
-    return {u16(0x83947740 + 20 * s + 2), u8(0x83947740 + 20 * s + 6)};
+    return {u16(kObjectModels + 20 * s + 2), u8(kObjectModels + 20 * s + 6)};
   }
   void TearDown() override {
     game::set_unbuilt_observer({});
@@ -79,13 +99,10 @@ class SceneLoadingTest : public GameTest {
   std::vector<Call> calls;
 };
 
-// Disabled: the character slot requests are real now, and the loading waits
-// for their loads, which this fixture never completes (no frame runs, so the
-// wait never ends). The fixture needs slots that already hold the pairs, as
-// the character cast tests have.
-TEST_F(SceneLoadingTest, DISABLED_LoadingRequestsTheSceneAndSetsUpItsCharactersAndLocation) {
+TEST_F(SceneLoadingTest, LoadingRequestsTheSceneAndSetsUpItsCharactersAndLocation) {
   // Slot 0: code 5, choice 1 (the parameters' override), model 7, option 4.
-  // Slot 1: no option byte, a second code 9 for its model. Location 33, one item.
+  // Slot 1: no option byte, a second code 9 for its model; its choice is 0.
+  // Location 33, one item.
   record(3, {0,  0,  5, 0x81,   kModel, 4,    0,  //
              0,  1,  6, 0x81,   kModel, 0xFF, 0,  // no option byte
              10, 1,  9, kModel,                   //
@@ -96,27 +113,54 @@ TEST_F(SceneLoadingTest, DISABLED_LoadingRequestsTheSceneAndSetsUpItsCharactersA
   thread().params.characters[0].value = 1;
   const uint8_t swapped[4] = {1, 0, 3, 2};
   std::copy(swapped, swapped + 4, thread().order_map);
-  put_u8(0x839472E0 + 48 * 3 + 2, 1);  // a ready byte of the manager's slots
+  // Everything the scene needs is loaded already, so no load starts and the
+  // loading does not wait: character slot 2 holds {5, 1} (slot 0 the other
+  // variant), slot 1 {6, 0}; motion slot 3 holds {5, 4}, slot 1 code 6 in
+  // any variant; character model slot 1 holds model 7 for code 5; object
+  // model slot 5 item 99 for code 3; location slot 1 location 33.
+  put_character_slot(0, 5, 2);
+  put_character_slot(1, 6, 0);
+  put_character_slot(2, 5, 1);
+  put_u8(kCharacterSlots + 48 * 3 + 2, 1);  // a held byte of the manager's slots
+  put_motion_slot(1, 6, 9);
+  put_motion_slot(3, 5, 4);
+  put_model_slot(kCharacterModels + 20 * 1, kModel, 5);
+  put_model_slot(kObjectModels + 20 * 5, 99, 3);
   put_u32(0x82C3143C, 1);
   put_bytes(0x8394743C + 16, {0xFF, 0, 33, 33});  // location slot 1 holds location 33
   sub_824BFA58(ctx, base);
 
-  EXPECT_EQ(u8(0x839472E0 + 48 * 3 + 2), 0) << "ready bytes are cleared";
-  // Character slot 0 is asked for {5, 1}.
-  EXPECT_TRUE(called(0x8266C618, {0, 5, 1}));
-  EXPECT_TRUE(called(0x8266D3D0, {5, 4}));
+  EXPECT_EQ(u8(kWorkPending), 0) << "no load was started";
+  EXPECT_EQ(u8(kCharacterSlots + 48 * 3 + 2), 0) << "held bytes are cleared";
+  // The slots holding the scene's pairs are held; no slot was asked for another pair.
+  EXPECT_EQ(bytes(kCharacterSlots + 48 * 2, 7),
+            (std::vector<uint8_t>{0xFF, 0, 1, 0xFF, 0xFF, 5, 1}));
+  EXPECT_EQ(bytes(kCharacterSlots + 48 * 1, 7),
+            (std::vector<uint8_t>{0xFF, 0, 1, 0xFF, 0xFF, 6, 0}));
+  EXPECT_EQ(u8(kCharacterSlots + 2), 0) << "the other variant is not taken";
+  EXPECT_EQ(u8(kMotionSlots + 16 * 3 + 2), 1);
+  EXPECT_EQ(u8(kMotionSlots + 16 * 1 + 2), 1);
+  // watches a least form
   EXPECT_TRUE(called(0x8266DED0, {kModel, 5, 0}));
+  // watches a least form
   EXPECT_TRUE(called(0x8266DED0, {kModel, 9, 0})) << "slot 1 only gets its second code's model";
+  // watches a least form
   EXPECT_EQ(count(0x82670808) + count(0x82670570), 0u) << "option bit 0x0001 is clear";
-  EXPECT_EQ(object_request(0), (std::pair<uint16_t, uint8_t>{99, 0})) << "item 99, slot chosen";
+  EXPECT_EQ(object_request(0).first, 0u) << "the held item is not requested";
+  EXPECT_EQ(object_request(5), (std::pair<uint16_t, uint8_t>{99, 3}));
 
-  // Slot 0 sets up character 1 through the swapped order map.
+  // Slot 0 sets up character 1 through the swapped order map, slot 1 character 0.
   const uint32_t state = game::front_end::character_state_address(1);
   EXPECT_EQ(u8(state + 1), 5);
   EXPECT_EQ(u8(state + 2), 1);
   EXPECT_EQ(u16(state + 6), kModel);
-  EXPECT_EQ(u8(state + 3), 0) << "character 1 is given character slot 0";
-  EXPECT_EQ(u8(0x839472E0 + 2), 1);
+  EXPECT_EQ(u8(state + 3), 2) << "character 1 is given the character slot holding its pair";
+  EXPECT_EQ(u8(state + 4), 3) << "and the motion slot holding its pair";
+  EXPECT_EQ(u8(state + 5), 1) << "and the model slot holding its model";
+  const uint32_t other = game::front_end::character_state_address(0);
+  EXPECT_EQ(u8(other + 1), 6);
+  EXPECT_EQ(u8(other + 3), 1);
+  EXPECT_EQ(u8(other + 4), 1);
   EXPECT_EQ(thread().swaps[0].old_model.get(), kModel);
   EXPECT_EQ(thread().swaps[0].new_asset_slot, 0);
 
@@ -184,24 +228,36 @@ TEST_F(LookAheadPreparationTest, ItemsGoIntoGeneralSlotsTheRunningSceneDoesNotHo
   EXPECT_EQ(u16(game::front_end::kLookAheadScene), 12u);
 }
 
-// Disabled: it saw a sound or streaming routine through its least form,
-// which is built now; it is to be rewritten to check the routine's effect.
-TEST_F(LookAheadPreparationTest, DISABLED_RequestBitsChooseWhatIsPrepared) {
+TEST_F(LookAheadPreparationTest, RequestBitsChooseWhatIsPrepared) {
   put_u32(game::front_end::kEventModeWord, 4);
   put_u32(0x833B8D90, 3);  // capacity A = 3: slot 1 is dropped, slot 0 kept
   thread().preparation_bits = 0x0020;
   command(0x0003);
-  EXPECT_TRUE(called(0x8266C618, {0, 5, 1}));
-  EXPECT_EQ(count(0x8266C618), 1u);
+  // Slot 0's pairs are asked for in the first free slots (loads start, held);
+  // nothing is asked for slot 1's code 6.
+  EXPECT_EQ(bytes(kCharacterSlots, 5), (std::vector<uint8_t>{0, 0, 1, 5, 1}));
+  EXPECT_EQ(bytes(kMotionSlots, 5), (std::vector<uint8_t>{0, 0, 1, 5, 4}));
+  for (uint32_t k = 1; k < 4; ++k) {
+    EXPECT_EQ(u8(kCharacterSlots + 48 * k + 3), 0xFF) << "character slot " << k;
+    EXPECT_EQ(u8(kMotionSlots + 16 * k + 3), 0xFF) << "motion slot " << k;
+  }
+  EXPECT_EQ(u8(kWorkPending), 1);
+  // watches a least form
   EXPECT_EQ(count(0x8266DED0), 1u);
   for (uint32_t s = 0; s < 3; ++s) {
     EXPECT_EQ(object_request(s).first, 0u) << "event mode 4 requests no items";
   }
   EXPECT_EQ(thread().preparation_bits.get(), 0x0020) << "bits above 0x10 stay";
 
-  calls.clear();
+  for (uint32_t k = 0; k < 4; ++k) {
+    put_character_slot(k, 0xFF, 0xFF);
+    put_motion_slot(k, 0xFF, 0xFF);
+  }
   command(0x0010);
-  EXPECT_EQ(count(0x8266C618), 0u);
+  for (uint32_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(u8(kCharacterSlots + 48 * k + 3), 0xFF) << "character slot " << k;
+    EXPECT_EQ(u8(kMotionSlots + 16 * k + 3), 0xFF) << "motion slot " << k;
+  }
   for (uint32_t s = 0; s < 3; ++s) EXPECT_EQ(object_request(s).first, 0u);
   EXPECT_EQ(thread().preparation_bits.get(), 0x0020) << "0x10 is cleared all the same";
 }

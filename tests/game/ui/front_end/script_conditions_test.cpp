@@ -7,6 +7,7 @@
 
 #include "core/engine_audio/audio_records.h"
 #include "core/engine_audio/wave_records.h"
+#include "../../core/main_loop/main_loop_test.h"
 #include "handler_fixture.h"
 
 namespace velra::test {
@@ -244,15 +245,58 @@ TEST_F(ScriptConditionTest, StreamedSoundWaits) {
   }
 }
 
-// Disabled: it saw a sound or streaming routine through its least form,
-// which is built now; it is to be rewritten to check the routine's effect.
-TEST_F(ScriptConditionTest, DISABLED_AssetLoadingWaitAsksTheManagerThenCompletes) {
-  command(kPlain, {});
-  ctx.r3 = kThread;
-  sub_824BA090(ctx, base);
-  ASSERT_EQ(calls_to(0x8266EA50).size(), 1u);
-  EXPECT_EQ(calls_to(0x8266EA50)[0].r[0], 0u);
-  expect_completed(1);
+// The asset loading wait runs on a task of the scheduler: the script's task
+// waits frame by frame while the streaming manager is busy and completes the
+// command in the frame after the manager became idle.
+class AssetLoadingWaitTest : public MainLoopTest {
+ protected:
+  static constexpr uint32_t kThread = fe::kLiveScriptThread;
+  static constexpr uint32_t kScript = 0x83E01000;
+  static constexpr uint32_t kTask = 11;
+  static constexpr uint32_t kEntry = 0x82500000;
+  static constexpr uint32_t kWorkPending = 0x839472D8;  // the streaming manager's busy byte
+};
+
+TEST_F(AssetLoadingWaitTest, AssetLoadingWaitAsksTheManagerThenCompletes) {
+  struct Case {
+    uint8_t busy;
+    int idle_after;                               // frames after which the manager is idle
+    int frames;                                   // frames until the command completes
+  } cases[] = {{1, 2, 3}, {1, 0, 1}, {2, 5, 1}};  // only a busy byte of 1 waits
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << int{c.busy} << " " << c.idle_after);
+    clear_trace();
+    put_f32(fe::kZeroConstant, 0.0f);
+    put_f32(kThread + 32, 7.5f);
+    put_u16(kScript, (1 << 10) | kPlain);
+    put_u16(kScript + 2, 0x0400);
+    put_u32(kThread + 52, kScript);
+    put_u8(kWorkPending, c.busy);
+    RunOnGuestThread([&](PPCContext& t, uint8_t* b) {
+      fake(kEntry, [&](PPCContext& e, uint8_t* eb) {
+        e.r3 = kThread;
+        sub_824BA090(e, eb);
+        mark("completed");
+        for (;;) {
+          game::task(eb, kTask).wait = 1;
+          e.r3 = game::kSchedulerFiber(eb);
+          sub_82783210(e, eb);
+        }
+      });
+      make_scheduler_fiber(t, b);
+      create_task(t, b, kTask, kEntry);
+      for (int frame = 0; frame < 10 && position("completed") < 0; ++frame) {
+        if (frame == c.idle_after) guest::store_u8(b, kWorkPending, 0);
+        sub_8258CC00(t, b);
+        mark("frame");
+      }
+      t.r3 = kTask;
+      sub_8258CE60(t, b);
+    });
+    EXPECT_EQ(count("frame"), c.frames);
+    EXPECT_EQ(u32(kThread + 52), kScript + 2);
+    EXPECT_EQ(f32(kThread + 32), 0.0f);
+  }
 }
 
 }  // namespace

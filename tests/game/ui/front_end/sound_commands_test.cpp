@@ -7,20 +7,27 @@
 
 #include "handler_fixture.h"
 #include "ppc/unbuilt_routine.h"
+#include "sound_probe.h"
 
 namespace velra::test {
 namespace {
 
 constexpr uint32_t kBankFile = 0x83E06000;
+constexpr uint32_t kEvent = 0x00120034;
+constexpr uint32_t kStreamEvent = 0x80010002;  // its script names a stream record first
+constexpr uint32_t kQuietEvent = 0x80010003;   // its script ends at once
+constexpr uint32_t kSoundRecords = 0x83E09000;
+constexpr uint32_t kStreamRecord = 0x7777;
+constexpr uint32_t kStreamTrack = 5;  // the stream record's second id
 
 class SoundCommandTest : public HandlerFixture {
  protected:
   std::vector<std::string> calls;
-  int64_t stream_answer = -1;
+  SoundProbe sounds{ctx, base};
 
   void SetUp() override {
     HandlerFixture::SetUp();
-    put_u32(0x83986698, 0x83E05000);  // the sound manager
+    sounds.ready({kEvent, kStreamEvent, kQuietEvent});
     put_u16(kBankFile, 0x0123);
     put_bytes(0x82B2151C + 3 * 3, {0, 4, 1});  // sound bank group 3: entry e is record e
     put_f32(0x82063DE0, 1.0f);
@@ -31,25 +38,10 @@ class SoundCommandTest : public HandlerFixture {
     put_u16(kThread + 8, 0x02F7);
     put_u32(kThread + 148, 0xFFFFFFFF);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      switch (address) {
-        case 0x82666DA0: calls.push_back(fmt::format("play {:X} {:X} {}", c.r3, c.r4, c.f1)); break;
-        case 0x82668040:
-          calls.push_back(fmt::format("stream of {:X}", c.r4));
-          c.r3 = static_cast<uint64_t>(stream_answer);
-          break;
-        case 0x8266FD80:  // a sound bank request's file lookup: a bank with a file
-          calls.push_back(fmt::format("bank file {} {} {}", c.r3, c.r4, c.r5));
-          c.r3 = kBankFile;
-          break;
-        default: break;
+      if (address == 0x8266FD80) {  // a sound bank request's file lookup: a bank with a file
+        calls.push_back(fmt::format("bank file {} {} {}", c.r3, c.r4, c.r5));
+        c.r3 = kBankFile;
       }
-    });
-    fake(0x82666DA0, [this](PPCContext& c, uint8_t*) {
-      calls.push_back(fmt::format("play {:X} {:X} {}", c.r3, c.r4, c.f1));
-    });
-    fake(0x82668040, [this](PPCContext& c, uint8_t*) {
-      calls.push_back(fmt::format("stream of {:X}", c.r4));
-      c.r3 = static_cast<uint64_t>(stream_answer);
     });
   }
   void TearDown() override {
@@ -58,49 +50,74 @@ class SoundCommandTest : public HandlerFixture {
   }
 };
 
-// Disabled: it saw a sound or streaming routine through its least form,
-// which is built now; it is to be rewritten to check the routine's effect.
-TEST_F(SoundCommandTest, DISABLED_TheSoundBitGatesEveryCommand) {
+TEST_F(SoundCommandTest, TheSoundBitGatesEveryCommand) {
+  put_f32(0x82063DE0, 0.375f);  // the default volume the event plays at
   put_u16(kThread + 8, 0x02F6);
   command(0x80, {0x0012, 0x0034});
   run(sub_824BDB08);
-  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(sounds.voices().empty());
   EXPECT_EQ(u32(kThread + 148), 0xFFFFFFFFu) << "the stream position stays untracked";
   expect_completed(3);
 
   put_u16(kThread + 8, 0x0001);
   command(0x80, {0x0012, 0x0034});
   run(sub_824BDB08);
-  EXPECT_EQ(calls, (std::vector<std::string>{"play 83E05000 120034 1"}));
+  const auto voices = sounds.voices();
+  ASSERT_EQ(voices.size(), 1u);
+  EXPECT_EQ(voices[0].cue, kEvent);
+  EXPECT_EQ(voices[0].volume, 0.375f);
   EXPECT_EQ(u32(kThread + 148), 0u);
   expect_completed(3);
 }
 
-// Disabled: it saw a sound or streaming routine through its least form,
-// which is built now; it is to be rewritten to check the routine's effect.
-TEST_F(SoundCommandTest, DISABLED_AStreamIsTrackedEvenWhenTheEventNamesNone) {
+TEST_F(SoundCommandTest, AStreamIsTrackedEvenWhenTheEventNamesNone) {
   // A music entry and an audio layer whose wave player refuses the start: a
   // track start shows as the pending-load count raised and lowered around it
-  // (a count left at -3 ends at 0 with the loading flag cleared).
-  constexpr uint32_t kAudio = 0x83E07000, kPlayer = 0x83E08000;
+  // (a count left at -3 ends at 0 with the loading flag cleared). A track
+  // that already plays is not started again, which shows the track number
+  // the event's stream gave: 5 for the stream event, -1 for the quiet one.
+  constexpr uint32_t kAudio = 0x83E07000, kPlayer = 0x83E08000, kChannel = kPlayer + 8;
   put_u32(0x8398A3F4, kAudio);
   put_u32(kAudio + 116, kPlayer);
   put_u32(kPlayer + 512, 1);
   put_string(0x83E07800, "music");
   const uint32_t rows[] = {1, 2, 0x83E07800, 2, 302, 0, 0, 0};
   for (uint32_t i = 0; i < 8; ++i) put_u32(0x82E71618 + 4 * i, rows[i]);
-  for (int64_t answer : {int64_t{5}, int64_t{-1}}) {
-    SCOPED_TRACE(answer);
-    calls.clear();
-    stream_answer = answer;
+  // The sound records: entry 0 is the stream record {id, source 1, track}.
+  put_u32(0x83CAB72C, kSoundRecords);
+  put_u32(kSoundRecords, 0x100);
+  put_u32(kSoundRecords + 0x100, kStreamRecord);
+  put_u32(kSoundRecords + 0x104, 1);
+  put_u32(kSoundRecords + 0x108, kStreamTrack);
+  // The stream event's first command (opcode 1) names the record.
+  const uint32_t script = SoundProbe::definition_of(1);
+  put_u16(script + 2, 1);
+  put_u32(script + 4, 3);
+  put_u32(script + 8, kStreamRecord);
+
+  struct Case {
+    uint32_t event;
+    uint32_t playing;  // request id of the track that plays, 0 = none
+    bool started;
+  } cases[] = {
+      {kStreamEvent, 0, true},
+      {kStreamEvent, 0x10000 + kStreamTrack, false},
+      {kQuietEvent, 0, true},
+      {kQuietEvent, 0x10000 + kStreamTrack, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fmt::format("{:X} {:X}", c.event, c.playing));
+    put_u32(kChannel + 8, c.playing != 0 ? 1 : 0);  // active
+    put_u32(kChannel + 16, 2);                      // steady
+    put_u32(kChannel + 148, c.playing);
     put_u32(0x83CAF880 + 0xF008C, 0xFFFFFFFD);
     put_u32(0x83CAF880 + 0x24, 1);
     put_u32(kThread + 148, 0xFFFFFFFF);
-    command(0x81, {0x8001, 0x0002});
+    command(0x81, {static_cast<uint16_t>(c.event >> 16), static_cast<uint16_t>(c.event)});
     run(sub_824BDDE8);
-    EXPECT_EQ(calls, (std::vector<std::string>{"stream of 80010002"}));
-    EXPECT_EQ(u32(0x83CAF880 + 0xF008C), 0u) << "the track was started";
-    EXPECT_EQ(u32(0x83CAF880 + 0x24), 0u);
+    EXPECT_EQ(u32(0x83CAF880 + 0xF008C), c.started ? 0u : 0xFFFFFFFDu) << "the track start";
+    EXPECT_EQ(u32(0x83CAF880 + 0x24), c.started ? 0u : 1u);
+    EXPECT_TRUE(sounds.voices().empty()) << "the query's scratch voice is not kept";
     EXPECT_EQ(u32(kThread + 148), 0u);
     expect_completed(3);
   }

@@ -1,12 +1,10 @@
 // The preview panel record: its set-up (columns, slots, the twelve preview
-// textures on page boundaries) and the keeping of the twelve preview slots,
-// with the asset streaming manager's request, status and release routines
-// answered by the test.
-#include <map>
-
+// textures on page boundaries) and the keeping of the twelve preview slots
+// in the asset streaming manager's object model slots.
 #include "platform/d3d/d3d.h"
 #include "ppc/unbuilt_routine.h"
 #include "render/render_passes/render_pass_test.h"
+#include "sound/sound_manager/sound_records.h"
 #include "ui/menu_screens/menu_preview.h"
 #include "ui/screen_manager/side_select.h"
 
@@ -88,20 +86,16 @@ TEST_F(MenuPreviewSetUpTest, TexturesStartOnPageBoundariesAndASecondSetUpStartsA
   }
 }
 
-// Slot keeping. The manager's routines are answered here: the status of a
-// request (`in_table`), the buffer release wait (`buffer_free`); requests and
-// releases are recorded.
+// Slot keeping. The asset slots' requests are read from the object model
+// slots; a creation that runs for a slot's buffer is a record of the model
+// creation queue (`creating`); releases are recorded.
 class MenuPreviewSlotsTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       const uint32_t r3 = guest::r32(c.r3);
-      switch (address) {
-        case 0x8266F3D8: releases.push_back(r3); break;
-        case 0x8266EF50: c.r3 = in_table.count(r3) ? 1 : 0; break;
-        default: break;
-      }
+      if (address == 0x8266F3D8) releases.push_back(r3);
     });
     for (int j = 0; j < 12; ++j) {
       record().slot_id[j] = -1;
@@ -146,9 +140,23 @@ class MenuPreviewSlotsTest : public GameTest {
     return out;
   }
 
+  // A model is being created from `buffer` (the next record of the creation queue).
+  void creating(uint32_t buffer) {
+    namespace sm = game::sound_manager;
+    ASSERT_LT(creations, sm::kCreateRingCount);
+    const uint32_t at = sm::kCreateRing + sizeof(sm::CreateRingEntry) * creations++;
+    put_u32(at, 2);
+    put_u32(at + 8, buffer);
+  }
+  void no_creations() {
+    namespace sm = game::sound_manager;
+    guest::fill_guest(base, sm::kCreateRing, 0, sizeof(sm::CreateRingEntry) * sm::kCreateRingCount);
+    creations = 0;
+  }
+
   std::vector<std::pair<uint32_t, uint32_t>> requests;  // slot, id
   std::vector<uint32_t> releases;
-  std::map<uint32_t, int> in_table;  // buffers with a creation running
+  uint32_t creations = 0;
 };
 
 TEST_F(MenuPreviewSlotsTest, OnlyItemIdsAreWantedAndOneIdTakesOneSlot) {
@@ -185,15 +193,12 @@ TEST_F(MenuPreviewSlotsTest, EightWantedIdsLeaveFourSlotsForKeptModelsAndAKeptMo
   EXPECT_EQ(releases, (std::vector<uint32_t>{8, 9, 10, 11}));
 }
 
-// Disabled: it saw a sound or streaming routine through its least form,
-// which is built now; it is to be rewritten to check the routine's effect.
-TEST_F(MenuPreviewSlotsTest,
-       DISABLED_AnIdWithoutAFreeSlotFreesTheFirstKeptOneAndIsRequestedNextFrame) {
+TEST_F(MenuPreviewSlotsTest, AnIdWithoutAFreeSlotFreesTheFirstKeptOneAndIsRequestedNextFrame) {
   // Slots 0..7 ready (slot 3 kept), slots 8..11 releasing and still listed.
   for (int j = 0; j < 12; ++j) {
     record().slot_id[j] = 650 + j;
     record().slot_state[j] = j < 8 ? ms::kSlotReady : ms::kSlotReleasing;
-    in_table[0x100 + j] = 1;
+    creating(0x100 + j);
   }
   record().slot_state[3] = ms::kSlotKept;
   const std::vector<int32_t> wanted = {650, 651, 652, 670, 654, 655, 656, 657};
@@ -216,14 +221,13 @@ TEST_F(MenuPreviewSlotsTest,
   const auto before = ids();
   keep({650, 651, 652, 671, 654, 655, 656, 657});
   EXPECT_TRUE(requests.empty());
+  // watches a least form
   EXPECT_EQ(releases, std::vector<uint32_t>{3}) << "670 is no longer wanted while loading";
   EXPECT_EQ(ids(), before);
   EXPECT_EQ(states(), (std::vector<int32_t>{2, 2, 2, 4, 2, 2, 2, 2, 4, 4, 4, 4}));
 }
 
-// Disabled: it saw a sound or streaming routine through its least form,
-// which is built now; it is to be rewritten to check the routine's effect.
-TEST_F(MenuPreviewSlotsTest, DISABLED_ReleasedSlotsBecomeFreeWhenTheManagerHasLetGo) {
+TEST_F(MenuPreviewSlotsTest, ReleasedSlotsBecomeFreeWhenTheManagerHasLetGo) {
   const struct {
     int32_t state;
     bool listed, buffer_released;
@@ -235,13 +239,13 @@ TEST_F(MenuPreviewSlotsTest, DISABLED_ReleasedSlotsBecomeFreeWhenTheManagerHasLe
       {ms::kSlotReleaseWait, false, true, ms::kSlotFree},
   };
   for (const auto& row : rows) {
-    in_table.clear();
+    no_creations();
     record().slot_id[4] = 640;
     record().slot_state[4] = row.state;
     // A slot waiting for its release is let go once no creation runs for its
     // buffer (and it holds no object).
-    const bool creating = row.state == ms::kSlotReleaseWait ? !row.buffer_released : row.listed;
-    if (creating) in_table[0x104] = 1;
+    const bool busy = row.state == ms::kSlotReleaseWait ? !row.buffer_released : row.listed;
+    if (busy) creating(0x104);
     keep({});
     EXPECT_EQ(record().slot_state[4], row.after) << row.state << row.listed;
   }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 #include "scene/scene_timeline/timeline_records.h"
 
 namespace velra::test {
@@ -205,15 +204,15 @@ TEST_F(MenuSceneTest, FinishParameterisesTheTrackFromTheCameraSetAndMarksTheChar
   EXPECT_EQ(u32(0x833B8520 + 152 * 1 + 24), 0x8000u);  // odd slot: the pair's character turns
 }
 
-// Disabled: it saw a sound or streaming routine through its least form,
-// which is built now; it is to be rewritten to check the routine's effect.
-TEST_F(MenuSceneTest, DISABLED_StageRequestsNameTheSlotsAssetsAndTheModeFourVariant) {
-  std::vector<std::vector<uint32_t>> calls;
-  game::set_unbuilt_observer([&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address != 0x8266C618 && address != 0x8266D040) return;
-    calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5),
-                     guest::r32(c.r6), guest::r32(c.r7)});
-  });
+TEST_F(MenuSceneTest, StageRequestsNameTheSlotsAssetsAndTheModeFourVariant) {
+  constexpr uint32_t kCharacterSlots = 0x839472E0, kMotionSlots = 0x839473A0;
+  auto idle_empty_slots = [&] {
+    for (uint32_t k = 0; k < 4; ++k) {
+      put_bytes(kCharacterSlots + 48 * k, {0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
+      put_bytes(kMotionSlots + 16 * k, {0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    }
+  };
+  idle_empty_slots();
   // The character's variant: every per-character asset byte is 3.
   for (uint32_t b = 0; b < 16 * 256; ++b) put_u8(0x82B2ADA8 + b, 3);
   put_u32(0x833B87A8 + 0x5E8, 4);  // the plan's slot counts
@@ -232,16 +231,14 @@ TEST_F(MenuSceneTest, DISABLED_StageRequestsNameTheSlotsAssetsAndTheModeFourVari
     ctx.r4 = stage;
     sub_8259B180(ctx, base);
   }
-  put_u8(slot + 1, 25);  // no character: nothing is asked
-  ctx.r3 = i;
-  ctx.r4 = 0;
-  sub_8259B180(ctx, base);
-  game::set_unbuilt_observer({});
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls, (std::vector<std::vector<uint32_t>>{
-                       {0x8266C618, 1, 6, 3, 0, calls[0][5]},
-                       {0x8266D040, 1, 6, 1, 255, 0},
-                   }));
+  // Stage 0: character slot 1 loads {6, the mode-4 variant 3}; stage 1:
+  // motion slot 1 loads {6, 1}; both held. The other slots are not asked.
+  EXPECT_EQ(bytes(kCharacterSlots + 48 * i, 5), (std::vector<uint8_t>{0, 0, 1, 6, 3}));
+  EXPECT_EQ(bytes(kMotionSlots + 16 * i, 6), (std::vector<uint8_t>{0, 0, 1, 6, 1, 0xFF}));
+  for (uint32_t k : {0u, 2u, 3u}) {
+    EXPECT_EQ(u8(kCharacterSlots + 48 * k + 3), 0xFF) << k;
+    EXPECT_EQ(u8(kMotionSlots + 16 * k + 3), 0xFF) << k;
+  }
   // Stage 2: model 400 for character 6 in character model slot 1; stage 5:
   // model 401 in object model slot 7.
   EXPECT_EQ(u16(0x839473E0 + 20 * 1 + 2), 400u);
@@ -249,6 +246,14 @@ TEST_F(MenuSceneTest, DISABLED_StageRequestsNameTheSlotsAssetsAndTheModeFourVari
   EXPECT_EQ(u16(0x83947740 + 20 * 7 + 2), 401u);
   EXPECT_EQ(u8(0x83947740 + 20 * 7 + 6), 6u);
   EXPECT_EQ(u8(slot + 2), 3u);
+
+  idle_empty_slots();
+  put_u8(slot + 1, 25);  // no character: nothing is asked
+  put_u8(slot + 5, 0);
+  ctx.r3 = i;
+  ctx.r4 = 0;
+  sub_8259B180(ctx, base);
+  EXPECT_EQ(bytes(kCharacterSlots + 48 * i, 5), (std::vector<uint8_t>{0xFF, 0, 0, 0xFF, 0xFF}));
 }
 
 }  // namespace

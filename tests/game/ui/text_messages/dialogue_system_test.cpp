@@ -3,7 +3,6 @@
 // callback, speaker changes and the window's callbacks.
 #include "game_test.h"
 #include "sound_probe.h"
-#include "ppc/unbuilt_routine.h"
 #include "ui/text_messages/dialogue.h"
 
 namespace velra::test {
@@ -26,15 +25,6 @@ class DialogueRevealTest : public GameTest {
     put_u32(0x83DC8680, 1280);
     sub_824D88E0(ctx, base);
     fake(kDone, [this](PPCContext& c, uint8_t*) { done.push_back(guest::r32(c.r3)); });
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == 0x82666DA0) played.push_back(static_cast<int32_t>(c.r4));
-    });
-    fake(0x82666DA0,
-         [this](PPCContext& c, uint8_t*) { played.push_back(static_cast<int32_t>(c.r4)); });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
   }
   ut::DialogueStack& ds() { return ut::dialogue_stack(base); }
   uint32_t put_text(int n, std::u16string_view text) {
@@ -67,7 +57,6 @@ class DialogueRevealTest : public GameTest {
     return s;
   }
   std::vector<uint32_t> done;
-  std::vector<int32_t> played;
   // A ready sound manager whose voice list tells whether a voice plays.
   SoundProbe sounds{ctx, base};
 };
@@ -87,9 +76,8 @@ TEST_F(DialogueRevealTest, EmptyStackDoesNotStart) {
   EXPECT_EQ(ds().state.get(), 0);
 }
 
-// Disabled: it saw a sound or streaming routine through its least form,
-// which is built now; it is to be rewritten to check the routine's effect.
-TEST_F(DialogueRevealTest, DISABLED_UnvoicedLinesRevealTwoCharactersAPeriodVoicedOne) {
+TEST_F(DialogueRevealTest, UnvoicedLinesRevealTwoCharactersAPeriodVoicedOne) {
+  sounds.ready({42});
   struct Case {
     int32_t voice;
     std::u16string after_two_steps;
@@ -103,7 +91,7 @@ TEST_F(DialogueRevealTest, DISABLED_UnvoicedLinesRevealTwoCharactersAPeriodVoice
     update(2);
     EXPECT_EQ(line(0), c.after_two_steps) << c.voice;
   }
-  EXPECT_EQ(played, std::vector<int32_t>{42});
+  EXPECT_EQ(sounds.cues(), std::vector<uint32_t>{42}) << "only the voiced line plays its voice";
 }
 
 TEST_F(DialogueRevealTest, ThirdLineOfATwoLineWindowWaitsForThePlayer) {
