@@ -354,13 +354,6 @@ class SoundQueryTest : public SoundPlayAndControlTest {
 
   void SetUp() override {
     SoundPlayAndControlTest::SetUp();
-    // The instance initialiser's part that the query reads: the command
-    // pointer starts at the definition.
-    game::set_unbuilt_observer([](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address != 0x82662168) return;
-      const uint32_t v = guest::r32(c.r3);
-      guest::store_u32(b, v + 8, guest::load_u32(b, v + 12));
-    });
     fake(kAdvance, [this](PPCContext& c, uint8_t* b) {
       ++advances;
       const uint32_t voice = guest::r32(c.r4), at = guest::load_u32(b, voice + 8);
