@@ -27,4 +27,28 @@ void cancel_pair(PPCContext& ctx, uint8_t* base, const FilePair& pair) {
   cancel_loads(ctx, base, pair.buffer_b);
 }
 
+bool file_arrived(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t buffer) {
+  return id == kNoResource || static_cast<uint32_t>(loaded_id(ctx, base, buffer)) == id;
+}
+
+bool drop_cell(PPCContext& ctx, uint8_t* base, be<uint32_t>& cell) {
+  if (cell == 0) return false;
+  release_holder(ctx, base, cell);
+  cell = 0;
+  return true;
+}
+
+int32_t queue_creation(PPCContext& ctx, uint8_t* base, uint32_t cell, uint32_t buffer) {
+  ctx.r3 = cell;
+  ctx.r4 = buffer;
+  sub_8266EE38(ctx, base);
+  return static_cast<int32_t>(ctx.r3);
+}
+
+bool creation_collected(PPCContext& ctx, uint8_t* base, int32_t index) {
+  ctx.r3 = guest::sign_extend(index);
+  sub_8266EEA8(ctx, base);
+  return guest::r32(ctx.r3) != 0;
+}
+
 }  // namespace velra::game::sound_manager

@@ -1,10 +1,13 @@
 // Steps that the asset streaming manager's slot machines share: a pair of
 // resource files queued into two buffers, and the check whether both have
-// arrived or one was displaced from the load queue and must be queued again.
+// arrived or one was displaced from the load queue and must be queued again;
+// the arrival of an optional file, the drop of a slot's model cell and the
+// deferred creation of its model.
 #pragma once
 
 #include <cstdint>
 
+#include "guest.h"
 #include "velra_pch.h"
 
 namespace velra::game::sound_manager {
@@ -29,5 +32,18 @@ void queue_pair(PPCContext& ctx, uint8_t* base, const FilePair& pair, int8_t pri
 PairProgress pair_progress(PPCContext& ctx, uint8_t* base, const FilePair& pair);
 // Cancels the queued loads of both buffers.
 void cancel_pair(PPCContext& ctx, uint8_t* base, const FilePair& pair);
+
+// True when the file is loaded into the buffer, or when there is no file
+// (id 0xFFFF).
+bool file_arrived(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t buffer);
+// Destroys the model cell a slot holds, if any, and clears its word. True
+// when there was one.
+bool drop_cell(PPCContext& ctx, uint8_t* base, guest::be<uint32_t>& cell);
+// Queues the creation of the cell's model from the buffer: the request's
+// index, or -1 while the creation queue is full.
+int32_t queue_creation(PPCContext& ctx, uint8_t* base, uint32_t cell, uint32_t buffer);
+// Collects creation request `index`: true once the model is in its cell
+// (or there is no request, -1).
+bool creation_collected(PPCContext& ctx, uint8_t* base, int32_t index);
 
 }  // namespace velra::game::sound_manager

@@ -4,6 +4,7 @@
 // slot of the online lobby (block +0x414, ids at 0x82B2AFBC, published
 // holder 0x839427B4), the plain indexed load (ids at 0x82B2B070), and the
 // per-character asset byte table at 0x82B2ADA8.
+#include "sound/sound_manager/asset_load_machine.h"
 #include "sound/sound_manager/asset_streaming.h"
 
 using namespace velra::game::sound_manager;
@@ -26,6 +27,15 @@ constexpr int32_t kNoIndex = -1;
 bool common_has(const CommonResourceSlot& s, int32_t index) {
   if (s.state != kSlotIdle) return false;
   return index == kNoIndex ? s.current_index != kNoIndex : s.current_index == index;
+}
+
+// Idle, nothing requested or current, no data loaded.
+void reset_object_slot(ResourceObjectSlot& s) {
+  s.state = kSlotIdle;
+  s.requested_index = 255;
+  s.current_index = 255;
+  s.buffer = 0;
+  s.byte_size = 0;
 }
 
 uint32_t indexed_id(const uint8_t* base, uint32_t index) {
@@ -130,6 +140,26 @@ PPC_FUNC_IMPL(__imp__sub_8266B208) {
       break;
   }
   ctx.r3 = s.state != kSlotIdle ? 1 : 0;
+}
+
+// Cancels the resource-object slot's load: a busy slot's buffer loads are
+// cancelled and its record reset (no index requested or current, no data).
+PPC_FUNC_IMPL(__imp__sub_8266B3D8) {
+  ResourceObjectSlot& s = asset_manager(base).resource_object;
+  if (s.state == kSlotIdle) return;
+  cancel_loads(ctx, base, plan_word(base, kPlanObjectBuffer));
+  reset_object_slot(s);
+}
+
+// Releases the resource-object slot: its load is cancelled, its object and
+// holder destroyed and the published holder withdrawn, the record reset
+// (also when it was idle) and its buffer forgotten.
+PPC_FUNC_IMPL(__imp__sub_8266B440) {
+  sub_8266B3D8(ctx, base);
+  ResourceObjectSlot& s = asset_manager(base).resource_object;
+  if (drop_cell(ctx, base, s.holder)) guest::store_u32(base, kResourceObjectHolder, 0);
+  reset_object_slot(s);
+  forget_buffer(ctx, base, plan_word(base, kPlanObjectBuffer));
 }
 
 // Starts the indexed load of index r3 (byte): r3 = 1 when it was queued, 0

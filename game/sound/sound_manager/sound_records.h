@@ -876,4 +876,36 @@ uint32_t find_sound_record(const uint8_t* base, uint32_t id);
 // the unpaused play.
 constexpr uint32_t kScheduleHoldByte = 0x833B8515;
 
+// ---- Bank asset slots and packed resource slots ---------------------------
+// (records added by the bank asset slot and packed resource slot steps)
+
+// The sections of a bank asset slot's packed file as its step records them
+// for the online lobby: 36 bytes per slot at buffer plan +852. Word +0 is
+// the slot's file buffer, set up with the plan.
+struct BankAssetSections {
+  be<uint32_t> file;             // +0 the file buffer
+  be<uint32_t> section4;         // +4
+  be<uint32_t> section2;         // +8
+  be<uint32_t> model_data;       // +12 section 5: the model's data
+  be<uint32_t> section3;         // +16
+  be<uint32_t> second_area_end;  // +20
+  be<uint32_t> model_data_end;   // +24 end of section 5's data, up to 4096
+  be<uint32_t> section1;         // +28
+  be<uint32_t> section0;         // +32
+};
+static_assert(sizeof(BankAssetSections) == 36);
+static_assert(offsetof(BankAssetSections, section0) == 32);
+constexpr uint32_t kPlanBankAssetSections = 852;
+inline BankAssetSections& bank_asset_sections(uint8_t* base, uint32_t slot) {
+  return guest::at<BankAssetSections>(base, kBufferPlan + kPlanBankAssetSections + 36 * slot);
+}
+constexpr uint32_t kBankAssetFileIds = 0x82B2B038;   // u16 file id per item
+constexpr uint32_t kBankAssetFileName = 0x823E5854;  // 8 characters: the file's tag
+
+// Packed resource slots: buffer plan +544 + 8 * slot holds {model file
+// buffer, bundle buffer}; item i's files are {u16 model, u16 bundle} at
+// 0x82B2AEB8 + 4 * i.
+constexpr uint32_t kPlanPackedBuffers = 544;
+constexpr uint32_t kPackedFileIds = 0x82B2AEB8;
+
 }  // namespace velra::game::sound_manager

@@ -7,6 +7,7 @@
 #include "core/main_loop/main_loop_test.h"
 #include "core/asset_layout/asset_layout.h"
 #include "sound/sound_manager/engine_sound_chain.h"
+#include "sound/sound_manager/sound_records.h"
 
 namespace velra::test {
 namespace {
@@ -79,13 +80,20 @@ TEST_F(AssetLayoutTest, SwitchToNoneReleasesEveryPlacedSlotOnce) {
   EngineSoundChain::install(ctx, base, ids);
   put_u32(kLayout + kPoolBase, kPool);
   build(12, kLayout, kPool);  // two-slot 0-1, regions 1-9 and 10-11, sound channels
+  // The lobby's resource-object slot, busy loading index 7.
+  auto& object = game::sound_manager::asset_manager(base).resource_object;
+  object.state = 4;
+  object.requested_index = 7;
+  object.byte_size = 0x800;
   trace.clear();
   ctx.r3 = kModeNone;
   sub_82507FC8(ctx, base);
   EXPECT_EQ(count("82671110"), 2);
   EXPECT_EQ(EngineSoundChain::cleared_ids(base, static_cast<uint32_t>(ids.size())), in_range)
       << "each lobby character slot hands back its sound ids";
-  EXPECT_EQ(count("8266B440"), 1);
+  EXPECT_EQ(object.state, 0xFF) << "the resource-object slot is released";
+  EXPECT_EQ(object.requested_index, 255);
+  EXPECT_EQ(object.byte_size, 0u);
   EXPECT_EQ(count("82670488"), 11);
   EXPECT_EQ(count("8266CA00"), 0) << "mode 12 places no further set records";
   EXPECT_EQ(count("8266E150"), 0) << "old +520 was 0";

@@ -114,13 +114,19 @@ TEST_F(AssetStreamFrameTest, ABusyFrameStepsEverySlotAndStoresTheirOr) {
   EXPECT_EQ(m().work_pending_copy, 0);
   EXPECT_EQ(r3_of(0x8266F8F0).size(), 16u);
   EXPECT_EQ(r3_of(0x82670AE8), (std::vector<uint32_t>{0, 1}));
-  EXPECT_EQ(r3_of(0x8266B600), (std::vector<uint32_t>{0, 1, 2, 3}));
-  EXPECT_EQ(r3_of(0x8266AB98).size(), 17u);
+  // The last bank asset slot and the last packed resource slot in their
+  // state 1 are stepped too (each moves to state 2) and keep the flag set.
   m().work_pending = 1;
-  answers[0x8266B600] = [](PPCContext& c, uint8_t*) { c.r3 = guest::r32(c.r3) == 3 ? 1 : 0; };
+  m().lobby[16].state = 1;
   call(sub_8266E618);
+  EXPECT_EQ(m().lobby[16].state, 2);
   EXPECT_EQ(m().work_pending, 1);
   EXPECT_EQ(m().work_pending_copy, 1);
+  m().lobby[16].state = 0xFF;
+  m().bundles[3].state = 1;
+  call(sub_8266E618);
+  EXPECT_EQ(m().bundles[3].state, 2);
+  EXPECT_EQ(m().work_pending, 1);
 }
 
 TEST_F(AssetStreamFrameTest, GlobalMotionSetQueuesBothFilesAgainWhenOneIsDisplaced) {
