@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/library_calls.h"
 #include "sound/stream_layer/job_records.h"
 #include "stream_layer_fixture.h"
 
@@ -161,6 +162,63 @@ TEST_F(JobThreadTest, PriorityIsSetOnlyWhenItChanges) {
   EXPECT_EQ(u32(kRecord + 72), 2u);
   EXPECT_EQ(velra::platform::kernel::RecordedThreadPriority(u32(kRecord + 8)), 2);
   destroy(kRecord);
+}
+
+TEST_F(JobThreadTest, TheThreadMovesItselfToTheWantedProcessor) {
+  ASSERT_EQ(create(kMemory, 88), kRecord);
+  EXPECT_EQ(status(kRecord), 0) << "idle";
+  ctx.r3 = kRecord, ctx.r4 = 3;
+  sub_829B5CE8(ctx, base);
+  EXPECT_EQ(u32(kRecord + 80), 3u);
+  for (int i = 0; i < 1000 && u32(kRecord + 76) != 3; ++i) {
+    status(kRecord);  // pulses only while a job is pending
+    ctx.r3 = u32(kRecord + 12);
+    velra::platform::kernel::PulseEvent(ctx, base);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(u32(kRecord + 76), 3u);
+  EXPECT_EQ(velra::platform::kernel::Kernel()
+                .LookupObject<orun::XThread>(u32(kRecord + 8))
+                ->hardware_thread(),
+            3);
+  put_u32(kRecord + 80, 0x55);
+  ctx.r3 = kRecord, ctx.r4 = 3;
+  sub_829B5CE8(ctx, base);
+  EXPECT_EQ(u32(kRecord + 80), 0x55u) << "already there: nothing changes";
+  destroy(kRecord);
+}
+
+// The module's last release disposes of its lock; earlier ones keep it.
+TEST_F(JobThreadTest, ModuleLocksLiveUntilTheLastRelease) {
+  struct Case {
+    const char* name;
+    uint32_t count, lock, memory;
+    void (*release)(PPCContext&, uint8_t*);
+  };
+  const Case cases[] = {
+      {"job threads", kJobModuleCount, kJobModuleLock, kJobModuleLockMemory, sub_829B5718},
+      {"directory sets", kSetModuleCount, kSetModuleLock, kSetModuleLockMemory, sub_829B4DB0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t section = make_section(c.memory);
+    put_u32(c.lock, section);
+    put_u32(c.count, 2);
+    c.release(ctx, base);
+    EXPECT_EQ(u32(c.count), 1u);
+    EXPECT_EQ(u32(c.lock), section);
+    c.release(ctx, base);
+    EXPECT_EQ(u32(c.count), 0u);
+    EXPECT_EQ(u32(c.lock), 0u);
+  }
+  // The root block: only its first user clears the root.
+  put_string(kRootPath, "D:\\old\\");
+  sub_829B53B8(ctx, base);
+  EXPECT_EQ(u8(kRootPath), 0u);
+  put_string(kRootPath, "D:\\new\\");
+  sub_829B53B8(ctx, base);
+  EXPECT_EQ(guest::read_cstring(base, kRootPath), "D:\\new\\");
+  EXPECT_EQ(u32(kRootUsers), 2u);
 }
 
 // Every operation that tests its record refuses 0 and a record not in use
