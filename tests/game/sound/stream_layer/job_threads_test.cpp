@@ -188,6 +188,20 @@ TEST_F(JobThreadTest, TheThreadMovesItselfToTheWantedProcessor) {
   destroy(kRecord);
 }
 
+// A thread routine whose wait cannot be served ends instead of spinning.
+TEST_F(JobThreadTest, TheThreadRoutineEndsWhenItsWaitFails) {
+  put_u32(kRecord + 12, 0);  // no event
+  put_u32(kRecord + 4, 1);
+  put_u32(kRecord + 52, kJob);
+  int runs = 0;
+  fake(kJob, [&](PPCContext&, uint8_t*) { ++runs; });
+  ctx.r3 = kRecord;
+  sub_829B5770(ctx, base);
+  EXPECT_EQ(ctx.r3, 0u);
+  EXPECT_EQ(u32(kRecord + 64), 1u);
+  EXPECT_EQ(runs, 0);
+}
+
 // The module's last release disposes of its lock; earlier ones keep it.
 TEST_F(JobThreadTest, ModuleLocksLiveUntilTheLastRelease) {
   struct Case {
