@@ -52,6 +52,23 @@ bool ResolveGuestPath(const uint8_t* base, uint32_t path_address, vfs::Resolved*
   return true;
 }
 
+bool MoveFilePointer(OpenFile& file, int64_t distance, uint32_t method) {
+  int64_t origin = 0;
+  if (method == 1) origin = static_cast<int64_t>(file.position);
+  if (method == 2) {
+    uint64_t size = 0;
+    file.file->Size(&size);
+    origin = static_cast<int64_t>(size);
+  }
+  const int64_t target = origin + distance;
+  if (method > 2 || target < 0) {
+    set_last_error(method > 2 ? kErrorInvalidParameter : kErrorNegativeSeek);
+    return false;
+  }
+  file.position = static_cast<uint64_t>(target);
+  return true;
+}
+
 }  // namespace velra::platform::files
 
 namespace {
@@ -258,20 +275,10 @@ PPC_FUNC_IMPL(__imp__sub_82784080) {
           ? static_cast<int64_t>((uint64_t(guest::load_u32(base, high_word)) << 32) | r32(ctx.r4))
           : int64_t{static_cast<int32_t>(r32(ctx.r4))};
   std::lock_guard lock(file->mutex);
-  int64_t origin = 0;
-  if (method == 1) origin = static_cast<int64_t>(file->position);
-  if (method == 2) {
-    uint64_t size = 0;
-    file->file->Size(&size);
-    origin = static_cast<int64_t>(size);
-  }
-  const int64_t target = origin + distance;
-  if (method > 2 || target < 0) {
-    set_last_error(method > 2 ? kErrorInvalidParameter : kErrorNegativeSeek);
+  if (!MoveFilePointer(*file, distance, method)) {
     ctx.r3 = 0xFFFFFFFFu;
     return;
   }
-  file->position = static_cast<uint64_t>(target);
   if (high_word) guest::store_u32(base, high_word, static_cast<uint32_t>(file->position >> 32));
   if (static_cast<uint32_t>(file->position) == 0xFFFFFFFFu) set_last_error(kErrorSuccess);
   ctx.r3 = static_cast<uint32_t>(file->position);

@@ -49,6 +49,11 @@ uint32_t ErrorFromVfs(orun::vfs::Error error);
 // the last error and answers false.
 bool ResolveGuestPath(const uint8_t* base, uint32_t path_address, orun::vfs::Resolved* out);
 
+// Moves the file pointer of file (its mutex held) by distance from method's
+// origin (0 start, 1 current, 2 end); false with the last error set for a
+// method above 2 or a position before the start.
+bool MoveFilePointer(OpenFile& file, int64_t distance, uint32_t method);
+
 // The guest's 20-byte overlapped block of a file transfer.
 struct FileOverlapped {
   guest::be<uint32_t> status;       // 259 while pending, else the final status
