@@ -12,5 +12,3 @@ using velra::game::unbuilt_routine_result;
 PPC_FUNC_IMPL(__imp__sub_8266DB58) { unbuilt_routine_result(ctx, base, 0x8266DB58, 0); }
 // Stops bundle slot r3 (r4 = wait flag).
 PPC_FUNC_IMPL(__imp__sub_8266B958) { unbuilt_routine(ctx, base, 0x8266B958); }
-// Cancels sound bank record r4 of group r3 and makes it idle.
-PPC_FUNC_IMPL(__imp__sub_82670138) { unbuilt_routine(ctx, base, 0x82670138); }

@@ -11,8 +11,6 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kBankFile = 0x83E06000;
-
 class SoundCommandTest : public HandlerFixture {
  protected:
   std::vector<std::string> calls;
@@ -20,9 +18,12 @@ class SoundCommandTest : public HandlerFixture {
 
   void SetUp() override {
     HandlerFixture::SetUp();
-    put_u32(0x83986698, 0x83E05000);  // the sound manager
-    put_u16(kBankFile, 0x0123);
+    put_u32(0x83986698, 0x83E05000);           // the sound manager
     put_bytes(0x82B2151C + 3 * 3, {0, 4, 1});  // sound bank group 3: entry e is record e
+    // Bank files of character 7 (column 1 of group 3) and of location 9.
+    put_u8(0x82BE4B58 + 7, 1);
+    put_u16(0x82B20CE4 + 4 * 1, 0x0123);
+    put_u16(0x82B20F70 + 4 * 9, 0x0124);
     put_f32(0x82063DE0, 1.0f);
     put_f32(0x823EB940, 0.01f);
     put_f32(0x821CE354, 1.0f);
@@ -36,10 +37,6 @@ class SoundCommandTest : public HandlerFixture {
         case 0x82668040:
           calls.push_back(fmt::format("stream of {:X}", c.r4));
           c.r3 = static_cast<uint64_t>(stream_answer);
-          break;
-        case 0x8266FD80:  // a sound bank request's file lookup: a bank with a file
-          calls.push_back(fmt::format("bank file {} {} {}", c.r3, c.r4, c.r5));
-          c.r3 = kBankFile;
           break;
         default: break;
       }
@@ -111,7 +108,6 @@ TEST_F(SoundCommandTest, AssetRequestsPassLowBytes) {
   run(sub_824BD790);
   command(0x83, {0x0109});
   run(sub_824BD810);
-  EXPECT_EQ(calls, (std::vector<std::string>{"bank file 3 7 1", "bank file 5 9 0"}));
   // Group 3 entry 2 and group 5's free choice (record 11), both priority 1.
   for (auto [record, group, id, second] : {std::array<uint32_t, 4>{2, 3, 7, 1}, {11, 5, 9, 0}}) {
     const uint32_t r = 0x8394745C + 24 * record;
