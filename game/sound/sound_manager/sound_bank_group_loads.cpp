@@ -102,13 +102,14 @@ PPC_FUNC_IMPL(__imp__sub_82670570) {
 }
 
 // Loads the scene bank r3 into group 6's first slot and waits for it, when
-// it has a wave bank file and no slot of the group holds it.
+// it has a wave bank file and no slot of the group holds it. A refused
+// request is not waited for.
 PPC_FUNC_IMPL(__imp__sub_82670808) {
   const uint16_t key = static_cast<uint16_t>(ctx.r3);
   if (sound_bank_files(ctx, base, kSceneGroup, key, 0).wave_bank == kNoResource) return;
   if (find_slot(ctx, base, kSceneGroup, key) != -1) return;
   request(ctx, base, kSceneGroup, 0, key, 1, 1);
-  wait_loaded(ctx, base, kSceneGroup, 0);
+  if (r32(ctx.r3) != 0) wait_loaded(ctx, base, kSceneGroup, 0);
 }
 
 // Requests the bank of location r3 in group 5 with tag r4: r3 = 1, or 0 for

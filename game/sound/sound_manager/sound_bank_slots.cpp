@@ -154,7 +154,7 @@ uint32_t bank_step(PPCContext& ctx, uint8_t* base, uint32_t slot) {
     case 0:
       r.current_id = kNoResource;
       destroy_banks(ctx, base, r);
-      queue_present_files(ctx, base, files, static_cast<int8_t>(r.byte1));
+      queue_present_files(ctx, base, files, static_cast<int8_t>(r.byte1));  // +1: load priority
       r.state = 1;
       break;
     case 1:
@@ -282,13 +282,15 @@ PPC_FUNC_IMPL(__imp__sub_826703A8) {
 }
 
 // Waits, with the game's other tasks paused, until the slot of group r3,
-// index r4 is loaded.
+// index r4 is loaded. A slot that is idle without its bank, or no slot at
+// all, has nothing on its way and is not waited for.
 PPC_FUNC_IMPL(__imp__sub_82670090) {
-  const uint64_t group = r32(ctx.r3) & 0xFF, index = r32(ctx.r4) & 0xFF;
+  const uint32_t group = r32(ctx.r3) & 0xFF, index = r32(ctx.r4) & 0xFF;
+  const SoundBankRecord* r = slot_record(base, sound_bank_slot(base, group, index));
   wait_with_tasks_paused(ctx, base, [&] {
     ctx.r3 = group;
     ctx.r4 = index;
     sub_82670020(ctx, base);
-    return r32(ctx.r3) != 0;
+    return r32(ctx.r3) != 0 || r == nullptr || r->state == kSlotIdle;
   });
 }

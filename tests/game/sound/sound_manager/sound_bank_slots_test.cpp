@@ -334,5 +334,20 @@ TEST_F(SoundBankSlotTest, GroupFiveRequestsOnlyABankWithAFileThatNoSlotHolds) {
   EXPECT_EQ(u8(0x833B74B1), 0) << "no task was paused";
 }
 
+TEST_F(SoundBankSlotTest, WaitsEndWhenNothingIsOnItsWay) {
+  put_bytes(kGroupConfig + 3 * 6, {20, 2, 1});  // group 6 names no slot that exists
+  put_bytes(kGroupConfig + 3 * 2, {3, 1, 1});
+  put_u16(0x82B21020, 7);  // scene bank 7: {wave 0x301, sound 0x302}
+  put_u16(0x82B21022, 0x301);
+  put_u16(0x82B21024, 0x302);
+  put_u16(0x82B21026, 0xFFFF);
+  put_u8(0x833B74B1, 0);
+  call(sub_82670808, 7);  // the request is refused: no wait
+  for (uint32_t k = 0; k < 16; ++k) EXPECT_EQ(slot(k).state, 0xFF) << k;
+  call(sub_82670090, 6, 0);  // no such slot
+  call(sub_82670090, 2, 0);  // slot 3: idle with nothing loaded or loading
+  EXPECT_EQ(u8(0x833B74B1), 0) << "no task was paused";
+}
+
 }  // namespace
 }  // namespace velra::test
