@@ -104,9 +104,9 @@ PPC_FUNC_IMPL(__imp__sub_8266FEE0) {
       r.current_second_id == second) {
     return;
   }
-  if (r.state != kSlotIdle) {
+  if (r.state != kSlotIdle) {  // the cancel names the slot as the request does
     ctx.r3 = group;
-    ctx.r4 = k;
+    ctx.r4 = entry;
     sub_82670138(ctx, base);
   }
   r.requested_group = group;

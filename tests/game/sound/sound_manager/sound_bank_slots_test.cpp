@@ -334,6 +334,22 @@ TEST_F(SoundBankSlotTest, GroupFiveRequestsOnlyABankWithAFileThatNoSlotHolds) {
   EXPECT_EQ(u8(0x833B74B1), 0) << "no task was paused";
 }
 
+TEST_F(SoundBankSlotTest, ARequestCancelsTheBusySlotItReplacesAndNoOther) {
+  put_bytes(kGroupConfig + 3 * 5, {10, 2, 1});
+  put_u16(0x82B20F70 + 4 * 0x22, 0x0222);
+  request_slot(10, 5, 0x20, 0, 0);
+  request_slot(11, 5, 0x21, 0, 0);
+  queue_load_requests(10);
+  queue_load_requests(11);
+  EXPECT_EQ(call(sub_8266FEE0, 5, 0xFF, 0x22, 0, 2), 1u);  // the free choice: slot 11
+  EXPECT_EQ(slot(11).requested_id, 0x22u);
+  EXPECT_EQ(slot(11).priority, 2);
+  EXPECT_EQ(queued(wave_buffer(11)).first, 0xFFFFu) << "slot 11's old loads are cancelled";
+  EXPECT_EQ(slot(10).state, 0);
+  EXPECT_EQ(slot(10).requested_id, 0x20u);
+  EXPECT_EQ(queued(wave_buffer(10)).first, 0x1Au) << "slot 10 loads on";
+}
+
 TEST_F(SoundBankSlotTest, WaitsEndWhenNothingIsOnItsWay) {
   put_bytes(kGroupConfig + 3 * 6, {20, 2, 1});  // group 6 names no slot that exists
   put_bytes(kGroupConfig + 3 * 2, {3, 1, 1});
