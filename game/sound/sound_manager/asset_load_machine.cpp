@@ -5,21 +5,49 @@
 
 namespace velra::game::sound_manager {
 
+namespace {
+
+struct PairFile {
+  uint32_t id, buffer;
+};
+
+// Where the files stand: lost when a buffer is associated with another id,
+// loaded when every file is in its buffer, else waiting.
+template <size_t N>
+PairProgress files_progress(PPCContext& ctx, uint8_t* base, const PairFile (&files)[N],
+                            bool skip_absent) {
+  auto counts = [&](const PairFile& f) { return !skip_absent || f.id != kNoResource; };
+  for (const PairFile& f : files) {
+    if (counts(f) && static_cast<uint32_t>(associated_id(ctx, base, f.buffer)) != f.id)
+      return PairProgress::lost;
+  }
+  for (const PairFile& f : files) {
+    if (counts(f) && static_cast<uint32_t>(loaded_id(ctx, base, f.buffer)) != f.id)
+      return PairProgress::waiting;
+  }
+  return PairProgress::loaded;
+}
+
+}  // namespace
+
 void queue_pair(PPCContext& ctx, uint8_t* base, const FilePair& pair, int8_t priority) {
   queue_load(ctx, base, pair.id_a, pair.buffer_a, priority);
   queue_load(ctx, base, pair.id_b, pair.buffer_b, priority);
 }
 
 PairProgress pair_progress(PPCContext& ctx, uint8_t* base, const FilePair& pair) {
-  if (static_cast<uint32_t>(associated_id(ctx, base, pair.buffer_a)) != pair.id_a ||
-      static_cast<uint32_t>(associated_id(ctx, base, pair.buffer_b)) != pair.id_b) {
-    return PairProgress::lost;
-  }
-  if (static_cast<uint32_t>(loaded_id(ctx, base, pair.buffer_a)) == pair.id_a &&
-      static_cast<uint32_t>(loaded_id(ctx, base, pair.buffer_b)) == pair.id_b) {
-    return PairProgress::loaded;
-  }
-  return PairProgress::waiting;
+  const PairFile files[] = {{pair.id_a, pair.buffer_a}, {pair.id_b, pair.buffer_b}};
+  return files_progress(ctx, base, files, false);
+}
+
+void queue_present_files(PPCContext& ctx, uint8_t* base, const FilePair& pair, int8_t priority) {
+  if (pair.id_a != kNoResource) queue_load(ctx, base, pair.id_a, pair.buffer_a, priority);
+  if (pair.id_b != kNoResource) queue_load(ctx, base, pair.id_b, pair.buffer_b, priority);
+}
+
+PairProgress present_files_progress(PPCContext& ctx, uint8_t* base, const FilePair& pair) {
+  const PairFile files[] = {{pair.id_a, pair.buffer_a}, {pair.id_b, pair.buffer_b}};
+  return files_progress(ctx, base, files, true);
 }
 
 void cancel_pair(PPCContext& ctx, uint8_t* base, const FilePair& pair) {

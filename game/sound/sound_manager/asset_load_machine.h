@@ -30,6 +30,10 @@ enum class PairProgress {
 void queue_pair(PPCContext& ctx, uint8_t* base, const FilePair& pair, int8_t priority);
 // Where the pair stands in the load queue and the loaded-resource table.
 PairProgress pair_progress(PPCContext& ctx, uint8_t* base, const FilePair& pair);
+// The same two for a pair whose files may be absent (id kNoResource): an
+// absent file is neither queued nor waited for.
+void queue_present_files(PPCContext& ctx, uint8_t* base, const FilePair& pair, int8_t priority);
+PairProgress present_files_progress(PPCContext& ctx, uint8_t* base, const FilePair& pair);
 // Cancels the queued loads of both buffers.
 void cancel_pair(PPCContext& ctx, uint8_t* base, const FilePair& pair);
 

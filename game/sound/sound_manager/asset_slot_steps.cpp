@@ -9,7 +9,3 @@ using velra::game::unbuilt_routine_result;
 
 // Frame step of location slot r3; r3 = 1 while busy.
 PPC_FUNC_IMPL(__imp__sub_82670AE8) { unbuilt_routine_result(ctx, base, 0x82670AE8, 0); }
-// Frame step of sound bank slot r3; r3 = 1 while busy.
-PPC_FUNC_IMPL(__imp__sub_8266F8F0) { unbuilt_routine_result(ctx, base, 0x8266F8F0, 0); }
-// Waits until the sound bank slot of group r3, index r4 is loaded.
-PPC_FUNC_IMPL(__imp__sub_82670090) { unbuilt_routine(ctx, base, 0x82670090); }

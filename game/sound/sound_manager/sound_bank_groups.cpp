@@ -5,7 +5,7 @@
 // the audio engine. Group 5 keeps the current location's bank in record 11,
 // group 6 the bank a flag names while loading into its other entry.
 #include "platform/kernel/kernel_exports.h"
-#include "sound/sound_manager/asset_streaming.h"
+#include "sound/sound_manager/sound_bank_slots.h"
 
 using namespace velra::game::sound_manager;
 using guest::r32;
@@ -14,32 +14,37 @@ using guest::sign_extend;
 namespace {
 
 constexpr uint32_t kGroupConfig = 0x82B2151C;  // 9 x 3 bytes
-constexpr uint32_t kGroupCount = 9;
 constexpr uint8_t kLocationGroup = 5;
 constexpr uint8_t kHeldBankGroup = 6;
 constexpr uint32_t kHeldBankFlag = 0x833B4C68;
 constexpr uint32_t kHeldBankId = 0x833B4C6E;
-constexpr uint32_t kEngineLockOffset = 0x10;
-constexpr uint32_t kEngineRegistrations = 0x1CC;  // 32 words
 constexpr uint32_t kNoVoiceResult = 0x80004005;
 
-struct GroupConfig {
-  uint32_t first, count, step;
-};
+SoundBankRecord& bank(uint8_t* base, uint32_t k) { return asset_manager(base).sound_banks[k]; }
+
+int32_t find_in_group(PPCContext& ctx, uint8_t* base, uint32_t group, uint32_t id) {
+  ctx.r3 = group;
+  ctx.r4 = id;
+  ctx.r5 = 0;
+  sub_826703A8(ctx, base);
+  return static_cast<int32_t>(ctx.r3);
+}
+
+}  // namespace
+
+namespace velra::game::sound_manager {
 
 // A step of 0 would divide by zero and never advance: it counts as 1.
-GroupConfig group_config(const uint8_t* base, uint32_t group) {
+SoundBankGroupConfig sound_bank_group(const uint8_t* base, uint32_t group) {
   const uint32_t at = kGroupConfig + 3 * group;
   const uint32_t step = guest::load_u8(base, at + 2);
   return {guest::load_u8(base, at), guest::load_u8(base, at + 1), step == 0 ? 1u : step};
 }
 
-SoundBankRecord& bank(uint8_t* base, uint32_t k) { return asset_manager(base).sound_banks[k]; }
-
-uint32_t choose_record(const uint8_t* base, uint32_t group, uint32_t entry) {
-  if (group >= kGroupCount) return 0;
-  const GroupConfig c = group_config(base, group);
-  if (entry != 0xFF) return entry < c.count / c.step ? c.first + entry * c.step : c.first;
+uint32_t sound_bank_slot(const uint8_t* base, uint32_t group, uint32_t index) {
+  if (group >= kSoundBankGroupCount) return 0;
+  const SoundBankGroupConfig c = sound_bank_group(base, group);
+  if (index != 0xFF) return index < c.count / c.step ? c.first + index * c.step : c.first;
   const AssetStreamManager& m =
       guest::at<AssetStreamManager>(const_cast<uint8_t*>(base), kAssetStreamManager);
   if (group != kLocationGroup) {
@@ -56,20 +61,12 @@ uint32_t choose_record(const uint8_t* base, uint32_t group, uint32_t entry) {
   return r.current_group == kLocationGroup && r.current_id == location ? 10 : 11;
 }
 
-int32_t find_in_group(PPCContext& ctx, uint8_t* base, uint32_t group, uint32_t id) {
-  ctx.r3 = group;
-  ctx.r4 = id;
-  ctx.r5 = 0;
-  sub_826703A8(ctx, base);
-  return static_cast<int32_t>(ctx.r3);
-}
-
-}  // namespace
+}  // namespace velra::game::sound_manager
 
 // Chooses the record of entry r4 (0xFF: a free one) of group r3 (above 8:
 // record 0). r3 = the record index.
 PPC_FUNC_IMPL(__imp__sub_8266FBF8) {
-  ctx.r3 = choose_record(base, r32(ctx.r3), r32(ctx.r4) & 0xFF) & 0xFF;
+  ctx.r3 = sound_bank_slot(base, r32(ctx.r3), r32(ctx.r4) & 0xFF) & 0xFF;
 }
 
 // Requests bank r5 with second id r6 as entry r4 (0xFF: choose) of group r3
@@ -84,7 +81,7 @@ PPC_FUNC_IMPL(__imp__sub_8266FEE0) {
     ctx.r3 = 0;
     return;
   }
-  const uint32_t k = choose_record(base, group, entry);
+  const uint32_t k = sound_bank_slot(base, group, entry);
   if (id == 0xFFFF || k >= kSoundBankRecordCount) {
     ctx.r3 = 0;
     return;
@@ -107,9 +104,9 @@ PPC_FUNC_IMPL(__imp__sub_8266FEE0) {
       r.current_second_id == second) {
     return;
   }
-  if (r.state != kSlotIdle) {
+  if (r.state != kSlotIdle) {  // the cancel names the slot as the request does
     ctx.r3 = group;
-    ctx.r4 = k;
+    ctx.r4 = entry;
     sub_82670138(ctx, base);
   }
   r.requested_group = group;
@@ -124,7 +121,7 @@ PPC_FUNC_IMPL(__imp__sub_8266FEE0) {
 
 // Entry r4 of group r3 is idle with a current bank: r3 = 1, else 0.
 PPC_FUNC_IMPL(__imp__sub_82670020) {
-  const uint32_t k = choose_record(base, r32(ctx.r3) & 0xFF, r32(ctx.r4) & 0xFF);
+  const uint32_t k = sound_bank_slot(base, r32(ctx.r3) & 0xFF, r32(ctx.r4) & 0xFF);
   bool ready = false;
   if (k < kSoundBankRecordCount) {
     const SoundBankRecord& r = bank(base, k);
@@ -135,7 +132,7 @@ PPC_FUNC_IMPL(__imp__sub_82670020) {
 
 // The bank id requested for entry r4 of group 3, else -1.
 PPC_FUNC_IMPL(__imp__sub_82670278) {
-  const uint32_t k = choose_record(base, 3, r32(ctx.r4) & 0xFF);
+  const uint32_t k = sound_bank_slot(base, 3, r32(ctx.r4) & 0xFF);
   ctx.r3 = k < kSoundBankRecordCount && bank(base, k).requested_group == 3
                ? bank(base, k).requested_id.get()
                : sign_extend(-1);
@@ -145,7 +142,7 @@ PPC_FUNC_IMPL(__imp__sub_82670278) {
 // -1.
 PPC_FUNC_IMPL(__imp__sub_82670308) {
   const uint16_t id = static_cast<uint16_t>(ctx.r4);
-  const GroupConfig c = group_config(base, kLocationGroup);
+  const SoundBankGroupConfig c = sound_bank_group(base, kLocationGroup);
   for (uint32_t j = 0; j < c.count; ++j) {
     const uint32_t k = c.first + j * c.step;
     if (k >= kSoundBankRecordCount) break;
@@ -193,24 +190,23 @@ PPC_FUNC_IMPL(__imp__sub_82670750) {
 // cleared (r3 = 0); none equal: r3 = 0x80004005.
 PPC_FUNC_IMPL(__imp__sub_8266F858) {
   const uint32_t object = r32(ctx.r3);
-  const uint32_t system = guest::load_u32(base, kAudioSystemWord);
-  const uint32_t engine = system != 0 ? guest::load_u32(base, system + kAudioEngineOffset) : 0;
+  const uint32_t engine = sound_bank_engine(base);
   if (engine == 0) {
     ctx.r3 = kNoVoiceResult;
     return;
   }
-  ctx.r3 = engine + kEngineLockOffset;
+  ctx.r3 = engine + kEngineLock;
   RtlEnterCriticalSection(ctx, base);
   uint32_t result = kNoVoiceResult;
-  for (uint32_t w = 0; w < 32; ++w) {
-    const uint32_t word = engine + kEngineRegistrations + 4 * w;
+  for (uint32_t w = 0; w < kWaveBankRegistrationCount; ++w) {
+    const uint32_t word = engine + kWaveBankRegistrations + 4 * w;
     if (guest::load_u32(base, word) == object) {
       guest::store_u32(base, word, 0);
       result = 0;
       break;
     }
   }
-  ctx.r3 = engine + kEngineLockOffset;
+  ctx.r3 = engine + kEngineLock;
   RtlLeaveCriticalSection(ctx, base);
   ctx.r3 = result;
 }

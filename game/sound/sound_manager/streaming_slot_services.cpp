@@ -10,5 +10,3 @@ using velra::game::unbuilt_routine_result;
 
 // Character model slot r3 is idle with a current model: 1, else 0.
 PPC_FUNC_IMPL(__imp__sub_8266DB58) { unbuilt_routine_result(ctx, base, 0x8266DB58, 0); }
-// Cancels sound bank record r4 of group r3 and makes it idle.
-PPC_FUNC_IMPL(__imp__sub_82670138) { unbuilt_routine(ctx, base, 0x82670138); }

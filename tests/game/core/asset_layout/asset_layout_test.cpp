@@ -78,6 +78,11 @@ TEST_F(AssetLayoutTest, SwitchToNoneReleasesEveryPlacedSlotOnce) {
   }
   ids.insert(ids.end(), in_range.begin(), in_range.end());
   EngineSoundChain::install(ctx, base, ids);
+  // Sound bank group 0 spans the 16 slots: region n's release resets slot n.
+  put_bytes(0x82B2151C, {0, 16, 1});
+  for (uint32_t n = 0; n < 16; ++n) {
+    put_bytes(0x8394745C + 24 * n, {0xFF, 0, 0, 7, 7, 0, 0, 9, 0, 9});
+  }
   put_u32(kLayout + kPoolBase, kPool);
   build(12, kLayout, kPool);  // two-slot 0-1, regions 1-9 and 10-11, sound channels
   // The lobby's resource-object slot, busy loading index 7.
@@ -94,7 +99,9 @@ TEST_F(AssetLayoutTest, SwitchToNoneReleasesEveryPlacedSlotOnce) {
   EXPECT_EQ(object.state, 0xFF) << "the resource-object slot is released";
   EXPECT_EQ(object.requested_index, 255);
   EXPECT_EQ(object.byte_size, 0u);
-  EXPECT_EQ(count("82670488"), 11);
+  for (uint32_t n = 0; n < 16; ++n) {
+    EXPECT_EQ(u8(0x8394745C + 24 * n + 3), n >= 1 && n <= 11 ? 0xFF : 7) << "slot " << n;
+  }
   EXPECT_EQ(count("8266CA00"), 0) << "mode 12 places no further set records";
   EXPECT_EQ(count("8266E150"), 0) << "old +520 was 0";
 }

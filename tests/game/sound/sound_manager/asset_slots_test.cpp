@@ -225,8 +225,9 @@ TEST_F(AssetSlotTest, GroupFiveKeepsTheCurrentLocationsBankInRecordEleven) {
 
 TEST_F(AssetSlotTest, ABankWithoutAFileIsCurrentAtOnceAndTheSameBankIsKept) {
   put_bytes(kGroupConfig + 3 * 3, {2, 2, 1});
-  constexpr uint32_t kFileEntry = 0x40800000;
-  answer(0x8266FD80, kFileEntry);
+  // Key 0x66 is character column 2: group 3's entry 2.
+  put_u8(kCodeMap + 0x66, 2);
+  constexpr uint32_t kFileEntry = 0x82B20CE4 + 4 * 2;
   put_u16(kFileEntry, 0xFFFF);
   EXPECT_EQ(call(sub_8266FEE0, 3, 1, 0x66, 2, 0), 1u);
   const sm::SoundBankRecord& r = m().sound_banks[3];

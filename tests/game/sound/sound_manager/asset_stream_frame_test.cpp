@@ -108,11 +108,17 @@ TEST_F(AssetStreamFrameTest, AnIdleFrameStillStepsTheCreationQueue) {
 }
 
 TEST_F(AssetStreamFrameTest, ABusyFrameStepsEverySlotAndStoresTheirOr) {
+  // The first and last sound bank slots end their settling in this step.
+  for (uint32_t k : {0u, 15u}) {
+    m().sound_banks[k].state = 3;
+    m().sound_banks[k].frames = 4;
+  }
   m().work_pending = 1;
   call(sub_8266E618);
   EXPECT_EQ(m().work_pending, 0);  // every slot idle
   EXPECT_EQ(m().work_pending_copy, 0);
-  EXPECT_EQ(r3_of(0x8266F8F0).size(), 16u);
+  EXPECT_EQ(m().sound_banks[0].state, 0xFF);
+  EXPECT_EQ(m().sound_banks[15].state, 0xFF);
   EXPECT_EQ(r3_of(0x82670AE8), (std::vector<uint32_t>{0, 1}));
   // The last bank asset slot and the last packed resource slot in their
   // state 1 are stepped too (each moves to state 2) and keep the flag set.

@@ -42,14 +42,22 @@ TEST_F(LocationCommandTest, FollowUpNeedsTheSoundBitAndANonZeroOperand) {
     uint16_t options, op2;
     bool follows;
   } cases[] = {{0x02F7, 1, true}, {0x02F7, 0, false}, {0x02F6, 1, false}};
+  // Location 4 has a group 5 bank; group 5 searches no slot, so the
+  // follow-up requests the bank (into slot 11) and has no slot to wait for.
+  constexpr uint32_t kSlot11 = 0x8394745C + 24 * 11;
+  put_u16(0x82B20F70 + 4 * 4, 0x0123);
+  put_bytes(0x82B2151C + 3 * 5, {10, 0, 1});
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.options << " " << c.op2);
     calls.clear();
+    put_bytes(kSlot11, {0xFF, 0, 0, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF});
     put_u16(kThread + 8, c.options);
     put_u32(0x82E2DD28, 0);
     command(101, {4, c.op2});
     run(sub_824BC0D8);
-    EXPECT_EQ(calls_to(0x82670918).size(), c.follows ? 1u : 0u);
+    EXPECT_EQ(u8(kSlot11 + 3), c.follows ? 5 : 0xFF) << "requested group";
+    EXPECT_EQ(u16(kSlot11 + 6), c.follows ? 4 : 0xFFFF) << "requested key";
+    EXPECT_EQ(u8(kSlot11 + 2), c.follows ? 30 : 0) << "the follow-up's tag";
     EXPECT_EQ(u32(0x82E2DD28), 1u) << "the scene refresh ran";
   }
 }

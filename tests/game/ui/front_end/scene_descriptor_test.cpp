@@ -34,6 +34,10 @@ class SceneDescriptorTest : public GameTest {
     put_u32(kItemTable + 4 * kItem, kItemRecord);
     put_u32(kItemTable + 4 * 41, kOtherRecord);
     for (uint32_t code = 0; code < 25; ++code) put_u32(kCodeMasks + 4 * code, 0x0004);
+    // No scene names a sound bank: group 6's list is empty and the entry of
+    // no files has neither file.
+    put_u16(0x82B21020, 0xFFFF);
+    put_u32(0x82B21538, 0xFFFFFFFF);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
       calls.push_back(address);
       if (address == 0x8266E2E0) {

@@ -27,6 +27,10 @@ class ScriptFiberTest : public MainLoopTest {
     // wait for the asset streaming manager.
     put_u32(0x839472D8 + 348, 1);
     put_u8(0x839472D8 + 344, 255);
+    // No scene names a sound bank: group 6's list is empty and the entry of
+    // no files has neither file.
+    put_u16(0x82B21020, 0xFFFF);
+    put_u32(0x82B21538, 0xFFFFFFFF);
     // Script 0: one command that counts its runs and waits every frame.
     put_u32(fe::kScriptAddressTable, kScript);
     put_u16(kScript, (1 << 10) | kOpCount);

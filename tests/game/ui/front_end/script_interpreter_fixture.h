@@ -60,6 +60,10 @@ class ScriptInterpreterFixture : public GameTest {
     // does not wait for the asset streaming manager.
     put_u32(0x839472D8 + 348, 1);
     put_u8(0x839472D8 + 344, 255);
+    // No scene names a sound bank: group 6's list is empty and the entry of
+    // no files has neither file.
+    put_u16(0x82B21020, 0xFFFF);
+    put_u32(0x82B21538, 0xFFFFFFFF);
     const std::pair<uint16_t, uint32_t> handlers[] = {
         {kOpEnd, kEndHandler},
         {kOpGoto, 0x824B9848},

@@ -12,7 +12,6 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kBankFile = 0x83E06000;
 constexpr uint32_t kEvent = 0x00120034;
 constexpr uint32_t kStreamEvent = 0x80010002;  // its script names a stream record first
 constexpr uint32_t kQuietEvent = 0x80010003;   // its script ends at once
@@ -22,14 +21,16 @@ constexpr uint32_t kStreamTrack = 5;  // the stream record's second id
 
 class SoundCommandTest : public HandlerFixture {
  protected:
-  std::vector<std::string> calls;
   SoundProbe sounds{ctx, base};
 
   void SetUp() override {
     HandlerFixture::SetUp();
     sounds.ready({kEvent, kStreamEvent, kQuietEvent});
-    put_u16(kBankFile, 0x0123);
     put_bytes(0x82B2151C + 3 * 3, {0, 4, 1});  // sound bank group 3: entry e is record e
+    // Bank files of character 7 (column 1 of group 3) and of location 9.
+    put_u8(0x82BE4B58 + 7, 1);
+    put_u16(0x82B20CE4 + 4 * 1, 0x0123);
+    put_u16(0x82B20F70 + 4 * 9, 0x0124);
     put_f32(0x82063DE0, 1.0f);
     put_f32(0x823EB940, 0.01f);
     put_f32(0x821CE354, 1.0f);
@@ -37,16 +38,6 @@ class SoundCommandTest : public HandlerFixture {
     put_f32(0x83E05100 + 16, 0.25f);
     put_u16(kThread + 8, 0x02F7);
     put_u32(kThread + 148, 0xFFFFFFFF);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x8266FD80) {  // a sound bank request's file lookup: a bank with a file
-        calls.push_back(fmt::format("bank file {} {} {}", c.r3, c.r4, c.r5));
-        c.r3 = kBankFile;
-      }
-    });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    HandlerFixture::TearDown();
   }
 };
 
@@ -128,7 +119,6 @@ TEST_F(SoundCommandTest, AssetRequestsPassLowBytes) {
   run(sub_824BD790);
   command(0x83, {0x0109});
   run(sub_824BD810);
-  EXPECT_EQ(calls, (std::vector<std::string>{"bank file 3 7 1", "bank file 5 9 0"}));
   // Group 3 entry 2 and group 5's free choice (record 11), both priority 1.
   for (auto [record, group, id, second] : {std::array<uint32_t, 4>{2, 3, 7, 1}, {11, 5, 9, 0}}) {
     const uint32_t r = 0x8394745C + 24 * record;
@@ -145,7 +135,6 @@ TEST_F(SoundCommandTest, VolumeLevelsAreScaledAndRangeChecked) {
   put_u32(0x83986660, 77);
   command(0x84, {50, 0xFFFF});
   run(sub_824BDCC0);
-  EXPECT_TRUE(calls.empty());
   EXPECT_EQ(u32(0x83986660), 1u);
   EXPECT_FLOAT_EQ(f32(0x83986674), 50 * 0.01f - 0.25f);
 

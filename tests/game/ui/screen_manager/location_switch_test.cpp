@@ -117,7 +117,8 @@ TEST_F(LocationSwitchTest, OnlineLocationChangeResetsTheShownEntryOrRefreshesAno
     uint32_t result, reset, refresh;
   };
   put_u8(kShownSlot, 1);
-  put_u8(0x8397579C, 40);  // the online block's location code
+  put_u8(0x8397579C, 40);                // the online block's location code
+  put_u16(0x82B20F70 + 4 * 40, 0xFFFF);  // location 40 has no group 5 sound bank
   for (const Case& c : {Case{-1, 0, 0, 0}, Case{1, 1, 1, 0}, Case{0, 1, 0, 1}}) {
     SCOPED_TRACE(c.record);
     put_u32(0x82E2DD28, 0);
