@@ -3,9 +3,6 @@
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-PPC_FUNC_IMPL(__imp__sub_8266A258) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x8266A258, 0xFFFFFFFFFFFFFFFFull);
-}
 PPC_FUNC_IMPL(__imp__sub_8266B440) { velra::game::unbuilt_routine(ctx, base, 0x8266B440); }
 PPC_FUNC_IMPL(__imp__sub_8266E150) { velra::game::unbuilt_routine(ctx, base, 0x8266E150); }
 PPC_FUNC_IMPL(__imp__sub_82670488) { velra::game::unbuilt_routine(ctx, base, 0x82670488); }
