@@ -2,6 +2,8 @@
 // record, the scheduled voice starts run once per frame, and the stop of
 // the voices of one record. The event's record is a SoundVoice (480 bytes),
 // each of its voices a SoundInstance (192 bytes) in its list +208.
+#include <cstring>
+
 #include "sound/sound_manager/sound_records.h"
 #include "velra_pch.h"
 
@@ -11,12 +13,32 @@ using guest::r32;
 namespace velra::game::sound_manager {
 
 // Address of the sound record with id `id`: the first of the table's first
-// kSoundRecordEntries entries to carry it, else 0.
+// kSoundRecordEntries entries to carry it, else 0. The voice creation runs
+// this walk for every voice, so when the entries lie in one region of the
+// image they are read through one host pointer, and each record's id is
+// compared in guest byte order against the id swapped once.
 uint32_t find_sound_record(const uint8_t* base, uint32_t id) {
   const uint32_t table = guest::load_u32(base, kSoundRecordTableWord);
+  constexpr uint64_t kSpan = 8ull * kSoundRecordEntries;
+  const uint64_t last = uint64_t{table} + kSpan - 1;
+  const bool one_region = last <= 0xFFFFFFFFull &&
+                          (table >= guest::kHighRegionStart) == (last >= guest::kHighRegionStart);
+  if (!one_region) {
+    for (uint32_t i = 0; i < kSoundRecordEntries; ++i) {
+      const uint32_t record = table + guest::load_u32(base, table + 8 * i);
+      if (guest::load_u32(base, record) == id) return record;
+    }
+    return 0;
+  }
+  const uint8_t* entries = guest::host_ptr(base, table);
+  const uint32_t wanted = guest::byteswap(id);
   for (uint32_t i = 0; i < kSoundRecordEntries; ++i) {
-    const uint32_t record = table + guest::load_u32(base, table + 8 * i);
-    if (guest::load_u32(base, record) == id) return record;
+    uint32_t offset;
+    std::memcpy(&offset, entries + 8 * i, 4);
+    const uint32_t record = table + guest::byteswap(offset);
+    uint32_t raw;
+    std::memcpy(&raw, guest::host_ptr(base, record), 4);
+    if (raw == wanted) return record;
   }
   return 0;
 }

@@ -207,6 +207,20 @@ PPC_FUNC_IMPL(__imp__sub_8266A208) {
   }
 }
 
+// Id of buffer r3: the id loaded into it; else the id of the first request
+// for it, whatever its state; else 0xFFFFFFFF.
+PPC_FUNC_IMPL(__imp__sub_8266A258) {
+  const uint32_t buffer = r32(ctx.r3);
+  sub_8266A208(ctx, base);
+  if ((r32(ctx.r3) & 0xFFFF) != kNoResource) return;
+  ctx.r3 = 0xFFFFFFFFu;
+  for (const LoadRequest& r : load_queue(base).requests) {
+    if (r.buffer != buffer) continue;
+    ctx.r3 = r.resource_id.get();
+    return;
+  }
+}
+
 // Forgets buffer r3: its first table record becomes free and the table is
 // sorted again. Buffer 0xFFFFFFFF: nothing.
 PPC_FUNC_IMPL(__imp__sub_8266A3B8) {

@@ -22,6 +22,9 @@ constexpr uint32_t kCurrentSlotField = 5480;  // controller: current slot
 constexpr uint32_t kStateField = 6480;        // controller: state
 constexpr uint32_t kPlayerPlaying = 2;        // mapped system player states
 constexpr uint32_t kPlayerPaused = 3;
+constexpr uint32_t kSongTable = 0x82B45868;  // 18 SongTable records
+constexpr uint32_t kSongRecordSize = 36;
+constexpr uint32_t kSongCount = 18;
 
 }  // namespace
 
@@ -95,6 +98,15 @@ PPC_FUNC_IMPL(__imp__sub_8265F8E0) {
   ctx.r3 = music_controller(base);
   sub_82744F38(ctx, base);
   guest::store_u32(base, kTrackStartCountdown, static_cast<uint32_t>(kTrackStartBlock));
+}
+
+// Song record copy: r3 = destination, r4 = song id. Ids 0 to 17 copy their
+// 36-byte SongTable record; any other id (negative ones included) would read
+// past the table and copies nothing.
+PPC_FUNC_IMPL(__imp__sub_8265F240) {
+  const uint32_t destination = r32(ctx.r3), song = r32(ctx.r4);
+  if (song >= kSongCount) return;
+  guest::copy_guest(base, destination, kSongTable + kSongRecordSize * song, kSongRecordSize);
 }
 
 // Start a music slot: r3 = slot. Nothing happens while the slot is current

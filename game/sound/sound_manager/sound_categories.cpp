@@ -75,37 +75,30 @@ PPC_FUNC_IMPL(__imp__sub_82661FB0) {
   ctx.r3 = output_level_record(base, guest::load_u32(base, r32(ctx.r3)));
 }
 
-// Set a voice's volume: r3 = SoundVoice, f1 = volume. Entries of volume mode
-// 0 take it as their own volume (shared by every instance of the entry); each
-// instance's engine sounds then get the entry's effective volume and output
-// level record from the audio engine.
-PPC_FUNC_IMPL(__imp__sub_826629F8) {
-  const uint32_t voice = r32(ctx.r3);
-  const float volume = static_cast<float>(ctx.f1);
-  for_each_node(base, voice + offsetof(SoundVoice, instances), [&](uint32_t instance) {
-    const auto& inst = guest::at<SoundInstance>(base, instance);
-    const uint32_t entry = inst.entry;
-    auto& e = guest::at<SoundEntry>(base, entry);
-    if (e.volume_mode == 0) e.own_volume = volume;
-    const float effective = effective_volume(base, entry);
-    const uint32_t level = output_level_record(base, entry);
-    ctx.r3 = audio_engine(base);
-    ctx.r4 = guest::sign_extend(inst.engine_handle);
-    ctx.r5 = 1;
-    ctx.r6 = 3;
-    ctx.r7 = level;
-    ctx.f1 = effective;
-    sub_82752AC0(ctx, base);
-    return true;
-  });
+namespace {
+
+// Sends an instance's effective volume and output-level record to the audio
+// engine sounds of its handle.
+void send_volume(PPCContext& ctx, uint8_t* base, uint32_t instance) {
+  const auto& inst = guest::at<SoundInstance>(base, instance);
+  const uint32_t entry = inst.entry;
+  const float effective = effective_volume(base, entry);
+  const uint32_t level = output_level_record(base, entry);
+  ctx.r3 = audio_engine(base);
+  ctx.r4 = guest::sign_extend(inst.engine_handle);
+  ctx.r5 = 1;
+  ctx.r6 = 3;
+  ctx.r7 = level;
+  ctx.f1 = effective;
+  sub_82752AC0(ctx, base);
 }
 
-// Detach a voice's engine sounds from their position sources: r3 =
-// SoundVoice. Under the engine's lock, every engine sound of each instance's
-// handle that follows a source takes the source's position as its own and
-// stops following it.
-PPC_FUNC_IMPL(__imp__sub_82662E40) {
-  const uint32_t voice = r32(ctx.r3);
+// For each instance of a voice, under the engine's lock: every engine sound
+// of the instance's handle whose vector follows a source (the word at
+// `source_field`, 0 = none) takes the source's 16 bytes into its own vector
+// at `own_field` and stops following it.
+void keep_engine_vectors(PPCContext& ctx, uint8_t* base, uint32_t voice, uint32_t source_field,
+                         uint32_t own_field) {
   guest::Frame frame(ctx, base, 96 + 4 * kSelectionCapacity);
   const uint32_t list = frame.local(96);
   for_each_node(base, voice + offsetof(SoundVoice, instances), [&](uint32_t instance) {
@@ -121,11 +114,58 @@ PPC_FUNC_IMPL(__imp__sub_82662E40) {
     for (uint32_t i = 0; i < kSelectionCapacity; ++i) {
       const uint32_t sound = guest::load_u32(base, list + 4 * i);
       if (sound == 0) break;
-      const uint32_t source = guest::load_u32(base, sound + kEngineSoundSource);
+      const uint32_t source = guest::load_u32(base, sound + source_field);
       if (source == 0) continue;
-      guest::copy_guest(base, sound + kEngineSoundPosition, source, 16);
-      guest::store_u32(base, sound + kEngineSoundSource, 0);
+      guest::copy_guest(base, sound + own_field, source, 16);
+      guest::store_u32(base, sound + source_field, 0);
     }
     return true;
   });
+}
+
+// Engine sound fields of the followed position (the orientation pair is
+// kEngineSoundSource / kEngineSoundPosition).
+constexpr uint32_t kEnginePositionSource = 416;
+constexpr uint32_t kEngineOwnPosition = 432;
+
+}  // namespace
+
+// Set a voice's volume: r3 = SoundVoice, f1 = volume. Entries of volume mode
+// 0 take it as their own volume (shared by every instance of the entry); each
+// instance's engine sounds then get the entry's effective volume and output
+// level record from the audio engine.
+PPC_FUNC_IMPL(__imp__sub_826629F8) {
+  const uint32_t voice = r32(ctx.r3);
+  const float volume = static_cast<float>(ctx.f1);
+  for_each_node(base, voice + offsetof(SoundVoice, instances), [&](uint32_t instance) {
+    auto& e = guest::at<SoundEntry>(base, guest::at<SoundInstance>(base, instance).entry);
+    if (e.volume_mode == 0) e.own_volume = volume;
+    send_volume(ctx, base, instance);
+    return true;
+  });
+}
+
+// Re-apply a voice's volumes: r3 = SoundVoice. Each instance's engine sounds
+// get its entry's effective volume and output-level record again; no entry
+// is changed.
+PPC_FUNC_IMPL(__imp__sub_82662C50) {
+  const uint32_t voice = r32(ctx.r3);
+  for_each_node(base, voice + offsetof(SoundVoice, instances), [&](uint32_t instance) {
+    send_volume(ctx, base, instance);
+    return true;
+  });
+}
+
+// Keep positions: r3 = SoundVoice. The engine sounds of its instances that
+// follow a moving position keep the last one as their own.
+PPC_FUNC_IMPL(__imp__sub_82662D38) {
+  keep_engine_vectors(ctx, base, r32(ctx.r3), kEnginePositionSource, kEngineOwnPosition);
+}
+
+// Detach a voice's engine sounds from their orientation sources: r3 =
+// SoundVoice. Under the engine's lock, every engine sound of each instance's
+// handle that follows a source takes the source's vector as its own and
+// stops following it.
+PPC_FUNC_IMPL(__imp__sub_82662E40) {
+  keep_engine_vectors(ctx, base, r32(ctx.r3), kEngineSoundSource, kEngineSoundPosition);
 }

@@ -287,7 +287,6 @@ TEST_F(AssetSlotTest, MotionDataStepQueuesAgainWhenARequestIsLost) {
   put_u16(kVariants + 2, 0x3F2);
   put_u16(kVariants + 4, 0x401);
   put_u16(kVariants + 6, 0x402);
-  answer(0x8266A258, 0);  // the buffers are associated with nothing
   sm::MotionDataSlot& s = m().motion[1];
   s.state = 0;
   s.requested_asset = 3;
@@ -297,11 +296,11 @@ TEST_F(AssetSlotTest, MotionDataStepQueuesAgainWhenARequestIsLost) {
   EXPECT_EQ(request(0).resource_id, 0x402u);  // file 2 first, same priority
   EXPECT_EQ(request(0).buffer, plan_buffer(0x14 + 64));
   EXPECT_EQ(request(1).resource_id, 0x401u);
+  // Both requests are dropped from the queue: the buffers are associated with nothing.
+  free_request(0);
+  free_request(1);
   EXPECT_EQ(call(sub_8266CE40, 1), 1u);
   EXPECT_EQ(s.state, 0);
-  answers[0x8266A258] = [&](PPCContext& c, uint8_t*) {
-    c.r3 = guest::r32(c.r3) == plan_buffer(0x14 + 64) ? 0x402 : 0x401;
-  };
   put_loaded(0, 0x401, plan_buffer(0x10 + 64), 0x800);
   put_loaded(1, 0x402, plan_buffer(0x14 + 64), 0x800);
   s.state = 1;
@@ -323,7 +322,6 @@ TEST_F(AssetSlotTest, CommonResourceIndexMinusOneWithNoneCurrentChangesNothing) 
   EXPECT_EQ(call(sub_8266E068), 1u);
   EXPECT_EQ(request(0).resource_id, 0x501u);
   put_loaded(0, 0x501, plan_buffer(0x208), 0x800);
-  answer(0x8266A258, 0x501);
   EXPECT_EQ(call(sub_8266E068), 0u);
   EXPECT_EQ(u32(0x833A1D2C), 1u);
   EXPECT_EQ(call(sub_8266DFC0, 3), 1u);  // the same index, loaded: kept

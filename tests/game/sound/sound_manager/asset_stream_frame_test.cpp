@@ -148,14 +148,15 @@ TEST_F(AssetStreamFrameTest, GlobalMotionSetQueuesBothFilesAgainWhenOneIsDisplac
   EXPECT_EQ(m().set_state, 2);
   EXPECT_EQ(queued(a).first, 300u);
   EXPECT_EQ(queued(b).first, 301u);
-  // Buffer B lost its request: back to queueing.
-  answers[0x8266A258] = [a](PPCContext& c, uint8_t*) { c.r3 = guest::r32(c.r3) == a ? 300 : 7; };
+  // Buffer B's request was taken over by another id: back to queueing.
+  for (uint32_t i = 0; i < sm::kLoadRequestCount; ++i) {
+    if (request(i).buffer == b) sm::load_queue(base).requests[i].resource_id = 7;
+  }
   EXPECT_EQ(call(sub_8266BCD8), 1u);
   EXPECT_EQ(m().set_state, 1);
   EXPECT_EQ(call(sub_8266BE40, 2), 1u);  // the current set: nothing restarts
   EXPECT_EQ(m().set_state, 1);
   call(sub_8266BCD8);
-  answers[0x8266A258] = [a](PPCContext& c, uint8_t*) { c.r3 = guest::r32(c.r3) == a ? 300 : 301; };
   put_loaded(0, 300, a, 16);
   put_loaded(1, 301, b, 16);
   EXPECT_EQ(call(sub_8266BCD8), 0u);  // both present: relocated, idle

@@ -147,6 +147,24 @@ TEST_F(InstanceVoicesTest, SchedulesWaitWhileHeldUnlessTheEventRunsUnpaused) {
   }
 }
 
+// The look-up reads the table through one host pointer only when all its
+// entries lie on one side of the high region's start (where guest and host
+// addresses part by 0x1000); a table across it is read address by address.
+TEST_F(InstanceVoicesTest, RecordLookUpFindsTheSameRecordOnEitherSideOfTheHighRegion) {
+  for (const uint32_t table : {0x50700000u, 0xDFFFF000u, 0xE0100000u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << table);
+    put_u32(sm::kSoundRecordTableWord, table);
+    put_u32(table, 0x8000);  // entry 0: a record of id 5
+    put_u32(table + 0x8000, 5);
+    put_u32(table + 8 * 600, 0x9000);  // entry 600, past 0xE0000000 for the middle table
+    put_u32(table + 0x9000, 0x77);
+    EXPECT_EQ(sm::find_sound_record(base, 0x77), table + 0x9000);
+    EXPECT_EQ(sm::find_sound_record(base, 5), table + 0x8000);
+    EXPECT_EQ(sm::find_sound_record(base, 0x78), 0u);
+    put_u32(table + 8 * 600, 0);
+  }
+}
+
 TEST_F(InstanceVoicesTest, StopByRecordStopsItsVoicesOrEveryVoiceForMinusTwo) {
   put_u32(event + 100, 0xFFFFFFFF);
   ASSERT_EQ(create(70), 0u);

@@ -97,6 +97,19 @@ TEST_F(LoadQueueTest, BufferQueriesNeedAnIdOrASize) {
   EXPECT_EQ(loaded(2).buffer, sm::kNoBuffer);
 }
 
+TEST_F(LoadQueueTest, TheIdOfABufferIsItsLoadedIdElseItsFirstRequestsElseNone) {
+  put_loaded(0, 7, kB, 0x800);
+  put_loaded(1, 9, kOther, 0);       // recorded, not loaded
+  put_request(0, 5, 0, 11, kOther);  // being read
+  put_request(1, 0, sm::kRequestQueued, 12, kOther);
+  put_request(2, 0, sm::kRequestQueued, 13, kB);
+  EXPECT_EQ(call(sub_8266A258, kB), 7u);       // loaded wins over its request
+  EXPECT_EQ(call(sub_8266A258, kOther), 11u);  // the first request, whatever its state
+  EXPECT_EQ(call(sub_8266A258, kB + 0x1000), 0xFFFFFFFFu);
+  free_request(0);
+  EXPECT_EQ(call(sub_8266A258, kOther), 12u);
+}
+
 TEST_F(LoadQueueTest, AReadStartsIntoTheSlotAndAnEntryThatNeverOpensIsGivenUp) {
   put_u32(sm::kResourceFileTable + 4 * 9, 0x03000102);  // archive 3, entry 0x102
   answer(0x829A7548, 3);

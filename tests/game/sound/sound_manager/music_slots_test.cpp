@@ -93,6 +93,26 @@ TEST_F(MusicSlotsTest, TheResetRestoresTheSelectionsAndPutsEveryRecordInModeOneK
   EXPECT_EQ(u32(0x83986688), 0u);
 }
 
+TEST_F(MusicSlotsTest, ASongRecordIsCopiedForIdsZeroToSeventeenOnly) {
+  constexpr uint32_t kDestination = 0x40010000;
+  for (uint32_t w = 0; w < 9 * 19; ++w) put_u32(0x82B45868 + 4 * w, 0x51000000 + w);
+  struct Case {
+    uint32_t song;
+    bool copies;
+  };
+  for (const Case c : {Case{0, true}, Case{17, true}, Case{18, false}, Case{0xFFFFFFFF, false}}) {
+    for (uint32_t w = 0; w < 10; ++w) put_u32(kDestination + 4 * w, kGuard);
+    ctx.r3 = kDestination;
+    ctx.r4 = c.song;
+    sub_8265F240(ctx, base);
+    for (uint32_t w = 0; w < 9; ++w) {
+      EXPECT_EQ(u32(kDestination + 4 * w), c.copies ? 0x51000000 + 9 * c.song + w : kGuard)
+          << c.song << " word " << w;
+    }
+    EXPECT_EQ(u32(kDestination + 36), kGuard) << "36 bytes only";
+  }
+}
+
 // The random pick: record 0 in mode 0 (its image), record 1 over three enabled
 // songs of selection 1; selection 2 and record 2 take no part.
 class RandomSongPickTest : public MusicSlotsTest {

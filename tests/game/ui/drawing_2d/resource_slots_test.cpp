@@ -20,7 +20,6 @@ class ResourceSlotTest : public Draw2DListFixture {
  protected:
   std::vector<std::string> calls;
   uint32_t loaded_answer = 0;
-  uint32_t buffer_resource = 0xFFFFFFFF;
 
   void SetUp() override {
     Draw2DListFixture::SetUp();
@@ -36,7 +35,6 @@ class ResourceSlotTest : public Draw2DListFixture {
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
       switch (address) {
         case 0x8266A0B0: c.r3 = loaded_answer; break;
-        case 0x8266A258: c.r3 = buffer_resource; break;
         case 0x82669F88:
           calls.push_back(fmt::format("load {:X} {:X} {}", c.r3, c.r4, static_cast<int64_t>(c.r5)));
           break;
@@ -133,7 +131,6 @@ TEST_F(ResourceSlotTest, DelayedRequestQueuesFromTheHundredFiftyFirstCall) {
     EXPECT_EQ(log().size(), k.queued ? 1u : 0u) << k.n;
   }
   // The buffer already holds the variant (a finished record of the table).
-  buffer_resource = 0x22;
   put_u16(0x838FBE6C + 12 * 7, 0x22);
   put_u32(0x838FBE6C + 12 * 7 + 4, kBuffer);
   put_u32(0x838FBE6C + 12 * 7 + 8, 1);

@@ -22,7 +22,7 @@ constexpr uint32_t kTag2D = 0x54583244, kTagUser = 0x55534552;
 class SlotTablesTest : public Draw2DListFixture {
  protected:
   std::vector<std::string> calls;
-  uint32_t known = 0xFFFF, loaded = 0;
+  uint32_t loaded = 0;
 
   void SetUp() override {
     Draw2DListFixture::SetUp();
@@ -36,7 +36,6 @@ class SlotTablesTest : public Draw2DListFixture {
           calls.push_back(fmt::format("loaded? {:X} {:X}", r3, c.r4));
           c.r3 = loaded;
           break;
-        case 0x8266A258: c.r3 = known; break;
         default: break;
       }
     });
@@ -173,7 +172,7 @@ TEST_F(SlotTablesTest, UnloadCancelsOrForgetsAndGivesTheBundleBackReadWrite) {
   };
 
   struct Case {
-    uint32_t known;
+    uint32_t known;  // 0xFFFF: neither queued nor loaded
     bool loaded;
     bool cancelled, forgotten;
     uint32_t protection;
@@ -186,20 +185,23 @@ TEST_F(SlotTablesTest, UnloadCancelsOrForgetsAndGivesTheBundleBackReadWrite) {
     calls.clear();
     set_up_free_load_queue(base);
     auto& request = game::sound_manager::load_queue(base).requests[0];
-    request.priority = 0;
-    request.state = game::sound_manager::kRequestQueued;
-    request.resource_id = 0x42;
-    request.buffer = bundle;
+    if (c.known != 0xFFFF) {
+      request.priority = 0;
+      request.state = game::sound_manager::kRequestQueued;
+      request.resource_id = 0x42;
+      request.buffer = bundle;
+    }
     if (c.loaded) put_loaded_resource(base, 0x42, bundle, 0x800);
     set_slot(3, bundle, 0x100, 2);
     put_u32(kRefs + 0x300, 0x11), put_u32(kRefs + 0x304, 0x22);
     put_u32(kRefs + 0x308, 0x33), put_u32(kRefs + 0x310, 0x44);
-    known = c.known;
     protect_read_only();
     ASSERT_EQ(protection(bundle), 0x402u);
     ctx.r3 = 3;
     sub_824DBF68(ctx, base);
-    EXPECT_EQ(request.buffer != bundle, c.cancelled);
+    if (c.known != 0xFFFF) {
+      EXPECT_EQ(request.buffer != bundle, c.cancelled);
+    }
     if (c.loaded) {
       EXPECT_EQ(game::sound_manager::loaded_resource(base, 0).buffer,
                 c.forgotten ? game::sound_manager::kNoBuffer : bundle);

@@ -29,7 +29,6 @@ class FrontEndLoaderTest : public GameTest {
  protected:
   std::vector<std::string> calls;
   std::vector<uint32_t> loaded_answers;  // answers of the loaded test, in turn; then the last
-  uint32_t tied_id = kNoId;
 
   void SetUp() override {
     GameTest::SetUp();
@@ -42,7 +41,6 @@ class FrontEndLoaderTest : public GameTest {
           c.r3 = loaded_answers.empty() ? 0 : loaded_answers.front();
           if (loaded_answers.size() > 1) loaded_answers.erase(loaded_answers.begin());
           break;
-        case 0x8266A258: c.r3 = tied_id; break;
         default: break;
       }
     });
@@ -134,7 +132,6 @@ TEST_F(FrontEndLoaderTest, ALoadReleasesOtherContentBeforeQueuing) {
     put_u32(kElsewhere + 8, 0x200);
     put_u32(kPending, 0);
     put_u32(kFlag, 0);
-    tied_id = c.tied;
     sub_824C36F0(ctx, base);
     EXPECT_TRUE(calls.empty()) << "no loaded test for content at another place";
     EXPECT_EQ(queue_log(), std::vector<std::string>{"queue E00 83E45000 5 0"})

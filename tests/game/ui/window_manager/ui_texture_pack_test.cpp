@@ -31,7 +31,6 @@ class UiTexturePackTest : public GameTest {
           calls.push_back(fmt::format("loaded? {:X} {:X}", r3, c.r4));
           c.r3 = loaded ? 1 : 0;
           break;
-        case 0x8266A258: c.r3 = known; break;
         default: break;
       }
     });
@@ -63,7 +62,6 @@ class UiTexturePackTest : public GameTest {
   }
   std::vector<std::string> calls;
   bool loaded = false;
-  uint64_t known = 0xFFFF;
 };
 
 TEST_F(UiTexturePackTest, VariantFlagChoosesTheIdWhenThereAreVariants) {
@@ -123,7 +121,6 @@ TEST_F(UiTexturePackTest, ReloadDropsWhatTheSlotHolds) {
     put_u32(0x82C09498 + 12 * 17 + 4, 0x1000);         // the pack's range
     put_u32(0x82C09888 + 8 * 30 + 4, kBuffer + 0x10);  // slot 30 lies under it: evicted
     put_u32(0x82C09498 + 12 * 30 + 4, 0x10);
-    known = c.known;
     request();
     EXPECT_EQ(u32(0x82C09888 + 8 * 30 + 4), 0u);
     // What the slot and the evicted slot held is dropped: queued requests
