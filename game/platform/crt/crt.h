@@ -55,6 +55,13 @@ inline bool wide_is_digit(uint16_t unit) { return unit >= '0' && unit <= '9'; }
 // receives the address of the first unit not read, or the text itself when
 // no digit was read. A radix other than 0 or 2 to 36 reads nothing.
 int32_t wide_to_integer(const uint8_t* base, uint32_t text, uint32_t* end, int radix);
+// strtoul on a narrow guest text: leading white space, an optional sign (a
+// '-' negates the result as an unsigned value), a "0x" prefix for radix 16 (or
+// 0, which also takes a leading 0 as octal), then digits; a value past 32 bits
+// gives 0xFFFFFFFF. *end (when given) receives the address of the first byte
+// not read, or the text itself when no digit was read. A radix other than 0 or
+// 2 to 36 reads nothing.
+uint32_t narrow_to_unsigned(const uint8_t* base, uint32_t text, uint32_t* end, int radix);
 inline uint16_t wide_at(const uint8_t* base, uint32_t text, uint32_t index) {
   return guest::load_u16(base, text + 2 * index);
 }

@@ -1,5 +1,6 @@
 // The guest C runtime's narrow-text routines: search, compare, bounded copies
 // and decimal conversion, plus the platform's text comparison.
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -156,3 +157,49 @@ PPC_FUNC_IMPL(__imp__sub_829EE668) {
   const uint32_t c = r32(ctx.r3);
   ctx.r3 = (c >= 'A' && c <= 'Z') ? 1 : (c >= 'a' && c <= 'z') ? 2 : 0;
 }
+
+namespace velra::crt {
+
+uint32_t narrow_to_unsigned(const uint8_t* base, uint32_t text, uint32_t* end, int radix) {
+  auto at_byte = [&](uint32_t at) { return guest::load_u8(base, at); };
+  if (end != nullptr) *end = text;
+  if (radix != 0 && (radix < 2 || radix > 36)) return 0;
+  uint32_t at = text;
+  while (at_byte(at) == ' ' || (at_byte(at) >= 9 && at_byte(at) <= 13)) ++at;
+  bool negative = false;
+  if (at_byte(at) == '-' || at_byte(at) == '+') {
+    negative = at_byte(at) == '-';
+    ++at;
+  }
+  auto digit = [](uint8_t c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+    return 99;
+  };
+  // "0x" counts as a prefix only when a hex digit follows; otherwise the 0
+  // alone is the number.
+  const bool hex_prefix = at_byte(at) == '0' &&
+                          (at_byte(at + 1) == 'x' || at_byte(at + 1) == 'X') &&
+                          digit(at_byte(at + 2)) < 16;
+  if ((radix == 0 || radix == 16) && hex_prefix) {
+    radix = 16;
+    at += 2;
+  } else if (radix == 0) {
+    radix = at_byte(at) == '0' ? 8 : 10;
+  }
+  uint64_t value = 0;
+  bool any = false;
+  for (int d = digit(at_byte(at)); d < radix; d = digit(at_byte(at))) {
+    any = true;
+    value = std::min<uint64_t>(value * radix + d, uint64_t{1} << 32);
+    ++at;
+  }
+  if (!any) return 0;
+  if (end != nullptr) *end = at;
+  if (value > 0xFFFFFFFFu) return 0xFFFFFFFFu;
+  const uint32_t result = static_cast<uint32_t>(value);
+  return negative ? 0u - result : result;
+}
+
+}  // namespace velra::crt

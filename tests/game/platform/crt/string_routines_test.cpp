@@ -107,6 +107,35 @@ TEST_F(CrtStringTest, SearchCompareAndDecimal) {
   }
 }
 
+TEST_F(CrtStringTest, NarrowUnsignedConversion) {
+  struct Case {
+    const char* text;
+    int radix;
+    uint32_t value;
+    uint32_t read;  // bytes up to the end pointer
+  };
+  const Case cases[] = {
+      {" \t1388/", 16, 0x1388, 6},
+      {"0x20", 16, 0x20, 4},
+      {"0xg", 16, 0, 1},  // no hex digit after the prefix: the 0 alone
+      {"FFFFFFFF", 16, 0xFFFFFFFF, 8},
+      {"100000000", 16, 0xFFFFFFFF, 9},  // past 32 bits
+      {"-1", 16, 0xFFFFFFFF, 2},         // negated as unsigned
+      {"-10", 10, 0xFFFFFFF6, 3},
+      {"017", 0, 15, 3},
+      {"/10", 16, 0, 0},
+      {"", 16, 0, 0},
+      {"12", 37, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    put_string(kSrc, c.text);
+    uint32_t end = 0;
+    EXPECT_EQ(velra::crt::narrow_to_unsigned(base, kSrc, &end, c.radix), c.value);
+    EXPECT_EQ(end, kSrc + c.read);
+  }
+}
+
 TEST_F(CrtStringTest, CharacterTests) {
   const std::pair<uint32_t, bool> letters[] = {{'A', true},   {'z', true},    {'5', false},
                                                {0xE9, false}, {0x141, false}, {'_', false}};
