@@ -49,6 +49,11 @@ uint32_t new_node(PPCContext& ctx, uint8_t* base, RegionListBuffer& list, const 
   return node;
 }
 
+// A length grown by another, wrapping as the guest's add does.
+int32_t grown(int32_t length, int32_t more) {
+  return static_cast<int32_t>(static_cast<uint32_t>(length) + static_cast<uint32_t>(more));
+}
+
 // The kind r4 and region r5 of an append or a front-insert: false when there
 // is nothing to do (after the error callback for a kind above 3; quietly for
 // a region without a positive length or with address 0).
@@ -93,7 +98,7 @@ void region_list_append(PPCContext& ctx, uint8_t* base) {
   if (list.merge == 1 && last != 0) {
     RegionNode& tail = node_at(base, last);
     if (tail.address + static_cast<uint32_t>(tail.length.get()) == region.address) {
-      tail.length = tail.length + region.length;
+      tail.length = grown(tail.length, region.length);
       return;
     }
   }
@@ -117,7 +122,7 @@ void region_list_front_insert(PPCContext& ctx, uint8_t* base) {
     RegionNode& first = node_at(base, head);
     if (region.address + static_cast<uint32_t>(region.length.get()) == first.address) {
       first.address = region.address.get();
-      first.length = first.length + region.length;
+      first.length = grown(first.length, region.length);
       return;
     }
   }
