@@ -1,15 +1,11 @@
-// Files and file readers of the streaming library. Not translated yet: each
-// reports its call and answers what stands for "nothing there".
+// Files of the streaming library. Not translated yet: each reports its call
+// and answers what stands for "nothing there".
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 using velra::game::unbuilt_routine;
 using velra::game::unbuilt_routine_result;
 
-// Start of the file module (reference-counted).
-PPC_FUNC_IMPL(__imp__sub_829A8180) { unbuilt_routine(ctx, base, 0x829A8180); }
-// File reader on buffer r3 of r4 bytes: no reader (0).
-PPC_FUNC_IMPL(__imp__sub_829A8860) { unbuilt_routine_result(ctx, base, 0x829A8860, 0); }
 // File open of path r3, mode r4: no handle (0).
 PPC_FUNC_IMPL(__imp__sub_829A7940) { unbuilt_routine_result(ctx, base, 0x829A7940, 0); }
 // Size in bytes of file r3: -3, the answer for no handle.

@@ -3,8 +3,9 @@
 // their copies; the cache table's entries name both, and a kernel runs the
 // copy worker's thread. The streaming library's least forms are answered by
 // the fixture: directory loads finish at once, and a disc archive opened
-// through the library is served by a fake file reader from the bytes the
-// test gave for it (optionally spoilt for the first opens).
+// through the library is served from the bytes the test gave for it
+// (optionally spoilt for the first opens) through the file-reader object the
+// worker makes, whose interface slots are the fixture's fakes.
 #pragma once
 
 #include <atomic>
@@ -23,6 +24,7 @@
 #include "orun/vfs.h"
 #include "ppc/unbuilt_routine.h"
 #include "sound/archive_movie_client/archive_cache.h"
+#include "sound/streaming/buffer_objects.h"
 
 namespace velra::test {
 
@@ -31,7 +33,7 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kBlock = ac::kServiceBlock;
 constexpr uint32_t kPaths = 0x83100000;  // 64 bytes a path
-constexpr uint32_t kReader = 0x83200000, kReaderTable = 0x83200100;
+constexpr uint32_t kReaderTable = velra::game::streaming::kFileReaderTable;
 constexpr uint32_t kReaderCode = 0x82A79600;  // five fake routines, 16 bytes apart
 constexpr uint32_t kDiscHandleBase = 0x4000;  // library handle of archive i: base + i
 
@@ -129,8 +131,20 @@ class ArchiveCacheTest : public GameTest {
   std::vector<uint32_t> refused_opens;      // archive indexes the library does not open
   uint32_t spoilt_opens = 0;                // the reader serves altered bytes for this many opens
   std::atomic<int> takes{0}, give_backs{0}, releases{0}, closes{0};
-  std::atomic<bool> reader_made{false};
   std::vector<uint8_t> disc_data[ac::kArchiveCount];
+
+  // Whether a file-reader object is in use, and the pool emptied again.
+  bool reader_made() const {
+    namespace st = velra::game::streaming;
+    for (uint32_t i = 0; i < st::kFileReaderCount; ++i) {
+      if (u32(st::kFileReaderPool + 64 * i + 4) != 0) return true;
+    }
+    return false;
+  }
+  void forget_readers() {
+    namespace st = velra::game::streaming;
+    guest::fill_guest(base, st::kFileReaderPool, 0, st::kFileReaderPoolSize);
+  }
 
  private:
   // The fake reader: the file's bytes up to the sectors asked for, handed
@@ -142,7 +156,6 @@ class ArchiveCacheTest : public GameTest {
   ReaderState reader_;
 
   void install_reader() {
-    put_u32(kReader, kReaderTable);
     put_u32(kReaderTable + 12, kReaderCode);
     put_u32(kReaderTable + 20, kReaderCode + 0x10);
     put_u32(kReaderTable + 24, kReaderCode + 0x20);
@@ -181,10 +194,6 @@ class ArchiveCacheTest : public GameTest {
         c.r3 = 0;
         break;
       case 0x829A7900: c.r3 = 3; break;
-      case 0x829A8860:
-        reader_made = true;
-        c.r3 = kReader;
-        break;
       case 0x829A7940: {
         const std::string path = guest::read_cstring(b, guest::r32(c.r3));
         const uint32_t i = static_cast<uint32_t>(std::stoul(path.substr(9)));

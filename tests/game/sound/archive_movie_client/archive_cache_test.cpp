@@ -104,7 +104,7 @@ TEST_F(ArchiveCacheTest, StartUpRecordsArchivesMountsCopiesAndStartsTheWorker) {
   // The worker has nothing to copy: it ends with exit code 0, once.
   EXPECT_NE(u32(kBlock + ac::kWorkerThread), 0u);
   EXPECT_EQ(wait_for_worker(), 0);
-  EXPECT_FALSE(reader_made);
+  EXPECT_FALSE(reader_made());
   ctx.r3 = kBlock;
   sub_826B0488(ctx, base);
   EXPECT_EQ(guest::r32(ctx.r3), 0xFFFFFFFFu);

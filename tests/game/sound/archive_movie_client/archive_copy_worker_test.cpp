@@ -92,10 +92,10 @@ TEST_F(ArchiveCopyWorkerTest, ExistingCopiesAreLeftAndFlagsZeroAndNoRoomCopyNoth
   };
   for (const Case c : {Case{0, 0}, Case{-1, 2}}) {
     fs::remove(copy_file(1));
-    reader_made = false;
+    forget_readers();
     ac::kCopyNeeded(base) = c.flag;
     EXPECT_EQ(run_worker(), c.exit_code) << c.flag;
-    EXPECT_FALSE(reader_made) << c.flag;
+    EXPECT_FALSE(reader_made()) << c.flag;
     EXPECT_FALSE(fs::exists(copy_file(1))) << c.flag;
   }
 }
