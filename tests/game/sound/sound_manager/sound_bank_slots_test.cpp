@@ -42,11 +42,6 @@ class SoundBankSlotTest : public AssetStreamingTest {
     put_u32(kSoundClass + 4 * 4, kDestroySound);
     fake(kDestroyWave, [this](PPCContext& c, uint8_t*) { destroyed.push_back(guest::r32(c.r3)); });
     fake(kDestroySound, [this](PPCContext& c, uint8_t*) { destroyed.push_back(guest::r32(c.r3)); });
-    // The associated-id query: what the load queue or table holds per buffer.
-    answers[0x8266A258] = [this](PPCContext& c, uint8_t*) {
-      auto it = associated.find(guest::r32(c.r3));
-      c.r3 = guest::sign_extend(it == associated.end() ? -1 : it->second);
-    };
     put_u32(kNoFiles, 0xFFFFFFFF);
     put_u16(0x82B21020, 0xFFFF);
   }
@@ -92,7 +87,6 @@ class SoundBankSlotTest : public AssetStreamingTest {
   int32_t wave_status = 0;
   std::vector<Creation> created;
   std::vector<uint32_t> destroyed;
-  std::map<uint32_t, int32_t> associated;
 };
 
 TEST_F(SoundBankSlotTest, TheLookupFindsEachGroupsEntry) {
@@ -151,12 +145,14 @@ TEST_F(SoundBankSlotTest, AStepCycleDropsQueuesCreatesRegistersAndSettles) {
   EXPECT_EQ(queued(wave_buffer(4)), (std::pair<uint32_t, int32_t>{0x201, 6}));
   EXPECT_EQ(queued(sound_buffer(4)), (std::pair<uint32_t, int32_t>{0x202, 6}));
 
-  // The sound bank file was displaced: the pair is queued again.
-  associated = {{wave_buffer(4), 0x201}, {sound_buffer(4), 0x300}};
+  // The sound bank file was displaced: another file has loaded into its
+  // buffer, so the pair is queued again.
+  put_loaded(1, 0x300, sound_buffer(4), 0x700);
   EXPECT_EQ(call(sub_8266F8F0, 4), 1u);
   EXPECT_EQ(r.state, 0);
   call(sub_8266F8F0, 4);
-  associated = {{wave_buffer(4), 0x201}, {sound_buffer(4), 0x202}};
+  EXPECT_EQ(queued(sound_buffer(4)).first, 0x202u) << "the pair's file took its buffer back";
+  call(sub_8266A3B8, sound_buffer(4));  // the pump starts that read: the old file is forgotten
   EXPECT_EQ(call(sub_8266F8F0, 4), 1u);
   EXPECT_EQ(r.state, 1) << "queued and not loaded yet";
 
@@ -187,7 +183,6 @@ TEST_F(SoundBankSlotTest, ARefusedOrUnlistedWaveBankAndAMissingSoundBankFile) {
   put_u16(0x82B20F70 + 4 * 9, 0x0201);  // no sound bank file
   put_u16(0x82B20F70 + 4 * 9 + 2, 0xFFFF);
   put_loaded(0, 0x201, wave_buffer(2), 0x5000);
-  associated = {{wave_buffer(2), 0x201}};
   struct Case {
     int32_t status;
     bool full;
