@@ -27,4 +27,12 @@ void cancel_pair(PPCContext& ctx, uint8_t* base, const FilePair& pair) {
   cancel_loads(ctx, base, pair.buffer_b);
 }
 
+bool file_pending(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t buffer, int8_t priority) {
+  if (id == kNoResource) return false;
+  if (static_cast<uint32_t>(loaded_id(ctx, base, buffer)) == id) return false;
+  if (static_cast<uint32_t>(associated_id(ctx, base, buffer)) != id)
+    queue_load(ctx, base, id, buffer, priority);
+  return true;
+}
+
 }  // namespace velra::game::sound_manager

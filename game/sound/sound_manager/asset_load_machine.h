@@ -30,4 +30,9 @@ PairProgress pair_progress(PPCContext& ctx, uint8_t* base, const FilePair& pair)
 // Cancels the queued loads of both buffers.
 void cancel_pair(PPCContext& ctx, uint8_t* base, const FilePair& pair);
 
+// While one wanted file (id not 0xFFFF) is not loaded into its buffer: a
+// request that the queue refused or that someone cancelled (the buffer is no
+// longer associated with the id) is queued again. True while it is not loaded.
+bool file_pending(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t buffer, int8_t priority);
+
 }  // namespace velra::game::sound_manager

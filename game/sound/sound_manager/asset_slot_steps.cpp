@@ -7,8 +7,6 @@
 using velra::game::unbuilt_routine;
 using velra::game::unbuilt_routine_result;
 
-// Frame step of location slot r3; r3 = 1 while busy.
-PPC_FUNC_IMPL(__imp__sub_82670AE8) { unbuilt_routine_result(ctx, base, 0x82670AE8, 0); }
 // Frame step of sound bank slot r3; r3 = 1 while busy.
 PPC_FUNC_IMPL(__imp__sub_8266F8F0) { unbuilt_routine_result(ctx, base, 0x8266F8F0, 0); }
 // Frame step of bank asset slot r3; r3 = 1 while busy.

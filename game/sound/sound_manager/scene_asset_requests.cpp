@@ -9,8 +9,6 @@
 PPC_FUNC_IMPL(__imp__sub_8266FD80) {
   velra::game::unbuilt_routine_result(ctx, base, 0x8266FD80, 0);
 }
-// Model asset r3 with variant r4.
-PPC_FUNC_IMPL(__imp__sub_8266DED0) { velra::game::unbuilt_routine(ctx, base, 0x8266DED0); }
 // Group asset of the four codes at r3.
 PPC_FUNC_IMPL(__imp__sub_82670570) { velra::game::unbuilt_routine(ctx, base, 0x82670570); }
 // Group-5 record of location r3.
@@ -24,8 +22,4 @@ PPC_FUNC_IMPL(__imp__sub_826709A0) {
 // Record of group r3 for code r4.
 PPC_FUNC_IMPL(__imp__sub_826703A8) {
   velra::game::unbuilt_routine_result(ctx, base, 0x826703A8, 0xFFFFFFFFFFFFFFFFull);
-}
-// Asset choice of code r3 from the item list r4 (r5 ids) or item r6.
-PPC_FUNC_IMPL(__imp__sub_8266E2E0) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x8266E2E0, 0);
 }

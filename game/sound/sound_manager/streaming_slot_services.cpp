@@ -8,8 +8,6 @@
 using velra::game::unbuilt_routine;
 using velra::game::unbuilt_routine_result;
 
-// Character model slot r3 is idle with a current model: 1, else 0.
-PPC_FUNC_IMPL(__imp__sub_8266DB58) { unbuilt_routine_result(ctx, base, 0x8266DB58, 0); }
 // Stops bundle slot r3 (r4 = wait flag).
 PPC_FUNC_IMPL(__imp__sub_8266B958) { unbuilt_routine(ctx, base, 0x8266B958); }
 // Cancels sound bank record r4 of group r3 and makes it idle.

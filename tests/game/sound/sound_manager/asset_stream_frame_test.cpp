@@ -113,7 +113,6 @@ TEST_F(AssetStreamFrameTest, ABusyFrameStepsEverySlotAndStoresTheirOr) {
   EXPECT_EQ(m().work_pending, 0);  // every slot idle
   EXPECT_EQ(m().work_pending_copy, 0);
   EXPECT_EQ(r3_of(0x8266F8F0).size(), 16u);
-  EXPECT_EQ(r3_of(0x82670AE8), (std::vector<uint32_t>{0, 1}));
   EXPECT_EQ(r3_of(0x8266B600), (std::vector<uint32_t>{0, 1, 2, 3}));
   EXPECT_EQ(r3_of(0x8266AB98).size(), 17u);
   m().work_pending = 1;
@@ -121,6 +120,11 @@ TEST_F(AssetStreamFrameTest, ABusyFrameStepsEverySlotAndStoresTheirOr) {
   call(sub_8266E618);
   EXPECT_EQ(m().work_pending, 1);
   EXPECT_EQ(m().work_pending_copy, 1);
+  answers.erase(0x8266B600);
+  m().locations[1].state = 1;  // a location slot one frame into its load
+  call(sub_8266E618);
+  EXPECT_EQ(m().locations[1].state, 2);
+  EXPECT_EQ(m().work_pending, 1);
 }
 
 TEST_F(AssetStreamFrameTest, GlobalMotionSetQueuesBothFilesAgainWhenOneIsDisplaced) {

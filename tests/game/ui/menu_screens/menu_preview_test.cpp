@@ -90,7 +90,7 @@ TEST_F(MenuPreviewSetUpTest, TexturesStartOnPageBoundariesAndASecondSetUpStartsA
 
 // Slot keeping. The manager's routines are answered here: the status of a
 // request (`in_table`), the buffer release wait (`buffer_free`); requests and
-// releases are recorded.
+// releases are read from the asset slots.
 class MenuPreviewSlotsTest : public GameTest {
  protected:
   void SetUp() override {
@@ -98,7 +98,6 @@ class MenuPreviewSlotsTest : public GameTest {
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       const uint32_t r3 = guest::r32(c.r3);
       switch (address) {
-        case 0x8266F3D8: releases.push_back(r3); break;
         case 0x8266EF50: c.r3 = in_table.count(r3) ? 1 : 0; break;
         default: break;
       }
@@ -128,9 +127,16 @@ class MenuPreviewSlotsTest : public GameTest {
     ctx.r3 = kRecord;
     ctx.r4 = kWantedTable;
     sub_824EB998(ctx, base);
-    // The requests made: the asset slots whose requested model changed.
+    // The requests made: the asset slots whose requested model changed; the
+    // releases: the slots whose request was stopped (no model requested).
     for (uint32_t j = 0; j < 17; ++j) {
-      if (u16(0x83947742 + 20 * j) != asked[j]) requests.emplace_back(j, u16(0x83947742 + 20 * j));
+      const uint16_t now = u16(0x83947742 + 20 * j);
+      if (now == asked[j]) continue;
+      if (now == 0xFFFF) {
+        releases.push_back(j);
+      } else {
+        requests.emplace_back(j, now);
+      }
     }
   }
   // Asset slot j has its model loaded.
