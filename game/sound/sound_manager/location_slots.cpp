@@ -213,9 +213,11 @@ PPC_FUNC_IMPL(__imp__sub_82671250) {
 // Makes location r3 the current one: the slot that holds or loads it, else
 // a slot it is requested into (priority 30), is waited for, gets the
 // location as its location byte and becomes the current slot. A location
-// that no slot takes changes nothing.
+// that no slot takes, and 255 (none, which an empty slot would seem to
+// hold for ever), change nothing.
 PPC_FUNC_IMPL(__imp__sub_82671360) {
   const uint8_t location = static_cast<uint8_t>(ctx.r3);
+  if (location == kNoLocation) return;
   ctx.r3 = location;
   sub_826712A0(ctx, base);
   auto slot = static_cast<int32_t>(ctx.r3);
