@@ -79,4 +79,12 @@ bool creation_collected(PPCContext& ctx, uint8_t* base, int32_t index) {
   return guest::r32(ctx.r3) != 0;
 }
 
+bool file_pending(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t buffer, int8_t priority) {
+  if (id == kNoResource) return false;
+  if (static_cast<uint32_t>(loaded_id(ctx, base, buffer)) == id) return false;
+  if (static_cast<uint32_t>(associated_id(ctx, base, buffer)) != id)
+    queue_load(ctx, base, id, buffer, priority);
+  return true;
+}
+
 }  // namespace velra::game::sound_manager

@@ -49,5 +49,9 @@ int32_t queue_creation(PPCContext& ctx, uint8_t* base, uint32_t cell, uint32_t b
 // Collects creation request `index`: true once the model is in its cell
 // (or there is no request, -1).
 bool creation_collected(PPCContext& ctx, uint8_t* base, int32_t index);
+// While one wanted file (id not 0xFFFF) is not loaded into its buffer: a
+// request that the queue refused or that someone cancelled (the buffer is no
+// longer associated with the id) is queued again. True while it is not loaded.
+bool file_pending(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t buffer, int8_t priority);
 
 }  // namespace velra::game::sound_manager

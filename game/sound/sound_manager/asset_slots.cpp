@@ -79,7 +79,3 @@ PPC_FUNC_IMPL(__imp__sub_8266F7B0) {
   }
   ctx.r3 = count;
 }
-
-// Stop of object model slot r3 (r4 = wait flag): cancels its pending loads
-// and ring entry and frees its record.
-PPC_FUNC_IMPL(__imp__sub_8266F3D8) { velra::game::unbuilt_routine(ctx, base, 0x8266F3D8); }

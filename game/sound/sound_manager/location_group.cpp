@@ -172,11 +172,3 @@ PPC_FUNC_IMPL(__imp__sub_82671588) {
   sub_82671250(ctx, base);
 }
 
-// Waits for entry r3 of the location group to be ready.
-PPC_FUNC_IMPL(__imp__sub_82670FA8) { velra::game::unbuilt_routine(ctx, base, 0x82670FA8); }
-// The location slot idle with current location r3, or -1.
-PPC_FUNC_IMPL(__imp__sub_82671250) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x82671250, ~uint64_t{0});
-}
-// Makes location r3 current, loading it into an entry first when needed.
-PPC_FUNC_IMPL(__imp__sub_82671360) { velra::game::unbuilt_routine(ctx, base, 0x82671360); }

@@ -6,6 +6,7 @@
 // The two families differ only in the numbers of their row below.
 #include <algorithm>
 
+#include "sound/sound_manager/asset_load_machine.h"
 #include "sound/sound_manager/asset_streaming.h"
 
 using namespace velra::game::sound_manager;
@@ -96,17 +97,6 @@ void drop_holder(PPCContext& ctx, uint8_t* base, ModelSlot& s) {
   if (s.holder == 0) return;
   release_holder(ctx, base, s.holder);
   s.holder = 0;
-}
-
-// While a file is wanted but not loaded: a request that the queue refused
-// or that someone cancelled (the buffer is no longer associated with the id)
-// is queued again. True while the file is not loaded.
-bool file_pending(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t buffer, int8_t priority) {
-  if (id == kNoResource) return false;
-  if (static_cast<uint32_t>(loaded_id(ctx, base, buffer)) == id) return false;
-  if (static_cast<uint32_t>(associated_id(ctx, base, buffer)) != id)
-    queue_load(ctx, base, id, buffer, priority);
-  return true;
 }
 
 uint32_t model_step(PPCContext& ctx, uint8_t* base, const ModelFamily& f, uint32_t i) {
@@ -232,6 +222,28 @@ void stop_slot(PPCContext& ctx, uint8_t* base, const ModelFamily& f, uint32_t i)
   }
 }
 
+// Stop of slot i: a busy slot's loads (model buffer first) and creation
+// request are cancelled and the record reset; the request index is
+// forgotten too, so that a later stop cannot drop another slot's request
+// that took its place. With the wait flag, polls until no creation from the
+// model buffer runs. The holder and the loaded data stay.
+void cancel_slot(PPCContext& ctx, uint8_t* base, const ModelFamily& f, uint32_t i, bool wait) {
+  if (i >= f.count) return;
+  ModelSlot& s = slot_of(base, f, i);
+  const uint32_t buffer1 = file1(base, f, i);
+  if (s.state != kSlotIdle) {
+    cancel_loads(ctx, base, buffer1);
+    cancel_loads(ctx, base, file2(base, f, i));
+    clear_ring_entry(ctx, base, s.ring_entry);
+    s.ring_entry = -1;
+    s.state = kSlotIdle;
+    s.requested_id = s.current_id = kNoResource;
+    s.character = kResetCharacter;
+    if (!f.object) s.held = 0;
+  }
+  if (wait) wait_for_creation(ctx, base, buffer1);
+}
+
 void model_release(PPCContext& ctx, uint8_t* base, const ModelFamily& f, uint32_t i) {
   if (i >= f.count) return;
   ModelSlot& s = slot_of(base, f, i);
@@ -293,22 +305,47 @@ PPC_FUNC_IMPL(__imp__sub_8266F2C0) {
 // ring entry are cancelled and the record reset; with the flag, waits until
 // no creation for its file-1 buffer runs.
 PPC_FUNC_IMPL(__imp__sub_8266DC68) {
+  cancel_slot(ctx, base, kCharacterModels, r32(ctx.r3), r32(ctx.r4) != 0);
+}
+
+// Stops object model slot r3 (r4 = wait flag; 17 and above: nothing), as
+// above: the registered holder and the loaded files stay (sub_8266F498 is
+// the full release).
+PPC_FUNC_IMPL(__imp__sub_8266F3D8) {
+  cancel_slot(ctx, base, kObjectModels, r32(ctx.r3), r32(ctx.r4) != 0);
+}
+
+// Character model slot r3 is idle with a current model: r3 = 1, else 0
+// (slots 4 and above: 0).
+PPC_FUNC_IMPL(__imp__sub_8266DB58) {
   const uint32_t i = r32(ctx.r3);
-  const bool wait = r32(ctx.r4) != 0;
-  if (i >= kCharacterModels.count) return;
-  ModelSlot& s = slot_of(base, kCharacterModels, i);
-  const uint32_t buffer1 = file1(base, kCharacterModels, i);
-  if (s.state != kSlotIdle) {
-    cancel_loads(ctx, base, buffer1);
-    cancel_loads(ctx, base, file2(base, kCharacterModels, i));
-    clear_ring_entry(ctx, base, s.ring_entry);
-    s.ring_entry = -1;
-    s.state = kSlotIdle;
-    s.requested_id = s.current_id = kNoResource;
-    s.character = kResetCharacter;
-    s.held = 0;
+  ctx.r3 = i < kCharacterModels.count && slot_of(base, kCharacterModels, i).state == kSlotIdle &&
+                   slot_of(base, kCharacterModels, i).current_id != kNoResource
+               ? 1
+               : 0;
+}
+
+// Finds or requests model r3 (u16) for character r4 among the character
+// model slots: an idle slot holding the pair or a busy one loading it is
+// claimed (+7 = 1); else the pair is requested in a chosen slot. r3 = 1.
+PPC_FUNC_IMPL(__imp__sub_8266DED0) {
+  const uint16_t id = static_cast<uint16_t>(ctx.r3);
+  const uint8_t character = static_cast<uint8_t>(ctx.r4);
+  for (uint32_t i = 0; i < kCharacterModels.count; ++i) {
+    ModelSlot& s = slot_of(base, kCharacterModels, i);
+    const uint16_t slot_id = s.state == kSlotIdle ? s.current_id.get() : s.requested_id.get();
+    if (slot_id == id && s.character == character) {
+      s.held = 1;
+      ctx.r3 = 1;
+      return;
+    }
   }
-  if (wait) wait_for_creation(ctx, base, buffer1);
+  ctx.r3 = 0xFF;
+  ctx.r4 = id;
+  ctx.r5 = character;
+  ctx.r6 = 0;
+  sub_8266DA38(ctx, base);
+  ctx.r3 = 1;
 }
 
 // Releases character model slot r3 (4 and above: nothing): the published

@@ -23,6 +23,12 @@ constexpr uint32_t kIndexedLoadIndex = 0x833B745C;
 constexpr uint32_t kGameMode = 0x833B84C8;
 constexpr uint32_t kCharacterAssetBytes = 0x82B2ADA8;  // 16 bytes per character code
 constexpr int32_t kNoIndex = -1;
+constexpr uint32_t kItemRecords = 0x82BEB0F0;         // word per item id: its record
+constexpr uint32_t kItemColumnOverride = 0x8397406C;  // word: non-zero puts extra items in column 3
+constexpr uint32_t kCharacterExtraItems = 0x823BD118;  // word per character 0 to 8
+constexpr uint32_t kLastExtraCharacter = 8;
+constexpr uint32_t kIgnoredItem = 794;
+constexpr uint16_t kExtraFirst = 105, kExtraLast = 109;
 
 bool common_has(const CommonResourceSlot& s, int32_t index) {
   if (s.state != kSlotIdle) return false;
@@ -208,4 +214,56 @@ PPC_FUNC_IMPL(__imp__sub_8266E238) {
   if (a > 3) a = 0;
   if (b > 3) b = 0;
   ctx.r3 = guest::load_u8(base, kCharacterAssetBytes + 16 * mapped + 4 * b + a);
+}
+
+// Releases the common resource: a busy slot's queued loads are cancelled; an
+// idle slot that held an index has the model instance records rebuilt
+// without it; the buffer is forgotten and the slot reset to idle with no
+// index, id or buffer.
+PPC_FUNC_IMPL(__imp__sub_8266E150) {
+  CommonResourceSlot& s = asset_manager(base).common;
+  const uint32_t buffer = s.buffer;
+  if (s.state != kSlotIdle && buffer != 0) cancel_loads(ctx, base, buffer);
+  if (s.state == kSlotIdle && s.current_index != kNoIndex) sub_824B3C88(ctx, base);
+  forget_buffer(ctx, base, buffer);
+  s.state = kSlotIdle;
+  s.priority = 0;
+  s.current_index = kNoIndex;
+  s.resource_id = kNoResource;
+  s.buffer = 0;
+}
+
+// Common resource index of character r3 (255: none, answer 0) wearing the
+// item words at r4 (r5 of them) and the extra item r6 (u16, 0xFFFF none):
+// the byte of the character's row of the asset table, in the second row for
+// characters 4 and 5 outside game mode 4, at the column that the last
+// flagged item of the list names or 3 for an extra item that takes it
+// (any extra item while the override word is set); columns above 3 read 0.
+PPC_FUNC_IMPL(__imp__sub_8266E2E0) {
+  const uint8_t character = static_cast<uint8_t>(ctx.r3);
+  const uint32_t list = r32(ctx.r4), count = r32(ctx.r5);
+  const uint16_t extra = static_cast<uint16_t>(ctx.r6);
+  if (character == 0xFF) {
+    ctx.r3 = 0;
+    return;
+  }
+  const bool override_set = guest::load_u32(base, kItemColumnOverride) != 0;
+  uint32_t column = 0;
+  for (uint32_t k = 0; k < count; ++k) {
+    const uint32_t id = guest::load_u32(base, list + 4 * k);
+    if (id == kNoResource || id == kIgnoredItem) continue;
+    const uint32_t record = guest::load_u32(base, kItemRecords + 4 * id);
+    if (record == 0) continue;  // an id without a record names no column
+    if (!override_set && (guest::load_u8(base, record + 3) & 1) != 0)
+      column = guest::load_u8(base, record + 5) & 0x0F;
+  }
+  if (extra != kNoResource) {
+    const bool own_extra =
+        character <= kLastExtraCharacter &&
+        extra == guest::load_u32(base, kCharacterExtraItems + 4 * uint32_t{character});
+    if (override_set || (extra >= kExtraFirst && extra <= kExtraLast) || own_extra) column = 3;
+  }
+  const uint32_t row = guest::load_u32(base, kGameMode) != 4 && (character == 4 || character == 5);
+  if (column > 3) column = 0;
+  ctx.r3 = guest::load_u8(base, kCharacterAssetBytes + 16 * uint32_t{character} + 4 * row + column);
 }

@@ -3,8 +3,6 @@
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-PPC_FUNC_IMPL(__imp__sub_8266E150) { velra::game::unbuilt_routine(ctx, base, 0x8266E150); }
-PPC_FUNC_IMPL(__imp__sub_82671110) { velra::game::unbuilt_routine(ctx, base, 0x82671110); }
 // r3 = 1 when resource id r3 has finished loading into buffer r4, else 0.
 PPC_FUNC_IMPL(__imp__sub_8266A0B0) {
   velra::game::unbuilt_routine_result(ctx, base, 0x8266A0B0, 0);

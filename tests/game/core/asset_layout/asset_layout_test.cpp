@@ -90,10 +90,19 @@ TEST_F(AssetLayoutTest, SwitchToNoneReleasesEveryPlacedSlotOnce) {
   object.state = 4;
   object.requested_index = 7;
   object.byte_size = 0x800;
+  constexpr uint32_t kLocationSlots = 0x8394743C, kCommonSlot = 0x83947430;
+  for (uint32_t slot = 0; slot < 2; ++slot) {
+    put_bytes(kLocationSlots + 16 * slot,
+              {0xFF, 0, static_cast<uint8_t>(5 + slot), static_cast<uint8_t>(5 + slot)});
+  }
+  put_bytes(kCommonSlot, {0xFF, 0, 0x01, 0x23});
+  put_u32(kCommonSlot + 4, 2);  // an idle common resource, index 2
   trace.clear();
   ctx.r3 = kModeNone;
   sub_82507FC8(ctx, base);
-  EXPECT_EQ(count("82671110"), 2);
+  for (uint32_t slot = 0; slot < 2; ++slot) {
+    EXPECT_EQ(u8(kLocationSlots + 16 * slot + 3), 0xFF) << "location slot " << slot << " unloaded";
+  }
   EXPECT_EQ(EngineSoundChain::cleared_ids(base, static_cast<uint32_t>(ids.size())), in_range)
       << "each lobby character slot hands back its sound ids";
   EXPECT_EQ(object.state, 0xFF) << "the resource-object slot is released";
@@ -103,7 +112,7 @@ TEST_F(AssetLayoutTest, SwitchToNoneReleasesEveryPlacedSlotOnce) {
     EXPECT_EQ(u8(0x8394745C + 24 * n + 3), n >= 1 && n <= 11 ? 0xFF : 7) << "slot " << n;
   }
   EXPECT_EQ(count("8266CA00"), 0) << "mode 12 places no further set records";
-  EXPECT_EQ(count("8266E150"), 0) << "old +520 was 0";
+  EXPECT_EQ(u32(kCommonSlot + 4), 2u) << "old +520 was 0: the common resource is kept";
 }
 
 TEST_F(AssetLayoutTest, CreationAndTheSetCount) {

@@ -34,6 +34,7 @@ class AssetSlotTest : public AssetStreamingTest {
 
 TEST_F(AssetSlotTest, TheSameModelAndCharacterDoesNotRestartEitherFamily) {
   sm::ModelSlot& object = m().object_models[4];
+  put_request(0, 0, sm::kRequestQueued, 0x77, object_file1(4));  // the slot's own load
   object.state = 3;
   object.requested_id = 7;
   object.character = 2;
@@ -46,9 +47,9 @@ TEST_F(AssetSlotTest, TheSameModelAndCharacterDoesNotRestartEitherFamily) {
   EXPECT_EQ(object.state, 3);
   EXPECT_EQ(character.state, 5);
   EXPECT_EQ(m().work_pending, 0);
-  EXPECT_EQ(count(0x8266F3D8), 0u);
+  EXPECT_EQ(request(0).state, sm::kRequestQueued);
   EXPECT_EQ(call(sub_8266F2C0, 4, 7, 3), 1u);  // another character restarts it
-  EXPECT_EQ(r3_of(0x8266F3D8), std::vector<uint32_t>{4});
+  EXPECT_EQ(request(0).state, sm::kRequestFree) << "the busy slot was stopped first";
   EXPECT_EQ(object.state, 0);
   EXPECT_EQ(m().work_pending, 1);
 }
@@ -57,13 +58,14 @@ TEST_F(AssetSlotTest, ObjectChoiceTakesTheFirstUnrequestedSlotElseSlotZero) {
   put_u32(sm::kBufferPlan + sm::kPlanObjectModelCount, 3);
   m().object_models[0].requested_id = 1;
   m().object_models[0].state = 2;
+  put_request(0, 0, sm::kRequestQueued, 0x77, object_file2(0));
   m().object_models[1].requested_id = 2;
   EXPECT_EQ(call(sub_8266F2C0, 0xFF, 9, 1), 1u);
   EXPECT_EQ(m().object_models[2].requested_id, 9u);
   m().object_models[3].requested_id = 0xFFFF;  // beyond the plan's count
   EXPECT_EQ(call(sub_8266F2C0, 0xFF, 10, 1), 1u);
   EXPECT_EQ(m().object_models[0].requested_id, 10u);
-  EXPECT_EQ(r3_of(0x8266F3D8), std::vector<uint32_t>{0});  // the busy slot was stopped
+  EXPECT_EQ(request(0).state, sm::kRequestFree) << "the busy slot was stopped";
   EXPECT_EQ(call(sub_8266F2C0, 0xFF, 0xFFFF, 1), 0u);
   EXPECT_EQ(call(sub_8266F2C0, 17, 11, 1), 0u);
   // Character family: every slot held and busy: refused.
@@ -313,12 +315,11 @@ TEST_F(AssetSlotTest, CommonResourceIndexMinusOneWithNoneCurrentChangesNothing) 
   EXPECT_EQ(call(sub_8266DFC0, static_cast<uint64_t>(-1)), 1u);
   EXPECT_EQ(m().common.state, 0xFF);
   EXPECT_EQ(m().common.current_index, -1);
-  EXPECT_EQ(count(0x8266E150), 0u);
+  EXPECT_EQ(m().common.resource_id, 0xFFFFu);
   put_u16(0x82B2AD90 + 2 * 3, 0x501);
   EXPECT_EQ(call(sub_8266DFC0, 3), 1u);
   EXPECT_EQ(m().common.resource_id, 0x501u);
   EXPECT_EQ(m().common.buffer, plan_buffer(0x208));
-  EXPECT_EQ(count(0x8266E150), 1u);
   EXPECT_EQ(call(sub_8266E068), 1u);
   EXPECT_EQ(request(0).resource_id, 0x501u);
   put_loaded(0, 0x501, plan_buffer(0x208), 0x800);
@@ -326,8 +327,13 @@ TEST_F(AssetSlotTest, CommonResourceIndexMinusOneWithNoneCurrentChangesNothing) 
   EXPECT_EQ(u32(0x833A1D2C), 1u);
   EXPECT_EQ(call(sub_8266DFC0, 3), 1u);  // the same index, loaded: kept
   EXPECT_EQ(call(sub_8266DFC0, static_cast<uint64_t>(-1)), 1u);
-  EXPECT_EQ(count(0x8266E150), 1u);
+  EXPECT_EQ(call(sub_8266A208, plan_buffer(0x208)), 0x501u) << "nothing was released";
   EXPECT_EQ(call(sub_8266E1F0, static_cast<uint64_t>(-1)), 1u);
+  put_u16(0x82B2AD90 + 2 * 4, 0x502);
+  EXPECT_EQ(call(sub_8266DFC0, 4), 1u);  // another index releases the loaded one first
+  EXPECT_EQ(call(sub_8266A208, plan_buffer(0x208)), 0xFFFFFFFFu);
+  EXPECT_EQ(m().common.resource_id, 0x502u);
+  EXPECT_EQ(m().common.state, 0);
 }
 
 TEST_F(AssetSlotTest, LocationRequestsGoToTheOtherSlotAndAreNotRestarted) {

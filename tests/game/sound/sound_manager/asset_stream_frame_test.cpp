@@ -119,7 +119,6 @@ TEST_F(AssetStreamFrameTest, ABusyFrameStepsEverySlotAndStoresTheirOr) {
   EXPECT_EQ(m().work_pending_copy, 0);
   EXPECT_EQ(m().sound_banks[0].state, 0xFF);
   EXPECT_EQ(m().sound_banks[15].state, 0xFF);
-  EXPECT_EQ(r3_of(0x82670AE8), (std::vector<uint32_t>{0, 1}));
   // The last bank asset slot and the last packed resource slot in their
   // state 1 are stepped too (each moves to state 2) and keep the flag set.
   m().work_pending = 1;
@@ -132,6 +131,10 @@ TEST_F(AssetStreamFrameTest, ABusyFrameStepsEverySlotAndStoresTheirOr) {
   m().bundles[3].state = 1;
   call(sub_8266E618);
   EXPECT_EQ(m().bundles[3].state, 2);
+  m().bundles[3].state = 0xFF;
+  m().locations[1].state = 1;  // a location slot one frame into its load
+  call(sub_8266E618);
+  EXPECT_EQ(m().locations[1].state, 2);
   EXPECT_EQ(m().work_pending, 1);
 }
 

@@ -1,12 +1,12 @@
 // Character asset commands: the request into the other own slot, the reuse
 // of a loaded asset, the request into a free slot and the swap record.
 #include "handler_fixture.h"
+#include "task_frames.h"
 
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kModelSlots = 0x839473E0;  // the four character model slots
-constexpr uint32_t kSlotReady = 0x8266DB58;
+constexpr uint32_t kModelSlots = 0x839473E0;   // the four character model slots
 constexpr uint32_t kMotionSlots = 0x839473A0;  // 16-byte slot motion set records
 
 class CharacterAssetTest : public HandlerFixture {
@@ -17,7 +17,22 @@ class CharacterAssetTest : public HandlerFixture {
     put_u16(kThread + 354, 0xFFFF);
     for (uint32_t i = 0; i < 4; ++i) model_slot(i, 0xFF, 0xFFFF, 0xFFFF, 25, 0);
     put_u32(0x833B87A8 + 0x5E8, 4);  // the plan's character slot count
-    answers[kSlotReady] = 1;         // a slot waited for is ready at its first poll
+  }
+  // Runs the handler as a task whose waits see every requested model slot
+  // finish loading in the first frame they wait. r3 = the frames waited.
+  int run_loading_models(void (*handler)(PPCContext&, uint8_t*)) {
+    TaskFrames task(
+        ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); },
+        [this] {
+          for (uint32_t i = 0; i < 4; ++i) {
+            const uint32_t at = kModelSlots + 20 * i;
+            if (u8(at) == 0xFF) continue;
+            put_u8(at, 0xFF);
+            put_u16(at + 4, u16(at + 2));
+          }
+        });
+    run(handler);
+    return task.frames;
   }
   // Slot motion set i: state, held, requested and current pairs.
   void motion_slot(uint32_t i, uint8_t state, uint8_t held, uint8_t ra, uint8_t rv, uint8_t ca,
@@ -72,7 +87,7 @@ TEST_F(CharacterAssetTest, LoadAndBindReusesAHeldSlotOrRequestsAFreeOne) {
     bool loaded;  // slot 2 holds the model for the character already
     uint8_t slot;
     uint16_t id;
-  } cases[] = {{true, 2, 0x0456}, {false, 3, 0x0789}};
+  } cases[] = {{true, 2, 0x0456}, {false, 3, 0x0456}};  // the id the slot holds after the wait
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);
     calls.clear();
@@ -80,12 +95,11 @@ TEST_F(CharacterAssetTest, LoadAndBindReusesAHeldSlotOrRequestsAFreeOne) {
     model_slot(3, 0xFF, 0xFFFF, 0x0789, 25, 0);
     if (c.loaded) model_slot(2, 0xFF, 0x0456, 0x0456, 6, 1);
     command(81, {0, 0x0456});
-    run(sub_824BB838);
     const uint32_t used = kModelSlots + 20 * c.slot;
-    EXPECT_EQ(u8(used), c.loaded ? 0xFF : 0) << "a loaded model is not requested again";
+    EXPECT_EQ(run_loading_models(sub_824BB838), c.loaded ? 0 : 1) << "the new slot is waited for";
     EXPECT_EQ(u16(used + 2), 0x0456u);
+    EXPECT_EQ(u16(used + 4), 0x0456u) << "a loaded model is kept, a new one has loaded";
     EXPECT_EQ(u8(used + 6), 6);
-    EXPECT_EQ(calls_to(kSlotReady).size(), c.loaded ? 0u : 1u) << "the new slot is waited for";
     EXPECT_EQ(u8(character(1) + 5), c.slot);
     EXPECT_EQ(u16(character(1) + 6), c.id);
     expect_completed(3);
@@ -99,15 +113,13 @@ TEST_F(CharacterAssetTest, LoadWithoutASlotNeitherWaitsNorBinds) {
   put_u16(character(1) + 6, 0x0ABC);
   all_held_but(4);
   command(81, {1, 0x0456});
-  run(sub_824BB838);
-  EXPECT_TRUE(calls_to(kSlotReady).empty());
+  EXPECT_EQ(run_loading_models(sub_824BB838), 0);
   EXPECT_EQ(u8(character(1) + 5), 2);
   EXPECT_EQ(u16(character(1) + 6), 0x0ABC);
   expect_completed(3);
 
   command(82, {1, 0x0456, 0, 0});
-  run(sub_824BB908);
-  EXPECT_TRUE(calls_to(kSlotReady).empty());
+  EXPECT_EQ(run_loading_models(sub_824BB908), 0);
   EXPECT_EQ(u8(kThread + 308 + 6 + 5), 0xFF) << "the new slot";
   expect_completed(5);
 }
@@ -129,7 +141,7 @@ TEST_F(CharacterAssetTest, LoadAndSwapTakesTheAlternativeIdWhenBothOverridesMatc
     all_held_but(2);
     model_slot(2, 0xFF, 0xFFFF, 0xFFFF, 25, 0);
     command(82, {2, 0x0555, 0xFFFD, 0x0007});
-    run(sub_824BB908);
+    run_loading_models(sub_824BB908);
     EXPECT_EQ(u16(kModelSlots + 20 * 2 + 2), c.id) << "the id requested into the free slot";
     const uint32_t swap = kThread + 308 + 6 * 2;
     EXPECT_EQ(u16(swap), 0x0AAA);

@@ -1,6 +1,7 @@
 // Location commands: the override, the gate of the follow-up and the wait
 // for a location.
 #include "handler_fixture.h"
+#include "task_frames.h"
 
 namespace velra::test {
 namespace {
@@ -11,6 +12,23 @@ class LocationCommandTest : public HandlerFixture {
     HandlerFixture::SetUp();
     put_u8(kThread + 388, 0xFF);
   }
+  // Runs the handler as a task whose waits see every busy location slot
+  // finish loading its location in the first frame they wait. The frames waited.
+  int run_loading_locations(void (*handler)(PPCContext&, uint8_t*)) {
+    TaskFrames task(
+        ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); },
+        [this] {
+          for (uint32_t slot = 0; slot < 2; ++slot) {
+            const uint32_t at = kLocationSlots + 16 * slot;
+            if (u8(at) == 0xFF) continue;
+            put_u8(at, 0xFF);
+            put_u8(at + 3, u8(at + 2));
+          }
+        });
+    run(handler);
+    return task.frames;
+  }
+  static constexpr uint32_t kLocationSlots = 0x8394743C;
 };
 
 TEST_F(LocationCommandTest, RequestAndMakeCurrentTakeTheOverride) {
@@ -28,10 +46,11 @@ TEST_F(LocationCommandTest, RequestAndMakeCurrentTakeTheOverride) {
     expect_completed(3);
 
     put_u32(0x82E2DD28, 0);
+    put_u8(0x833B745F, 0);
     command(101, {0x0209, 0});
-    run(sub_824BC0D8);
-    ASSERT_EQ(calls_to(0x82671360).size(), 1u);
-    EXPECT_EQ(calls_to(0x82671360)[0].r[0], forced == 0xFF ? 9u : 3u);
+    EXPECT_EQ(run_loading_locations(sub_824BC0D8), 1) << "making it current waits for the load";
+    EXPECT_EQ(u8(0x833B745F), 1) << "the slot loading the location became current";
+    EXPECT_EQ(u8(0x833B851C + 1), id);
     EXPECT_EQ(u32(0x82E2DD28), 1u) << "the scene refresh ran";
     expect_completed(3);
   }
@@ -54,7 +73,7 @@ TEST_F(LocationCommandTest, FollowUpNeedsTheSoundBitAndANonZeroOperand) {
     put_u16(kThread + 8, c.options);
     put_u32(0x82E2DD28, 0);
     command(101, {4, c.op2});
-    run(sub_824BC0D8);
+    run_loading_locations(sub_824BC0D8);
     EXPECT_EQ(u8(kSlot11 + 3), c.follows ? 5 : 0xFF) << "requested group";
     EXPECT_EQ(u16(kSlot11 + 6), c.follows ? 4 : 0xFFFF) << "requested key";
     EXPECT_EQ(u8(kSlot11 + 2), c.follows ? 30 : 0) << "the follow-up's tag";
@@ -63,17 +82,14 @@ TEST_F(LocationCommandTest, FollowUpNeedsTheSoundBitAndANonZeroOperand) {
 }
 
 TEST_F(LocationCommandTest, ReleaseOnlyAnEntryThatHoldsTheLocation) {
-  for (auto [entry, releases] : {std::pair{~uint64_t{0}, false}, std::pair{uint64_t{1}, true}}) {
-    calls.clear();
-    answers[0x82671250] = entry;
+  // Slot 1 holds location 7 idle, or is still loading with 7 as its last one.
+  constexpr uint32_t kSlot1 = 0x8394743C + 16;
+  for (auto [state, releases] : {std::pair{uint8_t{3}, false}, std::pair{uint8_t{0xFF}, true}}) {
+    put_bytes(kSlot1, {state, 0, 7, 7});
     command(102, {0x0307});
     run(sub_824BC188);
-    EXPECT_EQ(calls_to(0x82671250)[0].r[0], 7u);
-    ASSERT_EQ(calls_to(0x82671110).size(), releases ? 1u : 0u);
-    if (releases) {
-      EXPECT_EQ(calls_to(0x82671110)[0].r[0], 1u);
-      EXPECT_EQ(calls_to(0x82671110)[0].r[1], 0u);
-    }
+    EXPECT_EQ(u8(kSlot1), releases ? 0xFF : 3);
+    EXPECT_EQ(u8(kSlot1 + 3), releases ? 0xFF : 7) << "only the idle holder is unloaded";
     expect_completed(2);
   }
 }

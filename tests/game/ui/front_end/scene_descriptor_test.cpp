@@ -38,17 +38,8 @@ class SceneDescriptorTest : public GameTest {
     // no files has neither file.
     put_u16(0x82B21020, 0xFFFF);
     put_u32(0x82B21538, 0xFFFFFFFF);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      calls.push_back(address);
-      if (address == 0x8266E2E0) {
-        list.clear();
-        for (uint32_t i = 0; i < static_cast<uint32_t>(c.r5); ++i) {
-          list.push_back(guest::load_u32(b, static_cast<uint32_t>(c.r4) + 4 * i));
-        }
-        single = static_cast<uint32_t>(c.r6);
-        c.r3 = 21;
-      }
-    });
+    game::set_unbuilt_observer(
+        [this](uint32_t address, PPCContext&, uint8_t*) { calls.push_back(address); });
     // Every per-character asset byte of the streaming manager's table is 22.
     for (uint32_t i = 0; i < 16 * 256; ++i) put_u8(0x82B2ADA8 + i, 22);
   }
@@ -83,8 +74,6 @@ class SceneDescriptorTest : public GameTest {
     return static_cast<uint32_t>(ctx.r3);
   }
   std::vector<uint32_t> calls;
-  std::vector<uint32_t> list;
-  uint32_t single = 0;
 };
 
 TEST_F(SceneDescriptorTest, RecordEntriesFillTheDescriptorAndTypeFiveChains) {
@@ -184,15 +173,22 @@ TEST_F(SceneDescriptorTest, AssetChoiceFollowsOverridesWornItemsAndTheEventMode)
   params().characters[1].value = 5;
   EXPECT_EQ(choose_asset(0x83, 1, 5, kParams), 5u) << "the override; the selector is ignored";
 
+  // Code 5's second row (outside event mode 4): column 2 for item 77's
+  // record, column 0 without items and without a single id, column 3 for a
+  // single id that takes it.
+  constexpr uint32_t kRow = 0x82B2ADA8 + 16 * 5 + 4;
+  put_bytes(kRow, {23, 20, 21, 24});
+  constexpr uint32_t kItem77 = 0x83E41200;
+  put_u32(kItemTable + 4 * 77, kItem77);
+  put_bytes(kItem77 + 3, {0x01, 0, 0x02});
+  put_u32(0x823BD118 + 4 * 5, 300);  // code 5's own single id, which takes column 3
   params().characters[1].value = 0xFF;
   params().characters[1].items[2] = 77;
-  EXPECT_EQ(choose_asset(0, 1, 5, kParams), 21u);
-  EXPECT_EQ(list, (std::vector<uint32_t>{77}));
+  EXPECT_EQ(choose_asset(0, 1, 5, kParams), 21u) << "the worn item's column";
 
   params().characters[1].items[2] = 0xFFFF;
-  EXPECT_EQ(choose_asset(0, 1, 5, kParams), 21u);
-  EXPECT_TRUE(list.empty());
-  EXPECT_EQ(single, 0xFFFFu) << "the item id override (none) as the single id";
+  EXPECT_EQ(choose_asset(0, 1, 5, kParams), 23u)
+      << "the item id override (none) as the single id: column 0";
   put_u32(game::front_end::kEventModeWord, 4);
   EXPECT_EQ(choose_asset(0, 1, 5, kParams), 22u) << "event mode 4 asks the code's own choice";
 }

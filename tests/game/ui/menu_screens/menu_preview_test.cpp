@@ -88,15 +88,12 @@ TEST_F(MenuPreviewSetUpTest, TexturesStartOnPageBoundariesAndASecondSetUpStartsA
 
 // Slot keeping. The asset slots' requests are read from the object model
 // slots; a creation that runs for a slot's buffer is a record of the model
-// creation queue (`creating`); releases are recorded.
+// creation queue (`creating`); requests and releases are read from the
+// asset slots.
 class MenuPreviewSlotsTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      const uint32_t r3 = guest::r32(c.r3);
-      if (address == 0x8266F3D8) releases.push_back(r3);
-    });
     for (int j = 0; j < 12; ++j) {
       record().slot_id[j] = -1;
       put_u32(0x833B88D8 + 12 * j, 0x100 + j);  // request word of asset slot j
@@ -106,10 +103,6 @@ class MenuPreviewSlotsTest : public GameTest {
       put_u8(0x83947740 + 20 * j, 0xFF);  // idle, nothing requested
       put_u16(0x83947742 + 20 * j, 0xFFFF);
     }
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
   }
   ms::MenuPreviewRecord& record() { return ms::preview_record(base, kRecord); }
   void keep(std::vector<int32_t> wanted) {
@@ -122,9 +115,16 @@ class MenuPreviewSlotsTest : public GameTest {
     ctx.r3 = kRecord;
     ctx.r4 = kWantedTable;
     sub_824EB998(ctx, base);
-    // The requests made: the asset slots whose requested model changed.
+    // The requests made: the asset slots whose requested model changed; the
+    // releases: the slots whose request was stopped (no model requested).
     for (uint32_t j = 0; j < 17; ++j) {
-      if (u16(0x83947742 + 20 * j) != asked[j]) requests.emplace_back(j, u16(0x83947742 + 20 * j));
+      const uint16_t now = u16(0x83947742 + 20 * j);
+      if (now == asked[j]) continue;
+      if (now == 0xFFFF) {
+        releases.push_back(j);
+      } else {
+        requests.emplace_back(j, now);
+      }
     }
   }
   // Asset slot j has its model loaded.
@@ -221,7 +221,6 @@ TEST_F(MenuPreviewSlotsTest, AnIdWithoutAFreeSlotFreesTheFirstKeptOneAndIsReques
   const auto before = ids();
   keep({650, 651, 652, 671, 654, 655, 656, 657});
   EXPECT_TRUE(requests.empty());
-  // watches a least form
   EXPECT_EQ(releases, std::vector<uint32_t>{3}) << "670 is no longer wanted while loading";
   EXPECT_EQ(ids(), before);
   EXPECT_EQ(states(), (std::vector<int32_t>{2, 2, 2, 4, 2, 2, 2, 2, 4, 4, 4, 4}));

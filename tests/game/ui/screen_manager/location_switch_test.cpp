@@ -14,6 +14,7 @@ constexpr uint32_t kState = 0x834BC960;
 constexpr uint32_t kShownSlot = 0x833B745F;
 constexpr uint32_t kChanged = 0x833B8514;
 constexpr uint32_t kAfterApply = 0x826B6AB8;
+constexpr uint32_t kLocationSlots = 0x8394743C;
 
 class LocationSwitchTest : public GameTest {
  protected:
@@ -23,9 +24,7 @@ class LocationSwitchTest : public GameTest {
     put_u32(0x839BC0F0 + 968, 0xFFFFFFFFu);
     put_u8(0x833B4C68, 1);  // keep the scene registry
     put_bytes(kState + 5, {0, 255, 9, 255, 0, 0, 0});
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x82671250) c.r3 = guest::sign_extend(holding);
-    });
+    hold(-1, 0);
     fake(kAfterApply, [this](PPCContext& c, uint8_t*) {
       after.push_back(guest::r32(c.r3) * 10 + guest::r32(c.r4));
     });
@@ -45,12 +44,18 @@ class LocationSwitchTest : public GameTest {
     return guest::r32(ctx.r3);
   }
 
-  int32_t holding = -1;  // entry the asset group reports for the location
+  // Location slot `slot` (-1: none) idle with `location` loaded, the other idle and empty.
+  void hold(int32_t slot, uint8_t location) {
+    for (int32_t s = 0; s < 2; ++s) {
+      const uint8_t held = s == slot ? location : 0xFF;
+      put_bytes(kLocationSlots + 16 * static_cast<uint32_t>(s), {0xFF, 0, held, held});
+    }
+  }
   std::vector<uint32_t> after;
 };
 
 TEST_F(LocationSwitchTest, ALocationHeldByAnEntryIsAppliedAtOnce) {
-  holding = 1;
+  hold(1, 12);
   EXPECT_EQ(switch_to(12, -1), 0u);
   EXPECT_EQ(u32(kState + 12), kAfterApply);
   EXPECT_EQ(u8(kState + 5), 1u);
@@ -124,7 +129,7 @@ TEST_F(LocationSwitchTest, OnlineLocationChangeResetsTheShownEntryOrRefreshesAno
     put_u32(0x82E2DD28, 0);
     put_u32(0x82E2DD2C, 0);
     put_u8(0x8397579D, 7);
-    holding = c.record;  // the idle slot holding the location; it needs no sound bank
+    hold(c.record, 40);  // the idle slot holding the location; it needs no sound bank
     sub_8259C010(ctx, base);
     EXPECT_EQ(guest::r32(ctx.r3), c.result);
     EXPECT_EQ(u32(0x82E2DD28), c.reset);
