@@ -171,4 +171,3 @@ PPC_FUNC_IMPL(__imp__sub_82671588) {
   ctx.r3 = location;
   sub_82671250(ctx, base);
 }
-

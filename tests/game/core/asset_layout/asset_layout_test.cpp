@@ -28,6 +28,27 @@ class AssetLayoutTest : public MainLoopTest {
     sub_82508050(ctx, base);
     return u32(kCursor);
   }
+  static constexpr uint32_t kLocationSlots = 0x8394743C, kSoundBanks = 0x8394745C;
+  // Both location slots and the 16 sound bank records hold something, idle;
+  // sound bank group 0 spans the 16 records, so region n's release resets
+  // record n.
+  void hold_slots() {
+    put_bytes(0x82B2151C, {0, 16, 1});
+    for (uint32_t slot = 0; slot < 2; ++slot) {
+      put_bytes(kLocationSlots + 16 * slot,
+                {0xFF, 0, static_cast<uint8_t>(5 + slot), static_cast<uint8_t>(5 + slot)});
+    }
+    for (uint32_t n = 0; n < 16; ++n) {
+      put_bytes(kSoundBanks + 24 * n, {0xFF, 0, 0, 7, 7, 0, 0, 9, 0, 9});
+    }
+  }
+  // How many of those slots let go of what they held.
+  int released_slots() {
+    int n = 0;
+    for (uint32_t slot = 0; slot < 2; ++slot) n += u8(kLocationSlots + 16 * slot + 3) == 0xFF;
+    for (uint32_t k = 0; k < 16; ++k) n += u8(kSoundBanks + 24 * k + 3) == 0xFF;
+    return n;
+  }
   int releases() {
     int n = 0;
     for (const auto& m : marks()) n += m.rfind("826", 0) == 0 || m == "82782550";
@@ -60,10 +81,10 @@ TEST_F(AssetLayoutTest, ModeSwitchReleasesExactlyWhatMovesOrShrinks) {
     for (uint32_t i = 0; i < kLayoutSize; i += 4) put_u32(kLayout + i, 0);
     put_u32(kLayout + kPoolBase, kPool);
     build(c.from, kLayout, kPool);
-    trace.clear();
+    hold_slots();
     ctx.r3 = c.to;
     sub_82507FC8(ctx, base);
-    EXPECT_EQ(releases() > 0, c.releases) << c.from << " -> " << c.to;
+    EXPECT_EQ(released_slots() > 0, c.releases) << c.from << " -> " << c.to;
     EXPECT_EQ(u32(kLayout + kMode), c.to);
   }
 }
