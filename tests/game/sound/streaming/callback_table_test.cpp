@@ -91,14 +91,20 @@ TEST_F(CallbackTableTest, RegisteringAtAUsedSlotReportsAndReplaces) {
   EXPECT_EQ(table(), before);
 }
 
-TEST_F(CallbackTableTest, RemovalClearsOneSlotAndRefusesSlotSix) {
+TEST_F(CallbackTableTest, RemovalClearsOneSlotAndRefusesSlotSixAndGroupEight) {
   text(kTextRemoveEntry, "bad slot");
+  text(kTextRemoveGroup, "bad group");
   add(5, routine(0, 0), 1);
   add(5, routine(1, 0), 2);
+  put_u32(callback_entry(8, 0) + 4, 0x1234);  // the word behind the table
   const auto before = table();
   ctx.r3 = 5, ctx.r4 = 6;
   sub_829B11A8(ctx, base);
   EXPECT_EQ(string_at(kNotice), "bad slot");
+  ctx.r3 = 8, ctx.r4 = 0;
+  sub_829B11A8(ctx, base);
+  EXPECT_EQ(string_at(kNotice), "bad group");
+  EXPECT_EQ(u32(callback_entry(8, 0) + 4), 0x1234u);
   EXPECT_EQ(table(), before);
   ctx.r3 = 5, ctx.r4 = 0;
   sub_829B11A8(ctx, base);
