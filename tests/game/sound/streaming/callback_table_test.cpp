@@ -53,7 +53,9 @@ TEST_F(CallbackTableTest, SixRoutinesFillAGroupAndTheSeventhIsRefused) {
   text(kTextDefaultName, "unnamed");
   const uint32_t r = routine(0, 0);
   for (uint32_t n = 0; n < 6; ++n) EXPECT_EQ(add(3, r, 100 + n, n == 2 ? kName : 0), int32_t(n));
+  EXPECT_TRUE(hook_texts.empty());
   EXPECT_EQ(add(3, r, 106), -1);
+  EXPECT_EQ(hook_texts, std::vector<std::string>{"group full"});
   EXPECT_EQ(string_at(kNotice), "group full");
   EXPECT_EQ(entry(3, 5).user, 105u);
   EXPECT_EQ(entry(3, 2).name, kName);
@@ -246,6 +248,7 @@ TEST_F(CallbackTableTest, TheGroupLocksLiveUntilTheStopThatBringsTheCountToZero)
     EXPECT_EQ(u32(kGroupLocks + 4 * group), 0u);
   }
   EXPECT_EQ(u8(sections[7]), 0);
+  EXPECT_TRUE(hook_texts.empty());  // eight sections disposed of, none missing
   EXPECT_EQ(u32(kNoticeCallback), 0u);
   EXPECT_EQ(u32(kTestAndSetRoutine), 0u);
   EXPECT_EQ(entry(4, 0).routine, kRoutine);  // entries stay until removed
