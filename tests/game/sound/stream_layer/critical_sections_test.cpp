@@ -20,7 +20,7 @@ class CriticalSectionsTest : public LibraryTest {
 
 TEST_F(CriticalSectionsTest, ASectionStartsAtTheNextFourByteBoundaryOfItsMemory) {
   guest::fill_guest(base, kMemory, 0xEE, 40);
-  EXPECT_EQ(create(kMemory + 1, 32), kMemory + 4);
+  ASSERT_EQ(create(kMemory + 1, 32), kMemory + 4);
   EXPECT_EQ(u32(kSectionCreator), kTextSectionCreator);
   EXPECT_EQ(bytes(kMemory + 1, 3), (std::vector<uint8_t>{0xEE, 0xEE, 0xEE}));
   EXPECT_EQ(u8(kMemory + 4 + 28), 0xEE);  // 28 bytes, not one more

@@ -104,6 +104,15 @@ TEST_F(DirectoryWalkTest, ARecordFitsBehindItsAlignmentOrIsRefused) {
   }
 }
 
+TEST_F(DirectoryWalkTest, ClearingARecordZerosIts280BytesOnly) {
+  guest::fill_guest(base, kRecord, 0xEE, 281);
+  ctx.r3 = kRecord;
+  sub_829B9768(ctx, base);
+  EXPECT_EQ(ctx.r3, 0u);
+  EXPECT_EQ(bytes(kRecord, 280), std::vector<uint8_t>(280, 0));
+  EXPECT_EQ(u8(kRecord + 280), 0xEE);
+}
+
 TEST_F(DirectoryWalkTest, A257CharacterPathIsWalkedAnd258Refused) {
   // "t:" and three components of 85 characters: 257 characters.
   const std::string part(84, 'p');
