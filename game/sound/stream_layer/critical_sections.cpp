@@ -1,8 +1,9 @@
 // The library's critical sections: thin wrappers over the platform's that
 // place a section in memory the caller hands over and refuse a null section
-// with a diagnostic instead of faulting, and the shared file-system lock, one
-// section made and removed by use count that guards the buffer-object pools
-// and the file layer's tables. The library's global lock is built on the same
+// with a diagnostic instead of faulting, and the entry and exit of the shared
+// file-system lock, which guards the buffer-object pools and the file layer's
+// tables (its use count, which makes and removes its section, is a row of
+// module_counters.csv). The library's global lock is built on the same
 // wrappers.
 #include "platform/kernel/kernel_exports.h"
 #include "sound/stream_layer/module_records.h"
