@@ -19,3 +19,5 @@ PPC_FUNC_IMPL(__imp__sub_829A6AF0) { unbuilt_routine_result(ctx, base, 0x829A6AF
 PPC_FUNC_IMPL(__imp__sub_829A6C88) { unbuilt_routine_result(ctx, base, 0x829A6C88, 4); }
 // Stops the read running on handle r3.
 PPC_FUNC_IMPL(__imp__sub_829A6B50) { unbuilt_routine(ctx, base, 0x829A6B50); }
+// Closes every file handle in use (the file layer's last stop).
+PPC_FUNC_IMPL(__imp__sub_829A74E0) { unbuilt_routine(ctx, base, 0x829A74E0); }
