@@ -23,6 +23,8 @@ constexpr uint32_t kCharacterSlots = 0x839472E0;  // 48-byte records, held at +2
 constexpr uint32_t kMotionSlots = 0x839473A0;     // 16-byte records, held at +2
 constexpr uint32_t kCharacterModels = 0x839473E0;  // 20-byte records, held at +7
 constexpr uint32_t kObjectModels = 0x83947740;     // 20-byte records
+constexpr uint32_t kSoundBanks = 0x8394745C;       // 24-byte records
+const std::vector<uint8_t> kIdleBank = {0xFF, 0, 0, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF};
 
 struct Call {
   uint32_t address, r3, r4, r5;
@@ -125,9 +127,14 @@ TEST_F(SceneLoadingTest, LoadingRequestsTheSceneAndSetsUpItsCharactersAndLocatio
   put_motion_slot(1, 6, 9);
   put_motion_slot(3, 5, 4);
   put_model_slot(kCharacterModels + 20 * 1, kModel, 5);
+  put_model_slot(kCharacterModels + 20 * 2, kModel, 9);
   put_model_slot(kObjectModels + 20 * 5, 99, 3);
   put_u32(0x82C3143C, 1);
   put_bytes(0x8394743C + 16, {0xFF, 0, 33, 33});  // location slot 1 holds location 33
+  // The sound bank records idle with nothing: a group request would write one.
+  for (uint32_t k = 0; k < 16; ++k) {
+    for (uint32_t i = 0; i < kIdleBank.size(); ++i) put_u8(kSoundBanks + 24 * k + i, kIdleBank[i]);
+  }
   sub_824BFA58(ctx, base);
 
   EXPECT_EQ(u8(kWorkPending), 0) << "no load was started";
@@ -140,12 +147,12 @@ TEST_F(SceneLoadingTest, LoadingRequestsTheSceneAndSetsUpItsCharactersAndLocatio
   EXPECT_EQ(u8(kCharacterSlots + 2), 0) << "the other variant is not taken";
   EXPECT_EQ(u8(kMotionSlots + 16 * 3 + 2), 1);
   EXPECT_EQ(u8(kMotionSlots + 16 * 1 + 2), 1);
-  // watches a least form
-  EXPECT_TRUE(called(0x8266DED0, {kModel, 5, 0}));
-  // watches a least form
-  EXPECT_TRUE(called(0x8266DED0, {kModel, 9, 0})) << "slot 1 only gets its second code's model";
-  // watches a least form
-  EXPECT_EQ(count(0x82670808) + count(0x82670570), 0u) << "option bit 0x0001 is clear";
+  EXPECT_EQ(u8(kCharacterModels + 20 * 1 + 7), 1) << "model 7 of code 5 is held";
+  EXPECT_EQ(u8(kCharacterModels + 20 * 2 + 7), 1) << "slot 1 only gets its second code's model";
+  for (uint32_t k = 0; k < 16; ++k) {
+    EXPECT_EQ(bytes(kSoundBanks + 24 * k, kIdleBank.size()), kIdleBank)
+        << "option bit 0x0001 is clear: no sound bank is asked for";
+  }
   EXPECT_EQ(object_request(0).first, 0u) << "the held item is not requested";
   EXPECT_EQ(object_request(5), (std::pair<uint16_t, uint8_t>{99, 3}));
 
@@ -232,6 +239,8 @@ TEST_F(LookAheadPreparationTest, RequestBitsChooseWhatIsPrepared) {
   put_u32(game::front_end::kEventModeWord, 4);
   put_u32(0x833B8D90, 3);  // capacity A = 3: slot 1 is dropped, slot 0 kept
   thread().preparation_bits = 0x0020;
+  for (uint32_t k = 0; k < 4; ++k) put_model_slot(kCharacterModels + 20 * k, 0xFFFF, 0xFF);
+  const auto model_slots_before = bytes(kCharacterModels, 4 * 20);
   command(0x0003);
   // Slot 0's pairs are asked for in the first free slots (loads start, held);
   // nothing is asked for slot 1's code 6.
@@ -242,8 +251,14 @@ TEST_F(LookAheadPreparationTest, RequestBitsChooseWhatIsPrepared) {
     EXPECT_EQ(u8(kMotionSlots + 16 * k + 3), 0xFF) << "motion slot " << k;
   }
   EXPECT_EQ(u8(kWorkPending), 1);
-  // watches a least form
-  EXPECT_EQ(count(0x8266DED0), 1u);
+  int models_asked = 0;
+  for (uint32_t k = 0; k < 4; ++k) {
+    models_asked += bytes(kCharacterModels + 20 * k, 20) !=
+                    std::vector<uint8_t>(model_slots_before.begin() + 20 * k,
+                                         model_slots_before.begin() + 20 * (k + 1));
+  }
+  EXPECT_EQ(models_asked, 1) << "one character model slot is asked for slot 0's model";
+
   for (uint32_t s = 0; s < 3; ++s) {
     EXPECT_EQ(object_request(s).first, 0u) << "event mode 4 requests no items";
   }
