@@ -455,5 +455,58 @@ TEST_F(StreamReaderTest, ServicePassStepsReadersInUseAndIsNotReEntered) {
   EXPECT_EQ(reader(used).open_pending, 1);
 }
 
+TEST_F(StreamReaderTest, SetUpAndWaitReturnsOnceTheOpenIsNoLongerPending) {
+  const uint32_t r = create_reader();
+  on_server_pass = [&] { step(r); };
+  ctx.r3 = r, ctx.r4 = kName, ctx.r5 = 0, ctx.r6 = 0, ctx.r7 = 0xFFFFF;
+  sub_829B36F8(ctx, base);
+  EXPECT_EQ(server_passes, 1u);
+  EXPECT_EQ(reader(r).open_pending, 0);
+  EXPECT_EQ(reader(r).size_sectors.get(), 10);
+
+  // An open that never completes: given up after the limit.
+  server_passes = 0;
+  record_calls = false;
+  file.ready = 0;
+  file.status = 2;
+  ctx.r3 = r, ctx.r4 = kName, ctx.r5 = 0, ctx.r6 = 0, ctx.r7 = 0xFFFFF;
+  sub_829B36F8(ctx, base);
+  EXPECT_EQ(server_passes, sl::kWaitPassLimit);
+  EXPECT_EQ(reader(r).open_pending, 1);
+}
+
+TEST_F(StreamReaderTest, AttachingABufferResetsReadSizeAndThreshold) {
+  const uint32_t r = sl::reader_address(4);
+  ctx.r3 = r, ctx.r4 = 0, ctx.r5 = 0, ctx.r6 = 0, ctx.r7 = 0;
+  sub_829B28C0(ctx, base);
+  ctx.r3 = r, ctx.r4 = 100, ctx.r5 = 200;
+  sub_829B32A0(ctx, base);
+  free_bytes = 0x3000, data_bytes = 0x500;
+  ctx.r3 = r, ctx.r4 = kBuffer;
+  sub_829B3680(ctx, base);
+  EXPECT_EQ(reader(r).buffer.get(), kBuffer);
+  EXPECT_EQ(reader(r).capacity.get(), 0x3500);
+  EXPECT_EQ(reader(r).read_size.get(), 0x3500);
+  EXPECT_EQ(reader(r).threshold.get(), 0x3500);
+}
+
+TEST_F(StreamReaderTest, FileReadyAndBusyFlags) {
+  struct Case {
+    uint8_t open_pending, file_open;
+    uint32_t ready, busy;
+  };
+  const uint32_t r = sl::reader_address(4);
+  for (const Case c : {Case{1, 1, 0, 1}, Case{0, 1, 1, 1}, Case{1, 0, 0, 1}, Case{0, 0, 0, 0}}) {
+    reader(r).open_pending = c.open_pending;
+    reader(r).file_open = c.file_open;
+    ctx.r3 = r;
+    sub_829B2830(ctx, base);
+    EXPECT_EQ(guest::r32(ctx.r3), c.ready);
+    ctx.r3 = r;
+    sub_829B2860(ctx, base);
+    EXPECT_EQ(guest::r32(ctx.r3), c.busy);
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
