@@ -47,8 +47,8 @@ void complete_read(PPCContext& ctx, uint8_t* base, uint32_t address, uint32_t he
   ctx.r5 = head;
   ctx.r6 = rest;
   sub_829B67B8(ctx, base);
-  buffer_call(ctx, base, reader.buffer, buffer_slot::kCommit, kData, head);
-  buffer_call(ctx, base, reader.buffer, buffer_slot::kGiveBack, kFreeSpace, rest);
+  buffer_call(ctx, base, reader.buffer, DataBufferInterface::kCommit, kData, head);
+  buffer_call(ctx, base, reader.buffer, DataBufferInterface::kGiveBack, kFreeSpace, rest);
   reader.region.address = 0;
   reader.region.length = 0;
   reader.delivered = reader.delivered + bytes;
@@ -69,7 +69,7 @@ void complete_read(PPCContext& ctx, uint8_t* base, uint32_t address, uint32_t he
 void fail_read(PPCContext& ctx, uint8_t* base, uint32_t address) {
   auto& reader = reader_at(base, address);
   reader.read_in_flight = 0;
-  buffer_call(ctx, base, reader.buffer, buffer_slot::kGiveBack, kFreeSpace,
+  buffer_call(ctx, base, reader.buffer, DataBufferInterface::kGiveBack, kFreeSpace,
               address + offsetof(StreamReader, region));
   reader.region.address = 0;
   reader.region.length = 0;
@@ -117,15 +117,15 @@ PPC_FUNC_IMPL(__imp__sub_829B2C40) {
     reader.read_in_flight = 0;
     return;
   }
-  const auto free_space =
-      static_cast<int32_t>(buffer_call(ctx, base, buffer, buffer_slot::kSizeOfKind, kFreeSpace));
+  const auto free_space = static_cast<int32_t>(
+      buffer_call(ctx, base, buffer, DataBufferInterface::kSizeOfKind, kFreeSpace));
   if (reader.capacity - free_space >= reader.threshold) {
     reader.read_in_flight = 0;
     return;
   }
 
   guest::at<MemRegion>(base, acquired) = MemRegion{};
-  buffer_call(ctx, base, buffer, buffer_slot::kAcquire, kFreeSpace,
+  buffer_call(ctx, base, buffer, DataBufferInterface::kAcquire, kFreeSpace,
               static_cast<uint32_t>(reader.read_size.get()), acquired);
   const MemRegion region = guest::at<MemRegion>(base, acquired);
   const int32_t position = reader.position;
@@ -151,7 +151,7 @@ PPC_FUNC_IMPL(__imp__sub_829B2C40) {
   reader.region = region;
   if (started > 0) return;
 
-  buffer_call(ctx, base, buffer, buffer_slot::kGiveBack, kFreeSpace, acquired);
+  buffer_call(ctx, base, buffer, DataBufferInterface::kGiveBack, kFreeSpace, acquired);
   reader.region.address = 0;
   reader.region.length = 0;
   reader.read_in_flight = 0;

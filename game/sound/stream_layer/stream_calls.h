@@ -12,25 +12,30 @@
 
 namespace velra::game::stream_layer {
 
-// Holds the library's global lock (recursive) for a scope. The result the
+// Holds a lock for a scope: Take on entry, Release on exit. The result the
 // routine left in r3 survives the release.
-class LibraryLock {
+template <PPCFunc* Take, PPCFunc* Release>
+class ScopedLock {
  public:
-  LibraryLock(PPCContext& ctx, uint8_t* base) : ctx_(ctx), base_(base) {
-    sub_829B0518(ctx_, base_);
-  }
-  ~LibraryLock() {
+  ScopedLock(PPCContext& ctx, uint8_t* base) : ctx_(ctx), base_(base) { Take(ctx_, base_); }
+  ~ScopedLock() {
     const uint64_t result = ctx_.r3;
-    sub_829B0558(ctx_, base_);
+    Release(ctx_, base_);
     ctx_.r3 = result;
   }
-  LibraryLock(const LibraryLock&) = delete;
-  LibraryLock& operator=(const LibraryLock&) = delete;
+  ScopedLock(const ScopedLock&) = delete;
+  ScopedLock& operator=(const ScopedLock&) = delete;
 
  private:
   PPCContext& ctx_;
   uint8_t* base_;
 };
+
+// The library's global lock (recursive), as the readers take it.
+using LibraryLock = ScopedLock<sub_829B0518, sub_829B0558>;
+// The same lock through the stream layer's lock entries, as the decoders
+// take it.
+using DecoderLock = ScopedLock<sub_82A062E0, sub_82A062E8>;
 
 // Calls interface slot `slot` of buffer object `object` with r3 = the object
 // and r4 to r6 as given; answers r3.
@@ -47,8 +52,9 @@ inline uint32_t buffer_call(PPCContext& ctx, uint8_t* base, uint32_t object, uin
 
 // The buffer object's kind-0 plus kind-1 size.
 inline uint32_t buffer_capacity(PPCContext& ctx, uint8_t* base, uint32_t object) {
-  const uint32_t free_space = buffer_call(ctx, base, object, buffer_slot::kSizeOfKind, kFreeSpace);
-  return free_space + buffer_call(ctx, base, object, buffer_slot::kSizeOfKind, kData);
+  const uint32_t free_space =
+      buffer_call(ctx, base, object, DataBufferInterface::kSizeOfKind, kFreeSpace);
+  return free_space + buffer_call(ctx, base, object, DataBufferInterface::kSizeOfKind, kData);
 }
 
 // The waits run the library's server pass and the stream-handle pass on the

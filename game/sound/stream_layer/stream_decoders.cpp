@@ -5,6 +5,7 @@
 // follows it and retires it when it is read. Every operation runs under the
 // library's global lock, taken through the stream layer's lock entries.
 #include "ppc/unbuilt_routine.h"
+#include "sound/stream_layer/stream_calls.h"
 #include "sound/stream_layer/stream_readers.h"
 #include "velra_pch.h"
 
@@ -27,26 +28,6 @@ constexpr uint32_t kTextNameChanged = 0x8204AF30;
 constexpr uint32_t kTextNoReader = 0x8204AF70;
 
 constexpr int32_t kLastId = 0x7FFFFFFF;
-
-// The decoder's lock: the library's global lock through the stream layer's
-// entries; the result left in r3 survives the release.
-class DecoderLock {
- public:
-  DecoderLock(PPCContext& ctx, uint8_t* base) : ctx_(ctx), base_(base) {
-    sub_82A062E0(ctx_, base_);
-  }
-  ~DecoderLock() {
-    const uint64_t result = ctx_.r3;
-    sub_82A062E8(ctx_, base_);
-    ctx_.r3 = result;
-  }
-  DecoderLock(const DecoderLock&) = delete;
-  DecoderLock& operator=(const DecoderLock&) = delete;
-
- private:
-  PPCContext& ctx_;
-  uint8_t* base_;
-};
 
 void report(PPCContext& ctx, uint8_t* base, uint32_t text, uint64_t value = 0) {
   ctx.r3 = text;

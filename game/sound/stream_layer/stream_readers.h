@@ -11,6 +11,7 @@
 
 #include "ppc/guest.h"
 #include "ppc/ppc_context.h"
+#include "sound/streaming/buffer_objects.h"
 
 namespace velra::game::stream_layer {
 
@@ -25,23 +26,13 @@ constexpr uint64_t kWholeFileBytes = uint64_t{kWholeFile} * kSectorBytes;
 
 // ---- Buffer objects --------------------------------------------------------
 //
-// A buffer object's first word is the address of its interface table; the
-// reader uses four of its slots, each called with r3 = the object. Kind 0 is
-// free space for the reader to fill, kind 1 data ready for the consumer.
-namespace buffer_slot {
-constexpr uint32_t kAcquire = 24;     // r4 = kind, r5 = most bytes, r6 = MemRegion out
-constexpr uint32_t kGiveBack = 28;    // r4 = kind, r5 = MemRegion
-constexpr uint32_t kCommit = 32;      // r4 = kind, r5 = MemRegion
-constexpr uint32_t kSizeOfKind = 36;  // r4 = kind; r3 = bytes of that kind
-}  // namespace buffer_slot
-constexpr uint32_t kFreeSpace = 0;
-constexpr uint32_t kData = 1;
-
-struct MemRegion {
-  be<uint32_t> address;  // +0
-  be<uint32_t> length;   // +4
-};
-static_assert(sizeof(MemRegion) == 8);
+// The reader uses four slots of its buffer object's DataBufferInterface:
+// acquire, give back and commit of a MemRegion, and the size of a kind. Kind
+// 0 is free space for the reader to fill, kind 1 data ready for the consumer.
+using streaming::DataBufferInterface;
+using streaming::kData;
+using streaming::kFreeSpace;
+using streaming::MemRegion;
 
 // ---- StreamReader ----------------------------------------------------------
 
