@@ -1,5 +1,8 @@
 // Stream decoders: the request ring, the threshold bounds, null decoders and
 // the service step that hands requests to the reader and follows it.
+#include <string>
+#include <vector>
+
 #include "stream_reader_fixture.h"
 
 namespace velra::test {
@@ -43,7 +46,7 @@ TEST_F(StreamDecoderTest, SeventeenthRequestIsRefusedAndIdsRunOnAcrossTheRing) {
   const auto ring = bytes(kDecoder, sl::kDecoderSize);
   EXPECT_EQ(enqueue(kName, 1, 99, 3), -1);
   EXPECT_EQ(bytes(kDecoder, sl::kDecoderSize), ring);
-  EXPECT_TRUE(reports.empty());
+  EXPECT_TRUE(decoder_errors.empty());
 
   // A stop empties the ring; the next id follows the slot before slot 0.
   call(sub_829B71F8);
@@ -69,6 +72,7 @@ TEST_F(StreamDecoderTest, NameCheckIsTheByteSumOfTheName) {
 }
 
 TEST_F(StreamDecoderTest, ThresholdFromZeroToTheReadSizeIsKept) {
+  put_string(0x8204A418, "threshold %d");
   struct Case {
     int32_t bytes;
     bool kept;
@@ -76,15 +80,13 @@ TEST_F(StreamDecoderTest, ThresholdFromZeroToTheReadSizeIsKept) {
   for (const Case c : {Case{0, true}, Case{1000, true}, Case{-1, false}, Case{1001, false}}) {
     SCOPED_TRACE(c.bytes);
     decoder().threshold = 800;
-    reports.clear();
+    decoder_errors.clear();
     call(sub_829B70C0, kDecoder, guest::sign_extend(c.bytes));
     EXPECT_EQ(decoder().threshold.get(), c.kept ? c.bytes : 800);
     if (c.kept) {
-      EXPECT_TRUE(reports.empty());
+      EXPECT_TRUE(decoder_errors.empty());
     } else {
-      ASSERT_EQ(reports.size(), 1u);
-      EXPECT_EQ(reports[0].text, 0x8204A418u);
-      EXPECT_EQ(reports[0].argument, static_cast<uint32_t>(c.bytes));
+      EXPECT_EQ(decoder_errors, std::vector<std::string>{"threshold " + std::to_string(c.bytes)});
     }
   }
 }
@@ -99,24 +101,32 @@ TEST_F(StreamDecoderTest, NullDecoderIsReportedAndAnsweredWithMinusOne) {
                         {sub_829B6E90, 0x8204A33C, true},  {sub_829B6EE0, 0x8204A368, false},
                         {sub_829B70C0, 0x8204A444, false}, {sub_829B72E8, 0x8204A4C8, false},
                         {sub_829B71F8, 0x8204A49C, false}};
+  // Each fixed text names its own address.
+  const auto place = [&](uint32_t text) {
+    const std::string name = "text " + std::to_string(text);
+    put_string(text, name);
+    return name;
+  };
   for (const auto& c : cases) {
-    reports.clear();
+    SCOPED_TRACE(c.text);
+    const std::string expected = place(c.text);
+    decoder_errors.clear();
     ctx.r3 = 0, ctx.r4 = kName;
     c.routine(ctx, base);
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].text, c.text);
+    EXPECT_EQ(decoder_errors, std::vector<std::string>{expected});
     if (c.answers) {
       EXPECT_EQ(guest::r32(ctx.r3), 0xFFFFFFFFu);
     }
   }
-  reports.clear();
+  const std::string no_name = place(0x8204A310);
+  decoder_errors.clear();
   EXPECT_EQ(enqueue(0, 0, 0, 1), -1);
-  ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].text, 0x8204A310u);
+  EXPECT_EQ(decoder_errors, std::vector<std::string>{no_name});
   EXPECT_EQ(decoder().count.get(), 0);
-  reports.clear();
+  decoder_errors.clear();
   call(sub_829B7290, 0);
-  EXPECT_TRUE(reports.empty());
+  EXPECT_TRUE(decoder_errors.empty());
+  EXPECT_TRUE(reports.empty());  // none of them reaches the message hook
 }
 
 TEST_F(StreamDecoderTest, ServiceStepHandsTheFrontRequestToTheReaderAndFollowsIt) {
@@ -165,9 +175,9 @@ TEST_F(StreamDecoderTest, ChangedNameIsReportedOnEveryStepAndNeverHandedOver) {
   put_string(kName + 0x200, "a:one");
   enqueue(kName + 0x200, 0, 0, 4);
   put_string(kName + 0x200, "a:onf");
+  put_string(0x8204AF30, "name changed");
   for (int i = 0; i < 2; ++i) call(sub_829B9CD0);
-  ASSERT_EQ(reports.size(), 2u);
-  EXPECT_EQ(reports[1].text, 0x8204AF30u);
+  EXPECT_EQ(decoder_errors, (std::vector<std::string>{"name changed", "name changed"}));
   EXPECT_EQ(decoder().requests[0].state.get(), sl::kRequestQueued);
   EXPECT_EQ(reader(reader_).open_pending, 0);
   EXPECT_EQ(decoder().reader_running, 0);
@@ -200,13 +210,13 @@ TEST_F(StreamDecoderTest, StartingAStartedDecoderEmptiesItAndDestroyCancelsTheRe
   EXPECT_EQ(decoder().count.get(), 0);
   EXPECT_EQ(decoder().reader_running, 0);
   EXPECT_EQ(reader(reader_).state, sl::kReaderReady);
-  EXPECT_EQ(file.cancelled, std::vector<uint32_t>{kRequest});
+  EXPECT_EQ(file.cancelled, std::vector<uint32_t>{kFile});
 
   enqueue(kName, 0, 0, 4);
   call(sub_829B9CD0);
   file.cancelled.clear();
   call(sub_829B7290);
-  EXPECT_EQ(file.cancelled, std::vector<uint32_t>{kRequest});
+  EXPECT_EQ(file.cancelled, std::vector<uint32_t>{kFile});
   EXPECT_EQ(bytes(kDecoder, sl::kDecoderSize), std::vector<uint8_t>(sl::kDecoderSize, 0));
 }
 

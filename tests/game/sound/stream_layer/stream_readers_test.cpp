@@ -1,6 +1,8 @@
 // Stream readers: the pool, set-up, sizing on open, the fill step's read
 // counts, completion, errors, stops and the bounded waits.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "stream_reader_fixture.h"
 
@@ -21,6 +23,8 @@ TEST_F(StreamReaderTest, WholeFileReaderIsSizedOnOpenAndReadToTheEnd) {
   EXPECT_EQ(reader(r).size_bytes.get(), 20480);
   EXPECT_EQ(reader(r).open_pending, 0);
   EXPECT_EQ(reader(r).file_open, 1);
+  EXPECT_EQ(reader(r).request.get(), kRequest);
+  EXPECT_EQ(file.opened, std::vector<std::string>{"sound\\stream.snd"});
   ASSERT_EQ(file.reads.size(), 1u);
   EXPECT_EQ(file.reads[0].count, 10);  // 32 sectors of space, 10 left
   EXPECT_EQ(file.reads[0].destination, kBufferMemory);
@@ -40,6 +44,7 @@ TEST_F(StreamReaderTest, WholeFileReaderIsSizedOnOpenAndReadToTheEnd) {
 
   step(r);  // finished: no more reads
   EXPECT_EQ(file.reads.size(), 2u);
+  EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(StreamReaderTest, EndCallbackRunsOnTheCompletionThatReachesTheMarker) {
@@ -305,7 +310,7 @@ TEST_F(StreamReaderTest, StopDuringAReadEndsOnceTheReadIsBack) {
   file.status = 2;  // busy
   ctx.r3 = r;
   sub_829B37B8(ctx, base);
-  EXPECT_EQ(file.cancelled, std::vector<uint32_t>{kRequest});
+  EXPECT_EQ(file.cancelled, std::vector<uint32_t>{kFile});
   EXPECT_EQ(reader(r).state, sl::kReaderReading);
   EXPECT_EQ(reader(r).stop_pending, 1);
   EXPECT_EQ(reader(r).close_pending, 1);
@@ -411,13 +416,13 @@ TEST_F(StreamReaderTest, OpenSizesTheReaderAndCutsItToTheFile) {
 }
 
 TEST_F(StreamReaderTest, FailedOpenAndFailedRequestAreReportedWithTheName) {
+  put_string(sl::kTextOpenFailed, "no open: ");
+  put_string(sl::kTextRequestFailed, "bad request: ");
   const uint32_t r = create_reader();
   file.open_fails = true;
   set_up(r, 0, 10);
   step(r);
-  ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].text, sl::kTextOpenFailed);
-  EXPECT_EQ(reports[0].argument, kName);
+  EXPECT_EQ(reports, std::vector<std::string>{"no open: disc:sound\\stream.snd"});
   EXPECT_EQ(reader(r).state, sl::kReaderFailed);
   EXPECT_EQ(reader(r).open_pending, 0);
   EXPECT_EQ(reader(r).file_open, 0);
@@ -428,9 +433,9 @@ TEST_F(StreamReaderTest, FailedOpenAndFailedRequestAreReportedWithTheName) {
   set_up(r, 0, 10);
   step(r);
   ASSERT_EQ(reports.size(), 2u);
-  EXPECT_EQ(reports[1].text, sl::kTextRequestFailed);
-  EXPECT_EQ(reports[1].argument, kName);
+  EXPECT_EQ(reports[1], "bad request: disc:sound\\stream.snd");
   EXPECT_EQ(file.releases, 1);
+  EXPECT_EQ(u64(kRequest), 0u);  // the open-file entry is free again
   EXPECT_EQ(reader(r).request.get(), 0u);
   EXPECT_EQ(reader(r).state, sl::kReaderFailed);
   EXPECT_EQ(reader(r).file_open, 0);

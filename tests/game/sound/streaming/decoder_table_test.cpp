@@ -4,24 +4,27 @@
 namespace velra::test {
 namespace {
 
+namespace lib = game::streaming;
+
 using DecoderTableTest = StreamReaderTest;
 
 TEST_F(DecoderTableTest, LastShutDownDestroysTheDecodersInUseInTableOrder) {
+  const uint32_t lock_starts = u32(lib::kGlobalLockCount);
   put_u32(sl::kDecoderTable + sl::kDecoderTableBytes - 4, 0xDEADBEEF);
   sub_829B13E8(ctx, base);
   EXPECT_EQ(u32(sl::kDecoderTable + sl::kDecoderTableBytes - 4), 0u);
   sub_829B13E8(ctx, base);
   EXPECT_EQ(u32(sl::kDecoderTableStarts), 2u);
 
-  // Decoders 0 and 63 run readers on requests 1 and 2; stopping them
-  // cancels those, which shows the order.
-  const uint32_t requests[] = {0x40000001, 0x40000002};
+  // Decoders 0 and 63 run readers on file objects 1 and 2 of the fake
+  // device; stopping them cancels those, which shows the order.
+  const uint32_t files[] = {kFile + 1, kFile + 2};
   const uint32_t decoders[] = {sl::decoder_address(0), sl::decoder_address(63)};
-  for (int i = 0; i < 2; ++i) {
+  for (uint32_t i = 0; i < 2; ++i) {
     const uint32_t r = sl::reader_address(10 + i);
     reader(r).in_use = 1;
     reader(r).state = sl::kReaderReady;
-    reader(r).request = requests[i];
+    reader(r).request = put_request(i, files[i]);
     auto& d = sl::decoder_at(base, decoders[i]);
     d.in_use = 1;
     d.state = sl::kDecoderQueued;
@@ -32,26 +35,31 @@ TEST_F(DecoderTableTest, LastShutDownDestroysTheDecodersInUseInTableOrder) {
   EXPECT_TRUE(file.cancelled.empty());
   EXPECT_EQ(sl::decoder_at(base, decoders[1]).in_use, 1);
 
-  called.clear();
+  put_u32(lib::kDecoderErrorCallback, kDecoderErrorCode);
+  put_u32(lib::kDecoderErrorUser, 0x77);
   sub_829B1468(ctx, base);
-  EXPECT_EQ(file.cancelled, (std::vector<uint32_t>{requests[0], requests[1]}));
+  EXPECT_EQ(file.cancelled, (std::vector<uint32_t>{files[0], files[1]}));
   EXPECT_EQ(bytes(sl::kDecoderTable, sl::kDecoderTableBytes),
             std::vector<uint8_t>(sl::kDecoderTableBytes, 0));
   EXPECT_EQ(u32(sl::kDecoderTableStarts), 0u);
-  // The error channel is cleared, then the lock module stops.
-  ASSERT_GE(called.size(), 2u);
-  const auto& clear = called[called.size() - 2];
-  EXPECT_EQ(clear.address, 0x829B1320u);
-  EXPECT_EQ(clear.r3, 0u);
-  EXPECT_EQ(clear.r4, 0u);
-  EXPECT_EQ(called.back().address, 0x829B04A0u);
+  // The error channel is cleared and the lock module stopped once, after
+  // the decoders were destroyed under the lock (no lock failure reported).
+  EXPECT_EQ(u32(lib::kDecoderErrorCallback), 0u);
+  EXPECT_EQ(u32(lib::kDecoderErrorUser), 0u);
+  EXPECT_EQ(u32(lib::kGlobalLockCount), lock_starts);
+  EXPECT_NE(u32(lib::kGlobalLock), 0u);
+  EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(DecoderTableTest, FirstStartUpStartsTheLockModuleAndClearsTheErrorChannel) {
+  const uint32_t lock_starts = u32(lib::kGlobalLockCount);
   sub_829B13E8(ctx, base);
+  EXPECT_EQ(u32(lib::kGlobalLockCount), lock_starts + 1);
+  EXPECT_EQ(u32(lib::kDecoderErrorCallback), 0u);
+  put_u32(lib::kDecoderErrorCallback, kDecoderErrorCode);
   sub_829B13E8(ctx, base);
-  EXPECT_EQ(calls_of(0x829B0430), 1u);
-  EXPECT_EQ(calls_of(0x829B1320), 1u);
+  EXPECT_EQ(u32(lib::kGlobalLockCount), lock_starts + 1);
+  EXPECT_EQ(u32(lib::kDecoderErrorCallback), kDecoderErrorCode);
 }
 
 }  // namespace
