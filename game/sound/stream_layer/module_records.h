@@ -12,6 +12,7 @@
 #include "ppc/guest.h"
 #include "ppc/ppc_context.h"
 #include "sound/stream_layer/data_sources.h"
+#include "sound/stream_layer/stream_readers.h"
 
 namespace velra::game::stream_layer {
 
@@ -49,13 +50,14 @@ constexpr uint32_t kAudioStreamPoolSize = 5504;
 constexpr uint32_t kFileLayerCount = 0x82E7D61C;
 constexpr uint32_t kFileLayerName = 0x82E7D618;  // word: set by every start
 constexpr uint32_t kTextFileLayerName = 0x82049860;
-constexpr uint32_t kMemorySourceStartCount = 0x82E7D648;  // pool: kMemorySourcePool
-constexpr uint32_t kMemorySourcePoolSize = 1728;
-constexpr uint32_t kRegionListStartCount = 0x82E7D64C;  // pool: kRegionListPool
-constexpr uint32_t kRegionListPoolSize = 4608;
-constexpr uint32_t kReaderCount = 0x82E7D634;
-constexpr uint32_t kReaderPool = 0x83DD6AA0;  // 80 StreamReader of 104 bytes
-constexpr uint32_t kReaderPoolSize = 8320;
+// The pools of these three are named with their records (data_sources.h,
+// stream_readers.h); here are their start counts and pool sizes.
+constexpr uint32_t kMemorySourceStarts = 0x82E7D648;
+constexpr uint32_t kMemorySourcePoolSize = 1728;  // 48 MemoryDataSource of 36 bytes
+constexpr uint32_t kRegionListStarts = 0x82E7D64C;
+constexpr uint32_t kRegionListPoolSize = 4608;  // 96 RegionListBuffer of 48 bytes
+constexpr uint32_t kReaderStarts = 0x82E7D634;
+constexpr uint32_t kReaderPoolSize = 8320;           // 80 StreamReader of 104 bytes
 constexpr uint32_t kDirectorySetCount = 0x82E7D670;  // changed atomically
 constexpr uint32_t kDirectorySetLockMemory = 0x82E7D650;
 constexpr uint32_t kDirectorySetLock = 0x82E7D678;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "sound/stream_layer/job_records.h"
+#include "sound/stream_layer/module_records.h"
 #include "stream_layer_fixture.h"
 
 namespace {
@@ -22,6 +23,7 @@ class DirectorySetTest : public velra::test::StreamLayerTest {
     put_string(kShortPrefixText, "q:");
     put_string(kDevicePrefixText, "disc:");
     put_string(kDefaultRootText, "abc:\\");
+    put_string(kFormatWalkName, "\\%s");  // the walk's separator and entry name
   }
   void set_root(const char* path) {
     if (path != nullptr) put_string(kPath, path);

@@ -48,9 +48,9 @@ TEST_F(ModuleCountersTest, APoolIsClearedByTheFirstStartAndTheLastStopOnly) {
     bool shared_lock;
   } cases[] = {
       {sub_829B16A0, sub_829B16F8, kAudioStreamCount, kAudioStreamPool, 5504, false},
-      {sub_829B39E8, sub_829B3A50, kMemorySourceStartCount, kMemorySourcePool, 1728, true},
-      {sub_829B45C8, sub_829B4630, kRegionListStartCount, kRegionListPool, 4608, true},
-      {sub_829B27B0, sub_829B2800, kReaderCount, kReaderPool, 8320, false},
+      {sub_829B39E8, sub_829B3A50, kMemorySourceStarts, kMemorySourcePool, 1728, true},
+      {sub_829B45C8, sub_829B4630, kRegionListStarts, kRegionListPool, 4608, true},
+      {sub_829B27B0, sub_829B2800, kReaderStarts, kReaderPool, 8320, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.pool);
