@@ -9,7 +9,6 @@
 namespace velra::test {
 namespace {
 
-
 TEST_F(StreamReaderTest, WholeFileReaderIsSizedOnOpenAndReadToTheEnd) {
   free_bytes = 0x10000;
   const uint32_t r = create_reader();
