@@ -118,6 +118,14 @@ TEST_F(DirectoryWalkTest, A257CharacterPathIsWalkedAnd258Refused) {
   const std::string part(84, 'p');
   const std::string path = "t:\\" + part + "\\" + part + "\\" + part;
   ASSERT_EQ(path.size(), 257u);
+#if defined(_WIN32)
+  // The host folder behind "t:" adds its own length to the guest path, and
+  // the Windows file API refuses host paths of 260 characters or more; the
+  // guest field's bound is the same on both builds and the native run shows it.
+  if ((root_ / part / part / part / "bc").string().size() >= 260) {
+    GTEST_SKIP() << "host path too long for the Windows file API";
+  }
+#endif
   file(fs::path(part) / part / part / "a");
   file(fs::path(part) / part / part / "bc");
   flags(kWalkReportFiles);
