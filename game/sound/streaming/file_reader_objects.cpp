@@ -23,8 +23,6 @@ FileReaderObject& reader_of(uint8_t* base, const PPCContext& ctx) {
 
 int32_t s32(uint64_t reg) { return static_cast<int32_t>(r32(reg)); }
 
-void clear_pool(uint8_t* base) { guest::fill_guest(base, kFileReaderPool, 0, kFileReaderPoolSize); }
-
 }  // namespace
 
 void reader_release(PPCContext& ctx, uint8_t* base) {
@@ -101,30 +99,6 @@ void reader_counter(PPCContext& ctx, uint8_t* base) {
 }  // namespace velra::game::streaming
 
 using namespace velra::game::streaming;
-
-// Module start: starts the file-system lock module, then, inside the lock,
-// clears the whole pool when the count word 0x82E73950 is 0 and counts the
-// start.
-PPC_FUNC_IMPL(__imp__sub_829A8180) {
-  sub_829B5250(ctx, base);
-  sub_829B5338(ctx, base);
-  const int32_t count = static_cast<int32_t>(guest::load_u32(base, kFileReaderModuleCount));
-  if (count == 0) clear_pool(base);
-  guest::store_u32(base, kFileReaderModuleCount, static_cast<uint32_t>(count) + 1);
-  sub_829B5378(ctx, base);
-}
-
-// Module stop: inside the lock counts the stop and clears the pool when the
-// count goes from 1 to 0 (a stop without its start drives the count below 0
-// and clears nothing), then stops the lock module.
-PPC_FUNC_IMPL(__imp__sub_829A81E8) {
-  sub_829B5338(ctx, base);
-  const int32_t count = static_cast<int32_t>(guest::load_u32(base, kFileReaderModuleCount));
-  guest::store_u32(base, kFileReaderModuleCount, static_cast<uint32_t>(count) - 1);
-  if (count == 1) clear_pool(base);
-  sub_829B5378(ctx, base);
-  sub_829B52C0(ctx, base);
-}
 
 // Creates a file-reader object over the buffer r3 of r4 bytes with r5 extra
 // bytes usable past its end: the first free record of the pool, empty and
