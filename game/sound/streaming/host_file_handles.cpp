@@ -39,30 +39,28 @@ constexpr uint32_t kTextSeekIdle = 0x82047E58;
 constexpr int32_t kModeRead = 0;
 constexpr int32_t kModeWrite = 1;
 
-// The first free record in pool order, cleared; 0 when all are in use.
-uint32_t take_free_handle(uint8_t* base) {
-  for (uint32_t i = 0; i < kHostHandleCount; ++i) {
-    const uint32_t handle = host_handle_address(i);
-    if (host_handle(base, handle).in_use == 0) {
-      guest::fill_guest(base, handle, 0, sizeof(HostFileHandle));
-      return handle;
-    }
+// The first free record in pool order, cleared, with the full path of the
+// caller's path in its field; 0 after a text when all are in use, and after
+// a log line when the full path would not fit (which the resolve routine
+// signals with an empty text). The record stays free either way.
+uint32_t take_handle_for(PPCContext& ctx, uint8_t* base, uint32_t path) {
+  uint32_t handle = 0;
+  for (uint32_t i = 0; i < kHostHandleCount && handle == 0; ++i) {
+    if (host_handle(base, host_handle_address(i)).in_use == 0) handle = host_handle_address(i);
   }
-  return 0;
-}
-
-// Forms the full path of the caller's path into the record's field; false
-// (after a log line) when it would not fit, which the resolve routine
-// signals with an empty text.
-bool form_path(PPCContext& ctx, uint8_t* base, uint32_t handle, uint32_t path) {
+  if (handle == 0) {
+    report_text(ctx, base, kTextPoolFull);
+    return 0;
+  }
+  guest::fill_guest(base, handle, 0, sizeof(HostFileHandle));
   ctx.r3 = path;
   ctx.r4 = handle + offsetof(HostFileHandle, path);
   sub_829B5448(ctx, base);
-  if (host_handle(base, handle).path[0] != 0) return true;
+  if (host_handle(base, handle).path[0] != 0) return handle;
   ORUN_LOG_WARN_LIMITED(file_device_log(),
                         "VELRA host file \"{}\" refused: its full path does not fit {} bytes",
                         guest::read_cstring(base, path, 64), kHostPathSize);
-  return false;
+  return 0;
 }
 
 // Whether the file is on a read-only device: the caller's path or its full
@@ -209,13 +207,8 @@ using velra::game::unbuilt_routine_result;
 // text with no record in use.
 PPC_FUNC_IMPL(__imp__sub_829A9240) {
   const uint32_t path = r32(ctx.r3);
-  const uint32_t handle = take_free_handle(base);
+  const uint32_t handle = take_handle_for(ctx, base, path);
   if (handle == 0) {
-    report_text(ctx, base, kTextPoolFull);
-    ctx.r3 = 0;
-    return;
-  }
-  if (!form_path(ctx, base, handle, path)) {
     ctx.r3 = 0;
     return;
   }
@@ -267,13 +260,8 @@ PPC_FUNC_IMPL(__imp__sub_829A9240) {
 // prefix is refused. The handle, or 0 after a text with no record in use.
 PPC_FUNC_IMPL(__imp__sub_829A9450) {
   const uint32_t path = r32(ctx.r3);
-  const uint32_t handle = take_free_handle(base);
+  const uint32_t handle = take_handle_for(ctx, base, path);
   if (handle == 0) {
-    report_text(ctx, base, kTextPoolFull);
-    ctx.r3 = 0;
-    return;
-  }
-  if (!form_path(ctx, base, handle, path)) {
     ctx.r3 = 0;
     return;
   }

@@ -23,6 +23,7 @@ constexpr uint32_t kSet = 0x83110000;
 constexpr uint32_t kSizeWord = 0x83120000;
 constexpr uint32_t kWorkerA = 0x83130000;
 constexpr uint32_t kWorkerB = 0x83130100;
+constexpr uint32_t kJob = 0x82500200;
 constexpr uint32_t kPoolEnd = kHostHandles + kHostHandleCount * sizeof(HostFileHandle);
 
 constexpr uint32_t kTextPoolFull = 0x82047D68;
@@ -77,6 +78,23 @@ class HostFileHandleTest : public velra::test::StreamLayerTest {
     return n;
   }
 
+  // Job thread kWorkerB with no thread behind it and the job kJob (ticket
+  // 5) pending: whoever waits for the job runs it on its own thread.
+  void pending_job() {
+    using layer::JobThread;
+    guest::fill_guest(base, kWorkerB, 0, sizeof(JobThread));
+    auto& worker = guest::at<JobThread>(base, kWorkerB);
+    worker.valid = 1;
+    worker.pending = 1;
+    ctx.r3 = 0, ctx.r4 = 1, ctx.r5 = 0, ctx.r6 = 0;
+    sub_82782ED8(ctx, base);
+    worker.event = static_cast<uint32_t>(ctx.r3);
+    worker.lock = make_section(kWorkerB + offsetof(JobThread, lock_memory));
+    worker.function = kJob;
+    worker.user = 0x1234;
+    worker.ticket = 5;
+  }
+
   fs::path cache_;
 };
 
@@ -115,8 +133,13 @@ TEST_F(HostFileHandleTest, ReadingOpensOfOnePathShareOnePlatformFile) {
   EXPECT_TRUE(platform_file_open(file)) << "the second handle still reads it";
   close(second);
   EXPECT_FALSE(platform_file_open(file));
-  close(shorter);
-  close(writer);
+
+  put_u32(writer + 276, 0x777);  // as if its worker had opened it
+  const uint32_t reader = open("cache:\\song.bin", 0);
+  EXPECT_NE(u32(reader + 276), 0x777u) << "a writing handle lends nothing";
+  EXPECT_EQ(u64(reader + 280), 5000u);
+  put_u32(writer + 276, 0);
+  for (uint32_t handle : {reader, shorter, writer}) close(handle);
   EXPECT_EQ(handles_in_use(), 0u);
 }
 
@@ -209,6 +232,67 @@ TEST_F(HostFileHandleTest, TheOpenFailureTextStopsBeforeTheDeviceLock) {
             format.substr(0, 200) + "cache:\\" + std::string(116, 'm'));
   EXPECT_EQ(bytes(kHostDeviceLockMemory, 32), section);
   EXPECT_NE(open("cache:\\ok.bin", 0), 0u) << "the lock still works";
+}
+
+// Close raises the abort flag before it waits for the handle's job, and
+// releases the record only after the job has run.
+TEST_F(HostFileHandleTest, CloseStopsAndWaitsForTheRunningJob) {
+  const uint32_t handle = open("cache:\\f.bin", 0);
+  pending_job();
+  std::vector<std::vector<uint32_t>> seen;  // {abort flag, in use} as the job ran
+  fake(kJob, [&](PPCContext&, uint8_t*) { seen.push_back({u32(handle + 396), u32(handle)}); });
+  put_u32(handle + 312, 5);
+  close(handle);
+  EXPECT_EQ(seen, (std::vector<std::vector<uint32_t>>{{1, 1}}));
+  EXPECT_EQ(bytes(handle, 440), std::vector<uint8_t>(440, 0));
+  EXPECT_EQ(u32(kWorkerB + 4), 0u) << "no longer pending";
+
+  ctx.r3 = 0;
+  sub_829AA148(ctx, base);
+  ctx.r3 = handle;
+  sub_829AA148(ctx, base);
+  EXPECT_TRUE(posted(0x82047E30));
+  EXPECT_TRUE(posted(0x82047E08));
+}
+
+// Finish waits for a transfer in progress and leaves every handle idle; a
+// finished transfer, or one whose post was refused, has nothing to wait for.
+TEST_F(HostFileHandleTest, FinishWaitsOnlyForATransferInProgress) {
+  struct Case {
+    uint32_t status;
+    int32_t ticket;
+    size_t runs;       // of the pending job
+    uint32_t pending;  // +8 afterwards
+    int32_t ticket_after;
+  };
+  const Case cases[] = {
+      {2, 5, 1, 0, 0},
+      {1, 5, 0, 3, 5},
+      {3, 5, 0, 3, 5},
+      {2, -1, 0, 0, 0},
+  };
+  const uint32_t handle = open("cache:\\f.bin", 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.status << " " << c.ticket);
+    pending_job();
+    size_t runs = 0;
+    fake(kJob, [&](PPCContext&, uint8_t*) { ++runs; });
+    put_u32(handle + 4, c.status);
+    put_u32(handle + 8, 3);
+    put_u32(handle + 312, static_cast<uint32_t>(c.ticket));
+    ctx.r3 = handle;
+    sub_829AA6A0(ctx, base);
+    EXPECT_EQ(runs, c.runs);
+    EXPECT_EQ(u32(handle + 4), 0u);
+    EXPECT_EQ(u32(handle + 8), c.pending);
+    EXPECT_EQ(static_cast<int32_t>(u32(handle + 312)), c.ticket_after);
+  }
+  ctx.r3 = 0;
+  sub_829AA6A0(ctx, base);
+  ctx.r3 = host_handle_address(9);
+  sub_829AA6A0(ctx, base);
+  EXPECT_TRUE(posted(0x820481A8));
+  EXPECT_TRUE(posted(0x82048180));
 }
 
 TEST_F(HostFileHandleTest, SeekStaysBetweenZeroAndTheEnd) {
