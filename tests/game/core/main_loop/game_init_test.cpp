@@ -4,6 +4,8 @@
 
 #include "main_loop_test.h"
 #include "ppc/unbuilt_routine.h"
+#include "sound/archive_movie_client/archive_cache.h"
+#include "sound/streaming/directory_load_fake.h"
 
 namespace velra::test {
 namespace {
@@ -40,10 +42,20 @@ TEST_F(GameInitTest, InitialisationSetsGammaCastRecordsAndWorkerEvents) {
   // and allocates nothing from the guest heap.
   put_u32(0x83DC880C, 0x83120000);
   put_u32(0x83DC8810, 64);
-  // The data archives' directories load at once.
-  game::set_unbuilt_observer([](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x829A7900) c.r3 = 3;
-  });
+  // The data archives' directories load at their first poll, all from one
+  // disc path into records of their own.
+  constexpr uint32_t kArchivePath = 0x83E10000, kDirectories = 0x83E20000;
+  put_string(kArchivePath, "game:\\data.arc");
+  for (uint32_t i = 0; i < archive_cache::kArchiveCount; ++i) {
+    auto& entry = guest::at<archive_cache::CacheArchiveEntry>(
+        base, archive_cache::kDataArchiveTable + 28 * i);
+    entry.archive = 1 + i;
+    entry.directory = kDirectories + 0x200 * i;
+    entry.disc_path = kArchivePath;
+  }
+  DirectoryLoadFake directories;
+  game::set_unbuilt_observer(
+      [&](uint32_t address, PPCContext& c, uint8_t* b) { directories.answer(address, c, b); });
   RunOnGuestThread([&](PPCContext& c, uint8_t* b) { sub_8258DD60(c, b); });
   game::set_unbuilt_observer({});
 

@@ -2,7 +2,8 @@
 // disc archives arc<i>.bin, "cache:" (mounted as the game's start-up does)
 // their copies; the cache table's entries name both, and a kernel runs the
 // copy worker's thread. The streaming library's least forms are answered by
-// the fixture: directory loads finish at once, and a disc archive opened
+// the fixture: the file handles of directory loads let every directory load
+// at its first poll (DirectoryLoadFake), and a disc archive opened
 // through the library is served from the bytes the test gave for it
 // (optionally spoilt for the first opens) through the file-reader object the
 // worker makes, whose interface slots are the fixture's fakes.
@@ -25,6 +26,7 @@
 #include "ppc/unbuilt_routine.h"
 #include "sound/archive_movie_client/archive_cache.h"
 #include "sound/streaming/buffer_objects.h"
+#include "sound/streaming/directory_load_fake.h"
 
 namespace velra::test {
 
@@ -125,11 +127,12 @@ class ArchiveCacheTest : public GameTest {
   orun::KernelState kernel{memory};
   fs::path root_;
   std::mutex mutex;
-  std::vector<uint32_t> mounted_paths;      // path word of each directory load started
-  std::vector<uint32_t> sectors_requested;  // per read start
-  std::vector<uint32_t> disc_opens;         // archive index of each library open
-  std::vector<uint32_t> refused_opens;      // archive indexes the library does not open
-  uint32_t spoilt_opens = 0;                // the reader serves altered bytes for this many opens
+  DirectoryLoadFake directories;  // every directory loads at its first poll
+  std::vector<uint32_t>& mounted_paths = directories.paths;  // path of each directory load
+  std::vector<uint32_t> sectors_requested;                   // per read start
+  std::vector<uint32_t> disc_opens;                          // archive index of each library open
+  std::vector<uint32_t> refused_opens;  // archive indexes the library does not open
+  uint32_t spoilt_opens = 0;            // the reader serves altered bytes for this many opens
   std::atomic<int> takes{0}, give_backs{0}, releases{0}, closes{0};
   std::vector<uint8_t> disc_data[ac::kArchiveCount];
 
@@ -188,12 +191,8 @@ class ArchiveCacheTest : public GameTest {
   }
   void answer(uint32_t address, PPCContext& c, uint8_t* b) {
     std::lock_guard lock(mutex);
+    if (directories.answer(address, c, b)) return;
     switch (address) {
-      case 0x829A7A70:
-        mounted_paths.push_back(guest::r32(c.r4));
-        c.r3 = 0;
-        break;
-      case 0x829A7900: c.r3 = 3; break;
       case 0x829A7940: {
         const std::string path = guest::read_cstring(b, guest::r32(c.r3));
         const uint32_t i = static_cast<uint32_t>(std::stoul(path.substr(9)));

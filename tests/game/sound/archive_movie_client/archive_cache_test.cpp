@@ -132,21 +132,22 @@ TEST_F(ArchiveCacheTest, ADirectoryLoadOverTenSecondsShowsTheDamagedDiscScreen) 
     uint32_t step_ms;  // the clock moves this much per poll
     bool screen;
   };
-  // Two polls that do not finish, then a third that would: 8 s passes, 12 s
+  // Each directory takes three chunks: two polls that do not finish (each
+  // starts the next chunk's read), then a third that does: 8 s passes, 12 s
   // does not.
+  directories.chunks = 3;
   for (const Case c : {Case{4000, false}, Case{6000, true}}) {
     mounted_paths.clear();
     for (uint32_t i = 0; i < ac::kArchiveCount; ++i) set_entry(i, false);
     put_u32(kBlock + ac::kCacheReady, 0);
     ac::kCopyNeeded(base) = 0;
-    int polls = 0, screens = 0;
+    int screens = 0;
     uint32_t screen_user = 99;
-    game::set_unbuilt_observer([&](uint32_t address, PPCContext& ctx2, uint8_t*) {
-      if (address == 0x829A7A70) mounted_paths.push_back(guest::r32(ctx2.r4));
-      if (address == 0x829A7900) {
-        orun::AdvanceGuestClocks(c.step_ms);
-        ctx2.r3 = ++polls % 3 == 0 ? 3 : 0;
-      }
+    directories.on_read = [&](uint32_t chunk) {
+      if (chunk > 0) orun::AdvanceGuestClocks(c.step_ms);
+    };
+    game::set_unbuilt_observer([&](uint32_t address, PPCContext& ctx2, uint8_t* b) {
+      if (directories.answer(address, ctx2, b)) return;
       if (address == 0x82780F88) {
         ++screens;
         screen_user = guest::r32(ctx2.r3);

@@ -5,6 +5,7 @@
 #include "core/main_loop/main_loop.h"
 #include "sound/archive_movie_client/archive_cache.h"
 #include "sound/sound_manager/archive_reads.h"
+#include "sound/streaming/directory_load_fake.h"
 
 namespace velra::test {
 namespace {
@@ -15,6 +16,7 @@ constexpr uint32_t kHandle = 0x00C0DE00;
 constexpr uint16_t kId = 5;
 constexpr uint32_t kArchive = 6;  // not 3: an answer equal to r3 does not count
 constexpr uint32_t kPath = 0x40300000;
+constexpr uint32_t kDirectory = 0x40310000;
 
 class ArchiveReadsTest : public AssetStreamingTest {
  protected:
@@ -30,7 +32,12 @@ class ArchiveReadsTest : public AssetStreamingTest {
     put_u32(entry(2), kArchive);
     put_u32(entry(2) + 8, kPath);
     put_u32(entry(2) + 12, 1);  // cache word
-    answer(0x829A7900, sm::kDirectoryLoaded);
+    put_u32(entry(2) + 4, kDirectory);
+    for (uint32_t address : {0x829A7328u, 0x829A6550u, 0x829A6990u}) {
+      answers[address] = [this, address](PPCContext& c, uint8_t* b) {
+        directories.answer(address, c, b);
+      };
+    }
     answer(0x829A7548, 9);
   }
   static uint32_t entry(uint32_t i) { return cache::kDataArchiveTable + 28 * i; }
@@ -38,6 +45,7 @@ class ArchiveReadsTest : public AssetStreamingTest {
     put_u32(cache::kServiceBlock + cache::kUtilityDrive, on);
     put_u32(cache::kServiceBlock + cache::kCacheReady, on);
   }
+  DirectoryLoadFake directories;  // every directory loads at its first poll
   // Makes the read `elapsed` ms old.
   void read_age(uint32_t elapsed) {
     sub_82782080(ctx, base);
@@ -56,6 +64,7 @@ TEST_F(ArchiveReadsTest, ACachedReadThatFailsOrStallsRestartsAndDropsTheCacheWor
                        Case{sm::kReadFinished, 50000, false, 0}}) {
     SCOPED_TRACE(c.status * 100000 + c.age);
     seen.clear();
+    directories.paths.clear();
     set_cached(true);
     put_u32(entry(2) + 12, 1);
     sm::read_slot(base).file_handle = kHandle;
@@ -64,10 +73,12 @@ TEST_F(ArchiveReadsTest, ACachedReadThatFailsOrStallsRestartsAndDropsTheCacheWor
     EXPECT_EQ(call(sub_8266A658, 0), c.answer);
     EXPECT_EQ(count(0x829A6AF0), c.restarts ? 1u : 0u);
     EXPECT_EQ(u32(entry(2) + 12), c.restarts ? 0u : 1u);
+    EXPECT_EQ(directories.paths.size(), c.restarts ? 1u : 0u);
     EXPECT_EQ(count(0x82780F88), 0u);
     if (c.restarts) {
       EXPECT_EQ(r3_of(0x829A6AF0), std::vector<uint32_t>{kHandle});
-      EXPECT_EQ(r3_of(0x829A7AF0), std::vector<uint32_t>{kArchive});  // the own file
+      EXPECT_EQ(directories.paths, std::vector<uint32_t>{kPath});  // the own file
+      EXPECT_EQ(u32(game::streaming::kLoaderArchive), kArchive);
       EXPECT_EQ(sm::read_slot(base).file_handle, kHandle);
     }
   }
