@@ -10,7 +10,5 @@ using velra::game::unbuilt_routine_result;
 PPC_FUNC_IMPL(__imp__sub_829AAA08) { unbuilt_routine_result(ctx, base, 0x829AAA08, 0); }
 // File size of handle r3, low word: answers 0.
 PPC_FUNC_IMPL(__imp__sub_829A9188) { unbuilt_routine_result(ctx, base, 0x829A9188, 0); }
-// Starts a read of r4 sectors of handle r3 into r5: answers none accepted (0).
-PPC_FUNC_IMPL(__imp__sub_829AA358) { unbuilt_routine_result(ctx, base, 0x829AA358, 0); }
 // Closes handle r3.
 PPC_FUNC_IMPL(__imp__sub_829AA148) { unbuilt_routine(ctx, base, 0x829AA148); }
