@@ -106,12 +106,11 @@ void each_worker(PPCContext& ctx, uint8_t* base, PPCFunc* routine, uint32_t valu
   }
 }
 
-// The control codes and the routine each runs (with r3 = the handle or
-// path); a routine of nullptr answers 0 after the device pass.
+// The control codes and the routine each runs with r3 = the handle or path.
 struct ControlRow {
   uint32_t code;
   PPCFunc* routine;
-  bool answers;  // false: the code answers 0
+  bool answers;  // true: the routine's r3 is the answer; false: the answer is 0
 };
 const ControlRow kControls[] = {
     {200, sub_829AA8A8, true}, {201, sub_829AA958, true},  {202, sub_829A9088, true},

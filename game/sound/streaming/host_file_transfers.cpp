@@ -192,6 +192,7 @@ void serve(PPCContext& ctx, uint8_t* base, const ServiceRow& row) {
         // lets go of it.
         row.finish(ctx, base, handle, row.format);
         handle_at(base, handle).pending = HostPending::kNone;
+        handle_at(base, handle).ticket = 0;
         continue;
       }
       const uint32_t argument = row.kind == HostPending::kEndFile
@@ -235,6 +236,38 @@ bool worker_busy(PPCContext& ctx, uint8_t* base, uint32_t word) {
   return r32(ctx.r3) == 1;
 }
 
+// The checks a transfer start makes and the texts of its refusals.
+struct TransferChecks {
+  uint32_t null_text;      // null handle or buffer
+  uint32_t free_text;      // handle not in use
+  uint32_t negative_text;  // negative sector count
+  int32_t mode;            // the handle's mode the transfer needs
+  uint32_t mode_text;      // a handle of the other mode
+};
+const TransferChecks kReadChecks{0x82047EF8, 0x82047F80, 0x82047F5C, 0, 0x82047F20};
+const TransferChecks kWriteChecks{0x82047FA8, 0x82048030, 0x8204800C, 1, 0x82047FD0};
+
+// Whether a transfer of count sectors between handle and buffer may start:
+// misuse is reported; a handle without a file or with an operation pending
+// is refused quietly.
+bool transfer_allowed(PPCContext& ctx, uint8_t* base, uint32_t handle, uint32_t buffer,
+                      int32_t count, const TransferChecks& checks) {
+  if (!usable(ctx, base, buffer == 0 ? 0 : handle, checks.null_text, checks.free_text)) {
+    return false;
+  }
+  if (count < 0) {
+    report_text(ctx, base, checks.negative_text);
+    return false;
+  }
+  const HostFileHandle& h = handle_at(base, handle);
+  if (h.file == 0) return false;
+  if (h.mode != checks.mode) {
+    report_text(ctx, base, checks.mode_text);
+    return false;
+  }
+  return h.pending == HostPending::kNone;
+}
+
 // Runs inner with the caller's r3 to r5 under the device lock and keeps the
 // r3 it leaves.
 void locked(PPCContext& ctx, uint8_t* base, PPCFunc* inner) {
@@ -263,29 +296,12 @@ PPC_FUNC_IMPL(__imp__sub_829AA358) { locked(ctx, base, sub_829A9670); }
 PPC_FUNC_IMPL(__imp__sub_829A9670) {
   const uint32_t handle = r32(ctx.r3), buffer = r32(ctx.r5);
   const auto wanted = static_cast<int32_t>(r32(ctx.r4));
-  ctx.r3 = 0;
-  if (handle == 0 || buffer == 0) {
-    report_text(ctx, base, 0x82047EF8);
-    ctx.r3 = 0;
-    return;
-  }
-  if (!usable(ctx, base, handle, 0x82047EF8, 0x82047F80)) {
-    ctx.r3 = 0;
-    return;
-  }
-  if (wanted < 0) {
-    report_text(ctx, base, 0x82047F5C);
+  if (!transfer_allowed(ctx, base, handle, buffer, wanted, kReadChecks)) {
     ctx.r3 = 0;
     return;
   }
   HostFileHandle& h = handle_at(base, handle);
-  if (h.file == 0) return;
-  if (h.mode != 0) {
-    report_text(ctx, base, 0x82047F20);
-    ctx.r3 = 0;
-    return;
-  }
-  if (h.pending != HostPending::kNone) return;
+  ctx.r3 = 0;
   int32_t count = h.sectors - h.position;
   if (wanted < count) count = wanted;
   if (count > kMaxTransferSectors) count = kMaxTransferSectors;
@@ -321,29 +337,12 @@ PPC_FUNC_IMPL(__imp__sub_829AA3D0) { locked(ctx, base, sub_829A97C8); }
 PPC_FUNC_IMPL(__imp__sub_829A97C8) {
   const uint32_t handle = r32(ctx.r3), buffer = r32(ctx.r5);
   int32_t count = static_cast<int32_t>(r32(ctx.r4));
-  ctx.r3 = 0;
-  if (handle == 0 || buffer == 0) {
-    report_text(ctx, base, 0x82047FA8);
-    ctx.r3 = 0;
-    return;
-  }
-  if (!usable(ctx, base, handle, 0x82047FA8, 0x82048030)) {
-    ctx.r3 = 0;
-    return;
-  }
-  if (count < 0) {
-    report_text(ctx, base, 0x8204800C);
+  if (!transfer_allowed(ctx, base, handle, buffer, count, kWriteChecks)) {
     ctx.r3 = 0;
     return;
   }
   HostFileHandle& h = handle_at(base, handle);
-  if (h.file == 0) return;
-  if (h.mode != 1) {
-    report_text(ctx, base, 0x82047FD0);
-    ctx.r3 = 0;
-    return;
-  }
-  if (h.pending != HostPending::kNone) return;
+  ctx.r3 = 0;
   h.moved = 0;
   // Neither the byte count nor the new position may pass 31 bits.
   if (count > kMaxTransferSectors) count = kMaxTransferSectors;
@@ -374,10 +373,10 @@ PPC_FUNC_IMPL(__imp__sub_829AA448) {
   int32_t result = -1;
   {
     HostDeviceLock held(ctx, base);
-    if (!usable(ctx, base, handle, 0x820480E0, 0x820480B8)) {
-    } else if (size < 0) {
+    const bool valid = usable(ctx, base, handle, 0x820480E0, 0x820480B8);
+    if (valid && size < 0) {
       report_text(ctx, base, 0x82048094);
-    } else if (handle_at(base, handle).file != 0) {
+    } else if (valid && handle_at(base, handle).file != 0) {
       result = 0;
       HostFileHandle& h = handle_at(base, handle);
       if (h.mode != 1) {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "sound/stream_layer/job_records.h"
+#include "sound/streaming/file_devices.h"
 #include "sound/streaming/host_file_fixture.h"
 #include "sound/streaming/library_records.h"
 
@@ -95,6 +96,26 @@ TEST_F(HostFileDeviceTest, TheLockModulesStartAndStopByCount) {
   sub_829AAF08(ctx, base);
   EXPECT_EQ(u32(kCopyLock), 0u);
   EXPECT_EQ(u32(kGlobalLock), 0u);
+}
+
+// Should the registry's report forwarder become the message hook (as the
+// device's set-callback slot may make it), a report that the registry's
+// error callback passes back to the message hook is dropped, so one device
+// report ends after one delivery.
+TEST_F(HostFileDeviceTest, AReportPassedBackToTheHookEnds) {
+  constexpr uint32_t kErrorCallback = 0x82500400;
+  int deliveries = 0;
+  fake(kErrorCallback, [&deliveries](PPCContext& c, uint8_t* b) {
+    ++deliveries;
+    c.r3 = c.r4;
+    sub_829A8918(c, b);
+  });
+  put_u32(kHookRoutine, kRegistryForwarder);
+  put_u32(kRegistryCallback, kErrorCallback);
+  call(sub_829A98F8, 0);
+  EXPECT_EQ(deliveries, 1);
+  call(sub_829A98F8, 0);
+  EXPECT_EQ(deliveries, 2) << "the next report is delivered again";
 }
 
 // Each code reaches its query with r3 passed on; codes the device does not

@@ -158,6 +158,16 @@ TEST_F(HostFileTransferTest, RefusedTransfers) {
   EXPECT_EQ(u32(free_record), 0u);
   EXPECT_FALSE(worker_pending(kWorkerA));
   EXPECT_EQ(handle(writer).pending, 0);
+
+  // On a file of more than 2 GiB a read takes at most 0xFFFFF sectors, so
+  // its byte count stays a positive 32-bit value.
+  make_file("huge.bin", 0);
+  std::filesystem::resize_file(cache_ / "huge.bin", (0x100000ull + 4) * 2048);
+  const uint32_t huge = put_handle(4, "cache:\\huge.bin", 0);
+  ASSERT_EQ(handle(huge).sectors, 0x100004);
+  EXPECT_EQ(read(huge, 0x100010), 0xFFFFF);
+  EXPECT_EQ(handle(huge).transfer.count, 0x7FFFF800);
+  EXPECT_EQ(handle(huge).position, 0xFFFFF);
 }
 
 // A write grows the handle's size at once and is posted by the next main
