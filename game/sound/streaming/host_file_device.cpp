@@ -15,13 +15,13 @@
 namespace velra::game::streaming {
 
 void lock_host_device(PPCContext& ctx, uint8_t* base) {
-  if (stream_layer::enter_section(ctx, base, guest::load_u32(base, kHostLock)) == -1) {
+  if (stream_layer::enter_section(ctx, base, guest::load_u32(base, kHostDeviceLock)) == -1) {
     report_text(ctx, base, kTextHostLockFailed);
   }
 }
 
 void unlock_host_device(PPCContext& ctx, uint8_t* base) {
-  if (stream_layer::leave_section(ctx, base, guest::load_u32(base, kHostLock)) == -1) {
+  if (stream_layer::leave_section(ctx, base, guest::load_u32(base, kHostDeviceLock)) == -1) {
     report_text(ctx, base, kTextHostUnlockFailed);
   }
 }
@@ -97,7 +97,7 @@ uint32_t call_with(PPCContext& ctx, uint8_t* base, PPCFunc* routine, uint32_t ar
 
 // Applies routine(worker, value) to each worker that exists.
 void each_worker(PPCContext& ctx, uint8_t* base, PPCFunc* routine, uint32_t value) {
-  for (const uint32_t word : {kWorkerA, kWorkerB}) {
+  for (const uint32_t word : {kHostWorkerA, kHostWorkerB}) {
     if (const uint32_t worker = guest::load_u32(base, word)) {
       ctx.r3 = worker;
       ctx.r4 = value;
@@ -133,8 +133,8 @@ bool pool_handle(uint32_t address) {
 PPC_FUNC_IMPL(__imp__sub_829A99F8) {
   if (atomic_add(base, kHostDeviceCount, 1) != 1) return;
   const uint32_t lock =
-      velra::game::stream_layer::make_section(ctx, base, kHostLockMemory, kLockMemorySize);
-  guest::store_u32(base, kHostLock, lock);
+      velra::game::stream_layer::make_section(ctx, base, kHostDeviceLockMemory, kLockMemorySize);
+  guest::store_u32(base, kHostDeviceLock, lock);
   if (lock == 0) {
     report_text(ctx, base, kTextHostLockCreate);
     return;
@@ -154,8 +154,8 @@ PPC_FUNC_IMPL(__imp__sub_829A8F28) {
   sub_829B56B8(ctx, base);
   const struct {
     uint32_t memory, word, failed;
-  } workers[] = {{kWorkerAMemory, kWorkerA, kTextWorkerA},
-                 {kWorkerBMemory, kWorkerB, kTextWorkerB}};
+  } workers[] = {{kWorkerAMemory, kHostWorkerA, kTextWorkerA},
+                 {kWorkerBMemory, kHostWorkerB, kTextWorkerB}};
   for (const auto& w : workers) {
     ctx.r3 = w.memory;
     ctx.r4 = kWorkerMemorySize;
@@ -180,11 +180,11 @@ PPC_FUNC_IMPL(__imp__sub_829AAAC0) {
   {
     HostDeviceLock held(ctx, base);
     for (uint32_t i = 0; i < kHostHandleCount; ++i) {
-      if (guest::at<HostFileHandle>(base, host_handle(i)).in_use == 0) continue;
-      ctx.r3 = host_handle(i);
+      if (guest::at<HostFileHandle>(base, host_handle_address(i)).in_use == 0) continue;
+      ctx.r3 = host_handle_address(i);
       sub_829A9568(ctx, base);
     }
-    for (const uint32_t word : {kWorkerA, kWorkerB}) {
+    for (const uint32_t word : {kHostWorkerA, kHostWorkerB}) {
       if (const uint32_t worker = guest::load_u32(base, word)) {
         call_with(ctx, base, sub_829B5DF0, worker);
         guest::store_u32(base, word, 0);
@@ -192,9 +192,9 @@ PPC_FUNC_IMPL(__imp__sub_829AAAC0) {
     }
     sub_829B5718(ctx, base);
   }
-  if (const uint32_t lock = guest::load_u32(base, kHostLock)) {
+  if (const uint32_t lock = guest::load_u32(base, kHostDeviceLock)) {
     velra::game::stream_layer::dispose_section(ctx, base, lock);
-    guest::store_u32(base, kHostLock, 0);
+    guest::store_u32(base, kHostDeviceLock, 0);
   }
   sub_829B4DB0(ctx, base);
   sub_829B5400(ctx, base);

@@ -112,7 +112,7 @@ void finish_transfer(PPCContext& ctx, uint8_t* base, uint32_t handle, uint32_t f
   }
   HostFileHandle& h = handle_at(base, handle);
   h.status = HostStatus::kDone;
-  h.moved = int64_t{static_cast<int32_t>(static_cast<uint32_t>(h.count) * kHostSector)};
+  h.moved = int64_t{static_cast<int32_t>(static_cast<uint32_t>(h.transfer_sectors) * kHostSector)};
 }
 
 void finish_open(PPCContext& ctx, uint8_t* base, uint32_t handle, uint32_t format) {
@@ -142,14 +142,14 @@ void finish_resize(PPCContext& ctx, uint8_t* base, uint32_t handle, uint32_t for
 void finish_end_file(PPCContext&, uint8_t* base, uint32_t handle, uint32_t) {
   HostFileHandle& h = handle_at(base, handle);
   h.file = 0;
-  h.ended_status = 0;
+  h.recorded_status = 0;
 }
 
 // Whether another handle in use shares the platform file of handle.
 bool file_shared(uint8_t* base, uint32_t handle, uint32_t file) {
   for (uint32_t i = 0; i < kHostHandleCount; ++i) {
-    const HostFileHandle& other = handle_at(base, host_handle(i));
-    if (host_handle(i) != handle && other.in_use != 0 && other.file == file) return true;
+    const HostFileHandle& other = handle_at(base, host_handle_address(i));
+    if (host_handle_address(i) != handle && other.in_use != 0 && other.file == file) return true;
   }
   return false;
 }
@@ -171,7 +171,7 @@ const ServiceRow kOpenWriteRow{HostPending::kOpenWrite, 0x829A8A70, kOpenBlock, 
                                finish_open};
 const ServiceRow kResizeRow{HostPending::kResize, 0x829A8D50, kResizeBlock, kFormatResize,
                             finish_resize};
-const ServiceRow kEndFileRow{HostPending::kEndFile, kCloseRoutine, 0, 0, finish_end_file};
+const ServiceRow kEndFileRow{HostPending::kRecorded, kCloseRoutine, 0, 0, finish_end_file};
 const ServiceRow kReadRow{HostPending::kRead, 0, kTransferBlock, kFormatRead, finish_transfer};
 
 // Serves every handle in use whose pending operation is the row's: posts its
@@ -180,14 +180,14 @@ const ServiceRow kReadRow{HostPending::kRead, 0, kTransferBlock, kFormatRead, fi
 // posted is not asked for completion in the same pass.
 void serve(PPCContext& ctx, uint8_t* base, const ServiceRow& row) {
   for (uint32_t i = 0; i < kHostHandleCount; ++i) {
-    const uint32_t handle = host_handle(i);
+    const uint32_t handle = host_handle_address(i);
     if (handle_at(base, handle).in_use != 1 || handle_at(base, handle).pending != row.kind)
       continue;
     const uint32_t worker = handle_at(base, handle).worker;
     const int32_t ticket = handle_at(base, handle).ticket;
     if (ticket <= 0 && row.job != 0) {
-      if (row.kind == HostPending::kEndFile &&
-          file_shared(base, handle, handle_at(base, handle).ended_file)) {
+      if (row.kind == HostPending::kRecorded &&
+          file_shared(base, handle, handle_at(base, handle).recorded_file)) {
         // Another handle reads through the same platform file: this one only
         // lets go of it.
         row.finish(ctx, base, handle, row.format);
@@ -195,8 +195,8 @@ void serve(PPCContext& ctx, uint8_t* base, const ServiceRow& row) {
         handle_at(base, handle).ticket = 0;
         continue;
       }
-      const uint32_t argument = row.kind == HostPending::kEndFile
-                                    ? handle_at(base, handle).ended_file.get()
+      const uint32_t argument = row.kind == HostPending::kRecorded
+                                    ? handle_at(base, handle).recorded_file.get()
                                     : handle + row.block;
       handle_at(base, handle).ticket = post_job(ctx, base, worker, row.job, argument);
       continue;
@@ -214,7 +214,7 @@ void serve_rename(PPCContext& ctx, uint8_t* base) {
   const uint32_t request = guest::load_u32(base, kPendingRename);
   if (request == 0) return;
   const auto ticket = static_cast<int32_t>(guest::load_u32(base, kRenameTicket));
-  const uint32_t worker = guest::load_u32(base, kWorkerB);
+  const uint32_t worker = guest::load_u32(base, kHostWorkerB);
   if (ticket <= 0) {
     const int32_t posted = post_job(ctx, base, worker, 0x829A8DF8, request);
     guest::store_u32(base, kRenameTicket, static_cast<uint32_t>(posted));
@@ -306,7 +306,7 @@ PPC_FUNC_IMPL(__imp__sub_829A9670) {
   if (wanted < count) count = wanted;
   if (count > kMaxTransferSectors) count = kMaxTransferSectors;
   if (count <= 0) {
-    h.count = 0;
+    h.transfer_sectors = 0;
     h.moved = 0;
     h.status = HostStatus::kDone;
     return;
@@ -319,9 +319,9 @@ PPC_FUNC_IMPL(__imp__sub_829A9670) {
     ctx.r3 = 0;
     return;
   }
-  after.count = count;
+  after.transfer_sectors = count;
   after.moved = 0;
-  after.status = HostStatus::kUnderWay;
+  after.status = HostStatus::kRunning;
   after.pending = HostPending::kRead;
   after.position = after.position + count;
   ctx.r3 = static_cast<uint32_t>(count);
@@ -348,14 +348,14 @@ PPC_FUNC_IMPL(__imp__sub_829A97C8) {
   if (count > kMaxTransferSectors) count = kMaxTransferSectors;
   if (count > INT32_MAX - h.position) count = INT32_MAX - h.position;
   if (count <= 0) {
-    h.count = 0;
+    h.transfer_sectors = 0;
     h.status = HostStatus::kDone;
     return;
   }
   prepare_transfer(h, buffer, count);
-  h.count = count;
+  h.transfer_sectors = count;
   h.pending = HostPending::kWrite;
-  h.status = HostStatus::kUnderWay;
+  h.status = HostStatus::kRunning;
   h.position = h.position + count;
   if (h.position > h.sectors) {
     h.sectors = h.position.get();
@@ -404,10 +404,10 @@ PPC_FUNC_IMPL(__imp__sub_829AA548) {
     if (usable(ctx, base, handle, 0x82048130, 0x82048108) && handle_at(base, handle).file != 0) {
       HostFileHandle& h = handle_at(base, handle);
       if (h.pending == HostPending::kNone) {
-        h.ended_file = h.file.get();
-        h.ended_argument = argument;
-        h.ended_status = 0;
-        h.pending = HostPending::kEndFile;
+        h.recorded_file = h.file.get();
+        h.recorded_argument = argument;
+        h.recorded_status = 0;
+        h.pending = HostPending::kRecorded;
       }
       result = 0;
     }
@@ -446,7 +446,7 @@ PPC_FUNC_IMPL(__imp__sub_829AACD0) {
 // busy; otherwise opens for reading, writes, opens for writing, resizes and
 // ends of platform files are served in pool order, then the rename slot.
 PPC_FUNC_IMPL(__imp__sub_829A9AC0) {
-  if (worker_busy(ctx, base, kWorkerA) && worker_busy(ctx, base, kWorkerB)) return;
+  if (worker_busy(ctx, base, kHostWorkerA) && worker_busy(ctx, base, kHostWorkerB)) return;
   for (const ServiceRow* row :
        {&kOpenReadRow, &kWriteRow, &kOpenWriteRow, &kResizeRow, &kEndFileRow}) {
     serve(ctx, base, *row);

@@ -132,7 +132,7 @@ TEST_F(FileCopyJobTest, CopiesRunToTheirFinalNames) {
     EXPECT_EQ(job(at).step, 5);
     EXPECT_EQ(job(at).source, 0u);
     EXPECT_EQ(job(at).destination, 0u);
-    EXPECT_EQ(u32(velra::game::streaming::host_handle(2 * i + 1)), 0u) << "closed";
+    EXPECT_EQ(u32(velra::game::streaming::host_handle_address(2 * i + 1)), 0u) << "closed";
     EXPECT_EQ(job(at).rename_done, 1);
     EXPECT_FALSE(fs::exists(cache_ / ("out" + n + ".tmp")));
     const std::string copy = host_file("out" + n + ".bin");

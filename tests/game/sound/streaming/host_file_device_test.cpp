@@ -22,9 +22,9 @@ class HostFileDeviceTest : public velra::test::HostFileTest {
  protected:
   // The device as the core set-up finds it: nothing made yet.
   void stopped_device() {
-    put_u32(kHostLock, 0);
-    put_u32(kWorkerA, 0);
-    put_u32(kWorkerB, 0);
+    put_u32(kHostDeviceLock, 0);
+    put_u32(kHostWorkerA, 0);
+    put_u32(kHostWorkerB, 0);
     guest::fill_guest(base, kWorkerAMemory, 0, 88);
     guest::fill_guest(base, kWorkerBMemory, 0, 88);
   }
@@ -49,9 +49,9 @@ TEST_F(HostFileDeviceTest, StartAndStopCountAndReadThroughARealWorker) {
   sub_829A99F8(ctx, base);
   sub_829A99F8(ctx, base);
   EXPECT_EQ(u32(kHostDeviceCount), 2u);
-  ASSERT_NE(u32(kHostLock), 0u);
-  ASSERT_EQ(u32(kWorkerA), kWorkerAMemory);
-  ASSERT_EQ(u32(kWorkerB), kWorkerBMemory);
+  ASSERT_NE(u32(kHostDeviceLock), 0u);
+  ASSERT_EQ(u32(kHostWorkerA), kWorkerAMemory);
+  ASSERT_EQ(u32(kHostWorkerB), kWorkerBMemory);
   EXPECT_EQ(u32(kWorkerAMemory + 80), 3u) << "the kept processor";
   EXPECT_EQ(u32(kWorkerBMemory + 80), 3u);
 
@@ -67,14 +67,14 @@ TEST_F(HostFileDeviceTest, StartAndStopCountAndReadThroughARealWorker) {
   EXPECT_EQ(u8(kBuffer + 3000), 0);
 
   sub_829AAAC0(ctx, base);
-  EXPECT_EQ(u32(kWorkerA), kWorkerAMemory) << "one start is left";
+  EXPECT_EQ(u32(kHostWorkerA), kWorkerAMemory) << "one start is left";
   EXPECT_EQ(u32(h), 1u);
   sub_829AAAC0(ctx, base);
   EXPECT_EQ(u32(h), 0u) << "closed by the last stop";
-  EXPECT_EQ(u32(kWorkerA), 0u);
-  EXPECT_EQ(u32(kWorkerB), 0u);
+  EXPECT_EQ(u32(kHostWorkerA), 0u);
+  EXPECT_EQ(u32(kHostWorkerB), 0u);
   EXPECT_EQ(u32(kWorkerAMemory), 0u);
-  EXPECT_EQ(u32(kHostLock), 0u);
+  EXPECT_EQ(u32(kHostDeviceLock), 0u);
   EXPECT_EQ(u32(kHostDeviceCount), 0u);
 
   // The settings reach only workers that exist, and are kept.

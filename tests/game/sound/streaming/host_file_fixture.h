@@ -25,16 +25,16 @@ class HostFileTest : public StreamLayerTest {
     StreamLayerTest::SetUp();
     cache_ = mount_roots();
     sub_829B56B8(ctx, base);  // the job-thread module lock
-    put_u32(game::streaming::kHostLock, make_section(game::streaming::kHostLockMemory));
-    put_u32(game::streaming::kWorkerA, idle_worker(game::streaming::kWorkerAMemory));
-    put_u32(game::streaming::kWorkerB, idle_worker(game::streaming::kWorkerBMemory));
+    put_u32(game::streaming::kHostDeviceLock, make_section(game::streaming::kHostDeviceLockMemory));
+    put_u32(game::streaming::kHostWorkerA, idle_worker(game::streaming::kWorkerAMemory));
+    put_u32(game::streaming::kHostWorkerB, idle_worker(game::streaming::kWorkerBMemory));
     more_least_forms = [this](uint32_t address, PPCContext& c, uint8_t*) {
       answer_handle_form(address, c);
     };
   }
   void TearDown() override {
     for (uint32_t i = 0; i < game::streaming::kHostHandleCount; ++i) {
-      const uint32_t h = game::streaming::host_handle(i);
+      const uint32_t h = game::streaming::host_handle_address(i);
       if (u32(h) != 0) close_record(h);
     }
     StreamLayerTest::TearDown();
@@ -62,12 +62,12 @@ class HostFileTest : public StreamLayerTest {
   // worker A (read) or B (write); with open, its platform file is opened by
   // the open job at once, else the open waits for the main pass.
   uint32_t put_handle(uint32_t index, const std::string& path, int32_t mode, bool open = true) {
-    const uint32_t h = game::streaming::host_handle(index);
+    const uint32_t h = game::streaming::host_handle_address(index);
     guest::fill_guest(base, h, 0, sizeof(HostFileHandle));
     put_string(h + 16, path);
     HostFileHandle& r = handle(h);
     r.mode = mode;
-    r.worker = u32(mode == 0 ? game::streaming::kWorkerA : game::streaming::kWorkerB);
+    r.worker = u32(mode == 0 ? game::streaming::kHostWorkerA : game::streaming::kHostWorkerB);
     r.open.path = h + 16;
     if (open) {
       ctx.r3 = h + game::streaming::kOpenBlock;
@@ -89,7 +89,7 @@ class HostFileTest : public StreamLayerTest {
 
   // Runs the job each worker has pending, as its thread would.
   void run_jobs() {
-    for (const uint32_t worker : {u32(game::streaming::kWorkerA), u32(game::streaming::kWorkerB)}) {
+    for (const uint32_t worker : {u32(game::streaming::kHostWorkerA), u32(game::streaming::kHostWorkerB)}) {
       if (worker == 0 || u32(worker + 4) == 0) continue;
       ctx.r3 = worker;
       ctx.r4 = u32(worker + 60);
@@ -133,7 +133,7 @@ class HostFileTest : public StreamLayerTest {
     const uint32_t file = handle(h).file;
     bool shared = false;
     for (uint32_t i = 0; i < game::streaming::kHostHandleCount; ++i) {
-      const uint32_t other = game::streaming::host_handle(i);
+      const uint32_t other = game::streaming::host_handle_address(i);
       if (other != h && u32(other) != 0 && handle(other).file == file) shared = true;
     }
     if (file != 0 && !shared) {

@@ -53,12 +53,12 @@ TEST_F(HostFileTransferTest, ReadsTakeWhatIsLeftInWholeSectors) {
       const uint32_t bytes_read = static_cast<uint32_t>(c.answers[i]) * 2048;
       guest::fill_guest(base, kBuffer, kGuard, bytes_read + 16);
       EXPECT_EQ(read(h, c.asks[i]), c.answers[i]);
-      EXPECT_EQ(handle(h).status, HostStatus::kUnderWay);
+      EXPECT_EQ(handle(h).status, HostStatus::kRunning);
       EXPECT_EQ(handle(h).pending, HostPending::kRead);
       EXPECT_EQ(handle(h).position, at + c.answers[i]);
       EXPECT_EQ(read(h, 1), 0) << "one transfer at a time";
       sub_829AABC8(ctx, base);
-      EXPECT_EQ(handle(h).status, HostStatus::kUnderWay) << "the job has not run";
+      EXPECT_EQ(handle(h).status, HostStatus::kRunning) << "the job has not run";
       run_jobs();
       sub_829AABC8(ctx, base);
       EXPECT_EQ(handle(h).status, HostStatus::kDone);
@@ -79,8 +79,8 @@ TEST_F(HostFileTransferTest, ReadsTakeWhatIsLeftInWholeSectors) {
     EXPECT_EQ(read(h, 5), 0);
     EXPECT_EQ(handle(h).status, HostStatus::kDone);
     EXPECT_EQ(handle(h).moved, 0);
-    EXPECT_EQ(handle(h).count, 0);
-    EXPECT_FALSE(worker_pending(kWorkerA));
+    EXPECT_EQ(handle(h).transfer_sectors, 0);
+    EXPECT_FALSE(worker_pending(kHostWorkerA));
     call(sub_829AA148, h);
   }
 }
@@ -124,7 +124,7 @@ TEST_F(HostFileTransferTest, RefusedTransfers) {
   const uint32_t reader = put_handle(0, "cache:\\f.bin", 0);
   const uint32_t writer = put_handle(1, "cache:\\w.bin", 1);
   const uint32_t closed = put_handle(2, "cache:\\none.bin", 0, false);
-  const uint32_t free_record = host_handle(3);
+  const uint32_t free_record = host_handle_address(3);
   struct Case {
     PPCFunc* start;
     uint32_t h;
@@ -156,7 +156,7 @@ TEST_F(HostFileTransferTest, RefusedTransfers) {
     }
   }
   EXPECT_EQ(u32(free_record), 0u);
-  EXPECT_FALSE(worker_pending(kWorkerA));
+  EXPECT_FALSE(worker_pending(kHostWorkerA));
   EXPECT_EQ(handle(writer).pending, 0);
 
   // On a file of more than 2 GiB a read takes at most 0xFFFFF sectors, so
@@ -180,9 +180,9 @@ TEST_F(HostFileTransferTest, WritesAndResizesRunThroughTheMainPass) {
   EXPECT_EQ(handle(h).size, 3 * 2048);
   EXPECT_EQ(handle(h).pending, HostPending::kWrite);
   EXPECT_EQ(write(h, 1), 0) << "the first still waits";
-  EXPECT_FALSE(worker_pending(kWorkerB)) << "posted by the main pass, not here";
+  EXPECT_FALSE(worker_pending(kHostWorkerB)) << "posted by the main pass, not here";
   device_passes();
-  EXPECT_EQ(handle(h).status, HostStatus::kUnderWay);
+  EXPECT_EQ(handle(h).status, HostStatus::kRunning);
   device_passes();
   EXPECT_EQ(handle(h).status, HostStatus::kDone);
   EXPECT_EQ(handle(h).moved, 3 * 2048);
@@ -225,7 +225,7 @@ TEST_F(HostFileTransferTest, TheMainPassServesWaitingOpens) {
   // Both busy: a job of another handle on each worker.
   const uint32_t busy_a = put_handle(3, "cache:\\f.bin", 0);
   ASSERT_EQ(read(busy_a, 1), 1);
-  ctx.r3 = u32(kWorkerB), ctx.r4 = 0x82500300, ctx.r5 = 0;
+  ctx.r3 = u32(kHostWorkerB), ctx.r4 = 0x82500300, ctx.r5 = 0;
   fake(0x82500300, [this](PPCContext&, uint8_t*) { (void)this; });
   sub_829B5A18(ctx, base);
   ctx.r3 = 0, ctx.r4 = 500;
@@ -252,7 +252,7 @@ TEST_F(HostFileTransferTest, TheMainPassServesWaitingOpens) {
 }
 
 // One rename at a time through worker B; a failure's text, built from two
-// long paths, stays inside the 360-byte message buffer.
+// long paths, is cut before the device lock's memory inside the message area.
 TEST_F(HostFileTransferTest, RenamesTakeTurnsAndTheirTextIsBounded) {
   put_string(0x82047BA4, "rename of %s to %s failed");
   make_file("a.bin", 10);
@@ -279,16 +279,17 @@ TEST_F(HostFileTransferTest, RenamesTakeTurnsAndTheirTextIsBounded) {
   EXPECT_EQ(host_file("b.bin").size(), 10u);
   EXPECT_EQ(u32(kPendingRename), 0u);
 
-  const auto worker_a = bytes(kWorkerAMemory, 16);  // just past the message buffer
+  // The device lock's memory follows the part of the buffer a text may use.
+  const auto lock = bytes(kHostDeviceLockMemory, 32);
   ASSERT_EQ(call(sub_829AA608, second), 0);
   device_passes();
   device_passes();
   EXPECT_EQ(u32(second + 8), 1u);
   EXPECT_EQ(u32(second + 12), 0xFFFFFFFFu) << "nothing of that name";
   const std::string text = guest::read_cstring(base, kHostMessage, 1000);
-  EXPECT_EQ(text.size(), kHostMessageSize - 1);
-  EXPECT_EQ(text, ("rename of " + long_name + " to " + long_target).substr(0, 359));
-  EXPECT_EQ(bytes(kWorkerAMemory, 16), worker_a);
+  EXPECT_EQ(text.size(), 323u);
+  EXPECT_EQ(text, ("rename of " + long_name + " to " + long_target).substr(0, 323));
+  EXPECT_EQ(bytes(kHostDeviceLockMemory, 32), lock);
 }
 
 // Ending a platform file: the main pass closes it with a job of its own, so
@@ -299,11 +300,11 @@ TEST_F(HostFileTransferTest, AnEndedPlatformFileIsClosedByItsOwnJob) {
   const uint32_t w = put_handle(0, "cache:\\w.bin", 1);
   const uint32_t file = handle(w).file;
   EXPECT_EQ(call(sub_829AA548, w, 9), 0);
-  EXPECT_EQ(handle(w).pending, HostPending::kEndFile);
-  EXPECT_EQ(handle(w).ended_file, file);
-  EXPECT_EQ(handle(w).ended_argument, 9u);
+  EXPECT_EQ(handle(w).pending, HostPending::kRecorded);
+  EXPECT_EQ(handle(w).recorded_file, file);
+  EXPECT_EQ(handle(w).recorded_argument, 9u);
   device_passes();
-  EXPECT_EQ(handle(w).pending, HostPending::kEndFile) << "its job has run, the pass comes next";
+  EXPECT_EQ(handle(w).pending, HostPending::kRecorded) << "its job has run, the pass comes next";
   device_passes();
   EXPECT_EQ(handle(w).pending, 0);
   EXPECT_EQ(handle(w).file, 0u);
@@ -318,14 +319,14 @@ TEST_F(HostFileTransferTest, AnEndedPlatformFileIsClosedByItsOwnJob) {
   ASSERT_EQ(call(sub_829AA548, a), 0);
   device_passes();
   EXPECT_EQ(handle(a).file, 0u);
-  EXPECT_FALSE(worker_pending(kWorkerA));
+  EXPECT_FALSE(worker_pending(kHostWorkerA));
   ASSERT_EQ(read(b, 2), 2);
   run_jobs();
   sub_829AABC8(ctx, base);
   EXPECT_EQ(handle(b).status, HostStatus::kDone) << "the shared file stays open";
   EXPECT_EQ(call(sub_829AA548, 0), -1);
   EXPECT_TRUE(posted(0x82048130));
-  EXPECT_EQ(call(sub_829AA548, host_handle(5)), -1);
+  EXPECT_EQ(call(sub_829AA548, host_handle_address(5)), -1);
   EXPECT_TRUE(posted(0x82048108));
 }
 
