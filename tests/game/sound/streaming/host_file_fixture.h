@@ -89,7 +89,8 @@ class HostFileTest : public StreamLayerTest {
 
   // Runs the job each worker has pending, as its thread would.
   void run_jobs() {
-    for (const uint32_t worker : {u32(game::streaming::kHostWorkerA), u32(game::streaming::kHostWorkerB)}) {
+    for (const uint32_t worker :
+         {u32(game::streaming::kHostWorkerA), u32(game::streaming::kHostWorkerB)}) {
       if (worker == 0 || u32(worker + 4) == 0) continue;
       ctx.r3 = worker;
       ctx.r4 = u32(worker + 60);
