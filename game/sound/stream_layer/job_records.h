@@ -127,35 +127,51 @@ constexpr uint32_t kTextRootNoColon = 0x82049ED0;
 // A copy of one file to another through two host-file handles, advanced a
 // little by the list pass on every library pass (the fields this layer uses).
 struct FileCopyJob {
-  be<uint32_t> word0;        // +0
-  be<int32_t> status;        // +4 1 waiting to start, 2 running, 3 finished, 4 failed
-  be<int32_t> step;          // +8 2 copying, 3 checking the length, 4 closing, 5 renaming
-  be<uint32_t> stopped;      // +12 not 0: the list pass leaves the job alone
-  uint8_t pad16[780];        //
-  be<uint32_t> source;       // +796 source HostFileHandle (0 = none)
-  be<uint32_t> destination;  // +800 destination HostFileHandle (0 = none)
-  uint8_t pad804[4];         //
-  be<int64_t> size;          // +808 source size in bytes
-  be<int64_t> written;       // +816 bytes written so far
-  be<int32_t> sectors;       // +824 source size in whole sectors
-  be<int32_t> accepted;      // +828 sectors accepted by the last read
-  be<int32_t> reads;         // +832 reads started so far
-  be<uint32_t> buffers[2];   // +836 the two copy buffers
-  uint8_t pad844[28];        //
-  be<uint32_t> previous;     // +872 previous job in the list (0 for the head)
-  be<uint32_t> next;         // +876 next job (0 = last)
+  be<uint32_t> word0;         // +0
+  be<int32_t> status;         // +4 1 waiting to start, 2 running, 3 finished, 4 failed
+  be<int32_t> step;           // +8 2 copying, 3 checking the length, 4 closing, 5 renaming
+  be<uint32_t> stopped;       // +12 not 0: the list pass leaves the job alone
+  uint8_t pad16[260];         //
+  char final_path[260];       // +276 the name the copy ends under
+  char copy_path[260];        // +536 the name the copy is written under
+  be<uint32_t> source;        // +796 source HostFileHandle (0 = none)
+  be<uint32_t> destination;   // +800 destination HostFileHandle (0 = none)
+  uint8_t pad804[4];          //
+  be<int64_t> size;           // +808 source size in bytes
+  be<int64_t> written;        // +816 bytes written so far
+  be<int32_t> sectors;        // +824 source size in whole sectors
+  be<int32_t> accepted;       // +828 sectors accepted by the last read
+  be<int32_t> reads;          // +832 reads started so far
+  be<uint32_t> buffers[2];    // +836 the two copy buffers
+  be<uint32_t> rename_from;   // +844 HostRenameRequest: the current path
+  be<uint32_t> rename_to;     // +848 the new path
+  be<int32_t> rename_done;    // +852 1 once the rename job has run
+  be<int32_t> rename_status;  // +856
+  uint8_t pad860[8];          //
+  be<int32_t> renaming;       // +868 1 once the rename has been accepted
+  be<uint32_t> previous;      // +872 previous job in the list (0 for the head)
+  be<uint32_t> next;          // +876 next job (0 = last)
 };
 static_assert(offsetof(FileCopyJob, source) == 796);
 static_assert(offsetof(FileCopyJob, size) == 808);
 static_assert(offsetof(FileCopyJob, sectors) == 824);
 static_assert(offsetof(FileCopyJob, buffers) == 836);
+static_assert(offsetof(FileCopyJob, final_path) == 276);
+static_assert(offsetof(FileCopyJob, copy_path) == 536);
+static_assert(offsetof(FileCopyJob, rename_from) == 844);
+static_assert(offsetof(FileCopyJob, renaming) == 868);
 static_assert(offsetof(FileCopyJob, previous) == 872);
 static_assert(sizeof(FileCopyJob) == 880);
 
 constexpr int32_t kCopyWaiting = 1;
 constexpr int32_t kCopyRunning = 2;
+constexpr int32_t kCopyFinished = 3;
+constexpr int32_t kCopyFailed = 4;
 constexpr int32_t kCopyStepCopying = 2;
-constexpr int32_t kCopyFirstRead = 64;  // sectors of the first read
+constexpr int32_t kCopyStepLength = 3;
+constexpr int32_t kCopyStepClosing = 4;
+constexpr int32_t kCopyStepRenaming = 5;
+constexpr int32_t kCopyChunk = 64;  // sectors of every read, the size of each buffer
 
 // The copy module.
 constexpr uint32_t kCopyLockMemory = 0x82E7D7EC;  // 32 bytes
@@ -166,6 +182,7 @@ constexpr uint32_t kCopyListHead = 0x82E7D814;
 constexpr uint32_t kTextNoCopyJob = 0x8204A288;
 constexpr uint32_t kTextCloseNoJob = 0x8204A238;
 constexpr uint32_t kTextReleaseNoJob = 0x8204A260;
+constexpr uint32_t kTextCopyLockCreate = 0x8204838C;
 
 // ---- Shared -----------------------------------------------------------------
 

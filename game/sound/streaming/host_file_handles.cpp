@@ -11,7 +11,6 @@
 
 #include "orun/logging.h"
 #include "platform/crt/crt.h"
-#include "ppc/unbuilt_routine.h"
 #include "sound/stream_layer/library_services.h"
 #include "sound/streaming/file_devices.h"
 #include "sound/streaming/library_records.h"
@@ -196,7 +195,6 @@ void host_query(PPCContext& ctx, uint8_t* base, const HostQueryRow& row) {
 
 using namespace velra::game::streaming;
 using guest::r32;
-using velra::game::unbuilt_routine_result;
 
 // Open for reading (inside the open): r3 = path. Takes the first free
 // record, forms the full path, picks worker A for the read-only prefixes
@@ -382,5 +380,3 @@ PPC_FUNC_IMPL(__imp__sub_829AA6A0) {
   leave_host_device(ctx, base);
 }
 
-// Starts a read of r4 sectors of handle r3 into r5: answers none accepted (0).
-PPC_FUNC_IMPL(__imp__sub_829AA358) { unbuilt_routine_result(ctx, base, 0x829AA358, 0); }
