@@ -379,4 +379,3 @@ PPC_FUNC_IMPL(__imp__sub_829AA6A0) {
   }
   leave_host_device(ctx, base);
 }
-
