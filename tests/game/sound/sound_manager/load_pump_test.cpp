@@ -106,9 +106,9 @@ TEST_F(LoadPumpTest, TheLoadedTestMatchesIdAndBufferTogetherAndNeedsASize) {
     uint64_t id;
     uint32_t buffer, loaded;
   };
-  for (const Case c : {Case{7, kB, 1}, Case{0x50007, kB + 0x1000, 1}, Case{8, kB, 0},
-                       Case{7, kB + 0x2000, 0}, Case{8, kB + 0x2000, 0},
-                       Case{0xFFFF, kB + 0x3000, 0}, Case{9, 0xFFFFFFFF, 0}}) {
+  for (const Case c :
+       {Case{7, kB, 1}, Case{0x50007, kB + 0x1000, 1}, Case{8, kB, 0}, Case{7, kB + 0x2000, 0},
+        Case{8, kB + 0x2000, 0}, Case{0xFFFF, kB + 0x3000, 0}, Case{9, 0xFFFFFFFF, 0}}) {
     SCOPED_TRACE(c.buffer + c.id);
     EXPECT_EQ(call(sub_8266A0B0, c.id, c.buffer), c.loaded);
   }
@@ -156,21 +156,22 @@ TEST_F(LoadPumpTest, ASynchronousLoadThatCannotArriveEnds) {
   };
   // Each read of its own ends without data: 16 tries. An entry that never
   // opens costs 64 attempts per read.
-  for (const Case c : {Case{"table full", true, true, true, 16}, Case{"no open", false, false, true, 16 * 64},
-                       Case{"never started", true, false, false, 0}}) {
+  for (const Case c :
+       {Case{"table full", true, true, true, 16}, Case{"no open", false, false, true, 16 * 64},
+        Case{"never started", true, false, false, 0}}) {
     SCOPED_TRACE(c.name);
     reads_finish();
     if (!c.opens) answer(0x829A79E8, 0);
     for (uint32_t i = 0; i < sm::kLoadedResourceCount; ++i)
-      put_loaded(i, c.table_full ? 300 + i : 0xFFFF, c.table_full ? kB + 0x1000 * (i + 1) : 0xFFFFFFFF,
-                 c.table_full ? 0x800 : 0);
+      put_loaded(i, c.table_full ? 300 + i : 0xFFFF,
+                 c.table_full ? kB + 0x1000 * (i + 1) : 0xFFFFFFFF, c.table_full ? 0x800 : 0);
     sm::load_queue(base).read_limit = c.started ? 1 : 0;
     seen.clear();
     EXPECT_EQ(call(sub_82669F88, 9, kB), 0u);
     EXPECT_EQ(call(sub_8266A0B0, 9, kB), 0u);
     EXPECT_EQ(count(0x829A79E8), c.opens_tried);
     EXPECT_EQ(call(sub_8266A0B0, 300, kB + 0x1000), c.table_full ? 1u : 0u);  // nothing else lost
-    EXPECT_EQ(request(0).state, sm::kRequestFree);  // not left queued
+    EXPECT_EQ(request(0).state, sm::kRequestFree);                            // not left queued
     sm::load_queue(base).read_limit = 1;
     sm::read_slot(base).file_handle = 0;
   }
