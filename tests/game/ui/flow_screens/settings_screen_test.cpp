@@ -3,6 +3,8 @@
 // dialogue's yes button and reset sound, the music panel's trigger, and the
 // top menu's leave, switch and classifier.
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "game_test.h"
 #include "load_queue_world.h"
@@ -88,7 +90,15 @@ class SettingsScreenTest : public GameTest {
     return static_cast<size_t>(std::ranges::count(probe.cues(), 0x5000 + offset));
   }
 
+  // A frame of the load pump as the screen's picture loads see it: what is
+  // queued is noted in `loads` and finishes loading.
+  void pump_frame() {
+    for (const std::string& l : queued_loads(base)) loads.push_back(l);
+    complete_queued_loads(ctx, base);
+  }
+
   std::vector<Call> calls;
+  std::vector<std::string> loads;
   SoundProbe probe{ctx, base};
 };
 
@@ -275,13 +285,8 @@ TEST_F(SettingsScreenTest, MusicPanelRefreshesOnlyEnteringOrLeavingItsSetOrTrack
   put_u32(0x82C09498 + 8, kPanelIds);
   put_u32(kPanelIds, 0x0A41);
   put_u32(kPanelIds + 4, 0x0A42);
-  std::vector<std::string> loads;
   TaskFrames task(
-      ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); },
-      [&] {
-        for (const std::string& l : queued_loads(base)) loads.push_back(l);
-        complete_queued_loads(ctx, base);
-      });
+      ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); }, [this] { pump_frame(); });
   for (const Case& c : kCases) {
     put_u32(0x82C09888 + 4, kPanelBuffer);
     loads.clear();
@@ -354,13 +359,8 @@ TEST_F(SettingsScreenTest, EnterFromScreenZeroStartsFreshElseResumes) {
   put_u32(0x82C09498 + 12 * 21 + 8, kIds + 4);
   put_u32(kIds, 0x0B14);
   put_u32(kIds + 4, 0x0B15);
-  std::vector<std::string> loads;
   TaskFrames task(
-      ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); },
-      [&] {
-        for (const std::string& l : queued_loads(base)) loads.push_back(l);
-        complete_queued_loads(ctx, base);
-      });
+      ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); }, [this] { pump_frame(); });
   for (const uint8_t previous : {uint8_t{0}, uint8_t{7}}) {
     put_u32(0x82C09888 + 8 * 20 + 4, kFirst);
     put_u32(0x82C09888 + 8 * 21 + 4, kSecond);
