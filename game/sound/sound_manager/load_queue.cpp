@@ -18,6 +18,16 @@ namespace {
 // queues it again).
 constexpr uint32_t kOpenAttempts = 64;
 
+// A synchronous load gives up after this many pump steps in a row in which
+// no read ran and its resource did not arrive (the pipeline is not moving),
+// or once its own request has ended this often without its data (an entry
+// that does not open, a table with no free record).
+constexpr uint32_t kIdlePumpSteps = 256;
+constexpr uint32_t kFailedReads = 16;
+
+// The synchronous loads' priority: below the 2D layer's asynchronous loads.
+constexpr int8_t kSyncPriority = -30;
+
 void free_request(LoadRequest& r) {
   r.priority = kFreePriority;
   r.state = kRequestFree;
@@ -43,6 +53,30 @@ uint32_t open_resource(PPCContext& ctx, uint8_t* base, uint32_t id) {
     if (r32(ctx.r3) != 0) return r32(ctx.r3);
   }
   return 0;
+}
+
+bool is_loaded(PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t buffer) {
+  ctx.r3 = id;
+  ctx.r4 = buffer;
+  sub_8266A0B0(ctx, base);
+  return r32(ctx.r3) == 1;
+}
+
+bool is_requested(uint8_t* base, uint16_t id, uint32_t buffer) {
+  for (const LoadRequest& r : load_queue(base).requests) {
+    if (r.state == kRequestFree) return false;
+    if (r.resource_id == id && r.buffer == buffer) return true;
+  }
+  return false;
+}
+
+void queue_sync_load(PPCContext& ctx, uint8_t* base, uint16_t id, uint32_t buffer,
+                     uint32_t parameter) {
+  ctx.r3 = id;
+  ctx.r4 = buffer;
+  ctx.r5 = sign_extend(kSyncPriority);
+  ctx.r6 = parameter;
+  sub_82669FF8(ctx, base);
 }
 
 uint32_t sector_count(PPCContext& ctx, uint8_t* base, uint32_t handle) {
@@ -263,4 +297,45 @@ PPC_FUNC_IMPL(__imp__sub_8266A8F0) {
   }
   if (size_word != 0) guest::store_u32(base, size_word, size);
   ctx.r3 = buffer;
+}
+
+// 1 when resource r3 (low 16 bits) has finished loading into buffer r4: the
+// first table record of that id and buffer has a non-zero size. 0 otherwise,
+// and always for id 0xFFFF or buffer 0xFFFFFFFF.
+PPC_FUNC_IMPL(__imp__sub_8266A0B0) {
+  const uint16_t id = static_cast<uint16_t>(ctx.r3);
+  const uint32_t buffer = r32(ctx.r4);
+  ctx.r3 = 0;
+  if (id == kNoResource || buffer == kNoBuffer) return;
+  for (uint32_t i = 0; i < kLoadedResourceCount; ++i) {
+    const LoadedResource& r = loaded_resource(base, i);
+    if (r.resource_id != id || r.buffer != buffer) continue;
+    ctx.r3 = r.byte_size != 0 ? 1 : 0;
+    return;
+  }
+}
+
+// Loads resource r3 (low 16 bits) into buffer r4 and waits for it, pumping
+// the queue: r5 = parameter; r3 = 0. A request refused by a full queue, or
+// one that ended without its data, is queued again after each pump step.
+// The wait ends without the data when the pipeline was never started (no
+// reads allowed), after a run of pump steps in which no read ran, or when
+// the request's own reads keep ending without the data.
+PPC_FUNC_IMPL(__imp__sub_82669F88) {
+  const uint16_t id = static_cast<uint16_t>(ctx.r3);
+  const uint32_t buffer = r32(ctx.r4), parameter = r32(ctx.r5);
+  if (id != kNoResource && load_queue(base).read_limit != 0) {
+    queue_sync_load(ctx, base, id, buffer, parameter);
+    uint32_t idle = 0, failed = 0;
+    while (idle < kIdlePumpSteps) {
+      const bool was_queued = is_requested(base, id, buffer);
+      sub_82669CF8(ctx, base);
+      if (is_loaded(ctx, base, id, buffer)) break;
+      idle = read_slot(base).file_handle.get() != 0 ? 0 : idle + 1;
+      if (is_requested(base, id, buffer)) continue;
+      if (was_queued && ++failed == kFailedReads) break;
+      queue_sync_load(ctx, base, id, buffer, parameter);
+    }
+  }
+  ctx.r3 = 0;
 }

@@ -9,6 +9,10 @@
 
 #include "guest.h"
 #include "sound/sound_manager/sound_records.h"
+#include "velra_pch.h"
+
+// The recording of a finished load, which the completer below calls.
+PPC_EXTERN_FUNC(sub_8266A410);
 
 namespace velra::test {
 
@@ -63,6 +67,24 @@ inline void put_loaded_resource(uint8_t* base, uint16_t id, uint32_t buffer, uin
     r.byte_size = size;
     return;
   }
+}
+
+// Stands in for the load pump at a frame wait: every queued or reading request
+// is recorded in the loaded-resource table with `size` bytes, as a finished
+// read is, and freed. The reader is not touched. Returns how many completed.
+inline int complete_queued_loads(PPCContext& ctx, uint8_t* base, uint32_t size = 1) {
+  namespace sm = game::sound_manager;
+  int done = 0;
+  for (sm::LoadRequest& r : sm::load_queue(base).requests) {
+    if (r.state == sm::kRequestFree) break;
+    ctx.r3 = r.resource_id.get();
+    ctx.r4 = r.buffer.get();
+    ctx.r5 = size;
+    sub_8266A410(ctx, base);
+    ++done;
+  }
+  free_load_requests(base);
+  return done;
 }
 
 }  // namespace velra::test

@@ -1,5 +1,6 @@
 // The load pipeline's pump: a new read into a loaded buffer, the read order
-// and the pending-load count.
+// and the pending-load count; the loaded test and the synchronous load with
+// its queueing again and its bounds.
 #include "asset_streaming_fixture.h"
 #include "sound/archive_movie_client/archive_cache.h"
 
@@ -23,6 +24,13 @@ class LoadPumpTest : public AssetStreamingTest {
     return static_cast<int32_t>(u32(cache::kServiceBlock + cache::kPendingLoads));
   }
   uint32_t loading_flag() { return u32(cache::kServiceBlock + cache::kLoadingFlag); }
+  // Every archive entry opens with a handle, is two sectors long and ends at
+  // its first poll.
+  void reads_finish() {
+    answer(0x829A79E8, 0x4444);
+    answer(0x829A7548, 2);
+    answer(0x829A6C88, 3);
+  }
   // Whether the table holds (id, buffer) as loaded.
   bool holds(uint16_t id, uint32_t buffer) {
     for (uint32_t i = 0; i < sm::kLoadedResourceCount; ++i) {
@@ -85,6 +93,87 @@ TEST_F(LoadPumpTest, ThePendingCountRisesOncePerBusyQueueAndNeverFallsBelowZero)
     EXPECT_EQ(loading_flag(), c.flag_after);
     pump();  // still empty: no change
     EXPECT_EQ(pending(), c.after);
+  }
+}
+
+TEST_F(LoadPumpTest, TheLoadedTestMatchesIdAndBufferTogetherAndNeedsASize) {
+  put_loaded(0, 7, kB, 0x800);
+  put_loaded(1, 7, kB + 0x1000, 0x800);  // the same id in a second buffer
+  put_loaded(2, 8, kB + 0x2000, 0);      // recorded without data
+  put_loaded(3, 0xFFFF, kB + 0x3000, 0x800);
+  put_loaded(4, 9, 0xFFFFFFFF, 0x800);
+  struct Case {
+    uint64_t id;
+    uint32_t buffer, loaded;
+  };
+  for (const Case c :
+       {Case{7, kB, 1}, Case{0x50007, kB + 0x1000, 1}, Case{8, kB, 0}, Case{7, kB + 0x2000, 0},
+        Case{8, kB + 0x2000, 0}, Case{0xFFFF, kB + 0x3000, 0}, Case{9, 0xFFFFFFFF, 0}}) {
+    SCOPED_TRACE(c.buffer + c.id);
+    EXPECT_EQ(call(sub_8266A0B0, c.id, c.buffer), c.loaded);
+  }
+}
+
+TEST_F(LoadPumpTest, ASynchronousLoadQueuesAtMinusThirtyAndPumpsUntilLoaded) {
+  reads_finish();
+  // Another request queued first: read before the load only when its
+  // priority is not below -30.
+  for (const auto& [other, other_first] : {std::pair{-31, false}, {-30, true}, {-29, true}}) {
+    SCOPED_TRACE(other);
+    call(sub_82669FF8, 12, kB + 0x1000, static_cast<uint64_t>(other));
+    EXPECT_EQ(call(sub_82669F88, 0x10009, kB, 0x55), 0u);
+    EXPECT_EQ(call(sub_8266A0B0, 9, kB), 1u);
+    if (other_first) {
+      EXPECT_EQ(sm::read_slot(base).parameter, 0x55u);  // the last read
+    }
+    EXPECT_EQ(call(sub_8266A0B0, 12, kB + 0x1000), other_first ? 1u : 0u);
+    EXPECT_EQ(request(0).resource_id, other_first ? 0xFFFFu : 12u);
+    call(sub_8266A128, kB + 0x1000);
+    put_loaded(0, 0xFFFF, 0xFFFFFFFF, 0);
+    put_loaded(1, 0xFFFF, 0xFFFFFFFF, 0);
+  }
+  seen.clear();
+  EXPECT_EQ(call(sub_82669F88, 0xFFFF, kB), 0u);  // no id: nothing queued or read
+  EXPECT_EQ(request(0).state, sm::kRequestFree);
+  EXPECT_EQ(count(0x829A79E8), 0u);
+}
+
+TEST_F(LoadPumpTest, ALoadRefusedByAFullQueueIsQueuedAgainAndArrives) {
+  reads_finish();
+  for (uint32_t i = 0; i < sm::kLoadRequestCount; ++i)
+    ASSERT_EQ(call(sub_82669FF8, 100 + i, kB + 0x10000 + 0x1000 * i, 7), 0u) << i;
+  EXPECT_EQ(call(sub_82669F88, 9, kB), 0u);
+  EXPECT_EQ(call(sub_8266A0B0, 9, kB), 1u);
+  EXPECT_EQ(call(sub_8266A0B0, 227, kB + 0x10000 + 0x1000 * 127), 1u);  // the last one ahead
+  EXPECT_EQ(request(0).state, sm::kRequestFree);
+}
+
+TEST_F(LoadPumpTest, ASynchronousLoadThatCannotArriveEnds) {
+  struct Case {
+    const char* name;
+    bool opens, table_full, started;
+    size_t opens_tried;
+  };
+  // Each read of its own ends without data: 16 tries. An entry that never
+  // opens costs 64 attempts per read.
+  for (const Case c :
+       {Case{"table full", true, true, true, 16}, Case{"no open", false, false, true, 16 * 64},
+        Case{"never started", true, false, false, 0}}) {
+    SCOPED_TRACE(c.name);
+    reads_finish();
+    if (!c.opens) answer(0x829A79E8, 0);
+    for (uint32_t i = 0; i < sm::kLoadedResourceCount; ++i)
+      put_loaded(i, c.table_full ? 300 + i : 0xFFFF,
+                 c.table_full ? kB + 0x1000 * (i + 1) : 0xFFFFFFFF, c.table_full ? 0x800 : 0);
+    sm::load_queue(base).read_limit = c.started ? 1 : 0;
+    seen.clear();
+    EXPECT_EQ(call(sub_82669F88, 9, kB), 0u);
+    EXPECT_EQ(call(sub_8266A0B0, 9, kB), 0u);
+    EXPECT_EQ(count(0x829A79E8), c.opens_tried);
+    EXPECT_EQ(call(sub_8266A0B0, 300, kB + 0x1000), c.table_full ? 1u : 0u);  // nothing else lost
+    EXPECT_EQ(request(0).state, sm::kRequestFree);                            // not left queued
+    sm::load_queue(base).read_limit = 1;
+    sm::read_slot(base).file_handle = 0;
   }
 }
 

@@ -144,14 +144,16 @@ TEST_F(LoadQueueTest, LoadIntoNewMemoryGivesZeroWhenNothingCanBeHad) {
   answer(0x829A79E8, 0x4444);
   answer(0x829A7548, 0x100000);  // 2 GiB: more physical memory than there is
   EXPECT_EQ(call(sub_8266A8F0, 9, kSizeWord), 0u);
-  EXPECT_EQ(count(0x82669F88), 0u);
+  EXPECT_EQ(count(0x829A6AF0), 0u);  // nothing read
   EXPECT_EQ(count(0x829A74A8), 1u);  // the handle was closed
   EXPECT_EQ(u32(kSizeWord), 0u);
 
   answer(0x829A7548, 2);
+  answer(0x829A6C88, 3);  // the read ends at its first poll
+  sm::load_queue(base).read_limit = 1;
   const uint32_t buffer = call(sub_8266A8F0, 9, kSizeWord);
   EXPECT_NE(buffer, 0u);
-  EXPECT_EQ(r3_of(0x82669F88), std::vector<uint32_t>{9});
+  EXPECT_EQ(call(sub_8266A0B0, 9, buffer), 1u);
   EXPECT_EQ(u32(kSizeWord), 2u * 2048);
 }
 

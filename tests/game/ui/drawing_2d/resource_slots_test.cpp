@@ -1,11 +1,10 @@
 // 2D resource slots: request, poll and registration, the delayed request,
 // the waiting loads, the pending counter and the streaming group release.
-#include <fmt/format.h>
-
 #include <string>
 
 #include "draw_list_fixture.h"
 #include "load_queue_world.h"
+#include "task_frames.h"
 
 namespace velra::test {
 namespace {
@@ -18,9 +17,6 @@ constexpr uint32_t kPending = 0x83D9F90C, kPendingFlag = 0x83CAF8A4;
 
 class ResourceSlotTest : public Draw2DListFixture {
  protected:
-  std::vector<std::string> calls;
-  uint32_t loaded_answer = 0;
-
   void SetUp() override {
     Draw2DListFixture::SetUp();
     put_u16(0x82C09498 + 12 * kSlot, 1);  // current variant
@@ -32,26 +28,24 @@ class ResourceSlotTest : public Draw2DListFixture {
     put_u16(0x82C09888 + 8 * kSlot, 1);  // one reference expected
     put_bundle(kBuffer);
     set_up_free_load_queue(base);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+  }
+  // The loads queued, in queue order.
+  std::vector<std::string> log() { return queued_loads(base); }
+  void clear_log() { free_load_requests(base); }
+  // The load pipeline runs, and every archive entry opens (handle 0x4444),
+  // is two sectors long and has been read by its first poll.
+  void reads_finish() {
+    game::sound_manager::load_queue(base).read_limit = 1;
+    game::set_unbuilt_observer([](uint32_t address, PPCContext& c, uint8_t*) {
       switch (address) {
-        case 0x8266A0B0: c.r3 = loaded_answer; break;
-        case 0x82669F88:
-          calls.push_back(fmt::format("load {:X} {:X} {}", c.r3, c.r4, static_cast<int64_t>(c.r5)));
-          break;
+        case 0x829A79E8: c.r3 = 0x4444; break;
+        case 0x829A7548: c.r3 = 2; break;
+        case 0x829A6C88: c.r3 = 3; break;
         default: break;
       }
     });
   }
-  // The loads queued (in queue order), then the calls seen.
-  std::vector<std::string> log() {
-    std::vector<std::string> out = queued_loads(base);
-    out.insert(out.end(), calls.begin(), calls.end());
-    return out;
-  }
-  void clear_log() {
-    calls.clear();
-    free_load_requests(base);
-  }
+  bool loaded(uint16_t id, uint32_t buffer) { return call(sub_8266A0B0, id, buffer) == 1; }
   // A bundle with one texture entry.
   void put_bundle(uint32_t at) {
     put_u32(at, 0x58505232);
@@ -83,9 +77,9 @@ TEST_F(ResourceSlotTest, RequestBindsQueuesAndTheFirstFinishedPollRegistersOnce)
   EXPECT_EQ(u32(kPending), 1u);
   EXPECT_EQ(u32(kPendingFlag), 1u);
 
-  clear_log();
-  EXPECT_EQ(call(sub_824DB928, kSlot, kBuffer), 0u);  // still loading
-  loaded_answer = 1;
+  EXPECT_EQ(call(sub_824DB928, kSlot, kBuffer), 0u);  // still queued
+  EXPECT_EQ(u32(kBundle), 0u);
+  complete_queued_loads(ctx, base, 0x1000);
   EXPECT_EQ(call(sub_824DB928, kSlot, 0), 1u);  // any buffer
   EXPECT_EQ(call(sub_824DB928, kSlot, kBuffer), 1u);
   EXPECT_TRUE(log().empty());
@@ -97,7 +91,8 @@ TEST_F(ResourceSlotTest, RequestBindsQueuesAndTheFirstFinishedPollRegistersOnce)
 }
 
 TEST_F(ResourceSlotTest, PendingCounterNeverGoesBelowZero) {
-  loaded_answer = 1;
+  put_u32(0x82C09888 + 8 * kSlot + 4, kBuffer);
+  put_loaded_resource(base, 0x22, kBuffer, 0x1000);
   put_u32(kPendingFlag, 1);
   EXPECT_EQ(call(sub_824DB928, kSlot, 0), 1u);
   EXPECT_EQ(u32(kPending), 0u);
@@ -151,13 +146,38 @@ TEST_F(ResourceSlotTest, DelayedRequestQueuesFromTheHundredFiftyFirstCall) {
 }
 
 TEST_F(ResourceSlotTest, WaitingLoadsQueueWithoutBindingAndReleaseResetsTheRegion) {
-  loaded_answer = 1;
   EXPECT_EQ(call(sub_824DBC50, static_cast<uint64_t>(-1), kBuffer), 1u);
   EXPECT_TRUE(log().empty());
-  EXPECT_EQ(call(sub_824DBC50, kSlot, kBuffer), 1u);
-  EXPECT_EQ(call(sub_824DBDA0, kSlot, kOtherBuffer), 1u);
-  EXPECT_EQ(log(), (std::vector<std::string>{"queue 22 83E40000 -30", "load 22 83E50000 -30"}));
+  // On the task's fiber the load is waited for frame by frame; it arrives in
+  // the second frame. What each frame sees queued, and the pending count.
+  std::vector<std::vector<std::string>> queued;
+  std::vector<uint32_t> pending;
+  {
+    TaskFrames task(
+        ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); },
+        [&] {
+          queued.push_back(log());
+          pending.push_back(u32(kPending));
+          if (queued.size() == 2) complete_queued_loads(ctx, base, 0x1000);
+        });
+    EXPECT_EQ(call(sub_824DBC50, kSlot, kBuffer), 1u);
+    EXPECT_EQ(task.frames, 2);
+  }
+  const std::vector<std::string> waited{"queue 22 83E40000 -30"};
+  EXPECT_EQ(queued, (std::vector<std::vector<std::string>>{waited, waited}));
+  EXPECT_EQ(pending, (std::vector<uint32_t>{1, 1}));
+  EXPECT_TRUE(loaded(0x22, kBuffer));
   EXPECT_EQ(u32(kPending), 0u);
+  // The blocking loader pumps the reads itself: the variant arrives in the
+  // buffer asked for, read with the parameter -30.
+  reads_finish();
+  EXPECT_EQ(call(sub_824DBDA0, kSlot, kOtherBuffer), 1u);
+  EXPECT_TRUE(loaded(0x22, kOtherBuffer));
+  EXPECT_EQ(game::sound_manager::read_slot(base).resource_id, 0x22u);
+  EXPECT_EQ(game::sound_manager::read_slot(base).parameter, static_cast<uint32_t>(-30));
+  EXPECT_TRUE(log().empty());
+  EXPECT_EQ(u32(kPending), 0u);
+  EXPECT_EQ(u32(kPendingFlag), 0u);
   EXPECT_EQ(u32(0x82C09888 + 8 * kSlot + 4), 0u);
 
   clear_log();

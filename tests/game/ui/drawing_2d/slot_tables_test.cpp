@@ -1,10 +1,6 @@
 // The 2D texture slots: the ready test, reference records of a bundle
 // ('USER' entries, companions, the entry limit), registration, unloading
 // with the streaming manager, and dropping or evicting slots by range.
-#include <fmt/format.h>
-
-#include <string>
-
 #include "draw_list_fixture.h"
 #include "load_queue_world.h"
 #include "ui/drawing_2d/resource_slots.h"
@@ -21,24 +17,12 @@ constexpr uint32_t kTag2D = 0x54583244, kTagUser = 0x55534552;
 
 class SlotTablesTest : public Draw2DListFixture {
  protected:
-  std::vector<std::string> calls;
-  uint32_t loaded = 0;
-
   void SetUp() override {
     Draw2DListFixture::SetUp();
     for (uint32_t s = 0; s < 84; ++s) put_u32(d2::kResource2DRefTables + 4 * s, kRefs + 0x100 * s);
     put_u32(kIds, 0x00000042);
     d2::slot_info(base, 3).ids = kIds;
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      const uint32_t r3 = guest::r32(c.r3);
-      switch (address) {
-        case 0x8266A0B0:
-          calls.push_back(fmt::format("loaded? {:X} {:X}", r3, c.r4));
-          c.r3 = loaded;
-          break;
-        default: break;
-      }
-    });
+    set_up_free_load_queue(base);
   }
   // A bundle whose entries carry the given tags; entry k's header lies at
   // +0x200 + 0x40 k of the header area. `companion` gives entry k the
@@ -126,29 +110,32 @@ TEST_F(SlotTablesTest, RegistrationNeedsTheMarkAndTheExpectedCount) {
 }
 
 TEST_F(SlotTablesTest, ReadyOnlyWhenFilledRegisteredAtTheAddressAndLoaded) {
+  // The loaded-resource table holds `id` in `at` with `size` bytes (size 0:
+  // no record). The slot's resource is 0x42 and its content kBundleAt.
   struct Case {
-    uint32_t content, registered, expected, loaded, ready;
-    size_t asked;
+    uint32_t content, registered, expected;
+    uint16_t id;
+    uint32_t at, size, ready;
   } cases[] = {
-      {0, 1, 0, 1, 0, 0},                      // empty
-      {kBundleAt, 1, kBundleAt + 4, 1, 0, 0},  // another address expected
-      {kBundleAt, 0, 0, 1, 0, 0},              // not registered
-      {kBundleAt, 1, 0, 0, 0, 1},              // not loaded yet
-      {kBundleAt, 1, 0, 1, 1, 1},              // any address
-      {kBundleAt, 1, kBundleAt, 7, 1, 1},      // the expected address
+      {0, 1, 0, 0x42, kBundleAt, 0x800, 0},                      // empty
+      {kBundleAt, 1, kBundleAt + 4, 0x42, kBundleAt, 0x800, 0},  // another address expected
+      {kBundleAt, 0, 0, 0x42, kBundleAt, 0x800, 0},              // not registered
+      {kBundleAt, 1, 0, 0x42, kBundleAt, 0, 0},                  // not loaded yet
+      {kBundleAt, 1, 0, 0x43, kBundleAt, 0x800, 0},              // another resource there
+      {kBundleAt, 1, 0, 0x42, kBundleAt + 0x1000, 0x800, 0},     // loaded elsewhere
+      {kBundleAt, 1, 0, 0x42, kBundleAt, 0x800, 1},              // any address
+      {kBundleAt, 1, kBundleAt, 0x42, kBundleAt, 0x800, 1},      // the expected address
   };
   for (const Case& c : cases) {
-    calls.clear();
+    set_up_free_load_queue(base);
+    if (c.size != 0) put_loaded_resource(base, c.id, c.at, c.size);
     set_slot(3, c.content, 0x100);
     put_u32(kRefs + 0x300, c.registered);
-    loaded = c.loaded;
     ctx.r3 = 3;
     ctx.r4 = c.expected;
     sub_824DBB98(ctx, base);
-    EXPECT_EQ(ctx.r3, c.ready) << c.content << " " << c.expected;
-    EXPECT_EQ(calls.size(), c.asked);
+    EXPECT_EQ(ctx.r3, c.ready) << c.content << " " << c.expected << " " << c.id << " " << c.at;
   }
-  EXPECT_EQ(calls.back(), fmt::format("loaded? 42 {:X}", kBundleAt));
 }
 
 TEST_F(SlotTablesTest, UnloadCancelsOrForgetsAndGivesTheBundleBackReadWrite) {
@@ -182,7 +169,6 @@ TEST_F(SlotTablesTest, UnloadCancelsOrForgetsAndGivesTheBundleBackReadWrite) {
       {0x42, true, false, true, 4},          // loaded: forgotten
   };
   for (const Case& c : cases) {
-    calls.clear();
     set_up_free_load_queue(base);
     auto& request = game::sound_manager::load_queue(base).requests[0];
     if (c.known != 0xFFFF) {
@@ -216,11 +202,9 @@ TEST_F(SlotTablesTest, UnloadCancelsOrForgetsAndGivesTheBundleBackReadWrite) {
     EXPECT_EQ(protection(bundle), c.protection);
   }
   // An empty slot only zeroes its reference words.
-  calls.clear();
   put_u32(kRefs + 0x300, 0x11);
   ctx.r3 = 3;
   sub_824DBF68(ctx, base);
-  EXPECT_TRUE(calls.empty());
   EXPECT_EQ(u32(kRefs + 0x300), 0u);
 }
 

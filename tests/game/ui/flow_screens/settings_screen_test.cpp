@@ -3,9 +3,13 @@
 // dialogue's yes button and reset sound, the music panel's trigger, and the
 // top menu's leave, switch and classifier.
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "game_test.h"
+#include "load_queue_world.h"
 #include "sound_probe.h"
+#include "task_frames.h"
 #include "platform/music/music.h"
 #include "ppc/unbuilt_routine.h"
 #include "ui/flow_screens/settings_screen.h"
@@ -49,9 +53,9 @@ class SettingsScreenTest : public GameTest {
     }
     put_u32(kSettingsSave, kSave);
     put_f32(kFadeHigh, 1.0f);
+    set_up_free_load_queue(base);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4)});
-      if (address == 0x8266A0B0) c.r3 = 1;  // every picture is loaded at once
     });
     fake(0x82666DA0, [this](PPCContext& c, uint8_t*) {
       calls.push_back({0x82666DA0, guest::r32(c.r3), guest::r32(c.r4)});
@@ -86,7 +90,15 @@ class SettingsScreenTest : public GameTest {
     return static_cast<size_t>(std::ranges::count(probe.cues(), 0x5000 + offset));
   }
 
+  // A frame of the load pump as the screen's picture loads see it: what is
+  // queued is noted in `loads` and finishes loading.
+  void pump_frame() {
+    for (const std::string& l : queued_loads(base)) loads.push_back(l);
+    complete_queued_loads(ctx, base);
+  }
+
   std::vector<Call> calls;
+  std::vector<std::string> loads;
   SoundProbe probe{ctx, base};
 };
 
@@ -267,7 +279,18 @@ TEST_F(SettingsScreenTest, MusicPanelRefreshesOnlyEnteringOrLeavingItsSetOrTrack
       {2, 3, 0, 0, false, 0x1234, 0}, {2, 6, 0, 0, true, 1, 0}, {6, 2, 0, 0, true, 0, 0},
       {0, 0, 1, 7, true, 1, 7},       {0, 0, 7, 3, true, 0, 3}, {0, 0, 2, 3, false, 0x1234, 2},
   };
+  // The panel picture of slot 0 has one resource for each form, loaded into
+  // the slot's memory; each load finishes at the first frame it is waited for.
+  constexpr uint32_t kPanelIds = 0x83E40000, kPanelBuffer = 0x83E50000;
+  put_u32(0x82C09498 + 8, kPanelIds);
+  put_u32(kPanelIds, 0x0A41);
+  put_u32(kPanelIds + 4, 0x0A42);
+  TaskFrames task(
+      ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); }, [this] { pump_frame(); });
   for (const Case& c : kCases) {
+    put_u32(0x82C09888 + 4, kPanelBuffer);
+    loads.clear();
+    const int frames = task.frames;
     kMusicSetShown(base) = c.set_shown;
     kMusicSetCurrent(base) = c.set;
     kCustomTrackShown(base) = c.track_shown;
@@ -280,6 +303,13 @@ TEST_F(SettingsScreenTest, MusicPanelRefreshesOnlyEnteringOrLeavingItsSetOrTrack
     EXPECT_EQ(u16(kDialogueRow) == 555, c.refresh) << c.set_shown << "->" << c.set;
     EXPECT_EQ(kMusicSetShown(base).get(), c.refresh ? c.set : c.set_shown);
     EXPECT_EQ(kCustomTrackShown(base).get(), c.shown_track);
+    // A refresh loads the form's picture and waits exactly the one frame.
+    const std::vector<std::string> want =
+        c.refresh ? std::vector<std::string>{fmt::format("queue {:X} {:X} 5", 0x0A41 + c.range,
+                                                         kPanelBuffer)}
+                  : std::vector<std::string>{};
+    EXPECT_EQ(loads, want) << c.set_shown << "->" << c.set;
+    EXPECT_EQ(task.frames - frames, c.refresh ? 1 : 0);
   }
 }
 
@@ -322,7 +352,19 @@ TEST_F(SettingsScreenTest, EnterFromScreenZeroStartsFreshElseResumes) {
   put_u8(kSave + kSaveMusicSet, 3);
   put_u8(kSave + kSaveCustomTrack, 4);
   put_u8(kSave + kSaveCustomChosen, 1);
+  // The screen's pictures in slots 20 and 21, each loading into its own
+  // memory and finishing at the first frame it is waited for.
+  constexpr uint32_t kIds = 0x83E40000, kFirst = 0x83E50000, kSecond = 0x83E58000;
+  put_u32(0x82C09498 + 12 * 20 + 8, kIds);
+  put_u32(0x82C09498 + 12 * 21 + 8, kIds + 4);
+  put_u32(kIds, 0x0B14);
+  put_u32(kIds + 4, 0x0B15);
+  TaskFrames task(
+      ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); }, [this] { pump_frame(); });
   for (const uint8_t previous : {uint8_t{0}, uint8_t{7}}) {
+    put_u32(0x82C09888 + 8 * 20 + 4, kFirst);
+    put_u32(0x82C09888 + 8 * 21 + 4, kSecond);
+    loads.clear();
     page(4, kFlowAfterSwitch, 2);
     set_cursor(base, 0, 6);
     kFlowUser(base) = 2;
@@ -337,6 +379,12 @@ TEST_F(SettingsScreenTest, EnterFromScreenZeroStartsFreshElseResumes) {
     EXPECT_EQ(kFlowState(base).get(), fresh ? 0u : kFlowAfterSwitch);
     EXPECT_EQ(cursor_of(base, 0), fresh ? 0 : 6);
     EXPECT_EQ(kFlowUser(base).get(), fresh ? 0 : 2);
+    // Only a fresh entry loads the pictures, one frame wait for each.
+    const std::vector<std::string> want =
+        fresh ? std::vector<std::string>{fmt::format("queue B14 {:X} 5", kFirst),
+                                         fmt::format("queue B15 {:X} 5", kSecond)}
+              : std::vector<std::string>{};
+    EXPECT_EQ(loads, want) << int(previous);
   }
 }
 

@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "game_test.h"
+#include "load_queue_world.h"
 #include "sound_probe.h"
-#include "ppc/unbuilt_routine.h"
+#include "task_frames.h"
 #include "ui/front_end/front_end_flow.h"
 
 namespace velra::test {
@@ -34,10 +35,6 @@ class FrontEndFlowTest : public GameTest {
         });
       }
     }
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
   }
   FrontEndFlow& flow() { return guest::at<FrontEndFlow>(base, kFrontEndFlow); }
   void sequence(std::initializer_list<std::pair<uint8_t, uint8_t>> entries) {
@@ -184,12 +181,22 @@ TEST_F(FrontEndFlowTest, TitleScreenPlaysAVoiceOtherThanTheLastOne) {
   // The title voice plays through a ready sound manager.
   SoundProbe probe(ctx, base);
   probe.ready({0x1000, 0x1001});
-  game::set_unbuilt_observer([&](uint32_t address, PPCContext& c, uint8_t*) {
-    // The front-end's 2D resources are loaded: the title screen waits no frame.
-    if (address == 0x8266A0B0) c.r3 = c.r3 == 1 ? 2 : 1;
-  });
+  // The front-end's 2D resources (slot 13) already lie loaded in sub-area 4:
+  // the title screen waits no frame.
+  constexpr uint32_t kIds = 0x83E32000, kArea4 = 0x83E40000;
+  put_u16(0x82C09498 + 12 * 13 + 2, 1);
+  put_u32(0x82C09498 + 12 * 13 + 8, kIds);
+  put_u32(kIds, 0x0C0D);
+  put_u32(0x82BFC8A0 + 8 * 4, kArea4);
+  put_u32(0x82C09888 + 8 * 13 + 4, kArea4);
+  set_up_free_load_queue(base);
+  put_loaded_resource(base, 0x0C0D, kArea4, 0x1000);
+  TaskFrames task(
+      ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); },
+      [&] { complete_queued_loads(ctx, base); });
   ctx.r3 = kFrontEndFlow;
   sub_824C0B78(ctx, base);
+  EXPECT_EQ(task.frames, 0);
   EXPECT_EQ(probe.cues(), (std::vector<uint32_t>{0x1001}));
   EXPECT_EQ(u32(0x82E7199C), 1u);
   EXPECT_EQ(game::front_end::title_background(base).mode, 1);

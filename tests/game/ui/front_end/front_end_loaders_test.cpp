@@ -9,7 +9,7 @@
 #include "game_test.h"
 #include "load_queue_world.h"
 #include "platform/misc/console.h"
-#include "ppc/unbuilt_routine.h"
+#include "task_frames.h"
 
 namespace velra::test {
 namespace {
@@ -27,27 +27,10 @@ constexpr uint32_t kNoId = 0xFFFF;
 
 class FrontEndLoaderTest : public GameTest {
  protected:
-  std::vector<std::string> calls;
-  std::vector<uint32_t> loaded_answers;  // answers of the loaded test, in turn; then the last
-
   void SetUp() override {
     GameTest::SetUp();
     for (uint32_t k = 0; k < 8; ++k) put_u32(kArea + 8 * k, kAreaBase + 0x1000 * k);
     set_up_free_load_queue(base);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      switch (address) {
-        case 0x8266A0B0:
-          calls.push_back(fmt::format("loaded? {:X} {:X}", c.r3 & 0xFFFF, c.r4 & 0xFFFFFFFF));
-          c.r3 = loaded_answers.empty() ? 0 : loaded_answers.front();
-          if (loaded_answers.size() > 1) loaded_answers.erase(loaded_answers.begin());
-          break;
-        default: break;
-      }
-    });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
   }
 
   static uint32_t sub_area(uint32_t k) { return kAreaBase + 0x1000 * k; }
@@ -79,29 +62,27 @@ class FrontEndLoaderTest : public GameTest {
   std::vector<std::string> queue_log() { return queued_loads(base, true); }
   bool called(const std::string& text) {
     const std::vector<std::string> queued = queue_log();
-    return std::find(calls.begin(), calls.end(), text) != calls.end() ||
-           std::find(queued.begin(), queued.end(), text) != queued.end();
+    return std::find(queued.begin(), queued.end(), text) != queued.end();
   }
 };
 
 TEST_F(FrontEndLoaderTest, ABundleAlreadyInPlaceStaysAndPollsReadyRegisteringOnce) {
   slot(14, 1, 0, sub_area(5));
-  loaded_answers = {1};
+  put_loaded_resource(base, 0xE00, sub_area(5), 0x800);
   put_u32(kPending, 1);
   put_u32(kFlag, 1);
   sub_824C36F0(ctx, base);  // load: loaded but not registered -> registers
-  EXPECT_EQ(calls, (std::vector<std::string>{"loaded? E00 83E45000"}));
+  EXPECT_EQ(queue_log(), std::vector<std::string>{}) << "the bundle in place is not requested";
   EXPECT_EQ(u32(kPending), 0u) << "the registration counts the load finished";
   EXPECT_EQ(u32(kFlag), 0u) << "the flag falls with the last load";
 
   registered(14);
-  calls.clear();
+  put_u32(kPending, 1);
   sub_824C36F0(ctx, base);
   sub_824C38D0(ctx, base);
   EXPECT_EQ(ctx.r3, 1u);
-  EXPECT_EQ(calls, (std::vector<std::string>{"loaded? E00 83E45000", "loaded? E00 83E45000"}))
-      << "neither a second registration nor a request";
-  EXPECT_EQ(u32(kPending), 0u);
+  EXPECT_EQ(queue_log(), std::vector<std::string>{});
+  EXPECT_EQ(u32(kPending), 1u) << "neither a second registration nor a request";
 }
 
 TEST_F(FrontEndLoaderTest, ALoadReleasesOtherContentBeforeQueuing) {
@@ -116,7 +97,6 @@ TEST_F(FrontEndLoaderTest, ALoadReleasesOtherContentBeforeQueuing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    calls.clear();
     set_up_free_load_queue(base);
     if (c.loaded) put_loaded_resource(base, 0xE00, kElsewhere, 0x800);
     auto& old = game::sound_manager::load_queue(base).requests[0];
@@ -133,7 +113,6 @@ TEST_F(FrontEndLoaderTest, ALoadReleasesOtherContentBeforeQueuing) {
     put_u32(kPending, 0);
     put_u32(kFlag, 0);
     sub_824C36F0(ctx, base);
-    EXPECT_TRUE(calls.empty()) << "no loaded test for content at another place";
     EXPECT_EQ(queue_log(), std::vector<std::string>{"queue E00 83E45000 5 0"})
         << "what was queued elsewhere is cancelled";
     EXPECT_EQ(game::sound_manager::loaded_resource(base, 0).buffer, game::sound_manager::kNoBuffer)
@@ -211,20 +190,22 @@ TEST_F(FrontEndLoaderTest, SlotTwelveNeedsTheFormulasOwnVariant) {
   registered(12);
   save_byte(0);
   put_u32(kAlternate, 0);
-  loaded_answers = {1};
+  put_loaded_resource(base, 0xC00, sub_area(7), 0x800);
   ctx.r3 = static_cast<uint64_t>(int64_t{-5});
   sub_824C21B0(ctx, base);
   EXPECT_EQ(variant(12), 0);
-  EXPECT_TRUE(called("queue C00 83E47000 5 0"));
-  EXPECT_FALSE(called("loaded? C00 83E47000"));
+  EXPECT_EQ(queue_log(), std::vector<std::string>{"queue C00 83E47000 5 0"});
 
-  // The poll answers 1 only when the current variant is the formula's.
+  // The poll answers 1 only when the current variant is the formula's: the
+  // bundle of variant 0 and then that of variant 2 lie loaded in place.
+  complete_queued_loads(ctx, base, 0x800);
   registered(12);
   put_u32(kSlots + 8 * 12 + 4, sub_area(7));
   ctx.r3 = 1;  // 2 mod 3 = 2, the current variant is 0
   sub_824C23F8(ctx, base);
   EXPECT_EQ(ctx.r3, 0u);
   put_u16(kInfo + 12 * 12, 2);
+  put_loaded_resource(base, 0xC02, sub_area(7), 0x800);
   ctx.r3 = 1;
   sub_824C23F8(ctx, base);
   EXPECT_EQ(ctx.r3, 1u);
@@ -242,7 +223,8 @@ TEST_F(FrontEndLoaderTest, SlotTwelveLiesBehindSlotElevenOnAWholePage) {
   EXPECT_TRUE(called("queue B01 83E43000 5 0"));
   EXPECT_TRUE(called("queue C03 83E45000 5 0")) << "0x1801 bytes take two pages";
 
-  loaded_answers = {1, 0};
+  // Only slot 11's bundle has arrived.
+  put_loaded_resource(base, 0xB01, sub_area(3), 0x1801);
   sub_824C2008(ctx, base);
   EXPECT_EQ(ctx.r3, 0u) << "both must be ready";
 }
@@ -274,17 +256,16 @@ TEST_F(FrontEndLoaderTest, TheSlotGroupPacksItsSlotsFromSubAreaTwo) {
   put_u16(kInfo + 12 * 60, 2);
   put_u32(kSlots + 8 * 60 + 4, sub_area(2));
   registered(60);
-  loaded_answers = {1, 0};
-  calls.clear();
   free_load_requests(base);
+  put_loaded_resource(base, 0x3C02, sub_area(2), 0x1000);
   ctx.r3 = list;
   sub_824C24F8(ctx, base);
   EXPECT_FALSE(called(fmt::format("queue {:X} {:X} 5 0", 0x100 * 60 + 2, sub_area(2))));
+  EXPECT_TRUE(called(fmt::format("queue {:X} {:X} 5 0", 0x100 * 61 + 7, sub_area(2) + 0x1000)));
   EXPECT_EQ(variant(61), 7) << "9 clamped to the eight variants";
   ctx.r3 = 0;
-  loaded_answers = {0};
   sub_824C25F0(ctx, base);
-  EXPECT_EQ(ctx.r3, 0u);
+  EXPECT_EQ(ctx.r3, 0u) << "slot 60 alone is ready";
 }
 
 TEST_F(FrontEndLoaderTest, AWaitYieldsFramesUntilTheSlotIsReady) {
@@ -293,11 +274,21 @@ TEST_F(FrontEndLoaderTest, AWaitYieldsFramesUntilTheSlotIsReady) {
   auto& task = game::task(base, kTask);
   task.flags = game::kTaskInUse | game::kTaskFresh;
   slot(14, 1, 0, sub_area(5));
-  loaded_answers = {0, 0, 0, 1};  // the load's test, two polls waiting, then ready
+  // The load is requested, two polls see it still queued, the second frame
+  // finishes it and the third poll finds it ready.
+  std::vector<std::string> queued_at_frames;
+  TaskFrames frames(
+      ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); },
+      [&] {
+        for (const std::string& l : queue_log()) queued_at_frames.push_back(l);
+        if (frames.frames == 2) complete_queued_loads(ctx, base, 0x800);
+      });
   sub_824C39E0(ctx, base);
+  EXPECT_EQ(frames.frames, 2);
+  EXPECT_EQ(queued_at_frames,
+            (std::vector<std::string>{"queue E00 83E45000 5 0", "queue E00 83E45000 5 0"}));
   EXPECT_EQ(task.wait.get(), 1u);
   EXPECT_EQ(task.flags.get() & game::kTaskFresh, 0u);
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "loaded? E00 83E45000"), 4);
   EXPECT_EQ(u32(kPending), 0u) << "counted at the request, finished at the registration";
 }
 

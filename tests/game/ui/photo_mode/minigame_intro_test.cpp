@@ -1,6 +1,7 @@
 // The minigame intro step with its instructions popup, and the exit's task
 // resumption (bounded to the task table and the list's length).
 #include "core/main_loop/main_loop.h"
+#include "loaded_2d_slots.h"
 #include "minigame_test.h"
 
 namespace velra::test {
@@ -9,6 +10,10 @@ namespace {
 using namespace game::minigame;
 
 constexpr uint32_t kRefs = 0x82BFC920, kRefArrays = 0x83E20000, kGroupTable = 0x8221860C;
+constexpr uint32_t kSubArea3 = 0x40300000, kIds = 0x83E21000;
+// Slot 11 lies at the start of sub-area 3 and slot 12 behind it, at slot 11's
+// size rounded up to whole pages.
+constexpr uint32_t kSlot11Size = 0x1801, kSlot12Place = kSubArea3 + 0x2000;
 
 class MinigameIntroTest : public MinigameTest {
  protected:
@@ -20,10 +25,19 @@ class MinigameIntroTest : public MinigameTest {
       put_u32(kRefArrays + 64 * slot, 0x1111);
     }
     for (uint32_t k = 0; k < 9; ++k) put_u32(kGroupTable + 4 * k, 0xFFFFFFFF);
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x8266A0B0) c.r3 = loads_done ? 1 : 0;
-    };
+    put_u32(game::drawing_2d::kResource2DArea + 8 * 3, kSubArea3);
+    game::drawing_2d::slot_info(base, 11).size = kSlot11Size;
+    place_2d_slot(base, 11, kIds, 0x30B, kSubArea3);
+    place_2d_slot(base, 12, kIds + 16, 0x30C, kSlot12Place);
+    set_loads_done(true);
     bind(0, 1);
+  }
+  // Both slots' resources loaded at their places, or neither.
+  void set_loads_done(bool done) {
+    set_up_free_load_queue(base);
+    if (!done) return;
+    put_loaded_resource(base, 0x30B, kSubArea3, kSlot11Size);
+    put_loaded_resource(base, 0x30C, kSlot12Place, 0x1000);
   }
   uint32_t step() {
     sub_824FF258(ctx, base);
@@ -36,7 +50,6 @@ class MinigameIntroTest : public MinigameTest {
     kPopupPending(base) = 1;
     kPopupStep(base) = 0;
   }
-  bool loads_done = true;
 };
 
 TEST_F(MinigameIntroTest, AFirstPlayEndsAtCallThreeHundredOrAtAConfirm) {
@@ -75,11 +88,11 @@ TEST_F(MinigameIntroTest, AFirstPlayEndsAtCallThreeHundredOrAtAConfirm) {
 
 TEST_F(MinigameIntroTest, TheFrameCounterRunsWhileTheLoadsAreAwaited) {
   first_play();
-  loads_done = false;
+  set_loads_done(false);
   for (int i = 0; i < 299; ++i) EXPECT_EQ(step(), 0u);
   EXPECT_EQ(kPopupStep(base).get(), 0u) << "pending until the loads are done";
   kStreamingBusy(base) = 1;
-  loads_done = true;
+  set_loads_done(true);
   EXPECT_EQ(step(), 0u) << "the streaming manager is busy";
   kStreamingBusy(base) = 0;
   EXPECT_EQ(step(), 1u) << "the counter passed 299 while waiting";

@@ -2,6 +2,7 @@
 // while the camera is up (else held in state 0), the camera button that is
 // ignored while a shot is processed or captured, the album words, and the
 // leaving routine's paths that need no wait.
+#include "loaded_2d_slots.h"
 #include "ui/photo_mode/photo_test.h"
 
 namespace velra::test {
@@ -12,14 +13,16 @@ using namespace velra::game::photo_mode;
 constexpr uint32_t kPad = 0x839848D8;
 constexpr uint32_t kSave = 0x83E21000;
 constexpr uint32_t kStorageOperation = 0x82E1D0E8;
+constexpr uint32_t kSubArea4 = 0x40400000, kSlot24Ids = 0x83E2A000;
 
 class PhotoViewDriverTest : public PhotoModeTest {
  protected:
   void SetUp() override {
     PhotoModeTest::SetUp();
-    answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x8266A0B0) c.r3 = 1;  // the screen's 2D resource is loaded
-    };
+    // The screen's 2D resource (slot 24, in sub-area 4) is loaded.
+    put_u32(game::drawing_2d::kResource2DArea + 8 * 4, kSubArea4);
+    set_up_free_load_queue(base);
+    put_loaded_2d_slot(base, 24, kSlot24Ids, 0x318, kSubArea4, 0x8000);
     put_u8(0x833B4C68, 1);
     put_u32(0x839BC4B8, 1);
     object().state = kPhotoIdle;  // the state machine does nothing in it

@@ -3,10 +3,13 @@
 // slot loaded already is kept, and a new slot is waited for frame by frame.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "../../core/main_loop/main_loop_test.h"
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
+#include "load_queue_world.h"
+#include "loaded_2d_slots.h"
+#include "task_frames.h"
 
 namespace velra::test {
 namespace {
@@ -51,15 +54,20 @@ TEST_F(ResourceSwitchTest, AnEntryWithoutASlotUnloadsTheOldOneAndReturns) {
 }
 
 TEST_F(ResourceSwitchTest, TheSlotLoadedAlreadyIsKept) {
+  constexpr uint32_t kIds = 0x83E00100;
   put_u32(kCurrent, 7);
-  put_u32(0x82C09888 + 8 * 7 + 4, kBuffer);  // content: the caller's buffer
-  put_u32(0x82BFC920 + 4 * 7, 0x83E20000);   // its registered references
+  put_u32(0x82BFC920 + 4 * 7, 0x83E20000);  // slot 7's registered references
   put_u32(0x83E20000, 0x83E30000);
-  game::set_unbuilt_observer([](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x8266A0B0) c.r3 = 1;
-  });
+  set_up_free_load_queue(base);
+  // The slot's resource lies loaded in the caller's buffer.
+  put_loaded_2d_slot(base, 7, kIds, 0x52A, kBuffer, 0x800);
+  // A switch that requested the slot again would wait a frame for it: the
+  // frame finishes the queued load so that the wait ends.
+  TaskFrames task(
+      ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); },
+      [this] { complete_queued_loads(ctx, base); });
   run(3);
-  game::set_unbuilt_observer({});
+  EXPECT_EQ(task.frames, 0);
   EXPECT_EQ(u32(kCurrent), 7u);
   EXPECT_EQ(u32(0x82C09888 + 8 * 7 + 4), kBuffer);
 }
@@ -68,10 +76,6 @@ class ResourceSwitchWaitTest : public MainLoopTest {};
 
 TEST_F(ResourceSwitchWaitTest, ANewSlotIsRequestedAndWaitedForOneFrameAtATime) {
   constexpr uint32_t kTask = 11, kEntry = 0x82500000, kSlot = 7, kVariants = 0x83E00100;
-  int polls = 0;
-  answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x8266A0B0) c.r3 = ++polls >= 3 ? 1 : 0;
-  };
   RunOnGuestThread([&](PPCContext& c, uint8_t* b) {
     guest::store_u32(b, kKey, 0x03000000);
     guest::store_u32(b, kCurrent, 0xFFFFFFFFu);
@@ -80,6 +84,8 @@ TEST_F(ResourceSwitchWaitTest, ANewSlotIsRequestedAndWaitedForOneFrameAtATime) {
     guest::store_u32(b, 0x834A3250, 1);                   // page selector bit 0
     guest::store_u16(b, 0x82C09498 + 12 * kSlot + 2, 2);  // two variants
     guest::store_u32(b, 0x82C09498 + 12 * kSlot + 8, kVariants);
+    guest::store_u32(b, kVariants + 4, 0x61B);  // variant 1 is resource 0x61B
+    set_up_free_load_queue(b);
     guest::store_u32(b, 0x82BFC920 + 4 * kSlot, 0x83E20000);
     guest::store_u32(b, 0x83E20000, 1);  // a bundle is registered already
     fake(kEntry, [&](PPCContext& t, uint8_t* tb) {
@@ -99,14 +105,20 @@ TEST_F(ResourceSwitchWaitTest, ANewSlotIsRequestedAndWaitedForOneFrameAtATime) {
     });
     make_scheduler_fiber(c, b);
     create_task(c, b, kTask, kEntry);
+    // The request stays queued for two frames and has finished by the third.
+    std::vector<std::string> queued;
     for (int frame = 0; frame < 5 && position("ready") < 0; ++frame) {
+      if (frame == 2) {
+        queued = queued_loads(b);
+        complete_queued_loads(c, b);
+      }
       sub_8258CC00(c, b);
       mark("frame");
     }
+    EXPECT_EQ(queued, std::vector<std::string>{fmt::format("queue 61B {:X} 5", kBuffer)});
     EXPECT_EQ(u32(kCurrent), kSlot);
     EXPECT_EQ(guest::load_u16(b, 0x82C09498 + 12 * kSlot), 1u);  // variant from the page bit
     EXPECT_EQ(guest::load_u32(b, 0x82C09888 + 8 * kSlot + 4), kBuffer);
-    EXPECT_EQ(polls, 3);
     EXPECT_EQ(count("frame"), 3);  // ready on the third frame's poll
     c.r3 = kTask;
     sub_8258CE60(c, b);

@@ -2,6 +2,8 @@
 // queues, the layer transitions of open and close, the layout window of the
 // current screen and the marker.
 #include "front_end_pads_fixture.h"
+#include "load_queue_world.h"
+#include "task_frames.h"
 #include "ui/screen_manager/screen_routine.h"
 #include "ui/screen_manager/title_menu.h"
 #include "ui/window_manager/window_manager.h"
@@ -124,9 +126,12 @@ TEST_F(TitleMenuBoxTest, LayoutLoadsAtTheBaseOnlyWhenItFitsInTheWindow) {
   put_u8(kLayoutTable + 12, 0);  // screen 0 has layout 3
   put_u32(kLayoutTable + 16, 3);
   put_u32(kLayoutBase, 0x40000000);
-  // The asset streaming manager reports every load finished, so the switch
-  // to the layout's 2D slot does not wait for frames.
-  answers[0x8266A0B0] = 1;
+  // The switch to the layout's 2D slot waits for its load: each frame it
+  // waits, the loads queued by then finish.
+  set_up_free_load_queue(base);
+  TaskFrames task(
+      ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); },
+      [this] { complete_queued_loads(ctx, base); });
   constexpr uint32_t kSlot3Buffer = 0x82C09888 + 8 * 3 + 4;  // the slot's bound buffer
   struct Case {
     uint32_t size, cursor, buffer;

@@ -1,5 +1,6 @@
 // Front-end menu window step: resources, pulse, intro, page switch, row-3 level.
 #include "front_end_test.h"
+#include "load_queue_world.h"
 
 namespace velra::test {
 namespace {
@@ -8,6 +9,8 @@ constexpr uint32_t kWindow = 0x83E00000;
 constexpr uint32_t kBundle = 0x83E00100;
 constexpr uint32_t kHandlers = 0x82C09F08;
 constexpr uint32_t kHandlerCode = 0x82500000;
+constexpr uint32_t kVariants = 0x83E00200;
+constexpr uint32_t kBuffer = 0x83E40000, kOtherBuffer = 0x83E50000;
 
 class FrontEndWindowStepTest : public FrontEndMenuTest {
  protected:
@@ -17,8 +20,12 @@ class FrontEndWindowStepTest : public FrontEndMenuTest {
     put_u32(kWindow, 2);
     put_u32(0x82BFC920, kBundle);
     put_u32(kBundle, 1);  // bundle registered
-    put_u32(0x82C094A0, 0x83E00200);
-    answers[0x8266A0B0] = 1;  // loaded
+    // Slot 0 is bound to kBuffer, which holds its current variant: loaded.
+    put_u32(0x82C094A0, kVariants);
+    put_u32(kVariants, 0xAAAA0123);
+    put_u32(0x82C0988C, kBuffer);
+    set_up_free_load_queue(base);
+    put_loaded_resource(base, 0x123, kBuffer, 0x800);
   }
   uint32_t run() {
     ctx.r3 = kWindow;
@@ -45,14 +52,20 @@ class FrontEndWindowStepTest : public FrontEndMenuTest {
 };
 
 TEST_F(FrontEndWindowStepTest, NotReadyDrawsOnlyTheOverlayAndAsksForARefresh) {
-  put_u32(0x82BFC8A0, 0x1000);
-  put_u32(0x82C0988C, 0x2000);  // bound to another buffer
+  put_u32(0x82BFC8A0, kOtherBuffer);  // bound to another buffer than expected
   put_u32(0x8398413C, 7);
   EXPECT_EQ(run(), 1u);
   EXPECT_EQ(u32(0x83984134), 1u);
   EXPECT_EQ(u32(0x8398413C), 7u);
   EXPECT_EQ(f32(0x8340F334), 0.75f);
   EXPECT_TRUE(calls_to(0x824D22E0).empty());
+  // Bound to the expected buffer, but the variant is not loaded there.
+  put_u32(0x82C0988C, kOtherBuffer);
+  put_u32(0x83984134, 0);
+  EXPECT_EQ(run(), 1u);
+  EXPECT_EQ(u32(0x83984134), 1u);
+  EXPECT_EQ(u32(0x8398413C), 7u);
+  put_u32(0x82C0988C, kBuffer);
   // Registering a loaded bundle finishes the load in the counters.
   put_u32(0x82BFC8A0, 0);
   put_u32(kBundle, 0);

@@ -8,7 +8,7 @@
 #include "item_quad_probe.h"
 #include "load_queue_world.h"
 #include "platform/misc/console.h"
-#include "ppc/unbuilt_routine.h"
+#include "task_frames.h"
 #include "ui/window_manager/window_manager.h"
 
 namespace velra::test {
@@ -45,7 +45,6 @@ class ScrollingImageWindowTest : public GameTest {
   std::vector<Sprite> sprites;
   int closes = 0;  // runs of the window's close callback
   std::vector<ItemStart> items;
-  std::vector<uint32_t> calls;
   // Where the scroll ends: above the screen by the heights of the images of
   // the variant (three of 50, 60, 70 or the first two).
   float end() const { return u32(kVariant) == 0 ? -180.0f : -110.0f; }
@@ -88,16 +87,9 @@ class ScrollingImageWindowTest : public GameTest {
                        guest::load_u32(b, kTemplate + 24)});
     });
     set_up_item_quad_probe_list(base);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      calls.push_back(address);
-      if (address == 0x8266A0B0) {
-        c.r3 = 1;
-      }
-    });
   }
   void TearDown() override {
     platform::console::ResetGameRegion();
-    game::set_unbuilt_observer({});
     GameTest::TearDown();
   }
   void open(float progress) {
@@ -226,7 +218,6 @@ TEST_F(ScrollingImageWindowTest, PutUpAtOnceAndEndOfBoot) {
   EXPECT_EQ(u32(kItemColour), 0u);
 
   items.clear();
-  calls.clear();
   put_u32(0x82C09888 + 8 * 7 + 4, 0x83E70000);  // a slot outside the 2D area
   sub_824D6160(ctx, base);
   expect_closed_over(0);
@@ -247,16 +238,30 @@ TEST_F(ScrollingImageWindowTest, BootLoadsTheSheetIntoTheRegionAndOpensWithDarke
   put_u32(kItems, 9);
   put_u32(kItems + 8, 9);
   set_up_free_load_queue(base);
-  sub_824D5F08(ctx, base);
+  // The boot runs as a task; the sheet's load finishes in the second frame it
+  // waits. What each frame sees queued, and whether the window was open yet.
+  std::vector<std::vector<std::string>> queued;
+  std::vector<uint32_t> states;
+  {
+    TaskFrames task(
+        ctx, base, [this](uint32_t a, auto fn) { fake(a, std::move(fn)); },
+        [&] {
+          queued.push_back(queued_loads(base, true));
+          states.push_back(u32(record()));
+          if (queued.size() == 2) complete_queued_loads(ctx, base, 0x3000);
+        });
+    sub_824D5F08(ctx, base);
+    EXPECT_EQ(task.frames, 2);
+  }
   // The region is emptied first, so the sheet takes its first three pages.
   EXPECT_EQ(u32(0x833BDEA0), kRegionBase + 0x3000);
   EXPECT_EQ(u32(0x82C09934), kRegionBase);
   EXPECT_EQ(u32(kItems), 0u);
   EXPECT_EQ(u32(kItems + 8), 0u);
-  EXPECT_EQ(queued_loads(base),
-            std::vector<std::string>{fmt::format("queue 777 {:X} 5", kRegionBase)});
-  EXPECT_EQ(game::sound_manager::load_queue(base).requests[0].parameter, 0u);
-  EXPECT_EQ(u32(0x83D9F90C), 0u);  // the load is finished
+  const std::vector<std::string> sheet{fmt::format("queue 777 {:X} 5 0", kRegionBase)};
+  EXPECT_EQ(queued, (std::vector<std::vector<std::string>>{sheet, sheet}));
+  EXPECT_EQ(states, (std::vector<uint32_t>{0, 0}));  // not open while it loads
+  EXPECT_EQ(u32(0x83D9F90C), 0u);                    // the load is finished
   EXPECT_EQ(u32(0x83CAF8A4), 0u);
   EXPECT_EQ(u32(record()), ui::kWindowOpening);
   EXPECT_EQ(items, (std::vector<ItemStart>{{30, 0, 0x80000000}}));

@@ -1,7 +1,6 @@
 // Requests and readiness polls of the UI texture pack in 2D resource slot 17.
 #include "game_test.h"
 #include "load_queue_world.h"
-#include "ppc/unbuilt_routine.h"
 
 namespace velra::test {
 namespace {
@@ -24,20 +23,6 @@ class UiTexturePackTest : public GameTest {
     put_u16(0x82C09910, 3);
     for (uint32_t k = 0; k < 3; ++k) put_u32(kEntries + 8 * k, 0x55);
     set_up_free_load_queue(base);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      const uint32_t r3 = guest::r32(c.r3);
-      switch (address) {
-        case 0x8266A0B0:
-          calls.push_back(fmt::format("loaded? {:X} {:X}", r3, c.r4));
-          c.r3 = loaded ? 1 : 0;
-          break;
-        default: break;
-      }
-    });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
   }
   // A bundle of three texture entries at the slot's buffer: registering it
   // writes their headers into the slot's references.
@@ -51,17 +36,11 @@ class UiTexturePackTest : public GameTest {
     }
   }
   bool registered() const { return u32(kEntries) == kBuffer + 12 + 0x40; }
-  void request() {
-    calls.clear();
-    sub_824C3E08(ctx, base);
-  }
+  void request() { sub_824C3E08(ctx, base); }
   uint64_t ready() {
-    calls.clear();
     sub_824C4018(ctx, base);
     return ctx.r3;
   }
-  std::vector<std::string> calls;
-  bool loaded = false;
 };
 
 TEST_F(UiTexturePackTest, VariantFlagChoosesTheIdWhenThereAreVariants) {
@@ -80,16 +59,19 @@ TEST_F(UiTexturePackTest, LoadedButUnregisteredPackRegistersAtOnce) {
   put_u32(kEntries, 0);
   put_u32(kPending, 1);
   put_u32(kBusy, 1);
-  loaded = true;
+  put_loaded_resource(base, 0x1001, kBuffer, 0x800);
   put_bundle();
   request();
-  EXPECT_EQ(calls, (std::vector<std::string>{fmt::format("loaded? 1001 {:X}", kBuffer)}));
   EXPECT_TRUE(registered());
   EXPECT_EQ(u32(kPending), 0u);
   EXPECT_EQ(u32(kBusy), 0u);
-  put_u32(kEntries, 1);  // registered now
+  // Neither queued again nor forgotten.
+  EXPECT_TRUE(queued_loads(base).empty());
+  EXPECT_EQ(game::sound_manager::loaded_resource(base, 0).buffer, kBuffer);
+  put_u32(kEntries, 1);  // registered now: not registered again
   request();
-  EXPECT_EQ(calls.size(), 1u);
+  EXPECT_EQ(u32(kEntries), 1u);
+  EXPECT_TRUE(queued_loads(base).empty());
 }
 
 TEST_F(UiTexturePackTest, ReloadDropsWhatTheSlotHolds) {
@@ -140,13 +122,11 @@ TEST_F(UiTexturePackTest, ReloadDropsWhatTheSlotHolds) {
 
 TEST_F(UiTexturePackTest, ReadyRegistersOnceAndTheCounterStopsAtZero) {
   put_u32(kSlotData, kOther);
-  loaded = true;
-  EXPECT_EQ(ready(), 0u);  // another buffer is in the slot
-  EXPECT_TRUE(calls.empty());
+  put_loaded_resource(base, 0x1001, kOther, 0x800);
+  EXPECT_EQ(ready(), 0u);  // another buffer is in the slot, loaded or not
   put_u32(kSlotData, kBuffer);
-  loaded = false;
-  EXPECT_EQ(ready(), 0u);
-  loaded = true;
+  EXPECT_EQ(ready(), 0u);  // the pack is loaded elsewhere only
+  put_loaded_resource(base, 0x1001, kBuffer, 0x800);
   put_u32(kEntries, 0);
   put_u32(kPending, 0);
   put_u32(kBusy, 1);
@@ -157,7 +137,7 @@ TEST_F(UiTexturePackTest, ReadyRegistersOnceAndTheCounterStopsAtZero) {
   EXPECT_EQ(u32(kBusy), 0u);
   put_u32(kEntries, 1);
   EXPECT_EQ(ready(), 1u);
-  EXPECT_EQ(calls.size(), 1u);  // the load test only
+  EXPECT_EQ(u32(kEntries), 1u);  // not registered again
 }
 
 }  // namespace
