@@ -1,5 +1,5 @@
-// Shutdown of the sound and movie streaming library. Not translated yet:
-// each reports its call and does nothing.
+// Shutdown of the sound and movie streaming library: the server stop. The
+// other steps are not translated yet: each reports its call and does nothing.
 #include "ppc/unbuilt_routine.h"
 #include "sound/streaming/library_records.h"
 #include "sound/streaming/server_threads.h"
