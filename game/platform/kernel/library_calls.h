@@ -9,6 +9,10 @@
 //   GetThreadPriority  r3 = thread: the priority last set (0 until set), or
 //                      0x7FFFFFFF with the last error set for a handle that is
 //                      not a thread
+//   SuspendThread      r3 = thread: the calling thread's own handle suspends
+//                      it until a resume; the suspend count before the call,
+//                      or -1 with the last error set (another thread cannot
+//                      be suspended)
 //   GetProcessHeap     the handle of the process heap (never 0)
 //   HeapAlloc          r3 = heap, r4 = flags (8 clears the block), r5 = size:
 //                      the block, or 0
@@ -26,6 +30,7 @@ constexpr uint32_t kThreadPriorityError = 0x7FFFFFFFu;
 
 void PulseEvent(PPCContext& ctx, uint8_t* base);
 void GetThreadPriority(PPCContext& ctx, uint8_t* base);
+void SuspendThread(PPCContext& ctx, uint8_t* base);
 void GetProcessHeap(PPCContext& ctx, uint8_t* base);
 void HeapAlloc(PPCContext& ctx, uint8_t* base);
 void HeapFree(PPCContext& ctx, uint8_t* base);

@@ -1,5 +1,6 @@
 // Thread services of the system library: creation, priority, exit code,
-// hardware-thread pinning, resume, and the fiber switch.
+// hardware-thread pinning, suspension and resume, the process scheduling
+// setting and the fiber switch.
 //
 // Priority and priority boost are recorded per thread handle and not applied
 // to the host thread, for the reason the kernel gives for pinning: the host's
@@ -7,10 +8,12 @@
 // would starve host threads it does not know about.
 #include <fmt/format.h>
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 
 #include "kernel.h"
+#include "library_calls.h"
 #include "orun/kernel/fiber.h"
 
 namespace {
@@ -23,6 +26,14 @@ struct ThreadSettings {
 };
 std::mutex g_settings_mutex;
 std::map<uint32_t, ThreadSettings> g_settings;  // by thread handle
+
+// Threads that suspended themselves, by handle, with their suspend counts.
+// The runtime starts and ends guest threads but cannot stop one that runs, so
+// a suspension is kept here: the thread waits until a resume brings its count
+// back to 0.
+std::mutex g_suspend_mutex;
+std::condition_variable g_suspend_changed;
+std::map<uint32_t, uint32_t> g_suspended;
 
 constexpr int32_t kLowestPriority = -15;
 constexpr int32_t kHighestPriority = 15;
@@ -44,6 +55,29 @@ bool RecordedPriorityBoostDisabled(uint32_t handle) {
   std::lock_guard lock(g_settings_mutex);
   const auto it = g_settings.find(handle);
   return it != g_settings.end() && it->second.boost_disabled;
+}
+
+// A thread suspends itself: it waits until resumed and answers the suspend
+// count before the call. Another thread, which the runtime cannot stop where
+// it runs, is not suspended: -1 with the last error set, and a log line.
+void SuspendThread(PPCContext& ctx, uint8_t*) {
+  const uint32_t handle = r32(ctx.r3);
+  const auto thread = Kernel().LookupObject<orun::XThread>(handle);
+  if (!thread) {
+    set_last_error(kErrorInvalidHandle);
+    ctx.r3 = sign_extend(-1);
+    return;
+  }
+  if (thread.get() != orun::XThread::GetCurrent()) {
+    log_warning("SuspendThread: only a thread's suspension of itself is served");
+    set_last_error(kErrorInvalidParameter);
+    ctx.r3 = sign_extend(-1);
+    return;
+  }
+  std::unique_lock lock(g_suspend_mutex);
+  const uint32_t previous = g_suspended[handle]++;
+  g_suspend_changed.wait(lock, [handle] { return !g_suspended.contains(handle); });
+  ctx.r3 = previous;
 }
 }  // namespace velra::platform::kernel
 
@@ -118,11 +152,32 @@ PPC_FUNC_IMPL(__imp__sub_82782AA8) {
   ctx.r3 = status;
 }
 
-// Resume thread r3: the suspend count before the call, or -1.
+// Resume thread r3: the suspend count before the call, or -1. A thread that
+// suspended itself runs on once its count is back to 0.
 PPC_FUNC_IMPL(__imp__sub_82782FB0) {
+  {
+    std::lock_guard lock(g_suspend_mutex);
+    const auto it = g_suspended.find(r32(ctx.r3));
+    if (it != g_suspended.end()) {
+      ctx.r3 = it->second;
+      if (--it->second == 0) {
+        g_suspended.erase(it);
+        g_suspend_changed.notify_all();
+      }
+      return;
+    }
+  }
   const int32_t previous = Kernel().ResumeThread(r32(ctx.r3));
   if (previous < 0) set_last_error(kErrorInvalidHandle);
   ctx.r3 = sign_extend(previous);
+}
+
+// Process scheduling setting: r3 = a value the console keeps, three times
+// over, in the calling thread's process record. The host keeps no such
+// record and its scheduler has no such setting: nothing changes, and the call
+// is logged.
+PPC_FUNC_IMPL(__imp__sub_82782A90) {
+  log_warning("process scheduling setting not applied on the host");
 }
 
 // Fiber switch: r3 = the fiber to run. Returns when a fiber switches back.

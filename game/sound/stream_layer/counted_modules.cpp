@@ -13,23 +13,13 @@ using guest::r32;
 using streaming::report_text;
 
 // Adds delta to the count word and answers the new count; an atomic count
-// changes by one compare-and-swap loop on the guest word, as the guest's
-// reserved load and conditional store do.
+// changes in one indivisible step, as the guest's reserved load and
+// conditional store do.
 int32_t add_to_count(uint8_t* base, uint32_t address, int32_t delta, bool atomic) {
-  if (!atomic) {
-    const int32_t value = static_cast<int32_t>(guest::load_u32(base, address)) + delta;
-    guest::store_u32(base, address, static_cast<uint32_t>(value));
-    return value;
-  }
-  auto* word = reinterpret_cast<uint32_t*>(guest::host_ptr(base, address));
-  uint32_t raw = __atomic_load_n(word, __ATOMIC_RELAXED);
-  for (;;) {
-    const int32_t value = static_cast<int32_t>(guest::byteswap(raw)) + delta;
-    if (__atomic_compare_exchange_n(word, &raw, guest::byteswap(static_cast<uint32_t>(value)), true,
-                                    __ATOMIC_SEQ_CST, __ATOMIC_RELAXED)) {
-      return value;
-    }
-  }
+  if (atomic) return streaming::atomic_add_s32(base, address, delta);
+  const int32_t value = static_cast<int32_t>(guest::load_u32(base, address)) + delta;
+  guest::store_u32(base, address, static_cast<uint32_t>(value));
+  return value;
 }
 
 // One entry and exit of a section, each failure reported with its text.

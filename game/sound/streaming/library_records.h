@@ -99,6 +99,31 @@ constexpr uint32_t kTextGroupLockFailed = 0x82049550;
 constexpr uint32_t kTextGroupUnlockFailed = 0x82049600;
 constexpr uint32_t kTextGroupLockCreate = 0x8204951C;
 
+// ---- Atomic words ----------------------------------------------------------
+
+// Read-modify-write of an aligned guest word as the guest's reserved load and
+// conditional store pair does it: one indivisible step against every other
+// thread. The library's start flags and counts change this way.
+
+// Stores value into the word and answers what it held.
+inline uint32_t atomic_exchange_u32(uint8_t* base, uint32_t address, uint32_t value) {
+  auto* word = reinterpret_cast<uint32_t*>(guest::host_ptr(base, address));
+  return guest::byteswap(__atomic_exchange_n(word, guest::byteswap(value), __ATOMIC_SEQ_CST));
+}
+
+// Adds delta to the signed word and answers the new value (wrapping).
+inline int32_t atomic_add_s32(uint8_t* base, uint32_t address, int32_t delta) {
+  auto* word = reinterpret_cast<uint32_t*>(guest::host_ptr(base, address));
+  uint32_t raw = __atomic_load_n(word, __ATOMIC_RELAXED);
+  for (;;) {
+    const uint32_t value = guest::byteswap(raw) + static_cast<uint32_t>(delta);
+    if (__atomic_compare_exchange_n(word, &raw, guest::byteswap(value), true, __ATOMIC_SEQ_CST,
+                                    __ATOMIC_RELAXED)) {
+      return static_cast<int32_t>(value);
+    }
+  }
+}
+
 // ---- Reports ---------------------------------------------------------------
 
 // Passes the text at a guest address to the message hook (sub_829A8918).

@@ -18,6 +18,7 @@
 #include "hand_initialiser_test.h"
 #include "init/game_globals/store_lists.h"
 #include "platform/crt/crt.h"
+#include "sound/streaming/library_records.h"
 #include "target_releases.h"
 #include "trig_constants.h"
 
@@ -167,6 +168,9 @@ class CombinedStartupWalkTest : public HandInitialiserTest {
     put_u32(0x82E53AE8, 0x83E00208);  // the water-slide block's first vector, via a copy
     for (uint32_t i = 0; i < 4; ++i) put_u32(0x83E00200 + 4 * i, 0x0A0B0C00 + i);
     put_u32(0x83986CB0, 0x1000);
+    // The streaming library's message hook as installed for "none": the exit's
+    // server stop, without a start here, reports through it.
+    put_u32(game::streaming::kHookRoutine, game::streaming::kEmptyRoutine);
   }
   void TearDown() override {
     // Members that compute in the vector unit leave its mode in the host's

@@ -7,6 +7,7 @@
 #include "game_test.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/kernel_exports.h"
+#include "platform/kernel/library_calls.h"
 
 namespace {
 
@@ -89,6 +90,47 @@ TEST_F(KernelRoutinesTest, ThreadIsCreatedSuspendedPinnedAndResumed) {
   ctx.r3 = thread;
   sub_82782FB0(ctx, base);
   EXPECT_EQ(ctx.r3, static_cast<uint64_t>(-1));
+}
+
+TEST_F(KernelRoutinesTest, AThreadSuspendsItselfUntilResumedButNoOtherThread) {
+  std::atomic<int> suspended_answer{-2};
+  fake(kEntry, [&](PPCContext& c, uint8_t* b) {
+    c.r3 = guest::load_u32(b, kScratch + 16);  // its own handle
+    SuspendThread(c, b);
+    suspended_answer = static_cast<int>(static_cast<int32_t>(c.r3));
+    c.r3 = 0;
+  });
+  ctx.r3 = 0, ctx.r4 = 0x3000, ctx.r5 = kEntry, ctx.r6 = 0, ctx.r7 = 4, ctx.r8 = 0;
+  sub_82782608(ctx, base);
+  const auto thread = static_cast<uint32_t>(ctx.r3);
+  ASSERT_NE(thread, 0u);
+  put_u32(kScratch + 16, thread);
+
+  // Another thread's suspension is refused and leaves it running.
+  ctx.r3 = thread;
+  SuspendThread(ctx, base);
+  EXPECT_EQ(ctx.r3, static_cast<uint64_t>(-1));
+  EXPECT_EQ(last_error(), kErrorInvalidParameter);
+
+  ctx.r3 = thread;
+  sub_82782FB0(ctx, base);  // the creation's suspension ends
+  EXPECT_EQ(ctx.r3, 1u);
+  // Once it has suspended itself a resume answers 1 and lets it run on.
+  uint64_t previous = 0;
+  for (int i = 0; i < 1000 && previous != 1; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ctx.r3 = thread;
+    sub_82782FB0(ctx, base);
+    previous = ctx.r3;
+    EXPECT_TRUE(previous == 0 || previous == 1) << previous;
+  }
+  EXPECT_EQ(previous, 1u);
+  EXPECT_EQ(wait(thread, 10000), 0u);
+  EXPECT_EQ(suspended_answer, 0);
+  ctx.r3 = thread;
+  sub_82782FB0(ctx, base);
+  EXPECT_EQ(ctx.r3, 0u) << "an ended thread is not suspended";
+  close(thread);
 }
 
 TEST_F(KernelRoutinesTest, EventsAndWaits) {

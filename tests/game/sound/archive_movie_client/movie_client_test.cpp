@@ -3,6 +3,7 @@
 // copy pause, the bounded open, the memory released once, the start-up and
 // the running query.
 #include "movie_client_fixture.h"
+#include "sound/streaming/server_threads.h"
 
 namespace velra::test {
 namespace {
@@ -26,6 +27,12 @@ class MovieStartTest : public MovieClientTest {
       put_u32(e + 40, 0);
       for (uint32_t g = 0; g < 3; ++g) put_f32(e + 44 + 4 * g, 1.0f + i + 0.125f * g);
     }
+  }
+  // The start-up starts the streaming server's threads; they end with the
+  // server stop, as the game's exit has it.
+  void TearDown() override {
+    if (game::streaming::server_threads(base).started != 0u) sub_829A5D30(ctx, base);
+    MovieClientTest::TearDown();
   }
   void set_alternate(int32_t movie, uint32_t value) {
     put_u32(movie_settings(base, movie) + 40, value);

@@ -203,7 +203,6 @@ TEST_F(StreamDecoderTest, StartingAStartedDecoderEmptiesItAndDestroyCancelsTheRe
   call(sub_829B9CD0);
   step(reader_);  // the reader opens its file and starts a read
   ASSERT_EQ(reader(reader_).read_in_flight, 1);
-  on_server_pass = [&] { step(reader_); };
   file.cancelled.clear();
   call(sub_829B72E8);
   EXPECT_EQ(decoder().state, sl::kDecoderIdle);

@@ -9,8 +9,9 @@
 // object is a plain free / data account over guest memory whose interface
 // slots are fake routines. Reports are read where the library leaves them:
 // the reader's errors in the message hook, the decoders' in the decoder error
-// channel. The server pass and the stream-handle pass are not built yet; the
-// fixture counts the passes through the unbuilt-routine observer.
+// channel. The waits drive the library's I/O tick, which steps the readers
+// in use itself; the fixture counts those ticks through the tick's start
+// hook. The stream-handle pass is not built yet.
 #pragma once
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "sound/stream_layer/stream_readers.h"
 #include "sound/streaming/file_devices.h"
 #include "sound/streaming/library_records.h"
+#include "sound/streaming/server_threads.h"
 
 namespace velra::test {
 
@@ -46,6 +48,7 @@ constexpr uint32_t kDecoderErrorCode = kCodeBase + 0x5060;  // decoder error cha
 constexpr uint32_t kDeviceSetupCode = kCodeBase + 0x5070;   // answers kDevice
 constexpr uint32_t kDeviceCode = kCodeBase + 0x5100;        // slot routines: + slot
 constexpr uint32_t kName = 0x83110000;
+constexpr uint32_t kTickHookCode = kCodeBase + 0x5080;  // the I/O tick's start hook
 
 // One call of a buffer slot.
 struct BufferCall {
@@ -84,6 +87,8 @@ class StreamReaderTest : public GameTest {
     game::set_unbuilt_observer(
         [this](uint32_t address, PPCContext& c, uint8_t* b) { answer(address, c, b); });
     sub_829B0430(ctx, base);  // the library's global lock
+    put_u32(game::streaming::kIoTickStart, kTickHookCode);
+    fake(kTickHookCode, [this](PPCContext&, uint8_t*) { ++server_passes; });
     install_reports();
     install_device();
     put_u32(kBuffer, kBufferTable);
@@ -179,13 +184,9 @@ class StreamReaderTest : public GameTest {
     return entry;
   }
 
-  // The routines that are not built yet: the passes the waits drive.
+  // The routines that are not built yet.
   void answer(uint32_t address, PPCContext& c, uint8_t*) {
     if (record_calls) called.push_back({address, guest::r32(c.r3), guest::r32(c.r4)});
-    if (address == 0x829B0900) {
-      ++server_passes;
-      if (on_server_pass) on_server_pass();
-    }
   }
 
   // The buffer: free space is handed out from kBufferMemory onwards.
@@ -251,7 +252,6 @@ class StreamReaderTest : public GameTest {
                                              [&](const Call& c) { return c.address == address; }));
   }
   uint64_t server_passes = 0;
-  std::function<void()> on_server_pass;
 };
 
 }  // namespace velra::test

@@ -338,16 +338,16 @@ TEST_F(StreamReaderTest, WaitsEndWhenTheStateArrivesAndGiveUpOnAReadThatNeverEnd
   const uint32_t r = create_reader();
   set_up(r, 0, 10);
   step(r);
-  on_server_pass = [&] { step(r); };
   ctx.r3 = r;
   sub_829B3810(ctx, base);  // cancel, wait until ready, stop, wait until closed
   EXPECT_EQ(reader(r).state, sl::kReaderReady);
   EXPECT_EQ(reader(r).file_open, 0);
-  EXPECT_EQ(server_passes, 3u);
+  // Three reader steps (the read back, the stop, the close); each I/O tick
+  // steps every reader twice.
+  EXPECT_EQ(server_passes, 2u);
 
   // A read whose request stays busy: the wait returns after its limit.
   server_passes = 0;
-  on_server_pass = nullptr;
   set_up(r, 0, 10);
   step(r);
   ASSERT_EQ(reader(r).read_in_flight, 1);
@@ -364,7 +364,6 @@ TEST_F(StreamReaderTest, DestroyWaitsForTheReaderAndClearsTheRecord) {
   const uint32_t r = create_reader();
   set_up(r, 0, 10);
   step(r);
-  on_server_pass = [&] { step(r); };
   ctx.r3 = r;
   sub_829B3868(ctx, base);
   EXPECT_EQ(file.releases, 1);
@@ -460,7 +459,6 @@ TEST_F(StreamReaderTest, ServicePassStepsReadersInUseAndIsNotReEntered) {
 
 TEST_F(StreamReaderTest, SetUpAndWaitReturnsOnceTheOpenIsNoLongerPending) {
   const uint32_t r = create_reader();
-  on_server_pass = [&] { step(r); };
   ctx.r3 = r, ctx.r4 = kName, ctx.r5 = 0, ctx.r6 = 0, ctx.r7 = 0xFFFFF;
   sub_829B36F8(ctx, base);
   EXPECT_EQ(server_passes, 1u);
