@@ -228,7 +228,8 @@ TEST_F(StreamVoicesTest, CreationRefusalsAnswerMinusOneAndLeaveNoRecord) {
 
   // The platform refuses the voice (its own memory is exhausted): the record
   // goes back through the free callback before the answer.
-  fake(kAlloc, +[](PPCContext& c, uint8_t*) { c.r3 = kBlock; });
+  fake(
+      kAlloc, +[](PPCContext& c, uint8_t*) { c.r3 = kBlock; });
   std::vector<uint32_t> freed;
   fake(kFree, [&](PPCContext& c, uint8_t*) { freed = {guest::r32(c.r3), guest::r32(c.r4)}; });
   put_u32(0x82E7CC38, kFree);
@@ -294,7 +295,7 @@ TEST_F(StreamVoicesTest, AFillStaysInsideItsSlot) {
   feed(record, 0, std::vector<uint16_t>(300, 0x7777));
   const uint32_t voice = voice_of(record);
   EXPECT_EQ(fill(record, 127, 300), 0);
-  EXPECT_EQ(voice_of(record), voice);
+  ASSERT_EQ(voice_of(record), voice);
   EXPECT_EQ(info(record).queue[0].length, 1024u);
   EXPECT_EQ(fill(record, 128, 4), -1);
   EXPECT_EQ(info(record).queue.size(), 1u);
