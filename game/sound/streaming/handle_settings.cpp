@@ -79,24 +79,25 @@ constexpr HandleQuery kPanQuery{H::kPan, 2, nullptr, true, kTextPanNull, 0};
 constexpr HandleQuery kLevelQuery{H::kLevel, 2, nullptr, false, kTextLevelNull, 0};
 constexpr HandleQuery kErrorCodeQuery{H::kErrorCode, 2, nullptr, false, kTextErrorCodeNull, -1};
 
+// The answer of a query for a handle that is not null.
+int32_t query_answer(PPCContext& ctx, uint8_t* base, const HandleQuery& query, uint32_t handle,
+                     uint32_t channel) {
+  if (query.stream != nullptr) {
+    if (guest::load_u8(base, handle + H::kState) < kHandleBuffering) return 0;
+    return ask_stream(ctx, base, query.stream, guest::load_u32(base, handle + H::kStream));
+  }
+  if (!query.per_channel) return load_signed(base, handle + query.field, query.width);
+  // Only channels 0 and 1 have a pan half; any other index answers 0.
+  if (channel >= H::kMaxChannels) return 0;
+  return load_signed(base, handle + query.field + query.width * channel, query.width);
+}
+
 void run_query(PPCContext& ctx, uint8_t* base, const HandleQuery& query) {
   HandleLock lock(ctx, base);
   const uint32_t channel = r32(ctx.r4);
   const uint32_t handle = checked_handle(ctx, base, query.null_text);
-  int32_t result = query.null_result;
-  if (handle == 0) {
-  } else if (query.stream != nullptr) {
-    result = guest::load_u8(base, handle + H::kState) < kHandleBuffering
-                 ? 0
-                 : ask_stream(ctx, base, query.stream, guest::load_u32(base, handle + H::kStream));
-  } else if (!query.per_channel) {
-    result = load_signed(base, handle + query.field, query.width);
-  } else {
-    // Only channels 0 and 1 have a pan half; any other index answers 0.
-    result = channel < H::kMaxChannels
-                 ? load_signed(base, handle + query.field + query.width * channel, query.width)
-                 : 0;
-  }
+  const int32_t result =
+      handle == 0 ? query.null_result : query_answer(ctx, base, query, handle, channel);
   ctx.r3 = guest::sign_extend(result);
 }
 
