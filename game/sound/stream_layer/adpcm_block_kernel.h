@@ -93,6 +93,18 @@ struct TwoPlanes {
   }
 };
 
+// Both channels mixed, (7 x right + 7 x left) / 10 truncated toward zero and
+// clamped, to both outputs.
+struct Mixed {
+  static void put(uint8_t* base, uint32_t& left, uint32_t& right, int16_t l, int16_t r) {
+    const int32_t m = std::clamp((7 * int32_t{r} + 7 * int32_t{l}) / 10, -32768, 32767);
+    guest::store_u16(base, left, static_cast<uint16_t>(m));
+    guest::store_u16(base, right, static_cast<uint16_t>(m));
+    left += 2;
+    right += 2;
+  }
+};
+
 // A stereo run of block pairs: pairs = blocks / 2 (signed, truncated). Each
 // pair is a left block and a right block, 36 bytes; per code byte the left
 // high nibble, the right high nibble, the left low nibble and the right low
@@ -149,6 +161,45 @@ int32_t decode_stereo(uint8_t* base, const StereoRun& run) {
   }
   store_history(base, run.left_history, left);
   store_history(base, run.right_history, right);
+  return run.blocks;
+}
+
+// A mono run: `blocks` blocks of 18 bytes, 32 samples each to one plane. An
+// end-marked header stops it with the blocks done and the history unstored;
+// otherwise the history is stored and the answer is `blocks`.
+struct MonoRun {
+  uint32_t source;
+  int32_t blocks;
+  uint32_t out;
+  uint32_t history;
+  int32_t c1;
+  int32_t c2;
+  uint32_t sequence_word;
+  int32_t multiplier;
+  int32_t increment;
+};
+
+inline int32_t decode_mono(uint8_t* base, const MonoRun& run) {
+  Channel ch{0, 0, run.c1, run.c2, 0};
+  load_history(base, run.history, ch);
+  if (run.blocks > 0) {
+    const LowCodes low = LowCodes::load(base);
+    Sequence seq{guest::load_u16(base, run.sequence_word), static_cast<uint32_t>(run.multiplier),
+                 static_cast<uint32_t>(run.increment)};
+    uint32_t in = run.source, out = run.out;
+    for (int32_t block = 0; block < run.blocks; ++block, in += kBlockBytes) {
+      const uint16_t h = guest::load_u16(base, in);
+      if (h & kEndMark) return block;
+      ch.scale = seq.scale(h);
+      guest::store_u16(base, run.sequence_word, static_cast<uint16_t>(seq.x));
+      for (uint32_t i = 0; i < kCodeBytes; ++i, out += 4) {
+        const uint8_t b = guest::load_u8(base, in + 2 + i);
+        guest::store_u16(base, out, static_cast<uint16_t>(ch.next(high_code(b))));
+        guest::store_u16(base, out + 2, static_cast<uint16_t>(ch.next(low.value[b & 0x0F])));
+      }
+    }
+  }
+  store_history(base, run.history, ch);
   return run.blocks;
 }
 

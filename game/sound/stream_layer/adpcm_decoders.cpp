@@ -1,7 +1,6 @@
 // The 4-bit ADPCM block decoders of format kind 0 and their stereo entry. All
 // of them share the block kernel (scale, prediction); they differ in the
 // output rule.
-#include "ppc/unbuilt_routine.h"
 #include "sound/stream_layer/adpcm_block_kernel.h"
 #include "velra_pch.h"
 
@@ -51,9 +50,28 @@ PPC_FUNC_IMPL(__imp__sub_829BC228) {
   }
 }
 
-// One-plane block decode of format kind 0 (mono). Not translated yet.
-PPC_FUNC_IMPL(__imp__sub_829BBB70) { velra::game::unbuilt_routine(ctx, base, 0x829BBB70); }
+// Mono 4-bit ADPCM into one plane: r3 source, r4 blocks of 18 bytes, r5
+// output, r6 history {s1, s2}, r7 and r8 the coefficients (s16), r9 the
+// address of the sequence state word, r10 the multiplier, the increment on
+// the stack (s16). r3 = r4 when every block was decoded, else the blocks
+// decoded before an end-marked header (the history is then left).
+PPC_FUNC_IMPL(__imp__sub_829BBB70) {
+  const adpcm::MonoRun run{r32(ctx.r3),
+                           static_cast<int32_t>(r32(ctx.r4)),
+                           r32(ctx.r5),
+                           r32(ctx.r6),
+                           static_cast<int16_t>(ctx.r7),
+                           static_cast<int16_t>(ctx.r8),
+                           r32(ctx.r9),
+                           static_cast<int16_t>(ctx.r10),
+                           static_cast<int16_t>(guest::stack_arg<uint32_t>(ctx, base, 8))};
+  ctx.r3 = static_cast<uint32_t>(adpcm::decode_mono(base, run));
+}
 
-// Stereo block decode that mixes both channels into both outputs. Not
-// translated yet.
-PPC_FUNC_IMPL(__imp__sub_829BBCC8) { velra::game::unbuilt_routine(ctx, base, 0x829BBCC8); }
+// Stereo 4-bit ADPCM mixed: the arguments of the two-plane decoder; each
+// code position's left and right samples leave as one mixed value written to
+// both outputs. r3 as for the two-plane decoder.
+PPC_FUNC_IMPL(__imp__sub_829BBCC8) {
+  ctx.r3 =
+      static_cast<uint32_t>(adpcm::decode_stereo<adpcm::Mixed>(base, stereo_arguments(ctx, base)));
+}

@@ -1,4 +1,4 @@
-// The two-plane stereo ADPCM decoder and its stereo entry: the masked scale
+// The ADPCM block decoders (two planes, mixed, mono) and the stereo entry: the masked scale
 // and its sequence, the prediction with its clamp and shift, the channel
 // order within a code byte, and the end-marked header that stops a run.
 #include <vector>
@@ -64,6 +64,20 @@ class AdpcmDecodersTest : public GameTest {
     } else {
       sub_829BBFC0(ctx, base);
     }
+    return static_cast<int32_t>(guest::r32(ctx.r3));
+  }
+  // Runs the mono decoder on `blocks` 18-byte blocks from kSource into kLeft.
+  int32_t decode_mono(int32_t blocks, int16_t c1, int16_t multiplier, int16_t increment) {
+    ctx.r3 = kSource;
+    ctx.r4 = static_cast<uint64_t>(static_cast<int64_t>(blocks));
+    ctx.r5 = kLeft;
+    ctx.r6 = kLeftHistory;
+    ctx.r7 = static_cast<uint64_t>(static_cast<int64_t>(c1));
+    ctx.r8 = 0;
+    ctx.r9 = kSequence;
+    ctx.r10 = static_cast<uint64_t>(static_cast<int64_t>(multiplier));
+    guest::set_stack_arg(base, guest::r32(ctx.r1), 8, increment);
+    sub_829BBB70(ctx, base);
     return static_cast<int32_t>(guest::r32(ctx.r3));
   }
   int16_t sample(uint32_t plane, uint32_t index) const {
@@ -187,6 +201,72 @@ TEST_F(AdpcmDecodersTest, StereoEntryChoosesTheTwoPlaneDecoder) {
   put_pair(0, 0x0004, 0x10, 0x0000, 0x00);
   EXPECT_EQ(decode(2, 0, 0, 0, 0, true), 2);
   EXPECT_EQ(sample(kLeft, 0), 5);
+}
+
+// The mixing decoder (mix word set, through the stereo entry): each code
+// position's two samples become (7 x right + 7 x left) / 10, truncated toward
+// zero and clamped, in both outputs; each channel still predicts from its own
+// history.
+TEST_F(AdpcmDecodersTest, MixedOutputWritesOneValueToBothPlanes) {
+  struct Case {
+    const char* what;
+    uint16_t left_header, right_header;
+    uint8_t left_byte, right_byte;
+    int16_t first, second;
+  } cases[] = {
+      // 7 x 8192 clamps to 32767 in each channel: 45,873 clamps again; then
+      // table[15] = 46 and table[15] both clamp as well.
+      {"full scale", 0x1FFF, 0x1FFF, 0x7F, 0x7F, 32767, 32767},
+      // -3 and 0: -21 / 10 is -2; then table[0] = 1 twice: 14 / 10 = 1.
+      {"toward zero", 0x0000, 0x0000, 0xD0, 0x00, -2, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    put_u32(0x82E7D860, 1);
+    put_pair(0, c.left_header, c.left_byte, c.right_header, c.right_byte);
+    EXPECT_EQ(decode(3, 0, 0, 0, 0, true), 3);
+    EXPECT_EQ(sample(kLeft, 0), c.first);
+    EXPECT_EQ(sample(kRight, 0), c.first);
+    EXPECT_EQ(sample(kLeft, 1), c.second);
+    EXPECT_EQ(sample(kRight, 1), c.second);
+    EXPECT_EQ(u8(kLeft + 64), kGuard);
+  }
+}
+
+// The mono decoder takes blocks one after another, 18 bytes each, 32
+// samples each to one plane; an end-marked header answers the blocks done
+// and leaves the history, which a complete run stores back.
+TEST_F(AdpcmDecodersTest, MonoRunsStopAtTheEndMark) {
+  struct Case {
+    int32_t blocks;
+    uint32_t end_block;
+    int32_t answer;
+    uint32_t written;  // blocks written
+    uint16_t sequence;
+    bool stored;
+  } cases[] = {{3, 1, 1, 1, 1, false}, {2, 9, 2, 2, 3, true}, {0, 9, 0, 0, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.blocks);
+    SetUp();
+    put_history(kLeftHistory, 100, 0);
+    for (uint32_t block = 0; block < 3; ++block) {
+      put_u16(kSource + 18 * block, block == c.end_block ? 0x8000 : 0x0002);
+      put_u8(kSource + 18 * block + 2, 0x10);
+    }
+    EXPECT_EQ(decode_mono(c.blocks, 4096, 2, 1), c.answer);
+    EXPECT_EQ(u16(kSequence), c.sequence);
+    if (c.written > 0) {
+      EXPECT_EQ(sample(kLeft, 0), 3 + 100);  // code 1 at scale 3, plus s1
+    }
+    EXPECT_EQ(u8(kLeft + 64 * c.written), kGuard);
+    const bool kept = u16(kLeftHistory) == 100;
+    EXPECT_EQ(kept, !c.stored || c.written == 0);
+    if (c.stored && c.written > 0) {
+      EXPECT_EQ(static_cast<int16_t>(u16(kLeftHistory)), sample(kLeft, 32 * c.written - 1));
+      EXPECT_EQ(static_cast<int16_t>(u16(kLeftHistory + 2)), sample(kLeft, 32 * c.written - 2));
+    }
+  }
 }
 
 }  // namespace

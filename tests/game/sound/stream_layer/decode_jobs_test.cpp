@@ -86,7 +86,7 @@ TEST_F(DecodeJobsTest, RunDecodesThroughTheJobAndMarksOddAnswers) {
     put_u16(kJob + DecodeJob::kMultiplier, 2);
     put_u16(kJob + DecodeJob::kIncrement, 1);
     call(sub_829B9F30, kJob, kSource, static_cast<uint32_t>(c.amount), kLeft, kRight);
-    call(sub_829B9FC0, kJob);  // submitted jobs do not run: the start is missing
+    call(sub_829B9FC0, kJob);  // not started: the job stays idle
     EXPECT_EQ(job_word(DecodeJob::kState), 0);
     call(sub_829B9F68, kJob);
     call(sub_829B9FC0, kJob);
@@ -100,6 +100,26 @@ TEST_F(DecodeJobsTest, RunDecodesThroughTheJobAndMarksOddAnswers) {
     call(sub_829B9FC0, kJob);  // a done job stays done
     EXPECT_EQ(job_word(DecodeJob::kResult), c.answer);
   }
+}
+
+// A one-plane job runs the mono decoder on its history at +40, coefficient
+// +48 and sequence +52; its answer never sets the odd-result word.
+TEST_F(DecodeJobsTest, OnePlaneJobRunsTheMonoDecoder) {
+  put_u16(kSource, 0x0002);       // scale 3
+  put_u8(kSource + 2, 0x10);      // first code 1
+  put_u16(kSource + 18, 0x8000);  // the second block ends the data
+  put_u16(kJob + 40, 100);
+  put_u16(kJob + DecodeJob::kCoefficient1, 4096);
+  put_u16(kJob + DecodeJob::kMultiplier, 2);
+  put_u16(kJob + DecodeJob::kIncrement, 1);
+  call(sub_829B9EF8, kJob, kSource, 3, kLeft, 0);
+  call(sub_829B9F68, kJob);
+  call(sub_829B9FC0, kJob);
+  EXPECT_EQ(job_word(DecodeJob::kState), 3);
+  EXPECT_EQ(job_word(DecodeJob::kResult), 1);
+  EXPECT_EQ(u32(kOddStereoResult), 0u);
+  EXPECT_EQ(static_cast<int16_t>(u16(kLeft)), 3 + 100);
+  EXPECT_EQ(job_half(DecodeJob::kSequence), 1);
 }
 
 // The stream entries address the job from the record's +8: source +72, left
