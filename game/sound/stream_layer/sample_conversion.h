@@ -6,6 +6,7 @@
 // takes and which bytes make the high and the low byte of a sample.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ppc/guest.h"
@@ -15,41 +16,39 @@
 
 namespace velra::game::stream_layer {
 
-// Sample rules. mono(p) is the sample of a one-plane frame at p; left(p) and
-// right(p) are the two samples of a two-plane frame at p. sample_bytes is
-// the source bytes one channel's sample counts in the consumed report.
+// Sample rules: which bytes of a source frame make the high and the low byte
+// of each output sample (kZeroByte: a low byte of 0). A one-plane frame takes
+// mono_step bytes, a two-plane frame stereo_step; sample_bytes is the source
+// bytes one channel's sample counts in the consumed report.
+constexpr int kZeroByte = -1;
 
 // 16-bit big-endian: byte 0 high, byte 1 low.
 struct BigEndian16 {
   static constexpr uint32_t mono_step = 2, stereo_step = 4, sample_bytes = 2;
-  static uint16_t mono(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
-  static uint16_t left(const uint8_t* p) { return mono(p); }
-  static uint16_t right(const uint8_t* p) { return mono(p + 2); }
+  static constexpr int mono_hi = 0, mono_lo = 1;
+  static constexpr int left_hi = 0, left_lo = 1, right_hi = 2, right_lo = 3;
 };
 
 // 16-bit with the two bytes of each sample exchanged: byte 1 high, byte 0 low.
 struct Swapped16 {
   static constexpr uint32_t mono_step = 2, stereo_step = 4, sample_bytes = 2;
-  static uint16_t mono(const uint8_t* p) { return static_cast<uint16_t>(p[1] << 8 | p[0]); }
-  static uint16_t left(const uint8_t* p) { return mono(p); }
-  static uint16_t right(const uint8_t* p) { return mono(p + 2); }
+  static constexpr int mono_hi = 1, mono_lo = 0;
+  static constexpr int left_hi = 1, left_lo = 0, right_hi = 3, right_lo = 2;
 };
 
 // 16-bit little-endian with the channels split by byte: a two-plane frame
 // holds both low bytes (left, right) and then both high bytes.
 struct SplitLittleEndian16 {
   static constexpr uint32_t mono_step = 2, stereo_step = 4, sample_bytes = 2;
-  static uint16_t mono(const uint8_t* p) { return static_cast<uint16_t>(p[1] << 8 | p[0]); }
-  static uint16_t left(const uint8_t* p) { return static_cast<uint16_t>(p[2] << 8 | p[0]); }
-  static uint16_t right(const uint8_t* p) { return static_cast<uint16_t>(p[3] << 8 | p[1]); }
+  static constexpr int mono_hi = 1, mono_lo = 0;
+  static constexpr int left_hi = 2, left_lo = 0, right_hi = 3, right_lo = 1;
 };
 
 // 8-bit signed widened to 16 bits: the byte is the high byte, the low byte 0.
 struct Widened8 {
   static constexpr uint32_t mono_step = 1, stereo_step = 2, sample_bytes = 1;
-  static uint16_t mono(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8); }
-  static uint16_t left(const uint8_t* p) { return mono(p); }
-  static uint16_t right(const uint8_t* p) { return mono(p + 1); }
+  static constexpr int mono_hi = 0, mono_lo = kZeroByte;
+  static constexpr int left_hi = 0, left_lo = kZeroByte, right_hi = 1, right_lo = kZeroByte;
 };
 
 namespace detail {
@@ -61,16 +60,57 @@ inline bool contiguous(uint32_t address, uint64_t size) {
          !guest::crosses_high_region(address, static_cast<uint32_t>(size));
 }
 
-inline void put_sample(uint8_t* p, uint16_t value) {
-  p[0] = static_cast<uint8_t>(value >> 8);
-  p[1] = static_cast<uint8_t>(value);
+template <int Index>
+uint8_t frame_byte(const uint8_t* frame) {
+  if constexpr (Index == kZeroByte) {
+    return 0;
+  } else {
+    return frame[Index];
+  }
 }
+
+// Writes the big-endian sample made of the frame's bytes Hi and Lo at out.
+template <int Hi, int Lo>
+void put_sample(uint8_t* out, const uint8_t* frame) {
+  out[0] = frame_byte<Hi>(frame);
+  out[1] = frame_byte<Lo>(frame);
+}
+
+inline bool overlap(const uint8_t* a, uint64_t a_size, const uint8_t* b, uint64_t b_size) {
+  return a < b + b_size && b < a + a_size;
+}
+
+// The plain loops over host memory; the ranges are known not to overlap.
+// They ask for the compiler's full vector cost model, which the -O2 build
+// leaves at its cheapest: with it the byte shuffles become vector code.
+#define VELRA_VECTOR_LOOP [[gnu::optimize("vect-cost-model=dynamic")]]
+
+template <typename Rule>
+VELRA_VECTOR_LOOP void convert_two_planes(const uint8_t* __restrict s, uint8_t* __restrict l,
+                                          uint8_t* __restrict r, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t* f = s + i * Rule::stereo_step;
+    put_sample<Rule::left_hi, Rule::left_lo>(l + 2 * i, f);
+    put_sample<Rule::right_hi, Rule::right_lo>(r + 2 * i, f);
+  }
+}
+
+template <typename Rule>
+VELRA_VECTOR_LOOP void convert_one_plane(const uint8_t* __restrict s, uint8_t* __restrict l,
+                                         size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    put_sample<Rule::mono_hi, Rule::mono_lo>(l + 2 * i, s + i * Rule::mono_step);
+  }
+}
+
+#undef VELRA_VECTOR_LOOP
 
 }  // namespace detail
 
 // Converts n > 0 frames from source into the planes at out (left) and, for
 // two planes, out + 2 x stride, starting at sample `position`. Guest
-// addresses wrap at 4 GiB as the guest's do.
+// addresses wrap at 4 GiB as the guest's do; overlapping ranges convert
+// frame by frame in order, as the guest's loop does.
 template <typename Rule>
 void convert_frames(uint8_t* base, uint32_t source, uint32_t out, uint32_t stride,
                     uint32_t position, uint32_t n, bool two_planes) {
@@ -84,27 +124,34 @@ void convert_frames(uint8_t* base, uint32_t source, uint32_t out, uint32_t strid
   if (fast) {
     const uint8_t* s = guest::host_ptr(base, source);
     uint8_t* l = guest::host_ptr(base, left);
-    if (two_planes) {
-      uint8_t* r = guest::host_ptr(base, right);
-      for (uint32_t i = 0; i < n; ++i, s += Rule::stereo_step) {
-        detail::put_sample(l + 2 * i, Rule::left(s));
-        detail::put_sample(r + 2 * i, Rule::right(s));
+    uint8_t* r = two_planes ? guest::host_ptr(base, right) : l;
+    const uint64_t source_bytes = uint64_t{n} * step;
+    if (!detail::overlap(s, source_bytes, l, plane_bytes) &&
+        (!two_planes || (!detail::overlap(s, source_bytes, r, plane_bytes) &&
+                         !detail::overlap(l, plane_bytes, r, plane_bytes)))) {
+      if (two_planes) {
+        detail::convert_two_planes<Rule>(s, l, r, n);
+      } else {
+        detail::convert_one_plane<Rule>(s, l, n);
       }
-    } else {
-      for (uint32_t i = 0; i < n; ++i, s += Rule::mono_step) {
-        detail::put_sample(l + 2 * i, Rule::mono(s));
-      }
+      return;
     }
-    return;
   }
   uint8_t frame[4] = {};
+  uint8_t sample[2] = {};
   for (uint32_t i = 0; i < n; ++i) {
     for (uint32_t k = 0; k < step; ++k) frame[k] = guest::load_u8(base, source + i * step + k);
     if (two_planes) {
-      guest::store_u16(base, left + 2 * i, Rule::left(frame));
-      guest::store_u16(base, right + 2 * i, Rule::right(frame));
+      detail::put_sample<Rule::left_hi, Rule::left_lo>(sample, frame);
+      guest::store_u8(base, left + 2 * i, sample[0]);
+      guest::store_u8(base, left + 2 * i + 1, sample[1]);
+      detail::put_sample<Rule::right_hi, Rule::right_lo>(sample, frame);
+      guest::store_u8(base, right + 2 * i, sample[0]);
+      guest::store_u8(base, right + 2 * i + 1, sample[1]);
     } else {
-      guest::store_u16(base, left + 2 * i, Rule::mono(frame));
+      detail::put_sample<Rule::mono_hi, Rule::mono_lo>(sample, frame);
+      guest::store_u8(base, left + 2 * i, sample[0]);
+      guest::store_u8(base, left + 2 * i + 1, sample[1]);
     }
   }
 }
