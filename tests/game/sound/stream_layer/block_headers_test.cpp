@@ -233,6 +233,9 @@ TEST_F(BlockHeaderTest, MaskParametersByVersionAndCodingType) {
     }
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(static_cast<int16_t>(u16(kOut + 16 * i)), c.out[i]) << i;
+      if (c.coding == 8 && c.version == 4) {
+        EXPECT_EQ(record().mask_params[i].get(), c.out[i]) << i;
+      }
     }
   }
   EXPECT_EQ(record().mask_params[0].get(), 1);  // the derivation leaves the record alone
