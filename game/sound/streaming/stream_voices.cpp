@@ -25,15 +25,7 @@ constexpr uint32_t kFreeUser = 0x82E7CC3C;
 
 void report_output_result(PPCContext& ctx, uint8_t* base, uint32_t format, int32_t value) {
   ctx.r5 = guest::sign_extend(value);
-  std::u16string text;
-  if (!velra::crt::format_narrow(base, format, velra::crt::ArgumentReader::registers(ctx, base, 2),
-                                 text)) {
-    text.clear();
-  }
-  const size_t length = text.size() < kOutputMessageSize ? text.size() : kOutputMessageSize - 1;
-  velra::crt::put_units(base, kOutputMessage, text, false, length);
-  velra::crt::put_terminator(base, kOutputMessage, length, false);
-  report_text(ctx, base, kOutputMessage);
+  report_formatted_into(ctx, base, format, kOutputMessage, kOutputMessageSize);
 }
 
 float level_gain(const uint8_t* base, double level) {
