@@ -5,6 +5,15 @@
 
 using velra::game::unbuilt_routine;
 
+// Start of the slot module (counted): the output module and the 32 slots.
+PPC_FUNC_IMPL(__imp__sub_829AFBE8) { unbuilt_routine(ctx, base, 0x829AFBE8); }
+// Stop of the slot module (counted).
+PPC_FUNC_IMPL(__imp__sub_829B0390) { unbuilt_routine(ctx, base, 0x829B0390); }
+// r3 = slot, r4 = source channel, r5 = speaker 0..5, r6 = level: one speaker level.
+PPC_FUNC_IMPL(__imp__sub_829B01E8) { unbuilt_routine(ctx, base, 0x829B01E8); }
+// r3 = slot: clears the speaker levels of both sources.
+PPC_FUNC_IMPL(__imp__sub_829B0258) { unbuilt_routine(ctx, base, 0x829B0258); }
+
 // Stops the slot's voice when it has one.
 PPC_FUNC_IMPL(__imp__sub_829AFD38) { unbuilt_routine(ctx, base, 0x829AFD38); }
 // r3 = slot, r4 = argument; does nothing with 0.

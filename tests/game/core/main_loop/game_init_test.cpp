@@ -6,6 +6,7 @@
 #include "ppc/unbuilt_routine.h"
 #include "sound/archive_movie_client/archive_cache.h"
 #include "sound/streaming/directory_load_fake.h"
+#include "sound/streaming/host_file_device.h"
 #include "sound/streaming/server_threads.h"
 
 namespace velra::test {
@@ -27,11 +28,15 @@ class GameInitTest : public MainLoopTest {
     sub_829EEC10(ctx, base);
     ASSERT_NE(static_cast<uint32_t>(ctx.r3), 0u);
   }
-  // The initialisation starts the streaming server's threads in the test's
-  // kernel; they end with the server stop there, as the game's exit has it.
+  // The initialisation starts the streaming server's threads and the
+  // host-file device's workers in the test's kernel; they end with the server
+  // stop and the core shut-down there, as the game's exit has it.
   void TearDown() override {
     if (streaming::server_threads(base).started != 0u) {
       RunOnGuestThread([](PPCContext& c, uint8_t* b) { sub_829A5D30(c, b); });
+    }
+    while (static_cast<int32_t>(u32(streaming::kHostDeviceCount)) > 0) {
+      RunOnGuestThread([](PPCContext& c, uint8_t* b) { sub_829A5478(c, b); });
     }
     MainLoopTest::TearDown();
   }
