@@ -1,0 +1,531 @@
+// The container player: the module start, creation in caller work memory
+// with its layout and refusals, destruction, the small operations, the
+// service step that starts every track together, the segment callback and
+// the track-to-speaker presets. The stream handles, the container reader and
+// the player's stop are answered from records of the test.
+#include <algorithm>
+#include <map>
+
+#include "ppc/unbuilt_routine.h"
+#include "sound/stream_layer/container_player.h"
+#include "sound/streaming/buffer_objects.h"
+#include "sound/streaming/library_startup.h"
+#include "sound/streaming/stream_handles.h"
+#include "sound/streaming/library_test.h"
+
+namespace velra::test {
+namespace {
+
+using namespace game::stream_layer;
+using P = ContainerPlayer;
+using game::streaming::DataBufferInterface;
+using game::streaming::StreamHandle;
+
+struct Call {
+  uint32_t address, r3, r4, r5, r6;
+  bool operator==(const Call&) const = default;
+};
+
+class ContainerPlayerTest : public LibraryTest {
+ protected:
+  static constexpr uint32_t kWork = 0x83400001;  // used from 0x83400040
+  static constexpr uint32_t kAligned = 0x83400040;
+  static constexpr uint32_t kContainer = 0x83300000;
+  static constexpr uint32_t kHandles = 0x83310000;  // handle i at + 0x100 x i
+  static constexpr uint32_t kSlots = 0x83320000;    // its output slot at + 0x40 x i
+  static constexpr uint32_t kRelease = 0x82A70100, kReset = 0x82A70110, kSize = 0x82A70120;
+  static constexpr uint32_t kCallback = 0x82A70200;
+
+  void SetUp() override {
+    LibraryTest::SetUp();
+    sub_829B0430(ctx, base);  // the global lock
+    put_u32(kFirstRangeStart, 0);
+    put_u32(kFirstRangeCount, 80);
+    put_u32(game::streaming::kFileReaderTable + DataBufferInterface::kRelease, kRelease);
+    put_u32(game::streaming::kFileReaderTable + DataBufferInterface::kReset, kReset);
+    put_u32(game::streaming::kFileReaderTable + DataBufferInterface::kSizeOfKind, kSize);
+    fake(kRelease, [this](PPCContext& c, uint8_t*) {
+      const uint32_t object = guest::r32(c.r3);
+      released.push_back(object);
+      for (uint32_t offset = 0; offset < P::kSize; offset += 4) {
+        EXPECT_NE(u32(player_ + offset), object) << "still held at +" << offset;
+      }
+    });
+    fake(kReset, [this](PPCContext& c, uint8_t*) { reset.push_back(guest::r32(c.r3)); });
+    fake(kSize, [this](PPCContext& c, uint8_t*) { c.r3 = 0; });
+    put_f32(kInitialBuffering, 1.5f);
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
+      calls.push_back(
+          {address, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5), guest::r32(c.r6)});
+      answer(address, c);
+    });
+  }
+  void TearDown() override {
+    game::set_unbuilt_observer({});
+    LibraryTest::TearDown();
+  }
+
+  void answer(uint32_t address, PPCContext& c) {
+    switch (address) {
+      case 0x829AFAB0:
+      case 0x829AFAF0: {
+        if (opened == fail_open) return;  // the open's own 0 stands
+        const uint32_t handle = kHandles + 0x100 * opened;
+        put_u8(handle + StreamHandle::kInUse, 1);
+        put_u32(handle + StreamHandle::kOutputSlot, kSlots + 0x40 * opened);
+        ++opened;
+        c.r3 = handle;
+        return;
+      }
+      case 0x82A06B68: c.r3 = kContainer; return;
+      case 0x82A06450: c.r3 = guest::sign_extend(announced); return;
+      case 0x82A064C8: c.r3 = running; return;
+      case 0x82A06488: c.r3 = segments.size(); return;
+      case 0x82A06490: {
+        const auto& [start, length] = segments.at(guest::r32(c.r4));
+        if (guest::r32(c.r5) != 0) put_u32(guest::r32(c.r5), start);
+        if (guest::r32(c.r6) != 0) put_u32(guest::r32(c.r6), length);
+        return;
+      }
+      case 0x82A04718: c.r3 = rate; return;
+      default: return;
+    }
+  }
+
+  uint32_t create(uint32_t tracks, uint32_t channels, uint32_t mode, uint32_t work, uint32_t size) {
+    constexpr uint32_t kParams = 0x83100000;
+    put_u32(kParams, tracks), put_u32(kParams + 4, channels), put_u32(kParams + 8, mode);
+    ctx.r3 = kParams, ctx.r4 = work, ctx.r5 = size;
+    sub_82A05548(ctx, base);
+    return player_ = guest::r32(ctx.r3);
+  }
+  // Work size for tracks x handle bytes + track buffers + rest, from kWork.
+  static uint32_t work_size(uint32_t tracks, uint32_t handle_bytes, uint32_t rest) {
+    return 63 + tracks * (handle_bytes + 8256) + rest;
+  }
+  std::vector<Call> calls_to(uint32_t address) const {
+    std::vector<Call> found;
+    for (const Call& call : calls) {
+      if (call.address == address) found.push_back(call);
+    }
+    return found;
+  }
+  StreamReader& reader() { return guest::at<StreamReader>(base, u32(player_ + P::kReader)); }
+  uint32_t handle(uint32_t i) const { return kHandles + 0x100 * i; }
+  uint32_t slot(uint32_t i) const { return kSlots + 0x40 * i; }
+  // Voice pauses (1) and releases (0) in the order the slots got them.
+  std::vector<std::pair<uint32_t, uint32_t>> voice_calls() const {
+    std::vector<std::pair<uint32_t, uint32_t>> found;
+    for (const Call& call : calls_to(0x829B01D0)) found.push_back({call.r3, call.r4});
+    return found;
+  }
+
+  uint32_t player_ = 0;
+  int32_t callback_answer_ = 0;
+  uint32_t opened = 0, fail_open = ~0u;
+  int32_t announced = 0;
+  uint32_t running = kRunChunkScan, rate = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> segments;
+  std::vector<Call> calls;
+  std::vector<uint32_t> released, reset;
+};
+
+TEST_F(ContainerPlayerTest, TheModuleStartBringsTheLibraryUpAndRegistersTheServiceOnce) {
+  sub_82A059A8(ctx, base);
+  EXPECT_EQ(u32(game::streaming::kStartupCount), 1u);
+  const auto entry = [&](uint32_t group, uint32_t slot) {
+    return guest::at<game::streaming::CallbackEntry>(base,
+                                                     game::streaming::callback_entry(group, slot));
+  };
+  EXPECT_EQ(entry(2, 0).routine, kPlayerServerCallback);
+  EXPECT_EQ(entry(2, 0).name, kTextPlayerServerName);
+  // The library's own group-5 entry came first.
+  EXPECT_EQ(entry(5, 1).routine, kPlayerIdleRoutine);
+  EXPECT_EQ(u32(kPlayerIdleEntry), 1u);
+  put_u8(container_player(2), 1);
+  sub_82A059A8(ctx, base);
+  EXPECT_EQ(u32(kPlayerModuleCount), 2u);
+  EXPECT_EQ(u8(container_player(2)), 1u);  // a second start clears nothing
+  EXPECT_EQ(u32(game::streaming::kStartupCount), 1u);
+}
+
+TEST_F(ContainerPlayerTest, CreationCarvesTheWorkAreaFromTheNextMultipleOf64) {
+  struct Case {
+    uint32_t tracks, channels, mode, rest;
+    int32_t read_size;  // -1: refused
+  };
+  // Two tracks of two channels take 2 x 33,216 + 2 x 8,256 bytes; a rest of
+  // 8,492 leaves 300 behind a read buffer of 0, 8,400 only 208.
+  const Case cases[] = {
+      {2, 2, 0, 8492, 0},
+      {2, 2, 0, 8400, -1},
+      {1, 1, 0, 8448 + 3 * 2048 + 2047, 3 * 2048},
+      {2, 2, 1, 8492, 0},  // one channel per handle whatever the channels
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.tracks << "x" << c.channels << " mode " << c.mode << " rest " << c.rest);
+    calls.clear(), released.clear(), opened = 0;
+    const uint32_t t = c.mode == 1 ? 16640 : c.channels * 16576 + 64;
+    const uint32_t player =
+        create(c.tracks, c.channels, c.mode, kWork, work_size(c.tracks, t, c.rest));
+    const auto opens = calls_to(c.mode == 1 ? 0x829AFAF0 : 0x829AFAB0);
+    if (c.read_size < 0) {
+      EXPECT_EQ(player, 0u);
+      EXPECT_TRUE(opens.empty());
+      EXPECT_EQ(bytes(container_player(0), P::kSize), std::vector<uint8_t>(P::kSize, 0));
+      continue;
+    }
+    ASSERT_EQ(player, container_player(0));
+    ASSERT_EQ(opens.size(), c.tracks);
+    for (uint32_t i = 0; i < c.tracks; ++i) {
+      if (c.mode == 1) {
+        EXPECT_EQ(opens[i], (Call{0x829AFAF0, kAligned + t * i, t, opens[i].r5, opens[i].r6}));
+      } else {
+        EXPECT_EQ(opens[i], (Call{0x829AFAB0, c.channels, kAligned + t * i, t, opens[i].r6}));
+      }
+      EXPECT_EQ(u32(player + P::kHandles + 4 * i), handle(i));
+      EXPECT_EQ(u32(player + P::kTrackBuffers + 4 * i), kAligned + c.tracks * t + 8256 * i);
+      EXPECT_NE(u32(player + P::kTrackObjects + 4 * i), 0u);
+    }
+    const uint32_t read_buffer = kAligned + c.tracks * (t + 8256);
+    EXPECT_EQ(u32(player + P::kReadBuffer), read_buffer);
+    EXPECT_EQ(static_cast<int32_t>(u32(player + P::kReadSize)), c.read_size);
+    EXPECT_EQ(u32(player + P::kReadEnd), read_buffer + c.read_size + 8192);
+    EXPECT_EQ(u32(player + P::kContainer), kContainer);
+    EXPECT_EQ(calls_to(0x82A06B68).at(0).r5, player + P::kTrackObjects);
+    EXPECT_EQ(reader().end_callback, kSegmentEndCallback);
+    EXPECT_EQ(reader().end_user, player);
+    EXPECT_EQ(f32(player + P::kBuffering), 1.5f);
+    EXPECT_EQ(u8(player + P::kInUse), 1u);
+    EXPECT_EQ(u8(player + P::kTracks), c.tracks);
+    EXPECT_EQ(u8(player + P::kPlayList), 1u);
+    EXPECT_EQ(u32(player + P::kLoopEnd), 1u);
+    EXPECT_EQ(u32(player + P::kCreationMode), c.mode);
+    ctx.r3 = player;
+    sub_82A051E0(ctx, base);
+  }
+}
+
+TEST_F(ContainerPlayerTest, CreationRefusesWithoutLeavingAnythingBehind) {
+  text(kTextCreateNoWork, "no work area");
+  EXPECT_EQ(create(1, 1, 0, 0, 0x100000), 0u);
+  EXPECT_EQ(string_at(game::streaming::kLastError), "no work area");
+
+  // More tracks than the per-track arrays hold.
+  EXPECT_EQ(create(33, 1, 0, kWork, 0x1000000), 0u);
+  EXPECT_TRUE(calls_to(0x829AFAB0).empty());
+  EXPECT_EQ(u8(container_player(0)), 0u);
+
+  // A handle that cannot be opened: the ones before it are closed again, the
+  // record is free.
+  fail_open = 1;
+  EXPECT_EQ(create(2, 1, 0, kWork, 0x100000), 0u);
+  ASSERT_EQ(calls_to(0x829AF7A8).size(), 1u);
+  EXPECT_EQ(calls_to(0x829AF7A8)[0].r3, handle(0));
+  EXPECT_EQ(bytes(container_player(0), P::kSize), std::vector<uint8_t>(P::kSize, 0));
+
+  // Four players at most, the fifth without a text.
+  fail_open = ~0u;
+  for (uint32_t i = 0; i < 4; ++i)
+    EXPECT_EQ(create(1, 1, 0, kWork + 0x10000 * i, 0x10000), container_player(i));
+  const size_t texts = hook_texts.size();
+  put_string(game::streaming::kLastError, "");
+  EXPECT_EQ(create(1, 1, 0, kWork + 0x50000, 0x10000), 0u);
+  EXPECT_EQ(hook_texts.size(), texts);
+  EXPECT_EQ(string_at(game::streaming::kLastError), "");
+}
+
+TEST_F(ContainerPlayerTest, DestructionStopsThenReleasesEachPartAfterClearingItsField) {
+  const uint32_t player = create(2, 1, 0, kWork, 0x100000);
+  ASSERT_NE(player, 0u);
+  const uint32_t objects[] = {u32(player + P::kTrackObjects), u32(player + P::kTrackObjects + 4),
+                              u32(player + P::kReadObject)};
+  calls.clear();
+  ctx.r3 = player;
+  sub_82A05840(ctx, base);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front(),
+            (Call{0x82A04A10, player, calls.front().r4, calls.front().r5, calls.front().r6}));
+  EXPECT_EQ(calls_to(0x829AF7A8).size(), 2u);
+  EXPECT_EQ(calls_to(0x829AF7A8)[1].r3, handle(1));
+  EXPECT_EQ(released, (std::vector<uint32_t>{objects[0], objects[1], objects[2]}));
+  EXPECT_EQ(calls_to(0x82A063A8).at(0).r3, kContainer);
+  EXPECT_EQ(bytes(player, P::kSize), std::vector<uint8_t>(P::kSize, 0));
+}
+
+TEST_F(ContainerPlayerTest, OperationsOnANullPlayerReportTheirText) {
+  struct Case {
+    PPCFunc* routine;
+    uint32_t text;
+    uint64_t result;  // ~0: none
+  };
+  const Case cases[] = {
+      {sub_82A051E0, kTextDestroyNull, ~0ull},   {sub_82A05878, kTextStartSourceNull, ~0ull},
+      {sub_82A04AD8, kTextPlayerStateNull, 255}, {sub_82A04B30, kTextPlayerPositionNull, ~0ull},
+      {sub_82A04BB0, kTextTrackHandleNull, 0},   {sub_82A04C30, kTextPlayListNull, ~0ull},
+  };
+  for (const Case& c : cases) {
+    text(c.text, "text " + std::to_string(c.text));
+    ctx.r3 = 0, ctx.r4 = 0x83100000;
+    c.routine(ctx, base);
+    EXPECT_EQ(string_at(game::streaming::kLastError), "text " + std::to_string(c.text));
+    if (c.result != ~0ull) {
+      EXPECT_EQ(ctx.r3, c.result);
+    }
+  }
+}
+
+TEST_F(ContainerPlayerTest, SmallOperationsReadAndSetTheRecord) {
+  const uint32_t player = create(2, 1, 0, kWork, 0x100000);
+  ASSERT_NE(player, 0u);
+  text(kTextTrackIndex, "bad track");
+  for (uint32_t track : {32u, 0xFFFFFFFFu}) {
+    put_string(game::streaming::kLastError, "");
+    ctx.r3 = player, ctx.r4 = track;
+    sub_82A04BB0(ctx, base);
+    EXPECT_EQ(ctx.r3, 0u);
+    EXPECT_EQ(string_at(game::streaming::kLastError), "bad track");
+  }
+  ctx.r3 = player, ctx.r4 = 1;
+  sub_82A04BB0(ctx, base);
+  EXPECT_EQ(ctx.r3, handle(1));
+
+  ctx.r3 = player, ctx.r4 = 0x1200;  // the low byte only
+  sub_82A04C30(ctx, base);
+  EXPECT_EQ(u8(player + P::kPlayList), 0u);
+
+  text(kTextStartSourceNull, "no source");
+  ctx.r3 = player, ctx.r4 = 0;
+  sub_82A05878(ctx, base);
+  EXPECT_EQ(string_at(game::streaming::kLastError), "no source");
+  EXPECT_EQ(u8(player + P::kState), kPlayerCreated);
+  ctx.r3 = player, ctx.r4 = 0x83180000;
+  sub_82A05878(ctx, base);
+  EXPECT_EQ(u32(player + P::kSource), 0x83180000u);
+  EXPECT_EQ(u32(player + P::kSourceMode), 3u);
+  EXPECT_EQ(calls_to(0x82A06438).at(0).r3, kContainer);
+  EXPECT_EQ(calls_to(0x82A06438).at(0).r4, 0x83180000u);
+  ctx.r3 = player;
+  sub_82A04AD8(ctx, base);
+  EXPECT_EQ(ctx.r3, kPlayerPreparing);
+}
+
+// A player of three tracks reading a container in chunk-scan mode from its
+// own reader; segment 0 starts at byte 5,000 and is 10,000 bytes long.
+class ContainerServiceTest : public ContainerPlayerTest {
+ protected:
+  void SetUp() override {
+    ContainerPlayerTest::SetUp();
+    player_ = create(3, 1, 0, kWork, 0x100000);
+    ASSERT_NE(player_, 0u);
+    reader().size_sectors = 100;
+    put_u8(player_ + P::kState, kPlayerPreparing);
+    put_u8(kContainer + kContainerReaderState, kContainerRunning);
+    announced = 3;
+    segments = {{5000, 10000}, {20000, 4096}, {30000, 100}};
+    calls.clear();
+  }
+  void service() {
+    ctx.r3 = player_;
+    sub_82A04C88(ctx, base);
+  }
+  void handle_states(std::initializer_list<uint8_t> states) {
+    uint32_t i = 0;
+    for (uint8_t state : states) put_u8(handle(i++) + StreamHandle::kState, state);
+  }
+};
+
+TEST_F(ContainerServiceTest, AllVoicesAreReleasedInThePassWhereEveryTrackPlays) {
+  service();  // holds the voices, places the reader, starts the tracks
+  EXPECT_EQ(voice_calls(),
+            (std::vector<std::pair<uint32_t, uint32_t>>{{slot(0), 1}, {slot(1), 1}, {slot(2), 1}}));
+  EXPECT_EQ(reader().position, 2);       // 5,000 / 2,048
+  EXPECT_EQ(reader().marker_sector, 7);  // 15,000 / 2,048
+  const auto starts = calls_to(0x829AFB48);
+  ASSERT_EQ(starts.size(), 3u);
+  for (uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(starts[i].r3, handle(i));
+    EXPECT_EQ(starts[i].r4, u32(player_ + P::kTrackObjects + 4 * i));
+    EXPECT_EQ(u8(handle(i) + StreamHandle::kResync), 1u);
+  }
+  EXPECT_EQ(u32(player_ + P::kWaiting), 1u);
+  EXPECT_EQ(u8(player_ + P::kState), kPlayerPreparing);
+
+  calls.clear();
+  handle_states({3, 2, 3});
+  service();
+  EXPECT_EQ(voice_calls().size(), 3u);  // held again, none released
+  for (const auto& call : voice_calls()) EXPECT_EQ(call.second, 1u);
+  EXPECT_EQ(u8(player_ + P::kState), kPlayerPreparing);
+
+  calls.clear();
+  put_u32(player_ + P::kReadSize, 6144);
+  handle_states({3, 3, 3});
+  service();
+  EXPECT_EQ(
+      voice_calls(),
+      (std::vector<std::pair<uint32_t, uint32_t>>{
+          {slot(0), 1}, {slot(1), 1}, {slot(2), 1}, {slot(0), 0}, {slot(1), 0}, {slot(2), 0}}));
+  EXPECT_EQ(reader().threshold, 3072);  // half the read buffer at the initial factor
+  EXPECT_EQ(reader().read_size, 6144);
+  EXPECT_EQ(u32(player_ + P::kWaiting), 0u);
+  EXPECT_EQ(u8(player_ + P::kState), kPlayerPlaying);
+}
+
+TEST_F(ContainerServiceTest, WaitingEndsInFailureOrWithTheVoicesHeld) {
+  service();
+  handle_states({3, 6, 3});
+  service();
+  EXPECT_EQ(u8(player_ + P::kState), kPlayerFailed);
+
+  // With the hold word set the player plays with every voice still paused,
+  // and another factor paces the reader by the container's data rate.
+  put_u8(player_ + P::kState, kPlayerPreparing);
+  put_u32(player_ + P::kHold, 1);
+  put_f32(player_ + P::kBuffering, 0.5f);
+  rate = 7001;
+  handle_states({3, 3, 3});
+  calls.clear();
+  service();
+  EXPECT_EQ(u8(player_ + P::kState), kPlayerPlaying);
+  for (const auto& call : voice_calls()) EXPECT_EQ(call.second, 1u);
+  EXPECT_EQ(reader().threshold, 3500);  // 7,001 x 0.5, truncated
+}
+
+TEST_F(ContainerServiceTest, PlayingEndsWhenTheContainerAndEveryTrackHaveEnded) {
+  put_u8(player_ + P::kState, kPlayerPlaying);
+  put_u8(kContainer + kContainerReaderState, kContainerEnded);
+  handle_states({5, 4, 0});
+  service();
+  EXPECT_EQ(u8(player_ + P::kState), kPlayerPlaying);
+  handle_states({5, 5, 0});
+  service();
+  EXPECT_EQ(u8(player_ + P::kState), kPlayerEnded);
+  // No first segment to play: ended at once, nothing started.
+  put_u8(player_ + P::kState, kPlayerPreparing);
+  put_u8(kContainer + kContainerReaderState, kContainerRunning);
+  put_u32(player_ + P::kFirstSegment, 3);
+  calls.clear();
+  service();
+  EXPECT_EQ(u8(player_ + P::kState), kPlayerEnded);
+  EXPECT_TRUE(calls_to(0x829AFB48).empty());
+  // A failed reader fails the player whatever its state.
+  reader().state = kReaderFailed;
+  service();
+  EXPECT_EQ(u8(player_ + P::kState), kPlayerFailed);
+}
+
+TEST_F(ContainerServiceTest, TheSegmentCallbackMovesTheReaderAlongThePlayList) {
+  struct Case {
+    const char* name;
+    uint8_t loop;
+    int32_t segment, loop_end, loop_back;
+    int32_t callback_answer;  // 99: no callback
+    int32_t next;
+    bool placed;  // the reader moved onto `next`
+  };
+  const Case cases[] = {
+      {"next", 0, 0, 1, 0, 99, 1, true},
+      {"loops back", 1, 0, 1, 0, 99, 0, true},
+      {"past the table", 0, 2, 1, 0, 99, 3, false},
+      {"callback's choice", 0, 0, 1, 0, 2, 2, true},
+      {"callback ends it", 1, 0, 1, 0, -1, -1, false},
+  };
+  put_u32(player_ + P::kWaiting, 1);
+  fake(kCallback, [this](PPCContext& c, uint8_t*) {
+    EXPECT_EQ(guest::r32(c.r3), 0x5EEDu);
+    EXPECT_EQ(static_cast<int32_t>(c.r5), 2);  // the last segment
+    c.r3 = guest::sign_extend(callback_answer_);
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put_u8(player_ + P::kLoop, c.loop);
+    put_u8(player_ + P::kPlayList, 1);
+    put_u32(player_ + P::kSegment, static_cast<uint32_t>(c.segment));
+    put_u32(player_ + P::kLoopEnd, static_cast<uint32_t>(c.loop_end));
+    put_u32(player_ + P::kLoopBack, static_cast<uint32_t>(c.loop_back));
+    put_u32(player_ + P::kSegmentCallback, c.callback_answer == 99 ? 0 : kCallback);
+    put_u32(player_ + P::kSegmentUser, 0x5EED);
+    callback_answer_ = c.callback_answer;
+    reader().position = 55;
+    reader().marker_sector = 66;
+    reader().state = kReaderReady;
+    ctx.r3 = player_;
+    sub_82A047C8(ctx, base);
+    EXPECT_EQ(static_cast<int32_t>(u32(player_ + P::kSegment)), c.next);
+    if (c.placed) {
+      const auto& [start, length] = segments[c.next];
+      EXPECT_EQ(reader().position, static_cast<int32_t>(start / 2048));
+      EXPECT_EQ(reader().marker_sector, static_cast<int32_t>((start + length) / 2048));
+      EXPECT_EQ(reader().state, kReaderReading);  // reset: reading again
+    } else {
+      EXPECT_EQ(reader().position, 55);
+      EXPECT_EQ(reader().marker_sector, 66);
+    }
+    if (c.callback_answer < 0) {
+      EXPECT_EQ(u8(player_ + P::kLoop), 0u);
+      EXPECT_EQ(u8(player_ + P::kPlayList), 0u);
+    }
+  }
+  // Neither waiting nor playing: nothing moves.
+  put_u32(player_ + P::kWaiting, 0);
+  put_u32(player_ + P::kSegment, 0);
+  put_u32(player_ + P::kSegmentCallback, 0);
+  ctx.r3 = player_;
+  sub_82A047C8(ctx, base);
+  EXPECT_EQ(u32(player_ + P::kSegment), 0u);
+}
+
+TEST_F(ContainerPlayerTest, PresetsRouteTheirTracksAndRefuseTooFewTracks) {
+  const uint32_t player = create(3, 1, 0, kWork, 0x100000);
+  ASSERT_NE(player, 0u);
+  const auto levels = [&] {
+    std::vector<std::vector<int32_t>> found;  // slot index, channel, speaker, level
+    for (const Call& call : calls_to(0x829B01E8)) {
+      found.push_back({static_cast<int32_t>((call.r3 - kSlots) / 0x40),
+                       static_cast<int32_t>(call.r4), static_cast<int32_t>(call.r5),
+                       static_cast<int32_t>(call.r6)});
+    }
+    return found;
+  };
+  calls.clear();
+  ctx.r3 = player;
+  sub_82A05AB8(ctx, base);  // three tracks
+  EXPECT_EQ(ctx.r3, 0u);
+  const auto cleared = calls_to(0x829B0258);
+  ASSERT_EQ(cleared.size(), 3u);
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(cleared[i].r3, slot(i));
+  EXPECT_EQ(levels(), (std::vector<std::vector<int32_t>>{
+                          {0, 0, 0, 0}, {1, 0, 1, 0}, {2, 0, 2, -30}, {2, 0, 3, -30}}));
+
+  calls.clear();
+  ctx.r3 = player;
+  sub_82A05DC0(ctx, base);  // two stereo tracks
+  EXPECT_EQ(levels(), (std::vector<std::vector<int32_t>>{
+                          {0, 0, 0, 0}, {0, 1, 1, 0}, {1, 0, 2, 0}, {1, 1, 3, 0}}));
+
+  calls.clear();
+  ctx.r3 = player;
+  sub_82A05B70(ctx, base);  // four tracks: too many for this player
+  EXPECT_EQ(static_cast<int32_t>(ctx.r3), -1);
+  EXPECT_TRUE(calls.empty());
+
+  // A track without a handle is reported and skipped.
+  text(kTextClearLevelsNull, "clear: no handle");
+  text(kTextSetLevelNull, "level: no handle");
+  text(kTextSetLevelUnused, "level: not in use");
+  put_u32(player + P::kHandles + 4, 0);
+  put_u8(handle(2), 0);
+  calls.clear();
+  ctx.r3 = player;
+  sub_82A05AB8(ctx, base);
+  EXPECT_EQ(ctx.r3, 0u);
+  EXPECT_EQ(levels(), (std::vector<std::vector<int32_t>>{{0, 0, 0, 0}}));
+  EXPECT_EQ(std::count(hook_texts.begin(), hook_texts.end(), "clear: no handle"), 1);
+  EXPECT_EQ(std::count(hook_texts.begin(), hook_texts.end(), "level: no handle"), 1);
+  EXPECT_EQ(std::count(hook_texts.begin(), hook_texts.end(), "level: not in use"), 2);
+}
+
+}  // namespace
+}  // namespace velra::test
