@@ -227,6 +227,17 @@ TEST_F(LibraryStartupTest, CoreSetUpSetsTheDefaultRootOrTheTextItIsPointedTo) {
   EXPECT_EQ(u32(kDirectorySetStarts), 1u);
 }
 
+TEST_F(LibraryStartupTest, ErrorForwardersPassOnTheTextInR4) {
+  text(0x83100000, "device failed");
+  text(0x83100100, "decoder failed");
+  ctx.r3 = 0x83100100, ctx.r4 = 0x83100000;  // r3: the registry's user word
+  sub_829A53C8(ctx, base);
+  EXPECT_EQ(hook_texts, std::vector<std::string>{"device failed"});
+  ctx.r3 = 0x83100000, ctx.r4 = 0x83100100;  // r3: the decoder channel's user word
+  sub_829A54B8(ctx, base);
+  EXPECT_EQ(string_at(kLastError), "decoder failed");
+}
+
 class DirectorySetForwarderTest : public StreamLayerTest {};
 
 TEST_F(DirectorySetForwarderTest, PassesItsArgumentsOnAndAnswersTheSet) {
