@@ -114,9 +114,8 @@ Start start_tracks(PPCContext& ctx, uint8_t* base, uint32_t player) {
       return Start::kNotYet;
     }
     if (state != kContainerRunning) return Start::kNotYet;
-    for (uint32_t i = 0; i < announced_tracks(ctx, base, player); ++i) {
-      start_track(ctx, base, player, i);
-    }
+    const uint32_t announced = announced_tracks(ctx, base, player);
+    for (uint32_t i = 0; i < announced; ++i) start_track(ctx, base, player, i);
     return Start::kStarted;
   }
   if (byte(base, player, P::kReopen) == 1 && reader_state(base, reader) != kReaderReading) {
@@ -136,7 +135,8 @@ Start start_tracks(PPCContext& ctx, uint8_t* base, uint32_t player) {
     place_reader_on_segment(ctx, base, player, first);
     query(ctx, base, sub_82A06440, container, 0);
     keep_going(ctx, base, player, container);
-    for (uint32_t i = 0; i < announced_tracks(ctx, base, player); ++i) {
+    const uint32_t announced = announced_tracks(ctx, base, player);
+    for (uint32_t i = 0; i < announced; ++i) {
       query(ctx, base, sub_829AF440, player_handle(base, player, i), 1);
       start_track(ctx, base, player, i);
     }

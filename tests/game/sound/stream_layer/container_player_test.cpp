@@ -373,6 +373,17 @@ TEST_F(ContainerServiceTest, AllVoicesAreReleasedInThePassWhereEveryTrackPlays) 
   EXPECT_EQ(u8(player_ + P::kState), kPlayerPlaying);
 }
 
+TEST_F(ContainerServiceTest, MoreAnnouncedTracksThanThePlayerHasStartAndAwaitOnlyItsOwn) {
+  announced = 40;  // a header past the per-track arrays
+  service();
+  const auto starts = calls_to(0x829AFB48);
+  ASSERT_EQ(starts.size(), 3u);
+  EXPECT_EQ(starts[2].r3, handle(2));
+  handle_states({3, 3, 3});
+  service();
+  EXPECT_EQ(u8(player_ + P::kState), kPlayerPlaying);
+}
+
 TEST_F(ContainerServiceTest, WaitingEndsInFailureOrWithTheVoicesHeld) {
   service();
   handle_states({3, 6, 3});
