@@ -45,6 +45,7 @@ struct Layout {
 bool plan_layout(uint32_t work, uint32_t size, uint32_t tracks, uint32_t channels, uint32_t mode,
                  Layout& layout) {
   const uint32_t aligned = (work + kWorkAlign - 1) & ~(kWorkAlign - 1);
+  if (aligned < work) return false;  // rounded past the top of guest memory
   const int64_t usable = static_cast<int64_t>(size) - (aligned - work);
   const int64_t per_track =
       mode == 1 ? kOneChannelHandleBytes
