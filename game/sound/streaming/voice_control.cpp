@@ -4,7 +4,6 @@
 // sources), the platform calls on the record's voice, and the locked
 // forwarders of creation, destruction, the play position and the channel
 // level. The simple field operations are rows of voice_operations.csv.
-
 #include "platform/audio/audio.h"
 #include "platform/kernel/library_calls.h"
 #include "sound/stream_layer/library_services.h"
@@ -57,7 +56,7 @@ void voice_operation(PPCContext& ctx, uint8_t* base, const VoiceOperationRow& ro
   } else {
     const uint32_t field = call.record + row.field;
     switch (row.access) {
-      case VoiceAccess::none: result = row.body(ctx, base, call); break;
+      case VoiceAccess::none: result = row.body != nullptr ? row.body(ctx, base, call) : 0; break;
       case VoiceAccess::set: guest::store_u32(base, field, row.value); break;
       case VoiceAccess::argument:
         if (guest::load_u32(base, field) != call.r4) guest::store_u32(base, field, call.r4);
