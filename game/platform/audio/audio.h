@@ -193,8 +193,16 @@ bool is_voice(const uint8_t* base, uint32_t address);
 //               its queue; 0, or 0x80070057 for no voice
 //   FlushVoice  r3 = voice: the queued buffers are dropped without their
 //               buffer-end calls; 0, or 0x80070057 for no voice
+//   VoiceStatus r3 = voice, r4 = a 4-byte status record: byte 0 gets
+//               kStatusRunning while the voice is started and
+//               kStatusAcceptsBuffer while its queue has room, bytes 1 to 3
+//               are cleared; 0, or 0x80070057 (record left alone) for no
+//               voice or no record
 void StopVoice(PPCContext& ctx, uint8_t* base);
 void FlushVoice(PPCContext& ctx, uint8_t* base);
+void VoiceStatus(PPCContext& ctx, uint8_t* base);
+constexpr uint8_t kStatusRunning = 0x01;
+constexpr uint8_t kStatusAcceptsBuffer = 0x20;
 
 // ---- Cue engine ----
 

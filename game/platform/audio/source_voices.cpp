@@ -1,6 +1,6 @@
 // Source voices as the streaming library drives them: creation under the
 // engine lock, buffer submission, the state query, pitch, the output level
-// matrix, stop and flush, and the engine-wide call that is this layer's
+// matrix, stop, flush and the status, and the engine-wide call that is this layer's
 // clock. No sound is produced: a started voice finishes the first buffer of
 // its queue on each engine-wide call and then calls its buffer-end routine,
 // so the library's ring of buffers keeps moving (see audio.h). The bytes
@@ -53,6 +53,19 @@ void FlushVoice(PPCContext& ctx, uint8_t* base) {
     v.played = 0;
     ++v.flush_calls;
   });
+  ctx.r3 = known ? kResultOk : kResultInvalidArgument;
+}
+
+void VoiceStatus(PPCContext& ctx, uint8_t* base) {
+  const auto voice = guest::r32(ctx.r3);
+  const auto status = guest::r32(ctx.r4);
+  record_call(0, "VoiceStatus", {voice, status});
+  uint8_t flags = 0;
+  const bool known = status != 0 && with_voice(ctx, base, voice, "voice status", [&](VoiceInfo& v) {
+                       if (v.started) flags |= kStatusRunning;
+                       if (v.queue.size() < kMostQueuedBuffers) flags |= kStatusAcceptsBuffer;
+                     });
+  if (known) guest::store_u32(base, status, static_cast<uint32_t>(flags) << 24);
   ctx.r3 = known ? kResultOk : kResultInvalidArgument;
 }
 

@@ -18,11 +18,6 @@ namespace velra::game::streaming {
 
 using guest::r32;
 
-// Free callback of the sound output (guest routine, 0 = the process heap) and
-// its user word.
-constexpr uint32_t kFreeCallback = 0x82E7CC38;
-constexpr uint32_t kFreeUser = 0x82E7CC3C;
-
 void report_output_result(PPCContext& ctx, uint8_t* base, uint32_t format, int32_t value) {
   ctx.r5 = guest::sign_extend(value);
   report_formatted_into(ctx, base, format, kOutputMessage, kOutputMessageSize);
@@ -36,10 +31,6 @@ float level_gain(const uint8_t* base, double level) {
   return level > floor ? power : guest::load_f32(base, kFloorGain);
 }
 
-namespace {
-
-// The process heap of the sound output, fetched once and kept: 0 when the
-// platform has none.
 uint32_t output_heap(PPCContext& ctx, uint8_t* base) {
   if (guest::load_u32(base, kOutputHeap) == 0) {
     velra::platform::kernel::GetProcessHeap(ctx, base);
@@ -47,6 +38,8 @@ uint32_t output_heap(PPCContext& ctx, uint8_t* base) {
   }
   return guest::load_u32(base, kOutputHeap);
 }
+
+namespace {
 
 // A block for a record: from the allocation callback when one is installed,
 // else from the process heap. 0 when there is none.

@@ -68,6 +68,8 @@ constexpr uint32_t kVoiceSetting68 = 0x82E7CC28;  // word
 constexpr uint32_t kVoiceSetting60 = 0x82E7CC2C;  // float
 constexpr uint32_t kAllocCallback = 0x82E7CC30;   // guest routine, 0 = the process heap
 constexpr uint32_t kAllocUser = 0x82E7CC34;
+constexpr uint32_t kFreeCallback = 0x82E7CC38;  // guest routine, 0 = the process heap
+constexpr uint32_t kFreeUser = 0x82E7CC3C;
 constexpr uint32_t kOutputSetting57 = 0x82AA2AA8;   // byte
 constexpr uint32_t kOutputSetting58 = 0x82AA2AA9;   // byte: also the level-table count
 constexpr uint32_t kInitialLevels = 0x82048930;     // 12 entries of 8 bytes
@@ -99,11 +101,74 @@ constexpr uint32_t kTextLevelNull = 0x82048E58;
 constexpr uint32_t kTextLevelDead = 0x82048E30;
 constexpr uint32_t kTextLevelRange = 0x82048E04;
 
+// ---- Checked voice operations ----------------------------------------------
+
+// How a field row of the voice operations touches its field.
+enum class VoiceAccess : uint8_t {
+  none,      // the row's body does the work
+  set,       // field := the row's value
+  argument,  // field := r4
+  single,    // field := f1 as a single, unless it equals what is there
+  read,      // when r4 is non-zero, *r4 := field
+};
+
+// The arguments a voice operation was called with.
+struct VoiceCall {
+  uint32_t record = 0;
+  uint32_t r4 = 0, r5 = 0, r6 = 0;
+  double f1 = 0.0;
+};
+
+// The work of an operation on a record that passed the check; its answer.
+using VoiceBody = int32_t (*)(PPCContext& ctx, uint8_t* base, const VoiceCall& call);
+
+// One operation on a StreamVoice (voice_operations.csv): inside the output
+// lock when locked is 1, a null record (or, with needs_r4, a null r4) reports
+// null_text and a record whose live word is 0 dead_text, both answering -1
+// with nothing changed; otherwise the field access or the body runs.
+struct VoiceOperationRow {
+  uint32_t null_text = 0;
+  uint32_t dead_text = 0;
+  int32_t locked = 1;
+  int32_t needs_r4 = 0;
+  VoiceAccess access = VoiceAccess::none;
+  uint32_t field = 0;
+  uint32_t value = 0;
+  VoiceBody body = nullptr;
+};
+
+void voice_operation(PPCContext& ctx, uint8_t* base, const VoiceOperationRow& row);
+
+// Bodies of the operations with work of their own.
+int32_t voice_destroy(PPCContext& ctx, uint8_t* base, const VoiceCall& call);
+int32_t voice_reset(PPCContext& ctx, uint8_t* base, const VoiceCall& call);
+int32_t voice_stop(PPCContext& ctx, uint8_t* base, const VoiceCall& call);
+int32_t voice_set_channels(PPCContext& ctx, uint8_t* base, const VoiceCall& call);
+int32_t voice_set_sources(PPCContext& ctx, uint8_t* base, const VoiceCall& call);
+int32_t voice_service(PPCContext& ctx, uint8_t* base, const VoiceCall& call);
+
+constexpr uint32_t kTextBadChannelCount = 0x82048D38;
+constexpr uint32_t kTextBadSourceCount = 0x82048EA8;
+
 // ---- Shared steps ----------------------------------------------------------
 
 // Formats the text at format with one signed argument into the output
 // module's message buffer, cut to its size, and passes it to the message hook.
 void report_output_result(PPCContext& ctx, uint8_t* base, uint32_t format, int32_t value);
+
+// The process heap of the sound output, fetched once and kept in
+// kOutputHeap: 0 when the platform has none.
+uint32_t output_heap(PPCContext& ctx, uint8_t* base);
+
+// The platform calls on a record's source voice: stop, stop and flush of its
+// queue, start, and the status byte (0x01 running, 0x20 another buffer
+// accepted).
+void stop_voice(PPCContext& ctx, uint8_t* base, uint32_t voice);
+void stop_and_flush_voice(PPCContext& ctx, uint8_t* base, uint32_t voice);
+void start_voice(PPCContext& ctx, uint8_t* base, uint32_t voice);
+uint8_t voice_status(PPCContext& ctx, uint8_t* base, uint32_t voice);
+constexpr uint8_t kVoiceRunning = 0x01;
+constexpr uint8_t kVoiceAcceptsBuffer = 0x20;
 
 // The gain of a level on the logarithmic scale: pow(B, S x level) rounded to
 // single precision above T, else K.
