@@ -128,26 +128,26 @@ struct Model {
 class RenderListSortTest : public GameTest {
  protected:
   // Puts entries with the keys (as raw words) and the array 0..n-1.
-  void put_keys(const std::vector<uint32_t>& words) {
+  void put_keys(const std::vector<uint32_t>& words, uint32_t array = kArray) {
     for (uint32_t i = 0; i < words.size(); ++i) {
       put_u32(kEntries + 16 * i, words[i]);
-      put_u32(kArray + 4 * i, kEntries + 16 * i);
+      put_u32(array + 4 * i, kEntries + 16 * i);
     }
-    put_u32(kArray + 4 * static_cast<uint32_t>(words.size()), 0xA5A5A5A5);  // guard
+    put_u32(array + 4 * static_cast<uint32_t>(words.size()), 0xA5A5A5A5);  // guard
   }
   // Runs the sort over the whole array; returns the entry indices in order.
-  std::vector<uint32_t> run(PPCFunc* sort, size_t n, int32_t budget) {
-    ctx.r3 = kArray;
-    ctx.r4 = kArray + 4 * static_cast<uint32_t>(n);
+  std::vector<uint32_t> run(PPCFunc* sort, size_t n, int32_t budget, uint32_t array = kArray) {
+    ctx.r3 = array;
+    ctx.r4 = array + 4 * static_cast<uint32_t>(n);
     ctx.r5 = static_cast<uint32_t>(budget);
     ctx.r6 = 0;
     const uint64_t sp = ctx.r1;
     sort(ctx, base);
     EXPECT_EQ(ctx.r1, sp);
-    EXPECT_EQ(u32(kArray + 4 * static_cast<uint32_t>(n)), 0xA5A5A5A5u);
+    EXPECT_EQ(u32(array + 4 * static_cast<uint32_t>(n)), 0xA5A5A5A5u);
     std::vector<uint32_t> out(n);
     for (uint32_t i = 0; i < n; ++i) {
-      const uint32_t e = u32(kArray + 4 * i);
+      const uint32_t e = u32(array + 4 * i);
       EXPECT_EQ((e - kEntries) % 16, 0u);
       out[i] = (e - kEntries) / 16;
     }
@@ -261,6 +261,18 @@ TEST_F(RenderListSortTest, MatchesTheIntrosortElementForElement) {
     std::vector<uint32_t> sorted = got;
     std::sort(sorted.begin(), sorted.end());
     for (uint32_t i = 0; i < sorted.size(); ++i) ASSERT_EQ(sorted[i], i);
+  }
+}
+
+TEST_F(RenderListSortTest, ArraysAtAndAcrossTheHighRegionSortTheSame) {
+  // An array above the high region's start, and one whose elements lie on
+  // both sides of it, give the element order of any other array.
+  const auto keys = float_pattern(300, 40, -10.0f);
+  const auto want = model_sort(Kind::kDescendingFloat, keys, 300);
+  for (uint32_t array : {0xE0100000u, 0xE0000000u - 4 * 150}) {
+    SCOPED_TRACE(array);
+    put_keys(keys, array);
+    EXPECT_EQ(run(sub_824EDA38, keys.size(), 300, array), want);
   }
 }
 
