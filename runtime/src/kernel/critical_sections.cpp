@@ -65,7 +65,7 @@ struct RecordWords {
 // Counts the calling thread's enter and takes the section when that needs no
 // waiting: false when another thread owns it and the caller has to wait for
 // the owner word.
-bool enter_without_waiting(RecordWords& words, uint32_t me) {
+inline bool enter_without_waiting(RecordWords& words, uint32_t me) {
   add_to_count(words.count, 1);
   if (words.owned_by(me)) {
     words.record.recursion_count += 1;
@@ -80,7 +80,7 @@ enum class Leave { kNotOwner, kLeft, kWakeOne };
 
 // The leave on the record alone: kWakeOne when the final leave finds other
 // enters counted, which the kernel then wakes.
-Leave leave_record(RecordWords& words, uint32_t me) {
+inline Leave leave_record(RecordWords& words, uint32_t me) {
   GuestCriticalSection& cs = words.record;
   if (!words.owned_by(me) || cs.recursion_count <= 0) return Leave::kNotOwner;
   cs.recursion_count -= 1;
