@@ -277,23 +277,23 @@ struct EntrySort {
   static void insertion(PPCContext& ctx, uint8_t* base) {
     const uint32_t first = r32(ctx.r3), last = r32(ctx.r4);
     if (first == last) return;
-    for (uint32_t e = first + 4; e < last; e += 4) {
-      uint32_t p = e;
-      with_elements(base, first, last, [&](const auto& elements) {
+    with_elements(base, first, last, [&](const auto& elements) {
+      for (uint32_t e = first + 4; e < last; e += 4) {
+        uint32_t p = e;
         if (before_in(base, elements, e, first)) {
           p = first;
         } else {
           const Key value = key_in(base, elements, e);
           while (Order::less(value, key_in(base, elements, p - 4))) p -= 4;
         }
-      });
-      if (p != e) {
-        ctx.r3 = p;
-        ctx.r4 = e;
-        ctx.r5 = e + 4;
-        sub_824EF438(ctx, base);
+        if (p != e) {
+          ctx.r3 = p;
+          ctx.r4 = e;
+          ctx.r5 = e + 4;
+          sub_824EF438(ctx, base);
+        }
       }
-    }
+    });
   }
 
   // r3 = first, r4 = hole index, r5 = heap size, r6 = value, r7 = comparison
