@@ -144,6 +144,8 @@ PPC_FUNC_IMPL(__imp__sub_82551A00) {
         sub_82553C30(ctx, base);
       }
     }
+    // Image constants of the free-motion fade, read once for the pool.
+    const float step34 = image(base, kStep34), full = image(base, kFull);
     for (uint32_t i = 0; i < kPoolRecords; ++i) {
       auto& p = particle(base, kJointPool, i);
       if (p.active == 0) continue;
@@ -159,7 +161,7 @@ PPC_FUNC_IMPL(__imp__sub_82551A00) {
         if (expired(p)) continue;
         const int32_t life = p.life;
         drift(p);
-        p.fade = fade_for(base, life, 8, kStep34);
+        p.fade = life <= 8 ? static_cast<float>(life) * step34 : full;
         p.life = life - 1;
         count_live(base, kJointLiveCount);
       }
