@@ -7,6 +7,7 @@
 // compare ordered: a NaN key is neither before nor after any key, so it stays
 // where the partition steps leave it, always inside the range. Equal keys keep
 // the order these steps give them, which is the draw order the renderer sees.
+#include <bit>
 #include <cstring>
 
 #include "guest.h"
@@ -16,10 +17,24 @@ namespace {
 
 using guest::r32;
 
+// The key word of an entry. Entries lie below the high region's start in
+// practice, so that case is a branch the processor predicts rather than an
+// address sum on every key's path.
+inline uint32_t key_word(const uint8_t* base, uint32_t entry) {
+  if (__builtin_expect(entry < guest::kHighRegionStart, 1)) {
+    uint32_t raw;
+    std::memcpy(&raw, base + entry, 4);
+    return guest::byteswap(raw);
+  }
+  return guest::load_u32(base, entry);
+}
+
 // One ordering: its key, its comparison (a before b) and its helper routines.
 struct AscendingDepth {
   using Key = float;
-  static Key key(const uint8_t* base, uint32_t entry) { return guest::load_f32(base, entry); }
+  static Key key(const uint8_t* base, uint32_t entry) {
+    return std::bit_cast<float>(key_word(base, entry));
+  }
   static bool less(Key a, Key b) { return a < b; }
   static constexpr PPCFunc* sort = sub_824ED8B8;
   static constexpr PPCFunc* partition = sub_824EDD38;
@@ -30,7 +45,9 @@ struct AscendingDepth {
 
 struct DescendingDepth {
   using Key = float;
-  static Key key(const uint8_t* base, uint32_t entry) { return guest::load_f32(base, entry); }
+  static Key key(const uint8_t* base, uint32_t entry) {
+    return std::bit_cast<float>(key_word(base, entry));
+  }
   static bool less(Key a, Key b) { return a > b; }
   static constexpr PPCFunc* sort = sub_824EDA38;
   static constexpr PPCFunc* partition = sub_824EE438;
@@ -42,7 +59,7 @@ struct DescendingDepth {
 struct AscendingKey {
   using Key = int32_t;
   static Key key(const uint8_t* base, uint32_t entry) {
-    return static_cast<int32_t>(guest::load_u32(base, entry));
+    return static_cast<int32_t>(key_word(base, entry));
   }
   static bool less(Key a, Key b) { return a < b; }
   static constexpr PPCFunc* sort = sub_824EDBB8;

@@ -2,6 +2,8 @@
 // the introsort on index arrays (median pivot, equal run, heap sort when the
 // budget is spent, insertion sort up to 32), for equal keys, the 32 / 33
 // boundary, budget 0, negative keys and NaN keys.
+#include <string>
+#include <utility>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -127,11 +129,12 @@ struct Model {
 
 class RenderListSortTest : public GameTest {
  protected:
+  uint32_t entries = kEntries;  // entry i at entries + 16 i
   // Puts entries with the keys (as raw words) and the array 0..n-1.
   void put_keys(const std::vector<uint32_t>& words, uint32_t array = kArray) {
     for (uint32_t i = 0; i < words.size(); ++i) {
-      put_u32(kEntries + 16 * i, words[i]);
-      put_u32(array + 4 * i, kEntries + 16 * i);
+      put_u32(entries + 16 * i, words[i]);
+      put_u32(array + 4 * i, entries + 16 * i);
     }
     put_u32(array + 4 * static_cast<uint32_t>(words.size()), 0xA5A5A5A5);  // guard
   }
@@ -148,8 +151,8 @@ class RenderListSortTest : public GameTest {
     std::vector<uint32_t> out(n);
     for (uint32_t i = 0; i < n; ++i) {
       const uint32_t e = u32(array + 4 * i);
-      EXPECT_EQ((e - kEntries) % 16, 0u);
-      out[i] = (e - kEntries) / 16;
+      EXPECT_EQ((e - entries) % 16, 0u);
+      out[i] = (e - entries) / 16;
     }
     return out;
   }
@@ -265,12 +268,16 @@ TEST_F(RenderListSortTest, MatchesTheIntrosortElementForElement) {
 }
 
 TEST_F(RenderListSortTest, ArraysAtAndAcrossTheHighRegionSortTheSame) {
-  // An array above the high region's start, and one whose elements lie on
-  // both sides of it, give the element order of any other array.
+  // An array above the high region's start, one whose elements lie on both
+  // sides of it, and entries above it give the element order of any other
+  // array.
   const auto keys = float_pattern(300, 40, -10.0f);
   const auto want = model_sort(Kind::kDescendingFloat, keys, 300);
-  for (uint32_t array : {0xE0100000u, 0xE0000000u - 4 * 150}) {
-    SCOPED_TRACE(array);
+  for (const auto& [array, at] :
+       {std::pair{0xE0100000u, kEntries}, std::pair{0xE0000000u - 4 * 150, kEntries},
+        std::pair{kArray, 0xE0200000u}}) {
+    SCOPED_TRACE(std::to_string(array) + " " + std::to_string(at));
+    entries = at;
     put_keys(keys, array);
     EXPECT_EQ(run(sub_824EDA38, keys.size(), 300, array), want);
   }
