@@ -2,13 +2,13 @@
 // the introsort on index arrays (median pivot, equal run, heap sort when the
 // budget is spent, insertion sort up to 32), for equal keys, the 32 / 33
 // boundary, budget 0, negative keys and NaN keys.
-#include <string>
-#include <utility>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <numeric>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "game_test.h"
