@@ -7,8 +7,8 @@
 // compare ordered: a NaN key is neither before nor after any key, so it stays
 // where the partition steps leave it, always inside the range. Equal keys keep
 // the order these steps give them, which is the draw order the renderer sees.
-#include <bit>
 #include <cstring>
+#include <utility>
 
 #include "guest.h"
 #include "velra_pch.h"
@@ -17,24 +17,10 @@ namespace {
 
 using guest::r32;
 
-// The key word of an entry. Entries lie below the high region's start in
-// practice, so that case is a branch the processor predicts rather than an
-// address sum on every key's path.
-inline uint32_t key_word(const uint8_t* base, uint32_t entry) {
-  if (__builtin_expect(entry < guest::kHighRegionStart, 1)) {
-    uint32_t raw;
-    std::memcpy(&raw, base + entry, 4);
-    return guest::byteswap(raw);
-  }
-  return guest::load_u32(base, entry);
-}
-
 // One ordering: its key, its comparison (a before b) and its helper routines.
 struct AscendingDepth {
   using Key = float;
-  static Key key(const uint8_t* base, uint32_t entry) {
-    return std::bit_cast<float>(key_word(base, entry));
-  }
+  static Key key(const uint8_t* base, uint32_t entry) { return guest::load_f32(base, entry); }
   static bool less(Key a, Key b) { return a < b; }
   static constexpr PPCFunc* sort = sub_824ED8B8;
   static constexpr PPCFunc* partition = sub_824EDD38;
@@ -45,9 +31,7 @@ struct AscendingDepth {
 
 struct DescendingDepth {
   using Key = float;
-  static Key key(const uint8_t* base, uint32_t entry) {
-    return std::bit_cast<float>(key_word(base, entry));
-  }
+  static Key key(const uint8_t* base, uint32_t entry) { return guest::load_f32(base, entry); }
   static bool less(Key a, Key b) { return a > b; }
   static constexpr PPCFunc* sort = sub_824EDA38;
   static constexpr PPCFunc* partition = sub_824EE438;
@@ -59,7 +43,7 @@ struct DescendingDepth {
 struct AscendingKey {
   using Key = int32_t;
   static Key key(const uint8_t* base, uint32_t entry) {
-    return static_cast<int32_t>(key_word(base, entry));
+    return static_cast<int32_t>(guest::load_u32(base, entry));
   }
   static bool less(Key a, Key b) { return a < b; }
   static constexpr PPCFunc* sort = sub_824EDBB8;
@@ -219,22 +203,26 @@ struct EntrySort {
     }
 
     uint32_t run_first = mid, run_last = mid + 4;
-    with_elements(base, first, last,
-                  [&](const auto& e) { scan(base, e, first, last, mid, run_first, run_last); });
+    with_elements(base, first, last, [&](auto e) {
+      const auto run = scan(base, e, first, last, mid);
+      run_first = run.first;
+      run_last = run.second;
+    });
     put(base, result, run_first);
     put(base, result + 4, run_last);
   }
 
   // The partition's scans after the medians: the run of keys equal to the
   // pivot (the element at mid) grows outwards, smaller keys end below it and
-  // larger ones above.
+  // larger ones above. Returns the run {its first element, one past its end};
+  // works in locals only, which the element stores cannot be taken to change.
   template <typename Elements>
-  static void scan(uint8_t* base, const Elements& e, uint32_t first, uint32_t last, uint32_t mid,
-                   uint32_t& run_first, uint32_t& run_last) {
+  static std::pair<uint32_t, uint32_t> scan(uint8_t* base, const Elements e, uint32_t first,
+                                            uint32_t last, uint32_t mid) {
     auto equal = [&](uint32_t a, uint32_t b) {
       return !before_in(base, e, a, b) && !before_in(base, e, b, a);
     };
-    run_first = mid, run_last = mid + 4;
+    uint32_t run_first = mid, run_last = mid + 4;
     while (first < run_first && equal(run_first - 4, run_first)) run_first -= 4;
     while (run_last < last && equal(run_last, run_first)) run_last += 4;
 
@@ -280,6 +268,7 @@ struct EntrySort {
         up += 4;
       }
     }
+    return {run_first, run_last};
   }
 
   // r3, r4, r5 = three elements, ordered so that r4 holds their median.
@@ -294,7 +283,7 @@ struct EntrySort {
   static void insertion(PPCContext& ctx, uint8_t* base) {
     const uint32_t first = r32(ctx.r3), last = r32(ctx.r4);
     if (first == last) return;
-    with_elements(base, first, last, [&](const auto& elements) {
+    with_elements(base, first, last, [&](const auto elements) {
       for (uint32_t e = first + 4; e < last; e += 4) {
         uint32_t p = e;
         if (before_in(base, elements, e, first)) {
