@@ -18,12 +18,21 @@ uint32_t next_header(uint32_t header, const EngineHeapBlock& block) {
   return header + kEngineHeapHeaderSize + engine_heap_round(block.size);
 }
 
-// Absorbs the free blocks that follow a free block, up to the first used one
-// or the last block of the heap.
-void merge_forward(uint8_t* base, uint32_t header) {
-  auto& block = guest::at<EngineHeapBlock>(base, header);
+// The block at guest address next, reached from the block at header (host
+// address at): the host address steps with the guest address while both
+// stay on one side of the high region's start and the step does not wrap.
+EngineHeapBlock& block_after(uint8_t* base, uint32_t header, EngineHeapBlock& at, uint32_t next) {
+  if (next > header && (next >= guest::kHighRegionStart) == (header >= guest::kHighRegionStart)) {
+    return *reinterpret_cast<EngineHeapBlock*>(reinterpret_cast<uint8_t*>(&at) + (next - header));
+  }
+  return guest::at<EngineHeapBlock>(base, next);
+}
+
+// Absorbs the free blocks that follow a free block (at header, host address
+// block), up to the first used one or the last block of the heap.
+void merge_forward(uint8_t* base, uint32_t header, EngineHeapBlock& block) {
   while (block.last == 0u) {
-    auto& follower = guest::at<EngineHeapBlock>(base, next_header(header, block));
+    auto& follower = block_after(base, header, block, next_header(header, block));
     if (follower.in_use != 0u) break;
     const uint32_t absorbed_last = follower.last;
     block.last = absorbed_last;
@@ -64,9 +73,10 @@ PPC_FUNC_IMPL(__imp__sub_827511F0) {
   const uint32_t result_word = r32(ctx.r4);
   const bool first_fit = static_cast<uint32_t>(ctx.r5 >> 32) == 0;
   uint32_t header = heap.first;
+  auto* at = &guest::at<EngineHeapBlock>(base, header);
   for (;;) {
-    auto& block = guest::at<EngineHeapBlock>(base, header);
-    if (block.in_use == 0u && block.last != 1u) merge_forward(base, header);
+    auto& block = *at;
+    if (block.in_use == 0u && block.last != 1u) merge_forward(base, header, block);
     if (block.in_use == 0u && units_of(block.size) >= wanted) {
       if (first_fit) {
         guest::store_u32(base, result_word, header);
@@ -79,7 +89,9 @@ PPC_FUNC_IMPL(__imp__sub_827511F0) {
       }
     }
     if (block.last != 0u) break;
-    header = next_header(header, block);
+    const uint32_t next = next_header(header, block);
+    at = &block_after(base, header, block, next);
+    header = next;
   }
   ctx.r3 = 0;
 }

@@ -70,12 +70,14 @@ void RtlInitializeCriticalSection(PPCContext& ctx, uint8_t*) {
   Kernel().InitializeCriticalSection(r32(ctx.r3));
 }
 
-void RtlEnterCriticalSection(PPCContext& ctx, uint8_t*) {
-  Kernel().EnterCriticalSection(r32(ctx.r3));
+// Enter and leave work on the record in place; the kernel is only reached
+// when a thread has to wait or be woken.
+void RtlEnterCriticalSection(PPCContext& ctx, uint8_t* base) {
+  orun::EnterGuestCriticalSection(base, r32(ctx.r3));
 }
 
-void RtlLeaveCriticalSection(PPCContext& ctx, uint8_t*) {
-  Kernel().LeaveCriticalSection(r32(ctx.r3));
+void RtlLeaveCriticalSection(PPCContext& ctx, uint8_t* base) {
+  orun::LeaveGuestCriticalSection(base, r32(ctx.r3));
 }
 
 void KeWaitForSingleObject(PPCContext& ctx, uint8_t* base) {

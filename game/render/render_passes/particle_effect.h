@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "core/engine/matrix_lanes.h"
 #include "guest.h"
 #include "velra_pch.h"
 
@@ -140,12 +141,21 @@ inline bool expired(EffectParticle& p) {
   p.active = 0;
   return true;
 }
+// A record's four big-endian floats as four host lanes, and back.
+inline __m128 load_lanes(const be<float> (&v)[4]) {
+  const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
+  return _mm_castsi128_ps(engine::lanes::swap_words(raw));
+}
+inline void store_lanes(be<float> (&v)[4], __m128 value) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(v),
+                   engine::lanes::swap_words(_mm_castps_si128(value)));
+}
 // One frame of free motion: the move uses the velocity before this frame's
-// acceleration.
+// acceleration (lane by lane, as Vec4's sum).
 inline void drift(EffectParticle& p) {
-  const Vec4 velocity = load_vec4(p.velocity);
-  store_vec4(p.position, load_vec4(p.position) + velocity);
-  store_vec4(p.velocity, velocity + load_vec4(p.acceleration));
+  const __m128 velocity = load_lanes(p.velocity);
+  store_lanes(p.position, _mm_add_ps(load_lanes(p.position), velocity));
+  store_lanes(p.velocity, _mm_add_ps(velocity, load_lanes(p.acceleration)));
 }
 
 // A uniform draw in [0, 1) and a coin toss (bit 0 of a raw draw) from the

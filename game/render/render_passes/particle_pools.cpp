@@ -41,11 +41,19 @@ float fade_for(const uint8_t* base, int32_t life, int32_t last, uint32_t step) {
 }
 
 // Position of a companion: its local offset plus the side's offset, carried
-// by the joint's matrix.
-Vec4 companion_position(const uint8_t* base, const EffectParticle& p, uint32_t actor) {
+// by the joint's matrix (transform_point's sums in its order, four lanes at
+// a time).
+__m128 companion_position(const uint8_t* base, const EffectParticle& p, uint32_t actor) {
+  namespace lanes = velra::game::engine::lanes;
   const uint32_t side = side_index(p.side);
-  const Vec4 local = load_vec4(p.local_offset) + load_vec4(base, kJointSideOffsets + 16 * side);
-  return transform_point(base, joint_matrix(actor, p.joint), local);
+  const __m128 local =
+      _mm_add_ps(load_lanes(p.local_offset), lanes::load_vec(base, kJointSideOffsets + 16 * side));
+  const uint32_t m = joint_matrix(actor, p.joint);
+  const auto lane = [&](int i) { return _mm_shuffle_ps(local, local, _MM_SHUFFLE(i, i, i, i)); };
+  __m128 e = _mm_mul_ps(lanes::load_vec(base, m), lane(0));
+  e = _mm_add_ps(e, _mm_mul_ps(lanes::load_vec(base, m + 16), lane(1)));
+  e = _mm_add_ps(e, _mm_mul_ps(lanes::load_vec(base, m + 32), lane(2)));
+  return _mm_add_ps(e, lanes::load_vec(base, m + 48));
 }
 
 uint32_t first_free(uint8_t* base, uint32_t pool) {
@@ -136,6 +144,8 @@ PPC_FUNC_IMPL(__imp__sub_82551A00) {
         sub_82553C30(ctx, base);
       }
     }
+    // Image constants of the free-motion fade, read once for the pool.
+    const float step34 = image(base, kStep34), full = image(base, kFull);
     for (uint32_t i = 0; i < kPoolRecords; ++i) {
       auto& p = particle(base, kJointPool, i);
       if (p.active == 0) continue;
@@ -151,7 +161,7 @@ PPC_FUNC_IMPL(__imp__sub_82551A00) {
         if (expired(p)) continue;
         const int32_t life = p.life;
         drift(p);
-        p.fade = fade_for(base, life, 8, kStep34);
+        p.fade = life <= 8 ? static_cast<float>(life) * step34 : full;
         p.life = life - 1;
         count_live(base, kJointLiveCount);
       }
@@ -196,7 +206,7 @@ PPC_FUNC_IMPL(__imp__sub_82553C30) {
   const float u3 = uniform_draw(ctx, base);
   store_vec4(c.local_offset, {spread * (u3 - centre_k), image(base, kCompanionRise) * u2,
                               spread * (u1 - centre_k), image(base, kFill)});
-  store_vec4(c.position, companion_position(base, c, actor));
+  store_lanes(c.position, companion_position(base, c, actor));
   store_vec4(c.velocity, {});
   store_vec4(c.acceleration, {});
   c.fade = full;
@@ -214,14 +224,15 @@ PPC_FUNC_IMPL(__imp__sub_82554008) {
   const uint32_t actor = r32(ctx.r4);
   if (expired(p)) return;
   int32_t life = p.life;
-  const Vec4 velocity = load_vec4(p.velocity);
-  const Vec4 position = load_vec4(p.position) + velocity;
-  store_vec4(p.position, position);
-  if (life >= 4 && joint_position(base, actor, p.joint).y + image(base, kLand) > position.y) {
+  const __m128 velocity = load_lanes(p.velocity);
+  const __m128 position = _mm_add_ps(load_lanes(p.position), velocity);
+  store_lanes(p.position, position);
+  const float height = _mm_cvtss_f32(_mm_shuffle_ps(position, position, _MM_SHUFFLE(1, 1, 1, 1)));
+  if (life >= 4 && joint_position(base, actor, p.joint).y + image(base, kLand) > height) {
     life = 3;
     guest::store_u32(base, kCompanionRequest, 1);
   }
-  store_vec4(p.velocity, velocity + load_vec4(p.acceleration));
+  store_lanes(p.velocity, _mm_add_ps(velocity, load_lanes(p.acceleration)));
   p.fade = fade_for(base, life, 3, kStep1);
   p.life = life - 1;
   count_live(base, kJointLiveCount);
@@ -234,7 +245,7 @@ PPC_FUNC_IMPL(__imp__sub_82553ED0) {
   const uint32_t actor = r32(ctx.r4);
   if (expired(p)) return;
   int32_t life = p.life;
-  store_vec4(p.position, companion_position(base, p, actor));
+  store_lanes(p.position, companion_position(base, p, actor));
   if (life >= 6 && guest::load_u32(base, kEmissionMode) == 3 &&
       guest::load_u32(base, kEffectEnable) != 0)
     life = 5;

@@ -155,9 +155,10 @@ void rotation_about(PPCContext& ctx, uint8_t* base, const AxisRows& axis) {
   const float value[6] = {0.0f, 1.0f, load_f32(base, kRest), c, s, -s};
   const uint32_t matrix = dest & ~15u;
   for (const uint8_t row : axis.store_order) {
-    for (uint32_t j = 0; j < 4; ++j)
-      guest::store_f32(base, matrix + 16 * row + 4 * j,
-                       value[static_cast<uint8_t>(axis.rows[row][j])]);
+    const auto& entries = axis.rows[row];
+    const auto at = [&](int j) { return value[static_cast<uint8_t>(entries[j])]; };
+    velra::game::engine::lanes::store_vec(base, matrix + 16 * row,
+                                          _mm_setr_ps(at(0), at(1), at(2), at(3)));
   }
   ctx.r3 = dest;
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/engine/shader_state.h"
+#include "scene/soft_body/matrix_points.h"
 #include "scene/soft_body/soft_body.h"
 
 namespace {
@@ -68,9 +69,7 @@ float k(const uint8_t* base, uint32_t address) { return guest::load_f32(base, ad
 
 // A point through the frame's localFromOuter rows (the input w is ignored).
 Vec4 to_local(const uint8_t* base, uint32_t frame, const Vec4& p) {
-  const Mat4 m = engine::load_mat4(base, frame + kLocalFromOuter);
-  return engine::transform_point(engine::row(m, 0), engine::row(m, 1), engine::row(m, 2),
-                                 engine::row(m, 3), p[0], p[1], p[2]);
+  return point_through(base, frame + kLocalFromOuter, p);
 }
 
 // The horizontal projection (x, z, 0, 0).
@@ -204,9 +203,7 @@ PPC_FUNC_IMPL(__imp__sub_8249A310) {
   s.m[3][0] = s.m[3][1] = s.m[3][2] = k1;
   s.m[3][3] = 1.0f;
   const Mat4 r = engine::scene_inverse(ctx, base, s);
-  store_vec(base, point,
-            engine::transform_point(engine::row(r, 0), engine::row(r, 1), engine::row(r, 2),
-                                    engine::row(r, 3), da, db, k1));
+  store_vec(base, point, point_through(r, {da, db, k1, 0.0f}));
   const Vec4 back = load_vec(base, direction);
   uint32_t bits;
   const float length = dot3(back, back);

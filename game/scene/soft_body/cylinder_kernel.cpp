@@ -11,6 +11,7 @@
 
 #include "core/engine/shader_state.h"
 #include "guest.h"
+#include "scene/soft_body/matrix_points.h"
 #include "scene/soft_body/soft_body.h"
 #include "scene/soft_body/vector_math.h"
 #include "velra_pch.h"
@@ -71,11 +72,7 @@ class CylinderKernel {
   void run(uint32_t frame, uint32_t owner, uint32_t end_a, uint32_t end_b);
 
  private:
-  Vec4 transform(uint32_t matrix, const Vec4& p) const {
-    const engine::Mat4 m = engine::load_mat4(base_, matrix);
-    return engine::transform_point(engine::row(m, 0), engine::row(m, 1), engine::row(m, 2),
-                                   engine::row(m, 3), p[0], p[1], p[2]);
-  }
+  Vec4 transform(uint32_t matrix, const Vec4& p) const { return point_through(base_, matrix, p); }
   Vec4 level(const Vec4& p) const { return {p[0], k1, p[2], p[3]}; }
   // Single quotient num / den of a height difference den; false (the kernel
   // then leaves the position alone) when den is zero.

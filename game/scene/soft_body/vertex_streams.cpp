@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/engine/shader_state.h"
+#include "scene/soft_body/matrix_points.h"
 #include "scene/soft_body/soft_body.h"
 #include "scene/soft_body/vertex_views.h"
 #include "velra_pch.h"
@@ -130,9 +131,7 @@ void write_block(PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t points
     const uint32_t v = record.data + vertex_offset(word);
     const Vec4 p = engine::load_vec4(base, point + offsetof(DeformPoint, position));
     const Mat4& c = space.inverse_combined;
-    const Vec4 at_p =
-        engine::transform_point(engine::row(c, 0), engine::row(c, 1), engine::row(c, 2),
-                                engine::row(c, 3), p[0], p[1], p[2]);
+    const Vec4 at_p = point_through(c, p);
     for (uint32_t l = 0; l < 3; ++l) guest::store_f32(base, v + 4 * l, at_p[l]);
     Vec4 n = transform_direction_z_first(
         space.inverse_bone, engine::load_vec4(base, point + offsetof(DeformPoint, normal)));

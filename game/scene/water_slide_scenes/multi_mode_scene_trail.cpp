@@ -1,6 +1,7 @@
 // The multi-mode scene's trail and path copies: each frame the participants'
 // models are strewn as instances of the four seat instance sets along the
 // table game's point trails and paths, one instance per selected point.
+#include "core/engine/matrix_lanes.h"
 #include "core/engine/shader_state.h"
 #include "guest.h"
 #include "velra_pch.h"
@@ -51,9 +52,10 @@ void add_instance(PPCContext& ctx, uint8_t* base, const guest::Frame& frame, uin
   guest::call_indirect(ctx, base, 0x82417A58);
   const Mat4 scale{{{cxz, 0, 0, 0}, {0, cy, 0, 0}, {0, 0, cxz, 0}, {0, 0, 0, 1}}};
   const Mat4 move{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {x, y, z, 1}}};
-  const Mat4 world = engine::multiply(
-      engine::multiply(scale, engine::load_mat4(base, frame.local(kRotation))), move);
-  engine::store_mat4(base, frame.local(kWorld), world);
+  namespace lanes = engine::lanes;
+  const Mat4 world =
+      lanes::multiply(lanes::multiply(scale, lanes::load_mat4(base, frame.local(kRotation))), move);
+  lanes::store_mat4(base, frame.local(kWorld), world);
   ctx.r3 = seat_set(base, participant);
   ctx.r4 = frame.local(kWorld);
   ctx.f1 = cy;

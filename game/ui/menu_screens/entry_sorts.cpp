@@ -7,6 +7,9 @@
 // compare ordered: a NaN key is neither before nor after any key, so it stays
 // where the partition steps leave it, always inside the range. Equal keys keep
 // the order these steps give them, which is the draw order the renderer sees.
+#include <cstring>
+#include <utility>
+
 #include "guest.h"
 #include "velra_pch.h"
 
@@ -59,6 +62,41 @@ inline void swap(uint8_t* base, uint32_t a, uint32_t b) {
   put(base, b, t);
 }
 
+// The elements of one range for the inner loops: when the range lies on one
+// side of the high region's start, one host offset serves every element.
+struct GuestElements {
+  uint8_t* base;
+  uint32_t get(uint32_t at) const { return guest::load_u32(base, at); }
+  void put(uint32_t at, uint32_t value) const { guest::store_u32(base, at, value); }
+};
+struct DirectElements {
+  uint8_t* shifted;  // host address of element address 0 for this range
+  uint32_t get(uint32_t at) const {
+    uint32_t raw;
+    std::memcpy(&raw, shifted + at, 4);
+    return guest::byteswap(raw);
+  }
+  void put(uint32_t at, uint32_t value) const {
+    const uint32_t raw = guest::byteswap(value);
+    std::memcpy(shifted + at, &raw, 4);
+  }
+};
+template <typename Elements>
+void swap_elements(const Elements& e, uint32_t a, uint32_t b) {
+  const uint32_t t = e.get(a);
+  e.put(a, e.get(b));
+  e.put(b, t);
+}
+// Runs body with the fastest element access that is right for [first, last).
+template <typename Body>
+void with_elements(uint8_t* base, uint32_t first, uint32_t last, Body&& body) {
+  if (guest::crosses_high_region(first, last - first)) {
+    body(GuestElements{base});
+  } else {
+    body(DirectElements{guest::host_ptr(base, first) - first});
+  }
+}
+
 constexpr int32_t kInsertionMax = 32;
 
 template <typename Order>
@@ -70,6 +108,14 @@ struct EntrySort {
   static Key key_at(uint8_t* base, uint32_t at) { return Order::key(base, get(base, at)); }
   static bool before(uint8_t* base, uint32_t a, uint32_t b) {
     return Order::less(key_at(base, a), key_at(base, b));
+  }
+  template <typename Elements>
+  static Key key_in(const uint8_t* base, const Elements& e, uint32_t at) {
+    return Order::key(base, e.get(at));
+  }
+  template <typename Elements>
+  static bool before_in(const uint8_t* base, const Elements& e, uint32_t a, uint32_t b) {
+    return Order::less(key_in(base, e, a), key_in(base, e, b));
   }
 
   // r3 = first, r4 = last, r5 = depth budget, r6 = comparison byte.
@@ -156,7 +202,26 @@ struct EntrySort {
       median_call(ctx, base, first, mid, end);
     }
 
-    auto equal = [&](uint32_t a, uint32_t b) { return !before(base, a, b) && !before(base, b, a); };
+    uint32_t run_first = mid, run_last = mid + 4;
+    with_elements(base, first, last, [&](auto e) {
+      const auto run = scan(base, e, first, last, mid);
+      run_first = run.first;
+      run_last = run.second;
+    });
+    put(base, result, run_first);
+    put(base, result + 4, run_last);
+  }
+
+  // The partition's scans after the medians: the run of keys equal to the
+  // pivot (the element at mid) grows outwards, smaller keys end below it and
+  // larger ones above. Returns the run {its first element, one past its end};
+  // works in locals only, which the element stores cannot be taken to change.
+  template <typename Elements>
+  static std::pair<uint32_t, uint32_t> scan(uint8_t* base, const Elements e, uint32_t first,
+                                            uint32_t last, uint32_t mid) {
+    auto equal = [&](uint32_t a, uint32_t b) {
+      return !before_in(base, e, a, b) && !before_in(base, e, b, a);
+    };
     uint32_t run_first = mid, run_last = mid + 4;
     while (first < run_first && equal(run_first - 4, run_first)) run_first -= 4;
     while (run_last < last && equal(run_last, run_first)) run_last += 4;
@@ -165,46 +230,45 @@ struct EntrySort {
     // whenever another element takes that place.
     uint32_t up = run_last, down = run_first;
     for (;;) {
-      Key pivot = key_at(base, run_first);
+      Key pivot = key_in(base, e, run_first);
       for (; up < last; up += 4) {
-        const Key k = key_at(base, up);
+        const Key k = key_in(base, e, up);
         if (Order::less(pivot, k)) continue;
         if (Order::less(k, pivot)) break;
-        swap(base, run_last, up);
+        swap_elements(e, run_last, up);
         run_last += 4;
       }
       for (; first < down; down -= 4) {
-        const Key k = key_at(base, down - 4);
+        const Key k = key_in(base, e, down - 4);
         if (Order::less(k, pivot)) continue;
         if (Order::less(pivot, k)) break;
         run_first -= 4;
-        swap(base, run_first, down - 4);
+        swap_elements(e, run_first, down - 4);
         pivot = k;
       }
       if (down == first && up == last) break;
       if (down == first) {
         // Only elements after the pivot are left below: the stopped upper
         // element goes under the run, which moves up one place.
-        if (run_last != up) swap(base, run_first, run_last);
+        if (run_last != up) swap_elements(e, run_first, run_last);
         run_last += 4;
-        swap(base, run_first, up);
+        swap_elements(e, run_first, up);
         run_first += 4;
         up += 4;
       } else if (up == last) {
         // The mirror image: the stopped lower element goes above the run.
         down -= 4;
         run_first -= 4;
-        if (down != run_first) swap(base, down, run_first);
+        if (down != run_first) swap_elements(e, down, run_first);
         run_last -= 4;
-        swap(base, run_first, run_last);
+        swap_elements(e, run_first, run_last);
       } else {
         down -= 4;
-        swap(base, up, down);
+        swap_elements(e, up, down);
         up += 4;
       }
     }
-    put(base, result, run_first);
-    put(base, result + 4, run_last);
+    return {run_first, run_last};
   }
 
   // r3, r4, r5 = three elements, ordered so that r4 holds their median.
@@ -219,21 +283,23 @@ struct EntrySort {
   static void insertion(PPCContext& ctx, uint8_t* base) {
     const uint32_t first = r32(ctx.r3), last = r32(ctx.r4);
     if (first == last) return;
-    for (uint32_t e = first + 4; e < last; e += 4) {
-      uint32_t p = e;
-      if (before(base, e, first)) {
-        p = first;
-      } else {
-        const Key value = key_at(base, e);
-        while (Order::less(value, key_at(base, p - 4))) p -= 4;
+    with_elements(base, first, last, [&](const auto elements) {
+      for (uint32_t e = first + 4; e < last; e += 4) {
+        uint32_t p = e;
+        if (before_in(base, elements, e, first)) {
+          p = first;
+        } else {
+          const Key value = key_in(base, elements, e);
+          while (Order::less(value, key_in(base, elements, p - 4))) p -= 4;
+        }
+        if (p != e) {
+          ctx.r3 = p;
+          ctx.r4 = e;
+          ctx.r5 = e + 4;
+          sub_824EF438(ctx, base);
+        }
       }
-      if (p != e) {
-        ctx.r3 = p;
-        ctx.r4 = e;
-        ctx.r5 = e + 4;
-        sub_824EF438(ctx, base);
-      }
-    }
+    });
   }
 
   // r3 = first, r4 = hole index, r5 = heap size, r6 = value, r7 = comparison

@@ -62,6 +62,36 @@ struct RecordWords {
   std::atomic_ref<uint32_t> owner;
 };
 
+// Counts the calling thread's enter and takes the section when that needs no
+// waiting: false when another thread owns it and the caller has to wait for
+// the owner word.
+inline bool enter_without_waiting(RecordWords& words, uint32_t me) {
+  add_to_count(words.count, 1);
+  if (words.owned_by(me)) {
+    words.record.recursion_count += 1;
+    return true;
+  }
+  if (!try_to_own(words.owner, me)) return false;
+  words.record.recursion_count = 1;
+  return true;
+}
+
+enum class Leave { kNotOwner, kLeft, kWakeOne };
+
+// The leave on the record alone: kWakeOne when the final leave finds other
+// enters counted, which the kernel then wakes.
+inline Leave leave_record(RecordWords& words, uint32_t me) {
+  GuestCriticalSection& cs = words.record;
+  if (!words.owned_by(me) || cs.recursion_count <= 0) return Leave::kNotOwner;
+  cs.recursion_count -= 1;
+  if (cs.recursion_count > 0) {
+    add_to_count(words.count, -1);
+    return Leave::kLeft;
+  }
+  words.owner.store(0, std::memory_order_release);
+  return add_to_count(words.count, -1) >= 0 ? Leave::kWakeOne : Leave::kLeft;
+}
+
 }  // namespace
 
 KernelState::CriticalSectionLock& KernelState::LockFor(uint32_t address) {
@@ -93,13 +123,13 @@ void KernelState::InitializeCriticalSection(uint32_t address, uint32_t spin_coun
 void KernelState::EnterCriticalSection(uint32_t address) {
   const uint32_t me = CurrentThreadId();
   RecordWords words(memory_.base(), address);
-  add_to_count(words.count, 1);
-  if (words.owned_by(me)) {
-    words.record.recursion_count += 1;
-    return;
-  }
-  if (!try_to_own(words.owner, me)) {
-    CriticalSectionLock& host = LockFor(address);
+  if (!enter_without_waiting(words, me)) WaitToOwnCriticalSection(address, me);
+}
+
+void KernelState::WaitToOwnCriticalSection(uint32_t address, uint32_t me) {
+  RecordWords words(memory_.base(), address);
+  CriticalSectionLock& host = LockFor(address);
+  {
     std::unique_lock lock(host.mutex);
     host.released.wait(lock, [&] { return try_to_own(words.owner, me); });
   }
@@ -120,32 +150,52 @@ bool KernelState::TryEnterCriticalSection(uint32_t address) {
   return true;
 }
 
+namespace {
+
+// What a leave does after its change of the record.
+Status FinishLeave(KernelState& kernel, uint32_t address, uint32_t me, Leave leave) {
+  if (leave == Leave::kNotOwner) return kernel.RefuseLeave(address, me);
+  if (leave == Leave::kWakeOne) kernel.WakeCriticalSectionWaiter(address);
+  return kStatusSuccess;
+}
+
+}  // namespace
+
 Status KernelState::LeaveCriticalSection(uint32_t address) {
   const uint32_t me = CurrentThreadId();
   RecordWords words(memory_.base(), address);
-  GuestCriticalSection& cs = words.record;
-  if (!words.owned_by(me) || cs.recursion_count <= 0) {
-    ORUN_LOG_ERROR_LIMITED(GetCategoryLogger("kernel"),
-                           "leave of critical section {:08X} by thread {}, which does not own it "
-                           "(owner {})",
-                           address, me,
-                           guest::byteswap(words.owner.load(std::memory_order_relaxed)));
-    return kStatusMutantNotOwned;
-  }
-  cs.recursion_count -= 1;
-  if (cs.recursion_count > 0) {
-    add_to_count(words.count, -1);
-    return kStatusSuccess;
-  }
-  words.owner.store(0, std::memory_order_release);
-  if (add_to_count(words.count, -1) >= 0) {
-    // Another enter is on its way or waits. Taking the mutex once makes sure
-    // a waiter that missed the free owner word is inside its wait by now.
-    CriticalSectionLock& host = LockFor(address);
-    { std::lock_guard lock(host.mutex); }
-    host.released.notify_one();
-  }
-  return kStatusSuccess;
+  return FinishLeave(*this, address, me, leave_record(words, me));
+}
+
+Status KernelState::RefuseLeave(uint32_t address, uint32_t me) {
+  RecordWords words(memory_.base(), address);
+  ORUN_LOG_ERROR_LIMITED(GetCategoryLogger("kernel"),
+                         "leave of critical section {:08X} by thread {}, which does not own it "
+                         "(owner {})",
+                         address, me, guest::byteswap(words.owner.load(std::memory_order_relaxed)));
+  return kStatusMutantNotOwned;
+}
+
+void KernelState::WakeCriticalSectionWaiter(uint32_t address) {
+  // Another enter is on its way or waits. Taking the mutex once makes sure a
+  // waiter that missed the free owner word is inside its wait by now.
+  CriticalSectionLock& host = LockFor(address);
+  { std::lock_guard lock(host.mutex); }
+  host.released.notify_one();
+}
+
+void EnterGuestCriticalSection(uint8_t* base, uint32_t address) {
+  const uint32_t me = CurrentThreadId();
+  RecordWords words(base, address);
+  if (!enter_without_waiting(words, me)) CurrentKernelState().WaitToOwnCriticalSection(address, me);
+}
+
+Status LeaveGuestCriticalSection(uint8_t* base, uint32_t address) {
+  const uint32_t me = CurrentThreadId();
+  RecordWords words(base, address);
+  const Leave leave = leave_record(words, me);
+  if (leave == Leave::kLeft) return kStatusSuccess;
+  return FinishLeave(CurrentKernelState(), address, me, leave);
 }
 
 }  // namespace orun

@@ -71,20 +71,32 @@ TEST_F(KernelCriticalSectionTest, GuestThreadsNeverShareTheSection) {
   constexpr int kRounds = 2000;
   std::atomic<int> inside{0};
   std::atomic<bool> overlapped{false};
-  fake(kEntry, [&](PPCContext&, uint8_t* base) {
+  // Odd threads take the platform exports' path, which changes the record
+  // itself and reaches the kernel only to wait or wake; both paths meet on
+  // the same record.
+  fake(kEntry, [&](PPCContext& c, uint8_t* base) {
+    const bool on_record = (c.r3 & 1) != 0;
     for (int i = 0; i < kRounds; ++i) {
-      kernel.EnterCriticalSection(kSection);
+      if (on_record) {
+        EnterGuestCriticalSection(base, kSection);
+      } else {
+        kernel.EnterCriticalSection(kSection);
+      }
       if (inside.fetch_add(1) != 0) overlapped = true;
       // A read-modify-write of guest memory with a gap another thread would use.
       const uint32_t value = guest::load_u32(base, kCounter);
       if (i % 64 == 0) std::this_thread::yield();
       guest::store_u32(base, kCounter, value + 1);
       inside.fetch_sub(1);
-      kernel.LeaveCriticalSection(kSection);
+      EXPECT_EQ(on_record ? LeaveGuestCriticalSection(base, kSection)
+                          : kernel.LeaveCriticalSection(kSection),
+                kStatusSuccess);
     }
   });
   std::vector<uint32_t> threads;
-  for (int t = 0; t < kThreads; ++t) threads.push_back(kernel.CreateThread(0, kEntry, 0, 0));
+  for (int t = 0; t < kThreads; ++t) {
+    threads.push_back(kernel.CreateThread(0, kEntry, static_cast<uint32_t>(t), 0));
+  }
   ASSERT_EQ(kernel.WaitForMultipleObjects(threads, true, 60000), kStatusSuccess);
   EXPECT_FALSE(overlapped);
   EXPECT_EQ(u32(kCounter), uint32_t(kThreads * kRounds));

@@ -129,6 +129,15 @@ class KernelState {
   // A thread that does not own the section gets kStatusMutantNotOwned, logged,
   // and the record is left as it was.
   Status LeaveCriticalSection(uint32_t address);
+  // The kernel's part of EnterGuestCriticalSection and
+  // LeaveGuestCriticalSection (below), which change the record themselves:
+  // blocks until the thread me, whose enter is counted already, owns the
+  // section; reports a leave by a thread that does not own the section (the
+  // record is left as it was); wakes one waiter after a final leave that
+  // found other enters counted.
+  void WaitToOwnCriticalSection(uint32_t address, uint32_t me);
+  Status RefuseLeave(uint32_t address, uint32_t me);
+  void WakeCriticalSectionWaiter(uint32_t address);
 
   // ---- Fibers (see xfiber.h) ----
   // The calling thread becomes a fiber running on its own stacks; ctx is the
@@ -243,5 +252,11 @@ class KernelState {
 KernelState& GlobalKernelState();
 // The calling guest thread's kernel, GlobalKernelState() on other host threads.
 KernelState& CurrentKernelState();
+// EnterCriticalSection and LeaveCriticalSection of the calling thread's kernel
+// on its guest memory at base, for the platform's exports: an enter and a
+// leave that meet no other thread touch only the record and never look up
+// the kernel.
+void EnterGuestCriticalSection(uint8_t* base, uint32_t address);
+Status LeaveGuestCriticalSection(uint8_t* base, uint32_t address);
 
 }  // namespace orun

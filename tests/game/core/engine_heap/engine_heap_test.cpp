@@ -2,6 +2,8 @@
 // best fit, and a randomised run checked against a model of the heap.
 #include <map>
 #include <random>
+#include <string>
+#include <utility>
 
 #include "core/engine_heap/engine_heap.h"
 #include "game_test.h"
@@ -138,10 +140,15 @@ TEST_F(EngineHeapTest, RequestsThatCannotBeMetReturnZero) {
 
 TEST_F(EngineHeapTest, RandomisedSequenceKeepsTheHeapSound) {
   constexpr uint32_t kLength = 0x4000;
-  for (uint32_t mode : {0u, 1u}) {
+  // The second area lies across the high region's start, so the walks step
+  // from one side of it to the other.
+  for (const auto& [mode, area] :
+       {std::pair{0u, kArea}, std::pair{1u, kArea}, std::pair{0u, 0xE0000000u - kLength / 2},
+        std::pair{1u, 0xE0000000u - kLength / 2}}) {
+    SCOPED_TRACE(std::to_string(mode) + " " + std::to_string(area));
     put_u32(kHeap, 0);
     put_u32(kHeap + 4, mode);
-    ASSERT_EQ(set_up(kArea, kLength), 1u);
+    ASSERT_EQ(set_up(area, kLength), 1u);
     std::mt19937 random(1234 + mode);
     std::map<uint32_t, uint32_t> live;  // payload -> requested size
     std::map<uint32_t, uint32_t> stamps;
@@ -151,8 +158,8 @@ TEST_F(EngineHeapTest, RandomisedSequenceKeepsTheHeapSound) {
         const uint32_t payload = allocate(size);
         if (payload == 0) continue;
         ASSERT_EQ(payload % 16, 0u);
-        ASSERT_GE(payload, kArea + 16);
-        ASSERT_LE(payload + size, kArea + kLength);
+        ASSERT_GE(payload, area + 16);
+        ASSERT_LE(payload + size, area + kLength);
         for (const auto& [p, n] : live) {
           ASSERT_TRUE(payload + size <= p - 16 ||
                       p + velra::game::engine_heap_round(n) <= payload - 16)
@@ -174,7 +181,7 @@ TEST_F(EngineHeapTest, RandomisedSequenceKeepsTheHeapSound) {
       }
       // Walk the headers: they tile the area exactly, one last block at the end,
       // and the used ones are exactly the live blocks.
-      uint32_t at = kArea, used = 0, lasts = 0;
+      uint32_t at = area, used = 0, lasts = 0;
       for (;;) {
         const Header h = header(at);
         if (h.in_use) {
@@ -185,9 +192,9 @@ TEST_F(EngineHeapTest, RandomisedSequenceKeepsTheHeapSound) {
         lasts += h.last;
         at += 16 + velra::game::engine_heap_round(h.size);
         if (h.last) break;
-        ASSERT_LT(at, kArea + kLength);
+        ASSERT_LT(at, area + kLength);
       }
-      ASSERT_EQ(at, kArea + kLength) << "blocks cover the whole area";
+      ASSERT_EQ(at, area + kLength) << "blocks cover the whole area";
       ASSERT_EQ(lasts, 1u);
       ASSERT_EQ(used, live.size());
     }

@@ -218,9 +218,17 @@ TEST_F(KernelRoutinesTest, CriticalSectionExportsAreRecursiveForTheOwner) {
     RtlEnterCriticalSection(ctx, base);
   }
   EXPECT_EQ(u32(kSection + 20), 2u) << "recursion count";
+  const uint32_t me = u32(kSection + 24);
   std::atomic<bool> entered{false};
   std::thread other([&] {
     PPCContext c{};
+    // A leave by a thread that does not own the section is refused and
+    // leaves the record as it was.
+    c.r3 = kSection;
+    RtlLeaveCriticalSection(c, base);
+    EXPECT_EQ(u32(kSection + 16), 1u) << "lock count";
+    EXPECT_EQ(u32(kSection + 20), 2u) << "recursion count";
+    EXPECT_EQ(u32(kSection + 24), me) << "owner";
     c.r3 = kSection;
     RtlEnterCriticalSection(c, base);
     entered = true;
@@ -235,6 +243,8 @@ TEST_F(KernelRoutinesTest, CriticalSectionExportsAreRecursiveForTheOwner) {
   }
   other.join();
   EXPECT_TRUE(entered);
+  EXPECT_TRUE(logged("kernel", "does not own"));
+  EXPECT_EQ(static_cast<int32_t>(u32(kSection + 16)), -1) << "free";
   EXPECT_EQ(u32(kSection + 24), 0u) << "no owner";
 }
 

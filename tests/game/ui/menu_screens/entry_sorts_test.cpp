@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 #include <numeric>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "game_test.h"
@@ -127,29 +129,30 @@ struct Model {
 
 class RenderListSortTest : public GameTest {
  protected:
+  uint32_t entries = kEntries;  // entry i at entries + 16 i
   // Puts entries with the keys (as raw words) and the array 0..n-1.
-  void put_keys(const std::vector<uint32_t>& words) {
+  void put_keys(const std::vector<uint32_t>& words, uint32_t array = kArray) {
     for (uint32_t i = 0; i < words.size(); ++i) {
-      put_u32(kEntries + 16 * i, words[i]);
-      put_u32(kArray + 4 * i, kEntries + 16 * i);
+      put_u32(entries + 16 * i, words[i]);
+      put_u32(array + 4 * i, entries + 16 * i);
     }
-    put_u32(kArray + 4 * static_cast<uint32_t>(words.size()), 0xA5A5A5A5);  // guard
+    put_u32(array + 4 * static_cast<uint32_t>(words.size()), 0xA5A5A5A5);  // guard
   }
   // Runs the sort over the whole array; returns the entry indices in order.
-  std::vector<uint32_t> run(PPCFunc* sort, size_t n, int32_t budget) {
-    ctx.r3 = kArray;
-    ctx.r4 = kArray + 4 * static_cast<uint32_t>(n);
+  std::vector<uint32_t> run(PPCFunc* sort, size_t n, int32_t budget, uint32_t array = kArray) {
+    ctx.r3 = array;
+    ctx.r4 = array + 4 * static_cast<uint32_t>(n);
     ctx.r5 = static_cast<uint32_t>(budget);
     ctx.r6 = 0;
     const uint64_t sp = ctx.r1;
     sort(ctx, base);
     EXPECT_EQ(ctx.r1, sp);
-    EXPECT_EQ(u32(kArray + 4 * static_cast<uint32_t>(n)), 0xA5A5A5A5u);
+    EXPECT_EQ(u32(array + 4 * static_cast<uint32_t>(n)), 0xA5A5A5A5u);
     std::vector<uint32_t> out(n);
     for (uint32_t i = 0; i < n; ++i) {
-      const uint32_t e = u32(kArray + 4 * i);
-      EXPECT_EQ((e - kEntries) % 16, 0u);
-      out[i] = (e - kEntries) / 16;
+      const uint32_t e = u32(array + 4 * i);
+      EXPECT_EQ((e - entries) % 16, 0u);
+      out[i] = (e - entries) / 16;
     }
     return out;
   }
@@ -261,6 +264,22 @@ TEST_F(RenderListSortTest, MatchesTheIntrosortElementForElement) {
     std::vector<uint32_t> sorted = got;
     std::sort(sorted.begin(), sorted.end());
     for (uint32_t i = 0; i < sorted.size(); ++i) ASSERT_EQ(sorted[i], i);
+  }
+}
+
+TEST_F(RenderListSortTest, ArraysAtAndAcrossTheHighRegionSortTheSame) {
+  // An array above the high region's start, one whose elements lie on both
+  // sides of it, and entries above it give the element order of any other
+  // array.
+  const auto keys = float_pattern(300, 40, -10.0f);
+  const auto want = model_sort(Kind::kDescendingFloat, keys, 300);
+  for (const auto& [array, at] :
+       {std::pair{0xE0100000u, kEntries}, std::pair{0xE0000000u - 4 * 150, kEntries},
+        std::pair{kArray, 0xE0200000u}}) {
+    SCOPED_TRACE(std::to_string(array) + " " + std::to_string(at));
+    entries = at;
+    put_keys(keys, array);
+    EXPECT_EQ(run(sub_824EDA38, keys.size(), 300, array), want);
   }
 }
 
