@@ -47,3 +47,5 @@ PPC_FUNC_IMPL(__imp__sub_829BC668) { unbuilt_routine(ctx, base, 0x829BC668); }
 PPC_FUNC_IMPL(__imp__sub_829BDDE0) { unbuilt_routine_result(ctx, base, 0x829BDDE0, 0); }
 // Per-frame query of player r3 (r4 scratch, r5 1000, r6 output record).
 PPC_FUNC_IMPL(__imp__sub_829BE948) { unbuilt_routine_result(ctx, base, 0x829BE948, 0); }
+// The movie player's entry of callback group 5: answers 0.
+PPC_FUNC_IMPL(__imp__sub_829CBDE0) { unbuilt_routine_result(ctx, base, 0x829CBDE0, 0); }
