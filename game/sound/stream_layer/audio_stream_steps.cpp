@@ -215,10 +215,10 @@ PPC_FUNC_IMPL(__imp__sub_829B20F0) {
   const int32_t handed = load_s32(base, stream + S::kFramesHanded);
   const auto frames = static_cast<int32_t>(call_s32(ctx, base, sub_829B8A10, format));
   const bool continues = kind == kFormatTagged && guest::load_u32(base, stream + S::kContinue) == 1;
-  const bool finished =
-      handed >= frames
-          ? !continues
-          : kind == kFormatExternalBlocks && int64_t{frames} <= int64_t{handed} + kExternalEndMargin;
+  const bool finished = handed >= frames
+                            ? !continues
+                            : kind == kFormatExternalBlocks &&
+                                  int64_t{frames} <= int64_t{handed} + kExternalEndMargin;
   if (finished) {
     set_state(base, stream, kStreamFinished);
     give_back_region(ctx, base, input, kData, region);

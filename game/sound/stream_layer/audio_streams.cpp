@@ -72,9 +72,9 @@ PPC_FUNC_IMPL(__imp__sub_829B1F90) {
     guest::store_u32(base, stream + S::kOutputs + 4 * i, guest::load_u32(base, outputs + 4 * i));
   }
   guest::store_u8(base, stream + S::kState, kStreamCreated);
-  for (uint32_t field : {S::kHeaderLength, S::kDecoded, S::kWord48, S::kFramesHanded, S::kPosition,
-                         S::kWord68, S::kSilence, S::kDiscard, S::kEndCallback, S::kEndUser,
-                         S::kWord80, S::kWord84}) {
+  for (uint32_t field :
+       {S::kHeaderLength, S::kDecoded, S::kWord48, S::kFramesHanded, S::kPosition, S::kWord68,
+        S::kSilence, S::kDiscard, S::kEndCallback, S::kEndUser, S::kWord80, S::kWord84}) {
     guest::store_u32(base, stream + field, 0);
   }
   store_s32(base, stream + S::kWriteLimit, 0x7FFFFFFF);
@@ -146,9 +146,7 @@ PPC_FUNC_IMPL(__imp__sub_829B2720) {
 }
 
 // r3 = the state byte of stream r3.
-PPC_FUNC_IMPL(__imp__sub_829B1790) {
-  ctx.r3 = guest::load_u8(base, r32(ctx.r3) + S::kState);
-}
+PPC_FUNC_IMPL(__imp__sub_829B1790) { ctx.r3 = guest::load_u8(base, r32(ctx.r3) + S::kState); }
 
 // Write limit of stream r3: r4 samples, handed on to its format record; r3 =
 // that record's answer.

@@ -16,14 +16,14 @@ namespace velra::game::stream_layer {
 
 struct AudioStream {
   static constexpr uint32_t kSize = 172;
-  static constexpr uint32_t kInUse = 0;         // u8
-  static constexpr uint32_t kState = 1;         // u8 AudioStreamState
-  static constexpr uint32_t kChannels = 2;      // u8 output objects, 1 or 2
-  static constexpr uint32_t kSizeCheck = 3;     // u8 1: the feed step first asks the input size
-  static constexpr uint32_t kFormat = 4;        // StreamFormatRecord
-  static constexpr uint32_t kInput = 8;         // input buffer object
-  static constexpr uint32_t kOutputs = 12;      // u32 x 2 output buffer objects
-  static constexpr uint32_t kInputRegion = 20;  // MemRegion
+  static constexpr uint32_t kInUse = 0;           // u8
+  static constexpr uint32_t kState = 1;           // u8 AudioStreamState
+  static constexpr uint32_t kChannels = 2;        // u8 output objects, 1 or 2
+  static constexpr uint32_t kSizeCheck = 3;       // u8 1: the feed step first asks the input size
+  static constexpr uint32_t kFormat = 4;          // StreamFormatRecord
+  static constexpr uint32_t kInput = 8;           // input buffer object
+  static constexpr uint32_t kOutputs = 12;        // u32 x 2 output buffer objects
+  static constexpr uint32_t kInputRegion = 20;    // MemRegion
   static constexpr uint32_t kOutputRegions = 28;  // MemRegion x 2
   static constexpr uint32_t kDecoded = 44;        // s32
   static constexpr uint32_t kWord48 = 48;         // s32
@@ -36,7 +36,7 @@ struct AudioStream {
   static constexpr uint32_t kEndUser = 76;
   static constexpr uint32_t kWord80 = 80;
   static constexpr uint32_t kWord84 = 84;
-  static constexpr uint32_t kHeaderCopy = 88;    // 64 bytes, format kind 2 only
+  static constexpr uint32_t kHeaderCopy = 88;     // 64 bytes, format kind 2 only
   static constexpr uint32_t kHeaderLength = 152;  // s32
   static constexpr uint32_t kZeroSkip = 156;      // u32 non-zero: skip zeros after a closing block
   static constexpr uint32_t kSilence = 160;       // u32 samples of silence pending
@@ -74,11 +74,11 @@ constexpr uint32_t kTextNoHeader = 0x820498AC;
 constexpr uint32_t kTextNoHeaderDetail = 0x820498CC;
 
 // Stream-step constants.
-constexpr uint32_t kFirstRead = 51200;       // bytes the prepare step asks for
-constexpr uint32_t kProbeMinimum = 16;       // bytes a header probe needs
-constexpr uint32_t kHeaderCopyBytes = 64;    // most bytes copied to +88
+constexpr uint32_t kFirstRead = 51200;     // bytes the prepare step asks for
+constexpr uint32_t kProbeMinimum = 16;     // bytes a header probe needs
+constexpr uint32_t kHeaderCopyBytes = 64;  // most bytes copied to +88
 constexpr uint32_t kOutputQueryBytes = 0x4000;
-constexpr uint32_t kAllBytes = 0x7FFFFFFF;   // "as much as there is"
+constexpr uint32_t kAllBytes = 0x7FFFFFFF;  // "as much as there is"
 constexpr uint16_t kClosingMarker = 0x8001;
 constexpr int32_t kExternalEndMargin = 576;  // frames, format kind 10
 constexpr int32_t kNoEndLeft = 0x1FFFFFFF;   // samples left without an end position
@@ -119,8 +119,8 @@ inline void commit_region(PPCContext& ctx, uint8_t* base, uint32_t object, int32
   buffer_call(ctx, base, object, DataBufferInterface::kCommit, static_cast<uint32_t>(kind), region);
 }
 inline int32_t size_of_kind(PPCContext& ctx, uint8_t* base, uint32_t object, int32_t kind) {
-  return static_cast<int32_t>(
-      buffer_call(ctx, base, object, DataBufferInterface::kSizeOfKind, static_cast<uint32_t>(kind)));
+  return static_cast<int32_t>(buffer_call(ctx, base, object, DataBufferInterface::kSizeOfKind,
+                                          static_cast<uint32_t>(kind)));
 }
 
 // Splits the region at `region` after at most `head` bytes into the regions

@@ -62,13 +62,13 @@ void drop_head(PPCContext& ctx, uint8_t* base, uint32_t source, uint32_t region,
 // Copies `count` payload bytes (at most `length`) from `payload` into the
 // track's output, in as many pieces as its free space comes in. An output
 // that stops offering room ends the copy.
-void copy_payload(PPCContext& ctx, uint8_t* base, uint32_t output, uint32_t payload,
-                  int32_t length, int32_t count, const guest::Frame& frame) {
+void copy_payload(PPCContext& ctx, uint8_t* base, uint32_t output, uint32_t payload, int32_t length,
+                  int32_t count, const guest::Frame& frame) {
   const uint32_t out = frame.local(kOutRegion);
   int32_t copied = 0;
   while (copied < count) {
-    const int32_t got = acquire_region(ctx, base, output, kFreeSpace,
-                                       static_cast<uint32_t>(length - copied), out);
+    const int32_t got =
+        acquire_region(ctx, base, output, kFreeSpace, static_cast<uint32_t>(length - copied), out);
     if (got <= 0) {
       give_back_region(ctx, base, output, kFreeSpace, out);
       return;

@@ -11,22 +11,22 @@ namespace velra::game::stream_layer {
 
 struct ContainerReader {
   static constexpr uint32_t kSize = 6500;
-  static constexpr uint32_t kInUse = 0;         // u8
-  static constexpr uint32_t kState = 1;         // u8 ContainerState
-  static constexpr uint32_t kTracks = 2;        // s8 output tracks given at creation
-  static constexpr uint32_t kPaused = 3;        // u8 non-zero stops the running step
-  static constexpr uint32_t kGoOn = 4;          // u8 non-zero: data after an end chunk is read
-  static constexpr uint32_t kConsumed = 8;      // u32 bytes of data chunks consumed
+  static constexpr uint32_t kInUse = 0;     // u8
+  static constexpr uint32_t kState = 1;     // u8 ContainerState
+  static constexpr uint32_t kTracks = 2;    // s8 output tracks given at creation
+  static constexpr uint32_t kPaused = 3;    // u8 non-zero stops the running step
+  static constexpr uint32_t kGoOn = 4;      // u8 non-zero: data after an end chunk is read
+  static constexpr uint32_t kConsumed = 8;  // u32 bytes of data chunks consumed
   static constexpr uint32_t kHeaderWord12 = 12;
   static constexpr uint32_t kHeaderWord16 = 16;
-  static constexpr uint32_t kSource = 28;       // source buffer object
-  static constexpr uint32_t kOutputs = 32;      // u32 per track
-  static constexpr uint32_t kAnnounced = 172;   // s8 tracks announced by the stream header
-  static constexpr uint32_t kTrackInfo = 176;   // 16 bytes per announced track
+  static constexpr uint32_t kSource = 28;      // source buffer object
+  static constexpr uint32_t kOutputs = 32;     // u32 per track
+  static constexpr uint32_t kAnnounced = 172;  // s8 tracks announced by the stream header
+  static constexpr uint32_t kTrackInfo = 176;  // 16 bytes per announced track
   static constexpr uint32_t kSegmentCount = 688;
-  static constexpr uint32_t kSegments = 692;    // 16 bytes each: start, length, 8 more
+  static constexpr uint32_t kSegments = 692;  // 16 bytes each: start, length, 8 more
   static constexpr uint32_t kSegmentSize = 16;
-  static constexpr uint32_t kMode = 6488;       // u32 0 chunk scan, 1 the other running step
+  static constexpr uint32_t kMode = 6488;  // u32 0 chunk scan, 1 the other running step
   // Output objects the record has room for before +172.
   static constexpr uint32_t kMaxTracks = (kAnnounced - kOutputs) / 4;
   // Segment entries that lie inside the record.
@@ -50,12 +50,12 @@ constexpr uint32_t container_reader(uint32_t index) {
 // The 16-byte chunk header, in the container and in the copy the header
 // reader fills.
 struct ContainerChunk {
-  static constexpr uint32_t kTag = 0;      // u32
-  static constexpr uint32_t kSize = 4;     // u32 bytes after this field
-  static constexpr uint32_t kTrack = 8;    // u8
-  static constexpr uint32_t kByte9 = 9;    // u8
+  static constexpr uint32_t kTag = 0;       // u32
+  static constexpr uint32_t kSize = 4;      // u32 bytes after this field
+  static constexpr uint32_t kTrack = 8;     // u8
+  static constexpr uint32_t kByte9 = 9;     // u8
   static constexpr uint32_t kPayload = 10;  // s16 payload bytes for the track
-  static constexpr uint32_t kValue = 12;   // u32 chunk value
+  static constexpr uint32_t kValue = 12;    // u32 chunk value
   static constexpr uint32_t kHeaderSize = 16;
 };
 

@@ -45,7 +45,7 @@ constexpr uint32_t kRegionA = 0x68;
 constexpr uint32_t kRegionB = 0x70;
 constexpr uint32_t kHead = 0x78;
 constexpr uint32_t kRest = 0x80;
-constexpr uint32_t kBlockLength = 0x88;  // u16
+constexpr uint32_t kBlockLength = 0x88;   // u16
 constexpr uint32_t kMarkerOffset = 0x8A;  // u16
 
 uint32_t field(const uint8_t* base, uint32_t handle, uint32_t offset) {
@@ -76,8 +76,7 @@ int16_t block_reading(uint8_t* base, uint32_t stream) {
 
 // Buffering target: three times the rate over the divisor (halved without
 // block reading), raised to the next multiple of two blocks above it.
-int32_t buffering_target(int32_t rate, int32_t divisor, int32_t frames_per_block,
-                         bool halved) {
+int32_t buffering_target(int32_t rate, int32_t divisor, int32_t frames_per_block, bool halved) {
   int32_t target = divisor != 0 ? guest::divw(rate, divisor) * 3 : 0;
   if (halved) target /= 2;
   const int32_t step = 2 * frames_per_block;
@@ -126,8 +125,8 @@ void prepare_output(PPCContext& ctx, uint8_t* base, uint32_t handle, uint32_t st
 // state (1 prepare, 2 buffering, 3 playing, 4 draining; other states none),
 // then the closing step and the error check. Handle 0 is reported.
 PPC_FUNC_IMPL(__imp__sub_829B8598) {
-  LibraryLock lock(ctx, base);
   const uint32_t handle = r32(ctx.r3);
+  LibraryLock lock(ctx, base);
   if (handle == 0) {
     ctx.r3 = kTextNoHandle;
     sub_829B05E0(ctx, base);
@@ -195,9 +194,9 @@ PPC_FUNC_IMPL(__imp__sub_829B8218) {
     return;
   }
   const bool whole_stream = block_reading(base, stream) < 1;
-  const int32_t target = buffering_target(
-      call_s32(ctx, base, sub_829B1E48, stream), static_cast<int32_t>(field(base, handle, H::kDivisor)),
-      call_s32(ctx, base, sub_829B1E60, stream), whole_stream);
+  const int32_t target = buffering_target(call_s32(ctx, base, sub_829B1E48, stream),
+                                          static_cast<int32_t>(field(base, handle, H::kDivisor)),
+                                          call_s32(ctx, base, sub_829B1E60, stream), whole_stream);
   guest::store_u32(base, handle + H::kTarget, static_cast<uint32_t>(target));
   call_s32(ctx, base, sub_829B17B0, stream, static_cast<uint32_t>(target));
   uint32_t callback = kBlockTableCallback;
@@ -258,7 +257,8 @@ PPC_FUNC_IMPL(__imp__sub_829B7E48) {
   guest::store_u8(base, handle + H::kBuffered, 1);
   if (call_s32(ctx, base, sub_829B1790, stream) != kStreamFinished) return;
   const int32_t channels = call_s32(ctx, base, sub_829AEDE0, handle);
-  const auto tail = static_cast<uint32_t>(2 * channels * static_cast<int32_t>(field(base, handle, H::kTarget)));
+  const auto tail =
+      static_cast<uint32_t>(2 * channels * static_cast<int32_t>(field(base, handle, H::kTarget)));
   guest::Frame frame(ctx, base, kFrameSize);
   const uint32_t region = frame.local(kRegionA);
   for (int32_t i = 0; i < std::min<int32_t>(channels, H::kMaxChannels); ++i) {
@@ -341,7 +341,8 @@ PPC_FUNC_IMPL(__imp__sub_829B7B88) {
   const int32_t a_length = acquire_region(ctx, base, input, kData, kAllBytes, a);
   const int32_t b_length = acquire_region(ctx, base, input, kData, kAllBytes, b);
   const uint32_t a_data = guest::load_u32(base, a);
-  call3(ctx, base, sub_829B78D8, a_data, static_cast<uint32_t>(a_length), frame.local(kBlockLength));
+  call3(ctx, base, sub_829B78D8, a_data, static_cast<uint32_t>(a_length),
+        frame.local(kBlockLength));
   if (r32(ctx.r3) != 0) {
     give_back_region(ctx, base, input, kData, b);
     give_back_region(ctx, base, input, kData, a);

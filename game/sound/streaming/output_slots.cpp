@@ -28,7 +28,9 @@ PPC_FUNC_IMPL(__imp__sub_829B01D0) { unbuilt_routine(ctx, base, 0x829B01D0); }
 // r3 = slot: stops and destroys its voice and frees the slot.
 PPC_FUNC_IMPL(__imp__sub_829B0330) { unbuilt_routine(ctx, base, 0x829B0330); }
 // r3 = slot: the 16-bit samples its first channel source holds.
-PPC_FUNC_IMPL(__imp__sub_829AFDE0) { velra::game::unbuilt_routine_result(ctx, base, 0x829AFDE0, 0); }
+PPC_FUNC_IMPL(__imp__sub_829AFDE0) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x829AFDE0, 0);
+}
 // r3 = slot: the room the output offers (it never limits).
 PPC_FUNC_IMPL(__imp__sub_829AFE18) {
   velra::game::unbuilt_routine_result(ctx, base, 0x829AFE18, 0x7FFFFFFF);
