@@ -74,7 +74,8 @@ class ContainerReaderTest : public AudioStreamTest {
 };
 
 // Bytes before the first tag wholly inside the data are dropped, exactly
-// those; data without a tag is dropped whole.
+// those; data without a tag is dropped whole, even when a tag would run on
+// past its end.
 TEST_F(ContainerReaderTest, RubbishBeforeATagIsDropped) {
   struct Case {
     Bytes data;
@@ -95,6 +96,7 @@ TEST_F(ContainerReaderTest, RubbishBeforeATagIsDropped) {
     put_u32(kReader + C::kOutputs, out);
     put_u32(kReader + C::kConsumed, 0);
     feed(object, c.data);
+    put_u8(u32(object + 28) + static_cast<uint32_t>(c.data.size()), 'P');  // just past the data
     EXPECT_EQ(scan(), c.result) << c.data.size();
     EXPECT_EQ(held(object), c.left);
     EXPECT_EQ(outstanding(object, sl::kData), 0);
