@@ -11,10 +11,6 @@ using velra::game::unbuilt_routine_result;
 PPC_FUNC_IMPL(__imp__sub_82A062F8) { unbuilt_routine(ctx, base, 0x82A062F8); }
 // r3 = tracks, r4 = source object, r5 = array of track objects: the reader or 0.
 PPC_FUNC_IMPL(__imp__sub_82A06B68) { unbuilt_routine_result(ctx, base, 0x82A06B68, 0); }
-// r3 = reader or 0: releases it.
-PPC_FUNC_IMPL(__imp__sub_82A063A8) { unbuilt_routine(ctx, base, 0x82A063A8); }
-// r3 = reader: back to reading the header.
-PPC_FUNC_IMPL(__imp__sub_82A063F0) { unbuilt_routine(ctx, base, 0x82A063F0); }
 // r3 = reader, r4 = source object.
 PPC_FUNC_IMPL(__imp__sub_82A06438) { unbuilt_routine(ctx, base, 0x82A06438); }
 // r3 = reader, r4 = paused.
@@ -23,11 +19,5 @@ PPC_FUNC_IMPL(__imp__sub_82A06440) { unbuilt_routine(ctx, base, 0x82A06440); }
 PPC_FUNC_IMPL(__imp__sub_82A06448) { unbuilt_routine(ctx, base, 0x82A06448); }
 // r3 = reader: the tracks its header announces.
 PPC_FUNC_IMPL(__imp__sub_82A06450) { unbuilt_routine_result(ctx, base, 0x82A06450, 0); }
-// r3 = reader: the number of segments.
-PPC_FUNC_IMPL(__imp__sub_82A06488) { unbuilt_routine_result(ctx, base, 0x82A06488, 0); }
-// r3 = reader, r4 = segment, r5/r6 = out words: its start and length.
-PPC_FUNC_IMPL(__imp__sub_82A06490) { unbuilt_routine(ctx, base, 0x82A06490); }
 // r3 = reader: its running mode.
 PPC_FUNC_IMPL(__imp__sub_82A064C8) { unbuilt_routine_result(ctx, base, 0x82A064C8, 0); }
-// The service pass of every reader.
-PPC_FUNC_IMPL(__imp__sub_82A07230) { unbuilt_routine(ctx, base, 0x82A07230); }

@@ -18,3 +18,6 @@ PPC_FUNC_IMPL(__imp__sub_829AFB48) { unbuilt_routine(ctx, base, 0x829AFB48); }
 PPC_FUNC_IMPL(__imp__sub_829AF7A8) { unbuilt_routine(ctx, base, 0x829AF7A8); }
 // Closes every handle in use.
 PPC_FUNC_IMPL(__imp__sub_829AF7E0) { unbuilt_routine(ctx, base, 0x829AF7E0); }
+// Restarts handle r3's reader on a file: r4 = name, r5 = open mode word, r6
+// = start sector, r7 = size in sectors.
+PPC_FUNC_IMPL(__imp__sub_829AF928) { unbuilt_routine(ctx, base, 0x829AF928); }

@@ -36,3 +36,17 @@ PPC_FUNC_IMPL(__imp__sub_829B0070) { unbuilt_routine(ctx, base, 0x829B0070); }
 PPC_FUNC_IMPL(__imp__sub_829B01D0) { unbuilt_routine(ctx, base, 0x829B01D0); }
 // r3 = slot: stops and destroys its voice and frees the slot.
 PPC_FUNC_IMPL(__imp__sub_829B0330) { unbuilt_routine(ctx, base, 0x829B0330); }
+// r3 = slot: the 16-bit samples its first channel source holds.
+PPC_FUNC_IMPL(__imp__sub_829AFDE0) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x829AFDE0, 0);
+}
+// r3 = slot: the room the output offers (it never limits).
+PPC_FUNC_IMPL(__imp__sub_829AFE18) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x829AFE18, 0x7FFFFFFF);
+}
+// r3 = slot, r4 = channel count for its voice.
+PPC_FUNC_IMPL(__imp__sub_829AFED8) { unbuilt_routine(ctx, base, 0x829AFED8); }
+// r3 = slot, r4 = sample rate for its voice.
+PPC_FUNC_IMPL(__imp__sub_829AFEF0) { unbuilt_routine(ctx, base, 0x829AFEF0); }
+// r3 = slot: end of data for its voice.
+PPC_FUNC_IMPL(__imp__sub_829B01B8) { unbuilt_routine(ctx, base, 0x829B01B8); }

@@ -74,6 +74,10 @@ class HandleTest : public LibraryTest {
       case 0x829B1E80: return answer(stream == 0 ? 0 : static_cast<int32_t>(u32(format + 44)));
       case 0x829B1EA0: return answer(static_cast<int32_t>(u32(format + 52)));
       case 0x829B1EA8: return answer(decoding ? static_cast<int16_t>(u16(format + 212)) : 0);
+      // The format record's own accessors (r3 = the record).
+      case 0x829B8A40: return answer(static_cast<int32_t>(u32(stream + 192)));
+      case 0x829B8A50:
+        return answer(static_cast<int16_t>(u16(stream + 214 + 2 * guest::r32(c.r4))));
       case 0x829B1F08:
         return answer(decoding ? static_cast<int16_t>(u16(format + 214 + 2 * guest::r32(c.r4)))
                                : -128);

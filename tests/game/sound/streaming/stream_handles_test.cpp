@@ -8,8 +8,8 @@ namespace {
 using namespace game::streaming;
 using H = StreamHandle;
 
-constexpr uint32_t kStreamsPass = 0x829B2720;
-constexpr uint32_t kHandleStep = 0x829B8598;
+constexpr uint32_t kStreamsPassHook = 0x82E7D624;    // the audio streams' pre-pass hook
+constexpr uint32_t kHandleClosingStep = 0x829B8120;  // run after every handle's step
 constexpr uint32_t kOutputsPass = 0x829AFE78;
 
 class StreamHandlesTest : public HandleTest {
@@ -64,16 +64,26 @@ TEST_F(StreamHandlesTest, ThePassServicesHandlesInUseBetweenTheStreamsAndTheOutp
   put_u8(stream_handle(5), 2);  // only an in-use byte of exactly 1 counts
   put_u8(stream_handle(31), 1);
   answers[kOutputsPass] = [&](PPCContext&, uint8_t*) { seen.push_back({'o', u32(kPassPhase)}); };
-  answers[kHandleStep] = [&](PPCContext&, uint8_t*) { seen.push_back({'h', u32(kPassPhase)}); };
+  // The streams' pass is seen through its pre-pass hook, each handle's step
+  // through its closing step.
+  constexpr uint32_t kStreamsHook = 0x82A70230;
+  put_u32(kStreamsPassHook, kStreamsHook);
+  fake(kStreamsHook, [&](PPCContext&, uint8_t*) { seen.push_back({'s', u32(kPassPhase)}); });
+  answers[kHandleClosingStep] = [&](PPCContext&, uint8_t*) {
+    seen.push_back({'h', u32(kPassPhase)});
+  };
 
   sub_829AF168(ctx, base);
   std::vector<uint32_t> order;
-  for (const auto& call : calls)
-    order.push_back(call.address == kHandleStep ? call.r3 : call.address);
-  EXPECT_EQ(order, (std::vector<uint32_t>{kStreamsPass, stream_handle(0), kHandle,
-                                          stream_handle(31), kOutputsPass}));
+  for (const auto& call : calls) {
+    if (call.address == kHandleClosingStep || call.address == kOutputsPass) {
+      order.push_back(call.address == kHandleClosingStep ? call.r3 : call.address);
+    }
+  }
+  EXPECT_EQ(order,
+            (std::vector<uint32_t>{stream_handle(0), kHandle, stream_handle(31), kOutputsPass}));
   EXPECT_EQ(seen, (std::vector<std::pair<char, uint32_t>>{
-                      {'<', 1}, {'h', 2}, {'h', 2}, {'h', 2}, {'o', 3}, {'>', 0}}));
+                      {'<', 1}, {'s', 1}, {'h', 2}, {'h', 2}, {'h', 2}, {'o', 3}, {'>', 0}}));
   EXPECT_EQ(u32(kPassPhase), 0u);
 }
 
@@ -136,7 +146,9 @@ TEST_F(StreamHandlesTest, ReleaseClearsEachFieldBeforeItsObjectAndThenTheRecord)
   EXPECT_EQ(closed, std::vector<uint32_t>{kHandle});
   EXPECT_EQ(released, (std::vector<uint32_t>{0x83100A00, 0x83100A40, 0x83100A80, 0x83100AC0}));
   EXPECT_EQ(calls_to(0x829B0330), (std::vector<NeighbourCall>{{0x829B0330, kSlot, 0, 0}}));
-  EXPECT_EQ(calls_to(0x829B1730).size(), 1u);
+  ASSERT_EQ(calls_to(0x829B8848).size(), 1u);
+  EXPECT_EQ(calls_to(0x829B8848)[0].r3, kFormat);
+  EXPECT_EQ(u32(kStream + 4), 0u);             // the stream is destroyed with its format record
   EXPECT_EQ(calls_to(0x829AFD38).size(), 1u);  // stopped first: it was in use
   EXPECT_EQ(bytes(kHandle, H::kSize), std::vector<uint8_t>(H::kSize, 0));
   EXPECT_EQ(u8(kCompanion + 47), 0);
