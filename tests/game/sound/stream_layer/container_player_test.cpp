@@ -8,6 +8,7 @@
 
 #include "ppc/unbuilt_routine.h"
 #include "sound/stream_layer/container_player.h"
+#include "sound/stream_layer/container_reader.h"
 #include "sound/streaming/buffer_objects.h"
 #include "sound/streaming/library_startup.h"
 #include "sound/streaming/stream_handles.h"
@@ -30,7 +31,8 @@ class ContainerPlayerTest : public LibraryTest {
  protected:
   static constexpr uint32_t kWork = 0x83400001;  // used from 0x83400040
   static constexpr uint32_t kAligned = 0x83400040;
-  static constexpr uint32_t kContainer = 0x83300000;
+  // The reader the (stand-in) reader creation hands out: the first record.
+  static constexpr uint32_t kContainer = container_reader(0);
   static constexpr uint32_t kHandles = 0x83310000;  // handle i at + 0x100 x i
   static constexpr uint32_t kSlots = 0x83320000;    // its output slot at + 0x40 x i
   static constexpr uint32_t kRelease = 0x82A70100, kReset = 0x82A70110, kSize = 0x82A70120;
@@ -80,13 +82,6 @@ class ContainerPlayerTest : public LibraryTest {
       case 0x82A06B68: c.r3 = kContainer; return;
       case 0x82A06450: c.r3 = guest::sign_extend(announced); return;
       case 0x82A064C8: c.r3 = running; return;
-      case 0x82A06488: c.r3 = segments.size(); return;
-      case 0x82A06490: {
-        const auto& [start, length] = segments.at(guest::r32(c.r4));
-        if (guest::r32(c.r5) != 0) put_u32(guest::r32(c.r5), start);
-        if (guest::r32(c.r6) != 0) put_u32(guest::r32(c.r6), length);
-        return;
-      }
       case 0x82A04718: c.r3 = rate; return;
       default: return;
     }
@@ -109,6 +104,16 @@ class ContainerPlayerTest : public LibraryTest {
       if (call.address == address) found.push_back(call);
     }
     return found;
+  }
+  // The reader's play list, as its header scan leaves it in the record.
+  void put_segments(std::vector<std::pair<uint32_t, uint32_t>> list) {
+    segments = std::move(list);
+    put_u32(kContainer + ContainerReader::kSegmentCount, static_cast<uint32_t>(segments.size()));
+    for (uint32_t i = 0; i < segments.size(); ++i) {
+      const uint32_t entry = kContainer + ContainerReader::kSegments + ContainerReader::kSegmentSize * i;
+      put_u32(entry, segments[i].first);
+      put_u32(entry + 4, segments[i].second);
+    }
   }
   StreamReader& reader() { return guest::at<StreamReader>(base, u32(player_ + P::kReader)); }
   uint32_t handle(uint32_t i) const { return kHandles + 0x100 * i; }
@@ -241,6 +246,8 @@ TEST_F(ContainerPlayerTest, DestructionStopsThenReleasesEachPartAfterClearingIts
   ASSERT_NE(player, 0u);
   const uint32_t objects[] = {u32(player + P::kTrackObjects), u32(player + P::kTrackObjects + 4),
                               u32(player + P::kReadObject)};
+  put_u8(kContainer + ContainerReader::kInUse, 1);
+  put_u8(kContainer + ContainerReader::kState, kContainerRunning);
   calls.clear();
   ctx.r3 = player;
   sub_82A05840(ctx, base);
@@ -250,7 +257,7 @@ TEST_F(ContainerPlayerTest, DestructionStopsThenReleasesEachPartAfterClearingIts
   EXPECT_EQ(calls_to(0x829AF7A8).size(), 2u);
   EXPECT_EQ(calls_to(0x829AF7A8)[1].r3, handle(1));
   EXPECT_EQ(released, (std::vector<uint32_t>{objects[0], objects[1], objects[2]}));
-  EXPECT_EQ(calls_to(0x82A063A8).at(0).r3, kContainer);
+  EXPECT_EQ(bytes(kContainer, 4), std::vector<uint8_t>(4, 0));  // the reader released
   EXPECT_EQ(bytes(player, P::kSize), std::vector<uint8_t>(P::kSize, 0));
 }
 
@@ -323,7 +330,7 @@ class ContainerServiceTest : public ContainerPlayerTest {
     put_u8(player_ + P::kState, kPlayerPreparing);
     put_u8(kContainer + kContainerReaderState, kContainerRunning);
     announced = 3;
-    segments = {{5000, 10000}, {20000, 4096}, {30000, 100}};
+    put_segments({{5000, 10000}, {20000, 4096}, {30000, 100}});
     calls.clear();
   }
   void service() {
