@@ -7,10 +7,17 @@
 using velra::game::unbuilt_routine;
 using velra::game::unbuilt_routine_result;
 
+// Creates a stream (r3 = input buffer object, r4 = channel count, r5 = the
+// output buffer objects): answers 0, no stream.
+PPC_FUNC_IMPL(__imp__sub_829B1F90) { unbuilt_routine_result(ctx, base, 0x829B1F90, 0); }
 // Destroys a stream (r3 = stream).
 PPC_FUNC_IMPL(__imp__sub_829B1730) { unbuilt_routine(ctx, base, 0x829B1730); }
 // The external-decoder hook of the stream's format record.
 PPC_FUNC_IMPL(__imp__sub_829B17C0) { unbuilt_routine(ctx, base, 0x829B17C0); }
+// Sets the stream's input buffer object (r3 = stream, r4 = object).
+PPC_FUNC_IMPL(__imp__sub_829B17A0) { unbuilt_routine(ctx, base, 0x829B17A0); }
+// Restarts a stream: positions and counters reset, state 1.
+PPC_FUNC_IMPL(__imp__sub_829B17C8) { unbuilt_routine(ctx, base, 0x829B17C8); }
 // Stops a stream: its state byte becomes 0.
 PPC_FUNC_IMPL(__imp__sub_829B1810) { unbuilt_routine(ctx, base, 0x829B1810); }
 // The stream's position in bytes of its data.
@@ -37,3 +44,5 @@ PPC_FUNC_IMPL(__imp__sub_829B1F08) {
 }
 // The audio streams' service pass.
 PPC_FUNC_IMPL(__imp__sub_829B2720) { unbuilt_routine(ctx, base, 0x829B2720); }
+// Resets a handle's companion buffer set for a new playback (r3 = set).
+PPC_FUNC_IMPL(__imp__sub_829B69C0) { unbuilt_routine(ctx, base, 0x829B69C0); }
