@@ -15,8 +15,8 @@ using Slot = StreamOutputSlot;
 constexpr uint32_t kAudioStreamCreate = 0x829B1F90;
 constexpr uint32_t kDecoderCreate = 0x829B6E10;
 constexpr uint32_t kDecoderAttach = 0x829B6E50;
-constexpr uint32_t kDecoder = 0x83100800;
-constexpr uint32_t kWork = 0x40500001;  // ends in 0x01: the base is 63 bytes on
+constexpr uint32_t kDecoder = 0x83DDA960;  // the first of the decoder table
+constexpr uint32_t kWork = 0x40500001;     // ends in 0x01: the base is 63 bytes on
 constexpr uint32_t kWorkBase = 0x40500040;
 constexpr int32_t kOneChannelFit = 16576 + 292 + 63;
 
@@ -40,9 +40,22 @@ class HandleOpenTest : public HandleTest {
         {DataBufferInterface::kSizeOfKind, 0x829A83E8}};
     for (const auto& [slot, routine] : slots) put_u32(kFileReaderTable + slot, routine);
     put_u32(game::stream_layer::kFirstRangeCount, 80);  // the readers of the first range
-    // The stream and the decoder are made where their layers would.
-    answers[kAudioStreamCreate] = [](PPCContext& c, uint8_t*) { c.r3 = kStream; };
-    answers[kDecoderCreate] = [this](PPCContext& c, uint8_t*) { c.r3 = decoder; };
+    // The stream and the decoder are made as their layers make them: the
+    // stream keeps its input, channel count and outputs, the decoder its
+    // buffer object and attached reader.
+    answers[kAudioStreamCreate] = [](PPCContext& c, uint8_t* b) {
+      guest::store_u32(b, kStream + 8, guest::r32(c.r3));
+      guest::store_u8(b, kStream + 2, static_cast<uint8_t>(c.r4));
+      for (uint32_t i = 0; i < guest::r32(c.r4); ++i) {
+        guest::store_u32(b, kStream + 12 + 4 * i, guest::load_u32(b, guest::r32(c.r5) + 4 * i));
+      }
+      c.r3 = kStream;
+    };
+    answers[kDecoderCreate] = [](PPCContext& c, uint8_t* b) {
+      guest::store_u8(b, kDecoder, 1);
+      guest::store_u32(b, kDecoder + 8, guest::r32(c.r3));
+      c.r3 = kDecoder;
+    };
     answers[kDecoderAttach] = [](PPCContext& c, uint8_t* b) {
       guest::store_u32(b, guest::r32(c.r3) + 40, guest::r32(c.r4));
     };
@@ -59,8 +72,6 @@ class HandleOpenTest : public HandleTest {
   std::vector<uint32_t> object(uint32_t address) const {
     return {u32(address + 28), u32(address + 32), u32(address + 36)};
   }
-
-  uint32_t decoder = kDecoder;
 };
 
 TEST_F(HandleOpenTest, OneChannelFromAnOddAddressRoundsTheBaseAndTakesWholeSectors) {
@@ -90,19 +101,28 @@ TEST_F(HandleOpenTest, OneChannelFromAnOddAddressRoundsTheBaseAndTakesWholeSecto
   const uint32_t channel = u32(handle + H::kChannelBuffers);
   EXPECT_EQ(object(channel), (std::vector<uint32_t>{kWorkBase, 16384, 192}));
   EXPECT_EQ(u32(handle + H::kChannelBuffers + 4), 0u);
-  EXPECT_EQ(u32(handle + H::kStream), kStream);
-  EXPECT_EQ(u32(kStream + 156), 0u);
-  EXPECT_EQ(u32(handle + H::kDecoder), kDecoder);
-  EXPECT_EQ(u32(kDecoder + 40), u32(handle + H::kReader));
+  const uint32_t stream = u32(handle + H::kStream);
+  EXPECT_EQ(u32(stream + 8), u32(handle + H::kRing));
+  EXPECT_EQ(u8(stream + 2), 1);
+  EXPECT_EQ(u32(stream + 12), channel);
+  EXPECT_EQ(u32(stream + 156), 0u);  // zero bytes are not skipped until a start
+  const uint32_t decoder = u32(handle + H::kDecoder);
+  EXPECT_EQ(u32(decoder + 8), u32(handle + H::kRing));
   EXPECT_NE(u32(handle + H::kReader), 0u);
+  EXPECT_EQ(u32(decoder + 40), u32(handle + H::kReader));
   const uint32_t slot = u32(handle + H::kOutputSlot);
   ASSERT_EQ(slot, output_slot(0));
   EXPECT_EQ(u32(slot + Slot::kSources), channel);
   EXPECT_EQ(u32(slot + Slot::kSourceCount), 1u);
-  EXPECT_EQ(calls_to(kAudioStreamCreate),
-            (std::vector<NeighbourCall>{{kAudioStreamCreate, u32(handle + H::kRing), 1,
-                                         static_cast<int32_t>(handle + H::kChannelBuffers)}}));
   EXPECT_EQ(last_error(), "");
+
+  // 2,047 bytes over the fixed part make no sector: an empty ring.
+  const uint32_t empty = open(1, kWorkBase, 16576 + 292 + 2047);
+  ASSERT_EQ(empty, stream_handle(1));
+  EXPECT_EQ(u32(empty + H::kRingSize), 0u);
+  EXPECT_EQ(u16(empty + H::kRingSectors), 0);
+  EXPECT_EQ(u32(empty + H::kExtraArea), kWorkBase + 16576 + 36);
+  EXPECT_EQ(object(u32(empty + H::kRing)), (std::vector<uint32_t>{kWorkBase + 16576, 0, 36}));
 }
 
 TEST_F(HandleOpenTest, TwoChannelsLieOneAreaApartWithTheRingBehindThem) {
@@ -144,16 +164,19 @@ TEST_F(HandleOpenTest, RefusalsReportTheirTextAndLeaveTheHandleFree) {
 }
 
 TEST_F(HandleOpenTest, AFailedCreationReleasesWhatWasMade) {
-  decoder = 0;
+  // No output slot is free: the ring, reader, channel buffers and stream
+  // made before it go again.
+  for (uint32_t i = 0; i < kSlotCount; ++i) put_u32(output_slot(i) + Slot::kInUse, 1);
   EXPECT_EQ(open(2, kWork, 0x10000), 0u);
   EXPECT_EQ(bytes(stream_handle(0), H::kSize), std::vector<uint8_t>(H::kSize, 0));
-  EXPECT_EQ(u32(output_slot(0) + Slot::kInUse), 0u);
   for (uint32_t i = 0; i < 3; ++i) {
     EXPECT_EQ(u32(kFileReaderPool + 64 * i + 4), 0u) << i;  // ring and channel objects given back
   }
-  EXPECT_EQ(calls_to(0x829B1730).size(), 1u);  // the stream destroyed
-  decoder = kDecoder;
-  EXPECT_EQ(open(2, kWork, 0x10000), stream_handle(0));
+  EXPECT_EQ(u8(game::stream_layer::kReaderPool), 0);  // the reader record free again
+  put_u32(output_slot(4) + Slot::kInUse, 0);
+  const uint32_t handle = open(2, kWork, 0x10000);
+  EXPECT_EQ(handle, stream_handle(0));
+  EXPECT_EQ(u32(handle + H::kOutputSlot), output_slot(4));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Playback of a stream handle: the start from a source, the restart of its
 // reader on a file, the synchronised position, close all, and the bound that
 // keeps the unchecked operations off a null handle.
+#include "platform/audio/audio.h"
 #include "sound/stream_layer/stream_readers.h"
 #include "sound/streaming/buffer_objects.h"
 #include "stream_handle_fixture.h"
@@ -45,6 +46,8 @@ class HandlePlaybackTest : public HandleTest {
 };
 
 TEST_F(HandlePlaybackTest, StartFromASourceStopsAPlayingHandleAndPreparesItAfresh) {
+  give_slot_a_voice();
+  put_u32(kVoice + StreamVoice::kState, 2);
   put_u8(kHandle + H::kState, kHandlePlaying);
   put_u8(kHandle + H::kBuffered, 1);
   put_u32(kHandle + H::kSmoothBase, 777);
@@ -53,7 +56,7 @@ TEST_F(HandlePlaybackTest, StartFromASourceStopsAPlayingHandleAndPreparesItAfres
   put_u32(kHandle + H::kSkipped, 9);
   put_u32(kHandle + H::kStopPosition, 9);
   start(kHandle, kSource);
-  EXPECT_EQ(calls_to(0x829B1810).size(), 1u);  // stopped first
+  EXPECT_EQ(u32(kVoice + StreamVoice::kState), 0u);  // stopped first
   EXPECT_EQ(u8(kHandle + H::kKind), kHandleFromSource);
   EXPECT_EQ(u8(kHandle + H::kState), kHandlePrepare);
   EXPECT_EQ(u32(kHandle + H::kInput), kSource);
@@ -120,12 +123,16 @@ TEST_F(HandlePlaybackTest, SynchroniseRebasesTheSmoothedPositionOnlyWhileTheVoic
   put_u32(kSmoothingSwitch, 1);
   put_u32(kHandle + H::kSmoothBase, 5);
   put_u32(kHandle + H::kSmoothClock, 6);
+  // A server pass shows in the sound output's engine call of the outputs
+  // pass, made while a slot is in use.
+  put_u32(output_slot(0) + StreamOutputSlot::kInUse, 1);
+  const auto passes = [] { return platform::audio::CallLog().records("EngineCall").size(); };
   ctx.r3 = kHandle;
   sub_829AF9D0(ctx, base);
   EXPECT_EQ(guest::r32(ctx.r3), 0u);
   EXPECT_EQ(u32(kHandle + H::kSmoothBase), 5u);
   EXPECT_EQ(u32(kHandle + H::kSmoothClock), 6u);
-  EXPECT_TRUE(calls_to(0x829B2720).empty());  // no pass either
+  EXPECT_EQ(passes(), 0u);
 
   put_u8(kHandle + H::kVoiceHold, 1);
   ctx.r3 = kHandle;
@@ -134,7 +141,7 @@ TEST_F(HandlePlaybackTest, SynchroniseRebasesTheSmoothedPositionOnlyWhileTheVoic
   EXPECT_EQ(u32(kHandle + H::kSmoothBase), 750u);  // 1,000 x 33,075 / 44,100
   EXPECT_EQ(u32(kHandle + H::kSmoothClock), 42u);
   EXPECT_EQ(u32(kSmoothingSwitch), 1u);
-  EXPECT_EQ(calls_to(0x829B2720).size(), 1u);
+  EXPECT_EQ(passes(), 1u);
 }
 
 TEST_F(HandlePlaybackTest, CloseAllReleasesEveryHandleInUseInTableOrder) {

@@ -85,9 +85,11 @@ class HandleTest : public LibraryTest {
     }
   }
 
-  // Gives the handle's slot a live voice of one frame per slot.
+  // Gives the handle's slot a live voice of one frame per slot, with the
+  // sound output (its lock) up.
   void give_slot_a_voice() {
     using V = game::streaming::StreamVoice;
+    sub_829AD178(ctx, base);
     put_u32(kSlot + game::streaming::StreamOutputSlot::kVoice, kVoice);
     put_u32(kVoice + V::kLive, 1);
     put_u32(kVoice + V::kFramesPerSlot, 1);
