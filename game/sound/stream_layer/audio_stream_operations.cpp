@@ -31,3 +31,7 @@ PPC_FUNC_IMPL(__imp__sub_829B1E58) { unbuilt_routine_result(ctx, base, 0x829B1E5
 PPC_FUNC_IMPL(__imp__sub_829B1E68) { unbuilt_routine_result(ctx, base, 0x829B1E68, 0); }
 // The stream's level offset, 0 when it has none.
 PPC_FUNC_IMPL(__imp__sub_829B1EA8) { unbuilt_routine_result(ctx, base, 0x829B1EA8, 0); }
+// Sets the stream's input buffer object (r3 = stream, r4 = object).
+PPC_FUNC_IMPL(__imp__sub_829B17A0) { unbuilt_routine(ctx, base, 0x829B17A0); }
+// Resets a handle's companion buffer set for a new playback (r3 = set).
+PPC_FUNC_IMPL(__imp__sub_829B69C0) { unbuilt_routine(ctx, base, 0x829B69C0); }

@@ -308,3 +308,11 @@ PPC_FUNC_IMPL(__imp__sub_829B9CD0) {
 // again in repeat mode). Not translated yet: it reports its call and does
 // nothing.
 PPC_FUNC_IMPL(__imp__sub_829B9C18) { velra::game::unbuilt_routine(ctx, base, 0x829B9C18); }
+
+// Creation of a decoder on a buffer object (r3) under the global lock, and
+// the attachment of its reader (r3 = decoder, r4 = reader). Not translated
+// yet: each reports its call; the creation answers 0, no decoder.
+PPC_FUNC_IMPL(__imp__sub_829B6E10) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x829B6E10, 0);
+}
+PPC_FUNC_IMPL(__imp__sub_829B6E50) { velra::game::unbuilt_routine(ctx, base, 0x829B6E50); }

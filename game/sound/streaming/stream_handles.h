@@ -33,6 +33,7 @@ struct StreamHandle {
   static constexpr uint32_t kLevel = 64;        // s16
   static constexpr uint32_t kPan = 66;          // s16 x 2, -128 = default
   static constexpr uint32_t kTarget = 72;       // s32 buffering target
+  static constexpr uint32_t kSetupWord = 76;    // cleared by every playback set-up
   static constexpr uint32_t kAlignSkip = 80;
   static constexpr uint32_t kErrorCode = 96;        // s16, -1 after a failure
   static constexpr uint32_t kLoop = 108;            // u8
@@ -69,6 +70,7 @@ constexpr uint8_t kHandleFailed = 6;
 
 // Kinds (byte +2).
 constexpr uint8_t kHandleOwnsInput = 2;   // the input buffer object is the handle's
+constexpr uint8_t kHandleFromSource = 3;  // started from a caller's buffer object
 constexpr uint8_t kHandleDecoderFed = 4;  // its decoder stops with it
 
 constexpr uint32_t kHandleTable = 0x83DECC40;  // 32 records
@@ -98,6 +100,20 @@ constexpr uint32_t kPassStarting = 1;
 constexpr uint32_t kPassHandles = 2;
 constexpr uint32_t kPassOutputs = 3;
 
+// Work memory of a handle (all in bytes): per channel a buffer object of
+// 16,384 data bytes and 192 further bytes, then the ring of whole sectors with
+// its 36 further bytes, then a 256-byte extra area.
+constexpr uint32_t kWorkAlign = 64;
+constexpr int32_t kChannelBufferData = 16384;
+constexpr int32_t kChannelBufferExtra = 192;
+constexpr int32_t kChannelStride = kChannelBufferData + kChannelBufferExtra;
+constexpr int32_t kRingExtraBytes = 36;
+constexpr int32_t kExtraAreaBytes = 256;
+constexpr int32_t kWorkFixedPart = kRingExtraBytes + kExtraAreaBytes;  // beside the channels
+constexpr int32_t kSectorBytes = 2048;
+constexpr uint32_t kReadShare = 0x82049244;      // float: read size per ring sector
+constexpr uint32_t kRestartMarker = 0x82AA2AAC;  // s32 marker sector of a restarted reader
+
 // Float constants of the image used by the smoothed position.
 constexpr uint32_t kDriftStart = 0x8200084C;
 constexpr uint32_t kDriftScale = 0x8203C008;
@@ -123,5 +139,9 @@ constexpr uint32_t kTextErrorCodeNull = 0x82049248;
 constexpr uint32_t kTextLoopNull = 0x82049274;
 constexpr uint32_t kTextSetPitchNull = 0x820492A0;
 constexpr uint32_t kTextPitchNull = 0x820492C8;
+constexpr uint32_t kTextOpenArguments = 0x82049318;
+constexpr uint32_t kTextOpenTooSmall = 0x82049340;
+constexpr uint32_t kTextOpenNoHandle = 0x82049370;
+constexpr uint32_t kTextStartNull = 0x8204939C;
 
 }  // namespace velra::game::streaming

@@ -95,11 +95,11 @@ constexpr uint32_t kTextCreateNoOut = 0x82048F70;
 constexpr uint32_t kTextCreateNoMemory = 0x82048F48;
 constexpr uint32_t kFormatCreateVoiceFailed = 0x82048F08;
 constexpr uint32_t kFormatSubmitFailed = 0x82048B10;
-constexpr uint32_t kTextPositionNull = 0x82048C70;
-constexpr uint32_t kTextPositionDead = 0x82048C48;
-constexpr uint32_t kTextLevelNull = 0x82048E58;
-constexpr uint32_t kTextLevelDead = 0x82048E30;
-constexpr uint32_t kTextLevelRange = 0x82048E04;
+constexpr uint32_t kTextVoicePositionNull = 0x82048C70;
+constexpr uint32_t kTextVoicePositionDead = 0x82048C48;
+constexpr uint32_t kTextVoiceLevelNull = 0x82048E58;
+constexpr uint32_t kTextVoiceLevelDead = 0x82048E30;
+constexpr uint32_t kTextVoiceLevelRange = 0x82048E04;
 
 // ---- Checked voice operations ----------------------------------------------
 

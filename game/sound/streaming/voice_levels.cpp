@@ -23,11 +23,11 @@ PPC_FUNC_IMPL(__imp__sub_829ACFD0) {
   const double level = ctx.f1;
   uint32_t refusal = 0;
   if (record == 0) {
-    refusal = kTextLevelNull;
+    refusal = kTextVoiceLevelNull;
   } else if (guest::load_u32(base, record + StreamVoice::kLive) == 0) {
-    refusal = kTextLevelDead;
+    refusal = kTextVoiceLevelDead;
   } else if (channel > 1 || output >= StreamVoice::kOutputs) {
-    refusal = kTextLevelRange;
+    refusal = kTextVoiceLevelRange;
   }
   if (refusal != 0) {
     report_text(ctx, base, refusal);

@@ -144,7 +144,7 @@ PPC_FUNC_IMPL(__imp__sub_829ACF20) {
   const uint32_t record = r32(ctx.r3);
   const uint32_t answer = r32(ctx.r4);
   if (record == 0 || guest::load_u32(base, record + StreamVoice::kLive) == 0) {
-    report_text(ctx, base, record == 0 ? kTextPositionNull : kTextPositionDead);
+    report_text(ctx, base, record == 0 ? kTextVoicePositionNull : kTextVoicePositionDead);
     ctx.r3 = guest::sign_extend(-1);
     return;
   }

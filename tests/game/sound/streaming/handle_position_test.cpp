@@ -9,7 +9,6 @@ namespace {
 using namespace game::streaming;
 using H = StreamHandle;
 
-constexpr uint32_t kOutputPosition = 0x829AFD90;
 constexpr uint32_t kPosition = 0x83102000;
 constexpr uint32_t kRate = 0x83102004;
 
@@ -17,12 +16,7 @@ class HandlePositionTest : public HandleTest {
  protected:
   void SetUp() override {
     HandleTest::SetUp();
-    // The output slot's voice answers its frames played and applied rate.
-    answers[kOutputPosition] = [this](PPCContext& c, uint8_t*) {
-      if (!voice) return;
-      put_u32(guest::r32(c.r4), static_cast<uint32_t>(played));
-      put_u32(guest::r32(c.r5), static_cast<uint32_t>(played_rate));
-    };
+    give_slot_a_voice();
     put_f32(kDriftStart, 99.0f);
     put_f32(kDriftScale, 2.0f);
     put_f32(kDriftLow, -0.5f);
@@ -30,6 +24,7 @@ class HandlePositionTest : public HandleTest {
     put_u32(kTimeBase, 1024);
   }
   void ask(PPCFunc* query) {
+    place_voice();
     ctx.r3 = kHandle;
     ctx.r4 = kPosition;
     ctx.r5 = kRate;
@@ -44,6 +39,14 @@ class HandlePositionTest : public HandleTest {
     put_u32(kHandle + H::kSmoothClock, 10);
     put_u32(kClockWord, 12);
     played_rate = 1024;
+  }
+
+  // The output slot's voice (or none) with its frames played and applied
+  // rate: one frame per finished buffer.
+  void place_voice() {
+    put_u32(kSlot + StreamOutputSlot::kVoice, voice ? kVoice : 0);
+    put_u64(kVoice + StreamVoice::kCompleted, guest::sign_extend(played));
+    put_u32(kVoice + StreamVoice::kRate, static_cast<uint32_t>(played_rate));
   }
 
   bool voice = true;

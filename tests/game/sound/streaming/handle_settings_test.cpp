@@ -11,9 +11,6 @@ namespace {
 using namespace game::streaming;
 using H = StreamHandle;
 
-constexpr uint32_t kSetPan = 0x829B0070;
-constexpr uint32_t kSetLevel = 0x829B0008;
-
 class HandleSettingsTest : public HandleTest {
  protected:
   void pan(uint32_t channel, int16_t value) {
@@ -130,7 +127,7 @@ TEST_F(HandleSettingsTest, PanSendsTheDefaultSpreadOrTheValuePlusTheStreamOffset
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.stream_channels << " " << c.channel << " " << c.pan << " "
                                     << c.pan_to_zero << " " << int(c.use_offsets));
-    calls.clear();
+    put_u32(kSlot + StreamOutputSlot::kPan + 4 * c.channel, 0x7777);
     put_u8(kFormat + 14, static_cast<uint8_t>(c.stream_channels));
     put_u32(kPanToZero, c.pan_to_zero);
     put_u8(kHandle + H::kStreamOffsets, c.use_offsets);
@@ -138,9 +135,7 @@ TEST_F(HandleSettingsTest, PanSendsTheDefaultSpreadOrTheValuePlusTheStreamOffset
     put_u32(kFormat + 192, 1);
     put_u16(kFormat + 214 + 2 * c.channel, static_cast<uint16_t>(c.stream_pan));
     pan(c.channel, c.pan);
-    EXPECT_EQ(
-        calls_to(kSetPan),
-        (std::vector<NeighbourCall>{{kSetPan, kSlot, static_cast<int32_t>(c.channel), c.sent}}));
+    EXPECT_EQ(static_cast<int32_t>(u32(kSlot + StreamOutputSlot::kPan + 4 * c.channel)), c.sent);
     EXPECT_EQ(static_cast<int16_t>(u16(kHandle + H::kPan + 2 * c.channel)), c.pan);
   }
 }
@@ -159,7 +154,8 @@ TEST_F(HandleSettingsTest, PanOfAChannelTheHandleLacksIsRefusedAndStoresNothing)
     EXPECT_EQ(u32(kHandle + H::kPan), 0x11112222u);
     EXPECT_EQ(u32(kHandle + H::kPan + 4), 0x33334444u);
   }
-  EXPECT_TRUE(calls_to(kSetPan).empty());
+  EXPECT_EQ(bytes(kSlot, StreamOutputSlot::kSize),
+            std::vector<uint8_t>(StreamOutputSlot::kSize, 0));
 }
 
 TEST_F(HandleSettingsTest, LevelIsStoredAsAskedAndAppliedWithTheStreamOffset) {
@@ -167,13 +163,13 @@ TEST_F(HandleSettingsTest, LevelIsStoredAsAskedAndAppliedWithTheStreamOffset) {
   put_u32(kFormat + 192, 1);
   put_u16(kFormat + 212, 10);
   for (auto [use, sent] : {std::pair{1, 7}, std::pair{0, -3}}) {
-    calls.clear();
+    put_u32(kSlot + StreamOutputSlot::kLevel, 0x7777);
     put_u8(kHandle + H::kStreamOffsets, static_cast<uint8_t>(use));
     ctx.r3 = kHandle;
     ctx.r4 = guest::sign_extend(-3);
     sub_829AEFB0(ctx, base);
     EXPECT_EQ(u16(kHandle + H::kLevel), 0xFFFDu);
-    EXPECT_EQ(calls_to(kSetLevel), (std::vector<NeighbourCall>{{kSetLevel, kSlot, sent, 0}}));
+    EXPECT_EQ(static_cast<int32_t>(u32(kSlot + StreamOutputSlot::kLevel)), sent);
   }
 }
 

@@ -1,8 +1,9 @@
 // HandleTest: LibraryTest with the global lock up, one stream handle in the
 // table with an audio stream, its format record and an output slot, and the
 // neighbours a handle reaches that are not translated yet answered from
-// those records the way their own layers define them. Every such call is
-// logged with its first three arguments.
+// those records the way their own layers define them (the voice operations
+// on the voice records). Every such call is logged with its first three
+// arguments.
 #pragma once
 
 #include <functional>
@@ -11,7 +12,9 @@
 
 #include "library_test.h"
 #include "ppc/unbuilt_routine.h"
+#include "sound/streaming/output_slots.h"
 #include "sound/streaming/stream_handles.h"
+#include "voice_operations_fake.h"
 
 namespace velra::test {
 
@@ -29,6 +32,7 @@ class HandleTest : public LibraryTest {
   static constexpr uint32_t kStream = 0x83100000;  // AudioStream
   static constexpr uint32_t kFormat = 0x83100200;  // its StreamFormatRecord
   static constexpr uint32_t kSlot = 0x83100400;    // StreamOutputSlot
+  static constexpr uint32_t kVoice = 0x83200000;   // its StreamVoice, once given
 
   void SetUp() override {
     LibraryTest::SetUp();
@@ -44,7 +48,7 @@ class HandleTest : public LibraryTest {
           {address, guest::r32(c.r3), static_cast<int32_t>(c.r4), static_cast<int32_t>(c.r5)});
       if (auto answer = answers.find(address); answer != answers.end()) {
         answer->second(c, b);
-      } else {
+      } else if (!answer_voice_operation(address, c, b)) {
         answer_from_records(address, c);
       }
     });
@@ -83,6 +87,16 @@ class HandleTest : public LibraryTest {
                                : -128);
       default: return;
     }
+  }
+
+  // Gives the handle's slot a live voice of one frame per slot, with the
+  // sound output (its lock) up.
+  void give_slot_a_voice() {
+    using V = game::streaming::StreamVoice;
+    sub_829AD178(ctx, base);
+    put_u32(kSlot + game::streaming::StreamOutputSlot::kVoice, kVoice);
+    put_u32(kVoice + V::kLive, 1);
+    put_u32(kVoice + V::kFramesPerSlot, 1);
   }
 
   // The calls logged to one address.

@@ -1,4 +1,7 @@
 // The server pass over stream handles, and halt, stop and release.
+#include <tuple>
+
+#include "platform/audio/audio.h"
 #include "sound/streaming/buffer_objects.h"
 #include "stream_handle_fixture.h"
 
@@ -10,7 +13,7 @@ using H = StreamHandle;
 
 constexpr uint32_t kStreamsPassHook = 0x82E7D624;    // the audio streams' pre-pass hook
 constexpr uint32_t kHandleClosingStep = 0x829B8120;  // run after every handle's step
-constexpr uint32_t kOutputsPass = 0x829AFE78;
+constexpr uint32_t kStreamStop = 0x829B1810;
 
 class StreamHandlesTest : public HandleTest {
  protected:
@@ -46,14 +49,17 @@ class StreamHandlesTest : public HandleTest {
 
 TEST_F(StreamHandlesTest, ThePassServicesHandlesInUseBetweenTheStreamsAndTheOutputs) {
   constexpr uint32_t kPre = 0x82A70200, kPost = 0x82A70210;
-  std::vector<std::pair<char, uint32_t>> seen;  // callback, pass phase
+  // Callback, pass phase, and the sound output's engine calls so far: the
+  // outputs pass makes one when a slot is in use.
+  std::vector<std::tuple<char, uint32_t, size_t>> seen;
+  const auto engine_calls = [] { return platform::audio::CallLog().records("EngineCall").size(); };
   fake(kPre, [&](PPCContext& c, uint8_t* b) {
-    seen.push_back({'<', u32(kPassPhase)});
+    seen.push_back({'<', u32(kPassPhase), engine_calls()});
     EXPECT_EQ(guest::r32(c.r3), 0x1111u);
     sub_829AE7A0(c, b);  // a pass reached from its own callback returns at once
   });
   fake(kPost, [&](PPCContext& c, uint8_t*) {
-    seen.push_back({'>', u32(kPassPhase)});
+    seen.push_back({'>', u32(kPassPhase), engine_calls()});
     EXPECT_EQ(guest::r32(c.r3), 0x2222u);
   });
   put_u32(kPrePassRoutine, kPre);
@@ -63,35 +69,37 @@ TEST_F(StreamHandlesTest, ThePassServicesHandlesInUseBetweenTheStreamsAndTheOutp
   put_u8(stream_handle(0), 1);
   put_u8(stream_handle(5), 2);  // only an in-use byte of exactly 1 counts
   put_u8(stream_handle(31), 1);
-  answers[kOutputsPass] = [&](PPCContext&, uint8_t*) { seen.push_back({'o', u32(kPassPhase)}); };
+  put_u32(output_slot(2) + StreamOutputSlot::kInUse, 1);
   // The streams' pass is seen through its pre-pass hook, each handle's step
   // through its closing step.
   constexpr uint32_t kStreamsHook = 0x82A70230;
   put_u32(kStreamsPassHook, kStreamsHook);
-  fake(kStreamsHook, [&](PPCContext&, uint8_t*) { seen.push_back({'s', u32(kPassPhase)}); });
+  fake(kStreamsHook, [&](PPCContext&, uint8_t*) {
+    seen.push_back({'s', u32(kPassPhase), engine_calls()});
+  });
   answers[kHandleClosingStep] = [&](PPCContext&, uint8_t*) {
-    seen.push_back({'h', u32(kPassPhase)});
+    seen.push_back({'h', u32(kPassPhase), engine_calls()});
   };
 
   sub_829AF168(ctx, base);
   std::vector<uint32_t> order;
   for (const auto& call : calls) {
-    if (call.address == kHandleClosingStep || call.address == kOutputsPass) {
-      order.push_back(call.address == kHandleClosingStep ? call.r3 : call.address);
-    }
+    if (call.address == kHandleClosingStep) order.push_back(call.r3);
   }
-  EXPECT_EQ(order,
-            (std::vector<uint32_t>{stream_handle(0), kHandle, stream_handle(31), kOutputsPass}));
-  EXPECT_EQ(seen, (std::vector<std::pair<char, uint32_t>>{
-                      {'<', 1}, {'s', 1}, {'h', 2}, {'h', 2}, {'h', 2}, {'o', 3}, {'>', 0}}));
+  EXPECT_EQ(order, (std::vector<uint32_t>{stream_handle(0), kHandle, stream_handle(31)}));
+  EXPECT_EQ(seen, (std::vector<std::tuple<char, uint32_t, size_t>>{
+                      {'<', 1, 0}, {'s', 1, 0}, {'h', 2, 0}, {'h', 2, 0}, {'h', 2, 0}, {'>', 0, 1}}));
   EXPECT_EQ(u32(kPassPhase), 0u);
 }
 
 TEST_F(StreamHandlesTest, HaltReleasesTheInputOnlyWhenTheHandleOwnsIt) {
   constexpr uint32_t kCompanion = 0x83101000;
+  give_slot_a_voice();
   for (uint8_t kind : {uint8_t{0}, uint8_t{2}}) {
     SCOPED_TRACE(int(kind));
     released.clear();
+    put_u32(kVoice + StreamVoice::kState, 2);
+    put_u32(kVoice + StreamVoice::kSubmitted + 4, 5);
     put_u8(kHandle + H::kKind, kind);
     hold(H::kInput, 0x83100A00);
     put_u32(kHandle + H::kCompanion, kCompanion);
@@ -107,9 +115,10 @@ TEST_F(StreamHandlesTest, HaltReleasesTheInputOnlyWhenTheHandleOwnsIt) {
     EXPECT_EQ(u8(kCompanion + 1), 0);
     EXPECT_EQ(u8(kCompanion + 2), 9);
     EXPECT_EQ(u8(kHandle + H::kInUse), 1);
+    EXPECT_EQ(u32(kVoice + StreamVoice::kState), 0u);  // the voice stopped
+    EXPECT_EQ(u32(kVoice + StreamVoice::kSubmitted + 4), 0u);
   }
-  EXPECT_EQ(calls_to(0x829B1810).size(), 2u);  // the stream stopped each time
-  EXPECT_EQ(calls_to(0x829AFD38)[0].r3, kSlot);
+  EXPECT_EQ(calls_to(kStreamStop).size(), 2u);  // the stream stopped each time
 }
 
 TEST_F(StreamHandlesTest, StopEmptiesADecoderFedHandlesInputAndReportsANullHandle) {
@@ -141,15 +150,18 @@ TEST_F(StreamHandlesTest, ReleaseClearsEachFieldBeforeItsObjectAndThenTheRecord)
   put_u8(kCompanion + 47, 0x77);
   put_u8(kCompanion + 48, 0x66);  // the word just past the 48-byte record
   put_u8(stream_handle(4), 0x55);
+  put_u32(kSlot + StreamOutputSlot::kInUse, 1);
+  put_u32(kSlot + StreamOutputSlot::kLevel, 5);
 
   run(sub_829AEA80);
   EXPECT_EQ(closed, std::vector<uint32_t>{kHandle});
   EXPECT_EQ(released, (std::vector<uint32_t>{0x83100A00, 0x83100A40, 0x83100A80, 0x83100AC0}));
-  EXPECT_EQ(calls_to(0x829B0330), (std::vector<NeighbourCall>{{0x829B0330, kSlot, 0, 0}}));
+  EXPECT_EQ(bytes(kSlot, StreamOutputSlot::kSize),
+            std::vector<uint8_t>(StreamOutputSlot::kSize, 0));
   ASSERT_EQ(calls_to(0x829B8848).size(), 1u);
   EXPECT_EQ(calls_to(0x829B8848)[0].r3, kFormat);
-  EXPECT_EQ(u32(kStream + 4), 0u);             // the stream is destroyed with its format record
-  EXPECT_EQ(calls_to(0x829AFD38).size(), 1u);  // stopped first: it was in use
+  EXPECT_EQ(u32(kStream + 4), 0u);              // the stream is destroyed with its format record
+  EXPECT_EQ(calls_to(kStreamStop).size(), 1u);  // stopped first: it was in use
   EXPECT_EQ(bytes(kHandle, H::kSize), std::vector<uint8_t>(H::kSize, 0));
   EXPECT_EQ(u8(kCompanion + 47), 0);
   EXPECT_EQ(u8(kCompanion + 48), 0x66);
@@ -167,7 +179,7 @@ TEST_F(StreamHandlesTest, ReleaseOfAHandleNotInUseDoesNotStopItAndReadsOnlyTwoCh
   hold(H::kRingArea, 0x83100A80);  // the word behind the first array is no object
   run(sub_829AEA80);
   EXPECT_EQ(released, std::vector<uint32_t>{0x83100A40});
-  EXPECT_TRUE(calls_to(0x829AFD38).empty());
+  EXPECT_TRUE(calls_to(kStreamStop).empty());
   EXPECT_EQ(u32(kHandle + H::kRingArea), 0u);  // cleared with the record
 }
 

@@ -46,11 +46,11 @@ class StreamVoiceFixture : public LibraryTest {
     text(sv::kTextCreateNoMemory, "no memory");
     text(sv::kFormatCreateVoiceFailed, "voice refused %d");
     text(sv::kFormatSubmitFailed, "buffer refused %d");
-    text(sv::kTextPositionNull, "position null");
-    text(sv::kTextPositionDead, "position dead");
-    text(sv::kTextLevelNull, "level null");
-    text(sv::kTextLevelDead, "level dead");
-    text(sv::kTextLevelRange, "level range");
+    text(sv::kTextVoicePositionNull, "position null");
+    text(sv::kTextVoicePositionDead, "position dead");
+    text(sv::kTextVoiceLevelNull, "level null");
+    text(sv::kTextVoiceLevelDead, "level dead");
+    text(sv::kTextVoiceLevelRange, "level range");
     for (uint32_t i = 0; i < StreamVoice::kMatrixEntries; ++i) {
       put_u8(sv::kInitialLevels + 8 * i, static_cast<uint8_t>(i));
       put_f32(sv::kInitialLevels + 8 * i + 4, 0.5f + static_cast<float>(i));
