@@ -129,6 +129,35 @@ TEST_F(MovieModuleStartTest, TheLastShutDownDestroysExactlyTheHandlesInUseInInde
   EXPECT_EQ(calls_to(kDrain), (std::vector<MovieCall>{{kDrain, 0, 1}, {kDrain, 0, 0}}));
 }
 
+TEST_F(MovieModuleStartTest, ReportsAreFormattedIntoTheModuleBufferAndPostedAsNotices) {
+  constexpr uint32_t kFormat = 0x8204D000, kStreamText = 0x8204D100;
+  text(kFormat, "handle %d of %s");
+  text(kFormat + 0x80, "movie");
+  guest::fill_guest(base, kReportBuffer, 0xAA, kReportBufferSize);
+  ctx.r4 = 3;
+  ctx.r5 = kFormat + 0x80;
+  ctx.r3 = kFormat;
+  sub_829C14A8(ctx, base);
+  EXPECT_EQ(hook_texts, std::vector<std::string>{"handle 3 of movie"});
+  EXPECT_EQ(u8(kReportBuffer + 17), 0u);
+  EXPECT_EQ(u8(kReportBuffer + 255), 0u) << "the buffer is cleared first";
+
+  // A text of 300 characters is cut to 255 in the buffer; the notice passes
+  // its first 127 on.
+  text(kFormat, std::string(300, 'x'));
+  ctx.r3 = kFormat;
+  sub_829C14A8(ctx, base);
+  EXPECT_EQ(string_at(kReportBuffer), std::string(255, 'x'));
+  EXPECT_EQ(hook_texts.back(), std::string(127, 'x'));
+
+  // The stream layer's texts come formatted already: a '%' in them stays.
+  text(kStreamText, "read 100% of %s");
+  ctx.r3 = 0;
+  ctx.r4 = kStreamText;
+  sub_829C0AC8(ctx, base);
+  EXPECT_EQ(hook_texts.back(), "read 100% of %s");
+}
+
 TEST_F(MovieModuleStartTest, ANullRecordIsReportedAndNotCounted) {
   run(sub_829C10F8, 0);
   EXPECT_EQ(reported("null start-up"), 1u);
