@@ -1,19 +1,14 @@
 // The streaming library's movie player as the game's movie client reaches
-// it: module start-up, open and close, audio tracks and memory, the movie's
-// start and stop, the per-frame service and the pictures. Not built yet: each
-// reports its call and does nothing; those whose answer the client reads
-// answer "nothing there" (no memory needed, no player, no picture, status 0
-// = over).
+// it: the open, audio tracks and memory, the movie's start and stop, the
+// per-frame service and the pictures. Not built yet: each reports its call
+// and does nothing; those whose answer the client reads answer "nothing
+// there" (no player, no picture, status 0 = over).
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 using velra::game::unbuilt_routine;
 using velra::game::unbuilt_routine_result;
 
-// Module start-up with the 32-byte block r3.
-PPC_FUNC_IMPL(__imp__sub_829C10F8) { unbuilt_routine(ctx, base, 0x829C10F8); }
-// Memory size the open parameters r3 need.
-PPC_FUNC_IMPL(__imp__sub_829BFD00) { unbuilt_routine_result(ctx, base, 0x829BFD00, 0); }
 // Open a player with the parameters r3: its handle, 0 when none.
 PPC_FUNC_IMPL(__imp__sub_829C0738) { unbuilt_routine_result(ctx, base, 0x829C0738, 0); }
 // Audio track r4 of player r3 for surround output.
@@ -32,8 +27,6 @@ PPC_FUNC_IMPL(__imp__sub_829BF2F0) { unbuilt_routine(ctx, base, 0x829BF2F0); }
 PPC_FUNC_IMPL(__imp__sub_829BF168) { unbuilt_routine(ctx, base, 0x829BF168); }
 // Take back the audio memory of player r3.
 PPC_FUNC_IMPL(__imp__sub_829BE220) { unbuilt_routine(ctx, base, 0x829BE220); }
-// Close player r3.
-PPC_FUNC_IMPL(__imp__sub_829C0700) { unbuilt_routine(ctx, base, 0x829C0700); }
 // One service step of player r3.
 PPC_FUNC_IMPL(__imp__sub_829C0EC0) { unbuilt_routine(ctx, base, 0x829C0EC0); }
 // Fill the picture record r4 of player r3 (left as it is: no new picture).

@@ -1,12 +1,9 @@
 // Shutdown of the sound and movie streaming library: the counted module
 // shut-down, the core shut-down, the output module stop and the server stop.
-#include "ppc/unbuilt_routine.h"
 #include "sound/streaming/library_records.h"
 #include "sound/streaming/library_startup.h"
 #include "sound/streaming/server_threads.h"
 #include "velra_pch.h"
-
-using velra::game::unbuilt_routine;
 
 namespace {
 
@@ -79,8 +76,6 @@ PPC_FUNC_IMPL(__imp__sub_829A7BA8) {
 
 // Stops the sound output module; its result.
 PPC_FUNC_IMPL(__imp__sub_829A54B0) { sub_829ACBC8(ctx, base); }
-
-PPC_FUNC_IMPL(__imp__sub_829C0F50) { unbuilt_routine(ctx, base, 0x829C0F50); }
 
 // Server stop: 1 when stopped. The threads of a start in mode 0 or 2 are
 // stopped (counted); a stop without a start, or after a start in a mode above

@@ -3,6 +3,7 @@
 // copy pause, the bounded open, the memory released once, the start-up and
 // the running query.
 #include "movie_client_fixture.h"
+#include "sound/movie_player/movie_module_records.h"
 #include "sound/streaming/server_threads.h"
 
 namespace velra::test {
@@ -11,7 +12,7 @@ namespace {
 using namespace velra::game::movie_client;
 
 constexpr uint32_t kSurroundTrack = 0x829BD888, kStereoTrack = 0x829BDD78;
-constexpr uint32_t kOpen = 0x829C0738, kStartMovie = 0x829BF2F0, kClose = 0x829C0700;
+constexpr uint32_t kOpen = 0x829C0738, kStartMovie = 0x829BF2F0;
 
 class MovieStartTest : public MovieClientTest {
  protected:
@@ -177,7 +178,9 @@ TEST_F(MovieStartTest, MovieMemoryIsReleasedOnce) {
   EXPECT_EQ(client(kVideoMemory), kVideo);
   EXPECT_EQ(client(kAudioMemory), kAudio);
   EXPECT_EQ(client(60), kVideo) << "the open parameters name the video memory";
+  put_u32(kPlayer, 1);
   end();
+  EXPECT_EQ(u32(kPlayer), 0u) << "the player is destroyed";
   EXPECT_EQ(client(kVideoMemory), 0u);
   EXPECT_EQ(client(kAudioMemory), 0u);
   EXPECT_EQ(u32(kSettingsBlockVideo), 0u) << "released memory is not handed out again";
@@ -187,9 +190,10 @@ TEST_F(MovieStartTest, MovieMemoryIsReleasedOnce) {
   start(2);
   EXPECT_EQ(client(kVideoMemory), kLater);
   EXPECT_EQ(client(kAudioMemory), 0u);
+  put_u32(kPlayer, 1);
   end();
+  EXPECT_EQ(u32(kPlayer), 0u) << "the second player is destroyed too";
   EXPECT_EQ(u32(kSettingsBlockVideo), 0u);
-  EXPECT_EQ(calls_to(kClose).size(), 2u);
 }
 
 TEST_F(MovieStartTest, StartUpSetsDefaultsAndTheRunningQueryFollowsTheStatus) {
@@ -206,7 +210,11 @@ TEST_F(MovieStartTest, StartUpSetsDefaultsAndTheRunningQueryFollowsTheStatus) {
   EXPECT_EQ(render_state(base).fit_mode.get(), 2u);
   EXPECT_EQ(u32(kFrameSet + 80), 0u);
   EXPECT_TRUE(calls_to(0x829BE198).empty()) << "no audio memory with the image's surround 0";
-  EXPECT_EQ(calls_to(0x829C10F8).at(0).r3, kClient + kModuleBlock);
+  EXPECT_EQ(u32(game::movie_player::kStartCount), 1u) << "the movie module is started";
+  EXPECT_EQ(
+      f32(game::movie_player::module_word(game::movie_player::MovieModuleState::kTimingFigure)),
+      2.5f)
+      << "from the client's start-up record";
 
   sub_826B0E30(ctx, base);
   EXPECT_EQ(ctx.r3, 1u) << "no player";

@@ -1,0 +1,175 @@
+// Records and global words of the movie module: the module's one global
+// record with its eight movie handles, the movie handle's fields that the
+// module's start-up, work memory and destruction use, the creation and
+// start-up parameter records the game fills, the external frame-buffer list
+// and the module's locks and callback entry words. All of them live in guest
+// memory, big-endian, at the addresses below; the fixed texts the module
+// reports are data of the guest image, named here by address.
+#pragma once
+
+#include <cstdint>
+
+#include "ppc/guest.h"
+#include "ppc/ppc_context.h"
+
+namespace velra::game::movie_player {
+
+// ---- MovieModuleState ------------------------------------------------------
+
+struct MovieModuleState {
+  static constexpr uint32_t kAddress = 0x83DEF0E0;
+  static constexpr uint32_t kSize = 11152;
+  static constexpr uint32_t kTimingFigure = 4;      // f32, start-up record +0
+  static constexpr uint32_t kFactorA = 8;           // settings +4 (1)
+  static constexpr uint32_t kFactorB = 12;          // settings +8 (0)
+  static constexpr uint32_t kServerPlacement = 16;  // 1 = the game's thread
+  static constexpr uint32_t kDrainFlag = 36;
+  static constexpr uint32_t kAllocHook = 40;    // hook(user word, size) -> address
+  static constexpr uint32_t kReleaseHook = 44;  // hook(user word, address)
+  static constexpr uint32_t kHookUser = 48;
+  static constexpr uint32_t kStarted = 56;  // 1 after start-up
+  static constexpr uint32_t kWord60 = 60;   // 0 after start-up
+  static constexpr uint32_t kTickBusy = 92;
+  static constexpr uint32_t kLastError = 104;  // s32
+  static constexpr uint32_t kHandles = 108;    // 8 x MovieHandle
+  static constexpr uint32_t kSuspend = 11148;
+};
+
+constexpr uint32_t module_word(uint32_t offset) { return MovieModuleState::kAddress + offset; }
+
+// ---- MovieHandle -----------------------------------------------------------
+
+struct MovieHandle {
+  static constexpr uint32_t kSize = 1380;
+  static constexpr uint32_t kInUse = 0;        // 1 = live
+  static constexpr uint32_t kParams = 8;       // copy of MovieCreateParams
+  static constexpr uint32_t kFrameCount = 24;  // params +16
+  static constexpr uint32_t kInstance = 60;    // VideoDecoderInstance
+  static constexpr uint32_t kReader = 64;      // StreamReader
+  static constexpr uint32_t kFileQueue = 72;   // StreamFileQueue
+  static constexpr uint32_t kVideoOutput = 172;
+  static constexpr uint32_t kUserDataBlock = 936;
+  static constexpr uint32_t kUserDataSize = 940;
+  static constexpr uint32_t kUserDataBuffer = 944;  // size of one buffer
+  static constexpr uint32_t kUserDataArea = 960;    // address of +936 once set
+  static constexpr uint32_t kMemoryReader = 964;
+  static constexpr uint32_t kFileReader = 1032;
+  static constexpr uint32_t kBufferObject = 1064;
+  // MovieAllocTable
+  static constexpr uint32_t kArenaBase = 1076;      // 0 = the module's hooks
+  static constexpr uint32_t kArenaCapacity = 1080;  // s32
+  static constexpr uint32_t kArenaNext = 1084;
+  static constexpr uint32_t kArenaUsed = 1088;   // s32
+  static constexpr uint32_t kBlockCount = 1096;  // s32, 0..32
+  static constexpr uint32_t kBlocks = 1100;      // 32 x u32
+  static constexpr uint32_t kTrackSlot0 = 1228;
+  static constexpr uint32_t kTrackSlot1 = 1264;
+};
+
+constexpr uint32_t kHandleCount = 8;
+constexpr uint32_t kMaxBlocks = 32;
+
+constexpr uint32_t movie_handle(uint32_t index) {
+  return MovieModuleState::kAddress + MovieModuleState::kHandles + MovieHandle::kSize * index;
+}
+static_assert(movie_handle(0) == 0x83DEF14C);
+static_assert(movie_handle(kHandleCount) == module_word(MovieModuleState::kSuspend));
+
+// ---- Parameter records -----------------------------------------------------
+
+// The game's creation parameters (48 bytes), copied whole to handle +8.
+struct MovieCreateParams {
+  static constexpr uint32_t kSize = 48;
+  static constexpr uint32_t kLayoutMode = 0;  // 2 stream buffer only, 3 + half second
+  static constexpr uint32_t kDataRate = 4;    // bits per second
+  static constexpr uint32_t kWidth = 8;
+  static constexpr uint32_t kHeight = 12;
+  static constexpr uint32_t kFrameCount = 16;  // N, at most 14
+  static constexpr uint32_t kSeconds = 20;     // below 2 counts as 1
+  static constexpr uint32_t kWorkMemory = 24;  // 0 = the module's hooks
+  static constexpr uint32_t kWorkSize = 28;
+  static constexpr uint32_t kSourceKind = 32;  // 0 and 0x101 need the source area
+  static constexpr uint32_t kAudioMode = 36;   // creation takes 0 and 3
+};
+
+constexpr int32_t kMaxFrameBuffers = 14;
+
+// The game's start-up record (32 bytes) and the settings record built from it.
+struct MovieStartupParams {
+  static constexpr uint32_t kTimingFigure = 0;  // f32
+  static constexpr uint32_t kServerPlacement = 12;
+  static constexpr uint32_t kCarried = 16;  // 4 words into the settings
+};
+struct MovieModuleSettings {
+  static constexpr uint32_t kSize = 32;
+  static constexpr uint32_t kTimingFigure = 0;
+  static constexpr uint32_t kFactorA = 4;
+  static constexpr uint32_t kFactorB = 8;
+  static constexpr uint32_t kServerPlacement = 12;
+  static constexpr uint32_t kCarried = 16;
+};
+
+// ---- External frame buffers (part of the module's MovieMemoryPlan) ----------
+
+constexpr uint32_t kExternalBuffers = 0x82E7D898;  // u32 each: 0, 1 display, 2.. decode
+constexpr uint32_t kExternalCount = 0x82E7D8DC;    // s32, 0 = allocate
+constexpr uint32_t kExternalSize = 0x82E7D8E0;     // s32 bytes of each
+
+// ---- Module globals ----------------------------------------------------------
+
+constexpr uint32_t kStartCount = 0x82E7DA30;  // s32
+constexpr uint32_t kInitialised = 0x82E7DA34;
+constexpr uint32_t kModuleLockMemory = 0x82E7DA38;  // 32 bytes
+constexpr uint32_t kModuleLock = 0x82E7DB8C;        // 0 = none
+constexpr uint32_t kWaitLockMemory = 0x82E7DA5C;    // 32 bytes
+constexpr uint32_t kWaitLock = 0x82E7DB88;          // 0 = none
+constexpr uint32_t kLockMemorySize = 32;
+constexpr uint32_t kTickEntry = 0x82E7DA7C;    // group 2
+constexpr uint32_t kMainEntry = 0x82E7DB80;    // group 5
+constexpr uint32_t kStreamEntry = 0x82E7DA58;  // group 6
+constexpr uint32_t kSpareEntryWord = 0x82E7DB84;
+constexpr uint32_t kTickCounterB = 0x83DEF098;
+constexpr uint32_t kReportBuffer = 0x82E7DA80;  // 256 bytes
+constexpr uint32_t kReportBufferSize = 256;
+
+// The video library's start-up value is timing figure x scale + offset.
+constexpr uint32_t kTimingScale = 0x8203C008;   // f32
+constexpr uint32_t kTimingOffset = 0x820021E0;  // f32
+
+// The three server callbacks and their name texts.
+constexpr uint32_t kTickGroup = 2, kTickSlot = 2, kMainGroup = 5, kStreamGroup = 6;
+constexpr uint32_t kTickCallback = 0x829CE618;
+constexpr uint32_t kMainCallback = 0x829CE910;
+constexpr uint32_t kStreamCallback = 0x829CE970;
+constexpr uint32_t kTextTickName = 0x8204C3F8;
+constexpr uint32_t kTextMainName = 0x8204C3E0;
+constexpr uint32_t kTextStreamName = 0x8204C3C8;
+// The stream layer's error hook the start-up installs.
+constexpr uint32_t kErrorForwarder = 0x829C0AC8;
+
+// Enter-and-leave passes of both locks before the last shut-down removes them.
+constexpr uint32_t kDrainPasses = 1024;
+
+// ---- Fixed texts -------------------------------------------------------------
+
+constexpr uint32_t kTextNullStartup = 0x8204C774;
+constexpr uint32_t kTextVideoStartFailed = 0x8204C730;
+constexpr uint32_t kTextModuleLockFailed = 0x8204C79C;
+constexpr uint32_t kTextNullSizeParams = 0x8204C080;
+constexpr uint32_t kTextAudioModeRange = 0x8204BEF0;
+constexpr uint32_t kTextAudioModeRefused = 0x8204C05C;
+constexpr uint32_t kTextTooManyFrames = 0x8204C030;
+constexpr uint32_t kTextTableFull = 0x8204C0B0;
+constexpr uint32_t kTextNoUserData = 0x8204BF74;
+constexpr uint32_t kTextUserDataShort = 0x8204BF38;
+constexpr uint32_t kTextLeak = 0x8204C1AC;
+
+// ---- Sizes -------------------------------------------------------------------
+
+// Bytes of one decoded picture of width w and height h: a luma plane with a
+// pitch of whole 128-byte blocks over the height rounded up to 16 lines, two
+// chroma planes of half the lines with the half width's pitch, and 128 bytes
+// of alignment room. Signed 32-bit arithmetic as the guest's, wrapping.
+int32_t frame_buffer_size(int32_t width, int32_t height);
+
+}  // namespace velra::game::movie_player

@@ -1,0 +1,103 @@
+// Destruction of a movie handle: each object the handle holds released once
+// in its order with the server suspended around the stop, the blocks given
+// back, the record cleared, a second destruction that releases nothing, and
+// the leak report.
+#include <string>
+
+#include "movie_module_fixture.h"
+
+namespace velra::test {
+namespace {
+
+using namespace game::movie_player;
+using H = MovieHandle;
+
+constexpr uint32_t kHandle = movie_handle(5);
+constexpr uint32_t kFileReader = 0x40400000, kBufferObject = 0x40400100, kMemoryReader = 0x40400200;
+constexpr uint32_t kTable = 0x40401000;  // one interface table per object, +0x40 apart
+constexpr uint32_t kRelease = 0x82A70200;
+constexpr uint32_t kReleaseHook = 0x82A70300;
+
+class MovieDestructionTest : public MovieModuleTest {
+ protected:
+  void SetUp() override {
+    MovieModuleTest::SetUp();
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
+      const uint32_t r3 = guest::r32(c.r3);
+      if (address == 0x829CE300) {
+        events.push_back(r3 != 0 ? "suspend" : "resume in use " + std::to_string(u32(kHandle)));
+        return;
+      }
+      const char* name = address == 0x829BEAE0   ? "stop"
+                         : address == 0x829C1598 ? "video output"
+                         : address == 0x829CD888 ? "reader"
+                         : address == 0x829BF730 ? "instance"
+                         : address == 0x829BD800 ? "slot"
+                                                 : "other";
+      events.push_back(std::string(name) + " " +
+                       std::to_string(r3 - (r3 >= kHandle ? kHandle : 0)));
+    });
+    const uint32_t objects[] = {kFileReader, kBufferObject, kMemoryReader};
+    for (uint32_t i = 0; i < 3; ++i) {
+      put_u32(objects[i], kTable + 0x40 * i);
+      put_u32(kTable + 0x40 * i + 12, kRelease + 4 * i);
+      fake(kRelease + 4 * i, [this, i](PPCContext& c, uint8_t*) {
+        const char* names[] = {"file reader ", "buffer object ", "memory reader "};
+        events.push_back(names[i] + std::to_string(guest::r32(c.r3) & 0xFFF));
+      });
+    }
+    fake(kReleaseHook, [this](PPCContext& c, uint8_t*) {
+      events.push_back("block " + std::to_string(guest::r32(c.r4) - 0x40500000));
+    });
+    put_u32(module_word(MovieModuleState::kReleaseHook), kReleaseHook);
+  }
+  // A live handle holding every object and two blocks from the hooks.
+  void fill_handle() {
+    put_u32(kHandle + H::kInUse, 1);
+    put_u32(kHandle + H::kVideoOutput, 172);
+    put_u32(kHandle + H::kReader, 64);
+    put_u32(kHandle + H::kFileReader, kFileReader);
+    put_u32(kHandle + H::kBufferObject, kBufferObject);
+    put_u32(kHandle + H::kMemoryReader, kMemoryReader);
+    put_u32(kHandle + H::kInstance, 60);
+    put_u32(kHandle + H::kBlockCount, 2);
+    put_u32(kHandle + H::kBlocks, 0x40500010);
+    put_u32(kHandle + H::kBlocks + 4, 0x40500020);
+    put_u32(kHandle + 1376, 0xABCD);  // the last word of the record
+  }
+  void destroy() { run(sub_829C0700, kHandle); }
+
+  std::vector<std::string> events;
+};
+
+TEST_F(MovieDestructionTest, EachObjectIsReleasedOnceAndASecondDestructionReleasesNothing) {
+  fill_handle();
+  destroy();
+  EXPECT_EQ(events, (std::vector<std::string>{"suspend", "stop 0", "resume in use 0",
+                                              "memory reader 512", "video output 172", "reader 64",
+                                              "file reader 0", "buffer object 256", "instance 60",
+                                              "slot 1228", "slot 1264", "block 32", "block 16"}));
+  EXPECT_EQ(bytes(kHandle, H::kSize), std::vector<uint8_t>(H::kSize, 0));
+  EXPECT_EQ(reported("leak"), 0u);
+
+  events.clear();
+  destroy();
+  EXPECT_EQ(events, (std::vector<std::string>{"suspend", "stop 0", "resume in use 0", "slot 1228",
+                                              "slot 1264"}));
+  EXPECT_EQ(bytes(kHandle, H::kSize), std::vector<uint8_t>(H::kSize, 0));
+}
+
+TEST_F(MovieDestructionTest, ACountLeftOverIsReportedAndTheRecordClearedAllTheSame) {
+  fill_handle();
+  put_u32(kHandle + H::kBlockCount, 3);  // one more than the table holds
+  destroy();
+  EXPECT_EQ(reported("leak"), 1u);
+  EXPECT_EQ(bytes(kHandle, H::kSize), std::vector<uint8_t>(H::kSize, 0));
+
+  events.clear();
+  run(sub_829C05E0, 0);
+  EXPECT_TRUE(events.empty());
+}
+
+}  // namespace
+}  // namespace velra::test
