@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "sound/stream_layer/container_reader.h"
 #include "sound/stream_layer/stream_readers.h"
 
 namespace velra::game::stream_layer {
@@ -61,11 +62,8 @@ constexpr uint32_t container_player(uint32_t index) {
   return kPlayerTable + ContainerPlayer::kSize * index;
 }
 
-// The container reader's state byte and the states the player waits on.
-constexpr uint32_t kContainerReaderState = 1;
-constexpr uint8_t kContainerCreated = 0;
-constexpr uint8_t kContainerRunning = 2;
-constexpr uint8_t kContainerEnded = 3;
+// The container reader's state byte (its states are in container_reader.h).
+constexpr uint32_t kContainerReaderState = ContainerReader::kState;
 // Running modes of the container reader.
 constexpr uint32_t kRunChunkScan = 0;
 constexpr uint32_t kRunWhole = 1;
