@@ -13,3 +13,9 @@ PPC_FUNC_IMPL(__imp__sub_829A7900) { unbuilt_routine_result(ctx, base, 0x829A790
 // Start of an archive's directory load from its own file: r3 = archive,
 // r4 = path, r5 = 0, r6 = directory word.
 PPC_FUNC_IMPL(__imp__sub_829A7AF0) { unbuilt_routine_result(ctx, base, 0x829A7AF0, 0xFFFFFFFFull); }
+// Entry r4 of archive r3: r5 = name buffer or 0, r6 to r9 = words for its
+// open mode, first sector, sector count and byte size. Answers -3 (no such
+// entry) here.
+PPC_FUNC_IMPL(__imp__sub_829A6CE8) {
+  unbuilt_routine_result(ctx, base, 0x829A6CE8, 0xFFFFFFFFFFFFFFFDull);
+}
