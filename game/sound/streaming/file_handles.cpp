@@ -14,8 +14,8 @@
 
 using namespace velra::game::streaming;
 namespace stream_layer = velra::game::stream_layer;
-using stream_layer::LibraryLock;
 using guest::r32;
+using stream_layer::LibraryLock;
 
 namespace {
 
@@ -34,8 +34,8 @@ void reader_call(PPCContext& ctx, uint8_t* base, PPCFunc* fn, uint32_t reader, u
 
 // Sets the handle's reader up on the path and waits for its open; false when
 // the reader failed, which is then stopped.
-bool set_up_reader(PPCContext& ctx, uint8_t* base, FileHandle& handle, uint32_t path,
-                   uint32_t mode, int32_t first, int32_t sectors) {
+bool set_up_reader(PPCContext& ctx, uint8_t* base, FileHandle& handle, uint32_t path, uint32_t mode,
+                   int32_t first, int32_t sectors) {
   const uint32_t reader = handle.reader;
   reader_call(ctx, base, sub_829B36F8, reader, path, mode, guest::sign_extend(first),
               guest::sign_extend(sectors));
@@ -217,8 +217,8 @@ PPC_FUNC_IMPL(__imp__sub_829A73E0) {
   handle.open_mode = mode;
   handle.position = 0;
   handle.size_sectors = sectors;
-  const bool opened = set_up_reader(ctx, base, handle, directory + kDirectoryPath, mode, first,
-                                    sectors);
+  const bool opened =
+      set_up_reader(ctx, base, handle, directory + kDirectoryPath, mode, first, sectors);
   ctx.r3 = opened ? 0 : guest::sign_extend(-1);
 }
 

@@ -14,8 +14,8 @@
 
 using namespace velra::game::streaming;
 namespace stream_layer = velra::game::stream_layer;
-using stream_layer::LibraryLock;
 using guest::r32;
+using stream_layer::LibraryLock;
 
 namespace {
 

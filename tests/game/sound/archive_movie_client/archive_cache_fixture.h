@@ -2,10 +2,11 @@
 // disc archives arc<i>.bin, "cache:" (mounted as the game's start-up does)
 // their copies; the cache table's entries name both, and a kernel runs the
 // copy worker's thread. The streaming library's least forms are answered by
-// the fixture: directory loads finish at once, and a disc archive opened
-// through the library is served from the bytes the test gave for it
-// (optionally spoilt for the first opens) through the file-reader object the
-// worker makes, whose interface slots are the fixture's fakes.
+// the fixture: directory loads finish at once, and the library's I/O tick
+// serves a disc archive opened through the library's file handles from the
+// bytes the test gave for it (optionally spoilt for the first opens) through
+// the file-reader object the worker makes, whose interface slots are the
+// fixture's fakes.
 #pragma once
 
 #include <atomic>
@@ -24,7 +25,9 @@
 #include "orun/vfs.h"
 #include "ppc/unbuilt_routine.h"
 #include "sound/archive_movie_client/archive_cache.h"
+#include "sound/stream_layer/stream_readers.h"
 #include "sound/streaming/buffer_objects.h"
+#include "sound/streaming/file_handles.h"
 
 namespace velra::test {
 
@@ -35,7 +38,6 @@ constexpr uint32_t kBlock = ac::kServiceBlock;
 constexpr uint32_t kPaths = 0x83100000;  // 64 bytes a path
 constexpr uint32_t kReaderTable = velra::game::streaming::kFileReaderTable;
 constexpr uint32_t kReaderCode = 0x82A79600;  // five fake routines, 16 bytes apart
-constexpr uint32_t kDiscHandleBase = 0x4000;  // library handle of archive i: base + i
 
 class ArchiveCacheTest : public GameTest {
  protected:
@@ -53,6 +55,10 @@ class ArchiveCacheTest : public GameTest {
     put_string(ac::kCacheRootPath, "cache:\\");
     put_u32(kBlock + ac::kUtilityDrive, 1);
     install_reader();
+    sub_829B0430(ctx, base);  // the library's global lock
+    // The file handles' readers come from records 40 to 79 of the pool.
+    put_u32(velra::game::stream_layer::kSecondRangeStart, 40);
+    put_u32(velra::game::stream_layer::kSecondRangeCount, 40);
     game::set_unbuilt_observer(
         [this](uint32_t address, PPCContext& c, uint8_t* b) { answer(address, c, b); });
   }
@@ -130,7 +136,9 @@ class ArchiveCacheTest : public GameTest {
   std::vector<uint32_t> disc_opens;         // archive index of each library open
   std::vector<uint32_t> refused_opens;      // archive indexes the library does not open
   uint32_t spoilt_opens = 0;                // the reader serves altered bytes for this many opens
-  std::atomic<int> takes{0}, give_backs{0}, releases{0}, closes{0};
+  std::atomic<int> takes{0}, give_backs{0}, releases{0};
+  // Closes of library file handles (the file layer's trace counts them).
+  int closes() const { return u16(velra::game::streaming::kTraceBegins + 2 * 3); }
   std::vector<uint8_t> disc_data[ac::kArchiveCount];
 
   // Whether a file-reader object is in use, and the pool emptied again.
@@ -183,6 +191,43 @@ class ArchiveCacheTest : public GameTest {
            c.r3 = ready_locked();
          }));
   }
+  // The disc's side of the library's I/O tick (not built yet): a stream
+  // reader whose open is pending finds its archive at once, sized, unless
+  // the test refuses it; a file handle's read is delivered whole at once
+  // into the reader that the fake interface slots hand out.
+  void serve_disc(uint8_t* b) {
+    namespace sl = velra::game::stream_layer;
+    namespace st = velra::game::streaming;
+    for (uint32_t r = 0; r < sl::kReaderCount; ++r) {
+      sl::StreamReader& reader = sl::reader_at(b, sl::reader_address(r));
+      if (reader.in_use == 0 || reader.open_pending == 0) continue;
+      reader.open_pending = 0;
+      const std::string path = guest::read_cstring(b, reader.name);
+      const uint32_t i = static_cast<uint32_t>(std::stoul(path.substr(9)));
+      disc_opens.push_back(i);
+      if (std::find(refused_opens.begin(), refused_opens.end(), i) != refused_opens.end()) {
+        reader.state = sl::kReaderFailed;
+        continue;
+      }
+      reader_.data = disc_data[i];
+      if (spoilt_opens > 0) {
+        --spoilt_opens;
+        for (auto& byte : reader_.data) byte ^= 0x5A;
+      }
+      reader_.available = reader_.position = 0;
+      reader.size_bytes = static_cast<int64_t>(reader_.data.size());
+      reader.size_sectors = static_cast<int32_t>((reader_.data.size() + 2047) / 2048);
+    }
+    for (uint32_t h = 0; h < st::kFileHandleCount; ++h) {
+      st::FileHandle& handle = st::file_handle_at(b, st::file_handle_address(h));
+      if (handle.in_use == 0 || handle.state != st::kHandleReading) continue;
+      const auto sectors = static_cast<uint32_t>(handle.requested.get());
+      sectors_requested.push_back(sectors);
+      reader_.available =
+          std::min<uint64_t>(reader_.data.size(), uint64_t{sectors} * ac::kSectorSize);
+      handle.state = st::kHandleFinished;
+    }
+  }
   uint32_t ready_locked() const {
     return std::min<uint32_t>(ac::kBlockSize, reader_.available - reader_.position);
   }
@@ -194,32 +239,7 @@ class ArchiveCacheTest : public GameTest {
         c.r3 = 0;
         break;
       case 0x829A7900: c.r3 = 3; break;
-      case 0x829A7940: {
-        const std::string path = guest::read_cstring(b, guest::r32(c.r3));
-        const uint32_t i = static_cast<uint32_t>(std::stoul(path.substr(9)));
-        disc_opens.push_back(i);
-        const bool refused =
-            std::find(refused_opens.begin(), refused_opens.end(), i) != refused_opens.end();
-        c.r3 = refused ? 0 : kDiscHandleBase + i;
-        if (refused) break;
-        reader_.data = disc_data[i];
-        if (spoilt_opens > 0) {
-          --spoilt_opens;
-          for (auto& byte : reader_.data) byte ^= 0x5A;
-        }
-        reader_.available = reader_.position = 0;
-        break;
-      }
-      case 0x829A7588: c.r3 = disc_data[guest::r32(c.r3) - kDiscHandleBase].size(); break;
-      case 0x829A6A50: {
-        const uint32_t sectors = guest::r32(c.r4);
-        sectors_requested.push_back(sectors);
-        reader_.available =
-            std::min<uint64_t>(reader_.data.size(), uint64_t{sectors} * ac::kSectorSize);
-        c.r3 = 0;
-        break;
-      }
-      case 0x829A74A8: ++closes; break;
+      case 0x829B0900: serve_disc(b); break;
       default: break;
     }
   }

@@ -167,7 +167,7 @@ TEST_F(ArchiveCopyWorkerTest, AbortEndsWithExitCodeTwoAndClosesEverything) {
   put_u32(kBlock + ac::kLoadingFlag, 2);
   EXPECT_EQ(run_worker(), 2u);
   EXPECT_EQ(takes, 0);
-  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(closes(), 1);
   EXPECT_EQ(releases, 1);
   EXPECT_EQ(fs::file_size(copy_file(0)), 0u) << "the half-made copy waits for the next start-up";
 }

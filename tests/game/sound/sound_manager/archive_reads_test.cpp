@@ -127,7 +127,7 @@ TEST_F(ArchiveReadsTest, OnlyReaderZeroWithAHandleIsPolled) {
   EXPECT_EQ(sm::read_slot(base).file_handle, 0u);
   EXPECT_EQ(traced(game::streaming::kTraceClose), std::vector<uint32_t>{file_handle_});
   EXPECT_EQ(call(sub_8266A658, 0), 0u);  // no handle
-  EXPECT_EQ(count(0x829B0900), 1u);  // one poll: one I/O tick
+  EXPECT_EQ(count(0x829B0900), 1u);      // one poll: one I/O tick
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST_F(LoadQueueTest, LoadIntoNewMemoryGivesZeroWhenNothingCanBeHad) {
   constexpr uint32_t kSizeWord = 0x40300000;
   put_u32(kSizeWord, 0x1234);
   put_u32(sm::kResourceFileTable + 4 * 9, 0x03000102);  // archive 3, entry 0x102
-  put_entry_sectors(0x100000);  // 2 GiB: more physical memory than there is
+  put_entry_sectors(0x100000);                          // 2 GiB: more physical memory than there is
   EXPECT_EQ(call(sub_8266A8F0, 9, kSizeWord), 0u);
   EXPECT_EQ(count(0x82669F88), 0u);
   // The handle was closed.

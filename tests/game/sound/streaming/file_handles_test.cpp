@@ -40,13 +40,17 @@ class FileHandleTest : public StreamReaderTest {
     for (uint32_t i = 0; i < 7; ++i) put_u32(fh::kFileReaderTable + 12 + 4 * i, slots[i]);
     put_u32(kBufferTable + 12, kCallerRelease);
     fake(kCallerRelease, [this](PPCContext&, uint8_t*) { ++caller_releases; });
-    for (uint32_t text :
-         {fh::kTextArchiveId, fh::kTextNoRecord, fh::kTextNoReader, fh::kTextNoHandle,
-          fh::kTextWaitNull, fh::kTextObjectReadNoObject, fh::kTextObjectReadCount,
-          fh::kTextObjectReadNull, fh::kTextBufferAttached, fh::kTextMemoryReadNoDestination,
-          fh::kTextMemoryReadTooLong, fh::kTextMemoryReadCount, fh::kTextMemoryReadNull,
-          fh::kTextUnaligned, fh::kTextStopNoReader, fh::kTextStopNull, fh::kTextStateNull,
-          fh::kTextSizeNull, fh::kTextByteSizeNull, fh::kTextSetUpNoPath, fh::kTextOpenNoPath}) {
+    for (uint32_t text : {fh::kTextArchiveId,         fh::kTextNoRecord,
+                          fh::kTextNoReader,          fh::kTextNoHandle,
+                          fh::kTextWaitNull,          fh::kTextObjectReadNoObject,
+                          fh::kTextObjectReadCount,   fh::kTextObjectReadNull,
+                          fh::kTextBufferAttached,    fh::kTextMemoryReadNoDestination,
+                          fh::kTextMemoryReadTooLong, fh::kTextMemoryReadCount,
+                          fh::kTextMemoryReadNull,    fh::kTextUnaligned,
+                          fh::kTextStopNoReader,      fh::kTextStopNull,
+                          fh::kTextStateNull,         fh::kTextSizeNull,
+                          fh::kTextByteSizeNull,      fh::kTextSetUpNoPath,
+                          fh::kTextOpenNoPath}) {
       put_string(text, text_name(text));
     }
     // The I/O tick's reader and file-handle phases; the archive lookup.
@@ -349,9 +353,8 @@ TEST_F(FileHandleTest, AnArchiveEntryOpensOnItsSectorsOfTheArchivesFile) {
 TEST_F(FileHandleTest, TheTraceRingKeepsTheLastSixteenEntriesAndCountsBegins) {
   call(sub_829A74A8, 0);  // a null close: its begin entry only
   EXPECT_EQ(u32(fh::kTraceNext), 1u);
-  EXPECT_EQ(bytes(fh::kTraceRing, 16),
-            (std::vector<uint8_t>{3, 0, 0, 1, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                  0xFF, 0xFF}));
+  EXPECT_EQ(bytes(fh::kTraceRing, 16), (std::vector<uint8_t>{3, 0, 0, 1, 0, 0, 0, 0, 0xFF, 0xFF,
+                                                             0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
 
   // The begin count of an operation wraps at 65,536; an end entry carries it.
   put_u16(fh::kTraceBegins + 2 * 9, 0xFFFF);
@@ -372,9 +375,9 @@ TEST_F(FileHandleTest, TheDirectoryLoadersArgumentCheck) {
     int32_t answer;
     uint32_t text;
   };
-  for (const Case& c : {Case{255, kDirectory, 0, 0}, Case{256, kDirectory, -3, fh::kTextArchiveId},
-                        Case{0xFFFFFFFF, kDirectory, -3, fh::kTextArchiveId},
-                        Case{0, 0, -3, fh::kTextNoRecord}}) {
+  for (const Case& c :
+       {Case{255, kDirectory, 0, 0}, Case{256, kDirectory, -3, fh::kTextArchiveId},
+        Case{0xFFFFFFFF, kDirectory, -3, fh::kTextArchiveId}, Case{0, 0, -3, fh::kTextNoRecord}}) {
     SCOPED_TRACE(c.id);
     reports.clear();
     EXPECT_EQ(call(sub_829A62B8, c.id, c.record), c.answer);
