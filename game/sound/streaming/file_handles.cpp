@@ -21,17 +21,6 @@ namespace {
 
 int32_t s32(uint64_t reg) { return static_cast<int32_t>(r32(reg)); }
 
-// Calls reader routine fn with r3 = the reader and r4 to r7 as given.
-void reader_call(PPCContext& ctx, uint8_t* base, PPCFunc* fn, uint32_t reader, uint64_t r4 = 0,
-                 uint64_t r5 = 0, uint64_t r6 = 0, uint64_t r7 = 0) {
-  ctx.r3 = reader;
-  ctx.r4 = r4;
-  ctx.r5 = r5;
-  ctx.r6 = r6;
-  ctx.r7 = r7;
-  fn(ctx, base);
-}
-
 // Sets the handle's reader up on the path and waits for its open; false when
 // the reader failed, which is then stopped.
 bool set_up_reader(PPCContext& ctx, uint8_t* base, FileHandle& handle, uint32_t path, uint32_t mode,

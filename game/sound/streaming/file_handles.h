@@ -138,6 +138,17 @@ inline void report_error(PPCContext& ctx, uint8_t* base, uint32_t text) {
   sub_829B05E0(ctx, base);
 }
 
+// Calls reader routine fn with r3 = the handle's reader and r4 to r7 as given.
+inline void reader_call(PPCContext& ctx, uint8_t* base, PPCFunc* fn, uint32_t reader,
+                        uint64_t r4 = 0, uint64_t r5 = 0, uint64_t r6 = 0, uint64_t r7 = 0) {
+  ctx.r3 = reader;
+  ctx.r4 = r4;
+  ctx.r5 = r5;
+  ctx.r6 = r6;
+  ctx.r7 = r7;
+  fn(ctx, base);
+}
+
 // One entry of the trace ring (sub_829A6230).
 inline void trace(PPCContext& ctx, uint8_t* base, TraceOperation operation, uint8_t phase,
                   uint32_t a, uint32_t b = kNoValue, uint32_t c = kNoValue) {

@@ -23,12 +23,6 @@ int32_t s32(uint64_t reg) { return static_cast<int32_t>(r32(reg)); }
 
 void answer(PPCContext& ctx, int32_t value) { ctx.r3 = guest::sign_extend(value); }
 
-void reader_call(PPCContext& ctx, uint8_t* base, PPCFunc* fn, uint32_t reader, uint64_t r4 = 0) {
-  ctx.r3 = reader;
-  ctx.r4 = r4;
-  fn(ctx, base);
-}
-
 // The reader's position in sectors from its start sector.
 int32_t reader_position(PPCContext& ctx, uint8_t* base, uint32_t reader) {
   reader_call(ctx, base, sub_829B2B68, reader);

@@ -367,6 +367,23 @@ TEST_F(FileHandleTest, TheTraceRingKeepsTheLastSixteenEntriesAndCountsBegins) {
   EXPECT_EQ(u16(fh::kTraceRing + 16 + 2), 0u);  // the first begin wrapped
   EXPECT_EQ(u16(fh::kTraceRing + 32 + 2), 0u);  // the end after it
   EXPECT_EQ(u16(fh::kTraceBegins + 2 * 9), 7u);
+
+  // An operation past 15 counts in its low four bits, never past the counts.
+  put_u16(fh::kTraceBegins + 32, 0x5EED);
+  ctx.r3 = 16 + 3, ctx.r4 = 0, ctx.r5 = 0, ctx.r6 = 0, ctx.r7 = 0;
+  sub_829A6230(ctx, base);
+  EXPECT_EQ(u16(fh::kTraceBegins + 2 * 3), 2u);
+  EXPECT_EQ(u16(fh::kTraceBegins + 32), 0x5EED);
+}
+
+TEST_F(FileHandleTest, AWaitForAnOpenThatNeverEndsGivesUpAfterItsLimit) {
+  const uint32_t h = open();
+  reader(handle(h).reader).open_pending = 1;  // an open the passes never finish
+  handle(h).size_sectors = fh::kUnknownSize;
+  on_server_pass = nullptr;
+  server_passes = 0;
+  EXPECT_EQ(call(sub_829A7548, h), 10);  // the reader's size as it stands
+  EXPECT_EQ(server_passes, sl::kWaitPassLimit);
 }
 
 TEST_F(FileHandleTest, TheDirectoryLoadersArgumentCheck) {
