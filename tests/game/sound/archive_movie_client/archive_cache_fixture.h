@@ -1,18 +1,22 @@
 // ArchiveCacheTest: the archive cache over real test roots. "game:" holds the
 // disc archives arc<i>.bin, "cache:" (mounted as the game's start-up does)
 // their copies; the cache table's entries name both, and a kernel runs the
-// copy worker's thread. The streaming library's least forms are answered by
-// the fixture: the file handles of directory loads let every directory load
-// at its first poll (DirectoryLoadFake), and a disc archive opened
-// through the library is served from the bytes the test gave for it
-// (optionally spoilt for the first opens) through the file-reader object the
-// worker makes, whose interface slots are the fixture's fakes.
+// copy worker's thread. The streaming library reads both through two test
+// devices registered as "game" and "cache": a disc archive is served from the
+// bytes the test gave for it (optionally spoilt for the first opens; one the
+// test has not made reads as an empty directory), a copy from its file under
+// the cache root. A disc archive's first bytes are an empty directory, so
+// that a mount from it loads. A guest thread runs the library's I/O tick
+// throughout, as the server threads do in the game; the worker's file-reader
+// object is the library's own, its slots counted on the way.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <mutex>
 #include <random>
 #include <string>
@@ -25,8 +29,10 @@
 #include "orun/vfs.h"
 #include "ppc/unbuilt_routine.h"
 #include "sound/archive_movie_client/archive_cache.h"
+#include "sound/stream_layer/stream_readers.h"
 #include "sound/streaming/buffer_objects.h"
-#include "sound/streaming/directory_load_fake.h"
+#include "sound/streaming/file_handles.h"
+#include "sound/streaming/test_disc.h"
 
 namespace velra::test {
 
@@ -34,10 +40,13 @@ namespace ac = velra::game::archive_cache;
 namespace fs = std::filesystem;
 
 constexpr uint32_t kBlock = ac::kServiceBlock;
-constexpr uint32_t kPaths = 0x83100000;  // 64 bytes a path
+constexpr uint32_t kPaths = 0x83100000;        // 64 bytes a path
+constexpr uint32_t kDirectories = 0x83200000;  // the directory records, 0x1000 bytes each
 constexpr uint32_t kReaderTable = velra::game::streaming::kFileReaderTable;
-constexpr uint32_t kReaderCode = 0x82A79600;  // five fake routines, 16 bytes apart
-constexpr uint32_t kDiscHandleBase = 0x4000;  // library handle of archive i: base + i
+constexpr uint32_t kReaderCode = 0x82A79600;  // three counting slots, 16 bytes apart
+constexpr uint32_t kDiscDevice = 0x83180000, kCacheDevice = 0x83180100;  // interface tables
+constexpr uint32_t kDiscCode = kCodeBase + 0x6000, kCacheCode = kCodeBase + 0x6100;  // routines
+constexpr uint32_t kTickerEntry = kCodeBase + 0x6200;
 
 class ArchiveCacheTest : public GameTest {
  protected:
@@ -55,10 +64,17 @@ class ArchiveCacheTest : public GameTest {
     put_string(ac::kCacheRootPath, "cache:\\");
     put_u32(kBlock + ac::kUtilityDrive, 1);
     install_reader();
-    game::set_unbuilt_observer(
-        [this](uint32_t address, PPCContext& c, uint8_t* b) { answer(address, c, b); });
+    sub_829B0430(ctx, base);  // the library's global lock
+    sub_829B5250(ctx, base);  // the file-system lock of the file-reader objects
+    // The file handles' readers come from records 40 to 79 of the pool.
+    put_u32(velra::game::stream_layer::kSecondRangeStart, 40);
+    put_u32(velra::game::stream_layer::kSecondRangeCount, 40);
+    put_string(velra::game::streaming::kDirectoryMagic, "DIR");
+    install_devices();
+    ticker_ = std::make_unique<IoTicker>(kernel, fake_routine(), kTickerEntry);
   }
   void TearDown() override {
+    ticker_.reset();
     game::set_unbuilt_observer({});
     orun::vfs::FileSystem::Global().Reset({});
     std::error_code ec;
@@ -66,7 +82,7 @@ class ArchiveCacheTest : public GameTest {
     GameTest::TearDown();
   }
 
-  // Entry i: archive number 20 + i, directory word 0x100 + i, disc path
+  // Entry i: archive number 20 + i, directory record kDirectories + 0x1000 i, disc path
   // game:\arc<i>.bin and, when cached, cache:\arc<i>.bin. The data archive
   // table gets the same numbers and cache words.
   void set_entry(uint32_t i, bool cached) {
@@ -76,7 +92,7 @@ class ArchiveCacheTest : public GameTest {
     for (const uint32_t table : {ac::kCacheArchiveTable, ac::kDataArchiveTable}) {
       const uint32_t at = table + 28 * i;
       put_u32(at, 20 + i);
-      put_u32(at + 4, 0x100 + i);
+      put_u32(at + 4, kDirectories + 0x1000 * i);
       put_u32(at + 8, disc);
       put_u32(at + 12, cached ? copy : 0);
     }
@@ -87,10 +103,13 @@ class ArchiveCacheTest : public GameTest {
   fs::path copy_file(uint32_t i) const {
     return root_ / "cache" / ("arc" + std::to_string(i) + ".bin");
   }
-  // A disc archive of `size` bytes whose byte k is (k * 7 + i) & 0xFF.
+  // A disc archive of `size` bytes whose byte k is (k * 7 + i) & 0xFF, after
+  // the 12 bytes of an empty directory.
   void make_disc(uint32_t i, uint32_t size) {
     std::vector<uint8_t> bytes(size);
     for (uint32_t k = 0; k < size; ++k) bytes[k] = static_cast<uint8_t>(k * 7 + i);
+    const std::vector<uint8_t> header = directory_file(base, {});
+    std::copy_n(header.begin(), std::min<size_t>(header.size(), size), bytes.begin());
     write_file(disc_file(i), bytes);
     std::lock_guard lock(mutex);
     disc_data[i] = std::move(bytes);
@@ -127,13 +146,19 @@ class ArchiveCacheTest : public GameTest {
   orun::KernelState kernel{memory};
   fs::path root_;
   std::mutex mutex;
-  DirectoryLoadFake directories;  // every directory loads at its first poll
-  std::vector<uint32_t>& mounted_paths = directories.paths;  // path of each directory load
-  std::vector<uint32_t> sectors_requested;                   // per read start
-  std::vector<uint32_t> disc_opens;                          // archive index of each library open
+  std::vector<uint32_t> mounted_paths;  // path word of each file the library opened
+  std::vector<uint32_t> disc_opens;     // archive index of each library open of a disc file
   std::vector<uint32_t> refused_opens;  // archive indexes the library does not open
-  uint32_t spoilt_opens = 0;            // the reader serves altered bytes for this many opens
-  std::atomic<int> takes{0}, give_backs{0}, releases{0}, closes{0};
+  uint32_t spoilt_opens = 0;            // the disc serves altered bytes for this many opens
+  // The directory a disc archive the test has not made reads as.
+  std::vector<uint8_t> missing_directory;
+  std::atomic<int> takes{0}, give_backs{0}, releases{0};
+  TestDisc disc, cache_disc;
+  // Sectors the disc device has read of each disc file opened, in order.
+  std::vector<uint32_t> sectors_requested() const { return disc.sectors_read(); }
+  void clear_sectors_requested() { disc.clear_opened(); }
+  // Closes of library file handles (the file layer's trace counts them).
+  int closes() const { return u16(velra::game::streaming::kTraceBegins + 2 * 3); }
   std::vector<uint8_t> disc_data[ac::kArchiveCount];
 
   // Whether a file-reader object is in use, and the pool emptied again.
@@ -150,77 +175,67 @@ class ArchiveCacheTest : public GameTest {
   }
 
  private:
-  // The fake reader: the file's bytes up to the sectors asked for, handed
-  // out one block at a time from the reader's buffer.
-  struct ReaderState {
-    std::vector<uint8_t> data;
-    uint32_t available = 0, position = 0;
-  };
-  ReaderState reader_;
+  std::unique_ptr<IoTicker> ticker_;
 
+  FakeRoutine fake_routine() {
+    return [this](uint32_t address, std::function<void(PPCContext&, uint8_t*)> fn) {
+      fake(address, std::move(fn));
+    };
+  }
+  // The archive index of a path "\\arc<i>.bin".
+  static uint32_t archive_index(const std::string& path) {
+    return static_cast<uint32_t>(std::stoul(path.substr(path.find("arc") + 3)));
+  }
+  void install_devices() {
+    missing_directory = directory_file(base, {});
+    disc.source = [this](const std::string& path) -> std::optional<std::vector<uint8_t>> {
+      std::lock_guard lock(mutex);
+      const uint32_t i = archive_index(path);
+      mounted_paths.push_back(kPaths + 128 * i);
+      disc_opens.push_back(i);
+      if (std::find(refused_opens.begin(), refused_opens.end(), i) != refused_opens.end()) {
+        return std::nullopt;
+      }
+      if (disc_data[i].empty()) return missing_directory;
+      std::vector<uint8_t> bytes = disc_data[i];
+      if (spoilt_opens > 0) {
+        --spoilt_opens;
+        for (auto& byte : bytes) byte ^= 0x5A;
+      }
+      return bytes;
+    };
+    cache_disc.source = [this](const std::string& path) -> std::optional<std::vector<uint8_t>> {
+      std::lock_guard lock(mutex);
+      const uint32_t i = archive_index(path);
+      mounted_paths.push_back(kPaths + 128 * i + 64);
+      if (!fs::exists(copy_file(i))) return std::nullopt;
+      return read_file(copy_file(i));
+    };
+    disc.install(ctx, base, fake_routine(), "game", kDiscDevice, kDiscDevice + 0x80, kDiscCode);
+    cache_disc.install(ctx, base, fake_routine(), "cache", kCacheDevice, kCacheDevice + 0x80,
+                       kCacheCode);
+  }
+  // The library's file-reader slots, the worker's takes (data acquired),
+  // give-backs (free space committed) and releases counted.
   void install_reader() {
+    const uint32_t slots[] = {0x829A8238, 0x829A82C0, 0x829A83B0, 0x829A84A8,
+                              0x829A8520, 0x829A84E8, 0x829A83E8};
+    for (uint32_t i = 0; i < 7; ++i) put_u32(kReaderTable + 12 + 4 * i, slots[i]);
     put_u32(kReaderTable + 12, kReaderCode);
-    put_u32(kReaderTable + 20, kReaderCode + 0x10);
-    put_u32(kReaderTable + 24, kReaderCode + 0x20);
-    put_u32(kReaderTable + 32, kReaderCode + 0x30);
-    put_u32(kReaderTable + 36, kReaderCode + 0x40);
-    using Fn = std::function<void(PPCContext&, uint8_t*)>;
-    fake(kReaderCode, Fn([this](PPCContext&, uint8_t*) { ++releases; }));
-    fake(kReaderCode + 0x10, Fn([](PPCContext&, uint8_t*) {}));
-    fake(kReaderCode + 0x20, Fn([this](PPCContext& c, uint8_t* b) {
-           std::lock_guard lock(mutex);
-           ++takes;
-           const uint32_t count = ready_locked();
-           const uint32_t at = kBlock + ac::kReaderBuffer;
-           guest::copy_to_guest(b, at, reader_.data.data() + reader_.position, count);
-           guest::store_u32(b, guest::r32(c.r6), at);
-           guest::store_u32(b, guest::r32(c.r6) + 4, count);
-         }));
-    fake(kReaderCode + 0x30, Fn([this](PPCContext&, uint8_t*) {
-           std::lock_guard lock(mutex);
-           ++give_backs;
-           reader_.position += ready_locked();
-         }));
-    fake(kReaderCode + 0x40, Fn([this](PPCContext& c, uint8_t*) {
-           std::lock_guard lock(mutex);
-           c.r3 = ready_locked();
-         }));
-  }
-  uint32_t ready_locked() const {
-    return std::min<uint32_t>(ac::kBlockSize, reader_.available - reader_.position);
-  }
-  void answer(uint32_t address, PPCContext& c, uint8_t* b) {
-    std::lock_guard lock(mutex);
-    if (directories.answer(address, c, b)) return;
-    switch (address) {
-      case 0x829A7940: {
-        const std::string path = guest::read_cstring(b, guest::r32(c.r3));
-        const uint32_t i = static_cast<uint32_t>(std::stoul(path.substr(9)));
-        disc_opens.push_back(i);
-        const bool refused =
-            std::find(refused_opens.begin(), refused_opens.end(), i) != refused_opens.end();
-        c.r3 = refused ? 0 : kDiscHandleBase + i;
-        if (refused) break;
-        reader_.data = disc_data[i];
-        if (spoilt_opens > 0) {
-          --spoilt_opens;
-          for (auto& byte : reader_.data) byte ^= 0x5A;
-        }
-        reader_.available = reader_.position = 0;
-        break;
-      }
-      case 0x829A7588: c.r3 = disc_data[guest::r32(c.r3) - kDiscHandleBase].size(); break;
-      case 0x829A6A50: {
-        const uint32_t sectors = guest::r32(c.r4);
-        sectors_requested.push_back(sectors);
-        reader_.available =
-            std::min<uint64_t>(reader_.data.size(), uint64_t{sectors} * ac::kSectorSize);
-        c.r3 = 0;
-        break;
-      }
-      case 0x829A74A8: ++closes; break;
-      default: break;
-    }
+    put_u32(kReaderTable + 24, kReaderCode + 0x10);
+    put_u32(kReaderTable + 32, kReaderCode + 0x20);
+    fake(kReaderCode, [this](PPCContext& c, uint8_t* b) {
+      ++releases;
+      sub_829A8238(c, b);
+    });
+    fake(kReaderCode + 0x10, [this](PPCContext& c, uint8_t* b) {
+      if (guest::r32(c.r4) == 1) ++takes;
+      sub_829A84A8(c, b);
+    });
+    fake(kReaderCode + 0x20, [this](PPCContext& c, uint8_t* b) {
+      if (guest::r32(c.r4) == 0) ++give_backs;
+      sub_829A84E8(c, b);
+    });
   }
 };
 

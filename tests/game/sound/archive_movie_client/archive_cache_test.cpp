@@ -132,10 +132,11 @@ TEST_F(ArchiveCacheTest, ADirectoryLoadOverTenSecondsShowsTheDamagedDiscScreen) 
     uint32_t step_ms;  // the clock moves this much per poll
     bool screen;
   };
-  // Each directory takes three chunks: two polls that do not finish (each
+  // Each directory takes three chunks (255 sizes fit the first, 256 the
+  // second, the last one the third): two polls that do not finish (each
   // starts the next chunk's read), then a third that does: 8 s passes, 12 s
   // does not.
-  directories.chunks = 3;
+  missing_directory = directory_file(base, std::vector<uint32_t>(255 + 256 + 1, 0));
   for (const Case c : {Case{4000, false}, Case{6000, true}}) {
     mounted_paths.clear();
     for (uint32_t i = 0; i < ac::kArchiveCount; ++i) set_entry(i, false);
@@ -143,17 +144,17 @@ TEST_F(ArchiveCacheTest, ADirectoryLoadOverTenSecondsShowsTheDamagedDiscScreen) 
     ac::kCopyNeeded(base) = 0;
     int screens = 0;
     uint32_t screen_user = 99;
-    directories.on_read = [&](uint32_t chunk) {
-      if (chunk > 0) orun::AdvanceGuestClocks(c.step_ms);
+    disc.on_read = [step = c.step_ms](const std::string&, int32_t sector, int32_t) {
+      if (sector > 0) orun::AdvanceGuestClocks(step);
     };
-    game::set_unbuilt_observer([&](uint32_t address, PPCContext& ctx2, uint8_t* b) {
-      if (directories.answer(address, ctx2, b)) return;
+    game::set_unbuilt_observer([&](uint32_t address, PPCContext& ctx2, uint8_t*) {
       if (address == 0x82780F88) {
         ++screens;
         screen_user = guest::r32(ctx2.r3);
       }
     });
     sub_826B0958(ctx, base);
+    disc.on_read = nullptr;
     if (c.screen) {
       EXPECT_EQ(screens, 1);
       EXPECT_EQ(screen_user, 0u);

@@ -40,7 +40,7 @@ TEST_F(ArchiveCopyWorkerTest, CopiesInBlocksAndStampsTheVerifiedCopy) {
   for (const Case& c : cases) {
     make_disc(0, c.size);
     fs::remove(copy_file(0));
-    sectors_requested.clear();
+    clear_sectors_requested();
     takes = give_backs = releases = 0;
     put_u32(kBlock + ac::kChunkCounter, 0);
     // The entry's recorded creation time is what the copy is stamped with (a
@@ -48,7 +48,7 @@ TEST_F(ArchiveCopyWorkerTest, CopiesInBlocksAndStampsTheVerifiedCopy) {
     ac::cache_entry(base, 0).created = kStamp;
     ac::kCopyNeeded(base) = 1;
     EXPECT_EQ(run_worker(), 0u) << c.size;
-    EXPECT_EQ(sectors_requested, std::vector<uint32_t>{c.sectors}) << c.size;
+    EXPECT_EQ(sectors_requested(), std::vector<uint32_t>{c.sectors}) << c.size;
     EXPECT_EQ(u32(kBlock + ac::kChunkCounter), c.blocks_in_loop) << c.size;
     EXPECT_EQ(takes, static_cast<int>(c.takes)) << c.size;
     EXPECT_EQ(give_backs, static_cast<int>(c.give_backs)) << c.size;
@@ -167,7 +167,7 @@ TEST_F(ArchiveCopyWorkerTest, AbortEndsWithExitCodeTwoAndClosesEverything) {
   put_u32(kBlock + ac::kLoadingFlag, 2);
   EXPECT_EQ(run_worker(), 2u);
   EXPECT_EQ(takes, 0);
-  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(closes(), 1);
   EXPECT_EQ(releases, 1);
   EXPECT_EQ(fs::file_size(copy_file(0)), 0u) << "the half-made copy waits for the next start-up";
 }

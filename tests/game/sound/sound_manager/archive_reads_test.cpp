@@ -5,25 +5,23 @@
 #include "core/main_loop/main_loop.h"
 #include "sound/archive_movie_client/archive_cache.h"
 #include "sound/sound_manager/archive_reads.h"
-#include "sound/streaming/directory_load_fake.h"
 
 namespace velra::test {
 namespace {
 
 namespace cache = game::archive_cache;
 
-constexpr uint32_t kHandle = 0x00C0DE00;
 constexpr uint16_t kId = 5;
 constexpr uint32_t kArchive = 6;  // not 3: an answer equal to r3 does not count
 constexpr uint32_t kPath = 0x40300000;
-constexpr uint32_t kDirectory = 0x40310000;
 
 class ArchiveReadsTest : public AssetStreamingTest {
  protected:
   void SetUp() override {
     AssetStreamingTest::SetUp();
+    file_handle_ = open_handle(9, game::streaming::kHandleReading);
     sm::ResourceReadSlot& slot = sm::read_slot(base);
-    slot.file_handle = kHandle;
+    slot.file_handle = file_handle_;
     slot.resource_id = kId;
     slot.buffer = 0x40100000;
     slot.retry_count = 0;
@@ -32,20 +30,21 @@ class ArchiveReadsTest : public AssetStreamingTest {
     put_u32(entry(2), kArchive);
     put_u32(entry(2) + 8, kPath);
     put_u32(entry(2) + 12, 1);  // cache word
-    put_u32(entry(2) + 4, kDirectory);
-    for (uint32_t address : {0x829A7328u, 0x829A6550u, 0x829A6990u}) {
-      answers[address] = [this, address](PPCContext& c, uint8_t* b) {
-        directories.answer(address, c, b);
-      };
-    }
-    answer(0x829A7548, 9);
+    answer(0x829A7900, sm::kDirectoryLoaded);
   }
+  // The state the handle's poll answers; no read of its own attached.
+  void set_status(uint32_t status) {
+    auto& handle = game::streaming::file_handle_at(base, file_handle_);
+    handle.state = static_cast<uint8_t>(status);
+    handle.buffer = 0;
+  }
+  uint32_t reads() const { return file_calls(game::streaming::kTraceRead); }
   static uint32_t entry(uint32_t i) { return cache::kDataArchiveTable + 28 * i; }
   void set_cached(bool on) {
     put_u32(cache::kServiceBlock + cache::kUtilityDrive, on);
     put_u32(cache::kServiceBlock + cache::kCacheReady, on);
   }
-  DirectoryLoadFake directories;  // every directory loads at its first poll
+  uint32_t file_handle_ = 0;
   // Makes the read `elapsed` ms old.
   void read_age(uint32_t elapsed) {
     sub_82782080(ctx, base);
@@ -64,42 +63,41 @@ TEST_F(ArchiveReadsTest, ACachedReadThatFailsOrStallsRestartsAndDropsTheCacheWor
                        Case{sm::kReadFinished, 50000, false, 0}}) {
     SCOPED_TRACE(c.status * 100000 + c.age);
     seen.clear();
-    directories.paths.clear();
+    clear_trace();
     set_cached(true);
     put_u32(entry(2) + 12, 1);
-    sm::read_slot(base).file_handle = kHandle;
-    answer(0x829A6C88, c.status);
+    sm::read_slot(base).file_handle = file_handle_;
+    set_status(c.status);
     read_age(c.age);
     EXPECT_EQ(call(sub_8266A658, 0), c.answer);
-    EXPECT_EQ(count(0x829A6AF0), c.restarts ? 1u : 0u);
+    EXPECT_EQ(reads(), c.restarts ? 1u : 0u);
     EXPECT_EQ(u32(entry(2) + 12), c.restarts ? 0u : 1u);
-    EXPECT_EQ(directories.paths.size(), c.restarts ? 1u : 0u);
     EXPECT_EQ(count(0x82780F88), 0u);
     if (c.restarts) {
-      EXPECT_EQ(r3_of(0x829A6AF0), std::vector<uint32_t>{kHandle});
-      EXPECT_EQ(directories.paths, std::vector<uint32_t>{kPath});  // the own file
-      EXPECT_EQ(u32(game::streaming::kLoaderArchive), kArchive);
-      EXPECT_EQ(sm::read_slot(base).file_handle, kHandle);
+      EXPECT_EQ(traced(game::streaming::kTraceRead), std::vector<uint32_t>{file_handle_});
+      EXPECT_EQ(r3_of(0x829A7AF0), std::vector<uint32_t>{kArchive});  // the own file
+      EXPECT_EQ(sm::read_slot(base).file_handle, file_handle_);
     }
   }
   // An archive that reads from its own file has no time limit.
   put_u32(entry(2) + 12, 0);
   seen.clear();
-  sm::read_slot(base).file_handle = kHandle;
-  answer(0x829A6C88, 0);
+  clear_trace();
+  sm::read_slot(base).file_handle = file_handle_;
+  set_status(0);
   read_age(70000);
   EXPECT_EQ(call(sub_8266A658, 0), 1u);
-  EXPECT_EQ(count(0x829A6AF0), 0u);
+  EXPECT_EQ(reads(), 0u);
 }
 
 TEST_F(ArchiveReadsTest, TheRestartCountStaysWithinItsBound) {
   set_cached(true);
-  answer(0x829A6C88, sm::kReadFailed);
   for (const auto& [before, after] : {std::pair<uint32_t, uint32_t>{0, 1},
                                       {0x7FFFFFFE, 0x7FFFFFFE},
                                       {0x7FFFFFFF, 0x7FFFFFFE},
                                       {0x80000000, 0}}) {
     put_u32(entry(2) + 12, 1);
+    set_status(sm::kReadFailed);
     sm::read_slot(base).retry_count = before;
     call(sub_8266A658, 0);
     EXPECT_EQ(sm::read_slot(base).retry_count, after) << before;
@@ -114,22 +112,22 @@ TEST_F(ArchiveReadsTest, AFailedOwnFileReadDeletesTheOtherTasksThenShowsTheDamag
   answers[0x82780F88] = [&](PPCContext&, uint8_t* b) {
     for (uint32_t id : {1u, 5u, 23u}) flags_at_screen.push_back(game::task(b, id).flags);
   };
-  answer(0x829A6C88, sm::kReadFailed);
+  set_status(sm::kReadFailed);
   EXPECT_EQ(call(sub_8266A658, 0), 1u);
   EXPECT_EQ(flags_at_screen, (std::vector<uint32_t>{0, game::kTaskInUse, 0}));
-  EXPECT_EQ(count(0x829A6AF0), 0u);  // no restart
+  EXPECT_EQ(reads(), 0u);  // no restart
 }
 
 TEST_F(ArchiveReadsTest, OnlyReaderZeroWithAHandleIsPolled) {
-  answer(0x829A6C88, sm::kReadFinished);
+  set_status(sm::kReadFinished);
   EXPECT_EQ(call(sub_8266A658, 1), 0u);
-  EXPECT_EQ(sm::read_slot(base).file_handle, kHandle);
+  EXPECT_EQ(sm::read_slot(base).file_handle, file_handle_);
   EXPECT_EQ(sm::read_slot(base).poll_count, 0u);
   EXPECT_EQ(call(sub_8266A658, 0), 0u);  // finished: closed
   EXPECT_EQ(sm::read_slot(base).file_handle, 0u);
-  EXPECT_EQ(r3_of(0x829A74A8), std::vector<uint32_t>{kHandle});
+  EXPECT_EQ(traced(game::streaming::kTraceClose), std::vector<uint32_t>{file_handle_});
   EXPECT_EQ(call(sub_8266A658, 0), 0u);  // no handle
-  EXPECT_EQ(count(0x829A6C88), 1u);
+  EXPECT_EQ(count(0x829B0900), 1u);      // one poll: one I/O tick
 }
 
 }  // namespace

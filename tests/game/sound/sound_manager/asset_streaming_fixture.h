@@ -1,7 +1,10 @@
 // Fixture of the load-queue and asset-slot tests: a free load queue and
 // loaded-resource table, every asset slot idle, a buffer plan with one
 // buffer per slot file, and the routines that are not translated yet
-// logged by address with r3 and r4, answerable by the test.
+// logged by address with r3 and r4, answerable by the test. The library's
+// file handles are real: the disc opens every file at once (the stand-in
+// of the library's I/O tick), an archive's entries are answered by the
+// test, and the file calls are seen in the file layer's trace.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +15,8 @@
 #include "game_test.h"
 #include "ppc/unbuilt_routine.h"
 #include "sound/sound_manager/sound_records.h"
+#include "sound/stream_layer/stream_readers.h"
+#include "sound/streaming/file_handles.h"
 
 namespace velra::test {
 
@@ -33,6 +38,16 @@ class AssetStreamingTest : public GameTest {
       seen.push_back({address, guest::r32(c.r3), c.r4});
       if (auto it = answers.find(address); it != answers.end()) it->second(c, b);
     });
+    sub_829B0430(ctx, base);  // the library's global lock
+    sub_829B5250(ctx, base);  // the file-system lock of the file-reader objects
+    // The file handles' readers come from records 40 to 79 of the pool.
+    put_u32(game::stream_layer::kSecondRangeStart, 40);
+    put_u32(game::stream_layer::kSecondRangeCount, 40);
+    answers[0x829B0900] = [](PPCContext&, uint8_t* b) {
+      for (uint32_t i = 0; i < game::stream_layer::kReaderCount; ++i) {
+        game::stream_layer::reader_at(b, game::stream_layer::reader_address(i)).open_pending = 0;
+      }
+    };
     put_u32(0x834A3254, 0xF1);  // a scheduler handle that is no fiber: a yield returns
     for (uint32_t i = 0; i < sm::kLoadRequestCount; ++i) free_request(i);
     for (uint32_t i = 0; i < sm::kLoadedResourceCount; ++i) put_loaded(i, 0xFFFF, 0xFFFFFFFF, 0);
@@ -110,6 +125,55 @@ class AssetStreamingTest : public GameTest {
     std::vector<uint32_t> out;
     for (const SeenCall& s : seen)
       if (s.address == address) out.push_back(s.r3);
+    return out;
+  }
+
+  // The entry lookup's answer for entry r4 of archive r3 (a loaded
+  // directory): `sectors` sectors from sector 0.
+  static void answer_entry(PPCContext& c, uint8_t* b, uint32_t sectors) {
+    constexpr uint32_t kDirectory = 0x40380000;
+    guest::store_u32(b, game::streaming::kArchiveTable + 4 * (guest::r32(c.r3) & 0xFF), kDirectory);
+    guest::store_u32(b, guest::r32(c.r6), 0);
+    guest::store_u32(b, guest::r32(c.r7), 0);
+    guest::store_u32(b, guest::r32(c.r8), sectors);
+    guest::store_u32(b, guest::r32(c.r9), sectors * 2048);
+    c.r3 = 0;
+  }
+  // Every entry has `sectors` sectors; 0 sectors: the directory has no such
+  // entry.
+  void put_entry_sectors(uint32_t sectors) {
+    answers[0x829A6CE8] = [sectors](PPCContext& c, uint8_t* b) {
+      if (sectors != 0) answer_entry(c, b, sectors);
+    };
+  }
+  // A file handle open on `sectors` sectors in state `state`.
+  uint32_t open_handle(int32_t sectors, uint8_t state) {
+    sub_829A6350(ctx, base);
+    const uint32_t h = guest::r32(ctx.r3);
+    auto& handle = game::streaming::file_handle_at(base, h);
+    handle.size_sectors = sectors;
+    handle.state = state;
+    return h;
+  }
+  // Clears the file layer's trace: its ring, next slot and begin counts.
+  void clear_trace() {
+    namespace fs = game::streaming;
+    guest::fill_guest(base, fs::kTraceRing, 0, 16 * fs::kTraceEntries);
+    guest::fill_guest(base, fs::kTraceBegins, 0, 32);
+    put_u32(fs::kTraceNext, 0);
+  }
+  // How often the file layer began operation op (open, open entry, close,
+  // read, stop), and the first argument (the handle) of those of its last
+  // 16 entries, oldest first.
+  uint32_t file_calls(uint32_t op) const { return u16(game::streaming::kTraceBegins + 2 * op); }
+  std::vector<uint32_t> traced(uint32_t op) const {
+    namespace fs = game::streaming;
+    std::vector<uint32_t> out;
+    const uint32_t next = u32(fs::kTraceNext);
+    for (uint32_t i = 0; i < fs::kTraceEntries; ++i) {
+      const uint32_t entry = fs::kTraceRing + 16 * ((next + i) % fs::kTraceEntries);
+      if (u8(entry) == op && u8(entry + 1) == 0) out.push_back(u32(entry + 4));
+    }
     return out;
   }
 
