@@ -2,9 +2,10 @@
 // loaded-resource table, every asset slot idle, a buffer plan with one
 // buffer per slot file, and the routines that are not translated yet
 // logged by address with r3 and r4, answerable by the test. The library's
-// file handles are real: the disc opens every file at once (the stand-in
-// of the library's I/O tick), an archive's entries are answered by the
-// test, and the file calls are seen in the file layer's trace.
+// file handles and archive directories are real: every archive id names one
+// directory record the test fills, whose file a test device "arc" serves
+// (every path opens, its sectors read as zeros), and the file calls are seen
+// in the file layer's trace.
 #pragma once
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "sound/sound_manager/sound_records.h"
 #include "sound/stream_layer/stream_readers.h"
 #include "sound/streaming/file_handles.h"
+#include "sound/streaming/test_disc.h"
 
 namespace velra::test {
 
@@ -43,11 +45,13 @@ class AssetStreamingTest : public GameTest {
     // The file handles' readers come from records 40 to 79 of the pool.
     put_u32(game::stream_layer::kSecondRangeStart, 40);
     put_u32(game::stream_layer::kSecondRangeCount, 40);
-    answers[0x829B0900] = [](PPCContext&, uint8_t* b) {
-      for (uint32_t i = 0; i < game::stream_layer::kReaderCount; ++i) {
-        game::stream_layer::reader_at(b, game::stream_layer::reader_address(i)).open_pending = 0;
-      }
-    };
+    disc.source = [](const std::string&) { return std::optional{std::vector<uint8_t>{}}; };
+    disc.install(
+        ctx, base,
+        [this](uint32_t address, std::function<void(PPCContext&, uint8_t*)> fn) {
+          fake(address, std::move(fn));
+        },
+        "arc", kDiscTable, kDiscTable + 0x80, kDiscCode);
     put_u32(0x834A3254, 0xF1);  // a scheduler handle that is no fiber: a yield returns
     for (uint32_t i = 0; i < sm::kLoadRequestCount; ++i) free_request(i);
     for (uint32_t i = 0; i < sm::kLoadedResourceCount; ++i) put_loaded(i, 0xFFFF, 0xFFFFFFFF, 0);
@@ -128,24 +132,43 @@ class AssetStreamingTest : public GameTest {
     return out;
   }
 
-  // The entry lookup's answer for entry r4 of archive r3 (a loaded
-  // directory): `sectors` sectors from sector 0.
-  static void answer_entry(PPCContext& c, uint8_t* b, uint32_t sectors) {
-    constexpr uint32_t kDirectory = 0x40380000;
-    guest::store_u32(b, game::streaming::kArchiveTable + 4 * (guest::r32(c.r3) & 0xFF), kDirectory);
-    guest::store_u32(b, guest::r32(c.r6), 0);
-    guest::store_u32(b, guest::r32(c.r7), 0);
-    guest::store_u32(b, guest::r32(c.r8), sectors);
-    guest::store_u32(b, guest::r32(c.r9), sectors * 2048);
-    c.r3 = 0;
+  // Archive `id` (-1: every id) names the directory record kDirectory of the
+  // file "arc:\\archive.bin": kDirectoryEntries entries from sector 0, each
+  // of `sectors` sectors (narrow form); 0 sectors: a directory without
+  // entries.
+  void put_entry_sectors(uint32_t sectors, int32_t id = -1) {
+    put_directory(sectors == 0 ? 0 : kDirectoryEntries, false, sectors, id);
   }
-  // Every entry has `sectors` sectors; 0 sectors: the directory has no such
-  // entry.
-  void put_entry_sectors(uint32_t sectors) {
-    answers[0x829A6CE8] = [sectors](PPCContext& c, uint8_t* b) {
-      if (sectors != 0) answer_entry(c, b, sectors);
-    };
+  // The same in the wide form, each entry `bytes` bytes.
+  void put_entry_bytes(uint32_t bytes, int32_t id = -1) {
+    put_directory(kDirectoryEntries, true, bytes, id);
   }
+  void put_directory(uint32_t count, bool wide, uint32_t size, int32_t id) {
+    using D = game::streaming::ArchiveDirectory;
+    guest::fill_guest(base, kDirectory, 0, game::streaming::directory_record_size(true, count));
+    put_u32(kDirectory + D::kRecordSize, game::streaming::directory_record_size(wide, count));
+    put_u32(kDirectory + D::kCount, count);
+    put_u16(kDirectory + D::kCount16, static_cast<uint16_t>(count));
+    put_u8(kDirectory + D::kForm, wide ? game::streaming::kWideForm : 0);
+    put_string(kDirectory + D::kPath, "arc:\\archive.bin");
+    for (uint32_t k = 0; k < count; ++k) {
+      if (wide) {
+        put_u32(kDirectory + D::kWideSizes + 4 * k, size);
+      } else {
+        put_u16(kDirectory + D::kNarrowSizes + 2 * k, static_cast<uint16_t>(size));
+      }
+    }
+    for (uint32_t i = 0; i < game::streaming::kArchiveCount; ++i) {
+      if (id < 0 || i == static_cast<uint32_t>(id))
+        put_u32(game::streaming::kArchiveTable + 4 * i, kDirectory);
+    }
+  }
+  static constexpr uint32_t kDirectory = 0x40380000;
+  static constexpr uint32_t kDirectoryEntries = 0x103;
+  static constexpr uint32_t kDiscTable = 0x40390000;
+  static constexpr uint32_t kDiscCode = kCodeBase + 0x6000;
+  TestDisc disc;
+
   // A file handle open on `sectors` sectors in state `state`.
   uint32_t open_handle(int32_t sectors, uint8_t state) {
     sub_829A6350(ctx, base);

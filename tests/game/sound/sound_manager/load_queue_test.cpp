@@ -115,17 +115,19 @@ TEST_F(LoadQueueTest, TheIdOfABufferIsItsLoadedIdElseItsFirstRequestsElseNone) {
 TEST_F(LoadQueueTest, AReadStartsIntoTheSlotAndAnEntryThatNeverOpensIsGivenUp) {
   put_u32(sm::kResourceFileTable + 4 * 9, 0x03000102);  // archive 3, entry 0x102
   namespace fs = game::streaming;
-  int lookups = 0;
-  answers[0x829A6CE8] = [&](PPCContext& c, uint8_t* b) {
-    EXPECT_EQ(guest::r32(c.r3), 3u);
-    EXPECT_EQ(guest::r32(c.r4), 0x102u);
-    if (++lookups == 2) answer_entry(c, b, 3);  // the first open finds no entry
+  put_entry_sectors(3, 3);
+  int opens = 0;
+  disc.source = [&](const std::string&) -> std::optional<std::vector<uint8_t>> {
+    if (++opens == 1) return std::nullopt;  // the first open fails
+    return std::vector<uint8_t>{};
   };
   constexpr uint32_t kSizeWord = 0x40300000;
   EXPECT_EQ(call(sub_8266A590, 9, kB, kSizeWord, 0x55), 0u);
   EXPECT_EQ(file_calls(fs::kTraceOpenEntry), 2u);
   const sm::ResourceReadSlot& slot = sm::read_slot(base);
   EXPECT_EQ(slot.file_handle, fs::file_handle_address(0));
+  // Entry 0x102 of archive 3: after 0x102 entries of 3 sectors.
+  EXPECT_EQ(fs::file_handle_at(base, slot.file_handle).base_sector.get(), 0x102 * 3);
   EXPECT_EQ(slot.byte_size, 3u * 2048);
   EXPECT_EQ(slot.parameter, 0x55u);
   EXPECT_EQ(u32(kSizeWord), 3u * 2048);
@@ -144,7 +146,9 @@ TEST_F(LoadQueueTest, LoadIntoNewMemoryGivesZeroWhenNothingCanBeHad) {
   constexpr uint32_t kSizeWord = 0x40300000;
   put_u32(kSizeWord, 0x1234);
   put_u32(sm::kResourceFileTable + 4 * 9, 0x03000102);  // archive 3, entry 0x102
-  put_entry_sectors(0x100000);                          // 2 GiB: more physical memory than there is
+  // The largest entry a directory can hold, 0x7FFFFFFF bytes (0x100000
+  // sectors): more physical memory than there is.
+  put_entry_bytes(0x7FFFFFFF);
   EXPECT_EQ(call(sub_8266A8F0, 9, kSizeWord), 0u);
   // The handle was closed.
   EXPECT_EQ(traced(game::streaming::kTraceClose),
