@@ -99,6 +99,16 @@ struct EffectParameters {
   uint32_t data = 0;  // guest address of the parameters
   std::vector<uint8_t> bytes;
 };
+// A buffer handed to a source voice: its audio data, byte length and the
+// context word of its submission record.
+struct QueuedBuffer {
+  uint32_t data = 0;
+  uint32_t length = 0;
+  uint32_t context = 0;
+};
+// Most buffers a source voice holds queued; a submission beyond it is refused.
+constexpr uint32_t kMostQueuedBuffers = 128;
+
 struct VoiceInfo {
   uint32_t address = 0;     // the voice's guest record
   uint32_t created_by = 0;  // guest address of the creation routine
@@ -114,21 +124,39 @@ struct VoiceInfo {
   uint32_t level_calls = 0;  // output-level calls (slot 10) applied
   bool started = false;
   bool released = false;  // given back through the release wrapper
+  // Source voices: the buffers queued and not yet finished, how many were
+  // ever submitted and finished, the pitch value and the matrix levels last
+  // set (one entry per matrix index), and how often each call came.
+  std::vector<QueuedBuffer> queue;
+  uint64_t buffers_submitted = 0;
+  uint64_t buffers_finished = 0;
+  uint32_t played = 0;  // bytes played of the first queued buffer
+  float pitch = 0.0f;
+  uint32_t pitch_calls = 0;
+  std::vector<ChannelLevel> matrix;
+  uint32_t matrix_calls = 0;
+  uint32_t stop_calls = 0;
+  uint32_t flush_calls = 0;
 };
 
 // Record of a created voice: its class table (inside the record, at
 // +table), the library's marker, its index in the store, the started word and
-// the volume word +140 that the game writes next to the volume call.
+// the volume word +140 that the game writes next to the volume call. A source
+// voice keeps the context word of its parameter block at +16 (the buffer-end
+// routine receives its address) and that routine at +20.
 struct VoiceRecord {
   be<uint32_t> vtable;
   be<uint32_t> marker;
   be<uint32_t> index;
   be<uint32_t> started;
-  uint8_t reserved16[124];
+  be<uint32_t> context;     // +16
+  be<uint32_t> buffer_end;  // +20 guest routine, 0 = none
+  uint8_t reserved24[116];
   be<float> volume;  // +140
   uint8_t reserved144[16];
   be<uint32_t> table[24];  // +160
 };
+static_assert(offsetof(VoiceRecord, context) == 16);
 static_assert(offsetof(VoiceRecord, volume) == 140);
 static_assert(offsetof(VoiceRecord, table) == 160);
 static_assert(sizeof(VoiceRecord) == 256);
@@ -158,6 +186,15 @@ std::vector<Send> read_send_list(const uint8_t* base, uint32_t list);
 
 // True when the address holds a live voice record of this layer.
 bool is_voice(const uint8_t* base, uint32_t address);
+
+// The stop and the flush of a source voice, which the streaming library calls
+// by role (their place in the image is not known here):
+//   StopVoice   r3 = voice, r4 = flags: the voice stops taking buffers off
+//               its queue; 0, or 0x80070057 for no voice
+//   FlushVoice  r3 = voice: the queued buffers are dropped without their
+//               buffer-end calls; 0, or 0x80070057 for no voice
+void StopVoice(PPCContext& ctx, uint8_t* base);
+void FlushVoice(PPCContext& ctx, uint8_t* base);
 
 // ---- Cue engine ----
 

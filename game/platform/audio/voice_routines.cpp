@@ -215,8 +215,9 @@ PPC_FUNC_IMPL(__imp__sub_8271A090) {
 }
 
 // Source-voice creation from a parameter block: r3 = block {byte +4 input
-// channels, word +8 sample rate, word +72 output list (as a send list)}, r4 =
-// 0, r5 = the word that receives the voice. Results as above.
+// channels, word +8 sample rate, word +72 output list (as a send list), word
+// +80 buffer-end routine (0 = none), word +88 its context word}, r4 = 0, r5 =
+// the word that receives the voice. Results as above.
 PPC_FUNC_IMPL(__imp__sub_82718688) {
   const auto block = guest::r32(ctx.r3);
   const auto out = guest::r32(ctx.r5);
@@ -232,6 +233,11 @@ PPC_FUNC_IMPL(__imp__sub_82718688) {
   info.sends = read_send_list(base, guest::load_u32(base, block + 72));
   info.output_channels = info.sends.empty() ? 0 : 6;
   ctx.r3 = make_voice(base, std::move(info), out);
+  if (ctx.r3 == kResultOk) {
+    auto& voice = guest::at<VoiceRecord>(base, guest::load_u32(base, out));
+    voice.buffer_end = guest::load_u32(base, block + 80);
+    voice.context = guest::load_u32(base, block + 88);
+  }
 }
 
 // Starts a voice: r3 = voice, r4 = flags. 0, or 0x80070057 for no voice.

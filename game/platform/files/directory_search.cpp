@@ -79,8 +79,11 @@ void fill_block(uint8_t* base, uint32_t block, const FoundEntry& entry) {
 }
 
 // The entries of a host folder whose names match the mask; names too long for
-// the block's name field are left out.
-std::vector<FoundEntry> list_folder(const std::filesystem::path& folder, std::string_view mask) {
+// the block's name field are left out. Entries of a read-only device, like
+// host entries without write permission, carry the read-only bit, as the
+// attribute query reports them.
+std::vector<FoundEntry> list_folder(const std::filesystem::path& folder, std::string_view mask,
+                                    bool read_only_device) {
   std::vector<FoundEntry> found;
   std::error_code ec;
   for (const auto& item : std::filesystem::directory_iterator(folder, ec)) {
@@ -91,7 +94,8 @@ std::vector<FoundEntry> list_folder(const std::filesystem::path& folder, std::st
     const bool folder_entry = item.is_directory(item_ec);
     entry.attributes = folder_entry ? kAttributeDirectory : 0;
     const auto perms = item.status(item_ec).permissions();
-    if ((perms & std::filesystem::perms::owner_write) == std::filesystem::perms::none) {
+    if (read_only_device ||
+        (perms & std::filesystem::perms::owner_write) == std::filesystem::perms::none) {
       entry.attributes |= kAttributeReadOnly;
     }
     if (entry.attributes == 0) entry.attributes = kAttributeNormal;
@@ -130,7 +134,7 @@ void find_first_file(PPCContext& ctx, uint8_t* base) {
     return;
   }
   auto search = std::make_shared<DirectorySearch>();
-  search->entries = list_folder(resolved.host, mask);
+  search->entries = list_folder(resolved.host, mask, resolved.read_only);
   if (search->entries.empty()) {
     set_last_error(kErrorFileNotFound);
     ctx.r3 = kInvalidHandle;

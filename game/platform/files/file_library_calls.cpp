@@ -2,12 +2,9 @@
 // file system of files.h.
 #include "file_library_calls.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "files.h"
 
@@ -22,56 +19,6 @@ constexpr uint32_t kMoveReplaceExisting = 1;
 constexpr uint32_t kAttributeReadOnly = 0x01;
 constexpr uint32_t kAttributeDirectory = 0x10;
 constexpr uint32_t kAttributeNormal = 0x80;
-
-constexpr uint32_t kFindRecordName = 44;
-constexpr uint32_t kFindNameField = 260;
-
-// One entry of a folder as a search reports it.
-struct FoundEntry {
-  std::string name;
-  uint32_t attributes = kAttributeNormal;
-  uint64_t size = 0;
-  uint64_t write_time = 0;
-};
-
-// A folder search: the matching entries, taken at the first call.
-class FolderSearch final : public PlatformObject {
- public:
-  std::vector<FoundEntry> entries;
-  size_t next = 0;
-};
-
-// A name against a pattern of * and ?, without regard to ASCII case.
-bool matches(const std::string& name, const std::string& pattern) {
-  size_t n = 0, p = 0, star = std::string::npos, resume = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() &&
-        (pattern[p] == '?' || std::tolower(static_cast<unsigned char>(pattern[p])) ==
-                                  std::tolower(static_cast<unsigned char>(name[n])))) {
-      ++n, ++p;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      resume = n;
-    } else if (star != std::string::npos) {
-      p = star + 1;
-      n = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
-
-void fill_record(uint8_t* base, uint32_t record, const FoundEntry& entry) {
-  guest::fill_guest(base, record, 0, kFindRecordName + kFindNameField + 16);
-  guest::store_u32(base, record, entry.attributes);
-  for (uint32_t offset : {4u, 12u, 20u}) guest::store_u64(base, record + offset, entry.write_time);
-  guest::store_u32(base, record + 28, static_cast<uint32_t>(entry.size >> 32));
-  guest::store_u32(base, record + 32, static_cast<uint32_t>(entry.size));
-  const size_t length = std::min<size_t>(entry.name.size(), kFindNameField - 1);
-  guest::copy_to_guest(base, record + kFindRecordName, entry.name.data(), length);
-}
 
 std::shared_ptr<OpenFile> lookup(uint32_t handle) {
   auto file = LookupAs<OpenFile>(handle);
@@ -166,81 +113,6 @@ void GetFileAttributes(PPCContext& ctx, uint8_t* base) {
   if (std::filesystem::is_directory(status)) attributes |= kAttributeDirectory;
   if (path.read_only) attributes |= kAttributeReadOnly;
   ctx.r3 = attributes == 0 ? kAttributeNormal : attributes;
-}
-
-void FindFirstFile(PPCContext& ctx, uint8_t* base) {
-  const uint32_t pattern_address = r32(ctx.r3), record = r32(ctx.r4);
-  const std::string pattern = guest::read_cstring(base, pattern_address, 1024);
-  const size_t cut = pattern.find_last_of("\\/");
-  if (pattern_address == 0 || record == 0 || cut == std::string::npos) {
-    set_last_error(kErrorInvalidParameter);
-    ctx.r3 = 0xFFFFFFFFu;
-    return;
-  }
-  const std::string folder_text = pattern.substr(0, cut);
-  if (folder_text.empty()) {
-    set_last_error(kErrorPathNotFound);
-    ctx.r3 = 0xFFFFFFFFu;
-    return;
-  }
-  const std::string name_pattern = pattern.substr(cut + 1);
-  vfs::Resolved folder;
-  const std::string folder_guest = folder_text.back() == ':' ? folder_text + "\\" : folder_text;
-  if (vfs::FileSystem::Global().Resolve(folder_guest, &folder) != vfs::Error::kNone) {
-    set_last_error(kErrorPathNotFound);
-    ctx.r3 = 0xFFFFFFFFu;
-    return;
-  }
-  auto search = std::make_shared<FolderSearch>();
-  std::error_code ec;
-  for (const auto& item : std::filesystem::directory_iterator(folder.host, ec)) {
-    FoundEntry entry;
-    entry.name = item.path().filename().string();
-    if (!matches(entry.name, name_pattern)) continue;
-    std::error_code item_ec;
-    if (item.is_directory(item_ec)) {
-      entry.attributes = kAttributeDirectory;
-    } else {
-      entry.size = item.file_size(item_ec);
-      if (folder.read_only) entry.attributes = kAttributeReadOnly;
-    }
-    const auto time = item.last_write_time(item_ec);
-    if (!item_ec) entry.write_time = vfs::ToGuestFileTime(time);
-    search->entries.push_back(std::move(entry));
-  }
-  std::sort(search->entries.begin(), search->entries.end(),
-            [](const FoundEntry& a, const FoundEntry& b) { return a.name < b.name; });
-  if (ec || search->entries.empty()) {
-    set_last_error(ec ? kErrorPathNotFound : kErrorFileNotFound);
-    ctx.r3 = 0xFFFFFFFFu;
-    return;
-  }
-  fill_record(base, record, search->entries[0]);
-  search->next = 1;
-  const uint32_t handle = AddHandle(search);
-  if (handle == 0) {
-    set_last_error(kErrorNotEnoughMemory);
-    ctx.r3 = 0xFFFFFFFFu;
-    return;
-  }
-  ctx.r3 = handle;
-}
-
-void FindNextFile(PPCContext& ctx, uint8_t* base) {
-  const auto search = LookupAs<FolderSearch>(r32(ctx.r3));
-  const uint32_t record = r32(ctx.r4);
-  if (!search || record == 0) {
-    set_last_error(search ? kErrorInvalidParameter : kErrorInvalidHandle);
-    ctx.r3 = 0;
-    return;
-  }
-  if (search->next >= search->entries.size()) {
-    set_last_error(kErrorNoMoreFiles);
-    ctx.r3 = 0;
-    return;
-  }
-  fill_record(base, record, search->entries[search->next++]);
-  ctx.r3 = 1;
 }
 
 void CommitStorage(PPCContext& ctx, uint8_t*) { ctx.r3 = 0; }

@@ -201,3 +201,16 @@ PPC_FUNC_IMPL(__imp__sub_829B07B0) {
   number_text(base, static_cast<int32_t>(r32(ctx.r4)), out + joined,
               std::min(4 - joined, size - joined));
 }
+
+void velra::game::streaming::report_formatted_into(PPCContext& ctx, uint8_t* base, uint32_t format,
+                                                   uint32_t buffer, uint32_t size) {
+  std::u16string text;
+  if (!velra::crt::format_narrow(base, format, velra::crt::ArgumentReader::registers(ctx, base, 2),
+                                 text)) {
+    text.clear();
+  }
+  const size_t length = text.size() < size ? text.size() : size - 1;
+  velra::crt::put_units(base, buffer, text, false, length);
+  velra::crt::put_terminator(base, buffer, length, false);
+  report_text(ctx, base, buffer);
+}

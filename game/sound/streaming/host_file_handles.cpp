@@ -169,14 +169,7 @@ void leave_host_device(PPCContext& ctx, uint8_t* base) {
 
 void report_host_path(PPCContext& ctx, uint8_t* base, uint32_t format, uint32_t path) {
   ctx.r5 = path;
-  std::u16string text;
-  if (!crt::format_narrow(base, format, crt::ArgumentReader::registers(ctx, base, 2), text)) {
-    text.clear();
-  }
-  const size_t length = text.size() < kHostMessageSize ? text.size() : kHostMessageSize - 1;
-  crt::put_units(base, kHostMessage, text, false, length);
-  crt::put_terminator(base, kHostMessage, length, false);
-  report_text(ctx, base, kHostMessage);
+  report_formatted_into(ctx, base, format, kHostMessage, kHostMessageSize);
 }
 
 void host_query(PPCContext& ctx, uint8_t* base, const HostQueryRow& row) {

@@ -61,15 +61,7 @@ void report_formatted(PPCContext& ctx, uint8_t* base, uint32_t format, uint32_t 
                       uint32_t second = 0) {
   ctx.r5 = first;
   ctx.r6 = second;
-  std::u16string text;
-  if (!velra::crt::format_narrow(base, format, velra::crt::ArgumentReader::registers(ctx, base, 2),
-                                 text)) {
-    text.clear();
-  }
-  const size_t length = text.size() < kHostMessageSize ? text.size() : kHostMessageSize - 1;
-  velra::crt::put_units(base, kHostMessage, text, false, length);
-  velra::crt::put_terminator(base, kHostMessage, length, false);
-  report_text(ctx, base, kHostMessage);
+  report_formatted_into(ctx, base, format, kHostMessage, kHostMessageSize);
 }
 
 // Posts job with r3 = argument to worker: the ticket, or -1 when refused.

@@ -132,6 +132,12 @@ inline void report_text(PPCContext& ctx, uint8_t* base, uint32_t text) {
   sub_829A8918(ctx, base);
 }
 
+// Formats the image's printf format, with its arguments from r5 on (the
+// caller sets them), into the size-byte buffer, cut to what it holds, and
+// reports the buffer through the message hook.
+void report_formatted_into(PPCContext& ctx, uint8_t* base, uint32_t format, uint32_t buffer,
+                           uint32_t size);
+
 // Marks one report channel as delivering on this thread. A report made on the
 // same thread while its channel delivers (a callback or hook that reports
 // again, directly or through another module's callback) is dropped: without

@@ -231,6 +231,75 @@ TEST_F(AudioEngineTest, SourceVoiceReadsItsParameterBlock) {
   EXPECT_EQ(ctx.r3, kResultInvalidArgument) << "no voice, no volume";
 }
 
+// A source voice made under the engine lock takes buffers in order, up to
+// kMostQueuedBuffers, and finishes the first of them on each engine call
+// while started, calling its buffer-end routine with its context word; stop
+// halts that clock and flush drops the queue without calls.
+TEST_F(AudioEngineTest, SourceVoiceBuffersFinishOnTheEngineClock) {
+  const uint32_t block = kScratch, out = kScratch + 0xF00, records = kScratch + 0x1000,
+                 state = kScratch + 0xF10;
+  put_u8(block + 4, 2);
+  put_u32(block + 8, 48000);
+  put_u32(block + 80, kCallback);
+  put_u32(block + 88, 0x1234);
+  std::vector<uint32_t> ends;
+  fake(kCallback, [&](PPCContext& c, uint8_t* b) {
+    ends.push_back(guest::load_u32(b, static_cast<uint32_t>(c.r3)));
+  });
+  ctx.r3 = block, ctx.r4 = out;
+  sub_827142F0(ctx, base);
+  ASSERT_EQ(ctx.r3, kResultOk);
+  const uint32_t voice = u32(out);
+  ASSERT_TRUE(is_voice(base, voice));
+
+  const auto submit = [&](uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+      put_u32(records + 88 * i, 0x40000000 + i);
+      put_u32(records + 88 * i + 4, 4 * i);
+      put_u32(records + 88 * i + 84, i);
+    }
+    ctx.r3 = voice, ctx.r4 = records, ctx.r5 = count;
+    sub_82713DD8(ctx, base);
+    return static_cast<uint32_t>(ctx.r3);
+  };
+  const auto query = [&] {
+    ctx.r3 = voice, ctx.r4 = state;
+    sub_82713F98(ctx, base);
+    return std::vector<uint32_t>{u32(state + 4), u32(state + 8)};
+  };
+  EXPECT_EQ(submit(3), kResultOk);
+  EXPECT_EQ(submit(kMostQueuedBuffers - 2), kResultFail) << "131 would be queued";
+  EXPECT_EQ(query(), (std::vector<uint32_t>{3, 0}));
+
+  sub_827143B0(ctx, base);  // not started: nothing finishes
+  EXPECT_TRUE(ends.empty());
+  ctx.r3 = voice, ctx.r4 = 0;
+  sub_82718BB0(ctx, base);
+  sub_827143B0(ctx, base);
+  sub_827143B0(ctx, base);
+  EXPECT_EQ(ends, (std::vector<uint32_t>{0x1234, 0x1234}));
+  EXPECT_EQ(query(), (std::vector<uint32_t>{1, 2}));
+
+  ctx.r3 = voice, ctx.r4 = 1;
+  StopVoice(ctx, base);
+  sub_827143B0(ctx, base);
+  EXPECT_EQ(ends.size(), 2u);
+  ctx.r3 = voice;
+  FlushVoice(ctx, base);
+  EXPECT_EQ(query(), (std::vector<uint32_t>{0, 0}));
+  EXPECT_EQ(ends.size(), 2u);
+  const auto info = Voices().find(voice);
+  EXPECT_EQ(info->buffers_submitted, 3u);
+  EXPECT_EQ(info->buffers_finished, 2u);
+
+  // A refused creation leaves the word alone.
+  put_u32(out, 0xABCD);
+  ctx.r3 = 0, ctx.r4 = out;
+  sub_827142F0(ctx, base);
+  EXPECT_EQ(ctx.r3, kResultInvalidArgument);
+  EXPECT_EQ(u32(out), 0xABCDu);
+}
+
 TEST_F(AudioEngineTest, CueLivesOnTheEngineClockAndNotifiesItsStop) {
   watch_notifications();
   const uint32_t engine = make_cue_engine();

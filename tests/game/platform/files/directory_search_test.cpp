@@ -31,7 +31,10 @@ class DirectorySearchTest : public velra::test::GameTest {
     std::ofstream(root_ / "game" / "Sound" / "a.bin") << "a";
     std::ofstream(root_ / "game" / "Sound" / "c.txt") << "c";
     fs::create_directories(root_ / "game" / "Sound" / "sub");
+    fs::create_directories(root_ / "cache" / "Sound" / "sub");
+    std::ofstream(root_ / "cache" / "Sound" / "a.bin") << "a";
     orun::vfs::FileSystem::Global().Reset({root_ / "game", root_ / "user", root_ / "cache"});
+    orun::vfs::FileSystem::Global().Mount("cache", root_ / "cache", false);
   }
   void TearDown() override {
     orun::vfs::FileSystem::Global().Reset({});
@@ -84,12 +87,17 @@ TEST_F(DirectorySearchTest, AMaskListsItsMatchesByNameWithoutRegardToCase) {
 
 TEST_F(DirectorySearchTest, TheFindDataCarriesAttributesSizeAndName) {
   ASSERT_NE(first("game:\\Sound\\b.bin"), kNoSearch);
-  EXPECT_EQ(guest::load_u32(base, kBlock), 0x80u);
+  EXPECT_EQ(guest::load_u32(base, kBlock), 0x01u) << "the game device is read-only";
   EXPECT_EQ(guest::load_u32(base, kBlock + 28), 0u);
   EXPECT_EQ(guest::load_u32(base, kBlock + 32), 5000u);
   EXPECT_NE(guest::load_u64(base, kBlock + 20), 0u);
   ASSERT_NE(first("game:\\Sound\\sub"), kNoSearch);
-  EXPECT_EQ(guest::load_u32(base, kBlock) & 0x10u, 0x10u);
+  EXPECT_EQ(guest::load_u32(base, kBlock), 0x11u);
+  // On a writable device a plain file is normal (0x80) and a folder only a folder.
+  ASSERT_NE(first("cache:\\Sound\\a.bin"), kNoSearch);
+  EXPECT_EQ(guest::load_u32(base, kBlock), 0x80u);
+  ASSERT_NE(first("cache:\\Sound\\sub"), kNoSearch);
+  EXPECT_EQ(guest::load_u32(base, kBlock), 0x10u);
 }
 
 TEST_F(DirectorySearchTest, NoMatchOrNoFolderGivesNoSearch) {

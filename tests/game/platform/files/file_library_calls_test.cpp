@@ -1,4 +1,4 @@
-// The file routines called by role: folder searches, attributes, renames,
+// The file routines called by role: attributes, renames,
 // 64-bit file pointer and size; and the process heap.
 #include <filesystem>
 #include <fstream>
@@ -44,41 +44,8 @@ class FileLibraryCallsTest : public velra::test::GameTest {
     fs::remove_all(root_, ec);
     GameTest::TearDown();
   }
-  std::vector<std::string> search(const char* pattern) {
-    std::vector<std::string> names;
-    put_string(kPath, pattern);
-    ctx.r3 = kPath, ctx.r4 = kRecord;
-    files::FindFirstFile(ctx, base);
-    const auto handle = static_cast<uint32_t>(ctx.r3);
-    if (handle == kFailed) return names;
-    do {
-      names.push_back(guest::read_cstring(base, kRecord + 44, 260) +
-                      (u32(kRecord) == 0x10 ? "/" : ""));
-      ctx.r3 = handle, ctx.r4 = kRecord;
-      files::FindNextFile(ctx, base);
-    } while (ctx.r3 == 1);
-    EXPECT_EQ(kernel::last_error(), kernel::kErrorNoMoreFiles);
-    ctx.r3 = handle;
-    sub_82781478(ctx, base);
-    EXPECT_EQ(ctx.r3, 1u) << "a search handle closes";
-    return names;
-  }
-
   fs::path root_;
 };
-
-TEST_F(FileLibraryCallsTest, FolderSearches) {
-  using Names = std::vector<std::string>;
-  EXPECT_EQ(search("game:\\data\\*"), (Names{"A.bin", "b.bin", "c.txt", "sub/"}));
-  EXPECT_EQ(search("game:\\data\\*.BIN"), (Names{"A.bin", "b.bin"}));
-  EXPECT_EQ(search("game:\\data\\?.txt"), (Names{"c.txt"}));
-  EXPECT_EQ(search("game:\\data\\b.bin"), (Names{"b.bin"}));
-  EXPECT_EQ(u32(kRecord + 32), 5u) << "size low word";
-  EXPECT_EQ(u32(kRecord), 0x01u) << "read-only device";
-  EXPECT_TRUE(search("game:\\data\\*.wav").empty());
-  EXPECT_EQ(kernel::last_error(), kernel::kErrorFileNotFound);
-  EXPECT_TRUE(search("game:\\nowhere\\*").empty());
-}
 
 TEST_F(FileLibraryCallsTest, AttributesRenameAndSixtyFourBitPointer) {
   const std::pair<const char*, uint32_t> attributes[] = {{"game:\\data", 0x11},

@@ -37,7 +37,7 @@ TEST_F(ModuleCountersTest, EveryRowStandsOnceInTheFunctionTable) {
     EXPECT_EQ(in_table[m.routine], 1) << std::hex << m.routine;
   for (const auto& m : game::rows::library_modules)
     EXPECT_EQ(in_table[m.routine], 1) << std::hex << m.routine;
-  EXPECT_EQ(game::rows::module_counters.size() + game::rows::library_modules.size(), 19u);
+  EXPECT_EQ(game::rows::module_counters.size() + game::rows::library_modules.size(), 21u);
 }
 
 TEST_F(ModuleCountersTest, APoolIsClearedByTheFirstStartAndTheLastStopOnly) {

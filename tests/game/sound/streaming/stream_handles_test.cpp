@@ -1,0 +1,163 @@
+// The server pass over stream handles, and halt, stop and release.
+#include "sound/streaming/buffer_objects.h"
+#include "stream_handle_fixture.h"
+
+namespace velra::test {
+namespace {
+
+using namespace game::streaming;
+using H = StreamHandle;
+
+constexpr uint32_t kStreamsPass = 0x829B2720;
+constexpr uint32_t kHandleStep = 0x829B8598;
+constexpr uint32_t kOutputsPass = 0x829AFE78;
+
+class StreamHandlesTest : public HandleTest {
+ protected:
+  static constexpr uint32_t kTable = 0x83100900;  // one interface for every object
+  static constexpr uint32_t kRelease = 0x82A70100;
+  static constexpr uint32_t kReset = 0x82A70110;
+
+  void SetUp() override {
+    HandleTest::SetUp();
+    put_u32(kTable + DataBufferInterface::kRelease, kRelease);
+    put_u32(kTable + DataBufferInterface::kReset, kReset);
+    fake(kRelease, [this](PPCContext& c, uint8_t*) {
+      released.push_back(guest::r32(c.r3));
+      // The field is already clear when its object goes.
+      for (uint32_t offset = 0; offset < H::kSize; offset += 4) {
+        EXPECT_NE(u32(kHandle + offset), guest::r32(c.r3)) << "still held at +" << offset;
+      }
+    });
+    fake(kReset, [this](PPCContext& c, uint8_t*) { reset.push_back(guest::r32(c.r3)); });
+  }
+  // A buffer object at address, in the handle's field at offset.
+  void hold(uint32_t offset, uint32_t object) {
+    put_u32(object, kTable);
+    put_u32(kHandle + offset, object);
+  }
+  void run(PPCFunc* routine, uint32_t handle = kHandle) {
+    ctx.r3 = handle;
+    routine(ctx, base);
+  }
+
+  std::vector<uint32_t> released, reset;
+};
+
+TEST_F(StreamHandlesTest, ThePassServicesHandlesInUseBetweenTheStreamsAndTheOutputs) {
+  constexpr uint32_t kPre = 0x82A70200, kPost = 0x82A70210;
+  std::vector<std::pair<char, uint32_t>> seen;  // callback, pass phase
+  fake(kPre, [&](PPCContext& c, uint8_t* b) {
+    seen.push_back({'<', u32(kPassPhase)});
+    EXPECT_EQ(guest::r32(c.r3), 0x1111u);
+    sub_829AE7A0(c, b);  // a pass reached from its own callback returns at once
+  });
+  fake(kPost, [&](PPCContext& c, uint8_t*) {
+    seen.push_back({'>', u32(kPassPhase)});
+    EXPECT_EQ(guest::r32(c.r3), 0x2222u);
+  });
+  put_u32(kPrePassRoutine, kPre);
+  put_u32(kPrePassUser, 0x1111);
+  put_u32(kPostPassRoutine, kPost);
+  put_u32(kPostPassUser, 0x2222);
+  put_u8(stream_handle(0), 1);
+  put_u8(stream_handle(5), 2);  // only an in-use byte of exactly 1 counts
+  put_u8(stream_handle(31), 1);
+  answers[kOutputsPass] = [&](PPCContext&, uint8_t*) { seen.push_back({'o', u32(kPassPhase)}); };
+  answers[kHandleStep] = [&](PPCContext&, uint8_t*) { seen.push_back({'h', u32(kPassPhase)}); };
+
+  sub_829AF168(ctx, base);
+  std::vector<uint32_t> order;
+  for (const auto& call : calls)
+    order.push_back(call.address == kHandleStep ? call.r3 : call.address);
+  EXPECT_EQ(order, (std::vector<uint32_t>{kStreamsPass, stream_handle(0), kHandle,
+                                          stream_handle(31), kOutputsPass}));
+  EXPECT_EQ(seen, (std::vector<std::pair<char, uint32_t>>{
+                      {'<', 1}, {'h', 2}, {'h', 2}, {'h', 2}, {'o', 3}, {'>', 0}}));
+  EXPECT_EQ(u32(kPassPhase), 0u);
+}
+
+TEST_F(StreamHandlesTest, HaltReleasesTheInputOnlyWhenTheHandleOwnsIt) {
+  constexpr uint32_t kCompanion = 0x83101000;
+  for (uint8_t kind : {uint8_t{0}, uint8_t{2}}) {
+    SCOPED_TRACE(int(kind));
+    released.clear();
+    put_u8(kHandle + H::kKind, kind);
+    hold(H::kInput, 0x83100A00);
+    put_u32(kHandle + H::kCompanion, kCompanion);
+    put_u8(kCompanion + 1, 4);
+    put_u8(kCompanion + 2, 9);
+    put_u8(kHandle + H::kState, kHandlePlaying);
+    put_u8(kHandle + H::kReopenPending, 1);
+    run(sub_829AE328);
+    EXPECT_EQ(released, kind == 2 ? std::vector<uint32_t>{0x83100A00} : std::vector<uint32_t>{});
+    EXPECT_EQ(u32(kHandle + H::kInput), 0u);
+    EXPECT_EQ(u8(kHandle + H::kState), kHandleIdle);
+    EXPECT_EQ(u8(kHandle + H::kReopenPending), 0);
+    EXPECT_EQ(u8(kCompanion + 1), 0);
+    EXPECT_EQ(u8(kCompanion + 2), 9);
+    EXPECT_EQ(u8(kHandle + H::kInUse), 1);
+  }
+  EXPECT_EQ(calls_to(0x829B1810).size(), 2u);  // the stream stopped each time
+  EXPECT_EQ(calls_to(0x829AFD38)[0].r3, kSlot);
+}
+
+TEST_F(StreamHandlesTest, StopEmptiesADecoderFedHandlesInputAndReportsANullHandle) {
+  text(kTextStopNull, "stop null");
+  run(sub_829AEC28, 0);
+  EXPECT_EQ(last_error(), "stop null");
+  EXPECT_TRUE(calls.empty());
+
+  put_u8(kHandle + H::kKind, kHandleDecoderFed);
+  hold(H::kInput, 0x83100A00);
+  put_u8(kHandle + H::kState, kHandleDraining);
+  run(sub_829AEC28);
+  EXPECT_EQ(reset, std::vector<uint32_t>{0x83100A00});
+  EXPECT_TRUE(released.empty());
+  EXPECT_EQ(u8(kHandle + H::kState), kHandleIdle);
+}
+
+TEST_F(StreamHandlesTest, ReleaseClearsEachFieldBeforeItsObjectAndThenTheRecord) {
+  constexpr uint32_t kClose = 0x82A70220;
+  constexpr uint32_t kCompanion = 0x83101000;
+  std::vector<uint32_t> closed;
+  fake(kClose, [&](PPCContext& c, uint8_t*) { closed.push_back(guest::r32(c.r3)); });
+  put_u32(kCloseCallback, kClose);
+  hold(H::kRing, 0x83100A00);
+  hold(H::kChannelBuffers, 0x83100A40);
+  hold(H::kChannelBuffers + 4, 0x83100A80);
+  hold(H::kThirdObjects + 4, 0x83100AC0);  // +120 and +128 of channel 0 are empty
+  put_u32(kHandle + H::kCompanion, kCompanion);
+  put_u8(kCompanion + 47, 0x77);
+  put_u8(kCompanion + 48, 0x66);  // the word just past the 48-byte record
+  put_u8(stream_handle(4), 0x55);
+
+  run(sub_829AEA80);
+  EXPECT_EQ(closed, std::vector<uint32_t>{kHandle});
+  EXPECT_EQ(released, (std::vector<uint32_t>{0x83100A00, 0x83100A40, 0x83100A80, 0x83100AC0}));
+  EXPECT_EQ(calls_to(0x829B0330), (std::vector<NeighbourCall>{{0x829B0330, kSlot, 0, 0}}));
+  EXPECT_EQ(calls_to(0x829B1730).size(), 1u);
+  EXPECT_EQ(calls_to(0x829AFD38).size(), 1u);  // stopped first: it was in use
+  EXPECT_EQ(bytes(kHandle, H::kSize), std::vector<uint8_t>(H::kSize, 0));
+  EXPECT_EQ(u8(kCompanion + 47), 0);
+  EXPECT_EQ(u8(kCompanion + 48), 0x66);
+  EXPECT_EQ(u8(stream_handle(4)), 0x55);
+}
+
+TEST_F(StreamHandlesTest, ReleaseOfAHandleNotInUseDoesNotStopItAndReadsOnlyTwoChannels) {
+  text(kTextReleaseNull, "release null");
+  run(sub_829AEA80, 0);
+  EXPECT_EQ(last_error(), "release null");
+
+  put_u8(kHandle + H::kInUse, 0);
+  put_u8(kHandle + H::kChannels, 9);
+  hold(H::kSecondObjects + 4, 0x83100A40);
+  hold(H::kRingArea, 0x83100A80);  // the word behind the first array is no object
+  run(sub_829AEA80);
+  EXPECT_EQ(released, std::vector<uint32_t>{0x83100A40});
+  EXPECT_TRUE(calls_to(0x829AFD38).empty());
+  EXPECT_EQ(u32(kHandle + H::kRingArea), 0u);  // cleared with the record
+}
+
+}  // namespace
+}  // namespace velra::test
