@@ -26,6 +26,7 @@
 #include "game_test.h"
 #include "orun/kernel/kernel_state.h"
 #include "orun/kernel/tick_count.h"
+#include "orun/runtime.h"
 #include "orun/vfs.h"
 #include "ppc/unbuilt_routine.h"
 #include "sound/archive_movie_client/archive_cache.h"
@@ -47,6 +48,7 @@ constexpr uint32_t kReaderCode = 0x82A79600;  // three counting slots, 16 bytes 
 constexpr uint32_t kDiscDevice = 0x83180000, kCacheDevice = 0x83180100;  // interface tables
 constexpr uint32_t kDiscCode = kCodeBase + 0x6000, kCacheCode = kCodeBase + 0x6100;  // routines
 constexpr uint32_t kTickerEntry = kCodeBase + 0x6200;
+constexpr uint32_t kGuestCallEntry = kCodeBase + 0x6300;
 
 class ArchiveCacheTest : public GameTest {
  protected:
@@ -63,12 +65,8 @@ class ArchiveCacheTest : public GameTest {
     EXPECT_EQ(ctx.r3, 0u);
     put_string(ac::kCacheRootPath, "cache:\\");
     put_u32(kBlock + ac::kUtilityDrive, 1);
+    prepare_file_layer(ctx, base);
     install_reader();
-    sub_829B0430(ctx, base);  // the library's global lock
-    sub_829B5250(ctx, base);  // the file-system lock of the file-reader objects
-    // The file handles' readers come from records 40 to 79 of the pool.
-    put_u32(velra::game::stream_layer::kSecondRangeStart, 40);
-    put_u32(velra::game::stream_layer::kSecondRangeCount, 40);
     put_string(velra::game::streaming::kDirectoryMagic, "DIR");
     install_devices();
     ticker_ = std::make_unique<IoTicker>(kernel, fake_routine(), kTickerEntry);
@@ -129,6 +127,23 @@ class ArchiveCacheTest : public GameTest {
     bytes.resize(bytes.size() + extra_bytes);
     write_file(copy_file(i), bytes);
     fs::last_write_time(copy_file(i), fs::last_write_time(disc_file(i)) + shift);
+  }
+
+  // Runs body on a guest thread of the test's kernel and waits for it to end:
+  // the library's locks are the kernel's critical sections, which the
+  // ticker's thread takes too, so every caller must be one of its threads.
+  void run_on_guest_thread(std::function<void(PPCContext&, uint8_t*)> body) {
+    fake(kGuestCallEntry, std::move(body));
+    const uint32_t thread = kernel.CreateThread(0, kGuestCallEntry, 0, 0);
+    ASSERT_NE(thread, 0u);
+    ASSERT_EQ(kernel.WaitForSingleObject(thread, 60000), orun::kStatusSuccess);
+  }
+  // The cache's start-up over block kBlock, on a guest thread.
+  void start_up() {
+    run_on_guest_thread([](PPCContext& c, uint8_t* b) {
+      c.r3 = kBlock;
+      sub_826AFCC0(c, b);
+    });
   }
 
   // Polls the worker state of the block until it is not 1 (10 s at most).
@@ -218,9 +233,6 @@ class ArchiveCacheTest : public GameTest {
   // The library's file-reader slots, the worker's takes (data acquired),
   // give-backs (free space committed) and releases counted.
   void install_reader() {
-    const uint32_t slots[] = {0x829A8238, 0x829A82C0, 0x829A83B0, 0x829A84A8,
-                              0x829A8520, 0x829A84E8, 0x829A83E8};
-    for (uint32_t i = 0; i < 7; ++i) put_u32(kReaderTable + 12 + 4 * i, slots[i]);
     put_u32(kReaderTable + 12, kReaderCode);
     put_u32(kReaderTable + 24, kReaderCode + 0x10);
     put_u32(kReaderTable + 32, kReaderCode + 0x20);

@@ -81,8 +81,7 @@ TEST_F(ArchiveCacheTest, StartUpRecordsArchivesMountsCopiesAndStartsTheWorker) {
   put_u32(kBlock + ac::kPendingLoads, 3);
   put_u32(kBlock + ac::kChunkCounter, 9);
   put_u32(kBlock + ac::kSpareWords + 36, 1);
-  ctx.r3 = kBlock;
-  sub_826AFCC0(ctx, base);
+  start_up();
 
   EXPECT_EQ(u32(kBlock + ac::kPendingLoads), 0u);
   EXPECT_EQ(u32(kBlock + ac::kChunkCounter), 0u);
@@ -118,8 +117,7 @@ TEST_F(ArchiveCacheTest, StartUpWithAMissingCopyMountsTheDiscFiles) {
   make_copy(0);
   put_u32(kBlock + ac::kCacheReady, 1);
   put_u32(kBlock + ac::kWorkerThread, 0x1234);  // a worker is there already
-  ctx.r3 = kBlock;
-  sub_826AFCC0(ctx, base);
+  start_up();
   EXPECT_EQ(ac::kCopyNeeded(base).get(), 1);
   ASSERT_EQ(mounted_paths.size(), ac::kArchiveCount);
   for (uint32_t i = 0; i < ac::kArchiveCount; ++i) EXPECT_EQ(mounted_paths[i], kPaths + 128 * i);
@@ -153,7 +151,7 @@ TEST_F(ArchiveCacheTest, ADirectoryLoadOverTenSecondsShowsTheDamagedDiscScreen) 
         screen_user = guest::r32(ctx2.r3);
       }
     });
-    sub_826B0958(ctx, base);
+    run_on_guest_thread([](PPCContext& c, uint8_t* b) { sub_826B0958(c, b); });
     disc.on_read = nullptr;
     if (c.screen) {
       EXPECT_EQ(screens, 1);

@@ -9,12 +9,16 @@ constexpr uint64_t kStamp = 133137664270000000ull;  // 100-ns units
 
 class ArchiveCopyWorkerTest : public ArchiveCacheTest {
  protected:
-  // Runs the worker on the test thread; its exit code.
+  // Runs the worker on a guest thread and waits for it; its exit code.
   uint32_t run_worker() {
-    ctx.r3 = kBlock;
-    ctx.r4 = 0;
-    sub_826B0098(ctx, base);
-    return guest::r32(ctx.r3);
+    uint32_t code = 0xFFFFFFFF;
+    run_on_guest_thread([&](PPCContext& c, uint8_t* b) {
+      c.r3 = kBlock;
+      c.r4 = 0;
+      sub_826B0098(c, b);
+      code = guest::r32(c.r3);
+    });
+    return code;
   }
   // Starts the worker's own thread routine on a guest thread.
   void start_worker_thread() {

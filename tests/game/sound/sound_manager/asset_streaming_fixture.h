@@ -40,11 +40,7 @@ class AssetStreamingTest : public GameTest {
       seen.push_back({address, guest::r32(c.r3), c.r4});
       if (auto it = answers.find(address); it != answers.end()) it->second(c, b);
     });
-    sub_829B0430(ctx, base);  // the library's global lock
-    sub_829B5250(ctx, base);  // the file-system lock of the file-reader objects
-    // The file handles' readers come from records 40 to 79 of the pool.
-    put_u32(game::stream_layer::kSecondRangeStart, 40);
-    put_u32(game::stream_layer::kSecondRangeCount, 40);
+    prepare_file_layer(ctx, base);
     disc.source = [](const std::string&) { return std::optional{std::vector<uint8_t>{}}; };
     disc.install(
         ctx, base,

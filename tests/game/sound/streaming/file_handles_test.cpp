@@ -23,7 +23,6 @@ namespace fh = velra::game::streaming;
 constexpr uint32_t kDestination = 0x83400000;
 constexpr uint32_t kDirectory = 0x83300000;  // an archive's directory record
 constexpr uint32_t kArchiveId = 7;
-constexpr uint32_t kLookup = 0x829A6CE8;
 constexpr uint32_t kCallerRelease = kCodeBase + 0x5200;
 
 std::string text_name(uint32_t text) { return fmt::format("<{:08X}>", text); }
@@ -52,23 +51,24 @@ class FileHandleTest : public StreamReaderTest {
                           fh::kTextOpenNoPath}) {
       put_string(text, text_name(text));
     }
-    // The archive lookup.
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      answer(address, c, b);
-      if (address == kLookup) lookup(c, b);
-    });
     record_calls = false;
   }
 
-  // Entry lookup of the archive kArchiveId: entries of `entry_sectors`
-  // sectors from `entry_first`, the directory's open mode `entry_mode`.
-  void lookup(PPCContext& c, uint8_t* b) {
-    if (guest::r32(c.r3) != kArchiveId || guest::r32(c.r4) >= entries) return;
-    guest::store_u32(b, guest::r32(c.r6), entry_mode);
-    guest::store_u32(b, guest::r32(c.r7), entry_first + guest::r32(c.r4));
-    guest::store_u32(b, guest::r32(c.r8), entry_sectors);
-    guest::store_u32(b, guest::r32(c.r9), entry_sectors * 2048);
-    c.r3 = 0;
+  // A loaded directory of sector counts for archive kArchiveId in the file
+  // "disc:data\arc.bin": the archive starts at sector 1 of it, its data two
+  // sectors further, and its entries are kEntrySectors long.
+  static constexpr uint16_t kEntrySectors[] = {1, 2, 5, 4};
+  static constexpr uint32_t kEntries = 4, kEntryMode = 0x55;
+  void put_directory() {
+    using D = fh::ArchiveDirectory;
+    put_u32(kDirectory + D::kCount, kEntries);
+    put_u16(kDirectory + D::kCount16, kEntries);
+    put_string(kDirectory + D::kPath, "disc:data\\arc.bin");
+    put_u32(kDirectory + D::kOpenMode, kEntryMode);
+    put_u32(kDirectory + D::kFirstSector, 1);
+    put_u16(kDirectory + D::kDataStart, 2);
+    for (uint32_t k = 0; k < kEntries; ++k) put_u16(kDirectory + D::kNarrowSizes + 2 * k, kEntrySectors[k]);
+    put_u32(fh::kArchiveTable + 4 * kArchiveId, kDirectory);
   }
 
   uint32_t open(uint32_t path = kName, uint32_t mode = 0) {
@@ -96,7 +96,6 @@ class FileHandleTest : public StreamReaderTest {
     return u32(fh::kFileReaderPool + 64 * index + 4) != 0;
   }
 
-  uint32_t entries = 4, entry_mode = 0x55, entry_first = 3, entry_sectors = 5;
   int caller_releases = 0;
 };
 
@@ -125,8 +124,9 @@ TEST_F(FileHandleTest, FailedOpensGiveNoHandleAndFreeTheirRecords) {
   EXPECT_EQ(reader(sl::reader_address(40)).in_use, 0);
 
   // An entry the directory lacks.
+  put_directory();
   ctx.r3 = kArchiveId;
-  ctx.r4 = entries;
+  ctx.r4 = kEntries;
   sub_829A79E8(ctx, base);
   EXPECT_EQ(guest::r32(ctx.r3), 0u);
   EXPECT_EQ(handle(fh::file_handle_address(0)).in_use, 0);
@@ -323,23 +323,22 @@ TEST_F(FileHandleTest, NullHandlesAreReportedWithTheirOwnTexts) {
 }
 
 TEST_F(FileHandleTest, AnArchiveEntryOpensOnItsSectorsOfTheArchivesFile) {
-  put_u32(fh::kArchiveTable + 4 * kArchiveId, kDirectory);
-  put_string(kDirectory + 16, "disc:data\\arc.bin");
+  put_directory();
+  file.sectors = 20;  // the archive's file holds the entry
   ctx.r3 = kArchiveId;
   ctx.r4 = 2;
   sub_829A79E8(ctx, base);
   const uint32_t h = guest::r32(ctx.r3);
   ASSERT_EQ(h, fh::file_handle_address(0));
-  EXPECT_EQ(handle(h).base_sector.get(), 5);  // the lookup's first sector: 3 + 2
+  EXPECT_EQ(handle(h).base_sector.get(), 6);  // the archive's 1, its data's 2, entries 0 and 1
   EXPECT_EQ(handle(h).size_sectors.get(), 5);
-  EXPECT_EQ(handle(h).open_mode.get(), 0x55u);
+  EXPECT_EQ(handle(h).open_mode.get(), kEntryMode);
   EXPECT_EQ(reader(handle(h).reader).name.get(), kDirectory + 16);
   EXPECT_EQ(file.opened, (std::vector<std::string>{"data\\arc.bin"}));
 
-  file.sectors = 20;
   EXPECT_EQ(read(h, 8), 5);  // cut to the entry
-  EXPECT_EQ(handle(h).read_start.get(), 5);
-  EXPECT_EQ(file.reads.at(0).sector, 5);
+  EXPECT_EQ(handle(h).read_start.get(), 6);
+  EXPECT_EQ(file.reads.at(0).sector, 6);
   EXPECT_EQ(state(h), fh::kHandleFinished);
   EXPECT_EQ(read(h, 1), 0);
 }
@@ -372,7 +371,9 @@ TEST_F(FileHandleTest, TheTraceRingKeepsTheLastSixteenEntriesAndCountsBegins) {
 
 TEST_F(FileHandleTest, AWaitForAnOpenThatNeverEndsGivesUpAfterItsLimit) {
   const uint32_t h = open();
-  reader(handle(h).reader).open_pending = 1;  // an open the passes never finish
+  // An open the passes never finish: the device never gets the file ready.
+  reader(handle(h).reader).open_pending = 1;
+  file.ready = 0;
   handle(h).size_sectors = fh::kUnknownSize;
   server_passes = 0;
   EXPECT_EQ(call(sub_829A7548, h), 10);  // the reader's size as it stands

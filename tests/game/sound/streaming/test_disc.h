@@ -3,7 +3,8 @@
 // choice. It holds files of test bytes by path (the part after "name:",
 // letter case ignored), or asks `source` for the bytes of a path at each open
 // (a copy per open), and answers every read at once: the sectors asked from
-// the file's position, zeros past its end. At its pass at the end of each I/O
+// the file's position, zeros past its end (a status the test sets may keep
+// them in flight or fail them). At its pass at the end of each I/O
 // tick it runs the file handles' service pass once more, so that a read the
 // tick served has landed in its handle when the tick ends (a read start runs
 // one tick). IoTicker runs the tick on a guest thread of the test's kernel,
@@ -28,7 +29,9 @@
 
 #include "orun/kernel/kernel_state.h"
 #include "ppc/guest.h"
+#include "sound/stream_layer/stream_readers.h"
 #include "sound/streaming/archive_directories.h"
+#include "sound/streaming/buffer_objects.h"
 #include "sound/streaming/file_devices.h"
 #include "velra_pch.h"
 
@@ -36,6 +39,24 @@ namespace velra::test {
 
 // Puts a host routine at a guest code address (a fixture's fake()).
 using FakeRoutine = std::function<void(uint32_t, std::function<void(PPCContext&, uint8_t*)>)>;
+
+// What the library's start-up leaves for the file handles to read through:
+// the global lock, the file-system lock of the file-reader objects, the copy
+// module (whose job list every I/O tick runs, inside its lock), the reader
+// pool's second range (records 40 to 79, where the handles' readers come
+// from) and the file-reader objects' interface table as the image holds it.
+inline void prepare_file_layer(PPCContext& ctx, uint8_t* base) {
+  sub_829B0430(ctx, base);
+  sub_829B5250(ctx, base);
+  sub_829B63C8(ctx, base);
+  guest::store_u32(base, game::stream_layer::kSecondRangeStart, 40);
+  guest::store_u32(base, game::stream_layer::kSecondRangeCount, 40);
+  const uint32_t slots[] = {0x829A8238, 0x829A82C0, 0x829A83B0, 0x829A84A8,
+                            0x829A8520, 0x829A84E8, 0x829A83E8};
+  for (uint32_t i = 0; i < 7; ++i) {
+    guest::store_u32(base, game::streaming::kFileReaderTable + 12 + 4 * i, slots[i]);
+  }
+}
 
 // The bytes of a directory file whose entries have the byte sizes `sizes`:
 // the magic as the guest image holds it (the first three bytes at
@@ -93,6 +114,9 @@ class TestDisc {
   // Runs at each read, before its bytes are copied: the file's path, the
   // first sector and the sector count.
   std::function<void(const std::string&, int32_t, int32_t)> on_read;
+  // The answer of the device's status query: 1 done, 3 failed, any other
+  // value busy (the reads it has taken stay in flight).
+  std::atomic<uint32_t> status{1};
 
   // Puts the interface table at `table`, its routines at `code` (16 bytes
   // apart, nine of them) and the name at `name_at`, and registers the device.
@@ -168,7 +192,7 @@ class TestDisc {
       f->sectors_read += static_cast<uint32_t>(count);
       c.r3 = guest::sign_extend(count);
     });
-    slot(Slot::kStatus, [](PPCContext& c, uint8_t*) { c.r3 = 1; });
+    slot(Slot::kStatus, [this](PPCContext& c, uint8_t*) { c.r3 = status.load(); });
     slot(Slot::kSizeByName, [this](PPCContext& c, uint8_t* b) {
       std::lock_guard lock(mutex_);
       const auto it = files_.find(upper(guest::read_cstring(b, guest::r32(c.r3))));
