@@ -70,6 +70,7 @@ class ArchiveCacheTest : public GameTest {
     put_string(velra::game::streaming::kDirectoryMagic, "DIR");
     install_devices();
     ticker_ = std::make_unique<IoTicker>(kernel, fake_routine(), kTickerEntry);
+    fake(kGuestCallEntry, [this](PPCContext& c, uint8_t* b) { guest_body_(c, b); });
   }
   void TearDown() override {
     ticker_.reset();
@@ -129,11 +130,13 @@ class ArchiveCacheTest : public GameTest {
     fs::last_write_time(copy_file(i), fs::last_write_time(disc_file(i)) + shift);
   }
 
-  // Runs body on a guest thread of the test's kernel and waits for it to end:
-  // the library's locks are the kernel's critical sections, which the
-  // ticker's thread takes too, so every caller must be one of its threads.
+  // Runs body on a guest thread of the test's kernel and waits for it to end.
+  // The library's locks are critical sections of the kernel whose threads
+  // take them: a thread of another kernel (the test's own thread is one of
+  // the global kernel) could leave one without waking the ticker's thread
+  // waiting for it, so every caller is a thread of this kernel.
   void run_on_guest_thread(std::function<void(PPCContext&, uint8_t*)> body) {
-    fake(kGuestCallEntry, std::move(body));
+    guest_body_ = std::move(body);
     const uint32_t thread = kernel.CreateThread(0, kGuestCallEntry, 0, 0);
     ASSERT_NE(thread, 0u);
     ASSERT_EQ(kernel.WaitForSingleObject(thread, 60000), orun::kStatusSuccess);
@@ -146,13 +149,33 @@ class ArchiveCacheTest : public GameTest {
     });
   }
 
+  // The worker state of the block, asked on a guest thread (the worker's
+  // thread is one of this kernel's).
+  int32_t worker_state() {
+    int32_t state = 0;
+    run_on_guest_thread([&](PPCContext& c, uint8_t* b) {
+      c.r3 = kBlock;
+      sub_826B0488(c, b);
+      state = static_cast<int32_t>(guest::r32(c.r3));
+    });
+    return state;
+  }
+  // A thread of this kernel made through the platform's thread creation:
+  // stack size, entry; its handle.
+  uint32_t create_thread(uint32_t stack, uint32_t entry) {
+    uint32_t handle = 0;
+    run_on_guest_thread([&](PPCContext& c, uint8_t* b) {
+      c.r3 = 0, c.r4 = stack, c.r5 = entry, c.r6 = 0, c.r7 = 0, c.r8 = 0;
+      sub_82782608(c, b);
+      handle = guest::r32(c.r3);
+    });
+    return handle;
+  }
   // Polls the worker state of the block until it is not 1 (10 s at most).
   int32_t wait_for_worker() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
-      ctx.r3 = kBlock;
-      sub_826B0488(ctx, base);
-      const auto state = static_cast<int32_t>(guest::r32(ctx.r3));
+      const int32_t state = worker_state();
       if (state != 1 || std::chrono::steady_clock::now() > deadline) return state;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -191,6 +214,7 @@ class ArchiveCacheTest : public GameTest {
 
  private:
   std::unique_ptr<IoTicker> ticker_;
+  std::function<void(PPCContext&, uint8_t*)> guest_body_;  // of run_on_guest_thread()
 
   FakeRoutine fake_routine() {
     return [this](uint32_t address, std::function<void(PPCContext&, uint8_t*)> fn) {

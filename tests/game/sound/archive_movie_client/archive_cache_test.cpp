@@ -104,9 +104,7 @@ TEST_F(ArchiveCacheTest, StartUpRecordsArchivesMountsCopiesAndStartsTheWorker) {
   EXPECT_NE(u32(kBlock + ac::kWorkerThread), 0u);
   EXPECT_EQ(wait_for_worker(), 0);
   EXPECT_FALSE(reader_made());
-  ctx.r3 = kBlock;
-  sub_826B0488(ctx, base);
-  EXPECT_EQ(guest::r32(ctx.r3), 0xFFFFFFFFu);
+  EXPECT_EQ(worker_state(), -1);
 }
 
 TEST_F(ArchiveCacheTest, StartUpWithAMissingCopyMountsTheDiscFiles) {
@@ -203,9 +201,7 @@ TEST_F(ArchiveCacheTest, CachedEntryLookupsAndTheCacheTest) {
 }
 
 TEST_F(ArchiveCacheTest, WorkerStateAnswersRunningThenItsEndOnceThenNone) {
-  ctx.r3 = kBlock;
-  sub_826B0488(ctx, base);
-  EXPECT_EQ(guest::r32(ctx.r3), 0xFFFFFFFFu);
+  EXPECT_EQ(worker_state(), -1);
   for (const auto& [exit_code, state] : {std::pair{0u, 0}, std::pair{5u, 2}}) {
     std::atomic<bool> go{false};
     constexpr uint32_t kEntry = 0x82A79680;
@@ -214,19 +210,14 @@ TEST_F(ArchiveCacheTest, WorkerStateAnswersRunningThenItsEndOnceThenNone) {
            while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
            c.r3 = code;
          }));
-    ctx.r3 = 0, ctx.r4 = 0x10000, ctx.r5 = kEntry, ctx.r6 = 0, ctx.r7 = 0, ctx.r8 = 0;
-    sub_82782608(ctx, base);
-    ASSERT_NE(ctx.r3, 0u);
-    put_u32(kBlock + ac::kWorkerThread, guest::r32(ctx.r3));
-    ctx.r3 = kBlock;
-    sub_826B0488(ctx, base);
-    EXPECT_EQ(ctx.r3, 1u);
+    const uint32_t thread = create_thread(0x10000, kEntry);
+    ASSERT_NE(thread, 0u);
+    put_u32(kBlock + ac::kWorkerThread, thread);
+    EXPECT_EQ(worker_state(), 1);
     go = true;
     EXPECT_EQ(wait_for_worker(), state);
     EXPECT_EQ(u32(kBlock + ac::kWorkerThread), 0u);
-    ctx.r3 = kBlock;
-    sub_826B0488(ctx, base);
-    EXPECT_EQ(guest::r32(ctx.r3), 0xFFFFFFFFu);
+    EXPECT_EQ(worker_state(), -1);
   }
 }
 

@@ -22,10 +22,9 @@ class ArchiveCopyWorkerTest : public ArchiveCacheTest {
   }
   // Starts the worker's own thread routine on a guest thread.
   void start_worker_thread() {
-    ctx.r3 = 0, ctx.r4 = 0x1E000, ctx.r5 = 0x826B0530, ctx.r6 = 0, ctx.r7 = 0, ctx.r8 = 0;
-    sub_82782608(ctx, base);
-    ASSERT_NE(ctx.r3, 0u);
-    put_u32(kBlock + ac::kWorkerThread, guest::r32(ctx.r3));
+    const uint32_t thread = create_thread(0x1E000, 0x826B0530);
+    ASSERT_NE(thread, 0u);
+    put_u32(kBlock + ac::kWorkerThread, thread);
   }
 };
 
@@ -151,9 +150,7 @@ TEST_F(ArchiveCopyWorkerTest, PausedNothingIsWrittenUntilTheLastReaderReleases) 
   put_u32(kBlock + ac::kLoadingFlag, 1);
   start_worker_thread();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ctx.r3 = kBlock;
-  sub_826B0488(ctx, base);
-  EXPECT_EQ(ctx.r3, 1u);
+  EXPECT_EQ(worker_state(), 1);
   EXPECT_EQ(guest::r32(u32(kBlock + ac::kLoadingFlag)), 0xFFFFFFFFu) << "the pause is acknowledged";
   EXPECT_EQ(u32(kBlock + ac::kChunkCounter), 0u);
   EXPECT_EQ(takes, 0);
