@@ -67,7 +67,8 @@ class FileHandleTest : public StreamReaderTest {
     put_u32(kDirectory + D::kOpenMode, kEntryMode);
     put_u32(kDirectory + D::kFirstSector, 1);
     put_u16(kDirectory + D::kDataStart, 2);
-    for (uint32_t k = 0; k < kEntries; ++k) put_u16(kDirectory + D::kNarrowSizes + 2 * k, kEntrySectors[k]);
+    for (uint32_t k = 0; k < kEntries; ++k)
+      put_u16(kDirectory + D::kNarrowSizes + 2 * k, kEntrySectors[k]);
     put_u32(fh::kArchiveTable + 4 * kArchiveId, kDirectory);
   }
 
