@@ -3,11 +3,10 @@
 #include <set>
 
 #include "main_loop_test.h"
-#include "ppc/unbuilt_routine.h"
 #include "sound/archive_movie_client/archive_cache.h"
-#include "sound/streaming/directory_load_fake.h"
 #include "sound/streaming/host_file_device.h"
 #include "sound/streaming/server_threads.h"
+#include "sound/streaming/test_disc.h"
 
 namespace velra::test {
 namespace {
@@ -15,6 +14,8 @@ namespace {
 using namespace velra::game;
 
 constexpr uint32_t kDevice = 0x83E00000;
+constexpr uint32_t kDiscTable = 0x83E08000, kDiscName = 0x83E08080;
+constexpr uint32_t kDiscCode = kCodeBase + 0x6000;
 
 class GameInitTest : public MainLoopTest {
  protected:
@@ -57,9 +58,20 @@ TEST_F(GameInitTest, InitialisationSetsGammaCastRecordsAndWorkerEvents) {
   put_u32(0x83DC880C, 0x83120000);
   put_u32(0x83DC8810, 64);
   // The data archives' directories load at their first poll, all from one
-  // disc path into records of their own.
+  // disc file, an empty directory on a test device, into records of their
+  // own. The library's locks and pools are there as its start-up leaves them.
   constexpr uint32_t kArchivePath = 0x83E10000, kDirectories = 0x83E20000;
   put_string(kArchivePath, "game:\\data.arc");
+  prepare_file_layer(ctx, base);
+  put_string(streaming::kDirectoryMagic, "DIR");
+  TestDisc disc;
+  disc.add("\\data.arc", directory_file(base, {}));
+  disc.install(
+      ctx, base,
+      [this](uint32_t address, std::function<void(PPCContext&, uint8_t*)> fn) {
+        fake(address, std::move(fn));
+      },
+      "game", kDiscTable, kDiscName, kDiscCode);
   for (uint32_t i = 0; i < archive_cache::kArchiveCount; ++i) {
     auto& entry = guest::at<archive_cache::CacheArchiveEntry>(
         base, archive_cache::kDataArchiveTable + 28 * i);
@@ -67,11 +79,7 @@ TEST_F(GameInitTest, InitialisationSetsGammaCastRecordsAndWorkerEvents) {
     entry.directory = kDirectories + 0x200 * i;
     entry.disc_path = kArchivePath;
   }
-  DirectoryLoadFake directories;
-  game::set_unbuilt_observer(
-      [&](uint32_t address, PPCContext& c, uint8_t* b) { directories.answer(address, c, b); });
   RunOnGuestThread([&](PPCContext& c, uint8_t* b) { sub_8258DD60(c, b); });
-  game::set_unbuilt_observer({});
 
   for (uint32_t a : {0x834A2C20u, 0x834A322Cu, 0x83961314u})
     EXPECT_EQ(f32(a), 1.5f) << std::hex << a;
@@ -107,6 +115,11 @@ TEST_F(GameInitTest, InitialisationSetsGammaCastRecordsAndWorkerEvents) {
   EXPECT_EQ(u32(0x83DC8810), 64u);
   EXPECT_EQ(u32(kRenderQueue + 148), 0x83120000u);
   EXPECT_EQ(u32(kRenderQueue + 160), 0x83120000u);
+  // Every data archive's directory was loaded from the disc file.
+  EXPECT_EQ(disc.opened().size(), archive_cache::kArchiveCount);
+  for (uint32_t i = 0; i < archive_cache::kArchiveCount; ++i) {
+    EXPECT_EQ(u32(streaming::kArchiveTable + 4 * (1 + i)), kDirectories + 0x200 * i) << i;
+  }
 }
 
 }  // namespace

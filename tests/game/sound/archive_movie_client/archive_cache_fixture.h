@@ -1,18 +1,22 @@
 // ArchiveCacheTest: the archive cache over real test roots. "game:" holds the
 // disc archives arc<i>.bin, "cache:" (mounted as the game's start-up does)
 // their copies; the cache table's entries name both, and a kernel runs the
-// copy worker's thread. The streaming library's least forms are answered by
-// the fixture: the file handles of directory loads let every directory load
-// at its first poll (DirectoryLoadFake), and a disc archive opened
-// through the library is served from the bytes the test gave for it
-// (optionally spoilt for the first opens) through the file-reader object the
-// worker makes, whose interface slots are the fixture's fakes.
+// copy worker's thread. The streaming library reads both through two test
+// devices registered as "game" and "cache": a disc archive is served from the
+// bytes the test gave for it (optionally spoilt for the first opens; one the
+// test has not made reads as an empty directory), a copy from its file under
+// the cache root. A disc archive's first bytes are an empty directory, so
+// that a mount from it loads. A guest thread runs the library's I/O tick
+// throughout, as the server threads do in the game; the worker's file-reader
+// object is the library's own, its slots counted on the way.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <mutex>
 #include <random>
 #include <string>
@@ -22,11 +26,14 @@
 #include "game_test.h"
 #include "orun/kernel/kernel_state.h"
 #include "orun/kernel/tick_count.h"
+#include "orun/runtime.h"
 #include "orun/vfs.h"
 #include "ppc/unbuilt_routine.h"
 #include "sound/archive_movie_client/archive_cache.h"
+#include "sound/stream_layer/stream_readers.h"
 #include "sound/streaming/buffer_objects.h"
-#include "sound/streaming/directory_load_fake.h"
+#include "sound/streaming/file_handles.h"
+#include "sound/streaming/test_disc.h"
 
 namespace velra::test {
 
@@ -34,10 +41,14 @@ namespace ac = velra::game::archive_cache;
 namespace fs = std::filesystem;
 
 constexpr uint32_t kBlock = ac::kServiceBlock;
-constexpr uint32_t kPaths = 0x83100000;  // 64 bytes a path
+constexpr uint32_t kPaths = 0x83100000;        // 64 bytes a path
+constexpr uint32_t kDirectories = 0x83200000;  // the directory records, 0x1000 bytes each
 constexpr uint32_t kReaderTable = velra::game::streaming::kFileReaderTable;
-constexpr uint32_t kReaderCode = 0x82A79600;  // five fake routines, 16 bytes apart
-constexpr uint32_t kDiscHandleBase = 0x4000;  // library handle of archive i: base + i
+constexpr uint32_t kReaderCode = 0x82A79600;  // three counting slots, 16 bytes apart
+constexpr uint32_t kDiscDevice = 0x83180000, kCacheDevice = 0x83180100;  // interface tables
+constexpr uint32_t kDiscCode = kCodeBase + 0x6000, kCacheCode = kCodeBase + 0x6100;  // routines
+constexpr uint32_t kTickerEntry = kCodeBase + 0x6200;
+constexpr uint32_t kGuestCallEntry = kCodeBase + 0x6300;
 
 class ArchiveCacheTest : public GameTest {
  protected:
@@ -54,11 +65,15 @@ class ArchiveCacheTest : public GameTest {
     EXPECT_EQ(ctx.r3, 0u);
     put_string(ac::kCacheRootPath, "cache:\\");
     put_u32(kBlock + ac::kUtilityDrive, 1);
+    prepare_file_layer(ctx, base);
     install_reader();
-    game::set_unbuilt_observer(
-        [this](uint32_t address, PPCContext& c, uint8_t* b) { answer(address, c, b); });
+    put_string(velra::game::streaming::kDirectoryMagic, "DIR");
+    install_devices();
+    ticker_ = std::make_unique<IoTicker>(kernel, fake_routine(), kTickerEntry);
+    fake(kGuestCallEntry, [this](PPCContext& c, uint8_t* b) { guest_body_(c, b); });
   }
   void TearDown() override {
+    ticker_.reset();
     game::set_unbuilt_observer({});
     orun::vfs::FileSystem::Global().Reset({});
     std::error_code ec;
@@ -66,7 +81,7 @@ class ArchiveCacheTest : public GameTest {
     GameTest::TearDown();
   }
 
-  // Entry i: archive number 20 + i, directory word 0x100 + i, disc path
+  // Entry i: archive number 20 + i, directory record kDirectories + 0x1000 i, disc path
   // game:\arc<i>.bin and, when cached, cache:\arc<i>.bin. The data archive
   // table gets the same numbers and cache words.
   void set_entry(uint32_t i, bool cached) {
@@ -76,7 +91,7 @@ class ArchiveCacheTest : public GameTest {
     for (const uint32_t table : {ac::kCacheArchiveTable, ac::kDataArchiveTable}) {
       const uint32_t at = table + 28 * i;
       put_u32(at, 20 + i);
-      put_u32(at + 4, 0x100 + i);
+      put_u32(at + 4, kDirectories + 0x1000 * i);
       put_u32(at + 8, disc);
       put_u32(at + 12, cached ? copy : 0);
     }
@@ -87,10 +102,13 @@ class ArchiveCacheTest : public GameTest {
   fs::path copy_file(uint32_t i) const {
     return root_ / "cache" / ("arc" + std::to_string(i) + ".bin");
   }
-  // A disc archive of `size` bytes whose byte k is (k * 7 + i) & 0xFF.
+  // A disc archive of `size` bytes whose byte k is (k * 7 + i) & 0xFF, after
+  // the 12 bytes of an empty directory.
   void make_disc(uint32_t i, uint32_t size) {
     std::vector<uint8_t> bytes(size);
     for (uint32_t k = 0; k < size; ++k) bytes[k] = static_cast<uint8_t>(k * 7 + i);
+    const std::vector<uint8_t> header = directory_file(base, {});
+    std::copy_n(header.begin(), std::min<size_t>(header.size(), size), bytes.begin());
     write_file(disc_file(i), bytes);
     std::lock_guard lock(mutex);
     disc_data[i] = std::move(bytes);
@@ -112,13 +130,52 @@ class ArchiveCacheTest : public GameTest {
     fs::last_write_time(copy_file(i), fs::last_write_time(disc_file(i)) + shift);
   }
 
+  // Runs body on a guest thread of the test's kernel and waits for it to end.
+  // The library's locks are critical sections of the kernel whose threads
+  // take them: a thread of another kernel (the test's own thread is one of
+  // the global kernel) could leave one without waking the ticker's thread
+  // waiting for it, so every caller is a thread of this kernel.
+  void run_on_guest_thread(std::function<void(PPCContext&, uint8_t*)> body) {
+    guest_body_ = std::move(body);
+    const uint32_t thread = kernel.CreateThread(0, kGuestCallEntry, 0, 0);
+    ASSERT_NE(thread, 0u);
+    ASSERT_EQ(kernel.WaitForSingleObject(thread, 60000), orun::kStatusSuccess);
+  }
+  // The cache's start-up over block kBlock, on a guest thread.
+  void start_up() {
+    run_on_guest_thread([](PPCContext& c, uint8_t* b) {
+      c.r3 = kBlock;
+      sub_826AFCC0(c, b);
+    });
+  }
+
+  // The worker state of the block, asked on a guest thread (the worker's
+  // thread is one of this kernel's).
+  int32_t worker_state() {
+    int32_t state = 0;
+    run_on_guest_thread([&](PPCContext& c, uint8_t* b) {
+      c.r3 = kBlock;
+      sub_826B0488(c, b);
+      state = static_cast<int32_t>(guest::r32(c.r3));
+    });
+    return state;
+  }
+  // A thread of this kernel made through the platform's thread creation:
+  // stack size, entry; its handle.
+  uint32_t create_thread(uint32_t stack, uint32_t entry) {
+    uint32_t handle = 0;
+    run_on_guest_thread([&](PPCContext& c, uint8_t* b) {
+      c.r3 = 0, c.r4 = stack, c.r5 = entry, c.r6 = 0, c.r7 = 0, c.r8 = 0;
+      sub_82782608(c, b);
+      handle = guest::r32(c.r3);
+    });
+    return handle;
+  }
   // Polls the worker state of the block until it is not 1 (10 s at most).
   int32_t wait_for_worker() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
-      ctx.r3 = kBlock;
-      sub_826B0488(ctx, base);
-      const auto state = static_cast<int32_t>(guest::r32(ctx.r3));
+      const int32_t state = worker_state();
       if (state != 1 || std::chrono::steady_clock::now() > deadline) return state;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -127,13 +184,19 @@ class ArchiveCacheTest : public GameTest {
   orun::KernelState kernel{memory};
   fs::path root_;
   std::mutex mutex;
-  DirectoryLoadFake directories;  // every directory loads at its first poll
-  std::vector<uint32_t>& mounted_paths = directories.paths;  // path of each directory load
-  std::vector<uint32_t> sectors_requested;                   // per read start
-  std::vector<uint32_t> disc_opens;                          // archive index of each library open
+  std::vector<uint32_t> mounted_paths;  // path word of each file the library opened
+  std::vector<uint32_t> disc_opens;     // archive index of each library open of a disc file
   std::vector<uint32_t> refused_opens;  // archive indexes the library does not open
-  uint32_t spoilt_opens = 0;            // the reader serves altered bytes for this many opens
-  std::atomic<int> takes{0}, give_backs{0}, releases{0}, closes{0};
+  uint32_t spoilt_opens = 0;            // the disc serves altered bytes for this many opens
+  // The directory a disc archive the test has not made reads as.
+  std::vector<uint8_t> missing_directory;
+  std::atomic<int> takes{0}, give_backs{0}, releases{0};
+  TestDisc disc, cache_disc;
+  // Sectors the disc device has read of each disc file opened, in order.
+  std::vector<uint32_t> sectors_requested() const { return disc.sectors_read(); }
+  void clear_sectors_requested() { disc.clear_opened(); }
+  // Closes of library file handles (the file layer's trace counts them).
+  int closes() const { return u16(velra::game::streaming::kTraceBegins + 2 * 3); }
   std::vector<uint8_t> disc_data[ac::kArchiveCount];
 
   // Whether a file-reader object is in use, and the pool emptied again.
@@ -150,77 +213,65 @@ class ArchiveCacheTest : public GameTest {
   }
 
  private:
-  // The fake reader: the file's bytes up to the sectors asked for, handed
-  // out one block at a time from the reader's buffer.
-  struct ReaderState {
-    std::vector<uint8_t> data;
-    uint32_t available = 0, position = 0;
-  };
-  ReaderState reader_;
+  std::unique_ptr<IoTicker> ticker_;
+  std::function<void(PPCContext&, uint8_t*)> guest_body_;  // of run_on_guest_thread()
 
+  FakeRoutine fake_routine() {
+    return [this](uint32_t address, std::function<void(PPCContext&, uint8_t*)> fn) {
+      fake(address, std::move(fn));
+    };
+  }
+  // The archive index of a path "\\arc<i>.bin".
+  static uint32_t archive_index(const std::string& path) {
+    return static_cast<uint32_t>(std::stoul(path.substr(path.find("arc") + 3)));
+  }
+  void install_devices() {
+    missing_directory = directory_file(base, {});
+    disc.source = [this](const std::string& path) -> std::optional<std::vector<uint8_t>> {
+      std::lock_guard lock(mutex);
+      const uint32_t i = archive_index(path);
+      mounted_paths.push_back(kPaths + 128 * i);
+      disc_opens.push_back(i);
+      if (std::find(refused_opens.begin(), refused_opens.end(), i) != refused_opens.end()) {
+        return std::nullopt;
+      }
+      if (disc_data[i].empty()) return missing_directory;
+      std::vector<uint8_t> bytes = disc_data[i];
+      if (spoilt_opens > 0) {
+        --spoilt_opens;
+        for (auto& byte : bytes) byte ^= 0x5A;
+      }
+      return bytes;
+    };
+    cache_disc.source = [this](const std::string& path) -> std::optional<std::vector<uint8_t>> {
+      std::lock_guard lock(mutex);
+      const uint32_t i = archive_index(path);
+      mounted_paths.push_back(kPaths + 128 * i + 64);
+      if (!fs::exists(copy_file(i))) return std::nullopt;
+      return read_file(copy_file(i));
+    };
+    disc.install(ctx, base, fake_routine(), "game", kDiscDevice, kDiscDevice + 0x80, kDiscCode);
+    cache_disc.install(ctx, base, fake_routine(), "cache", kCacheDevice, kCacheDevice + 0x80,
+                       kCacheCode);
+  }
+  // The library's file-reader slots, the worker's takes (data acquired),
+  // give-backs (free space committed) and releases counted.
   void install_reader() {
     put_u32(kReaderTable + 12, kReaderCode);
-    put_u32(kReaderTable + 20, kReaderCode + 0x10);
-    put_u32(kReaderTable + 24, kReaderCode + 0x20);
-    put_u32(kReaderTable + 32, kReaderCode + 0x30);
-    put_u32(kReaderTable + 36, kReaderCode + 0x40);
-    using Fn = std::function<void(PPCContext&, uint8_t*)>;
-    fake(kReaderCode, Fn([this](PPCContext&, uint8_t*) { ++releases; }));
-    fake(kReaderCode + 0x10, Fn([](PPCContext&, uint8_t*) {}));
-    fake(kReaderCode + 0x20, Fn([this](PPCContext& c, uint8_t* b) {
-           std::lock_guard lock(mutex);
-           ++takes;
-           const uint32_t count = ready_locked();
-           const uint32_t at = kBlock + ac::kReaderBuffer;
-           guest::copy_to_guest(b, at, reader_.data.data() + reader_.position, count);
-           guest::store_u32(b, guest::r32(c.r6), at);
-           guest::store_u32(b, guest::r32(c.r6) + 4, count);
-         }));
-    fake(kReaderCode + 0x30, Fn([this](PPCContext&, uint8_t*) {
-           std::lock_guard lock(mutex);
-           ++give_backs;
-           reader_.position += ready_locked();
-         }));
-    fake(kReaderCode + 0x40, Fn([this](PPCContext& c, uint8_t*) {
-           std::lock_guard lock(mutex);
-           c.r3 = ready_locked();
-         }));
-  }
-  uint32_t ready_locked() const {
-    return std::min<uint32_t>(ac::kBlockSize, reader_.available - reader_.position);
-  }
-  void answer(uint32_t address, PPCContext& c, uint8_t* b) {
-    std::lock_guard lock(mutex);
-    if (directories.answer(address, c, b)) return;
-    switch (address) {
-      case 0x829A7940: {
-        const std::string path = guest::read_cstring(b, guest::r32(c.r3));
-        const uint32_t i = static_cast<uint32_t>(std::stoul(path.substr(9)));
-        disc_opens.push_back(i);
-        const bool refused =
-            std::find(refused_opens.begin(), refused_opens.end(), i) != refused_opens.end();
-        c.r3 = refused ? 0 : kDiscHandleBase + i;
-        if (refused) break;
-        reader_.data = disc_data[i];
-        if (spoilt_opens > 0) {
-          --spoilt_opens;
-          for (auto& byte : reader_.data) byte ^= 0x5A;
-        }
-        reader_.available = reader_.position = 0;
-        break;
-      }
-      case 0x829A7588: c.r3 = disc_data[guest::r32(c.r3) - kDiscHandleBase].size(); break;
-      case 0x829A6A50: {
-        const uint32_t sectors = guest::r32(c.r4);
-        sectors_requested.push_back(sectors);
-        reader_.available =
-            std::min<uint64_t>(reader_.data.size(), uint64_t{sectors} * ac::kSectorSize);
-        c.r3 = 0;
-        break;
-      }
-      case 0x829A74A8: ++closes; break;
-      default: break;
-    }
+    put_u32(kReaderTable + 24, kReaderCode + 0x10);
+    put_u32(kReaderTable + 32, kReaderCode + 0x20);
+    fake(kReaderCode, [this](PPCContext& c, uint8_t* b) {
+      ++releases;
+      sub_829A8238(c, b);
+    });
+    fake(kReaderCode + 0x10, [this](PPCContext& c, uint8_t* b) {
+      if (guest::r32(c.r4) == 1) ++takes;
+      sub_829A84A8(c, b);
+    });
+    fake(kReaderCode + 0x20, [this](PPCContext& c, uint8_t* b) {
+      if (guest::r32(c.r4) == 0) ++give_backs;
+      sub_829A84E8(c, b);
+    });
   }
 };
 

@@ -81,8 +81,7 @@ TEST_F(ArchiveCacheTest, StartUpRecordsArchivesMountsCopiesAndStartsTheWorker) {
   put_u32(kBlock + ac::kPendingLoads, 3);
   put_u32(kBlock + ac::kChunkCounter, 9);
   put_u32(kBlock + ac::kSpareWords + 36, 1);
-  ctx.r3 = kBlock;
-  sub_826AFCC0(ctx, base);
+  start_up();
 
   EXPECT_EQ(u32(kBlock + ac::kPendingLoads), 0u);
   EXPECT_EQ(u32(kBlock + ac::kChunkCounter), 0u);
@@ -105,9 +104,7 @@ TEST_F(ArchiveCacheTest, StartUpRecordsArchivesMountsCopiesAndStartsTheWorker) {
   EXPECT_NE(u32(kBlock + ac::kWorkerThread), 0u);
   EXPECT_EQ(wait_for_worker(), 0);
   EXPECT_FALSE(reader_made());
-  ctx.r3 = kBlock;
-  sub_826B0488(ctx, base);
-  EXPECT_EQ(guest::r32(ctx.r3), 0xFFFFFFFFu);
+  EXPECT_EQ(worker_state(), -1);
 }
 
 TEST_F(ArchiveCacheTest, StartUpWithAMissingCopyMountsTheDiscFiles) {
@@ -118,8 +115,7 @@ TEST_F(ArchiveCacheTest, StartUpWithAMissingCopyMountsTheDiscFiles) {
   make_copy(0);
   put_u32(kBlock + ac::kCacheReady, 1);
   put_u32(kBlock + ac::kWorkerThread, 0x1234);  // a worker is there already
-  ctx.r3 = kBlock;
-  sub_826AFCC0(ctx, base);
+  start_up();
   EXPECT_EQ(ac::kCopyNeeded(base).get(), 1);
   ASSERT_EQ(mounted_paths.size(), ac::kArchiveCount);
   for (uint32_t i = 0; i < ac::kArchiveCount; ++i) EXPECT_EQ(mounted_paths[i], kPaths + 128 * i);
@@ -132,10 +128,11 @@ TEST_F(ArchiveCacheTest, ADirectoryLoadOverTenSecondsShowsTheDamagedDiscScreen) 
     uint32_t step_ms;  // the clock moves this much per poll
     bool screen;
   };
-  // Each directory takes three chunks: two polls that do not finish (each
+  // Each directory takes three chunks (255 sizes fit the first, 256 the
+  // second, the last one the third): two polls that do not finish (each
   // starts the next chunk's read), then a third that does: 8 s passes, 12 s
   // does not.
-  directories.chunks = 3;
+  missing_directory = directory_file(base, std::vector<uint32_t>(255 + 256 + 1, 0));
   for (const Case c : {Case{4000, false}, Case{6000, true}}) {
     mounted_paths.clear();
     for (uint32_t i = 0; i < ac::kArchiveCount; ++i) set_entry(i, false);
@@ -143,17 +140,17 @@ TEST_F(ArchiveCacheTest, ADirectoryLoadOverTenSecondsShowsTheDamagedDiscScreen) 
     ac::kCopyNeeded(base) = 0;
     int screens = 0;
     uint32_t screen_user = 99;
-    directories.on_read = [&](uint32_t chunk) {
-      if (chunk > 0) orun::AdvanceGuestClocks(c.step_ms);
+    disc.on_read = [step = c.step_ms](const std::string&, int32_t sector, int32_t) {
+      if (sector > 0) orun::AdvanceGuestClocks(step);
     };
-    game::set_unbuilt_observer([&](uint32_t address, PPCContext& ctx2, uint8_t* b) {
-      if (directories.answer(address, ctx2, b)) return;
+    game::set_unbuilt_observer([&](uint32_t address, PPCContext& ctx2, uint8_t*) {
       if (address == 0x82780F88) {
         ++screens;
         screen_user = guest::r32(ctx2.r3);
       }
     });
-    sub_826B0958(ctx, base);
+    run_on_guest_thread([](PPCContext& c, uint8_t* b) { sub_826B0958(c, b); });
+    disc.on_read = nullptr;
     if (c.screen) {
       EXPECT_EQ(screens, 1);
       EXPECT_EQ(screen_user, 0u);
@@ -204,9 +201,7 @@ TEST_F(ArchiveCacheTest, CachedEntryLookupsAndTheCacheTest) {
 }
 
 TEST_F(ArchiveCacheTest, WorkerStateAnswersRunningThenItsEndOnceThenNone) {
-  ctx.r3 = kBlock;
-  sub_826B0488(ctx, base);
-  EXPECT_EQ(guest::r32(ctx.r3), 0xFFFFFFFFu);
+  EXPECT_EQ(worker_state(), -1);
   for (const auto& [exit_code, state] : {std::pair{0u, 0}, std::pair{5u, 2}}) {
     std::atomic<bool> go{false};
     constexpr uint32_t kEntry = 0x82A79680;
@@ -215,19 +210,14 @@ TEST_F(ArchiveCacheTest, WorkerStateAnswersRunningThenItsEndOnceThenNone) {
            while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
            c.r3 = code;
          }));
-    ctx.r3 = 0, ctx.r4 = 0x10000, ctx.r5 = kEntry, ctx.r6 = 0, ctx.r7 = 0, ctx.r8 = 0;
-    sub_82782608(ctx, base);
-    ASSERT_NE(ctx.r3, 0u);
-    put_u32(kBlock + ac::kWorkerThread, guest::r32(ctx.r3));
-    ctx.r3 = kBlock;
-    sub_826B0488(ctx, base);
-    EXPECT_EQ(ctx.r3, 1u);
+    const uint32_t thread = create_thread(0x10000, kEntry);
+    ASSERT_NE(thread, 0u);
+    put_u32(kBlock + ac::kWorkerThread, thread);
+    EXPECT_EQ(worker_state(), 1);
     go = true;
     EXPECT_EQ(wait_for_worker(), state);
     EXPECT_EQ(u32(kBlock + ac::kWorkerThread), 0u);
-    ctx.r3 = kBlock;
-    sub_826B0488(ctx, base);
-    EXPECT_EQ(guest::r32(ctx.r3), 0xFFFFFFFFu);
+    EXPECT_EQ(worker_state(), -1);
   }
 }
 

@@ -9,19 +9,22 @@ constexpr uint64_t kStamp = 133137664270000000ull;  // 100-ns units
 
 class ArchiveCopyWorkerTest : public ArchiveCacheTest {
  protected:
-  // Runs the worker on the test thread; its exit code.
+  // Runs the worker on a guest thread and waits for it; its exit code.
   uint32_t run_worker() {
-    ctx.r3 = kBlock;
-    ctx.r4 = 0;
-    sub_826B0098(ctx, base);
-    return guest::r32(ctx.r3);
+    uint32_t code = 0xFFFFFFFF;
+    run_on_guest_thread([&](PPCContext& c, uint8_t* b) {
+      c.r3 = kBlock;
+      c.r4 = 0;
+      sub_826B0098(c, b);
+      code = guest::r32(c.r3);
+    });
+    return code;
   }
   // Starts the worker's own thread routine on a guest thread.
   void start_worker_thread() {
-    ctx.r3 = 0, ctx.r4 = 0x1E000, ctx.r5 = 0x826B0530, ctx.r6 = 0, ctx.r7 = 0, ctx.r8 = 0;
-    sub_82782608(ctx, base);
-    ASSERT_NE(ctx.r3, 0u);
-    put_u32(kBlock + ac::kWorkerThread, guest::r32(ctx.r3));
+    const uint32_t thread = create_thread(0x1E000, 0x826B0530);
+    ASSERT_NE(thread, 0u);
+    put_u32(kBlock + ac::kWorkerThread, thread);
   }
 };
 
@@ -40,7 +43,7 @@ TEST_F(ArchiveCopyWorkerTest, CopiesInBlocksAndStampsTheVerifiedCopy) {
   for (const Case& c : cases) {
     make_disc(0, c.size);
     fs::remove(copy_file(0));
-    sectors_requested.clear();
+    clear_sectors_requested();
     takes = give_backs = releases = 0;
     put_u32(kBlock + ac::kChunkCounter, 0);
     // The entry's recorded creation time is what the copy is stamped with (a
@@ -48,7 +51,7 @@ TEST_F(ArchiveCopyWorkerTest, CopiesInBlocksAndStampsTheVerifiedCopy) {
     ac::cache_entry(base, 0).created = kStamp;
     ac::kCopyNeeded(base) = 1;
     EXPECT_EQ(run_worker(), 0u) << c.size;
-    EXPECT_EQ(sectors_requested, std::vector<uint32_t>{c.sectors}) << c.size;
+    EXPECT_EQ(sectors_requested(), std::vector<uint32_t>{c.sectors}) << c.size;
     EXPECT_EQ(u32(kBlock + ac::kChunkCounter), c.blocks_in_loop) << c.size;
     EXPECT_EQ(takes, static_cast<int>(c.takes)) << c.size;
     EXPECT_EQ(give_backs, static_cast<int>(c.give_backs)) << c.size;
@@ -147,9 +150,7 @@ TEST_F(ArchiveCopyWorkerTest, PausedNothingIsWrittenUntilTheLastReaderReleases) 
   put_u32(kBlock + ac::kLoadingFlag, 1);
   start_worker_thread();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ctx.r3 = kBlock;
-  sub_826B0488(ctx, base);
-  EXPECT_EQ(ctx.r3, 1u);
+  EXPECT_EQ(worker_state(), 1);
   EXPECT_EQ(guest::r32(u32(kBlock + ac::kLoadingFlag)), 0xFFFFFFFFu) << "the pause is acknowledged";
   EXPECT_EQ(u32(kBlock + ac::kChunkCounter), 0u);
   EXPECT_EQ(takes, 0);
@@ -167,7 +168,7 @@ TEST_F(ArchiveCopyWorkerTest, AbortEndsWithExitCodeTwoAndClosesEverything) {
   put_u32(kBlock + ac::kLoadingFlag, 2);
   EXPECT_EQ(run_worker(), 2u);
   EXPECT_EQ(takes, 0);
-  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(closes(), 1);
   EXPECT_EQ(releases, 1);
   EXPECT_EQ(fs::file_size(copy_file(0)), 0u) << "the half-made copy waits for the next start-up";
 }

@@ -1,51 +1,103 @@
 // The reader poll's recovery: a cached read that fails or stalls is restarted
 // from the archive's own file, a failed read from the own file ends the other
 // script tasks before the damaged-disc screen, and the restart count's bound.
+#include <memory>
+
 #include "asset_streaming_fixture.h"
+#include "orun/runtime.h"
 #include "core/main_loop/main_loop.h"
 #include "sound/archive_movie_client/archive_cache.h"
 #include "sound/sound_manager/archive_reads.h"
-#include "sound/streaming/directory_load_fake.h"
 
 namespace velra::test {
 namespace {
 
 namespace cache = game::archive_cache;
 
-constexpr uint32_t kHandle = 0x00C0DE00;
 constexpr uint16_t kId = 5;
 constexpr uint32_t kArchive = 6;  // not 3: an answer equal to r3 does not count
 constexpr uint32_t kPath = 0x40300000;
-constexpr uint32_t kDirectory = 0x40310000;
+constexpr uint32_t kRecord = 0x40310000;  // the archive's directory record
 
 class ArchiveReadsTest : public AssetStreamingTest {
  protected:
   void SetUp() override {
     AssetStreamingTest::SetUp();
+    file_handle_ = open_handle(9, game::streaming::kHandleReading);
     sm::ResourceReadSlot& slot = sm::read_slot(base);
-    slot.file_handle = kHandle;
+    slot.file_handle = file_handle_;
     slot.resource_id = kId;
     slot.buffer = 0x40100000;
     slot.retry_count = 0;
     put_u8(sm::kResourceFileTable + 4 * kId, kArchive);
     for (uint32_t i = 0; i < cache::kArchiveCount; ++i) put_u32(entry(i), 100 + i);
     put_u32(entry(2), kArchive);
+    put_u32(entry(2) + 4, kRecord);
     put_u32(entry(2) + 8, kPath);
     put_u32(entry(2) + 12, 1);  // cache word
-    put_u32(entry(2) + 4, kDirectory);
-    for (uint32_t address : {0x829A7328u, 0x829A6550u, 0x829A6990u}) {
-      answers[address] = [this, address](PPCContext& c, uint8_t* b) {
-        directories.answer(address, c, b);
-      };
+    // The archive's own file: a directory of one entry.
+    put_string(kPath, "arc:\\own.bin");
+    put_string(game::streaming::kDirectoryMagic, "DIR");
+    disc.add("\\own.bin", directory_file(base, {2048}));
+    run_ticks();
+  }
+  void TearDown() override {
+    ticker_.reset();
+    AssetStreamingTest::TearDown();
+  }
+  // Runs the library's I/O tick on a guest thread from now on, as the server
+  // threads do: a directory load waits for its chunks without running it.
+  void run_ticks() {
+    if (!ticker_) {
+      ticker_ = std::make_unique<IoTicker>(
+          kernel,
+          [this](uint32_t address, std::function<void(PPCContext&, uint8_t*)> fn) {
+            fake(address, std::move(fn));
+          },
+          kCodeBase + 0x6200);
     }
-    answer(0x829A7548, 9);
+  }
+  // Whether the archive's directory was loaded again from its own file.
+  bool reloaded() {
+    const std::vector<std::string> opens = disc.opened();
+    return u32(game::streaming::kArchiveTable + 4 * kArchive) == kRecord &&
+           u32(kRecord + game::streaming::ArchiveDirectory::kCount) == 1 &&
+           std::count(opens.begin(), opens.end(), "\\own.bin") == 1;
+  }
+  // The state the handle's poll answers; no read of its own attached.
+  void set_status(uint32_t status) {
+    auto& handle = game::streaming::file_handle_at(base, file_handle_);
+    handle.state = static_cast<uint8_t>(status);
+    handle.buffer = 0;
+  }
+  // Reads started on the slot's handle (the directory load reads through a
+  // handle of its own).
+  uint32_t reads() const {
+    const std::vector<uint32_t> handles = traced(game::streaming::kTraceRead);
+    return static_cast<uint32_t>(std::count(handles.begin(), handles.end(), file_handle_));
   }
   static uint32_t entry(uint32_t i) { return cache::kDataArchiveTable + 28 * i; }
   void set_cached(bool on) {
     put_u32(cache::kServiceBlock + cache::kUtilityDrive, on);
     put_u32(cache::kServiceBlock + cache::kCacheReady, on);
   }
-  DirectoryLoadFake directories;  // every directory loads at its first poll
+  // One poll of reader r3, on a guest thread of the kernel (the library's
+  // locks are the kernel's critical sections, owned by guest threads).
+  uint32_t poll(uint32_t reader) {
+    uint32_t answer = 0;
+    fake(kCodeBase + 0x6300, [&](PPCContext& c, uint8_t* b) {
+      c.r3 = reader;
+      sub_8266A658(c, b);
+      answer = guest::r32(c.r3);
+    });
+    const uint32_t thread = kernel.CreateThread(0, kCodeBase + 0x6300, 0, 0);
+    EXPECT_NE(thread, 0u);
+    EXPECT_EQ(kernel.WaitForSingleObject(thread, 120000), orun::kStatusSuccess);
+    return answer;
+  }
+  uint32_t file_handle_ = 0;
+  orun::KernelState kernel{memory};
+  std::unique_ptr<IoTicker> ticker_;
   // Makes the read `elapsed` ms old.
   void read_age(uint32_t elapsed) {
     sub_82782080(ctx, base);
@@ -64,44 +116,45 @@ TEST_F(ArchiveReadsTest, ACachedReadThatFailsOrStallsRestartsAndDropsTheCacheWor
                        Case{sm::kReadFinished, 50000, false, 0}}) {
     SCOPED_TRACE(c.status * 100000 + c.age);
     seen.clear();
-    directories.paths.clear();
+    clear_trace();
+    disc.clear_opened();
+    put_u32(game::streaming::kArchiveTable + 4 * kArchive, 0);
     set_cached(true);
     put_u32(entry(2) + 12, 1);
-    sm::read_slot(base).file_handle = kHandle;
-    answer(0x829A6C88, c.status);
+    sm::read_slot(base).file_handle = file_handle_;
+    set_status(c.status);
     read_age(c.age);
-    EXPECT_EQ(call(sub_8266A658, 0), c.answer);
-    EXPECT_EQ(count(0x829A6AF0), c.restarts ? 1u : 0u);
+    EXPECT_EQ(poll(0), c.answer);
+    EXPECT_EQ(reads(), c.restarts ? 1u : 0u);
+    EXPECT_EQ(disc.opened().empty(), !c.restarts);
     EXPECT_EQ(u32(entry(2) + 12), c.restarts ? 0u : 1u);
-    EXPECT_EQ(directories.paths.size(), c.restarts ? 1u : 0u);
     EXPECT_EQ(count(0x82780F88), 0u);
     if (c.restarts) {
-      EXPECT_EQ(r3_of(0x829A6AF0), std::vector<uint32_t>{kHandle});
-      EXPECT_EQ(directories.paths, std::vector<uint32_t>{kPath});  // the own file
-      EXPECT_EQ(u32(game::streaming::kLoaderArchive), kArchive);
-      EXPECT_EQ(sm::read_slot(base).file_handle, kHandle);
+      EXPECT_TRUE(reloaded());  // from the own file
+      EXPECT_EQ(sm::read_slot(base).file_handle, file_handle_);
     }
   }
   // An archive that reads from its own file has no time limit.
   put_u32(entry(2) + 12, 0);
   seen.clear();
-  sm::read_slot(base).file_handle = kHandle;
-  answer(0x829A6C88, 0);
+  clear_trace();
+  sm::read_slot(base).file_handle = file_handle_;
+  set_status(0);
   read_age(70000);
-  EXPECT_EQ(call(sub_8266A658, 0), 1u);
-  EXPECT_EQ(count(0x829A6AF0), 0u);
+  EXPECT_EQ(poll(0), 1u);
+  EXPECT_EQ(reads(), 0u);
 }
 
 TEST_F(ArchiveReadsTest, TheRestartCountStaysWithinItsBound) {
   set_cached(true);
-  answer(0x829A6C88, sm::kReadFailed);
   for (const auto& [before, after] : {std::pair<uint32_t, uint32_t>{0, 1},
                                       {0x7FFFFFFE, 0x7FFFFFFE},
                                       {0x7FFFFFFF, 0x7FFFFFFE},
                                       {0x80000000, 0}}) {
     put_u32(entry(2) + 12, 1);
+    set_status(sm::kReadFailed);
     sm::read_slot(base).retry_count = before;
-    call(sub_8266A658, 0);
+    poll(0);
     EXPECT_EQ(sm::read_slot(base).retry_count, after) << before;
   }
 }
@@ -114,22 +167,21 @@ TEST_F(ArchiveReadsTest, AFailedOwnFileReadDeletesTheOtherTasksThenShowsTheDamag
   answers[0x82780F88] = [&](PPCContext&, uint8_t* b) {
     for (uint32_t id : {1u, 5u, 23u}) flags_at_screen.push_back(game::task(b, id).flags);
   };
-  answer(0x829A6C88, sm::kReadFailed);
-  EXPECT_EQ(call(sub_8266A658, 0), 1u);
+  set_status(sm::kReadFailed);
+  EXPECT_EQ(poll(0), 1u);
   EXPECT_EQ(flags_at_screen, (std::vector<uint32_t>{0, game::kTaskInUse, 0}));
-  EXPECT_EQ(count(0x829A6AF0), 0u);  // no restart
+  EXPECT_EQ(reads(), 0u);  // no restart
 }
 
 TEST_F(ArchiveReadsTest, OnlyReaderZeroWithAHandleIsPolled) {
-  answer(0x829A6C88, sm::kReadFinished);
-  EXPECT_EQ(call(sub_8266A658, 1), 0u);
-  EXPECT_EQ(sm::read_slot(base).file_handle, kHandle);
+  set_status(sm::kReadFinished);
+  EXPECT_EQ(poll(1), 0u);
+  EXPECT_EQ(sm::read_slot(base).file_handle, file_handle_);
   EXPECT_EQ(sm::read_slot(base).poll_count, 0u);
-  EXPECT_EQ(call(sub_8266A658, 0), 0u);  // finished: closed
+  EXPECT_EQ(poll(0), 0u);  // finished: closed
   EXPECT_EQ(sm::read_slot(base).file_handle, 0u);
-  EXPECT_EQ(r3_of(0x829A74A8), std::vector<uint32_t>{kHandle});
-  EXPECT_EQ(call(sub_8266A658, 0), 0u);  // no handle
-  EXPECT_EQ(count(0x829A6C88), 1u);
+  EXPECT_EQ(traced(game::streaming::kTraceClose), std::vector<uint32_t>{file_handle_});
+  EXPECT_EQ(poll(0), 0u);  // no handle
 }
 
 }  // namespace

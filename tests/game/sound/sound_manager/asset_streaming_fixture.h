@@ -1,7 +1,11 @@
 // Fixture of the load-queue and asset-slot tests: a free load queue and
 // loaded-resource table, every asset slot idle, a buffer plan with one
 // buffer per slot file, and the routines that are not translated yet
-// logged by address with r3 and r4, answerable by the test.
+// logged by address with r3 and r4, answerable by the test. The library's
+// file handles and archive directories are real: every archive id names one
+// directory record the test fills, whose file a test device "arc" serves
+// (every path opens, its sectors read as zeros), and the file calls are seen
+// in the file layer's trace.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +16,9 @@
 #include "game_test.h"
 #include "ppc/unbuilt_routine.h"
 #include "sound/sound_manager/sound_records.h"
+#include "sound/stream_layer/stream_readers.h"
+#include "sound/streaming/file_handles.h"
+#include "sound/streaming/test_disc.h"
 
 namespace velra::test {
 
@@ -33,6 +40,14 @@ class AssetStreamingTest : public GameTest {
       seen.push_back({address, guest::r32(c.r3), c.r4});
       if (auto it = answers.find(address); it != answers.end()) it->second(c, b);
     });
+    prepare_file_layer(ctx, base);
+    disc.source = [](const std::string&) { return std::optional{std::vector<uint8_t>{}}; };
+    disc.install(
+        ctx, base,
+        [this](uint32_t address, std::function<void(PPCContext&, uint8_t*)> fn) {
+          fake(address, std::move(fn));
+        },
+        "arc", kDiscTable, kDiscTable + 0x80, kDiscCode);
     put_u32(0x834A3254, 0xF1);  // a scheduler handle that is no fiber: a yield returns
     for (uint32_t i = 0; i < sm::kLoadRequestCount; ++i) free_request(i);
     for (uint32_t i = 0; i < sm::kLoadedResourceCount; ++i) put_loaded(i, 0xFFFF, 0xFFFFFFFF, 0);
@@ -110,6 +125,74 @@ class AssetStreamingTest : public GameTest {
     std::vector<uint32_t> out;
     for (const SeenCall& s : seen)
       if (s.address == address) out.push_back(s.r3);
+    return out;
+  }
+
+  // Archive `id` (-1: every id) names the directory record kDirectory of the
+  // file "arc:\\archive.bin": kDirectoryEntries entries from sector 0, each
+  // of `sectors` sectors (narrow form); 0 sectors: a directory without
+  // entries.
+  void put_entry_sectors(uint32_t sectors, int32_t id = -1) {
+    put_directory(sectors == 0 ? 0 : kDirectoryEntries, false, sectors, id);
+  }
+  // The same in the wide form, each entry `bytes` bytes.
+  void put_entry_bytes(uint32_t bytes, int32_t id = -1) {
+    put_directory(kDirectoryEntries, true, bytes, id);
+  }
+  void put_directory(uint32_t count, bool wide, uint32_t size, int32_t id) {
+    using D = game::streaming::ArchiveDirectory;
+    guest::fill_guest(base, kDirectory, 0, game::streaming::directory_record_size(true, count));
+    put_u32(kDirectory + D::kRecordSize, game::streaming::directory_record_size(wide, count));
+    put_u32(kDirectory + D::kCount, count);
+    put_u16(kDirectory + D::kCount16, static_cast<uint16_t>(count));
+    put_u8(kDirectory + D::kForm, wide ? game::streaming::kWideForm : 0);
+    put_string(kDirectory + D::kPath, "arc:\\archive.bin");
+    for (uint32_t k = 0; k < count; ++k) {
+      if (wide) {
+        put_u32(kDirectory + D::kWideSizes + 4 * k, size);
+      } else {
+        put_u16(kDirectory + D::kNarrowSizes + 2 * k, static_cast<uint16_t>(size));
+      }
+    }
+    for (uint32_t i = 0; i < game::streaming::kArchiveCount; ++i) {
+      if (id < 0 || i == static_cast<uint32_t>(id))
+        put_u32(game::streaming::kArchiveTable + 4 * i, kDirectory);
+    }
+  }
+  static constexpr uint32_t kDirectory = 0x40380000;
+  static constexpr uint32_t kDirectoryEntries = 0x103;
+  static constexpr uint32_t kDiscTable = 0x40390000;
+  static constexpr uint32_t kDiscCode = kCodeBase + 0x6000;
+  TestDisc disc;
+
+  // A file handle open on `sectors` sectors in state `state`.
+  uint32_t open_handle(int32_t sectors, uint8_t state) {
+    sub_829A6350(ctx, base);
+    const uint32_t h = guest::r32(ctx.r3);
+    auto& handle = game::streaming::file_handle_at(base, h);
+    handle.size_sectors = sectors;
+    handle.state = state;
+    return h;
+  }
+  // Clears the file layer's trace: its ring, next slot and begin counts.
+  void clear_trace() {
+    namespace fs = game::streaming;
+    guest::fill_guest(base, fs::kTraceRing, 0, 16 * fs::kTraceEntries);
+    guest::fill_guest(base, fs::kTraceBegins, 0, 32);
+    put_u32(fs::kTraceNext, 0);
+  }
+  // How often the file layer began operation op (open, open entry, close,
+  // read, stop), and the first argument (the handle) of those of its last
+  // 16 entries, oldest first.
+  uint32_t file_calls(uint32_t op) const { return u16(game::streaming::kTraceBegins + 2 * op); }
+  std::vector<uint32_t> traced(uint32_t op) const {
+    namespace fs = game::streaming;
+    std::vector<uint32_t> out;
+    const uint32_t next = u32(fs::kTraceNext);
+    for (uint32_t i = 0; i < fs::kTraceEntries; ++i) {
+      const uint32_t entry = fs::kTraceRing + 16 * ((next + i) % fs::kTraceEntries);
+      if (u8(entry) == op && u8(entry + 1) == 0) out.push_back(u32(entry + 4));
+    }
     return out;
   }
 

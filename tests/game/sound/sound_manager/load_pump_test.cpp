@@ -26,11 +26,7 @@ class LoadPumpTest : public AssetStreamingTest {
   uint32_t loading_flag() { return u32(cache::kServiceBlock + cache::kLoadingFlag); }
   // Every archive entry opens with a handle, is two sectors long and ends at
   // its first poll.
-  void reads_finish() {
-    answer(0x829A79E8, 0x4444);
-    answer(0x829A7548, 2);
-    answer(0x829A6C88, 3);
-  }
+  void reads_finish() { put_entry_sectors(2); }
   // Whether the table holds (id, buffer) as loaded.
   bool holds(uint16_t id, uint32_t buffer) {
     for (uint32_t i = 0; i < sm::kLoadedResourceCount; ++i) {
@@ -132,10 +128,10 @@ TEST_F(LoadPumpTest, ASynchronousLoadQueuesAtMinusThirtyAndPumpsUntilLoaded) {
     put_loaded(0, 0xFFFF, 0xFFFFFFFF, 0);
     put_loaded(1, 0xFFFF, 0xFFFFFFFF, 0);
   }
-  seen.clear();
+  clear_trace();
   EXPECT_EQ(call(sub_82669F88, 0xFFFF, kB), 0u);  // no id: nothing queued or read
   EXPECT_EQ(request(0).state, sm::kRequestFree);
-  EXPECT_EQ(count(0x829A79E8), 0u);
+  EXPECT_EQ(file_calls(game::streaming::kTraceOpenEntry), 0u);
 }
 
 TEST_F(LoadPumpTest, ALoadRefusedByAFullQueueIsQueuedAgainAndArrives) {
@@ -161,15 +157,15 @@ TEST_F(LoadPumpTest, ASynchronousLoadThatCannotArriveEnds) {
         Case{"never started", true, false, false, 0}}) {
     SCOPED_TRACE(c.name);
     reads_finish();
-    if (!c.opens) answer(0x829A79E8, 0);
+    if (!c.opens) put_entry_sectors(0);
     for (uint32_t i = 0; i < sm::kLoadedResourceCount; ++i)
       put_loaded(i, c.table_full ? 300 + i : 0xFFFF,
                  c.table_full ? kB + 0x1000 * (i + 1) : 0xFFFFFFFF, c.table_full ? 0x800 : 0);
     sm::load_queue(base).read_limit = c.started ? 1 : 0;
-    seen.clear();
+    clear_trace();
     EXPECT_EQ(call(sub_82669F88, 9, kB), 0u);
     EXPECT_EQ(call(sub_8266A0B0, 9, kB), 0u);
-    EXPECT_EQ(count(0x829A79E8), c.opens_tried);
+    EXPECT_EQ(file_calls(game::streaming::kTraceOpenEntry), c.opens_tried);
     EXPECT_EQ(call(sub_8266A0B0, 300, kB + 0x1000), c.table_full ? 1u : 0u);  // nothing else lost
     EXPECT_EQ(request(0).state, sm::kRequestFree);                            // not left queued
     sm::load_queue(base).read_limit = 1;

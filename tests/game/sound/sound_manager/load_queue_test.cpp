@@ -68,9 +68,11 @@ TEST_F(LoadQueueTest, CancellingABufferFreesItsReadAndQueuedRequestsAndStopsTheR
   put_request(1, 0, sm::kRequestQueued, 22, kB);
   put_request(2, 0, sm::kRequestQueued, 23, kB);
   put_request(3, -1, sm::kRequestQueued, 24, kOther);
-  sm::read_slot(base).file_handle = 0x77;
+  const uint32_t reading = open_handle(4, game::streaming::kHandleReading);
+  sm::read_slot(base).file_handle = reading;
   call(sub_8266A128, kB);
-  EXPECT_EQ(r3_of(0x829A6B50), std::vector<uint32_t>{0x77});  // the read is stopped
+  // The read is stopped.
+  EXPECT_EQ(traced(game::streaming::kTraceStop), std::vector<uint32_t>{reading});
   EXPECT_EQ(sm::read_slot(base).file_handle, 0u);
   EXPECT_EQ(request(0).resource_id, 24u);
   for (uint32_t i = 1; i < 4; ++i) {
@@ -112,28 +114,30 @@ TEST_F(LoadQueueTest, TheIdOfABufferIsItsLoadedIdElseItsFirstRequestsElseNone) {
 
 TEST_F(LoadQueueTest, AReadStartsIntoTheSlotAndAnEntryThatNeverOpensIsGivenUp) {
   put_u32(sm::kResourceFileTable + 4 * 9, 0x03000102);  // archive 3, entry 0x102
-  answer(0x829A7548, 3);
+  namespace fs = game::streaming;
+  put_entry_sectors(3, 3);
   int opens = 0;
-  answers[0x829A79E8] = [&](PPCContext& c, uint8_t*) {
-    EXPECT_EQ(guest::r32(c.r3), 3u);
-    EXPECT_EQ(guest::r32(c.r4), 0x102u);
-    c.r3 = ++opens == 2 ? 0x4444 : 0;
+  disc.source = [&](const std::string&) -> std::optional<std::vector<uint8_t>> {
+    if (++opens == 1) return std::nullopt;  // the first open fails
+    return std::vector<uint8_t>{};
   };
   constexpr uint32_t kSizeWord = 0x40300000;
   EXPECT_EQ(call(sub_8266A590, 9, kB, kSizeWord, 0x55), 0u);
-  EXPECT_EQ(opens, 2);
+  EXPECT_EQ(file_calls(fs::kTraceOpenEntry), 2u);
   const sm::ResourceReadSlot& slot = sm::read_slot(base);
-  EXPECT_EQ(slot.file_handle, 0x4444u);
+  EXPECT_EQ(slot.file_handle, fs::file_handle_address(0));
+  // Entry 0x102 of archive 3: after 0x102 entries of 3 sectors.
+  EXPECT_EQ(fs::file_handle_at(base, slot.file_handle).base_sector.get(), 0x102 * 3);
   EXPECT_EQ(slot.byte_size, 3u * 2048);
   EXPECT_EQ(slot.parameter, 0x55u);
   EXPECT_EQ(u32(kSizeWord), 3u * 2048);
-  EXPECT_EQ(count(0x829A6AF0), 1u);
+  EXPECT_EQ(traced(fs::kTraceRead), std::vector<uint32_t>{fs::file_handle_address(0)});
 
-  answer(0x829A79E8, 0);
-  seen.clear();
+  put_entry_sectors(0);
+  clear_trace();
   EXPECT_EQ(call(sub_8266A590, 9, kB, kSizeWord, 0), 0u);
-  EXPECT_EQ(count(0x829A79E8), 64u);
-  EXPECT_EQ(count(0x829A6AF0), 0u);
+  EXPECT_EQ(file_calls(fs::kTraceOpenEntry), 64u);
+  EXPECT_EQ(file_calls(fs::kTraceRead), 0u);
   EXPECT_EQ(slot.file_handle, 0u);
   EXPECT_EQ(u32(kSizeWord), 0u);
 }
@@ -141,15 +145,19 @@ TEST_F(LoadQueueTest, AReadStartsIntoTheSlotAndAnEntryThatNeverOpensIsGivenUp) {
 TEST_F(LoadQueueTest, LoadIntoNewMemoryGivesZeroWhenNothingCanBeHad) {
   constexpr uint32_t kSizeWord = 0x40300000;
   put_u32(kSizeWord, 0x1234);
-  answer(0x829A79E8, 0x4444);
-  answer(0x829A7548, 0x100000);  // 2 GiB: more physical memory than there is
+  put_u32(sm::kResourceFileTable + 4 * 9, 0x03000102);  // archive 3, entry 0x102
+  // The largest entry a directory can hold, 0x7FFFFFFF bytes (0x100000
+  // sectors): more physical memory than there is.
+  put_entry_bytes(0x7FFFFFFF);
   EXPECT_EQ(call(sub_8266A8F0, 9, kSizeWord), 0u);
-  EXPECT_EQ(count(0x829A6AF0), 0u);  // nothing read
-  EXPECT_EQ(count(0x829A74A8), 1u);  // the handle was closed
+  // The handle was closed.
+  EXPECT_EQ(traced(game::streaming::kTraceClose),
+            std::vector<uint32_t>{game::streaming::file_handle_address(0)});
+  EXPECT_EQ(game::streaming::file_handle_at(base, game::streaming::file_handle_address(0)).in_use,
+            0);
   EXPECT_EQ(u32(kSizeWord), 0u);
 
-  answer(0x829A7548, 2);
-  answer(0x829A6C88, 3);  // the read ends at its first poll
+  put_entry_sectors(2);
   sm::load_queue(base).read_limit = 1;
   const uint32_t buffer = call(sub_8266A8F0, 9, kSizeWord);
   EXPECT_NE(buffer, 0u);

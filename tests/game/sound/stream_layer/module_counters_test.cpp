@@ -119,8 +119,14 @@ TEST_F(ModuleCountersTest, TheFileLayerTablesAreSetBackByItsFirstStartAndLastSto
   EXPECT_EQ(u8(kTraceRing), 7);
   EXPECT_TRUE(unbuilt.empty());
 
+  // The last stop closes the open handle first: its reader is destroyed.
+  constexpr uint32_t kHandleReader = 0x83DD6AA0 + 104 * 41;
+  put_u32(kFileHandles + 4, kHandleReader);
+  put_u8(kHandleReader, 1);
+  put_u8(kHandleReader + 1, 1);
   sub_829B15E0(ctx, base);
-  EXPECT_EQ(unbuilt, std::vector<uint32_t>{0x829A74E0});  // the handles are closed first
+  EXPECT_EQ(u8(kHandleReader), 0);
+  EXPECT_TRUE(unbuilt.empty());
   expect_reset();
 }
 

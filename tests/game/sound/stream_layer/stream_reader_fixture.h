@@ -87,6 +87,7 @@ class StreamReaderTest : public GameTest {
     game::set_unbuilt_observer(
         [this](uint32_t address, PPCContext& c, uint8_t* b) { answer(address, c, b); });
     sub_829B0430(ctx, base);  // the library's global lock
+    sub_829B63C8(ctx, base);  // the copy module, whose job list the device list pass runs
     put_u32(game::streaming::kIoTickStart, kTickHookCode);
     fake(kTickHookCode, [this](PPCContext&, uint8_t*) { ++server_passes; });
     install_reports();

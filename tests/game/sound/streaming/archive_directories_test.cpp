@@ -1,14 +1,18 @@
-// The archive directory loader over fake file handles: the handle routines it
-// calls answer through the unbuilt-routine observer as one file of test bytes,
-// read in whole sectors from a handle's base sector and position. A read
-// lands at once, or stays in state 2 until the test finishes it.
+// The archive directory loader over the library's own file handles: the
+// archive's file is one file of test bytes on a test device registered as
+// "DISC", read in whole sectors from a handle's base sector and position. A
+// read lands within the read start that asks for it, or stays in flight while
+// the device answers busy until the test lets it land. What the file layer
+// did is read from its trace ring.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "library_test.h"
-#include "ppc/unbuilt_routine.h"
 #include "sound/streaming/archive_directories.h"
+#include "sound/streaming/file_handles.h"
+#include "test_disc.h"
 
 namespace velra::test {
 namespace {
@@ -21,10 +25,10 @@ constexpr uint32_t kSecondRecord = 0x83600000;
 constexpr uint32_t kPath = 0x83100000;
 constexpr uint32_t kName = 0x83100200;
 constexpr uint32_t kResults = 0x83100400;  // open mode, first sector, sectors, bytes
-constexpr uint32_t kScratch = 0x83100500;
 constexpr uint32_t kOpenMode = 0x5EED0003;
-constexpr uint32_t kHandles = game::stream_layer::kFileHandles;
-constexpr uint32_t kHandleSize = 52;
+constexpr uint32_t kDiscTable = 0x83100600, kDiscName = 0x83100680;
+constexpr uint32_t kDiscCode = kCodeBase + 0x6000;
+constexpr uint32_t kStatusBusy = 2, kStatusFailed = 3;
 
 // Little-endian words of a directory file.
 void put_le32(std::vector<uint8_t>& file, uint32_t at, uint32_t value) {
@@ -50,11 +54,16 @@ struct Lookup {
   std::string name;
 };
 
+// One entry of the file layer's trace ring.
+struct Traced {
+  uint32_t operation, phase, a, b, c;
+};
+
 class ArchiveDirectoryTest : public LibraryTest {
  protected:
   void SetUp() override {
     LibraryTest::SetUp();
-    sub_829B0430(ctx, base);  // the global lock
+    prepare_file_layer(ctx, base);
     put_u32(kLoaderArchive, 0xFFFFFFFFu);
     put_u32(kLoaderState, LoaderState::kIdle);
     put_string(kDirectoryMagic, "DIR8");
@@ -75,92 +84,54 @@ class ArchiveDirectoryTest : public LibraryTest {
       text(address, name);
     }
     put_string(kPath, "DISC:data\\sound.arc");
-    game::set_unbuilt_observer(
-        [this](uint32_t address, PPCContext& c, uint8_t* b) { handle_call(address, c, b); });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    LibraryTest::TearDown();
+    disc.source = [this](const std::string&) -> std::optional<std::vector<uint8_t>> {
+      if (open_fails) return std::nullopt;
+      return file;
+    };
+    disc.install(
+        ctx, base,
+        [this](uint32_t address, std::function<void(PPCContext&, uint8_t*)> fn) {
+          fake(address, std::move(fn));
+        },
+        "DISC", kDiscTable, kDiscName, kDiscCode);
+    clear_trace();
   }
 
-  // ---- The fake file handles ----
+  // ---- The file layer's trace ----
 
-  uint32_t allocate() {
-    for (uint32_t i = 0; i < 16; ++i) {
-      const uint32_t h = kHandles + kHandleSize * i;
-      if (u8(h) != 0) continue;
-      put_u8(h, 1);
-      put_u8(h + kFileHandleState, 1);
-      return h;
+  // Empties the trace ring as the file layer's module start leaves it, and
+  // the count of reads started.
+  void clear_trace() {
+    guest::fill_guest(base, kTraceRing, 0xFF, kTraceEntries * sizeof(TraceEntry));
+    put_u32(kTraceNext, 0);
+    put_u16(kTraceBegins + 2 * kTraceRead, 0);
+  }
+  // The entries written since, oldest first (at most 16).
+  std::vector<Traced> trace() const {
+    std::vector<Traced> out;
+    for (uint32_t slot = 0; slot < kTraceEntries; ++slot) {
+      const uint32_t at = kTraceRing + sizeof(TraceEntry) * slot;
+      if (u8(at) == 0xFF) break;
+      out.push_back({u8(at), u8(at + 1), u32(at + 4), u32(at + 8), u32(at + 12)});
     }
-    return 0;
+    return out;
   }
-  int32_t file_sectors() const {
-    return static_cast<int32_t>((file.size() + kSectorBytes - 1) / kSectorBytes);
-  }
-
-  void handle_call(uint32_t address, PPCContext& c, uint8_t* b) {
-    const uint32_t r3 = r32(c.r3), r4 = r32(c.r4), r5 = r32(c.r5), r6 = r32(c.r6);
-    switch (address) {
-      case 0x829A62B8: c.r3 = r3 >= 256 || r4 == 0 ? guest::sign_extend(-3) : 0; break;
-      case 0x829A6230: traces.push_back({r3, r4}); break;
-      case 0x829A6350: c.r3 = allocate(); break;
-      case 0x829A7328: {
-        opened.push_back(guest::read_cstring(b, r3, 400));
-        const uint32_t h = open_fails ? 0 : allocate();
-        if (h != 0) {
-          put_u32(h + 44, r5);
-          put_u32(h + 48, r4);
-          put_u32(h + 12, r6 == kWholeFile ? static_cast<uint32_t>(file_sectors()) : r6);
-          put_u32(h + 16, 0);
-        }
-        c.r3 = h;
-        break;
-      }
-      case 0x829A73E0: {  // the entry's place, through the loader's own lookup
-        PPCContext lookup = c;
-        lookup.r3 = r4, lookup.r4 = r5, lookup.r5 = 0;
-        lookup.r6 = kScratch, lookup.r7 = kScratch + 4, lookup.r8 = kScratch + 8;
-        lookup.r9 = kScratch + 12;
-        sub_829A6CE8(lookup, b);
-        if (r32(lookup.r3) != 0) {
-          c.r3 = guest::sign_extend(-3);
-          break;
-        }
-        put_u32(r3 + 44, u32(kScratch + 4));
-        put_u32(r3 + 48, u32(kScratch));
-        put_u32(r3 + 12, u32(kScratch + 8));
-        put_u32(r3 + 16, 0);
-        c.r3 = 0;
-        break;
-      }
-      case 0x829A6550: {
-        reads.push_back({r3, r4, r5});
-        const auto count = static_cast<int32_t>(r4);
-        if (r3 == 0 || count < 0 || count >= 0x100000 || r5 == 0) {
-          c.r3 = guest::sign_extend(-3);
-          break;
-        }
-        const auto position = static_cast<int32_t>(u32(r3 + 16));
-        const int32_t n = std::min(count, static_cast<int32_t>(u32(r3 + 12)) - position);
-        const uint64_t from = (uint64_t{u32(r3 + 44)} + position) * kSectorBytes;
-        for (uint64_t i = 0; i < uint64_t{kSectorBytes} * n; ++i) {
-          put_u8(r5 + static_cast<uint32_t>(i), from + i < file.size() ? file[from + i] : 0);
-        }
-        put_u32(r3 + 16, static_cast<uint32_t>(position + n));
-        put_u8(r3 + kFileHandleState, n == 0 || reads_land_at_once ? 3 : 2);
-        c.r3 = guest::sign_extend(n);
-        break;
-      }
-      case 0x829A6990:
-        closed.push_back(r3);
-        if (r3 != 0) guest::fill_guest(b, r3, 0, kHandleSize);
-        break;
-      default: break;
+  // The begin entries of one operation since: its arguments.
+  std::vector<Traced> begun(TraceOperation operation) const {
+    std::vector<Traced> out;
+    for (const Traced& t : trace()) {
+      if (t.operation == operation && t.phase == 0) out.push_back(t);
     }
+    return out;
   }
-  // Lets the read that runs on the loader's handle land.
-  void land_read() { put_u8(u32(kLoaderHandle) + kFileHandleState, 3); }
+  // Reads into memory started since (any number).
+  uint32_t reads_started() const { return u16(kTraceBegins + 2 * kTraceRead); }
+
+  // Lets the reads the device holds land: the next I/O tick finishes them.
+  void land_read() {
+    disc.status = 1;
+    sub_829B0900(ctx, base);
+  }
 
   // ---- The loader's entry points ----
 
@@ -222,19 +193,9 @@ class ArchiveDirectoryTest : public LibraryTest {
     return std::find(hook_texts.begin(), hook_texts.end(), t) != hook_texts.end();
   }
 
-  struct Read {
-    uint32_t handle, count, destination;
-  };
-  struct Trace {
-    uint32_t operation, phase;
-  };
-  std::vector<uint8_t> file;
-  bool reads_land_at_once = true;
+  std::vector<uint8_t> file;  // the archive's file, as each open finds it
   bool open_fails = false;
-  std::vector<std::string> opened;
-  std::vector<Read> reads;
-  std::vector<uint32_t> closed;
-  std::vector<Trace> traces;
+  TestDisc disc;
 };
 
 TEST_F(ArchiveDirectoryTest, CountsUpTo65535LoadAndLargerOrTopBitCountsFail) {
@@ -250,12 +211,12 @@ TEST_F(ArchiveDirectoryTest, CountsUpTo65535LoadAndLargerOrTopBitCountsFail) {
     file = directory(c.count, {});
     file.resize(std::max<size_t>(file.size(), 8 + size_t{8} * std::min(c.count, 65535u)));
     hook_texts.clear();
-    reads.clear();
+    clear_trace();
     ASSERT_EQ(start(200, kWideForm), 0);
     int32_t state = 0;
     EXPECT_EQ(polls_until_done(200, state), c.polls);
     EXPECT_EQ(state, c.state);
-    EXPECT_EQ(reads.size(), static_cast<size_t>(c.polls));
+    EXPECT_EQ(reads_started(), static_cast<uint32_t>(c.polls));
     EXPECT_EQ(u32(kLoaderHandle), 0u);  // ended either way
     EXPECT_EQ(reported("count"), c.state == LoaderState::kFailed);
     if (c.state == LoaderState::kLoaded) {
@@ -283,10 +244,11 @@ TEST_F(ArchiveDirectoryTest, Entry255OfA256EntryDirectoryIsWordOneOfTheSecondChu
   for (uint32_t k = 0; k < 256; ++k) {
     ASSERT_EQ(u32(kRecord + ArchiveDirectory::kWideSizes + 4 * k), sizes[k]) << k;
   }
+  const std::vector<Traced> reads = begun(kTraceRead);
   ASSERT_EQ(reads.size(), 2u);
-  for (const Read& r : reads) {
-    EXPECT_EQ(r.count, 1u);
-    EXPECT_EQ(r.destination, kDirectoryChunk);
+  for (const Traced& r : reads) {
+    EXPECT_EQ(r.b, 1u);  // sectors
+    EXPECT_EQ(r.c, kDirectoryChunk);
   }
   EXPECT_EQ(poll(17), LoaderState::kLoaded);  // the load has ended: its state stays
 }
@@ -372,7 +334,7 @@ TEST_F(ArchiveDirectoryTest, LookupsOutsideTheDirectoryAnswerMinus3WithEmptyResu
 }
 
 TEST_F(ArchiveDirectoryTest, APollForAnotherIdAnswersMinus3AndTheLoadGoesOn) {
-  reads_land_at_once = false;
+  disc.status = kStatusBusy;
   std::vector<uint32_t> sizes(256, 4096);
   file = directory(256, sizes);
   ASSERT_EQ(start(9, kWideForm), 0);
@@ -430,16 +392,17 @@ TEST_F(ArchiveDirectoryTest, RefusedStartsLeaveTheLoaderFailedWithNoHandleOpen) 
                         Case{"a whole sector", 0x83500000, 4095, 0, nullptr}}) {
     SCOPED_TRACE(c.what);
     hook_texts.clear();
-    reads.clear();
+    clear_trace();
     EXPECT_EQ(start_with(31, 0, 0, kPath, kRecord, c.chunk, c.chunk_bytes, kWideForm, 400),
               c.result);
-    EXPECT_EQ(reads.empty(), c.result != 0);
+    EXPECT_EQ(reads_started() == 0, c.result != 0);
     if (c.text != nullptr) {
       EXPECT_TRUE(reported(c.text));
       EXPECT_EQ(static_cast<int32_t>(u32(kLoaderState)), LoaderState::kFailed);
       EXPECT_EQ(u32(kLoaderHandle), 0u);
     } else {
-      EXPECT_EQ(reads[0].count, 1u);  // 4,095 bytes hold one sector
+      ASSERT_EQ(begun(kTraceRead).size(), 1u);
+      EXPECT_EQ(begun(kTraceRead)[0].b, 1u);  // 4,095 bytes hold one sector
       EXPECT_EQ(poll(31), LoaderState::kLoaded);
     }
   }
@@ -448,17 +411,19 @@ TEST_F(ArchiveDirectoryTest, RefusedStartsLeaveTheLoaderFailedWithNoHandleOpen) 
   EXPECT_EQ(start(31, kWideForm), -1);
   EXPECT_TRUE(reported("open failed"));
   open_fails = false;
-  opened.clear();
-  put_string(kPath, std::string(256, 'p'));
+  disc.clear_opened();
+  const std::string longest = "DISC:" + std::string(250, 'p');
+  put_string(kPath, longest + "p");
   EXPECT_EQ(start(31, kWideForm), -1);
-  EXPECT_TRUE(opened.empty());
-  put_string(kPath, std::string(255, 'p'));
+  EXPECT_TRUE(disc.opened().empty());
+  put_string(kPath, longest);
   EXPECT_EQ(start(31, kWideForm), 0);
-  EXPECT_EQ(string_at(kRecord + ArchiveDirectory::kPath), std::string(255, 'p'));
+  EXPECT_EQ(disc.opened(), std::vector<std::string>{std::string(250, 'p')});
+  EXPECT_EQ(string_at(kRecord + ArchiveDirectory::kPath), longest);
 }
 
 TEST_F(ArchiveDirectoryTest, AStartWhileLoadingIsRefusedAndTheLoadGoesOn) {
-  reads_land_at_once = false;
+  disc.status = kStatusBusy;
   file = directory(1, {1});
   ASSERT_EQ(start(8, kWideForm), 0);
   const uint32_t handle = u32(kLoaderHandle);
@@ -479,16 +444,25 @@ TEST_F(ArchiveDirectoryTest, AFailedReadKeepsItsHandleUntilTheNextStart) {
   EXPECT_TRUE(reported("bad magic"));
   EXPECT_EQ(u32(kLoaderHandle), 0u);
 
+  // The device fails the chunk's read (the readers give up at the first
+  // failed read).
   file = directory(1, {1});
   file[3] = 'X';  // the fourth byte is not checked
+  disc.on_read = [this](const std::string&, int32_t, int32_t) { disc.status = kStatusFailed; };
   ASSERT_EQ(start(8, kWideForm), 0);
   const uint32_t handle = u32(kLoaderHandle);
-  put_u8(handle + kFileHandleState, LoaderState::kFailed);
+  ASSERT_NE(handle, 0u);
+  EXPECT_EQ(u8(handle + kFileHandleState), kHandleFailed);
   EXPECT_EQ(poll(8), LoaderState::kFailed);
   EXPECT_EQ(u32(kLoaderHandle), handle);
-  closed.clear();
+  EXPECT_EQ(u8(handle), 1);  // still open
+  disc.on_read = {};
+  disc.status = 1;
+  clear_trace();
   ASSERT_EQ(start(8, kWideForm), 0);
-  EXPECT_EQ(closed, std::vector<uint32_t>{handle});
+  const std::vector<Traced> closes = begun(kTraceClose);
+  ASSERT_EQ(closes.size(), 1u);
+  EXPECT_EQ(closes[0].a, handle);
   EXPECT_EQ(poll(8), LoaderState::kLoaded);
 }
 
@@ -503,14 +477,22 @@ TEST_F(ArchiveDirectoryTest, ANestedArchiveLoadsFromItsOuterEntry) {
   ASSERT_EQ(start(20, kWideForm), 0);
   ASSERT_EQ(poll(20), LoaderState::kLoaded);
 
-  traces.clear();
-  opened.clear();
+  clear_trace();
+  disc.clear_opened();
   EXPECT_EQ(start_with(21, 20, 1, 0, kSecondRecord, kDirectoryChunk, 2048, kWideForm, 400), 0);
-  EXPECT_TRUE(opened.empty());
-  ASSERT_EQ(traces.size(), 2u);
-  EXPECT_EQ(traces[0].operation, 2u);
-  EXPECT_EQ(traces[0].phase, 0u);
-  EXPECT_EQ(traces[1].phase, 1u);
+  // An entry open of the outer archive's entry 1 on the outer archive's
+  // file, then the first chunk's read: no open by path.
+  const std::vector<Traced> traced = trace();
+  ASSERT_GE(traced.size(), 3u);
+  EXPECT_EQ(traced[0].operation, kTraceOpenEntry);
+  EXPECT_EQ(traced[0].phase, 0u);
+  EXPECT_EQ(traced[0].a, 20u);
+  EXPECT_EQ(traced[0].b, 1u);
+  EXPECT_EQ(traced[1].operation, kTraceOpenEntry);
+  EXPECT_EQ(traced[1].phase, 1u);
+  EXPECT_EQ(traced[2].operation, kTraceRead);
+  EXPECT_TRUE(begun(kTraceOpen).empty());
+  EXPECT_EQ(disc.opened(), std::vector<std::string>{"data\\sound.arc"});
   EXPECT_EQ(string_at(kSecondRecord + ArchiveDirectory::kPath), "DISC:data\\sound.arc");
   EXPECT_EQ(u32(kSecondRecord + ArchiveDirectory::kFirstSector), 2u);
   EXPECT_EQ(u32(kSecondRecord + ArchiveDirectory::kOpenMode), kOpenMode);

@@ -8,6 +8,8 @@
 #include "file_device_fixture.h"
 #include "ppc/unbuilt_routine.h"
 #include "sound/stream_layer/stream_readers.h"
+#include "sound/streaming/buffer_objects.h"
+#include "sound/streaming/file_handles.h"
 #include "sound/streaming/server_threads.h"
 
 namespace velra::test {
@@ -19,6 +21,8 @@ namespace sl = game::stream_layer;
 constexpr uint32_t kHookCode = 0x82A70800;  // hook routines: + 16 x n
 constexpr uint32_t kFileObject = 0x0F11E000;
 constexpr uint32_t kReaderName = 0x83F20000;
+constexpr uint32_t kObject = 0x83F21000;  // the file handle's buffer object: word 0 its table
+constexpr uint32_t kObjectTable = 0x83F21100;
 
 // One pass seen, with the busy word at that moment.
 using Event = std::pair<std::string, uint32_t>;
@@ -29,9 +33,13 @@ class LibraryTickTest : public FileDeviceTest {
     FileDeviceTest::SetUp();
     sub_829B0430(ctx, base);  // the global lock
     game::set_unbuilt_observer([this](uint32_t address, PPCContext&, uint8_t*) {
-      if (address == 0x829A6B90) seen("file handles");
       if (address == 0x829B6FA8) seen("decoders");
     });
+    // The file service pass shows where its handle's read ends: the object
+    // the handle made for it is released.
+    put_u32(kObject, kObjectTable);
+    put_u32(kObjectTable + DataBufferInterface::kRelease, kHookCode + 16 * 8);
+    fake(kHookCode + 16 * 8, [this](PPCContext&, uint8_t*) { seen("file handles"); });
     // Device 0 is served (+0), reports the status of a reader's request (+44)
     // and takes the device pass's control 500 (+96).
     register_device("DISC", make_device(0, {0, 44, 96}));
@@ -75,6 +83,18 @@ class LibraryTickTest : public FileDeviceTest {
     });
   }
 
+  // File handle 0 reads through reader 1, which has finished (not in use, so
+  // the readers' passes leave it): the next file service pass ends the read.
+  void reading_handle() {
+    auto& handle = file_handle_at(base, file_handle_address(0));
+    handle.in_use = 1;
+    handle.state = kHandleReading;
+    handle.buffer_owner = kOwnedByHandle;
+    handle.reader = sl::reader_address(1);
+    handle.buffer = kObject;
+    guest::at<sl::StreamReader>(base, sl::reader_address(1)).state = sl::kReaderFinished;
+  }
+
   std::vector<Event> events;
   bool reenter = false;
 };
@@ -83,6 +103,7 @@ TEST_F(LibraryTickTest, AnIoTickRunsItsPassesInOrderAndReturnsAtOnceReentered) {
   hook(kIoTickStart, 0, "start");
   hook(kIoTickEnd, 1, "end");
   reenter = true;
+  reading_handle();
   sub_829B0900(ctx, base);
   const std::vector<Event> expected = {
       {"start", 1},   {"devices", 3}, {"after re-entry", 3}, {"readers", 4}, {"file handles", 5},
@@ -96,6 +117,7 @@ TEST_F(LibraryTickTest, AnIoTickRunsItsPassesInOrderAndReturnsAtOnceReentered) {
   put_u32(kIoTickStart, 0);
   put_u32(kIoTickEnd, 0);
   events.clear();
+  reading_handle();
   sub_829B0900(ctx, base);
   EXPECT_EQ(events.size(), 6u);
   events.clear();

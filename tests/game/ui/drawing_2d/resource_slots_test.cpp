@@ -4,6 +4,8 @@
 
 #include "draw_list_fixture.h"
 #include "load_queue_world.h"
+#include "sound/stream_layer/stream_readers.h"
+#include "sound/streaming/test_disc.h"
 #include "task_frames.h"
 
 namespace velra::test {
@@ -32,19 +34,33 @@ class ResourceSlotTest : public Draw2DListFixture {
   // The loads queued, in queue order.
   std::vector<std::string> log() { return queued_loads(base); }
   void clear_log() { free_load_requests(base); }
-  // The load pipeline runs, and every archive entry opens (handle 0x4444),
-  // is two sectors long and has been read by its first poll.
+  // The load pipeline runs: every archive id names one directory of
+  // entries of two sectors in a file a test device serves, so that an entry
+  // opens and has been read by its first poll.
   void reads_finish() {
+    namespace st = game::streaming;
+    using D = st::ArchiveDirectory;
     game::sound_manager::load_queue(base).read_limit = 1;
-    game::set_unbuilt_observer([](uint32_t address, PPCContext& c, uint8_t*) {
-      switch (address) {
-        case 0x829A79E8: c.r3 = 0x4444; break;
-        case 0x829A7548: c.r3 = 2; break;
-        case 0x829A6C88: c.r3 = 3; break;
-        default: break;
-      }
-    });
+    sub_829B0430(ctx, base);  // the library's global lock
+    sub_829B5250(ctx, base);  // the file-system lock of the file-reader objects
+    put_u32(game::stream_layer::kSecondRangeStart, 40);
+    put_u32(game::stream_layer::kSecondRangeCount, 40);
+    constexpr uint32_t kDirectory = 0x83E60000, kEntries = 0x100;
+    put_u32(kDirectory + D::kRecordSize, st::directory_record_size(false, kEntries));
+    put_u32(kDirectory + D::kCount, kEntries);
+    put_u16(kDirectory + D::kCount16, kEntries);
+    put_string(kDirectory + D::kPath, "arc:\\archive.bin");
+    for (uint32_t k = 0; k < kEntries; ++k) put_u16(kDirectory + D::kNarrowSizes + 2 * k, 2);
+    for (uint32_t i = 0; i < st::kArchiveCount; ++i) put_u32(st::kArchiveTable + 4 * i, kDirectory);
+    disc.source = [](const std::string&) { return std::optional{std::vector<uint8_t>{}}; };
+    disc.install(
+        ctx, base,
+        [this](uint32_t address, std::function<void(PPCContext&, uint8_t*)> fn) {
+          fake(address, std::move(fn));
+        },
+        "arc", 0x83E61000, 0x83E61080, kCodeBase + 0x6000);
   }
+  TestDisc disc;
   bool loaded(uint16_t id, uint32_t buffer) { return call(sub_8266A0B0, id, buffer) == 1; }
   // A bundle with one texture entry.
   void put_bundle(uint32_t at) {
