@@ -9,6 +9,7 @@
 
 #include "sound/stream_layer/container_reader.h"
 #include "sound/stream_layer/stream_readers.h"
+#include "sound/streaming/stream_handles.h"
 
 namespace velra::game::stream_layer {
 
@@ -72,9 +73,14 @@ constexpr uint32_t kRunWhole = 1;
 
 constexpr uint32_t kWorkAlign = 64;
 constexpr int32_t kSectorSize = static_cast<int32_t>(kSectorBytes);  // signed, for divisions
-constexpr uint32_t kOneChannelHandleBytes = 16640;
-constexpr uint32_t kChannelHandleBytes = 16576;  // per channel, plus kHandleExtraBytes
-constexpr uint32_t kHandleExtraBytes = 64;
+// A track handle's memory: the channel areas and the fixed part the handle
+// open needs beside them (its ring then stays empty: a track is fed from its
+// track buffer), the fixed part rounded up to 64 bytes so that every handle
+// starts on the boundary the open rounds its work memory to.
+constexpr uint32_t kChannelHandleBytes = streaming::kChannelStride;  // per channel
+constexpr uint32_t kHandleExtraBytes =
+    (streaming::kWorkFixedPart + kWorkAlign - 1) / kWorkAlign * kWorkAlign;
+constexpr uint32_t kOneChannelHandleBytes = kChannelHandleBytes + kHandleExtraBytes;
 constexpr uint32_t kTrackBufferBytes = 8192;
 constexpr uint32_t kTrackBufferExtra = 64;
 constexpr uint32_t kReadBufferExtra = 8192;

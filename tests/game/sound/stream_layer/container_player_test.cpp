@@ -1,18 +1,24 @@
 // The container player: the module start, creation in caller work memory
 // with its layout and refusals, destruction, the small operations, the
 // service step that starts every track together, the segment callback and
-// the track-to-speaker presets. The stream handles, the container reader and
-// the player's stop are answered from records of the test.
+// the track-to-speaker presets. The track handles are opened in the work
+// area and reach real output slots and voices; the container reader's
+// operations and the player's stop are answered from records of the test.
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <map>
 
 #include "ppc/unbuilt_routine.h"
 #include "sound/stream_layer/container_player.h"
 #include "sound/stream_layer/container_reader.h"
+#include "sound/stream_layer/format_records.h"
 #include "sound/streaming/buffer_objects.h"
 #include "sound/streaming/library_startup.h"
-#include "sound/streaming/stream_handles.h"
 #include "sound/streaming/library_test.h"
+#include "sound/streaming/output_slots.h"
+#include "sound/streaming/stream_handles.h"
+#include "sound/streaming/stream_voices.h"
 
 namespace velra::test {
 namespace {
@@ -21,6 +27,22 @@ using namespace game::stream_layer;
 using P = ContainerPlayer;
 using game::streaming::DataBufferInterface;
 using game::streaming::StreamHandle;
+using game::streaming::StreamOutputSlot;
+using game::streaming::StreamVoice;
+
+// Each track handle's memory: its channel areas and the open's fixed part,
+// rounded up to 64.
+constexpr uint32_t handle_bytes(uint32_t channels, uint32_t mode) {
+  return (mode == 1 ? 1 : channels) * 16576 + 320;
+}
+constexpr uint32_t kSpeakerOutput[] = {3, 5, 1, 0, 2, 4};  // speaker to voice output
+constexpr float kLevelScale = 0.5f;                        // integer level to voice level
+
+// The gain a voice keeps for a voice level (10^(level / 20) above -60, else
+// the floor gain, the float the initial buffering factor shares).
+float gain(double level) {
+  return level > -60.0 ? static_cast<float>(std::pow(10.0, 0.05 * level)) : 1.5f;
+}
 
 struct Call {
   uint32_t address, r3, r4, r5, r6;
@@ -33,9 +55,8 @@ class ContainerPlayerTest : public LibraryTest {
   static constexpr uint32_t kAligned = 0x83400040;
   // The reader the (stand-in) reader creation hands out: the first record.
   static constexpr uint32_t kContainer = container_reader(0);
-  static constexpr uint32_t kHandles = 0x83310000;  // handle i at + 0x100 x i
-  static constexpr uint32_t kSlots = 0x83320000;    // its output slot at + 0x40 x i
-  static constexpr uint32_t kRelease = 0x82A70100, kReset = 0x82A70110, kSize = 0x82A70120;
+  static constexpr uint32_t kDecoder = 0x83DDA960;  // the first of the decoder table
+  static constexpr uint32_t kRelease = 0x82A70100, kSize = 0x82A70120;
   static constexpr uint32_t kCallback = 0x82A70200;
 
   void SetUp() override {
@@ -43,19 +64,36 @@ class ContainerPlayerTest : public LibraryTest {
     sub_829B0430(ctx, base);  // the global lock
     put_u32(kFirstRangeStart, 0);
     put_u32(kFirstRangeCount, 80);
-    put_u32(game::streaming::kFileReaderTable + DataBufferInterface::kRelease, kRelease);
-    put_u32(game::streaming::kFileReaderTable + DataBufferInterface::kReset, kReset);
-    put_u32(game::streaming::kFileReaderTable + DataBufferInterface::kSizeOfKind, kSize);
-    fake(kRelease, [this](PPCContext& c, uint8_t*) {
+    // The file-reader objects' interface table of the image, with release
+    // watched and the size query answering 0.
+    const std::pair<uint32_t, uint32_t> table[] = {
+        {DataBufferInterface::kRelease, kRelease},    {DataBufferInterface::kTypeTag, 0x829A82C0},
+        {DataBufferInterface::kReset, 0x829A7C18},    {DataBufferInterface::kAcquire, 0x829A7C80},
+        {DataBufferInterface::kGiveBack, 0x829A7FA0}, {DataBufferInterface::kCommit, 0x829A7E20},
+        {DataBufferInterface::kSizeOfKind, kSize}};
+    for (const auto& [entry, routine] : table) {
+      put_u32(game::streaming::kFileReaderTable + entry, routine);
+    }
+    fake(kRelease, [this](PPCContext& c, uint8_t* b) {
       const uint32_t object = guest::r32(c.r3);
       released.push_back(object);
       for (uint32_t offset = 0; offset < P::kSize; offset += 4) {
         EXPECT_NE(u32(player_ + offset), object) << "still held at +" << offset;
       }
+      sub_829A8238(c, b);
     });
-    fake(kReset, [this](PPCContext& c, uint8_t*) { reset.push_back(guest::r32(c.r3)); });
     fake(kSize, [this](PPCContext& c, uint8_t*) { c.r3 = 0; });
     put_f32(kInitialBuffering, 1.5f);
+    // The voice levels of the image, and the output slots with the sound
+    // output up.
+    put_f64(game::streaming::kLevelBase, 10.0);
+    put_f64(game::streaming::kLevelScale, 0.05);
+    put_f32(game::streaming::kLevelFloor, -60.0f);  // also the slots' quiet level
+    for (uint32_t i = 0; i < 6; ++i)
+      put_u32(game::streaming::kSpeakerMap + 4 * i, kSpeakerOutput[i]);
+    put_f32(game::streaming::kSlotLevelScale, kLevelScale);
+    put_u8(game::streaming::kOutputSetting58, 12);
+    sub_829AFBE8(ctx, base);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       calls.push_back(
           {address, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5), guest::r32(c.r6)});
@@ -69,16 +107,15 @@ class ContainerPlayerTest : public LibraryTest {
 
   void answer(uint32_t address, PPCContext& c) {
     switch (address) {
-      case 0x829AFAB0:
-      case 0x829AFAF0: {
-        if (opened == fail_open) return;  // the open's own 0 stands
-        const uint32_t handle = kHandles + 0x100 * opened;
-        put_u8(handle + StreamHandle::kInUse, 1);
-        put_u32(handle + StreamHandle::kOutputSlot, kSlots + 0x40 * opened);
-        ++opened;
-        c.r3 = handle;
+      // A track handle's stream gets a format record; its decoder is made
+      // unless that open is to fail (the creation's own 0 stands).
+      case 0x829B9088:
+        c.r3 = kFormatRecordTable + kFormatRecordSize * (formats++ % kFormatRecordCount);
         return;
-      }
+      case 0x829B6E10:
+        if (opened++ == fail_open) return;
+        c.r3 = kDecoder;
+        return;
       case 0x82A06B68: c.r3 = kContainer; return;
       case 0x82A06450: c.r3 = guest::sign_extend(announced); return;
       case 0x82A064C8: c.r3 = running; return;
@@ -110,29 +147,35 @@ class ContainerPlayerTest : public LibraryTest {
     segments = std::move(list);
     put_u32(kContainer + ContainerReader::kSegmentCount, static_cast<uint32_t>(segments.size()));
     for (uint32_t i = 0; i < segments.size(); ++i) {
-      const uint32_t entry = kContainer + ContainerReader::kSegments + ContainerReader::kSegmentSize * i;
+      const uint32_t entry =
+          kContainer + ContainerReader::kSegments + ContainerReader::kSegmentSize * i;
       put_u32(entry, segments[i].first);
       put_u32(entry + 4, segments[i].second);
     }
   }
   StreamReader& reader() { return guest::at<StreamReader>(base, u32(player_ + P::kReader)); }
-  uint32_t handle(uint32_t i) const { return kHandles + 0x100 * i; }
-  uint32_t slot(uint32_t i) const { return kSlots + 0x40 * i; }
-  // Voice pauses (1) and releases (0) in the order the slots got them.
-  std::vector<std::pair<uint32_t, uint32_t>> voice_calls() const {
-    std::vector<std::pair<uint32_t, uint32_t>> found;
-    for (const Call& call : calls_to(0x829B01D0)) found.push_back({call.r3, call.r4});
+  // The handles open in table order, each with the output slot of its order.
+  static uint32_t handle(uint32_t i) { return game::streaming::stream_handle(i); }
+  static uint32_t slot(uint32_t i) { return game::streaming::output_slot(i); }
+  uint32_t voice(uint32_t i) const { return u32(slot(i) + StreamOutputSlot::kVoice); }
+  // The pause word of each track's voice.
+  std::vector<uint32_t> paused(uint32_t tracks) const {
+    std::vector<uint32_t> found;
+    for (uint32_t i = 0; i < tracks; ++i) found.push_back(u32(voice(i) + StreamVoice::kPaused));
     return found;
+  }
+  void set_paused(uint32_t tracks, uint32_t value) {
+    for (uint32_t i = 0; i < tracks; ++i) put_u32(voice(i) + StreamVoice::kPaused, value);
   }
 
   uint32_t player_ = 0;
   int32_t callback_answer_ = 0;
-  uint32_t opened = 0, fail_open = ~0u;
+  uint32_t opened = 0, fail_open = ~0u, formats = 0;
   int32_t announced = 0;
   uint32_t running = kRunChunkScan, rate = 0;
   std::vector<std::pair<uint32_t, uint32_t>> segments;
   std::vector<Call> calls;
-  std::vector<uint32_t> released, reset;
+  std::vector<uint32_t> released;
 };
 
 TEST_F(ContainerPlayerTest, TheModuleStartBringsTheLibraryUpAndRegistersTheServiceOnce) {
@@ -159,7 +202,7 @@ TEST_F(ContainerPlayerTest, CreationCarvesTheWorkAreaFromTheNextMultipleOf64) {
     uint32_t tracks, channels, mode, rest;
     int32_t read_size;  // -1: refused
   };
-  // Two tracks of two channels take 2 x 33,216 + 2 x 8,256 bytes; a rest of
+  // Two tracks of two channels take 2 x 33,472 + 2 x 8,256 bytes; a rest of
   // 8,492 leaves 300 behind a read buffer of 0, 8,400 only 208.
   const Case cases[] = {
       {2, 2, 0, 8492, 0},
@@ -171,25 +214,28 @@ TEST_F(ContainerPlayerTest, CreationCarvesTheWorkAreaFromTheNextMultipleOf64) {
     SCOPED_TRACE(::testing::Message()
                  << c.tracks << "x" << c.channels << " mode " << c.mode << " rest " << c.rest);
     calls.clear(), released.clear(), opened = 0;
-    const uint32_t t = c.mode == 1 ? 16640 : c.channels * 16576 + 64;
+    const uint32_t t = handle_bytes(c.channels, c.mode);
     const uint32_t player =
         create(c.tracks, c.channels, c.mode, kWork, work_size(c.tracks, t, c.rest));
-    const auto opens = calls_to(c.mode == 1 ? 0x829AFAF0 : 0x829AFAB0);
     if (c.read_size < 0) {
       EXPECT_EQ(player, 0u);
-      EXPECT_TRUE(opens.empty());
+      EXPECT_EQ(u8(handle(0) + StreamHandle::kInUse), 0u);  // no handle was opened
       EXPECT_EQ(bytes(container_player(0), P::kSize), std::vector<uint8_t>(P::kSize, 0));
       continue;
     }
     ASSERT_EQ(player, container_player(0));
-    ASSERT_EQ(opens.size(), c.tracks);
     for (uint32_t i = 0; i < c.tracks; ++i) {
-      if (c.mode == 1) {
-        EXPECT_EQ(opens[i], (Call{0x829AFAF0, kAligned + t * i, t, opens[i].r5, opens[i].r6}));
-      } else {
-        EXPECT_EQ(opens[i], (Call{0x829AFAB0, c.channels, kAligned + t * i, t, opens[i].r6}));
-      }
-      EXPECT_EQ(u32(player + P::kHandles + 4 * i), handle(i));
+      // Each handle is opened in its own T bytes, one channel in mode 1, with
+      // an empty ring and its extra area ending inside those bytes.
+      const uint32_t h = handle(i);
+      const uint32_t channels = c.mode == 1 ? 1 : c.channels;
+      EXPECT_EQ(u32(player + P::kHandles + 4 * i), h);
+      EXPECT_EQ(u8(h + StreamHandle::kInUse), 1u);
+      EXPECT_EQ(u8(h + StreamHandle::kChannels), channels);
+      EXPECT_EQ(u32(h + StreamHandle::kWorkBase), kAligned + t * i);
+      EXPECT_EQ(u32(h + StreamHandle::kRingSize), 0u);
+      EXPECT_EQ(u32(h + StreamHandle::kExtraArea), kAligned + t * i + 16576 * channels + 36);
+      EXPECT_LE(u32(h + StreamHandle::kExtraArea) + 256, kAligned + t * (i + 1));
       EXPECT_EQ(u32(player + P::kTrackBuffers + 4 * i), kAligned + c.tracks * t + 8256 * i);
       EXPECT_NE(u32(player + P::kTrackObjects + 4 * i), 0u);
     }
@@ -219,15 +265,19 @@ TEST_F(ContainerPlayerTest, CreationRefusesWithoutLeavingAnythingBehind) {
 
   // More tracks than the per-track arrays hold.
   EXPECT_EQ(create(33, 1, 0, kWork, 0x1000000), 0u);
-  EXPECT_TRUE(calls_to(0x829AFAB0).empty());
+  EXPECT_EQ(u8(handle(0) + StreamHandle::kInUse), 0u);
   EXPECT_EQ(u8(container_player(0)), 0u);
 
   // A handle that cannot be opened: the ones before it are closed again, the
   // record is free.
   fail_open = 1;
   EXPECT_EQ(create(2, 1, 0, kWork, 0x100000), 0u);
-  ASSERT_EQ(calls_to(0x829AF7A8).size(), 1u);
-  EXPECT_EQ(calls_to(0x829AF7A8)[0].r3, handle(0));
+  EXPECT_EQ(opened, 2u);
+  for (uint32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(bytes(handle(i), StreamHandle::kSize), std::vector<uint8_t>(StreamHandle::kSize, 0))
+        << i;
+    EXPECT_EQ(u32(slot(i) + StreamOutputSlot::kInUse), 0u) << i;
+  }
   EXPECT_EQ(bytes(container_player(0), P::kSize), std::vector<uint8_t>(P::kSize, 0));
 
   // Four players at most, the fifth without a text.
@@ -254,9 +304,15 @@ TEST_F(ContainerPlayerTest, DestructionStopsThenReleasesEachPartAfterClearingIts
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.front(),
             (Call{0x82A04A10, player, calls.front().r4, calls.front().r5, calls.front().r6}));
-  EXPECT_EQ(calls_to(0x829AF7A8).size(), 2u);
-  EXPECT_EQ(calls_to(0x829AF7A8)[1].r3, handle(1));
-  EXPECT_EQ(released, (std::vector<uint32_t>{objects[0], objects[1], objects[2]}));
+  for (uint32_t i = 0; i < 2; ++i) {  // both handles closed, their slots free
+    EXPECT_EQ(bytes(handle(i), StreamHandle::kSize), std::vector<uint8_t>(StreamHandle::kSize, 0))
+        << i;
+    EXPECT_EQ(u32(slot(i) + StreamOutputSlot::kInUse), 0u) << i;
+  }
+  // The player's own objects go after the handles' and in field order.
+  ASSERT_GE(released.size(), 3u);
+  EXPECT_EQ(std::vector<uint32_t>(released.end() - 3, released.end()),
+            (std::vector<uint32_t>{objects[0], objects[1], objects[2]}));
   EXPECT_EQ(bytes(kContainer, 4), std::vector<uint8_t>(4, 0));  // the reader released
   EXPECT_EQ(bytes(player, P::kSize), std::vector<uint8_t>(P::kSize, 0));
 }
@@ -341,39 +397,38 @@ class ContainerServiceTest : public ContainerPlayerTest {
     uint32_t i = 0;
     for (uint8_t state : states) put_u8(handle(i++) + StreamHandle::kState, state);
   }
+  // Whether track i's handle was started from its track buffer object.
+  bool started(uint32_t i) const {
+    const uint32_t h = handle(i);
+    return u32(h + StreamHandle::kInput) == u32(player_ + P::kTrackObjects + 4 * i) &&
+           u8(h + StreamHandle::kKind) == game::streaming::kHandleFromSource &&
+           u8(h + StreamHandle::kState) == game::streaming::kHandlePrepare;
+  }
 };
 
 TEST_F(ContainerServiceTest, AllVoicesAreReleasedInThePassWhereEveryTrackPlays) {
+  EXPECT_EQ(paused(3), (std::vector<uint32_t>{0, 0, 0}));
   service();  // holds the voices, places the reader, starts the tracks
-  EXPECT_EQ(voice_calls(),
-            (std::vector<std::pair<uint32_t, uint32_t>>{{slot(0), 1}, {slot(1), 1}, {slot(2), 1}}));
+  EXPECT_EQ(paused(3), (std::vector<uint32_t>{1, 1, 1}));
   EXPECT_EQ(reader().position, 2);       // 5,000 / 2,048
   EXPECT_EQ(reader().marker_sector, 7);  // 15,000 / 2,048
-  const auto starts = calls_to(0x829AFB48);
-  ASSERT_EQ(starts.size(), 3u);
   for (uint32_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(starts[i].r3, handle(i));
-    EXPECT_EQ(starts[i].r4, u32(player_ + P::kTrackObjects + 4 * i));
+    EXPECT_TRUE(started(i)) << i;
     EXPECT_EQ(u8(handle(i) + StreamHandle::kResync), 1u);
   }
   EXPECT_EQ(u32(player_ + P::kWaiting), 1u);
   EXPECT_EQ(u8(player_ + P::kState), kPlayerPreparing);
 
-  calls.clear();
+  set_paused(3, 0);
   handle_states({3, 2, 3});
   service();
-  EXPECT_EQ(voice_calls().size(), 3u);  // held again, none released
-  for (const auto& call : voice_calls()) EXPECT_EQ(call.second, 1u);
+  EXPECT_EQ(paused(3), (std::vector<uint32_t>{1, 1, 1}));  // held again, none released
   EXPECT_EQ(u8(player_ + P::kState), kPlayerPreparing);
 
-  calls.clear();
   put_u32(player_ + P::kReadSize, 6144);
   handle_states({3, 3, 3});
   service();
-  EXPECT_EQ(
-      voice_calls(),
-      (std::vector<std::pair<uint32_t, uint32_t>>{
-          {slot(0), 1}, {slot(1), 1}, {slot(2), 1}, {slot(0), 0}, {slot(1), 0}, {slot(2), 0}}));
+  EXPECT_EQ(paused(3), (std::vector<uint32_t>{0, 0, 0}));  // all released in this pass
   EXPECT_EQ(reader().threshold, 3072);  // half the read buffer at the initial factor
   EXPECT_EQ(reader().read_size, 6144);
   EXPECT_EQ(u32(player_ + P::kWaiting), 0u);
@@ -383,9 +438,8 @@ TEST_F(ContainerServiceTest, AllVoicesAreReleasedInThePassWhereEveryTrackPlays) 
 TEST_F(ContainerServiceTest, MoreAnnouncedTracksThanThePlayerHasStartAndAwaitOnlyItsOwn) {
   announced = 40;  // a header past the per-track arrays
   service();
-  const auto starts = calls_to(0x829AFB48);
-  ASSERT_EQ(starts.size(), 3u);
-  EXPECT_EQ(starts[2].r3, handle(2));
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_TRUE(started(i)) << i;
+  EXPECT_EQ(u8(handle(3) + StreamHandle::kInUse), 0u);  // no handle past the player's
   handle_states({3, 3, 3});
   service();
   EXPECT_EQ(u8(player_ + P::kState), kPlayerPlaying);
@@ -404,10 +458,9 @@ TEST_F(ContainerServiceTest, WaitingEndsInFailureOrWithTheVoicesHeld) {
   put_f32(player_ + P::kBuffering, 0.5f);
   rate = 7001;
   handle_states({3, 3, 3});
-  calls.clear();
   service();
   EXPECT_EQ(u8(player_ + P::kState), kPlayerPlaying);
-  for (const auto& call : voice_calls()) EXPECT_EQ(call.second, 1u);
+  EXPECT_EQ(paused(3), (std::vector<uint32_t>{1, 1, 1}));
   EXPECT_EQ(reader().threshold, 3500);  // 7,001 x 0.5, truncated
 }
 
@@ -424,10 +477,9 @@ TEST_F(ContainerServiceTest, PlayingEndsWhenTheContainerAndEveryTrackHaveEnded) 
   put_u8(player_ + P::kState, kPlayerPreparing);
   put_u8(kContainer + kContainerReaderState, kContainerRunning);
   put_u32(player_ + P::kFirstSegment, 3);
-  calls.clear();
   service();
   EXPECT_EQ(u8(player_ + P::kState), kPlayerEnded);
-  EXPECT_TRUE(calls_to(0x829AFB48).empty());
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(u32(handle(i) + StreamHandle::kInput), 0u) << i;
   // A failed reader fails the player whatever its state.
   reader().state = kReaderFailed;
   service();
@@ -498,36 +550,54 @@ TEST_F(ContainerServiceTest, TheSegmentCallbackMovesTheReaderAlongThePlayList) {
 TEST_F(ContainerPlayerTest, PresetsRouteTheirTracksAndRefuseTooFewTracks) {
   const uint32_t player = create(3, 1, 0, kWork, 0x100000);
   ASSERT_NE(player, 0u);
-  const auto levels = [&] {
-    std::vector<std::vector<int32_t>> found;  // slot index, channel, speaker, level
-    for (const Call& call : calls_to(0x829B01E8)) {
-      found.push_back({static_cast<int32_t>((call.r3 - kSlots) / 0x40),
-                       static_cast<int32_t>(call.r4), static_cast<int32_t>(call.r5),
-                       static_cast<int32_t>(call.r6)});
+  // The voice levels of a slot: its 2 x 6 matrix copy.
+  const auto levels = [&](uint32_t i) {
+    std::vector<float> found;
+    for (uint32_t entry = 0; entry < StreamVoice::kMatrixEntries; ++entry) {
+      found.push_back(f32(StreamVoice::matrix_level(voice(i), entry)));
     }
     return found;
   };
-  calls.clear();
+  // A cleared slot with {channel, speaker, level} routed on it.
+  const auto routed = [](std::vector<std::array<int32_t, 3>> routes) {
+    std::vector<float> matrix(StreamVoice::kMatrixEntries, gain(-60.0));
+    for (const auto& [channel, speaker, level] : routes) {
+      matrix[6 * channel + kSpeakerOutput[speaker]] = gain(kLevelScale * level);
+    }
+    return matrix;
+  };
+  const auto poison = [&](uint32_t i) {
+    for (uint32_t entry = 0; entry < StreamVoice::kMatrixEntries; ++entry) {
+      put_f32(StreamVoice::matrix_level(voice(i), entry), 7.0f);
+    }
+  };
+  for (uint32_t i = 0; i < 3; ++i) poison(i);
   ctx.r3 = player;
   sub_82A05AB8(ctx, base);  // three tracks
   EXPECT_EQ(ctx.r3, 0u);
-  const auto cleared = calls_to(0x829B0258);
-  ASSERT_EQ(cleared.size(), 3u);
-  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(cleared[i].r3, slot(i));
-  EXPECT_EQ(levels(), (std::vector<std::vector<int32_t>>{
-                          {0, 0, 0, 0}, {1, 0, 1, 0}, {2, 0, 2, -30}, {2, 0, 3, -30}}));
+  EXPECT_EQ(levels(0), routed({{0, 0, 0}}));
+  EXPECT_EQ(levels(1), routed({{0, 1, 0}}));
+  EXPECT_EQ(levels(2), routed({{0, 2, -30}, {0, 3, -30}}));
+  for (uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(u32(slot(i) + StreamOutputSlot::kSpeakerMode), 1u) << i;
+  }
 
-  calls.clear();
+  for (uint32_t i = 0; i < 3; ++i) poison(i);
   ctx.r3 = player;
   sub_82A05DC0(ctx, base);  // two stereo tracks
-  EXPECT_EQ(levels(), (std::vector<std::vector<int32_t>>{
-                          {0, 0, 0, 0}, {0, 1, 1, 0}, {1, 0, 2, 0}, {1, 1, 3, 0}}));
+  EXPECT_EQ(levels(0), routed({{0, 0, 0}, {1, 1, 0}}));
+  EXPECT_EQ(levels(1), routed({{0, 2, 0}, {1, 3, 0}}));
+  EXPECT_EQ(levels(2), std::vector<float>(StreamVoice::kMatrixEntries, 7.0f));  // not its track
 
+  for (uint32_t i = 0; i < 3; ++i) poison(i);
   calls.clear();
   ctx.r3 = player;
   sub_82A05B70(ctx, base);  // four tracks: too many for this player
   EXPECT_EQ(static_cast<int32_t>(ctx.r3), -1);
   EXPECT_TRUE(calls.empty());
+  for (uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(levels(i), std::vector<float>(StreamVoice::kMatrixEntries, 7.0f)) << i;
+  }
 
   // A track without a handle is reported and skipped.
   text(kTextClearLevelsNull, "clear: no handle");
@@ -535,14 +605,16 @@ TEST_F(ContainerPlayerTest, PresetsRouteTheirTracksAndRefuseTooFewTracks) {
   text(kTextSetLevelUnused, "level: not in use");
   put_u32(player + P::kHandles + 4, 0);
   put_u8(handle(2), 0);
-  calls.clear();
   ctx.r3 = player;
   sub_82A05AB8(ctx, base);
   EXPECT_EQ(ctx.r3, 0u);
-  EXPECT_EQ(levels(), (std::vector<std::vector<int32_t>>{{0, 0, 0, 0}}));
+  EXPECT_EQ(levels(0), routed({{0, 0, 0}}));
+  EXPECT_EQ(levels(1), std::vector<float>(StreamVoice::kMatrixEntries, 7.0f));
+  EXPECT_EQ(levels(2), std::vector<float>(StreamVoice::kMatrixEntries, 7.0f));
   EXPECT_EQ(std::count(hook_texts.begin(), hook_texts.end(), "clear: no handle"), 1);
   EXPECT_EQ(std::count(hook_texts.begin(), hook_texts.end(), "level: no handle"), 1);
   EXPECT_EQ(std::count(hook_texts.begin(), hook_texts.end(), "level: not in use"), 2);
+  put_u8(handle(2), 1);  // open again for the player's release
 }
 
 }  // namespace

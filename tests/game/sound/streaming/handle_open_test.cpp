@@ -1,6 +1,8 @@
 // Opening a stream handle in caller work memory: the layout of the channel
 // buffers, the ring and the extra area from the first 64-byte boundary, the
 // objects made on them, and the refusals.
+#include "sound/stream_layer/audio_streams.h"
+#include "sound/stream_layer/format_records.h"
 #include "sound/stream_layer/stream_readers.h"
 #include "sound/streaming/buffer_objects.h"
 #include "stream_handle_fixture.h"
@@ -11,8 +13,13 @@ namespace {
 using namespace game::streaming;
 using H = StreamHandle;
 using Slot = StreamOutputSlot;
+using game::stream_layer::audio_stream;
+using AS = game::stream_layer::AudioStream;
 
-constexpr uint32_t kAudioStreamCreate = 0x829B1F90;
+constexpr uint32_t kFormatCreate = 0x829B9088;
+// The format record its pool hands the stream: the fourth of the table.
+constexpr uint32_t kMadeFormat =
+    game::stream_layer::kFormatRecordTable + 3 * game::stream_layer::kFormatRecordSize;
 constexpr uint32_t kDecoderCreate = 0x829B6E10;
 constexpr uint32_t kDecoderAttach = 0x829B6E50;
 constexpr uint32_t kDecoder = 0x83DDA960;  // the first of the decoder table
@@ -40,17 +47,9 @@ class HandleOpenTest : public HandleTest {
         {DataBufferInterface::kSizeOfKind, 0x829A83E8}};
     for (const auto& [slot, routine] : slots) put_u32(kFileReaderTable + slot, routine);
     put_u32(game::stream_layer::kFirstRangeCount, 80);  // the readers of the first range
-    // The stream and the decoder are made as their layers make them: the
-    // stream keeps its input, channel count and outputs, the decoder its
-    // buffer object and attached reader.
-    answers[kAudioStreamCreate] = [](PPCContext& c, uint8_t* b) {
-      guest::store_u32(b, kStream + 8, guest::r32(c.r3));
-      guest::store_u8(b, kStream + 2, static_cast<uint8_t>(c.r4));
-      for (uint32_t i = 0; i < guest::r32(c.r4); ++i) {
-        guest::store_u32(b, kStream + 12 + 4 * i, guest::load_u32(b, guest::r32(c.r5) + 4 * i));
-      }
-      c.r3 = kStream;
-    };
+    // The stream's format record and the decoder are made as their layers
+    // make them: the decoder keeps its buffer object and attached reader.
+    answers[kFormatCreate] = [](PPCContext& c, uint8_t*) { c.r3 = kMadeFormat; };
     answers[kDecoderCreate] = [](PPCContext& c, uint8_t* b) {
       guest::store_u8(b, kDecoder, 1);
       guest::store_u32(b, kDecoder + 8, guest::r32(c.r3));
@@ -59,7 +58,7 @@ class HandleOpenTest : public HandleTest {
     answers[kDecoderAttach] = [](PPCContext& c, uint8_t* b) {
       guest::store_u32(b, guest::r32(c.r3) + 40, guest::r32(c.r4));
     };
-    put_u32(kStream + 156, 0x5A);  // the zero-skip switch, to be cleared
+    put_u32(audio_stream(0) + AS::kZeroSkip, 0x5A);  // to be cleared by the open
   }
   uint32_t open(uint32_t channels, uint32_t memory, int32_t size) {
     ctx.r3 = channels;
@@ -102,10 +101,13 @@ TEST_F(HandleOpenTest, OneChannelFromAnOddAddressRoundsTheBaseAndTakesWholeSecto
   EXPECT_EQ(object(channel), (std::vector<uint32_t>{kWorkBase, 16384, 192}));
   EXPECT_EQ(u32(handle + H::kChannelBuffers + 4), 0u);
   const uint32_t stream = u32(handle + H::kStream);
-  EXPECT_EQ(u32(stream + 8), u32(handle + H::kRing));
-  EXPECT_EQ(u8(stream + 2), 1);
-  EXPECT_EQ(u32(stream + 12), channel);
-  EXPECT_EQ(u32(stream + 156), 0u);  // zero bytes are not skipped until a start
+  ASSERT_EQ(stream, audio_stream(0));
+  EXPECT_EQ(u8(stream + AS::kInUse), 1);
+  EXPECT_EQ(u32(stream + AS::kFormat), kMadeFormat);
+  EXPECT_EQ(u32(stream + AS::kInput), u32(handle + H::kRing));
+  EXPECT_EQ(u8(stream + AS::kChannels), 1);
+  EXPECT_EQ(u32(stream + AS::kOutputs), channel);
+  EXPECT_EQ(u32(stream + AS::kZeroSkip), 0u);  // zero bytes are not skipped until a start
   const uint32_t decoder = u32(handle + H::kDecoder);
   EXPECT_EQ(u32(decoder + 8), u32(handle + H::kRing));
   EXPECT_NE(u32(handle + H::kReader), 0u);
@@ -132,6 +134,9 @@ TEST_F(HandleOpenTest, TwoChannelsLieOneAreaApartWithTheRingBehindThem) {
             (std::vector<uint32_t>{kWorkBase + 16576, 16384, 192}));
   EXPECT_EQ(u32(handle + H::kRingArea), kWorkBase + 33152);
   EXPECT_EQ(object(u32(handle + H::kRing)), (std::vector<uint32_t>{kWorkBase + 33152, 6144, 36}));
+  const uint32_t stream = u32(handle + H::kStream);
+  EXPECT_EQ(u8(stream + AS::kChannels), 2);
+  EXPECT_EQ(u32(stream + AS::kOutputs + 4), u32(handle + H::kChannelBuffers + 4));
   EXPECT_EQ(static_cast<int16_t>(u16(handle + H::kPan + 2)), -128);
   EXPECT_EQ(u32(u32(handle + H::kOutputSlot) + Slot::kSourceCount), 2u);
 }
@@ -173,6 +178,7 @@ TEST_F(HandleOpenTest, AFailedCreationReleasesWhatWasMade) {
     EXPECT_EQ(u32(kFileReaderPool + 64 * i + 4), 0u) << i;  // ring and channel objects given back
   }
   EXPECT_EQ(u8(game::stream_layer::kReaderPool), 0);  // the reader record free again
+  EXPECT_EQ(bytes(audio_stream(0), AS::kSize), std::vector<uint8_t>(AS::kSize, 0));  // destroyed
   put_u32(output_slot(4) + Slot::kInUse, 0);
   const uint32_t handle = open(2, kWork, 0x10000);
   EXPECT_EQ(handle, stream_handle(0));

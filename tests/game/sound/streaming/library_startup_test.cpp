@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "library_test.h"
-#include "ppc/unbuilt_routine.h"
 #include "sound/stream_layer/job_records.h"
 #include "sound/stream_layer/stream_layer_fixture.h"
 #include "sound/streaming/library_startup.h"
@@ -154,9 +153,13 @@ TEST_F(LibraryStartupTest, LastShutDownTearsDownDrainsTheLockAndClosesHandlesLef
   text(kTextHandleLeftOpen, "left open");
   text(kTextLockFailed, "lock failed");
   text(kTextUnlockFailed, "unlock failed");
+  // Each close runs the close callback first: it logs the handle and the
+  // notices given before it.
+  constexpr uint32_t kCloser = 0x82A70600;
   std::vector<std::pair<uint32_t, size_t>> closed;  // handle, notices before it
-  game::set_unbuilt_observer([&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x829AF7A8) closed.push_back({guest::r32(c.r3), texts("left open")});
+  put_u32(kCloseCallback, kCloser);
+  fake(kCloser, [&](PPCContext& c, uint8_t*) {
+    closed.push_back({guest::r32(c.r3), texts("left open")});
   });
   // The callback entries go between the two halves of the tear-down.
   bool entries_at_decoder_stop = false, entries_at_group_stop = true;
@@ -172,7 +175,6 @@ TEST_F(LibraryStartupTest, LastShutDownTearsDownDrainsTheLockAndClosesHandlesLef
   hook_texts.clear();
 
   stop();
-  game::set_unbuilt_observer({});
   std::vector<uint32_t> expected;
   for (const Routine& routine : kStops) {
     expected.push_back(routine.address);
@@ -187,10 +189,14 @@ TEST_F(LibraryStartupTest, LastShutDownTearsDownDrainsTheLockAndClosesHandlesLef
   EXPECT_EQ(entry(4, 0).routine, kOther);
   EXPECT_EQ(entry(5, 0).routine, kOther);
   EXPECT_EQ(entry(5, 1).routine, kOther);
-  EXPECT_EQ(texts("lock failed"), 1024u);
-  EXPECT_EQ(texts("unlock failed"), 1024u);
+  // The drain's 1,024 and one for each close, which takes the lock itself.
+  EXPECT_EQ(texts("lock failed"), 1024u + 2);
+  EXPECT_EQ(texts("unlock failed"), 1024u + 2);
   EXPECT_EQ(closed, (std::vector<std::pair<uint32_t, size_t>>{{stream_handle(4), 1},
                                                               {stream_handle(30), 2}}));
+  for (uint32_t handle : {stream_handle(4), stream_handle(30)}) {
+    EXPECT_EQ(bytes(handle, StreamHandle::kSize), std::vector<uint8_t>(StreamHandle::kSize, 0));
+  }
   EXPECT_EQ(texts("left open"), 2u);
   EXPECT_EQ(count(), 0);
 }
