@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/engine/matrix_lanes.h"
 #include "core/engine/shader_state.h"
 #include "guest.h"
 
@@ -113,8 +114,9 @@ inline Vec4 cross3(const Vec4& a, const Vec4& b) {
 
 // A point through the rows of a matrix: ((r3 + z*r2) + y*r1) + x*r0.
 inline Vec4 through_matrix(const engine::Mat4& m, float x, float y, float z) {
-  return engine::transform_point(engine::row(m, 0), engine::row(m, 1), engine::row(m, 2),
-                                 engine::row(m, 3), x, y, z);
+  Vec4 out;
+  _mm_storeu_ps(out.data(), engine::lanes::transform_point(m, x, y, z));
+  return out;
 }
 
 // An angle in the game's integer units as radians: the integer through
