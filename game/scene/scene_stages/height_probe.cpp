@@ -1,6 +1,7 @@
 // The collision mesh's height probe: the highest point of the mesh straight
 // above or below an x-z position, or else the nearest and highest boundary
 // point within a squared distance limit.
+#include "core/engine/matrix_lanes.h"
 #include "scene/scene_stages/collision_mesh.h"
 #include "scene/scene_stages/xz_distance.h"
 #include "scene/soft_body/vector_math.h"
@@ -43,9 +44,10 @@ void test_triangle(PPCContext& ctx, uint8_t* base, Probe& p, uint32_t vertices, 
   for (uint32_t c = 0; c < 3; ++c) {
     const uint32_t v =
         vertices + scene::collision::kVertexSize * guest::load_u16(base, triangle + 2 * c);
-    store_vec(base, p.corners + 16 * c,
-              {guest::load_f32(base, v), guest::load_f32(base, v + 4), guest::load_f32(base, v + 8),
-               p.k.c0});
+    // One 16-byte store, which the shape set-up's vector loads read whole.
+    engine::lanes::store_vec(base, p.corners + 16 * c,
+                             _mm_setr_ps(guest::load_f32(base, v), guest::load_f32(base, v + 4),
+                                         guest::load_f32(base, v + 8), p.k.c0));
   }
   ctx.r3 = p.shape;
   ctx.r4 = p.corners;
