@@ -285,9 +285,10 @@ PPC_FUNC_IMPL(__imp__sub_825AA668) {
   guest::Frame frame(ctx, base, 128);
   const uint32_t result = frame.local(96);
   fill_streams(ctx, base, object, kWobblePolicy, [&](const float in[3], float out[3]) {
-    // v1 = (x, y, z, w) as a vector load gives it, denormals flushed.
-    const float lanes[4] = {in[0], in[1], in[2], w};
-    for (int i = 0; i < 4; ++i) ctx.v[1].f32[3 - i] = lane(lanes[i]);
+    // v1 = (x, y, z, w) as a vector load gives it, denormals flushed
+    // (element i in host lane 3 - i).
+    const __m128 v = engine::lanes::flush(_mm_setr_ps(in[0], in[1], in[2], w));
+    _mm_store_ps(ctx.v[1].f32, _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)));
     ctx.r3 = result;
     ctx.r4 = object;
     sub_825AA378(ctx, base);
