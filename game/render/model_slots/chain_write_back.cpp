@@ -6,10 +6,9 @@
 // per-level heading). Every vertex goes through the patch scatter into the
 // mesh work records built for the write-back and released after it.
 #include <array>
-#include <bit>
-#include <cstring>
 #include <vector>
 
+#include "core/engine/matrix_lanes.h"
 #include "render/model_slots/model_slot_math.h"
 #include "render/model_slots/model_slots.h"
 #include "velra_pch.h"
@@ -42,13 +41,7 @@ constexpr uint32_t kLocalCursor = 0x5D0;
 // store_vec4 as one 16-byte store: the scatter's copy of the first three
 // words then reads what a single store wrote.
 void store_vertex(uint8_t* base, uint32_t address, const Vec4& v) {
-  if (guest::crosses_high_region(address, 16)) {
-    store_vec4(base, address, v);
-    return;
-  }
-  uint32_t words[4];
-  for (int l = 0; l < 4; ++l) words[l] = guest::byteswap(std::bit_cast<uint32_t>(v[l]));
-  std::memcpy(guest::host_ptr(base, address), words, sizeof words);
+  engine::lanes::store_vec(base, address, _mm_loadu_ps(v.data()));
 }
 
 struct WriteBack {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/engine/matrix_lanes.h"
 #include "core/engine/shader_state.h"
 #include "guest.h"
 
@@ -52,30 +53,70 @@ inline Vec4 madd(const Vec4& a, float s, const Vec4& c) {
 }
 
 // dot3(a, b) = a.x*b.x + a.y*b.y + a.z*b.z, the products summed in order.
-inline float dot3(const Vec4& a, const Vec4& b) {
+// The fused steps below, by guest::fma or, in the builds for a processor
+// with the fused instruction, by that instruction (one rounding either way,
+// so the same bits).
+struct LibraryFma {
+  static float fma(float a, float b, float c) { return guest::fma(a, b, c); }
+};
+#if !defined(_WIN32)
+struct ProcessorFma {
+  [[gnu::always_inline]] static inline float fma(float a, float b, float c) {
+    return __builtin_fmaf(a, b, c);
+  }
+};
+#endif
+
+template <typename Fma>
+[[gnu::always_inline]] inline float dot3_with(const Vec4& a, const Vec4& b) {
   float s = flush(a[0] * b[0]);
-  s = flush(guest::fma(a[1], b[1], s));
-  return flush(guest::fma(a[2], b[2], s));
+  s = flush(Fma::fma(a[1], b[1], s));
+  return flush(Fma::fma(a[2], b[2], s));
 }
+inline float dot3(const Vec4& a, const Vec4& b) { return dot3_with<LibraryFma>(a, b); }
 
 // 1/sqrt(x): the estimate refined by y <- y - y*(x/2*y*y - 1/2).
-inline float refined_rsqrt(float x) {
+template <typename Fma>
+[[gnu::always_inline]] inline float refined_rsqrt_with(float x) {
   const float y = flush(1.0f / std::sqrt(x));
-  const float t = flush(guest::fma(flush(0.5f * x), flush(y * y), -0.5f));
-  return flush(guest::fma(-y, t, y));
+  const float t = flush(Fma::fma(flush(0.5f * x), flush(y * y), -0.5f));
+  return flush(Fma::fma(-y, t, y));
 }
+inline float refined_rsqrt(float x) { return refined_rsqrt_with<LibraryFma>(x); }
 
 // v / |v| over x, y and z (all four lanes scaled); the zero vector when
 // dot3(v, v) is 0.
-inline Vec4 normalize3(const Vec4& v) {
-  const float s = dot3(v, v);
+template <typename Fma>
+[[gnu::always_inline]] inline Vec4 normalize3_with(const Vec4& v) {
+  const float s = dot3_with<Fma>(v, v);
   if (s == 0.0f) return splat(s);
-  return scale(v, refined_rsqrt(s));
+  return scale(v, refined_rsqrt_with<Fma>(s));
 }
+template <typename Fma>
+[[gnu::always_inline]] inline float length3_with(const Vec4& v) {
+  const float s = dot3_with<Fma>(v, v);
+  return s == 0.0f ? s : flush(s * refined_rsqrt_with<Fma>(s));
+}
+#if !defined(_WIN32)
+__attribute__((target("fma"))) inline Vec4 normalize3_by_processor(const Vec4& v) {
+  return normalize3_with<ProcessorFma>(v);
+}
+__attribute__((target("fma"))) inline float length3_by_processor(const Vec4& v) {
+  return length3_with<ProcessorFma>(v);
+}
+#endif
 
+inline Vec4 normalize3(const Vec4& v) {
+#if !defined(_WIN32)
+  if (engine::lanes::processor_fuses()) return normalize3_by_processor(v);
+#endif
+  return normalize3_with<LibraryFma>(v);
+}
 inline float length3(const Vec4& v) {
-  const float s = dot3(v, v);
-  return s == 0.0f ? s : flush(s * refined_rsqrt(s));
+#if !defined(_WIN32)
+  if (engine::lanes::processor_fuses()) return length3_by_processor(v);
+#endif
+  return length3_with<LibraryFma>(v);
 }
 
 // sqrt(x) as x * rsqrt(x); 0 and infinity pass through, a negative x is NaN.
@@ -113,8 +154,9 @@ inline Vec4 cross3(const Vec4& a, const Vec4& b) {
 
 // A point through the rows of a matrix: ((r3 + z*r2) + y*r1) + x*r0.
 inline Vec4 through_matrix(const engine::Mat4& m, float x, float y, float z) {
-  return engine::transform_point(engine::row(m, 0), engine::row(m, 1), engine::row(m, 2),
-                                 engine::row(m, 3), x, y, z);
+  Vec4 out;
+  _mm_storeu_ps(out.data(), engine::lanes::transform_point(m, x, y, z));
+  return out;
 }
 
 // An angle in the game's integer units as radians: the integer through

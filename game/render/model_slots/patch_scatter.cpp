@@ -30,10 +30,18 @@ PPC_FUNC_IMPL(__imp__sub_82471E48) {
   bool more = true;
   while (more) {
     if (((e >> 24) & 0x7F) < kMeshWorkRecords) {
-      // A fixed-size copy the compiler forms in place.
       const uint32_t place = work_record_place(base, records, e, 0x00FFFFFE);
       if (!guest::crosses_high_region(place, 12) && !guest::crosses_high_region(vertex, 12)) {
-        std::memmove(guest::host_ptr(base, place), guest::host_ptr(base, vertex), 12);
+        // The 12 bytes read whole before any is written, as a move of
+        // overlapping places must; two loads the compiler keeps in registers.
+        const uint8_t* from = guest::host_ptr(base, vertex);
+        uint64_t head;
+        uint32_t tail;
+        std::memcpy(&head, from, sizeof head);
+        std::memcpy(&tail, from + 8, sizeof tail);
+        uint8_t* to = guest::host_ptr(base, place);
+        std::memcpy(to, &head, sizeof head);
+        std::memcpy(to + 8, &tail, sizeof tail);
       } else {
         guest::copy_guest(base, place, vertex, 12);
       }

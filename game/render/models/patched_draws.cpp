@@ -10,6 +10,7 @@
 
 #include <cstddef>
 
+#include "core/engine/matrix_lanes.h"
 #include "core/system_services/system_services.h"
 #include "render/model_slots/mesh_walk.h"
 #include "render/model_slots/model_slot_math.h"
@@ -83,9 +84,11 @@ void patch_grid_offsets(PPCContext& ctx, uint8_t* base, const PatchTarget& t, ui
   const float end_marker = guest::load_f32(base, kOffsetListEnd);
   uint32_t q = offsets;
   for (uint32_t k = 0; k < count; ++k) {
-    const Vec4 p = load_vec4(base, kPointScratch + 16 * k);
+    // add() of model_slot_math.h on four lanes: each sum rounded, then flushed.
+    const __m128 p = engine::lanes::load_vec(base, kPointScratch + 16 * k);
     for (; !end_of_group(base, q, end_marker); q += 16) {
-      store_vec4(base, t.vector, add(load_vec4(base, q), p));
+      engine::lanes::store_vec(
+          base, t.vector, engine::lanes::flush(_mm_add_ps(engine::lanes::load_vec(base, q), p)));
       write_patch_group(ctx, base, t);
     }
     q += 16;

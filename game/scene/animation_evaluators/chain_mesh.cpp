@@ -119,14 +119,13 @@ PPC_FUNC_IMPL(__imp__sub_825B2380) {
                          select_write_buffer(base, data, e, chain.toggle), kPartBufferWrite);
     for (uint32_t j = 0; j < el.count; ++j) {
       const uint32_t k = load_u32(base, chain.node_indices + 4 * j);
-      const Vec4 off = vm::load_vec4(base, chain.vertex_offsets + 16 * j);
-      const uint32_t m = chain.node_matrices + 64 * k;
-      const lanes::Lanes d = lanes::sub(lanes::of(vm::load_vec4(base, chain_node(nodes, k))),
-                                        lanes::of(vm::load_vec4(base, rest_table + 16 * k)));
-      const Vec4 turned = engine::transform_point(
-          vm::load_vec4(base, m), vm::load_vec4(base, m + 16), vm::load_vec4(base, m + 32),
-          vm::load_vec4(base, m + 48), off[0], off[1], off[2]);
-      const Vec4 w = lanes::vec(lanes::sub(lanes::add(lanes::of(turned), d), lanes::of(off)));
+      const lanes::Lanes offset = lanes::load_vec(base, chain.vertex_offsets + 16 * j);
+      const Vec4 off = lanes::vec(offset);
+      const lanes::Lanes d = lanes::sub(lanes::load_vec(base, chain_node(nodes, k)),
+                                        lanes::load_vec(base, rest_table + 16 * k));
+      const lanes::Lanes turned = lanes::transform_point(
+          lanes::load_mat4(base, chain.node_matrices + 64 * k), off[0], off[1], off[2]);
+      const Vec4 w = lanes::vec(lanes::sub(lanes::add(turned, d), offset));
       const uint32_t from = source + j * el.stride, to = destination + j * el.stride;
       for (uint32_t l = 0; l < 3; ++l) {
         guest::store_f32(base, to + 4 * l, load_f32(base, from + 4 * l) + w[l]);

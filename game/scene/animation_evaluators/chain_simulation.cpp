@@ -19,9 +19,16 @@ using guest::load_f32;
 using guest::load_u32;
 using guest::r32;
 using guest::store_u32;
-using vm::load_vec4;
-using vm::store_vec4;
 using vm::Vec4;
+
+// Node vectors move as whole 16-byte words, as the vector unit loads and
+// stores them (so a load right after a store reads it in one piece).
+Vec4 load_vec4(const uint8_t* base, uint32_t address) {
+  return lanes::vec(lanes::load_vec(base, address));
+}
+void store_vec4(uint8_t* base, uint32_t address, const Vec4& v) {
+  lanes::store_vec(base, address, lanes::of(v));
+}
 
 constexpr uint32_t kPauseWord = 0x82E2DD3C;  // FrameTimingBlock +0x2C
 
@@ -138,9 +145,11 @@ PPC_FUNC_IMPL(__imp__sub_825B1348) {
     const float step = load_f32(base, kChainStepFloat);
     for (uint32_t i = 0; i < n; ++i) {
       const uint32_t node = chain_node(nodes, i);
-      guest::store_f32(base, node + 4,
-                       vm::flush(guest::fma(p.drift, step, load_f32(base, node + 4))));
-      store_vec4(base, node, vm::add(position(base, node), load_vec4(base, node + 32)));
+      // The drifted y is stored, then the whole position moved by the velocity.
+      Vec4 at = position(base, node);
+      at[1] = vm::flush(guest::fma(p.drift, step, at[1]));
+      guest::store_f32(base, node + 4, at[1]);
+      store_vec4(base, node, vm::add(at, load_vec4(base, node + 32)));
     }
     if (p.relaxations != 0) relax(base, params, nodes, n);
     for (uint32_t i = 0; i < n; ++i) {

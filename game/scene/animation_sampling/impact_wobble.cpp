@@ -12,6 +12,7 @@
 #include <immintrin.h>
 #endif
 
+#include "core/engine/matrix_lanes.h"
 #include "core/engine/shader_state.h"
 #include "scene/animation_sampling/mesh_streams.h"
 #include "velra_pch.h"
@@ -171,34 +172,27 @@ float wobble_weight(const uint8_t* base, uint32_t object) {
   return memo.weight;
 }
 
-// engine::refined_reciprocal with the cheap flush, for the per-vertex
-// falloff: the estimate refined by two fused steps, the estimate where the
-// first step is not a number.
-inline float falloff_reciprocal(float x) {
-  const float e = lane(1.0f / x);
-  const float s = lane(guest::fma(e, lane(guest::fma(-e, x, 1.0f)), e));
-  const float f = lane(guest::fma(s, lane(guest::fma(-x, s, 1.0f)), s));
-  return std::isnan(s) ? e : f;
-}
-
 // The displacement of one position p by the deformer at `object` (the
-// current offset and impact point as they stand).
+// current offset and impact point as they stand), four lanes at a time: the
+// falloff R's x and y lanes are the ones that enter the result (the others
+// are formed and dropped), and every step rounds and flushes as the vector
+// unit does, so the result is the same as lane by lane.
 Vec4 wobble_position(const uint8_t* base, uint32_t object, const Vec4& p) {
+  namespace lanes = engine::lanes;
   if (!(std::fabs(p[0]) < load_f32(base, kLimits))) return p;
-  const float k1 = load_f32(base, kK1);
-  const float impact[2] = {load_f32(base, object + kImpact), load_f32(base, object + kImpact + 4)};
-  // Only the x and y elements of the falloff R and the weight W enter the
-  // result, so only those two are formed.
-  float falloff[2];
-  for (int l = 0; l < 2; ++l) {
-    const float d = lane_sub(p[l], impact[l]);
-    falloff[l] = falloff_reciprocal(lane_fma(d, d, k1));
-  }
-  const float factor = lane_mul(lane_mul(falloff[0], falloff[1]), wobble_weight(base, object));
-  const Vec4 offset = engine::load_vec4(base, object + kOffset);
-  Vec4 out;
-  for (int l = 0; l < 4; ++l) out[l] = lane_fma(offset[l], factor, p[l]);
-  return out;
+  const __m128 k1 = lanes::flush(_mm_set1_ps(load_f32(base, kK1)));
+  const __m128 position = lanes::flush(_mm_loadu_ps(p.data()));
+  const __m128 impact = lanes::flush(lanes::load_vec(base, object + kImpact));
+  const __m128 d = lanes::flush(_mm_sub_ps(position, impact));
+  const __m128 falloff = lanes::refined_reciprocal(lanes::flush(lanes::fused(d, d, k1)));
+  alignas(16) float r[4];
+  _mm_store_ps(r, falloff);
+  const float factor = lane_mul(lane_mul(r[0], r[1]), wobble_weight(base, object));
+  const __m128 offset = lanes::flush(lanes::load_vec(base, object + kOffset));
+  const __m128 out = lanes::flush(lanes::fused(offset, _mm_set1_ps(factor), position));
+  Vec4 result;
+  _mm_storeu_ps(result.data(), out);
+  return result;
 }
 
 // u = (t / L) x K5.
@@ -279,7 +273,8 @@ PPC_FUNC_IMPL(__imp__sub_825AA208) {
 // vector at 0x83C45030) come back unchanged.
 PPC_FUNC_IMPL(__imp__sub_825AA378) {
   const Vec4 p = engine::vreg(ctx, 1);
-  engine::store_vec4(base, guest::r32(ctx.r3), wobble_position(base, guest::r32(ctx.r4), p));
+  const Vec4 q = wobble_position(base, guest::r32(ctx.r4), p);
+  engine::lanes::store_vec(base, guest::r32(ctx.r3), _mm_loadu_ps(q.data()));
 }
 
 // Fill of the wobble deformer r3: every vertex of meshes +20 and +24 (-1:
@@ -290,9 +285,10 @@ PPC_FUNC_IMPL(__imp__sub_825AA668) {
   guest::Frame frame(ctx, base, 128);
   const uint32_t result = frame.local(96);
   fill_streams(ctx, base, object, kWobblePolicy, [&](const float in[3], float out[3]) {
-    // v1 = (x, y, z, w) as a vector load gives it, denormals flushed.
-    const float lanes[4] = {in[0], in[1], in[2], w};
-    for (int i = 0; i < 4; ++i) ctx.v[1].f32[3 - i] = lane(lanes[i]);
+    // v1 = (x, y, z, w) as a vector load gives it, denormals flushed
+    // (element i in host lane 3 - i).
+    const __m128 v = engine::lanes::flush(_mm_setr_ps(in[0], in[1], in[2], w));
+    _mm_store_ps(ctx.v[1].f32, _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)));
     ctx.r3 = result;
     ctx.r4 = object;
     sub_825AA378(ctx, base);

@@ -2,6 +2,7 @@
 // and the set-up from three corners (unit normal, centre, bounding radius).
 #include <cmath>
 
+#include "core/engine/vector_lanes.h"
 #include "scene/scene_stages/collision_mesh.h"
 #include "scene/soft_body/vector_math.h"
 
@@ -11,6 +12,8 @@ using soft_body::flush;
 using soft_body::load_vec;
 using soft_body::store_vec;
 using soft_body::Vec4;
+namespace lanes = velra::game::engine::lanes;
+using lanes::Lanes;
 namespace shape = scene::collision::triangle;
 
 namespace {
@@ -31,9 +34,28 @@ void construct(PPCContext& ctx, uint8_t* base, uint32_t object) {
   guest::store_f32(base, object + shape::kRadius, k0);
 }
 
-float squared_distance(const Vec4& a, const Vec4& b) {
-  const Vec4 d = soft_body::sub(a, b);
-  return soft_body::dot3(d, d);
+// dot3 of soft_body in lane 0: the products flushed, then
+// flush(flush(p.x + p.y) + p.z).
+Lanes dot3(Lanes a, Lanes b) {
+  const Lanes p = lanes::mul(a, b);
+  const Lanes xy = lanes::flush(_mm_add_ss(p, _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1))));
+  return lanes::flush(_mm_add_ss(xy, _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2))));
+}
+
+// refined_rsqrt of soft_body in lane 0: e = 1 / sqrt(s), then
+// e - e (s/2 e e - 1/2), each step rounded and flushed.
+Lanes refined_rsqrt(Lanes s) {
+  const Lanes one = _mm_set_ss(1.0f), half = _mm_set_ss(0.5f);
+  const Lanes e = lanes::flush(_mm_div_ss(one, _mm_sqrt_ss(lanes::flush(s))));
+  const Lanes t = lanes::flush(_mm_sub_ss(
+      lanes::flush(_mm_mul_ss(lanes::flush(_mm_mul_ss(half, s)), lanes::flush(_mm_mul_ss(e, e)))),
+      half));
+  return lanes::flush(_mm_sub_ss(e, lanes::flush(_mm_mul_ss(e, t))));
+}
+
+float squared_distance(Lanes a, Lanes b) {
+  const Lanes d = lanes::sub(a, b);
+  return _mm_cvtss_f32(dot3(d, d));
 }
 
 }  // namespace
@@ -65,21 +87,33 @@ PPC_FUNC_IMPL(__imp__sub_825BB220) {
 
 // r3 = the shape, r4, r5, r6 = corner vectors A, B, C: stores the corners,
 // the unit normal of (B - A) x (C - A) (zero for collinear corners), the
-// centre (A + B + C) * k3 and the largest corner distance from it.
+// centre (A + B + C) * k3 and the largest corner distance from it. Formed on
+// four lanes with the same roundings and flushes, step for step, as
+// soft_body's cross3, normalized, dot3 and scale.
 PPC_FUNC_IMPL(__imp__sub_825BB0A8) {
   const uint32_t object = r32(ctx.r3);
-  const Vec4 a = load_vec(base, r32(ctx.r4));
-  const Vec4 b = load_vec(base, r32(ctx.r5));
-  const Vec4 c = load_vec(base, r32(ctx.r6));
-  store_vec(base, object + shape::kCornerA, a);
-  store_vec(base, object + shape::kCornerB, b);
-  store_vec(base, object + shape::kCornerC, c);
-  const Vec4 e = soft_body::sub(b, a), f = soft_body::sub(c, a);
-  const Vec4 cross = soft_body::negate(soft_body::cross3(f, e));
-  store_vec(base, object + shape::kNormal, soft_body::normalized(cross));
-  const Vec4 centre =
-      soft_body::scale(soft_body::add(c, soft_body::add(b, a)), guest::load_f32(base, kK3));
-  store_vec(base, object + shape::kCentre, centre);
+  const Lanes a = lanes::load_vec(base, r32(ctx.r4));
+  const Lanes b = lanes::load_vec(base, r32(ctx.r5));
+  const Lanes c = lanes::load_vec(base, r32(ctx.r6));
+  lanes::store_vec(base, object + shape::kCornerA, a);
+  lanes::store_vec(base, object + shape::kCornerB, b);
+  lanes::store_vec(base, object + shape::kCornerC, c);
+  const Lanes e = lanes::sub(b, a), f = lanes::sub(c, a);
+  // f x e: f.yzx * e.zxy - f.zxy * e.yzx, the w lane zero; then negated.
+  const Lanes up = lanes::mul(_mm_shuffle_ps(f, f, _MM_SHUFFLE(3, 0, 2, 1)),
+                              _mm_shuffle_ps(e, e, _MM_SHUFFLE(3, 1, 0, 2)));
+  const Lanes down = lanes::mul(_mm_shuffle_ps(f, f, _MM_SHUFFLE(3, 1, 0, 2)),
+                                _mm_shuffle_ps(e, e, _MM_SHUFFLE(3, 0, 2, 1)));
+  const Lanes xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+  const Lanes cross = _mm_xor_ps(_mm_and_ps(lanes::sub(up, down), xyz), _mm_set1_ps(-0.0f));
+  const Lanes s = dot3(cross, cross);
+  const Lanes normal = _mm_cvtss_f32(s) == 0.0f
+                           ? _mm_setzero_ps()
+                           : lanes::mul(cross, lanes::splat(_mm_cvtss_f32(refined_rsqrt(s))));
+  lanes::store_vec(base, object + shape::kNormal, normal);
+  const Lanes centre =
+      lanes::mul(lanes::add(c, lanes::add(b, a)), lanes::splat(guest::load_f32(base, kK3)));
+  lanes::store_vec(base, object + shape::kCentre, centre);
   float q = squared_distance(a, centre);
   const float qb = squared_distance(b, centre);
   if (qb > q) q = qb;

@@ -1,6 +1,7 @@
 // The collision mesh's height probe: the highest point of the mesh straight
 // above or below an x-z position, or else the nearest and highest boundary
 // point within a squared distance limit.
+#include "core/engine/matrix_lanes.h"
 #include "scene/scene_stages/collision_mesh.h"
 #include "scene/scene_stages/xz_distance.h"
 #include "scene/soft_body/vector_math.h"
@@ -36,6 +37,13 @@ void win(uint8_t* base, const Probe& p, int32_t index, uint32_t triangle, const 
   guest::store_f32(base, p.distance_out + kResultWord, d);
 }
 
+// A corner of the shape as one 16-byte load.
+Vec4 corner(const uint8_t* base, uint32_t address) {
+  Vec4 v;
+  _mm_storeu_ps(v.data(), engine::lanes::load_vec(base, address));
+  return v;
+}
+
 // Sets the shape from the triangle at `triangle` of the set over `vertices`,
 // tests it against the probe position and applies the selection rule.
 void test_triangle(PPCContext& ctx, uint8_t* base, Probe& p, uint32_t vertices, uint32_t triangle,
@@ -43,9 +51,10 @@ void test_triangle(PPCContext& ctx, uint8_t* base, Probe& p, uint32_t vertices, 
   for (uint32_t c = 0; c < 3; ++c) {
     const uint32_t v =
         vertices + scene::collision::kVertexSize * guest::load_u16(base, triangle + 2 * c);
-    store_vec(base, p.corners + 16 * c,
-              {guest::load_f32(base, v), guest::load_f32(base, v + 4), guest::load_f32(base, v + 8),
-               p.k.c0});
+    // One 16-byte store, which the shape set-up's vector loads read whole.
+    engine::lanes::store_vec(base, p.corners + 16 * c,
+                             _mm_setr_ps(guest::load_f32(base, v), guest::load_f32(base, v + 4),
+                                         guest::load_f32(base, v + 8), p.k.c0));
   }
   ctx.r3 = p.shape;
   ctx.r4 = p.corners;
@@ -53,10 +62,9 @@ void test_triangle(PPCContext& ctx, uint8_t* base, Probe& p, uint32_t vertices, 
   ctx.r6 = p.corners + 32;
   sub_825BB0A8(ctx, base);
   p.k.zero_y = scene::xz_zero_vector(base)[1];
-  const scene::XzDistance hit =
-      scene::xz_distance(p.point, soft_body::load_vec(base, p.shape + shape::kCornerA),
-                         soft_body::load_vec(base, p.shape + shape::kCornerB),
-                         soft_body::load_vec(base, p.shape + shape::kCornerC), p.k);
+  const scene::XzDistance hit = scene::xz_distance(p.point, corner(base, p.shape + shape::kCornerA),
+                                                   corner(base, p.shape + shape::kCornerB),
+                                                   corner(base, p.shape + shape::kCornerC), p.k);
   const float best_y = guest::load_f32(base, p.point_out + kResultPoint + 4);
   if (hit.d2 == p.k.c0) {
     if (p.inside == 0 || hit.q[1] > best_y) {

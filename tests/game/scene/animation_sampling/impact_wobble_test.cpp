@@ -1,5 +1,6 @@
 // The impact wobble deformer: its event-0 gate, the displacement and its x
 // limit, the update's clamps, pause and stop limit, and the set-up's reset.
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -122,6 +123,25 @@ TEST_F(ImpactWobbleTest, PositionsAtTheXLimitAreLeftAndOnesInsideAreDisplaced) {
       EXPECT_NEAR(out[l], p[l] + (l + 1) * factor, 1e-6) << c.x << " lane " << l;
     }
     EXPECT_NE(out, p);
+  }
+}
+
+// Every lane of the result is one fused step of its own offset and position
+// lanes, flush(fma(A, factor, p)), with the factor that an offset of 1 over a
+// position of 0 shows in lane 0; a denormal offset counts as a zero of its
+// sign, and the w lane is formed like the others.
+TEST_F(ImpactWobbleTest, EveryLaneIsOneFusedStepOfItsOwnOffsetAndPosition) {
+  set_vector(kWobble + 80, {0.5f, -0.25f, 0, 0});
+  set_vector(kWobble + 48, {1, 0x1p-130f, -3.5f, 0.1f});
+  const std::array<float, 4> p{0, 1.25f, 2.0f, 0x1.8p-3f};
+  const auto out = displaced(p);
+  const float factor = out[0];
+  ASSERT_GT(factor, 0.0f);
+  const float offset[4] = {1, 0.0f, -3.5f, 0.1f};
+  for (int l = 1; l < 4; ++l) {
+    EXPECT_EQ(std::bit_cast<uint32_t>(out[l]),
+              std::bit_cast<uint32_t>(guest::fma(offset[l], factor, p[l])))
+        << "lane " << l;
   }
 }
 

@@ -1,8 +1,11 @@
 // The collision triangle shape: construction, assignment and the set-up of
 // normal, centre and radius from three corners.
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "game_test.h"
+#include "scene/soft_body/vector_math.h"
 
 namespace velra::test {
 namespace {
@@ -79,6 +82,40 @@ TEST_F(CollisionTriangleTest, SetUpDerivesNormalCentreAndRadius) {
   for (uint32_t i = 160; i < 176; i += 4) EXPECT_EQ(f32(kShape + i), 0.0f) << i;
   EXPECT_NEAR(f32(kShape + 180), 4.0f / 3.0f, 1e-6);
   EXPECT_NEAR(f32(kShape + 192), std::sqrt(3.0f) * 5.0f / 3.0f, 1e-5);
+}
+
+// The set-up gives, bit for bit, what the vector unit's steps give one lane
+// at a time: corners whose differences, products and sums reach denormals
+// (flushed to zeros of their sign), a negative-zero w lane of the normal,
+// and a zero-length normal.
+TEST_F(CollisionTriangleTest, SetUpMatchesTheLaneByLaneStepsBitForBit) {
+  namespace sb = game::soft_body;
+  const float tiny = 0x1p-70f;  // its squares are denormal
+  const float corners[][3][3] = {
+      {{0.3f, -1.7f, 2.9f}, {4.1f, 0.25f, -3.3f}, {-2.2f, 5.5f, 1.125f}},
+      {{tiny, 0, 0}, {0, tiny, 0}, {0, 0, tiny}},
+      {{1, 1, 1}, {1 + 0x1p-23f, 1, 1}, {1, 1, 1 + 0x1p-23f}},
+      {{0x1p-130f, 2, -0x1p-131f}, {3, -0x1p-129f, 1}, {-1, 0.5f, 0x1p-128f}},
+  };
+  const auto word = [](float v) { return std::bit_cast<uint32_t>(v); };
+  for (const auto& c : corners) {
+    set(c);
+    const sb::Vec4 a{c[0][0], c[0][1], c[0][2], 0}, b{c[1][0], c[1][1], c[1][2], 0},
+        cc{c[2][0], c[2][1], c[2][2], 0};
+    const sb::Vec4 normal = sb::normalized(sb::negate(sb::cross3(sb::sub(cc, a), sb::sub(b, a))));
+    const sb::Vec4 centre = sb::scale(sb::add(cc, sb::add(b, a)), 1.0f / 3.0f);
+    float q = 0;
+    for (const sb::Vec4& v : {a, b, cc}) {
+      const sb::Vec4 d = sb::sub(v, centre);
+      q = std::max(q, sb::dot3(d, d));
+    }
+    for (uint32_t l = 0; l < 4; ++l) {
+      SCOPED_TRACE(l);
+      EXPECT_EQ(u32(kShape + 160 + 4 * l), word(normal[l]));
+      EXPECT_EQ(u32(kShape + 176 + 4 * l), word(centre[l]));
+    }
+    EXPECT_EQ(u32(kShape + 192), word(sb::flush(std::sqrt(q))));
+  }
 }
 
 }  // namespace
