@@ -85,15 +85,11 @@ inline float dot_pairs(Lanes a, Lanes b) {
 
 // Row i of the matrix at `address`, flushed.
 inline Lanes flushed_row(const uint8_t* base, uint32_t address, int i) {
-  const uint32_t at = address + 16 * static_cast<uint32_t>(i);
-  return lanes::flush(_mm_setr_ps(guest::load_f32(base, at), guest::load_f32(base, at + 4),
-                                  guest::load_f32(base, at + 8), guest::load_f32(base, at + 12)));
+  return lanes::flush(lanes::load_vec(base, address + 16 * static_cast<uint32_t>(i)));
 }
 
 inline void store_lanes(uint8_t* base, uint32_t address, Lanes v) {
-  alignas(16) float f[4];
-  _mm_store_ps(f, v);
-  for (uint32_t k = 0; k < 4; ++k) guest::store_f32(base, address + 4 * k, f[k]);
+  lanes::store_vec(base, address, v);
 }
 
 // x - (d x - 1) x, each step rounded.
@@ -125,17 +121,21 @@ PPC_FUNC_IMPL(__imp__sub_8241E808) {
   const uint32_t sp = r32(ctx.r1);
   const uint32_t result = r32(ctx.r3), determinant = r32(ctx.r4);
   guest::store_u32(base, sp + 28, determinant);
-  spill_matrix_argument(ctx, base, 2);
+  // The spill of r5..r10 to their homes; the rows are then those words, taken
+  // from the registers, and row 3 from the caller's area.
+  for (uint32_t k = 0; k < 6; ++k)
+    guest::store_u64(base, matrix_dword_address(sp, 2, static_cast<int>(k)), ctx.gpr(5 + k));
+  const Mat4 m = lanes::matrix_argument(ctx, base, 2);
   // Rows of the transpose: the columns of the matrix.
-  Lanes t0 = flushed_row(base, sp + 32, 0), t1 = flushed_row(base, sp + 32, 1);
-  Lanes t2 = flushed_row(base, sp + 32, 2), t3 = flushed_row(base, sp + 32, 3);
+  Lanes t0 = lanes::flush(lanes::lanes_of(m, 0)), t1 = lanes::flush(lanes::lanes_of(m, 1));
+  Lanes t2 = lanes::flush(lanes::lanes_of(m, 2)), t3 = lanes::flush(lanes::lanes_of(m, 3));
   _MM_TRANSPOSE4_PS(t0, t1, t2, t3);
 
   const Lanes adjugate[4] = {adjugate_row<0>(t1, t2, t3), adjugate_row<1>(t0, t2, t3),
                              adjugate_row<2>(t0, t1, t3), adjugate_row<3>(t0, t1, t2)};
 
   const float det = dot_pairs(t0, adjugate[0]);
-  store_vec4(base, determinant & ~15u, {det, det, det, det});
+  store_lanes(base, determinant & ~15u, lanes::splat(det));
 
   // The exact reciprocal refined twice; where the first step is not a number
   // (a zero or infinite determinant) the plain reciprocal stands.
