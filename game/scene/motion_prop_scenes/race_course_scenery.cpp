@@ -72,7 +72,7 @@ constexpr uint32_t kOneWord = 0x0000803Fu;
 // A position's three words as they lie in guest memory, in the low 12 bytes
 // of a host register (the rest zero): moved, not converted. A range across
 // the high region's start goes byte by byte.
-__m128i position_words(const uint8_t* base, uint32_t address) {
+inline __m128i position_words(const uint8_t* base, uint32_t address) {
   if (!guest::crosses_high_region(address, 12)) {
     uint64_t low;
     uint32_t high;
@@ -84,7 +84,7 @@ __m128i position_words(const uint8_t* base, uint32_t address) {
   for (uint32_t i = 0; i < 12; ++i) bytes[i] = guest::load_u8(base, address + i);
   return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
 }
-void put_row(uint8_t* base, uint32_t address, __m128i row) {
+inline void put_row(uint8_t* base, uint32_t address, __m128i row) {
   if (!guest::crosses_high_region(address, 16)) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(guest::host_ptr(base, address)), row);
     return;
