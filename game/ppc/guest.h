@@ -5,6 +5,10 @@
 // from the runtime's ppc/ppc_memory.h, which this header includes.
 #pragma once
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -295,21 +299,52 @@ inline float soft_fma(float a, float b, float c) {
   return static_cast<float>(sum);
 }
 
-}  // namespace detail
+// The processor's fused instruction, where it has one: chosen once at start-up
+// (a call before that takes the fallback, which gives the same bits). Both
+// ways round once, so results do not depend on the machine.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("fma"))) inline float fma_by_processor(float a, float b, float c) {
+  return _mm_cvtss_f32(_mm_fmadd_ss(_mm_set_ss(a), _mm_set_ss(b), _mm_set_ss(c)));
+}
+__attribute__((target("fma"))) inline double fma_by_processor(double a, double b, double c) {
+  return _mm_cvtsd_f64(_mm_fmadd_sd(_mm_set_sd(a), _mm_set_sd(b), _mm_set_sd(c)));
+}
+inline bool detect_processor_fma() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("fma") != 0;
+}
+inline const bool processor_has_fma = detect_processor_fma();
+#else
+inline float fma_by_processor(float a, float b, float c) { return soft_fma(a, b, c); }
+inline double fma_by_processor(double a, double b, double c) { return soft_fma(a, b, c); }
+inline const bool processor_has_fma = false;
+#endif
 
-inline float fma(float a, float b, float c) {
+// The fallback: the host library where it rounds once, else the integer form.
+inline float fma_without_processor(float a, float b, float c) {
 #if defined(_WIN32)
-  return detail::soft_fma(a, b, c);
+  return soft_fma(a, b, c);
 #else
   return std::fma(a, b, c);
 #endif
 }
-inline double fma(double a, double b, double c) {
+inline double fma_without_processor(double a, double b, double c) {
 #if defined(_WIN32)
-  return detail::soft_fma(a, b, c);
+  return soft_fma(a, b, c);
 #else
   return std::fma(a, b, c);
 #endif
+}
+
+}  // namespace detail
+
+inline float fma(float a, float b, float c) {
+  if (detail::processor_has_fma) return detail::fma_by_processor(a, b, c);
+  return detail::fma_without_processor(a, b, c);
+}
+inline double fma(double a, double b, double c) {
+  if (detail::processor_has_fma) return detail::fma_by_processor(a, b, c);
+  return detail::fma_without_processor(a, b, c);
 }
 
 // Float to signed 32-bit with the guest's saturation: NaN and values below the

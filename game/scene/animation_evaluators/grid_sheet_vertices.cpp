@@ -1,11 +1,49 @@
 // A grid sheet's vertex write and buffer flip. A buffer is written only
 // between its lock and its unlock (the mesh drivers' access sequence).
+#include "core/engine/matrix_lanes.h"
 #include "scene/animation_evaluators/grid_sheets.h"
 #include "velra_pch.h"
 
 using namespace velra::game::animation_evaluators;
 using guest::load_f32;
 using guest::load_u32;
+
+namespace {
+
+namespace lanes = velra::game::engine::lanes;
+
+// The offset (x, y, z) through the matrix at `rotation`, ((z r2 + r3) + y r1)
+// + x r0 lane by lane with every step fused, flushed, plus the node's
+// position: the vertex in lanes 0 to 2.
+#if defined(__x86_64__)
+__attribute__((target("fma"))) __m128 vertex_by_processor(const uint8_t* base, uint32_t rotation,
+                                                          float x, float y, float z,
+                                                          uint32_t node) {
+  __m128 e = _mm_fmadd_ps(_mm_set1_ps(z), lanes::load_vec(base, rotation + 32),
+                          lanes::load_vec(base, rotation + 48));
+  e = _mm_fmadd_ps(_mm_set1_ps(y), lanes::load_vec(base, rotation + 16), e);
+  e = _mm_fmadd_ps(_mm_set1_ps(x), lanes::load_vec(base, rotation), e);
+  return _mm_add_ps(lanes::flush(e), lanes::load_vec(base, node));
+}
+#endif
+
+__m128 offset_vertex(const uint8_t* base, uint32_t rotation, float x, float y, float z,
+                     uint32_t node) {
+#if defined(__x86_64__)
+  if (guest::detail::processor_has_fma) return vertex_by_processor(base, rotation, x, y, z, node);
+#endif
+  alignas(16) float out[4] = {};
+  for (uint32_t l = 0; l < 3; ++l) {
+    const uint32_t lane = rotation + 4 * l;
+    float e = guest::fma(z, load_f32(base, lane + 32), load_f32(base, lane + 48));
+    e = guest::fma(y, load_f32(base, lane + 16), e);
+    e = guest::fma(x, load_f32(base, lane), e);
+    out[l] = guest::flush_denormal(e) + load_f32(base, node + 4 * l);
+  }
+  return _mm_load_ps(out);
+}
+
+}  // namespace
 
 // Vertex write of a grid sheet: r3 = the sheet. Every vertex of the sheet's
 // part becomes its node's position plus its offset rotated by the node's
@@ -25,19 +63,14 @@ PPC_FUNC_IMPL(__imp__sub_825B6FD8) {
         ctx.r3 = rotation;
         ctx.f1 = guest::load_f32(base, node + offsetof(GridSheetNode, tilt));
         sub_82417988(ctx, base);
-        // The offset through the matrix, ((z r2 + r3) + y r1) + x r0 lane by
-        // lane; only the x, y and z lanes reach the vertex.
+        // The offset through the matrix; only the x, y and z lanes reach the
+        // vertex.
         const uint32_t offset = sheet.offsets + 16 * n;
-        const float x = load_f32(base, offset), y = load_f32(base, offset + 4),
-                    z = load_f32(base, offset + 8);
-        for (uint32_t l = 0; l < 3; ++l) {
-          const uint32_t lane = rotation + 4 * l;
-          float e = guest::fma(z, load_f32(base, lane + 32), load_f32(base, lane + 48));
-          e = guest::fma(y, load_f32(base, lane + 16), e);
-          e = guest::fma(x, load_f32(base, lane), e);
-          guest::store_f32(base, vertex + 4 * l,
-                           guest::flush_denormal(e) + load_f32(base, node + 4 * l));
-        }
+        alignas(16) float out[4];
+        _mm_store_ps(
+            out, offset_vertex(base, rotation, load_f32(base, offset), load_f32(base, offset + 4),
+                               load_f32(base, offset + 8), node));
+        for (uint32_t l = 0; l < 3; ++l) guest::store_f32(base, vertex + 4 * l, out[l]);
       });
   if (sheet.flip_mark == 0) sheet.toggle = sheet.toggle ^ 1;
   sheet.flip_mark = 0;

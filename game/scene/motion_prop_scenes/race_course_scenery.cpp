@@ -6,6 +6,8 @@
 // scenery lock, which the scenery draw takes too.
 #include "scene/motion_prop_scenes/race_course_scenery.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
 
 #include "guest.h"
@@ -57,49 +59,58 @@ constexpr uint32_t kBatchUpload = 0x825AC548;
 constexpr uint32_t kFillFrame = 0xC0;
 constexpr uint32_t kMatrix = 0x60;
 
-// Guest bytes to and from host arrays, split where the range crosses the
-// high region.
-template <size_t N>
-void put_bytes(uint8_t* base, uint32_t address, const uint8_t (&bytes)[N]) {
-  if (!guest::crosses_high_region(address, N)) {
-    guest::copy_to_guest(base, address, bytes, N);
-    return;
-  }
-  for (uint32_t i = 0; i < N; ++i) guest::store_u8(base, address + i, bytes[i]);
-}
-template <size_t N>
-void get_bytes(const uint8_t* base, uint32_t address, uint8_t* bytes) {
-  if (!guest::crosses_high_region(address, N)) {
-    guest::copy_from_guest(base, address, bytes, N);
-    return;
-  }
-  for (uint32_t i = 0; i < N; ++i) bytes[i] = guest::load_u8(base, address + i);
-}
-
 // The big-endian image of the identity: the last row is replaced by a
 // translation row.
-constexpr uint8_t kOne[4] = {0x3F, 0x80, 0x00, 0x00};
 constexpr uint8_t kIdentityBytes[64] = {
     0x3F, 0x80, 0, 0, 0,    0,    0, 0, 0,    0,    0, 0, 0,    0,    0, 0,  //
     0,    0,    0, 0, 0x3F, 0x80, 0, 0, 0,    0,    0, 0, 0,    0,    0, 0,  //
     0,    0,    0, 0, 0,    0,    0, 0, 0x3F, 0x80, 0, 0, 0,    0,    0, 0,  //
     0,    0,    0, 0, 0,    0,    0, 0, 0,    0,    0, 0, 0x3F, 0x80, 0, 0};
+// 1.0f as it lies in guest memory, read as a host word.
+constexpr uint32_t kOneWord = 0x0000803Fu;
+
+// A position's three words as they lie in guest memory, in the low 12 bytes
+// of a host register (the rest zero): moved, not converted. A range across
+// the high region's start goes byte by byte.
+inline __m128i position_words(const uint8_t* base, uint32_t address) {
+  if (!guest::crosses_high_region(address, 12)) {
+    uint64_t low;
+    uint32_t high;
+    std::memcpy(&low, guest::host_ptr(base, address), 8);
+    std::memcpy(&high, guest::host_ptr(base, address + 8), 4);
+    return _mm_set_epi64x(high, static_cast<int64_t>(low));
+  }
+  alignas(16) uint8_t bytes[16] = {};
+  for (uint32_t i = 0; i < 12; ++i) bytes[i] = guest::load_u8(base, address + i);
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+}
+inline void put_row(uint8_t* base, uint32_t address, __m128i row) {
+  if (!guest::crosses_high_region(address, 16)) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(guest::host_ptr(base, address)), row);
+    return;
+  }
+  alignas(16) uint8_t bytes[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(bytes), row);
+  for (uint32_t i = 0; i < 16; ++i) guest::store_u8(base, address + i, bytes[i]);
+}
 
 // Row 3 = the position's three words as they stand, then 1.0f.
+__m128i translation_row(const uint8_t* base, uint32_t position) {
+  return _mm_or_si128(position_words(base, position),
+                      _mm_set_epi32(static_cast<int>(kOneWord), 0, 0, 0));
+}
 void store_translation_row(uint8_t* base, uint32_t matrix, uint32_t position) {
-  uint8_t row[16];
-  get_bytes<12>(base, position, row);
-  std::memcpy(row + 12, kOne, 4);
-  put_bytes(base, matrix + 48, row);
+  put_row(base, matrix + 48, translation_row(base, position));
 }
 
 // The identity with the translation row of `position`: the same 64 bytes as
-// the identity's store followed by store_translation_row.
+// the identity's store followed by store_translation_row, in address order.
 void store_translation(uint8_t* base, uint32_t matrix, uint32_t position) {
-  uint8_t bytes[64];
-  std::memcpy(bytes, kIdentityBytes, 64);
-  get_bytes<12>(base, position, bytes + 48);
-  put_bytes(base, matrix, bytes);
+  const __m128i row3 = translation_row(base, position);
+  for (uint32_t i = 0; i < 3; ++i)
+    put_row(base, matrix + 16 * i,
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(kIdentityBytes + 16 * i)));
+  put_row(base, matrix + 48, row3);
 }
 
 void begin_batch_fill(PPCContext& ctx, uint8_t* base, uint32_t batch) {

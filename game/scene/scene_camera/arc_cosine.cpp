@@ -17,18 +17,19 @@ float element(const uint8_t* base, uint32_t vector, int i) {
 
 constexpr auto vmul = velra::game::scene_timeline::lane_mul;
 
-void splat(guest::v128& v, float value) {
-  for (int i = 0; i < 4; ++i) guest::v128_set_element(v, i, value);
-}
-
 // The four lanes of a register in host order (host lane j is guest element
 // 3 - j), and the vector at `vector` in the same order.
 using Lanes = velra::game::engine::lanes::Lanes;
 Lanes lanes_of(const guest::v128& v) { return _mm_loadu_ps(v.f32); }
 void put(guest::v128& v, Lanes x) { _mm_storeu_ps(v.f32, x); }
 Lanes load_reversed(const uint8_t* base, uint32_t vector) {
-  return _mm_setr_ps(element(base, vector, 3), element(base, vector, 2), element(base, vector, 1),
-                     element(base, vector, 0));
+  const Lanes v = velra::game::engine::lanes::load_vec(base, vector);
+  return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3));
+}
+// Element i of a vector in every lane.
+template <int i>
+Lanes spread(Lanes v) {
+  return _mm_shuffle_ps(v, v, _MM_SHUFFLE(i, i, i, i));
 }
 
 }  // namespace
@@ -42,23 +43,21 @@ PPC_FUNC_IMPL(__imp__sub_8242A518) {
   using lanes::flush;
   using lanes::mul;
   using lanes::sub;
-  const float p0[4] = {element(base, kP0, 0), element(base, kP0, 1), element(base, kP0, 2),
-                       element(base, kP0, 3)};
-  const float p1[4] = {element(base, kP1, 0), element(base, kP1, 1), element(base, kP1, 2),
-                       element(base, kP1, 3)};
-  const float p2[4] = {element(base, kP2, 0), element(base, kP2, 1), element(base, kP2, 2),
-                       element(base, kP2, 3)};
+  // The coefficient vectors, element k in host lane k, each element flushed
+  // once as each operation of the unit would flush it.
+  const Lanes p0 = flush(lanes::load_vec(base, kP0)), p1 = flush(lanes::load_vec(base, kP1));
+  const Lanes p2 = flush(lanes::load_vec(base, kP2));
   const float half_p3 = vmul(element(base, kP3, 0), 0.5f);
-  // All four cosines at once; every input is flushed once here, as each
-  // operation of the unit would flush it.
+  // All four cosines at once; every input is flushed once here.
   const Lanes x = flush(lanes_of(ctx.v[1]));
   const Lanes a = _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
-  Lanes s[4];
-  for (int k = 0; k < 4; ++k) {
-    const Lanes c0 = flush(lanes::splat(p0[k])), c1 = flush(lanes::splat(p1[k]));
-    const Lanes c2 = flush(lanes::splat(p2[k]));
-    s[k] = add(mul(add(mul(c0, a), c1), a), c2);
-  }
+  const auto term = [&](Lanes c0, Lanes c1, Lanes c2) {
+    return add(mul(add(mul(c0, a), c1), a), c2);
+  };
+  const Lanes s[4] = {term(spread<0>(p0), spread<0>(p1), spread<0>(p2)),
+                      term(spread<1>(p0), spread<1>(p1), spread<1>(p2)),
+                      term(spread<2>(p0), spread<2>(p1), spread<2>(p2)),
+                      term(spread<3>(p0), spread<3>(p1), spread<3>(p2))};
   const Lanes half = lanes::splat(0.5f);
   const Lanes g = mul(mul(x, x), a);
   const Lanes q = flush(load_reversed(base, kLimit));
@@ -85,11 +84,11 @@ PPC_FUNC_IMPL(__imp__sub_8242A518) {
   put(ctx.v[12], correction);
   put(ctx.v[13], refined);
   put(ctx.v[31], q);
-  splat(ctx.v[2], p1[0]);
-  splat(ctx.v[5], p2[0]);
-  splat(ctx.v[7], half_p3);
-  splat(ctx.v[28], p2[2]);
-  splat(ctx.v[29], p2[1]);
-  splat(ctx.v[30], p2[3]);
+  put(ctx.v[2], spread<0>(p1));
+  put(ctx.v[5], spread<0>(p2));
+  put(ctx.v[7], flush(lanes::splat(half_p3)));
+  put(ctx.v[28], spread<2>(p2));
+  put(ctx.v[29], spread<1>(p2));
+  put(ctx.v[30], spread<3>(p2));
   ctx.r11 = kP3;
 }

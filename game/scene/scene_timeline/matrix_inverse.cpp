@@ -5,6 +5,7 @@
 // order of the operations is kept exactly, since it decides the last bits and
 // the signs of zero results that callers compare.
 #include <bit>
+#include <limits>
 
 #include "core/engine/shader_state.h"
 #include "core/engine/vector_lanes.h"
@@ -85,19 +86,76 @@ inline float dot_pairs(Lanes a, Lanes b) {
 
 // Row i of the matrix at `address`, flushed.
 inline Lanes flushed_row(const uint8_t* base, uint32_t address, int i) {
-  const uint32_t at = address + 16 * static_cast<uint32_t>(i);
-  return lanes::flush(_mm_setr_ps(guest::load_f32(base, at), guest::load_f32(base, at + 4),
-                                  guest::load_f32(base, at + 8), guest::load_f32(base, at + 12)));
+  return lanes::flush(lanes::load_vec(base, address + 16 * static_cast<uint32_t>(i)));
 }
 
 inline void store_lanes(uint8_t* base, uint32_t address, Lanes v) {
-  alignas(16) float f[4];
-  _mm_store_ps(f, v);
-  for (uint32_t k = 0; k < 4; ++k) guest::store_f32(base, address + 4 * k, f[k]);
+  lanes::store_vec(base, address, v);
 }
 
 // x - (d x - 1) x, each step rounded.
 inline float reciprocal_step(float d, float x) { return sub(x, mul(sub(mul(d, x), 1.0f), x)); }
+
+#if defined(__x86_64__) && !defined(_WIN32)
+// The inverse's arithmetic for processors with the wider vector instructions:
+// two adjugate rows side by side in one eight-lane register, the flush done
+// by a blend. Lane for lane the same operations in the same order as the
+// four-lane form above, so the same bits. (Not on Windows, whose compiler does
+// not keep eight-lane values it spills to the stack aligned.)
+#pragma GCC push_options
+#pragma GCC target("avx2,fma")
+namespace wide {
+
+using Pair = __m256;  // one row in lanes 0-3, another in lanes 4-7
+
+inline Pair flush(Pair v) {
+  const Pair sign = _mm256_set1_ps(-0.0f);
+  const Pair tiny = _mm256_cmp_ps(_mm256_andnot_ps(sign, v),
+                                  _mm256_set1_ps(std::numeric_limits<float>::min()), _CMP_LT_OQ);
+  return _mm256_blendv_ps(v, _mm256_and_ps(v, sign), tiny);
+}
+inline Pair mul(Pair a, Pair b) { return flush(_mm256_mul_ps(a, b)); }
+inline Pair sub(Pair a, Pair b) { return flush(_mm256_sub_ps(a, b)); }
+inline Pair pair(Lanes low, Lanes high) {
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
+}
+template <int X, int Y, int Z, int W>
+inline Pair pick(Pair v) {
+  return _mm256_permute_ps(v, _MM_SHUFFLE(W, Z, Y, X));
+}
+
+// row_minors<false> on both halves.
+inline Pair row_minors(Pair c, Pair a, Pair b) {
+  const Pair aP = pick<2, 2, 1, 1>(a), aQ = pick<3, 3, 3, 2>(a), aR = pick<1, 0, 0, 0>(a);
+  const Pair bP = pick<2, 2, 1, 1>(b), bQ = pick<3, 3, 3, 2>(b), bR = pick<1, 0, 0, 0>(b);
+  const Pair T = sub(mul(aP, bQ), mul(aQ, bP));
+  const Pair U = sub(mul(aP, bR), mul(aR, bP));
+  const Pair V = sub(mul(aQ, bR), mul(aR, bQ));
+  return sub(mul(T, pick<1, 0, 0, 0>(c)),
+             sub(mul(U, pick<3, 3, 3, 2>(c)), mul(V, pick<2, 2, 1, 1>(c))));
+}
+
+// The adjugate rows of the transposed rows t0..t3, as adjugate_row<0..3>
+// gives them: rows 0 and 1 in the first pair, rows 2 and 3 in the second.
+__attribute__((noinline)) void adjugate(Lanes t0, Lanes t1, Lanes t2, Lanes t3, Lanes (&rows)[4]) {
+  const Pair signs = _mm256_setr_ps(-0.0f, 0.0f, -0.0f, 0.0f, 0.0f, -0.0f, 0.0f, -0.0f);
+  const Pair rows01 = _mm256_xor_ps(row_minors(pair(t1, t0), pair(t3, t3), pair(t2, t2)), signs);
+  const Pair rows23 = _mm256_xor_ps(row_minors(pair(t0, t0), pair(t3, t2), pair(t1, t1)), signs);
+  rows[0] = _mm256_castps256_ps128(rows01);
+  rows[1] = _mm256_extractf128_ps(rows01, 1);
+  rows[2] = _mm256_castps256_ps128(rows23);
+  rows[3] = _mm256_extractf128_ps(rows23, 1);
+}
+
+}  // namespace wide
+#pragma GCC pop_options
+
+bool detect_wide_unit() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
+const bool kWideUnit = detect_wide_unit();
+#endif
 
 }  // namespace
 
@@ -125,17 +183,31 @@ PPC_FUNC_IMPL(__imp__sub_8241E808) {
   const uint32_t sp = r32(ctx.r1);
   const uint32_t result = r32(ctx.r3), determinant = r32(ctx.r4);
   guest::store_u32(base, sp + 28, determinant);
-  spill_matrix_argument(ctx, base, 2);
+  // The spill of r5..r10 to their homes; the rows are then those words, taken
+  // from the registers, and row 3 from the caller's area.
+  for (uint32_t k = 0; k < 6; ++k)
+    guest::store_u64(base, matrix_dword_address(sp, 2, static_cast<int>(k)), ctx.gpr(5 + k));
+  const Mat4 m = lanes::matrix_argument(ctx, base, 2);
   // Rows of the transpose: the columns of the matrix.
-  Lanes t0 = flushed_row(base, sp + 32, 0), t1 = flushed_row(base, sp + 32, 1);
-  Lanes t2 = flushed_row(base, sp + 32, 2), t3 = flushed_row(base, sp + 32, 3);
+  Lanes t0 = lanes::flush(lanes::lanes_of(m, 0)), t1 = lanes::flush(lanes::lanes_of(m, 1));
+  Lanes t2 = lanes::flush(lanes::lanes_of(m, 2)), t3 = lanes::flush(lanes::lanes_of(m, 3));
   _MM_TRANSPOSE4_PS(t0, t1, t2, t3);
 
-  const Lanes adjugate[4] = {adjugate_row<0>(t1, t2, t3), adjugate_row<1>(t0, t2, t3),
-                             adjugate_row<2>(t0, t1, t3), adjugate_row<3>(t0, t1, t2)};
+  Lanes adjugate[4];
+#if defined(__x86_64__) && !defined(_WIN32)
+  if (kWideUnit) {
+    wide::adjugate(t0, t1, t2, t3, adjugate);
+  } else
+#endif
+  {
+    adjugate[0] = adjugate_row<0>(t1, t2, t3);
+    adjugate[1] = adjugate_row<1>(t0, t2, t3);
+    adjugate[2] = adjugate_row<2>(t0, t1, t3);
+    adjugate[3] = adjugate_row<3>(t0, t1, t2);
+  }
 
   const float det = dot_pairs(t0, adjugate[0]);
-  store_vec4(base, determinant & ~15u, {det, det, det, det});
+  store_lanes(base, determinant & ~15u, lanes::splat(det));
 
   // The exact reciprocal refined twice; where the first step is not a number
   // (a zero or infinite determinant) the plain reciprocal stands.

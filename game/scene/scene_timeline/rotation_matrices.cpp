@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "core/engine/vector_lanes.h"
 #include "guest.h"
@@ -24,42 +25,176 @@ constexpr uint32_t kCosineCoefficients = 0x820502D0;
 // The half turn of the reduction, built by the code rather than loaded.
 constexpr uint32_t kHalfTurnBits = 0x40490FDB;
 
-using velra::game::engine::lanes::Lanes;
-using velra::game::engine::lanes::splat;
+namespace lanes = velra::game::engine::lanes;
+using lanes::flush;
+using lanes::Lanes;
 
-// A denormal as the vector unit sees it: a zero of its sign.
-inline float flush_denormal(float x) { return guest::flush_denormal(x); }
+// The reduction of the angle to r, in one turn around zero: shifted by a
+// signed half turn, whole turns counted with truncation and taken off in one
+// fused step (`fused` is the multiply-add). The half turn takes the sign of
+// the angle's single, which is the double's own sign.
+template <typename Fused>
+inline float reduced_angle(double angle, const uint8_t* base, Fused fused) {
+  const double half_turn =
+      std::copysign(static_cast<double>(std::bit_cast<float>(kHalfTurnBits)), angle);
+  const float turns = static_cast<float>(half_turn + angle) * load_f32(base, kTurnsPerRadian);
+  const float count = static_cast<float>(guest::to_s32(turns));
+  // angle - count * turn as a negated multiply-subtract, rounded once.
+  return static_cast<float>(
+      -fused(static_cast<double>(count), static_cast<double>(load_f32(base, kTurn)), -angle));
+}
+inline double guest_fma(double a, double b, double c) { return guest::fma(a, b, c); }
 
-// The vector unit's arithmetic: denormal inputs and results count as zero.
-inline float vector_mul(float a, float b) {
-  return flush_denormal(flush_denormal(a) * flush_denormal(b));
+// Lane i of v in every lane, and lane i alone.
+template <int i>
+inline Lanes spread(Lanes v) {
+  return _mm_shuffle_ps(v, v, _MM_SHUFFLE(i, i, i, i));
 }
-inline Lanes mul(Lanes a, Lanes b) {
-  namespace lanes = velra::game::engine::lanes;
-  return lanes::mul(lanes::flush(a), lanes::flush(b));
+template <int i>
+inline float lane(Lanes v) {
+  return _mm_cvtss_f32(spread<i>(v));
 }
-inline float lane(Lanes v, int i) {
-  alignas(16) float f[4];
-  _mm_store_ps(f, v);
-  return f[i];
-}
-// The coefficient vector at `coefficients`, lane i the float at +4 i.
-inline Lanes load_lanes(const uint8_t* base, uint32_t coefficients) {
-  return _mm_setr_ps(load_f32(base, coefficients), load_f32(base, coefficients + 4),
-                     load_f32(base, coefficients + 8), load_f32(base, coefficients + 12));
-}
-// The products of four-lane dot products of a with the coefficient vectors
-// at c, lane by lane.
-inline Lanes products(const uint8_t* base, Lanes a, uint32_t c) {
-  return mul(a, load_lanes(base, c));
+// Products and sums of vectors whose lanes are already flushed.
+inline Lanes mul(Lanes a, Lanes b) { return flush(_mm_mul_ps(a, b)); }
+inline Lanes add(Lanes a, Lanes b) { return flush(_mm_add_ps(a, b)); }
+// The coefficient vector at a fixed image address (lane i the float at +4 i)
+// as the vector unit takes it in.
+inline Lanes coefficients(const uint8_t* base, uint32_t address) {
+  return flush(lanes::load_vec(base, address));
 }
 // The sums of four product vectors at once, lane j of the result the sum of
 // vector j's lanes from lane 0 up, each step flushed.
 inline Lanes sum_lanes(Lanes p0, Lanes p1, Lanes p2, Lanes p3) {
   _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
-  namespace lanes = velra::game::engine::lanes;
-  return lanes::add(lanes::add(lanes::add(p0, p1), p2), p3);
+  return add(add(add(p0, p1), p2), p3);
 }
+// The same for two vectors: lanes 0 and 1 of the result.
+inline Lanes sum_lanes(Lanes p0, Lanes p1) {
+  const Lanes low = _mm_unpacklo_ps(p0, p1), high = _mm_unpackhi_ps(p0, p1);
+  return add(add(add(low, _mm_movehl_ps(low, low)), high), _mm_movehl_ps(high, high));
+}
+
+// The series from r: the powers {kUnit, r, r^2, r^3} are squared, spread to
+// the odd powers and carried on by r^8, and six four-lane dot products with
+// the image's coefficient vectors give three partial sums each. Every value
+// enters the vector unit flushed once (the power vector, the coefficient
+// vectors) and every product and sum is flushed as it is formed. The cosine is
+// stored at r4, then the sine at r3.
+void series(PPCContext& ctx, uint8_t* base, float r) {
+  const float r2 = r * r;
+  const Lanes p = flush(_mm_setr_ps(load_f32(base, kUnit), r, r2, r2 * r));
+  const Lanes q = mul(p, p);               // {kUnit^2, r^2, r^4, r^6}
+  const Lanes odd = mul(spread<1>(p), q);  // {r kUnit^2, r^3, r^5, r^7}
+  const Lanes r8 = mul(spread<3>(q), spread<2>(p));
+  const Lanes q1 = mul(q, r8);       // r^8 .. r^14
+  const Lanes odd1 = mul(odd, r8);   // r^9 .. r^15
+  const Lanes q2 = mul(r8, q1);      // r^16 .. r^22
+  const Lanes odd2 = mul(r8, odd1);  // r^17 .. r^23
+  const Lanes first = sum_lanes(mul(q, coefficients(base, kCosineCoefficients)),
+                                mul(odd, coefficients(base, kSineCoefficients)),
+                                mul(q1, coefficients(base, kCosineCoefficients + 16)),
+                                mul(odd1, coefficients(base, kSineCoefficients + 16)));
+  const Lanes last = sum_lanes(mul(q2, coefficients(base, kCosineCoefficients + 32)),
+                               mul(odd2, coefficients(base, kSineCoefficients + 32)));
+  const float e0 = lane<0>(first), o0 = lane<1>(first), e1 = lane<2>(first), o1 = lane<3>(first);
+  const float e2 = lane<0>(last), o2 = lane<1>(last);
+  guest::store_f32(base, guest::r32(ctx.r4), e0 + (e2 + e1));
+  guest::store_f32(base, guest::r32(ctx.r3), o0 + (o1 + o2));
+}
+
+#if defined(__x86_64__) && !defined(_WIN32)
+// The same series for processors with the wider vector instructions: the
+// cosine and sine halves of each step side by side in one eight-lane
+// register, the byte order turned by one shuffle and the flush done by a
+// blend. Lane for lane the same operations in the same order, so the same bits.
+// Not on Windows, whose compiler does not keep eight-lane values it spills to
+// the stack aligned.
+#pragma GCC push_options
+#pragma GCC target("avx2,fma")
+namespace wide {
+
+using Pair = __m256;  // cosine half in lanes 0-3, sine half in lanes 4-7
+
+inline Lanes flush(Lanes v) {
+  const Lanes sign = _mm_set1_ps(-0.0f);
+  const Lanes tiny =
+      _mm_cmplt_ps(_mm_andnot_ps(sign, v), _mm_set1_ps(std::numeric_limits<float>::min()));
+  return _mm_blendv_ps(v, _mm_and_ps(v, sign), tiny);
+}
+inline Pair flush(Pair v) {
+  const Pair sign = _mm256_set1_ps(-0.0f);
+  const Pair tiny = _mm256_cmp_ps(_mm256_andnot_ps(sign, v),
+                                  _mm256_set1_ps(std::numeric_limits<float>::min()), _CMP_LT_OQ);
+  return _mm256_blendv_ps(v, _mm256_and_ps(v, sign), tiny);
+}
+inline Lanes mul(Lanes a, Lanes b) { return flush(_mm_mul_ps(a, b)); }
+inline Pair mul(Pair a, Pair b) { return flush(_mm256_mul_ps(a, b)); }
+inline Pair add(Pair a, Pair b) { return flush(_mm256_add_ps(a, b)); }
+inline Pair pair(Lanes cosine_half, Lanes sine_half) {
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(cosine_half), sine_half, 1);
+}
+// The cosine and sine coefficient vectors at +offset, flushed.
+inline Pair coefficients(const uint8_t* base, uint32_t offset) {
+  const auto swapped = [&](uint32_t address) {
+    const __m128i raw =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(guest::host_ptr(base, address)));
+    const __m128i order = _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+    return _mm_castsi128_ps(_mm_shuffle_epi8(raw, order));
+  };
+  return flush(pair(swapped(kCosineCoefficients + offset), swapped(kSineCoefficients + offset)));
+}
+
+// guest::fma as this processor does it, in line. The addend is passed as
+// computed (a negated one stays negated, NaN sign included).
+inline double fused(double a, double b, double c) {
+  __asm__("" : "+x"(c));
+  return _mm_cvtsd_f64(_mm_fmadd_sd(_mm_set_sd(a), _mm_set_sd(b), _mm_set_sd(c)));
+}
+
+__attribute__((noinline)) void sine_cosine(PPCContext& ctx, uint8_t* base) {
+  const float r = reduced_angle(ctx.f1, base, fused);
+  const float r2 = r * r;
+  const Lanes p = flush(_mm_setr_ps(load_f32(base, kUnit), r, r2, r2 * r));
+  const Lanes q = mul(p, p);
+  const Lanes odd = mul(_mm_permute_ps(p, 0x55), q);
+  const Lanes r8 = mul(_mm_permute_ps(q, 0xFF), _mm_permute_ps(p, 0xAA));
+  const Pair powers0 = pair(q, odd);  // r^0 .. r^7
+  const Pair r8s = _mm256_broadcastss_ps(r8);
+  const Pair powers1 = mul(powers0, r8s);  // r^8 .. r^15
+  const Pair powers2 = mul(r8s, powers1);  // r^16 .. r^23
+  const Pair t0 = mul(powers0, coefficients(base, 0));
+  const Pair t1 = mul(powers1, coefficients(base, 16));
+  const Pair t2 = mul(powers2, coefficients(base, 32));
+  // Each half's three vectors summed lane by lane from lane 0 up: after the
+  // transpose, lane j of each half holds term j's partial sum.
+  const Pair zero = _mm256_setzero_ps();
+  const Pair lo01 = _mm256_unpacklo_ps(t0, t1), hi01 = _mm256_unpackhi_ps(t0, t1);
+  const Pair lo2 = _mm256_unpacklo_ps(t2, zero), hi2 = _mm256_unpackhi_ps(t2, zero);
+  const Pair x0 = _mm256_shuffle_ps(lo01, lo2, _MM_SHUFFLE(1, 0, 1, 0));
+  const Pair x1 = _mm256_shuffle_ps(lo01, lo2, _MM_SHUFFLE(3, 2, 3, 2));
+  const Pair x2 = _mm256_shuffle_ps(hi01, hi2, _MM_SHUFFLE(1, 0, 1, 0));
+  const Pair x3 = _mm256_shuffle_ps(hi01, hi2, _MM_SHUFFLE(3, 2, 3, 2));
+  const Pair sums = add(add(add(x0, x1), x2), x3);
+  const Lanes e = _mm256_castps256_ps128(sums), o = _mm256_extractf128_ps(sums, 1);
+  const float e0 = _mm_cvtss_f32(e), e1 = _mm_cvtss_f32(_mm_permute_ps(e, 0x55));
+  const float e2 = _mm_cvtss_f32(_mm_permute_ps(e, 0xAA));
+  const float o0 = _mm_cvtss_f32(o), o1 = _mm_cvtss_f32(_mm_permute_ps(o, 0x55));
+  const float o2 = _mm_cvtss_f32(_mm_permute_ps(o, 0xAA));
+  guest::store_f32(base, guest::r32(ctx.r4), e0 + (e2 + e1));
+  guest::store_f32(base, guest::r32(ctx.r3), o0 + (o1 + o2));
+}
+
+}  // namespace wide
+#pragma GCC pop_options
+
+// Whether the processor runs the wide series: chosen once at start-up (a call
+// before that takes the baseline one, which gives the same bits).
+bool detect_wide_unit() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
+const bool kWideUnit = detect_wide_unit();
+#endif
 
 }  // namespace
 
@@ -73,35 +208,10 @@ inline Lanes sum_lanes(Lanes p0, Lanes p1, Lanes p2, Lanes p3) {
 // each. No angle is refused: a NaN or an infinite one saturates the turn count
 // and the series follows from it. Writes no register.
 PPC_FUNC_IMPL(__imp__sub_82417BF8) {
-  const double angle = ctx.f1;
-  const float half_turn =
-      std::copysign(std::bit_cast<float>(kHalfTurnBits), static_cast<float>(angle));
-  const float turns = static_cast<float>(half_turn + angle) * load_f32(base, kTurnsPerRadian);
-  const float count = static_cast<float>(guest::to_s32(turns));
-  // angle - count * turn as a negated multiply-subtract, rounded once.
-  const float r = static_cast<float>(
-      -guest::fma(static_cast<double>(count), static_cast<double>(load_f32(base, kTurn)), -angle));
-  const float r2 = r * r;
-  const Lanes p = _mm_setr_ps(load_f32(base, kUnit), r, r2, r2 * r);
-
-  const Lanes q = mul(p, p);           // {kUnit^2, r^2, r^4, r^6}
-  const Lanes odd = mul(splat(r), q);  // {r kUnit^2, r^3, r^5, r^7}
-  const Lanes r8 = splat(vector_mul(lane(q, 3), r2));
-  const Lanes q1 = mul(q, r8);      // r^8 .. r^14
-  const Lanes odd1 = mul(odd, r8);  // r^9 .. r^15
-  // The six dot products: cosine and sine terms of r^0 .. r^7, r^8 .. r^15
-  // and r^16 .. r^23.
-  const Lanes first = sum_lanes(
-      products(base, q, kCosineCoefficients), products(base, odd, kSineCoefficients),
-      products(base, q1, kCosineCoefficients + 16), products(base, odd1, kSineCoefficients + 16));
-  const Lanes last =
-      sum_lanes(products(base, mul(r8, q1), kCosineCoefficients + 32),
-                products(base, mul(r8, odd1), kSineCoefficients + 32), splat(0.0f), splat(0.0f));
-  const float e0 = lane(first, 0), o0 = lane(first, 1), e1 = lane(first, 2), o1 = lane(first, 3);
-  const float e2 = lane(last, 0), o2 = lane(last, 1);
-
-  guest::store_f32(base, guest::r32(ctx.r4), e0 + (e2 + e1));
-  guest::store_f32(base, guest::r32(ctx.r3), o0 + (o1 + o2));
+#if defined(__x86_64__) && !defined(_WIN32)
+  if (kWideUnit) return wide::sine_cosine(ctx, base);
+#endif
+  series(ctx, base, reduced_angle(ctx.f1, base, guest_fma));
 }
 
 namespace {
@@ -140,7 +250,9 @@ constexpr AxisRows kAxisRows[3] = {
 // r3 = 64-byte matrix (its address taken to 16 bytes, as the row stores do),
 // f1 = angle: the sine and cosine of the angle into the builder's frame, then
 // the axis's rows, one 16-byte store each.
-void rotation_about(PPCContext& ctx, uint8_t* base, const AxisRows& axis) {
+template <int axis_index>
+void rotation_about(PPCContext& ctx, uint8_t* base) {
+  constexpr const AxisRows& axis = kAxisRows[axis_index];
   const uint32_t dest = guest::r32(ctx.r3);
   float s, c;
   {
@@ -154,11 +266,11 @@ void rotation_about(PPCContext& ctx, uint8_t* base, const AxisRows& axis) {
   // The value of each Entry, in the enum's order.
   const float value[6] = {0.0f, 1.0f, load_f32(base, kRest), c, s, -s};
   const uint32_t matrix = dest & ~15u;
+#pragma GCC unroll 4
   for (const uint8_t row : axis.store_order) {
     const auto& entries = axis.rows[row];
     const auto at = [&](int j) { return value[static_cast<uint8_t>(entries[j])]; };
-    velra::game::engine::lanes::store_vec(base, matrix + 16 * row,
-                                          _mm_setr_ps(at(0), at(1), at(2), at(3)));
+    lanes::store_vec(base, matrix + 16 * row, _mm_setr_ps(at(0), at(1), at(2), at(3)));
   }
   ctx.r3 = dest;
 }
@@ -168,10 +280,10 @@ void rotation_about(PPCContext& ctx, uint8_t* base, const AxisRows& axis) {
 // ---- Rotation about X: r3 = 64-byte matrix (16-byte aligned), f1 = angle.
 // Rows {1, 0, 0, 0}, {K, c, s, K}, {K, -s, c, K}, {0, 0, 0, 1} with s and c
 // from sub_82417BF8 and K the image's rest value.
-PPC_FUNC_IMPL(__imp__sub_82417988) { rotation_about(ctx, base, kAxisRows[0]); }
+PPC_FUNC_IMPL(__imp__sub_82417988) { rotation_about<0>(ctx, base); }
 // ---- Rotation about Y: rows {c, K, -s, K}, {0, 1, 0, 0}, {s, K, c, K},
 // {0, 0, 0, 1}.
-PPC_FUNC_IMPL(__imp__sub_82417A58) { rotation_about(ctx, base, kAxisRows[1]); }
+PPC_FUNC_IMPL(__imp__sub_82417A58) { rotation_about<1>(ctx, base); }
 // ---- Rotation about Z: rows {c, s, K, K}, {-s, c, K, K}, {0, 0, 1, 0},
 // {0, 0, 0, 1}.
-PPC_FUNC_IMPL(__imp__sub_82417B28) { rotation_about(ctx, base, kAxisRows[2]); }
+PPC_FUNC_IMPL(__imp__sub_82417B28) { rotation_about<2>(ctx, base); }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "guest.h"
 
@@ -139,6 +141,98 @@ TEST(GuestArithmetic, FusedMultiplyAddSpecialOperands) {
   // 1 + 2^-24 squared minus 1: a single rounding keeps the 2^-48 term.
   const float e = 1.0f + std::ldexp(1.0f, -23);
   EXPECT_EQ(guest::detail::soft_fma(e, e, -1.0f), std::ldexp(1.0f, -22) + std::ldexp(1.0f, -46));
+}
+
+// a * b + c and its once-rounded value; a NaN expected means any NaN, except
+// that a lone NaN operand must come through with its payload (quieted).
+template <typename T>
+struct FmaCase {
+  const char* what;
+  T a, b, c, want;
+};
+
+template <typename T>
+bool same_fma(T got, T want, T a, T b, T c) {
+  if (!std::isnan(want)) return std::memcmp(&got, &want, sizeof(T)) == 0;
+  if (!std::isnan(got)) return false;
+  const int nans = std::isnan(a) + std::isnan(b) + std::isnan(c);
+  if (nans != 1) return true;
+  const T lone = std::isnan(a) ? a : std::isnan(b) ? b : c;
+  return std::memcmp(&got, &lone, sizeof(T)) == 0;
+}
+
+template <typename T>
+void expect_fma_table(const std::vector<FmaCase<T>>& cases) {
+  for (const FmaCase<T>& k : cases) {
+    const T soft = guest::detail::soft_fma(k.a, k.b, k.c);
+    EXPECT_TRUE(same_fma(soft, k.want, k.a, k.b, k.c))
+        << k.what << ": integer form gives " << std::hexfloat << soft;
+    EXPECT_TRUE(same_fma(guest::fma(k.a, k.b, k.c), k.want, k.a, k.b, k.c)) << k.what;
+    if (guest::detail::processor_has_fma) {
+      const T fused = guest::detail::fma_by_processor(k.a, k.b, k.c);
+      EXPECT_TRUE(same_fma(fused, k.want, k.a, k.b, k.c))
+          << k.what << ": the instruction gives " << std::hexfloat << fused;
+    }
+  }
+}
+
+TEST(GuestArithmetic, ProcessorAndIntegerFusedMultiplyAddAgree) {
+  // guest::fma takes the processor's instruction where it has one; the cases
+  // where a plain multiply and add, or a rounding through double, would differ.
+  const double dinf = INFINITY, dnan = std::nan("0x5a5");
+  const double dmax = std::numeric_limits<double>::max();
+  const double dtiny = std::numeric_limits<double>::denorm_min();
+  const double a26 = 1 + std::ldexp(1.0, -26), a27 = 1 + std::ldexp(1.0, -27);
+  const double tie = 1 + std::ldexp(1.0, -26) + std::ldexp(1.0, -27);  // + 2^-53 in the product
+  expect_fma_table<double>({
+      {"exact cancellation is +0", 2.0, 3.0, -6.0, 0.0},
+      {"exact cancellation of a negative product", -2.0, 3.0, 6.0, 0.0},
+      {"-0 product plus -0", -0.0, 3.0, -0.0, -0.0},
+      {"-0 product plus +0", -0.0, 3.0, 0.0, 0.0},
+      {"product below the subnormals keeps its sign", 1e-200, -1e-200, -0.0, -0.0},
+      {"the rounding error of the product survives", 1 + std::ldexp(1.0, -52),
+       1 - std::ldexp(1.0, -52), -1.0, -std::ldexp(1.0, -104)},
+      {"subnormal tie rounds to even zero", dtiny, 0.5, 0.0, 0.0},
+      {"subnormal above the tie", dtiny, 0.75, 0.0, dtiny},
+      {"subnormal result of a cancellation", std::ldexp(1.5, -1021), 0.5, -std::ldexp(1.0, -1022),
+       std::ldexp(1.0, -1023)},
+      {"twice the largest minus the largest", dmax, 2.0, -dmax, dmax},
+      {"overflow", 1e308, 10.0, -1e308, dinf},
+      {"finite product plus -inf", 1e308, 10.0, -dinf, -dinf},
+      {"inf minus inf", dinf, 1.0, -dinf, dnan},
+      {"zero times inf", 0.0, dinf, 1.0, dnan},
+      {"NaN factor", dnan, 2.0, 1.0, dnan},
+      {"NaN addend", 2.0, 3.0, -dnan, dnan},
+      {"halfway, even below", a26, a27, 0.0, tie},
+      {"halfway, odd rounds up", a26, a27, std::ldexp(1.0, -52), tie + std::ldexp(1.0, -51)},
+      {"just above halfway", a26, a27, std::ldexp(1.0, -200), tie + std::ldexp(1.0, -52)},
+  });
+  const float finf = INFINITY, fnan = std::nanf("0x5a5");
+  const float fmax = std::numeric_limits<float>::max();
+  const float ftiny = std::numeric_limits<float>::denorm_min();
+  const float a12 = 1 + std::ldexp(1.0f, -12), low = 1 + std::ldexp(1.0f, -11);
+  expect_fma_table<float>({
+      {"exact cancellation is +0", 2.0f, 3.0f, -6.0f, 0.0f},
+      {"-0 product plus -0", -0.0f, 3.0f, -0.0f, -0.0f},
+      {"product below the subnormals keeps its sign", 1e-30f, -1e-30f, -0.0f, -0.0f},
+      {"the rounding error of the product survives", 1 + std::ldexp(1.0f, -23),
+       1 - std::ldexp(1.0f, -23), -1.0f, -std::ldexp(1.0f, -46)},
+      {"subnormal tie rounds to even zero", ftiny, 0.5f, 0.0f, 0.0f},
+      {"subnormal above the tie", ftiny, 0.75f, 0.0f, ftiny},
+      {"subnormal result of a cancellation", std::ldexp(1.5f, -125), 0.5f, -std::ldexp(1.0f, -126),
+       std::ldexp(1.0f, -127)},
+      {"twice the largest minus the largest", fmax, 2.0f, -fmax, fmax},
+      {"overflow", 1e38f, 10.0f, -1e38f, finf},
+      {"inf minus inf", finf, 1.0f, -finf, fnan},
+      {"zero times inf", 0.0f, finf, 1.0f, fnan},
+      {"NaN factor", 2.0f, fnan, 1.0f, fnan},
+      {"NaN addend", 2.0f, 3.0f, fnan, fnan},
+      // (1 + 2^-12)^2 = 1 + 2^-11 + 2^-24: half a unit above 1 + 2^-11.
+      {"halfway, even below", a12, a12, 0.0f, low},
+      {"halfway, odd rounds up", a12, a12, std::ldexp(1.0f, -23), low + std::ldexp(1.0f, -22)},
+      // Rounded to double first, the 2^-70 would vanish and leave a tie.
+      {"just above halfway", a12, a12, std::ldexp(1.0f, -70), low + std::ldexp(1.0f, -23)},
+  });
 }
 
 }  // namespace

@@ -116,6 +116,21 @@ TEST_F(RotationMatricesTest, DenormalPowersCountAsZeroInTheSeries) {
   EXPECT_EQ(c, 0.0f);
 }
 
+TEST_F(RotationMatricesTest, DenormalCoefficientsCountAsZeroInTheSeries) {
+  // r = 3: the last coefficients meet r^23 and r^22 (about 9.4e10 and
+  // 3.1e10), so a denormal coefficient kept as it is would give a normal
+  // product near 1e-29; the vector unit takes it as a zero of its sign.
+  for (const float tiny : {1e-40f, -1e-40f}) {
+    Coefficients sine{}, cosine{};
+    sine[11] = tiny;
+    cosine[11] = tiny;
+    put_coefficients(sine, cosine);
+    const auto [s, c] = sine_cosine(3.0);
+    EXPECT_EQ(std::bit_cast<uint32_t>(s), 0u) << tiny;
+    EXPECT_EQ(std::bit_cast<uint32_t>(c), 0u) << tiny;
+  }
+}
+
 TEST_F(RotationMatricesTest, TaylorSeriesFollowsTheHostSineAndCosine) {
   place_scalar_sine_cosine(base);
   for (float x = -9.0f; x <= 9.0f; x += 0.37f) {
