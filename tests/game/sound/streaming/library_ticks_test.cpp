@@ -30,7 +30,6 @@ class LibraryTickTest : public FileDeviceTest {
     sub_829B0430(ctx, base);  // the global lock
     game::set_unbuilt_observer([this](uint32_t address, PPCContext&, uint8_t*) {
       if (address == 0x829A6B90) seen("file handles");
-      if (address == 0x829B6FA8) seen("decoders");
     });
     // Device 0 is served (+0), reports the status of a reader's request (+44)
     // and takes the device pass's control 500 (+96).
@@ -105,11 +104,25 @@ TEST_F(LibraryTickTest, AnIoTickRunsItsPassesInOrderAndReturnsAtOnceReentered) {
   EXPECT_EQ(u32(kIoTickBusy), 4u);
 }
 
+// The decoder pass shows itself through a decoder whose only request has
+// been read: retiring it runs the queue-end hook.
 TEST_F(LibraryTickTest, TheStreamOutputTickRunsTheDecoderPassBetweenItsHooks) {
+  hook(0x82E7D81C, 4, "decoders");
+  const auto ready_decoder = [this] {
+    auto& decoder = sl::decoder_at(base, sl::decoder_address(0));
+    decoder.in_use = 1;
+    decoder.state = sl::kDecoderQueued;
+    decoder.count = 1;
+    decoder.read_index = 0;
+    decoder.reader = sl::reader_address(1);
+    decoder.requests[0].state = sl::kRequestDone;
+  };
+  ready_decoder();
   sub_829B0888(ctx, base);
   EXPECT_EQ(events, (std::vector<Event>{{"decoders", 0}}));
 
   events.clear();
+  ready_decoder();
   hook(kOutputTickBefore, 2, "before");
   hook(kOutputTickAfter, 3, "after");
   sub_829B0888(ctx, base);
