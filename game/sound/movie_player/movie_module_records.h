@@ -47,12 +47,15 @@ struct MovieHandle {
   static constexpr uint32_t kInstance = 60;    // VideoDecoderInstance
   static constexpr uint32_t kReader = 64;      // StreamReader
   static constexpr uint32_t kFileQueue = 72;   // StreamFileQueue
+  static constexpr uint32_t kWord76 = 76;      // non-zero: timed-data lookups are reported
   static constexpr uint32_t kVideoOutput = 172;
   static constexpr uint32_t kUserDataBlock = 936;
   static constexpr uint32_t kUserDataSize = 940;
   static constexpr uint32_t kUserDataBuffer = 944;  // size of one buffer
   static constexpr uint32_t kUserDataArea = 960;    // address of +936 once set
   static constexpr uint32_t kMemoryReader = 964;
+  static constexpr uint32_t kHeaderBlock = 992;   // tagged-chunk header block, 0 = none
+  static constexpr uint32_t kHeaderLength = 996;  // s32
   static constexpr uint32_t kFileReader = 1032;
   static constexpr uint32_t kBufferObject = 1064;
   // MovieAllocTable
@@ -64,6 +67,7 @@ struct MovieHandle {
   static constexpr uint32_t kBlocks = 1100;      // 32 x u32
   static constexpr uint32_t kTrackSlot0 = 1228;
   static constexpr uint32_t kTrackSlot1 = 1264;
+  static constexpr uint32_t kTimedCursor = 1300;  // MovieTimedDataCursor
 };
 
 constexpr uint32_t kHandleCount = 8;

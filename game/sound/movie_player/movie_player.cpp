@@ -38,5 +38,3 @@ PPC_FUNC_IMPL(__imp__sub_829BCD70) { unbuilt_routine(ctx, base, 0x829BCD70); }
 PPC_FUNC_IMPL(__imp__sub_829BC668) { unbuilt_routine(ctx, base, 0x829BC668); }
 // Playback status of player r3: 1 and 2 running; answers 0 (over).
 PPC_FUNC_IMPL(__imp__sub_829BDDE0) { unbuilt_routine_result(ctx, base, 0x829BDDE0, 0); }
-// Per-frame query of player r3 (r4 scratch, r5 1000, r6 output record).
-PPC_FUNC_IMPL(__imp__sub_829BE948) { unbuilt_routine_result(ctx, base, 0x829BE948, 0); }

@@ -89,6 +89,10 @@ void source_available(PPCContext& ctx, uint8_t* base);
 void source_total_size(PPCContext& ctx, uint8_t* base);
 
 void region_list_close(PPCContext& ctx, uint8_t* base);
+void region_list_name(PPCContext& ctx, uint8_t* base);
+void region_list_reset(PPCContext& ctx, uint8_t* base);
+void region_list_size_of_kind(PPCContext& ctx, uint8_t* base);
+void region_list_acquire(PPCContext& ctx, uint8_t* base);
 void region_list_set_error_callback(PPCContext& ctx, uint8_t* base);
 void region_list_append(PPCContext& ctx, uint8_t* base);
 void region_list_front_insert(PPCContext& ctx, uint8_t* base);

@@ -9,6 +9,8 @@
 // Every list holds nodes of the object's own array, so no list is longer than
 // the array: a walk stops there, and a list that would run on (its links
 // broken) is treated as having no room.
+#include <algorithm>
+
 #include "sound/stream_layer/buffer_checks.h"
 #include "sound/stream_layer/data_sources.h"
 #include "sound/streaming/buffer_objects.h"
@@ -72,6 +74,62 @@ bool request(PPCContext& ctx, uint8_t* base, RegionListBuffer& list, uint32_t& k
 
 void region_list_close(PPCContext& ctx, uint8_t* base) {
   guest::fill_guest(base, r32(ctx.r3), 0, sizeof(RegionListBuffer));
+}
+
+void region_list_name(PPCContext& ctx, uint8_t* base) { ctx.r3 = list_object(base, ctx).name; }
+
+void region_list_reset(PPCContext& ctx, uint8_t* base) { sub_829B41B0(ctx, base); }
+
+// The bytes held by the list of kind r4: the sum of its region lengths (0
+// after the error callback for a kind above 3).
+void region_list_size_of_kind(PPCContext& ctx, uint8_t* base) {
+  RegionListBuffer& list = list_object(base, ctx);
+  const uint32_t kind = r32(ctx.r4);
+  uint32_t bytes = 0;
+  if (kind >= kRegionKinds) {
+    list_error(ctx, base, list);
+  } else {
+    int32_t walked = 0;
+    for (uint32_t node = list.heads[kind]; node != 0 && walked < list.node_count;
+         node = node_at(base, node).next, ++walked) {
+      bytes += static_cast<uint32_t>(node_at(base, node).length.get());
+    }
+  }
+  ctx.r3 = guest::sign_extend(static_cast<int32_t>(bytes));
+}
+
+// Hands out the first region of the list of kind r4 into r6: all of it when
+// it holds at most r5 bytes (its node goes back to the free list), else in
+// merge mode its first r5 bytes (the node keeps the rest and stays first),
+// else nothing. An empty list or a kind above 3 (after the error callback)
+// hands out {0, 0}. A negative r5 counts as 0, so the node never keeps a
+// region reaching before its own start.
+void region_list_acquire(PPCContext& ctx, uint8_t* base) {
+  RegionListBuffer& list = list_object(base, ctx);
+  const uint32_t kind = r32(ctx.r4), out = r32(ctx.r6);
+  const int32_t most = std::max(0, static_cast<int32_t>(r32(ctx.r5)));
+  clear_region(base, out);
+  if (kind >= kRegionKinds) {
+    list_error(ctx, base, list);
+    return;
+  }
+  const uint32_t head = list.heads[kind];
+  if (head == 0) return;
+  RegionNode& first = node_at(base, head);
+  if (most >= first.length) {
+    guest::store_u32(base, out, first.address);
+    guest::store_u32(base, out + 4, static_cast<uint32_t>(first.length.get()));
+    list.heads[kind] = first.next.get();
+    first.next = list.free_nodes.get();
+    list.free_nodes = head;
+    return;
+  }
+  if (list.merge != 1) return;
+  ctx.r3 = head + 8;
+  ctx.r4 = static_cast<uint32_t>(most);
+  ctx.r5 = out;
+  ctx.r6 = head + 8;
+  sub_829B67B8(ctx, base);
 }
 
 void region_list_set_error_callback(PPCContext& ctx, uint8_t* base) {
@@ -175,3 +233,6 @@ PPC_FUNC_IMPL(__imp__sub_829B4948) { under_file_system_lock(ctx, base, sub_829B4
 
 // Give back (slot +28): the front-insert inside the file-system lock.
 PPC_FUNC_IMPL(__imp__sub_829B4980) { under_file_system_lock(ctx, base, sub_829B44A8); }
+
+// Acquire (slot +24): the acquire body inside the file-system lock.
+PPC_FUNC_IMPL(__imp__sub_829B4908) { under_file_system_lock(ctx, base, sub_829B4260); }

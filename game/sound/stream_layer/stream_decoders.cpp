@@ -4,7 +4,6 @@
 // each decoder's service step, which hands the front request to the reader,
 // follows it and retires it when it is read. Every operation runs under the
 // library's global lock, taken through the stream layer's lock entries.
-#include "ppc/unbuilt_routine.h"
 #include "sound/stream_layer/stream_calls.h"
 #include "sound/stream_layer/stream_readers.h"
 #include "velra_pch.h"
@@ -26,6 +25,13 @@ constexpr uint32_t kTextStopNoDecoder = 0x8204A49C;
 constexpr uint32_t kTextStartNoDecoder = 0x8204A4C8;
 constexpr uint32_t kTextNameChanged = 0x8204AF30;
 constexpr uint32_t kTextNoReader = 0x8204AF70;
+constexpr uint32_t kTextCreateNoRecord = 0x8204A2B0;
+constexpr uint32_t kTextCreateNoBuffer = 0x8204A2E0;
+constexpr uint32_t kTextHoldNoDecoder = 0x8204A394;
+constexpr uint32_t kTextRepeatNoDecoder = 0x8204A470;
+
+// The queue-end hook: function, first and second argument words.
+constexpr uint32_t kQueueEndHook = 0x82E7D81C;
 
 constexpr int32_t kLastId = 0x7FFFFFFF;
 
@@ -304,15 +310,124 @@ PPC_FUNC_IMPL(__imp__sub_829B9CD0) {
   }
 }
 
-// Retires the front request of decoder r3 (read index on, count down, queued
-// again in repeat mode). Not translated yet: it reports its call and does
-// nothing.
-PPC_FUNC_IMPL(__imp__sub_829B9C18) { velra::game::unbuilt_routine(ctx, base, 0x829B9C18); }
-
-// Creation of a decoder on a buffer object (r3) under the global lock, and
-// the attachment of its reader (r3 = decoder, r4 = reader). Not translated
-// yet: each reports its call; the creation answers 0, no decoder.
-PPC_FUNC_IMPL(__imp__sub_829B6E10) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x829B6E10, 0);
+// Retires the front request of decoder r3 once it is read (the service step
+// runs it with the lock held): the read index moves on and the count falls;
+// an emptied queue calls the queue-end hook and waits in state 1. In repeat
+// mode the request is queued again at the back with a new id, which starts
+// the queue streaming again. A decoder without a reader is left alone.
+PPC_FUNC_IMPL(__imp__sub_829B9C18) {
+  const uint32_t address = r32(ctx.r3);
+  auto& decoder = decoder_at(base, address);
+  if (decoder.reader == 0) return;
+  const StreamRequest done = request_slot(decoder, decoder.read_index);
+  const bool repeat = decoder.repeat == 1;
+  decoder.read_index =
+      static_cast<int32_t>(static_cast<uint32_t>(decoder.read_index + 1) % kRequestSlots);
+  decoder.count = decoder.count - 1;
+  if (decoder.count <= 0) {
+    sub_829B6DE0(ctx, base);
+    decoder.state = kDecoderIdle;
+  }
+  if (!repeat) return;
+  ctx.r3 = address;
+  ctx.r4 = done.name.get();
+  ctx.r5 = done.open_mode.get();
+  ctx.r6 = guest::sign_extend(done.start_sector);
+  ctx.r7 = guest::sign_extend(done.size_sectors);
+  sub_829B6E90(ctx, base);
 }
-PPC_FUNC_IMPL(__imp__sub_829B6E50) { velra::game::unbuilt_routine(ctx, base, 0x829B6E50); }
+
+// The library-wide queue-end hook: its function (0 = none) with its two
+// argument words.
+PPC_FUNC_IMPL(__imp__sub_829B6DE0) {
+  const uint32_t hook = guest::load_u32(base, kQueueEndHook);
+  if (hook == 0) return;
+  ctx.r3 = guest::load_u32(base, kQueueEndHook + 4);
+  ctx.r4 = guest::load_u32(base, kQueueEndHook + 8);
+  guest::call_indirect(ctx, base, hook);
+}
+
+// Creates a decoder over buffer object r3 (the caller holds the global lock):
+// the first free record of the 64, stopped, whose read size is what the
+// buffer holds of both kinds and whose refill threshold is 80 % of it. r3 =
+// the record, or 0 (reported) for no buffer object or no free record.
+PPC_FUNC_IMPL(__imp__sub_829B6B80) {
+  const uint32_t buffer = r32(ctx.r3);
+  if (buffer == 0) {
+    report(ctx, base, kTextCreateNoBuffer);
+    ctx.r3 = 0;
+    return;
+  }
+  uint32_t address = 0;
+  for (uint32_t i = 0; i < kDecoderCount && address == 0; ++i) {
+    if (decoder_at(base, decoder_address(i)).in_use == 0) address = decoder_address(i);
+  }
+  if (address == 0) {
+    report(ctx, base, kTextCreateNoRecord);
+    ctx.r3 = 0;
+    return;
+  }
+  auto& decoder = decoder_at(base, address);
+  decoder.buffer = buffer;
+  decoder.state = kDecoderStopped;
+  const uint32_t free_space = buffer_call(ctx, base, buffer, DataBufferInterface::kSizeOfKind, 0);
+  const uint32_t data = buffer_call(ctx, base, buffer, DataBufferInterface::kSizeOfKind, 1);
+  const auto size = static_cast<int32_t>(free_space + data);
+  decoder.read_size = size;
+  decoder.threshold = static_cast<int32_t>(static_cast<uint32_t>(size) * 8u) / 10;
+  for (auto& slot : decoder.requests) slot.state = kRequestQueued;
+  decoder.in_use = 1;
+  ctx.r3 = address;
+}
+
+// Creates a decoder over buffer object r3 under the global lock. r3 = the
+// record, or 0.
+PPC_FUNC_IMPL(__imp__sub_829B6E10) {
+  const uint64_t buffer = ctx.r3;
+  DecoderLock lock(ctx, base);
+  ctx.r3 = buffer;
+  sub_829B6B80(ctx, base);
+}
+
+// Attaches reader r4 to decoder r3 (a valid record) under the global lock.
+PPC_FUNC_IMPL(__imp__sub_829B6E50) {
+  const uint32_t address = r32(ctx.r3), reader = r32(ctx.r4);
+  DecoderLock lock(ctx, base);
+  decoder_at(base, address).reader = reader;
+}
+
+// Holds decoder r3 (r4 exactly 1) or lets it run (anything else): the pass
+// over the table leaves a held decoder alone.
+PPC_FUNC_IMPL(__imp__sub_829B6F40) {
+  const uint32_t address = r32(ctx.r3), hold = r32(ctx.r4);
+  DecoderLock lock(ctx, base);
+  if (address == 0) {
+    report(ctx, base, kTextHoldNoDecoder);
+    return;
+  }
+  decoder_at(base, address).hold = hold == 1 ? 1 : 0;
+}
+
+// Repeat mode of decoder r3: the low byte of r4 (1 = a finished request is
+// queued again).
+PPC_FUNC_IMPL(__imp__sub_829B7140) {
+  const uint32_t address = r32(ctx.r3);
+  const auto repeat = static_cast<uint8_t>(ctx.r4);
+  DecoderLock lock(ctx, base);
+  if (address == 0) {
+    report(ctx, base, kTextRepeatNoDecoder);
+    return;
+  }
+  decoder_at(base, address).repeat = repeat;
+}
+
+// The pass over the decoders: the service step of every decoder in use, in
+// table order, under the global lock.
+PPC_FUNC_IMPL(__imp__sub_829B6FA8) {
+  DecoderLock lock(ctx, base);
+  for (uint32_t i = 0; i < kDecoderCount; ++i) {
+    if (decoder_at(base, decoder_address(i)).in_use != 1) continue;
+    ctx.r3 = decoder_address(i);
+    sub_829B9CD0(ctx, base);
+  }
+}

@@ -208,12 +208,11 @@ TEST_F(MoviePicturesTest, ServiceUploadsEveryPictureAndDrawsFromStatusTwo) {
     calls.clear();
     platform::d3d::CallLog().clear();
     answers[0x829BDDE0] = status;
-    answers[0x829BE948] = status;  // the query: 1 on the first round only
     ctx.r3 = kClient;
     sub_826B2600(ctx, base);
     EXPECT_EQ(calls_to(0x829BC668).size(), 1u) << "picture given back";
     EXPECT_EQ(platform::d3d::CallLog().records("DrawVerticesFromMemory").size(), draws);
-    EXPECT_EQ(client(kQueryAnswer), status == 1 ? 1u : 0u);
+    EXPECT_EQ(client(kQueryAnswer), 0u) << "the player has no header block to look up";
     EXPECT_EQ(calls_to(0x829BDC50).size(), 1u) << "volume handed over to the player";
   }
 }

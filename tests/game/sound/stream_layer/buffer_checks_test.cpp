@@ -30,7 +30,7 @@ TEST_F(BufferChecksTest, EachOperationStandsOnceInTheFunctionTable) {
       EXPECT_EQ(in_table[m.routine], 1) << std::hex << m.routine;
     }
   }
-  EXPECT_EQ(members.size(), 13u + 15u);
+  EXPECT_EQ(members.size(), 13u + 19u);
 }
 
 // A null object, an object not in use (every other byte set) and, where the

@@ -10,7 +10,7 @@ constexpr uint32_t kObject = sl::kRegionListPool + 48 * 3;
 constexpr uint32_t kNodes = 0x40700000;
 constexpr uint32_t kRegion = 0x40500000, kResult = 0x40500010;
 constexpr uint32_t kReset = 0x829B41B0, kCommit = 0x829B4948, kGiveBack = 0x829B4980,
-                   kAvailable = 0x829B49B8;
+                   kAvailable = 0x829B49B8, kAcquire = 0x829B4908, kQuery = 0x829B4830;
 
 class RegionListBuffersTest : public BufferObjectTest {
  protected:
@@ -39,6 +39,12 @@ class RegionListBuffersTest : public BufferObjectTest {
       regions.push_back(region(node + 8));
     }
     return regions;
+  }
+  // Acquire of at most `most` bytes of kind into kResult.
+  std::pair<uint32_t, int32_t> acquire(uint32_t kind, int32_t most) {
+    put_region(kResult, 0xBADBAD, 0x7777);
+    call(kAcquire, kObject, kind, static_cast<uint32_t>(most), kResult);
+    return region(kResult);
   }
   using Regions = std::vector<std::pair<uint32_t, int32_t>>;
 };
@@ -143,6 +149,53 @@ TEST_F(RegionListBuffersTest, AvailabilityLooksAtTheFirstRegion) {
     EXPECT_EQ(call(kAvailable, kObject, c.kind, static_cast<uint32_t>(c.wanted), kResult), c.whole);
     EXPECT_EQ(s32(kResult), c.count);
   }
+}
+
+// Merge mode splits the first region and a give back of the head joins it
+// again; exact mode hands out a region only whole, its node back on the free
+// list.
+TEST_F(RegionListBuffersTest, AcquireSplitsTheFirstRegionOnlyInMergeMode) {
+  constexpr uint32_t A = 0x1000;
+  make(true, 4);
+  give_back(0, A, 100);
+  EXPECT_EQ(acquire(0, 40), std::make_pair(A, 40));
+  EXPECT_EQ(list(0), (Regions{{A + 40, 60}}));
+  EXPECT_EQ(call(kQuery, kObject, 0), 60u);
+  give_back(0, A, 40);
+  EXPECT_EQ(list(0), (Regions{{A, 100}}));
+  // A negative limit hands out nothing and leaves the region as it is.
+  EXPECT_EQ(acquire(0, -5), std::make_pair(A, 0));
+  EXPECT_EQ(list(0), (Regions{{A, 100}}));
+
+  make(false, 4);
+  give_back(0, A, 100);
+  const uint32_t node = u32(kObject + 24);
+  EXPECT_EQ(acquire(0, 40), std::make_pair(0u, 0));
+  EXPECT_EQ(list(0), (Regions{{A, 100}}));
+  EXPECT_EQ(acquire(0, 100), std::make_pair(A, 100));
+  EXPECT_EQ(list(0), Regions{});
+  EXPECT_EQ(u32(kObject + 20), node) << "the node is free again, first";
+  EXPECT_EQ(acquire(0, 100), std::make_pair(0u, 0)) << "empty list";
+  EXPECT_TRUE(notifies.empty());
+}
+
+TEST_F(RegionListBuffersTest, QueryAddsTheListAndUnknownKindsReachTheErrorCallback) {
+  make(false, 4);
+  commit(1, 0x1000, 10);
+  commit(1, 0x3000, 25);
+  commit(2, 0x5000, 7);
+  EXPECT_EQ(call(kQuery, kObject, 1), 35u);
+  EXPECT_EQ(call(kQuery, kObject, 3), 0u);
+  EXPECT_TRUE(notifies.empty());
+  EXPECT_EQ(call(kQuery, kObject, 4), 0u);
+  EXPECT_EQ(acquire(4, 100), std::make_pair(0u, 0));
+  EXPECT_EQ(notifies.size(), 2u);
+  // The locked reset empties every list; the name is word +8.
+  put_u32(kObject + 8, 0x8204ABCD);
+  EXPECT_EQ(call(0x829B4708, kObject), 0x8204ABCDu);
+  call(0x829B47F8, kObject);
+  EXPECT_EQ(call(kQuery, kObject, 1), 0u);
+  EXPECT_EQ(acquire(2, 100), std::make_pair(0u, 0));
 }
 
 TEST_F(RegionListBuffersTest, CloseClearsTheRecord) {

@@ -9,7 +9,8 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kDecoder = sl::kDecoderTable + 3 * sl::kDecoderSize;
-constexpr uint32_t kRetire = 0x829B9C18;
+constexpr uint32_t kQueueEndHook = 0x82E7D81C;  // function, first and second argument
+constexpr uint32_t kQueueEndCode = kCodeBase + 0x5200;
 
 class StreamDecoderTest : public StreamReaderTest {
  protected:
@@ -100,7 +101,8 @@ TEST_F(StreamDecoderTest, NullDecoderIsReportedAndAnsweredWithMinusOne) {
   const Case cases[] = {{sub_829B7010, 0x8204A3C0, true},  {sub_829B7068, 0x8204A3EC, true},
                         {sub_829B6E90, 0x8204A33C, true},  {sub_829B6EE0, 0x8204A368, false},
                         {sub_829B70C0, 0x8204A444, false}, {sub_829B72E8, 0x8204A4C8, false},
-                        {sub_829B71F8, 0x8204A49C, false}};
+                        {sub_829B71F8, 0x8204A49C, false}, {sub_829B6F40, 0x8204A394, false},
+                        {sub_829B7140, 0x8204A470, false}, {sub_829B6E10, 0x8204A2E0, false}};
   // Each fixed text names its own address.
   const auto place = [&](uint32_t text) {
     const std::string name = "text " + std::to_string(text);
@@ -153,17 +155,22 @@ TEST_F(StreamDecoderTest, ServiceStepHandsTheFrontRequestToTheReaderAndFollowsIt
   reader(reader_).position = 4;
   call(sub_829B9CD0);
   EXPECT_EQ(slot.progress.get(), 4);
-  EXPECT_EQ(calls_of(kRetire), 0u);
+  EXPECT_EQ(decoder().count.get(), 1);
 
-  // Finished: the request is done and retired in the same step.
+  // Finished: the request is done and retired in the same step; the empty
+  // queue waits.
   reader(reader_).state = sl::kReaderFinished;
   call(sub_829B9CD0);
   EXPECT_EQ(slot.state.get(), sl::kRequestDone);
   EXPECT_EQ(slot.progress.get(), 6);
-  EXPECT_EQ(calls_of(kRetire), 1u);
+  EXPECT_EQ(decoder().count.get(), 0);
+  EXPECT_EQ(decoder().read_index.get(), 1);
+  EXPECT_EQ(decoder().state, sl::kDecoderIdle);
 
   // A failed reader fails the decoder; the queue stays.
-  decoder().requests[0].state = sl::kRequestReading;
+  enqueue(kName, 1, 2, 6);
+  call(sub_829B9CD0);
+  ASSERT_EQ(decoder().requests[1].state.get(), sl::kRequestReading);
   reader(reader_).state = sl::kReaderFailed;
   call(sub_829B9CD0);
   EXPECT_EQ(decoder().state, sl::kDecoderFailed);
@@ -217,6 +224,104 @@ TEST_F(StreamDecoderTest, StartingAStartedDecoderEmptiesItAndDestroyCancelsTheRe
   call(sub_829B7290);
   EXPECT_EQ(file.cancelled, std::vector<uint32_t>{kFile});
   EXPECT_EQ(bytes(kDecoder, sl::kDecoderSize), std::vector<uint8_t>(sl::kDecoderSize, 0));
+}
+
+// The read size is what the buffer holds of both kinds, the threshold 80 %
+// of it truncated toward zero; the first free record is taken and its
+// request states cleared.
+TEST_F(StreamDecoderTest, CreationSizesTheDecoderFromItsBuffer) {
+  struct Case {
+    uint32_t free_space, data;
+    int32_t size, threshold;
+  } cases[] = {{6, 4, 10, 8}, {0, 0, 0, 0}, {0xFFFFFFF3, 0, -13, -10}};
+  const uint32_t first = sl::decoder_address(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    guest::fill_guest(base, first, 0, sl::kDecoderSize);
+    for (auto& slot : sl::decoder_at(base, first).requests) slot.state = sl::kRequestDone;
+    free_bytes = c.free_space;
+    data_bytes = c.data;
+    ctx.r3 = kBuffer;
+    sub_829B6E10(ctx, base);
+    ASSERT_EQ(guest::r32(ctx.r3), first);
+    const auto& d = sl::decoder_at(base, first);
+    EXPECT_EQ(d.in_use, 1);
+    EXPECT_EQ(d.state, sl::kDecoderStopped);
+    EXPECT_EQ(d.buffer.get(), kBuffer);
+    EXPECT_EQ(d.read_size.get(), c.size);
+    EXPECT_EQ(d.threshold.get(), c.threshold);
+    for (const auto& slot : d.requests) EXPECT_EQ(slot.state.get(), sl::kRequestQueued);
+  }
+  ctx.r3 = first, ctx.r4 = reader_;
+  sub_829B6E50(ctx, base);
+  EXPECT_EQ(sl::decoder_at(base, first).reader.get(), reader_);
+
+  for (uint32_t i = 0; i < sl::kDecoderCount; ++i) put_u8(sl::decoder_address(i), 1);
+  decoder_errors.clear();
+  ctx.r3 = kBuffer;
+  sub_829B6E10(ctx, base);
+  EXPECT_EQ(guest::r32(ctx.r3), 0u);
+  EXPECT_EQ(decoder_errors.size(), 1u) << "no free record";
+}
+
+// One request in repeat mode: every time it is read, the queue-end hook runs
+// once with its two words and the request is queued again with the next id
+// and handed to the reader in the same pass. Without repeat the queue waits
+// in state 1.
+TEST_F(StreamDecoderTest, RepeatModeQueuesAFinishedRequestAgain) {
+  std::vector<std::pair<uint32_t, uint32_t>> hook_calls;
+  fake(kQueueEndCode, [&](PPCContext& c, uint8_t*) {
+    hook_calls.emplace_back(guest::r32(c.r3), guest::r32(c.r4));
+  });
+  put_u32(kQueueEndHook, kQueueEndCode);
+  put_u32(kQueueEndHook + 4, 0xA1);
+  put_u32(kQueueEndHook + 8, 0xB2);
+  call(sub_829B7140, kDecoder, 0x101);  // the low byte
+  EXPECT_EQ(decoder().repeat, 1);
+  call(sub_829B72E8);
+  ASSERT_EQ(enqueue(kName, 1, 5, 3), 1);
+  sub_829B6FA8(ctx, base);
+  ASSERT_EQ(decoder().requests[0].state.get(), sl::kRequestReading);
+  for (int32_t round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    sl::request_slot(decoder(), decoder().read_index).state = sl::kRequestDone;
+    sub_829B6FA8(ctx, base);
+    EXPECT_EQ(hook_calls.size(), static_cast<size_t>(round));
+    EXPECT_EQ(hook_calls.back(), std::make_pair(0xA1u, 0xB2u));
+    EXPECT_EQ(decoder().count.get(), 1);
+    EXPECT_EQ(decoder().state, sl::kDecoderQueued);
+    const auto& again = sl::request_slot(decoder(), decoder().read_index);
+    EXPECT_EQ(again.id.get(), round + 1);
+    EXPECT_EQ(again.start_sector.get(), 5);
+    EXPECT_EQ(again.open_mode.get(), 1u);
+    EXPECT_EQ(again.state.get(), sl::kRequestReading) << "handed over in the same pass";
+  }
+
+  call(sub_829B7140, kDecoder, 0);
+  sl::request_slot(decoder(), decoder().read_index).state = sl::kRequestDone;
+  sub_829B6FA8(ctx, base);
+  EXPECT_EQ(hook_calls.size(), 3u);
+  EXPECT_EQ(decoder().count.get(), 0);
+  EXPECT_EQ(decoder().state, sl::kDecoderIdle);
+}
+
+// A held decoder keeps its state and requests through the pass; only 1
+// holds it. A decoder without a reader retires nothing.
+TEST_F(StreamDecoderTest, HeldDecodersAndDecodersWithoutReaderStayAsTheyAre) {
+  call(sub_829B72E8);
+  enqueue(kName, 0, 0, 4);
+  for (const uint32_t hold : {1u, 2u}) {
+    call(sub_829B6F40, kDecoder, hold);
+    sub_829B6FA8(ctx, base);
+    EXPECT_EQ(decoder().hold, hold == 1 ? 1 : 0);
+    EXPECT_EQ(decoder().requests[0].state.get(),
+              hold == 1 ? sl::kRequestQueued : sl::kRequestReading);
+  }
+  decoder().requests[0].state = sl::kRequestDone;
+  decoder().reader = 0;
+  call(sub_829B9C18);
+  EXPECT_EQ(decoder().count.get(), 1);
+  EXPECT_EQ(decoder().read_index.get(), 0);
 }
 
 }  // namespace

@@ -32,9 +32,6 @@ class LibraryTickTest : public FileDeviceTest {
   void SetUp() override {
     FileDeviceTest::SetUp();
     sub_829B0430(ctx, base);  // the global lock
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext&, uint8_t*) {
-      if (address == 0x829B6FA8) seen("decoders");
-    });
     // The file service pass shows where its handle's read ends: the object
     // the handle made for it is released.
     put_u32(kObject, kObjectTable);
@@ -127,11 +124,25 @@ TEST_F(LibraryTickTest, AnIoTickRunsItsPassesInOrderAndReturnsAtOnceReentered) {
   EXPECT_EQ(u32(kIoTickBusy), 4u);
 }
 
+// The decoder pass shows itself through a decoder whose only request has
+// been read: retiring it runs the queue-end hook.
 TEST_F(LibraryTickTest, TheStreamOutputTickRunsTheDecoderPassBetweenItsHooks) {
+  hook(0x82E7D81C, 4, "decoders");
+  const auto ready_decoder = [this] {
+    auto& decoder = sl::decoder_at(base, sl::decoder_address(0));
+    decoder.in_use = 1;
+    decoder.state = sl::kDecoderQueued;
+    decoder.count = 1;
+    decoder.read_index = 0;
+    decoder.reader = sl::reader_address(1);
+    decoder.requests[0].state = sl::kRequestDone;
+  };
+  ready_decoder();
   sub_829B0888(ctx, base);
   EXPECT_EQ(events, (std::vector<Event>{{"decoders", 0}}));
 
   events.clear();
+  ready_decoder();
   hook(kOutputTickBefore, 2, "before");
   hook(kOutputTickAfter, 3, "after");
   sub_829B0888(ctx, base);
