@@ -104,7 +104,7 @@ Start start_tracks(PPCContext& ctx, uint8_t* base, uint32_t player) {
   const int32_t source_mode = static_cast<int32_t>(word(base, player, P::kSourceMode));
   if (source_mode != 0 && source_mode != 1) {
     const uint8_t state = guest::load_u8(base, container + kContainerReaderState);
-    if (state == kContainerCreated) {
+    if (state == kContainerStopped) {
       for (uint32_t i = 0; i < player_tracks(base, player); ++i) {
         const uint32_t object = word(base, player, P::kTrackObjects + 4 * i);
         if (object != 0) buffer_call(ctx, base, object, DataBufferInterface::kReset, 0);

@@ -79,10 +79,6 @@ class ContainerPlayerTest : public LibraryTest {
         c.r3 = handle;
         return;
       }
-      case 0x82A06B68: c.r3 = kContainer; return;
-      case 0x82A06450: c.r3 = guest::sign_extend(announced); return;
-      case 0x82A064C8: c.r3 = running; return;
-      case 0x82A04718: c.r3 = rate; return;
       default: return;
     }
   }
@@ -110,7 +106,8 @@ class ContainerPlayerTest : public LibraryTest {
     segments = std::move(list);
     put_u32(kContainer + ContainerReader::kSegmentCount, static_cast<uint32_t>(segments.size()));
     for (uint32_t i = 0; i < segments.size(); ++i) {
-      const uint32_t entry = kContainer + ContainerReader::kSegments + ContainerReader::kSegmentSize * i;
+      const uint32_t entry =
+          kContainer + ContainerReader::kSegments + ContainerReader::kSegmentSize * i;
       put_u32(entry, segments[i].first);
       put_u32(entry + 4, segments[i].second);
     }
@@ -128,8 +125,6 @@ class ContainerPlayerTest : public LibraryTest {
   uint32_t player_ = 0;
   int32_t callback_answer_ = 0;
   uint32_t opened = 0, fail_open = ~0u;
-  int32_t announced = 0;
-  uint32_t running = kRunChunkScan, rate = 0;
   std::vector<std::pair<uint32_t, uint32_t>> segments;
   std::vector<Call> calls;
   std::vector<uint32_t> released, reset;
@@ -198,7 +193,11 @@ TEST_F(ContainerPlayerTest, CreationCarvesTheWorkAreaFromTheNextMultipleOf64) {
     EXPECT_EQ(static_cast<int32_t>(u32(player + P::kReadSize)), c.read_size);
     EXPECT_EQ(u32(player + P::kReadEnd), read_buffer + c.read_size + 8192);
     EXPECT_EQ(u32(player + P::kContainer), kContainer);
-    EXPECT_EQ(calls_to(0x82A06B68).at(0).r5, player + P::kTrackObjects);
+    // The container reader writes into the track buffers' objects.
+    EXPECT_EQ(u8(kContainer + ContainerReader::kInUse), 1u);
+    EXPECT_EQ(u8(kContainer + ContainerReader::kTracks), c.tracks);
+    EXPECT_EQ(u32(kContainer + ContainerReader::kOutputs + 4 * (c.tracks - 1)),
+              u32(player + P::kTrackObjects + 4 * (c.tracks - 1)));
     EXPECT_EQ(reader().end_callback, kSegmentEndCallback);
     EXPECT_EQ(reader().end_user, player);
     EXPECT_EQ(f32(player + P::kBuffering), 1.5f);
@@ -248,15 +247,17 @@ TEST_F(ContainerPlayerTest, DestructionStopsThenReleasesEachPartAfterClearingIts
                               u32(player + P::kReadObject)};
   put_u8(kContainer + ContainerReader::kInUse, 1);
   put_u8(kContainer + ContainerReader::kState, kContainerRunning);
+  // A source the player owns: the stop that comes first closes it.
+  const uint32_t source = 0x83180000;
+  put_u32(source, game::streaming::kFileReaderTable);
+  put_u32(player + P::kSource, source);
+  put_u32(player + P::kSourceMode, kSourceOwned);
   calls.clear();
   ctx.r3 = player;
   sub_82A05840(ctx, base);
-  ASSERT_FALSE(calls.empty());
-  EXPECT_EQ(calls.front(),
-            (Call{0x82A04A10, player, calls.front().r4, calls.front().r5, calls.front().r6}));
   EXPECT_EQ(calls_to(0x829AF7A8).size(), 2u);
   EXPECT_EQ(calls_to(0x829AF7A8)[1].r3, handle(1));
-  EXPECT_EQ(released, (std::vector<uint32_t>{objects[0], objects[1], objects[2]}));
+  EXPECT_EQ(released, (std::vector<uint32_t>{source, objects[0], objects[1], objects[2]}));
   EXPECT_EQ(bytes(kContainer, 4), std::vector<uint8_t>(4, 0));  // the reader released
   EXPECT_EQ(bytes(player, P::kSize), std::vector<uint8_t>(P::kSize, 0));
 }
@@ -311,8 +312,7 @@ TEST_F(ContainerPlayerTest, SmallOperationsReadAndSetTheRecord) {
   sub_82A05878(ctx, base);
   EXPECT_EQ(u32(player + P::kSource), 0x83180000u);
   EXPECT_EQ(u32(player + P::kSourceMode), 3u);
-  EXPECT_EQ(calls_to(0x82A06438).at(0).r3, kContainer);
-  EXPECT_EQ(calls_to(0x82A06438).at(0).r4, 0x83180000u);
+  EXPECT_EQ(u32(kContainer + ContainerReader::kSource), 0x83180000u);
   ctx.r3 = player;
   sub_82A04AD8(ctx, base);
   EXPECT_EQ(ctx.r3, kPlayerPreparing);
@@ -329,7 +329,7 @@ class ContainerServiceTest : public ContainerPlayerTest {
     reader().size_sectors = 100;
     put_u8(player_ + P::kState, kPlayerPreparing);
     put_u8(kContainer + kContainerReaderState, kContainerRunning);
-    announced = 3;
+    put_u8(kContainer + ContainerReader::kAnnounced, 3);
     put_segments({{5000, 10000}, {20000, 4096}, {30000, 100}});
     calls.clear();
   }
@@ -381,7 +381,7 @@ TEST_F(ContainerServiceTest, AllVoicesAreReleasedInThePassWhereEveryTrackPlays) 
 }
 
 TEST_F(ContainerServiceTest, MoreAnnouncedTracksThanThePlayerHasStartAndAwaitOnlyItsOwn) {
-  announced = 40;  // a header past the per-track arrays
+  put_u8(kContainer + ContainerReader::kAnnounced, 40);  // a header past the per-track arrays
   service();
   const auto starts = calls_to(0x829AFB48);
   ASSERT_EQ(starts.size(), 3u);
@@ -402,7 +402,9 @@ TEST_F(ContainerServiceTest, WaitingEndsInFailureOrWithTheVoicesHeld) {
   put_u8(player_ + P::kState, kPlayerPreparing);
   put_u32(player_ + P::kHold, 1);
   put_f32(player_ + P::kBuffering, 0.5f);
-  rate = 7001;
+  // One mono track of 12,447 Hz: 224,046 / 32 = 7,001 bytes a second.
+  put_u8(kContainer + ContainerReader::kTrackInfo, 1);
+  put_u32(kContainer + ContainerReader::kTrackInfo + 4, 12447);
   handle_states({3, 3, 3});
   calls.clear();
   service();
