@@ -46,6 +46,12 @@ struct ContainerPlayer {
   static constexpr uint32_t kReadEnd = 460;       // behind the read buffer and its extra bytes
   static constexpr uint32_t kSourceMode = 480;    // s32
   static constexpr uint32_t kBuffering = 484;     // f32 buffering factor
+  static constexpr uint32_t kFileName = 464;      // reader set-up kept for a rewind: name,
+  static constexpr uint32_t kFileMode = 468;      //   open mode,
+  static constexpr uint32_t kFileStart = 472;     //   first sector,
+  static constexpr uint32_t kFileSectors = 476;   //   sector count
+  static constexpr uint32_t kLevelOffset = 488;   // s32 added to every channel level
+  static constexpr uint32_t kLevels = 492;        // s32 x 32: level last set per channel
   static constexpr uint32_t kCreationMode = 620;  // 1: one channel per track handle
   static constexpr uint32_t kSegmentCallback = 640;
   static constexpr uint32_t kSegmentUser = 644;
@@ -63,11 +69,12 @@ constexpr uint32_t container_player(uint32_t index) {
   return kPlayerTable + ContainerPlayer::kSize * index;
 }
 
-// The container reader's state byte (its states are in container_reader.h).
+// The container reader's state byte; the player waits on its states.
 constexpr uint32_t kContainerReaderState = ContainerReader::kState;
-// Running modes of the container reader.
-constexpr uint32_t kRunChunkScan = 0;
-constexpr uint32_t kRunWhole = 1;
+// Source modes: the player owns (and closes on stop) the source object, or
+// only uses one another module fills.
+constexpr uint32_t kSourceOwned = 2;
+constexpr uint32_t kSourceLent = 3;
 
 // ---- Work area --------------------------------------------------------------
 
@@ -94,6 +101,7 @@ constexpr uint32_t kPlayerBusy = 0x82E95B28;       // try-once word of the playe
 constexpr uint32_t kPlayerServerCallback = 0x82A05978;
 constexpr uint32_t kPlayerIdleRoutine = 0x82A046F0;
 constexpr uint32_t kSegmentEndCallback = 0x82A047C8;
+constexpr uint32_t kLayoutRoutine = 0x82A05FF8;     // the speaker layout callback
 constexpr uint32_t kInitialBuffering = 0x8200084C;  // f32 of the image
 
 // ---- Fixed texts ------------------------------------------------------------
@@ -113,5 +121,13 @@ constexpr uint32_t kTextClearLevelsNull = 0x8205000C;
 constexpr uint32_t kTextClearLevelsUnused = 0x8204FFE4;
 constexpr uint32_t kTextSetLevelNull = 0x8204FFBC;
 constexpr uint32_t kTextSetLevelUnused = 0x8204FF94;
+constexpr uint32_t kTextDataRateNull = 0x8204FBFC;
+constexpr uint32_t kTextStopNull = 0x8204FC34;
+constexpr uint32_t kTextPauseNull = 0x8204FCB0;
+constexpr uint32_t kTextLevelNull = 0x8204FCD8;
+constexpr uint32_t kTextLevelChannel = 0x8204FD00;
+constexpr uint32_t kTextLayoutAttachNull = 0x8204FE00;
+constexpr uint32_t kTextLayoutDetachNull = 0x8204FE28;
+constexpr uint32_t kTextLayoutRefused = 0x8204FE50;
 
 }  // namespace velra::game::stream_layer

@@ -116,10 +116,6 @@ class ContainerPlayerTest : public LibraryTest {
         if (opened++ == fail_open) return;
         c.r3 = kDecoder;
         return;
-      case 0x82A06B68: c.r3 = kContainer; return;
-      case 0x82A06450: c.r3 = guest::sign_extend(announced); return;
-      case 0x82A064C8: c.r3 = running; return;
-      case 0x82A04718: c.r3 = rate; return;
       default: return;
     }
   }
@@ -244,7 +240,11 @@ TEST_F(ContainerPlayerTest, CreationCarvesTheWorkAreaFromTheNextMultipleOf64) {
     EXPECT_EQ(static_cast<int32_t>(u32(player + P::kReadSize)), c.read_size);
     EXPECT_EQ(u32(player + P::kReadEnd), read_buffer + c.read_size + 8192);
     EXPECT_EQ(u32(player + P::kContainer), kContainer);
-    EXPECT_EQ(calls_to(0x82A06B68).at(0).r5, player + P::kTrackObjects);
+    // The container reader writes into the track buffers' objects.
+    EXPECT_EQ(u8(kContainer + ContainerReader::kInUse), 1u);
+    EXPECT_EQ(u8(kContainer + ContainerReader::kTracks), c.tracks);
+    EXPECT_EQ(u32(kContainer + ContainerReader::kOutputs + 4 * (c.tracks - 1)),
+              u32(player + P::kTrackObjects + 4 * (c.tracks - 1)));
     EXPECT_EQ(reader().end_callback, kSegmentEndCallback);
     EXPECT_EQ(reader().end_user, player);
     EXPECT_EQ(f32(player + P::kBuffering), 1.5f);
@@ -298,12 +298,16 @@ TEST_F(ContainerPlayerTest, DestructionStopsThenReleasesEachPartAfterClearingIts
                               u32(player + P::kReadObject)};
   put_u8(kContainer + ContainerReader::kInUse, 1);
   put_u8(kContainer + ContainerReader::kState, kContainerRunning);
+  // A source the player owns: the stop that comes first closes it.
+  const uint32_t source = 0x83180000;
+  put_u32(source, game::streaming::kFileReaderTable);
+  put_u32(player + P::kSource, source);
+  put_u32(player + P::kSourceMode, kSourceOwned);
   calls.clear();
   ctx.r3 = player;
   sub_82A05840(ctx, base);
-  ASSERT_FALSE(calls.empty());
-  EXPECT_EQ(calls.front(),
-            (Call{0x82A04A10, player, calls.front().r4, calls.front().r5, calls.front().r6}));
+  ASSERT_FALSE(released.empty());
+  EXPECT_EQ(released.front(), source);  // the stop comes first and closes the owned source
   for (uint32_t i = 0; i < 2; ++i) {  // both handles closed, their slots free
     EXPECT_EQ(bytes(handle(i), StreamHandle::kSize), std::vector<uint8_t>(StreamHandle::kSize, 0))
         << i;
@@ -367,8 +371,7 @@ TEST_F(ContainerPlayerTest, SmallOperationsReadAndSetTheRecord) {
   sub_82A05878(ctx, base);
   EXPECT_EQ(u32(player + P::kSource), 0x83180000u);
   EXPECT_EQ(u32(player + P::kSourceMode), 3u);
-  EXPECT_EQ(calls_to(0x82A06438).at(0).r3, kContainer);
-  EXPECT_EQ(calls_to(0x82A06438).at(0).r4, 0x83180000u);
+  EXPECT_EQ(u32(kContainer + ContainerReader::kSource), 0x83180000u);
   ctx.r3 = player;
   sub_82A04AD8(ctx, base);
   EXPECT_EQ(ctx.r3, kPlayerPreparing);
@@ -385,7 +388,7 @@ class ContainerServiceTest : public ContainerPlayerTest {
     reader().size_sectors = 100;
     put_u8(player_ + P::kState, kPlayerPreparing);
     put_u8(kContainer + kContainerReaderState, kContainerRunning);
-    announced = 3;
+    put_u8(kContainer + ContainerReader::kAnnounced, 3);
     put_segments({{5000, 10000}, {20000, 4096}, {30000, 100}});
     calls.clear();
   }
@@ -436,7 +439,7 @@ TEST_F(ContainerServiceTest, AllVoicesAreReleasedInThePassWhereEveryTrackPlays) 
 }
 
 TEST_F(ContainerServiceTest, MoreAnnouncedTracksThanThePlayerHasStartAndAwaitOnlyItsOwn) {
-  announced = 40;  // a header past the per-track arrays
+  put_u8(kContainer + ContainerReader::kAnnounced, 40);  // a header past the per-track arrays
   service();
   for (uint32_t i = 0; i < 3; ++i) EXPECT_TRUE(started(i)) << i;
   EXPECT_EQ(u8(handle(3) + StreamHandle::kInUse), 0u);  // no handle past the player's
@@ -456,7 +459,9 @@ TEST_F(ContainerServiceTest, WaitingEndsInFailureOrWithTheVoicesHeld) {
   put_u8(player_ + P::kState, kPlayerPreparing);
   put_u32(player_ + P::kHold, 1);
   put_f32(player_ + P::kBuffering, 0.5f);
-  rate = 7001;
+  // One mono track of 12,447 Hz: 224,046 / 32 = 7,001 bytes a second.
+  put_u8(kContainer + ContainerReader::kTrackInfo, 1);
+  put_u32(kContainer + ContainerReader::kTrackInfo + 4, 12447);
   handle_states({3, 3, 3});
   service();
   EXPECT_EQ(u8(player_ + P::kState), kPlayerPlaying);

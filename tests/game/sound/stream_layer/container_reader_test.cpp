@@ -187,8 +187,8 @@ TEST_F(ContainerReaderTest, MalformedChunksFailTheReader) {
 }
 
 // The pass scans once more at once after a chunk value of -1, runs the
-// header step in state 1 and the other running step in mode 1, and leaves
-// a paused reader alone.
+// header step in state 1 and the pass-through copy in mode 1, and leaves a
+// paused reader alone.
 TEST_F(ContainerReaderTest, ServicePassFollowsStateAndMode) {
   put_u8(kReader + C::kAnnounced, 1);
   feed(source, data_chunk(0, {1}, 0xFFFFFFFF) + data_chunk(0, {2}, 3) + data_chunk(0, {3}, 4));
@@ -203,17 +203,24 @@ TEST_F(ContainerReaderTest, ServicePassFollowsStateAndMode) {
   EXPECT_EQ(held(source), 17);
   put_u8(kReader + C::kPaused, 0);
 
+  // Mode 1 copies the source through to the first output as it stands.
   put_u32(kReader + C::kMode, 1);
+  const int32_t before = held(outputs[0]);
   sub_82A07230(ctx, base);
+  EXPECT_EQ(held(source), 0);
+  EXPECT_EQ(held(outputs[0]), before + 17);
+  // State 1 reads the header: too little data for it, so the step waits.
   put_u8(kReader + C::kState, sl::kContainerHeader);
+  feed(source, Bytes(100, 0x41));
   sub_82A07230(ctx, base);
+  EXPECT_EQ(state(), sl::kContainerHeader);
+  EXPECT_EQ(held(source), 100);
+  EXPECT_EQ(outstanding(source, sl::kData), 0);
+  // A record not marked in use by 1 is left alone.
+  put_u8(kReader + C::kState, sl::kContainerRunning);
   put_u8(kReader + C::kInUse, 2);
   sub_82A07230(ctx, base);
-  EXPECT_EQ(held(source), 17);
-  std::vector<std::pair<uint32_t, uint32_t>> seen;
-  for (const auto& c : calls) seen.emplace_back(c.address, c.r3);
-  EXPECT_EQ(seen, (std::vector<std::pair<uint32_t, uint32_t>>{{0x82A06A68, kReader},
-                                                              {0x82A06FE0, kReader}}));
+  EXPECT_EQ(held(source), 100);
 }
 
 TEST_F(ContainerReaderTest, ChunkHeaderNeedsSixteenBytes) {
