@@ -161,6 +161,21 @@ TEST_F(AudioStreamOperationsTest, OutputCallbackSeesEachHeadBeforeItsCommit) {
   EXPECT_EQ(held(out0), 14);
   EXPECT_EQ(held(out1), 0);
   EXPECT_EQ(outstanding(out1, sl::kFreeSpace), static_cast<int32_t>(u32(out1 + 32)));
+
+  // A record claiming three channels still feeds the stream's two outputs:
+  // there is no third output word or region.
+  fresh();
+  seen.clear();
+  put_u32(kStream + S::kWord80, kOutputCallback);
+  put_u8(kFormat + 14, 3);
+  put_u32(kFormat + 24, 1000);
+  finished_step(40, 40, 7);
+  run(sub_829B2408);
+  EXPECT_EQ(seen.size(), 2u);
+  EXPECT_EQ(held(out0), 14);
+  EXPECT_EQ(held(out1), 14);
+  EXPECT_EQ(s32(kStream + S::kDecoded), 7);
+  EXPECT_EQ(s32(kStream + S::kWord48), 40);
 }
 
 // The decode step counts what a codec that writes its own output produced
@@ -189,7 +204,8 @@ TEST_F(AudioStreamOperationsTest, DecodeStepCountsOnlyCodecsThatWriteTheirOwnOut
 }
 
 // The drop takes as many samples as the emptiest output holds from the
-// front of every output; without outputs it clears the request.
+// front of every output; without outputs it clears the request. A channel
+// byte above 2 reaches the two outputs the stream has.
 TEST_F(AudioStreamOperationsTest, DropTakesWhatTheEmptiestOutputHolds) {
   struct Case {
     uint8_t outputs;
@@ -198,7 +214,7 @@ TEST_F(AudioStreamOperationsTest, DropTakesWhatTheEmptiestOutputHolds) {
     uint32_t dropped, left;
   };
   for (const Case& c : {Case{2, 8, 3, 5, 3, 2}, Case{2, 8, 9, 5, 5, 0}, Case{0, 8, 9, 5, 0, 0},
-                        Case{1, 8, 0, 5, 5, 0}}) {
+                        Case{1, 8, 0, 5, 5, 0}, Case{3, 8, 3, 5, 3, 2}}) {
     SCOPED_TRACE(testing::Message() << c.held0 << "/" << c.held1 << " outputs " << int(c.outputs));
     fresh();
     put_u8(kStream + S::kChannels, c.outputs);
@@ -214,7 +230,7 @@ TEST_F(AudioStreamOperationsTest, DropTakesWhatTheEmptiestOutputHolds) {
     if (c.held0 > c.dropped) {
       EXPECT_EQ(drain(out0, 1), std::vector<uint8_t>{static_cast<uint8_t>(2 * c.dropped)});
     }
-    if (c.outputs == 2) {
+    if (c.outputs >= 2) {
       EXPECT_EQ(held(out1), static_cast<int32_t>(2 * (c.held1 - c.dropped)));
     } else {
       EXPECT_EQ(held(out1), static_cast<int32_t>(2 * c.held1));
