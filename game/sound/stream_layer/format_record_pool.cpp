@@ -24,3 +24,13 @@ PPC_FUNC_IMPL(__imp__sub_829B8A50) {
 PPC_FUNC_IMPL(__imp__sub_829B96A8) { unbuilt_routine(ctx, base, 0x829B96A8); }
 // The record's frames per block (+16).
 PPC_FUNC_IMPL(__imp__sub_829B9FB8) { unbuilt_routine_result(ctx, base, 0x829B9FB8, 0); }
+// Bits per sample of record r3: 4, 8 or 16 by its kind and sample form.
+PPC_FUNC_IMPL(__imp__sub_829B89B8) { unbuilt_routine_result(ctx, base, 0x829B89B8, 16); }
+// The record's 16-bit level offset (+212).
+PPC_FUNC_IMPL(__imp__sub_829B8A48) { unbuilt_routine_result(ctx, base, 0x829B8A48, 0); }
+// End of record r3's decode step: a completed step returns to idle.
+PPC_FUNC_IMPL(__imp__sub_829B8C98) { unbuilt_routine(ctx, base, 0x829B8C98); }
+// Samples per channel the last decode step of record r3 produced (+144).
+PPC_FUNC_IMPL(__imp__sub_829B8CE8) { unbuilt_routine_result(ctx, base, 0x829B8CE8, 0); }
+// Tells record r3's external codec the value r4 (no codec: nothing).
+PPC_FUNC_IMPL(__imp__sub_829B9618) { unbuilt_routine(ctx, base, 0x829B9618); }

@@ -138,7 +138,24 @@ TEST_F(AudioStreamsTest, ServicePassStepsRecordsInUseBetweenTheHooks) {
   put_u32(sl::kStreamPostPassUser, 0x22);
   fake(0x82A70100, [&](PPCContext& c, uint8_t*) { order.push_back(guest::r32(c.r3)); });
   fake(0x82A70110, [&](PPCContext& c, uint8_t*) { order.push_back(guest::r32(c.r3)); });
-  answers[0x829B2690] = [&](PPCContext& c, uint8_t*) { order.push_back(guest::r32(c.r3)); };
+  // Every stream has a sample to drop from its one output; the output's
+  // acquire names the stream whose step runs.
+  constexpr uint32_t kOrderTable = 0x82A70200;
+  put_u32(kOrderTable + sl::DataBufferInterface::kAcquire, 0x82A70300);
+  put_u32(kOrderTable + sl::DataBufferInterface::kGiveBack, 0x82A70310);
+  fake(0x82A70300, [&](PPCContext& c, uint8_t*) {
+    order.push_back(u32(guest::r32(c.r3) + 4));
+    put_u32(guest::r32(c.r6) + 4, 0);
+  });
+  fake(0x82A70310, [&](PPCContext&, uint8_t*) {});
+  for (uint32_t i : {1u, 5u, 31u}) {
+    const uint32_t object = 0x40300000 + 16 * i;
+    put_u32(object, kOrderTable);
+    put_u32(object + 4, sl::audio_stream(i));
+    put_u8(sl::audio_stream(i) + S::kChannels, 1);
+    put_u32(sl::audio_stream(i) + S::kOutputs, object);
+    put_u32(sl::audio_stream(i) + S::kDiscard, 1);
+  }
   sub_829B2720(ctx, base);
   EXPECT_EQ(order, (std::vector<uint32_t>{0x11, sl::audio_stream(1), sl::audio_stream(31), 0x22}));
 }

@@ -318,29 +318,36 @@ TEST_F(StreamHandleServiceTest, MarkerCallbackLoopsOrEndsAtTheStopPosition) {
 }
 
 // Resynchronisation drops the data up to the next header marker behind a
-// leading closing block and restarts the stream there; data without a
-// closing block or a marker stays and the flag is cleared.
+// leading closing block and restarts the stream there, priming it once: a
+// stream that decodes after that keeps the flag, one still priming (its
+// header parser waits) clears it. Data without a closing block or a marker
+// stays and the flag is cleared.
 TEST_F(StreamHandleServiceTest, ResyncDropsUpToTheNextHeaderBehindAClosingBlock) {
   struct Case {
     std::vector<uint8_t> data;
-    uint8_t stream_state;
+    int32_t header;  // the block header parser's answer: -1 none, 0 waits
     int32_t left;
     bool flag_after;
   };
+  constexpr uint32_t kBlockHeader = 0x829B9180;
+  put_u16(kFormat + 154, 1);  // a preset kind for data without a known header
   std::vector<uint8_t> block = {0x80, 0x01, 0, 12};
   block.resize(16, 0x44);
   std::vector<uint8_t> resumed = block;
   resumed.insert(resumed.end(), {9, 0x80, 0, 7, 0x80, 0, 6});  // an odd offset, then an even one
+  resumed.resize(resumed.size() + 13, 0x55);  // enough behind the marker to prime on
   std::vector<uint8_t> unmarked = block;
   unmarked.insert(unmarked.end(), {1, 0x80, 0, 7});
   for (const Case& c :
-       {Case{resumed, 2, 3, true}, Case{resumed, 1, 3, false}, Case{unmarked, 2, 20, false},
-        Case{{0x80, 0, 0, 4, 0x80, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 2, 17, false}}) {
+       {Case{resumed, -1, 16, true}, Case{resumed, 0, 16, false}, Case{unmarked, -1, 20, false},
+        Case{{0x80, 0, 0, 4, 0x80, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, -1, 17, false}}) {
+    answers[kBlockHeader] = [&c](PPCContext& r, uint8_t*) { r.r3 = guest::sign_extend(c.header); };
     const uint32_t input = ring();
     put_u32(kHandle + H::kInput, input);
+    put_u32(kStream + S::kInput, input);
     put_u8(kHandle + H::kResync, 1);
     put_u32(kStream + S::kZeroSkip, 1);
-    put_u8(kStream + S::kState, c.stream_state);
+    put_u8(kStream + S::kState, sl::kStreamDecoding);
     put_s32(kStream + S::kDecoded, 40);
     put_s32(kHandle + H::kSkipped, 2);
     put_s32(kHandle + H::kTarget, 600);
@@ -351,7 +358,7 @@ TEST_F(StreamHandleServiceTest, ResyncDropsUpToTheNextHeaderBehindAClosingBlock)
     EXPECT_EQ(held(input), c.left) << c.data.size();
     EXPECT_EQ(outstanding(input, sl::kData), 0);
     EXPECT_EQ(u8(kHandle + H::kResync) != 0, c.flag_after) << c.data.size();
-    const bool restarted = c.left == 3;
+    const bool restarted = c.left == 16;
     EXPECT_EQ(s32(kHandle + H::kSkipped), restarted ? 42 : 2);
     if (c.flag_after) {
       EXPECT_EQ(s32(kStream + S::kWriteLimit), 600);

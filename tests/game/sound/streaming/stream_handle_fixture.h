@@ -70,8 +70,8 @@ class HandleTest : public LibraryTest {
       case 0x829B1E10: put_u32(stream + 156, guest::r32(c.r4)); return answer(guest::r32(c.r4));
       case 0x829B1E48: return answer(static_cast<int32_t>(u32(format + 20)));
       case 0x829B1E50: return answer(static_cast<int8_t>(u8(format + 14)));
-      case 0x829B1E58: {
-        const uint16_t a = u16(format + 152), d = u16(format + 156);
+      case 0x829B89B8: {  // r3 = the record
+        const uint16_t a = u16(stream + 152), d = u16(stream + 156);
         return answer(a == 2 && d == 2 ? 4 : a == 2 && d == 1 ? 8 : a == 1 && d == 2 ? 4 : 16);
       }
       case 0x829B1E68: return answer(static_cast<int32_t>(u32(format + 24)));
@@ -80,6 +80,7 @@ class HandleTest : public LibraryTest {
       case 0x829B1EA8: return answer(decoding ? static_cast<int16_t>(u16(format + 212)) : 0);
       // The format record's own accessors (r3 = the record).
       case 0x829B8A40: return answer(static_cast<int32_t>(u32(stream + 192)));
+      case 0x829B8A48: return answer(static_cast<int16_t>(u16(stream + 212)));
       case 0x829B8A50:
         return answer(static_cast<int16_t>(u16(stream + 214 + 2 * guest::r32(c.r4))));
       case 0x829B1F08:

@@ -11,9 +11,11 @@ namespace {
 using namespace game::streaming;
 using H = StreamHandle;
 
-constexpr uint32_t kStreamsPassHook = 0x82E7D624;    // the audio streams' pre-pass hook
-constexpr uint32_t kHandleClosingStep = 0x829B8120;  // run after every handle's step
-constexpr uint32_t kStreamStop = 0x829B1810;
+constexpr uint32_t kStreamsPassHook = 0x82E7D624;  // the audio streams' pre-pass hook
+// The format record's end-of-input call and the external codec's hook.
+constexpr uint32_t kCodecEnd = 0x829B96A8;
+constexpr uint32_t kCodecEndHook = 0x82E7D854;
+constexpr uint32_t kCodecEndFn = 0x82A70240;
 
 class StreamHandlesTest : public HandleTest {
  protected:
@@ -33,6 +35,7 @@ class StreamHandlesTest : public HandleTest {
       }
     });
     fake(kReset, [this](PPCContext& c, uint8_t*) { reset.push_back(guest::r32(c.r3)); });
+    put_u32(kFormat + 8, 0x83DD2CC0 + 60 * 2);  // the record's block job
   }
   // A buffer object at address, in the handle's field at offset.
   void hold(uint32_t offset, uint32_t object) {
@@ -77,18 +80,37 @@ TEST_F(StreamHandlesTest, ThePassServicesHandlesInUseBetweenTheStreamsAndTheOutp
   fake(kStreamsHook, [&](PPCContext&, uint8_t*) {
     seen.push_back({'s', u32(kPassPhase), engine_calls()});
   });
-  answers[kHandleClosingStep] = [&](PPCContext&, uint8_t*) {
+  // Each handle's closing step tells its stream's external codec that the
+  // input has ended (an ended handle of kind 2 with a reader), so the codec
+  // hook names the handle whose step runs.
+  std::vector<uint32_t> order;
+  fake(kCodecEndFn, [&](PPCContext& c, uint8_t*) {
+    order.push_back(guest::r32(c.r3));
     seen.push_back({'h', u32(kPassPhase), engine_calls()});
+  });
+  put_u32(kCodecEndHook, kCodecEndFn);
+  answers[kCodecEnd] = [&](PPCContext& c, uint8_t* b) {
+    if (const uint32_t codec = u32(guest::r32(c.r3) + 180); codec != 0) {
+      c.r3 = codec;
+      guest::call_indirect(c, b, u32(kCodecEndHook));
+    }
   };
+  const uint32_t handles[] = {stream_handle(0), kHandle, stream_handle(31)};
+  for (uint32_t i = 0; i < 3; ++i) {
+    const uint32_t stream = 0x83102000 + 0x100 * i, format = 0x83103000 + 0x100 * i;
+    put_u32(handles[i] + H::kStream, stream);
+    put_u32(stream + 4, format);
+    put_u32(format + 180, handles[i]);
+    put_u8(handles[i] + H::kState, kHandleEnded);
+    put_u8(handles[i] + H::kKind, kHandleOwnsInput);
+    put_u32(handles[i] + H::kReader, 0x83DD6AA0);
+  }
 
   sub_829AF168(ctx, base);
-  std::vector<uint32_t> order;
-  for (const auto& call : calls) {
-    if (call.address == kHandleClosingStep) order.push_back(call.r3);
-  }
   EXPECT_EQ(order, (std::vector<uint32_t>{stream_handle(0), kHandle, stream_handle(31)}));
-  EXPECT_EQ(seen, (std::vector<std::tuple<char, uint32_t, size_t>>{
-                      {'<', 1, 0}, {'s', 1, 0}, {'h', 2, 0}, {'h', 2, 0}, {'h', 2, 0}, {'>', 0, 1}}));
+  EXPECT_EQ(seen,
+            (std::vector<std::tuple<char, uint32_t, size_t>>{
+                {'<', 1, 0}, {'s', 1, 0}, {'h', 2, 0}, {'h', 2, 0}, {'h', 2, 0}, {'>', 0, 1}}));
   EXPECT_EQ(u32(kPassPhase), 0u);
 }
 
@@ -107,7 +129,11 @@ TEST_F(StreamHandlesTest, HaltReleasesTheInputOnlyWhenTheHandleOwnsIt) {
     put_u8(kCompanion + 2, 9);
     put_u8(kHandle + H::kState, kHandlePlaying);
     put_u8(kHandle + H::kReopenPending, 1);
+    put_u8(kStream + 1, 2);
+    put_u32(kFormat + 4, 3);
     run(sub_829AE328);
+    EXPECT_EQ(u8(kStream + 1), 0);    // the stream stopped
+    EXPECT_EQ(u32(kFormat + 4), 0u);  // with its record's window released
     EXPECT_EQ(released, kind == 2 ? std::vector<uint32_t>{0x83100A00} : std::vector<uint32_t>{});
     EXPECT_EQ(u32(kHandle + H::kInput), 0u);
     EXPECT_EQ(u8(kHandle + H::kState), kHandleIdle);
@@ -118,7 +144,6 @@ TEST_F(StreamHandlesTest, HaltReleasesTheInputOnlyWhenTheHandleOwnsIt) {
     EXPECT_EQ(u32(kVoice + StreamVoice::kState), 0u);  // the voice stopped
     EXPECT_EQ(u32(kVoice + StreamVoice::kSubmitted + 4), 0u);
   }
-  EXPECT_EQ(calls_to(kStreamStop).size(), 2u);  // the stream stopped each time
 }
 
 TEST_F(StreamHandlesTest, StopEmptiesADecoderFedHandlesInputAndReportsANullHandle) {
@@ -152,6 +177,7 @@ TEST_F(StreamHandlesTest, ReleaseClearsEachFieldBeforeItsObjectAndThenTheRecord)
   put_u8(stream_handle(4), 0x55);
   put_u32(kSlot + StreamOutputSlot::kInUse, 1);
   put_u32(kSlot + StreamOutputSlot::kLevel, 5);
+  put_u32(kFormat + 4, 3);
 
   run(sub_829AEA80);
   EXPECT_EQ(closed, std::vector<uint32_t>{kHandle});
@@ -160,8 +186,8 @@ TEST_F(StreamHandlesTest, ReleaseClearsEachFieldBeforeItsObjectAndThenTheRecord)
             std::vector<uint8_t>(StreamOutputSlot::kSize, 0));
   ASSERT_EQ(calls_to(0x829B8848).size(), 1u);
   EXPECT_EQ(calls_to(0x829B8848)[0].r3, kFormat);
-  EXPECT_EQ(u32(kStream + 4), 0u);              // the stream is destroyed with its format record
-  EXPECT_EQ(calls_to(kStreamStop).size(), 1u);  // stopped first: it was in use
+  EXPECT_EQ(u32(kStream + 4), 0u);  // the stream is destroyed with its format record
+  EXPECT_EQ(u32(kFormat + 4), 0u);  // stopped first: it was in use
   EXPECT_EQ(bytes(kHandle, H::kSize), std::vector<uint8_t>(H::kSize, 0));
   EXPECT_EQ(u8(kCompanion + 47), 0);
   EXPECT_EQ(u8(kCompanion + 48), 0x66);
@@ -179,7 +205,6 @@ TEST_F(StreamHandlesTest, ReleaseOfAHandleNotInUseDoesNotStopItAndReadsOnlyTwoCh
   hold(H::kRingArea, 0x83100A80);  // the word behind the first array is no object
   run(sub_829AEA80);
   EXPECT_EQ(released, std::vector<uint32_t>{0x83100A40});
-  EXPECT_TRUE(calls_to(kStreamStop).empty());
   EXPECT_EQ(u32(kHandle + H::kRingArea), 0u);  // cleared with the record
 }
 
