@@ -87,8 +87,9 @@ TEST_F(StreamHandlesTest, ThePassServicesHandlesInUseBetweenTheStreamsAndTheOutp
     if (call.address == kHandleClosingStep) order.push_back(call.r3);
   }
   EXPECT_EQ(order, (std::vector<uint32_t>{stream_handle(0), kHandle, stream_handle(31)}));
-  EXPECT_EQ(seen, (std::vector<std::tuple<char, uint32_t, size_t>>{
-                      {'<', 1, 0}, {'s', 1, 0}, {'h', 2, 0}, {'h', 2, 0}, {'h', 2, 0}, {'>', 0, 1}}));
+  EXPECT_EQ(seen,
+            (std::vector<std::tuple<char, uint32_t, size_t>>{
+                {'<', 1, 0}, {'s', 1, 0}, {'h', 2, 0}, {'h', 2, 0}, {'h', 2, 0}, {'>', 0, 1}}));
   EXPECT_EQ(u32(kPassPhase), 0u);
 }
 
@@ -158,8 +159,7 @@ TEST_F(StreamHandlesTest, ReleaseClearsEachFieldBeforeItsObjectAndThenTheRecord)
   EXPECT_EQ(released, (std::vector<uint32_t>{0x83100A00, 0x83100A40, 0x83100A80, 0x83100AC0}));
   EXPECT_EQ(bytes(kSlot, StreamOutputSlot::kSize),
             std::vector<uint8_t>(StreamOutputSlot::kSize, 0));
-  ASSERT_EQ(calls_to(0x829B8848).size(), 1u);
-  EXPECT_EQ(calls_to(0x829B8848)[0].r3, kFormat);
+  EXPECT_EQ(u16(kFormat), 0u);                  // the format record is released: free and cleared
   EXPECT_EQ(u32(kStream + 4), 0u);              // the stream is destroyed with its format record
   EXPECT_EQ(calls_to(kStreamStop).size(), 1u);  // stopped first: it was in use
   EXPECT_EQ(bytes(kHandle, H::kSize), std::vector<uint8_t>(H::kSize, 0));
