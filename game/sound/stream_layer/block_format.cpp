@@ -1,22 +1,11 @@
-// The block format behind a 0x8000 header: its open, its conversion steps
-// and the derivation of the decoder's mask-sequence parameters from a text.
-// Not translated yet: each reports its call and does nothing (the open
-// answers 0, an unusable header).
+// The block format behind a 0x8000 header: its conversion step and the
+// derivation of the decoder's mask-sequence parameters from a text. Not
+// translated yet: each reports its call and does nothing.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-// Open of the block format: r3 = StreamFormatRecord, r4 = first bytes, r5 =
-// bytes available; r3 = the header length, 0 when unusable.
-PPC_FUNC_IMPL(__imp__sub_829B9180) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x829B9180, 0);
-}
-
 // Conversion step of format kind 0 (r3 = StreamFormatRecord).
 PPC_FUNC_IMPL(__imp__sub_829B8FB8) { velra::game::unbuilt_routine(ctx, base, 0x829B8FB8); }
-
-// Conversion step of format kind 10, decoded through the external decoder
-// context (r3 = StreamFormatRecord).
-PPC_FUNC_IMPL(__imp__sub_829B9698) { velra::game::unbuilt_routine(ctx, base, 0x829B9698); }
 
 // Mask-sequence parameters from a text: r3 = text, r4 = 8, r5, r6, r7 =
 // addresses of the three s16 values.

@@ -54,6 +54,36 @@ PPC_FUNC_IMPL(__imp__sub_829B9D78) {
   guest::fill_guest(base, kDecodeJobs, 0, kDecodeJobCount * kDecodeJobBytes);
 }
 
+// Allocates a decode job: the first free one of the 32 is cleared, marked
+// with its pool index, given the prediction coefficients of a 500 Hz cutoff
+// at 44,100 Hz and empty histories. r3 = the job or 0.
+PPC_FUNC_IMPL(__imp__sub_829B9D90) {
+  for (uint32_t i = 0; i < kDecodeJobCount; ++i) {
+    const uint32_t job = kDecodeJobs + i * kDecodeJobBytes;
+    if (guest::load_u32(base, job + Job::kInUse) != 0) continue;
+    guest::fill_guest(base, job, 0, kDecodeJobBytes);
+    guest::store_u32(base, job + Job::kInUse, 1);
+    guest::store_u32(base, job + Job::kIndex, i);
+    ctx.r3 = job;
+    ctx.r4 = kDefaultRate;
+    ctx.r5 = kDefaultCutoff;
+    sub_829B9E38(ctx, base);
+    guest::store_u32(base, job + Job::kHistory, 0);
+    guest::store_u32(base, job + Job::kSecondHistory, 0);
+    ctx.r3 = job;
+    return;
+  }
+  ctx.r3 = 0;
+}
+
+// Releases decode job r3 (0: nothing): free, and all 60 bytes cleared.
+PPC_FUNC_IMPL(__imp__sub_829B9ED0) {
+  const uint32_t job = r32(ctx.r3);
+  if (job == 0) return;
+  guest::store_u32(base, job + Job::kInUse, 0);
+  guest::fill_guest(base, job, 0, kDecodeJobBytes);
+}
+
 // Loads a job's history from the stream's pairs: r3 = job, r4 = pair A, r5 =
 // pair B; +40 = A[0], +42 = B[0], +44 = A[1], +46 = B[1].
 PPC_FUNC_IMPL(__imp__sub_829B9E50) {

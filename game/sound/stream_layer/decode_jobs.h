@@ -13,11 +13,16 @@ constexpr uint32_t kDecodeJobs = 0x83DD2CC0;
 constexpr uint32_t kDecodeJobCount = 32;
 constexpr uint32_t kDecodeJobBytes = 60;
 
+// A new job's coefficients are those of this cutoff at this rate (Hz).
+constexpr uint32_t kDefaultRate = 44100;
+constexpr uint32_t kDefaultCutoff = 500;
+
 // Set to 1 when a two-plane kernel run answers an odd block count.
 constexpr uint32_t kOddStereoResult = 0x82E7D85C;
 
 struct DecodeJob {
   static constexpr uint32_t kInUse = 0;    // u32
+  static constexpr uint32_t kIndex = 4;    // s32 index in the pool
   static constexpr uint32_t kState = 12;   // s32 JobState
   static constexpr uint32_t kResult = 16;  // s32 the last kernel answer
   static constexpr uint32_t kKind = 20;    // s32 1 one plane, 2 two planes

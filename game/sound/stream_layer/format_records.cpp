@@ -1,8 +1,6 @@
-// Stream format records of the stream layer: the table's set-up (not
-// translated yet) and the small accessors the audio streams read and set
-// fields through. None takes a lock: their callers hold the library's global
+// Stream format records of the stream layer: the table's set-up and the small accessors the audio
+// streams read and set fields through. None takes a lock: their callers hold the library's global
 // lock.
-#include "ppc/unbuilt_routine.h"
 #include "sound/stream_layer/format_records.h"
 #include "velra_pch.h"
 
@@ -18,8 +16,14 @@ StreamFormatRecord& record_in_r3(PPCContext& ctx, uint8_t* base) {
 }  // namespace
 
 // Set-up of the format-record layer, run by the audio streams' first start:
-// clears the decode jobs and the format records.
-PPC_FUNC_IMPL(__imp__sub_829B87A8) { velra::game::unbuilt_routine(ctx, base, 0x829B87A8); }
+// clears the decode jobs and the format records, counts the start and
+// clears the module word 0x82E7D848.
+PPC_FUNC_IMPL(__imp__sub_829B87A8) {
+  sub_829B9D78(ctx, base);
+  guest::fill_guest(base, kFormatRecordTable, 0, kFormatRecordCount * kFormatRecordSize);
+  guest::store_u32(base, kFormatModuleStarts, guest::load_u32(base, kFormatModuleStarts) + 1);
+  guest::store_u32(base, kFormatModuleWord, 0);
+}
 
 // Installs the output query callback of record r3: r4 = function, r5 = its
 // user word.

@@ -179,6 +179,53 @@ constexpr uint32_t kBufferSizeHook = 0x82E7D850;
 // Text reported for a null record asked for its channel count.
 constexpr uint32_t kTextNoFormatRecord = 0x8204ADC8;
 
+// The record module's words: its start count, a word cleared at every start,
+// and the external decoder's hooks (guest functions, 0 = none): the value
+// hook (context, value), the end-of-input hook (context), the decode hook
+// (record) and the key hook (context, address of four 16-bit key values).
+constexpr uint32_t kFormatModuleStarts = 0x82E7D82C;
+constexpr uint32_t kFormatModuleWord = 0x82E7D848;
+constexpr uint32_t kExternalValueHook = 0x82E7D84C;
+constexpr uint32_t kExternalEndHook = 0x82E7D854;
+constexpr uint32_t kExternalDecodeHook = 0x82E7D858;
+constexpr uint32_t kExternalKeyHook = 0x82E7D838;
+// The two texts of the report for an external-decoder header opened by a
+// record without a decoder context.
+constexpr uint32_t kTextNoExternalContext = 0x8204AD80;
+constexpr uint32_t kTextNoExternalContextDetail = 0x8204ADA0;
+
+// Whether the `count` guest bytes at a and at b are equal (the header probes
+// compare a file's tags with the texts in the image).
+inline bool same_bytes(const uint8_t* base, uint32_t a, uint32_t b, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    if (guest::load_u8(base, a + i) != guest::load_u8(base, b + i)) return false;
+  }
+  return true;
+}
+
+// Clears the loop and filter fields of a freshly opened record and copies
+// the format and the owner's output description into the conversion's
+// words (+80 to +100); the produced and written counts restart at 0. Every
+// header open ends with it.
+inline void finish_open(StreamFormatRecord& record) {
+  record.word28 = 0;
+  record.block_reading = 0;
+  record.word38 = 0;
+  record.word32 = 0;
+  record.stop_value = 0;
+  record.reposition = 0;
+  record.byte_position = 0;
+  record.sector_offset = 0;
+  record.conv_channels = record.channels;
+  record.conv_frame_bytes = record.frame_bytes;
+  record.conv_frames_block = record.frames_per_block;
+  record.conv_base = record.out_base;
+  record.conv_capacity = record.out_capacity;
+  record.conv_stride = record.out_stride;
+  record.frames_consumed = 0;
+  record.frames_written = 0;
+}
+
 inline StreamFormatRecord& format_record_at(uint8_t* base, uint32_t record) {
   return guest::at<StreamFormatRecord>(base, record);
 }

@@ -39,13 +39,6 @@ constexpr HeaderRow kHeaderRows[] = {
     {sub_829BA2E8, sub_829BA458},  // ".snd", kind 4
 };
 
-bool bytes_equal(const uint8_t* base, uint32_t a, uint32_t b, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) {
-    if (guest::load_u8(base, a + i) != guest::load_u8(base, b + i)) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 // Recognises the stream whose first r5 bytes are at r4 and opens it into
@@ -82,7 +75,7 @@ PPC_FUNC_IMPL(__imp__sub_829B9440) {
 // image tag of the format, else 0.
 PPC_FUNC_IMPL(__imp__sub_829BA2E8) {
   const uint32_t bytes = r32(ctx.r3);
-  ctx.r3 = bytes_equal(base, bytes, kSndTag, 4) || bytes_equal(base, bytes, kSndShortTag, 4);
+  ctx.r3 = same_bytes(base, bytes, kSndTag, 4) || same_bytes(base, bytes, kSndShortTag, 4);
 }
 
 // ".snd" header scan: r3 = first bytes, r4 = bytes available; r5 = rate,
@@ -196,22 +189,7 @@ PPC_FUNC_IMPL(__imp__sub_829BA458) {
     return;
   }
   auto& record = format_record_at(base, address);
-  record.word28 = 0;
-  record.block_reading = 0;
-  record.word38 = 0;
-  record.word32 = 0;
-  record.stop_value = 0;
-  record.reposition = 0;
-  record.byte_position = 0;
-  record.sector_offset = 0;
-  record.conv_channels = record.channels;
-  record.conv_frame_bytes = record.frame_bytes;
-  record.conv_frames_block = record.frames_per_block;
-  record.conv_base = record.out_base;
-  record.conv_capacity = record.out_capacity;
-  record.conv_stride = record.out_stride;
-  record.frames_consumed = 0;
-  record.frames_written = 0;
+  finish_open(record);
   record.kind = kFormatSnd;
   record.sub_kind = static_cast<uint16_t>(guest::load_u32(base, sub_kind));
   ctx.r3 = guest::sign_extend(static_cast<int16_t>(guest::load_u16(base, length)));

@@ -3,11 +3,13 @@
 // the owner's output planes (one plane, or for two channels a left plane and
 // a right plane 2 x stride bytes further), then the consumed report follows.
 // Formats differ only in their sample rule: how many source bytes a frame
-// takes and which bytes make the high and the low byte of a sample.
+// takes and which bytes make the high and the low byte of a sample, or which
+// entry of a table of big-endian samples in the image a byte selects.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "ppc/guest.h"
 #include "ppc/ppc_context.h"
@@ -51,7 +53,45 @@ struct Widened8 {
   static constexpr int left_hi = 0, left_lo = kZeroByte, right_hi = 1, right_lo = kZeroByte;
 };
 
+// 8-bit unsigned: the byte with its top bit inverted is the high byte, the
+// low byte 0 (0x80 is silence).
+struct Unsigned8 {
+  static constexpr uint32_t mono_step = 1, stereo_step = 2, sample_bytes = 1;
+  static constexpr int mono_hi = 0, mono_lo = kZeroByte;
+  static constexpr int left_hi = 0, left_lo = kZeroByte, right_hi = 1, right_lo = kZeroByte;
+  static constexpr uint8_t high_flip = 0x80;
+};
+
+// 8-bit table-coded: each byte selects one of 256 big-endian samples of the
+// library's expansion table in the image.
+struct TableCoded8 {
+  static constexpr uint32_t mono_step = 1, stereo_step = 2, sample_bytes = 1;
+  static constexpr int mono_hi = 0, mono_lo = kZeroByte;
+  static constexpr int left_hi = 0, left_lo = kZeroByte, right_hi = 1, right_lo = kZeroByte;
+  static constexpr uint32_t table = 0x82AA2D20;
+};
+
 namespace detail {
+
+// What a rule adds to the byte selection: the bits flipped in the high byte,
+// and the guest address of its sample table (0: none).
+template <typename Rule>
+constexpr uint8_t high_flip() {
+  if constexpr (requires { Rule::high_flip; }) {
+    return Rule::high_flip;
+  } else {
+    return 0;
+  }
+}
+template <typename Rule>
+constexpr uint32_t table_of() {
+  if constexpr (requires { Rule::table; }) {
+    return Rule::table;
+  } else {
+    return 0;
+  }
+}
+constexpr uint32_t kTableBytes = 512;
 
 // A guest range that lies in one piece of host memory: below the 4 GiB end
 // and not across the shifted high region.
@@ -69,11 +109,16 @@ uint8_t frame_byte(const uint8_t* frame) {
   }
 }
 
-// Writes the big-endian sample made of the frame's bytes Hi and Lo at out.
-template <int Hi, int Lo>
-void put_sample(uint8_t* out, const uint8_t* frame) {
-  out[0] = frame_byte<Hi>(frame);
-  out[1] = frame_byte<Lo>(frame);
+// Writes the big-endian sample made of the frame's bytes Hi and Lo at out,
+// or for a table rule the table entry that byte Hi selects.
+template <typename Rule, int Hi, int Lo>
+void put_sample(uint8_t* out, const uint8_t* frame, const uint8_t* table) {
+  if constexpr (table_of<Rule>() != 0) {
+    std::memcpy(out, table + 2 * frame[Hi], 2);
+  } else {
+    out[0] = static_cast<uint8_t>(frame_byte<Hi>(frame) ^ high_flip<Rule>());
+    out[1] = frame_byte<Lo>(frame);
+  }
 }
 
 inline bool overlap(const uint8_t* a, uint64_t a_size, const uint8_t* b, uint64_t b_size) {
@@ -87,19 +132,20 @@ inline bool overlap(const uint8_t* a, uint64_t a_size, const uint8_t* b, uint64_
 
 template <typename Rule>
 VELRA_VECTOR_LOOP void convert_two_planes(const uint8_t* __restrict s, uint8_t* __restrict l,
-                                          uint8_t* __restrict r, size_t n) {
+                                          uint8_t* __restrict r, size_t n,
+                                          const uint8_t* __restrict table) {
   for (size_t i = 0; i < n; ++i) {
     const uint8_t* f = s + i * Rule::stereo_step;
-    put_sample<Rule::left_hi, Rule::left_lo>(l + 2 * i, f);
-    put_sample<Rule::right_hi, Rule::right_lo>(r + 2 * i, f);
+    put_sample<Rule, Rule::left_hi, Rule::left_lo>(l + 2 * i, f, table);
+    put_sample<Rule, Rule::right_hi, Rule::right_lo>(r + 2 * i, f, table);
   }
 }
 
 template <typename Rule>
 VELRA_VECTOR_LOOP void convert_one_plane(const uint8_t* __restrict s, uint8_t* __restrict l,
-                                         size_t n) {
+                                         size_t n, const uint8_t* __restrict table) {
   for (size_t i = 0; i < n; ++i) {
-    put_sample<Rule::mono_hi, Rule::mono_lo>(l + 2 * i, s + i * Rule::mono_step);
+    put_sample<Rule, Rule::mono_hi, Rule::mono_lo>(l + 2 * i, s + i * Rule::mono_step, table);
   }
 }
 
@@ -118,7 +164,9 @@ void convert_frames(uint8_t* base, uint32_t source, uint32_t out, uint32_t strid
   const uint32_t right = out + 2 * (stride + position);
   const uint32_t step = two_planes ? Rule::stereo_step : Rule::mono_step;
   const uint64_t plane_bytes = uint64_t{n} * 2;
-  const bool fast = detail::contiguous(source, uint64_t{n} * step) &&
+  constexpr uint32_t table = detail::table_of<Rule>();
+  const bool fast = (table == 0 || detail::contiguous(table, detail::kTableBytes)) &&
+                    detail::contiguous(source, uint64_t{n} * step) &&
                     detail::contiguous(left, plane_bytes) &&
                     (!two_planes || detail::contiguous(right, plane_bytes));
   if (fast) {
@@ -129,27 +177,34 @@ void convert_frames(uint8_t* base, uint32_t source, uint32_t out, uint32_t strid
     if (!detail::overlap(s, source_bytes, l, plane_bytes) &&
         (!two_planes || (!detail::overlap(s, source_bytes, r, plane_bytes) &&
                          !detail::overlap(l, plane_bytes, r, plane_bytes)))) {
+      const uint8_t* t = table != 0 ? guest::host_ptr(base, table) : nullptr;
       if (two_planes) {
-        detail::convert_two_planes<Rule>(s, l, r, n);
+        detail::convert_two_planes<Rule>(s, l, r, n, t);
       } else {
-        detail::convert_one_plane<Rule>(s, l, n);
+        detail::convert_one_plane<Rule>(s, l, n, t);
       }
       return;
     }
+  }
+  // Table entries loaded from the image, for a table the fast path cannot
+  // reach in one piece.
+  uint8_t entries[detail::kTableBytes] = {};
+  if constexpr (table != 0) {
+    for (uint32_t k = 0; k < detail::kTableBytes; ++k) entries[k] = guest::load_u8(base, table + k);
   }
   uint8_t frame[4] = {};
   uint8_t sample[2] = {};
   for (uint32_t i = 0; i < n; ++i) {
     for (uint32_t k = 0; k < step; ++k) frame[k] = guest::load_u8(base, source + i * step + k);
     if (two_planes) {
-      detail::put_sample<Rule::left_hi, Rule::left_lo>(sample, frame);
+      detail::put_sample<Rule, Rule::left_hi, Rule::left_lo>(sample, frame, entries);
       guest::store_u8(base, left + 2 * i, sample[0]);
       guest::store_u8(base, left + 2 * i + 1, sample[1]);
-      detail::put_sample<Rule::right_hi, Rule::right_lo>(sample, frame);
+      detail::put_sample<Rule, Rule::right_hi, Rule::right_lo>(sample, frame, entries);
       guest::store_u8(base, right + 2 * i, sample[0]);
       guest::store_u8(base, right + 2 * i + 1, sample[1]);
     } else {
-      detail::put_sample<Rule::mono_hi, Rule::mono_lo>(sample, frame);
+      detail::put_sample<Rule, Rule::mono_hi, Rule::mono_lo>(sample, frame, entries);
       guest::store_u8(base, left + 2 * i, sample[0]);
       guest::store_u8(base, left + 2 * i + 1, sample[1]);
     }

@@ -1,7 +1,8 @@
 // Conversion of a stream's source window into its output planes: the
 // dispatch by format kind with the progress report after it, the
 // dispatchers that pick a step by sample sub-kind, and the plain sample
-// steps (16-bit in either byte order, 8-bit widened) over one engine.
+// steps (16-bit in either byte order, 8-bit signed or unsigned, 8-bit
+// table-coded) over one engine.
 #include "sound/stream_layer/format_records.h"
 #include "sound/stream_layer/sample_conversion.h"
 #include "velra_pch.h"
@@ -62,6 +63,10 @@ PPC_FUNC_IMPL(__imp__sub_829BA9C8) {
   }
 }
 
+// Table-coded ".snd" step (sub-kind 2): each byte selects its sample in the
+// library's expansion table at 0x82AA2D20.
+PPC_FUNC_IMPL(__imp__sub_829BA840) { transfer_step<TableCoded8>(ctx, base); }
+
 // 16-bit ".snd" step: each sample's two bytes exchanged.
 PPC_FUNC_IMPL(__imp__sub_829BA548) { transfer_step<Swapped16>(ctx, base); }
 
@@ -74,6 +79,13 @@ PPC_FUNC_IMPL(__imp__sub_829BB9D8) { transfer_step<BigEndian16>(ctx, base); }
 // 16-bit little-endian step (format kind 1, sub-kind 2): a stereo frame
 // holds the two low bytes before the two high bytes.
 PPC_FUNC_IMPL(__imp__sub_829BB5B0) { transfer_step<SplitLittleEndian16>(ctx, base); }
+
+// 16-bit little-endian step of format kind 1 (sub-kind 0): each sample's
+// two bytes exchanged into a big-endian sample of the same value.
+PPC_FUNC_IMPL(__imp__sub_829BB2A8) { transfer_step<Swapped16>(ctx, base); }
+
+// Unsigned 8-bit step of format kind 1 (sub-kind 1): (byte - 128) x 256.
+PPC_FUNC_IMPL(__imp__sub_829BB430) { transfer_step<Unsigned8>(ctx, base); }
 
 // Step of format kind 3 (AIFF): sub-kind 1 is 8-bit, every other 16-bit
 // big-endian.

@@ -8,7 +8,7 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kSndTag = 0x8204AF8C;
-constexpr uint32_t kBlockOpen = 0x829B9180;
+constexpr uint32_t kKindHook = 0x82500600;
 
 class AudioStreamStepsTest : public AudioStreamTest {
  protected:
@@ -111,7 +111,8 @@ TEST_F(AudioStreamStepsTest, UnknownDataFailsWithoutAFallbackKind) {
   put_s32(kStream + S::kHeaderLength, 9);
   step(sub_829B1848);
   EXPECT_EQ(state(), sl::kStreamDecoding);
-  EXPECT_EQ(calls_of(0x829B88A8), 1u);
+  EXPECT_EQ(u16(kFormat + 152), 1u);     // the preset format: the fallback kind
+  EXPECT_EQ(u32(kFormat + 20), 48000u);  // at 48,000 Hz
   EXPECT_EQ(s32(kStream + S::kHeaderLength), 0);
   EXPECT_EQ(held(input), 20);
 }
@@ -131,13 +132,15 @@ TEST_F(AudioStreamStepsTest, HeaderConsumptionFollowsTheFormatKind) {
     put_u32(kStream + S::kInput, object);
     put_u8(kStream + S::kState, sl::kStreamPreparing);
     guest::fill_guest(base, kStream + S::kHeaderCopy, 0xEE, 64);
-    answers[kBlockOpen] = [&](PPCContext& r, uint8_t*) {
-      put_u16(kFormat + 152, static_cast<uint16_t>(c.kind));
-      r.r3 = 20;
-    };
+    // A 0x8000 header of 20 bytes for an external decoder: its key hook,
+    // the last call of the open, gives the record the kind of the case.
+    put_u32(kFormat + 180, 0x40AA0000);
+    put_u32(sl::kExternalKeyHook, kKindHook);
+    fake(kKindHook,
+         [&](PPCContext&, uint8_t*) { put_u16(kFormat + 152, static_cast<uint16_t>(c.kind)); });
     std::vector<uint8_t> data(c.length);
     for (uint32_t i = 0; i < c.length; ++i) data[i] = static_cast<uint8_t>(i + 1);
-    data[0] = 0x80, data[1] = 0;
+    data[0] = 0x80, data[1] = 0, data[2] = 0, data[3] = 16, data[4] = 5;
     feed(object, data);
     step(sub_829B1848);
     EXPECT_EQ(state(), sl::kStreamDecoding) << c.kind;

@@ -14,10 +14,16 @@ class AudioStreamsTest : public AudioStreamTest {
   void SetUp() override {
     AudioStreamTest::SetUp();
     put_u8(kStream + S::kInUse, 0);
-    answers[0x829B9088] = [this](PPCContext& c, uint8_t*) {
-      made = {guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5), guest::r32(c.r6)};
-      c.r3 = format_answer;
-    };
+  }
+  // Marks the first n format records in use: the next allocation takes
+  // record n.
+  void hold_format_records(uint32_t n) {
+    for (uint32_t i = 0; i < n; ++i) put_u16(sl::kFormatRecordTable + i * sl::kFormatRecordSize, 1);
+  }
+  // The allocation's arguments as the record keeps them (+56 to +68).
+  std::vector<uint32_t> made() const {
+    return {u32(kCreatedFormat + 56), u32(kCreatedFormat + 60), u32(kCreatedFormat + 64),
+            u32(kCreatedFormat + 68)};
   }
   uint32_t create(uint32_t input, uint32_t count) {
     ctx.r3 = input;
@@ -26,8 +32,6 @@ class AudioStreamsTest : public AudioStreamTest {
     sub_829B1F90(ctx, base);
     return guest::r32(ctx.r3);
   }
-  std::vector<uint32_t> made;
-  uint32_t format_answer = kCreatedFormat;
 };
 
 // The format record is made over the first output's buffer with half its
@@ -42,9 +46,10 @@ TEST_F(AudioStreamsTest, CreationFillsTheFirstFreeRecord) {
   put_u32(kOutputs + 4, second);
   for (uint32_t i = 0; i < 2; ++i) put_u8(sl::audio_stream(i), 1);
   guest::fill_guest(base, kStream + 1, 0xEE, S::kSize - 1);
+  hold_format_records(9);
 
   EXPECT_EQ(create(0x40001234, 2), kStream);
-  EXPECT_EQ(made, (std::vector<uint32_t>{2, kMemory, 0x800, 0xC00}));
+  EXPECT_EQ(made(), (std::vector<uint32_t>{2, kMemory, 0x800, 0xC00}));
   EXPECT_EQ(u32(kCreatedFormat + 120), 0x829B1AC0u);
   EXPECT_EQ(u32(kCreatedFormat + 124), kStream);
   EXPECT_EQ(u32(kStream + S::kFormat), kCreatedFormat);
@@ -64,15 +69,15 @@ TEST_F(AudioStreamsTest, CreationFillsTheFirstFreeRecord) {
 
 TEST_F(AudioStreamsTest, NoFreeRecordOrNoFormatRecordGivesZero) {
   put_u32(kOutputs, ring());
-  format_answer = 0;
+  hold_format_records(32);
   EXPECT_EQ(create(0, 1), 0u);
   EXPECT_EQ(u8(sl::audio_stream(0)), 0);
 
-  format_answer = kCreatedFormat;
+  guest::fill_guest(base, sl::kFormatRecordTable, 0, 32 * sl::kFormatRecordSize);
+  hold_format_records(9);
   for (uint32_t i = 0; i < sl::kAudioStreamRecords; ++i) put_u8(sl::audio_stream(i), 1);
-  made.clear();
   EXPECT_EQ(create(0, 1), 0u);
-  EXPECT_TRUE(made.empty());
+  EXPECT_EQ(u16(kCreatedFormat), 0u);  // no record was taken
 }
 
 // The record holds two outputs: a larger count copies only those, and the
@@ -187,12 +192,14 @@ TEST_F(AudioStreamsTest, ChannelValueNeedsValuesAndADecodingStream) {
 TEST_F(AudioStreamsTest, DestroyReleasesTheFormatRecordAndClearsTheRecord) {
   ctx.r3 = 0;
   sub_829B1730(ctx, base);
-  EXPECT_EQ(calls_of(0x829B8848), 0u);
+  EXPECT_EQ(u16(kFormat), 1u);
   put_u32(kStream + S::kSilence, 9);
+  put_u32(kFormat + 120, 0x829B87F8);
   ctx.r3 = kStream;
   sub_829B1730(ctx, base);
-  ASSERT_EQ(calls_of(0x829B8848), 1u);
-  EXPECT_EQ(calls.back().r3, kFormat);
+  // The format record is released: free and cleared.
+  EXPECT_EQ(u16(kFormat), 0u);
+  EXPECT_EQ(u32(kFormat + 120), 0u);
   EXPECT_EQ(bytes(kStream, S::kSize), std::vector<uint8_t>(S::kSize, 0));
 }
 

@@ -11,7 +11,6 @@ namespace {
 constexpr uint32_t kHeader = 0x40100000;
 constexpr uint32_t kSndTag = 0x8204AF8C;
 constexpr uint32_t kSndShortTag = 0x8204AF88;
-constexpr uint32_t kBlockOpen = 0x829B9180;
 
 class HeaderRecognitionTest : public FormatRecordTest {
  protected:
@@ -19,10 +18,6 @@ class HeaderRecognitionTest : public FormatRecordTest {
     FormatRecordTest::SetUp();
     put_bytes(kSndTag, {'.', 's', 'n', 'd'});
     put_bytes(kSndShortTag, {'.', 's', 'd', 0});
-    more_least_forms = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      least_calls.push_back(address);
-      if (address == kBlockOpen) c.r3 = 77;
-    };
   }
   // A ".snd" header of 24 bytes and a data offset of `offset`.
   void put_snd(std::initializer_list<uint8_t> magic, uint32_t offset, uint32_t size,
@@ -36,7 +31,6 @@ class HeaderRecognitionTest : public FormatRecordTest {
     sub_829B9440(ctx, base);
     return static_cast<int32_t>(guest::r32(ctx.r3));
   }
-  std::vector<uint32_t> least_calls;
 };
 
 // Data that begins 0x80 0x00 goes to the block-format open even when its
@@ -49,10 +43,12 @@ TEST_F(HeaderRecognitionTest, BlockMarkerWinsOverALaterTag) {
   record().words196[3] = 9;
   record().level_offset = 4;
   record().channel_values[1] = 3;
-  EXPECT_EQ(recognise(64), 77);
-  EXPECT_EQ(least_calls, (std::vector<uint32_t>{kBlockOpen}));
+  record().kind = -1;
+  // The block open answers the header's own data offset (0x6E64 + 4), not
+  // the ".snd" open's 24.
+  EXPECT_EQ(recognise(64), 0x6E68);
   EXPECT_EQ(record().kind.get(), 0);
-  EXPECT_EQ(record().opened.get(), 0u);
+  EXPECT_EQ(record().opened.get(), 1u);
   EXPECT_EQ(record().value_count.get(), 0);
   EXPECT_EQ(record().words196[3].get(), 0u);
   EXPECT_EQ(record().level_offset.get(), 0);

@@ -5,6 +5,7 @@
 #include "function_table.h"
 #include "game_rows.h"
 #include "ppc/unbuilt_routine.h"
+#include "sound/stream_layer/format_records.h"
 #include "sound/stream_layer/module_records.h"
 #include "sound/streaming/library_test.h"
 
@@ -87,7 +88,9 @@ TEST_F(ModuleCountersTest, APoolIsClearedByTheFirstStartAndTheLastStopOnly) {
     EXPECT_EQ(u8(c.pool), 0x33);
     EXPECT_EQ(count(c.count), 0);
   }
-  EXPECT_EQ(std::count(unbuilt.begin(), unbuilt.end(), 0x829B87A8u), 1);
+  // The audio streams' first start set the format records up once: their
+  // module counts one start.
+  EXPECT_EQ(u32(game::stream_layer::kFormatModuleStarts), 1u);
   ctx.r3 = 0;
   sub_829B27B0(ctx, base);
   EXPECT_EQ(ctx.r3, 1u);

@@ -13,8 +13,20 @@ constexpr uint32_t kSource = 0x40100000;
 constexpr uint32_t kOut = 0x40200000;
 constexpr uint16_t kGuard = 0xEEEE;
 
+// The expansion table of table-coded bytes: entry i = 0x5A3C ^ (i x 0x0101)
+// (the entries differ in both bytes, so a byte swap or a neighbouring entry
+// shows).
+constexpr uint32_t kTableAddress = 0x82AA2D20;
+constexpr uint16_t table_entry(uint32_t i) { return static_cast<uint16_t>(0x5A3C ^ (i * 0x0101)); }
+constexpr uint16_t kTable0 = table_entry(0), kTable01 = table_entry(1),
+                   kTable80 = table_entry(0x80), kTableFF = table_entry(0xFF);
+
 class SampleConversionTest : public FormatRecordTest {
  protected:
+  void SetUp() override {
+    FormatRecordTest::SetUp();
+    for (uint32_t i = 0; i < 256; ++i) put_u16(kTableAddress + 2 * i, table_entry(i));
+  }
   // A filled window of `frames` frames at kSource over planes at kOut.
   void set_window(int16_t kind, uint16_t sub_kind, uint8_t channels, int32_t frames,
                   int32_t capacity, int32_t stride) {
@@ -85,6 +97,35 @@ TEST_F(SampleConversionTest, EachFormatConvertsByItsSampleRule) {
        {0x0304, 0x0708},
        8},
       {"aiff 8-bit mono", 3, 1, 1, {0x7F, 0x80}, {0x7F00, 0x8000}, {}, 2},
+      {"wave 16-bit mono", 1, 0, 1, {0x34, 0x12, 0x00, 0x80}, {0x1234, 0x8000}, {}, 4},
+      {"wave 16-bit stereo",
+       1,
+       0,
+       2,
+       {0x34, 0x12, 0x78, 0x56, 0xFF, 0x7F, 0x01, 0x00},
+       {0x1234, 0x7FFF},
+       {0x5678, 0x0001},
+       8},
+      // Unsigned 8-bit: 0x80 is 0, 0x00 is -32,768, 0xFF is 32,512.
+      {"wave 8-bit mono", 1, 1, 1, {0x80, 0x00}, {0x0000, 0x8000}, {}, 2},
+      {"wave 8-bit stereo",
+       1,
+       1,
+       2,
+       {0xFF, 0x00, 0x01, 0x7F},
+       {0x7F00, 0x8100},
+       {0x8000, 0xFF00},
+       4},
+      // Table-coded bytes take their entry of the table at 0x82AA2D20.
+      {"snd table mono", 4, 2, 1, {0x00, 0xFF}, {kTable0, kTableFF}, {}, 2},
+      {"snd table stereo",
+       4,
+       2,
+       2,
+       {0x80, 0x01, 0xFF, 0x00},
+       {kTable80, kTableFF},
+       {kTable01, kTable0},
+       4},
       {"aiff 16-bit mono", 3, 0, 1, {0x01, 0x02, 0x03, 0x04}, {0x0102, 0x0304}, {}, 4},
   };
   constexpr uint32_t kPosition = 3, kStride = 8;
@@ -179,6 +220,16 @@ TEST_F(SampleConversionTest, WindowAcrossTheHighRegionConvertsTheSame) {
   call(sub_829B9530);
   EXPECT_EQ(u16(kHighOut + 2), 0x0102);
   EXPECT_EQ(u16(kHighOut + 4), 0x0304);
+
+  // Table-coded stereo: the table is read from the image on this path too.
+  set_window(4, 2, 2, 2, 16, 2);
+  record().source = kHighSource;
+  query_position = 0, query_room = 100;
+  call(sub_829B9530);
+  EXPECT_EQ(sample(0), table_entry(1));
+  EXPECT_EQ(sample(1), table_entry(3));
+  EXPECT_EQ(sample(2), table_entry(2));
+  EXPECT_EQ(sample(3), table_entry(4));
 }
 
 struct StateCase {

@@ -184,10 +184,8 @@ TEST_F(StreamHandlesTest, ReleaseClearsEachFieldBeforeItsObjectAndThenTheRecord)
   EXPECT_EQ(released, (std::vector<uint32_t>{0x83100A00, 0x83100A40, 0x83100A80, 0x83100AC0}));
   EXPECT_EQ(bytes(kSlot, StreamOutputSlot::kSize),
             std::vector<uint8_t>(StreamOutputSlot::kSize, 0));
-  ASSERT_EQ(calls_to(0x829B8848).size(), 1u);
-  EXPECT_EQ(calls_to(0x829B8848)[0].r3, kFormat);
+  EXPECT_EQ(u16(kFormat), 0u);      // the format record is released: free and cleared
   EXPECT_EQ(u32(kStream + 4), 0u);  // the stream is destroyed with its format record
-  EXPECT_EQ(u32(kFormat + 4), 0u);  // stopped first: it was in use
   EXPECT_EQ(bytes(kHandle, H::kSize), std::vector<uint8_t>(H::kSize, 0));
   EXPECT_EQ(u8(kCompanion + 47), 0);
   EXPECT_EQ(u8(kCompanion + 48), 0x66);
