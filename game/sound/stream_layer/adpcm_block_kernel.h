@@ -81,44 +81,55 @@ inline void store_history(uint8_t* base, uint32_t address, const Channel& c) {
   guest::store_u16(base, address + 2, static_cast<uint16_t>(c.s2));
 }
 
-// Output rules of a stereo decoder: the two samples of one code position
-// (left, then right) leave through put.
+// Output rules: how the samples of one code position (one per channel) leave.
+// kChannels is the number of channels interleaved block by block in the
+// input; outputs advance one sample per code position.
+struct OnePlane {
+  static constexpr uint32_t kChannels = 1;
+  static void put(uint8_t* base, uint32_t* out, const int16_t* v) {
+    guest::store_u16(base, out[0], static_cast<uint16_t>(v[0]));
+    out[0] += 2;
+  }
+};
+
+// Each channel to its own plane.
 struct TwoPlanes {
-  // Each channel to its own plane.
-  static void put(uint8_t* base, uint32_t& left, uint32_t& right, int16_t l, int16_t r) {
-    guest::store_u16(base, left, static_cast<uint16_t>(l));
-    guest::store_u16(base, right, static_cast<uint16_t>(r));
-    left += 2;
-    right += 2;
+  static constexpr uint32_t kChannels = 2;
+  static void put(uint8_t* base, uint32_t* out, const int16_t* v) {
+    guest::store_u16(base, out[0], static_cast<uint16_t>(v[0]));
+    guest::store_u16(base, out[1], static_cast<uint16_t>(v[1]));
+    out[0] += 2;
+    out[1] += 2;
   }
 };
 
 // Both channels mixed, (7 x right + 7 x left) / 10 truncated toward zero and
 // clamped, to both outputs.
 struct Mixed {
-  static void put(uint8_t* base, uint32_t& left, uint32_t& right, int16_t l, int16_t r) {
-    const int32_t m = std::clamp((7 * int32_t{r} + 7 * int32_t{l}) / 10, -32768, 32767);
-    guest::store_u16(base, left, static_cast<uint16_t>(m));
-    guest::store_u16(base, right, static_cast<uint16_t>(m));
-    left += 2;
-    right += 2;
+  static constexpr uint32_t kChannels = 2;
+  static void put(uint8_t* base, uint32_t* out, const int16_t* v) {
+    const auto m = static_cast<uint16_t>(
+        std::clamp((7 * int32_t{v[1]} + 7 * int32_t{v[0]}) / 10, -32768, 32767));
+    guest::store_u16(base, out[0], m);
+    guest::store_u16(base, out[1], m);
+    out[0] += 2;
+    out[1] += 2;
   }
 };
 
-// A stereo run of block pairs: pairs = blocks / 2 (signed, truncated). Each
-// pair is a left block and a right block, 36 bytes; per code byte the left
-// high nibble, the right high nibble, the left low nibble and the right low
-// nibble are decoded in that order. The sequence state word is stored after
-// every step. An end-marked header stops the run with 2 x the pairs done and
+// One run of blocks. With one channel: `blocks` blocks of 18 bytes. With two:
+// blocks / 2 (signed, truncated) pairs of a first-channel block and a
+// second-channel block, 36 bytes. Per code byte every channel's high nibble is
+// decoded (first channel first), then every channel's low nibble. The
+// sequence state word is stored after every header step. An end-marked header
+// stops the run with the blocks of the whole units done (2 x pairs) and
 // leaves the histories unstored; otherwise the histories are stored and the
-// answer is `blocks`.
-struct StereoRun {
+// answer is `blocks` as given (an odd stereo count included).
+struct Run {
   uint32_t source;
   int32_t blocks;
-  uint32_t left_out;
-  uint32_t left_history;
-  uint32_t right_out;
-  uint32_t right_history;
+  uint32_t out[2];      // the second is unused with one channel
+  uint32_t history[2];  // {s1, s2} pairs; the second unused with one channel
   int32_t c1;
   int32_t c2;
   uint32_t sequence_word;
@@ -127,79 +138,41 @@ struct StereoRun {
 };
 
 template <typename Output>
-int32_t decode_stereo(uint8_t* base, const StereoRun& run) {
-  Channel left{0, 0, run.c1, run.c2, 0};
-  Channel right{0, 0, run.c1, run.c2, 0};
-  load_history(base, run.left_history, left);
-  load_history(base, run.right_history, right);
-  const int32_t pairs = run.blocks / 2;
-  if (pairs > 0) {
+int32_t decode(uint8_t* base, const Run& run) {
+  constexpr uint32_t n = Output::kChannels;
+  Channel ch[n];
+  for (uint32_t c = 0; c < n; ++c) {
+    ch[c] = Channel{0, 0, run.c1, run.c2, 0};
+    load_history(base, run.history[c], ch[c]);
+  }
+  const int32_t units = run.blocks / static_cast<int32_t>(n);
+  if (units > 0) {
     const LowCodes low = LowCodes::load(base);
     Sequence seq{guest::load_u16(base, run.sequence_word), static_cast<uint32_t>(run.multiplier),
                  static_cast<uint32_t>(run.increment)};
-    uint32_t in = run.source, lo = run.left_out, ro = run.right_out;
-    for (int32_t pair = 0; pair < pairs; ++pair, in += 2 * kBlockBytes) {
-      const uint16_t h0 = guest::load_u16(base, in);
-      if (h0 & kEndMark) return 2 * pair;
-      left.scale = seq.scale(h0);
-      guest::store_u16(base, run.sequence_word, static_cast<uint16_t>(seq.x));
-      const uint16_t h1 = guest::load_u16(base, in + kBlockBytes);
-      if (h1 & kEndMark) return 2 * pair;
-      right.scale = seq.scale(h1);
-      guest::store_u16(base, run.sequence_word, static_cast<uint16_t>(seq.x));
+    uint32_t in = run.source;
+    uint32_t out[2] = {run.out[0], run.out[1]};
+    for (int32_t unit = 0; unit < units; ++unit, in += n * kBlockBytes) {
+      for (uint32_t c = 0; c < n; ++c) {
+        const uint16_t h = guest::load_u16(base, in + c * kBlockBytes);
+        if (h & kEndMark) return static_cast<int32_t>(n) * unit;
+        ch[c].scale = seq.scale(h);
+        guest::store_u16(base, run.sequence_word, static_cast<uint16_t>(seq.x));
+      }
       for (uint32_t i = 0; i < kCodeBytes; ++i) {
-        const uint8_t l = guest::load_u8(base, in + 2 + i);
-        const uint8_t r = guest::load_u8(base, in + kBlockBytes + 2 + i);
-        const int16_t lh = left.next(high_code(l));
-        const int16_t rh = right.next(high_code(r));
-        Output::put(base, lo, ro, lh, rh);
-        const int16_t ll = left.next(low.value[l & 0x0F]);
-        const int16_t rl = right.next(low.value[r & 0x0F]);
-        Output::put(base, lo, ro, ll, rl);
+        uint8_t byte[n];
+        int16_t v[n];
+        for (uint32_t c = 0; c < n; ++c) {
+          byte[c] = guest::load_u8(base, in + c * kBlockBytes + 2 + i);
+          v[c] = ch[c].next(high_code(byte[c]));
+        }
+        Output::put(base, out, v);
+        for (uint32_t c = 0; c < n; ++c) v[c] = ch[c].next(low.value[byte[c] & 0x0F]);
+        Output::put(base, out, v);
       }
     }
   }
-  store_history(base, run.left_history, left);
-  store_history(base, run.right_history, right);
-  return run.blocks;
-}
-
-// A mono run: `blocks` blocks of 18 bytes, 32 samples each to one plane. An
-// end-marked header stops it with the blocks done and the history unstored;
-// otherwise the history is stored and the answer is `blocks`.
-struct MonoRun {
-  uint32_t source;
-  int32_t blocks;
-  uint32_t out;
-  uint32_t history;
-  int32_t c1;
-  int32_t c2;
-  uint32_t sequence_word;
-  int32_t multiplier;
-  int32_t increment;
-};
-
-inline int32_t decode_mono(uint8_t* base, const MonoRun& run) {
-  Channel ch{0, 0, run.c1, run.c2, 0};
-  load_history(base, run.history, ch);
-  if (run.blocks > 0) {
-    const LowCodes low = LowCodes::load(base);
-    Sequence seq{guest::load_u16(base, run.sequence_word), static_cast<uint32_t>(run.multiplier),
-                 static_cast<uint32_t>(run.increment)};
-    uint32_t in = run.source, out = run.out;
-    for (int32_t block = 0; block < run.blocks; ++block, in += kBlockBytes) {
-      const uint16_t h = guest::load_u16(base, in);
-      if (h & kEndMark) return block;
-      ch.scale = seq.scale(h);
-      guest::store_u16(base, run.sequence_word, static_cast<uint16_t>(seq.x));
-      for (uint32_t i = 0; i < kCodeBytes; ++i, out += 4) {
-        const uint8_t b = guest::load_u8(base, in + 2 + i);
-        guest::store_u16(base, out, static_cast<uint16_t>(ch.next(high_code(b))));
-        guest::store_u16(base, out + 2, static_cast<uint16_t>(ch.next(low.value[b & 0x0F])));
-      }
-    }
-  }
-  store_history(base, run.history, ch);
+  for (uint32_t c = 0; c < n; ++c) store_history(base, run.history[c], ch[c]);
   return run.blocks;
 }
 
