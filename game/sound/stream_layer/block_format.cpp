@@ -1,7 +1,6 @@
-// The block format behind a 0x8000 header: its open, its conversion steps
-// and the derivation of the decoder's mask-sequence parameters from a text.
-// Not translated yet: each reports its call and does nothing (the open
-// answers 0, an unusable header).
+// The block format behind a 0x8000 header: its open and the conversion step
+// of the external decoder. Not translated yet: each reports its call and does
+// nothing (the open answers 0, an unusable header).
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
@@ -11,13 +10,6 @@ PPC_FUNC_IMPL(__imp__sub_829B9180) {
   velra::game::unbuilt_routine_result(ctx, base, 0x829B9180, 0);
 }
 
-// Conversion step of format kind 0 (r3 = StreamFormatRecord).
-PPC_FUNC_IMPL(__imp__sub_829B8FB8) { velra::game::unbuilt_routine(ctx, base, 0x829B8FB8); }
-
 // Conversion step of format kind 10, decoded through the external decoder
 // context (r3 = StreamFormatRecord).
 PPC_FUNC_IMPL(__imp__sub_829B9698) { velra::game::unbuilt_routine(ctx, base, 0x829B9698); }
-
-// Mask-sequence parameters from a text: r3 = text, r4 = 8, r5, r6, r7 =
-// addresses of the three s16 values.
-PPC_FUNC_IMPL(__imp__sub_829B8648) { velra::game::unbuilt_routine(ctx, base, 0x829B8648); }
