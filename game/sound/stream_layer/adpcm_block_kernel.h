@@ -81,25 +81,26 @@ inline void store_history(uint8_t* base, uint32_t address, const Channel& c) {
   guest::store_u16(base, address + 2, static_cast<uint16_t>(c.s2));
 }
 
-// Output rules: how the samples of one code position (one per channel) leave.
-// kChannels is the number of channels interleaved block by block in the
-// input; outputs advance one sample per code position.
+// Output rules: how the samples of one code position (one per channel, the
+// first channel's in l) leave. kChannels is the number of channels whose
+// blocks alternate in the input; each output advances one sample per code
+// position.
 struct OnePlane {
   static constexpr uint32_t kChannels = 1;
-  static void put(uint8_t* base, uint32_t* out, const int16_t* v) {
-    guest::store_u16(base, out[0], static_cast<uint16_t>(v[0]));
-    out[0] += 2;
+  static void put(uint8_t* base, uint32_t& out, uint32_t&, int16_t l, int16_t) {
+    guest::store_u16(base, out, static_cast<uint16_t>(l));
+    out += 2;
   }
 };
 
 // Each channel to its own plane.
 struct TwoPlanes {
   static constexpr uint32_t kChannels = 2;
-  static void put(uint8_t* base, uint32_t* out, const int16_t* v) {
-    guest::store_u16(base, out[0], static_cast<uint16_t>(v[0]));
-    guest::store_u16(base, out[1], static_cast<uint16_t>(v[1]));
-    out[0] += 2;
-    out[1] += 2;
+  static void put(uint8_t* base, uint32_t& left, uint32_t& right, int16_t l, int16_t r) {
+    guest::store_u16(base, left, static_cast<uint16_t>(l));
+    guest::store_u16(base, right, static_cast<uint16_t>(r));
+    left += 2;
+    right += 2;
   }
 };
 
@@ -107,13 +108,13 @@ struct TwoPlanes {
 // clamped, to both outputs.
 struct Mixed {
   static constexpr uint32_t kChannels = 2;
-  static void put(uint8_t* base, uint32_t* out, const int16_t* v) {
-    const auto m = static_cast<uint16_t>(
-        std::clamp((7 * int32_t{v[1]} + 7 * int32_t{v[0]}) / 10, -32768, 32767));
-    guest::store_u16(base, out[0], m);
-    guest::store_u16(base, out[1], m);
-    out[0] += 2;
-    out[1] += 2;
+  static void put(uint8_t* base, uint32_t& left, uint32_t& right, int16_t l, int16_t r) {
+    const auto m =
+        static_cast<uint16_t>(std::clamp((7 * int32_t{r} + 7 * int32_t{l}) / 10, -32768, 32767));
+    guest::store_u16(base, left, m);
+    guest::store_u16(base, right, m);
+    left += 2;
+    right += 2;
   }
 };
 
@@ -139,40 +140,47 @@ struct Run {
 
 template <typename Output>
 int32_t decode(uint8_t* base, const Run& run) {
-  constexpr uint32_t n = Output::kChannels;
-  Channel ch[n];
-  for (uint32_t c = 0; c < n; ++c) {
-    ch[c] = Channel{0, 0, run.c1, run.c2, 0};
-    load_history(base, run.history[c], ch[c]);
-  }
-  const int32_t units = run.blocks / static_cast<int32_t>(n);
+  constexpr bool kTwo = Output::kChannels == 2;
+  Channel first{0, 0, run.c1, run.c2, 0};
+  Channel second{0, 0, run.c1, run.c2, 0};
+  load_history(base, run.history[0], first);
+  if constexpr (kTwo) load_history(base, run.history[1], second);
+  const int32_t units = kTwo ? run.blocks / 2 : run.blocks;
   if (units > 0) {
     const LowCodes low = LowCodes::load(base);
     Sequence seq{guest::load_u16(base, run.sequence_word), static_cast<uint32_t>(run.multiplier),
                  static_cast<uint32_t>(run.increment)};
-    uint32_t in = run.source;
-    uint32_t out[2] = {run.out[0], run.out[1]};
-    for (int32_t unit = 0; unit < units; ++unit, in += n * kBlockBytes) {
-      for (uint32_t c = 0; c < n; ++c) {
-        const uint16_t h = guest::load_u16(base, in + c * kBlockBytes);
-        if (h & kEndMark) return static_cast<int32_t>(n) * unit;
-        ch[c].scale = seq.scale(h);
+    uint32_t in = run.source, out0 = run.out[0], out1 = run.out[1];
+    for (int32_t unit = 0; unit < units; ++unit, in += Output::kChannels * kBlockBytes) {
+      const uint16_t h0 = guest::load_u16(base, in);
+      if (h0 & kEndMark) return static_cast<int32_t>(Output::kChannels) * unit;
+      first.scale = seq.scale(h0);
+      guest::store_u16(base, run.sequence_word, static_cast<uint16_t>(seq.x));
+      if constexpr (kTwo) {
+        const uint16_t h1 = guest::load_u16(base, in + kBlockBytes);
+        if (h1 & kEndMark) return 2 * unit;
+        second.scale = seq.scale(h1);
         guest::store_u16(base, run.sequence_word, static_cast<uint16_t>(seq.x));
       }
       for (uint32_t i = 0; i < kCodeBytes; ++i) {
-        uint8_t byte[n];
-        int16_t v[n];
-        for (uint32_t c = 0; c < n; ++c) {
-          byte[c] = guest::load_u8(base, in + c * kBlockBytes + 2 + i);
-          v[c] = ch[c].next(high_code(byte[c]));
+        const uint8_t b0 = guest::load_u8(base, in + 2 + i);
+        if constexpr (kTwo) {
+          const uint8_t b1 = guest::load_u8(base, in + kBlockBytes + 2 + i);
+          const int16_t h0s = first.next(high_code(b0));
+          const int16_t h1s = second.next(high_code(b1));
+          Output::put(base, out0, out1, h0s, h1s);
+          const int16_t l0s = first.next(low.value[b0 & 0x0F]);
+          const int16_t l1s = second.next(low.value[b1 & 0x0F]);
+          Output::put(base, out0, out1, l0s, l1s);
+        } else {
+          Output::put(base, out0, out1, first.next(high_code(b0)), 0);
+          Output::put(base, out0, out1, first.next(low.value[b0 & 0x0F]), 0);
         }
-        Output::put(base, out, v);
-        for (uint32_t c = 0; c < n; ++c) v[c] = ch[c].next(low.value[byte[c] & 0x0F]);
-        Output::put(base, out, v);
       }
     }
   }
-  for (uint32_t c = 0; c < n; ++c) store_history(base, run.history[c], ch[c]);
+  store_history(base, run.history[0], first);
+  if constexpr (kTwo) store_history(base, run.history[1], second);
   return run.blocks;
 }
 
