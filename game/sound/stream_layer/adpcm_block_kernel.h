@@ -81,10 +81,21 @@ inline void store_history(uint8_t* base, uint32_t address, const Channel& c) {
   guest::store_u16(base, address + 2, static_cast<uint16_t>(c.s2));
 }
 
-// Output rules of a stereo decoder: the two samples of one code position
-// (left, then right) leave through put.
+// Output rules: how the samples of one code position (one per channel, the
+// first channel's in l) leave. kChannels is the number of channels whose
+// blocks alternate in the input; each output advances one sample per code
+// position.
+struct OnePlane {
+  static constexpr uint32_t kChannels = 1;
+  static void put(uint8_t* base, uint32_t& out, uint32_t&, int16_t l, int16_t) {
+    guest::store_u16(base, out, static_cast<uint16_t>(l));
+    out += 2;
+  }
+};
+
+// Each channel to its own plane.
 struct TwoPlanes {
-  // Each channel to its own plane.
+  static constexpr uint32_t kChannels = 2;
   static void put(uint8_t* base, uint32_t& left, uint32_t& right, int16_t l, int16_t r) {
     guest::store_u16(base, left, static_cast<uint16_t>(l));
     guest::store_u16(base, right, static_cast<uint16_t>(r));
@@ -96,29 +107,30 @@ struct TwoPlanes {
 // Both channels mixed, (7 x right + 7 x left) / 10 truncated toward zero and
 // clamped, to both outputs.
 struct Mixed {
+  static constexpr uint32_t kChannels = 2;
   static void put(uint8_t* base, uint32_t& left, uint32_t& right, int16_t l, int16_t r) {
-    const int32_t m = std::clamp((7 * int32_t{r} + 7 * int32_t{l}) / 10, -32768, 32767);
-    guest::store_u16(base, left, static_cast<uint16_t>(m));
-    guest::store_u16(base, right, static_cast<uint16_t>(m));
+    const auto m =
+        static_cast<uint16_t>(std::clamp((7 * int32_t{r} + 7 * int32_t{l}) / 10, -32768, 32767));
+    guest::store_u16(base, left, m);
+    guest::store_u16(base, right, m);
     left += 2;
     right += 2;
   }
 };
 
-// A stereo run of block pairs: pairs = blocks / 2 (signed, truncated). Each
-// pair is a left block and a right block, 36 bytes; per code byte the left
-// high nibble, the right high nibble, the left low nibble and the right low
-// nibble are decoded in that order. The sequence state word is stored after
-// every step. An end-marked header stops the run with 2 x the pairs done and
+// One run of blocks. With one channel: `blocks` blocks of 18 bytes. With two:
+// blocks / 2 (signed, truncated) pairs of a first-channel block and a
+// second-channel block, 36 bytes. Per code byte every channel's high nibble is
+// decoded (first channel first), then every channel's low nibble. The
+// sequence state word is stored after every header step. An end-marked header
+// stops the run with the blocks of the whole units done (2 x pairs) and
 // leaves the histories unstored; otherwise the histories are stored and the
-// answer is `blocks`.
-struct StereoRun {
+// answer is `blocks` as given (an odd stereo count included).
+struct Run {
   uint32_t source;
   int32_t blocks;
-  uint32_t left_out;
-  uint32_t left_history;
-  uint32_t right_out;
-  uint32_t right_history;
+  uint32_t out[2];      // the second is unused with one channel
+  uint32_t history[2];  // {s1, s2} pairs; the second unused with one channel
   int32_t c1;
   int32_t c2;
   uint32_t sequence_word;
@@ -127,79 +139,48 @@ struct StereoRun {
 };
 
 template <typename Output>
-int32_t decode_stereo(uint8_t* base, const StereoRun& run) {
-  Channel left{0, 0, run.c1, run.c2, 0};
-  Channel right{0, 0, run.c1, run.c2, 0};
-  load_history(base, run.left_history, left);
-  load_history(base, run.right_history, right);
-  const int32_t pairs = run.blocks / 2;
-  if (pairs > 0) {
+int32_t decode(uint8_t* base, const Run& run) {
+  constexpr bool kTwo = Output::kChannels == 2;
+  Channel first{0, 0, run.c1, run.c2, 0};
+  Channel second{0, 0, run.c1, run.c2, 0};
+  load_history(base, run.history[0], first);
+  if constexpr (kTwo) load_history(base, run.history[1], second);
+  const int32_t units = kTwo ? run.blocks / 2 : run.blocks;
+  if (units > 0) {
     const LowCodes low = LowCodes::load(base);
     Sequence seq{guest::load_u16(base, run.sequence_word), static_cast<uint32_t>(run.multiplier),
                  static_cast<uint32_t>(run.increment)};
-    uint32_t in = run.source, lo = run.left_out, ro = run.right_out;
-    for (int32_t pair = 0; pair < pairs; ++pair, in += 2 * kBlockBytes) {
+    uint32_t in = run.source, out0 = run.out[0], out1 = run.out[1];
+    for (int32_t unit = 0; unit < units; ++unit, in += Output::kChannels * kBlockBytes) {
       const uint16_t h0 = guest::load_u16(base, in);
-      if (h0 & kEndMark) return 2 * pair;
-      left.scale = seq.scale(h0);
+      if (h0 & kEndMark) return static_cast<int32_t>(Output::kChannels) * unit;
+      first.scale = seq.scale(h0);
       guest::store_u16(base, run.sequence_word, static_cast<uint16_t>(seq.x));
-      const uint16_t h1 = guest::load_u16(base, in + kBlockBytes);
-      if (h1 & kEndMark) return 2 * pair;
-      right.scale = seq.scale(h1);
-      guest::store_u16(base, run.sequence_word, static_cast<uint16_t>(seq.x));
+      if constexpr (kTwo) {
+        const uint16_t h1 = guest::load_u16(base, in + kBlockBytes);
+        if (h1 & kEndMark) return 2 * unit;
+        second.scale = seq.scale(h1);
+        guest::store_u16(base, run.sequence_word, static_cast<uint16_t>(seq.x));
+      }
       for (uint32_t i = 0; i < kCodeBytes; ++i) {
-        const uint8_t l = guest::load_u8(base, in + 2 + i);
-        const uint8_t r = guest::load_u8(base, in + kBlockBytes + 2 + i);
-        const int16_t lh = left.next(high_code(l));
-        const int16_t rh = right.next(high_code(r));
-        Output::put(base, lo, ro, lh, rh);
-        const int16_t ll = left.next(low.value[l & 0x0F]);
-        const int16_t rl = right.next(low.value[r & 0x0F]);
-        Output::put(base, lo, ro, ll, rl);
+        const uint8_t b0 = guest::load_u8(base, in + 2 + i);
+        if constexpr (kTwo) {
+          const uint8_t b1 = guest::load_u8(base, in + kBlockBytes + 2 + i);
+          const int16_t h0s = first.next(high_code(b0));
+          const int16_t h1s = second.next(high_code(b1));
+          Output::put(base, out0, out1, h0s, h1s);
+          const int16_t l0s = first.next(low.value[b0 & 0x0F]);
+          const int16_t l1s = second.next(low.value[b1 & 0x0F]);
+          Output::put(base, out0, out1, l0s, l1s);
+        } else {
+          Output::put(base, out0, out1, first.next(high_code(b0)), 0);
+          Output::put(base, out0, out1, first.next(low.value[b0 & 0x0F]), 0);
+        }
       }
     }
   }
-  store_history(base, run.left_history, left);
-  store_history(base, run.right_history, right);
-  return run.blocks;
-}
-
-// A mono run: `blocks` blocks of 18 bytes, 32 samples each to one plane. An
-// end-marked header stops it with the blocks done and the history unstored;
-// otherwise the history is stored and the answer is `blocks`.
-struct MonoRun {
-  uint32_t source;
-  int32_t blocks;
-  uint32_t out;
-  uint32_t history;
-  int32_t c1;
-  int32_t c2;
-  uint32_t sequence_word;
-  int32_t multiplier;
-  int32_t increment;
-};
-
-inline int32_t decode_mono(uint8_t* base, const MonoRun& run) {
-  Channel ch{0, 0, run.c1, run.c2, 0};
-  load_history(base, run.history, ch);
-  if (run.blocks > 0) {
-    const LowCodes low = LowCodes::load(base);
-    Sequence seq{guest::load_u16(base, run.sequence_word), static_cast<uint32_t>(run.multiplier),
-                 static_cast<uint32_t>(run.increment)};
-    uint32_t in = run.source, out = run.out;
-    for (int32_t block = 0; block < run.blocks; ++block, in += kBlockBytes) {
-      const uint16_t h = guest::load_u16(base, in);
-      if (h & kEndMark) return block;
-      ch.scale = seq.scale(h);
-      guest::store_u16(base, run.sequence_word, static_cast<uint16_t>(seq.x));
-      for (uint32_t i = 0; i < kCodeBytes; ++i, out += 4) {
-        const uint8_t b = guest::load_u8(base, in + 2 + i);
-        guest::store_u16(base, out, static_cast<uint16_t>(ch.next(high_code(b))));
-        guest::store_u16(base, out + 2, static_cast<uint16_t>(ch.next(low.value[b & 0x0F])));
-      }
-    }
-  }
-  store_history(base, run.history, ch);
+  store_history(base, run.history[0], first);
+  if constexpr (kTwo) store_history(base, run.history[1], second);
   return run.blocks;
 }
 

@@ -1,6 +1,6 @@
 // The 4-bit ADPCM block decoders of format kind 0 and their stereo entry. All
-// of them share the block kernel (scale, prediction); they differ in the
-// output rule.
+// of them run the one block engine (scale, prediction, end mark); they differ
+// in the channel count and the output rule.
 #include "sound/stream_layer/adpcm_block_kernel.h"
 #include "velra_pch.h"
 
@@ -13,13 +13,11 @@ namespace {
 // left output, r6 left history, r7 right output, r8 right history, r9 and r10
 // the coefficients (s16), then on the stack the address of the sequence state
 // word and the multiplier and increment (s16 each).
-adpcm::StereoRun stereo_arguments(const PPCContext& ctx, const uint8_t* base) {
+adpcm::Run stereo_arguments(const PPCContext& ctx, const uint8_t* base) {
   return {r32(ctx.r3),
           static_cast<int32_t>(r32(ctx.r4)),
-          r32(ctx.r5),
-          r32(ctx.r6),
-          r32(ctx.r7),
-          r32(ctx.r8),
+          {r32(ctx.r5), r32(ctx.r7)},
+          {r32(ctx.r6), r32(ctx.r8)},
           static_cast<int16_t>(ctx.r9),
           static_cast<int16_t>(ctx.r10),
           guest::stack_arg<uint32_t>(ctx, base, 8),
@@ -34,8 +32,8 @@ adpcm::StereoRun stereo_arguments(const PPCContext& ctx, const uint8_t* base) {
 // r3 = r4 when every pair was decoded, else 2 x the pairs decoded before an
 // end-marked header (the histories are then left as they were).
 PPC_FUNC_IMPL(__imp__sub_829BBFC0) {
-  ctx.r3 = static_cast<uint32_t>(
-      adpcm::decode_stereo<adpcm::TwoPlanes>(base, stereo_arguments(ctx, base)));
+  ctx.r3 =
+      static_cast<uint32_t>(adpcm::decode<adpcm::TwoPlanes>(base, stereo_arguments(ctx, base)));
 }
 
 // Stereo block decode of format kind 0: the mixing decoder when the word
@@ -56,22 +54,21 @@ PPC_FUNC_IMPL(__imp__sub_829BC228) {
 // the stack (s16). r3 = r4 when every block was decoded, else the blocks
 // decoded before an end-marked header (the history is then left).
 PPC_FUNC_IMPL(__imp__sub_829BBB70) {
-  const adpcm::MonoRun run{r32(ctx.r3),
-                           static_cast<int32_t>(r32(ctx.r4)),
-                           r32(ctx.r5),
-                           r32(ctx.r6),
-                           static_cast<int16_t>(ctx.r7),
-                           static_cast<int16_t>(ctx.r8),
-                           r32(ctx.r9),
-                           static_cast<int16_t>(ctx.r10),
-                           static_cast<int16_t>(guest::stack_arg<uint32_t>(ctx, base, 8))};
-  ctx.r3 = static_cast<uint32_t>(adpcm::decode_mono(base, run));
+  const adpcm::Run run{r32(ctx.r3),
+                       static_cast<int32_t>(r32(ctx.r4)),
+                       {r32(ctx.r5), 0},
+                       {r32(ctx.r6), 0},
+                       static_cast<int16_t>(ctx.r7),
+                       static_cast<int16_t>(ctx.r8),
+                       r32(ctx.r9),
+                       static_cast<int16_t>(ctx.r10),
+                       static_cast<int16_t>(guest::stack_arg<uint32_t>(ctx, base, 8))};
+  ctx.r3 = static_cast<uint32_t>(adpcm::decode<adpcm::OnePlane>(base, run));
 }
 
 // Stereo 4-bit ADPCM mixed: the arguments of the two-plane decoder; each
 // code position's left and right samples leave as one mixed value written to
 // both outputs. r3 as for the two-plane decoder.
 PPC_FUNC_IMPL(__imp__sub_829BBCC8) {
-  ctx.r3 =
-      static_cast<uint32_t>(adpcm::decode_stereo<adpcm::Mixed>(base, stereo_arguments(ctx, base)));
+  ctx.r3 = static_cast<uint32_t>(adpcm::decode<adpcm::Mixed>(base, stereo_arguments(ctx, base)));
 }

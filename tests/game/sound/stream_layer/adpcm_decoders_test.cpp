@@ -245,7 +245,8 @@ TEST_F(AdpcmDecodersTest, MonoRunsStopAtTheEndMark) {
     uint32_t written;  // blocks written
     uint16_t sequence;
     bool stored;
-  } cases[] = {{3, 1, 1, 1, 1, false}, {2, 9, 2, 2, 3, true}, {0, 9, 0, 0, 0, true}};
+  } cases[] = {
+      {3, 0, 0, 0, 0, false}, {3, 1, 1, 1, 1, false}, {2, 9, 2, 2, 3, true}, {0, 9, 0, 0, 0, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.blocks);
     SetUp();
@@ -266,6 +267,56 @@ TEST_F(AdpcmDecodersTest, MonoRunsStopAtTheEndMark) {
       EXPECT_EQ(static_cast<int16_t>(u16(kLeftHistory)), sample(kLeft, 32 * c.written - 1));
       EXPECT_EQ(static_cast<int16_t>(u16(kLeftHistory + 2)), sample(kLeft, 32 * c.written - 2));
     }
+  }
+}
+
+// With the sequence at 0 and m = a = 0 nothing masks the header: the scale
+// is its low 13 bits plus one, whatever its bits 13 and 14, and x stays 0.
+TEST_F(AdpcmDecodersTest, UnmaskedScaleIsTheLowBitsPlusOne) {
+  struct Case {
+    uint16_t header;
+    int16_t scale;
+  } cases[] = {{0x7FFF, 8192}, {0x6005, 6}, {0x2000, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.header);
+    SetUp();
+    put_u16(kSource, c.header);
+    put_u8(kSource + 2, 0x10);
+    put_u16(kSource + 18, c.header);
+    put_u8(kSource + 20, 0x10);
+    EXPECT_EQ(decode_mono(2, 0, 0, 0), 2);
+    EXPECT_EQ(sample(kLeft, 0), c.scale);
+    EXPECT_EQ(sample(kLeft, 32), c.scale);
+    EXPECT_EQ(u16(kSequence), 0);
+  }
+}
+
+// The mixing decoder stops at an end mark like the two-plane one: a first
+// header 0x8000 answers 0 with both histories and outputs untouched; the
+// second pair's right header answers 2 after one mixed pair, odd count or not.
+TEST_F(AdpcmDecodersTest, MixedRunStopsAtTheEndMark) {
+  struct Case {
+    uint32_t end_at;  // byte offset of the end-marked header
+    int32_t blocks, answer;
+    uint32_t written;  // bytes of each output
+  } cases[] = {{0, 5, 0, 0}, {54, 5, 2, 64}, {54, 4, 2, 64}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end_at);
+    SetUp();
+    put_u32(0x82E7D860, 1);
+    put_history(kLeftHistory, 300, -200);
+    put_history(kRightHistory, -300, 200);
+    for (uint32_t pair = 0; pair < 2; ++pair) put_pair(pair, 0x0003, 0x11, 0x0004, 0x11);
+    put_u16(kSource + c.end_at, 0x8000);
+    EXPECT_EQ(decode(c.blocks, 0, 0, 0, 0, true), c.answer);
+    EXPECT_EQ(u8(kLeft + c.written), kGuard);
+    EXPECT_EQ(u8(kRight + c.written), kGuard);
+    if (c.written > 0) {
+      EXPECT_EQ(sample(kLeft, 0), sample(kRight, 0));
+      EXPECT_EQ(sample(kLeft, 0), (7 * 5 + 7 * 4) / 10);  // codes 1 at scales 4 and 5
+    }
+    EXPECT_EQ(static_cast<int16_t>(u16(kLeftHistory)), 300);
+    EXPECT_EQ(static_cast<int16_t>(u16(kRightHistory + 2)), 200);
   }
 }
 

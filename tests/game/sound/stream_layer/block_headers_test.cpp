@@ -10,8 +10,8 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kBytes = 0x40100000;
-constexpr uint32_t kOut = 0x40200000;  // output words, 16 bytes apart
-constexpr uint32_t kDerive = 0x829B8648;
+constexpr uint32_t kOut = 0x40200000;       // output words, 16 bytes apart
+constexpr uint32_t kKeyTable = 0x8204A5C8;  // the scale key table, s16 entries
 
 class BlockHeaderTest : public FormatRecordTest {
  protected:
@@ -204,7 +204,8 @@ TEST_F(BlockHeaderTest, MaskParametersByVersionAndCodingType) {
       {"version 4 in its low byte", 0x204, 8, {0, 0, 0}, {5, 6, 7}, false},
       {"type 8 from the defaults", 4, 8, {0, 0, 0}, {5, 6, 7}, false},
       {"type 15 keeps its own", 5, 15, {0, 9, 0}, {0, 9, 0}, false},
-      {"type 16 derives", 4, 16, {1, 2, 3}, {-1, -1, -1}, true},
+      // The key table's entry 0 alone is set: any text derives it three times.
+      {"type 16 derives", 4, 16, {1, 2, 3}, {0x55, 0x55, 0x55}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -212,25 +213,16 @@ TEST_F(BlockHeaderTest, MaskParametersByVersionAndCodingType) {
       record().mask_params[i] = c.preset[i];
       put_u16(kOut + 16 * i, 0xFFFF);
     }
-    std::string text;
-    bool derived = false;
-    more_least_forms = [&](uint32_t address, PPCContext& cc, uint8_t* b) {
-      if (address != kDerive) return;
-      derived = true;
-      text = guest::read_cstring(b, guest::r32(cc.r3));
-      EXPECT_EQ(guest::r32(cc.r4), 8u);
-      EXPECT_EQ(guest::r32(cc.r5), kOut);
-      EXPECT_EQ(guest::r32(cc.r6), kOut + 16);
-      EXPECT_EQ(guest::r32(cc.r7), kOut + 32);
-    };
+    put_u16(kKeyTable, 0x55);
+    // The derivation's text is formatted in the routine's frame (128 bytes,
+    // the text at +80), left below the stack pointer after the call.
+    const uint32_t text_at = guest::r32(ctx.r1) - 128 + 80;
+    put_u8(text_at, 0);
     ctx.r3 = kRecord, ctx.r4 = c.version, ctx.r5 = c.coding, ctx.r6 = 0x1234;
     ctx.r7 = kOut, ctx.r8 = kOut + 16, ctx.r9 = kOut + 32;
     sub_829B8B00(ctx, base);
     EXPECT_EQ(guest::r32(ctx.r3), 0u);
-    EXPECT_EQ(derived, c.derived);
-    if (c.derived) {
-      EXPECT_EQ(text, "4660");
-    }
+    EXPECT_EQ(guest::read_cstring(base, text_at), c.derived ? "4660" : "");
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(static_cast<int16_t>(u16(kOut + 16 * i)), c.out[i]) << i;
       if (c.coding == 8 && c.version == 4) {
