@@ -294,6 +294,14 @@ PPC_FUNC_IMPL(__imp__sub_829C0C80) {
   guest::store_u32(base, module_word(MovieModuleState::kLastError), r32(ctx.r3));
 }
 
+namespace velra::game::movie_player {
+
+void report_text(PPCContext& ctx, uint8_t* base, std::string_view text) {
+  post_report(ctx, base, std::u16string(text.begin(), text.end()));
+}
+
+}  // namespace velra::game::movie_player
+
 // The stream layer's error hook: r3 = user word, r4 = text, already
 // formatted, posted through the module's report buffer as it stands (a '%' in
 // it is no conversion).

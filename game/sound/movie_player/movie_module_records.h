@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "ppc/guest.h"
 #include "ppc/ppc_context.h"
@@ -42,6 +43,7 @@ constexpr uint32_t module_word(uint32_t offset) { return MovieModuleState::kAddr
 struct MovieHandle {
   static constexpr uint32_t kSize = 1380;
   static constexpr uint32_t kInUse = 0;        // 1 = live
+  static constexpr uint32_t kState = 4;        // 0 idle .. 4 failed
   static constexpr uint32_t kParams = 8;       // copy of MovieCreateParams
   static constexpr uint32_t kFrameCount = 24;  // params +16
   static constexpr uint32_t kInstance = 60;    // VideoDecoderInstance
@@ -67,7 +69,9 @@ struct MovieHandle {
   static constexpr uint32_t kBlocks = 1100;      // 32 x u32
   static constexpr uint32_t kTrackSlot0 = 1228;
   static constexpr uint32_t kTrackSlot1 = 1264;
-  static constexpr uint32_t kTimedCursor = 1300;  // MovieTimedDataCursor
+  static constexpr uint32_t kTimedDataCursor = 1300;  // MovieTimedDataCursor, 12 bytes
+  static constexpr uint32_t kAccessMode = 1312;       // 0 = not fixed yet
+  static constexpr uint32_t kRateChange = 1364;       // 1 = apply the frame rate
 };
 
 constexpr uint32_t kHandleCount = 8;
@@ -175,5 +179,11 @@ constexpr uint32_t kTextLeak = 0x8204C1AC;
 // chroma planes of half the lines with the half width's pitch, and 128 bytes
 // of alignment room. Signed 32-bit arithmetic as the guest's, wrapping.
 int32_t frame_buffer_size(int32_t width, int32_t height);
+
+// ---- Reports -------------------------------------------------------------------
+
+// Posts the routine's own fixed text through the module's report buffer, as
+// the movie error report does with a text that has no values.
+void report_text(PPCContext& ctx, uint8_t* base, std::string_view text);
 
 }  // namespace velra::game::movie_player

@@ -1,5 +1,5 @@
 // The streaming library's movie player as the game's movie client reaches
-// it: the open, audio tracks and memory, the movie's start and stop, the
+// it: the open, the movie's start and stop, the audio track's close, the
 // per-frame service and the pictures. Not built yet: each reports its call
 // and does nothing; those whose answer the client reads answer "nothing
 // there" (no player, no picture, status 0 = over).
@@ -11,16 +11,6 @@ using velra::game::unbuilt_routine_result;
 
 // Open a player with the parameters r3: its handle, 0 when none.
 PPC_FUNC_IMPL(__imp__sub_829C0738) { unbuilt_routine_result(ctx, base, 0x829C0738, 0); }
-// Audio track r4 of player r3 for surround output.
-PPC_FUNC_IMPL(__imp__sub_829BD888) { unbuilt_routine(ctx, base, 0x829BD888); }
-// Audio track r4 of player r3 for stereo output.
-PPC_FUNC_IMPL(__imp__sub_829BDD78) { unbuilt_routine(ctx, base, 0x829BDD78); }
-// Size of the audio memory surround playback needs.
-PPC_FUNC_IMPL(__imp__sub_829BD210) { unbuilt_routine_result(ctx, base, 0x829BD210, 0); }
-// Audio memory r4 of size r5 for player r3.
-PPC_FUNC_IMPL(__imp__sub_829BE198) { unbuilt_routine(ctx, base, 0x829BE198); }
-// Control value r4 of player r3.
-PPC_FUNC_IMPL(__imp__sub_829BDCD0) { unbuilt_routine(ctx, base, 0x829BDCD0); }
 // Start the movie whose file name is at r4 on player r3.
 PPC_FUNC_IMPL(__imp__sub_829BF2F0) { unbuilt_routine(ctx, base, 0x829BF2F0); }
 // Stop the movie of player r3.

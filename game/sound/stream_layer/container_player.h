@@ -55,6 +55,10 @@ struct ContainerPlayer {
   static constexpr uint32_t kCreationMode = 620;  // 1: one channel per track handle
   static constexpr uint32_t kSegmentCallback = 640;
   static constexpr uint32_t kSegmentUser = 644;
+
+  // The movie's audio clock (an audio track's player): its last anchor.
+  static constexpr uint32_t kAnchorPosition = 624;  // u32 samples
+  static constexpr uint32_t kAnchorTime = 632;      // u64 microseconds
 };
 
 constexpr uint8_t kPlayerCreated = 0;

@@ -4,6 +4,7 @@
 // the running query.
 #include "movie_client_fixture.h"
 #include "sound/movie_player/movie_module_records.h"
+#include "sound/movie_player/track_records.h"
 #include "sound/streaming/server_threads.h"
 
 namespace velra::test {
@@ -11,7 +12,13 @@ namespace {
 
 using namespace velra::game::movie_client;
 
-constexpr uint32_t kSurroundTrack = 0x829BD888, kStereoTrack = 0x829BDD78;
+// The surround track is bound as slot 0's audio stream (id 0xC0 + track)
+// after the slot's old selection is unbound; the stereo one reaches the
+// decoder instance's audio sub-stream setter.
+constexpr uint32_t kSlotBinding = game::movie_player::MovieHandle::kTrackSlot0 + 24;
+constexpr uint32_t kSelection = game::movie_player::MovieHandle::kTrackSlot0 + 28;
+constexpr uint32_t kStreamBind = 0x829CB448, kStereoSubStream = 0x829CD9D0;
+constexpr uint32_t kOldSelection = 0x20;  // stream id 0xE0
 constexpr uint32_t kOpen = 0x829C0738, kStartMovie = 0x829BF2F0;
 
 class MovieStartTest : public MovieClientTest {
@@ -64,14 +71,24 @@ TEST_F(MovieStartTest, SurroundAndTrackFollowTheMovieNumber) {
     put_u8(kSave + 3, c.byte3);
     put_u8(kSave + 5, c.byte5);
     set_alternate(c.movie, c.alternate);
+    put_u32(kPlayer, 1);  // a live movie handle
+    put_u32(kPlayer + kSlotBinding, 1);
+    put_u32(kPlayer + kSelection, kOldSelection);
     start(c.movie);
     EXPECT_EQ(ctx.r3, 1u);
     EXPECT_EQ(client(kSurround), c.surround);
     EXPECT_EQ(client(kVolumeOverride), c.movie >= 4 ? 1u : 0u);
-    const auto tracks = calls_to(c.surround ? kSurroundTrack : kStereoTrack);
-    ASSERT_EQ(tracks.size(), 1u);
-    EXPECT_EQ(tracks[0].r4, c.track);
-    EXPECT_TRUE(calls_to(c.surround ? kStereoTrack : kSurroundTrack).empty());
+    const auto stereo = calls_to(kStereoSubStream);
+    std::vector<uint32_t> bound;
+    for (const auto& call : calls_to(kStreamBind)) bound.push_back(call.r4);
+    if (c.surround) {
+      EXPECT_EQ(bound, (std::vector<uint32_t>{0xC0 + kOldSelection, 0xC0 + c.track}));
+      EXPECT_TRUE(stereo.empty());
+    } else {
+      ASSERT_EQ(stereo.size(), 1u);
+      EXPECT_EQ(stereo[0].r4, c.track);
+      EXPECT_TRUE(bound.empty());
+    }
     const auto started = calls_to(kStartMovie);
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].r4, kMovieNames + 40 * static_cast<uint32_t>(c.movie));
@@ -209,7 +226,8 @@ TEST_F(MovieStartTest, StartUpSetsDefaultsAndTheRunningQueryFollowsTheStatus) {
   EXPECT_EQ(render_state(base).aspect_mode.get(), 1u);
   EXPECT_EQ(render_state(base).fit_mode.get(), 2u);
   EXPECT_EQ(u32(kFrameSet + 80), 0u);
-  EXPECT_TRUE(calls_to(0x829BE198).empty()) << "no audio memory with the image's surround 0";
+  EXPECT_EQ(u32(game::movie_player::kTrackKindTable), 0u)
+      << "no audio track with the image's surround 0";
   EXPECT_EQ(u32(game::movie_player::kStartCount), 1u) << "the movie module is started";
   EXPECT_EQ(
       f32(game::movie_player::module_word(game::movie_player::MovieModuleState::kTimingFigure)),

@@ -198,6 +198,7 @@ TEST_F(MoviePicturesTest, FailedTexturesStopWithTheirTextLogged) {
 
 TEST_F(MoviePicturesTest, ServiceUploadsEveryPictureAndDrawsFromStatusTwo) {
   put_u32(kClient + kHandle, kPlayer);
+  put_u32(kPlayer, 1);  // a live movie handle
   auto& frames = frame_set(base, kFrameSet);
   frames.first_plane[0] = 0x11;  // textures exist
   const uint32_t picture = kClient + kPicture;
@@ -213,7 +214,8 @@ TEST_F(MoviePicturesTest, ServiceUploadsEveryPictureAndDrawsFromStatusTwo) {
     EXPECT_EQ(calls_to(0x829BC668).size(), 1u) << "picture given back";
     EXPECT_EQ(platform::d3d::CallLog().records("DrawVerticesFromMemory").size(), draws);
     EXPECT_EQ(client(kQueryAnswer), 0u) << "the player has no header block to look up";
-    EXPECT_EQ(calls_to(0x829BDC50).size(), 1u) << "volume handed over to the player";
+    // The live player passes the volume on to its decoder instance's output.
+    EXPECT_EQ(calls_to(0x829CD928).size(), 1u) << "volume handed over to the player";
   }
 }
 

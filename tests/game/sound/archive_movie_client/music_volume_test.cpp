@@ -8,6 +8,8 @@
 namespace velra::test {
 namespace {
 
+constexpr uint32_t kVolumePlayer = 0x40A10000;
+
 constexpr uint32_t kClient = 0x83D9F930;
 constexpr uint32_t kSettings = 0x83400000, kAudio = 0x83400100;
 
@@ -22,9 +24,11 @@ class MusicVolumeTest : public GameTest {
     put_f32(0x821CE7D4, 10.0f);
     put_u32(0x8398A414, kSettings);
     put_u32(0x8398A3F4, kAudio);
-    put_u32(kClient, 0x4242);
+    put_u32(kClient, kVolumePlayer);
+    put_u32(kVolumePlayer, 1);  // a live movie handle
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address != 0x829BDC50) return;
+      // The player's volume reaches its decoder instance's audio output.
+      if (address != 0x829CD928) return;
       player = guest::r32(c.r3);
       volume = static_cast<int32_t>(guest::r32(c.r4));
     });
@@ -63,7 +67,7 @@ TEST_F(MusicVolumeTest, LevelIsClampedScaledOffsetAndClampedAgain) {
     player = 0;
     ctx.r3 = kClient;
     sub_826B27B0(ctx, base);
-    EXPECT_EQ(player, 0x4242u);
+    EXPECT_EQ(player, kVolumePlayer);
     EXPECT_EQ(volume, c.volume) << c.a << " " << c.offset << " " << c.override_flag;
   }
 }

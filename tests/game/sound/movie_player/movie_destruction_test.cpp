@@ -5,6 +5,7 @@
 #include <string>
 
 #include "movie_module_fixture.h"
+#include "sound/movie_player/track_records.h"
 
 namespace velra::test {
 namespace {
@@ -17,6 +18,7 @@ constexpr uint32_t kFileReader = 0x40400000, kBufferObject = 0x40400100, kMemory
 constexpr uint32_t kTable = 0x40401000;  // one interface table per object, +0x40 apart
 constexpr uint32_t kRelease = 0x82A70200;
 constexpr uint32_t kReleaseHook = 0x82A70300;
+constexpr uint32_t kTrackKind = 0x40402000, kTrackStopFn = 0x82A70400;
 
 class MovieDestructionTest : public MovieModuleTest {
  protected:
@@ -32,7 +34,6 @@ class MovieDestructionTest : public MovieModuleTest {
                          : address == 0x829C1598 ? "video output"
                          : address == 0x829CD888 ? "reader"
                          : address == 0x829BF730 ? "instance"
-                         : address == 0x829BD800 ? "slot"
                                                  : "other";
       events.push_back(std::string(name) + " " +
                        std::to_string(r3 - (r3 >= kHandle ? kHandle : 0)));
@@ -50,6 +51,14 @@ class MovieDestructionTest : public MovieModuleTest {
       events.push_back("block " + std::to_string(guest::r32(c.r4) - 0x40500000));
     });
     put_u32(module_word(MovieModuleState::kReleaseHook), kReleaseHook);
+    // A track kind for both slots whose stop names the slot it stops.
+    put_u32(kTrackKind + 4 * kTrackStop, kTrackStopFn);
+    for (uint32_t kind = 0; kind < kTrackKindCount; ++kind) {
+      put_u32(kTrackKindTable + TrackKindEntry::kSize * kind, kTrackKind);
+    }
+    fake(kTrackStopFn, [this](PPCContext& c, uint8_t*) {
+      events.push_back("slot " + std::to_string(guest::r32(c.r3) - kHandle));
+    });
   }
   // A live handle holding every object and two blocks from the hooks.
   void fill_handle() {
@@ -64,6 +73,13 @@ class MovieDestructionTest : public MovieModuleTest {
     put_u32(kHandle + H::kBlocks, 0x40500010);
     put_u32(kHandle + H::kBlocks + 4, 0x40500020);
     put_u32(kHandle + 1376, 0xABCD);  // the last word of the record
+    for (uint32_t kind = 0; kind < kTrackKindCount; ++kind) {
+      const uint32_t slot = track_slot(kHandle, kind);
+      put_u32(slot + MovieTrackSlot::kOpen, 1);
+      put_u32(slot + MovieTrackSlot::kKind, kind);
+      put_u32(slot + MovieTrackSlot::kInterface, kTrackKind);
+      put_u32(slot + MovieTrackSlot::kTrack, slot);  // the track object names its slot
+    }
   }
   void destroy() { run(sub_829C0700, kHandle); }
 
@@ -82,8 +98,7 @@ TEST_F(MovieDestructionTest, EachObjectIsReleasedOnceAndASecondDestructionReleas
 
   events.clear();
   destroy();
-  EXPECT_EQ(events, (std::vector<std::string>{"suspend", "stop 0", "resume in use 0", "slot 1228",
-                                              "slot 1264"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"suspend", "stop 0", "resume in use 0"}));
   EXPECT_EQ(bytes(kHandle, H::kSize), std::vector<uint8_t>(H::kSize, 0));
 }
 

@@ -23,7 +23,7 @@ using Tags = mp::TimedDataTags;
 
 constexpr uint32_t kDigits = 0x82AA2B58;
 constexpr uint32_t kHandle = mp::movie_handle(2);
-constexpr uint32_t kCursor = kHandle + mp::MovieHandle::kTimedCursor;
+constexpr uint32_t kCursor = kHandle + mp::MovieHandle::kTimedDataCursor;
 constexpr uint32_t kBlock = 0x40600000;
 constexpr uint32_t kBuffer = 0x40700000, kResult = 0x40710000;
 constexpr uint32_t kBufferSize = 1000;

@@ -1,0 +1,14 @@
+// Frame rate and pacing pattern of a decoder instance. Not built yet: each
+// reports its call and writes nothing; the public ones answer 0.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+using velra::game::unbuilt_routine;
+using velra::game::unbuilt_routine_result;
+
+// Frame rate in thousandths of the current sequence of instance r3 into r4.
+PPC_FUNC_IMPL(__imp__sub_829C5C50) { unbuilt_routine_result(ctx, base, 0x829C5C50, 0); }
+// Pacing pattern (m into r4, d into r5) for the frame rate r3.
+PPC_FUNC_IMPL(__imp__sub_829C60F0) { unbuilt_routine(ctx, base, 0x829C60F0); }
+// Pacing pattern r4, r5 of the instance r3.
+PPC_FUNC_IMPL(__imp__sub_829C5F70) { unbuilt_routine_result(ctx, base, 0x829C5F70, 0); }

@@ -1,0 +1,160 @@
+// The movie handle's services: a handle that is not live makes every
+// checking routine post its own text and do nothing else, the access-mode
+// latch keeps its first mode, the presentation time falls back to 0 / 1, and
+// a frame-rate change waits until the stream's rate is known.
+#include <functional>
+#include <map>
+
+#include "movie_module_fixture.h"
+
+namespace velra::test {
+namespace {
+
+using namespace game::movie_player;
+using H = MovieHandle;
+
+constexpr uint32_t kHandle = movie_handle(3);
+constexpr uint32_t kInstance = 0x40600000;
+constexpr uint32_t kNumerator = 0x40610000, kDenominator = 0x40610004;
+
+class MovieHandleServicesTest : public MovieModuleTest {
+ protected:
+  void SetUp() override {
+    MovieModuleTest::SetUp();
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+      neighbours.push_back({address, guest::r32(c.r3), guest::r32(c.r4)});
+      if (auto it = answers.find(address); it != answers.end()) it->second(c, b);
+    });
+    put_u32(kHandle + H::kInstance, kInstance);
+  }
+  void live(uint32_t in_use) { put_u32(kHandle + H::kInUse, in_use); }
+
+  std::map<uint32_t, std::function<void(PPCContext&, uint8_t*)>> answers;
+};
+
+// Each routine that tests liveness, with the neighbour a live handle reaches.
+struct CheckedRoutine {
+  const char* name;
+  PPCFunc* fn;
+  uint32_t live_neighbour;  // 0: the routine answers by itself
+};
+const CheckedRoutine kChecked[] = {
+    {"instance", sub_829BDD28, 0},
+    {"volume", sub_829BDC50, 0x829CD928},
+    {"output option", sub_829BDCD0, 0x829C51A0},
+    {"audio stream", sub_829BDD78, 0x829CD9D0},
+    {"time", sub_829BDBB8, 0x829C6AF0},
+};
+
+TEST_F(MovieHandleServicesTest, AHandleMarkedTwoIsDeadAndEveryCheckingRoutineOnlyReports) {
+  live(2);
+  const std::vector<uint8_t> before = bytes(kHandle, H::kSize);
+  std::vector<std::string> texts;
+  for (const CheckedRoutine& row : kChecked) {
+    hook_texts.clear();
+    neighbours.clear();
+    put_u32(kNumerator, 77);
+    put_u32(kDenominator, 88);
+    const uint32_t answer = run(row.fn, kHandle, kNumerator, kDenominator);
+    ASSERT_EQ(hook_texts.size(), 1u) << row.name;
+    texts.push_back(hook_texts[0]);
+    EXPECT_TRUE(neighbours.empty()) << row.name;
+    if (row.fn == sub_829BDD28) {
+      EXPECT_EQ(answer, 0u);
+    }
+    if (row.fn == sub_829BDBB8) {
+      EXPECT_EQ(u32(kNumerator), 0u);
+      EXPECT_EQ(u32(kDenominator), 1u);
+    }
+  }
+  EXPECT_EQ(bytes(kHandle, H::kSize), before);
+  // Each routine posts a text of its own.
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(std::unique(texts.begin(), texts.end()), texts.end());
+  EXPECT_EQ(run(sub_829BD930, kHandle), 2u);
+  EXPECT_EQ(run(sub_829BD930, 0), 0u);
+
+  // The same routines on the live handle reach the decoder side silently.
+  live(1);
+  for (const CheckedRoutine& row : kChecked) {
+    hook_texts.clear();
+    neighbours.clear();
+    const uint32_t answer = run(row.fn, kHandle, kNumerator, kDenominator);
+    EXPECT_TRUE(hook_texts.empty()) << row.name;
+    if (row.live_neighbour == 0) {
+      EXPECT_EQ(answer, kInstance);
+    } else {
+      ASSERT_FALSE(neighbours.empty()) << row.name;
+      EXPECT_EQ(neighbours[0].address, row.live_neighbour) << row.name;
+    }
+  }
+}
+
+TEST_F(MovieHandleServicesTest, TheAccessModeLatchKeepsItsFirstMode) {
+  run(sub_829BC300, kHandle, 1);
+  run(sub_829BC300, kHandle, 1);
+  EXPECT_EQ(u32(kHandle + H::kAccessMode), 1u);
+  EXPECT_TRUE(hook_texts.empty());
+  run(sub_829BC300, kHandle, 2);
+  EXPECT_EQ(u32(kHandle + H::kAccessMode), 1u);
+  EXPECT_EQ(hook_texts.size(), 1u);
+}
+
+TEST_F(MovieHandleServicesTest, ThePresentationTimeIsTheInstancesUnlessNegativeOrFailed) {
+  live(1);
+  struct Case {
+    int32_t numerator, denominator;
+    uint32_t result;
+    int32_t want_numerator, want_denominator, want_error;
+  };
+  const Case cases[] = {
+      {90, 30, 0, 90, 30, 0},
+      {-5, 30, 0, 0, 1, 0},                // a negative time reads as 0 / 1
+      {45, 30, 0xFF000121, 45, 30, -309},  // failure: what was written stays
+  };
+  for (const Case& c : cases) {
+    put_u32(module_word(MovieModuleState::kLastError), 0);
+    hook_texts.clear();
+    answers[0x829C6AF0] = [&c](PPCContext& cx, uint8_t* b) {
+      guest::store_u32(b, guest::r32(cx.r4), static_cast<uint32_t>(c.numerator));
+      guest::store_u32(b, guest::r32(cx.r5), static_cast<uint32_t>(c.denominator));
+      cx.r3 = c.result;
+    };
+    run(sub_829BDBB8, kHandle, kNumerator, kDenominator);
+    EXPECT_EQ(static_cast<int32_t>(u32(kNumerator)), c.want_numerator) << c.numerator;
+    EXPECT_EQ(static_cast<int32_t>(u32(kDenominator)), c.want_denominator) << c.numerator;
+    EXPECT_EQ(static_cast<int32_t>(u32(module_word(MovieModuleState::kLastError))), c.want_error);
+    EXPECT_EQ(hook_texts.size(), c.want_error != 0 ? 1u : 0u);
+  }
+}
+
+TEST_F(MovieHandleServicesTest, AFrameRateChangeWaitsForTheRateAndThenAppliesItsPattern) {
+  put_u32(kHandle + H::kRateChange, 1);
+  run(sub_829BD9F8, kHandle);  // the rate is not known yet: its word stays -1
+  EXPECT_EQ(u32(kHandle + H::kRateChange), 1u);
+  EXPECT_TRUE(calls_to(0x829C60F0).empty());
+
+  answers[0x829C5C50] = [](PPCContext& c, uint8_t* b) {
+    guest::store_u32(b, guest::r32(c.r4), 29970);
+  };
+  answers[0x829C60F0] = [](PPCContext& c, uint8_t* b) {
+    guest::store_u32(b, guest::r32(c.r4), 1001);
+    guest::store_u32(b, guest::r32(c.r5), 2);
+  };
+  run(sub_829BD9F8, kHandle);
+  EXPECT_EQ(calls_to(0x829C60F0).at(0).r3, 29970u);
+  EXPECT_EQ(calls_to(0x829C5F70), (std::vector<MovieCall>{{0x829C5F70, kInstance, 1001}}));
+  EXPECT_EQ(u32(kHandle + H::kRateChange), 0u);
+}
+
+TEST_F(MovieHandleServicesTest, OptionsFiveAndSixGoToTheInstanceOrTheDefaultWithoutAHandle) {
+  run(sub_829BD8A0, kHandle, 7);
+  run(sub_829BD890, 0, 8);
+  EXPECT_EQ(calls_to(0x829C51A0),
+            (std::vector<MovieCall>{{0x829C51A0, kInstance, 5}, {0x829C51A0, 0, 6}}));
+  run(sub_829BE280, kHandle, kNumerator);
+  EXPECT_EQ(u32(kNumerator), kHandle + 1300);
+}
+
+}  // namespace
+}  // namespace velra::test
