@@ -12,7 +12,8 @@ namespace {
 using namespace velra::game::movie_client;
 
 constexpr uint32_t kSurroundTrack = 0x829BD888, kStereoTrack = 0x829BDD78;
-constexpr uint32_t kOpen = 0x829C0738, kStartMovie = 0x829BF2F0;
+// The movie start reaches the file start under the module lock.
+constexpr uint32_t kOpen = 0x829C0738, kStartMovie = 0x829BF270;
 
 class MovieStartTest : public MovieClientTest {
  protected:
