@@ -4,6 +4,7 @@
 #include <string>
 
 #include "decoder_instance_fixture.h"
+#include "sound/streaming/buffer_objects.h"
 
 namespace velra::test {
 namespace {
@@ -24,7 +25,7 @@ class MemoryReaderTest : public DecoderInstanceTest {
   void SetUp() override {
     DecoderInstanceTest::SetUp();
     put_u32(kReader, kTable);
-    for (uint32_t slot : {20u, 24u, 32u, 36u}) {
+    for (uint32_t slot : {12u, 20u, 24u, 32u, 36u}) {
       put_u32(kTable + slot, kOps + slot);
       fake(kOps + slot, [this, slot](PPCContext& c, uint8_t* b) {
         reader_ops.push_back({slot, guest::r32(c.r4), guest::r32(c.r5)});
@@ -64,6 +65,21 @@ TEST_F(MemoryReaderTest, ReaderOnlyForSourceKindsWithAnArea) {
     }
     EXPECT_EQ(u32(kHandle + H::kInstance), kInstance) << kind;
   }
+}
+
+TEST_F(MemoryReaderTest, NoReaderToBeHadGivesTheHandleUp) {
+  using game::streaming::FileReaderObject;
+  for (uint32_t i = 0; i < game::streaming::kFileReaderCount; ++i) {
+    put_u32(game::streaming::kFileReaderPool + i * sizeof(FileReaderObject) + 4, 1);
+  }
+  text(kTextLeak, "leak");
+  put_u32(kHandle + H::kInUse, 1);
+  put_u32(kHandle + H::kParams + MovieCreateParams::kSourceKind, 0);
+  EXPECT_EQ(run(sub_829C1928, kHandle), 0u);
+  EXPECT_EQ(reported("movie: no memory reader for the memory source"), 1u);
+  EXPECT_EQ(u32(kHandle + H::kInUse), 0u);
+  EXPECT_EQ(u32(kHandle + H::kInstance), 0u);  // the record is cleared
+  EXPECT_EQ(reader_ops.front().address, 12u);  // with its old memory reader released
 }
 
 TEST_F(MemoryReaderTest, AttachAndDetach) {
