@@ -125,9 +125,13 @@ PPC_FUNC_IMPL(__imp__sub_829C1D68) {
   guest::store_u32(base, payload, 0);
   guest::store_u32(base, payload + 4, 0);
 
-  ctx.r4 = kSideData;
-  reader_call(ctx, base, reader, kQuery);
-  const uint32_t count = r32(ctx.r3);
+  // Without a reader there is no data to search (its table is never read).
+  uint32_t count = 0;
+  if (reader != 0) {
+    ctx.r4 = kSideData;
+    reader_call(ctx, base, reader, kQuery);
+    count = r32(ctx.r3);
+  }
   uint32_t found = 0;
   if (count != 0) {
     guest::store_u32(base, region, word(base, handle, MovieHandle::kSourceBuffer));

@@ -154,6 +154,12 @@ TEST_F(MemoryReaderTest, NoChunkOrNoData) {
   EXPECT_TRUE(calls_to(0x829B68C0).empty());
   EXPECT_EQ(u32(kHandle + H::kChunkAddress), 0u);
 
+  put_u32(kHandle + H::kMemoryReader, 0);
+  held = 0x800;
+  run(sub_829C1D68, kHandle);
+  EXPECT_TRUE(calls_to(0x829B68C0).empty());
+  EXPECT_EQ(u32(kHandle + H::kChunkSearched), 1u);
+
   run(sub_829C1A20, kHandle);
   EXPECT_EQ(u32(kHandle + H::kChunkSearched), 0u);
   EXPECT_EQ(u32(kHandle + H::kHeaderSeen), 0xFFFFFFFFu);
