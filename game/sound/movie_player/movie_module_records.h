@@ -42,23 +42,48 @@ constexpr uint32_t module_word(uint32_t offset) { return MovieModuleState::kAddr
 
 struct MovieHandle {
   static constexpr uint32_t kSize = 1380;
-  static constexpr uint32_t kInUse = 0;        // 1 = live
-  static constexpr uint32_t kState = 4;        // 0 idle .. 4 failed
-  static constexpr uint32_t kParams = 8;       // copy of MovieCreateParams
-  static constexpr uint32_t kFrameCount = 24;  // params +16
-  static constexpr uint32_t kInstance = 60;    // VideoDecoderInstance
-  static constexpr uint32_t kReader = 64;      // StreamReader
-  static constexpr uint32_t kFileQueue = 72;   // StreamFileQueue
-  static constexpr uint32_t kWord76 = 76;      // non-zero: timed-data lookups are reported
+  static constexpr uint32_t kInUse = 0;           // 1 = live
+  static constexpr uint32_t kState = 4;           // playback state, 1 = starting
+  static constexpr uint32_t kParams = 8;          // copy of MovieCreateParams
+  static constexpr uint32_t kSourceKind = 40;     // params +32
+  static constexpr uint32_t kFrameCount = 24;     // params +16
+  static constexpr uint32_t kInstance = 60;       // VideoDecoderInstance
+  static constexpr uint32_t kReader = 64;         // StreamReader
+  static constexpr uint32_t kFileQueue = 72;      // StreamFileQueue
+  static constexpr uint32_t kWord76 = 76;         // non-zero: timed-data lookups are reported
+  static constexpr uint32_t kOption5 = 108;       // decoder option 5 re-applied at a start
+  static constexpr uint32_t kOption6 = 112;       // decoder option 6 re-applied at a start
+  static constexpr uint32_t kInputClosing = 117;  // u8
+  static constexpr uint32_t kPauseState = 118;    // u8, 1 = paused
+  static constexpr uint32_t kWord120 = 120;       // cleared by the stop
+  static constexpr uint32_t kSkippedPictures = 136;
+  static constexpr uint32_t kHeaderRing = 196;  // first header-information slot (28 bytes)
+  static constexpr uint32_t kStreamTableBuilt = 420;
+  static constexpr uint32_t kStreamTable = 424;  // 32 entries of 16 bytes, +0 present
+  static constexpr uint32_t kStreamTableEntry = 16;
   static constexpr uint32_t kVideoOutput = 172;
   static constexpr uint32_t kUserDataBlock = 936;
   static constexpr uint32_t kUserDataSize = 940;
   static constexpr uint32_t kUserDataBuffer = 944;  // size of one buffer
   static constexpr uint32_t kUserDataArea = 960;    // address of +936 once set
   static constexpr uint32_t kMemoryReader = 964;
-  static constexpr uint32_t kHeaderBlock = 992;   // tagged-chunk header block, 0 = none
-  static constexpr uint32_t kHeaderLength = 996;  // s32
+  static constexpr uint32_t kSourceBuffer = 968;  // memory source address, then its size
+  static constexpr uint32_t kSourceSize = 972;
+  static constexpr uint32_t kChunkCopy = 976;   // 0 = keep the header chunk in place
+  static constexpr uint32_t kHeaderSeen = 984;  // s32, -1 after a reset
+  static constexpr uint32_t kChunkSearched = 988;
+  static constexpr uint32_t kChunkAddress = 992;
+  static constexpr uint32_t kChunkLength = 996;
+  static constexpr uint32_t kNameBuffer = 1004;
+  static constexpr uint32_t kNameCapacity = 1008;  // s32 bytes
+  static constexpr uint32_t kOpenRequest = 1012;
+  static constexpr uint32_t kPlayReader = 1028;  // reader object to play from
   static constexpr uint32_t kFileReader = 1032;
+  static constexpr uint32_t kReaderWords = 1036;  // 3 creation words of the file reader
+  static constexpr uint32_t kSourceMode = 1048;   // 2 after a reader start
+  static constexpr uint32_t kSourceWord1052 = 1052;
+  static constexpr uint32_t kSourceWord1056 = 1056;
+  static constexpr uint32_t kSourceWord1060 = 1060;
   static constexpr uint32_t kBufferObject = 1064;
   // MovieAllocTable
   static constexpr uint32_t kArenaBase = 1076;      // 0 = the module's hooks
@@ -72,9 +97,11 @@ struct MovieHandle {
   static constexpr uint32_t kTimedDataCursor = 1300;  // MovieTimedDataCursor, 12 bytes
   static constexpr uint32_t kAccessMode = 1312;       // 0 = not fixed yet
   static constexpr uint32_t kRateChange = 1364;       // 1 = apply the frame rate
+  static constexpr uint32_t kStopRequest = 1376;
 };
 
 constexpr uint32_t kHandleCount = 8;
+constexpr uint32_t kAudioStreamCount = 32;
 constexpr uint32_t kMaxBlocks = 32;
 
 constexpr uint32_t movie_handle(uint32_t index) {
@@ -158,6 +185,21 @@ constexpr uint32_t kErrorForwarder = 0x829C0AC8;
 // Enter-and-leave passes of both locks before the last shut-down removes them.
 constexpr uint32_t kDrainPasses = 1024;
 
+// ---- Decoder error memory (part of the module's MovieMemoryPlan) ------------
+
+constexpr uint32_t kErrorCodes = 0x82E7D8E8;      // 16 x s32 in arrival order
+constexpr uint32_t kErrorCodeCount = 0x82E7D92C;  // s32, 0..15
+constexpr uint32_t kErrorCodeLast = 15;           // entry every later code lands in
+constexpr uint32_t kErrorText = 0x82E7D930;       // formatted message of the last error
+constexpr uint32_t kErrorTextSize = 256;          // up to the start count word
+constexpr uint32_t kLastErrorHandle = 0x83DEF0D0;
+constexpr uint32_t kLastErrorInstance = 0x83DF1C70;
+constexpr uint32_t kErrorCallback = 0x829C0CD8;
+constexpr int32_t kLastErrorCallback = -303;
+constexpr int32_t kLastErrorRearm = -311;
+// Factor of the first read limit (f64).
+constexpr uint32_t kReadLimitFactor = 0x8204BD88;
+
 // ---- Fixed texts -------------------------------------------------------------
 
 constexpr uint32_t kTextNullStartup = 0x8204C774;
@@ -171,6 +213,26 @@ constexpr uint32_t kTextTableFull = 0x8204C0B0;
 constexpr uint32_t kTextNoUserData = 0x8204BF74;
 constexpr uint32_t kTextUserDataShort = 0x8204BF38;
 constexpr uint32_t kTextLeak = 0x8204C1AC;
+constexpr uint32_t kTextReinitFailed = 0x8204C000;
+constexpr uint32_t kTextCallbackFailed = 0x8204BFCC;
+constexpr uint32_t kTextErrorStream = 0x8204C538;
+constexpr uint32_t kTextErrorC04 = 0x8204C660;
+constexpr uint32_t kTextErrorF04 = 0x8204C600;
+constexpr uint32_t kTextErrorF15 = 0x8204C590;
+constexpr uint32_t kTextErrorPictureSize = 0x8204C470;  // code, width, height
+constexpr uint32_t kTextErrorBufferSize = 0x8204C4D8;
+constexpr uint32_t kTextErrorF1F = 0x8204C428;
+constexpr uint32_t kTextErrorNegative = 0x8204C414;
+constexpr uint32_t kTextErrorOther = 0x8204C6E4;
+constexpr uint32_t kTextReaderStartDead = 0x8204BE00;
+constexpr uint32_t kTextPrepareReset = 0x8204BDD8;
+constexpr uint32_t kTextPrepareAttach = 0x8204BDAC;
+constexpr uint32_t kTextRearmFailed = 0x8204BCBC;
+constexpr uint32_t kTextStopDead = 0x8204BD14;
+constexpr uint32_t kTextNameCut = 0x8204BD90;
+// Search and stop tags of the header chunk in a memory source (7 characters).
+constexpr uint32_t kTagHeaderChunk = 0x8204C89C;
+constexpr uint32_t kTagHeaderStop = 0x8204C8A4;
 
 // ---- Sizes -------------------------------------------------------------------
 

@@ -11,14 +11,10 @@ using velra::game::unbuilt_routine_result;
 
 // Open a player with the parameters r3: its handle, 0 when none.
 PPC_FUNC_IMPL(__imp__sub_829C0738) { unbuilt_routine_result(ctx, base, 0x829C0738, 0); }
-// Start the movie whose file name is at r4 on player r3.
-PPC_FUNC_IMPL(__imp__sub_829BF2F0) { unbuilt_routine(ctx, base, 0x829BF2F0); }
 // Stop the movie of player r3.
 PPC_FUNC_IMPL(__imp__sub_829BF168) { unbuilt_routine(ctx, base, 0x829BF168); }
 // Take back the audio memory of player r3.
 PPC_FUNC_IMPL(__imp__sub_829BE220) { unbuilt_routine(ctx, base, 0x829BE220); }
-// One service step of player r3.
-PPC_FUNC_IMPL(__imp__sub_829C0EC0) { unbuilt_routine(ctx, base, 0x829C0EC0); }
 // Fill the picture record r4 of player r3 (left as it is: no new picture).
 PPC_FUNC_IMPL(__imp__sub_829BCEC0) { unbuilt_routine(ctx, base, 0x829BCEC0); }
 // Plane addresses and pitches of picture r3 (r4 width, r5 height) into the

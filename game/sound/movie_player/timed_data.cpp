@@ -138,7 +138,7 @@ PPC_FUNC_IMPL(__imp__sub_829BE370) {
 
 // Whether handle r3 has a header block.
 PPC_FUNC_IMPL(__imp__sub_829BE290) {
-  ctx.r3 = guest::load_u32(base, r32(ctx.r3) + MovieHandle::kHeaderBlock) != 0 ? 1 : 0;
+  ctx.r3 = guest::load_u32(base, r32(ctx.r3) + MovieHandle::kChunkAddress) != 0 ? 1 : 0;
 }
 
 // Time order: whether c / d seconds have reached a units of b per second
@@ -238,7 +238,7 @@ PPC_FUNC_IMPL(__imp__sub_829BE750) {
     ctx.r5 = out;
     routine(ctx, base);
   };
-  search(sub_829BE3A8, handle + MovieHandle::kHeaderBlock, name, entry);
+  search(sub_829BE3A8, handle + MovieHandle::kChunkAddress, name, entry);
   if (guest::load_u32(base, entry) == 0) {
     ctx.r3 = 0;
     return;

@@ -14,13 +14,7 @@ PPC_FUNC_IMPL(__imp__sub_829C1030) {
 }
 // Decoder defaults from the settings record r3.
 PPC_FUNC_IMPL(__imp__sub_829C0C30) { unbuilt_routine(ctx, base, 0x829C0C30); }
-// Video library start (tables and the error hook).
-PPC_FUNC_IMPL(__imp__sub_829C1B48) { unbuilt_routine(ctx, base, 0x829C1B48); }
-// Video library shut-down.
-PPC_FUNC_IMPL(__imp__sub_829C1580) { unbuilt_routine(ctx, base, 0x829C1580); }
 // The video library's last shut-down step: 0.
 PPC_FUNC_IMPL(__imp__sub_829C0CB0) { unbuilt_routine_result(ctx, base, 0x829C0CB0, 0); }
-// Releases the video output object r3.
-PPC_FUNC_IMPL(__imp__sub_829C1598) { unbuilt_routine(ctx, base, 0x829C1598); }
 // Hands r4 = block, r5 = count buffers of r6 bytes to the decoder instance r3.
 PPC_FUNC_IMPL(__imp__sub_829C9D70) { unbuilt_routine(ctx, base, 0x829C9D70); }

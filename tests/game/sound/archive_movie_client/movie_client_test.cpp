@@ -19,7 +19,8 @@ constexpr uint32_t kSlotBinding = game::movie_player::MovieHandle::kTrackSlot0 +
 constexpr uint32_t kSelection = game::movie_player::MovieHandle::kTrackSlot0 + 28;
 constexpr uint32_t kStreamBind = 0x829CB448, kStereoSubStream = 0x829CD9D0;
 constexpr uint32_t kOldSelection = 0x20;  // stream id 0xE0
-constexpr uint32_t kOpen = 0x829C0738, kStartMovie = 0x829BF2F0;
+// The movie start reaches the file start under the module lock.
+constexpr uint32_t kOpen = 0x829C0738, kStartMovie = 0x829BF270;
 
 class MovieStartTest : public MovieClientTest {
  protected:

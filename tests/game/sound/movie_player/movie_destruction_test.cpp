@@ -31,7 +31,7 @@ class MovieDestructionTest : public MovieModuleTest {
         return;
       }
       const char* name = address == 0x829BEAE0   ? "stop"
-                         : address == 0x829C1598 ? "video output"
+                         : address == 0x829D0F08 ? "video output"
                          : address == 0x829CD888 ? "reader"
                          : address == 0x829BF730 ? "instance"
                                                  : "other";

@@ -88,8 +88,8 @@ class TimedDataTest : public GameTest {
   }
   void put_block(const std::string& block) {
     put_bytes(kBlock, block.data(), block.size());
-    put_u32(kHandle + mp::MovieHandle::kHeaderBlock, kBlock);
-    put_u32(kHandle + mp::MovieHandle::kHeaderLength, static_cast<uint32_t>(block.size()));
+    put_u32(kHandle + mp::MovieHandle::kChunkAddress, kBlock);
+    put_u32(kHandle + mp::MovieHandle::kChunkLength, static_cast<uint32_t>(block.size()));
   }
   // The game's call at time t = numerator / denominator seconds: r3 and the
   // five words of its result.
@@ -205,7 +205,7 @@ TEST_F(TimedDataTest, NothingIsLookedUpUnlessTheMoviePlaysWithAHeaderBlock) {
     EXPECT_EQ(words, Words(5, 0));
   }
   status = 2;
-  put_u32(kHandle + mp::MovieHandle::kHeaderBlock, 0);
+  put_u32(kHandle + mp::MovieHandle::kChunkAddress, 0);
   EXPECT_EQ(lookup(1, 1).first, 0u);
   EXPECT_EQ(u32(kBuffer), 0x11111111u);
   EXPECT_EQ(u32(kCursor + 8), 0u);

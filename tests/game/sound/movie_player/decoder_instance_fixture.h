@@ -1,0 +1,86 @@
+// DecoderInstanceTest: MovieModuleTest with the video decoder's services the
+// decoder instances reach played by the fixture (instance check, error
+// recorder, word fill, component presence; the set-up steps and broadcasts
+// answer what the test puts in `answers`, after running its `actions`), every least-form call still
+// recorded, and helpers for a config record and a live instance.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "movie_module_fixture.h"
+#include "sound/movie_player/decoder_instance_records.h"
+
+namespace velra::test {
+
+class DecoderInstanceTest : public MovieModuleTest {
+ protected:
+  static constexpr uint32_t kConfig = 0x83E01000;
+  static constexpr uint32_t kArea = 0x40100000;  // work areas, 0x8000 apart
+
+  void SetUp() override {
+    MovieModuleTest::SetUp();
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+      using namespace game::movie_player;
+      neighbours.push_back({address, guest::r32(c.r3), guest::r32(c.r4)});
+      const uint32_t r3 = guest::r32(c.r3);
+      switch (address) {
+        case 0x829D09F8:  // instance check
+          c.r3 = r3 != 0 && guest::load_u32(b, r3 + VideoDecoderInstance::kState) != 0
+                     ? 0
+                     : guest::sign_extend(-1);
+          return;
+        case 0x829D0B90:  // error recorder
+          errors.emplace_back(r3, guest::r32(c.r4));
+          c.r3 = c.r4;
+          return;
+        case 0x829D33D0:  // word fill
+          for (uint32_t i = 0; i < guest::r32(c.r5); ++i) {
+            guest::store_u32(b, r3 + 4 * i, guest::r32(c.r4));
+          }
+          return;
+        case 0x829D17E0:  // component presence
+          c.r3 = guest::load_u32(b, r3 + VideoDecoderInstance::kComponents +
+                                        DecoderComponent::kSize * guest::r32(c.r4) +
+                                        DecoderComponent::kTable) != 0
+                     ? 1
+                     : 0;
+          return;
+        default:
+          if (auto it = actions.find(address); it != actions.end()) it->second(c, b);
+          if (auto it = answers.find(address); it != answers.end()) c.r3 = it->second;
+      }
+    });
+  }
+
+  // A config over the work area (address, size) with the size word w.
+  void config(uint32_t area, uint32_t size, uint32_t w = 256) {
+    using C = game::movie_player::DecoderInstanceConfig;
+    guest::fill_guest(base, kConfig, 0, C::kSize);
+    put_u32(kConfig + C::kSizeWord, w);
+    put_u32(kConfig + C::kWorkArea, area);
+    put_u32(kConfig + C::kWorkSize, size);
+  }
+  // A registered instance in the given state at registry entry `entry`.
+  uint32_t live_instance(uint32_t entry, int32_t state = 1) {
+    using namespace game::movie_player;
+    const uint32_t instance = kArea + 0x8000 * entry;
+    put_u32(instance + VideoDecoderInstance::kState, static_cast<uint32_t>(state));
+    put_u32(kInstanceRegistry + 4 * entry, instance);
+    return instance;
+  }
+  uint32_t option(uint32_t instance, uint32_t k) const {
+    return u32(instance + game::movie_player::VideoDecoderInstance::kOptions + 4 * k);
+  }
+  uint32_t retained(uint32_t instance, uint32_t k) const {
+    return u32(instance + game::movie_player::VideoDecoderInstance::kRetained + 4 * k);
+  }
+
+  std::vector<std::pair<uint32_t, uint32_t>> errors;  // (instance, code)
+  std::map<uint32_t, uint64_t> answers;
+  std::map<uint32_t, std::function<void(PPCContext&, uint8_t*)>> actions;
+};
+
+}  // namespace velra::test

@@ -1,0 +1,172 @@
+// Decoder instance creation: the work-area bounds (with the room an
+// unaligned area loses to the rounding), the full registry, the shared work
+// size, the size word's rounding, the laid-out instance and the
+// re-initialisation entry.
+#include "decoder_instance_fixture.h"
+
+namespace velra::test {
+namespace {
+
+using namespace game::movie_player;
+using VDI = VideoDecoderInstance;
+
+class DecoderCreationTest : public DecoderInstanceTest {
+ protected:
+  uint32_t create() { return run(sub_829C3D98, kConfig, 0); }
+};
+
+TEST_F(DecoderCreationTest, WorkAreaSizesAndAlignment) {
+  struct Case {
+    uint32_t area, size, check, instance;
+  };
+  const Case cases[] = {
+      {kArea, 14031, kErrWorkTooSmall, 0},
+      {kArea, 14032, 0, kArea},
+      {kArea, 28064, 0, kArea},
+      {kArea, 28065, 0, 0},  // passes the check, the constructor refuses it
+      // Unaligned: the instance starts 28 bytes in, so 14,032 bytes are short.
+      {kArea + 4, 14032, kErrWorkTooSmall, 0},
+      {kArea + 4, 14059, kErrWorkTooSmall, 0},
+      {kArea + 4, 14060, 0, kArea + 32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    put_u32(kInstanceWorkSize, 0);
+    put_u32(kInstanceRegistry, 0);
+    errors.clear();
+    config(c.area, c.size);
+    put_u32(c.area + c.size, 0x6A6A6A6A);  // the word just past the area
+    EXPECT_EQ(run(sub_829C2A58, kConfig), c.check);
+    EXPECT_EQ(create(), c.instance);
+    EXPECT_EQ(u32(kInstanceRegistry), c.instance);
+    EXPECT_EQ(u32(c.area + c.size), 0x6A6A6A6Au);
+    if (c.check != 0) {
+      EXPECT_EQ(errors.back(), std::make_pair(0u, c.check));
+    }
+  }
+}
+
+TEST_F(DecoderCreationTest, NoSizeWordIsRefused) {
+  config(kArea, 14032, 0);
+  EXPECT_EQ(create(), 0u);
+  EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{0, kErrNoSizeWord}}));
+}
+
+TEST_F(DecoderCreationTest, NinthInstanceRecordsFullRegistry) {
+  for (uint32_t i = 0; i < 8; ++i) put_u32(kInstanceRegistry + 4 * i, 0x40000000 + i);
+  config(kArea, 14032);
+  EXPECT_EQ(create(), 0u);
+  EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{0, kErrRegistryFull}}));
+  for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(u32(kInstanceRegistry + 4 * i), 0x40000000 + i);
+  EXPECT_EQ(u32(kInstanceWorkSize), 0u);  // nothing was constructed
+
+  put_u32(kInstanceRegistry + 4 * 6, 0);
+  EXPECT_EQ(create(), kArea);
+  EXPECT_EQ(u32(kInstanceRegistry + 4 * 6), kArea);
+}
+
+TEST_F(DecoderCreationTest, InstancesShareOneWorkSize) {
+  config(kArea, 14048);
+  EXPECT_EQ(create(), kArea);
+  config(kArea + 0x8000, 14080);
+  EXPECT_EQ(create(), 0u);
+  EXPECT_EQ(u32(kInstanceRegistry + 4), 0u);
+  EXPECT_TRUE(errors.empty());
+  config(kArea + 0x8000, 14048);
+  EXPECT_EQ(create(), kArea + 0x8000);
+}
+
+TEST_F(DecoderCreationTest, SizeWordRoundsUpTo128) {
+  for (auto [w, rounded] : {std::pair{1u, 128u}, {128u, 128u}, {129u, 256u}}) {
+    put_u32(kInstanceWorkSize, 0);
+    put_u32(kInstanceRegistry, 0);
+    config(kArea, 14032, w);
+    ASSERT_EQ(create(), kArea);
+    EXPECT_EQ(u32(kConfig + DecoderInstanceConfig::kSizeWord), rounded) << w;
+    EXPECT_EQ(u32(kArea + DecoderInstanceConfig::kSizeWord), rounded) << w;
+  }
+  // Rounded in the caller's record even when the construction fails.
+  answers[0x829D3080] = 5;
+  put_u32(kInstanceRegistry, 0);
+  config(kArea, 14032, 300);
+  EXPECT_EQ(create(), 0u);
+  EXPECT_EQ(u32(kConfig + DecoderInstanceConfig::kSizeWord), 384u);
+}
+
+TEST_F(DecoderCreationTest, NewInstanceIsIdleWithTheDefaults) {
+  for (uint32_t k = 0; k < kOptionCount; ++k) put_u32(kOptionDefaults + 4 * k, 1000 + k);
+  config(kArea, 14032);
+  put_u32(kConfig + 60 - 4, 0xC0FFEE);  // a config word copied with the record
+  put_u32(kArea + VDI::kPause, 9);      // left over in the area
+  ASSERT_EQ(create(), kArea);
+  EXPECT_EQ(u32(kArea + VDI::kState), 1u);
+  EXPECT_EQ(u32(kArea + VDI::kRequested), 1u);
+  EXPECT_EQ(u32(kArea + VDI::kPending), 1u);
+  EXPECT_EQ(u32(kArea + VDI::kPause), 0u);
+  EXPECT_EQ(u32(kArea + 56), 0xC0FFEEu);
+  EXPECT_EQ(u32(kArea + DecoderInstanceConfig::kWorkSize), 14032u);
+  EXPECT_EQ(u32(kArea + VDI::kWord3452), 0x7FFFFFFFu);
+  EXPECT_EQ(u32(kArea + VDI::kStreamInfo + 28), 1u);
+  EXPECT_EQ(u32(kArea + VDI::kStreamInfo + 44), 0xFFFFFFFFu);
+  for (uint32_t k : {0u, 71u, 99u}) {
+    EXPECT_EQ(option(kArea, k), 1000 + k);
+    EXPECT_EQ(retained(kArea, k), 1000 + k);
+  }
+  EXPECT_EQ(calls_to(0x829D16F0), (std::vector<MovieCall>{{0x829D16F0, kArea, 3}}));
+}
+
+TEST_F(DecoderCreationTest, FailedComponentsLeaveTheEntryFree) {
+  answers[0x829D16F0] = 1;
+  config(kArea, 14032);
+  EXPECT_EQ(create(), 0u);
+  EXPECT_EQ(u32(kInstanceRegistry), 0u);
+  EXPECT_EQ(u32(kArea + VDI::kState), 0u);
+  EXPECT_EQ(u32(kInstanceWorkSize), 14032u);  // the size word stays taken
+}
+
+TEST_F(DecoderCreationTest, ReinitialisationByState) {
+  // Idle: nothing to do but the pending word.
+  const uint32_t idle = live_instance(0, 1);
+  EXPECT_EQ(run(sub_829C4048, idle), 0u);
+  EXPECT_EQ(u32(idle + VDI::kPending), 1u);
+  EXPECT_TRUE(calls_to(0x829C39D8).empty());
+
+  // Playing: the output stops, the rebuild runs with the instance named at
+  // 0x83DEF064, which is cleared again afterwards.
+  const uint32_t playing = live_instance(1, 4);
+  put_u32(playing + VDI::kRequested, 4);
+  uint32_t named = 0;
+  answers.clear();
+  actions[0x829C39D8] = [&](PPCContext& c, uint8_t* b) {
+    named = guest::load_u32(b, kReinitInstance);
+    EXPECT_EQ(guest::load_u32(b, guest::r32(c.r3) + VDI::kState), 0u);
+    c.r3 = 0x77;
+  };
+  EXPECT_EQ(run(sub_829C4048, playing), 0x77u);
+  EXPECT_EQ(named, playing);
+  EXPECT_EQ(u32(kReinitInstance), 0u);
+  EXPECT_EQ(u32(playing + VDI::kRequested), 0u);
+  EXPECT_EQ(u32(playing + VDI::kPending), 1u);
+
+  // A failing output stop is answered before anything changes.
+  const uint32_t ended = live_instance(2, 6);
+  answers[0x829C2CA8] = 0x55;
+  EXPECT_EQ(run(sub_829C4048, ended), 0x55u);
+  EXPECT_EQ(u32(ended + VDI::kState), 6u);
+
+  // Not open: refused with its code.
+  EXPECT_EQ(run(sub_829C4048, live_instance(3, 0)), kErrReinitCheck);
+  EXPECT_EQ(errors.back(), std::make_pair(0u, kErrReinitCheck));
+}
+
+TEST_F(DecoderCreationTest, IdleTestLooksForPendingWork) {
+  const uint32_t a = live_instance(2, 5);
+  put_u32(a + VDI::kPending, 1);  // state 5 does not count
+  const uint32_t b = live_instance(5, 3);
+  EXPECT_EQ(run(sub_829C22B0, 0), 1u);
+  put_u32(b + VDI::kPending, 1);
+  EXPECT_EQ(run(sub_829C22B0, 0), 0u);
+}
+
+}  // namespace
+}  // namespace velra::test

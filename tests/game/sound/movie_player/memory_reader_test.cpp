@@ -1,0 +1,169 @@
+// The memory source of a movie: which source kinds get a reader, the attach
+// and detach that creation parameter word 0 = 2 turns off, and the header
+// chunk search with and without a copy buffer.
+#include <string>
+
+#include "decoder_instance_fixture.h"
+#include "sound/streaming/buffer_objects.h"
+
+namespace velra::test {
+namespace {
+
+using namespace game::movie_player;
+using H = MovieHandle;
+
+constexpr uint32_t kHandle = movie_handle(1);
+constexpr uint32_t kInstance = 0x40100000;
+constexpr uint32_t kSource = 0x40300000;
+constexpr uint32_t kCopy = 0x40310000;
+constexpr uint32_t kReader = 0x40320000;
+constexpr uint32_t kTable = 0x40321000;
+constexpr uint32_t kOps = 0x82A72000;  // interface operations, 4 bytes apart
+
+class MemoryReaderTest : public DecoderInstanceTest {
+ protected:
+  void SetUp() override {
+    DecoderInstanceTest::SetUp();
+    put_u32(kReader, kTable);
+    for (uint32_t slot : {12u, 20u, 24u, 32u, 36u}) {
+      put_u32(kTable + slot, kOps + slot);
+      fake(kOps + slot, [this, slot](PPCContext& c, uint8_t* b) {
+        reader_ops.push_back({slot, guest::r32(c.r4), guest::r32(c.r5)});
+        if (slot == 36) c.r3 = held;
+        if (slot == 24) {
+          guest::store_u32(b, guest::r32(c.r6), kSource);
+          guest::store_u32(b, guest::r32(c.r6) + 4, held);
+        }
+      });
+    }
+    put_u32(kHandle + H::kInstance, kInstance);
+    put_u32(kHandle + H::kMemoryReader, kReader);
+    put_u32(kHandle + H::kSourceBuffer, kSource);
+    put_u32(kHandle + H::kSourceSize, 0x1000);
+  }
+  // The chunk search finds a payload of `length` bytes at kSource + 16.
+  void chunk_found(uint32_t length) {
+    actions[0x829B68C0] = [length](PPCContext& c, uint8_t* b) {
+      guest::store_u32(b, guest::r32(c.r6), kSource + 16);
+      guest::store_u32(b, guest::r32(c.r6) + 4, length);
+      c.r3 = kSource;
+    };
+  }
+  std::vector<MovieCall> reader_ops;  // (slot, r4, r5)
+  uint32_t held = 0x800;
+};
+
+TEST_F(MemoryReaderTest, ReaderOnlyForSourceKindsWithAnArea) {
+  uint32_t previous = 0;
+  for (auto [kind, made] : {std::pair{0u, true}, {0x101u, true}, {0x102u, false}, {1u, false}}) {
+    put_u32(kHandle + H::kParams + MovieCreateParams::kSourceKind, kind);
+    const uint32_t reader = run(sub_829C1928, kHandle);
+    EXPECT_EQ(reader != 0, made) << kind;
+    if (made) {
+      EXPECT_NE(reader, previous);  // a fresh reader each time
+      previous = reader;
+    }
+    EXPECT_EQ(u32(kHandle + H::kInstance), kInstance) << kind;
+  }
+}
+
+TEST_F(MemoryReaderTest, NoReaderToBeHadGivesTheHandleUp) {
+  using game::streaming::FileReaderObject;
+  for (uint32_t i = 0; i < game::streaming::kFileReaderCount; ++i) {
+    put_u32(game::streaming::kFileReaderPool + i * sizeof(FileReaderObject) + 4, 1);
+  }
+  text(kTextLeak, "leak");
+  put_u32(kHandle + H::kInUse, 1);
+  put_u32(kHandle + H::kParams + MovieCreateParams::kSourceKind, 0);
+  EXPECT_EQ(run(sub_829C1928, kHandle), 0u);
+  EXPECT_EQ(reported("movie: no memory reader for the memory source"), 1u);
+  EXPECT_EQ(u32(kHandle + H::kInUse), 0u);
+  EXPECT_EQ(u32(kHandle + H::kInstance), 0u);  // the record is cleared
+  EXPECT_EQ(reader_ops.front().address, 12u);  // with its old memory reader released
+}
+
+TEST_F(MemoryReaderTest, AttachAndDetach) {
+  EXPECT_EQ(run(sub_829C19B8, kHandle), 0u);
+  EXPECT_EQ(run(sub_829C1AE0, kHandle), 0u);
+  const auto binds = calls_to(0x829CE9E8);
+  ASSERT_EQ(binds.size(), 2u);
+  EXPECT_EQ(binds[0], (MovieCall{0x829CE9E8, kInstance, 2}));
+  answers[0x829CE9E8] = 3;
+  EXPECT_EQ(run(sub_829C19B8, kHandle), 0xFFFFFFFFu);
+
+  // Parameter word 0 = 2, or no reader: nothing is bound.
+  neighbours.clear();
+  put_u32(kHandle + H::kParams, 2);
+  EXPECT_EQ(run(sub_829C19B8, kHandle), 0u);
+  EXPECT_EQ(run(sub_829C1AE0, kHandle), 0u);
+  EXPECT_EQ(run(sub_829C18F0, kHandle), 1u);
+  put_u32(kHandle + H::kParams, 0);
+  put_u32(kHandle + H::kMemoryReader, 0);
+  EXPECT_EQ(run(sub_829C19B8, kHandle), 0u);
+  EXPECT_TRUE(calls_to(0x829CE9E8).empty());
+}
+
+TEST_F(MemoryReaderTest, ChunkKeptInPlaceDetachesTheReader) {
+  chunk_found(300);
+  put_u32(kHandle + H::kChunkCopy, 0);
+  run(sub_829C1D68, kHandle);
+  EXPECT_EQ(u32(kHandle + H::kChunkAddress), kSource + 16);
+  EXPECT_EQ(u32(kHandle + H::kChunkLength), 300u);
+  EXPECT_EQ(u32(kHandle + H::kChunkSearched), 1u);
+  const auto search = calls_to(0x829B68C0);
+  ASSERT_EQ(search.size(), 1u);
+  EXPECT_EQ(search[0].r4, kTagHeaderChunk);
+  const auto binds = calls_to(0x829CE9E8);
+  ASSERT_EQ(binds.size(), 1u);
+  EXPECT_EQ(reader_ops, (std::vector<MovieCall>{{36, 1, 0}}));
+}
+
+TEST_F(MemoryReaderTest, ChunkCopiedOutDrainsTheReader) {
+  chunk_found(5);
+  put_u32(kHandle + H::kChunkCopy, kCopy);
+  put_string(kSource + 16, "hello!");
+  guest::fill_guest(base, kCopy, 0x6A, 8);
+  run(sub_829C1D68, kHandle);
+  EXPECT_EQ(string_at(kCopy, 5), "hello");
+  EXPECT_EQ(guest::load_u8(base, kCopy + 5), 0x6Au);
+  EXPECT_EQ(u32(kHandle + H::kChunkAddress), kCopy);
+  EXPECT_EQ(u32(kHandle + H::kChunkLength), 5u);
+  EXPECT_TRUE(calls_to(0x829CE9E8).empty());
+  ASSERT_EQ(reader_ops.size(), 4u);
+  EXPECT_EQ(reader_ops[0], (MovieCall{36, 1, 0}));
+  EXPECT_EQ(reader_ops[1].address, 24u);
+  EXPECT_EQ(reader_ops[1].r3, 1u);
+  EXPECT_EQ(reader_ops[1].r4, 0x7FFFFFFFu);
+  EXPECT_EQ(reader_ops[2].address, 32u);
+  EXPECT_EQ(reader_ops[2].r3, 0u);
+  EXPECT_EQ(reader_ops[3].address, 20u);
+}
+
+TEST_F(MemoryReaderTest, NoChunkOrNoData) {
+  put_u32(kHandle + H::kChunkAddress, 1);
+  put_u32(kHandle + H::kChunkLength, 1);
+  run(sub_829C1D68, kHandle);  // the search finds nothing
+  EXPECT_EQ(u32(kHandle + H::kChunkAddress), 0u);
+  EXPECT_EQ(u32(kHandle + H::kChunkLength), 0u);
+  EXPECT_EQ(u32(kHandle + H::kChunkSearched), 1u);
+
+  held = 0;
+  chunk_found(5);
+  neighbours.clear();
+  run(sub_829C1D68, kHandle);
+  EXPECT_TRUE(calls_to(0x829B68C0).empty());
+  EXPECT_EQ(u32(kHandle + H::kChunkAddress), 0u);
+
+  put_u32(kHandle + H::kMemoryReader, 0);
+  held = 0x800;
+  run(sub_829C1D68, kHandle);
+  EXPECT_TRUE(calls_to(0x829B68C0).empty());
+  EXPECT_EQ(u32(kHandle + H::kChunkSearched), 1u);
+
+  run(sub_829C1A20, kHandle);
+  EXPECT_EQ(u32(kHandle + H::kChunkSearched), 0u);
+  EXPECT_EQ(u32(kHandle + H::kHeaderSeen), 0xFFFFFFFFu);
+}
+
+}  // namespace
+}  // namespace velra::test

@@ -1,0 +1,228 @@
+// Playback start, restart and stop: the preparation's order with the server
+// suspended around it, a restart of a playing movie through state 0 to 1, a
+// refused decoder reset, the reader start, the stop, the file name copy and
+// the track readiness test.
+#include <map>
+#include <string>
+
+#include "decoder_instance_fixture.h"
+#include "sound/movie_player/track_records.h"
+
+namespace velra::test {
+namespace {
+
+using namespace game::movie_player;
+using H = MovieHandle;
+using VDI = VideoDecoderInstance;
+
+constexpr uint32_t kHandle = movie_handle(3);
+constexpr uint32_t kName = 0x83E03000;
+constexpr uint32_t kNameBuffer = 0x83E03100;
+
+class MoviePlaybackTest : public DecoderInstanceTest {
+ protected:
+  void SetUp() override {
+    DecoderInstanceTest::SetUp();
+    for (const auto& [address, value] : std::initializer_list<std::pair<uint32_t, const char*>>{
+             {kTextReaderStartDead, "reader start dead"},
+             {kTextPrepareReset, "prepare reset"},
+             {kTextPrepareAttach, "prepare attach"},
+             {kTextRearmFailed, "rearm failed"},
+             {kTextStopDead, "stop dead"},
+             {kTextNameCut, "name cut"},
+             {kTextReinitFailed, "reinit failed"}}) {
+      text(address, value);
+    }
+    // Liveness is the in-use word; the stop core leaves the handle in state 0.
+    actions[0x829BD930] = [](PPCContext& c, uint8_t* b) {
+      c.r3 = guest::load_u32(b, guest::r32(c.r3) + H::kInUse) == 1 ? 1 : 0x55;
+    };
+    actions[0x829BEAE0] = [this](PPCContext& c, uint8_t* b) {
+      states_at_stop.push_back(guest::load_u32(b, guest::r32(c.r3) + H::kState));
+      guest::store_u32(b, guest::r32(c.r3) + H::kState, 0);
+    };
+  }
+  // A live handle playing (state 2) with a decoder instance in state 4.
+  uint32_t playing_handle() {
+    const uint32_t instance = live_instance(0, 4);
+    put_u32(kHandle + H::kInUse, 1);
+    put_u32(kHandle + H::kState, 2);
+    put_u32(kHandle + H::kInstance, instance);
+    put_u32(kHandle + H::kFileReader, 0x40200000);
+    put_u32(kHandle + H::kOption5, 1);
+    put_u32(kHandle + H::kOption6, 0);
+    put_u8(kHandle + H::kPauseState, 1);
+    put_u8(kHandle + H::kInputClosing, 1);
+    put_u32(kHandle + H::kSkippedPictures, 9);
+    put_u32(kHandle + H::kAccessLatch, 1);
+    put_u32(kHandle + H::kStopRequest, 1);
+    return instance;
+  }
+  // The calls of the start with their arguments (one or two), in order.
+  std::vector<std::string> sequence() const {
+    static const std::map<uint32_t, std::pair<const char*, int>> kNames = {
+        {0x829CE300, {"suspend", 1}},     {0x829BEAE0, {"stop", 1}},
+        {0x829D0C18, {"callback", 2}},    {0x829BD798, {"track stop", 2}},
+        {0x829BEAD0, {"counters", 1}},    {0x829CDAA0, {"rearm", 1}},
+        {0x829BEC98, {"pause", 2}},       {0x829BD590, {"track pause", 2}},
+        {0x829BD470, {"track start", 1}}, {0x829BD890, {"option 6", 2}},
+        {0x829BD8A0, {"option 5", 2}},    {0x829BEF00, {"name", 2}},
+        {0x829BF588, {"read", 1}}};
+    std::vector<std::string> out;
+    for (const MovieCall& c : neighbours) {
+      auto it = kNames.find(c.address);
+      if (it == kNames.end()) continue;
+      const auto rel = [](uint32_t v) {
+        return v >= kHandle && v < kHandle + H::kSize ? "H+" + std::to_string(v - kHandle)
+                                                      : std::to_string(v);
+      };
+      std::string line = std::string(it->second.first) + " " + rel(c.r3);
+      if (it->second.second == 2) line += " " + rel(c.r4);
+      out.push_back(line);
+    }
+    return out;
+  }
+  std::vector<uint32_t> states_at_stop;
+};
+
+TEST_F(MoviePlaybackTest, RestartingAPlayingMovie) {
+  const uint32_t instance = playing_handle();
+  run(sub_829BF1B0, kHandle, kName, 0);
+  EXPECT_EQ(states_at_stop, (std::vector<uint32_t>{2}));
+  EXPECT_EQ(u32(kHandle + H::kState), 1u);
+  EXPECT_EQ(u32(kHandle + H::kPlayReader), 0x40200000u);
+  EXPECT_EQ(u32(kHandle + H::kInstance), instance);
+  EXPECT_EQ(u32(kHandle + H::kSkippedPictures), 0u);
+  EXPECT_EQ(u32(kHandle + H::kAccessLatch), 0u);
+  EXPECT_EQ(u32(kHandle + H::kStopRequest), 0u);
+  EXPECT_EQ(guest::load_u8(base, kHandle + H::kInputClosing), 0u);
+  EXPECT_EQ(guest::load_u8(base, kHandle + H::kPauseState), 1u);  // re-applied, kept
+  EXPECT_EQ(sequence(),
+            (std::vector<std::string>{
+                "suspend 1",
+                "stop H+0",
+                "callback " + std::to_string(instance) + " " + std::to_string(kErrorCallback),
+                "track stop H+0 0",
+                "track stop H+0 1",
+                "counters H+0",
+                "rearm " + std::to_string(instance),
+                "pause H+0 1",
+                "track pause H+1228 1",
+                "track pause H+1264 1",
+                "track start H+1228",
+                "track start H+1264",
+                "option 6 H+0 0",
+                "option 5 H+0 1",
+                "suspend 0",
+                "name H+0 " + std::to_string(kName),
+            }));
+  const auto name = calls_to(0x829BEF00);
+  ASSERT_EQ(name.size(), 1u);
+}
+
+TEST_F(MoviePlaybackTest, RefusedDecoderResetLeavesStateZero) {
+  const uint32_t instance = playing_handle();
+  put_u32(instance + VDI::kState, 0);  // fails the instance check
+  run(sub_829BF1B0, kHandle, kName, 0);
+  EXPECT_EQ(u32(kHandle + H::kState), 0u);
+  EXPECT_EQ(u32(kHandle + H::kInstance), 0u);
+  EXPECT_EQ(reported("prepare reset"), 1u);
+  EXPECT_TRUE(calls_to(0x829BD798).empty());
+  EXPECT_EQ(calls_to(0x829CE300).size(), 2u);  // the server resumes all the same
+  EXPECT_EQ(calls_to(0x829BEF00).size(), 1u);
+}
+
+TEST_F(MoviePlaybackTest, RefusedAttachAndRearm) {
+  playing_handle();
+  put_u32(kHandle + H::kMemoryReader, 0x40210000);
+  put_u32(0x40210000, 0x40211000);  // its interface table, with a reset
+  put_u32(0x40211000 + 20, 0x82A73000);
+  fake(0x82A73000, std::function<void(PPCContext&, uint8_t*)>([](PPCContext&, uint8_t*) {}));
+  answers[0x829CE9E8] = 1;
+  run(sub_829BEFA0, kHandle);
+  EXPECT_EQ(reported("prepare attach"), 1u);
+  EXPECT_EQ(u32(kHandle + H::kState), 2u);
+
+  answers.erase(0x829CE9E8);
+  answers[0x829CDAA0] = 1;
+  put_u32(u32(kHandle + H::kInstance) + VDI::kState, 4);  // open again after its rebuild
+  run(sub_829BEFA0, kHandle);
+  EXPECT_EQ(reported("rearm failed"), 1u);
+  EXPECT_EQ(u32(module_word(MovieModuleState::kLastError)), static_cast<uint32_t>(-311));
+  EXPECT_EQ(u32(kHandle + H::kState), 1u);  // the preparation goes on
+}
+
+TEST_F(MoviePlaybackTest, ReaderStartAndStop) {
+  playing_handle();
+  run(sub_829BF0D0, kHandle, 0x40220000);
+  EXPECT_EQ(u32(kHandle + H::kPlayReader), 0x40220000u);
+  EXPECT_EQ(u32(kHandle + H::kSourceMode), 2u);
+  EXPECT_EQ(u32(kHandle + H::kState), 1u);
+  EXPECT_EQ(sequence().back(), "read H+0");
+
+  put_u32(kHandle + H::kWord120, 5);
+  put_u32(kHandle + H::kFileQueue, 0);
+  run(sub_829BEBB0, kHandle);
+  EXPECT_EQ(u32(kHandle + H::kState), 0u);
+  EXPECT_EQ(u32(kHandle + H::kWord120), 0u);
+  EXPECT_EQ(calls_to(0x829CD198), (std::vector<MovieCall>{{0x829CD198, kHandle, 0}}));
+
+  put_u32(kHandle + H::kInUse, 0);
+  neighbours.clear();
+  run(sub_829BEBB0, kHandle);
+  run(sub_829BF0D0, kHandle, 0x40220000);
+  EXPECT_EQ(reported("stop dead"), 1u);
+  EXPECT_EQ(reported("reader start dead"), 1u);
+  EXPECT_TRUE(calls_to(0x829BEAE0).empty());
+}
+
+TEST_F(MoviePlaybackTest, FileNameIsCutToTheBuffer) {
+  struct Case {
+    const char* name;
+    const char* stored;
+    size_t reports;
+  };
+  const Case cases[] = {{"abcdefg", "abcdefg", 0},
+                        {"abcdefgh", "abcdefg", 1},
+                        {"abcdefghijkl", "abcdefg", 1},
+                        {"", "", 0}};
+  put_u32(kHandle + H::kNameBuffer, kNameBuffer);
+  put_u32(kHandle + H::kNameCapacity, 8);
+  for (const Case& c : cases) {
+    hook_texts.clear();
+    guest::fill_guest(base, kNameBuffer, 0x6A, 16);
+    put_string(kName, c.name);
+    run(sub_829BEE58, kHandle, kName);
+    EXPECT_EQ(string_at(kNameBuffer), c.stored);
+    EXPECT_EQ(guest::load_u8(base, kNameBuffer + 8), 0x6Au) << c.name;
+    EXPECT_EQ(reported("name cut"), c.reports) << c.name;
+  }
+  // No room at all: reported, nothing written.
+  put_u32(kHandle + H::kNameCapacity, 0);
+  guest::fill_guest(base, kNameBuffer, 0x6A, 16);
+  run(sub_829BEE58, kHandle, kName);
+  EXPECT_EQ(guest::load_u8(base, kNameBuffer), 0x6Au);
+}
+
+TEST_F(MoviePlaybackTest, TrackReadiness) {
+  const auto slot = [](uint32_t k) { return kHandle + (k == 0 ? H::kTrackSlot0 : H::kTrackSlot1); };
+  const auto entry = [](uint32_t n) { return kHandle + H::kStreamTable + 16 * n; };
+  put_u32(slot(1) + MovieTrackSlot::kOpen, 1);
+  put_u32(slot(1) + MovieTrackSlot::kStream, 3);
+  put_u32(entry(3), 1);
+  EXPECT_EQ(run(sub_829BEC28, kHandle), 1u);  // the table is not built yet
+  put_u32(kHandle + H::kStreamTableBuilt, 1);
+  EXPECT_EQ(run(sub_829BEC28, kHandle), 0u);
+  put_u32(entry(3), 0);
+  put_u32(entry(4), 1);  // the neighbouring entry does not count
+  EXPECT_EQ(run(sub_829BEC28, kHandle), 1u);
+  put_u32(slot(1) + MovieTrackSlot::kStream, 32);  // past the table
+  put_u32(entry(32), 1);
+  EXPECT_EQ(run(sub_829BEC28, kHandle), 1u);
+  put_u32(slot(0) + MovieTrackSlot::kOpen, 1);
+  put_u32(slot(0) + MovieTrackSlot::kStream, 4);
+  EXPECT_EQ(run(sub_829BEC28, kHandle), 0u);
+}
+
+}  // namespace
+}  // namespace velra::test
