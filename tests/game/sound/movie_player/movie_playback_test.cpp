@@ -54,7 +54,7 @@ class MoviePlaybackTest : public DecoderInstanceTest {
     put_u8(kHandle + H::kPauseState, 1);
     put_u8(kHandle + H::kInputClosing, 1);
     put_u32(kHandle + H::kSkippedPictures, 9);
-    put_u32(kHandle + H::kAccessLatch, 1);
+    put_u32(kHandle + H::kAccessMode, 1);
     put_u32(kHandle + H::kStopRequest, 1);
     return instance;
   }
@@ -93,7 +93,7 @@ TEST_F(MoviePlaybackTest, RestartingAPlayingMovie) {
   EXPECT_EQ(u32(kHandle + H::kPlayReader), 0x40200000u);
   EXPECT_EQ(u32(kHandle + H::kInstance), instance);
   EXPECT_EQ(u32(kHandle + H::kSkippedPictures), 0u);
-  EXPECT_EQ(u32(kHandle + H::kAccessLatch), 0u);
+  EXPECT_EQ(u32(kHandle + H::kAccessMode), 0u);
   EXPECT_EQ(u32(kHandle + H::kStopRequest), 0u);
   EXPECT_EQ(guest::load_u8(base, kHandle + H::kInputClosing), 0u);
   EXPECT_EQ(guest::load_u8(base, kHandle + H::kPauseState), 1u);  // re-applied, kept
