@@ -64,10 +64,9 @@ TEST_F(GameInitTest, InitialisationSetsGammaCastRecordsAndWorkerEvents) {
   // The data archives' directories load at their first poll, all from one
   // disc file, an empty directory on a test device, into records of their
   // own. The library's locks and pools are there as its start-up leaves them.
-  // The device registry is started before the test device is registered, as
-  // the platform's start-up does before the game runs: the initialisation's
-  // core set-up then counts a further start and keeps the registered device
-  // (a first start would clear the device table).
+  // The test device goes into a registry already started: the
+  // initialisation's core set-up then counts a second start and keeps it (a
+  // first start clears the device table).
   constexpr uint32_t kArchivePath = 0x83E10000, kDirectories = 0x83E20000;
   put_string(kArchivePath, "game:\\data.arc");
   prepare_file_layer(ctx, base);
