@@ -41,6 +41,10 @@ class GameInitTest : public MainLoopTest {
     }
     MainLoopTest::TearDown();
   }
+
+  // The server's I/O tick reaches the disc until TearDown stops the server,
+  // so the disc lives as long as the fixture.
+  TestDisc disc;
 };
 
 TEST_F(GameInitTest, InitialisationSetsGammaCastRecordsAndWorkerEvents) {
@@ -60,11 +64,14 @@ TEST_F(GameInitTest, InitialisationSetsGammaCastRecordsAndWorkerEvents) {
   // The data archives' directories load at their first poll, all from one
   // disc file, an empty directory on a test device, into records of their
   // own. The library's locks and pools are there as its start-up leaves them.
+  // The test device goes into a registry already started: the
+  // initialisation's core set-up then counts a second start and keeps it (a
+  // first start clears the device table).
   constexpr uint32_t kArchivePath = 0x83E10000, kDirectories = 0x83E20000;
   put_string(kArchivePath, "game:\\data.arc");
   prepare_file_layer(ctx, base);
+  sub_829AAFB8(ctx, base);
   put_string(streaming::kDirectoryMagic, "DIR");
-  TestDisc disc;
   disc.add("\\data.arc", directory_file(base, {}));
   disc.install(
       ctx, base,
