@@ -308,7 +308,7 @@ TEST_F(ContainerPlayerTest, DestructionStopsThenReleasesEachPartAfterClearingIts
   sub_82A05840(ctx, base);
   ASSERT_FALSE(released.empty());
   EXPECT_EQ(released.front(), source);  // the stop comes first and closes the owned source
-  for (uint32_t i = 0; i < 2; ++i) {  // both handles closed, their slots free
+  for (uint32_t i = 0; i < 2; ++i) {    // both handles closed, their slots free
     EXPECT_EQ(bytes(handle(i), StreamHandle::kSize), std::vector<uint8_t>(StreamHandle::kSize, 0))
         << i;
     EXPECT_EQ(u32(slot(i) + StreamOutputSlot::kInUse), 0u) << i;
