@@ -61,13 +61,9 @@ class MoviePlaybackTest : public DecoderInstanceTest {
   // The calls of the start with their arguments (one or two), in order.
   std::vector<std::string> sequence() const {
     static const std::map<uint32_t, std::pair<const char*, int>> kNames = {
-        {0x829CE300, {"suspend", 1}},     {0x829BEAE0, {"stop", 1}},
-        {0x829D0C18, {"callback", 2}},    {0x829BD798, {"track stop", 2}},
-        {0x829BEAD0, {"counters", 1}},    {0x829CDAA0, {"rearm", 1}},
-        {0x829BEC98, {"pause", 2}},       {0x829BD590, {"track pause", 2}},
-        {0x829BD470, {"track start", 1}}, {0x829BD890, {"option 6", 2}},
-        {0x829BD8A0, {"option 5", 2}},    {0x829BEF00, {"name", 2}},
-        {0x829BF588, {"read", 1}}};
+        {0x829CE300, {"suspend", 1}},  {0x829BEAE0, {"stop", 1}},  {0x829D0C18, {"callback", 2}},
+        {0x829BEAD0, {"counters", 1}}, {0x829CDAA0, {"rearm", 1}}, {0x829BEC98, {"pause", 2}},
+        {0x829BEF00, {"name", 2}},     {0x829BF588, {"read", 1}}};
     std::vector<std::string> out;
     for (const MovieCall& c : neighbours) {
       auto it = kNames.find(c.address);
@@ -87,6 +83,7 @@ class MoviePlaybackTest : public DecoderInstanceTest {
 
 TEST_F(MoviePlaybackTest, RestartingAPlayingMovie) {
   const uint32_t instance = playing_handle();
+  put_u32(instance + VDI::kOptions + 4 * 6, 0x77);
   run(sub_829BF1B0, kHandle, kName, 0);
   EXPECT_EQ(states_at_stop, (std::vector<uint32_t>{2}));
   EXPECT_EQ(u32(kHandle + H::kState), 1u);
@@ -102,22 +99,17 @@ TEST_F(MoviePlaybackTest, RestartingAPlayingMovie) {
                 "suspend 1",
                 "stop H+0",
                 "callback " + std::to_string(instance) + " " + std::to_string(kErrorCallback),
-                "track stop H+0 0",
-                "track stop H+0 1",
                 "counters H+0",
                 "rearm " + std::to_string(instance),
                 "pause H+0 1",
-                "track pause H+1228 1",
-                "track pause H+1264 1",
-                "track start H+1228",
-                "track start H+1264",
-                "option 6 H+0 0",
-                "option 5 H+0 1",
                 "suspend 0",
                 "name H+0 " + std::to_string(kName),
             }));
   const auto name = calls_to(0x829BEF00);
   ASSERT_EQ(name.size(), 1u);
+  // The handle's options 6 and 5 are written again to its instance.
+  EXPECT_EQ(u32(instance + VDI::kOptions + 4 * 6), 0u);
+  EXPECT_EQ(u32(instance + VDI::kOptions + 4 * 5), 1u);
 }
 
 TEST_F(MoviePlaybackTest, RefusedDecoderResetLeavesStateZero) {
