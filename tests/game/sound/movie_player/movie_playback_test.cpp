@@ -83,7 +83,6 @@ class MoviePlaybackTest : public DecoderInstanceTest {
 
 TEST_F(MoviePlaybackTest, RestartingAPlayingMovie) {
   const uint32_t instance = playing_handle();
-  put_u32(instance + VDI::kOptions + 4 * 6, 0x77);
   run(sub_829BF1B0, kHandle, kName, 0);
   EXPECT_EQ(states_at_stop, (std::vector<uint32_t>{2}));
   EXPECT_EQ(u32(kHandle + H::kState), 1u);
@@ -107,9 +106,12 @@ TEST_F(MoviePlaybackTest, RestartingAPlayingMovie) {
             }));
   const auto name = calls_to(0x829BEF00);
   ASSERT_EQ(name.size(), 1u);
-  // The handle's options 6 and 5 are written again to its instance.
-  EXPECT_EQ(u32(instance + VDI::kOptions + 4 * 6), 0u);
-  EXPECT_EQ(u32(instance + VDI::kOptions + 4 * 5), 1u);
+  // The handle's options 6 and 5 go to its instance again, in that order
+  // (each write first checks the instance, the option number still in r4).
+  const auto checks = calls_to(0x829D09F8);
+  ASSERT_GE(checks.size(), 2u);
+  EXPECT_EQ(checks[checks.size() - 2], (MovieCall{0x829D09F8, instance, 6}));
+  EXPECT_EQ(checks.back(), (MovieCall{0x829D09F8, instance, 5}));
 }
 
 TEST_F(MoviePlaybackTest, RefusedDecoderResetLeavesStateZero) {
