@@ -7,6 +7,7 @@
 #include "sound/movie_player/audio_track.h"
 #include "sound/movie_player/track_records.h"
 #include "sound/stream_layer/container_player.h"
+#include "sound/stream_layer/container_reader.h"
 #include "sound/streaming/buffer_objects.h"
 #include "sound/streaming/stream_handles.h"
 
@@ -24,6 +25,8 @@ constexpr uint32_t kWork = 0x40800000;
 constexpr uint32_t kPlayer = 0x40900000;  // the created player the test's create answers
 constexpr uint32_t kOperations = 0x82A72000;
 constexpr uint32_t kStreamHandle = 0x40910000;
+constexpr uint32_t kReader = 0x40930000;    // the created player's container reader
+constexpr uint32_t kInstance = 0x40940000;  // the handle's decoder instance
 
 struct AudioCall {
   uint32_t address, r3, r4, r5;
@@ -92,13 +95,15 @@ TEST_F(AudioTrackTest, TheTrackNeedsExactlyItsWorkSize) {
   run(sub_829BE198, kHandle, kWork, 520595);
   EXPECT_EQ(u32(track_slot(kHandle, 0) + S::kTrack), 0u);
   EXPECT_EQ(hook_texts.size(), 1u);
-  EXPECT_TRUE(calls_of(0x829C0F08).empty());
+  EXPECT_TRUE(calls_of(0x829C56E0).empty());
   EXPECT_TRUE(calls_of(kTrackCreate).empty());
   EXPECT_EQ(u32(kTrackKindTable), kAudioKindInterface);
   EXPECT_EQ(u32(kTrackKindTable + TrackKindEntry::kUsers), 0u);
 
   hook_texts.clear();
   calls.clear();
+  put_u32(kHandle + MovieHandle::kInstance, kInstance);
+  put_u32(kPlayer + P::kContainer, kReader);
   run(sub_829BE198, kHandle, kWork, 520596);
   const uint32_t slot = track_slot(kHandle, 0);
   EXPECT_EQ(u32(slot + S::kTrack), kPlayer);
@@ -111,10 +116,12 @@ TEST_F(AudioTrackTest, TheTrackNeedsExactlyItsWorkSize) {
   EXPECT_EQ(static_cast<uint32_t>(buffer.buffer), kWork + 431404);
   EXPECT_EQ(static_cast<int32_t>(buffer.size), 81000);
   EXPECT_EQ(static_cast<int32_t>(buffer.extra), 8192);
-  ASSERT_EQ(calls_of(0x82A061B0).size(), 1u);
-  EXPECT_EQ(calls_of(0x82A061B0)[0].r3, kPlayer);
-  EXPECT_EQ(calls_of(0x829C0F08),
-            (std::vector<AudioCall>{{0x829C0F08, kHandle, 0x829BE0D8, kPlayer}}));
+  // The layout callback sits on the player's reader; the audio clock is the
+  // decoder instance's time callback.
+  EXPECT_EQ(u32(kReader + sl::ContainerReader::kLayoutCallback), sl::kLayoutRoutine);
+  EXPECT_EQ(u32(kReader + sl::ContainerReader::kLayoutUser), kPlayer);
+  EXPECT_EQ(calls_of(0x829C56E0),
+            (std::vector<AudioCall>{{0x829C56E0, kInstance, 0x829BE0D8, kPlayer}}));
   // The movie is stopped before the slot opens, once per opening.
   EXPECT_EQ(calls_of(0x829BF168).size(), 1u);
 
@@ -137,12 +144,15 @@ TEST_F(AudioTrackTest, TheKindsStatusAndVolumeOperationsOnThePlayer) {
   }
   EXPECT_EQ(run(sub_829BDFB8, 0), 4u);  // a null player's 255
 
-  calls.clear();
+  // The level goes to channels 0, 1 and 2 of a four-track player; the
+  // fourth channel's word stays.
+  put_u8(kPlayer + P::kTracks, 4);
+  put_u32(kPlayer + P::kLevels + 12, 0x5A5A5A5A);
   run(sub_829BE068, kPlayer, static_cast<uint32_t>(-300));
-  const uint32_t level = static_cast<uint32_t>(-300);
-  EXPECT_EQ(calls_of(0x82A05400), (std::vector<AudioCall>{{0x82A05400, kPlayer, 0, level},
-                                                          {0x82A05400, kPlayer, 1, level},
-                                                          {0x82A05400, kPlayer, 2, level}}));
+  for (uint32_t channel = 0; channel < 3; ++channel) {
+    EXPECT_EQ(u32(kPlayer + P::kLevels + 4 * channel), static_cast<uint32_t>(-300)) << channel;
+  }
+  EXPECT_EQ(u32(kPlayer + P::kLevels + 12), 0x5A5A5A5Au);
 }
 
 TEST(AudioClockArithmetic, PositionsRunFromTheAnchorTruncatedTowardZero) {

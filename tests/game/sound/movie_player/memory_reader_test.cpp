@@ -1,6 +1,8 @@
 // The memory source of a movie: which source kinds get a reader, the attach
 // and detach that creation parameter word 0 = 2 turns off, and the header
 // chunk search with and without a copy buffer.
+#include <fmt/format.h>
+
 #include <string>
 
 #include "decoder_instance_fixture.h"
@@ -18,7 +20,8 @@ constexpr uint32_t kSource = 0x40300000;
 constexpr uint32_t kCopy = 0x40310000;
 constexpr uint32_t kReader = 0x40320000;
 constexpr uint32_t kTable = 0x40321000;
-constexpr uint32_t kOps = 0x82A72000;  // interface operations, 4 bytes apart
+constexpr uint32_t kOps = 0x82A72000;         // interface operations, 4 bytes apart
+constexpr uint32_t kDigitTable = 0x82AA2B58;  // digit value of each byte, a word each
 
 class MemoryReaderTest : public DecoderInstanceTest {
  protected:
@@ -36,18 +39,18 @@ class MemoryReaderTest : public DecoderInstanceTest {
         }
       });
     }
+    for (uint32_t c = 0; c < 10; ++c) put_u32(kDigitTable + 4 * ('0' + c), c);
+    for (uint32_t c = 0; c < 6; ++c) put_u32(kDigitTable + 4 * ('A' + c), 10 + c);
+    put_string(kTagHeaderChunk, "HEADER_");
     put_u32(kHandle + H::kInstance, kInstance);
     put_u32(kHandle + H::kMemoryReader, kReader);
     put_u32(kHandle + H::kSourceBuffer, kSource);
     put_u32(kHandle + H::kSourceSize, 0x1000);
   }
-  // The chunk search finds a payload of `length` bytes at kSource + 16.
+  // The source starts with the header chunk: its tag, a payload of
+  // `length` bytes at kSource + 16.
   void chunk_found(uint32_t length) {
-    actions[0x829B68C0] = [length](PPCContext& c, uint8_t* b) {
-      guest::store_u32(b, guest::r32(c.r6), kSource + 16);
-      guest::store_u32(b, guest::r32(c.r6) + 4, length);
-      c.r3 = kSource;
-    };
+    put_string(kSource, fmt::format("HEADER_.{:07X}.", length));
   }
   std::vector<MovieCall> reader_ops;  // (slot, r4, r5)
   uint32_t held = 0x800;
@@ -110,9 +113,6 @@ TEST_F(MemoryReaderTest, ChunkKeptInPlaceDetachesTheReader) {
   EXPECT_EQ(u32(kHandle + H::kChunkAddress), kSource + 16);
   EXPECT_EQ(u32(kHandle + H::kChunkLength), 300u);
   EXPECT_EQ(u32(kHandle + H::kChunkSearched), 1u);
-  const auto search = calls_to(0x829B68C0);
-  ASSERT_EQ(search.size(), 1u);
-  EXPECT_EQ(search[0].r4, kTagHeaderChunk);
   const auto binds = calls_to(0x829CE9E8);
   ASSERT_EQ(binds.size(), 1u);
   EXPECT_EQ(reader_ops, (std::vector<MovieCall>{{36, 1, 0}}));
@@ -151,13 +151,12 @@ TEST_F(MemoryReaderTest, NoChunkOrNoData) {
   chunk_found(5);
   neighbours.clear();
   run(sub_829C1D68, kHandle);
-  EXPECT_TRUE(calls_to(0x829B68C0).empty());
   EXPECT_EQ(u32(kHandle + H::kChunkAddress), 0u);
 
   put_u32(kHandle + H::kMemoryReader, 0);
   held = 0x800;
   run(sub_829C1D68, kHandle);
-  EXPECT_TRUE(calls_to(0x829B68C0).empty());
+  EXPECT_EQ(u32(kHandle + H::kChunkAddress), 0u);
   EXPECT_EQ(u32(kHandle + H::kChunkSearched), 1u);
 
   run(sub_829C1A20, kHandle);

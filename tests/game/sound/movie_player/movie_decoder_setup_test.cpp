@@ -58,7 +58,8 @@ TEST_F(MovieDecoderSetupTest, MessageFormatByCode) {
   put_u32(kHandle + H::kHeaderRing, 1);
   put_u32(kHandle + H::kHeaderRing + 8, 720);
   put_u32(kHandle + H::kHeaderRing + 12, 480);
-  answers[0x829BDD28] = 0x40180000;
+  put_u32(kHandle + H::kInUse, 1);
+  put_u32(kHandle + H::kInstance, 0x40180000);
   struct Case {
     uint32_t user, code;
     const char* text;
@@ -162,13 +163,15 @@ TEST_F(MovieDecoderSetupTest, ReadLimits) {
   };
   const Case cases[] = {
       {1000, 0.75, 750}, {999, 0.5, 499}, {-999, 0.5, -499}, {0x7FFFFFFF, 1.5, 0x7FFFFFFF}};
+  constexpr uint32_t kReader = 0x40190000;  // the handle's stream reader
+  put_u32(kHandle + H::kReader, kReader);
   for (const Case& c : cases) {
     neighbours.clear();
     put_u32(kHandle + H::kReaderWords + 4, static_cast<uint32_t>(c.limit));
     put_f64(kReadLimitFactor, c.factor);
     run(sub_829BEDB8, kHandle);
-    EXPECT_EQ(calls_to(0x829BD8E8),
-              (std::vector<MovieCall>{{0x829BD8E8, kHandle, static_cast<uint32_t>(c.first)}}));
+    EXPECT_EQ(calls_to(0x829CD868),
+              (std::vector<MovieCall>{{0x829CD868, kReader, static_cast<uint32_t>(c.first)}}));
   }
 }
 

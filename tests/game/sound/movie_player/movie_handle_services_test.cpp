@@ -6,6 +6,7 @@
 #include <map>
 
 #include "movie_module_fixture.h"
+#include "sound/movie_player/decoder_instance_records.h"
 
 namespace velra::test {
 namespace {
@@ -41,7 +42,7 @@ struct CheckedRoutine {
 const CheckedRoutine kChecked[] = {
     {"instance", sub_829BDD28, 0},
     {"volume", sub_829BDC50, 0x829CD928},
-    {"output option", sub_829BDCD0, 0x829C51A0},
+    {"output option", sub_829BDCD0, 0x829D09F8},  // the option write checks the instance
     {"audio stream", sub_829BDD78, 0x829CD9D0},
     {"time", sub_829BDBB8, 0x829C6AF0},
 };
@@ -148,10 +149,18 @@ TEST_F(MovieHandleServicesTest, AFrameRateChangeWaitsForTheRateAndThenAppliesIts
 }
 
 TEST_F(MovieHandleServicesTest, OptionsFiveAndSixGoToTheInstanceOrTheDefaultWithoutAHandle) {
+  // The instance check passes the handle's instance only.
+  answers[0x829D09F8] = [](PPCContext& c, uint8_t*) {
+    c.r3 = guest::r32(c.r3) == kInstance ? 0 : guest::sign_extend(-1);
+  };
   run(sub_829BD8A0, kHandle, 7);
   run(sub_829BD890, 0, 8);
-  EXPECT_EQ(calls_to(0x829C51A0),
-            (std::vector<MovieCall>{{0x829C51A0, kInstance, 5}, {0x829C51A0, 0, 6}}));
+  using VDI = VideoDecoderInstance;
+  EXPECT_EQ(u32(kInstance + VDI::kOptions + 4 * 5), 7u);
+  EXPECT_EQ(u32(kInstance + VDI::kRetained + 4 * 5), 7u);
+  EXPECT_EQ(u32(kOptionDefaults + 4 * 5), 0u);
+  EXPECT_EQ(u32(kOptionDefaults + 4 * 6), 8u);
+  EXPECT_EQ(u32(kInstance + VDI::kOptions + 4 * 6), 0u);
   run(sub_829BE280, kHandle, kNumerator);
   EXPECT_EQ(u32(kNumerator), kHandle + 1300);
 }

@@ -61,13 +61,9 @@ class MoviePlaybackTest : public DecoderInstanceTest {
   // The calls of the start with their arguments (one or two), in order.
   std::vector<std::string> sequence() const {
     static const std::map<uint32_t, std::pair<const char*, int>> kNames = {
-        {0x829CE300, {"suspend", 1}},     {0x829BEAE0, {"stop", 1}},
-        {0x829D0C18, {"callback", 2}},    {0x829BD798, {"track stop", 2}},
-        {0x829BEAD0, {"counters", 1}},    {0x829CDAA0, {"rearm", 1}},
-        {0x829BEC98, {"pause", 2}},       {0x829BD590, {"track pause", 2}},
-        {0x829BD470, {"track start", 1}}, {0x829BD890, {"option 6", 2}},
-        {0x829BD8A0, {"option 5", 2}},    {0x829BEF00, {"name", 2}},
-        {0x829BF588, {"read", 1}}};
+        {0x829CE300, {"suspend", 1}},  {0x829BEAE0, {"stop", 1}},  {0x829D0C18, {"callback", 2}},
+        {0x829BEAD0, {"counters", 1}}, {0x829CDAA0, {"rearm", 1}}, {0x829BEC98, {"pause", 2}},
+        {0x829BEF00, {"name", 2}},     {0x829BF588, {"read", 1}}};
     std::vector<std::string> out;
     for (const MovieCall& c : neighbours) {
       auto it = kNames.find(c.address);
@@ -102,22 +98,20 @@ TEST_F(MoviePlaybackTest, RestartingAPlayingMovie) {
                 "suspend 1",
                 "stop H+0",
                 "callback " + std::to_string(instance) + " " + std::to_string(kErrorCallback),
-                "track stop H+0 0",
-                "track stop H+0 1",
                 "counters H+0",
                 "rearm " + std::to_string(instance),
                 "pause H+0 1",
-                "track pause H+1228 1",
-                "track pause H+1264 1",
-                "track start H+1228",
-                "track start H+1264",
-                "option 6 H+0 0",
-                "option 5 H+0 1",
                 "suspend 0",
                 "name H+0 " + std::to_string(kName),
             }));
   const auto name = calls_to(0x829BEF00);
   ASSERT_EQ(name.size(), 1u);
+  // The handle's options 6 and 5 go to its instance again, in that order
+  // (each write first checks the instance, the option number still in r4).
+  const auto checks = calls_to(0x829D09F8);
+  ASSERT_GE(checks.size(), 2u);
+  EXPECT_EQ(checks[checks.size() - 2], (MovieCall{0x829D09F8, instance, 6}));
+  EXPECT_EQ(checks.back(), (MovieCall{0x829D09F8, instance, 5}));
 }
 
 TEST_F(MoviePlaybackTest, RefusedDecoderResetLeavesStateZero) {

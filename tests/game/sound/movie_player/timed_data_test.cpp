@@ -1,8 +1,9 @@
 // Timed data of a movie's header block: the item due at the presentation
 // time, the changed flag the handle's cursor keeps, the copy into the game's
 // buffer, the entry and track searches and the time order test. The
-// handle's status, presentation time and cursor and the integer chunk field
-// are still least forms here; the test answers them as they are specified.
+// handle's status, its decoder instance's presentation time and the integer
+// chunk field are still least forms here; the test answers them as they are
+// specified.
 #include <fmt/format.h>
 
 #include <cstdlib>
@@ -24,6 +25,7 @@ using Tags = mp::TimedDataTags;
 constexpr uint32_t kDigits = 0x82AA2B58;
 constexpr uint32_t kHandle = mp::movie_handle(2);
 constexpr uint32_t kCursor = kHandle + mp::MovieHandle::kTimedDataCursor;
+constexpr uint32_t kInstance = 0x40500000;
 constexpr uint32_t kBlock = 0x40600000;
 constexpr uint32_t kBuffer = 0x40700000, kResult = 0x40710000;
 constexpr uint32_t kBufferSize = 1000;
@@ -56,7 +58,8 @@ class TimedDataTest : public GameTest {
         {Tags::kData, "DATA___"}};
     for (const auto& [address, text] : tags) put_string(address, text);
     put_string(mp::kTimedEntryName, "subtitles");
-    put_u32(kHandle, 1);
+    put_u32(kHandle + mp::MovieHandle::kInUse, 1);
+    put_u32(kHandle + mp::MovieHandle::kInstance, kInstance);
     game::set_unbuilt_observer(
         [this](uint32_t address, PPCContext& c, uint8_t* b) { answer(address, c, b); });
   }
@@ -68,8 +71,7 @@ class TimedDataTest : public GameTest {
   void answer(uint32_t address, PPCContext& c, uint8_t* b) {
     const uint32_t r4 = guest::r32(c.r4), r5 = guest::r32(c.r5);
     if (address == 0x829BDDE0) c.r3 = status;
-    if (address == 0x829BE280) guest::store_u32(b, r4, guest::r32(c.r3) + 1300);
-    if (address == 0x829BDBB8) {
+    if (address == 0x829C6AF0) {  // the decoder instance's presentation time
       guest::store_u32(b, r4, static_cast<uint32_t>(time.first));
       guest::store_u32(b, r5, static_cast<uint32_t>(time.second));
     }
