@@ -365,7 +365,10 @@ TEST_F(StreamHandleServiceTest, ResyncDropsUpToTheNextHeaderBehindAClosingBlock)
     EXPECT_EQ(s32(kHandle + H::kSkipped), restarted ? 42 : 2);
     if (c.flag_after) {
       EXPECT_EQ(s32(kStream + S::kWriteLimit), 600);
-      EXPECT_EQ(s32(kStream + S::kEndPosition), 5555);
+      // The end is the frame count of the format the step opened: the
+      // preset's open-ended count, not the one the record held before.
+      EXPECT_EQ(s32(kStream + S::kEndPosition), s32(kFormat + 24));
+      EXPECT_NE(s32(kFormat + 24), 5555);
       EXPECT_EQ(s32(kStream + S::kPosition), 0);
     }
   }
