@@ -11,18 +11,9 @@ namespace {
 
 constexpr uint32_t kBytes = 0x40100000;
 constexpr uint32_t kOut = 0x40200000;
-constexpr uint32_t kCoefficients = 0x829B9E38;
 
 class BlockHeaderParseTest : public FormatRecordTest {
  protected:
-  void SetUp() override {
-    FormatRecordTest::SetUp();
-    more_least_forms = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kCoefficients) {
-        coefficients.push_back({guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5)});
-      }
-    };
-  }
   // A header of 96 bytes: the signature, the data offset field, the fixed
   // part, version and key kind; loop flag at B + 2; the rest zero.
   void put_header(uint16_t offset_field, uint8_t version, bool looped) {
@@ -58,7 +49,6 @@ class BlockHeaderParseTest : public FormatRecordTest {
     sub_829B9180(ctx, base);
     return static_cast<int32_t>(guest::r32(ctx.r3));
   }
-  std::vector<Call> coefficients;
 };
 
 // Samples per block: (block size x 8 - 16) / bits, the bytes signed; 0 for
@@ -159,7 +149,9 @@ TEST_F(BlockHeaderParseTest, OpenForTheBlockDecoder) {
   EXPECT_EQ(r.frame_count.get(), 1000u);
   EXPECT_EQ(r.frames_per_block.get(), 32u);
   EXPECT_EQ(r.word28.get(), 500u);
-  EXPECT_EQ(coefficients, (std::vector<Call>{{kJob, 44100, 500}}));
+  // The job's coefficients (+48 latest, +50 previous) of the cutoff at the rate.
+  EXPECT_EQ(u16(kJob + 48), 7334u);
+  EXPECT_EQ(u16(kJob + 50), static_cast<uint16_t>(-3283));
   EXPECT_EQ(u16(kJob + 52), 5u);
   EXPECT_EQ(u16(kJob + 54), 6u);
   EXPECT_EQ(u16(kJob + 56), 7u);

@@ -301,16 +301,16 @@ TEST_F(ContainerParseStateTest, ThePlainHeaderReaderBoundsItsLoopArea) {
     guest::fill_guest(base, record, 0, 64);
     put_u16(size, 0xEEEE);
     put_bytes(data, c.data.data(), c.data.size());
+    if (c.data.size() >= 32) put_u32(data + 28, 0x5A5B5C5D);
     ctx.r3 = data, ctx.r4 = c.data.size(), ctx.r5 = size, ctx.r6 = record;
     sub_82A075C0(ctx, base);
     EXPECT_EQ(static_cast<int32_t>(ctx.r3), c.result);
     EXPECT_EQ(u16(size), c.size);
     EXPECT_EQ(u8(record + sl::StreamHeaderRecord::kChannels), c.fixed ? 2u : 0u);
     EXPECT_EQ(static_cast<int16_t>(u16(record + sl::StreamHeaderRecord::kLoopCount)), c.loops);
-    EXPECT_EQ(calls_of(0x82A07410), c.entry_reads);
-    if (c.entry_reads == 1) {
-      EXPECT_EQ(calls.back(), (LeastCall{0x82A07410, data + 24, record + 16, calls.back().r5}));
-    }
+    // The first loop entry (20 bytes at 24) is copied to the record's +16
+    // only when the loop area holds it whole.
+    EXPECT_EQ(u32(record + 16 + 4), c.entry_reads == 1 ? 0x5A5B5C5Du : 0u);
   }
 }
 

@@ -55,7 +55,6 @@ class ContainerPlayerTest : public LibraryTest {
   static constexpr uint32_t kAligned = 0x83400040;
   // The reader the (stand-in) reader creation hands out: the first record.
   static constexpr uint32_t kContainer = container_reader(0);
-  static constexpr uint32_t kDecoder = 0x83DDA960;  // the first of the decoder table
   static constexpr uint32_t kRelease = 0x82A70100, kSize = 0x82A70120;
   static constexpr uint32_t kCallback = 0x82A70200;
 
@@ -97,27 +96,11 @@ class ContainerPlayerTest : public LibraryTest {
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       calls.push_back(
           {address, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5), guest::r32(c.r6)});
-      answer(address, c);
     });
   }
   void TearDown() override {
     game::set_unbuilt_observer({});
     LibraryTest::TearDown();
-  }
-
-  void answer(uint32_t address, PPCContext& c) {
-    switch (address) {
-      // A track handle's stream gets a format record; its decoder is made
-      // unless that open is to fail (the creation's own 0 stands).
-      case 0x829B9088:
-        c.r3 = kFormatRecordTable + kFormatRecordSize * (formats++ % kFormatRecordCount);
-        return;
-      case 0x829B6E10:
-        if (opened++ == fail_open) return;
-        c.r3 = kDecoder;
-        return;
-      default: return;
-    }
   }
 
   uint32_t create(uint32_t tracks, uint32_t channels, uint32_t mode, uint32_t work, uint32_t size) {
@@ -166,7 +149,6 @@ class ContainerPlayerTest : public LibraryTest {
 
   uint32_t player_ = 0;
   int32_t callback_answer_ = 0;
-  uint32_t opened = 0, fail_open = ~0u, formats = 0;
   int32_t announced = 0;
   uint32_t running = kRunChunkScan, rate = 0;
   std::vector<std::pair<uint32_t, uint32_t>> segments;
@@ -209,7 +191,7 @@ TEST_F(ContainerPlayerTest, CreationCarvesTheWorkAreaFromTheNextMultipleOf64) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message()
                  << c.tracks << "x" << c.channels << " mode " << c.mode << " rest " << c.rest);
-    calls.clear(), released.clear(), opened = 0;
+    calls.clear(), released.clear();
     const uint32_t t = handle_bytes(c.channels, c.mode);
     const uint32_t player =
         create(c.tracks, c.channels, c.mode, kWork, work_size(c.tracks, t, c.rest));
@@ -268,11 +250,12 @@ TEST_F(ContainerPlayerTest, CreationRefusesWithoutLeavingAnythingBehind) {
   EXPECT_EQ(u8(handle(0) + StreamHandle::kInUse), 0u);
   EXPECT_EQ(u8(container_player(0)), 0u);
 
-  // A handle that cannot be opened: the ones before it are closed again, the
-  // record is free.
-  fail_open = 1;
+  // A handle that cannot be opened (the second finds no free decoder): the
+  // ones before it are closed again, their decoder too, the record is free.
+  for (uint32_t i = 1; i < kDecoderCount; ++i) put_u8(decoder_address(i), 1);
   EXPECT_EQ(create(2, 1, 0, kWork, 0x100000), 0u);
-  EXPECT_EQ(opened, 2u);
+  EXPECT_EQ(u8(decoder_address(0)), 0u);
+  for (uint32_t i = 1; i < kDecoderCount; ++i) put_u8(decoder_address(i), 0);
   for (uint32_t i = 0; i < 2; ++i) {
     EXPECT_EQ(bytes(handle(i), StreamHandle::kSize), std::vector<uint8_t>(StreamHandle::kSize, 0))
         << i;
@@ -281,7 +264,6 @@ TEST_F(ContainerPlayerTest, CreationRefusesWithoutLeavingAnythingBehind) {
   EXPECT_EQ(bytes(container_player(0), P::kSize), std::vector<uint8_t>(P::kSize, 0));
 
   // Four players at most, the fifth without a text.
-  fail_open = ~0u;
   for (uint32_t i = 0; i < 4; ++i)
     EXPECT_EQ(create(1, 1, 0, kWork + 0x10000 * i, 0x10000), container_player(i));
   const size_t texts = hook_texts.size();

@@ -11,18 +11,9 @@ namespace {
 
 constexpr uint32_t kJobs = 0x83DD2CC0;
 constexpr uint32_t kJobBytes = 60;
-constexpr uint32_t kCoefficients = 0x829B9E38;
 
 class FormatRecordPoolTest : public FormatRecordTest {
  protected:
-  void SetUp() override {
-    FormatRecordTest::SetUp();
-    more_least_forms = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == kCoefficients) {
-        coefficient_calls.push_back({guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5)});
-      }
-    };
-  }
   uint32_t allocate(uint32_t first = 2, uint32_t buffer = 0x40500000, int32_t capacity = 700,
                     int32_t stride = 900) {
     ctx.r3 = first, ctx.r4 = buffer;
@@ -33,7 +24,6 @@ class FormatRecordPoolTest : public FormatRecordTest {
   // Frees the fixture's record: the pool is all free.
   void empty_pool() { guest::fill_guest(base, sl::kFormatRecordTable, 0, 32 * 236); }
   static uint32_t record_at(uint32_t i) { return sl::kFormatRecordTable + i * 236; }
-  std::vector<Call> coefficient_calls;
 };
 
 // A new record is cleared and carries its arguments, a job with its pool
@@ -63,7 +53,9 @@ TEST_F(FormatRecordPoolTest, AllocationFillsTheRecordAndItsJob) {
   EXPECT_EQ(rec.external.get(), 0u);
   EXPECT_EQ(u32(kJobs), 1u);
   EXPECT_EQ(u32(kJobs + 8), 0u);
-  EXPECT_EQ(coefficient_calls, (std::vector<Call>{{kJobs, 44100, 500}}));
+  // The job's coefficients (+48 latest, +50 previous) of 500 Hz at 44,100 Hz.
+  EXPECT_EQ(u16(kJobs + 48), 7334u);
+  EXPECT_EQ(u16(kJobs + 50), static_cast<uint16_t>(-3283));
 
   // The fresh record's 'AINF' answers: no chunk, level 0, pair -128.
   const struct {

@@ -325,23 +325,26 @@ TEST_F(StreamHandleServiceTest, MarkerCallbackLoopsOrEndsAtTheStopPosition) {
 TEST_F(StreamHandleServiceTest, ResyncDropsUpToTheNextHeaderBehindAClosingBlock) {
   struct Case {
     std::vector<uint8_t> data;
-    int32_t header;  // the block header parser's answer: -1 none, 0 waits
     int32_t left;
     bool flag_after;
   };
-  constexpr uint32_t kBlockHeader = 0x829B9180;
   put_u16(kFormat + 154, 1);  // a preset kind for data without a known header
   std::vector<uint8_t> block = {0x80, 0x01, 0, 12};
   block.resize(16, 0x44);
   std::vector<uint8_t> resumed = block;
   resumed.insert(resumed.end(), {9, 0x80, 0, 7, 0x80, 0, 6});  // an odd offset, then an even one
-  resumed.resize(resumed.size() + 13, 0x55);  // enough behind the marker to prime on
+  // Enough behind the marker to prime on; its type 0x55 needs an external
+  // decoder the record lacks, so no header is known and the preset kind is
+  // taken.
+  resumed.resize(resumed.size() + 13, 0x55);
+  // The same with type 0: the 16 bytes lack the version, the stream waits.
+  std::vector<uint8_t> waiting = resumed;
+  waiting[24] = 0;
   std::vector<uint8_t> unmarked = block;
   unmarked.insert(unmarked.end(), {1, 0x80, 0, 7});
   for (const Case& c :
-       {Case{resumed, -1, 16, true}, Case{resumed, 0, 16, false}, Case{unmarked, -1, 20, false},
-        Case{{0x80, 0, 0, 4, 0x80, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, -1, 17, false}}) {
-    answers[kBlockHeader] = [&c](PPCContext& r, uint8_t*) { r.r3 = guest::sign_extend(c.header); };
+       {Case{resumed, 16, true}, Case{waiting, 16, false}, Case{unmarked, 20, false},
+        Case{{0x80, 0, 0, 4, 0x80, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 17, false}}) {
     const uint32_t input = ring();
     put_u32(kHandle + H::kInput, input);
     put_u32(kStream + S::kInput, input);
@@ -362,7 +365,10 @@ TEST_F(StreamHandleServiceTest, ResyncDropsUpToTheNextHeaderBehindAClosingBlock)
     EXPECT_EQ(s32(kHandle + H::kSkipped), restarted ? 42 : 2);
     if (c.flag_after) {
       EXPECT_EQ(s32(kStream + S::kWriteLimit), 600);
-      EXPECT_EQ(s32(kStream + S::kEndPosition), 5555);
+      // The end is the frame count of the format the step opened: the
+      // preset's open-ended count, not the one the record held before.
+      EXPECT_EQ(s32(kStream + S::kEndPosition), s32(kFormat + 24));
+      EXPECT_NE(s32(kFormat + 24), 5555);
       EXPECT_EQ(s32(kStream + S::kPosition), 0);
     }
   }

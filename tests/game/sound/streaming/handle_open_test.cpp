@@ -16,14 +16,9 @@ using Slot = StreamOutputSlot;
 using game::stream_layer::audio_stream;
 using AS = game::stream_layer::AudioStream;
 
-constexpr uint32_t kFormatCreate = 0x829B9088;
-// The format record its pool hands the stream: the fourth of the table.
-constexpr uint32_t kMadeFormat =
-    game::stream_layer::kFormatRecordTable + 3 * game::stream_layer::kFormatRecordSize;
-constexpr uint32_t kDecoderCreate = 0x829B6E10;
-constexpr uint32_t kDecoderAttach = 0x829B6E50;
-constexpr uint32_t kDecoder = 0x83DDA960;  // the first of the decoder table
-constexpr uint32_t kWork = 0x40500001;     // ends in 0x01: the base is 63 bytes on
+// The format record its pool hands the stream: the first of the table.
+constexpr uint32_t kMadeFormat = game::stream_layer::kFormatRecordTable;
+constexpr uint32_t kWork = 0x40500001;  // ends in 0x01: the base is 63 bytes on
 constexpr uint32_t kWorkBase = 0x40500040;
 constexpr int32_t kOneChannelFit = 16576 + 292 + 63;
 
@@ -47,18 +42,7 @@ class HandleOpenTest : public HandleTest {
         {DataBufferInterface::kSizeOfKind, 0x829A83E8}};
     for (const auto& [slot, routine] : slots) put_u32(kFileReaderTable + slot, routine);
     put_u32(game::stream_layer::kFirstRangeCount, 80);  // the readers of the first range
-    // The stream's format record and the decoder are made as their layers
-    // make them: the decoder keeps its buffer object and attached reader.
-    answers[kFormatCreate] = [](PPCContext& c, uint8_t*) { c.r3 = kMadeFormat; };
-    answers[kDecoderCreate] = [](PPCContext& c, uint8_t* b) {
-      guest::store_u8(b, kDecoder, 1);
-      guest::store_u32(b, kDecoder + 8, guest::r32(c.r3));
-      c.r3 = kDecoder;
-    };
-    answers[kDecoderAttach] = [](PPCContext& c, uint8_t* b) {
-      guest::store_u32(b, guest::r32(c.r3) + 40, guest::r32(c.r4));
-    };
-    put_u32(audio_stream(0) + AS::kZeroSkip, 0x5A);  // to be cleared by the open
+    put_u32(audio_stream(0) + AS::kZeroSkip, 0x5A);     // to be cleared by the open
   }
   uint32_t open(uint32_t channels, uint32_t memory, int32_t size) {
     ctx.r3 = channels;
@@ -109,6 +93,8 @@ TEST_F(HandleOpenTest, OneChannelFromAnOddAddressRoundsTheBaseAndTakesWholeSecto
   EXPECT_EQ(u32(stream + AS::kOutputs), channel);
   EXPECT_EQ(u32(stream + AS::kZeroSkip), 0u);  // zero bytes are not skipped until a start
   const uint32_t decoder = u32(handle + H::kDecoder);
+  ASSERT_EQ(decoder, game::stream_layer::kDecoderTable);
+  EXPECT_EQ(u8(decoder), 1u);
   EXPECT_EQ(u32(decoder + 8), u32(handle + H::kRing));
   EXPECT_NE(u32(handle + H::kReader), 0u);
   EXPECT_EQ(u32(decoder + 40), u32(handle + H::kReader));
