@@ -49,9 +49,7 @@ class MemoryReaderTest : public DecoderInstanceTest {
   }
   // The source starts with the header chunk: its tag, a payload of
   // `length` bytes at kSource + 16.
-  void chunk_found(uint32_t length) {
-    put_string(kSource, fmt::format("HEADER_.{:07X}.", length));
-  }
+  void chunk_found(uint32_t length) { put_string(kSource, fmt::format("HEADER_.{:07X}.", length)); }
   std::vector<MovieCall> reader_ops;  // (slot, r4, r5)
   uint32_t held = 0x800;
 };
