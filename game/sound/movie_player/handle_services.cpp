@@ -1,9 +1,9 @@
 // Movie handle services that the start, stop and decoder set-up of a movie
-// reach: liveness, the handle's instance, its option and read-limit setters,
-// the file naming, the source start, the pause routine and the stop-time
-// tests. Not built yet: each reports its call and does nothing; the liveness
-// test answers 0 (not live), the instance query 0 (none), the re-arm, the
-// reader state and the stoppable tests 0.
+// reach: the file start, the file naming, the source start, the picture
+// counters, the pause routine, the header ring reset, the continuous-input
+// switch, the re-arm, the reader state, the server adapter word and the
+// stop-time tests. Not built yet: each reports its call and does nothing; the
+// re-arm, the reader state and the stoppable tests answer 0.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 

@@ -73,8 +73,6 @@ constexpr uint32_t container_player(uint32_t index) {
   return kPlayerTable + ContainerPlayer::kSize * index;
 }
 
-// The container reader's state byte; the player waits on its states.
-constexpr uint32_t kContainerReaderState = ContainerReader::kState;
 // Source modes: the player owns (and closes on stop) the source object, or
 // only uses one another module fills.
 constexpr uint32_t kSourceOwned = 2;

@@ -103,7 +103,7 @@ Start start_tracks(PPCContext& ctx, uint8_t* base, uint32_t player) {
   const uint32_t reader = word(base, player, P::kReader);
   const int32_t source_mode = static_cast<int32_t>(word(base, player, P::kSourceMode));
   if (source_mode != 0 && source_mode != 1) {
-    const uint8_t state = guest::load_u8(base, container + kContainerReaderState);
+    const uint8_t state = guest::load_u8(base, container + ContainerReader::kState);
     if (state == kContainerStopped) {
       for (uint32_t i = 0; i < player_tracks(base, player); ++i) {
         const uint32_t object = word(base, player, P::kTrackObjects + 4 * i);
@@ -122,7 +122,7 @@ Start start_tracks(PPCContext& ctx, uint8_t* base, uint32_t player) {
     guest::store_u8(base, player + P::kReopen, 0);
     query(ctx, base, sub_82A04930, player);
   }
-  if (guest::load_u8(base, container + kContainerReaderState) != kContainerRunning)
+  if (guest::load_u8(base, container + ContainerReader::kState) != kContainerRunning)
     return Start::kNotYet;
   const uint32_t running = query(ctx, base, sub_82A064C8, container);
   if (running == kRunChunkScan) {
@@ -201,7 +201,7 @@ void watch_end(PPCContext& ctx, uint8_t* base, uint32_t player) {
   const uint32_t container = word(base, player, P::kContainer);
   const uint32_t running = query(ctx, base, sub_82A064C8, container);
   if (running == kRunChunkScan) {
-    if (guest::load_u8(base, container + kContainerReaderState) != kContainerEnded) return;
+    if (guest::load_u8(base, container + ContainerReader::kState) != kContainerEnded) return;
     for (uint32_t i = 0; i < player_tracks(base, player); ++i) {
       if (!finished(handle_state(base, player_handle(base, player, i)))) return;
     }

@@ -369,7 +369,7 @@ class ContainerServiceTest : public ContainerPlayerTest {
     ASSERT_NE(player_, 0u);
     reader().size_sectors = 100;
     put_u8(player_ + P::kState, kPlayerPreparing);
-    put_u8(kContainer + kContainerReaderState, kContainerRunning);
+    put_u8(kContainer + ContainerReader::kState, kContainerRunning);
     put_u8(kContainer + ContainerReader::kAnnounced, 3);
     put_segments({{5000, 10000}, {20000, 4096}, {30000, 100}});
     calls.clear();
@@ -453,7 +453,7 @@ TEST_F(ContainerServiceTest, WaitingEndsInFailureOrWithTheVoicesHeld) {
 
 TEST_F(ContainerServiceTest, PlayingEndsWhenTheContainerAndEveryTrackHaveEnded) {
   put_u8(player_ + P::kState, kPlayerPlaying);
-  put_u8(kContainer + kContainerReaderState, kContainerEnded);
+  put_u8(kContainer + ContainerReader::kState, kContainerEnded);
   handle_states({5, 4, 0});
   service();
   EXPECT_EQ(u8(player_ + P::kState), kPlayerPlaying);
@@ -462,7 +462,7 @@ TEST_F(ContainerServiceTest, PlayingEndsWhenTheContainerAndEveryTrackHaveEnded) 
   EXPECT_EQ(u8(player_ + P::kState), kPlayerEnded);
   // No first segment to play: ended at once, nothing started.
   put_u8(player_ + P::kState, kPlayerPreparing);
-  put_u8(kContainer + kContainerReaderState, kContainerRunning);
+  put_u8(kContainer + ContainerReader::kState, kContainerRunning);
   put_u32(player_ + P::kFirstSegment, 3);
   service();
   EXPECT_EQ(u8(player_ + P::kState), kPlayerEnded);
