@@ -1,5 +1,6 @@
 // Playback start, restart and stop: the preparation's order with the server
-// suspended around it, a restart of a playing movie through state 0 to 1, a
+// suspended around it, a restart of a playing movie through state 0 to 1 (its
+// tracks stopped, paused and started again, its options re-applied), a
 // refused decoder reset, the reader start, the stop, the file name copy and
 // the track readiness test.
 #include <map>
@@ -78,11 +79,53 @@ class MoviePlaybackTest : public DecoderInstanceTest {
     }
     return out;
   }
+  // Opens track slots 0 and 1 over registered kinds whose stop, start and
+  // pause operations, and the slots' buffer resets, are logged in
+  // `track_log` as "<op> <slot>".
+  void open_tracks() {
+    constexpr uint32_t kKindRecord = 0x82A74000, kOps = 0x82A75000, kBufferTable = 0x82A76000;
+    const std::pair<uint32_t, const char*> ops[] = {
+        {kTrackStop, "track-stop"}, {kTrackStart, "track-start"}, {kTrackPause, "track-pause"}};
+    for (const auto& [op, name] : ops) {
+      put_u32(kKindRecord + 4 * op, kOps + 0x10 * op);
+      fake(kOps + 0x10 * op, [this, name](PPCContext& c, uint8_t*) {
+        track_log.push_back(
+            std::string(name) + " " + std::to_string(guest::r32(c.r3) & 0xF) +
+            (std::string(name) == "track-pause" ? " " + std::to_string(guest::r32(c.r4)) : ""));
+      });
+    }
+    put_u32(kBufferTable + kBufferReset, kOps + 0x100);
+    fake(kOps + 0x100, [this](PPCContext& c, uint8_t*) {
+      track_log.push_back("buffer-reset " + std::to_string((guest::r32(c.r3) >> 4) & 0xF));
+    });
+    for (uint32_t k = 0; k < kTrackKindCount; ++k) {
+      put_u32(kTrackKindTable + TrackKindEntry::kSize * k + TrackKindEntry::kInterface,
+              kKindRecord);
+      const uint32_t slot = track_slot(kHandle, k);
+      put_u32(slot + MovieTrackSlot::kOpen, 1);
+      put_u32(slot + MovieTrackSlot::kKind, k);
+      put_u32(slot + MovieTrackSlot::kInterface, kKindRecord);
+      put_u32(slot + MovieTrackSlot::kTrack, 0x40700000 + k);
+      put_u32(slot + MovieTrackSlot::kBufferObject, 0x40710000 + 0x10 * k);
+      put_u32(0x40710000 + 0x10 * k, kBufferTable);
+    }
+  }
   std::vector<uint32_t> states_at_stop;
+  std::vector<std::string> track_log;
 };
 
 TEST_F(MoviePlaybackTest, RestartingAPlayingMovie) {
   const uint32_t instance = playing_handle();
+  open_tracks();
+  put_u32(kHandle + H::kOption5, 3);
+  put_u32(kHandle + H::kOption6, 2);
+  put_u32(instance + VDI::kOptions + 4 * 5, 7);
+  put_u32(instance + VDI::kOptions + 4 * 6, 7);
+  // The rebuild of the re-initialised instance brings it back to life (state
+  // 1), so the option writes that follow find it open.
+  actions[0x829C39D8] = [instance](PPCContext&, uint8_t* b) {
+    guest::store_u32(b, instance + VDI::kState, 1);
+  };
   run(sub_829BF1B0, kHandle, kName, 0);
   EXPECT_EQ(states_at_stop, (std::vector<uint32_t>{2}));
   EXPECT_EQ(u32(kHandle + H::kState), 1u);
@@ -112,6 +155,15 @@ TEST_F(MoviePlaybackTest, RestartingAPlayingMovie) {
   ASSERT_GE(checks.size(), 2u);
   EXPECT_EQ(checks[checks.size() - 2], (MovieCall{0x829D09F8, instance, 6}));
   EXPECT_EQ(checks.back(), (MovieCall{0x829D09F8, instance, 5}));
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(option(instance, 6), 2u);
+  EXPECT_EQ(option(instance, 5), 3u);
+  // Both tracks are stopped with their buffers reset, paused, then started,
+  // slot 0 before slot 1 in each step.
+  EXPECT_EQ(track_log,
+            (std::vector<std::string>{"track-stop 0", "buffer-reset 0", "track-stop 1",
+                                      "buffer-reset 1", "track-pause 0 1", "track-pause 1 1",
+                                      "track-start 0", "track-start 1"}));
 }
 
 TEST_F(MoviePlaybackTest, RefusedDecoderResetLeavesStateZero) {
