@@ -194,8 +194,7 @@ PPC_FUNC_IMPL(__imp__sub_829CDB00) {
         pass_on(ctx, base, instance, kSingleStep);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

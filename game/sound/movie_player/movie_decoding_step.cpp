@@ -111,8 +111,7 @@ PPC_FUNC_IMPL(__imp__sub_829CE5B8) {
       ctx.r3 = handle;
       sub_829CDEC0(ctx, base);
       break;
-    default:
-      break;
+    default: break;
   }
   ctx.r3 = handle;
   sub_829CDFD0(ctx, base);

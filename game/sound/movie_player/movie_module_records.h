@@ -24,9 +24,9 @@ struct MovieModuleState {
   static constexpr uint32_t kFactorA = 8;           // settings +4 (1)
   static constexpr uint32_t kFactorB = 12;          // settings +8 (0)
   static constexpr uint32_t kServerPlacement = 16;  // 1 = the game's thread
-  static constexpr uint32_t kDrainFlag = 36;  // 1 while a stop drains a handle
-  static constexpr uint32_t kAllocHook = 40;    // hook(user word, size) -> address
-  static constexpr uint32_t kReleaseHook = 44;  // hook(user word, address)
+  static constexpr uint32_t kDrainFlag = 36;        // 1 while a stop drains a handle
+  static constexpr uint32_t kAllocHook = 40;        // hook(user word, size) -> address
+  static constexpr uint32_t kReleaseHook = 44;      // hook(user word, address)
   static constexpr uint32_t kHookUser = 48;
   static constexpr uint32_t kStarted = 56;  // 1 after start-up
   static constexpr uint32_t kWord60 = 60;   // 0 after start-up
@@ -48,25 +48,25 @@ constexpr uint32_t module_word(uint32_t offset) { return MovieModuleState::kAddr
 
 struct MovieHandle {
   static constexpr uint32_t kSize = 1380;
-  static constexpr uint32_t kInUse = 0;           // 1 = live
-  static constexpr uint32_t kState = 4;           // playback state, 1 = starting
-  static constexpr uint32_t kParams = 8;          // copy of MovieCreateParams
-  static constexpr uint32_t kSourceKind = 40;     // params +32
-  static constexpr uint32_t kFrameCount = 24;     // params +16
-  static constexpr uint32_t kInstance = 60;       // VideoDecoderInstance
-  static constexpr uint32_t kReader = 64;         // StreamReader
-  static constexpr uint32_t kFileQueue = 72;      // StreamFileQueue
-  static constexpr uint32_t kWord76 = 76;         // non-zero: timed-data lookups are reported
-  static constexpr uint32_t kDrainMark = 92;      // 1 while a stop drains this handle
-  static constexpr uint32_t kBusy = 96;           // 1 while the server step is inside
-  static constexpr uint32_t kDecodingMark = 100;  // 1 around the instance's decoding call
-  static constexpr uint32_t kLiveMark = 104;      // 1 when the state was non-zero after it
-  static constexpr uint32_t kOption5 = 108;       // decoder option 5 re-applied at a start
-  static constexpr uint32_t kOption6 = 112;       // decoder option 6 re-applied at a start
+  static constexpr uint32_t kInUse = 0;              // 1 = live
+  static constexpr uint32_t kState = 4;              // playback state, 1 = starting
+  static constexpr uint32_t kParams = 8;             // copy of MovieCreateParams
+  static constexpr uint32_t kSourceKind = 40;        // params +32
+  static constexpr uint32_t kFrameCount = 24;        // params +16
+  static constexpr uint32_t kInstance = 60;          // VideoDecoderInstance
+  static constexpr uint32_t kReader = 64;            // StreamReader
+  static constexpr uint32_t kFileQueue = 72;         // StreamFileQueue
+  static constexpr uint32_t kWord76 = 76;            // non-zero: timed-data lookups are reported
+  static constexpr uint32_t kDrainMark = 92;         // 1 while a stop drains this handle
+  static constexpr uint32_t kBusy = 96;              // 1 while the server step is inside
+  static constexpr uint32_t kDecodingMark = 100;     // 1 around the instance's decoding call
+  static constexpr uint32_t kLiveMark = 104;         // 1 when the state was non-zero after it
+  static constexpr uint32_t kOption5 = 108;          // decoder option 5 re-applied at a start
+  static constexpr uint32_t kOption6 = 112;          // decoder option 6 re-applied at a start
   static constexpr uint32_t kContinuousInput = 116;  // u8, 1 = more sources follow
   static constexpr uint32_t kInputClosing = 117;     // u8
-  static constexpr uint32_t kPauseState = 118;    // u8, 1 = paused
-  static constexpr uint32_t kWord120 = 120;       // cleared by the stop
+  static constexpr uint32_t kPauseState = 118;       // u8, 1 = paused
+  static constexpr uint32_t kWord120 = 120;          // cleared by the stop
   static constexpr uint32_t kSkippedPictures = 136;
   static constexpr uint32_t kHeaderRing = 196;  // first header-information slot (28 bytes)
   static constexpr uint32_t kStreamTableBuilt = 420;
@@ -108,7 +108,7 @@ struct MovieHandle {
   static constexpr uint32_t kTimedDataCursor = 1300;  // MovieTimedDataCursor, 12 bytes
   static constexpr uint32_t kAccessMode = 1312;       // 0 = not fixed yet
   static constexpr uint32_t kRateChange = 1364;       // 1 = apply the frame rate
-  static constexpr uint32_t kStopRequest = 1376;  // 1 = stop as soon as it can be stopped
+  static constexpr uint32_t kStopRequest = 1376;      // 1 = stop as soon as it can be stopped
 };
 
 // Playback states of MovieHandle::kState.

@@ -91,7 +91,7 @@ TEST_F(MovieAdaptersTest, RequestsPassOnlyInPrerollOrPlaying) {
     bool pause, step;
   };
   const Case cases[] = {
-      {3, 4, true, true}, {4, 4, true, true}, {4, 3, true, false},
+      {3, 4, true, true},   {4, 4, true, true},   {4, 3, true, false},
       {2, 4, false, false}, {5, 4, false, false}, {-1, 4, false, false},
   };
   for (const Case& c : cases) {
@@ -202,7 +202,7 @@ TEST_F(MovieAdaptersTest, FractionsCompareByExactSignedProducts) {
       {1, 3, 1, 3, 1},
       {2, 3, 1, 2, 0},
       {1, 2, 2, 3, 1},
-      {65536, 1, 1, 65536, 0},   // 2^32 against 1: no 32-bit wrap
+      {65536, 1, 1, 65536, 0},            // 2^32 against 1: no 32-bit wrap
       {0x7FFFFFFF, 2, 0x7FFFFFFF, 1, 1},  // 2^31 - 1 against 2^32 - 2, not -2
       {-1, 1, 0, 1, 1},                   // sign-extended, not zero-extended
       {1, -3, 1, 3, 0},                   // 3 <= -3 is false

@@ -47,9 +47,8 @@ class MovieDecodingStepTest : public DecoderInstanceTest {
     }
     put_u32(kKindRecord + 4 * kTrackStatus, kTrackStatusFn);
     put_u32(kKindRecord + 4 * kTrackPause, kTrackPauseFn);
-    fake(kTrackStatusFn, [this](PPCContext& c, uint8_t*) {
-      c.r3 = status[(guest::r32(c.r3) - kTrack0) / 0x100];
-    });
+    fake(kTrackStatusFn,
+         [this](PPCContext& c, uint8_t*) { c.r3 = status[(guest::r32(c.r3) - kTrack0) / 0x100]; });
     fake(kTrackPauseFn, [this](PPCContext& c, uint8_t*) {
       paused.push_back(std::to_string((guest::r32(c.r3) - kTrack0) / 0x100) + ":" +
                        std::to_string(guest::r32(c.r4)));

@@ -43,7 +43,7 @@ const CheckedRoutine kChecked[] = {
     {"instance", sub_829BDD28, 0},
     {"volume", sub_829BDC50, 0x829CD928},
     {"output option", sub_829BDCD0, 0x829D09F8},  // the option write checks the instance
-    {"audio stream", sub_829BDD78, 0x829D09F8},  // so does the sub-stream setter
+    {"audio stream", sub_829BDD78, 0x829D09F8},   // so does the sub-stream setter
     {"time", sub_829BDBB8, 0x829C6AF0},
 };
 
