@@ -4,7 +4,6 @@
 // loop-playback and automatic-stop passes, the stop tests and the stop-time
 // drain with its bound of ten frame waits.
 #include <atomic>
-#include <chrono>
 #include <string>
 #include <thread>
 
@@ -257,13 +256,15 @@ TEST_F(MovieServerTest, ADrainOfAHandleThatStaysBusyEndsAfterTenFrameWaits) {
   // The step inside the handle finishes during the first wait: the drain
   // ends with that wait.
   timing.timing_ready = 0;  // real frame waits, giving the other thread time
-  std::atomic<bool> cleared{false};
+  std::atomic<bool> done{false}, cleared{false};
   std::thread server([&] {
-    while (u32(handle + H::kDrainMark) != 1) std::this_thread::yield();
+    while (!done && u32(handle + H::kDrainMark) != 1) std::this_thread::yield();
+    if (done) return;
     put_u32(handle + H::kBusy, 0);
     cleared = true;
   });
   const uint32_t passes = drain_busy_handle(ctx, base, handle);
+  done = true;
   server.join();
   EXPECT_TRUE(cleared);
   EXPECT_LT(passes, kStopDrainPasses);
