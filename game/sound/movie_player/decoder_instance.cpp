@@ -126,7 +126,7 @@ PPC_FUNC_IMPL(__imp__sub_829C3848) {
   guest::store_u32(base, size_word, (guest::load_u32(base, size_word) + 127) & ~127u);
   guest::copy_guest(base, p + VDI::kConfig, config, DecoderInstanceConfig::kSize);
   for (uint32_t offset :
-       {VDI::kPause, VDI::kWord84, VDI::kAccessMode, VDI::kOutputNumber, VDI::kStopRequest}) {
+       {VDI::kPause, VDI::kPauseCount, VDI::kAccessMode, VDI::kOutputNumber, VDI::kStopRequest}) {
     word(offset, 0);
   }
   word(VDI::kPending, 1);

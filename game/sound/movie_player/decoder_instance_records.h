@@ -26,9 +26,9 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kConfig = 0;  // copy of the DecoderInstanceConfig
   static constexpr uint32_t kPending = 68;
   static constexpr uint32_t kState = 72;      // s32: 0 not open, 1 idle .. 6 ended, < 0 failed
-  static constexpr uint32_t kRequested = 76;  // s32
+  static constexpr uint32_t kRequested = 76;  // s32, 3 = preroll, 4 = playing
   static constexpr uint32_t kPause = 80;
-  static constexpr uint32_t kWord84 = 84;
+  static constexpr uint32_t kPauseCount = 84;  // s32 outstanding pause requests
   static constexpr uint32_t kAccessMode = 88;
   static constexpr uint32_t kOutputNumber = 92;
   static constexpr uint32_t kStopRequest = 96;
@@ -48,6 +48,11 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kBlock13760 = 13760;
   static constexpr uint32_t kStatistics = 13776;  // 224 bytes
 };
+
+// Instance states the movie player acts on.
+constexpr int32_t kInstancePreroll = 3;
+constexpr int32_t kInstancePlaying = 4;
+constexpr int32_t kInstanceEnded = 6;
 
 struct DecoderComponent {
   static constexpr uint32_t kSize = 68;

@@ -1,9 +1,10 @@
 // Services of the decoder instance that its creation, re-initialisation and
 // a movie's start and decoder set-up reach: the time set-up, the output stop,
 // the rebuild in place, the core option, the end-of-input mark, the clock
-// sampling and time callback, the per-refresh tick and the header chunk's
-// hand-over. Not built yet: each reports its call and does nothing; those
-// whose answer is read answer 0.
+// sampling and time callback, the per-refresh tick, the header chunk's
+// hand-over, and the decoding call and work test of the decoding step. Not
+// built yet: each reports its call and does nothing; those whose answer is
+// read answer 0, the work test 1 (no work pending).
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
@@ -28,3 +29,7 @@ PPC_FUNC_IMPL(__imp__sub_829C56E0) { unbuilt_routine_result(ctx, base, 0x829C56E
 PPC_FUNC_IMPL(__imp__sub_829C6BE0) { unbuilt_routine_result(ctx, base, 0x829C6BE0, 0); }
 // Hands the inner chunk of the handle r3's header chunk to its video output.
 PPC_FUNC_IMPL(__imp__sub_829C1A60) { unbuilt_routine(ctx, base, 0x829C1A60); }
+// Decoding call of the instance r3: 0, or an error code when it fails the check.
+PPC_FUNC_IMPL(__imp__sub_829C40B0) { unbuilt_routine_result(ctx, base, 0x829C40B0, 0); }
+// 0 while the instance r3 (states 1 to 4) has work pending, else 1.
+PPC_FUNC_IMPL(__imp__sub_829C2270) { unbuilt_routine_result(ctx, base, 0x829C2270, 1); }

@@ -1,5 +1,6 @@
-// Frame rate and pacing pattern of a decoder instance. Not built yet: each
-// reports its call and writes nothing; the public ones answer 0.
+// Frame rate, pacing pattern, playback speed and single-step clock advance of
+// a decoder instance. Not built yet: each reports its call and writes
+// nothing; the public ones answer 0.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
@@ -12,3 +13,7 @@ PPC_FUNC_IMPL(__imp__sub_829C5C50) { unbuilt_routine_result(ctx, base, 0x829C5C5
 PPC_FUNC_IMPL(__imp__sub_829C60F0) { unbuilt_routine(ctx, base, 0x829C60F0); }
 // Pacing pattern r4, r5 of the instance r3.
 PPC_FUNC_IMPL(__imp__sub_829C5F70) { unbuilt_routine_result(ctx, base, 0x829C5F70, 0); }
+// Playback speed of the instance r3 = r4 (thousandths); answers the speed.
+PPC_FUNC_IMPL(__imp__sub_829C5F60) { unbuilt_routine_result(ctx, base, 0x829C5F60, 0); }
+// Clock advance of the instance r3 for the request r4 (2 = one frame).
+PPC_FUNC_IMPL(__imp__sub_829C65B8) { unbuilt_routine(ctx, base, 0x829C65B8); }

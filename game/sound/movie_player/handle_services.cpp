@@ -1,9 +1,11 @@
-// Movie handle services that the start, stop and decoder set-up of a movie
-// reach: the file start, the file naming, the source start, the picture
-// counters, the pause routine, the header ring reset, the continuous-input
-// switch, the re-arm, the reader state, the server adapter word and the
-// stop-time tests. Not built yet: each reports its call and does nothing; the
-// re-arm, the reader state and the stoppable tests answer 0.
+// Movie handle services that the start, stop, decoder set-up and decoding
+// step of a movie reach: the file start, the file naming, the source start,
+// the picture counters, the pause routine, the header ring reset, the
+// continuous-input switch, the re-arm, the reader state, the presentation
+// start, the starting-phase step, the server's suspend and placement words
+// and the audio level. Not built yet: each reports its call and does nothing;
+// the re-arm, the reader state, the presentation start and the placement word
+// answer 0.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
@@ -28,9 +30,16 @@ PPC_FUNC_IMPL(__imp__sub_829CD198) { unbuilt_routine(ctx, base, 0x829CD198); }
 PPC_FUNC_IMPL(__imp__sub_829CDAA0) { unbuilt_routine_result(ctx, base, 0x829CDAA0, 0); }
 // State of the StreamReader r3 (3 = finished).
 PPC_FUNC_IMPL(__imp__sub_829CD920) { unbuilt_routine_result(ctx, base, 0x829CD920, 0); }
-// Handle r3's word of the server's adapter = r4.
-PPC_FUNC_IMPL(__imp__sub_829CD180) { unbuilt_routine(ctx, base, 0x829CD180); }
-// Non-zero when the server may stop the handle r3 (first test).
-PPC_FUNC_IMPL(__imp__sub_829CE2C8) { unbuilt_routine_result(ctx, base, 0x829CE2C8, 0); }
-// Non-zero when the server may stop the handle r3 (second test).
-PPC_FUNC_IMPL(__imp__sub_829CE1E8) { unbuilt_routine_result(ctx, base, 0x829CE1E8, 0); }
+// Presentation start of the handle r3: 0, or -307 after a report.
+PPC_FUNC_IMPL(__imp__sub_829BEA78) { unbuilt_routine_result(ctx, base, 0x829BEA78, 0); }
+// Starting-phase step of the handle r3: source start, presentation start and
+// the move to state 2 once the decoder instance plays or has ended.
+PPC_FUNC_IMPL(__imp__sub_829CE530) { unbuilt_routine(ctx, base, 0x829CE530); }
+// Presentation start of the handle r3, with or without its track slots.
+PPC_FUNC_IMPL(__imp__sub_829CE4D0) { unbuilt_routine(ctx, base, 0x829CE4D0); }
+// Suspend word of the movie server = r3.
+PPC_FUNC_IMPL(__imp__sub_829CE300) { unbuilt_routine(ctx, base, 0x829CE300); }
+// Server placement word (1 = the server step runs in the game's thread).
+PPC_FUNC_IMPL(__imp__sub_829CE040) { unbuilt_routine_result(ctx, base, 0x829CE040, 0); }
+// Level r4 of the decoder instance's own audio output of handle r3.
+PPC_FUNC_IMPL(__imp__sub_829CD928) { unbuilt_routine(ctx, base, 0x829CD928); }

@@ -24,16 +24,22 @@ struct MovieModuleState {
   static constexpr uint32_t kFactorA = 8;           // settings +4 (1)
   static constexpr uint32_t kFactorB = 12;          // settings +8 (0)
   static constexpr uint32_t kServerPlacement = 16;  // 1 = the game's thread
-  static constexpr uint32_t kDrainFlag = 36;
-  static constexpr uint32_t kAllocHook = 40;    // hook(user word, size) -> address
-  static constexpr uint32_t kReleaseHook = 44;  // hook(user word, address)
+  static constexpr uint32_t kDrainFlag = 36;        // 1 while a stop drains a handle
+  static constexpr uint32_t kAllocHook = 40;        // hook(user word, size) -> address
+  static constexpr uint32_t kReleaseHook = 44;      // hook(user word, address)
   static constexpr uint32_t kHookUser = 48;
   static constexpr uint32_t kStarted = 56;  // 1 after start-up
   static constexpr uint32_t kWord60 = 60;   // 0 after start-up
-  static constexpr uint32_t kTickBusy = 92;
+  // Hooks of the server step: function word, then the user word it is
+  // called with; 0 = none.
+  static constexpr uint32_t kPrePassHook = 64;
+  static constexpr uint32_t kPostPassHook = 72;
+  static constexpr uint32_t kIdleHook = 80;
+  static constexpr uint32_t kServerBusy = 88;  // entry guard of the server step
+  static constexpr uint32_t kTickBusy = 92;    // entry guard of the tick
   static constexpr uint32_t kLastError = 104;  // s32
   static constexpr uint32_t kHandles = 108;    // 8 x MovieHandle
-  static constexpr uint32_t kSuspend = 11148;
+  static constexpr uint32_t kSuspend = 11148;  // 1 = the server step leaves the handles
 };
 
 constexpr uint32_t module_word(uint32_t offset) { return MovieModuleState::kAddress + offset; }
@@ -42,20 +48,25 @@ constexpr uint32_t module_word(uint32_t offset) { return MovieModuleState::kAddr
 
 struct MovieHandle {
   static constexpr uint32_t kSize = 1380;
-  static constexpr uint32_t kInUse = 0;           // 1 = live
-  static constexpr uint32_t kState = 4;           // playback state, 1 = starting
-  static constexpr uint32_t kParams = 8;          // copy of MovieCreateParams
-  static constexpr uint32_t kSourceKind = 40;     // params +32
-  static constexpr uint32_t kFrameCount = 24;     // params +16
-  static constexpr uint32_t kInstance = 60;       // VideoDecoderInstance
-  static constexpr uint32_t kReader = 64;         // StreamReader
-  static constexpr uint32_t kFileQueue = 72;      // StreamFileQueue
-  static constexpr uint32_t kWord76 = 76;         // non-zero: timed-data lookups are reported
-  static constexpr uint32_t kOption5 = 108;       // decoder option 5 re-applied at a start
-  static constexpr uint32_t kOption6 = 112;       // decoder option 6 re-applied at a start
-  static constexpr uint32_t kInputClosing = 117;  // u8
-  static constexpr uint32_t kPauseState = 118;    // u8, 1 = paused
-  static constexpr uint32_t kWord120 = 120;       // cleared by the stop
+  static constexpr uint32_t kInUse = 0;              // 1 = live
+  static constexpr uint32_t kState = 4;              // playback state, 1 = starting
+  static constexpr uint32_t kParams = 8;             // copy of MovieCreateParams
+  static constexpr uint32_t kSourceKind = 40;        // params +32
+  static constexpr uint32_t kFrameCount = 24;        // params +16
+  static constexpr uint32_t kInstance = 60;          // VideoDecoderInstance
+  static constexpr uint32_t kReader = 64;            // StreamReader
+  static constexpr uint32_t kFileQueue = 72;         // StreamFileQueue
+  static constexpr uint32_t kWord76 = 76;            // non-zero: timed-data lookups are reported
+  static constexpr uint32_t kDrainMark = 92;         // 1 while a stop drains this handle
+  static constexpr uint32_t kBusy = 96;              // 1 while the server step is inside
+  static constexpr uint32_t kDecodingMark = 100;     // 1 around the instance's decoding call
+  static constexpr uint32_t kLiveMark = 104;         // 1 when the state was non-zero after it
+  static constexpr uint32_t kOption5 = 108;          // decoder option 5 re-applied at a start
+  static constexpr uint32_t kOption6 = 112;          // decoder option 6 re-applied at a start
+  static constexpr uint32_t kContinuousInput = 116;  // u8, 1 = more sources follow
+  static constexpr uint32_t kInputClosing = 117;     // u8
+  static constexpr uint32_t kPauseState = 118;       // u8, 1 = paused
+  static constexpr uint32_t kWord120 = 120;          // cleared by the stop
   static constexpr uint32_t kSkippedPictures = 136;
   static constexpr uint32_t kHeaderRing = 196;  // first header-information slot (28 bytes)
   static constexpr uint32_t kStreamTableBuilt = 420;
@@ -97,7 +108,16 @@ struct MovieHandle {
   static constexpr uint32_t kTimedDataCursor = 1300;  // MovieTimedDataCursor, 12 bytes
   static constexpr uint32_t kAccessMode = 1312;       // 0 = not fixed yet
   static constexpr uint32_t kRateChange = 1364;       // 1 = apply the frame rate
-  static constexpr uint32_t kStopRequest = 1376;
+  static constexpr uint32_t kStopRequest = 1376;      // 1 = stop as soon as it can be stopped
+};
+
+// Playback states of MovieHandle::kState.
+enum MoviePlaybackState : uint32_t {
+  kMovieIdle = 0,
+  kMovieStarting = 1,
+  kMoviePlaying = 2,
+  kMovieFinished = 3,
+  kMovieFailed = 4,
 };
 
 constexpr uint32_t kHandleCount = 8;
@@ -163,7 +183,12 @@ constexpr uint32_t kTickEntry = 0x82E7DA7C;    // group 2
 constexpr uint32_t kMainEntry = 0x82E7DB80;    // group 5
 constexpr uint32_t kStreamEntry = 0x82E7DA58;  // group 6
 constexpr uint32_t kSpareEntryWord = 0x82E7DB84;
+constexpr uint32_t kTickCounterA = 0x82E904B8;
 constexpr uint32_t kTickCounterB = 0x83DEF098;
+// The handle the server step is decoding (written before each decoding call).
+constexpr uint32_t kDecodingHandle = 0x83DEF09C;
+// Frame waits a stop drains a busy handle for before it goes on regardless.
+constexpr uint32_t kStopDrainPasses = 10;
 constexpr uint32_t kReportBuffer = 0x82E7DA80;  // 256 bytes
 constexpr uint32_t kReportBufferSize = 256;
 
@@ -241,6 +266,13 @@ constexpr uint32_t kTagHeaderStop = 0x8204C8A4;
 // chroma planes of half the lines with the half width's pitch, and 128 bytes
 // of alignment room. Signed 32-bit arithmetic as the guest's, wrapping.
 int32_t frame_buffer_size(int32_t width, int32_t height);
+
+// ---- Server ------------------------------------------------------------------
+
+// The stop-time drain of a busy handle: up to kStopDrainPasses frame waits
+// with the drain marks set, ending as soon as the server step has left the
+// handle. Answers the number of waits run.
+uint32_t drain_busy_handle(PPCContext& ctx, uint8_t* base, uint32_t handle);
 
 // ---- Reports -------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 // copy pause, the bounded open, the memory released once, the start-up and
 // the running query.
 #include "movie_client_fixture.h"
+#include "sound/movie_player/decoder_instance_records.h"
 #include "sound/movie_player/movie_module_records.h"
 #include "sound/movie_player/track_records.h"
 #include "sound/streaming/server_threads.h"
@@ -17,7 +18,13 @@ using namespace velra::game::movie_client;
 // decoder instance's audio sub-stream setter.
 constexpr uint32_t kSlotBinding = game::movie_player::MovieHandle::kTrackSlot0 + 24;
 constexpr uint32_t kSelection = game::movie_player::MovieHandle::kTrackSlot0 + 28;
-constexpr uint32_t kStreamBind = 0x829CB448, kStereoSubStream = 0x829CD9D0;
+// The sub-stream setter writes option 30 of the player's decoder instance,
+// which passes the instance check here.
+constexpr uint32_t kStreamBind = 0x829CB448, kInstanceCheck = 0x829D09F8;
+constexpr uint32_t kInstance = 0x40A10000;
+constexpr uint32_t kSubStreamOption =
+    kInstance + game::movie_player::VideoDecoderInstance::kOptions + 4 * 30;
+constexpr uint32_t kUnset = 0x5A5A5A5A;
 constexpr uint32_t kOldSelection = 0x20;  // stream id 0xE0
 // The movie start reaches the file start under the module lock.
 constexpr uint32_t kOpen = 0x829C0738, kStartMovie = 0x829BF270;
@@ -73,21 +80,22 @@ TEST_F(MovieStartTest, SurroundAndTrackFollowTheMovieNumber) {
     put_u8(kSave + 5, c.byte5);
     set_alternate(c.movie, c.alternate);
     put_u32(kPlayer, 1);  // a live movie handle
+    put_u32(kPlayer + game::movie_player::MovieHandle::kInstance, kInstance);
+    answers[kInstanceCheck] = 0;
+    put_u32(kSubStreamOption, kUnset);
     put_u32(kPlayer + kSlotBinding, 1);
     put_u32(kPlayer + kSelection, kOldSelection);
     start(c.movie);
     EXPECT_EQ(ctx.r3, 1u);
     EXPECT_EQ(client(kSurround), c.surround);
     EXPECT_EQ(client(kVolumeOverride), c.movie >= 4 ? 1u : 0u);
-    const auto stereo = calls_to(kStereoSubStream);
     std::vector<uint32_t> bound;
     for (const auto& call : calls_to(kStreamBind)) bound.push_back(call.r4);
     if (c.surround) {
       EXPECT_EQ(bound, (std::vector<uint32_t>{0xC0 + kOldSelection, 0xC0 + c.track}));
-      EXPECT_TRUE(stereo.empty());
+      EXPECT_EQ(u32(kSubStreamOption), kUnset);
     } else {
-      ASSERT_EQ(stereo.size(), 1u);
-      EXPECT_EQ(stereo[0].r4, c.track);
+      EXPECT_EQ(u32(kSubStreamOption), static_cast<uint32_t>(c.track));
       EXPECT_TRUE(bound.empty());
     }
     const auto started = calls_to(kStartMovie);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "decoder_instance_fixture.h"
+#include "sound/stream_layer/stream_readers.h"
 
 namespace velra::test {
 namespace {
@@ -163,15 +164,17 @@ TEST_F(MovieDecoderSetupTest, ReadLimits) {
   };
   const Case cases[] = {
       {1000, 0.75, 750}, {999, 0.5, 499}, {-999, 0.5, -499}, {0x7FFFFFFF, 1.5, 0x7FFFFFFF}};
-  constexpr uint32_t kReader = 0x40190000;  // the handle's stream reader
+  // The handle's stream reader takes the first limit as its refill threshold
+  // and L as its read size.
+  constexpr uint32_t kReader = game::stream_layer::kReaderPool + 104 * 4;
+  const auto& reader = game::stream_layer::reader_at(base, kReader);
   put_u32(kHandle + H::kReader, kReader);
   for (const Case& c : cases) {
-    neighbours.clear();
     put_u32(kHandle + H::kReaderWords + 4, static_cast<uint32_t>(c.limit));
     put_f64(kReadLimitFactor, c.factor);
     run(sub_829BEDB8, kHandle);
-    EXPECT_EQ(calls_to(0x829CD868),
-              (std::vector<MovieCall>{{0x829CD868, kReader, static_cast<uint32_t>(c.first)}}));
+    EXPECT_EQ(reader.threshold, c.first);
+    EXPECT_EQ(reader.read_size, c.limit);
   }
 }
 

@@ -19,24 +19,24 @@ constexpr uint32_t kTable = 0x40401000;  // one interface table per object, +0x4
 constexpr uint32_t kRelease = 0x82A70200;
 constexpr uint32_t kReleaseHook = 0x82A70300;
 constexpr uint32_t kTrackKind = 0x40402000, kTrackStopFn = 0x82A70400;
+constexpr uint32_t kStreamReader = 0x83DD6AA0 + 104 * 3;  // a StreamReader of the pool
 
 class MovieDestructionTest : public MovieModuleTest {
  protected:
   void SetUp() override {
     MovieModuleTest::SetUp();
+    sub_829B0430(ctx, base);  // the library's global lock, which the reader takes
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       const uint32_t r3 = guest::r32(c.r3);
       if (address == 0x829CE300) {
-        events.push_back(r3 != 0 ? "suspend" : "resume in use " + std::to_string(u32(kHandle)));
+        note(r3 != 0 ? "suspend" : "resume in use " + std::to_string(u32(kHandle)));
         return;
       }
       const char* name = address == 0x829BEAE0   ? "stop"
                          : address == 0x829D0F08 ? "video output"
-                         : address == 0x829CD888 ? "reader"
                          : address == 0x829BF730 ? "instance"
                                                  : "other";
-      events.push_back(std::string(name) + " " +
-                       std::to_string(r3 - (r3 >= kHandle ? kHandle : 0)));
+      note(std::string(name) + " " + std::to_string(r3 - (r3 >= kHandle ? kHandle : 0)));
     });
     const uint32_t objects[] = {kFileReader, kBufferObject, kMemoryReader};
     for (uint32_t i = 0; i < 3; ++i) {
@@ -44,11 +44,11 @@ class MovieDestructionTest : public MovieModuleTest {
       put_u32(kTable + 0x40 * i + 12, kRelease + 4 * i);
       fake(kRelease + 4 * i, [this, i](PPCContext& c, uint8_t*) {
         const char* names[] = {"file reader ", "buffer object ", "memory reader "};
-        events.push_back(names[i] + std::to_string(guest::r32(c.r3) & 0xFFF));
+        note(names[i] + std::to_string(guest::r32(c.r3) & 0xFFF));
       });
     }
     fake(kReleaseHook, [this](PPCContext& c, uint8_t*) {
-      events.push_back("block " + std::to_string(guest::r32(c.r4) - 0x40500000));
+      note("block " + std::to_string(guest::r32(c.r4) - 0x40500000));
     });
     put_u32(module_word(MovieModuleState::kReleaseHook), kReleaseHook);
     // A track kind for both slots whose stop names the slot it stops.
@@ -57,14 +57,16 @@ class MovieDestructionTest : public MovieModuleTest {
       put_u32(kTrackKindTable + TrackKindEntry::kSize * kind, kTrackKind);
     }
     fake(kTrackStopFn, [this](PPCContext& c, uint8_t*) {
-      events.push_back("slot " + std::to_string(guest::r32(c.r3) - kHandle));
+      note("slot " + std::to_string(guest::r32(c.r3) - kHandle));
     });
   }
   // A live handle holding every object and two blocks from the hooks.
   void fill_handle() {
     put_u32(kHandle + H::kInUse, 1);
     put_u32(kHandle + H::kVideoOutput, 172);
-    put_u32(kHandle + H::kReader, 64);
+    put_u32(kHandle + H::kReader, kStreamReader);
+    put_u8(kStreamReader, 1);  // in use until its destruction clears the record
+    reader_gone = false;
     put_u32(kHandle + H::kFileReader, kFileReader);
     put_u32(kHandle + H::kBufferObject, kBufferObject);
     put_u32(kHandle + H::kMemoryReader, kMemoryReader);
@@ -82,15 +84,25 @@ class MovieDestructionTest : public MovieModuleTest {
     }
   }
   void destroy() { run(sub_829C0700, kHandle); }
+  // Records an event, after "reader" when the StreamReader's record has been
+  // cleared since the event before.
+  void note(const std::string& event) {
+    if (!reader_gone && u8(kStreamReader) == 0) {
+      reader_gone = true;
+      events.push_back("reader");
+    }
+    events.push_back(event);
+  }
 
   std::vector<std::string> events;
+  bool reader_gone = true;
 };
 
 TEST_F(MovieDestructionTest, EachObjectIsReleasedOnceAndASecondDestructionReleasesNothing) {
   fill_handle();
   destroy();
   EXPECT_EQ(events, (std::vector<std::string>{"suspend", "stop 0", "resume in use 0",
-                                              "memory reader 512", "video output 172", "reader 64",
+                                              "memory reader 512", "video output 172", "reader",
                                               "file reader 0", "buffer object 256", "instance 60",
                                               "slot 1228", "slot 1264", "block 32", "block 16"}));
   EXPECT_EQ(bytes(kHandle, H::kSize), std::vector<uint8_t>(H::kSize, 0));

@@ -43,7 +43,7 @@ const CheckedRoutine kChecked[] = {
     {"instance", sub_829BDD28, 0},
     {"volume", sub_829BDC50, 0x829CD928},
     {"output option", sub_829BDCD0, 0x829D09F8},  // the option write checks the instance
-    {"audio stream", sub_829BDD78, 0x829CD9D0},
+    {"audio stream", sub_829BDD78, 0x829D09F8},   // so does the sub-stream setter
     {"time", sub_829BDBB8, 0x829C6AF0},
 };
 
@@ -77,6 +77,9 @@ TEST_F(MovieHandleServicesTest, AHandleMarkedTwoIsDeadAndEveryCheckingRoutineOnl
 
   // The same routines on the live handle reach the decoder side silently.
   live(1);
+  answers[0x829D09F8] = [](PPCContext& c, uint8_t*) {
+    c.r3 = guest::r32(c.r3) == kInstance ? 0 : guest::sign_extend(-1);
+  };
   for (const CheckedRoutine& row : kChecked) {
     hook_texts.clear();
     neighbours.clear();

@@ -15,7 +15,7 @@ using namespace game::movie_player;
 using M = MovieModuleState;
 
 constexpr uint32_t kRecord = 0x83E00300;  // the game's MovieStartupParams
-constexpr uint32_t kVideoStart = 0x829C1030, kStopCore = 0x829BEAE0, kDrain = 0x829CE258;
+constexpr uint32_t kVideoStart = 0x829C1030, kStopCore = 0x829BEAE0;
 
 class MovieModuleStartTest : public MovieModuleTest {
  protected:
@@ -58,13 +58,14 @@ TEST_F(MovieModuleStartTest, TwoStartUpsAndOneShutDownKeepTheModuleRunning) {
   EXPECT_TRUE(callbacks_registered());
   EXPECT_EQ(u32(game::streaming::kDecoderErrorCallback), kErrorForwarder);
 
+  put_u32(module_word(M::kDrainFlag), 7);
   shut_down();
   EXPECT_EQ(count(), 1);
   EXPECT_TRUE(callbacks_registered());
   EXPECT_NE(u32(kModuleLock), 0u);
   EXPECT_NE(u32(kWaitLock), 0u);
   EXPECT_EQ(u32(game::streaming::kStartupCount), 1u) << "the library stays up";
-  EXPECT_TRUE(calls_to(kDrain).empty());
+  EXPECT_EQ(module(M::kDrainFlag), 7u) << "no drain marks";
   EXPECT_EQ(run(sub_829C1478, 0), 0u);
   EXPECT_EQ(run(sub_829C1488, 0), 0u);
 
@@ -111,22 +112,26 @@ TEST_F(MovieModuleStartTest, TheLastShutDownDestroysExactlyTheHandlesInUseInInde
   for (uint32_t index : {6u, 1u, 4u}) put_u32(movie_handle(index), 1);
   put_u32(movie_handle(2), 2);  // not 1: not in use
   put_u32(movie_handle(7) + 60, 0x40000000);
+  put_u32(module_word(M::kDrainFlag), 7);
   neighbours.clear();
   shut_down();
   std::vector<uint32_t> stopped;
   for (const MovieCall& c : calls_to(kStopCore)) stopped.push_back(c.r3);
   EXPECT_EQ(stopped, (std::vector<uint32_t>{movie_handle(1), movie_handle(4), movie_handle(6)}));
-  EXPECT_TRUE(calls_to(kDrain).empty());
+  EXPECT_EQ(module(M::kDrainFlag), 7u) << "the destructions drain, not the shut-down";
   EXPECT_EQ(bytes(movie_handle(4), MovieHandle::kSize),
             std::vector<uint8_t>(MovieHandle::kSize, 0));
   EXPECT_EQ(u32(movie_handle(2)), 2u);
   EXPECT_EQ(u32(movie_handle(7) + 60), 0x40000000u);
 
+  // With no handle in use the drain marks are set and cleared once (the
+  // start-up cleared the record; the flag is seeded again for the test).
   start();
+  put_u32(module_word(M::kDrainFlag), 7);
   neighbours.clear();
   shut_down();
   EXPECT_TRUE(calls_to(kStopCore).empty());
-  EXPECT_EQ(calls_to(kDrain), (std::vector<MovieCall>{{kDrain, 0, 1}, {kDrain, 0, 0}}));
+  EXPECT_EQ(module(M::kDrainFlag), 0u);
 }
 
 TEST_F(MovieModuleStartTest, ReportsAreFormattedIntoTheModuleBufferAndPostedAsNotices) {

@@ -1,0 +1,275 @@
+// The movie server: which callback runs the server step by the placement
+// word, the suspend word and the drain flag around the idle hook, a server
+// step or tick that finds its busy word taken, the per-handle gate, the
+// loop-playback and automatic-stop passes, the stop tests and the stop-time
+// drain with its bound of ten frame waits.
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "decoder_instance_fixture.h"
+#include "sound/stream_layer/stream_readers.h"
+#include "sound/streaming/server_threads.h"
+
+namespace velra::test {
+namespace {
+
+using namespace game::movie_player;
+using M = MovieModuleState;
+using H = MovieHandle;
+using VDI = VideoDecoderInstance;
+
+constexpr uint32_t kDecodingCall = 0x829C40B0;
+constexpr uint32_t kLoopStep = 0x829CD790, kPublicStop = 0x829BF168, kRefreshTick = 0x829C6BE0;
+constexpr uint32_t kPlacement = 0x829CE040;
+constexpr uint32_t kHookCode = 0x82A71000;  // pre-pass, post-pass, idle at +0x10 each
+constexpr uint32_t kReader = game::stream_layer::kReaderPool + 104 * 5;
+
+class MovieServerTest : public DecoderInstanceTest {
+ protected:
+  void SetUp() override {
+    DecoderInstanceTest::SetUp();
+    put_u32(kInitialised, 1);
+    sub_829C1530(ctx, base);  // the movie lock
+    actions[kPlacement] = [](PPCContext& c, uint8_t* b) {
+      c.r3 = guest::load_u32(b, module_word(M::kServerPlacement));
+    };
+    const char* names[] = {"pre", "post", "idle"};
+    for (uint32_t i = 0; i < 3; ++i) {
+      put_u32(module_word(M::kPrePassHook + 8 * i), kHookCode + 0x10 * i);
+      put_u32(module_word(M::kPrePassHook + 8 * i + 4), 0x5000 + i);
+      fake(kHookCode + 0x10 * i, [this, name = names[i]](PPCContext& c, uint8_t*) {
+        hooks.push_back(std::string(name) + " " + std::to_string(guest::r32(c.r3) - 0x5000));
+      });
+    }
+  }
+  // Handle i live with its own instance (registered at entry i, state 2).
+  uint32_t live_handle(uint32_t i) {
+    const uint32_t handle = movie_handle(i);
+    put_u32(handle + H::kInUse, 1);
+    put_u32(handle + H::kState, 2);
+    put_u32(handle + H::kInstance, live_instance(i, 2));
+    return handle;
+  }
+  std::vector<uint32_t> stepped() const {
+    std::vector<uint32_t> out;
+    for (const MovieCall& c : calls_to(kDecodingCall)) out.push_back(c.r3);
+    return out;
+  }
+  uint32_t module(uint32_t offset) const { return u32(module_word(offset)); }
+
+  std::vector<std::string> hooks;
+};
+
+TEST_F(MovieServerTest, ThePlacementWordChoosesTheCallbackThatRunsTheServerStep) {
+  struct Case {
+    uint32_t placement;
+    PPCFunc* callback;
+    bool server_runs, loop_pass;
+  };
+  const Case cases[] = {
+      {1, sub_829CE910, true, true},  {1, sub_829CE970, false, false},
+      {0, sub_829CE910, false, true}, {0, sub_829CE970, true, false},
+      {2, sub_829CE910, false, true}, {2, sub_829CE970, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.placement) + (c.callback == sub_829CE910 ? " main" : " stream"));
+    neighbours.clear();
+    hooks.clear();
+    const uint32_t instance = u32(live_handle(0) + H::kInstance);
+    put_u32(instance + VDI::kPending, 1);  // a decoder with work
+    put_u32(module_word(M::kServerPlacement), c.placement);
+    const uint32_t answer = run(c.callback, 0);
+    EXPECT_EQ(answer, c.server_runs ? 1u : 0u);
+    EXPECT_EQ(stepped(), c.server_runs ? std::vector<uint32_t>{instance} : std::vector<uint32_t>{});
+    EXPECT_EQ(hooks.size(), c.server_runs ? 2u : 0u);
+    EXPECT_EQ(calls_to(kLoopStep).size(), c.loop_pass ? kHandleCount : 0u);
+    EXPECT_EQ(module(M::kServerBusy), 0u);
+  }
+}
+
+TEST_F(MovieServerTest, SuspendWordAndDrainFlagAroundTheIdleHook) {
+  struct Case {
+    uint32_t suspend, drain, pending;
+    uint32_t answer;
+    std::vector<std::string> hooks;
+    bool steps;
+  };
+  const Case cases[] = {
+      {0, 0, 1, 1, {"pre 0", "post 1"}, true},
+      {0, 0, 0, 0, {"pre 0", "post 1", "idle 2"}, true},
+      {1, 0, 1, 0, {"pre 0", "post 1", "idle 2"}, false},
+      {1, 1, 1, 0, {"pre 0", "post 1"}, false},
+      {0, 1, 0, 0, {"pre 0", "post 1"}, false},  // the gate refuses every handle during a drain
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.suspend) + std::to_string(c.drain) + std::to_string(c.pending));
+    neighbours.clear();
+    hooks.clear();
+    const uint32_t handle = live_handle(6);
+    put_u32(u32(handle + H::kInstance) + VDI::kPending, c.pending);
+    put_u32(module_word(M::kSuspend), c.suspend);
+    put_u32(module_word(M::kDrainFlag), c.drain);
+    EXPECT_EQ(run(sub_829CE820, 0), c.answer);
+    EXPECT_EQ(hooks, c.hooks);
+    EXPECT_EQ(stepped().size(), c.steps ? 1u : 0u);
+  }
+}
+
+TEST_F(MovieServerTest, AStepOrTickThatFindsItsBusyWordTakenDoesNothing) {
+  live_handle(0);
+  put_u32(module_word(M::kServerBusy), 1);  // another thread is inside the step
+  EXPECT_EQ(run(sub_829CE820, 0), 0u);
+  EXPECT_TRUE(hooks.empty());
+  EXPECT_TRUE(stepped().empty());
+  EXPECT_EQ(module(M::kServerBusy), 1u) << "the owner clears it, not the loser";
+
+  struct Case {
+    uint32_t initialised, busy, ticks, busy_after;
+  };
+  const Case cases[] = {{1, 0, 1, 0}, {1, 1, 0, 1}, {0, 0, 0, 0}};
+  for (const Case& c : cases) {
+    neighbours.clear();
+    put_u32(kInitialised, c.initialised);
+    put_u32(module_word(M::kTickBusy), c.busy);
+    put_u32(kTickCounterA, 41);
+    put_u32(kTickCounterB, 0xFFFFFFFF);
+    EXPECT_EQ(run(sub_829CE618, 0x77), 0u);
+    EXPECT_EQ(calls_to(kRefreshTick).size(), c.ticks) << c.initialised << c.busy;
+    EXPECT_EQ(module(M::kTickBusy), c.busy_after);
+    EXPECT_EQ(u32(kTickCounterA), 42u);
+    EXPECT_EQ(u32(kTickCounterB), 0u);  // counted whether or not the module is up
+  }
+  put_u32(kInitialised, 0);
+  put_u32(module_word(M::kServerBusy), 0);
+  EXPECT_EQ(run(sub_829CE910, 0), 0u);
+  EXPECT_TRUE(calls_to(kLoopStep).empty());
+  EXPECT_EQ(module(M::kServerBusy), 0u);
+}
+
+TEST_F(MovieServerTest, TheGateStepsOnlyLiveHandlesTheServerIsNotInside) {
+  const uint32_t lock = u32(kModuleLock);
+  const std::vector<uint8_t> lock_before = bytes(lock, 28);
+  for (uint32_t i = 0; i < 5; ++i) live_handle(i);
+  put_u32(movie_handle(1) + H::kInUse, 2);
+  put_u32(movie_handle(2) + H::kBusy, 1);
+  put_u32(movie_handle(3) + H::kStopRequest, 1);
+  put_u32(movie_handle(4) + H::kState, 0);  // idle: decoded, not dispatched
+  std::vector<uint32_t> marks;
+  actions[kDecodingCall] = [&](PPCContext&, uint8_t*) {
+    const uint32_t h = u32(kDecodingHandle);
+    marks.push_back(u32(h + H::kBusy) * 10 + u32(h + H::kDecodingMark));
+  };
+  run(sub_829CE820, 0);
+  EXPECT_EQ(stepped(), (std::vector<uint32_t>{u32(movie_handle(0) + H::kInstance),
+                                              u32(movie_handle(4) + H::kInstance)}));
+  EXPECT_EQ(marks, (std::vector<uint32_t>{11, 11}));
+  EXPECT_EQ(u32(kDecodingHandle), movie_handle(4));
+  EXPECT_EQ(u32(movie_handle(0) + H::kLiveMark), 1u);
+  EXPECT_EQ(u32(movie_handle(4) + H::kLiveMark), 0u);
+  EXPECT_EQ(u32(movie_handle(0) + H::kBusy), 0u);
+  EXPECT_EQ(u32(movie_handle(2) + H::kBusy), 1u);
+  EXPECT_EQ(bytes(lock, 28), lock_before) << "the movie lock is left after each handle";
+
+  hook_texts.clear();
+  EXPECT_EQ(run(sub_829CE740, 0), 0u);
+  EXPECT_EQ(hook_texts.size(), 1u) << "a null handle is reported";
+}
+
+TEST_F(MovieServerTest, PassesOfTheGamesThread) {
+  // Stop requests on handles 1, 3 and 6: 1 still has its file open, 3 is
+  // being decoded, only 6 can be stopped.
+  for (uint32_t i : {1u, 3u, 6u}) {
+    live_handle(i);
+    put_u32(movie_handle(i) + H::kStopRequest, 1);
+  }
+  put_u32(movie_handle(1) + H::kReader, kReader);
+  game::stream_layer::reader_at(base, kReader).file_open = 1;
+  put_u32(movie_handle(3) + H::kBusy, 1);
+  put_u32(movie_handle(5) + H::kInUse, 1);  // live, no request
+  run(sub_829CE910, 0);
+  std::vector<uint32_t> looped, stopped;
+  for (const MovieCall& c : calls_to(kLoopStep)) looped.push_back(c.r3);
+  for (const MovieCall& c : calls_to(kPublicStop)) stopped.push_back(c.r3);
+  std::vector<uint32_t> every;
+  for (uint32_t i = 0; i < kHandleCount; ++i) every.push_back(movie_handle(i));
+  EXPECT_EQ(looped, every);
+  EXPECT_EQ(stopped, (std::vector<uint32_t>{movie_handle(6)}));
+
+  neighbours.clear();
+  put_u32(module_word(M::kSuspend), 1);
+  run(sub_829CE910, 0);
+  EXPECT_TRUE(calls_to(kLoopStep).empty());
+  EXPECT_TRUE(calls_to(kPublicStop).empty());
+}
+
+TEST_F(MovieServerTest, StopTests) {
+  struct Case {
+    uint32_t reader;
+    uint8_t file_open;
+    uint32_t in_use, busy;
+    uint32_t no_file, not_busy, stoppable;
+  };
+  const Case cases[] = {
+      {kReader, 0, 1, 0, 1, 1, 1}, {kReader, 2, 1, 0, 1, 1, 1}, {kReader, 1, 1, 0, 0, 1, 0},
+      {kReader, 0, 1, 1, 1, 0, 0}, {kReader, 0, 0, 0, 1, 0, 0}, {0, 0, 1, 0, 1, 1, 1},
+  };
+  const uint32_t handle = movie_handle(2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.file_open) + std::to_string(c.in_use) + std::to_string(c.busy));
+    put_u32(handle + H::kReader, c.reader);
+    game::stream_layer::reader_at(base, kReader).file_open = c.file_open;
+    put_u32(handle + H::kInUse, c.in_use);
+    put_u32(handle + H::kBusy, c.busy);
+    EXPECT_EQ(run(sub_829CE2C8, handle), c.no_file);
+    EXPECT_EQ(run(sub_829CE1E8, handle), c.not_busy);
+    EXPECT_EQ(run(sub_829BEF40, handle), c.stoppable);
+  }
+  hook_texts.clear();
+  EXPECT_EQ(run(sub_829CE1E8, 0), 0u);
+  EXPECT_EQ(hook_texts.size(), 1u);
+}
+
+TEST_F(MovieServerTest, ADrainOfAHandleThatStaysBusyEndsAfterTenFrameWaits) {
+  auto& timing = game::streaming::server_threads(base);
+  const uint32_t handle = movie_handle(4);
+  // Not busy: the marks are set and cleared once and no frame is waited for.
+  put_u32(handle + H::kDrainMark, 7);
+  put_u32(module_word(M::kDrainFlag), 7);
+  run(sub_829CE6E8, handle);
+  EXPECT_EQ(u32(handle + H::kDrainMark), 0u);
+  EXPECT_EQ(module(M::kDrainFlag), 0u);
+  EXPECT_EQ(timing.timing_ready, 0u);
+
+  // Busy for good: exactly ten waits of 1 ms each, then the stop goes on.
+  timing.timing_ready = 1;
+  timing.ticks_per_frame = 0;
+  timing.ticks_per_ms = 1;
+  put_u32(handle + H::kBusy, 1);
+  EXPECT_EQ(drain_busy_handle(ctx, base, handle), kStopDrainPasses);
+  EXPECT_EQ(kStopDrainPasses, 10u);
+  run(sub_829CE6E8, handle);
+  EXPECT_EQ(u32(handle + H::kBusy), 1u);
+  EXPECT_EQ(u32(handle + H::kDrainMark), 0u);
+  EXPECT_EQ(module(M::kDrainFlag), 0u);
+
+  // The step inside the handle finishes during the first wait: the drain
+  // ends with that wait.
+  timing.timing_ready = 0;  // real frame waits, giving the other thread time
+  std::atomic<bool> done{false}, cleared{false};
+  std::thread server([&] {
+    while (!done && u32(handle + H::kDrainMark) != 1) std::this_thread::yield();
+    if (done) return;
+    put_u32(handle + H::kBusy, 0);
+    cleared = true;
+  });
+  const uint32_t passes = drain_busy_handle(ctx, base, handle);
+  done = true;
+  server.join();
+  EXPECT_TRUE(cleared);
+  EXPECT_LT(passes, kStopDrainPasses);
+  EXPECT_EQ(u32(handle + H::kDrainMark), 0u);
+}
+
+}  // namespace
+}  // namespace velra::test
