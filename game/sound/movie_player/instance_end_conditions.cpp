@@ -98,6 +98,8 @@ PPC_FUNC_IMPL(__imp__sub_829C2970) {
   guest::Frame frame(ctx, base, 112);
   const uint32_t time_word = frame.local(80);
   const uint32_t rate_word = frame.local(84);
+  guest::store_u32(base, time_word, 0);
+  guest::store_u32(base, rate_word, 0);
   if (call_routine(ctx, base, sub_829C68C0, instance, time_word, rate_word) != 0) {
     ctx.r3 = 0;
     return;
