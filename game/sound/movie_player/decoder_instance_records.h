@@ -36,14 +36,28 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kStreamInfo = 2316;  // 64 bytes
   static constexpr uint32_t kProgress = 2384;    // 168 bytes
   static constexpr uint32_t kProgressSize = 168;
+  static constexpr uint32_t kCompleted = 2384;     // progress A: completed pictures
+  static constexpr uint32_t kSkipped = 2388;       // progress B: skipped pictures
+  static constexpr uint32_t kFramesOut = 2408;     // frames handed out
+  static constexpr uint32_t kFramesBack = 2412;    // frames given back, never above +2408
+  static constexpr uint32_t kHold = 2416;          // 1 while held after an underrun
+  static constexpr uint32_t kHoldCount = 2420;     // holds so far
+  static constexpr uint32_t kInputStarved = 2424;  // 1 when the next video unit is incomplete
   static constexpr uint32_t kErrorRecord = 2552;
   static constexpr uint32_t kOptions = 2572;   // 100 x s32, current
   static constexpr uint32_t kRetained = 2972;  // 100 x s32, retained copy
   static constexpr uint32_t kCallbacks = 3372;
   static constexpr uint32_t kCallbacksSize = 92;
-  static constexpr uint32_t kWord3452 = 3452;  // 0x7FFFFFFF at creation
+  static constexpr uint32_t kProgressHookA = 3420;  // function, then its user word at +3424
+  static constexpr uint32_t kProgressHookB = 3428;  // function, then its user word at +3432
+  static constexpr uint32_t kWord3452 = 3452;       // 0x7FFFFFFF at creation
   static constexpr uint32_t kClockBlock = 3464;
+  static constexpr uint32_t kLatestTime = 4108;    // s32 ticks of the latest decoded picture
+  static constexpr uint32_t kLatestRate = 4112;    // its tick rate
+  static constexpr uint32_t kClockBlocked = 4152;  // not 0: the preroll is not waited for
+  static constexpr uint32_t kFrameClock = 4180;    // s32 ticks, -1 = not started
   static constexpr uint32_t kChannelBlock = 4992;
+  static constexpr uint32_t kChannels = 4996;    // 8 x DataChannel
   static constexpr uint32_t kComponents = 8096;  // 9 x DecoderComponent
   static constexpr uint32_t kBlock13760 = 13760;
   static constexpr uint32_t kStatistics = 13776;  // 224 bytes
@@ -56,9 +70,35 @@ constexpr int32_t kInstanceEnded = 6;
 
 struct DecoderComponent {
   static constexpr uint32_t kSize = 68;
-  static constexpr uint32_t kTable = 12;  // interface table, 0 = absent
+  static constexpr uint32_t kStatus = 0;          // non-zero: data present at its output
+  static constexpr uint32_t kEnded = 4;           // ended flag
+  static constexpr uint32_t kTable = 12;          // interface table, 0 = absent
+  static constexpr uint32_t kChannel = 16;        // index of its DataChannel
+  static constexpr uint32_t kSourceChannel = 20;  // component 0: source channel, 8 = none
 };
 constexpr uint32_t kComponentCount = 9;
+// Component k of an instance.
+constexpr uint32_t component_address(uint32_t instance, uint32_t k) {
+  return instance + VideoDecoderInstance::kComponents + DecoderComponent::kSize * k;
+}
+// Component 6 hands out the pictures; component 7 is the output that runs
+// while the instance plays.
+constexpr uint32_t kPictureOutput = 6;
+constexpr uint32_t kPlayingOutput = 7;
+
+// DataChannel: eight 116-byte input channels of an instance; index 8 names
+// no channel.
+struct DataChannel {
+  static constexpr uint32_t kSize = 116;
+  static constexpr uint32_t kFinished = 8;
+  static constexpr uint32_t kBuffer = 16;    // ring-buffer object
+  static constexpr uint32_t kCapacity = 24;  // s32 bytes
+  static constexpr uint32_t kAmount = 48;
+};
+constexpr uint32_t kChannelCount = 8;
+constexpr uint32_t channel_address(uint32_t instance, uint32_t i) {
+  return instance + VideoDecoderInstance::kChannels + DataChannel::kSize * i;
+}
 
 // Stream information block (64 bytes) and statistics block (224 bytes).
 struct StreamInfoBlock {
@@ -70,7 +110,10 @@ struct StatisticsBlock {
   static constexpr uint32_t kSize = 224;
   static constexpr uint32_t kRecords = 6;  // TimingStats of 32 bytes from +0
   static constexpr uint32_t kRecordSize = 32;
-  static constexpr uint32_t kFirstTime = 192;  // u64, then +200, +208
+  static constexpr uint32_t kStepTimes = 160;  // record 5: the duration of every step
+  static constexpr uint32_t kFirstTime = 192;  // u64: the first frame handed out
+  static constexpr uint32_t kEndTime = 200;    // u64: the end of playback
+  static constexpr uint32_t kTickRate = 208;   // u64 ticks per second
   static constexpr uint32_t kFrameCount = 216;
   static constexpr uint32_t kFrameRate = 220;  // f32
 };
@@ -85,10 +128,13 @@ constexpr uint32_t kOptionDefaults = 0x83DEEE60;  // 100 x s32
 // ---- Decoder module globals ------------------------------------------------------
 
 constexpr uint32_t kModuleErrorRecord = 0x83DEEFFC;
+constexpr uint32_t kDisplayTickRate = 0x83DEF018;  // tick rates of the two clock sources
+constexpr uint32_t kDisplayClockRate = 0x83DEF01C;
 constexpr uint32_t kReinitInstance = 0x83DEF064;
 constexpr uint32_t kInstanceRegistry = 0x83DEF06C;  // 8 x u32, 0 = free
 constexpr uint32_t kRegistrySize = 8;
 constexpr uint32_t kInstanceWorkSize = 0x83DEF0C4;  // 0 until the first construction
+constexpr uint32_t kFrameHook = 0x83DEF0C8;         // called after every frame take, 0 = none
 
 // ---- Error codes -----------------------------------------------------------------
 
@@ -100,5 +146,6 @@ constexpr uint32_t kErrRegistryFull = 0xFF000206;
 constexpr uint32_t kErrStateCheck = 0xFF000111;
 constexpr uint32_t kErrWriteCheck = 0xFF000112;
 constexpr uint32_t kErrReadCheck = 0xFF000113;
+constexpr uint32_t kErrAccessMode = 0xFF000207;  // recorded on the instance itself
 
 }  // namespace velra::game::movie_player

@@ -9,8 +9,6 @@
 using velra::game::unbuilt_routine;
 using velra::game::unbuilt_routine_result;
 
-// Operation r5 of component r4 of the instance r3 with the arguments r6, r7.
-PPC_FUNC_IMPL(__imp__sub_829D1760) { unbuilt_routine_result(ctx, base, 0x829D1760, 0); }
 // Playback speed r4 of the instance r3 for the video side.
 PPC_FUNC_IMPL(__imp__sub_829CECE0) { unbuilt_routine(ctx, base, 0x829CECE0); }
 // Option 49 (more input follows a sequence end) of the instance r3 = 1.

@@ -148,11 +148,12 @@ TEST_F(DecoderCreationTest, ReinitialisationByState) {
   EXPECT_EQ(u32(playing + VDI::kRequested), 0u);
   EXPECT_EQ(u32(playing + VDI::kPending), 1u);
 
-  // A failing output stop is answered before anything changes.
-  const uint32_t ended = live_instance(2, 6);
-  answers[0x829C2CA8] = 0x55;
-  EXPECT_EQ(run(sub_829C4048, ended), 0x55u);
-  EXPECT_EQ(u32(ended + VDI::kState), 6u);
+  // A failing output stop (component 7, operation 7) is answered before
+  // anything changes.
+  const uint32_t stopping = live_instance(2, 4);
+  answers[0x829D1760] = 0x55;
+  EXPECT_EQ(run(sub_829C4048, stopping), 0x55u);
+  EXPECT_EQ(u32(stopping + VDI::kState), 4u);
 
   // Not open: refused with its code.
   EXPECT_EQ(run(sub_829C4048, live_instance(3, 0)), kErrReinitCheck);

@@ -1,0 +1,16 @@
+// Calls of the video decoder side onto one component of a decoder instance
+// and onto the saved-header block. Not built yet: each reports its call and
+// does nothing; the component call answers 0, as for an absent component.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+using velra::game::unbuilt_routine;
+using velra::game::unbuilt_routine_result;
+
+// Operation r5 of component r4 of the instance r3 with (r6, r7): its answer.
+PPC_FUNC_IMPL(__imp__sub_829D1760) { unbuilt_routine_result(ctx, base, 0x829D1760, 0); }
+// Saved-header work of a step of the instance r3.
+PPC_FUNC_IMPL(__imp__sub_829D2250) { unbuilt_routine(ctx, base, 0x829D2250); }
+// Stream words r4 (video), r5 (second stream) into the instance r3's
+// saved-header block where still unset.
+PPC_FUNC_IMPL(__imp__sub_829D1C90) { unbuilt_routine(ctx, base, 0x829D1C90); }
