@@ -246,6 +246,10 @@ TEST_F(HeaderAnalysisTest, SelectionRefreshRebindsSlotsAndClearsOptions) {
   put_u32(audio_stream_entry(kHandle, 0) + AudioStreamEntry::kClass, 1);
   put_u32(audio_stream_entry(kHandle, 1) + AudioStreamEntry::kPresent, 1);
   put_u32(audio_stream_entry(kHandle, 1) + AudioStreamEntry::kClass, 3);
+  // Words where entries 40 and -1 would lie say "present": a selection
+  // outside the table must not read them.
+  put_u32(audio_stream_entry(kHandle, 40), 1);
+  put_u32(audio_stream_entry(kHandle, 0) - AudioStreamEntry::kSize, 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const int32_t selected[2] = {c.stream0, c.stream1};
