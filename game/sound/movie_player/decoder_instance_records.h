@@ -47,6 +47,8 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kOptions = 2572;   // 100 x s32, current
   static constexpr uint32_t kRetained = 2972;  // 100 x s32, retained copy
   static constexpr uint32_t kCallbacks = 3372;
+  static constexpr uint32_t kHeaderCallback = 3372;  // called with (user, block, length)
+  static constexpr uint32_t kHeaderCallbackUser = 3376;
   static constexpr uint32_t kCallbacksSize = 92;
   static constexpr uint32_t kProgressHookA = 3420;  // function, then its user word at +3424
   static constexpr uint32_t kProgressHookB = 3428;  // function, then its user word at +3432

@@ -51,12 +51,15 @@ struct MovieHandle {
   static constexpr uint32_t kInUse = 0;              // 1 = live
   static constexpr uint32_t kState = 4;              // playback state, 1 = starting
   static constexpr uint32_t kParams = 8;             // copy of MovieCreateParams
-  static constexpr uint32_t kSourceKind = 40;        // params +32
   static constexpr uint32_t kFrameCount = 24;        // params +16
+  static constexpr uint32_t kSourceKind = 40;        // params +32
   static constexpr uint32_t kInstance = 60;          // VideoDecoderInstance
   static constexpr uint32_t kReader = 64;            // StreamReader
   static constexpr uint32_t kFileQueue = 72;         // StreamFileQueue
-  static constexpr uint32_t kWord76 = 76;            // non-zero: timed-data lookups are reported
+  static constexpr uint32_t kWord76 = 76;         // non-zero: timed-data lookups are reported
+                                                  // and the video output's mode override
+  static constexpr uint32_t kOutputMode = 80;     // mode last taken from the header ring
+  static constexpr uint32_t kSkipGuard = 84;      // 0 = late pictures may be skipped
   static constexpr uint32_t kDrainMark = 92;         // 1 while a stop drains this handle
   static constexpr uint32_t kBusy = 96;              // 1 while the server step is inside
   static constexpr uint32_t kDecodingMark = 100;     // 1 around the instance's decoding call
@@ -67,8 +70,22 @@ struct MovieHandle {
   static constexpr uint32_t kInputClosing = 117;     // u8
   static constexpr uint32_t kPauseState = 118;       // u8, 1 = paused
   static constexpr uint32_t kWord120 = 120;          // cleared by the stop
+  static constexpr uint32_t kHeldPicture = 124;   // picture handed to the game last
+  static constexpr uint32_t kHandedOut = 128;     // s32 pictures handed out
+  static constexpr uint32_t kGivenBack = 132;     // s32 pictures given back
   static constexpr uint32_t kSkippedPictures = 136;
-  static constexpr uint32_t kHeaderRing = 196;  // first header-information slot (28 bytes)
+  // Description of the held picture: words A and B, three bytes as words,
+  // switches C and D, then a zero word.
+  static constexpr uint32_t kDescriptionA = 140;
+  static constexpr uint32_t kDescriptionB = 144;
+  static constexpr uint32_t kDescriptionBytes = 148;
+  static constexpr uint32_t kDescriptionC = 160;
+  static constexpr uint32_t kDescriptionD = 164;
+  static constexpr uint32_t kDescriptionEnd = 168;
+  static constexpr uint32_t kHeaderCount = 184;  // header blocks seen
+  static constexpr uint32_t kHeldHeader = 188;   // s32 header number of the held picture
+  static constexpr uint32_t kRingWrite = 192;    // next header-information slot, 0..7
+  static constexpr uint32_t kHeaderRing = 196;   // first header-information slot (28 bytes)
   static constexpr uint32_t kStreamTableBuilt = 420;
   static constexpr uint32_t kStreamTable = 424;  // 32 entries of 16 bytes, +0 present
   static constexpr uint32_t kStreamTableEntry = 16;

@@ -37,6 +37,19 @@ class MoviePicturesTest : public MovieClientTest {
   float quad(uint32_t vertex, uint32_t field) const {
     return f32(kFrameSet + 20 * vertex + 4 * field);
   }
+  // The player kPlayer live, with a decoder instance whose frame take hands
+  // out a picture of the given size at frame 0x77.
+  void serve_picture(uint32_t width, uint32_t height) {
+    constexpr uint32_t kInstance = 0x40A10000, kInfo = 0x40A20000;
+    put_u32(kPlayer, 1);
+    put_u32(kPlayer + 60, kInstance);
+    put_u32(kInfo + 0, width);
+    put_u32(kInfo + 4, height);
+    put_u32(kInfo + 32, 0x77);
+    hooks[0x829C3468] = [](PPCContext& c, uint8_t* b) {
+      guest::store_u32(b, guest::r32(c.r4), kInfo);
+    };
+  }
   crt::EndTitleHandler previous_;
 };
 
@@ -105,12 +118,12 @@ TEST_F(MoviePicturesTest, UploadStaysInsideTheTextures) {
 
   constexpr uint32_t kPlanes = 0x83E40000;
   uint32_t source_pitch = 0;
-  hooks[0x829BCD70] = [&](PPCContext& c, uint8_t* b) {
+  // The player's plane computation: every plane at kPlanes with the pitch.
+  hooks[0x829C6D50] = [&](PPCContext& c, uint8_t* b) {
     const uint32_t record = guest::r32(c.r6);
-    for (uint32_t p = 0; p < 3; ++p) {
-      guest::store_u32(b, record + 4 * p, kPlanes);
-      guest::store_u32(b, record + 12 + 4 * p, source_pitch);
-    }
+    for (uint32_t p = 0; p < 3; ++p) guest::store_u32(b, record + 4 * p, kPlanes);
+    guest::store_u16(b, record + 12, static_cast<uint16_t>(source_pitch));
+    guest::store_u16(b, record + 14, static_cast<uint16_t>(source_pitch));
   };
   const std::pair<uint32_t, uint32_t> cases[] = {{96, 8}, {96, 16}, {64, 8}, {64, 16}};
   for (const auto& [pitch_of_source, rows] : cases) {
@@ -180,10 +193,7 @@ TEST_F(MoviePicturesTest, DrawFiltersFollowTheFilterWord) {
 TEST_F(MoviePicturesTest, FailedTexturesStopWithTheirTextLogged) {
   put_string(0x823E6D60, "movie textures could not be made");
   put_u32(kClient + kHandle, kPlayer);
-  const uint32_t picture = kClient + kPicture;
-  put_u32(picture + kPictureWord, 0x77);
-  put_u32(picture + kPictureWidth, 0);  // no texture of width 0: the first plane fails
-  put_u32(picture + kPictureHeight, 8);
+  serve_picture(0, 8);  // no texture of width 0: the first plane fails
   ctx.r3 = kClient;
   try {
     sub_826B2600(ctx, base);
@@ -193,25 +203,21 @@ TEST_F(MoviePicturesTest, FailedTexturesStopWithTheirTextLogged) {
   }
   EXPECT_TRUE(logged("crt", "movie textures could not be made"));
   EXPECT_EQ(platform::d3d::CallLog().records("Clear").size(), 1u);
-  EXPECT_TRUE(calls_to(0x829BC668).empty()) << "the picture is not taken";
+  EXPECT_TRUE(calls_to(0x829C3540).empty()) << "the picture is not given back";
 }
 
 TEST_F(MoviePicturesTest, ServiceUploadsEveryPictureAndDrawsFromStatusTwo) {
   put_u32(kClient + kHandle, kPlayer);
-  put_u32(kPlayer, 1);  // a live movie handle
+  serve_picture(64, 8);
   auto& frames = frame_set(base, kFrameSet);
   frames.first_plane[0] = 0x11;  // textures exist
-  const uint32_t picture = kClient + kPicture;
-  put_u32(picture + kPictureWord, 0x77);
-  put_u32(picture + kPictureWidth, 64);
-  put_u32(picture + kPictureHeight, 8);
   for (const auto& [status, draws] : {std::pair{1u, 0u}, {2u, 1u}}) {
     calls.clear();
     platform::d3d::CallLog().clear();
     answers[0x829BDDE0] = status;
     ctx.r3 = kClient;
     sub_826B2600(ctx, base);
-    EXPECT_EQ(calls_to(0x829BC668).size(), 1u) << "picture given back";
+    EXPECT_EQ(calls_to(0x829C3540).size(), 1u) << "picture given back";
     EXPECT_EQ(platform::d3d::CallLog().records("DrawVerticesFromMemory").size(), draws);
     EXPECT_EQ(client(kQueryAnswer), 0u) << "the player has no header block to look up";
     // The live player passes the volume on to its decoder instance's output.

@@ -1,0 +1,80 @@
+// FrameInterfaceTest: MovieModuleTest with a live movie handle and its
+// decoder instance, the least forms the frame interface and the header
+// analysis reach played by handlers the test installs (every such call
+// still recorded), and the scaled division played by its rule.
+#pragma once
+
+#include <functional>
+#include <map>
+
+#include "movie_module_fixture.h"
+#include "sound/movie_player/frame_records.h"
+
+namespace velra::test {
+
+class FrameInterfaceTest : public MovieModuleTest {
+ protected:
+  static constexpr uint32_t kHandle = game::movie_player::movie_handle(2);
+  static constexpr uint32_t kInstance = 0x40400000;
+
+  void SetUp() override {
+    MovieModuleTest::SetUp();
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+      neighbours.push_back({address, guest::r32(c.r3), guest::r32(c.r4)});
+      if (auto it = handlers.find(address); it != handlers.end()) it->second(c, b);
+    });
+    using game::movie_player::MovieHandle;
+    put_u32(kHandle + MovieHandle::kInUse, 1);
+    put_u32(kHandle + MovieHandle::kInstance, kInstance);
+    // a x b / c with a 64-bit product; c = 0 gives 0x7FFFFFFF, or
+    // 0x80000000 when a and b differ in sign.
+    handlers[0x829C1FE8] = [](PPCContext& c, uint8_t*) {
+      const int64_t a = static_cast<int32_t>(c.r3), b = static_cast<int32_t>(c.r4);
+      const int64_t d = static_cast<int32_t>(c.r5);
+      if (d == 0) {
+        c.r3 = (a ^ b) < 0 ? 0x80000000u : 0x7FFFFFFFu;
+      } else {
+        c.r3 = static_cast<uint32_t>(a * b / d);
+      }
+    };
+  }
+
+  // The header reader's pool helpers by their rules: descriptor set-up,
+  // entry marking, entry clears, the free test and the three-word clear.
+  void play_probe_helpers() {
+    handlers[0x829D4400] = [](PPCContext& c, uint8_t* b) {
+      const uint32_t d = guest::r32(c.r3);
+      guest::store_u32(b, d, guest::r32(c.r4));
+      guest::store_u32(b, d + 4, 0);
+      guest::store_u32(b, d + 8, guest::r32(c.r5));
+    };
+    handlers[0x829D4418] = [](PPCContext& c, uint8_t* b) {
+      const uint32_t e = guest::r32(c.r3);
+      guest::store_u32(b, e + 4, guest::r32(c.r4));
+      guest::store_u32(b, e + 8, guest::r32(c.r5));
+      guest::store_u32(b, e, 1);
+    };
+    handlers[0x829D4430] = [](PPCContext& c, uint8_t* b) {
+      for (uint32_t i = 0; i < guest::r32(c.r3); ++i) {
+        guest::fill_guest(b, guest::r32(c.r4) + 24 * i, 0, 16);
+      }
+    };
+    handlers[0x829D4478] = [](PPCContext& c, uint8_t* b) {
+      c.r3 = guest::load_u32(b, guest::r32(c.r3)) == 0 ? 1 : 0;
+    };
+    handlers[0x829D98F0] = [](PPCContext& c, uint8_t* b) {
+      guest::fill_guest(b, guest::r32(c.r3), 0, 12);
+    };
+    handlers[0x829EB9D0] = [](PPCContext& c, uint8_t* b) {
+      guest::fill_guest(b, guest::r32(c.r3), 0, 16);
+    };
+  }
+
+  void started(uint32_t value) {
+    put_u32(game::movie_player::module_word(game::movie_player::MovieModuleState::kStarted), value);
+  }
+
+  std::map<uint32_t, std::function<void(PPCContext&, uint8_t*)>> handlers;
+};
+
+}  // namespace velra::test

@@ -1,0 +1,340 @@
+// The movie's frame interface: late pictures are skipped only while the
+// handle's guard allows it and at most once per decode frame buffer, the
+// game's record carries the picture's words at their offsets with the
+// checked fields replaced, the picture times scale to frames, a release
+// gives the held picture back once, and the plane layout reaches the game
+// in its 24-byte form.
+#include <deque>
+#include <vector>
+
+#include "frame_interface_fixture.h"
+
+namespace velra::test {
+namespace {
+
+using namespace game::movie_player;
+using H = MovieHandle;
+using F = MovieFrameInfo;
+using P = PictureInfo;
+
+constexpr uint32_t kRecord = 0x40420000;
+constexpr uint32_t kPictures = 0x40410000;  // picture information records, 0x100 apart
+
+uint32_t picture(uint32_t i) { return kPictures + 0x100 * i; }
+uint32_t frame_of(uint32_t i) { return 0x40500000 + 0x1000 * i; }
+
+class FrameRequestTest : public FrameInterfaceTest {
+ protected:
+  void SetUp() override {
+    FrameInterfaceTest::SetUp();
+    for (uint32_t i = 0; i < 4; ++i) {
+      put_u32(picture(i) + P::kFrame, frame_of(i));
+      put_u32(picture(i) + P::kHoldMode, 1);
+      put_u32(picture(i) + P::kCodingType, 1);
+      put_u32(picture(i) + P::kDescriptionA, 1);
+      put_u32(picture(i) + P::kDescriptionB, 1);
+    }
+    handlers[0x829C3468] = [this](PPCContext& c, uint8_t* b) {
+      uint32_t next = 0;
+      if (!takes.empty()) {
+        next = takes.front();
+        takes.pop_front();
+      }
+      guest::store_u32(b, guest::r32(c.r4), next);
+    };
+    handlers[0x829C3540] = [this](PPCContext& c, uint8_t*) {
+      given_back.push_back(guest::r32(c.r4));
+    };
+    handlers[0x829C46B0] = [this](PPCContext& c, uint8_t*) {
+      c.r3 = 0;
+      if (!due.empty()) {
+        c.r3 = due.front();
+        due.pop_front();
+      }
+    };
+    handlers[0x829C5C50] = [this](PPCContext& c, uint8_t* b) {
+      if (rate_answer == 0) guest::store_u32(b, guest::r32(c.r4), rate);
+      c.r3 = rate_answer;
+    };
+  }
+  void request() {
+    ctx.r3 = kHandle;
+    ctx.r4 = kRecord;
+    sub_829BCEC0(ctx, base);
+  }
+  void release() {
+    ctx.r3 = kHandle;
+    sub_829BC668(ctx, base);
+  }
+
+  std::deque<uint32_t> takes, due;
+  std::vector<uint32_t> given_back;
+  uint32_t rate = 29970, rate_answer = 0;
+};
+
+TEST_F(FrameRequestTest, LatePicturesAreSkippedOnlyUnderTheGuardAndTheLimit) {
+  struct Case {
+    const char* name;
+    uint32_t guard;
+    int32_t limit;
+    std::deque<uint32_t> due;  // answers of the due-picture test
+    uint32_t pictures;         // pictures the decoder has
+    uint32_t handed;           // index handed out, 4 = none
+    uint32_t skipped;
+  } cases[] = {
+      {"guard 1 never skips", 1, 2, {1, 1, 1}, 4, 0, 0},
+      {"guard 0 skips up to the limit", 0, 2, {1, 1, 1}, 4, 2, 2},
+      {"limit 0", 0, 0, {1, 1, 1}, 4, 0, 0},
+      {"negative limit", 0, -1, {1, 1, 1}, 4, 0, 0},
+      {"until nothing later is due", 0, 2, {1, 0}, 4, 1, 1},
+      {"the skip takes the last picture", 0, 2, {1, 1}, 1, 4, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put_u32(kHandle + H::kSkipGuard, c.guard);
+    put_u32(kHandle + H::kFrameCount, static_cast<uint32_t>(c.limit));
+    put_u32(kHandle + H::kSkippedPictures, 5);
+    put_u32(kHandle + H::kHandedOut, 0);
+    put_u32(kHandle + H::kHeldPicture, 0x1234);
+    takes.clear();
+    for (uint32_t i = 0; i < c.pictures; ++i) takes.push_back(picture(i));
+    due = c.due;
+    given_back.clear();
+    put_u32(kRecord + F::kWidth, 0xABAB);
+    request();
+    EXPECT_EQ(u32(kHandle + H::kSkippedPictures), 5 + c.skipped);
+    std::vector<uint32_t> expected_back;
+    for (uint32_t i = 0; i < c.skipped; ++i) expected_back.push_back(picture(i));
+    EXPECT_EQ(given_back, expected_back);
+    if (c.handed == 4) {
+      EXPECT_EQ(u32(kRecord + F::kPicture), 0u);
+      EXPECT_EQ(u32(kRecord + F::kWidth), 0xABABu) << "the rest of the record stays";
+      EXPECT_EQ(u32(kHandle + H::kHeldPicture), 0x1234u);
+      EXPECT_EQ(u32(kHandle + H::kHandedOut), 0u);
+    } else {
+      EXPECT_EQ(u32(kRecord + F::kPicture), frame_of(c.handed));
+      EXPECT_EQ(u32(kHandle + H::kHeldPicture), picture(c.handed));
+      EXPECT_EQ(u32(kHandle + H::kHandedOut), 1u);
+    }
+  }
+}
+
+TEST_F(FrameRequestTest, TheRecordCarriesThePictureWordsAtTheirOffsets) {
+  const uint32_t p = picture(0);
+  put_u32(p + P::kWidth, 720);
+  put_u32(p + P::kHeight, 482);
+  put_u32(p + P::kWord8, 0x1108);
+  put_u32(p + P::kWord12, 0x1112);
+  put_u32(p + P::kCodingType, 3);
+  put_u32(p + P::kTickRate, 90000);
+  put_u32(p + P::kHoldMode, 2);
+  put_u32(p + P::kData36, 0x1136);
+  put_u32(p + P::kData40, 0x1140);
+  put_u32(p + P::kHeaderNumber, 13);
+  put_u32(p + P::kEndTicks, 33033);  // 10.999 99 frames at 29.97: 10
+  put_u32(p + P::kTicks, 30030);     // 9.999 99 frames: truncated to 9
+  put_u32(p + P::kSwitchC, 1);
+  put_u32(p + P::kSwitchD, 0);
+  for (uint32_t i = 0; i < F::kCopySize; ++i) {
+    put_u8(p + P::kCopy + i, static_cast<uint8_t>(0x80 + i));
+  }
+  put_u32(p + P::kDescriptionA, 3);
+  put_u32(p + P::kDescriptionB, 2);
+  put_bytes(p + P::kDescriptionBytes, {0, 5, 6});
+  put_u32(kRecord + 92, 0xDEADBEEF);
+  put_u32(kHandle + H::kDescriptionEnd, 0x99);
+  handlers[0x829D1260] = [](PPCContext& c, uint8_t* b) {
+    guest::store_u32(b, guest::r32(c.r5), 0xA1);
+    guest::store_u32(b, guest::r32(c.r6), 0xB2);
+  };
+  takes = {p};
+  request();
+
+  const std::pair<uint32_t, uint32_t> words[] = {
+      {F::kPicture, frame_of(0)}, {F::kTime, 9},         {F::kHoldMode, 2},
+      {F::kWidth, 720},           {F::kHeight, 482},     {F::kWord20, 0x1108},
+      {F::kWord24, 0x1112},       {F::kCodingType, 3},   {F::kRate, 29970},
+      {F::kScaledTime, 9},        {F::kTicks, 30030},    {F::kTickRate, 90000},
+      {F::kHeaderNumber, 13},     {F::kScaledEnd, 10},   {F::kEndTicks, 33033},
+      {F::kData60, 0x1136},       {F::kData64, 0x1140},  {F::kRegion, 0},
+      {F::kRegionLength, 0},      {F::kUserDataMark, 2},  // structure 3, first byte 0
+      {F::kPictureFlag, 1},       {F::kDisplayA, 0xA1},  {F::kDisplayB, 0xB2},
+      {92, 0xDEADBEEF},           {F::kUserData, 0},     {F::kUserDataLength, 0},
+  };
+  for (const auto& [offset, value] : words) {
+    EXPECT_EQ(u32(kRecord + offset), value) << "+" << offset;
+  }
+  EXPECT_EQ(bytes(kRecord + F::kCopy, F::kCopySize), bytes(p + P::kCopy, F::kCopySize));
+  // The handle keeps the picture, its header number and its description.
+  EXPECT_EQ(u32(kHandle + H::kHeldHeader), 13u);
+  const uint32_t description[] = {3, 2, 0, 5, 6, 1, 0, 0};
+  for (uint32_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(u32(kHandle + H::kDescriptionA + 4 * i), description[i]) << i;
+  }
+  EXPECT_TRUE(hook_texts.empty());
+  // The header-chunk refresh is asked with the record once +188 is set.
+  ASSERT_EQ(calls_to(0x829BC328).size(), 1u);
+  EXPECT_EQ(calls_to(0x829BC328)[0], (MovieCall{0x829BC328, kHandle, kRecord}));
+}
+
+TEST_F(FrameRequestTest, CheckedFieldsAndScaledTimes) {
+  struct Case {
+    uint32_t hold_mode, coding_type;
+    uint32_t expected_hold, expected_type;
+    int32_t ticks;
+    uint32_t tick_rate, rate, rate_answer;
+    uint32_t expected_scaled, expected_rate;
+    size_t reports;
+  } cases[] = {
+      {1, 1, 1, 1, 30030, 90000, 29970, 0, 9, 29970, 0},
+      {2, 4, 2, 4, 30030, 90000, 29970, 0, 9, 29970, 0},
+      {4, 7, 3, 1, 30030, 90000, 29970, 0, 9, 29970, 1},  // type 7 reported
+      {0, 0, 3, 1, 30030, 90000, 29970, 0, 9, 29970, 1},
+      {1, 1, 1, 1, 30030, 0, 29970, 0, 0x7FFFFFFF, 29970, 0},            // tick rate 0
+      {1, 1, 1, 1, -30030, 0, 29970, 0, 0x80000000, 29970, 0},           // signs differ
+      {1, 1, 1, 1, 30030, 0, 0, 0xFF000114, 0x80000000, 0xFFFFFFFF, 1},  // no rate
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.hold_mode << "/" << c.coding_type << " " << c.ticks << " at " << c.tick_rate);
+    const uint32_t p = picture(0);
+    put_u32(p + P::kHoldMode, c.hold_mode);
+    put_u32(p + P::kCodingType, c.coding_type);
+    put_u32(p + P::kTicks, static_cast<uint32_t>(c.ticks));
+    put_u32(p + P::kTickRate, c.tick_rate);
+    rate = c.rate;
+    rate_answer = c.rate_answer;
+    hook_texts.clear();
+    takes = {p};
+    request();
+    EXPECT_EQ(u32(kRecord + F::kHoldMode), c.expected_hold);
+    EXPECT_EQ(u32(kRecord + F::kCodingType), c.expected_type);
+    EXPECT_EQ(u32(kRecord + F::kRate), c.expected_rate);
+    EXPECT_EQ(u32(kRecord + F::kScaledTime), c.expected_scaled);
+    EXPECT_EQ(u32(kRecord + F::kTime), c.expected_scaled);
+    EXPECT_EQ(hook_texts.size(), c.reports);
+  }
+}
+
+TEST_F(FrameRequestTest, DeadHandleNoInstanceAndNoPicture) {
+  const auto fill = [&] { guest::fill_guest(base, kRecord, 0x5A, F::kSize); };
+  // Dead: reported, the record zeroed, the decoder not asked.
+  put_u32(kHandle + H::kInUse, 0);
+  fill();
+  request();
+  EXPECT_EQ(hook_texts.size(), 1u);
+  EXPECT_EQ(bytes(kRecord, F::kSize), std::vector<uint8_t>(F::kSize, 0));
+  EXPECT_TRUE(neighbours.empty());
+  // Live without a decoder instance: zeroed silently.
+  put_u32(kHandle + H::kInUse, 1);
+  put_u32(kHandle + H::kInstance, 0);
+  fill();
+  hook_texts.clear();
+  request();
+  EXPECT_TRUE(hook_texts.empty());
+  EXPECT_EQ(bytes(kRecord, F::kSize), std::vector<uint8_t>(F::kSize, 0));
+  // No picture ready: only +0 is written.
+  put_u32(kHandle + H::kInstance, kInstance);
+  fill();
+  request();
+  EXPECT_EQ(u32(kRecord), 0u);
+  EXPECT_EQ(bytes(kRecord + 4, F::kSize - 4), std::vector<uint8_t>(F::kSize - 4, 0x5A));
+  EXPECT_TRUE(hook_texts.empty());
+  EXPECT_EQ(u32(kHandle + H::kAccessMode), 1u) << "the request fixes the access mode";
+}
+
+TEST_F(FrameRequestTest, ReleaseGivesTheHeldPictureBackOnce) {
+  release();  // nothing handed out yet
+  EXPECT_TRUE(given_back.empty());
+  takes = {picture(1)};
+  request();
+  release();
+  release();
+  EXPECT_EQ(given_back, std::vector<uint32_t>{picture(1)});
+  EXPECT_EQ(u32(kHandle + H::kHandedOut), 1u);
+  EXPECT_EQ(u32(kHandle + H::kGivenBack), 1u);
+  // A request made while the previous picture is held: one release brings
+  // both counters level at the given-back count plus one.
+  takes = {picture(2), picture(3)};
+  request();
+  request();
+  release();
+  EXPECT_EQ(given_back, (std::vector<uint32_t>{picture(1), picture(3)}));
+  EXPECT_EQ(u32(kHandle + H::kHandedOut), 2u);
+  EXPECT_EQ(u32(kHandle + H::kGivenBack), 2u);
+  // A dead handle is reported and gives nothing back.
+  put_u32(kHandle + H::kHandedOut, 9);
+  put_u32(kHandle + H::kInUse, 0);
+  hook_texts.clear();
+  release();
+  EXPECT_EQ(hook_texts.size(), 1u);
+  EXPECT_EQ(given_back.size(), 2u);
+}
+
+TEST_F(FrameRequestTest, PlaneLayoutReachesTheGameInItsLongForm) {
+  constexpr uint32_t kLayout = 0x40430000;
+  handlers[0x829C6D50] = [](PPCContext& c, uint8_t* b) {
+    const uint32_t out = guest::r32(c.r6);
+    guest::store_u32(b, out + PlaneLayout16::kChroma1, guest::r32(c.r3) + 0x4B000);
+    guest::store_u32(b, out + PlaneLayout16::kChroma2, guest::r32(c.r3) + 0x61800);
+    guest::store_u32(b, out + PlaneLayout16::kLuma, guest::r32(c.r3));
+    guest::store_u16(b, out + PlaneLayout16::kChromaStride, 0x8000);
+    guest::store_u16(b, out + PlaneLayout16::kLumaStride, 640);
+  };
+  ctx.r3 = 0x40600000;
+  ctx.r4 = 640;
+  ctx.r5 = 480;
+  ctx.r6 = kLayout;
+  sub_829BCD70(ctx, base);
+  ASSERT_EQ(calls_to(0x829C6D50).size(), 1u);
+  EXPECT_EQ(calls_to(0x829C6D50)[0].r4, 640u);
+  const uint32_t expected[] = {0x40600000, 0x4064B000, 0x40661800, 640, 0xFFFF8000, 0xFFFF8000};
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(u32(kLayout + 4 * i), expected[i]) << i;
+}
+
+TEST_F(FrameRequestTest, DataRegionAndUserDataMark) {
+  constexpr uint32_t kRegionRecord = 0x40440000, kData = 0x40450000;
+  constexpr uint32_t kUserData = 0x40460000;
+  put_string(kUserDataFlag18Char, "Y");
+  put_u8(kUserData + UserDataRecord::kFlag18, 'Y');
+  put_u32(picture(0) + P::kDataRegion, kRegionRecord);
+  struct Case {
+    const char* name;
+    uint32_t started, area_set, address, length;
+    uint32_t structure, first_byte, user_data;
+    uint32_t region, region_length, mark;
+    size_t reports;
+  } cases[] = {
+      {"region loses its first 4 bytes", 1, 0, kData, 10, 1, 0, 0, kData + 4, 6, 2, 0},
+      {"4 bytes stay", 1, 0, kData, 4, 2, 0, 0, kData, 4, 2, 0},
+      {"no address stays", 1, 0, 0, 10, 3, 1, 0, 0, 10, 0, 0},
+      {"module not started", 0, 0, kData, 10, 3, 0, kUserData, 0, 0, 2, 0},
+      // Structures 0 and 4 are reported here and by the description check.
+      {"user-data buffer area set", 1, 1, kData, 10, 0, 0, 0, 0, 0, 0, 2},
+      {"the byte-18 test marks 2", 1, 0, kData, 10, 4, 0, kUserData, kData + 4, 6, 2, 2},
+      {"but not before start-up", 0, 0, kData, 10, 4, 0, kUserData, 0, 0, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    started(c.started);
+    put_u32(kHandle + H::kUserDataArea, c.area_set ? kHandle + H::kUserDataBlock : 0);
+    put_u32(kRegionRecord, c.address);
+    put_u32(kRegionRecord + 4, c.length);
+    put_u32(picture(0) + P::kDescriptionA, c.structure);
+    put_u8(picture(0) + P::kDescriptionBytes, static_cast<uint8_t>(c.first_byte));
+    handlers[0x829BC598] = [&c](PPCContext& x, uint8_t* b) {
+      guest::store_u32(b, guest::r32(x.r5) + F::kUserData, c.user_data);
+      guest::store_u32(b, guest::r32(x.r5) + F::kUserDataLength, c.user_data != 0 ? 35 : 0);
+    };
+    takes = {picture(0)};
+    hook_texts.clear();
+    request();
+    EXPECT_EQ(u32(kRecord + F::kRegion), c.region);
+    EXPECT_EQ(u32(kRecord + F::kRegionLength), c.region_length);
+    EXPECT_EQ(u32(kRecord + F::kUserDataMark), c.mark);
+    EXPECT_EQ(hook_texts.size(), c.reports);
+  }
+}
+
+}  // namespace
+}  // namespace velra::test

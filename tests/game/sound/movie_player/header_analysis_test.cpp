@@ -1,0 +1,301 @@
+// Stream-header analysis: every block counts, only identified blocks of at
+// least 2048 bytes reach the ring (the ninth accepted one in slot 0 again),
+// the ring values follow the video stream's answers, the audio stream table
+// is built from the first accepted block only, and the selection refresh
+// rebinds the track slots and clears the options by its rules.
+#include <map>
+#include <optional>
+
+#include "frame_interface_fixture.h"
+#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/header_probe_records.h"
+#include "sound/movie_player/track_records.h"
+
+namespace velra::test {
+namespace {
+
+using namespace game::movie_player;
+using H = MovieHandle;
+using S = SequenceSettingsEntry;
+
+constexpr uint32_t kEntries = 0x40470000;  // the probe pool's 32 entries
+constexpr uint32_t kFrameHandle = movie_handle(2);
+constexpr uint32_t block(uint32_t i) { return 0x40480000 + 0x1000 * i; }
+constexpr uint32_t slot(uint32_t s) { return kFrameHandle + H::kHeaderRing + S::kSize * s; }
+
+struct HeaderStream {
+  std::optional<uint32_t> type, second, third, property, class_byte;
+  std::optional<std::pair<uint32_t, uint32_t>> sizes;
+};
+
+class HeaderAnalysisTest : public FrameInterfaceTest {
+ protected:
+  void SetUp() override {
+    FrameInterfaceTest::SetUp();
+    static_assert(kFrameHandle == kHandle);
+    play_probe_helpers();
+    ctx.r3 = 32;
+    ctx.r4 = kEntries;
+    sub_829C4730(ctx, base);
+    // Blocks of the first layout, version A 1.10, layout 1.00, no version C.
+    handlers[0x829D5048] = [this](PPCContext& c, uint8_t*) { c.r3 = recognised ? 1 : 0; };
+    handlers[0x829D5D08] = version(1, 10);
+    handlers[0x829D5150] = version(1, 0);
+    // Per-stream answers from `streams`; the header word is the block's
+    // first word when header_word is set.
+    handlers[0x829C4A18] = [this](PPCContext& c, uint8_t* b) {
+      const uint32_t present = streams.count(guest::r32(c.r4)) != 0 ? 1 : 0;
+      guest::store_u32(b, guest::r32(c.r5), present);
+      c.r3 = present;
+    };
+    field(0x829C4C70, &HeaderStream::type);
+    field(0x829C4CC0, &HeaderStream::second);
+    field(0x829C4CE8, &HeaderStream::third);
+    field(0x829C4DB0, &HeaderStream::property);
+    field(0x829C4EC8, &HeaderStream::class_byte);
+    handlers[0x829C4D60] = [this](PPCContext& c, uint8_t* b) {
+      c.r3 = 0;
+      const auto it = streams.find(guest::r32(c.r4));
+      const auto sizes = it != streams.end() ? it->second.sizes : sizes_without_stream;
+      if (!sizes) return;
+      guest::store_u32(b, guest::r32(c.r5), sizes->first);
+      guest::store_u32(b, guest::r32(c.r6), sizes->second);
+      c.r3 = 1;
+    };
+    handlers[0x829C4C48] = [this](PPCContext& c, uint8_t* b) {
+      const uint32_t entry_block = guest::load_u32(b, guest::r32(c.r3) + HeaderProbeEntry::kBlock);
+      c.r3 = 0;
+      if (!header_word) return;
+      guest::store_u32(b, guest::r32(c.r4), guest::load_u32(b, entry_block));
+      c.r3 = 1;
+    };
+    // Option writes reach the instance.
+    handlers[0x829D09F8] = [](PPCContext& c, uint8_t*) { c.r3 = 0; };
+  }
+  static std::function<void(PPCContext&, uint8_t*)> version(uint32_t major, uint32_t minor) {
+    return [major, minor](PPCContext& c, uint8_t* b) {
+      guest::store_u32(b, guest::r32(c.r4), major);
+      guest::store_u32(b, guest::r32(c.r5), minor);
+      c.r3 = 1;
+    };
+  }
+  void field(uint32_t address, std::optional<uint32_t> HeaderStream::*member) {
+    handlers[address] = [this, member](PPCContext& c, uint8_t* b) {
+      c.r3 = 0;
+      const auto it = streams.find(guest::r32(c.r4));
+      if (it == streams.end() || !(it->second.*member)) return;
+      guest::store_u32(b, guest::r32(c.r5), *(it->second.*member));
+      c.r3 = 1;
+    };
+  }
+  void deliver(uint32_t address, uint32_t length) {
+    ctx.r3 = kHandle;
+    ctx.r4 = address;
+    ctx.r5 = length;
+    sub_829BD000(ctx, base);
+  }
+  uint32_t option(uint32_t k) const {
+    return u32(kInstance + VideoDecoderInstance::kOptions + 4 * k);
+  }
+
+  std::map<uint32_t, HeaderStream> streams;
+  std::optional<std::pair<uint32_t, uint32_t>> sizes_without_stream;
+  bool recognised = true;
+  bool header_word = true;
+};
+
+TEST_F(HeaderAnalysisTest, OnlyIdentifiedLongBlocksReachTheRingAndEveryBlockCounts) {
+  for (uint32_t i = 0; i < 9; ++i) {
+    put_u32(block(i), 0x100 + i);
+    deliver(block(i), 2048);
+  }
+  EXPECT_EQ(u32(kHandle + H::kHeaderCount), 9u);
+  EXPECT_EQ(u32(kHandle + H::kRingWrite), 1u);
+  EXPECT_EQ(u32(slot(0) + S::kValid), 1u);
+  EXPECT_EQ(u32(slot(0) + S::kNumber), 8u) << "the ninth block, none rejected";
+  EXPECT_EQ(u32(slot(0) + S::kHeaderWord), 0x108u);
+  EXPECT_EQ(u32(slot(1) + S::kNumber), 1u);
+  EXPECT_EQ(u32(slot(7) + S::kHeaderWord), 0x107u);
+  EXPECT_EQ(u32(kProbeTakenCount), 0u) << "every entry given back";
+
+  const std::vector<uint8_t> ring = bytes(slot(0), S::kSize * kRingSlots);
+  struct Ignored {
+    const char* name;
+    uint32_t address, length;
+    bool recognised, full_pool;
+  } ignored[] = {
+      {"2047 bytes", block(9), 2047, true, false},
+      {"no address", 0, 4096, true, false},
+      {"neither layout", block(9), 2048, false, false},
+      {"no free probe entry", block(9), 2048, true, true},
+  };
+  uint32_t count = 9;
+  for (const Ignored& c : ignored) {
+    SCOPED_TRACE(c.name);
+    neighbours.clear();
+    recognised = c.recognised;
+    put_u32(kProbeTakenCount, c.full_pool ? 32 : 0);
+    deliver(c.address, c.length);
+    EXPECT_EQ(u32(kHandle + H::kHeaderCount), ++count);
+    EXPECT_EQ(bytes(slot(0), S::kSize * kRingSlots), ring);
+    EXPECT_EQ(u32(kHandle + H::kRingWrite), 1u);
+    EXPECT_TRUE(calls_to(0x829C4A18).empty());
+    EXPECT_EQ(u32(kProbeTakenCount), c.full_pool ? 32u : 0u);
+  }
+  EXPECT_EQ(u32(kEntries), 0u) << "the rejected block's entry is free again";
+  // The next accepted block is numbered by the count of every block.
+  recognised = true;
+  put_u32(kProbeTakenCount, 0);
+  deliver(block(1), 2048);
+  EXPECT_EQ(u32(slot(1) + S::kNumber), 13u);
+}
+
+TEST_F(HeaderAnalysisTest, RingValuesFollowTheVideoStream) {
+  const auto video = [](std::optional<uint32_t> property, std::optional<uint32_t> class_byte,
+                        std::optional<std::pair<uint32_t, uint32_t>> sizes) {
+    HeaderStream s;
+    s.property = property;
+    s.class_byte = class_byte;
+    s.sizes = sizes;
+    return s;
+  };
+  struct Case {
+    const char* name;
+    std::optional<HeaderStream> stream;
+    bool header_word;
+    uint32_t flag, header, class_code, size_a, size_b;
+  } cases[] = {
+      {"property 3, class 1", video(3, 1, {{720, 480}}), true, 1, 0x4711, 0x21, 720, 480},
+      {"property 2, class 3", video(2, 3, {{640, 360}}), true, 0, 0x4711, 0x51, 640, 360},
+      {"class 6", video(3, 6, {}), true, 1, 0x4711, 0x61, 0, 0},
+      {"class 2", video(3, 2, {}), true, 1, 0x4711, 0x11, 0, 0},
+      {"no answers", video({}, {}, {}), false, 0, 0xFFFFFFFF, 0x11, 0, 0},
+      {"no video stream", {}, true, 0, 0x4711, 0x11, 0, 0},
+  };
+  put_u32(block(0), 0x4711);
+  sizes_without_stream = {{1920, 1080}};  // a size answer for an absent stream is ignored
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    streams.clear();
+    if (c.stream) streams[kVideoStreamId] = *c.stream;
+    header_word = c.header_word;
+    put_u32(kHandle + H::kRingWrite, 0);
+    guest::fill_guest(base, slot(0), 0xEE, S::kSize);
+    deliver(block(0), 2048);
+    EXPECT_EQ(u32(slot(0) + S::kFlag), c.flag);
+    EXPECT_EQ(u32(slot(0) + S::kHeaderWord), c.header);
+    EXPECT_EQ(u32(slot(0) + S::kClassCode), c.class_code);
+    EXPECT_EQ(u32(slot(0) + S::kSizeA), c.size_a);
+    EXPECT_EQ(u32(slot(0) + S::kSizeB), c.size_b);
+  }
+}
+
+TEST_F(HeaderAnalysisTest, AudioStreamTableComesFromTheFirstAcceptedBlock) {
+  HeaderStream first, second;
+  first.type = 1, first.second = 2, first.third = 48000;
+  second.type = 6, second.second = 1;  // no third word: it stays 0
+  streams[0xC0] = first;
+  streams[0xC1] = second;
+  for (uint32_t k = 0; k < kAudioStreamCount; ++k) {
+    guest::fill_guest(base, audio_stream_entry(kHandle, k), 0xEE, AudioStreamEntry::kSize);
+  }
+  deliver(block(0), 2048);
+  EXPECT_EQ(u32(kHandle + H::kStreamTableBuilt), 1u);
+  const auto entry = [&](uint32_t k) {
+    std::vector<uint32_t> out;
+    for (uint32_t i = 0; i < 4; ++i) out.push_back(u32(audio_stream_entry(kHandle, k) + 4 * i));
+    return out;
+  };
+  EXPECT_EQ(entry(0), (std::vector<uint32_t>{1, 1, 2, 48000}));
+  EXPECT_EQ(entry(1), (std::vector<uint32_t>{1, 3, 1, 0}));
+  for (uint32_t k = 2; k < kAudioStreamCount; ++k) {
+    EXPECT_EQ(entry(k), (std::vector<uint32_t>{0, 0, 0, 0})) << k;
+  }
+  // A later block with another stream leaves the table as it is.
+  streams[0xC2] = first;
+  deliver(block(1), 2048);
+  EXPECT_EQ(entry(2), (std::vector<uint32_t>{0, 0, 0, 0}));
+  EXPECT_EQ(u32(kHandle + H::kHeaderCount), 2u);
+
+  const std::pair<uint32_t, uint32_t> classes[] = {{0, 0}, {1, 1}, {2, 2}, {5, 2},         {6, 3},
+                                                   {7, 4}, {8, 5}, {9, 0}, {0xFFFFFFFF, 0}};
+  for (const auto& [code, cls] : classes) {
+    ctx.r3 = code;
+    sub_829BC888(ctx, base);
+    EXPECT_EQ(ctx.r3, cls) << code;
+  }
+}
+
+TEST_F(HeaderAnalysisTest, SelectionRefreshRebindsSlotsAndClearsOptions) {
+  // Streams present: 0 (class 1) and 1 (class 3).
+  struct Case {
+    const char* name;
+    bool open0;
+    int32_t stream0;
+    bool open1;
+    int32_t stream1;
+    bool rebind0, rebind1, option6_cleared;
+  } cases[] = {
+      {"slot 0 rebound", true, 1, false, 0, true, false, true},
+      {"slot 1 rebound to the only class-1 stream", false, 0, true, 0, false, true, true},
+      {"slot 1 rebound, another class-1 stream left", false, 0, true, 1, false, true, false},
+      {"nothing open", false, 0, false, 0, false, false, false},
+      {"selections outside the table", true, 40, true, -1, false, false, false},
+  };
+  put_u32(audio_stream_entry(kHandle, 0) + AudioStreamEntry::kPresent, 1);
+  put_u32(audio_stream_entry(kHandle, 0) + AudioStreamEntry::kClass, 1);
+  put_u32(audio_stream_entry(kHandle, 1) + AudioStreamEntry::kPresent, 1);
+  put_u32(audio_stream_entry(kHandle, 1) + AudioStreamEntry::kClass, 3);
+  // Words where entries 40 and -1 would lie say "present": a selection
+  // outside the table must not read them.
+  put_u32(audio_stream_entry(kHandle, 40), 1);
+  put_u32(audio_stream_entry(kHandle, 0) - AudioStreamEntry::kSize, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t selected[2] = {c.stream0, c.stream1};
+    const bool open[2] = {c.open0, c.open1};
+    for (uint32_t kind = 0; kind < 2; ++kind) {
+      const uint32_t s = track_slot(kHandle, kind);
+      put_u32(s + MovieTrackSlot::kOpen, open[kind] ? 1 : 0);
+      put_u32(s + MovieTrackSlot::kBinding, 1);
+      put_u32(s + MovieTrackSlot::kStream, static_cast<uint32_t>(selected[kind]));
+    }
+    put_u32(kInstance + VideoDecoderInstance::kOptions + 4 * 6, 1);
+    neighbours.clear();
+    ctx.r3 = kHandle;
+    sub_829BC900(ctx, base);
+    // A rebinding unbinds the slot's stream and binds it again.
+    std::vector<uint32_t> expected, bound;
+    if (c.rebind0) expected.insert(expected.end(), 2, 0xC0 + c.stream0);
+    if (c.rebind1) expected.insert(expected.end(), 2, 0xC0 + c.stream1);
+    for (const MovieCall& call : calls_to(0x829CB448)) bound.push_back(call.r4);
+    EXPECT_EQ(bound, expected);
+    ASSERT_EQ(calls_to(0x829BD8B0).size(), c.rebind0 || c.rebind1 ? 1u : 0u);
+    if (c.rebind0 || c.rebind1) {
+      EXPECT_EQ(calls_to(0x829BD8B0)[0], (MovieCall{0x829BD8B0, kHandle, 67}));
+    }
+    EXPECT_EQ(calls_to(0x829BDA78).size(), c.rebind0 ? 1u : 0u);
+    EXPECT_EQ(option(6), c.option6_cleared ? 0u : 1u);
+  }
+}
+
+TEST_F(HeaderAnalysisTest, HeaderWordOfTheHeldPicture) {
+  put_u32(slot(2) + S::kValid, 1);
+  put_u32(slot(2) + S::kHeaderWord, 0x2222);
+  put_u32(slot(3) + S::kHeaderWord, 0x3333);  // not valid
+  const std::pair<int32_t, uint32_t> cases[] = {{10, 0x2222}, {2, 0x2222}, {11, 0}, {-6, 0}};
+  for (const auto& [number, answer] : cases) {
+    put_u32(kHandle + H::kHeldHeader, static_cast<uint32_t>(number));
+    ctx.r3 = kHandle;
+    sub_829BCBE0(ctx, base);
+    EXPECT_EQ(ctx.r3, answer) << number;
+  }
+  // The installation points the instance's header callback at the handle.
+  ctx.r3 = kHandle;
+  sub_829BD110(ctx, base);
+  EXPECT_EQ(u32(kInstance + VideoDecoderInstance::kHeaderCallback), 0x829BD000u);
+  EXPECT_EQ(u32(kInstance + VideoDecoderInstance::kHeaderCallbackUser), kHandle);
+}
+
+}  // namespace
+}  // namespace velra::test
