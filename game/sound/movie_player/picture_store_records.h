@@ -41,4 +41,25 @@ struct PictureEntry {
   static constexpr uint32_t kTemporalReference = kHeader + HeaderResults::kTemporalReference;
 };
 
+// Module configuration of the video component, shared by all instances: each
+// new picture store starts from it, and the release of an instance's core
+// saves that store's configuration back.
+constexpr uint32_t kModuleConfigPair = 0x82E8FC78;     // 2 words, store +40
+constexpr uint32_t kModuleConfig = 0x82E8FC80;         // 9 words, store +4 .. +39
+constexpr uint32_t kModuleUserDataCount = 0x82E8FCA4;  // store +4100
+constexpr uint32_t kModuleFrameBuffers = 0x82E7DBB0;   // 64 bytes, store +48
+constexpr uint32_t kModuleUserDataBlock = 0x82E7DBF0;  // store +4096
+constexpr uint32_t kModuleUserDataSize = 0x82E7DBF4;   // store +4104
+constexpr uint32_t kCoreLibraryWork = 0x82E7DBF8;      // handed to the core library
+constexpr uint32_t kModuleWord0A4 = 0x83DEF0A4;        // cleared at start-up
+constexpr uint32_t kCoreLibraryInstances = 8;
+constexpr uint32_t kModuleConfigWords = 9;
+constexpr uint32_t kFrameBufferBytes = 64;
+
+constexpr uint32_t kCoreStartRefused = 0xFF03FF05;
+constexpr uint32_t kErrCoreStartRefused = 0xFF000F13;
+constexpr uint32_t kErrCoreStartFailed = 0xFF000F01;
+constexpr uint32_t kErrCoreRelease = 0xFF000F0C;
+constexpr uint32_t kErrUnsupported = 0xFF000F0D;
+
 }  // namespace velra::game::movie_player
