@@ -39,9 +39,16 @@ void convert(PPCContext& ctx, uint8_t* base, uint32_t code, uint32_t ticks, uint
   sub_829C57B8(ctx, base);
 }
 
-// Makes `record` the instance's latest time record unless the latest one is
-// later.
-void keep_latest(uint8_t* base, uint32_t instance, uint32_t record) {
+// Completes the time record `record` of the instance from its time code: its
+// ticks less the tick base, its ticks per second, valid; it becomes the latest
+// record unless that one is later.
+void complete_record(PPCContext& ctx, uint8_t* base, uint32_t instance, uint32_t record) {
+  convert(ctx, base, record + TimeRecord::kCode, record + TimeRecord::kTicks,
+          record + TimeRecord::kRate);
+  guest::store_u32(base, record + TimeRecord::kTicks,
+                   guest::load_u32(base, record + TimeRecord::kTicks) -
+                       guest::load_u32(base, instance + T::kTickBase));
+  guest::store_u32(base, record + TimeRecord::kValid, 1);
   const uint32_t latest = instance + T::kLatestRecord;
   if (word(base, latest + TimeRecord::kTicks) <= word(base, record + TimeRecord::kTicks)) {
     guest::copy_guest(base, latest, record, TimeRecord::kSize);
@@ -130,14 +137,7 @@ PPC_FUNC_IMPL(__imp__sub_829C9268) {
 // valid; it becomes the latest record unless that one is later.
 PPC_FUNC_IMPL(__imp__sub_829C7738) {
   const uint32_t instance = r32(ctx.r3);
-  const uint32_t record = r32(ctx.r4) + PictureEntry::kTimeRecord;
-  convert(ctx, base, record + TimeRecord::kCode, record + TimeRecord::kTicks,
-          record + TimeRecord::kRate);
-  guest::store_u32(base, record + TimeRecord::kTicks,
-                   guest::load_u32(base, record + TimeRecord::kTicks) -
-                       guest::load_u32(base, instance + T::kTickBase));
-  guest::store_u32(base, record + TimeRecord::kValid, 1);
-  keep_latest(base, instance, record);
+  complete_record(ctx, base, instance, r32(ctx.r4) + PictureEntry::kTimeRecord);
 }
 
 // Current picture's time record of the instance r3 from the current time
@@ -147,13 +147,7 @@ PPC_FUNC_IMPL(__imp__sub_829C7C60) {
   const uint32_t instance = r32(ctx.r3);
   const uint32_t record = instance + T::kCurrentRecord;
   guest::copy_guest(base, record + TimeRecord::kCode, instance + T::kTimeCode, TimeCode::kSize);
-  convert(ctx, base, record + TimeRecord::kCode, record + TimeRecord::kTicks,
-          record + TimeRecord::kRate);
-  guest::store_u32(base, record + TimeRecord::kTicks,
-                   guest::load_u32(base, record + TimeRecord::kTicks) -
-                       guest::load_u32(base, instance + T::kTickBase));
-  guest::store_u32(base, record + TimeRecord::kValid, 1);
-  keep_latest(base, instance, record);
+  complete_record(ctx, base, instance, record);
 }
 
 // Keeps a copy of the current record of the instance r3 (+3700) while it lies

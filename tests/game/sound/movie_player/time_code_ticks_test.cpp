@@ -73,6 +73,30 @@ TEST_F(TimeCodeTicksTest, ConvertsAndReducesByFrameRateIndex) {
   EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(TimeCodeTicksTest, ConvertersCountAtTheWholeRateAndStateTheTrueOne) {
+  struct Case {
+    const char* name;
+    PPCFunc* fn;
+    uint32_t rate, h, m, s, p;
+    int32_t ticks;
+  };
+  const Case cases[] = {
+      {"non-drop 30", sub_829C5948, 29970, 0, 0, 1, 15, 45000},
+      {"non-drop 24", sub_829C5910, 23976, 0, 0, 1, 15, 39000},
+      {"non-drop 60", sub_829C5980, 59940, 0, 0, 1, 15, 75000},
+      {"drop 30", sub_829C5A40, 29970, 0, 1, 0, 2, 1800000},
+      {"drop 24", sub_829C59B8, 23976, 0, 1, 0, 2, 1440000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    code(0, 0, c.h, c.m, c.s, c.p);
+    ctx.r6 = kRate;
+    run(c.fn, c.rate, kCode, kTicks);
+    EXPECT_EQ(static_cast<int32_t>(u32(kTicks)), c.ticks);
+    EXPECT_EQ(u32(kRate), c.rate);
+  }
+}
+
 TEST_F(TimeCodeTicksTest, NoConverterGivesZeroTicksAtRateOne) {
   struct Case {
     const char* name;
