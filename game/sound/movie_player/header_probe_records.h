@@ -10,10 +10,10 @@ namespace velra::game::movie_player {
 struct HeaderProbeEntry {
   static constexpr uint32_t kSize = 24;
   static constexpr uint32_t kState = 0;  // s32, below
-  static constexpr uint32_t kBlock = 4;
-  static constexpr uint32_t kLength = 8;
+  static constexpr uint32_t kBlock = 4;         // address of the header block
+  static constexpr uint32_t kLength = 8;        // bytes of the header block
   static constexpr uint32_t kVersionA = 12;     // major x 100 + minor
-  static constexpr uint32_t kLayout = 16;       // 100 or 200
+  static constexpr uint32_t kLayout = 16;       // 100 little-endian, 200 big-endian fields
   static constexpr uint32_t kVersionC = 20;     // 0 when the block gives none
   static constexpr uint32_t kClearedSize = 16;  // release and set-up clear this much
 };
@@ -31,6 +31,9 @@ constexpr uint32_t kProbeTakenCount = 0x82E7DBA4;  // s32
 constexpr uint32_t kProbeArray = 0x82E7DBA8;
 constexpr uint32_t kProbeSetups = 0x82E7DB9C;  // s32
 constexpr uint32_t kProbeText = 0x82E7DB98;
+
+constexpr int32_t kHeaderLayoutLittle = 100;
+constexpr int32_t kHeaderLayoutBig = 200;
 
 // Shortest block worth identifying.
 constexpr uint32_t kHeaderBlockMinimum = 2048;

@@ -8,5 +8,3 @@ using velra::game::unbuilt_routine_result;
 
 // Play clock of the instance r3 into the words r4 (ticks) and r5 (rate).
 PPC_FUNC_IMPL(__imp__sub_829C68C0) { unbuilt_routine_result(ctx, base, 0x829C68C0, 0); }
-// r3 x r4 / r5 with a 64-bit intermediate.
-PPC_FUNC_IMPL(__imp__sub_829C1FE8) { unbuilt_routine_result(ctx, base, 0x829C1FE8, 0); }

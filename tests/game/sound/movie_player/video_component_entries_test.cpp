@@ -1,0 +1,104 @@
+// Video component entries: the module start-up and its two failure codes, the
+// core release that saves the store's configuration into the module's and
+// keeps its core when the release fails, the core stop and the unsupported
+// operation.
+#include "decoder_instance_fixture.h"
+#include "sound/movie_player/picture_store_records.h"
+
+namespace velra::test {
+namespace {
+
+using namespace game::movie_player;
+using Errors = std::vector<std::pair<uint32_t, uint32_t>>;
+
+class VideoComponentEntriesTest : public DecoderInstanceTest {
+ protected:
+  static constexpr uint32_t kInstance = kArea;
+  static constexpr uint32_t kStore = kArea + 9240;
+  static constexpr uint32_t kCore = 0x40300000;
+
+  void SetUp() override {
+    DecoderInstanceTest::SetUp();
+    put_u32(kInstance + kInstancePictureStore, kStore);
+  }
+  // Module configuration words all 0xAA, with guards on both sides.
+  void dirty_module() {
+    guest::fill_guest(base, kModuleConfigPair - 4, 0xAA, 0x34);
+    guest::fill_guest(base, kModuleFrameBuffers - 4, 0xAA, 0x4C);
+    put_u32(kModuleWord0A4, 0xAAAAAAAA);
+  }
+};
+
+TEST_F(VideoComponentEntriesTest, StartUpClearsTheModuleConfigurationOrRecordsItsFailure) {
+  struct Case {
+    uint32_t library, result;
+  };
+  for (const Case& c : {Case{0, 0}, Case{kCoreStartRefused, kErrCoreStartRefused},
+                        Case{0x1234, kErrCoreStartFailed}}) {
+    SCOPED_TRACE(c.library);
+    neighbours.clear();
+    errors.clear();
+    dirty_module();
+    answers[0x829D6490] = c.library;
+    EXPECT_EQ(run(sub_829C89B0, 0), c.result);
+    EXPECT_EQ(calls_to(0x829D6490), (std::vector<MovieCall>{{0x829D6490, 8, kCoreLibraryWork}}));
+    const uint8_t cleared = c.result == 0 ? 0 : 0xAA;
+    EXPECT_EQ(bytes(kModuleConfigPair, 0x2C), std::vector<uint8_t>(0x2C, cleared));
+    EXPECT_EQ(bytes(kModuleFrameBuffers, 64), std::vector<uint8_t>(64, cleared));
+    EXPECT_EQ(u32(kModuleWord0A4), c.result == 0 ? 0u : 0xAAAAAAAAu);
+    // The words around them are not the module configuration's.
+    EXPECT_EQ(u32(kModuleConfigPair - 4), 0xAAAAAAAAu);
+    EXPECT_EQ(u32(kModuleUserDataCount), 0xAAAAAAAAu);
+    EXPECT_EQ(u32(kModuleFrameBuffers - 4), 0xAAAAAAAAu);
+    EXPECT_EQ(u32(kModuleUserDataBlock), 0xAAAAAAAAu);
+    EXPECT_EQ(errors, (c.result == 0 ? Errors{} : Errors{{0, c.result}}));
+  }
+}
+
+TEST_F(VideoComponentEntriesTest, CoreReleaseSavesTheConfigurationOnce) {
+  for (uint32_t i = 0; i < 112; ++i) put_u8(kStore + i, static_cast<uint8_t>(0x40 + i));
+  put_u32(kStore + PictureStore::kCore, kCore);
+  put_u32(kStore + PictureStore::kUserDataBlock, 0x40400000);
+  put_u32(kStore + PictureStore::kUserDataCount, 6);
+  put_u32(kStore + PictureStore::kUserDataSize, 0x2000);
+  answers[0x829D6310] = 0;
+  EXPECT_EQ(run(sub_829C9A50, kInstance), 0u);
+  EXPECT_EQ(bytes(kModuleConfig, 36), bytes(kStore + 4, 36));
+  EXPECT_EQ(bytes(kModuleConfigPair, 8), bytes(kStore + 40, 8));
+  EXPECT_EQ(bytes(kModuleFrameBuffers, 64), bytes(kStore + 48, 64));
+  EXPECT_EQ(u32(kModuleUserDataBlock), 0x40400000u);
+  EXPECT_EQ(u32(kModuleUserDataCount), 6u);
+  EXPECT_EQ(u32(kModuleUserDataSize), 0x2000u);
+  EXPECT_EQ(u32(kStore + PictureStore::kCore), 0u);
+  EXPECT_EQ(calls_to(0x829D6310), (std::vector<MovieCall>{{0x829D6310, kCore, 0}}));
+  // A second release finds no core.
+  EXPECT_EQ(run(sub_829C9A50, kInstance), 0u);
+  EXPECT_EQ(calls_to(0x829D6310).size(), 1u);
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(VideoComponentEntriesTest, FailedReleaseKeepsTheCore) {
+  put_u32(kStore + PictureStore::kCore, kCore);
+  answers[0x829D6310] = 5;
+  EXPECT_EQ(run(sub_829C9A50, kInstance), kErrCoreRelease);
+  EXPECT_EQ(u32(kStore + PictureStore::kCore), kCore);
+  EXPECT_EQ(errors, (Errors{{kInstance, kErrCoreRelease}}));
+}
+
+TEST_F(VideoComponentEntriesTest, StopReachesOnlyAnExistingCoreAndOtherOperationsAreRefused) {
+  EXPECT_EQ(run(sub_829C8628, kInstance), 0u);
+  put_u32(kInstance + kInstancePictureStore, 0);  // no store at all
+  EXPECT_EQ(run(sub_829C8628, kInstance), 0u);
+  EXPECT_EQ(run(sub_829C9A50, kInstance), 0u);
+  EXPECT_TRUE(neighbours.empty());
+  put_u32(kInstance + kInstancePictureStore, kStore);
+  put_u32(kStore + PictureStore::kCore, kCore);
+  EXPECT_EQ(run(sub_829C8628, kInstance), 0u);
+  EXPECT_EQ(neighbours, (std::vector<MovieCall>{{0x829D9780, kCore, 0}}));
+
+  EXPECT_EQ(run(sub_829C8660, kInstance), kErrUnsupported);
+  EXPECT_EQ(errors, (Errors{{kInstance, kErrUnsupported}}));
+}
+
+}  // namespace
+}  // namespace velra::test
