@@ -1,5 +1,6 @@
-// Frame rate and pacing pattern of a decoder instance. Not built yet: each
-// reports its call and writes nothing; the public ones answer 0.
+// Frame rate, pacing pattern and pacing gate of a decoder instance. Not
+// built yet: each reports its call and writes nothing; the public ones and
+// the gate answer 0 (no picture may be taken yet).
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
@@ -12,3 +13,5 @@ PPC_FUNC_IMPL(__imp__sub_829C5C50) { unbuilt_routine_result(ctx, base, 0x829C5C5
 PPC_FUNC_IMPL(__imp__sub_829C60F0) { unbuilt_routine(ctx, base, 0x829C60F0); }
 // Pacing pattern r4, r5 of the instance r3.
 PPC_FUNC_IMPL(__imp__sub_829C5F70) { unbuilt_routine_result(ctx, base, 0x829C5F70, 0); }
+// Pacing gate of the instance r3: 1 when a new picture may be taken now.
+PPC_FUNC_IMPL(__imp__sub_829C5FE0) { unbuilt_routine_result(ctx, base, 0x829C5FE0, 0); }
