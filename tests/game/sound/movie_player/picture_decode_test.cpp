@@ -11,10 +11,10 @@ namespace {
 
 using namespace game::movie_player;
 
-class PictureDecodeTest : public PictureStoreTest {
+class PictureDecodeTest : public VideoPictureStoreTest {
  protected:
   void SetUp() override {
-    PictureStoreTest::SetUp();
+    VideoPictureStoreTest::SetUp();
     header(HeaderResults::kStructure, kFramePicture);
     header(HeaderResults::kCodingType, kPictureI);
     // The decode targets: the pending first field or entry `target`, with

@@ -10,12 +10,12 @@ namespace {
 
 using namespace game::movie_player;
 
-class PictureHandoutTest : public PictureStoreTest {
+class PictureHandoutTest : public VideoPictureStoreTest {
  protected:
   static constexpr uint32_t kOutInfo = 0x83E08000, kOutNumber = 0x83E08004;
 
   void SetUp() override {
-    PictureStoreTest::SetUp();
+    VideoPictureStoreTest::SetUp();
     answers[0x829C6BC0] = 1;
     answers[0x829C5FE0] = 1;
   }

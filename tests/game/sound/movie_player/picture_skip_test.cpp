@@ -10,13 +10,13 @@ namespace {
 
 using namespace game::movie_player;
 
-class PictureSkipTest : public PictureStoreTest {
+class PictureSkipTest : public VideoPictureStoreTest {
  protected:
   static constexpr uint32_t kRegion = 0x83E05000;
   static constexpr uint32_t kRate = 30000;
 
   void SetUp() override {
-    PictureStoreTest::SetUp();
+    VideoPictureStoreTest::SetUp();
     for (uint32_t k : {2, 3, 4}) set_option(k, 1);
     put_u32(instance + VDI::kSeekTarget, 0xFFFFFFFF);
     put_u32(instance + VDI::kCurrentRecord + TimeRecord::kRate, kRate);

@@ -1,4 +1,4 @@
-// PictureStoreTest: DecoderInstanceTest with one live instance whose video
+// VideoPictureStoreTest: DecoderInstanceTest with one live instance whose video
 // component's picture store lies at its usual place, helpers for its
 // entries, frame slots, options and time records, and a file-reader object
 // as the input chunk buffer whose consumed count a test can advance.
@@ -9,7 +9,7 @@
 
 namespace velra::test {
 
-class PictureStoreTest : public DecoderInstanceTest {
+class VideoPictureStoreTest : public DecoderInstanceTest {
  protected:
   using VDI = game::movie_player::VideoDecoderInstance;
   using PS = game::movie_player::PictureStore;

@@ -9,7 +9,7 @@ namespace {
 
 using namespace game::movie_player;
 
-class PictureStoreSetupTest : public PictureStoreTest {
+class PictureStoreSetupTest : public VideoPictureStoreTest {
  protected:
   static constexpr uint32_t kBlock = 0x40700000;
 

@@ -9,7 +9,7 @@ namespace {
 
 using namespace game::movie_player;
 
-class PictureTableTest : public PictureStoreTest {};
+class PictureTableTest : public VideoPictureStoreTest {};
 
 TEST_F(PictureTableTest, SlotLookupTakesOnlyEntriesBelowTheTableCount) {
   put_u32(store + PS::kTableCount, 5);

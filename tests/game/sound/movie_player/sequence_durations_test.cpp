@@ -9,12 +9,12 @@ namespace {
 
 using namespace game::movie_player;
 
-class SequenceDurationsTest : public PictureStoreTest {
+class SequenceDurationsTest : public VideoPictureStoreTest {
  protected:
   static constexpr uint32_t kTables = 0x83E07000;
 
   void SetUp() override {
-    PictureStoreTest::SetUp();
+    VideoPictureStoreTest::SetUp();
     put_u32(instance + DecoderInstanceConfig::kComponentTables, kTables);
     put_u32(kTables + 12, kAudioClockComponentTable);
     put_u32(store + PS::kAcceptedClasses, 0xCC);
