@@ -63,6 +63,45 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kComponents = 8096;  // 9 x DecoderComponent
   static constexpr uint32_t kBlock13760 = 13760;
   static constexpr uint32_t kStatistics = 13776;  // 224 bytes
+  // Video component words.
+  static constexpr uint32_t kPictureLimit = 44;
+  static constexpr uint32_t kReferenceMode = 56;  // 3 = references held in entries
+  static constexpr uint32_t kSizeWordA = 2324;    // stream information words
+  static constexpr uint32_t kSizeWordB = 2328;
+  static constexpr uint32_t kProgressA = 2384;
+  static constexpr uint32_t kCoreStats = 2392;  // two words
+  static constexpr uint32_t kRefusedB = 2400;
+  static constexpr uint32_t kRefusedP = 2404;
+  static constexpr uint32_t kFrameTotal0 = 2564;
+  static constexpr uint32_t kFrameTotal1 = 2568;
+  static constexpr uint32_t kMaxLateSkips = 2724;
+  static constexpr uint32_t kLateAllowance = 2740;  // numerator, then denominator
+  static constexpr uint32_t kSkipCallback = 3488;
+  static constexpr uint32_t kStartRecord = 3524;  // 44-byte time records
+  static constexpr uint32_t kTickBase = 3560;
+  static constexpr uint32_t kAudioTickRate = 3564;
+  static constexpr uint32_t kLatestRecord = 3568;
+  static constexpr uint32_t kCurrentRecord = 3656;
+  static constexpr uint32_t kFirstOutput = 3744;
+  static constexpr uint32_t kDurationSum = 3820;
+  static constexpr uint32_t kAudioSamples = 3960;
+  static constexpr uint32_t kLastFrameWords = 4100;  // two words
+  static constexpr uint32_t kPictureStore = 8240;    // address of the PictureStore
+  static constexpr uint32_t kSeekTarget = 13768;     // numerator, then denominator
+};
+
+// 44-byte time record: valid flag, a 32-byte time code, ticks from the base,
+// ticks per second.
+struct TimeRecord {
+  static constexpr uint32_t kSize = 44;
+  static constexpr uint32_t kValid = 0;
+  static constexpr uint32_t kTimeCode = 4;
+  static constexpr uint32_t kTicks = 36;
+  static constexpr uint32_t kRate = 40;
+};
+struct TimeCode {
+  static constexpr uint32_t kSize = 32;
+  static constexpr uint32_t kExtraCount = 24;
 };
 
 // Instance states the movie player acts on.

@@ -9,7 +9,7 @@ namespace velra::game::movie_player {
 
 struct HeaderProbeEntry {
   static constexpr uint32_t kSize = 24;
-  static constexpr uint32_t kState = 0;  // s32, below
+  static constexpr uint32_t kState = 0;         // s32, below
   static constexpr uint32_t kBlock = 4;         // address of the header block
   static constexpr uint32_t kLength = 8;        // bytes of the header block
   static constexpr uint32_t kVersionA = 12;     // major x 100 + minor

@@ -56,10 +56,10 @@ struct MovieHandle {
   static constexpr uint32_t kInstance = 60;          // VideoDecoderInstance
   static constexpr uint32_t kReader = 64;            // StreamReader
   static constexpr uint32_t kFileQueue = 72;         // StreamFileQueue
-  static constexpr uint32_t kWord76 = 76;         // non-zero: timed-data lookups are reported
-                                                  // and the video output's mode override
-  static constexpr uint32_t kOutputMode = 80;     // mode last taken from the header ring
-  static constexpr uint32_t kSkipGuard = 84;      // 0 = late pictures may be skipped
+  static constexpr uint32_t kWord76 = 76;            // non-zero: timed-data lookups are reported
+                                                     // and the video output's mode override
+  static constexpr uint32_t kOutputMode = 80;        // mode last taken from the header ring
+  static constexpr uint32_t kSkipGuard = 84;         // 0 = late pictures may be skipped
   static constexpr uint32_t kDrainMark = 92;         // 1 while a stop drains this handle
   static constexpr uint32_t kBusy = 96;              // 1 while the server step is inside
   static constexpr uint32_t kDecodingMark = 100;     // 1 around the instance's decoding call
@@ -70,9 +70,9 @@ struct MovieHandle {
   static constexpr uint32_t kInputClosing = 117;     // u8
   static constexpr uint32_t kPauseState = 118;       // u8, 1 = paused
   static constexpr uint32_t kWord120 = 120;          // cleared by the stop
-  static constexpr uint32_t kHeldPicture = 124;   // picture handed to the game last
-  static constexpr uint32_t kHandedOut = 128;     // s32 pictures handed out
-  static constexpr uint32_t kGivenBack = 132;     // s32 pictures given back
+  static constexpr uint32_t kHeldPicture = 124;      // picture handed to the game last
+  static constexpr uint32_t kHandedOut = 128;        // s32 pictures handed out
+  static constexpr uint32_t kGivenBack = 132;        // s32 pictures given back
   static constexpr uint32_t kSkippedPictures = 136;
   // Description of the held picture: words A and B, three bytes as words,
   // switches C and D, then a zero word.

@@ -39,9 +39,9 @@ PPC_FUNC_IMPL(__imp__sub_829C89B0) {
                           result == kCoreStartRefused ? kErrCoreStartRefused : kErrCoreStartFailed);
     return;
   }
-  guest::fill_guest(base, kModuleConfig, 0, 4 * kModuleConfigWords);
-  guest::fill_guest(base, kModuleConfigPair, 0, 8);
-  guest::fill_guest(base, kModuleFrameBuffers, 0, kFrameBufferBytes);
+  guest::fill_guest(base, kVideoConfig, 0, PictureStore::kConfigSize);
+  guest::fill_guest(base, kVideoFixedBuffers, 0, 8);
+  guest::fill_guest(base, kVideoFrameBuffers, 0, PictureStore::kFrameBuffersSize);
   guest::store_u32(base, kModuleWord0A4, 0);
   ctx.r3 = 0;
 }
@@ -58,16 +58,17 @@ PPC_FUNC_IMPL(__imp__sub_829C9A50) {
     ctx.r3 = 0;
     return;
   }
-  guest::copy_guest(base, kModuleConfig, store + PictureStore::kConfig, 4 * kModuleConfigWords);
-  guest::copy_guest(base, kModuleConfigPair, store + PictureStore::kConfigPair, 8);
-  guest::copy_guest(base, kModuleFrameBuffers, store + PictureStore::kFrameBuffers,
-                    kFrameBufferBytes);
+  guest::copy_guest(base, kVideoConfig, store + PictureStore::kConfig, PictureStore::kConfigSize);
+  guest::copy_guest(base, kVideoFixedBuffers, store + PictureStore::kFixedBuffers, 8);
+  guest::copy_guest(base, kVideoFrameBuffers, store + PictureStore::kFrameBuffers,
+                    PictureStore::kFrameBuffersSize);
   guest::store_u32(base, kModuleUserDataBlock,
-                   guest::load_u32(base, store + PictureStore::kUserDataBlock));
+                   guest::load_u32(base, store + PictureStore::kUserData + UserDataTable::kBlock));
   guest::store_u32(base, kModuleUserDataCount,
-                   guest::load_u32(base, store + PictureStore::kUserDataCount));
-  guest::store_u32(base, kModuleUserDataSize,
-                   guest::load_u32(base, store + PictureStore::kUserDataSize));
+                   guest::load_u32(base, store + PictureStore::kUserData + UserDataTable::kCount));
+  guest::store_u32(
+      base, kModuleUserDataSize,
+      guest::load_u32(base, store + PictureStore::kUserData + UserDataTable::kBufferSize));
   ctx.r3 = core;
   sub_829C8620(ctx, base);
   if (r32(ctx.r3) != 0) {

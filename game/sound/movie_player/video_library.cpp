@@ -16,5 +16,3 @@ PPC_FUNC_IMPL(__imp__sub_829C1030) {
 PPC_FUNC_IMPL(__imp__sub_829C0C30) { unbuilt_routine(ctx, base, 0x829C0C30); }
 // The video library's last shut-down step: 0.
 PPC_FUNC_IMPL(__imp__sub_829C0CB0) { unbuilt_routine_result(ctx, base, 0x829C0CB0, 0); }
-// Hands r4 = block, r5 = count buffers of r6 bytes to the decoder instance r3.
-PPC_FUNC_IMPL(__imp__sub_829C9D70) { unbuilt_routine(ctx, base, 0x829C9D70); }

@@ -6,9 +6,5 @@
 using velra::game::unbuilt_routine;
 using velra::game::unbuilt_routine_result;
 
-// Current time in ticks (64-bit) for the instance r3.
-PPC_FUNC_IMPL(__imp__sub_829D3498) { unbuilt_routine_result(ctx, base, 0x829D3498, 0); }
 // Ticks per second (64-bit).
 PPC_FUNC_IMPL(__imp__sub_829D3570) { unbuilt_routine_result(ctx, base, 0x829D3570, 0); }
-// Adds the sample r4 (64-bit) to the timing record r3.
-PPC_FUNC_IMPL(__imp__sub_829D35D0) { unbuilt_routine(ctx, base, 0x829D35D0); }

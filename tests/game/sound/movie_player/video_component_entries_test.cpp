@@ -23,8 +23,8 @@ class VideoComponentEntriesTest : public DecoderInstanceTest {
   }
   // Module configuration words all 0xAA, with guards on both sides.
   void dirty_module() {
-    guest::fill_guest(base, kModuleConfigPair - 4, 0xAA, 0x34);
-    guest::fill_guest(base, kModuleFrameBuffers - 4, 0xAA, 0x4C);
+    guest::fill_guest(base, kVideoFixedBuffers - 4, 0xAA, 0x34);
+    guest::fill_guest(base, kVideoFrameBuffers - 4, 0xAA, 0x4C);
     put_u32(kModuleWord0A4, 0xAAAAAAAA);
   }
 };
@@ -43,13 +43,13 @@ TEST_F(VideoComponentEntriesTest, StartUpClearsTheModuleConfigurationOrRecordsIt
     EXPECT_EQ(run(sub_829C89B0, 0), c.result);
     EXPECT_EQ(calls_to(0x829D6490), (std::vector<MovieCall>{{0x829D6490, 8, kCoreLibraryWork}}));
     const uint8_t cleared = c.result == 0 ? 0 : 0xAA;
-    EXPECT_EQ(bytes(kModuleConfigPair, 0x2C), std::vector<uint8_t>(0x2C, cleared));
-    EXPECT_EQ(bytes(kModuleFrameBuffers, 64), std::vector<uint8_t>(64, cleared));
+    EXPECT_EQ(bytes(kVideoFixedBuffers, 0x2C), std::vector<uint8_t>(0x2C, cleared));
+    EXPECT_EQ(bytes(kVideoFrameBuffers, 64), std::vector<uint8_t>(64, cleared));
     EXPECT_EQ(u32(kModuleWord0A4), c.result == 0 ? 0u : 0xAAAAAAAAu);
     // The words around them are not the module configuration's.
-    EXPECT_EQ(u32(kModuleConfigPair - 4), 0xAAAAAAAAu);
+    EXPECT_EQ(u32(kVideoFixedBuffers - 4), 0xAAAAAAAAu);
     EXPECT_EQ(u32(kModuleUserDataCount), 0xAAAAAAAAu);
-    EXPECT_EQ(u32(kModuleFrameBuffers - 4), 0xAAAAAAAAu);
+    EXPECT_EQ(u32(kVideoFrameBuffers - 4), 0xAAAAAAAAu);
     EXPECT_EQ(u32(kModuleUserDataBlock), 0xAAAAAAAAu);
     EXPECT_EQ(errors, (c.result == 0 ? Errors{} : Errors{{0, c.result}}));
   }
@@ -58,14 +58,14 @@ TEST_F(VideoComponentEntriesTest, StartUpClearsTheModuleConfigurationOrRecordsIt
 TEST_F(VideoComponentEntriesTest, CoreReleaseSavesTheConfigurationOnce) {
   for (uint32_t i = 0; i < 112; ++i) put_u8(kStore + i, static_cast<uint8_t>(0x40 + i));
   put_u32(kStore + PictureStore::kCore, kCore);
-  put_u32(kStore + PictureStore::kUserDataBlock, 0x40400000);
-  put_u32(kStore + PictureStore::kUserDataCount, 6);
-  put_u32(kStore + PictureStore::kUserDataSize, 0x2000);
+  put_u32(kStore + PictureStore::kUserData + UserDataTable::kBlock, 0x40400000);
+  put_u32(kStore + PictureStore::kUserData + UserDataTable::kCount, 6);
+  put_u32(kStore + PictureStore::kUserData + UserDataTable::kBufferSize, 0x2000);
   answers[0x829D6310] = 0;
   EXPECT_EQ(run(sub_829C9A50, kInstance), 0u);
-  EXPECT_EQ(bytes(kModuleConfig, 36), bytes(kStore + 4, 36));
-  EXPECT_EQ(bytes(kModuleConfigPair, 8), bytes(kStore + 40, 8));
-  EXPECT_EQ(bytes(kModuleFrameBuffers, 64), bytes(kStore + 48, 64));
+  EXPECT_EQ(bytes(kVideoConfig, 36), bytes(kStore + 4, 36));
+  EXPECT_EQ(bytes(kVideoFixedBuffers, 8), bytes(kStore + 40, 8));
+  EXPECT_EQ(bytes(kVideoFrameBuffers, 64), bytes(kStore + 48, 64));
   EXPECT_EQ(u32(kModuleUserDataBlock), 0x40400000u);
   EXPECT_EQ(u32(kModuleUserDataCount), 6u);
   EXPECT_EQ(u32(kModuleUserDataSize), 0x2000u);

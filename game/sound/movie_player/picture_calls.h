@@ -1,0 +1,73 @@
+// Small helpers of the video component's picture routines: the store and
+// option words of an instance, entry addresses, the error recorder and the
+// decoder module lock.
+#pragma once
+
+#include <cstdint>
+
+#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/picture_store_records.h"
+#include "velra_pch.h"
+
+namespace velra::game::movie_player::pictures {
+
+inline uint32_t word(const uint8_t* base, uint32_t address) {
+  return guest::load_u32(base, address);
+}
+inline int32_t sword(const uint8_t* base, uint32_t address) {
+  return static_cast<int32_t>(guest::load_u32(base, address));
+}
+inline void put(uint8_t* base, uint32_t address, uint32_t value) {
+  guest::store_u32(base, address, value);
+}
+
+inline uint32_t store_of(const uint8_t* base, uint32_t instance) {
+  return word(base, instance + VideoDecoderInstance::kPictureStore);
+}
+inline int32_t option(const uint8_t* base, uint32_t instance, uint32_t k) {
+  return sword(base, instance + VideoDecoderInstance::kOptions + 4 * k);
+}
+inline uint32_t entry_at(uint32_t store, uint32_t i) {
+  return store + PictureStore::kEntries + PictureEntry::kSize * i;
+}
+inline uint32_t slot_at(uint32_t instance, uint32_t i) {
+  return instance + FrameSlot::kFirst + FrameSlot::kSize * i;
+}
+inline int32_t coding_type(const uint8_t* base, uint32_t store) {
+  return sword(base, store + PictureStore::kHeader + HeaderResults::kCodingType);
+}
+
+// Calls fn with r3 = a, r4 = b (the other argument registers as they are)
+// and answers its r3.
+inline uint32_t call2(PPCContext& ctx, uint8_t* base, PPCFunc* fn, uint32_t a, uint32_t b) {
+  ctx.r3 = a;
+  ctx.r4 = b;
+  fn(ctx, base);
+  return guest::r32(ctx.r3);
+}
+
+// Records code for the instance (0 = the module's record); answers code.
+inline uint32_t record_error(PPCContext& ctx, uint8_t* base, uint32_t instance, uint32_t code) {
+  ctx.r3 = instance;
+  ctx.r4 = code;
+  sub_829D0B90(ctx, base);
+  return code;
+}
+
+// Holds the decoder module lock for its lifetime.
+class DecoderLock {
+ public:
+  DecoderLock(PPCContext& ctx, uint8_t* base, uint32_t instance) : ctx_(ctx), base_(base) {
+    ctx.r3 = instance;
+    sub_829D0AE8(ctx, base);
+  }
+  ~DecoderLock() { sub_829D0AF8(ctx_, base_); }
+  DecoderLock(const DecoderLock&) = delete;
+  DecoderLock& operator=(const DecoderLock&) = delete;
+
+ private:
+  PPCContext& ctx_;
+  uint8_t* base_;
+};
+
+}  // namespace velra::game::movie_player::pictures
