@@ -90,20 +90,6 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kSeekTarget = 13768;     // numerator, then denominator
 };
 
-// 44-byte time record: valid flag, a 32-byte time code, ticks from the base,
-// ticks per second.
-struct TimeRecord {
-  static constexpr uint32_t kSize = 44;
-  static constexpr uint32_t kValid = 0;
-  static constexpr uint32_t kTimeCode = 4;
-  static constexpr uint32_t kTicks = 36;
-  static constexpr uint32_t kRate = 40;
-};
-struct TimeCode {
-  static constexpr uint32_t kSize = 32;
-  static constexpr uint32_t kExtraCount = 24;
-};
-
 // Instance states the movie player acts on.
 constexpr int32_t kInstancePreroll = 3;
 constexpr int32_t kInstancePlaying = 4;

@@ -3,6 +3,7 @@
 // recovery state, the notice to the movie layer), and passing over a picture
 // the skip decision refused.
 #include "sound/movie_player/picture_calls.h"
+#include "sound/movie_player/time_records.h"
 
 namespace {
 
@@ -106,11 +107,11 @@ PPC_FUNC_IMPL(__imp__sub_829C8310) {
   const uint32_t store = store_of(base, instance);
   guest::Frame frame(ctx, base, 0x90);
   const uint32_t code = frame.local(0x50);
-  guest::copy_guest(base, code, instance + VDI::kCurrentRecord + TimeRecord::kTimeCode,
+  guest::copy_guest(base, code, instance + VDI::kCurrentRecord + TimeRecord::kCode,
                     TimeCode::kSize);
   if (sword(base, store + PictureStore::kDecodeState) != kSkipB &&
       option(base, instance, kOptDecodeB) != 0) {
-    put(base, code + TimeCode::kExtraCount, 0);
+    put(base, code + TimeCode::kExtra, 0);
   }
   put(base, frame.local(0x70), 0);
   put(base, frame.local(0x74), 1);
@@ -119,7 +120,7 @@ PPC_FUNC_IMPL(__imp__sub_829C8310) {
   ctx.r5 = frame.local(0x74);
   sub_829C57B8(ctx, base);
   put(base, record + TimeRecord::kValid, 1);
-  guest::copy_guest(base, record + TimeRecord::kTimeCode, code, TimeCode::kSize);
+  guest::copy_guest(base, record + TimeRecord::kCode, code, TimeCode::kSize);
   put(base, record + TimeRecord::kTicks,
       word(base, frame.local(0x70)) - word(base, instance + VDI::kTickBase));
   put(base, record + TimeRecord::kRate, word(base, frame.local(0x74)));

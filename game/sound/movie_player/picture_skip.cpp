@@ -4,6 +4,7 @@
 // picture waits for the pictures it predicts from) and the lateness test
 // against the playback clock; the decision also advances the recovery state.
 #include "sound/movie_player/picture_calls.h"
+#include "sound/movie_player/time_records.h"
 
 namespace {
 

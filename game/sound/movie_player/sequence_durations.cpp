@@ -5,6 +5,7 @@
 // time records are reset and only a sequence header may start the next
 // sequence.
 #include "sound/movie_player/picture_calls.h"
+#include "sound/movie_player/time_records.h"
 
 namespace {
 
@@ -99,10 +100,10 @@ PPC_FUNC_IMPL(__imp__sub_829C8F48) {
   guest::Frame frame(ctx, base, 0x90);
   const uint32_t code = frame.local(0x50);
   guest::fill_guest(base, code, 0, TimeCode::kSize);
-  ctx.r3 = latest + TimeRecord::kTimeCode;
+  ctx.r3 = latest + TimeRecord::kCode;
   ctx.r4 = code;
   sub_829C7A68(ctx, base);
-  put(base, code + TimeCode::kExtraCount, 0);
+  put(base, code + TimeCode::kExtra, 0);
   put(base, frame.local(0x70), 0);
   put(base, frame.local(0x74), 1);
   ctx.r3 = code;

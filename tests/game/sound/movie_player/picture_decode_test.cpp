@@ -197,7 +197,7 @@ TEST_F(PictureDecodeTest, DecodeTimeJoinsTheStatisticsOfItsTypeOnly) {
 TEST_F(PictureDecodeTest, FirstOutputRecordIsFilledOnce) {
   // The conversion answers 1,000 ticks per extra picture plus 90,000, at 30,000.
   actions[0x829C57B8] = [](PPCContext& c, uint8_t* b) {
-    const uint32_t extra = guest::load_u32(b, guest::r32(c.r3) + TimeCode::kExtraCount);
+    const uint32_t extra = guest::load_u32(b, guest::r32(c.r3) + TimeCode::kExtra);
     guest::store_u32(b, guest::r32(c.r4), 90000 + 1000 * extra);
     guest::store_u32(b, guest::r32(c.r5), 30000);
   };
@@ -211,7 +211,7 @@ TEST_F(PictureDecodeTest, FirstOutputRecordIsFilledOnce) {
     put_u32(record, 0);
     put_u32(store + PS::kDecodeState, static_cast<uint32_t>(c.state));
     set_option(4, c.option4);
-    put_u32(instance + VDI::kCurrentRecord + TimeRecord::kTimeCode + TimeCode::kExtraCount, 2);
+    put_u32(instance + VDI::kCurrentRecord + TimeRecord::kCode + TimeCode::kExtra, 2);
     put_u32(instance + VDI::kTickBase, 1000);
     run(sub_829C8310, instance);
     EXPECT_EQ(u32(record), 1u);

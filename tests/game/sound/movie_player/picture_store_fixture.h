@@ -6,6 +6,7 @@
 
 #include "decoder_instance_fixture.h"
 #include "sound/movie_player/picture_store_records.h"
+#include "sound/movie_player/time_records.h"
 
 namespace velra::test {
 

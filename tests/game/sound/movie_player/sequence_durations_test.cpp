@@ -22,12 +22,12 @@ class SequenceDurationsTest : public VideoPictureStoreTest {
     put_u32(instance + VDI::kTickBase, 2000);
     // The conversion answers 50,000 ticks plus a million per extra picture.
     actions[0x829C57B8] = [](PPCContext& c, uint8_t* b) {
-      const uint32_t extra = guest::load_u32(b, guest::r32(c.r3) + TimeCode::kExtraCount);
+      const uint32_t extra = guest::load_u32(b, guest::r32(c.r3) + TimeCode::kExtra);
       guest::store_u32(b, guest::r32(c.r4), 50000 + 1000000 * extra);
       guest::store_u32(b, guest::r32(c.r5), 30000);
     };
     actions[0x829C7A68] = [](PPCContext& c, uint8_t* b) {
-      guest::store_u32(b, guest::r32(c.r4) + TimeCode::kExtraCount, 4);
+      guest::store_u32(b, guest::r32(c.r4) + TimeCode::kExtra, 4);
     };
     actions[0x829C1FE8] = [](PPCContext& c, uint8_t*) {
       c.r3 = static_cast<uint64_t>(guest::r32(c.r3)) * guest::r32(c.r4) / guest::r32(c.r5);
@@ -52,7 +52,7 @@ TEST_F(SequenceDurationsTest, LatestPictureGivesTheDuration) {
   put_u32(instance + VDI::kLatestRecord, 1);
   EXPECT_EQ(run(sub_829CA070, instance), 0u);
   ASSERT_EQ(calls_to(0x829C7A68).size(), 1u);
-  EXPECT_EQ(calls_to(0x829C7A68)[0].r3, instance + VDI::kLatestRecord + TimeRecord::kTimeCode);
+  EXPECT_EQ(calls_to(0x829C7A68)[0].r3, instance + VDI::kLatestRecord + TimeRecord::kCode);
   EXPECT_EQ(calls_to(0x829D8BA0), (std::vector<MovieCall>{{0x829D8BA0, instance, 48000}}));
   EXPECT_EQ(u32(store + PS::kSequenceEnds), 4u);
   expect_reset();
