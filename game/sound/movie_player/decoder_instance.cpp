@@ -144,7 +144,7 @@ PPC_FUNC_IMPL(__imp__sub_829C3848) {
   guest::copy_guest(base, p + VDI::kOptions, kOptionDefaults, 4 * kOptionCount);
   guest::copy_guest(base, p + VDI::kRetained, kOptionDefaults, 4 * kOptionCount);
   guest::fill_guest(base, p + VDI::kCallbacks, 0, VDI::kCallbacksSize);
-  word(VDI::kWord3452, 0x7FFFFFFF);
+  word(VDI::kOutputA, 0x7FFFFFFF);
   ctx.r3 = p;
   ctx.r4 = p + VDI::kClockBlock;
   sub_829C66E8(ctx, base);

@@ -20,10 +20,10 @@ struct DecoderInstanceConfig {
 
 // VideoDecoderInstance: 14,032 bytes at the work area rounded up to 32.
 struct VideoDecoderInstance {
-  static constexpr uint32_t kSize = 14032;
-  static constexpr uint32_t kAlignment = 32;
-  static constexpr uint32_t kMaxWorkSize = 28064;
   static constexpr uint32_t kConfig = 0;  // copy of the DecoderInstanceConfig
+  static constexpr uint32_t kAlignment = 32;
+  static constexpr uint32_t kPictureLimit = 44;
+  static constexpr uint32_t kReferenceMode = 56;  // 3 = references held in entries
   static constexpr uint32_t kPending = 68;
   static constexpr uint32_t kState = 72;      // s32: 0 not open, 1 idle .. 6 ended, < 0 failed
   static constexpr uint32_t kRequested = 76;  // s32, 3 = preroll, 4 = playing
@@ -31,51 +31,41 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kPauseCount = 84;  // s32 outstanding pause requests
   static constexpr uint32_t kAccessMode = 88;
   static constexpr uint32_t kOutputNumber = 92;
+  static constexpr uint32_t kCallbacksSize = 92;
   static constexpr uint32_t kStopRequest = 96;
   static constexpr uint32_t kBlock120 = 120;
-  static constexpr uint32_t kStreamInfo = 2316;  // 64 bytes
-  static constexpr uint32_t kProgress = 2384;    // 168 bytes
   static constexpr uint32_t kProgressSize = 168;
-  static constexpr uint32_t kCompleted = 2384;     // progress A: completed pictures
-  static constexpr uint32_t kSkipped = 2388;       // progress B: skipped pictures
+  static constexpr uint32_t kStreamInfo = 2316;  // 64 bytes
+  static constexpr uint32_t kSizeWordA = 2324;   // stream information words
+  static constexpr uint32_t kSizeWordB = 2328;
+  static constexpr uint32_t kFrameRateIndex = 2336;  // s32: frame_rate_code 1..8, 0 = none yet
+  static constexpr uint32_t kProgress = 2384;        // 168 bytes
+  static constexpr uint32_t kCompleted = 2384;       // progress A: completed pictures
+  static constexpr uint32_t kSkipped = 2388;         // progress B: skipped pictures
+  static constexpr uint32_t kCoreStats = 2392;       // two words
+  static constexpr uint32_t kRefusedB = 2400;
+  static constexpr uint32_t kRefusedP = 2404;
   static constexpr uint32_t kFramesOut = 2408;     // frames handed out
   static constexpr uint32_t kFramesBack = 2412;    // frames given back, never above +2408
   static constexpr uint32_t kHold = 2416;          // 1 while held after an underrun
   static constexpr uint32_t kHoldCount = 2420;     // holds so far
   static constexpr uint32_t kInputStarved = 2424;  // 1 when the next video unit is incomplete
   static constexpr uint32_t kErrorRecord = 2552;
-  static constexpr uint32_t kOptions = 2572;   // 100 x s32, current
-  static constexpr uint32_t kRetained = 2972;  // 100 x s32, retained copy
+  static constexpr uint32_t kFrameTotal0 = 2564;
+  static constexpr uint32_t kFrameTotal1 = 2568;
+  static constexpr uint32_t kOptions = 2572;  // 100 x s32, current
+  static constexpr uint32_t kMaxLateSkips = 2724;
+  static constexpr uint32_t kLateAllowance = 2740;  // numerator, then denominator
+  static constexpr uint32_t kRetained = 2972;       // 100 x s32, retained copy
   static constexpr uint32_t kCallbacks = 3372;
   static constexpr uint32_t kHeaderCallback = 3372;  // called with (user, block, length)
   static constexpr uint32_t kHeaderCallbackUser = 3376;
-  static constexpr uint32_t kCallbacksSize = 92;
   static constexpr uint32_t kProgressHookA = 3420;  // function, then its user word at +3424
   static constexpr uint32_t kProgressHookB = 3428;  // function, then its user word at +3432
-  static constexpr uint32_t kWord3452 = 3452;       // 0x7FFFFFFF at creation
-  static constexpr uint32_t kClockBlock = 3464;
-  static constexpr uint32_t kLatestTime = 4108;    // s32 ticks of the latest decoded picture
-  static constexpr uint32_t kLatestRate = 4112;    // its tick rate
-  static constexpr uint32_t kClockBlocked = 4152;  // not 0: the preroll is not waited for
-  static constexpr uint32_t kFrameClock = 4180;    // s32 ticks, -1 = not started
-  static constexpr uint32_t kChannelBlock = 4992;
-  static constexpr uint32_t kChannels = 4996;    // 8 x DataChannel
-  static constexpr uint32_t kComponents = 8096;  // 9 x DecoderComponent
-  static constexpr uint32_t kBlock13760 = 13760;
-  static constexpr uint32_t kStatistics = 13776;  // 224 bytes
-  // Video component words.
-  static constexpr uint32_t kPictureLimit = 44;
-  static constexpr uint32_t kReferenceMode = 56;  // 3 = references held in entries
-  static constexpr uint32_t kSizeWordA = 2324;    // stream information words
-  static constexpr uint32_t kSizeWordB = 2328;
-  static constexpr uint32_t kProgressA = 2384;
-  static constexpr uint32_t kCoreStats = 2392;  // two words
-  static constexpr uint32_t kRefusedB = 2400;
-  static constexpr uint32_t kRefusedP = 2404;
-  static constexpr uint32_t kFrameTotal0 = 2564;
-  static constexpr uint32_t kFrameTotal1 = 2568;
-  static constexpr uint32_t kMaxLateSkips = 2724;
-  static constexpr uint32_t kLateAllowance = 2740;  // numerator, then denominator
+  static constexpr uint32_t kOutputB = 3444;        // output settings kept for the core
+  static constexpr uint32_t kOutputC = 3448;
+  static constexpr uint32_t kOutputA = 3452;     // output setting A, 0x7FFFFFFF at creation
+  static constexpr uint32_t kClockBlock = 3464;  // 6 x u32 clock-source routines first
   static constexpr uint32_t kSkipCallback = 3488;
   static constexpr uint32_t kStartRecord = 3524;  // 44-byte time records
   static constexpr uint32_t kTickBase = 3560;
@@ -86,8 +76,42 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kDurationSum = 3820;
   static constexpr uint32_t kAudioSamples = 3960;
   static constexpr uint32_t kLastFrameWords = 4100;  // two words
-  static constexpr uint32_t kPictureStore = 8240;    // address of the PictureStore
-  static constexpr uint32_t kSeekTarget = 13768;     // numerator, then denominator
+  static constexpr uint32_t kLatestTime = 4108;      // s32 ticks of the latest decoded picture
+  static constexpr uint32_t kLatestRate = 4112;      // its tick rate
+  // Presentation clock: the last sample (time, rate) and its sources' words.
+  static constexpr uint32_t kSampleTime = 4116;
+  static constexpr uint32_t kSampleRate = 4120;
+  static constexpr uint32_t kDisplayClock = 4144;  // ticks at the display clock rate
+  static constexpr uint32_t kSpeed = 4148;         // thousandths, 1000 = normal
+  static constexpr uint32_t kClockBlocked = 4152;  // not 0: the preroll is not waited for
+  static constexpr uint32_t kLateCount = 4164;     // presentation window memory
+  static constexpr uint32_t kLastLate = 4168;
+  static constexpr uint32_t kWindowDecision = 4172;
+  static constexpr uint32_t kWindowPicture = 4176;
+  static constexpr uint32_t kFrameClock = 4180;     // s32 ticks, -1 = not started
+  static constexpr uint32_t kReferenceMark = 4184;  // reference clock at the last change
+  static constexpr uint32_t kTimeCallback = 4188;   // guest function, 0 = none
+  static constexpr uint32_t kTimeCallbackUser = 4192;
+  static constexpr uint32_t kCounterCallback = 4196;  // guest function, 0 = none
+  static constexpr uint32_t kLastRaw = 4200;          // -5 = no reading yet
+  static constexpr uint32_t kCounterClock = 4204;
+  static constexpr uint32_t kCounterRate = 4208;
+  static constexpr uint32_t kCounterWrap = 4212;  // largest raw value
+  static constexpr uint32_t kCounterUser = 4216;
+  // Frame pacing: m frames per d refreshes.
+  static constexpr uint32_t kPaceFrames = 4940;
+  static constexpr uint32_t kPaceRefreshes = 4944;  // 0 = pacing off
+  static constexpr uint32_t kPaceTaken = 4948;
+  static constexpr uint32_t kPacePhase = 4952;  // -1 = restart at the next gate
+  static constexpr uint32_t kChannelBlock = 4992;
+  static constexpr uint32_t kChannels = 4996;      // 8 x DataChannel
+  static constexpr uint32_t kComponents = 8096;    // 9 x DecoderComponent
+  static constexpr uint32_t kPictureStore = 8240;  // address; its word +0 is the core
+  static constexpr uint32_t kBlock13760 = 13760;
+  static constexpr uint32_t kSeekTarget = 13768;  // numerator, then denominator
+  static constexpr uint32_t kStatistics = 13776;  // 224 bytes
+  static constexpr uint32_t kSize = 14032;
+  static constexpr uint32_t kMaxWorkSize = 28064;
 };
 
 // Instance states the movie player acts on.
@@ -147,6 +171,20 @@ struct StatisticsBlock {
 // Average frame rate of the statistics block before any frame was measured.
 constexpr float kInitialFrameRate = 0.0f;
 
+// The clock sources, slot k selected by option 15.
+constexpr uint32_t kClockSourceCount = 6;
+constexpr uint32_t kClockNotActive = 0xFFFFFFFF;  // time of the reading (-1, 1)
+constexpr uint32_t kClockNone = 0xFFFFFFFE;       // time of the reading (-2, 1)
+constexpr uint32_t kNoRawReading = 0xFFFFFFFB;    // -5
+
+// Output settings of the video decoder core, kept in the core record.
+struct DecoderCore {
+  static constexpr uint32_t kOptions = 400;  // s32 option words
+  static constexpr uint32_t kOutputA = 464;
+  static constexpr uint32_t kOutputB = 468;
+  static constexpr uint32_t kOutputC = 472;
+};
+
 // ---- Option words ---------------------------------------------------------------
 
 constexpr uint32_t kOptionCount = 100;
@@ -155,13 +193,19 @@ constexpr uint32_t kOptionDefaults = 0x83DEEE60;  // 100 x s32
 // ---- Decoder module globals ------------------------------------------------------
 
 constexpr uint32_t kModuleErrorRecord = 0x83DEEFFC;
-constexpr uint32_t kDisplayTickRate = 0x83DEF018;  // tick rates of the two clock sources
-constexpr uint32_t kDisplayClockRate = 0x83DEF01C;
+constexpr uint32_t kDisplayClockRate = 0x83DEF01C;  // ticks per second
 constexpr uint32_t kReinitInstance = 0x83DEF064;
 constexpr uint32_t kInstanceRegistry = 0x83DEF06C;  // 8 x u32, 0 = free
 constexpr uint32_t kRegistrySize = 8;
 constexpr uint32_t kInstanceWorkSize = 0x83DEF0C4;  // 0 until the first construction
 constexpr uint32_t kFrameHook = 0x83DEF0C8;         // called after every frame take, 0 = none
+constexpr uint32_t kRefreshCount = 0x83DEF010;
+constexpr uint32_t kDisplayRefreshRate = 0x83DEF018;  // thousandths of a hertz
+constexpr uint32_t kTicksPerRefresh = 0x83DEF020;     // at normal speed
+// Frame rate in thousandths by frame_rate_code; codes 1..8 have an entry.
+constexpr uint32_t kFrameRateTable = 0x8204CB08;
+constexpr int32_t kFirstFrameRateCode = 1;
+constexpr int32_t kLastFrameRateCode = 8;
 
 // ---- Error codes -----------------------------------------------------------------
 

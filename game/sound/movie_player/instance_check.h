@@ -19,6 +19,12 @@ struct InstanceCheckRow {
 };
 
 inline constexpr InstanceCheckRow kInstanceCheckRows[] = {
+    {0x829C5C50, 0xFF00011B},  // frame-rate query
+    {0x829C56E0, 0xFF000123},  // time callback
+    {0x829C5688, 0xFF000124},  // skip callback
+    {0x829C5730, 0xFF000129},  // counter callback
+    {0x829C6B48, 0xFF00012A},  // clock update
+    {0x829C5F70, 0xFF00012B},  // pacing pattern
     {0x829C2D08, 0xFF000134},  // component 0, operation 9
     {0x829C2D78, 0xFF000135},  // component 0, operation 10
     {0x829C2DD8, 0xFF000135},  // end of input
@@ -27,6 +33,7 @@ inline constexpr InstanceCheckRow kInstanceCheckRows[] = {
     {0x829C40B0, 0xFF000138},  // public step
     {0x829C2F28, 0xFF000139},  // source attachment
     {0x829C46B0, 0xFF000183},  // due-picture test
+    {0x829C6DD0, 0xFF000181},  // core option
 };
 
 // The code of `routine`'s row, 0 when it has none.

@@ -113,7 +113,7 @@ PPC_FUNC_IMPL(__imp__sub_829C2970) {
   int32_t limit = instance_option(base, instance, 54);
   if (limit == -1) {
     const uint32_t rate = guest::load_u32(
-        base, instance_option(base, instance, 15) == 1 ? kDisplayClockRate : kDisplayTickRate);
+        base, instance_option(base, instance, 15) == 1 ? kDisplayClockRate : kDisplayRefreshRate);
     limit = default_time_limit(rate);
     set_option(ctx, base, instance, 54, limit);
   }

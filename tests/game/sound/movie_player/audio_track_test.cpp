@@ -5,6 +5,7 @@
 #include "movie_module_fixture.h"
 #include "orun/kernel/tick_count.h"
 #include "sound/movie_player/audio_track.h"
+#include "sound/movie_player/decoder_instance_records.h"
 #include "sound/movie_player/track_records.h"
 #include "sound/stream_layer/container_player.h"
 #include "sound/stream_layer/container_reader.h"
@@ -42,6 +43,8 @@ class AudioTrackTest : public MovieModuleTest {
     sub_829A8180(ctx, base);  // the file-reader objects
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5)});
+      // The handle's decoder instance passes the instance check.
+      if (address == 0x829D09F8 && guest::r32(c.r3) == kInstance) c.r3 = 0;
     });
     // The kind's record of the image: the real size operation, the rest
     // stand-ins that record their arguments.
@@ -95,7 +98,7 @@ TEST_F(AudioTrackTest, TheTrackNeedsExactlyItsWorkSize) {
   run(sub_829BE198, kHandle, kWork, 520595);
   EXPECT_EQ(u32(track_slot(kHandle, 0) + S::kTrack), 0u);
   EXPECT_EQ(hook_texts.size(), 1u);
-  EXPECT_TRUE(calls_of(0x829C56E0).empty());
+  EXPECT_EQ(u32(kInstance + VideoDecoderInstance::kTimeCallback), 0u);
   EXPECT_TRUE(calls_of(kTrackCreate).empty());
   EXPECT_EQ(u32(kTrackKindTable), kAudioKindInterface);
   EXPECT_EQ(u32(kTrackKindTable + TrackKindEntry::kUsers), 0u);
@@ -120,8 +123,8 @@ TEST_F(AudioTrackTest, TheTrackNeedsExactlyItsWorkSize) {
   // decoder instance's time callback.
   EXPECT_EQ(u32(kReader + sl::ContainerReader::kLayoutCallback), sl::kLayoutRoutine);
   EXPECT_EQ(u32(kReader + sl::ContainerReader::kLayoutUser), kPlayer);
-  EXPECT_EQ(calls_of(0x829C56E0),
-            (std::vector<AudioCall>{{0x829C56E0, kInstance, 0x829BE0D8, kPlayer}}));
+  EXPECT_EQ(u32(kInstance + VideoDecoderInstance::kTimeCallback), 0x829BE0D8u);
+  EXPECT_EQ(u32(kInstance + VideoDecoderInstance::kTimeCallbackUser), kPlayer);
   // The movie is stopped before the slot opens, once per opening.
   EXPECT_EQ(calls_of(0x829BF168).size(), 1u);
 

@@ -105,7 +105,7 @@ TEST_F(DecoderCreationTest, NewInstanceIsIdleWithTheDefaults) {
   EXPECT_EQ(u32(kArea + VDI::kPause), 0u);
   EXPECT_EQ(u32(kArea + 56), 0xC0FFEEu);
   EXPECT_EQ(u32(kArea + DecoderInstanceConfig::kWorkSize), 14032u);
-  EXPECT_EQ(u32(kArea + VDI::kWord3452), 0x7FFFFFFFu);
+  EXPECT_EQ(u32(kArea + VDI::kOutputA), 0x7FFFFFFFu);
   EXPECT_EQ(u32(kArea + VDI::kStreamInfo + 28), 1u);
   EXPECT_EQ(u32(kArea + VDI::kStreamInfo + 44), 0xFFFFFFFFu);
   for (uint32_t k : {0u, 71u, 99u}) {

@@ -36,7 +36,7 @@ TEST_F(InstanceEndTest, EndRuleFollowsOption25) {
 }
 
 TEST_F(InstanceEndTest, UnsetTimeLimitTakesTheClockSourcesDefault) {
-  put_u32(kDisplayTickRate, 60000);
+  put_u32(kDisplayRefreshRate, 60000);
   put_u32(kDisplayClockRate, 90000);
   word(VDI::kState, 4);
   clock = {100, 1000};
@@ -52,7 +52,7 @@ TEST_F(InstanceEndTest, UnsetTimeLimitTakesTheClockSourcesDefault) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    put_u32(kDisplayTickRate, c.rate018);
+    put_u32(kDisplayRefreshRate, c.rate018);
     set_option(15, c.source);
     set_option(54, -1);
     EXPECT_EQ(run(sub_829C2970, instance), c.limit < 0 ? 1u : 0u);

@@ -116,6 +116,8 @@ TEST_F(MovieDecoderSetupTest, FixedOptionsWithTheFlooredTimingValue) {
     guest::fill_guest(base, kArea, 0, VDI::kSize);
     const uint32_t i = live_instance(0, 1);
     put_u32(kHandle + H::kInstance, i);
+    put_u32(i + VDI::kPictureStore, kArea + 0x4000);  // its store names the core
+    put_u32(kArea + 0x4000, kArea + 0x5000);
     put_f32(kTimingOffset, c.offset);
     for (uint32_t k = 0; k < kOptionCount; ++k) put_u32(i + VDI::kOptions + 4 * k, 0x99);
     ctx.r6 = c.b;
@@ -131,9 +133,10 @@ TEST_F(MovieDecoderSetupTest, FixedOptionsWithTheFlooredTimingValue) {
       }
     }
   }
-  const auto core = calls_to(0x829C6DD0);
+  // Core option 5 of the instance's core is set (to 0) last.
+  const auto core = calls_to(0x829D6388);
   ASSERT_FALSE(core.empty());
-  EXPECT_EQ(core.back(), (MovieCall{0x829C6DD0, kArea, 5}));
+  EXPECT_EQ(core.back(), (MovieCall{0x829D6388, kArea + 0x5000, 5}));
 }
 
 TEST_F(MovieDecoderSetupTest, DecoderResetOfAStart) {

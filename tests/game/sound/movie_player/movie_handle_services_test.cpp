@@ -133,21 +133,22 @@ TEST_F(MovieHandleServicesTest, ThePresentationTimeIsTheInstancesUnlessNegativeO
 }
 
 TEST_F(MovieHandleServicesTest, AFrameRateChangeWaitsForTheRateAndThenAppliesItsPattern) {
+  using VDI = VideoDecoderInstance;
+  answers[0x829D09F8] = [](PPCContext& c, uint8_t*) {
+    c.r3 = guest::r32(c.r3) == kInstance ? 0 : guest::sign_extend(-1);
+  };
+  put_u32(kDisplayRefreshRate, 59940);
+  put_u32(kFrameRateTable + 4 * 4, 29970);
   put_u32(kHandle + H::kRateChange, 1);
-  run(sub_829BD9F8, kHandle);  // the rate is not known yet: its word stays -1
+  run(sub_829BD9F8, kHandle);  // no sequence header yet: the rate is not known
   EXPECT_EQ(u32(kHandle + H::kRateChange), 1u);
-  EXPECT_TRUE(calls_to(0x829C60F0).empty());
+  EXPECT_EQ(u32(kInstance + VDI::kPaceRefreshes), 0u);
 
-  answers[0x829C5C50] = [](PPCContext& c, uint8_t* b) {
-    guest::store_u32(b, guest::r32(c.r4), 29970);
-  };
-  answers[0x829C60F0] = [](PPCContext& c, uint8_t* b) {
-    guest::store_u32(b, guest::r32(c.r4), 1001);
-    guest::store_u32(b, guest::r32(c.r5), 2);
-  };
+  put_u32(kInstance + VDI::kFrameRateIndex, 4);  // 29.97 on 59.94 Hz: 1 in 2
   run(sub_829BD9F8, kHandle);
-  EXPECT_EQ(calls_to(0x829C60F0).at(0).r3, 29970u);
-  EXPECT_EQ(calls_to(0x829C5F70), (std::vector<MovieCall>{{0x829C5F70, kInstance, 1001}}));
+  EXPECT_EQ(u32(kInstance + VDI::kPaceFrames), 1u);
+  EXPECT_EQ(u32(kInstance + VDI::kPaceRefreshes), 2u);
+  EXPECT_EQ(u32(kInstance + VDI::kPacePhase), 0xFFFFFFFFu);
   EXPECT_EQ(u32(kHandle + H::kRateChange), 0u);
 }
 

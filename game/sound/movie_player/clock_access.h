@@ -1,0 +1,72 @@
+// Small reads and calls the decoder instance's clock and presentation routines
+// share: the instance's words and option words, the decoder module lock and
+// the fraction comparison.
+#pragma once
+
+#include <cstdint>
+
+#include "ppc/guest.h"
+#include "sound/movie_player/decoder_instance_records.h"
+#include "velra_pch.h"
+
+namespace velra::game::movie_player {
+
+inline int32_t instance_word(const uint8_t* base, uint32_t instance, uint32_t offset) {
+  return static_cast<int32_t>(guest::load_u32(base, instance + offset));
+}
+inline void set_instance_word(uint8_t* base, uint32_t instance, uint32_t offset, int32_t value) {
+  guest::store_u32(base, instance + offset, static_cast<uint32_t>(value));
+}
+// Adds delta to the word with the guest's 32-bit wrap.
+inline void add_instance_word(uint8_t* base, uint32_t instance, uint32_t offset, int32_t delta) {
+  guest::store_u32(base, instance + offset,
+                   guest::load_u32(base, instance + offset) + static_cast<uint32_t>(delta));
+}
+inline int32_t option_word(const uint8_t* base, uint32_t instance, uint32_t k) {
+  return instance_word(base, instance, VideoDecoderInstance::kOptions + 4 * k);
+}
+inline int32_t module_word(const uint8_t* base, uint32_t address) {
+  return static_cast<int32_t>(guest::load_u32(base, address));
+}
+
+// Products and sums of the guest's 32-bit words wrap.
+inline int32_t mul32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+inline int32_t add32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+// The decoder module lock, held for the scope; the lock routines keep r3 of
+// neither side, so the caller's registers are set after the lock is taken.
+class DecoderLock {
+ public:
+  DecoderLock(PPCContext& ctx, uint8_t* base, uint32_t instance)
+      : ctx_(ctx), base_(base), instance_(instance) {
+    ctx.r3 = instance;
+    sub_829D0AE8(ctx, base);
+  }
+  ~DecoderLock() {
+    ctx_.r3 = instance_;
+    sub_829D0AF8(ctx_, base_);
+  }
+  DecoderLock(const DecoderLock&) = delete;
+  DecoderLock& operator=(const DecoderLock&) = delete;
+
+ private:
+  PPCContext& ctx_;
+  uint8_t* base_;
+  uint32_t instance_;
+};
+
+// 1 when the time a / b is not later than c / d (c * b >= a * d, exact).
+inline bool not_later(PPCContext& ctx, uint8_t* base, int32_t a, int32_t b, int32_t c, int32_t d) {
+  ctx.r3 = guest::sign_extend(a);
+  ctx.r4 = guest::sign_extend(b);
+  ctx.r5 = guest::sign_extend(c);
+  ctx.r6 = guest::sign_extend(d);
+  sub_829CDC18(ctx, base);
+  return guest::r32(ctx.r3) != 0;
+}
+
+}  // namespace velra::game::movie_player
