@@ -7,13 +7,11 @@
 
 #include "ppc/guest.h"
 #include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/instance_check.h"
 #include "velra_pch.h"
 
 namespace velra::game::movie_player {
 
-inline int32_t instance_word(const uint8_t* base, uint32_t instance, uint32_t offset) {
-  return static_cast<int32_t>(guest::load_u32(base, instance + offset));
-}
 inline void set_instance_word(uint8_t* base, uint32_t instance, uint32_t offset, int32_t value) {
   guest::store_u32(base, instance + offset, static_cast<uint32_t>(value));
 }
@@ -21,9 +19,6 @@ inline void set_instance_word(uint8_t* base, uint32_t instance, uint32_t offset,
 inline void add_instance_word(uint8_t* base, uint32_t instance, uint32_t offset, int32_t delta) {
   guest::store_u32(base, instance + offset,
                    guest::load_u32(base, instance + offset) + static_cast<uint32_t>(delta));
-}
-inline int32_t option_word(const uint8_t* base, uint32_t instance, uint32_t k) {
-  return instance_word(base, instance, VideoDecoderInstance::kOptions + 4 * k);
 }
 inline int32_t module_word(const uint8_t* base, uint32_t address) {
   return static_cast<int32_t>(guest::load_u32(base, address));

@@ -203,7 +203,7 @@ constexpr uint32_t kRefreshCount = 0x83DEF010;
 constexpr uint32_t kDisplayRefreshRate = 0x83DEF018;  // thousandths of a hertz
 constexpr uint32_t kTicksPerRefresh = 0x83DEF020;     // at normal speed
 // Frame rate in thousandths by frame_rate_code; codes 1..8 have an entry.
-constexpr uint32_t kFrameRateTable = 0x8204CB08;
+constexpr uint32_t kFrameRateTable = 0x8204CB08;  // s32 thousandths per frame-rate index
 constexpr int32_t kFirstFrameRateCode = 1;
 constexpr int32_t kLastFrameRateCode = 8;
 

@@ -87,7 +87,7 @@ PPC_FUNC_IMPL(__imp__sub_829C6BE0) {
 PPC_FUNC_IMPL(__imp__sub_829C6AA8) {
   const uint32_t instance = r32(ctx.r3);
   sub_829C62C0(ctx, base);
-  if (option_word(base, instance, 71) == 1) {
+  if (instance_option(base, instance, 71) == 1) {
     ctx.r3 = instance;
     sub_829C69C8(ctx, base);
   }

@@ -49,7 +49,7 @@ uint32_t source_callback(PPCContext& ctx, uint8_t* base, uint32_t offset) {
 }
 
 bool display_reference(const uint8_t* base, uint32_t instance) {
-  return option_word(base, instance, 71) == 1;
+  return instance_option(base, instance, 71) == 1;
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ PPC_FUNC_IMPL(__imp__sub_829C6950) {
   uint64_t result;
   {
     DecoderLock lock(ctx, base, instance);
-    const auto source = static_cast<uint32_t>(option_word(base, instance, 15));
+    const auto source = static_cast<uint32_t>(instance_option(base, instance, 15));
     const uint32_t routine = source < kClockSourceCount
                                  ? guest::load_u32(base, instance + VDI::kClockBlock + 4 * source)
                                  : 0;

@@ -40,14 +40,14 @@ void write_decision(uint8_t* base, uint32_t out, bool due) {
 // with the lead of option 44.
 PPC_FUNC_IMPL(__imp__sub_829C6A58) {
   const uint32_t instance = r32(ctx.r3);
-  if (option_word(base, instance, 14) != 0) {
+  if (instance_option(base, instance, 14) != 0) {
     ctx.r3 = 1;
     return;
   }
   guest::Frame frame(ctx, base, kFrameSize);
   const uint32_t out = frame.local(kResultLocal);
   ctx.r6 = out;
-  ctx.r7 = guest::sign_extend(option_word(base, instance, 44));
+  ctx.r7 = guest::sign_extend(instance_option(base, instance, 44));
   sub_829C6608(ctx, base);
   ctx.r3 = guest::load_u32(base, out);
 }
@@ -85,7 +85,7 @@ PPC_FUNC_IMPL(__imp__sub_829C6608) {
   }
   const int32_t q = guest::divw(mul32(r, lead), module_word(base, kDisplayRefreshRate));
   const int32_t ahead = add32(t, q);
-  if (option_word(base, instance, 15) == 1) {
+  if (instance_option(base, instance, 15) == 1) {
     write_decision(base, out, not_later(ctx, base, a, b, ahead, r));
     return;
   }
@@ -130,7 +130,7 @@ PPC_FUNC_IMPL(__imp__sub_829C5D60) {
   const auto t = static_cast<int32_t>(r32(ctx.r6));
   const auto r = static_cast<int32_t>(r32(ctx.r7));
   const uint32_t out = r32(ctx.r8);
-  const int32_t tolerance = guest::divw(mul32(option_word(base, instance, 46), r), 10000);
+  const int32_t tolerance = guest::divw(mul32(instance_option(base, instance, 46), r), 10000);
   if (!not_later(ctx, base, a, b, add32(t, tolerance), r)) {
     write_decision(base, out, false);
     return;

@@ -62,7 +62,6 @@ constexpr uint32_t from_clock_block(uint32_t instance_offset) {
 
 // ---- Decoder module constants (read-only image data) ----------------------------
 
-constexpr uint32_t kFrameRateTable = 0x8204CB08;    // s32 thousandths per frame-rate index
 constexpr uint32_t kConverterTable = 0x8204CB30;    // guest routines, entry 2 x index + drop
 constexpr uint32_t kNominalRateTable = 0x8204CBB8;  // s32 whole frames per second
 constexpr uint32_t kDropTable2997 = 0x8204CBDC;     // DropFrameCounts
