@@ -49,6 +49,19 @@ TEST_F(VideoStepLoopTest, StopRequestSkipsTheUnitsButNotTheInputTotal) {
   EXPECT_EQ(u64(kInstance + VDI::kInputTotal), 0x0000000200000020ull);
 }
 
+TEST_F(VideoStepLoopTest, PresetHeaderIsTriedInStartUpOnly) {
+  put_u32(kInstance + VDI::kPresetHeader, 0x40600000);
+  put_u32(kInstance + VDI::kPresetHeaderLength, 140);
+  answers[0x829D8728] = 0;
+  for (uint32_t state : {4u, 2u}) {
+    SCOPED_TRACE(state);
+    put_u32(kInstance + VDI::kState, state);
+    step();
+    EXPECT_EQ(count(0x829D8728), state == 2 ? 1u : 0u);
+  }
+  EXPECT_EQ(u32(kStore + Q::kAccepted), StartCodeClass::kAcceptGroup);
+}
+
 TEST_F(VideoStepLoopTest, SequenceEndsByOptions49And57) {
   struct Row {
     const char* name;
