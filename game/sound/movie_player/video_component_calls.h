@@ -1,7 +1,7 @@
 // Calls the video component's routines make: a guest routine with its
 // arguments in r3 upwards, the instance's option words, the error recorder,
 // the picture store and the two channel indices, the readable split data of
-// the input channel and the interface slots of its chunk buffer.
+// the input channel, its chunk buffer and the class of a start code.
 #pragma once
 
 #include <cstdint>
