@@ -20,10 +20,13 @@ struct DecoderInstanceConfig {
 
 // VideoDecoderInstance: 14,032 bytes at the work area rounded up to 32.
 struct VideoDecoderInstance {
-  static constexpr uint32_t kConfig = 0;  // copy of the DecoderInstanceConfig
+  static constexpr uint32_t kSize = 14032;
   static constexpr uint32_t kAlignment = 32;
-  static constexpr uint32_t kPictureLimit = 44;
-  static constexpr uint32_t kReferenceMode = 56;  // 3 = references held in entries
+  static constexpr uint32_t kMaxWorkSize = 28064;
+  static constexpr uint32_t kConfig = 0;          // copy of the DecoderInstanceConfig
+  static constexpr uint32_t kMinFreeSpace = 40;   // s32 bytes an incomplete unit needs free
+  static constexpr uint32_t kPictureLimit = 44;   // s32 decoded pictures that may wait
+  static constexpr uint32_t kReferenceMode = 56;  // s32: 3 = references held in entries
   static constexpr uint32_t kPending = 68;
   static constexpr uint32_t kState = 72;      // s32: 0 not open, 1 idle .. 6 ended, < 0 failed
   static constexpr uint32_t kRequested = 76;  // s32, 3 = preroll, 4 = playing
@@ -35,9 +38,13 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kStopRequest = 96;
   static constexpr uint32_t kBlock120 = 120;
   static constexpr uint32_t kProgressSize = 168;
-  static constexpr uint32_t kStreamInfo = 2316;  // 64 bytes
-  static constexpr uint32_t kSizeWordA = 2324;   // stream information words
+  static constexpr uint32_t kBlockInputWord = 244;  // block +124: 0 = no more input comes
+  static constexpr uint32_t kStreamInfo = 2316;     // 64 bytes
+  static constexpr uint32_t kStreamWidth = 2316;    // s32 picture width, 0 = no sequence yet
+  static constexpr uint32_t kStreamHeight = 2320;
+  static constexpr uint32_t kSizeWordA = 2324;  // stream information words
   static constexpr uint32_t kSizeWordB = 2328;
+  static constexpr uint32_t kStreamBitRate = 2332;   // bit-rate field, 0 until the first header
   static constexpr uint32_t kFrameRateIndex = 2336;  // s32: frame_rate_code 1..8, 0 = none yet
   static constexpr uint32_t kProgress = 2384;        // 168 bytes
   static constexpr uint32_t kCompleted = 2384;       // progress A: completed pictures
@@ -50,27 +57,37 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kHold = 2416;          // 1 while held after an underrun
   static constexpr uint32_t kHoldCount = 2420;     // holds so far
   static constexpr uint32_t kInputStarved = 2424;  // 1 when the next video unit is incomplete
+  static constexpr uint32_t kInputTotal = 2464;    // u64 bytes that entered the video input
+  static constexpr uint32_t kDiscarded = 2472;     // u64 bytes discarded or consumed
+  static constexpr uint32_t kGarbage = 2480;       // u64 discarded bytes that held data
   static constexpr uint32_t kErrorRecord = 2552;
   static constexpr uint32_t kFrameTotal0 = 2564;
   static constexpr uint32_t kFrameTotal1 = 2568;
-  static constexpr uint32_t kOptions = 2572;  // 100 x s32, current
+  static constexpr uint32_t kOptions = 2572;        // 100 x s32, current
+  static constexpr uint32_t kPictureLimit2 = 2664;  // s32 second limit, -1 = none
   static constexpr uint32_t kMaxLateSkips = 2724;
   static constexpr uint32_t kLateAllowance = 2740;  // numerator, then denominator
   static constexpr uint32_t kRetained = 2972;       // 100 x s32, retained copy
   static constexpr uint32_t kCallbacks = 3372;
   static constexpr uint32_t kHeaderCallback = 3372;  // called with (user, block, length)
   static constexpr uint32_t kHeaderCallbackUser = 3376;
+  static constexpr uint32_t kSequenceHeaderCallback =
+      3412;                                         // guest function, 0 = none; user word +4
   static constexpr uint32_t kProgressHookA = 3420;  // function, then its user word at +3424
   static constexpr uint32_t kProgressHookB = 3428;  // function, then its user word at +3432
+  static constexpr uint32_t kSizeCallback = 3436;   // guest function, 0 = none; user word +4
   static constexpr uint32_t kOutputB = 3444;        // output settings kept for the core
   static constexpr uint32_t kOutputC = 3448;
-  static constexpr uint32_t kOutputA = 3452;     // output setting A, 0x7FFFFFFF at creation
-  static constexpr uint32_t kClockBlock = 3464;  // 6 x u32 clock-source routines first
+  static constexpr uint32_t kOutputA = 3452;             // output setting A, 0x7FFFFFFF at creation
+  static constexpr uint32_t kPresetHeader = 3456;        // guest address, 0 = none
+  static constexpr uint32_t kPresetHeaderLength = 3460;  // bytes
+  static constexpr uint32_t kClockBlock = 3464;          // 6 x u32 clock-source routines first
   static constexpr uint32_t kSkipCallback = 3488;
   static constexpr uint32_t kStartRecord = 3524;  // 44-byte time records
   static constexpr uint32_t kTickBase = 3560;
   static constexpr uint32_t kAudioTickRate = 3564;
   static constexpr uint32_t kLatestRecord = 3568;
+  static constexpr uint32_t kEndTimeRecord = 3612;  // TimeRecord, +36 < 0 = none saved
   static constexpr uint32_t kCurrentRecord = 3656;
   static constexpr uint32_t kFirstOutput = 3744;
   static constexpr uint32_t kDurationSum = 3820;
@@ -107,7 +124,11 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kChannels = 4996;      // 8 x DataChannel
   static constexpr uint32_t kComponents = 8096;    // 9 x DecoderComponent
   static constexpr uint32_t kPictureStore = 8240;  // address; its word +0 is the core
-  static constexpr uint32_t kBlock13760 = 13760;
+
+  static constexpr uint32_t kInputChannel = 8248;   // video component +16: channel 0..7, 8 = none
+  static constexpr uint32_t kOutputChannel = 8252;  // video component +20
+  static constexpr uint32_t kInputMark = 8264;    // video component +32: s32, < 0 = not set  static
+                                                  // constexpr uint32_t kBlock13760 = 13760;
   static constexpr uint32_t kSeekTarget = 13768;  // numerator, then denominator
   static constexpr uint32_t kStatistics = 13776;  // 224 bytes
   static constexpr uint32_t kSize = 14032;
@@ -150,6 +171,8 @@ constexpr uint32_t kChannelCount = 8;
 constexpr uint32_t channel_address(uint32_t instance, uint32_t i) {
   return instance + VideoDecoderInstance::kChannels + DataChannel::kSize * i;
 }
+
+// A time record of the instance (44 bytes); word +36 negative = empty.
 
 // Stream information block (64 bytes) and statistics block (224 bytes).
 struct StreamInfoBlock {

@@ -1,0 +1,9 @@
+// Values of the instance's playback configuration block (+120). Not built
+// yet: reports its call and answers -1, no value.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+// Display option of the instance r3's playback configuration, -1 = none.
+PPC_FUNC_IMPL(__imp__sub_829D38B0) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x829D38B0, 0xFFFFFFFFFFFFFFFFull);
+}

@@ -1,0 +1,259 @@
+// VideoStepTest: GameTest with one decoder instance whose video component
+// has a picture store, an input channel and an output channel, and the
+// neighbours of the video step that are still least forms played by the
+// fixture: the channel layer over a model of the input's readable data (two
+// regions of a ring, consumed from the head), the start-code classifier and
+// scanners, the unit finder, the consumption count, the picture store's
+// flags, the error recorder and the byte copy. The input's chunk buffer is a
+// fake buffer object over the same model. Every least-form call is recorded;
+// any other least form answers what the test puts in `answers`, after its
+// `actions` ran.
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "game_test.h"
+#include "ppc/unbuilt_routine.h"
+#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/video_component_records.h"
+
+namespace velra::test {
+
+class VideoStepTest : public GameTest {
+ protected:
+  using VDI = game::movie_player::VideoDecoderInstance;
+  using Q = game::movie_player::PictureStore;
+
+  static constexpr uint32_t kInstance = 0x40100000;
+  static constexpr uint32_t kStore = 0x40110000;
+  static constexpr uint32_t kCore = 0x40120000;
+  static constexpr uint32_t kRing = 0x40200000;    // the input's ring memory
+  static constexpr uint32_t kBuffer = 0x40300000;  // the fake chunk buffer
+  static constexpr uint32_t kBufferTable = 0x40300100;
+  static constexpr uint32_t kTake = 0x82A70100, kGiveBack = 0x82A70104, kPass = 0x82A70108;
+  static constexpr uint32_t kInput = 1, kOutput = 3;
+
+  void SetUp() override {
+    GameTest::SetUp();
+    put_u32(kInstance + VDI::kState, 4);
+    put_u32(kInstance + VDI::kPictureStore, kStore);
+    put_u32(kInstance + VDI::kInputChannel, kInput);
+    put_u32(kInstance + VDI::kOutputChannel, kOutput);
+    put_u32(kStore + Q::kCore, kCore);
+    put_u32(kStore + PictureStore::kAcceptedClasses,
+            game::movie_player::StartCodeClass::kAcceptSequence);
+    put_u32(kBuffer, kBufferTable);
+    put_u32(kBuffer + 4, 1);  // in use
+    put_u32(kBufferTable + 24, kTake);
+    put_u32(kBufferTable + 28, kGiveBack);
+    put_u32(kBufferTable + 32, kPass);
+    fake(kTake, [this](PPCContext& c, uint8_t*) {
+      const uint32_t out = guest::r32(c.r6);
+      const int32_t n = std::min<int32_t>(static_cast<int32_t>(guest::r32(c.r5)), length0);
+      put_u32(out, n > 0 ? address0 : 0);
+      put_u32(out + 4, static_cast<uint32_t>(std::max(n, 0)));
+    });
+    fake(
+        kGiveBack, +[](PPCContext&, uint8_t*) {});
+    fake(kPass, [this](PPCContext& c, uint8_t*) {
+      if (guest::r32(c.r4) == 0) consume(u32(guest::r32(c.r5) + 4));
+    });
+    // The library's texts (the file-system lock that the chunk buffer's
+    // counter query takes is not made here) go to the empty message hook.
+    ctx.r3 = 0;
+    ctx.r4 = 0;
+    sub_829A8950(ctx, base);
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+      calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5)});
+      play(address, c, b);
+    });
+  }
+  void TearDown() override {
+    game::set_unbuilt_observer({});
+    GameTest::TearDown();
+  }
+
+  // The input holds `data`, of which the first `first` bytes lie at the end
+  // of the ring (region 0) and the rest at its start (region 1).
+  void input(const std::vector<uint8_t>& data, uint32_t first = 0xFFFFFFFF) {
+    const uint32_t n0 = std::min<uint32_t>(first, static_cast<uint32_t>(data.size()));
+    address1 = kRing;
+    address0 = kRing + 0x1000 - n0;
+    put_bytes(address0, data.data(), n0);
+    put_bytes(address1, data.data() + n0, data.size() - n0);
+    length0 = static_cast<int32_t>(n0);
+    length1 = static_cast<int32_t>(data.size() - n0);
+    if (length1 == 0) address1 = 0;
+  }
+  void option(uint32_t k, int32_t v) {
+    put_u32(kInstance + VDI::kOptions + 4 * k, static_cast<uint32_t>(v));
+  }
+  int32_t s32(uint32_t a) const { return static_cast<int32_t>(u32(a)); }
+
+  uint32_t run(PPCFunc* fn, std::initializer_list<uint64_t> args) {
+    uint32_t n = 0;
+    for (uint64_t a : args) {
+      if (n == 0) {
+        ctx.r3 = a;
+      } else {
+        (&ctx.r4)[n - 1] = a;
+      }
+      ++n;
+    }
+    fn(ctx, base);
+    return guest::r32(ctx.r3);
+  }
+  size_t count(uint32_t address) const {
+    return static_cast<size_t>(std::count_if(calls.begin(), calls.end(),
+                                             [&](const Call& c) { return c.address == address; }));
+  }
+
+  // The class of the start-code word at a, as the scanners know it.
+  uint32_t classify(uint32_t a) const {
+    if (u8(a) != 0 || u8(a + 1) != 0 || u8(a + 2) != 1) return 0;
+    const uint8_t x = u8(a + 3);
+    if (x == 0x00) return 4;
+    if (x == 0x01) return 3;
+    if (x <= 0xAF) return 1;
+    switch (x) {
+      case 0xB2: return 32;
+      case 0xB3: return 64;
+      case 0xB5: return 16;
+      case 0xB7: return 128;
+      case 0xB8: return 8;
+      default: return 0;
+    }
+  }
+
+  struct Call {
+    uint32_t address, r3, r4, r5;
+  };
+  std::vector<Call> calls;
+  std::map<uint32_t, uint64_t> answers;
+  std::map<uint32_t, std::function<void(PPCContext&, uint8_t*)>> actions;
+  std::vector<std::pair<uint32_t, uint32_t>> errors;  // (instance, code)
+
+  // The input model: readable regions, read total, bytes that entered it.
+  uint32_t address0 = 0, address1 = 0;
+  int32_t length0 = 0, length1 = 0;
+  uint32_t read_total = 0, received = 0, capacity = 0x10000;
+  int32_t split_result = 0;
+  std::map<uint32_t, uint32_t> signal, finished, amount;
+  int32_t waiting = 0;  // decoded pictures without an output number
+
+  // Consumes n bytes at the head of the input, as the chunk buffer's pass
+  // to side 0 does; the buffer's consumed counter (+44) counts them.
+  void consume(uint32_t n) {
+    read_total += n;
+    put_u32(kBuffer + 44, u32(kBuffer + 44) + n);
+    const uint32_t from0 = std::min<uint32_t>(n, static_cast<uint32_t>(std::max(length0, 0)));
+    address0 += from0;
+    length0 -= static_cast<int32_t>(from0);
+    n -= from0;
+    if (length0 == 0 && length1 > 0) {
+      address0 = address1 + n;
+      length0 = length1 - static_cast<int32_t>(n);
+      address1 = 0;
+      length1 = 0;
+    }
+  }
+
+ private:
+  // Start code in [from, to) of the mask, scanning up or down; 0 if none.
+  uint32_t scan(uint32_t from, uint32_t to, uint32_t mask, bool up) const {
+    if (to < from + 4) return 0;
+    for (uint32_t i = 0; i <= to - from - 4; ++i) {
+      const uint32_t a = up ? from + i : to - 4 - i;
+      if ((classify(a) & mask) != 0) return a;
+    }
+    return 0;
+  }
+
+  void play(uint32_t address, PPCContext& c, uint8_t* b) {
+    const uint32_t r3 = guest::r32(c.r3), r4 = guest::r32(c.r4), r5 = guest::r32(c.r5);
+    switch (address) {
+      case 0x829D87C0: c.r3 = classify(r3); return;
+      case 0x829D8968: c.r3 = scan(r3, r3 + r4, r5, true); return;
+      case 0x829D8870: c.r3 = scan(r3 - r4, r3, r5, false); return;
+      case 0x829D2F40:  // readable split data
+        for (uint32_t i = 0; i < 7; ++i) guest::store_u32(b, r5 + 4 * i, 0);
+        if (split_result == 0) {
+          guest::store_u32(b, r5, address0);
+          guest::store_u32(b, r5 + 4, static_cast<uint32_t>(length0));
+          guest::store_u32(b, r5 + 8, address1);
+          guest::store_u32(b, r5 + 12, static_cast<uint32_t>(length1));
+        }
+        c.r3 = guest::sign_extend(split_result);
+        return;
+      case 0x829D2770:
+        guest::store_u32(b, r5, kBuffer);
+        c.r3 = 0;
+        return;
+      case 0x829D3250:
+        consume(guest::r32(c.r5));
+        c.r3 = 0;
+        return;
+      case 0x829D26D8: c.r3 = capacity; return;
+      case 0x829D3050: c.r3 = static_cast<uint32_t>(length0 + length1); return;
+      case 0x829D26E8: c.r3 = read_total; return;
+      case 0x829D26F8: c.r3 = amount[r4]; return;
+      case 0x829D2878: c.r3 = signal[r4]; return;
+      case 0x829D2860: signal[r4] = r5; return;
+      case 0x829D28B0: c.r3 = finished[r4]; return;
+      case 0x829D2898: finished[r4] = r5; return;
+      case 0x829D2D68: guest::store_u32(b, r4, received); return;
+      case 0x829D29F8: {
+        const uint64_t old = c.r3;
+        const uint64_t high = (old >> 32) + (r4 < static_cast<uint32_t>(old) ? 1 : 0);
+        c.r3 = (high << 32) | r4;
+        return;
+      }
+      case 0x829D3618: guest::copy_guest(b, r3, r4, r5); return;
+      case 0x829D0B90:
+        errors.emplace_back(r3, r4);
+        c.r3 = c.r4;
+        return;
+      case 0x829C7648:  // consumption count
+        guest::store_u64(b, r3 + VDI::kDiscarded, guest::load_u64(b, r3 + VDI::kDiscarded) + r4);
+        return;
+      case 0x829C7698: c.r3 = finished[kInput]; return;
+      case 0x829C41D0: guest::store_u32(b, kStore + PictureStore::kEndFlag, 1); return;
+      case 0x829C41F0: guest::store_u32(b, kStore + Q::kHeaderSeen, r4); return;
+      case 0x829C4200: c.r3 = guest::sign_extend(waiting); return;
+      case 0x829C9E48: find_unit(c, b); return;
+      default:
+        if (auto it = actions.find(address); it != actions.end()) it->second(c, b);
+        if (auto it = answers.find(address); it != answers.end()) c.r3 = it->second;
+    }
+  }
+
+  // The unit at the head of the input: a start code of the unit-start set
+  // with its length up to the next boundary (4 for a sequence end or when no
+  // boundary follows yet), or the garbage before the first start code.
+  void find_unit(PPCContext& c, uint8_t* b) {
+    const uint32_t len = guest::r32(c.r4), cls = guest::r32(c.r5), skip = guest::r32(c.r6);
+    for (uint32_t w : {len, cls, skip}) guest::store_u32(b, w, 0);
+    c.r3 = 0;
+    if (length0 <= 0) return;
+    const uint32_t end = address0 + static_cast<uint32_t>(length0);
+    const uint32_t head = classify(address0) & 0xCE;
+    if (head != 0) {
+      guest::store_u32(b, cls, head);
+      const uint32_t next = head == 128 ? 0 : scan(address0 + 4, end, 0xCC, true);
+      guest::store_u32(b, len, next != 0 ? next - address0 : 4);
+      return;
+    }
+    const uint32_t first = scan(address0, end, 0xCE, true);
+    const int32_t n = first != 0 ? static_cast<int32_t>(first - address0) : length0 - 3;
+    if (n > 0) {
+      guest::store_u32(b, len, static_cast<uint32_t>(n));
+      guest::store_u32(b, skip, 1);
+    }
+  }
+};
+
+}  // namespace velra::test

@@ -1,0 +1,274 @@
+// The video step: its guards, the decode loop and its bound, the unit
+// handlers by start-code class, the sequence end's treatment by options 49
+// and 57, and the input accounting.
+#include "video_step_fixture.h"
+
+namespace velra::test {
+namespace {
+
+using game::movie_player::StartCodeClass;
+
+const std::vector<uint8_t> kThreeEnds = {0x00, 0x00, 0x01, 0xB7, 0x00, 0x00, 0x01,
+                                         0xB7, 0x00, 0x00, 0x01, 0xB7, 0x00, 0x00};
+
+class VideoStepLoopTest : public VideoStepTest {
+ protected:
+  void SetUp() override {
+    VideoStepTest::SetUp();
+    option(5, 1);
+    put_u32(kInstance + VDI::kInputMark, 0xFFFFFFFF);
+  }
+  uint32_t step() { return run(sub_829CB3A8, {kInstance}); }
+};
+
+TEST_F(VideoStepLoopTest, DoesNothingWithVideoOffOrTheOutputFinished) {
+  for (int row = 0; row < 2; ++row) {
+    SCOPED_TRACE(row);
+    calls.clear();
+    input(kThreeEnds);
+    option(5, row == 0 ? 0 : 1);
+    finished[kOutput] = row == 0 ? 0 : 1;
+    option(57, 1);
+    EXPECT_EQ(step(), 0u);
+    EXPECT_EQ(count(0x829C9E48), 0u);
+    EXPECT_EQ(read_total, 0u);
+  }
+}
+
+TEST_F(VideoStepLoopTest, StopRequestSkipsTheUnitsButNotTheInputTotal) {
+  put_u32(kInstance + VDI::kStopRequest, 1);
+  input(kThreeEnds);
+  option(57, 1);
+  put_u64(kInstance + VDI::kInputTotal, 0x00000001FFFFFFF0ull);
+  received = 0x10;  // the buffer's counter wrapped
+  EXPECT_EQ(step(), 0u);
+  EXPECT_EQ(count(0x829C9E48), 0u);
+  EXPECT_EQ(u64(kInstance + VDI::kInputTotal), 0x0000000200000010ull);
+  received = 0x20;
+  step();
+  EXPECT_EQ(u64(kInstance + VDI::kInputTotal), 0x0000000200000020ull);
+}
+
+TEST_F(VideoStepLoopTest, PresetHeaderIsTriedInStartUpOnly) {
+  put_u32(kInstance + VDI::kPresetHeader, 0x40600000);
+  put_u32(kInstance + VDI::kPresetHeaderLength, 140);
+  answers[0x829D8728] = 0;
+  for (uint32_t state : {4u, 2u}) {
+    SCOPED_TRACE(state);
+    put_u32(kInstance + VDI::kState, state);
+    step();
+    EXPECT_EQ(count(0x829D8728), state == 2 ? 1u : 0u);
+  }
+  EXPECT_EQ(u32(kStore + PictureStore::kAcceptedClasses), StartCodeClass::kAcceptGroup);
+}
+
+TEST_F(VideoStepLoopTest, SequenceEndsByOptions49And57) {
+  struct Row {
+    const char* name;
+    int32_t o49, o57;
+    int64_t duration;  // answer of the sequence-end durations
+    uint32_t consumed;
+    uint32_t end_of_input;
+  };
+  const Row rows[] = {
+      {"57: consumed", 0, 1, 0, 12, 0},
+      {"49 with a duration: consumed", 1, 0, 0, 12, 0},
+      {"49 without a duration: kept", 1, 1, -1, 0, 0},
+      {"neither: the end of input", 0, 0, 0, 0, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    calls.clear();
+    read_total = 0;
+    put_u64(kInstance + VDI::kDiscarded, 0);
+    put_u32(kStore + PictureStore::kEndFlag, 0);
+    put_u32(kStore + Q::kHeaderSeen, 0);
+    input(kThreeEnds);
+    option(49, row.o49);
+    option(57, row.o57);
+    answers[0x829CA070] = static_cast<uint64_t>(row.duration);
+    EXPECT_EQ(step(), 0u);
+    EXPECT_EQ(read_total, row.consumed);
+    EXPECT_EQ(u64(kInstance + VDI::kDiscarded), row.consumed);
+    EXPECT_EQ(count(0x829C7648), row.consumed / 4);
+    EXPECT_EQ(u32(kStore + PictureStore::kEndFlag), row.end_of_input);
+    EXPECT_EQ(u32(kStore + Q::kHeaderSeen), 1u);
+    // The unit finder ran once more after the consumed ends, on 00 00.
+    EXPECT_EQ(count(0x829C9E48), row.consumed != 0 ? 2u : 1u);
+  }
+}
+
+TEST_F(VideoStepLoopTest, SequenceEndMarksTheInputPositionOnce) {
+  read_total = 96;
+  input(kThreeEnds);
+  option(57, 1);
+  put_u32(kInstance + VDI::kEndTimeRecord + 36, 0xFFFFFFFF);
+  for (uint32_t i = 0; i < 11; ++i)
+    put_u32(kInstance + VideoDecoderInstance::kLatestRecord + 4 * i, 0x100 + i);
+  step();
+  EXPECT_EQ(u32(kInstance + VDI::kInputMark), 100u);  // 96 read before it, plus 4
+  EXPECT_EQ(bytes(kInstance + VDI::kEndTimeRecord, 44),
+            bytes(kInstance + VideoDecoderInstance::kLatestRecord, 44));
+  // A mark and an end record already there stay.
+  put_u32(kInstance + VideoDecoderInstance::kLatestRecord, 0x999);
+  input(kThreeEnds);
+  step();
+  EXPECT_EQ(u32(kInstance + VDI::kInputMark), 100u);
+  EXPECT_EQ(u32(kInstance + VDI::kEndTimeRecord), 0x100u);
+}
+
+TEST_F(VideoStepLoopTest, LoopEndsWhenAUnitAsksForMoreWithoutConsuming) {
+  // A first slice (6 bytes up to a picture code) at the head of a picture
+  // being decoded; the skip decision says skip.
+  put_u32(kStore + PictureStore::kAcceptedClasses, StartCodeClass::kAcceptAll);
+  put_u32(kStore + PictureStore::kDecoding, 1);
+  answers[0x829CA518] = 1;
+  for (bool consumes : {false, true}) {
+    SCOPED_TRACE(consumes);
+    calls.clear();
+    input({0x00, 0x00, 0x01, 0x01, 0xAA, 0xBB, 0x00, 0x00, 0x01, 0x00});
+    // A skip that passes the slice data counts it, as the real one does.
+    actions[0x829C9750] = [this, consumes](PPCContext&, uint8_t*) {
+      if (!consumes) return;
+      consume(6);
+      put_u64(kInstance + VDI::kDiscarded, u64(kInstance + VDI::kDiscarded) + 6);
+    };
+    answers[0x829C9750] = 0;
+    EXPECT_EQ(step(), 0u);
+    EXPECT_EQ(count(0x829C9750), 1u);
+    // Consumed: the picture code after it is the next unit (and starves).
+    EXPECT_EQ(count(0x829C9E48), consumes ? 2u : 1u);
+    EXPECT_EQ(u32(kInstance + VideoDecoderInstance::kInputStarved), consumes ? 1u : 0u);
+  }
+}
+
+struct DispatchRow {
+  const char* name;
+  std::vector<uint8_t> data;
+  uint32_t cls;
+  int32_t length;
+  uint32_t skip;
+  bool decoding;        // a picture is being decoded (accepted 0xCC, +368 set)
+  uint32_t input_done;  // the input channel is finished
+  uint32_t more;
+  uint32_t consumed;
+  uint32_t starving;
+  uint32_t end_of_input;
+  size_t skip_decisions;
+};
+
+TEST_F(VideoStepTest, UnitsGoToTheHandlerOfTheirClass) {
+  const std::vector<uint8_t> code = {0x00, 0x00, 0x01, 0xB3};
+  const std::vector<DispatchRow> rows = {
+      {"garbage before a start code",
+       {0x12, 0x34, 0x56, 0x00, 0x00, 0x01, 0xB3},
+       0,
+       3,
+       1,
+       false,
+       0,
+       1,
+       3,
+       0,
+       0,
+       0},
+      {"a slice is discarded up to the next boundary",
+       {0x00, 0x00, 0x01, 0x07, 0x99, 0x00, 0x00, 0x01, 0xB2, 0x00, 0x00, 0x01, 0x00},
+       1,
+       13,
+       0,
+       false,
+       0,
+       1,
+       9,
+       0,
+       0,
+       0},
+      {"a first slice outside a picture counts as a slice",
+       {0x00, 0x00, 0x01, 0x01, 0x99, 0x00, 0x00, 0x01, 0xB3},
+       3,
+       9,
+       0,
+       false,
+       0,
+       1,
+       5,
+       0,
+       0,
+       0},
+      {"a first slice inside a picture asks the skip decision",
+       {0x00, 0x00, 0x01, 0x01, 0x99, 0x00, 0x00, 0x01, 0xB3},
+       3,
+       9,
+       0,
+       true,
+       0,
+       0,
+       0,
+       0,
+       0,
+       1},
+      {"a unit of its start code only starves", code, 1, 4, 0, false, 0, 0, 0, 1, 0, 0},
+      {"and ends the input once the channel is finished", code, 1, 4, 0, false, 1, 0, 0, 0, 1, 0},
+  };
+  for (const DispatchRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    calls.clear();
+    read_total = 0;
+    input(row.data);
+    put_u32(kStore + PictureStore::kAcceptedClasses,
+            row.decoding ? StartCodeClass::kAcceptAll : StartCodeClass::kAcceptSequence);
+    put_u32(kStore + PictureStore::kDecoding, row.decoding ? 1 : 0);
+    put_u32(kStore + PictureStore::kEndFlag, 0);
+    put_u32(kInstance + VideoDecoderInstance::kInputStarved, 5);
+    finished[kInput] = row.input_done;
+    constexpr uint32_t kMore = 0x40500000;
+    put_u32(kMore, 7);
+    EXPECT_EQ(
+        run(sub_829CB080, {kInstance, static_cast<uint32_t>(row.length), row.cls, row.skip, kMore}),
+        0u);
+    EXPECT_EQ(u32(kMore), row.more);
+    EXPECT_EQ(read_total, row.consumed);
+    EXPECT_EQ(u32(kInstance + VideoDecoderInstance::kInputStarved), row.starving);
+    EXPECT_EQ(u32(kStore + PictureStore::kEndFlag), row.end_of_input);
+    EXPECT_EQ(count(0x829CA518), row.skip_decisions);
+  }
+}
+
+TEST_F(VideoStepTest, HeaderUnitsOpenTheStreamOrWaitForTheNextSequenceHeader) {
+  struct Row {
+    const char* name;
+    uint32_t cls;
+    uint32_t accepted;
+    int32_t status;
+    uint32_t accepted_after;
+    uint32_t decoding_after;
+  };
+  const Row rows[] = {
+      {"sequence header accepted", 64, 0xC0, 0, 0xCC, 1},
+      {"picture before a sequence header", 4, 0xC0, 0, 0xC0, 1},
+      {"sequence header refused", 64, 0xCC, -2, 0xC0, 0},
+      {"group not usable", 8, 0xCC, -2, 0xCC, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    input({0x00, 0x00, 0x01, 0xB3, 0x11, 0x22, 0x33, 0x44, 0x00, 0x00, 0x01, 0xB8});
+    put_u32(kStore + PictureStore::kAcceptedClasses, row.accepted);
+    put_u32(kStore + PictureStore::kDecoding, 0);
+    put_u32(kInstance + VDI::kStreamBitRate, 1);  // stream information is known
+    // The core consumes the eight header bytes.
+    actions[0x829D8470] = [this](PPCContext&, uint8_t*) {
+      put_u32(kBuffer + 44, u32(kBuffer + 44) + 8);
+    };
+    answers[0x829D8470] = static_cast<uint32_t>(row.status);
+    answers[0x829D8DE8] = 0;
+    constexpr uint32_t kMore = 0x40500000;
+    EXPECT_EQ(run(sub_829CB080, {kInstance, 8, row.cls, 0, kMore}), 0u);
+    EXPECT_EQ(u32(kMore), 1u);
+    EXPECT_EQ(u32(kStore + PictureStore::kAcceptedClasses), row.accepted_after);
+    EXPECT_EQ(u32(kStore + PictureStore::kDecoding), row.decoding_after);
+  }
+}
+
+}  // namespace
+}  // namespace velra::test

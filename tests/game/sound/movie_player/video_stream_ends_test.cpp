@@ -1,0 +1,195 @@
+// Start and end of the video stream: the display option, the preset header,
+// the waiting-picture limits, the input-exhausted rules, the end propagation,
+// the finish test and the restart entry.
+#include "video_step_fixture.h"
+
+namespace velra::test {
+namespace {
+
+using game::movie_player::StartCodeClass;
+
+TEST_F(VideoStepTest, DisplayOptionReachesTheCoreInverted) {
+  struct Row {
+    int32_t o28;
+    int64_t display;
+    size_t sets;
+    uint32_t value;
+  };
+  const Row rows[] = {{1, 0, 1, 1}, {1, 3, 1, 0}, {1, -1, 0, 0}, {0, 0, 0, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.display);
+    calls.clear();
+    option(28, row.o28);
+    answers[0x829D38B0] = static_cast<uint64_t>(row.display);
+    run(sub_829C6F80, {kInstance});
+    ASSERT_EQ(count(0x829C6DD0), row.sets);
+    if (row.sets == 1) {
+      EXPECT_EQ(calls.back().r4, 5u);
+      EXPECT_EQ(calls.back().r5, row.value);
+    }
+  }
+}
+
+TEST_F(VideoStepTest, PresetHeaderOnlyWhileASequenceHeaderIsNeeded) {
+  put_u32(kInstance + VDI::kPresetHeader, 0x40600000);
+  put_u32(kInstance + VDI::kPresetHeaderLength, 140);
+  answers[0x829D8728] = 0;
+  uint32_t region = 0;
+  actions[0x829D8728] = [&](PPCContext& c, uint8_t*) { region = guest::r32(c.r4); };
+  put_u32(kStore + PictureStore::kAcceptedClasses, StartCodeClass::kAcceptAll);
+  run(sub_829C6FE0, {kInstance});
+  EXPECT_EQ(count(0x829D8728), 0u);
+  put_u32(kStore + PictureStore::kAcceptedClasses, StartCodeClass::kAcceptSequence);
+  EXPECT_EQ(run(sub_829C6FE0, {kInstance}), 0u);
+  ASSERT_EQ(count(0x829D8728), 1u);
+  EXPECT_EQ(calls.back().r3, kCore);
+  EXPECT_EQ(u32(region), 0x40600000u);
+  EXPECT_EQ(u32(region + 4), 140u);
+  EXPECT_EQ(u32(kStore + Q::kDecodeState), 2u);
+  EXPECT_EQ(u32(kStore + PictureStore::kAcceptedClasses), StartCodeClass::kAcceptGroup);
+  // A failed decode leaves the stream waiting for its own sequence header.
+  put_u32(kStore + PictureStore::kAcceptedClasses, StartCodeClass::kAcceptSequence);
+  put_u32(kStore + Q::kDecodeState, 0);
+  answers[0x829D8728] = 0xFFFFFFFF;
+  run(sub_829C6FE0, {kInstance});
+  EXPECT_EQ(u32(kStore + Q::kDecodeState), 0u);
+  EXPECT_EQ(u32(kStore + PictureStore::kAcceptedClasses), StartCodeClass::kAcceptSequence);
+}
+
+TEST_F(VideoStepTest, EnoughPicturesWaitByTheLowerLimit) {
+  struct Row {
+    int32_t limit, second, mode, handed_out, waiting;
+    uint32_t expected;
+  };
+  const Row rows[] = {
+      {4, -1, 0, 0, 4, 1}, {4, -1, 0, 0, 3, 0}, {4, 2, 0, 0, 2, 1},  {4, 6, 0, 0, 5, 1},
+      {4, 6, 0, 0, 3, 0},  {4, -1, 2, 3, 1, 1}, {4, -1, 1, 3, 1, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.limit << " " << row.second << " " << row.mode);
+    put_u32(kInstance + VDI::kPictureLimit, static_cast<uint32_t>(row.limit));
+    put_u32(kInstance + VDI::kPictureLimit2, static_cast<uint32_t>(row.second));
+    put_u32(kInstance + VDI::kAccessMode, static_cast<uint32_t>(row.mode));
+    put_u32(kInstance + VDI::kFramesOut, static_cast<uint32_t>(row.handed_out));
+    waiting = row.waiting;
+    EXPECT_EQ(run(sub_829C7068, {kInstance}), row.expected);
+  }
+}
+
+TEST_F(VideoStepTest, NoMoreInputInTime) {
+  struct Row {
+    const char* name;
+    uint32_t input_done, block, block_input;
+    int64_t bit_rate;
+    uint32_t threshold, amount1, amount0, demux;
+    uint32_t expected;
+  };
+  const Row rows[] = {
+      {"input finished", 1, 0, 0, 100, 5000, 0, 0, 0, 1},
+      {"configuration says no more", 0, 1, 0, 100, 5000, 0, 0, 0, 1},
+      {"configuration still delivering", 0, 1, 1, 100, 5000, 0, 0, 0, 0},
+      {"variable bit rate", 0, 0, 0, 0x3FFFF, 5000, 0, 0, 0, 1},
+      {"channel 1 at the threshold", 0, 0, 0, 100, 5000, 5000, 0, 0, 1},
+      {"channel 1 below the threshold", 0, 0, 0, 100, 5000, 4999, 0, 0, 0},
+      {"channel 1 full without a demultiplexer", 0, 0, 0, 100, 0x20000, 0x10000, 0, 0, 1},
+      {"channel 0 full with a demultiplexer", 0, 0, 0, 100, 0x20000, 4999, 0x10000, 1, 1},
+      {"channel 0 not full", 0, 0, 0, 100, 0x20000, 0x10000, 0xFFFF, 1, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    finished[kInput] = row.input_done;
+    put_u32(kInstance + VDI::kBlock120, row.block);
+    put_u32(kInstance + VDI::kBlockInputWord, row.block_input);
+    actions[0x829D8E50] = [&](PPCContext& c, uint8_t* b) {
+      guest::store_u32(b, guest::r32(c.r4), static_cast<uint32_t>(row.bit_rate));
+    };
+    answers[0x829D8E50] = 0;
+    put_u32(kStore + Q::kInputThreshold, row.threshold);
+    amount[1] = row.amount1;
+    amount[0] = row.amount0;
+    answers[0x829D17E0] = row.demux;
+    EXPECT_EQ(run(sub_829C8AA8, {kInstance}), row.expected);
+  }
+}
+
+TEST_F(VideoStepTest, EndOfInputReachesTheOutput) {
+  put_u32(kInstance + (VideoDecoderInstance::kFirstOutput + TimeRecord::kTicks), 3003);
+  put_u32(kInstance + VDI::kPictureLimit, 4);  // none of the four pictures waits yet
+  put_u32(kInstance + VDI::kPictureLimit2, 0xFFFFFFFF);
+  signal[kInput] = 1;
+  run(sub_829CAA98, {kInstance});
+  EXPECT_EQ(signal[kOutput], 0u);  // the input is not exhausted yet
+  put_u32(kStore + PictureStore::kEndFlag, 1);
+  run(sub_829CAA98, {kInstance});
+  EXPECT_EQ(signal[kOutput], 1u);
+  EXPECT_EQ(u32(kInstance + VideoDecoderInstance::kFirstOutput), 1u);
+  // Without first-output ticks the record stays invalid.
+  signal[kOutput] = 0;
+  put_u32(kInstance + VideoDecoderInstance::kFirstOutput, 0);
+  put_u32(kInstance + (VideoDecoderInstance::kFirstOutput + TimeRecord::kTicks), 0x7FFFFFFF);
+  run(sub_829CAA98, {kInstance});
+  EXPECT_EQ(signal[kOutput], 1u);
+  EXPECT_EQ(u32(kInstance + VideoDecoderInstance::kFirstOutput), 0u);
+}
+
+TEST_F(VideoStepTest, FinishTestMarksTheOutputAndSwitchesVideoOff) {
+  struct Row {
+    const char* name;
+    uint32_t end_of_input;
+    int32_t waiting, mode, handed_out, given_back, progress;
+    uint32_t finished_after, video_after;
+  };
+  const Row rows[] = {
+      {"no picture waits at the end", 1, -1, 0, 0, 0, 0, 1, 0},
+      {"none waits, progress made", 1, 0, 0, 0, 0, 7, 1, 1},
+      {"pictures still wait", 1, 2, 0, 0, 0, 0, 0, 1},
+      {"input not at its end", 0, 0, 0, 0, 0, 0, 0, 1},
+      {"one waits while a frame is out", 1, 1, 1, 5, 4, 0, 1, 0},
+      {"one waits, every frame back", 1, 1, 1, 5, 5, 0, 0, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    finished[kOutput] = 0;
+    option(5, 1);
+    put_u32(kStore + PictureStore::kEndFlag, row.end_of_input);
+    waiting = row.waiting;
+    put_u32(kInstance + VDI::kAccessMode, static_cast<uint32_t>(row.mode));
+    put_u32(kInstance + VDI::kFramesOut, static_cast<uint32_t>(row.handed_out));
+    put_u32(kInstance + VDI::kFramesBack, static_cast<uint32_t>(row.given_back));
+    put_u32(kInstance + VDI::kProgress, static_cast<uint32_t>(row.progress));
+    run(sub_829C8B78, {kInstance});
+    EXPECT_EQ(finished[kOutput], row.finished_after);
+    EXPECT_EQ(u32(kInstance + VDI::kOptions + 20), row.video_after);
+  }
+}
+
+TEST_F(VideoStepTest, RestartEntryAcceptsAGroupOnlyAfterAReplayedHeader) {
+  struct Row {
+    uint32_t restored;
+    int32_t o48;
+    uint32_t accepted;
+  };
+  const Row rows[] = {{1, 1, 0xC8}, {1, 0, 0xC0}, {0, 1, 0xC0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.restored << " " << row.o48);
+    option(48, row.o48);
+    put_u32(kStore + PictureStore::kAcceptedClasses, 0xCC);
+    put_u32(kStore + Q::kDecodeState, 0);
+    answers[0x829C9CC8] = 0;
+    actions[0x829C9CC8] = [&](PPCContext& c, uint8_t* b) {
+      guest::store_u32(b, guest::r32(c.r5), row.restored);
+    };
+    EXPECT_EQ(run(sub_829CAA18, {kInstance}), 0u);
+    EXPECT_EQ(u32(kStore + PictureStore::kAcceptedClasses), row.accepted);
+    EXPECT_EQ(u32(kStore + Q::kDecodeState), 2u);
+  }
+  answers[0x829C9CC8] = 0xFF000F1B;  // the replay failed: nothing changes
+  put_u32(kStore + PictureStore::kAcceptedClasses, 0xCC);
+  put_u32(kStore + Q::kDecodeState, 0);
+  EXPECT_EQ(run(sub_829CAA18, {kInstance}), 0xFF000F1Bu);
+  EXPECT_EQ(u32(kStore + PictureStore::kAcceptedClasses), 0xCCu);
+  EXPECT_EQ(u32(kStore + Q::kDecodeState), 0u);
+}
+
+}  // namespace
+}  // namespace velra::test
