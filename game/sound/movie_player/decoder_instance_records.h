@@ -121,18 +121,15 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kPaceTaken = 4948;
   static constexpr uint32_t kPacePhase = 4952;  // -1 = restart at the next gate
   static constexpr uint32_t kChannelBlock = 4992;
-  static constexpr uint32_t kChannels = 4996;      // 8 x DataChannel
-  static constexpr uint32_t kComponents = 8096;    // 9 x DecoderComponent
-  static constexpr uint32_t kPictureStore = 8240;  // address; its word +0 is the core
-
+  static constexpr uint32_t kChannels = 4996;       // 8 x DataChannel
+  static constexpr uint32_t kComponents = 8096;     // 9 x DecoderComponent
+  static constexpr uint32_t kPictureStore = 8240;   // address; its word +0 is the core
   static constexpr uint32_t kInputChannel = 8248;   // video component +16: channel 0..7, 8 = none
   static constexpr uint32_t kOutputChannel = 8252;  // video component +20
-  static constexpr uint32_t kInputMark = 8264;    // video component +32: s32, < 0 = not set  static
-                                                  // constexpr uint32_t kBlock13760 = 13760;
+  static constexpr uint32_t kInputMark = 8264;      // video component +32: s32, < 0 = not set
+  static constexpr uint32_t kBlock13760 = 13760;
   static constexpr uint32_t kSeekTarget = 13768;  // numerator, then denominator
   static constexpr uint32_t kStatistics = 13776;  // 224 bytes
-  static constexpr uint32_t kSize = 14032;
-  static constexpr uint32_t kMaxWorkSize = 28064;
 };
 
 // Instance states the movie player acts on.

@@ -19,6 +19,7 @@
 #include "game_test.h"
 #include "ppc/unbuilt_routine.h"
 #include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/time_records.h"
 #include "sound/movie_player/video_component_records.h"
 
 namespace velra::test {
@@ -44,8 +45,7 @@ class VideoStepTest : public GameTest {
     put_u32(kInstance + VDI::kInputChannel, kInput);
     put_u32(kInstance + VDI::kOutputChannel, kOutput);
     put_u32(kStore + Q::kCore, kCore);
-    put_u32(kStore + PictureStore::kAcceptedClasses,
-            game::movie_player::StartCodeClass::kAcceptSequence);
+    put_u32(kStore + Q::kAcceptedClasses, game::movie_player::StartCodeClass::kAcceptSequence);
     put_u32(kBuffer, kBufferTable);
     put_u32(kBuffer + 4, 1);  // in use
     put_u32(kBufferTable + 24, kTake);
@@ -221,7 +221,7 @@ class VideoStepTest : public GameTest {
         guest::store_u64(b, r3 + VDI::kDiscarded, guest::load_u64(b, r3 + VDI::kDiscarded) + r4);
         return;
       case 0x829C7698: c.r3 = finished[kInput]; return;
-      case 0x829C41D0: guest::store_u32(b, kStore + PictureStore::kEndFlag, 1); return;
+      case 0x829C41D0: guest::store_u32(b, kStore + Q::kEndFlag, 1); return;
       case 0x829C41F0: guest::store_u32(b, kStore + Q::kHeaderSeen, r4); return;
       case 0x829C4200: c.r3 = guest::sign_extend(waiting); return;
       case 0x829C9E48: find_unit(c, b); return;

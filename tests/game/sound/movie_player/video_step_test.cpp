@@ -59,7 +59,7 @@ TEST_F(VideoStepLoopTest, PresetHeaderIsTriedInStartUpOnly) {
     step();
     EXPECT_EQ(count(0x829D8728), state == 2 ? 1u : 0u);
   }
-  EXPECT_EQ(u32(kStore + PictureStore::kAcceptedClasses), StartCodeClass::kAcceptGroup);
+  EXPECT_EQ(u32(kStore + Q::kAcceptedClasses), StartCodeClass::kAcceptGroup);
 }
 
 TEST_F(VideoStepLoopTest, SequenceEndsByOptions49And57) {
@@ -81,7 +81,7 @@ TEST_F(VideoStepLoopTest, SequenceEndsByOptions49And57) {
     calls.clear();
     read_total = 0;
     put_u64(kInstance + VDI::kDiscarded, 0);
-    put_u32(kStore + PictureStore::kEndFlag, 0);
+    put_u32(kStore + Q::kEndFlag, 0);
     put_u32(kStore + Q::kHeaderSeen, 0);
     input(kThreeEnds);
     option(49, row.o49);
@@ -91,7 +91,7 @@ TEST_F(VideoStepLoopTest, SequenceEndsByOptions49And57) {
     EXPECT_EQ(read_total, row.consumed);
     EXPECT_EQ(u64(kInstance + VDI::kDiscarded), row.consumed);
     EXPECT_EQ(count(0x829C7648), row.consumed / 4);
-    EXPECT_EQ(u32(kStore + PictureStore::kEndFlag), row.end_of_input);
+    EXPECT_EQ(u32(kStore + Q::kEndFlag), row.end_of_input);
     EXPECT_EQ(u32(kStore + Q::kHeaderSeen), 1u);
     // The unit finder ran once more after the consumed ends, on 00 00.
     EXPECT_EQ(count(0x829C9E48), row.consumed != 0 ? 2u : 1u);
@@ -103,14 +103,12 @@ TEST_F(VideoStepLoopTest, SequenceEndMarksTheInputPositionOnce) {
   input(kThreeEnds);
   option(57, 1);
   put_u32(kInstance + VDI::kEndTimeRecord + 36, 0xFFFFFFFF);
-  for (uint32_t i = 0; i < 11; ++i)
-    put_u32(kInstance + VideoDecoderInstance::kLatestRecord + 4 * i, 0x100 + i);
+  for (uint32_t i = 0; i < 11; ++i) put_u32(kInstance + VDI::kLatestRecord + 4 * i, 0x100 + i);
   step();
   EXPECT_EQ(u32(kInstance + VDI::kInputMark), 100u);  // 96 read before it, plus 4
-  EXPECT_EQ(bytes(kInstance + VDI::kEndTimeRecord, 44),
-            bytes(kInstance + VideoDecoderInstance::kLatestRecord, 44));
+  EXPECT_EQ(bytes(kInstance + VDI::kEndTimeRecord, 44), bytes(kInstance + VDI::kLatestRecord, 44));
   // A mark and an end record already there stay.
-  put_u32(kInstance + VideoDecoderInstance::kLatestRecord, 0x999);
+  put_u32(kInstance + VDI::kLatestRecord, 0x999);
   input(kThreeEnds);
   step();
   EXPECT_EQ(u32(kInstance + VDI::kInputMark), 100u);
@@ -120,8 +118,8 @@ TEST_F(VideoStepLoopTest, SequenceEndMarksTheInputPositionOnce) {
 TEST_F(VideoStepLoopTest, LoopEndsWhenAUnitAsksForMoreWithoutConsuming) {
   // A first slice (6 bytes up to a picture code) at the head of a picture
   // being decoded; the skip decision says skip.
-  put_u32(kStore + PictureStore::kAcceptedClasses, StartCodeClass::kAcceptAll);
-  put_u32(kStore + PictureStore::kDecoding, 1);
+  put_u32(kStore + Q::kAcceptedClasses, StartCodeClass::kAcceptAll);
+  put_u32(kStore + Q::kDecoding, 1);
   answers[0x829CA518] = 1;
   for (bool consumes : {false, true}) {
     SCOPED_TRACE(consumes);
@@ -138,7 +136,7 @@ TEST_F(VideoStepLoopTest, LoopEndsWhenAUnitAsksForMoreWithoutConsuming) {
     EXPECT_EQ(count(0x829C9750), 1u);
     // Consumed: the picture code after it is the next unit (and starves).
     EXPECT_EQ(count(0x829C9E48), consumes ? 2u : 1u);
-    EXPECT_EQ(u32(kInstance + VideoDecoderInstance::kInputStarved), consumes ? 1u : 0u);
+    EXPECT_EQ(u32(kInstance + VDI::kInputStarved), consumes ? 1u : 0u);
   }
 }
 
@@ -216,11 +214,11 @@ TEST_F(VideoStepTest, UnitsGoToTheHandlerOfTheirClass) {
     calls.clear();
     read_total = 0;
     input(row.data);
-    put_u32(kStore + PictureStore::kAcceptedClasses,
+    put_u32(kStore + Q::kAcceptedClasses,
             row.decoding ? StartCodeClass::kAcceptAll : StartCodeClass::kAcceptSequence);
-    put_u32(kStore + PictureStore::kDecoding, row.decoding ? 1 : 0);
-    put_u32(kStore + PictureStore::kEndFlag, 0);
-    put_u32(kInstance + VideoDecoderInstance::kInputStarved, 5);
+    put_u32(kStore + Q::kDecoding, row.decoding ? 1 : 0);
+    put_u32(kStore + Q::kEndFlag, 0);
+    put_u32(kInstance + VDI::kInputStarved, 5);
     finished[kInput] = row.input_done;
     constexpr uint32_t kMore = 0x40500000;
     put_u32(kMore, 7);
@@ -229,8 +227,8 @@ TEST_F(VideoStepTest, UnitsGoToTheHandlerOfTheirClass) {
         0u);
     EXPECT_EQ(u32(kMore), row.more);
     EXPECT_EQ(read_total, row.consumed);
-    EXPECT_EQ(u32(kInstance + VideoDecoderInstance::kInputStarved), row.starving);
-    EXPECT_EQ(u32(kStore + PictureStore::kEndFlag), row.end_of_input);
+    EXPECT_EQ(u32(kInstance + VDI::kInputStarved), row.starving);
+    EXPECT_EQ(u32(kStore + Q::kEndFlag), row.end_of_input);
     EXPECT_EQ(count(0x829CA518), row.skip_decisions);
   }
 }
@@ -253,8 +251,8 @@ TEST_F(VideoStepTest, HeaderUnitsOpenTheStreamOrWaitForTheNextSequenceHeader) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     input({0x00, 0x00, 0x01, 0xB3, 0x11, 0x22, 0x33, 0x44, 0x00, 0x00, 0x01, 0xB8});
-    put_u32(kStore + PictureStore::kAcceptedClasses, row.accepted);
-    put_u32(kStore + PictureStore::kDecoding, 0);
+    put_u32(kStore + Q::kAcceptedClasses, row.accepted);
+    put_u32(kStore + Q::kDecoding, 0);
     put_u32(kInstance + VDI::kStreamBitRate, 1);  // stream information is known
     // The core consumes the eight header bytes.
     actions[0x829D8470] = [this](PPCContext&, uint8_t*) {
@@ -265,8 +263,8 @@ TEST_F(VideoStepTest, HeaderUnitsOpenTheStreamOrWaitForTheNextSequenceHeader) {
     constexpr uint32_t kMore = 0x40500000;
     EXPECT_EQ(run(sub_829CB080, {kInstance, 8, row.cls, 0, kMore}), 0u);
     EXPECT_EQ(u32(kMore), 1u);
-    EXPECT_EQ(u32(kStore + PictureStore::kAcceptedClasses), row.accepted_after);
-    EXPECT_EQ(u32(kStore + PictureStore::kDecoding), row.decoding_after);
+    EXPECT_EQ(u32(kStore + Q::kAcceptedClasses), row.accepted_after);
+    EXPECT_EQ(u32(kStore + Q::kDecoding), row.decoding_after);
   }
 }
 

@@ -36,24 +36,24 @@ TEST_F(VideoStepTest, PresetHeaderOnlyWhileASequenceHeaderIsNeeded) {
   answers[0x829D8728] = 0;
   uint32_t region = 0;
   actions[0x829D8728] = [&](PPCContext& c, uint8_t*) { region = guest::r32(c.r4); };
-  put_u32(kStore + PictureStore::kAcceptedClasses, StartCodeClass::kAcceptAll);
+  put_u32(kStore + Q::kAcceptedClasses, StartCodeClass::kAcceptAll);
   run(sub_829C6FE0, {kInstance});
   EXPECT_EQ(count(0x829D8728), 0u);
-  put_u32(kStore + PictureStore::kAcceptedClasses, StartCodeClass::kAcceptSequence);
+  put_u32(kStore + Q::kAcceptedClasses, StartCodeClass::kAcceptSequence);
   EXPECT_EQ(run(sub_829C6FE0, {kInstance}), 0u);
   ASSERT_EQ(count(0x829D8728), 1u);
   EXPECT_EQ(calls.back().r3, kCore);
   EXPECT_EQ(u32(region), 0x40600000u);
   EXPECT_EQ(u32(region + 4), 140u);
   EXPECT_EQ(u32(kStore + Q::kDecodeState), 2u);
-  EXPECT_EQ(u32(kStore + PictureStore::kAcceptedClasses), StartCodeClass::kAcceptGroup);
+  EXPECT_EQ(u32(kStore + Q::kAcceptedClasses), StartCodeClass::kAcceptGroup);
   // A failed decode leaves the stream waiting for its own sequence header.
-  put_u32(kStore + PictureStore::kAcceptedClasses, StartCodeClass::kAcceptSequence);
+  put_u32(kStore + Q::kAcceptedClasses, StartCodeClass::kAcceptSequence);
   put_u32(kStore + Q::kDecodeState, 0);
   answers[0x829D8728] = 0xFFFFFFFF;
   run(sub_829C6FE0, {kInstance});
   EXPECT_EQ(u32(kStore + Q::kDecodeState), 0u);
-  EXPECT_EQ(u32(kStore + PictureStore::kAcceptedClasses), StartCodeClass::kAcceptSequence);
+  EXPECT_EQ(u32(kStore + Q::kAcceptedClasses), StartCodeClass::kAcceptSequence);
 }
 
 TEST_F(VideoStepTest, EnoughPicturesWaitByTheLowerLimit) {
@@ -113,23 +113,23 @@ TEST_F(VideoStepTest, NoMoreInputInTime) {
 }
 
 TEST_F(VideoStepTest, EndOfInputReachesTheOutput) {
-  put_u32(kInstance + (VideoDecoderInstance::kFirstOutput + TimeRecord::kTicks), 3003);
+  put_u32(kInstance + (VDI::kFirstOutput + game::movie_player::TimeRecord::kTicks), 3003);
   put_u32(kInstance + VDI::kPictureLimit, 4);  // none of the four pictures waits yet
   put_u32(kInstance + VDI::kPictureLimit2, 0xFFFFFFFF);
   signal[kInput] = 1;
   run(sub_829CAA98, {kInstance});
   EXPECT_EQ(signal[kOutput], 0u);  // the input is not exhausted yet
-  put_u32(kStore + PictureStore::kEndFlag, 1);
+  put_u32(kStore + Q::kEndFlag, 1);
   run(sub_829CAA98, {kInstance});
   EXPECT_EQ(signal[kOutput], 1u);
-  EXPECT_EQ(u32(kInstance + VideoDecoderInstance::kFirstOutput), 1u);
+  EXPECT_EQ(u32(kInstance + VDI::kFirstOutput), 1u);
   // Without first-output ticks the record stays invalid.
   signal[kOutput] = 0;
-  put_u32(kInstance + VideoDecoderInstance::kFirstOutput, 0);
-  put_u32(kInstance + (VideoDecoderInstance::kFirstOutput + TimeRecord::kTicks), 0x7FFFFFFF);
+  put_u32(kInstance + VDI::kFirstOutput, 0);
+  put_u32(kInstance + (VDI::kFirstOutput + game::movie_player::TimeRecord::kTicks), 0x7FFFFFFF);
   run(sub_829CAA98, {kInstance});
   EXPECT_EQ(signal[kOutput], 1u);
-  EXPECT_EQ(u32(kInstance + VideoDecoderInstance::kFirstOutput), 0u);
+  EXPECT_EQ(u32(kInstance + VDI::kFirstOutput), 0u);
 }
 
 TEST_F(VideoStepTest, FinishTestMarksTheOutputAndSwitchesVideoOff) {
@@ -151,7 +151,7 @@ TEST_F(VideoStepTest, FinishTestMarksTheOutputAndSwitchesVideoOff) {
     SCOPED_TRACE(row.name);
     finished[kOutput] = 0;
     option(5, 1);
-    put_u32(kStore + PictureStore::kEndFlag, row.end_of_input);
+    put_u32(kStore + Q::kEndFlag, row.end_of_input);
     waiting = row.waiting;
     put_u32(kInstance + VDI::kAccessMode, static_cast<uint32_t>(row.mode));
     put_u32(kInstance + VDI::kFramesOut, static_cast<uint32_t>(row.handed_out));
@@ -173,21 +173,21 @@ TEST_F(VideoStepTest, RestartEntryAcceptsAGroupOnlyAfterAReplayedHeader) {
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.restored << " " << row.o48);
     option(48, row.o48);
-    put_u32(kStore + PictureStore::kAcceptedClasses, 0xCC);
+    put_u32(kStore + Q::kAcceptedClasses, 0xCC);
     put_u32(kStore + Q::kDecodeState, 0);
     answers[0x829C9CC8] = 0;
     actions[0x829C9CC8] = [&](PPCContext& c, uint8_t* b) {
       guest::store_u32(b, guest::r32(c.r5), row.restored);
     };
     EXPECT_EQ(run(sub_829CAA18, {kInstance}), 0u);
-    EXPECT_EQ(u32(kStore + PictureStore::kAcceptedClasses), row.accepted);
+    EXPECT_EQ(u32(kStore + Q::kAcceptedClasses), row.accepted);
     EXPECT_EQ(u32(kStore + Q::kDecodeState), 2u);
   }
   answers[0x829C9CC8] = 0xFF000F1B;  // the replay failed: nothing changes
-  put_u32(kStore + PictureStore::kAcceptedClasses, 0xCC);
+  put_u32(kStore + Q::kAcceptedClasses, 0xCC);
   put_u32(kStore + Q::kDecodeState, 0);
   EXPECT_EQ(run(sub_829CAA18, {kInstance}), 0xFF000F1Bu);
-  EXPECT_EQ(u32(kStore + PictureStore::kAcceptedClasses), 0xCCu);
+  EXPECT_EQ(u32(kStore + Q::kAcceptedClasses), 0xCCu);
   EXPECT_EQ(u32(kStore + Q::kDecodeState), 0u);
 }
 

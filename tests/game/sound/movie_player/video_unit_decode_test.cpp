@@ -23,7 +23,7 @@ class VideoUnitDecodeTest : public VideoStepTest {
  protected:
   void SetUp() override {
     VideoStepTest::SetUp();
-    put_u32(kStore + PictureStore::kAcceptedClasses, 0xCC);
+    put_u32(kStore + Q::kAcceptedClasses, 0xCC);
   }
   // The core consumes `consumed` bytes with status `status` and, when asked,
   // reports a picture of width x height, coding type and temporal reference.
@@ -168,14 +168,14 @@ TEST_F(VideoUnitDecodeTest, GroupChangeAndHeaderCallback) {
     EXPECT_EQ(guest::r32(c.r4), address0);
     header_length = guest::r32(c.r5);
   });
-  put_u32(kInstance + VideoDecoderInstance::kSequenceHeaderCallback, kHeaderCallback);
-  put_u32(kInstance + VideoDecoderInstance::kSequenceHeaderCallback + 4, 0xBEEF);
+  put_u32(kInstance + VDI::kSequenceHeaderCallback, kHeaderCallback);
+  put_u32(kInstance + VDI::kSequenceHeaderCallback + 4, 0xBEEF);
   put_u32(kInstance + VDI::kStreamBitRate, 1);
-  put_u32(kStore + PictureStore::kLastGroup, 0xFFFFFFFF);
+  put_u32(kStore + Q::kLastGroup, 0xFFFFFFFF);
   core(0, 8, 640, 480, 1, 0, 0x1234);
   decode(64);
   EXPECT_EQ(header_length, 12u);  // up to and including the slice code at 8
-  EXPECT_EQ(u32(kStore + PictureStore::kLastGroup), 0x1234u);
+  EXPECT_EQ(u32(kStore + Q::kLastGroup), 0x1234u);
   EXPECT_EQ(u32(kStore + Q::kNewGroup), 1u);
   header_length = 0;
   decode(8);  // a group unit does not call back; the group is the same
@@ -238,8 +238,7 @@ TEST_F(VideoUnitDecodeTest, SavedHeaderKeepsAtMost512BytesOfTheFirstHeader) {
   constexpr uint32_t kSaved = kBlock + SavedHeader::kInBlock;
   for (uint32_t i = 0; i < 600; ++i) put_u8(kData + i, static_cast<uint8_t>(i * 7 + 1));
   put_u32(kInstance + VDI::kBlock13760, kBlock);
-  for (uint32_t i = 0; i < 11; ++i)
-    put_u32(kInstance + VideoDecoderInstance::kStartRecord + 4 * i, 0x300 + i);
+  for (uint32_t i = 0; i < 11; ++i) put_u32(kInstance + VDI::kStartRecord + 4 * i, 0x300 + i);
   put_u32(kSaved + SavedHeader::kLength + 4, 0x5EED5EED);  // past the record's words
   put_u32(kRegion, kData);
   put_u32(kRegion + 4, 600);
@@ -250,8 +249,7 @@ TEST_F(VideoUnitDecodeTest, SavedHeaderKeepsAtMost512BytesOfTheFirstHeader) {
   EXPECT_EQ(u32(kSaved + SavedHeader::kLength + 4), 0x5EED5EEDu);
   EXPECT_EQ(u32(kSaved + SavedHeader::kByteRate), 125000u);
   EXPECT_EQ(u32(kSaved + SavedHeader::kByteRateKnown), 1u);
-  EXPECT_EQ(bytes(kSaved + SavedHeader::kTimeRecord, 44),
-            bytes(kInstance + VideoDecoderInstance::kStartRecord, 44));
+  EXPECT_EQ(bytes(kSaved + SavedHeader::kTimeRecord, 44), bytes(kInstance + VDI::kStartRecord, 44));
   // Kept once: a later header changes nothing.
   put_u32(kRegion + 4, 20);
   run(sub_829C9560, {kInstance, 0x3FFFF, kRegion});
