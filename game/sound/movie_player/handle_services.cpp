@@ -1,9 +1,10 @@
 // Movie handle services that the start, stop and decoder set-up of a movie
 // reach: the file start, the file naming, the source start, the picture
 // counters, the pause routine, the header ring reset, the continuous-input
-// switch, the re-arm, the reader state, the server adapter word and the
-// stop-time tests. Not built yet: each reports its call and does nothing; the
-// re-arm, the reader state and the stoppable tests answer 0.
+// switch, the re-arm, the reader state, the server adapter word, the
+// stop-time tests, the status core and the held picture's header word. Not
+// built yet: each reports its call and does nothing; the re-arm, the reader
+// state, the stoppable tests, the status core and the header word answer 0.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
@@ -34,3 +35,8 @@ PPC_FUNC_IMPL(__imp__sub_829CD180) { unbuilt_routine(ctx, base, 0x829CD180); }
 PPC_FUNC_IMPL(__imp__sub_829CE2C8) { unbuilt_routine_result(ctx, base, 0x829CE2C8, 0); }
 // Non-zero when the server may stop the handle r3 (second test).
 PPC_FUNC_IMPL(__imp__sub_829CE1E8) { unbuilt_routine_result(ctx, base, 0x829CE1E8, 0); }
+// Status core of the handle r3 (3 = finished); answers 0.
+PPC_FUNC_IMPL(__imp__sub_829BD948) { unbuilt_routine_result(ctx, base, 0x829BD948, 0); }
+// Header word +20 of the header information of the picture the handle r3
+// holds; answers 0 (no valid entry).
+PPC_FUNC_IMPL(__imp__sub_829BCDB0) { unbuilt_routine_result(ctx, base, 0x829BCDB0, 0); }
