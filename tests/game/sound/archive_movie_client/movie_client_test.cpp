@@ -4,6 +4,7 @@
 // the running query.
 #include "movie_client_fixture.h"
 #include "sound/movie_player/movie_module_records.h"
+#include "sound/movie_player/program_stream_demux.h"
 #include "sound/movie_player/track_records.h"
 #include "sound/streaming/server_threads.h"
 
@@ -17,7 +18,7 @@ using namespace velra::game::movie_client;
 // decoder instance's audio sub-stream setter.
 constexpr uint32_t kSlotBinding = game::movie_player::MovieHandle::kTrackSlot0 + 24;
 constexpr uint32_t kSelection = game::movie_player::MovieHandle::kTrackSlot0 + 28;
-constexpr uint32_t kStreamBind = 0x829CB448, kStereoSubStream = 0x829CD9D0;
+constexpr uint32_t kStereoSubStream = 0x829CD9D0;
 constexpr uint32_t kOldSelection = 0x20;  // stream id 0xE0
 // The movie start reaches the file start under the module lock.
 constexpr uint32_t kOpen = 0x829C0738, kStartMovie = 0x829BF270;
@@ -45,6 +46,33 @@ class MovieStartTest : public MovieClientTest {
   }
   void set_alternate(int32_t movie, uint32_t value) {
     put_u32(movie_settings(base, movie) + 40, value);
+  }
+  // The player's decoder instance, whose demultiplexer's stream-id table the
+  // bindings land in; every entry starts with a mark no binding writes.
+  static constexpr uint32_t kInstance = 0x40B00000, kUnbound = 0xBAD0BAD0;
+  uint32_t stream_entry(uint32_t id) const {
+    using namespace game::movie_player;
+    return kInstance + DemuxInstance::kDemuxRecord + ProgramStreamDemux::kStreamTable +
+           4 * (id - kFirstStreamId);
+  }
+  void mark_stream_table() {
+    using namespace game::movie_player;
+    put_u32(kPlayer + MovieHandle::kInstance, kInstance);
+    put_u32(kInstance + VideoDecoderInstance::kState, 2);
+    put_u32(kInstance + DemuxInstance::kDemux, kInstance + DemuxInstance::kDemuxRecord);
+    answers[0x829D09F8] = 0;  // the instance check passes
+    for (uint32_t id = kFirstStreamId; id <= kLastStreamId; ++id) {
+      put_u32(stream_entry(id), kUnbound);
+    }
+  }
+  // The stream ids whose entry a binding wrote, in id order.
+  std::vector<uint32_t> bound_ids() const {
+    std::vector<uint32_t> out;
+    for (uint32_t id = game::movie_player::kFirstStreamId; id <= game::movie_player::kLastStreamId;
+         ++id) {
+      if (u32(stream_entry(id)) != kUnbound) out.push_back(id);
+    }
+    return out;
   }
 };
 
@@ -75,15 +103,15 @@ TEST_F(MovieStartTest, SurroundAndTrackFollowTheMovieNumber) {
     put_u32(kPlayer, 1);  // a live movie handle
     put_u32(kPlayer + kSlotBinding, 1);
     put_u32(kPlayer + kSelection, kOldSelection);
+    mark_stream_table();
     start(c.movie);
     EXPECT_EQ(ctx.r3, 1u);
     EXPECT_EQ(client(kSurround), c.surround);
     EXPECT_EQ(client(kVolumeOverride), c.movie >= 4 ? 1u : 0u);
     const auto stereo = calls_to(kStereoSubStream);
-    std::vector<uint32_t> bound;
-    for (const auto& call : calls_to(kStreamBind)) bound.push_back(call.r4);
+    const std::vector<uint32_t> bound = bound_ids();
     if (c.surround) {
-      EXPECT_EQ(bound, (std::vector<uint32_t>{0xC0 + kOldSelection, 0xC0 + c.track}));
+      EXPECT_EQ(bound, (std::vector<uint32_t>{0xC0 + c.track, 0xC0 + kOldSelection}));
       EXPECT_TRUE(stereo.empty());
     } else {
       ASSERT_EQ(stereo.size(), 1u);
