@@ -139,6 +139,11 @@ TEST_F(PesDeliveryTest, EmptyBrokenAndUnfinishedPackets) {
   EXPECT_EQ(u32(kOut + 4), 0u);
   EXPECT_EQ(u32(kOut), 0u);
   EXPECT_EQ(rings[1].held, 0u);
+  // A stream type past the handler table is taken and dropped.
+  EXPECT_EQ(dispatch(pes(0xBE, counting(20, 1)), 20), 0u);
+  EXPECT_EQ(u32(kOut + 4), 1u);
+  EXPECT_EQ(u32(kOut), 20u);
+  EXPECT_EQ(rings[1].held + rings[2].held, 0u);
   // A broken length ends with its code.
   actions[0x829DB140] = [this](PPCContext& c, uint8_t*) {
     put_u32(guest::r32(c.r4) + PesInfo::kPayloadLength, 0xFFFFFFFF);
@@ -190,6 +195,35 @@ TEST_F(PesDeliveryTest, AudioSubStreamSelectionAndSmallestTimes) {
   EXPECT_EQ(rings[2].held, 40u);
   EXPECT_EQ(audio(4, 10, 6000), 1u);
   EXPECT_EQ(rings[2].held, 50u);
+}
+
+TEST_F(PesDeliveryTest, PrivateDataGoesToItsSinkWithoutTheHeaderWhenItHasOne) {
+  put_u32(instance + DemuxInstance::kPrivateChannel, 3);
+  uint32_t found = 0, value = 0;
+  actions[0x829D3F88] = [&](PPCContext& c, uint8_t*) {
+    put_u32(guest::r32(c.r7), value);
+    c.r3 = found;
+  };
+  // The sink asks for the destination record of (channel, sub-stream).
+  std::vector<std::pair<uint32_t, uint32_t>> lookups;
+  actions[0x829D24D0] = [&](PPCContext& c, uint8_t*) {
+    lookups.emplace_back(guest::r32(c.r4), guest::r32(c.r5));
+    c.r3 = 0;
+  };
+  using Lookups = std::vector<std::pair<uint32_t, uint32_t>>;
+  struct Row {
+    uint32_t found, value, length;
+    Lookups lookups;
+  };
+  for (const Row& row : {Row{1, 1, 30, Lookups{{3, 0}}}, Row{1, 1, 17, Lookups{}},
+                         Row{1, 0, 30, Lookups{}}, Row{0, 0, 30, Lookups{{3, 2}}}}) {
+    SCOPED_TRACE(testing::Message() << row.found << row.value << " " << row.length);
+    found = row.found;
+    value = row.value;
+    lookups.clear();
+    EXPECT_EQ(call(sub_829CCA78, {instance, 2, kPayload, row.length}), 1u);
+    EXPECT_EQ(lookups, row.lookups);
+  }
 }
 
 TEST_F(PesDeliveryTest, BoundStreamIdTakesTheWholePayloadOrNothing) {
