@@ -2,10 +2,11 @@
 // step of a movie reach: the file start, the file naming, the source start,
 // the picture counters, the pause routine, the header ring reset, the
 // continuous-input switch, the re-arm, the reader state, the presentation
-// start, the starting-phase step, the server's suspend and placement words
-// and the audio level. Not built yet: each reports its call and does nothing;
-// the re-arm, the reader state, the presentation start and the placement word
-// answer 0.
+// start, the starting-phase step, the server's suspend and placement words,
+// the audio level, the status core and the held picture's header word. Not
+// built yet: each reports its call and does nothing; the re-arm, the reader
+// state, the presentation start, the placement word, the status core and the
+// header word answer 0.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
@@ -43,3 +44,5 @@ PPC_FUNC_IMPL(__imp__sub_829CE300) { unbuilt_routine(ctx, base, 0x829CE300); }
 PPC_FUNC_IMPL(__imp__sub_829CE040) { unbuilt_routine_result(ctx, base, 0x829CE040, 0); }
 // Level r4 of the decoder instance's own audio output of handle r3.
 PPC_FUNC_IMPL(__imp__sub_829CD928) { unbuilt_routine(ctx, base, 0x829CD928); }
+// Status core of the handle r3 (3 = finished); answers 0.
+PPC_FUNC_IMPL(__imp__sub_829BD948) { unbuilt_routine_result(ctx, base, 0x829BD948, 0); }

@@ -124,8 +124,20 @@ struct MovieHandle {
   static constexpr uint32_t kTrackSlot1 = 1264;
   static constexpr uint32_t kTimedDataCursor = 1300;  // MovieTimedDataCursor, 12 bytes
   static constexpr uint32_t kAccessMode = 1312;       // 0 = not fixed yet
-  static constexpr uint32_t kRateChange = 1364;       // 1 = apply the frame rate
-  static constexpr uint32_t kStopRequest = 1376;      // 1 = stop as soon as it can be stopped
+  // Loop playback: request, recorded source, restart and phase words.
+  static constexpr uint32_t kLoopRequested = 1316;
+  static constexpr uint32_t kSourceRecorded = 1320;
+  static constexpr uint32_t kRestarting = 1324;
+  static constexpr uint32_t kLoopSource = 1328;  // 1 named file, 2 archive entry, 3 file range
+  static constexpr uint32_t kLoopPhase = 1332;
+  static constexpr uint32_t kLoopArchive = 1336;
+  static constexpr uint32_t kLoopEntry = 1340;
+  static constexpr uint32_t kLoopStart = 1344;
+  static constexpr uint32_t kLoopLength = 1348;
+  static constexpr uint32_t kEndMark = 1352;  // s32, -1 = none
+  static constexpr uint32_t kLoopCount = 1356;
+  static constexpr uint32_t kRateChange = 1364;   // 1 = apply the frame rate
+  static constexpr uint32_t kStopRequest = 1376;  // 1 = stop as soon as it can be stopped
 };
 
 // Playback states of MovieHandle::kState.

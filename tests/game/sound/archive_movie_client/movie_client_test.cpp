@@ -3,8 +3,9 @@
 // copy pause, the bounded open, the memory released once, the start-up and
 // the running query.
 #include "movie_client_fixture.h"
-#include "sound/movie_player/decoder_instance_records.h"
 #include "sound/movie_player/movie_module_records.h"
+#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/program_stream_demux.h"
 #include "sound/movie_player/track_records.h"
 #include "sound/streaming/server_threads.h"
 
@@ -18,12 +19,7 @@ using namespace velra::game::movie_client;
 // decoder instance's audio sub-stream setter.
 constexpr uint32_t kSlotBinding = game::movie_player::MovieHandle::kTrackSlot0 + 24;
 constexpr uint32_t kSelection = game::movie_player::MovieHandle::kTrackSlot0 + 28;
-// The sub-stream setter writes option 30 of the player's decoder instance,
-// which passes the instance check here.
-constexpr uint32_t kStreamBind = 0x829CB448, kInstanceCheck = 0x829D09F8;
-constexpr uint32_t kInstance = 0x40A10000;
-constexpr uint32_t kSubStreamOption =
-    kInstance + game::movie_player::VideoDecoderInstance::kOptions + 4 * 30;
+// The sub-stream setter writes option 30 of the player's decoder instance.
 constexpr uint32_t kUnset = 0x5A5A5A5A;
 constexpr uint32_t kOldSelection = 0x20;  // stream id 0xE0
 // The movie start reaches the file start under the module lock.
@@ -53,6 +49,36 @@ class MovieStartTest : public MovieClientTest {
   void set_alternate(int32_t movie, uint32_t value) {
     put_u32(movie_settings(base, movie) + 40, value);
   }
+  // The player's decoder instance, whose demultiplexer's stream-id table the
+  // bindings land in; every entry starts with a mark no binding writes.
+  static constexpr uint32_t kInstance = 0x40B00000, kUnbound = 0xBAD0BAD0;
+  uint32_t stream_entry(uint32_t id) const {
+    using namespace game::movie_player;
+    return kInstance + DemuxInstance::kDemuxRecord + ProgramStreamDemux::kStreamTable +
+           4 * (id - kFirstStreamId);
+  }
+  void mark_stream_table() {
+    using namespace game::movie_player;
+    put_u32(kPlayer + MovieHandle::kInstance, kInstance);
+    put_u32(kInstance + VideoDecoderInstance::kState, 2);
+    put_u32(kInstance + DemuxInstance::kDemux, kInstance + DemuxInstance::kDemuxRecord);
+    answers[0x829D09F8] = 0;  // the instance check passes
+    for (uint32_t id = kFirstStreamId; id <= kLastStreamId; ++id) {
+      put_u32(stream_entry(id), kUnbound);
+    }
+  }
+  uint32_t sub_stream_option() const {
+    return kInstance + game::movie_player::VideoDecoderInstance::kOptions + 4 * 30;
+  }
+  // The stream ids whose entry a binding wrote, in id order.
+  std::vector<uint32_t> bound_ids() const {
+    std::vector<uint32_t> out;
+    for (uint32_t id = game::movie_player::kFirstStreamId; id <= game::movie_player::kLastStreamId;
+         ++id) {
+      if (u32(stream_entry(id)) != kUnbound) out.push_back(id);
+    }
+    return out;
+  }
 };
 
 TEST_F(MovieStartTest, SurroundAndTrackFollowTheMovieNumber) {
@@ -80,22 +106,20 @@ TEST_F(MovieStartTest, SurroundAndTrackFollowTheMovieNumber) {
     put_u8(kSave + 5, c.byte5);
     set_alternate(c.movie, c.alternate);
     put_u32(kPlayer, 1);  // a live movie handle
-    put_u32(kPlayer + game::movie_player::MovieHandle::kInstance, kInstance);
-    answers[kInstanceCheck] = 0;
-    put_u32(kSubStreamOption, kUnset);
     put_u32(kPlayer + kSlotBinding, 1);
     put_u32(kPlayer + kSelection, kOldSelection);
+    mark_stream_table();
+    put_u32(sub_stream_option(), kUnset);
     start(c.movie);
     EXPECT_EQ(ctx.r3, 1u);
     EXPECT_EQ(client(kSurround), c.surround);
     EXPECT_EQ(client(kVolumeOverride), c.movie >= 4 ? 1u : 0u);
-    std::vector<uint32_t> bound;
-    for (const auto& call : calls_to(kStreamBind)) bound.push_back(call.r4);
+    const std::vector<uint32_t> bound = bound_ids();
     if (c.surround) {
-      EXPECT_EQ(bound, (std::vector<uint32_t>{0xC0 + kOldSelection, 0xC0 + c.track}));
-      EXPECT_EQ(u32(kSubStreamOption), kUnset);
+      EXPECT_EQ(bound, (std::vector<uint32_t>{0xC0 + c.track, 0xC0 + kOldSelection}));
+      EXPECT_EQ(u32(sub_stream_option()), kUnset);
     } else {
-      EXPECT_EQ(u32(kSubStreamOption), static_cast<uint32_t>(c.track));
+      EXPECT_EQ(u32(sub_stream_option()), static_cast<uint32_t>(c.track));
       EXPECT_TRUE(bound.empty());
     }
     const auto started = calls_to(kStartMovie);

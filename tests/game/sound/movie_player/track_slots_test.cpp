@@ -6,6 +6,7 @@
 #include <string>
 
 #include "movie_module_fixture.h"
+#include "sound/movie_player/program_stream_demux.h"
 #include "sound/movie_player/track_records.h"
 #include "sound/streaming/buffer_objects.h"
 
@@ -213,31 +214,36 @@ TEST_F(TrackSlotsTest, KindsOutsideTheTableAreNeitherReadNorWritten) {
 }
 
 TEST_F(TrackSlotsTest, AStreamSelectionUnbindsTheOldStreamAndBindsTheNewOne) {
-  struct Bind {
-    uint32_t instance, id, destination;
-    bool operator==(const Bind&) const = default;
-  };
-  std::vector<Bind> binds;
+  // The bindings land in the stream-id table of the instance's
+  // demultiplexer; every entry starts with a mark no binding writes.
+  constexpr uint32_t kInstance = 0x40730000, kUnbound = 0xBAD0BAD0;
+  const uint32_t demux = kInstance + DemuxInstance::kDemuxRecord;
+  const uint32_t table = demux + ProgramStreamDemux::kStreamTable;
+  put_u32(kInstance + VideoDecoderInstance::kState, 2);
+  put_u32(kInstance + DemuxInstance::kDemux, demux);
+  for (uint32_t id = kFirstStreamId; id <= kLastStreamId; ++id) {
+    put_u32(table + 4 * (id - kFirstStreamId), kUnbound);
+  }
+  const auto entry = [&](uint32_t id) { return u32(table + 4 * (id - kFirstStreamId)); };
   game::set_unbuilt_observer([&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x829CB448)
-      binds.push_back({guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5)});
+    if (address == 0x829D09F8) c.r3 = guest::r32(c.r3) == kInstance ? 0 : ~0ull;
   });
-  constexpr uint32_t kInstance = 0x40730000;
   put_u32(kHandleA + MovieHandle::kInstance, kInstance);
   ASSERT_EQ(open(kHandleA, kTotal), kTrackObject);
   const uint32_t slot = track_slot(kHandleA, 0);
   const uint32_t buffer = u32(slot + S::kBufferObject);
+  ASSERT_NE(buffer, 0u);
   run(sub_829BD888, kHandleA, 3);
+  EXPECT_EQ(entry(0xC9), 0u);  // the old selection unbound
+  EXPECT_EQ(entry(0xC3), buffer);
+  put_u32(table + 4 * (0xC3 - kFirstStreamId), kUnbound);
   run(sub_829BD888, kHandleA, 3);
-  EXPECT_EQ(binds, (std::vector<Bind>{{kInstance, 0xC9, 0},
-                                      {kInstance, 0xC3, buffer},
-                                      {kInstance, 0xC3, 0},
-                                      {kInstance, 0xC3, buffer}}));
+  EXPECT_EQ(entry(0xC3), buffer);  // unbound and bound again
   // Without its binding the slot only keeps the choice for a later refresh.
-  binds.clear();
   put_u32(slot + S::kBinding, 0);
   run(sub_829BD888, kHandleA, 5);
-  EXPECT_EQ(binds, (std::vector<Bind>{{kInstance, 0xC3, 0}}));
+  EXPECT_EQ(entry(0xC3), 0u);
+  EXPECT_EQ(entry(0xC5), kUnbound);
   EXPECT_EQ(u32(slot + S::kStream), 5u);
 }
 

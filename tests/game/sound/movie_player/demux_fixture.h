@@ -1,0 +1,252 @@
+// DemuxTest: DecoderInstanceTest with a playing instance whose demultiplexer
+// record is set up, and the video decoder's parser and data channels played
+// by the fixture: the input channel (index 0) reads the bytes the test puts
+// at kInput, the video (1) and audio (2) channels are rings in guest memory
+// with their free regions and commits, the channel flag words live in the
+// instance's DataChannel records, and the parser classifies units by their
+// start codes (a pack of kPackUnit bytes, a system header and a PES packet
+// of 6 header bytes with the big-endian length at +4).
+#pragma once
+
+#include <array>
+#include <map>
+#include <vector>
+
+#include "decoder_instance_fixture.h"
+#include "sound/movie_player/program_stream_demux.h"
+
+namespace velra::test {
+
+class DemuxTest : public DecoderInstanceTest {
+ protected:
+  static constexpr uint32_t kParser = 0x83E03000;
+  static constexpr uint32_t kInput = 0x40300000;
+  static constexpr uint32_t kPackUnit = 14;
+  static constexpr uint32_t kSavedBlock = 0x40500000;
+
+  struct Ring {
+    uint32_t address = 0, size = 0, write = 0, held = 0;
+  };
+  struct TimeRecord {
+    int64_t time;
+    uint32_t address, length;
+    bool operator==(const TimeRecord&) const = default;
+  };
+
+  void SetUp() override {
+    DecoderInstanceTest::SetUp();
+    using namespace game::movie_player;
+    instance = live_instance(0, 2);
+    demux = instance + DemuxInstance::kDemuxRecord;
+    put_u32(instance + DemuxInstance::kDemux, demux);
+    run(sub_829CBD48, demux);
+    put_u32(demux + ProgramStreamDemux::kParser, kParser);
+    put_u32(instance + DemuxInstance::kInputChannel, 0);
+    put_u32(instance + DemuxInstance::kVideoChannel, 1);
+    put_u32(instance + DemuxInstance::kAudioChannel, 2);
+    put_u32(instance + DemuxInstance::kPrivateChannel, kNoChannel);
+    set_option(5, 1);
+    set_option(6, 1);
+    set_option(29, -1);
+    set_option(30, -1);
+    put_u32(kStreamTypeHandlers, 0x829CC568);
+    put_u32(kStreamTypeHandlers + 4, 0x829CBF68);
+    put_u32(kStreamTypeHandlers + 8, 0x829CCA78);
+    rings[1] = Ring{0x40400000, 256};
+    rings[2] = Ring{0x40480000, 256};
+    install_channels();
+    install_parser();
+  }
+
+  // Calls fn with r3, r4, ... = args; answers r3.
+  uint32_t call(PPCFunc* fn, std::initializer_list<uint64_t> args) {
+    uint64_t* regs[] = {&ctx.r3, &ctx.r4, &ctx.r5, &ctx.r6, &ctx.r7, &ctx.r8, &ctx.r9, &ctx.r10};
+    size_t i = 0;
+    for (const uint64_t a : args) *regs[i++] = a;
+    fn(ctx, base);
+    return guest::r32(ctx.r3);
+  }
+  void set_option(uint32_t k, int32_t v) {
+    put_u32(instance + game::movie_player::VideoDecoderInstance::kOptions + 4 * k,
+            static_cast<uint32_t>(v));
+  }
+  uint32_t channel(uint32_t c) const {
+    using game::movie_player::DataChannel;
+    return instance + DataChannel::kFirst + DataChannel::kSize * c;
+  }
+  int32_t demux_s32(uint32_t offset) const { return static_cast<int32_t>(u32(demux + offset)); }
+
+  // The input channel reads these bytes from kInput on.
+  void input(std::initializer_list<uint8_t> data) { input(std::vector<uint8_t>(data)); }
+  void input(const std::vector<uint8_t>& data) {
+    put_bytes(kInput, data.data(), data.size());
+    in_pos = 0;
+    in_end = static_cast<uint32_t>(data.size());
+  }
+  static std::vector<uint8_t> pes(uint8_t id, std::vector<uint8_t> payload) {
+    std::vector<uint8_t> out{0,
+                             0,
+                             1,
+                             id,
+                             static_cast<uint8_t>(payload.size() >> 8),
+                             static_cast<uint8_t>(payload.size())};
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+  }
+  std::vector<uint8_t> ring_bytes(uint32_t c, uint32_t offset, uint32_t n) const {
+    return bytes(rings.at(c).address + offset, n);
+  }
+
+  uint32_t instance = 0, demux = 0;
+  uint32_t in_pos = 0, in_end = 0;
+  std::map<uint32_t, Ring> rings;
+  std::vector<TimeRecord> times;
+  bool time_list_full = false;
+  uint32_t parse_result = 0;
+  int32_t pack_unit = kPackUnit;
+  int64_t pes_time = -1;
+  std::map<uint32_t, int32_t> amounts;    // sub_829D26F8 by channel; rings by default
+  std::map<uint32_t, uint32_t> statuses;  // component status words
+  std::array<std::array<uint32_t, 8>, 3> stream_records{};
+  std::array<uint32_t, 8> system_words{};
+  std::vector<std::pair<uint32_t, uint32_t>> parsed;  // (address, length) handed to the parser
+
+ private:
+  struct Pes {
+    uint32_t id = 0, length = 0;
+  } current;
+
+  static uint32_t classify(const uint8_t* b, uint32_t address) {
+    const uint32_t code = guest::load_u32(b, address);
+    if ((code >> 8) != 1) return 0;
+    const uint32_t x = code & 0xFF;
+    if (x == 0xB9) return game::movie_player::kClassProgramEnd;
+    if (x == 0xBA) return game::movie_player::kClassPack;
+    if (x == 0xBB) return game::movie_player::kClassSystemHeader;
+    if (x >= 0xBC) return game::movie_player::kClassPes;
+    return 0;
+  }
+
+  void install_channels() {
+    using game::movie_player::DataChannel;
+    actions[0x829D2F40] = [this](PPCContext& c, uint8_t*) {
+      const uint32_t rec = guest::r32(c.r5);
+      put_u32(rec, kInput + in_pos);
+      put_u32(rec + 4, in_end - in_pos);
+      put_u32(rec + 8, 0);
+      put_u32(rec + 12, 0);
+      c.r3 = 0;
+    };
+    actions[0x829D3250] = [this](PPCContext& c, uint8_t*) {
+      const uint32_t n = guest::r32(c.r5);
+      if (n > in_end - in_pos) {
+        c.r3 = 0xFF00040B;
+        return;
+      }
+      in_pos += n;
+      c.r3 = 0;
+    };
+    actions[0x829D2F38] = [this](PPCContext& c, uint8_t*) {
+      const Ring& r = rings.at(guest::r32(c.r4));
+      const uint32_t rec = guest::r32(c.r5), free = r.size - r.held;
+      const uint32_t first = std::min(free, r.size - r.write);
+      put_u32(rec, r.address + r.write);
+      put_u32(rec + 4, first);
+      put_u32(rec + 8, r.address);
+      put_u32(rec + 12, free - first);
+      c.r3 = 0;
+    };
+    actions[0x829D3248] = [this](PPCContext& c, uint8_t*) {
+      Ring& r = rings.at(guest::r32(c.r4));
+      const uint32_t n = guest::r32(c.r5);
+      r.write = (r.write + n) % r.size;
+      r.held += n;
+      c.r3 = 0;
+    };
+    const auto flag_read = [this](uint32_t offset, uint32_t absent) {
+      return [this, offset, absent](PPCContext& c, uint8_t*) {
+        const uint32_t i = guest::r32(c.r4);
+        c.r3 = i == game::movie_player::kNoChannel ? absent : u32(channel(i) + offset);
+      };
+    };
+    const auto flag_write = [this](uint32_t offset) {
+      return [this, offset](PPCContext& c, uint8_t*) {
+        const uint32_t i = guest::r32(c.r4);
+        if (i != game::movie_player::kNoChannel) put_u32(channel(i) + offset, guest::r32(c.r5));
+      };
+    };
+    actions[0x829D2878] = flag_read(DataChannel::kSignal, 0);
+    actions[0x829D2860] = flag_write(DataChannel::kSignal);
+    actions[0x829D28B0] = flag_read(DataChannel::kFinished, 1);
+    actions[0x829D2898] = flag_write(DataChannel::kFinished);
+    actions[0x829D26E8] = [this](PPCContext& c, uint8_t*) {
+      c.r3 = u32(channel(guest::r32(c.r4)) + DataChannel::kAmount);
+    };
+    actions[0x829D26D8] = [this](PPCContext& c, uint8_t*) {
+      c.r3 = u32(channel(guest::r32(c.r4)) + DataChannel::kCapacity);
+    };
+    actions[0x829D26F8] = [this](PPCContext& c, uint8_t*) {
+      const uint32_t i = guest::r32(c.r4);
+      if (auto it = amounts.find(i); it != amounts.end()) {
+        c.r3 = guest::sign_extend(it->second);
+      } else {
+        c.r3 = rings.count(i) != 0 ? rings.at(i).held : 0;
+      }
+    };
+    actions[0x829D41E0] = [this](PPCContext& c, uint8_t*) { c.r3 = time_list_full ? 1 : 0; };
+    actions[0x829D4278] = [this](PPCContext& c, uint8_t*) {
+      const uint32_t rec = guest::r32(c.r5);
+      times.push_back({static_cast<int64_t>(u64(rec)), u32(rec + 8), u32(rec + 12)});
+      c.r3 = 0;
+    };
+    actions[0x829D17B0] = [this](PPCContext& c, uint8_t*) {
+      const auto it = statuses.find(guest::r32(c.r4));
+      c.r3 = it != statuses.end() ? it->second : 0;
+    };
+  }
+
+  void install_parser() {
+    using namespace game::movie_player;
+    actions[0x829DB1C0] = [](PPCContext& c, uint8_t* b) { c.r3 = classify(b, guest::r32(c.r3)); };
+    actions[0x829D9DE0] = [this](PPCContext& c, uint8_t* b) {
+      const uint32_t data = guest::r32(c.r4), length = guest::r32(c.r5);
+      parsed.emplace_back(data, length);
+      const uint32_t cls = length >= 4 ? classify(b, data) : 0;
+      uint32_t unit = 0;
+      if (cls == kClassProgramEnd) unit = 4;
+      if (cls == kClassPack) unit = static_cast<uint32_t>(pack_unit);
+      if (cls == kClassSystemHeader) unit = 6 + u16(data + 4);
+      if (cls == kClassPes) {
+        unit = 6;
+        current = Pes{u8(data + 3), u16(data + 4)};
+      }
+      put_u32(guest::r32(c.r6), cls);
+      put_u32(guest::r32(c.r7), unit);
+      c.r3 = parse_result;
+    };
+    actions[0x829DB140] = [this](PPCContext& c, uint8_t*) {
+      const uint32_t info = guest::r32(c.r4), id = current.id;
+      const uint32_t type = id >= 0xE0 && id <= 0xEF   ? 0
+                            : id >= 0xC0 && id <= 0xDF ? 1
+                            : id == 0xBD               ? 2
+                                                       : 7;
+      put_u64(info + PesInfo::kTime, static_cast<uint64_t>(pes_time));
+      put_u32(info + PesInfo::kStreamId, id);
+      put_u32(info + PesInfo::kStreamType, type);
+      put_u32(info + PesInfo::kSubStream, id & 0x0F);
+      put_u32(info + PesInfo::kPayloadLength, current.length);
+      c.r3 = 0;
+    };
+    actions[0x829DB048] = [this](PPCContext& c, uint8_t*) {
+      const uint32_t k = guest::r32(c.r4), rec = guest::r32(c.r5);
+      for (uint32_t i = 0; i < 8; ++i) put_u32(rec + 4 * i, stream_records.at(k)[i]);
+      c.r3 = 0;
+    };
+    actions[0x829DB0C0] = [this](PPCContext& c, uint8_t*) {
+      for (uint32_t i = 0; i < 8; ++i) put_u32(guest::r32(c.r4) + 4 * i, system_words[i]);
+      c.r3 = 0;
+    };
+  }
+};
+
+}  // namespace velra::test

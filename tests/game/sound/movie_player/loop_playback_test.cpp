@@ -1,0 +1,180 @@
+// Loop playback of a movie handle: the end mark from option 54 and the frame
+// rate, the end-mark test with its truncating divisions, the loop step from
+// armed to playing to ending and its restart, and a restart from a named
+// file that queues the recorded name again on the handle's file queue.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "decoder_instance_fixture.h"
+#include "sound/stream_layer/stream_readers.h"
+
+namespace velra::test {
+namespace {
+
+using namespace game::movie_player;
+using H = MovieHandle;
+
+constexpr uint32_t kHandle = movie_handle(2);
+constexpr uint32_t kNameBuffer = 0x83E03100;
+
+class LoopPlaybackTest : public DecoderInstanceTest {
+ protected:
+  void SetUp() override {
+    DecoderInstanceTest::SetUp();
+    instance = live_instance(0, 4);
+    queue = game::stream_layer::decoder_address(0);
+    put_u32(kHandle + H::kInUse, 1);
+    put_u32(kHandle + H::kInstance, instance);
+    put_u32(kHandle + H::kFileQueue, queue);
+    put_u32(kHandle + H::kNameBuffer, kNameBuffer);
+    put_u32(kHandle + H::kNameCapacity, 64);
+    put_u32(kHandle + H::kEndMark, 0xFFFFFFFF);
+    put_u8(queue, 1);  // the file queue is in use
+    actions[0x829C5C50] = [this](PPCContext& c, uint8_t*) {
+      put_u32(guest::r32(c.r4), static_cast<uint32_t>(rate));
+      c.r3 = 0;
+    };
+    answers[0x829BCDB0] = 0;
+    answers[0x829BDDE0] = 1;
+    answers[0x829BD948] = 1;
+    actions[0x829C6AF0] = [this](PPCContext& c, uint8_t*) {
+      put_u32(guest::r32(c.r4), static_cast<uint32_t>(time_a));
+      put_u32(guest::r32(c.r5), static_cast<uint32_t>(time_b));
+      c.r3 = 0;
+    };
+  }
+  void option(uint32_t k, int32_t v) {
+    put_u32(instance + VideoDecoderInstance::kOptions + 4 * k, static_cast<uint32_t>(v));
+  }
+  int32_t word(uint32_t offset) const { return static_cast<int32_t>(u32(kHandle + offset)); }
+  void set(uint32_t offset, int32_t v) { put_u32(kHandle + offset, static_cast<uint32_t>(v)); }
+
+  uint32_t instance = 0, queue = 0;
+  int32_t rate = -1, time_a = 0, time_b = 1;
+};
+
+TEST_F(LoopPlaybackTest, EndMarkIsOption54LessOneAndAHalfTimesTheLength) {
+  struct Row {
+    int32_t d, rate;
+    uint32_t n;
+    int32_t answer, mark;
+  };
+  for (const Row& row : {Row{23859000, 29970, 2997, 23709000, 23709000},
+                         // 1,000,000 / 30,000 truncates to 33: 49,500, not 50,000.
+                         Row{60000, 30000, 1000, 10500, 10500}, Row{5000, 0, 7, -1, 5000},
+                         Row{5000, -1, 7, -1, 5000}}) {
+    SCOPED_TRACE(row.rate);
+    option(54, row.d);
+    rate = row.rate;
+    answers[0x829BCDB0] = row.n;
+    EXPECT_EQ(static_cast<int32_t>(run(sub_829CD250, kHandle)), row.answer);
+    EXPECT_EQ(word(H::kEndMark), row.mark);
+  }
+}
+
+TEST_F(LoopPlaybackTest, EndActionFiresOnceTheWholeSecondsReachTheMark) {
+  struct Row {
+    int32_t a, b, mark, phase;
+    bool fires;
+  };
+  for (const Row& row :
+       {Row{2999, 1000, 3000, 2, false}, Row{3000, 1000, 3000, 2, true}, Row{0, 1, 999, 2, true},
+        Row{-5, 1, 1000, 2, false}, Row{9000, 1000, 3000, 3, false}, Row{7, 0, 0, 2, true}}) {
+    SCOPED_TRACE(testing::Message() << row.a << "/" << row.b << " mark " << row.mark);
+    neighbours.clear();
+    time_a = row.a;
+    time_b = row.b;
+    set(H::kEndMark, row.mark);
+    set(H::kLoopPhase, row.phase);
+    put_u8(queue + 3, 1);  // repeat on
+    run(sub_829CD710, kHandle);
+    EXPECT_EQ(word(H::kLoopPhase), row.fires ? 3 : row.phase);
+    EXPECT_EQ(u8(queue + 3), row.fires ? 0 : 1);
+    EXPECT_EQ(calls_to(0x829CD198).size(), row.fires ? 1u : 0u);
+    if (row.fires) {
+      EXPECT_EQ(calls_to(0x829CD198)[0], (MovieCall{0x829CD198, kHandle, 0}));
+    }
+  }
+}
+
+TEST_F(LoopPlaybackTest, LoopStepWaitsForThePresentationThenTestsAndRestarts) {
+  set(H::kLoopRequested, 1);
+  set(H::kSourceRecorded, 1);
+  set(H::kLoopPhase, 1);
+  option(54, 100000);
+  // Not presenting yet: nothing computed.
+  run(sub_829CD790, kHandle);
+  EXPECT_EQ(word(H::kLoopPhase), 1);
+  EXPECT_TRUE(calls_to(0x829C5C50).empty());
+  // Presenting without a frame rate: the phase stays, tried again later.
+  answers[0x829BDDE0] = 2;
+  run(sub_829CD790, kHandle);
+  EXPECT_EQ(word(H::kLoopPhase), 1);
+  EXPECT_EQ(word(H::kEndMark), 100000);
+  EXPECT_EQ(calls_to(0x829C5C50).size(), 1u);
+  // With a rate: playing, the mark tested at once (5 s < 100 s).
+  rate = 30000;
+  time_a = 5;
+  run(sub_829CD790, kHandle);
+  EXPECT_EQ(word(H::kLoopPhase), 2);
+  EXPECT_EQ(word(H::kEndMark), 100000);
+  time_a = 100;
+  run(sub_829CD790, kHandle);
+  EXPECT_EQ(word(H::kLoopPhase), 3);
+  // The finished pass is restarted (this handle's source kind is unknown, so
+  // only the count moves).
+  answers[0x829BD948] = 3;
+  run(sub_829CD790, kHandle);
+  EXPECT_EQ(word(H::kLoopCount), 1);
+  EXPECT_EQ(word(H::kRestarting), 0);
+  EXPECT_EQ(word(H::kLoopPhase), 3);
+  // Without the request nothing runs.
+  set(H::kLoopRequested, 0);
+  run(sub_829CD790, kHandle);
+  EXPECT_EQ(word(H::kLoopCount), 1);
+}
+
+TEST_F(LoopPlaybackTest, RestartFromANamedFileQueuesTheNameAgainAndRepeats) {
+  put_string(kNameBuffer, "game:\\movie\\intro.pss");
+  set(H::kLoopSource, 1);
+  set(H::kSourceRecorded, 1);
+  set(H::kLoopPhase, 3);
+  set(H::kAccessMode, 2);
+  set(H::kWord120, 4);
+  run(sub_829CD5F8, kHandle);
+  const auto& q = game::stream_layer::decoder_at(base, queue);
+  EXPECT_EQ(q.repeat, 1);
+  EXPECT_EQ(static_cast<int32_t>(q.count), 1);
+  EXPECT_EQ(static_cast<uint32_t>(q.requests[0].name), kNameBuffer);
+  EXPECT_EQ(guest::read_cstring(base, kNameBuffer), "game:\\movie\\intro.pss");
+  EXPECT_EQ(word(H::kWord120), 5);
+  EXPECT_EQ(word(H::kLoopCount), 1);
+  EXPECT_EQ(word(H::kRestarting), 0);
+  EXPECT_EQ(word(H::kLoopSource), 1);
+  EXPECT_EQ(word(H::kAccessMode), 0);
+  // Inside a restart the kind routine leaves the phase to the stop core.
+  EXPECT_EQ(word(H::kLoopPhase), 3);
+  EXPECT_EQ(calls_to(0x829CD198), (std::vector<MovieCall>{{0x829CD198, kHandle, 1}}));
+  // The source is described to the instance by the reader start and once more
+  // by the pipeline.
+  EXPECT_EQ(calls_to(0x829BF588).size(), 2u);
+
+  // Outside a restart the same routine arms the loop; a name the queue
+  // refuses (here: there is no queue) is reported with the name and not
+  // counted, and the rest of the restart still runs.
+  set(H::kFileQueue, 0);
+  hook_texts.clear();
+  neighbours.clear();
+  run(sub_829CD3A0, kHandle, kNameBuffer);
+  EXPECT_EQ(word(H::kLoopPhase), 1);
+  EXPECT_EQ(word(H::kWord120), 5);
+  EXPECT_EQ(word(H::kLoopCount), 1);
+  EXPECT_TRUE(std::any_of(hook_texts.begin(), hook_texts.end(), [](const std::string& t) {
+    return t.find("intro.pss") != std::string::npos;
+  }));
+  EXPECT_EQ(calls_to(0x829BF588).size(), 2u);
+}
+
+}  // namespace
+}  // namespace velra::test

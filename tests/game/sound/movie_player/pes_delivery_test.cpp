@@ -1,0 +1,271 @@
+// PES payload delivery: the channel writer's whole-or-nothing write over the
+// two free regions of a ring, the time list and the audio time hook, the
+// switched-off stream types, the sub-stream switches, empty, broken and
+// unfinished packets, and the write into a buffer bound to a stream id.
+#include <algorithm>
+#include <vector>
+
+#include "demux_fixture.h"
+#include "sound/streaming/buffer_objects.h"
+
+namespace velra::test {
+namespace {
+
+using namespace game::movie_player;
+using D = ProgramStreamDemux;
+
+std::vector<uint8_t> counting(uint32_t n, uint8_t from) {
+  std::vector<uint8_t> out(n);
+  for (uint32_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(from + i);
+  return out;
+}
+
+class PesDeliveryTest : public DemuxTest {
+ protected:
+  static constexpr uint32_t kPayload = 0x40600000;
+  static constexpr uint32_t kOut = 0x40610000;
+
+  void SetUp() override {
+    DemuxTest::SetUp();
+    for (const uint32_t c : {1u, 2u}) guest::fill_guest(base, rings[c].address, 0xEE, 256);
+  }
+  uint32_t payload(const std::vector<uint8_t>& data) {
+    put_bytes(kPayload, data.data(), data.size());
+    return static_cast<uint32_t>(data.size());
+  }
+  uint32_t writer(uint32_t c, uint32_t length, int64_t time) {
+    return call(sub_829CB678, {instance, c, kPayload, length, static_cast<uint64_t>(time)});
+  }
+  uint32_t video(int32_t s, const std::vector<uint8_t>& data) {
+    return call(sub_829CC568, {instance, static_cast<uint32_t>(s), kPayload, payload(data),
+                               guest::sign_extend(-1)});
+  }
+  uint32_t audio(int32_t s, uint32_t length, int64_t time) {
+    return call(sub_829CBF68, {instance, static_cast<uint32_t>(s), kPayload, length,
+                               static_cast<uint64_t>(time)});
+  }
+  // The packet dispatch over the PES packet the parser reported last.
+  uint32_t dispatch(const std::vector<uint8_t>& packet, uint32_t available) {
+    input(packet);
+    call(sub_829D9DE0, {kParser, kInput, static_cast<uint32_t>(packet.size()), kOut, kOut + 4});
+    put_u32(kOut, 0xDEAD);
+    put_u32(kOut + 4, 0xDEAD);
+    return call(sub_829CC928, {instance, kInput + 6, available, kOut, kOut + 4});
+  }
+};
+
+TEST_F(PesDeliveryTest, PayloadFillingBothFreeRegionsIsWrittenInTwoPartsOneMoreIsRefused) {
+  rings[1].write = 200;
+  rings[1].held = 56;  // free: 56 bytes at 200, then 144 at 0
+  const auto data = counting(201, 1);
+  payload(data);
+
+  EXPECT_EQ(writer(1, 201, -1), 0u);
+  EXPECT_EQ(rings[1].held, 56u);
+  EXPECT_EQ(ring_bytes(1, 0, 256), std::vector<uint8_t>(256, 0xEE));
+
+  EXPECT_EQ(writer(1, 200, -1), 1u);
+  EXPECT_EQ(ring_bytes(1, 200, 56), std::vector<uint8_t>(data.begin(), data.begin() + 56));
+  EXPECT_EQ(ring_bytes(1, 0, 144), std::vector<uint8_t>(data.begin() + 56, data.begin() + 200));
+  EXPECT_EQ(u8(rings[1].address + 144), 0xEE);
+  EXPECT_EQ(rings[1].held, 256u);
+  EXPECT_TRUE(times.empty());  // no time, no time record
+}
+
+TEST_F(PesDeliveryTest, VideoTimeIsQueuedAndAFullTimeListMeansNoRoom) {
+  rings[1].write = 16;
+  payload(counting(40, 1));
+  EXPECT_EQ(writer(1, 40, 0x123456789LL), 1u);
+  EXPECT_EQ(times, (std::vector<TimeRecord>{{0x123456789LL, rings[1].address + 16, 40}}));
+  time_list_full = true;
+  EXPECT_EQ(writer(1, 40, 0x123456789LL), 0u);
+  EXPECT_EQ(rings[1].held, 40u);
+  // Audio payloads carry no time record.
+  EXPECT_EQ(writer(2, 40, 500), 1u);
+  EXPECT_EQ(times.size(), 1u);
+}
+
+TEST_F(PesDeliveryTest, AudioTimeHookMayRefuseAPayload) {
+  struct Seen {
+    uint32_t user;
+    int64_t time;
+    uint32_t length;
+  } seen{};
+  uint32_t hook_answer = 0xFFFFFFFF;
+  fake(kHook, [&](PPCContext& c, uint8_t*) {
+    seen = {guest::r32(c.r3), static_cast<int64_t>(u64(guest::r32(c.r4))),
+            u32(guest::r32(c.r4) + 8)};
+    c.r3 = hook_answer;
+  });
+  put_u32(kAudioTimeHook, kHook);
+  put_u32(instance + DemuxInstance::kAudioHookArg, 0xAB0DE);
+  payload(counting(30, 1));
+  EXPECT_EQ(writer(2, 30, 7000), 0u);
+  EXPECT_EQ(seen.user, 0xAB0DEu);
+  EXPECT_EQ(seen.time, 7000);
+  EXPECT_EQ(seen.length, 30u);
+  EXPECT_EQ(rings[2].held, 0u);
+  hook_answer = 0;
+  EXPECT_EQ(writer(2, 30, 7000), 1u);
+  EXPECT_EQ(rings[2].held, 30u);
+}
+
+TEST_F(PesDeliveryTest, SwitchedOffStreamTypeIsConsumedAndDropped) {
+  struct Row {
+    uint8_t id;
+    uint32_t option;
+    uint32_t ring;
+  };
+  for (const Row& row : {Row{0xE0, 5, 1}, Row{0xC0, 6, 2}}) {
+    SCOPED_TRACE(row.option);
+    set_option(5, 1);
+    set_option(6, 1);
+    set_option(row.option, 0);
+    EXPECT_EQ(dispatch(pes(row.id, counting(20, 1)), 20), 0u);
+    EXPECT_EQ(u32(kOut + 4), 1u);
+    EXPECT_EQ(u32(kOut), 20u);
+    EXPECT_EQ(rings[row.ring].held, 0u);
+  }
+}
+
+TEST_F(PesDeliveryTest, EmptyBrokenAndUnfinishedPackets) {
+  // Empty: taken with nothing written, no handler reached.
+  EXPECT_EQ(dispatch(pes(0xE0, {}), 0), 0u);
+  EXPECT_EQ(u32(kOut + 4), 1u);
+  EXPECT_EQ(u32(kOut), 0u);
+  EXPECT_EQ(u32(demux + D::kLastVideo), static_cast<uint32_t>(kNoSubStream));
+  // Not all of it readable yet: nothing taken.
+  EXPECT_EQ(dispatch(pes(0xE0, counting(20, 1)), 19), 0u);
+  EXPECT_EQ(u32(kOut + 4), 0u);
+  EXPECT_EQ(u32(kOut), 0u);
+  EXPECT_EQ(rings[1].held, 0u);
+  // A stream type past the handler table is taken and dropped.
+  EXPECT_EQ(dispatch(pes(0xBE, counting(20, 1)), 20), 0u);
+  EXPECT_EQ(u32(kOut + 4), 1u);
+  EXPECT_EQ(u32(kOut), 20u);
+  EXPECT_EQ(rings[1].held + rings[2].held, 0u);
+  // A broken length ends with its code.
+  actions[0x829DB140] = [this](PPCContext& c, uint8_t*) {
+    put_u32(guest::r32(c.r4) + PesInfo::kPayloadLength, 0xFFFFFFFF);
+    c.r3 = 0;
+  };
+  EXPECT_EQ(dispatch(pes(0xE0, counting(20, 1)), 20), kErrBrokenPacket);
+  EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{instance, kErrBrokenPacket}}));
+}
+
+TEST_F(PesDeliveryTest, VideoSwitchWaitsForASequenceHeaderOrGroup) {
+  struct Row {
+    uint8_t code;
+    bool switches;
+  };
+  for (const Row& row : {Row{0xB3, true}, Row{0xB8, true}, Row{0xB5, false}, Row{0x00, false}}) {
+    SCOPED_TRACE(row.code);
+    run(sub_829CBD48, demux);
+    put_u32(demux + D::kParser, kParser);
+    rings[1].held = rings[1].write = 0;
+    set_option(29, 1);
+    EXPECT_EQ(video(0, {0, 0, 1, 0x00, 9}), 1u);  // the first sub-stream plays
+    EXPECT_EQ(rings[1].held, 5u);
+    EXPECT_EQ(video(0, {0, 0, 1, row.code, 9, 9}), 1u);
+    EXPECT_EQ(demux_s32(D::kVideoSelected), row.switches ? 1 : 0);
+    EXPECT_EQ(rings[1].held, row.switches ? 5u : 11u);
+    EXPECT_EQ(video(1, {0, 0, 1, 0x00, 9, 9, 9}), 1u);
+    EXPECT_EQ(rings[1].held, row.switches ? 12u : 11u);
+  }
+}
+
+TEST_F(PesDeliveryTest, AudioSubStreamSelectionAndSmallestTimes) {
+  // Without a request the first sub-stream is played; the smallest times
+  // follow its packets with a time only.
+  EXPECT_EQ(audio(3, 10, 5000), 1u);
+  EXPECT_EQ(audio(4, 10, 1000), 1u);  // another sub-stream: dropped
+  EXPECT_EQ(audio(3, 10, 3000), 1u);
+  EXPECT_EQ(audio(3, 10, -1), 1u);
+  EXPECT_EQ(audio(3, 10, 4000), 1u);
+  EXPECT_EQ(rings[2].held, 40u);
+  EXPECT_EQ(static_cast<int64_t>(u64(demux + D::kAudioTime)), 3000);
+  EXPECT_EQ(static_cast<int64_t>(u64(demux + D::kAudioTimeB)), 3000);
+  EXPECT_EQ(demux_s32(D::kFirstAudio), 3);
+  // A request switches when the first sub-stream shows up again.
+  set_option(30, 4);
+  EXPECT_EQ(audio(4, 10, 6000), 1u);  // not yet: still dropped
+  EXPECT_EQ(rings[2].held, 40u);
+  EXPECT_EQ(audio(3, 10, 6000), 1u);
+  EXPECT_EQ(demux_s32(D::kAudioSelected), 4);
+  EXPECT_EQ(rings[2].held, 40u);
+  EXPECT_EQ(audio(4, 10, 6000), 1u);
+  EXPECT_EQ(rings[2].held, 50u);
+}
+
+TEST_F(PesDeliveryTest, PrivateDataGoesToItsSinkWithoutTheHeaderWhenItHasOne) {
+  put_u32(instance + DemuxInstance::kPrivateChannel, 3);
+  uint32_t found = 0, value = 0;
+  actions[0x829D3F88] = [&](PPCContext& c, uint8_t*) {
+    put_u32(guest::r32(c.r7), value);
+    c.r3 = found;
+  };
+  // The sink asks for the destination record of (channel, sub-stream).
+  std::vector<std::pair<uint32_t, uint32_t>> lookups;
+  actions[0x829D24D0] = [&](PPCContext& c, uint8_t*) {
+    lookups.emplace_back(guest::r32(c.r4), guest::r32(c.r5));
+    c.r3 = 0;
+  };
+  using Lookups = std::vector<std::pair<uint32_t, uint32_t>>;
+  struct Row {
+    uint32_t found, value, length;
+    Lookups lookups;
+  };
+  for (const Row& row : {Row{1, 1, 30, Lookups{{3, 0}}}, Row{1, 1, 17, Lookups{}},
+                         Row{1, 0, 30, Lookups{}}, Row{0, 0, 30, Lookups{{3, 2}}}}) {
+    SCOPED_TRACE(testing::Message() << row.found << row.value << " " << row.length);
+    found = row.found;
+    value = row.value;
+    lookups.clear();
+    EXPECT_EQ(call(sub_829CCA78, {instance, 2, kPayload, row.length}), 1u);
+    EXPECT_EQ(lookups, row.lookups);
+  }
+}
+
+TEST_F(PesDeliveryTest, BoundStreamIdTakesTheWholePayloadOrNothing) {
+  namespace s = game::streaming;
+  // A buffer object whose free space comes in regions of at most 48 bytes.
+  constexpr uint32_t kBuffer = 0x40700000, kTable = 0x40700100, kArea = 0x40701000;
+  constexpr uint32_t kAcquire = 0x82A70010, kCommit = 0x82A70020, kSize = 0x82A70030;
+  uint32_t used = 0, committed = 0, free_bytes = 100;
+  put_u32(kBuffer, kTable);
+  put_u32(kTable + s::DataBufferInterface::kAcquire, kAcquire);
+  put_u32(kTable + s::DataBufferInterface::kCommit, kCommit);
+  put_u32(kTable + s::DataBufferInterface::kSizeOfKind, kSize);
+  fake(kSize, [&](PPCContext& c, uint8_t*) { c.r3 = free_bytes - used; });
+  fake(kAcquire, [&](PPCContext& c, uint8_t*) {
+    const uint32_t n = std::min({guest::r32(c.r5), 48u, free_bytes - used});
+    put_u32(guest::r32(c.r6), kArea + used);
+    put_u32(guest::r32(c.r6) + 4, n);
+  });
+  fake(kCommit, [&](PPCContext& c, uint8_t*) {
+    used += u32(guest::r32(c.r5) + 4);
+    committed += 1;
+  });
+  std::vector<std::pair<uint32_t, uint32_t>> told;
+  fake(kHook,
+       [&](PPCContext& c, uint8_t*) { told.emplace_back(guest::r32(c.r3), guest::r32(c.r4)); });
+  call(sub_829CB448, {instance, 0xC0, kBuffer, kHook, 0x5E});
+
+  const auto data = counting(60, 1);
+  EXPECT_EQ(dispatch(pes(0xC0, data), 60), 0u);
+  EXPECT_EQ(u32(kOut + 4), 1u);
+  EXPECT_EQ(u32(kOut), 60u);
+  EXPECT_EQ(bytes(kArea, 60), data);
+  EXPECT_EQ(committed, 2u);
+  EXPECT_EQ(told, (std::vector<std::pair<uint32_t, uint32_t>>{{0x5E, 0xC0}}));
+  EXPECT_EQ(rings[2].held, 0u);  // not the audio channel
+  // 41 more do not fit the 40 left: not taken, nothing written.
+  EXPECT_EQ(dispatch(pes(0xC0, counting(41, 1)), 41), 0u);
+  EXPECT_EQ(u32(kOut + 4), 0u);
+  EXPECT_EQ(used, 60u);
+  EXPECT_EQ(told.size(), 1u);
+  EXPECT_EQ(u32(kUnfitBytes), 0u);
+}
+
+}  // namespace
+}  // namespace velra::test
