@@ -159,9 +159,14 @@ constexpr uint32_t kPlayingOutput = 7;
 // no channel.
 struct DataChannel {
   static constexpr uint32_t kSize = 116;
+  static constexpr uint32_t kSignal = 4;
   static constexpr uint32_t kFinished = 8;
-  static constexpr uint32_t kBuffer = 16;    // ring-buffer object
+  static constexpr uint32_t kWord12 = 12;
+  static constexpr uint32_t kBuffer = 16;  // ring-buffer object
+  static constexpr uint32_t kStart = 20;
   static constexpr uint32_t kCapacity = 24;  // s32 bytes
+  static constexpr uint32_t kWord28 = 28;
+  static constexpr uint32_t kWord32 = 32;
   static constexpr uint32_t kAmount = 48;
 };
 constexpr uint32_t kChannelCount = 8;

@@ -418,8 +418,8 @@ PPC_FUNC_IMPL(__imp__sub_829CBEF8) {
   const uint32_t instance = r32(ctx.r3), position = r32(ctx.r4);
   const uint32_t index = channel_index(base, instance, I::kInputChannel);
   ctx.r3 = 0;
-  if (index >= DataChannel::kCount) return;
-  const uint32_t c = instance + DataChannel::kFirst + DataChannel::kSize * index;
+  if (index >= kChannelCount) return;
+  const uint32_t c = instance + VideoDecoderInstance::kChannels + DataChannel::kSize * index;
   const auto word = [&](uint32_t offset) { return guest::load_u32(base, c + offset); };
   const bool whole = word(DataChannel::kWord12) != 0 ||
                      (word(DataChannel::kWord28) == 0 && word(DataChannel::kWord32) == 0);
@@ -430,9 +430,9 @@ PPC_FUNC_IMPL(__imp__sub_829CBEF8) {
 PPC_FUNC_IMPL(__imp__sub_829CB5D8) {
   const uint32_t instance = r32(ctx.r3);
   const uint32_t index = channel_index(base, instance, I::kInputChannel);
-  ctx.r3 = index < DataChannel::kCount
-               ? instance + DataChannel::kFirst + DataChannel::kSize * index + DataChannel::kWord12
-               : 0;
+  ctx.r3 = index < kChannelCount ? instance + VideoDecoderInstance::kChannels +
+                                       DataChannel::kSize * index + DataChannel::kWord12
+                                 : 0;
 }
 
 // Binds the stream id r4 of the instance r3 to the buffer object r5; the

@@ -70,21 +70,6 @@ struct DemuxInstance {
   static constexpr uint32_t kSavedBlock = 13760;  // 0 = none
 };
 
-// DataChannel: eight records of 116 bytes from instance +4996; index 8 = none.
-struct DataChannel {
-  static constexpr uint32_t kFirst = 4996;
-  static constexpr uint32_t kSize = 116;
-  static constexpr uint32_t kCount = 8;
-  static constexpr uint32_t kSignal = 4;
-  static constexpr uint32_t kFinished = 8;
-  static constexpr uint32_t kWord12 = 12;
-  static constexpr uint32_t kBuffer = 16;  // ring-buffer object
-  static constexpr uint32_t kStart = 20;
-  static constexpr uint32_t kCapacity = 24;
-  static constexpr uint32_t kWord28 = 28;
-  static constexpr uint32_t kWord32 = 32;
-  static constexpr uint32_t kAmount = 48;
-};
 constexpr uint32_t kNoChannel = 8;
 
 // PES information of the current packet (40 bytes).

@@ -72,7 +72,7 @@ class DemuxTest : public DecoderInstanceTest {
   }
   uint32_t channel(uint32_t c) const {
     using game::movie_player::DataChannel;
-    return instance + DataChannel::kFirst + DataChannel::kSize * c;
+    return instance + game::movie_player::VideoDecoderInstance::kChannels + DataChannel::kSize * c;
   }
   int32_t demux_s32(uint32_t offset) const { return static_cast<int32_t>(u32(demux + offset)); }
 
