@@ -37,19 +37,34 @@ class MoviePicturesTest : public MovieClientTest {
   float quad(uint32_t vertex, uint32_t field) const {
     return f32(kFrameSet + 20 * vertex + 4 * field);
   }
-  // The player kPlayer live, with a decoder instance whose frame take hands
-  // out a picture of the given size at frame 0x77.
+  // The player kPlayer live, with a decoder instance that passes its check
+  // and whose picture output (component 6, operation 11) hands out a
+  // picture of the given size at frame 0x77.
   void serve_picture(uint32_t width, uint32_t height) {
-    constexpr uint32_t kInstance = 0x40A10000, kInfo = 0x40A20000;
     put_u32(kPlayer, 1);
     put_u32(kPlayer + 60, kInstance);
     put_u32(kInfo + 0, width);
     put_u32(kInfo + 4, height);
     put_u32(kInfo + 32, 0x77);
-    hooks[0x829C3468] = [](PPCContext& c, uint8_t* b) {
-      guest::store_u32(b, guest::r32(c.r4), kInfo);
+    hooks[kInstanceCheck] = [](PPCContext& c, uint8_t*) {
+      if (guest::r32(c.r3) == kInstance) c.r3 = 0;
+    };
+    hooks[kComponentCall] = [](PPCContext& c, uint8_t* b) {
+      if (guest::r32(c.r4) == 6 && guest::r32(c.r5) == 11) {
+        guest::store_u32(b, guest::r32(c.r6), kInfo);
+      }
     };
   }
+  // Pictures given back to the picture output (component 6, operation 12).
+  std::vector<uint32_t> given_back() const {
+    std::vector<uint32_t> out;
+    for (const PlayerCall& c : calls_to(kComponentCall)) {
+      if (c.r4 == 6 && c.r5 == 12) out.push_back(c.r6);
+    }
+    return out;
+  }
+  static constexpr uint32_t kInstanceCheck = 0x829D09F8, kComponentCall = 0x829D1760;
+  static constexpr uint32_t kInstance = 0x40A10000, kInfo = 0x40A20000;
   crt::EndTitleHandler previous_;
 };
 
@@ -203,7 +218,7 @@ TEST_F(MoviePicturesTest, FailedTexturesStopWithTheirTextLogged) {
   }
   EXPECT_TRUE(logged("crt", "movie textures could not be made"));
   EXPECT_EQ(platform::d3d::CallLog().records("Clear").size(), 1u);
-  EXPECT_TRUE(calls_to(0x829C3540).empty()) << "the picture is not given back";
+  EXPECT_TRUE(given_back().empty()) << "the picture is not given back";
 }
 
 TEST_F(MoviePicturesTest, ServiceUploadsEveryPictureAndDrawsFromStatusTwo) {
@@ -217,7 +232,7 @@ TEST_F(MoviePicturesTest, ServiceUploadsEveryPictureAndDrawsFromStatusTwo) {
     answers[0x829BDDE0] = status;
     ctx.r3 = kClient;
     sub_826B2600(ctx, base);
-    EXPECT_EQ(calls_to(0x829C3540).size(), 1u) << "picture given back";
+    EXPECT_EQ(given_back(), std::vector<uint32_t>{kInfo}) << "picture given back";
     EXPECT_EQ(platform::d3d::CallLog().records("DrawVerticesFromMemory").size(), draws);
     EXPECT_EQ(client(kQueryAnswer), 0u) << "the player has no header block to look up";
     // The live player passes the volume on to its decoder instance's output.

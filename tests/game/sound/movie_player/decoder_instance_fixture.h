@@ -77,6 +77,17 @@ class DecoderInstanceTest : public MovieModuleTest {
   uint32_t retained(uint32_t instance, uint32_t k) const {
     return u32(instance + game::movie_player::VideoDecoderInstance::kRetained + 4 * k);
   }
+  // Instances whose step ran with work pending, in call order: such a step
+  // adds its duration to the instance's step-time record.
+  std::vector<uint32_t> stepped_instances() const {
+    using namespace game::movie_player;
+    std::vector<uint32_t> out;
+    for (const MovieCall& c : calls_to(kStepTimeRecord)) {
+      out.push_back(c.r3 - VideoDecoderInstance::kStatistics - StatisticsBlock::kStepTimes);
+    }
+    return out;
+  }
+  static constexpr uint32_t kStepTimeRecord = 0x829D35D0;
 
   std::vector<std::pair<uint32_t, uint32_t>> errors;  // (instance, code)
   std::map<uint32_t, uint64_t> answers;

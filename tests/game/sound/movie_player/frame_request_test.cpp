@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame_interface_fixture.h"
+#include "sound/movie_player/decoder_instance_records.h"
 
 namespace velra::test {
 namespace {
@@ -16,10 +17,12 @@ using namespace game::movie_player;
 using H = MovieHandle;
 using F = MovieFrameInfo;
 using P = PictureInfo;
+using VDI = VideoDecoderInstance;
 
 constexpr uint32_t kRecord = 0x40420000;
 constexpr uint32_t kPictures = 0x40410000;  // picture information records, 0x100 apart
 
+constexpr uint32_t kDueEntry = 0x40418000;  // the picture found due
 uint32_t picture(uint32_t i) { return kPictures + 0x100 * i; }
 uint32_t frame_of(uint32_t i) { return 0x40500000 + 0x1000 * i; }
 
@@ -34,23 +37,30 @@ class FrameRequestTest : public FrameInterfaceTest {
       put_u32(picture(i) + P::kDescriptionA, 1);
       put_u32(picture(i) + P::kDescriptionB, 1);
     }
-    handlers[0x829C3468] = [this](PPCContext& c, uint8_t* b) {
-      uint32_t next = 0;
-      if (!takes.empty()) {
-        next = takes.front();
-        takes.pop_front();
-      }
-      guest::store_u32(b, guest::r32(c.r4), next);
+    // The instance passes its check and plays: its picture output (component
+    // 6) hands out `takes` (operation 11) and takes pictures back (operation
+    // 12); the next picture in display order is due while `due` says 1.
+    put_u32(kInstance + VDI::kState, kInstancePlaying);
+    handlers[0x829D09F8] = [](PPCContext& c, uint8_t*) {
+      if (guest::r32(c.r3) == kInstance) c.r3 = 0;
     };
-    handlers[0x829C3540] = [this](PPCContext& c, uint8_t*) {
-      given_back.push_back(guest::r32(c.r4));
-    };
-    handlers[0x829C46B0] = [this](PPCContext& c, uint8_t*) {
-      c.r3 = 0;
-      if (!due.empty()) {
-        c.r3 = due.front();
-        due.pop_front();
+    handlers[0x829D1760] = [this](PPCContext& c, uint8_t* b) {
+      if (guest::r32(c.r4) != kPictureOutput) return;
+      if (guest::r32(c.r5) == 11) {
+        uint32_t next = 0;
+        if (!takes.empty()) {
+          next = takes.front();
+          takes.pop_front();
+        }
+        guest::store_u32(b, guest::r32(c.r6), next);
+      } else if (guest::r32(c.r5) == 12) {
+        given_back.push_back(guest::r32(c.r6));
       }
+    };
+    handlers[0x829C4520] = [this](PPCContext& c, uint8_t* b) {
+      if (due.empty()) return;
+      if (due.front() == 1) guest::store_u32(b, guest::r32(c.r4), kDueEntry);
+      due.pop_front();
     };
     handlers[0x829C5C50] = [this](PPCContext& c, uint8_t* b) {
       if (rate_answer == 0) guest::store_u32(b, guest::r32(c.r4), rate);

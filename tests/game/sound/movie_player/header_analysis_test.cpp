@@ -23,6 +23,9 @@ constexpr uint32_t kFrameHandle = movie_handle(2);
 constexpr uint32_t block(uint32_t i) { return 0x40480000 + 0x1000 * i; }
 constexpr uint32_t slot(uint32_t s) { return kFrameHandle + H::kHeaderRing + S::kSize * s; }
 
+// Presence readers of the two layouts.
+constexpr uint32_t kPresenceReader = 0x829D5BC0, kBigPresenceReader = 0x829D4EB0;
+
 struct HeaderStream {
   std::optional<uint32_t> type, second, third, property, class_byte;
   std::optional<std::pair<uint32_t, uint32_t>> sizes;
@@ -41,18 +44,19 @@ class HeaderAnalysisTest : public FrameInterfaceTest {
     handlers[0x829D5048] = [this](PPCContext& c, uint8_t*) { c.r3 = recognised ? 1 : 0; };
     handlers[0x829D5D08] = version(1, 10);
     handlers[0x829D5150] = version(1, 0);
-    // Per-stream answers from `streams`; the header word is the block's
-    // first word when header_word is set.
-    handlers[0x829C4A18] = [this](PPCContext& c, uint8_t* b) {
+    // The accessors hand layout-100 blocks to the decoder's readers, played
+    // here: per-stream answers from `streams`; the header word is the
+    // block's first word when header_word is set.
+    handlers[kPresenceReader] = [this](PPCContext& c, uint8_t* b) {
       const uint32_t present = streams.count(guest::r32(c.r4)) != 0 ? 1 : 0;
       guest::store_u32(b, guest::r32(c.r5), present);
       c.r3 = present;
     };
-    field(0x829C4C70, &HeaderStream::type);
-    field(0x829C4CC0, &HeaderStream::second);
-    field(0x829C4CE8, &HeaderStream::third);
-    field(0x829C4DB0, &HeaderStream::property);
-    field(0x829C4EC8, &HeaderStream::class_byte);
+    field(0x829C4C70, &HeaderStream::type);  // the coding code accessor itself
+    field(0x829D5560, &HeaderStream::second);
+    field(0x829D55B8, &HeaderStream::third);
+    field(0x829D5850, &HeaderStream::property);
+    field(0x829D5AE8, &HeaderStream::class_byte);
     handlers[0x829C4D60] = [this](PPCContext& c, uint8_t* b) {
       c.r3 = 0;
       const auto it = streams.find(guest::r32(c.r4));
@@ -62,7 +66,7 @@ class HeaderAnalysisTest : public FrameInterfaceTest {
       guest::store_u32(b, guest::r32(c.r6), sizes->second);
       c.r3 = 1;
     };
-    handlers[0x829C4C48] = [this](PPCContext& c, uint8_t* b) {
+    handlers[0x829D53B0] = [this](PPCContext& c, uint8_t* b) {
       const uint32_t entry_block = guest::load_u32(b, guest::r32(c.r3) + HeaderProbeEntry::kBlock);
       c.r3 = 0;
       if (!header_word) return;
@@ -139,7 +143,8 @@ TEST_F(HeaderAnalysisTest, OnlyIdentifiedLongBlocksReachTheRingAndEveryBlockCoun
     EXPECT_EQ(u32(kHandle + H::kHeaderCount), ++count);
     EXPECT_EQ(bytes(slot(0), S::kSize * kRingSlots), ring);
     EXPECT_EQ(u32(kHandle + H::kRingWrite), 1u);
-    EXPECT_TRUE(calls_to(0x829C4A18).empty());
+    EXPECT_TRUE(calls_to(kPresenceReader).empty());
+    EXPECT_TRUE(calls_to(kBigPresenceReader).empty());
     EXPECT_EQ(u32(kProbeTakenCount), c.full_pool ? 32u : 0u);
   }
   EXPECT_EQ(u32(kEntries), 0u) << "the rejected block's entry is free again";

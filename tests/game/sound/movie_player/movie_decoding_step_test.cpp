@@ -2,6 +2,7 @@
 // tracks and stop request, the failure detection after the decoding call,
 // the idle state left alone, the end of input of a closing input, and the
 // presentation start held back by a track's buffered data.
+#include <algorithm>
 #include <string>
 
 #include "decoder_instance_fixture.h"
@@ -18,8 +19,11 @@ using VDI = VideoDecoderInstance;
 namespace layer = game::stream_layer;
 
 constexpr uint32_t kHandle = movie_handle(2);
-constexpr uint32_t kDecodingCall = 0x829C40B0, kWorkTest = 0x829C2270;
-constexpr uint32_t kEndOfInput = 0x829C2DD8, kStartingStep = 0x829CE530;
+constexpr uint32_t kWorkTest = 0x829C2270, kStartingStep = 0x829CE530;
+// The end of input asks whether the instance's source channel has finished,
+// then marks it finished.
+constexpr uint32_t kChannelFinished = 0x829D28B0, kMarkFinished = 0x829D2898;
+constexpr uint32_t kSourceChannel = 3;
 constexpr uint32_t kPresent = 0x829BEA78, kContinuous = 0x829D8A50, kReaderState = 0x829CD920;
 constexpr uint32_t kReader = layer::kReaderPool + 104 * 7;
 constexpr uint32_t kQueue = layer::kDecoderTable + 568 * 3;
@@ -33,7 +37,9 @@ class MovieDecodingStepTest : public DecoderInstanceTest {
   void SetUp() override {
     DecoderInstanceTest::SetUp();
     sub_829B0430(ctx, base);  // the library's global lock
-    instance = live_instance(0, 4);
+    // In start-up the instance's step reaches only least forms, so a step
+    // with work pending changes nothing the movie's step reads.
+    instance = live_instance(0, 2);
     put_u32(kHandle + H::kInUse, 1);
     put_u32(kHandle + H::kState, kMoviePlaying);
     put_u32(kHandle + H::kInstance, instance);
@@ -111,17 +117,23 @@ TEST_F(MovieDecodingStepTest, APlayingMovieFinishesOnceItsInstanceEndedAndNoTrac
 }
 
 TEST_F(MovieDecodingStepTest, TheStepMarksItsHandleAndAnswersTheInstancesPendingWork) {
+  // The decoding call runs the instance's step, which records its duration.
   std::vector<uint32_t> marks;
-  actions[kDecodingCall] = [&](PPCContext&, uint8_t*) {
+  actions[kStepTimeRecord] = [&](PPCContext&, uint8_t*) {
     marks.push_back(u32(kHandle + H::kBusy) * 10 + u32(kHandle + H::kDecodingMark));
   };
-  answers[kWorkTest] = 0;
-  EXPECT_EQ(step(), 1u);
-  answers[kWorkTest] = 1;
-  EXPECT_EQ(step(), 0u);
-  answers[kWorkTest] = 7;
-  EXPECT_EQ(step(), 1u);
+  const auto step_with_work = [&](uint64_t work_test) {
+    put_u32(instance + VDI::kPending, 1);
+    answers[kWorkTest] = work_test;
+    const uint32_t answer = step();
+    EXPECT_EQ(u32(instance + VDI::kPending), 0u) << "the instance stepped";
+    return answer;
+  };
+  EXPECT_EQ(step_with_work(0), 1u);
+  EXPECT_EQ(step_with_work(1), 0u);
+  EXPECT_EQ(step_with_work(7), 1u);
   EXPECT_EQ(marks, (std::vector<uint32_t>{11, 11, 11}));
+  EXPECT_EQ(stepped_instances(), (std::vector<uint32_t>{instance, instance, instance}));
   EXPECT_EQ(u32(kDecodingHandle), kHandle);
   EXPECT_EQ(u32(kHandle + H::kBusy), 0u);
   EXPECT_EQ(u32(kHandle + H::kDecodingMark), 0u);
@@ -132,8 +144,10 @@ TEST_F(MovieDecodingStepTest, TheStepMarksItsHandleAndAnswersTheInstancesPending
   neighbours.clear();
   put_u32(kHandle + H::kInUse, 0);
   put_u32(kDecodingHandle, 0);
+  put_u32(instance + VDI::kPending, 1);
   EXPECT_EQ(step(), 0u);
-  EXPECT_TRUE(calls_to(kDecodingCall).empty());
+  EXPECT_TRUE(stepped_instances().empty());
+  EXPECT_EQ(u32(instance + VDI::kPending), 1u);
   EXPECT_EQ(u32(kDecodingHandle), 0u);
   EXPECT_EQ(u32(kHandle + H::kBusy), 0u);
 }
@@ -166,11 +180,13 @@ TEST_F(MovieDecodingStepTest, FailuresAreDetectedAfterTheDecodingCallOfTheSameSt
     put_u32(kHandle + H::kReader, c.no_reader ? 0 : kReader);
     layer::reader_at(base, kReader).state = layer::kReaderReading;
     layer::decoder_at(base, kQueue).state = c.queue_state;
-    // The reader fails during the decoding call.
-    actions[kDecodingCall] = [&](PPCContext&, uint8_t* b) {
+    // The reader fails during the decoding call, while the instance steps.
+    put_u32(instance + VDI::kPending, 1);
+    actions[kStepTimeRecord] = [&](PPCContext&, uint8_t* b) {
       layer::reader_at(b, kReader).state = c.reader_state;
     };
     step();
+    EXPECT_EQ(stepped_instances(), std::vector<uint32_t>{instance});
     EXPECT_EQ(state(), c.after);
     EXPECT_EQ(calls_to(kStartingStep).size(), c.state == kMovieStarting ? 1u : 0u);
     EXPECT_EQ(u32(kHandle + H::kLiveMark), c.state == kMovieIdle ? 0u : 1u);
@@ -178,18 +194,38 @@ TEST_F(MovieDecodingStepTest, FailuresAreDetectedAfterTheDecodingCallOfTheSameSt
 }
 
 TEST_F(MovieDecodingStepTest, AClosingInputEndsOnceItsQueueIsEmpty) {
+  put_u32(component_address(instance, 0) + DecoderComponent::kSourceChannel, kSourceChannel);
   put_u8(kHandle + H::kInputClosing, 1);
   layer::decoder_at(base, kQueue).count = 2;
   step();
-  EXPECT_TRUE(calls_to(kEndOfInput).empty());
+  EXPECT_TRUE(calls_to(kChannelFinished).empty());
   EXPECT_EQ(u8(kHandle + H::kInputClosing), 1u);
+  EXPECT_EQ(u32(instance + VDI::kPending), 0u);
 
+  // The queue empty: the input ends once, on the instance's source channel,
+  // which raises work for the instance.
   layer::decoder_at(base, kQueue).count = 0;
-  answers[kEndOfInput] = 0xFF000444;  // refused: reported, cleared all the same
   step();
+  EXPECT_EQ(calls_to(kChannelFinished),
+            (std::vector<MovieCall>{{kChannelFinished, instance, kSourceChannel}}));
+  EXPECT_EQ(calls_to(kMarkFinished),
+            (std::vector<MovieCall>{{kMarkFinished, instance, kSourceChannel}}));
+  EXPECT_EQ(u32(instance + VDI::kPending), 1u);
+  EXPECT_EQ(u8(kHandle + H::kInputClosing), 0u);
+  EXPECT_TRUE(hook_texts.empty());
   step();
-  ASSERT_EQ(calls_to(kEndOfInput).size(), 1u);
-  EXPECT_EQ(calls_to(kEndOfInput)[0].r3, instance);
+  EXPECT_EQ(calls_to(kChannelFinished).size(), 1u);
+
+  // Refused (the instance fails its check): reported, cleared all the same.
+  neighbours.clear();
+  errors.clear();
+  put_u8(kHandle + H::kInputClosing, 1);
+  put_u32(instance + VDI::kState, 0);
+  step();
+  put_u32(instance + VDI::kState, 2);
+  const std::pair<uint32_t, uint32_t> refusal{0, 0xFF000135};
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), refusal), 1);
+  EXPECT_TRUE(calls_to(kChannelFinished).empty());
   EXPECT_EQ(u8(kHandle + H::kInputClosing), 0u);
   EXPECT_EQ(hook_texts.size(), 1u);
 
@@ -198,13 +234,13 @@ TEST_F(MovieDecodingStepTest, AClosingInputEndsOnceItsQueueIsEmpty) {
   neighbours.clear();
   answers[kReaderState] = 3;
   step();
-  EXPECT_EQ(calls_to(kEndOfInput).size(), 1u);
+  EXPECT_EQ(calls_to(kChannelFinished).size(), 1u);
   put_u8(kHandle + H::kContinuousInput, 1);
   step();
   layer::decoder_at(base, kQueue).count = 1;
   put_u8(kHandle + H::kContinuousInput, 0);
   step();
-  EXPECT_EQ(calls_to(kEndOfInput).size(), 1u);
+  EXPECT_EQ(calls_to(kChannelFinished).size(), 1u);
 }
 
 TEST_F(MovieDecodingStepTest, BufferedTrackDataHoldsThePresentationStartBack) {

@@ -19,7 +19,8 @@ using M = MovieModuleState;
 using H = MovieHandle;
 using VDI = VideoDecoderInstance;
 
-constexpr uint32_t kDecodingCall = 0x829C40B0;
+// Handler of the start-up state (instance state 2) that an instance's step runs.
+constexpr uint32_t kStartUpHandler = 0x829C35D8;
 constexpr uint32_t kLoopStep = 0x829CD790, kPublicStop = 0x829BF168, kRefreshTick = 0x829C6BE0;
 constexpr uint32_t kPlacement = 0x829CE040;
 constexpr uint32_t kHookCode = 0x82A71000;  // pre-pass, post-pass, idle at +0x10 each
@@ -33,6 +34,10 @@ class MovieServerTest : public DecoderInstanceTest {
     sub_829C1530(ctx, base);  // the movie lock
     actions[kPlacement] = [](PPCContext& c, uint8_t* b) {
       c.r3 = guest::load_u32(b, module_word(M::kServerPlacement));
+    };
+    // A step takes the instance's pending work; start-up leaves `work_left`.
+    actions[kStartUpHandler] = [this](PPCContext& c, uint8_t* b) {
+      guest::store_u32(b, guest::r32(c.r3) + VDI::kPending, work_left);
     };
     const char* names[] = {"pre", "post", "idle"};
     for (uint32_t i = 0; i < 3; ++i) {
@@ -51,14 +56,10 @@ class MovieServerTest : public DecoderInstanceTest {
     put_u32(handle + H::kInstance, live_instance(i, 2));
     return handle;
   }
-  std::vector<uint32_t> stepped() const {
-    std::vector<uint32_t> out;
-    for (const MovieCall& c : calls_to(kDecodingCall)) out.push_back(c.r3);
-    return out;
-  }
   uint32_t module(uint32_t offset) const { return u32(module_word(offset)); }
 
   std::vector<std::string> hooks;
+  uint32_t work_left = 1;
 };
 
 TEST_F(MovieServerTest, ThePlacementWordChoosesTheCallbackThatRunsTheServerStep) {
@@ -81,7 +82,8 @@ TEST_F(MovieServerTest, ThePlacementWordChoosesTheCallbackThatRunsTheServerStep)
     put_u32(module_word(M::kServerPlacement), c.placement);
     const uint32_t answer = run(c.callback, 0);
     EXPECT_EQ(answer, c.server_runs ? 1u : 0u);
-    EXPECT_EQ(stepped(), c.server_runs ? std::vector<uint32_t>{instance} : std::vector<uint32_t>{});
+    EXPECT_EQ(stepped_instances(),
+              c.server_runs ? std::vector<uint32_t>{instance} : std::vector<uint32_t>{});
     EXPECT_EQ(hooks.size(), c.server_runs ? 2u : 0u);
     EXPECT_EQ(calls_to(kLoopStep).size(), c.loop_pass ? kHandleCount : 0u);
     EXPECT_EQ(module(M::kServerBusy), 0u);
@@ -89,39 +91,49 @@ TEST_F(MovieServerTest, ThePlacementWordChoosesTheCallbackThatRunsTheServerStep)
 }
 
 TEST_F(MovieServerTest, SuspendWordAndDrainFlagAroundTheIdleHook) {
+  // work: the instance's pending work before the pass; left: what its step
+  // leaves.
   struct Case {
-    uint32_t suspend, drain, pending;
+    uint32_t suspend, drain, work, left;
     uint32_t answer;
     std::vector<std::string> hooks;
     bool steps;
   };
   const Case cases[] = {
-      {0, 0, 1, 1, {"pre 0", "post 1"}, true},
-      {0, 0, 0, 0, {"pre 0", "post 1", "idle 2"}, true},
-      {1, 0, 1, 0, {"pre 0", "post 1", "idle 2"}, false},
-      {1, 1, 1, 0, {"pre 0", "post 1"}, false},
-      {0, 1, 0, 0, {"pre 0", "post 1"}, false},  // the gate refuses every handle during a drain
+      {0, 0, 1, 1, 1, {"pre 0", "post 1"}, true},
+      {0, 0, 1, 0, 0, {"pre 0", "post 1", "idle 2"}, true},  // the step took the last work
+      {1, 0, 1, 1, 0, {"pre 0", "post 1", "idle 2"}, false},
+      {1, 1, 1, 1, 0, {"pre 0", "post 1"}, false},
+      {0, 1, 0, 0, 0, {"pre 0", "post 1"}, false},  // the gate refuses every handle during a drain
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.suspend) + std::to_string(c.drain) + std::to_string(c.pending));
+    SCOPED_TRACE(std::to_string(c.suspend) + std::to_string(c.drain) + std::to_string(c.work) +
+                 std::to_string(c.left));
     neighbours.clear();
     hooks.clear();
     const uint32_t handle = live_handle(6);
-    put_u32(u32(handle + H::kInstance) + VDI::kPending, c.pending);
+    const uint32_t instance = u32(handle + H::kInstance);
+    put_u32(instance + VDI::kPending, c.work);
+    work_left = c.left;
+    put_u32(kDecodingHandle, 0);
     put_u32(module_word(M::kSuspend), c.suspend);
     put_u32(module_word(M::kDrainFlag), c.drain);
     EXPECT_EQ(run(sub_829CE820, 0), c.answer);
     EXPECT_EQ(hooks, c.hooks);
-    EXPECT_EQ(stepped().size(), c.steps ? 1u : 0u);
+    // The handle's decoding step ran (it names the handle being decoded) and
+    // the instance's step with it.
+    EXPECT_EQ(u32(kDecodingHandle), c.steps ? handle : 0u);
+    EXPECT_EQ(stepped_instances(),
+              c.steps ? std::vector<uint32_t>{instance} : std::vector<uint32_t>{});
   }
 }
 
 TEST_F(MovieServerTest, AStepOrTickThatFindsItsBusyWordTakenDoesNothing) {
-  live_handle(0);
+  put_u32(u32(live_handle(0) + H::kInstance) + VDI::kPending, 1);
   put_u32(module_word(M::kServerBusy), 1);  // another thread is inside the step
   EXPECT_EQ(run(sub_829CE820, 0), 0u);
   EXPECT_TRUE(hooks.empty());
-  EXPECT_TRUE(stepped().empty());
+  EXPECT_TRUE(stepped_instances().empty());
   EXPECT_EQ(module(M::kServerBusy), 1u) << "the owner clears it, not the loser";
 
   struct Case {
@@ -150,19 +162,19 @@ TEST_F(MovieServerTest, AStepOrTickThatFindsItsBusyWordTakenDoesNothing) {
 TEST_F(MovieServerTest, TheGateStepsOnlyLiveHandlesTheServerIsNotInside) {
   const uint32_t lock = u32(kModuleLock);
   const std::vector<uint8_t> lock_before = bytes(lock, 28);
-  for (uint32_t i = 0; i < 5; ++i) live_handle(i);
+  for (uint32_t i = 0; i < 5; ++i) put_u32(u32(live_handle(i) + H::kInstance) + VDI::kPending, 1);
   put_u32(movie_handle(1) + H::kInUse, 2);
   put_u32(movie_handle(2) + H::kBusy, 1);
   put_u32(movie_handle(3) + H::kStopRequest, 1);
   put_u32(movie_handle(4) + H::kState, 0);  // idle: decoded, not dispatched
   std::vector<uint32_t> marks;
-  actions[kDecodingCall] = [&](PPCContext&, uint8_t*) {
+  actions[kStepTimeRecord] = [&](PPCContext&, uint8_t*) {
     const uint32_t h = u32(kDecodingHandle);
     marks.push_back(u32(h + H::kBusy) * 10 + u32(h + H::kDecodingMark));
   };
   run(sub_829CE820, 0);
-  EXPECT_EQ(stepped(), (std::vector<uint32_t>{u32(movie_handle(0) + H::kInstance),
-                                              u32(movie_handle(4) + H::kInstance)}));
+  EXPECT_EQ(stepped_instances(), (std::vector<uint32_t>{u32(movie_handle(0) + H::kInstance),
+                                                        u32(movie_handle(4) + H::kInstance)}));
   EXPECT_EQ(marks, (std::vector<uint32_t>{11, 11}));
   EXPECT_EQ(u32(kDecodingHandle), movie_handle(4));
   EXPECT_EQ(u32(movie_handle(0) + H::kLiveMark), 1u);
