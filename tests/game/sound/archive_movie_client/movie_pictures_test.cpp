@@ -109,12 +109,13 @@ TEST_F(MoviePicturesTest, QuadSizeFollowsAspectAndFitModes) {
   }
 }
 
-// The textures of a 64 x 8 picture (rows of 64 bytes) and uploads whose
-// planes come from rows of pitch 96 (wider than the textures' rows) or 64,
+// The textures of a 128 x 8 picture (rows of 128 bytes) and uploads of
+// pictures whose planes the player lays out in rows of 256 bytes (a picture
+// 256 wide: wider than the textures' rows) or of 128 (128 wide: the same),
 // with 8 rows or 16 (taller than the textures).
 TEST_F(MoviePicturesTest, UploadStaysInsideTheTextures) {
   ctx.r3 = kFrameSet;
-  ctx.r4 = 64;
+  ctx.r4 = 128;
   ctx.r5 = 8;
   sub_826B1568(ctx, base);
   ASSERT_EQ(ctx.r3, 0u);
@@ -131,19 +132,13 @@ TEST_F(MoviePicturesTest, UploadStaysInsideTheTextures) {
     }
   }
 
+  // The picture's block: the player's plane layout puts the luminance plane
+  // at its start, in rows of the picture width rounded up to 128 bytes.
   constexpr uint32_t kPlanes = 0x83E40000;
-  uint32_t source_pitch = 0;
-  // The player's plane computation: every plane at kPlanes with the pitch.
-  hooks[0x829C6D50] = [&](PPCContext& c, uint8_t* b) {
-    const uint32_t record = guest::r32(c.r6);
-    for (uint32_t p = 0; p < 3; ++p) guest::store_u32(b, record + 4 * p, kPlanes);
-    guest::store_u16(b, record + 12, static_cast<uint16_t>(source_pitch));
-    guest::store_u16(b, record + 14, static_cast<uint16_t>(source_pitch));
-  };
-  const std::pair<uint32_t, uint32_t> cases[] = {{96, 8}, {96, 16}, {64, 8}, {64, 16}};
-  for (const auto& [pitch_of_source, rows] : cases) {
-    SCOPED_TRACE(testing::Message() << pitch_of_source << " x " << rows);
-    source_pitch = pitch_of_source;
+  const std::pair<uint32_t, uint32_t> cases[] = {{256, 8}, {256, 16}, {128, 8}, {128, 16}};
+  for (const auto& [width, rows] : cases) {
+    SCOPED_TRACE(testing::Message() << width << " x " << rows);
+    const uint32_t source_pitch = width;
     for (uint32_t i = 0; i < 16 * source_pitch; ++i) {
       put_u8(kPlanes + i, static_cast<uint8_t>(1 + i / source_pitch));
     }
@@ -153,12 +148,12 @@ TEST_F(MoviePicturesTest, UploadStaysInsideTheTextures) {
     ctx.r3 = texture, ctx.r4 = 0, ctx.r5 = 0, ctx.r6 = 0, ctx.r7 = lock, ctx.r8 = 0;
     sub_826F60D0(ctx, base);
     const uint32_t pitch = u32(lock), data = u32(lock + 4);
-    ASSERT_EQ(pitch, 64u);
+    ASSERT_EQ(pitch, 128u);
     const std::vector<uint8_t> past = bytes(data + 8 * pitch, 64);
 
     const uint32_t picture = kClient + kPicture;
-    put_u32(picture + kPictureWord, 0x77);
-    put_u32(picture + kPictureWidth, 64);
+    put_u32(picture + kPictureWord, kPlanes);
+    put_u32(picture + kPictureWidth, width);
     put_u32(picture + kPictureHeight, rows);
     put_u32(picture + kPictureKind, 2);
     ctx.r3 = kPlayer;

@@ -43,7 +43,9 @@ TEST_F(FrameAccessTest, EveryPublicEntryRecordsItsOwnCode) {
   const std::map<uint32_t, PPCFunc*> entries = {
       {0x829C2D08, sub_829C2D08}, {0x829C2D78, sub_829C2D78}, {0x829C2DD8, sub_829C2DD8},
       {0x829C3468, sub_829C3468}, {0x829C3540, sub_829C3540}, {0x829C40B0, sub_829C40B0},
-      {0x829C2F28, sub_829C2F28}, {0x829C46B0, sub_829C46B0},
+      {0x829C2F28, sub_829C2F28}, {0x829C46B0, sub_829C46B0}, {0x829C5C50, sub_829C5C50},
+      {0x829C56E0, sub_829C56E0}, {0x829C5688, sub_829C5688}, {0x829C5730, sub_829C5730},
+      {0x829C6B48, sub_829C6B48}, {0x829C5F70, sub_829C5F70}, {0x829C6DD0, sub_829C6DD0},
   };
   ASSERT_EQ(entries.size(), std::size(kInstanceCheckRows));
   const uint32_t closed = live_instance(1, 0);
@@ -51,6 +53,8 @@ TEST_F(FrameAccessTest, EveryPublicEntryRecordsItsOwnCode) {
     SCOPED_TRACE(testing::Message() << std::hex << row.routine);
     ASSERT_TRUE(entries.count(row.routine));
     for (uint32_t target : {0u, closed}) {
+      // Instance 0 of the core option names the decoder's default options.
+      if (target == 0 && row.routine == 0x829C6DD0) continue;
       errors.clear();
       neighbours.clear();
       const uint32_t answer = run(entries.at(row.routine), target, kResult);
@@ -120,10 +124,13 @@ TEST_F(FrameAccessTest, DuePictureNeedsPlayingAndItsTime) {
   };
   EXPECT_EQ(run(sub_829C4610, instance), kEntry);  // no clock source: due at once
   EXPECT_EQ(run(sub_829C46B0, instance), 1u);
+  // With a clock source the decision compares the picture's 4500 / 90000 s
+  // with the last clock sample: one tick short is not yet, the same time is.
   set_option(15, 1);
-  EXPECT_EQ(run(sub_829C4610, instance), 0u);  // the decision says not yet
-  EXPECT_EQ(calls_to(0x829C6A58).back(), (MovieCall{0x829C6A58, instance, 4500}));
-  answers[0x829C6A58] = 1;
+  word(VDI::kSampleRate, 90000);
+  word(VDI::kSampleTime, 4499);
+  EXPECT_EQ(run(sub_829C4610, instance), 0u);
+  word(VDI::kSampleTime, 4500);
   EXPECT_EQ(run(sub_829C4610, instance), kEntry);
   offered = 0;
   EXPECT_EQ(run(sub_829C46B0, instance), 0u);

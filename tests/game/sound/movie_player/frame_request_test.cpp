@@ -41,9 +41,17 @@ class FrameRequestTest : public FrameInterfaceTest {
     // 6) hands out `takes` (operation 11) and takes pictures back (operation
     // 12); the next picture in display order is due while `due` says 1.
     put_u32(kInstance + VDI::kState, kInstancePlaying);
-    handlers[0x829D09F8] = [](PPCContext& c, uint8_t*) {
-      if (guest::r32(c.r3) == kInstance) c.r3 = 0;
+    // With `rate_check_fails` the instance fails its check once its picture
+    // is taken: only the frame-rate query of the record sees it fail.
+    handlers[0x829D09F8] = [this](PPCContext& c, uint8_t*) {
+      if (guest::r32(c.r3) == kInstance && !(rate_check_fails && takes.empty())) c.r3 = 0;
     };
+    // The sequence has frame-rate code 4; every other code of the table has
+    // a rate of its own.
+    put_u32(kInstance + VDI::kFrameRateIndex, kRateCode);
+    for (uint32_t code = 0; code <= 9; ++code) {
+      put_u32(kFrameRateTable + 4 * code, code == kRateCode ? kRate : 24000 + code);
+    }
     handlers[0x829D1760] = [this](PPCContext& c, uint8_t* b) {
       if (guest::r32(c.r4) != kPictureOutput) return;
       if (guest::r32(c.r5) == 11) {
@@ -62,10 +70,6 @@ class FrameRequestTest : public FrameInterfaceTest {
       if (due.front() == 1) guest::store_u32(b, guest::r32(c.r4), kDueEntry);
       due.pop_front();
     };
-    handlers[0x829C5C50] = [this](PPCContext& c, uint8_t* b) {
-      if (rate_answer == 0) guest::store_u32(b, guest::r32(c.r4), rate);
-      c.r3 = rate_answer;
-    };
   }
   void request() {
     ctx.r3 = kHandle;
@@ -79,7 +83,8 @@ class FrameRequestTest : public FrameInterfaceTest {
 
   std::deque<uint32_t> takes, due;
   std::vector<uint32_t> given_back;
-  uint32_t rate = 29970, rate_answer = 0;
+  bool rate_check_fails = false;
+  static constexpr uint32_t kRateCode = 4, kRate = 29970;
 };
 
 TEST_F(FrameRequestTest, LatePicturesAreSkippedOnlyUnderTheGuardAndTheLimit) {
@@ -192,17 +197,19 @@ TEST_F(FrameRequestTest, CheckedFieldsAndScaledTimes) {
     uint32_t hold_mode, coding_type;
     uint32_t expected_hold, expected_type;
     int32_t ticks;
-    uint32_t tick_rate, rate, rate_answer;
+    uint32_t tick_rate;
+    bool rate_check_fails;
     uint32_t expected_scaled, expected_rate;
     size_t reports;
   } cases[] = {
-      {1, 1, 1, 1, 30030, 90000, 29970, 0, 9, 29970, 0},
-      {2, 4, 2, 4, 30030, 90000, 29970, 0, 9, 29970, 0},
-      {4, 7, 3, 1, 30030, 90000, 29970, 0, 9, 29970, 1},  // type 7 reported
-      {0, 0, 3, 1, 30030, 90000, 29970, 0, 9, 29970, 1},
-      {1, 1, 1, 1, 30030, 0, 29970, 0, 0x7FFFFFFF, 29970, 0},            // tick rate 0
-      {1, 1, 1, 1, -30030, 0, 29970, 0, 0x80000000, 29970, 0},           // signs differ
-      {1, 1, 1, 1, 30030, 0, 0, 0xFF000114, 0x80000000, 0xFFFFFFFF, 1},  // no rate
+      {1, 1, 1, 1, 30030, 90000, false, 9, 29970, 0},
+      {2, 4, 2, 4, 30030, 90000, false, 9, 29970, 0},
+      {4, 7, 3, 1, 30030, 90000, false, 9, 29970, 1},  // type 7 reported
+      {0, 0, 3, 1, 30030, 90000, false, 9, 29970, 1},
+      {1, 1, 1, 1, 30030, 0, false, 0x7FFFFFFF, 29970, 0},   // tick rate 0
+      {1, 1, 1, 1, -30030, 0, false, 0x80000000, 29970, 0},  // signs differ
+      // No rate: the failed query is reported, the rate word stays -1.
+      {1, 1, 1, 1, 30030, 0, true, 0x80000000, 0xFFFFFFFF, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
@@ -212,9 +219,9 @@ TEST_F(FrameRequestTest, CheckedFieldsAndScaledTimes) {
     put_u32(p + P::kCodingType, c.coding_type);
     put_u32(p + P::kTicks, static_cast<uint32_t>(c.ticks));
     put_u32(p + P::kTickRate, c.tick_rate);
-    rate = c.rate;
-    rate_answer = c.rate_answer;
+    rate_check_fails = c.rate_check_fails;
     hook_texts.clear();
+    neighbours.clear();
     takes = {p};
     request();
     EXPECT_EQ(u32(kRecord + F::kHoldMode), c.expected_hold);
@@ -223,6 +230,8 @@ TEST_F(FrameRequestTest, CheckedFieldsAndScaledTimes) {
     EXPECT_EQ(u32(kRecord + F::kScaledTime), c.expected_scaled);
     EXPECT_EQ(u32(kRecord + F::kTime), c.expected_scaled);
     EXPECT_EQ(hook_texts.size(), c.reports);
+    const std::vector<MovieCall> failed_check = {{0x829D0B90, 0, 0xFF00011B}};
+    EXPECT_EQ(calls_to(0x829D0B90), c.rate_check_fails ? failed_check : std::vector<MovieCall>{});
   }
 }
 
@@ -282,24 +291,31 @@ TEST_F(FrameRequestTest, ReleaseGivesTheHeldPictureBackOnce) {
 }
 
 TEST_F(FrameRequestTest, PlaneLayoutReachesTheGameInItsLongForm) {
-  constexpr uint32_t kLayout = 0x40430000;
-  handlers[0x829C6D50] = [](PPCContext& c, uint8_t* b) {
-    const uint32_t out = guest::r32(c.r6);
-    guest::store_u32(b, out + PlaneLayout16::kChroma1, guest::r32(c.r3) + 0x4B000);
-    guest::store_u32(b, out + PlaneLayout16::kChroma2, guest::r32(c.r3) + 0x61800);
-    guest::store_u32(b, out + PlaneLayout16::kLuma, guest::r32(c.r3));
-    guest::store_u16(b, out + PlaneLayout16::kChromaStride, 0x8000);
-    guest::store_u16(b, out + PlaneLayout16::kLumaStride, 640);
+  // The player lays the planes out in rows padded to 128 bytes over whole
+  // macroblocks; the long form sign-extends each 16-bit stride (65,280 wide:
+  // a luminance stride of 0xFF00 reads -256, the chroma stride 0x7F80 stays)
+  // and writes the chroma stride twice.
+  constexpr uint32_t kLayout = 0x40430000, kBlock = 0x40600000;
+  struct Case {
+    uint32_t width, height;
+    uint32_t expected[6];  // luminance, chroma 1, chroma 2, their strides
+  } cases[] = {
+      {640, 480, {kBlock, kBlock + 307200, kBlock + 399360, 640, 384, 384}},
+      {65280,
+       2,
+       {kBlock, kBlock + 0xFF000, kBlock + 0xFF000 + 0x3FC00, 0xFFFFFF00, 0x7F80, 0x7F80}},
   };
-  ctx.r3 = 0x40600000;
-  ctx.r4 = 640;
-  ctx.r5 = 480;
-  ctx.r6 = kLayout;
-  sub_829BCD70(ctx, base);
-  ASSERT_EQ(calls_to(0x829C6D50).size(), 1u);
-  EXPECT_EQ(calls_to(0x829C6D50)[0].r4, 640u);
-  const uint32_t expected[] = {0x40600000, 0x4064B000, 0x40661800, 640, 0xFFFF8000, 0xFFFF8000};
-  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(u32(kLayout + 4 * i), expected[i]) << i;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    guest::fill_guest(base, kLayout, 0x5A, 28);
+    ctx.r3 = kBlock;
+    ctx.r4 = c.width;
+    ctx.r5 = c.height;
+    ctx.r6 = kLayout;
+    sub_829BCD70(ctx, base);
+    for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(u32(kLayout + 4 * i), c.expected[i]) << i;
+    EXPECT_EQ(u32(kLayout + 24), 0x5A5A5A5Au) << "nothing past the 24 bytes";
+  }
 }
 
 TEST_F(FrameRequestTest, DataRegionAndUserDataMark) {

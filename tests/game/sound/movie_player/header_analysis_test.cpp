@@ -9,6 +9,7 @@
 #include "frame_interface_fixture.h"
 #include "sound/movie_player/decoder_instance_records.h"
 #include "sound/movie_player/header_probe_records.h"
+#include "sound/movie_player/program_stream_demux.h"
 #include "sound/movie_player/track_records.h"
 
 namespace velra::test {
@@ -255,6 +256,14 @@ TEST_F(HeaderAnalysisTest, SelectionRefreshRebindsSlotsAndClearsOptions) {
   // outside the table must not read them.
   put_u32(audio_stream_entry(kHandle, 40), 1);
   put_u32(audio_stream_entry(kHandle, 0) - AudioStreamEntry::kSize, 1);
+  // The bindings land in the stream-id table of the instance's
+  // demultiplexer; every entry starts with a mark no binding writes, and
+  // each slot has a buffer object of its own.
+  constexpr uint32_t kUnbound = 0xBAD0BAD0;
+  const uint32_t buffers[2] = {0x40490000, 0x404A0000};
+  const uint32_t demux = kInstance + DemuxInstance::kDemuxRecord;
+  const uint32_t table = demux + ProgramStreamDemux::kStreamTable;
+  put_u32(kInstance + DemuxInstance::kDemux, demux);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const int32_t selected[2] = {c.stream0, c.stream1};
@@ -264,17 +273,31 @@ TEST_F(HeaderAnalysisTest, SelectionRefreshRebindsSlotsAndClearsOptions) {
       put_u32(s + MovieTrackSlot::kOpen, open[kind] ? 1 : 0);
       put_u32(s + MovieTrackSlot::kBinding, 1);
       put_u32(s + MovieTrackSlot::kStream, static_cast<uint32_t>(selected[kind]));
+      put_u32(s + MovieTrackSlot::kBufferObject, buffers[kind]);
+    }
+    for (uint32_t id = kFirstStreamId; id <= kLastStreamId; ++id) {
+      put_u32(table + 4 * (id - kFirstStreamId), kUnbound);
     }
     put_u32(kInstance + VideoDecoderInstance::kOptions + 4 * 6, 1);
     neighbours.clear();
     ctx.r3 = kHandle;
     sub_829BC900(ctx, base);
-    // A rebinding unbinds the slot's stream and binds it again.
+    // A rebinding unbinds the slot's stream and binds it again: the binding
+    // checks its instance with the stream id in hand, once for each.
     std::vector<uint32_t> expected, bound;
     if (c.rebind0) expected.insert(expected.end(), 2, 0xC0 + c.stream0);
     if (c.rebind1) expected.insert(expected.end(), 2, 0xC0 + c.stream1);
-    for (const MovieCall& call : calls_to(0x829CB448)) bound.push_back(call.r4);
+    for (const MovieCall& call : calls_to(0x829D09F8)) {
+      if (call.r3 == kInstance && call.r4 >= kFirstStreamId) bound.push_back(call.r4);
+    }
     EXPECT_EQ(bound, expected);
+    // The stream ends bound to its slot's buffer; no other entry is written.
+    for (uint32_t id = kFirstStreamId; id <= kLastStreamId; ++id) {
+      uint32_t want = kUnbound;
+      if (c.rebind0 && id == 0xC0u + c.stream0) want = buffers[0];
+      if (c.rebind1 && id == 0xC0u + c.stream1) want = buffers[1];
+      EXPECT_EQ(u32(table + 4 * (id - kFirstStreamId)), want) << std::hex << id;
+    }
     ASSERT_EQ(calls_to(0x829BD8B0).size(), c.rebind0 || c.rebind1 ? 1u : 0u);
     if (c.rebind0 || c.rebind1) {
       EXPECT_EQ(calls_to(0x829BD8B0)[0], (MovieCall{0x829BD8B0, kHandle, 67}));
