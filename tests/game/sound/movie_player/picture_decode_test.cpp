@@ -31,6 +31,23 @@ class PictureDecodeTest : public VideoPictureStoreTest {
     actions[0x829D95E0] = [this](PPCContext&, uint8_t*) { consume(consumed); };
   }
   uint32_t decode() { return run(sub_829CA610, instance, kChunkBuffer); }
+  // Pictures the movie layer has heard of as completed or as skipped.
+  uint32_t completed() const { return u32(instance + VDI::kCompleted); }
+  uint32_t skipped() const { return u32(instance + VDI::kSkipped); }
+  // A current time record whose every word differs, to see where it is copied.
+  void current_record(uint32_t ticks) {
+    const uint32_t record = instance + VDI::kCurrentRecord;
+    for (uint32_t i = 0; i < TimeRecord::kSize; i += 4) put_u32(record + i, 0x0C000000 + i);
+    put_u32(record + TimeRecord::kTicks, ticks);
+  }
+  // Codes recorded on the instance (the module's own record is not counted).
+  std::vector<uint32_t> instance_errors() const {
+    std::vector<uint32_t> out;
+    for (auto [at, code] : errors) {
+      if (at == instance) out.push_back(code);
+    }
+    return out;
+  }
 
   uint32_t target = 0;
   uint32_t consumed = 1500;
@@ -43,6 +60,8 @@ TEST_F(PictureDecodeTest, FramePictureCompletesAtOnce) {
   put_u32(store + PS::kOrderWord, 1);
   put_u32(store + PS::kLateSkips, 4);
   put_u32(store + PS::kHeaderSeen, 1);
+  put_u32(instance + VDI::kCompleted, 6);
+  current_record(4321);
   EXPECT_EQ(decode(), 0u);
   EXPECT_EQ(u32(target + PE::kState), static_cast<uint32_t>(kPictureDecoded));
   EXPECT_EQ(u32(target + PE::kSequence), 2u);
@@ -54,8 +73,11 @@ TEST_F(PictureDecodeTest, FramePictureCompletesAtOnce) {
   EXPECT_EQ(u32(store + PS::kHeaderSeen), 0u);
   EXPECT_EQ(u32(instance + VDI::kFrameTotal0), 100u);
   EXPECT_EQ(u32(instance + VDI::kFrameTotal1), 7u);
-  EXPECT_EQ(calls_to(0x829C9818), (std::vector<MovieCall>{{0x829C9818, instance, target}}));
-  EXPECT_EQ(calls_to(0x829C2BC8), (std::vector<MovieCall>{{0x829C2BC8, instance, 1}}));
+  // The entry takes the current time record and joins the display-order statistics.
+  EXPECT_EQ(bytes(target + PE::kTimeRecord, TimeRecord::kSize),
+            bytes(instance + VDI::kCurrentRecord, TimeRecord::kSize));
+  EXPECT_EQ(calls_to(0x829C8400), (std::vector<MovieCall>{{0x829C8400, instance, target}}));
+  EXPECT_EQ(completed(), 7u);  // the movie layer hears of one more picture
   EXPECT_EQ(calls_to(0x829C7648), (std::vector<MovieCall>{{0x829C7648, instance, 1500}}));
   EXPECT_EQ(calls_to(0x829D60B8).size(), 1u);
 }
@@ -68,7 +90,7 @@ TEST_F(PictureDecodeTest, FirstFieldStaysPendingUntilItsSecondField) {
   EXPECT_EQ(u32(store + PS::kPendingField), target);
   EXPECT_EQ(u32(target + PE::kState), static_cast<uint32_t>(kPictureTaken));
   EXPECT_EQ(state(), static_cast<uint32_t>(kSkipB));
-  EXPECT_EQ(calls_to(0x829C2BC8).size(), 1u);  // the movie layer hears of the first field
+  EXPECT_EQ(completed(), 1u);  // the movie layer hears of the first field
   EXPECT_TRUE(calls_to(0x829D60B8).empty());
 
   target = entry(3);  // not taken: the pending entry receives the second field
@@ -78,7 +100,7 @@ TEST_F(PictureDecodeTest, FirstFieldStaysPendingUntilItsSecondField) {
   EXPECT_EQ(u32(entry(2) + PE::kState), static_cast<uint32_t>(kPictureDecoded));
   EXPECT_EQ(u32(entry(3) + PE::kState), 0u);
   EXPECT_EQ(state(), static_cast<uint32_t>(kSkipB));  // a second field leaves the state
-  EXPECT_EQ(calls_to(0x829C2BC8).size(), 2u);
+  EXPECT_EQ(completed(), 2u);
 }
 
 TEST_F(PictureDecodeTest, ModeThreeHoldsReferencePictures) {
@@ -105,25 +127,33 @@ TEST_F(PictureDecodeTest, NothingConsumedOrAFailureFreesTheEntry) {
   consumed = 0;
   EXPECT_EQ(decode(), 0u);
   EXPECT_EQ(u32(target + PE::kState), 0u);
-  EXPECT_TRUE(calls_to(0x829C2BC8).empty());
+  EXPECT_EQ(completed(), 0u);
+  EXPECT_TRUE(instance_errors().empty());
 
   put_u32(store + PS::kPendingField, entry(6));  // a pending first field keeps its entry
   EXPECT_EQ(decode(), 0u);
   EXPECT_EQ(u32(entry(6) + PE::kState), static_cast<uint32_t>(kPictureTaken));
   put_u32(store + PS::kPendingField, 0);
 
+  // A failing core status records the decode code, whatever was consumed.
   consumed = 900;
-  std::vector<uint32_t> mapped;
-  actions[0x829C76A0] = [&mapped](PPCContext& c, uint8_t*) {
-    mapped = {guest::r32(c.r4), guest::r32(c.r5), guest::r32(c.r6)};
-  };
   answers[0x829D95E0] = 0xFFFFFFF0;
-  answers[0x829C76A0] = kErrSliceDecode;
   EXPECT_EQ(decode(), kErrSliceDecode);
-  EXPECT_EQ(mapped, (std::vector<uint32_t>{0xFFFFFFF0, 900, kErrSliceDecode}));
+  EXPECT_EQ(instance_errors(), (std::vector<uint32_t>{kErrSliceDecode}));
   EXPECT_EQ(u32(target + PE::kState), 0u);
   EXPECT_EQ(calls_to(0x829C7648).back(), (MovieCall{0x829C7648, instance, 900}));
-  EXPECT_TRUE(calls_to(0x829C2BC8).empty());
+  EXPECT_EQ(completed(), 0u);
+
+  // An unusable picture is no error once bytes were consumed; with none
+  // consumed its status itself is recorded.
+  answers[0x829D95E0] = 0xFFFFFFFE;
+  EXPECT_EQ(decode(), 0u);
+  EXPECT_EQ(completed(), 1u);
+  consumed = 0;
+  EXPECT_EQ(decode(), 0xFFFFFFFEu);
+  EXPECT_EQ(instance_errors(), (std::vector<uint32_t>{kErrSliceDecode, 0xFFFFFFFE}));
+  EXPECT_EQ(u32(target + PE::kState), 0u);
+  EXPECT_EQ(completed(), 1u);
 }
 
 TEST_F(PictureDecodeTest, NoEntryLeavesThePictureForLater) {
@@ -195,58 +225,74 @@ TEST_F(PictureDecodeTest, DecodeTimeJoinsTheStatisticsOfItsTypeOnly) {
 }
 
 TEST_F(PictureDecodeTest, FirstOutputRecordIsFilledOnce) {
-  // The conversion answers 1,000 ticks per extra picture plus 90,000, at 30,000.
-  actions[0x829C57B8] = [](PPCContext& c, uint8_t* b) {
-    const uint32_t extra = guest::load_u32(b, guest::r32(c.r3) + TimeCode::kExtra);
-    guest::store_u32(b, guest::r32(c.r4), 90000 + 1000 * extra);
-    guest::store_u32(b, guest::r32(c.r5), 30000);
-  };
+  // The current picture: 00:00:03 picture 5 with 2 extra pictures, at 29.97
+  // (index 4) without drop frame: (90,000 + 1,000 x (5 + extra)) / 10 ticks
+  // at 2,997 per second.
+  put_u32(kFrameRateTable + 4 * 4, 29970);
+  put_u32(kConverterTable + 4 * (2 * 4), 0x829C5948);
+  const uint32_t code = instance + VDI::kCurrentRecord + TimeRecord::kCode;
+  put_u32(code + TimeCode::kRateIndex, 4);
+  put_u32(code + TimeCode::kSeconds, 3);
+  put_u32(code + TimeCode::kPictures, 5);
   struct Case {
     int32_t state, option4;
     uint32_t ticks;
   };
-  const Case cases[] = {{kDecodeAll, 1, 89000}, {kSkipB, 1, 91000}, {kDecodeAll, 0, 91000}};
+  const Case cases[] = {{kDecodeAll, 1, 8500}, {kSkipB, 1, 8700}, {kDecodeAll, 0, 8700}};
   const uint32_t record = instance + VDI::kFirstOutput;
   for (const Case& c : cases) {
     put_u32(record, 0);
     put_u32(store + PS::kDecodeState, static_cast<uint32_t>(c.state));
     set_option(4, c.option4);
-    put_u32(instance + VDI::kCurrentRecord + TimeRecord::kCode + TimeCode::kExtra, 2);
+    put_u32(code + TimeCode::kExtra, 2);
     put_u32(instance + VDI::kTickBase, 1000);
     run(sub_829C8310, instance);
     EXPECT_EQ(u32(record), 1u);
     EXPECT_EQ(u32(record + TimeRecord::kTicks), c.ticks) << c.state << " / " << c.option4;
-    EXPECT_EQ(u32(record + TimeRecord::kRate), 30000u);
+    EXPECT_EQ(u32(record + TimeRecord::kRate), 2997u);
+    EXPECT_EQ(u32(code + TimeCode::kExtra), 2u);  // the current record keeps its count
   }
+  EXPECT_TRUE(errors.empty());
   put_u32(instance + VDI::kTickBase, 0);
   run(sub_829C8310, instance);  // valid: kept
-  EXPECT_EQ(u32(record + TimeRecord::kTicks), 91000u);
+  EXPECT_EQ(u32(record + TimeRecord::kTicks), 8700u);
 }
 
 TEST_F(PictureDecodeTest, SkippingPassesOverThePicture) {
-  std::vector<uint32_t> mapped;
-  actions[0x829C76A0] = [&mapped](PPCContext& c, uint8_t*) {
-    mapped = {guest::r32(c.r4), guest::r32(c.r5), guest::r32(c.r6)};
-  };
-  actions[0x829D96D0] = [this](PPCContext&, uint8_t*) { consume(640); };
-  answers[0x829D96D0] = 0xFFFFFFFE;  // -2 with bytes consumed
+  uint32_t passed = 640;
+  actions[0x829D96D0] = [this, &passed](PPCContext&, uint8_t*) { consume(passed); };
+  answers[0x829D96D0] = 0xFFFFFFFE;  // -2 with bytes consumed: no error
   header(HeaderResults::kCodingType, kPictureP);
+  // A current record before the first output is kept as the early record.
+  current_record(700);
+  put_u32(instance + VDI::kFirstOutput + TimeRecord::kTicks, 701);
+  guest::fill_guest(base, instance + InstanceTiming::kEarlyRecord, 0xAA, TimeRecord::kSize);
   EXPECT_EQ(run(sub_829C9750, instance, kChunkBuffer), 0u);
-  EXPECT_EQ(mapped, (std::vector<uint32_t>{0xFFFFFFFE, 640, kErrSlicePass}));
+  EXPECT_TRUE(instance_errors().empty());
+  EXPECT_EQ(calls_to(0x829C7648), (std::vector<MovieCall>{{0x829C7648, instance, 640}}));
   EXPECT_EQ(u32(store + PS::kFirstFieldSkipped), 1u);
-  EXPECT_EQ(calls_to(0x829C2C00), (std::vector<MovieCall>{{0x829C2C00, instance, 1}}));
-  EXPECT_EQ(calls_to(0x829C8028).size(), 1u);
+  EXPECT_EQ(skipped(), 1u);  // the movie layer hears of one skipped picture
+  EXPECT_EQ(completed(), 0u);
+  EXPECT_EQ(bytes(instance + InstanceTiming::kEarlyRecord, TimeRecord::kSize),
+            bytes(instance + VDI::kCurrentRecord, TimeRecord::kSize));
 
   put_u32(store + PS::kFirstFieldSkipped, 0);  // a second field leaves the mark
   guest::store_u8(base, store + PS::kHeader + HeaderResults::kSecondField, 1);
   EXPECT_EQ(run(sub_829C9750, instance, kChunkBuffer), 0u);
   EXPECT_EQ(u32(store + PS::kFirstFieldSkipped), 0u);
+  EXPECT_EQ(skipped(), 2u);
 
+  // -2 with nothing consumed records the status itself; another failing
+  // status records the pass code. Neither marks or counts the picture.
   guest::store_u8(base, store + PS::kHeader + HeaderResults::kSecondField, 0);
-  answers[0x829C76A0] = kErrSlicePass;
+  passed = 0;
+  EXPECT_EQ(run(sub_829C9750, instance, kChunkBuffer), 0xFFFFFFFEu);
+  passed = 640;
+  answers[0x829D96D0] = 5;
   EXPECT_EQ(run(sub_829C9750, instance, kChunkBuffer), kErrSlicePass);
+  EXPECT_EQ(instance_errors(), (std::vector<uint32_t>{0xFFFFFFFE, kErrSlicePass}));
   EXPECT_EQ(u32(store + PS::kFirstFieldSkipped), 0u);
-  EXPECT_EQ(calls_to(0x829C2C00).size(), 2u);
+  EXPECT_EQ(skipped(), 2u);
 }
 
 }  // namespace

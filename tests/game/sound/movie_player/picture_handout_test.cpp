@@ -16,8 +16,7 @@ class PictureHandoutTest : public VideoPictureStoreTest {
 
   void SetUp() override {
     VideoPictureStoreTest::SetUp();
-    answers[0x829C6BC0] = 1;
-    answers[0x829C5FE0] = 1;
+    answers[0x829C6BC0] = 1;  // the output is ready; pacing is off, so its gate opens
   }
   void next(uint32_t e) { answers[0x829C4458] = e; }
   uint32_t hand_out() {
@@ -78,12 +77,27 @@ TEST_F(PictureHandoutTest, NothingIsHandedOutWithoutAPictureOrAReadyOutput) {
   EXPECT_EQ(hand_out(), 0u);  // the choice answers 0
   EXPECT_EQ(u32(kOutInfo), 0u);
   next(entry(2));
-  for (uint32_t refused : {0x829C6BC0u, 0x829C5FE0u}) {
-    answers[0x829C6BC0] = refused == 0x829C6BC0 ? 0 : 1;
-    answers[0x829C5FE0] = refused == 0x829C5FE0 ? 0 : 1;
+  // Pacing 2 pictures in 5 refreshes: at phase 1 with one picture taken the
+  // gate stays shut, at phase 0 with none it opens.
+  put_u32(instance + VDI::kPaceFrames, 2);
+  put_u32(instance + VDI::kPaceRefreshes, 5);
+  struct Case {
+    uint32_t ready, phase, taken;
+  };
+  const Case cases[] = {{1, 1, 1},   // the pacing gate refuses
+                        {0, 0, 0}};  // the output is not ready: the gate is not asked
+  for (const Case& c : cases) {
+    answers[0x829C6BC0] = c.ready;
+    put_u32(instance + VDI::kPacePhase, c.phase);
+    put_u32(instance + VDI::kPaceTaken, c.taken);
     EXPECT_EQ(hand_out(), 0u);
-    EXPECT_EQ(u32(kOutInfo), 0u) << std::hex << refused;
+    EXPECT_EQ(u32(kOutInfo), 0u) << c.ready;
+    EXPECT_EQ(u32(instance + VDI::kPaceTaken), c.taken) << c.ready;
   }
+  answers[0x829C6BC0] = 1;  // both ready: the gate takes the picture
+  EXPECT_EQ(hand_out(), 0u);
+  EXPECT_EQ(u32(kOutInfo), slot(2) + 8);
+  EXPECT_EQ(u32(instance + VDI::kPaceTaken), 1u);
 }
 
 TEST_F(PictureHandoutTest, SecondReleaseIsRefusedAndHeldReferencesStay) {

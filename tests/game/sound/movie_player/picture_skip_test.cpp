@@ -28,11 +28,16 @@ class PictureSkipTest : public VideoPictureStoreTest {
     answers[0x829C5F68] = 1000;  // normal speed
     clock(0, 1);
   }
+  // The instance's last clock sample, which the lateness test reads.
   void clock(int32_t t, int32_t r) {
-    actions[0x829C5620] = [t, r](PPCContext& c, uint8_t* b) {
-      guest::store_u32(b, guest::r32(c.r4), static_cast<uint32_t>(t));
-      guest::store_u32(b, guest::r32(c.r5), static_cast<uint32_t>(r));
-    };
+    put_u32(instance + VDI::kSampleTime, static_cast<uint32_t>(t));
+    put_u32(instance + VDI::kSampleRate, static_cast<uint32_t>(r));
+  }
+  // The I-picture deadlines: the interval base and its two offsets.
+  void deadlines(int32_t start, int32_t first, int32_t second) {
+    put_u32(instance + InstanceTiming::kIntervalBase, static_cast<uint32_t>(start));
+    put_u32(instance + InstanceTiming::kIntervalFirst, static_cast<uint32_t>(first));
+    put_u32(instance + InstanceTiming::kIntervalSecond, static_cast<uint32_t>(second));
   }
   uint32_t decide(int32_t type) {
     header(HeaderResults::kCodingType, static_cast<uint32_t>(type));
@@ -157,16 +162,21 @@ TEST_F(PictureSkipTest, LatenessAgainstTheClock) {
 TEST_F(PictureSkipTest, ReferencePicturesAreLateOnlyWithTheNextIPicture) {
   put_u32(instance + VDI::kFirstOutput, 1);
   put_u32(instance + VDI::kCurrentRecord + TimeRecord::kTicks, 3000);
-  clock(60000, kRate);          // far past the picture
-  answers[0x829C5358] = 90000;  // the next I picture is expected at 3 s
+  clock(60000, kRate);  // far past the picture
+  // The next I picture after 3,000 is expected at 1,000 + 89,000 = 3 s (the
+  // second deadline would be later still).
+  deadlines(1000, 89000, 150000);
   EXPECT_EQ(decide(kPictureP), 0u);
   EXPECT_EQ(decide(kPictureI), 0u);
   const auto stats = calls_to(0x829C52D0);
   ASSERT_EQ(stats.size(), 1u);  // only the I picture joins the statistics
   EXPECT_EQ(stats[0], (MovieCall{0x829C52D0, instance + VDI::kClockBlock, 3000}));
-  EXPECT_EQ(calls_to(0x829C5358).size(), 2u);
-  answers[0x829C5358] = 30000;
+  EXPECT_EQ(u32(store + PS::kLateSkips), 0u);
+  // Expected at 1,000 + 29,000 = 1 s instead: both reference types are late.
+  deadlines(1000, 29000, 150000);
   EXPECT_EQ(decide(kPictureP), 1u);
+  EXPECT_EQ(decide(kPictureI), 1u);
+  EXPECT_EQ(u32(store + PS::kLateSkips), 2u);
 }
 
 TEST_F(PictureSkipTest, SkipCallbackDecidesInstead) {

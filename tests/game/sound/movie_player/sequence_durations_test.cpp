@@ -19,46 +19,92 @@ class SequenceDurationsTest : public VideoPictureStoreTest {
     put_u32(kTables + 12, kAudioClockComponentTable);
     put_u32(store + PS::kAcceptedClasses, 0xCC);
     put_u32(store + PS::kSequenceEnds, 3);
+    fill_records();
     put_u32(instance + VDI::kTickBase, 2000);
-    // The conversion answers 50,000 ticks plus a million per extra picture.
-    actions[0x829C57B8] = [](PPCContext& c, uint8_t* b) {
-      const uint32_t extra = guest::load_u32(b, guest::r32(c.r3) + TimeCode::kExtra);
-      guest::store_u32(b, guest::r32(c.r4), 50000 + 1000000 * extra);
-      guest::store_u32(b, guest::r32(c.r5), 30000);
-    };
-    actions[0x829C7A68] = [](PPCContext& c, uint8_t* b) {
-      guest::store_u32(b, guest::r32(c.r4) + TimeCode::kExtra, 4);
-    };
+    // 29.97 pictures a second (index 4, counted at 30) without drop frame.
+    put_u32(kFrameRateTable + 4 * 4, 29970);
+    put_u32(kNominalRateTable + 4 * 4, 30);
+    put_u32(kConverterTable + 4 * (2 * 4), 0x829C5948);
     actions[0x829C1FE8] = [](PPCContext& c, uint8_t*) {
       c.r3 = static_cast<uint64_t>(guest::r32(c.r3)) * guest::r32(c.r4) / guest::r32(c.r5);
     };
   }
+  // Both time records hold words that neither a reset nor a conversion gives.
+  // The start record's ticks and rate words are the tick base and the audio
+  // tick rate, which the tests set themselves.
+  static uint32_t filled_words(uint32_t record_offset) {
+    return record_offset == VDI::kStartRecord ? TimeRecord::kTicks : TimeRecord::kSize;
+  }
+  void fill_records() {
+    for (uint32_t r : {VDI::kStartRecord, VDI::kLatestRecord}) {
+      for (uint32_t i = 0; i < filled_words(r); i += 4) put_u32(instance + r + i, 0x5A000000 + i);
+    }
+  }
+  // The latest picture: 00:00:01 picture 27 with 1 extra picture, lasting 3
+  // fields, at 29.97; its end is 00:00:02 picture 0 and a field: (60,000 +
+  // 500) / 10 = 6,050 ticks.
+  void latest_picture() {
+    const uint32_t record = instance + VDI::kLatestRecord;
+    const uint32_t code = record + TimeRecord::kCode;
+    guest::fill_guest(base, record, 0, TimeRecord::kSize);
+    put_u32(record + TimeRecord::kValid, 1);
+    put_u32(code + TimeCode::kRateIndex, 4);
+    put_u32(code + TimeCode::kSeconds, 1);
+    put_u32(code + TimeCode::kPictures, 27);
+    put_u32(code + TimeCode::kExtra, 1);
+    put_u16(code + TimeCode::kDuration, 3);
+  }
+  // Both records are reset (not valid, time code cleared, one tick a second)
+  // to the start limit 0x7FFFFFFF and the latest limit -1, and only a
+  // sequence header is accepted.
   void expect_reset() {
-    EXPECT_EQ(calls_to(0x829C6280),
-              (std::vector<MovieCall>{{0x829C6280, instance + VDI::kStartRecord, 0x7FFFFFFF},
-                                      {0x829C6280, instance + VDI::kLatestRecord, 0xFFFFFFFF}}));
+    for (auto [record, ticks] :
+         {std::pair<uint32_t, uint32_t>{instance + VDI::kStartRecord, 0x7FFFFFFF},
+          {instance + VDI::kLatestRecord, 0xFFFFFFFF}}) {
+      EXPECT_EQ(u32(record + TimeRecord::kValid), 0u);
+      EXPECT_EQ(bytes(record + TimeRecord::kCode, TimeCode::kSize),
+                std::vector<uint8_t>(TimeCode::kSize, 0));
+      EXPECT_EQ(u32(record + TimeRecord::kTicks), ticks);
+      EXPECT_EQ(u32(record + TimeRecord::kRate), 1u);
+    }
     EXPECT_EQ(u32(store + PS::kAcceptedClasses), kClassesSequenceStart);
+  }
+  void expect_records_kept() {
+    for (uint32_t r : {VDI::kStartRecord, VDI::kLatestRecord}) {
+      for (uint32_t i = 0; i < filled_words(r); i += 4) {
+        EXPECT_EQ(u32(instance + r + i), 0x5A000000 + i) << r << " + " << i;
+      }
+    }
   }
 };
 
 TEST_F(SequenceDurationsTest, LatestPictureGivesTheDuration) {
-  EXPECT_EQ(run(sub_829CA070, instance), 0u);  // no latest record: nothing appended
+  // No latest record: its time code, which would give a duration, is not
+  // read and nothing is appended.
+  latest_picture();
+  put_u32(instance + VDI::kLatestRecord + TimeRecord::kValid, 0);
+  EXPECT_EQ(run(sub_829CA070, instance), 0u);
   EXPECT_TRUE(calls_to(0x829D8BA0).empty());
-  EXPECT_TRUE(calls_to(0x829C7A68).empty());
   EXPECT_EQ(u32(store + PS::kSequenceEnds), 3u);
   expect_reset();
 
+  // The end of the latest picture less the tick base 2,000; the current
+  // picture's time code plays no part.
+  // The reset above set the tick base (the start record's ticks) to its limit.
   neighbours.clear();
-  put_u32(instance + VDI::kLatestRecord, 1);
+  fill_records();
+  put_u32(instance + VDI::kTickBase, 2000);
+  latest_picture();
+  guest::fill_guest(base, instance + VDI::kCurrentRecord, 0x11, TimeRecord::kSize);
   EXPECT_EQ(run(sub_829CA070, instance), 0u);
-  ASSERT_EQ(calls_to(0x829C7A68).size(), 1u);
-  EXPECT_EQ(calls_to(0x829C7A68)[0].r3, instance + VDI::kLatestRecord + TimeRecord::kCode);
-  EXPECT_EQ(calls_to(0x829D8BA0), (std::vector<MovieCall>{{0x829D8BA0, instance, 48000}}));
+  EXPECT_EQ(calls_to(0x829D8BA0), (std::vector<MovieCall>{{0x829D8BA0, instance, 4050}}));
   EXPECT_EQ(u32(store + PS::kSequenceEnds), 4u);
+  EXPECT_TRUE(errors.empty());
   expect_reset();
 
   neighbours.clear();
-  put_u32(instance + VDI::kTickBase, 50000);  // a duration of 0 is not appended
+  latest_picture();
+  put_u32(instance + VDI::kTickBase, 6050);  // a duration of 0 is not appended
   EXPECT_EQ(run(sub_829CA070, instance), 0u);
   EXPECT_TRUE(calls_to(0x829D8BA0).empty());
   EXPECT_EQ(u32(store + PS::kSequenceEnds), 4u);
@@ -70,7 +116,9 @@ TEST_F(SequenceDurationsTest, AudioClockGivesTheDuration) {
   put_u32(instance + VDI::kDurationSum, 10000);
   put_u32(instance + VDI::kAudioSamples, 48000);
   EXPECT_EQ(run(sub_829CA070, instance), 0xFFFFFFFFu);  // the queue has no entry yet
-  EXPECT_TRUE(calls_to(0x829C6280).empty());
+  expect_records_kept();
+  EXPECT_EQ(u32(instance + VDI::kTickBase), 2000u);
+  EXPECT_EQ(u32(instance + VDI::kAudioTickRate), 30000u);
   EXPECT_EQ(u32(store + PS::kAcceptedClasses), 0xCCu);
 
   actions[0x829D8CB8] = [](PPCContext& c, uint8_t* b) {
