@@ -63,18 +63,24 @@ TEST_F(VideoStepLoopTest, PresetHeaderIsTriedInStartUpOnly) {
 }
 
 TEST_F(VideoStepLoopTest, SequenceEndsByOptions49And57) {
+  // The sequence's duration is measured on the audio clock (option 6); it
+  // cannot be while the audio-clock component has no entry yet.
+  constexpr uint32_t kComponentTables = 0x40400000;
+  put_u32(kInstance + game::movie_player::DecoderInstanceConfig::kComponentTables,
+          kComponentTables);
+  put_u32(kComponentTables + 4 * 3, game::movie_player::kAudioClockComponentTable);
   struct Row {
     const char* name;
     int32_t o49, o57;
-    int64_t duration;  // answer of the sequence-end durations
+    bool duration_pending;  // the audio clock has no entry
     uint32_t consumed;
     uint32_t end_of_input;
   };
   const Row rows[] = {
-      {"57: consumed", 0, 1, 0, 12, 0},
-      {"49 with a duration: consumed", 1, 0, 0, 12, 0},
-      {"49 without a duration: kept", 1, 1, -1, 0, 0},
-      {"neither: the end of input", 0, 0, 0, 0, 1},
+      {"57: consumed", 0, 1, false, 12, 0},
+      {"49 with a duration: consumed", 1, 0, false, 12, 0},
+      {"49 without a duration: kept", 1, 1, true, 0, 0},
+      {"neither: the end of input", 0, 0, false, 0, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -83,10 +89,11 @@ TEST_F(VideoStepLoopTest, SequenceEndsByOptions49And57) {
     put_u64(kInstance + VDI::kDiscarded, 0);
     put_u32(kStore + Q::kEndFlag, 0);
     put_u32(kStore + Q::kHeaderSeen, 0);
+    put_u32(kStore + Q::kAcceptedClasses, StartCodeClass::kAcceptAll);
     input(kThreeEnds);
     option(49, row.o49);
     option(57, row.o57);
-    answers[0x829CA070] = static_cast<uint64_t>(row.duration);
+    option(6, row.duration_pending ? 1 : 0);
     EXPECT_EQ(step(), 0u);
     EXPECT_EQ(read_total, row.consumed);
     EXPECT_EQ(u64(kInstance + VDI::kDiscarded), row.consumed);
@@ -95,6 +102,11 @@ TEST_F(VideoStepLoopTest, SequenceEndsByOptions49And57) {
     EXPECT_EQ(u32(kStore + Q::kHeaderSeen), 1u);
     // The unit finder ran once more after the consumed ends, on 00 00.
     EXPECT_EQ(count(0x829C9E48), row.consumed != 0 ? 2u : 1u);
+    // A measured sequence end lets only a sequence header start the next
+    // sequence; one not measured yet changes nothing.
+    EXPECT_EQ(u32(kStore + Q::kAcceptedClasses), row.o49 != 0 && !row.duration_pending
+                                                     ? StartCodeClass::kAcceptSequence
+                                                     : StartCodeClass::kAcceptAll);
   }
 }
 
@@ -117,23 +129,24 @@ TEST_F(VideoStepLoopTest, SequenceEndMarksTheInputPositionOnce) {
 
 TEST_F(VideoStepLoopTest, LoopEndsWhenAUnitAsksForMoreWithoutConsuming) {
   // A first slice (6 bytes up to a picture code) at the head of a picture
-  // being decoded; the skip decision says skip.
+  // being decoded; the skip decision says skip (option 47).
   put_u32(kStore + Q::kAcceptedClasses, StartCodeClass::kAcceptAll);
   put_u32(kStore + Q::kDecoding, 1);
-  answers[0x829CA518] = 1;
+  option(47, 1);
   for (bool consumes : {false, true}) {
     SCOPED_TRACE(consumes);
     calls.clear();
+    put_u32(kInstance + VDI::kSkipped, 0);
     input({0x00, 0x00, 0x01, 0x01, 0xAA, 0xBB, 0x00, 0x00, 0x01, 0x00});
-    // A skip that passes the slice data counts it, as the real one does.
-    actions[0x829C9750] = [this, consumes](PPCContext&, uint8_t*) {
-      if (!consumes) return;
-      consume(6);
-      put_u64(kInstance + VDI::kDiscarded, u64(kInstance + VDI::kDiscarded) + 6);
+    // The core's pass over the picture consumes the slice data, or nothing.
+    actions[0x829D96D0] = [this, consumes](PPCContext&, uint8_t*) {
+      if (consumes) consume(6);
     };
-    answers[0x829C9750] = 0;
+    answers[0x829D96D0] = 0;
     EXPECT_EQ(step(), 0u);
-    EXPECT_EQ(count(0x829C9750), 1u);
+    // The picture was skipped once.
+    EXPECT_EQ(count(0x829D96D0), 1u);
+    EXPECT_EQ(u32(kInstance + VDI::kSkipped), 1u);
     // Consumed: the picture code after it is the next unit (and starves).
     EXPECT_EQ(count(0x829C9E48), consumes ? 2u : 1u);
     EXPECT_EQ(u32(kInstance + VDI::kInputStarved), consumes ? 1u : 0u);
@@ -209,9 +222,25 @@ TEST_F(VideoStepTest, UnitsGoToTheHandlerOfTheirClass) {
       {"a unit of its start code only starves", code, 1, 4, 0, false, 0, 0, 0, 1, 0, 0},
       {"and ends the input once the channel is finished", code, 1, 4, 0, false, 1, 0, 0, 0, 1, 0},
   };
+  // The skip decision asks the application's skip callback about an I
+  // picture that is wanted (option 2), with no seek target; the callback
+  // says decode.
+  constexpr uint32_t kSkipCallback = 0x82A70300;
+  size_t skip_decisions = 0;
+  fake(kSkipCallback, [&](PPCContext& c, uint8_t*) {
+    ++skip_decisions;
+    EXPECT_EQ(guest::r32(c.r3), kInstance);
+    EXPECT_EQ(guest::r32(c.r4), 1u);
+    c.r3 = 0;
+  });
+  put_u32(kInstance + VDI::kSkipCallback, kSkipCallback);
+  put_u32(kInstance + VDI::kSeekTarget, 0xFFFFFFFF);
+  put_u32(kStore + Q::kHeader + game::movie_player::HeaderResults::kCodingType, 1);
+  option(2, 1);
   for (const DispatchRow& row : rows) {
     SCOPED_TRACE(row.name);
     calls.clear();
+    skip_decisions = 0;
     read_total = 0;
     input(row.data);
     put_u32(kStore + Q::kAcceptedClasses,
@@ -229,7 +258,7 @@ TEST_F(VideoStepTest, UnitsGoToTheHandlerOfTheirClass) {
     EXPECT_EQ(read_total, row.consumed);
     EXPECT_EQ(u32(kInstance + VDI::kInputStarved), row.starving);
     EXPECT_EQ(u32(kStore + Q::kEndFlag), row.end_of_input);
-    EXPECT_EQ(count(0x829CA518), row.skip_decisions);
+    EXPECT_EQ(skip_decisions, row.skip_decisions);
   }
 }
 

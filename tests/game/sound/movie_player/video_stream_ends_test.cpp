@@ -6,28 +6,59 @@
 namespace velra::test {
 namespace {
 
+using game::movie_player::PictureEntry;
 using game::movie_player::StartCodeClass;
 
+// The store's picture table with n pictures waiting for output (decoded or
+// held as a reference, no output number) among n + 2 entries: one decoded
+// picture already handed out (output number 0) and one free entry do not wait.
+void wait_pictures(uint8_t* base, uint32_t store, int32_t n) {
+  using Q = game::movie_player::PictureStore;
+  const uint32_t total = static_cast<uint32_t>(n) + 2;
+  guest::store_u32(base, store + Q::kTableCount, total);
+  for (uint32_t i = 0; i < total; ++i) {
+    const uint32_t entry = store + Q::kEntries + PictureEntry::kSize * i;
+    uint32_t state = i % 2 == 0 ? game::movie_player::kPictureDecoded
+                                : game::movie_player::kPictureHeldReference;
+    uint32_t number = 0xFFFFFFFF;
+    if (i == total - 2) number = 0;
+    if (i == total - 1) state = game::movie_player::kPictureFree;
+    guest::store_u32(base, entry + PictureEntry::kState, state);
+    guest::store_u32(base, entry + PictureEntry::kOutputNumber, number);
+  }
+}
+
 TEST_F(VideoStepTest, DisplayOptionReachesTheCoreInverted) {
+  // The inverted display option goes through the instance's core option
+  // entry, which writes option 5 as 0 whatever it is given: the core sees
+  // the write, always with 0.
   struct Row {
     int32_t o28;
     int64_t display;
     size_t sets;
-    uint32_t value;
   };
-  const Row rows[] = {{1, 0, 1, 1}, {1, 3, 1, 0}, {1, -1, 0, 0}, {0, 0, 0, 0}};
+  const Row rows[] = {{1, 0, 1}, {1, 3, 1}, {1, -1, 0}, {0, 0, 0}};
+  answers[0x829D09F8] = 0;  // the instance passes the check
   for (const Row& row : rows) {
     SCOPED_TRACE(row.display);
     calls.clear();
     option(28, row.o28);
     answers[0x829D38B0] = static_cast<uint64_t>(row.display);
-    run(sub_829C6F80, {kInstance});
-    ASSERT_EQ(count(0x829C6DD0), row.sets);
+    EXPECT_EQ(run(sub_829C6F80, {kInstance}), 0u);
+    ASSERT_EQ(count(0x829D6388), row.sets);
     if (row.sets == 1) {
+      EXPECT_EQ(calls.back().r3, kCore);
       EXPECT_EQ(calls.back().r4, 5u);
-      EXPECT_EQ(calls.back().r5, row.value);
+      EXPECT_EQ(calls.back().r5, 0u);
     }
   }
+  // A core that refuses the write: its error is recorded on the instance.
+  answers[0x829D6388] = 1;
+  option(28, 1);
+  answers[0x829D38B0] = 0;
+  EXPECT_EQ(run(sub_829C6F80, {kInstance}), 0xFF000F12u);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], std::make_pair(kInstance, 0xFF000F12u));
 }
 
 TEST_F(VideoStepTest, PresetHeaderOnlyWhileASequenceHeaderIsNeeded) {
@@ -71,7 +102,7 @@ TEST_F(VideoStepTest, EnoughPicturesWaitByTheLowerLimit) {
     put_u32(kInstance + VDI::kPictureLimit2, static_cast<uint32_t>(row.second));
     put_u32(kInstance + VDI::kAccessMode, static_cast<uint32_t>(row.mode));
     put_u32(kInstance + VDI::kFramesOut, static_cast<uint32_t>(row.handed_out));
-    waiting = row.waiting;
+    wait_pictures(base, kStore, row.waiting);
     EXPECT_EQ(run(sub_829C7068, {kInstance}), row.expected);
   }
 }
@@ -140,7 +171,7 @@ TEST_F(VideoStepTest, FinishTestMarksTheOutputAndSwitchesVideoOff) {
     uint32_t finished_after, video_after;
   };
   const Row rows[] = {
-      {"no picture waits at the end", 1, -1, 0, 0, 0, 0, 1, 0},
+      {"no picture waits at the end", 1, 0, 0, 0, 0, 0, 1, 0},
       {"none waits, progress made", 1, 0, 0, 0, 0, 7, 1, 1},
       {"pictures still wait", 1, 2, 0, 0, 0, 0, 0, 1},
       {"input not at its end", 0, 0, 0, 0, 0, 0, 0, 1},
@@ -152,7 +183,7 @@ TEST_F(VideoStepTest, FinishTestMarksTheOutputAndSwitchesVideoOff) {
     finished[kOutput] = 0;
     option(5, 1);
     put_u32(kStore + Q::kEndFlag, row.end_of_input);
-    waiting = row.waiting;
+    wait_pictures(base, kStore, row.waiting);
     put_u32(kInstance + VDI::kAccessMode, static_cast<uint32_t>(row.mode));
     put_u32(kInstance + VDI::kFramesOut, static_cast<uint32_t>(row.handed_out));
     put_u32(kInstance + VDI::kFramesBack, static_cast<uint32_t>(row.given_back));

@@ -12,6 +12,7 @@ using game::movie_player::kErrHeaderResults;
 using game::movie_player::kErrUnitDecode;
 using game::movie_player::SavedHeader;
 using HR = game::movie_player::HeaderResults;
+using T = game::movie_player::InstanceTiming;
 
 constexpr uint32_t kRegion = 0x40500000;
 constexpr uint32_t kStatus = 0x40500010;
@@ -24,9 +25,14 @@ class VideoUnitDecodeTest : public VideoStepTest {
   void SetUp() override {
     VideoStepTest::SetUp();
     put_u32(kStore + Q::kAcceptedClasses, 0xCC);
+    // Pictures come at 30 a second (frame-rate index 5), so that their time
+    // records are made without a conversion error.
+    put_u32(game::movie_player::kFrameRateTable + 4 * 5, 30000);
+    put_u32(game::movie_player::kConverterTable + 4 * 10, 0x829C5948);
   }
   // The core consumes `consumed` bytes with status `status` and, when asked,
-  // reports a picture of width x height, coding type and temporal reference.
+  // reports a picture of width x height, coding type and temporal reference
+  // at 30 pictures a second.
   void core(int32_t status, uint32_t consumed, int32_t width = 640, int32_t height = 480,
             int32_t type = 1, int32_t tr = 0, uint32_t group = 0) {
     actions[0x829D8470] = [this, consumed](PPCContext&, uint8_t*) {
@@ -40,6 +46,7 @@ class VideoUnitDecodeTest : public VideoStepTest {
       put_u32(r + HR::kCodingType, static_cast<uint32_t>(type));
       put_u32(r + HR::kTemporalReference, static_cast<uint32_t>(tr));
       put_u32(r + HR::kGroupWord, group);
+      put_u32(r + HR::kRateIndex, 5);
     };
     answers[0x829D8DE8] = 0;
   }
@@ -80,12 +87,16 @@ TEST_F(VideoUnitDecodeTest, SecondSequenceHeaderOfAnotherSizeIsRefused) {
     put_u32(kInstance + VDI::kSizeCallback, row.size_answer != 0 ? kSizeCallback : 0);
     put_u32(kInstance + VDI::kSizeCallback + 4, 0xC0FFEE);
     calls.clear();
+    // The picture's display-order entry (temporal reference 0) receives the
+    // current duration only when the header gets past the check.
+    put_u16(kInstance + T::kDuration, 3);
+    put_u16(kInstance + T::kDisplayOrder, 0x5A5A);
     core(0, 8, row.width, row.height);
     EXPECT_EQ(decode(64), 0u);
     EXPECT_EQ(s32(kStatus), row.status);
     EXPECT_EQ(u32(kInstance + VDI::kStreamWidth), static_cast<uint32_t>(row.stream_width));
     // A refused header goes no further than the check.
-    EXPECT_EQ(count(0x829C9268), row.status == 0 ? 1u : 0u);
+    EXPECT_EQ(u16(kInstance + T::kDisplayOrder), row.status == 0 ? 3u : 0x5A5Au);
   }
   EXPECT_EQ(size_calls, 1u);
   EXPECT_TRUE(errors.empty());
