@@ -143,7 +143,6 @@ class VideoStepTest : public GameTest {
   uint32_t read_total = 0, received = 0, capacity = 0x10000;
   int32_t split_result = 0;
   std::map<uint32_t, uint32_t> signal, finished, amount;
-  int32_t waiting = 0;  // decoded pictures without an output number
 
   // Consumes n bytes at the head of the input, as the chunk buffer's pass
   // to side 0 does; the buffer's consumed counter (+44) counts them.
@@ -221,9 +220,6 @@ class VideoStepTest : public GameTest {
         guest::store_u64(b, r3 + VDI::kDiscarded, guest::load_u64(b, r3 + VDI::kDiscarded) + r4);
         return;
       case 0x829C7698: c.r3 = finished[kInput]; return;
-      case 0x829C41D0: guest::store_u32(b, kStore + Q::kEndFlag, 1); return;
-      case 0x829C41F0: guest::store_u32(b, kStore + Q::kHeaderSeen, r4); return;
-      case 0x829C4200: c.r3 = guest::sign_extend(waiting); return;
       case 0x829C9E48: find_unit(c, b); return;
       default:
         if (auto it = actions.find(address); it != actions.end()) it->second(c, b);
