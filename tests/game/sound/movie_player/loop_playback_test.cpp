@@ -31,10 +31,6 @@ class LoopPlaybackTest : public DecoderInstanceTest {
     put_u32(kHandle + H::kNameCapacity, 64);
     put_u32(kHandle + H::kEndMark, 0xFFFFFFFF);
     put_u8(queue, 1);  // the file queue is in use
-    actions[0x829C5C50] = [this](PPCContext& c, uint8_t*) {
-      put_u32(guest::r32(c.r4), static_cast<uint32_t>(rate));
-      c.r3 = 0;
-    };
     answers[0x829BCDB0] = 0;
     answers[0x829BDDE0] = 1;
     answers[0x829BD948] = 1;
@@ -44,6 +40,13 @@ class LoopPlaybackTest : public DecoderInstanceTest {
       c.r3 = 0;
     };
   }
+  // The instance's sequence frame rate in thousandths through its frame-rate
+  // code (7, with that table entry); -1: no sequence header has given a code.
+  void frame_rate(int32_t rate) {
+    constexpr uint32_t kCode = 7;
+    put_u32(instance + VideoDecoderInstance::kFrameRateIndex, rate == -1 ? 0 : kCode);
+    put_u32(kFrameRateTable + 4 * kCode, static_cast<uint32_t>(rate));
+  }
   void option(uint32_t k, int32_t v) {
     put_u32(instance + VideoDecoderInstance::kOptions + 4 * k, static_cast<uint32_t>(v));
   }
@@ -51,7 +54,7 @@ class LoopPlaybackTest : public DecoderInstanceTest {
   void set(uint32_t offset, int32_t v) { put_u32(kHandle + offset, static_cast<uint32_t>(v)); }
 
   uint32_t instance = 0, queue = 0;
-  int32_t rate = -1, time_a = 0, time_b = 1;
+  int32_t time_a = 0, time_b = 1;
 };
 
 TEST_F(LoopPlaybackTest, EndMarkIsOption54LessOneAndAHalfTimesTheLength) {
@@ -66,7 +69,7 @@ TEST_F(LoopPlaybackTest, EndMarkIsOption54LessOneAndAHalfTimesTheLength) {
                          Row{5000, -1, 7, -1, 5000}}) {
     SCOPED_TRACE(row.rate);
     option(54, row.d);
-    rate = row.rate;
+    frame_rate(row.rate);
     answers[0x829BCDB0] = row.n;
     EXPECT_EQ(static_cast<int32_t>(run(sub_829CD250, kHandle)), row.answer);
     EXPECT_EQ(word(H::kEndMark), row.mark);
@@ -103,18 +106,23 @@ TEST_F(LoopPlaybackTest, LoopStepWaitsForThePresentationThenTestsAndRestarts) {
   set(H::kSourceRecorded, 1);
   set(H::kLoopPhase, 1);
   option(54, 100000);
-  // Not presenting yet: nothing computed.
+  frame_rate(-1);
+  constexpr const char* kNoRate = "movie end mark: the frame rate is not known yet";
+  // Not presenting yet: nothing computed, the instance not even asked.
   run(sub_829CD790, kHandle);
   EXPECT_EQ(word(H::kLoopPhase), 1);
-  EXPECT_TRUE(calls_to(0x829C5C50).empty());
-  // Presenting without a frame rate: the phase stays, tried again later.
+  EXPECT_EQ(u32(kHandle + H::kEndMark), 0xFFFFFFFFu);
+  EXPECT_TRUE(calls_to(0x829D09F8).empty());
+  EXPECT_EQ(reported(kNoRate), 0u);
+  // Presenting without a frame rate: the rate is asked once, the phase stays,
+  // tried again later.
   answers[0x829BDDE0] = 2;
   run(sub_829CD790, kHandle);
   EXPECT_EQ(word(H::kLoopPhase), 1);
   EXPECT_EQ(word(H::kEndMark), 100000);
-  EXPECT_EQ(calls_to(0x829C5C50).size(), 1u);
+  EXPECT_EQ(reported(kNoRate), 1u);
   // With a rate: playing, the mark tested at once (5 s < 100 s).
-  rate = 30000;
+  frame_rate(30000);
   time_a = 5;
   run(sub_829CD790, kHandle);
   EXPECT_EQ(word(H::kLoopPhase), 2);

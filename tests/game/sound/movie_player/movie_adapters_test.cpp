@@ -15,8 +15,13 @@ using H = MovieHandle;
 using VDI = VideoDecoderInstance;
 namespace layer = game::stream_layer;
 
-constexpr uint32_t kOperation = 0x829D1760, kClockAdvance = 0x829C65B8;
-constexpr uint32_t kClockSpeed = 0x829C5F60, kVideoSpeed = 0x829CECE0;
+constexpr uint32_t kOperation = 0x829D1760, kScaledDivision = 0x829C1FE8;
+constexpr uint32_t kVideoSpeed = 0x829CECE0;
+// One frame of the instance's 29.97 Hz sequence (frame-rate code 4): 3,003
+// ticks at the 90 kHz display clock rate, 1,471 at its 44,100 Hz counter rate.
+constexpr uint32_t kRateCode = 4;
+constexpr int32_t kFrameRate = 29970, kDisplayRate = 90000, kCounterRate = 44100;
+constexpr uint32_t kDisplayFrame = 3003, kCounterFrame = 1471;
 constexpr uint32_t kReader = layer::kReaderPool + 104 * 9;
 constexpr uint32_t kQueue = layer::kDecoderTable + 568 * 5;
 constexpr uint32_t kName = 0x83E04000;
@@ -28,19 +33,46 @@ class MovieAdaptersTest : public DecoderInstanceTest {
     sub_829B0430(ctx, base);  // the library's global lock
     instance = live_instance(1, 4);
     put_u32(instance + VDI::kRequested, 4);
+    put_u32(kFrameRateTable + 4 * kRateCode, kFrameRate);
+    put_u32(instance + VDI::kFrameRateIndex, kRateCode);
+    put_u32(kDisplayClockRate, kDisplayRate);
+    put_u32(instance + VDI::kCounterRate, kCounterRate);
+    actions[kScaledDivision] = [](PPCContext& c, uint8_t*) {
+      const int64_t product =
+          int64_t{static_cast<int32_t>(guest::r32(c.r3))} * static_cast<int32_t>(guest::r32(c.r4));
+      c.r3 = guest::sign_extend(
+          static_cast<int32_t>(product / static_cast<int32_t>(guest::r32(c.r5))));
+    };
     // The playing output's operation: (component, operation, mode) in
-    // arrival order.
+    // arrival order, and the frames the clocks stood at when it came.
     actions[kOperation] = [this](PPCContext& c, uint8_t*) {
       passed.push_back(std::to_string(guest::r32(c.r4)) + "/" + std::to_string(guest::r32(c.r5)) +
                        "/" + std::to_string(guest::r32(c.r6)) + "/" +
                        std::to_string(guest::r32(c.r7)));
+      frames_at_pass.push_back(clock_frames());
     };
+  }
+  // Whole frames the display, frame and counter clocks have moved on, or -1
+  // when they disagree or stand between frames.
+  int32_t clock_frames() const {
+    const uint32_t display = u32(instance + VDI::kDisplayClock);
+    const uint32_t frame = u32(instance + VDI::kFrameClock);
+    const uint32_t counter = u32(instance + VDI::kCounterClock);
+    const uint32_t n = display / kDisplayFrame;
+    if (display != n * kDisplayFrame || frame != display || counter != n * kCounterFrame) return -1;
+    return static_cast<int32_t>(n);
+  }
+  void clear_clocks() {
+    for (uint32_t offset : {VDI::kDisplayClock, VDI::kFrameClock, VDI::kCounterClock}) {
+      put_u32(instance + offset, 0);
+    }
   }
   uint32_t command(uint32_t value) { return run(sub_829CDB00, instance, value); }
   int32_t count() const { return static_cast<int32_t>(u32(instance + VDI::kPauseCount)); }
 
   uint32_t instance = 0;
   std::vector<std::string> passed;
+  std::vector<int32_t> frames_at_pass;
 };
 
 std::string pass(uint32_t mode) { return "7/8/" + std::to_string(mode) + "/0"; }
@@ -63,18 +95,21 @@ TEST_F(MovieAdaptersTest, OnlyTheFirstPauseAndTheLastResumeReachTheInstance) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     passed.clear();
+    frames_at_pass.clear();
     neighbours.clear();
+    clear_clocks();
     put_u32(instance + VDI::kPauseCount, 0);
     for (uint32_t value : c.commands) command(value);
     EXPECT_EQ(passed, c.passed);
     EXPECT_EQ(count(), c.count);
-    // The clocks see each passed request first, with its mode.
-    std::vector<std::string> clocks;
-    for (const MovieCall& call : calls_to(kClockAdvance)) {
-      EXPECT_EQ(call.r3, instance);
-      clocks.push_back(pass(call.r4));
-    }
-    EXPECT_EQ(clocks, c.passed);
+    // The clocks see each passed request first: a single step has moved them
+    // on by one frame before the output sees it, a pause or resume leaves
+    // them, and a request not passed on reaches them neither.
+    std::vector<int32_t> frames;
+    int32_t steps = 0;
+    for (const std::string& p : c.passed) frames.push_back(steps += (p == pass(2) ? 1 : 0));
+    EXPECT_EQ(frames_at_pass, frames);
+    EXPECT_EQ(clock_frames(), steps);
   }
 
   // The pass-on answers the output's result; nothing passed answers 0.
@@ -120,8 +155,9 @@ TEST_F(MovieAdaptersTest, CheckedSettersRecordTheirCodeForAFailedInstance) {
   EXPECT_EQ(option(instance, 30), 3u);
   EXPECT_EQ(retained(instance, 30), 3u);
   EXPECT_EQ(option(instance, 29), 0u);
+  put_u32(instance + VDI::kSpeed, 1000);
   EXPECT_EQ(run(sub_829CD960, instance, 500), 0u);
-  EXPECT_EQ(calls_to(kClockSpeed), (std::vector<MovieCall>{{kClockSpeed, instance, 500}}));
+  EXPECT_EQ(u32(instance + VDI::kSpeed), 500u);  // the clocks' speed
   EXPECT_EQ(calls_to(kVideoSpeed), (std::vector<MovieCall>{{kVideoSpeed, instance, 500}}));
   EXPECT_TRUE(errors.empty());
 
@@ -133,7 +169,7 @@ TEST_F(MovieAdaptersTest, CheckedSettersRecordTheirCodeForAFailedInstance) {
   EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{
                         {0, 0xFF000145}, {0, 0xFF000144}, {0, 0xFF000144}}));
   EXPECT_EQ(option(instance, 30), 3u);
-  EXPECT_TRUE(calls_to(kClockSpeed).empty());
+  EXPECT_EQ(u32(instance + VDI::kSpeed), 500u);
   EXPECT_TRUE(calls_to(kVideoSpeed).empty());
 }
 

@@ -21,7 +21,11 @@ using VDI = VideoDecoderInstance;
 
 // Handler of the start-up state (instance state 2) that an instance's step runs.
 constexpr uint32_t kStartUpHandler = 0x829C35D8;
-constexpr uint32_t kLoopStep = 0x829CD790, kPublicStop = 0x829BF168, kRefreshTick = 0x829C6BE0;
+constexpr uint32_t kPublicStop = 0x829BF168;
+// The presentation status an armed loop step asks of its live handle; it
+// still answers 0 (not presenting), so the step changes nothing.
+constexpr uint32_t kPresentationStatus = 0x829BDDE0;
+constexpr const char* kLoopStepNotLive = "movie loop step: the handle is not live";
 constexpr uint32_t kPlacement = 0x829CE040;
 constexpr uint32_t kHookCode = 0x82A71000;  // pre-pass, post-pass, idle at +0x10 each
 constexpr uint32_t kReader = game::stream_layer::kReaderPool + 104 * 5;
@@ -57,6 +61,22 @@ class MovieServerTest : public DecoderInstanceTest {
     return handle;
   }
   uint32_t module(uint32_t offset) const { return u32(module_word(offset)); }
+  // Arms the loop of every handle, so that each loop step shows: a live
+  // handle's asks for the presentation status, one not live reports.
+  void arm_loops() {
+    for (uint32_t i = 0; i < kHandleCount; ++i) {
+      put_u32(movie_handle(i) + H::kLoopRequested, 1);
+      put_u32(movie_handle(i) + H::kSourceRecorded, 1);
+      put_u32(movie_handle(i) + H::kLoopPhase, 1);
+    }
+  }
+  // The live handles whose loop step ran, in call order.
+  std::vector<uint32_t> looped_live() const {
+    std::vector<uint32_t> out;
+    for (const MovieCall& c : calls_to(kPresentationStatus)) out.push_back(c.r3);
+    return out;
+  }
+  size_t loop_steps() const { return looped_live().size() + reported(kLoopStepNotLive); }
 
   std::vector<std::string> hooks;
   uint32_t work_left = 1;
@@ -77,7 +97,10 @@ TEST_F(MovieServerTest, ThePlacementWordChoosesTheCallbackThatRunsTheServerStep)
     SCOPED_TRACE(std::to_string(c.placement) + (c.callback == sub_829CE910 ? " main" : " stream"));
     neighbours.clear();
     hooks.clear();
-    const uint32_t instance = u32(live_handle(0) + H::kInstance);
+    hook_texts.clear();
+    arm_loops();
+    const uint32_t handle = live_handle(0);
+    const uint32_t instance = u32(handle + H::kInstance);
     put_u32(instance + VDI::kPending, 1);  // a decoder with work
     put_u32(module_word(M::kServerPlacement), c.placement);
     const uint32_t answer = run(c.callback, 0);
@@ -85,7 +108,8 @@ TEST_F(MovieServerTest, ThePlacementWordChoosesTheCallbackThatRunsTheServerStep)
     EXPECT_EQ(stepped_instances(),
               c.server_runs ? std::vector<uint32_t>{instance} : std::vector<uint32_t>{});
     EXPECT_EQ(hooks.size(), c.server_runs ? 2u : 0u);
-    EXPECT_EQ(calls_to(kLoopStep).size(), c.loop_pass ? kHandleCount : 0u);
+    EXPECT_EQ(loop_steps(), c.loop_pass ? kHandleCount : 0u);
+    EXPECT_EQ(looped_live(), c.loop_pass ? std::vector<uint32_t>{handle} : std::vector<uint32_t>{});
     EXPECT_EQ(module(M::kServerBusy), 0u);
   }
 }
@@ -146,16 +170,20 @@ TEST_F(MovieServerTest, AStepOrTickThatFindsItsBusyWordTakenDoesNothing) {
     put_u32(module_word(M::kTickBusy), c.busy);
     put_u32(kTickCounterA, 41);
     put_u32(kTickCounterB, 0xFFFFFFFF);
+    put_u32(kRefreshCount, 70);  // the decoder instances' refresh tick counts here
     EXPECT_EQ(run(sub_829CE618, 0x77), 0u);
-    EXPECT_EQ(calls_to(kRefreshTick).size(), c.ticks) << c.initialised << c.busy;
+    EXPECT_EQ(u32(kRefreshCount), 70u + c.ticks) << c.initialised << c.busy;
     EXPECT_EQ(module(M::kTickBusy), c.busy_after);
     EXPECT_EQ(u32(kTickCounterA), 42u);
     EXPECT_EQ(u32(kTickCounterB), 0u);  // counted whether or not the module is up
   }
   put_u32(kInitialised, 0);
   put_u32(module_word(M::kServerBusy), 0);
+  arm_loops();
+  neighbours.clear();
+  hook_texts.clear();
   EXPECT_EQ(run(sub_829CE910, 0), 0u);
-  EXPECT_TRUE(calls_to(kLoopStep).empty());
+  EXPECT_EQ(loop_steps(), 0u);
   EXPECT_EQ(module(M::kServerBusy), 0u);
 }
 
@@ -199,19 +227,23 @@ TEST_F(MovieServerTest, PassesOfTheGamesThread) {
   game::stream_layer::reader_at(base, kReader).file_open = 1;
   put_u32(movie_handle(3) + H::kBusy, 1);
   put_u32(movie_handle(5) + H::kInUse, 1);  // live, no request
+  arm_loops();
+  hook_texts.clear();
   run(sub_829CE910, 0);
-  std::vector<uint32_t> looped, stopped;
-  for (const MovieCall& c : calls_to(kLoopStep)) looped.push_back(c.r3);
+  std::vector<uint32_t> stopped;
   for (const MovieCall& c : calls_to(kPublicStop)) stopped.push_back(c.r3);
-  std::vector<uint32_t> every;
-  for (uint32_t i = 0; i < kHandleCount; ++i) every.push_back(movie_handle(i));
-  EXPECT_EQ(looped, every);
+  // Every handle's loop step: the live ones in index order, the other four
+  // (0, 2, 4, 7) each reporting that it is not live.
+  EXPECT_EQ(looped_live(), (std::vector<uint32_t>{movie_handle(1), movie_handle(3), movie_handle(5),
+                                                  movie_handle(6)}));
+  EXPECT_EQ(reported(kLoopStepNotLive), 4u);
   EXPECT_EQ(stopped, (std::vector<uint32_t>{movie_handle(6)}));
 
   neighbours.clear();
+  hook_texts.clear();
   put_u32(module_word(M::kSuspend), 1);
   run(sub_829CE910, 0);
-  EXPECT_TRUE(calls_to(kLoopStep).empty());
+  EXPECT_EQ(loop_steps(), 0u);
   EXPECT_TRUE(calls_to(kPublicStop).empty());
 }
 

@@ -27,7 +27,7 @@ class UnderrunTestsTest : public InstanceControlTest {
     word(VDI::kInputStarved, 1);
     word(VDI::kLatestTime, 90000);
     word(VDI::kLatestRate, 90000);
-    clock = {1000, 1000};
+    sample(1000, 1000);
     // The second stream's input: component 3 reads channel 4 of 100 bytes.
     component(3, DecoderComponent::kChannel, 4);
     put_u32(channel_address(instance, 4) + DataChannel::kBuffer, kRingObject);
@@ -38,6 +38,11 @@ class UnderrunTestsTest : public InstanceControlTest {
       queries.emplace_back(guest::r32(c.r3), guest::r32(c.r4));
       c.r3 = ring_bytes;
     });
+  }
+  // The instance's last clock sample, the clock both tests read.
+  void sample(int32_t time, int32_t rate) {
+    word(VDI::kSampleTime, time);
+    word(VDI::kSampleRate, rate);
   }
   uint32_t underrun() { return run(sub_829C30A8, instance); }
   uint32_t recovered() { return run(sub_829C3228, instance); }
@@ -70,15 +75,9 @@ TEST_F(UnderrunTestsTest, UnderrunNeedsEveryCondition) {
          held[0] = 1;
        }},
       {"video input well filled", [&] { answers[0x829C2690] = 1; }},
-      {"clock at zero",
-       [&] {
-         clock = {0, 1000};
-       }},
+      {"clock at zero", [&] { sample(0, 1000); }},
       {"lead takes all decoded time", [&] { set_option(68, 1000000); }},
-      {"clock not later",
-       [&] {
-         clock = {900, 1000};
-       }},
+      {"clock not later", [&] { sample(900, 1000); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -90,28 +89,28 @@ TEST_F(UnderrunTestsTest, UnderrunNeedsEveryCondition) {
     finished.clear();
     held.clear();
     answers.clear();
-    clock = {1000, 1000};
+    sample(1000, 1000);
   }
   // Data held by the second stream or the source channel only counts with
   // its stream enabled or its component present.
   held[2] = held[0] = 1;
-  clock = {901, 1000};
+  sample(901, 1000);
   EXPECT_EQ(underrun(), 1u);
 }
 
 TEST_F(UnderrunTestsTest, EqualLeadsHoldAndReleaseAtTheSameTime) {
   // 0.9 s of decoded time less lead: the clock at 0.901 s is an underrun, and
   // the hold ends once the clock is back at 0.9 s.
-  clock = {901, 1000};
+  sample(901, 1000);
   EXPECT_EQ(underrun(), 1u);
   EXPECT_EQ(recovered(), 0u);
-  clock = {900, 1000};
+  sample(900, 1000);
   EXPECT_EQ(underrun(), 0u);
   EXPECT_EQ(recovered(), 1u);
 }
 
 TEST_F(UnderrunTestsTest, RecoveryByEndedStreamOrFilledInput) {
-  clock = {2000, 1000};
+  sample(2000, 1000);
   EXPECT_EQ(recovered(), 0u);
   finished[0] = 1;
   EXPECT_EQ(recovered(), 1u);
