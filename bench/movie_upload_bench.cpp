@@ -11,7 +11,6 @@
 
 #include "guest_world.h"
 #include "platform/d3d/d3d.h"
-#include "ppc/unbuilt_routine.h"
 #include "sound/archive_movie_client/movie_client.h"
 
 namespace velra::bench {
@@ -25,10 +24,14 @@ constexpr uint32_t kTextureData = 0x52000000;  // six planes, 1 MiB apart
 constexpr uint32_t kPlaneWidths[3] = {kWidth, kWidth / 2, kWidth / 2};
 constexpr uint32_t kPlaneRows[3] = {kHeight, kHeight / 2, kHeight / 2};
 
-uint32_t source_plane(uint32_t p) { return kBufferA + 0x100000 * p; }
+// The picture's planes one after the other from its block, as the decoder
+// lays them out: the luminance plane, then the two chroma planes.
+constexpr uint32_t kPlaneOffsets[3] = {0, kWidth* kHeight,
+                                       kWidth* kHeight + kWidth / 2 * kHeight / 2};
+uint32_t source_plane(uint32_t p) { return kBufferA + kPlaneOffsets[p]; }
 
-// Textures of both buffers with data pages of their own, source planes with
-// a byte pattern, and a player that names the planes.
+// Textures of both buffers with data pages of their own, and a picture whose
+// block holds its planes with a byte pattern.
 void set_up(GuestWorld& world) {
   uint8_t* base = world.base;
   PPCContext& ctx = world.ctx;
@@ -54,17 +57,9 @@ void set_up(GuestWorld& world) {
       plane[i] = static_cast<uint8_t>(i * 7 + p);
     }
   }
-  guest::store_u32(base, kPicture + kPictureWord, 1);
+  guest::store_u32(base, kPicture + kPictureWord, kBufferA);
   guest::store_u32(base, kPicture + kPictureWidth, kWidth);
   guest::store_u32(base, kPicture + kPictureHeight, kHeight);
-  velra::game::set_unbuilt_observer([](uint32_t address, PPCContext& c, uint8_t* b) {
-    if (address != 0x829BCD70) return;
-    const uint32_t record = guest::r32(c.r6);
-    for (uint32_t p = 0; p < 3; ++p) {
-      guest::store_u32(b, record + 4 * p, source_plane(p));
-      guest::store_u32(b, record + 12 + 4 * p, kPlaneWidths[p]);
-    }
-  });
 }
 
 void upload(GuestWorld& world) {
@@ -109,13 +104,11 @@ void Upload_Ours(benchmark::State& state) {
     upload(world);
     benchmark::ClobberMemory();
   }
-  velra::game::set_unbuilt_observer({});
 }
 
 void Upload_Host(benchmark::State& state) {
   GuestWorld world;
   set_up(world);
-  velra::game::set_unbuilt_observer({});
   const auto source = host_planes(world);
   std::vector<std::vector<uint8_t>> out;
   for (uint32_t p = 0; p < 3; ++p) out.emplace_back(source[p].size());

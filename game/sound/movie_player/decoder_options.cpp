@@ -5,6 +5,7 @@
 // standing for the defaults and every registered instance. Option numbers
 // outside 0..99 are refused: nothing is read or written past the arrays.
 #include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/instance_check.h"
 #include "velra_pch.h"
 
 namespace {
@@ -110,8 +111,8 @@ PPC_FUNC_IMPL(__imp__sub_829C5068) {
     ctx.r3 = 0;
     return;
   }
-  if (check_instance(ctx, base, instance) != 0) {
-    ctx.r3 = record_error(ctx, base, kErrReadCheck);
+  if (const uint32_t error = check_instance_or_record(ctx, base, instance, kErrReadCheck)) {
+    ctx.r3 = error;
     return;
   }
   guest::store_u32(base, out, guest::load_u32(base, instance + VDI::kOptions + 4 * k));
@@ -140,8 +141,8 @@ PPC_FUNC_IMPL(__imp__sub_829C51A0) {
     ctx.r3 = 0;
     return;
   }
-  if (check_instance(ctx, base, instance) != 0) {
-    ctx.r3 = record_error(ctx, base, kErrWriteCheck);
+  if (const uint32_t error = check_instance_or_record(ctx, base, instance, kErrWriteCheck)) {
+    ctx.r3 = error;
     return;
   }
   for (PPCFunc* store : {sub_829C4FF8, sub_829C5030}) {
@@ -157,8 +158,7 @@ PPC_FUNC_IMPL(__imp__sub_829C51A0) {
 // instance check fails.
 PPC_FUNC_IMPL(__imp__sub_829C4EF0) {
   const uint32_t instance = r32(ctx.r3);
-  if (check_instance(ctx, base, instance) != 0) {
-    record_error(ctx, base, kErrStateCheck);
+  if (check_instance_or_record(ctx, base, instance, kErrStateCheck) != 0) {
     ctx.r3 = 0;
     return;
   }
