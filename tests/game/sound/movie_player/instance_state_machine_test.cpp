@@ -51,6 +51,22 @@ TEST_F(InstanceStepTest, FinalAndFailedStatesAreNotStepped) {
   EXPECT_TRUE(neighbours.empty());
 }
 
+// The preparation (every component's operation 2, then the saved-header
+// work) runs before the handler in states 2 to 4, never in the idle state.
+TEST_F(InstanceStepTest, PreparationRunsFromStateTwoOn) {
+  for (int32_t s : {1, 2, 3, 4}) {
+    SCOPED_TRACE(s);
+    neighbours.clear();
+    step(s, s);
+    const size_t runs = s >= 2 ? 1u : 0u;
+    EXPECT_EQ(calls_to(0x829C2318).size(), runs);
+    ASSERT_EQ(calls_to(0x829D2250).size(), runs);
+    if (runs == 1) {
+      EXPECT_EQ(calls_to(0x829D2250)[0].r3, instance);
+    }
+  }
+}
+
 TEST_F(InstanceStepTest, IdleAndPrerollHandlersFollowTheRequest) {
   struct Case {
     int32_t state, request, next;

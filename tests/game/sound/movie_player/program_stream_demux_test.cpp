@@ -255,6 +255,34 @@ TEST_F(ProgramStreamDemuxTest, InputPositionWidensTheBuffersCount) {
   }
 }
 
+// The input is at its end when the position reaches the input channel's
+// start plus its capacity, and the channel holds its whole source (word +12
+// set, or words +28 and +32 both 0).
+TEST_F(ProgramStreamDemuxTest, EndOfDataNeedsTheWholeSourceAndItsLastByte) {
+  const uint32_t c = instance + VideoDecoderInstance::kChannels;  // input channel 0
+  struct Row {
+    uint32_t whole, word28, word32, position, end;
+  };
+  const Row rows[] = {
+      {1, 5, 5, 0x40301000, 1},                            // whole by +12
+      {0, 0, 0, 0x40301000, 1},                            // whole by +28 = +32 = 0
+      {0, 5, 0, 0x40301000, 0},                            // not whole
+      {0, 0, 7, 0x40301000, 0}, {1, 0, 0, 0x40300FFF, 0},  // one byte short of the end
+      {1, 0, 0, 0x40301001, 0},                            // past it
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.whole << r.word28 << r.word32 << " " << r.position);
+    put_u32(c + DataChannel::kWord12, r.whole);
+    put_u32(c + DataChannel::kWord28, r.word28);
+    put_u32(c + DataChannel::kWord32, r.word32);
+    put_u32(c + DataChannel::kStart, 0x40300000);
+    put_u32(c + DataChannel::kCapacity, 0x1000);
+    EXPECT_EQ(call(sub_829CBEF8, {instance, r.position}), r.end);
+  }
+  put_u32(instance + I::kInputChannel, kNoChannel);
+  EXPECT_EQ(call(sub_829CBEF8, {instance, 0x40301000}), 0u);
+}
+
 TEST_F(ProgramStreamDemuxTest, PacketHookPassesFlagValueAndConsumedCount) {
   uint32_t user = 0;
   std::vector<uint8_t> record;
