@@ -7,6 +7,7 @@
 
 #include "ppc/guest.h"
 #include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/decoder_lock.h"
 #include "sound/movie_player/instance_check.h"
 #include "velra_pch.h"
 
@@ -31,28 +32,6 @@ inline int32_t mul32(int32_t a, int32_t b) {
 inline int32_t add32(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
-
-// The decoder module lock, held for the scope; the lock routines keep r3 of
-// neither side, so the caller's registers are set after the lock is taken.
-class DecoderLock {
- public:
-  DecoderLock(PPCContext& ctx, uint8_t* base, uint32_t instance)
-      : ctx_(ctx), base_(base), instance_(instance) {
-    ctx.r3 = instance;
-    sub_829D0AE8(ctx, base);
-  }
-  ~DecoderLock() {
-    ctx_.r3 = instance_;
-    sub_829D0AF8(ctx_, base_);
-  }
-  DecoderLock(const DecoderLock&) = delete;
-  DecoderLock& operator=(const DecoderLock&) = delete;
-
- private:
-  PPCContext& ctx_;
-  uint8_t* base_;
-  uint32_t instance_;
-};
 
 // 1 when the time a / b is not later than c / d (c * b >= a * d, exact).
 inline bool not_later(PPCContext& ctx, uint8_t* base, int32_t a, int32_t b, int32_t c, int32_t d) {

@@ -15,10 +15,6 @@ using guest::r32;
 
 int32_t s32(uint32_t value) { return static_cast<int32_t>(value); }
 
-bool is_live(uint8_t* base, uint32_t handle) {
-  return handle != 0 && guest::load_u32(base, handle + MovieHandle::kInUse) == 1;
-}
-
 uint32_t word(uint8_t* base, uint32_t address) { return guest::load_u32(base, address); }
 
 // The game's record with no picture in it.
@@ -69,7 +65,7 @@ uint32_t call1(PPCContext& ctx, uint8_t* base, PPCFunc* fn, uint32_t a) {
 // +124 and counted in +128, and the record is filled from it.
 PPC_FUNC_IMPL(__imp__sub_829BCEC0) {
   const uint32_t handle = r32(ctx.r3), record = r32(ctx.r4);
-  if (!is_live(base, handle)) {
+  if (!handle_is_live(base, handle)) {
     report_text(ctx, base, "movie frame request: the handle is not live");
     clear_frame(base, record);
     return;
@@ -127,7 +123,7 @@ PPC_FUNC_IMPL(__imp__sub_829BCEC0) {
 // then stand at the given-back count plus one.
 PPC_FUNC_IMPL(__imp__sub_829BC668) {
   const uint32_t handle = r32(ctx.r3);
-  if (!is_live(base, handle)) {
+  if (!handle_is_live(base, handle)) {
     report_text(ctx, base, "movie frame release: the handle is not live");
     return;
   }
@@ -146,7 +142,7 @@ PPC_FUNC_IMPL(__imp__sub_829BC668) {
 // due, else 0; 0 after a report for a dead handle and 0 without an instance.
 PPC_FUNC_IMPL(__imp__sub_829BC6E0) {
   const uint32_t handle = r32(ctx.r3);
-  if (!is_live(base, handle)) {
+  if (!handle_is_live(base, handle)) {
     report_text(ctx, base, "movie picture due: the handle is not live");
     ctx.r3 = 0;
     return;

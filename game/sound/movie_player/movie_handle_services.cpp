@@ -28,13 +28,9 @@ constexpr LivenessRow kLivenessRows[] = {
     {0x829BDBB8, "movie time: the handle is not live"},
 };
 
-bool is_live(uint8_t* base, uint32_t handle) {
-  return handle != 0 && guest::load_u32(base, handle + MovieHandle::kInUse) == 1;
-}
-
 // True for a live handle; otherwise posts the routine's text.
 bool live_or_report(PPCContext& ctx, uint8_t* base, uint32_t handle, uint32_t routine) {
-  if (is_live(base, handle)) return true;
+  if (handle_is_live(base, handle)) return true;
   for (const LivenessRow& row : kLivenessRows) {
     if (row.routine == routine) report_text(ctx, base, row.text);
   }

@@ -140,6 +140,11 @@ struct MovieHandle {
   static constexpr uint32_t kStopRequest = 1376;  // 1 = stop as soon as it can be stopped
 };
 
+// A handle is live while its in-use word is 1.
+inline bool handle_is_live(const uint8_t* base, uint32_t handle) {
+  return handle != 0 && guest::load_u32(base, handle + MovieHandle::kInUse) == 1;
+}
+
 // Playback states of MovieHandle::kState.
 enum MoviePlaybackState : uint32_t {
   kMovieIdle = 0,

@@ -1,11 +1,13 @@
 // Small helpers of the video component's picture routines: the store and
-// option words of an instance, entry addresses, the error recorder and the
-// decoder module lock.
+// option words of an instance, entry addresses and the error recorder (the
+// decoder module lock is decoder_lock.h).
 #pragma once
 
 #include <cstdint>
 
 #include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/decoder_lock.h"
+#include "sound/movie_player/instance_check.h"
 #include "sound/movie_player/picture_store_records.h"
 #include "velra_pch.h"
 
@@ -23,9 +25,6 @@ inline void put(uint8_t* base, uint32_t address, uint32_t value) {
 
 inline uint32_t store_of(const uint8_t* base, uint32_t instance) {
   return word(base, instance + VideoDecoderInstance::kPictureStore);
-}
-inline int32_t option(const uint8_t* base, uint32_t instance, uint32_t k) {
-  return sword(base, instance + VideoDecoderInstance::kOptions + 4 * k);
 }
 inline uint32_t entry_at(uint32_t store, uint32_t i) {
   return store + PictureStore::kEntries + PictureEntry::kSize * i;
@@ -53,21 +52,5 @@ inline uint32_t record_error(PPCContext& ctx, uint8_t* base, uint32_t instance, 
   sub_829D0B90(ctx, base);
   return code;
 }
-
-// Holds the decoder module lock for its lifetime.
-class DecoderLock {
- public:
-  DecoderLock(PPCContext& ctx, uint8_t* base, uint32_t instance) : ctx_(ctx), base_(base) {
-    ctx.r3 = instance;
-    sub_829D0AE8(ctx, base);
-  }
-  ~DecoderLock() { sub_829D0AF8(ctx_, base_); }
-  DecoderLock(const DecoderLock&) = delete;
-  DecoderLock& operator=(const DecoderLock&) = delete;
-
- private:
-  PPCContext& ctx_;
-  uint8_t* base_;
-};
 
 }  // namespace velra::game::movie_player::pictures

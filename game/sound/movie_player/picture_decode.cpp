@@ -110,7 +110,7 @@ PPC_FUNC_IMPL(__imp__sub_829C8310) {
   guest::copy_guest(base, code, instance + VDI::kCurrentRecord + TimeRecord::kCode,
                     TimeCode::kSize);
   if (sword(base, store + PictureStore::kDecodeState) != kSkipB &&
-      option(base, instance, kOptDecodeB) != 0) {
+      instance_option(base, instance, kOptDecodeB) != 0) {
     put(base, code + TimeCode::kExtra, 0);
   }
   put(base, frame.local(0x70), 0);

@@ -66,7 +66,8 @@ PPC_FUNC_IMPL(__imp__sub_829C7F10) {
   const int32_t type = static_cast<int32_t>(r32(ctx.r4));
   uint32_t off = 1;
   if (type >= kPictureI && type <= kPictureB) {
-    off = option(base, instance, kOptDecodeI + static_cast<uint32_t>(type - kPictureI)) == 0;
+    off =
+        instance_option(base, instance, kOptDecodeI + static_cast<uint32_t>(type - kPictureI)) == 0;
   }
   ctx.r3 = off;
 }
@@ -79,7 +80,8 @@ PPC_FUNC_IMPL(__imp__sub_829C7F60) {
   const uint32_t instance = r32(ctx.r3);
   const int32_t type = static_cast<int32_t>(r32(ctx.r4));
   const uint32_t region = r32(ctx.r5);
-  if (option(base, instance, kOptNoProbe) != 0 || (type != kPictureB && type != kPictureP)) {
+  if (instance_option(base, instance, kOptNoProbe) != 0 ||
+      (type != kPictureB && type != kPictureP)) {
     ctx.r3 = 0;
     return;
   }
@@ -208,7 +210,7 @@ PPC_FUNC_IMPL(__imp__sub_829C7DD8) {
     if (closed) {
       state = kDecodeAll;
     } else if (first_output_valid(base, instance) ||
-               option(base, instance, kOptOpenGroupsWait) != 1) {
+               instance_option(base, instance, kOptOpenGroupsWait) != 1) {
       if (broken) state = kSkipP;
     } else {
       state = kSkipP;
@@ -232,11 +234,11 @@ PPC_FUNC_IMPL(__imp__sub_829CA518) {
   const uint32_t instance = r32(ctx.r3);
   const uint32_t region = r32(ctx.r4);
   const uint32_t store = store_of(base, instance);
-  if (option(base, instance, kOptSkipAll) == 1) {
+  if (instance_option(base, instance, kOptSkipAll) == 1) {
     ctx.r3 = 1;
     return;
   }
-  if (option(base, instance, kOptNeverSkip) == 1) {
+  if (instance_option(base, instance, kOptNeverSkip) == 1) {
     ctx.r3 = 0;
     return;
   }

@@ -31,7 +31,7 @@ PPC_FUNC_IMPL(__imp__sub_829CA070) {
   const uint32_t instance = r32(ctx.r3);
   const uint32_t store = store_of(base, instance);
   int32_t duration = 0;
-  if (option(base, instance, kOptAudioClock) != 0) {
+  if (instance_option(base, instance, kOptAudioClock) != 0) {
     duration = static_cast<int32_t>(call2(ctx, base, sub_829C7590, instance, 0));
     if (duration < 0) {
       ctx.r3 = guest::sign_extend(-1);
