@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "ppc/guest.h"
-#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/decoder_lock.h"
 #include "sound/movie_player/instance_check.h"
 #include "velra_pch.h"

@@ -7,7 +7,7 @@
 // across with the save, the restore and the settings.
 #include <algorithm>
 
-#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/instance_check.h"
 #include "velra_pch.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 using namespace velra::game::movie_player;
 using guest::r32;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 
 constexpr uint32_t kErrCoreRefused = 0xFF000F12;
 constexpr uint32_t kSavedOptions = 16;  // the save array holds 64 bytes
@@ -110,9 +110,9 @@ PPC_FUNC_IMPL(__imp__sub_829C6F38) {
   guest::store_u32(base, instance + VDI::kOutputC, c);
   guest::store_u32(base, instance + VDI::kOutputB, b);
   if (const uint32_t core = core_of(base, instance); core != 0) {
-    guest::store_u32(base, core + DecoderCore::kOutputA, a);
-    guest::store_u32(base, core + DecoderCore::kOutputC, c);
-    guest::store_u32(base, core + DecoderCore::kOutputB, b);
+    guest::store_u32(base, core + VideoDecoderInstance::kOutputA, a);
+    guest::store_u32(base, core + VideoDecoderInstance::kOutputC, c);
+    guest::store_u32(base, core + VideoDecoderInstance::kOutputB, b);
   }
   sub_829DEB28(ctx, base);
 }

@@ -2,14 +2,14 @@
 // registry of the eight live instances, the constructor that lays an instance
 // out in its work area, the re-initialisation entry and the small block
 // initialisers and component broadcasts construction uses.
-#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/movie_player_records.h"
 #include "velra_pch.h"
 
 namespace {
 
 using namespace velra::game::movie_player;
 using guest::r32;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 
 uint32_t record_error(PPCContext& ctx, uint8_t* base, uint32_t instance, uint32_t code) {
   ctx.r3 = instance;

@@ -4,7 +4,7 @@
 // that need a component, and the public read and write with instance 0
 // standing for the defaults and every registered instance. Option numbers
 // outside 0..99 are refused: nothing is read or written past the arrays.
-#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/instance_check.h"
 #include "velra_pch.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 using namespace velra::game::movie_player;
 using guest::r32;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 
 bool valid_option(uint32_t k) { return k < kOptionCount; }
 

@@ -5,7 +5,7 @@
 // counters with their callbacks. The frame counters only grow: +2408 counts
 // a take only while every earlier frame was given back, +2412 never passes
 // +2408. The access mode +88 is claimed once for the life of the instance.
-#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/instance_check.h"
 #include "velra_pch.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 using namespace velra::game::movie_player;
 using guest::r32;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 
 // The frame calls here take the frames one by one (mode 1).
 constexpr uint32_t kFrameMode = 1;
@@ -187,7 +187,7 @@ PPC_FUNC_IMPL(__imp__sub_829C2DD8) {
     return;
   }
   const uint32_t channel =
-      guest::load_u32(base, component_address(instance, 0) + DecoderComponent::kSourceChannel);
+      guest::load_u32(base, component_address(instance, 0) + PlayerNode::kSourceChannel);
   if (call_routine(ctx, base, sub_829D28B0, instance, channel) != 1) {
     call_routine(ctx, base, sub_829D2898, instance, channel, 1);
     guest::store_u32(base, instance + VDI::kPending, 1);

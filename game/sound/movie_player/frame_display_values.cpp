@@ -44,7 +44,7 @@ uint32_t checked(PPCContext& ctx, uint8_t* base, uint32_t value, int32_t low, in
 }  // namespace
 
 // Display words of the picture in MovieFrameInfo r4 of handle r3 into the
-// words r5 and r6: the picture is described and the video output object
+// words r5 and r6: the picture is described and the player arena
 // looks the pair up for the description's picture time.
 PPC_FUNC_IMPL(__imp__sub_829C1FA0) {
   const uint32_t handle = r32(ctx.r3), record = r32(ctx.r4);
@@ -137,11 +137,11 @@ PPC_FUNC_IMPL(__imp__sub_829C16A8) {
   guest::store_u32(base, d + PictureDescription::kPictureFlag, r32(ctx.r6));
 }
 
-// Block r4 +80/+84 = the display pair of the video output object of handle
+// Block r4 +80/+84 = the display pair of the player arena of handle
 // r3.
 PPC_FUNC_IMPL(__imp__sub_829C16B8) {
   const uint32_t d = r32(ctx.r4);
-  ctx.r3 = word(base, r32(ctx.r3) + MovieHandle::kVideoOutput);
+  ctx.r3 = word(base, r32(ctx.r3) + MovieHandle::kPlayerArena);
   ctx.r4 = d + PictureDescription::kDisplayA;
   ctx.r5 = d + PictureDescription::kDisplayB;
   sub_829D1230(ctx, base);
@@ -235,10 +235,10 @@ PPC_FUNC_IMPL(__imp__sub_829C1B78) {
   call(ctx, base, sub_829C18C8, handle, mode);
 }
 
-// The video output object of handle r3.
-PPC_FUNC_IMPL(__imp__sub_829C15A0) { ctx.r3 = word(base, r32(ctx.r3) + MovieHandle::kVideoOutput); }
+// The player arena of handle r3.
+PPC_FUNC_IMPL(__imp__sub_829C15A0) { ctx.r3 = word(base, r32(ctx.r3) + MovieHandle::kPlayerArena); }
 
-// Mode word of the video output object of handle r3 = r4.
+// Mode word of the player arena of handle r3 = r4.
 PPC_FUNC_IMPL(__imp__sub_829C18C8) {
   const uint32_t mode = r32(ctx.r4);
   ctx.r3 = call(ctx, base, sub_829C15A0, r32(ctx.r3));

@@ -2,7 +2,7 @@
 // game's 160-byte frame-information record, the picture information record
 // the decoder's picture output hands out, the plane layouts, the movie
 // handle's header-information ring and audio stream table, the description
-// block handed to the video output object, and the user-data record found in
+// block handed to the player arena, and the user-data record found in
 // a picture. Guest memory, big-endian, at the offsets below.
 #pragma once
 
@@ -37,7 +37,7 @@ struct MovieFrameInfo {
   static constexpr uint32_t kRegionLength = 72;
   static constexpr uint32_t kUserDataMark = 76;  // 0 or 2
   static constexpr uint32_t kPictureFlag = 80;   // 1 or 2
-  static constexpr uint32_t kDisplayA = 84;      // the video output's two display words
+  static constexpr uint32_t kDisplayA = 84;      // the player arena's two display words
   static constexpr uint32_t kDisplayB = 88;
   static constexpr uint32_t kCopy = 96;  // 56 bytes of picture words +72..+127
   static constexpr uint32_t kCopySize = 56;
@@ -131,7 +131,7 @@ constexpr uint32_t kHeaderCallback = 0x829BD000;
 // Program-stream id of the movie's video stream.
 constexpr uint32_t kVideoStreamId = 0xE0;
 
-// ---- PictureDescription: the block handed to the video output object ----------
+// ---- PictureDescription: the block handed to the player arena ----------
 
 struct PictureDescription {
   static constexpr uint32_t kSize = 152;

@@ -339,7 +339,7 @@ PPC_FUNC_IMPL(__imp__sub_829BCC20) {
 }
 
 // Words +80, +84 and +88 of MovieFrameInfo r4 for handle r3: 2 when the
-// per-picture flag is set, else 1, and the video output's two display words
+// per-picture flag is set, else 1, and the player arena's two display words
 // for the picture (0, 0 when it gives none).
 PPC_FUNC_IMPL(__imp__sub_829BC290) {
   const uint32_t handle = r32(ctx.r3), record = r32(ctx.r4);

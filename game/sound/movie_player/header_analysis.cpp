@@ -5,7 +5,7 @@
 // its slot again by the header number it carries). The first accepted block
 // also builds the table of the movie's 32 audio streams, which decides what
 // the two track slots may play; it is built once per handle.
-#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/frame_records.h"
 #include "sound/movie_player/header_probe_records.h"
 #include "sound/movie_player/movie_module_records.h"
@@ -49,11 +49,11 @@ int32_t refresh_slot(PPCContext& ctx, uint8_t* base, uint32_t handle, uint32_t k
                      bool& rebound) {
   const uint32_t slot = track_slot(handle, kind);
   rebound = false;
-  if (word(base, slot + MovieTrackSlot::kOpen) != 1 ||
-      word(base, slot + MovieTrackSlot::kBinding) != 1) {
+  if (word(base, slot + AudioOutputSlot::kOpen) != 1 ||
+      word(base, slot + AudioOutputSlot::kBinding) != 1) {
     return -1;
   }
-  const int32_t n = s32(word(base, slot + MovieTrackSlot::kStream));
+  const int32_t n = s32(word(base, slot + AudioOutputSlot::kStream));
   if (audio_present(base, handle, n)) {
     ctx.r3 = handle;
     ctx.r4 = kind;
@@ -78,8 +78,8 @@ PPC_FUNC_IMPL(__imp__sub_829BD110) {
   const uint32_t handle = r32(ctx.r3);
   const uint32_t instance = word(base, handle + MovieHandle::kInstance);
   if (instance == 0) return;
-  guest::store_u32(base, instance + VideoDecoderInstance::kHeaderCallback, kHeaderCallback);
-  guest::store_u32(base, instance + VideoDecoderInstance::kHeaderCallbackUser, handle);
+  guest::store_u32(base, instance + MoviePlayer::kHeaderCallback, kHeaderCallback);
+  guest::store_u32(base, instance + MoviePlayer::kHeaderCallbackUser, handle);
 }
 
 // Header callback: r3 = handle, r4 = block, r5 = length. Every block counts

@@ -9,7 +9,7 @@
 
 #include "ppc/guest.h"
 #include "ppc/ppc_context.h"
-#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/movie_player_records.h"
 
 namespace velra::game::movie_player {
 
@@ -58,8 +58,7 @@ uint32_t check_instance_for(PPCContext& ctx, uint8_t* base, uint32_t instance) {
 
 // Current value of option k of an instance (k is a constant of the caller).
 inline int32_t instance_option(const uint8_t* base, uint32_t instance, uint32_t k) {
-  return static_cast<int32_t>(
-      guest::load_u32(base, instance + VideoDecoderInstance::kOptions + 4 * k));
+  return static_cast<int32_t>(guest::load_u32(base, instance + MoviePlayer::kOptions + 4 * k));
 }
 // A signed word of an instance.
 inline int32_t instance_word(const uint8_t* base, uint32_t instance, uint32_t offset) {

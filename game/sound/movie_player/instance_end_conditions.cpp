@@ -7,7 +7,7 @@
 // source (option 15) to the stream that remains.
 #include <utility>
 
-#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/instance_check.h"
 #include "velra_pch.h"
 
@@ -15,13 +15,13 @@ namespace {
 
 using namespace velra::game::movie_player;
 using guest::r32;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 
 uint32_t component_word(const uint8_t* base, uint32_t instance, uint32_t k, uint32_t offset) {
   return guest::load_u32(base, component_address(instance, k) + offset);
 }
 uint32_t ended_flag(const uint8_t* base, uint32_t instance, uint32_t k) {
-  return component_word(base, instance, k, DecoderComponent::kEnded);
+  return component_word(base, instance, k, PlayerNode::kEnded);
 }
 
 void set_option(PPCContext& ctx, uint8_t* base, uint32_t instance, uint32_t k, int32_t value) {
@@ -149,7 +149,7 @@ PPC_FUNC_IMPL(__imp__sub_829C2348) {
   const uint32_t instance = r32(ctx.r3);
   const auto has_data = [&](uint32_t option, uint32_t k) {
     if (instance_option(base, instance, option) == 0) return true;
-    return (component_word(base, instance, k, DecoderComponent::kStatus) |
+    return (component_word(base, instance, k, PlayerNode::kStatus) |
             ended_flag(base, instance, k)) != 0;
   };
   ctx.r3 = has_data(5, kPictureOutput) && has_data(6, kPlayingOutput) ? 1 : 0;
@@ -174,7 +174,7 @@ PPC_FUNC_IMPL(__imp__sub_829C23F0) {
   for (const auto& [option, channel] : {std::pair{5u, 1u}, std::pair{6u, 2u}}) {
     if (instance_option(base, instance, option) != 1) continue;
     if (call_routine(ctx, base, sub_829D26F8, instance, channel) == 0 &&
-        guest::load_u32(base, channel_address(instance, channel) + DataChannel::kAmount) == 0) {
+        guest::load_u32(base, channel_address(instance, channel) + StreamSlot::kAmount) == 0) {
       guest::store_u32(base, instance + VDI::kOptions + 4 * option, 0);
     }
   }

@@ -5,7 +5,7 @@
 // open, 1 idle, 2 start-up, 3 preroll, 4 playing, 5 and 6 final (6 = ended),
 // negative = failed; the step leaves states 5 and 6 and failed instances
 // alone.
-#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/instance_check.h"
 #include "velra_pch.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 using namespace velra::game::movie_player;
 using guest::r32;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 
 int32_t state_of(const uint8_t* base, uint32_t instance) {
   return instance_word(base, instance, VDI::kState);

@@ -3,7 +3,7 @@
 // source, its reset, and the header chunk at the start of the memory source
 // (kept in place, or copied out and the reader drained), plus the video
 // library's start and the two forwarders of the video output.
-#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/movie_module_records.h"
 #include "velra_pch.h"
 
@@ -178,7 +178,7 @@ PPC_FUNC_IMPL(__imp__sub_829C1D68) {
 }
 
 // Refresh of the handle r3's header chunk when the pictures reach a new
-// header block: search again and hand the inner chunk to the video output.
+// header block: search again and hand the inner chunk to the player arena.
 PPC_FUNC_IMPL(__imp__sub_829C1F60) {
   const uint32_t handle = r32(ctx.r3);
   if (word(base, handle, MovieHandle::kMemoryReader) == 0) return;
@@ -189,7 +189,7 @@ PPC_FUNC_IMPL(__imp__sub_829C1F60) {
 
 // Video library shut-down.
 PPC_FUNC_IMPL(__imp__sub_829C1580) { sub_829D0DC0(ctx, base); }
-// Releases the video output object r3.
+// Releases the player arena r3.
 PPC_FUNC_IMPL(__imp__sub_829C1598) { sub_829D0F08(ctx, base); }
 
 // Video library start: the decoder's tables, then the movie player's error

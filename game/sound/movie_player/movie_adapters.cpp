@@ -3,7 +3,7 @@
 // the player relies on, the pass-on of pause, resume and single-step
 // requests and the instance's pause count. They take no lock of their own;
 // the stream layer's routines take the library's global lock.
-#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/movie_module_records.h"
 #include "sound/stream_layer/stream_readers.h"
 #include "velra_pch.h"
@@ -12,7 +12,7 @@ namespace {
 
 using namespace velra::game::movie_player;
 using guest::r32;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 
 // Requests the pause count passes on (and the pass-on's modes).
 constexpr uint32_t kResume = 0, kPause = 1, kSingleStep = 2;

@@ -4,7 +4,7 @@
 // (1 starting, 2 playing, 3 finished, 4 failed), and the presentation start
 // that the starting phase runs while the instance is in preroll. The server
 // step runs it with the movie lock held.
-#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/movie_module_records.h"
 #include "sound/movie_player/track_records.h"
 #include "sound/stream_layer/stream_calls.h"
@@ -188,9 +188,9 @@ PPC_FUNC_IMPL(__imp__sub_829CDC48) {
   if (instance_state(ctx, base, handle) != kInstancePreroll) return;
   for (uint32_t offset : kTrackSlots) {
     const uint32_t slot = handle + offset;
-    if (word(base, slot, MovieTrackSlot::kOpen) != 1) continue;
+    if (word(base, slot, AudioOutputSlot::kOpen) != 1) continue;
     if (track_status(ctx, base, slot) == kTrackPlayingOut) continue;
-    const uint32_t buffer = word(base, slot, MovieTrackSlot::kBufferObject);
+    const uint32_t buffer = word(base, slot, AudioOutputSlot::kBufferObject);
     if (buffer == 0) continue;
     if (velra::game::stream_layer::buffer_call(ctx, base, buffer, DataBufferInterface::kSizeOfKind,
                                                kData) != 0) {

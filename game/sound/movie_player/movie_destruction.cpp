@@ -38,7 +38,7 @@ PPC_FUNC_IMPL(__imp__sub_829C0700) {
 
 // Destruction of the movie handle r3 (nothing for 0; its in-use word is not
 // tested): playback stops with the server suspended and the record marked
-// free; then the memory reader, the video output object, the file queue, the
+// free; then the memory reader, the player arena, the file queue, the
 // stream reader, the file reader object, the buffer object and the decoder
 // instance are released, each only when its word is set; both track slots
 // are closed, the allocation table swept, a block count left over reported
@@ -56,7 +56,7 @@ PPC_FUNC_IMPL(__imp__sub_829C05E0) {
   sub_829C1990(ctx, base);
 
   const auto field = [&](uint32_t offset) { return guest::load_u32(base, handle + offset); };
-  if (const uint32_t output = field(MovieHandle::kVideoOutput)) {
+  if (const uint32_t output = field(MovieHandle::kPlayerArena)) {
     ctx.r3 = output;
     sub_829C1598(ctx, base);
   }

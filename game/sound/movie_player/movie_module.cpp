@@ -62,7 +62,7 @@ void dispose_lock(PPCContext& ctx, uint8_t* base, uint32_t lock_word) {
 // Module start-up: r3 = the game's 32-byte start-up record. The first call
 // (start count 0) makes the wait lock and the module lock, starts the library
 // core, its file-system module and both buffer-object modules, clears and
-// fills MovieModuleState from the settings, starts the video library with the
+// fills MovieModuleBlock from the settings, starts the video library with the
 // value timing figure x scale + offset (one fused multiply-add, truncated
 // toward zero with saturation), sets the decoder defaults, installs the
 // stream layer's error hook and registers the three server callbacks; every
@@ -164,25 +164,25 @@ PPC_FUNC_IMPL(__imp__sub_829C0F50) {
   sub_829C1438(ctx, base);
 }
 
-// Applies the settings record r3: MovieModuleState cleared, the server busy
+// Applies the settings record r3: MovieModuleBlock cleared, the server busy
 // word cleared, the timing figure (bit copy), factors and server placement
 // stored and the module marked started.
 PPC_FUNC_IMPL(__imp__sub_829C0B38) {
   const uint32_t settings = r32(ctx.r3);
-  guest::fill_guest(base, MovieModuleState::kAddress, 0, MovieModuleState::kSize);
+  guest::fill_guest(base, MovieModuleBlock::kAddress, 0, MovieModuleBlock::kSize);
   ctx.r3 = 0;
   sub_829CE1A0(ctx, base);
   const auto copy = [&](uint32_t field, uint32_t from) {
     guest::store_u32(base, module_word(field), guest::load_u32(base, settings + from));
   };
-  copy(MovieModuleState::kTimingFigure, MovieModuleSettings::kTimingFigure);
-  copy(MovieModuleState::kFactorA, MovieModuleSettings::kFactorA);
-  copy(MovieModuleState::kFactorB, MovieModuleSettings::kFactorB);
-  copy(MovieModuleState::kServerPlacement, MovieModuleSettings::kServerPlacement);
-  guest::store_u32(base, module_word(MovieModuleState::kStarted), 1);
-  guest::store_u32(base, module_word(MovieModuleState::kWord60), 0);
-  guest::store_u32(base, module_word(MovieModuleState::kTickBusy), 0);
-  guest::store_u32(base, module_word(MovieModuleState::kSuspend), 0);
+  copy(MovieModuleBlock::kTimingFigure, MovieModuleSettings::kTimingFigure);
+  copy(MovieModuleBlock::kFactorA, MovieModuleSettings::kFactorA);
+  copy(MovieModuleBlock::kFactorB, MovieModuleSettings::kFactorB);
+  copy(MovieModuleBlock::kServerPlacement, MovieModuleSettings::kServerPlacement);
+  guest::store_u32(base, module_word(MovieModuleBlock::kStarted), 1);
+  guest::store_u32(base, module_word(MovieModuleBlock::kWord60), 0);
+  guest::store_u32(base, module_word(MovieModuleBlock::kTickBusy), 0);
+  guest::store_u32(base, module_word(MovieModuleBlock::kSuspend), 0);
 }
 
 // Registers the three server callbacks (r3, the settings, is not read): the
@@ -279,19 +279,19 @@ PPC_FUNC_IMPL(__imp__sub_829C1428) {
   sub_829B60E0(ctx, base);
 }
 
-// Address of MovieModuleState.
-PPC_FUNC_IMPL(__imp__sub_829C0AB8) { ctx.r3 = MovieModuleState::kAddress; }
-// MovieModuleState +60.
+// Address of MovieModuleBlock.
+PPC_FUNC_IMPL(__imp__sub_829C0AB8) { ctx.r3 = MovieModuleBlock::kAddress; }
+// MovieModuleBlock +60.
 PPC_FUNC_IMPL(__imp__sub_829C0C08) {
-  ctx.r3 = guest::load_u32(base, module_word(MovieModuleState::kWord60));
+  ctx.r3 = guest::load_u32(base, module_word(MovieModuleBlock::kWord60));
 }
-// MovieModuleState +56: 1 after start-up.
+// MovieModuleBlock +56: 1 after start-up.
 PPC_FUNC_IMPL(__imp__sub_829C0BE0) {
-  ctx.r3 = guest::load_u32(base, module_word(MovieModuleState::kStarted));
+  ctx.r3 = guest::load_u32(base, module_word(MovieModuleBlock::kStarted));
 }
 // Stores r3 as the module's last error code and answers it.
 PPC_FUNC_IMPL(__imp__sub_829C0C80) {
-  guest::store_u32(base, module_word(MovieModuleState::kLastError), r32(ctx.r3));
+  guest::store_u32(base, module_word(MovieModuleBlock::kLastError), r32(ctx.r3));
 }
 
 namespace velra::game::movie_player {

@@ -15,9 +15,9 @@
 
 namespace velra::game::movie_player {
 
-// ---- MovieModuleState ------------------------------------------------------
+// ---- MovieModuleBlock ------------------------------------------------------
 
-struct MovieModuleState {
+struct MovieModuleBlock {
   static constexpr uint32_t kAddress = 0x83DEF0E0;
   static constexpr uint32_t kSize = 11152;
   static constexpr uint32_t kTimingFigure = 4;      // f32, start-up record +0
@@ -42,7 +42,7 @@ struct MovieModuleState {
   static constexpr uint32_t kSuspend = 11148;  // 1 = the server step leaves the handles
 };
 
-constexpr uint32_t module_word(uint32_t offset) { return MovieModuleState::kAddress + offset; }
+constexpr uint32_t module_word(uint32_t offset) { return MovieModuleBlock::kAddress + offset; }
 
 // ---- MovieHandle -----------------------------------------------------------
 
@@ -53,11 +53,11 @@ struct MovieHandle {
   static constexpr uint32_t kParams = 8;             // copy of MovieCreateParams
   static constexpr uint32_t kFrameCount = 24;        // params +16
   static constexpr uint32_t kSourceKind = 40;        // params +32
-  static constexpr uint32_t kInstance = 60;          // VideoDecoderInstance
+  static constexpr uint32_t kInstance = 60;          // MoviePlayer
   static constexpr uint32_t kReader = 64;            // StreamReader
   static constexpr uint32_t kFileQueue = 72;         // StreamFileQueue
   static constexpr uint32_t kWord76 = 76;            // non-zero: timed-data lookups are reported
-                                                     // and the video output's mode override
+                                                     // and the player arena's mode override
   static constexpr uint32_t kOutputMode = 80;        // mode last taken from the header ring
   static constexpr uint32_t kSkipGuard = 84;         // 0 = late pictures may be skipped
   static constexpr uint32_t kDrainMark = 92;         // 1 while a stop drains this handle
@@ -89,7 +89,7 @@ struct MovieHandle {
   static constexpr uint32_t kStreamTableBuilt = 420;
   static constexpr uint32_t kStreamTable = 424;  // 32 entries of 16 bytes, +0 present
   static constexpr uint32_t kStreamTableEntry = 16;
-  static constexpr uint32_t kVideoOutput = 172;
+  static constexpr uint32_t kPlayerArena = 172;
   static constexpr uint32_t kUserDataBlock = 936;
   static constexpr uint32_t kUserDataSize = 940;
   static constexpr uint32_t kUserDataBuffer = 944;  // size of one buffer
@@ -159,10 +159,10 @@ constexpr uint32_t kAudioStreamCount = 32;
 constexpr uint32_t kMaxBlocks = 32;
 
 constexpr uint32_t movie_handle(uint32_t index) {
-  return MovieModuleState::kAddress + MovieModuleState::kHandles + MovieHandle::kSize * index;
+  return MovieModuleBlock::kAddress + MovieModuleBlock::kHandles + MovieHandle::kSize * index;
 }
 static_assert(movie_handle(0) == 0x83DEF14C);
-static_assert(movie_handle(kHandleCount) == module_word(MovieModuleState::kSuspend));
+static_assert(movie_handle(kHandleCount) == module_word(MovieModuleBlock::kSuspend));
 
 // ---- Parameter records -----------------------------------------------------
 

@@ -229,8 +229,8 @@ PPC_FUNC_IMPL(__imp__sub_829BEC28) {
   uint32_t result = 1;
   if (guest::load_u32(base, handle + MovieHandle::kStreamTableBuilt) == 1) {
     for (uint32_t slot : kTrackSlots) {
-      if (guest::load_u32(base, handle + slot + MovieTrackSlot::kOpen) != 1) continue;
-      const uint32_t stream = guest::load_u32(base, handle + slot + MovieTrackSlot::kStream);
+      if (guest::load_u32(base, handle + slot + AudioOutputSlot::kOpen) != 1) continue;
+      const uint32_t stream = guest::load_u32(base, handle + slot + AudioOutputSlot::kStream);
       // The table holds one entry per stream id of the 32 audio streams.
       if (stream >= kAudioStreamCount) continue;
       const uint32_t entry =

@@ -48,7 +48,7 @@ uint32_t allocate(PPCContext& ctx, uint8_t* base, uint32_t handle, int32_t size)
 bool call_hook(PPCContext& ctx, uint8_t* base, uint32_t hook_offset, uint32_t value) {
   const uint32_t hook = guest::load_u32(base, module_word(hook_offset));
   if (hook == 0) return false;
-  ctx.r3 = guest::load_u32(base, module_word(MovieModuleState::kHookUser));
+  ctx.r3 = guest::load_u32(base, module_word(MovieModuleBlock::kHookUser));
   ctx.r4 = value;
   guest::call_indirect(ctx, base, hook);
   return true;
@@ -124,12 +124,12 @@ PPC_FUNC_IMPL(__imp__sub_829BFA78) {
 
 // Allocation hook with r3 = size: the block it gives, 0 without a hook.
 PPC_FUNC_IMPL(__imp__sub_829BFAB0) {
-  if (!call_hook(ctx, base, MovieModuleState::kAllocHook, r32(ctx.r3))) ctx.r3 = 0;
+  if (!call_hook(ctx, base, MovieModuleBlock::kAllocHook, r32(ctx.r3))) ctx.r3 = 0;
 }
 
 // Release hook with r3 = address; nothing without a hook.
 PPC_FUNC_IMPL(__imp__sub_829BFAF8) {
-  call_hook(ctx, base, MovieModuleState::kReleaseHook, r32(ctx.r3));
+  call_hook(ctx, base, MovieModuleBlock::kReleaseHook, r32(ctx.r3));
 }
 
 // Release of the block r4 of handle r3: a hook block goes back to the

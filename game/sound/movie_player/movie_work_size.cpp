@@ -219,7 +219,7 @@ PPC_FUNC_IMPL(__imp__sub_829BFA08) {
 PPC_FUNC_IMPL(__imp__sub_829BF968) {
   const uint32_t params = r32(ctx.r3);
   const bool own = guest::load_u32(base, params + MovieCreateParams::kWorkMemory) != 0;
-  const bool hooks = guest::load_u32(base, module_word(MovieModuleState::kAllocHook)) != 0 &&
-                     guest::load_u32(base, module_word(MovieModuleState::kReleaseHook)) != 0;
+  const bool hooks = guest::load_u32(base, module_word(MovieModuleBlock::kAllocHook)) != 0 &&
+                     guest::load_u32(base, module_word(MovieModuleBlock::kReleaseHook)) != 0;
   ctx.r3 = own || hooks ? 0 : 0xFFFFFFFFFFFFFFFFull;
 }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/decoder_lock.h"
 #include "sound/movie_player/instance_check.h"
 #include "sound/movie_player/picture_store_records.h"
@@ -24,7 +24,7 @@ inline void put(uint8_t* base, uint32_t address, uint32_t value) {
 }
 
 inline uint32_t store_of(const uint8_t* base, uint32_t instance) {
-  return word(base, instance + VideoDecoderInstance::kPictureStore);
+  return word(base, instance + MoviePlayer::kPictureStore);
 }
 inline uint32_t entry_at(uint32_t store, uint32_t i) {
   return store + PictureStore::kEntries + PictureEntry::kSize * i;

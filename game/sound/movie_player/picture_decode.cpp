@@ -10,7 +10,7 @@ namespace {
 using namespace velra::game::movie_player;
 using namespace velra::game::movie_player::pictures;
 using guest::r32;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 
 constexpr uint32_t kOptDecodeB = 4;
 constexpr uint32_t kStatisticsRecords = 6;  // TimingStats of 32 bytes at instance +13776

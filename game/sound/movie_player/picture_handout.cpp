@@ -9,7 +9,7 @@ namespace {
 using namespace velra::game::movie_player;
 using namespace velra::game::movie_player::pictures;
 using guest::r32;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 
 constexpr int32_t kNumberedAccess = 2;  // frame access mode: released by number
 

@@ -11,7 +11,7 @@ namespace {
 using namespace velra::game::movie_player;
 using namespace velra::game::movie_player::pictures;
 using guest::r32;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 
 constexpr uint32_t kOptDecodeI = 2;  // 3 P, 4 B
 constexpr uint32_t kOptNoProbe = 7;

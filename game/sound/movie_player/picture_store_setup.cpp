@@ -11,7 +11,7 @@ namespace {
 using namespace velra::game::movie_player;
 using namespace velra::game::movie_player::pictures;
 using guest::r32;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 
 constexpr int32_t kSpareBuffers = 3;  // buffers needed beyond the picture limit
 

@@ -161,9 +161,8 @@ PPC_FUNC_IMPL(__imp__sub_829C43D0) {
 // 0x7FFFFFFF it starts again at 0.
 PPC_FUNC_IMPL(__imp__sub_829C4438) {
   const uint32_t record = r32(ctx.r3);
-  const int32_t current = sword(base, record + VideoDecoderInstance::kOutputNumber);
+  const int32_t current = sword(base, record + MoviePlayer::kOutputNumber);
   const int32_t next = static_cast<int32_t>(static_cast<uint32_t>(current) + 1);
-  put(base, record + VideoDecoderInstance::kOutputNumber,
-      static_cast<uint32_t>(next < 0 ? 0 : next));
+  put(base, record + MoviePlayer::kOutputNumber, static_cast<uint32_t>(next < 0 ? 0 : next));
   ctx.r3 = guest::sign_extend(current);
 }

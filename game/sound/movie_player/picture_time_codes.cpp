@@ -115,7 +115,7 @@ PPC_FUNC_IMPL(__imp__sub_829C9468) {
     } else {
       guest::copy_guest(base, code, latest + TimeRecord::kCode, TimeCode::kSize);
     }
-  } else if (guest::load_u32(base, instance + VideoDecoderInstance::kBlock13760) == 0) {
+  } else if (guest::load_u32(base, instance + MoviePlayer::kBlock13760) == 0) {
     guest::store_u32(base, code + TimeCode::kRateIndex,
                      guest::load_u32(base, header + HeaderResults::kRateIndex));
     for (uint32_t offset = TimeCode::kDropFrame; offset <= TimeCode::kPictures; offset += 4) {

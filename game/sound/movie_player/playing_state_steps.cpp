@@ -5,7 +5,7 @@
 // yet: each reports its call and does nothing; the handler of state 2
 // answers the current state (it stays), the tests answer 0 (nothing to do).
 #include "ppc/unbuilt_routine.h"
-#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/movie_player_records.h"
 #include "velra_pch.h"
 
 using velra::game::unbuilt_routine;
@@ -13,8 +13,8 @@ using velra::game::unbuilt_routine_result;
 
 // Handler of state 2 of the instance r3: its next state.
 PPC_FUNC_IMPL(__imp__sub_829C35D8) {
-  const uint32_t state = guest::load_u32(
-      base, guest::r32(ctx.r3) + velra::game::movie_player::VideoDecoderInstance::kState);
+  const uint32_t state =
+      guest::load_u32(base, guest::r32(ctx.r3) + velra::game::movie_player::MoviePlayer::kState);
   unbuilt_routine_result(ctx, base, 0x829C35D8, guest::sign_extend(static_cast<int32_t>(state)));
 }
 // Underrun management of the playing instance r3: always 0.

@@ -9,7 +9,7 @@
 // change of the sample re-takes the reference mark (+4184) so that a stalled
 // source can be measured.
 #include "sound/movie_player/clock_access.h"
-#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/instance_check.h"
 #include "velra_pch.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 using namespace velra::game::movie_player;
 using guest::r32;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 
 constexpr uint32_t kFrameSize = 0x60;
 constexpr uint32_t kFirstLocal = 0x50;   // time, or the raw counter reading

@@ -8,14 +8,14 @@
 // stands until pictures have been late again. All comparisons are exact
 // cross-multiplications of the two fractions.
 #include "sound/movie_player/clock_access.h"
-#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/movie_player_records.h"
 #include "velra_pch.h"
 
 namespace {
 
 using namespace velra::game::movie_player;
 using guest::r32;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 
 constexpr uint32_t kFrameSize = 0x60;
 constexpr uint32_t kResultLocal = 0x50;

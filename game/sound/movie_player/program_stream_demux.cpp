@@ -86,7 +86,7 @@ PPC_FUNC_IMPL(__imp__sub_829CCEB0) {
   ctx.r3 = instance;
   sub_829CCDD8(ctx, base);
   const uint32_t result = r32(ctx.r3);
-  if (load_s32(base, instance + VideoDecoderInstance::kState) == 2) {
+  if (load_s32(base, instance + MoviePlayer::kState) == 2) {
     ctx.r3 = instance;
     sub_829CCAF0(ctx, base);
   }
@@ -123,7 +123,7 @@ PPC_FUNC_IMPL(__imp__sub_829CCDD8) {
   const uint32_t address = frame.local(80), length = frame.local(84), total = frame.local(88);
   const uint32_t consumed = frame.local(92), extra = frame.local(96);
   const auto stop_requested = [&] {
-    return guest::load_u32(base, instance + VideoDecoderInstance::kStopRequest) != 0;
+    return guest::load_u32(base, instance + MoviePlayer::kStopRequest) != 0;
   };
   uint32_t result = 0;
   while (!stop_requested()) {
@@ -419,20 +419,20 @@ PPC_FUNC_IMPL(__imp__sub_829CBEF8) {
   const uint32_t index = channel_index(base, instance, I::kInputChannel);
   ctx.r3 = 0;
   if (index >= kChannelCount) return;
-  const uint32_t c = instance + VideoDecoderInstance::kChannels + DataChannel::kSize * index;
+  const uint32_t c = instance + MoviePlayer::kChannels + StreamSlot::kSize * index;
   const auto word = [&](uint32_t offset) { return guest::load_u32(base, c + offset); };
-  const bool whole = word(DataChannel::kWord12) != 0 ||
-                     (word(DataChannel::kWord28) == 0 && word(DataChannel::kWord32) == 0);
-  ctx.r3 = whole && position == word(DataChannel::kStart) + word(DataChannel::kCapacity) ? 1 : 0;
+  const bool whole = word(StreamSlot::kWord12) != 0 ||
+                     (word(StreamSlot::kWord28) == 0 && word(StreamSlot::kWord32) == 0);
+  ctx.r3 = whole && position == word(StreamSlot::kStart) + word(StreamSlot::kCapacity) ? 1 : 0;
 }
 
 // Address of word +12 of the instance r3's input channel; 0 without one.
 PPC_FUNC_IMPL(__imp__sub_829CB5D8) {
   const uint32_t instance = r32(ctx.r3);
   const uint32_t index = channel_index(base, instance, I::kInputChannel);
-  ctx.r3 = index < kChannelCount ? instance + VideoDecoderInstance::kChannels +
-                                       DataChannel::kSize * index + DataChannel::kWord12
-                                 : 0;
+  ctx.r3 = index < kChannelCount
+               ? instance + MoviePlayer::kChannels + StreamSlot::kSize * index + StreamSlot::kWord12
+               : 0;
 }
 
 // Binds the stream id r4 of the instance r3 to the buffer object r5; the

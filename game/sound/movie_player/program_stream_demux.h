@@ -9,7 +9,7 @@
 
 #include "ppc/guest.h"
 #include "ppc/ppc_context.h"
-#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/movie_player_records.h"
 
 namespace velra::game::movie_player {
 
@@ -60,7 +60,7 @@ struct DemuxInstance {
   static constexpr uint32_t kTimeBase = 3800;    // s64
   static constexpr uint32_t kTimeOffset = 3808;  // s64
   static constexpr uint32_t kAudioHookArg = 4928;
-  static constexpr uint32_t kInputBuffer = 5012;  // DataChannel 0 +16
+  static constexpr uint32_t kInputBuffer = 5012;  // StreamSlot 0 +16
   static constexpr uint32_t kDemux = 8172;        // address of the record
   static constexpr uint32_t kInputChannel = 8180;
   static constexpr uint32_t kVideoChannel = 8184;
@@ -141,8 +141,7 @@ inline uint32_t demux_of(const uint8_t* base, uint32_t instance) {
   return guest::load_u32(base, instance + DemuxInstance::kDemux);
 }
 inline int32_t instance_option(const uint8_t* base, uint32_t instance, uint32_t k) {
-  return static_cast<int32_t>(
-      guest::load_u32(base, instance + VideoDecoderInstance::kOptions + 4 * k));
+  return static_cast<int32_t>(guest::load_u32(base, instance + MoviePlayer::kOptions + 4 * k));
 }
 inline uint32_t channel_index(const uint8_t* base, uint32_t instance, uint32_t word) {
   return guest::load_u32(base, instance + word);

@@ -12,7 +12,7 @@ namespace {
 using namespace velra::game::movie_player;
 using namespace velra::game::movie_player::pictures;
 using guest::r32;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 
 constexpr uint32_t kOptAudioClock = 6;
 constexpr uint32_t kDefaultSampleRate = 44100;

@@ -3,7 +3,7 @@
 // stream-thread callback in group 6), the server step that advances every
 // live handle by one decoding step under the movie lock, the loop-playback
 // and automatic-stop passes of the game's thread, the stop-time drain and
-// the server's words in MovieModuleState and in each MovieHandle.
+// the server's words in MovieModuleBlock and in each MovieHandle.
 //
 // The placement word decides which of the two movie callbacks runs the
 // server step, so the pipeline runs in one thread only. Re-entry of the step
@@ -15,7 +15,7 @@ namespace {
 
 using namespace velra::game::movie_player;
 using guest::r32;
-using M = MovieModuleState;
+using M = MovieModuleBlock;
 using H = MovieHandle;
 
 bool initialised(uint8_t* base) { return guest::load_u32(base, kInitialised) == 1; }

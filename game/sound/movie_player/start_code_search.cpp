@@ -16,7 +16,7 @@ namespace {
 using namespace velra::game::movie_player;
 using namespace velra::game::movie_player::video;
 using guest::r32;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 using SC = StartCodeClass;
 
 struct Split {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/movie_player_records.h"
 
 namespace velra::game::movie_player {
 
@@ -34,8 +34,8 @@ struct TimeRecord {
   static constexpr uint32_t kRate = 40;
 };
 
-// Timing words of the VideoDecoderInstance (offsets from the instance; the
-// timing block starts at VideoDecoderInstance::kClockBlock).
+// Timing words of the MoviePlayer (offsets from the instance; the
+// timing block starts at MoviePlayer::kClockBlock).
 struct InstanceTiming {
   static constexpr uint32_t kTimeCode = 3492;        // current TimeCode
   static constexpr uint32_t kDuration = 3520;        // u16, current picture
@@ -57,7 +57,7 @@ constexpr uint16_t kDisplayOrderUnset = 0xFFFF;
 
 // Offset of an instance word from the timing block that some routines take.
 constexpr uint32_t from_clock_block(uint32_t instance_offset) {
-  return instance_offset - VideoDecoderInstance::kClockBlock;
+  return instance_offset - MoviePlayer::kClockBlock;
 }
 
 // ---- Decoder module constants (read-only image data) ----------------------------

@@ -37,8 +37,8 @@ enum TrackOperation : uint32_t {
   kTrackEndFlag = 12,
 };
 
-// MovieTrackSlot, at MovieHandle::kTrackSlot0 + 36 * k.
-struct MovieTrackSlot {
+// AudioOutputSlot, at MovieHandle::kTrackSlot0 + 36 * k.
+struct AudioOutputSlot {
   static constexpr uint32_t kSize = 36;
   static constexpr uint32_t kOpen = 0;  // 1 = open
   static constexpr uint32_t kKind = 4;
@@ -50,10 +50,10 @@ struct MovieTrackSlot {
   static constexpr uint32_t kStream = 28;        // audio stream n, id 0xC0 + n
   static constexpr uint32_t kTrack = 32;         // track object, 0 = none
 };
-static_assert(MovieHandle::kTrackSlot1 == MovieHandle::kTrackSlot0 + MovieTrackSlot::kSize);
+static_assert(MovieHandle::kTrackSlot1 == MovieHandle::kTrackSlot0 + AudioOutputSlot::kSize);
 
 constexpr uint32_t track_slot(uint32_t handle, uint32_t kind) {
-  return handle + MovieHandle::kTrackSlot0 + MovieTrackSlot::kSize * kind;
+  return handle + MovieHandle::kTrackSlot0 + AudioOutputSlot::kSize * kind;
 }
 
 // Buffer-object interface methods the slots use (word offsets of its table).

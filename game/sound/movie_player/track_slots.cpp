@@ -36,9 +36,9 @@ uint32_t slot_word(uint8_t* base, uint32_t slot, uint32_t offset) {
 }
 
 bool slot_usable(uint8_t* base, uint32_t slot) {
-  return kind_interface(base, slot_word(base, slot, MovieTrackSlot::kKind)) != 0 &&
-         slot_word(base, slot, MovieTrackSlot::kOpen) == 1 &&
-         slot_word(base, slot, MovieTrackSlot::kTrack) != 0;
+  return kind_interface(base, slot_word(base, slot, AudioOutputSlot::kKind)) != 0 &&
+         slot_word(base, slot, AudioOutputSlot::kOpen) == 1 &&
+         slot_word(base, slot, AudioOutputSlot::kTrack) != 0;
 }
 
 // Runs operation `operation` of the track in slot r3 with the track object
@@ -48,13 +48,14 @@ void slot_call(PPCContext& ctx, uint8_t* base, uint32_t operation) {
   const uint32_t slot = r32(ctx.r3);
   const uint32_t function =
       slot_usable(base, slot)
-          ? guest::load_u32(base, slot_word(base, slot, MovieTrackSlot::kInterface) + 4 * operation)
+          ? guest::load_u32(base,
+                            slot_word(base, slot, AudioOutputSlot::kInterface) + 4 * operation)
           : 0;
   if (function == 0) {
     ctx.r3 = 0;
     return;
   }
-  ctx.r3 = slot_word(base, slot, MovieTrackSlot::kTrack);
+  ctx.r3 = slot_word(base, slot, AudioOutputSlot::kTrack);
   guest::call_indirect(ctx, base, function);
 }
 
@@ -154,7 +155,7 @@ PPC_FUNC_IMPL(__imp__sub_829BD1B0) { ctx.r3 = slot_usable(base, r32(ctx.r3)) ? 1
 
 // Starts the track of slot r3 on the slot's buffer object.
 PPC_FUNC_IMPL(__imp__sub_829BD470) {
-  ctx.r4 = slot_word(base, r32(ctx.r3), MovieTrackSlot::kBufferObject);
+  ctx.r4 = slot_word(base, r32(ctx.r3), AudioOutputSlot::kBufferObject);
   slot_call(ctx, base, kTrackStart);
 }
 // Stops the track of slot r3.
@@ -177,7 +178,7 @@ PPC_FUNC_IMPL(__imp__sub_829BD798) {
   if (!slot_usable(base, slot)) return;
   ctx.r3 = slot;
   sub_829BD4C8(ctx, base);
-  buffer_method(ctx, base, slot_word(base, slot, MovieTrackSlot::kBufferObject), kBufferReset);
+  buffer_method(ctx, base, slot_word(base, slot, AudioOutputSlot::kBufferObject), kBufferReset);
 }
 
 // Opens track slot r4 (of kind r4) of handle r3 over the work memory r5 of
@@ -197,23 +198,23 @@ PPC_FUNC_IMPL(__imp__sub_829BD680) {
   ctx.r3 = kind;
   sub_829BD2A8(ctx, base);
   const uint32_t slot = track_slot(handle, kind);
-  guest::store_u32(base, slot + MovieTrackSlot::kKind, kind);
-  guest::store_u32(base, slot + MovieTrackSlot::kInterface, record);
-  guest::store_u32(base, slot + MovieTrackSlot::kWorkMemory, memory);
-  guest::store_u32(base, slot + MovieTrackSlot::kWorkSize, size);
-  guest::store_u32(base, slot + MovieTrackSlot::kStream, parameter);
-  guest::store_u32(base, slot + MovieTrackSlot::kBinding, 1);
+  guest::store_u32(base, slot + AudioOutputSlot::kKind, kind);
+  guest::store_u32(base, slot + AudioOutputSlot::kInterface, record);
+  guest::store_u32(base, slot + AudioOutputSlot::kWorkMemory, memory);
+  guest::store_u32(base, slot + AudioOutputSlot::kWorkSize, size);
+  guest::store_u32(base, slot + AudioOutputSlot::kStream, parameter);
+  guest::store_u32(base, slot + AudioOutputSlot::kBinding, 1);
 
   const auto fail = [&](const char* text) {
     report_text(ctx, base, text);
-    const uint32_t object = slot_word(base, slot, MovieTrackSlot::kBufferObject);
+    const uint32_t object = slot_word(base, slot, AudioOutputSlot::kBufferObject);
     buffer_method(ctx, base, object, kBufferClose);
-    guest::store_u32(base, slot + MovieTrackSlot::kBufferObject, 0);
+    guest::store_u32(base, slot + AudioOutputSlot::kBufferObject, 0);
     release_kind(ctx, base, kind);
     ctx.r3 = 0;
   };
 
-  guest::store_u32(base, slot + MovieTrackSlot::kBufferObject, 0);
+  guest::store_u32(base, slot + AudioOutputSlot::kBufferObject, 0);
   guest::Frame frame(ctx, base, 112);
   const uint32_t sizes = frame.local(80);  // object area, buffer size, buffer unit
   guest::fill_guest(base, sizes, 0, 12);
@@ -237,7 +238,7 @@ PPC_FUNC_IMPL(__imp__sub_829BD680) {
     fail("movie track: no buffer object for the track");
     return;
   }
-  guest::store_u32(base, slot + MovieTrackSlot::kBufferObject, object);
+  guest::store_u32(base, slot + AudioOutputSlot::kBufferObject, object);
   ctx.r3 = kind;
   ctx.r4 = memory;
   ctx.r5 = area;
@@ -247,8 +248,8 @@ PPC_FUNC_IMPL(__imp__sub_829BD680) {
     fail("movie track: the track was not created");
     return;
   }
-  guest::store_u32(base, slot + MovieTrackSlot::kTrack, track);
-  guest::store_u32(base, slot + MovieTrackSlot::kOpen, 1);
+  guest::store_u32(base, slot + AudioOutputSlot::kTrack, track);
+  guest::store_u32(base, slot + AudioOutputSlot::kOpen, 1);
   ctx.r3 = track;
 }
 
@@ -261,13 +262,13 @@ PPC_FUNC_IMPL(__imp__sub_829BD800) {
   sub_829DEB28(ctx, base);
   ctx.r3 = slot;
   sub_829BD4C8(ctx, base);
-  guest::store_u32(base, slot + MovieTrackSlot::kOpen, 0);
-  const uint32_t kind = slot_word(base, slot, MovieTrackSlot::kKind);
+  guest::store_u32(base, slot + AudioOutputSlot::kOpen, 0);
+  const uint32_t kind = slot_word(base, slot, AudioOutputSlot::kKind);
   ctx.r3 = kind;
-  ctx.r4 = slot_word(base, slot, MovieTrackSlot::kTrack);
+  ctx.r4 = slot_word(base, slot, AudioOutputSlot::kTrack);
   sub_829BD428(ctx, base);
-  buffer_method(ctx, base, slot_word(base, slot, MovieTrackSlot::kBufferObject), kBufferClose);
-  guest::store_u32(base, slot + MovieTrackSlot::kTrack, 0);
+  buffer_method(ctx, base, slot_word(base, slot, AudioOutputSlot::kBufferObject), kBufferClose);
+  guest::store_u32(base, slot + AudioOutputSlot::kTrack, 0);
   release_kind(ctx, base, kind);
 }
 
@@ -281,11 +282,11 @@ PPC_FUNC_IMPL(__imp__sub_829BD240) {
   ctx.r3 = handle;
   ctx.r4 = kind;
   sub_829BD128(ctx, base);
-  if (slot_word(base, slot, MovieTrackSlot::kBinding) == 1) {
+  if (slot_word(base, slot, AudioOutputSlot::kBinding) == 1) {
     bind_stream(ctx, base, handle, kAudioStreamId + stream,
-                slot_word(base, slot, MovieTrackSlot::kBufferObject));
+                slot_word(base, slot, AudioOutputSlot::kBufferObject));
   }
-  guest::store_u32(base, slot + MovieTrackSlot::kStream, stream);
+  guest::store_u32(base, slot + AudioOutputSlot::kStream, stream);
 }
 
 // The game's audio stream selection: stream r4 for slot 0 of handle r3.
@@ -300,7 +301,7 @@ PPC_FUNC_IMPL(__imp__sub_829BD128) {
   const uint32_t handle = r32(ctx.r3), kind = r32(ctx.r4);
   if (kind >= kTrackKindCount) return;
   bind_stream(ctx, base, handle,
-              kAudioStreamId + slot_word(base, track_slot(handle, kind), MovieTrackSlot::kStream),
+              kAudioStreamId + slot_word(base, track_slot(handle, kind), AudioOutputSlot::kStream),
               0);
 }
 
@@ -308,7 +309,7 @@ PPC_FUNC_IMPL(__imp__sub_829BD128) {
 PPC_FUNC_IMPL(__imp__sub_829BD150) {
   const uint32_t handle = r32(ctx.r3), kind = r32(ctx.r4);
   ctx.r3 = kind < kTrackKindCount
-               ? slot_word(base, track_slot(handle, kind), MovieTrackSlot::kTrack)
+               ? slot_word(base, track_slot(handle, kind), AudioOutputSlot::kTrack)
                : 0;
 }
 // Track object of slot 0 of handle r3.

@@ -4,7 +4,7 @@
 // an input is well filled again, or enough decoded time lies ahead of the
 // clock: the hold may end), with the fill test of the second stream's input
 // channel. The tests change nothing.
-#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/instance_check.h"
 #include "sound/streaming/buffer_objects.h"
 #include "velra_pch.h"
@@ -13,7 +13,7 @@ namespace {
 
 using namespace velra::game::movie_player;
 using guest::r32;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 
 struct ClockReading {
   int32_t time;
@@ -117,11 +117,10 @@ PPC_FUNC_IMPL(__imp__sub_829C3228) {
 PPC_FUNC_IMPL(__imp__sub_829C2738) {
   using velra::game::streaming::DataBufferInterface;
   const uint32_t instance = r32(ctx.r3);
-  const uint32_t c =
-      guest::load_u32(base, component_address(instance, 3) + DecoderComponent::kChannel);
+  const uint32_t c = guest::load_u32(base, component_address(instance, 3) + PlayerNode::kChannel);
   const uint32_t channel = channel_address(instance, c);
   const uint32_t object =
-      c < kChannelCount ? guest::load_u32(base, channel + DataChannel::kBuffer) : 0;
+      c < kChannelCount ? guest::load_u32(base, channel + StreamSlot::kBuffer) : 0;
   if (object == 0) {
     ctx.r3 = 0;
     return;
@@ -132,7 +131,7 @@ PPC_FUNC_IMPL(__imp__sub_829C2738) {
                          DataBufferInterface::kSizeOfKind / 4);
   const auto held = static_cast<int32_t>(r32(ctx.r3));
   const int32_t capacity =
-      static_cast<int32_t>(guest::load_u32(base, channel + DataChannel::kCapacity));
+      static_cast<int32_t>(guest::load_u32(base, channel + StreamSlot::kCapacity));
   const auto scaled = static_cast<int32_t>(static_cast<uint32_t>(capacity) * 80u);
   ctx.r3 = held >= guest::divw(scaled, 100) ? 1 : 0;
 }

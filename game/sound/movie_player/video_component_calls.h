@@ -9,7 +9,7 @@
 
 #include "ppc/guest.h"
 #include "ppc/ppc_context.h"
-#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/video_component_records.h"
 #include "sound/stream_layer/stream_calls.h"
 #include "velra_pch.h"
@@ -56,13 +56,13 @@ inline uint32_t record_error(PPCContext& ctx, uint8_t* base, uint32_t instance, 
 }
 
 inline uint32_t picture_store(const uint8_t* base, uint32_t instance) {
-  return guest::load_u32(base, instance + VideoDecoderInstance::kPictureStore);
+  return guest::load_u32(base, instance + MoviePlayer::kPictureStore);
 }
 inline uint32_t input_channel(const uint8_t* base, uint32_t instance) {
-  return guest::load_u32(base, instance + VideoDecoderInstance::kInputChannel);
+  return guest::load_u32(base, instance + MoviePlayer::kInputChannel);
 }
 inline uint32_t output_channel(const uint8_t* base, uint32_t instance) {
-  return guest::load_u32(base, instance + VideoDecoderInstance::kOutputChannel);
+  return guest::load_u32(base, instance + MoviePlayer::kOutputChannel);
 }
 
 // Reads the readable split data of the instance's input channel into the

@@ -22,7 +22,7 @@ using velra::game::stream_layer::buffer_call;
 using velra::game::streaming::DataBufferInterface;
 using velra::game::streaming::kData;
 using velra::game::streaming::kFreeSpace;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 using SC = StartCodeClass;
 using Q = PictureStore;
 
@@ -142,7 +142,7 @@ bool unit_not_whole(Unit& u, bool skip) {
     return true;
   }
   if (u.length <= 4) {
-    guest::store_u32(u.base, u.instance + VideoDecoderInstance::kInputStarved, 1);
+    guest::store_u32(u.base, u.instance + MoviePlayer::kInputStarved, 1);
     return true;
   }
   return false;
@@ -220,7 +220,7 @@ PPC_FUNC_IMPL(__imp__sub_829CB080) {
   const uint32_t more = r32(ctx.r7);
   guest::store_u32(base, more, 0);
   const uint32_t store = picture_store(base, instance);
-  guest::store_u32(base, instance + VideoDecoderInstance::kInputStarved, 0);
+  guest::store_u32(base, instance + MoviePlayer::kInputStarved, 0);
   if (!(guest::load_u32(base, store + PictureStore::kAcceptedClasses) == SC::kAcceptAll &&
         guest::load_u32(base, store + PictureStore::kDecoding) != 0)) {
     cls &= SC::kBoundary;
@@ -319,8 +319,8 @@ PPC_FUNC_IMPL(__imp__sub_829C7538) {
     guest::store_u32(base, instance + VDI::kInputMark, read + 4);
   }
   if (load_s32(base, instance + VDI::kEndTimeRecord + TimeRecord::kTicks) < 0) {
-    guest::copy_guest(base, instance + VDI::kEndTimeRecord,
-                      instance + VideoDecoderInstance::kLatestRecord, TimeRecord::kSize);
+    guest::copy_guest(base, instance + VDI::kEndTimeRecord, instance + MoviePlayer::kLatestRecord,
+                      TimeRecord::kSize);
   }
 }
 

@@ -13,7 +13,7 @@ namespace {
 using namespace velra::game::movie_player;
 using namespace velra::game::movie_player::video;
 using guest::r32;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 using SC = StartCodeClass;
 using Q = PictureStore;
 
@@ -157,9 +157,8 @@ PPC_FUNC_IMPL(__imp__sub_829C8AA8) {
 // ticks.
 PPC_FUNC_IMPL(__imp__sub_829C70E0) {
   const uint32_t instance = r32(ctx.r3);
-  if (load_s32(base, instance + (VideoDecoderInstance::kFirstOutput + TimeRecord::kTicks)) !=
-      0x7FFFFFFF) {
-    guest::store_u32(base, instance + VideoDecoderInstance::kFirstOutput, 1);
+  if (load_s32(base, instance + (MoviePlayer::kFirstOutput + TimeRecord::kTicks)) != 0x7FFFFFFF) {
+    guest::store_u32(base, instance + MoviePlayer::kFirstOutput, 1);
   }
 }
 

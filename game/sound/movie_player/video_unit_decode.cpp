@@ -16,7 +16,7 @@ namespace {
 using namespace velra::game::movie_player;
 using namespace velra::game::movie_player::video;
 using guest::r32;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 using SC = StartCodeClass;
 using Q = PictureStore;
 using HR = HeaderResults;
@@ -72,12 +72,11 @@ void update_order_word(uint8_t* base, uint32_t instance, uint32_t store) {
 // including the first slice start code.
 void report_header(PPCContext& ctx, uint8_t* base, uint32_t instance, uint32_t address,
                    uint32_t length) {
-  const uint32_t callback =
-      guest::load_u32(base, instance + VideoDecoderInstance::kSequenceHeaderCallback);
+  const uint32_t callback = guest::load_u32(base, instance + MoviePlayer::kSequenceHeaderCallback);
   if (callback == 0) return;
   const uint32_t slice = r32(call(ctx, base, sub_829D8968, {address, length, SC::kSlice}));
   if (slice == 0) return;
-  ctx.r3 = guest::load_u32(base, instance + VideoDecoderInstance::kSequenceHeaderCallback + 4);
+  ctx.r3 = guest::load_u32(base, instance + MoviePlayer::kSequenceHeaderCallback + 4);
   ctx.r4 = address;
   ctx.r5 = slice - address + 4;
   guest::call_indirect(ctx, base, callback);
@@ -239,8 +238,8 @@ PPC_FUNC_IMPL(__imp__sub_829C9560) {
   const bool known = bit_rate != kVariableBitRate;
   guest::store_u32(base, saved + SavedHeader::kByteRate, known ? bit_rate * kByteRatePerUnit : 0);
   guest::store_u32(base, saved + SavedHeader::kByteRateKnown, known ? 1 : 0);
-  guest::copy_guest(base, saved + SavedHeader::kTimeRecord,
-                    instance + VideoDecoderInstance::kStartRecord, TimeRecord::kSize);
+  guest::copy_guest(base, saved + SavedHeader::kTimeRecord, instance + MoviePlayer::kStartRecord,
+                    TimeRecord::kSize);
   guest::store_u32(base, saved + SavedHeader::kValid, 1);
 }
 

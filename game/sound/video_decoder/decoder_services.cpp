@@ -44,7 +44,7 @@ PPC_FUNC_IMPL(__imp__sub_829D17E0) { unbuilt_routine_result(ctx, base, 0x829D17E
 PPC_FUNC_IMPL(__imp__sub_829CE9E8) { unbuilt_routine_result(ctx, base, 0x829CE9E8, 0); }
 // Video library shut-down.
 PPC_FUNC_IMPL(__imp__sub_829D0DC0) { unbuilt_routine(ctx, base, 0x829D0DC0); }
-// Releases the video output object r3.
+// Releases the player arena r3.
 PPC_FUNC_IMPL(__imp__sub_829D0F08) { unbuilt_routine(ctx, base, 0x829D0F08); }
 // One-time set-up of the video decoder's tables.
 PPC_FUNC_IMPL(__imp__sub_829D1128) { unbuilt_routine(ctx, base, 0x829D1128); }

@@ -1,4 +1,4 @@
-// The video output object's routines that the movie player's frame
+// The player arena's routines that the movie player's frame
 // interface reaches. Not built yet: each reports its call and writes
 // nothing.
 #include "ppc/unbuilt_routine.h"

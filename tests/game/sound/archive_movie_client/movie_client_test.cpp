@@ -4,7 +4,7 @@
 // the running query.
 #include "movie_client_fixture.h"
 #include "sound/movie_player/movie_module_records.h"
-#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/program_stream_demux.h"
 #include "sound/movie_player/track_records.h"
 #include "sound/streaming/server_threads.h"
@@ -60,7 +60,7 @@ class MovieStartTest : public MovieClientTest {
   void mark_stream_table() {
     using namespace game::movie_player;
     put_u32(kPlayer + MovieHandle::kInstance, kInstance);
-    put_u32(kInstance + VideoDecoderInstance::kState, 2);
+    put_u32(kInstance + MoviePlayer::kState, 2);
     put_u32(kInstance + DemuxInstance::kDemux, kInstance + DemuxInstance::kDemuxRecord);
     answers[0x829D09F8] = 0;  // the instance check passes
     for (uint32_t id = kFirstStreamId; id <= kLastStreamId; ++id) {
@@ -68,7 +68,7 @@ class MovieStartTest : public MovieClientTest {
     }
   }
   uint32_t sub_stream_option() const {
-    return kInstance + game::movie_player::VideoDecoderInstance::kOptions + 4 * 30;
+    return kInstance + game::movie_player::MoviePlayer::kOptions + 4 * 30;
   }
   // The stream ids whose entry a binding wrote, in id order.
   std::vector<uint32_t> bound_ids() const {
@@ -263,7 +263,7 @@ TEST_F(MovieStartTest, StartUpSetsDefaultsAndTheRunningQueryFollowsTheStatus) {
       << "no audio track with the image's surround 0";
   EXPECT_EQ(u32(game::movie_player::kStartCount), 1u) << "the movie module is started";
   EXPECT_EQ(
-      f32(game::movie_player::module_word(game::movie_player::MovieModuleState::kTimingFigure)),
+      f32(game::movie_player::module_word(game::movie_player::MovieModuleBlock::kTimingFigure)),
       2.5f)
       << "from the client's start-up record";
 

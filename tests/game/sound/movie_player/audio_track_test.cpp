@@ -5,7 +5,7 @@
 #include "movie_module_fixture.h"
 #include "orun/kernel/tick_count.h"
 #include "sound/movie_player/audio_track.h"
-#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/track_records.h"
 #include "sound/stream_layer/container_player.h"
 #include "sound/stream_layer/container_reader.h"
@@ -19,7 +19,7 @@ using namespace game::movie_player;
 namespace sl = game::stream_layer;
 namespace bo = game::streaming;
 using P = sl::ContainerPlayer;
-using S = MovieTrackSlot;
+using S = AudioOutputSlot;
 
 constexpr uint32_t kHandle = movie_handle(2);
 constexpr uint32_t kWork = 0x40800000;
@@ -98,7 +98,7 @@ TEST_F(AudioTrackTest, TheTrackNeedsExactlyItsWorkSize) {
   run(sub_829BE198, kHandle, kWork, 520595);
   EXPECT_EQ(u32(track_slot(kHandle, 0) + S::kTrack), 0u);
   EXPECT_EQ(hook_texts.size(), 1u);
-  EXPECT_EQ(u32(kInstance + VideoDecoderInstance::kTimeCallback), 0u);
+  EXPECT_EQ(u32(kInstance + MoviePlayer::kTimeCallback), 0u);
   EXPECT_TRUE(calls_of(kTrackCreate).empty());
   EXPECT_EQ(u32(kTrackKindTable), kAudioKindInterface);
   EXPECT_EQ(u32(kTrackKindTable + TrackKindEntry::kUsers), 0u);
@@ -123,8 +123,8 @@ TEST_F(AudioTrackTest, TheTrackNeedsExactlyItsWorkSize) {
   // decoder instance's time callback.
   EXPECT_EQ(u32(kReader + sl::ContainerReader::kLayoutCallback), sl::kLayoutRoutine);
   EXPECT_EQ(u32(kReader + sl::ContainerReader::kLayoutUser), kPlayer);
-  EXPECT_EQ(u32(kInstance + VideoDecoderInstance::kTimeCallback), 0x829BE0D8u);
-  EXPECT_EQ(u32(kInstance + VideoDecoderInstance::kTimeCallbackUser), kPlayer);
+  EXPECT_EQ(u32(kInstance + MoviePlayer::kTimeCallback), 0x829BE0D8u);
+  EXPECT_EQ(u32(kInstance + MoviePlayer::kTimeCallbackUser), kPlayer);
   // The movie is stopped before the slot opens, once per opening.
   EXPECT_EQ(calls_of(0x829BF168).size(), 1u);
 

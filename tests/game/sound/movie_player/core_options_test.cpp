@@ -10,7 +10,7 @@ namespace velra::test {
 namespace {
 
 using namespace game::movie_player;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 
 constexpr uint32_t kStore = 0x40180000, kCore = 0x40190000;
 constexpr uint32_t kArray = 0x83E04000;
@@ -124,15 +124,15 @@ TEST_F(CoreOptionsTest, OutputSettingsGoToTheInstanceAndTheCore) {
   EXPECT_EQ(u32(instance + VDI::kOutputA), 0xA1u);
   EXPECT_EQ(u32(instance + VDI::kOutputB), 0xB2u);
   EXPECT_EQ(u32(instance + VDI::kOutputC), 0xC3u);
-  EXPECT_EQ(u32(kCore + DecoderCore::kOutputA), 0xA1u);
-  EXPECT_EQ(u32(kCore + DecoderCore::kOutputB), 0xB2u);
-  EXPECT_EQ(u32(kCore + DecoderCore::kOutputC), 0xC3u);
+  EXPECT_EQ(u32(kCore + VideoDecoderInstance::kOutputA), 0xA1u);
+  EXPECT_EQ(u32(kCore + VideoDecoderInstance::kOutputB), 0xB2u);
+  EXPECT_EQ(u32(kCore + VideoDecoderInstance::kOutputC), 0xC3u);
 
   put_u32(kStore, 0);  // no core: the instance only
   ctx.r6 = 3;
   run(sub_829C6F38, instance, 1, 2);
   EXPECT_EQ(u32(instance + VDI::kOutputB), 2u);
-  EXPECT_EQ(u32(kCore + DecoderCore::kOutputB), 0xB2u);
+  EXPECT_EQ(u32(kCore + VideoDecoderInstance::kOutputB), 0xB2u);
 }
 
 }  // namespace

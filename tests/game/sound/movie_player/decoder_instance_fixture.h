@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "movie_module_fixture.h"
-#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/movie_player_records.h"
 
 namespace velra::test {
 
@@ -28,7 +28,7 @@ class DecoderInstanceTest : public MovieModuleTest {
       const uint32_t r3 = guest::r32(c.r3);
       switch (address) {
         case 0x829D09F8:  // instance check
-          c.r3 = r3 != 0 && guest::load_u32(b, r3 + VideoDecoderInstance::kState) != 0
+          c.r3 = r3 != 0 && guest::load_u32(b, r3 + MoviePlayer::kState) != 0
                      ? 0
                      : guest::sign_extend(-1);
           return;
@@ -42,11 +42,11 @@ class DecoderInstanceTest : public MovieModuleTest {
           }
           return;
         case 0x829D17E0:  // component presence
-          c.r3 = guest::load_u32(b, r3 + VideoDecoderInstance::kComponents +
-                                        DecoderComponent::kSize * guest::r32(c.r4) +
-                                        DecoderComponent::kTable) != 0
-                     ? 1
-                     : 0;
+          c.r3 =
+              guest::load_u32(b, r3 + MoviePlayer::kComponents +
+                                     PlayerNode::kSize * guest::r32(c.r4) + PlayerNode::kTable) != 0
+                  ? 1
+                  : 0;
           return;
         default:
           if (auto it = actions.find(address); it != actions.end()) it->second(c, b);
@@ -67,15 +67,15 @@ class DecoderInstanceTest : public MovieModuleTest {
   uint32_t live_instance(uint32_t entry, int32_t state = 1) {
     using namespace game::movie_player;
     const uint32_t instance = kArea + 0x8000 * entry;
-    put_u32(instance + VideoDecoderInstance::kState, static_cast<uint32_t>(state));
+    put_u32(instance + MoviePlayer::kState, static_cast<uint32_t>(state));
     put_u32(kInstanceRegistry + 4 * entry, instance);
     return instance;
   }
   uint32_t option(uint32_t instance, uint32_t k) const {
-    return u32(instance + game::movie_player::VideoDecoderInstance::kOptions + 4 * k);
+    return u32(instance + game::movie_player::MoviePlayer::kOptions + 4 * k);
   }
   uint32_t retained(uint32_t instance, uint32_t k) const {
-    return u32(instance + game::movie_player::VideoDecoderInstance::kRetained + 4 * k);
+    return u32(instance + game::movie_player::MoviePlayer::kRetained + 4 * k);
   }
   // Instances whose step ran with work pending, in call order: such a step
   // adds its duration to the instance's step-time record.
@@ -83,7 +83,7 @@ class DecoderInstanceTest : public MovieModuleTest {
     using namespace game::movie_player;
     std::vector<uint32_t> out;
     for (const MovieCall& c : calls_to(kStepTimeRecord)) {
-      out.push_back(c.r3 - VideoDecoderInstance::kStatistics - StatisticsBlock::kStepTimes);
+      out.push_back(c.r3 - MoviePlayer::kStatistics - StatisticsBlock::kStepTimes);
     }
     return out;
   }

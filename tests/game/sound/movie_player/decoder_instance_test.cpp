@@ -8,7 +8,7 @@ namespace velra::test {
 namespace {
 
 using namespace game::movie_player;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 
 class DecoderCreationTest : public DecoderInstanceTest {
  protected:

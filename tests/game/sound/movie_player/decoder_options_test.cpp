@@ -8,7 +8,7 @@ namespace velra::test {
 namespace {
 
 using namespace game::movie_player;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 
 class DecoderOptionsTest : public DecoderInstanceTest {
  protected:
@@ -20,8 +20,7 @@ class DecoderOptionsTest : public DecoderInstanceTest {
     put_u32(instance + VDI::kRetained + 4 * k, kept);
   }
   void component(uint32_t instance, uint32_t k) {
-    put_u32(instance + VDI::kComponents + DecoderComponent::kSize * k + DecoderComponent::kTable,
-            0x82A71000);
+    put_u32(instance + VDI::kComponents + PlayerNode::kSize * k + PlayerNode::kTable, 0x82A71000);
   }
 };
 

@@ -3,7 +3,7 @@
 // by the fixture: the input channel (index 0) reads the bytes the test puts
 // at kInput, the video (1) and audio (2) channels are rings in guest memory
 // with their free regions and commits, the channel flag words live in the
-// instance's DataChannel records, and the parser classifies units by their
+// instance's StreamSlot records, and the parser classifies units by their
 // start codes (a pack of kPackUnit bytes, a system header and a PES packet
 // of 6 header bytes with the big-endian length at +4).
 #pragma once
@@ -67,12 +67,11 @@ class DemuxTest : public DecoderInstanceTest {
     return guest::r32(ctx.r3);
   }
   void set_option(uint32_t k, int32_t v) {
-    put_u32(instance + game::movie_player::VideoDecoderInstance::kOptions + 4 * k,
-            static_cast<uint32_t>(v));
+    put_u32(instance + game::movie_player::MoviePlayer::kOptions + 4 * k, static_cast<uint32_t>(v));
   }
   uint32_t channel(uint32_t c) const {
-    using game::movie_player::DataChannel;
-    return instance + game::movie_player::VideoDecoderInstance::kChannels + DataChannel::kSize * c;
+    using game::movie_player::StreamSlot;
+    return instance + game::movie_player::MoviePlayer::kChannels + StreamSlot::kSize * c;
   }
   int32_t demux_s32(uint32_t offset) const { return static_cast<int32_t>(u32(demux + offset)); }
 
@@ -128,7 +127,7 @@ class DemuxTest : public DecoderInstanceTest {
   }
 
   void install_channels() {
-    using game::movie_player::DataChannel;
+    using game::movie_player::StreamSlot;
     actions[0x829D2F40] = [this](PPCContext& c, uint8_t*) {
       const uint32_t rec = guest::r32(c.r5);
       put_u32(rec, kInput + in_pos);
@@ -175,15 +174,15 @@ class DemuxTest : public DecoderInstanceTest {
         if (i != game::movie_player::kNoChannel) put_u32(channel(i) + offset, guest::r32(c.r5));
       };
     };
-    actions[0x829D2878] = flag_read(DataChannel::kSignal, 0);
-    actions[0x829D2860] = flag_write(DataChannel::kSignal);
-    actions[0x829D28B0] = flag_read(DataChannel::kFinished, 1);
-    actions[0x829D2898] = flag_write(DataChannel::kFinished);
+    actions[0x829D2878] = flag_read(StreamSlot::kSignal, 0);
+    actions[0x829D2860] = flag_write(StreamSlot::kSignal);
+    actions[0x829D28B0] = flag_read(StreamSlot::kFinished, 1);
+    actions[0x829D2898] = flag_write(StreamSlot::kFinished);
     actions[0x829D26E8] = [this](PPCContext& c, uint8_t*) {
-      c.r3 = u32(channel(guest::r32(c.r4)) + DataChannel::kAmount);
+      c.r3 = u32(channel(guest::r32(c.r4)) + StreamSlot::kAmount);
     };
     actions[0x829D26D8] = [this](PPCContext& c, uint8_t*) {
-      c.r3 = u32(channel(guest::r32(c.r4)) + DataChannel::kCapacity);
+      c.r3 = u32(channel(guest::r32(c.r4)) + StreamSlot::kCapacity);
     };
     actions[0x829D26F8] = [this](PPCContext& c, uint8_t*) {
       const uint32_t i = guest::r32(c.r4);

@@ -29,9 +29,7 @@ class DemuxStatusTest : public DemuxTest {
     for (uint32_t i = 0; i < header.size(); ++i) header[i] = static_cast<uint8_t>(i + 1);
     put_bytes(kHeader, header.data(), header.size());
   }
-  uint32_t option(uint32_t k) const {
-    return u32(instance + VideoDecoderInstance::kOptions + 4 * k);
-  }
+  uint32_t option(uint32_t k) const { return u32(instance + MoviePlayer::kOptions + 4 * k); }
 };
 
 TEST_F(DemuxStatusTest, ThresholdIsTheLimitLoweredByTheCreationWordOrTheCapacity) {
@@ -46,7 +44,7 @@ TEST_F(DemuxStatusTest, ThresholdIsTheLimitLoweredByTheCreationWordOrTheCapacity
     SCOPED_TRACE(testing::Message() << row.word << " " << row.capacity << " " << row.held);
     put_u32(instance + I::kInputThreshold, static_cast<uint32_t>(row.word));
     put_u32(instance + I::kThresholdLimit, static_cast<uint32_t>(row.limit));
-    put_u32(channel(0) + DataChannel::kCapacity, static_cast<uint32_t>(row.capacity));
+    put_u32(channel(0) + StreamSlot::kCapacity, static_cast<uint32_t>(row.capacity));
     amounts[0] = row.held;
     EXPECT_EQ(call(sub_829CBA70, {instance}), row.passes);
   }
@@ -57,21 +55,21 @@ TEST_F(DemuxStatusTest, StreamChannelsStartOnceTheInputIsSignalledAndFilled) {
   put_u32(instance + I::kPrivateChannel, 3);
   amounts[0] = 100;
   call(sub_829CC2A0, {instance});
-  EXPECT_EQ(u32(channel(1) + DataChannel::kSignal), 0u);  // input not signalled
-  put_u32(channel(0) + DataChannel::kSignal, 1);
+  EXPECT_EQ(u32(channel(1) + StreamSlot::kSignal), 0u);  // input not signalled
+  put_u32(channel(0) + StreamSlot::kSignal, 1);
   amounts[0] = 99;
   call(sub_829CC2A0, {instance});
-  EXPECT_EQ(u32(channel(1) + DataChannel::kSignal), 0u);  // not filled
+  EXPECT_EQ(u32(channel(1) + StreamSlot::kSignal), 0u);  // not filled
   amounts[0] = 100;
   call(sub_829CC2A0, {instance});
-  for (const uint32_t c : {1u, 2u, 3u}) EXPECT_EQ(u32(channel(c) + DataChannel::kSignal), 1u);
+  for (const uint32_t c : {1u, 2u, 3u}) EXPECT_EQ(u32(channel(c) + StreamSlot::kSignal), 1u);
 
   // Once one stream channel is signalled nothing more is started.
-  for (const uint32_t c : {1u, 2u, 3u}) put_u32(channel(c) + DataChannel::kSignal, 0);
-  put_u32(channel(3) + DataChannel::kSignal, 1);
+  for (const uint32_t c : {1u, 2u, 3u}) put_u32(channel(c) + StreamSlot::kSignal, 0);
+  put_u32(channel(3) + StreamSlot::kSignal, 1);
   call(sub_829CC2A0, {instance});
-  EXPECT_EQ(u32(channel(1) + DataChannel::kSignal), 0u);
-  EXPECT_EQ(u32(channel(2) + DataChannel::kSignal), 0u);
+  EXPECT_EQ(u32(channel(1) + StreamSlot::kSignal), 0u);
+  EXPECT_EQ(u32(channel(2) + StreamSlot::kSignal), 0u);
 }
 
 TEST_F(DemuxStatusTest, StreamParametersFillOnlyUnknownWords) {

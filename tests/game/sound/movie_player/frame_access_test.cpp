@@ -154,7 +154,7 @@ TEST_F(FrameAccessTest, EndOfInputMarksTheSourceChannelOnce) {
     SCOPED_TRACE(c.channel);
     neighbours.clear();
     word(VDI::kPending, 0);
-    component(0, DecoderComponent::kSourceChannel, c.channel);
+    component(0, PlayerNode::kSourceChannel, c.channel);
     finished = {{c.channel, c.already}};
     EXPECT_EQ(run(sub_829C2DD8, instance), 0u);
     EXPECT_EQ(word(VDI::kPending), c.marks ? 1 : 0);

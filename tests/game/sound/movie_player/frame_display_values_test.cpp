@@ -15,14 +15,14 @@ using S = SequenceSettingsEntry;
 
 constexpr uint32_t kRecord = 0x40420000;
 constexpr uint32_t kBlock = 0x40430000;   // a description block
-constexpr uint32_t kOutput = 0x40440000;  // the video output object
+constexpr uint32_t kOutput = 0x40440000;  // the player arena
 constexpr uint32_t kUserData = 0x40450000;
 
 class FrameDisplayValuesTest : public FrameInterfaceTest {
  protected:
   void SetUp() override {
     FrameInterfaceTest::SetUp();
-    put_u32(kHandle + H::kVideoOutput, kOutput);
+    put_u32(kHandle + H::kPlayerArena, kOutput);
     for (const uint32_t offset : {H::kDescriptionA, H::kDescriptionB, H::kDescriptionC}) {
       put_u32(kHandle + offset, 1);
     }

@@ -71,7 +71,7 @@ class FrameInterfaceTest : public MovieModuleTest {
   }
 
   void started(uint32_t value) {
-    put_u32(game::movie_player::module_word(game::movie_player::MovieModuleState::kStarted), value);
+    put_u32(game::movie_player::module_word(game::movie_player::MovieModuleBlock::kStarted), value);
   }
 
   std::map<uint32_t, std::function<void(PPCContext&, uint8_t*)>> handlers;

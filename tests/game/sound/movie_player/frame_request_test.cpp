@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frame_interface_fixture.h"
-#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/movie_player_records.h"
 
 namespace velra::test {
 namespace {
@@ -17,7 +17,7 @@ using namespace game::movie_player;
 using H = MovieHandle;
 using F = MovieFrameInfo;
 using P = PictureInfo;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 
 constexpr uint32_t kRecord = 0x40420000;
 constexpr uint32_t kPictures = 0x40410000;  // picture information records, 0x100 apart

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "frame_interface_fixture.h"
-#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/header_probe_records.h"
 #include "sound/movie_player/program_stream_demux.h"
 #include "sound/movie_player/track_records.h"
@@ -99,9 +99,7 @@ class HeaderAnalysisTest : public FrameInterfaceTest {
     ctx.r5 = length;
     sub_829BD000(ctx, base);
   }
-  uint32_t option(uint32_t k) const {
-    return u32(kInstance + VideoDecoderInstance::kOptions + 4 * k);
-  }
+  uint32_t option(uint32_t k) const { return u32(kInstance + MoviePlayer::kOptions + 4 * k); }
 
   std::map<uint32_t, HeaderStream> streams;
   std::optional<std::pair<uint32_t, uint32_t>> sizes_without_stream;
@@ -270,15 +268,15 @@ TEST_F(HeaderAnalysisTest, SelectionRefreshRebindsSlotsAndClearsOptions) {
     const bool open[2] = {c.open0, c.open1};
     for (uint32_t kind = 0; kind < 2; ++kind) {
       const uint32_t s = track_slot(kHandle, kind);
-      put_u32(s + MovieTrackSlot::kOpen, open[kind] ? 1 : 0);
-      put_u32(s + MovieTrackSlot::kBinding, 1);
-      put_u32(s + MovieTrackSlot::kStream, static_cast<uint32_t>(selected[kind]));
-      put_u32(s + MovieTrackSlot::kBufferObject, buffers[kind]);
+      put_u32(s + AudioOutputSlot::kOpen, open[kind] ? 1 : 0);
+      put_u32(s + AudioOutputSlot::kBinding, 1);
+      put_u32(s + AudioOutputSlot::kStream, static_cast<uint32_t>(selected[kind]));
+      put_u32(s + AudioOutputSlot::kBufferObject, buffers[kind]);
     }
     for (uint32_t id = kFirstStreamId; id <= kLastStreamId; ++id) {
       put_u32(table + 4 * (id - kFirstStreamId), kUnbound);
     }
-    put_u32(kInstance + VideoDecoderInstance::kOptions + 4 * 6, 1);
+    put_u32(kInstance + MoviePlayer::kOptions + 4 * 6, 1);
     neighbours.clear();
     ctx.r3 = kHandle;
     sub_829BC900(ctx, base);
@@ -321,8 +319,8 @@ TEST_F(HeaderAnalysisTest, HeaderWordOfTheHeldPicture) {
   // The installation points the instance's header callback at the handle.
   ctx.r3 = kHandle;
   sub_829BD110(ctx, base);
-  EXPECT_EQ(u32(kInstance + VideoDecoderInstance::kHeaderCallback), 0x829BD000u);
-  EXPECT_EQ(u32(kInstance + VideoDecoderInstance::kHeaderCallbackUser), kHandle);
+  EXPECT_EQ(u32(kInstance + MoviePlayer::kHeaderCallback), 0x829BD000u);
+  EXPECT_EQ(u32(kInstance + MoviePlayer::kHeaderCallbackUser), kHandle);
 }
 
 }  // namespace

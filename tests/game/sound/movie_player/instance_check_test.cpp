@@ -9,7 +9,7 @@ namespace velra::test {
 namespace {
 
 using namespace game::movie_player;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 
 constexpr uint32_t kOut = 0x83E03000;
 

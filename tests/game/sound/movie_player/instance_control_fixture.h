@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "decoder_instance_fixture.h"
-#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/movie_player_records.h"
 
 namespace velra::test {
 
@@ -22,7 +22,7 @@ struct ComponentCall {
 
 class InstanceControlTest : public DecoderInstanceTest {
  protected:
-  using VDI = game::movie_player::VideoDecoderInstance;
+  using VDI = game::movie_player::MoviePlayer;
 
   void SetUp() override {
     DecoderInstanceTest::SetUp();

@@ -29,8 +29,8 @@ TEST_F(InstanceEndTest, EndRuleFollowsOption25) {
     set_option(5, c.video);
     set_option(6, c.second);
     set_option(25, c.rule);
-    component(kPictureOutput, DecoderComponent::kEnded, c.a);
-    component(kPlayingOutput, DecoderComponent::kEnded, c.b);
+    component(kPictureOutput, PlayerNode::kEnded, c.a);
+    component(kPlayingOutput, PlayerNode::kEnded, c.b);
     EXPECT_EQ(run(sub_829C2830, instance), c.ended);
   }
 }
@@ -89,15 +89,15 @@ TEST_F(InstanceEndTest, TimeLimitComparesThePlayClock) {
 
 TEST_F(InstanceEndTest, StreamEndedForGood) {
   set_option(5, 0);
-  component(kPictureOutput, DecoderComponent::kEnded, 1);  // disabled stream
+  component(kPictureOutput, PlayerNode::kEnded, 1);  // disabled stream
   EXPECT_EQ(run(sub_829C25E8, instance), 0u);
   set_option(5, 1);
   EXPECT_EQ(run(sub_829C25E8, instance), 1u);
-  component(kPictureOutput, DecoderComponent::kEnded, 0);
+  component(kPictureOutput, PlayerNode::kEnded, 0);
   set_option(6, 1);
-  component(kPlayingOutput, DecoderComponent::kEnded, 1);
+  component(kPlayingOutput, PlayerNode::kEnded, 1);
   EXPECT_EQ(run(sub_829C25E8, instance), 1u);
-  component(kPlayingOutput, DecoderComponent::kEnded, 0);
+  component(kPlayingOutput, PlayerNode::kEnded, 0);
   // Every channel 0..7 is asked; the last one finished counts.
   finished[7] = 1;
   EXPECT_EQ(run(sub_829C25E8, instance), 1u);
@@ -119,10 +119,10 @@ TEST_F(InstanceEndTest, DisabledStreamCountsAsHavingData) {
   for (const Case& c : cases) {
     set_option(5, c.video);
     set_option(6, c.second);
-    component(kPictureOutput, DecoderComponent::kStatus, c.status6);
-    component(kPictureOutput, DecoderComponent::kEnded, c.ended6);
-    component(kPlayingOutput, DecoderComponent::kStatus, c.status7);
-    component(kPlayingOutput, DecoderComponent::kEnded, c.ended7);
+    component(kPictureOutput, PlayerNode::kStatus, c.status6);
+    component(kPictureOutput, PlayerNode::kEnded, c.ended6);
+    component(kPlayingOutput, PlayerNode::kStatus, c.status7);
+    component(kPlayingOutput, PlayerNode::kEnded, c.ended7);
     EXPECT_EQ(run(sub_829C2348, instance), c.ready);
   }
 }
@@ -140,7 +140,7 @@ TEST_F(InstanceEndTest, DrainedStreamIsSwitchedOff) {
 
   // A channel whose word +48 is set is not drained; an option of 2 is left.
   set_option(5, 1);
-  put_u32(channel_address(instance, 1) + DataChannel::kAmount, 3);
+  put_u32(channel_address(instance, 1) + StreamSlot::kAmount, 3);
   set_option(6, 2);
   held.clear();
   run(sub_829C23F0, instance);

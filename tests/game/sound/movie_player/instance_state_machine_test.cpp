@@ -115,11 +115,11 @@ TEST_F(InstanceStepTest, PrerollWaitsBelowTheThreshold) {
     SCOPED_TRACE(c.frame_clock);
     word(VDI::kFrameClock, c.frame_clock);
     word(VDI::kClockBlocked, static_cast<int32_t>(c.blocked));
-    component(kPictureOutput, DecoderComponent::kEnded, c.ended);
+    component(kPictureOutput, PlayerNode::kEnded, c.ended);
     EXPECT_EQ(run(sub_829C3030, instance) != 0, c.passes == 1);
   }
   word(VDI::kFrameClock, 4);
-  component(kPictureOutput, DecoderComponent::kEnded, 0);
+  component(kPictureOutput, PlayerNode::kEnded, 0);
   component_calls.clear();
   EXPECT_EQ(step(3, 4), 3);
   EXPECT_EQ(calls_of(kPlayingOutput, 6), 0u);
@@ -149,7 +149,7 @@ TEST_F(InstancePlayingTest, RequestedEndWithoutEndConditionSkipsTheStop) {
 }
 
 TEST_F(InstancePlayingTest, EndConditionStopsTheOutputAndEndsInOneStep) {
-  component(kPictureOutput, DecoderComponent::kEnded, 1);
+  component(kPictureOutput, PlayerNode::kEnded, 1);
   word(VDI::kFramesOut, 50);
   EXPECT_EQ(step(4, 4), 6);
   EXPECT_EQ(word(VDI::kRequested), 6);
@@ -166,7 +166,7 @@ TEST_F(InstancePlayingTest, EndConditionStopsTheOutputAndEndsInOneStep) {
 
 TEST_F(InstancePlayingTest, EndChecksStopAtTheFirstThatFires) {
   // The end rule fires: the later tests are not asked.
-  component(kPictureOutput, DecoderComponent::kEnded, 1);
+  component(kPictureOutput, PlayerNode::kEnded, 1);
   word(VDI::kState, 4);
   EXPECT_EQ(run(sub_829C37B8, instance), 0u);
   EXPECT_EQ(calls_to(0x829C27B8).size(), 1u);
@@ -174,7 +174,7 @@ TEST_F(InstancePlayingTest, EndChecksStopAtTheFirstThatFires) {
   EXPECT_EQ(word(VDI::kRequested), 6);
 
   // The stop request alone ends playback too; none of them: 0.
-  component(kPictureOutput, DecoderComponent::kEnded, 0);
+  component(kPictureOutput, PlayerNode::kEnded, 0);
   for (int32_t stop : {0, 1}) {
     word(VDI::kState, 4);
     word(VDI::kRequested, 4);

@@ -44,11 +44,11 @@ class LoopPlaybackTest : public DecoderInstanceTest {
   // code (7, with that table entry); -1: no sequence header has given a code.
   void frame_rate(int32_t rate) {
     constexpr uint32_t kCode = 7;
-    put_u32(instance + VideoDecoderInstance::kFrameRateIndex, rate == -1 ? 0 : kCode);
+    put_u32(instance + MoviePlayer::kFrameRateIndex, rate == -1 ? 0 : kCode);
     put_u32(kFrameRateTable + 4 * kCode, static_cast<uint32_t>(rate));
   }
   void option(uint32_t k, int32_t v) {
-    put_u32(instance + VideoDecoderInstance::kOptions + 4 * k, static_cast<uint32_t>(v));
+    put_u32(instance + MoviePlayer::kOptions + 4 * k, static_cast<uint32_t>(v));
   }
   int32_t word(uint32_t offset) const { return static_cast<int32_t>(u32(kHandle + offset)); }
   void set(uint32_t offset, int32_t v) { put_u32(kHandle + offset, static_cast<uint32_t>(v)); }

@@ -12,7 +12,7 @@ namespace {
 
 using namespace game::movie_player;
 using H = MovieHandle;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 namespace layer = game::stream_layer;
 
 constexpr uint32_t kOperation = 0x829D1760, kScaledDivision = 0x829C1FE8;

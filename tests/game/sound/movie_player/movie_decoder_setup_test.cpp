@@ -11,7 +11,7 @@ namespace {
 
 using namespace game::movie_player;
 using H = MovieHandle;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 
 constexpr uint32_t kHandle = movie_handle(2);
 
@@ -149,7 +149,7 @@ TEST_F(MovieDecoderSetupTest, DecoderResetOfAStart) {
   // The callback refused: last error -303.
   answers[0x829D0C18] = 1;
   EXPECT_EQ(run(sub_829BF8B0, kHandle), 0xFFFFFFFFu);
-  EXPECT_EQ(u32(module_word(MovieModuleState::kLastError)), static_cast<uint32_t>(-303));
+  EXPECT_EQ(u32(module_word(MovieModuleBlock::kLastError)), static_cast<uint32_t>(-303));
   EXPECT_EQ(reported("callback failed"), 1u);
 
   // The re-initialisation refused: the handle keeps no instance.

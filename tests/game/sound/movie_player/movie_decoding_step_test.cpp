@@ -14,8 +14,8 @@ namespace {
 
 using namespace game::movie_player;
 using H = MovieHandle;
-using S = MovieTrackSlot;
-using VDI = VideoDecoderInstance;
+using S = AudioOutputSlot;
+using VDI = MoviePlayer;
 namespace layer = game::stream_layer;
 
 constexpr uint32_t kHandle = movie_handle(2);
@@ -194,7 +194,7 @@ TEST_F(MovieDecodingStepTest, FailuresAreDetectedAfterTheDecodingCallOfTheSameSt
 }
 
 TEST_F(MovieDecodingStepTest, AClosingInputEndsOnceItsQueueIsEmpty) {
-  put_u32(component_address(instance, 0) + DecoderComponent::kSourceChannel, kSourceChannel);
+  put_u32(component_address(instance, 0) + PlayerNode::kSourceChannel, kSourceChannel);
   put_u8(kHandle + H::kInputClosing, 1);
   layer::decoder_at(base, kQueue).count = 2;
   step();

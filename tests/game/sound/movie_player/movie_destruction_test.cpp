@@ -50,7 +50,7 @@ class MovieDestructionTest : public MovieModuleTest {
     fake(kReleaseHook, [this](PPCContext& c, uint8_t*) {
       note("block " + std::to_string(guest::r32(c.r4) - 0x40500000));
     });
-    put_u32(module_word(MovieModuleState::kReleaseHook), kReleaseHook);
+    put_u32(module_word(MovieModuleBlock::kReleaseHook), kReleaseHook);
     // A track kind for both slots whose stop names the slot it stops.
     put_u32(kTrackKind + 4 * kTrackStop, kTrackStopFn);
     for (uint32_t kind = 0; kind < kTrackKindCount; ++kind) {
@@ -63,7 +63,7 @@ class MovieDestructionTest : public MovieModuleTest {
   // A live handle holding every object and two blocks from the hooks.
   void fill_handle() {
     put_u32(kHandle + H::kInUse, 1);
-    put_u32(kHandle + H::kVideoOutput, 172);
+    put_u32(kHandle + H::kPlayerArena, 172);
     put_u32(kHandle + H::kReader, kStreamReader);
     put_u8(kStreamReader, 1);  // in use until its destruction clears the record
     reader_gone = false;
@@ -77,10 +77,10 @@ class MovieDestructionTest : public MovieModuleTest {
     put_u32(kHandle + 1376, 0xABCD);  // the last word of the record
     for (uint32_t kind = 0; kind < kTrackKindCount; ++kind) {
       const uint32_t slot = track_slot(kHandle, kind);
-      put_u32(slot + MovieTrackSlot::kOpen, 1);
-      put_u32(slot + MovieTrackSlot::kKind, kind);
-      put_u32(slot + MovieTrackSlot::kInterface, kTrackKind);
-      put_u32(slot + MovieTrackSlot::kTrack, slot);  // the track object names its slot
+      put_u32(slot + AudioOutputSlot::kOpen, 1);
+      put_u32(slot + AudioOutputSlot::kKind, kind);
+      put_u32(slot + AudioOutputSlot::kInterface, kTrackKind);
+      put_u32(slot + AudioOutputSlot::kTrack, slot);  // the track object names its slot
     }
   }
   void destroy() { run(sub_829C0700, kHandle); }

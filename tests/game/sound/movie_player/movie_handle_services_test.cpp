@@ -6,7 +6,7 @@
 #include <map>
 
 #include "movie_module_fixture.h"
-#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/movie_player_records.h"
 
 namespace velra::test {
 namespace {
@@ -117,7 +117,7 @@ TEST_F(MovieHandleServicesTest, ThePresentationTimeIsTheInstancesUnlessNegativeO
       {45, 30, 0xFF000121, 45, 30, -309},  // failure: what was written stays
   };
   for (const Case& c : cases) {
-    put_u32(module_word(MovieModuleState::kLastError), 0);
+    put_u32(module_word(MovieModuleBlock::kLastError), 0);
     hook_texts.clear();
     answers[0x829C6AF0] = [&c](PPCContext& cx, uint8_t* b) {
       guest::store_u32(b, guest::r32(cx.r4), static_cast<uint32_t>(c.numerator));
@@ -127,13 +127,13 @@ TEST_F(MovieHandleServicesTest, ThePresentationTimeIsTheInstancesUnlessNegativeO
     run(sub_829BDBB8, kHandle, kNumerator, kDenominator);
     EXPECT_EQ(static_cast<int32_t>(u32(kNumerator)), c.want_numerator) << c.numerator;
     EXPECT_EQ(static_cast<int32_t>(u32(kDenominator)), c.want_denominator) << c.numerator;
-    EXPECT_EQ(static_cast<int32_t>(u32(module_word(MovieModuleState::kLastError))), c.want_error);
+    EXPECT_EQ(static_cast<int32_t>(u32(module_word(MovieModuleBlock::kLastError))), c.want_error);
     EXPECT_EQ(hook_texts.size(), c.want_error != 0 ? 1u : 0u);
   }
 }
 
 TEST_F(MovieHandleServicesTest, AFrameRateChangeWaitsForTheRateAndThenAppliesItsPattern) {
-  using VDI = VideoDecoderInstance;
+  using VDI = MoviePlayer;
   answers[0x829D09F8] = [](PPCContext& c, uint8_t*) {
     c.r3 = guest::r32(c.r3) == kInstance ? 0 : guest::sign_extend(-1);
   };
@@ -159,7 +159,7 @@ TEST_F(MovieHandleServicesTest, OptionsFiveAndSixGoToTheInstanceOrTheDefaultWith
   };
   run(sub_829BD8A0, kHandle, 7);
   run(sub_829BD890, 0, 8);
-  using VDI = VideoDecoderInstance;
+  using VDI = MoviePlayer;
   EXPECT_EQ(u32(kInstance + VDI::kOptions + 4 * 5), 7u);
   EXPECT_EQ(u32(kInstance + VDI::kRetained + 4 * 5), 7u);
   EXPECT_EQ(u32(kOptionDefaults + 4 * 5), 0u);

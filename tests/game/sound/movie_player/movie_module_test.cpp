@@ -12,7 +12,7 @@ namespace velra::test {
 namespace {
 
 using namespace game::movie_player;
-using M = MovieModuleState;
+using M = MovieModuleBlock;
 
 constexpr uint32_t kRecord = 0x83E00300;  // the game's MovieStartupParams
 constexpr uint32_t kVideoStart = 0x829C1030, kStopCore = 0x829BEAE0;

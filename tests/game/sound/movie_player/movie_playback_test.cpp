@@ -14,7 +14,7 @@ namespace {
 
 using namespace game::movie_player;
 using H = MovieHandle;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 
 constexpr uint32_t kHandle = movie_handle(3);
 constexpr uint32_t kName = 0x83E03000;
@@ -102,11 +102,11 @@ class MoviePlaybackTest : public DecoderInstanceTest {
       put_u32(kTrackKindTable + TrackKindEntry::kSize * k + TrackKindEntry::kInterface,
               kKindRecord);
       const uint32_t slot = track_slot(kHandle, k);
-      put_u32(slot + MovieTrackSlot::kOpen, 1);
-      put_u32(slot + MovieTrackSlot::kKind, k);
-      put_u32(slot + MovieTrackSlot::kInterface, kKindRecord);
-      put_u32(slot + MovieTrackSlot::kTrack, 0x40700000 + k);
-      put_u32(slot + MovieTrackSlot::kBufferObject, 0x40710000 + 0x10 * k);
+      put_u32(slot + AudioOutputSlot::kOpen, 1);
+      put_u32(slot + AudioOutputSlot::kKind, k);
+      put_u32(slot + AudioOutputSlot::kInterface, kKindRecord);
+      put_u32(slot + AudioOutputSlot::kTrack, 0x40700000 + k);
+      put_u32(slot + AudioOutputSlot::kBufferObject, 0x40710000 + 0x10 * k);
       put_u32(0x40710000 + 0x10 * k, kBufferTable);
     }
   }
@@ -194,7 +194,7 @@ TEST_F(MoviePlaybackTest, RefusedAttachAndRearm) {
   put_u32(u32(kHandle + H::kInstance) + VDI::kState, 4);  // open again after its rebuild
   run(sub_829BEFA0, kHandle);
   EXPECT_EQ(reported("rearm failed"), 1u);
-  EXPECT_EQ(u32(module_word(MovieModuleState::kLastError)), static_cast<uint32_t>(-311));
+  EXPECT_EQ(u32(module_word(MovieModuleBlock::kLastError)), static_cast<uint32_t>(-311));
   EXPECT_EQ(u32(kHandle + H::kState), 1u);  // the preparation goes on
 }
 
@@ -253,8 +253,8 @@ TEST_F(MoviePlaybackTest, FileNameIsCutToTheBuffer) {
 TEST_F(MoviePlaybackTest, TrackReadiness) {
   const auto slot = [](uint32_t k) { return kHandle + (k == 0 ? H::kTrackSlot0 : H::kTrackSlot1); };
   const auto entry = [](uint32_t n) { return kHandle + H::kStreamTable + 16 * n; };
-  put_u32(slot(1) + MovieTrackSlot::kOpen, 1);
-  put_u32(slot(1) + MovieTrackSlot::kStream, 3);
+  put_u32(slot(1) + AudioOutputSlot::kOpen, 1);
+  put_u32(slot(1) + AudioOutputSlot::kStream, 3);
   put_u32(entry(3), 1);
   EXPECT_EQ(run(sub_829BEC28, kHandle), 1u);  // the table is not built yet
   put_u32(kHandle + H::kStreamTableBuilt, 1);
@@ -262,11 +262,11 @@ TEST_F(MoviePlaybackTest, TrackReadiness) {
   put_u32(entry(3), 0);
   put_u32(entry(4), 1);  // the neighbouring entry does not count
   EXPECT_EQ(run(sub_829BEC28, kHandle), 1u);
-  put_u32(slot(1) + MovieTrackSlot::kStream, 32);  // past the table
+  put_u32(slot(1) + AudioOutputSlot::kStream, 32);  // past the table
   put_u32(entry(32), 1);
   EXPECT_EQ(run(sub_829BEC28, kHandle), 1u);
-  put_u32(slot(0) + MovieTrackSlot::kOpen, 1);
-  put_u32(slot(0) + MovieTrackSlot::kStream, 4);
+  put_u32(slot(0) + AudioOutputSlot::kOpen, 1);
+  put_u32(slot(0) + AudioOutputSlot::kStream, 4);
   EXPECT_EQ(run(sub_829BEC28, kHandle), 0u);
 }
 

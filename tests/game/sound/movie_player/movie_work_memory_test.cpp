@@ -37,7 +37,7 @@ class MovieWorkMemoryTest : public MovieModuleTest {
     param(P::kWorkSize, static_cast<uint32_t>(capacity));
     guest::fill_guest(base, kHandle, 0xEE, H::kSize);
     run(sub_829BF9C8, kHandle, kParams);
-    const uint32_t hooks = module_word(MovieModuleState::kAllocHook);
+    const uint32_t hooks = module_word(MovieModuleBlock::kAllocHook);
     put_u32(hooks, kAllocHook);
     put_u32(hooks + 4, kReleaseHook);
     put_u32(hooks + 8, kHookUser);
@@ -192,7 +192,7 @@ TEST_F(MovieWorkMemoryTest, UserDataBuffersAreHandedOnlyWhenTheBlockHoldsNPlusTh
   guest::fill_guest(base, kHandle, 0, H::kSize);
   put_u32(kHandle + H::kFrameCount, 5);
   put_u32(kHandle + H::kInstance, kInstance);
-  put_u32(module_word(MovieModuleState::kStarted), 1);
+  put_u32(module_word(MovieModuleBlock::kStarted), 1);
   run(sub_829BF6A0, kHandle);
   EXPECT_EQ(reported("no user data"), 1u);
 
@@ -212,7 +212,7 @@ TEST_F(MovieWorkMemoryTest, UserDataBuffersAreHandedOnlyWhenTheBlockHoldsNPlusTh
   EXPECT_EQ(guest::r32(ctx.r5), 8u);
   EXPECT_EQ(guest::r32(ctx.r6), 64u);
 
-  put_u32(module_word(MovieModuleState::kStarted), 0);  // before the module's start-up
+  put_u32(module_word(MovieModuleBlock::kStarted), 0);  // before the module's start-up
   run(sub_829BF6A0, kHandle);
   EXPECT_EQ(calls_to(kCheck).size(), 1u);
 }

@@ -139,7 +139,7 @@ TEST_F(MovieWorkSizeTest, ChecksReportEachFailingRule) {
 
 TEST_F(MovieWorkSizeTest, WithoutWorkMemoryBothHooksMustBeInstalled) {
   game_params();
-  const uint32_t hooks = MovieModuleState::kAddress + MovieModuleState::kAllocHook;
+  const uint32_t hooks = MovieModuleBlock::kAddress + MovieModuleBlock::kAllocHook;
   struct Case {
     uint32_t memory, alloc, release, answer;
   } cases[] = {

@@ -12,7 +12,7 @@ namespace velra::test {
 
 class VideoPictureStoreTest : public DecoderInstanceTest {
  protected:
-  using VDI = game::movie_player::VideoDecoderInstance;
+  using VDI = game::movie_player::MoviePlayer;
   using PS = game::movie_player::PictureStore;
   using PE = game::movie_player::PictureEntry;
   static constexpr uint32_t kChunkBuffer = 0x83DE4BC0;  // first file-reader object

@@ -69,7 +69,7 @@ class PictureTimeCodesTest : public DecoderInstanceTest {
             s(TimeCode::kPictures)};
   }
   void option_word(uint32_t k, int32_t v) {
-    put_u32(kInstance + VideoDecoderInstance::kOptions + 4 * k, static_cast<uint32_t>(v));
+    put_u32(kInstance + MoviePlayer::kOptions + 4 * k, static_cast<uint32_t>(v));
   }
   // Runs fn(instance, header results, 64-bit time, new group).
   void with_time(PPCFunc* fn, int64_t time, bool new_group) {
@@ -200,10 +200,10 @@ TEST_F(PictureTimeCodesTest, CurrentTimeCodeComesFromTimeLatestRecordOrRateAlone
   // Neither: only the frame-rate index is kept, unless saved headers exist.
   put_u32(kLatest + TimeRecord::kValid, 0);
   put_code(kCode, {1, 1, 2, 3, 4, 5}, 6);
-  put_u32(kInstance + VideoDecoderInstance::kBlock13760, 0x40190000);
+  put_u32(kInstance + MoviePlayer::kBlock13760, 0x40190000);
   with_time(sub_829C9468, -1, false);
   EXPECT_EQ(code_at(kCode), (TimeCodeValue{1, 1, 2, 3, 4, 5}));
-  put_u32(kInstance + VideoDecoderInstance::kBlock13760, 0);
+  put_u32(kInstance + MoviePlayer::kBlock13760, 0);
   with_time(sub_829C9468, -1, false);
   EXPECT_EQ(code_at(kCode), (TimeCodeValue{5, 0, 0, 0, 0, 0}));
   EXPECT_EQ(u32(kCode + TimeCode::kExtra), 6u);

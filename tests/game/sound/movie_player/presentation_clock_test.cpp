@@ -10,7 +10,7 @@ namespace velra::test {
 namespace {
 
 using namespace game::movie_player;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 
 constexpr uint32_t kTimeWord = 0x83E03000, kRateWord = 0x83E03004;
 constexpr uint32_t kTimeCallbackFn = 0x82A71100, kCounterCallbackFn = 0x82A71200;

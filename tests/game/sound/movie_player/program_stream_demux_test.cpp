@@ -90,8 +90,8 @@ TEST_F(ProgramStreamDemuxTest, ProgramEndFollowsOptions49And56) {
     SCOPED_TRACE(testing::Message() << row.continuous << " " << row.consumed_end);
     run(sub_829CBD48, demux);
     put_u32(demux + D::kParser, kParser);
-    put_u32(channel(1) + DataChannel::kFinished, 0);
-    put_u32(channel(2) + DataChannel::kFinished, 0);
+    put_u32(channel(1) + StreamSlot::kFinished, 0);
+    put_u32(channel(2) + StreamSlot::kFinished, 0);
     set_option(49, row.continuous);
     set_option(56, row.consumed_end);
     input({0, 0, 1, 0xB9});
@@ -100,10 +100,10 @@ TEST_F(ProgramStreamDemuxTest, ProgramEndFollowsOptions49And56) {
     EXPECT_EQ(r.consumed, row.consumed);
     EXPECT_EQ(demux_s32(D::kProgramEnds), row.counted);
     EXPECT_EQ(demux_s32(D::kSkipped), row.skipped);
-    EXPECT_EQ(u32(channel(1) + DataChannel::kFinished), row.finished);
-    EXPECT_EQ(u32(channel(2) + DataChannel::kFinished), row.finished);
+    EXPECT_EQ(u32(channel(1) + StreamSlot::kFinished), row.finished);
+    EXPECT_EQ(u32(channel(2) + StreamSlot::kFinished), row.finished);
     // The input channel itself is never marked.
-    EXPECT_EQ(u32(channel(0) + DataChannel::kFinished), 0u);
+    EXPECT_EQ(u32(channel(0) + StreamSlot::kFinished), 0u);
   }
 }
 
@@ -133,9 +133,9 @@ TEST_F(ProgramStreamDemuxTest, GarbageSkipTakesPaddingWholeOrScansToTheNextUnit)
     put_u32(instance + I::kPaddingUnit, static_cast<uint32_t>(row.n));
     input(row.data);
     const auto size = static_cast<uint32_t>(row.data.size());
-    put_u32(channel(0) + DataChannel::kWord12, row.ends_input ? 1 : 0);
-    put_u32(channel(0) + DataChannel::kStart, kInput);
-    put_u32(channel(0) + DataChannel::kCapacity, row.ends_input ? size : size + 1);
+    put_u32(channel(0) + StreamSlot::kWord12, row.ends_input ? 1 : 0);
+    put_u32(channel(0) + StreamSlot::kStart, kInput);
+    put_u32(channel(0) + StreamSlot::kCapacity, row.ends_input ? size : size + 1);
     put_u32(kOut, 0xDEAD);
     call(sub_829CC460, {instance, kInput, size, kOut});
     EXPECT_EQ(u32(kOut), row.count);
@@ -184,12 +184,12 @@ TEST_F(ProgramStreamDemuxTest, PacksConsumeTheirLengthAtLeastOneByteAndWaitForDa
   r = unit(63, 63);
   EXPECT_EQ(r.consumed, 0u);
   EXPECT_TRUE(parsed.empty());
-  EXPECT_EQ(u32(channel(1) + DataChannel::kFinished), 0u);
-  put_u32(channel(0) + DataChannel::kFinished, 1);
+  EXPECT_EQ(u32(channel(1) + StreamSlot::kFinished), 0u);
+  put_u32(channel(0) + StreamSlot::kFinished, 1);
   r = unit(63, 63);
   EXPECT_EQ(r.consumed, 0u);
-  EXPECT_EQ(u32(channel(1) + DataChannel::kFinished), 1u);
-  EXPECT_EQ(u32(channel(2) + DataChannel::kFinished), 1u);
+  EXPECT_EQ(u32(channel(1) + StreamSlot::kFinished), 1u);
+  EXPECT_EQ(u32(channel(2) + StreamSlot::kFinished), 1u);
 }
 
 TEST_F(ProgramStreamDemuxTest, ParserFailureIsRecordedAndTheUnitStillHandled) {
@@ -207,11 +207,11 @@ TEST_F(ProgramStreamDemuxTest, ParserFailureIsRecordedAndTheUnitStillHandled) {
 
 TEST_F(ProgramStreamDemuxTest, StopRequestAndFinishedOutputsLeaveTheInput) {
   input(concat({pack_header(), std::vector<uint8_t>(50, 0x44)}));
-  put_u32(instance + VideoDecoderInstance::kStopRequest, 1);
+  put_u32(instance + MoviePlayer::kStopRequest, 1);
   EXPECT_EQ(call(sub_829CCDD8, {instance}), 0u);
   EXPECT_EQ(in_pos, 0u);
-  put_u32(instance + VideoDecoderInstance::kStopRequest, 0);
-  for (const uint32_t c : {1u, 2u}) put_u32(channel(c) + DataChannel::kFinished, 1);
+  put_u32(instance + MoviePlayer::kStopRequest, 0);
+  for (const uint32_t c : {1u, 2u}) put_u32(channel(c) + StreamSlot::kFinished, 1);
   parsed.clear();
   EXPECT_EQ(call(sub_829CCEB0, {instance}), 0u);
   EXPECT_TRUE(parsed.empty());
@@ -259,7 +259,7 @@ TEST_F(ProgramStreamDemuxTest, InputPositionWidensTheBuffersCount) {
 // start plus its capacity, and the channel holds its whole source (word +12
 // set, or words +28 and +32 both 0).
 TEST_F(ProgramStreamDemuxTest, EndOfDataNeedsTheWholeSourceAndItsLastByte) {
-  const uint32_t c = instance + VideoDecoderInstance::kChannels;  // input channel 0
+  const uint32_t c = instance + MoviePlayer::kChannels;  // input channel 0
   struct Row {
     uint32_t whole, word28, word32, position, end;
   };
@@ -272,11 +272,11 @@ TEST_F(ProgramStreamDemuxTest, EndOfDataNeedsTheWholeSourceAndItsLastByte) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.whole << r.word28 << r.word32 << " " << r.position);
-    put_u32(c + DataChannel::kWord12, r.whole);
-    put_u32(c + DataChannel::kWord28, r.word28);
-    put_u32(c + DataChannel::kWord32, r.word32);
-    put_u32(c + DataChannel::kStart, 0x40300000);
-    put_u32(c + DataChannel::kCapacity, 0x1000);
+    put_u32(c + StreamSlot::kWord12, r.whole);
+    put_u32(c + StreamSlot::kWord28, r.word28);
+    put_u32(c + StreamSlot::kWord32, r.word32);
+    put_u32(c + StreamSlot::kStart, 0x40300000);
+    put_u32(c + StreamSlot::kCapacity, 0x1000);
     EXPECT_EQ(call(sub_829CBEF8, {instance, r.position}), r.end);
   }
   put_u32(instance + I::kInputChannel, kNoChannel);

@@ -15,9 +15,9 @@ namespace velra::test {
 namespace {
 
 using namespace game::movie_player;
-using M = MovieModuleState;
+using M = MovieModuleBlock;
 using H = MovieHandle;
-using VDI = VideoDecoderInstance;
+using VDI = MoviePlayer;
 
 // Handler of the start-up state (instance state 2) that an instance's step runs.
 constexpr uint32_t kStartUpHandler = 0x829C35D8;

@@ -14,7 +14,7 @@ using T = InstanceTiming;
 class TimeStampScalingTest : public DecoderInstanceTest {
  protected:
   static constexpr uint32_t kInstance = kArea;
-  static constexpr uint32_t kBlock = kInstance + VideoDecoderInstance::kClockBlock;
+  static constexpr uint32_t kBlock = kInstance + MoviePlayer::kClockBlock;
   static constexpr uint32_t kFlag = 0x83E05000;
 
   void SetUp() override {

@@ -15,7 +15,7 @@ namespace {
 
 using namespace game::movie_player;
 namespace bo = game::streaming;
-using S = MovieTrackSlot;
+using S = AudioOutputSlot;
 
 constexpr uint32_t kHandleA = movie_handle(1), kHandleB = movie_handle(6);
 constexpr uint32_t kInterface = 0x40700000;   // the test kind's operation words
@@ -219,7 +219,7 @@ TEST_F(TrackSlotsTest, AStreamSelectionUnbindsTheOldStreamAndBindsTheNewOne) {
   constexpr uint32_t kInstance = 0x40730000, kUnbound = 0xBAD0BAD0;
   const uint32_t demux = kInstance + DemuxInstance::kDemuxRecord;
   const uint32_t table = demux + ProgramStreamDemux::kStreamTable;
-  put_u32(kInstance + VideoDecoderInstance::kState, 2);
+  put_u32(kInstance + MoviePlayer::kState, 2);
   put_u32(kInstance + DemuxInstance::kDemux, demux);
   for (uint32_t id = kFirstStreamId; id <= kLastStreamId; ++id) {
     put_u32(table + 4 * (id - kFirstStreamId), kUnbound);

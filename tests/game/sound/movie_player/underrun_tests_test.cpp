@@ -29,9 +29,9 @@ class UnderrunTestsTest : public InstanceControlTest {
     word(VDI::kLatestRate, 90000);
     sample(1000, 1000);
     // The second stream's input: component 3 reads channel 4 of 100 bytes.
-    component(3, DecoderComponent::kChannel, 4);
-    put_u32(channel_address(instance, 4) + DataChannel::kBuffer, kRingObject);
-    put_u32(channel_address(instance, 4) + DataChannel::kCapacity, 100);
+    component(3, PlayerNode::kChannel, 4);
+    put_u32(channel_address(instance, 4) + StreamSlot::kBuffer, kRingObject);
+    put_u32(channel_address(instance, 4) + StreamSlot::kCapacity, 100);
     put_u32(kRingObject, kRingTable);
     put_u32(kRingTable + game::streaming::DataBufferInterface::kSizeOfKind, kRingQuery);
     fake(kRingQuery, [this](PPCContext& c, uint8_t*) {
@@ -71,7 +71,7 @@ TEST_F(UnderrunTestsTest, UnderrunNeedsEveryCondition) {
        }},
       {"source component has data",
        [&] {
-         component(1, DecoderComponent::kTable, 0x82A78080);
+         component(1, PlayerNode::kTable, 0x82A78080);
          held[0] = 1;
        }},
       {"video input well filled", [&] { answers[0x829C2690] = 1; }},
@@ -135,17 +135,17 @@ TEST_F(UnderrunTestsTest, FillTestOfTheSecondStream) {
   EXPECT_EQ(queries.back(), std::make_pair(kRingObject, 1u));  // data side
 
   // The capacity is truncated: 80 percent of 99 is 79.
-  put_u32(channel_address(instance, 4) + DataChannel::kCapacity, 99);
+  put_u32(channel_address(instance, 4) + StreamSlot::kCapacity, 99);
   ring_bytes = 79;
   EXPECT_EQ(run(sub_829C2738, instance), 1u);
 
   // No channel (index 8) or no ring buffer: nothing is asked, nothing held.
   queries.clear();
-  component(3, DecoderComponent::kChannel, 8);
-  put_u32(channel_address(instance, 8) + DataChannel::kBuffer, kRingObject);
+  component(3, PlayerNode::kChannel, 8);
+  put_u32(channel_address(instance, 8) + StreamSlot::kBuffer, kRingObject);
   EXPECT_EQ(run(sub_829C2738, instance), 0u);
-  component(3, DecoderComponent::kChannel, 4);
-  put_u32(channel_address(instance, 4) + DataChannel::kBuffer, 0);
+  component(3, PlayerNode::kChannel, 4);
+  put_u32(channel_address(instance, 4) + StreamSlot::kBuffer, 0);
   EXPECT_EQ(run(sub_829C2738, instance), 0u);
   EXPECT_TRUE(queries.empty());
 }

@@ -18,7 +18,7 @@
 
 #include "game_test.h"
 #include "ppc/unbuilt_routine.h"
-#include "sound/movie_player/decoder_instance_records.h"
+#include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/time_records.h"
 #include "sound/movie_player/video_component_records.h"
 
@@ -26,7 +26,7 @@ namespace velra::test {
 
 class VideoStepTest : public GameTest {
  protected:
-  using VDI = game::movie_player::VideoDecoderInstance;
+  using VDI = game::movie_player::MoviePlayer;
   using Q = game::movie_player::PictureStore;
 
   static constexpr uint32_t kInstance = 0x40100000;

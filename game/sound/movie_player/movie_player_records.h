@@ -1,8 +1,8 @@
-// Records and global words of the movie's decoder instances: the caller's
-// configuration record, the instance record the library builds in the work
-// area handed to it, its component records, the option words and the decoder
-// module's globals (option defaults, registry, size word). Guest memory,
-// big-endian, at the addresses and offsets below.
+// Records and global words of the movie players: the caller's configuration
+// record, the player object the library builds in the work area handed to it
+// (MoviePlayer), its node and stream-slot records, the option words and the
+// decoder library's globals (option defaults, registry, size word). Guest
+// memory, big-endian, at the addresses and offsets below.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +18,9 @@ struct DecoderInstanceConfig {
   static constexpr uint32_t kWorkSize = 64;
 };
 
-// VideoDecoderInstance: 14,032 bytes at the work area rounded up to 32.
-struct VideoDecoderInstance {
+// MoviePlayer: the per-movie player object, 14,032 bytes at the work area
+// rounded up to 32.
+struct MoviePlayer {
   static constexpr uint32_t kSize = 14032;
   static constexpr uint32_t kAlignment = 32;
   static constexpr uint32_t kMaxWorkSize = 28064;
@@ -121,8 +122,8 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kPaceTaken = 4948;
   static constexpr uint32_t kPacePhase = 4952;  // -1 = restart at the next gate
   static constexpr uint32_t kChannelBlock = 4992;
-  static constexpr uint32_t kChannels = 4996;       // 8 x DataChannel
-  static constexpr uint32_t kComponents = 8096;     // 9 x DecoderComponent
+  static constexpr uint32_t kChannels = 4996;       // 8 x StreamSlot
+  static constexpr uint32_t kComponents = 8096;     // 9 x PlayerNode
   static constexpr uint32_t kPictureStore = 8240;   // address; its word +0 is the core
   static constexpr uint32_t kInputChannel = 8248;   // video component +16: channel 0..7, 8 = none
   static constexpr uint32_t kOutputChannel = 8252;  // video component +20
@@ -137,27 +138,27 @@ constexpr int32_t kInstancePreroll = 3;
 constexpr int32_t kInstancePlaying = 4;
 constexpr int32_t kInstanceEnded = 6;
 
-struct DecoderComponent {
+struct PlayerNode {
   static constexpr uint32_t kSize = 68;
   static constexpr uint32_t kStatus = 0;          // non-zero: data present at its output
   static constexpr uint32_t kEnded = 4;           // ended flag
   static constexpr uint32_t kTable = 12;          // interface table, 0 = absent
-  static constexpr uint32_t kChannel = 16;        // index of its DataChannel
+  static constexpr uint32_t kChannel = 16;        // index of its StreamSlot
   static constexpr uint32_t kSourceChannel = 20;  // component 0: source channel, 8 = none
 };
 constexpr uint32_t kComponentCount = 9;
 // Component k of an instance.
 constexpr uint32_t component_address(uint32_t instance, uint32_t k) {
-  return instance + VideoDecoderInstance::kComponents + DecoderComponent::kSize * k;
+  return instance + MoviePlayer::kComponents + PlayerNode::kSize * k;
 }
 // Component 6 hands out the pictures; component 7 is the output that runs
 // while the instance plays.
 constexpr uint32_t kPictureOutput = 6;
 constexpr uint32_t kPlayingOutput = 7;
 
-// DataChannel: eight 116-byte input channels of an instance; index 8 names
+// StreamSlot: eight 116-byte input channels of an instance; index 8 names
 // no channel.
-struct DataChannel {
+struct StreamSlot {
   static constexpr uint32_t kSize = 116;
   static constexpr uint32_t kSignal = 4;
   static constexpr uint32_t kFinished = 8;
@@ -171,7 +172,7 @@ struct DataChannel {
 };
 constexpr uint32_t kChannelCount = 8;
 constexpr uint32_t channel_address(uint32_t instance, uint32_t i) {
-  return instance + VideoDecoderInstance::kChannels + DataChannel::kSize * i;
+  return instance + MoviePlayer::kChannels + StreamSlot::kSize * i;
 }
 
 // A time record of the instance (44 bytes); word +36 negative = empty.
@@ -202,8 +203,9 @@ constexpr uint32_t kClockNotActive = 0xFFFFFFFF;  // time of the reading (-1, 1)
 constexpr uint32_t kClockNone = 0xFFFFFFFE;       // time of the reading (-2, 1)
 constexpr uint32_t kNoRawReading = 0xFFFFFFFB;    // -5
 
-// Output settings of the video decoder core, kept in the core record.
-struct DecoderCore {
+// The 5,632-byte video decoder instance: its option words and the output
+// settings kept in it.
+struct VideoDecoderInstance {
   static constexpr uint32_t kOptions = 400;  // s32 option words
   static constexpr uint32_t kOutputA = 464;
   static constexpr uint32_t kOutputB = 468;
