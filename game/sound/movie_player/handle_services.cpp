@@ -1,12 +1,11 @@
 // Movie handle services that the start, stop, decoder set-up and decoding
 // step of a movie reach: the file start, the file naming, the source start,
-// the picture counters, the pause routine, the header ring reset, the
-// continuous-input switch, the re-arm, the reader state, the presentation
-// start, the starting-phase step, the server's suspend and placement words,
-// the audio level, the status core and the held picture's header word. Not
-// built yet: each reports its call and does nothing; the re-arm, the reader
-// state, the presentation start, the placement word, the status core and the
-// header word answer 0.
+// the picture counters, the pause routine, the continuous-input switch, the
+// re-arm, the reader state, the presentation start, the starting-phase step,
+// the server's suspend and placement words, the audio level, the status core
+// and the held picture's header word. Not built yet: each reports its call
+// and does nothing; the re-arm, the reader state, the presentation start, the
+// placement word, the status core and the header word answer 0.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
@@ -23,8 +22,6 @@ PPC_FUNC_IMPL(__imp__sub_829BF588) { unbuilt_routine(ctx, base, 0x829BF588); }
 PPC_FUNC_IMPL(__imp__sub_829BEAD0) { unbuilt_routine(ctx, base, 0x829BEAD0); }
 // Pause routine of the handle r3 with the flag r4.
 PPC_FUNC_IMPL(__imp__sub_829BEC98) { unbuilt_routine(ctx, base, 0x829BEC98); }
-// Resets the header-information ring and audio stream table of the handle r3.
-PPC_FUNC_IMPL(__imp__sub_829BC818) { unbuilt_routine(ctx, base, 0x829BC818); }
 // Continuous-input switch of the handle r3 to the flag r4.
 PPC_FUNC_IMPL(__imp__sub_829CD198) { unbuilt_routine(ctx, base, 0x829CD198); }
 // Re-arms the decoder instance r3: 0 = done.

@@ -169,7 +169,7 @@ PPC_FUNC_IMPL(__imp__sub_829C0F50) {
 // stored and the module marked started.
 PPC_FUNC_IMPL(__imp__sub_829C0B38) {
   const uint32_t settings = r32(ctx.r3);
-  guest::fill_guest(base, MovieModuleBlock::kAddress, 0, MovieModuleBlock::kSize);
+  guest::fill_guest(base, MovieModuleBlock::kAddress, 0, MovieModuleBlock::kStartupCleared);
   ctx.r3 = 0;
   sub_829CE1A0(ctx, base);
   const auto copy = [&](uint32_t field, uint32_t from) {

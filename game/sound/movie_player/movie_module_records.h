@@ -19,7 +19,10 @@ namespace velra::game::movie_player {
 
 struct MovieModuleBlock {
   static constexpr uint32_t kAddress = 0x83DEF0E0;
-  static constexpr uint32_t kSize = 11152;
+  static constexpr uint32_t kSize = 11156;
+  // The start-up clears the block up to its last word, the instance word of
+  // the error callback (kLastErrorInstance), which it leaves alone.
+  static constexpr uint32_t kStartupCleared = 11152;
   static constexpr uint32_t kTimingFigure = 4;      // f32, start-up record +0
   static constexpr uint32_t kFactorA = 8;           // settings +4 (1)
   static constexpr uint32_t kFactorB = 12;          // settings +8 (0)
@@ -51,15 +54,19 @@ struct MovieHandle {
   static constexpr uint32_t kInUse = 0;              // 1 = live
   static constexpr uint32_t kState = 4;              // playback state, 1 = starting
   static constexpr uint32_t kParams = 8;             // copy of MovieCreateParams
+  static constexpr uint32_t kMovieKind = 8;          // params +0
   static constexpr uint32_t kFrameCount = 24;        // params +16
   static constexpr uint32_t kSourceKind = 40;        // params +32
+  static constexpr uint32_t kCreated = 56;           // 1 after creation
   static constexpr uint32_t kInstance = 60;          // MoviePlayer
   static constexpr uint32_t kReader = 64;            // StreamReader
+  static constexpr uint32_t kNodeState = 68;         // first state word of the player's node 3
   static constexpr uint32_t kFileQueue = 72;         // StreamFileQueue
   static constexpr uint32_t kWord76 = 76;            // non-zero: timed-data lookups are reported
                                                      // and the player arena's mode override
   static constexpr uint32_t kOutputMode = 80;        // mode last taken from the header ring
   static constexpr uint32_t kSkipGuard = 84;         // 0 = late pictures may be skipped
+  static constexpr uint32_t kReadBufferSize = 88;    // S1 of the work-size computation
   static constexpr uint32_t kDrainMark = 92;         // 1 while a stop drains this handle
   static constexpr uint32_t kBusy = 96;              // 1 while the server step is inside
   static constexpr uint32_t kDecodingMark = 100;     // 1 around the instance's decoding call
@@ -90,6 +97,8 @@ struct MovieHandle {
   static constexpr uint32_t kStreamTable = 424;  // 32 entries of 16 bytes, +0 present
   static constexpr uint32_t kStreamTableEntry = 16;
   static constexpr uint32_t kPlayerArena = 172;
+  static constexpr uint32_t kArenaBlock = 176;  // the arena's block and its size
+  static constexpr uint32_t kArenaBlockSize = 180;
   static constexpr uint32_t kUserDataBlock = 936;
   static constexpr uint32_t kUserDataSize = 940;
   static constexpr uint32_t kUserDataBuffer = 944;  // size of one buffer
@@ -136,6 +145,7 @@ struct MovieHandle {
   static constexpr uint32_t kLoopLength = 1348;
   static constexpr uint32_t kEndMark = 1352;  // s32, -1 = none
   static constexpr uint32_t kLoopCount = 1356;
+  static constexpr uint32_t kClockMode = 1360;    // four clock-mode words, kRateChange second
   static constexpr uint32_t kRateChange = 1364;   // 1 = apply the frame rate
   static constexpr uint32_t kStopRequest = 1376;  // 1 = stop as soon as it can be stopped
 };
@@ -204,6 +214,50 @@ constexpr uint32_t kExternalBuffers = 0x82E7D898;  // u32 each: 0, 1 display, 2.
 constexpr uint32_t kExternalCount = 0x82E7D8DC;    // s32, 0 = allocate
 constexpr uint32_t kExternalSize = 0x82E7D8E0;     // s32 bytes of each
 
+// ---- Buffer sizes of the last creation (the rest of the MovieMemoryPlan) -----
+
+// The creation keeps the sizes of its blocks here: the stream buffers of the
+// work-size computation and the two picture stores.
+struct MovieMemoryPlan {
+  static constexpr uint32_t kAddress = 0x82E7D878;
+  static constexpr uint32_t kReadBuffer = 0;     // S1
+  static constexpr uint32_t kAudioStream = 4;    // S4, the audio elementary stream slot
+  static constexpr uint32_t kVideoStream = 8;    // S3, the video elementary stream slot
+  static constexpr uint32_t kDecodeStore = 12;   // T2, the decode pictures
+  static constexpr uint32_t kUnused = 20;        // always 0
+  static constexpr uint32_t kDisplayStore = 24;  // T1, the two display pictures
+  static constexpr uint32_t kSoundA = 28;        // S5
+  static constexpr uint32_t kSoundB = 96;        // S6
+};
+static_assert(MovieMemoryPlan::kAddress + 32 == kExternalBuffers);
+static_assert(MovieMemoryPlan::kAddress + 100 == kExternalCount);
+
+// ---- Player templates ----------------------------------------------------------
+
+// Guest data holding the three 68-byte PlayerSetupRecord templates of the
+// movie kinds 1, 2 and 3, with the kind-1 record's neighbours: the nine
+// words of the video memory configuration, the seven words of the sound
+// side's configuration and the header length of the file-reader source.
+struct PlayerTemplates {
+  static constexpr uint32_t kAddress = 0x82AA2F60;
+  static constexpr uint32_t kKind1 = 0;
+  static constexpr uint32_t kVideoMemory = 68;  // 9 words
+  static constexpr uint32_t kKind2 = 104;
+  static constexpr uint32_t kSoundConfig = 172;   // 7 words
+  static constexpr uint32_t kSoundBufferA = 180;  // sound config word 2
+  static constexpr uint32_t kSoundBufferB = 196;  // sound config word 6
+  static constexpr uint32_t kKind3 = 200;
+  static constexpr uint32_t kHeaderLength = 268;  // kinds 1 and 3
+};
+// Words of the video memory configuration the creation writes.
+struct VideoMemoryConfig {
+  static constexpr uint32_t kWidth = 8;    // word 2
+  static constexpr uint32_t kHeight = 12;  // word 3
+  static constexpr uint32_t kChromaPitch = 20;
+  static constexpr uint32_t kChromaHeight = 24;
+  static constexpr uint32_t kPictureCount = 28;  // word 7
+};
+
 // ---- Module globals ----------------------------------------------------------
 
 constexpr uint32_t kStartCount = 0x82E7DA30;  // s32
@@ -253,6 +307,7 @@ constexpr uint32_t kErrorText = 0x82E7D930;       // formatted message of the la
 constexpr uint32_t kErrorTextSize = 256;          // up to the start count word
 constexpr uint32_t kLastErrorHandle = 0x83DEF0D0;
 constexpr uint32_t kLastErrorInstance = 0x83DF1C70;
+static_assert(kLastErrorInstance == module_word(MovieModuleBlock::kStartupCleared));
 constexpr uint32_t kErrorCallback = 0x829C0CD8;
 constexpr int32_t kLastErrorCallback = -303;
 constexpr int32_t kLastErrorRearm = -311;

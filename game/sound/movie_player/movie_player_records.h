@@ -14,6 +14,10 @@ struct DecoderInstanceConfig {
   static constexpr uint32_t kSize = 68;
   static constexpr uint32_t kComponentTables = 0;  // address of nine table words
   static constexpr uint32_t kSizeWord = 4;         // rounded up to 128 by the constructor
+  // The word at kSizeWord is the address of the stream slots' memory, carved
+  // into eight areas of these sizes, one per slot.
+  static constexpr uint32_t kSlotSizes = 8;
+  static constexpr uint32_t kSlotCount = 8;
   static constexpr uint32_t kWorkArea = 60;
   static constexpr uint32_t kWorkSize = 64;
 };
