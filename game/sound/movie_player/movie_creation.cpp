@@ -190,7 +190,6 @@ PPC_FUNC_IMPL(__imp__sub_829C0738) {
   call(ctx, base, sub_829BC818, handle);
   call(ctx, base, sub_829BD110, handle);
 
-  set(base, handle, MovieHandle::kInUse, 1);
   for (uint32_t offset :
        {MovieHandle::kLoopPhase, MovieHandle::kLoopRequested, MovieHandle::kSourceRecorded,
         MovieHandle::kRestarting, MovieHandle::kLoopCount}) {
@@ -198,6 +197,8 @@ PPC_FUNC_IMPL(__imp__sub_829C0738) {
   }
   set(base, handle, MovieHandle::kEndMark, 0xFFFFFFFF);
   guest::fill_guest(base, handle + MovieHandle::kClockMode, 0, 16);
+  // The stream threads take a handle up once this word is 1: written last.
+  set(base, handle, MovieHandle::kInUse, 1);
   ctx.r3 = handle;
 }
 

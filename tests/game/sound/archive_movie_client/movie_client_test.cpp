@@ -23,7 +23,13 @@ constexpr uint32_t kSelection = game::movie_player::MovieHandle::kTrackSlot0 + 2
 constexpr uint32_t kUnset = 0x5A5A5A5A;
 constexpr uint32_t kOldSelection = 0x20;  // stream id 0xE0
 // The movie start reaches the file start under the module lock.
-constexpr uint32_t kOpen = 0x829C0738, kStartMovie = 0x829BF270;
+constexpr uint32_t kStartMovie = 0x829BF270;
+// The creation's neighbours that are not built yet, answered with objects,
+// and the module's allocation hooks the tests give it.
+constexpr uint32_t kStreamObjectMaker = 0x829CD880, kArenaMaker = 0x829D1000;
+constexpr uint32_t kAllocHook = 0x82A71000, kReleaseHook = 0x82A71010;
+// The handle the creation gives in a fresh module: its first.
+constexpr uint32_t kOpened = game::movie_player::movie_handle(0);
 
 class MovieStartTest : public MovieClientTest {
  protected:
@@ -46,6 +52,39 @@ class MovieStartTest : public MovieClientTest {
     if (game::streaming::server_threads(base).started != 0u) sub_829A5D30(ctx, base);
     MovieClientTest::TearDown();
   }
+  // Lets the movie creation build a real handle: blocks come from the
+  // allocation hook (from kBlocks on) unless the client names video memory,
+  // and the player registry, which the instance destruction (not built yet)
+  // leaves filled, starts empty. While `failing_allocations` is above 0 the
+  // hook refuses, which ends that creation at its first block.
+  void creation_succeeds() {
+    using namespace game::movie_player;
+    sub_829B0430(ctx, base);  // the library's global lock
+    put_u32(module_word(MovieModuleBlock::kAllocHook), kAllocHook);
+    put_u32(module_word(MovieModuleBlock::kReleaseHook), kReleaseHook);
+    if (!hooks_faked) {
+      hooks_faked = true;
+      fake(kAllocHook, [this](PPCContext& c, uint8_t*) {
+        if (failing_allocations > 0) {
+          --failing_allocations;
+          ++refused_allocations;
+          c.r3 = 0;
+          return;
+        }
+        c.r3 = next_block;
+        next_block += (guest::r32(c.r4) + 127) & ~127u;
+      });
+      fake(
+          kReleaseHook, +[](PPCContext&, uint8_t*) {});
+    }
+    answers[kStreamObjectMaker] = 0x40C00000;
+    answers[kArenaMaker] = 0x40C10000;
+    for (uint32_t i = 0; i < kRegistrySize; ++i) put_u32(kInstanceRegistry + 4 * i, 0);
+  }
+  uint32_t next_block = 0x48000000;
+  int failing_allocations = 0, refused_allocations = 0;
+  bool hooks_faked = false;
+
   void set_alternate(int32_t movie, uint32_t value) {
     put_u32(movie_settings(base, movie) + 40, value);
   }
@@ -59,7 +98,7 @@ class MovieStartTest : public MovieClientTest {
   }
   void mark_stream_table() {
     using namespace game::movie_player;
-    put_u32(kPlayer + MovieHandle::kInstance, kInstance);
+    put_u32(kOpened + MovieHandle::kInstance, kInstance);
     put_u32(kInstance + MoviePlayer::kState, 2);
     put_u32(kInstance + DemuxInstance::kDemux, kInstance + DemuxInstance::kDemuxRecord);
     answers[0x829D09F8] = 0;  // the instance check passes
@@ -105,10 +144,14 @@ TEST_F(MovieStartTest, SurroundAndTrackFollowTheMovieNumber) {
     put_u8(kSave + 3, c.byte3);
     put_u8(kSave + 5, c.byte5);
     set_alternate(c.movie, c.alternate);
-    put_u32(kPlayer, 1);  // a live movie handle
-    put_u32(kPlayer + kSlotBinding, 1);
-    put_u32(kPlayer + kSelection, kOldSelection);
-    mark_stream_table();
+    // Once the creation has its arena, the handle gets a marked player and
+    // slot 0 an old selection with its binding on.
+    creation_succeeds();
+    hooks[kArenaMaker] = [this](PPCContext&, uint8_t*) {
+      put_u32(kOpened + kSlotBinding, 1);
+      put_u32(kOpened + kSelection, kOldSelection);
+      mark_stream_table();
+    };
     put_u32(sub_stream_option(), kUnset);
     start(c.movie);
     EXPECT_EQ(ctx.r3, 1u);
@@ -193,23 +236,20 @@ TEST_F(MovieStartTest, TheArchiveCopyIsHeldForTheMovie) {
 }
 
 TEST_F(MovieStartTest, AnOpenThatKeepsFailingIsGivenUp) {
-  int opens = 0;
-  answers.erase(kOpen);
-  hooks[kOpen] = [&](PPCContext& c, uint8_t*) { c.r3 = ++opens == 3 ? kPlayer : 0; };
+  // Each refused creation stops at its first block: one refusal an attempt.
+  creation_succeeds();
+  failing_allocations = 2;
   start(2);
-  EXPECT_EQ(opens, 3) << "repeated until it gives a player";
-  EXPECT_EQ(client(kHandle), kPlayer);
+  EXPECT_EQ(refused_allocations, 2) << "repeated until it gives a player";
+  EXPECT_EQ(client(kHandle), kOpened);
   end();
 
-  opens = 0;
+  refused_allocations = 0;
+  failing_allocations = 1000;
   calls.clear();
-  hooks[kOpen] = [&](PPCContext& c, uint8_t*) {
-    ++opens;
-    c.r3 = 0;
-  };
   put_u32(kPendingLoads, 0);
   start(2);
-  EXPECT_EQ(opens, static_cast<int>(kOpenAttempts));
+  EXPECT_EQ(refused_allocations, static_cast<int>(kOpenAttempts));
   EXPECT_EQ(client(kHandle), 0u);
   EXPECT_TRUE(calls_to(kStartMovie).empty());
   sub_826B0E30(ctx, base);
@@ -224,25 +264,27 @@ TEST_F(MovieStartTest, MovieMemoryIsReleasedOnce) {
   put_u32(kSettingsBlockVideo, kVideo);
   put_u32(kSettingsBlockAudio, kAudio);
   put_u8(kSave + 3, 0);  // movie 2 in surround: audio memory too
+  creation_succeeds();
   start(2);
   EXPECT_EQ(client(kVideoMemory), kVideo);
   EXPECT_EQ(client(kAudioMemory), kAudio);
   EXPECT_EQ(client(60), kVideo) << "the open parameters name the video memory";
-  put_u32(kPlayer, 1);
+  EXPECT_EQ(u32(kOpened + game::movie_player::MovieHandle::kArenaBase), kVideo);
   end();
-  EXPECT_EQ(u32(kPlayer), 0u) << "the player is destroyed";
+  EXPECT_EQ(u32(kOpened), 0u) << "the player is destroyed";
   EXPECT_EQ(client(kVideoMemory), 0u);
   EXPECT_EQ(client(kAudioMemory), 0u);
   EXPECT_EQ(u32(kSettingsBlockVideo), 0u) << "released memory is not handed out again";
   EXPECT_EQ(u32(kSettingsBlockAudio), 0u);
 
   put_u32(kSettingsBlockVideo, kLater);  // new memory from its owner
+  creation_succeeds();
   start(2);
   EXPECT_EQ(client(kVideoMemory), kLater);
   EXPECT_EQ(client(kAudioMemory), 0u);
-  put_u32(kPlayer, 1);
+  EXPECT_EQ(u32(kOpened), 1u);
   end();
-  EXPECT_EQ(u32(kPlayer), 0u) << "the second player is destroyed too";
+  EXPECT_EQ(u32(kOpened), 0u) << "the second player is destroyed too";
   EXPECT_EQ(u32(kSettingsBlockVideo), 0u);
 }
 

@@ -7,6 +7,7 @@
 
 #include "movie_module_fixture.h"
 #include "sound/movie_player/movie_player_records.h"
+#include "sound/streaming/buffer_objects.h"
 
 namespace velra::test {
 namespace {
@@ -16,6 +17,7 @@ using H = MovieHandle;
 using P = MovieCreateParams;
 using T = PlayerTemplates;
 using C = DecoderInstanceConfig;
+namespace bo = game::streaming;
 
 constexpr uint32_t kStreamObject = 0x40600000;
 constexpr uint32_t kArena = 0x40610000;
@@ -197,6 +199,17 @@ TEST_F(MovieCreationTest, ALaterFailureDestroysTheHandleAndTheSlotIsReusable) {
   }
   for (uint32_t i = 0; i < kRegistrySize; ++i) put_u32(kInstanceRegistry + 4 * i, 0);
   stream_answer = kStreamObject, arena_answer = kArena, callback_answer = 0;
+
+  // One file-reader object left: the handle's file reader takes it and the
+  // side-data reader finds none. That destroys the handle on the spot, and
+  // the creation must not publish the cleared record.
+  const auto reader_in_use = [&](uint32_t i, uint32_t value) {
+    put_u32(bo::kFileReaderPool + i * sizeof(bo::FileReaderObject) + 4, value);
+  };
+  for (uint32_t i = 0; i < bo::kFileReaderCount; ++i) reader_in_use(i, i == 0 ? 0 : 1);
+  EXPECT_EQ(create(0), 0u);
+  EXPECT_EQ(bytes(h, H::kSize), std::vector<uint8_t>(H::kSize, 0));
+  for (uint32_t i = 0; i < bo::kFileReaderCount; ++i) reader_in_use(i, 0);
   EXPECT_EQ(create(0), h);
 }
 
