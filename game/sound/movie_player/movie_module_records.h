@@ -234,8 +234,8 @@ static_assert(MovieMemoryPlan::kAddress + 100 == kExternalCount);
 
 // ---- Player templates ----------------------------------------------------------
 
-// Guest data holding the three 68-byte PlayerSetupRecord templates of the
-// movie kinds 1, 2 and 3, with the kind-1 record's neighbours: the nine
+// Guest data holding the 68-byte set-up templates (DecoderInstanceConfig) of
+// the movie kinds 1, 2 and 3, with the kind-1 record's neighbours: the nine
 // words of the video memory configuration, the seven words of the sound
 // side's configuration and the header length of the file-reader source.
 struct PlayerTemplates {
