@@ -1,7 +1,10 @@
-// Error records of the video decoder. Not built yet: it reports its call
-// and writes nothing.
+// Error records of the video decoder instances and parser handles (12 bytes:
+// callback, user word, last code). Not built yet: each reports its call and
+// writes nothing.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
 // Clears the three words of the record r3.
 PPC_FUNC_IMPL(__imp__sub_829D98F0) { velra::game::unbuilt_routine(ctx, base, 0x829D98F0); }
+// Record r3: callback := r4, user word := r5.
+PPC_FUNC_IMPL(__imp__sub_829D9908) { velra::game::unbuilt_routine(ctx, base, 0x829D9908); }

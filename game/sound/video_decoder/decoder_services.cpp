@@ -1,11 +1,10 @@
 // The video decoder's services that the movie player's decoder instances
-// reach: the instance check, the error recorder and callback, the fill and
-// the instance's sub-block, channel and component set-up, the component
-// broadcast and presence test, the data-source binding, the byte copy and the
-// library's start and shut-down steps. Not built yet: each reports its call and does
-// nothing. The instance check answers -1 (no instance passes), the presence
-// test 0 (absent); the set-up steps, the broadcast, the callback
-// installation and the binding answer 0, since nothing was refused.
+// reach: the instance check, the fill and the instance's sub-block, channel
+// and component set-up, the component broadcast and presence test, the
+// data-source binding and the byte copy. Not built yet: each reports its
+// call and does nothing. The instance check answers -1 (no instance passes),
+// the presence test 0 (absent); the set-up steps, the broadcast and the
+// binding answer 0, since nothing was refused.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
@@ -16,12 +15,6 @@ using velra::game::unbuilt_routine_result;
 PPC_FUNC_IMPL(__imp__sub_829D09F8) {
   unbuilt_routine_result(ctx, base, 0x829D09F8, 0xFFFFFFFFFFFFFFFFull);
 }
-// Records the error r4 for the instance r3 (0 = the module record).
-PPC_FUNC_IMPL(__imp__sub_829D0B90) { unbuilt_routine(ctx, base, 0x829D0B90); }
-// Clears the error record r3.
-PPC_FUNC_IMPL(__imp__sub_829D09A0) { unbuilt_routine(ctx, base, 0x829D09A0); }
-// Installs the error callback r4 with the user word r5 on the instance r3.
-PPC_FUNC_IMPL(__imp__sub_829D0C18) { unbuilt_routine_result(ctx, base, 0x829D0C18, 0); }
 // Fills r5 words from r3 with r4.
 PPC_FUNC_IMPL(__imp__sub_829D33D0) { unbuilt_routine(ctx, base, 0x829D33D0); }
 // Copies r5 bytes from r4 to r3.
@@ -42,11 +35,3 @@ PPC_FUNC_IMPL(__imp__sub_829D16F0) { unbuilt_routine_result(ctx, base, 0x829D16F
 PPC_FUNC_IMPL(__imp__sub_829D17E0) { unbuilt_routine_result(ctx, base, 0x829D17E0, 0); }
 // Binds the data source r5 of kind r4 (r6) to the instance r3: 0 = done.
 PPC_FUNC_IMPL(__imp__sub_829CE9E8) { unbuilt_routine_result(ctx, base, 0x829CE9E8, 0); }
-// Video library shut-down.
-PPC_FUNC_IMPL(__imp__sub_829D0DC0) { unbuilt_routine(ctx, base, 0x829D0DC0); }
-// Releases the player arena r3.
-PPC_FUNC_IMPL(__imp__sub_829D0F08) { unbuilt_routine(ctx, base, 0x829D0F08); }
-// One-time set-up of the video decoder's tables.
-PPC_FUNC_IMPL(__imp__sub_829D1128) { unbuilt_routine(ctx, base, 0x829D1128); }
-// Video library callback = function r3 with the user word r4.
-PPC_FUNC_IMPL(__imp__sub_829D0E10) { unbuilt_routine(ctx, base, 0x829D0E10); }

@@ -1,8 +1,10 @@
 // DecoderInstanceTest: MovieModuleTest with the video decoder's services the
-// decoder instances reach played by the fixture (instance check, error
-// recorder, word fill, component presence; the set-up steps and broadcasts
+// decoder instances reach played by the fixture (instance check, word fill,
+// component presence; the set-up steps and broadcasts
 // answer what the test puts in `answers`, after running its `actions`), every least-form call still
-// recorded, and helpers for a config record and a live instance.
+// recorded, the codes the error recorder notes in the default record and in the
+// records of live instances collected, and helpers for a config record and a
+// live instance.
 #pragma once
 
 #include <functional>
@@ -27,14 +29,14 @@ class DecoderInstanceTest : public MovieModuleTest {
       neighbours.push_back({address, guest::r32(c.r3), guest::r32(c.r4)});
       const uint32_t r3 = guest::r32(c.r3);
       switch (address) {
-        case 0x829D09F8:  // instance check
+        case 0x829D09F8:  // instance check, unless the test plays it
+          if (auto it = actions.find(address); it != actions.end()) {
+            it->second(c, b);
+            return;
+          }
           c.r3 = r3 != 0 && guest::load_u32(b, r3 + MoviePlayer::kState) != 0
                      ? 0
                      : guest::sign_extend(-1);
-          return;
-        case 0x829D0B90:  // error recorder
-          errors.emplace_back(r3, guest::r32(c.r4));
-          c.r3 = c.r4;
           return;
         case 0x829D33D0:  // word fill
           for (uint32_t i = 0; i < guest::r32(c.r5); ++i) {
@@ -53,6 +55,10 @@ class DecoderInstanceTest : public MovieModuleTest {
           if (auto it = answers.find(address); it != answers.end()) c.r3 = it->second;
       }
     });
+    fake(kErrorWatch, [this](PPCContext& c, uint8_t*) {
+      errors.emplace_back(guest::r32(c.r3), guest::r32(c.r4));
+    });
+    watch_errors(game::movie_player::kModuleErrorRecord, 0);
   }
 
   // A config over the work area (address, size) with the size word w.
@@ -69,8 +75,15 @@ class DecoderInstanceTest : public MovieModuleTest {
     const uint32_t instance = kArea + 0x8000 * entry;
     put_u32(instance + MoviePlayer::kState, static_cast<uint32_t>(state));
     put_u32(kInstanceRegistry + 4 * entry, instance);
+    watch_errors(instance + MoviePlayer::kErrorRecord, instance);
     return instance;
   }
+  // Codes noted in the error record go to `errors` as (user, code).
+  void watch_errors(uint32_t record, uint32_t user) {
+    put_u32(record, kErrorWatch);
+    put_u32(record + 4, user);
+  }
+  static constexpr uint32_t kErrorWatch = 0x82A79680;
   uint32_t option(uint32_t instance, uint32_t k) const {
     return u32(instance + game::movie_player::MoviePlayer::kOptions + 4 * k);
   }

@@ -4,11 +4,13 @@
 // per-picture flag from the user-data record or the slot's flag word, and
 // the output object's display pair is looked up for the picture time.
 #include "frame_interface_fixture.h"
+#include "sound/video_decoder/player_arena_records.h"
 
 namespace velra::test {
 namespace {
 
 using namespace game::movie_player;
+using game::video_decoder::PlayerArena;
 using H = MovieHandle;
 using F = MovieFrameInfo;
 using S = SequenceSettingsEntry;
@@ -17,6 +19,7 @@ constexpr uint32_t kRecord = 0x40420000;
 constexpr uint32_t kBlock = 0x40430000;   // a description block
 constexpr uint32_t kOutput = 0x40440000;  // the player arena
 constexpr uint32_t kUserData = 0x40450000;
+constexpr uint32_t kChunkInfo = 0x40460000;  // the arena's chunk information record
 
 class FrameDisplayValuesTest : public FrameInterfaceTest {
  protected:
@@ -35,7 +38,6 @@ class FrameDisplayValuesTest : public FrameInterfaceTest {
     put_u32(ring(s) + S::kFlag, flag);
     put_u32(ring(s) + S::kClassCode, class_code);
   }
-  std::vector<MovieCall> modes() const { return calls_to(0x829D1190); }
 };
 
 TEST_F(FrameDisplayValuesTest, DescriptionWordsAreCheckedOnceEach) {
@@ -97,22 +99,22 @@ TEST_F(FrameDisplayValuesTest, OutputModeFromTheOverrideOrTheHeaderSlot) {
     put_u32(kHandle + H::kWord76, c.override_mode);
     put_u32(kHandle + H::kOutputMode, 0x77);
     put_u32(kRecord + F::kHeaderNumber, static_cast<uint32_t>(c.number));
-    neighbours.clear();
+    put_u32(kOutput + PlayerArena::kMode, 0xEEEEEEEE);
     ctx.r3 = kHandle;
     ctx.r4 = kRecord;
     ctx.r5 = kBlock;
     sub_829C1B78(ctx, base);
-    ASSERT_EQ(modes().size(), 1u);
-    EXPECT_EQ(modes()[0], (MovieCall{0x829D1190, kOutput, c.mode}));
+    EXPECT_EQ(u32(kOutput + PlayerArena::kMode), c.mode);
     EXPECT_EQ(u32(kHandle + H::kOutputMode), c.kept);
   }
 }
 
 TEST_F(FrameDisplayValuesTest, PictureFlagAndDisplayPair) {
-  // The output object answers the picture time it is given and its own address.
-  handlers[0x829D1260] = [](PPCContext& c, uint8_t* b) {
-    guest::store_u32(b, guest::r32(c.r5),
-                     guest::load_u32(b, guest::r32(c.r4) + PictureDescription::kTime));
+  // The arena's chunk information record answers the picture time it is
+  // given and its own address.
+  put_u32(kOutput + PlayerArena::kChunkInfo, kChunkInfo);
+  handlers[0x829D1518] = [](PPCContext& c, uint8_t* b) {
+    guest::store_u32(b, guest::r32(c.r5), guest::r32(c.r4));
     guest::store_u32(b, guest::r32(c.r6), guest::r32(c.r3));
   };
   fill_slot(1, 1, 1, 0x21);  // header number 9: flag word 1
@@ -141,7 +143,7 @@ TEST_F(FrameDisplayValuesTest, PictureFlagAndDisplayPair) {
     sub_829BC290(ctx, base);
     EXPECT_EQ(u32(kRecord + F::kPictureFlag), c.picture_flag);
     EXPECT_EQ(u32(kRecord + F::kDisplayA), 4321u);
-    EXPECT_EQ(u32(kRecord + F::kDisplayB), kOutput);
+    EXPECT_EQ(u32(kRecord + F::kDisplayB), kChunkInfo);
   }
 }
 

@@ -158,7 +158,8 @@ TEST_F(FrameRequestTest, TheRecordCarriesThePictureWordsAtTheirOffsets) {
   put_bytes(p + P::kDescriptionBytes, {0, 5, 6});
   put_u32(kRecord + 92, 0xDEADBEEF);
   put_u32(kHandle + H::kDescriptionEnd, 0x99);
-  handlers[0x829D1260] = [](PPCContext& c, uint8_t* b) {
+  // The arena's set-up values come from its chunk information record.
+  handlers[0x829D1518] = [](PPCContext& c, uint8_t* b) {
     guest::store_u32(b, guest::r32(c.r5), 0xA1);
     guest::store_u32(b, guest::r32(c.r6), 0xB2);
   };
@@ -222,6 +223,7 @@ TEST_F(FrameRequestTest, CheckedFieldsAndScaledTimes) {
     rate_check_fails = c.rate_check_fails;
     hook_texts.clear();
     neighbours.clear();
+    put_u32(kModuleErrorRecord + 8, 0);
     takes = {p};
     request();
     EXPECT_EQ(u32(kRecord + F::kHoldMode), c.expected_hold);
@@ -230,8 +232,8 @@ TEST_F(FrameRequestTest, CheckedFieldsAndScaledTimes) {
     EXPECT_EQ(u32(kRecord + F::kScaledTime), c.expected_scaled);
     EXPECT_EQ(u32(kRecord + F::kTime), c.expected_scaled);
     EXPECT_EQ(hook_texts.size(), c.reports);
-    const std::vector<MovieCall> failed_check = {{0x829D0B90, 0, 0xFF00011B}};
-    EXPECT_EQ(calls_to(0x829D0B90), c.rate_check_fails ? failed_check : std::vector<MovieCall>{});
+    // The failed rate check is recorded in the default error record.
+    EXPECT_EQ(u32(kModuleErrorRecord + 8), c.rate_check_fails ? 0xFF00011Bu : 0u);
   }
 }
 

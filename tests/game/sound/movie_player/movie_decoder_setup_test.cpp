@@ -144,11 +144,18 @@ TEST_F(MovieDecoderSetupTest, DecoderResetOfAStart) {
   put_u32(kHandle + H::kInstance, i);
   EXPECT_EQ(run(sub_829BF8B0, kHandle), 0u);
   EXPECT_EQ(u32(kHandle + H::kInstance), i);
-  EXPECT_EQ(calls_to(0x829D0C18), (std::vector<MovieCall>{{0x829D0C18, i, kErrorCallback}}));
+  // The callback goes onto the instance's own error record.
+  EXPECT_EQ(calls_to(0x829D9908),
+            (std::vector<MovieCall>{{0x829D9908, i + VDI::kErrorRecord, kErrorCallback}}));
 
-  // The callback refused: last error -303.
-  answers[0x829D0C18] = 1;
+  // The callback refused (the instance fails the installation's check, not
+  // the re-initialisation's): last error -303.
+  int checks = 0;
+  actions[0x829D09F8] = [&](PPCContext& c, uint8_t*) {
+    c.r3 = ++checks == 2 ? guest::sign_extend(-1) : 0;
+  };
   EXPECT_EQ(run(sub_829BF8B0, kHandle), 0xFFFFFFFFu);
+  actions.erase(0x829D09F8);
   EXPECT_EQ(u32(module_word(MovieModuleBlock::kLastError)), static_cast<uint32_t>(-303));
   EXPECT_EQ(reported("callback failed"), 1u);
 

@@ -59,10 +59,17 @@ class MoviePlaybackTest : public DecoderInstanceTest {
     put_u32(kHandle + H::kStopRequest, 1);
     return instance;
   }
+  // The rebuild of the re-initialised instance brings it back to life (state
+  // 1), so the error-callback installation and what follows find it open.
+  void rebuild_to_life(uint32_t instance) {
+    actions[0x829C39D8] = [instance](PPCContext&, uint8_t* b) {
+      guest::store_u32(b, instance + VDI::kState, 1);
+    };
+  }
   // The calls of the start with their arguments (one or two), in order.
   std::vector<std::string> sequence() const {
     static const std::map<uint32_t, std::pair<const char*, int>> kNames = {
-        {0x829CE300, {"suspend", 1}},  {0x829BEAE0, {"stop", 1}},  {0x829D0C18, {"callback", 2}},
+        {0x829CE300, {"suspend", 1}},  {0x829BEAE0, {"stop", 1}},  {0x829D9908, {"callback", 2}},
         {0x829BEAD0, {"counters", 1}}, {0x829CDAA0, {"rearm", 1}}, {0x829BEC98, {"pause", 2}},
         {0x829BEF00, {"name", 2}},     {0x829BF588, {"read", 1}}};
     std::vector<std::string> out;
@@ -121,11 +128,8 @@ TEST_F(MoviePlaybackTest, RestartingAPlayingMovie) {
   put_u32(kHandle + H::kOption6, 2);
   put_u32(instance + VDI::kOptions + 4 * 5, 7);
   put_u32(instance + VDI::kOptions + 4 * 6, 7);
-  // The rebuild of the re-initialised instance brings it back to life (state
-  // 1), so the option writes that follow find it open.
-  actions[0x829C39D8] = [instance](PPCContext&, uint8_t* b) {
-    guest::store_u32(b, instance + VDI::kState, 1);
-  };
+  // The option writes that follow the rebuild find the instance open.
+  rebuild_to_life(instance);
   run(sub_829BF1B0, kHandle, kName, 0);
   EXPECT_EQ(states_at_stop, (std::vector<uint32_t>{2}));
   EXPECT_EQ(u32(kHandle + H::kState), 1u);
@@ -136,17 +140,17 @@ TEST_F(MoviePlaybackTest, RestartingAPlayingMovie) {
   EXPECT_EQ(u32(kHandle + H::kStopRequest), 0u);
   EXPECT_EQ(guest::load_u8(base, kHandle + H::kInputClosing), 0u);
   EXPECT_EQ(guest::load_u8(base, kHandle + H::kPauseState), 1u);  // re-applied, kept
-  EXPECT_EQ(sequence(),
-            (std::vector<std::string>{
-                "suspend 1",
-                "stop H+0",
-                "callback " + std::to_string(instance) + " " + std::to_string(kErrorCallback),
-                "counters H+0",
-                "rearm " + std::to_string(instance),
-                "pause H+0 1",
-                "suspend 0",
-                "name H+0 " + std::to_string(kName),
-            }));
+  EXPECT_EQ(sequence(), (std::vector<std::string>{
+                            "suspend 1",
+                            "stop H+0",
+                            "callback " + std::to_string(instance + VDI::kErrorRecord) + " " +
+                                std::to_string(kErrorCallback),
+                            "counters H+0",
+                            "rearm " + std::to_string(instance),
+                            "pause H+0 1",
+                            "suspend 0",
+                            "name H+0 " + std::to_string(kName),
+                        }));
   const auto name = calls_to(0x829BEF00);
   ASSERT_EQ(name.size(), 1u);
   // The handle's options 6 and 5 go to its instance again, in that order
@@ -179,7 +183,7 @@ TEST_F(MoviePlaybackTest, RefusedDecoderResetLeavesStateZero) {
 }
 
 TEST_F(MoviePlaybackTest, RefusedAttachAndRearm) {
-  playing_handle();
+  rebuild_to_life(playing_handle());
   put_u32(kHandle + H::kMemoryReader, 0x40210000);
   put_u32(0x40210000, 0x40211000);  // its interface table, with a reset
   put_u32(0x40211000 + 20, 0x82A73000);
@@ -199,7 +203,7 @@ TEST_F(MoviePlaybackTest, RefusedAttachAndRearm) {
 }
 
 TEST_F(MoviePlaybackTest, ReaderStartAndStop) {
-  playing_handle();
+  rebuild_to_life(playing_handle());
   run(sub_829BF0D0, kHandle, 0x40220000);
   EXPECT_EQ(u32(kHandle + H::kPlayReader), 0x40220000u);
   EXPECT_EQ(u32(kHandle + H::kSourceMode), 2u);

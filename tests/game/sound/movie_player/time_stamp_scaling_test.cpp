@@ -19,6 +19,7 @@ class TimeStampScalingTest : public DecoderInstanceTest {
 
   void SetUp() override {
     DecoderInstanceTest::SetUp();
+    watch_errors(kInstance + MoviePlayer::kErrorRecord, kInstance);
     put_u64(kLastTimeBase, 0xAAAAAAAAAAAAAAAAull);
     for (uint32_t a : {kLastTimeBaseScaled, kLastFrameNumber, kLastFrameScaled}) {
       put_u32(a, 0xAAAAAAAA);

@@ -20,6 +20,7 @@ class VideoComponentEntriesTest : public DecoderInstanceTest {
   void SetUp() override {
     DecoderInstanceTest::SetUp();
     put_u32(kInstance + kInstancePictureStore, kStore);
+    watch_errors(kInstance + MoviePlayer::kErrorRecord, kInstance);
   }
   // Module configuration words all 0xAA, with guards on both sides.
   void dirty_module() {

@@ -4,7 +4,8 @@
 // fixture: the channel layer over a model of the input's readable data (two
 // regions of a ring, consumed from the head), the start-code classifier and
 // scanners, the unit finder, the consumption count, the picture store's
-// flags, the error recorder and the byte copy. The input's chunk buffer is a
+// flags and the byte copy; the codes the error recorder notes for the
+// instance or in the default record are collected. The input's chunk buffer is a
 // fake buffer object over the same model. Every least-form call is recorded;
 // any other least form answers what the test puts in `answers`, after its
 // `actions` ran.
@@ -37,6 +38,7 @@ class VideoStepTest : public GameTest {
   static constexpr uint32_t kBufferTable = 0x40300100;
   static constexpr uint32_t kTake = 0x82A70100, kGiveBack = 0x82A70104, kPass = 0x82A70108;
   static constexpr uint32_t kInput = 1, kOutput = 3;
+  static constexpr uint32_t kErrorWatch = 0x82A79680;  // callback of the error records
 
   void SetUp() override {
     GameTest::SetUp();
@@ -62,6 +64,14 @@ class VideoStepTest : public GameTest {
     fake(kPass, [this](PPCContext& c, uint8_t*) {
       if (guest::r32(c.r4) == 0) consume(u32(guest::r32(c.r5) + 4));
     });
+    fake(kErrorWatch, [this](PPCContext& c, uint8_t*) {
+      errors.emplace_back(guest::r32(c.r3), guest::r32(c.r4));
+    });
+    for (const auto& [record, user] : {std::pair{game::movie_player::kModuleErrorRecord, 0u},
+                                       std::pair{kInstance + VDI::kErrorRecord, kInstance}}) {
+      put_u32(record, kErrorWatch);
+      put_u32(record + 4, user);
+    }
     // The library's texts (the file-system lock that the chunk buffer's
     // counter query takes is not made here) go to the empty message hook.
     ctx.r3 = 0;
@@ -212,10 +222,6 @@ class VideoStepTest : public GameTest {
         return;
       }
       case 0x829D3618: guest::copy_guest(b, r3, r4, r5); return;
-      case 0x829D0B90:
-        errors.emplace_back(r3, r4);
-        c.r3 = c.r4;
-        return;
       case 0x829C7648:  // consumption count
         guest::store_u64(b, r3 + VDI::kDiscarded, guest::load_u64(b, r3 + VDI::kDiscarded) + r4);
         return;
