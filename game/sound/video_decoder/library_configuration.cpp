@@ -9,5 +9,3 @@ using velra::game::unbuilt_routine_result;
 
 // Copies the seven-word sound-side configuration r3 into the library's block.
 PPC_FUNC_IMPL(__imp__sub_829CF350) { unbuilt_routine(ctx, base, 0x829CF350); }
-// Player arena over the memory block r3 of r4 bytes: the arena, or 0.
-PPC_FUNC_IMPL(__imp__sub_829D1000) { unbuilt_routine_result(ctx, base, 0x829D1000, 0); }
