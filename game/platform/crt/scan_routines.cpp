@@ -154,12 +154,17 @@ int32_t scan_narrow(uint8_t* base, uint32_t text, uint32_t format, ArgumentReade
       case 'n':
         if (!suppress) store_sized(base, static_cast<uint32_t>(args.next()), size, in.at - text);
         break;
-      case 'd': case 'i': case 'u': case 'o': case 'x': case 'X': {
+      case 'd':
+      case 'i':
+      case 'u':
+      case 'o':
+      case 'x':
+      case 'X': {
         skip_space(in);
         if (at_end()) return result();
         converted = true;
-        const int radix = conversion == 'i'   ? 0
-                          : conversion == 'o' ? 8
+        const int radix = conversion == 'i'                          ? 0
+                          : conversion == 'o'                        ? 8
                           : (conversion == 'x' || conversion == 'X') ? 16
                                                                      : 10;
         uint64_t value = 0;
@@ -197,9 +202,7 @@ int32_t scan_narrow(uint8_t* base, uint32_t text, uint32_t format, ArgumentReade
         }
         break;
       }
-      default:
-        log_error("sscanf: a conversion the runtime's scan does not take");
-        return assigned;
+      default: log_error("sscanf: a conversion the runtime's scan does not take"); return assigned;
     }
   }
 }
@@ -210,7 +213,7 @@ int32_t scan_narrow(uint8_t* base, uint32_t text, uint32_t format, ArgumentReade
 // number of values assigned, or -1 when the text ends before the first
 // conversion.
 PPC_FUNC_IMPL(__imp__sub_829EEB10) {
-  ctx.r3 = guest::sign_extend(velra::crt::scan_narrow(
-      base, guest::r32(ctx.r3), guest::r32(ctx.r4),
-      velra::crt::ArgumentReader::registers(ctx, base, 2)));
+  ctx.r3 = guest::sign_extend(
+      velra::crt::scan_narrow(base, guest::r32(ctx.r3), guest::r32(ctx.r4),
+                              velra::crt::ArgumentReader::registers(ctx, base, 2)));
 }

@@ -5,4 +5,6 @@
 
 // Closes the engine of the MoviePlayer r3: the result of its last node
 // broadcast, 0 when every node agreed.
-PPC_FUNC_IMPL(__imp__sub_829C3FA0) { velra::game::unbuilt_routine_result(ctx, base, 0x829C3FA0, 0); }
+PPC_FUNC_IMPL(__imp__sub_829C3FA0) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x829C3FA0, 0);
+}

@@ -104,11 +104,11 @@ struct MovieHandle {
   static constexpr uint32_t kChunkLength = 996;
   static constexpr uint32_t kNameBuffer = 1004;
   static constexpr uint32_t kNameCapacity = 1008;  // s32 bytes
-  static constexpr uint32_t kOpenRequest = 1012;  // 1 = a file waits to be opened
+  static constexpr uint32_t kOpenRequest = 1012;   // 1 = a file waits to be opened
   static constexpr uint32_t kOpenProgress = 1016;  // 0 when the request is queued
   static constexpr uint32_t kOpenFirst = 1020;     // first unit of the file to play
   static constexpr uint32_t kOpenLast = 1024;      // last unit, 0xFFFFF = the whole file
-  static constexpr uint32_t kPlayReader = 1028;  // reader object to play from
+  static constexpr uint32_t kPlayReader = 1028;    // reader object to play from
   static constexpr uint32_t kFileReader = 1032;
   static constexpr uint32_t kReaderWords = 1036;  // 3 creation words of the file reader
   static constexpr uint32_t kSourceMode = 1048;   // 2 after a reader start
@@ -116,7 +116,7 @@ struct MovieHandle {
   static constexpr uint32_t kSourceWord1056 = 1056;
   static constexpr uint32_t kSourceWord1060 = 1060;
   static constexpr uint32_t kBufferObject = 1064;
-  static constexpr uint32_t kBufferArea = 1068;    // memory source of kBufferObject
+  static constexpr uint32_t kBufferArea = 1068;  // memory source of kBufferObject
   static constexpr uint32_t kBufferLength = 1072;
   // MovieAllocTable
   static constexpr uint32_t kArenaBase = 1076;      // 0 = the module's hooks
@@ -141,9 +141,9 @@ struct MovieHandle {
   static constexpr uint32_t kLoopLength = 1348;
   static constexpr uint32_t kEndMark = 1352;  // s32, -1 = none
   static constexpr uint32_t kLoopCount = 1356;
-  static constexpr uint32_t kClockPaced = 1360;   // 1 = clock mode 6 (paced by a pair)
-  static constexpr uint32_t kRateChange = 1364;   // 1 = apply the frame rate
-  static constexpr uint32_t kClockFirst = 1368;   // the game's own pacing pair, 0 = none
+  static constexpr uint32_t kClockPaced = 1360;  // 1 = clock mode 6 (paced by a pair)
+  static constexpr uint32_t kRateChange = 1364;  // 1 = apply the frame rate
+  static constexpr uint32_t kClockFirst = 1368;  // the game's own pacing pair, 0 = none
   static constexpr uint32_t kClockSecond = 1372;
   static constexpr uint32_t kStopRequest = 1376;  // 1 = stop as soon as it can be stopped
 };

@@ -26,7 +26,8 @@ constexpr int32_t kUserDataLead = 4;
 // (signed); the word is kept either way.
 PPC_FUNC_IMPL(__imp__sub_829BC328) {
   const uint32_t handle = r32(ctx.r3), record = r32(ctx.r4);
-  if (s32(base, handle + MovieHandle::kHeaderSeen) < s32(base, record + MovieFrameInfo::kHeaderNumber)) {
+  if (s32(base, handle + MovieHandle::kHeaderSeen) <
+      s32(base, record + MovieFrameInfo::kHeaderNumber)) {
     ctx.r3 = handle;
     ctx.r4 = record;
     sub_829C1F60(ctx, base);

@@ -254,7 +254,8 @@ PPC_FUNC_IMPL(__imp__sub_829BF588) {
     d[2] = word(base, handle, MovieHandle::kBufferArea);
     d[3] = word(base, handle, MovieHandle::kBufferLength);
   } else if (source == word(base, handle, MovieHandle::kFileReader)) {
-    for (uint32_t i = 0; i < 3; ++i) d[2 + i] = word(base, handle, MovieHandle::kReaderWords + 4 * i);
+    for (uint32_t i = 0; i < 3; ++i)
+      d[2 + i] = word(base, handle, MovieHandle::kReaderWords + 4 * i);
   } else {
     d[0] = word(base, handle, MovieHandle::kSourceMode);
     d[2] = word(base, handle, MovieHandle::kSourceWord1052);

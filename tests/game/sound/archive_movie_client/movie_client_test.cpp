@@ -22,8 +22,10 @@ constexpr uint32_t kSelection = game::movie_player::MovieHandle::kTrackSlot0 + 2
 // The sub-stream setter writes option 30 of the player's decoder instance.
 constexpr uint32_t kUnset = 0x5A5A5A5A;
 constexpr uint32_t kOldSelection = 0x20;  // stream id 0xE0
-// The movie start reaches the file start under the module lock.
-constexpr uint32_t kOpen = 0x829C0738, kStartMovie = 0x829BF270;
+// The movie start reaches the file start under the module lock, which
+// copies the name into the handle's name buffer.
+constexpr uint32_t kOpen = 0x829C0738;
+constexpr uint32_t kNameCopy = 0x40A10000;
 
 class MovieStartTest : public MovieClientTest {
  protected:
@@ -106,6 +108,11 @@ TEST_F(MovieStartTest, SurroundAndTrackFollowTheMovieNumber) {
     put_u8(kSave + 5, c.byte5);
     set_alternate(c.movie, c.alternate);
     put_u32(kPlayer, 1);  // a live movie handle
+    put_u32(kPlayer + game::movie_player::MovieHandle::kNameBuffer, kNameCopy);
+    put_u32(kPlayer + game::movie_player::MovieHandle::kNameCapacity, 64);
+    put_u32(kPlayer + game::movie_player::MovieHandle::kOpenRequest, 0);
+    put_string(kMovieNames + 40 * static_cast<uint32_t>(c.movie),
+               "movie " + std::to_string(c.movie));
     put_u32(kPlayer + kSlotBinding, 1);
     put_u32(kPlayer + kSelection, kOldSelection);
     mark_stream_table();
@@ -122,9 +129,9 @@ TEST_F(MovieStartTest, SurroundAndTrackFollowTheMovieNumber) {
       EXPECT_EQ(u32(sub_stream_option()), static_cast<uint32_t>(c.track));
       EXPECT_TRUE(bound.empty());
     }
-    const auto started = calls_to(kStartMovie);
-    ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0].r4, kMovieNames + 40 * static_cast<uint32_t>(c.movie));
+    // The file start queued the movie's own name.
+    EXPECT_EQ(u32(kPlayer + game::movie_player::MovieHandle::kOpenRequest), 1u);
+    EXPECT_EQ(guest::read_cstring(base, kNameCopy, 64), "movie " + std::to_string(c.movie));
     end();
   }
 }
@@ -211,7 +218,7 @@ TEST_F(MovieStartTest, AnOpenThatKeepsFailingIsGivenUp) {
   start(2);
   EXPECT_EQ(opens, static_cast<int>(kOpenAttempts));
   EXPECT_EQ(client(kHandle), 0u);
-  EXPECT_TRUE(calls_to(kStartMovie).empty());
+  EXPECT_TRUE(calls_to(0x829CE300).empty()) << "no file start (it suspends the server)";
   sub_826B0E30(ctx, base);
   EXPECT_EQ(ctx.r3, 1u) << "the caller's poll ends at once";
   end();
@@ -272,7 +279,8 @@ TEST_F(MovieStartTest, StartUpSetsDefaultsAndTheRunningQueryFollowsTheStatus) {
   put_u32(kClient, kPlayer);
   for (const auto& [status, running] :
        {std::pair{1u, true}, {2u, true}, {3u, false}, {0u, false}, {0xFFFFFFFFu, false}}) {
-    answers[0x829BDDE0] = status;
+    // The status routine answers through the guest function table.
+    fake(0x829BD948, [status](PPCContext& c, uint8_t*) { c.r3 = status; });
     sub_826B0E30(ctx, base);
     EXPECT_EQ(ctx.r3, running ? 0u : 1u) << status;
   }

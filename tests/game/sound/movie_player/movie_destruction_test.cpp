@@ -32,9 +32,12 @@ class MovieDestructionTest : public MovieModuleTest {
         note(r3 != 0 ? "suspend" : "resume in use " + std::to_string(u32(kHandle)));
         return;
       }
-      const char* name = address == 0x829BEAE0   ? "stop"
+      // The stop asks the player's check (the fixture's player 60 fails it,
+      // which is recorded against no player); the release closes its engine.
+      const char* name = address == 0x829D09F8   ? "check"
+                         : address == 0x829D0B90 ? "error"
                          : address == 0x829D0F08 ? "video output"
-                         : address == 0x829BF730 ? "instance"
+                         : address == 0x829C3FA0 ? "instance"
                                                  : "other";
       note(std::string(name) + " " + std::to_string(r3 - (r3 >= kHandle ? kHandle : 0)));
     });
@@ -101,16 +104,20 @@ class MovieDestructionTest : public MovieModuleTest {
 TEST_F(MovieDestructionTest, EachObjectIsReleasedOnceAndASecondDestructionReleasesNothing) {
   fill_handle();
   destroy();
-  EXPECT_EQ(events, (std::vector<std::string>{"suspend", "stop 0", "resume in use 0",
-                                              "memory reader 512", "video output 172", "reader",
-                                              "file reader 0", "buffer object 256", "instance 60",
-                                              "slot 1228", "slot 1264", "block 32", "block 16"}));
+  // The stop already stops both sound outputs; the destruction stops them
+  // again when it releases them.
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"suspend", "check 60", "error 0", "slot 1228", "slot 1264",
+                                      "resume in use 0", "memory reader 512", "video output 172",
+                                      "reader", "file reader 0", "buffer object 256", "instance 60",
+                                      "slot 1228", "slot 1264", "block 32", "block 16"}));
   EXPECT_EQ(bytes(kHandle, H::kSize), std::vector<uint8_t>(H::kSize, 0));
   EXPECT_EQ(reported("leak"), 0u);
 
   events.clear();
   destroy();
-  EXPECT_EQ(events, (std::vector<std::string>{"suspend", "stop 0", "resume in use 0"}));
+  // The cleared handle has no player: the stop does nothing.
+  EXPECT_EQ(events, (std::vector<std::string>{"suspend", "resume in use 0"}));
   EXPECT_EQ(bytes(kHandle, H::kSize), std::vector<uint8_t>(H::kSize, 0));
 }
 
