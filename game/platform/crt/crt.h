@@ -168,6 +168,12 @@ class ArgumentReader {
 bool format_narrow(const uint8_t* base, uint32_t format, ArgumentReader args, std::u16string& out);
 bool format_wide(const uint8_t* base, uint32_t format, ArgumentReader args, std::u16string& out);
 
+// Scans the narrow guest text by the narrow guest format as sscanf does,
+// storing each value at the address the next argument gives: the number of
+// values assigned, or -1 when the text ends before the first conversion
+// (and for a missing text or format). scan_routines.cpp lists what it takes.
+int32_t scan_narrow(uint8_t* base, uint32_t text, uint32_t format, ArgumentReader args);
+
 // Writes units to a narrow or wide guest buffer (no terminator).
 void put_units(uint8_t* base, uint32_t dest, std::u16string_view units, bool wide, size_t count);
 void put_terminator(uint8_t* base, uint32_t dest, size_t index, bool wide);

@@ -1,12 +1,10 @@
-// What a movie handle's destruction stops and releases besides its own
-// words: the playback stop and the decoder instance. Not built yet: each
-// reports its call and does nothing.
+// The player engine's close, which a movie's release reaches. Not built
+// yet: it reports its call and answers 0 (closed).
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-using velra::game::unbuilt_routine;
-
-// Stops playback of handle r3: decoder, tracks, reader and file queue.
-PPC_FUNC_IMPL(__imp__sub_829BEAE0) { unbuilt_routine(ctx, base, 0x829BEAE0); }
-// Destroys the decoder instance r3.
-PPC_FUNC_IMPL(__imp__sub_829BF730) { unbuilt_routine(ctx, base, 0x829BF730); }
+// Closes the engine of the MoviePlayer r3: the result of its last node
+// broadcast, 0 when every node agreed.
+PPC_FUNC_IMPL(__imp__sub_829C3FA0) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x829C3FA0, 0);
+}

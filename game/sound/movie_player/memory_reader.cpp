@@ -43,13 +43,9 @@ void bind_source(PPCContext& ctx, uint8_t* base, uint32_t handle, bool attach) {
   ctx.r3 = r32(ctx.r3) != 0 ? guest::sign_extend(-1) : 0;
 }
 
-// The report of a memory source without a reader: the text is the
-// library's own, put into the report buffer that the report formats from.
+// The report of a memory source without a reader.
 void report_no_reader(PPCContext& ctx, uint8_t* base) {
-  static constexpr char kText[] = "movie: no memory reader for the memory source";
-  guest::copy_to_guest(base, kReportBuffer, kText, sizeof(kText));
-  ctx.r3 = kReportBuffer;
-  sub_829C14A8(ctx, base);
+  report_text(ctx, base, "movie: no memory reader for the memory source");
 }
 
 }  // namespace

@@ -196,7 +196,7 @@ PPC_FUNC_IMPL(__imp__sub_829C0738) {
     set(base, handle, offset, 0);
   }
   set(base, handle, MovieHandle::kEndMark, 0xFFFFFFFF);
-  guest::fill_guest(base, handle + MovieHandle::kClockMode, 0, 16);
+  guest::fill_guest(base, handle + MovieHandle::kClockPaced, 0, 16);
   // The stream threads take a handle up once this word is 1: written last.
   set(base, handle, MovieHandle::kInUse, 1);
   ctx.r3 = handle;

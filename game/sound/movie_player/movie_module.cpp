@@ -20,14 +20,18 @@ void report(PPCContext& ctx, uint8_t* base, uint32_t text) {
   sub_829C14A8(ctx, base);
 }
 
-// Puts the text into the report buffer (cut to what it holds) and posts it
-// as a library notice.
+// Puts the text into a report buffer of this call's own (cut to what it
+// holds) and posts it as a library notice. The game's thread and the stream
+// thread both report, so no message is built in a buffer that the other
+// could clear or overwrite before it is posted.
 void post_report(PPCContext& ctx, uint8_t* base, const std::u16string& text) {
-  guest::fill_guest(base, kReportBuffer, 0, kReportBufferSize);
+  guest::Frame frame(ctx, base, kReportBufferSize + 80);
+  const uint32_t buffer = frame.local(80);
+  guest::fill_guest(base, buffer, 0, kReportBufferSize);
   const size_t length = text.size() < kReportBufferSize ? text.size() : kReportBufferSize - 1;
-  velra::crt::put_units(base, kReportBuffer, text, false, length);
-  velra::crt::put_terminator(base, kReportBuffer, length, false);
-  ctx.r3 = kReportBuffer;
+  velra::crt::put_units(base, buffer, text, false, length);
+  velra::crt::put_terminator(base, buffer, length, false);
+  ctx.r3 = buffer;
   sub_829C14A0(ctx, base);
 }
 
@@ -317,8 +321,8 @@ PPC_FUNC_IMPL(__imp__sub_829C0AC8) {
 }
 
 // The module's report: r3 = format text of the image, r4 to r10 its values.
-// The buffer is cleared, the text formatted into it (cut to 255 characters)
-// and posted as a library notice.
+// The text is formatted into a cleared buffer of its own (cut to 255
+// characters) and posted as a library notice.
 PPC_FUNC_IMPL(__imp__sub_829C14A8) {
   std::u16string text;
   const uint32_t format = r32(ctx.r3);

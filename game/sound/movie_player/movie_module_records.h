@@ -113,8 +113,11 @@ struct MovieHandle {
   static constexpr uint32_t kChunkLength = 996;
   static constexpr uint32_t kNameBuffer = 1004;
   static constexpr uint32_t kNameCapacity = 1008;  // s32 bytes
-  static constexpr uint32_t kOpenRequest = 1012;
-  static constexpr uint32_t kPlayReader = 1028;  // reader object to play from
+  static constexpr uint32_t kOpenRequest = 1012;   // 1 = a file waits to be opened
+  static constexpr uint32_t kOpenProgress = 1016;  // 0 when the request is queued
+  static constexpr uint32_t kOpenFirst = 1020;     // first unit of the file to play
+  static constexpr uint32_t kOpenLast = 1024;      // last unit, 0xFFFFF = the whole file
+  static constexpr uint32_t kPlayReader = 1028;    // reader object to play from
   static constexpr uint32_t kFileReader = 1032;
   static constexpr uint32_t kReaderWords = 1036;  // 3 creation words of the file reader
   static constexpr uint32_t kSourceMode = 1048;   // 2 after a reader start
@@ -122,6 +125,8 @@ struct MovieHandle {
   static constexpr uint32_t kSourceWord1056 = 1056;
   static constexpr uint32_t kSourceWord1060 = 1060;
   static constexpr uint32_t kBufferObject = 1064;
+  static constexpr uint32_t kBufferArea = 1068;  // memory source of kBufferObject
+  static constexpr uint32_t kBufferLength = 1072;
   // MovieAllocTable
   static constexpr uint32_t kArenaBase = 1076;      // 0 = the module's hooks
   static constexpr uint32_t kArenaCapacity = 1080;  // s32
@@ -145,8 +150,11 @@ struct MovieHandle {
   static constexpr uint32_t kLoopLength = 1348;
   static constexpr uint32_t kEndMark = 1352;  // s32, -1 = none
   static constexpr uint32_t kLoopCount = 1356;
-  static constexpr uint32_t kClockMode = 1360;    // four clock-mode words, kRateChange second
-  static constexpr uint32_t kRateChange = 1364;   // 1 = apply the frame rate
+  static constexpr uint32_t kClockPaced =
+      1360;  // 1 = clock mode 6 (paced by a pair); four clock words from here
+  static constexpr uint32_t kRateChange = 1364;  // 1 = apply the frame rate
+  static constexpr uint32_t kClockFirst = 1368;  // the game's own pacing pair, 0 = none
+  static constexpr uint32_t kClockSecond = 1372;
   static constexpr uint32_t kStopRequest = 1376;  // 1 = stop as soon as it can be stopped
 };
 
@@ -277,7 +285,7 @@ constexpr uint32_t kTickCounterB = 0x83DEF098;
 constexpr uint32_t kDecodingHandle = 0x83DEF09C;
 // Frame waits a stop drains a busy handle for before it goes on regardless.
 constexpr uint32_t kStopDrainPasses = 10;
-constexpr uint32_t kReportBuffer = 0x82E7DA80;  // 256 bytes
+constexpr uint32_t kReportBuffer = 0x82E7DA80;  // 256 bytes, not used: each report has its own
 constexpr uint32_t kReportBufferSize = 256;
 
 // The video library's start-up value is timing figure x scale + offset.
@@ -347,6 +355,11 @@ constexpr uint32_t kTextNameCut = 0x8204BD90;
 // Search and stop tags of the header chunk in a memory source (7 characters).
 constexpr uint32_t kTagHeaderChunk = 0x8204C89C;
 constexpr uint32_t kTagHeaderStop = 0x8204C8A4;
+// Search and stop tags of the side-data chunk handed to the player arena.
+constexpr uint32_t kTagSideData = 0x8204C88C;
+constexpr uint32_t kTagSideDataStop = 0x8204C894;
+// Scan format of a chunk's integer text.
+constexpr uint32_t kChunkNumberFormat = 0x8204BC1C;
 
 // ---- Sizes -------------------------------------------------------------------
 

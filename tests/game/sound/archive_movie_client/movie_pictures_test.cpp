@@ -224,7 +224,7 @@ TEST_F(MoviePicturesTest, ServiceUploadsEveryPictureAndDrawsFromStatusTwo) {
   for (const auto& [status, draws] : {std::pair{1u, 0u}, {2u, 1u}}) {
     calls.clear();
     platform::d3d::CallLog().clear();
-    answers[0x829BDDE0] = status;
+    fake(0x829BD948, [status](PPCContext& c, uint8_t*) { c.r3 = status; });
     ctx.r3 = kClient;
     sub_826B2600(ctx, base);
     EXPECT_EQ(given_back(), std::vector<uint32_t>{kInfo}) << "picture given back";

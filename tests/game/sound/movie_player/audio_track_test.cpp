@@ -26,8 +26,9 @@ constexpr uint32_t kWork = 0x40800000;
 constexpr uint32_t kPlayer = 0x40900000;  // the created player the test's create answers
 constexpr uint32_t kOperations = 0x82A72000;
 constexpr uint32_t kStreamHandle = 0x40910000;
-constexpr uint32_t kReader = 0x40930000;    // the created player's container reader
-constexpr uint32_t kInstance = 0x40940000;  // the handle's decoder instance
+constexpr uint32_t kReader = 0x40930000;       // the created player's container reader
+constexpr uint32_t kInstance = 0x40940000;     // the handle's decoder instance
+constexpr uint32_t kInputSwitch = 0x829CD198;  // reached by the movie's stop
 
 struct AudioCall {
   uint32_t address, r3, r4, r5;
@@ -41,6 +42,7 @@ class AudioTrackTest : public MovieModuleTest {
     sub_829B0430(ctx, base);  // the global lock
     sub_829B5250(ctx, base);  // the file-system lock
     sub_829A8180(ctx, base);  // the file-reader objects
+    sub_829C1530(ctx, base);  // the module lock the movie's stop takes
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5)});
       // The handle's decoder instance passes the instance check.
@@ -125,14 +127,15 @@ TEST_F(AudioTrackTest, TheTrackNeedsExactlyItsWorkSize) {
   EXPECT_EQ(u32(kReader + sl::ContainerReader::kLayoutUser), kPlayer);
   EXPECT_EQ(u32(kInstance + MoviePlayer::kTimeCallback), 0x829BE0D8u);
   EXPECT_EQ(u32(kInstance + MoviePlayer::kTimeCallbackUser), kPlayer);
-  // The movie is stopped before the slot opens, once per opening.
-  EXPECT_EQ(calls_of(0x829BF168).size(), 1u);
+  // The movie is stopped before the slot opens, once per opening (the stop
+  // switches the continuous input off).
+  EXPECT_EQ(calls_of(kInputSwitch).size(), 1u);
 
   // A second opening is refused and changes nothing.
   calls.clear();
   run(sub_829BE198, kHandle, kWork, 520596);
   EXPECT_EQ(hook_texts.size(), 1u);
-  EXPECT_TRUE(calls_of(0x829BF168).empty());
+  EXPECT_TRUE(calls_of(kInputSwitch).empty());
   EXPECT_EQ(u32(kTrackKindTable + TrackKindEntry::kUsers), 1u);
 }
 

@@ -1,7 +1,7 @@
 // FrameInterfaceTest: MovieModuleTest with a live movie handle and its
 // decoder instance, the least forms the frame interface and the header
 // analysis reach played by handlers the test installs (every such call
-// still recorded), and the scaled division played by its rule.
+// still recorded).
 #pragma once
 
 #include <functional>
@@ -26,17 +26,6 @@ class FrameInterfaceTest : public MovieModuleTest {
     using game::movie_player::MovieHandle;
     put_u32(kHandle + MovieHandle::kInUse, 1);
     put_u32(kHandle + MovieHandle::kInstance, kInstance);
-    // a x b / c with a 64-bit product; c = 0 gives 0x7FFFFFFF, or
-    // 0x80000000 when a and b differ in sign.
-    handlers[0x829C1FE8] = [](PPCContext& c, uint8_t*) {
-      const int64_t a = static_cast<int32_t>(c.r3), b = static_cast<int32_t>(c.r4);
-      const int64_t d = static_cast<int32_t>(c.r5);
-      if (d == 0) {
-        c.r3 = (a ^ b) < 0 ? 0x80000000u : 0x7FFFFFFFu;
-      } else {
-        c.r3 = static_cast<uint32_t>(a * b / d);
-      }
-    };
   }
 
   // The header reader's pool helpers by their rules: descriptor set-up,

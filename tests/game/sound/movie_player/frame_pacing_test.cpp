@@ -171,12 +171,9 @@ TEST_F(FramePacingTest, FrameRateAndFrameDurationOfAnIndexInAndOutsideTheTable) 
 }
 
 TEST_F(FramePacingTest, TheOneFrameStepMovesTheThreeClocksByOneFrame) {
-  std::vector<std::vector<int32_t>> divisions;
-  actions[0x829C1FE8] = [&](PPCContext& c, uint8_t*) {
-    const auto arg = [](uint64_t r) { return static_cast<int32_t>(guest::r32(r)); };
-    divisions.push_back({arg(c.r3), arg(c.r4), arg(c.r5)});
-    c.r3 = guest::sign_extend(static_cast<int32_t>(int64_t{arg(c.r3)} * arg(c.r4) / arg(c.r5)));
-  };
+  // One frame at 29.97 frames a second, scaled to each clock's rate by the
+  // movie library's scaled division: 90000 x 1000 / 29970 and 48000 x 1000 /
+  // 29970, truncated.
   const uint32_t i = live_instance(0, 4);
   put_u32(kDisplayClockRate, 90000);
   put_u32(i + VDI::kCounterRate, 48000);
@@ -186,10 +183,9 @@ TEST_F(FramePacingTest, TheOneFrameStepMovesTheThreeClocksByOneFrame) {
   put_u32(i + VDI::kCounterClock, 300);
 
   run(sub_829C65B8, i, 1);  // only kind 2 steps
-  EXPECT_TRUE(divisions.empty());
+  EXPECT_EQ(word(i, VDI::kDisplayClock), 100);
+  EXPECT_EQ(word(i, VDI::kCounterClock), 300);
   run(sub_829C65B8, i, 2);
-  EXPECT_EQ(divisions,
-            (std::vector<std::vector<int32_t>>{{90000, 1000, 29970}, {48000, 1000, 29970}}));
   EXPECT_EQ(word(i, VDI::kDisplayClock), 100 + 3003);
   EXPECT_EQ(word(i, VDI::kFrameClock), 200 + 3003);
   EXPECT_EQ(word(i, VDI::kCounterClock), 300 + 1601);

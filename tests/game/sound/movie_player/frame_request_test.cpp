@@ -188,9 +188,8 @@ TEST_F(FrameRequestTest, TheRecordCarriesThePictureWordsAtTheirOffsets) {
     EXPECT_EQ(u32(kHandle + H::kDescriptionA + 4 * i), description[i]) << i;
   }
   EXPECT_TRUE(hook_texts.empty());
-  // The header-chunk refresh is asked with the record once +188 is set.
-  ASSERT_EQ(calls_to(0x829BC328).size(), 1u);
-  EXPECT_EQ(calls_to(0x829BC328)[0], (MovieCall{0x829BC328, kHandle, kRecord}));
+  // The side-data refresh keeps the record's sequence word once +188 is set.
+  EXPECT_EQ(u32(kHandle + H::kHeaderSeen), 13u);
 }
 
 TEST_F(FrameRequestTest, CheckedFieldsAndScaledTimes) {
@@ -322,7 +321,12 @@ TEST_F(FrameRequestTest, PlaneLayoutReachesTheGameInItsLongForm) {
 
 TEST_F(FrameRequestTest, DataRegionAndUserDataMark) {
   constexpr uint32_t kRegionRecord = 0x40440000, kData = 0x40450000;
-  constexpr uint32_t kUserData = 0x40460000;
+  // A UserDataRecord right after the region's 4 leading bytes: found only
+  // when the region is long enough to hold all of it (39 bytes).
+  constexpr uint32_t kUserData = kData + 4;
+  put_bytes(kUserDataSignature, {'@', 'V', 'E', 'L', 'R', 'A', 'U', 'D'});
+  put_string(kUserDataFirstChar, "@");
+  put_bytes(kUserData, {'@', 'V', 'E', 'L', 'R', 'A', 'U', 'D'});
   put_string(kUserDataFlag18Char, "Y");
   put_u8(kUserData + UserDataRecord::kFlag18, 'Y');
   put_u32(picture(0) + P::kDataRegion, kRegionRecord);
@@ -336,11 +340,11 @@ TEST_F(FrameRequestTest, DataRegionAndUserDataMark) {
       {"region loses its first 4 bytes", 1, 0, kData, 10, 1, 0, 0, kData + 4, 6, 2, 0},
       {"4 bytes stay", 1, 0, kData, 4, 2, 0, 0, kData, 4, 2, 0},
       {"no address stays", 1, 0, 0, 10, 3, 1, 0, 0, 10, 0, 0},
-      {"module not started", 0, 0, kData, 10, 3, 0, kUserData, 0, 0, 2, 0},
+      {"module not started", 0, 0, kData, 39, 3, 0, kUserData, 0, 0, 2, 0},
       // Structures 0 and 4 are reported here and by the description check.
       {"user-data buffer area set", 1, 1, kData, 10, 0, 0, 0, 0, 0, 0, 2},
-      {"the byte-18 test marks 2", 1, 0, kData, 10, 4, 0, kUserData, kData + 4, 6, 2, 2},
-      {"but not before start-up", 0, 0, kData, 10, 4, 0, kUserData, 0, 0, 0, 2},
+      {"the byte-18 test marks 2", 1, 0, kData, 39, 4, 0, kUserData, kData + 4, 35, 2, 2},
+      {"but not before start-up", 0, 0, kData, 39, 4, 0, kUserData, 0, 0, 0, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -350,15 +354,13 @@ TEST_F(FrameRequestTest, DataRegionAndUserDataMark) {
     put_u32(kRegionRecord + 4, c.length);
     put_u32(picture(0) + P::kDescriptionA, c.structure);
     put_u8(picture(0) + P::kDescriptionBytes, static_cast<uint8_t>(c.first_byte));
-    handlers[0x829BC598] = [&c](PPCContext& x, uint8_t* b) {
-      guest::store_u32(b, guest::r32(x.r5) + F::kUserData, c.user_data);
-      guest::store_u32(b, guest::r32(x.r5) + F::kUserDataLength, c.user_data != 0 ? 35 : 0);
-    };
     takes = {picture(0)};
     hook_texts.clear();
     request();
     EXPECT_EQ(u32(kRecord + F::kRegion), c.region);
     EXPECT_EQ(u32(kRecord + F::kRegionLength), c.region_length);
+    EXPECT_EQ(u32(kRecord + F::kUserData), c.user_data);
+    EXPECT_EQ(u32(kRecord + F::kUserDataLength), c.user_data != 0 ? 35u : 0u);
     EXPECT_EQ(u32(kRecord + F::kUserDataMark), c.mark);
     EXPECT_EQ(hook_texts.size(), c.reports);
   }

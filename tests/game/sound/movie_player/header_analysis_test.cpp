@@ -277,6 +277,8 @@ TEST_F(HeaderAnalysisTest, SelectionRefreshRebindsSlotsAndClearsOptions) {
       put_u32(table + 4 * (id - kFirstStreamId), kUnbound);
     }
     put_u32(kInstance + MoviePlayer::kOptions + 4 * 6, 1);
+    put_u32(kInstance + MoviePlayer::kOptions + 4 * 67, 1);
+    put_u32(kInstance + MoviePlayer::kOptions + 4 * 15, 9);
     neighbours.clear();
     ctx.r3 = kHandle;
     sub_829BC900(ctx, base);
@@ -296,11 +298,9 @@ TEST_F(HeaderAnalysisTest, SelectionRefreshRebindsSlotsAndClearsOptions) {
       if (c.rebind1 && id == 0xC0u + c.stream1) want = buffers[1];
       EXPECT_EQ(u32(table + 4 * (id - kFirstStreamId)), want) << std::hex << id;
     }
-    ASSERT_EQ(calls_to(0x829BD8B0).size(), c.rebind0 || c.rebind1 ? 1u : 0u);
-    if (c.rebind0 || c.rebind1) {
-      EXPECT_EQ(calls_to(0x829BD8B0)[0], (MovieCall{0x829BD8B0, kHandle, 67}));
-    }
-    EXPECT_EQ(calls_to(0x829BDA78).size(), c.rebind0 ? 1u : 0u);
+    // A rebinding clears option 67; rebinding slot 0 also sets clock mode 4.
+    EXPECT_EQ(option(67), c.rebind0 || c.rebind1 ? 0u : 1u);
+    EXPECT_EQ(option(15), c.rebind0 ? 4u : 9u);
     EXPECT_EQ(option(6), c.option6_cleared ? 0u : 1u);
   }
 }

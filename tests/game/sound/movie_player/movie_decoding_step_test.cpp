@@ -24,7 +24,8 @@ constexpr uint32_t kWorkTest = 0x829C2270, kStartingStep = 0x829CE530;
 // then marks it finished.
 constexpr uint32_t kChannelFinished = 0x829D28B0, kMarkFinished = 0x829D2898;
 constexpr uint32_t kSourceChannel = 3;
-constexpr uint32_t kPresent = 0x829BEA78, kContinuous = 0x829D8A50, kReaderState = 0x829CD920;
+// The presentation start flushes the instance: its flush is what a start reaches.
+constexpr uint32_t kPresent = 0x829C33E0, kContinuous = 0x829D8A50, kReaderState = 0x829CD920;
 constexpr uint32_t kReader = layer::kReaderPool + 104 * 7;
 constexpr uint32_t kQueue = layer::kDecoderTable + 568 * 3;
 constexpr uint32_t kKindRecord = 0x40700000;

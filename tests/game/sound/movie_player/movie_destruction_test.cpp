@@ -21,8 +21,6 @@ constexpr uint32_t kReleaseHook = 0x82A70300;
 constexpr uint32_t kTrackKind = 0x40402000, kTrackStopFn = 0x82A70400;
 constexpr uint32_t kStreamReader = 0x83DD6AA0 + 104 * 3;  // a StreamReader of the pool
 
-constexpr uint32_t kArena = 0x40403000, kArenaChunkInfo = 0x40403100;
-
 class MovieDestructionTest : public MovieModuleTest {
  protected:
   void SetUp() override {
@@ -34,14 +32,12 @@ class MovieDestructionTest : public MovieModuleTest {
         note(r3 != 0 ? "suspend" : "resume in use " + std::to_string(u32(kHandle)));
         return;
       }
-      // The player arena's destruction gives its chunk information record
-      // back.
-      if (address == 0x829D12D8) {
-        note("player arena " + std::to_string(r3 - kArenaChunkInfo));
-        return;
-      }
-      const char* name = address == 0x829BEAE0   ? "stop"
-                         : address == 0x829BF730 ? "instance"
+      // The stop asks the player's check (the fixture's player 60 fails it,
+      // which is recorded against no player); the release closes its engine.
+      const char* name = address == 0x829D09F8   ? "check"
+                         : address == 0x829D0B90 ? "error"
+                         : address == 0x829D0F08 ? "video output"
+                         : address == 0x829C3FA0 ? "instance"
                                                  : "other";
       note(std::string(name) + " " + std::to_string(r3 - (r3 >= kHandle ? kHandle : 0)));
     });
@@ -70,9 +66,7 @@ class MovieDestructionTest : public MovieModuleTest {
   // A live handle holding every object and two blocks from the hooks.
   void fill_handle() {
     put_u32(kHandle + H::kInUse, 1);
-    put_u32(kHandle + H::kPlayerArena, kArena);
-    put_u32(kArena, 1);  // in use
-    put_u32(kArena + 36, kArenaChunkInfo);
+    put_u32(kHandle + H::kPlayerArena, 172);
     put_u32(kHandle + H::kReader, kStreamReader);
     put_u8(kStreamReader, 1);  // in use until its destruction clears the record
     reader_gone = false;
@@ -110,16 +104,20 @@ class MovieDestructionTest : public MovieModuleTest {
 TEST_F(MovieDestructionTest, EachObjectIsReleasedOnceAndASecondDestructionReleasesNothing) {
   fill_handle();
   destroy();
-  EXPECT_EQ(events, (std::vector<std::string>{"suspend", "stop 0", "resume in use 0",
-                                              "memory reader 512", "player arena 0", "reader",
-                                              "file reader 0", "buffer object 256", "instance 60",
-                                              "slot 1228", "slot 1264", "block 32", "block 16"}));
+  // The stop already stops both sound outputs; the destruction stops them
+  // again when it releases them.
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"suspend", "check 60", "error 0", "slot 1228", "slot 1264",
+                                      "resume in use 0", "memory reader 512", "video output 172",
+                                      "reader", "file reader 0", "buffer object 256", "instance 60",
+                                      "slot 1228", "slot 1264", "block 32", "block 16"}));
   EXPECT_EQ(bytes(kHandle, H::kSize), std::vector<uint8_t>(H::kSize, 0));
   EXPECT_EQ(reported("leak"), 0u);
 
   events.clear();
   destroy();
-  EXPECT_EQ(events, (std::vector<std::string>{"suspend", "stop 0", "resume in use 0"}));
+  // The cleared handle has no player: the stop does nothing.
+  EXPECT_EQ(events, (std::vector<std::string>{"suspend", "resume in use 0"}));
   EXPECT_EQ(bytes(kHandle, H::kSize), std::vector<uint8_t>(H::kSize, 0));
 }
 

@@ -15,7 +15,8 @@ using namespace game::movie_player;
 using M = MovieModuleBlock;
 
 constexpr uint32_t kRecord = 0x83E00300;  // the game's MovieStartupParams
-constexpr uint32_t kVideoStart = 0x829C1030, kStopCore = 0x829BEAE0;
+// The handles' destruction releases each one's player arena.
+constexpr uint32_t kArenaRelease = 0x829D0F08;
 
 class MovieModuleStartTest : public MovieModuleTest {
  protected:
@@ -27,7 +28,16 @@ class MovieModuleStartTest : public MovieModuleTest {
     put_u32(kRecord + 12, 7);
     put_f32(kTimingScale, 2.0f);
     put_f32(kTimingOffset, 0.5f);
+    // The decoder library matches its version; its initialisation (still a
+    // least form) is where the video start's value shows, in the second word
+    // of the record it is given, and it refuses.
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+      neighbours.push_back({address, guest::r32(c.r3), guest::r32(c.r4)});
+      if (address == 0x829D0980) c.r3 = 1;
+      if (address == 0x829D0D48) library_values.push_back(guest::load_u32(b, guest::r32(c.r3) + 4));
+    });
   }
+  std::vector<uint32_t> library_values;
   void start() { run(sub_829C10F8, kRecord); }
   void shut_down() { run(sub_829C0F50, 0); }
   int32_t count() const { return static_cast<int32_t>(u32(kStartCount)); }
@@ -47,7 +57,7 @@ TEST_F(MovieModuleStartTest, TwoStartUpsAndOneShutDownKeepTheModuleRunning) {
   put_u32(module_word(M::kLastError), 0xFFFFFED3);  // a second start-up leaves the record
   start();
   EXPECT_EQ(count(), 2);
-  EXPECT_EQ(calls_to(kVideoStart).size(), 1u);
+  EXPECT_EQ(library_values.size(), 1u);
   EXPECT_EQ(f32(module_word(M::kTimingFigure)), 3.25f);
   EXPECT_EQ(module(M::kFactorA), 1u);
   EXPECT_EQ(module(M::kFactorB), 0u);
@@ -92,16 +102,16 @@ TEST_F(MovieModuleStartTest, TheVideoLibraryValueIsOneFusedMultiplyAddTruncated)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    neighbours.clear();
+    library_values.clear();
     hook_texts.clear();
     put_f32(kRecord, c.figure);
     put_f32(kTimingScale, c.scale);
     put_f32(kTimingOffset, c.offset);
     start();
-    ASSERT_EQ(calls_to(kVideoStart).size(), 1u);
-    EXPECT_EQ(calls_to(kVideoStart)[0].r3, c.value);
-    // The video library is not there: reported, and the module runs on.
+    EXPECT_EQ(library_values, std::vector<uint32_t>{c.value});
+    // The video library did not start: reported, and the module runs on.
     EXPECT_EQ(reported("video start failed"), 1u);
+    EXPECT_EQ(u32(module_word(M::kLastError)), static_cast<uint32_t>(-301));
     EXPECT_TRUE(callbacks_registered());
     shut_down();
   }
@@ -109,15 +119,18 @@ TEST_F(MovieModuleStartTest, TheVideoLibraryValueIsOneFusedMultiplyAddTruncated)
 
 TEST_F(MovieModuleStartTest, TheLastShutDownDestroysExactlyTheHandlesInUseInIndexOrder) {
   start();
-  for (uint32_t index : {6u, 1u, 4u}) put_u32(movie_handle(index), 1);
+  for (uint32_t index : {6u, 1u, 4u}) {
+    put_u32(movie_handle(index), 1);
+    put_u32(movie_handle(index) + MovieHandle::kPlayerArena, 0x100 + index);
+  }
   put_u32(movie_handle(2), 2);  // not 1: not in use
   put_u32(movie_handle(7) + 60, 0x40000000);
   put_u32(module_word(M::kDrainFlag), 7);
   neighbours.clear();
   shut_down();
   std::vector<uint32_t> stopped;
-  for (const MovieCall& c : calls_to(kStopCore)) stopped.push_back(c.r3);
-  EXPECT_EQ(stopped, (std::vector<uint32_t>{movie_handle(1), movie_handle(4), movie_handle(6)}));
+  for (const MovieCall& c : calls_to(kArenaRelease)) stopped.push_back(c.r3);
+  EXPECT_EQ(stopped, (std::vector<uint32_t>{0x101, 0x104, 0x106}));
   EXPECT_EQ(module(M::kDrainFlag), 7u) << "the destructions drain, not the shut-down";
   EXPECT_EQ(bytes(movie_handle(4), MovieHandle::kSize),
             std::vector<uint8_t>(MovieHandle::kSize, 0));
@@ -130,30 +143,42 @@ TEST_F(MovieModuleStartTest, TheLastShutDownDestroysExactlyTheHandlesInUseInInde
   put_u32(module_word(M::kDrainFlag), 7);
   neighbours.clear();
   shut_down();
-  EXPECT_TRUE(calls_to(kStopCore).empty());
+  EXPECT_TRUE(calls_to(kArenaRelease).empty());
   EXPECT_EQ(module(M::kDrainFlag), 0u);
 }
 
-TEST_F(MovieModuleStartTest, ReportsAreFormattedIntoTheModuleBufferAndPostedAsNotices) {
+// The game's thread and the stream thread both report: each message is built
+// in a buffer of the report's own, on its caller's stack, and the module's
+// shared buffer is never written.
+TEST_F(MovieModuleStartTest, ReportsAreFormattedIntoABufferOfTheirOwnAndPostedAsNotices) {
   constexpr uint32_t kFormat = 0x8204D000, kStreamText = 0x8204D100;
   text(kFormat, "handle %d of %s");
   text(kFormat + 0x80, "movie");
   guest::fill_guest(base, kReportBuffer, 0xAA, kReportBufferSize);
+  const uint32_t stack = guest::r32(ctx.r1);
+  guest::fill_guest(base, stack - 0x1000, 0xAA, 0x1000);
   ctx.r4 = 3;
   ctx.r5 = kFormat + 0x80;
   ctx.r3 = kFormat;
   sub_829C14A8(ctx, base);
   EXPECT_EQ(hook_texts, std::vector<std::string>{"handle 3 of movie"});
-  EXPECT_EQ(u8(kReportBuffer + 17), 0u);
-  EXPECT_EQ(u8(kReportBuffer + 255), 0u) << "the buffer is cleared first";
+  EXPECT_EQ(guest::r32(ctx.r1), stack);
 
-  // A text of 300 characters is cut to 255 in the buffer; the notice passes
-  // its first 127 on.
+  // A text of 300 characters is cut to 255 in the report's buffer (below the
+  // caller's stack pointer, cleared first); the notice passes its first 127
+  // on.
   text(kFormat, std::string(300, 'x'));
   ctx.r3 = kFormat;
   sub_829C14A8(ctx, base);
-  EXPECT_EQ(string_at(kReportBuffer), std::string(255, 'x'));
   EXPECT_EQ(hook_texts.back(), std::string(127, 'x'));
+  const std::vector<uint8_t> below = bytes(stack - 0x1000, 0x1000);
+  const std::string scratch(below.begin(), below.end());
+  const size_t at = scratch.find(std::string(255, 'x'));
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(scratch[at + 255], '\0') << "cut to 255 and terminated";
+  EXPECT_EQ(scratch.find(std::string(256, 'x')), std::string::npos);
+  EXPECT_EQ(bytes(kReportBuffer, kReportBufferSize), std::vector<uint8_t>(kReportBufferSize, 0xAA))
+      << "the shared buffer stays untouched";
 
   // The stream layer's texts come formatted already: a '%' in them stays.
   text(kStreamText, "read 100% of %s");
@@ -161,6 +186,7 @@ TEST_F(MovieModuleStartTest, ReportsAreFormattedIntoTheModuleBufferAndPostedAsNo
   ctx.r4 = kStreamText;
   sub_829C0AC8(ctx, base);
   EXPECT_EQ(hook_texts.back(), "read 100% of %s");
+  EXPECT_EQ(bytes(kReportBuffer, kReportBufferSize), std::vector<uint8_t>(kReportBufferSize, 0xAA));
 }
 
 TEST_F(MovieModuleStartTest, ANullRecordIsReportedAndNotCounted) {

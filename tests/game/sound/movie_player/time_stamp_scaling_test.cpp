@@ -69,44 +69,29 @@ TEST_F(TimeStampScalingTest, OutputPositionScalesTheRecordInUse) {
     uint32_t first_valid;
     int32_t first_ticks, first_rate, early_ticks, early_rate;
     bool scaled;
-    MovieCall division;  // (address, n, rate): d is checked apart
-    int32_t d;
+    int32_t n;       // the frame number scaled
+    int32_t result;  // n x 90000 / d by the movie library's scaled division
   };
   const Case cases[] = {
-      {"first-output record", 1, 300, 30, 77, 11, true, {0x829C1FE8, 300, 90000}, 30},
-      {"first record's negative ticks still scale",
-       1,
-       -5,
-       30,
-       77,
-       11,
-       true,
-       {0x829C1FE8, static_cast<uint32_t>(-5), 90000},
-       30},
-      {"kept early record", 0, 300, 30, 50, 25, true, {0x829C1FE8, 50, 90000}, 25},
-      {"no record at all", 0, 300, 30, -1, 25, false, {}, 0},
+      {"first-output record", 1, 300, 30, 77, 11, true, 300, 900000},
+      {"first record's negative ticks still scale", 1, -5, 30, 77, 11, true, -5, -15000},
+      {"kept early record", 0, 300, 30, 50, 25, true, 50, 180000},
+      {"no record at all", 0, 300, 30, -1, 25, false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    neighbours.clear();
     for (uint32_t a : {kLastFrameNumber, kLastFrameScaled}) put_u32(a, 0xAAAAAAAA);
     record(T::kFirstOutput, c.first_valid, c.first_ticks, c.first_rate);
     record(T::kEarlyRecord, 0, c.early_ticks, c.early_rate);
     put_u32(kFlag, 0xAAAAAAAA);
-    uint32_t seen_d = 0;
-    actions[0x829C1FE8] = [&](PPCContext& x, uint8_t*) { seen_d = guest::r32(x.r5); };
-    answers[0x829C1FE8] = 900000;
     const auto result = static_cast<int32_t>(run(sub_829C5590, kBlock, 90000, kFlag));
     EXPECT_EQ(u32(kFlag), c.first_valid);
     if (c.scaled) {
-      EXPECT_EQ(result, 900000);
-      EXPECT_EQ(neighbours, std::vector<MovieCall>{c.division});
-      EXPECT_EQ(seen_d, static_cast<uint32_t>(c.d));
-      EXPECT_EQ(u32(kLastFrameNumber), c.division.r3);
-      EXPECT_EQ(u32(kLastFrameScaled), 900000u);
+      EXPECT_EQ(result, c.result);
+      EXPECT_EQ(static_cast<int32_t>(u32(kLastFrameNumber)), c.n);
+      EXPECT_EQ(static_cast<int32_t>(u32(kLastFrameScaled)), c.result);
     } else {
       EXPECT_EQ(result, -1);
-      EXPECT_TRUE(neighbours.empty());
       EXPECT_EQ(u32(kLastFrameNumber), 0xAAAAAAAAu);
       EXPECT_EQ(u32(kLastFrameScaled), 0xAAAAAAAAu);
     }

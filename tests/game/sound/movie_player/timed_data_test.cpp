@@ -1,12 +1,12 @@
 // Timed data of a movie's header block: the item due at the presentation
 // time, the changed flag the handle's cursor keeps, the copy into the game's
 // buffer, the entry and track searches and the time order test. The
-// handle's status, its decoder instance's presentation time and the integer
-// chunk field are still least forms here; the test answers them as they are
-// specified.
+// decoder instance's presentation time is still a least form here and the
+// handle's status is the test's stand-in in the guest function table; the
+// test answers both as they are specified. Integer chunk fields are read with
+// the runtime's scan and the format of the image ("%d" here).
 #include <fmt/format.h>
 
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +58,8 @@ class TimedDataTest : public GameTest {
         {Tags::kData, "DATA___"}};
     for (const auto& [address, text] : tags) put_string(address, text);
     put_string(mp::kTimedEntryName, "subtitles");
+    put_string(mp::kChunkNumberFormat, "%d");
+    fake(0x829BD948, [this](PPCContext& c, uint8_t*) { c.r3 = status; });
     put_u32(kHandle + mp::MovieHandle::kInUse, 1);
     put_u32(kHandle + mp::MovieHandle::kInstance, kInstance);
     game::set_unbuilt_observer(
@@ -70,22 +72,9 @@ class TimedDataTest : public GameTest {
 
   void answer(uint32_t address, PPCContext& c, uint8_t* b) {
     const uint32_t r4 = guest::r32(c.r4), r5 = guest::r32(c.r5);
-    if (address == 0x829BDDE0) c.r3 = status;
     if (address == 0x829C6AF0) {  // the decoder instance's presentation time
       guest::store_u32(b, r4, static_cast<uint32_t>(time.first));
       guest::store_u32(b, r5, static_cast<uint32_t>(time.second));
-    }
-    if (address == 0x829BE310) {  // the chunk's decimal text, -1 without one
-      PPCContext search = c;
-      const uint32_t found = guest::r32(c.r1) - 0x100;
-      search.r6 = found;
-      sub_829BE2A8(search, b);
-      int32_t value = -1;
-      if (guest::load_u32(b, found) != 0) {
-        const uint32_t length = guest::load_u32(b, found + 4);
-        value = std::atoi(guest::read_cstring(b, guest::load_u32(b, found), length).c_str());
-      }
-      guest::store_u32(b, guest::r32(c.r6), static_cast<uint32_t>(value));
     }
   }
   void put_block(const std::string& block) {
