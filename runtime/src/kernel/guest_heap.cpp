@@ -88,7 +88,7 @@ bool GuestHeap::CommitAndZero(const std::vector<ZeroRange>& ranges) {
 }
 
 GuestHeap::Result GuestHeap::Finish(uint32_t address, uint32_t size, bool commit, uint32_t protect,
-                                    Kind kind, std::unique_lock<std::mutex>& lock) {
+                                    Kind kind, std::unique_lock<HostMutex>& lock) {
   Region region{size, kind, std::vector<uint32_t>(size / kPageSize, commit ? protect : 0)};
   regions_.emplace(address, std::move(region));
   if (!commit) return {address, kStatusSuccess};

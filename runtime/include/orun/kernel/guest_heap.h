@@ -15,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+#include "orun/host_sync.h"
 #include "orun/kernel/kernel_status.h"
 
 namespace orun {
@@ -91,13 +92,13 @@ class GuestHeap {
   Region* FindRegion(uint32_t address, uint32_t size, uint32_t* region_base);
   const Region* FindRegion(uint32_t address, uint32_t* region_base) const;
   Result Finish(uint32_t address, uint32_t size, bool commit, uint32_t protect, Kind kind,
-                std::unique_lock<std::mutex>& lock);
+                std::unique_lock<HostMutex>& lock);
   bool CommitAndZero(const std::vector<ZeroRange>& ranges);
 
   Memory& memory_;
   const uint32_t begin_;
   const uint64_t end_;
-  mutable std::mutex mutex_;
+  mutable HostMutex mutex_;
   std::map<uint32_t, uint64_t> free_;  // start -> end of each free range
   std::map<uint32_t, Region> regions_;
 };

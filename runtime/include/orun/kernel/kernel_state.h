@@ -22,6 +22,7 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "orun/host_sync.h"
 #include "orun/kernel/critical_section.h"
 #include "orun/kernel/guest_heap.h"
 #include "orun/kernel/kernel_status.h"
@@ -195,8 +196,8 @@ class KernelState {
   friend class XFiber;
   // The host side of one guest critical section.
   struct CriticalSectionLock {
-    std::mutex mutex;
-    std::condition_variable released;
+    HostMutex mutex;
+    HostCondition released;
   };
 
   ObjectRef<XObject> LookupAny(uint32_t handle);
@@ -228,19 +229,19 @@ class KernelState {
 
   Memory& memory_;
 
-  std::mutex handles_mutex_;
+  HostMutex handles_mutex_;
   std::unordered_map<uint32_t, XObject*> handles_;
   uint32_t next_handle_ = kHandleBase;
 
-  std::mutex dispatch_mutex_;
+  HostMutex dispatch_mutex_;
 
-  std::mutex threads_mutex_;
-  std::condition_variable threads_changed_;
+  HostMutex threads_mutex_;
+  HostCondition threads_changed_;
   std::set<XThread*> live_threads_;  // each holds its own reference
 
-  mutable std::mutex fibers_mutex_;
+  mutable HostMutex fibers_mutex_;
 
-  std::shared_mutex critical_sections_mutex_;
+  HostSharedMutex critical_sections_mutex_;
   std::unordered_map<uint32_t, std::unique_ptr<CriticalSectionLock>> critical_sections_;
 
   GuestHeap virtual_heap_;

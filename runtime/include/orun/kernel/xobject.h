@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "orun/host_sync.h"
 #include "orun/kernel/kernel_status.h"
 
 namespace orun {
@@ -66,7 +67,7 @@ namespace kernel_detail {
 // One waiting host thread: lives on the waiter's stack for the length of the
 // wait; every field is guarded by the kernel's dispatch lock.
 struct WaitBlock {
-  std::condition_variable wake;
+  HostCondition wake;
   XObject* const* objects = nullptr;
   size_t count = 0;
   bool wait_all = false;

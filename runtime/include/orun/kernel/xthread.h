@@ -18,6 +18,7 @@
 #include <functional>
 #include <mutex>
 
+#include "orun/host_sync.h"
 #include "orun/kernel/xobject.h"
 #include "ppc/ppc_context.h"
 
@@ -101,8 +102,8 @@ class XThread final : public XObject {
   const uint32_t stack_base_;
   const uint32_t stack_size_;
 
-  mutable std::mutex state_mutex_;  // suspend count, affinity, cancel
-  std::condition_variable resumed_;
+  mutable HostMutex state_mutex_;  // suspend count, affinity, cancel
+  HostCondition resumed_;
   uint32_t suspend_count_ = 0;
   bool cancelled_ = false;
   int32_t hardware_thread_ = -1;

@@ -1,0 +1,108 @@
+// The host locks and condition variables the kernel's waits are built on.
+//
+// On Windows they are the system's slim reader/writer lock and condition
+// variable. The C++ library's own types there sit on a POSIX threads layer
+// whose mutex can hand a waiter a wake-up it never registered and whose
+// condition wait can fail outright under contention; the kernel's critical
+// sections, object waits and thread bookkeeping contend all the time, so they
+// use these. Elsewhere they are the standard types.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <shared_mutex>
+
+namespace orun {
+
+#ifdef _WIN32
+
+// An exclusive lock (BasicLockable: works with std::lock_guard and
+// std::unique_lock). Not recursive.
+class HostMutex {
+ public:
+  HostMutex() = default;
+  HostMutex(const HostMutex&) = delete;
+  HostMutex& operator=(const HostMutex&) = delete;
+  void lock();
+  void unlock();
+  bool try_lock();
+
+ private:
+  friend class HostCondition;
+  void* lock_ = nullptr;  // the system lock's one pointer-sized word
+};
+
+// A lock with shared and exclusive owners (works with std::shared_lock too).
+class HostSharedMutex {
+ public:
+  HostSharedMutex() = default;
+  HostSharedMutex(const HostSharedMutex&) = delete;
+  HostSharedMutex& operator=(const HostSharedMutex&) = delete;
+  void lock();
+  void unlock();
+  bool try_lock();
+  void lock_shared();
+  void unlock_shared();
+  bool try_lock_shared();
+
+ private:
+  void* lock_ = nullptr;
+};
+
+// A condition variable over HostMutex.
+class HostCondition {
+ public:
+  HostCondition() = default;
+  HostCondition(const HostCondition&) = delete;
+  HostCondition& operator=(const HostCondition&) = delete;
+
+  void notify_one();
+  void notify_all();
+  void wait(std::unique_lock<HostMutex>& lock);
+  template <typename Predicate>
+  void wait(std::unique_lock<HostMutex>& lock, Predicate ready) {
+    while (!ready()) wait(lock);
+  }
+  template <typename Clock, typename Duration>
+  std::cv_status wait_until(std::unique_lock<HostMutex>& lock,
+                            const std::chrono::time_point<Clock, Duration>& deadline) {
+    const auto left = deadline - Clock::now();
+    if (left <= Duration::zero()) return std::cv_status::timeout;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    // A wait of more than 49 days is cut to one below the system's "forever".
+    const unsigned long limited =
+        ms >= 0xFFFFFFFELL ? 0xFFFFFFFEul : static_cast<unsigned long>(ms);
+    if (!wait_ms(lock, limited))
+      return Clock::now() < deadline ? std::cv_status::no_timeout : std::cv_status::timeout;
+    return std::cv_status::no_timeout;
+  }
+  template <typename Clock, typename Duration, typename Predicate>
+  bool wait_until(std::unique_lock<HostMutex>& lock,
+                  const std::chrono::time_point<Clock, Duration>& deadline, Predicate ready) {
+    while (!ready()) {
+      if (wait_until(lock, deadline) == std::cv_status::timeout) return ready();
+    }
+    return true;
+  }
+  template <typename Rep, typename Period, typename Predicate>
+  bool wait_for(std::unique_lock<HostMutex>& lock, const std::chrono::duration<Rep, Period>& span,
+                Predicate ready) {
+    return wait_until(lock, std::chrono::steady_clock::now() + span, std::move(ready));
+  }
+
+ private:
+  // False when the wait ran out of time.
+  bool wait_ms(std::unique_lock<HostMutex>& lock, unsigned long ms);
+  void* condition_ = nullptr;  // the system condition's one pointer-sized word
+};
+
+#else
+
+using HostMutex = std::mutex;
+using HostSharedMutex = std::shared_mutex;
+using HostCondition = std::condition_variable;
+
+#endif
+
+}  // namespace orun
