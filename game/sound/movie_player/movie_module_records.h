@@ -105,6 +105,9 @@ struct MovieHandle {
   static constexpr uint32_t kNameBuffer = 1004;
   static constexpr uint32_t kNameCapacity = 1008;  // s32 bytes
   static constexpr uint32_t kOpenRequest = 1012;
+  static constexpr uint32_t kOpenMode = 1016;  // words of the requested file start
+  static constexpr uint32_t kFirstSector = 1020;
+  static constexpr uint32_t kSectorLimit = 1024;
   static constexpr uint32_t kPlayReader = 1028;  // reader object to play from
   static constexpr uint32_t kFileReader = 1032;
   static constexpr uint32_t kReaderWords = 1036;  // 3 creation words of the file reader

@@ -1,10 +1,9 @@
 // The video decoder's services that the movie player's decoder instances
-// reach: the instance check, the error recorder and callback, the fill and
+// reach: the error recorder and callback, the fill and
 // the instance's sub-block, channel and component set-up, the component
 // broadcast and presence test, the data-source binding, the byte copy and the
 // library's start and shut-down steps. Not built yet: each reports its call and does
-// nothing. The instance check answers -1 (no instance passes), the presence
-// test 0 (absent); the set-up steps, the broadcast, the callback
+// nothing. The presence test answers 0 (absent); the set-up steps, the broadcast, the callback
 // installation and the binding answer 0, since nothing was refused.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
@@ -12,10 +11,6 @@
 using velra::game::unbuilt_routine;
 using velra::game::unbuilt_routine_result;
 
-// Instance check of r3: 0 when it is a live instance.
-PPC_FUNC_IMPL(__imp__sub_829D09F8) {
-  unbuilt_routine_result(ctx, base, 0x829D09F8, 0xFFFFFFFFFFFFFFFFull);
-}
 // Records the error r4 for the instance r3 (0 = the module record).
 PPC_FUNC_IMPL(__imp__sub_829D0B90) { unbuilt_routine(ctx, base, 0x829D0B90); }
 // Clears the error record r3.

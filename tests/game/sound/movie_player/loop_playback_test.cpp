@@ -91,13 +91,14 @@ TEST_F(LoopPlaybackTest, EndActionFiresOnceTheWholeSecondsReachTheMark) {
     set(H::kEndMark, row.mark);
     set(H::kLoopPhase, row.phase);
     put_u8(queue + 3, 1);  // repeat on
+    put_u8(kHandle + H::kContinuousInput, 1);
+    put_u8(kHandle + H::kInputClosing, 0);
     run(sub_829CD710, kHandle);
     EXPECT_EQ(word(H::kLoopPhase), row.fires ? 3 : row.phase);
     EXPECT_EQ(u8(queue + 3), row.fires ? 0 : 1);
-    EXPECT_EQ(calls_to(0x829CD198).size(), row.fires ? 1u : 0u);
-    if (row.fires) {
-      EXPECT_EQ(calls_to(0x829CD198)[0], (MovieCall{0x829CD198, kHandle, 0}));
-    }
+    // Firing switches continuous input off: the input is marked closing.
+    EXPECT_EQ(u8(kHandle + H::kContinuousInput), row.fires ? 0 : 1);
+    EXPECT_EQ(u8(kHandle + H::kInputClosing), row.fires ? 1 : 0);
   }
 }
 
@@ -163,7 +164,9 @@ TEST_F(LoopPlaybackTest, RestartFromANamedFileQueuesTheNameAgainAndRepeats) {
   EXPECT_EQ(word(H::kAccessMode), 0);
   // Inside a restart the kind routine leaves the phase to the stop core.
   EXPECT_EQ(word(H::kLoopPhase), 3);
-  EXPECT_EQ(calls_to(0x829CD198), (std::vector<MovieCall>{{0x829CD198, kHandle, 1}}));
+  // Continuous input was switched on: the instance's option 49 was set.
+  EXPECT_EQ(u8(kHandle + H::kContinuousInput), 1);
+  EXPECT_EQ(calls_to(0x829D8A50).size(), 1u);
   // The source is described to the instance by the reader start and once more
   // by the pipeline.
   EXPECT_EQ(calls_to(0x829BF588).size(), 2u);

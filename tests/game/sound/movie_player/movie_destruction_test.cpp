@@ -28,8 +28,10 @@ class MovieDestructionTest : public MovieModuleTest {
     sub_829B0430(ctx, base);  // the library's global lock, which the reader takes
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       const uint32_t r3 = guest::r32(c.r3);
-      if (address == 0x829CE300) {
-        note(r3 != 0 ? "suspend" : "resume in use " + std::to_string(u32(kHandle)));
+      // The stop runs with the server suspended.
+      if (address == 0x829BEAE0) {
+        note("stop " + std::to_string(r3 - kHandle) + " suspended " +
+             std::to_string(u32(module_word(MovieModuleBlock::kSuspend))));
         return;
       }
       const char* name = address == 0x829BEAE0   ? "stop"
@@ -101,17 +103,18 @@ class MovieDestructionTest : public MovieModuleTest {
 TEST_F(MovieDestructionTest, EachObjectIsReleasedOnceAndASecondDestructionReleasesNothing) {
   fill_handle();
   destroy();
-  EXPECT_EQ(events, (std::vector<std::string>{"suspend", "stop 0", "resume in use 0",
-                                              "memory reader 512", "video output 172", "reader",
-                                              "file reader 0", "buffer object 256", "instance 60",
-                                              "slot 1228", "slot 1264", "block 32", "block 16"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"stop 0 suspended 1", "memory reader 512", "video output 172",
+                                      "reader", "file reader 0", "buffer object 256", "instance 60",
+                                      "slot 1228", "slot 1264", "block 32", "block 16"}));
   EXPECT_EQ(bytes(kHandle, H::kSize), std::vector<uint8_t>(H::kSize, 0));
   EXPECT_EQ(reported("leak"), 0u);
 
   events.clear();
   destroy();
-  EXPECT_EQ(events, (std::vector<std::string>{"suspend", "stop 0", "resume in use 0"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"stop 0 suspended 1"}));
   EXPECT_EQ(bytes(kHandle, H::kSize), std::vector<uint8_t>(H::kSize, 0));
+  EXPECT_EQ(u32(module_word(MovieModuleBlock::kSuspend)), 0u) << "the server resumed";
 }
 
 TEST_F(MovieDestructionTest, ACountLeftOverIsReportedAndTheRecordClearedAllTheSame) {

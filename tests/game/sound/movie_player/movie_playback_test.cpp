@@ -46,6 +46,10 @@ class MoviePlaybackTest : public DecoderInstanceTest {
   // A live handle playing (state 2) with a decoder instance in state 4.
   uint32_t playing_handle() {
     const uint32_t instance = live_instance(0, 4);
+    // The instance was built in a work area of its own size at its address,
+    // so a rebuild in place brings it back to life (state 1).
+    put_u32(instance + DecoderInstanceConfig::kWorkArea, instance);
+    put_u32(instance + DecoderInstanceConfig::kWorkSize, VDI::kSize);
     put_u32(kHandle + H::kInUse, 1);
     put_u32(kHandle + H::kState, 2);
     put_u32(kHandle + H::kInstance, instance);
@@ -62,9 +66,8 @@ class MoviePlaybackTest : public DecoderInstanceTest {
   // The calls of the start with their arguments (one or two), in order.
   std::vector<std::string> sequence() const {
     static const std::map<uint32_t, std::pair<const char*, int>> kNames = {
-        {0x829CE300, {"suspend", 1}},  {0x829BEAE0, {"stop", 1}},  {0x829D0C18, {"callback", 2}},
-        {0x829BEAD0, {"counters", 1}}, {0x829CDAA0, {"rearm", 1}}, {0x829BEC98, {"pause", 2}},
-        {0x829BEF00, {"name", 2}},     {0x829BF588, {"read", 1}}};
+        {0x829BEAE0, {"stop", 1}},  {0x829D0C18, {"callback", 2}}, {0x829BEAD0, {"counters", 1}},
+        {0x829BEC98, {"pause", 2}}, {0x829BEF00, {"name", 2}},     {0x829BF588, {"read", 1}}};
     std::vector<std::string> out;
     for (const MovieCall& c : neighbours) {
       auto it = kNames.find(c.address);
@@ -122,11 +125,16 @@ TEST_F(MoviePlaybackTest, RestartingAPlayingMovie) {
   put_u32(instance + VDI::kOptions + 4 * 5, 7);
   put_u32(instance + VDI::kOptions + 4 * 6, 7);
   // The rebuild of the re-initialised instance brings it back to life (state
-  // 1), so the option writes that follow find it open.
-  actions[0x829C39D8] = [instance](PPCContext&, uint8_t* b) {
-    guest::store_u32(b, instance + VDI::kState, 1);
+  // 1), so the option writes that follow find it open; the server is
+  // suspended while the handle is prepared.
+  std::vector<uint32_t> suspended;
+  actions[0x829BEAD0] = [&](PPCContext&, uint8_t* b) {
+    suspended.push_back(guest::load_u32(b, module_word(MovieModuleBlock::kSuspend)));
   };
   run(sub_829BF1B0, kHandle, kName, 0);
+  EXPECT_EQ(suspended, std::vector<uint32_t>{1});
+  EXPECT_EQ(u32(module_word(MovieModuleBlock::kSuspend)), 0u);
+  EXPECT_EQ(u32(instance + VDI::kRequested), 3u) << "the instance was re-armed";
   EXPECT_EQ(states_at_stop, (std::vector<uint32_t>{2}));
   EXPECT_EQ(u32(kHandle + H::kState), 1u);
   EXPECT_EQ(u32(kHandle + H::kPlayReader), 0x40200000u);
@@ -138,23 +146,17 @@ TEST_F(MoviePlaybackTest, RestartingAPlayingMovie) {
   EXPECT_EQ(guest::load_u8(base, kHandle + H::kPauseState), 1u);  // re-applied, kept
   EXPECT_EQ(sequence(),
             (std::vector<std::string>{
-                "suspend 1",
                 "stop H+0",
+                // The rebuild restores the instance's own (empty) error callback.
+                "callback " + std::to_string(instance) + " 0",
                 "callback " + std::to_string(instance) + " " + std::to_string(kErrorCallback),
                 "counters H+0",
-                "rearm " + std::to_string(instance),
                 "pause H+0 1",
-                "suspend 0",
                 "name H+0 " + std::to_string(kName),
             }));
   const auto name = calls_to(0x829BEF00);
   ASSERT_EQ(name.size(), 1u);
-  // The handle's options 6 and 5 go to its instance again, in that order
-  // (each write first checks the instance, the option number still in r4).
-  const auto checks = calls_to(0x829D09F8);
-  ASSERT_GE(checks.size(), 2u);
-  EXPECT_EQ(checks[checks.size() - 2], (MovieCall{0x829D09F8, instance, 6}));
-  EXPECT_EQ(checks.back(), (MovieCall{0x829D09F8, instance, 5}));
+  // The handle's options 6 and 5 go to its instance again.
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(option(instance, 6), 2u);
   EXPECT_EQ(option(instance, 5), 3u);
@@ -174,7 +176,7 @@ TEST_F(MoviePlaybackTest, RefusedDecoderResetLeavesStateZero) {
   EXPECT_EQ(u32(kHandle + H::kInstance), 0u);
   EXPECT_EQ(reported("prepare reset"), 1u);
   EXPECT_TRUE(calls_to(0x829BD798).empty());
-  EXPECT_EQ(calls_to(0x829CE300).size(), 2u);  // the server resumes all the same
+  EXPECT_EQ(u32(module_word(MovieModuleBlock::kSuspend)), 0u);  // the server resumes all the same
   EXPECT_EQ(calls_to(0x829BEF00).size(), 1u);
 }
 
@@ -189,9 +191,12 @@ TEST_F(MoviePlaybackTest, RefusedAttachAndRearm) {
   EXPECT_EQ(reported("prepare attach"), 1u);
   EXPECT_EQ(u32(kHandle + H::kState), 2u);
 
+  // The re-arm is refused when the instance fails its check just before it.
   answers.erase(0x829CE9E8);
-  answers[0x829CDAA0] = 1;
-  put_u32(u32(kHandle + H::kInstance) + VDI::kState, 4);  // open again after its rebuild
+  const uint32_t instance = u32(kHandle + H::kInstance);
+  actions[0x829BEAD0] = [instance](PPCContext&, uint8_t* b) {
+    guest::store_u32(b, instance + VDI::kState, 0);
+  };
   run(sub_829BEFA0, kHandle);
   EXPECT_EQ(reported("rearm failed"), 1u);
   EXPECT_EQ(u32(module_word(MovieModuleBlock::kLastError)), static_cast<uint32_t>(-311));
@@ -208,10 +213,14 @@ TEST_F(MoviePlaybackTest, ReaderStartAndStop) {
 
   put_u32(kHandle + H::kWord120, 5);
   put_u32(kHandle + H::kFileQueue, 0);
+  put_u8(kHandle + H::kContinuousInput, 1);
+  put_u8(kHandle + H::kInputClosing, 0);
   run(sub_829BEBB0, kHandle);
   EXPECT_EQ(u32(kHandle + H::kState), 0u);
   EXPECT_EQ(u32(kHandle + H::kWord120), 0u);
-  EXPECT_EQ(calls_to(0x829CD198), (std::vector<MovieCall>{{0x829CD198, kHandle, 0}}));
+  // Continuous input is switched off: the input is marked closing.
+  EXPECT_EQ(u8(kHandle + H::kContinuousInput), 0u);
+  EXPECT_EQ(u8(kHandle + H::kInputClosing), 1u);
 
   put_u32(kHandle + H::kInUse, 0);
   neighbours.clear();

@@ -19,14 +19,11 @@ using M = MovieModuleBlock;
 using H = MovieHandle;
 using VDI = MoviePlayer;
 
-// Handler of the start-up state (instance state 2) that an instance's step runs.
-constexpr uint32_t kStartUpHandler = 0x829C35D8;
 constexpr uint32_t kPublicStop = 0x829BF168;
 // The presentation status an armed loop step asks of its live handle; it
 // still answers 0 (not presenting), so the step changes nothing.
 constexpr uint32_t kPresentationStatus = 0x829BDDE0;
 constexpr const char* kLoopStepNotLive = "movie loop step: the handle is not live";
-constexpr uint32_t kPlacement = 0x829CE040;
 constexpr uint32_t kHookCode = 0x82A71000;  // pre-pass, post-pass, idle at +0x10 each
 constexpr uint32_t kReader = game::stream_layer::kReaderPool + 104 * 5;
 
@@ -36,12 +33,12 @@ class MovieServerTest : public DecoderInstanceTest {
     DecoderInstanceTest::SetUp();
     put_u32(kInitialised, 1);
     sub_829C1530(ctx, base);  // the movie lock
-    actions[kPlacement] = [](PPCContext& c, uint8_t* b) {
-      c.r3 = guest::load_u32(b, module_word(M::kServerPlacement));
-    };
-    // A step takes the instance's pending work; start-up leaves `work_left`.
-    actions[kStartUpHandler] = [this](PPCContext& c, uint8_t* b) {
-      guest::store_u32(b, guest::r32(c.r3) + VDI::kPending, work_left);
+    // A step takes the instance's pending work and leaves `work_left` once
+    // it has recorded its duration.
+    actions[kStepTimeRecord] = [this](PPCContext& c, uint8_t* b) {
+      const uint32_t instance =
+          guest::r32(c.r3) - VDI::kStatistics - game::movie_player::StatisticsBlock::kStepTimes;
+      guest::store_u32(b, instance + VDI::kPending, work_left);
     };
     const char* names[] = {"pre", "post", "idle"};
     for (uint32_t i = 0; i < 3; ++i) {
