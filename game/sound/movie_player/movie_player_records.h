@@ -118,6 +118,7 @@ struct MoviePlayer {
   static constexpr uint32_t kCounterRate = 4208;
   static constexpr uint32_t kCounterWrap = 4212;  // largest raw value
   static constexpr uint32_t kCounterUser = 4216;
+  static constexpr uint32_t kPresentationClock = 4224;  // 448 bytes
   // Frame pacing: m frames per d refreshes.
   static constexpr uint32_t kPaceFrames = 4940;
   static constexpr uint32_t kPaceRefreshes = 4944;  // 0 = pacing off

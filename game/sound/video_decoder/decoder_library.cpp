@@ -5,6 +5,7 @@
 // the classes; the player validity check every public routine starts with;
 // the configuration block and the parked sound stream handle the audio side
 // keeps between movies.
+#include "sound/movie_player/instance_check.h"
 #include "sound/video_decoder/decoder_library_records.h"
 #include "velra_pch.h"
 
@@ -16,13 +17,10 @@ using L = DecoderLibraryState;
 using velra::game::movie_player::MoviePlayer;
 
 uint32_t call1(PPCContext& ctx, uint8_t* base, PPCFunc* fn, uint32_t a) {
-  ctx.r3 = a;
-  fn(ctx, base);
-  return r32(ctx.r3);
+  return static_cast<uint32_t>(velra::game::movie_player::call_routine(ctx, base, fn, a));
 }
 uint32_t call2(PPCContext& ctx, uint8_t* base, PPCFunc* fn, uint32_t a, uint32_t b) {
-  ctx.r4 = b;
-  return call1(ctx, base, fn, a);
+  return static_cast<uint32_t>(velra::game::movie_player::call_routine(ctx, base, fn, a, b));
 }
 
 uint32_t align_up(uint32_t value, uint32_t alignment) {

@@ -64,9 +64,10 @@ TEST_F(HandleServiceStepTest, AStartRequestWaitsWhileTheLayerIsBusyThenOpensOnce
 }
 
 TEST_F(HandleServiceStepTest, APresentingOrEndedEngineMakesTheHandlePresent) {
-  for (const auto& [engine, handle] :
-       {std::pair{4, kMoviePlaying}, {6, kMoviePlaying}, {5, kMovieStarting},
-        {3, kMovieStarting}}) {
+  for (const auto& [engine, handle] : {std::pair{4, kMoviePlaying},
+                                       {6, kMoviePlaying},
+                                       {5, kMovieStarting},
+                                       {3, kMovieStarting}}) {
     put_u32(kHandle + H::kState, kMovieStarting);
     word(VDI::kState, engine);
     run(sub_829CE530, kHandle);
@@ -105,8 +106,7 @@ TEST_F(HandleServiceStepTest, PauseSwitchRunsModeOneThenTwoThenZeroThenNothing) 
   word(VDI::kState, 0);
   EXPECT_EQ(run(sub_829CDB78, instance, 1), 0xFF000142u);
   EXPECT_EQ(run(sub_829CDAA0, instance), 0xFF000143u);
-  EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 0xFF000142},
-                                                                {0, 0xFF000143}}));
+  EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 0xFF000142}, {0, 0xFF000143}}));
   EXPECT_EQ(word(VDI::kPause), 0);
 }
 

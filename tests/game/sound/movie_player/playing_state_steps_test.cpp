@@ -84,8 +84,8 @@ TEST_F(PlayingStateStepsTest, StallCounterCountsEntriesNotSteps) {
     int32_t clock;
     int32_t hold, count;
   };
-  for (const Step& s : {Step{1000, 1, 1}, Step{1000, 1, 1}, Step{1000, 1, 1}, Step{900, 0, 1},
-                        Step{1000, 1, 2}}) {
+  for (const Step& s :
+       {Step{1000, 1, 1}, Step{1000, 1, 1}, Step{1000, 1, 1}, Step{900, 0, 1}, Step{1000, 1, 2}}) {
     sample(s.clock, 1000);
     EXPECT_EQ(run(sub_829C3728, instance), 0u);
     EXPECT_EQ(word(VDI::kHold), s.hold);
@@ -129,8 +129,8 @@ TEST_F(PlayingStateStepsTest, StreamChoiceByTheTwoFlags) {
     int32_t param72, choice;
   };
   const Case cases[] = {
-      {1, 0, 9, 0, 0, 1}, {0, 1, 9, 0, 0, 2}, {0, 0, 9, 0, 0, 3}, {2, 0, 9, 0, 0, 3},
-      {1, 1, 2, 1, 1, 2},  // both: a choice already made stays
+      {1, 0, 9, 0, 0, 1}, {0, 1, 9, 0, 0, 2}, {0, 0, 9, 0, 0, 3},
+      {2, 0, 9, 0, 0, 3}, {1, 1, 2, 1, 1, 2},  // both: a choice already made stays
       {1, 1, 0, 1, 1, 3}, {1, 1, 0, 0, 1, 0}, {1, 1, 0, 0, 0, 3},
   };
   for (const Case& c : cases) {
@@ -151,14 +151,14 @@ TEST_F(PlayingStateStepsTest, EndPositionAndStallEndTests) {
     int32_t end, end_rate, time, rate;
     uint32_t reached;
   };
-  for (const Case& c : {Case{3000, 1000, 3000, 1000, 0}, Case{3000, 1000, 3001, 1000, 1},
-                        Case{6, 2, 3001, 1000, 1}, Case{6, 2, 2999, 1000, 0},
-                        Case{3000, 1000, -1, 1000, 0}, Case{-4, 1000, 9000, 1000, 0}}) {
+  for (const Case& c :
+       {Case{3000, 1000, 3000, 1000, 0}, Case{3000, 1000, 3001, 1000, 1}, Case{6, 2, 3001, 1000, 1},
+        Case{6, 2, 2999, 1000, 0}, Case{3000, 1000, -1, 1000, 0}, Case{-4, 1000, 9000, 1000, 0}}) {
     set_option(20, c.end);
     set_option(21, c.end_rate);
     sample(c.time, c.rate);
-    EXPECT_EQ(run(sub_829C27B8, instance), c.reached) << c.end << "/" << c.end_rate << " at "
-                                                      << c.time;
+    EXPECT_EQ(run(sub_829C27B8, instance), c.reached)
+        << c.end << "/" << c.end_rate << " at " << c.time;
   }
   // The stall end test fires only for a presenting player that is neither
   // paused nor stalled, and then records the clock's stall code.
@@ -167,8 +167,8 @@ TEST_F(PlayingStateStepsTest, EndPositionAndStallEndTests) {
     int32_t state, pause, hold;
     uint32_t fires;
   };
-  for (const Stall& s : {Stall{4, 0, 0, 1}, Stall{4, 2, 0, 1}, Stall{4, 1, 0, 0},
-                         Stall{4, 0, 1, 0}, Stall{3, 0, 0, 0}, Stall{6, 0, 0, 0}}) {
+  for (const Stall& s : {Stall{4, 0, 0, 1}, Stall{4, 2, 0, 1}, Stall{4, 1, 0, 0}, Stall{4, 0, 1, 0},
+                         Stall{3, 0, 0, 0}, Stall{6, 0, 0, 0}}) {
     errors.clear();
     word(VDI::kState, s.state);
     word(VDI::kPause, s.pause);
