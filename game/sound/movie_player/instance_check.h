@@ -34,6 +34,11 @@ inline constexpr InstanceCheckRow kInstanceCheckRows[] = {
     {0x829C2F28, 0xFF000139},  // source attachment
     {0x829C46B0, 0xFF000183},  // due-picture test
     {0x829C6DD0, 0xFF000181},  // core option
+    {0x829C50E8, 0xFF000117},  // node state word
+    {0x829C3FA0, 0xFF000131},  // engine close
+    {0x829C33E0, 0xFF000132},  // flush
+    {0x829CDB78, 0xFF000142},  // engine pause switch
+    {0x829CDAA0, 0xFF000143},  // engine state request
 };
 
 // The code of `routine`'s row, 0 when it has none.

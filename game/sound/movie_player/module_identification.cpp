@@ -1,9 +1,10 @@
-// The decoder module's identification text. Not built yet: it reports its
-// call and answers 0 (no text).
-#include "ppc/unbuilt_routine.h"
+// The header analyser's static table, whose address the header library
+// set-up keeps for the analysis.
 #include "velra_pch.h"
 
-// Address of the identification text.
-PPC_FUNC_IMPL(__imp__sub_829C4720) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x829C4720, 0);
-}
+namespace {
+constexpr uint32_t kHeaderAnalyserTable = 0x8204CACC;
+}  // namespace
+
+// Address of the header analyser's table in the image's data.
+PPC_FUNC_IMPL(__imp__sub_829C4720) { ctx.r3 = kHeaderAnalyserTable; }

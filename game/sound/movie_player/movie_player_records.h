@@ -65,7 +65,9 @@ struct MoviePlayer {
   static constexpr uint32_t kInputTotal = 2464;    // u64 bytes that entered the video input
   static constexpr uint32_t kDiscarded = 2472;     // u64 bytes discarded or consumed
   static constexpr uint32_t kGarbage = 2480;       // u64 discarded bytes that held data
-  static constexpr uint32_t kErrorRecord = 2552;
+  static constexpr uint32_t kStreamFlagA = 2592;   // 1 = set; alone it chooses streams 2
+  static constexpr uint32_t kStreamFlagB = 2596;   // 1 = set; alone it chooses streams 1
+  static constexpr uint32_t kErrorRecord = 2552;   // error callback, then its user word
   static constexpr uint32_t kFrameTotal0 = 2564;
   static constexpr uint32_t kFrameTotal1 = 2568;
   static constexpr uint32_t kOptions = 2572;        // 100 x s32, current
@@ -120,21 +122,33 @@ struct MoviePlayer {
   static constexpr uint32_t kCounterRate = 4208;
   static constexpr uint32_t kCounterWrap = 4212;  // largest raw value
   static constexpr uint32_t kCounterUser = 4216;
+  static constexpr uint32_t kPresentationClock = 4224;  // 448 bytes
   // Frame pacing: m frames per d refreshes.
   static constexpr uint32_t kPaceFrames = 4940;
   static constexpr uint32_t kPaceRefreshes = 4944;  // 0 = pacing off
   static constexpr uint32_t kPaceTaken = 4948;
   static constexpr uint32_t kPacePhase = 4952;  // -1 = restart at the next gate
   static constexpr uint32_t kChannelBlock = 4992;
-  static constexpr uint32_t kChannels = 4996;       // 8 x StreamSlot
+  static constexpr uint32_t kChannels = 4996;     // 8 x StreamSlot
+  static constexpr uint32_t kQueueMemory = 5164;  // slot 1's time-stamp queue memory
+  static constexpr uint32_t kQueueMemorySize = 5168;
   static constexpr uint32_t kComponents = 8096;     // 9 x PlayerNode
   static constexpr uint32_t kPictureStore = 8240;   // address; its word +0 is the core
   static constexpr uint32_t kInputChannel = 8248;   // video component +16: channel 0..7, 8 = none
   static constexpr uint32_t kOutputChannel = 8252;  // video component +20
   static constexpr uint32_t kInputMark = 8264;      // video component +32: s32, < 0 = not set
-  static constexpr uint32_t kBlock13760 = 13760;
-  static constexpr uint32_t kSeekTarget = 13768;  // numerator, then denominator
-  static constexpr uint32_t kStatistics = 13776;  // 224 bytes
+  static constexpr uint32_t kBlock13760 = 13760;    // save-area link: its PlayerSaveArea, 0 = none
+  static constexpr uint32_t kSeekTarget = 13768;    // numerator, then denominator
+  static constexpr uint32_t kStatistics = 13776;    // 224 bytes
+};
+
+// The caller's rate settings of the save area a player may be linked to.
+struct PlayerSaveArea {
+  static constexpr uint32_t kCallerBase = 3524;
+  static constexpr uint32_t kCallerDivisor = 3528;
+  static constexpr uint32_t kCallerMultiplier = 3532;
+  static constexpr uint32_t kForcedRate = 3536;  // used when positive
+  static constexpr uint32_t kCallerOffset = 3540;
 };
 
 // Instance states the movie player acts on.
@@ -146,6 +160,7 @@ struct PlayerNode {
   static constexpr uint32_t kSize = 68;
   static constexpr uint32_t kStatus = 0;          // non-zero: data present at its output
   static constexpr uint32_t kEnded = 4;           // ended flag
+  static constexpr uint32_t kContext = 8;         // the class's working record, 0 = none
   static constexpr uint32_t kTable = 12;          // interface table, 0 = absent
   static constexpr uint32_t kChannel = 16;        // index of its StreamSlot
   static constexpr uint32_t kSourceChannel = 20;  // component 0: source channel, 8 = none

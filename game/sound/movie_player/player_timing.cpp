@@ -1,7 +1,7 @@
 // The instance's timing block as the video component reads it: the
 // I-picture interval statistics, the playback speed and the output check of
-// a picture. Not built yet: each reports its call and writes nothing; the
-// speed answers 0 and the output check 0 (not ready).
+// a picture, and the frame-rate record of a rate. Not built yet: each reports its call and writes
+// nothing; the speed answers 0 and the output check 0 (not ready).
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
@@ -16,3 +16,6 @@ PPC_FUNC_IMPL(__imp__sub_829C5F68) { unbuilt_routine_result(ctx, base, 0x829C5F6
 // Output check of the picture information record r4 of the instance r3:
 // non-zero when the picture may go to the output.
 PPC_FUNC_IMPL(__imp__sub_829C6BC0) { unbuilt_routine_result(ctx, base, 0x829C6BC0, 0); }
+// Frame-rate record r3 from the rate r4 in thousandths: {0, 0, rate,
+// numerator, denominator}.
+PPC_FUNC_IMPL(__imp__sub_829C5240) { unbuilt_routine(ctx, base, 0x829C5240); }

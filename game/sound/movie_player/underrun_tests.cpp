@@ -2,8 +2,8 @@
 // underrun test (the clock has caught up with the decoded pictures while the
 // input is starved: hold the instance) and the recovery test (a stream ended,
 // an input is well filled again, or enough decoded time lies ahead of the
-// clock: the hold may end), with the fill test of the second stream's input
-// channel. The tests change nothing.
+// clock: the hold may end), with the fill tests of the video and the second
+// stream's input slots. The tests change nothing.
 #include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/instance_check.h"
 #include "sound/streaming/buffer_objects.h"
@@ -54,6 +54,31 @@ uint32_t not_earlier(PPCContext& ctx, uint8_t* base, ClockReading clock, int32_t
 
 bool holds_data(PPCContext& ctx, uint8_t* base, uint32_t instance, uint32_t channel) {
   return call_routine(ctx, base, sub_829D3050, instance, channel) > 0;
+}
+
+// Bytes the ring buffer of channel c holds and 80 percent of the channel's
+// capacity (signed, truncated); not present for an index outside 0..7 (8
+// names none) or a channel without a ring buffer.
+struct ChannelFill {
+  bool present;
+  int32_t held;
+  int32_t four_fifths;
+};
+ChannelFill channel_fill(PPCContext& ctx, uint8_t* base, uint32_t instance, uint32_t c) {
+  using velra::game::streaming::DataBufferInterface;
+  const uint32_t channel = channel_address(instance, c);
+  const uint32_t object =
+      c < kChannelCount ? guest::load_u32(base, channel + StreamSlot::kBuffer) : 0;
+  if (object == 0) return {false, 0, 0};
+  ctx.r3 = object;
+  ctx.r4 = velra::game::streaming::kData;
+  guest::call_table_slot(ctx, base, guest::load_u32(base, object),
+                         DataBufferInterface::kSizeOfKind / 4);
+  const auto held = static_cast<int32_t>(r32(ctx.r3));
+  const int32_t capacity =
+      static_cast<int32_t>(guest::load_u32(base, channel + StreamSlot::kCapacity));
+  const auto scaled = static_cast<int32_t>(static_cast<uint32_t>(capacity) * 80u);
+  return {true, held, guest::divw(scaled, 100)};
 }
 
 }  // namespace
@@ -115,23 +140,22 @@ PPC_FUNC_IMPL(__imp__sub_829C3228) {
 // channel's capacity (signed, truncated). A channel index outside 0..7 (8
 // names none) or a channel without a ring buffer holds nothing: 0.
 PPC_FUNC_IMPL(__imp__sub_829C2738) {
-  using velra::game::streaming::DataBufferInterface;
   const uint32_t instance = r32(ctx.r3);
   const uint32_t c = guest::load_u32(base, component_address(instance, 3) + PlayerNode::kChannel);
-  const uint32_t channel = channel_address(instance, c);
-  const uint32_t object =
-      c < kChannelCount ? guest::load_u32(base, channel + StreamSlot::kBuffer) : 0;
-  if (object == 0) {
-    ctx.r3 = 0;
-    return;
-  }
-  ctx.r3 = object;
-  ctx.r4 = velra::game::streaming::kData;
-  guest::call_table_slot(ctx, base, guest::load_u32(base, object),
-                         DataBufferInterface::kSizeOfKind / 4);
-  const auto held = static_cast<int32_t>(r32(ctx.r3));
-  const int32_t capacity =
-      static_cast<int32_t>(guest::load_u32(base, channel + StreamSlot::kCapacity));
-  const auto scaled = static_cast<int32_t>(static_cast<uint32_t>(capacity) * 80u);
-  ctx.r3 = held >= guest::divw(scaled, 100) ? 1 : 0;
+  const ChannelFill fill = channel_fill(ctx, base, instance, c);
+  ctx.r3 = fill.present && fill.held >= fill.four_fifths ? 1 : 0;
+}
+
+// Fill test of the current stream slot (+8248, the video node's input) of
+// the player r3: 1 when its ring buffer holds at least 80 percent of the
+// slot's capacity or at least player parameter 70; no slot or no ring
+// buffer holds nothing: 0.
+PPC_FUNC_IMPL(__imp__sub_829C2690) {
+  const uint32_t instance = r32(ctx.r3);
+  const ChannelFill fill =
+      channel_fill(ctx, base, instance, guest::load_u32(base, instance + VDI::kInputChannel));
+  ctx.r3 = fill.present && (fill.held >= fill.four_fifths ||
+                            fill.held >= instance_option(base, instance, 70))
+               ? 1
+               : 0;
 }

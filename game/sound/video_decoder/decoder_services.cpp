@@ -11,10 +11,6 @@
 using velra::game::unbuilt_routine;
 using velra::game::unbuilt_routine_result;
 
-// Instance check of r3: 0 when it is a live instance.
-PPC_FUNC_IMPL(__imp__sub_829D09F8) {
-  unbuilt_routine_result(ctx, base, 0x829D09F8, 0xFFFFFFFFFFFFFFFFull);
-}
 // Fills r5 words from r3 with r4.
 PPC_FUNC_IMPL(__imp__sub_829D33D0) { unbuilt_routine(ctx, base, 0x829D33D0); }
 // Copies r5 bytes from r4 to r3.

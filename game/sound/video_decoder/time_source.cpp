@@ -1,5 +1,6 @@
 // The video decoder's time source and timing statistics. Not built yet: each
-// reports its call and does nothing; the time and the tick rate answer 0.
+// reports its call and does nothing; the time, the tick rate and the
+// counter test answer 0.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
@@ -8,3 +9,5 @@ using velra::game::unbuilt_routine_result;
 
 // Ticks per second (64-bit).
 PPC_FUNC_IMPL(__imp__sub_829D3570) { unbuilt_routine_result(ctx, base, 0x829D3570, 0); }
+// 1 when the time counter is unusable (its frequency word is 0 or 1).
+PPC_FUNC_IMPL(__imp__sub_829D32E8) { unbuilt_routine_result(ctx, base, 0x829D32E8, 0); }

@@ -46,9 +46,7 @@ class MoviePicturesTest : public MovieClientTest {
     put_u32(kInfo + 0, width);
     put_u32(kInfo + 4, height);
     put_u32(kInfo + 32, 0x77);
-    hooks[kInstanceCheck] = [](PPCContext& c, uint8_t*) {
-      if (guest::r32(c.r3) == kInstance) c.r3 = 0;
-    };
+    put_u32(kInstance + 72, 1);  // the instance is live, so it passes its check
     hooks[kComponentCall] = [](PPCContext& c, uint8_t* b) {
       if (guest::r32(c.r4) == 6 && guest::r32(c.r5) == 11) {
         guest::store_u32(b, guest::r32(c.r6), kInfo);
@@ -63,7 +61,7 @@ class MoviePicturesTest : public MovieClientTest {
     }
     return out;
   }
-  static constexpr uint32_t kInstanceCheck = 0x829D09F8, kComponentCall = 0x829D1760;
+  static constexpr uint32_t kComponentCall = 0x829D1760;
   static constexpr uint32_t kInstance = 0x40A10000, kInfo = 0x40A20000;
   crt::EndTitleHandler previous_;
 };
@@ -231,7 +229,8 @@ TEST_F(MoviePicturesTest, ServiceUploadsEveryPictureAndDrawsFromStatusTwo) {
     EXPECT_EQ(platform::d3d::CallLog().records("DrawVerticesFromMemory").size(), draws);
     EXPECT_EQ(client(kQueryAnswer), 0u) << "the player has no header block to look up";
     // The live player passes the volume on to its decoder instance's output.
-    EXPECT_EQ(calls_to(0x829CD928).size(), 1u) << "volume handed over to the player";
+    ASSERT_EQ(calls_to(0x829CEC60).size(), 1u) << "volume handed over to the player";
+    EXPECT_EQ(calls_to(0x829CEC60)[0].r3, kInstance);
   }
 }
 

@@ -9,6 +9,7 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kVolumePlayer = 0x40A10000;
+constexpr uint32_t kVolumeInstance = 0x40A20000;  // its decoder instance
 
 constexpr uint32_t kClient = 0x83D9F930;
 constexpr uint32_t kSettings = 0x83400000, kAudio = 0x83400100;
@@ -26,9 +27,10 @@ class MusicVolumeTest : public GameTest {
     put_u32(0x8398A3F4, kAudio);
     put_u32(kClient, kVolumePlayer);
     put_u32(kVolumePlayer, 1);  // a live movie handle
+    put_u32(kVolumePlayer + 60, kVolumeInstance);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       // The player's volume reaches its decoder instance's audio output.
-      if (address != 0x829CD928) return;
+      if (address != 0x829CEC60) return;
       player = guest::r32(c.r3);
       volume = static_cast<int32_t>(guest::r32(c.r4));
     });
@@ -67,7 +69,7 @@ TEST_F(MusicVolumeTest, LevelIsClampedScaledOffsetAndClampedAgain) {
     player = 0;
     ctx.r3 = kClient;
     sub_826B27B0(ctx, base);
-    EXPECT_EQ(player, kVolumePlayer);
+    EXPECT_EQ(player, kVolumeInstance);
     EXPECT_EQ(volume, c.volume) << c.a << " " << c.offset << " " << c.override_flag;
   }
 }

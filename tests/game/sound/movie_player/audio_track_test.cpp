@@ -45,9 +45,9 @@ class AudioTrackTest : public MovieModuleTest {
     sub_829C1530(ctx, base);  // the module lock the movie's stop takes
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5)});
-      // The handle's decoder instance passes the instance check.
-      if (address == 0x829D09F8 && guest::r32(c.r3) == kInstance) c.r3 = 0;
     });
+    // The handle's decoder instance is live, so it passes the instance check.
+    put_u32(kInstance + MoviePlayer::kState, 1);
     // The kind's record of the image: the real size operation, the rest
     // stand-ins that record their arguments.
     for (uint32_t op = 0; op < 13; ++op) {

@@ -46,6 +46,8 @@ TEST_F(FrameAccessTest, EveryPublicEntryRecordsItsOwnCode) {
       {0x829C2F28, sub_829C2F28}, {0x829C46B0, sub_829C46B0}, {0x829C5C50, sub_829C5C50},
       {0x829C56E0, sub_829C56E0}, {0x829C5688, sub_829C5688}, {0x829C5730, sub_829C5730},
       {0x829C6B48, sub_829C6B48}, {0x829C5F70, sub_829C5F70}, {0x829C6DD0, sub_829C6DD0},
+      {0x829C50E8, sub_829C50E8}, {0x829C3FA0, sub_829C3FA0}, {0x829C33E0, sub_829C33E0},
+      {0x829CDB78, sub_829CDB78}, {0x829CDAA0, sub_829CDAA0},
   };
   ASSERT_EQ(entries.size(), std::size(kInstanceCheckRows));
   const uint32_t closed = live_instance(1, 0);
@@ -60,7 +62,7 @@ TEST_F(FrameAccessTest, EveryPublicEntryRecordsItsOwnCode) {
       const uint32_t answer = run(entries.at(row.routine), target, kResult);
       EXPECT_EQ(answer, row.routine == 0x829C46B0 ? 0 : row.code);
       EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{0, row.code}}));
-      // Nothing but the check was reached.
+      // Nothing but the recorder was reached.
       EXPECT_EQ(neighbours.size(), 1u);
     }
   }
@@ -136,11 +138,14 @@ TEST_F(FrameAccessTest, DuePictureNeedsPlayingAndItsTime) {
   EXPECT_EQ(run(sub_829C46B0, instance), 0u);
   offered = kEntry;
   neighbours.clear();
+  // Without a library lock each enter and leave posts the section's text.
+  text(0x8204A1BC, "lock enter");
+  text(0x8204A210, "lock leave");
   word(VDI::kState, 3);
   EXPECT_EQ(run(sub_829C4610, instance), 0u);
   EXPECT_TRUE(calls_to(0x829C4520).empty());
-  EXPECT_EQ(calls_to(0x829D0AE8).size(), 1u);
-  EXPECT_EQ(calls_to(0x829D0AF8).size(), 1u);
+  EXPECT_EQ(reported("lock enter"), 1u);
+  EXPECT_EQ(reported("lock leave"), 1u);
 }
 
 TEST_F(FrameAccessTest, EndOfInputMarksTheSourceChannelOnce) {

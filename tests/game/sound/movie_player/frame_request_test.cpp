@@ -42,10 +42,8 @@ class FrameRequestTest : public FrameInterfaceTest {
     // 12); the next picture in display order is due while `due` says 1.
     put_u32(kInstance + VDI::kState, kInstancePlaying);
     // With `rate_check_fails` the instance fails its check once its picture
-    // is taken: only the frame-rate query of the record sees it fail.
-    handlers[0x829D09F8] = [this](PPCContext& c, uint8_t*) {
-      if (guest::r32(c.r3) == kInstance && !(rate_check_fails && takes.empty())) c.r3 = 0;
-    };
+    // is taken (its state word goes to 0): only the frame-rate query of the
+    // record sees it fail.
     // The sequence has frame-rate code 4; every other code of the table has
     // a rate of its own.
     put_u32(kInstance + VDI::kFrameRateIndex, kRateCode);
@@ -60,6 +58,7 @@ class FrameRequestTest : public FrameInterfaceTest {
           next = takes.front();
           takes.pop_front();
         }
+        if (rate_check_fails && takes.empty()) guest::store_u32(b, kInstance + VDI::kState, 0);
         guest::store_u32(b, guest::r32(c.r6), next);
       } else if (guest::r32(c.r5) == 12) {
         given_back.push_back(guest::r32(c.r6));

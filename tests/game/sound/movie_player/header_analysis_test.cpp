@@ -74,8 +74,8 @@ class HeaderAnalysisTest : public FrameInterfaceTest {
       guest::store_u32(b, guest::r32(c.r4), guest::load_u32(b, entry_block));
       c.r3 = 1;
     };
-    // Option writes reach the instance.
-    handlers[0x829D09F8] = [](PPCContext& c, uint8_t*) { c.r3 = 0; };
+    // Option writes reach the instance: it is live.
+    put_u32(kInstance + game::movie_player::MoviePlayer::kState, 1);
   }
   static std::function<void(PPCContext&, uint8_t*)> version(uint32_t major, uint32_t minor) {
     return [major, minor](PPCContext& c, uint8_t* b) {
@@ -282,15 +282,6 @@ TEST_F(HeaderAnalysisTest, SelectionRefreshRebindsSlotsAndClearsOptions) {
     neighbours.clear();
     ctx.r3 = kHandle;
     sub_829BC900(ctx, base);
-    // A rebinding unbinds the slot's stream and binds it again: the binding
-    // checks its instance with the stream id in hand, once for each.
-    std::vector<uint32_t> expected, bound;
-    if (c.rebind0) expected.insert(expected.end(), 2, 0xC0 + c.stream0);
-    if (c.rebind1) expected.insert(expected.end(), 2, 0xC0 + c.stream1);
-    for (const MovieCall& call : calls_to(0x829D09F8)) {
-      if (call.r3 == kInstance && call.r4 >= kFirstStreamId) bound.push_back(call.r4);
-    }
-    EXPECT_EQ(bound, expected);
     // The stream ends bound to its slot's buffer; no other entry is written.
     for (uint32_t id = kFirstStreamId; id <= kLastStreamId; ++id) {
       uint32_t want = kUnbound;

@@ -59,7 +59,8 @@ TEST_F(InstanceStepTest, PreparationRunsFromStateTwoOn) {
     neighbours.clear();
     step(s, s);
     const size_t runs = s >= 2 ? 1u : 0u;
-    EXPECT_EQ(calls_to(0x829C2318).size(), runs);
+    const std::vector<MovieCall> broadcasts(runs, MovieCall{0x829D16F0, instance, 2});
+    EXPECT_EQ(calls_to(0x829D16F0), broadcasts);
     ASSERT_EQ(calls_to(0x829D2250).size(), runs);
     if (runs == 1) {
       EXPECT_EQ(calls_to(0x829D2250)[0].r3, instance);
@@ -141,10 +142,13 @@ class InstancePlayingTest : public InstanceStepTest {
 };
 
 TEST_F(InstancePlayingTest, RequestedEndWithoutEndConditionSkipsTheStop) {
+  // The underrun management holds the library lock; without one each enter
+  // posts the section's text.
+  text(0x8204A1BC, "lock enter");
   EXPECT_EQ(step(4, 6), 6);
   EXPECT_EQ(calls_of(kPlayingOutput, 7), 0u);
-  EXPECT_TRUE(calls_to(0x829D3570).empty());   // no statistics
-  EXPECT_EQ(calls_to(0x829C3728).size(), 1u);  // the underrun management ran
+  EXPECT_TRUE(calls_to(0x829D3570).empty());  // no statistics
+  EXPECT_EQ(reported("lock enter"), 1u);      // the underrun management ran
   EXPECT_EQ(step(4, 4), 4);
 }
 
@@ -169,8 +173,8 @@ TEST_F(InstancePlayingTest, EndChecksStopAtTheFirstThatFires) {
   component(kPictureOutput, PlayerNode::kEnded, 1);
   word(VDI::kState, 4);
   EXPECT_EQ(run(sub_829C37B8, instance), 0u);
-  EXPECT_EQ(calls_to(0x829C27B8).size(), 1u);
-  EXPECT_TRUE(calls_to(0x829C2908).empty());
+  // The stall end test would ask the clock-stall test of a playing instance.
+  EXPECT_TRUE(calls_to(0x829C54A0).empty());
   EXPECT_EQ(word(VDI::kRequested), 6);
 
   // The stop request alone ends playback too; none of them: 0.

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "decoder_instance_fixture.h"
-#include "sound/movie_player/frame_records.h"
 #include "sound/stream_layer/stream_readers.h"
 
 namespace velra::test {
@@ -18,7 +17,6 @@ using H = MovieHandle;
 
 constexpr uint32_t kHandle = movie_handle(2);
 constexpr uint32_t kNameBuffer = 0x83E03100;
-constexpr uint32_t kSourceAttach = 0x829D3198;  // the instance's source attachment
 
 class LoopPlaybackTest : public DecoderInstanceTest {
  protected:
@@ -33,9 +31,9 @@ class LoopPlaybackTest : public DecoderInstanceTest {
     put_u32(kHandle + H::kNameCapacity, 64);
     put_u32(kHandle + H::kEndMark, 0xFFFFFFFF);
     put_u8(queue, 1);  // the file queue is in use
-    header_word(0);
-    // A starting movie: status 1 until a test moves the handle on.
-    put_u32(kHandle + H::kState, kMovieStarting);
+    answers[0x829BCDB0] = 0;
+    answers[0x829BDDE0] = 1;
+    answers[0x829BD948] = 1;
     actions[0x829C6AF0] = [this](PPCContext& c, uint8_t*) {
       put_u32(guest::r32(c.r4), static_cast<uint32_t>(time_a));
       put_u32(guest::r32(c.r5), static_cast<uint32_t>(time_b));
@@ -51,12 +49,6 @@ class LoopPlaybackTest : public DecoderInstanceTest {
   }
   void option(uint32_t k, int32_t v) {
     put_u32(instance + MoviePlayer::kOptions + 4 * k, static_cast<uint32_t>(v));
-  }
-  // The held picture's header word, as the header ring holds it.
-  void header_word(uint32_t n) {
-    put_u32(kHandle + H::kHeldHeader, 0);
-    put_u32(ring_slot(kHandle, 0) + SequenceSettingsEntry::kValid, 1);
-    put_u32(ring_slot(kHandle, 0) + SequenceSettingsEntry::kHeaderWord, n);
   }
   int32_t word(uint32_t offset) const { return static_cast<int32_t>(u32(kHandle + offset)); }
   void set(uint32_t offset, int32_t v) { put_u32(kHandle + offset, static_cast<uint32_t>(v)); }
@@ -78,7 +70,7 @@ TEST_F(LoopPlaybackTest, EndMarkIsOption54LessOneAndAHalfTimesTheLength) {
     SCOPED_TRACE(row.rate);
     option(54, row.d);
     frame_rate(row.rate);
-    header_word(row.n);
+    answers[0x829BCDB0] = row.n;
     EXPECT_EQ(static_cast<int32_t>(run(sub_829CD250, kHandle)), row.answer);
     EXPECT_EQ(word(H::kEndMark), row.mark);
   }
@@ -99,13 +91,14 @@ TEST_F(LoopPlaybackTest, EndActionFiresOnceTheWholeSecondsReachTheMark) {
     set(H::kEndMark, row.mark);
     set(H::kLoopPhase, row.phase);
     put_u8(queue + 3, 1);  // repeat on
+    put_u8(kHandle + H::kContinuousInput, 1);
+    put_u8(kHandle + H::kInputClosing, 0);
     run(sub_829CD710, kHandle);
     EXPECT_EQ(word(H::kLoopPhase), row.fires ? 3 : row.phase);
     EXPECT_EQ(u8(queue + 3), row.fires ? 0 : 1);
-    EXPECT_EQ(calls_to(0x829CD198).size(), row.fires ? 1u : 0u);
-    if (row.fires) {
-      EXPECT_EQ(calls_to(0x829CD198)[0], (MovieCall{0x829CD198, kHandle, 0}));
-    }
+    // Firing switches continuous input off: the input is marked closing.
+    EXPECT_EQ(u8(kHandle + H::kContinuousInput), row.fires ? 0 : 1);
+    EXPECT_EQ(u8(kHandle + H::kInputClosing), row.fires ? 1 : 0);
   }
 }
 
@@ -122,9 +115,9 @@ TEST_F(LoopPlaybackTest, LoopStepWaitsForThePresentationThenTestsAndRestarts) {
   EXPECT_EQ(u32(kHandle + H::kEndMark), 0xFFFFFFFFu);
   EXPECT_TRUE(calls_to(0x829D09F8).empty());
   EXPECT_EQ(reported(kNoRate), 0u);
-  // Presenting (the instance is in state 4) without a frame rate: the rate
-  // is asked once, the phase stays, tried again later.
-  put_u32(kHandle + H::kState, kMoviePlaying);
+  // Presenting without a frame rate: the rate is asked once, the phase stays,
+  // tried again later.
+  answers[0x829BDDE0] = 2;
   run(sub_829CD790, kHandle);
   EXPECT_EQ(word(H::kLoopPhase), 1);
   EXPECT_EQ(word(H::kEndMark), 100000);
@@ -140,7 +133,7 @@ TEST_F(LoopPlaybackTest, LoopStepWaitsForThePresentationThenTestsAndRestarts) {
   EXPECT_EQ(word(H::kLoopPhase), 3);
   // The finished pass is restarted (this handle's source kind is unknown, so
   // only the count moves).
-  put_u32(kHandle + H::kState, kMovieFinished);
+  answers[0x829BD948] = 3;
   run(sub_829CD790, kHandle);
   EXPECT_EQ(word(H::kLoopCount), 1);
   EXPECT_EQ(word(H::kRestarting), 0);
@@ -152,10 +145,6 @@ TEST_F(LoopPlaybackTest, LoopStepWaitsForThePresentationThenTestsAndRestarts) {
 }
 
 TEST_F(LoopPlaybackTest, RestartFromANamedFileQueuesTheNameAgainAndRepeats) {
-  // The restart stops the instance (state 0); its rebuild brings it back.
-  actions[0x829C39D8] = [](PPCContext& c, uint8_t* b) {
-    guest::store_u32(b, guest::r32(c.r3) + MoviePlayer::kState, 1);
-  };
   put_string(kNameBuffer, "game:\\movie\\intro.pss");
   set(H::kLoopSource, 1);
   set(H::kSourceRecorded, 1);
@@ -173,13 +162,14 @@ TEST_F(LoopPlaybackTest, RestartFromANamedFileQueuesTheNameAgainAndRepeats) {
   EXPECT_EQ(word(H::kRestarting), 0);
   EXPECT_EQ(word(H::kLoopSource), 1);
   EXPECT_EQ(word(H::kAccessMode), 0);
-  // Inside a restart the kind routine leaves the phase to the stop core,
-  // which moves a restart in progress to phase 2.
-  EXPECT_EQ(word(H::kLoopPhase), 2);
-  EXPECT_EQ(calls_to(0x829CD198), (std::vector<MovieCall>{{0x829CD198, kHandle, 1}}));
+  // Inside a restart the kind routine leaves the phase to the stop core.
+  EXPECT_EQ(word(H::kLoopPhase), 3);
+  // Continuous input was switched on: the instance's option 49 was set.
+  EXPECT_EQ(u8(kHandle + H::kContinuousInput), 1);
+  EXPECT_EQ(calls_to(0x829D8A50).size(), 1u);
   // The source is described to the instance by the reader start and once more
-  // by the pipeline: the instance's source attachment sees it twice.
-  EXPECT_EQ(calls_to(kSourceAttach).size(), 2u);
+  // by the pipeline.
+  EXPECT_EQ(calls_to(0x829BF588).size(), 2u);
 
   // Outside a restart the same routine arms the loop; a name the queue
   // refuses (here: there is no queue) is reported with the name and not
@@ -190,12 +180,11 @@ TEST_F(LoopPlaybackTest, RestartFromANamedFileQueuesTheNameAgainAndRepeats) {
   run(sub_829CD3A0, kHandle, kNameBuffer);
   EXPECT_EQ(word(H::kLoopPhase), 1);
   EXPECT_EQ(word(H::kWord120), 5);
-  // The reader start's stop, outside a restart, resets the loop count.
-  EXPECT_EQ(word(H::kLoopCount), 0);
+  EXPECT_EQ(word(H::kLoopCount), 1);
   EXPECT_TRUE(std::any_of(hook_texts.begin(), hook_texts.end(), [](const std::string& t) {
     return t.find("intro.pss") != std::string::npos;
   }));
-  EXPECT_EQ(calls_to(kSourceAttach).size(), 2u);
+  EXPECT_EQ(calls_to(0x829BF588).size(), 2u);
 }
 
 }  // namespace

@@ -19,13 +19,11 @@ using VDI = MoviePlayer;
 namespace layer = game::stream_layer;
 
 constexpr uint32_t kHandle = movie_handle(2);
-constexpr uint32_t kWorkTest = 0x829C2270, kStartingStep = 0x829CE530;
 // The end of input asks whether the instance's source channel has finished,
 // then marks it finished.
 constexpr uint32_t kChannelFinished = 0x829D28B0, kMarkFinished = 0x829D2898;
 constexpr uint32_t kSourceChannel = 3;
-// The presentation start flushes the instance: its flush is what a start reaches.
-constexpr uint32_t kPresent = 0x829C33E0, kContinuous = 0x829D8A50, kReaderState = 0x829CD920;
+constexpr uint32_t kPresent = 0x829BEA78, kContinuous = 0x829D8A50;
 constexpr uint32_t kReader = layer::kReaderPool + 104 * 7;
 constexpr uint32_t kQueue = layer::kDecoderTable + 568 * 3;
 constexpr uint32_t kKindRecord = 0x40700000;
@@ -118,28 +116,28 @@ TEST_F(MovieDecodingStepTest, APlayingMovieFinishesOnceItsInstanceEndedAndNoTrac
 }
 
 TEST_F(MovieDecodingStepTest, TheStepMarksItsHandleAndAnswersTheInstancesPendingWork) {
-  // The decoding call runs the instance's step, which records its duration.
+  // The decoding call runs the instance's step, which records its duration;
+  // with `more_work` work is pending again once the step is over.
   std::vector<uint32_t> marks;
+  bool more_work = false;
   actions[kStepTimeRecord] = [&](PPCContext&, uint8_t*) {
     marks.push_back(u32(kHandle + H::kBusy) * 10 + u32(kHandle + H::kDecodingMark));
+    if (more_work) put_u32(instance + VDI::kPending, 1);
   };
-  const auto step_with_work = [&](uint64_t work_test) {
+  const auto step_with_work = [&](bool pending_after) {
     put_u32(instance + VDI::kPending, 1);
-    answers[kWorkTest] = work_test;
-    const uint32_t answer = step();
-    EXPECT_EQ(u32(instance + VDI::kPending), 0u) << "the instance stepped";
-    return answer;
+    more_work = pending_after;
+    return step();
   };
-  EXPECT_EQ(step_with_work(0), 1u);
-  EXPECT_EQ(step_with_work(1), 0u);
-  EXPECT_EQ(step_with_work(7), 1u);
-  EXPECT_EQ(marks, (std::vector<uint32_t>{11, 11, 11}));
-  EXPECT_EQ(stepped_instances(), (std::vector<uint32_t>{instance, instance, instance}));
+  EXPECT_EQ(step_with_work(true), 1u);
+  EXPECT_EQ(step_with_work(false), 0u);
+  EXPECT_EQ(u32(instance + VDI::kPending), 0u) << "the instance stepped";
+  EXPECT_EQ(marks, (std::vector<uint32_t>{11, 11}));
+  EXPECT_EQ(stepped_instances(), (std::vector<uint32_t>{instance, instance}));
   EXPECT_EQ(u32(kDecodingHandle), kHandle);
   EXPECT_EQ(u32(kHandle + H::kBusy), 0u);
   EXPECT_EQ(u32(kHandle + H::kDecodingMark), 0u);
   EXPECT_EQ(u32(kHandle + H::kLiveMark), 1u);
-  for (const MovieCall& c : calls_to(kWorkTest)) EXPECT_EQ(c.r3, instance);
 
   // A handle not in use is not decoded and leaves the busy word clear.
   neighbours.clear();
@@ -189,7 +187,6 @@ TEST_F(MovieDecodingStepTest, FailuresAreDetectedAfterTheDecodingCallOfTheSameSt
     step();
     EXPECT_EQ(stepped_instances(), std::vector<uint32_t>{instance});
     EXPECT_EQ(state(), c.after);
-    EXPECT_EQ(calls_to(kStartingStep).size(), c.state == kMovieStarting ? 1u : 0u);
     EXPECT_EQ(u32(kHandle + H::kLiveMark), c.state == kMovieIdle ? 0u : 1u);
   }
 }
@@ -233,7 +230,7 @@ TEST_F(MovieDecodingStepTest, AClosingInputEndsOnceItsQueueIsEmpty) {
   // Without continuous input the finished reader ends the input, while the
   // queue is empty; continuous input keeps it open.
   neighbours.clear();
-  answers[kReaderState] = 3;
+  layer::reader_at(base, kReader).state = layer::kReaderFinished;
   step();
   EXPECT_EQ(calls_to(kChannelFinished).size(), 1u);
   put_u8(kHandle + H::kContinuousInput, 1);

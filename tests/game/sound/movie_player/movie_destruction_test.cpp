@@ -28,16 +28,15 @@ class MovieDestructionTest : public MovieModuleTest {
     sub_829B0430(ctx, base);  // the library's global lock, which the reader takes
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       const uint32_t r3 = guest::r32(c.r3);
-      if (address == 0x829CE300) {
-        note(r3 != 0 ? "suspend" : "resume in use " + std::to_string(u32(kHandle)));
+      // The stop runs with the server suspended.
+      if (address == 0x829BEAE0) {
+        note("stop " + std::to_string(r3 - kHandle) + " suspended " +
+             std::to_string(u32(module_word(MovieModuleBlock::kSuspend))));
         return;
       }
-      // The stop asks the player's check (the fixture's player 60 fails it,
-      // which is recorded against no player); the release closes its engine.
-      const char* name = address == 0x829D09F8   ? "check"
-                         : address == 0x829D0B90 ? "error"
+      const char* name = address == 0x829BEAE0   ? "stop"
                          : address == 0x829D0F08 ? "video output"
-                         : address == 0x829C3FA0 ? "instance"
+                         : address == 0x829BF730 ? "instance"
                                                  : "other";
       note(std::string(name) + " " + std::to_string(r3 - (r3 >= kHandle ? kHandle : 0)));
     });
@@ -104,11 +103,8 @@ class MovieDestructionTest : public MovieModuleTest {
 TEST_F(MovieDestructionTest, EachObjectIsReleasedOnceAndASecondDestructionReleasesNothing) {
   fill_handle();
   destroy();
-  // The stop already stops both sound outputs; the destruction stops them
-  // again when it releases them.
   EXPECT_EQ(events,
-            (std::vector<std::string>{"suspend", "check 60", "error 0", "slot 1228", "slot 1264",
-                                      "resume in use 0", "memory reader 512", "video output 172",
+            (std::vector<std::string>{"stop 0 suspended 1", "memory reader 512", "video output 172",
                                       "reader", "file reader 0", "buffer object 256", "instance 60",
                                       "slot 1228", "slot 1264", "block 32", "block 16"}));
   EXPECT_EQ(bytes(kHandle, H::kSize), std::vector<uint8_t>(H::kSize, 0));
@@ -116,9 +112,9 @@ TEST_F(MovieDestructionTest, EachObjectIsReleasedOnceAndASecondDestructionReleas
 
   events.clear();
   destroy();
-  // The cleared handle has no player: the stop does nothing.
-  EXPECT_EQ(events, (std::vector<std::string>{"suspend", "resume in use 0"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"stop 0 suspended 1"}));
   EXPECT_EQ(bytes(kHandle, H::kSize), std::vector<uint8_t>(H::kSize, 0));
+  EXPECT_EQ(u32(module_word(MovieModuleBlock::kSuspend)), 0u) << "the server resumed";
 }
 
 TEST_F(MovieDestructionTest, ACountLeftOverIsReportedAndTheRecordClearedAllTheSame) {

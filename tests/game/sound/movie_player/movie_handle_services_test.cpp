@@ -34,6 +34,7 @@ class MovieHandleServicesTest : public MovieModuleTest {
 };
 
 // Each routine that tests liveness, with the neighbour a live handle reaches.
+constexpr uint32_t kInstanceChecked = 0x83DEF090;
 struct CheckedRoutine {
   const char* name;
   PPCFunc* fn;
@@ -41,9 +42,11 @@ struct CheckedRoutine {
 };
 const CheckedRoutine kChecked[] = {
     {"instance", sub_829BDD28, 0},
-    {"volume", sub_829BDC50, 0x829CD928},
-    {"output option", sub_829BDCD0, 0x829D09F8},  // the option write checks the instance
-    {"audio stream", sub_829BDD78, 0x829D09F8},   // so does the sub-stream setter
+    {"volume", sub_829BDC50, 0x829CEC60},
+    // The option write checks the instance, and so does the sub-stream setter:
+    // the instance becomes the last checked player.
+    {"output option", sub_829BDCD0, kInstanceChecked},
+    {"audio stream", sub_829BDD78, kInstanceChecked},
     {"time", sub_829BDBB8, 0x829C6AF0},
 };
 
@@ -77,16 +80,17 @@ TEST_F(MovieHandleServicesTest, AHandleMarkedTwoIsDeadAndEveryCheckingRoutineOnl
 
   // The same routines on the live handle reach the decoder side silently.
   live(1);
-  answers[0x829D09F8] = [](PPCContext& c, uint8_t*) {
-    c.r3 = guest::r32(c.r3) == kInstance ? 0 : guest::sign_extend(-1);
-  };
+  put_u32(kInstance + MoviePlayer::kState, 1);  // the instance passes its check
   for (const CheckedRoutine& row : kChecked) {
     hook_texts.clear();
     neighbours.clear();
+    put_u32(kInstanceChecked, 0);
     const uint32_t answer = run(row.fn, kHandle, kNumerator, kDenominator);
     EXPECT_TRUE(hook_texts.empty()) << row.name;
     if (row.live_neighbour == 0) {
       EXPECT_EQ(answer, kInstance);
+    } else if (row.live_neighbour == kInstanceChecked) {
+      EXPECT_EQ(u32(kInstanceChecked), kInstance) << row.name;
     } else {
       ASSERT_FALSE(neighbours.empty()) << row.name;
       EXPECT_EQ(neighbours[0].address, row.live_neighbour) << row.name;
@@ -134,9 +138,7 @@ TEST_F(MovieHandleServicesTest, ThePresentationTimeIsTheInstancesUnlessNegativeO
 
 TEST_F(MovieHandleServicesTest, AFrameRateChangeWaitsForTheRateAndThenAppliesItsPattern) {
   using VDI = MoviePlayer;
-  answers[0x829D09F8] = [](PPCContext& c, uint8_t*) {
-    c.r3 = guest::r32(c.r3) == kInstance ? 0 : guest::sign_extend(-1);
-  };
+  put_u32(kInstance + VDI::kState, 1);  // the instance passes its check
   put_u32(kDisplayRefreshRate, 59940);
   put_u32(kFrameRateTable + 4 * 4, 29970);
   put_u32(kHandle + H::kRateChange, 1);
@@ -154,9 +156,7 @@ TEST_F(MovieHandleServicesTest, AFrameRateChangeWaitsForTheRateAndThenAppliesIts
 
 TEST_F(MovieHandleServicesTest, OptionsFiveAndSixGoToTheInstanceOrTheDefaultWithoutAHandle) {
   // The instance check passes the handle's instance only.
-  answers[0x829D09F8] = [](PPCContext& c, uint8_t*) {
-    c.r3 = guest::r32(c.r3) == kInstance ? 0 : guest::sign_extend(-1);
-  };
+  put_u32(kInstance + MoviePlayer::kState, 1);
   run(sub_829BD8A0, kHandle, 7);
   run(sub_829BD890, 0, 8);
   using VDI = MoviePlayer;

@@ -38,14 +38,18 @@ class MoviePlaybackTest : public DecoderInstanceTest {
     actions[0x829BD930] = [](PPCContext& c, uint8_t* b) {
       c.r3 = guest::load_u32(b, guest::r32(c.r3) + H::kInUse) == 1 ? 1 : 0x55;
     };
-    // A stopped instance (state 0) comes back to life with its rebuild.
-    actions[0x829C39D8] = [](PPCContext& c, uint8_t* b) {
-      guest::store_u32(b, guest::r32(c.r3) + VDI::kState, 1);
+    actions[0x829BEAE0] = [this](PPCContext& c, uint8_t* b) {
+      states_at_stop.push_back(guest::load_u32(b, guest::r32(c.r3) + H::kState));
+      guest::store_u32(b, guest::r32(c.r3) + H::kState, 0);
     };
   }
   // A live handle playing (state 2) with a decoder instance in state 4.
   uint32_t playing_handle() {
     const uint32_t instance = live_instance(0, 4);
+    // The instance was built in a work area of its own size at its address,
+    // so a rebuild in place brings it back to life (state 1).
+    put_u32(instance + DecoderInstanceConfig::kWorkArea, instance);
+    put_u32(instance + DecoderInstanceConfig::kWorkSize, VDI::kSize);
     put_u32(kHandle + H::kInUse, 1);
     put_u32(kHandle + H::kState, 2);
     put_u32(kHandle + H::kInstance, instance);
@@ -57,22 +61,13 @@ class MoviePlaybackTest : public DecoderInstanceTest {
     put_u32(kHandle + H::kSkippedPictures, 9);
     put_u32(kHandle + H::kAccessMode, 1);
     put_u32(kHandle + H::kStopRequest, 1);
-    put_u32(kHandle + H::kEndMark, 5);  // the stop resets it to -1
-    put_u32(kHandle + H::kHandedOut, 3);
-    put_u32(kHandle + H::kGivenBack, 2);
-    put_u32(kHandle + H::kNameBuffer, kNameBuffer);
-    put_u32(kHandle + H::kNameCapacity, 64);
-    put_string(kName, "game:\\movie.pss");
     return instance;
   }
   // The calls of the start with their arguments (one or two), in order.
   std::vector<std::string> sequence() const {
     static const std::map<uint32_t, std::pair<const char*, int>> kNames = {
-        {0x829CE300, {"suspend", 1}},
-        {0x829D0C18, {"callback", 2}},
-        {0x829CDAA0, {"rearm", 1}},
-        {0x829CDB78, {"pause-switch", 2}},
-        {0x829D3198, {"read", 1}}};
+        {0x829BEAE0, {"stop", 1}},  {0x829D0C18, {"callback", 2}}, {0x829BEAD0, {"counters", 1}},
+        {0x829BEC98, {"pause", 2}}, {0x829BEF00, {"name", 2}},     {0x829BF588, {"read", 1}}};
     std::vector<std::string> out;
     for (const MovieCall& c : neighbours) {
       auto it = kNames.find(c.address);
@@ -118,6 +113,7 @@ class MoviePlaybackTest : public DecoderInstanceTest {
       put_u32(0x40710000 + 0x10 * k, kBufferTable);
     }
   }
+  std::vector<uint32_t> states_at_stop;
   std::vector<std::string> track_log;
 };
 
@@ -129,12 +125,17 @@ TEST_F(MoviePlaybackTest, RestartingAPlayingMovie) {
   put_u32(instance + VDI::kOptions + 4 * 5, 7);
   put_u32(instance + VDI::kOptions + 4 * 6, 7);
   // The rebuild of the re-initialised instance brings it back to life (state
-  // 1), so the option writes that follow find it open.
+  // 1), so the option writes that follow find it open; the server is
+  // suspended while the handle is prepared.
+  std::vector<uint32_t> suspended;
+  actions[0x829BEAD0] = [&](PPCContext&, uint8_t* b) {
+    suspended.push_back(guest::load_u32(b, module_word(MovieModuleBlock::kSuspend)));
+  };
   run(sub_829BF1B0, kHandle, kName, 0);
-  // The stop ran (it resets the end mark) and the counters were cleared.
-  EXPECT_EQ(u32(kHandle + H::kEndMark), 0xFFFFFFFFu);
-  EXPECT_EQ(u32(kHandle + H::kHandedOut), 0u);
-  EXPECT_EQ(u32(kHandle + H::kGivenBack), 0u);
+  EXPECT_EQ(suspended, std::vector<uint32_t>{1});
+  EXPECT_EQ(u32(module_word(MovieModuleBlock::kSuspend)), 0u);
+  EXPECT_EQ(u32(instance + VDI::kRequested), 3u) << "the instance was re-armed";
+  EXPECT_EQ(states_at_stop, (std::vector<uint32_t>{2}));
   EXPECT_EQ(u32(kHandle + H::kState), 1u);
   EXPECT_EQ(u32(kHandle + H::kPlayReader), 0x40200000u);
   EXPECT_EQ(u32(kHandle + H::kInstance), instance);
@@ -145,35 +146,26 @@ TEST_F(MoviePlaybackTest, RestartingAPlayingMovie) {
   EXPECT_EQ(guest::load_u8(base, kHandle + H::kPauseState), 1u);  // re-applied, kept
   EXPECT_EQ(sequence(),
             (std::vector<std::string>{
-                "suspend 1",
+                "stop H+0",
+                // The rebuild restores the instance's own (empty) error callback.
+                "callback " + std::to_string(instance) + " 0",
                 "callback " + std::to_string(instance) + " " + std::to_string(kErrorCallback),
-                "rearm " + std::to_string(instance),
-                "pause-switch " + std::to_string(instance) + " 1",
-                "suspend 0",
+                "counters H+0",
+                "pause H+0 1",
+                "name H+0 " + std::to_string(kName),
             }));
-  // The whole file is queued under the copied name.
-  EXPECT_EQ(string_at(kNameBuffer), "game:\\movie.pss");
-  EXPECT_EQ(u32(kHandle + H::kOpenRequest), 1u);
-  EXPECT_EQ(u32(kHandle + H::kOpenFirst), 0u);
-  EXPECT_EQ(u32(kHandle + H::kOpenLast), 0xFFFFFu);
-  // The handle's options 6 and 5 go to its instance again, in that order
-  // (each write first checks the instance, the option number still in r4).
-  const auto checks = calls_to(0x829D09F8);
-  ASSERT_GE(checks.size(), 2u);
-  EXPECT_EQ(checks[checks.size() - 2], (MovieCall{0x829D09F8, instance, 6}));
-  EXPECT_EQ(checks.back(), (MovieCall{0x829D09F8, instance, 5}));
+  const auto name = calls_to(0x829BEF00);
+  ASSERT_EQ(name.size(), 1u);
+  // The handle's options 6 and 5 go to its instance again.
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(option(instance, 6), 2u);
   EXPECT_EQ(option(instance, 5), 3u);
   // Both tracks are stopped with their buffers reset, paused, then started,
   // slot 0 before slot 1 in each step.
-  // The stop stops both first; the pause is passed to both by the pause
-  // routine and once more by the preparation.
   EXPECT_EQ(track_log,
-            (std::vector<std::string>{"track-stop 0", "track-stop 1", "track-stop 0",
-                                      "buffer-reset 0", "track-stop 1", "buffer-reset 1",
-                                      "track-pause 0 1", "track-pause 1 1", "track-pause 0 1",
-                                      "track-pause 1 1", "track-start 0", "track-start 1"}));
+            (std::vector<std::string>{"track-stop 0", "buffer-reset 0", "track-stop 1",
+                                      "buffer-reset 1", "track-pause 0 1", "track-pause 1 1",
+                                      "track-start 0", "track-start 1"}));
 }
 
 TEST_F(MoviePlaybackTest, RefusedDecoderResetLeavesStateZero) {
@@ -184,8 +176,8 @@ TEST_F(MoviePlaybackTest, RefusedDecoderResetLeavesStateZero) {
   EXPECT_EQ(u32(kHandle + H::kInstance), 0u);
   EXPECT_EQ(reported("prepare reset"), 1u);
   EXPECT_TRUE(calls_to(0x829BD798).empty());
-  EXPECT_EQ(calls_to(0x829CE300).size(), 2u);     // the server resumes all the same
-  EXPECT_EQ(u32(kHandle + H::kOpenRequest), 1u);  // the file is queued all the same
+  EXPECT_EQ(u32(module_word(MovieModuleBlock::kSuspend)), 0u);  // the server resumes all the same
+  EXPECT_EQ(calls_to(0x829BEF00).size(), 1u);
 }
 
 TEST_F(MoviePlaybackTest, RefusedAttachAndRearm) {
@@ -199,9 +191,12 @@ TEST_F(MoviePlaybackTest, RefusedAttachAndRearm) {
   EXPECT_EQ(reported("prepare attach"), 1u);
   EXPECT_EQ(u32(kHandle + H::kState), 2u);
 
+  // The re-arm is refused when the instance fails its check just before it.
   answers.erase(0x829CE9E8);
-  answers[0x829CDAA0] = 1;
-  put_u32(u32(kHandle + H::kInstance) + VDI::kState, 4);  // open again after its rebuild
+  const uint32_t instance = u32(kHandle + H::kInstance);
+  actions[0x829BEAD0] = [instance](PPCContext&, uint8_t* b) {
+    guest::store_u32(b, instance + VDI::kState, 0);
+  };
   run(sub_829BEFA0, kHandle);
   EXPECT_EQ(reported("rearm failed"), 1u);
   EXPECT_EQ(u32(module_word(MovieModuleBlock::kLastError)), static_cast<uint32_t>(-311));
@@ -214,23 +209,26 @@ TEST_F(MoviePlaybackTest, ReaderStartAndStop) {
   EXPECT_EQ(u32(kHandle + H::kPlayReader), 0x40220000u);
   EXPECT_EQ(u32(kHandle + H::kSourceMode), 2u);
   EXPECT_EQ(u32(kHandle + H::kState), 1u);
-  EXPECT_EQ(sequence().back(), "read " + std::to_string(u32(kHandle + H::kInstance)));
+  EXPECT_EQ(sequence().back(), "read H+0");
 
   put_u32(kHandle + H::kWord120, 5);
   put_u32(kHandle + H::kFileQueue, 0);
+  put_u8(kHandle + H::kContinuousInput, 1);
+  put_u8(kHandle + H::kInputClosing, 0);
   run(sub_829BEBB0, kHandle);
   EXPECT_EQ(u32(kHandle + H::kState), 0u);
   EXPECT_EQ(u32(kHandle + H::kWord120), 0u);
-  EXPECT_EQ(calls_to(0x829CD198), (std::vector<MovieCall>{{0x829CD198, kHandle, 0}}));
+  // Continuous input is switched off: the input is marked closing.
+  EXPECT_EQ(u8(kHandle + H::kContinuousInput), 0u);
+  EXPECT_EQ(u8(kHandle + H::kInputClosing), 1u);
 
   put_u32(kHandle + H::kInUse, 0);
-  put_u32(kHandle + H::kWord120, 5);
   neighbours.clear();
   run(sub_829BEBB0, kHandle);
   run(sub_829BF0D0, kHandle, 0x40220000);
   EXPECT_EQ(reported("stop dead"), 1u);
   EXPECT_EQ(reported("reader start dead"), 1u);
-  EXPECT_EQ(u32(kHandle + H::kWord120), 5u) << "a dead handle is not stopped";
+  EXPECT_TRUE(calls_to(0x829BEAE0).empty());
 }
 
 TEST_F(MoviePlaybackTest, FileNameIsCutToTheBuffer) {

@@ -185,10 +185,10 @@ TEST_F(MovieWorkMemoryTest, AllocatedDecodeBuffersAreAllTriedAndOneMissingFails)
   EXPECT_TRUE(hook_calls.empty());
 }
 
-// The hand-over is seen at the instance check it starts with (the instance
+// The hand-over is seen at the refusal of its instance check (the instance
 // is not live here, so nothing further happens).
 TEST_F(MovieWorkMemoryTest, UserDataBuffersAreHandedOnlyWhenTheBlockHoldsNPlusThree) {
-  constexpr uint32_t kInstance = 0x40200000, kBlock = 0x40300000, kCheck = 0x829D09F8;
+  constexpr uint32_t kInstance = 0x40200000, kBlock = 0x40300000, kRecorder = 0x829D0B90;
   guest::fill_guest(base, kHandle, 0, H::kSize);
   put_u32(kHandle + H::kFrameCount, 5);
   put_u32(kHandle + H::kInstance, kInstance);
@@ -201,20 +201,20 @@ TEST_F(MovieWorkMemoryTest, UserDataBuffersAreHandedOnlyWhenTheBlockHoldsNPlusTh
   EXPECT_EQ(u32(kHandle + H::kUserDataArea), kHandle + H::kUserDataBlock);
   run(sub_829BF6A0, kHandle);
   EXPECT_EQ(reported("user data short"), 1u);
-  EXPECT_TRUE(calls_to(kCheck).empty());
+  EXPECT_TRUE(calls_to(kRecorder).empty());
 
   put_u32(kHandle + H::kUserDataSize, 512);  // 8 buffers of 64 bytes
   neighbours.clear();
   ctx.r5 = 0, ctx.r6 = 0;
   run(sub_829BF6A0, kHandle);
-  ASSERT_EQ(calls_to(kCheck).size(), 1u);
-  EXPECT_EQ(calls_to(kCheck)[0], (MovieCall{kCheck, kInstance, kBlock}));
+  ASSERT_EQ(calls_to(kRecorder).size(), 1u);
+  EXPECT_EQ(calls_to(kRecorder)[0].r3, 0u);  // refused with no instance
   EXPECT_EQ(guest::r32(ctx.r5), 8u);
   EXPECT_EQ(guest::r32(ctx.r6), 64u);
 
   put_u32(module_word(MovieModuleBlock::kStarted), 0);  // before the module's start-up
   run(sub_829BF6A0, kHandle);
-  EXPECT_EQ(calls_to(kCheck).size(), 1u);
+  EXPECT_EQ(calls_to(kRecorder).size(), 1u);
 }
 
 }  // namespace

@@ -48,9 +48,12 @@ TEST_F(PictureTableTest, WaitingCountAndEndFlag) {
   put_u32(entry(2) + PE::kOutputNumber, 3);  // handed out
   put_u32(entry(3) + PE::kState, kPictureReleasedReference);
   put_u32(entry(6) + PE::kState, kPictureDecoded);  // past the count
+  // Without a library lock each enter and leave posts the section's text.
+  text(0x8204A1BC, "lock enter");
+  text(0x8204A210, "lock leave");
   EXPECT_EQ(run(sub_829C4200, instance), 2u);
-  EXPECT_EQ(calls_to(0x829D0AE8).size(), 1u);
-  EXPECT_EQ(calls_to(0x829D0AF8).size(), 1u);
+  EXPECT_EQ(reported("lock enter"), 1u);
+  EXPECT_EQ(reported("lock leave"), 1u);
 
   run(sub_829C41D0, instance);
   EXPECT_EQ(u32(store + PS::kEndFlag), 1u);

@@ -59,6 +59,8 @@ class PresentationClockTest : public DecoderInstanceTest {
 
 TEST_F(PresentationClockTest, CounterSourceAddsProgressAcrossTheWrapOnlyWhilePlaying) {
   const uint32_t i = clocked_instance(0, 4, 5);
+  text(0x8204A1BC, "lock enter");
+  text(0x8204A210, "lock leave");
   ctx.r6 = 0x0C0FFEE0;
   EXPECT_EQ(run(sub_829C5730, i, kCounterCallbackFn, 0xFFFF), 0u);
   put_u32(i + VDI::kCounterClock, 1000);
@@ -83,9 +85,10 @@ TEST_F(PresentationClockTest, CounterSourceAddsProgressAcrossTheWrapOnlyWhilePla
     EXPECT_EQ(u32(i + VDI::kCounterRate), 1000u);
   }
   EXPECT_EQ(counter_users, std::vector<uint32_t>(4, 0x0C0FFEE0));
-  // Every read of a source holds the decoder module lock once.
-  EXPECT_EQ(calls_to(0x829D0AE8).size(), 4u);
-  EXPECT_EQ(calls_to(0x829D0AF8).size(), 4u);
+  // Every read of a source holds the decoder module lock once (without a
+  // lock each enter and leave posts the section's text).
+  EXPECT_EQ(reported("lock enter"), 4u);
+  EXPECT_EQ(reported("lock leave"), 4u);
 }
 
 TEST_F(PresentationClockTest, SourcesGiveMarkersForInactiveInstancesAndMissingCallbacks) {

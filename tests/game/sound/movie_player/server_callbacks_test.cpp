@@ -19,15 +19,11 @@ using M = MovieModuleBlock;
 using H = MovieHandle;
 using VDI = MoviePlayer;
 
-// Handler of the start-up state (instance state 2) that an instance's step runs.
-constexpr uint32_t kStartUpHandler = 0x829C35D8;
-// The public stop switches the stopped handle's continuous input off.
-constexpr uint32_t kPublicStop = 0x829CD198;
-// The status an armed loop step asks of its live handle, through the guest
-// function table; the test's stand-in answers 0 (not presenting), so the step
-// changes nothing.
+constexpr uint32_t kPublicStop = 0x829BF168;
+// The presentation status an armed loop step asks of its live handle; it
+// still answers 0 (not presenting), so the step changes nothing.
+constexpr uint32_t kPresentationStatus = 0x829BDDE0;
 constexpr const char* kLoopStepNotLive = "movie loop step: the handle is not live";
-constexpr uint32_t kPlacement = 0x829CE040;
 constexpr uint32_t kHookCode = 0x82A71000;  // pre-pass, post-pass, idle at +0x10 each
 constexpr uint32_t kReader = game::stream_layer::kReaderPool + 104 * 5;
 
@@ -37,16 +33,12 @@ class MovieServerTest : public DecoderInstanceTest {
     DecoderInstanceTest::SetUp();
     put_u32(kInitialised, 1);
     sub_829C1530(ctx, base);  // the movie lock
-    fake(0x829BD948, [this](PPCContext& c, uint8_t*) {
-      status_asked.push_back(guest::r32(c.r3));
-      c.r3 = 0;
-    });
-    actions[kPlacement] = [](PPCContext& c, uint8_t* b) {
-      c.r3 = guest::load_u32(b, module_word(M::kServerPlacement));
-    };
-    // A step takes the instance's pending work; start-up leaves `work_left`.
-    actions[kStartUpHandler] = [this](PPCContext& c, uint8_t* b) {
-      guest::store_u32(b, guest::r32(c.r3) + VDI::kPending, work_left);
+    // A step takes the instance's pending work and leaves `work_left` once
+    // it has recorded its duration.
+    actions[kStepTimeRecord] = [this](PPCContext& c, uint8_t* b) {
+      const uint32_t instance =
+          guest::r32(c.r3) - VDI::kStatistics - game::movie_player::StatisticsBlock::kStepTimes;
+      guest::store_u32(b, instance + VDI::kPending, work_left);
     };
     const char* names[] = {"pre", "post", "idle"};
     for (uint32_t i = 0; i < 3; ++i) {
@@ -78,12 +70,12 @@ class MovieServerTest : public DecoderInstanceTest {
   // The live handles whose loop step ran, in call order.
   std::vector<uint32_t> looped_live() const {
     std::vector<uint32_t> out;
-    return status_asked;
+    for (const MovieCall& c : calls_to(kPresentationStatus)) out.push_back(c.r3);
+    return out;
   }
   size_t loop_steps() const { return looped_live().size() + reported(kLoopStepNotLive); }
 
   std::vector<std::string> hooks;
-  std::vector<uint32_t> status_asked;
   uint32_t work_left = 1;
 };
 
@@ -101,7 +93,6 @@ TEST_F(MovieServerTest, ThePlacementWordChoosesTheCallbackThatRunsTheServerStep)
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.placement) + (c.callback == sub_829CE910 ? " main" : " stream"));
     neighbours.clear();
-    status_asked.clear();
     hooks.clear();
     hook_texts.clear();
     arm_loops();
@@ -140,7 +131,6 @@ TEST_F(MovieServerTest, SuspendWordAndDrainFlagAroundTheIdleHook) {
     SCOPED_TRACE(std::to_string(c.suspend) + std::to_string(c.drain) + std::to_string(c.work) +
                  std::to_string(c.left));
     neighbours.clear();
-    status_asked.clear();
     hooks.clear();
     const uint32_t handle = live_handle(6);
     const uint32_t instance = u32(handle + H::kInstance);
@@ -173,7 +163,6 @@ TEST_F(MovieServerTest, AStepOrTickThatFindsItsBusyWordTakenDoesNothing) {
   const Case cases[] = {{1, 0, 1, 0}, {1, 1, 0, 1}, {0, 0, 0, 0}};
   for (const Case& c : cases) {
     neighbours.clear();
-    status_asked.clear();
     put_u32(kInitialised, c.initialised);
     put_u32(module_word(M::kTickBusy), c.busy);
     put_u32(kTickCounterA, 41);
@@ -189,7 +178,6 @@ TEST_F(MovieServerTest, AStepOrTickThatFindsItsBusyWordTakenDoesNothing) {
   put_u32(module_word(M::kServerBusy), 0);
   arm_loops();
   neighbours.clear();
-  status_asked.clear();
   hook_texts.clear();
   EXPECT_EQ(run(sub_829CE910, 0), 0u);
   EXPECT_EQ(loop_steps(), 0u);
@@ -249,7 +237,6 @@ TEST_F(MovieServerTest, PassesOfTheGamesThread) {
   EXPECT_EQ(stopped, (std::vector<uint32_t>{movie_handle(6)}));
 
   neighbours.clear();
-  status_asked.clear();
   hook_texts.clear();
   put_u32(module_word(M::kSuspend), 1);
   run(sub_829CE910, 0);

@@ -225,9 +225,6 @@ TEST_F(TrackSlotsTest, AStreamSelectionUnbindsTheOldStreamAndBindsTheNewOne) {
     put_u32(table + 4 * (id - kFirstStreamId), kUnbound);
   }
   const auto entry = [&](uint32_t id) { return u32(table + 4 * (id - kFirstStreamId)); };
-  game::set_unbuilt_observer([&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x829D09F8) c.r3 = guest::r32(c.r3) == kInstance ? 0 : ~0ull;
-  });
   put_u32(kHandleA + MovieHandle::kInstance, kInstance);
   ASSERT_EQ(open(kHandleA, kTotal), kTrackObject);
   const uint32_t slot = track_slot(kHandleA, 0);
@@ -252,8 +249,10 @@ TEST_F(TrackSlotsTest, TheVolumeReachesTheInstanceAndOnlyTheOpenSlots) {
   ASSERT_EQ(open(kHandleA, kTotal), kTrackObject);
   events.clear();
   run(sub_829BDC50, kHandleA, static_cast<uint32_t>(-480));
-  EXPECT_EQ(calls_to(0x829CD928),
-            (std::vector<MovieCall>{{0x829CD928, kHandleA, static_cast<uint32_t>(-480)}}));
+  // The level goes to the handle's instance through its audio control call.
+  EXPECT_EQ(calls_to(0x829CEC60),
+            (std::vector<MovieCall>{{0x829CEC60, u32(kHandleA + MovieHandle::kInstance),
+                                     static_cast<uint32_t>(-480)}}));
   EXPECT_EQ(
       events,
       (std::vector<TrackEvent>{{kTrackSetVolume, kTrackObject, static_cast<uint32_t>(-480)}}));
