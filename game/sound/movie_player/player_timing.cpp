@@ -16,3 +16,7 @@ PPC_FUNC_IMPL(__imp__sub_829C5F68) { unbuilt_routine_result(ctx, base, 0x829C5F6
 // Output check of the picture information record r4 of the instance r3:
 // non-zero when the picture may go to the output.
 PPC_FUNC_IMPL(__imp__sub_829C6BC0) { unbuilt_routine_result(ctx, base, 0x829C6BC0, 0); }
+// Position offset of the timing record r3 = the value r4 at the rate r5.
+PPC_FUNC_IMPL(__imp__sub_829C5610) { unbuilt_routine(ctx, base, 0x829C5610); }
+// 1 when the player r3 has reached its target position (1 without a target).
+PPC_FUNC_IMPL(__imp__sub_829C5EB0) { unbuilt_routine_result(ctx, base, 0x829C5EB0, 1); }

@@ -1,11 +1,12 @@
 // The video decoder's services that the movie player's decoder instances
 // reach: the instance check, the error recorder and callback, the fill and
 // the instance's sub-block, channel and component set-up, the component
-// broadcast and presence test, the data-source binding, the byte copy and the
-// library's start and shut-down steps. Not built yet: each reports its call and does
-// nothing. The instance check answers -1 (no instance passes), the presence
-// test 0 (absent); the set-up steps, the broadcast, the callback
-// installation and the binding answer 0, since nothing was refused.
+// broadcast and presence test, the byte copy, the parked sound stream
+// handle and the library's start and shut-down steps. Not built yet: each
+// reports its call and does nothing. The instance check answers -1 (no
+// instance passes), the presence test 0 (absent), the parked handle 0 (none);
+// the set-up steps, the broadcast and the callback installation answer 0,
+// since nothing was refused.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
@@ -40,8 +41,6 @@ PPC_FUNC_IMPL(__imp__sub_829D1C18) { unbuilt_routine(ctx, base, 0x829D1C18); }
 PPC_FUNC_IMPL(__imp__sub_829D16F0) { unbuilt_routine_result(ctx, base, 0x829D16F0, 0); }
 // Non-zero when component r4 of the instance r3 has an interface table.
 PPC_FUNC_IMPL(__imp__sub_829D17E0) { unbuilt_routine_result(ctx, base, 0x829D17E0, 0); }
-// Binds the data source r5 of kind r4 (r6) to the instance r3: 0 = done.
-PPC_FUNC_IMPL(__imp__sub_829CE9E8) { unbuilt_routine_result(ctx, base, 0x829CE9E8, 0); }
 // Video library shut-down.
 PPC_FUNC_IMPL(__imp__sub_829D0DC0) { unbuilt_routine(ctx, base, 0x829D0DC0); }
 // Releases the player arena r3.
@@ -50,3 +49,7 @@ PPC_FUNC_IMPL(__imp__sub_829D0F08) { unbuilt_routine(ctx, base, 0x829D0F08); }
 PPC_FUNC_IMPL(__imp__sub_829D1128) { unbuilt_routine(ctx, base, 0x829D1128); }
 // Video library callback = function r3 with the user word r4.
 PPC_FUNC_IMPL(__imp__sub_829D0E10) { unbuilt_routine(ctx, base, 0x829D0E10); }
+// The sound stream handle parked for the next player (0x83DEF068), 0 = none.
+PPC_FUNC_IMPL(__imp__sub_829CFA98) { unbuilt_routine_result(ctx, base, 0x829CFA98, 0); }
+// Parks the sound stream handle r3 for the next player.
+PPC_FUNC_IMPL(__imp__sub_829CFB60) { unbuilt_routine_result(ctx, base, 0x829CFB60, 0); }

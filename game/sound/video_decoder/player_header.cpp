@@ -7,3 +7,7 @@
 PPC_FUNC_IMPL(__imp__sub_829D38B0) {
   velra::game::unbuilt_routine_result(ctx, base, 0x829D38B0, 0xFFFFFFFFFFFFFFFFull);
 }
+// Movie header version of the player r3 (major x 100 + minor), 0 = none.
+PPC_FUNC_IMPL(__imp__sub_829D3888) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x829D3888, 0);
+}

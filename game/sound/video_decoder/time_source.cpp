@@ -8,3 +8,11 @@ using velra::game::unbuilt_routine_result;
 
 // Ticks per second (64-bit).
 PPC_FUNC_IMPL(__imp__sub_829D3570) { unbuilt_routine_result(ctx, base, 0x829D3570, 0); }
+// Starts the time source in the mode r3 (one user more).
+PPC_FUNC_IMPL(__imp__sub_829D3330) { unbuilt_routine(ctx, base, 0x829D3330); }
+// Stops the time source (one user fewer).
+PPC_FUNC_IMPL(__imp__sub_829D3258) { unbuilt_routine(ctx, base, 0x829D3258); }
+// Performance-counter now (64-bit), 0 when it is not used.
+PPC_FUNC_IMPL(__imp__sub_829D3288) { unbuilt_routine_result(ctx, base, 0x829D3288, 0); }
+// The 64-bit performance-counter frequency.
+PPC_FUNC_IMPL(__imp__sub_829D3310) { unbuilt_routine_result(ctx, base, 0x829D3310, 0); }
