@@ -173,7 +173,8 @@ PPC_FUNC_IMPL(__imp__sub_829D0468) {
   if (call_s32(ctx, base, sub_829AE878, {data, length, header_length}) != 0) {
     count = std::min(load_u32(base, header_length), length);
   } else if (header_version(ctx, base, player) <= kLastAlignedVersion) {
-    count = r32(call(ctx, base, sub_829CF628, {player, data, length})) - data;
+    // A start past the data (never with 288 bytes or more) consumes it all.
+    count = std::min(r32(call(ctx, base, sub_829CF628, {player, data, length})) - data, length);
   }
   install(base, work, kAlignmentHandler);
   add_audio_bytes(base, player, count);
