@@ -184,14 +184,19 @@ TEST_F(MoviePlaybackTest, RefusedAttachAndRearm) {
   put_u32(0x40210000, 0x40211000);  // its interface table, with a reset
   put_u32(0x40211000 + 20, 0x82A73000);
   fake(0x82A73000, std::function<void(PPCContext&, uint8_t*)>([](PPCContext&, uint8_t*) {}));
-  answers[0x829CE9E8] = 1;
+  // The reader's binding is refused while the instance left by the rebuild in
+  // place fails its check.
   run(sub_829BEFA0, kHandle);
   EXPECT_EQ(reported("prepare attach"), 1u);
   EXPECT_EQ(u32(kHandle + H::kState), 2u);
 
-  answers.erase(0x829CE9E8);
   answers[0x829CDAA0] = 1;
   put_u32(u32(kHandle + H::kInstance) + VDI::kState, 4);  // open again after its rebuild
+  // Now the rebuild leaves a live instance.
+  const uint32_t instance = u32(kHandle + H::kInstance);
+  actions[0x829C39D8] = [instance](PPCContext&, uint8_t* b) {
+    guest::store_u32(b, instance + VDI::kState, 1);
+  };
   run(sub_829BEFA0, kHandle);
   EXPECT_EQ(reported("rearm failed"), 1u);
   EXPECT_EQ(u32(module_word(MovieModuleBlock::kLastError)), static_cast<uint32_t>(-311));
