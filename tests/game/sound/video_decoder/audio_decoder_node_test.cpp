@@ -264,3 +264,49 @@ TEST_F(AudioDecoderNodeTest, AlignmentSearchWithoutAHeaderRecordsC0A) {
 
 }  // namespace
 }  // namespace velra::test
+
+namespace velra::test {
+namespace {
+
+// A paused output forces the presentation clock unsynchronised (+4); the
+// output's resume waits while a pause was requested, and the start request
+// lifts that request unless the player itself is paused (+80 = 1).
+TEST_F(AudioDecoderNodeTest, PauseRequestsKeepTheRequestedPause) {
+  const uint32_t forced = kPlayer + PlayerAudioFields::kClock + 4;
+  set_up_node();
+  put_u32(kWork + W::kShortfall, 9);
+  EXPECT_EQ(run(sub_829D0688, {kPlayer, 1}), 0u);
+  EXPECT_EQ(u32(forced), 1u);
+  put_u32(kWork + W::kPausedByRequest, 1);
+  EXPECT_EQ(run(sub_829D0688, {kPlayer, 0}), 0u);
+  EXPECT_EQ(u32(forced), 1u);  // still paused by request
+  EXPECT_EQ(u32(kWork + W::kShortfall), 0u);
+  EXPECT_EQ(run(sub_829D0688, {kPlayer, 3}), 0u);  // not a request: nothing
+  put_u32(kPlayer + game::movie_player::MoviePlayer::kPause, 1);
+  EXPECT_EQ(run(sub_829D0660, {kPlayer}), 0u);
+  EXPECT_EQ(u32(kWork + W::kPausedByRequest), 0u);
+  EXPECT_EQ(u32(forced), 1u);  // the player's own pause holds it
+  put_u32(kPlayer + game::movie_player::MoviePlayer::kPause, 0);
+  put_u32(kWork + W::kPausedByRequest, 1);
+  EXPECT_EQ(run(sub_829D0660, {kPlayer}), 0u);
+  EXPECT_EQ(u32(forced), 0u);
+}
+
+// A restart re-aligns once: with the format known in the save area the
+// compare handler takes the data; a second restart changes nothing.
+TEST_F(AudioDecoderNodeTest, RestartSwitchesToTheCompareHandlerOnce) {
+  set_up_node();
+  put_u32(kPlayer + PlayerAudioFields::kSaveLink, kSave);
+  EXPECT_EQ(run(sub_829D0760, {kPlayer}), 0u);
+  EXPECT_EQ(u32(kWork + W::kDataHandler), 0x829CF518u);  // format not known yet
+  put_u32(kBlock + B::kKnown, 1);
+  EXPECT_EQ(run(sub_829D0760, {kPlayer}), 0u);
+  EXPECT_EQ(u32(kWork + W::kDataHandler), 0x829D0510u);
+  EXPECT_EQ(u32(kWork + W::kRealigning), 1u);
+  put_u32(kWork + W::kDataHandler, 0x829CF518);
+  EXPECT_EQ(run(sub_829D0760, {kPlayer}), 0u);
+  EXPECT_EQ(u32(kWork + W::kDataHandler), 0x829CF518u);
+}
+
+}  // namespace
+}  // namespace velra::test
