@@ -218,15 +218,16 @@ PPC_FUNC_IMPL(__imp__sub_829D0250) {
         install(base, work, kNormalHandler);
       } else if (target >= 0) {
         const int32_t position = load_s32(base, work + W::kSamplePosition);
-        const int32_t difference = target - position - lead;
+        const int32_t difference = wrap_sub(wrap_sub(target, position), lead);
         if (difference < 0) {
-          const int32_t wanted = -difference / kFrameSamples * kFrameSamples;
+          const int64_t ahead = -int64_t{difference};
+          const auto wanted = static_cast<int32_t>(ahead / kFrameSamples * kFrameSamples);
           const int32_t inserted = wanted == 0
                                        ? 0
                                        : call_s32(ctx, base, sub_829CF618,
                                                   {load_u32(base, work + W::kHandle), arg(wanted)});
-          store_s32(base, work + W::kSamplePosition, position - inserted);
-          if (-difference - inserted < kFrameSamples) install(base, work, kNormalHandler);
+          store_s32(base, work + W::kSamplePosition, wrap_sub(position, inserted));
+          if (ahead - inserted < kFrameSamples) install(base, work, kNormalHandler);
         } else {
           const uint32_t set = static_cast<uint32_t>(channels) * kAudioFrame;
           const uint32_t needed = static_cast<uint32_t>(difference / kFrameSamples);
@@ -243,7 +244,7 @@ PPC_FUNC_IMPL(__imp__sub_829D0250) {
           }
           count = dropped * set;
           store_s32(base, work + W::kSamplePosition,
-                    position + kFrameSamples * static_cast<int32_t>(dropped));
+                    wrap_add(position, static_cast<int32_t>(uint32_t{kFrameSamples} * dropped)));
           if (!header && dropped == needed && count < static_cast<uint32_t>(length)) {
             header = header_at(ctx, base, data + count, static_cast<uint32_t>(length) - count);
           }
@@ -296,9 +297,9 @@ PPC_FUNC_IMPL(__imp__sub_829D0510) {
     const int32_t channels = load_s32(base, channels_word);
     if (channels > 0) {
       const uint32_t sets = at / (static_cast<uint32_t>(channels) * kAudioFrame);
-      store_s32(
-          base, work + W::kSamplePosition,
-          load_s32(base, work + W::kSamplePosition) + kFrameSamples * static_cast<int32_t>(sets));
+      store_s32(base, work + W::kSamplePosition,
+                wrap_add(load_s32(base, work + W::kSamplePosition),
+                         static_cast<int32_t>(uint32_t{kFrameSamples} * sets)));
     }
   }
   consumed(ctx, base, out, at);

@@ -301,9 +301,9 @@ PPC_FUNC_IMPL(__imp__sub_829D0688) {
         guest::Frame frame(ctx, base, 0x70);
         call(ctx, base, sub_829CFBF0, {player, arg(rate), frame.local(0x50)});
         const int32_t samples = load_s32(base, frame.local(0x50));
-        const int32_t wanted = samples + load_s32(base, work + W::kShortfall);
+        const int32_t wanted = wrap_add(samples, load_s32(base, work + W::kShortfall));
         const int32_t reached = call_s32(ctx, base, sub_829AF9D0, {handle, arg(wanted)});
-        store_s32(base, work + W::kShortfall, wanted - reached);
+        store_s32(base, work + W::kShortfall, wrap_sub(wanted, reached));
         const uint32_t step = frame.local(0x58);
         guest::store_u64(base, step, guest::sign_extend(samples));
         guest::store_u64(base, step + 8, guest::sign_extend(rate));

@@ -44,6 +44,14 @@ inline bool audio_enabled(PPCContext& ctx, uint8_t* base, uint32_t player) {
   return option(ctx, base, player, kParamAudioEnable) != 0;
 }
 
+// Sums and differences of guest words wrap at 32 bits, as the guest's do.
+inline int32_t wrap_add(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t wrap_sub(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
 // End flag (+8) and input-complete ("stop") flag (+12) of a slot through the
 // graph's accessors.
 inline bool slot_ended(PPCContext& ctx, uint8_t* base, uint32_t player, uint32_t slot) {
