@@ -19,3 +19,7 @@ PPC_FUNC_IMPL(__imp__sub_829C6BC0) { unbuilt_routine_result(ctx, base, 0x829C6BC
 // Frame-rate record r3 from the rate r4 in thousandths: {0, 0, rate,
 // numerator, denominator}.
 PPC_FUNC_IMPL(__imp__sub_829C5240) { unbuilt_routine(ctx, base, 0x829C5240); }
+// Position offset of the timing record r3 = the value r4 at the rate r5.
+PPC_FUNC_IMPL(__imp__sub_829C5610) { unbuilt_routine(ctx, base, 0x829C5610); }
+// 1 when the player r3 has reached its target position (1 without a target).
+PPC_FUNC_IMPL(__imp__sub_829C5EB0) { unbuilt_routine_result(ctx, base, 0x829C5EB0, 1); }

@@ -14,3 +14,11 @@ PPC_FUNC_IMPL(__imp__sub_829D2250) { unbuilt_routine(ctx, base, 0x829D2250); }
 // Stream words r4 (video), r5 (second stream) into the instance r3's
 // saved-header block where still unset.
 PPC_FUNC_IMPL(__imp__sub_829D1C90) { unbuilt_routine(ctx, base, 0x829D1C90); }
+// End flag (+0) of node r4 of the player r3 = r5.
+PPC_FUNC_IMPL(__imp__sub_829D17A0) { unbuilt_routine(ctx, base, 0x829D17A0); }
+// Input-complete flag (+4) of node r4 of the player r3 = r5 / its value.
+PPC_FUNC_IMPL(__imp__sub_829D17C0) { unbuilt_routine(ctx, base, 0x829D17C0); }
+PPC_FUNC_IMPL(__imp__sub_829D17D0) { unbuilt_routine_result(ctx, base, 0x829D17D0, 0); }
+// Forwards request 12 (r5, r6) on the slot r4 of the player r3 to its
+// producer when the slot has no storage: the method's result, or 0.
+PPC_FUNC_IMPL(__imp__sub_829D2800) { unbuilt_routine_result(ctx, base, 0x829D2800, 0); }

@@ -43,3 +43,6 @@ PPC_FUNC_IMPL(__imp__sub_829D17B0) { unbuilt_routine_result(ctx, base, 0x829D17B
 PPC_FUNC_IMPL(__imp__sub_829D2770) { unbuilt_routine_result(ctx, base, 0x829D2770, 0); }
 // The 64-bit total r3 widened by the wrapping 32-bit counter r4.
 PPC_FUNC_IMPL(__imp__sub_829D29F8) { unbuilt_routine_result(ctx, base, 0x829D29F8, 0); }
+// Copies the four words at r6 into the 16-byte record r5 of the slot r4 of
+// the player r3.
+PPC_FUNC_IMPL(__imp__sub_829D2498) { unbuilt_routine(ctx, base, 0x829D2498); }

@@ -29,5 +29,3 @@ PPC_FUNC_IMPL(__imp__sub_829D1C18) { unbuilt_routine(ctx, base, 0x829D1C18); }
 PPC_FUNC_IMPL(__imp__sub_829D16F0) { unbuilt_routine_result(ctx, base, 0x829D16F0, 0); }
 // Non-zero when component r4 of the instance r3 has an interface table.
 PPC_FUNC_IMPL(__imp__sub_829D17E0) { unbuilt_routine_result(ctx, base, 0x829D17E0, 0); }
-// Binds the data source r5 of kind r4 (r6) to the instance r3: 0 = done.
-PPC_FUNC_IMPL(__imp__sub_829CE9E8) { unbuilt_routine_result(ctx, base, 0x829CE9E8, 0); }

@@ -16,3 +16,6 @@ PPC_FUNC_IMPL(__imp__sub_829D8BA0) { unbuilt_routine(ctx, base, 0x829D8BA0); }
 // Next audio-clock entry of the instance r3 (rate into r4, samples into r5):
 // 1 when there was one.
 PPC_FUNC_IMPL(__imp__sub_829D8CB8) { unbuilt_routine_result(ctx, base, 0x829D8CB8, 0); }
+// Pushes the value r4 with its companion r5 into the word queue of the
+// player r3: 1 when stored, 0 when the queue is full.
+PPC_FUNC_IMPL(__imp__sub_829D8C20) { unbuilt_routine_result(ctx, base, 0x829D8C20, 0); }

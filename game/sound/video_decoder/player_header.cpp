@@ -17,3 +17,7 @@ PPC_FUNC_IMPL(__imp__sub_829D3658) { unbuilt_routine(ctx, base, 0x829D3658); }
 PPC_FUNC_IMPL(__imp__sub_829D3620) { unbuilt_routine(ctx, base, 0x829D3620); }
 // Stops the header-info pool.
 PPC_FUNC_IMPL(__imp__sub_829D3630) { unbuilt_routine(ctx, base, 0x829D3630); }
+// Movie header version of the player r3 (major x 100 + minor), 0 = none.
+PPC_FUNC_IMPL(__imp__sub_829D3888) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x829D3888, 0);
+}

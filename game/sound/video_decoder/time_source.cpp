@@ -11,3 +11,11 @@ using velra::game::unbuilt_routine_result;
 PPC_FUNC_IMPL(__imp__sub_829D3570) { unbuilt_routine_result(ctx, base, 0x829D3570, 0); }
 // 1 when the time counter is unusable (its frequency word is 0 or 1).
 PPC_FUNC_IMPL(__imp__sub_829D32E8) { unbuilt_routine_result(ctx, base, 0x829D32E8, 0); }
+// Starts the time source in the mode r3 (one user more).
+PPC_FUNC_IMPL(__imp__sub_829D3330) { unbuilt_routine(ctx, base, 0x829D3330); }
+// Stops the time source (one user fewer).
+PPC_FUNC_IMPL(__imp__sub_829D3258) { unbuilt_routine(ctx, base, 0x829D3258); }
+// Performance-counter now (64-bit), 0 when it is not used.
+PPC_FUNC_IMPL(__imp__sub_829D3288) { unbuilt_routine_result(ctx, base, 0x829D3288, 0); }
+// The 64-bit performance-counter frequency.
+PPC_FUNC_IMPL(__imp__sub_829D3310) { unbuilt_routine_result(ctx, base, 0x829D3310, 0); }

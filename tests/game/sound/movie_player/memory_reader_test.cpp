@@ -46,6 +46,10 @@ class MemoryReaderTest : public DecoderInstanceTest {
     put_u32(kHandle + H::kMemoryReader, kReader);
     put_u32(kHandle + H::kSourceBuffer, kSource);
     put_u32(kHandle + H::kSourceSize, 0x1000);
+    // The instance passes its check and its third-stream node reads slot 7:
+    // a bound reader lands in that slot's record 2.
+    put_u32(kInstance + MoviePlayer::kState, 1);
+    put_u32(component_address(kInstance, 8) + PlayerNode::kChannel, 7);
   }
   // The source starts with the header chunk: its tag, a payload of
   // `length` bytes at kSource + 16.
@@ -86,11 +90,12 @@ TEST_F(MemoryReaderTest, NoReaderToBeHadGivesTheHandleUp) {
 TEST_F(MemoryReaderTest, AttachAndDetach) {
   EXPECT_EQ(run(sub_829C19B8, kHandle), 0u);
   EXPECT_EQ(run(sub_829C1AE0, kHandle), 0u);
-  const auto binds = calls_to(0x829CE9E8);
+  const auto binds = calls_to(0x829D2498);
   ASSERT_EQ(binds.size(), 2u);
-  EXPECT_EQ(binds[0], (MovieCall{0x829CE9E8, kInstance, 2}));
-  answers[0x829CE9E8] = 3;
+  EXPECT_EQ(binds[0], (MovieCall{0x829D2498, kInstance, 7}));
+  put_u32(component_address(kInstance, 8) + PlayerNode::kChannel, 8);  // no third stream
   EXPECT_EQ(run(sub_829C19B8, kHandle), 0xFFFFFFFFu);
+  put_u32(component_address(kInstance, 8) + PlayerNode::kChannel, 7);
 
   // Parameter word 0 = 2, or no reader: nothing is bound.
   neighbours.clear();
@@ -101,7 +106,7 @@ TEST_F(MemoryReaderTest, AttachAndDetach) {
   put_u32(kHandle + H::kParams, 0);
   put_u32(kHandle + H::kMemoryReader, 0);
   EXPECT_EQ(run(sub_829C19B8, kHandle), 0u);
-  EXPECT_TRUE(calls_to(0x829CE9E8).empty());
+  EXPECT_TRUE(calls_to(0x829D2498).empty());
 }
 
 TEST_F(MemoryReaderTest, ChunkKeptInPlaceDetachesTheReader) {
@@ -111,7 +116,7 @@ TEST_F(MemoryReaderTest, ChunkKeptInPlaceDetachesTheReader) {
   EXPECT_EQ(u32(kHandle + H::kChunkAddress), kSource + 16);
   EXPECT_EQ(u32(kHandle + H::kChunkLength), 300u);
   EXPECT_EQ(u32(kHandle + H::kChunkSearched), 1u);
-  const auto binds = calls_to(0x829CE9E8);
+  const auto binds = calls_to(0x829D2498);
   ASSERT_EQ(binds.size(), 1u);
   EXPECT_EQ(reader_ops, (std::vector<MovieCall>{{36, 1, 0}}));
 }
@@ -126,7 +131,7 @@ TEST_F(MemoryReaderTest, ChunkCopiedOutDrainsTheReader) {
   EXPECT_EQ(guest::load_u8(base, kCopy + 5), 0x6Au);
   EXPECT_EQ(u32(kHandle + H::kChunkAddress), kCopy);
   EXPECT_EQ(u32(kHandle + H::kChunkLength), 5u);
-  EXPECT_TRUE(calls_to(0x829CE9E8).empty());
+  EXPECT_TRUE(calls_to(0x829D2498).empty());
   ASSERT_EQ(reader_ops.size(), 4u);
   EXPECT_EQ(reader_ops[0], (MovieCall{36, 1, 0}));
   EXPECT_EQ(reader_ops[1].address, 24u);

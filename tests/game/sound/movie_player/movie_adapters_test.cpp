@@ -16,7 +16,7 @@ using VDI = MoviePlayer;
 namespace layer = game::stream_layer;
 
 constexpr uint32_t kOperation = 0x829D1760, kScaledDivision = 0x829C1FE8;
-constexpr uint32_t kVideoSpeed = 0x829CECE0;
+constexpr uint32_t kLevelPair = 0x82A74000;  // node 7's level-pair routine
 // One frame of the instance's 29.97 Hz sequence (frame-rate code 4): 3,003
 // ticks at the 90 kHz display clock rate, 1,471 at its 44,100 Hz counter rate.
 constexpr uint32_t kRateCode = 4;
@@ -156,9 +156,18 @@ TEST_F(MovieAdaptersTest, CheckedSettersRecordTheirCodeForAFailedInstance) {
   EXPECT_EQ(retained(instance, 30), 3u);
   EXPECT_EQ(option(instance, 29), 0u);
   put_u32(instance + VDI::kSpeed, 1000);
+  // With audio on, the value also reaches the level-pair routine of node 7's
+  // control record.
+  const uint32_t control = instance + 13676;
+  put_u32(instance + VDI::kOptions + 4 * 6, 1);
+  put_u32(component_address(instance, 7) + 8, control);
+  put_u32(control + 20, kLevelPair);
+  std::vector<std::pair<uint32_t, uint32_t>> pairs;
+  fake(kLevelPair,
+       [&](PPCContext& c, uint8_t*) { pairs.emplace_back(guest::r32(c.r3), guest::r32(c.r4)); });
   EXPECT_EQ(run(sub_829CD960, instance, 500), 0u);
   EXPECT_EQ(u32(instance + VDI::kSpeed), 500u);  // the clocks' speed
-  EXPECT_EQ(calls_to(kVideoSpeed), (std::vector<MovieCall>{{kVideoSpeed, instance, 500}}));
+  EXPECT_EQ(pairs, (std::vector<std::pair<uint32_t, uint32_t>>{{instance, 500}}));
   EXPECT_TRUE(errors.empty());
 
   neighbours.clear();
@@ -170,7 +179,7 @@ TEST_F(MovieAdaptersTest, CheckedSettersRecordTheirCodeForAFailedInstance) {
                         {0, 0xFF000145}, {0, 0xFF000144}, {0, 0xFF000144}}));
   EXPECT_EQ(option(instance, 30), 3u);
   EXPECT_EQ(u32(instance + VDI::kSpeed), 500u);
-  EXPECT_TRUE(calls_to(kVideoSpeed).empty());
+  EXPECT_EQ(pairs.size(), 1u);
 }
 
 TEST_F(MovieAdaptersTest, ReaderAndQueueAdapters) {

@@ -1,0 +1,185 @@
+// The output, source and third-stream nodes: end and stop propagation with
+// the video output's permission, the picture request and the audio requests
+// forwarded by their rules, the level entry point, the source's end of data
+// and the third stream's buffer descriptors.
+#include "player_node_fixture.h"
+
+namespace velra::test {
+namespace {
+
+using namespace game::video_decoder;
+using game::movie_player::MoviePlayer;
+
+class OutputNodesTest : public PlayerNodeTest {
+ protected:
+  void SetUp() override {
+    PlayerNodeTest::SetUp();
+    param(kParamVideoEnable, 1);
+    param(kParamAudioEnable, 1);
+  }
+};
+
+// Each node takes its input slot's flag once the slot has it (video stop
+// only while the permission allows: no time source selected, or the movie
+// player's target reached); a node that has the flag already is left alone.
+TEST_F(OutputNodesTest, NodesTakeTheirInputSlotsEndAndStopFlags) {
+  struct Row {
+    PPCFunc* routine;
+    uint32_t node, slot;
+    uint32_t offset;  // node flag +0 end / +4 stop, slot flag +8 / +12
+  };
+  const Row rows[] = {{sub_829CF118, 6, 3, 4}, {sub_829CF188, 6, 3, 0}, {sub_829CED48, 7, 4, 0},
+                      {sub_829CEDA8, 7, 4, 4}, {sub_829CEA90, 8, 7, 4}, {sub_829CEB00, 8, 7, 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.node << " +" << r.offset);
+    const uint32_t own = node(r.node) + r.offset;
+    const uint32_t other = node(r.node) + (4 - r.offset);
+    const uint32_t input = slot(r.slot) + 8 + r.offset;
+    put_u32(own, 0);
+    put_u32(other, 0);
+    put_u32(input, 0);
+    run(r.routine, {kPlayer});
+    EXPECT_EQ(u32(own), 0u);
+    put_u32(input, 1);
+    run(r.routine, {kPlayer});
+    EXPECT_EQ(u32(own), 1u);
+    EXPECT_EQ(u32(other), 0u);  // the other flag is not touched
+    calls.clear();
+    put_u32(own, 2);
+    run(r.routine, {kPlayer});
+    EXPECT_EQ(u32(own), 2u);
+    EXPECT_TRUE(calls_to(r.offset == 0 ? 0x829D17A0 : 0x829D17C0).empty());
+    put_u32(input, 0);
+  }
+  // With a time source selected and the target not reached, node 6 never
+  // takes the stop flag; its end flag is not held back.
+  param(kParamTimeSource, 1);
+  answers[0x829C5EB0] = [](PPCContext& c, uint8_t*) { c.r3 = 0; };
+  put_u32(node(6), 0);
+  put_u32(node(6) + 4, 0);
+  put_u32(slot(3) + 8, 1);
+  put_u32(slot(3) + 12, 1);
+  EXPECT_EQ(run(sub_829CF1F8, {kPlayer}), 0u);
+  EXPECT_EQ(u32(node(6) + 4), 0u);
+  EXPECT_EQ(u32(node(6)), 1u);
+  answers[0x829C5EB0] = [](PPCContext& c, uint8_t*) { c.r3 = 1; };
+  run(sub_829CF1F8, {kPlayer});
+  EXPECT_EQ(u32(node(6) + 4), 1u);
+}
+
+// A picture request outside preroll and play writes 0 and reaches nobody;
+// in play a storage-less input slot hands it to the slot's producer.
+TEST_F(OutputNodesTest, PictureRequestReachesTheProducerOnlyInPrerollOrPlay) {
+  constexpr uint32_t kResult = 0x40700000;
+  put_u32(slot(3) + SlotHead::kProducer, 5);
+  answers[0x829D1760] = [](PPCContext& c, uint8_t*) { c.r3 = 0x77; };
+  for (const int32_t state : {2, 6, -4}) {
+    put_u32(kPlayer + MoviePlayer::kState, static_cast<uint32_t>(state));
+    put_u32(kResult, 9);
+    EXPECT_EQ(run(sub_829CF0C8, {kPlayer, kResult, 4}), 0u);
+    EXPECT_EQ(u32(kResult), 0u);
+  }
+  EXPECT_TRUE(calls_to(0x829D1760).empty());
+  put_u32(kPlayer + MoviePlayer::kState, 4);
+  put_u32(kResult, 9);
+  EXPECT_EQ(run(sub_829CF0C8, {kPlayer, kResult, 4}), 0x77u);
+  EXPECT_EQ(calls_to(0x829D1760), (std::vector<NeighbourCall>{{0x829D1760, kPlayer, 5, 11}}));
+  EXPECT_EQ(u32(kResult), 9u);
+  put_u32(slot(3) + SlotHead::kHasStorage, 1);
+  EXPECT_EQ(run(sub_829CF0C8, {kPlayer, kResult, 4}), 0u);
+  EXPECT_EQ(calls_to(0x829D1760).size(), 1u);
+}
+
+// Requests 6 and 7 reach node 3 without an argument, request 8 with its
+// own; with audio disabled none reaches it and each answers 0.
+TEST_F(OutputNodesTest, AudioRequestsAreForwardedToNode3) {
+  std::vector<std::pair<uint32_t, uint32_t>> forwarded;  // (method, argument)
+  answers[0x829D1760] = [&](PPCContext& c, uint8_t*) {
+    EXPECT_EQ(guest::r32(c.r4), 3u);
+    EXPECT_EQ(guest::r32(c.r7), 0u);
+    forwarded.emplace_back(guest::r32(c.r5), guest::r32(c.r6));
+    c.r3 = 40 + guest::r32(c.r5);
+  };
+  EXPECT_EQ(run(sub_829CEE38, {kPlayer, 2}), 46u);
+  EXPECT_EQ(run(sub_829CEEA0, {kPlayer, 2}), 47u);
+  EXPECT_EQ(run(sub_829CEF08, {kPlayer, 2}), 48u);
+  EXPECT_EQ(forwarded, (std::vector<std::pair<uint32_t, uint32_t>>{{6, 0}, {7, 0}, {8, 2}}));
+  param(kParamAudioEnable, 0);
+  for (PPCFunc* request : {sub_829CEE38, sub_829CEEA0, sub_829CEF08}) {
+    EXPECT_EQ(run(request, {kPlayer, 2}), 0u);
+  }
+  EXPECT_EQ(forwarded.size(), 3u);
+}
+
+// The level entry point checks the player first (0xFF0001A3 in the default
+// record), then reaches the control record's level setter with the player
+// and the level, and answers 0 without audio.
+TEST_F(OutputNodesTest, LevelGoesThroughTheControlRecordsSetter) {
+  const uint32_t control = kPlayer + PlayerAudioFields::kAudioControl;
+  put_u32(node(kAudioOutputNode) + kNodeContext, control);
+  put_u32(control + AudioControlRecord::kLevelSetter, 0x82500100);
+  std::vector<std::pair<uint32_t, uint32_t>> levels;
+  fake(0x82500100, [&](PPCContext& c, uint8_t*) {
+    levels.emplace_back(guest::r32(c.r3), guest::r32(c.r4));
+    c.r3 = 5;
+  });
+  EXPECT_EQ(run(sub_829CEC60, {kPlayer, 700}), 5u);
+  EXPECT_EQ(levels, (std::vector<std::pair<uint32_t, uint32_t>>{{kPlayer, 700}}));
+  param(kParamAudioEnable, 0);
+  EXPECT_EQ(run(sub_829CEC60, {kPlayer, 700}), 0u);
+  put_u32(kPlayer + MoviePlayer::kState, 0);
+  EXPECT_EQ(run(sub_829CEC60, {kPlayer, 700}), kErrLevelCheck);
+  EXPECT_EQ(recorded, (std::vector<std::pair<uint32_t, uint32_t>>{{0, kErrLevelCheck}}));
+  EXPECT_EQ(levels.size(), 1u);
+}
+
+// The source's end of data marks its output slot only.
+TEST_F(OutputNodesTest, EndOfDataMarksOnlyTheSourceSlot) {
+  EXPECT_EQ(run(sub_829D0918, {kPlayer}), 0u);
+  EXPECT_EQ(u32(slot(0) + 8), 1u);
+  EXPECT_EQ(u32(slot(1) + 8), 0u);
+  EXPECT_EQ(u32(node(1)), 0u);
+}
+
+// A third-stream buffer is written to its descriptor and mirrored into the
+// slot record of its index; an index past the three is refused without a
+// write, a graph without the third stream records 0xFF000602 on the player
+// and a failing player check 0xFF000191 in the default record.
+TEST_F(OutputNodesTest, ThirdStreamBufferIndexIsBoundedToTheThreeDescriptors) {
+  const uint32_t record = kPlayer + PlayerAudioFields::kThirdStream;
+  std::vector<std::vector<uint32_t>> mirrored;  // slot, index, the four words
+  answers[0x829D2498] = [&](PPCContext& c, uint8_t*) {
+    const uint32_t from = guest::r32(c.r6);
+    mirrored.push_back({guest::r32(c.r4), guest::r32(c.r5), u32(from), u32(from + 4), u32(from + 8),
+                        u32(from + 12)});
+  };
+  EXPECT_EQ(run(sub_829CEC30, {kPlayer}), 0u);
+  EXPECT_EQ(u32(node(8) + kNodeContext), record);
+  ASSERT_EQ(mirrored.size(), 3u);
+  EXPECT_EQ(mirrored[2], (std::vector<uint32_t>{7, 2, 0, 0, 0, 0}));
+  mirrored.clear();
+
+  guest::fill_guest(base, record + ThirdStreamRecord::kSize, 0xAB, 16);
+  EXPECT_EQ(run(sub_829CE9E8, {kPlayer, 1, 0x1000, 4096}), 0u);
+  EXPECT_EQ(mirrored, (std::vector<std::vector<uint32_t>>{{7, 1, 0x1000, 4096, 0, 0}}));
+  EXPECT_EQ(u32(record + 4 + 16), 0x1000u);
+  EXPECT_EQ(u32(record + 4 + 20), 4096u);
+  for (const uint32_t index : {3u, 0xFFFFFFFFu}) {
+    EXPECT_EQ(run(sub_829CE9E8, {kPlayer, index, 0x2000, 64}), 0xFFFFFFFFu);
+  }
+  EXPECT_EQ(u32(record + ThirdStreamRecord::kSize), 0xABABABABu);  // just past the record
+  EXPECT_EQ(mirrored.size(), 1u);
+  EXPECT_TRUE(recorded.empty());
+
+  put_u32(node(8) + PlayerNode::kChannel, 8);
+  EXPECT_EQ(run(sub_829CE9E8, {kPlayer, 2, 0x2000, 64}), kErrNoThirdStream);
+  EXPECT_EQ(u32(record + 4 + 32), 0u);
+  put_u32(kPlayer + MoviePlayer::kState, 0);
+  EXPECT_EQ(run(sub_829CE9E8, {kPlayer, 2, 0x2000, 64}), kErrThirdStreamCheck);
+  EXPECT_EQ(recorded, (std::vector<std::pair<uint32_t, uint32_t>>{{kPlayer, kErrNoThirdStream},
+                                                                  {0, kErrThirdStreamCheck}}));
+  EXPECT_EQ(mirrored.size(), 1u);
+}
+
+}  // namespace
+}  // namespace velra::test
