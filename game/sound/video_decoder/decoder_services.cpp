@@ -1,11 +1,11 @@
 // The video decoder's services that the movie player's decoder instances
 // reach: the instance check, the error recorder and callback, the fill and
-// the instance's sub-block, channel and component set-up, the component
-// broadcast and presence test, the data-source binding, the byte copy and the
-// library's start and shut-down steps. Not built yet: each reports its call and does
-// nothing. The instance check answers -1 (no instance passes), the presence
-// test 0 (absent); the set-up steps, the broadcast, the callback
-// installation and the binding answer 0, since nothing was refused.
+// the instance's sub-block and channel set-up, the data-source binding, the
+// byte copy, the parameter-49 test and the library's start and shut-down
+// steps. Not built yet: each reports its call and does nothing. The instance
+// check answers -1 (no instance passes), the parameter test 0 (not set); the
+// set-up steps, the callback installation and the binding answer 0, since
+// nothing was refused.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
@@ -32,14 +32,6 @@ PPC_FUNC_IMPL(__imp__sub_829D3638) { unbuilt_routine(ctx, base, 0x829D3638); }
 PPC_FUNC_IMPL(__imp__sub_829D35B0) { unbuilt_routine(ctx, base, 0x829D35B0); }
 // Sets up the channel block r4 of the instance r3 from the config r5: 0 = done.
 PPC_FUNC_IMPL(__imp__sub_829D3080) { unbuilt_routine_result(ctx, base, 0x829D3080, 0); }
-// Sets up the component records r4 of the instance r3 (config r5, setup r6).
-PPC_FUNC_IMPL(__imp__sub_829D1B80) { unbuilt_routine(ctx, base, 0x829D1B80); }
-// Sets up the instance's block at r3 (+13760).
-PPC_FUNC_IMPL(__imp__sub_829D1C18) { unbuilt_routine(ctx, base, 0x829D1C18); }
-// Calls operation r4 of every component of the instance r3: first non-zero answer.
-PPC_FUNC_IMPL(__imp__sub_829D16F0) { unbuilt_routine_result(ctx, base, 0x829D16F0, 0); }
-// Non-zero when component r4 of the instance r3 has an interface table.
-PPC_FUNC_IMPL(__imp__sub_829D17E0) { unbuilt_routine_result(ctx, base, 0x829D17E0, 0); }
 // Binds the data source r5 of kind r4 (r6) to the instance r3: 0 = done.
 PPC_FUNC_IMPL(__imp__sub_829CE9E8) { unbuilt_routine_result(ctx, base, 0x829CE9E8, 0); }
 // Video library shut-down.
@@ -50,3 +42,5 @@ PPC_FUNC_IMPL(__imp__sub_829D0F08) { unbuilt_routine(ctx, base, 0x829D0F08); }
 PPC_FUNC_IMPL(__imp__sub_829D1128) { unbuilt_routine(ctx, base, 0x829D1128); }
 // Video library callback = function r3 with the user word r4.
 PPC_FUNC_IMPL(__imp__sub_829D0E10) { unbuilt_routine(ctx, base, 0x829D0E10); }
+// 1 when parameter 49 of the player r3 is set, else 0.
+PPC_FUNC_IMPL(__imp__sub_829D8AC0) { unbuilt_routine_result(ctx, base, 0x829D8AC0, 0); }
