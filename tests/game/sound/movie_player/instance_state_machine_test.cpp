@@ -3,6 +3,7 @@
 // threshold, the playing state's end (with and without the stop operation,
 // and a failing stop) and the statistics taken at the end.
 #include "instance_control_fixture.h"
+#include "sound/movie_player/time_records.h"
 
 namespace velra::test {
 namespace {
@@ -54,16 +55,19 @@ TEST_F(InstanceStepTest, FinalAndFailedStatesAreNotStepped) {
 // The preparation (every component's operation 2, then the saved-header
 // work) runs before the handler in states 2 to 4, never in the idle state.
 TEST_F(InstanceStepTest, PreparationRunsFromStateTwoOn) {
+  // The saved-header work shows in the linked save area: its automatic
+  // divisor is taken from the end time record.
+  constexpr uint32_t kSaveArea = 0x40600000, kAutoDivisor = 3504;
+  put_u32(instance + VDI::kBlock13760, kSaveArea);
+  put_u32(instance + VDI::kEndTimeRecord + TimeRecord::kTicks, 1001);
   for (int32_t s : {1, 2, 3, 4}) {
     SCOPED_TRACE(s);
     neighbours.clear();
+    put_u32(kSaveArea + kAutoDivisor, 0);
     step(s, s);
     const size_t runs = s >= 2 ? 1u : 0u;
     EXPECT_EQ(calls_to(0x829C2318).size(), runs);
-    ASSERT_EQ(calls_to(0x829D2250).size(), runs);
-    if (runs == 1) {
-      EXPECT_EQ(calls_to(0x829D2250)[0].r3, instance);
-    }
+    EXPECT_EQ(u32(kSaveArea + kAutoDivisor), runs == 1 ? 1001u : 0u);
   }
 }
 

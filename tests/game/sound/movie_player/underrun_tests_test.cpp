@@ -28,6 +28,7 @@ class UnderrunTestsTest : public InstanceControlTest {
     word(VDI::kLatestTime, 90000);
     word(VDI::kLatestRate, 90000);
     sample(1000, 1000);
+    component(1, PlayerNode::kTable, 0);  // no demultiplexer
     // The second stream's input: component 3 reads channel 4 of 100 bytes.
     component(3, PlayerNode::kChannel, 4);
     put_u32(channel_address(instance, 4) + StreamSlot::kBuffer, kRingObject);
