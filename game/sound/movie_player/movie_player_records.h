@@ -142,7 +142,7 @@ struct PlayerNode {
   static constexpr uint32_t kSize = 68;
   static constexpr uint32_t kStatus = 0;          // non-zero: data present at its output
   static constexpr uint32_t kEnded = 4;           // ended flag
-  static constexpr uint32_t kContext = 8;        // the node class's working record, 0 at set-up
+  static constexpr uint32_t kContext = 8;         // the node class's working record, 0 at set-up
   static constexpr uint32_t kTable = 12;          // interface table, 0 = absent
   static constexpr uint32_t kChannel = 16;        // index of its StreamSlot
   static constexpr uint32_t kSourceChannel = 20;  // output port 0 (component 0: source channel)

@@ -13,16 +13,16 @@ namespace velra::game::video_decoder {
 struct ChunkInfoRecord {
   static constexpr uint32_t kSize = 76;
   static constexpr uint32_t kInUse = 0;
-  static constexpr uint32_t kWord4 = 4;        // 0 when taken
-  static constexpr uint32_t kHasRegion = 8;    // 1 once a region is set
-  static constexpr uint32_t kRegion = 12;      // {address, length}; address 0 = none
-  static constexpr uint32_t kScannedA = 24;    // 1 once the region is scanned
-  static constexpr uint32_t kChunkA = 28;      // {payload address, size}, {0, 0} = absent
-  static constexpr uint32_t kScannedB = 40;    // 1 once the region is scanned
-  static constexpr uint32_t kChunkB = 44;      // {payload address, size}, {0, 0} = absent
-  static constexpr uint32_t kScale0 = 60;      // the image's float constant when taken
+  static constexpr uint32_t kWord4 = 4;      // 0 when taken
+  static constexpr uint32_t kHasRegion = 8;  // 1 once a region is set
+  static constexpr uint32_t kRegion = 12;    // {address, length}; address 0 = none
+  static constexpr uint32_t kScannedA = 24;  // 1 once the region is scanned
+  static constexpr uint32_t kChunkA = 28;    // {payload address, size}, {0, 0} = absent
+  static constexpr uint32_t kScannedB = 40;  // 1 once the region is scanned
+  static constexpr uint32_t kChunkB = 44;    // {payload address, size}, {0, 0} = absent
+  static constexpr uint32_t kScale0 = 60;    // the image's float constant when taken
   static constexpr uint32_t kScale1 = 64;
-  static constexpr uint32_t kWord68 = 68;      // 0 when taken
+  static constexpr uint32_t kWord68 = 68;  // 0 when taken
   static constexpr uint32_t kWord72 = 72;
 };
 

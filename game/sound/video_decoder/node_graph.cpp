@@ -63,8 +63,8 @@ uint32_t node_class(const uint8_t* base, uint32_t player, uint32_t n) {
 }
 
 // Method of node n with (player, a, b, 0); 0 for an absent node.
-uint32_t node_method(PPCContext& ctx, uint8_t* base, uint32_t player, uint32_t n,
-                     uint32_t method, uint32_t a, uint32_t b) {
+uint32_t node_method(PPCContext& ctx, uint8_t* base, uint32_t player, uint32_t n, uint32_t method,
+                     uint32_t a, uint32_t b) {
   const uint32_t cls = node_class(base, player, n);
   return cls == 0 ? 0 : call_method(ctx, base, cls, method, player, a, b, 0);
 }
@@ -145,7 +145,9 @@ uint32_t forward_request(PPCContext& ctx, uint8_t* base, uint32_t method) {
 
 // Class broadcast of method r4 over the 15-entry class table r3, every
 // argument 0: the first non-zero answer, or 0.
-PPC_FUNC_IMPL(__imp__sub_829D1610) { ctx.r3 = class_broadcast(ctx, base, r32(ctx.r3), r32(ctx.r4)); }
+PPC_FUNC_IMPL(__imp__sub_829D1610) {
+  ctx.r3 = class_broadcast(ctx, base, r32(ctx.r3), r32(ctx.r4));
+}
 
 // Installs the class table r4 into r3 (60 bytes), then starts every class
 // (method 0): the broadcast's answer.
@@ -176,8 +178,7 @@ PPC_FUNC_IMPL(__imp__sub_829D16F0) {
 // Method r5 of node r4 of the player r3 with (player, r6, r7, 0): its answer,
 // 0 for an absent node.
 PPC_FUNC_IMPL(__imp__sub_829D1760) {
-  ctx.r3 = node_method(ctx, base, r32(ctx.r3), r32(ctx.r4), r32(ctx.r5), r32(ctx.r6),
-                       r32(ctx.r7));
+  ctx.r3 = node_method(ctx, base, r32(ctx.r3), r32(ctx.r4), r32(ctx.r5), r32(ctx.r6), r32(ctx.r7));
 }
 
 namespace {

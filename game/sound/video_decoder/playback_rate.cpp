@@ -178,12 +178,12 @@ PPC_FUNC_IMPL(__imp__sub_829D1D90) {
 // when it is negative or no node reads it.
 PPC_FUNC_IMPL(__imp__sub_829D1E28) {
   const uint32_t player = r32(ctx.r3);
-  const uint32_t s = guest::load_u32(base, mp::component_address(player, 0) +
-                                               mp::PlayerNode::kSourceChannel);
+  const uint32_t s =
+      guest::load_u32(base, mp::component_address(player, 0) + mp::PlayerNode::kSourceChannel);
   int32_t value = -1;
   if (s < mp::kChannelCount) {
-    const uint32_t n = guest::load_u32(base, mp::channel_address(player, s) +
-                                                 mp::StreamSlot::kConsumer);
+    const uint32_t n =
+        guest::load_u32(base, mp::channel_address(player, s) + mp::StreamSlot::kConsumer);
     if (n < mp::kComponentCount) {
       value = std::max(-1, word(base, mp::component_address(player, n), mp::PlayerNode::kMark));
     }
@@ -254,8 +254,8 @@ PPC_FUNC_IMPL(__imp__sub_829D1F00) {
     } else {
       const int32_t caller_base = word(base, area, A::kCallerBase);
       const int32_t scale = word(base, area, A::kHeaderScale);
-      rate = caller_base > 0 && scale > 0 ? scaled(ctx, base, caller_base, 1000, scale)
-                                          : header_rate;
+      rate =
+          caller_base > 0 && scale > 0 ? scaled(ctx, base, caller_base, 1000, scale) : header_rate;
     }
     second = word(base, area, D::kOffset + D::kInfoB);
   } else if (guest::load_u32(base, video_flag) != 0) {
@@ -291,8 +291,8 @@ PPC_FUNC_IMPL(__imp__sub_829D2188) {
     if (offset >= 0) {
       const int32_t value = call(ctx, base, sub_829D1E28, player);
       if (value != -1) {
-        put(base, area, A::kAutoBase, static_cast<int32_t>(static_cast<uint32_t>(offset) +
-                                                           static_cast<uint32_t>(value)));
+        put(base, area, A::kAutoBase,
+            static_cast<int32_t>(static_cast<uint32_t>(offset) + static_cast<uint32_t>(value)));
         changed = true;
       }
     }

@@ -9,4 +9,6 @@ PPC_FUNC_IMPL(__imp__sub_829D38B0) {
   velra::game::unbuilt_routine_result(ctx, base, 0x829D38B0, 0xFFFFFFFFFFFFFFFFull);
 }
 // Header version of the player r3 (major x 100 + minor), 0 without a header.
-PPC_FUNC_IMPL(__imp__sub_829D3888) { velra::game::unbuilt_routine_result(ctx, base, 0x829D3888, 0); }
+PPC_FUNC_IMPL(__imp__sub_829D3888) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x829D3888, 0);
+}

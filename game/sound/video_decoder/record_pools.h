@@ -48,7 +48,8 @@ inline uint32_t first_free_record(const uint8_t* base, const RecordPool& pool) {
 
 // Adds delta to the pool's count of records in use.
 inline void add_to_count(uint8_t* base, const RecordPool& pool, int32_t delta) {
-  guest::store_u32(base, pool.count, guest::load_u32(base, pool.count) + static_cast<uint32_t>(delta));
+  guest::store_u32(base, pool.count,
+                   guest::load_u32(base, pool.count) + static_cast<uint32_t>(delta));
 }
 
 inline int32_t records_in_use(const uint8_t* base, const RecordPool& pool) {

@@ -69,9 +69,10 @@ template <typename Fake>
 void install(uint8_t* base, uint32_t player, Fake&& fake) {
   write_classes(base, fake);
   for (uint32_t k = 0; k < kNodes; ++k) {
-    guest::store_u32(base, game::movie_player::component_address(player, k) +
-                               game::movie_player::PlayerNode::kTable,
-                     class_address(k));
+    guest::store_u32(
+        base,
+        game::movie_player::component_address(player, k) + game::movie_player::PlayerNode::kTable,
+        class_address(k));
   }
 }
 

@@ -104,7 +104,7 @@ class DemuxTest : public DecoderInstanceTest {
   uint32_t parse_result = 0;
   int32_t pack_unit = kPackUnit;
   int64_t pes_time = -1;
-  std::map<uint32_t, int32_t> amounts;    // sub_829D26F8 by channel; rings by default
+  std::map<uint32_t, int32_t> amounts;  // sub_829D26F8 by channel; rings by default
   std::array<std::array<uint32_t, 8>, 3> stream_records{};
   std::array<uint32_t, 8> system_words{};
   std::vector<std::pair<uint32_t, uint32_t>> parsed;  // (address, length) handed to the parser

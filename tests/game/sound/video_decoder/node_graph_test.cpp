@@ -58,8 +58,8 @@ class NodeGraphTest : public GameTest {
     const uint32_t code = kCode + 0x40 * k + 4 * m;
     put_u32(class_of(k) + 4 * m, code);
     fake(code, [this, k, m, answer](PPCContext& c, uint8_t*) {
-      calls.push_back({k, m, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5),
-                       guest::r32(c.r6)});
+      calls.push_back(
+          {k, m, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5), guest::r32(c.r6)});
       c.r3 = answer;
     });
   }
@@ -124,15 +124,38 @@ TEST_F(NodeGraphTest, ClassListChoosesTheWiring) {
       {"video only", {2, 6}, {{0, 0, 1}, {2, kIn, 1}, {2, 0, 3}, {6, kIn, 3}}, 1, 0},
       {"demultiplexer, both decoders, no post-stages",
        {0, 1, 2, 3, 6, 7},
-       {{0, 0, 0}, {1, kIn, 0}, {1, 0, 1}, {2, kIn, 1}, {2, 0, 3}, {6, kIn, 3},
-        {1, 1, 2}, {3, kIn, 2}, {3, 0, 4}, {7, kIn, 4}},
-       1, 1},
+       {{0, 0, 0},
+        {1, kIn, 0},
+        {1, 0, 1},
+        {2, kIn, 1},
+        {2, 0, 3},
+        {6, kIn, 3},
+        {1, 1, 2},
+        {3, kIn, 2},
+        {3, 0, 4},
+        {7, kIn, 4}},
+       1,
+       1},
       {"every node",
        {0, 1, 2, 3, 4, 5, 6, 7, 8},
-       {{0, 0, 0}, {1, kIn, 0}, {1, 0, 1}, {2, kIn, 1}, {2, 0, 3}, {4, kIn, 3}, {4, 0, 5},
-        {6, kIn, 5}, {1, 1, 2}, {3, kIn, 2}, {3, 0, 4}, {5, kIn, 4}, {5, 0, 6}, {7, kIn, 6},
-        {1, 2, 7}, {8, kIn, 7}},
-       1, 1},
+       {{0, 0, 0},
+        {1, kIn, 0},
+        {1, 0, 1},
+        {2, kIn, 1},
+        {2, 0, 3},
+        {4, kIn, 3},
+        {4, 0, 5},
+        {6, kIn, 5},
+        {1, 1, 2},
+        {3, kIn, 2},
+        {3, 0, 4},
+        {5, kIn, 4},
+        {5, 0, 6},
+        {7, kIn, 6},
+        {1, 2, 7},
+        {8, kIn, 7}},
+       1,
+       1},
       {"demultiplexer alone", {1}, {{0, 0, 0}, {1, kIn, 0}}, 0, 0},
       {"audio only", {3}, {{0, 0, 2}, {3, kIn, 2}, {3, 0, 4}, {7, kIn, 4}}, 0, 1},
       {"third stream only", {8}, {{0, 0, 7}, {8, kIn, 7}}, 0, 0},
@@ -214,10 +237,9 @@ TEST_F(NodeGraphTest, ClassBroadcastsRunOverTheSourceTable) {
   EXPECT_EQ(run(sub_829D1800, {kInstalled, kSource}), 0x44u);
   EXPECT_EQ(bytes(kInstalled, 60), bytes(kSource, 60));
   EXPECT_EQ(u32(kInstalled + 60), 0x6A6A6A6Au);
-  EXPECT_EQ(calls, (std::vector<GraphCall>{{0, 0, 0, 0, 0, 0},
-                                           {2, 0, 0, 0, 0, 0},
-                                           {3, 0, 0, 0, 0, 0},
-                                           {4, 0, 0, 0, 0, 0}}));
+  EXPECT_EQ(calls,
+            (std::vector<GraphCall>{
+                {0, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0}, {3, 0, 0, 0, 0, 0}, {4, 0, 0, 0, 0, 0}}));
   // The stop runs method 1; a class without code there answers 0.
   calls.clear();
   method(14, 1, 0x11);
@@ -263,9 +285,8 @@ TEST_F(NodeGraphTest, RequestsGoToTheProducerOfASlotWithoutStorage) {
     uint32_t method, answer;
   };
   const Case cases[] = {
-      {3, 0, sub_829D27D0, 11, 0xB1}, {3, 0, sub_829D2800, 12, 0xC1},
-      {3, 1, sub_829D27D0, 0, 0},     {3, 1, sub_829D2800, 0, 0},
-      {8, 0, sub_829D2800, 0, 0},  // no slot: no producer
+      {3, 0, sub_829D27D0, 11, 0xB1}, {3, 0, sub_829D2800, 12, 0xC1}, {3, 1, sub_829D27D0, 0, 0},
+      {3, 1, sub_829D2800, 0, 0},     {8, 0, sub_829D2800, 0, 0},  // no slot: no producer
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.slot << " " << c.storage << " " << c.method);

@@ -117,7 +117,7 @@ TEST_F(PlaybackRateTest, SettersCheckThePlayerAndRecomputeButTheOffset) {
     int32_t rate;  // effective rate afterwards (100 before; caller 100 x 30 / 3)
   };
   const Case cases[] = {
-      {sub_829D2040, 0xFF000159, A::kCallerBase, 0, 500},  // 50 x 30 / 3
+      {sub_829D2040, 0xFF000159, A::kCallerBase, 0, 500},                        // 50 x 30 / 3
       {sub_829D20B0, 0xFF00015A, A::kCallerDivisor, A::kCallerMultiplier, 120},  // 100 x 60 / 50
       {sub_829D2118, 0xFF00015B, A::kForcedRate, 0, 50},
       {sub_829D1DC0, 0xFF00015C, A::kCallerOffset, 0, 100},
@@ -230,8 +230,8 @@ TEST_F(PlaybackRateTest, AutomaticWordsFromTheSourceFedMarkAndTheEndRecord) {
   put_u32(kPlayer + MoviePlayer::kEndTimeRecord + TimeRecord::kTicks, 1001);
   put_u32(kPlayer + MoviePlayer::kEndTimeRecord + TimeRecord::kRate, 30000);
   run(sub_829D1C18, {kLink});
-  EXPECT_EQ(bytes(kLink, 16), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF,
-                                                    0xFD, 0, 0, 0, 1}));
+  EXPECT_EQ(bytes(kLink, 16),
+            (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFD, 0, 0, 0, 1}));
   EXPECT_EQ(run(sub_829D1C38, {kPlayer + 4, kArea}), 0xFF000151u);
   EXPECT_EQ(u32(kLink), 0u);
   EXPECT_EQ(run(sub_829D1C38, {kPlayer, kArea}), 0u);
