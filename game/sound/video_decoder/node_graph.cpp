@@ -242,17 +242,20 @@ PPC_FUNC_IMPL(__imp__sub_829D2800) {
 // ---- Wiring ------------------------------------------------------------------------
 
 // Output port r5 of node r4 of the player r3 := slot r6; the slot's
-// producer := the node.
+// producer := the node. A node, port or slot outside the records links
+// nothing.
 PPC_FUNC_IMPL(__imp__sub_829D16A8) {
   const uint32_t player = r32(ctx.r3), n = r32(ctx.r4), port = r32(ctx.r5), s = r32(ctx.r6);
+  if (n >= kComponentCount || port >= 3 || s >= kChannelCount) return;
   guest::store_u32(base, node(player, n) + N::kSourceChannel + 4 * port, s);
   guest::store_u32(base, slot(player, s) + S::kProducer, n);
 }
 
 // Slot r4 of the player r3 into node r5: the slot's consumer := the node,
-// the node's input := the slot.
+// the node's input := the slot (nothing outside the records).
 PPC_FUNC_IMPL(__imp__sub_829D16D0) {
   const uint32_t player = r32(ctx.r3), s = r32(ctx.r4), n = r32(ctx.r5);
+  if (n >= kComponentCount || s >= kChannelCount) return;
   guest::store_u32(base, slot(player, s) + S::kConsumer, n);
   guest::store_u32(base, node(player, n) + N::kChannel, s);
 }

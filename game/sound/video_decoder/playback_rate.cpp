@@ -4,7 +4,8 @@
 // the effective rate worked out from forced, caller, native and automatic
 // words after every setter and every graph step. The words live in the save
 // area, so a player re-created for the same movie keeps them; without a
-// linked save area the setters only check the player.
+// linked save area the setters only check the player and the rate routines
+// do nothing.
 #include <algorithm>
 
 #include "sound/movie_player/instance_check.h"
@@ -200,6 +201,7 @@ PPC_FUNC_IMPL(__imp__sub_829D1E28) {
 // rate.
 PPC_FUNC_IMPL(__imp__sub_829D1E58) {
   const uint32_t area = save_area(base, r32(ctx.r3));
+  if (area == 0) return;
   const auto w = [&](uint32_t offset) { return word(base, area, offset); };
   int32_t rate;
   if (w(A::kForcedRate) > 0) {
@@ -227,7 +229,7 @@ PPC_FUNC_IMPL(__imp__sub_829D1E58) {
 PPC_FUNC_IMPL(__imp__sub_829D1F00) {
   const uint32_t player = r32(ctx.r3);
   const uint32_t area = save_area(base, player);
-  if (word(base, area, A::kDecided) != 0) return;
+  if (area == 0 || word(base, area, A::kDecided) != 0) return;
   guest::Frame frame(ctx, base, 112);
   const uint32_t audio_flag = frame.local(80), video_flag = frame.local(84);
   if (call(ctx, base, sub_829D1CC0, player, guest::load_u32(base, area + A::kAudioKnown),
@@ -281,8 +283,8 @@ PPC_FUNC_IMPL(__imp__sub_829D1F00) {
 // changed.
 PPC_FUNC_IMPL(__imp__sub_829D2188) {
   const uint32_t player = r32(ctx.r3);
-  if (call(ctx, base, sub_829D8AC0, player) != 0) return;
   const uint32_t area = save_area(base, player);
+  if (area == 0 || call(ctx, base, sub_829D8AC0, player) != 0) return;
   bool changed = false;
   if (word(base, area, A::kAutoBase) <= 0) {
     const bool no_offset =

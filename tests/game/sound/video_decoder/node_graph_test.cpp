@@ -266,6 +266,16 @@ TEST_F(NodeGraphTest, SlotFlagsAndSlotEightStandingForNone) {
   run(sub_829D2898, {kPlayer, 8, 1});
   EXPECT_EQ(u32(past + S::kFinished), 0x77u);
   EXPECT_EQ(u32(past + S::kWord12), 0x77u);
+  // Links to a slot or node outside the records write nothing.
+  const uint32_t guard = past + S::kProducer;
+  put_u32(guard, 0x77);
+  run(sub_829D16A8, {kPlayer, 2, 0, 8});
+  run(sub_829D16D0, {kPlayer, 8, 2});
+  run(sub_829D16A8, {kPlayer, 9, 0, 3});
+  EXPECT_EQ(u32(guard), 0x77u);
+  EXPECT_EQ(u32(node_word(2, N::kSourceChannel)), 0u);
+  EXPECT_EQ(u32(node_word(2, N::kChannel)), 0u);
+  EXPECT_EQ(u32(slot_word(3, S::kProducer)), 0u);
   // Node flags: end at +0, input-complete at +4.
   run(sub_829D17A0, {kPlayer, 7, 1});
   run(sub_829D17C0, {kPlayer, 7, 2});

@@ -272,6 +272,21 @@ TEST_F(PlaybackRateTest, AutomaticWordsFromTheSourceFedMarkAndTheEndRecord) {
   EXPECT_EQ(get(A::kAutoBase), 0);
 }
 
+TEST_F(PlaybackRateTest, WithoutASaveAreaTheRateRoutinesWriteNothing) {
+  // Where the words of an area at address 0 would lie.
+  for (uint32_t w : {A::kDecided, A::kNativeRate, A::kEffectiveRate, A::kAutoDivisor}) {
+    put_u32(w, 0x6A6A6A6A);
+  }
+  present(1);
+  put_u32(kPlayer + MoviePlayer::kEndTimeRecord + TimeRecord::kTicks, 1001);
+  for (PPCFunc* fn : {sub_829D1E58, sub_829D1F00, sub_829D2188, sub_829D2250}) {
+    run(fn, {kPlayer});
+  }
+  for (uint32_t w : {A::kDecided, A::kNativeRate, A::kEffectiveRate, A::kAutoDivisor}) {
+    EXPECT_EQ(u32(w), 0x6A6A6A6Au) << w;
+  }
+}
+
 TEST_F(PlaybackRateTest, EnablesKeepTheFirstValuesSeen) {
   run(sub_829D1C90, {kPlayer, 1, 1});  // no save area: nothing
   link();
