@@ -43,8 +43,11 @@ class NodeGraphTest : public GameTest {
     GameTest::SetUp();
     put_u32(kPlayer + MoviePlayer::kState, 1);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address != 0x829D0B90) return;  // the error recorder answers its code
-      errors.emplace_back(guest::r32(c.r3), guest::r32(c.r4));
+      // The error recorder by its rule: the first code kept, the code answered.
+      if (address != 0x829D0B90) return;
+      const uint32_t player = guest::r32(c.r3);
+      const uint32_t record = player == 0 ? kModuleErrorRecord : player + MoviePlayer::kErrorRecord;
+      if (u32(record + 8) == 0) put_u32(record + 8, guest::r32(c.r4));
       c.r3 = c.r4;
     });
   }
@@ -82,7 +85,8 @@ class NodeGraphTest : public GameTest {
     return guest::r32(ctx.r3);
   }
 
-  std::vector<std::pair<uint32_t, uint32_t>> errors;
+  // First code of the player's error record.
+  uint32_t player_error() const { return u32(kPlayer + MoviePlayer::kErrorRecord + 8); }
   std::vector<GraphCall> calls;
 };
 
@@ -191,12 +195,12 @@ TEST_F(NodeGraphTest, ClassListChoosesTheWiring) {
     EXPECT_EQ(u32(kPlayer + MoviePlayer::kOptions + 24), c.audio);
     EXPECT_EQ(u32(kPlayer + MoviePlayer::kRetained + 24), c.audio);
   }
-  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(player_error(), 0u);
 }
 
 TEST_F(NodeGraphTest, NoUsableTopologyIsRecordedAgainstThePlayer) {
   EXPECT_EQ(set_up({0, 6, 7}), 0xFF000302u);
-  EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{kPlayer, 0xFF000302}}));
+  EXPECT_EQ(player_error(), 0xFF000302u);
   ctx.r3 = kPlayer;
   ctx.r4 = kList;
   sub_829D1A10(ctx, base);

@@ -36,10 +36,14 @@ class PlaybackRateTest : public GameTest {
         case 0x829D09F8:  // player check
           c.r3 = guest::r32(c.r3) == kPlayer ? 0 : guest::sign_extend(-1);
           return;
-        case 0x829D0B90:  // error recorder: answers its code
-          errors.emplace_back(guest::r32(c.r3), guest::r32(c.r4));
+        case 0x829D0B90: {  // error recorder: first code kept, the code answered
+          const uint32_t player = guest::r32(c.r3);
+          const uint32_t record =
+              player == 0 ? kModuleErrorRecord : player + MoviePlayer::kErrorRecord;
+          if (u32(record + 8) == 0) put_u32(record + 8, guest::r32(c.r4));
           c.r3 = c.r4;
           return;
+        }
         case 0x829C1FE8: {  // a x b / c, 64-bit product
           const int64_t b = static_cast<int32_t>(guest::r32(c.r4));
           const int64_t d = static_cast<int32_t>(guest::r32(c.r5));
@@ -76,7 +80,8 @@ class PlaybackRateTest : public GameTest {
 
   int32_t version = 0;
   uint32_t parameter_49 = 0;
-  std::vector<std::pair<uint32_t, uint32_t>> errors;
+  // First code of the library's default error record.
+  uint32_t default_error() const { return u32(kModuleErrorRecord + 8); }
 };
 
 TEST_F(PlaybackRateTest, EffectiveRateByPrecedence) {
@@ -124,12 +129,12 @@ TEST_F(PlaybackRateTest, SettersCheckThePlayerAndRecomputeButTheOffset) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.code);
-    errors.clear();
+    put_u32(kModuleErrorRecord + 8, 0);
     guest::fill_guest(base, kArea, 0, 3600);
     put_u32(kLink, 0);
     // An invalid player: its code in the default record, nothing stored.
     EXPECT_EQ(run(c.setter, {kPlayer + 4, 50, 60}), c.code);
-    EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{0, c.code}}));
+    EXPECT_EQ(default_error(), c.code);
     // No save area: accepted, nothing stored.
     EXPECT_EQ(run(c.setter, {kPlayer, 50, 60}), 0u);
     EXPECT_EQ(get(c.first), 0);
@@ -233,6 +238,7 @@ TEST_F(PlaybackRateTest, AutomaticWordsFromTheSourceFedMarkAndTheEndRecord) {
   EXPECT_EQ(bytes(kLink, 16),
             (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFD, 0, 0, 0, 1}));
   EXPECT_EQ(run(sub_829D1C38, {kPlayer + 4, kArea}), 0xFF000151u);
+  EXPECT_EQ(default_error(), 0xFF000151u);
   EXPECT_EQ(u32(kLink), 0u);
   EXPECT_EQ(run(sub_829D1C38, {kPlayer, kArea}), 0u);
   EXPECT_EQ(u32(kLink), kArea);
