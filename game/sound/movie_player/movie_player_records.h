@@ -163,7 +163,10 @@ struct PlayerNode {
   static constexpr uint32_t kContext = 8;         // the class's working record, 0 = none
   static constexpr uint32_t kTable = 12;          // interface table, 0 = absent
   static constexpr uint32_t kChannel = 16;        // index of its StreamSlot
-  static constexpr uint32_t kSourceChannel = 20;  // component 0: source channel, 8 = none
+  static constexpr uint32_t kSourceChannel = 20;  // output port 0 (component 0: source channel)
+  static constexpr uint32_t kOutputPort1 = 24;    // output ports 1 and 2, 8 = none
+  static constexpr uint32_t kOutputPort2 = 28;
+  static constexpr uint32_t kMark = 32;  // s32, -1 at set-up (video component: input mark)
 };
 constexpr uint32_t kComponentCount = 9;
 // Component k of an instance.
@@ -188,6 +191,8 @@ struct StreamSlot {
   static constexpr uint32_t kWord28 = 28;
   static constexpr uint32_t kWord32 = 32;
   static constexpr uint32_t kAmount = 48;
+  static constexpr uint32_t kProducer = 76;  // node that writes it, 8 = none
+  static constexpr uint32_t kConsumer = 80;  // node that reads it, 8 = none
 };
 constexpr uint32_t kChannelCount = 8;
 constexpr uint32_t channel_address(uint32_t instance, uint32_t i) {

@@ -9,6 +9,7 @@
 
 #include "ppc/guest.h"
 #include "ppc/ppc_context.h"
+#include "sound/movie_player/instance_check.h"
 #include "sound/movie_player/movie_player_records.h"
 
 namespace velra::game::movie_player {
@@ -139,9 +140,6 @@ constexpr uint32_t kErrBrokenPacket = 0xFF000D0E;
 
 inline uint32_t demux_of(const uint8_t* base, uint32_t instance) {
   return guest::load_u32(base, instance + DemuxInstance::kDemux);
-}
-inline int32_t instance_option(const uint8_t* base, uint32_t instance, uint32_t k) {
-  return static_cast<int32_t>(guest::load_u32(base, instance + MoviePlayer::kOptions + 4 * k));
 }
 inline uint32_t channel_index(const uint8_t* base, uint32_t instance, uint32_t word) {
   return guest::load_u32(base, instance + word);

@@ -21,11 +21,5 @@ PPC_FUNC_IMPL(__imp__sub_829D3638) { unbuilt_routine(ctx, base, 0x829D3638); }
 PPC_FUNC_IMPL(__imp__sub_829D35B0) { unbuilt_routine(ctx, base, 0x829D35B0); }
 // Sets up the channel block r4 of the instance r3 from the config r5: 0 = done.
 PPC_FUNC_IMPL(__imp__sub_829D3080) { unbuilt_routine_result(ctx, base, 0x829D3080, 0); }
-// Sets up the component records r4 of the instance r3 (config r5, setup r6).
-PPC_FUNC_IMPL(__imp__sub_829D1B80) { unbuilt_routine(ctx, base, 0x829D1B80); }
-// Sets up the instance's block at r3 (+13760).
-PPC_FUNC_IMPL(__imp__sub_829D1C18) { unbuilt_routine(ctx, base, 0x829D1C18); }
-// Calls operation r4 of every component of the instance r3: first non-zero answer.
-PPC_FUNC_IMPL(__imp__sub_829D16F0) { unbuilt_routine_result(ctx, base, 0x829D16F0, 0); }
-// Non-zero when component r4 of the instance r3 has an interface table.
-PPC_FUNC_IMPL(__imp__sub_829D17E0) { unbuilt_routine_result(ctx, base, 0x829D17E0, 0); }
+// 1 when parameter 49 of the player r3 is set, else 0.
+PPC_FUNC_IMPL(__imp__sub_829D8AC0) { unbuilt_routine_result(ctx, base, 0x829D8AC0, 0); }

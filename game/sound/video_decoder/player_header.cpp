@@ -18,6 +18,7 @@ PPC_FUNC_IMPL(__imp__sub_829D3620) { unbuilt_routine(ctx, base, 0x829D3620); }
 // Stops the header-info pool.
 PPC_FUNC_IMPL(__imp__sub_829D3630) { unbuilt_routine(ctx, base, 0x829D3630); }
 // Movie header version of the player r3 (major x 100 + minor), 0 = none.
+// Header version of the player r3 (major x 100 + minor), 0 without a header.
 PPC_FUNC_IMPL(__imp__sub_829D3888) {
   velra::game::unbuilt_routine_result(ctx, base, 0x829D3888, 0);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "movie_client_fixture.h"
+#include "player_graph_rig.h"
 #include "platform/crt/crt.h"
 
 namespace velra::test {
@@ -43,6 +44,7 @@ class MoviePicturesTest : public MovieClientTest {
   void serve_picture(uint32_t width, uint32_t height) {
     put_u32(kPlayer, 1);
     put_u32(kPlayer + 60, kInstance);
+    node_class_rig::install(base, kInstance, [this](uint32_t a, PPCFunc* f) { fake(a, f); });
     put_u32(kInfo + 0, width);
     put_u32(kInfo + 4, height);
     put_u32(kInfo + 32, 0x77);

@@ -2,9 +2,8 @@
 // decoder instances reach played by the fixture (instance check, word fill,
 // component presence; the set-up steps and broadcasts
 // answer what the test puts in `answers`, after running its `actions`), every least-form call still
-// recorded, the codes the error recorder notes in the default record and in the
-// records of live instances collected, and helpers for a config record and a
-// live instance.
+// recorded, and helpers for a config record (its class list the rig's node
+// classes, whose calls arrive as node method calls) and a live instance.
 #pragma once
 
 #include <functional>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "movie_module_fixture.h"
+#include "player_graph_rig.h"
 #include "sound/movie_player/movie_player_records.h"
 
 namespace velra::test {
@@ -21,6 +21,7 @@ class DecoderInstanceTest : public MovieModuleTest {
  protected:
   static constexpr uint32_t kConfig = 0x83E01000;
   static constexpr uint32_t kArea = 0x40100000;  // work areas, 0x8000 apart
+  static constexpr uint32_t kClassList = 0x83E01100;
 
   void SetUp() override {
     MovieModuleTest::SetUp();
@@ -68,6 +69,8 @@ class DecoderInstanceTest : public MovieModuleTest {
     put_u32(kConfig + C::kSizeWord, w);
     put_u32(kConfig + C::kWorkArea, area);
     put_u32(kConfig + C::kWorkSize, size);
+    put_u32(kConfig + C::kComponentTables, kClassList);
+    node_class_rig::write_list(base, kClassList, [this](uint32_t a, PPCFunc* f) { fake(a, f); });
   }
   // A registered instance in the given state at registry entry `entry`.
   uint32_t live_instance(uint32_t entry, int32_t state = 1) {

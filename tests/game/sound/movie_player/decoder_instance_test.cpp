@@ -112,11 +112,25 @@ TEST_F(DecoderCreationTest, NewInstanceIsIdleWithTheDefaults) {
     EXPECT_EQ(option(kArea, k), 1000 + k);
     EXPECT_EQ(retained(kArea, k), 1000 + k);
   }
-  EXPECT_EQ(calls_to(0x829D16F0), (std::vector<MovieCall>{{0x829D16F0, kArea, 3}}));
+  // Every node is wired from the config's class list and gets method 3.
+  for (uint32_t k = 0; k < kComponentCount; ++k) {
+    EXPECT_EQ(u32(component_address(kArea, k) + PlayerNode::kTable),
+              node_class_rig::class_address(k));
+  }
+  std::vector<MovieCall> started;
+  for (const MovieCall& c : calls_to(node_class_rig::kNodeCall)) started.push_back(c);
+  EXPECT_EQ(started.size(), kComponentCount);
+  for (uint32_t k = 0; k < started.size(); ++k) {
+    EXPECT_EQ(started[k], (MovieCall{node_class_rig::kNodeCall, kArea, k}));
+  }
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(DecoderCreationTest, FailedComponentsLeaveTheEntryFree) {
-  answers[0x829D16F0] = 1;
+  // Node 2 refuses method 3.
+  actions[node_class_rig::kNodeCall] = [](PPCContext& c, uint8_t*) {
+    if (guest::r32(c.r4) == 2 && guest::r32(c.r5) == 3) c.r3 = 1;
+  };
   config(kArea, 14032);
   EXPECT_EQ(create(), 0u);
   EXPECT_EQ(u32(kInstanceRegistry), 0u);
@@ -152,7 +166,8 @@ TEST_F(DecoderCreationTest, ReinitialisationByState) {
   // A failing output stop (component 7, operation 7) is answered before
   // anything changes.
   const uint32_t stopping = live_instance(2, 4);
-  answers[0x829D1760] = 0x55;
+  node_class_rig::install(base, stopping, [this](uint32_t a, PPCFunc* f) { fake(a, f); });
+  answers[node_class_rig::kNodeCall] = 0x55;
   EXPECT_EQ(run(sub_829C4048, stopping), 0x55u);
   EXPECT_EQ(u32(stopping + VDI::kState), 4u);
 

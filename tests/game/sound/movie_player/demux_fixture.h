@@ -104,8 +104,7 @@ class DemuxTest : public DecoderInstanceTest {
   uint32_t parse_result = 0;
   int32_t pack_unit = kPackUnit;
   int64_t pes_time = -1;
-  std::map<uint32_t, int32_t> amounts;    // sub_829D26F8 by channel; rings by default
-  std::map<uint32_t, uint32_t> statuses;  // component status words
+  std::map<uint32_t, int32_t> amounts;  // sub_829D26F8 by channel; rings by default
   std::array<std::array<uint32_t, 8>, 3> stream_records{};
   std::array<uint32_t, 8> system_words{};
   std::vector<std::pair<uint32_t, uint32_t>> parsed;  // (address, length) handed to the parser
@@ -162,22 +161,6 @@ class DemuxTest : public DecoderInstanceTest {
       r.held += n;
       c.r3 = 0;
     };
-    const auto flag_read = [this](uint32_t offset, uint32_t absent) {
-      return [this, offset, absent](PPCContext& c, uint8_t*) {
-        const uint32_t i = guest::r32(c.r4);
-        c.r3 = i == game::movie_player::kNoChannel ? absent : u32(channel(i) + offset);
-      };
-    };
-    const auto flag_write = [this](uint32_t offset) {
-      return [this, offset](PPCContext& c, uint8_t*) {
-        const uint32_t i = guest::r32(c.r4);
-        if (i != game::movie_player::kNoChannel) put_u32(channel(i) + offset, guest::r32(c.r5));
-      };
-    };
-    actions[0x829D2878] = flag_read(StreamSlot::kSignal, 0);
-    actions[0x829D2860] = flag_write(StreamSlot::kSignal);
-    actions[0x829D28B0] = flag_read(StreamSlot::kFinished, 1);
-    actions[0x829D2898] = flag_write(StreamSlot::kFinished);
     actions[0x829D26E8] = [this](PPCContext& c, uint8_t*) {
       c.r3 = u32(channel(guest::r32(c.r4)) + StreamSlot::kAmount);
     };
@@ -197,10 +180,6 @@ class DemuxTest : public DecoderInstanceTest {
       const uint32_t rec = guest::r32(c.r5);
       times.push_back({static_cast<int64_t>(u64(rec)), u32(rec + 8), u32(rec + 12)});
       c.r3 = 0;
-    };
-    actions[0x829D17B0] = [this](PPCContext& c, uint8_t*) {
-      const auto it = statuses.find(guest::r32(c.r4));
-      c.r3 = it != statuses.end() ? it->second : 0;
     };
   }
 

@@ -55,21 +55,21 @@ TEST_F(DemuxStatusTest, StreamChannelsStartOnceTheInputIsSignalledAndFilled) {
   put_u32(instance + I::kPrivateChannel, 3);
   amounts[0] = 100;
   call(sub_829CC2A0, {instance});
-  EXPECT_EQ(u32(channel(1) + StreamSlot::kSignal), 0u);  // input not signalled
-  put_u32(channel(0) + StreamSlot::kSignal, 1);
+  EXPECT_EQ(u32(channel(1) + StreamSlot::kFinished), 0u);  // input not signalled
+  put_u32(channel(0) + StreamSlot::kFinished, 1);
   amounts[0] = 99;
   call(sub_829CC2A0, {instance});
-  EXPECT_EQ(u32(channel(1) + StreamSlot::kSignal), 0u);  // not filled
+  EXPECT_EQ(u32(channel(1) + StreamSlot::kFinished), 0u);  // not filled
   amounts[0] = 100;
   call(sub_829CC2A0, {instance});
-  for (const uint32_t c : {1u, 2u, 3u}) EXPECT_EQ(u32(channel(c) + StreamSlot::kSignal), 1u);
+  for (const uint32_t c : {1u, 2u, 3u}) EXPECT_EQ(u32(channel(c) + StreamSlot::kFinished), 1u);
 
   // Once one stream channel is signalled nothing more is started.
-  for (const uint32_t c : {1u, 2u, 3u}) put_u32(channel(c) + StreamSlot::kSignal, 0);
-  put_u32(channel(3) + StreamSlot::kSignal, 1);
+  for (const uint32_t c : {1u, 2u, 3u}) put_u32(channel(c) + StreamSlot::kFinished, 0);
+  put_u32(channel(3) + StreamSlot::kFinished, 1);
   call(sub_829CC2A0, {instance});
-  EXPECT_EQ(u32(channel(1) + StreamSlot::kSignal), 0u);
-  EXPECT_EQ(u32(channel(2) + StreamSlot::kSignal), 0u);
+  EXPECT_EQ(u32(channel(1) + StreamSlot::kFinished), 0u);
+  EXPECT_EQ(u32(channel(2) + StreamSlot::kFinished), 0u);
 }
 
 TEST_F(DemuxStatusTest, StreamParametersFillOnlyUnknownWords) {
@@ -122,8 +122,8 @@ TEST_F(DemuxStatusTest, AudiolessMovieLosesAudioOnceTheVideoOutputHasData) {
     amounts[2] = row.held;
     put_u32(demux + D::kAudioMax, static_cast<uint32_t>(row.streams));
     put_u32(demux + D::kVideoMax, 1);
-    statuses[6] = row.status;
-    statuses[7] = 1;
+    put_u32(component_address(instance, 6) + PlayerNode::kStatus, row.status);
+    put_u32(component_address(instance, 7) + PlayerNode::kStatus, 1);
     set_option(79, 1);
     call(sub_829CBAE0, {instance});
     EXPECT_EQ(option(6), row.audio_after);

@@ -1,9 +1,10 @@
 // InstanceControlTest: DecoderInstanceTest with one live instance whose
 // neighbours the control routines reach are played by the fixture: the
-// component call (every call recorded with its component, operation and
-// arguments; answered from `component_answers`), the play clock and the
+// node classes (every method call recorded with its component, operation
+// and arguments; answered from `component_answers`), the play clock and the
 // last clock sample (answering `clock`), the scaled division and the
-// channel queries (answered per channel from `finished` and `held`).
+// channel queries (answered per channel from `held`). `finished` is the
+// input-complete flag of each of the instance's slots.
 #pragma once
 
 #include <map>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "decoder_instance_fixture.h"
+#include "player_graph_rig.h"
 #include "sound/movie_player/movie_player_records.h"
 
 namespace velra::test {
@@ -27,6 +29,7 @@ class InstanceControlTest : public DecoderInstanceTest {
   void SetUp() override {
     DecoderInstanceTest::SetUp();
     instance = live_instance(0, 1);
+    node_class_rig::install(base, instance, [this](uint32_t a, PPCFunc* f) { fake(a, f); });
     actions[0x829D1760] = [this](PPCContext& c, uint8_t*) {
       const ComponentCall call{guest::r32(c.r4), guest::r32(c.r5), guest::r32(c.r6),
                                guest::r32(c.r7)};
@@ -47,9 +50,6 @@ class InstanceControlTest : public DecoderInstanceTest {
           int64_t{static_cast<int32_t>(guest::r32(c.r3))} * static_cast<int32_t>(guest::r32(c.r4));
       c.r3 = guest::sign_extend(
           static_cast<int32_t>(product / static_cast<int32_t>(guest::r32(c.r5))));
-    };
-    actions[0x829D28B0] = [this](PPCContext& c, uint8_t*) {
-      c.r3 = finished.count(guest::r32(c.r4)) ? finished[guest::r32(c.r4)] : 0;
     };
     for (uint32_t address : {0x829D3050u, 0x829D26F8u}) {
       actions[address] = [this](PPCContext& c, uint8_t*) {
@@ -77,7 +77,8 @@ class InstanceControlTest : public DecoderInstanceTest {
   uint32_t instance = 0;
   std::pair<int32_t, int32_t> clock{0, 1};
   uint32_t clock_failure = 0;
-  std::map<uint32_t, uint32_t> finished, held;  // by channel
+  std::map<uint32_t, uint32_t> held;  // by channel
+  SlotWords finished{base, instance, game::movie_player::StreamSlot::kWord12};
   std::map<std::pair<uint32_t, uint32_t>, uint32_t> component_answers;
   std::vector<ComponentCall> component_calls;
 };

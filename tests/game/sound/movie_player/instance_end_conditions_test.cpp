@@ -102,9 +102,10 @@ TEST_F(InstanceEndTest, StreamEndedForGood) {
   finished[7] = 1;
   EXPECT_EQ(run(sub_829C25E8, instance), 1u);
   finished[7] = 0;
-  neighbours.clear();
+  finished[0] = 1;
+  EXPECT_EQ(run(sub_829C25E8, instance), 1u);
+  finished[0] = 0;
   EXPECT_EQ(run(sub_829C25E8, instance), 0u);
-  EXPECT_EQ(calls_to(0x829D28B0).size(), 8u);
 }
 
 TEST_F(InstanceEndTest, DisabledStreamCountsAsHavingData) {
@@ -130,13 +131,20 @@ TEST_F(InstanceEndTest, DisabledStreamCountsAsHavingData) {
 TEST_F(InstanceEndTest, DrainedStreamIsSwitchedOff) {
   // Video (channel 1) is drained; the second stream (channel 2) still has
   // data in its ring buffer.
+  // The enables as they end up are noted in the linked save area, whose
+  // words are still unset.
+  constexpr uint32_t kSaveArea = 0x40600000;
+  put_u32(instance + VDI::kBlock13760, kSaveArea);
+  put_u32(kSaveArea + 3512, 0xFFFFFFFF);
+  put_u32(kSaveArea + 3516, 0xFFFFFFFF);
   set_option(5, 1);
   set_option(6, 1);
   held[2] = 40;
   run(sub_829C23F0, instance);
   EXPECT_EQ(get_option(5), 0);
   EXPECT_EQ(get_option(6), 1);
-  EXPECT_EQ(calls_to(0x829D1C90), (std::vector<MovieCall>{{0x829D1C90, instance, 0}}));
+  EXPECT_EQ(u32(kSaveArea + 3512), 0u);
+  EXPECT_EQ(u32(kSaveArea + 3516), 1u);
 
   // A channel whose word +48 is set is not drained; an option of 2 is left.
   set_option(5, 1);

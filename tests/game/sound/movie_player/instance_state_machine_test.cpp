@@ -3,6 +3,7 @@
 // threshold, the playing state's end (with and without the stop operation,
 // and a failing stop) and the statistics taken at the end.
 #include "instance_control_fixture.h"
+#include "sound/movie_player/time_records.h"
 
 namespace velra::test {
 namespace {
@@ -54,17 +55,19 @@ TEST_F(InstanceStepTest, FinalAndFailedStatesAreNotStepped) {
 // The preparation (every component's operation 2, then the saved-header
 // work) runs before the handler in states 2 to 4, never in the idle state.
 TEST_F(InstanceStepTest, PreparationRunsFromStateTwoOn) {
+  // The saved-header work shows in the linked save area: its automatic
+  // divisor is taken from the end time record.
+  constexpr uint32_t kSaveArea = 0x40600000, kAutoDivisor = 3504;
+  put_u32(instance + VDI::kBlock13760, kSaveArea);
+  put_u32(instance + VDI::kEndTimeRecord + TimeRecord::kTicks, 1001);
   for (int32_t s : {1, 2, 3, 4}) {
     SCOPED_TRACE(s);
     neighbours.clear();
+    put_u32(kSaveArea + kAutoDivisor, 0);
     step(s, s);
     const size_t runs = s >= 2 ? 1u : 0u;
-    const std::vector<MovieCall> broadcasts(runs, MovieCall{0x829D16F0, instance, 2});
-    EXPECT_EQ(calls_to(0x829D16F0), broadcasts);
-    ASSERT_EQ(calls_to(0x829D2250).size(), runs);
-    if (runs == 1) {
-      EXPECT_EQ(calls_to(0x829D2250)[0].r3, instance);
-    }
+    EXPECT_EQ(calls_to(0x829C2318).size(), runs);
+    EXPECT_EQ(u32(kSaveArea + kAutoDivisor), runs == 1 ? 1001u : 0u);
   }
 }
 
@@ -142,13 +145,10 @@ class InstancePlayingTest : public InstanceStepTest {
 };
 
 TEST_F(InstancePlayingTest, RequestedEndWithoutEndConditionSkipsTheStop) {
-  // The underrun management holds the library lock; without one each enter
-  // posts the section's text.
-  text(0x8204A1BC, "lock enter");
   EXPECT_EQ(step(4, 6), 6);
   EXPECT_EQ(calls_of(kPlayingOutput, 7), 0u);
-  EXPECT_TRUE(calls_to(0x829D3570).empty());  // no statistics
-  EXPECT_EQ(reported("lock enter"), 1u);      // the underrun management ran
+  EXPECT_TRUE(calls_to(0x829D3570).empty());   // no statistics
+  EXPECT_EQ(calls_to(0x829C3728).size(), 1u);  // the underrun management ran
   EXPECT_EQ(step(4, 4), 4);
 }
 
@@ -173,8 +173,8 @@ TEST_F(InstancePlayingTest, EndChecksStopAtTheFirstThatFires) {
   component(kPictureOutput, PlayerNode::kEnded, 1);
   word(VDI::kState, 4);
   EXPECT_EQ(run(sub_829C37B8, instance), 0u);
-  // The stall end test would ask the clock-stall test of a playing instance.
-  EXPECT_TRUE(calls_to(0x829C54A0).empty());
+  EXPECT_EQ(calls_to(0x829C27B8).size(), 1u);
+  EXPECT_TRUE(calls_to(0x829C2908).empty());
   EXPECT_EQ(word(VDI::kRequested), 6);
 
   // The stop request alone ends playback too; none of them: 0.

@@ -32,6 +32,7 @@ class MovieAdaptersTest : public DecoderInstanceTest {
     DecoderInstanceTest::SetUp();
     sub_829B0430(ctx, base);  // the library's global lock
     instance = live_instance(1, 4);
+    node_class_rig::install(base, instance, [this](uint32_t a, PPCFunc* f) { fake(a, f); });
     put_u32(instance + VDI::kRequested, 4);
     put_u32(kFrameRateTable + 4 * kRateCode, kFrameRate);
     put_u32(instance + VDI::kFrameRateIndex, kRateCode);

@@ -19,11 +19,11 @@ using VDI = MoviePlayer;
 namespace layer = game::stream_layer;
 
 constexpr uint32_t kHandle = movie_handle(2);
+constexpr uint32_t kWorkTest = 0x829C2270, kStartingStep = 0x829CE530;
 // The end of input asks whether the instance's source channel has finished,
 // then marks it finished.
-constexpr uint32_t kChannelFinished = 0x829D28B0, kMarkFinished = 0x829D2898;
 constexpr uint32_t kSourceChannel = 3;
-constexpr uint32_t kPresent = 0x829BEA78, kContinuous = 0x829D8A50;
+constexpr uint32_t kPresent = 0x829BEA78, kContinuous = 0x829D8A50, kReaderState = 0x829CD920;
 constexpr uint32_t kReader = layer::kReaderPool + 104 * 7;
 constexpr uint32_t kQueue = layer::kDecoderTable + 568 * 3;
 constexpr uint32_t kKindRecord = 0x40700000;
@@ -116,28 +116,28 @@ TEST_F(MovieDecodingStepTest, APlayingMovieFinishesOnceItsInstanceEndedAndNoTrac
 }
 
 TEST_F(MovieDecodingStepTest, TheStepMarksItsHandleAndAnswersTheInstancesPendingWork) {
-  // The decoding call runs the instance's step, which records its duration;
-  // with `more_work` work is pending again once the step is over.
+  // The decoding call runs the instance's step, which records its duration.
   std::vector<uint32_t> marks;
-  bool more_work = false;
   actions[kStepTimeRecord] = [&](PPCContext&, uint8_t*) {
     marks.push_back(u32(kHandle + H::kBusy) * 10 + u32(kHandle + H::kDecodingMark));
-    if (more_work) put_u32(instance + VDI::kPending, 1);
   };
-  const auto step_with_work = [&](bool pending_after) {
+  const auto step_with_work = [&](uint64_t work_test) {
     put_u32(instance + VDI::kPending, 1);
-    more_work = pending_after;
-    return step();
+    answers[kWorkTest] = work_test;
+    const uint32_t answer = step();
+    EXPECT_EQ(u32(instance + VDI::kPending), 0u) << "the instance stepped";
+    return answer;
   };
-  EXPECT_EQ(step_with_work(true), 1u);
-  EXPECT_EQ(step_with_work(false), 0u);
-  EXPECT_EQ(u32(instance + VDI::kPending), 0u) << "the instance stepped";
-  EXPECT_EQ(marks, (std::vector<uint32_t>{11, 11}));
-  EXPECT_EQ(stepped_instances(), (std::vector<uint32_t>{instance, instance}));
+  EXPECT_EQ(step_with_work(0), 1u);
+  EXPECT_EQ(step_with_work(1), 0u);
+  EXPECT_EQ(step_with_work(7), 1u);
+  EXPECT_EQ(marks, (std::vector<uint32_t>{11, 11, 11}));
+  EXPECT_EQ(stepped_instances(), (std::vector<uint32_t>{instance, instance, instance}));
   EXPECT_EQ(u32(kDecodingHandle), kHandle);
   EXPECT_EQ(u32(kHandle + H::kBusy), 0u);
   EXPECT_EQ(u32(kHandle + H::kDecodingMark), 0u);
   EXPECT_EQ(u32(kHandle + H::kLiveMark), 1u);
+  for (const MovieCall& c : calls_to(kWorkTest)) EXPECT_EQ(c.r3, instance);
 
   // A handle not in use is not decoded and leaves the busy word clear.
   neighbours.clear();
@@ -187,16 +187,19 @@ TEST_F(MovieDecodingStepTest, FailuresAreDetectedAfterTheDecodingCallOfTheSameSt
     step();
     EXPECT_EQ(stepped_instances(), std::vector<uint32_t>{instance});
     EXPECT_EQ(state(), c.after);
+    EXPECT_EQ(calls_to(kStartingStep).size(), c.state == kMovieStarting ? 1u : 0u);
     EXPECT_EQ(u32(kHandle + H::kLiveMark), c.state == kMovieIdle ? 0u : 1u);
   }
 }
 
 TEST_F(MovieDecodingStepTest, AClosingInputEndsOnceItsQueueIsEmpty) {
+  // The end of input shows as the input-complete flag of the source slot.
+  const uint32_t ended = channel_address(instance, kSourceChannel) + StreamSlot::kWord12;
   put_u32(component_address(instance, 0) + PlayerNode::kSourceChannel, kSourceChannel);
   put_u8(kHandle + H::kInputClosing, 1);
   layer::decoder_at(base, kQueue).count = 2;
   step();
-  EXPECT_TRUE(calls_to(kChannelFinished).empty());
+  EXPECT_EQ(u32(ended), 0u);
   EXPECT_EQ(u8(kHandle + H::kInputClosing), 1u);
   EXPECT_EQ(u32(instance + VDI::kPending), 0u);
 
@@ -204,18 +207,16 @@ TEST_F(MovieDecodingStepTest, AClosingInputEndsOnceItsQueueIsEmpty) {
   // which raises work for the instance.
   layer::decoder_at(base, kQueue).count = 0;
   step();
-  EXPECT_EQ(calls_to(kChannelFinished),
-            (std::vector<MovieCall>{{kChannelFinished, instance, kSourceChannel}}));
-  EXPECT_EQ(calls_to(kMarkFinished),
-            (std::vector<MovieCall>{{kMarkFinished, instance, kSourceChannel}}));
+  EXPECT_EQ(u32(ended), 1u);
   EXPECT_EQ(u32(instance + VDI::kPending), 1u);
   EXPECT_EQ(u8(kHandle + H::kInputClosing), 0u);
   EXPECT_TRUE(hook_texts.empty());
+  put_u32(instance + VDI::kPending, 0);
   step();
-  EXPECT_EQ(calls_to(kChannelFinished).size(), 1u);
+  EXPECT_EQ(u32(instance + VDI::kPending), 0u);
 
   // Refused (the instance fails its check): reported, cleared all the same.
-  neighbours.clear();
+  put_u32(ended, 0);
   errors.clear();
   put_u8(kHandle + H::kInputClosing, 1);
   put_u32(instance + VDI::kState, 0);
@@ -223,22 +224,22 @@ TEST_F(MovieDecodingStepTest, AClosingInputEndsOnceItsQueueIsEmpty) {
   put_u32(instance + VDI::kState, 2);
   const std::pair<uint32_t, uint32_t> refusal{0, 0xFF000135};
   EXPECT_EQ(std::count(errors.begin(), errors.end(), refusal), 1);
-  EXPECT_TRUE(calls_to(kChannelFinished).empty());
+  EXPECT_EQ(u32(ended), 0u);
   EXPECT_EQ(u8(kHandle + H::kInputClosing), 0u);
   EXPECT_EQ(hook_texts.size(), 1u);
 
   // Without continuous input the finished reader ends the input, while the
   // queue is empty; continuous input keeps it open.
-  neighbours.clear();
-  layer::reader_at(base, kReader).state = layer::kReaderFinished;
+  answers[kReaderState] = 3;
   step();
-  EXPECT_EQ(calls_to(kChannelFinished).size(), 1u);
+  EXPECT_EQ(u32(ended), 1u);
+  put_u32(ended, 0);
   put_u8(kHandle + H::kContinuousInput, 1);
   step();
   layer::decoder_at(base, kQueue).count = 1;
   put_u8(kHandle + H::kContinuousInput, 0);
   step();
-  EXPECT_EQ(calls_to(kChannelFinished).size(), 1u);
+  EXPECT_EQ(u32(ended), 0u);
 }
 
 TEST_F(MovieDecodingStepTest, BufferedTrackDataHoldsThePresentationStartBack) {

@@ -28,8 +28,7 @@ class UnderrunTestsTest : public InstanceControlTest {
     word(VDI::kLatestTime, 90000);
     word(VDI::kLatestRate, 90000);
     sample(1000, 1000);
-    // Parameter 70 lies above every fill here: only the 80 percent count.
-    set_option(70, 1000);
+    component(1, PlayerNode::kTable, 0);  // no demultiplexer
     // The second stream's input: component 3 reads channel 4 of 100 bytes.
     component(3, PlayerNode::kChannel, 4);
     put_u32(channel_address(instance, 4) + StreamSlot::kBuffer, kRingObject);
@@ -76,11 +75,7 @@ TEST_F(UnderrunTestsTest, UnderrunNeedsEveryCondition) {
          component(1, PlayerNode::kTable, 0x82A78080);
          held[0] = 1;
        }},
-      {"video input well filled",
-       [&] {
-         word(VDI::kInputChannel, 4);
-         ring_bytes = 80;
-       }},
+      {"video input well filled", [&] { answers[0x829C2690] = 1; }},
       {"clock at zero", [&] { sample(0, 1000); }},
       {"lead takes all decoded time", [&] { set_option(68, 1000000); }},
       {"clock not later", [&] { sample(900, 1000); }},
@@ -95,7 +90,6 @@ TEST_F(UnderrunTestsTest, UnderrunNeedsEveryCondition) {
     finished.clear();
     held.clear();
     answers.clear();
-    ring_bytes = 0;
     sample(1000, 1000);
   }
   // Data held by the second stream or the source channel only counts with
@@ -122,15 +116,14 @@ TEST_F(UnderrunTestsTest, RecoveryByEndedStreamOrFilledInput) {
   finished[0] = 1;
   EXPECT_EQ(recovered(), 1u);
   finished.clear();
-  word(VDI::kInputChannel, 4);  // the video input is channel 4's ring
+  answers[0x829C2690] = 1;
+  EXPECT_EQ(recovered(), 1u);
+  answers.clear();
+  set_option(6, 1);
   ring_bytes = 80;
   EXPECT_EQ(recovered(), 1u);
-  word(VDI::kInputChannel, 8);  // no video input: the second stream's counts
-  set_option(6, 1);
-  EXPECT_EQ(recovered(), 1u);
   set_option(5, 0);
-  word(VDI::kInputChannel, 4);
-  set_option(70, 50);  // the video input would count as filled, but no longer counts
+  answers[0x829C2690] = 1;  // the video input no longer counts
   ring_bytes = 79;
   EXPECT_EQ(recovered(), 0u);
 }

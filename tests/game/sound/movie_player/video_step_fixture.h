@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "game_test.h"
+#include "player_graph_rig.h"
 #include "ppc/unbuilt_routine.h"
 #include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/time_records.h"
@@ -152,7 +153,10 @@ class VideoStepTest : public GameTest {
   int32_t length0 = 0, length1 = 0;
   uint32_t read_total = 0, received = 0, capacity = 0x10000;
   int32_t split_result = 0;
-  std::map<uint32_t, uint32_t> signal, finished, amount;
+  std::map<uint32_t, uint32_t> amount;
+  // The end and input-complete flags of the instance's slots.
+  SlotWords signal{base, kInstance, game::movie_player::StreamSlot::kFinished};
+  SlotWords finished{base, kInstance, game::movie_player::StreamSlot::kWord12};
 
   // Consumes n bytes at the head of the input, as the chunk buffer's pass
   // to side 0 does; the buffer's consumed counter (+44) counts them.
@@ -210,10 +214,6 @@ class VideoStepTest : public GameTest {
       case 0x829D3050: c.r3 = static_cast<uint32_t>(length0 + length1); return;
       case 0x829D26E8: c.r3 = read_total; return;
       case 0x829D26F8: c.r3 = amount[r4]; return;
-      case 0x829D2878: c.r3 = signal[r4]; return;
-      case 0x829D2860: signal[r4] = r5; return;
-      case 0x829D28B0: c.r3 = finished[r4]; return;
-      case 0x829D2898: finished[r4] = r5; return;
       case 0x829D2D68: guest::store_u32(b, r4, received); return;
       case 0x829D29F8: {
         const uint64_t old = c.r3;

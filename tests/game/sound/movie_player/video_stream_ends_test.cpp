@@ -138,7 +138,9 @@ TEST_F(VideoStepTest, NoMoreInputInTime) {
     put_u32(kStore + Q::kInputThreshold, row.threshold);
     amount[1] = row.amount1;
     amount[0] = row.amount0;
-    answers[0x829D17E0] = row.demux;
+    put_u32(game::movie_player::component_address(kInstance, 1) +
+                game::movie_player::PlayerNode::kTable,
+            row.demux != 0 ? 0x82A78080 : 0);
     EXPECT_EQ(run(sub_829C8AA8, {kInstance}), row.expected);
   }
 }
