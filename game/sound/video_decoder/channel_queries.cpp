@@ -1,7 +1,6 @@
-// Queries and flags of a decoder instance's data channels and the
-// attachment of its input source. Not built yet: each reports its call and
-// does nothing; the queries answer 0 (not finished, no data), the
-// attachment 0.
+// The finished flags of a decoder instance's data channels. Not built yet:
+// each reports its call and does nothing; the read answers 0 (not
+// finished).
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
@@ -12,9 +11,3 @@ using velra::game::unbuilt_routine_result;
 PPC_FUNC_IMPL(__imp__sub_829D28B0) { unbuilt_routine_result(ctx, base, 0x829D28B0, 0); }
 // Finished flag of channel r4 of the instance r3 = r5.
 PPC_FUNC_IMPL(__imp__sub_829D2898) { unbuilt_routine(ctx, base, 0x829D2898); }
-// Amount of data of channel r4 of the instance r3.
-PPC_FUNC_IMPL(__imp__sub_829D26F8) { unbuilt_routine_result(ctx, base, 0x829D26F8, 0); }
-// Bytes held by the ring buffer of channel r4 of the instance r3.
-PPC_FUNC_IMPL(__imp__sub_829D3050) { unbuilt_routine_result(ctx, base, 0x829D3050, 0); }
-// Attaches the input source r4 to the instance r3: 0 or an error code.
-PPC_FUNC_IMPL(__imp__sub_829D3198) { unbuilt_routine_result(ctx, base, 0x829D3198, 0); }

@@ -1,6 +1,6 @@
 // The video decoder's services that the movie player's decoder instances
 // reach: the instance check, the error recorder and callback, the fill and
-// the instance's sub-block, channel and component set-up, the component
+// the instance's sub-block and component set-up, the component
 // broadcast and presence test, the data-source binding, the byte copy and the
 // library's start and shut-down steps. Not built yet: each reports its call and does
 // nothing. The instance check answers -1 (no instance passes), the presence
@@ -30,8 +30,6 @@ PPC_FUNC_IMPL(__imp__sub_829D3618) { unbuilt_routine(ctx, base, 0x829D3618); }
 PPC_FUNC_IMPL(__imp__sub_829D3638) { unbuilt_routine(ctx, base, 0x829D3638); }
 // Initialises the timing record r3.
 PPC_FUNC_IMPL(__imp__sub_829D35B0) { unbuilt_routine(ctx, base, 0x829D35B0); }
-// Sets up the channel block r4 of the instance r3 from the config r5: 0 = done.
-PPC_FUNC_IMPL(__imp__sub_829D3080) { unbuilt_routine_result(ctx, base, 0x829D3080, 0); }
 // Sets up the component records r4 of the instance r3 (config r5, setup r6).
 PPC_FUNC_IMPL(__imp__sub_829D1B80) { unbuilt_routine(ctx, base, 0x829D1B80); }
 // Sets up the instance's block at r3 (+13760).

@@ -169,9 +169,9 @@ TEST_F(FrameAccessTest, SourceComponentCallsAndAttachment) {
   EXPECT_EQ(run(sub_829C2D78, instance, 0x5678, 0x9ABC), 0xAAu);
   EXPECT_EQ(component_calls,
             (std::vector<ComponentCall>{{0, 9, 0x1234, 0}, {0, 10, 0x5678, 0x9ABC}}));
-  answers[0x829D3198] = 0xFF000408;
+  // A source record without a reader is refused by the attachment.
   EXPECT_EQ(run(sub_829C2F28, instance, 0x83E04000), 0xFF000408u);
-  EXPECT_EQ(calls_to(0x829D3198), (std::vector<MovieCall>{{0x829D3198, instance, 0x83E04000}}));
+  EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{instance, 0xFF000408}}));
 }
 
 TEST_F(FrameAccessTest, ProgressCountersCallTheirHooks) {
