@@ -52,10 +52,10 @@ TEST_F(SlotTransferTest, WrappedDataComesInTwoRegionsAndTheTotalsCountTheCommits
   put_u32(kPlayer + MP::kPending, 0);
   EXPECT_EQ(write(2, 0), 0u);
   EXPECT_EQ(u32(kPlayer + MP::kPending), 0u);
-  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(no_codes());
   // More than the data held: 0xFF00040B, and the total counts the bytes asked.
   EXPECT_EQ(read(2, 60), 0xFF00040Bu);
-  EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{kPlayer, 0xFF00040B}}));
+  EXPECT_EQ(first_code(kPlayer), 0xFF00040Bu);
   EXPECT_EQ(call(sub_829D3050, {kPlayer, 2}), 0u);
   EXPECT_EQ(s32(slot(2) + Slot::kAmount), 100);
   EXPECT_EQ(u32(kPlayer + MP::kPending), 1u);

@@ -101,6 +101,15 @@ class StreamSlotTest : public GameTest {
     return u32((player != 0 ? player + kPlayerRecord : kDefaultRecord) + 8);
   }
 
+  // Forgets the codes recorded so far, in the fixture and in both records.
+  void clear_codes() {
+    errors.clear();
+    put_u32(kDefaultRecord + 8, 0);
+    put_u32(kPlayer + kPlayerRecord + 8, 0);
+  }
+  // No code recorded for the default record nor for the player.
+  bool no_codes() const { return first_code(0) == 0 && first_code(kPlayer) == 0; }
+
   std::vector<std::pair<uint32_t, uint32_t>> errors;  // (player, code)
 };
 

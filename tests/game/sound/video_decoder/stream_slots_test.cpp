@@ -18,7 +18,7 @@ TEST_F(StreamSlotSetupTest, EachSlotGetsItsAreaTypeAndRing) {
   for (uint32_t e = 0; e < 16; ++e) put_u32(kPlayer + MP::kFrameTable + 136 * e, 0xAAAA0000 + e);
   put_u32(kPlayer + MP::kFrameTable + 4, 0x5EED);  // not a first word: kept
   ASSERT_EQ(set_up_slots(), 0u);
-  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(no_codes());
 
   struct Row {
     uint32_t type, storage, area, size_word;  // size_word: ring size or area size
@@ -84,7 +84,7 @@ TEST_F(StreamSlotSetupTest, RingSizesAndTheirRefusals) {
     sub_829A8180(ctx, base);
     guest::fill_guest(base, bo::kFileReaderPool, 0, bo::kFileReaderPoolSize);
     guest::fill_guest(base, slot(0), 0xEE, 8 * Slot::kSize);
-    errors.clear();
+    clear_codes();
     setup_record({row.size0, row.size1}, row.granule);
     EXPECT_EQ(set_up_slots(), row.result);
     EXPECT_EQ(first_code(0), row.result);
@@ -100,11 +100,11 @@ TEST_F(StreamSlotSetupTest, RingSizesAndTheirRefusals) {
     }
   }
   // No free reader: 0xFF00040A.
-  errors.clear();
+  clear_codes();
   for (uint32_t i = 0; i < bo::kFileReaderCount; ++i) put_u32(bo::kFileReaderPool + 64 * i + 4, 1);
   setup_record({4096}, 4096);
   EXPECT_EQ(set_up_slots(), 0xFF00040Au);
-  EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 0xFF00040A}}));
+  EXPECT_EQ(first_code(0), 0xFF00040Au);
 }
 
 class SourceAttachmentTest : public StreamSlotTest {
@@ -146,7 +146,7 @@ TEST_F(SourceAttachmentTest, TheRecordCheckNeedsAReaderAndForAPlainRingItsArea) 
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     put_u32(slot(0) + Slot::kType, 4);
-    errors.clear();
+    clear_codes();
     record(row.mode, row.reader, row.area, row.ring, row.word20);
     EXPECT_EQ(call(sub_829D3198, {kPlayer, kRecord}), row.result);
     EXPECT_EQ(first_code(kPlayer), row.result);
@@ -184,7 +184,7 @@ TEST_F(SourceAttachmentTest, TheTargetFollowsTheNodesPresent) {
   setup_record({4096}, 4096);
   set_up_slots();
   node(1, 0x82A70000);
-  errors.clear();
+  clear_codes();
   EXPECT_EQ(call(sub_829D3198, {kPlayer, kRecord}), 0xFF000409u);
   EXPECT_EQ(first_code(kPlayer), 0xFF000409u);
 }
@@ -195,11 +195,12 @@ TEST_F(SourceAttachmentTest, NumbersPastTheSlotsAreRefused) {
   record(0, 0x40500000, 0x40600000, 64, 0);
   put_u32(kPlayer + MP::kFrameTable, 4);  // looks like an attachable slot type
   for (uint32_t n : {8u, 9u}) {
-    errors.clear();
+    clear_codes();
     EXPECT_EQ(call(sub_829D2EB0, {kPlayer, kRecord, n}), 0xFF000409u);
+    EXPECT_EQ(first_code(kPlayer), 0xFF000409u);
+    clear_codes();
     EXPECT_EQ(call(sub_829D2770, {kPlayer, n, 0x40220000}), 0xFF000401u);
-    EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{kPlayer, 0xFF000409},
-                                                                  {kPlayer, 0xFF000401}}));
+    EXPECT_EQ(first_code(kPlayer), 0xFF000401u);
   }
   EXPECT_EQ(bytes(kPlayer + MP::kFrameTable, 8), (std::vector<uint8_t>{0, 0, 0, 4, 0, 0, 0, 0}));
 }

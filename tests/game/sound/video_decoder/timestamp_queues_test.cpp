@@ -56,9 +56,9 @@ TEST_F(TimestampQueueTest, MemoryIsAlignedTo8AndCutIntoWholeEntries) {
   put_u32(kPlayer + MP::kState, 0);
   EXPECT_EQ(call(sub_829D4210, {kPlayer, 0, 100}), 0u);
   EXPECT_EQ(call(sub_829D4210, {kPlayer, kMemory, 0}), 0u);
-  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(no_codes());
   EXPECT_EQ(call(sub_829D4210, {kPlayer, kMemory, 64}), 0xFF000165u);
-  EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 0xFF000165}}));
+  EXPECT_EQ(first_code(0), 0xFF000165u);
   EXPECT_EQ(word(Q::kCapacity), 6);
 }
 
@@ -72,21 +72,21 @@ TEST_F(TimestampQueueTest, PushesUpToTheCapacityThenTheEntryIsLost) {
   EXPECT_EQ(call(sub_829D41E0, {kPlayer, 1}), 1u);
   EXPECT_EQ(push(300, kRing + 32, 16), 0xFF000421u);
   EXPECT_EQ(u32(kFull), 1u);
-  EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{kPlayer, 0xFF000421}}));
+  EXPECT_EQ(first_code(kPlayer), 0xFF000421u);
   EXPECT_EQ(word(Q::kCount), 2);
   EXPECT_EQ(word(Q::kWrite), 0);  // wrapped
   EXPECT_EQ(u64(kMemory + 16), 200u);
 
   // An entry without a time stamp is no push, not even into a full queue;
   // a slot without queue memory takes nothing.
-  errors.clear();
+  clear_codes();
   EXPECT_EQ(push(-1, kRing, 16), 0u);
   EXPECT_EQ(u32(kFull), 0u);
   EXPECT_EQ(push(400, kRing, 16, 2), 0u);
   EXPECT_EQ(push(400, kRing, 16, 8), 0u);
   EXPECT_EQ(u32(kFull), 0u);
   EXPECT_EQ(call(sub_829D41E0, {kPlayer, 2}), 0u);
-  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(no_codes());
 }
 
 TEST_F(TimestampQueueTest, ALookupDropsTheOlderEntriesAndKeepsTheOneFound) {
