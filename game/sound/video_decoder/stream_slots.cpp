@@ -1,8 +1,9 @@
 // Stream slots of a movie player: the eight slots that join the nodes of the
 // player graph, their areas carved from the movie's slot memory block, their
 // set-up by type, the attaching of a caller's reader as the source stream,
-// the release of slot readers, the slot reader query, the 16-byte records of
-// a slot body and the reader identities recorded at library start.
+// the release of slot readers, the slot reader query, the end and
+// input-complete flags, the 16-byte records of a slot body and the reader
+// identities recorded at library start.
 #include <cstdint>
 #include <iterator>
 #include <utility>
@@ -426,4 +427,33 @@ PPC_FUNC_IMPL(__imp__sub_829D2978) {
 // 1 when the reader r3 is a memory interface object, else 0.
 PPC_FUNC_IMPL(__imp__sub_829D29B8) {
   ctx.r3 = reader_is(ctx, base, r32(ctx.r3), kInterfaceObjectIdentity);
+}
+
+// End flag of slot r4 of the player r3 := r5. A number that names no slot
+// (8: none) is ignored.
+PPC_FUNC_IMPL(__imp__sub_829D2860) {
+  if (const uint32_t slot = slot_of(r32(ctx.r3), r32(ctx.r4))) {
+    store_u32(base, slot + StreamSlot::kSignal, r32(ctx.r5));
+  }
+}
+
+// End flag of slot r4 of the player r3; 0 for no slot.
+PPC_FUNC_IMPL(__imp__sub_829D2878) {
+  const uint32_t slot = slot_of(r32(ctx.r3), r32(ctx.r4));
+  ctx.r3 = slot != 0 ? load_u32(base, slot + StreamSlot::kSignal) : 0;
+}
+
+// Input-complete flag of slot r4 of the player r3 := r5. A number that
+// names no slot is ignored.
+PPC_FUNC_IMPL(__imp__sub_829D2898) {
+  if (const uint32_t slot = slot_of(r32(ctx.r3), r32(ctx.r4))) {
+    store_u32(base, slot + StreamSlot::kFinished, r32(ctx.r5));
+  }
+}
+
+// Input-complete flag of slot r4 of the player r3; 1 for no slot, whose
+// input never comes.
+PPC_FUNC_IMPL(__imp__sub_829D28B0) {
+  const uint32_t slot = slot_of(r32(ctx.r3), r32(ctx.r4));
+  ctx.r3 = slot != 0 ? load_u32(base, slot + StreamSlot::kFinished) : 1;
 }

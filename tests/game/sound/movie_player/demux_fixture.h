@@ -231,22 +231,6 @@ class DemuxTest : public DecoderInstanceTest {
         r.held -= std::min(r.held, n);
       }
     });
-    const auto flag_read = [this](uint32_t offset, uint32_t absent) {
-      return [this, offset, absent](PPCContext& c, uint8_t*) {
-        const uint32_t i = guest::r32(c.r4);
-        c.r3 = i == game::movie_player::kNoChannel ? absent : u32(channel(i) + offset);
-      };
-    };
-    const auto flag_write = [this](uint32_t offset) {
-      return [this, offset](PPCContext& c, uint8_t*) {
-        const uint32_t i = guest::r32(c.r4);
-        if (i != game::movie_player::kNoChannel) put_u32(channel(i) + offset, guest::r32(c.r5));
-      };
-    };
-    actions[0x829D2878] = flag_read(StreamSlot::kSignal, 0);
-    actions[0x829D2860] = flag_write(StreamSlot::kSignal);
-    actions[0x829D28B0] = flag_read(StreamSlot::kFinished, 1);
-    actions[0x829D2898] = flag_write(StreamSlot::kFinished);
     actions[0x829D17B0] = [this](PPCContext& c, uint8_t*) {
       const auto it = statuses.find(guest::r32(c.r4));
       c.r3 = it != statuses.end() ? it->second : 0;

@@ -155,10 +155,11 @@ TEST_F(FrameAccessTest, EndOfInputMarksTheSourceChannelOnce) {
     neighbours.clear();
     word(VDI::kPending, 0);
     component(0, PlayerNode::kSourceChannel, c.channel);
-    finished = {{c.channel, c.already}};
+    finished.clear();
+    finished[c.channel] = c.already;
     EXPECT_EQ(run(sub_829C2DD8, instance), 0u);
     EXPECT_EQ(word(VDI::kPending), c.marks ? 1 : 0);
-    EXPECT_EQ(calls_to(0x829D2898).size(), c.marks ? 1u : 0u);
+    EXPECT_EQ(finished[c.channel], 1u);
   }
 }
 

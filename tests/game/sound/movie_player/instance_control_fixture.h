@@ -3,8 +3,8 @@
 // component call (every call recorded with its component, operation and
 // arguments; answered from `component_answers`), the play clock and the
 // last clock sample (answering `clock`), the scaled division and the
-// channel queries (answered per channel from `finished`, and from the
-// bytes `set_held` gives a channel).
+// channel queries (answered from the channels' words: `finished` sets
+// their input-complete flags, `set_held` gives a channel bytes).
 #pragma once
 
 #include <algorithm>
@@ -49,9 +49,6 @@ class InstanceControlTest : public DecoderInstanceTest {
           int64_t{static_cast<int32_t>(guest::r32(c.r3))} * static_cast<int32_t>(guest::r32(c.r4));
       c.r3 = guest::sign_extend(
           static_cast<int32_t>(product / static_cast<int32_t>(guest::r32(c.r5))));
-    };
-    actions[0x829D28B0] = [this](PPCContext& c, uint8_t*) {
-      c.r3 = finished.count(guest::r32(c.r4)) ? finished[guest::r32(c.r4)] : 0;
     };
     // A channel given bytes by set_held reads through a fake reader that
     // holds them in one region (its word +8).
@@ -106,7 +103,37 @@ class InstanceControlTest : public DecoderInstanceTest {
   uint32_t instance = 0;
   std::pair<int32_t, int32_t> clock{0, 1};
   uint32_t clock_failure = 0;
-  std::map<uint32_t, uint32_t> finished;  // by channel
+  // The input-complete flags of the instance's channels, read and set like
+  // a map; a number past the eight names no channel and reads as finished.
+  class ChannelFlags {
+   public:
+    class Flag {
+     public:
+      Flag(InstanceControlTest* test, uint32_t c) : test_(test), c_(c) {}
+      operator uint32_t() const { return c_ < 8 ? test_->u32(address()) : 1; }
+      Flag& operator=(uint32_t v) {
+        if (c_ < 8) test_->put_u32(address(), v);
+        return *this;
+      }
+
+     private:
+      uint32_t address() const {
+        return game::movie_player::channel_address(test_->instance, c_) +
+               game::movie_player::StreamSlot::kFinished;
+      }
+      InstanceControlTest* test_;
+      uint32_t c_;
+    };
+    explicit ChannelFlags(InstanceControlTest* test) : test_(test) {}
+    Flag operator[](uint32_t c) const { return Flag(test_, c); }
+    void clear() const {
+      for (uint32_t c = 0; c < 8; ++c) (*this)[c] = 0;
+    }
+
+   private:
+    InstanceControlTest* test_;
+  };
+  ChannelFlags finished{this};
   std::map<std::pair<uint32_t, uint32_t>, uint32_t> component_answers;
   std::vector<ComponentCall> component_calls;
 };

@@ -102,9 +102,10 @@ TEST_F(InstanceEndTest, StreamEndedForGood) {
   finished[7] = 1;
   EXPECT_EQ(run(sub_829C25E8, instance), 1u);
   finished[7] = 0;
-  neighbours.clear();
+  finished[0] = 1;
+  EXPECT_EQ(run(sub_829C25E8, instance), 1u);
+  finished[0] = 0;
   EXPECT_EQ(run(sub_829C25E8, instance), 0u);
-  EXPECT_EQ(calls_to(0x829D28B0).size(), 8u);
 }
 
 TEST_F(InstanceEndTest, DisabledStreamCountsAsHavingData) {

@@ -200,7 +200,19 @@ class VideoStepTest : public GameTest {
   Word capacity{this, kInputSlot + StreamSlot::kCapacity};
   Word received{this, kBuffer + 52};
   int32_t taken = 0;  // bytes of the input taken and not yet settled
-  std::map<uint32_t, uint32_t> signal, finished;
+  // The end (signal) and input-complete (finished) flags of a channel.
+  class SlotFlags {
+   public:
+    SlotFlags(VideoStepTest* test, uint32_t offset) : test_(test), offset_(offset) {}
+    Word operator[](uint32_t n) const {
+      return Word(test_, game::movie_player::channel_address(kInstance, n) + offset_);
+    }
+
+   private:
+    VideoStepTest* test_;
+    uint32_t offset_;
+  };
+  SlotFlags signal{this, StreamSlot::kSignal}, finished{this, StreamSlot::kFinished};
   // The bytes delivered into channel n (its written total).
   void set_amount(uint32_t n, uint32_t held) {
     put_u32(game::movie_player::channel_address(kInstance, n) + StreamSlot::kWritten, held);
@@ -239,10 +251,6 @@ class VideoStepTest : public GameTest {
       case 0x829D87C0: c.r3 = classify(r3); return;
       case 0x829D8968: c.r3 = scan(r3, r3 + r4, r5, true); return;
       case 0x829D8870: c.r3 = scan(r3 - r4, r3, r5, false); return;
-      case 0x829D2878: c.r3 = signal[r4]; return;
-      case 0x829D2860: signal[r4] = r5; return;
-      case 0x829D28B0: c.r3 = finished[r4]; return;
-      case 0x829D2898: finished[r4] = r5; return;
       case 0x829D3618: guest::copy_guest(b, r3, r4, r5); return;
       case 0x829D0B90:
         errors.emplace_back(r3, r4);

@@ -1,7 +1,7 @@
 // Stream slots: the set-up of the eight slots from a movie's set-up record
 // (areas, types, rings and margins), its refusals, the source attachment and
-// its target, the slot reader, the release of owned readers, the body records
-// and the reader identities.
+// its target, the slot reader, the release of owned readers, the flags, the
+// body records and the reader identities.
 #include "stream_slot_fixture.h"
 
 namespace velra::test {
@@ -226,6 +226,28 @@ TEST_F(StreamSlotSetupTest, SlotReaderAndReleaseOfOwnedReaders) {
   }
   EXPECT_EQ(u32(slot(2) + Slot::kBuffer), bo::kFileReaderPool + 64 * 5);
   EXPECT_EQ(u32(bo::kFileReaderPool + 64 * 5 + 4), 1u);
+}
+
+// The end and input-complete flags: slot 8 (no slot) reads end 0 and
+// input-complete 1, and setting either there writes nothing (the shared table
+// that follows slot 7 stays as it was).
+TEST_F(StreamSlotSetupTest, SlotFlagsAndTheSlotThatIsNone) {
+  guest::fill_guest(base, kPlayer + MP::kFrameTable, 0xAB, 16);
+  for (uint32_t n : {8u, 9u}) {
+    EXPECT_EQ(call(sub_829D2878, {kPlayer, n}), 0u) << n;
+    EXPECT_EQ(call(sub_829D28B0, {kPlayer, n}), 1u) << n;
+    call(sub_829D2860, {kPlayer, n, 1});
+    call(sub_829D2898, {kPlayer, n, 1});
+  }
+  EXPECT_EQ(bytes(kPlayer + MP::kFrameTable, 16), std::vector<uint8_t>(16, 0xAB));
+  call(sub_829D2860, {kPlayer, 3, 1});
+  call(sub_829D2898, {kPlayer, 4, 1});
+  EXPECT_EQ(call(sub_829D2878, {kPlayer, 3}), 1u);
+  EXPECT_EQ(call(sub_829D28B0, {kPlayer, 3}), 0u);
+  EXPECT_EQ(call(sub_829D2878, {kPlayer, 4}), 0u);
+  EXPECT_EQ(call(sub_829D28B0, {kPlayer, 4}), 1u);
+  EXPECT_EQ(u32(slot(3) + Slot::kSignal), 1u);
+  EXPECT_EQ(u32(slot(4) + Slot::kFinished), 1u);
 }
 
 // Records 0 to 2 of a slot body copy in and out; record 3 would reach the
