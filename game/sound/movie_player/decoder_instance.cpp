@@ -150,7 +150,7 @@ PPC_FUNC_IMPL(__imp__sub_829C3848) {
   sub_829C66E8(ctx, base);
 
   ctx.r3 = p;
-  ctx.r4 = p + VDI::kChannelBlock;
+  ctx.r4 = p + VDI::kChannels;
   ctx.r5 = config;
   sub_829D3080(ctx, base);
   if (r32(ctx.r3) != 0) {

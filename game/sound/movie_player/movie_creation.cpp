@@ -295,7 +295,7 @@ PPC_FUNC_IMPL(__imp__sub_829C0118) {
     const uint32_t size = slot == 1   ? plan(base, Plan::kVideoStream)
                           : slot == 2 ? plan(base, Plan::kAudioStream)
                                       : 0;
-    guest::store_u32(base, setup + DecoderInstanceConfig::kSlotSizes + 4 * slot, size);
+    guest::store_u32(base, setup + DecoderInstanceConfig::kAreaSizes + 4 * slot, size);
   }
   guest::store_u32(base, setup + DecoderInstanceConfig::kWorkArea, player_block);
   guest::store_u32(base, setup + DecoderInstanceConfig::kWorkSize, word(base, fixed));

@@ -13,10 +13,10 @@ namespace velra::game::movie_player {
 struct DecoderInstanceConfig {
   static constexpr uint32_t kSize = 68;
   static constexpr uint32_t kComponentTables = 0;  // address of nine table words
-  static constexpr uint32_t kSizeWord = 4;         // rounded up to 128 by the constructor
-  // The word at kSizeWord is the address of the stream slots' memory, carved
-  // into eight areas of these sizes, one per slot.
-  static constexpr uint32_t kSlotSizes = 8;
+  static constexpr uint32_t kSizeWord =
+      4;  // slot memory block, rounded up to 128 by the constructor
+  static constexpr uint32_t kAreaSizes = 8;       // 8 x s32, one per stream slot, 0 = none
+  static constexpr uint32_t kSourceGranule = 40;  // s32: slot 0's ring is whole granules
   static constexpr uint32_t kSlotCount = 8;
   static constexpr uint32_t kWorkArea = 60;
   static constexpr uint32_t kWorkSize = 64;
@@ -127,9 +127,9 @@ struct MoviePlayer {
   static constexpr uint32_t kPaceFrames = 4940;
   static constexpr uint32_t kPaceRefreshes = 4944;  // 0 = pacing off
   static constexpr uint32_t kPaceTaken = 4948;
-  static constexpr uint32_t kPacePhase = 4952;  // -1 = restart at the next gate
-  static constexpr uint32_t kChannelBlock = 4992;
-  static constexpr uint32_t kChannels = 4996;     // 8 x StreamSlot
+  static constexpr uint32_t kPacePhase = 4952;    // -1 = restart at the next gate
+  static constexpr uint32_t kChannels = 4992;     // 8 x StreamSlot
+  static constexpr uint32_t kFrameTable = 5920;   // 16 x 136 bytes, slots 3 and 5
   static constexpr uint32_t kQueueMemory = 5164;  // slot 1's time-stamp queue memory
   static constexpr uint32_t kQueueMemorySize = 5168;
   static constexpr uint32_t kComponents = 8096;     // 9 x PlayerNode
@@ -178,26 +178,57 @@ constexpr uint32_t component_address(uint32_t instance, uint32_t k) {
 constexpr uint32_t kPictureOutput = 6;
 constexpr uint32_t kPlayingOutput = 7;
 
-// StreamSlot: eight 116-byte input channels of an instance; index 8 names
-// no channel.
+// StreamSlot: the eight 116-byte stream slots of a player at +4992 (slot s at
+// +4992 + 116 s, ending at +5920 where the shared frame-queue table starts);
+// index 8 names no slot. Head, then a body from +16 that depends on the type,
+// then the producer and consumer node numbers.
 struct StreamSlot {
   static constexpr uint32_t kSize = 116;
-  static constexpr uint32_t kSignal = 4;
-  static constexpr uint32_t kFinished = 8;
-  static constexpr uint32_t kWord12 = 12;
-  static constexpr uint32_t kBuffer = 16;  // ring-buffer object
-  static constexpr uint32_t kStart = 20;
-  static constexpr uint32_t kCapacity = 24;  // s32 bytes
-  static constexpr uint32_t kWord28 = 28;
-  static constexpr uint32_t kWord32 = 32;
-  static constexpr uint32_t kAmount = 48;
-  static constexpr uint32_t kProducer = 76;  // node that writes it, 8 = none
-  static constexpr uint32_t kConsumer = 80;  // node that reads it, 8 = none
+  static constexpr uint32_t kType = 0;        // s32 1 frame queue .. 5 owned byte stream
+  static constexpr uint32_t kHasStorage = 4;  // 1 when the slot holds data of its own
+  static constexpr uint32_t kSignal = 8;      // end flag
+  static constexpr uint32_t kFinished = 12;   // input-complete flag
+  static constexpr uint32_t kBody = 16;
+  // Byte-stream body (types 4 and 5): the six words of its reader record, then
+  // the mark, the byte totals and the time-stamp queue header.
+  static constexpr uint32_t kWord12 = 16;    // mode word, 0 for a slot-owned reader
+  static constexpr uint32_t kBuffer = 20;    // reader object
+  static constexpr uint32_t kStart = 24;     // ring area address
+  static constexpr uint32_t kCapacity = 28;  // s32 ring size in bytes
+  static constexpr uint32_t kWord28 = 32;    // s32 tail margin in bytes
+  static constexpr uint32_t kWord32 = 36;    // s32, 0
+  static constexpr uint32_t kMarkAddress = 40;
+  static constexpr uint32_t kMarkValue = 44;
+  static constexpr uint32_t kWritten = 48;     // s32 written-bytes total, < 0 = not counted
+  static constexpr uint32_t kAmount = 52;      // s32 read-bytes total, < 0 = not counted
+  static constexpr uint32_t kTimestamps = 56;  // StreamTimestampQueue, 20 bytes
+  // Frame-queue body (type 1) and sample-queue body (type 2).
+  static constexpr uint32_t kQueueArea = 16;
+  static constexpr uint32_t kQueueAreaSize = 20;
+  static constexpr uint32_t kFrameTable = 32;  // the shared 16-entry table
+  static constexpr uint32_t kProducer = 76;    // node number, 8 = none
+  static constexpr uint32_t kConsumer = 80;    // node number, 8 = none
 };
 constexpr uint32_t kChannelCount = 8;
+constexpr uint32_t kNoChannel = 8;
 constexpr uint32_t channel_address(uint32_t instance, uint32_t i) {
   return instance + MoviePlayer::kChannels + StreamSlot::kSize * i;
 }
+// The shared table of the frame-queue slots 3 and 5: 16 entries of 136 bytes.
+constexpr uint32_t kFrameTableEntries = 16;
+constexpr uint32_t kFrameTableEntrySize = 136;
+
+// The six-word reader record a byte-stream slot's body starts with, as a
+// caller hands it to the attachment: offsets from the record.
+struct SlotReaderRecord {
+  static constexpr uint32_t kSize = 24;
+  static constexpr uint32_t kMode = StreamSlot::kWord12 - StreamSlot::kBody;
+  static constexpr uint32_t kReader = StreamSlot::kBuffer - StreamSlot::kBody;
+  static constexpr uint32_t kArea = StreamSlot::kStart - StreamSlot::kBody;
+  static constexpr uint32_t kRingSize = StreamSlot::kCapacity - StreamSlot::kBody;
+  static constexpr uint32_t kMargin = StreamSlot::kWord28 - StreamSlot::kBody;
+  static constexpr uint32_t kWord20 = StreamSlot::kWord32 - StreamSlot::kBody;
+};
 
 // A time record of the instance (44 bytes); word +36 negative = empty.
 

@@ -397,21 +397,24 @@ PPC_FUNC_IMPL(__imp__sub_829CC510) {
 // Private-data sink of the instance r3: the payload r5 (r6 bytes) of the
 // sub-stream r4 goes whole into the buffer of the private channel's
 // destination record for it, {+0 buffer object, +4 and +8 notification
-// functions, +12 their user word}, whose two functions are then called with
-// (user word, sub-stream). r3 = the write's answer; 1 when there is no
-// private channel or no buffer for the sub-stream.
+// functions, +12 their user word}, copied out of the channel's body, whose
+// two functions are then called with (user word, sub-stream). r3 = the
+// write's answer; 1 when there is no private channel or no buffer for the
+// sub-stream.
 PPC_FUNC_IMPL(__imp__sub_829CC6B8) {
   const uint32_t instance = r32(ctx.r3), s = r32(ctx.r4), data = r32(ctx.r5);
   const uint32_t length = r32(ctx.r6);
   const uint32_t c = channel_index(base, instance, I::kPrivateChannel);
   ctx.r3 = kTaken;
   if (c == kNoChannel) return;
+  guest::Frame frame(ctx, base, 0x70);
+  const uint32_t record = frame.local(0x50);
   ctx.r3 = instance;
   ctx.r4 = c;
   ctx.r5 = s;
+  ctx.r6 = record;
   sub_829D24D0(ctx, base);
-  const uint32_t record = r32(ctx.r3);
-  const uint32_t buffer = record != 0 ? guest::load_u32(base, record) : 0;
+  const uint32_t buffer = guest::load_u32(base, record);
   if (buffer == 0) {
     ctx.r3 = kTaken;
     return;

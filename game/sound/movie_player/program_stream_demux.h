@@ -61,7 +61,7 @@ struct DemuxInstance {
   static constexpr uint32_t kTimeBase = 3800;    // s64
   static constexpr uint32_t kTimeOffset = 3808;  // s64
   static constexpr uint32_t kAudioHookArg = 4928;
-  static constexpr uint32_t kInputBuffer = 5012;  // StreamSlot 0 +16
+  static constexpr uint32_t kInputBuffer = 5012;  // StreamSlot 0 +20
   static constexpr uint32_t kDemux = 8172;        // address of the record
   static constexpr uint32_t kInputChannel = 8180;
   static constexpr uint32_t kVideoChannel = 8184;
@@ -70,8 +70,6 @@ struct DemuxInstance {
   static constexpr uint32_t kDemuxRecord = 8712;
   static constexpr uint32_t kSavedBlock = 13760;  // 0 = none
 };
-
-constexpr uint32_t kNoChannel = 8;
 
 // PES information of the current packet (40 bytes).
 struct PesInfo {

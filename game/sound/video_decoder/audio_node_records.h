@@ -43,13 +43,8 @@ constexpr uint32_t node_address(uint32_t player, uint32_t node) {
 }
 
 // Slot s of the player's eight stream slots (the block at +4992).
-struct SlotHead {
-  static constexpr uint32_t kHasStorage = 4;
-  static constexpr uint32_t kProducer = 76;  // node number, 8 = none
-  static constexpr uint32_t kConsumer = 80;
-};
 constexpr uint32_t slot_address(uint32_t player, uint32_t slot) {
-  return player + MoviePlayer::kChannelBlock + movie_player::StreamSlot::kSize * slot;
+  return player + MoviePlayer::kChannels + movie_player::StreamSlot::kSize * slot;
 }
 
 // Player parameters the audio chain reads (player +2572 + 4n).

@@ -19,7 +19,5 @@ PPC_FUNC_IMPL(__imp__sub_829D3618) { unbuilt_routine(ctx, base, 0x829D3618); }
 PPC_FUNC_IMPL(__imp__sub_829D3638) { unbuilt_routine(ctx, base, 0x829D3638); }
 // Initialises the timing record r3.
 PPC_FUNC_IMPL(__imp__sub_829D35B0) { unbuilt_routine(ctx, base, 0x829D35B0); }
-// Sets up the channel block r4 of the instance r3 from the config r5: 0 = done.
-PPC_FUNC_IMPL(__imp__sub_829D3080) { unbuilt_routine_result(ctx, base, 0x829D3080, 0); }
 // 1 when parameter 49 of the player r3 is set, else 0.
 PPC_FUNC_IMPL(__imp__sub_829D8AC0) { unbuilt_routine_result(ctx, base, 0x829D8AC0, 0); }

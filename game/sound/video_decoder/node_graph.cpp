@@ -206,28 +206,6 @@ PPC_FUNC_IMPL(__imp__sub_829D17E0) {
   ctx.r3 = node_class(base, r32(ctx.r3), r32(ctx.r4)) != 0 ? 1 : 0;
 }
 
-namespace {
-
-void set_slot_word(uint8_t* base, PPCContext& ctx, uint32_t offset) {
-  const uint32_t s = r32(ctx.r4);
-  if (s < kChannelCount) guest::store_u32(base, slot(r32(ctx.r3), s) + offset, r32(ctx.r5));
-}
-void get_slot_word(uint8_t* base, PPCContext& ctx, uint32_t offset, uint32_t without_slot) {
-  const uint32_t s = r32(ctx.r4);
-  ctx.r3 = s < kChannelCount ? guest::load_u32(base, slot(r32(ctx.r3), s) + offset) : without_slot;
-}
-
-}  // namespace
-
-// End flag of slot r4 of the player r3 := r5 / its value; no slot (8): the
-// setter does nothing, the getter answers 0.
-PPC_FUNC_IMPL(__imp__sub_829D2860) { set_slot_word(base, ctx, S::kFinished); }
-PPC_FUNC_IMPL(__imp__sub_829D2878) { get_slot_word(base, ctx, S::kFinished, 0); }
-// Input-complete flag of slot r4 of the player r3 := r5 / its value; no slot
-// (8): the setter does nothing, the getter answers 1.
-PPC_FUNC_IMPL(__imp__sub_829D2898) { set_slot_word(base, ctx, S::kWord12); }
-PPC_FUNC_IMPL(__imp__sub_829D28B0) { get_slot_word(base, ctx, S::kWord12, 1); }
-
 // Request 11 (r5, r6) on slot r4 of the player r3: to the slot's producer
 // when the slot has no storage of its own (its answer), else 0.
 PPC_FUNC_IMPL(__imp__sub_829D27D0) { ctx.r3 = forward_request(ctx, base, 11); }

@@ -84,12 +84,14 @@ PPC_FUNC_IMPL(__imp__sub_829CF0C8) {
   }
   const uint32_t slot = input_slot(base, player, kVideoOutputNode);
   const uint32_t head = slot_address(player, slot);
-  if (slot >= kNoSlot || load_u32(base, head + SlotHead::kHasStorage) != 0) {
+  if (slot >= kNoSlot ||
+      load_u32(base, head + velra::game::movie_player::StreamSlot::kHasStorage) != 0) {
     ctx.r3 = 0;
     return;
   }
   call(ctx, base, sub_829D1760,
-       {player, load_u32(base, head + SlotHead::kProducer), kPictureRequest, result_word, b});
+       {player, load_u32(base, head + velra::game::movie_player::StreamSlot::kProducer),
+        kPictureRequest, result_word, b});
 }
 
 // Picture release (method 12) of the player r3 with (r4, r5), forwarded on

@@ -86,9 +86,9 @@ TEST_F(DecoderCreationTest, SizeWordRoundsUpTo128) {
     EXPECT_EQ(u32(kArea + DecoderInstanceConfig::kSizeWord), rounded) << w;
   }
   // Rounded in the caller's record even when the construction fails.
-  answers[0x829D3080] = 5;
   put_u32(kInstanceRegistry, 0);
   config(kArea, 14032, 300);
+  put_u32(kConfig + DecoderInstanceConfig::kAreaSizes + 4, 2048);  // no room for slot 1's ring
   EXPECT_EQ(create(), 0u);
   EXPECT_EQ(u32(kConfig + DecoderInstanceConfig::kSizeWord), 384u);
 }

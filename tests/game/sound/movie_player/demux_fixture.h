@@ -8,8 +8,10 @@
 // of 6 header bytes with the big-endian length at +4).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "decoder_instance_fixture.h"
@@ -96,15 +98,37 @@ class DemuxTest : public DecoderInstanceTest {
     return bytes(rings.at(c).address + offset, n);
   }
 
+  // The bytes delivered into channel c (its written total).
+  void set_amount(uint32_t c, int32_t held) {
+    put_u32(channel(c) + game::movie_player::StreamSlot::kWritten, static_cast<uint32_t>(held));
+  }
+  // The time records queued for the video and the audio channel, oldest first.
+  std::vector<TimeRecord> times() const {
+    std::vector<TimeRecord> out;
+    for (const uint32_t c : {1u, 2u}) {
+      const uint32_t q = channel(c) + game::movie_player::StreamSlot::kTimestamps;
+      const uint32_t count = u32(q + 8), capacity = u32(q + 4);
+      for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t e = u32(q) + 16 * ((u32(q + 16) + i) % capacity);
+        out.push_back({static_cast<int64_t>(u64(e)), u32(e + 8), u32(e + 12)});
+      }
+    }
+    return out;
+  }
+  // Fills the video channel's time list: the next record finds no room.
+  void fill_time_list() {
+    const uint32_t q = channel(1) + game::movie_player::StreamSlot::kTimestamps;
+    put_u32(q + 8, u32(q + 4));
+  }
+
   uint32_t instance = 0, demux = 0;
   uint32_t in_pos = 0, in_end = 0;
   std::map<uint32_t, Ring> rings;
-  std::vector<TimeRecord> times;
-  bool time_list_full = false;
   uint32_t parse_result = 0;
   int32_t pack_unit = kPackUnit;
   int64_t pes_time = -1;
-  std::map<uint32_t, int32_t> amounts;  // sub_829D26F8 by channel; rings by default
+  std::map<uint32_t, uint32_t> taken;     // bytes of a channel taken and not yet settled
+  std::map<uint32_t, uint32_t> statuses;  // component status words
   std::array<std::array<uint32_t, 8>, 3> stream_records{};
   std::array<uint32_t, 8> system_words{};
   std::vector<std::pair<uint32_t, uint32_t>> parsed;  // (address, length) handed to the parser
@@ -125,61 +149,91 @@ class DemuxTest : public DecoderInstanceTest {
     return 0;
   }
 
+  // The channels' readers: one fake reader object per channel over the
+  // fixture's model (the input's bytes for channel 0, the rings for 1 and
+  // 2), reached through the slot routines as their interface calls; the
+  // video and audio channels get time-stamp queues of 16 entries.
+  static constexpr uint32_t kReaders = 0x40780000;  // 64 bytes per channel
+  static constexpr uint32_t kReaderTable = 0x40780400;
+  static constexpr uint32_t kQueueMemory = 0x40790000;  // 256 bytes per channel
+  static constexpr uint32_t kReaderSize = 0x82A78F00, kReaderTake = 0x82A78F04,
+                            kReaderGiveBack = 0x82A78F08, kReaderCommit = 0x82A78F0C;
+
+  // The bytes of a side the model holds, and where its next ones lie.
+  std::pair<uint32_t, uint32_t> side(uint32_t c, uint32_t kind) const {
+    if (c == 0) return kind == 1 ? std::pair{kInput + in_pos, in_end - in_pos} : std::pair{0u, 0u};
+    const Ring& r = rings.at(c);
+    if (kind == 0) return {r.address + r.write, r.size - r.held};
+    return {r.address + (r.write + r.size - r.held) % r.size, r.held};
+  }
+  uint32_t reader_channel(uint32_t object) const { return (object - kReaders) / 64; }
+
   void install_channels() {
     using game::movie_player::StreamSlot;
-    actions[0x829D2F40] = [this](PPCContext& c, uint8_t*) {
-      const uint32_t rec = guest::r32(c.r5);
-      put_u32(rec, kInput + in_pos);
-      put_u32(rec + 4, in_end - in_pos);
-      put_u32(rec + 8, 0);
-      put_u32(rec + 12, 0);
-      c.r3 = 0;
-    };
-    actions[0x829D3250] = [this](PPCContext& c, uint8_t*) {
-      const uint32_t n = guest::r32(c.r5);
-      if (n > in_end - in_pos) {
-        c.r3 = 0xFF00040B;
+    put_u32(kReaderTable + 24, kReaderTake);
+    put_u32(kReaderTable + 28, kReaderGiveBack);
+    put_u32(kReaderTable + 32, kReaderCommit);
+    put_u32(kReaderTable + 36, kReaderSize);
+    for (uint32_t c = 0; c < 3; ++c) {
+      const uint32_t slot = channel(c), object = kReaders + 64 * c;
+      put_u32(object, kReaderTable);
+      put_u32(slot + StreamSlot::kType, 5);
+      put_u32(slot + StreamSlot::kHasStorage, 1);
+      put_u32(slot + StreamSlot::kBuffer, object);
+      put_u32(slot + StreamSlot::kStart, c == 0 ? kInput : rings.at(c).address);
+      put_u32(slot + StreamSlot::kCapacity, c == 0 ? 0x10000 : rings.at(c).size);
+      if (c != 0) {
+        ctx.r3 = slot + StreamSlot::kTimestamps;
+        ctx.r4 = kQueueMemory + 256 * c;
+        ctx.r5 = 256;
+        sub_829D4040(ctx, base);
+      }
+    }
+    // Take hands out the contiguous bytes after those already taken; give
+    // back and commit settle what was taken.
+    fake(kReaderSize, [this](PPCContext& c, uint8_t*) {
+      c.r3 = side(reader_channel(guest::r32(c.r3)), guest::r32(c.r4)).second;
+    });
+    fake(kReaderTake, [this](PPCContext& c, uint8_t*) {
+      const uint32_t ch = reader_channel(guest::r32(c.r3)), kind = guest::r32(c.r4);
+      const auto [address, held] = side(ch, kind);
+      uint32_t& out = taken[ch];
+      uint32_t at = address + out, n = held - std::min(held, out);
+      if (ch != 0) {
+        const Ring& r = rings.at(ch);
+        const uint32_t offset = (address - r.address + out) % r.size;
+        at = r.address + offset;
+        n = std::min(n, r.size - offset);
+      }
+      n = std::min(n, guest::r32(c.r5));
+      put_u32(guest::r32(c.r6), at);
+      put_u32(guest::r32(c.r6) + 4, n);
+      out += n;
+    });
+    fake(kReaderGiveBack, [this](PPCContext& c, uint8_t*) {
+      uint32_t& out = taken[reader_channel(guest::r32(c.r3))];
+      out -= std::min(out, u32(guest::r32(c.r5) + 4));
+    });
+    fake(kReaderCommit, [this](PPCContext& c, uint8_t*) {
+      const uint32_t ch = reader_channel(guest::r32(c.r3)), kind = guest::r32(c.r4);
+      const uint32_t n = u32(guest::r32(c.r5) + 4);
+      uint32_t& out = taken[ch];
+      out -= std::min(out, n);
+      if (ch == 0) {
+        if (kind == 0) in_pos += n;
         return;
       }
-      in_pos += n;
-      c.r3 = 0;
-    };
-    actions[0x829D2F38] = [this](PPCContext& c, uint8_t*) {
-      const Ring& r = rings.at(guest::r32(c.r4));
-      const uint32_t rec = guest::r32(c.r5), free = r.size - r.held;
-      const uint32_t first = std::min(free, r.size - r.write);
-      put_u32(rec, r.address + r.write);
-      put_u32(rec + 4, first);
-      put_u32(rec + 8, r.address);
-      put_u32(rec + 12, free - first);
-      c.r3 = 0;
-    };
-    actions[0x829D3248] = [this](PPCContext& c, uint8_t*) {
-      Ring& r = rings.at(guest::r32(c.r4));
-      const uint32_t n = guest::r32(c.r5);
-      r.write = (r.write + n) % r.size;
-      r.held += n;
-      c.r3 = 0;
-    };
-    actions[0x829D26E8] = [this](PPCContext& c, uint8_t*) {
-      c.r3 = u32(channel(guest::r32(c.r4)) + StreamSlot::kAmount);
-    };
-    actions[0x829D26D8] = [this](PPCContext& c, uint8_t*) {
-      c.r3 = u32(channel(guest::r32(c.r4)) + StreamSlot::kCapacity);
-    };
-    actions[0x829D26F8] = [this](PPCContext& c, uint8_t*) {
-      const uint32_t i = guest::r32(c.r4);
-      if (auto it = amounts.find(i); it != amounts.end()) {
-        c.r3 = guest::sign_extend(it->second);
+      Ring& r = rings.at(ch);
+      if (kind == 1) {
+        r.write = (r.write + n) % r.size;
+        r.held += n;
       } else {
-        c.r3 = rings.count(i) != 0 ? rings.at(i).held : 0;
+        r.held -= std::min(r.held, n);
       }
-    };
-    actions[0x829D41E0] = [this](PPCContext& c, uint8_t*) { c.r3 = time_list_full ? 1 : 0; };
-    actions[0x829D4278] = [this](PPCContext& c, uint8_t*) {
-      const uint32_t rec = guest::r32(c.r5);
-      times.push_back({static_cast<int64_t>(u64(rec)), u32(rec + 8), u32(rec + 12)});
-      c.r3 = 0;
+    });
+    actions[0x829D17B0] = [this](PPCContext& c, uint8_t*) {
+      const auto it = statuses.find(guest::r32(c.r4));
+      c.r3 = it != statuses.end() ? it->second : 0;
     };
   }
 

@@ -45,7 +45,7 @@ TEST_F(DemuxStatusTest, ThresholdIsTheLimitLoweredByTheCreationWordOrTheCapacity
     put_u32(instance + I::kInputThreshold, static_cast<uint32_t>(row.word));
     put_u32(instance + I::kThresholdLimit, static_cast<uint32_t>(row.limit));
     put_u32(channel(0) + StreamSlot::kCapacity, static_cast<uint32_t>(row.capacity));
-    amounts[0] = row.held;
+    set_amount(0, row.held);
     EXPECT_EQ(call(sub_829CBA70, {instance}), row.passes);
   }
 }
@@ -53,23 +53,23 @@ TEST_F(DemuxStatusTest, ThresholdIsTheLimitLoweredByTheCreationWordOrTheCapacity
 TEST_F(DemuxStatusTest, StreamChannelsStartOnceTheInputIsSignalledAndFilled) {
   put_u32(instance + I::kThresholdLimit, 100);
   put_u32(instance + I::kPrivateChannel, 3);
-  amounts[0] = 100;
+  set_amount(0, 100);
   call(sub_829CC2A0, {instance});
-  EXPECT_EQ(u32(channel(1) + StreamSlot::kFinished), 0u);  // input not signalled
-  put_u32(channel(0) + StreamSlot::kFinished, 1);
-  amounts[0] = 99;
+  EXPECT_EQ(u32(channel(1) + StreamSlot::kSignal), 0u);  // input not signalled
+  put_u32(channel(0) + StreamSlot::kSignal, 1);
+  set_amount(0, 99);
   call(sub_829CC2A0, {instance});
-  EXPECT_EQ(u32(channel(1) + StreamSlot::kFinished), 0u);  // not filled
-  amounts[0] = 100;
+  EXPECT_EQ(u32(channel(1) + StreamSlot::kSignal), 0u);  // not filled
+  set_amount(0, 100);
   call(sub_829CC2A0, {instance});
-  for (const uint32_t c : {1u, 2u, 3u}) EXPECT_EQ(u32(channel(c) + StreamSlot::kFinished), 1u);
+  for (const uint32_t c : {1u, 2u, 3u}) EXPECT_EQ(u32(channel(c) + StreamSlot::kSignal), 1u);
 
   // Once one stream channel is signalled nothing more is started.
-  for (const uint32_t c : {1u, 2u, 3u}) put_u32(channel(c) + StreamSlot::kFinished, 0);
-  put_u32(channel(3) + StreamSlot::kFinished, 1);
+  for (const uint32_t c : {1u, 2u, 3u}) put_u32(channel(c) + StreamSlot::kSignal, 0);
+  put_u32(channel(3) + StreamSlot::kSignal, 1);
   call(sub_829CC2A0, {instance});
-  EXPECT_EQ(u32(channel(1) + StreamSlot::kFinished), 0u);
-  EXPECT_EQ(u32(channel(2) + StreamSlot::kFinished), 0u);
+  EXPECT_EQ(u32(channel(1) + StreamSlot::kSignal), 0u);
+  EXPECT_EQ(u32(channel(2) + StreamSlot::kSignal), 0u);
 }
 
 TEST_F(DemuxStatusTest, StreamParametersFillOnlyUnknownWords) {
@@ -119,11 +119,11 @@ TEST_F(DemuxStatusTest, AudiolessMovieLosesAudioOnceTheVideoOutputHasData) {
     SCOPED_TRACE(testing::Message() << row.allow << row.held << row.streams << row.status);
     set_option(6, 1);
     set_option(80, row.allow);
-    amounts[2] = row.held;
+    set_amount(2, row.held);
     put_u32(demux + D::kAudioMax, static_cast<uint32_t>(row.streams));
     put_u32(demux + D::kVideoMax, 1);
-    put_u32(component_address(instance, 6) + PlayerNode::kStatus, row.status);
-    put_u32(component_address(instance, 7) + PlayerNode::kStatus, 1);
+    statuses[6] = row.status;
+    statuses[7] = 1;
     set_option(79, 1);
     call(sub_829CBAE0, {instance});
     EXPECT_EQ(option(6), row.audio_after);
@@ -132,7 +132,7 @@ TEST_F(DemuxStatusTest, AudiolessMovieLosesAudioOnceTheVideoOutputHasData) {
   // A video-less movie loses video against the other output.
   set_option(79, 1);
   put_u32(demux + D::kVideoMax, 0);
-  amounts[1] = 0;
+  set_amount(1, 0);
   call(sub_829CBAE0, {instance});
   EXPECT_EQ(option(5), 0u);
 }

@@ -46,8 +46,6 @@ TEST_F(FrameAccessTest, EveryPublicEntryRecordsItsOwnCode) {
       {0x829C2F28, sub_829C2F28}, {0x829C46B0, sub_829C46B0}, {0x829C5C50, sub_829C5C50},
       {0x829C56E0, sub_829C56E0}, {0x829C5688, sub_829C5688}, {0x829C5730, sub_829C5730},
       {0x829C6B48, sub_829C6B48}, {0x829C5F70, sub_829C5F70}, {0x829C6DD0, sub_829C6DD0},
-      {0x829C50E8, sub_829C50E8}, {0x829C3FA0, sub_829C3FA0}, {0x829C33E0, sub_829C33E0},
-      {0x829CDB78, sub_829CDB78}, {0x829CDAA0, sub_829CDAA0},
   };
   ASSERT_EQ(entries.size(), std::size(kInstanceCheckRows));
   const uint32_t closed = live_instance(1, 0);
@@ -62,8 +60,8 @@ TEST_F(FrameAccessTest, EveryPublicEntryRecordsItsOwnCode) {
       const uint32_t answer = run(entries.at(row.routine), target, kResult);
       EXPECT_EQ(answer, row.routine == 0x829C46B0 ? 0 : row.code);
       EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{0, row.code}}));
-      // Nothing but the recorder was reached.
-      EXPECT_EQ(neighbours.size(), 1u);
+      // Nothing but the check and the recorder was reached.
+      EXPECT_EQ(neighbours.size(), 2u);
     }
   }
   EXPECT_TRUE(component_calls.empty());
@@ -138,14 +136,11 @@ TEST_F(FrameAccessTest, DuePictureNeedsPlayingAndItsTime) {
   EXPECT_EQ(run(sub_829C46B0, instance), 0u);
   offered = kEntry;
   neighbours.clear();
-  // Without a library lock each enter and leave posts the section's text.
-  text(0x8204A1BC, "lock enter");
-  text(0x8204A210, "lock leave");
   word(VDI::kState, 3);
   EXPECT_EQ(run(sub_829C4610, instance), 0u);
   EXPECT_TRUE(calls_to(0x829C4520).empty());
-  EXPECT_EQ(reported("lock enter"), 1u);
-  EXPECT_EQ(reported("lock leave"), 1u);
+  EXPECT_EQ(calls_to(0x829D0AE8).size(), 1u);
+  EXPECT_EQ(calls_to(0x829D0AF8).size(), 1u);
 }
 
 TEST_F(FrameAccessTest, EndOfInputMarksTheSourceChannelOnce) {
@@ -160,12 +155,11 @@ TEST_F(FrameAccessTest, EndOfInputMarksTheSourceChannelOnce) {
     neighbours.clear();
     word(VDI::kPending, 0);
     component(0, PlayerNode::kSourceChannel, c.channel);
-    finished = {{c.channel, c.already}};
+    finished.clear();
+    finished[c.channel] = c.already;
     EXPECT_EQ(run(sub_829C2DD8, instance), 0u);
     EXPECT_EQ(word(VDI::kPending), c.marks ? 1 : 0);
-    if (c.channel < 8) {
-      EXPECT_EQ(static_cast<uint32_t>(finished[c.channel]), 1u);
-    }
+    EXPECT_EQ(finished[c.channel], 1u);
   }
 }
 
@@ -176,9 +170,9 @@ TEST_F(FrameAccessTest, SourceComponentCallsAndAttachment) {
   EXPECT_EQ(run(sub_829C2D78, instance, 0x5678, 0x9ABC), 0xAAu);
   EXPECT_EQ(component_calls,
             (std::vector<ComponentCall>{{0, 9, 0x1234, 0}, {0, 10, 0x5678, 0x9ABC}}));
-  answers[0x829D3198] = 0xFF000408;
+  // A source record without a reader is refused by the attachment.
   EXPECT_EQ(run(sub_829C2F28, instance, 0x83E04000), 0xFF000408u);
-  EXPECT_EQ(calls_to(0x829D3198), (std::vector<MovieCall>{{0x829D3198, instance, 0x83E04000}}));
+  EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{instance, 0xFF000408}}));
 }
 
 TEST_F(FrameAccessTest, ProgressCountersCallTheirHooks) {

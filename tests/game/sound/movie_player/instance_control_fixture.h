@@ -1,18 +1,18 @@
 // InstanceControlTest: DecoderInstanceTest with one live instance whose
 // neighbours the control routines reach are played by the fixture: the
-// node classes (every method call recorded with its component, operation
-// and arguments; answered from `component_answers`), the play clock and the
+// component call (every call recorded with its component, operation and
+// arguments; answered from `component_answers`), the play clock and the
 // last clock sample (answering `clock`), the scaled division and the
-// channel queries (answered per channel from `held`). `finished` is the
-// input-complete flag of each of the instance's slots.
+// channel queries (answered from the channels' words: `finished` sets
+// their input-complete flags, `set_held` gives a channel bytes).
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 #include <vector>
 
 #include "decoder_instance_fixture.h"
-#include "player_graph_rig.h"
 #include "sound/movie_player/movie_player_records.h"
 
 namespace velra::test {
@@ -29,7 +29,6 @@ class InstanceControlTest : public DecoderInstanceTest {
   void SetUp() override {
     DecoderInstanceTest::SetUp();
     instance = live_instance(0, 1);
-    node_class_rig::install(base, instance, [this](uint32_t a, PPCFunc* f) { fake(a, f); });
     actions[0x829D1760] = [this](PPCContext& c, uint8_t*) {
       const ComponentCall call{guest::r32(c.r4), guest::r32(c.r5), guest::r32(c.r6),
                                guest::r32(c.r7)};
@@ -51,12 +50,39 @@ class InstanceControlTest : public DecoderInstanceTest {
       c.r3 = guest::sign_extend(
           static_cast<int32_t>(product / static_cast<int32_t>(guest::r32(c.r5))));
     };
-    for (uint32_t address : {0x829D3050u, 0x829D26F8u}) {
-      actions[address] = [this](PPCContext& c, uint8_t*) {
-        c.r3 = held.count(guest::r32(c.r4)) ? held[guest::r32(c.r4)] : 0;
-      };
-    }
+    // A channel given bytes by set_held reads through a fake reader that
+    // holds them in one region (its word +8).
+    put_u32(kHeldTable + 24, kHeldTake);
+    put_u32(kHeldTable + 28, kHeldGiveBack);
+    put_u32(kHeldTable + 36, kHeldSize);
+    fake(kHeldSize, [this](PPCContext& c, uint8_t*) {
+      c.r3 = guest::r32(c.r4) == 1 ? u32(guest::r32(c.r3) + 8) : 0;
+    });
+    fake(kHeldTake, [this](PPCContext& c, uint8_t*) {
+      const uint32_t out = guest::r32(c.r6), n = u32(guest::r32(c.r3) + 8);
+      put_u32(out, n != 0 ? kHeldData : 0);
+      put_u32(out + 4, std::min(n, guest::r32(c.r5)));
+    });
+    fake(
+        kHeldGiveBack, +[](PPCContext&, uint8_t*) {});
   }
+
+  // Channel c holds and has been delivered n bytes.
+  void set_held(uint32_t c, uint32_t n) {
+    using game::movie_player::StreamSlot;
+    const uint32_t slot = game::movie_player::channel_address(instance, c);
+    const uint32_t reader = kHeldReaders + 64 * c;
+    put_u32(reader, kHeldTable);
+    put_u32(reader + 8, n);
+    put_u32(slot + StreamSlot::kType, 5);
+    put_u32(slot + StreamSlot::kHasStorage, 1);
+    put_u32(slot + StreamSlot::kBuffer, reader);
+    put_u32(slot + StreamSlot::kWritten, n);
+  }
+  static constexpr uint32_t kHeldReaders = 0x40700000, kHeldTable = 0x40700800;
+  static constexpr uint32_t kHeldData = 0x40710000;
+  static constexpr uint32_t kHeldSize = 0x82A78F20, kHeldTake = 0x82A78F24,
+                            kHeldGiveBack = 0x82A78F28;
 
   void set_option(uint32_t k, int32_t v) {
     put_u32(instance + VDI::kOptions + 4 * k, static_cast<uint32_t>(v));
@@ -77,8 +103,37 @@ class InstanceControlTest : public DecoderInstanceTest {
   uint32_t instance = 0;
   std::pair<int32_t, int32_t> clock{0, 1};
   uint32_t clock_failure = 0;
-  std::map<uint32_t, uint32_t> held;  // by channel
-  SlotWords finished{base, instance, game::movie_player::StreamSlot::kWord12};
+  // The input-complete flags of the instance's channels, read and set like
+  // a map; a number past the eight names no channel and reads as finished.
+  class ChannelFlags {
+   public:
+    class Flag {
+     public:
+      Flag(InstanceControlTest* test, uint32_t c) : test_(test), c_(c) {}
+      operator uint32_t() const { return c_ < 8 ? test_->u32(address()) : 1; }
+      Flag& operator=(uint32_t v) {
+        if (c_ < 8) test_->put_u32(address(), v);
+        return *this;
+      }
+
+     private:
+      uint32_t address() const {
+        return game::movie_player::channel_address(test_->instance, c_) +
+               game::movie_player::StreamSlot::kFinished;
+      }
+      InstanceControlTest* test_;
+      uint32_t c_;
+    };
+    explicit ChannelFlags(InstanceControlTest* test) : test_(test) {}
+    Flag operator[](uint32_t c) const { return Flag(test_, c); }
+    void clear() const {
+      for (uint32_t c = 0; c < 8; ++c) (*this)[c] = 0;
+    }
+
+   private:
+    InstanceControlTest* test_;
+  };
+  ChannelFlags finished{this};
   std::map<std::pair<uint32_t, uint32_t>, uint32_t> component_answers;
   std::vector<ComponentCall> component_calls;
 };

@@ -139,18 +139,18 @@ TEST_F(InstanceEndTest, DrainedStreamIsSwitchedOff) {
   put_u32(kSaveArea + 3516, 0xFFFFFFFF);
   set_option(5, 1);
   set_option(6, 1);
-  held[2] = 40;
+  set_held(2, 40);
   run(sub_829C23F0, instance);
   EXPECT_EQ(get_option(5), 0);
   EXPECT_EQ(get_option(6), 1);
   EXPECT_EQ(u32(kSaveArea + 3512), 0u);
   EXPECT_EQ(u32(kSaveArea + 3516), 1u);
 
-  // A channel whose word +48 is set is not drained; an option of 2 is left.
+  // A channel whose read total is set is not drained; an option of 2 is left.
   set_option(5, 1);
   put_u32(channel_address(instance, 1) + StreamSlot::kAmount, 3);
   set_option(6, 2);
-  held.clear();
+  set_held(2, 0);
   run(sub_829C23F0, instance);
   EXPECT_EQ(get_option(5), 1);
   EXPECT_EQ(get_option(6), 2);

@@ -128,9 +128,9 @@ TEST_F(MovieCreationTest, EveryKindCarvesExactlyTheWorkSizeAndTheHandleGetsItsFi
     ASSERT_NE(player, 0u);
     EXPECT_EQ(u32(player + 48), 0x7E000000 + c.kind);
     EXPECT_EQ(u32(player + C::kSizeWord), work_area(n) + 124);  // block A rounded to 128
-    EXPECT_EQ(u32(player + C::kSlotSizes), 0u);
-    EXPECT_EQ(u32(player + C::kSlotSizes + 4), c.slot1);
-    EXPECT_EQ(u32(player + C::kSlotSizes + 8), c.slot2);
+    EXPECT_EQ(u32(player + C::kAreaSizes), 0u);
+    EXPECT_EQ(u32(player + C::kAreaSizes + 4), c.slot1);
+    EXPECT_EQ(u32(player + C::kAreaSizes + 8), c.slot2);
     EXPECT_EQ(u32(player + C::kWorkSize), 16384u);
     EXPECT_EQ(player, (u32(player + C::kWorkArea) + 31) & ~31u);
     // The sound buffers exist for kind 1 only.

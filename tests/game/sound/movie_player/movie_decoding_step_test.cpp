@@ -20,8 +20,7 @@ namespace layer = game::stream_layer;
 
 constexpr uint32_t kHandle = movie_handle(2);
 constexpr uint32_t kWorkTest = 0x829C2270, kStartingStep = 0x829CE530;
-// The end of input asks whether the instance's source channel has finished,
-// then marks it finished.
+// The end of input marks the instance's source channel finished.
 constexpr uint32_t kSourceChannel = 3;
 constexpr uint32_t kPresent = 0x829BEA78, kContinuous = 0x829D8A50, kReaderState = 0x829CD920;
 constexpr uint32_t kReader = layer::kReaderPool + 104 * 7;
@@ -193,13 +192,18 @@ TEST_F(MovieDecodingStepTest, FailuresAreDetectedAfterTheDecodingCallOfTheSameSt
 }
 
 TEST_F(MovieDecodingStepTest, AClosingInputEndsOnceItsQueueIsEmpty) {
-  // The end of input shows as the input-complete flag of the source slot.
-  const uint32_t ended = channel_address(instance, kSourceChannel) + StreamSlot::kWord12;
   put_u32(component_address(instance, 0) + PlayerNode::kSourceChannel, kSourceChannel);
+  // Whether the input was ended on the source channel since the last look.
+  const uint32_t flag = channel_address(instance, kSourceChannel) + StreamSlot::kFinished;
+  const auto ended = [&] {
+    const uint32_t f = u32(flag);
+    put_u32(flag, 0);
+    return f;
+  };
   put_u8(kHandle + H::kInputClosing, 1);
   layer::decoder_at(base, kQueue).count = 2;
   step();
-  EXPECT_EQ(u32(ended), 0u);
+  EXPECT_EQ(ended(), 0u);
   EXPECT_EQ(u8(kHandle + H::kInputClosing), 1u);
   EXPECT_EQ(u32(instance + VDI::kPending), 0u);
 
@@ -207,16 +211,15 @@ TEST_F(MovieDecodingStepTest, AClosingInputEndsOnceItsQueueIsEmpty) {
   // which raises work for the instance.
   layer::decoder_at(base, kQueue).count = 0;
   step();
-  EXPECT_EQ(u32(ended), 1u);
+  EXPECT_EQ(ended(), 1u);
   EXPECT_EQ(u32(instance + VDI::kPending), 1u);
   EXPECT_EQ(u8(kHandle + H::kInputClosing), 0u);
   EXPECT_TRUE(hook_texts.empty());
-  put_u32(instance + VDI::kPending, 0);
   step();
-  EXPECT_EQ(u32(instance + VDI::kPending), 0u);
+  EXPECT_EQ(ended(), 0u);
 
   // Refused (the instance fails its check): reported, cleared all the same.
-  put_u32(ended, 0);
+  neighbours.clear();
   errors.clear();
   put_u8(kHandle + H::kInputClosing, 1);
   put_u32(instance + VDI::kState, 0);
@@ -224,22 +227,23 @@ TEST_F(MovieDecodingStepTest, AClosingInputEndsOnceItsQueueIsEmpty) {
   put_u32(instance + VDI::kState, 2);
   const std::pair<uint32_t, uint32_t> refusal{0, 0xFF000135};
   EXPECT_EQ(std::count(errors.begin(), errors.end(), refusal), 1);
-  EXPECT_EQ(u32(ended), 0u);
+  EXPECT_EQ(ended(), 0u);
   EXPECT_EQ(u8(kHandle + H::kInputClosing), 0u);
   EXPECT_EQ(hook_texts.size(), 1u);
 
   // Without continuous input the finished reader ends the input, while the
   // queue is empty; continuous input keeps it open.
+  neighbours.clear();
   answers[kReaderState] = 3;
   step();
-  EXPECT_EQ(u32(ended), 1u);
-  put_u32(ended, 0);
+  EXPECT_EQ(ended(), 1u);
   put_u8(kHandle + H::kContinuousInput, 1);
   step();
+  EXPECT_EQ(ended(), 0u);
   layer::decoder_at(base, kQueue).count = 1;
   put_u8(kHandle + H::kContinuousInput, 0);
   step();
-  EXPECT_EQ(u32(ended), 0u);
+  EXPECT_EQ(ended(), 0u);
 }
 
 TEST_F(MovieDecodingStepTest, BufferedTrackDataHoldsThePresentationStartBack) {

@@ -69,20 +69,20 @@ TEST_F(PesDeliveryTest, PayloadFillingBothFreeRegionsIsWrittenInTwoPartsOneMoreI
   EXPECT_EQ(ring_bytes(1, 0, 144), std::vector<uint8_t>(data.begin() + 56, data.begin() + 200));
   EXPECT_EQ(u8(rings[1].address + 144), 0xEE);
   EXPECT_EQ(rings[1].held, 256u);
-  EXPECT_TRUE(times.empty());  // no time, no time record
+  EXPECT_TRUE(times().empty());  // no time, no time record
 }
 
 TEST_F(PesDeliveryTest, VideoTimeIsQueuedAndAFullTimeListMeansNoRoom) {
   rings[1].write = 16;
   payload(counting(40, 1));
   EXPECT_EQ(writer(1, 40, 0x123456789LL), 1u);
-  EXPECT_EQ(times, (std::vector<TimeRecord>{{0x123456789LL, rings[1].address + 16, 40}}));
-  time_list_full = true;
+  EXPECT_EQ(times(), (std::vector<TimeRecord>{{0x123456789LL, rings[1].address + 16, 40}}));
+  fill_time_list();
   EXPECT_EQ(writer(1, 40, 0x123456789LL), 0u);
   EXPECT_EQ(rings[1].held, 40u);
   // Audio payloads carry no time record.
   EXPECT_EQ(writer(2, 40, 500), 1u);
-  EXPECT_EQ(times.size(), 1u);
+  EXPECT_EQ(u32(channel(2) + game::movie_player::StreamSlot::kTimestamps + 8), 0u);
 }
 
 TEST_F(PesDeliveryTest, AudioTimeHookMayRefuseAPayload) {
@@ -204,12 +204,29 @@ TEST_F(PesDeliveryTest, PrivateDataGoesToItsSinkWithoutTheHeaderWhenItHasOne) {
     put_u32(guest::r32(c.r7), value);
     c.r3 = found;
   };
-  // The sink asks for the destination record of (channel, sub-stream).
+  // The sink copies the destination record of its sub-stream out of the
+  // channel's body: records 0 and 2 name writers that tell which was asked.
   std::vector<std::pair<uint32_t, uint32_t>> lookups;
-  actions[0x829D24D0] = [&](PPCContext& c, uint8_t*) {
-    lookups.emplace_back(guest::r32(c.r4), guest::r32(c.r5));
-    c.r3 = 0;
-  };
+  constexpr uint32_t kWriters = 0x40720000, kWriterTable = 0x40720100, kWriterSize = 0x82A78F10;
+  put_u32(kWriterTable + game::streaming::DataBufferInterface::kSizeOfKind, kWriterSize);
+  for (const uint32_t sub : {0u, 2u}) {
+    put_u32(kWriters + 16 * sub, kWriterTable);
+    put_u32(channel(3) + game::movie_player::StreamSlot::kBody + 16 * sub, kWriters + 16 * sub);
+  }
+  // Each writer takes any payload whole into scratch memory.
+  constexpr uint32_t kWriterTake = 0x82A78F14, kWriterCommit = 0x82A78F18;
+  put_u32(kWriterTable + game::streaming::DataBufferInterface::kAcquire, kWriterTake);
+  put_u32(kWriterTable + game::streaming::DataBufferInterface::kCommit, kWriterCommit);
+  fake(kWriterSize, [&](PPCContext& c, uint8_t*) {
+    lookups.emplace_back(3, (guest::r32(c.r3) - kWriters) / 16);
+    c.r3 = 0x1000;
+  });
+  fake(kWriterTake, [&](PPCContext& c, uint8_t*) {
+    put_u32(guest::r32(c.r6), 0x40730000);
+    put_u32(guest::r32(c.r6) + 4, guest::r32(c.r5));
+  });
+  fake(
+      kWriterCommit, +[](PPCContext&, uint8_t*) {});
   using Lookups = std::vector<std::pair<uint32_t, uint32_t>>;
   struct Row {
     uint32_t found, value, length;

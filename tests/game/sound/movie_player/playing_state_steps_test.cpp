@@ -40,7 +40,7 @@ TEST_F(PlayingStateStepsTest, StateTwoWaitsForDataThenFollowsTheRequest) {
   // The enabled video stream has no data at its picture output: the state
   // stays whatever is requested.
   set_option(5, 1);
-  held[1] = 1;  // its input holds data, so the housekeeping keeps it enabled
+  set_held(1, 1);  // its input holds data, so the housekeeping keeps it enabled
   word(VDI::kState, 2);
   word(VDI::kRequested, 4);
   EXPECT_EQ(static_cast<int32_t>(run(sub_829C35D8, instance)), 2);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "demux_fixture.h"
+#include "sound/streaming/buffer_objects.h"
+#include "sound/video_decoder/stream_slots.h"
 
 namespace velra::test {
 namespace {
@@ -70,7 +72,7 @@ TEST_F(ProgramStreamDemuxTest, StepParsesAProgramToItsEndInOneCall) {
   EXPECT_EQ(ring_bytes(2, 0, 30), audio);
   EXPECT_EQ(rings[1].held, 60u);
   EXPECT_EQ(rings[2].held, 30u);
-  EXPECT_EQ(times, (std::vector<TimeRecord>{{9000, rings[1].address, 60}}));
+  EXPECT_EQ(times(), (std::vector<TimeRecord>{{9000, rings[1].address, 60}}));
   EXPECT_EQ(static_cast<int64_t>(u64(demux + D::kAudioTime)), 9000);
   EXPECT_EQ(demux_s32(D::kProgramEnds), 1);
   EXPECT_EQ(u32(demux + D::kProgramEndSeen), 1u);
@@ -237,9 +239,16 @@ TEST_F(ProgramStreamDemuxTest, BindingFillsTheEntryOfItsIdOnly) {
 }
 
 TEST_F(ProgramStreamDemuxTest, InputPositionWidensTheBuffersCount) {
-  put_u32(instance + I::kInputBuffer, 0x40700000);
-  uint32_t received = 0;
-  actions[0x829D2D68] = [&](PPCContext& c, uint8_t*) { put_u32(guest::r32(c.r4), received); };
+  // The input buffer is a ring reader: its count of bytes received is its
+  // committed-data counter (+52).
+  constexpr uint32_t kBuffer = 0x40700000, kTable = 0x40700100, kTag = 0x82A78F30;
+  put_u32(instance + I::kInputBuffer, kBuffer);
+  put_u32(kBuffer, kTable);
+  put_u32(kBuffer + 4, 1);
+  put_u32(kTable + game::streaming::DataBufferInterface::kTypeTag, kTag);
+  put_u32(game::video_decoder::kRingReaderIdentity, 0x5EED0B1D);
+  fake(
+      kTag, +[](PPCContext& c, uint8_t*) { c.r3 = 0x5EED0B1D; });
   struct Row {
     uint64_t old;
     uint32_t received;
@@ -249,7 +258,7 @@ TEST_F(ProgramStreamDemuxTest, InputPositionWidensTheBuffersCount) {
        {Row{0x1FFFFFF00ull, 0x10, 0x200000010ull}, Row{0x1FFFFFF00ull, 0xFFFFFF80u, 0x1FFFFFF80ull},
         Row{0x100000010ull, 0x10, 0x100000010ull}}) {
     put_u64(instance + I::kInputPosition, row.old);
-    received = row.received;
+    put_u32(kBuffer + 52, row.received);
     call(sub_829CBCF8, {instance});
     EXPECT_EQ(u64(instance + I::kInputPosition), row.now);
   }

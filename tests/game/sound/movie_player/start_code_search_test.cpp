@@ -172,7 +172,7 @@ TEST_F(StartCodeSearchTest, GarbageIsDiscardedUpToTheNextStartCode) {
     EXPECT_EQ(u64(kInstance + VDI::kDiscarded), 100 + row.discarded);
     EXPECT_EQ(u64(kInstance + VDI::kGarbage), 200 + row.garbage);
   }
-  split_result = 0x77;  // the input cannot be read: nothing happens
+  put_u32(kInputSlot + StreamSlot::kHasStorage, 0);  // the input cannot be read: nothing happens
   input({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
   read_total = 0;
   EXPECT_EQ(run(sub_829C9868, {kInstance, 0, 0xCC}), 0u);

@@ -68,12 +68,12 @@ TEST_F(UnderrunTestsTest, UnderrunNeedsEveryCondition) {
       {"second stream has data",
        [&] {
          set_option(6, 1);
-         held[2] = 1;
+         set_held(2, 1);
        }},
       {"source component has data",
        [&] {
          component(1, PlayerNode::kTable, 0x82A78080);
-         held[0] = 1;
+         set_held(0, 1);
        }},
       {"video input well filled", [&] { answers[0x829C2690] = 1; }},
       {"clock at zero", [&] { sample(0, 1000); }},
@@ -88,13 +88,13 @@ TEST_F(UnderrunTestsTest, UnderrunNeedsEveryCondition) {
     EXPECT_EQ(underrun(), 0u);
     guest::copy_guest(base, instance, saved, VDI::kSize);
     finished.clear();
-    held.clear();
     answers.clear();
     sample(1000, 1000);
   }
   // Data held by the second stream or the source channel only counts with
   // its stream enabled or its component present.
-  held[2] = held[0] = 1;
+  set_held(2, 1);
+  set_held(0, 1);
   sample(901, 1000);
   EXPECT_EQ(underrun(), 1u);
 }

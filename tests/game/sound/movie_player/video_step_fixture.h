@@ -4,8 +4,7 @@
 // fixture: the channel layer over a model of the input's readable data (two
 // regions of a ring, consumed from the head), the start-code classifier and
 // scanners, the unit finder, the consumption count, the picture store's
-// flags and the byte copy; the codes the error recorder notes for the
-// instance or in the default record are collected. The input's chunk buffer is a
+// flags, the error recorder and the byte copy. The input's chunk buffer is a
 // fake buffer object over the same model. Every least-form call is recorded;
 // any other least form answers what the test puts in `answers`, after its
 // `actions` ran.
@@ -18,11 +17,11 @@
 #include <vector>
 
 #include "game_test.h"
-#include "player_graph_rig.h"
 #include "ppc/unbuilt_routine.h"
 #include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/time_records.h"
 #include "sound/movie_player/video_component_records.h"
+#include "sound/video_decoder/stream_slots.h"
 
 namespace velra::test {
 
@@ -38,8 +37,27 @@ class VideoStepTest : public GameTest {
   static constexpr uint32_t kBuffer = 0x40300000;  // the fake chunk buffer
   static constexpr uint32_t kBufferTable = 0x40300100;
   static constexpr uint32_t kTake = 0x82A70100, kGiveBack = 0x82A70104, kPass = 0x82A70108;
+  static constexpr uint32_t kHeld = 0x82A7010C, kIdentity = 0x82A70110;
+  static constexpr uint32_t kBufferIdentity = 0x5EED0B1D;
   static constexpr uint32_t kInput = 1, kOutput = 3;
-  static constexpr uint32_t kErrorWatch = 0x82A79680;  // callback of the error records
+  using StreamSlot = game::movie_player::StreamSlot;
+  static constexpr uint32_t kInputSlot = game::movie_player::channel_address(kInstance, kInput);
+
+  // A word of guest memory the tests read and set like a variable.
+  class Word {
+   public:
+    Word(VideoStepTest* test, uint32_t address) : test_(test), address_(address) {}
+    operator uint32_t() const { return test_->u32(address_); }
+    Word& operator=(uint32_t v) {
+      test_->put_u32(address_, v);
+      return *this;
+    }
+    Word& operator+=(uint32_t v) { return *this = static_cast<uint32_t>(*this) + v; }
+
+   private:
+    VideoStepTest* test_;
+    uint32_t address_;
+  };
 
   void SetUp() override {
     GameTest::SetUp();
@@ -54,24 +72,48 @@ class VideoStepTest : public GameTest {
     put_u32(kBufferTable + 24, kTake);
     put_u32(kBufferTable + 28, kGiveBack);
     put_u32(kBufferTable + 32, kPass);
+    put_u32(kBufferTable + 16, kIdentity);
+    put_u32(kBufferTable + 36, kHeld);
+    put_u32(game::video_decoder::kRingReaderIdentity, kBufferIdentity);
+    // Take hands out the data after what is already taken: the rest of
+    // region 0, then region 1; give back and pass settle what was taken.
     fake(kTake, [this](PPCContext& c, uint8_t*) {
       const uint32_t out = guest::r32(c.r6);
-      const int32_t n = std::min<int32_t>(static_cast<int32_t>(guest::r32(c.r5)), length0);
-      put_u32(out, n > 0 ? address0 : 0);
+      const int32_t most = static_cast<int32_t>(guest::r32(c.r5));
+      const int32_t in0 = std::max(0, length0 - taken);
+      uint32_t at = address0 + static_cast<uint32_t>(taken);
+      int32_t n = std::min(most, in0);
+      if (in0 == 0) {
+        const int32_t past = taken - std::max(length0, 0);
+        at = address1 + static_cast<uint32_t>(past);
+        n = std::min(most, std::max(0, length1 - past));
+      }
+      put_u32(out, n > 0 ? at : 0);
       put_u32(out + 4, static_cast<uint32_t>(std::max(n, 0)));
+      taken += std::max(n, 0);
+    });
+    fake(kGiveBack, [this](PPCContext& c, uint8_t*) {
+      taken -= std::min(taken, static_cast<int32_t>(u32(guest::r32(c.r5) + 4)));
+    });
+    fake(kPass, [this](PPCContext& c, uint8_t*) {
+      const uint32_t n = u32(guest::r32(c.r5) + 4);
+      taken -= std::min(taken, static_cast<int32_t>(n));
+      if (guest::r32(c.r4) == 0) consume(n);
+    });
+    fake(kHeld, [this](PPCContext& c, uint8_t*) {
+      c.r3 = guest::r32(c.r4) == 1 ? static_cast<uint32_t>(length0 + length1) : 0;
     });
     fake(
-        kGiveBack, +[](PPCContext&, uint8_t*) {});
-    fake(kPass, [this](PPCContext& c, uint8_t*) {
-      if (guest::r32(c.r4) == 0) consume(u32(guest::r32(c.r5) + 4));
-    });
-    fake(kErrorWatch, [this](PPCContext& c, uint8_t*) {
-      errors.emplace_back(guest::r32(c.r3), guest::r32(c.r4));
-    });
-    for (const auto& [record, user] : {std::pair{game::movie_player::kModuleErrorRecord, 0u},
-                                       std::pair{kInstance + VDI::kErrorRecord, kInstance}}) {
-      put_u32(record, kErrorWatch);
-      put_u32(record + 4, user);
+        kIdentity, +[](PPCContext& c, uint8_t*) { c.r3 = kBufferIdentity; });
+    // The input channel reads through the chunk buffer; channels 0 and 1
+    // hold 64 KiB.
+    for (const uint32_t n : {0u, kInput}) {
+      const uint32_t slot = game::movie_player::channel_address(kInstance, n);
+      put_u32(slot + StreamSlot::kType, 5);
+      put_u32(slot + StreamSlot::kHasStorage, 1);
+      put_u32(slot + StreamSlot::kBuffer, kBuffer);
+      put_u32(slot + StreamSlot::kStart, kRing);
+      put_u32(slot + StreamSlot::kCapacity, 0x10000);
     }
     // The library's texts (the file-system lock that the chunk buffer's
     // counter query takes is not made here) go to the empty message hook.
@@ -99,6 +141,7 @@ class VideoStepTest : public GameTest {
     length0 = static_cast<int32_t>(n0);
     length1 = static_cast<int32_t>(data.size() - n0);
     if (length1 == 0) address1 = 0;
+    taken = 0;
   }
   void option(uint32_t k, int32_t v) {
     put_u32(kInstance + VDI::kOptions + 4 * k, static_cast<uint32_t>(v));
@@ -151,17 +194,33 @@ class VideoStepTest : public GameTest {
   // The input model: readable regions, read total, bytes that entered it.
   uint32_t address0 = 0, address1 = 0;
   int32_t length0 = 0, length1 = 0;
-  uint32_t read_total = 0, received = 0, capacity = 0x10000;
-  int32_t split_result = 0;
-  std::map<uint32_t, uint32_t> amount;
-  // The end and input-complete flags of the instance's slots.
-  SlotWords signal{base, kInstance, game::movie_player::StreamSlot::kFinished};
-  SlotWords finished{base, kInstance, game::movie_player::StreamSlot::kWord12};
+  // The input channel's read total and ring size, the chunk buffer's count
+  // of bytes received.
+  Word read_total{this, kInputSlot + StreamSlot::kAmount};
+  Word capacity{this, kInputSlot + StreamSlot::kCapacity};
+  Word received{this, kBuffer + 52};
+  int32_t taken = 0;  // bytes of the input taken and not yet settled
+  // The end (signal) and input-complete (finished) flags of a channel.
+  class SlotFlags {
+   public:
+    SlotFlags(VideoStepTest* test, uint32_t offset) : test_(test), offset_(offset) {}
+    Word operator[](uint32_t n) const {
+      return Word(test_, game::movie_player::channel_address(kInstance, n) + offset_);
+    }
+
+   private:
+    VideoStepTest* test_;
+    uint32_t offset_;
+  };
+  SlotFlags signal{this, StreamSlot::kSignal}, finished{this, StreamSlot::kFinished};
+  // The bytes delivered into channel n (its written total).
+  void set_amount(uint32_t n, uint32_t held) {
+    put_u32(game::movie_player::channel_address(kInstance, n) + StreamSlot::kWritten, held);
+  }
 
   // Consumes n bytes at the head of the input, as the chunk buffer's pass
   // to side 0 does; the buffer's consumed counter (+44) counts them.
   void consume(uint32_t n) {
-    read_total += n;
     put_u32(kBuffer + 44, u32(kBuffer + 44) + n);
     const uint32_t from0 = std::min<uint32_t>(n, static_cast<uint32_t>(std::max(length0, 0)));
     address0 += from0;
@@ -192,36 +251,11 @@ class VideoStepTest : public GameTest {
       case 0x829D87C0: c.r3 = classify(r3); return;
       case 0x829D8968: c.r3 = scan(r3, r3 + r4, r5, true); return;
       case 0x829D8870: c.r3 = scan(r3 - r4, r3, r5, false); return;
-      case 0x829D2F40:  // readable split data
-        for (uint32_t i = 0; i < 7; ++i) guest::store_u32(b, r5 + 4 * i, 0);
-        if (split_result == 0) {
-          guest::store_u32(b, r5, address0);
-          guest::store_u32(b, r5 + 4, static_cast<uint32_t>(length0));
-          guest::store_u32(b, r5 + 8, address1);
-          guest::store_u32(b, r5 + 12, static_cast<uint32_t>(length1));
-        }
-        c.r3 = guest::sign_extend(split_result);
-        return;
-      case 0x829D2770:
-        guest::store_u32(b, r5, kBuffer);
-        c.r3 = 0;
-        return;
-      case 0x829D3250:
-        consume(guest::r32(c.r5));
-        c.r3 = 0;
-        return;
-      case 0x829D26D8: c.r3 = capacity; return;
-      case 0x829D3050: c.r3 = static_cast<uint32_t>(length0 + length1); return;
-      case 0x829D26E8: c.r3 = read_total; return;
-      case 0x829D26F8: c.r3 = amount[r4]; return;
-      case 0x829D2D68: guest::store_u32(b, r4, received); return;
-      case 0x829D29F8: {
-        const uint64_t old = c.r3;
-        const uint64_t high = (old >> 32) + (r4 < static_cast<uint32_t>(old) ? 1 : 0);
-        c.r3 = (high << 32) | r4;
-        return;
-      }
       case 0x829D3618: guest::copy_guest(b, r3, r4, r5); return;
+      case 0x829D0B90:
+        errors.emplace_back(r3, r4);
+        c.r3 = c.r4;
+        return;
       case 0x829C7648:  // consumption count
         guest::store_u64(b, r3 + VDI::kDiscarded, guest::load_u64(b, r3 + VDI::kDiscarded) + r4);
         return;

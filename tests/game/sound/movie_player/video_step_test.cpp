@@ -86,6 +86,7 @@ TEST_F(VideoStepLoopTest, SequenceEndsByOptions49And57) {
     SCOPED_TRACE(row.name);
     calls.clear();
     read_total = 0;
+    put_u32(kBuffer + 44, 0);
     put_u64(kInstance + VDI::kDiscarded, 0);
     put_u32(kStore + Q::kEndFlag, 0);
     put_u32(kStore + Q::kHeaderSeen, 0);
@@ -95,7 +96,10 @@ TEST_F(VideoStepLoopTest, SequenceEndsByOptions49And57) {
     option(57, row.o57);
     option(6, row.duration_pending ? 1 : 0);
     EXPECT_EQ(step(), 0u);
-    EXPECT_EQ(read_total, row.consumed);
+    // Sequence ends go back to the chunk buffer itself, past the channel's
+    // read total.
+    EXPECT_EQ(read_total, 0u);
+    EXPECT_EQ(u32(kBuffer + 44), row.consumed);
     EXPECT_EQ(u64(kInstance + VDI::kDiscarded), row.consumed);
     EXPECT_EQ(count(0x829C7648), row.consumed / 4);
     EXPECT_EQ(u32(kStore + Q::kEndFlag), row.end_of_input);

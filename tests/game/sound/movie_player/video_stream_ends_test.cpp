@@ -136,11 +136,9 @@ TEST_F(VideoStepTest, NoMoreInputInTime) {
     };
     answers[0x829D8E50] = 0;
     put_u32(kStore + Q::kInputThreshold, row.threshold);
-    amount[1] = row.amount1;
-    amount[0] = row.amount0;
-    put_u32(game::movie_player::component_address(kInstance, 1) +
-                game::movie_player::PlayerNode::kTable,
-            row.demux != 0 ? 0x82A78080 : 0);
+    set_amount(1, row.amount1);
+    set_amount(0, row.amount0);
+    answers[0x829D17E0] = row.demux;
     EXPECT_EQ(run(sub_829C8AA8, {kInstance}), row.expected);
   }
 }

@@ -71,7 +71,7 @@ TEST_F(OutputNodesTest, NodesTakeTheirInputSlotsEndAndStopFlags) {
 // in play a storage-less input slot hands it to the slot's producer.
 TEST_F(OutputNodesTest, PictureRequestReachesTheProducerOnlyInPrerollOrPlay) {
   constexpr uint32_t kResult = 0x40700000;
-  put_u32(slot(3) + SlotHead::kProducer, 5);
+  put_u32(slot(3) + game::movie_player::StreamSlot::kProducer, 5);
   answers[0x829D1760] = [](PPCContext& c, uint8_t*) { c.r3 = 0x77; };
   for (const int32_t state : {2, 6, -4}) {
     put_u32(kPlayer + MoviePlayer::kState, static_cast<uint32_t>(state));
@@ -85,7 +85,7 @@ TEST_F(OutputNodesTest, PictureRequestReachesTheProducerOnlyInPrerollOrPlay) {
   EXPECT_EQ(run(sub_829CF0C8, {kPlayer, kResult, 4}), 0x77u);
   EXPECT_EQ(calls_to(0x829D1760), (std::vector<NeighbourCall>{{0x829D1760, kPlayer, 5, 11}}));
   EXPECT_EQ(u32(kResult), 9u);
-  put_u32(slot(3) + SlotHead::kHasStorage, 1);
+  put_u32(slot(3) + game::movie_player::StreamSlot::kHasStorage, 1);
   EXPECT_EQ(run(sub_829CF0C8, {kPlayer, kResult, 4}), 0u);
   EXPECT_EQ(calls_to(0x829D1760).size(), 1u);
 }
