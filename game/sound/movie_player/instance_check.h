@@ -34,6 +34,8 @@ inline constexpr InstanceCheckRow kInstanceCheckRows[] = {
     {0x829C2F28, 0xFF000139},  // source attachment
     {0x829C46B0, 0xFF000183},  // due-picture test
     {0x829C6DD0, 0xFF000181},  // core option
+    {0x829C6AF0, 0xFF000121},  // playback position
+    {0x829D8A50, 0xFF000161},  // parameter 49 on
 };
 
 // The code of `routine`'s row, 0 when it has none.

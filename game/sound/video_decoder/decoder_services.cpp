@@ -1,7 +1,7 @@
 // The video decoder's services that the movie player's decoder instances
-// reach: the instance check, the error recorder and callback, the fill and
-// the instance's sub-block, channel and component set-up, the component
-// broadcast and presence test, the data-source binding, the byte copy and the
+// reach: the instance check, the error recorder and callback, the
+// instance's sub-block, channel and component set-up, the component
+// broadcast and presence test, the data-source binding and the
 // library's start and shut-down steps. Not built yet: each reports its call and does
 // nothing. The instance check answers -1 (no instance passes), the presence
 // test 0 (absent); the set-up steps, the broadcast, the callback
@@ -22,14 +22,8 @@ PPC_FUNC_IMPL(__imp__sub_829D0B90) { unbuilt_routine(ctx, base, 0x829D0B90); }
 PPC_FUNC_IMPL(__imp__sub_829D09A0) { unbuilt_routine(ctx, base, 0x829D09A0); }
 // Installs the error callback r4 with the user word r5 on the instance r3.
 PPC_FUNC_IMPL(__imp__sub_829D0C18) { unbuilt_routine_result(ctx, base, 0x829D0C18, 0); }
-// Fills r5 words from r3 with r4.
-PPC_FUNC_IMPL(__imp__sub_829D33D0) { unbuilt_routine(ctx, base, 0x829D33D0); }
-// Copies r5 bytes from r4 to r3.
-PPC_FUNC_IMPL(__imp__sub_829D3618) { unbuilt_routine(ctx, base, 0x829D3618); }
 // Clears the instance's block at r3 (+0..+12, +144).
 PPC_FUNC_IMPL(__imp__sub_829D3638) { unbuilt_routine(ctx, base, 0x829D3638); }
-// Initialises the timing record r3.
-PPC_FUNC_IMPL(__imp__sub_829D35B0) { unbuilt_routine(ctx, base, 0x829D35B0); }
 // Sets up the channel block r4 of the instance r3 from the config r5: 0 = done.
 PPC_FUNC_IMPL(__imp__sub_829D3080) { unbuilt_routine_result(ctx, base, 0x829D3080, 0); }
 // Sets up the component records r4 of the instance r3 (config r5, setup r6).

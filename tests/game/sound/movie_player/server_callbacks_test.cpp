@@ -196,7 +196,8 @@ TEST_F(MovieServerTest, TheGateStepsOnlyLiveHandlesTheServerIsNotInside) {
   put_u32(movie_handle(3) + H::kStopRequest, 1);
   put_u32(movie_handle(4) + H::kState, 0);  // idle: decoded, not dispatched
   std::vector<uint32_t> marks;
-  actions[kStepTimeRecord] = [&](PPCContext&, uint8_t*) {
+  use_test_clock();
+  step_end = [&](PPCContext&, uint8_t*) {
     const uint32_t h = u32(kDecodingHandle);
     marks.push_back(u32(h + H::kBusy) * 10 + u32(h + H::kDecodingMark));
   };
