@@ -119,7 +119,8 @@ TEST_F(PlayerTimingTest, FrameRateFractionKeepsTenthsOverAHundred) {
                         {23976, 23976, 1000},
                         {-25, -25, 1000},
                         {-30, -3, 100}}) {
-    put_u32(kOut, 0x11), put_u32(kOut + 4, 0x22);
+    put_u32(kOut, 0x11);
+    put_u32(kOut + 4, 0x22);
     run(sub_829C5240, kOut, static_cast<uint32_t>(c.rate));
     EXPECT_EQ(u32(kOut), 0u);
     EXPECT_EQ(u32(kOut + 4), 0u);
