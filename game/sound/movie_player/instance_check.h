@@ -39,6 +39,8 @@ inline constexpr InstanceCheckRow kInstanceCheckRows[] = {
     {0x829C33E0, 0xFF000132},  // flush
     {0x829CDB78, 0xFF000142},  // engine pause switch
     {0x829CDAA0, 0xFF000143},  // engine state request
+    {0x829C6AF0, 0xFF000121},  // playback position
+    {0x829D8A50, 0xFF000161},  // parameter 49 on
 };
 
 // The code of `routine`'s row, 0 when it has none.

@@ -97,9 +97,9 @@ struct MoviePlayer {
   static constexpr uint32_t kEndTimeRecord = 3612;  // TimeRecord, +36 < 0 = none saved
   static constexpr uint32_t kCurrentRecord = 3656;
   static constexpr uint32_t kFirstOutput = 3744;
-  static constexpr uint32_t kDurationSum = 3820;
+  static constexpr uint32_t kDurationSum = 3820;  // s32 running total of the history ring
   static constexpr uint32_t kAudioSamples = 3960;
-  static constexpr uint32_t kLastFrameWords = 4100;  // two words
+  static constexpr uint32_t kLastFrameWords = 4100;  // target time {value, rate}, -5 = none
   static constexpr uint32_t kLatestTime = 4108;      // s32 ticks of the latest decoded picture
   static constexpr uint32_t kLatestRate = 4112;      // its tick rate
   // Presentation clock: the last sample (time, rate) and its sources' words.
@@ -261,7 +261,15 @@ constexpr uint32_t kNoRawReading = 0xFFFFFFFB;    // -5
 // The 5,632-byte video decoder instance: its option words and the output
 // settings kept in it.
 struct VideoDecoderInstance {
-  static constexpr uint32_t kOptions = 400;  // s32 option words
+  static constexpr uint32_t kSize = 5632;
+  static constexpr uint32_t kState = 392;          // 2 = in use
+  static constexpr uint32_t kOptions = 400;        // s32 option words
+  static constexpr uint32_t kPictureInfo = 476;    // 128-byte picture information
+  static constexpr uint32_t kBitRate = 708;        // in 400 bit/s, 0x3FFFF = variable
+  static constexpr uint32_t kVbvBufferSize = 712;  // in 2,048-byte units
+  static constexpr uint32_t kClosedGop = 720;
+  static constexpr uint32_t kBrokenLink = 724;
+  static constexpr uint32_t kVbvDelay = 728;  // in 90 kHz ticks
   static constexpr uint32_t kOutputA = 464;
   static constexpr uint32_t kOutputB = 468;
   static constexpr uint32_t kOutputC = 472;

@@ -31,6 +31,7 @@ constexpr ConverterRow kNonDrop30{false, 30000, 0, 0, 0};
 constexpr ConverterRow kNonDrop60{false, 60000, 0, 0, 0};
 constexpr ConverterRow kDrop24{true, 0, 43146, 719, 12};
 constexpr ConverterRow kDrop30{true, 0, 53946, 899, 15};
+constexpr ConverterRow kDrop60{true, 0, 107946, 1799, 30};
 
 // Converter body: r3 = rate, r4 = time code, r5 = ticks word, r6 = rate word.
 // Both words are written; the rate word receives the rate argument.
@@ -88,6 +89,8 @@ PPC_FUNC_IMPL(__imp__sub_829C5980) { convert(ctx, base, kNonDrop60); }
 PPC_FUNC_IMPL(__imp__sub_829C59B8) { convert(ctx, base, kDrop24); }
 // Converter: 30 pictures a second, drop frame (107,892 an hour, 1,798 a minute).
 PPC_FUNC_IMPL(__imp__sub_829C5A40) { convert(ctx, base, kDrop30); }
+// Converter: 60 pictures a second, drop frame (215,892 an hour, 3,598 a minute).
+PPC_FUNC_IMPL(__imp__sub_829C5AC8) { convert(ctx, base, kDrop60); }
 
 // Time code r3 to clock ticks: the ticks word r4 and the rate word r5 receive
 // the converter's result, reduced by 4 for frame-rate index 1 and by 10 for

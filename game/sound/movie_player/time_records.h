@@ -34,9 +34,25 @@ struct TimeRecord {
   static constexpr uint32_t kRate = 40;
 };
 
-// Timing words of the MoviePlayer (offsets from the instance; the
-// timing block starts at MoviePlayer::kClockBlock).
+// Timing words of the MoviePlayer (offsets from the instance): its timing
+// record, PlayerTiming, runs from MoviePlayer::kClockBlock (+3464) up to
+// +4955 and embeds the presentation clock (+4224) and the display-order
+// table (+4672), which their owners set up.
 struct InstanceTiming {
+  static constexpr uint32_t kEnd = 4956;
+  static constexpr uint32_t kPresentationClock = 4224;  // 448-byte clock record
+  static constexpr uint32_t kOffsetValue = 3788;        // s32 added to the position at its rate
+  static constexpr uint32_t kOffsetRate = 3792;         // s32
+  static constexpr uint32_t kStreamBase = 3800;         // s64 90 kHz ticks, -1 = none
+  static constexpr uint32_t kTotalCount = 3824;         // s32 totals recorded
+  static constexpr uint32_t kHistory = 3828;            // 32 x s32 ring of totals
+  static constexpr uint32_t kQueueCompanion = 3956;     // one word shared by the queue's entries
+  static constexpr uint32_t kQueueWrite = 3964;         // s32 count of pushes
+  static constexpr uint32_t kQueueRead = 3968;          // s32 count of pops
+  static constexpr uint32_t kQueueEntries = 3972;       // 32 x u32
+  static constexpr uint32_t kSmallestStep = 4136;       // s32, 0x7FFFFFFF = none yet
+  static constexpr uint32_t kWord4160 = 4160;           // s32, 1 at set-up
+
   static constexpr uint32_t kTimeCode = 3492;        // current TimeCode
   static constexpr uint32_t kDuration = 3520;        // u16, current picture
   static constexpr uint32_t kPosition = 3522;        // u16, current picture
@@ -47,12 +63,14 @@ struct InstanceTiming {
   static constexpr uint32_t kEarlyRecord = 3700;     // copy while before the first output
   static constexpr uint32_t kFirstOutput = 3744;     // TimeRecord, filled once
   static constexpr uint32_t kTimeBase = 3808;        // s64, 90 kHz; negative = none
-  static constexpr uint32_t kIntervalBase = 4124;    // s32, time of the last I picture
-  static constexpr uint32_t kIntervalFirst = 4128;   // s32 offset from the base
-  static constexpr uint32_t kIntervalSecond = 4132;  // s32 offset from the base
+  static constexpr uint32_t kIntervalBase = 4124;    // s32 last stepped value, -5 = none yet
+  static constexpr uint32_t kIntervalFirst = 4128;   // s32 smoothed step, 0x7FFFFFFF = none yet
+  static constexpr uint32_t kIntervalSecond = 4132;  // s32 largest step
   static constexpr uint32_t kDisplayOrder = 4672;    // 64 x {u16 duration, u16 position}
 };
 constexpr uint32_t kDisplayOrderEntries = 64;
+// Entries of the history ring and of the word queue.
+constexpr uint32_t kTimingRingEntries = 32;
 constexpr uint16_t kDisplayOrderUnset = 0xFFFF;
 
 // Offset of an instance word from the timing block that some routines take.

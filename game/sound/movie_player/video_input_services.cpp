@@ -1,6 +1,6 @@
 // Services of the video component around its input: the unit finder, the
 // consumption count and finished test of the input channel, the presentation
-// time of a picture, the start time record, the stream information copy, the
+// time of a picture, the stream information copy, the
 // picture store's layout check and the replay of the saved sequence header.
 // Not built yet: each reports its call and does nothing. The unit finder
 // finds no unit, the finished test answers 1 as for a missing channel, the
@@ -19,8 +19,6 @@ PPC_FUNC_IMPL(__imp__sub_829C7698) { unbuilt_routine_result(ctx, base, 0x829C769
 // Presentation time of the picture at r5 (header results r4) of the instance
 // r3 into *r6, a second time into *r7; r8 = new-group flag.
 PPC_FUNC_IMPL(__imp__sub_829CA108) { unbuilt_routine(ctx, base, 0x829CA108); }
-// Builds the instance r3's start time record once from the current time code.
-PPC_FUNC_IMPL(__imp__sub_829C7BB0) { unbuilt_routine(ctx, base, 0x829C7BB0); }
 // Copies the sequence values (bit rate r4, header results r5, buffer size r6)
 // into the stream information r3.
 PPC_FUNC_IMPL(__imp__sub_829C7D68) { unbuilt_routine(ctx, base, 0x829C7D68); }

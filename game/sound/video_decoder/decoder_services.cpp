@@ -11,13 +11,5 @@
 using velra::game::unbuilt_routine;
 using velra::game::unbuilt_routine_result;
 
-// Fills r5 words from r3 with r4.
-PPC_FUNC_IMPL(__imp__sub_829D33D0) { unbuilt_routine(ctx, base, 0x829D33D0); }
-// Copies r5 bytes from r4 to r3.
-PPC_FUNC_IMPL(__imp__sub_829D3618) { unbuilt_routine(ctx, base, 0x829D3618); }
 // Clears the instance's block at r3 (+0..+12, +144).
 PPC_FUNC_IMPL(__imp__sub_829D3638) { unbuilt_routine(ctx, base, 0x829D3638); }
-// Initialises the timing record r3.
-PPC_FUNC_IMPL(__imp__sub_829D35B0) { unbuilt_routine(ctx, base, 0x829D35B0); }
-// 1 when parameter 49 of the player r3 is set, else 0.
-PPC_FUNC_IMPL(__imp__sub_829D8AC0) { unbuilt_routine_result(ctx, base, 0x829D8AC0, 0); }

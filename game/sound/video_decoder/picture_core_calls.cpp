@@ -1,5 +1,5 @@
 // The decoder core's picture operations the video component calls: the
-// slice probes of B and P pictures, the group flags, decoding or passing
+// slice probes of B and P pictures, decoding or passing
 // over a picture's slices and the core statistics. Not built yet: each
 // reports its call and writes nothing; the probes answer 0 (decode the
 // picture) and the slice operations status 0 with nothing consumed.
@@ -14,8 +14,6 @@ using velra::game::unbuilt_routine_result;
 PPC_FUNC_IMPL(__imp__sub_829D8FB8) { unbuilt_routine_result(ctx, base, 0x829D8FB8, 0); }
 // P-picture probe, as the B-picture probe.
 PPC_FUNC_IMPL(__imp__sub_829D9280) { unbuilt_routine_result(ctx, base, 0x829D9280, 0); }
-// Group flags of the core r3: closed into r4, broken link into r5.
-PPC_FUNC_IMPL(__imp__sub_829D8F60) { unbuilt_routine(ctx, base, 0x829D8F60); }
 // Decodes the slices of the picture at the head of the chunk buffer r4 with
 // the core r3 into the frame descriptor r5: the status.
 PPC_FUNC_IMPL(__imp__sub_829D95E0) { unbuilt_routine_result(ctx, base, 0x829D95E0, 0); }

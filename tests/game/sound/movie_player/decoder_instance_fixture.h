@@ -14,6 +14,7 @@
 #include "movie_module_fixture.h"
 #include "player_graph_rig.h"
 #include "sound/movie_player/movie_player_records.h"
+#include "sound/video_decoder/time_source_records.h"
 
 namespace velra::test {
 
@@ -39,10 +40,6 @@ class DecoderInstanceTest : public MovieModuleTest {
                      ? 0
                      : guest::sign_extend(-1);
           return;
-        case 0x829D33D0:  // word fill
-          for (uint32_t i = 0; i < guest::r32(c.r5); ++i) {
-            guest::store_u32(b, r3 + 4 * i, guest::r32(c.r4));
-          }
           return;
         case 0x829D17E0:  // component presence
           c.r3 =
@@ -93,17 +90,43 @@ class DecoderInstanceTest : public MovieModuleTest {
   uint32_t retained(uint32_t instance, uint32_t k) const {
     return u32(instance + game::movie_player::MoviePlayer::kRetained + 4 * k);
   }
-  // Instances whose step ran with work pending, in call order: such a step
-  // adds its duration to the instance's step-time record.
-  std::vector<uint32_t> stepped_instances() const {
+  // Registered instances whose step ran with work pending since the last
+  // look, each as often as it stepped, in registry order: such a step adds
+  // its duration to the instance's step-time record, whose count is taken
+  // back to 0 here.
+  std::vector<uint32_t> stepped_instances() {
     using namespace game::movie_player;
     std::vector<uint32_t> out;
-    for (const MovieCall& c : calls_to(kStepTimeRecord)) {
-      out.push_back(c.r3 - MoviePlayer::kStatistics - StatisticsBlock::kStepTimes);
+    for (uint32_t k = 0; k < kRegistrySize; ++k) {
+      const uint32_t instance = u32(kInstanceRegistry + 4 * k);
+      if (instance == 0) continue;
+      const uint32_t count = instance + MoviePlayer::kStatistics + StatisticsBlock::kStepTimes +
+                             game::video_decoder::TimeStatistics::kCount;
+      out.insert(out.end(), u32(count), instance);
+      put_u32(count, 0);
     }
     return out;
   }
-  static constexpr uint32_t kStepTimeRecord = 0x829D35D0;
+  // Makes the time source read the test clock: each reading is what
+  // `clock_reading` answers, at 90,000 a second, and every second reading
+  // (the one that ends an instance's step, just before its duration is
+  // recorded) runs `step_end` first.
+  void use_test_clock() {
+    using namespace game::movie_player;
+    put_u32(kClockPlayer + MoviePlayer::kState, 1);
+    put_u32(kClockPlayer + MoviePlayer::kCounterCallback, kTestClockFn);
+    put_u32(game::video_decoder::kLastCheckedPlayer, kClockPlayer);
+    fake(kTestClockFn, [this](PPCContext& c, uint8_t* b) {
+      if (++clock_readings % 2 == 0 && step_end) step_end(c, b);
+      guest::store_u32(b, guest::r32(c.r4), static_cast<uint32_t>(clock_reading()));
+      guest::store_u32(b, guest::r32(c.r5), 90000);
+    });
+  }
+  static constexpr uint32_t kClockPlayer = 0x40F00000;
+  static constexpr uint32_t kTestClockFn = 0x82A76F00;
+  std::function<int32_t()> clock_reading = [] { return 0; };
+  std::function<void(PPCContext&, uint8_t*)> step_end;
+  uint32_t clock_readings = 0;
 
   std::vector<std::pair<uint32_t, uint32_t>> errors;  // (instance, code)
   std::map<uint32_t, uint64_t> answers;

@@ -35,7 +35,12 @@ class DisplayOrderTest : public DecoderInstanceTest {
     put_u32(kTable + 4 * kDisplayOrderEntries, 0xAAAAAAAA);
     // Entry k: duration k + 1, position 1000 + k.
     for (uint16_t k = 0; k < kDisplayOrderEntries; ++k) set_entry(k, k + 1, 1000 + k);
-    put_u16(kInstance + T::kDuration, kDuration);
+    duration_byte(kDuration);
+  }
+  // The picture's duration as its header gives it (a signed byte, which the
+  // time-code capture widens into the instance's current time code).
+  void duration_byte(int8_t d) {
+    put_u8(kHeader + HeaderResults::kDurationByte, static_cast<uint8_t>(d));
   }
   void set_entry(uint32_t k, uint32_t duration, uint32_t position) {
     put_u16(kTable + 4 * k, static_cast<uint16_t>(duration));
@@ -122,8 +127,9 @@ TEST_F(DisplayOrderTest, NewGroupClearsEveryDurationAndStartsAtZero) {
   EXPECT_EQ(position(0), kDisplayOrderUnset);
   EXPECT_EQ(position(1), 1001);
   EXPECT_EQ(u16(kInstance + T::kPosition), 0);
-  EXPECT_EQ(calls_to(0x829C7D18),
-            (std::vector<MovieCall>{{0x829C7D18, kHeader, kInstance + T::kTimeCode}}));
+  // The header's time code was captured into the current one first.
+  EXPECT_EQ(u32(kInstance + T::kTimeCode + TimeCode::kExtra), 70u);
+  EXPECT_EQ(u16(kInstance + T::kDuration), kDuration);
 }
 
 TEST_F(DisplayOrderTest, PositionAtTheGroupStartAndWithoutAnyDuration) {
@@ -137,7 +143,7 @@ TEST_F(DisplayOrderTest, PositionAtTheGroupStartAndWithoutAnyDuration) {
   EXPECT_EQ(position(0), 64 + 1063);
   // No duration set anywhere, this picture's included: the position stays.
   for (uint32_t k = 0; k < kDisplayOrderEntries; ++k) set_entry(k, kDisplayOrderUnset, 1000 + k);
-  put_u16(kInstance + T::kDuration, kDisplayOrderUnset);
+  duration_byte(-1);  // widened to 0xFFFF
   update(2, 9);
   EXPECT_EQ(position(9), 1009);
   EXPECT_EQ(u16(kInstance + T::kPosition), 1009);
@@ -145,7 +151,7 @@ TEST_F(DisplayOrderTest, PositionAtTheGroupStartAndWithoutAnyDuration) {
 
 TEST_F(DisplayOrderTest, BPictureMovesThePreviousReferenceBehindItself) {
   reference(true, 20);
-  put_u16(kInstance + T::kDuration, 2);
+  duration_byte(2);
   update(3, 18);
   EXPECT_TRUE(cleared().empty());
   EXPECT_EQ(position(18), 17 + 1 + 1017);
@@ -157,7 +163,7 @@ TEST_F(DisplayOrderTest, BPictureMovesThePreviousReferenceBehindItself) {
   // With duration 0 the reference picture keeps its position.
   reset();
   reference(true, 20);
-  put_u16(kInstance + T::kDuration, 0);
+  duration_byte(0);
   update(3, 18);
   EXPECT_EQ(position(20), 1020);
   EXPECT_EQ(u16(kReference + PictureEntry::kPosition), 0);

@@ -30,12 +30,14 @@ class FrameAccessTest : public InstanceControlTest {
       record(c, b);
       if (component == kPictureOutput && operation == 11) guest::store_u32(b, out, next_frame);
     };
-    answers[0x829D3498] = 0x123456789ull;
+    use_test_clock();
+    clock_reading = [this] { return now; };
   }
   uint32_t take() { return run(sub_829C3468, instance, kResult); }
   uint32_t give_back(uint32_t frame) { return run(sub_829C3540, instance, frame); }
 
   uint32_t next_frame = 0;
+  int32_t now = 0x12345678;
   std::vector<std::pair<uint32_t, uint32_t>> hook_calls;
 };
 
@@ -46,6 +48,7 @@ TEST_F(FrameAccessTest, EveryPublicEntryRecordsItsOwnCode) {
       {0x829C2F28, sub_829C2F28}, {0x829C46B0, sub_829C46B0}, {0x829C5C50, sub_829C5C50},
       {0x829C56E0, sub_829C56E0}, {0x829C5688, sub_829C5688}, {0x829C5730, sub_829C5730},
       {0x829C6B48, sub_829C6B48}, {0x829C5F70, sub_829C5F70}, {0x829C6DD0, sub_829C6DD0},
+      {0x829C6AF0, sub_829C6AF0}, {0x829D8A50, sub_829D8A50},
   };
   ASSERT_EQ(entries.size(), std::size(kInstanceCheckRows));
   const uint32_t closed = live_instance(1, 0);
@@ -80,7 +83,7 @@ TEST_F(FrameAccessTest, TakesAndGiveBacksAreCountedOncePerHeldFrame) {
   EXPECT_EQ(u32(kResult), next_frame);
   EXPECT_EQ(take(), 0x11u);  // a second frame held: counted once
   EXPECT_EQ(word(VDI::kFramesOut), 1);
-  EXPECT_EQ(u64(instance + VDI::kStatistics + StatisticsBlock::kFirstTime), 0x123456789ull);
+  EXPECT_EQ(u64(instance + VDI::kStatistics + StatisticsBlock::kFirstTime), 0x12345678u);
   EXPECT_EQ(hook_calls, (std::vector<std::pair<uint32_t, uint32_t>>{
                             {instance, 0}, {instance, next_frame}, {instance, next_frame}}));
 
@@ -91,10 +94,10 @@ TEST_F(FrameAccessTest, TakesAndGiveBacksAreCountedOncePerHeldFrame) {
   EXPECT_EQ(component_calls.back(), (ComponentCall{kPictureOutput, 12, next_frame, 0}));
 
   // Everything given back: the next take counts; the first-frame time stays.
-  answers[0x829D3498] = 0x999;
+  now = 0x999;
   EXPECT_EQ(take(), 0x11u);
   EXPECT_EQ(word(VDI::kFramesOut), 2);
-  EXPECT_EQ(u64(instance + VDI::kStatistics + StatisticsBlock::kFirstTime), 0x123456789ull);
+  EXPECT_EQ(u64(instance + VDI::kStatistics + StatisticsBlock::kFirstTime), 0x12345678u);
   EXPECT_EQ(word(VDI::kAccessMode), 1);
 }
 

@@ -92,7 +92,8 @@ TEST_F(FramePacingTest, TheClockAdvanceScalesARefreshBySpeed) {
     put_u32(i + VDI::kFrameClock, 9000);
     put_u32(i + VDI::kPaceFrames, 2);
     put_u32(i + VDI::kPaceRefreshes, 5);
-    answers[0x829C53C0] = c.frame_clock_runs ? 1 : 0;
+    // The frame clock runs once started (not -1) while mode 4 is requested.
+    put_u32(i + VDI::kRequested, c.frame_clock_runs ? 4 : 3);
     run(sub_829C62C0, i);
     EXPECT_EQ(word(i, VDI::kDisplayClock), 7000 + c.display);
     EXPECT_EQ(word(i, VDI::kFrameClock), 9000 + c.frame);
@@ -111,7 +112,7 @@ TEST_F(FramePacingTest, TheRefreshTickCountsAndServesTheInstancesThatPassTheChec
   put_u32(not_sampled + VDI::kSpeed, 1000);
   put_u32(sampled + VDI::kSpeed, 1000);
   put_u32(kRefreshCount, 41);
-  answers[0x829C53C0] = 1;
+  for (uint32_t i : {sampled, not_sampled, failed}) put_u32(i + VDI::kRequested, 4);
 
   run(sub_829C6BE0, 0);
   EXPECT_EQ(u32(kRefreshCount), 42u);

@@ -36,14 +36,6 @@ class InstanceControlTest : public DecoderInstanceTest {
       const auto it = component_answers.find({call.component, call.operation});
       c.r3 = it == component_answers.end() ? 0 : it->second;
     };
-    // Play clock (answers clock_failure) and last sample: (time, rate).
-    for (uint32_t address : {0x829C68C0u, 0x829C5620u}) {
-      actions[address] = [this, address](PPCContext& c, uint8_t* b) {
-        guest::store_u32(b, guest::r32(c.r4), static_cast<uint32_t>(clock.first));
-        guest::store_u32(b, guest::r32(c.r5), static_cast<uint32_t>(clock.second));
-        c.r3 = address == 0x829C68C0u ? clock_failure : 0;
-      };
-    }
     actions[0x829C1FE8] = [](PPCContext& c, uint8_t*) {
       const int64_t product =
           int64_t{static_cast<int32_t>(guest::r32(c.r3))} * static_cast<int32_t>(guest::r32(c.r4));
@@ -101,8 +93,6 @@ class InstanceControlTest : public DecoderInstanceTest {
   }
 
   uint32_t instance = 0;
-  std::pair<int32_t, int32_t> clock{0, 1};
-  uint32_t clock_failure = 0;
   // The input-complete flags of the instance's channels, read and set like
   // a map; a number past the eight names no channel and reads as finished.
   class ChannelFlags {
@@ -134,6 +124,12 @@ class InstanceControlTest : public DecoderInstanceTest {
     InstanceControlTest* test_;
   };
   ChannelFlags finished{this};
+  // The instance's play clock (its last sample, without a position offset):
+  // (time, rate).
+  void set_clock(std::pair<int32_t, int32_t> clock) {
+    word(game::movie_player::MoviePlayer::kSampleTime, clock.first);
+    word(game::movie_player::MoviePlayer::kSampleRate, clock.second);
+  }
   std::map<std::pair<uint32_t, uint32_t>, uint32_t> component_answers;
   std::vector<ComponentCall> component_calls;
 };

@@ -39,7 +39,7 @@ TEST_F(InstanceEndTest, UnsetTimeLimitTakesTheClockSourcesDefault) {
   put_u32(kDisplayRefreshRate, 60000);
   put_u32(kDisplayClockRate, 90000);
   word(VDI::kState, 4);
-  clock = {100, 1000};
+  set_clock({100, 1000});
   struct Case {
     int32_t source;
     uint32_t rate018;
@@ -67,22 +67,21 @@ TEST_F(InstanceEndTest, TimeLimitComparesThePlayClock) {
   struct Case {
     int32_t state, pause, hold;
     std::pair<int32_t, int32_t> clock;
-    uint32_t failure, reached;
+    uint32_t reached;
   };
-  const Case cases[] = {
-      {4, 0, 0, {134999, 90000}, 0, 0}, {4, 0, 0, {135000, 90000}, 0, 1},
-      {3, 0, 0, {135000, 90000}, 0, 0}, {4, 1, 0, {135000, 90000}, 0, 0},
-      {4, 2, 0, {135000, 90000}, 0, 1},  // only a pause word of 1 turns the test off
-      {4, 0, 1, {135000, 90000}, 0, 0}, {4, 0, 0, {135000, 90000}, 5, 0},
-      {4, 0, 0, {-1, 90000}, 0, 0},
-  };
+  const Case cases[] =
+      {
+          {4, 0, 0, {134999, 90000}, 0}, {4, 0, 0, {135000, 90000}, 1},
+          {3, 0, 0, {135000, 90000}, 0}, {4, 1, 0, {135000, 90000}, 0},
+          {4, 2, 0, {135000, 90000}, 1},  // only a pause word of 1 turns the test off
+          {4, 0, 1, {135000, 90000}, 0}, {4, 0, 0, {-1, 90000}, 0},
+      };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.clock.first);
     word(VDI::kState, c.state);
     word(VDI::kPause, c.pause);
     word(VDI::kHold, c.hold);
-    clock = c.clock;
-    clock_failure = c.failure;
+    set_clock(c.clock);
     EXPECT_EQ(run(sub_829C2970, instance), c.reached);
   }
 }

@@ -15,7 +15,8 @@ class InstanceStepTest : public InstanceControlTest {
   void SetUp() override {
     InstanceControlTest::SetUp();
     // The clock of the step: every reading is 700 ticks after the last.
-    actions[0x829D3498] = [this](PPCContext& c, uint8_t*) { c.r3 = (ticks += 700); };
+    use_test_clock();
+    clock_reading = [this] { return ticks += 700; };
   }
   // One step from state s with request q and work pending: the new state.
   int32_t step(int32_t s, int32_t q) {
@@ -25,22 +26,26 @@ class InstanceStepTest : public InstanceControlTest {
     run(sub_829C3E98, instance);
     return word(VDI::kState);
   }
-  uint64_t ticks = 5000;
+  int32_t ticks = 5000;
 };
 
 TEST_F(InstanceStepTest, StepWithoutPendingWorkChangesNothing) {
   word(VDI::kRequested, 4);
   run(sub_829C3E98, instance);
   EXPECT_EQ(word(VDI::kState), 1);
-  EXPECT_TRUE(neighbours.empty());  // no clock read, no timing sample
+  EXPECT_TRUE(neighbours.empty());
+  EXPECT_EQ(clock_readings, 0u);  // no clock read, no timing sample
 
   // With work pending the step runs once, clears the word and times itself.
   word(VDI::kPending, 1);
   run(sub_829C3E98, instance);
   EXPECT_EQ(word(VDI::kState), 2);
   EXPECT_EQ(word(VDI::kPending), 0);
+  using Stats = game::video_decoder::TimeStatistics;
   const uint32_t step_times = instance + VDI::kStatistics + StatisticsBlock::kStepTimes;
-  EXPECT_EQ(calls_to(0x829D35D0), (std::vector<MovieCall>{{0x829D35D0, step_times, 700}}));
+  EXPECT_EQ(u32(step_times + Stats::kCount), 1u);
+  EXPECT_EQ(u64(step_times + Stats::kSum), 700u);
+  EXPECT_EQ(u64(step_times + Stats::kMaximum), 700u);
 }
 
 TEST_F(InstanceStepTest, FinalAndFailedStatesAreNotStepped) {
@@ -140,14 +145,14 @@ class InstancePlayingTest : public InstanceStepTest {
     set_option(5, 1);
     set_option(25, 2);
     set_option(54, 1000);
-    clock = {500, 1000};
+    set_clock({500, 1000});
   }
 };
 
 TEST_F(InstancePlayingTest, RequestedEndWithoutEndConditionSkipsTheStop) {
   EXPECT_EQ(step(4, 6), 6);
   EXPECT_EQ(calls_of(kPlayingOutput, 7), 0u);
-  EXPECT_TRUE(calls_to(0x829D3570).empty());   // no statistics
+  EXPECT_EQ(u64(instance + VDI::kStatistics + StatisticsBlock::kTickRate), 0u);  // no statistics
   EXPECT_EQ(calls_to(0x829C3728).size(), 1u);  // the underrun management ran
   EXPECT_EQ(step(4, 4), 4);
 }
@@ -192,8 +197,7 @@ TEST_F(InstanceStepTest, StatisticsGiveTheAverageFrameRate) {
   const uint32_t stats = instance + VDI::kStatistics;
   word(VDI::kFramesOut, 50);
   put_u64(stats + StatisticsBlock::kFirstTime, 1000);
-  answers[0x829D3498] = 181000;
-  answers[0x829D3570] = 90000;
+  clock_reading = [] { return 181000; };  // at 90,000 a second
   run(sub_829C2E60, instance);
   EXPECT_EQ(u64(stats + StatisticsBlock::kEndTime), 181000u);
   EXPECT_EQ(u64(stats + StatisticsBlock::kTickRate), 90000u);

@@ -34,11 +34,12 @@ class LoopPlaybackTest : public DecoderInstanceTest {
     answers[0x829BCDB0] = 0;
     answers[0x829BDDE0] = 1;
     answers[0x829BD948] = 1;
-    actions[0x829C6AF0] = [this](PPCContext& c, uint8_t*) {
-      put_u32(guest::r32(c.r4), static_cast<uint32_t>(time_a));
-      put_u32(guest::r32(c.r5), static_cast<uint32_t>(time_b));
-      c.r3 = 0;
-    };
+    position(0, 1);
+  }
+  // The instance's playback position a / b (no position offset is set).
+  void position(int32_t a, int32_t b) {
+    put_u32(instance + MoviePlayer::kSampleTime, static_cast<uint32_t>(a));
+    put_u32(instance + MoviePlayer::kSampleRate, static_cast<uint32_t>(b));
   }
   // The instance's sequence frame rate in thousandths through its frame-rate
   // code (7, with that table entry); -1: no sequence header has given a code.
@@ -54,7 +55,6 @@ class LoopPlaybackTest : public DecoderInstanceTest {
   void set(uint32_t offset, int32_t v) { put_u32(kHandle + offset, static_cast<uint32_t>(v)); }
 
   uint32_t instance = 0, queue = 0;
-  int32_t time_a = 0, time_b = 1;
 };
 
 TEST_F(LoopPlaybackTest, EndMarkIsOption54LessOneAndAHalfTimesTheLength) {
@@ -86,8 +86,7 @@ TEST_F(LoopPlaybackTest, EndActionFiresOnceTheWholeSecondsReachTheMark) {
         Row{-5, 1, 1000, 2, false}, Row{9000, 1000, 3000, 3, false}, Row{7, 0, 0, 2, true}}) {
     SCOPED_TRACE(testing::Message() << row.a << "/" << row.b << " mark " << row.mark);
     neighbours.clear();
-    time_a = row.a;
-    time_b = row.b;
+    position(row.a, row.b);
     set(H::kEndMark, row.mark);
     set(H::kLoopPhase, row.phase);
     put_u8(queue + 3, 1);  // repeat on
@@ -124,11 +123,11 @@ TEST_F(LoopPlaybackTest, LoopStepWaitsForThePresentationThenTestsAndRestarts) {
   EXPECT_EQ(reported(kNoRate), 1u);
   // With a rate: playing, the mark tested at once (5 s < 100 s).
   frame_rate(30000);
-  time_a = 5;
+  position(5, 1);
   run(sub_829CD790, kHandle);
   EXPECT_EQ(word(H::kLoopPhase), 2);
   EXPECT_EQ(word(H::kEndMark), 100000);
-  time_a = 100;
+  position(100, 1);
   run(sub_829CD790, kHandle);
   EXPECT_EQ(word(H::kLoopPhase), 3);
   // The finished pass is restarted (this handle's source kind is unknown, so

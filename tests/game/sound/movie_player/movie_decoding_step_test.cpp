@@ -22,7 +22,7 @@ constexpr uint32_t kHandle = movie_handle(2);
 constexpr uint32_t kWorkTest = 0x829C2270, kStartingStep = 0x829CE530;
 // The end of input marks the instance's source channel finished.
 constexpr uint32_t kSourceChannel = 3;
-constexpr uint32_t kPresent = 0x829BEA78, kContinuous = 0x829D8A50, kReaderState = 0x829CD920;
+constexpr uint32_t kPresent = 0x829BEA78, kReaderState = 0x829CD920;
 constexpr uint32_t kReader = layer::kReaderPool + 104 * 7;
 constexpr uint32_t kQueue = layer::kDecoderTable + 568 * 3;
 constexpr uint32_t kKindRecord = 0x40700000;
@@ -117,7 +117,8 @@ TEST_F(MovieDecodingStepTest, APlayingMovieFinishesOnceItsInstanceEndedAndNoTrac
 TEST_F(MovieDecodingStepTest, TheStepMarksItsHandleAndAnswersTheInstancesPendingWork) {
   // The decoding call runs the instance's step, which records its duration.
   std::vector<uint32_t> marks;
-  actions[kStepTimeRecord] = [&](PPCContext&, uint8_t*) {
+  use_test_clock();
+  step_end = [&](PPCContext&, uint8_t*) {
     marks.push_back(u32(kHandle + H::kBusy) * 10 + u32(kHandle + H::kDecodingMark));
   };
   const auto step_with_work = [&](uint64_t work_test) {
@@ -180,7 +181,8 @@ TEST_F(MovieDecodingStepTest, FailuresAreDetectedAfterTheDecodingCallOfTheSameSt
     layer::decoder_at(base, kQueue).state = c.queue_state;
     // The reader fails during the decoding call, while the instance steps.
     put_u32(instance + VDI::kPending, 1);
-    actions[kStepTimeRecord] = [&](PPCContext&, uint8_t* b) {
+    use_test_clock();
+    step_end = [&](PPCContext&, uint8_t* b) {
       layer::reader_at(b, kReader).state = c.reader_state;
     };
     step();
@@ -274,19 +276,17 @@ TEST_F(MovieDecodingStepTest, BufferedTrackDataHoldsThePresentationStartBack) {
     EXPECT_EQ(paused, c.resumed);
   }
 
-  // A closed slot is not asked; continuous input sets option 49, and a
-  // refusal is reported.
+  // A closed slot is not asked; continuous input sets option 49 of the
+  // handle's instance, which accepts it without a report.
   neighbours.clear();
   put_u32(track_slot(kHandle, 0) + S::kOpen, 0);
   held[0] = 5;
   put_u8(kHandle + H::kContinuousInput, 1);
-  answers[kContinuous] = 0xFF000161;
   hook_texts.clear();
   run(sub_829CDC48, kHandle);
   EXPECT_EQ(calls_to(kPresent).size(), 1u);
-  ASSERT_EQ(calls_to(kContinuous).size(), 1u);
-  EXPECT_EQ(calls_to(kContinuous)[0].r3, instance);
-  EXPECT_EQ(hook_texts.size(), 1u);
+  EXPECT_EQ(option(instance, 49), 1u);
+  EXPECT_TRUE(hook_texts.empty());
 
   // Outside preroll neither form does anything.
   neighbours.clear();

@@ -117,16 +117,17 @@ TEST_F(MovieHandleServicesTest, ThePresentationTimeIsTheInstancesUnlessNegativeO
   };
   const Case cases[] = {
       {90, 30, 0, 90, 30, 0},
-      {-5, 30, 0, 0, 1, 0},                // a negative time reads as 0 / 1
-      {45, 30, 0xFF000121, 45, 30, -309},  // failure: what was written stays
+      {-5, 30, 0, 0, 1, 0},              // a negative time reads as 0 / 1
+      {45, 30, 0xFF000121, 0, 1, -309},  // failure: the fallback 0 / 1 stays
   };
   for (const Case& c : cases) {
     put_u32(module_word(MovieModuleBlock::kLastError), 0);
     hook_texts.clear();
-    answers[0x829C6AF0] = [&c](PPCContext& cx, uint8_t* b) {
-      guest::store_u32(b, guest::r32(cx.r4), static_cast<uint32_t>(c.numerator));
-      guest::store_u32(b, guest::r32(cx.r5), static_cast<uint32_t>(c.denominator));
-      cx.r3 = c.result;
+    // The instance's playback position; the check passes unless the case fails.
+    put_u32(kInstance + MoviePlayer::kSampleTime, static_cast<uint32_t>(c.numerator));
+    put_u32(kInstance + MoviePlayer::kSampleRate, static_cast<uint32_t>(c.denominator));
+    answers[0x829D09F8] = [&c](PPCContext& cx, uint8_t*) {
+      cx.r3 = c.result == 0 ? 0 : guest::sign_extend(-1);
     };
     run(sub_829BDBB8, kHandle, kNumerator, kDenominator);
     EXPECT_EQ(static_cast<int32_t>(u32(kNumerator)), c.want_numerator) << c.numerator;

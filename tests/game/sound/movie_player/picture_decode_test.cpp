@@ -215,13 +215,20 @@ TEST_F(PictureDecodeTest, UserDataGoesToTheEntrysBufferOnly) {
 }
 
 TEST_F(PictureDecodeTest, DecodeTimeJoinsTheStatisticsOfItsTypeOnly) {
-  for (auto [type, calls] : {std::pair<int32_t, size_t>{kPictureB, 1}, {6, 1}, {-1, 1}}) {
+  // The count words of the six 32-byte statistics records and the guard word
+  // just past them.
+  const auto counts = [&] {
+    std::vector<uint32_t> out;
+    for (uint32_t k = 0; k <= 6; ++k) out.push_back(u32(instance + VDI::kStatistics + 32 * k + 24));
+    return out;
+  };
+  put_u32(instance + VDI::kStatistics + 32 * 6 + 24, 0xAAAAAAAA);
+  for (int32_t type : {kPictureB, 6, -1}) {
     target = entry(0);
     header(HeaderResults::kCodingType, static_cast<uint32_t>(type));
     EXPECT_EQ(decode(), 0u);
-    EXPECT_EQ(calls_to(0x829D35D0).size(), calls) << type;
+    EXPECT_EQ(counts(), (std::vector<uint32_t>{0, 0, 0, 1, 0, 0, 0xAAAAAAAA})) << type;
   }
-  EXPECT_EQ(calls_to(0x829D35D0)[0].r3, instance + VDI::kStatistics + 32 * 3);
 }
 
 TEST_F(PictureDecodeTest, FirstOutputRecordIsFilledOnce) {

@@ -16,7 +16,8 @@ class PictureHandoutTest : public VideoPictureStoreTest {
 
   void SetUp() override {
     VideoPictureStoreTest::SetUp();
-    answers[0x829C6BC0] = 1;  // the output is ready; pacing is off, so its gate opens
+    // Every picture is due (option 14); pacing is off, so its gate opens.
+    put_u32(instance + VDI::kOptions + 4 * 14, 1);
   }
   void next(uint32_t e) { answers[0x829C4458] = e; }
   uint32_t hand_out() {
@@ -77,6 +78,11 @@ TEST_F(PictureHandoutTest, NothingIsHandedOutWithoutAPictureOrAReadyOutput) {
   EXPECT_EQ(hand_out(), 0u);  // the choice answers 0
   EXPECT_EQ(u32(kOutInfo), 0u);
   next(entry(2));
+  put_u32(entry(2) + PE::kFrameWord0, 1000);
+  put_u32(entry(2) + PE::kFrameWord1, 1000);
+  put_u32(instance + VDI::kOptions + 4 * 15, 1);
+  put_u32(instance + VDI::kSampleTime, 0);
+  put_u32(instance + VDI::kSampleRate, 1000);
   // Pacing 2 pictures in 5 refreshes: at phase 1 with one picture taken the
   // gate stays shut, at phase 0 with none it opens.
   put_u32(instance + VDI::kPaceFrames, 2);
@@ -87,14 +93,16 @@ TEST_F(PictureHandoutTest, NothingIsHandedOutWithoutAPictureOrAReadyOutput) {
   const Case cases[] = {{1, 1, 1},   // the pacing gate refuses
                         {0, 0, 0}};  // the output is not ready: the gate is not asked
   for (const Case& c : cases) {
-    answers[0x829C6BC0] = c.ready;
+    // Option 14 makes every picture due; without it the picture at 1 s is
+    // not due on the plain clock (option 15 = 1) at 0 s.
+    put_u32(instance + VDI::kOptions + 4 * 14, c.ready);
     put_u32(instance + VDI::kPacePhase, c.phase);
     put_u32(instance + VDI::kPaceTaken, c.taken);
     EXPECT_EQ(hand_out(), 0u);
     EXPECT_EQ(u32(kOutInfo), 0u) << c.ready;
     EXPECT_EQ(u32(instance + VDI::kPaceTaken), c.taken) << c.ready;
   }
-  answers[0x829C6BC0] = 1;  // both ready: the gate takes the picture
+  put_u32(instance + VDI::kOptions + 4 * 14, 1);  // both ready: the gate takes the picture
   EXPECT_EQ(hand_out(), 0u);
   EXPECT_EQ(u32(kOutInfo), slot(2) + 8);
   EXPECT_EQ(u32(instance + VDI::kPaceTaken), 1u);

@@ -25,7 +25,7 @@ class PictureSkipTest : public VideoPictureStoreTest {
     put_u32(store + PS::kDecodeState, kDecodeAll);
     put_u32(kRegion, 0x40500000);
     put_u32(kRegion + 4, 300);
-    answers[0x829C5F68] = 1000;  // normal speed
+    put_u32(instance + VDI::kSpeed, 1000);  // normal speed
     clock(0, 1);
   }
   // The instance's last clock sample, which the lateness test reads.
@@ -88,6 +88,7 @@ TEST_F(PictureSkipTest, SkippedPHoldsPUntilAnICompletesThenBForOneMore) {
 }
 
 TEST_F(PictureSkipTest, NewGroupsSetTheRecoveryState) {
+  constexpr uint32_t kCore = 0x40580000;
   struct Case {
     uint32_t closed, broken, first_output, option73, state;
   };
@@ -97,10 +98,11 @@ TEST_F(PictureSkipTest, NewGroupsSetTheRecoveryState) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.closed << c.broken << c.first_output << c.option73);
-    actions[0x829D8F60] = [c](PPCContext& ctx, uint8_t* b) {
-      guest::store_u32(b, guest::r32(ctx.r4), c.closed);
-      guest::store_u32(b, guest::r32(ctx.r5), c.broken);
-    };
+    // The decoder instance's group flags (the instance check passes).
+    answers[0x829D6128] = 0;
+    put_u32(store + PS::kCore, kCore);
+    put_u32(kCore + VideoDecoderInstance::kClosedGop, c.closed);
+    put_u32(kCore + VideoDecoderInstance::kBrokenLink, c.broken);
     put_u32(store + PS::kNewGroup, 1);
     put_u32(instance + VDI::kFirstOutput, c.first_output);
     set_option(73, static_cast<int32_t>(c.option73));
@@ -153,7 +155,7 @@ TEST_F(PictureSkipTest, LatenessAgainstTheClock) {
     put_u32(instance + VDI::kLateAllowance, c.allowance_n);
     put_u32(instance + VDI::kLateAllowance + 4, c.allowance_d);
     put_u32(store + PS::kLateSkips, c.late_skips);
-    answers[0x829C5F68] = c.speed;
+    put_u32(instance + VDI::kSpeed, c.speed);
     EXPECT_EQ(decide(kPictureB), c.skip);
     EXPECT_EQ(u32(store + PS::kLateSkips), c.late_skips + c.skip);
   }
@@ -168,9 +170,10 @@ TEST_F(PictureSkipTest, ReferencePicturesAreLateOnlyWithTheNextIPicture) {
   deadlines(1000, 89000, 150000);
   EXPECT_EQ(decide(kPictureP), 0u);
   EXPECT_EQ(decide(kPictureI), 0u);
-  const auto stats = calls_to(0x829C52D0);
-  ASSERT_EQ(stats.size(), 1u);  // only the I picture joins the statistics
-  EXPECT_EQ(stats[0], (MovieCall{0x829C52D0, instance + VDI::kClockBlock, 3000}));
+  // Only the I picture joins the step statistics: the step from 1,000 to
+  // 3,000 pulls the smoothed 89,000 down by an eighth of the gap.
+  EXPECT_EQ(u32(instance + InstanceTiming::kIntervalBase), 3000u);
+  EXPECT_EQ(u32(instance + InstanceTiming::kIntervalFirst), 89000u - 87000u / 8);
   EXPECT_EQ(u32(store + PS::kLateSkips), 0u);
   // Expected at 1,000 + 29,000 = 1 s instead: both reference types are late.
   deadlines(1000, 29000, 150000);

@@ -108,25 +108,32 @@ TEST_F(PictureTimeCodesTest, TimeBecomesTimeCodeWithAndWithoutDropFrame) {
       {"drop 00:00:59;29", 4, 1, 2 * 1799, 0, {4, 1, 0, 0, 59, 29}, 0, 59940},
       {"drop at 59.94: 00:01:00;04", 7, 1, 2 * 3600, 0, {7, 1, 0, 1, 0, 4}, 0, 119880},
       {"non-drop at 59.94", 7, 0, 2 * 3600, 0, {7, 0, 0, 1, 0, 0}, 0, 119880},
-      // Past the tables the index reads as index 0: no rate, no whole rate.
-      {"index past the tables", 9, 0, 2 * 40, 0, {9, 0, 0, 0, 0, 40}, 0, 0},
+      // Past the tables the index reads as index 0: no rate, so no fields
+      // whatever the time.
+      {"index past the tables", 9, 0, 0, 0, {9, 0, 0, 0, 0, 0}, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     neighbours.clear();
     guest::fill_guest(base, kOut, 0xAA, TimeCode::kSize);
-    uint32_t divisor = 0;
-    actions[0x829D8D60] = [&](PPCContext& x, uint8_t*) { divisor = guest::r32(x.r5); };
-    answers[0x829D8D60] = static_cast<uint32_t>(c.fields);
+    // The 90 kHz time of the case's field count at its rate (the nearest
+    // tick; the conversion rounds back to the count). Without a rate any
+    // time will do.
+    const int64_t time =
+        c.rate_argument == 0
+            ? 0x12345678
+            : (int64_t{c.fields} * 90000000 + c.rate_argument / 2) / c.rate_argument;
+    ctx.r3 = static_cast<uint64_t>(time);
+    ctx.r4 = c.index;
+    ctx.r5 = c.drop;
     ctx.r6 = static_cast<uint32_t>(c.tref);
     ctx.r7 = kOut;
-    run(sub_829C7888, 0x12345678, c.index, c.drop);
+    sub_829C7888(ctx, base);
     EXPECT_EQ(code_at(kOut), c.out);
     EXPECT_EQ(u16(kOut + TimeCode::kPosition), c.parity);
     EXPECT_EQ(u32(kOut + TimeCode::kExtra), 0xAAAAAAAAu);
     EXPECT_EQ(u16(kOut + TimeCode::kDuration), 0xAAAAu);
-    EXPECT_EQ(neighbours, (std::vector<MovieCall>{{0x829D8D60, 0x12345678, c.rate_argument}}));
-    EXPECT_EQ(divisor, 90000000u);
+    EXPECT_TRUE(neighbours.empty());
   }
 }
 
@@ -177,10 +184,8 @@ TEST_F(PictureTimeCodesTest, JumpTestAcceptsOnlyASmallStepForward) {
 TEST_F(PictureTimeCodesTest, CurrentTimeCodeComesFromTimeLatestRecordOrRateAlone) {
   header(5, 0, 66);
   // A new group with a time: computed from it.
-  answers[0x829D8D60] = 2 * 30;
-  with_time(sub_829C9468, 0, true);
-  EXPECT_EQ(code_at(kCode), (TimeCodeValue{5, 0, 0, 0, 0, 0}));  // 30 pictures less 66
-  EXPECT_EQ(calls_to(0x829D8D60).size(), 1u);
+  with_time(sub_829C9468, 90000, true);  // 1 s: 30 pictures less 66
+  EXPECT_EQ(code_at(kCode), (TimeCodeValue{5, 0, 0, 0, 0, 0}));
 
   // A latest record carries the code: copied, or advanced at a new group.
   put_u32(kLatest + TimeRecord::kValid, 1);

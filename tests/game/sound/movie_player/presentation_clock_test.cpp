@@ -131,8 +131,8 @@ TEST_F(PresentationClockTest, AnEmptySlotOrASourceOutsideTheTableReadsSourceZero
     SCOPED_TRACE(source);
     neighbours.clear();
     const uint32_t i = clocked_instance(0, 4, source);
-    read(i);
-    EXPECT_EQ(calls_to(0x829C63B0), (std::vector<MovieCall>{{0x829C63B0, i, kTimeWord}}));
+    EXPECT_EQ(read(i), 0u);
+    EXPECT_EQ(reading(), std::make_pair(-2, 1));  // source 0: no clock
   }
   // A slot past the table is not written.
   const uint32_t i = live_instance(1, 4);

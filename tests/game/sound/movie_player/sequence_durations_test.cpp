@@ -84,7 +84,8 @@ TEST_F(SequenceDurationsTest, LatestPictureGivesTheDuration) {
   latest_picture();
   put_u32(instance + VDI::kLatestRecord + TimeRecord::kValid, 0);
   EXPECT_EQ(run(sub_829CA070, instance), 0u);
-  EXPECT_TRUE(calls_to(0x829D8BA0).empty());
+  EXPECT_EQ(u32(instance + InstanceTiming::kTotalCount), 0u);
+  EXPECT_EQ(u32(instance + VDI::kDurationSum), 0u);
   EXPECT_EQ(u32(store + PS::kSequenceEnds), 3u);
   expect_reset();
 
@@ -94,10 +95,14 @@ TEST_F(SequenceDurationsTest, LatestPictureGivesTheDuration) {
   neighbours.clear();
   fill_records();
   put_u32(instance + VDI::kTickBase, 2000);
+  put_u32(instance + VDI::kDurationSum, 700);
   latest_picture();
   guest::fill_guest(base, instance + VDI::kCurrentRecord, 0x11, TimeRecord::kSize);
   EXPECT_EQ(run(sub_829CA070, instance), 0u);
-  EXPECT_EQ(calls_to(0x829D8BA0), (std::vector<MovieCall>{{0x829D8BA0, instance, 4050}}));
+  // Appended to the running total, whose history records it.
+  EXPECT_EQ(u32(instance + VDI::kDurationSum), 4750u);
+  EXPECT_EQ(u32(instance + InstanceTiming::kHistory), 4750u);
+  EXPECT_EQ(u32(instance + InstanceTiming::kTotalCount), 1u);
   EXPECT_EQ(u32(store + PS::kSequenceEnds), 4u);
   EXPECT_TRUE(errors.empty());
   expect_reset();
@@ -106,7 +111,8 @@ TEST_F(SequenceDurationsTest, LatestPictureGivesTheDuration) {
   latest_picture();
   put_u32(instance + VDI::kTickBase, 6050);  // a duration of 0 is not appended
   EXPECT_EQ(run(sub_829CA070, instance), 0u);
-  EXPECT_TRUE(calls_to(0x829D8BA0).empty());
+  EXPECT_EQ(u32(instance + InstanceTiming::kTotalCount), 1u);
+  EXPECT_EQ(u32(instance + VDI::kDurationSum), 4750u);
   EXPECT_EQ(u32(store + PS::kSequenceEnds), 4u);
 }
 
@@ -121,15 +127,13 @@ TEST_F(SequenceDurationsTest, AudioClockGivesTheDuration) {
   EXPECT_EQ(u32(instance + VDI::kAudioTickRate), 30000u);
   EXPECT_EQ(u32(store + PS::kAcceptedClasses), 0xCCu);
 
-  actions[0x829D8CB8] = [](PPCContext& c, uint8_t* b) {
-    guest::store_u32(b, guest::r32(c.r4), 48000);
-    guest::store_u32(b, guest::r32(c.r5), 96000);
-  };
-  answers[0x829D8CB8] = 1;
+  // The audio side queues 96,000 samples at 48,000 a second.
+  EXPECT_EQ(run(sub_829D8C20, instance, 48000, 96000), 1u);
   EXPECT_EQ(run(sub_829CA070, instance), 0u);
   // 144,000 samples at 48,000 are 90,000 ticks, 10,000 of them accounted for.
   EXPECT_EQ(u32(instance + VDI::kAudioSamples), 144000u);
-  EXPECT_EQ(calls_to(0x829D8BA0), (std::vector<MovieCall>{{0x829D8BA0, instance, 80000}}));
+  EXPECT_EQ(u32(instance + VDI::kDurationSum), 90000u);
+  EXPECT_EQ(u32(instance + InstanceTiming::kHistory), 90000u);
   expect_reset();
 }
 
@@ -141,6 +145,7 @@ TEST_F(SequenceDurationsTest, OtherAudioComponentAddsNoSamples) {
     int32_t ticks;
   };
   const Case cases[] = {{44100, 10000, 20000}, {44100, 40000, 0}, {0, 0, 0}};
+  EXPECT_EQ(run(sub_829D8C20, instance, 48000, 96000), 1u);  // an entry that stays queued
   for (const Case& c : cases) {
     put_u32(instance + VDI::kAudioSamples, c.samples);
     put_u32(instance + VDI::kDurationSum, c.sum);
@@ -148,7 +153,7 @@ TEST_F(SequenceDurationsTest, OtherAudioComponentAddsNoSamples) {
         << c.samples << ", " << c.sum;
     EXPECT_EQ(u32(instance + VDI::kAudioSamples), c.samples);
   }
-  EXPECT_TRUE(calls_to(0x829D8CB8).empty());
+  EXPECT_EQ(u32(instance + InstanceTiming::kQueueRead), 0u);
 }
 
 }  // namespace

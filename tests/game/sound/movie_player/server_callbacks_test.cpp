@@ -19,11 +19,14 @@ using M = MovieModuleBlock;
 using H = MovieHandle;
 using VDI = MoviePlayer;
 
+// Handler of the start-up state (instance state 2) that an instance's step runs.
+constexpr uint32_t kStartUpHandler = 0x829C35D8;
 constexpr uint32_t kPublicStop = 0x829BF168;
 // The presentation status an armed loop step asks of its live handle; it
 // still answers 0 (not presenting), so the step changes nothing.
 constexpr uint32_t kPresentationStatus = 0x829BDDE0;
 constexpr const char* kLoopStepNotLive = "movie loop step: the handle is not live";
+constexpr uint32_t kPlacement = 0x829CE040;
 constexpr uint32_t kHookCode = 0x82A71000;  // pre-pass, post-pass, idle at +0x10 each
 constexpr uint32_t kReader = game::stream_layer::kReaderPool + 104 * 5;
 
@@ -33,12 +36,12 @@ class MovieServerTest : public DecoderInstanceTest {
     DecoderInstanceTest::SetUp();
     put_u32(kInitialised, 1);
     sub_829C1530(ctx, base);  // the movie lock
-    // A step takes the instance's pending work and leaves `work_left` once
-    // it has recorded its duration.
-    actions[kStepTimeRecord] = [this](PPCContext& c, uint8_t* b) {
-      const uint32_t instance =
-          guest::r32(c.r3) - VDI::kStatistics - game::movie_player::StatisticsBlock::kStepTimes;
-      guest::store_u32(b, instance + VDI::kPending, work_left);
+    actions[kPlacement] = [](PPCContext& c, uint8_t* b) {
+      c.r3 = guest::load_u32(b, module_word(M::kServerPlacement));
+    };
+    // A step takes the instance's pending work; start-up leaves `work_left`.
+    actions[kStartUpHandler] = [this](PPCContext& c, uint8_t* b) {
+      guest::store_u32(b, guest::r32(c.r3) + VDI::kPending, work_left);
     };
     const char* names[] = {"pre", "post", "idle"};
     for (uint32_t i = 0; i < 3; ++i) {
@@ -193,7 +196,8 @@ TEST_F(MovieServerTest, TheGateStepsOnlyLiveHandlesTheServerIsNotInside) {
   put_u32(movie_handle(3) + H::kStopRequest, 1);
   put_u32(movie_handle(4) + H::kState, 0);  // idle: decoded, not dispatched
   std::vector<uint32_t> marks;
-  actions[kStepTimeRecord] = [&](PPCContext&, uint8_t*) {
+  use_test_clock();
+  step_end = [&](PPCContext&, uint8_t*) {
     const uint32_t h = u32(kDecodingHandle);
     marks.push_back(u32(h + H::kBusy) * 10 + u32(h + H::kDecodingMark));
   };

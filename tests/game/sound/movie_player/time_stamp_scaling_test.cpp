@@ -125,11 +125,16 @@ TEST_F(TimeStampScalingTest, NextDeadlineOfTheIPictureInterval) {
 }
 
 TEST_F(TimeStampScalingTest, StalledClockRecordsItsErrorOnTheInstance) {
+  // Audio on, a limit of 2 s, the counter clock as reference at 1,000 a
+  // second: 3 s since the sample last changed are a stall, 2 s are not.
+  put_u32(kInstance + MoviePlayer::kOptions + 4 * 6, 1);
+  put_u32(kInstance + MoviePlayer::kOptions + 4 * 51, 2);
+  put_u32(kInstance + MoviePlayer::kReferenceMark, 100);
+  put_u32(kInstance + MoviePlayer::kCounterRate, 1000);
   for (uint32_t stalled : {0u, 1u}) {
     errors.clear();
-    answers[0x829C54A0] = stalled;
+    put_u32(kInstance + MoviePlayer::kCounterClock, stalled != 0 ? 3100 : 2100);
     EXPECT_EQ(run(sub_829C6348, kInstance), stalled);
-    EXPECT_EQ(calls_to(0x829C54A0), (std::vector<MovieCall>{{0x829C54A0, kInstance, 0}}));
     neighbours.clear();
     if (stalled != 0) {
       EXPECT_EQ(errors,

@@ -1,10 +1,9 @@
 // Timed data of a movie's header block: the item due at the presentation
 // time, the changed flag the handle's cursor keeps, the copy into the game's
 // buffer, the entry and track searches and the time order test. The
-// decoder instance's presentation time is still a least form here and the
-// handle's status is the test's stand-in in the guest function table; the
-// test answers both as they are specified. Integer chunk fields are read with
-// the runtime's scan and the format of the image ("%d" here).
+// handle's status, its decoder instance's check and the integer
+// chunk field are still least forms here; the test answers them as they are
+// specified.
 #include <fmt/format.h>
 
 #include <string>
@@ -14,6 +13,7 @@
 #include "game_test.h"
 #include "ppc/unbuilt_routine.h"
 #include "sound/movie_player/movie_module_records.h"
+#include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/timed_data.h"
 
 namespace velra::test {
@@ -71,10 +71,19 @@ class TimedDataTest : public GameTest {
   }
 
   void answer(uint32_t address, PPCContext& c, uint8_t* b) {
-    const uint32_t r4 = guest::r32(c.r4), r5 = guest::r32(c.r5);
-    if (address == 0x829C6AF0) {  // the decoder instance's presentation time
-      guest::store_u32(b, r4, static_cast<uint32_t>(time.first));
-      guest::store_u32(b, r5, static_cast<uint32_t>(time.second));
+    if (address == 0x829BDDE0) c.r3 = status;
+    if (address == 0x829D09F8) c.r3 = 0;  // the decoder instance is live
+    if (address == 0x829BE310) {          // the chunk's decimal text, -1 without one
+      PPCContext search = c;
+      const uint32_t found = guest::r32(c.r1) - 0x100;
+      search.r6 = found;
+      sub_829BE2A8(search, b);
+      int32_t value = -1;
+      if (guest::load_u32(b, found) != 0) {
+        const uint32_t length = guest::load_u32(b, found + 4);
+        value = std::atoi(guest::read_cstring(b, guest::load_u32(b, found), length).c_str());
+      }
+      guest::store_u32(b, guest::r32(c.r6), static_cast<uint32_t>(value));
     }
   }
   void put_block(const std::string& block) {
@@ -85,7 +94,9 @@ class TimedDataTest : public GameTest {
   // The game's call at time t = numerator / denominator seconds: r3 and the
   // five words of its result.
   std::pair<uint32_t, std::vector<int32_t>> lookup(int32_t numerator, int32_t denominator) {
-    time = {numerator, denominator};
+    // The decoder instance's playback position, without a position offset.
+    put_u32(kInstance + mp::MoviePlayer::kSampleTime, static_cast<uint32_t>(numerator));
+    put_u32(kInstance + mp::MoviePlayer::kSampleRate, static_cast<uint32_t>(denominator));
     for (uint32_t i = 0; i < 5; ++i) put_u32(kResult + 4 * i, 0xEEEEEEEE);
     ctx.r3 = kHandle, ctx.r4 = kBuffer, ctx.r5 = kBufferSize, ctx.r6 = kResult;
     sub_829BE948(ctx, base);
@@ -96,7 +107,6 @@ class TimedDataTest : public GameTest {
   using Words = std::vector<int32_t>;
 
   uint32_t status = 2;
-  std::pair<int32_t, int32_t> time{0, 1};
 };
 
 // Track 0 at 1000 units a second: items at 2,000 (500 long) and 3,000 (250

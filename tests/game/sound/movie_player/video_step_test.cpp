@@ -292,7 +292,6 @@ TEST_F(VideoStepTest, HeaderUnitsOpenTheStreamOrWaitForTheNextSequenceHeader) {
       put_u32(kBuffer + 44, u32(kBuffer + 44) + 8);
     };
     answers[0x829D8470] = static_cast<uint32_t>(row.status);
-    answers[0x829D8DE8] = 0;
     constexpr uint32_t kMore = 0x40500000;
     EXPECT_EQ(run(sub_829CB080, {kInstance, 8, row.cls, 0, kMore}), 0u);
     EXPECT_EQ(u32(kMore), 1u);

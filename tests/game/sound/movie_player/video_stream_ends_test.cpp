@@ -131,10 +131,8 @@ TEST_F(VideoStepTest, NoMoreInputInTime) {
     finished[kInput] = row.input_done;
     put_u32(kInstance + VDI::kBlock120, row.block);
     put_u32(kInstance + VDI::kBlockInputWord, row.block_input);
-    actions[0x829D8E50] = [&](PPCContext& c, uint8_t* b) {
-      guest::store_u32(b, guest::r32(c.r4), static_cast<uint32_t>(row.bit_rate));
-    };
-    answers[0x829D8E50] = 0;
+    put_u32(kCore + game::movie_player::VideoDecoderInstance::kBitRate,
+            static_cast<uint32_t>(row.bit_rate));
     put_u32(kStore + Q::kInputThreshold, row.threshold);
     set_amount(1, row.amount1);
     set_amount(0, row.amount0);

@@ -13,6 +13,7 @@ using game::movie_player::kErrUnitDecode;
 using game::movie_player::SavedHeader;
 using HR = game::movie_player::HeaderResults;
 using T = game::movie_player::InstanceTiming;
+using DI = game::movie_player::VideoDecoderInstance;
 
 constexpr uint32_t kRegion = 0x40500000;
 constexpr uint32_t kStatus = 0x40500010;
@@ -39,16 +40,14 @@ class VideoUnitDecodeTest : public VideoStepTest {
       put_u32(kBuffer + 44, u32(kBuffer + 44) + consumed);
     };
     answers[0x829D8470] = static_cast<uint32_t>(status);
-    actions[0x829D8DE8] = [=, this](PPCContext& c, uint8_t*) {
-      const uint32_t r = guest::r32(c.r4);
-      put_u32(r + HR::kWidth, static_cast<uint32_t>(width));
-      put_u32(r + HR::kHeight, static_cast<uint32_t>(height));
-      put_u32(r + HR::kCodingType, static_cast<uint32_t>(type));
-      put_u32(r + HR::kTemporalReference, static_cast<uint32_t>(tr));
-      put_u32(r + HR::kGroupWord, group);
-      put_u32(r + HR::kRateIndex, 5);
-    };
-    answers[0x829D8DE8] = 0;
+    // The core's picture information, which its getter copies out.
+    const uint32_t r = kCore + DI::kPictureInfo;
+    put_u32(r + HR::kWidth, static_cast<uint32_t>(width));
+    put_u32(r + HR::kHeight, static_cast<uint32_t>(height));
+    put_u32(r + HR::kCodingType, static_cast<uint32_t>(type));
+    put_u32(r + HR::kTemporalReference, static_cast<uint32_t>(tr));
+    put_u32(r + HR::kGroupWord, group);
+    put_u32(r + HR::kRateIndex, 5);
   }
   uint32_t decode(uint32_t cls) {
     input({0x00, 0x00, 0x01, 0xB3, 0x11, 0x11, 0x11, 0x11, 0x00, 0x00, 0x01, 0x01, 0x22});
@@ -89,9 +88,9 @@ TEST_F(VideoUnitDecodeTest, SecondSequenceHeaderOfAnotherSizeIsRefused) {
     calls.clear();
     // The picture's display-order entry (temporal reference 0) receives the
     // current duration only when the header gets past the check.
-    put_u16(kInstance + T::kDuration, 3);
     put_u16(kInstance + T::kDisplayOrder, 0x5A5A);
     core(0, 8, row.width, row.height);
+    put_u8(kCore + DI::kPictureInfo + HR::kDurationByte, 3);
     EXPECT_EQ(decode(64), 0u);
     EXPECT_EQ(s32(kStatus), row.status);
     EXPECT_EQ(u32(kInstance + VDI::kStreamWidth), static_cast<uint32_t>(row.stream_width));
@@ -136,7 +135,7 @@ TEST_F(VideoUnitDecodeTest, CoreStatusAndConsumedBytes) {
   // Header results that cannot be read.
   errors.clear();
   core(0, 8);
-  answers[0x829D8DE8] = 0xFF03020C;
+  answers[0x829D6128] = 0xFFFFFFFFFFFFFFFFull;  // the core is not in use
   EXPECT_EQ(decode(8), kErrHeaderResults);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].second, kErrHeaderResults);
@@ -213,15 +212,12 @@ TEST_F(VideoUnitDecodeTest, StreamInformationOnceWithItsInputThreshold) {
     put_u32(kInstance + VDI::kStreamBitRate, 0);
     option(60, row.o60);
     capacity = row.channel1;
-    actions[0x829D8E50] = [](PPCContext& c, uint8_t* b) {
-      guest::store_u32(b, guest::r32(c.r4), 2500);
-    };
-    answers[0x829D8E50] = 0;
-    actions[0x829D8EB0] = [&](PPCContext& c, uint8_t* b) {
-      guest::store_u32(b, guest::r32(c.r4), 0x8000);
-      guest::store_u32(b, guest::r32(c.r6), static_cast<uint32_t>(row.occupancy));
-    };
-    answers[0x829D8EB0] = 0;
+    // A 32 KiB buffer; 2,500 x 400 bit/s with a vbv_delay of 3,600 ticks
+    // fill 5,000 bytes of it; a variable rate has no occupancy.
+    const uint32_t bit_rate = row.occupancy == -1 ? 0x3FFFF : 2500;
+    put_u32(kCore + DI::kBitRate, bit_rate);
+    put_u32(kCore + DI::kVbvBufferSize, 16);
+    put_u32(kCore + DI::kVbvDelay, 3600);
     core(0, 8);
     EXPECT_EQ(decode(64), 0u);
     EXPECT_EQ(s32(kStore + Q::kInputThreshold), row.threshold);
@@ -230,17 +226,20 @@ TEST_F(VideoUnitDecodeTest, StreamInformationOnceWithItsInputThreshold) {
                                    [](const Call& c) { return c.address == 0x829C7D68; });
     ASSERT_NE(copy, calls.end());
     EXPECT_EQ(copy->r3, kInstance + VDI::kStreamInfo);
-    EXPECT_EQ(copy->r4, 2500u);
+    EXPECT_EQ(copy->r4, bit_rate);
   }
   // Known stream information: nothing more is read.
   calls.clear();
   put_u32(kInstance + VDI::kStreamBitRate, 2500);
   decode(64);
-  EXPECT_EQ(count(0x829D8E50), 0u);
-  // A bit rate that cannot be read is an error.
+  EXPECT_EQ(count(0x829D6128), 1u);  // only the header results were read
+  // A bit rate that cannot be read is an error: here the core passes its
+  // check for the header results and fails it for the bit rate.
   put_u32(kInstance + VDI::kStreamBitRate, 0);
-  answers[0x829D8E50] = 0xFF03020D;
-  actions.erase(0x829D8E50);
+  actions[0x829D6128] = [this](PPCContext&, uint8_t*) {
+    answers[0x829D6128] = count(0x829D6128) == 1 ? 0 : 0xFFFFFFFFFFFFFFFFull;
+  };
+  calls.clear();
   EXPECT_EQ(decode(64), kErrBitRate);
 }
 
