@@ -5,7 +5,10 @@
 #include <string>
 
 #include "movie_module_fixture.h"
+#include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/track_records.h"
+#include "sound/video_decoder/error_records.h"
+#include "sound/video_decoder/player_arena_records.h"
 
 namespace velra::test {
 namespace {
@@ -20,6 +23,9 @@ constexpr uint32_t kRelease = 0x82A70200;
 constexpr uint32_t kReleaseHook = 0x82A70300;
 constexpr uint32_t kTrackKind = 0x40402000, kTrackStopFn = 0x82A70400;
 constexpr uint32_t kStreamReader = 0x83DD6AA0 + 104 * 3;  // a StreamReader of the pool
+// The handle's player arena and its chunk information record.
+constexpr uint32_t kArena = 0x40403000, kArenaChunkInfo = 0x40403100;
+constexpr uint32_t kErrorWatch = 0x82A70500;  // told of each code of the default error record
 
 class MovieDestructionTest : public MovieModuleTest {
  protected:
@@ -32,15 +38,26 @@ class MovieDestructionTest : public MovieModuleTest {
         note(r3 != 0 ? "suspend" : "resume in use " + std::to_string(u32(kHandle)));
         return;
       }
-      // The stop asks the player's check (the fixture's player 60 fails it,
-      // which is recorded against no player); the release closes its engine.
+      // The player arena's destruction gives its chunk information record
+      // back.
+      if (address == 0x829D12D8) {
+        note("player arena " + std::to_string(r3 - kArenaChunkInfo));
+        return;
+      }
+      // The stop asks the player's check (the fixture's player 60 fails it);
+      // the release closes its engine.
       const char* name = address == 0x829D09F8   ? "check"
-                         : address == 0x829D0B90 ? "error"
-                         : address == 0x829D0F08 ? "video output"
                          : address == 0x829C3FA0 ? "instance"
                                                  : "other";
       note(std::string(name) + " " + std::to_string(r3 - (r3 >= kHandle ? kHandle : 0)));
     });
+    // The failed check is recorded against no player: the default error
+    // record's callback hears its code with the user word 0.
+    namespace vd = game::video_decoder;
+    put_u32(kModuleErrorRecord + vd::ErrorRecord::kCallback, kErrorWatch);
+    put_u32(kModuleErrorRecord + vd::ErrorRecord::kUserWord, 0);
+    fake(kErrorWatch,
+         [this](PPCContext& c, uint8_t*) { note("error " + std::to_string(guest::r32(c.r3))); });
     const uint32_t objects[] = {kFileReader, kBufferObject, kMemoryReader};
     for (uint32_t i = 0; i < 3; ++i) {
       put_u32(objects[i], kTable + 0x40 * i);
@@ -66,7 +83,9 @@ class MovieDestructionTest : public MovieModuleTest {
   // A live handle holding every object and two blocks from the hooks.
   void fill_handle() {
     put_u32(kHandle + H::kInUse, 1);
-    put_u32(kHandle + H::kPlayerArena, 172);
+    put_u32(kHandle + H::kPlayerArena, kArena);
+    put_u32(kArena + game::video_decoder::PlayerArena::kInUse, 1);
+    put_u32(kArena + game::video_decoder::PlayerArena::kChunkInfo, kArenaChunkInfo);
     put_u32(kHandle + H::kReader, kStreamReader);
     put_u8(kStreamReader, 1);  // in use until its destruction clears the record
     reader_gone = false;
@@ -108,11 +127,14 @@ TEST_F(MovieDestructionTest, EachObjectIsReleasedOnceAndASecondDestructionReleas
   // again when it releases them.
   EXPECT_EQ(events,
             (std::vector<std::string>{"suspend", "check 60", "error 0", "slot 1228", "slot 1264",
-                                      "resume in use 0", "memory reader 512", "video output 172",
+                                      "resume in use 0", "memory reader 512", "player arena 0",
                                       "reader", "file reader 0", "buffer object 256", "instance 60",
                                       "slot 1228", "slot 1264", "block 32", "block 16"}));
   EXPECT_EQ(bytes(kHandle, H::kSize), std::vector<uint8_t>(H::kSize, 0));
   EXPECT_EQ(reported("leak"), 0u);
+  EXPECT_EQ(u32(kArena), 0u) << "the arena is free again";
+  EXPECT_EQ(u32(kModuleErrorRecord + game::video_decoder::ErrorRecord::kFirstCode), kErrReinitCheck)
+      << "the stop's failed check";
 
   events.clear();
   destroy();

@@ -69,7 +69,7 @@ class MoviePlaybackTest : public DecoderInstanceTest {
   std::vector<std::string> sequence() const {
     static const std::map<uint32_t, std::pair<const char*, int>> kNames = {
         {0x829CE300, {"suspend", 1}},
-        {0x829D0C18, {"callback", 2}},
+        {0x829D9908, {"callback", 2}},  // the error record's callback set
         {0x829CDAA0, {"rearm", 1}},
         {0x829CDB78, {"pause-switch", 2}},
         {0x829D3198, {"read", 1}}};
@@ -143,14 +143,14 @@ TEST_F(MoviePlaybackTest, RestartingAPlayingMovie) {
   EXPECT_EQ(u32(kHandle + H::kStopRequest), 0u);
   EXPECT_EQ(guest::load_u8(base, kHandle + H::kInputClosing), 0u);
   EXPECT_EQ(guest::load_u8(base, kHandle + H::kPauseState), 1u);  // re-applied, kept
-  EXPECT_EQ(sequence(),
-            (std::vector<std::string>{
-                "suspend 1",
-                "callback " + std::to_string(instance) + " " + std::to_string(kErrorCallback),
-                "rearm " + std::to_string(instance),
-                "pause-switch " + std::to_string(instance) + " 1",
-                "suspend 0",
-            }));
+  EXPECT_EQ(sequence(), (std::vector<std::string>{
+                            "suspend 1",
+                            "callback " + std::to_string(instance + VDI::kErrorRecord) + " " +
+                                std::to_string(kErrorCallback),
+                            "rearm " + std::to_string(instance),
+                            "pause-switch " + std::to_string(instance) + " 1",
+                            "suspend 0",
+                        }));
   // The whole file is queued under the copied name.
   EXPECT_EQ(string_at(kNameBuffer), "game:\\movie.pss");
   EXPECT_EQ(u32(kHandle + H::kOpenRequest), 1u);
