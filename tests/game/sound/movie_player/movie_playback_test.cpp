@@ -3,6 +3,7 @@
 // tracks stopped, paused and started again, its options re-applied), a
 // refused decoder reset, the reader start, the stop, the file name copy and
 // the track readiness test.
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -178,12 +179,16 @@ TEST_F(MoviePlaybackTest, RestartingAPlayingMovie) {
 
 TEST_F(MoviePlaybackTest, RefusedDecoderResetLeavesStateZero) {
   const uint32_t instance = playing_handle();
+  open_tracks();
   put_u32(instance + VDI::kState, 0);  // fails the instance check
   run(sub_829BF1B0, kHandle, kName, 0);
   EXPECT_EQ(u32(kHandle + H::kState), 0u);
   EXPECT_EQ(u32(kHandle + H::kInstance), 0u);
   EXPECT_EQ(reported("prepare reset"), 1u);
-  EXPECT_TRUE(calls_to(0x829BD798).empty());
+  // The preparation stops there: no track has its buffer reset.
+  EXPECT_EQ(std::count_if(track_log.begin(), track_log.end(),
+                          [](const std::string& e) { return e.starts_with("buffer-reset"); }),
+            0);
   EXPECT_EQ(calls_to(0x829CE300).size(), 2u);     // the server resumes all the same
   EXPECT_EQ(u32(kHandle + H::kOpenRequest), 1u);  // the file is queued all the same
 }
