@@ -22,11 +22,10 @@ constexpr uint32_t kSelection = game::movie_player::MovieHandle::kTrackSlot0 + 2
 // The sub-stream setter writes option 30 of the player's decoder instance.
 constexpr uint32_t kUnset = 0x5A5A5A5A;
 constexpr uint32_t kOldSelection = 0x20;  // stream id 0xE0
-// The movie start reaches the file start under the module lock.
-constexpr uint32_t kStartMovie = 0x829BF270;
-// The creation's neighbours that are not built yet, answered with objects,
-// and the module's allocation hooks the tests give it.
-constexpr uint32_t kStreamObjectMaker = 0x829CD880, kArenaMaker = 0x829D1000;
+// The creation's neighbours that are not built yet, answered with objects
+// (the player arena's creation takes its chunk information record from the
+// second), and the module's allocation hooks the tests give it.
+constexpr uint32_t kStreamObjectMaker = 0x829CD880, kChunkInfoTake = 0x829D14A8;
 constexpr uint32_t kAllocHook = 0x82A71000, kReleaseHook = 0x82A71010;
 // The handle the creation gives in a fresh module: its first.
 constexpr uint32_t kOpened = game::movie_player::movie_handle(0);
@@ -55,11 +54,17 @@ class MovieStartTest : public MovieClientTest {
   // Lets the movie creation build a real handle: blocks come from the
   // allocation hook (from kBlocks on) unless the client names video memory,
   // and the player registry, which the instance destruction (not built yet)
-  // leaves filled, starts empty. While `failing_allocations` is above 0 the
-  // hook refuses, which ends that creation at its first block.
+  // leaves filled, starts empty. The player arena pool and the settings
+  // table start with every record free, and the instance check passes the
+  // new player, so that its error callback is taken. While
+  // `failing_allocations` is above 0 the hook refuses, which ends that
+  // creation at its first block.
   void creation_succeeds() {
     using namespace game::movie_player;
     sub_829B0430(ctx, base);  // the library's global lock
+    sub_829D0FB0(ctx, base);
+    sub_829DBB30(ctx, base);
+    answers[0x829D09F8] = 0;
     put_u32(module_word(MovieModuleBlock::kAllocHook), kAllocHook);
     put_u32(module_word(MovieModuleBlock::kReleaseHook), kReleaseHook);
     if (!hooks_faked) {
@@ -78,7 +83,7 @@ class MovieStartTest : public MovieClientTest {
           kReleaseHook, +[](PPCContext&, uint8_t*) {});
     }
     answers[kStreamObjectMaker] = 0x40C00000;
-    answers[kArenaMaker] = 0x40C10000;
+    answers[kChunkInfoTake] = 0x40C10000;
     for (uint32_t i = 0; i < kRegistrySize; ++i) put_u32(kInstanceRegistry + 4 * i, 0);
   }
   uint32_t next_block = 0x48000000;
@@ -144,15 +149,17 @@ TEST_F(MovieStartTest, SurroundAndTrackFollowTheMovieNumber) {
     put_u8(kSave + 3, c.byte3);
     put_u8(kSave + 5, c.byte5);
     set_alternate(c.movie, c.alternate);
-    // Once the creation has its arena, the handle gets a marked player and
+    // Once the creation makes its arena, the handle gets a marked player and
     // slot 0 an old selection with its binding on.
     creation_succeeds();
-    hooks[kArenaMaker] = [this](PPCContext&, uint8_t*) {
+    hooks[kChunkInfoTake] = [this](PPCContext&, uint8_t*) {
       put_u32(kOpened + kSlotBinding, 1);
       put_u32(kOpened + kSelection, kOldSelection);
       mark_stream_table();
     };
     put_u32(sub_stream_option(), kUnset);
+    put_string(kMovieNames + 40 * static_cast<uint32_t>(c.movie),
+               "movie " + std::to_string(c.movie));
     start(c.movie);
     EXPECT_EQ(ctx.r3, 1u);
     EXPECT_EQ(client(kSurround), c.surround);
@@ -165,9 +172,11 @@ TEST_F(MovieStartTest, SurroundAndTrackFollowTheMovieNumber) {
       EXPECT_EQ(u32(sub_stream_option()), static_cast<uint32_t>(c.track));
       EXPECT_TRUE(bound.empty());
     }
-    const auto started = calls_to(kStartMovie);
-    ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0].r4, kMovieNames + 40 * static_cast<uint32_t>(c.movie));
+    // The file start, under the module lock, queued the movie's own name.
+    using game::movie_player::MovieHandle;
+    EXPECT_EQ(u32(kOpened + MovieHandle::kOpenRequest), 1u);
+    EXPECT_EQ(guest::read_cstring(base, u32(kOpened + MovieHandle::kNameBuffer), 64),
+              "movie " + std::to_string(c.movie));
     end();
   }
 }
@@ -251,7 +260,14 @@ TEST_F(MovieStartTest, AnOpenThatKeepsFailingIsGivenUp) {
   start(2);
   EXPECT_EQ(refused_allocations, static_cast<int>(kOpenAttempts));
   EXPECT_EQ(client(kHandle), 0u);
-  EXPECT_TRUE(calls_to(kStartMovie).empty());
+  // Given up before the file start: no handle has a file queued.
+  EXPECT_TRUE(logged("cpu", "movie player does not open after"));
+  for (uint32_t i = 0; i < game::movie_player::kHandleCount; ++i) {
+    EXPECT_EQ(
+        u32(game::movie_player::movie_handle(i) + game::movie_player::MovieHandle::kOpenRequest),
+        0u)
+        << i;
+  }
   sub_826B0E30(ctx, base);
   EXPECT_EQ(ctx.r3, 1u) << "the caller's poll ends at once";
   end();
@@ -314,7 +330,8 @@ TEST_F(MovieStartTest, StartUpSetsDefaultsAndTheRunningQueryFollowsTheStatus) {
   put_u32(kClient, kPlayer);
   for (const auto& [status, running] :
        {std::pair{1u, true}, {2u, true}, {3u, false}, {0u, false}, {0xFFFFFFFFu, false}}) {
-    answers[0x829BDDE0] = status;
+    // The status routine answers through the guest function table.
+    fake(0x829BD948, [status](PPCContext& c, uint8_t*) { c.r3 = status; });
     sub_826B0E30(ctx, base);
     EXPECT_EQ(ctx.r3, running ? 0u : 1u) << status;
   }

@@ -8,6 +8,9 @@
 #include "movie_module_fixture.h"
 #include "sound/movie_player/movie_player_records.h"
 #include "sound/streaming/buffer_objects.h"
+#include "sound/video_decoder/error_records.h"
+#include "sound/video_decoder/player_arena_records.h"
+#include "sound/video_decoder/record_pools.h"
 
 namespace velra::test {
 namespace {
@@ -18,10 +21,11 @@ using P = MovieCreateParams;
 using T = PlayerTemplates;
 using C = DecoderInstanceConfig;
 namespace bo = game::streaming;
+namespace vd = game::video_decoder;
 
 constexpr uint32_t kStreamObject = 0x40600000;
-constexpr uint32_t kArena = 0x40610000;
-constexpr uint32_t kHeaderLength = 1500;  // the template's file-reader header
+constexpr uint32_t kChunkInfo = 0x40610000;  // what the chunk information pool hands out
+constexpr uint32_t kHeaderLength = 1500;     // the template's file-reader header
 // Work areas 16 MB apart, each 4 bytes past a multiple of 128 so that every
 // rounding the creation makes uses its spare bytes.
 constexpr uint32_t work_area(uint32_t n) { return 0x50000004 + 0x01000000 * n; }
@@ -31,11 +35,16 @@ class MovieCreationTest : public MovieModuleTest {
   void SetUp() override {
     MovieModuleTest::SetUp();
     sub_829B0430(ctx, base);  // the library's global lock
+    // Eight free player arenas and settings entries; the chunk information
+    // pool hands out kChunkInfo. The instance check passes the player unless
+    // the test makes it fail, which refuses the error callback.
+    sub_829D0FB0(ctx, base);
+    sub_829DBB30(ctx, base);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       neighbours.push_back({address, guest::r32(c.r3), guest::r32(c.r4)});
       if (address == 0x829CD880) c.r3 = stream_answer;
-      if (address == 0x829D1000) c.r3 = arena_answer;
-      if (address == 0x829D0C18) c.r3 = callback_answer;
+      if (address == 0x829D14A8) c.r3 = kChunkInfo;
+      if (address == 0x829D09F8) c.r3 = check_fails ? guest::sign_extend(-1) : 0;
     });
     // Each kind's template carries its kind in word +48.
     for (uint32_t kind : {1u, 2u, 3u}) {
@@ -60,7 +69,15 @@ class MovieCreationTest : public MovieModuleTest {
     return static_cast<int32_t>(u32(module_word(MovieModuleBlock::kLastError)));
   }
 
-  uint32_t stream_answer = kStreamObject, arena_answer = kArena, callback_answer = 0;
+  // Every player arena in use (true) or all free.
+  void arenas_taken(bool taken) {
+    for (uint32_t i = 0; i < vd::kArenaPool.slots; ++i) {
+      put_u32(vd::kArenaPool.record(i) + vd::PlayerArena::kInUse, taken ? 1 : 0);
+    }
+  }
+
+  uint32_t stream_answer = kStreamObject;
+  bool check_fails = false;
 };
 
 TEST_F(MovieCreationTest, EveryKindCarvesExactlyTheWorkSizeAndTheHandleGetsItsFields) {
@@ -100,7 +117,11 @@ TEST_F(MovieCreationTest, EveryKindCarvesExactlyTheWorkSizeAndTheHandleGetsItsFi
     EXPECT_EQ(u32(h + H::kOption6), 1u);
     EXPECT_EQ(u32(h + H::kEndMark), 0xFFFFFFFFu);
     EXPECT_EQ(u32(h + H::kReader), kStreamObject);
-    EXPECT_EQ(u32(h + H::kPlayerArena), kArena);
+    // Each handle takes the next free arena, over its own arena block.
+    const uint32_t arena = u32(h + H::kPlayerArena);
+    EXPECT_EQ(arena, vd::kArenaPool.record(n));
+    EXPECT_EQ(u32(arena + vd::PlayerArena::kBlockAddress), u32(h + H::kArenaBlock));
+    EXPECT_EQ(u32(arena + vd::PlayerArena::kChunkInfo), kChunkInfo);
     EXPECT_EQ(u32(h + H::kArenaBlockSize), 8223u);
     EXPECT_EQ(u32(h + H::kNameCapacity), 256u);
     EXPECT_EQ(u32(h + H::kUserDataSize), 2048u);
@@ -164,15 +185,15 @@ TEST_F(MovieCreationTest, ANinthHandleIsRefusedAndTheFirstFreeSlotIsTakenFirst) 
 TEST_F(MovieCreationTest, ALaterFailureDestroysTheHandleAndTheSlotIsReusable) {
   struct Case {
     const char* name;
-    uint32_t short_by, stream, arena, callback;
-    bool registry_full;
+    uint32_t short_by, stream;
+    bool arenas_taken, check_fails, registry_full;
     int32_t error;  // last error afterwards, 0 = unchanged
   } cases[] = {
-      {"player not built", 0, kStreamObject, kArena, 0, true, -305},
-      {"error callback refused", 0, kStreamObject, kArena, 1, false, -303},
-      {"no stream object", 0, 0, kArena, 0, false, 0},
-      {"no player arena", 0, kStreamObject, 0, 0, false, 0},
-      {"work area one byte short", 1, kStreamObject, kArena, 0, false, 0},
+      {"player not built", 0, kStreamObject, false, false, true, -305},
+      {"error callback refused", 0, kStreamObject, false, true, false, -303},
+      {"no stream object", 0, 0, false, false, false, 0},
+      {"no player arena", 0, kStreamObject, true, false, false, 0},
+      {"work area one byte short", 1, kStreamObject, false, false, false, 0},
   };
   const uint32_t h = movie_handle(0), next = movie_handle(1);
   for (const Case& c : cases) {
@@ -182,23 +203,28 @@ TEST_F(MovieCreationTest, ALaterFailureDestroysTheHandleAndTheSlotIsReusable) {
     for (uint32_t i = 0; i < kRegistrySize; ++i) {
       put_u32(kInstanceRegistry + 4 * i, c.registry_full ? 0x40700000 : 0);
     }
-    stream_answer = c.stream, arena_answer = c.arena, callback_answer = c.callback;
+    stream_answer = c.stream, check_fails = c.check_fails;
+    arenas_taken(c.arenas_taken);
     put_u32(module_word(MovieModuleBlock::kLastError), 0);
+    put_u32(kModuleErrorRecord + vd::ErrorRecord::kFirstCode, 0);
     neighbours.clear();
     EXPECT_EQ(create(0, c.short_by), 0u);
     EXPECT_EQ(last_error(), c.error);
     // Destroyed: the record is cleared and its slot free; the next untouched.
     EXPECT_EQ(bytes(h, H::kSize), std::vector<uint8_t>(H::kSize, 0));
     EXPECT_EQ(u32(next), 0x5A5A5A5Au);
-    if (c.callback != 0) {
-      // The player the refused callback leaves behind is destroyed too.
-      const auto destroyed = calls_to(0x829BF730);
-      ASSERT_EQ(destroyed.size(), 1u);
-      EXPECT_NE(destroyed[0].r3, 0u);
+    if (c.check_fails) {
+      // The callback was refused for the player that failed its check, and
+      // the player it leaves behind is closed too.
+      EXPECT_EQ(u32(kModuleErrorRecord + vd::ErrorRecord::kFirstCode), vd::kErrHandlerPlayer);
+      const auto closed = calls_to(0x829C3FA0);
+      ASSERT_EQ(closed.size(), 1u);
+      EXPECT_NE(closed[0].r3, 0u);
     }
   }
   for (uint32_t i = 0; i < kRegistrySize; ++i) put_u32(kInstanceRegistry + 4 * i, 0);
-  stream_answer = kStreamObject, arena_answer = kArena, callback_answer = 0;
+  stream_answer = kStreamObject, check_fails = false;
+  arenas_taken(false);
 
   // One file-reader object left: the handle's file reader takes it and the
   // side-data reader finds none. That destroys the handle on the spot, and

@@ -12,7 +12,8 @@ namespace {
 
 using namespace game::movie_player;
 
-constexpr uint32_t kVersionCheck = 0x829D0980, kInitialise = 0x829D0D48, kSetHandler = 0x829D0C18;
+constexpr uint32_t kVersionCheck = 0x829D0980, kInitialise = 0x829D0D48;
+constexpr uint32_t kSetRecordCallback = 0x829D9908;  // an error record's callback and user word
 
 class MovieLibrarySetupTest : public DecoderInstanceTest {
  protected:
@@ -23,31 +24,38 @@ class MovieLibrarySetupTest : public DecoderInstanceTest {
 
 TEST_F(MovieLibrarySetupTest, EachStepOfTheLibrarySetUpHasItsOwnFailure) {
   put_u32(0x8204C3BC, 0x5EC0);  // the record's first word, from the image
-  std::vector<uint32_t> record;
+  std::vector<uint32_t> record, user_words;
   actions[kInitialise] = [&](PPCContext& c, uint8_t* b) {
     record = {guest::load_u32(b, guest::r32(c.r3)), guest::load_u32(b, guest::r32(c.r3) + 4)};
   };
+  actions[kSetRecordCallback] = [&](PPCContext& c, uint8_t*) {
+    user_words.push_back(guest::r32(c.r5));
+  };
   struct Case {
     const char* name;
-    uint64_t version, initialise, handler;
+    uint64_t version, initialise;
+    uint32_t earlier_code;  // first code the default error record holds already
     int32_t result, last_error;
     size_t reports;
   };
+  // The default callback's installation (player 0) is never refused, not
+  // even over a default record that holds the refusal code already.
   const Case cases[] = {
       {"all steps go through", 1, 0, 0, 0, 5, 0},
       {"the version does not match", 0, 0, 0, -1, 5, 1},
       {"initialisation fails", 1, 7, 0, -301, -301, 0},
-      {"the callback is refused", 1, 0, 0xFF000101, -303, -303, 0},
+      {"the default callback is not refused", 1, 0, 0xFF000101, 0, 5, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     put_u32(module_word(MovieModuleBlock::kLastError), 5);
+    put_u32(kModuleErrorRecord + 8, c.earlier_code);
     answers[kVersionCheck] = c.version;
     answers[kInitialise] = c.initialise;
-    answers[kSetHandler] = c.handler;
     neighbours.clear();
     hook_texts.clear();
     record.clear();
+    user_words.clear();
     EXPECT_EQ(static_cast<int32_t>(run(sub_829C1030, 0x1234)), c.result);
     EXPECT_EQ(last_error(), c.last_error);
     EXPECT_EQ(hook_texts.size(), c.reports);
@@ -56,14 +64,17 @@ TEST_F(MovieLibrarySetupTest, EachStepOfTheLibrarySetUpHasItsOwnFailure) {
     if (c.version == 1) {
       EXPECT_EQ(record, (std::vector<uint32_t>{0x5EC0, 0x1234}));
     }
-    // The callback is the module's, made the default (player 0, user word 0).
-    const auto handler = calls_to(kSetHandler);
+    // The callback is the module's, made the default (the default error
+    // record, user word 0).
+    const auto handler = calls_to(kSetRecordCallback);
     if (c.version == 1 && c.initialise == 0) {
       ASSERT_EQ(handler.size(), 1u);
-      EXPECT_EQ(handler[0], (MovieCall{kSetHandler, 0, kErrorCallback}));
+      EXPECT_EQ(handler[0], (MovieCall{kSetRecordCallback, kModuleErrorRecord, kErrorCallback}));
+      EXPECT_EQ(user_words, std::vector<uint32_t>{0});
     } else {
       EXPECT_TRUE(handler.empty());
     }
+    EXPECT_EQ(u32(kModuleErrorRecord + 8), c.earlier_code) << "no code recorded";
   }
 }
 

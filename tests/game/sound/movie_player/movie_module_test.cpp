@@ -7,6 +7,7 @@
 
 #include "movie_module_fixture.h"
 #include "sound/streaming/library_startup.h"
+#include "sound/video_decoder/player_arena_records.h"
 
 namespace velra::test {
 namespace {
@@ -15,8 +16,10 @@ using namespace game::movie_player;
 using M = MovieModuleBlock;
 
 constexpr uint32_t kRecord = 0x83E00300;  // the game's MovieStartupParams
-// The handles' destruction releases each one's player arena.
-constexpr uint32_t kArenaRelease = 0x829D0F08;
+// The handles' destruction releases each one's player arena, which gives
+// its chunk information record back.
+constexpr uint32_t kArenaRelease = 0x829D12D8;
+constexpr uint32_t kArenas = 0x40410000;  // the handles' player arenas, 0x100 apart
 
 class MovieModuleStartTest : public MovieModuleTest {
  protected:
@@ -121,7 +124,10 @@ TEST_F(MovieModuleStartTest, TheLastShutDownDestroysExactlyTheHandlesInUseInInde
   start();
   for (uint32_t index : {6u, 1u, 4u}) {
     put_u32(movie_handle(index), 1);
-    put_u32(movie_handle(index) + MovieHandle::kPlayerArena, 0x100 + index);
+    const uint32_t arena = kArenas + 0x100 * index;
+    put_u32(movie_handle(index) + MovieHandle::kPlayerArena, arena);
+    put_u32(arena + game::video_decoder::PlayerArena::kInUse, 1);
+    put_u32(arena + game::video_decoder::PlayerArena::kChunkInfo, 0x100 + index);
   }
   put_u32(movie_handle(2), 2);  // not 1: not in use
   put_u32(movie_handle(7) + 60, 0x40000000);
@@ -131,6 +137,9 @@ TEST_F(MovieModuleStartTest, TheLastShutDownDestroysExactlyTheHandlesInUseInInde
   std::vector<uint32_t> stopped;
   for (const MovieCall& c : calls_to(kArenaRelease)) stopped.push_back(c.r3);
   EXPECT_EQ(stopped, (std::vector<uint32_t>{0x101, 0x104, 0x106}));
+  for (uint32_t index : {6u, 1u, 4u}) {
+    EXPECT_EQ(u32(kArenas + 0x100 * index), 0u) << "arena " << index << " free again";
+  }
   EXPECT_EQ(module(M::kDrainFlag), 7u) << "the destructions drain, not the shut-down";
   EXPECT_EQ(bytes(movie_handle(4), MovieHandle::kSize),
             std::vector<uint8_t>(MovieHandle::kSize, 0));

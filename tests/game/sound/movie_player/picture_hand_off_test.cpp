@@ -6,9 +6,11 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "decoder_instance_fixture.h"
 #include "sound/movie_player/frame_records.h"
+#include "sound/video_decoder/player_arena_records.h"
 
 namespace velra::test {
 namespace {
@@ -16,12 +18,13 @@ namespace {
 using namespace game::movie_player;
 using H = MovieHandle;
 using F = MovieFrameInfo;
+using A = game::video_decoder::PlayerArena;
 
 constexpr uint32_t kHandle = movie_handle(1);
 constexpr uint32_t kRecord = 0x40300000;  // the game's MovieFrameInfo
 constexpr uint32_t kPicture = 0x40310000, kRegionRecord = 0x40320000, kData = 0x40330000;
 constexpr uint32_t kBlock = 0x40340000, kResult = 0x40350000;
-constexpr uint32_t kArena = 0x40360000, kArenaAttach = 0x829D1198;
+constexpr uint32_t kArena = 0x40360000;
 constexpr uint32_t kDigits = 0x82AA2B58;  // the chunk sizes' digit table
 
 // A tagged chunk: 7-character tag, '.', 7 hexadecimal digits of the size, '.'.
@@ -45,7 +48,13 @@ class PictureHandOffTest : public DecoderInstanceTest {
     put_u32(kHandle + H::kChunkAddress, kBlock);
     put_u32(kHandle + H::kChunkLength, static_cast<uint32_t>(bytes.size()));
   }
-  std::vector<MovieCall> attached() const { return calls_to(kArenaAttach); }
+  // The player arena forgets its header block; attached() tells whether one
+  // was handed to it since, header() which (address, length).
+  void detach() { guest::fill_guest(base, kArena, 0, A::kSize); }
+  bool attached() const { return u32(kArena + A::kHeaderAttached) == 1; }
+  std::pair<uint32_t, uint32_t> header() const {
+    return {u32(kArena + A::kHeaderAddress), u32(kArena + A::kHeaderLength)};
+  }
 };
 
 TEST_F(PictureHandOffTest, SideDataRunsOnlyForANewerSequenceWord) {
@@ -64,11 +73,11 @@ TEST_F(PictureHandOffTest, SideDataRunsOnlyForANewerSequenceWord) {
   for (const Case& c : {Case{5, 5, false}, Case{5, 4, false}, Case{5, 6, true}, Case{-1, 0, true},
                         Case{0, -1, false}, Case{-3, -2, true}}) {
     SCOPED_TRACE(testing::Message() << c.seen << " -> " << c.word);
-    neighbours.clear();
+    detach();
     put_u32(kHandle + H::kHeaderSeen, static_cast<uint32_t>(c.seen));
     put_u32(kRecord + F::kHeaderNumber, static_cast<uint32_t>(c.word));
     run(sub_829BC328, kHandle, kRecord);
-    EXPECT_EQ(attached().size(), c.runs ? 1u : 0u);
+    EXPECT_EQ(attached(), c.runs);
     EXPECT_EQ(static_cast<int32_t>(u32(kHandle + H::kHeaderSeen)), c.word) << "kept either way";
   }
 }
@@ -119,18 +128,17 @@ TEST_F(PictureHandOffTest, TheSideDataChunkGoesToThePlayerArena) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     block(c.bytes);
-    neighbours.clear();
+    detach();
     run(sub_829C1A60, kHandle);
-    ASSERT_EQ(attached().size(), 1u);
-    EXPECT_EQ(attached()[0].r3, kArena);
-    EXPECT_EQ(attached()[0].r4, c.length != 0 ? kBlock + c.offset : 0u);
+    ASSERT_TRUE(attached());
+    EXPECT_EQ(header(), std::pair(c.length != 0 ? kBlock + c.offset : 0u, c.length));
   }
   // Without side data the arena gets 0, 0.
   put_u32(kHandle + H::kChunkAddress, 0);
-  neighbours.clear();
+  detach();
   run(sub_829C1A60, kHandle);
-  ASSERT_EQ(attached().size(), 1u);
-  EXPECT_EQ(attached()[0].r4, 0u);
+  ASSERT_TRUE(attached());
+  EXPECT_EQ(header(), std::pair(0u, 0u));
 }
 
 TEST_F(PictureHandOffTest, ChunkNumbersAreScannedFromTheirPayloadOnly) {
