@@ -12,6 +12,7 @@
 // Spin locks are guest words: 0 when free, else the owner's thread id. The
 // interrupt level is kept per thread and only reported back; no guest code
 // runs at another level here.
+#include "orun/host_sync.h"
 #include "kernel_exports.h"
 
 #include <fmt/format.h>
@@ -46,8 +47,8 @@ constexpr uint8_t kNotificationEvent = 0;
 constexpr uint8_t kSynchronizationEvent = 1;
 constexpr uint8_t kSemaphore = 5;
 
-std::mutex g_dispatch;
-std::condition_variable g_signalled;
+orun::HostMutex g_dispatch;
+orun::HostCondition g_signalled;
 
 thread_local uint32_t t_irql = 0;
 constexpr uint32_t kDispatchLevel = 2;

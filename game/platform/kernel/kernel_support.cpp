@@ -5,6 +5,7 @@
 
 #include <spdlog/logger.h>
 
+#include "orun/host_sync.h"
 #include "kernel.h"
 #include "orun/logging.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 thread_local uint32_t t_last_error = 0;
 
-std::mutex g_handles_mutex;
+orun::HostMutex g_handles_mutex;
 std::unordered_map<uint32_t, std::shared_ptr<PlatformObject>> g_handles;
 uint32_t g_next_handle = kPlatformHandleBase;
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 
+#include "orun/host_sync.h"
 #include "kernel.h"
 #include "library_calls.h"
 #include "orun/kernel/fiber.h"
@@ -24,15 +25,15 @@ struct ThreadSettings {
   int32_t priority = 0;
   bool boost_disabled = false;
 };
-std::mutex g_settings_mutex;
+orun::HostMutex g_settings_mutex;
 std::map<uint32_t, ThreadSettings> g_settings;  // by thread handle
 
 // Threads that suspended themselves, by handle, with their suspend counts.
 // The runtime starts and ends guest threads but cannot stop one that runs, so
 // a suspension is kept here: the thread waits until a resume brings its count
 // back to 0.
-std::mutex g_suspend_mutex;
-std::condition_variable g_suspend_changed;
+orun::HostMutex g_suspend_mutex;
+orun::HostCondition g_suspend_changed;
 std::map<uint32_t, uint32_t> g_suspended;
 
 constexpr int32_t kLowestPriority = -15;

@@ -8,6 +8,7 @@
 // use these. Elsewhere they are the standard types.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -50,6 +51,22 @@ class HostSharedMutex {
   void* lock_ = nullptr;
 };
 
+// A lock the owning thread may take again; each lock needs its unlock.
+class HostRecursiveMutex {
+ public:
+  HostRecursiveMutex() = default;
+  HostRecursiveMutex(const HostRecursiveMutex&) = delete;
+  HostRecursiveMutex& operator=(const HostRecursiveMutex&) = delete;
+  void lock();
+  void unlock();
+  bool try_lock();
+
+ private:
+  HostMutex lock_;
+  std::atomic<unsigned long> owner_{0};  // system thread id, 0 = none
+  unsigned long depth_ = 0;              // the owner's locks
+};
+
 // A condition variable over HostMutex.
 class HostCondition {
  public:
@@ -85,6 +102,11 @@ class HostCondition {
     }
     return true;
   }
+  template <typename Rep, typename Period>
+  std::cv_status wait_for(std::unique_lock<HostMutex>& lock,
+                          const std::chrono::duration<Rep, Period>& span) {
+    return wait_until(lock, std::chrono::steady_clock::now() + span);
+  }
   template <typename Rep, typename Period, typename Predicate>
   bool wait_for(std::unique_lock<HostMutex>& lock, const std::chrono::duration<Rep, Period>& span,
                 Predicate ready) {
@@ -100,6 +122,7 @@ class HostCondition {
 #else
 
 using HostMutex = std::mutex;
+using HostRecursiveMutex = std::recursive_mutex;
 using HostSharedMutex = std::shared_mutex;
 using HostCondition = std::condition_variable;
 

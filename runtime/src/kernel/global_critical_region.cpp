@@ -1,4 +1,5 @@
 // The process-wide critical region.
+#include "orun/host_sync.h"
 #include "orun/kernel/global_critical_region.h"
 
 #include <mutex>
@@ -7,8 +8,8 @@ namespace orun {
 
 namespace {
 
-std::recursive_mutex& Region() {
-  static std::recursive_mutex region;
+orun::HostRecursiveMutex& Region() {
+  static orun::HostRecursiveMutex region;
   return region;
 }
 

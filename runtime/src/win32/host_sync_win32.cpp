@@ -28,6 +28,33 @@ void HostSharedMutex::lock_shared() { AcquireSRWLockShared(srw(lock_)); }
 void HostSharedMutex::unlock_shared() { ReleaseSRWLockShared(srw(lock_)); }
 bool HostSharedMutex::try_lock_shared() { return TryAcquireSRWLockShared(srw(lock_)) != 0; }
 
+void HostRecursiveMutex::lock() {
+  const unsigned long me = GetCurrentThreadId();
+  if (owner_.load(std::memory_order_relaxed) == me) {
+    ++depth_;
+    return;
+  }
+  lock_.lock();
+  owner_.store(me, std::memory_order_relaxed);
+  depth_ = 1;
+}
+void HostRecursiveMutex::unlock() {
+  if (--depth_ != 0) return;
+  owner_.store(0, std::memory_order_relaxed);
+  lock_.unlock();
+}
+bool HostRecursiveMutex::try_lock() {
+  const unsigned long me = GetCurrentThreadId();
+  if (owner_.load(std::memory_order_relaxed) == me) {
+    ++depth_;
+    return true;
+  }
+  if (!lock_.try_lock()) return false;
+  owner_.store(me, std::memory_order_relaxed);
+  depth_ = 1;
+  return true;
+}
+
 void HostCondition::notify_one() { WakeConditionVariable(cv(condition_)); }
 void HostCondition::notify_all() { WakeAllConditionVariable(cv(condition_)); }
 

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "orun/host_sync.h"
 #include "game_test.h"
 #include "orun/kernel/kernel_state.h"
 #include "orun/kernel/tick_count.h"
@@ -183,7 +184,7 @@ class ArchiveCacheTest : public GameTest {
 
   orun::KernelState kernel{memory};
   fs::path root_;
-  std::mutex mutex;
+  orun::HostMutex mutex;
   std::vector<uint32_t> mounted_paths;  // path word of each file the library opened
   std::vector<uint32_t> disc_opens;     // archive index of each library open of a disc file
   std::vector<uint32_t> refused_opens;  // archive indexes the library does not open

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "orun/host_sync.h"
 #include "game_test.h"
 #include "orun/vfs.h"
 #include "ppc/unbuilt_routine.h"
@@ -84,7 +85,7 @@ class StreamLayerTest : public GameTest {
     messages_.push_back(text);
   }
 
-  mutable std::mutex mutex_;
+  mutable orun::HostMutex mutex_;
   std::vector<uint32_t> messages_;
   std::filesystem::path root_;
 };

@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "orun/host_sync.h"
 #include "library_test.h"
 #include "orun/kernel/xthread.h"
 #include "platform/kernel/kernel.h"
@@ -98,7 +99,7 @@ class ServerTest : public LibraryTest {
   }
 
   std::thread::id main_thread_;
-  std::mutex mutex_;
+  orun::HostMutex mutex_;
   Groups ticked_;
   std::map<uint32_t, int> by_threads_;
 };

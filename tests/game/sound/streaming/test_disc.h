@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "orun/host_sync.h"
 #include "orun/kernel/kernel_state.h"
 #include "ppc/guest.h"
 #include "sound/stream_layer/stream_readers.h"
@@ -249,7 +250,7 @@ class TestDisc {
     return static_cast<int32_t>((f.bytes.size() + kSector - 1) / kSector);
   }
 
-  mutable std::mutex mutex_;
+  mutable orun::HostMutex mutex_;
   std::map<std::string, std::vector<uint8_t>> files_;
   std::vector<OpenFile> open_;
   std::vector<std::string> opened_;
