@@ -63,8 +63,9 @@ TEST_F(FrameAccessTest, EveryPublicEntryRecordsItsOwnCode) {
       const uint32_t answer = run(entries.at(row.routine), target, kResult);
       EXPECT_EQ(answer, row.routine == 0x829C46B0 ? 0 : row.code);
       EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{0, row.code}}));
-      // Nothing but the check and the recorder was reached.
-      EXPECT_EQ(neighbours.size(), 2u);
+      // Nothing but the check and the recorder (both built) was reached: no
+      // least form and no node method.
+      EXPECT_TRUE(neighbours.empty());
     }
   }
   EXPECT_TRUE(component_calls.empty());
