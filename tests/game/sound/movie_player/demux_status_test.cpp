@@ -122,8 +122,9 @@ TEST_F(DemuxStatusTest, AudiolessMovieLosesAudioOnceTheVideoOutputHasData) {
     set_amount(2, row.held);
     put_u32(demux + D::kAudioMax, static_cast<uint32_t>(row.streams));
     put_u32(demux + D::kVideoMax, 1);
-    statuses[6] = row.status;
-    statuses[7] = 1;
+    // The status words of the picture output (6) and the playing output (7).
+    put_u32(component_address(instance, kPictureOutput) + PlayerNode::kStatus, row.status);
+    put_u32(component_address(instance, kPlayingOutput) + PlayerNode::kStatus, 1);
     set_option(79, 1);
     call(sub_829CBAE0, {instance});
     EXPECT_EQ(option(6), row.audio_after);

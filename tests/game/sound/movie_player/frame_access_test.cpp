@@ -4,6 +4,7 @@
 // end of input, the component 0 calls and the progress counters.
 #include "instance_control_fixture.h"
 #include "sound/movie_player/instance_check.h"
+#include "sound/stream_layer/module_records.h"
 
 namespace velra::test {
 namespace {
@@ -31,7 +32,13 @@ class FrameAccessTest : public InstanceControlTest {
       if (component == kPictureOutput && operation == 11) guest::store_u32(b, out, next_frame);
     };
     use_test_clock();
+    // The built check makes the instance the last checked player, so the
+    // time source reads the test clock through the instance's own callback.
+    word(VDI::kCounterCallback, static_cast<int32_t>(kTestClockFn));
     clock_reading = [this] { return now; };
+    // The instance's nodes have classes, so that the built node call reaches
+    // them and their methods arrive as component calls.
+    node_class_rig::install(base, instance, [this](uint32_t a, PPCFunc* f) { fake(a, f); });
   }
   uint32_t take() { return run(sub_829C3468, instance, kResult); }
   uint32_t give_back(uint32_t frame) { return run(sub_829C3540, instance, frame); }
@@ -48,7 +55,9 @@ TEST_F(FrameAccessTest, EveryPublicEntryRecordsItsOwnCode) {
       {0x829C2F28, sub_829C2F28}, {0x829C46B0, sub_829C46B0}, {0x829C5C50, sub_829C5C50},
       {0x829C56E0, sub_829C56E0}, {0x829C5688, sub_829C5688}, {0x829C5730, sub_829C5730},
       {0x829C6B48, sub_829C6B48}, {0x829C5F70, sub_829C5F70}, {0x829C6DD0, sub_829C6DD0},
-      {0x829C6AF0, sub_829C6AF0}, {0x829D8A50, sub_829D8A50},
+      {0x829C6AF0, sub_829C6AF0}, {0x829D8A50, sub_829D8A50}, {0x829C50E8, sub_829C50E8},
+      {0x829C3FA0, sub_829C3FA0}, {0x829C33E0, sub_829C33E0}, {0x829CDB78, sub_829CDB78},
+      {0x829CDAA0, sub_829CDAA0},
   };
   ASSERT_EQ(entries.size(), std::size(kInstanceCheckRows));
   const uint32_t closed = live_instance(1, 0);
@@ -63,8 +72,9 @@ TEST_F(FrameAccessTest, EveryPublicEntryRecordsItsOwnCode) {
       const uint32_t answer = run(entries.at(row.routine), target, kResult);
       EXPECT_EQ(answer, row.routine == 0x829C46B0 ? 0 : row.code);
       EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{0, row.code}}));
-      // Nothing but the check and the recorder was reached.
-      EXPECT_EQ(neighbours.size(), 2u);
+      // Nothing but the check and the recorder (both built) was reached: no
+      // least form and no node method.
+      EXPECT_TRUE(neighbours.empty());
     }
   }
   EXPECT_TRUE(component_calls.empty());
@@ -91,6 +101,7 @@ TEST_F(FrameAccessTest, TakesAndGiveBacksAreCountedOncePerHeldFrame) {
   EXPECT_EQ(give_back(next_frame), 0x12u);
   EXPECT_EQ(give_back(next_frame), 0x12u);
   EXPECT_EQ(word(VDI::kFramesBack), 1);
+  ASSERT_FALSE(component_calls.empty());
   EXPECT_EQ(component_calls.back(), (ComponentCall{kPictureOutput, 12, next_frame, 0}));
 
   // Everything given back: the next take counts; the first-frame time stays.
@@ -139,11 +150,16 @@ TEST_F(FrameAccessTest, DuePictureNeedsPlayingAndItsTime) {
   EXPECT_EQ(run(sub_829C46B0, instance), 0u);
   offered = kEntry;
   neighbours.clear();
+  // The library lock is not made here: entering and leaving it each report
+  // the section wrapper's text once.
+  text(game::stream_layer::kTextSectionEnterNull, "section enter");
+  text(game::stream_layer::kTextSectionLeaveNull, "section leave");
+  hook_texts.clear();
   word(VDI::kState, 3);
   EXPECT_EQ(run(sub_829C4610, instance), 0u);
   EXPECT_TRUE(calls_to(0x829C4520).empty());
-  EXPECT_EQ(calls_to(0x829D0AE8).size(), 1u);
-  EXPECT_EQ(calls_to(0x829D0AF8).size(), 1u);
+  EXPECT_EQ(reported("section enter"), 1u);
+  EXPECT_EQ(reported("section leave"), 1u);
 }
 
 TEST_F(FrameAccessTest, EndOfInputMarksTheSourceChannelOnce) {

@@ -3,6 +3,7 @@
 // handle's override or the class code of the picture's header slot, the
 // per-picture flag from the user-data record or the slot's flag word, and
 // the output object's display pair is looked up for the picture time.
+#include "chunk_table_rig.h"
 #include "frame_interface_fixture.h"
 #include "sound/video_decoder/player_arena_records.h"
 
@@ -19,7 +20,8 @@ constexpr uint32_t kRecord = 0x40420000;
 constexpr uint32_t kBlock = 0x40430000;   // a description block
 constexpr uint32_t kOutput = 0x40440000;  // the player arena
 constexpr uint32_t kUserData = 0x40450000;
-constexpr uint32_t kChunkInfo = 0x40460000;  // the arena's chunk information record
+constexpr uint32_t kChunkInfo = 0x40460000;   // the arena's chunk information record
+constexpr uint32_t kChunkTable = 0x40470000;  // the chunks its look-up reads
 
 class FrameDisplayValuesTest : public FrameInterfaceTest {
  protected:
@@ -110,13 +112,10 @@ TEST_F(FrameDisplayValuesTest, OutputModeFromTheOverrideOrTheHeaderSlot) {
 }
 
 TEST_F(FrameDisplayValuesTest, PictureFlagAndDisplayPair) {
-  // The arena's chunk information record answers the picture time it is
-  // given and its own address.
+  // The arena's chunk information record looks its pair up in a table of
+  // lines as long as the picture time (24): line 1 holds (4321, kChunkInfo).
   put_u32(kOutput + PlayerArena::kChunkInfo, kChunkInfo);
-  handlers[0x829D1518] = [](PPCContext& c, uint8_t* b) {
-    guest::store_u32(b, guest::r32(c.r5), guest::r32(c.r4));
-    guest::store_u32(b, guest::r32(c.r6), guest::r32(c.r3));
-  };
+  chunk_table_rig::write(base, kChunkInfo, kChunkTable, 24, 4321, static_cast<int32_t>(kChunkInfo));
   fill_slot(1, 1, 1, 0x21);  // header number 9: flag word 1
   fill_slot(2, 0, 1, 0x21);  // header number 10: flag word 1, slot not filled
   struct Case {
@@ -131,7 +130,7 @@ TEST_F(FrameDisplayValuesTest, PictureFlagAndDisplayPair) {
       {"no record: the slot's flag word", 0, 'T', 9, 2},
       {"no record, slot not filled", 0, 'T', 10, 1},
   };
-  put_u32(kRecord + F::kScaledEnd, 4321);
+  put_u32(kRecord + F::kScaledEnd, 24);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     put_u32(kRecord + F::kUserData, c.user_data);

@@ -7,7 +7,9 @@
 #include <deque>
 #include <vector>
 
+#include "chunk_table_rig.h"
 #include "frame_interface_fixture.h"
+#include "sound/video_decoder/player_arena_records.h"
 #include "sound/movie_player/movie_player_records.h"
 
 namespace velra::test {
@@ -157,11 +159,12 @@ TEST_F(FrameRequestTest, TheRecordCarriesThePictureWordsAtTheirOffsets) {
   put_bytes(p + P::kDescriptionBytes, {0, 5, 6});
   put_u32(kRecord + 92, 0xDEADBEEF);
   put_u32(kHandle + H::kDescriptionEnd, 0x99);
-  // The arena's set-up values come from its chunk information record.
-  handlers[0x829D1518] = [](PPCContext& c, uint8_t* b) {
-    guest::store_u32(b, guest::r32(c.r5), 0xA1);
-    guest::store_u32(b, guest::r32(c.r6), 0xB2);
-  };
+  // The arena's set-up values come from its chunk information record: line
+  // 1 of a table whose lines are as long as the picture's time in frames (10).
+  constexpr uint32_t kArena = 0x40460000, kChunkInfo = 0x40461000, kChunkTable = 0x40462000;
+  put_u32(kHandle + H::kPlayerArena, kArena);
+  put_u32(kArena + game::video_decoder::PlayerArena::kChunkInfo, kChunkInfo);
+  chunk_table_rig::write(base, kChunkInfo, kChunkTable, 10, 0xA1, 0xB2);
   takes = {p};
   request();
 

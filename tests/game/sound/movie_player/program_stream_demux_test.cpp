@@ -92,8 +92,8 @@ TEST_F(ProgramStreamDemuxTest, ProgramEndFollowsOptions49And56) {
     SCOPED_TRACE(testing::Message() << row.continuous << " " << row.consumed_end);
     run(sub_829CBD48, demux);
     put_u32(demux + D::kParser, kParser);
-    put_u32(channel(1) + StreamSlot::kWord12, 0);
-    put_u32(channel(2) + StreamSlot::kWord12, 0);
+    put_u32(channel(1) + StreamSlot::kFinished, 0);
+    put_u32(channel(2) + StreamSlot::kFinished, 0);
     set_option(49, row.continuous);
     set_option(56, row.consumed_end);
     input({0, 0, 1, 0xB9});
@@ -102,10 +102,10 @@ TEST_F(ProgramStreamDemuxTest, ProgramEndFollowsOptions49And56) {
     EXPECT_EQ(r.consumed, row.consumed);
     EXPECT_EQ(demux_s32(D::kProgramEnds), row.counted);
     EXPECT_EQ(demux_s32(D::kSkipped), row.skipped);
-    EXPECT_EQ(u32(channel(1) + StreamSlot::kWord12), row.finished);
-    EXPECT_EQ(u32(channel(2) + StreamSlot::kWord12), row.finished);
+    EXPECT_EQ(u32(channel(1) + StreamSlot::kFinished), row.finished);
+    EXPECT_EQ(u32(channel(2) + StreamSlot::kFinished), row.finished);
     // The input channel itself is never marked.
-    EXPECT_EQ(u32(channel(0) + StreamSlot::kWord12), 0u);
+    EXPECT_EQ(u32(channel(0) + StreamSlot::kFinished), 0u);
   }
 }
 
@@ -186,12 +186,12 @@ TEST_F(ProgramStreamDemuxTest, PacksConsumeTheirLengthAtLeastOneByteAndWaitForDa
   r = unit(63, 63);
   EXPECT_EQ(r.consumed, 0u);
   EXPECT_TRUE(parsed.empty());
-  EXPECT_EQ(u32(channel(1) + StreamSlot::kWord12), 0u);
-  put_u32(channel(0) + StreamSlot::kWord12, 1);
+  EXPECT_EQ(u32(channel(1) + StreamSlot::kFinished), 0u);
+  put_u32(channel(0) + StreamSlot::kFinished, 1);
   r = unit(63, 63);
   EXPECT_EQ(r.consumed, 0u);
-  EXPECT_EQ(u32(channel(1) + StreamSlot::kWord12), 1u);
-  EXPECT_EQ(u32(channel(2) + StreamSlot::kWord12), 1u);
+  EXPECT_EQ(u32(channel(1) + StreamSlot::kFinished), 1u);
+  EXPECT_EQ(u32(channel(2) + StreamSlot::kFinished), 1u);
 }
 
 TEST_F(ProgramStreamDemuxTest, ParserFailureIsRecordedAndTheUnitStillHandled) {
@@ -213,7 +213,7 @@ TEST_F(ProgramStreamDemuxTest, StopRequestAndFinishedOutputsLeaveTheInput) {
   EXPECT_EQ(call(sub_829CCDD8, {instance}), 0u);
   EXPECT_EQ(in_pos, 0u);
   put_u32(instance + MoviePlayer::kStopRequest, 0);
-  for (const uint32_t c : {1u, 2u}) put_u32(channel(c) + StreamSlot::kWord12, 1);
+  for (const uint32_t c : {1u, 2u}) put_u32(channel(c) + StreamSlot::kFinished, 1);
   parsed.clear();
   EXPECT_EQ(call(sub_829CCEB0, {instance}), 0u);
   EXPECT_TRUE(parsed.empty());

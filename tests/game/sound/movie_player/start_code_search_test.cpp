@@ -1,6 +1,7 @@
 // Start codes over the split data of the video input: the two searches with
 // the seam, the offset of an address, the cached boundary check, the
 // garbage discard and the buffer-full test.
+#include "instance_error_watch.h"
 #include "video_step_fixture.h"
 
 namespace velra::test {
@@ -180,6 +181,8 @@ TEST_F(StartCodeSearchTest, GarbageIsDiscardedUpToTheNextStartCode) {
 }
 
 TEST_F(StartCodeSearchTest, BufferTooFullForAUnitIsAnError) {
+  instance_error_watch::install(base, kInstance, errors,
+                                [this](uint32_t a, auto f) { fake(a, std::move(f)); });
   capacity = 100;
   input(std::vector<uint8_t>(80, 0x55), 50);
   put_u32(kInstance + VDI::kMinFreeSpace, 20);

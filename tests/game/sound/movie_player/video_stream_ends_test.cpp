@@ -1,6 +1,7 @@
 // Start and end of the video stream: the display option, the preset header,
 // the waiting-picture limits, the input-exhausted rules, the end propagation,
 // the finish test and the restart entry.
+#include "instance_error_watch.h"
 #include "video_step_fixture.h"
 
 namespace velra::test {
@@ -38,7 +39,10 @@ TEST_F(VideoStepTest, DisplayOptionReachesTheCoreInverted) {
     size_t sets;
   };
   const Row rows[] = {{1, 0, 1}, {1, 3, 1}, {1, -1, 0}, {0, 0, 0}};
-  answers[0x829D09F8] = 0;  // the instance passes the check
+  // The instance passes the check (its state word is 4); codes recorded on
+  // it reach `errors` through its error record.
+  instance_error_watch::install(base, kInstance, errors,
+                                [this](uint32_t a, auto f) { fake(a, std::move(f)); });
   for (const Row& row : rows) {
     SCOPED_TRACE(row.display);
     calls.clear();
@@ -136,7 +140,10 @@ TEST_F(VideoStepTest, NoMoreInputInTime) {
     put_u32(kStore + Q::kInputThreshold, row.threshold);
     set_amount(1, row.amount1);
     set_amount(0, row.amount0);
-    answers[0x829D17E0] = row.demux;
+    // Component 1 (the demultiplexer) is present when it has a class.
+    put_u32(game::movie_player::component_address(kInstance, 1) +
+                game::movie_player::PlayerNode::kTable,
+            row.demux != 0 ? 0x82A70240 : 0);
     EXPECT_EQ(run(sub_829C8AA8, {kInstance}), row.expected);
   }
 }

@@ -2,6 +2,7 @@
 // sequence header's size check, the order word, the group change, the
 // header callback, the stream information with its input threshold, and
 // the saved sequence header.
+#include "instance_error_watch.h"
 #include "video_step_fixture.h"
 
 namespace velra::test {
@@ -110,6 +111,8 @@ TEST_F(VideoUnitDecodeTest, CoreStatusAndConsumedBytes) {
     int32_t status_after;
     std::vector<uint32_t> recorded;
   };
+  instance_error_watch::install(base, kInstance, errors,
+                                [this](uint32_t a, auto f) { fake(a, std::move(f)); });
   const std::vector<Row> rows = {
       {"done", 0, 8, 0, 0, {}},
       {"not usable after bytes", -2, 8, 0, -2, {}},
@@ -122,6 +125,7 @@ TEST_F(VideoUnitDecodeTest, CoreStatusAndConsumedBytes) {
     SCOPED_TRACE(row.name);
     errors.clear();
     calls.clear();
+    put_u32(kInstance + VDI::kState, 4);  // a recorded code turns it negative
     put_u64(kInstance + VDI::kDiscarded, 0);
     put_u32(kInstance + VDI::kStreamBitRate, 1);
     core(row.status, row.consumed);
