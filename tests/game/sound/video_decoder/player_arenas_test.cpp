@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 #include "sound/movie_player/frame_records.h"
 #include "sound/video_decoder/chunk_info_records.h"
 #include "sound/video_decoder/player_arena_records.h"
