@@ -255,21 +255,21 @@ TEST_F(NodeGraphTest, SlotFlagsAndSlotEightStandingForNone) {
   // Slot 3's end flag is +8 and its input-complete flag +12.
   run(sub_829D2860, {kPlayer, 3, 1});
   run(sub_829D2898, {kPlayer, 3, 5});
-  EXPECT_EQ(u32(slot_word(3, S::kFinished)), 1u);
-  EXPECT_EQ(u32(slot_word(3, S::kWord12)), 5u);
+  EXPECT_EQ(u32(slot_word(3, S::kSignal)), 1u);
+  EXPECT_EQ(u32(slot_word(3, S::kFinished)), 5u);
   EXPECT_EQ(run(sub_829D2878, {kPlayer, 3}), 1u);
   EXPECT_EQ(run(sub_829D28B0, {kPlayer, 3}), 5u);
   // Slot 8 reads end 0 and input-complete 1; writes to it change nothing
   // (the words where a ninth slot would lie belong to the shared table).
   const uint32_t past = channel_address(kPlayer, 8);
+  put_u32(past + S::kSignal, 0x77);
   put_u32(past + S::kFinished, 0x77);
-  put_u32(past + S::kWord12, 0x77);
   EXPECT_EQ(run(sub_829D2878, {kPlayer, 8}), 0u);
   EXPECT_EQ(run(sub_829D28B0, {kPlayer, 8}), 1u);
   run(sub_829D2860, {kPlayer, 8, 1});
   run(sub_829D2898, {kPlayer, 8, 1});
+  EXPECT_EQ(u32(past + S::kSignal), 0x77u);
   EXPECT_EQ(u32(past + S::kFinished), 0x77u);
-  EXPECT_EQ(u32(past + S::kWord12), 0x77u);
   // Links to a slot or node outside the records write nothing.
   const uint32_t guard = past + S::kProducer;
   put_u32(guard, 0x77);

@@ -52,7 +52,6 @@ class PlaybackRateTest : public GameTest {
           return;
         }
         case 0x829D3888: c.r3 = guest::sign_extend(version); return;
-        case 0x829D8AC0: c.r3 = parameter_49; return;
         default: return;
       }
     });
@@ -79,7 +78,6 @@ class PlaybackRateTest : public GameTest {
   }
 
   int32_t version = 0;
-  uint32_t parameter_49 = 0;
   // First code of the library's default error record.
   uint32_t default_error() const { return u32(kModuleErrorRecord + 8); }
 };
@@ -263,14 +261,14 @@ TEST_F(PlaybackRateTest, AutomaticWordsFromTheSourceFedMarkAndTheEndRecord) {
     }
     put(A::kCallerOffset, c.offset);
     put(A::kDecided, 1);  // the native rate (0) is decided
-    parameter_49 = c.parameter_49;
+    parameter(49, static_cast<int32_t>(c.parameter_49));
     run(sub_829D2250, {kPlayer});
     EXPECT_EQ(get(A::kAutoBase), c.auto_base);
     EXPECT_EQ(get(A::kAutoDivisor), c.auto_divisor);
     EXPECT_EQ(get(A::kEffectiveRate), c.rate);
   }
   // A node that reads no slot gives no mark: the base stays.
-  parameter_49 = 0;
+  parameter(49, 0);
   put_u32(component_address(kPlayer, 0) + PlayerNode::kSourceChannel, 8);
   put(A::kAutoBase, 0);
   EXPECT_EQ(static_cast<int32_t>(run(sub_829D1E28, {kPlayer})), -1);

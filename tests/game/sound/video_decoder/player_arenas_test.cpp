@@ -5,11 +5,14 @@
 // block's attachment and query.
 #include <fmt/format.h>
 
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 #include "sound/movie_player/frame_records.h"
+#include "sound/video_decoder/chunk_info_records.h"
 #include "sound/video_decoder/player_arena_records.h"
 #include "sound/video_decoder/record_pools.h"
 #include "sound/video_decoder/settings_records.h"
@@ -21,28 +24,15 @@ using namespace game::video_decoder;
 using A = PlayerArena;
 
 constexpr uint32_t kReportFn = 0x82A796A0;
-constexpr uint32_t kChunkRecords = 0x40300000;  // the chunk information records handed out
-constexpr uint32_t kDigitTable = 0x82AA2B58;    // digit value of each byte, a word each
-constexpr uint32_t kBlock = 0x40400000;         // a header block
+constexpr uint32_t kChunkScale = 0x3F400000;  // 0.75f: a taken chunk record's +60
+constexpr uint32_t kDigitTable = 0x82AA2B58;  // digit value of each byte, a word each
+constexpr uint32_t kBlock = 0x40400000;       // a header block
 
 class PlayerArenaTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    // The chunk information pool: records from kChunkRecords, 76 bytes
-    // apart, while chunk_records_left lasts; releases and regions noted.
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      const uint32_t r3 = guest::r32(c.r3);
-      switch (address) {
-        case 0x829D14A8: c.r3 = chunk_records_left-- > 0 ? kChunkRecords + 76 * taken++ : 0; break;
-        case 0x829D12D8:  // a release of record 0 does nothing
-          if (r3 != 0) released_chunk_records.push_back(r3);
-          break;
-        case 0x829D1500: regions.push_back({r3, guest::r32(c.r4), guest::r32(c.r5)}); break;
-        case 0x829D1518: lookups.push_back({r3, guest::r32(c.r4), guest::r32(c.r5)}); break;
-        default: break;
-      }
-    });
+    put_u32(kChunkInfoScale, kChunkScale);
     fake(kReportFn, [this](PPCContext& c, uint8_t*) {
       reports.push_back({guest::r32(c.r3), guest::r32(c.r4)});
     });
@@ -50,10 +40,6 @@ class PlayerArenaTest : public GameTest {
     ctx.r3 = kReportFn;
     ctx.r4 = 0x99;
     sub_829D0E10(ctx, base);
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
   }
   uint32_t create(uint32_t block, uint32_t size) {
     ctx.r3 = block;
@@ -66,20 +52,21 @@ class PlayerArenaTest : public GameTest {
     sub_829D0F08(ctx, base);
   }
   int32_t in_use() const { return records_in_use(base, kArenaPool); }
+  int32_t chunk_records_in_use() const { return records_in_use(base, kChunkInfoPool); }
+  // Takes chunk information records from the pool, as other arenas would.
+  void take_chunk_records(uint32_t n) {
+    for (uint32_t i = 0; i < n; ++i) sub_829D14A8(ctx, base);
+  }
+  // The region {address, length} of the chunk information record r.
+  std::pair<uint32_t, uint32_t> region_of(uint32_t r) const {
+    return {u32(r + ChunkInfoRecord::kRegion), u32(r + ChunkInfoRecord::kRegion + 4)};
+  }
   uint32_t report_count() const { return u32(ArenaPoolHeader::kReportCount); }
 
-  struct Triple {
-    uint32_t a, b, c;
-    bool operator==(const Triple&) const = default;
-  };
   struct Report {
     uint32_t user, text;
     bool operator==(const Report&) const = default;
   };
-  int chunk_records_left = 100;
-  uint32_t taken = 0;
-  std::vector<uint32_t> released_chunk_records;
-  std::vector<Triple> regions, lookups;
   std::vector<Report> reports;
 };
 
@@ -93,7 +80,10 @@ TEST_F(PlayerArenaTest, ArenaOfTheCarvedSizeGetsItsWorkAreasAndCompanions) {
   EXPECT_EQ(u32(arena + A::kBlockSize), 8223u);
   EXPECT_EQ(u32(arena + A::kWord88), 0xFFFFFFFFu);
   EXPECT_EQ(u32(arena + A::kWord40), 1u);
-  EXPECT_EQ(u32(arena + A::kChunkInfo), kChunkRecords);
+  EXPECT_EQ(u32(arena + A::kChunkInfo), kChunkInfoPool.record(0));
+  EXPECT_EQ(u32(kChunkInfoPool.record(0) + ChunkInfoRecord::kInUse), 1u);
+  EXPECT_EQ(u32(kChunkInfoPool.record(0) + ChunkInfoRecord::kScale0), kChunkScale);
+  EXPECT_EQ(chunk_records_in_use(), 1);
   EXPECT_EQ(u32(arena + A::kSettingsEntry), kSettingsPool.record(0));
   EXPECT_EQ(u32(kSettingsPool.record(0) + SettingsEntry::kInUse), 1u);
   EXPECT_EQ(in_use(), 1);
@@ -106,27 +96,29 @@ TEST_F(PlayerArenaTest, EachRefusalReportsItsOwnTextAndLeavesThePoolAsItWas) {
   struct Case {
     const char* name;
     uint32_t size;
-    int chunk_records;
+    uint32_t chunk_taken;     // chunk information records taken beforehand
     uint32_t settings_taken;  // settings entries taken beforehand
     uint32_t text;
-    size_t chunk_releases;
+    bool chunk_given_back;  // the arena took chunk record 0 and gave it back
   } cases[] = {
-      {"block of 8,222 bytes", 8222, 100, 0, kTextBlockTooSmall, 0},
-      {"no chunk information record", 8223, 0, 0, kTextNoChunkInfo, 0},
-      {"no settings entry", 8223, 100, 8, kTextNoSettingsEntry, 1},
+      {"block of 8,222 bytes", 8222, 0, 0, kTextBlockTooSmall, false},
+      {"no chunk information record", 8223, 8, 0, kTextNoChunkInfo, false},
+      {"no settings entry", 8223, 0, 8, kTextNoSettingsEntry, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sub_829DBB30(ctx, base);  // the settings table empty again
     for (uint32_t i = 0; i < c.settings_taken; ++i) sub_829DBC20(ctx, base);
-    chunk_records_left = c.chunk_records;
+    sub_829D1458(ctx, base);  // the chunk information pool empty again
+    take_chunk_records(c.chunk_taken);
     reports.clear();
-    released_chunk_records.clear();
     const uint32_t before = report_count();
     EXPECT_EQ(create(0x1005, c.size), 0u);
     EXPECT_EQ(reports, (std::vector<Report>{{0x99, c.text}}));
     EXPECT_EQ(report_count(), before + 1);
-    EXPECT_EQ(released_chunk_records.size(), c.chunk_releases);
+    EXPECT_EQ(chunk_records_in_use(), static_cast<int32_t>(c.chunk_taken));
+    EXPECT_EQ(u32(kChunkInfoPool.record(0) + ChunkInfoRecord::kScale0),
+              c.chunk_given_back || c.chunk_taken != 0 ? kChunkScale : 0u);
     EXPECT_EQ(in_use(), 0);
     EXPECT_EQ(first_free_record(base, kArenaPool), kArenaPool.record(0));
     EXPECT_EQ(records_in_use(base, kSettingsPool), static_cast<int32_t>(c.settings_taken));
@@ -173,13 +165,17 @@ TEST_F(PlayerArenaTest, DestroyGivesTheCompanionsBackOnce) {
   destroy(0);
   EXPECT_EQ(u32(first + A::kInUse), 0u);
   EXPECT_EQ(in_use(), 1);
-  EXPECT_EQ(released_chunk_records, (std::vector<uint32_t>{kChunkRecords}));
+  // Chunk record 0 went back once: the second arena's record 1 is kept.
+  EXPECT_EQ(u32(kChunkInfoPool.record(0) + ChunkInfoRecord::kInUse), 0u);
+  EXPECT_EQ(u32(kChunkInfoPool.record(1) + ChunkInfoRecord::kInUse), 1u);
+  EXPECT_EQ(chunk_records_in_use(), 1);
   EXPECT_EQ(u32(settings + SettingsEntry::kInUse), 0u);
   EXPECT_EQ(records_in_use(base, kSettingsPool), 1);
   // The freed arena and settings entry are the next ones handed out.
   const uint32_t again = create(0x3005, 9000);
   EXPECT_EQ(again, first);
   EXPECT_EQ(u32(again + A::kSettingsEntry), settings);
+  EXPECT_EQ(u32(again + A::kChunkInfo), kChunkInfoPool.record(0));
   EXPECT_EQ(in_use(), 2);
 }
 
@@ -231,14 +227,16 @@ TEST_F(PlayerArenaTest, HeaderBlockAttachmentAndQuery) {
     ctx.r5 = length;
     sub_829D1198(ctx, base);
   };
+  const uint32_t record = u32(arena + A::kChunkInfo);
   attach(0x200);
-  EXPECT_EQ(regions, (std::vector<Triple>{{kChunkRecords, kBlock + 48, 0x24}}));
+  EXPECT_EQ(region_of(record), (std::pair{kBlock + 48, 0x24u}));
+  EXPECT_EQ(u32(record + ChunkInfoRecord::kHasRegion), 1u);
   EXPECT_EQ(u32(arena + A::kHeaderAttached), 1u);
   EXPECT_EQ(query(), (std::pair{kBlock, 0x200u}));
   // Attached again over a block that ends before the set-up chunk's
   // payload: the record's region is {0, 0}, the block replaced.
   attach(40);
-  EXPECT_EQ(regions.back(), (Triple{kChunkRecords, 0, 0}));
+  EXPECT_EQ(region_of(record), (std::pair{0u, 0u}));
   EXPECT_EQ(query(), (std::pair{kBlock, 40u}));
 }
 
@@ -248,15 +246,47 @@ TEST_F(PlayerArenaTest, ModeWordAndSetUpValues) {
   ctx.r4 = 2;
   sub_829D1190(ctx, base);
   EXPECT_EQ(u32(arena + A::kMode), 2u);
+  // A header block whose set-up chunk holds the table chunk B: index 1 and
+  // two lines of 48 bytes.
+  for (uint32_t c = 0; c < 10; ++c) put_u32(kDigitTable + 4 * ('0' + c), c);
+  for (uint32_t c = 0; c < 6; ++c) put_u32(kDigitTable + 4 * ('A' + c), 10 + c);
+  put_string(kSetupChunkTag, "SETUP__");
+  put_string(kStopChunkTag, "ENDMARK");
+  put_string(kTagChunkA, "SETUP_A");
+  put_string(kTagChunkB, "SETUP_B");
+  put_string(kTagIndex, "INDEX_C");
+  put_string(kTagTable, "TABLE_T");
+  put_string(kIndexFormat, "%d");
+  put_string(kEntryFormat, "%d %d %d");
+  const auto chunk = [](std::string_view tag, const std::string& payload) {
+    return fmt::format("{}.{:07X}.{}", tag, payload.size(), payload);
+  };
+  const auto line = [](std::string_view text) {
+    std::string l(text);
+    l.resize(48, ' ');
+    return l;
+  };
+  const std::string table = line("1 2 3") + line("7 8 9");
+  const std::string header =
+      chunk("SETUP__", chunk("SETUP_B", chunk("INDEX_C", "1") + chunk("TABLE_T", table)));
+  put_bytes(kBlock, header.data(), header.size());
+  ctx.r3 = arena;
+  ctx.r4 = kBlock;
+  ctx.r5 = static_cast<uint32_t>(header.size());
+  sub_829D1198(ctx, base);
+  // The description's +76 word is the entry size: line 1 of 48 bytes gives
+  // its second and third numbers.
   const uint32_t description = 0x40600000;
   put_u32(description + game::movie_player::PictureDescription::kTime, 48);
+  put_u32(0x40600100, 0xEEEEEEEE);
+  put_u32(0x40600104, 0xEEEEEEEE);
   ctx.r3 = arena;
   ctx.r4 = description;
   ctx.r5 = 0x40600100;
   ctx.r6 = 0x40600104;
   sub_829D1260(ctx, base);
-  EXPECT_EQ(lookups, (std::vector<Triple>{{kChunkRecords, 48, 0x40600100}}));
-  EXPECT_EQ(guest::r32(ctx.r6), 0x40600104u);
+  EXPECT_EQ(u32(0x40600100), 8u);
+  EXPECT_EQ(u32(0x40600104), 9u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // instance getters with their check.
 #include "sound/movie_player/decoder_instance_fixture.h"
 #include "sound/movie_player/time_records.h"
+#include "sound/stream_layer/module_records.h"
 
 namespace velra::test {
 namespace {
@@ -54,14 +55,17 @@ TEST_F(DecoderPlayerServicesTest, ParameterFortyNineAndItsCompanions) {
 
 TEST_F(DecoderPlayerServicesTest, HistoryRingWrapsAndLeavesTheCompanionWord) {
   put_u32(player + T::kQueueCompanion, 0xC0C0C0C0);
+  // No library lock is made here, so each enter and leave of it reports.
+  text(game::stream_layer::kTextSectionEnterNull, "enter without section");
+  text(game::stream_layer::kTextSectionLeaveNull, "leave without section");
   for (int k = 0; k < 33; ++k) run(sub_829D8BA0, player, 1);
   EXPECT_EQ(u32(player + T::kHistory), 33u);  // the 33rd total overwrote entry 0
   for (uint32_t k = 1; k < 32; ++k) EXPECT_EQ(u32(player + T::kHistory + 4 * k), k + 1) << k;
   EXPECT_EQ(u32(player + T::kQueueCompanion), 0xC0C0C0C0u);
   EXPECT_EQ(u32(player + MoviePlayer::kDurationSum), 33u);
   // Every update held the decoder library lock.
-  EXPECT_EQ(calls_to(0x829D0AE8).size(), 33u);
-  EXPECT_EQ(calls_to(0x829D0AF8).size(), 33u);
+  EXPECT_EQ(reported("enter without section"), 33u);
+  EXPECT_EQ(reported("leave without section"), 33u);
   // A count that has drifted negative still lands inside the ring.
   put_u32(player + T::kTotalCount, 0xFFFFFFFF);
   run(sub_829D8BA0, player, 1);
