@@ -183,11 +183,10 @@ TEST_F(MoviePlaybackTest, RefusedAttachAndRearm) {
   std::function<void()> on_reset = [] {};
   fake(0x82A73000,
        std::function<void(PPCContext&, uint8_t*)>([&](PPCContext&, uint8_t*) { on_reset(); }));
-  // The instance's graph has no third stream (node 8 reads no slot), so it
-  // refuses the memory reader.
-  const uint32_t third_stream = component_address(instance, 8) + PlayerNode::kChannel;
-  on_reset = [&] { put_u32(third_stream, kNoChannel); };
+  // The instance rebuilt by the reset has no node classes, so its graph has
+  // no third stream (node 8 reads no slot) and it refuses the memory reader.
   run(sub_829BEFA0, kHandle);
+  EXPECT_EQ(u32(component_address(instance, 8) + PlayerNode::kChannel), kNoChannel);
   EXPECT_EQ(reported("prepare attach"), 1u);
   EXPECT_EQ(u32(kHandle + H::kState), 2u);
 
@@ -195,6 +194,7 @@ TEST_F(MoviePlaybackTest, RefusedAttachAndRearm) {
   // the reader is not attached (creation word 0 = 2), and the instance dies
   // after its reset.
   put_u32(kHandle + H::kParams, 2);
+  put_u8(kHandle + H::kPauseState, 0);  // running: the pause re-applied asks nothing of it
   on_reset = [&] { put_u32(instance + VDI::kState, 0); };
   run(sub_829BEFA0, kHandle);
   EXPECT_EQ(reported("rearm failed"), 1u);
