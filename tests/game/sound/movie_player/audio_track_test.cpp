@@ -26,9 +26,8 @@ constexpr uint32_t kWork = 0x40800000;
 constexpr uint32_t kPlayer = 0x40900000;  // the created player the test's create answers
 constexpr uint32_t kOperations = 0x82A72000;
 constexpr uint32_t kStreamHandle = 0x40910000;
-constexpr uint32_t kReader = 0x40930000;       // the created player's container reader
-constexpr uint32_t kInstance = 0x40940000;     // the handle's decoder instance
-constexpr uint32_t kInputSwitch = 0x829CD198;  // reached by the movie's stop
+constexpr uint32_t kReader = 0x40930000;    // the created player's container reader
+constexpr uint32_t kInstance = 0x40940000;  // the handle's decoder instance
 
 struct AudioCall {
   uint32_t address, r3, r4, r5;
@@ -109,6 +108,11 @@ TEST_F(AudioTrackTest, TheTrackNeedsExactlyItsWorkSize) {
   calls.clear();
   put_u32(kHandle + MovieHandle::kInstance, kInstance);
   put_u32(kPlayer + P::kContainer, kReader);
+  const auto continuous_input = [&](uint8_t on, uint8_t closing) {
+    put_u8(kHandle + MovieHandle::kContinuousInput, on);
+    put_u8(kHandle + MovieHandle::kInputClosing, closing);
+  };
+  continuous_input(1, 0);
   run(sub_829BE198, kHandle, kWork, 520596);
   const uint32_t slot = track_slot(kHandle, 0);
   EXPECT_EQ(u32(slot + S::kTrack), kPlayer);
@@ -127,15 +131,18 @@ TEST_F(AudioTrackTest, TheTrackNeedsExactlyItsWorkSize) {
   EXPECT_EQ(u32(kReader + sl::ContainerReader::kLayoutUser), kPlayer);
   EXPECT_EQ(u32(kInstance + MoviePlayer::kTimeCallback), 0x829BE0D8u);
   EXPECT_EQ(u32(kInstance + MoviePlayer::kTimeCallbackUser), kPlayer);
-  // The movie is stopped before the slot opens, once per opening (the stop
-  // switches the continuous input off).
-  EXPECT_EQ(calls_of(kInputSwitch).size(), 1u);
+  // The movie is stopped before the slot opens (the stop switches the
+  // continuous input off, which marks the input closing).
+  EXPECT_EQ(u8(kHandle + MovieHandle::kContinuousInput), 0u);
+  EXPECT_EQ(u8(kHandle + MovieHandle::kInputClosing), 1u);
 
-  // A second opening is refused and changes nothing.
+  // A second opening is refused and changes nothing: no stop either.
   calls.clear();
+  continuous_input(1, 0);
   run(sub_829BE198, kHandle, kWork, 520596);
   EXPECT_EQ(hook_texts.size(), 1u);
-  EXPECT_TRUE(calls_of(kInputSwitch).empty());
+  EXPECT_EQ(u8(kHandle + MovieHandle::kContinuousInput), 1u);
+  EXPECT_EQ(u8(kHandle + MovieHandle::kInputClosing), 0u);
   EXPECT_EQ(u32(kTrackKindTable + TrackKindEntry::kUsers), 1u);
 }
 

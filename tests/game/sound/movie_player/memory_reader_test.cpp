@@ -54,6 +54,18 @@ class MemoryReaderTest : public DecoderInstanceTest {
   // The source starts with the header chunk: its tag, a payload of
   // `length` bytes at kSource + 16.
   void chunk_found(uint32_t length) { put_string(kSource, fmt::format("HEADER_.{:07X}.", length)); }
+  // The four words of record 2 of slot 7, where the third-stream node keeps
+  // the memory source's buffer; set to a mark no binding writes.
+  static uint32_t bound_record() { return channel_address(kInstance, 7) + StreamSlot::kBody + 32; }
+  std::vector<uint32_t> bound() const {
+    std::vector<uint32_t> out;
+    for (uint32_t k = 0; k < 4; ++k) out.push_back(u32(bound_record() + 4 * k));
+    return out;
+  }
+  void mark_bound() {
+    for (uint32_t k = 0; k < 4; ++k) put_u32(bound_record() + 4 * k, 0xB0B0B0B0);
+  }
+  static std::vector<uint32_t> marked() { return std::vector<uint32_t>(4, 0xB0B0B0B0); }
   std::vector<MovieCall> reader_ops;  // (slot, r4, r5)
   uint32_t held = 0x800;
 };
@@ -88,17 +100,20 @@ TEST_F(MemoryReaderTest, NoReaderToBeHadGivesTheHandleUp) {
 }
 
 TEST_F(MemoryReaderTest, AttachAndDetach) {
+  // The attach binds the reader into record 2 of the instance's slot 7, the
+  // detach empties that record again.
+  mark_bound();
   EXPECT_EQ(run(sub_829C19B8, kHandle), 0u);
+  EXPECT_EQ(bound(), (std::vector<uint32_t>{kReader, 0, 0, 0}));
   EXPECT_EQ(run(sub_829C1AE0, kHandle), 0u);
-  const auto binds = calls_to(0x829D2498);
-  ASSERT_EQ(binds.size(), 2u);
-  EXPECT_EQ(binds[0], (MovieCall{0x829D2498, kInstance, 7}));
+  EXPECT_EQ(bound(), (std::vector<uint32_t>{0, 0, 0, 0}));
   put_u32(component_address(kInstance, 8) + PlayerNode::kChannel, 8);  // no third stream
+  mark_bound();
   EXPECT_EQ(run(sub_829C19B8, kHandle), 0xFFFFFFFFu);
+  EXPECT_EQ(bound(), marked());
   put_u32(component_address(kInstance, 8) + PlayerNode::kChannel, 7);
 
   // Parameter word 0 = 2, or no reader: nothing is bound.
-  neighbours.clear();
   put_u32(kHandle + H::kParams, 2);
   EXPECT_EQ(run(sub_829C19B8, kHandle), 0u);
   EXPECT_EQ(run(sub_829C1AE0, kHandle), 0u);
@@ -106,18 +121,19 @@ TEST_F(MemoryReaderTest, AttachAndDetach) {
   put_u32(kHandle + H::kParams, 0);
   put_u32(kHandle + H::kMemoryReader, 0);
   EXPECT_EQ(run(sub_829C19B8, kHandle), 0u);
-  EXPECT_TRUE(calls_to(0x829D2498).empty());
+  EXPECT_EQ(bound(), marked());
 }
 
 TEST_F(MemoryReaderTest, ChunkKeptInPlaceDetachesTheReader) {
   chunk_found(300);
   put_u32(kHandle + H::kChunkCopy, 0);
+  mark_bound();
   run(sub_829C1D68, kHandle);
   EXPECT_EQ(u32(kHandle + H::kChunkAddress), kSource + 16);
   EXPECT_EQ(u32(kHandle + H::kChunkLength), 300u);
   EXPECT_EQ(u32(kHandle + H::kChunkSearched), 1u);
-  const auto binds = calls_to(0x829D2498);
-  ASSERT_EQ(binds.size(), 1u);
+  // The reader is detached: its record in slot 7 is emptied.
+  EXPECT_EQ(bound(), (std::vector<uint32_t>{0, 0, 0, 0}));
   EXPECT_EQ(reader_ops, (std::vector<MovieCall>{{36, 1, 0}}));
 }
 
@@ -126,12 +142,13 @@ TEST_F(MemoryReaderTest, ChunkCopiedOutDrainsTheReader) {
   put_u32(kHandle + H::kChunkCopy, kCopy);
   put_string(kSource + 16, "hello!");
   guest::fill_guest(base, kCopy, 0x6A, 8);
+  mark_bound();
   run(sub_829C1D68, kHandle);
   EXPECT_EQ(string_at(kCopy, 5), "hello");
   EXPECT_EQ(guest::load_u8(base, kCopy + 5), 0x6Au);
   EXPECT_EQ(u32(kHandle + H::kChunkAddress), kCopy);
   EXPECT_EQ(u32(kHandle + H::kChunkLength), 5u);
-  EXPECT_TRUE(calls_to(0x829D2498).empty());
+  EXPECT_EQ(bound(), marked());
   ASSERT_EQ(reader_ops.size(), 4u);
   EXPECT_EQ(reader_ops[0], (MovieCall{36, 1, 0}));
   EXPECT_EQ(reader_ops[1].address, 24u);

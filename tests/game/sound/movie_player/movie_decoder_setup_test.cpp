@@ -149,15 +149,23 @@ TEST_F(MovieDecoderSetupTest, DecoderResetOfAStart) {
             (std::vector<MovieCall>{{0x829D9908, i + VDI::kErrorRecord, kErrorCallback}}));
 
   // The callback refused (the instance fails the installation's check, not
-  // the re-initialisation's): last error -303.
-  int checks = 0;
-  actions[0x829D09F8] = [&](PPCContext& c, uint8_t*) {
-    c.r3 = ++checks == 2 ? guest::sign_extend(-1) : 0;
+  // the re-initialisation's): last error -303. An instance in state 2 is
+  // rebuilt in place (its work area is its own address, of its size), and it
+  // dies while the rebuild restores its own error callback, so the
+  // re-initialisation passes and the installation that follows is refused.
+  put_u32(i + VDI::kState, 2);
+  put_u32(i + DecoderInstanceConfig::kWorkArea, i);
+  put_u32(i + DecoderInstanceConfig::kWorkSize, VDI::kSize);
+  actions[0x829D9908] = [&](PPCContext& c, uint8_t* b) {
+    if (guest::r32(c.r4) != kErrorCallback) guest::store_u32(b, i + VDI::kState, 0);
   };
+  neighbours.clear();
   EXPECT_EQ(run(sub_829BF8B0, kHandle), 0xFFFFFFFFu);
-  actions.erase(0x829D09F8);
+  actions.erase(0x829D9908);
   EXPECT_EQ(u32(module_word(MovieModuleBlock::kLastError)), static_cast<uint32_t>(-303));
   EXPECT_EQ(reported("callback failed"), 1u);
+  EXPECT_EQ(reported("reinit failed"), 0u);
+  EXPECT_EQ(calls_to(0x829D9908).size(), 1u) << "only the rebuild's own callback was set";
 
   // The re-initialisation refused: the handle keeps no instance.
   put_u32(i + VDI::kState, 0);

@@ -3,7 +3,7 @@
 // tracks stopped, paused and started again, its options re-applied), a
 // refused decoder reset, the reader start, the stop, the file name copy and
 // the track readiness test.
-#include <map>
+#include <algorithm>
 #include <string>
 
 #include "decoder_instance_fixture.h"
@@ -34,14 +34,6 @@ class MoviePlaybackTest : public DecoderInstanceTest {
              {kTextReinitFailed, "reinit failed"}}) {
       text(address, value);
     }
-    // Liveness is the in-use word; the stop core leaves the handle in state 0.
-    actions[0x829BD930] = [](PPCContext& c, uint8_t* b) {
-      c.r3 = guest::load_u32(b, guest::r32(c.r3) + H::kInUse) == 1 ? 1 : 0x55;
-    };
-    actions[0x829BEAE0] = [this](PPCContext& c, uint8_t* b) {
-      states_at_stop.push_back(guest::load_u32(b, guest::r32(c.r3) + H::kState));
-      guest::store_u32(b, guest::r32(c.r3) + H::kState, 0);
-    };
   }
   // A live handle playing (state 2) with a decoder instance in state 4.
   uint32_t playing_handle() {
@@ -63,25 +55,6 @@ class MoviePlaybackTest : public DecoderInstanceTest {
     put_u32(kHandle + H::kStopRequest, 1);
     return instance;
   }
-  // The calls of the start with their arguments (one or two), in order.
-  std::vector<std::string> sequence() const {
-    static const std::map<uint32_t, std::pair<const char*, int>> kNames = {
-        {0x829BEAE0, {"stop", 1}},  {0x829D0C18, {"callback", 2}}, {0x829BEAD0, {"counters", 1}},
-        {0x829BEC98, {"pause", 2}}, {0x829BEF00, {"name", 2}},     {0x829BF588, {"read", 1}}};
-    std::vector<std::string> out;
-    for (const MovieCall& c : neighbours) {
-      auto it = kNames.find(c.address);
-      if (it == kNames.end()) continue;
-      const auto rel = [](uint32_t v) {
-        return v >= kHandle && v < kHandle + H::kSize ? "H+" + std::to_string(v - kHandle)
-                                                      : std::to_string(v);
-      };
-      std::string line = std::string(it->second.first) + " " + rel(c.r3);
-      if (it->second.second == 2) line += " " + rel(c.r4);
-      out.push_back(line);
-    }
-    return out;
-  }
   // Opens track slots 0 and 1 over registered kinds whose stop, start and
   // pause operations, and the slots' buffer resets, are logged in
   // `track_log` as "<op> <slot>".
@@ -92,6 +65,7 @@ class MoviePlaybackTest : public DecoderInstanceTest {
     for (const auto& [op, name] : ops) {
       put_u32(kKindRecord + 4 * op, kOps + 0x10 * op);
       fake(kOps + 0x10 * op, [this, name](PPCContext& c, uint8_t*) {
+        suspended_at_track.push_back(u32(module_word(MovieModuleBlock::kSuspend)));
         track_log.push_back(
             std::string(name) + " " + std::to_string(guest::r32(c.r3) & 0xF) +
             (std::string(name) == "track-pause" ? " " + std::to_string(guest::r32(c.r4)) : ""));
@@ -113,8 +87,8 @@ class MoviePlaybackTest : public DecoderInstanceTest {
       put_u32(0x40710000 + 0x10 * k, kBufferTable);
     }
   }
-  std::vector<uint32_t> states_at_stop;
   std::vector<std::string> track_log;
+  std::vector<uint32_t> suspended_at_track;  // the server's suspend word at each track call
 };
 
 TEST_F(MoviePlaybackTest, RestartingAPlayingMovie) {
@@ -126,16 +100,23 @@ TEST_F(MoviePlaybackTest, RestartingAPlayingMovie) {
   put_u32(instance + VDI::kOptions + 4 * 6, 7);
   // The rebuild of the re-initialised instance brings it back to life (state
   // 1), so the option writes that follow find it open; the server is
-  // suspended while the handle is prepared.
-  std::vector<uint32_t> suspended;
-  actions[0x829BEAD0] = [&](PPCContext&, uint8_t* b) {
-    suspended.push_back(guest::load_u32(b, module_word(MovieModuleBlock::kSuspend)));
-  };
+  // suspended while the handle is stopped and prepared.
+  put_u32(kHandle + H::kEndMark, 5);  // the stop sets it to -1
+  put_u32(kHandle + H::kHandedOut, 3);
+  put_u32(kHandle + H::kGivenBack, 2);
+  put_u32(kHandle + H::kNameBuffer, kNameBuffer);
+  put_u32(kHandle + H::kNameCapacity, 64);
+  put_string(kName, "game:\\movie.pss");
   run(sub_829BF1B0, kHandle, kName, 0);
-  EXPECT_EQ(suspended, std::vector<uint32_t>{1});
+  ASSERT_FALSE(suspended_at_track.empty());
+  EXPECT_EQ(suspended_at_track, std::vector<uint32_t>(suspended_at_track.size(), 1));
   EXPECT_EQ(u32(module_word(MovieModuleBlock::kSuspend)), 0u);
   EXPECT_EQ(u32(instance + VDI::kRequested), 3u) << "the instance was re-armed";
-  EXPECT_EQ(states_at_stop, (std::vector<uint32_t>{2}));
+  // The stop ran (it resets the end mark) and the picture counters were
+  // cleared.
+  EXPECT_EQ(u32(kHandle + H::kEndMark), 0xFFFFFFFFu);
+  EXPECT_EQ(u32(kHandle + H::kHandedOut), 0u);
+  EXPECT_EQ(u32(kHandle + H::kGivenBack), 0u);
   EXPECT_EQ(u32(kHandle + H::kState), 1u);
   EXPECT_EQ(u32(kHandle + H::kPlayReader), 0x40200000u);
   EXPECT_EQ(u32(kHandle + H::kInstance), instance);
@@ -144,59 +125,77 @@ TEST_F(MoviePlaybackTest, RestartingAPlayingMovie) {
   EXPECT_EQ(u32(kHandle + H::kStopRequest), 0u);
   EXPECT_EQ(guest::load_u8(base, kHandle + H::kInputClosing), 0u);
   EXPECT_EQ(guest::load_u8(base, kHandle + H::kPauseState), 1u);  // re-applied, kept
-  EXPECT_EQ(sequence(),
-            (std::vector<std::string>{
-                "stop H+0",
-                // The rebuild restores the instance's own (empty) error callback.
-                "callback " + std::to_string(instance) + " 0",
-                "callback " + std::to_string(instance) + " " + std::to_string(kErrorCallback),
-                "counters H+0",
-                "pause H+0 1",
-                "name H+0 " + std::to_string(kName),
-            }));
-  const auto name = calls_to(0x829BEF00);
-  ASSERT_EQ(name.size(), 1u);
+  // The rebuild restores the instance's own error callback, then the
+  // preparation installs the movie player's with the handle as its user.
+  std::vector<std::pair<uint32_t, uint32_t>> callbacks;
+  for (const MovieCall& c : calls_to(0x829D9908)) callbacks.emplace_back(c.r3, c.r4);
+  EXPECT_EQ(callbacks, (std::vector<std::pair<uint32_t, uint32_t>>{
+                           {instance + VDI::kErrorRecord, kErrorWatch},
+                           {instance + VDI::kErrorRecord, kErrorCallback}}));
+  // The instance is paused again.
+  EXPECT_EQ(u32(instance + VDI::kPause), 1u);
+  // The whole file is queued under the copied name.
+  EXPECT_EQ(string_at(kNameBuffer), "game:\\movie.pss");
+  EXPECT_EQ(u32(kHandle + H::kOpenRequest), 1u);
+  EXPECT_EQ(u32(kHandle + H::kOpenFirst), 0u);
+  EXPECT_EQ(u32(kHandle + H::kOpenLast), 0xFFFFFu);
   // The handle's options 6 and 5 go to its instance again.
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(option(instance, 6), 2u);
   EXPECT_EQ(option(instance, 5), 3u);
-  // Both tracks are stopped with their buffers reset, paused, then started,
-  // slot 0 before slot 1 in each step.
+  // The stop stops both tracks first; then both are stopped with their
+  // buffers reset, paused (by the pause routine, then once more by the
+  // preparation) and started, slot 0 before slot 1 in each step.
   EXPECT_EQ(track_log,
-            (std::vector<std::string>{"track-stop 0", "buffer-reset 0", "track-stop 1",
-                                      "buffer-reset 1", "track-pause 0 1", "track-pause 1 1",
-                                      "track-start 0", "track-start 1"}));
+            (std::vector<std::string>{"track-stop 0", "track-stop 1", "track-stop 0",
+                                      "buffer-reset 0", "track-stop 1", "buffer-reset 1",
+                                      "track-pause 0 1", "track-pause 1 1", "track-pause 0 1",
+                                      "track-pause 1 1", "track-start 0", "track-start 1"}));
 }
 
 TEST_F(MoviePlaybackTest, RefusedDecoderResetLeavesStateZero) {
   const uint32_t instance = playing_handle();
+  open_tracks();
+  put_u32(kHandle + H::kOpenFirst, 7);
+  put_u32(kHandle + H::kOpenLast, 8);
   put_u32(instance + VDI::kState, 0);  // fails the instance check
   run(sub_829BF1B0, kHandle, kName, 0);
   EXPECT_EQ(u32(kHandle + H::kState), 0u);
   EXPECT_EQ(u32(kHandle + H::kInstance), 0u);
   EXPECT_EQ(reported("prepare reset"), 1u);
-  EXPECT_TRUE(calls_to(0x829BD798).empty());
+  // The preparation stops there: no track slot is stopped with its buffer
+  // reset.
+  EXPECT_EQ(std::count_if(track_log.begin(), track_log.end(),
+                          [](const std::string& e) { return e.starts_with("buffer-reset"); }),
+            0);
   EXPECT_EQ(u32(module_word(MovieModuleBlock::kSuspend)), 0u);  // the server resumes all the same
-  EXPECT_EQ(calls_to(0x829BEF00).size(), 1u);
+  // The whole file is queued under its name all the same.
+  EXPECT_EQ(u32(kHandle + H::kOpenRequest), 1u);
+  EXPECT_EQ(u32(kHandle + H::kOpenFirst), 0u);
+  EXPECT_EQ(u32(kHandle + H::kOpenLast), 0xFFFFFu);
 }
 
 TEST_F(MoviePlaybackTest, RefusedAttachAndRearm) {
-  playing_handle();
+  const uint32_t instance = playing_handle();
   put_u32(kHandle + H::kMemoryReader, 0x40210000);
   put_u32(0x40210000, 0x40211000);  // its interface table, with a reset
   put_u32(0x40211000 + 20, 0x82A73000);
-  fake(0x82A73000, std::function<void(PPCContext&, uint8_t*)>([](PPCContext&, uint8_t*) {}));
-  answers[0x829CE9E8] = 1;
+  std::function<void()> on_reset = [] {};
+  fake(0x82A73000,
+       std::function<void(PPCContext&, uint8_t*)>([&](PPCContext&, uint8_t*) { on_reset(); }));
+  // The instance rebuilt by the reset has no node classes, so its graph has
+  // no third stream (node 8 reads no slot) and it refuses the memory reader.
   run(sub_829BEFA0, kHandle);
+  EXPECT_EQ(u32(component_address(instance, 8) + PlayerNode::kChannel), kNoChannel);
   EXPECT_EQ(reported("prepare attach"), 1u);
   EXPECT_EQ(u32(kHandle + H::kState), 2u);
 
-  // The re-arm is refused when the instance fails its check just before it.
-  answers.erase(0x829CE9E8);
-  const uint32_t instance = u32(kHandle + H::kInstance);
-  actions[0x829BEAD0] = [instance](PPCContext&, uint8_t* b) {
-    guest::store_u32(b, instance + VDI::kState, 0);
-  };
+  // The re-arm is refused when the instance fails its check just before it:
+  // the reader is not attached (creation word 0 = 2), and the instance dies
+  // after its reset.
+  put_u32(kHandle + H::kParams, 2);
+  put_u8(kHandle + H::kPauseState, 0);  // running: the pause re-applied asks nothing of it
+  on_reset = [&] { put_u32(instance + VDI::kState, 0); };
   run(sub_829BEFA0, kHandle);
   EXPECT_EQ(reported("rearm failed"), 1u);
   EXPECT_EQ(u32(module_word(MovieModuleBlock::kLastError)), static_cast<uint32_t>(-311));
@@ -209,7 +208,10 @@ TEST_F(MoviePlaybackTest, ReaderStartAndStop) {
   EXPECT_EQ(u32(kHandle + H::kPlayReader), 0x40220000u);
   EXPECT_EQ(u32(kHandle + H::kSourceMode), 2u);
   EXPECT_EQ(u32(kHandle + H::kState), 1u);
-  EXPECT_EQ(sequence().back(), "read H+0");
+  // Reading starts: the reader goes to the instance as its source stream.
+  const uint32_t source_slot = channel_address(u32(kHandle + H::kInstance), 0);
+  EXPECT_EQ(u32(source_slot + StreamSlot::kWord12), 2u);
+  EXPECT_EQ(u32(source_slot + StreamSlot::kBuffer), 0x40220000u);
 
   put_u32(kHandle + H::kWord120, 5);
   put_u32(kHandle + H::kFileQueue, 0);
@@ -223,12 +225,17 @@ TEST_F(MoviePlaybackTest, ReaderStartAndStop) {
   EXPECT_EQ(u8(kHandle + H::kInputClosing), 1u);
 
   put_u32(kHandle + H::kInUse, 0);
-  neighbours.clear();
+  put_u32(kHandle + H::kWord120, 5);
+  put_u32(kHandle + H::kEndMark, 5);
+  put_u32(kHandle + H::kPlayReader, 0x40230000);
   run(sub_829BEBB0, kHandle);
   run(sub_829BF0D0, kHandle, 0x40220000);
   EXPECT_EQ(reported("stop dead"), 1u);
   EXPECT_EQ(reported("reader start dead"), 1u);
-  EXPECT_TRUE(calls_to(0x829BEAE0).empty());
+  // A dead handle is neither stopped nor started.
+  EXPECT_EQ(u32(kHandle + H::kWord120), 5u);
+  EXPECT_EQ(u32(kHandle + H::kEndMark), 5u);
+  EXPECT_EQ(u32(kHandle + H::kPlayReader), 0x40230000u);
 }
 
 TEST_F(MoviePlaybackTest, FileNameIsCutToTheBuffer) {

@@ -9,6 +9,7 @@
 #include "sound/movie_player/program_stream_demux.h"
 #include "sound/movie_player/track_records.h"
 #include "sound/streaming/buffer_objects.h"
+#include "sound/video_decoder/audio_node_records.h"
 
 namespace velra::test {
 namespace {
@@ -245,14 +246,24 @@ TEST_F(TrackSlotsTest, AStreamSelectionUnbindsTheOldStreamAndBindsTheNewOne) {
 }
 
 TEST_F(TrackSlotsTest, TheVolumeReachesTheInstanceAndOnlyTheOpenSlots) {
+  // A live instance with audio whose audio output node holds an audio
+  // control record; its level setter notes (player, level).
+  constexpr uint32_t kInstance = 0x40740000, kControl = 0x40748000, kSetter = 0x82A71300;
+  put_u32(kInstance + MoviePlayer::kState, 1);
+  put_u32(kInstance + MoviePlayer::kOptions + 4 * 6, 1);
+  put_u32(component_address(kInstance, 7) + PlayerNode::kContext, kControl);
+  put_u32(kControl + game::video_decoder::AudioControlRecord::kLevelSetter, kSetter);
+  std::vector<std::pair<uint32_t, uint32_t>> levels;
+  fake(kSetter,
+       [&](PPCContext& c, uint8_t*) { levels.emplace_back(guest::r32(c.r3), guest::r32(c.r4)); });
+  put_u32(kHandleA + MovieHandle::kInstance, kInstance);
   put_u32(kHandleA + MovieHandle::kInUse, 1);
   ASSERT_EQ(open(kHandleA, kTotal), kTrackObject);
   events.clear();
   run(sub_829BDC50, kHandleA, static_cast<uint32_t>(-480));
-  // The level goes to the handle's instance through its audio control call.
-  EXPECT_EQ(calls_to(0x829CEC60),
-            (std::vector<MovieCall>{{0x829CEC60, u32(kHandleA + MovieHandle::kInstance),
-                                     static_cast<uint32_t>(-480)}}));
+  // The level goes to the handle's instance through its audio control record.
+  EXPECT_EQ(levels,
+            (std::vector<std::pair<uint32_t, uint32_t>>{{kInstance, static_cast<uint32_t>(-480)}}));
   EXPECT_EQ(
       events,
       (std::vector<TrackEvent>{{kTrackSetVolume, kTrackObject, static_cast<uint32_t>(-480)}}));

@@ -11,6 +11,9 @@ using namespace game::movie_player;
 constexpr uint32_t kRingObject = 0x83E02000;
 constexpr uint32_t kRingTable = 0x83E02100;
 constexpr uint32_t kRingQuery = 0x82A78000;
+constexpr uint32_t kVideoRingObject = 0x83E02200;
+constexpr uint32_t kVideoRingTable = 0x83E02300;
+constexpr uint32_t kVideoRingQuery = 0x82A78040;
 
 class UnderrunTestsTest : public InstanceControlTest {
  protected:
@@ -39,6 +42,16 @@ class UnderrunTestsTest : public InstanceControlTest {
       queries.emplace_back(guest::r32(c.r3), guest::r32(c.r4));
       c.r3 = ring_bytes;
     });
+    // The video input: channel 5 of 100 bytes, holding `video_bytes`; the
+    // fill threshold of option 70 lies above the ring, so only 80 bytes or
+    // more fill it.
+    word(VDI::kInputChannel, 5);
+    set_option(70, 1000);
+    put_u32(channel_address(instance, 5) + StreamSlot::kBuffer, kVideoRingObject);
+    put_u32(channel_address(instance, 5) + StreamSlot::kCapacity, 100);
+    put_u32(kVideoRingObject, kVideoRingTable);
+    put_u32(kVideoRingTable + game::streaming::DataBufferInterface::kSizeOfKind, kVideoRingQuery);
+    fake(kVideoRingQuery, [this](PPCContext& c, uint8_t*) { c.r3 = video_bytes; });
   }
   // The instance's last clock sample, the clock both tests read.
   void sample(int32_t time, int32_t rate) {
@@ -49,6 +62,7 @@ class UnderrunTestsTest : public InstanceControlTest {
   uint32_t recovered() { return run(sub_829C3228, instance); }
 
   uint32_t ring_bytes = 0;
+  uint32_t video_bytes = 79;
   std::vector<std::pair<uint32_t, uint32_t>> queries;
 };
 
@@ -75,7 +89,7 @@ TEST_F(UnderrunTestsTest, UnderrunNeedsEveryCondition) {
          component(1, PlayerNode::kTable, 0x82A78080);
          set_held(0, 1);
        }},
-      {"video input well filled", [&] { answers[0x829C2690] = 1; }},
+      {"video input well filled", [&] { video_bytes = 80; }},
       {"clock at zero", [&] { sample(0, 1000); }},
       {"lead takes all decoded time", [&] { set_option(68, 1000000); }},
       {"clock not later", [&] { sample(900, 1000); }},
@@ -88,7 +102,7 @@ TEST_F(UnderrunTestsTest, UnderrunNeedsEveryCondition) {
     EXPECT_EQ(underrun(), 0u);
     guest::copy_guest(base, instance, saved, VDI::kSize);
     finished.clear();
-    answers.clear();
+    video_bytes = 79;
     sample(1000, 1000);
   }
   // Data held by the second stream or the source channel only counts with
@@ -116,14 +130,14 @@ TEST_F(UnderrunTestsTest, RecoveryByEndedStreamOrFilledInput) {
   finished[0] = 1;
   EXPECT_EQ(recovered(), 1u);
   finished.clear();
-  answers[0x829C2690] = 1;
+  video_bytes = 80;
   EXPECT_EQ(recovered(), 1u);
-  answers.clear();
+  video_bytes = 79;
   set_option(6, 1);
   ring_bytes = 80;
   EXPECT_EQ(recovered(), 1u);
   set_option(5, 0);
-  answers[0x829C2690] = 1;  // the video input no longer counts
+  video_bytes = 80;  // the video input no longer counts
   ring_bytes = 79;
   EXPECT_EQ(recovered(), 0u);
 }
