@@ -28,7 +28,8 @@ namespace sl = game::stream_layer;
 // The installation of an error record's callback (record, callback, user word).
 constexpr uint32_t kSetRecordCallback = 0x829D9908;
 constexpr uint32_t kHeaderLength = 1500;
-constexpr uint32_t kClassList = 0x83E02000, kThirdStreamClass = 0x83E02100;     // the template's file-reader header
+constexpr uint32_t kClassList = 0x83E02000,
+                   kThirdStreamClass = 0x83E02100;  // the template's file-reader header
 // Work areas 16 MB apart, each 4 bytes past a multiple of 128 so that every
 // rounding the creation makes uses its spare bytes.
 constexpr uint32_t work_area(uint32_t n) { return 0x50000004 + 0x01000000 * n; }
@@ -83,7 +84,6 @@ class MovieCreationTest : public MovieModuleTest {
       put_u32(vd::kArenaPool.record(i) + vd::PlayerArena::kInUse, taken ? 1 : 0);
     }
   }
-
 };
 
 TEST_F(MovieCreationTest, EveryKindCarvesExactlyTheWorkSizeAndTheHandleGetsItsFields) {

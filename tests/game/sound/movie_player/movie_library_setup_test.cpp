@@ -89,7 +89,7 @@ TEST_F(MovieLibrarySetupTest, EachStepOfTheLibrarySetUpHasItsOwnFailure) {
     }
     // The library's late step raises its code in the default record after
     // a good initialisation; the callback's installation records nothing.
-    const uint32_t first = c.earlier_code != 0 ? c.earlier_code
+    const uint32_t first = c.earlier_code != 0   ? c.earlier_code
                            : c.class_answer == 0 ? kErrRaised
                                                  : 0;
     EXPECT_EQ(u32(kModuleErrorRecord + vd::ErrorRecord::kFirstCode), first)

@@ -155,7 +155,7 @@ TEST_F(MovieModuleStartTest, TheLastShutDownDestroysExactlyTheHandlesInUseInInde
     put_u32(table + 12, kReaderRelease);
   }
   put_u32(vd::kChunkInfoPool.record(2), 1);  // a record no handle holds
-  put_u32(movie_handle(2), 2);  // not 1: not in use
+  put_u32(movie_handle(2), 2);               // not 1: not in use
   put_u32(movie_handle(7) + 60, 0x40000000);
   put_u32(module_word(M::kDrainFlag), 7);
   neighbours.clear();
@@ -163,7 +163,8 @@ TEST_F(MovieModuleStartTest, TheLastShutDownDestroysExactlyTheHandlesInUseInInde
   EXPECT_EQ(released, (std::vector<uint32_t>{kArenas + 0x180, kArenas + 0x480, kArenas + 0x680}));
   for (uint32_t index : {6u, 1u, 4u}) {
     EXPECT_EQ(u32(kArenas + 0x100 * index), 0u) << "arena " << index << " free again";
-    EXPECT_EQ(u32(vd::kChunkInfoPool.record(index)), 0u) << "chunk record " << index << " given back";
+    EXPECT_EQ(u32(vd::kChunkInfoPool.record(index)), 0u)
+        << "chunk record " << index << " given back";
   }
   EXPECT_EQ(u32(vd::kChunkInfoPool.count), 0u);
   EXPECT_EQ(u32(vd::kChunkInfoPool.record(2)), 1u);

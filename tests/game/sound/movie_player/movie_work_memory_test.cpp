@@ -197,9 +197,8 @@ TEST_F(MovieWorkMemoryTest, UserDataBuffersAreHandedOnlyWhenTheBlockHoldsNPlusTh
   constexpr uint32_t kInstance = 0x40200000, kBlock = 0x40300000;
   constexpr uint32_t kCodeWatch = 0x82A70200, kWatchUser = 0x5EED0077;
   std::vector<std::pair<uint32_t, uint32_t>> codes;  // (user word, code)
-  fake(kCodeWatch, [&](PPCContext& c, uint8_t*) {
-    codes.emplace_back(guest::r32(c.r3), guest::r32(c.r4));
-  });
+  fake(kCodeWatch,
+       [&](PPCContext& c, uint8_t*) { codes.emplace_back(guest::r32(c.r3), guest::r32(c.r4)); });
   put_u32(kModuleErrorRecord + game::video_decoder::ErrorRecord::kCallback, kCodeWatch);
   put_u32(kModuleErrorRecord + game::video_decoder::ErrorRecord::kUserWord, kWatchUser);
   guest::fill_guest(base, kHandle, 0, H::kSize);
