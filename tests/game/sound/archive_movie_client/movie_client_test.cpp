@@ -7,6 +7,7 @@
 #include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/program_stream_demux.h"
 #include "sound/movie_player/track_records.h"
+#include "sound/stream_layer/stream_readers.h"
 #include "sound/streaming/server_threads.h"
 
 namespace velra::test {
@@ -22,11 +23,11 @@ constexpr uint32_t kSelection = game::movie_player::MovieHandle::kTrackSlot0 + 2
 // The sub-stream setter writes option 30 of the player's decoder instance.
 constexpr uint32_t kUnset = 0x5A5A5A5A;
 constexpr uint32_t kOldSelection = 0x20;  // stream id 0xE0
-// The creation's neighbours that are not built yet, answered with objects
-// (the player arena's creation takes its chunk information record from the
-// second), and the module's allocation hooks the tests give it.
-constexpr uint32_t kStreamObjectMaker = 0x829CD880, kChunkInfoTake = 0x829D14A8;
+// The module's allocation hooks the tests give it, and the size of the
+// handle's arena block, the block the creation carves after its player.
 constexpr uint32_t kAllocHook = 0x82A71000, kReleaseHook = 0x82A71010;
+constexpr uint32_t kArenaBlockSize = 8223;
+constexpr uint32_t kClassList = 0x83E02000, kThirdStreamClass = 0x83E02100;
 // The handle the creation gives in a fresh module: its first.
 constexpr uint32_t kOpened = game::movie_player::movie_handle(0);
 
@@ -54,17 +55,27 @@ class MovieStartTest : public MovieClientTest {
   // Lets the movie creation build a real handle: blocks come from the
   // allocation hook (from kBlocks on) unless the client names video memory,
   // and the player registry, which the instance destruction (not built yet)
-  // leaves filled, starts empty. The player arena pool and the settings
-  // table start with every record free, and the instance check passes the
-  // new player, so that its error callback is taken. While
+  // leaves filled, starts empty. The player arena pool, the chunk
+  // information pool and the settings table start with every record free,
+  // and the stream layer has readers to give. While
   // `failing_allocations` is above 0 the hook refuses, which ends that
   // creation at its first block.
   void creation_succeeds() {
     using namespace game::movie_player;
     sub_829B0430(ctx, base);  // the library's global lock
     sub_829D0FB0(ctx, base);
+    sub_829D1608(ctx, base);
     sub_829DBB30(ctx, base);
-    answers[0x829D09F8] = 0;
+    // Every kind's class list names the third-stream consumer alone (a class
+    // without code): the memory source is attached to its input slot.
+    using T = PlayerTemplates;
+    for (uint32_t kind : {T::kKind1, T::kKind2, T::kKind3}) {
+      put_u32(T::kAddress + kind + DecoderInstanceConfig::kComponentTables, kClassList);
+    }
+    put_u32(kClassList + 4 * 8, kThirdStreamClass);
+    // The stream layer's first range of readers is the whole reader pool.
+    put_u32(game::stream_layer::kFirstRangeStart, 0);
+    put_u32(game::stream_layer::kFirstRangeCount, game::stream_layer::kReaderCount);
     put_u32(module_word(MovieModuleBlock::kAllocHook), kAllocHook);
     put_u32(module_word(MovieModuleBlock::kReleaseHook), kReleaseHook);
     if (!hooks_faked) {
@@ -78,15 +89,15 @@ class MovieStartTest : public MovieClientTest {
         }
         c.r3 = next_block;
         next_block += (guest::r32(c.r4) + 127) & ~127u;
+        if (guest::r32(c.r4) == kArenaBlockSize && on_arena_block) on_arena_block();
       });
       fake(
           kReleaseHook, +[](PPCContext&, uint8_t*) {});
     }
-    answers[kStreamObjectMaker] = 0x40C00000;
-    answers[kChunkInfoTake] = 0x40C10000;
     for (uint32_t i = 0; i < kRegistrySize; ++i) put_u32(kInstanceRegistry + 4 * i, 0);
   }
   uint32_t next_block = 0x48000000;
+  std::function<void()> on_arena_block;
   int failing_allocations = 0, refused_allocations = 0;
   bool hooks_faked = false;
 
@@ -106,7 +117,6 @@ class MovieStartTest : public MovieClientTest {
     put_u32(kOpened + MovieHandle::kInstance, kInstance);
     put_u32(kInstance + MoviePlayer::kState, 2);
     put_u32(kInstance + DemuxInstance::kDemux, kInstance + DemuxInstance::kDemuxRecord);
-    answers[0x829D09F8] = 0;  // the instance check passes
     for (uint32_t id = kFirstStreamId; id <= kLastStreamId; ++id) {
       put_u32(stream_entry(id), kUnbound);
     }
@@ -149,10 +159,10 @@ TEST_F(MovieStartTest, SurroundAndTrackFollowTheMovieNumber) {
     put_u8(kSave + 3, c.byte3);
     put_u8(kSave + 5, c.byte5);
     set_alternate(c.movie, c.alternate);
-    // Once the creation makes its arena, the handle gets a marked player and
+    // Once the creation carves its arena block, the handle gets a marked player and
     // slot 0 an old selection with its binding on.
     creation_succeeds();
-    hooks[kChunkInfoTake] = [this](PPCContext&, uint8_t*) {
+    on_arena_block = [this] {
       put_u32(kOpened + kSlotBinding, 1);
       put_u32(kOpened + kSelection, kOldSelection);
       mark_stream_table();

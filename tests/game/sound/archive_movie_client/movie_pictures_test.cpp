@@ -7,6 +7,7 @@
 #include "movie_client_fixture.h"
 #include "player_graph_rig.h"
 #include "platform/crt/crt.h"
+#include "sound/video_decoder/audio_node_records.h"
 
 namespace velra::test {
 namespace {
@@ -49,6 +50,14 @@ class MoviePicturesTest : public MovieClientTest {
     put_u32(kInfo + 4, height);
     put_u32(kInfo + 32, 0x77);
     put_u32(kInstance + 72, 1);  // the instance is live, so it passes its check
+    // Its audio chain is on: the volume reaches the level setter of the
+    // audio output's control record.
+    namespace vd = game::video_decoder;
+    put_u32(kInstance + vd::MoviePlayer::kOptions + 4 * vd::kParamAudioEnable, 1);
+    const uint32_t control = kInstance + vd::PlayerAudioFields::kAudioControl;
+    put_u32(vd::node_address(kInstance, vd::kAudioOutputNode) + vd::kNodeContext, control);
+    put_u32(control + vd::AudioControlRecord::kLevelSetter, kLevelSetter);
+    fake(kLevelSetter, [this](PPCContext& c, uint8_t*) { levels.push_back(guest::r32(c.r3)); });
     hooks[kComponentCall] = [](PPCContext& c, uint8_t* b) {
       if (guest::r32(c.r4) == 6 && guest::r32(c.r5) == 11) {
         guest::store_u32(b, guest::r32(c.r6), kInfo);
@@ -64,6 +73,8 @@ class MoviePicturesTest : public MovieClientTest {
     return out;
   }
   static constexpr uint32_t kComponentCall = 0x829D1760;
+  static constexpr uint32_t kLevelSetter = 0x82A71400;
+  std::vector<uint32_t> levels;  // the players the level setter was given
   static constexpr uint32_t kInstance = 0x40A10000, kInfo = 0x40A20000;
   crt::EndTitleHandler previous_;
 };
@@ -231,8 +242,9 @@ TEST_F(MoviePicturesTest, ServiceUploadsEveryPictureAndDrawsFromStatusTwo) {
     EXPECT_EQ(platform::d3d::CallLog().records("DrawVerticesFromMemory").size(), draws);
     EXPECT_EQ(client(kQueryAnswer), 0u) << "the player has no header block to look up";
     // The live player passes the volume on to its decoder instance's output.
-    ASSERT_EQ(calls_to(0x829CEC60).size(), 1u) << "volume handed over to the player";
-    EXPECT_EQ(calls_to(0x829CEC60)[0].r3, kInstance);
+    ASSERT_EQ(levels.size(), 1u) << "volume handed over to the player";
+    EXPECT_EQ(levels[0], kInstance);
+    levels.clear();
   }
 }
 

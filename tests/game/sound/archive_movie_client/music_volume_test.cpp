@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
+#include "sound/video_decoder/audio_node_records.h"
 
 namespace velra::test {
 namespace {
@@ -11,6 +11,7 @@ namespace {
 constexpr uint32_t kVolumePlayer = 0x40A10000;
 constexpr uint32_t kVolumeInstance = 0x40A20000;  // its decoder instance
 
+constexpr uint32_t kLevelSetter = 0x82A71400;  // the instance's audio level setter
 constexpr uint32_t kClient = 0x83D9F930;
 constexpr uint32_t kSettings = 0x83400000, kAudio = 0x83400100;
 
@@ -28,16 +29,18 @@ class MusicVolumeTest : public GameTest {
     put_u32(kClient, kVolumePlayer);
     put_u32(kVolumePlayer, 1);  // a live movie handle
     put_u32(kVolumePlayer + 60, kVolumeInstance);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      // The player's volume reaches its decoder instance's audio output.
-      if (address != 0x829CEC60) return;
+    // The decoder instance is live with its audio chain on; the level it is
+    // given reaches the level setter of its audio output's control record.
+    namespace vd = game::video_decoder;
+    put_u32(kVolumeInstance + vd::MoviePlayer::kState, 1);
+    put_u32(kVolumeInstance + vd::MoviePlayer::kOptions + 4 * vd::kParamAudioEnable, 1);
+    const uint32_t control = kVolumeInstance + vd::PlayerAudioFields::kAudioControl;
+    put_u32(vd::node_address(kVolumeInstance, vd::kAudioOutputNode) + vd::kNodeContext, control);
+    put_u32(control + vd::AudioControlRecord::kLevelSetter, kLevelSetter);
+    fake(kLevelSetter, [this](PPCContext& c, uint8_t*) {
       player = guest::r32(c.r3);
       volume = static_cast<int32_t>(guest::r32(c.r4));
     });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
   }
   uint32_t player = 0;
   int32_t volume = 0;

@@ -7,6 +7,7 @@
 
 #include "movie_module_fixture.h"
 #include "sound/movie_player/movie_player_records.h"
+#include "sound/stream_layer/stream_readers.h"
 #include "sound/streaming/buffer_objects.h"
 #include "sound/video_decoder/error_records.h"
 #include "sound/video_decoder/player_arena_records.h"
@@ -22,10 +23,13 @@ using T = PlayerTemplates;
 using C = DecoderInstanceConfig;
 namespace bo = game::streaming;
 namespace vd = game::video_decoder;
+namespace sl = game::stream_layer;
 
-constexpr uint32_t kStreamObject = 0x40600000;
-constexpr uint32_t kChunkInfo = 0x40610000;  // what the chunk information pool hands out
-constexpr uint32_t kHeaderLength = 1500;     // the template's file-reader header
+// The installation of an error record's callback (record, callback, user word).
+constexpr uint32_t kSetRecordCallback = 0x829D9908;
+constexpr uint32_t kHeaderLength = 1500;
+constexpr uint32_t kClassList = 0x83E02000,
+                   kThirdStreamClass = 0x83E02100;  // the template's file-reader header
 // Work areas 16 MB apart, each 4 bytes past a multiple of 128 so that every
 // rounding the creation makes uses its spare bytes.
 constexpr uint32_t work_area(uint32_t n) { return 0x50000004 + 0x01000000 * n; }
@@ -35,16 +39,16 @@ class MovieCreationTest : public MovieModuleTest {
   void SetUp() override {
     MovieModuleTest::SetUp();
     sub_829B0430(ctx, base);  // the library's global lock
-    // Eight free player arenas and settings entries; the chunk information
-    // pool hands out kChunkInfo. The instance check passes the player unless
-    // the test makes it fail, which refuses the error callback.
+    // Eight free player arenas, chunk information records and settings
+    // entries.
     sub_829D0FB0(ctx, base);
+    sub_829D1608(ctx, base);
     sub_829DBB30(ctx, base);
+    // The stream layer's first range of readers is the whole reader pool.
+    put_u32(sl::kFirstRangeStart, 0);
+    put_u32(sl::kFirstRangeCount, sl::kReaderCount);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
       neighbours.push_back({address, guest::r32(c.r3), guest::r32(c.r4)});
-      if (address == 0x829CD880) c.r3 = stream_answer;
-      if (address == 0x829D14A8) c.r3 = kChunkInfo;
-      if (address == 0x829D09F8) c.r3 = check_fails ? guest::sign_extend(-1) : 0;
     });
     // Each kind's template carries its kind in word +48.
     for (uint32_t kind : {1u, 2u, 3u}) {
@@ -52,7 +56,12 @@ class MovieCreationTest : public MovieModuleTest {
                                              : kind == 2 ? T::kKind2
                                                          : T::kKind3);
       put_u32(record + 48, 0x7E000000 + kind);
+      put_u32(record + C::kComponentTables, kClassList);
     }
+    // The movies' class list names the third-stream consumer alone (a class
+    // without code), so the graph has the input slot the memory source is
+    // attached to.
+    put_u32(kClassList + 4 * 8, kThirdStreamClass);
     put_u32(T::kAddress + T::kHeaderLength, kHeaderLength);
     game_params();
   }
@@ -75,9 +84,6 @@ class MovieCreationTest : public MovieModuleTest {
       put_u32(vd::kArenaPool.record(i) + vd::PlayerArena::kInUse, taken ? 1 : 0);
     }
   }
-
-  uint32_t stream_answer = kStreamObject;
-  bool check_fails = false;
 };
 
 TEST_F(MovieCreationTest, EveryKindCarvesExactlyTheWorkSizeAndTheHandleGetsItsFields) {
@@ -116,12 +122,14 @@ TEST_F(MovieCreationTest, EveryKindCarvesExactlyTheWorkSizeAndTheHandleGetsItsFi
     EXPECT_EQ(u32(h + H::kOption5), 1u);
     EXPECT_EQ(u32(h + H::kOption6), 1u);
     EXPECT_EQ(u32(h + H::kEndMark), 0xFFFFFFFFu);
-    EXPECT_EQ(u32(h + H::kReader), kStreamObject);
+    // The stream-layer reader is the next one of the pool, taken.
+    EXPECT_EQ(u32(h + H::kReader), sl::reader_address(n));
+    EXPECT_EQ(sl::reader_at(base, sl::reader_address(n)).in_use, 1u);
     // Each handle takes the next free arena, over its own arena block.
     const uint32_t arena = u32(h + H::kPlayerArena);
     EXPECT_EQ(arena, vd::kArenaPool.record(n));
     EXPECT_EQ(u32(arena + vd::PlayerArena::kBlockAddress), u32(h + H::kArenaBlock));
-    EXPECT_EQ(u32(arena + vd::PlayerArena::kChunkInfo), kChunkInfo);
+    EXPECT_EQ(u32(arena + vd::PlayerArena::kChunkInfo), vd::kChunkInfoPool.record(n));
     EXPECT_EQ(u32(h + H::kArenaBlockSize), 8223u);
     EXPECT_EQ(u32(h + H::kNameCapacity), 256u);
     EXPECT_EQ(u32(h + H::kUserDataSize), 2048u);
@@ -182,18 +190,20 @@ TEST_F(MovieCreationTest, ANinthHandleIsRefusedAndTheFirstFreeSlotIsTakenFirst) 
   EXPECT_EQ(last_error(), -11);
 }
 
+// A player just built is in state 1, so it always passes the check its
+// error callback's installation makes: the callback goes onto the player's
+// own error record with the handle as its user word.
 TEST_F(MovieCreationTest, ALaterFailureDestroysTheHandleAndTheSlotIsReusable) {
   struct Case {
     const char* name;
-    uint32_t short_by, stream;
-    bool arenas_taken, check_fails, registry_full;
+    uint32_t short_by, readers;  // free stream-layer readers
+    bool arenas_taken, registry_full;
     int32_t error;  // last error afterwards, 0 = unchanged
   } cases[] = {
-      {"player not built", 0, kStreamObject, false, false, true, -305},
-      {"error callback refused", 0, kStreamObject, false, true, false, -303},
-      {"no stream object", 0, 0, false, false, false, 0},
-      {"no player arena", 0, kStreamObject, true, false, false, 0},
-      {"work area one byte short", 1, kStreamObject, false, false, false, 0},
+      {"player not built", 0, sl::kReaderCount, false, true, -305},
+      {"no stream object", 0, 0, false, false, 0},
+      {"no player arena", 0, sl::kReaderCount, true, false, 0},
+      {"work area one byte short", 1, sl::kReaderCount, false, false, 0},
   };
   const uint32_t h = movie_handle(0), next = movie_handle(1);
   for (const Case& c : cases) {
@@ -203,7 +213,7 @@ TEST_F(MovieCreationTest, ALaterFailureDestroysTheHandleAndTheSlotIsReusable) {
     for (uint32_t i = 0; i < kRegistrySize; ++i) {
       put_u32(kInstanceRegistry + 4 * i, c.registry_full ? 0x40700000 : 0);
     }
-    stream_answer = c.stream, check_fails = c.check_fails;
+    put_u32(sl::kFirstRangeCount, c.readers);
     arenas_taken(c.arenas_taken);
     put_u32(module_word(MovieModuleBlock::kLastError), 0);
     put_u32(kModuleErrorRecord + vd::ErrorRecord::kFirstCode, 0);
@@ -213,17 +223,19 @@ TEST_F(MovieCreationTest, ALaterFailureDestroysTheHandleAndTheSlotIsReusable) {
     // Destroyed: the record is cleared and its slot free; the next untouched.
     EXPECT_EQ(bytes(h, H::kSize), std::vector<uint8_t>(H::kSize, 0));
     EXPECT_EQ(u32(next), 0x5A5A5A5Au);
-    if (c.check_fails) {
-      // The callback was refused for the player that failed its check, and
-      // the player it leaves behind is closed too.
-      EXPECT_EQ(u32(kModuleErrorRecord + vd::ErrorRecord::kFirstCode), vd::kErrHandlerPlayer);
-      const auto closed = calls_to(0x829C3FA0);
-      ASSERT_EQ(closed.size(), 1u);
-      EXPECT_NE(closed[0].r3, 0u);
+    // Every stream-layer reader taken for the handle is free again.
+    for (uint32_t i = 0; i < sl::kReaderCount; ++i) {
+      EXPECT_EQ(sl::reader_at(base, sl::reader_address(i)).in_use, 0u) << "reader " << i;
+    }
+    if (!c.registry_full) {
+      const auto installed = calls_to(kSetRecordCallback);
+      ASSERT_EQ(installed.size(), 1u);
+      EXPECT_EQ(installed[0].r4, kErrorCallback);
+      EXPECT_EQ(u32(kModuleErrorRecord + vd::ErrorRecord::kFirstCode), 0u) << "nothing refused";
     }
   }
   for (uint32_t i = 0; i < kRegistrySize; ++i) put_u32(kInstanceRegistry + 4 * i, 0);
-  stream_answer = kStreamObject, check_fails = false;
+  put_u32(sl::kFirstRangeCount, sl::kReaderCount);
   arenas_taken(false);
 
   // One file-reader object left: the handle's file reader takes it and the

@@ -6,14 +6,21 @@
 #include <limits>
 
 #include "decoder_instance_fixture.h"
+#include "sound/video_decoder/decoder_library_records.h"
+#include "sound/video_decoder/error_records.h"
 
 namespace velra::test {
 namespace {
 
 using namespace game::movie_player;
 
-constexpr uint32_t kVersionCheck = 0x829D0980, kInitialise = 0x829D0D48;
 constexpr uint32_t kSetRecordCallback = 0x829D9908;  // an error record's callback and user word
+// The library's initialisation record names its node class table (the image
+// word kLibraryRecord): one class whose start (method 0) answers the test's
+// code, which makes the initialisation fail when it is not 0.
+constexpr uint32_t kLibraryRecord = 0x8204C3BC;
+constexpr uint32_t kSetupClasses = 0x83E01800, kSetupClass = 0x83E01900;
+constexpr uint32_t kClassStart = 0x82A70300;
 
 class MovieLibrarySetupTest : public DecoderInstanceTest {
  protected:
@@ -22,59 +29,71 @@ class MovieLibrarySetupTest : public DecoderInstanceTest {
   }
 };
 
+// The version the module hands over is the library's own, so the check
+// passes; each later step's failure has its own last error.
 TEST_F(MovieLibrarySetupTest, EachStepOfTheLibrarySetUpHasItsOwnFailure) {
-  put_u32(0x8204C3BC, 0x5EC0);  // the record's first word, from the image
+  namespace vd = game::video_decoder;
+  put_u32(kLibraryRecord, kSetupClasses);
+  put_u32(kSetupClasses, kSetupClass);
+  put_u32(kSetupClass, kClassStart);
+  uint32_t class_answer = 0, earlier_code = 0;
   std::vector<uint32_t> record, user_words;
-  actions[kInitialise] = [&](PPCContext& c, uint8_t* b) {
-    record = {guest::load_u32(b, guest::r32(c.r3)), guest::load_u32(b, guest::r32(c.r3) + 4)};
-  };
+  // The class start runs once the library state is set up from the record;
+  // a code the default record holds already is placed there then.
+  fake(kClassStart, [&](PPCContext& c, uint8_t* b) {
+    const uint32_t kept = vd::library_word(vd::DecoderLibraryState::kInitRecord);
+    record.push_back(guest::load_u32(b, kept));
+    record.push_back(guest::load_u32(b, kept + 4));
+    guest::store_u32(b, kModuleErrorRecord + vd::ErrorRecord::kFirstCode, earlier_code);
+    c.r3 = class_answer;
+  });
   actions[kSetRecordCallback] = [&](PPCContext& c, uint8_t*) {
     user_words.push_back(guest::r32(c.r5));
   };
   struct Case {
     const char* name;
-    uint64_t version, initialise;
+    uint32_t class_answer;
     uint32_t earlier_code;  // first code the default error record holds already
     int32_t result, last_error;
-    size_t reports;
   };
   // The default callback's installation (player 0) is never refused, not
   // even over a default record that holds the refusal code already.
   const Case cases[] = {
-      {"all steps go through", 1, 0, 0, 0, 5, 0},
-      {"the version does not match", 0, 0, 0, -1, 5, 1},
-      {"initialisation fails", 1, 7, 0, -301, -301, 0},
-      {"the default callback is not refused", 1, 0, 0xFF000101, 0, 5, 0},
+      {"all steps go through", 0, 0, 0, 5},
+      {"initialisation fails", 7, 0, -301, -301},
+      {"the default callback is not refused", 0, 0xFF000101, 0, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     put_u32(module_word(MovieModuleBlock::kLastError), 5);
-    put_u32(kModuleErrorRecord + 8, c.earlier_code);
-    answers[kVersionCheck] = c.version;
-    answers[kInitialise] = c.initialise;
+    class_answer = c.class_answer;
+    earlier_code = c.earlier_code;
     neighbours.clear();
     hook_texts.clear();
     record.clear();
     user_words.clear();
     EXPECT_EQ(static_cast<int32_t>(run(sub_829C1030, 0x1234)), c.result);
     EXPECT_EQ(last_error(), c.last_error);
-    EXPECT_EQ(hook_texts.size(), c.reports);
-    ASSERT_EQ(calls_to(kVersionCheck).size(), 1u);
-    EXPECT_EQ(calls_to(kVersionCheck)[0].r4, 14000u);
-    if (c.version == 1) {
-      EXPECT_EQ(record, (std::vector<uint32_t>{0x5EC0, 0x1234}));
-    }
+    EXPECT_TRUE(hook_texts.empty()) << "no version report";
+    // The library was initialised once from {the image word, r3}.
+    EXPECT_EQ(record, (std::vector<uint32_t>{kSetupClasses, 0x1234}));
     // The callback is the module's, made the default (the default error
     // record, user word 0).
     const auto handler = calls_to(kSetRecordCallback);
-    if (c.version == 1 && c.initialise == 0) {
+    if (c.class_answer == 0) {
       ASSERT_EQ(handler.size(), 1u);
       EXPECT_EQ(handler[0], (MovieCall{kSetRecordCallback, kModuleErrorRecord, kErrorCallback}));
       EXPECT_EQ(user_words, std::vector<uint32_t>{0});
     } else {
       EXPECT_TRUE(handler.empty());
     }
-    EXPECT_EQ(u32(kModuleErrorRecord + 8), c.earlier_code) << "no code recorded";
+    // The library's late step raises its code in the default record after
+    // a good initialisation; the callback's installation records nothing.
+    const uint32_t first = c.earlier_code != 0   ? c.earlier_code
+                           : c.class_answer == 0 ? kErrRaised
+                                                 : 0;
+    EXPECT_EQ(u32(kModuleErrorRecord + vd::ErrorRecord::kFirstCode), first)
+        << "no refusal recorded";
   }
 }
 
@@ -101,10 +120,20 @@ TEST_F(MovieLibrarySetupTest, TheFrameRateDefaultIsTheFloatTruncated) {
   }
 }
 
+// The library's shutdown runs once (its class stop, method 1, is seen) and
+// answers the stop's code; the step answers 0 all the same.
 TEST_F(MovieLibrarySetupTest, TheShutdownStepAnswers0) {
-  answers[0x829D0B08] = 0xFF000131;
+  namespace vd = game::video_decoder;
+  constexpr uint32_t kClassStop = kClassStart + 4;
+  put_u32(vd::library_word(vd::DecoderLibraryState::kClassTable), kSetupClass);
+  put_u32(kSetupClass + 4, kClassStop);
+  uint32_t stops = 0;
+  fake(kClassStop, [&](PPCContext& c, uint8_t*) {
+    ++stops;
+    c.r3 = 0xFF000131;
+  });
   EXPECT_EQ(run(sub_829C0CB0, 0x77), 0u);
-  EXPECT_EQ(calls_to(0x829D0B08).size(), 1u);
+  EXPECT_EQ(stops, 1u);
 }
 
 TEST(MovieScaledDivisionTest, ProductInSixtyFourBitsTruncatedToItsLowWord) {

@@ -7,7 +7,9 @@
 
 #include "movie_module_fixture.h"
 #include "sound/streaming/library_startup.h"
+#include "sound/video_decoder/decoder_library_records.h"
 #include "sound/video_decoder/player_arena_records.h"
+#include "sound/video_decoder/record_pools.h"
 
 namespace velra::test {
 namespace {
@@ -17,9 +19,16 @@ using M = MovieModuleBlock;
 
 constexpr uint32_t kRecord = 0x83E00300;  // the game's MovieStartupParams
 // The handles' destruction releases each one's player arena, which gives
-// its chunk information record back.
-constexpr uint32_t kArenaRelease = 0x829D12D8;
+// its chunk information record back to the pool.
 constexpr uint32_t kArenas = 0x40410000;  // the handles' player arenas, 0x100 apart
+// The image word that names the decoder library's node class table, the
+// table the test gives it and the start of its one class.
+constexpr uint32_t kLibraryRecord = 0x8204C3BC;
+constexpr uint32_t kStartClasses = 0x83E00400, kStartClass = 0x83E00480;
+constexpr uint32_t kClassStart = 0x82A70300;
+// Each destroyed handle releases its file reader object through the
+// object's table (operation 3, at +12): the releases show the order.
+constexpr uint32_t kReaderRelease = 0x82A70310;
 
 class MovieModuleStartTest : public MovieModuleTest {
  protected:
@@ -31,13 +40,18 @@ class MovieModuleStartTest : public MovieModuleTest {
     put_u32(kRecord + 12, 7);
     put_f32(kTimingScale, 2.0f);
     put_f32(kTimingOffset, 0.5f);
-    // The decoder library matches its version; its initialisation (still a
-    // least form) is where the video start's value shows, in the second word
-    // of the record it is given, and it refuses.
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      neighbours.push_back({address, guest::r32(c.r3), guest::r32(c.r4)});
-      if (address == 0x829D0980) c.r3 = 1;
-      if (address == 0x829D0D48) library_values.push_back(guest::load_u32(b, guest::r32(c.r3) + 4));
+    // The decoder library's initialisation record names the image's class
+    // table: one class, whose start (method 0) is where the video start's
+    // value shows, in the second word of the record the library keeps, and
+    // which refuses.
+    put_u32(kLibraryRecord, kStartClasses);
+    put_u32(kStartClasses, kStartClass);
+    put_u32(kStartClass, kClassStart);
+    fake(kClassStart, [this](PPCContext& c, uint8_t* b) {
+      namespace vd = game::video_decoder;
+      library_values.push_back(
+          guest::load_u32(b, vd::library_word(vd::DecoderLibraryState::kInitRecord) + 4));
+      c.r3 = 7;
     });
   }
   std::vector<uint32_t> library_values;
@@ -121,25 +135,39 @@ TEST_F(MovieModuleStartTest, TheVideoLibraryValueIsOneFusedMultiplyAddTruncated)
 }
 
 TEST_F(MovieModuleStartTest, TheLastShutDownDestroysExactlyTheHandlesInUseInIndexOrder) {
+  namespace vd = game::video_decoder;
+  std::vector<uint32_t> released;
+  fake(kReaderRelease, [&](PPCContext& c, uint8_t*) { released.push_back(guest::r32(c.r3)); });
   start();
+  // Each handle's arena holds a chunk information record of the pool (in
+  // use, the pool counting three).
+  put_u32(vd::kChunkInfoPool.count, 3);
   for (uint32_t index : {6u, 1u, 4u}) {
     put_u32(movie_handle(index), 1);
     const uint32_t arena = kArenas + 0x100 * index;
     put_u32(movie_handle(index) + MovieHandle::kPlayerArena, arena);
-    put_u32(arena + game::video_decoder::PlayerArena::kInUse, 1);
-    put_u32(arena + game::video_decoder::PlayerArena::kChunkInfo, 0x100 + index);
+    put_u32(arena + vd::PlayerArena::kInUse, 1);
+    put_u32(arena + vd::PlayerArena::kChunkInfo, vd::kChunkInfoPool.record(index));
+    put_u32(vd::kChunkInfoPool.record(index), 1);
+    const uint32_t reader = arena + 0x80, table = arena + 0xC0;
+    put_u32(movie_handle(index) + MovieHandle::kFileReader, reader);
+    put_u32(reader, table);
+    put_u32(table + 12, kReaderRelease);
   }
-  put_u32(movie_handle(2), 2);  // not 1: not in use
+  put_u32(vd::kChunkInfoPool.record(2), 1);  // a record no handle holds
+  put_u32(movie_handle(2), 2);               // not 1: not in use
   put_u32(movie_handle(7) + 60, 0x40000000);
   put_u32(module_word(M::kDrainFlag), 7);
   neighbours.clear();
   shut_down();
-  std::vector<uint32_t> stopped;
-  for (const MovieCall& c : calls_to(kArenaRelease)) stopped.push_back(c.r3);
-  EXPECT_EQ(stopped, (std::vector<uint32_t>{0x101, 0x104, 0x106}));
+  EXPECT_EQ(released, (std::vector<uint32_t>{kArenas + 0x180, kArenas + 0x480, kArenas + 0x680}));
   for (uint32_t index : {6u, 1u, 4u}) {
     EXPECT_EQ(u32(kArenas + 0x100 * index), 0u) << "arena " << index << " free again";
+    EXPECT_EQ(u32(vd::kChunkInfoPool.record(index)), 0u)
+        << "chunk record " << index << " given back";
   }
+  EXPECT_EQ(u32(vd::kChunkInfoPool.count), 0u);
+  EXPECT_EQ(u32(vd::kChunkInfoPool.record(2)), 1u);
   EXPECT_EQ(module(M::kDrainFlag), 7u) << "the destructions drain, not the shut-down";
   EXPECT_EQ(bytes(movie_handle(4), MovieHandle::kSize),
             std::vector<uint8_t>(MovieHandle::kSize, 0));
@@ -151,8 +179,10 @@ TEST_F(MovieModuleStartTest, TheLastShutDownDestroysExactlyTheHandlesInUseInInde
   start();
   put_u32(module_word(M::kDrainFlag), 7);
   neighbours.clear();
+  released.clear();
   shut_down();
-  EXPECT_TRUE(calls_to(kArenaRelease).empty());
+  EXPECT_TRUE(released.empty());
+  EXPECT_EQ(u32(vd::kChunkInfoPool.count), 0u) << "no record given back";
   EXPECT_EQ(module(M::kDrainFlag), 0u);
 }
 

@@ -2,7 +2,12 @@
 // bound, the 32-block table, blocks from the module's hooks and their sweep,
 // display and decode frame buffers allocated or from the external list, and
 // the user-data buffers handed to the decoder instance.
+#include <utility>
+
 #include "movie_module_fixture.h"
+#include "sound/movie_player/movie_player_records.h"
+#include "sound/movie_player/picture_store_records.h"
+#include "sound/video_decoder/error_records.h"
 
 namespace velra::test {
 namespace {
@@ -186,9 +191,16 @@ TEST_F(MovieWorkMemoryTest, AllocatedDecodeBuffersAreAllTriedAndOneMissingFails)
 }
 
 // The hand-over is seen at the refusal of its instance check (the instance
-// is not live here, so nothing further happens).
+// is not live here, so nothing further happens): the refusal code reaches
+// the default error record, whose callback hears each code.
 TEST_F(MovieWorkMemoryTest, UserDataBuffersAreHandedOnlyWhenTheBlockHoldsNPlusThree) {
-  constexpr uint32_t kInstance = 0x40200000, kBlock = 0x40300000, kRecorder = 0x829D0B90;
+  constexpr uint32_t kInstance = 0x40200000, kBlock = 0x40300000;
+  constexpr uint32_t kCodeWatch = 0x82A70200, kWatchUser = 0x5EED0077;
+  std::vector<std::pair<uint32_t, uint32_t>> codes;  // (user word, code)
+  fake(kCodeWatch,
+       [&](PPCContext& c, uint8_t*) { codes.emplace_back(guest::r32(c.r3), guest::r32(c.r4)); });
+  put_u32(kModuleErrorRecord + game::video_decoder::ErrorRecord::kCallback, kCodeWatch);
+  put_u32(kModuleErrorRecord + game::video_decoder::ErrorRecord::kUserWord, kWatchUser);
   guest::fill_guest(base, kHandle, 0, H::kSize);
   put_u32(kHandle + H::kFrameCount, 5);
   put_u32(kHandle + H::kInstance, kInstance);
@@ -201,20 +213,21 @@ TEST_F(MovieWorkMemoryTest, UserDataBuffersAreHandedOnlyWhenTheBlockHoldsNPlusTh
   EXPECT_EQ(u32(kHandle + H::kUserDataArea), kHandle + H::kUserDataBlock);
   run(sub_829BF6A0, kHandle);
   EXPECT_EQ(reported("user data short"), 1u);
-  EXPECT_TRUE(calls_to(kRecorder).empty());
+  EXPECT_TRUE(codes.empty());
 
   put_u32(kHandle + H::kUserDataSize, 512);  // 8 buffers of 64 bytes
-  neighbours.clear();
   ctx.r5 = 0, ctx.r6 = 0;
   run(sub_829BF6A0, kHandle);
-  ASSERT_EQ(calls_to(kRecorder).size(), 1u);
-  EXPECT_EQ(calls_to(kRecorder)[0].r3, 0u);  // refused with no instance
+  // Refused with no instance: recorded in the default record.
+  EXPECT_EQ(codes, (std::vector<std::pair<uint32_t, uint32_t>>{{kWatchUser, kErrBuffersCheck}}));
+  EXPECT_EQ(u32(kModuleErrorRecord + game::video_decoder::ErrorRecord::kFirstCode),
+            kErrBuffersCheck);
   EXPECT_EQ(guest::r32(ctx.r5), 8u);
   EXPECT_EQ(guest::r32(ctx.r6), 64u);
 
   put_u32(module_word(MovieModuleBlock::kStarted), 0);  // before the module's start-up
   run(sub_829BF6A0, kHandle);
-  EXPECT_EQ(calls_to(kRecorder).size(), 1u);
+  EXPECT_EQ(codes.size(), 1u);
 }
 
 }  // namespace
