@@ -17,6 +17,8 @@ class InstanceStepTest : public InstanceControlTest {
     // The clock of the step: every reading is 700 ticks after the last.
     use_test_clock();
     clock_reading = [this] { return ticks += 700; };
+    // Every node has a class, so each component call reaches `component_calls`.
+    node_class_rig::install(base, instance, [this](uint32_t a, PPCFunc* f) { fake(a, f); });
   }
   // One step from state s with request q and work pending: the new state.
   int32_t step(int32_t s, int32_t q) {
@@ -25,6 +27,23 @@ class InstanceStepTest : public InstanceControlTest {
     word(VDI::kPending, 1);
     run(sub_829C3E98, instance);
     return word(VDI::kState);
+  }
+  // How often each of the nine nodes was given operation 2, the preparation
+  // of a step, when all were given it equally often; else -1.
+  int preparations() const {
+    const size_t first = calls_of(0, 2);
+    for (uint32_t k = 1; k < node_class_rig::kNodes; ++k) {
+      if (calls_of(k, 2) != first) return -1;
+    }
+    return static_cast<int>(first);
+  }
+  // The component calls of the steps besides their preparation.
+  std::vector<ComponentCall> calls_besides_preparation() const {
+    std::vector<ComponentCall> out;
+    for (const ComponentCall& c : component_calls) {
+      if (c.operation != 2) out.push_back(c);
+    }
+    return out;
   }
   int32_t ticks = 5000;
 };
@@ -67,11 +86,11 @@ TEST_F(InstanceStepTest, PreparationRunsFromStateTwoOn) {
   put_u32(instance + VDI::kEndTimeRecord + TimeRecord::kTicks, 1001);
   for (int32_t s : {1, 2, 3, 4}) {
     SCOPED_TRACE(s);
-    neighbours.clear();
+    component_calls.clear();
     put_u32(kSaveArea + kAutoDivisor, 0);
     step(s, s);
-    const size_t runs = s >= 2 ? 1u : 0u;
-    EXPECT_EQ(calls_to(0x829C2318).size(), runs);
+    const int runs = s >= 2 ? 1 : 0;
+    EXPECT_EQ(preparations(), runs);
     EXPECT_EQ(u32(kSaveArea + kAutoDivisor), runs == 1 ? 1001u : 0u);
   }
 }
@@ -134,7 +153,8 @@ TEST_F(InstanceStepTest, PrerollWaitsBelowTheThreshold) {
   EXPECT_EQ(calls_of(kPlayingOutput, 6), 0u);
   set_option(14, 0);
   EXPECT_EQ(step(3, 4), 4);
-  EXPECT_EQ(component_calls, (std::vector<ComponentCall>{{kPlayingOutput, 6, 0, 0}}));
+  EXPECT_EQ(calls_besides_preparation(), (std::vector<ComponentCall>{{kPlayingOutput, 6, 0, 0}}));
+  EXPECT_EQ(preparations(), 2);
 }
 
 class InstancePlayingTest : public InstanceStepTest {
@@ -150,10 +170,15 @@ class InstancePlayingTest : public InstanceStepTest {
 };
 
 TEST_F(InstancePlayingTest, RequestedEndWithoutEndConditionSkipsTheStop) {
+  // The underrun management shows through a hold that a finished channel
+  // ends.
+  word(VDI::kHold, 1);
+  finished[3] = 1;
   EXPECT_EQ(step(4, 6), 6);
   EXPECT_EQ(calls_of(kPlayingOutput, 7), 0u);
   EXPECT_EQ(u64(instance + VDI::kStatistics + StatisticsBlock::kTickRate), 0u);  // no statistics
-  EXPECT_EQ(calls_to(0x829C3728).size(), 1u);  // the underrun management ran
+  EXPECT_EQ(word(VDI::kHold), 0) << "the underrun management ran";
+  EXPECT_EQ(word(VDI::kHoldCount), 0);
   EXPECT_EQ(step(4, 4), 4);
 }
 
@@ -174,13 +199,29 @@ TEST_F(InstancePlayingTest, EndConditionStopsTheOutputAndEndsInOneStep) {
 }
 
 TEST_F(InstancePlayingTest, EndChecksStopAtTheFirstThatFires) {
-  // The end rule fires: the later tests are not asked.
+  // The end rule fires: the later tests are not asked. The end position
+  // test, asked first, reads the clock sample into its scratch words below
+  // the caller's stack pointer; the stall end test would fire here (the
+  // sample unchanged for 4 s against a 3 s limit) and record its code.
+  set_option(6, 1);
+  set_option(51, 3);
+  word(VDI::kCounterClock, 5000);
+  word(VDI::kReferenceMark, 1000);
+  word(VDI::kCounterRate, 1000);
+  const uint32_t scratch = guest::r32(ctx.r1) - 32;
+  put_u32(scratch, 0xA5A5A5A5);
+  put_u32(scratch + 4, 0xA5A5A5A5);
   component(kPictureOutput, PlayerNode::kEnded, 1);
   word(VDI::kState, 4);
   EXPECT_EQ(run(sub_829C37B8, instance), 0u);
-  EXPECT_EQ(calls_to(0x829C27B8).size(), 1u);
-  EXPECT_TRUE(calls_to(0x829C2908).empty());
+  EXPECT_EQ(u32(scratch), 500u) << "the end position test was asked";
+  EXPECT_EQ(u32(scratch + 4), 1000u);
+  EXPECT_TRUE(errors.empty()) << "the stall end test was not asked";
   EXPECT_EQ(word(VDI::kRequested), 6);
+  word(VDI::kState, 4);
+  EXPECT_EQ(run(sub_829C2908, instance), 1u);
+  EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{instance, 0xFF000222}}));
+  set_option(6, 0);
 
   // The stop request alone ends playback too; none of them: 0.
   component(kPictureOutput, PlayerNode::kEnded, 0);

@@ -4,6 +4,8 @@
 // player in place with its settings.
 #include "instance_control_fixture.h"
 #include "sound/streaming/buffer_objects.h"
+#include "sound/video_decoder/save_area_records.h"
+#include "sound/video_decoder/time_source_records.h"
 
 namespace velra::test {
 namespace {
@@ -39,6 +41,7 @@ class PlayingStateStepsTest : public InstanceControlTest {
 TEST_F(PlayingStateStepsTest, StateTwoWaitsForDataThenFollowsTheRequest) {
   // The enabled video stream has no data at its picture output: the state
   // stays whatever is requested.
+  node_class_rig::install(base, instance, [this](uint32_t a, PPCFunc* f) { fake(a, f); });
   set_option(5, 1);
   set_held(1, 1);  // its input holds data, so the housekeeping keeps it enabled
   word(VDI::kState, 2);
@@ -139,7 +142,8 @@ TEST_F(PlayingStateStepsTest, StreamChoiceByTheTwoFlags) {
     word(VDI::kStreamFlagA, c.flag_a);
     set_option(25, c.param25);
     set_option(72, c.param72);
-    answers[0x829D32E8] = c.counter_unusable;
+    // The performance counter is unusable at a frequency of 1, usable at 2.
+    put_u64(game::video_decoder::kCounterFrequency, c.counter_unusable != 0 ? 1 : 2);
     run(sub_829C2518, instance);
     EXPECT_EQ(get_option(25), c.choice);
   }
@@ -161,8 +165,13 @@ TEST_F(PlayingStateStepsTest, EndPositionAndStallEndTests) {
         << c.end << "/" << c.end_rate << " at " << c.time;
   }
   // The stall end test fires only for a presenting player that is neither
-  // paused nor stalled, and then records the clock's stall code.
-  answers[0x829C54A0] = 1;
+  // paused nor stalled, and then records the clock's stall code. Here the
+  // clock sample has not changed for 4 s against a limit of 3 s.
+  set_option(6, 1);
+  set_option(51, 3);
+  word(VDI::kCounterClock, 5000);
+  word(VDI::kReferenceMark, 1000);
+  word(VDI::kCounterRate, 1000);
   struct Stall {
     int32_t state, pause, hold;
     uint32_t fires;
@@ -175,6 +184,9 @@ TEST_F(PlayingStateStepsTest, EndPositionAndStallEndTests) {
     word(VDI::kHold, s.hold);
     EXPECT_EQ(run(sub_829C2908, instance), s.fires) << s.state << s.pause << s.hold;
     EXPECT_EQ(errors.size(), s.fires);
+    if (s.fires == 1) {
+      EXPECT_EQ(errors.back(), std::make_pair(instance, 0xFF000222u));
+    }
   }
 }
 
@@ -245,10 +257,26 @@ class PlayerResetTest : public InstanceControlTest {
     put_u32(kSaveArea + PlayerSaveArea::kCallerOffset, 7);
     word(VDI::kFramesOut, 77);  // what the rebuild forgets
     word(VDI::kState, 0);       // under re-initialisation
+    // The nodes have classes, so the release (method 4) reaches the fixture.
+    // Releasing their work, they also clear the caller's rate words of the
+    // save area: only the reset's own re-application puts them back.
+    node_class_rig::install(base, instance, [this](uint32_t a, PPCFunc* f) { fake(a, f); });
+    actions[0x829D1760] = [this, node_call = actions[0x829D1760]](PPCContext& c, uint8_t* b) {
+      node_call(c, b);
+      if (guest::r32(c.r5) != 4) return;
+      for (uint32_t offset : {PlayerSaveArea::kCallerBase, PlayerSaveArea::kCallerDivisor,
+                              PlayerSaveArea::kCallerMultiplier, PlayerSaveArea::kForcedRate,
+                              PlayerSaveArea::kCallerOffset}) {
+        put_u32(kSaveArea + offset, 0);
+      }
+    };
   }
-  uint32_t arg(uint32_t routine) const {
-    const auto c = calls_to(routine);
-    return c.size() == 1 ? c[0].r4 : 0xBADBADu;
+  // The error callback re-installed: the record setter's calls.
+  std::vector<MovieCall> error_callbacks() const { return calls_to(0x829D9908); }
+  // The slot-1 time-stamp queue: (entries, capacity).
+  std::pair<uint32_t, uint32_t> video_queue() const {
+    const uint32_t queue = channel_address(instance, 1) + StreamSlot::kTimestamps;
+    return {u32(queue), u32(queue + 4)};
   }
 };
 
@@ -263,7 +291,8 @@ TEST_F(PlayerResetTest, RebuildKeepsTheSettings) {
   for (uint32_t i = 0; i < VDI::kCallbacksSize; ++i) {
     EXPECT_EQ(u8(instance + VDI::kCallbacks + i), i) << i;
   }
-  EXPECT_EQ(calls_to(0x829D0C18), (std::vector<MovieCall>{{0x829D0C18, instance, 0x829A1000}}));
+  EXPECT_EQ(error_callbacks(),
+            (std::vector<MovieCall>{{0x829D9908, instance + VDI::kErrorRecord, 0x829A1000}}));
   EXPECT_EQ(u32(instance + VDI::kTimeCallback), 0x829A2000u);
   EXPECT_EQ(u32(instance + VDI::kTimeCallbackUser), 0x52u);
   EXPECT_EQ(u32(instance + VDI::kCounterCallback), 0x829A3000u);
@@ -272,13 +301,16 @@ TEST_F(PlayerResetTest, RebuildKeepsTheSettings) {
   EXPECT_EQ(u32(instance + VDI::kSkipCallback), 0x829A4000u);
   EXPECT_EQ(u32(instance + VDI::kPaceFrames), 1u);
   EXPECT_EQ(u32(instance + VDI::kPaceRefreshes), 2u);
-  EXPECT_EQ(arg(0x829CECE0), 1500u) << "the speed goes to the video side again";
-  EXPECT_EQ(arg(0x829D1C38), kSaveArea);
-  EXPECT_EQ(arg(0x829D2118), 88200u);
-  EXPECT_EQ(arg(0x829D2040), 44100u);
-  EXPECT_EQ(arg(0x829D20B0), 2u);
-  EXPECT_EQ(arg(0x829D1DC0), 7u);
-  EXPECT_EQ(arg(0x829D4210), 0x40610000u);
+  EXPECT_EQ(u32(instance + VDI::kSpeed), 1500u) << "the speed is set again";
+  EXPECT_EQ(u32(instance + VDI::kBlock13760 + game::video_decoder::PlayerSaveLink::kSaveArea),
+            kSaveArea);
+  EXPECT_EQ(u32(kSaveArea + PlayerSaveArea::kForcedRate), 88200u);
+  EXPECT_EQ(u32(kSaveArea + PlayerSaveArea::kCallerBase), 44100u);
+  EXPECT_EQ(u32(kSaveArea + PlayerSaveArea::kCallerDivisor), 2u);
+  EXPECT_EQ(u32(kSaveArea + PlayerSaveArea::kCallerMultiplier), 1u);
+  EXPECT_EQ(u32(kSaveArea + PlayerSaveArea::kCallerOffset), 7u);
+  // The queue memory is given again as the two words it was kept as.
+  EXPECT_EQ(video_queue(), std::make_pair(0x40610000u, 0x800u / 16));
   EXPECT_TRUE(errors.empty());
 }
 
@@ -286,26 +318,29 @@ TEST_F(PlayerResetTest, NormalSpeedAndNoSaveAreaAreNotReapplied) {
   word(VDI::kSpeed, 1000);
   word(VDI::kBlock13760, 0);
   EXPECT_EQ(run(sub_829C39D8, instance), 0u);
-  EXPECT_TRUE(calls_to(0x829CECE0).empty());
-  EXPECT_EQ(arg(0x829D1C38), 0u);
-  EXPECT_TRUE(calls_to(0x829D2118).empty());
-  EXPECT_TRUE(calls_to(0x829D1DC0).empty());
+  // The rebuilt player starts at normal speed, the speed it keeps.
+  EXPECT_EQ(u32(instance + VDI::kSpeed), 1000u);
+  EXPECT_EQ(u32(instance + VDI::kBlock13760 + game::video_decoder::PlayerSaveLink::kSaveArea), 0u);
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(PlayerResetTest, RefusedReleaseOrFailedRebuildEndTheReset) {
-  // The nodes refuse to release their work: that answer, nothing rebuilt.
-  answers[0x829D16F0] = 0x44;
+  // A node refuses to release its work: that answer, nothing rebuilt or
+  // re-applied.
+  component_answers[{kPictureOutput, 4}] = 0x44;
   EXPECT_EQ(run(sub_829C39D8, instance), 0x44u);
   EXPECT_EQ(word(VDI::kFramesOut), 77);
-  EXPECT_TRUE(calls_to(0x829D0C18).empty());
+  EXPECT_TRUE(error_callbacks().empty());
+  EXPECT_EQ(u32(kSaveArea + PlayerSaveArea::kForcedRate), 0u);
   EXPECT_EQ(option(instance, 25), 0x900u + 25);
   // No work area to rebuild in: the default record gets 0xFF000202.
-  answers.erase(0x829D16F0);
+  component_answers.clear();
   neighbours.clear();
   put_u32(instance + DecoderInstanceConfig::kWorkArea, 0);
   EXPECT_EQ(run(sub_829C39D8, instance), 0xFF000202u);
   EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 0xFF000202}}));
-  EXPECT_TRUE(calls_to(0x829D0C18).empty());
+  EXPECT_TRUE(error_callbacks().empty());
+  EXPECT_EQ(u32(kSaveArea + PlayerSaveArea::kCallerBase), 0u);
 }
 
 }  // namespace
