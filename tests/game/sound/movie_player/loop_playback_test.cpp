@@ -1,13 +1,18 @@
 // Loop playback of a movie handle: the end mark from option 54 and the frame
 // rate, the end-mark test with its truncating divisions, the loop step from
 // armed to playing to ending and its restart, and a restart from a named
-// file that queues the recorded name again on the handle's file queue.
+// file that queues the recorded name again on the handle's file queue. The
+// handle's status comes from its state and its player's state, as the game
+// polls it.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "decoder_instance_fixture.h"
+#include "sound/movie_player/frame_records.h"
 #include "sound/stream_layer/stream_readers.h"
+#include "sound/video_decoder/decoder_library_records.h"
+#include "sound/video_decoder/stream_slots.h"
 
 namespace velra::test {
 namespace {
@@ -30,11 +35,35 @@ class LoopPlaybackTest : public DecoderInstanceTest {
     put_u32(kHandle + H::kNameBuffer, kNameBuffer);
     put_u32(kHandle + H::kNameCapacity, 64);
     put_u32(kHandle + H::kEndMark, 0xFFFFFFFF);
-    put_u8(queue, 1);  // the file queue is in use
-    answers[0x829BCDB0] = 0;
-    answers[0x829BDDE0] = 1;
-    answers[0x829BD948] = 1;
+    put_u32(kHandle + H::kState, 1);  // starting: the status is 1
+    put_u8(queue, 1);                 // the file queue is in use
     position(0, 1);
+  }
+  // The header word n of the held picture: header number 10 names ring
+  // entry 2, the only one filled.
+  void held_header_word(uint32_t n) {
+    constexpr uint32_t kHeld = 10, kEntry = kHeld % 8;
+    put_u32(kHandle + H::kHeldHeader, kHeld);
+    const uint32_t entry = kHandle + H::kHeaderRing + SequenceSettingsEntry::kSize * kEntry;
+    put_u32(entry + SequenceSettingsEntry::kValid, 1);
+    put_u32(entry + SequenceSettingsEntry::kHeaderWord, n);
+  }
+  // How often the handle's source was described to the instance since the
+  // last look: the handle's source here is its empty memory region, which
+  // the instance's slot attachment refuses with 0xFF000408 each time. The
+  // code reaches the instance's error callback: the fixture's watch, or the
+  // movie's own callback (which keeps it in the module's code list) once the
+  // start's decoder reset has installed that one.
+  size_t source_descriptions() {
+    const auto refusal = std::make_pair(instance, game::video_decoder::kErrBadReaderRecord);
+    auto n = static_cast<size_t>(std::count(errors.begin(), errors.end(), refusal));
+    errors.clear();
+    const uint32_t count = std::min(u32(kErrorCodeCount), kErrorCodeLast + 1);
+    for (uint32_t i = 0; i < count; ++i) {
+      if (u32(kErrorCodes + 4 * i) == game::video_decoder::kErrBadReaderRecord) ++n;
+    }
+    put_u32(kErrorCodeCount, 0);
+    return n;
   }
   // The instance's playback position a / b (no position offset is set).
   void position(int32_t a, int32_t b) {
@@ -70,7 +99,7 @@ TEST_F(LoopPlaybackTest, EndMarkIsOption54LessOneAndAHalfTimesTheLength) {
     SCOPED_TRACE(row.rate);
     option(54, row.d);
     frame_rate(row.rate);
-    answers[0x829BCDB0] = row.n;
+    held_header_word(row.n);
     EXPECT_EQ(static_cast<int32_t>(run(sub_829CD250, kHandle)), row.answer);
     EXPECT_EQ(word(H::kEndMark), row.mark);
   }
@@ -108,15 +137,17 @@ TEST_F(LoopPlaybackTest, LoopStepWaitsForThePresentationThenTestsAndRestarts) {
   option(54, 100000);
   frame_rate(-1);
   constexpr const char* kNoRate = "movie end mark: the frame rate is not known yet";
-  // Not presenting yet: nothing computed, the instance not even asked.
+  // Not presenting yet: nothing computed, the instance not even asked (it
+  // would become the last checked player).
+  put_u32(game::video_decoder::kCheckedPlayer, 0);
   run(sub_829CD790, kHandle);
   EXPECT_EQ(word(H::kLoopPhase), 1);
   EXPECT_EQ(u32(kHandle + H::kEndMark), 0xFFFFFFFFu);
-  EXPECT_TRUE(calls_to(0x829D09F8).empty());
+  EXPECT_EQ(u32(game::video_decoder::kCheckedPlayer), 0u);
   EXPECT_EQ(reported(kNoRate), 0u);
-  // Presenting without a frame rate: the rate is asked once, the phase stays,
-  // tried again later.
-  answers[0x829BDDE0] = 2;
+  // Presenting (state 2 with the player presenting) without a frame rate:
+  // the rate is asked once, the phase stays, tried again later.
+  set(H::kState, 2);
   run(sub_829CD790, kHandle);
   EXPECT_EQ(word(H::kLoopPhase), 1);
   EXPECT_EQ(word(H::kEndMark), 100000);
@@ -130,9 +161,9 @@ TEST_F(LoopPlaybackTest, LoopStepWaitsForThePresentationThenTestsAndRestarts) {
   position(100, 1);
   run(sub_829CD790, kHandle);
   EXPECT_EQ(word(H::kLoopPhase), 3);
-  // The finished pass is restarted (this handle's source kind is unknown, so
-  // only the count moves).
-  answers[0x829BD948] = 3;
+  // The finished pass (state 3) is restarted (this handle's source kind is
+  // unknown, so only the count moves).
+  set(H::kState, 3);
   run(sub_829CD790, kHandle);
   EXPECT_EQ(word(H::kLoopCount), 1);
   EXPECT_EQ(word(H::kRestarting), 0);
@@ -150,6 +181,10 @@ TEST_F(LoopPlaybackTest, RestartFromANamedFileQueuesTheNameAgainAndRepeats) {
   set(H::kLoopPhase, 3);
   set(H::kAccessMode, 2);
   set(H::kWord120, 4);
+  // A ready player (state 1): the stop inside the restart re-initialises it
+  // at once.
+  put_u32(instance + MoviePlayer::kState, 1);
+  put_u32(instance + MoviePlayer::kOptions + 4 * 49, 0);
   run(sub_829CD5F8, kHandle);
   const auto& q = game::stream_layer::decoder_at(base, queue);
   EXPECT_EQ(q.repeat, 1);
@@ -161,29 +196,32 @@ TEST_F(LoopPlaybackTest, RestartFromANamedFileQueuesTheNameAgainAndRepeats) {
   EXPECT_EQ(word(H::kRestarting), 0);
   EXPECT_EQ(word(H::kLoopSource), 1);
   EXPECT_EQ(word(H::kAccessMode), 0);
-  // Inside a restart the kind routine leaves the phase to the stop core.
-  EXPECT_EQ(word(H::kLoopPhase), 3);
+  // Inside a restart the kind routine leaves the phase to the stop core,
+  // which the reader start runs: a restart in progress moves it to 2.
+  EXPECT_EQ(word(H::kLoopPhase), 2);
   // Continuous input was switched on: the instance's option 49 was set.
   EXPECT_EQ(u8(kHandle + H::kContinuousInput), 1);
-  EXPECT_EQ(calls_to(0x829D8A50).size(), 1u);
+  EXPECT_EQ(u32(instance + MoviePlayer::kOptions + 4 * 49), 1u);
   // The source is described to the instance by the reader start and once more
   // by the pipeline.
-  EXPECT_EQ(calls_to(0x829BF588).size(), 2u);
+  EXPECT_EQ(source_descriptions(), 2u);
 
   // Outside a restart the same routine arms the loop; a name the queue
   // refuses (here: there is no queue) is reported with the name and not
   // counted, and the rest of the restart still runs.
   set(H::kFileQueue, 0);
   hook_texts.clear();
-  neighbours.clear();
+  put_u32(instance + MoviePlayer::kState, 1);  // ready again
   run(sub_829CD3A0, kHandle, kNameBuffer);
   EXPECT_EQ(word(H::kLoopPhase), 1);
   EXPECT_EQ(word(H::kWord120), 5);
-  EXPECT_EQ(word(H::kLoopCount), 1);
+  // The kind routine counts no pass; the reader start's stop, with no
+  // restart in progress, clears the loop count.
+  EXPECT_EQ(word(H::kLoopCount), 0);
   EXPECT_TRUE(std::any_of(hook_texts.begin(), hook_texts.end(), [](const std::string& t) {
     return t.find("intro.pss") != std::string::npos;
   }));
-  EXPECT_EQ(calls_to(0x829BF588).size(), 2u);
+  EXPECT_EQ(source_descriptions(), 2u);
 }
 
 }  // namespace

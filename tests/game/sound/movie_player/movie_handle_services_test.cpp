@@ -2,11 +2,14 @@
 // checking routine post its own text and do nothing else, the access-mode
 // latch keeps its first mode, the presentation time falls back to 0 / 1, and
 // a frame-rate change waits until the stream's rate is known.
-#include <functional>
-#include <map>
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "movie_module_fixture.h"
 #include "sound/movie_player/movie_player_records.h"
+#include "sound/video_decoder/audio_node_records.h"
 
 namespace velra::test {
 namespace {
@@ -22,47 +25,50 @@ class MovieHandleServicesTest : public MovieModuleTest {
  protected:
   void SetUp() override {
     MovieModuleTest::SetUp();
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      neighbours.push_back({address, guest::r32(c.r3), guest::r32(c.r4)});
-      if (auto it = answers.find(address); it != answers.end()) it->second(c, b);
-    });
     put_u32(kHandle + H::kInstance, kInstance);
   }
   void live(uint32_t in_use) { put_u32(kHandle + H::kInUse, in_use); }
-
-  std::map<uint32_t, std::function<void(PPCContext&, uint8_t*)>> answers;
 };
 
-// Each routine that tests liveness, with the neighbour a live handle reaches.
+// Each routine that tests liveness, with what a live handle makes it do on
+// the decoder side.
 constexpr uint32_t kInstanceChecked = 0x83DEF090;
+enum class LiveEffect {
+  kAnswer,       // the routine answers the instance by itself
+  kLevelSetter,  // the level reaches the instance's audio control
+  kChecked,      // the instance becomes the last checked player
+  kPosition,     // the instance's playback position is read out
+};
 struct CheckedRoutine {
   const char* name;
   PPCFunc* fn;
-  uint32_t live_neighbour;  // 0: the routine answers by itself
+  LiveEffect live_effect;
 };
 const CheckedRoutine kChecked[] = {
-    {"instance", sub_829BDD28, 0},
-    {"volume", sub_829BDC50, 0x829CEC60},
-    // The option write checks the instance, and so does the sub-stream setter:
-    // the instance becomes the last checked player.
-    {"output option", sub_829BDCD0, kInstanceChecked},
-    {"audio stream", sub_829BDD78, kInstanceChecked},
-    {"time", sub_829BDBB8, 0x829C6AF0},
+    {"instance", sub_829BDD28, LiveEffect::kAnswer},
+    {"volume", sub_829BDC50, LiveEffect::kLevelSetter},
+    // The option write checks the instance, and so does the sub-stream setter.
+    {"output option", sub_829BDCD0, LiveEffect::kChecked},
+    {"audio stream", sub_829BDD78, LiveEffect::kChecked},
+    {"time", sub_829BDBB8, LiveEffect::kPosition},
 };
 
 TEST_F(MovieHandleServicesTest, AHandleMarkedTwoIsDeadAndEveryCheckingRoutineOnlyReports) {
   live(2);
   const std::vector<uint8_t> before = bytes(kHandle, H::kSize);
   std::vector<std::string> texts;
+  put_u32(kInstance + MoviePlayer::kState, 1);  // the instance itself would pass its check
   for (const CheckedRoutine& row : kChecked) {
     hook_texts.clear();
     neighbours.clear();
+    put_u32(kInstanceChecked, 0);
     put_u32(kNumerator, 77);
     put_u32(kDenominator, 88);
     const uint32_t answer = run(row.fn, kHandle, kNumerator, kDenominator);
     ASSERT_EQ(hook_texts.size(), 1u) << row.name;
     texts.push_back(hook_texts[0]);
     EXPECT_TRUE(neighbours.empty()) << row.name;
+    EXPECT_EQ(u32(kInstanceChecked), 0u) << row.name << ": the decoder side is not reached";
     if (row.fn == sub_829BDD28) {
       EXPECT_EQ(answer, 0u);
     }
@@ -79,21 +85,42 @@ TEST_F(MovieHandleServicesTest, AHandleMarkedTwoIsDeadAndEveryCheckingRoutineOnl
   EXPECT_EQ(run(sub_829BD930, 0), 0u);
 
   // The same routines on the live handle reach the decoder side silently.
+  // The instance has audio enabled and an audio control record whose level
+  // setter notes its arguments; its playback position is 123 / 456.
   live(1);
-  put_u32(kInstance + MoviePlayer::kState, 1);  // the instance passes its check
+  constexpr uint32_t kControl = 0x40620000, kLevelSetter = 0x82A79640;
+  namespace vd = game::video_decoder;
+  put_u32(kInstance + MoviePlayer::kOptions + 4 * vd::kParamAudioEnable, 1);
+  put_u32(vd::node_address(kInstance, vd::kAudioOutputNode) + vd::kNodeContext, kControl);
+  put_u32(kControl + vd::AudioControlRecord::kLevelSetter, kLevelSetter);
+  std::vector<std::pair<uint32_t, uint32_t>> levels;
+  fake(kLevelSetter, [&levels](PPCContext& c, uint8_t*) {
+    levels.emplace_back(guest::r32(c.r3), guest::r32(c.r4));
+  });
+  put_u32(kInstance + MoviePlayer::kSampleTime, 123);
+  put_u32(kInstance + MoviePlayer::kSampleRate, 456);
   for (const CheckedRoutine& row : kChecked) {
     hook_texts.clear();
-    neighbours.clear();
+    levels.clear();
     put_u32(kInstanceChecked, 0);
+    put_u32(kNumerator, 77);
+    put_u32(kDenominator, 88);
     const uint32_t answer = run(row.fn, kHandle, kNumerator, kDenominator);
     EXPECT_TRUE(hook_texts.empty()) << row.name;
-    if (row.live_neighbour == 0) {
-      EXPECT_EQ(answer, kInstance);
-    } else if (row.live_neighbour == kInstanceChecked) {
-      EXPECT_EQ(u32(kInstanceChecked), kInstance) << row.name;
-    } else {
-      ASSERT_FALSE(neighbours.empty()) << row.name;
-      EXPECT_EQ(neighbours[0].address, row.live_neighbour) << row.name;
+    switch (row.live_effect) {
+      case LiveEffect::kAnswer: EXPECT_EQ(answer, kInstance); break;
+      case LiveEffect::kLevelSetter:
+        EXPECT_EQ(levels, (std::vector<std::pair<uint32_t, uint32_t>>{{kInstance, kNumerator}}));
+        EXPECT_EQ(u32(kInstanceChecked), kInstance);
+        break;
+      case LiveEffect::kChecked: EXPECT_EQ(u32(kInstanceChecked), kInstance) << row.name; break;
+      case LiveEffect::kPosition:
+        EXPECT_EQ(u32(kNumerator), 123u);
+        EXPECT_EQ(u32(kDenominator), 456u);
+        break;
+    }
+    if (row.live_effect != LiveEffect::kLevelSetter) {
+      EXPECT_TRUE(levels.empty()) << row.name;
     }
   }
 }
@@ -123,12 +150,11 @@ TEST_F(MovieHandleServicesTest, ThePresentationTimeIsTheInstancesUnlessNegativeO
   for (const Case& c : cases) {
     put_u32(module_word(MovieModuleBlock::kLastError), 0);
     hook_texts.clear();
-    // The instance's playback position; the check passes unless the case fails.
+    // The instance's playback position; the check passes unless the case
+    // fails, where the instance is in state 0 (gone).
     put_u32(kInstance + MoviePlayer::kSampleTime, static_cast<uint32_t>(c.numerator));
     put_u32(kInstance + MoviePlayer::kSampleRate, static_cast<uint32_t>(c.denominator));
-    answers[0x829D09F8] = [&c](PPCContext& cx, uint8_t*) {
-      cx.r3 = c.result == 0 ? 0 : guest::sign_extend(-1);
-    };
+    put_u32(kInstance + MoviePlayer::kState, c.result == 0 ? 1u : 0u);
     run(sub_829BDBB8, kHandle, kNumerator, kDenominator);
     EXPECT_EQ(static_cast<int32_t>(u32(kNumerator)), c.want_numerator) << c.numerator;
     EXPECT_EQ(static_cast<int32_t>(u32(kDenominator)), c.want_denominator) << c.numerator;

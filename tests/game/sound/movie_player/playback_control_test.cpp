@@ -3,12 +3,15 @@
 // time), the status across follow-on files through the guest function table,
 // the clock modes, the pause switch sequence, the player stop and its
 // follow-on words, the source descriptor and the failures' last errors.
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "decoder_instance_fixture.h"
 #include "sound/movie_player/timed_data.h"
 #include "sound/movie_player/track_records.h"
+#include "sound/video_decoder/stream_slots.h"
 
 namespace velra::test {
 namespace {
@@ -18,7 +21,6 @@ using H = MovieHandle;
 using VDI = MoviePlayer;
 
 constexpr uint32_t kHandle = movie_handle(4);
-constexpr uint32_t kPauseSwitch = 0x829CDB78, kSourceAttach = 0x829D3198;
 constexpr uint32_t kStatus = 0x829BD948;
 constexpr int32_t kEarlierError = 77;
 
@@ -27,6 +29,7 @@ class PlaybackControlTest : public DecoderInstanceTest {
   void SetUp() override {
     DecoderInstanceTest::SetUp();
     sub_829C1530(ctx, base);  // the module lock of the stop
+    sub_829D0A68(ctx, base);  // the decoder library's lock of the player's words
     put_u32(module_word(MovieModuleBlock::kLastError), static_cast<uint32_t>(kEarlierError));
   }
   // A live handle of parameter kind 1 in handle state `state` whose player is
@@ -45,10 +48,9 @@ class PlaybackControlTest : public DecoderInstanceTest {
   int32_t word(uint32_t offset) const { return static_cast<int32_t>(u32(kHandle + offset)); }
   void set(uint32_t offset, int32_t v) { put_u32(kHandle + offset, static_cast<uint32_t>(v)); }
   uint32_t status() { return run(sub_829BD948, kHandle); }
-  std::vector<std::pair<uint32_t, uint32_t>> pause_switches() const {
-    std::vector<std::pair<uint32_t, uint32_t>> out;
-    for (const MovieCall& c : calls_to(kPauseSwitch)) out.emplace_back(c.r3, c.r4);
-    return out;
+  // The codes recorded with no player (the module's error record).
+  size_t recorded(uint32_t code) const {
+    return static_cast<size_t>(std::count(errors.begin(), errors.end(), std::make_pair(0u, code)));
   }
 };
 
@@ -202,37 +204,49 @@ TEST_F(PlaybackControlTest, ClockModesSetValue15AndThePacingPair) {
 
 TEST_F(PlaybackControlTest, PauseOnTwiceThenOffTwice) {
   const uint32_t instance = live(2);
-  const auto pause = [&](uint32_t on) { run(sub_829BEC98, kHandle, on); };
+  // Each switch that reaches the player keeps the state asked for in its
+  // pause word and makes a service request: `switches` lists the pause
+  // words of the calls that got there.
+  std::vector<uint32_t> switches;
+  const auto pause = [&](uint32_t on) {
+    put_u32(instance + VDI::kPending, 0);
+    run(sub_829BEC98, kHandle, on);
+    if (u32(instance + VDI::kPending) == 1) switches.push_back(u32(instance + VDI::kPause));
+  };
   pause(1);
   pause(1);  // already paused: the track readiness test (1 here) lets it through
   EXPECT_EQ(u8(kHandle + H::kPauseState), 1u);
+  EXPECT_EQ(u32(instance + VDI::kPauseCount), 1u) << "the second one pauses again, not twice";
   pause(0);
   EXPECT_EQ(u8(kHandle + H::kPauseState), 0u);
   pause(0);  // running already: nothing
-  using Calls = std::vector<std::pair<uint32_t, uint32_t>>;
-  EXPECT_EQ(pause_switches(), (Calls{{instance, 1}, {instance, 1}, {instance, 0}}));
+  EXPECT_EQ(switches, (std::vector<uint32_t>{1, 1, 0}));
+  EXPECT_EQ(u32(instance + VDI::kPauseCount), 0u);
 
   // A track that is ready stops a second pause before the player.
-  neighbours.clear();
+  switches.clear();
   pause(1);
   put_u32(kHandle + H::kStreamTableBuilt, 1);
   put_u32(kHandle + H::kTrackSlot0 + AudioOutputSlot::kOpen, 1);
   put_u32(kHandle + H::kTrackSlot0 + AudioOutputSlot::kStream, 2);
   put_u32(kHandle + H::kStreamTable + H::kStreamTableEntry * 2, 1);
   pause(1);
-  EXPECT_EQ(pause_switches(), (Calls{{instance, 1}}));
+  EXPECT_EQ(switches, (std::vector<uint32_t>{1}));
   EXPECT_EQ(last_error(), kEarlierError);
 }
 
 TEST_F(PlaybackControlTest, ARefusedPauseIsMinus310WithTheStateAskedFor) {
-  live(2);
-  answers[kPauseSwitch] = 0xFF000142;
+  // A player in state 0 (gone) fails the pause switch's check: it refuses
+  // with 0xFF000142.
+  live(2, 0);
   run(sub_829BEC98, kHandle, 1);
+  EXPECT_EQ(recorded(0xFF000142), 1u);
   EXPECT_EQ(last_error(), -310);
   ASSERT_EQ(hook_texts.size(), 1u);
   const std::string paused = hook_texts[0];
   EXPECT_EQ(u8(kHandle + H::kPauseState), 1u) << "the byte follows the request all the same";
   run(sub_829BEC98, kHandle, 0);
+  EXPECT_EQ(recorded(0xFF000142), 2u);
   ASSERT_EQ(hook_texts.size(), 2u);
   EXPECT_NE(hook_texts[1], paused) << "each state asked for has its own text";
   // A dead handle is reported and keeps its byte.
@@ -245,7 +259,9 @@ TEST_F(PlaybackControlTest, ARefusedPauseIsMinus310WithTheStateAskedFor) {
 TEST_F(PlaybackControlTest, PlayerStopResetsTheHandleAndItsFollowOnWords) {
   for (const int32_t restarting : {0, 1}) {
     SCOPED_TRACE(restarting);
-    const uint32_t instance = live(2);
+    // A ready player (state 1) stops at once: its re-initialisation has
+    // nothing to rebuild.
+    const uint32_t instance = live(2, 1);
     set(H::kLoopRequested, 1);
     set(H::kSourceRecorded, 1);
     set(H::kRestarting, restarting);
@@ -296,11 +312,14 @@ TEST_F(PlaybackControlTest, PlayerStopResetsTheHandleAndItsFollowOnWords) {
 
 TEST_F(PlaybackControlTest, TheSourceDescriptorFollowsTheCurrentSource) {
   const uint32_t instance = live(2);
-  std::vector<uint32_t> descriptor;
-  actions[kSourceAttach] = [&](PPCContext& c, uint8_t* b) {
-    descriptor.clear();
-    for (uint32_t i = 0; i < 6; ++i)
-      descriptor.push_back(guest::load_u32(b, guest::r32(c.r4) + 4 * i));
+  // The player has no decoder nodes, so the source goes to its slot 0, an
+  // attachable slot that takes the six descriptor words into its body.
+  const uint32_t slot = channel_address(instance, 0);
+  put_u32(slot + StreamSlot::kType, game::video_decoder::kAttachedStreamSlot);
+  const auto descriptor = [&] {
+    std::vector<uint32_t> words;
+    for (uint32_t i = 0; i < 6; ++i) words.push_back(u32(slot + StreamSlot::kBody + 4 * i));
+    return words;
   };
   for (uint32_t i = 0; i < 12; ++i) put_u32(kHandle + H::kFileReader + 4 * i, 0x100 + 4 * i);
   put_u32(kHandle + H::kBufferObject, 0x40310000);
@@ -320,37 +339,52 @@ TEST_F(PlaybackControlTest, TheSourceDescriptorFollowsTheCurrentSource) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     put_u32(kHandle + H::kPlayReader, c.source);
-    neighbours.clear();
+    for (uint32_t i = 0; i < 6; ++i) put_u32(slot + StreamSlot::kBody + 4 * i, 0xEEEEEEEE);
     run(sub_829BF588, kHandle);
-    ASSERT_EQ(calls_to(kSourceAttach).size(), 1u);
-    EXPECT_EQ(calls_to(kSourceAttach)[0].r3, instance);
-    EXPECT_EQ(descriptor, c.words);
+    EXPECT_EQ(descriptor(), c.words);
   }
   EXPECT_EQ(last_error(), kEarlierError);
-  answers[kSourceAttach] = 1;
+  EXPECT_TRUE(errors.empty());
+  // A slot that is not attachable refuses the source (0xFF000409).
+  put_u32(slot + StreamSlot::kType, 0);
   run(sub_829BF588, kHandle);
+  EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{
+                        {instance, game::video_decoder::kErrSlotNotAttachable}}));
   EXPECT_EQ(last_error(), -312);
 }
 
 TEST_F(PlaybackControlTest, FlushAndReleaseFailuresSetTheirLastErrors) {
-  const uint32_t instance = live(2);
+  // A ready player (state 1): the flush asks it to present and makes a
+  // service request.
+  const uint32_t instance = live(2, 1);
   EXPECT_EQ(run(sub_829BEA78, kHandle), 0u);
   EXPECT_EQ(last_error(), kEarlierError);
-  answers[0x829C33E0] = 0xFF000132;
+  EXPECT_EQ(u32(instance + VDI::kRequested), 4u);
+  EXPECT_EQ(u32(instance + VDI::kPending), 1u);
+  // A player in state 0 (gone) refuses the flush with 0xFF000132.
+  put_u32(instance + VDI::kState, 0);
   EXPECT_EQ(static_cast<int32_t>(run(sub_829BEA78, kHandle)), -307);
+  EXPECT_EQ(recorded(0xFF000132), 1u);
   EXPECT_EQ(last_error(), -307);
 
+  // The ready player closes: it leaves the registry and is in state 0.
+  put_u32(instance + VDI::kState, 1);
   put_u32(module_word(MovieModuleBlock::kLastError), static_cast<uint32_t>(kEarlierError));
   run(sub_829BF730, instance);
   EXPECT_EQ(last_error(), kEarlierError);
-  answers[0x829C3FA0] = 0xFF000131;
+  EXPECT_EQ(u32(kInstanceRegistry), 0u);
+  EXPECT_EQ(u32(instance + VDI::kState), 0u);
+  // Closed, it fails the close's check: 0xFF000131.
   run(sub_829BF730, instance);
+  EXPECT_EQ(recorded(0xFF000131), 1u);
   EXPECT_EQ(last_error(), -306);
   EXPECT_EQ(hook_texts.size(), 2u);
 }
 
 TEST_F(PlaybackControlTest, StartNeedsALiveHandleAndAName) {
-  live(2);
+  // A ready player (state 1): the start's stop and decoder reset
+  // re-initialise it at once.
+  const uint32_t instance = live(2, 1);
   put_u32(kHandle + H::kNameBuffer, 0x40340000);
   put_u32(kHandle + H::kNameCapacity, 32);
   run(sub_829BF270, kHandle, 0);
@@ -363,10 +397,7 @@ TEST_F(PlaybackControlTest, StartNeedsALiveHandleAndAName) {
   EXPECT_EQ(word(H::kState), 2);
   EXPECT_EQ(hook_texts.size(), 2u);
 
-  // A rebuild brings the stopped player back, as a restart needs it.
-  actions[0x829C39D8] = [](PPCContext& c, uint8_t* b) {
-    guest::store_u32(b, guest::r32(c.r3) + VDI::kState, 1);
-  };
+  // The player stays usable through the stop, as a restart needs it.
   put_u32(kHandle + H::kInUse, 1);
   set(H::kHandedOut, 3);
   run(sub_829BF270, kHandle, 0x40350000);
@@ -377,6 +408,8 @@ TEST_F(PlaybackControlTest, StartNeedsALiveHandleAndAName) {
   EXPECT_EQ(word(H::kOpenFirst), 0);
   EXPECT_EQ(word(H::kOpenLast), 0xFFFFF);
   EXPECT_EQ(guest::read_cstring(base, 0x40340000, 32), "movie.pss");
+  EXPECT_EQ(u32(kHandle + H::kInstance), instance);
+  EXPECT_EQ(u32(instance + VDI::kState), 1u);
   EXPECT_EQ(status(), 1u) << "right after a start";
 }
 

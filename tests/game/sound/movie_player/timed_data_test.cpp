@@ -1,9 +1,8 @@
 // Timed data of a movie's header block: the item due at the presentation
 // time, the changed flag the handle's cursor keeps, the copy into the game's
 // buffer, the entry and track searches and the time order test. The
-// handle's status, its decoder instance's check and the integer
-// chunk field are still least forms here; the test answers them as they are
-// specified.
+// handle's status is played through the guest function table; the decoder
+// instance is a live one whose playback position gives the time.
 #include <fmt/format.h>
 
 #include <string>
@@ -11,7 +10,6 @@
 #include <vector>
 
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 #include "sound/movie_player/movie_module_records.h"
 #include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/timed_data.h"
@@ -62,29 +60,9 @@ class TimedDataTest : public GameTest {
     fake(0x829BD948, [this](PPCContext& c, uint8_t*) { c.r3 = status; });
     put_u32(kHandle + mp::MovieHandle::kInUse, 1);
     put_u32(kHandle + mp::MovieHandle::kInstance, kInstance);
-    game::set_unbuilt_observer(
-        [this](uint32_t address, PPCContext& c, uint8_t* b) { answer(address, c, b); });
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
-  }
-
-  void answer(uint32_t address, PPCContext& c, uint8_t* b) {
-    if (address == 0x829BDDE0) c.r3 = status;
-    if (address == 0x829D09F8) c.r3 = 0;  // the decoder instance is live
-    if (address == 0x829BE310) {          // the chunk's decimal text, -1 without one
-      PPCContext search = c;
-      const uint32_t found = guest::r32(c.r1) - 0x100;
-      search.r6 = found;
-      sub_829BE2A8(search, b);
-      int32_t value = -1;
-      if (guest::load_u32(b, found) != 0) {
-        const uint32_t length = guest::load_u32(b, found + 4);
-        value = std::atoi(guest::read_cstring(b, guest::load_u32(b, found), length).c_str());
-      }
-      guest::store_u32(b, guest::r32(c.r6), static_cast<uint32_t>(value));
-    }
+    // A live decoder instance passes the instance check, so the presentation
+    // time is its playback position.
+    put_u32(kInstance + mp::MoviePlayer::kState, 1);
   }
   void put_block(const std::string& block) {
     put_bytes(kBlock, block.data(), block.size());
