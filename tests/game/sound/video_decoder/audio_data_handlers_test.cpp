@@ -151,17 +151,19 @@ TEST_F(AudioDataHandlersTest, AlignmentDropsWholeFrameSetsUpToTheFirstPicture) {
 // answers (-1, 1).
 TEST_F(AudioDataHandlersTest, TimeQueryNeverHandsOutAnEarlierTime) {
   constexpr uint32_t kOut = 0x40710000;
-  int64_t clock_count = 0;
-  answers[0x829DB728] = [&](PPCContext& c, uint8_t*) {
-    put_u64(guest::r32(c.r6), static_cast<uint64_t>(clock_count));
-    put_u64(guest::r32(c.r6) + 8, 48000);
-  };
+  // The sound position: the handle's smoothed position, with the handle idle
+  // its position offset, in units of the 48 kHz time base; the presentation
+  // clock (not enabled) hands it out as it is.
+  using game::streaming::StreamHandle;
+  put_u32(game::streaming::kSmoothingSwitch, 1);
+  put_u32(game::streaming::kTimeBase, 48000);
+  put_u8(kHandle + StreamHandle::kState, 0);
   put_u32(kWork + W::kLastCount, 0xFFFFFFFF);
   put_u32(kWork + W::kLastRate, 1);
   put_u32(kPlayer + MoviePlayer::kState, 4);
-  using Step = std::pair<int64_t, int32_t>;
-  for (const auto& [count, expected] : {Step{500, 500}, Step{400, 500}, Step{0x100000258ll, 600}}) {
-    clock_count = count;
+  using Step = std::pair<uint32_t, int32_t>;
+  for (const auto& [count, expected] : {Step{500, 500}, Step{400, 500}, Step{600, 600}}) {
+    put_u32(kHandle + StreamHandle::kPositionOffset, count);
     EXPECT_EQ(run(sub_829D0020, {kPlayer, kOut, kOut + 4}), 0u);
     EXPECT_EQ(static_cast<int32_t>(u32(kOut)), expected);
     EXPECT_EQ(u32(kOut + 4), 48000u);

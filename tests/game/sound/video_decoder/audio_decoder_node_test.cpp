@@ -2,6 +2,7 @@
 // the carried-over sound stream, the stream status codes, the frame
 // alignment search and a player without audio.
 #include "player_node_fixture.h"
+#include "sound/streaming/buffer_objects.h"
 
 namespace velra::test {
 namespace {
@@ -9,12 +10,18 @@ namespace {
 using namespace game::video_decoder;
 using W = AudioWorkRecord;
 using B = SavedAudioBlock;
+using game::movie_player::StreamSlot;
+using game::streaming::DataBufferInterface;
 
 class AudioDecoderNodeTest : public PlayerNodeTest {
  protected:
   static constexpr uint32_t kWork = kPlayer + PlayerAudioFields::kAudioWork;
   static constexpr uint32_t kSave = 0x40500000;
   static constexpr uint32_t kBlock = kSave + B::kInSaveArea;
+  static constexpr uint32_t kOtherReaderTag = 0x5107;
+  static constexpr uint32_t kTagRoutine = 0x82500030;
+
+  std::function<void(uint32_t, PPCContext&)> slot_reader_fn;
 
   void SetUp() override {
     PlayerNodeTest::SetUp();
@@ -25,6 +32,26 @@ class AudioDecoderNodeTest : public PlayerNodeTest {
     put_u32(node(kAudioNode) + kNodeContext, kWork);
     put_u32(kWork + W::kHandle, kHandle);
     put_u32(kWork + W::kDataHandler, 0x829CF518);
+  }
+  // The slot at s gets storage and a reader object whose acquire, give-back,
+  // commit and size entries go to fn(entry, context). Its type-tag routine
+  // kTagRoutine, which the test's other readers may share, answers a tag of
+  // neither reader kind, so the byte counters read nothing from it.
+  void slot_reader(uint32_t s, std::function<void(uint32_t, PPCContext&)> fn) {
+    constexpr uint32_t kSlotReader = 0x40310000, kSlotTable = 0x40310100;
+    put_u32(s + StreamSlot::kHasStorage, 1);
+    put_u32(s + StreamSlot::kBuffer, kSlotReader);
+    put_u32(kSlotReader, kSlotTable);
+    slot_reader_fn = std::move(fn);
+    put_u32(kSlotTable + DataBufferInterface::kTypeTag, kTagRoutine);
+    fake(
+        kTagRoutine, +[](PPCContext& x, uint8_t*) { x.r3 = kOtherReaderTag; });
+    for (const uint32_t entry : {DataBufferInterface::kAcquire, DataBufferInterface::kGiveBack,
+                                 DataBufferInterface::kCommit, DataBufferInterface::kSizeOfKind}) {
+      put_u32(kSlotTable + entry, 0x82500100 + entry);
+      fake(0x82500100 + entry,
+           [this, entry](PPCContext& x, uint8_t*) { slot_reader_fn(entry, x); });
+    }
   }
   void handle_format(uint8_t state, uint32_t rate, uint8_t channels, uint32_t frames) {
     put_u8(kHandle + game::streaming::StreamHandle::kState, state);
@@ -43,33 +70,58 @@ TEST_F(AudioDecoderNodeTest, FeedCopiesWhatTheReaderTakesUpTo102400Bytes) {
   struct Case {
     int32_t readable, free, fed;
   };
-  for (const Case c :
+  Case c{};
+  // The sound stream's file reader: free space at kArea, c.free bytes of it.
+  put_u32(kReader, kTable);
+  put_u32(kTable + DataBufferInterface::kTypeTag, kTagRoutine);
+  put_u32(kTable + 24, 0x82500000);
+  put_u32(kTable + 28, 0x82500010);
+  put_u32(kTable + 32, 0x82500020);
+  std::vector<std::pair<uint32_t, int32_t>> committed, given_back;  // (kind, length)
+  fake(0x82500000, [&](PPCContext& x, uint8_t*) {
+    put_u32(guest::r32(x.r6), kArea);
+    put_u32(guest::r32(x.r6) + 4, std::min<uint32_t>(guest::r32(x.r5), c.free));
+  });
+  fake(0x82500010, [&](PPCContext& x, uint8_t*) {
+    given_back.emplace_back(guest::r32(x.r4), static_cast<int32_t>(u32(guest::r32(x.r5) + 4)));
+  });
+  fake(0x82500020, [&](PPCContext& x, uint8_t*) {
+    committed.emplace_back(guest::r32(x.r4), static_cast<int32_t>(u32(guest::r32(x.r5) + 4)));
+  });
+  // Node 3's input slot (slot 2) holds c.readable bytes at kData in one
+  // region; its reader logs what is taken from and committed to it.
+  std::vector<std::pair<uint32_t, uint32_t>> taken, returned;  // (side, bytes)
+  slot_reader(slot(2), [&](uint32_t entry, PPCContext& x) {
+    const uint32_t side = guest::r32(x.r4);
+    switch (entry) {
+      case DataBufferInterface::kSizeOfKind:
+        x.r3 = side == 1 ? static_cast<uint32_t>(c.readable) : 0;
+        break;
+      case DataBufferInterface::kAcquire: {
+        const uint32_t most = guest::r32(x.r5);
+        taken.emplace_back(side, most);
+        put_u32(guest::r32(x.r6), kData);
+        put_u32(guest::r32(x.r6) + 4, std::min(most, static_cast<uint32_t>(c.readable)));
+        break;
+      }
+      case DataBufferInterface::kCommit:
+        returned.emplace_back(side, u32(guest::r32(x.r5) + 4));
+        break;
+      default: break;
+    }
+  });
+  for (const Case each :
        {Case{300000, 150000, 102400}, Case{50000, 150000, 50000}, Case{300000, 70000, 70000}}) {
+    c = each;
     SCOPED_TRACE(c.readable);
-    calls.clear();
+    committed.clear();
+    given_back.clear();
+    taken.clear();
+    returned.clear();
     set_up_node();
     put_u32(kWork + W::kReader, kReader);
     put_u32(kWork + W::kBytesHanded, 5);
-    put_u32(kReader, kTable);
-    put_u32(kTable + 24, 0x82500000);
-    put_u32(kTable + 28, 0x82500010);
-    put_u32(kTable + 32, 0x82500020);
-    std::vector<std::pair<uint32_t, int32_t>> committed, given_back;  // (kind, length)
-    fake(0x82500000, [&](PPCContext& x, uint8_t*) {
-      put_u32(guest::r32(x.r6), kArea);
-      put_u32(guest::r32(x.r6) + 4, std::min<uint32_t>(guest::r32(x.r5), c.free));
-    });
-    fake(0x82500010, [&](PPCContext& x, uint8_t*) {
-      given_back.emplace_back(guest::r32(x.r4), static_cast<int32_t>(u32(guest::r32(x.r5) + 4)));
-    });
-    fake(0x82500020, [&](PPCContext& x, uint8_t*) {
-      committed.emplace_back(guest::r32(x.r4), static_cast<int32_t>(u32(guest::r32(x.r5) + 4)));
-    });
-    answers[0x829D2F40] = [&](PPCContext& x, uint8_t*) {
-      put_u32(guest::r32(x.r5), kData);
-      put_u32(guest::r32(x.r5) + 4, static_cast<uint32_t>(c.readable));
-      x.r3 = 0;
-    };
+    put_u32(slot(2) + StreamSlot::kAmount, 7);
     guest::fill_guest(base, kArea, 0xEE, 160000);
     put_u8(kData, 0x11);
     put_u8(kData + c.fed - 1, 0x22);
@@ -77,9 +129,12 @@ TEST_F(AudioDecoderNodeTest, FeedCopiesWhatTheReaderTakesUpTo102400Bytes) {
     constexpr uint32_t kConsumed = 0x40700000;
     EXPECT_EQ(run(sub_829CFC88, {kPlayer, kConsumed}), 0u);
     EXPECT_EQ(u32(kConsumed), static_cast<uint32_t>(c.fed));
-    ASSERT_EQ(calls_to(0x829D3250).size(), 1u);
-    EXPECT_EQ(calls_to(0x829D3250)[0].r4, 2);  // node 3's input slot
-    EXPECT_EQ(calls_to(0x829D3250)[0].r5, c.fed);
+    // The slot handed out its whole data side and took back as read exactly
+    // the bytes consumed; its read total counts them.
+    const auto fed = static_cast<uint32_t>(c.fed);
+    EXPECT_EQ(taken, (std::vector<std::pair<uint32_t, uint32_t>>{{1, 0x7FFFFFFF}, {1, fed}}));
+    EXPECT_EQ(returned, (std::vector<std::pair<uint32_t, uint32_t>>{{0, fed}}));
+    EXPECT_EQ(u32(slot(2) + StreamSlot::kAmount), 7u + fed);
     EXPECT_EQ(u32(kWork + W::kBytesHanded), 5u + c.fed);
     EXPECT_EQ(committed, (std::vector<std::pair<uint32_t, int32_t>>{{1, c.fed}}));
     ASSERT_EQ(given_back.size(), 1u);
@@ -139,6 +194,12 @@ TEST_F(AudioDecoderNodeTest, CarriedOverHandleIsParkedAndReusedByTheNextSetUp) {
   put_u32(kCarryOver, 1);
   put_u32(kParked, kHandle);
   put_u8(kHandle + StreamHandle::kOpenByte, 0x55);
+  // The ring readers' interface routines in the file-reader table.
+  const uint32_t ring[] = {0x829A8238, 0x829A82C0, 0x829A83B0, 0x829A84A8,
+                           0x829A8520, 0x829A84E8, 0x829A83E8};
+  for (uint32_t i = 0; i < 7; ++i) {
+    put_u32(game::streaming::kFileReaderTable + 12 + 4 * i, ring[i]);
+  }
 
   ASSERT_EQ(run(sub_829D0800, {kPlayer}), 0u);
   EXPECT_TRUE(recorded.empty());
@@ -161,13 +222,21 @@ TEST_F(AudioDecoderNodeTest, CarriedOverHandleIsParkedAndReusedByTheNextSetUp) {
   put_u32(kParked, 0);
   put_u32(kConfig + AudioConfig::kStreamB, 0);
   put_u32(kWork + W::kConfig + AudioConfig::kStreamA, 33);
+  const uint32_t reader = u32(kWork + W::kReader);
+  ASSERT_EQ(u32(reader + 4), 1u);  // in use
   EXPECT_EQ(run(sub_829D00A8, {kPlayer}), 0u);
+  EXPECT_EQ(u32(reader + 4), 0u);  // released
   EXPECT_EQ(u32(kParked), kHandle);
   EXPECT_EQ(u32(kConfig + AudioConfig::kStreamB), 0x40710000u);
   EXPECT_EQ(u32(kConfig + AudioConfig::kStreamA), 33u);
   EXPECT_EQ(u32(kWork + W::kHandle), 0u);
+  put_u32(kParked, 0);
+  put_u32(kConfig + AudioConfig::kStreamB, 0x40720000);
   EXPECT_EQ(run(sub_829D00A8, {kPlayer}), 0u);  // a second end releases nothing
-  EXPECT_EQ(calls_to(0x829CFB60).size(), 1u);
+  EXPECT_EQ(u32(kParked), 0u);
+  EXPECT_EQ(u32(kConfig + AudioConfig::kStreamB), 0x40720000u);
+  put_u32(kParked, kHandle);
+  put_u32(kConfig + AudioConfig::kStreamB, 0x40710000);
 
   put_u8(kHandle + StreamHandle::kOpenByte, 0x55);
   ASSERT_EQ(run(sub_829D0800, {kPlayer}), 0u);
@@ -192,9 +261,10 @@ TEST_F(AudioDecoderNodeTest, SetUpNeedsBothBuffersAndAudioEnabled) {
   EXPECT_EQ(run(sub_829D0800, {kPlayer}), 0u);
   EXPECT_EQ(u32(node(kAudioNode) + kNodeContext), 0u);
   EXPECT_EQ(u32(node(kAudioOutputNode) + kNodeContext), 0u);
-  calls.clear();
+  std::vector<uint32_t> asked;  // entries of the input slot's reader called
+  slot_reader(slot(2), [&](uint32_t entry, PPCContext&) { asked.push_back(entry); });
   EXPECT_EQ(run(sub_829D01B8, {kPlayer}), 0u);
-  EXPECT_TRUE(calls_to(0x829D2F40).empty());
+  EXPECT_TRUE(asked.empty());
 }
 
 // The stream's status word is kept when non-zero and, with parameter 26,

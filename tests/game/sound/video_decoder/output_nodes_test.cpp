@@ -44,17 +44,17 @@ TEST_F(OutputNodesTest, NodesTakeTheirInputSlotsEndAndStopFlags) {
     run(r.routine, {kPlayer});
     EXPECT_EQ(u32(own), 1u);
     EXPECT_EQ(u32(other), 0u);  // the other flag is not touched
-    calls.clear();
     put_u32(own, 2);
     run(r.routine, {kPlayer});
-    EXPECT_EQ(u32(own), 2u);
-    EXPECT_TRUE(calls_to(r.offset == 0 ? 0x829D17A0 : 0x829D17C0).empty());
+    EXPECT_EQ(u32(own), 2u);  // not set again
     put_u32(input, 0);
   }
-  // With a time source selected and the target not reached, node 6 never
-  // takes the stop flag; its end flag is not held back.
+  // With a time source selected and the target not reached (the movie
+  // player under way, no target time), node 6 never takes the stop flag;
+  // its end flag is not held back.
   param(kParamTimeSource, 1);
-  answers[0x829C5EB0] = [](PPCContext& c, uint8_t*) { c.r3 = 0; };
+  put_u32(kPlayer + MoviePlayer::kProgress, 1);
+  put_u32(kPlayer + MoviePlayer::kLastFrameWords, static_cast<uint32_t>(-5));
   put_u32(node(6), 0);
   put_u32(node(6) + 4, 0);
   put_u32(slot(3) + 8, 1);
@@ -62,7 +62,7 @@ TEST_F(OutputNodesTest, NodesTakeTheirInputSlotsEndAndStopFlags) {
   EXPECT_EQ(run(sub_829CF1F8, {kPlayer}), 0u);
   EXPECT_EQ(u32(node(6) + 4), 0u);
   EXPECT_EQ(u32(node(6)), 1u);
-  answers[0x829C5EB0] = [](PPCContext& c, uint8_t*) { c.r3 = 1; };
+  put_u32(kPlayer + MoviePlayer::kProgress, 0);  // not under way: the target counts as reached
   run(sub_829CF1F8, {kPlayer});
   EXPECT_EQ(u32(node(6) + 4), 1u);
 }
@@ -72,34 +72,42 @@ TEST_F(OutputNodesTest, NodesTakeTheirInputSlotsEndAndStopFlags) {
 TEST_F(OutputNodesTest, PictureRequestReachesTheProducerOnlyInPrerollOrPlay) {
   constexpr uint32_t kResult = 0x40700000;
   put_u32(slot(3) + game::movie_player::StreamSlot::kProducer, 5);
-  answers[0x829D1760] = [](PPCContext& c, uint8_t*) { c.r3 = 0x77; };
+  // Only node 5 has a class, so an answer 0x77 comes from its method 11.
+  std::vector<std::vector<uint32_t>> requests;  // player, result word, argument
+  give_method(5, 11, [&](PPCContext& c, uint8_t*) {
+    requests.push_back({guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5)});
+    c.r3 = 0x77;
+  });
   for (const int32_t state : {2, 6, -4}) {
     put_u32(kPlayer + MoviePlayer::kState, static_cast<uint32_t>(state));
     put_u32(kResult, 9);
     EXPECT_EQ(run(sub_829CF0C8, {kPlayer, kResult, 4}), 0u);
     EXPECT_EQ(u32(kResult), 0u);
   }
-  EXPECT_TRUE(calls_to(0x829D1760).empty());
+  EXPECT_TRUE(requests.empty());
   put_u32(kPlayer + MoviePlayer::kState, 4);
   put_u32(kResult, 9);
   EXPECT_EQ(run(sub_829CF0C8, {kPlayer, kResult, 4}), 0x77u);
-  EXPECT_EQ(calls_to(0x829D1760), (std::vector<NeighbourCall>{{0x829D1760, kPlayer, 5, 11}}));
+  EXPECT_EQ(requests, (std::vector<std::vector<uint32_t>>{{kPlayer, kResult, 4}}));
   EXPECT_EQ(u32(kResult), 9u);
   put_u32(slot(3) + game::movie_player::StreamSlot::kHasStorage, 1);
   EXPECT_EQ(run(sub_829CF0C8, {kPlayer, kResult, 4}), 0u);
-  EXPECT_EQ(calls_to(0x829D1760).size(), 1u);
+  EXPECT_EQ(requests.size(), 1u);
 }
 
 // Requests 6 and 7 reach node 3 without an argument, request 8 with its
 // own; with audio disabled none reaches it and each answers 0.
 TEST_F(OutputNodesTest, AudioRequestsAreForwardedToNode3) {
+  // Node 3 alone has a class: methods 6 to 8 answer 40 + their number.
   std::vector<std::pair<uint32_t, uint32_t>> forwarded;  // (method, argument)
-  answers[0x829D1760] = [&](PPCContext& c, uint8_t*) {
-    EXPECT_EQ(guest::r32(c.r4), 3u);
-    EXPECT_EQ(guest::r32(c.r7), 0u);
-    forwarded.emplace_back(guest::r32(c.r5), guest::r32(c.r6));
-    c.r3 = 40 + guest::r32(c.r5);
-  };
+  for (const uint32_t method : {6u, 7u, 8u}) {
+    give_method(kAudioNode, method, [&forwarded, method](PPCContext& c, uint8_t*) {
+      EXPECT_EQ(guest::r32(c.r3), kPlayer);
+      EXPECT_EQ(guest::r32(c.r5), 0u);
+      forwarded.emplace_back(method, guest::r32(c.r4));
+      c.r3 = 40 + method;
+    });
+  }
   EXPECT_EQ(run(sub_829CEE38, {kPlayer, 2}), 46u);
   EXPECT_EQ(run(sub_829CEEA0, {kPlayer, 2}), 47u);
   EXPECT_EQ(run(sub_829CEF08, {kPlayer, 2}), 48u);
@@ -147,28 +155,36 @@ TEST_F(OutputNodesTest, EndOfDataMarksOnlyTheSourceSlot) {
 // and a failing player check 0xFF000191 in the default record.
 TEST_F(OutputNodesTest, ThirdStreamBufferIndexIsBoundedToTheThreeDescriptors) {
   const uint32_t record = kPlayer + PlayerAudioFields::kThirdStream;
-  std::vector<std::vector<uint32_t>> mirrored;  // slot, index, the four words
-  answers[0x829D2498] = [&](PPCContext& c, uint8_t*) {
-    const uint32_t from = guest::r32(c.r6);
-    mirrored.push_back({guest::r32(c.r4), guest::r32(c.r5), u32(from), u32(from + 4), u32(from + 8),
-                        u32(from + 12)});
+  // The slot records the descriptors are mirrored into (slot 7's body, three
+  // of 16 bytes), and the word just past them.
+  const uint32_t mirror = slot(7) + game::movie_player::StreamSlot::kBody;
+  auto mirrored = [&](uint32_t index) {
+    const uint32_t at = mirror + 16 * index;
+    return std::vector<uint32_t>{u32(at), u32(at + 4), u32(at + 8), u32(at + 12)};
   };
+  guest::fill_guest(base, mirror, 0xCD, 52);
   EXPECT_EQ(run(sub_829CEC30, {kPlayer}), 0u);
   EXPECT_EQ(u32(node(8) + kNodeContext), record);
-  ASSERT_EQ(mirrored.size(), 3u);
-  EXPECT_EQ(mirrored[2], (std::vector<uint32_t>{7, 2, 0, 0, 0, 0}));
-  mirrored.clear();
+  for (uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(mirrored(i), (std::vector<uint32_t>{0, 0, 0, 0})) << i;
+  }
+  EXPECT_EQ(u32(mirror + 48), 0xCDCDCDCDu);  // past the three records
 
   guest::fill_guest(base, record + ThirdStreamRecord::kSize, 0xAB, 16);
   EXPECT_EQ(run(sub_829CE9E8, {kPlayer, 1, 0x1000, 4096}), 0u);
-  EXPECT_EQ(mirrored, (std::vector<std::vector<uint32_t>>{{7, 1, 0x1000, 4096, 0, 0}}));
+  EXPECT_EQ(mirrored(1), (std::vector<uint32_t>{0x1000, 4096, 0, 0}));
+  EXPECT_EQ(mirrored(0), (std::vector<uint32_t>{0, 0, 0, 0}));
+  EXPECT_EQ(mirrored(2), (std::vector<uint32_t>{0, 0, 0, 0}));
   EXPECT_EQ(u32(record + 4 + 16), 0x1000u);
   EXPECT_EQ(u32(record + 4 + 20), 4096u);
   for (const uint32_t index : {3u, 0xFFFFFFFFu}) {
     EXPECT_EQ(run(sub_829CE9E8, {kPlayer, index, 0x2000, 64}), 0xFFFFFFFFu);
   }
   EXPECT_EQ(u32(record + ThirdStreamRecord::kSize), 0xABABABABu);  // just past the record
-  EXPECT_EQ(mirrored.size(), 1u);
+  EXPECT_EQ(u32(mirror + 48), 0xCDCDCDCDu);
+  EXPECT_EQ(mirrored(0), (std::vector<uint32_t>{0, 0, 0, 0}));
+  EXPECT_EQ(mirrored(1), (std::vector<uint32_t>{0x1000, 4096, 0, 0}));
+  EXPECT_EQ(mirrored(2), (std::vector<uint32_t>{0, 0, 0, 0}));
   EXPECT_TRUE(recorded.empty());
 
   put_u32(node(8) + PlayerNode::kChannel, 8);
@@ -178,7 +194,7 @@ TEST_F(OutputNodesTest, ThirdStreamBufferIndexIsBoundedToTheThreeDescriptors) {
   EXPECT_EQ(run(sub_829CE9E8, {kPlayer, 2, 0x2000, 64}), kErrThirdStreamCheck);
   EXPECT_EQ(recorded, (std::vector<std::pair<uint32_t, uint32_t>>{{kPlayer, kErrNoThirdStream},
                                                                   {0, kErrThirdStreamCheck}}));
-  EXPECT_EQ(mirrored.size(), 1u);
+  EXPECT_EQ(mirrored(2), (std::vector<uint32_t>{0, 0, 0, 0}));
 }
 
 }  // namespace

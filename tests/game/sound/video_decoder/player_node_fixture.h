@@ -1,16 +1,17 @@
 // PlayerNodeTest: HandleTest (one live stream handle with its audio stream
 // and format record, the global lock up) with a player object whose nodes
-// are wired the way the graph wires a demultiplexed movie, and the graph,
-// error and parked-handle routines that are still least forms answered by
-// their rules: node and slot flags, the validity check, the error recorder
-// (each recording kept), the parked handle word.
+// are wired the way the graph wires a demultiplexed movie. The library's own
+// node and slot flags, validity check, error recorder and parked handle word
+// run; every code recorded is kept through the error records' callback.
 #pragma once
 
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "sound/streaming/stream_handle_fixture.h"
 #include "sound/video_decoder/audio_node_records.h"
+#include "sound/video_decoder/error_records.h"
 
 namespace velra::test {
 
@@ -19,6 +20,7 @@ class PlayerNodeTest : public HandleTest {
   static constexpr uint32_t kPlayer = 0x40100000;
   static constexpr uint32_t kParked = 0x83DEF068;
   static constexpr uint32_t kCarryOver = 0x83DEF064;
+  static constexpr uint32_t kRecordHook = 0x82500F00;  // the error records' callback
 
   void SetUp() override {
     HandleTest::SetUp();
@@ -34,49 +36,16 @@ class PlayerNodeTest : public HandleTest {
       put_u32(node + 24, 8);
       put_u32(node + 28, 8);
     }
-    // Slot end flag +8 and input-complete flag +12; slot 8 reads end 0,
-    // input-complete 1 and takes nothing.
-    auto slot_flag = [](uint32_t offset, bool set, uint32_t none) {
-      return [offset, set, none](PPCContext& c, uint8_t* b) {
-        const uint32_t slot = guest::r32(c.r4);
-        const uint32_t at = slot_address(guest::r32(c.r3), slot) + offset;
-        if (set) {
-          if (slot < 8) guest::store_u32(b, at, guest::r32(c.r5));
-        } else {
-          c.r3 = slot < 8 ? guest::load_u32(b, at) : none;
-        }
-      };
-    };
-    answers[0x829D2860] = slot_flag(8, true, 0);
-    answers[0x829D2878] = slot_flag(8, false, 0);
-    answers[0x829D2898] = slot_flag(12, true, 0);
-    answers[0x829D28B0] = slot_flag(12, false, 1);
-    auto node_flag = [](uint32_t offset, bool set) {
-      return [offset, set](PPCContext& c, uint8_t* b) {
-        const uint32_t at = node_address(guest::r32(c.r3), guest::r32(c.r4)) + offset;
-        if (set) {
-          guest::store_u32(b, at, guest::r32(c.r5));
-        } else {
-          c.r3 = guest::load_u32(b, at);
-        }
-      };
-    };
-    answers[0x829D17A0] = node_flag(0, true);
-    answers[0x829D17B0] = node_flag(0, false);
-    answers[0x829D17C0] = node_flag(4, true);
-    answers[0x829D17D0] = node_flag(4, false);
-    answers[0x829D09F8] = [](PPCContext& c, uint8_t* b) {
-      const uint32_t p = guest::r32(c.r3);
-      c.r3 = p != 0 && guest::load_u32(b, p + MoviePlayer::kState) != 0 ? 0 : ~0ull;
-    };
-    answers[0x829D0B90] = [this](PPCContext& c, uint8_t*) {
+    // Every code the error recorder notes reaches the records' callback:
+    // the default record's with user word 0, the player's with the player.
+    fake(kRecordHook, [this](PPCContext& c, uint8_t*) {
       recorded.emplace_back(guest::r32(c.r3), guest::r32(c.r4));
-    };
-    answers[0x829CFA98] = [](PPCContext& c, uint8_t* b) { c.r3 = guest::load_u32(b, kParked); };
-    answers[0x829CFB60] = [](PPCContext& c, uint8_t* b) {
-      guest::store_u32(b, kParked, guest::r32(c.r3));
-      c.r3 = 0;
-    };
+    });
+    put_u32(kModuleErrorRecord + game::video_decoder::ErrorRecord::kCallback, kRecordHook);
+    put_u32(kModuleErrorRecord + game::video_decoder::ErrorRecord::kUserWord, 0);
+    const uint32_t own = kPlayer + MoviePlayer::kErrorRecord;
+    put_u32(own + game::video_decoder::ErrorRecord::kCallback, kRecordHook);
+    put_u32(own + game::video_decoder::ErrorRecord::kUserWord, kPlayer);
   }
 
   void param(uint32_t n, int32_t value) {
@@ -85,6 +54,15 @@ class PlayerNodeTest : public HandleTest {
   }
   int32_t param_value(uint32_t n) const {
     return static_cast<int32_t>(u32(kPlayer + game::movie_player::MoviePlayer::kOptions + 4 * n));
+  }
+  // Gives node n a class (its table at 0x40800000 + 64 n) whose method
+  // `method` is fn; the class's other methods have no code.
+  void give_method(uint32_t n, uint32_t method, std::function<void(PPCContext&, uint8_t*)> fn) {
+    const uint32_t table = 0x40800000 + 64 * n;
+    const uint32_t code = 0x82500800 + 64 * n + 4 * method;
+    put_u32(node(n) + game::video_decoder::PlayerNode::kTable, table);
+    put_u32(table + 4 * method, code);
+    fake(code, std::move(fn));
   }
   uint32_t slot(uint32_t s) const { return game::video_decoder::slot_address(kPlayer, s); }
   uint32_t node(uint32_t n) const { return game::video_decoder::node_address(kPlayer, n); }
