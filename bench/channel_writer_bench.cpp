@@ -1,10 +1,9 @@
 // The demultiplexer's channel writer: 2,048-byte payloads into a 1 MiB data
 // channel ring whose write position starts 1,000 bytes in, so the ring wraps
 // and every 512th payload is split over its two free regions; the consumer
-// drains the ring after each payload. The channel's free regions and commit
-// belong to the video decoder, which is not there yet: the benchmark plays
-// them (as the tests do) with a host ring over guest memory. The host
-// reference is a plain ring copy of the same payloads:
+// drains the ring after each payload. The channel is stream slot 1 of a
+// player object over the library's ring reader. The host reference is a
+// plain ring copy of the same payloads:
 //
 //   channel_writer/{ours,host}   one 2,048-byte payload written.
 #include <benchmark/benchmark.h>
@@ -14,7 +13,8 @@
 #include <vector>
 
 #include "guest_world.h"
-#include "ppc/unbuilt_routine.h"
+#include "sound/movie_player/movie_player_records.h"
+#include "sound/streaming/buffer_objects.h"
 
 namespace velra::bench {
 namespace {
@@ -24,6 +24,8 @@ constexpr uint32_t kRing = kBufferA;
 constexpr uint32_t kPayload = kBufferB;
 constexpr uint32_t kInstance = kBufferB + 0x10000;
 constexpr uint32_t kChannel = 1;
+constexpr uint32_t kSetup = kInstance + 0x8000;    // the slot set-up record
+constexpr uint32_t kRegions = kInstance + 0x8100;  // a free-region record
 // Payloads written before the comparison: enough to wrap the ring twice.
 constexpr int kCheckPayloads = 1100;
 
@@ -50,29 +52,34 @@ struct HostRing {
   }
 };
 
-// The channel's regions and commit over a guest ring, answered where the
-// video decoder's least forms are reached.
+// Stream slot 1 of a player object over the library's own ring reader: the
+// slot set-up lays a 1 MiB ring (plus the slot's 2,048-byte tail margin) in
+// the slot memory block; 1,000 bytes written and read move the write
+// position to its start. `drain` reads everything written, as the consumer
+// does.
 class GuestChannel {
  public:
   explicit GuestChannel(GuestWorld& world) : world_(world) {
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == 0x829D2F38) {
-        const uint32_t rec = guest::r32(c.r5), free = kRingSize - state.held;
-        const uint32_t first = std::min(free, kRingSize - state.write);
-        guest::store_u32(b, rec, kRing + state.write);
-        guest::store_u32(b, rec + 4, first);
-        guest::store_u32(b, rec + 8, kRing);
-        guest::store_u32(b, rec + 12, free - first);
-        c.r3 = 0;
-      } else if (address == 0x829D3248) {
-        const uint32_t n = guest::r32(c.r5);
-        state.write = (state.write + n) % kRingSize;
-        state.held += n;
-        c.r3 = 0;
-      }
-    });
+    PPCContext& ctx = world.ctx;
+    uint8_t* base = world.base;
+    sub_829B5250(ctx, base);  // the file-system lock
+    sub_829A8180(ctx, base);  // the ring reader pool
+    const uint32_t ring[] = {0x829A8238, 0x829A82C0, 0x829A83B0, 0x829A84A8,
+                             0x829A8520, 0x829A84E8, 0x829A83E8};
+    for (uint32_t i = 0; i < 7; ++i) {
+      guest::store_u32(base, game::streaming::kFileReaderTable + 12 + 4 * i, ring[i]);
+    }
+    guest::store_u32(base, kInstance + MP::kState, 1);
+    guest::store_u32(base, kSetup + Setup::kSizeWord, kRing);
+    guest::store_u32(base, kSetup + Setup::kAreaSizes + 4 * kChannel, kRingSize + 2048);
+    ctx.r3 = kInstance;
+    ctx.r4 = game::movie_player::channel_address(kInstance, 0);
+    ctx.r5 = kSetup;
+    sub_829D3080(ctx, base);
+    ok_ = guest::r32(ctx.r3) == 0 && guest::load_u32(base, slot() + Slot::kCapacity) == kRingSize;
+    commit(sub_829D3248, kStart);
+    drain();
   }
-  ~GuestChannel() { game::set_unbuilt_observer({}); }
   GuestChannel(const GuestChannel&) = delete;
   GuestChannel& operator=(const GuestChannel&) = delete;
 
@@ -86,11 +93,45 @@ class GuestChannel {
     sub_829CB678(ctx, world_.base);
     return guest::r32(ctx.r3);
   }
-
-  RingState state;
+  // Reads everything the ring holds.
+  void drain() { commit(sub_829D3250, held()); }
+  // Bytes written and not yet read.
+  uint32_t held() {
+    PPCContext& ctx = world_.ctx;
+    ctx.r3 = kInstance;
+    ctx.r4 = kChannel;
+    sub_829D3050(ctx, world_.base);
+    return guest::r32(ctx.r3);
+  }
+  // Offset of the write position in the ring: the first free region's start.
+  uint32_t write_position() {
+    PPCContext& ctx = world_.ctx;
+    ctx.r3 = kInstance;
+    ctx.r4 = kChannel;
+    ctx.r5 = kRegions;
+    sub_829D2F38(ctx, world_.base);
+    return guest::load_u32(world_.base, kRegions) - ring_start();
+  }
+  uint32_t ring_start() { return guest::load_u32(world_.base, slot() + Slot::kStart); }
+  // Commits n bytes as written (fill) or read.
+  void commit(PPCFunc* fn, uint32_t n) {
+    PPCContext& ctx = world_.ctx;
+    ctx.r3 = kInstance;
+    ctx.r4 = kChannel;
+    ctx.r5 = n;
+    fn(ctx, world_.base);
+  }
+  bool ok() const { return ok_; }
 
  private:
+  using MP = game::movie_player::MoviePlayer;
+  using Slot = game::movie_player::StreamSlot;
+  using Setup = game::movie_player::DecoderInstanceConfig;
+  static constexpr uint32_t slot() {
+    return game::movie_player::channel_address(kInstance, kChannel);
+  }
   GuestWorld& world_;
+  bool ok_ = false;
 };
 
 void fill_payload(uint8_t* host, int i) {
@@ -101,29 +142,41 @@ void fill_payload(uint8_t* host, int i) {
 // equal answers, positions and bytes.
 bool same_as_reference(GuestWorld& world) {
   GuestChannel ours(world);
+  if (!ours.ok()) return false;
   HostRing host;
   std::vector<uint8_t> payload(kPayloadSize);
   for (int i = 0; i < kCheckPayloads; ++i) {
     fill_payload(payload.data(), i);
     std::memcpy(world.host(kPayload), payload.data(), kPayloadSize);
     if (ours.write(kPayloadSize) != 1 || !host.write(payload.data(), kPayloadSize)) return false;
-    ours.state.held = host.state.held = 0;
+    if (ours.held() != kPayloadSize) return false;
+    ours.drain();
+    host.state.held = 0;
+  }
+  if (ours.write_position() != host.state.write ||
+      std::memcmp(world.host(ours.ring_start()), host.memory.data(), kRingSize) != 0) {
+    return false;
   }
   // A payload larger than the free space is refused by both.
-  ours.state.held = host.state.held = kRingSize - kPayloadSize + 1;
-  if (ours.write(kPayloadSize) != 0 || host.write(payload.data(), kPayloadSize)) return false;
-  return ours.state.write == host.state.write &&
-         std::memcmp(world.host(kRing), host.memory.data(), kRingSize) == 0;
+  ours.commit(sub_829D3248, kRingSize - kPayloadSize + 1);
+  host.state.held = kRingSize - kPayloadSize + 1;
+  return ours.write(kPayloadSize) == 0 && !host.write(payload.data(), kPayloadSize);
 }
 
 void ChannelWriter_Ours(benchmark::State& state) {
+  {
+    GuestWorld world;
+    if (!same_as_reference(world)) {
+      state.SkipWithError("the ring differs from the host reference");
+      return;
+    }
+  }
   GuestWorld world;
-  if (!same_as_reference(world)) state.SkipWithError("the ring differs from the host reference");
   GuestChannel channel(world);
   fill_payload(world.host(kPayload), 1);
   for (auto _ : state) {
     channel.write(kPayloadSize);
-    channel.state.held = 0;
+    channel.drain();
     benchmark::ClobberMemory();
   }
 }

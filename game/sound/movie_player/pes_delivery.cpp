@@ -262,9 +262,10 @@ PPC_FUNC_IMPL(__imp__sub_829CB678) {
   const uint32_t instance = r32(ctx.r3), c = r32(ctx.r4), data = r32(ctx.r5);
   const uint32_t length = r32(ctx.r6);
   const auto time = static_cast<int64_t>(ctx.r7);
-  guest::Frame frame(ctx, base, 144);
-  const uint32_t regions = frame.local(80), record = frame.local(96), out = frame.local(112);
-  guest::fill_guest(base, regions, 0, 16);
+  // The free-region query writes a seven-word record.
+  guest::Frame frame(ctx, base, 176);
+  const uint32_t regions = frame.local(80), record = frame.local(112), out = frame.local(128);
+  guest::fill_guest(base, regions, 0, 28);
   ctx.r3 = instance;
   ctx.r4 = c;
   ctx.r5 = regions;
