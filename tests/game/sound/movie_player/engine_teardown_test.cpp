@@ -3,6 +3,7 @@
 // memory configuration and the node state words.
 #include "decoder_instance_fixture.h"
 #include "sound/movie_player/picture_store_records.h"
+#include "sound/streaming/buffer_objects.h"
 
 namespace velra::test {
 namespace {
@@ -10,14 +11,42 @@ namespace {
 using namespace game::movie_player;
 using VDI = MoviePlayer;
 
-class EngineTeardownTest : public DecoderInstanceTest {};
+class EngineTeardownTest : public DecoderInstanceTest {
+ protected:
+  // Slots 0 to 3 of the engine own a reader each (slot n's at kReaders +
+  // 0x40 n) whose release is recorded in `released`.
+  void own_readers(uint32_t engine) {
+    for (uint32_t n = 0; n < 4; ++n) {
+      const uint32_t slot = channel_address(engine, n), reader = kReaders + 0x40 * n;
+      put_u32(slot + StreamSlot::kType, 5);
+      put_u32(slot + StreamSlot::kHasStorage, 1);
+      put_u32(slot + StreamSlot::kBuffer, reader);
+      put_u32(reader, kReaderTable);
+    }
+    put_u32(kReaderTable + game::streaming::DataBufferInterface::kRelease, kReleaseFn);
+    fake(kReleaseFn, [this](PPCContext& c, uint8_t*) {
+      released.push_back((guest::r32(c.r3) - kReaders) / 0x40);
+    });
+  }
+  static constexpr uint32_t kReaders = 0x40500000, kReaderTable = 0x40500800;
+  static constexpr uint32_t kReleaseFn = 0x82A79670;
+  std::vector<uint32_t> released;
+};
 
 TEST_F(EngineTeardownTest, CloseFreesEveryEntryOfTheEngineAndAnswersTheBroadcast) {
   const uint32_t engine = live_instance(2, 1);
   const uint32_t other = live_instance(3, 1);
   put_u32(kInstanceRegistry + 4 * 5, engine);  // held twice
   put_u32(engine + VDI::kRequested, 4);
-  answers[0x829D16F0] = 0x33;
+  own_readers(engine);
+  // The nodes' method calls, as (node, method); only the last node answers,
+  // so the broadcast reaches all nine.
+  node_class_rig::install(base, engine, [this](uint32_t a, PPCFunc* f) { fake(a, f); });
+  std::vector<std::pair<uint32_t, uint32_t>> node_calls;
+  actions[node_class_rig::kNodeCall] = [&](PPCContext& c, uint8_t*) {
+    node_calls.emplace_back(guest::r32(c.r4), guest::r32(c.r5));
+    c.r3 = guest::r32(c.r4) == 8 ? 0x33 : 0;
+  };
   EXPECT_EQ(run(sub_829C3FA0, engine), 0x33u);
   for (uint32_t i = 0; i < kRegistrySize; ++i) {
     EXPECT_EQ(u32(kInstanceRegistry + 4 * i), i == 3 ? other : 0u) << i;
@@ -25,19 +54,30 @@ TEST_F(EngineTeardownTest, CloseFreesEveryEntryOfTheEngineAndAnswersTheBroadcast
   EXPECT_EQ(u32(engine + VDI::kState), 0u);
   EXPECT_EQ(u32(engine + VDI::kRequested), 0u);
   EXPECT_EQ(calls_to(0x829D3658), (std::vector<MovieCall>{{0x829D3658, engine + 120, 0}}));
-  ASSERT_EQ(calls_to(0x829D2A30).size(), 1u);
-  EXPECT_EQ(calls_to(0x829D2A30)[0].r3, engine);
-  ASSERT_EQ(calls_to(0x829D16F0).size(), 1u);
-  EXPECT_EQ(calls_to(0x829D16F0)[0].r4, 4u);
+  // The readers of the source, video and audio slots are released and
+  // forgotten; slot 3 keeps its own.
+  EXPECT_EQ(released, (std::vector<uint32_t>{0, 1, 2}));
+  for (uint32_t n = 0; n < 4; ++n) {
+    EXPECT_EQ(u32(channel_address(engine, n) + StreamSlot::kBuffer), n == 3 ? kReaders + 0xC0 : 0u)
+        << n;
+  }
+  std::vector<std::pair<uint32_t, uint32_t>> broadcast;
+  for (uint32_t n = 0; n < 9; ++n) broadcast.emplace_back(n, 4);
+  EXPECT_EQ(node_calls, broadcast);
   EXPECT_TRUE(errors.empty());
 
   // Now dead: refused with its code and nothing else happens.
   neighbours.clear();
+  node_calls.clear();
+  released.clear();
+  own_readers(engine);
   put_u32(kInstanceRegistry + 4 * 6, engine);
   EXPECT_EQ(run(sub_829C3FA0, engine), 0xFF000131u);
   EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 0xFF000131}}));
   EXPECT_EQ(u32(kInstanceRegistry + 4 * 6), engine);
-  EXPECT_EQ(neighbours.size(), 1u);  // the recorder only
+  EXPECT_TRUE(neighbours.empty());  // the check and the recorder are built
+  EXPECT_TRUE(node_calls.empty());
+  EXPECT_TRUE(released.empty());
 }
 
 TEST_F(EngineTeardownTest, VideoMemoryConfigurationAlignsAndCutsTheBufferTable) {

@@ -41,12 +41,25 @@ class HandleServiceStepTest : public InstanceControlTest {
 };
 
 TEST_F(HandleServiceStepTest, AStartRequestWaitsWhileTheLayerIsBusyThenOpensOnce) {
+  // The source the open hands to the engine: a reader started in mode 2 over
+  // a ring of 0x800 bytes at 0x40610000 with a margin of 0x40. It lands in
+  // the engine's source slot, which takes an attached stream and is loaded
+  // under the decoder library's lock.
+  sub_829D0A68(ctx, base);
+  put_u32(kHandle + H::kSourceMode, 2);
+  put_u32(kHandle + H::kSourceWord1052, 0x40610000);
+  put_u32(kHandle + H::kSourceWord1056, 0x800);
+  put_u32(kHandle + H::kSourceWord1060, 0x40);
+  const uint32_t source_slot = channel_address(instance, 0);
+  put_u32(source_slot + StreamSlot::kType, 4);
+  const auto handed = [&] { return u32(source_slot + StreamSlot::kBuffer); };
+
   put_u32(kHandle + H::kOpenRequest, 1);
   layer::reader_at(base, kLayer).state = layer::kReaderReading;
   run(sub_829CE530, kHandle);
   EXPECT_EQ(u32(kHandle + H::kOpenRequest), 1u) << "still waiting";
   EXPECT_TRUE(prepared.empty());
-  EXPECT_TRUE(calls_to(0x829BF588).empty());
+  EXPECT_EQ(handed(), 0u);
 
   layer::reader_at(base, kLayer).state = layer::kReaderReady;
   run(sub_829CE530, kHandle);
@@ -56,11 +69,20 @@ TEST_F(HandleServiceStepTest, AStartRequestWaitsWhileTheLayerIsBusyThenOpensOnce
   EXPECT_EQ(static_cast<uint32_t>(reader.name), kName);
   EXPECT_EQ(static_cast<int32_t>(reader.start_sector), 12);
   EXPECT_EQ(static_cast<int32_t>(reader.size_sectors), 0xFFFFF);
-  EXPECT_EQ(calls_to(0x829BF588), (std::vector<MovieCall>{{0x829BF588, kHandle, 0}}));
+  // The source reached the engine: its descriptor is the source slot's body.
+  EXPECT_EQ(handed(), kSource);
+  EXPECT_EQ(u32(source_slot + StreamSlot::kWord12), 2u);
+  EXPECT_EQ(u32(source_slot + StreamSlot::kStart), 0x40610000u);
+  EXPECT_EQ(u32(source_slot + StreamSlot::kCapacity), 0x800u);
+  EXPECT_EQ(u32(source_slot + StreamSlot::kWord28), 0x40u);
+  EXPECT_EQ(u32(source_slot + StreamSlot::kHasStorage), 1u);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(hook_texts.empty());
   EXPECT_EQ(u32(kHandle + H::kState), kMovieStarting);  // the engine is still in state 1
 
+  put_u32(source_slot + StreamSlot::kBuffer, 0);
   run(sub_829CE530, kHandle);
-  EXPECT_EQ(calls_to(0x829BF588).size(), 1u) << "opened once";
+  EXPECT_EQ(handed(), 0u) << "opened once";
 }
 
 TEST_F(HandleServiceStepTest, APresentingOrEndedEngineMakesTheHandlePresent) {
@@ -80,6 +102,7 @@ TEST_F(HandleServiceStepTest, PauseSwitchRunsModeOneThenTwoThenZeroThenNothing) 
   // operation 8) with the mode.
   word(VDI::kState, 4);
   word(VDI::kRequested, 4);
+  node_class_rig::install(base, instance, [this](uint32_t a, PPCFunc* f) { fake(a, f); });
   struct Step {
     uint32_t on;
     int32_t pause;
@@ -111,20 +134,29 @@ TEST_F(HandleServiceStepTest, PauseSwitchRunsModeOneThenTwoThenZeroThenNothing) 
 }
 
 TEST_F(HandleServiceStepTest, HoldSwitchReachesTheEngineOnlyFromOffToOn) {
-  constexpr uint32_t kParameter49 = 0x829D8A50;
+  // Switching on sets the engine's option 49; taken back to 0 after the
+  // first switch, it shows whether a later switch reached the engine again.
   run(sub_829CD198, kHandle, 1);
+  EXPECT_EQ(option(instance, 49), 1u);
+  set_option(49, 0);
   run(sub_829CD198, kHandle, 1);
-  EXPECT_EQ(calls_to(kParameter49), (std::vector<MovieCall>{{kParameter49, instance, 0}}));
+  EXPECT_EQ(option(instance, 49), 0u) << "already on: the engine is not asked again";
   EXPECT_EQ(u8(kHandle + H::kContinuousInput), 1u);
   EXPECT_EQ(u8(kHandle + H::kInputClosing), 0u);
   run(sub_829CD198, kHandle, 0);
+  EXPECT_EQ(option(instance, 49), 0u);
   EXPECT_EQ(u8(kHandle + H::kContinuousInput), 0u);
   EXPECT_EQ(u8(kHandle + H::kInputClosing), 1u);
   EXPECT_TRUE(hook_texts.empty());
-  // A refused parameter is reported; the switch goes on.
-  answers[kParameter49] = 1;
+  EXPECT_TRUE(errors.empty());
+  // A refused parameter (the engine fails its check) is reported; the
+  // switch goes on.
+  word(VDI::kState, 0);
   run(sub_829CD198, kHandle, 1);
+  word(VDI::kState, 1);
   EXPECT_EQ(hook_texts.size(), 1u);
+  EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 0xFF000161}}));
+  EXPECT_EQ(option(instance, 49), 0u);
   EXPECT_EQ(u8(kHandle + H::kContinuousInput), 1u);
 
   // A handle that is not live is reported and left alone.

@@ -19,10 +19,8 @@ using VDI = MoviePlayer;
 namespace layer = game::stream_layer;
 
 constexpr uint32_t kHandle = movie_handle(2);
-constexpr uint32_t kWorkTest = 0x829C2270, kStartingStep = 0x829CE530;
 // The end of input marks the instance's source channel finished.
 constexpr uint32_t kSourceChannel = 3;
-constexpr uint32_t kPresent = 0x829BEA78, kReaderState = 0x829CD920;
 constexpr uint32_t kReader = layer::kReaderPool + 104 * 7;
 constexpr uint32_t kQueue = layer::kDecoderTable + 568 * 3;
 constexpr uint32_t kKindRecord = 0x40700000;
@@ -75,6 +73,20 @@ class MovieDecodingStepTest : public DecoderInstanceTest {
     held[kind] = bytes_held;
   }
   uint32_t step() { return run(sub_829CE620, kHandle); }
+  // The test clock, read also while the instance is the last player that
+  // passed the check (the time source asks that player's time callback).
+  void use_instance_clock() {
+    use_test_clock();
+    put_u32(instance + VDI::kCounterCallback, kTestClockFn);
+  }
+  // Whether the presentation started since the last look: the engine was
+  // asked to present and given work; the request is taken back here.
+  bool presented() {
+    const bool asked = u32(instance + VDI::kRequested) == 4 && u32(instance + VDI::kPending) == 1;
+    put_u32(instance + VDI::kRequested, 0);
+    put_u32(instance + VDI::kPending, 0);
+    return asked;
+  }
   uint32_t state() const { return u32(kHandle + H::kState); }
 
   uint32_t instance = 0;
@@ -115,29 +127,40 @@ TEST_F(MovieDecodingStepTest, APlayingMovieFinishesOnceItsInstanceEndedAndNoTrac
 }
 
 TEST_F(MovieDecodingStepTest, TheStepMarksItsHandleAndAnswersTheInstancesPendingWork) {
-  // The decoding call runs the instance's step, which records its duration.
-  std::vector<uint32_t> marks;
-  use_test_clock();
+  // The decoding call runs the instance's step, which takes its pending work
+  // and records its duration; what the instance holds once its step is over
+  // (work raised again, its state) decides the answer.
+  std::vector<uint32_t> marks, work_seen;
+  use_instance_clock();
+  bool work_left = false;
+  int32_t state_after = 2;
   step_end = [&](PPCContext&, uint8_t*) {
     marks.push_back(u32(kHandle + H::kBusy) * 10 + u32(kHandle + H::kDecodingMark));
+    work_seen.push_back(u32(instance + VDI::kPending));
+    if (work_left) put_u32(instance + VDI::kPending, 1);
+    put_u32(instance + VDI::kState, static_cast<uint32_t>(state_after));
   };
-  const auto step_with_work = [&](uint64_t work_test) {
+  const auto step_with_work = [&](bool left, int32_t state) {
+    put_u32(instance + VDI::kState, 2);
     put_u32(instance + VDI::kPending, 1);
-    answers[kWorkTest] = work_test;
+    work_left = left;
+    state_after = state;
     const uint32_t answer = step();
-    EXPECT_EQ(u32(instance + VDI::kPending), 0u) << "the instance stepped";
+    EXPECT_EQ(u32(instance + VDI::kPending), left ? 1u : 0u);
     return answer;
   };
-  EXPECT_EQ(step_with_work(0), 1u);
-  EXPECT_EQ(step_with_work(1), 0u);
-  EXPECT_EQ(step_with_work(7), 1u);
-  EXPECT_EQ(marks, (std::vector<uint32_t>{11, 11, 11}));
-  EXPECT_EQ(stepped_instances(), (std::vector<uint32_t>{instance, instance, instance}));
+  EXPECT_EQ(step_with_work(true, 2), 1u);
+  EXPECT_EQ(step_with_work(false, 2), 0u);
+  EXPECT_EQ(step_with_work(true, 4), 1u);
+  EXPECT_EQ(step_with_work(true, 5), 0u) << "work outside states 1 to 4 is not pending";
+  EXPECT_EQ(work_seen, (std::vector<uint32_t>{0, 0, 0, 0})) << "each step took the work";
+  EXPECT_EQ(marks, (std::vector<uint32_t>{11, 11, 11, 11}));
+  EXPECT_EQ(stepped_instances(), (std::vector<uint32_t>{instance, instance, instance, instance}));
   EXPECT_EQ(u32(kDecodingHandle), kHandle);
   EXPECT_EQ(u32(kHandle + H::kBusy), 0u);
   EXPECT_EQ(u32(kHandle + H::kDecodingMark), 0u);
   EXPECT_EQ(u32(kHandle + H::kLiveMark), 1u);
-  for (const MovieCall& c : calls_to(kWorkTest)) EXPECT_EQ(c.r3, instance);
+  put_u32(instance + VDI::kState, 2);
 
   // A handle not in use is not decoded and leaves the busy word clear.
   neighbours.clear();
@@ -179,16 +202,22 @@ TEST_F(MovieDecodingStepTest, FailuresAreDetectedAfterTheDecodingCallOfTheSameSt
     put_u32(kHandle + H::kReader, c.no_reader ? 0 : kReader);
     layer::reader_at(base, kReader).state = layer::kReaderReading;
     layer::decoder_at(base, kQueue).state = c.queue_state;
-    // The reader fails during the decoding call, while the instance steps.
+    // The reader fails during the decoding call, while the instance steps;
+    // the instance leaves its step in preroll, so that a starting step shows
+    // by the presentation it starts (the engine asked to present).
+    put_u32(instance + VDI::kState, 2);
+    put_u32(instance + VDI::kRequested, 0);
     put_u32(instance + VDI::kPending, 1);
-    use_test_clock();
+    use_instance_clock();
     step_end = [&](PPCContext&, uint8_t* b) {
       layer::reader_at(b, kReader).state = c.reader_state;
+      guest::store_u32(b, instance + VDI::kState, static_cast<uint32_t>(kInstancePreroll));
     };
     step();
     EXPECT_EQ(stepped_instances(), std::vector<uint32_t>{instance});
     EXPECT_EQ(state(), c.after);
-    EXPECT_EQ(calls_to(kStartingStep).size(), c.state == kMovieStarting ? 1u : 0u);
+    EXPECT_EQ(u32(instance + VDI::kRequested), c.state == kMovieStarting ? 4u : 0u)
+        << "the starting step ran";
     EXPECT_EQ(u32(kHandle + H::kLiveMark), c.state == kMovieIdle ? 0u : 1u);
   }
 }
@@ -236,7 +265,7 @@ TEST_F(MovieDecodingStepTest, AClosingInputEndsOnceItsQueueIsEmpty) {
   // Without continuous input the finished reader ends the input, while the
   // queue is empty; continuous input keeps it open.
   neighbours.clear();
-  answers[kReaderState] = 3;
+  layer::reader_at(base, kReader).state = layer::kReaderFinished;
   step();
   EXPECT_EQ(ended(), 1u);
   put_u8(kHandle + H::kContinuousInput, 1);
@@ -272,7 +301,7 @@ TEST_F(MovieDecodingStepTest, BufferedTrackDataHoldsThePresentationStartBack) {
     track(1, c.status1, c.held1);
     put_u8(kHandle + H::kPauseState, c.pause);
     run(sub_829CDC48, kHandle);
-    EXPECT_EQ(calls_to(kPresent).size(), c.started ? 1u : 0u);
+    EXPECT_EQ(presented(), c.started);
     EXPECT_EQ(paused, c.resumed);
   }
 
@@ -284,7 +313,7 @@ TEST_F(MovieDecodingStepTest, BufferedTrackDataHoldsThePresentationStartBack) {
   put_u8(kHandle + H::kContinuousInput, 1);
   hook_texts.clear();
   run(sub_829CDC48, kHandle);
-  EXPECT_EQ(calls_to(kPresent).size(), 1u);
+  EXPECT_TRUE(presented());
   EXPECT_EQ(option(instance, 49), 1u);
   EXPECT_TRUE(hook_texts.empty());
 
@@ -293,10 +322,10 @@ TEST_F(MovieDecodingStepTest, BufferedTrackDataHoldsThePresentationStartBack) {
   put_u32(instance + VDI::kState, static_cast<uint32_t>(kInstancePlaying));
   run(sub_829CDC48, kHandle);
   run(sub_829CDD60, kHandle);
-  EXPECT_TRUE(calls_to(kPresent).empty());
+  EXPECT_FALSE(presented());
   put_u32(instance + VDI::kState, static_cast<uint32_t>(kInstancePreroll));
   run(sub_829CDD60, kHandle);
-  EXPECT_EQ(calls_to(kPresent).size(), 1u);
+  EXPECT_TRUE(presented());
 }
 
 }  // namespace

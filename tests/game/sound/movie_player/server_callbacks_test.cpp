@@ -19,14 +19,11 @@ using M = MovieModuleBlock;
 using H = MovieHandle;
 using VDI = MoviePlayer;
 
-// Handler of the start-up state (instance state 2) that an instance's step runs.
-constexpr uint32_t kStartUpHandler = 0x829C35D8;
-constexpr uint32_t kPublicStop = 0x829BF168;
-// The presentation status an armed loop step asks of its live handle; it
-// still answers 0 (not presenting), so the step changes nothing.
-constexpr uint32_t kPresentationStatus = 0x829BDDE0;
+// The status routine an armed loop step asks (through the presentation
+// status) of its live handle; it answers 0 (not presenting), so the step
+// changes nothing.
+constexpr uint32_t kStatusRoutine = 0x829BD948;
 constexpr const char* kLoopStepNotLive = "movie loop step: the handle is not live";
-constexpr uint32_t kPlacement = 0x829CE040;
 constexpr uint32_t kHookCode = 0x82A71000;  // pre-pass, post-pass, idle at +0x10 each
 constexpr uint32_t kReader = game::stream_layer::kReaderPool + 104 * 5;
 
@@ -36,13 +33,17 @@ class MovieServerTest : public DecoderInstanceTest {
     DecoderInstanceTest::SetUp();
     put_u32(kInitialised, 1);
     sub_829C1530(ctx, base);  // the movie lock
-    actions[kPlacement] = [](PPCContext& c, uint8_t* b) {
-      c.r3 = guest::load_u32(b, module_word(M::kServerPlacement));
+    // A step takes the instance's pending work; it leaves `work_left`, set
+    // as the step ends, on the instance of the handle being decoded.
+    use_test_clock();
+    step_end = [this](PPCContext&, uint8_t* b) {
+      const uint32_t handle = guest::load_u32(b, kDecodingHandle);
+      guest::store_u32(b, guest::load_u32(b, handle + H::kInstance) + VDI::kPending, work_left);
     };
-    // A step takes the instance's pending work; start-up leaves `work_left`.
-    actions[kStartUpHandler] = [this](PPCContext& c, uint8_t* b) {
-      guest::store_u32(b, guest::r32(c.r3) + VDI::kPending, work_left);
-    };
+    fake(kStatusRoutine, [this](PPCContext& c, uint8_t*) {
+      status_asked.push_back(guest::r32(c.r3));
+      c.r3 = 0;
+    });
     const char* names[] = {"pre", "post", "idle"};
     for (uint32_t i = 0; i < 3; ++i) {
       put_u32(module_word(M::kPrePassHook + 8 * i), kHookCode + 0x10 * i);
@@ -58,6 +59,9 @@ class MovieServerTest : public DecoderInstanceTest {
     put_u32(handle + H::kInUse, 1);
     put_u32(handle + H::kState, 2);
     put_u32(handle + H::kInstance, live_instance(i, 2));
+    // The instance reads the test clock while it is the last player that
+    // passed the check.
+    put_u32(u32(handle + H::kInstance) + VDI::kCounterCallback, kTestClockFn);
     return handle;
   }
   uint32_t module(uint32_t offset) const { return u32(module_word(offset)); }
@@ -71,14 +75,28 @@ class MovieServerTest : public DecoderInstanceTest {
     }
   }
   // The live handles whose loop step ran, in call order.
-  std::vector<uint32_t> looped_live() const {
-    std::vector<uint32_t> out;
-    for (const MovieCall& c : calls_to(kPresentationStatus)) out.push_back(c.r3);
-    return out;
-  }
+  std::vector<uint32_t> looped_live() const { return status_asked; }
   size_t loop_steps() const { return looped_live().size() + reported(kLoopStepNotLive); }
 
+  // A stop clears the handle's word +120: each handle's is set to a value of
+  // its own, and the handles whose word is 0 afterwards were stopped.
+  void mark_stop_words() {
+    for (uint32_t i = 0; i < kHandleCount; ++i) put_u32(movie_handle(i) + H::kWord120, 0x120 + i);
+  }
+  std::vector<uint32_t> stopped_handles() const {
+    std::vector<uint32_t> out;
+    for (uint32_t i = 0; i < kHandleCount; ++i) {
+      const uint32_t w = u32(movie_handle(i) + H::kWord120);
+      if (w == 0)
+        out.push_back(movie_handle(i));
+      else
+        EXPECT_EQ(w, 0x120 + i) << i;
+    }
+    return out;
+  }
+
   std::vector<std::string> hooks;
+  std::vector<uint32_t> status_asked;
   uint32_t work_left = 1;
 };
 
@@ -96,6 +114,7 @@ TEST_F(MovieServerTest, ThePlacementWordChoosesTheCallbackThatRunsTheServerStep)
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.placement) + (c.callback == sub_829CE910 ? " main" : " stream"));
     neighbours.clear();
+    status_asked.clear();
     hooks.clear();
     hook_texts.clear();
     arm_loops();
@@ -181,6 +200,7 @@ TEST_F(MovieServerTest, AStepOrTickThatFindsItsBusyWordTakenDoesNothing) {
   put_u32(module_word(M::kServerBusy), 0);
   arm_loops();
   neighbours.clear();
+  status_asked.clear();
   hook_texts.clear();
   EXPECT_EQ(run(sub_829CE910, 0), 0u);
   EXPECT_EQ(loop_steps(), 0u);
@@ -229,10 +249,10 @@ TEST_F(MovieServerTest, PassesOfTheGamesThread) {
   put_u32(movie_handle(3) + H::kBusy, 1);
   put_u32(movie_handle(5) + H::kInUse, 1);  // live, no request
   arm_loops();
+  mark_stop_words();
   hook_texts.clear();
   run(sub_829CE910, 0);
-  std::vector<uint32_t> stopped;
-  for (const MovieCall& c : calls_to(kPublicStop)) stopped.push_back(c.r3);
+  const std::vector<uint32_t> stopped = stopped_handles();
   // Every handle's loop step: the live ones in index order, the other four
   // (0, 2, 4, 7) each reporting that it is not live.
   EXPECT_EQ(looped_live(), (std::vector<uint32_t>{movie_handle(1), movie_handle(3), movie_handle(5),
@@ -241,11 +261,13 @@ TEST_F(MovieServerTest, PassesOfTheGamesThread) {
   EXPECT_EQ(stopped, (std::vector<uint32_t>{movie_handle(6)}));
 
   neighbours.clear();
+  status_asked.clear();
   hook_texts.clear();
+  mark_stop_words();
   put_u32(module_word(M::kSuspend), 1);
   run(sub_829CE910, 0);
   EXPECT_EQ(loop_steps(), 0u);
-  EXPECT_TRUE(calls_to(kPublicStop).empty());
+  EXPECT_TRUE(stopped_handles().empty());
 }
 
 TEST_F(MovieServerTest, StopTests) {
