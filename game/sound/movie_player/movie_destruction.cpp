@@ -2,6 +2,7 @@
 // every object the creation made released in the reverse order of their
 // dependencies, every block of the allocation table given back, a leak
 // reported, and the whole record cleared so that its slot is free again.
+#include "sound/movie_player/module_lock.h"
 #include "sound/movie_player/movie_module_records.h"
 #include "velra_pch.h"
 
@@ -28,13 +29,7 @@ void set_suspend(PPCContext& ctx, uint8_t* base, uint32_t value) {
 }  // namespace
 
 // Destroys the movie handle r3 under the module lock.
-PPC_FUNC_IMPL(__imp__sub_829C0700) {
-  const uint32_t handle = r32(ctx.r3);
-  sub_829C1478(ctx, base);
-  ctx.r3 = handle;
-  sub_829C05E0(ctx, base);
-  sub_829C1488(ctx, base);
-}
+PPC_FUNC_IMPL(__imp__sub_829C0700) { under_module_lock(ctx, base, sub_829C05E0); }
 
 // Destruction of the movie handle r3 (nothing for 0; its in-use word is not
 // tested): playback stops with the server suspended and the record marked

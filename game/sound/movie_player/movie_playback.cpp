@@ -3,6 +3,7 @@
 // tracks, memory source and header fields, pause state, options) with the
 // movie server suspended, the stop, the file name copy and the small
 // per-frame and test routines around them.
+#include "sound/movie_player/module_lock.h"
 #include "sound/movie_player/movie_module_records.h"
 #include "sound/movie_player/track_records.h"
 #include "velra_pch.h"
@@ -39,27 +40,11 @@ constexpr uint32_t kTrackSlots[] = {MovieHandle::kTrackSlot0, MovieHandle::kTrac
 
 // Starts the movie of the handle r3 from the file named r4 under the module
 // lock, through the file start.
-PPC_FUNC_IMPL(__imp__sub_829BF2F0) {
-  const uint32_t handle = r32(ctx.r3);
-  const uint32_t name = r32(ctx.r4);
-  sub_829C1478(ctx, base);
-  ctx.r3 = handle;
-  ctx.r4 = name;
-  sub_829BF270(ctx, base);
-  sub_829C1488(ctx, base);
-}
+PPC_FUNC_IMPL(__imp__sub_829BF2F0) { under_module_lock(ctx, base, sub_829BF270); }
 
 // Restarts the movie of the handle r3 from the reader object r4 under the
 // module lock.
-PPC_FUNC_IMPL(__imp__sub_829BF228) {
-  const uint32_t handle = r32(ctx.r3);
-  const uint32_t reader = r32(ctx.r4);
-  sub_829C1478(ctx, base);
-  ctx.r3 = handle;
-  ctx.r4 = reader;
-  sub_829BF0D0(ctx, base);
-  sub_829C1488(ctx, base);
-}
+PPC_FUNC_IMPL(__imp__sub_829BF228) { under_module_lock(ctx, base, sub_829BF0D0); }
 
 // Reader start of the handle r3 from the reader object r4: a dead handle is
 // reported; otherwise, with the server suspended, whatever runs stops, the

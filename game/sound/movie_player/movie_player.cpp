@@ -2,6 +2,7 @@
 // under the module lock, the sound off before a stop, and the status across
 // follow-on files that the game polls every frame.
 #include "ppc/unbuilt_routine.h"
+#include "sound/movie_player/module_lock.h"
 #include "sound/movie_player/movie_module_records.h"
 #include "velra_pch.h"
 
@@ -17,13 +18,7 @@ constexpr uint32_t kStatusRoutine = 0x829BD948;
 }  // namespace
 
 // Stop of the handle r3 inside the module lock.
-PPC_FUNC_IMPL(__imp__sub_829BF168) {
-  const uint32_t handle = r32(ctx.r3);
-  sub_829C1478(ctx, base);
-  ctx.r3 = handle;
-  sub_829BEBB0(ctx, base);
-  sub_829C1488(ctx, base);
-}
+PPC_FUNC_IMPL(__imp__sub_829BF168) { under_module_lock(ctx, base, sub_829BEBB0); }
 
 // Sound off of the handle r3 before its stop: clock mode 2, the handle's
 // time callback removed, the instance of sound output 0 stopped when there

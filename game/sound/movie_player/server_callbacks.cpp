@@ -8,6 +8,7 @@
 // The placement word decides which of the two movie callbacks runs the
 // server step, so the pipeline runs in one thread only. Re-entry of the step
 // and of the tick is refused by test-and-set busy words, never waited for.
+#include "sound/movie_player/module_lock.h"
 #include "sound/movie_player/movie_module_records.h"
 #include "velra_pch.h"
 
@@ -176,15 +177,7 @@ PPC_FUNC_IMPL(__imp__sub_829CE820) {
 
 // The gate of handle r3 run with the movie lock held; answers the gate's
 // result.
-PPC_FUNC_IMPL(__imp__sub_829CE7E0) {
-  const uint32_t handle = r32(ctx.r3);
-  sub_829C1478(ctx, base);
-  ctx.r3 = handle;
-  sub_829CE740(ctx, base);
-  const uint64_t result = ctx.r3;
-  sub_829C1488(ctx, base);
-  ctx.r3 = result;
-}
+PPC_FUNC_IMPL(__imp__sub_829CE7E0) { under_module_lock(ctx, base, sub_829CE740); }
 
 // Per-handle gate (r3 = handle): the decoding step's result for a live handle
 // that the server is not inside already, with no drain running and no
