@@ -6,7 +6,7 @@
 // answers 1 when it produced a value and 0 for any other layout (or when the
 // reader found nothing), writing the value through its last argument; for an
 // unknown layout nothing is written.
-#include "sound/movie_player/header_probe_records.h"
+#include "sound/movie_player/movie_header_info_records.h"
 #include "velra_pch.h"
 
 namespace {
@@ -56,7 +56,7 @@ uint32_t read_field(const uint8_t* base, uint32_t block, const LayoutPath& path)
 void header_accessor(PPCContext& ctx, uint8_t* base, const AccessorRow& row, bool per_stream) {
   const uint32_t entry = r32(ctx.r3);
   const int32_t layout =
-      static_cast<int32_t>(guest::load_u32(base, entry + HeaderProbeEntry::kLayout));
+      static_cast<int32_t>(guest::load_u32(base, entry + MovieHeaderInfo::kFormatVersion));
   const LayoutPath* path = layout == kHeaderLayoutLittle ? &row.little
                            : layout == kHeaderLayoutBig  ? &row.big
                                                          : nullptr;
@@ -69,13 +69,13 @@ void header_accessor(PPCContext& ctx, uint8_t* base, const AccessorRow& row, boo
     return;
   }
   if (path->min_version != 0 &&
-      static_cast<int32_t>(guest::load_u32(base, entry + HeaderProbeEntry::kVersionA)) <
+      static_cast<int32_t>(guest::load_u32(base, entry + MovieHeaderInfo::kTextVersion)) <
           path->min_version) {
     ctx.r3 = 0;
     return;
   }
   const uint32_t result = r32(per_stream ? ctx.r5 : ctx.r4);
-  const uint32_t block = guest::load_u32(base, entry + HeaderProbeEntry::kBlock);
+  const uint32_t block = guest::load_u32(base, entry + MovieHeaderInfo::kBlock);
   guest::store_u32(base, result, read_field(base, block, *path));
   ctx.r3 = 1;
 }

@@ -7,7 +7,7 @@
 // the two track slots may play; it is built once per handle.
 #include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/frame_records.h"
-#include "sound/movie_player/header_probe_records.h"
+#include "sound/movie_player/movie_header_info_records.h"
 #include "sound/movie_player/movie_module_records.h"
 #include "sound/movie_player/track_records.h"
 #include "velra_pch.h"

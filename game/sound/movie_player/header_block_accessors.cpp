@@ -1,4 +1,4 @@
-// Accessors of a stream-header block through its HeaderProbeEntry, which
+// Accessors of a stream-header block through its MovieHeaderInfo, which
 // pick the reader of the entry's layout version. Not built yet: each
 // reports its call and answers 0 (no value), leaving its result words.
 #include "ppc/unbuilt_routine.h"

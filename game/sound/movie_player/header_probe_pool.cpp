@@ -4,7 +4,7 @@
 // layouts and stores three version numbers in the entry; the layout version
 // selects how the queries read the block. The pool words have no lock of
 // their own: the header callback runs under the movie lock.
-#include "sound/movie_player/header_probe_records.h"
+#include "sound/movie_player/movie_header_info_records.h"
 #include "velra_pch.h"
 
 namespace {
@@ -31,9 +31,9 @@ bool is_taken_entry(uint8_t* base, uint32_t entry) {
   const int32_t capacity = s32(word(base, kProbeCapacity));
   if (array == 0 || capacity <= 0 || entry < array) return false;
   const uint32_t offset = entry - array;
-  return offset % HeaderProbeEntry::kSize == 0 &&
-         offset / HeaderProbeEntry::kSize < static_cast<uint32_t>(capacity) &&
-         word(base, entry + HeaderProbeEntry::kState) != static_cast<uint32_t>(kProbeFree);
+  return offset % MovieHeaderInfo::kSize == 0 &&
+         offset / MovieHeaderInfo::kSize < static_cast<uint32_t>(capacity) &&
+         word(base, entry + MovieHeaderInfo::kState) != static_cast<uint32_t>(kProbeFree);
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ PPC_FUNC_IMPL(__imp__sub_829C47B8) {
   if (taken >= capacity) return;
   const uint32_t array = word(base, kProbeArray);
   for (int32_t i = 0; i < capacity; ++i) {
-    const uint32_t entry = array + HeaderProbeEntry::kSize * static_cast<uint32_t>(i);
+    const uint32_t entry = array + MovieHeaderInfo::kSize * static_cast<uint32_t>(i);
     ctx.r3 = entry;
     sub_829D4478(ctx, base);
     if (r32(ctx.r3) != 1) continue;
@@ -116,10 +116,10 @@ PPC_FUNC_IMPL(__imp__sub_829C4888) {
     return call2(ctx, base, fn, entry, pair(n), pair(n) + 4) != 0;
   };
   ctx.r3 = 0;
-  const uint32_t state_word = entry + HeaderProbeEntry::kState;
+  const uint32_t state_word = entry + MovieHeaderInfo::kState;
   const int32_t state = s32(word(base, state_word));
   if (state == kProbeFree) return;
-  if (word(base, entry + HeaderProbeEntry::kLength) < kHeaderBlockMinimum) {
+  if (word(base, entry + MovieHeaderInfo::kLength) < kHeaderBlockMinimum) {
     guest::store_u32(base, state_word, static_cast<uint32_t>(kProbeRejected));
     ctx.r3 = 0;
     return;
@@ -145,8 +145,9 @@ PPC_FUNC_IMPL(__imp__sub_829C4888) {
     ctx.r3 = 0;
     return;
   }
-  static constexpr uint32_t kFields[] = {HeaderProbeEntry::kVersionA, HeaderProbeEntry::kLayout,
-                                         HeaderProbeEntry::kVersionC};
+  static constexpr uint32_t kFields[] = {MovieHeaderInfo::kTextVersion,
+                                         MovieHeaderInfo::kFormatVersion,
+                                         MovieHeaderInfo::kThirdVersion};
   for (uint32_t n = 0; n < 3; ++n) {
     const uint32_t major = word(base, pair(n)), minor = word(base, pair(n) + 4);
     guest::store_u32(base, entry + kFields[n], major * 100 + minor);

@@ -5,13 +5,13 @@
 #include <algorithm>
 
 #include "decoder_instance_fixture.h"
-#include "sound/movie_player/header_probe_records.h"
+#include "sound/movie_player/movie_header_info_records.h"
 
 namespace velra::test {
 namespace {
 
 using namespace game::movie_player;
-using Entry = HeaderProbeEntry;
+using Entry = MovieHeaderInfo;
 
 struct HeaderAccessorRow {
   const char* name;
@@ -58,8 +58,8 @@ class HeaderAccessorsTest : public DecoderInstanceTest {
     put_u32(kEntry + Entry::kState, 2);
     put_u32(kEntry + Entry::kBlock, kBlock);
     put_u32(kEntry + Entry::kLength, 2048);
-    put_u32(kEntry + Entry::kVersionA, static_cast<uint32_t>(version_a));
-    put_u32(kEntry + Entry::kLayout, static_cast<uint32_t>(layout));
+    put_u32(kEntry + Entry::kTextVersion, static_cast<uint32_t>(version_a));
+    put_u32(kEntry + Entry::kFormatVersion, static_cast<uint32_t>(layout));
     for (uint32_t k = 0; k < 2048; ++k) put_u8(kBlock + k, static_cast<uint8_t>(k));
   }
   // Calls the accessor with the result word preset; answers (r3, result word).

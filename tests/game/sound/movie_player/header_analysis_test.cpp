@@ -8,7 +8,7 @@
 
 #include "frame_interface_fixture.h"
 #include "sound/movie_player/movie_player_records.h"
-#include "sound/movie_player/header_probe_records.h"
+#include "sound/movie_player/movie_header_info_records.h"
 #include "sound/movie_player/program_stream_demux.h"
 #include "sound/movie_player/track_records.h"
 
@@ -68,7 +68,7 @@ class HeaderAnalysisTest : public FrameInterfaceTest {
       c.r3 = 1;
     };
     handlers[0x829D53B0] = [this](PPCContext& c, uint8_t* b) {
-      const uint32_t entry_block = guest::load_u32(b, guest::r32(c.r3) + HeaderProbeEntry::kBlock);
+      const uint32_t entry_block = guest::load_u32(b, guest::r32(c.r3) + MovieHeaderInfo::kBlock);
       c.r3 = 0;
       if (!header_word) return;
       guest::store_u32(b, guest::r32(c.r4), guest::load_u32(b, entry_block));

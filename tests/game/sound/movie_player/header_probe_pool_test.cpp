@@ -6,13 +6,13 @@
 #include <optional>
 
 #include "frame_interface_fixture.h"
-#include "sound/movie_player/header_probe_records.h"
+#include "sound/movie_player/movie_header_info_records.h"
 
 namespace velra::test {
 namespace {
 
 using namespace game::movie_player;
-using E = HeaderProbeEntry;
+using E = MovieHeaderInfo;
 
 constexpr uint32_t kArray = 0x40470000;
 constexpr uint32_t kBlock = 0x40480000;
@@ -170,7 +170,7 @@ TEST_F(HeaderProbePoolTest, IdentificationStoresTheVersionsOfTheRecognisedLayout
     const uint32_t e = entry(0);
     put_u32(e + E::kState, static_cast<uint32_t>(c.state));
     put_u32(e + E::kLength, c.length);
-    for (const uint32_t offset : {E::kVersionA, E::kLayout, E::kVersionC}) {
+    for (const uint32_t offset : {E::kTextVersion, E::kFormatVersion, E::kThirdVersion}) {
       put_u32(e + offset, 0xEEEE);
     }
     put_u32(kResult, 0xEEEE);
@@ -189,7 +189,7 @@ TEST_F(HeaderProbePoolTest, IdentificationStoresTheVersionsOfTheRecognisedLayout
     EXPECT_EQ(ctx.r3, c.answer);
     EXPECT_EQ(u32(kResult), c.answer);
     EXPECT_EQ(static_cast<int32_t>(u32(e + E::kState)), c.state_after);
-    const uint32_t offsets[] = {E::kVersionA, E::kLayout, E::kVersionC};
+    const uint32_t offsets[] = {E::kTextVersion, E::kFormatVersion, E::kThirdVersion};
     for (uint32_t i = 0; i < 3; ++i) {
       EXPECT_EQ(u32(e + offsets[i]), c.answer == 1 ? c.versions[i] : 0xEEEEu) << i;
     }

@@ -1,4 +1,4 @@
-// The header probe pool: the 24-byte entries that carry a stream-header block
+// The movie header-info pool: the 24-byte entries that carry a stream-header block
 // through identification and the per-stream queries, and the pool's module
 // words. Guest memory, big-endian.
 #pragma once
@@ -7,15 +7,16 @@
 
 namespace velra::game::movie_player {
 
-struct HeaderProbeEntry {
+struct MovieHeaderInfo {
   static constexpr uint32_t kSize = 24;
   static constexpr uint32_t kState = 0;         // s32, below
   static constexpr uint32_t kBlock = 4;         // address of the header block
   static constexpr uint32_t kLength = 8;        // bytes of the header block
-  static constexpr uint32_t kVersionA = 12;     // major x 100 + minor
-  static constexpr uint32_t kLayout = 16;       // 100 little-endian, 200 big-endian fields
-  static constexpr uint32_t kVersionC = 20;     // 0 when the block gives none
-  static constexpr uint32_t kClearedSize = 16;  // release and set-up clear this much
+  static constexpr uint32_t kTextVersion = 12;  // version in the text, major x 100 + minor
+  // 100 selects the version-1 (little-endian) fields, 200 the version-2 ones.
+  static constexpr uint32_t kFormatVersion = 16;
+  static constexpr uint32_t kThirdVersion = 20;  // 0 when the block gives none
+  static constexpr uint32_t kClearedSize = 16;   // release and set-up clear this much
 };
 enum HeaderProbeState : int32_t {
   kProbeFree = 0,
