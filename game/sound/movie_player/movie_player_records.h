@@ -273,6 +273,20 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kOutputA = 464;
   static constexpr uint32_t kOutputB = 468;
   static constexpr uint32_t kOutputC = 472;
+  // Per-picture table choices and the decoding-state block.
+  static constexpr uint32_t kFirstKernelTable = 52;
+  static constexpr uint32_t kDecodingState = 120;  // 84 bytes
+  static constexpr uint32_t kKernelPairA = 740;
+  static constexpr uint32_t kKernelPairB = 744;
+  static constexpr uint32_t kTransformAll = 768;
+  static constexpr uint32_t kTransformCoded = 772;
+  static constexpr uint32_t kUserValue = 892;    // first tagged user-data value
+  static constexpr uint32_t kUserOption = 5396;  // user-data option word
+  static constexpr uint32_t kIntraBlockRoutine = 5400;
+  static constexpr uint32_t kCodedBlockRoutine = 5404;
+  static constexpr uint32_t kWord5408 = 5408;
+  static constexpr uint32_t kDcSizeLuma = 5416;
+  static constexpr uint32_t kDcSizeChroma = 5420;
 };
 
 // ---- Option words ---------------------------------------------------------------

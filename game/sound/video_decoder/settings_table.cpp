@@ -1,6 +1,6 @@
 // The decoder settings table (eight entries, one per player arena) and the
 // small services of the arena module's set-up path: the identification text
-// registered before the output kernels are prepared, and two forwarders into
+// registered before the colour-conversion tables are built, and two forwarders into
 // the movie player.
 #include "sound/video_decoder/record_pools.h"
 #include "sound/video_decoder/settings_records.h"
@@ -48,8 +48,8 @@ PPC_FUNC_IMPL(__imp__sub_829DBC20) {
 // Gives the settings entry r3 back (0 = nothing).
 PPC_FUNC_IMPL(__imp__sub_829DBBF0) { release_record(base, kSettingsPool, r32(ctx.r3)); }
 
-// Registers the decoder library's identification text, then prepares the
-// output kernels and answers their result.
+// Registers the decoder library's identification text, then builds the
+// colour-conversion tables of the output kernels.
 PPC_FUNC_IMPL(__imp__sub_829DBB08) {
   guest::store_u32(base, kLibraryIdWord, kLibraryIdText);
   sub_829DE9B0(ctx, base);

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 #include "sound/video_decoder/record_pools.h"
 #include "sound/video_decoder/settings_records.h"
 
@@ -72,17 +71,11 @@ TEST_F(SettingsTableTest, CapacityZeroHandsOutNothing) {
   EXPECT_EQ(records_in_use(base, kSettingsPool), 0);
 }
 
-TEST_F(SettingsTableTest, OutputPreparationRegistersTheTextAndAnswersTheKernelSetUp) {
-  bool kernels = false;
-  game::set_unbuilt_observer([&](uint32_t address, PPCContext& c, uint8_t* b) {
-    if (address != 0x829DE9B0) return;
-    kernels = guest::load_u32(b, kLibraryIdWord) == kLibraryIdText;  // registered before
-    c.r3 = 7;
-  });
+TEST_F(SettingsTableTest, OutputPreparationRegistersTheTextAndBuildsTheColourTables) {
+  put_u32(0x82E93628 + 6144 + 4 * 200, 0xEEEEEEEE);  // clamp table entry 200
   sub_829DBB08(ctx, base);
-  game::set_unbuilt_observer({});
-  EXPECT_TRUE(kernels);
-  EXPECT_EQ(guest::r32(ctx.r3), 7u);
+  EXPECT_EQ(u32(kLibraryIdWord), kLibraryIdText);
+  EXPECT_EQ(u32(0x82E93628 + 6144 + 4 * 200), 200u);
 }
 
 }  // namespace
