@@ -54,9 +54,10 @@ class DemuxTest : public DecoderInstanceTest {
     set_option(6, 1);
     set_option(29, -1);
     set_option(30, -1);
-    put_u32(kStreamTypeHandlers, 0x829CC568);
-    put_u32(kStreamTypeHandlers + 4, 0x829CBF68);
-    put_u32(kStreamTypeHandlers + 8, 0x829CCA78);
+    // One handler per stream kind of the parser: audio, video, private.
+    put_u32(kStreamTypeHandlers + 4 * game::video_decoder::kStreamAudio, 0x829CBF68);
+    put_u32(kStreamTypeHandlers + 4 * game::video_decoder::kStreamVideo, 0x829CC568);
+    put_u32(kStreamTypeHandlers + 4 * game::video_decoder::kStreamPrivate, 0x829CCA78);
     rings[1] = Ring{0x40400000, 256};
     rings[2] = Ring{0x40480000, 256};
     install_channels();
@@ -265,10 +266,12 @@ class DemuxTest : public DecoderInstanceTest {
   void put_packet(uint32_t id, uint32_t length) {
     using game::movie_player::PesInfo;
     const uint32_t info = kParser + game::video_decoder::ParserHandle::kPacket;
-    const uint32_t type = id >= 0xE0 && id <= 0xEF   ? 0
-                          : id >= 0xC0 && id <= 0xDF ? 1
-                          : id == 0xBD               ? 2
-                                                     : 7;
+    namespace vd = game::video_decoder;
+    const uint32_t type = id >= 0xE0 && id <= 0xEF   ? vd::kStreamVideo
+                          : id >= 0xC0 && id <= 0xDF ? vd::kStreamAudio
+                          : id == 0xBD               ? vd::kStreamPrivate
+                          : id == 0xBE               ? vd::kStreamPadding
+                                                     : vd::kStreamOther;
     put_u64(info + PesInfo::kTime, static_cast<uint64_t>(pes_time));
     put_u32(info + PesInfo::kStreamId, id);
     put_u32(info + PesInfo::kStreamType, type);
