@@ -183,6 +183,14 @@ TEST_F(DemuxStatusTest, SystemHeadersAreSavedCutTo176BytesInTheirSlot) {
             std::vector<uint8_t>(2 * kSavedHeaderMax + 8, 0xEE));
 }
 
+TEST_F(DemuxStatusTest, TimeBasesWaitForTheDemultiplexedTime) {
+  put_u32(instance + I::kStreamInfoB, 8);
+  put_u64(instance + I::kTimeOffset, 77);
+  call(sub_829CC768, {instance});  // +24 is still unknown
+  EXPECT_EQ(u64(instance + I::kTimeOffset), 77u);
+  EXPECT_EQ(u32(kPart + S::kInfoB), 0xEEEEEEEEu);
+}
+
 TEST_F(DemuxStatusTest, TimeBasesAreSavedWhileIncompleteAndRestoredFromACompleteBlock) {
   put_u32(instance + I::kStreamInfoA, 7);
   put_u32(instance + I::kStreamInfoB, 8);
