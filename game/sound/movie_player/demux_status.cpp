@@ -62,28 +62,30 @@ PPC_FUNC_IMPL(__imp__sub_829CCAF0) {
   }
 }
 
-// Stream maxima of the instance r3: over the parser's three stream records,
-// the largest fourth word into demultiplexer +4 and the word r4, the largest
-// third word into +8 and the word r5 (a result word of 0 is not written).
+// System header bounds of the player r3: over the parser's three system
+// header slots, the largest audio_bound and video_bound, each starting from 0
+// (a slot never filled reads all ones, -1). The video bound goes to +4 of the
+// demultiplexer state, the audio bound to +8, and both to the words r4
+// (audio) and r5 (video) when those are not 0.
 PPC_FUNC_IMPL(__imp__sub_829CBBE8) {
-  const uint32_t instance = r32(ctx.r3), out_fourth = r32(ctx.r4), out_third = r32(ctx.r5);
+  const uint32_t instance = r32(ctx.r3), out_audio = r32(ctx.r4), out_video = r32(ctx.r5);
   const uint32_t demux = demux_of(base, instance), parser = parser_of(base, instance);
   guest::Frame frame(ctx, base, 128);
   const uint32_t record = frame.local(80);
-  int32_t fourth = INT32_MIN, third = INT32_MIN;
+  int32_t video = 0, audio = 0;
   for (uint32_t k = 0; k < kParserStreams; ++k) {
     guest::fill_guest(base, record, 0, ParserStreamRecord::kSize);
     ctx.r3 = parser;
     ctx.r4 = k;
     ctx.r5 = record;
     sub_829DB048(ctx, base);
-    fourth = std::max(fourth, load_s32(base, record + ParserStreamRecord::kFourth));
-    third = std::max(third, load_s32(base, record + ParserStreamRecord::kThird));
+    video = std::max(video, load_s32(base, record + ParserStreamRecord::kVideoBound));
+    audio = std::max(audio, load_s32(base, record + ParserStreamRecord::kAudioBound));
   }
-  guest::store_u32(base, demux + D::kVideoMax, static_cast<uint32_t>(fourth));
-  guest::store_u32(base, demux + D::kAudioMax, static_cast<uint32_t>(third));
-  if (out_fourth != 0) guest::store_u32(base, out_fourth, static_cast<uint32_t>(fourth));
-  if (out_third != 0) guest::store_u32(base, out_third, static_cast<uint32_t>(third));
+  guest::store_u32(base, demux + D::kVideoMax, static_cast<uint32_t>(video));
+  guest::store_u32(base, demux + D::kAudioMax, static_cast<uint32_t>(audio));
+  if (out_audio != 0) guest::store_u32(base, out_audio, static_cast<uint32_t>(audio));
+  if (out_video != 0) guest::store_u32(base, out_video, static_cast<uint32_t>(video));
 }
 
 // Starts the stream channels of the instance r3 once: when none has its
@@ -167,7 +169,7 @@ PPC_FUNC_IMPL(__imp__sub_829CBC68) {
   ctx.r4 = 1;
   ctx.r5 = record;
   sub_829DB048(ctx, base);
-  const uint32_t fifth = guest::load_u32(base, record + ParserStreamRecord::kFifth);
+  const uint32_t fifth = guest::load_u32(base, record + ParserStreamRecord::kFixedFlag);
   if (fifth != 0xFFFFFFFFu) guest::store_u32(base, instance + I::kStreamInfoB, fifth);
   if (load_s32(base, instance + I::kStreamInfoC) == -1) {
     guest::store_u32(base, instance + I::kStreamInfoC, guest::load_u32(base, demux + D::kAudioMax));
@@ -241,20 +243,19 @@ PPC_FUNC_IMPL(__imp__sub_829CC808) {
   guest::store_u32(base, part + length_word, n);
 }
 
-// Time bases of the instance r3: the offset +3808 between passes from the
-// smallest audio time and the saved one, and, while the saved block is not
-// complete, the stream words, maxima, time base, smallest audio time and
-// first sub-streams into it.
+// Time bases of the instance r3, once the demultiplexed time (+24) is known:
+// the offset +3808 between passes from it and the saved start time, and,
+// while the saved block is not complete, the stream words, maxima, time base,
+// smallest audio time and first sub-streams into it.
 PPC_FUNC_IMPL(__imp__sub_829CC768) {
   const uint32_t instance = r32(ctx.r3);
   const uint32_t demux = demux_of(base, instance);
   const uint32_t part = saved_part(ctx, base, instance);
   if (part == 0) return;
   const int64_t second = load_s64(base, demux + D::kAudioTimeB);
-  if (second != kNoTime) {
-    guest::store_u64(base, instance + I::kTimeOffset,
-                     static_cast<uint64_t>(second - load_s64(base, part + S::kAudioTime)));
-  }
+  if (second == kNoTime) return;
+  guest::store_u64(base, instance + I::kTimeOffset,
+                   static_cast<uint64_t>(second - load_s64(base, part + S::kAudioTime)));
   if (guest::load_u32(base, part + S::kComplete) != 0) return;
   const auto word = [&](uint32_t to, uint32_t from) {
     guest::store_u32(base, part + to, guest::load_u32(base, from));

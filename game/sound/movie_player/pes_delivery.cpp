@@ -4,6 +4,8 @@
 // after the sub-stream selection; its presentation time is queued with the
 // data. A payload that does not fit now is not split over steps: the answer
 // is 0 and the same packet is offered again on a later step.
+#include <utility>
+
 #include "sound/movie_player/program_stream_demux.h"
 #include "sound/streaming/buffer_objects.h"
 #include "velra_pch.h"
@@ -352,9 +354,11 @@ PPC_FUNC_IMPL(__imp__sub_829CB5F0) {
 }
 
 // All-or-nothing write of r5 bytes from r4 into the buffer object r3: when
-// its free space holds them all they are written (in two pieces when the
-// first free region is short; bytes that still find no room are counted in
-// 0x83DEF0A0) and r3 = 1, else nothing is written and r3 = 0.
+// its free space holds them all, one window is filled and, when it took some
+// bytes but not all (the buffer wraps), a second window takes the rest; a
+// second window that still takes too few counts one short write in
+// 0x83DEF0A0. r3 = 1 once the first window took any bytes, else 0 (nothing
+// written).
 PPC_FUNC_IMPL(__imp__sub_829CC0F0) {
   const uint32_t buffer = r32(ctx.r3), data = r32(ctx.r4);
   const auto length = static_cast<int32_t>(r32(ctx.r5));
@@ -364,14 +368,16 @@ PPC_FUNC_IMPL(__imp__sub_829CC0F0) {
     ctx.r3 = 0;
     return;
   }
-  auto written = static_cast<int32_t>(buffer_write(ctx, base, buffer, data, length));
-  if (written < length) {
-    written += static_cast<int32_t>(
-        buffer_write(ctx, base, buffer, data + written, static_cast<uint32_t>(length - written)));
+  const auto first = static_cast<int32_t>(buffer_write(ctx, base, buffer, data, length));
+  if (first == 0) {
+    ctx.r3 = 0;
+    return;
   }
-  if (written < length) {
-    guest::store_u32(base, kUnfitBytes,
-                     guest::load_u32(base, kUnfitBytes) + static_cast<uint32_t>(length - written));
+  if (first < length) {
+    const auto rest = static_cast<uint32_t>(length - first);
+    if (buffer_write(ctx, base, buffer, data + static_cast<uint32_t>(first), rest) < rest) {
+      guest::store_u32(base, kUnfitBytes, guest::load_u32(base, kUnfitBytes) + 1);
+    }
   }
   ctx.r3 = 1;
 }
@@ -395,13 +401,12 @@ PPC_FUNC_IMPL(__imp__sub_829CC510) {
   ctx.r3 = answer;
 }
 
-// Private-data sink of the instance r3: the payload r5 (r6 bytes) of the
-// sub-stream r4 goes whole into the buffer of the private channel's
-// destination record for it, {+0 buffer object, +4 and +8 notification
-// functions, +12 their user word}, copied out of the channel's body, whose
-// two functions are then called with (user word, sub-stream). r3 = the
-// write's answer; 1 when there is no private channel or no buffer for the
-// sub-stream.
+// Third-stream output of the instance r3: the payload r5 (r6 bytes) of the
+// descriptor index r4 goes whole into the writer of the port 2 slot's output
+// descriptor r4, {+0 writer, +4 callback 1, +8 callback 2, +12 user word of
+// callback 2}; once written, callback 1 is called with (instance, index) and
+// then callback 2 with (user word, index), each when it is set. r3 = the
+// write's answer; 1 when port 2 has no slot or the descriptor no writer.
 PPC_FUNC_IMPL(__imp__sub_829CC6B8) {
   const uint32_t instance = r32(ctx.r3), s = r32(ctx.r4), data = r32(ctx.r5);
   const uint32_t length = r32(ctx.r6);
@@ -426,18 +431,36 @@ PPC_FUNC_IMPL(__imp__sub_829CC6B8) {
   sub_829CC0F0(ctx, base);
   const uint32_t answer = r32(ctx.r3);
   if (answer == 1) {
-    for (const uint32_t word : {4u, 8u}) {
-      if (const uint32_t function = guest::load_u32(base, record + word)) {
-        ctx.r3 = guest::load_u32(base, record + 12);
-        ctx.r4 = s;
-        guest::call_indirect(ctx, base, function);
-      }
+    const uint32_t first = guest::load_u32(base, record + 4);
+    const uint32_t second = guest::load_u32(base, record + 8);
+    const uint32_t user = guest::load_u32(base, record + 12);
+    for (const auto& [function, word] : {std::pair{first, instance}, std::pair{second, user}}) {
+      if (function == 0) continue;
+      ctx.r3 = word;
+      ctx.r4 = s;
+      guest::call_indirect(ctx, base, function);
     }
   }
   ctx.r3 = answer;
 }
 
-// Initial video sub-stream of the instance r3 for the first packet's
-// sub-stream r4 (option 59): r3 = r4. The choice by the parser's stream
-// maxima (option 59 = 2) is not made here yet and takes r4 as well.
-PPC_FUNC_IMPL(__imp__sub_829CC080) { ctx.r3 = ctx.r4; }
+// Video stream mode of the instance r3 for the sub-stream r4 of its first
+// video packet, by player option 59: with 2, r3 = 2 when the system headers
+// seen allow more than one video stream (largest video_bound above 1); in
+// every other case r3 = r4.
+PPC_FUNC_IMPL(__imp__sub_829CC080) {
+  const uint32_t instance = r32(ctx.r3), v = r32(ctx.r4);
+  if (instance_option(base, instance, 59) == 2) {
+    guest::Frame frame(ctx, base, 96);
+    const uint32_t audio = frame.local(80), video = frame.local(84);
+    ctx.r3 = instance;
+    ctx.r4 = audio;
+    ctx.r5 = video;
+    sub_829CBBE8(ctx, base);
+    if (load_s32(base, video) > 1) {
+      ctx.r3 = 2;
+      return;
+    }
+  }
+  ctx.r3 = v;
+}

@@ -556,12 +556,14 @@ PPC_FUNC_IMPL(__imp__sub_829CB548) {
 }
 
 // Sets the finished flag of the audio, video and private channels of the
-// instance r3 that are present.
+// instance r3 (ports 1, 0, 2), passing over a port without a channel.
 PPC_FUNC_IMPL(__imp__sub_829CB7C0) {
   const uint32_t instance = r32(ctx.r3);
   for (const uint32_t word : {I::kAudioChannel, I::kVideoChannel, I::kPrivateChannel}) {
+    const uint32_t c = channel_index(base, instance, word);
+    if (c == kNoChannel) continue;
     ctx.r3 = instance;
-    ctx.r4 = channel_index(base, instance, word);
+    ctx.r4 = c;
     ctx.r5 = 1;
     sub_829D2898(ctx, base);
   }
@@ -571,4 +573,49 @@ PPC_FUNC_IMPL(__imp__sub_829CB7C0) {
 PPC_FUNC_IMPL(__imp__sub_829CB8B0) {
   const uint32_t counter = demux_of(base, r32(ctx.r3)) + D::kProgramEnds;
   guest::store_u32(base, counter, guest::load_u32(base, counter) + 1);
+}
+
+// The count of program ends passed (+32) of the instance r3's
+// demultiplexer; 0 before the demultiplexer is opened.
+PPC_FUNC_IMPL(__imp__sub_829CBE78) {
+  const uint32_t demux = demux_of(base, r32(ctx.r3));
+  ctx.r3 = demux != 0 ? guest::load_u32(base, demux + D::kProgramEnds) : 0;
+}
+
+// Opens the demultiplexer of the instance r3: its record at +8712 is set up,
+// a stream parser taken from the pool and told to report its errors to the
+// instance. r3 = 0, or 0xFF000D08 (no parser free) or 0xFF000D09 (the parser
+// refused its error callback; it goes back to the pool), recorded without an
+// instance.
+PPC_FUNC_IMPL(__imp__sub_829CC318) {
+  const uint32_t instance = r32(ctx.r3);
+  const uint32_t demux = instance + I::kDemuxRecord;
+  guest::store_u32(base, instance + I::kDemux, demux);
+  ctx.r3 = demux;
+  sub_829CBD48(ctx, base);
+  sub_829D9CB0(ctx, base);
+  const uint32_t parser = r32(ctx.r3);
+  if (parser == 0) {
+    ctx.r3 = demux_error(ctx, base, 0, kErrNoParser);
+    return;
+  }
+  ctx.r3 = parser;
+  ctx.r4 = 0x829CBDD0;
+  ctx.r5 = instance;
+  sub_829D9A40(ctx, base);
+  if (r32(ctx.r3) != 0) {
+    ctx.r3 = parser;
+    sub_829CBDD8(ctx, base);
+    ctx.r3 = demux_error(ctx, base, 0, kErrParserCallback);
+    return;
+  }
+  guest::store_u32(base, demux + D::kParser, parser);
+  ctx.r3 = 0;
+}
+
+// Library shutdown of the demultiplexer class: every stream parser still
+// open goes back to the pool. r3 = 0.
+PPC_FUNC_IMPL(__imp__sub_829CB4B8) {
+  sub_829D9C40(ctx, base);
+  ctx.r3 = 0;
 }

@@ -11,6 +11,7 @@
 #include "ppc/ppc_context.h"
 #include "sound/movie_player/instance_check.h"
 #include "sound/movie_player/movie_player_records.h"
+#include "sound/video_decoder/stream_parser_records.h"
 
 namespace velra::game::movie_player {
 
@@ -71,24 +72,10 @@ struct DemuxInstance {
   static constexpr uint32_t kSavedBlock = 13760;  // 0 = none
 };
 
-// PES information of the current packet (40 bytes).
-struct PesInfo {
-  static constexpr uint32_t kSize = 40;
-  static constexpr uint32_t kTime = 0;  // s64, negative = none
-  static constexpr uint32_t kStreamId = 16;
-  static constexpr uint32_t kStreamType = 20;
-  static constexpr uint32_t kSubStream = 24;
-  static constexpr uint32_t kPayloadLength = 36;  // s32, negative = broken
-};
-
-// Parser's stream record (8 words) and system-header words (8 words).
-struct ParserStreamRecord {
-  static constexpr uint32_t kSize = 32;
-  static constexpr uint32_t kThird = 8;
-  static constexpr uint32_t kFourth = 12;
-  static constexpr uint32_t kFifth = 16;
-};
-constexpr uint32_t kParserStreams = 3;
+// The parser's packet header block and system header block.
+using video_decoder::kParserStreams;
+using video_decoder::ParserStreamRecord;
+using video_decoder::PesInfo;
 
 // Demultiplexer part of the saved-header block, at block +2208.
 struct SavedDemuxBlock {
@@ -109,10 +96,10 @@ struct SavedDemuxBlock {
 };
 
 // Start-code classes of the four bytes 00 00 01 xx.
-constexpr uint32_t kClassProgramEnd = 0x80000;
-constexpr uint32_t kClassPack = 0x10000;
-constexpr uint32_t kClassSystemHeader = 0x20000;
-constexpr uint32_t kClassPes = 0x40000;
+using video_decoder::kClassPack;
+using video_decoder::kClassPes;
+using video_decoder::kClassProgramEnd;
+using video_decoder::kClassSystemHeader;
 
 // Stream type handlers, one guest address per stream type.
 constexpr uint32_t kStreamTypeHandlers = 0x8204CC54;
@@ -129,6 +116,8 @@ constexpr uint32_t kErrBindCheck = 0xFF000171;
 constexpr uint32_t kErrParserPool = 0xFF000D01;
 constexpr uint32_t kErrParse = 0xFF000D03;
 constexpr uint32_t kErrPesInfo = 0xFF000D06;
+constexpr uint32_t kErrNoParser = 0xFF000D08;
+constexpr uint32_t kErrParserCallback = 0xFF000D09;
 constexpr uint32_t kErrRelease = 0xFF000D0A;
 constexpr uint32_t kErrDemux = 0xFF000D0B;
 constexpr uint32_t kErrReplay = 0xFF000D0D;

@@ -8,3 +8,6 @@
 PPC_FUNC_IMPL(__imp__sub_829D98F0) { velra::game::unbuilt_routine(ctx, base, 0x829D98F0); }
 // Record r3: callback := r4, user word := r5.
 PPC_FUNC_IMPL(__imp__sub_829D9908) { velra::game::unbuilt_routine(ctx, base, 0x829D9908); }
+// Record r3 is told the code r4: kept as its last code and, when not 0,
+// passed to its callback.
+PPC_FUNC_IMPL(__imp__sub_829D97F8) { velra::game::unbuilt_routine(ctx, base, 0x829D97F8); }

@@ -1,21 +1,24 @@
 // DemuxTest: DecoderInstanceTest with a playing instance whose demultiplexer
-// record is set up, and the video decoder's parser and data channels played
-// by the fixture: the input channel (index 0) reads the bytes the test puts
-// at kInput, the video (1) and audio (2) channels are rings in guest memory
-// with their free regions and commits, the channel flag words live in the
-// instance's StreamSlot records, and the parser classifies units by their
-// start codes (a pack of kPackUnit bytes, a system header and a PES packet
-// of 6 header bytes with the big-endian length at +4).
+// record is set up over a parser handle whose parse routine the fixture
+// plays, and data channels played by the fixture: the input channel (index
+// 0) reads the bytes the test puts at kInput, the video (1) and audio (2)
+// channels are rings in guest memory with their free regions and commits,
+// the channel flag words live in the instance's StreamSlot records, and the
+// parse routine classifies units by their start codes (a pack of kPackUnit
+// bytes, a system header and a PES packet of 6 header bytes with the
+// big-endian length at +4).
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "decoder_instance_fixture.h"
 #include "sound/movie_player/program_stream_demux.h"
+#include "sound/video_decoder/stream_parser_records.h"
 
 namespace velra::test {
 
@@ -51,9 +54,10 @@ class DemuxTest : public DecoderInstanceTest {
     set_option(6, 1);
     set_option(29, -1);
     set_option(30, -1);
-    put_u32(kStreamTypeHandlers, 0x829CC568);
-    put_u32(kStreamTypeHandlers + 4, 0x829CBF68);
-    put_u32(kStreamTypeHandlers + 8, 0x829CCA78);
+    // One handler per stream kind of the parser: audio, video, private.
+    put_u32(kStreamTypeHandlers + 4 * game::video_decoder::kStreamAudio, 0x829CBF68);
+    put_u32(kStreamTypeHandlers + 4 * game::video_decoder::kStreamVideo, 0x829CC568);
+    put_u32(kStreamTypeHandlers + 4 * game::video_decoder::kStreamPrivate, 0x829CCA78);
     rings[1] = Ring{0x40400000, 256};
     rings[2] = Ring{0x40480000, 256};
     install_channels();
@@ -127,17 +131,12 @@ class DemuxTest : public DecoderInstanceTest {
   uint32_t parse_result = 0;
   int32_t pack_unit = kPackUnit;
   int64_t pes_time = -1;
-  std::map<uint32_t, uint32_t> taken;     // bytes of a channel taken and not yet settled
-  std::map<uint32_t, uint32_t> statuses;  // component status words
-  std::array<std::array<uint32_t, 8>, 3> stream_records{};
-  std::array<uint32_t, 8> system_words{};
+  std::optional<uint32_t> forced_payload;  // the payload count of every packet, when set
+  std::map<uint32_t, uint32_t> taken;      // bytes of a channel taken and not yet settled
+  std::map<uint32_t, uint32_t> statuses;   // component status words
   std::vector<std::pair<uint32_t, uint32_t>> parsed;  // (address, length) handed to the parser
 
  private:
-  struct Pes {
-    uint32_t id = 0, length = 0;
-  } current;
-
   static uint32_t classify(const uint8_t* b, uint32_t address) {
     const uint32_t code = guest::load_u32(b, address);
     if ((code >> 8) != 1) return 0;
@@ -237,10 +236,17 @@ class DemuxTest : public DecoderInstanceTest {
     };
   }
 
+  // The parser handle at kParser is the video decoder's own (a zeroed handle
+  // passes its check), with the fixture's parse routine in place of the
+  // real one: it reports each unit's kind by its start code and the unit
+  // length of the fixture's model, and leaves the packet values where the
+  // parser's getters find them.
+  static constexpr uint32_t kFakeParse = 0x82A78F20;
   void install_parser() {
     using namespace game::movie_player;
-    actions[0x829DB1C0] = [](PPCContext& c, uint8_t* b) { c.r3 = classify(b, guest::r32(c.r3)); };
-    actions[0x829D9DE0] = [this](PPCContext& c, uint8_t* b) {
+    using game::video_decoder::ParserHandle;
+    put_u32(kParser + ParserHandle::kParseRoutine, kFakeParse);
+    fake(kFakeParse, [this](PPCContext& c, uint8_t* b) {
       const uint32_t data = guest::r32(c.r4), length = guest::r32(c.r5);
       parsed.emplace_back(data, length);
       const uint32_t cls = length >= 4 ? classify(b, data) : 0;
@@ -250,34 +256,37 @@ class DemuxTest : public DecoderInstanceTest {
       if (cls == kClassSystemHeader) unit = 6 + u16(data + 4);
       if (cls == kClassPes) {
         unit = 6;
-        current = Pes{u8(data + 3), u16(data + 4)};
+        put_packet(u8(data + 3), u16(data + 4));
       }
       put_u32(guest::r32(c.r6), cls);
       put_u32(guest::r32(c.r7), unit);
       c.r3 = parse_result;
-    };
-    actions[0x829DB140] = [this](PPCContext& c, uint8_t*) {
-      const uint32_t info = guest::r32(c.r4), id = current.id;
-      const uint32_t type = id >= 0xE0 && id <= 0xEF   ? 0
-                            : id >= 0xC0 && id <= 0xDF ? 1
-                            : id == 0xBD               ? 2
-                                                       : 7;
-      put_u64(info + PesInfo::kTime, static_cast<uint64_t>(pes_time));
-      put_u32(info + PesInfo::kStreamId, id);
-      put_u32(info + PesInfo::kStreamType, type);
-      put_u32(info + PesInfo::kSubStream, id & 0x0F);
-      put_u32(info + PesInfo::kPayloadLength, current.length);
-      c.r3 = 0;
-    };
-    actions[0x829DB048] = [this](PPCContext& c, uint8_t*) {
-      const uint32_t k = guest::r32(c.r4), rec = guest::r32(c.r5);
-      for (uint32_t i = 0; i < 8; ++i) put_u32(rec + 4 * i, stream_records.at(k)[i]);
-      c.r3 = 0;
-    };
-    actions[0x829DB0C0] = [this](PPCContext& c, uint8_t*) {
-      for (uint32_t i = 0; i < 8; ++i) put_u32(guest::r32(c.r4) + 4 * i, system_words[i]);
-      c.r3 = 0;
-    };
+    });
+  }
+  void put_packet(uint32_t id, uint32_t length) {
+    using game::movie_player::PesInfo;
+    const uint32_t info = kParser + game::video_decoder::ParserHandle::kPacket;
+    namespace vd = game::video_decoder;
+    const uint32_t type = id >= 0xE0 && id <= 0xEF   ? vd::kStreamVideo
+                          : id >= 0xC0 && id <= 0xDF ? vd::kStreamAudio
+                          : id == 0xBD               ? vd::kStreamPrivate
+                          : id == 0xBE               ? vd::kStreamPadding
+                                                     : vd::kStreamOther;
+    put_u64(info + PesInfo::kTime, static_cast<uint64_t>(pes_time));
+    put_u32(info + PesInfo::kStreamId, id);
+    put_u32(info + PesInfo::kStreamType, type);
+    put_u32(info + PesInfo::kSubStream, id & 0x0F);
+    put_u32(info + PesInfo::kPayloadLength, forced_payload.value_or(length));
+  }
+
+ protected:
+  // Word i of the parser's system header slot k, and of its current system
+  // header block.
+  void stream_record(uint32_t k, uint32_t i, uint32_t v) {
+    put_u32(kParser + game::video_decoder::ParserHandle::kSystemHeaderSlots + 32 * k + 4 * i, v);
+  }
+  void system_word(uint32_t i, uint32_t v) {
+    put_u32(kParser + game::video_decoder::ParserHandle::kSystemHeader + 4 * i, v);
   }
 };
 

@@ -73,10 +73,8 @@ TEST_F(DemuxStatusTest, StreamChannelsStartOnceTheInputIsSignalledAndFilled) {
 }
 
 TEST_F(DemuxStatusTest, StreamParametersFillOnlyUnknownWords) {
-  actions[0x829DAFE0] = [this](PPCContext& c, uint8_t*) {
-    put_u64(guest::r32(c.r5), 0x7700000BB8ull);  // low word 3000
-  };
-  stream_records[1][4] = 1234;
+  put_u32(kParser + game::video_decoder::ParserHandle::kPackMuxRate, 3000);
+  stream_record(1, 4, 1234);
   put_u32(demux + D::kVideoMax, 2);
   put_u32(demux + D::kAudioMax, 5);
   put_u32(instance + I::kStreamInfoC, 0xFFFFFFFF);
@@ -86,26 +84,35 @@ TEST_F(DemuxStatusTest, StreamParametersFillOnlyUnknownWords) {
   EXPECT_EQ(u32(instance + I::kStreamInfoB), 1234u);
   EXPECT_EQ(u32(instance + I::kStreamInfoC), 5u);
   EXPECT_EQ(u32(instance + I::kStreamInfoD), 9u);
-  // Unknown values (-1, a low word that is not positive) are not copied.
-  actions[0x829DAFE0] = [this](PPCContext& c, uint8_t*) {
-    put_u64(guest::r32(c.r5), 0x100000000ull);
-  };
-  stream_records[1][4] = 0xFFFFFFFF;
+  // Unknown values (-1, a mux rate that is not positive) are not copied.
+  put_u32(kParser + game::video_decoder::ParserHandle::kPackMuxRate, 0);
+  stream_record(1, 4, 0xFFFFFFFF);
   call(sub_829CBC68, {instance});
   EXPECT_EQ(u32(instance + I::kStreamInfoA), 3000u);
   EXPECT_EQ(u32(instance + I::kStreamInfoB), 1234u);
 }
 
 TEST_F(DemuxStatusTest, StreamMaximaComeFromTheThreeStreamRecords) {
-  stream_records[0][2] = 1;
-  stream_records[1][2] = 4;
-  stream_records[2][2] = 2;
-  stream_records[0][3] = 0;
-  stream_records[1][3] = 0;
-  stream_records[2][3] = 3;
-  call(sub_829CBBE8, {instance, 0, 0});
+  stream_record(0, 2, 1);
+  stream_record(1, 2, 4);
+  stream_record(2, 2, 2);
+  stream_record(0, 3, 0);
+  stream_record(1, 3, 0);
+  stream_record(2, 3, 3);
+  constexpr uint32_t kAudioOut = 0x40610000, kVideoOut = 0x40610004;
+  call(sub_829CBBE8, {instance, kAudioOut, kVideoOut});
   EXPECT_EQ(demux_s32(D::kVideoMax), 3);
   EXPECT_EQ(demux_s32(D::kAudioMax), 4);
+  EXPECT_EQ(u32(kAudioOut), 4u);
+  EXPECT_EQ(u32(kVideoOut), 3u);
+  // Slots never filled read all ones: the bounds start from 0.
+  for (uint32_t k = 0; k < 3; ++k) {
+    for (uint32_t i = 0; i < 8; ++i) stream_record(k, i, 0xFFFFFFFF);
+  }
+  call(sub_829CBBE8, {instance, kAudioOut, kVideoOut});
+  EXPECT_EQ(demux_s32(D::kVideoMax), 0);
+  EXPECT_EQ(demux_s32(D::kAudioMax), 0);
+  EXPECT_EQ(u32(kAudioOut), 0u);
 }
 
 TEST_F(DemuxStatusTest, AudiolessMovieLosesAudioOnceTheVideoOutputHasData) {
@@ -147,8 +154,8 @@ TEST_F(DemuxStatusTest, SystemHeadersAreSavedCutTo176BytesInTheirSlot) {
                          Row{0, 1, 177, S::kHeaderB, S::kLengthB, 176}}) {
     SCOPED_TRACE(row.length);
     guest::fill_guest(base, kPart + S::kHeaderA, 0xEE, 2 * kSavedHeaderMax + 8);
-    system_words[3] = row.fourth;
-    system_words[2] = row.third;
+    system_word(3, row.fourth);
+    system_word(2, row.third);
     call(sub_829CC808, {instance, kParser, kHeader, row.length});
     EXPECT_EQ(bytes(kPart + row.slot, row.saved), bytes(kHeader, row.saved));
     EXPECT_EQ(u8(kPart + row.slot + row.saved), 0xEE);
@@ -156,7 +163,7 @@ TEST_F(DemuxStatusTest, SystemHeadersAreSavedCutTo176BytesInTheirSlot) {
   }
   // Through a unit: the header's own length, cut.
   guest::fill_guest(base, kPart + S::kHeaderA, 0xEE, 2 * kSavedHeaderMax + 8);
-  system_words[3] = 1;
+  system_word(3, 1);
   std::vector<uint8_t> unit{0, 0, 1, 0xBB, 0, 194};
   unit.resize(200 + 64, 0x5A);
   input(unit);
@@ -167,13 +174,21 @@ TEST_F(DemuxStatusTest, SystemHeadersAreSavedCutTo176BytesInTheirSlot) {
 
   // Neither word: nothing saved; a complete block is only read.
   guest::fill_guest(base, kPart + S::kHeaderA, 0xEE, 2 * kSavedHeaderMax + 8);
-  system_words = {};
+  for (uint32_t i = 0; i < 8; ++i) system_word(i, 0);
   call(sub_829CC808, {instance, kParser, kHeader, 50});
   put_u32(kPart + S::kComplete, 1);
-  system_words[3] = 1;
+  system_word(3, 1);
   call(sub_829CC808, {instance, kParser, kHeader, 50});
   EXPECT_EQ(bytes(kPart + S::kHeaderA, 2 * kSavedHeaderMax + 8),
             std::vector<uint8_t>(2 * kSavedHeaderMax + 8, 0xEE));
+}
+
+TEST_F(DemuxStatusTest, TimeBasesWaitForTheDemultiplexedTime) {
+  put_u32(instance + I::kStreamInfoB, 8);
+  put_u64(instance + I::kTimeOffset, 77);
+  call(sub_829CC768, {instance});  // +24 is still unknown
+  EXPECT_EQ(u64(instance + I::kTimeOffset), 77u);
+  EXPECT_EQ(u32(kPart + S::kInfoB), 0xEEEEEEEEu);
 }
 
 TEST_F(DemuxStatusTest, TimeBasesAreSavedWhileIncompleteAndRestoredFromACompleteBlock) {
@@ -230,7 +245,7 @@ TEST_F(DemuxStatusTest, AfterACountedProgramEndTheBlockIsNeitherWrittenNorUsed) 
   EXPECT_EQ(call(sub_829CC410, {instance}), kPart);
   put_u32(demux + D::kProgramEnds, 1);
   EXPECT_EQ(call(sub_829CC410, {instance}), 0u);
-  system_words[3] = 1;
+  system_word(3, 1);
   put_u64(demux + D::kAudioTimeB, 5000);
   call(sub_829CC808, {instance, kParser, kHeader, 50});
   call(sub_829CC768, {instance});

@@ -3,6 +3,7 @@
 // switched-off stream types, the sub-stream switches, empty, broken and
 // unfinished packets, and the write into a buffer bound to a stream id.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "demux_fixture.h"
@@ -19,6 +20,15 @@ std::vector<uint8_t> counting(uint32_t n, uint8_t from) {
   for (uint32_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(from + i);
   return out;
 }
+
+// A writer over scratch memory whose windows take at most the given sizes,
+// one per window, in order: room, windows and commits are noted.
+struct PayloadWriterRig {
+  static constexpr uint32_t kWriter = 0x40740000, kTable = 0x40740100, kArea = 0x40741000;
+  static constexpr uint32_t kAcquire = 0x82A78F40, kCommit = 0x82A78F44, kRoom = 0x82A78F48;
+  uint32_t room = 0, opened = 0, written = 0;
+  std::vector<uint32_t> windows;
+};
 
 class PesDeliveryTest : public DemuxTest {
  protected:
@@ -43,6 +53,25 @@ class PesDeliveryTest : public DemuxTest {
   uint32_t audio(int32_t s, uint32_t length, int64_t time) {
     return call(sub_829CBF68, {instance, static_cast<uint32_t>(s), kPayload, length,
                                static_cast<uint64_t>(time)});
+  }
+  void install(PayloadWriterRig& rig) {
+    namespace s = game::streaming;
+    using W = PayloadWriterRig;
+    put_u32(W::kWriter, W::kTable);
+    put_u32(W::kTable + s::DataBufferInterface::kAcquire, W::kAcquire);
+    put_u32(W::kTable + s::DataBufferInterface::kCommit, W::kCommit);
+    put_u32(W::kTable + s::DataBufferInterface::kSizeOfKind, W::kRoom);
+    fake(W::kRoom, [&rig](PPCContext& c, uint8_t*) { c.r3 = rig.room; });
+    fake(W::kAcquire, [&rig](PPCContext& c, uint8_t* b) {
+      const uint32_t n =
+          rig.opened < rig.windows.size() ? std::min(guest::r32(c.r5), rig.windows[rig.opened]) : 0;
+      ++rig.opened;
+      guest::store_u32(b, guest::r32(c.r6), W::kArea + rig.written);
+      guest::store_u32(b, guest::r32(c.r6) + 4, n);
+    });
+    fake(W::kCommit, [&rig](PPCContext& c, uint8_t* b) {
+      rig.written += guest::load_u32(b, guest::r32(c.r5) + 4);
+    });
   }
   // The packet dispatch over the PES packet the parser reported last.
   uint32_t dispatch(const std::vector<uint8_t>& packet, uint32_t available) {
@@ -145,10 +174,7 @@ TEST_F(PesDeliveryTest, EmptyBrokenAndUnfinishedPackets) {
   EXPECT_EQ(u32(kOut), 20u);
   EXPECT_EQ(rings[1].held + rings[2].held, 0u);
   // A broken length ends with its code.
-  actions[0x829DB140] = [this](PPCContext& c, uint8_t*) {
-    put_u32(guest::r32(c.r4) + PesInfo::kPayloadLength, 0xFFFFFFFF);
-    c.r3 = 0;
-  };
+  forced_payload = 0xFFFFFFFF;
   EXPECT_EQ(dispatch(pes(0xE0, counting(20, 1)), 20), kErrBrokenPacket);
   EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{instance, kErrBrokenPacket}}));
 }
@@ -282,6 +308,88 @@ TEST_F(PesDeliveryTest, BoundStreamIdTakesTheWholePayloadOrNothing) {
   EXPECT_EQ(used, 60u);
   EXPECT_EQ(told.size(), 1u);
   EXPECT_EQ(u32(kUnfitBytes), 0u);
+}
+
+TEST_F(PesDeliveryTest, PayloadWriteIsWholeOrNothingAndCountsShortSecondWindows) {
+  struct Row {
+    uint32_t room, length;
+    std::vector<uint32_t> windows;
+    uint32_t answer, opened, written, short_writes;
+  };
+  const Row rows[] = {
+      {40, 40, {40}, 1, 1, 40, 0},      // exactly the room
+      {40, 41, {41}, 0, 0, 0, 0},       // one byte more: refused whole
+      {60, 60, {25, 35}, 1, 2, 60, 0},  // wraps: two windows
+      {60, 60, {25, 20}, 1, 2, 45, 1},  // short second window: one short write
+      {60, 30, {0, 30}, 0, 1, 0, 0},    // a first window that takes nothing
+  };
+  const auto data = counting(60, 1);
+  payload(data);
+  PayloadWriterRig rig;
+  install(rig);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.room << " " << row.length << " " << row.windows[0]);
+    rig = PayloadWriterRig{};
+    rig.room = row.room;
+    rig.windows = row.windows;
+    put_u32(kUnfitBytes, 0);
+    EXPECT_EQ(call(sub_829CC0F0, {PayloadWriterRig::kWriter, kPayload, row.length}), row.answer);
+    EXPECT_EQ(rig.opened, row.opened);
+    EXPECT_EQ(rig.written, row.written);
+    EXPECT_EQ(bytes(PayloadWriterRig::kArea, rig.written),
+              std::vector<uint8_t>(data.begin(), data.begin() + rig.written));
+    EXPECT_EQ(u32(kUnfitBytes), row.short_writes);
+  }
+}
+
+TEST_F(PesDeliveryTest, ThirdStreamCallbacksGetTheInstanceThenTheUserWord) {
+  constexpr uint32_t kSlot = 3, kIndex = 2, kFirst = 0x82A78F50, kSecond = 0x82A78F54;
+  put_u32(instance + DemuxInstance::kPrivateChannel, kSlot);
+  PayloadWriterRig rig;
+  install(rig);
+  rig.room = 100;
+  rig.windows = {100};
+  const uint32_t descriptor = channel(kSlot) + StreamSlot::kBody + 16 * kIndex;
+  put_u32(descriptor, PayloadWriterRig::kWriter);
+  put_u32(descriptor + 4, kFirst);
+  put_u32(descriptor + 8, kSecond);
+  put_u32(descriptor + 12, 0x5E);
+  std::vector<std::pair<char, std::pair<uint32_t, uint32_t>>> told;
+  fake(kFirst, [&](PPCContext& c, uint8_t*) {
+    told.push_back({'1', {guest::r32(c.r3), guest::r32(c.r4)}});
+  });
+  fake(kSecond, [&](PPCContext& c, uint8_t*) {
+    told.push_back({'2', {guest::r32(c.r3), guest::r32(c.r4)}});
+  });
+  payload(counting(30, 1));
+  EXPECT_EQ(call(sub_829CC6B8, {instance, kIndex, kPayload, 30}), 1u);
+  EXPECT_EQ(rig.written, 30u);
+  EXPECT_EQ(told, (decltype(told){{'1', {instance, kIndex}}, {'2', {0x5E, kIndex}}}));
+  // No callback after a refused write; no writer: taken, nothing written.
+  told.clear();
+  EXPECT_EQ(call(sub_829CC6B8, {instance, kIndex, kPayload, 101}), 0u);
+  put_u32(descriptor, 0);
+  EXPECT_EQ(call(sub_829CC6B8, {instance, kIndex, kPayload, 30}), 1u);
+  EXPECT_TRUE(told.empty());
+  EXPECT_EQ(rig.written, 30u);
+}
+
+TEST_F(PesDeliveryTest, VideoStreamModeFollowsOption59AndTheVideoBound) {
+  struct Row {
+    int32_t option;
+    uint32_t video_bound;  // of slot 1; the other slots were never filled
+    uint32_t answer;
+  };
+  for (const Row& row :
+       {Row{1, 2, 7}, Row{2, 1, 7}, Row{2, 2, 2}, Row{2, 0xFFFFFFFF, 7}, Row{0, 2, 7}}) {
+    SCOPED_TRACE(testing::Message() << row.option << " " << row.video_bound);
+    set_option(59, row.option);
+    for (uint32_t k = 0; k < 3; ++k) {
+      for (uint32_t i = 0; i < 8; ++i) stream_record(k, i, 0xFFFFFFFF);
+    }
+    stream_record(1, 3, row.video_bound);
+    EXPECT_EQ(call(sub_829CC080, {instance, 7}), row.answer);
+  }
 }
 
 }  // namespace

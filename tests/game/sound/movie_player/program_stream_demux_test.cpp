@@ -3,10 +3,13 @@
 // garbage and padding skip with its skipped-byte accounting, packs that wait
 // for data or have no length, the stream-id binding, the parser failure, the
 // stop request, the input position and the packet hook.
+#include <array>
+#include <utility>
 #include <vector>
 
 #include "demux_fixture.h"
 #include "sound/streaming/buffer_objects.h"
+#include "sound/video_decoder/stream_parser_records.h"
 #include "sound/video_decoder/stream_slots.h"
 
 namespace velra::test {
@@ -311,6 +314,36 @@ TEST_F(ProgramStreamDemuxTest, PacketHookPassesFlagValueAndConsumedCount) {
   EXPECT_EQ(std::vector<uint8_t>(record.begin() + 8, record.end()),
             (std::vector<uint8_t>{0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 1, 2, 3, 4, 5, 6,
                                   7, 8}));
+}
+
+TEST_F(ProgramStreamDemuxTest, OpenTakesAParserWithTheInstanceAsErrorUserAndShutdownFreesIt) {
+  namespace vd = game::video_decoder;
+  constexpr uint32_t kPool = 0x40620000;
+  call(sub_829D9CF0, {1, kPool});
+  const uint32_t handle = kPool + vd::ParserPool::kHandles;
+  put_u32(demux + D::kParser, 0);
+  put_u32(instance + I::kDemux, 0);
+  EXPECT_EQ(call(sub_829CBE78, {instance}), 0u);  // not open yet
+  std::vector<std::array<uint32_t, 3>> records;   // the error records set: record, function, user
+  actions[0x829D9908] = [&](PPCContext& c, uint8_t*) {
+    records.push_back({guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5)});
+  };
+  EXPECT_EQ(call(sub_829CC318, {instance}), 0u);
+  EXPECT_EQ(u32(instance + I::kDemux), demux);
+  EXPECT_EQ(u32(demux + D::kParser), handle);
+  EXPECT_EQ(u32(handle + vd::ParserHandle::kState), vd::kHandleOpen);
+  EXPECT_EQ(demux_s32(D::kVideoSelected), -1);  // the record was set up
+  EXPECT_EQ(records, (std::vector<std::array<uint32_t, 3>>{
+                         {handle + vd::ParserHandle::kErrorRecord, 0x829CBDD0, instance}}));
+  call(sub_829CB8B0, {instance});
+  EXPECT_EQ(call(sub_829CBE78, {instance}), 1u);
+  // The pool's only parser is taken: a second instance gets none.
+  const uint32_t other = live_instance(1, 2);
+  EXPECT_EQ(call(sub_829CC318, {other}), kErrNoParser);
+  EXPECT_EQ(errors.back(), (std::pair<uint32_t, uint32_t>{0, kErrNoParser}));
+  EXPECT_EQ(call(sub_829CB4B8, {}), 0u);
+  EXPECT_EQ(u32(handle + vd::ParserHandle::kState), vd::kHandleFree);
+  EXPECT_EQ(call(sub_829CC318, {other}), 0u);
 }
 
 }  // namespace
