@@ -1,9 +1,8 @@
 // The video decoder's program-stream parser as the movie player's
 // demultiplexer reaches it: the parser pool, the hook pairs, the unit parse,
-// the copies of what the parser has learnt, the start-code class, the
-// private-data header check and the reset before a header replay. Not built
-// yet: each reports its call and does nothing; those whose answer is read
-// answer 0 (no start code, no private header, nothing refused), and the copy
+// the copies of what the parser has learnt and the start-code class. Not
+// built yet: each reports its call and does nothing; those whose answer is
+// read answer 0 (no start code, nothing refused), and the copy
 // routines leave the caller's record as it was.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
@@ -32,8 +31,3 @@ PPC_FUNC_IMPL(__imp__sub_829DB0C0) { unbuilt_routine_result(ctx, base, 0x829DB0C
 PPC_FUNC_IMPL(__imp__sub_829DB140) { unbuilt_routine_result(ctx, base, 0x829DB140, 0); }
 // Start-code class of the four bytes at r3.
 PPC_FUNC_IMPL(__imp__sub_829DB1C0) { unbuilt_routine_result(ctx, base, 0x829DB1C0, 0); }
-// Private-data header check of the instance r3 (sub-stream r4, data r5, r6
-// bytes, value into r7): 1 when the header is there.
-PPC_FUNC_IMPL(__imp__sub_829D3F88) { unbuilt_routine_result(ctx, base, 0x829D3F88, 0); }
-// Resets the parser side of the instance r3 before a header replay.
-PPC_FUNC_IMPL(__imp__sub_829D3F28) { unbuilt_routine(ctx, base, 0x829D3F28); }
