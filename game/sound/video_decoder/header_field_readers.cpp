@@ -96,6 +96,20 @@ uint32_t apply_map(PPCContext& ctx, uint8_t* base, uint32_t value, HeaderMap map
   return value;
 }
 
+// Bytes a form reads.
+uint32_t width_of(HeaderForm form) {
+  switch (form) {
+    case HeaderForm::U16Big:
+    case HeaderForm::S16Little: return 2;
+    case HeaderForm::Frequency20:
+    case HeaderForm::PackedSize: return 3;
+    case HeaderForm::U32Big:
+    case HeaderForm::U32Little:
+    case HeaderForm::SplitSize: return 4;
+    default: return 1;
+  }
+}
+
 bool is_size(HeaderForm form) {
   return form == HeaderForm::PackedSize || form == HeaderForm::SplitSize;
 }
@@ -137,7 +151,14 @@ void read_header_field(PPCContext& ctx, uint8_t* base, const HeaderFieldRow& row
     ctx.r3 = 0;
     return;
   }
+  // A video field of one of the last 32-byte descriptors would lie past the
+  // block: there is nothing to read.
   const uint32_t a = descriptor + row.offset;
+  const uint32_t block = guest::load_u32(base, entry + MovieHeaderInfo::kBlock);
+  if (a + width_of(row.form) - block > MovieFileHeader::kSize) {
+    ctx.r3 = 0;
+    return;
+  }
   guest::store_u32(base, result, apply_map(ctx, base, read_form(base, a, row.form), row.map));
   if (is_size(row.form)) guest::store_u32(base, second, read_height(base, a, row.form));
   ctx.r3 = 1;
