@@ -9,8 +9,8 @@
 namespace velra::game::movie_player {
 
 void header_version_switch(PPCContext& ctx, uint8_t* base, const HeaderVersionSwitchRow& row) {
-  const int32_t version =
-      static_cast<int32_t>(guest::load_u32(base, guest::r32(ctx.r3) + MovieHeaderInfo::kFormatVersion));
+  const int32_t version = static_cast<int32_t>(
+      guest::load_u32(base, guest::r32(ctx.r3) + MovieHeaderInfo::kFormatVersion));
   if (version == kHeaderLayoutLittle) {
     row.version1(ctx, base);
   } else if (version == kHeaderLayoutBig) {

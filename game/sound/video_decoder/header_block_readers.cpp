@@ -304,8 +304,7 @@ PPC_FUNC_IMPL(__imp__sub_829D3F88) {
 // the save area; answers 1.
 PPC_FUNC_IMPL(__imp__sub_829D3E98) {
   const uint32_t player = r32(ctx.r3), block = r32(ctx.r4), size = r32(ctx.r5);
-  if (const uint32_t callback = word(base, player + MoviePlayer::kHeaderCallback);
-      callback != 0) {
+  if (const uint32_t callback = word(base, player + MoviePlayer::kHeaderCallback); callback != 0) {
     ctx.r3 = word(base, player + MoviePlayer::kHeaderCallbackUser);
     ctx.r4 = block;
     ctx.r5 = size;

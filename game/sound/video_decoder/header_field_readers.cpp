@@ -12,9 +12,9 @@
 namespace velra::game::video_decoder {
 namespace {
 
+using guest::r32;
 using movie_player::MovieFileHeader;
 using movie_player::MovieHeaderInfo;
-using guest::r32;
 
 uint32_t byte_at(const uint8_t* base, uint32_t address) { return guest::load_u8(base, address); }
 
@@ -134,8 +134,9 @@ void read_header_field(PPCContext& ctx, uint8_t* base, const HeaderFieldRow& row
   const uint32_t entry = r32(ctx.r3);
   if (row.source == HeaderSource::Constant || row.source == HeaderSource::Block) {
     const uint32_t block = guest::load_u32(base, entry + MovieHeaderInfo::kBlock);
-    const uint32_t value =
-        row.source == HeaderSource::Constant ? row.offset : read_form(base, block + row.offset, row.form);
+    const uint32_t value = row.source == HeaderSource::Constant
+                               ? row.offset
+                               : read_form(base, block + row.offset, row.form);
     guest::store_u32(base, r32(ctx.r4), value);
     ctx.r3 = 1;
     return;
@@ -147,7 +148,8 @@ void read_header_field(PPCContext& ctx, uint8_t* base, const HeaderFieldRow& row
   }
   const uint32_t descriptor = lookup(
       ctx, base, row.source == HeaderSource::Descriptor1 ? sub_829D53F0 : sub_829D4988, entry, id);
-  if (descriptor == 0 || (row.guard != 0 && byte_at(base, descriptor + row.guard) != row.guard_value)) {
+  if (descriptor == 0 ||
+      (row.guard != 0 && byte_at(base, descriptor + row.guard) != row.guard_value)) {
     ctx.r3 = 0;
     return;
   }
@@ -211,8 +213,8 @@ PPC_FUNC_IMPL(__imp__sub_829D53F0) {
     ctx.r3 = 0;
     return;
   }
-  ctx.r3 = lookup(ctx, base, sub_829D50B0,
-                  guest::load_u32(base, entry + MovieHeaderInfo::kBlock), id);
+  ctx.r3 =
+      lookup(ctx, base, sub_829D50B0, guest::load_u32(base, entry + MovieHeaderInfo::kBlock), id);
 }
 
 // Version-2 descriptor of the stream r4 of the entry r3; 0 when none.

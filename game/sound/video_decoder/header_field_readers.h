@@ -46,8 +46,8 @@ struct HeaderFieldRow {
   uint32_t offset = 0;  // of the field in the block or descriptor, or the constant
   HeaderForm form = HeaderForm::U8;
   HeaderMap map = HeaderMap::None;
-  int32_t min_text = 0;      // text version the reader needs, 0 = any
-  uint32_t guard = 0;        // descriptor byte that must hold guard_value, 0 = none
+  int32_t min_text = 0;  // text version the reader needs, 0 = any
+  uint32_t guard = 0;    // descriptor byte that must hold guard_value, 0 = none
   uint32_t guard_value = 0;
 };
 

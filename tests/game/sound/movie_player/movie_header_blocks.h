@@ -49,7 +49,8 @@ constexpr uint32_t descriptor1(uint32_t block, uint32_t i) {
   return block + MovieFileHeader::kDescriptors1 + MovieFileHeader::kDescriptorSize1 * i;
 }
 inline void put_le32(uint8_t* base, uint32_t at, uint32_t value) {
-  for (uint32_t i = 0; i < 4; ++i) guest::store_u8(base, at + i, static_cast<uint8_t>(value >> 8 * i));
+  for (uint32_t i = 0; i < 4; ++i)
+    guest::store_u8(base, at + i, static_cast<uint8_t>(value >> 8 * i));
 }
 // The 12-bit width and height packed into three bytes at `at`.
 inline void put_packed_size(uint8_t* base, uint32_t at, uint32_t width, uint32_t height) {

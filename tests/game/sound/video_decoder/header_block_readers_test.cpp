@@ -71,7 +71,11 @@ TEST_F(MovieHeaderBlockTest, VersionTextParseFindsTheTokenAndReadsTwoDecimalFiel
       {"a major without digits is 0", "MVER.7", 1, 0, 7},
       {"the major wraps at 32 bits", "MVER4294967297.3", 1, 1, 3},
       // The minor stops at the terminator; the digit behind it is not text.
-      {"text ends after the major", std::string("MVER2\0" "7", 7), 1, 2, 0},
+      {"text ends after the major",
+       std::string("MVER2\0"
+                   "7",
+                   7),
+       1, 2, 0},
       {"no token: words untouched", "MVE1.2 MVR3.4", 0, 0xEEEE, 0xEEEE},
   };
   for (const Case& c : cases) {
@@ -95,7 +99,8 @@ TEST_F(MovieHeaderBlockTest, VersionTextParseFindsTheTokenAndReadsTwoDecimalFiel
 TEST_F(MovieHeaderBlockTest, TextCopiesTakeSixtyFourBytesIntoSixtyFiveZeroedOnes) {
   constexpr uint32_t kBuffer = 0x40240000;
   put_u32(kEntry + E::kBlock, kBlock);
-  for (const auto& [fn, offset] : {std::pair<PPCFunc*, uint32_t>{sub_829D50E8, 96u}, {sub_829D46D8, 64u}}) {
+  for (const auto& [fn, offset] :
+       {std::pair<PPCFunc*, uint32_t>{sub_829D50E8, 96u}, {sub_829D46D8, 64u}}) {
     SCOPED_TRACE(offset);
     guest::fill_guest(base, kBlock, 'B', 256);
     guest::fill_guest(base, kBlock + offset, 'A', 64);

@@ -130,18 +130,27 @@ TEST_F(HeaderFieldReadersTest, VersionTwoDescriptorFields) {
     PPCFunc* fn;
     uint32_t id, answer, value, second;
   } cases[] = {
-      {sub_829D4EB0, 0xC3, 1, 1, 0xBBBBBBBB},       {sub_829D4998, 0xC3, 1, 7, 0xBBBBBBBB},
-      {sub_829D4A50, 0xC3, 1, 10, 0xBBBBBBBB},      {sub_829D4A88, 0xC3, 1, 5, 0xBBBBBBBB},
-      {sub_829D4AC0, 0xC3, 1, 0xBB880, 0xBBBBBBBB}, {sub_829D4B10, 0xC3, 1, 3, 0xBBBBBBBB},
-      {sub_829D4B78, 0xC3, 1, 0x12345, 0xBBBBBBBB}, {sub_829D4B10, 0xE1, 1, 4, 0xBBBBBBBB},
+      {sub_829D4EB0, 0xC3, 1, 1, 0xBBBBBBBB},
+      {sub_829D4998, 0xC3, 1, 7, 0xBBBBBBBB},
+      {sub_829D4A50, 0xC3, 1, 10, 0xBBBBBBBB},
+      {sub_829D4A88, 0xC3, 1, 5, 0xBBBBBBBB},
+      {sub_829D4AC0, 0xC3, 1, 0xBB880, 0xBBBBBBBB},
+      {sub_829D4B10, 0xC3, 1, 3, 0xBBBBBBBB},
+      {sub_829D4B78, 0xC3, 1, 0x12345, 0xBBBBBBBB},
+      {sub_829D4B10, 0xE1, 1, 4, 0xBBBBBBBB},
       {sub_829D4B78, 0xE1, 1, 0, 0xBBBBBBBB},  // all ones read as 0
-      {sub_829D4BD8, 0xE1, 1, 720, 480},            {sub_829D4C38, 0xE1, 1, 29970, 0xBBBBBBBB},
+      {sub_829D4BD8, 0xE1, 1, 720, 480},
+      {sub_829D4C38, 0xE1, 1, 29970, 0xBBBBBBBB},
       {sub_829D4EF0, 0xE1, 1, 1, 0xBBBBBBBB},  // flag byte 5
       {sub_829D4EF0, 0xC3, 0, 0, 0xBBBBBBBB},  // audio: no flag, result 0
-      {sub_829D4C80, 0xE1, 1, 0x21, 0xBBBBBBBB},    {sub_829D4CB8, 0xE1, 1, 0x42, 0xBBBBBBBB},
-      {sub_829D4CF0, 0xE1, 1, 0, 0xBBBBBBBB},       {sub_829D4D28, 0xE1, 1, 1, 0xBBBBBBBB},
-      {sub_829D4D60, 0xE1, 1, 0x63, 0xBBBBBBBB},    {sub_829D4D98, 0xE1, 1, 63, 0xBBBBBBBB},
-      {sub_829D4DD8, 0xE1, 1, 0xFFFFFFFF, 0xBBBBBBBB}, {sub_829D4E18, 0xE1, 1, 7, 0xBBBBBBBB},
+      {sub_829D4C80, 0xE1, 1, 0x21, 0xBBBBBBBB},
+      {sub_829D4CB8, 0xE1, 1, 0x42, 0xBBBBBBBB},
+      {sub_829D4CF0, 0xE1, 1, 0, 0xBBBBBBBB},
+      {sub_829D4D28, 0xE1, 1, 1, 0xBBBBBBBB},
+      {sub_829D4D60, 0xE1, 1, 0x63, 0xBBBBBBBB},
+      {sub_829D4D98, 0xE1, 1, 63, 0xBBBBBBBB},
+      {sub_829D4DD8, 0xE1, 1, 0xFFFFFFFF, 0xBBBBBBBB},
+      {sub_829D4E18, 0xE1, 1, 7, 0xBBBBBBBB},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(&c - cases);
@@ -229,8 +238,12 @@ TEST_F(HeaderFieldReadersTest, VersionOneConditionsAndTransforms) {
     EXPECT_EQ(std::get<0>(read(sub_829D54F8, 0xC3)), bytes[i] == 2 ? 1u : 0u) << i;
   }
   // The frame-rate byte is taken whole: 0x23 is no code.
-  for (const auto& [code, rate] : {std::pair<uint8_t, uint32_t>{5, 30000}, {0x23, 0}, {0, 0},
-                                   {1, 23976}, {8, 60000}, {9, 0}}) {
+  for (const auto& [code, rate] : {std::pair<uint8_t, uint32_t>{5, 30000},
+                                   {0x23, 0},
+                                   {0, 0},
+                                   {1, 23976},
+                                   {8, 60000},
+                                   {9, 0}}) {
     put_u8(d + 31, code);
     EXPECT_EQ(read(sub_829D57F0, 0xC3), std::make_tuple(1u, rate, 0xBBBBBBBBu)) << int{code};
   }
@@ -240,8 +253,12 @@ TEST_F(HeaderFieldReadersTest, BlockFieldsAndConstants) {
   for (uint32_t k = 0; k < 256; ++k) put_u8(kBlock + k, static_cast<uint8_t>(k ^ 0x5A));
   entry(0, 0, 0);  // block fields need nothing of the entry
   const auto b = [](uint32_t k) { return (k ^ 0x5A) & 0xFF; };
-  const auto le = [&](uint32_t k) { return b(k) | b(k + 1) << 8 | b(k + 2) << 16 | b(k + 3) << 24; };
-  const auto be = [&](uint32_t k) { return b(k) << 24 | b(k + 1) << 16 | b(k + 2) << 8 | b(k + 3); };
+  const auto le = [&](uint32_t k) {
+    return b(k) | b(k + 1) << 8 | b(k + 2) << 16 | b(k + 3) << 24;
+  };
+  const auto be = [&](uint32_t k) {
+    return b(k) << 24 | b(k + 1) << 16 | b(k + 2) << 8 | b(k + 3);
+  };
   const std::pair<PPCFunc*, uint32_t> cases[] = {
       {sub_829D5180, le(128)},
       {sub_829D51D0, b(132)},
