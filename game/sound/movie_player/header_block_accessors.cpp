@@ -1,12 +1,23 @@
-// Accessors of a stream-header block through its MovieHeaderInfo, which
-// pick the reader of the entry's layout version. Not built yet: each
-// reports its call and answers 0 (no value), leaving its result words.
-#include "ppc/unbuilt_routine.h"
+// The engine of the movie header's version switches: the entry's format
+// version (+16) picks the layout's reader, which gets the switch's
+// arguments as they stand; an entry that was never analysed, or a version
+// the readers do not know, reads as nothing.
+#include "sound/movie_player/header_version_switch.h"
+#include "sound/movie_player/movie_header_info_records.h"
 #include "velra_pch.h"
 
-using velra::game::unbuilt_routine_result;
+namespace velra::game::movie_player {
 
-// Audio coding code of the stream r4 into the word r5.
-PPC_FUNC_IMPL(__imp__sub_829C4C70) { unbuilt_routine_result(ctx, base, 0x829C4C70, 0); }
-// Picture size of the stream r4 into the words r5 and r6.
-PPC_FUNC_IMPL(__imp__sub_829C4D60) { unbuilt_routine_result(ctx, base, 0x829C4D60, 0); }
+void header_version_switch(PPCContext& ctx, uint8_t* base, const HeaderVersionSwitchRow& row) {
+  const int32_t version = static_cast<int32_t>(
+      guest::load_u32(base, guest::r32(ctx.r3) + MovieHeaderInfo::kFormatVersion));
+  if (version == kHeaderLayoutLittle) {
+    row.version1(ctx, base);
+  } else if (version == kHeaderLayoutBig) {
+    row.version2(ctx, base);
+  } else {
+    ctx.r3 = 0;
+  }
+}
+
+}  // namespace velra::game::movie_player

@@ -22,3 +22,19 @@ PPC_FUNC_IMPL(__imp__sub_829D3630) { unbuilt_routine(ctx, base, 0x829D3630); }
 PPC_FUNC_IMPL(__imp__sub_829D3888) {
   velra::game::unbuilt_routine_result(ctx, base, 0x829D3888, 0);
 }
+// Takes a header-info entry over the header record r3's copy and, with one
+// free, extracts the record's values from it.
+PPC_FUNC_IMPL(__imp__sub_829D3E40) { unbuilt_routine(ctx, base, 0x829D3E40); }
+// Copies the player r3's header words +156, +160, +164 to +2352..+2360.
+PPC_FUNC_IMPL(__imp__sub_829D3868) { unbuilt_routine(ctx, base, 0x829D3868); }
+// Saves the player r3's header record into its save slot, when it has one.
+PPC_FUNC_IMPL(__imp__sub_829D3908) { unbuilt_routine(ctx, base, 0x829D3908); }
+// Save slot of the player r3's header record, 0 = none.
+PPC_FUNC_IMPL(__imp__sub_829D3718) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x829D3718, 0);
+}
+// Analysis of the block r3 of r4 bytes on a passing header-info entry: 1
+// when it is a movie header, 0 when not or no entry is free.
+PPC_FUNC_IMPL(__imp__sub_829D36A0) {
+  velra::game::unbuilt_routine_result(ctx, base, 0x829D36A0, 0);
+}

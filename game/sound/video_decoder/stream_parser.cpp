@@ -13,7 +13,6 @@
 #include <array>
 #include <optional>
 
-#include "ppc/unbuilt_routine.h"
 #include "sound/video_decoder/stream_parser_records.h"
 #include "velra_pch.h"
 
@@ -616,11 +615,3 @@ PPC_FUNC_IMPL(__imp__sub_829DB048) { get_values<0x829DB048>(ctx, base); }
 PPC_FUNC_IMPL(__imp__sub_829DB140) { get_values<0x829DB140>(ctx, base); }
 
 // Not built yet (the movie header's packet probe and restore): each reports
-// its call; the probe answers 0 (no header packet).
-// Private-data header check of the instance r3 (sub-stream r4, data r5, r6
-// bytes, value into r7): 1 when the header is there.
-PPC_FUNC_IMPL(__imp__sub_829D3F88) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x829D3F88, 0);
-}
-// Resets the parser side of the instance r3 before a header replay.
-PPC_FUNC_IMPL(__imp__sub_829D3F28) { velra::game::unbuilt_routine(ctx, base, 0x829D3F28); }

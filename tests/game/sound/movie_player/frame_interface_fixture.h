@@ -42,29 +42,9 @@ class FrameInterfaceTest : public MovieModuleTest {
     };
   }
 
-  // The header reader's pool helpers by their rules: descriptor set-up,
-  // entry marking, entry clears, the free test and the three-word clear.
+  // The pool's clears that are not built yet, by their rules: the
+  // three-word pool clear and the 16-byte entry clear.
   void play_probe_helpers() {
-    handlers[0x829D4400] = [](PPCContext& c, uint8_t* b) {
-      const uint32_t d = guest::r32(c.r3);
-      guest::store_u32(b, d, guest::r32(c.r4));
-      guest::store_u32(b, d + 4, 0);
-      guest::store_u32(b, d + 8, guest::r32(c.r5));
-    };
-    handlers[0x829D4418] = [](PPCContext& c, uint8_t* b) {
-      const uint32_t e = guest::r32(c.r3);
-      guest::store_u32(b, e + 4, guest::r32(c.r4));
-      guest::store_u32(b, e + 8, guest::r32(c.r5));
-      guest::store_u32(b, e, 1);
-    };
-    handlers[0x829D4430] = [](PPCContext& c, uint8_t* b) {
-      for (uint32_t i = 0; i < guest::r32(c.r3); ++i) {
-        guest::fill_guest(b, guest::r32(c.r4) + 24 * i, 0, 16);
-      }
-    };
-    handlers[0x829D4478] = [](PPCContext& c, uint8_t* b) {
-      c.r3 = guest::load_u32(b, guest::r32(c.r3)) == 0 ? 1 : 0;
-    };
     handlers[0x829D98F0] = [](PPCContext& c, uint8_t* b) {
       guest::fill_guest(b, guest::r32(c.r3), 0, 12);
     };

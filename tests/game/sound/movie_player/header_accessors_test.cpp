@@ -3,6 +3,7 @@
 // order, width, sign, the version-A condition), and the layout readers every
 // other accessor hands its arguments to unchanged, with their answer passed on.
 #include <algorithm>
+#include <tuple>
 
 #include "decoder_instance_fixture.h"
 #include "sound/movie_player/movie_header_info_records.h"
@@ -130,27 +131,33 @@ TEST_F(HeaderAccessorsTest, SignedWordAtOneThirtySixSpansTheWholeRange) {
 }
 
 TEST_F(HeaderAccessorsTest, OtherFactsGoToTheLayoutsReaderUnchanged) {
+  // Each accessor answers what its layout's reader answers on the same
+  // arguments: the version-1 descriptor 1 and (by the block's byte pattern)
+  // the version-2 audio descriptor 2 carry the stream id.
+  constexpr uint32_t kSecond = kResult + 4;
+  const auto run_row = [&](PPCFunc* fn, bool per_stream) {
+    put_u32(kResult, 0xAAAAAAAA);
+    put_u32(kSecond, 0xBBBBBBBB);
+    if (per_stream) {
+      ctx.r6 = kSecond;
+      run(fn, kEntry, kStreamId, kResult);
+    } else {
+      run(fn, kEntry, kResult);
+    }
+    return std::make_tuple(guest::r32(ctx.r3), u32(kResult), u32(kSecond));
+  };
   for (int32_t layout : {100, 200}) {
     entry(layout);
+    put_u8(kBlock + 384 + 64 + 24, kStreamId);
     for (const HeaderAccessorRow& row : kAccessors) {
       const uint32_t reader = layout == 100 ? row.little_reader : row.big_reader;
       if (reader == 0) continue;
       SCOPED_TRACE(::testing::Message() << row.name << " layout " << layout);
-      neighbours.clear();
-      uint32_t seen_r5 = 0;
-      actions[reader] = [&](PPCContext& c, uint8_t*) { seen_r5 = guest::r32(c.r5); };
-      answers[reader] = 1;
-      EXPECT_EQ(call(row), std::make_pair(1u, 0xAAAAAAAAu));
-      ASSERT_EQ(neighbours.size(), 1u);
-      EXPECT_EQ(neighbours[0], (MovieCall{reader, kEntry, row.per_stream ? kStreamId : kResult}));
-      if (row.per_stream) {
-        EXPECT_EQ(seen_r5, kResult);
-      }
-      // A reader that finds nothing is answered as it is.
-      answers[reader] = 0;
-      EXPECT_EQ(call(row).first, 0u);
+      const auto direct = run_row(guest::find_indirect(ctx, base, reader), row.per_stream);
+      EXPECT_EQ(run_row(row.fn, row.per_stream), direct);
     }
   }
+  EXPECT_TRUE(neighbours.empty());
 }
 
 }  // namespace

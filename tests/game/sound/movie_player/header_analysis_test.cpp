@@ -3,10 +3,12 @@
 // the ring values follow the video stream's answers, the audio stream table
 // is built from the first accepted block only, and the selection refresh
 // rebinds the track slots and clears the options by its rules.
+#include <algorithm>
 #include <map>
 #include <optional>
 
 #include "frame_interface_fixture.h"
+#include "movie_header_blocks.h"
 #include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/movie_header_info_records.h"
 #include "sound/movie_player/program_stream_demux.h"
@@ -24,9 +26,6 @@ constexpr uint32_t kFrameHandle = movie_handle(2);
 constexpr uint32_t block(uint32_t i) { return 0x40480000 + 0x1000 * i; }
 constexpr uint32_t slot(uint32_t s) { return kFrameHandle + H::kHeaderRing + S::kSize * s; }
 
-// Presence readers of the two layouts.
-constexpr uint32_t kPresenceReader = 0x829D5BC0, kBigPresenceReader = 0x829D4EB0;
-
 struct HeaderStream {
   std::optional<uint32_t> type, second, third, property, class_byte;
   std::optional<std::pair<uint32_t, uint32_t>> sizes;
@@ -41,57 +40,32 @@ class HeaderAnalysisTest : public FrameInterfaceTest {
     ctx.r3 = 32;
     ctx.r4 = kEntries;
     sub_829C4730(ctx, base);
-    // Blocks of the first layout, version A 1.10, layout 1.00, no version C.
-    handlers[0x829D5048] = [this](PPCContext& c, uint8_t*) { c.r3 = recognised ? 1 : 0; };
-    handlers[0x829D5D08] = version(1, 10);
-    handlers[0x829D5150] = version(1, 0);
-    // The accessors hand layout-100 blocks to the decoder's readers, played
-    // here: per-stream answers from `streams`; the header word is the
-    // block's first word when header_word is set.
-    handlers[kPresenceReader] = [this](PPCContext& c, uint8_t* b) {
-      const uint32_t present = streams.count(guest::r32(c.r4)) != 0 ? 1 : 0;
-      guest::store_u32(b, guest::r32(c.r5), present);
-      c.r3 = present;
-    };
-    field(0x829C4C70, &HeaderStream::type);  // the coding code accessor itself
-    field(0x829D5560, &HeaderStream::second);
-    field(0x829D55B8, &HeaderStream::third);
-    field(0x829D5850, &HeaderStream::property);
-    field(0x829D5AE8, &HeaderStream::class_byte);
-    handlers[0x829C4D60] = [this](PPCContext& c, uint8_t* b) {
-      c.r3 = 0;
-      const auto it = streams.find(guest::r32(c.r4));
-      const auto sizes = it != streams.end() ? it->second.sizes : sizes_without_stream;
-      if (!sizes) return;
-      guest::store_u32(b, guest::r32(c.r5), sizes->first);
-      guest::store_u32(b, guest::r32(c.r6), sizes->second);
-      c.r3 = 1;
-    };
-    handlers[0x829D53B0] = [this](PPCContext& c, uint8_t* b) {
-      const uint32_t entry_block = guest::load_u32(b, guest::r32(c.r3) + MovieHeaderInfo::kBlock);
-      c.r3 = 0;
-      if (!header_word) return;
-      guest::store_u32(b, guest::r32(c.r4), guest::load_u32(b, entry_block));
-      c.r3 = 1;
-    };
+    movie_header_blocks::put_constants(base);
     // Option writes reach the instance: it is live.
     put_u32(kInstance + game::movie_player::MoviePlayer::kState, 1);
   }
-  static std::function<void(PPCContext&, uint8_t*)> version(uint32_t major, uint32_t minor) {
-    return [major, minor](PPCContext& c, uint8_t* b) {
-      guest::store_u32(b, guest::r32(c.r4), major);
-      guest::store_u32(b, guest::r32(c.r5), minor);
-      c.r3 = 1;
-    };
-  }
-  void field(uint32_t address, std::optional<uint32_t> HeaderStream::*member) {
-    handlers[address] = [this, member](PPCContext& c, uint8_t* b) {
-      c.r3 = 0;
-      const auto it = streams.find(guest::r32(c.r4));
-      if (it == streams.end() || !(it->second.*member)) return;
-      guest::store_u32(b, guest::r32(c.r5), *(it->second.*member));
-      c.r3 = 1;
-    };
+  // A version-1 block at `address` (text version 2.10, so every descriptor
+  // field is readable) describing `streams`; its header word (+192) is
+  // `header`. Without `recognised` the signature is missing.
+  void write_block(uint32_t address, uint32_t header) {
+    namespace mh = movie_header_blocks;
+    mh::put_block(base, address, 1, "MVER2.10", 1, 0);
+    if (!recognised) put_u8(address + game::movie_player::MovieFileHeader::kSignature, 0);
+    mh::put_le32(base, address + 192, header);
+    uint32_t i = 0;
+    for (const auto& [id, s] : streams) {
+      const uint32_t d = mh::descriptor1(address, i++);
+      put_u8(d + 24, static_cast<uint8_t>(id));
+      // Coding codes 1, 2, 6, 7, 8 are the bytes 0..4.
+      const uint8_t codes[] = {1, 2, 6, 7, 8};
+      const uint8_t* code = std::find(std::begin(codes), std::end(codes), s.type.value_or(0));
+      put_u8(d + 25, code == std::end(codes) ? 0xFF : static_cast<uint8_t>(code - codes));
+      put_u8(d + 27, static_cast<uint8_t>(s.second.value_or(0)));
+      if (s.third) mh::put_le32(base, d + 28, *s.third);
+      if (s.sizes) mh::put_packed_size(base, d + 28, s.sizes->first, s.sizes->second);
+      put_u8(d + 33, static_cast<uint8_t>(s.property.value_or(0)));
+      put_u8(d + 39, static_cast<uint8_t>(s.class_byte.value_or(0)));
+    }
   }
   void deliver(uint32_t address, uint32_t length) {
     ctx.r3 = kHandle;
@@ -102,14 +76,12 @@ class HeaderAnalysisTest : public FrameInterfaceTest {
   uint32_t option(uint32_t k) const { return u32(kInstance + MoviePlayer::kOptions + 4 * k); }
 
   std::map<uint32_t, HeaderStream> streams;
-  std::optional<std::pair<uint32_t, uint32_t>> sizes_without_stream;
   bool recognised = true;
-  bool header_word = true;
 };
 
 TEST_F(HeaderAnalysisTest, OnlyIdentifiedLongBlocksReachTheRingAndEveryBlockCounts) {
   for (uint32_t i = 0; i < 9; ++i) {
-    put_u32(block(i), 0x100 + i);
+    write_block(block(i), 0x100 + i);
     deliver(block(i), 2048);
   }
   EXPECT_EQ(u32(kHandle + H::kHeaderCount), 9u);
@@ -137,26 +109,26 @@ TEST_F(HeaderAnalysisTest, OnlyIdentifiedLongBlocksReachTheRingAndEveryBlockCoun
     SCOPED_TRACE(c.name);
     neighbours.clear();
     recognised = c.recognised;
+    write_block(block(9), 0x109);
     put_u32(kProbeTakenCount, c.full_pool ? 32 : 0);
     deliver(c.address, c.length);
     EXPECT_EQ(u32(kHandle + H::kHeaderCount), ++count);
     EXPECT_EQ(bytes(slot(0), S::kSize * kRingSlots), ring);
     EXPECT_EQ(u32(kHandle + H::kRingWrite), 1u);
-    EXPECT_TRUE(calls_to(kPresenceReader).empty());
-    EXPECT_TRUE(calls_to(kBigPresenceReader).empty());
     EXPECT_EQ(u32(kProbeTakenCount), c.full_pool ? 32u : 0u);
   }
   EXPECT_EQ(u32(kEntries), 0u) << "the rejected block's entry is free again";
   // The next accepted block is numbered by the count of every block.
   recognised = true;
   put_u32(kProbeTakenCount, 0);
+  write_block(block(1), 0x101);
   deliver(block(1), 2048);
   EXPECT_EQ(u32(slot(1) + S::kNumber), 13u);
 }
 
 TEST_F(HeaderAnalysisTest, RingValuesFollowTheVideoStream) {
-  const auto video = [](std::optional<uint32_t> property, std::optional<uint32_t> class_byte,
-                        std::optional<std::pair<uint32_t, uint32_t>> sizes) {
+  const auto video = [](uint32_t property, uint32_t class_byte,
+                        std::pair<uint32_t, uint32_t> sizes) {
     HeaderStream s;
     s.property = property;
     s.class_byte = class_byte;
@@ -166,28 +138,27 @@ TEST_F(HeaderAnalysisTest, RingValuesFollowTheVideoStream) {
   struct Case {
     const char* name;
     std::optional<HeaderStream> stream;
-    bool header_word;
-    uint32_t flag, header, class_code, size_a, size_b;
+    const char* text;  // below 2.10 the class byte is not read
+    uint32_t flag, class_code, size_a, size_b;
   } cases[] = {
-      {"property 3, class 1", video(3, 1, {{720, 480}}), true, 1, 0x4711, 0x21, 720, 480},
-      {"property 2, class 3", video(2, 3, {{640, 360}}), true, 0, 0x4711, 0x51, 640, 360},
-      {"class 6", video(3, 6, {}), true, 1, 0x4711, 0x61, 0, 0},
-      {"class 2", video(3, 2, {}), true, 1, 0x4711, 0x11, 0, 0},
-      {"no answers", video({}, {}, {}), false, 0, 0xFFFFFFFF, 0x11, 0, 0},
-      {"no video stream", {}, true, 0, 0x4711, 0x11, 0, 0},
+      {"property 3, class 1", video(3, 1, {720, 480}), "MVER2.10", 1, 0x21, 720, 480},
+      {"property 2, class 3", video(2, 3, {640, 360}), "MVER2.10", 0, 0x51, 640, 360},
+      {"class 6", video(3, 6, {0, 0}), "MVER2.10", 1, 0x61, 0, 0},
+      {"class 2", video(3, 2, {1920, 1080}), "MVER2.10", 1, 0x11, 1920, 1080},
+      {"class byte below 2.10", video(3, 1, {352, 240}), "MVER2.09", 1, 0x11, 352, 240},
+      {"no video stream", {}, "MVER2.10", 0, 0x11, 0, 0},
   };
-  put_u32(block(0), 0x4711);
-  sizes_without_stream = {{1920, 1080}};  // a size answer for an absent stream is ignored
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     streams.clear();
     if (c.stream) streams[kVideoStreamId] = *c.stream;
-    header_word = c.header_word;
+    write_block(block(0), 0x4711);
+    movie_header_blocks::put_text(base, block(0) + 96, c.text, 8);
     put_u32(kHandle + H::kRingWrite, 0);
     guest::fill_guest(base, slot(0), 0xEE, S::kSize);
     deliver(block(0), 2048);
     EXPECT_EQ(u32(slot(0) + S::kFlag), c.flag);
-    EXPECT_EQ(u32(slot(0) + S::kHeaderWord), c.header);
+    EXPECT_EQ(u32(slot(0) + S::kHeaderWord), 0x4711u) << "little-endian at +192";
     EXPECT_EQ(u32(slot(0) + S::kClassCode), c.class_code);
     EXPECT_EQ(u32(slot(0) + S::kSizeA), c.size_a);
     EXPECT_EQ(u32(slot(0) + S::kSizeB), c.size_b);
@@ -203,6 +174,7 @@ TEST_F(HeaderAnalysisTest, AudioStreamTableComesFromTheFirstAcceptedBlock) {
   for (uint32_t k = 0; k < kAudioStreamCount; ++k) {
     guest::fill_guest(base, audio_stream_entry(kHandle, k), 0xEE, AudioStreamEntry::kSize);
   }
+  write_block(block(0), 0);
   deliver(block(0), 2048);
   EXPECT_EQ(u32(kHandle + H::kStreamTableBuilt), 1u);
   const auto entry = [&](uint32_t k) {
@@ -217,6 +189,7 @@ TEST_F(HeaderAnalysisTest, AudioStreamTableComesFromTheFirstAcceptedBlock) {
   }
   // A later block with another stream leaves the table as it is.
   streams[0xC2] = first;
+  write_block(block(1), 0);
   deliver(block(1), 2048);
   EXPECT_EQ(entry(2), (std::vector<uint32_t>{0, 0, 0, 0}));
   EXPECT_EQ(u32(kHandle + H::kHeaderCount), 2u);

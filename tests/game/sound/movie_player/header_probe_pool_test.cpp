@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "frame_interface_fixture.h"
+#include "movie_header_blocks.h"
 #include "sound/movie_player/movie_header_info_records.h"
 
 namespace velra::test {
@@ -114,75 +115,77 @@ TEST_F(HeaderProbePoolTest, SetUpAndShutDownAreCounted) {
 }
 
 TEST_F(HeaderProbePoolTest, IdentificationStoresTheVersionsOfTheRecognisedLayout) {
-  using V = std::optional<std::pair<uint32_t, uint32_t>>;
+  namespace mh = movie_header_blocks;
+  mh::put_constants(base);
   struct Case {
     const char* name;
     int32_t state;
     uint32_t length;
-    bool first, second;
-    V a, layout, c;  // what the version readers of the recognised layout answer
+    int layout;  // 0: neither signature (the last character of the first one differs)
+    const char* text;
+    uint8_t a, b, c, d;  // bytes +56..+59
     uint32_t answer;
     int32_t state_after;
     uint32_t versions[3];  // +12, +16, +20 when answered
   } cases[] = {
-      {"free entry", 0, 4096, true, false, {{1, 10}}, {{1, 0}}, {{2, 3}}, 0, 0, {}},
-      {"2047 bytes", 1, 2047, true, false, {{1, 10}}, {{1, 0}}, {{2, 3}}, 0, -1, {}},
-      {"first layout", 1, 2048, true, false, {{1, 10}}, {{1, 0}}, {{2, 3}}, 1, 2, {110, 100, 203}},
-      {"first layout without version C",
+      {"free entry", 0, 4096, 1, "MVER1.10", 1, 0, 0, 0, 0, 0, {}},
+      {"2047 bytes", 1, 2047, 1, "MVER1.10", 1, 0, 0, 0, 0, -1, {}},
+      {"first layout, bytes above the text",
        1,
        2048,
-       true,
-       false,
-       {{2, 10}},
-       {{1, 0}},
-       {},
+       1,
+       "x MVER1.05",
+       1,
+       10,
+       7,
+       7,
        1,
        2,
-       {210, 100, 0}},
-      {"first layout without its layout version",
+       {110, 100, 0}},
+      {"first layout, text above the bytes",
        1,
        2048,
-       true,
-       false,
-       {{1, 10}},
-       {},
-       {{2, 3}},
+       1,
+       "MVER1.12",
+       1,
+       10,
+       0,
        0,
        1,
-       {}},
-      {"second layout", 1, 2048, false, true, {{1, 7}}, {{2, 0}}, {{1, 5}}, 1, 2, {107, 200, 105}},
-      {"second layout without version C", 1, 2048, false, true, {{1, 7}}, {{2, 0}}, {}, 0, 1, {}},
-      {"neither layout", 1, 2048, false, false, {{1, 7}}, {{2, 0}}, {{1, 5}}, 0, -1, {}},
-      {"neither layout, identified before", 2, 2048, false, false, {}, {}, {}, 1, 2, {0, 0, 0}},
-  };
-  const auto reader = [](const V& v) {
-    return [v](PPCContext& c, uint8_t* b) {
-      c.r3 = 0;
-      if (!v) return;
-      guest::store_u32(b, guest::r32(c.r4), v->first);
-      guest::store_u32(b, guest::r32(c.r5), v->second);
-      c.r3 = 1;
-    };
+       2,
+       {112, 100, 0}},
+      {"first layout without the token", 1, 2048, 1, "MVE1.12", 1, 10, 0, 0, 0, 1, {}},
+      {"second layout", 1, 2048, 2, "MVER2.3", 2, 1, 1, 5, 1, 2, {203, 201, 105}},
+      {"second layout, text ends after the major",
+       1,
+       4096,
+       2,
+       "MVER2",
+       2,
+       0,
+       0,
+       0,
+       1,
+       2,
+       {200, 200, 0}},
+      // The first signature's check has rejected the entry already.
+      {"second layout without the token", 1, 2048, 2, "2.00", 2, 0, 0, 0, 0, -1, {}},
+      {"neither layout", 1, 2048, 0, "MVER1.10", 1, 0, 0, 0, 0, -1, {}},
+      {"neither layout, identified before", 2, 2048, 0, "MVER1.10", 1, 0, 0, 0, 0, -1, {}},
   };
   constexpr uint32_t kResult = 0x40490000;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const uint32_t e = entry(0);
+    mh::put_block(base, kBlock, c.layout == 0 ? 1 : c.layout, c.text, c.a, c.b, c.c, c.d);
+    if (c.layout == 0) put_u8(kBlock + 32 + 23, '!');
     put_u32(e + E::kState, static_cast<uint32_t>(c.state));
+    put_u32(e + E::kBlock, kBlock);
     put_u32(e + E::kLength, c.length);
     for (const uint32_t offset : {E::kTextVersion, E::kFormatVersion, E::kThirdVersion}) {
       put_u32(e + offset, 0xEEEE);
     }
     put_u32(kResult, 0xEEEE);
-    handlers[0x829D5048] = [&c](PPCContext& x, uint8_t*) { x.r3 = c.first ? 1 : 0; };
-    handlers[0x829D4590] = [&c](PPCContext& x, uint8_t*) { x.r3 = c.second ? 1 : 0; };
-    const uint32_t first_readers[] = {0x829D5D08, 0x829D5150, 0x829D5168};
-    const uint32_t second_readers[] = {0x829D4FC0, 0x829D4738, 0x829D4768};
-    const V* values[] = {&c.a, &c.layout, &c.c};
-    for (uint32_t i = 0; i < 3; ++i) {
-      handlers[first_readers[i]] = reader(c.first ? *values[i] : V{});
-      handlers[second_readers[i]] = reader(c.second ? *values[i] : V{});
-    }
     ctx.r3 = e;
     ctx.r4 = kResult;
     sub_829C4888(ctx, base);

@@ -225,11 +225,12 @@ TEST_F(PesDeliveryTest, AudioSubStreamSelectionAndSmallestTimes) {
 
 TEST_F(PesDeliveryTest, PrivateDataGoesToItsSinkWithoutTheHeaderWhenItHasOne) {
   put_u32(instance + DemuxInstance::kPrivateChannel, 3);
+  // The payload follows a private_stream_2 packet start; the header
+  // analysis answers `found`, and a header record that is already valid
+  // makes the header take answer 0.
   uint32_t found = 0, value = 0;
-  actions[0x829D3F88] = [&](PPCContext& c, uint8_t*) {
-    put_u32(guest::r32(c.r7), value);
-    c.r3 = found;
-  };
+  put_u32(kPayload - 6, 0x000001BF);
+  actions[0x829D36A0] = [&](PPCContext& c, uint8_t*) { c.r3 = found; };
   // The sink copies the destination record of its sub-stream out of the
   // channel's body: records 0 and 2 name writers that tell which was asked.
   std::vector<std::pair<uint32_t, uint32_t>> lookups;
@@ -263,6 +264,7 @@ TEST_F(PesDeliveryTest, PrivateDataGoesToItsSinkWithoutTheHeaderWhenItHasOne) {
     SCOPED_TRACE(testing::Message() << row.found << row.value << " " << row.length);
     found = row.found;
     value = row.value;
+    put_u32(instance + 120, value == 0 ? 1 : 0);
     lookups.clear();
     EXPECT_EQ(call(sub_829CCA78, {instance, 2, kPayload, row.length}), 1u);
     EXPECT_EQ(lookups, row.lookups);
