@@ -225,7 +225,7 @@ PPC_FUNC_IMPL(__imp__sub_829D6388) {
     return;
   }
   if (instance == 0) {
-    broadcast_setting(base, k, value);
+    call_routine(ctx, base, sub_829D60D0, k, value);
     guest::store_u32(base, default_setting_word(k), value);
   } else {
     if (!in_use(ctx, base, instance)) {
