@@ -2,8 +2,8 @@
 // block (alignment, the zeroed stretch, areas A and B), the refused
 // compatibility check, the dispatch tables and the clip table, the table
 // builders' arguments; instance creation, construction, check and
-// destruction; the settings with their refused indices; the user-data
-// accessors.
+// destruction; error reports; the settings with their refused indices; the
+// user-data accessors.
 #include <vector>
 
 #include "game_test.h"
@@ -209,6 +209,32 @@ TEST_F(DecoderInstancesTest, CreateCheckAndDestroyFollowTheStates) {
   EXPECT_EQ(reports, (std::vector<std::pair<uint32_t, uint32_t>>{{0x5EC0, 0xFF030201},
                                                                  {0x5EC0, 0xFF030201}}));
   EXPECT_EQ(create(), instance(0));
+}
+
+TEST_F(DecoderInstancesTest, ReportsReachTheInstancesRecordOrTheDefaultOne) {
+  ASSERT_EQ(set_up(1), 0u);
+  const uint32_t inst = create();
+  constexpr uint32_t kInstanceWatch = 0x82A77B10;
+  std::vector<std::pair<uint32_t, uint32_t>> heard;
+  fake(kInstanceWatch, [&heard](PPCContext& c, uint8_t*) {
+    heard.push_back({guest::r32(c.r3), guest::r32(c.r4)});
+  });
+  put_u32(inst + I::kErrorCallback, kInstanceWatch);
+  put_u32(inst + I::kErrorCallback + 4, 0x1234);
+  EXPECT_EQ(run(sub_829D9830, inst, 0xFF030305), 0xFF030305u);
+  EXPECT_EQ(u32(inst + I::kErrorCallback + 8), 0xFF030305u);
+  EXPECT_EQ(heard, (std::vector<std::pair<uint32_t, uint32_t>>{{0x1234, 0xFF030305}}));
+  EXPECT_TRUE(reports.empty());
+  // A report of 0 clears the last code and calls nobody.
+  EXPECT_EQ(run(sub_829D9830, inst, 0), 0u);
+  EXPECT_EQ(u32(inst + I::kErrorCallback + 8), 0u);
+  EXPECT_EQ(heard.size(), 1u);
+  // The last code is kept, not the first; no instance: the default record.
+  run(sub_829D9830, 0, 0xFF030209);
+  run(sub_829D9830, 0, 0xFF03020A);
+  EXPECT_EQ(u32(kDefaultDecoderErrors + 8), 0xFF03020Au);
+  EXPECT_EQ(reports, (std::vector<std::pair<uint32_t, uint32_t>>{{0x5EC0, 0xFF030209},
+                                                                 {0x5EC0, 0xFF03020A}}));
 }
 
 TEST_F(DecoderInstancesTest, SettingsOfInstancesAndDefaults) {
