@@ -258,13 +258,68 @@ constexpr uint32_t kClockNotActive = 0xFFFFFFFF;  // time of the reading (-1, 1)
 constexpr uint32_t kClockNone = 0xFFFFFFFE;       // time of the reading (-2, 1)
 constexpr uint32_t kNoRawReading = 0xFFFFFFFB;    // -5
 
-// The 5,632-byte video decoder instance: its option words and the output
-// settings kept in it.
+// The 5,632-byte video decoder instance: its settings, the output settings
+// kept in it (+464 the callback period, +468 and +472 the callback and its
+// word), the table pointers and buffers the block decoders reach, the picture
+// planes and the header layer's words.
 struct VideoDecoderInstance {
   static constexpr uint32_t kSize = 5632;
-  static constexpr uint32_t kState = 392;          // 2 = in use
-  static constexpr uint32_t kOptions = 400;        // s32 option words
-  static constexpr uint32_t kPictureInfo = 476;    // 128-byte picture information
+  static constexpr uint32_t kState = 392;        // 1 free, 2 in use (0 before the set-up)
+  static constexpr uint32_t kOptions = 400;      // s32 option words (the 16 settings)
+  static constexpr uint32_t kPictureInfo = 476;  // 128-byte picture information
+  // Table pointers of the block decoders: seven code tables from the code
+  // table directory, the scan table, the work-area tables, the clip centre.
+  static constexpr uint32_t kCodeTables = 16;  // 7 x u32, +16..+40
+  static constexpr uint32_t kScanTable = 44;
+  static constexpr uint32_t kMaskTable = 48;    // work area B +4352
+  static constexpr uint32_t kWorkTable56 = 56;  // work area B +4576
+  static constexpr uint32_t kEscapeTable = 60;  // work area B +4608
+  static constexpr uint32_t kClipCentre = 64;
+  static constexpr uint32_t kTransformState = 120;   // 84-byte decoding-state block
+  static constexpr uint32_t kCoefBlocksWord = 164;   // own +1792
+  static constexpr uint32_t kDestTableWord = 168;    // own +904
+  static constexpr uint32_t kPredictionWord = 192;   // own +3840
+  static constexpr uint32_t kPredictionArgs = 204;   // 16 bytes, and 16 more at +256
+  static constexpr uint32_t kReconstruction = 272;   // clip centre, own +1024, +3840, +4224
+  static constexpr uint32_t kBlockOutput = 288;      // 52 bytes: mode word, pitch words
+  static constexpr uint32_t kPredictionTable = 340;  // mode word, six {address, 8} pairs
+  static constexpr uint32_t kWord396 = 396;
+  static constexpr uint32_t kModeSetting = 420;         // setting 5: non-zero selects 4, else -1
+  static constexpr uint32_t kHorizontalSize = 476;      // picture information +0
+  static constexpr uint32_t kVerticalSize = 480;        // picture information +4
+  static constexpr uint32_t kErrorCallback = 604;       // 12-byte error callback record
+  static constexpr uint32_t kPictureRequest = 624;      // 64-byte copy of the caller's request
+  static constexpr uint32_t kRequestChromaPitch = 652;  // s16, per-picture descriptors
+  static constexpr uint32_t kRequestLumaPitch = 654;    // s16
+  static constexpr uint32_t kOfferedChromaA = 656;      // plane addresses offered
+  static constexpr uint32_t kOfferedChromaB = 660;
+  static constexpr uint32_t kOfferedLuma = 664;
+  static constexpr uint32_t kOfferedChromaPitch = 668;  // u16
+  static constexpr uint32_t kOfferedLumaPitch = 670;    // u16
+  static constexpr uint32_t kPackedBuffer = 672;        // one buffer for the packed layout
+  static constexpr uint32_t kPlaneChromaA = 688;        // the planes decoded into
+  static constexpr uint32_t kPlaneChromaB = 692;
+  static constexpr uint32_t kPlaneLuma = 696;
+  static constexpr uint32_t kChromaPitch = 700;    // u16
+  static constexpr uint32_t kLumaPitch = 702;      // u16
+  static constexpr uint32_t kStreamKind = 888;     // 0 unknown, 1 MPEG-1, 2 MPEG-2
+  static constexpr uint32_t kUserTags = 892;       // 3 x s32 tagged user-data values
+  static constexpr uint32_t kOutputBlocks = 904;   // 6 x u32 sample-block addresses
+  static constexpr uint32_t kSampleBuffer = 1024;  // six 128-byte blocks
+  static constexpr uint32_t kCoefBlocks = 1792;
+  static constexpr uint32_t kPredictionA = 3840;
+  static constexpr uint32_t kPredictionB = 4224;
+  static constexpr uint32_t kResyncPending = 5376;
+  static constexpr uint32_t kResyncCount = 5380;
+  static constexpr uint32_t kUserDataOption = 5396;
+  static constexpr uint32_t kCallbackCountdown = 5412;
+  static constexpr uint32_t kWord5424 = 5424;
+  static constexpr uint32_t kUserDataConsumers = 5432;  // 4 x {sink, callback, user word}
+  static constexpr uint32_t kUserDataBuffer = 5480;
+  static constexpr uint32_t kUserDataCapacity = 5484;
+  static constexpr uint32_t kUserDataLength = 5488;
+  static constexpr uint32_t kWord5504 = 5504;
+  static constexpr uint32_t kStopRequest = 5520;
   static constexpr uint32_t kBitRate = 708;        // in 400 bit/s, 0x3FFFF = variable
   static constexpr uint32_t kVbvBufferSize = 712;  // in 2,048-byte units
   static constexpr uint32_t kClosedGop = 720;

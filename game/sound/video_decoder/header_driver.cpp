@@ -1,12 +1,10 @@
 // The video decoder core's header layer as the movie player's video component
-// uses it: one decode step on a chunk buffer or on bytes in memory and the
-// core's user-data buffer. Not built yet: each reports its call and
-// does nothing; the decode steps and queries answer the core's refusal of a
-// core that is not there (no memory reader for the bytes in memory).
+// uses it: one decode step on a chunk buffer or on bytes in memory. Not built yet: each reports its
+// call and does nothing; the decode steps and queries answer the core's refusal of a core that is
+// not there (no memory reader for the bytes in memory).
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-using velra::game::unbuilt_routine;
 using velra::game::unbuilt_routine_result;
 
 // Decode step of the core r3 on the chunk buffer r4: status.
@@ -15,7 +13,3 @@ PPC_FUNC_IMPL(__imp__sub_829D8470) { unbuilt_routine_result(ctx, base, 0x829D847
 PPC_FUNC_IMPL(__imp__sub_829D8728) {
   unbuilt_routine_result(ctx, base, 0x829D8728, 0xFFFFFFFFFFFFFFFFull);
 }
-// User-data buffer of the core r3 = {r4, size r5}, its fill emptied.
-PPC_FUNC_IMPL(__imp__sub_829D67F0) { unbuilt_routine(ctx, base, 0x829D67F0); }
-// User-data buffer address of the core r3 into *r4 and its fill into *r5.
-PPC_FUNC_IMPL(__imp__sub_829D6808) { unbuilt_routine(ctx, base, 0x829D6808); }

@@ -1,6 +1,6 @@
 // The decoder core's picture operations the video component calls: the
 // slice probes of B and P pictures, decoding or passing
-// over a picture's slices and the core statistics. Not built yet: each
+// over a picture's slices. Not built yet: each
 // reports its call and writes nothing; the probes answer 0 (decode the
 // picture) and the slice operations status 0 with nothing consumed.
 #include "ppc/unbuilt_routine.h"
@@ -20,5 +20,3 @@ PPC_FUNC_IMPL(__imp__sub_829D95E0) { unbuilt_routine_result(ctx, base, 0x829D95E
 // Passes over the slices of the picture at the head of the chunk buffer r4
 // with the core r3: the status.
 PPC_FUNC_IMPL(__imp__sub_829D96D0) { unbuilt_routine_result(ctx, base, 0x829D96D0, 0); }
-// Two statistics words of the core r3 into r4 and r5.
-PPC_FUNC_IMPL(__imp__sub_829D60B8) { unbuilt_routine(ctx, base, 0x829D60B8); }

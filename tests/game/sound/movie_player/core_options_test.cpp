@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "decoder_instance_fixture.h"
+#include "sound/video_decoder/video_decoder_library_records.h"
 
 namespace velra::test {
 namespace {
@@ -15,11 +16,6 @@ using VDI = MoviePlayer;
 constexpr uint32_t kStore = 0x40180000, kCore = 0x40190000;
 constexpr uint32_t kArray = 0x83E04000;
 
-struct CoreOptionCall {
-  uint32_t core, k, v;
-  bool operator==(const CoreOptionCall&) const = default;
-};
-
 class CoreOptionsTest : public DecoderInstanceTest {
  protected:
   void SetUp() override {
@@ -27,45 +23,42 @@ class CoreOptionsTest : public DecoderInstanceTest {
     instance = live_instance(0, 4);
     put_u32(instance + VDI::kPictureStore, kStore);
     put_u32(kStore, kCore);
-    actions[0x829D6388] = [this](PPCContext& c, uint8_t*) {
-      sets.push_back({guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5)});
-      c.r3 = refuse;
-    };
-    actions[0x829D6418] = [this](PPCContext& c, uint8_t* b) {
-      gets.push_back(guest::r32(c.r4));
-      guest::store_u32(b, guest::r32(c.r5), 0x100 + guest::r32(c.r4));
-      c.r3 = 0;
-    };
+    put_u32(kCore + VideoDecoderInstance::kState, 2);  // the core is in use
+  }
+  // Setting k of the core.
+  uint32_t core_setting(uint32_t k) const {
+    return u32(kCore + VideoDecoderInstance::kOptions + 4 * k);
   }
 
   uint32_t instance = 0;
-  uint64_t refuse = 0;
-  std::vector<CoreOptionCall> sets;
-  std::vector<uint32_t> gets;
 };
 
 TEST_F(CoreOptionsTest, SetAnOptionOfTheCoreOrTheDefaults) {
   struct Case {
     bool with_instance;
-    uint32_t k, v;
-    uint64_t refuse;
-    CoreOptionCall call;
-    uint32_t result, recorded_on;
+    uint32_t core_state, k, v;
+    uint32_t word, value, result, recorded_on;
   };
+  const uint32_t core_word = kCore + VideoDecoderInstance::kOptions;
+  const uint32_t default_word = game::video_decoder::decoder_library_word(0);
   const Case cases[] = {
-      {true, 7, 3, 0, {kCore, 7, 3}, 0, 0},
-      {true, 5, 1, {}, {kCore, 5, 0}, 0, 0},  // option 5 is always 0
-      {true, 6, 1, 1, {kCore, 6, 1}, 0xFF000F12, instance},
-      {false, 7, 3, 0, {0, 7, 3}, 0, 0},  // instance 0: the decoder's defaults
-      {false, 5, 9, 2, {0, 5, 0}, 0xFF000F12, 0},
+      {true, 2, 7, 3, core_word + 28, 3, 0, 0},
+      {true, 2, 5, 1, core_word + 20, 0, 0, 0},  // option 5 is always 0
+      // The core is not in use: it refuses, the instance records it.
+      {true, 1, 6, 1, core_word + 24, 0xEEEEEEEE, 0xFF000F12, instance},
+      {false, 2, 7, 3, default_word + 28, 3, 0, 0},  // instance 0: the decoder's defaults
+      {false, 2, 5, 9, default_word + 20, 0, 0, 0},
+      // Past the 16 settings the decoder refuses: the global record has it.
+      {false, 2, 16, 9, default_word + 64, 0xEEEEEEEE, 0xFF000F12, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.k << " = " << c.v << " refuse " << c.refuse);
-    sets.clear();
+    SCOPED_TRACE(::testing::Message() << c.k << " = " << c.v << " core state " << c.core_state);
     errors.clear();
-    refuse = c.refuse;
+    guest::fill_guest(base, core_word, 0xEE, 64);
+    guest::fill_guest(base, default_word, 0xEE, 68);
+    put_u32(kCore + VideoDecoderInstance::kState, c.core_state);
     EXPECT_EQ(run(sub_829C6DD0, c.with_instance ? instance : 0, c.k, c.v), c.result);
-    EXPECT_EQ(sets, std::vector<CoreOptionCall>{c.call});
+    EXPECT_EQ(u32(c.word), c.value);
     if (c.result != 0) {
       EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{c.recorded_on, c.result}}));
     } else {
@@ -80,12 +73,12 @@ TEST_F(CoreOptionsTest, SaveReadsAtMostSixteenOptionsAndRestoreWritesThemBack) {
   };
   const Case cases[] = {{64, 16}, {100, 16}, {0xFFFFFFF0, 16}, {63, 15},
                         {10, 2},  {4, 1},    {3, 0},           {0, 0}};
+  for (uint32_t k = 0; k < 16; ++k)
+    put_u32(kCore + VideoDecoderInstance::kOptions + 4 * k, 0x100 + k);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
-    gets.clear();
     guest::fill_guest(base, kArray, 0xEE, 80);
     EXPECT_EQ(run(sub_829C6E68, instance, kArray, c.size), c.n);
-    ASSERT_EQ(gets.size(), c.n);
     for (uint32_t k = 0; k < c.n; ++k) EXPECT_EQ(u32(kArray + 4 * k), 0x100 + k);
     EXPECT_EQ(u32(kArray + 4 * c.n), 0xEEEEEEEEu);
   }
@@ -98,24 +91,23 @@ TEST_F(CoreOptionsTest, SaveReadsAtMostSixteenOptionsAndRestoreWritesThemBack) {
   for (uint32_t k = 0; k < 20; ++k) put_u32(kArray + 4 * k, 0x200 + k);
   for (const Restore& r : restores) {
     SCOPED_TRACE(r.count);
-    sets.clear();
+    guest::fill_guest(base, kCore + VideoDecoderInstance::kOptions, 0xEE, 80);
     run(sub_829C6EE0, instance, kArray, static_cast<uint32_t>(r.count));
-    ASSERT_EQ(sets.size(), r.written);
-    for (uint32_t k = 0; k < r.written; ++k) {
-      EXPECT_EQ(sets[k], (CoreOptionCall{kCore, k, 0x200 + k}));
+    for (uint32_t k = 0; k < 20; ++k) {
+      EXPECT_EQ(core_setting(k), k < r.written ? 0x200 + k : 0xEEEEEEEE) << k;
     }
   }
 
   // Without a core neither reaches the core, and the save answers 0.
   put_u32(kStore, 0);
-  gets.clear();
-  sets.clear();
+  guest::fill_guest(base, kArray, 0xEE, 80);
+  guest::fill_guest(base, kCore + VideoDecoderInstance::kOptions, 0xEE, 64);
   EXPECT_EQ(run(sub_829C6E68, instance, kArray, 64), 0u);
   run(sub_829C6EE0, instance, kArray, 3);
   put_u32(instance + VDI::kPictureStore, 0);
   EXPECT_EQ(run(sub_829C6E68, instance, kArray, 64), 0u);
-  EXPECT_TRUE(gets.empty());
-  EXPECT_TRUE(sets.empty());
+  EXPECT_EQ(u32(kArray), 0xEEEEEEEEu);
+  EXPECT_EQ(core_setting(0), 0xEEEEEEEEu);
 }
 
 TEST_F(CoreOptionsTest, OutputSettingsGoToTheInstanceAndTheCore) {

@@ -133,10 +133,14 @@ TEST_F(MovieDecoderSetupTest, FixedOptionsWithTheFlooredTimingValue) {
       }
     }
   }
-  // Core option 5 of the instance's core is set (to 0) last.
-  const auto core = calls_to(0x829D6388);
-  ASSERT_FALSE(core.empty());
-  EXPECT_EQ(core.back(), (MovieCall{0x829D6388, kArea + 0x5000, 5}));
+  // Core option 5 of the instance's core, a decoder instance in use, is set
+  // to 0.
+  constexpr uint32_t kCore = kArea + 0x5000;
+  put_u32(kCore + VideoDecoderInstance::kState, 2);
+  put_u32(kCore + VideoDecoderInstance::kOptions + 4 * 5, 0xEEEEEEEE);
+  ctx.r6 = 0;
+  run(sub_829BF770, kHandle, kParams, 1);
+  EXPECT_EQ(u32(kCore + VideoDecoderInstance::kOptions + 4 * 5), 0u);
 }
 
 TEST_F(MovieDecoderSetupTest, DecoderResetOfAStart) {

@@ -11,6 +11,8 @@ namespace {
 
 using namespace game::movie_player;
 
+constexpr uint32_t kStatsCore = 0x40F00000;  // a decoder core with its statistics words
+
 class PictureDecodeTest : public VideoPictureStoreTest {
  protected:
   void SetUp() override {
@@ -55,6 +57,9 @@ class PictureDecodeTest : public VideoPictureStoreTest {
 
 TEST_F(PictureDecodeTest, FramePictureCompletesAtOnce) {
   target = entry(5);
+  put_u32(store + PS::kCore, kStatsCore);
+  put_u32(kStatsCore + 144, 0x1440);
+  put_u32(kStatsCore + 148, 0x1480);
   put_u32(store + PS::kDecodeState, kSkipP);
   put_u32(store + PS::kSequenceEnds, 2);
   put_u32(store + PS::kOrderWord, 1);
@@ -79,11 +84,14 @@ TEST_F(PictureDecodeTest, FramePictureCompletesAtOnce) {
   EXPECT_EQ(calls_to(0x829C8400), (std::vector<MovieCall>{{0x829C8400, instance, target}}));
   EXPECT_EQ(completed(), 7u);  // the movie layer hears of one more picture
   EXPECT_EQ(calls_to(0x829C7648), (std::vector<MovieCall>{{0x829C7648, instance, 1500}}));
-  EXPECT_EQ(calls_to(0x829D60B8).size(), 1u);
+  // The core's two statistics words are copied into the instance.
+  EXPECT_EQ(u32(instance + VDI::kCoreStats), 0x1440u);
+  EXPECT_EQ(u32(instance + VDI::kCoreStats + 4), 0x1480u);
 }
 
 TEST_F(PictureDecodeTest, FirstFieldStaysPendingUntilItsSecondField) {
   target = entry(2);
+  put_u32(instance + VDI::kCoreStats, 0xEEEEEEEE);
   header(HeaderResults::kStructure, 1);
   put_u32(store + PS::kDecodeState, kSkipP);
   EXPECT_EQ(decode(), 0u);
@@ -91,7 +99,7 @@ TEST_F(PictureDecodeTest, FirstFieldStaysPendingUntilItsSecondField) {
   EXPECT_EQ(u32(target + PE::kState), static_cast<uint32_t>(kPictureTaken));
   EXPECT_EQ(state(), static_cast<uint32_t>(kSkipB));
   EXPECT_EQ(completed(), 1u);  // the movie layer hears of the first field
-  EXPECT_TRUE(calls_to(0x829D60B8).empty());
+  EXPECT_EQ(u32(instance + VDI::kCoreStats), 0xEEEEEEEEu);  // no statistics yet
 
   target = entry(3);  // not taken: the pending entry receives the second field
   header(HeaderResults::kStructure, 2);

@@ -99,7 +99,7 @@ TEST_F(PictureSkipTest, NewGroupsSetTheRecoveryState) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.closed << c.broken << c.first_output << c.option73);
     // The decoder instance's group flags (the instance check passes).
-    answers[0x829D6128] = 0;
+    put_u32(kCore + VideoDecoderInstance::kState, 2);
     put_u32(store + PS::kCore, kCore);
     put_u32(kCore + VideoDecoderInstance::kClosedGop, c.closed);
     put_u32(kCore + VideoDecoderInstance::kBrokenLink, c.broken);

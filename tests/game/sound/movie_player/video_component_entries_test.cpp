@@ -4,6 +4,7 @@
 // operation.
 #include "decoder_instance_fixture.h"
 #include "sound/movie_player/picture_store_records.h"
+#include "sound/video_decoder/video_decoder_library_records.h"
 
 namespace velra::test {
 namespace {
@@ -31,18 +32,28 @@ class VideoComponentEntriesTest : public DecoderInstanceTest {
 };
 
 TEST_F(VideoComponentEntriesTest, StartUpClearsTheModuleConfigurationOrRecordsItsFailure) {
+  using game::video_decoder::decoder_library_word;
+  using game::video_decoder::VideoDecoderLibrary;
   struct Case {
-    uint32_t library, result;
+    uint64_t interface_check;
+    uint32_t result;
   };
-  for (const Case& c : {Case{0, 0}, Case{kCoreStartRefused, kErrCoreStartRefused},
-                        Case{0x1234, kErrCoreStartFailed}}) {
-    SCOPED_TRACE(c.library);
-    neighbours.clear();
+  // The core library starts when its interface check passes and refuses
+  // otherwise.
+  for (const Case& c : {Case{0, 0}, Case{0xFFFFFFFFFFFFFFFFull, kErrCoreStartRefused}}) {
+    SCOPED_TRACE(c.result);
     errors.clear();
     dirty_module();
-    answers[0x829D6490] = c.library;
+    put_u32(decoder_library_word(VideoDecoderLibrary::kInstanceCount), 0);
+    answers[0x829DBC80] = c.interface_check;
     EXPECT_EQ(run(sub_829C89B0, 0), c.result);
-    EXPECT_EQ(calls_to(0x829D6490), (std::vector<MovieCall>{{0x829D6490, 8, kCoreLibraryWork}}));
+    // Eight instances in the work area, from its first multiple of 128.
+    EXPECT_EQ(u32(decoder_library_word(VideoDecoderLibrary::kInstanceCount)),
+              c.result == 0 ? 8u : 0u);
+    if (c.result == 0) {
+      EXPECT_EQ(u32(decoder_library_word(VideoDecoderLibrary::kInstances)),
+                (kCoreLibraryWork + 127) & ~127u);
+    }
     const uint8_t cleared = c.result == 0 ? 0 : 0xAA;
     EXPECT_EQ(bytes(kVideoFixedBuffers, 0x2C), std::vector<uint8_t>(0x2C, cleared));
     EXPECT_EQ(bytes(kVideoFrameBuffers, 64), std::vector<uint8_t>(64, cleared));
@@ -62,7 +73,7 @@ TEST_F(VideoComponentEntriesTest, CoreReleaseSavesTheConfigurationOnce) {
   put_u32(kStore + PictureStore::kUserData + UserDataTable::kBlock, 0x40400000);
   put_u32(kStore + PictureStore::kUserData + UserDataTable::kCount, 6);
   put_u32(kStore + PictureStore::kUserData + UserDataTable::kBufferSize, 0x2000);
-  answers[0x829D6310] = 0;
+  put_u32(kCore + VideoDecoderInstance::kState, 2);  // a decoder instance in use
   EXPECT_EQ(run(sub_829C9A50, kInstance), 0u);
   EXPECT_EQ(bytes(kVideoConfig, 36), bytes(kStore + 4, 36));
   EXPECT_EQ(bytes(kVideoFixedBuffers, 8), bytes(kStore + 40, 8));
@@ -71,16 +82,16 @@ TEST_F(VideoComponentEntriesTest, CoreReleaseSavesTheConfigurationOnce) {
   EXPECT_EQ(u32(kModuleUserDataCount), 6u);
   EXPECT_EQ(u32(kModuleUserDataSize), 0x2000u);
   EXPECT_EQ(u32(kStore + PictureStore::kCore), 0u);
-  EXPECT_EQ(calls_to(0x829D6310), (std::vector<MovieCall>{{0x829D6310, kCore, 0}}));
+  EXPECT_EQ(u32(kCore + VideoDecoderInstance::kState), 1u);  // the core is free again
   // A second release finds no core.
+  put_u32(kCore + VideoDecoderInstance::kState, 2);
   EXPECT_EQ(run(sub_829C9A50, kInstance), 0u);
-  EXPECT_EQ(calls_to(0x829D6310).size(), 1u);
+  EXPECT_EQ(u32(kCore + VideoDecoderInstance::kState), 2u);
   EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(VideoComponentEntriesTest, FailedReleaseKeepsTheCore) {
-  put_u32(kStore + PictureStore::kCore, kCore);
-  answers[0x829D6310] = 5;
+  put_u32(kStore + PictureStore::kCore, kCore);  // not a decoder instance in use: refused
   EXPECT_EQ(run(sub_829C9A50, kInstance), kErrCoreRelease);
   EXPECT_EQ(u32(kStore + PictureStore::kCore), kCore);
   EXPECT_EQ(errors, (Errors{{kInstance, kErrCoreRelease}}));

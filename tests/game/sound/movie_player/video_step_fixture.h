@@ -66,7 +66,8 @@ class VideoStepTest : public GameTest {
     put_u32(kInstance + VDI::kInputChannel, kInput);
     put_u32(kInstance + VDI::kOutputChannel, kOutput);
     put_u32(kStore + Q::kCore, kCore);
-    answers[0x829D6128] = 0;  // the core passes the decoder instance check
+    // The core is a decoder instance in use: it passes the instance check.
+    put_u32(kCore + game::movie_player::VideoDecoderInstance::kState, 2);
     put_u32(kStore + Q::kAcceptedClasses, game::movie_player::StartCodeClass::kAcceptSequence);
     put_u32(kBuffer, kBufferTable);
     put_u32(kBuffer + 4, 1);  // in use

@@ -43,21 +43,18 @@ TEST_F(VideoStepTest, DisplayOptionReachesTheCoreInverted) {
   // it reach `errors` through its error record.
   instance_error_watch::install(base, kInstance, errors,
                                 [this](uint32_t a, auto f) { fake(a, std::move(f)); });
+  const uint32_t core_option5 = kCore + game::movie_player::VideoDecoderInstance::kOptions + 20;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.display);
-    calls.clear();
+    put_u32(core_option5, 0xEEEEEEEE);
     option(28, row.o28);
     answers[0x829D38B0] = static_cast<uint64_t>(row.display);
     EXPECT_EQ(run(sub_829C6F80, {kInstance}), 0u);
-    ASSERT_EQ(count(0x829D6388), row.sets);
-    if (row.sets == 1) {
-      EXPECT_EQ(calls.back().r3, kCore);
-      EXPECT_EQ(calls.back().r4, 5u);
-      EXPECT_EQ(calls.back().r5, 0u);
-    }
+    EXPECT_EQ(u32(core_option5), row.sets == 1 ? 0u : 0xEEEEEEEEu);
   }
-  // A core that refuses the write: its error is recorded on the instance.
-  answers[0x829D6388] = 1;
+  // A core that refuses the write (it is not in use): its error is
+  // recorded on the instance.
+  put_u32(kCore + game::movie_player::VideoDecoderInstance::kState, 1);
   option(28, 1);
   answers[0x829D38B0] = 0;
   EXPECT_EQ(run(sub_829C6F80, {kInstance}), 0xFF000F12u);

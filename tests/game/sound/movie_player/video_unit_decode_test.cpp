@@ -139,7 +139,7 @@ TEST_F(VideoUnitDecodeTest, CoreStatusAndConsumedBytes) {
   // Header results that cannot be read.
   errors.clear();
   core(0, 8);
-  answers[0x829D6128] = 0xFFFFFFFFFFFFFFFFull;  // the core is not in use
+  put_u32(kCore + DI::kState, 1);  // the core is not in use
   EXPECT_EQ(decode(8), kErrHeaderResults);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].second, kErrHeaderResults);
@@ -235,16 +235,13 @@ TEST_F(VideoUnitDecodeTest, StreamInformationOnceWithItsInputThreshold) {
   // Known stream information: nothing more is read.
   calls.clear();
   put_u32(kInstance + VDI::kStreamBitRate, 2500);
-  decode(64);
-  EXPECT_EQ(count(0x829D6128), 1u);  // only the header results were read
-  // A bit rate that cannot be read is an error: here the core passes its
-  // check for the header results and fails it for the bit rate.
+  EXPECT_EQ(decode(64), 0u);
+  EXPECT_EQ(count(0x829C7D68), 0u);  // the stream's values are not copied again
+  // A bit rate that cannot be read is an error: the core fails its check
+  // when the stream information asks it for the bit rate.
   put_u32(kInstance + VDI::kStreamBitRate, 0);
-  actions[0x829D6128] = [this](PPCContext&, uint8_t*) {
-    answers[0x829D6128] = count(0x829D6128) == 1 ? 0 : 0xFFFFFFFFFFFFFFFFull;
-  };
-  calls.clear();
-  EXPECT_EQ(decode(64), kErrBitRate);
+  put_u32(kCore + DI::kState, 1);
+  EXPECT_EQ(run(sub_829CAB58, {kInstance, kCore, kStore + Q::kHeader, kRegion}), kErrBitRate);
 }
 
 TEST_F(VideoUnitDecodeTest, SavedHeaderKeepsAtMost512BytesOfTheFirstHeader) {

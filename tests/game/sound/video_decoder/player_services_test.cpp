@@ -5,6 +5,7 @@
 #include "sound/movie_player/decoder_instance_fixture.h"
 #include "sound/movie_player/time_records.h"
 #include "sound/stream_layer/module_records.h"
+#include "sound/video_decoder/video_decoder_library_records.h"
 
 namespace velra::test {
 namespace {
@@ -132,7 +133,7 @@ TEST_F(DecoderPlayerServicesTest, GettersCopyTheInstancesValuesOnlyWhenItIsInUse
   put_u32(kCore + DI::kVbvDelay, 9000);
   put_u32(kCore + DI::kClosedGop, 1);
   put_u32(kCore + DI::kBrokenLink, 0);
-  answers[0x829D6128] = 0;
+  put_u32(kCore + DI::kState, 2);  // in use
   EXPECT_EQ(run(sub_829D8DE8, kCore, kOut), 0u);
   EXPECT_EQ(bytes(kOut, 128), bytes(kCore + DI::kPictureInfo, 128));
   EXPECT_EQ(run(sub_829D8E50, kCore, kOut), 0u);
@@ -150,20 +151,21 @@ TEST_F(DecoderPlayerServicesTest, GettersCopyTheInstancesValuesOnlyWhenItIsInUse
   EXPECT_EQ(u32(kOut), 1u);
   EXPECT_EQ(u32(kOut + 4), 0u);
 
-  // Not in use: each reports its own code on the default record, writes
-  // nothing.
-  answers[0x829D6128] = 0xFFFFFFFFFFFFFFFFull;
+  // Not in use: each reports its own code on the default video record,
+  // writes nothing.
+  put_u32(kCore + DI::kState, 1);
   const std::pair<PPCFunc*, uint32_t> getters[] = {{sub_829D8DE8, 0xFF03020C},
                                                    {sub_829D8E50, 0xFF03020D},
                                                    {sub_829D8F60, 0xFF03020E},
                                                    {sub_829D8EB0, 0xFF03020F}};
   for (auto [getter, code] : getters) {
-    neighbours.clear();
+    put_u32(game::video_decoder::kDefaultDecoderErrors + 8, 0);
     guest::fill_guest(base, kOut, 0xEE, 128);
     ctx.r6 = kOut + 8;
     EXPECT_EQ(run(getter, kCore, kOut, kOut + 4), code);
     EXPECT_EQ(bytes(kOut, 128), std::vector<uint8_t>(128, 0xEE));
-    EXPECT_EQ(calls_to(0x829D9830), (std::vector<MovieCall>{{0x829D9830, 0, code}}));
+    EXPECT_EQ(u32(game::video_decoder::kDefaultDecoderErrors + 8), code);
+    EXPECT_EQ(u32(kCore + DI::kErrorCallback + 8), 0u);
   }
 }
 
