@@ -43,11 +43,19 @@ TEST_F(VideoStepTest, DisplayOptionReachesTheCoreInverted) {
   // it reach `errors` through its error record.
   instance_error_watch::install(base, kInstance, errors,
                                 [this](uint32_t a, auto f) { fake(a, std::move(f)); });
+  // The header record's stream value: its first video detail word, or -1
+  // without a valid record.
+  const auto stream_value = [this](int64_t v) {
+    const uint32_t record = kInstance + VDI::kBlock120;
+    put_u32(record, v == -1 ? 0 : 1);
+    put_u32(record + 112, 1);
+    put_u32(record + 116, static_cast<uint32_t>(v));
+  };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.display);
     calls.clear();
     option(28, row.o28);
-    answers[0x829D38B0] = static_cast<uint64_t>(row.display);
+    stream_value(row.display);
     EXPECT_EQ(run(sub_829C6F80, {kInstance}), 0u);
     ASSERT_EQ(count(0x829D6388), row.sets);
     if (row.sets == 1) {
@@ -59,7 +67,7 @@ TEST_F(VideoStepTest, DisplayOptionReachesTheCoreInverted) {
   // A core that refuses the write: its error is recorded on the instance.
   answers[0x829D6388] = 1;
   option(28, 1);
-  answers[0x829D38B0] = 0;
+  stream_value(0);
   EXPECT_EQ(run(sub_829C6F80, {kInstance}), 0xFF000F12u);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], std::make_pair(kInstance, 0xFF000F12u));
