@@ -94,7 +94,7 @@ PPC_FUNC_IMPL(__imp__sub_829D8398) {
   buffer_call(ctx, base, port, DataBufferInterface::kCommit, 0, head);
   buffer_call(ctx, base, port, DataBufferInterface::kGiveBack, 1, rest);
   call(ctx, base, sub_829D7158, {port});
-  ctx.r3 = result;
+  ctx.r3 = guest::sign_extend(static_cast<int32_t>(result));
 }
 
 // Distributes user data: r3 = instance, r4 = its bytes (from the start

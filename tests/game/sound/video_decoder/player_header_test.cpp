@@ -146,6 +146,7 @@ TEST_F(PlayerHeaderRecordTest, FillReadsTheHeaderThroughItsDispatchers) {
     EXPECT_EQ(u32(kRecord + R::kVideoFlag), 0u);
     EXPECT_EQ(u32(kRecord + R::kVideoDetails), 0xA5A5A5A5u) << "no details without the flag";
     EXPECT_EQ(u32(kRecord + R::kCopySize), 0xA5A5A5A5u);
+    EXPECT_EQ(run(sub_829D3888, kPlayer), c.major * 100 + c.minor);
   }
 }
 
@@ -230,6 +231,11 @@ TEST_F(PlayerHeaderRecordTest, ExtractionTakesAPoolEntryAndNeedsAFreeOne) {
   EXPECT_EQ(u32(kRecord + R::kValid), 1u);
   EXPECT_EQ(u32(kProbeTakenCount), 0u) << "the entry is given back";
   EXPECT_EQ(u32(kHeaderInfoStorage + MovieHeaderInfo::kState), 0u);
+
+  EXPECT_EQ(run(sub_829D36A0, kBlock, 4096), 1u) << "a probe of a movie header";
+  EXPECT_EQ(taken_block, kBlock);
+  EXPECT_EQ(taken_length, 4096u);
+  EXPECT_EQ(u32(kProbeTakenCount), 0u);
 
   // Every entry in use: the record stays as it was.
   for (uint32_t i = 0; i < kHeaderInfoEntries; ++i) {
