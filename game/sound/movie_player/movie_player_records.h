@@ -293,6 +293,7 @@ struct VideoDecoderInstance {
   // routine, the motion predictor words it uses, the range of macroblocks
   // the end of a picture fills and the macroblock flags a skip applies.
   static constexpr uint32_t kMbWidth = 484;
+  static constexpr uint32_t kMbHeight = 488;
   static constexpr uint32_t kPictureType = 500;  // 1 I, 2 P, 3 B
   static constexpr uint32_t kChromaPlaneA = 688;
   static constexpr uint32_t kChromaPlaneB = 692;

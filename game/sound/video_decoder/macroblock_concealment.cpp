@@ -1,7 +1,7 @@
 // Concealment of the macroblocks a picture's slices did not reach (a damaged
 // or cut stream): at the end of the picture the missing run, from the
 // macroblock after the last decoded one up to the picture data loop's end
-// mark (+852), is predicted from the reference picture with zero motion, as
+// mark (+852, within the picture), is predicted from the reference picture with zero motion, as
 // a run of skipped macroblocks, or filled from its neighbours when there is
 // no reference yet (the first I picture). The run is then tinted in the
 // first chroma plane so that concealed areas stand out.
@@ -32,8 +32,13 @@ int32_t first_missing(const uint8_t* base, uint32_t instance) {
   const int64_t last = load_s32(base, instance + V::kLastDecoded);
   return static_cast<int32_t>(std::max<int64_t>(last + 1, 0));
 }
+// End of the run: the end mark, never past the picture's last macroblock, so
+// that a stray mark cannot reach beyond the planes.
 int32_t fill_end(const uint8_t* base, uint32_t instance) {
-  return load_s32(base, instance + V::kFillEnd);
+  const int64_t macroblocks = int64_t{guest::load_u32(base, instance + V::kMbWidth)} *
+                              guest::load_u32(base, instance + V::kMbHeight);
+  return static_cast<int32_t>(
+      std::min<int64_t>(load_s32(base, instance + V::kFillEnd), macroblocks));
 }
 
 // Line pitches, rounded down to a multiple of 4 as the planes use them.

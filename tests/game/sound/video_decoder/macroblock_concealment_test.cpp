@@ -3,7 +3,8 @@
 // row 0, the line above below it) and tinted in the first chroma plane from
 // the macroblock after the last decoded one; other pictures run their
 // skipped-macroblock routine over the run with zero motion and get their
-// words back; an empty or backward run changes nothing.
+// words back; an end mark past the picture stops at its last macroblock and
+// an empty or backward run changes nothing.
 #include <vector>
 
 #include "game_test.h"
@@ -32,6 +33,7 @@ class MacroblockConcealmentTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     put_u32(kInstance + V::kMbWidth, kMbWidth);
+    put_u32(kInstance + V::kMbHeight, kRows);
     put_u32(kInstance + V::kLumaPlane, kLuma);
     put_u32(kInstance + V::kChromaPlaneA, kChromaA);
     put_u32(kInstance + V::kChromaPlaneB, kChromaB);
@@ -80,7 +82,7 @@ class MacroblockConcealmentTest : public GameTest {
 };
 
 TEST_F(MacroblockConcealmentTest, TheFirstIPictureBecomesBlackAndTinted) {
-  picture(1, 0, -1, 8);
+  picture(1, 0, -1, 1000);  // an end mark past the picture stops at its last macroblock
   end_of_picture();
   EXPECT_TRUE(skips.empty());
   EXPECT_EQ(bytes(kLuma, kLumaBytes), std::vector<uint8_t>(kLumaBytes, 0x10));
@@ -139,7 +141,7 @@ TEST_F(MacroblockConcealmentTest, OtherPicturesRunTheSkippedRoutineWithZeroMotio
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type * 100 + c.flags);
     skips.clear();
-    picture(c.type, c.done, 3, 8);
+    picture(c.type, c.done, 3, c.type == 1 ? 8 : 9);  // P and B: a mark past the picture
     put_u32(kInstance + V::kMacroblockFlags, c.flags);
     for (uint32_t i = 0; i < 4; ++i) put_u32(kInstance + kMotion[i], 0x100 + i);
     ctx.r3 = kInstance;
