@@ -5,6 +5,7 @@
 // save area so that a player re-created for the same movie keeps it. Also
 // the small probes of the header entry routines and the start and stop of
 // the library's header-info pool.
+#include <algorithm>
 #include <array>
 
 #include "sound/movie_player/movie_header_info_records.h"
@@ -77,12 +78,13 @@ uint32_t save_slot(PPCContext& ctx, uint8_t* base, uint32_t player) {
 }  // namespace
 
 // Extraction: r3 = header record. Takes a header-info entry over the record's
-// copy of the block (+148, size +144); when one is free, fills the record
-// from it and gives the entry back. No free entry leaves the record as it was.
+// copy of the block (+148, size +144, never more than the copy holds); when
+// one is free, fills the record from it and gives the entry back. No free
+// entry leaves the record as it was.
 PPC_FUNC_IMPL(__imp__sub_829D3E40) {
   const uint32_t record = r32(ctx.r3);
-  const uint32_t entry =
-      r32(call(ctx, base, sub_829C47B8, {record + R::kCopy, word(base, record + R::kCopySize)}));
+  const uint32_t size = std::min(word(base, record + R::kCopySize), R::kCopyCapacity);
+  const uint32_t entry = r32(call(ctx, base, sub_829C47B8, {record + R::kCopy, size}));
   if (entry == 0) return;
   call(ctx, base, sub_829D3CE8, {entry, record});
   call(ctx, base, sub_829C4850, {entry});

@@ -224,7 +224,7 @@ TEST_F(PlayerHeaderRecordTest, ExtractionTakesAPoolEntryAndNeedsAFreeOne) {
     taken_length = guest::load_u32(b, guest::r32(c.r3) + MovieHeaderInfo::kLength);
     c.r3 = 1;
   };
-  put_u32(kRecord + R::kCopySize, 2048);
+  put_u32(kRecord + R::kCopySize, 2049);  // a size past the copy reads only the copy
   run(sub_829D3E40, kRecord);
   EXPECT_EQ(taken_block, kRecord + R::kCopy);
   EXPECT_EQ(taken_length, 2048u);
