@@ -62,6 +62,14 @@ int32_t wide_to_integer(const uint8_t* base, uint32_t text, uint32_t* end, int r
 // not read, or the text itself when no digit was read. A radix other than 0 or
 // 2 to 36 reads nothing.
 uint32_t narrow_to_unsigned(const uint8_t* base, uint32_t text, uint32_t* end, int radix);
+// strtol on a narrow guest text that reads at most limit bytes: leading white
+// space, an optional sign, a "0x" prefix for radix 16 (or 0, which also takes
+// a leading 0 as octal), then digits; the result saturates at the 32-bit
+// limits. *end (when given) receives the address of the first byte not read,
+// or the text itself when no digit was read. A radix other than 0 or 2 to 36
+// reads nothing.
+int32_t narrow_to_integer(const uint8_t* base, uint32_t text, uint32_t* end, int radix,
+                          uint32_t limit = 0xFFFFFFFFu);
 inline uint16_t wide_at(const uint8_t* base, uint32_t text, uint32_t index) {
   return guest::load_u16(base, text + 2 * index);
 }

@@ -160,15 +160,29 @@ PPC_FUNC_IMPL(__imp__sub_829EE668) {
 
 namespace velra::crt {
 
-uint32_t narrow_to_unsigned(const uint8_t* base, uint32_t text, uint32_t* end, int radix) {
-  auto at_byte = [&](uint32_t at) { return guest::load_u8(base, at); };
-  if (end != nullptr) *end = text;
-  if (radix != 0 && (radix < 2 || radix > 36)) return 0;
+namespace {
+
+// The number a strtol-family routine reads from a narrow text, at most limit
+// bytes of it (a byte past the limit reads as the text's end): its sign, its
+// magnitude (held at 2^32 once it passes 32 bits) and the end of the digits.
+struct NarrowNumber {
+  bool any = false;
+  bool negative = false;
+  uint64_t magnitude = 0;
+  uint32_t end = 0;
+};
+
+NarrowNumber scan_narrow_number(const uint8_t* base, uint32_t text, int radix, uint32_t limit) {
+  auto at_byte = [&](uint32_t at) -> uint8_t {
+    return at - text < limit ? guest::load_u8(base, at) : 0;
+  };
+  NarrowNumber number;
+  number.end = text;
+  if (radix != 0 && (radix < 2 || radix > 36)) return number;
   uint32_t at = text;
   while (at_byte(at) == ' ' || (at_byte(at) >= 9 && at_byte(at) <= 13)) ++at;
-  bool negative = false;
   if (at_byte(at) == '-' || at_byte(at) == '+') {
-    negative = at_byte(at) == '-';
+    number.negative = at_byte(at) == '-';
     ++at;
   }
   auto digit = [](uint8_t c) -> int {
@@ -188,18 +202,34 @@ uint32_t narrow_to_unsigned(const uint8_t* base, uint32_t text, uint32_t* end, i
   } else if (radix == 0) {
     radix = at_byte(at) == '0' ? 8 : 10;
   }
-  uint64_t value = 0;
-  bool any = false;
   for (int d = digit(at_byte(at)); d < radix; d = digit(at_byte(at))) {
-    any = true;
-    value = std::min<uint64_t>(value * radix + d, uint64_t{1} << 32);
+    number.any = true;
+    number.magnitude = std::min<uint64_t>(number.magnitude * radix + d, uint64_t{1} << 32);
     ++at;
   }
-  if (!any) return 0;
-  if (end != nullptr) *end = at;
-  if (value > 0xFFFFFFFFu) return 0xFFFFFFFFu;
-  const uint32_t result = static_cast<uint32_t>(value);
-  return negative ? 0u - result : result;
+  if (number.any) number.end = at;
+  return number;
+}
+
+}  // namespace
+
+uint32_t narrow_to_unsigned(const uint8_t* base, uint32_t text, uint32_t* end, int radix) {
+  const NarrowNumber number = scan_narrow_number(base, text, radix, 0xFFFFFFFFu);
+  if (end != nullptr) *end = number.end;
+  if (!number.any) return 0;
+  if (number.magnitude > 0xFFFFFFFFu) return 0xFFFFFFFFu;
+  const uint32_t result = static_cast<uint32_t>(number.magnitude);
+  return number.negative ? 0u - result : result;
+}
+
+int32_t narrow_to_integer(const uint8_t* base, uint32_t text, uint32_t* end, int radix,
+                          uint32_t limit) {
+  const NarrowNumber number = scan_narrow_number(base, text, radix, limit);
+  if (end != nullptr) *end = number.end;
+  if (!number.any) return 0;
+  const int64_t most = number.negative ? int64_t{1} << 31 : (int64_t{1} << 31) - 1;
+  const int64_t value = std::min<int64_t>(static_cast<int64_t>(number.magnitude), most);
+  return static_cast<int32_t>(number.negative ? -value : value);
 }
 
 }  // namespace velra::crt

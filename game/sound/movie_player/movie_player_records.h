@@ -342,6 +342,42 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kWord5408 = 5408;
   static constexpr uint32_t kDcSizeLuma = 5416;
   static constexpr uint32_t kDcSizeChroma = 5420;
+  // Header layer: the header level of the last header (1 sequence, 2 group
+  // of pictures, 3 picture), the data window its parsers lock (MemRegion),
+  // the user-data consumers of levels 0..3 ({sink port, callback, callback
+  // user word}, 0 = none), the picture user-data buffer, and the decoder
+  // options that tagged sequence user data carries.
+  static constexpr uint32_t kDataWindow = 5384;
+  static constexpr uint32_t kHeaderLevel = 5428;
+  static constexpr uint32_t kUserDataSinks = 5432;  // 4 x 12 bytes
+  static constexpr uint32_t kUserDataSinkSize = 12;
+  static constexpr uint32_t kUserDataLevels = 4;
+  static constexpr uint32_t kPictureUserData = 5480;  // buffer address, 0 = none
+  static constexpr uint32_t kPictureUserDataCapacity = 5484;
+  static constexpr uint32_t kPictureUserDataLength = 5488;  // bytes copied for this picture
+  static constexpr uint32_t kTagValues = 892;               // 3 x s32 of the second tag
+  static constexpr uint32_t kUserDataOption = 5396;         // 3 or 0, by the first tag
+  // Picture being decoded: its size in macroblocks, coding type, planes and
+  // line pitches (u16, used rounded down to 4), the skipped-macroblock
+  // routine, the motion predictor words it uses, the range of macroblocks
+  // the end of a picture fills and the macroblock flags a skip applies.
+  static constexpr uint32_t kMbWidth = 484;
+  static constexpr uint32_t kMbHeight = 488;
+  static constexpr uint32_t kPictureType = 500;  // 1 I, 2 P, 3 B
+  static constexpr uint32_t kChromaPlaneA = 688;
+  static constexpr uint32_t kChromaPlaneB = 692;
+  static constexpr uint32_t kLumaPlane = 696;
+  static constexpr uint32_t kChromaPitch = 700;
+  static constexpr uint32_t kLumaPitch = 702;
+  static constexpr uint32_t kSkippedRoutine = 736;
+  static constexpr uint32_t kMotionWordA = 804;
+  static constexpr uint32_t kMotionWordB = 808;
+  static constexpr uint32_t kMotionWordC = 840;
+  static constexpr uint32_t kMotionWordD = 844;
+  static constexpr uint32_t kFillEnd = 852;          // one past the last macroblock decoded
+  static constexpr uint32_t kMacroblockFlags = 868;  // 8 forward, 4 backward
+  static constexpr uint32_t kLastDecoded = 5500;     // s32, -1 at picture start
+  static constexpr uint32_t kPicturesDone = 5504;    // 0 before the first completed picture
 };
 
 // ---- Option words ---------------------------------------------------------------

@@ -13,3 +13,6 @@ PPC_FUNC_IMPL(__imp__sub_829D87C0) { unbuilt_routine_result(ctx, base, 0x829D87C
 PPC_FUNC_IMPL(__imp__sub_829D8968) { unbuilt_routine_result(ctx, base, 0x829D8968, 0); }
 // Last start code in [r3 - r4, r3) whose class meets the mask r5, or 0.
 PPC_FUNC_IMPL(__imp__sub_829D8870) { unbuilt_routine_result(ctx, base, 0x829D8870, 0); }
+// Moves the port r3 onto the next start code: its class, or 0 when the data
+// ran out.
+PPC_FUNC_IMPL(__imp__sub_829D7158) { unbuilt_routine_result(ctx, base, 0x829D7158, 0); }

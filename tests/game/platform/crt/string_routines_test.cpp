@@ -136,6 +136,37 @@ TEST_F(CrtStringTest, NarrowUnsignedConversion) {
   }
 }
 
+TEST_F(CrtStringTest, NarrowSignedConversionSaturatesAndHonoursItsLimit) {
+  struct Case {
+    const char* text;
+    int radix;
+    uint32_t limit;
+    int32_t value;
+    uint32_t read;  // bytes up to the end pointer
+  };
+  const Case cases[] = {
+      {"  -42x", 10, 100, -42, 5},
+      {"+17", 10, 100, 17, 3},
+      {"2147483647", 10, 100, 2147483647, 10},
+      {"2147483648", 10, 100, 2147483647, 10},  // saturates at the top
+      {"-2147483648", 10, 100, INT32_MIN, 11},
+      {"-99999999999", 10, 100, INT32_MIN, 12},  // and at the bottom
+      {"0x1F", 0, 100, 31, 4},
+      {"017", 0, 100, 15, 3},
+      {"-", 10, 100, 0, 0},      // a sign alone reads nothing
+      {"12345", 10, 3, 123, 3},  // the limit ends the text
+      {" 9", 10, 1, 0, 0},       // only the space lies inside
+      {"9", 10, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    put_string(kSrc, c.text);
+    uint32_t end = 0;
+    EXPECT_EQ(velra::crt::narrow_to_integer(base, kSrc, &end, c.radix, c.limit), c.value);
+    EXPECT_EQ(end, kSrc + c.read);
+  }
+}
+
 TEST_F(CrtStringTest, CharacterTests) {
   const std::pair<uint32_t, bool> letters[] = {{'A', true},   {'z', true},    {'5', false},
                                                {0xE9, false}, {0x141, false}, {'_', false}};

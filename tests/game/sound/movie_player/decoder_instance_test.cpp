@@ -141,24 +141,21 @@ TEST_F(DecoderCreationTest, FailedComponentsLeaveTheEntryFree) {
 TEST_F(DecoderCreationTest, ReinitialisationByState) {
   // Idle: nothing to do but the pending word.
   const uint32_t idle = live_instance(0, 1);
+  put_u32(idle + VDI::kBlock120, 1);  // a valid header record
   EXPECT_EQ(run(sub_829C4048, idle), 0u);
   EXPECT_EQ(u32(idle + VDI::kPending), 1u);
-  EXPECT_TRUE(calls_to(0x829D3658).empty());  // no rebuild began
+  EXPECT_EQ(u32(idle + VDI::kBlock120), 1u);  // no rebuild began
 
-  // Playing: the output stops, the rebuild runs with the instance named at
-  // 0x83DEF064, which is cleared again afterwards. Its first step, the clear
-  // of the header record, sees the instance in state 0; the instance has no
-  // work area to be rebuilt in, so the rebuild's failure is answered.
+  // Playing: the output stops and the rebuild runs with the instance named at
+  // 0x83DEF064, which is cleared again afterwards. Its first step clears the
+  // header record; the instance has no work area to be rebuilt in, so the
+  // rebuild's failure is answered.
   const uint32_t playing = live_instance(1, 4);
   put_u32(playing + VDI::kRequested, 4);
-  uint32_t named = 0;
+  put_u32(playing + VDI::kBlock120, 1);
   answers.clear();
-  actions[0x829D3658] = [&](PPCContext& c, uint8_t* b) {
-    named = guest::load_u32(b, kReinitInstance);
-    EXPECT_EQ(guest::load_u32(b, guest::r32(c.r3) - VDI::kBlock120 + VDI::kState), 0u);
-  };
   EXPECT_EQ(run(sub_829C4048, playing), 0xFF000202u);
-  EXPECT_EQ(named, playing);
+  EXPECT_EQ(u32(playing + VDI::kBlock120), 0u);
   EXPECT_EQ(u32(kReinitInstance), 0u);
   EXPECT_EQ(u32(playing + VDI::kRequested), 0u);
   EXPECT_EQ(u32(playing + VDI::kPending), 1u);

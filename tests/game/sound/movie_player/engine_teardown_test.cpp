@@ -47,13 +47,17 @@ TEST_F(EngineTeardownTest, CloseFreesEveryEntryOfTheEngineAndAnswersTheBroadcast
     node_calls.emplace_back(guest::r32(c.r4), guest::r32(c.r5));
     c.r3 = guest::r32(c.r4) == 8 ? 0x33 : 0;
   };
+  for (uint32_t at : {0u, 4u, 12u, 144u}) put_u32(engine + 120 + at, 0x5A);  // header record
   EXPECT_EQ(run(sub_829C3FA0, engine), 0x33u);
   for (uint32_t i = 0; i < kRegistrySize; ++i) {
     EXPECT_EQ(u32(kInstanceRegistry + 4 * i), i == 3 ? other : 0u) << i;
   }
   EXPECT_EQ(u32(engine + VDI::kState), 0u);
   EXPECT_EQ(u32(engine + VDI::kRequested), 0u);
-  EXPECT_EQ(calls_to(0x829D3658), (std::vector<MovieCall>{{0x829D3658, engine + 120, 0}}));
+  // The header record is cleared for a new movie: valid word, signed word
+  // and copy size, the text version kept.
+  for (uint32_t at : {0u, 12u, 144u}) EXPECT_EQ(u32(engine + 120 + at), 0u) << at;
+  EXPECT_EQ(u32(engine + 124), 0x5Au);
   // The readers of the source, video and audio slots are released and
   // forgotten; slot 3 keeps its own.
   EXPECT_EQ(released, (std::vector<uint32_t>{0, 1, 2}));

@@ -44,11 +44,19 @@ TEST_F(VideoStepTest, DisplayOptionReachesTheCoreInverted) {
   instance_error_watch::install(base, kInstance, errors,
                                 [this](uint32_t a, auto f) { fake(a, std::move(f)); });
   const uint32_t core_option5 = kCore + game::movie_player::VideoDecoderInstance::kOptions + 20;
+  // The header record's stream value: its first video detail word, or -1
+  // without a valid record.
+  const auto stream_value = [this](int64_t v) {
+    const uint32_t record = kInstance + VDI::kBlock120;
+    put_u32(record, v == -1 ? 0 : 1);
+    put_u32(record + 112, 1);
+    put_u32(record + 116, static_cast<uint32_t>(v));
+  };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.display);
     put_u32(core_option5, 0xEEEEEEEE);
     option(28, row.o28);
-    answers[0x829D38B0] = static_cast<uint64_t>(row.display);
+    stream_value(row.display);
     EXPECT_EQ(run(sub_829C6F80, {kInstance}), 0u);
     EXPECT_EQ(u32(core_option5), row.sets == 1 ? 0u : 0xEEEEEEEEu);
   }
@@ -56,7 +64,7 @@ TEST_F(VideoStepTest, DisplayOptionReachesTheCoreInverted) {
   // recorded on the instance.
   put_u32(kCore + game::movie_player::VideoDecoderInstance::kState, 1);
   option(28, 1);
-  answers[0x829D38B0] = 0;
+  stream_value(0);
   EXPECT_EQ(run(sub_829C6F80, {kInstance}), 0xFF000F12u);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], std::make_pair(kInstance, 0xFF000F12u));

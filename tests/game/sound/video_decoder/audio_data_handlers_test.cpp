@@ -3,7 +3,9 @@
 // alignment handler's dropping of whole frame sets up to the first video
 // picture; and the time query that never hands out an earlier time.
 #include "player_node_fixture.h"
+#include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/time_records.h"
+#include "sound/video_decoder/player_header_records.h"
 
 namespace velra::test {
 namespace {
@@ -31,7 +33,7 @@ class AudioDataHandlersTest : public PlayerNodeTest {
     param(kParamVideoEnable, 1);
     put_u32(node(kAudioNode) + kNodeContext, kWork);
     put_u32(kWork + W::kHandle, kHandle);
-    answers[0x829D3888] = [this](PPCContext& c, uint8_t*) { c.r3 = version; };
+    header_version(107);
     // a x b / c with a 64-bit product.
     answers[0x829C1FE8] = [](PPCContext& c, uint8_t*) {
       const int64_t a = static_cast<int32_t>(c.r3), b = static_cast<int32_t>(c.r4);
@@ -59,7 +61,14 @@ class AudioDataHandlersTest : public PlayerNodeTest {
   }
   uint64_t audio_bytes() const { return u64(kPlayer + PlayerAudioFields::kAudioBytes); }
 
-  uint32_t version = 107;
+  // The header version the player's header record gives.
+  void header_version(uint32_t v) {
+    using game::video_decoder::PlayerHeaderRecord;
+    const uint32_t record = kPlayer + game::movie_player::MoviePlayer::kBlock120;
+    put_u32(record + PlayerHeaderRecord::kValid, 1);
+    put_u32(record + PlayerHeaderRecord::kMajor, v / 100);
+    put_u32(record + PlayerHeaderRecord::kMinor, v % 100);
+  }
 };
 
 // Up to version 1.07 the frames that repeat the image's silent frame are
@@ -78,7 +87,7 @@ TEST_F(AudioDataHandlersTest, CompareHandlerConsumesTheSilentFrames) {
   for (const Case c : {Case{107, 60, 36, kSearch, 32}, Case{107, 53, 36, kCompare, 32},
                        Case{107, 35, 18, kCompare, 0}, Case{108, 60, 0, kSearch, 0}}) {
     SCOPED_TRACE(testing::Message() << c.version << " " << c.length);
-    version = c.version;
+    header_version(c.version);
     put_u32(kWork + W::kSamplePosition, 100);
     put_u64(kPlayer + PlayerAudioFields::kAudioBytes, 0x100000000ull);
     EXPECT_EQ(handle_data(kCompare, c.length), c.consumed);
@@ -101,7 +110,7 @@ TEST_F(AudioDataHandlersTest, HeaderSearchWaitsFor288BytesThenAligns) {
   for (const Case c :
        {Case{107, 287, 0, kSearch}, Case{107, 288, 2, kAlign}, Case{108, 300, 0, kAlign}}) {
     SCOPED_TRACE(testing::Message() << c.version << " " << c.length);
-    version = c.version;
+    header_version(c.version);
     put_u64(kPlayer + PlayerAudioFields::kAudioBytes, 0);
     EXPECT_EQ(handle_data(kSearch, c.length), c.consumed);
     EXPECT_EQ(u32(kWork + W::kDataHandler), c.handler);

@@ -3,6 +3,7 @@
 // installation, the version check, the player check, shutdown of the
 // players left in the table, the configuration block and the lock.
 #include "sound/movie_player/decoder_instance_fixture.h"
+#include "sound/movie_player/movie_header_info_records.h"
 #include "sound/video_decoder/decoder_library_records.h"
 #include "sound/video_decoder/error_records.h"
 
@@ -87,7 +88,10 @@ TEST_F(DecoderLibraryTest, InitialisationSetsUpTheStateInstallsTheClassesAndMake
   EXPECT_EQ(state_word(L::kErrorRecord + ErrorRecord::kFirstCode), 0xFF000201u);
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(u32(game::movie_player::kFrameHook), 0u);
-  EXPECT_EQ(calls_to(0x829D3620).size(), 1u);
+  // The pool's descriptor is set up over 32 entries.
+  EXPECT_EQ(u32(game::movie_player::kProbeSetups), 1u);
+  EXPECT_EQ(calls_to(0x829D4400),
+            (std::vector<MovieCall>{{0x829D4400, game::movie_player::kProbePool, 32}}));
   const uint32_t lock = u32(kLockHandle);
   ASSERT_NE(lock, 0u);
   EXPECT_EQ(run(sub_829D0AE8, 0), 0u);
@@ -110,7 +114,7 @@ TEST_F(DecoderLibraryTest, ARefusedClassEndsInitialisationWithoutTheLock) {
   EXPECT_EQ(u32(kLockHandle), 0u);
   EXPECT_EQ(state_word(L::kErrorRecord + ErrorRecord::kFirstCode), 0u) << "no late step";
   EXPECT_TRUE(errors.empty());
-  EXPECT_TRUE(calls_to(0x829D3620).empty());
+  EXPECT_EQ(u32(game::movie_player::kProbeSetups), 0u) << "no header-info pool";
   // Without the lock, enter and leave answer -1.
   EXPECT_EQ(run(sub_829D0AE8, 0), 0xFFFFFFFFu);
   EXPECT_EQ(run(sub_829D0AF8, 0), 0xFFFFFFFFu);
@@ -157,7 +161,10 @@ TEST_F(DecoderLibraryTest, ShutdownDestroysThePlayersLeftInTableOrderAndStopsThe
   EXPECT_EQ(bytes(library_word(L::kPlayers), 32), std::vector<uint8_t>(32, 0));
   // The classes of the table at +456 are stopped once each (method 1).
   EXPECT_EQ(class_calls, (std::vector<LibraryClassCall>{{0, 1, 0}, {1, 1, 0}, {2, 1, 0}}));
-  EXPECT_EQ(calls_to(0x829D3630).size(), 1u);
+  // The header-info pool is stopped: its descriptor is cleared.
+  const std::vector<MovieCall> pool_clears = calls_to(0x829D98F0);
+  ASSERT_EQ(pool_clears.size(), 1u);
+  EXPECT_EQ(pool_clears[0].r3, game::movie_player::kProbePool);
   EXPECT_EQ(u32(kLockHandle), 0u);
 
   // A refusing class stop is answered over the destructions; none are left.

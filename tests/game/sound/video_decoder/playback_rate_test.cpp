@@ -10,12 +10,14 @@
 #include "ppc/unbuilt_routine.h"
 #include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/time_records.h"
+#include "sound/video_decoder/player_header_records.h"
 #include "sound/video_decoder/save_area_records.h"
 
 namespace velra::test {
 namespace {
 
 using namespace game::movie_player;
+using game::video_decoder::PlayerHeaderRecord;
 using game::video_decoder::PlayerSaveArea;
 using A = PlayerSaveArea;
 
@@ -51,7 +53,6 @@ class PlaybackRateTest : public GameTest {
                         : guest::sign_extend(static_cast<int32_t>(a * b / d));
           return;
         }
-        case 0x829D3888: c.r3 = guest::sign_extend(version); return;
         default: return;
       }
     });
@@ -77,7 +78,6 @@ class PlaybackRateTest : public GameTest {
     return guest::r32(ctx.r3);
   }
 
-  int32_t version = 0;
   // First code of the library's default error record.
   uint32_t default_error() const { return u32(kModuleErrorRecord + 8); }
 };
@@ -174,7 +174,10 @@ TEST_F(PlaybackRateTest, NativeRateFromTheSystemBlockByHeaderVersion) {
     put(A::kHeaderScale, c.scale);
     put(A::kCallerBase, c.caller_base);
     put(A::kCallerDivisor, 0);
-    version = c.version;
+    // The player's own header record gives the version.
+    put_u32(kPlayer + MoviePlayer::kBlock120 + PlayerHeaderRecord::kValid, 1);
+    put_u32(kPlayer + MoviePlayer::kBlock120 + PlayerHeaderRecord::kMajor, c.version / 100);
+    put_u32(kPlayer + MoviePlayer::kBlock120 + PlayerHeaderRecord::kMinor, c.version % 100);
     run(sub_829D1F00, {kPlayer});
     EXPECT_EQ(get(A::kDecided), 1);
     EXPECT_EQ(get(A::kNativeRate), c.rate);
