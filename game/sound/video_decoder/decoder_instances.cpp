@@ -1,6 +1,7 @@
-// The video decoder's instance check and error report as the player-side
-// getters reach them. Not built yet: each reports its call; the check answers
-// -1 (no instance is in use) and the report does nothing.
+// The video decoder's instance creation, instance check and error report as
+// the movie player reaches them. Not built yet: each reports its call; the
+// creation answers 0 (no instance free), the check -1 (no instance is in use)
+// and the report does nothing.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
@@ -14,3 +15,5 @@ PPC_FUNC_IMPL(__imp__sub_829D6128) {
 // Reports the code r4 on the error callback record of the decoder instance
 // r3 (0 = the default record).
 PPC_FUNC_IMPL(__imp__sub_829D9830) { unbuilt_routine(ctx, base, 0x829D9830); }
+// Creates a video decoder instance: its address, or 0 when all are in use.
+PPC_FUNC_IMPL(__imp__sub_829D6640) { unbuilt_routine_result(ctx, base, 0x829D6640, 0); }

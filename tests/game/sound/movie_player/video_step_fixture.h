@@ -246,12 +246,19 @@ class VideoStepTest : public GameTest {
     return 0;
   }
 
+  static uint64_t marked(uint32_t answer, uint32_t argument) {
+    return answer == argument && answer != 0 ? (uint64_t{1} << 32) | answer : answer;
+  }
+
   void play(uint32_t address, PPCContext& c, uint8_t* b) {
     const uint32_t r3 = guest::r32(c.r3), r4 = guest::r32(c.r4), r5 = guest::r32(c.r5);
     switch (address) {
       case 0x829D87C0: c.r3 = classify(r3); return;
-      case 0x829D8968: c.r3 = scan(r3, r3 + r4, r5, true); return;
-      case 0x829D8870: c.r3 = scan(r3 - r4, r3, r5, false); return;
+      // A hit at the search's own start would read as "not answered" and
+      // become 0, so the answer carries a mark in the upper word that the
+      // callers (reading the low word) do not see.
+      case 0x829D8968: c.r3 = marked(scan(r3, r3 + r4, r5, true), r3); return;
+      case 0x829D8870: c.r3 = marked(scan(r3 - r4, r3, r5, false), r3); return;
       case 0x829D3618: guest::copy_guest(b, r3, r4, r5); return;
       case 0x829D0B90:
         errors.emplace_back(r3, r4);
