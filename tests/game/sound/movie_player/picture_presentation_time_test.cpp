@@ -114,6 +114,21 @@ TEST_F(PicturePresentationTimeTest, WithoutAPositionOrATimeStampNothingIsKnown) 
   }
 }
 
+TEST_F(PicturePresentationTimeTest, ThePictureStartFindsItsTimeStampInTheInputSlot) {
+  // The input slot's queue holds one time stamp for the packet at ring +0x100.
+  constexpr uint32_t kQueueMemory = 0x40600000;
+  ASSERT_EQ(run(sub_829D4210, {kInstance, kQueueMemory, 256}), 0u);
+  stamp(900000, kRing + 0x100);
+  put_u32(0x40400600, 0xEE);
+  ASSERT_EQ(run(sub_829D4278, {kInstance, kInput, kEntry, 0x40400600}), 0u);
+  put_u32(kInfo + HeaderResults::kRateIndex, 4);
+  put_u32(kInfo + HeaderResults::kTemporalReference, 2);
+  run(sub_829CA108, {kInstance, kInfo, kRing + 0x180, kTime, kRaw, 0});
+  EXPECT_EQ(u64(kTime), 6006u);
+  EXPECT_EQ(u64(kRaw), 900000u);
+  EXPECT_EQ(u64(kRecord + LastTimeStamp::kEntry), 900000u);
+}
+
 TEST_F(PicturePresentationTimeTest, SmallRecordsOfTheNode) {
   guest::fill_guest(base, kRecord, 0x55, 32);
   run(sub_829C76F0, {kRecord});

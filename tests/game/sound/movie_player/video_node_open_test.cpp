@@ -92,6 +92,16 @@ TEST_F(VideoNodeOpenTest, RefusalsGoToTheLibrarysRecord) {
   EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{instance, kErrVideoConfig}}));
 }
 
+TEST_F(VideoNodeOpenTest, LockedQueryAnswersTheReleaseOfAPicture) {
+  put_u32(instance + VDI::kPictureStore, store);
+  put_u32(slot(2), 1);  // handed out
+  put_u32(entry(2) + PE::kState, kPictureDecoded);
+  put_u32(store + PS::kHandedOut, entry(2));
+  EXPECT_EQ(run(sub_829CA9D0, instance, slot(2) + 8), 0u);
+  EXPECT_EQ(u32(entry(2) + PE::kState), 0u);
+  EXPECT_EQ(run(sub_829CA9D0, instance, slot(2) + 8), kErrNotHandedOut);
+}
+
 TEST_F(VideoNodeOpenTest, FilterDropsOnlyTheWarnings) {
   const std::pair<uint32_t, bool> codes[] = {
       {0, false}, {0xFFFFFFFE, false}, {0xFFFFFFFD, false}, {0xFFFFFFFF, true}, {0xFF030209, true}};
