@@ -64,6 +64,7 @@ TEST_F(PictureBuffersTest, LayoutComparesFrameSizesNotSides) {
       {"one more row of macroblocks", 720, 481, 768, 480, kErrFrameTooLarge},
       {"wider than the maximum but lower", 800, 240, 720, 480, 0},
       {"equal luma planes, larger chroma planes", 640, 192, 768, 160, kErrFrameTooLarge},
+      {"a maximum frame past 32 bits", 720, 480, 65536, 65536, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -171,6 +172,13 @@ TEST_F(PictureBuffersTest, IndividualModeFlipsTheFixedDescriptorsOnReferencePict
   EXPECT_EQ(u32(store + PS::kForwardSelector), 1u);
   EXPECT_EQ(u32(store + PS::kNewerReference), entry(0));
   EXPECT_EQ(bytes(kTarget, 16), bytes(d + 16, 16));
+
+  // A selector word past 0 and 1 still names one of the two descriptors.
+  put_u32(store + PS::kForwardSelector, 6);
+  put_u32(store + PS::kBackwardSelector, 0xFFFFFFFF);
+  ASSERT_EQ(targets(kPictureB), 0u);
+  EXPECT_EQ(bytes(kTarget, 16), bytes(d, 16));
+  EXPECT_EQ(bytes(kTarget + 16, 16), bytes(d + 16, 16));
 }
 
 TEST_F(PictureBuffersTest, PooledModeMovesTheReferencesAndEndsTheOldHold) {
