@@ -90,7 +90,7 @@ PPC_FUNC_IMPL(__imp__sub_829C9268) {
     }
     guest::store_u16(base, order_entry(instance, 0) + 2, kDisplayOrderUnset);
   } else if ((type == 1 || type == 2) && reference != 0) {
-    const int32_t f = word(base, reference + PictureEntry::kTemporalReference);
+    const int32_t f = word(base, reference + PictureBuffer::kTemporalReference);
     const int64_t end = t < f ? int64_t{t} + 1024 : int64_t{t};
     // Entries f + 1 .. end - 1; more than 64 of them are all of them.
     const int64_t count = std::clamp<int64_t>(end - f - 1, 0, kDisplayOrderEntries);
@@ -122,9 +122,9 @@ PPC_FUNC_IMPL(__imp__sub_829C9268) {
   if (type == 3 && duration != 0 && reference != 0) {
     const auto after = static_cast<uint16_t>(duration + position);
     const uint32_t reference_t =
-        guest::load_u32(base, reference + PictureEntry::kTemporalReference);
+        guest::load_u32(base, reference + PictureBuffer::kTemporalReference);
     guest::store_u16(base, order_entry(instance, reference_t) + 2, after);
-    guest::store_u16(base, reference + PictureEntry::kPosition, after);
+    guest::store_u16(base, reference + PictureBuffer::kPosition, after);
     ctx.r3 = instance;
     ctx.r4 = reference;
     sub_829C7738(ctx, base);
@@ -137,7 +137,7 @@ PPC_FUNC_IMPL(__imp__sub_829C9268) {
 // valid; it becomes the latest record unless that one is later.
 PPC_FUNC_IMPL(__imp__sub_829C7738) {
   const uint32_t instance = r32(ctx.r3);
-  complete_record(ctx, base, instance, r32(ctx.r4) + PictureEntry::kTimeRecord);
+  complete_record(ctx, base, instance, r32(ctx.r4) + PictureBuffer::kTimeRecord);
 }
 
 // Current picture's time record of the instance r3 from the current time
@@ -166,7 +166,7 @@ PPC_FUNC_IMPL(__imp__sub_829C8028) {
 PPC_FUNC_IMPL(__imp__sub_829C9818) {
   const uint32_t instance = r32(ctx.r3);
   const uint32_t entry = r32(ctx.r4);
-  guest::copy_guest(base, entry + PictureEntry::kTimeRecord, instance + T::kCurrentRecord,
+  guest::copy_guest(base, entry + PictureBuffer::kTimeRecord, instance + T::kCurrentRecord,
                     TimeRecord::kSize);
   update_statistics(ctx, base, instance, entry);
 }

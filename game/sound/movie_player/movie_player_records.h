@@ -62,6 +62,7 @@ struct MoviePlayer {
   static constexpr uint32_t kHold = 2416;          // 1 while held after an underrun
   static constexpr uint32_t kHoldCount = 2420;     // holds so far
   static constexpr uint32_t kInputStarved = 2424;  // 1 when the next video unit is incomplete
+  static constexpr uint32_t kNoFreeBuffer = 2428;  // 1 while no picture buffer could be taken
   static constexpr uint32_t kInputTotal = 2464;    // u64 bytes that entered the video input
   static constexpr uint32_t kDiscarded = 2472;     // u64 bytes discarded or consumed
   static constexpr uint32_t kGarbage = 2480;       // u64 discarded bytes that held data

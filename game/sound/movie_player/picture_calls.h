@@ -27,11 +27,31 @@ inline uint32_t store_of(const uint8_t* base, uint32_t instance) {
   return word(base, instance + MoviePlayer::kPictureStore);
 }
 inline uint32_t entry_at(uint32_t store, uint32_t i) {
-  return store + PictureStore::kEntries + PictureEntry::kSize * i;
+  return store + PictureStore::kEntries + PictureBuffer::kSize * i;
 }
 inline uint32_t slot_at(uint32_t instance, uint32_t i) {
   return instance + FrameSlot::kFirst + FrameSlot::kSize * i;
 }
+// Entries the table uses: its count (+376), never more than the sixteen records.
+inline uint32_t table_count(const uint8_t* base, uint32_t store) {
+  const int32_t count = sword(base, store + PictureStore::kTableCount);
+  if (count <= 0) return 0;
+  return count > static_cast<int32_t>(PictureStore::kEntryCount) ? PictureStore::kEntryCount
+                                                                 : static_cast<uint32_t>(count);
+}
+
+// Display order: true when the entry b comes before a, its first differing
+// key of +72, +144, +140, +196 being smaller (compared signed).
+inline bool comes_before(const uint8_t* base, uint32_t a, uint32_t b) {
+  for (uint32_t key : {PictureBuffer::kSequence, PictureBuffer::kKey1, PictureBuffer::kKey2,
+                       PictureBuffer::kKey3}) {
+    const int32_t ka = sword(base, a + key);
+    const int32_t kb = sword(base, b + key);
+    if (ka != kb) return kb < ka;
+  }
+  return false;
+}
+
 inline int32_t coding_type(const uint8_t* base, uint32_t store) {
   return sword(base, store + PictureStore::kHeader + HeaderResults::kCodingType);
 }

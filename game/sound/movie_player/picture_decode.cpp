@@ -67,8 +67,8 @@ PPC_FUNC_IMPL(__imp__sub_829C8290) {
   if (sword(base, instance + VDI::kReferenceMode) == 3) {
     const auto add = [&](uint32_t entry) {
       if (entry == 0) return;
-      first += word(base, entry + PictureEntry::kPosition0);
-      second += word(base, entry + PictureEntry::kPosition1);
+      first += word(base, entry + PictureBuffer::kPosition0);
+      second += word(base, entry + PictureBuffer::kPosition1);
     };
     const int32_t type = coding_type(base, store);
     if (type == kPictureP || type == kPictureB)
@@ -157,7 +157,7 @@ PPC_FUNC_IMPL(__imp__sub_829CA610) {
   ctx.r5 = first_word;
   ctx.r6 = second_word;
   sub_829C8290(ctx, base);
-  ctx.r3 = word(base, entry + PictureEntry::kUserDataSlot);
+  ctx.r3 = word(base, entry + PictureBuffer::kUserDataSlot);
   ctx.r4 = store + PictureStore::kUserData + UserDataTable::kScratch;
   sub_829C8460(ctx, base);
   ctx.r3 = instance;
@@ -188,13 +188,13 @@ PPC_FUNC_IMPL(__imp__sub_829CA610) {
 
   const uint32_t error = decode_result(ctx, base, instance, status, consumed, kErrSliceDecode);
   if (error != 0) {
-    put(base, entry + PictureEntry::kState, kPictureFree);
+    put(base, entry + PictureBuffer::kState, kPictureFree);
     ctx.r3 = error;
     return;
   }
   if (consumed == 0) {
     if (word(base, store + PictureStore::kPendingField) == 0) {
-      put(base, entry + PictureEntry::kState, kPictureFree);
+      put(base, entry + PictureBuffer::kState, kPictureFree);
     }
     ctx.r3 = 0;
     return;
@@ -204,11 +204,11 @@ PPC_FUNC_IMPL(__imp__sub_829CA610) {
   ctx.r3 = instance;
   ctx.r4 = entry;
   sub_829C9818(ctx, base);
-  put(base, entry + PictureEntry::kSequence, word(base, store + PictureStore::kSequenceEnds));
-  put(base, entry + PictureEntry::kPosition0,
+  put(base, entry + PictureBuffer::kSequence, word(base, store + PictureStore::kSequenceEnds));
+  put(base, entry + PictureBuffer::kPosition0,
       word(base, descriptor + 56) + word(base, store + PictureStore::kOrderWord) +
           word(base, first_word));
-  put(base, entry + PictureEntry::kPosition1,
+  put(base, entry + PictureBuffer::kPosition1,
       word(base, second_word) + word(base, descriptor + 60));
   const bool was_pending = word(base, store + PictureStore::kPendingField) != 0;
   if (!was_pending) {
@@ -224,7 +224,7 @@ PPC_FUNC_IMPL(__imp__sub_829CA610) {
   if (word(base, store + PictureStore::kPendingField) == 0) {
     const bool held = sword(base, instance + VDI::kReferenceMode) == 3 &&
                       (type == kPictureI || type == kPictureP);
-    put(base, entry + PictureEntry::kState, held ? kPictureHeldReference : kPictureDecoded);
+    put(base, entry + PictureBuffer::kState, held ? kPictureHeldReference : kPictureDecoded);
     ctx.r3 = core;
     ctx.r4 = instance + VDI::kCoreStats;
     ctx.r5 = instance + VDI::kCoreStats + 4;

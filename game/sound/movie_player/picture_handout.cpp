@@ -32,25 +32,25 @@ PPC_FUNC_IMPL(__imp__sub_829C8670) {
   put(base, out, info);
   put(base, slot + FrameSlot::kInUse, 1);
   put(base, store_of(base, instance) + PictureStore::kHandedOut, entry);
-  const uint32_t header = entry + PictureEntry::kHeader;
+  const uint32_t header = entry + PictureBuffer::kHeader;
   const auto copy = [&](uint32_t to, uint32_t from) { put(base, info + to, word(base, from)); };
   for (uint32_t i = 0; i < 4; ++i) copy(4 * i, header + 4 * i);
   copy(PictureInfo::kCodingType, header + HeaderResults::kCodingType);
-  copy(PictureInfo::kFrameWord0, entry + PictureEntry::kFrameWord0);
-  copy(PictureInfo::kFrameWord1, entry + PictureEntry::kFrameWord1);
+  copy(PictureInfo::kFrameWord0, entry + PictureBuffer::kFrameWord0);
+  copy(PictureInfo::kFrameWord1, entry + PictureBuffer::kFrameWord1);
   copy(PictureInfo::kMode, instance + VDI::kReferenceMode);
-  copy(PictureInfo::kFrameBuffer, entry + PictureEntry::kFrameBuffer);
-  copy(PictureInfo::kPosition0, entry + PictureEntry::kPosition0);
-  copy(PictureInfo::kPosition0 + 4, entry + PictureEntry::kPosition1);
-  copy(PictureInfo::kSequence, entry + PictureEntry::kSequence);
-  copy(48, entry + PictureEntry::kWord76);
-  copy(52, entry + PictureEntry::kWord80);
-  copy(PictureInfo::kUserDataSlot, entry + PictureEntry::kUserDataSlot);
+  copy(PictureInfo::kFrameBuffer, entry + PictureBuffer::kFrameBuffer);
+  copy(PictureInfo::kPosition0, entry + PictureBuffer::kPosition0);
+  copy(PictureInfo::kPosition0 + 4, entry + PictureBuffer::kPosition1);
+  copy(PictureInfo::kSequence, entry + PictureBuffer::kSequence);
+  copy(48, entry + PictureBuffer::kWord76);
+  copy(52, entry + PictureBuffer::kWord80);
+  copy(PictureInfo::kUserDataSlot, entry + PictureBuffer::kUserDataSlot);
   copy(60, header + 64);
   copy(64, header + 68);
   put(base, info + PictureInfo::kKind, word(base, header + 64) != 0 ? 1 : 2);
   guest::store_u64(base, info + PictureInfo::kPictureTime,
-                   guest::load_u64(base, entry + PictureEntry::kPictureTime));
+                   guest::load_u64(base, entry + PictureBuffer::kPictureTime));
   copy(88, header + 56);
   copy(92, header + 60);
   copy(96, header + 72);
@@ -92,7 +92,7 @@ PPC_FUNC_IMPL(__imp__sub_829C9B48) {
       call2(ctx, base, sub_829C5FE0, instance, 0) != 0) {
     if (sword(base, instance + VDI::kAccessMode) == kNumberedAccess) {
       const uint32_t number = call2(ctx, base, sub_829C4438, instance, 0);
-      put(base, entry + PictureEntry::kOutputNumber, number);
+      put(base, entry + PictureBuffer::kOutputNumber, number);
       put(base, out_number, number);
     }
   } else {

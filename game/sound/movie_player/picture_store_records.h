@@ -35,14 +35,18 @@ constexpr int32_t kPictureP = 2;
 constexpr int32_t kPictureB = 3;
 constexpr int32_t kFramePicture = 3;
 
-// PictureEntry: one decoded or pending picture (232 bytes).
-struct PictureEntry {
+// PictureBuffer: one decoded or pending picture (232 bytes), in the store
+// at +384 or handed a fixed frame buffer in the pooled mode. Its frame is
+// the luma plane, then Cb, then Cr (see FrameLayout).
+struct PictureBuffer {
   static constexpr uint32_t kSize = 232;
   static constexpr uint32_t kState = 0;  // PictureState
   static constexpr uint32_t kBusy = 4;   // must be 0 to take the entry
   static constexpr uint32_t kFrameBuffer = 8;
-  static constexpr uint32_t kTimeRecord = 12;  // 44-byte time record
-  static constexpr uint32_t kPosition = 46;    // u16, inside the record's time code
+  static constexpr uint32_t kTimeRecord = 12;   // 44-byte time record
+  static constexpr uint32_t kRecordTicks = 48;  // the time record's ticks and rate
+  static constexpr uint32_t kRecordRate = 52;
+  static constexpr uint32_t kPosition = 46;  // u16, inside the record's time code
   static constexpr uint32_t kFrameWord0 = 56;
   static constexpr uint32_t kFrameWord1 = 60;
   static constexpr uint32_t kPosition0 = 64;  // data position words
@@ -84,6 +88,9 @@ struct PictureStore {
   static constexpr uint32_t kCore = 0;
   static constexpr uint32_t kConfig = 4;  // nine words of the module configuration
   static constexpr uint32_t kConfigSize = 36;
+  static constexpr uint32_t kMaxWidth = 12;  // inside the configuration copy
+  static constexpr uint32_t kMaxHeight = 16;
+  static constexpr uint32_t kBufferCount = 32;   // individual frame buffers, 1..16
   static constexpr uint32_t kFixedBuffers = 40;  // two words
   static constexpr uint32_t kFrameBuffers = 48;  // 16 words
   static constexpr uint32_t kFrameBuffersSize = 64;
@@ -98,9 +105,10 @@ struct PictureStore {
   static constexpr uint32_t kLastGroup = 268;
   static constexpr uint32_t kNewGroup = 272;
   static constexpr uint32_t kInputThreshold = 276;
-  static constexpr uint32_t kRecord280 = 280;  // 32 bytes
-  static constexpr uint32_t kForwardSelector = 312;
-  static constexpr uint32_t kBackwardSelector = 316;
+  static constexpr uint32_t kRecord280 = 280;         // LastTimeStamp
+  static constexpr uint32_t kForwardSelector = 312;   // 0/1: fixed descriptor of the forward
+  static constexpr uint32_t kBackwardSelector = 316;  // and of the backward reference
+  static constexpr uint32_t kFixedDescriptors = 320;  // 2 x ReferenceDescriptor
   static constexpr uint32_t kOlderReference = 352;
   static constexpr uint32_t kNewerReference = 356;
   static constexpr uint32_t kPendingField = 360;
@@ -112,6 +120,46 @@ struct PictureStore {
   static constexpr uint32_t kEntryCount = 16;
   static constexpr uint32_t kUserData = 4096;  // UserDataTable
   static constexpr uint32_t kPictureTime = 4248;
+};
+
+// Entries of the pooled mode beside the two fixed buffers.
+constexpr uint32_t kPooledBuffers = 14;
+constexpr uint32_t kPooledFixedEntries = 2;
+
+// The last time stamp a picture time was derived from (32 bytes at store
+// +280): the picture counter when it arrived, the pictures of earlier groups
+// since, the largest counter distance seen since, and the 16-byte time-stamp
+// entry itself {s64 90 kHz time, u32 position, u32 length}.
+struct LastTimeStamp {
+  static constexpr uint32_t kCounter = 0;
+  static constexpr uint32_t kCarried = 4;
+  static constexpr uint32_t kSpread = 8;
+  static constexpr uint32_t kEntry = 16;
+  static constexpr uint32_t kEntrySize = 16;
+  static constexpr uint32_t kSize = 32;
+};
+
+// A reference frame as the decoder reads it (16 bytes): plane addresses and
+// pitches.
+struct ReferenceDescriptor {
+  static constexpr uint32_t kSize = 16;
+  static constexpr uint32_t kCb = 0;
+  static constexpr uint32_t kCr = 4;
+  static constexpr uint32_t kY = 8;
+  static constexpr uint32_t kChromaPitch = 12;  // u16
+  static constexpr uint32_t kLumaPitch = 14;    // u16
+};
+
+// The decode-target descriptor handed to the decoder (64 bytes): forward and
+// backward references, the target frame and its picture information copy.
+struct TargetDescriptor {
+  static constexpr uint32_t kSize = 64;
+  static constexpr uint32_t kForward = 0;    // ReferenceDescriptor
+  static constexpr uint32_t kBackward = 16;  // ReferenceDescriptor
+  static constexpr uint32_t kFrame = 48;
+  static constexpr uint32_t kInfo = 52;
+  static constexpr uint32_t kCount0 = 56;  // added to the player's totals after decoding
+  static constexpr uint32_t kCount1 = 60;
 };
 
 // Decode states of the store (+116): which picture types may be decoded
@@ -177,5 +225,9 @@ constexpr uint32_t kErrVideoConfig = 0xFF000F15;
 constexpr uint32_t kErrTooFewBuffers = 0xFF000F1D;
 constexpr uint32_t kErrNoSuchOutput = 0xFF000F1F;
 constexpr uint32_t kErrBuffersCheck = 0xFF000185;
+constexpr uint32_t kErrNoDecoder = 0xFF000F0A;
+constexpr uint32_t kErrCallbackRefused = 0xFF000F0B;
+constexpr uint32_t kErrFrameTooLarge = 0xFF000F17;
+constexpr uint32_t kErrSavedHeader = 0xFF000F1B;
 
 }  // namespace velra::game::movie_player

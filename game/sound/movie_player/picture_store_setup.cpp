@@ -91,7 +91,7 @@ PPC_FUNC_IMPL(__imp__sub_829CA868) {
   ctx.r3 = store + S::kUserData;
   sub_829C85C0(ctx, base);
   for (uint32_t i = 0; i < S::kEntryCount; ++i) {
-    put(base, entry_at(store, i) + PictureEntry::kUserDataSlot,
+    put(base, entry_at(store, i) + PictureBuffer::kUserDataSlot,
         store + S::kUserData + UserDataTable::kBuffers + 8 * i);
   }
   ctx.r3 = 0;

@@ -11,16 +11,8 @@ using namespace velra::game::movie_player;
 using namespace velra::game::movie_player::pictures;
 using guest::r32;
 
-// Entries the table uses: its count (+376), never more than the sixteen records.
-uint32_t table_count(const uint8_t* base, uint32_t store) {
-  const int32_t count = sword(base, store + PictureStore::kTableCount);
-  if (count <= 0) return 0;
-  return count > static_cast<int32_t>(PictureStore::kEntryCount) ? PictureStore::kEntryCount
-                                                                 : static_cast<uint32_t>(count);
-}
-
 void set_state(uint8_t* base, uint32_t entry, uint32_t state) {
-  if (entry != 0) put(base, entry + PictureEntry::kState, state);
+  if (entry != 0) put(base, entry + PictureBuffer::kState, state);
 }
 
 }  // namespace
@@ -32,7 +24,7 @@ PPC_FUNC_IMPL(__imp__sub_829C4158) {
   const uint32_t n = r32(ctx.r4);
   uint32_t found = 0;
   for (uint32_t i = 0; i < PictureStore::kEntryCount && found == 0; ++i) {
-    if (word(base, entry_at(store, i) + PictureEntry::kOutputNumber) == n)
+    if (word(base, entry_at(store, i) + PictureBuffer::kOutputNumber) == n)
       found = entry_at(store, i);
   }
   ctx.r3 = found;
@@ -85,9 +77,9 @@ PPC_FUNC_IMPL(__imp__sub_829C4200) {
     DecoderLock lock(ctx, base, instance);
     for (uint32_t i = 0, n = table_count(base, store); i < n; ++i) {
       const uint32_t entry = entry_at(store, i);
-      const uint32_t state = word(base, entry + PictureEntry::kState);
+      const uint32_t state = word(base, entry + PictureBuffer::kState);
       if ((state == kPictureDecoded || state == kPictureHeldReference) &&
-          sword(base, entry + PictureEntry::kOutputNumber) == -1) {
+          sword(base, entry + PictureBuffer::kOutputNumber) == -1) {
         ++waiting;
       }
     }
@@ -107,9 +99,9 @@ PPC_FUNC_IMPL(__imp__sub_829C42A0) {
     DecoderLock lock(ctx, base, instance);
     for (uint32_t i = 0, n = table_count(base, store); i < n && taken == 0; ++i) {
       const uint32_t entry = entry_at(store, i);
-      if (word(base, entry + PictureEntry::kState) == kPictureFree &&
-          word(base, entry + PictureEntry::kBusy) == 0) {
-        put(base, entry + PictureEntry::kState, kPictureTaken);
+      if (word(base, entry + PictureBuffer::kState) == kPictureFree &&
+          word(base, entry + PictureBuffer::kBusy) == 0) {
+        put(base, entry + PictureBuffer::kState, kPictureTaken);
         taken = entry;
       }
     }
@@ -129,10 +121,10 @@ PPC_FUNC_IMPL(__imp__sub_829C4368) { set_state(base, r32(ctx.r3), kPictureHeldRe
 PPC_FUNC_IMPL(__imp__sub_829C4380) {
   const uint32_t entry = r32(ctx.r3);
   if (entry == 0) return;
-  const uint32_t state = word(base, entry + PictureEntry::kState);
-  put(base, entry + PictureEntry::kState,
+  const uint32_t state = word(base, entry + PictureBuffer::kState);
+  put(base, entry + PictureBuffer::kState,
       state == kPictureHeldReference ? kPictureReleasedReference : kPictureFree);
-  put(base, entry + PictureEntry::kOutputNumber, 0xFFFFFFFF);
+  put(base, entry + PictureBuffer::kOutputNumber, 0xFFFFFFFF);
 }
 
 // Display order of the entries r3 = a, r4 = b: 1 when b comes before a (its
@@ -141,20 +133,7 @@ PPC_FUNC_IMPL(__imp__sub_829C4380) {
 PPC_FUNC_IMPL(__imp__sub_829C43D0) {
   const uint32_t a = r32(ctx.r3);
   const uint32_t b = r32(ctx.r4);
-  uint32_t before = 1;
-  if (a != 0) {
-    before = 0;
-    for (uint32_t key :
-         {PictureEntry::kSequence, PictureEntry::kKey1, PictureEntry::kKey2, PictureEntry::kKey3}) {
-      const int32_t ka = sword(base, a + key);
-      const int32_t kb = sword(base, b + key);
-      if (ka != kb) {
-        before = kb < ka ? 1 : 0;
-        break;
-      }
-    }
-  }
-  ctx.r3 = before;
+  ctx.r3 = a == 0 || comes_before(base, a, b) ? 1 : 0;
 }
 
 // Output number of the record r3 (word +92), then the counter advances; past

@@ -41,6 +41,7 @@ struct TimeRecord {
 struct InstanceTiming {
   static constexpr uint32_t kEnd = 4956;
   static constexpr uint32_t kPresentationClock = 4224;  // 448-byte clock record
+  static constexpr uint32_t kOrderOrigin = 3780;        // s32 taken off a picture's order value
   static constexpr uint32_t kOffsetValue = 3788;        // s32 added to the position at its rate
   static constexpr uint32_t kOffsetRate = 3792;         // s32
   static constexpr uint32_t kStreamBase = 3800;         // s64 90 kHz ticks, -1 = none

@@ -61,7 +61,7 @@ void update_order_word(uint8_t* base, uint32_t instance, uint32_t store) {
     return;
   }
   const int32_t tr = load_s32(base, store + PictureStore::kHeader + HR::kTemporalReference);
-  const int32_t held = load_s32(base, newer + PictureEntry::kTemporalReference);
+  const int32_t held = load_s32(base, newer + PictureBuffer::kTemporalReference);
   if ((type == kPictureB && tr >= held) ||
       (type == kPictureP && tr < held && held < kOrderReferenceBound)) {
     guest::store_u32(base, store + Q::kOrderWord, 1);

@@ -29,7 +29,7 @@ class DisplayOrderTest : public DecoderInstanceTest {
   // The instance's table and reference picture as every case starts from.
   void reset() {
     neighbours.clear();
-    guest::fill_guest(base, kReference, 0, PictureEntry::kSize);
+    guest::fill_guest(base, kReference, 0, PictureBuffer::kSize);
     put_u32(kInstance + kInstancePictureStore, kStore);
     put_u32(kTable - 4, 0xAAAAAAAA);
     put_u32(kTable + 4 * kDisplayOrderEntries, 0xAAAAAAAA);
@@ -51,7 +51,7 @@ class DisplayOrderTest : public DecoderInstanceTest {
   // The previous reference picture with temporal reference f, or none.
   void reference(bool present, uint32_t f = 0) {
     put_u32(kStore + PictureStore::kNewerReference, present ? kReference : 0);
-    put_u32(kReference + PictureEntry::kTemporalReference, f);
+    put_u32(kReference + PictureBuffer::kTemporalReference, f);
   }
   void update(uint32_t type, uint32_t t, bool new_group = false) {
     put_u32(kHeader + HeaderResults::kCodingType, type);
@@ -156,9 +156,10 @@ TEST_F(DisplayOrderTest, BPictureMovesThePreviousReferenceBehindItself) {
   EXPECT_TRUE(cleared().empty());
   EXPECT_EQ(position(18), 17 + 1 + 1017);
   EXPECT_EQ(position(20), 2 + 1035);
-  EXPECT_EQ(u16(kReference + PictureEntry::kPosition), 2 + 1035);
-  EXPECT_EQ(u32(kReference + PictureEntry::kTimeRecord + TimeRecord::kValid), 1u);
-  EXPECT_EQ(calls_to(0x829C8400), (std::vector<MovieCall>{{0x829C8400, kInstance, kReference}}));
+  EXPECT_EQ(u16(kReference + PictureBuffer::kPosition), 2 + 1035);
+  EXPECT_EQ(u32(kReference + PictureBuffer::kTimeRecord + TimeRecord::kValid), 1u);
+  EXPECT_EQ(u32(kReference + PictureBuffer::kWord76),
+            u32(kReference + PictureBuffer::kRecordTicks));  // its statistics follow
 
   // With duration 0 the reference picture keeps its position.
   reset();
@@ -166,8 +167,8 @@ TEST_F(DisplayOrderTest, BPictureMovesThePreviousReferenceBehindItself) {
   duration_byte(0);
   update(3, 18);
   EXPECT_EQ(position(20), 1020);
-  EXPECT_EQ(u16(kReference + PictureEntry::kPosition), 0);
-  EXPECT_EQ(u32(kReference + PictureEntry::kTimeRecord + TimeRecord::kValid), 0u);
+  EXPECT_EQ(u16(kReference + PictureBuffer::kPosition), 0);
+  EXPECT_EQ(u32(kReference + PictureBuffer::kTimeRecord + TimeRecord::kValid), 0u);
   EXPECT_TRUE(calls_to(0x829C8400).empty());
 }
 
@@ -193,7 +194,7 @@ class PictureTimeRecordsTest : public DisplayOrderTest {
 };
 
 TEST_F(PictureTimeRecordsTest, EntryAndCurrentRecordsMoveTheLatestOnlyForward) {
-  constexpr uint32_t kEntryRecord = kReference + PictureEntry::kTimeRecord;
+  constexpr uint32_t kEntryRecord = kReference + PictureBuffer::kTimeRecord;
   for (int32_t latest : {3500, 3501}) {
     SCOPED_TRACE(latest);
     code(kEntryRecord + TimeRecord::kCode);
@@ -237,9 +238,10 @@ TEST_F(PictureTimeRecordsTest, CurrentRecordIsKeptBeforeTheFirstOutputAndGivenTo
         first == 11);
   }
   run(sub_829C9818, kInstance, kReference);
-  EXPECT_EQ(bytes(kReference + PictureEntry::kTimeRecord, TimeRecord::kSize),
+  EXPECT_EQ(bytes(kReference + PictureBuffer::kTimeRecord, TimeRecord::kSize),
             bytes(kCurrent, TimeRecord::kSize));
-  EXPECT_EQ(calls_to(0x829C8400), (std::vector<MovieCall>{{0x829C8400, kInstance, kReference}}));
+  EXPECT_EQ(u32(kReference + PictureBuffer::kWord76),
+            u32(kReference + PictureBuffer::kRecordTicks));  // its statistics follow
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // end of input, the component 0 calls and the progress counters.
 #include "instance_control_fixture.h"
 #include "sound/movie_player/instance_check.h"
+#include "sound/movie_player/picture_store_records.h"
 #include "sound/stream_layer/module_records.h"
 
 namespace velra::test {
@@ -128,13 +129,22 @@ TEST_F(FrameAccessTest, AnotherAccessModeFailsTheInstance) {
 }
 
 TEST_F(FrameAccessTest, DuePictureNeedsPlayingAndItsTime) {
-  constexpr uint32_t kEntry = 0x40300000;
+  // Two decoded pictures in the video node's store; the first in display
+  // order is offered (the newest one waits for a later picture).
+  const uint32_t store = instance + PictureStore::kInstanceOffset;
+  const uint32_t kEntry = store + PictureStore::kEntries;
+  const uint32_t later = kEntry + PictureBuffer::kSize;
+  word(VDI::kPictureStore, static_cast<int32_t>(store));
+  put_u32(store + PictureStore::kTableCount, 2);
+  for (uint32_t e : {kEntry, later}) {
+    put_u32(e + PictureBuffer::kState, kPictureDecoded);
+    put_u32(e + PictureBuffer::kOutputNumber, 0xFFFFFFFF);
+  }
+  put_u32(later + PictureBuffer::kSequence, 1);
   put_u32(kEntry + 56, 4500);
   put_u32(kEntry + 60, 90000);
-  uint32_t offered = kEntry;
-  actions[0x829C4520] = [&](PPCContext& c, uint8_t* b) {
-    guest::store_u32(b, guest::r32(c.r4), offered);
-    guest::store_u32(b, guest::r32(c.r5), 0x40400000);
+  const auto offer = [&](bool offered) {
+    put_u32(kEntry + PictureBuffer::kOutputNumber, offered ? 0xFFFFFFFF : 7);
   };
   EXPECT_EQ(run(sub_829C4610, instance), kEntry);  // no clock source: due at once
   EXPECT_EQ(run(sub_829C46B0, instance), 1u);
@@ -146,9 +156,9 @@ TEST_F(FrameAccessTest, DuePictureNeedsPlayingAndItsTime) {
   EXPECT_EQ(run(sub_829C4610, instance), 0u);
   word(VDI::kSampleTime, 4500);
   EXPECT_EQ(run(sub_829C4610, instance), kEntry);
-  offered = 0;
+  offer(false);
   EXPECT_EQ(run(sub_829C46B0, instance), 0u);
-  offered = kEntry;
+  offer(true);
   neighbours.clear();
   // The library lock is not made here: entering and leaving it each report
   // the section wrapper's text once.
@@ -157,7 +167,6 @@ TEST_F(FrameAccessTest, DuePictureNeedsPlayingAndItsTime) {
   hook_texts.clear();
   word(VDI::kState, 3);
   EXPECT_EQ(run(sub_829C4610, instance), 0u);
-  EXPECT_TRUE(calls_to(0x829C4520).empty());
   EXPECT_EQ(reported("section enter"), 1u);
   EXPECT_EQ(reported("section leave"), 1u);
 }

@@ -24,7 +24,6 @@ using VDI = MoviePlayer;
 constexpr uint32_t kRecord = 0x40420000;
 constexpr uint32_t kPictures = 0x40410000;  // picture information records, 0x100 apart
 
-constexpr uint32_t kDueEntry = 0x40418000;  // the picture found due
 uint32_t picture(uint32_t i) { return kPictures + 0x100 * i; }
 uint32_t frame_of(uint32_t i) { return 0x40500000 + 0x1000 * i; }
 
@@ -52,6 +51,12 @@ class FrameRequestTest : public FrameInterfaceTest {
     for (uint32_t code = 0; code <= 9; ++code) {
       put_u32(kFrameRateTable + 4 * code, code == kRateCode ? kRate : 24000 + code);
     }
+    // The next picture in display order is the one decoded entry of the
+    // video node's store; its input has ended, so that it is offered alone.
+    put_u32(kInstance + VDI::kPictureStore, kStore);
+    put_u32(kStore + kStoreTableCount, 1);
+    put_u32(kStore + kStoreInputEnded, 1);
+    put_u32(kDueEntry + kEntryOutputNumber, 0xFFFFFFFF);
     handlers[0x829D1760] = [this](PPCContext& c, uint8_t* b) {
       if (guest::r32(c.r4) != kPictureOutput) return;
       if (guest::r32(c.r5) == 11) {
@@ -60,16 +65,16 @@ class FrameRequestTest : public FrameInterfaceTest {
           next = takes.front();
           takes.pop_front();
         }
+        // The due test that follows a take finds the entry decoded while
+        // `due` says 1.
+        const bool now_due = !due.empty() && due.front() == 1;
+        if (!due.empty()) due.pop_front();
+        guest::store_u32(b, kDueEntry, now_due ? kEntryDecoded : 0);
         if (rate_check_fails && takes.empty()) guest::store_u32(b, kInstance + VDI::kState, 0);
         guest::store_u32(b, guest::r32(c.r6), next);
       } else if (guest::r32(c.r5) == 12) {
         given_back.push_back(guest::r32(c.r6));
       }
-    };
-    handlers[0x829C4520] = [this](PPCContext& c, uint8_t* b) {
-      if (due.empty()) return;
-      if (due.front() == 1) guest::store_u32(b, guest::r32(c.r4), kDueEntry);
-      due.pop_front();
     };
   }
   void request() {
@@ -86,6 +91,12 @@ class FrameRequestTest : public FrameInterfaceTest {
   std::vector<uint32_t> given_back;
   bool rate_check_fails = false;
   static constexpr uint32_t kRateCode = 4, kRate = 29970;
+  // The video node's store inside the instance: its entry count, input-ended
+  // flag and first entry (state word +0, output number +88).
+  static constexpr uint32_t kStore = kInstance + 9240;
+  static constexpr uint32_t kStoreInputEnded = 124, kStoreTableCount = 376;
+  static constexpr uint32_t kDueEntry = kStore + 384;  // the picture found due
+  static constexpr uint32_t kEntryOutputNumber = 88, kEntryDecoded = 2;
 };
 
 TEST_F(FrameRequestTest, LatePicturesAreSkippedOnlyUnderTheGuardAndTheLimit) {

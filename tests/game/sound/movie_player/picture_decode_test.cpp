@@ -19,20 +19,21 @@ class PictureDecodeTest : public VideoPictureStoreTest {
     VideoPictureStoreTest::SetUp();
     header(HeaderResults::kStructure, kFramePicture);
     header(HeaderResults::kCodingType, kPictureI);
-    // The decode targets: the pending first field or entry `target`, with
-    // frame words 100 and 7.
-    actions[0x829C8050] = [this](PPCContext& c, uint8_t* b) {
-      const uint32_t pending = guest::load_u32(b, store + PS::kPendingField);
-      const uint32_t e = pending != 0 ? pending : target;
-      guest::store_u32(b, e + PE::kState, kPictureTaken);
-      guest::store_u32(b, guest::r32(c.r6), e);
-      guest::store_u32(b, guest::r32(c.r5) + 56, 100);
-      guest::store_u32(b, guest::r32(c.r5) + 60, 7);
-      c.r3 = 0;
+    // The core consumes the picture and counts 100 and 7 in the descriptor.
+    actions[0x829D95E0] = [this](PPCContext& c, uint8_t* b) {
+      consume(consumed);
+      guest::store_u32(b, guest::r32(c.r5) + TargetDescriptor::kCount0, 100);
+      guest::store_u32(b, guest::r32(c.r5) + TargetDescriptor::kCount1, 7);
     };
-    actions[0x829D95E0] = [this](PPCContext&, uint8_t*) { consume(consumed); };
   }
-  uint32_t decode() { return run(sub_829CA610, instance, kChunkBuffer); }
+  // Decodes into the pending first field, else into `target`: the entries
+  // before it are held, so that it is the first free one.
+  uint32_t decode() {
+    for (uint32_t i = 0; i < 16; ++i) put_u32(entry(i) + PE::kBusy, entry(i) < target ? 1 : 0);
+    return run(sub_829CA610, instance, kChunkBuffer);
+  }
+  // Input bytes counted as consumed.
+  uint64_t consumed_total() const { return u64(instance + VDI::kDiscarded); }
   // Pictures the movie layer has heard of as completed or as skipped.
   uint32_t completed() const { return u32(instance + VDI::kCompleted); }
   uint32_t skipped() const { return u32(instance + VDI::kSkipped); }
@@ -81,9 +82,9 @@ TEST_F(PictureDecodeTest, FramePictureCompletesAtOnce) {
   // The entry takes the current time record and joins the display-order statistics.
   EXPECT_EQ(bytes(target + PE::kTimeRecord, TimeRecord::kSize),
             bytes(instance + VDI::kCurrentRecord, TimeRecord::kSize));
-  EXPECT_EQ(calls_to(0x829C8400), (std::vector<MovieCall>{{0x829C8400, instance, target}}));
+  EXPECT_EQ(u32(target + PE::kWord76), 4321u);
   EXPECT_EQ(completed(), 7u);  // the movie layer hears of one more picture
-  EXPECT_EQ(calls_to(0x829C7648), (std::vector<MovieCall>{{0x829C7648, instance, 1500}}));
+  EXPECT_EQ(consumed_total(), 1500u);
   // The core's two statistics words are copied into the instance.
   EXPECT_EQ(u32(instance + VDI::kCoreStats), 0x1440u);
   EXPECT_EQ(u32(instance + VDI::kCoreStats + 4), 0x1480u);
@@ -123,6 +124,7 @@ TEST_F(PictureDecodeTest, ModeThreeHoldsReferencePictures) {
                         {2, kPictureP, 2}};
   for (const Case& c : cases) {
     target = entry(1);
+    put_u32(target + PE::kState, kPictureFree);
     put_u32(instance + VDI::kReferenceMode, static_cast<uint32_t>(c.mode));
     header(HeaderResults::kCodingType, static_cast<uint32_t>(c.type));
     EXPECT_EQ(decode(), 0u);
@@ -139,6 +141,7 @@ TEST_F(PictureDecodeTest, NothingConsumedOrAFailureFreesTheEntry) {
   EXPECT_TRUE(instance_errors().empty());
 
   put_u32(store + PS::kPendingField, entry(6));  // a pending first field keeps its entry
+  put_u32(entry(6) + PE::kState, kPictureTaken);
   EXPECT_EQ(decode(), 0u);
   EXPECT_EQ(u32(entry(6) + PE::kState), static_cast<uint32_t>(kPictureTaken));
   put_u32(store + PS::kPendingField, 0);
@@ -149,7 +152,7 @@ TEST_F(PictureDecodeTest, NothingConsumedOrAFailureFreesTheEntry) {
   EXPECT_EQ(decode(), kErrSliceDecode);
   EXPECT_EQ(instance_errors(), (std::vector<uint32_t>{kErrSliceDecode}));
   EXPECT_EQ(u32(target + PE::kState), 0u);
-  EXPECT_EQ(calls_to(0x829C7648).back(), (MovieCall{0x829C7648, instance, 900}));
+  EXPECT_EQ(consumed_total(), 900u);
   EXPECT_EQ(completed(), 0u);
 
   // An unusable picture is no error once bytes were consumed; with none
@@ -157,6 +160,7 @@ TEST_F(PictureDecodeTest, NothingConsumedOrAFailureFreesTheEntry) {
   answers[0x829D95E0] = 0xFFFFFFFE;
   EXPECT_EQ(decode(), 0u);
   EXPECT_EQ(completed(), 1u);
+  put_u32(target + PE::kState, kPictureFree);  // taken again for the next picture
   consumed = 0;
   EXPECT_EQ(decode(), 0xFFFFFFFEu);
   EXPECT_EQ(instance_errors(), (std::vector<uint32_t>{kErrSliceDecode, 0xFFFFFFFE}));
@@ -165,10 +169,11 @@ TEST_F(PictureDecodeTest, NothingConsumedOrAFailureFreesTheEntry) {
 }
 
 TEST_F(PictureDecodeTest, NoEntryLeavesThePictureForLater) {
-  actions.erase(0x829C8050);  // the least form answers -1: no buffer free
+  target = entry(16);  // every entry is held: no buffer free
   EXPECT_EQ(decode(), 0u);
+  EXPECT_EQ(u32(instance + VDI::kNoFreeBuffer), 1u);
   EXPECT_TRUE(calls_to(0x829D95E0).empty());
-  EXPECT_TRUE(calls_to(0x829C7648).empty());
+  EXPECT_EQ(consumed_total(), 0u);
 }
 
 TEST_F(PictureDecodeTest, ReferencePositionsInModeThree) {
@@ -284,7 +289,7 @@ TEST_F(PictureDecodeTest, SkippingPassesOverThePicture) {
   guest::fill_guest(base, instance + InstanceTiming::kEarlyRecord, 0xAA, TimeRecord::kSize);
   EXPECT_EQ(run(sub_829C9750, instance, kChunkBuffer), 0u);
   EXPECT_TRUE(instance_errors().empty());
-  EXPECT_EQ(calls_to(0x829C7648), (std::vector<MovieCall>{{0x829C7648, instance, 640}}));
+  EXPECT_EQ(consumed_total(), 640u);
   EXPECT_EQ(u32(store + PS::kFirstFieldSkipped), 1u);
   EXPECT_EQ(skipped(), 1u);  // the movie layer hears of one skipped picture
   EXPECT_EQ(completed(), 0u);

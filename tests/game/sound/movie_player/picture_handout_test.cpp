@@ -13,13 +13,29 @@ using namespace game::movie_player;
 class PictureHandoutTest : public VideoPictureStoreTest {
  protected:
   static constexpr uint32_t kOutInfo = 0x83E08000, kOutNumber = 0x83E08004;
+  static constexpr uint32_t kBehind = 0x7FFFFFFF;  // the largest first order key
 
   void SetUp() override {
     VideoPictureStoreTest::SetUp();
     // Every picture is due (option 14); pacing is off, so its gate opens.
     put_u32(instance + VDI::kOptions + 4 * 14, 1);
   }
-  void next(uint32_t e) { answers[0x829C4458] = e; }
+  // Makes e the next picture to present: decoded (unless it already is), the
+  // other decoded entries moved behind it in display order, and the input
+  // ended so that it is offered even alone.
+  void next(uint32_t e) {
+    put_u32(store + PS::kEndFlag, 1);
+    for (uint32_t i = 0; i < 16; ++i) {
+      const uint32_t state = u32(entry(i) + PE::kState);
+      const bool decoded = state == kPictureDecoded || state == kPictureHeldReference;
+      if (entry(i) == e) {
+        if (!decoded) put_u32(e + PE::kState, kPictureDecoded);
+        if (u32(e + PE::kSequence) == kBehind) put_u32(e + PE::kSequence, 0);  // moved before
+      } else if (decoded) {
+        put_u32(entry(i) + PE::kSequence, kBehind);
+      }
+    }
+  }
   uint32_t hand_out() {
     put_u32(kOutInfo, 0xAAAAAAAA);
     put_u32(kOutNumber, 0xAAAAAAAA);

@@ -14,7 +14,7 @@ class VideoPictureStoreTest : public DecoderInstanceTest {
  protected:
   using VDI = game::movie_player::MoviePlayer;
   using PS = game::movie_player::PictureStore;
-  using PE = game::movie_player::PictureEntry;
+  using PE = game::movie_player::PictureBuffer;
   static constexpr uint32_t kChunkBuffer = 0x83DE4BC0;  // first file-reader object
 
   void SetUp() override {

@@ -91,11 +91,12 @@ TEST_F(PictureStoreSetupTest, StoreStartsFromTheConfiguration) {
   };
   for (auto [offset, value] : words) EXPECT_EQ(u32(store + offset), value) << offset;
   for (uint32_t i : {0u, 15u}) EXPECT_EQ(u32(entry(i) + PE::kUserDataSlot), buffer(i));
-  EXPECT_EQ(
-      calls_to(0x829C99C0),
-      (std::vector<MovieCall>{{0x829C99C0, store + PS::kEntries, store + PS::kFrameBuffers}}));
-  ASSERT_EQ(calls_to(0x829C76F0).size(), 1u);
-  EXPECT_EQ(calls_to(0x829C76F0)[0].r3, store + 280);
+  // The entries stand on the store's frame buffers; the last time stamp
+  // record is empty.
+  EXPECT_EQ(u32(entry(2) + PE::kFrameBuffer), 0xA0400000u);
+  EXPECT_EQ(u32(entry(15) + PE::kOutputNumber), 0xFFFFFFFFu);
+  EXPECT_EQ(u32(store + PS::kRecord280 + LastTimeStamp::kCounter), 0u);
+  EXPECT_EQ(u64(store + PS::kRecord280 + LastTimeStamp::kEntry), ~uint64_t{0});
 }
 
 TEST_F(PictureStoreSetupTest, BlockIsCutIntoBuffers) {

@@ -27,8 +27,6 @@ class StartCodeSearchTest : public VideoStepTest {
   }
 };
 
-// (A scanner played by the fixture cannot answer its own start address, so
-// no row has a start code at the very start of region 0.)
 TEST_F(StartCodeSearchTest, BothSearchesFindEachPlaceInTheirOrder) {
   struct Row {
     const char* name;

@@ -3,8 +3,7 @@
 // neighbours of the video step that are still least forms played by the
 // fixture: the channel layer over a model of the input's readable data (two
 // regions of a ring, consumed from the head), the start-code classifier and
-// scanners, the unit finder, the consumption count, the picture store's
-// flags, the error recorder and the byte copy. The input's chunk buffer is a
+// scanners, the error recorder and the byte copy. The input's chunk buffer is a
 // fake buffer object over the same model. Every least-form call is recorded;
 // any other least form answers what the test puts in `answers`, after its
 // `actions` ran.
@@ -247,49 +246,27 @@ class VideoStepTest : public GameTest {
     return 0;
   }
 
+  static uint64_t marked(uint32_t answer, uint32_t argument) {
+    return answer == argument && answer != 0 ? (uint64_t{1} << 32) | answer : answer;
+  }
+
   void play(uint32_t address, PPCContext& c, uint8_t* b) {
     const uint32_t r3 = guest::r32(c.r3), r4 = guest::r32(c.r4), r5 = guest::r32(c.r5);
     switch (address) {
       case 0x829D87C0: c.r3 = classify(r3); return;
-      case 0x829D8968: c.r3 = scan(r3, r3 + r4, r5, true); return;
-      case 0x829D8870: c.r3 = scan(r3 - r4, r3, r5, false); return;
+      // A hit at the search's own start would read as "not answered" and
+      // become 0, so the answer carries a mark in the upper word that the
+      // callers (reading the low word) do not see.
+      case 0x829D8968: c.r3 = marked(scan(r3, r3 + r4, r5, true), r3); return;
+      case 0x829D8870: c.r3 = marked(scan(r3 - r4, r3, r5, false), r3); return;
       case 0x829D3618: guest::copy_guest(b, r3, r4, r5); return;
       case 0x829D0B90:
         errors.emplace_back(r3, r4);
         c.r3 = c.r4;
         return;
-      case 0x829C7648:  // consumption count
-        guest::store_u64(b, r3 + VDI::kDiscarded, guest::load_u64(b, r3 + VDI::kDiscarded) + r4);
-        return;
-      case 0x829C7698: c.r3 = finished[kInput]; return;
-      case 0x829C9E48: find_unit(c, b); return;
       default:
         if (auto it = actions.find(address); it != actions.end()) it->second(c, b);
         if (auto it = answers.find(address); it != answers.end()) c.r3 = it->second;
-    }
-  }
-
-  // The unit at the head of the input: a start code of the unit-start set
-  // with its length up to the next boundary (4 for a sequence end or when no
-  // boundary follows yet), or the garbage before the first start code.
-  void find_unit(PPCContext& c, uint8_t* b) {
-    const uint32_t len = guest::r32(c.r4), cls = guest::r32(c.r5), skip = guest::r32(c.r6);
-    for (uint32_t w : {len, cls, skip}) guest::store_u32(b, w, 0);
-    c.r3 = 0;
-    if (length0 <= 0) return;
-    const uint32_t end = address0 + static_cast<uint32_t>(length0);
-    const uint32_t head = classify(address0) & 0xCE;
-    if (head != 0) {
-      guest::store_u32(b, cls, head);
-      const uint32_t next = head == 128 ? 0 : scan(address0 + 4, end, 0xCC, true);
-      guest::store_u32(b, len, next != 0 ? next - address0 : 4);
-      return;
-    }
-    const uint32_t first = scan(address0, end, 0xCE, true);
-    const int32_t n = first != 0 ? static_cast<int32_t>(first - address0) : length0 - 3;
-    if (n > 0) {
-      guest::store_u32(b, len, static_cast<uint32_t>(n));
-      guest::store_u32(b, skip, 1);
     }
   }
 };

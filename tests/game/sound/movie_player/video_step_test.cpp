@@ -96,16 +96,13 @@ TEST_F(VideoStepLoopTest, SequenceEndsByOptions49And57) {
     option(57, row.o57);
     option(6, row.duration_pending ? 1 : 0);
     EXPECT_EQ(step(), 0u);
-    // Sequence ends go back to the chunk buffer itself, past the channel's
-    // read total.
-    EXPECT_EQ(read_total, 0u);
+    // Sequence ends go back to the chunk buffer itself and count as read
+    // input of the channel.
+    EXPECT_EQ(read_total, row.consumed);
     EXPECT_EQ(u32(kBuffer + 44), row.consumed);
     EXPECT_EQ(u64(kInstance + VDI::kDiscarded), row.consumed);
-    EXPECT_EQ(count(0x829C7648), row.consumed / 4);
     EXPECT_EQ(u32(kStore + Q::kEndFlag), row.end_of_input);
     EXPECT_EQ(u32(kStore + Q::kHeaderSeen), 1u);
-    // The unit finder ran once more after the consumed ends, on 00 00.
-    EXPECT_EQ(count(0x829C9E48), row.consumed != 0 ? 2u : 1u);
     // A measured sequence end lets only a sequence header start the next
     // sequence; one not measured yet changes nothing.
     EXPECT_EQ(u32(kStore + Q::kAcceptedClasses), row.o49 != 0 && !row.duration_pending
@@ -151,8 +148,8 @@ TEST_F(VideoStepLoopTest, LoopEndsWhenAUnitAsksForMoreWithoutConsuming) {
     // The picture was skipped once.
     EXPECT_EQ(count(0x829D96D0), 1u);
     EXPECT_EQ(u32(kInstance + VDI::kSkipped), 1u);
-    // Consumed: the picture code after it is the next unit (and starves).
-    EXPECT_EQ(count(0x829C9E48), consumes ? 2u : 1u);
+    // Consumed: the picture code after it is the next unit, which has no
+    // boundary yet (and starves).
     EXPECT_EQ(u32(kInstance + VDI::kInputStarved), consumes ? 1u : 0u);
   }
 }

@@ -7,7 +7,7 @@
 namespace velra::test {
 namespace {
 
-using game::movie_player::PictureEntry;
+using game::movie_player::PictureBuffer;
 using game::movie_player::StartCodeClass;
 
 // The store's picture table with n pictures waiting for output (decoded or
@@ -18,14 +18,14 @@ void wait_pictures(uint8_t* base, uint32_t store, int32_t n) {
   const uint32_t total = static_cast<uint32_t>(n) + 2;
   guest::store_u32(base, store + Q::kTableCount, total);
   for (uint32_t i = 0; i < total; ++i) {
-    const uint32_t entry = store + Q::kEntries + PictureEntry::kSize * i;
+    const uint32_t entry = store + Q::kEntries + PictureBuffer::kSize * i;
     uint32_t state = i % 2 == 0 ? game::movie_player::kPictureDecoded
                                 : game::movie_player::kPictureHeldReference;
     uint32_t number = 0xFFFFFFFF;
     if (i == total - 2) number = 0;
     if (i == total - 1) state = game::movie_player::kPictureFree;
-    guest::store_u32(base, entry + PictureEntry::kState, state);
-    guest::store_u32(base, entry + PictureEntry::kOutputNumber, number);
+    guest::store_u32(base, entry + PictureBuffer::kState, state);
+    guest::store_u32(base, entry + PictureBuffer::kOutputNumber, number);
   }
 }
 
@@ -205,26 +205,30 @@ TEST_F(VideoStepTest, FinishTestMarksTheOutputAndSwitchesVideoOff) {
 }
 
 TEST_F(VideoStepTest, RestartEntryAcceptsAGroupOnlyAfterAReplayedHeader) {
+  // The saved-header block of the clock link, pending or not; the header
+  // layer takes its bytes or fails.
+  constexpr uint32_t kLinked = 0x40500000;
+  const uint32_t saved = kLinked + game::movie_player::SavedHeader::kInBlock;
+  put_u32(kInstance + VDI::kBlock13760, kLinked);
   struct Row {
     uint32_t restored;
     int32_t o48;
     uint32_t accepted;
   };
   const Row rows[] = {{1, 1, 0xC8}, {1, 0, 0xC0}, {0, 1, 0xC0}};
+  answers[0x829D8728] = 0;
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.restored << " " << row.o48);
     option(48, row.o48);
     put_u32(kStore + Q::kAcceptedClasses, 0xCC);
     put_u32(kStore + Q::kDecodeState, 0);
-    answers[0x829C9CC8] = 0;
-    actions[0x829C9CC8] = [&](PPCContext& c, uint8_t* b) {
-      guest::store_u32(b, guest::r32(c.r5), row.restored);
-    };
+    put_u32(saved + game::movie_player::SavedHeader::kValid, row.restored);
     EXPECT_EQ(run(sub_829CAA18, {kInstance}), 0u);
     EXPECT_EQ(u32(kStore + Q::kAcceptedClasses), row.accepted);
     EXPECT_EQ(u32(kStore + Q::kDecodeState), 2u);
   }
-  answers[0x829C9CC8] = 0xFF000F1B;  // the replay failed: nothing changes
+  answers[0x829D8728] = 0xFFFFFFFFFFFFFFFFull;  // the replay failed: nothing changes
+  put_u32(saved + game::movie_player::SavedHeader::kValid, 1);
   put_u32(kStore + Q::kAcceptedClasses, 0xCC);
   put_u32(kStore + Q::kDecodeState, 0);
   EXPECT_EQ(run(sub_829CAA18, {kInstance}), 0xFF000F1Bu);

@@ -223,14 +223,14 @@ TEST_F(VideoUnitDecodeTest, StreamInformationOnceWithItsInputThreshold) {
     put_u32(kCore + DI::kVbvBufferSize, 16);
     put_u32(kCore + DI::kVbvDelay, 3600);
     core(0, 8);
+    // The picture store is configured for frames up to 1920 x 1088.
+    put_u32(kStore + Q::kMaxWidth, 1920);
+    put_u32(kStore + Q::kMaxHeight, 1088);
     EXPECT_EQ(decode(64), 0u);
     EXPECT_EQ(s32(kStore + Q::kInputThreshold), row.threshold);
     // The stream's values: bit rate and buffer size.
-    const auto copy = std::find_if(calls.begin(), calls.end(),
-                                   [](const Call& c) { return c.address == 0x829C7D68; });
-    ASSERT_NE(copy, calls.end());
-    EXPECT_EQ(copy->r3, kInstance + VDI::kStreamInfo);
-    EXPECT_EQ(copy->r4, bit_rate);
+    EXPECT_EQ(u32(kInstance + VDI::kStreamBitRate), bit_rate);
+    EXPECT_EQ(u32(kInstance + VDI::kStreamInfo + 32), 0x8000u);
   }
   // Known stream information: nothing more is read.
   calls.clear();
