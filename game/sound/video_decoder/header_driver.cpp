@@ -20,8 +20,7 @@ using movie_player::video::call_s32;
 using VDI = VideoDecoderInstance;
 using SC = StartCodeClass;
 
-void consume_window(PPCContext& ctx, uint8_t* base, uint32_t port, uint32_t window,
-                    uint32_t used) {
+void consume_window(PPCContext& ctx, uint8_t* base, uint32_t port, uint32_t window, uint32_t used) {
   guest::Frame frame(ctx, base, 0x60);
   const uint32_t rest = frame.local(0x50);
   call(ctx, base, sub_829B67B8, {window, used, window, rest});

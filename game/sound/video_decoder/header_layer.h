@@ -44,8 +44,7 @@ inline uint32_t start_code_class_of(uint32_t word) {
 uint32_t find_start_code_forward(const uint8_t* base, uint32_t start, uint32_t count,
                                  uint32_t mask);
 // The last start code in [end - count, end) whose class meets mask, 0 when none.
-uint32_t find_start_code_backward(const uint8_t* base, uint32_t end, uint32_t count,
-                                  uint32_t mask);
+uint32_t find_start_code_backward(const uint8_t* base, uint32_t end, uint32_t count, uint32_t mask);
 
 // ---- The stream port ----------------------------------------------------------
 
@@ -73,8 +72,7 @@ inline int32_t port_unconsumed(PPCContext& ctx, uint8_t* base, uint32_t port) {
 // Releases the first `used` bytes of the window locked into `window` as
 // consumed and gives the rest back, so that the next lock starts after them;
 // `window` keeps the head.
-void consume_window(PPCContext& ctx, uint8_t* base, uint32_t port, uint32_t window,
-                    uint32_t used);
+void consume_window(PPCContext& ctx, uint8_t* base, uint32_t port, uint32_t window, uint32_t used);
 
 // ---- Header parsing --------------------------------------------------------------
 
@@ -122,10 +120,10 @@ class HeaderBits {
 
 // ---- Library words ------------------------------------------------------------
 
-constexpr uint32_t kScanTableWord = 0x83DEE4D4;      // address of the scan order table
-constexpr uint32_t kIntraDefaultWord = 0x83DEE4E4;   // address of the 64-float intra default
-constexpr uint32_t kMatrixScale = 0x820032B4;        // f32 scale of every matrix entry
-constexpr uint32_t kPictureTypeWords = 0x8204D508;   // one word per picture_coding_type
+constexpr uint32_t kScanTableWord = 0x83DEE4D4;     // address of the scan order table
+constexpr uint32_t kIntraDefaultWord = 0x83DEE4E4;  // address of the 64-float intra default
+constexpr uint32_t kMatrixScale = 0x820032B4;       // f32 scale of every matrix entry
+constexpr uint32_t kPictureTypeWords = 0x8204D508;  // one word per picture_coding_type
 // Decode dispatch tables: five entries (by picture_coding_type) per row group.
 constexpr uint32_t kDispatchA = 0x82E91DD0;
 constexpr uint32_t kDispatchB = 0x82E91D30;  // four row groups

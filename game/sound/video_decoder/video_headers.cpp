@@ -50,7 +50,9 @@ void restart_picture_order(uint8_t* base, uint32_t instance) {
   store_u32(base, info(instance, Info::kDisplayKey), 0);
 }
 
-void add_one(uint8_t* base, uint32_t address) { store_u32(base, address, load_u32(base, address) + 1); }
+void add_one(uint8_t* base, uint32_t address) {
+  store_u32(base, address, load_u32(base, address) + 1);
+}
 
 // ---- Sequence header ----------------------------------------------------------
 
@@ -195,7 +197,9 @@ constexpr uint32_t kRoutineWords[] = {VDI::kSliceRoutine, VDI::kRoutineA, VDI::k
 void select_routines(uint8_t* base, uint32_t instance, uint32_t type, uint32_t rows) {
   const uint32_t group = load_u32(base, instance + VDI::kDispatchGroup) == 3 ? 0 : 1;
   const uint32_t entry = 5 * group + type;
-  const auto word = [&](uint32_t table, uint32_t index) { return load_u32(base, table + 4 * index); };
+  const auto word = [&](uint32_t table, uint32_t index) {
+    return load_u32(base, table + 4 * index);
+  };
   store_u32(base, instance + VDI::kSliceRoutine, word(kPictureTypeWords, type));
   store_u32(base, instance + VDI::kRoutineA, word(kDispatchA, entry));
   store_u32(base, instance + VDI::kRoutineB, word(kDispatchB, entry + 10 * rows));
@@ -232,7 +236,8 @@ void parse_picture_header(PPCContext& ctx, uint8_t* base, uint32_t instance, uin
   const bool known = type >= kTypeI && type <= kTypeD && rows <= 1;
   if (known) {
     store_u32(base, info(instance, Info::kDisplayKey), next_display_key(base, instance, type));
-    if (type == kTypeP || type == kTypeB) store_motion(base, instance + VDI::kForwardMotion, forward);
+    if (type == kTypeP || type == kTypeB)
+      store_motion(base, instance + VDI::kForwardMotion, forward);
     if (type == kTypeB) store_motion(base, instance + VDI::kBackwardMotion, backward);
     select_routines(base, instance, type, rows);
   } else {
@@ -248,9 +253,7 @@ void parse_picture_header(PPCContext& ctx, uint8_t* base, uint32_t instance, uin
 // aspect, rates, buffer size and the flag; the matrices loaded (scaled, at
 // their scan positions) or defaulted; the size in macroblocks. Answers 0, or
 // -3 with the header left in the port when it runs past the window.
-PPC_FUNC_IMPL(__imp__sub_829D7330) {
-  parse_sequence_header(ctx, base, r32(ctx.r3), r32(ctx.r4));
-}
+PPC_FUNC_IMPL(__imp__sub_829D7330) { parse_sequence_header(ctx, base, r32(ctx.r3), r32(ctx.r4)); }
 
 // Group of pictures (instance r3, port r4 on the group_start_code): time
 // code, closed_gop and broken_link; restarts the picture counts. Answers 0,
@@ -262,9 +265,7 @@ PPC_FUNC_IMPL(__imp__sub_829D69B8) { parse_group(ctx, base, r32(ctx.r3), r32(ctx
 // the routines of its type. Answers 0; -1 for a type without routines (none
 // selected, not counted); -3 with the header left in the port when its extra
 // information reaches the window end.
-PPC_FUNC_IMPL(__imp__sub_829D6B98) {
-  parse_picture_header(ctx, base, r32(ctx.r3), r32(ctx.r4));
-}
+PPC_FUNC_IMPL(__imp__sub_829D6B98) { parse_picture_header(ctx, base, r32(ctx.r3), r32(ctx.r4)); }
 
 // Start-code peek (port r3, MemRegion r4): locks a window into r4 and gives
 // it back; answers the class of its first four bytes, 0 when it holds three
@@ -285,10 +286,9 @@ PPC_FUNC_IMPL(__imp__sub_829D68C0) {
   const uint32_t kind = instance + VDI::kStreamKind;
   if (load_u32(base, kind) == 0) {
     const uint32_t address = load_u32(base, region);
-    const uint32_t length = static_cast<uint32_t>(std::max<int32_t>(
-        0, static_cast<int32_t>(load_u32(base, region + 4))));
-    const uint32_t sequence =
-        find_start_code_forward(base, address, length, SC::kSequenceHeader);
+    const uint32_t length = static_cast<uint32_t>(
+        std::max<int32_t>(0, static_cast<int32_t>(load_u32(base, region + 4))));
+    const uint32_t sequence = find_start_code_forward(base, address, length, SC::kSequenceHeader);
     if (sequence != 0) {
       const uint32_t from = sequence + 4;
       const uint32_t next =
