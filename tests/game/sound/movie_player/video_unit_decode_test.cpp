@@ -17,6 +17,8 @@ using T = game::movie_player::InstanceTiming;
 using DI = game::movie_player::VideoDecoderInstance;
 
 constexpr uint32_t kRegion = 0x40500000;
+constexpr uint32_t kErrBadCore = 0xFF03020C;  // the header driver's core not in use
+int32_t s(uint32_t v) { return static_cast<int32_t>(v); }
 constexpr uint32_t kStatus = 0x40500010;
 constexpr uint32_t kBlock = 0x40700000;  // saved-header block
 constexpr uint32_t kSizeCallback = 0x82A70200;
@@ -32,15 +34,25 @@ class VideoUnitDecodeTest : public VideoStepTest {
     put_u32(game::movie_player::kFrameRateTable + 4 * 5, 30000);
     put_u32(game::movie_player::kConverterTable + 4 * 10, 0x829C5948);
   }
-  // The core consumes `consumed` bytes with status `status` and, when asked,
-  // reports a picture of width x height, coding type and temporal reference
-  // at 30 pictures a second.
+  // The core's header driver consumes `consumed` bytes with status `status`
+  // (the unit's bytes are chosen for it: an extension it passes over, then a
+  // slice, a sequence end or the data end; setting 1 of the core makes the
+  // data end -3) and, when asked, reports a picture of width x height,
+  // coding type and temporal reference at 30 pictures a second.
   void core(int32_t status, uint32_t consumed, int32_t width = 640, int32_t height = 480,
             int32_t type = 1, int32_t tr = 0, uint32_t group = 0) {
-    actions[0x829D8470] = [this, consumed](PPCContext&, uint8_t*) {
-      put_u32(kBuffer + 44, u32(kBuffer + 44) + consumed);
-    };
-    answers[0x829D8470] = static_cast<uint32_t>(status);
+    const std::vector<uint8_t> extension = {0x00, 0x00, 0x01, 0xB5, 0x11, 0x11, 0x11, 0x11};
+    unit = consumed == 8 ? extension : std::vector<uint8_t>{};
+    if (status == 0 && consumed == 8) {
+      unit.insert(unit.end(), {0x00, 0x00, 0x01, 0x01, 0x22});  // a slice
+    } else if (status == -2) {
+      unit.insert(unit.end(), {0x00, 0x00, 0x01, 0xB7, 0x22});  // a sequence end
+    } else if (status == -3) {
+      unit.insert(unit.end(), {0x00, 0x00, 0x01});  // the data ends
+    } else {
+      ADD_FAILURE() << "no unit for status " << status << " after " << consumed << " bytes";
+    }
+    put_u32(kCore + DI::kDataEndMode, status == -3 ? 1 : 0);
     // The core's picture information, which its getter copies out.
     const uint32_t r = kCore + DI::kPictureInfo;
     put_u32(r + HR::kWidth, static_cast<uint32_t>(width));
@@ -51,12 +63,13 @@ class VideoUnitDecodeTest : public VideoStepTest {
     put_u32(r + HR::kRateIndex, 5);
   }
   uint32_t decode(uint32_t cls) {
-    input({0x00, 0x00, 0x01, 0xB3, 0x11, 0x11, 0x11, 0x11, 0x00, 0x00, 0x01, 0x01, 0x22});
+    input(unit);
     put_u32(kRegion, address0);
     put_u32(kRegion + 4, static_cast<uint32_t>(length0));
     put_u32(kStatus, 0x5A5A5A5A);
     return run(sub_829CAD78, {kInstance, kRegion, kBuffer, cls, kStatus});
   }
+  std::vector<uint8_t> unit;
 };
 
 TEST_F(VideoUnitDecodeTest, SecondSequenceHeaderOfAnotherSizeIsRefused) {
@@ -119,7 +132,7 @@ TEST_F(VideoUnitDecodeTest, CoreStatusAndConsumedBytes) {
       {"not usable, nothing consumed", -2, 0, 0xFFFFFFFE, -2, {0xFFFFFFFE}},
       {"incomplete, nothing consumed", -3, 0, 0xFFFFFFFD, -3, {0xFFFFFFFD}},
       {"incomplete after bytes goes on", -3, 8, 0, 0, {}},
-      {"core error", 0x77, 8, kErrUnitDecode, 0x77, {kErrUnitDecode}},
+      {"core error", s(kErrBadCore), 0, kErrUnitDecode, s(kErrBadCore), {kErrUnitDecode}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -128,7 +141,13 @@ TEST_F(VideoUnitDecodeTest, CoreStatusAndConsumedBytes) {
     put_u32(kInstance + VDI::kState, 4);  // a recorded code turns it negative
     put_u64(kInstance + VDI::kDiscarded, 0);
     put_u32(kInstance + VDI::kStreamBitRate, 1);
-    core(row.status, row.consumed);
+    core(row.status == s(kErrBadCore) ? 0 : row.status, row.consumed == 0 ? 8 : row.consumed);
+    if (row.consumed == 0) {
+      // Nothing consumed: the unit begins with the stop itself.
+      unit.erase(unit.begin(), unit.begin() + 8);
+    }
+    // The core fails its check in use for the driver's error row.
+    answers[0x829D6128] = row.status == s(kErrBadCore) ? 0xFFFFFFFFFFFFFFFFull : 0;
     EXPECT_EQ(decode(8), row.result);
     EXPECT_EQ(s32(kStatus), row.status_after);
     EXPECT_EQ(u64(kInstance + VDI::kDiscarded), row.consumed);
@@ -136,10 +155,14 @@ TEST_F(VideoUnitDecodeTest, CoreStatusAndConsumedBytes) {
     for (const auto& e : errors) recorded.push_back(e.second);
     EXPECT_EQ(recorded, row.recorded);
   }
-  // Header results that cannot be read.
+  // Header results that cannot be read: the core passes its check for the
+  // header driver and fails it for the results.
   errors.clear();
+  calls.clear();
   core(0, 8);
-  answers[0x829D6128] = 0xFFFFFFFFFFFFFFFFull;  // the core is not in use
+  actions[0x829D6128] = [this](PPCContext&, uint8_t*) {
+    answers[0x829D6128] = count(0x829D6128) == 1 ? 0 : 0xFFFFFFFFFFFFFFFFull;
+  };
   EXPECT_EQ(decode(8), kErrHeaderResults);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].second, kErrHeaderResults);
@@ -179,7 +202,7 @@ TEST_F(VideoUnitDecodeTest, GroupChangeAndHeaderCallback) {
   uint32_t header_length = 0;
   fake(kHeaderCallback, [&](PPCContext& c, uint8_t*) {
     EXPECT_EQ(guest::r32(c.r3), 0xBEEFu);
-    EXPECT_EQ(guest::r32(c.r4), address0);
+    EXPECT_EQ(guest::r32(c.r4), u32(kRegion));  // the unit's start
     header_length = guest::r32(c.r5);
   });
   put_u32(kInstance + VDI::kSequenceHeaderCallback, kHeaderCallback);
@@ -236,12 +259,13 @@ TEST_F(VideoUnitDecodeTest, StreamInformationOnceWithItsInputThreshold) {
   calls.clear();
   put_u32(kInstance + VDI::kStreamBitRate, 2500);
   decode(64);
-  EXPECT_EQ(count(0x829D6128), 1u);  // only the header results were read
+  EXPECT_EQ(count(0x829D6128), 2u);  // the driver's check, then the header results
   // A bit rate that cannot be read is an error: here the core passes its
-  // check for the header results and fails it for the bit rate.
+  // checks for the driver and the header results and fails it for the bit
+  // rate.
   put_u32(kInstance + VDI::kStreamBitRate, 0);
   actions[0x829D6128] = [this](PPCContext&, uint8_t*) {
-    answers[0x829D6128] = count(0x829D6128) == 1 ? 0 : 0xFFFFFFFFFFFFFFFFull;
+    answers[0x829D6128] = count(0x829D6128) <= 2 ? 0 : 0xFFFFFFFFFFFFFFFFull;
   };
   calls.clear();
   EXPECT_EQ(decode(64), kErrBitRate);
