@@ -33,8 +33,11 @@ TEST_F(HeaderDriverTest, StopsWhereTheStreamSaysWithTheConsumedBytes) {
   group_header(to_end, {0, 1, 2, 3, 4}, 1, 0).code(0xB7).raw({0, 0});
   StreamBits no_slice;
   group_header(no_slice, {0, 1, 2, 3, 4}, 1, 0).raw({0x11, 0x22, 0x33, 0x44});
+  StreamBits slice_first;
+  slice(slice_first, 7);
   Case cases[] = {
       {"slice", to_slice, 0, 0, slice_at, 0},
+      {"slice first", slice_first, 0, 0, 0, 0},
       {"sequence end", to_end, 0, -2, 8, 0},
       {"out of data, setting 0", no_slice, 0, -2, no_slice.size() - 3, uint32_t(-2)},
       {"out of data, setting 1", no_slice, 1, -3, no_slice.size() - 3, uint32_t(-3)},
@@ -109,6 +112,24 @@ TEST_F(HeaderDriverTest, SeekKeepsTheLastThreeBytesOfAWindowWithoutACode) {
   port = port_over({0x10, 0x20, 0, 0, 1, 0xB8, 0x30});
   EXPECT_EQ(call(sub_829D7158, {port}), 8u);
   EXPECT_EQ(unconsumed(port), 5);
+}
+
+TEST_F(HeaderDriverTest, SkipToAClassDropsTheStartCodesOfOtherClasses) {
+  StreamBits bits;
+  slice(bits, 3);
+  picture_header(bits, 1, 1);
+  const uint32_t group_at = bits.size();
+  group_header(bits, {0, 1, 2, 3, 4}, 0, 0);
+  uint32_t port = port_over(bits.bytes());
+  EXPECT_EQ(s(call(sub_829D82C0, {kInstance, 8, port})), 0);
+  EXPECT_EQ(unconsumed(port), s(bits.size() - group_at));
+  // No code of the class before the data ends: -2, or -3 by setting 1.
+  for (const auto& [mode, result] : {std::pair{0u, -2}, std::pair{1u, -3}}) {
+    put_u32(kInstance + VDI::kDataEndMode, mode);
+    port = port_over(bits.bytes());
+    EXPECT_EQ(s(call(sub_829D82C0, {kInstance, 128, port})), result);
+    EXPECT_EQ(unconsumed(port), 3);
+  }
 }
 
 // The check against the input: sequence, group, picture and slice headers
