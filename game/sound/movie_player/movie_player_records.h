@@ -379,6 +379,68 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kMacroblockFlags = 868;  // 8 forward, 4 backward
   static constexpr uint32_t kLastDecoded = 5500;     // s32, -1 at picture start
   static constexpr uint32_t kPicturesDone = 5504;    // 0 before the first completed picture
+  // The header layer's words.
+  static constexpr uint32_t kScanTable = 44;       // address of the 64-byte scan order
+  static constexpr uint32_t kDataEndMode = 404;    // setting 1: 0 = running out gives -2, else -3
+  static constexpr uint32_t kOutputRows = 416;     // setting 4: row pair of dispatch table B
+  static constexpr uint32_t kDispatchGroup = 424;  // setting 6: 3 = row group 0, else 1
+  static constexpr uint32_t kErrorCallback = 604;  // 12-byte error callback record
+  static constexpr uint32_t kPelAspectRatio = 704;
+  static constexpr uint32_t kConstrained = 716;
+  static constexpr uint32_t kSliceRoutine = 732;     // per-type word of kPictureTypeWords
+  static constexpr uint32_t kRoutineA = 736;         // from dispatch table A
+  static constexpr uint32_t kRoutineB = 748;         // from dispatch table B
+  static constexpr uint32_t kRoutineDCopy = 752;     // the same as +760
+  static constexpr uint32_t kRoutineC = 756;         // from dispatch table C
+  static constexpr uint32_t kRoutineD = 760;         // from dispatch table D
+  static constexpr uint32_t kRoutineE = 764;         // from dispatch table E
+  static constexpr uint32_t kForwardMotion = 780;    // MotionCode
+  static constexpr uint32_t kBackwardMotion = 816;   // MotionCode
+  static constexpr uint32_t kLastMacroblock = 864;   // s32 macroblocks in a picture - 1
+  static constexpr uint32_t kStreamKind = 888;       // 0 not known yet, 1 MPEG-1, 2 MPEG-2
+  static constexpr uint32_t kUserDataTag = 892;      // first tagged user-data value
+  static constexpr uint32_t kIntraMatrix = 3328;     // 64 x f32, raster order
+  static constexpr uint32_t kNonIntraMatrix = 3584;  // 64 x f32, raster order
+  static constexpr uint32_t kWindow = 5384;          // MemRegion locked by a header parser
+  static constexpr uint32_t kUserDataOption = 5396;
+  static constexpr uint32_t kHeaderLevel = 5428;      // 1 sequence, 2 group, 3 picture
+  static constexpr uint32_t kPictureUserData = 5488;  // bytes of the picture's user data
+  static constexpr uint32_t kReferenceCount = 5508;   // I and P pictures since the last reset
+  static constexpr uint32_t kOtherCount = 5512;       // other pictures since the last reference
+};
+
+// Motion-vector parameters of one direction, at instance +780 (forward) and
+// +816 (backward).
+struct MotionCode {
+  static constexpr uint32_t kFullPel = 0;
+  static constexpr uint32_t kRSize = 4;    // s32 f_code - 1
+  static constexpr uint32_t kShift = 8;    // 28 - f_code
+  static constexpr uint32_t kFactor = 12;  // 1 << (f_code - 1), 0 for f_code 0
+};
+
+// VideoPictureInfo: the 128-byte picture information at instance +476 that
+// the header parsers fill and the player copies out for every picture.
+struct VideoPictureInfo {
+  static constexpr uint32_t kSize = 128;
+  static constexpr uint32_t kHorizontalSize = 0;
+  static constexpr uint32_t kVerticalSize = 4;
+  static constexpr uint32_t kWidthMacroblocks = 8;    // s32 (horizontal_size + 15) >> 4
+  static constexpr uint32_t kHeightMacroblocks = 12;  // s32 (vertical_size + 15) >> 4
+  static constexpr uint32_t kPictureRate = 16;        // picture_rate code
+  static constexpr uint32_t kTemporalReference = 20;
+  static constexpr uint32_t kCodingType = 24;  // 1 I, 2 P, 3 B, 4 D
+  static constexpr uint32_t kDropFrame = 28;
+  static constexpr uint32_t kHours = 32;
+  static constexpr uint32_t kMinutes = 36;
+  static constexpr uint32_t kSeconds = 40;
+  static constexpr uint32_t kPictures = 44;
+  static constexpr uint32_t kGroupCount = 48;     // group headers seen
+  static constexpr uint32_t kSequenceCount = 52;  // sequence headers seen
+  static constexpr uint32_t kBitRate = 72;
+  static constexpr uint32_t kVbvBufferSize = 76;
+  static constexpr uint32_t kPelAspectRatio = 89;  // u8
+  static constexpr uint32_t kConstrained = 90;     // u8
+  static constexpr uint32_t kDisplayKey = 104;     // display order key of the picture
 };
 
 // ---- Option words ---------------------------------------------------------------

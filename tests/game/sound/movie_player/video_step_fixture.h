@@ -20,6 +20,7 @@
 #include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/time_records.h"
 #include "sound/movie_player/video_component_records.h"
+#include "sound/stream_layer/data_sources.h"
 #include "sound/video_decoder/stream_slots.h"
 
 namespace velra::test {
@@ -143,6 +144,38 @@ class VideoStepTest : public GameTest {
     length1 = static_cast<int32_t>(data.size() - n0);
     if (length1 == 0) address1 = 0;
     taken = 0;
+  }
+  // A preset sequence header block of 140 bytes at kPreset that the header
+  // driver reads through a memory port: a sequence header of 352 x 240, then
+  // filler, then a slice start code in its last four bytes (so that the
+  // driver stops cleanly only when it was handed all 140 bytes). A run shows
+  // in the core's stream kind (MPEG-1) and picture width.
+  static constexpr uint32_t kPreset = 0x40600000;
+  void put_preset_header() {
+    sub_829B5250(ctx, base);  // the file-system lock of the memory ports
+    const std::pair<uint32_t, uint32_t> source[] = {{12, 0x829B3AA0}, {16, 0x829B3B28},
+                                                    {24, 0x829B3D50}, {28, 0x829B3F00},
+                                                    {32, 0x829B3E48}, {36, 0x829B3C98}};
+    for (const auto& [entry, routine] : source) {
+      put_u32(game::stream_layer::kMemorySourceTable + entry, routine);
+    }
+    const uint8_t header[] = {0, 0, 1, 0xB3, 0x16, 0x00, 0xF0, 0x14, 0xFF, 0xFF, 0xE0, 0x00};
+    put_bytes(kPreset, header, sizeof(header));
+    guest::fill_guest(base, kPreset + 12, 0x11, 124);
+    put_bytes(kPreset + 136, {0, 0, 1, 1});
+    put_u32(kInstance + VDI::kPresetHeader, kPreset);
+    put_u32(kInstance + VDI::kPresetHeaderLength, 140);
+  }
+  // Whether the header driver read the preset block into the core (and
+  // forgets it for the next run).
+  bool preset_read() {
+    using Core = game::movie_player::VideoDecoderInstance;
+    const bool read = u32(kCore + Core::kStreamKind) == 1 &&
+                      u32(kCore + Core::kPictureInfo +
+                          game::movie_player::VideoPictureInfo::kHorizontalSize) == 352;
+    put_u32(kCore + Core::kStreamKind, 0);
+    put_u32(kCore + Core::kPictureInfo, 0);
+    return read;
   }
   void option(uint32_t k, int32_t v) {
     put_u32(kInstance + VDI::kOptions + 4 * k, static_cast<uint32_t>(v));

@@ -50,14 +50,12 @@ TEST_F(VideoStepLoopTest, StopRequestSkipsTheUnitsButNotTheInputTotal) {
 }
 
 TEST_F(VideoStepLoopTest, PresetHeaderIsTriedInStartUpOnly) {
-  put_u32(kInstance + VDI::kPresetHeader, 0x40600000);
-  put_u32(kInstance + VDI::kPresetHeaderLength, 140);
-  answers[0x829D8728] = 0;
+  put_preset_header();
   for (uint32_t state : {4u, 2u}) {
     SCOPED_TRACE(state);
     put_u32(kInstance + VDI::kState, state);
     step();
-    EXPECT_EQ(count(0x829D8728), state == 2 ? 1u : 0u);
+    EXPECT_EQ(preset_read(), state == 2);
   }
   EXPECT_EQ(u32(kStore + Q::kAcceptedClasses), StartCodeClass::kAcceptGroup);
 }
@@ -280,15 +278,14 @@ TEST_F(VideoStepTest, HeaderUnitsOpenTheStreamOrWaitForTheNextSequenceHeader) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    input({0x00, 0x00, 0x01, 0xB3, 0x11, 0x22, 0x33, 0x44, 0x00, 0x00, 0x01, 0xB8});
+    // The core's header driver consumes eight bytes (an extension) and
+    // stops on a slice (0) or on a group header cut short by the data end
+    // (-2).
+    input({0x00, 0x00, 0x01, 0xB5, 0x11, 0x22, 0x33, 0x44, 0x00, 0x00, 0x01,
+           static_cast<uint8_t>(row.status == 0 ? 0x01 : 0xB8)});
     put_u32(kStore + Q::kAcceptedClasses, row.accepted);
     put_u32(kStore + Q::kDecoding, 0);
     put_u32(kInstance + VDI::kStreamBitRate, 1);  // stream information is known
-    // The core consumes the eight header bytes.
-    actions[0x829D8470] = [this](PPCContext&, uint8_t*) {
-      put_u32(kBuffer + 44, u32(kBuffer + 44) + 8);
-    };
-    answers[0x829D8470] = static_cast<uint32_t>(row.status);
     constexpr uint32_t kMore = 0x40500000;
     EXPECT_EQ(run(sub_829CB080, {kInstance, 8, row.cls, 0, kMore}), 0u);
     EXPECT_EQ(u32(kMore), 1u);

@@ -71,27 +71,21 @@ TEST_F(VideoStepTest, DisplayOptionReachesTheCoreInverted) {
 }
 
 TEST_F(VideoStepTest, PresetHeaderOnlyWhileASequenceHeaderIsNeeded) {
-  put_u32(kInstance + VDI::kPresetHeader, 0x40600000);
-  put_u32(kInstance + VDI::kPresetHeaderLength, 140);
-  answers[0x829D8728] = 0;
-  uint32_t region = 0;
-  actions[0x829D8728] = [&](PPCContext& c, uint8_t*) { region = guest::r32(c.r4); };
+  put_preset_header();
   put_u32(kStore + Q::kAcceptedClasses, StartCodeClass::kAcceptAll);
   run(sub_829C6FE0, {kInstance});
-  EXPECT_EQ(count(0x829D8728), 0u);
+  EXPECT_FALSE(preset_read());
   put_u32(kStore + Q::kAcceptedClasses, StartCodeClass::kAcceptSequence);
   EXPECT_EQ(run(sub_829C6FE0, {kInstance}), 0u);
-  ASSERT_EQ(count(0x829D8728), 1u);
-  EXPECT_EQ(calls.back().r3, kCore);
-  EXPECT_EQ(u32(region), 0x40600000u);
-  EXPECT_EQ(u32(region + 4), 140u);
+  EXPECT_TRUE(preset_read());
   EXPECT_EQ(u32(kStore + Q::kDecodeState), 2u);
   EXPECT_EQ(u32(kStore + Q::kAcceptedClasses), StartCodeClass::kAcceptGroup);
-  // A failed decode leaves the stream waiting for its own sequence header.
+  // A failed decode (the core not in use) leaves the stream waiting for its
+  // own sequence header.
   put_u32(kStore + Q::kAcceptedClasses, StartCodeClass::kAcceptSequence);
   put_u32(kStore + Q::kDecodeState, 0);
-  answers[0x829D8728] = 0xFFFFFFFF;
-  run(sub_829C6FE0, {kInstance});
+  answers[0x829D6128] = 0xFFFFFFFFFFFFFFFFull;
+  EXPECT_EQ(run(sub_829C6FE0, {kInstance}), 0xFF03020Cu);
   EXPECT_EQ(u32(kStore + Q::kDecodeState), 0u);
   EXPECT_EQ(u32(kStore + Q::kAcceptedClasses), StartCodeClass::kAcceptSequence);
 }
