@@ -276,7 +276,6 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kWorkTable56 = 56;  // work area B +4576
   static constexpr uint32_t kEscapeTable = 60;  // work area B +4608
   static constexpr uint32_t kClipCentre = 64;
-  static constexpr uint32_t kTransformState = 120;   // 84-byte decoding-state block
   static constexpr uint32_t kCoefBlocksWord = 164;   // own +1792
   static constexpr uint32_t kDestTableWord = 168;    // own +904
   static constexpr uint32_t kPredictionWord = 192;   // own +3840
@@ -304,7 +303,6 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kChromaPitch = 700;    // u16
   static constexpr uint32_t kLumaPitch = 702;      // u16
   static constexpr uint32_t kStreamKind = 888;     // 0 unknown, 1 MPEG-1, 2 MPEG-2
-  static constexpr uint32_t kUserTags = 892;       // 3 x s32 tagged user-data values
   static constexpr uint32_t kOutputBlocks = 904;   // 6 x u32 sample-block addresses
   static constexpr uint32_t kSampleBuffer = 1024;  // six 128-byte blocks
   static constexpr uint32_t kCoefBlocks = 1792;
@@ -315,11 +313,6 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kUserDataOption = 5396;
   static constexpr uint32_t kCallbackCountdown = 5412;
   static constexpr uint32_t kWord5424 = 5424;
-  static constexpr uint32_t kUserDataConsumers = 5432;  // 4 x {sink, callback, user word}
-  static constexpr uint32_t kUserDataBuffer = 5480;
-  static constexpr uint32_t kUserDataCapacity = 5484;
-  static constexpr uint32_t kUserDataLength = 5488;
-  static constexpr uint32_t kWord5504 = 5504;
   static constexpr uint32_t kStopRequest = 5520;
   static constexpr uint32_t kBitRate = 708;        // in 400 bit/s, 0x3FFFF = variable
   static constexpr uint32_t kVbvBufferSize = 712;  // in 2,048-byte units
@@ -336,8 +329,6 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kKernelPairB = 744;
   static constexpr uint32_t kTransformAll = 768;
   static constexpr uint32_t kTransformCoded = 772;
-  static constexpr uint32_t kUserValue = 892;    // first tagged user-data value
-  static constexpr uint32_t kUserOption = 5396;  // user-data option word
   static constexpr uint32_t kIntraBlockRoutine = 5400;
   static constexpr uint32_t kCodedBlockRoutine = 5404;
   static constexpr uint32_t kWord5408 = 5408;
@@ -357,7 +348,6 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kPictureUserDataCapacity = 5484;
   static constexpr uint32_t kPictureUserDataLength = 5488;  // bytes copied for this picture
   static constexpr uint32_t kTagValues = 892;               // 3 x s32 of the second tag
-  static constexpr uint32_t kUserDataOption = 5396;         // 3 or 0, by the first tag
   // Picture being decoded: its size in macroblocks, coding type, planes and
   // line pitches (u16, used rounded down to 4), the skipped-macroblock
   // routine, the motion predictor words it uses, the range of macroblocks
@@ -365,11 +355,6 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kMbWidth = 484;
   static constexpr uint32_t kMbHeight = 488;
   static constexpr uint32_t kPictureType = 500;  // 1 I, 2 P, 3 B
-  static constexpr uint32_t kChromaPlaneA = 688;
-  static constexpr uint32_t kChromaPlaneB = 692;
-  static constexpr uint32_t kLumaPlane = 696;
-  static constexpr uint32_t kChromaPitch = 700;
-  static constexpr uint32_t kLumaPitch = 702;
   static constexpr uint32_t kSkippedRoutine = 736;
   static constexpr uint32_t kMotionWordA = 804;
   static constexpr uint32_t kMotionWordB = 808;
@@ -380,15 +365,12 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kLastDecoded = 5500;     // s32, -1 at picture start
   static constexpr uint32_t kPicturesDone = 5504;    // 0 before the first completed picture
   // The header layer's words.
-  static constexpr uint32_t kScanTable = 44;       // address of the 64-byte scan order
   static constexpr uint32_t kDataEndMode = 404;    // setting 1: 0 = running out gives -2, else -3
   static constexpr uint32_t kOutputRows = 416;     // setting 4: row pair of dispatch table B
   static constexpr uint32_t kDispatchGroup = 424;  // setting 6: 3 = row group 0, else 1
-  static constexpr uint32_t kErrorCallback = 604;  // 12-byte error callback record
   static constexpr uint32_t kPelAspectRatio = 704;
   static constexpr uint32_t kConstrained = 716;
   static constexpr uint32_t kSliceRoutine = 732;     // per-type word of kPictureTypeWords
-  static constexpr uint32_t kRoutineA = 736;         // from dispatch table A
   static constexpr uint32_t kRoutineB = 748;         // from dispatch table B
   static constexpr uint32_t kRoutineDCopy = 752;     // the same as +760
   static constexpr uint32_t kRoutineC = 756;         // from dispatch table C
@@ -397,16 +379,10 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kForwardMotion = 780;    // MotionCode
   static constexpr uint32_t kBackwardMotion = 816;   // MotionCode
   static constexpr uint32_t kLastMacroblock = 864;   // s32 macroblocks in a picture - 1
-  static constexpr uint32_t kStreamKind = 888;       // 0 not known yet, 1 MPEG-1, 2 MPEG-2
-  static constexpr uint32_t kUserDataTag = 892;      // first tagged user-data value
   static constexpr uint32_t kIntraMatrix = 3328;     // 64 x f32, raster order
   static constexpr uint32_t kNonIntraMatrix = 3584;  // 64 x f32, raster order
-  static constexpr uint32_t kWindow = 5384;          // MemRegion locked by a header parser
-  static constexpr uint32_t kUserDataOption = 5396;
-  static constexpr uint32_t kHeaderLevel = 5428;      // 1 sequence, 2 group, 3 picture
-  static constexpr uint32_t kPictureUserData = 5488;  // bytes of the picture's user data
-  static constexpr uint32_t kReferenceCount = 5508;   // I and P pictures since the last reset
-  static constexpr uint32_t kOtherCount = 5512;       // other pictures since the last reference
+  static constexpr uint32_t kReferenceCount = 5508;  // I and P pictures since the last reset
+  static constexpr uint32_t kOtherCount = 5512;      // other pictures since the last reference
 };
 
 // Motion-vector parameters of one direction, at instance +780 (forward) and

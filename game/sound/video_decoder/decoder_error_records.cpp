@@ -54,6 +54,8 @@ PPC_FUNC_IMPL(__imp__sub_829D9830) {
                instance == 0 ? kDefaultDecoderErrors : instance + DecoderInstance::kErrorCallback,
                code);
   ctx.r3 = code;
+}
+
 // Error callback of the decoder r3 (0 = the default record) := r4 with the
 // user word r5: 0, or the code of a decoder that is not in use.
 PPC_FUNC_IMPL(__imp__sub_829D9878) {

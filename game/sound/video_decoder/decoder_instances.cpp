@@ -119,16 +119,16 @@ PPC_FUNC_IMPL(__imp__sub_829D6548) {
   call_routine(ctx, base, sub_829DE960, instance);
   call_routine(ctx, base, sub_829D62D8, instance);
   call_routine(ctx, base, sub_829D5F28, instance + I::kPictureInfo);
-  for (uint32_t offset : {I::kResyncPending, I::kResyncCount, I::kStreamKind, I::kUserTags}) {
+  for (uint32_t offset : {I::kResyncPending, I::kResyncCount, I::kStreamKind, I::kTagValues}) {
     put(base, instance, offset, 0);
   }
   put(base, instance, I::kCallbackCountdown, guest::load_u32(base, instance + I::kOutputA));
-  for (uint32_t offset : {I::kUserTags + 4, I::kUserTags + 8, I::kUserDataOption}) {
+  for (uint32_t offset : {I::kTagValues + 4, I::kTagValues + 8, I::kUserDataOption}) {
     put(base, instance, offset, 0);
   }
-  guest::fill_guest(base, instance + I::kUserDataConsumers, 0, kUserDataLevels * kConsumerSize);
-  for (uint32_t offset : {I::kUserDataBuffer, I::kUserDataCapacity, I::kUserDataLength,
-                          I::kWord5504, I::kStopRequest}) {
+  guest::fill_guest(base, instance + I::kUserDataSinks, 0, kUserDataLevels * kConsumerSize);
+  for (uint32_t offset : {I::kPictureUserData, I::kPictureUserDataCapacity,
+                          I::kPictureUserDataLength, I::kPicturesDone, I::kStopRequest}) {
     put(base, instance, offset, 0);
   }
   sub_829DEB28(ctx, base);
@@ -178,7 +178,7 @@ PPC_FUNC_IMPL(__imp__sub_829D5F28) { picture_info_defaults(base, r32(ctx.r3)); }
 // Decoding-state block of the instance r3 (at +120), then its buffer words.
 PPC_FUNC_IMPL(__imp__sub_829D62D8) {
   const uint32_t instance = r32(ctx.r3);
-  call_routine(ctx, base, sub_829DE238, instance + I::kTransformState);
+  call_routine(ctx, base, sub_829DE238, instance + I::kDecodingState);
   call_routine(ctx, base, sub_829D6098, instance);
 }
 
@@ -271,7 +271,7 @@ PPC_FUNC_IMPL(__imp__sub_829D60B8) {
 PPC_FUNC_IMPL(__imp__sub_829D67D0) {
   const uint32_t instance = r32(ctx.r3), level = r32(ctx.r4);
   if (level >= kUserDataLevels) return;
-  const uint32_t consumer = instance + I::kUserDataConsumers + kConsumerSize * level;
+  const uint32_t consumer = instance + I::kUserDataSinks + kConsumerSize * level;
   guest::store_u32(base, consumer, r32(ctx.r5));
   guest::store_u32(base, consumer + 4, r32(ctx.r6));
   guest::store_u32(base, consumer + 8, r32(ctx.r7));
@@ -281,9 +281,9 @@ PPC_FUNC_IMPL(__imp__sub_829D67D0) {
 // nothing copied into it yet.
 PPC_FUNC_IMPL(__imp__sub_829D67F0) {
   const uint32_t instance = r32(ctx.r3);
-  put(base, instance, I::kUserDataBuffer, r32(ctx.r4));
-  put(base, instance, I::kUserDataCapacity, r32(ctx.r5));
-  put(base, instance, I::kUserDataLength, 0);
+  put(base, instance, I::kPictureUserData, r32(ctx.r4));
+  put(base, instance, I::kPictureUserDataCapacity, r32(ctx.r5));
+  put(base, instance, I::kPictureUserDataLength, 0);
 }
 
 // The picture user-data buffer of the instance r3: its address into the word
@@ -292,9 +292,9 @@ PPC_FUNC_IMPL(__imp__sub_829D67F0) {
 PPC_FUNC_IMPL(__imp__sub_829D6808) {
   const uint32_t instance = r32(ctx.r3), address = r32(ctx.r4), length = r32(ctx.r5);
   if (address != 0) {
-    guest::store_u32(base, address, guest::load_u32(base, instance + I::kUserDataBuffer));
+    guest::store_u32(base, address, guest::load_u32(base, instance + I::kPictureUserData));
   }
   if (length != 0) {
-    guest::store_u32(base, length, guest::load_u32(base, instance + I::kUserDataLength));
+    guest::store_u32(base, length, guest::load_u32(base, instance + I::kPictureUserDataLength));
   }
 }

@@ -57,7 +57,7 @@ int32_t parse_header(PPCContext& ctx, uint8_t* base, uint32_t instance, uint32_t
 
 // The driver's walk after the instance check.
 int32_t drive(PPCContext& ctx, uint8_t* base, uint32_t instance, uint32_t port) {
-  guest::store_u32(base, instance + VDI::kPictureUserData, 0);
+  guest::store_u32(base, instance + VDI::kPictureUserDataLength, 0);
   guest::Frame frame(ctx, base, 0x60);
   const uint32_t region = frame.local(0x50);
   port_lock(ctx, base, port, kWholeStream, region);
@@ -193,10 +193,9 @@ PPC_FUNC_IMPL(__imp__sub_829D8728) {
 // the next one; no field is read. Answers 0.
 PPC_FUNC_IMPL(__imp__sub_829D8038) {
   const uint32_t instance = r32(ctx.r3), port = r32(ctx.r4);
-  const uint32_t window = instance + VDI::kWindow;
+  const uint32_t window = instance + VDI::kDataWindow;
   port_lock(ctx, base, port, kWholeStream, window);
   consume_window(ctx, base, port, window, 4);
   call(ctx, base, sub_829D7158, {port});
   ctx.r3 = 0;
 }
-

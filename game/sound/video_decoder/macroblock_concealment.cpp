@@ -133,9 +133,9 @@ PPC_FUNC_IMPL(__imp__sub_829DEB30) {
   const int32_t first = std::max(static_cast<int32_t>(r32(ctx.r4)), 0);
   const int32_t end = fill_end(base, instance);
   const uint32_t lp = luma_pitch(base, instance), cp = chroma_pitch(base, instance);
-  const uint32_t luma = word(base, instance + V::kLumaPlane);
-  const uint32_t chroma[] = {word(base, instance + V::kChromaPlaneA),
-                             word(base, instance + V::kChromaPlaneB)};
+  const uint32_t luma = word(base, instance + V::kPlaneLuma);
+  const uint32_t chroma[] = {word(base, instance + V::kPlaneChromaA),
+                             word(base, instance + V::kPlaneChromaB)};
   for (int32_t a = first; a < end; ++a) {
     const MacroblockPlace at = place_of(base, instance, static_cast<uint32_t>(a));
     const Fill how = at.row > 0 ? Fill::kAbove : at.column > 0 ? Fill::kLeft : Fill::kValue;
@@ -153,7 +153,7 @@ PPC_FUNC_IMPL(__imp__sub_829DF1F0) {
   const uint32_t instance = r32(ctx.r3);
   const int32_t end = fill_end(base, instance);
   const uint32_t cp = chroma_pitch(base, instance);
-  const uint32_t plane = word(base, instance + V::kChromaPlaneA);
+  const uint32_t plane = word(base, instance + V::kPlaneChromaA);
   for (int32_t a = first_missing(base, instance); a < end; ++a) {
     const MacroblockPlace at = place_of(base, instance, static_cast<uint32_t>(a));
     const uint32_t block = plane + 8 * at.row * cp + 8 * at.column;

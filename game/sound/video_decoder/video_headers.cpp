@@ -32,13 +32,13 @@ constexpr uint32_t info(uint32_t instance, uint32_t field) {
 
 // Locks the parser's window at instance +5384 and answers a reader over it.
 HeaderBits lock_header(PPCContext& ctx, uint8_t* base, uint32_t instance, uint32_t port) {
-  const uint32_t window = instance + VDI::kWindow;
+  const uint32_t window = instance + VDI::kDataWindow;
   port_lock(ctx, base, port, kWholeStream, window);
   return HeaderBits(base, load_u32(base, window), static_cast<int32_t>(load_u32(base, window + 4)));
 }
 
 void give_back_header(PPCContext& ctx, uint8_t* base, uint32_t instance, uint32_t port) {
-  port_give_back(ctx, base, port, instance + VDI::kWindow);
+  port_give_back(ctx, base, port, instance + VDI::kDataWindow);
   ctx.r3 = guest::sign_extend(kHeaderPastWindow);
 }
 
@@ -90,7 +90,7 @@ void parse_sequence_header(PPCContext& ctx, uint8_t* base, uint32_t instance, ui
   if (bits.past()) return give_back_header(ctx, base, instance, port);
 
   store_u32(base, instance + VDI::kHeaderLevel, 1);
-  store_u32(base, instance + VDI::kUserDataTag, 0);
+  store_u32(base, instance + VDI::kTagValues, 0);
   store_u32(base, instance + VDI::kUserDataOption, 0);
   call(ctx, base, sub_829D6968, {instance});
   add_one(base, info(instance, Info::kSequenceCount));
@@ -123,7 +123,7 @@ void parse_sequence_header(PPCContext& ctx, uint8_t* base, uint32_t instance, ui
   guest::store_u8(base, info(instance, Info::kPelAspectRatio), static_cast<uint8_t>(aspect));
   guest::store_u8(base, info(instance, Info::kConstrained), static_cast<uint8_t>(constrained));
 
-  consume_window(ctx, base, port, instance + VDI::kWindow, bits.bytes_used());
+  consume_window(ctx, base, port, instance + VDI::kDataWindow, bits.bytes_used());
   ctx.r3 = 0;
 }
 
@@ -147,7 +147,7 @@ void parse_group(PPCContext& ctx, uint8_t* base, uint32_t instance, uint32_t por
   store_u32(base, info(instance, Info::kPictures), pictures);
   store_u32(base, instance + VDI::kClosedGop, closed);
   store_u32(base, instance + VDI::kBrokenLink, broken);
-  consume_window(ctx, base, port, instance + VDI::kWindow, bits.bytes_used());
+  consume_window(ctx, base, port, instance + VDI::kDataWindow, bits.bytes_used());
   ctx.r3 = 0;
 }
 
@@ -189,8 +189,8 @@ uint32_t next_display_key(uint8_t* base, uint32_t instance, uint32_t type) {
   return key;
 }
 
-constexpr uint32_t kRoutineWords[] = {VDI::kSliceRoutine, VDI::kRoutineA, VDI::kRoutineB,
-                                      VDI::kRoutineDCopy, VDI::kRoutineC, VDI::kRoutineD,
+constexpr uint32_t kRoutineWords[] = {VDI::kSliceRoutine, VDI::kSkippedRoutine, VDI::kRoutineB,
+                                      VDI::kRoutineDCopy, VDI::kRoutineC,       VDI::kRoutineD,
                                       VDI::kRoutineE};
 
 // The per-picture routines of the type from the dispatch tables.
@@ -201,7 +201,7 @@ void select_routines(uint8_t* base, uint32_t instance, uint32_t type, uint32_t r
     return load_u32(base, table + 4 * index);
   };
   store_u32(base, instance + VDI::kSliceRoutine, word(kPictureTypeWords, type));
-  store_u32(base, instance + VDI::kRoutineA, word(kDispatchA, entry));
+  store_u32(base, instance + VDI::kSkippedRoutine, word(kDispatchA, entry));
   store_u32(base, instance + VDI::kRoutineB, word(kDispatchB, entry + 10 * rows));
   store_u32(base, instance + VDI::kRoutineC, word(kDispatchC, entry));
   const uint32_t d = word(kDispatchD, entry);
@@ -213,7 +213,7 @@ void select_routines(uint8_t* base, uint32_t instance, uint32_t type, uint32_t r
 void parse_picture_header(PPCContext& ctx, uint8_t* base, uint32_t instance, uint32_t port) {
   store_u32(base, instance + VDI::kHeaderLevel, 3);
   HeaderBits bits = lock_header(ctx, base, instance, port);
-  const int32_t length = static_cast<int32_t>(load_u32(base, instance + VDI::kWindow + 4));
+  const int32_t length = static_cast<int32_t>(load_u32(base, instance + VDI::kDataWindow + 4));
   const uint32_t temporal = bits.read(10), type = bits.read(3), vbv_delay = bits.read(16);
   Motion forward, backward;
   if (type == kTypeP || type == kTypeB) forward = read_motion(bits);
@@ -243,7 +243,7 @@ void parse_picture_header(PPCContext& ctx, uint8_t* base, uint32_t instance, uin
   } else {
     for (const uint32_t w : kRoutineWords) store_u32(base, instance + w, 0);
   }
-  consume_window(ctx, base, port, instance + VDI::kWindow, bits.bytes_used());
+  consume_window(ctx, base, port, instance + VDI::kDataWindow, bits.bytes_used());
   ctx.r3 = known ? 0 : guest::sign_extend(kPictureRefused);
 }
 

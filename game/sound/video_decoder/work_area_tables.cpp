@@ -183,9 +183,9 @@ PPC_FUNC_IMPL(__imp__sub_829DE348) {
 // change together. Before the table is published the routines stay.
 PPC_FUNC_IMPL(__imp__sub_829DE760) {
   const uint32_t instance = r32(ctx.r3);
-  const bool full = load_u32(base, instance + I::kUserOption) != 0;
+  const bool full = load_u32(base, instance + I::kUserDataOption) != 0;
   const uint32_t table = load_u32(base, kBlockDecoderTableWord);
-  if (load_u32(base, instance + I::kUserValue) != 8 && table != 0) {
+  if (load_u32(base, instance + I::kTagValues) != 8 && table != 0) {
     store_u32(base, instance + I::kIntraBlockRoutine, load_u32(base, table + (full ? 4 : 0)));
     store_u32(base, instance + I::kCodedBlockRoutine, load_u32(base, table + 8));
     store_u32(base, instance + I::kWord5408, 0);

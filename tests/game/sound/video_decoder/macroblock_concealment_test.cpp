@@ -34,9 +34,9 @@ class MacroblockConcealmentTest : public GameTest {
     GameTest::SetUp();
     put_u32(kInstance + V::kMbWidth, kMbWidth);
     put_u32(kInstance + V::kMbHeight, kRows);
-    put_u32(kInstance + V::kLumaPlane, kLuma);
-    put_u32(kInstance + V::kChromaPlaneA, kChromaA);
-    put_u32(kInstance + V::kChromaPlaneB, kChromaB);
+    put_u32(kInstance + V::kPlaneLuma, kLuma);
+    put_u32(kInstance + V::kPlaneChromaA, kChromaA);
+    put_u32(kInstance + V::kPlaneChromaB, kChromaB);
     put_u16(kInstance + V::kLumaPitch, kLumaPitch + 2);
     put_u16(kInstance + V::kChromaPitch, kChromaPitch + 3);
     put_u32(kInstance + V::kSkippedRoutine, kSkipped);

@@ -211,7 +211,7 @@ TEST_F(VideoHeadersTest, RoutinesComeFromTheDispatchTablesBySettingsAndType) {
     picture_header(bits, 0, c.type);
     EXPECT_EQ(parse(sub_829D6B98, bits), 0);
     EXPECT_EQ(u32(kInstance + VDI::kSliceRoutine), 0x5000 + c.type);
-    EXPECT_EQ(u32(kInstance + VDI::kRoutineA), 0xA000 | c.entry);
+    EXPECT_EQ(u32(kInstance + VDI::kSkippedRoutine), 0xA000 | c.entry);
     EXPECT_EQ(u32(kInstance + VDI::kRoutineB), 0xB000 | c.b_entry);
     EXPECT_EQ(u32(kInstance + VDI::kRoutineC), 0xC000 | c.entry);
     EXPECT_EQ(u32(kInstance + VDI::kRoutineD), 0xD000 | c.entry);
@@ -236,12 +236,12 @@ TEST_F(VideoHeadersTest, TypesAndSettingsPastTheTablesAreRefusedAndConsumed) {
     EXPECT_EQ(parse(sub_829D6B98, bits, &port), -1) << c.type << " " << c.rows;
     EXPECT_EQ(unconsumed(port), 1);
     EXPECT_EQ(info(Info::kCodingType), c.type);
-    for (uint32_t w : {VDI::kSliceRoutine, VDI::kRoutineA, VDI::kRoutineB, VDI::kRoutineDCopy,
+    for (uint32_t w : {VDI::kSliceRoutine, VDI::kSkippedRoutine, VDI::kRoutineB, VDI::kRoutineDCopy,
                        VDI::kRoutineC, VDI::kRoutineD, VDI::kRoutineE}) {
       EXPECT_EQ(u32(kInstance + w), 0u) << w;
     }
-    EXPECT_EQ(u32(kInstance + VDI::kRoutineA + 4), 0x77u);  // the words between stay
-    EXPECT_EQ(u32(kInstance + VDI::kRoutineA + 8), 0x77u);
+    EXPECT_EQ(u32(kInstance + VDI::kSkippedRoutine + 4), 0x77u);  // the words between stay
+    EXPECT_EQ(u32(kInstance + VDI::kSkippedRoutine + 8), 0x77u);
     EXPECT_EQ(u32(kInstance + VDI::kReferenceCount), 4u);
     EXPECT_EQ(info(Info::kDisplayKey), 0x40000u);
   }
