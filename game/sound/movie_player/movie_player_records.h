@@ -273,7 +273,39 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kOutputA = 464;
   static constexpr uint32_t kOutputB = 468;
   static constexpr uint32_t kOutputC = 472;
+  // Error callback record (12 bytes) and the two counters the decode entry
+  // reports as differences.
+  static constexpr uint32_t kErrorCallback = 604;
+  static constexpr uint32_t kResyncCount = 616;  // + 1 for every incomplete picture
+  static constexpr uint32_t kSecondCount = 620;
+  static constexpr uint32_t kPictureRequest = 624;  // 64-byte copy of the caller's request
+  static constexpr uint32_t kPictureRequestSize = 64;
+  static constexpr uint32_t kPictureInfoSize = 128;
+  static constexpr uint32_t kStreamKind = 888;  // 0 unknown, 1 MPEG-1, 2 MPEG-2
+  // Picture data loop and slice header.
+  static constexpr uint32_t kEndRoutineIndex = 448;  // word of kEndRoutineTable
+  static constexpr uint32_t kMbWidth = 484;          // macroblocks per row
+  static constexpr uint32_t kMbHeight = 488;         // macroblock rows
+  static constexpr uint32_t kSliceRoutine = 732;     // slice-data routine of the picture type
+  static constexpr uint32_t kQuantiserScale = 776;
+  static constexpr uint32_t kForwardPredictors = 780;   // its words 16..31 bytes on are cleared
+  static constexpr uint32_t kBackwardPredictors = 816;  // the same
+  static constexpr uint32_t kPreviousMb = 852;          // last macroblock address handled
+  static constexpr uint32_t kSliceRow = 856;
+  static constexpr uint32_t kSliceStart = 860;  // -1 at slice start, 0 before the end routine
+  static constexpr uint32_t kLastMb = 864;      // macroblocks in the picture minus 1
+  static constexpr uint32_t kWindow = 5384;     // MemRegion locked from the stream port
+  static constexpr uint32_t kWindowLength = 5388;
+  static constexpr uint32_t kMbBitOffset = 5392;    // 0..7 in the first byte of the window
+  static constexpr uint32_t kOutputACopy = 5412;    // kOutputA, copied at every picture
+  static constexpr uint32_t kEndRoutine = 5496;     // end-of-picture routine of this picture
+  static constexpr uint32_t kConcealedFrom = 5500;  // -1 at the start of every picture
+  static constexpr uint32_t kPictureCount = 5504;
+  static constexpr uint32_t kPictureAddend = 5516;  // added to kResyncCount per picture
+  static constexpr uint32_t kStopRequest = 5520;
 };
+// End-of-picture routines, one guest code word per kEndRoutineIndex value.
+constexpr uint32_t kEndRoutineTable = 0x8204DB08;
 
 // ---- Option words ---------------------------------------------------------------
 

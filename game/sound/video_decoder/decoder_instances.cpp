@@ -1,16 +1,12 @@
-// The video decoder's instance check and error report as the player-side
-// getters reach them. Not built yet: each reports its call; the check answers
-// -1 (no instance is in use) and the report does nothing.
+// The video decoder's instance check as the player-side getters and the
+// decoder entries reach it. Not built yet: it reports its call and answers
+// -1 (no instance is in use).
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
 
-using velra::game::unbuilt_routine;
 using velra::game::unbuilt_routine_result;
 
 // Instance check of r3: 0 when it is a decoder instance in use, else -1.
 PPC_FUNC_IMPL(__imp__sub_829D6128) {
   unbuilt_routine_result(ctx, base, 0x829D6128, 0xFFFFFFFFFFFFFFFFull);
 }
-// Reports the code r4 on the error callback record of the decoder instance
-// r3 (0 = the default record).
-PPC_FUNC_IMPL(__imp__sub_829D9830) { unbuilt_routine(ctx, base, 0x829D9830); }
