@@ -72,6 +72,8 @@ PPC_FUNC_IMPL(__imp__sub_829DDD78) {
       ctx.r3 = report_decoder_error(ctx, base, decoder, code);
       return;
     }
+    // A port that hands out nothing leaves the region empty.
+    guest::fill_guest(base, window, 0, sizeof(MemRegion));
     lock_window(ctx, base, port, window);
     give_back_window(ctx, base, port, window);
     const auto& w = guest::at<MemRegion>(base, window);

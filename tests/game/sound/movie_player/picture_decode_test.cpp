@@ -13,6 +13,7 @@ using namespace game::movie_player;
 
 class PictureDecodeTest : public VideoPictureStoreTest {
  protected:
+  static constexpr uint32_t kDecodeCore = 0x40570000;
   void SetUp() override {
     VideoPictureStoreTest::SetUp();
     header(HeaderResults::kStructure, kFramePicture);
@@ -28,7 +29,19 @@ class PictureDecodeTest : public VideoPictureStoreTest {
       guest::store_u32(b, guest::r32(c.r5) + 60, 7);
       c.r3 = 0;
     };
-    actions[0x829D95E0] = [this](PPCContext&, uint8_t*) { consume(consumed); };
+    // The decoder core is in use; its slice walk consumes `consumed` bytes,
+    // moves its two counters on by 100 and 7 (handed back in the frame
+    // words) and its start-code search answers the status.
+    put_u32(store + PS::kCore, kDecodeCore);
+    answers[0x829D6128] = 0;
+    answers[0x829D82C0] = 0;
+    actions[0x829D82C0] = [this](PPCContext&, uint8_t*) {
+      consume(consumed);
+      put_u32(kDecodeCore + VideoDecoderInstance::kResyncCount,
+              u32(kDecodeCore + VideoDecoderInstance::kResyncCount) + 100);
+      put_u32(kDecodeCore + VideoDecoderInstance::kSecondCount,
+              u32(kDecodeCore + VideoDecoderInstance::kSecondCount) + 7);
+    };
   }
   uint32_t decode() { return run(sub_829CA610, instance, kChunkBuffer); }
   // Pictures the movie layer has heard of as completed or as skipped.
@@ -137,7 +150,7 @@ TEST_F(PictureDecodeTest, NothingConsumedOrAFailureFreesTheEntry) {
 
   // A failing core status records the decode code, whatever was consumed.
   consumed = 900;
-  answers[0x829D95E0] = 0xFFFFFFF0;
+  answers[0x829D82C0] = 0xFFFFFFF0;
   EXPECT_EQ(decode(), kErrSliceDecode);
   EXPECT_EQ(instance_errors(), (std::vector<uint32_t>{kErrSliceDecode}));
   EXPECT_EQ(u32(target + PE::kState), 0u);
@@ -146,7 +159,7 @@ TEST_F(PictureDecodeTest, NothingConsumedOrAFailureFreesTheEntry) {
 
   // An unusable picture is no error once bytes were consumed; with none
   // consumed its status itself is recorded.
-  answers[0x829D95E0] = 0xFFFFFFFE;
+  answers[0x829D82C0] = 0xFFFFFFFE;
   EXPECT_EQ(decode(), 0u);
   EXPECT_EQ(completed(), 1u);
   consumed = 0;
@@ -159,7 +172,7 @@ TEST_F(PictureDecodeTest, NothingConsumedOrAFailureFreesTheEntry) {
 TEST_F(PictureDecodeTest, NoEntryLeavesThePictureForLater) {
   actions.erase(0x829C8050);  // the least form answers -1: no buffer free
   EXPECT_EQ(decode(), 0u);
-  EXPECT_TRUE(calls_to(0x829D95E0).empty());
+  EXPECT_TRUE(calls_to(0x829D6128).empty());
   EXPECT_TRUE(calls_to(0x829C7648).empty());
 }
 
@@ -267,8 +280,10 @@ TEST_F(PictureDecodeTest, FirstOutputRecordIsFilledOnce) {
 
 TEST_F(PictureDecodeTest, SkippingPassesOverThePicture) {
   uint32_t passed = 640;
-  actions[0x829D96D0] = [this, &passed](PPCContext&, uint8_t*) { consume(passed); };
-  answers[0x829D96D0] = 0xFFFFFFFE;  // -2 with bytes consumed: no error
+  // The core's resynchronisation consumes `passed` bytes and its seek finds
+  // a picture start code.
+  actions[0x829D7158] = [this, &passed](PPCContext&, uint8_t*) { consume(passed); };
+  answers[0x829D7158] = 4;
   header(HeaderResults::kCodingType, kPictureP);
   // A current record before the first output is kept as the early record.
   current_record(700);
@@ -289,15 +304,12 @@ TEST_F(PictureDecodeTest, SkippingPassesOverThePicture) {
   EXPECT_EQ(u32(store + PS::kFirstFieldSkipped), 0u);
   EXPECT_EQ(skipped(), 2u);
 
-  // -2 with nothing consumed records the status itself; another failing
-  // status records the pass code. Neither marks or counts the picture.
+  // The data running out before a picture-level start code records the pass
+  // code; it neither marks nor counts the picture.
   guest::store_u8(base, store + PS::kHeader + HeaderResults::kSecondField, 0);
-  passed = 0;
-  EXPECT_EQ(run(sub_829C9750, instance, kChunkBuffer), 0xFFFFFFFEu);
-  passed = 640;
-  answers[0x829D96D0] = 5;
+  answers[0x829D7158] = 0;
   EXPECT_EQ(run(sub_829C9750, instance, kChunkBuffer), kErrSlicePass);
-  EXPECT_EQ(instance_errors(), (std::vector<uint32_t>{0xFFFFFFFE, kErrSlicePass}));
+  EXPECT_EQ(instance_errors(), (std::vector<uint32_t>{kErrSlicePass}));
   EXPECT_EQ(u32(store + PS::kFirstFieldSkipped), 0u);
   EXPECT_EQ(skipped(), 2u);
 }

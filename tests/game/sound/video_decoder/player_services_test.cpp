@@ -5,6 +5,7 @@
 #include "sound/movie_player/decoder_instance_fixture.h"
 #include "sound/movie_player/time_records.h"
 #include "sound/stream_layer/module_records.h"
+#include "sound/video_decoder/error_records.h"
 
 namespace velra::test {
 namespace {
@@ -12,6 +13,8 @@ namespace {
 using namespace game::movie_player;
 using T = InstanceTiming;
 using DI = VideoDecoderInstance;
+using game::video_decoder::ErrorCallbackRecord;
+using game::video_decoder::kDefaultDecoderRecord;
 
 constexpr uint32_t kValueOut = 0x83E03000, kCompanionOut = 0x83E03004;
 
@@ -163,7 +166,7 @@ TEST_F(DecoderPlayerServicesTest, GettersCopyTheInstancesValuesOnlyWhenItIsInUse
     ctx.r6 = kOut + 8;
     EXPECT_EQ(run(getter, kCore, kOut, kOut + 4), code);
     EXPECT_EQ(bytes(kOut, 128), std::vector<uint8_t>(128, 0xEE));
-    EXPECT_EQ(calls_to(0x829D9830), (std::vector<MovieCall>{{0x829D9830, 0, code}}));
+    EXPECT_EQ(u32(kDefaultDecoderRecord + ErrorCallbackRecord::kLastCode), code);
   }
 }
 
