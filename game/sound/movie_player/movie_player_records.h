@@ -383,6 +383,20 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kNonIntraMatrix = 3584;  // 64 x f32, raster order
   static constexpr uint32_t kReferenceCount = 5508;  // I and P pictures since the last reset
   static constexpr uint32_t kOtherCount = 5512;      // other pictures since the last reference
+  // The picture data loop's words.
+  static constexpr uint32_t kFirstCount = 616;  // + 1 for every incomplete picture
+  static constexpr uint32_t kSecondCount = 620;
+  static constexpr uint32_t kPictureRequestSize = 64;
+  static constexpr uint32_t kPictureInfoSize = 128;
+  static constexpr uint32_t kEndRoutineIndex = 448;  // word of kEndRoutineTable
+  static constexpr uint32_t kQuantiserScale = 776;
+  static constexpr uint32_t kSliceRow = 856;
+  static constexpr uint32_t kSliceStart = 860;  // -1 at slice start, 0 before the end routine
+  static constexpr uint32_t kWindowLength = 5388;
+  static constexpr uint32_t kMbBitOffset = 5392;    // 0..7 in the first byte of the window
+  static constexpr uint32_t kOutputACopy = 5412;    // kOutputA, copied at every picture
+  static constexpr uint32_t kEndRoutine = 5496;     // end-of-picture routine of this picture
+  static constexpr uint32_t kPictureAddend = 5516;  // added to kFirstCount per picture
 };
 
 // Motion-vector parameters of one direction, at instance +780 (forward) and
@@ -418,6 +432,8 @@ struct VideoPictureInfo {
   static constexpr uint32_t kConstrained = 90;     // u8
   static constexpr uint32_t kDisplayKey = 104;     // display order key of the picture
 };
+// End-of-picture routines, one guest code word per kEndRoutineIndex value.
+constexpr uint32_t kEndRoutineTable = 0x8204DB08;
 
 // ---- Option words ---------------------------------------------------------------
 

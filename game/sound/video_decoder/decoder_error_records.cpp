@@ -1,63 +1,78 @@
-// Error callback records of the video decoder instances and parser handles
-// (12 bytes: callback, user word, last code; a report overwrites the last
-// code) and the reports of the decoder: a report goes to an instance's
-// record, or to the default record (0x82E91E20) when there is no valid
-// instance. The clears, the record set-up and the interface check
-// are not built yet: each reports its call and writes nothing; the interface
-// check answers -1 (the caller's version and sizes not confirmed).
-#include "ppc/unbuilt_routine.h"
-#include "sound/movie_player/instance_check.h"
-#include "sound/video_decoder/video_decoder_library_records.h"
+// Error callback records of the video decoder instances and the program
+// stream parser handles (12 bytes: function, user word, last code), the
+// default record decoder routines report on when they have no decoder, and
+// the entry that installs a decoder's error function. A report keeps the
+// last code, not the first, and calls the function on the reporting thread.
+#include "sound/movie_player/movie_player_records.h"
+#include "sound/video_decoder/decoder_calls.h"
+#include "sound/video_decoder/error_records.h"
 #include "velra_pch.h"
 
 namespace {
 
-using guest::r32;
-using velra::game::movie_player::call_routine;
 using namespace velra::game::video_decoder;
+using guest::r32;
+using velra::game::movie_player::VideoDecoderInstance;
+using R = ErrorCallbackRecord;
 
-constexpr uint32_t kRecordCallback = 0;
-constexpr uint32_t kRecordUserWord = 4;
-constexpr uint32_t kRecordLastCode = 8;
+void set_record(uint8_t* base, uint32_t record, uint32_t function, uint32_t user) {
+  guest::store_u32(base, record + R::kFunction, function);
+  guest::store_u32(base, record + R::kUserWord, user);
+}
 
 }  // namespace
 
-// Clears the three words of the record r3.
-PPC_FUNC_IMPL(__imp__sub_829D98F0) { velra::game::unbuilt_routine(ctx, base, 0x829D98F0); }
-// Record r3: callback := r4, user word := r5.
-PPC_FUNC_IMPL(__imp__sub_829D9908) { velra::game::unbuilt_routine(ctx, base, 0x829D9908); }
-// Clears the default record's block (five words at 0x82E91E20).
-PPC_FUNC_IMPL(__imp__sub_829D9820) { velra::game::unbuilt_routine(ctx, base, 0x829D9820); }
-// Interface check of the version text r3 and the layout sizes r4, r5: 0 when
-// they are the library's own, else -1.
-PPC_FUNC_IMPL(__imp__sub_829DBC80) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x829DBC80, 0xFFFFFFFFFFFFFFFFull);
-}
-
-// Notes the code r4 in the record r3 as its last code; a non-zero code is
-// handed to the record's callback (user word, code) when it has one.
+// Notifies the record r3 of the code r4: the code becomes its last code and,
+// when it is not 0 and the record has a function, the function is called
+// with (user word, code). No result.
 PPC_FUNC_IMPL(__imp__sub_829D97F8) {
   const uint32_t record = r32(ctx.r3), code = r32(ctx.r4);
-  guest::store_u32(base, record + kRecordLastCode, code);
-  const uint32_t callback = guest::load_u32(base, record + kRecordCallback);
-  if (code == 0 || callback == 0) return;
-  ctx.r3 = guest::load_u32(base, record + kRecordUserWord);
+  guest::store_u32(base, record + R::kLastCode, code);
+  const uint32_t function = guest::load_u32(base, record + R::kFunction);
+  if (code == 0 || function == 0) return;
+  ctx.r3 = guest::load_u32(base, record + R::kUserWord);
   ctx.r4 = code;
-  guest::call_indirect(ctx, base, callback);
+  guest::call_indirect(ctx, base, function);
 }
 
-// Reports the code r4 on the error record of the decoder instance r3 (+604),
+// Reports the code r4 on the error callback record of the decoder r3 (+604),
 // or on the default record when r3 is 0; answers the code.
 PPC_FUNC_IMPL(__imp__sub_829D9830) {
-  const uint32_t instance = r32(ctx.r3), code = r32(ctx.r4);
-  call_routine(ctx, base, sub_829D97F8,
-               instance == 0 ? kDefaultDecoderErrors : instance + DecoderInstance::kErrorCallback,
-               code);
+  const uint32_t decoder = r32(ctx.r3), code = r32(ctx.r4);
+  const uint32_t record =
+      decoder == 0 ? kDefaultDecoderRecord : decoder + VideoDecoderInstance::kErrorCallback;
+  ctx.r3 = record;
+  ctx.r4 = code;
+  sub_829D97F8(ctx, base);
   ctx.r3 = code;
 }
 
-// Error callback of the decoder r3 (0 = the default record) := r4 with the
-// user word r5: 0, or the code of a decoder that is not in use.
+// Installs the error function r4 with the user word r5 on the decoder r3, or
+// on the default record when r3 is 0; answers 0. A decoder that fails the
+// check reports 0xFF030203 on the default record and answers it, its own
+// record untouched.
 PPC_FUNC_IMPL(__imp__sub_829D9878) {
-  velra::game::unbuilt_routine_result(ctx, base, 0x829D9878, 0);
+  const uint32_t decoder = r32(ctx.r3), function = r32(ctx.r4), user = r32(ctx.r5);
+  uint32_t record = kDefaultDecoderRecord;
+  if (decoder != 0) {
+    if (!decoder_valid(ctx, base, decoder)) {
+      ctx.r3 = report_decoder_error(ctx, base, 0, kErrCallbackDecoder);
+      return;
+    }
+    record = decoder + VideoDecoderInstance::kErrorCallback;
+  }
+  set_record(base, record, function, user);
+  ctx.r3 = 0;
+}
+
+// Clears the three words of the record r3.
+PPC_FUNC_IMPL(__imp__sub_829D98F0) { guest::fill_guest(base, r32(ctx.r3), 0, R::kSize); }
+
+// Record r3: function := r4, user word := r5; the last code stays.
+PPC_FUNC_IMPL(__imp__sub_829D9908) { set_record(base, r32(ctx.r3), r32(ctx.r4), r32(ctx.r5)); }
+
+// Clears the five words of the block that begins with the default record.
+PPC_FUNC_IMPL(__imp__sub_829D9820) {
+  ctx.r3 = kDefaultDecoderRecord;
+  sub_829D09A0(ctx, base);
 }

@@ -16,7 +16,7 @@ using namespace velra::game::video_decoder;
 using guest::r32;
 using velra::game::movie_player::call_routine;
 using Lib = VideoDecoderLibrary;
-using I = DecoderInstance;
+using I = VideoDecoderInstance;
 
 constexpr uint32_t kCallbackPeriodNone = 0x7FFFFFFF;
 constexpr uint32_t kUserDataLevels = 4;

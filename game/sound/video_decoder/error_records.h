@@ -19,6 +19,26 @@ struct ErrorRecord {
   static constexpr uint32_t kFirstCode = 8;  // s32, 0 = none yet; never replaced while set
 };
 
+// Error callback record, 12 bytes, of each video decoder instance (+604) and
+// program stream parser handle: the last code reported is kept (a report of 0
+// clears it) and a non-zero code is handed to the function.
+struct ErrorCallbackRecord {
+  static constexpr uint32_t kSize = 12;
+  static constexpr uint32_t kFunction = 0;  // guest code, 0 = none: function(user word, code)
+  static constexpr uint32_t kUserWord = 4;
+  static constexpr uint32_t kLastCode = 8;
+};
+// The record decoder routines report on when they have no valid decoder; the
+// first part of a 20-byte block.
+constexpr uint32_t kDefaultDecoderRecord = 0x82E91E20;
+
+// Codes of the video decoder's entry routines.
+constexpr uint32_t kErrCallbackDecoder = 0xFF030203;  // set error callback, bad decoder
+constexpr uint32_t kErrDecodeDecoder = 0xFF030209;    // decode, bad decoder
+constexpr uint32_t kErrResyncDecoder = 0xFF03020A;    // resynchronise, bad decoder
+constexpr uint32_t kErrStopDecoder = 0xFF030211;      // stop, bad decoder
+constexpr uint32_t kErrResyncNoStart = 0xFF030305;    // no picture-level start code before the end
+
 // The set-error-handler entry was given a player that fails the check.
 constexpr uint32_t kErrHandlerPlayer = 0xFF000101;
 

@@ -12,7 +12,7 @@ namespace {
 using namespace velra::game::video_decoder;
 using guest::r32;
 using velra::game::movie_player::call_routine;
-using I = DecoderInstance;
+using I = VideoDecoderInstance;
 
 constexpr uint32_t kPlaneAlignment = 128;
 constexpr uint32_t kMaxPitch = 16384;

@@ -9,10 +9,11 @@
 #include <cstdint>
 
 #include "sound/movie_player/movie_player_records.h"
+#include "sound/video_decoder/error_records.h"
 
 namespace velra::game::video_decoder {
 
-using DecoderInstance = movie_player::VideoDecoderInstance;
+using movie_player::VideoDecoderInstance;
 
 // VideoDecoderLibrary, at guest 0x82E91CD0.
 struct VideoDecoderLibrary {
@@ -52,11 +53,10 @@ constexpr uint32_t kDecodeStateSize = 5524;
 constexpr uint32_t kPictureInfoSize = 128;
 
 // Library globals.
-constexpr uint32_t kCheckedDecoder = 0x82E91CC8;        // the instance last checked
-constexpr uint32_t kLibraryTextWord = 0x82E91CCC;       // address of the library text
-constexpr uint32_t kLibraryText = 0x8204D468;           // read-only
-constexpr uint32_t kVersionText = 0x8204C728;           // read-only, the library's version text
-constexpr uint32_t kDefaultDecoderErrors = 0x82E91E20;  // error callback record, no instance
+constexpr uint32_t kCheckedDecoder = 0x82E91CC8;   // the instance last checked
+constexpr uint32_t kLibraryTextWord = 0x82E91CCC;  // address of the library text
+constexpr uint32_t kLibraryText = 0x8204D468;      // read-only
+constexpr uint32_t kVersionText = 0x8204C728;      // read-only, the library's version text
 
 // Clip table: 384 x 0, 0..255, 384 x 255; its centre (+384) clamps a signed
 // sample of -384..639 to 0..255.

@@ -95,7 +95,7 @@ PPC_FUNC_IMPL(__imp__sub_829D6240) {
     guest::store_u32(base, decoder_library_word(Lib::kDefaults + 4 * k),
                      static_cast<uint32_t>(kDefaultSettings[k]));
   }
-  const uint32_t area_a = start + count * DecoderInstance::kSize;
+  const uint32_t area_a = start + count * VideoDecoderInstance::kSize;
   guest::store_u32(base, decoder_library_word(Lib::kAreaA), area_a);
   guest::store_u32(base, decoder_library_word(Lib::kAreaB), area_a + kAreaASize);
   guest::store_u32(base, decoder_library_word(Lib::kInstanceCount), count);
@@ -137,9 +137,10 @@ PPC_FUNC_IMPL(__imp__sub_829D5E98) {
   const auto count = static_cast<int32_t>(library_u32(base, Lib::kInstanceCount));
   const uint32_t first = library_u32(base, Lib::kInstances);
   for (int32_t k = 0; k < count; ++k) {
-    guest::store_u32(
-        base, first + DecoderInstance::kSize * static_cast<uint32_t>(k) + DecoderInstance::kState,
-        kInstanceFree);
+    guest::store_u32(base,
+                     first + VideoDecoderInstance::kSize * static_cast<uint32_t>(k) +
+                         VideoDecoderInstance::kState,
+                     kInstanceFree);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "sound/movie_player/movie_player_records.h"
 #include "sound/stream_layer/stream_readers.h"
 #include "sound/streaming/buffer_objects.h"
+#include "sound/video_decoder/decoder_library_records.h"
 #include "sound/video_decoder/error_records.h"
 #include "sound/video_decoder/player_arena_records.h"
 #include "sound/video_decoder/record_pools.h"
@@ -26,7 +27,6 @@ namespace vd = game::video_decoder;
 namespace sl = game::stream_layer;
 
 // The installation of an error record's callback (record, callback, user word).
-constexpr uint32_t kSetRecordCallback = 0x829D9908;
 constexpr uint32_t kHeaderLength = 1500;
 constexpr uint32_t kClassList = 0x83E02000,
                    kThirdStreamClass = 0x83E02100;  // the template's file-reader header
@@ -218,6 +218,7 @@ TEST_F(MovieCreationTest, ALaterFailureDestroysTheHandleAndTheSlotIsReusable) {
     put_u32(module_word(MovieModuleBlock::kLastError), 0);
     put_u32(kModuleErrorRecord + vd::ErrorRecord::kFirstCode, 0);
     neighbours.clear();
+    put_u32(game::video_decoder::kCheckedPlayer, 0);
     EXPECT_EQ(create(0, c.short_by), 0u);
     EXPECT_EQ(last_error(), c.error);
     // Destroyed: the record is cleared and its slot free; the next untouched.
@@ -228,9 +229,12 @@ TEST_F(MovieCreationTest, ALaterFailureDestroysTheHandleAndTheSlotIsReusable) {
       EXPECT_EQ(sl::reader_at(base, sl::reader_address(i)).in_use, 0u) << "reader " << i;
     }
     if (!c.registry_full) {
-      const auto installed = calls_to(kSetRecordCallback);
-      ASSERT_EQ(installed.size(), 1u);
-      EXPECT_EQ(installed[0].r4, kErrorCallback);
+      // The movie player's callback went onto the record of the player last
+      // checked (the one built here) before it was destroyed.
+      const uint32_t player = u32(game::video_decoder::kCheckedPlayer);
+      ASSERT_NE(player, 0u);
+      EXPECT_EQ(u32(player + game::movie_player::MoviePlayer::kErrorRecord), kErrorCallback);
+      EXPECT_EQ(u32(player + game::movie_player::MoviePlayer::kErrorRecord + 4), h);
       EXPECT_EQ(u32(kModuleErrorRecord + vd::ErrorRecord::kFirstCode), 0u) << "nothing refused";
     }
   }

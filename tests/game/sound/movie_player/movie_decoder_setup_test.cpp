@@ -149,27 +149,28 @@ TEST_F(MovieDecoderSetupTest, DecoderResetOfAStart) {
   EXPECT_EQ(run(sub_829BF8B0, kHandle), 0u);
   EXPECT_EQ(u32(kHandle + H::kInstance), i);
   // The callback goes onto the instance's own error record.
-  EXPECT_EQ(calls_to(0x829D9908),
-            (std::vector<MovieCall>{{0x829D9908, i + VDI::kErrorRecord, kErrorCallback}}));
+  EXPECT_EQ(u32(i + VDI::kErrorRecord), kErrorCallback);
+  EXPECT_EQ(u32(i + VDI::kErrorRecord + 4), kHandle);
 
   // The callback refused (the instance fails the installation's check, not
   // the re-initialisation's): last error -303. An instance in state 2 is
-  // rebuilt in place (its work area is its own address, of its size), and it
-  // dies while the rebuild restores its own error callback, so the
-  // re-initialisation passes and the installation that follows is refused.
+  // rebuilt from its work area; one that names another work area is rebuilt
+  // there and is itself left in state 0, dead, so the re-initialisation
+  // passes and the installation that follows is refused. The rebuilt player
+  // gets the instance's own error callback back.
+  constexpr uint32_t kElsewhere = 0x8000;
   put_u32(i + VDI::kState, 2);
-  put_u32(i + DecoderInstanceConfig::kWorkArea, i);
+  put_u32(i + VDI::kErrorRecord, kErrorWatch);
+  put_u32(i + DecoderInstanceConfig::kWorkArea, i + kElsewhere);
   put_u32(i + DecoderInstanceConfig::kWorkSize, VDI::kSize);
-  actions[0x829D9908] = [&](PPCContext& c, uint8_t* b) {
-    if (guest::r32(c.r4) != kErrorCallback) guest::store_u32(b, i + VDI::kState, 0);
-  };
   neighbours.clear();
   EXPECT_EQ(run(sub_829BF8B0, kHandle), 0xFFFFFFFFu);
-  actions.erase(0x829D9908);
   EXPECT_EQ(u32(module_word(MovieModuleBlock::kLastError)), static_cast<uint32_t>(-303));
   EXPECT_EQ(reported("callback failed"), 1u);
   EXPECT_EQ(reported("reinit failed"), 0u);
-  EXPECT_EQ(calls_to(0x829D9908).size(), 1u) << "only the rebuild's own callback was set";
+  EXPECT_EQ(u32(i + VDI::kState), 0u);
+  EXPECT_EQ(u32(i + kElsewhere + VDI::kErrorRecord), kErrorWatch);
+  EXPECT_NE(u32(i + VDI::kErrorRecord), kErrorCallback) << "the movie player's was not set";
 
   // The re-initialisation refused: the handle keeps no instance.
   put_u32(i + VDI::kState, 0);

@@ -14,7 +14,6 @@ namespace {
 
 using namespace game::movie_player;
 
-constexpr uint32_t kSetRecordCallback = 0x829D9908;  // an error record's callback and user word
 // The library's initialisation record names its node class table (the image
 // word kLibraryRecord): one class whose start (method 0) answers the test's
 // code, which makes the initialisation fail when it is not 0.
@@ -37,7 +36,7 @@ TEST_F(MovieLibrarySetupTest, EachStepOfTheLibrarySetUpHasItsOwnFailure) {
   put_u32(kSetupClasses, kSetupClass);
   put_u32(kSetupClass, kClassStart);
   uint32_t class_answer = 0, earlier_code = 0;
-  std::vector<uint32_t> record, user_words;
+  std::vector<uint32_t> record;
   // The class start runs once the library state is set up from the record;
   // a code the default record holds already is placed there then.
   fake(kClassStart, [&](PPCContext& c, uint8_t* b) {
@@ -47,9 +46,6 @@ TEST_F(MovieLibrarySetupTest, EachStepOfTheLibrarySetUpHasItsOwnFailure) {
     guest::store_u32(b, kModuleErrorRecord + vd::ErrorRecord::kFirstCode, earlier_code);
     c.r3 = class_answer;
   });
-  actions[kSetRecordCallback] = [&](PPCContext& c, uint8_t*) {
-    user_words.push_back(guest::r32(c.r5));
-  };
   struct Case {
     const char* name;
     uint32_t class_answer;
@@ -71,7 +67,7 @@ TEST_F(MovieLibrarySetupTest, EachStepOfTheLibrarySetUpHasItsOwnFailure) {
     neighbours.clear();
     hook_texts.clear();
     record.clear();
-    user_words.clear();
+    put_u32(kModuleErrorRecord, 0);
     EXPECT_EQ(static_cast<int32_t>(run(sub_829C1030, 0x1234)), c.result);
     EXPECT_EQ(last_error(), c.last_error);
     EXPECT_TRUE(hook_texts.empty()) << "no version report";
@@ -79,13 +75,11 @@ TEST_F(MovieLibrarySetupTest, EachStepOfTheLibrarySetUpHasItsOwnFailure) {
     EXPECT_EQ(record, (std::vector<uint32_t>{kSetupClasses, 0x1234}));
     // The callback is the module's, made the default (the default error
     // record, user word 0).
-    const auto handler = calls_to(kSetRecordCallback);
     if (c.class_answer == 0) {
-      ASSERT_EQ(handler.size(), 1u);
-      EXPECT_EQ(handler[0], (MovieCall{kSetRecordCallback, kModuleErrorRecord, kErrorCallback}));
-      EXPECT_EQ(user_words, std::vector<uint32_t>{0});
+      EXPECT_EQ(u32(kModuleErrorRecord), kErrorCallback);
+      EXPECT_EQ(u32(kModuleErrorRecord + 4), 0u);
     } else {
-      EXPECT_TRUE(handler.empty());
+      EXPECT_NE(u32(kModuleErrorRecord), kErrorCallback);
     }
     // The library's late step raises its code in the default record after
     // a good initialisation; the callback's installation records nothing.

@@ -127,11 +127,8 @@ TEST_F(MoviePlaybackTest, RestartingAPlayingMovie) {
   EXPECT_EQ(guest::load_u8(base, kHandle + H::kPauseState), 1u);  // re-applied, kept
   // The rebuild restores the instance's own error callback, then the
   // preparation installs the movie player's with the handle as its user.
-  std::vector<std::pair<uint32_t, uint32_t>> callbacks;
-  for (const MovieCall& c : calls_to(0x829D9908)) callbacks.emplace_back(c.r3, c.r4);
-  EXPECT_EQ(callbacks, (std::vector<std::pair<uint32_t, uint32_t>>{
-                           {instance + VDI::kErrorRecord, kErrorWatch},
-                           {instance + VDI::kErrorRecord, kErrorCallback}}));
+  EXPECT_EQ(u32(instance + VDI::kErrorRecord), kErrorCallback);
+  EXPECT_EQ(u32(instance + VDI::kErrorRecord + 4), kHandle);
   // The instance is paused again.
   EXPECT_EQ(u32(instance + VDI::kPause), 1u);
   // The whole file is queued under the copied name.

@@ -15,6 +15,7 @@ constexpr uint32_t kStatsCore = 0x40F00000;  // a decoder core with its statisti
 
 class PictureDecodeTest : public VideoPictureStoreTest {
  protected:
+  static constexpr uint32_t kDecodeCore = 0x40570000;
   void SetUp() override {
     VideoPictureStoreTest::SetUp();
     header(HeaderResults::kStructure, kFramePicture);
@@ -148,7 +149,7 @@ TEST_F(PictureDecodeTest, NothingConsumedOrAFailureFreesTheEntry) {
 
   // A failing core status records the decode code, whatever was consumed.
   consumed = 900;
-  answers[0x829D95E0] = 0xFFFFFFF0;
+  answers[0x829D82C0] = 0xFFFFFFF0;
   EXPECT_EQ(decode(), kErrSliceDecode);
   EXPECT_EQ(instance_errors(), (std::vector<uint32_t>{kErrSliceDecode}));
   EXPECT_EQ(u32(target + PE::kState), 0u);
@@ -157,7 +158,7 @@ TEST_F(PictureDecodeTest, NothingConsumedOrAFailureFreesTheEntry) {
 
   // An unusable picture is no error once bytes were consumed; with none
   // consumed its status itself is recorded.
-  answers[0x829D95E0] = 0xFFFFFFFE;
+  answers[0x829D82C0] = 0xFFFFFFFE;
   EXPECT_EQ(decode(), 0u);
   EXPECT_EQ(completed(), 1u);
   put_u32(target + PE::kState, kPictureFree);  // taken again for the next picture
@@ -280,8 +281,10 @@ TEST_F(PictureDecodeTest, FirstOutputRecordIsFilledOnce) {
 
 TEST_F(PictureDecodeTest, SkippingPassesOverThePicture) {
   uint32_t passed = 640;
-  actions[0x829D96D0] = [this, &passed](PPCContext&, uint8_t*) { consume(passed); };
-  answers[0x829D96D0] = 0xFFFFFFFE;  // -2 with bytes consumed: no error
+  // The core's resynchronisation consumes `passed` bytes and its seek finds
+  // a picture start code.
+  actions[0x829D7158] = [this, &passed](PPCContext&, uint8_t*) { consume(passed); };
+  answers[0x829D7158] = 4;
   header(HeaderResults::kCodingType, kPictureP);
   // A current record before the first output is kept as the early record.
   current_record(700);
@@ -302,15 +305,12 @@ TEST_F(PictureDecodeTest, SkippingPassesOverThePicture) {
   EXPECT_EQ(u32(store + PS::kFirstFieldSkipped), 0u);
   EXPECT_EQ(skipped(), 2u);
 
-  // -2 with nothing consumed records the status itself; another failing
-  // status records the pass code. Neither marks or counts the picture.
+  // The data running out before a picture-level start code records the pass
+  // code; it neither marks nor counts the picture.
   guest::store_u8(base, store + PS::kHeader + HeaderResults::kSecondField, 0);
-  passed = 0;
-  EXPECT_EQ(run(sub_829C9750, instance, kChunkBuffer), 0xFFFFFFFEu);
-  passed = 640;
-  answers[0x829D96D0] = 5;
+  answers[0x829D7158] = 0;
   EXPECT_EQ(run(sub_829C9750, instance, kChunkBuffer), kErrSlicePass);
-  EXPECT_EQ(instance_errors(), (std::vector<uint32_t>{0xFFFFFFFE, kErrSlicePass}));
+  EXPECT_EQ(instance_errors(), (std::vector<uint32_t>{kErrSlicePass}));
   EXPECT_EQ(u32(store + PS::kFirstFieldSkipped), 0u);
   EXPECT_EQ(skipped(), 2u);
 }

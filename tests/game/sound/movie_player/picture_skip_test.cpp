@@ -4,6 +4,7 @@
 // lateness test with its allowance, its cap at normal speed and the skip
 // callback, and the second field following its first.
 #include "picture_store_fixture.h"
+#include "sound/video_decoder/video_stream_rig.h"
 
 namespace velra::test {
 namespace {
@@ -68,11 +69,25 @@ TEST_F(PictureSkipTest, TypeSwitchesAndUnknownTypes) {
 }
 
 TEST_F(PictureSkipTest, SkippedPHoldsPUntilAnICompletesThenBForOneMore) {
-  answers[0x829D9280] = 1;  // the probe refuses the first P picture
+  // The probe refuses the first P picture: a copy of its reference (two
+  // macroblocks, the first and the last forward with zero motion) before a
+  // sequence end. The look-ahead's start-code search and classes answer by
+  // their rules.
+  put_u32(instance + VDI::kSizeWordA, 1);
+  put_u32(instance + VDI::kSizeWordB, 2);
+  put_bytes(0x40500000, {0x00, 0x00, 0x01, 0x01, 0xAA, 0x79, 0xC0, 0x00, 0x00, 0x00, 0x01, 0xB7});
+  put_u16(0x8204D530 + 2, 0x0101);  // the increment code for 1: '1', one bit
+  actions[0x829D8968] = [](PPCContext& c, uint8_t* b) {
+    c.r3 =
+        video_stream_rig::search_forward(b, guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5));
+  };
+  actions[0x829D87C0] = [](PPCContext& c, uint8_t* b) {
+    c.r3 = video_stream_rig::class_at(b, guest::r32(c.r3));
+  };
   EXPECT_EQ(decide(kPictureP), 1u);
   EXPECT_EQ(u32(instance + VDI::kRefusedP), 1u);
   EXPECT_EQ(state(), static_cast<uint32_t>(kSkipP));
-  answers.erase(0x829D9280);
+  put_u8(0x40500003, 0x02);  // no longer a copy: the next probes answer 0
 
   EXPECT_EQ(decide(kPictureP), 1u);  // waits for an I picture
   EXPECT_EQ(u32(instance + VDI::kRefusedP), 1u);

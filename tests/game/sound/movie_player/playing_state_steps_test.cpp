@@ -271,8 +271,6 @@ class PlayerResetTest : public InstanceControlTest {
       }
     };
   }
-  // The error callback re-installed: the record setter's calls.
-  std::vector<MovieCall> error_callbacks() const { return calls_to(0x829D9908); }
   // The slot-1 time-stamp queue: (entries, capacity).
   std::pair<uint32_t, uint32_t> video_queue() const {
     const uint32_t queue = channel_address(instance, 1) + StreamSlot::kTimestamps;
@@ -291,8 +289,8 @@ TEST_F(PlayerResetTest, RebuildKeepsTheSettings) {
   for (uint32_t i = 0; i < VDI::kCallbacksSize; ++i) {
     EXPECT_EQ(u8(instance + VDI::kCallbacks + i), i) << i;
   }
-  EXPECT_EQ(error_callbacks(),
-            (std::vector<MovieCall>{{0x829D9908, instance + VDI::kErrorRecord, 0x829A1000}}));
+  EXPECT_EQ(u32(instance + VDI::kErrorRecord), 0x829A1000u);
+  EXPECT_EQ(u32(instance + VDI::kErrorRecord + 4), 0x51u);
   EXPECT_EQ(u32(instance + VDI::kTimeCallback), 0x829A2000u);
   EXPECT_EQ(u32(instance + VDI::kTimeCallbackUser), 0x52u);
   EXPECT_EQ(u32(instance + VDI::kCounterCallback), 0x829A3000u);
@@ -330,7 +328,6 @@ TEST_F(PlayerResetTest, RefusedReleaseOrFailedRebuildEndTheReset) {
   component_answers[{kPictureOutput, 4}] = 0x44;
   EXPECT_EQ(run(sub_829C39D8, instance), 0x44u);
   EXPECT_EQ(word(VDI::kFramesOut), 77);
-  EXPECT_TRUE(error_callbacks().empty());
   EXPECT_EQ(u32(kSaveArea + PlayerSaveArea::kForcedRate), 0u);
   EXPECT_EQ(option(instance, 25), 0x900u + 25);
   // No work area to rebuild in: the default record gets 0xFF000202.
@@ -339,7 +336,6 @@ TEST_F(PlayerResetTest, RefusedReleaseOrFailedRebuildEndTheReset) {
   put_u32(instance + DecoderInstanceConfig::kWorkArea, 0);
   EXPECT_EQ(run(sub_829C39D8, instance), 0xFF000202u);
   EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 0xFF000202}}));
-  EXPECT_TRUE(error_callbacks().empty());
   EXPECT_EQ(u32(kSaveArea + PlayerSaveArea::kCallerBase), 0u);
 }
 

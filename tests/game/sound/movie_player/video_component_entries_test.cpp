@@ -105,8 +105,11 @@ TEST_F(VideoComponentEntriesTest, StopReachesOnlyAnExistingCoreAndOtherOperation
   EXPECT_TRUE(neighbours.empty());
   put_u32(kInstance + kInstancePictureStore, kStore);
   put_u32(kStore + PictureStore::kCore, kCore);
+  // The core (in use) gets the stop request.
+  answers[0x829D6128] = 0;
   EXPECT_EQ(run(sub_829C8628, kInstance), 0u);
-  EXPECT_EQ(neighbours, (std::vector<MovieCall>{{0x829D9780, kCore, 0}}));
+  EXPECT_EQ(neighbours, (std::vector<MovieCall>{{0x829D6128, kCore, 0}}));
+  EXPECT_EQ(u32(kCore + VideoDecoderInstance::kStopRequest), 1u);
 
   EXPECT_EQ(run(sub_829C8660, kInstance), kErrUnsupported);
   EXPECT_EQ(errors, (Errors{{kInstance, kErrUnsupported}}));

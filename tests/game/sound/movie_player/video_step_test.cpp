@@ -138,13 +138,15 @@ TEST_F(VideoStepLoopTest, LoopEndsWhenAUnitAsksForMoreWithoutConsuming) {
     put_u32(kInstance + VDI::kSkipped, 0);
     input({0x00, 0x00, 0x01, 0x01, 0xAA, 0xBB, 0x00, 0x00, 0x01, 0x00});
     // The core's pass over the picture consumes the slice data, or nothing.
-    actions[0x829D96D0] = [this, consumes](PPCContext&, uint8_t*) {
+    // (The core is in use; its seek stands on the picture start code.)
+    answers[0x829D6128] = 0;
+    actions[0x829D7158] = [this, consumes](PPCContext&, uint8_t*) {
       if (consumes) consume(6);
     };
-    answers[0x829D96D0] = 0;
+    answers[0x829D7158] = 4;
     EXPECT_EQ(step(), 0u);
     // The picture was skipped once.
-    EXPECT_EQ(count(0x829D96D0), 1u);
+    EXPECT_EQ(count(0x829D7158), 1u);
     EXPECT_EQ(u32(kInstance + VDI::kSkipped), 1u);
     // Consumed: the picture code after it is the next unit, which has no
     // boundary yet (and starves).

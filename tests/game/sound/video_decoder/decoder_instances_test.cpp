@@ -15,7 +15,7 @@ namespace {
 
 using namespace game::video_decoder;
 using Lib = VideoDecoderLibrary;
-using I = DecoderInstance;
+using I = VideoDecoderInstance;
 
 struct DecoderSetupCall {
   uint32_t address, r3, r4;
@@ -37,8 +37,8 @@ class DecoderInstancesTest : public GameTest {
     fake(kErrorWatch, [this](PPCContext& c, uint8_t*) {
       reports.push_back({guest::r32(c.r3), guest::r32(c.r4)});
     });
-    put_u32(kDefaultDecoderErrors, kErrorWatch);
-    put_u32(kDefaultDecoderErrors + 4, 0x5EC0);
+    put_u32(kDefaultDecoderRecord, kErrorWatch);
+    put_u32(kDefaultDecoderRecord + 4, 0x5EC0);
   }
   void TearDown() override {
     game::set_unbuilt_observer({});
@@ -141,7 +141,7 @@ TEST_F(DecoderInstancesTest, RefusedCompatibilityCheckSetsNothingUp) {
   put_u32(decoder_library_word(Lib::kInstanceCount), 0x0BAD);
   EXPECT_EQ(set_up(2), 0xFF03FF05u);
   EXPECT_EQ(reports, (std::vector<std::pair<uint32_t, uint32_t>>{{0x5EC0, 0xFF03FF07}}));
-  EXPECT_EQ(u32(kDefaultDecoderErrors + 8), 0xFF03FF07u);
+  EXPECT_EQ(u32(kDefaultDecoderRecord + 8), 0xFF03FF07u);
   EXPECT_EQ(library(Lib::kInstanceCount), 0x0BADu);
   EXPECT_EQ(calls_to(0x829DDA00).size(), 0u);
 }
@@ -232,7 +232,7 @@ TEST_F(DecoderInstancesTest, ReportsReachTheInstancesRecordOrTheDefaultOne) {
   // The last code is kept, not the first; no instance: the default record.
   run(sub_829D9830, 0, 0xFF030209);
   run(sub_829D9830, 0, 0xFF03020A);
-  EXPECT_EQ(u32(kDefaultDecoderErrors + 8), 0xFF03020Au);
+  EXPECT_EQ(u32(kDefaultDecoderRecord + 8), 0xFF03020Au);
   EXPECT_EQ(reports, (std::vector<std::pair<uint32_t, uint32_t>>{{0x5EC0, 0xFF030209},
                                                                  {0x5EC0, 0xFF03020A}}));
 }

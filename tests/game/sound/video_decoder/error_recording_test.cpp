@@ -40,7 +40,6 @@ class ErrorRecordingTest : public GameTest {
         c.r3 =
             p != 0 && guest::load_u32(b, p + MoviePlayer::kState) != 0 ? 0 : guest::sign_extend(-1);
       }
-      if (address == 0x829D9908) setter_calls.push_back({guest::r32(c.r3), guest::r32(c.r4)});
     });
     listen(kModuleErrorRecord, 0xD0);
     listen(kPlayerRecord, 0xA1);
@@ -66,7 +65,6 @@ class ErrorRecordingTest : public GameTest {
   }
 
   std::vector<Heard> heard;
-  std::vector<Heard> setter_calls;  // (record, callback)
 };
 
 TEST_F(ErrorRecordingTest, FirstCodeKeptEveryCodeHeardStateNegatedOnce) {
@@ -127,18 +125,23 @@ TEST_F(ErrorRecordingTest, HandlerGoesToTheDefaultOrThePlayersRecord) {
     sub_829D0C18(ctx, base);
     return guest::r32(ctx.r3);
   };
-  EXPECT_EQ(install(0), 0u);
   EXPECT_EQ(install(kPlayer), 0u);
-  EXPECT_EQ(setter_calls,
-            (std::vector<Heard>{{kModuleErrorRecord, 0x829C0CD8}, {kPlayerRecord, 0x829C0CD8}}));
+  EXPECT_EQ(u32(kPlayerRecord + ErrorRecord::kCallback), 0x829C0CD8u);
+  EXPECT_EQ(u32(kPlayerRecord + ErrorRecord::kUserWord), 0x1234u);
+  EXPECT_EQ(u32(kModuleErrorRecord + ErrorRecord::kCallback), kCallback);
   // A destroyed player: 0xFF000101 in the default record, its own untouched.
-  setter_calls.clear();
+  put_u32(kPlayerRecord + ErrorRecord::kCallback, kCallback);
   put_u32(kPlayer + MoviePlayer::kState, 0);
   EXPECT_EQ(install(kPlayer), 0xFF000101u);
-  EXPECT_TRUE(setter_calls.empty());
+  EXPECT_EQ(u32(kPlayerRecord + ErrorRecord::kCallback), kCallback);
   EXPECT_EQ(first_code(kModuleErrorRecord), 0xFF000101u);
   EXPECT_EQ(heard, (std::vector<Heard>{{0xD0, 0xFF000101}}));
   EXPECT_EQ(first_code(kPlayerRecord), 0u);
+  // Player 0 sets the default record's.
+  EXPECT_EQ(install(0), 0u);
+  EXPECT_EQ(u32(kModuleErrorRecord + ErrorRecord::kCallback), 0x829C0CD8u);
+  EXPECT_EQ(u32(kModuleErrorRecord + ErrorRecord::kUserWord), 0x1234u);
+  EXPECT_EQ(first_code(kModuleErrorRecord), 0xFF000101u) << "the kept code stays";
 }
 
 TEST_F(ErrorRecordingTest, UnsupportedMethodEntriesAnswerTheirClassesCode) {

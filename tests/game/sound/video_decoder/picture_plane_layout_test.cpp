@@ -10,7 +10,7 @@ namespace velra::test {
 namespace {
 
 using namespace game::video_decoder;
-using I = DecoderInstance;
+using I = VideoDecoderInstance;
 
 constexpr uint32_t kInstance = 0x40400000;
 constexpr uint32_t kPacked = 0x48000000;

@@ -6,6 +6,7 @@
 #include "sound/movie_player/time_records.h"
 #include "sound/stream_layer/module_records.h"
 #include "sound/video_decoder/video_decoder_library_records.h"
+#include "sound/video_decoder/error_records.h"
 
 namespace velra::test {
 namespace {
@@ -13,6 +14,8 @@ namespace {
 using namespace game::movie_player;
 using T = InstanceTiming;
 using DI = VideoDecoderInstance;
+using game::video_decoder::ErrorCallbackRecord;
+using game::video_decoder::kDefaultDecoderRecord;
 
 constexpr uint32_t kValueOut = 0x83E03000, kCompanionOut = 0x83E03004;
 
@@ -159,13 +162,14 @@ TEST_F(DecoderPlayerServicesTest, GettersCopyTheInstancesValuesOnlyWhenItIsInUse
                                                    {sub_829D8F60, 0xFF03020E},
                                                    {sub_829D8EB0, 0xFF03020F}};
   for (auto [getter, code] : getters) {
-    put_u32(game::video_decoder::kDefaultDecoderErrors + 8, 0);
+    put_u32(game::video_decoder::kDefaultDecoderRecord + 8, 0);
     guest::fill_guest(base, kOut, 0xEE, 128);
     ctx.r6 = kOut + 8;
     EXPECT_EQ(run(getter, kCore, kOut, kOut + 4), code);
     EXPECT_EQ(bytes(kOut, 128), std::vector<uint8_t>(128, 0xEE));
-    EXPECT_EQ(u32(game::video_decoder::kDefaultDecoderErrors + 8), code);
+    EXPECT_EQ(u32(game::video_decoder::kDefaultDecoderRecord + 8), code);
     EXPECT_EQ(u32(kCore + DI::kErrorCallback + 8), 0u);
+    EXPECT_EQ(u32(kDefaultDecoderRecord + ErrorCallbackRecord::kLastCode), code);
   }
 }
 
