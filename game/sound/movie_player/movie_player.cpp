@@ -1,7 +1,6 @@
 // The movie interface routines the game's movie client reaches: the stop
 // under the module lock, the sound off before a stop, and the status across
 // follow-on files that the game polls every frame.
-#include "ppc/unbuilt_routine.h"
 #include "sound/movie_player/module_lock.h"
 #include "sound/movie_player/movie_module_records.h"
 #include "velra_pch.h"

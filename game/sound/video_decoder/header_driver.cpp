@@ -5,8 +5,7 @@
 // the last three bytes of a window without one, since a start code may
 // straddle two windows), the take-and-drop of a few bytes, the skip to a
 // start code of a class set, the driver over a block in memory and the skip
-// of an extension. The core's user-data buffer routines wait here unbuilt.
-#include "ppc/unbuilt_routine.h"
+// of an extension.
 #include "sound/movie_player/video_component_calls.h"
 #include "sound/stream_layer/data_sources.h"
 #include "sound/video_decoder/header_layer.h"
@@ -92,7 +91,6 @@ int32_t drive(PPCContext& ctx, uint8_t* base, uint32_t instance, uint32_t port) 
 }  // namespace velra::game::video_decoder
 
 using namespace velra::game::video_decoder;
-using velra::game::unbuilt_routine;
 using velra::game::movie_player::video::call;
 using velra::game::movie_player::video::call_s32;
 

@@ -613,5 +613,3 @@ PPC_FUNC_IMPL(__imp__sub_829DAFE0) { get_values<0x829DAFE0>(ctx, base); }
 PPC_FUNC_IMPL(__imp__sub_829DB0C0) { get_values<0x829DB0C0>(ctx, base); }
 PPC_FUNC_IMPL(__imp__sub_829DB048) { get_values<0x829DB048>(ctx, base); }
 PPC_FUNC_IMPL(__imp__sub_829DB140) { get_values<0x829DB140>(ctx, base); }
-
-// Not built yet (the movie header's packet probe and restore): each reports
