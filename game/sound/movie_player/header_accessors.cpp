@@ -6,6 +6,7 @@
 // answers 1 when it produced a value and 0 for any other layout (or when the
 // reader found nothing), writing the value through its last argument; for an
 // unknown layout nothing is written.
+#include "sound/movie_player/header_version_switch.h"
 #include "sound/movie_player/movie_header_info_records.h"
 #include "velra_pch.h"
 
@@ -88,6 +89,13 @@ void stream_fact(PPCContext& ctx, uint8_t* base, const AccessorRow& row) {
 }
 
 }  // namespace
+
+// A version switch is an accessor whose two layouts both hand over to their
+// reader.
+void velra::game::movie_player::header_version_switch(PPCContext& ctx, uint8_t* base,
+                                                      const HeaderVersionSwitchRow& row) {
+  header_accessor(ctx, base, {reader(row.version1), reader(row.version2)}, false);
+}
 
 // ---- Block facts: (entry r3, result address r4) ----------------------------------
 
