@@ -37,7 +37,7 @@ constexpr uint32_t kPictureTypeB = 3;
 
 // Slice start of row 1, quantiser scale, no extra information and an
 // increment of 1: the probe's common head.
-bool first_slice_head(BitReader& bits) {
+bool first_slice_head(GuestBits& bits) {
   if (bits.read(32) != kFirstSliceCode) return false;
   bits.skip(5);
   if (bits.read(1) != 0) return false;
@@ -46,7 +46,7 @@ bool first_slice_head(BitReader& bits) {
 
 // The increment to the last macroblock (macroblocks - 1) as escapes and one
 // code of the table.
-bool last_increment(const uint8_t* base, BitReader& bits, int32_t macroblocks) {
+bool last_increment(const uint8_t* base, GuestBits& bits, int32_t macroblocks) {
   int64_t remaining = int64_t{macroblocks} - 1;
   do {
     if (bits.peek(kEscapeBits) != kEscape) break;
@@ -60,7 +60,7 @@ bool last_increment(const uint8_t* base, BitReader& bits, int32_t macroblocks) {
   return bits.read(length) == static_cast<uint32_t>(entry >> 8);
 }
 
-bool b_copy_type(BitReader& bits) {
+bool b_copy_type(GuestBits& bits) {
   const uint32_t v = bits.peek(6);
   if (v == kForwardCopyB) {
     bits.skip(6);
@@ -73,7 +73,7 @@ bool b_copy_type(BitReader& bits) {
   return false;
 }
 
-bool p_copy_type(BitReader& bits) { return bits.read(5) == kForwardCopyP; }
+bool p_copy_type(GuestBits& bits) { return bits.read(5) == kForwardCopyP; }
 
 uint32_t next_start(PPCContext& ctx, uint8_t* base, uint32_t from, uint32_t count) {
   ctx.r3 = from;
@@ -127,7 +127,7 @@ uint32_t p_look_ahead(PPCContext& ctx, uint8_t* base, uint32_t data, uint32_t le
 PPC_FUNC_IMPL(__imp__sub_829D8FB8) {
   const uint32_t data = r32(ctx.r3), length = r32(ctx.r4);
   const auto macroblocks = static_cast<int32_t>(r32(ctx.r5));
-  BitReader bits(base, data, length);
+  GuestBits bits(base, data, length);
   const bool copy = first_slice_head(bits) && b_copy_type(bits) &&
                     last_increment(base, bits, macroblocks) && b_copy_type(bits) && !bits.overrun();
   ctx.r3 = copy ? 1 : 0;
@@ -141,7 +141,7 @@ PPC_FUNC_IMPL(__imp__sub_829D8FB8) {
 PPC_FUNC_IMPL(__imp__sub_829D9280) {
   const uint32_t data = r32(ctx.r3), length = r32(ctx.r4);
   const auto macroblocks = static_cast<int32_t>(r32(ctx.r5));
-  BitReader bits(base, data, length);
+  GuestBits bits(base, data, length);
   const bool copy = first_slice_head(bits) && p_copy_type(bits) &&
                     last_increment(base, bits, macroblocks) && p_copy_type(bits) && !bits.overrun();
   ctx.r3 =

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ppc/guest.h"
+#include "sound/video_decoder/guest_bits.h"
 #include "ppc/ppc_context.h"
 #include "sound/streaming/buffer_objects.h"
 #include "velra_pch.h"
@@ -55,42 +56,5 @@ inline void release_window(PPCContext& ctx, uint8_t* base, uint32_t port, uint32
   port_call(ctx, base, port, streaming::DataBufferInterface::kCommit, streaming::kFreeSpace,
             region);
 }
-
-// Reads a bit string most significant bit first from [address, address +
-// length) of guest memory. Bits past the end read as 0 and nothing past the
-// end is loaded; overrun() tells whether a consumed bit lay past the end.
-class BitReader {
- public:
-  BitReader(const uint8_t* base, uint32_t address, uint32_t length)
-      : base_(base), address_(address), bits_(uint64_t{length} * 8) {}
-
-  uint32_t peek(uint32_t n) const {
-    uint32_t value = 0;
-    for (uint32_t i = 0; i < n; ++i) value = value << 1 | bit(position_ + i);
-    return value;
-  }
-  uint32_t read(uint32_t n) {
-    const uint32_t value = peek(n);
-    position_ += n;
-    return value;
-  }
-  void skip(uint32_t n) { position_ += n; }
-  bool overrun() const { return position_ > bits_; }
-  uint64_t bit_position() const { return position_; }
-  // Whole bytes touched so far (bits rounded up).
-  uint64_t bytes_used() const { return (position_ + 7) / 8; }
-
- private:
-  uint32_t bit(uint64_t at) const {
-    if (at >= bits_) return 0;
-    const uint8_t byte = guest::load_u8(base_, address_ + static_cast<uint32_t>(at / 8));
-    return (byte >> (7 - at % 8)) & 1;
-  }
-
-  const uint8_t* base_;
-  uint32_t address_;
-  uint64_t bits_;
-  uint64_t position_ = 0;
-};
 
 }  // namespace velra::game::video_decoder

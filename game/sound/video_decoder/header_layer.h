@@ -10,6 +10,7 @@
 #include "ppc/guest.h"
 #include "ppc/ppc_context.h"
 #include "sound/movie_player/movie_player_records.h"
+#include "sound/video_decoder/guest_bits.h"
 #include "sound/movie_player/video_component_records.h"
 #include "sound/stream_layer/stream_calls.h"
 #include "sound/streaming/buffer_objects.h"
@@ -83,40 +84,11 @@ constexpr int32_t kHeaderPastWindow = -3;
 constexpr int32_t kPictureRefused = -1;
 constexpr int32_t kSequenceEnded = -2;
 
-// Bits of a header in a locked window, most significant first, from the first
-// bit after the four start-code bytes. Bits past the window read as 0 and mark
-// the header as running past it.
-class HeaderBits {
- public:
-  HeaderBits(const uint8_t* base, uint32_t address, int32_t length)
-      : base_(base), address_(address), bits_(length > 0 ? uint64_t(length) * 8 : 0) {}
-
-  uint32_t read(uint32_t n) {
-    uint32_t value = 0;
-    for (uint32_t i = 0; i < n; ++i, ++position_) {
-      uint32_t bit = 0;
-      if (position_ < bits_) {
-        const uint8_t byte = guest::load_u8(base_, address_ + uint32_t(position_ >> 3));
-        bit = (byte >> (7 - (position_ & 7))) & 1;
-      } else {
-        past_ = true;
-      }
-      value = value << 1 | bit;
-    }
-    return value;
-  }
-  void skip(uint32_t n) { read(n); }
-  bool past() const { return past_; }
-  // Bytes from the window start through the last bit read.
-  uint32_t bytes_used() const { return uint32_t((position_ + 7) >> 3); }
-
- private:
-  const uint8_t* base_;
-  uint32_t address_;
-  uint64_t bits_;
-  uint64_t position_ = 32;
-  bool past_ = false;
-};
+// Bits of a header in a locked window of `length` bytes, from the first bit
+// after the four start-code bytes.
+inline GuestBits header_bits(const uint8_t* base, uint32_t address, int32_t length) {
+  return GuestBits(base, address, length > 0 ? static_cast<uint32_t>(length) : 0, 32);
+}
 
 // ---- Library words ------------------------------------------------------------
 

@@ -122,7 +122,7 @@ PPC_FUNC_IMPL(__imp__sub_829DDB60) {
   lock_window(ctx, base, port, window);
   const auto& w = guest::at<MemRegion>(base, window);
   const uint32_t length = w.length < 0 ? 0 : static_cast<uint32_t>(w.length.get());
-  BitReader bits(base, w.address, length);
+  GuestBits bits(base, w.address, length);
   const int32_t row = static_cast<int32_t>(bits.read(32) & 0xFF) - 1;
   put_s32(base, decoder + VDI::kSliceRow, row);
   put_s32(base, decoder + VDI::kSliceStart, -1);

@@ -13,6 +13,7 @@
 #include <array>
 #include <optional>
 
+#include "sound/video_decoder/guest_bits.h"
 #include "sound/video_decoder/stream_parser_records.h"
 #include "velra_pch.h"
 
@@ -21,55 +22,6 @@ namespace {
 using namespace velra::game::video_decoder;
 using guest::r32;
 using H = ParserHandle;
-
-// Bits of the guest bytes [data, data + length), most significant first.
-// Reading past the end yields zero bits and marks the cursor overrun.
-class BitCursor {
- public:
-  BitCursor(const uint8_t* base, uint32_t data, uint32_t length, uint32_t first_byte)
-      : base_(base), data_(data), bits_(uint64_t{length} * 8), bit_(uint64_t{first_byte} * 8) {}
-
-  uint32_t read(uint32_t n) {
-    uint32_t value = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-      value <<= 1;
-      if (bit_ >= bits_) {
-        overrun_ = true;
-        continue;
-      }
-      const uint8_t byte = guest::load_u8(base_, data_ + static_cast<uint32_t>(bit_ / 8));
-      value |= (byte >> (7 - bit_ % 8)) & 1u;
-      ++bit_;
-    }
-    return value;
-  }
-  // The next n bits, or nothing when they run past the end.
-  std::optional<uint32_t> peek(uint32_t n) const {
-    if (bit_ + n > bits_) return std::nullopt;
-    BitCursor copy = *this;
-    return copy.read(n);
-  }
-  void skip(uint32_t n) { read(n); }
-  // A 33-bit time stamp: 3 bits, marker, 15 bits, marker, 15 bits, marker.
-  uint64_t time_stamp() {
-    const uint64_t high = read(3);
-    skip(1);
-    const uint64_t middle = read(15);
-    skip(1);
-    const uint64_t low = read(15);
-    skip(1);
-    return (high << 30) | (middle << 15) | low;
-  }
-  bool overrun() const { return overrun_; }
-  // Bytes from the data start to the end of the last bit read.
-  uint32_t bytes_used() const { return static_cast<uint32_t>((bit_ + 7) / 8); }
-
- private:
-  const uint8_t* base_;
-  uint32_t data_;
-  uint64_t bits_, bit_;
-  bool overrun_ = false;
-};
 
 uint32_t classify(const uint8_t* base, uint32_t address) {
   const uint32_t code = guest::load_u32(base, address);
@@ -194,7 +146,7 @@ struct SystemHeader {
 
 std::optional<SystemHeader> read_system_header(const uint8_t* base, uint32_t data,
                                                uint32_t length) {
-  BitCursor bits(base, data, length, 4);
+  GuestBits bits(base, data, length, 4 * 8);
   SystemHeader h{};
   h.header_length = bits.read(16);
   bits.skip(1);
@@ -209,7 +161,7 @@ std::optional<SystemHeader> read_system_header(const uint8_t* base, uint32_t dat
   h.video_bound = bits.read(5);
   h.restriction = bits.read(8);
   // The entry list ends at a 0 bit, or where the data ends.
-  while (!bits.overrun() && bits.peek(1).value_or(0) == 1) {
+  while (!bits.overrun() && bits.peek_within(1).value_or(0) == 1) {
     StreamEntry e{};
     e.id = static_cast<uint8_t>(bits.read(8));
     bits.skip(2);
@@ -238,7 +190,7 @@ struct PacketHeader {
 
 std::optional<PacketHeader> read_packet_header(const uint8_t* base, uint32_t data, uint32_t width,
                                                uint32_t length) {
-  BitCursor bits(base, data, length, 3);
+  GuestBits bits(base, data, length, 3 * 8);
   PacketHeader p{};
   p.id = bits.read(8);
   if (p.id >= 0xC0 && p.id <= 0xDF) {
@@ -258,13 +210,13 @@ std::optional<PacketHeader> read_packet_header(const uint8_t* base, uint32_t dat
   p.packet_length = bits.read(width == 2 ? 16 : 32);
   p.timed = p.id != 0xBF && p.id != 0xBE;
   if (p.timed) {
-    while (!bits.overrun() && bits.peek(8).value_or(0) == 0xFF) bits.skip(8);
-    if (bits.peek(2).value_or(0) == 1) {
+    while (!bits.overrun() && bits.peek_within(8).value_or(0) == 0xFF) bits.skip(8);
+    if (bits.peek_within(2).value_or(0) == 1) {
       bits.skip(2);
       const uint32_t scale = bits.read(1);
       p.std_size = bits.read(13) * (scale != 0 ? 1024 : 128);
     }
-    const uint32_t flags = bits.peek(4).value_or(0);
+    const uint32_t flags = bits.peek_within(4).value_or(0);
     if (flags == 0x2 || flags == 0x3) {
       bits.skip(4);
       p.pts = bits.time_stamp();
@@ -516,7 +468,7 @@ PPC_FUNC_IMPL(__imp__sub_829D9E58) {
     ctx.r3 = 0;
     return;
   }
-  BitCursor bits(base, data, kPackSize, 4);
+  GuestBits bits(base, data, kPackSize, 4 * 8);
   const uint32_t lead = bits.read(2);
   bits.skip(2);
   const uint64_t clock = bits.time_stamp();

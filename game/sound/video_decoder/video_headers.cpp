@@ -31,10 +31,11 @@ constexpr uint32_t info(uint32_t instance, uint32_t field) {
 }
 
 // Locks the parser's window at instance +5384 and answers a reader over it.
-HeaderBits lock_header(PPCContext& ctx, uint8_t* base, uint32_t instance, uint32_t port) {
+GuestBits lock_header(PPCContext& ctx, uint8_t* base, uint32_t instance, uint32_t port) {
   const uint32_t window = instance + VDI::kDataWindow;
   port_lock(ctx, base, port, kWholeStream, window);
-  return HeaderBits(base, load_u32(base, window), static_cast<int32_t>(load_u32(base, window + 4)));
+  return header_bits(base, load_u32(base, window),
+                     static_cast<int32_t>(load_u32(base, window + 4)));
 }
 
 void give_back_header(PPCContext& ctx, uint8_t* base, uint32_t instance, uint32_t port) {
@@ -61,7 +62,7 @@ struct Matrix {
   uint8_t values[kMatrixEntries] = {};  // in stream order
 };
 
-void read_matrix(HeaderBits& bits, Matrix& m) {
+void read_matrix(GuestBits& bits, Matrix& m) {
   m.loaded = bits.read(1) != 0;
   if (!m.loaded) return;
   for (uint8_t& v : m.values) v = static_cast<uint8_t>(bits.read(8));
@@ -78,7 +79,7 @@ void store_matrix(uint8_t* base, uint32_t instance, uint32_t at, const Matrix& m
 }
 
 void parse_sequence_header(PPCContext& ctx, uint8_t* base, uint32_t instance, uint32_t port) {
-  HeaderBits bits = lock_header(ctx, base, instance, port);
+  GuestBits bits = lock_header(ctx, base, instance, port);
   const uint32_t horizontal = bits.read(12), vertical = bits.read(12);
   const uint32_t aspect = bits.read(4), rate = bits.read(4);
   const uint32_t bit_rate = bits.read(18);
@@ -87,7 +88,7 @@ void parse_sequence_header(PPCContext& ctx, uint8_t* base, uint32_t instance, ui
   Matrix intra, non_intra;
   read_matrix(bits, intra);
   read_matrix(bits, non_intra);
-  if (bits.past()) return give_back_header(ctx, base, instance, port);
+  if (bits.overrun()) return give_back_header(ctx, base, instance, port);
 
   store_u32(base, instance + VDI::kHeaderLevel, 1);
   store_u32(base, instance + VDI::kTagValues, 0);
@@ -130,12 +131,12 @@ void parse_sequence_header(PPCContext& ctx, uint8_t* base, uint32_t instance, ui
 // ---- Group of pictures ----------------------------------------------------------
 
 void parse_group(PPCContext& ctx, uint8_t* base, uint32_t instance, uint32_t port) {
-  HeaderBits bits = lock_header(ctx, base, instance, port);
+  GuestBits bits = lock_header(ctx, base, instance, port);
   const uint32_t drop = bits.read(1), hours = bits.read(5), minutes = bits.read(6);
   bits.skip(1);  // marker
   const uint32_t seconds = bits.read(6), pictures = bits.read(6);
   const uint32_t closed = bits.read(1), broken = bits.read(1);
-  if (bits.past()) return give_back_header(ctx, base, instance, port);
+  if (bits.overrun()) return give_back_header(ctx, base, instance, port);
 
   store_u32(base, instance + VDI::kHeaderLevel, 2);
   add_one(base, info(instance, Info::kGroupCount));
@@ -160,7 +161,7 @@ struct Motion {
   uint32_t f_code = 0;
 };
 
-Motion read_motion(HeaderBits& bits) {
+Motion read_motion(GuestBits& bits) {
   Motion m;
   m.full_pel = bits.read(1);
   m.f_code = bits.read(3);
@@ -212,7 +213,7 @@ void select_routines(uint8_t* base, uint32_t instance, uint32_t type, uint32_t r
 
 void parse_picture_header(PPCContext& ctx, uint8_t* base, uint32_t instance, uint32_t port) {
   store_u32(base, instance + VDI::kHeaderLevel, 3);
-  HeaderBits bits = lock_header(ctx, base, instance, port);
+  GuestBits bits = lock_header(ctx, base, instance, port);
   const int32_t length = static_cast<int32_t>(load_u32(base, instance + VDI::kDataWindow + 4));
   const uint32_t temporal = bits.read(10), type = bits.read(3), vbv_delay = bits.read(16);
   Motion forward, backward;
@@ -221,11 +222,11 @@ void parse_picture_header(PPCContext& ctx, uint8_t* base, uint32_t instance, uin
   // extra_bit_picture 1: eight bits of extra information follow.
   while (bits.read(1) != 0) {
     bits.skip(8);
-    if (bits.past() || int64_t{bits.bytes_used()} >= length) {
+    if (bits.overrun() || int64_t{bits.bytes_used()} >= length) {
       return give_back_header(ctx, base, instance, port);
     }
   }
-  if (bits.past()) return give_back_header(ctx, base, instance, port);
+  if (bits.overrun()) return give_back_header(ctx, base, instance, port);
 
   store_u32(base, info(instance, Info::kTemporalReference), temporal);
   store_u32(base, info(instance, Info::kCodingType), type);
