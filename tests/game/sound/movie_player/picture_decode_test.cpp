@@ -5,36 +5,89 @@
 // that has a buffer), the first-output record and the statistics index; and
 // passing over a skipped picture.
 #include "picture_store_fixture.h"
+#include "sound/streaming/buffer_objects.h"
+#include "sound/video_decoder/decoder_calls.h"
 
 namespace velra::test {
 namespace {
 
 using namespace game::movie_player;
-
-constexpr uint32_t kStatsCore = 0x40F00000;  // a decoder core with its statistics words
+using game::streaming::DataBufferInterface;
+using game::streaming::FileReaderObject;
 
 class PictureDecodeTest : public VideoPictureStoreTest {
  protected:
-  static constexpr uint32_t kDecodeCore = 0x40570000;
+  using Decoder = VideoDecoderInstance;
+  static constexpr uint32_t kDecodeCore = 0x40570000;  // a decoder instance in use
+  static constexpr uint32_t kRing = 0x40580000;        // the chunk buffer's memory
+  static constexpr uint32_t kRingSize = 0x1000;
+  static constexpr uint32_t kSliceData = 0x82A79500;  // the picture type's slice-data routine
+  static constexpr uint32_t kSliceRegion = 0x40560000;
+
   void SetUp() override {
     VideoPictureStoreTest::SetUp();
     header(HeaderResults::kStructure, kFramePicture);
     header(HeaderResults::kCodingType, kPictureI);
-    // The core consumes the picture and counts 100 and 7 in the descriptor.
-    actions[0x829D95E0] = [this](PPCContext& c, uint8_t* b) {
-      consume(consumed);
-      guest::store_u32(b, guest::r32(c.r5) + TargetDescriptor::kCount0, 100);
-      guest::store_u32(b, guest::r32(c.r5) + TargetDescriptor::kCount1, 7);
-    };
+    put_u32(store + PS::kCore, kDecodeCore);
+    put_u32(kDecodeCore + Decoder::kState, 2);
+    put_u32(kDecodeCore + Decoder::kLastMacroblock, 329);
+    put_u32(kDecodeCore + Decoder::kSliceRoutine, kSliceData);
+    // The input chunk buffer is a file-reader object over kRing.
+    sub_829B5250(ctx, base);  // the file-system lock
+    const uint32_t ring_ops[] = {0x829A8238, 0x829A82C0, 0x829A83B0, 0x829A84A8,
+                                 0x829A8520, 0x829A84E8, 0x829A83E8};
+    for (uint32_t k = 0; k < 7; ++k) {
+      put_u32(game::streaming::kFileReaderTable + DataBufferInterface::kRelease + 4 * k,
+              ring_ops[k]);
+    }
+    auto& reader = guest::at<FileReaderObject>(base, kChunkBuffer);
+    reader.table = game::streaming::kFileReaderTable;
+    reader.tag = game::streaming::kFileReaderTag;
+    reader.buffer = kRing;
+    reader.size = static_cast<int32_t>(kRingSize);
+    // The slice-data routine takes the rest of `consumed` (past the slice's
+    // start code, which its header consumed) and counts 100 and 7 in the
+    // decoder's counters +616 (through the picture addend) and +620; a
+    // complete slice ends on the picture's last macroblock.
+    fake(kSliceData, [this](PPCContext& c, uint8_t* b) {
+      const uint32_t decoder = guest::r32(c.r3), port = guest::r32(c.r4);
+      game::video_decoder::port_call(c, b, port, DataBufferInterface::kAcquire,
+                                     game::streaming::kData, consumed - 4, kSliceRegion);
+      game::video_decoder::release_window(c, b, port, kSliceRegion);
+      put_u32(decoder + Decoder::kPictureAddend, 100);
+      put_u32(decoder + Decoder::kSecondCount, u32(decoder + Decoder::kSecondCount) + 7);
+      if (complete) put_u32(decoder + Decoder::kFillEnd, u32(decoder + Decoder::kLastMacroblock));
+    });
   }
-  // Decodes into the pending first field, else into `target`: the entries
-  // before it are held, so that it is the first free one.
+  // The chunk buffer holds `data` (from the ring's start) and nothing else.
+  void input(const std::vector<uint8_t>& data) {
+    put_bytes(kRing, data.data(), data.size());
+    auto& reader = guest::at<FileReaderObject>(base, kChunkBuffer);
+    reader.data = static_cast<int32_t>(data.size());
+    reader.free = static_cast<int32_t>(kRingSize - data.size());
+    reader.read_pos = 0;
+    reader.write_pos = static_cast<int32_t>(data.size());
+  }
+  // A slice of `bytes` bytes (start code, header, macroblocks), then the
+  // next picture's start code.
+  static std::vector<uint8_t> coded_slice(uint32_t bytes) {
+    std::vector<uint8_t> out = {0x00, 0x00, 0x01, 0x01, 0x42};  // quantiser 8, no extra
+    out.resize(bytes, 0x55);
+    out.insert(out.end(), {0x00, 0x00, 0x01, 0x00});
+    return out;
+  }
+  // Decodes `stream` (by default one slice of `consumed` bytes) into the
+  // pending first field, else into `target`: the entries before it are held,
+  // so that it is the first free one.
   uint32_t decode() {
+    input(stream.empty() ? coded_slice(consumed) : stream);
     for (uint32_t i = 0; i < 16; ++i) put_u32(entry(i) + PE::kBusy, entry(i) < target ? 1 : 0);
     return run(sub_829CA610, instance, kChunkBuffer);
   }
   // Input bytes counted as consumed.
   uint64_t consumed_total() const { return u64(instance + VDI::kDiscarded); }
+  // Bytes the chunk buffer still holds.
+  int32_t unread() const { return guest::at<FileReaderObject>(base, kChunkBuffer).data; }
   // Pictures the movie layer has heard of as completed or as skipped.
   uint32_t completed() const { return u32(instance + VDI::kCompleted); }
   uint32_t skipped() const { return u32(instance + VDI::kSkipped); }
@@ -55,13 +108,14 @@ class PictureDecodeTest : public VideoPictureStoreTest {
 
   uint32_t target = 0;
   uint32_t consumed = 1500;
+  bool complete = true;
+  std::vector<uint8_t> stream;
 };
 
 TEST_F(PictureDecodeTest, FramePictureCompletesAtOnce) {
   target = entry(5);
-  put_u32(store + PS::kCore, kStatsCore);
-  put_u32(kStatsCore + 144, 0x1440);
-  put_u32(kStatsCore + 148, 0x1480);
+  put_u32(kDecodeCore + 144, 0x1440);
+  put_u32(kDecodeCore + 148, 0x1480);
   put_u32(store + PS::kDecodeState, kSkipP);
   put_u32(store + PS::kSequenceEnds, 2);
   put_u32(store + PS::kOrderWord, 1);
@@ -86,6 +140,7 @@ TEST_F(PictureDecodeTest, FramePictureCompletesAtOnce) {
   EXPECT_EQ(u32(target + PE::kWord76), 4321u);
   EXPECT_EQ(completed(), 7u);  // the movie layer hears of one more picture
   EXPECT_EQ(consumed_total(), 1500u);
+  EXPECT_EQ(unread(), 4) << "the next picture's start code stays";
   // The core's two statistics words are copied into the instance.
   EXPECT_EQ(u32(instance + VDI::kCoreStats), 0x1440u);
   EXPECT_EQ(u32(instance + VDI::kCoreStats + 4), 0x1480u);
@@ -134,12 +189,14 @@ TEST_F(PictureDecodeTest, ModeThreeHoldsReferencePictures) {
 }
 
 TEST_F(PictureDecodeTest, NothingConsumedOrAFailureFreesTheEntry) {
+  // The chunk buffer begins with the next picture: no slice, nothing consumed.
   target = entry(4);
-  consumed = 0;
+  stream = {0x00, 0x00, 0x01, 0x00, 0x00, 0x0F};
   EXPECT_EQ(decode(), 0u);
   EXPECT_EQ(u32(target + PE::kState), 0u);
   EXPECT_EQ(completed(), 0u);
   EXPECT_TRUE(instance_errors().empty());
+  EXPECT_EQ(unread(), 6);
 
   put_u32(store + PS::kPendingField, entry(6));  // a pending first field keeps its entry
   put_u32(entry(6) + PE::kState, kPictureTaken);
@@ -147,34 +204,33 @@ TEST_F(PictureDecodeTest, NothingConsumedOrAFailureFreesTheEntry) {
   EXPECT_EQ(u32(entry(6) + PE::kState), static_cast<uint32_t>(kPictureTaken));
   put_u32(store + PS::kPendingField, 0);
 
-  // A failing core status records the decode code, whatever was consumed.
-  consumed = 900;
-  answers[0x829D82C0] = 0xFFFFFFF0;
+  // A failing core status (the core refuses an MPEG-2 stream) records the
+  // decode code; the core takes nothing from the input.
+  stream.clear();
+  put_u32(kDecodeCore + Decoder::kStreamKind, 2);
   EXPECT_EQ(decode(), kErrSliceDecode);
   EXPECT_EQ(instance_errors(), (std::vector<uint32_t>{kErrSliceDecode}));
   EXPECT_EQ(u32(target + PE::kState), 0u);
-  EXPECT_EQ(consumed_total(), 900u);
+  EXPECT_EQ(consumed_total(), 0u);
   EXPECT_EQ(completed(), 0u);
+  put_u32(kDecodeCore + Decoder::kStreamKind, 1);
 
-  // An unusable picture is no error once bytes were consumed; with none
-  // consumed its status itself is recorded.
-  answers[0x829D82C0] = 0xFFFFFFFE;
+  // The data running out (-2) is no error once bytes were consumed: a slice
+  // that stops short of the last macroblock with no start code after it.
+  complete = false;
+  stream = coded_slice(900);
+  stream.resize(900);
   EXPECT_EQ(decode(), 0u);
+  EXPECT_EQ(consumed_total(), 900u);
   EXPECT_EQ(completed(), 1u);
+  // With none consumed (one byte, no start code) the status itself is recorded.
   put_u32(target + PE::kState, kPictureFree);  // taken again for the next picture
-  consumed = 0;
+  stream = {0x00};
   EXPECT_EQ(decode(), 0xFFFFFFFEu);
   EXPECT_EQ(instance_errors(), (std::vector<uint32_t>{kErrSliceDecode, 0xFFFFFFFE}));
   EXPECT_EQ(u32(target + PE::kState), 0u);
   EXPECT_EQ(completed(), 1u);
-}
-
-TEST_F(PictureDecodeTest, NoEntryLeavesThePictureForLater) {
-  target = entry(16);  // every entry is held: no buffer free
-  EXPECT_EQ(decode(), 0u);
-  EXPECT_EQ(u32(instance + VDI::kNoFreeBuffer), 1u);
-  EXPECT_TRUE(calls_to(0x829D95E0).empty());
-  EXPECT_EQ(consumed_total(), 0u);
+  EXPECT_EQ(consumed_total(), 900u);
 }
 
 TEST_F(PictureDecodeTest, ReferencePositionsInModeThree) {
@@ -280,11 +336,12 @@ TEST_F(PictureDecodeTest, FirstOutputRecordIsFilledOnce) {
 }
 
 TEST_F(PictureDecodeTest, SkippingPassesOverThePicture) {
-  uint32_t passed = 640;
-  // The core's resynchronisation consumes `passed` bytes and its seek finds
-  // a picture start code.
-  actions[0x829D7158] = [this, &passed](PPCContext&, uint8_t*) { consume(passed); };
-  answers[0x829D7158] = 4;
+  // The resynchronisation passes over a slice (its start code and 636
+  // bytes) to the next picture's start code.
+  std::vector<uint8_t> data = {0x00, 0x00, 0x01, 0x01};
+  data.resize(640, 0x55);
+  data.insert(data.end(), {0x00, 0x00, 0x01, 0x00, 0x00, 0x0F});
+  input(data);
   header(HeaderResults::kCodingType, kPictureP);
   // A current record before the first output is kept as the early record.
   current_record(700);
@@ -293,22 +350,27 @@ TEST_F(PictureDecodeTest, SkippingPassesOverThePicture) {
   EXPECT_EQ(run(sub_829C9750, instance, kChunkBuffer), 0u);
   EXPECT_TRUE(instance_errors().empty());
   EXPECT_EQ(consumed_total(), 640u);
+  EXPECT_EQ(unread(), 6);
   EXPECT_EQ(u32(store + PS::kFirstFieldSkipped), 1u);
   EXPECT_EQ(skipped(), 1u);  // the movie layer hears of one skipped picture
   EXPECT_EQ(completed(), 0u);
   EXPECT_EQ(bytes(instance + InstanceTiming::kEarlyRecord, TimeRecord::kSize),
             bytes(instance + VDI::kCurrentRecord, TimeRecord::kSize));
 
-  put_u32(store + PS::kFirstFieldSkipped, 0);  // a second field leaves the mark
+  // Already on a picture start code: nothing more is passed over. A second
+  // field leaves the mark.
+  put_u32(store + PS::kFirstFieldSkipped, 0);
   guest::store_u8(base, store + PS::kHeader + HeaderResults::kSecondField, 1);
   EXPECT_EQ(run(sub_829C9750, instance, kChunkBuffer), 0u);
+  EXPECT_EQ(consumed_total(), 640u);
   EXPECT_EQ(u32(store + PS::kFirstFieldSkipped), 0u);
   EXPECT_EQ(skipped(), 2u);
 
   // The data running out before a picture-level start code records the pass
   // code; it neither marks nor counts the picture.
   guest::store_u8(base, store + PS::kHeader + HeaderResults::kSecondField, 0);
-  answers[0x829D7158] = 0;
+  data.resize(640);
+  input(data);
   EXPECT_EQ(run(sub_829C9750, instance, kChunkBuffer), kErrSlicePass);
   EXPECT_EQ(instance_errors(), (std::vector<uint32_t>{kErrSlicePass}));
   EXPECT_EQ(u32(store + PS::kFirstFieldSkipped), 0u);

@@ -3,7 +3,7 @@
 // a new group carries the earlier pictures, a new time stamp is reported
 // raw; the frame-rate table's bound; and the node's small records: the
 // empty last time stamp, the sequence description, the timing statistics
-// and the saved header block fed to the decoder.
+// and the saved header block fed to the decoder, no more than it holds.
 #include "video_step_fixture.h"
 
 namespace velra::test {
@@ -166,36 +166,43 @@ TEST_F(PicturePresentationTimeTest, SmallRecordsOfTheNode) {
   EXPECT_EQ(u32(kInstance + VDI::kLatestRate), 30u);
 }
 
-TEST_F(PicturePresentationTimeTest, SavedHeaderBlockIsFedOnceWithinItsCapacity) {
+TEST_F(PicturePresentationTimeTest, SavedHeaderBlockIsFedWithinItsCapacity) {
   constexpr uint32_t kLinked = 0x40500000, kFed = 0x40400500;
   const uint32_t saved = kLinked + SavedHeader::kInBlock;
+  const uint32_t data = saved + SavedHeader::kData;
   put_u32(kInstance + VDI::kBlock13760, kLinked);
-  uint32_t region_length = 0, region_address = 0;
-  actions[0x829D8728] = [&](PPCContext& c, uint8_t* b) {
-    region_address = guest::load_u32(b, guest::r32(c.r4));
-    region_length = guest::load_u32(b, guest::r32(c.r4) + 4);
-  };
+  put_preset_header();  // the memory ports; its sequence header is copied below
   put_u32(kFed, 7);
   EXPECT_EQ(run(sub_829C9CC8, {kInstance, kStore, kFed}), 0u);  // nothing pending
   EXPECT_EQ(u32(kFed), 0u);
-  EXPECT_EQ(count(0x829D8728), 0u);
 
+  // A sequence header of 352 x 240 and filler; the length word claims more
+  // than the block holds. The slice code that ends the headers lies in the
+  // block's last four bytes, or just past the length word: read only when
+  // more than the 512 bytes were handed over.
   put_u32(saved + SavedHeader::kValid, 1);
-  put_u32(saved + SavedHeader::kLength, 600);  // more than the block holds
   for (uint32_t i = 0; i < TimeRecord::kSize; i += 4) put_u32(saved + 12 + i, 0x7000 + i);
-  answers[0x829D8728] = 0;
-  EXPECT_EQ(run(sub_829C9CC8, {kInstance, kStore, kFed}), 0u);
-  EXPECT_EQ(u32(kFed), 1u);
-  EXPECT_EQ(region_address, saved + SavedHeader::kData);
-  EXPECT_EQ(region_length, 512u);
-  EXPECT_EQ(bytes(kInstance + VDI::kStartRecord, TimeRecord::kSize),
-            bytes(saved + 12, TimeRecord::kSize));
-  EXPECT_EQ(calls.back().r3, kCore);
-
-  answers[0x829D8728] = 0xFFFFFFFFFFFFFFFFull;
-  EXPECT_EQ(run(sub_829C9CC8, {kInstance, kStore, kFed}), kErrSavedHeader);
-  EXPECT_EQ(u32(kFed), 0u);
-  EXPECT_EQ(u32(kInstance + VDI::kErrorRecord + 8), kErrSavedHeader);
+  struct Case {
+    uint32_t slice_at;
+    uint32_t result, fed;
+  };
+  const Case cases[] = {{SavedHeader::kCapacity - 4, 0, 1},
+                        {SavedHeader::kLength + 4 - SavedHeader::kData, kErrSavedHeader, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slice_at);
+    guest::copy_guest(base, data, kPreset, 12);
+    guest::fill_guest(base, data + 12, 0x11, 600);
+    put_u32(saved + SavedHeader::kLength, 600);
+    put_bytes(data + c.slice_at, {0, 0, 1, 1});
+    put_u32(kInstance + VDI::kErrorRecord + 8, 0);
+    EXPECT_EQ(run(sub_829C9CC8, {kInstance, kStore, kFed}), c.result);
+    EXPECT_EQ(u32(kFed), c.fed);
+    EXPECT_EQ(u32(kInstance + VDI::kErrorRecord + 8), c.result);
+    // The block's time record is the start record either way.
+    EXPECT_EQ(bytes(kInstance + VDI::kStartRecord, TimeRecord::kSize),
+              bytes(saved + 12, TimeRecord::kSize));
+    EXPECT_EQ(preset_read(), c.fed == 1) << "the core's stream kind and width";
+  }
 }
 
 }  // namespace

@@ -1,19 +1,27 @@
-// Opening the video node: nothing without video, the decoder instance with
-// its error filter and settings, the two refusals on the library's record,
-// the hand-off ring carried over; the filter's warnings and the locked
+// Opening the video node: nothing without video, a decoder instance of the
+// library with the node's error filter installed and the player's settings,
+// the refusal on the library's record when every instance is in use, the
+// hand-off ring carried over; the filter's warnings and the locked
 // presentation query.
-#include <array>
-
 #include "picture_store_fixture.h"
+#include "sound/video_decoder/video_decoder_library_records.h"
 
 namespace velra::test {
 namespace {
 
 using namespace game::movie_player;
+using game::video_decoder::decoder_library_word;
+using game::video_decoder::ErrorCallbackRecord;
+using game::video_decoder::kInstanceFree;
+using game::video_decoder::kInstanceInUse;
+using game::video_decoder::VideoDecoderLibrary;
 
 class VideoNodeOpenTest : public VideoPictureStoreTest {
  protected:
+  using Decoder = game::video_decoder::VideoDecoderInstance;
+  // The library's two decoder instances, both free.
   static constexpr uint32_t kDecoder = 0x40780000;
+  static constexpr uint32_t kSecondDecoder = kDecoder + Decoder::kSize;
   static constexpr uint32_t kRingBlock = 0x40790000;
 
   void SetUp() override {
@@ -26,28 +34,34 @@ class VideoNodeOpenTest : public VideoPictureStoreTest {
     put_u32(kVideoFrameBufferCount, 1);
     put_u32(kVideoConfigWord90, 1);
     put_u32(kVideoConfigWordA0, 1);
-    answers[0x829D6640] = kDecoder;
-    actions[0x829D6388] = [this](PPCContext& c, uint8_t*) {
-      settings.push_back({guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5)});
-    };
-    actions[0x829D9878] = [this](PPCContext& c, uint8_t*) {
-      callback = {guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5)};
-    };
+    put_u32(decoder_library_word(VideoDecoderLibrary::kInstances), kDecoder);
+    put_u32(decoder_library_word(VideoDecoderLibrary::kInstanceCount), 2);
+    put_u32(kDecoder + Decoder::kState, kInstanceFree);
+    put_u32(kSecondDecoder + Decoder::kState, kInstanceFree);
   }
   uint32_t open() { return run(sub_829CAC58, instance); }
-
-  std::vector<std::array<uint32_t, 3>> settings;
-  std::array<uint32_t, 3> callback{};
+  uint32_t setting(uint32_t decoder, uint32_t k) const {
+    return u32(decoder + Decoder::kOptions + 4 * k);
+  }
 };
 
 TEST_F(VideoNodeOpenTest, OpensTheDecoderWithTheFilterAndThePlayersSettings) {
+  for (uint32_t k = 0; k < 16; ++k) put_u32(decoder_library_word(4 * k), 0x50 + k);  // defaults
   EXPECT_EQ(open(), 0u);
   EXPECT_EQ(u32(instance + VDI::kPictureStore), store);
   EXPECT_EQ(u32(store + PS::kDecodeState), 5u);  // the state was initialised
-  EXPECT_EQ(u32(store + PS::kCore), kDecoder);
-  EXPECT_EQ(callback, (std::array<uint32_t, 3>{kDecoder, 0x829C8600, instance}));
-  EXPECT_EQ(settings, (std::vector<std::array<uint32_t, 3>>{
-                          {kDecoder, 1, 0xFFFFFFF9}, {kDecoder, 2, 11}, {kDecoder, 6, 3}}));
+  EXPECT_EQ(u32(store + PS::kCore), kDecoder);   // the first free instance, now in use
+  EXPECT_EQ(u32(kDecoder + Decoder::kState), kInstanceInUse);
+  EXPECT_EQ(u32(kSecondDecoder + Decoder::kState), kInstanceFree);
+  // The filter is the instance's error function, the player its user word.
+  const uint32_t record = kDecoder + Decoder::kErrorCallback;
+  EXPECT_EQ(u32(record + ErrorCallbackRecord::kFunction), 0x829C8600u);
+  EXPECT_EQ(u32(record + ErrorCallbackRecord::kUserWord), instance);
+  // Settings 1, 2 and 6 are the player's; the others keep the library defaults.
+  EXPECT_EQ(setting(kDecoder, 1), 0xFFFFFFF9u);
+  EXPECT_EQ(setting(kDecoder, 2), 11u);
+  EXPECT_EQ(setting(kDecoder, 6), 3u);
+  for (uint32_t k : {0u, 3u, 5u, 7u, 15u}) EXPECT_EQ(setting(kDecoder, k), 0x50 + k) << k;
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(u32(store + PS::kUserData + UserDataTable::kCount), 0u);  // no carry-over
 }
@@ -63,33 +77,30 @@ TEST_F(VideoNodeOpenTest, CarryOverSetsTheHandOffRingUpAgain) {
   // A ring too small for the picture limit is the opening's error.
   put_u32(instance + VDI::kPictureLimit, 4);
   EXPECT_EQ(open(), kErrTooFewBuffers);
+  EXPECT_EQ(u32(store + PS::kCore), kSecondDecoder);
 }
 
 TEST_F(VideoNodeOpenTest, RefusalsGoToTheLibrarysRecord) {
   set_option(5, 0);  // no video: nothing at all
   EXPECT_EQ(open(), 0u);
   EXPECT_EQ(u32(instance + VDI::kPictureStore), 0u);
-  EXPECT_TRUE(calls_to(0x829D6640).empty());
+  EXPECT_EQ(u32(kDecoder + Decoder::kState), kInstanceFree);
   set_option(5, 1);
 
-  answers[0x829D6640] = 0;
+  // Every instance in use: no decoder.
+  put_u32(kDecoder + Decoder::kState, kInstanceInUse);
+  put_u32(kSecondDecoder + Decoder::kState, kInstanceInUse);
   EXPECT_EQ(open(), kErrNoDecoder);
   EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{0, kErrNoDecoder}}));
-
-  errors.clear();
-  answers[0x829D6640] = kDecoder;
-  answers[0x829D9878] = 0xFF030203;
-  EXPECT_EQ(open(), kErrCallbackRefused);
-  EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{0, kErrCallbackRefused}}));
-  ASSERT_EQ(calls_to(0x829D6310).size(), 1u);  // the instance is destroyed
-  EXPECT_EQ(calls_to(0x829D6310)[0].r3, kDecoder);
-  EXPECT_TRUE(settings.empty());
   EXPECT_EQ(u32(store + PS::kCore), 0u);
+  EXPECT_EQ(u32(kDecoder + Decoder::kErrorCallback + ErrorCallbackRecord::kFunction), 0u);
 
   errors.clear();
+  put_u32(kDecoder + Decoder::kState, kInstanceFree);
   put_u32(kVideoFrameBufferCount, 0);  // the configuration check fails first
   EXPECT_EQ(open(), kErrVideoConfig);
   EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{instance, kErrVideoConfig}}));
+  EXPECT_EQ(u32(kDecoder + Decoder::kState), kInstanceFree);
 }
 
 TEST_F(VideoNodeOpenTest, LockedQueryAnswersTheReleaseOfAPicture) {

@@ -101,18 +101,25 @@ TEST_F(VideoUnitReaderTest, StartCodesAcrossTheWrapAreFound) {
 }
 
 TEST_F(VideoUnitReaderTest, TheBoundaryIsRememberedUntilNewDataArrives) {
+  // Bytes changed in place, the data's end unchanged, would end a unit at a
+  // sequence end if searched again: the reader keeps to what it remembered.
+  const std::vector<uint8_t> kEnd = {0x00, 0x00, 0x01, 0xB7};
   hold(kSequence + kGroup + kPicture, 24);
   EXPECT_EQ(read(), (Unit{0, 0, 0}));
-  EXPECT_EQ(count(0x829D8870), 1u);
-  EXPECT_EQ(read(), (Unit{0, 0, 0}));
-  EXPECT_EQ(count(0x829D8870), 1u) << "nothing new arrived: no second search";
+  EXPECT_EQ(u32(kInputSlot + StreamSlot::kMarkAddress), address0 + 16);  // the picture code
+  EXPECT_EQ(u32(kInputSlot + StreamSlot::kMarkValue), address0 + 24);    // the data's end
+  put_bytes(address0 + 20, kEnd.data(), kEnd.size());
+  EXPECT_EQ(read(), (Unit{0, 0, 0})) << "nothing new arrived: no second search";
+
   hold(kSequence + kGroup + kPicture + kSlice + kPicture, 24);  // 15 bytes more past the wrap
   EXPECT_EQ(read(), (Unit{31, 64, 0}));
-  EXPECT_EQ(count(0x829D8870), 2u);
   const uint32_t boundary = address1 + 7;
   EXPECT_EQ(u32(kInputSlot + StreamSlot::kMarkAddress), boundary);
-  EXPECT_EQ(read(), (Unit{31, 64, 0}));
-  EXPECT_EQ(count(0x829D8870), 2u) << "the remembered boundary still holds";
+  EXPECT_EQ(u32(kInputSlot + StreamSlot::kMarkValue), address1 + 15);
+  put_bytes(address1 + 11, kEnd.data(),
+            kEnd.size());  // a search would now end the unit 4 bytes later
+  EXPECT_EQ(read(), (Unit{31, 64, 0})) << "the remembered boundary still holds";
+  EXPECT_EQ(u32(kInputSlot + StreamSlot::kMarkAddress), boundary);
 }
 
 TEST_F(VideoUnitReaderTest, AnIncompleteUnitThatCanNeverFitIsAnError) {
