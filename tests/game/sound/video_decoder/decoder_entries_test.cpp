@@ -9,7 +9,9 @@
 
 #include "game_test.h"
 #include "sound/movie_player/movie_player_records.h"
+#include "sound/video_decoder/decoder_tables.h"
 #include "sound/video_decoder/error_records.h"
+#include "sound/video_decoder/vlc_tables.h"
 #include "video_stream_rig.h"
 
 namespace velra::test {
@@ -31,6 +33,7 @@ constexpr uint32_t kRequest = 0x40600000;
 constexpr uint32_t kInfoArea = 0x40601000;
 constexpr uint32_t kFunction = 0x82A79380;
 constexpr uint32_t kEndRoutine = 0x82A79388;
+constexpr uint32_t kSliceRoutine = 0x82A7938C;
 constexpr uint32_t kVersionText = 0x8204C728;
 
 struct Heard {
@@ -42,14 +45,8 @@ class DecoderEntriesTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    answers.install([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      neighbours.push_back(address);
-      // The second table step moves the second counter on.
-      if (address == 0x829DE760) {
-        const uint32_t d = guest::r32(c.r3);
-        guest::store_u32(b, d + VDI::kSecondCount, guest::load_u32(b, d + VDI::kSecondCount) + 5);
-      }
-    });
+    answers.install(
+        [this](uint32_t address, PPCContext&, uint8_t*) { neighbours.push_back(address); });
     fake(kFunction, [this](PPCContext& c, uint8_t*) {
       heard.push_back({guest::r32(c.r3), guest::r32(c.r4)});
     });
@@ -152,22 +149,45 @@ TEST_F(DecoderEntriesTest, BadDecoderReachesTheDefaultRecord) {
 TEST_F(DecoderEntriesTest, DecodeCopiesTheRequestAndReportsCounterDifferences) {
   for (uint32_t i = 0; i < 16; ++i) put_u32(kRequest + 4 * i, 0xC0DE0000 + i);
   put_u32(kRequest + 52, kInfoArea);
+  // Planes and tables are set up for this decoder before its slices: the
+  // planes packed into the request's buffer (its offered planes are not
+  // aligned) with the pitches of the 352-wide sequence, the mode word of
+  // setting 5, the mode-1 kernels and the 7-bit DC-size tables.
+  put_u32(kRequest + VDI::kPackedBuffer - VDI::kPictureRequest, 0x40800000);
   for (uint32_t i = 0; i < 32; ++i) put_u32(kDecoder + VDI::kPictureInfo + 4 * i, 0x1F0000 + i);
   put_u32(kInfoArea + 128, 0xEEEEEEEE);
+  put_u32(kDecoder + VDI::kHorizontalSize, 352);
+  put_u32(kDecoder + VDI::kVerticalSize, 240);
+  put_u32(kDecoder + VDI::kModeSetting, 1);
+  put_u32(game::video_decoder::VlcTableDirectory::entry(6), 0x82E06000);
+  put_u32(game::video_decoder::VlcTableDirectory::entry(14), 0x82E0E000);
   // The counters wrap during the call: +616 by the incomplete picture, +620
-  // by the table step.
+  // by the slice-data routine of the one slice.
   put_u32(kDecoder + VDI::kFirstCount, 0xFFFFFFFF);
   put_u32(kDecoder + VDI::kSecondCount, 0xFFFFFFFD);
   put_u32(kDecoder + VDI::kLastMacroblock, 329);
+  put_u32(kDecoder + VDI::kSliceRoutine, kSliceRoutine);
+  int slices = 0;
+  fake(kSliceRoutine, [&](PPCContext& c, uint8_t* b) {
+    ++slices;
+    const uint32_t d = guest::r32(c.r3);
+    guest::store_u32(b, d + VDI::kSecondCount, guest::load_u32(b, d + VDI::kSecondCount) + 5);
+  });
   put_u32(kEndRoutineTable, kEndRoutine);
   int end_calls = 0;
   fake(kEndRoutine, [&](PPCContext&, uint8_t*) { ++end_calls; });
-  stream(Bits().put_bytes({0, 0, 1, 0xB7}));
+  // Slice of row 1 (quantiser 1, no extra information), then sequence end.
+  stream(Bits().put_bytes({0, 0, 1, 1}).put("00001 0").align().put_bytes({0, 0, 1, 0xB7}));
 
   EXPECT_EQ(call(sub_829D95E0, kDecoder, Port::kObject, kRequest), 0u);
-  const std::vector<uint32_t> planes_and_tables = {0x829DDFB8, 0x829DE8F8, 0x829DE940, 0x829DE3A0,
-                                                   0x829DE760};
-  EXPECT_EQ(neighbours, planes_and_tables);
+  EXPECT_EQ(u32(kDecoder + VDI::kPlaneLuma), 0x40800000u);
+  EXPECT_EQ(u32(kDecoder + VDI::kPlaneChromaA), 0x40800000u + 384 * 16 * 15);
+  EXPECT_EQ(u32(kDecoder + VDI::kBlockOutput), 4u);
+  EXPECT_EQ(u32(kDecoder + VDI::kPredictionTable), 4u);
+  EXPECT_EQ(u32(kDecoder + VDI::kTransformCoded), game::video_decoder::kTransformCodedBlocks);
+  EXPECT_EQ(u32(kDecoder + VDI::kDcSizeLuma), 0x82E06000u);
+  EXPECT_EQ(u32(kDecoder + VDI::kDcSizeChroma), 0x82E0E000u);
+  EXPECT_EQ(slices, 1);
   EXPECT_EQ(end_calls, 1);
   EXPECT_EQ(bytes(kDecoder + VDI::kPictureRequest, 56), bytes(kRequest, 56));
   EXPECT_EQ(bytes(kInfoArea, 128), bytes(kDecoder + VDI::kPictureInfo, 128));
@@ -183,6 +203,7 @@ TEST_F(DecoderEntriesTest, Mpeg2DecodeIsRefusedUntouched) {
   stream(Bits().put_bytes({0, 0, 1, 1, 0x80}));
   EXPECT_EQ(call(sub_829D95E0, kDecoder, Port::kObject, kRequest), 0xFFFFFFFFu);
   EXPECT_TRUE(neighbours.empty());
+  EXPECT_EQ(u32(kDecoder + VDI::kBlockOutput), 0u) << "no planes or tables set up";
   EXPECT_EQ(bytes(kDecoder + VDI::kPictureRequest, 64), std::vector<uint8_t>(64, 0));
   EXPECT_EQ(u32(kRequest + 56), 0xC0DE000Eu);
   EXPECT_EQ(u32(kInfoArea), 0u);

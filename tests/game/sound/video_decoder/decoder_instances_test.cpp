@@ -1,14 +1,15 @@
 // The video decoder library set-up and its instances: the layout of the
-// block (alignment, the zeroed stretch, areas A and B), the refused
-// compatibility check, the dispatch tables and the clip table, the table
-// builders' arguments; instance creation, construction, check and
-// destruction; error reports; the settings with their refused indices; the
-// user-data accessors.
+// block (alignment, the zeroed stretch, areas A and B), the dispatch tables
+// and the clip table, the tables built into area B; instance creation,
+// construction, check and destruction; error reports; the settings with
+// their refused indices; the user-data accessors.
+#include <algorithm>
 #include <vector>
 
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
+#include "sound/video_decoder/decoder_tables.h"
 #include "sound/video_decoder/video_decoder_library_records.h"
+#include "sound/video_decoder/vlc_tables.h"
 
 namespace velra::test {
 namespace {
@@ -16,11 +17,6 @@ namespace {
 using namespace game::video_decoder;
 using Lib = VideoDecoderLibrary;
 using I = VideoDecoderInstance;
-
-struct DecoderSetupCall {
-  uint32_t address, r3, r4;
-  bool operator==(const DecoderSetupCall&) const = default;
-};
 
 constexpr uint32_t kBlock = 0x40200010;  // aligned up to 0x40200080
 constexpr uint32_t kStart = 0x40200080;
@@ -30,19 +26,9 @@ class DecoderInstancesTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4)});
-      if (address == 0x829DBC80) c.r3 = interface_answer;
-    });
     fake(kErrorWatch, [this](PPCContext& c, uint8_t*) {
       reports.push_back({guest::r32(c.r3), guest::r32(c.r4)});
     });
-    put_u32(kDefaultDecoderRecord, kErrorWatch);
-    put_u32(kDefaultDecoderRecord + 4, 0x5EC0);
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
   }
   uint32_t run(PPCFunc* fn, uint32_t r3 = 0, uint32_t r4 = 0, uint32_t r5 = 0) {
     ctx.r3 = r3;
@@ -51,63 +37,90 @@ class DecoderInstancesTest : public GameTest {
     fn(ctx, base);
     return guest::r32(ctx.r3);
   }
+  // The set-up clears the default record; the test callback goes on it
+  // afterwards.
   uint32_t set_up(uint32_t count, uint32_t block = kBlock) {
-    return run(sub_829D6490, count, block);
+    const uint32_t result = run(sub_829D6490, count, block);
+    put_u32(kDefaultDecoderRecord, kErrorWatch);
+    put_u32(kDefaultDecoderRecord + 4, 0x5EC0);
+    return result;
   }
   uint32_t library(uint32_t offset) const { return u32(decoder_library_word(offset)); }
   uint32_t instance(uint32_t k) const { return kStart + I::kSize * k; }
   uint32_t create() { return run(sub_829D6640); }
   uint32_t setting(uint32_t inst, uint32_t k) const { return u32(inst + I::kOptions + 4 * k); }
-  std::vector<DecoderSetupCall> calls_to(uint32_t address) const {
-    std::vector<DecoderSetupCall> out;
-    for (const auto& c : calls) {
-      if (c.address == address) out.push_back(c);
-    }
-    return out;
-  }
-
-  uint64_t interface_answer = 0;
-  std::vector<DecoderSetupCall> calls;
   std::vector<std::pair<uint32_t, uint32_t>> reports;  // (user word, code)
 };
 
 TEST_F(DecoderInstancesTest, SetUpOfTwoInstancesZeroes24576BytesAndPlacesTheAreas) {
   guest::fill_guest(base, kBlock, 0xAB, 0x7000);
-  guest::fill_guest(base, kDispatchTables, 0xEE, 4 * kDispatchWords + 4);
+  guest::fill_guest(base, kDispatchTables, 0xEE, 4 * kDispatchWords);
+  for (uint32_t i = 0; i < 32; ++i) put_u8(kMaskSource + i, static_cast<uint8_t>(0xA0 + i));
+  put_u32(kDefaultDecoderRecord + 8, 0xFF03FF07);
   ASSERT_EQ(set_up(2), 0u);
+  EXPECT_EQ(u32(kDefaultDecoderRecord + 8), 0u) << "the default record is cleared";
   const uint32_t area_a = kStart + 11264, area_b = area_a + 1056;
   EXPECT_EQ(library(Lib::kAreaA), area_a);
   EXPECT_EQ(library(Lib::kAreaB), area_b);
   EXPECT_EQ(library(Lib::kInstanceCount), 2u);
   EXPECT_EQ(library(Lib::kInstances), kStart);
-  // The bytes before the aligned start and just past the 24,576 stay; inside
-  // only the two free states and the clip-table copy are not 0.
+  // The bytes before the aligned start and just past the 24,576 stay. The
+  // instances and area A are 0 but for the two free states; area B holds
+  // the tables built into it and the clip-table copy, and is 0 before the
+  // first of them and after the copy.
   EXPECT_EQ(u8(kStart - 1), 0xAB);
   EXPECT_EQ(u8(kStart + 24576), 0xAB);
-  std::vector<uint8_t> expected(24576, 0);
+  std::vector<uint8_t> expected(area_b - kStart, 0);
   for (uint32_t k = 0; k < 2; ++k) expected[I::kSize * k + I::kState + 3] = 1;
-  const uint32_t clip = area_b + DecoderWorkArea::kClipCopy - kStart;
-  for (uint32_t i = 0; i < 1024; ++i) expected[clip + i] = i < 384 ? 0 : i < 640 ? i - 384 : 255;
-  EXPECT_EQ(bytes(kStart, 24576), expected);
+  EXPECT_EQ(bytes(kStart, area_b - kStart), expected);
+  EXPECT_EQ(bytes(area_b, DecoderWorkArea::kMaskTable),
+            std::vector<uint8_t>(DecoderWorkArea::kMaskTable, 0));
+  const uint32_t clip_end = DecoderWorkArea::kClipCopy + kClipTableSize;
+  EXPECT_EQ(bytes(area_b + clip_end, kStart + 24576 - area_b - clip_end),
+            std::vector<uint8_t>(kStart + 24576 - area_b - clip_end, 0));
+  std::vector<uint8_t> clip(1024);
+  for (uint32_t i = 0; i < 1024; ++i) clip[i] = i < 384 ? 0 : i < 640 ? i - 384 : 255;
+  EXPECT_EQ(bytes(area_b + DecoderWorkArea::kClipCopy, 1024), clip);
   EXPECT_EQ(u32(kClipCentre), area_b + DecoderWorkArea::kClipCopy + 384);
-  EXPECT_EQ(bytes(kClipTable, 1024), bytes(area_b + DecoderWorkArea::kClipCopy, 1024));
+  EXPECT_EQ(bytes(kClipTable, 1024), clip);
   EXPECT_EQ(u32(kLibraryTextWord), kLibraryText);
   EXPECT_EQ(library(Lib::kDefaults + 4 * 6), 3u);
 
-  // The table builders run on area B, in order, after the interface check.
-  std::vector<uint32_t> order;
-  for (const auto& c : calls) order.push_back(c.address);
-  EXPECT_EQ(order, (std::vector<uint32_t>{0x829DBC80, 0x829D9820, 0x829DDA00, 0x829DE868,
-                                          0x829DE118, 0x829DE370}));
-  EXPECT_EQ(calls_to(0x829DBC80),
-            (std::vector<DecoderSetupCall>{{0x829DBC80, kVersionText, 5524}}));
-  EXPECT_EQ(calls_to(0x829DDA00)[0].r3, area_b + 4656);
-  EXPECT_EQ(calls_to(0x829DDA00)[0].r4, area_b);
-  EXPECT_EQ(calls_to(0x829DE868)[0].r3, area_b);
-  EXPECT_EQ(calls_to(0x829DE370)[0].r3, area_b);
+  // The table builders ran on area B: thirteen code tables copied into its
+  // fast block, which they fill from its start, and repointed there; the
+  // escape pairs, written after them, point into it; the scan table, the
+  // copied mask table and the kernel tables lie in area B and area B is
+  // published; the motion kernel table is filled.
+  const uint32_t fast = area_b + DecoderWorkArea::kFastTables;
+  uint32_t relocated = 0, lowest = 0xFFFFFFFF;
+  for (uint32_t n = 0; n < VlcTableDirectory::kEntryCount; ++n) {
+    const uint32_t at = u32(VlcTableDirectory::entry(n));
+    if (at == vlc_static_address(n)) continue;
+    ++relocated;
+    lowest = std::min(lowest, at);
+    EXPECT_GE(at, fast) << n;
+    EXPECT_LE(at + vlc_table_bytes(n), fast + VlcFastBlock::kSize) << n;
+    EXPECT_EQ(bytes(at, vlc_table_bytes(n)), bytes(vlc_static_address(n), vlc_table_bytes(n))) << n;
+  }
+  EXPECT_EQ(relocated, 13u);
+  EXPECT_EQ(lowest, fast);
+  const EscapeClass escapes[] = {{17, 16, 21}, {11, 32, 19}, {20, 32, 18},
+                                 {0, 32, 17},  {1, 32, 16},  {19, 32, 15}};
+  for (uint32_t i = 0; i < 6; ++i) {
+    const EscapeClass& c = escapes[i];
+    const uint32_t pair = area_b + DecoderWorkArea::kEscapeTable + 8 * i;
+    EXPECT_EQ(u32(pair), u32(VlcTableDirectory::entry(c.entry)) - c.back) << i;
+    EXPECT_GE(u32(pair) + c.back, fast) << i;
+    EXPECT_EQ(u32(pair + 4), c.shift) << i;
+  }
+  EXPECT_EQ(u32(kScanTableWord), area_b + DecoderWorkAreaB::kScanTable);
+  EXPECT_EQ(bytes(area_b + DecoderWorkArea::kMaskTable, 32), bytes(kMaskSource, 32));
+  EXPECT_EQ(u32(kWorkAreaWord), area_b);
+  EXPECT_EQ(u32(kFirstKernelTableWord), area_b + DecoderWorkAreaB::kKernelTables);
+  EXPECT_EQ(u32(kMotionKernelTable), 0x82A77788u);
 
   // Dispatch tables: exactly the listed words, the rest 0; the word past
-  // the 60 untouched.
+  // the 60 (the default record, which the set-up clears before) untouched.
   std::vector<uint32_t> words(60, 0);
   for (uint32_t i : {1, 2, 3, 4, 11, 12, 13, 14}) words[i] = 0x82A74C10;
   words[22] = words[23] = 0x82A75020;
@@ -115,6 +128,9 @@ TEST_F(DecoderInstancesTest, SetUpOfTwoInstancesZeroes24576BytesAndPlacesTheArea
   words[41] = words[42] = 0x82A74E30;
   words[43] = 0x82A74F58;
   words[53] = 0x82A75270;
+  for (uint32_t i = 0; i < 60; ++i) EXPECT_EQ(u32(kDispatchTables + 4 * i), words[i]) << i;
+  guest::fill_guest(base, kDispatchTables, 0xEE, 4 * kDispatchWords + 4);
+  sub_829D6680(ctx, base);
   for (uint32_t i = 0; i < 60; ++i) EXPECT_EQ(u32(kDispatchTables + 4 * i), words[i]) << i;
   EXPECT_EQ(u32(kDispatchTables + 240), 0xEEEEEEEEu);
 }
@@ -136,20 +152,11 @@ TEST_F(DecoderInstancesTest, AlignedBlockIsUsedFromItsFirstByteAndTheClipTableCl
   EXPECT_EQ(u32(kClipCentre), kClipTable + 384);
 }
 
-TEST_F(DecoderInstancesTest, RefusedCompatibilityCheckSetsNothingUp) {
-  interface_answer = 0xFFFFFFFFFFFFFFFFull;
-  put_u32(decoder_library_word(Lib::kInstanceCount), 0x0BAD);
-  EXPECT_EQ(set_up(2), 0xFF03FF05u);
-  EXPECT_EQ(reports, (std::vector<std::pair<uint32_t, uint32_t>>{{0x5EC0, 0xFF03FF07}}));
-  EXPECT_EQ(u32(kDefaultDecoderRecord + 8), 0xFF03FF07u);
-  EXPECT_EQ(library(Lib::kInstanceCount), 0x0BADu);
-  EXPECT_EQ(calls_to(0x829DDA00).size(), 0u);
-}
-
 TEST_F(DecoderInstancesTest, ConstructionSetsTablesBuffersSettingsAndDefaults) {
-  // Code-table directory entries the instance takes its pointers from.
-  for (uint32_t n = 0; n < 22; ++n) put_u32(code_table_entry(n), 0x82E00000 + 0x1000 * n);
   ASSERT_EQ(set_up(2), 0u);
+  // Code-table directory entries the instance takes its pointers from (the
+  // set-up filled the directory; these values tell the entries apart).
+  for (uint32_t n = 0; n < 22; ++n) put_u32(code_table_entry(n), 0x82E00000 + 0x1000 * n);
   const uint32_t area_b = library(Lib::kAreaB);
   // Instance 0 starts as garbage, free; the construction writes every
   // field it owns.

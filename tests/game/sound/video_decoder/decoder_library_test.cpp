@@ -6,6 +6,7 @@
 #include "sound/movie_player/movie_header_info_records.h"
 #include "sound/video_decoder/decoder_library_records.h"
 #include "sound/video_decoder/error_records.h"
+#include "sound/video_decoder/player_header_records.h"
 
 namespace velra::test {
 namespace {
@@ -88,10 +89,11 @@ TEST_F(DecoderLibraryTest, InitialisationSetsUpTheStateInstallsTheClassesAndMake
   EXPECT_EQ(state_word(L::kErrorRecord + ErrorRecord::kFirstCode), 0xFF000201u);
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(u32(game::movie_player::kFrameHook), 0u);
-  // The pool's descriptor is set up over 32 entries.
+  // The pool's descriptor holds the library's 32 entries, none taken.
   EXPECT_EQ(u32(game::movie_player::kProbeSetups), 1u);
-  EXPECT_EQ(calls_to(0x829D4400),
-            (std::vector<MovieCall>{{0x829D4400, game::movie_player::kProbePool, 32}}));
+  EXPECT_EQ(u32(game::movie_player::kProbeCapacity), kHeaderInfoEntries);
+  EXPECT_EQ(u32(game::movie_player::kProbeTakenCount), 0u);
+  EXPECT_EQ(u32(game::movie_player::kProbeArray), kHeaderInfoStorage);
   const uint32_t lock = u32(kLockHandle);
   ASSERT_NE(lock, 0u);
   EXPECT_EQ(run(sub_829D0AE8, 0), 0u);
@@ -140,6 +142,11 @@ TEST_F(DecoderLibraryTest, PlayerCheckPassesLivePlayersAndRemembersTheLast) {
 TEST_F(DecoderLibraryTest, ShutdownDestroysThePlayersLeftInTableOrderAndStopsTheClasses) {
   sub_829D0A68(ctx, base);
   ASSERT_NE(u32(kLockHandle), 0u);
+  // The header-info pool as the initialisation leaves it, one entry taken.
+  put_u32(game::movie_player::kProbeSetups, 1);
+  put_u32(game::movie_player::kProbeCapacity, kHeaderInfoEntries);
+  put_u32(game::movie_player::kProbeTakenCount, 1);
+  put_u32(game::movie_player::kProbeArray, kHeaderInfoStorage);
   // Three idle players at entries 1, 4 and 6, their nodes on the rig's
   // classes; each destruction's node method 4 broadcast gets the player's
   // low byte from node 0 (0 from the first two, so their broadcasts go on).
@@ -161,10 +168,10 @@ TEST_F(DecoderLibraryTest, ShutdownDestroysThePlayersLeftInTableOrderAndStopsThe
   EXPECT_EQ(bytes(library_word(L::kPlayers), 32), std::vector<uint8_t>(32, 0));
   // The classes of the table at +456 are stopped once each (method 1).
   EXPECT_EQ(class_calls, (std::vector<LibraryClassCall>{{0, 1, 0}, {1, 1, 0}, {2, 1, 0}}));
-  // The header-info pool is stopped: its descriptor is cleared.
-  const std::vector<MovieCall> pool_clears = calls_to(0x829D98F0);
-  ASSERT_EQ(pool_clears.size(), 1u);
-  EXPECT_EQ(pool_clears[0].r3, game::movie_player::kProbePool);
+  // The header-info pool is stopped: its three descriptor words are cleared
+  // and its set-up count is back to 0.
+  EXPECT_EQ(bytes(game::movie_player::kProbePool, 12), std::vector<uint8_t>(12, 0));
+  EXPECT_EQ(u32(game::movie_player::kProbeSetups), 0u);
   EXPECT_EQ(u32(kLockHandle), 0u);
 
   // A refusing class stop is answered over the destructions; none are left.
