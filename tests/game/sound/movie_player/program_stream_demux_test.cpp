@@ -3,12 +3,12 @@
 // garbage and padding skip with its skipped-byte accounting, packs that wait
 // for data or have no length, the stream-id binding, the parser failure, the
 // stop request, the input position and the packet hook.
-#include <array>
 #include <utility>
 #include <vector>
 
 #include "demux_fixture.h"
 #include "sound/streaming/buffer_objects.h"
+#include "sound/video_decoder/error_records.h"
 #include "sound/video_decoder/stream_parser_records.h"
 #include "sound/video_decoder/stream_slots.h"
 
@@ -324,17 +324,21 @@ TEST_F(ProgramStreamDemuxTest, OpenTakesAParserWithTheInstanceAsErrorUserAndShut
   put_u32(demux + D::kParser, 0);
   put_u32(instance + I::kDemux, 0);
   EXPECT_EQ(call(sub_829CBE78, {instance}), 0u);  // not open yet
-  std::vector<std::array<uint32_t, 3>> records;   // the error records set: record, function, user
-  actions[0x829D9908] = [&](PPCContext& c, uint8_t*) {
-    records.push_back({guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r5)});
-  };
   EXPECT_EQ(call(sub_829CC318, {instance}), 0u);
   EXPECT_EQ(u32(instance + I::kDemux), demux);
   EXPECT_EQ(u32(demux + D::kParser), handle);
   EXPECT_EQ(u32(handle + vd::ParserHandle::kState), vd::kHandleOpen);
   EXPECT_EQ(demux_s32(D::kVideoSelected), -1);  // the record was set up
-  EXPECT_EQ(records, (std::vector<std::array<uint32_t, 3>>{
-                         {handle + vd::ParserHandle::kErrorRecord, 0x829CBDD0, instance}}));
+  // The parser's error record calls the demultiplexer's error routine with
+  // the instance.
+  using ER = vd::ErrorCallbackRecord;
+  const uint32_t record = handle + vd::ParserHandle::kErrorRecord;
+  EXPECT_EQ(u32(record + ER::kFunction), 0x829CBDD0u);
+  EXPECT_EQ(u32(record + ER::kUserWord), instance);
+  // A code the parser reports on its handle lands in the instance's record.
+  errors.clear();
+  EXPECT_EQ(call(sub_829D99F8, {handle, 0xFF0B0A07}), 0xFF0B0A07u);
+  EXPECT_EQ(errors, (std::vector<std::pair<uint32_t, uint32_t>>{{instance, 0xFF0B0A07}}));
   call(sub_829CB8B0, {instance});
   EXPECT_EQ(call(sub_829CBE78, {instance}), 1u);
   // The pool's only parser is taken: a second instance gets none.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
+#include "sound/video_decoder/error_records.h"
 #include "sound/video_decoder/stream_parser_records.h"
 
 namespace velra::test {
@@ -113,18 +113,20 @@ class StreamParserTest : public GameTest {
   static constexpr uint32_t kOut = 0x40310000;
   static constexpr uint32_t kCopy = 0x40320000;
   static constexpr uint32_t kPoolSize = 2;
+  static constexpr uint32_t kNoticeFunction = 0x82A796A0;
 
   void SetUp() override {
     GameTest::SetUp();
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x829D97F8) notices.emplace_back(guest::r32(c.r3), guest::r32(c.r4));
-    });
     call(sub_829D9CF0, {kPoolSize, kPool});
     handle = call(sub_829D9CB0, {});
-  }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
+    // Reports on a bad handle go to the pool's record; its function notes
+    // (user word, code), the user word being the pool.
+    fake(kNoticeFunction, [this](PPCContext& c, uint8_t*) {
+      notices.emplace_back(guest::r32(c.r3), guest::r32(c.r4));
+    });
+    put_u32(kPool + vd::ParserPool::kErrorRecord + vd::ErrorCallbackRecord::kFunction,
+            kNoticeFunction);
+    put_u32(kPool + vd::ParserPool::kErrorRecord + vd::ErrorCallbackRecord::kUserWord, kPool);
   }
   uint32_t call(PPCFunc* fn, std::initializer_list<uint64_t> args) {
     uint64_t* regs[] = {&ctx.r3, &ctx.r4, &ctx.r5, &ctx.r6, &ctx.r7, &ctx.r8};
@@ -419,6 +421,8 @@ TEST_F(StreamParserTest, PoolHandlesAndErrorReports) {
     row.fn(ctx, base);
     EXPECT_EQ(guest::r32(ctx.r3), row.code);
     EXPECT_EQ(notices, (std::vector<std::pair<uint32_t, uint32_t>>{{kPool, row.code}}));
+    EXPECT_EQ(u32(kPool + vd::ParserPool::kErrorRecord + vd::ErrorCallbackRecord::kLastCode),
+              row.code);
   }
   EXPECT_EQ(bytes(kCopy, 64), std::vector<uint8_t>(64, 0xEE));
   // A bad handle's callbacks are ignored.

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "game_test.h"
-#include "ppc/unbuilt_routine.h"
 #include "sound/movie_player/movie_player_records.h"
 
 namespace velra::test {
@@ -32,23 +31,6 @@ constexpr uint32_t kSinkAcquire = 0x82500030, kSinkCommit = 0x82500040;
 constexpr uint32_t kCallback = 0x82500050;
 constexpr uint32_t kOptionTag = 0x8204D51C, kValuesTag = 0x8204D524;
 
-// The start-code classes of the video stream.
-uint32_t start_code_class(uint32_t word) {
-  if ((word >> 8) != 1) return 0;
-  const uint32_t v = word & 0xFF;
-  if (v == 0x00) return 4;
-  if (v == 0x01) return 3;
-  if (v <= 0xAF) return 1;
-  switch (v) {
-    case 0xB2: return 32;
-    case 0xB3: return 64;
-    case 0xB5: return 16;
-    case 0xB7: return 128;
-    case 0xB8: return 8;
-    default: return 0;
-  }
-}
-
 class UserDataCaptureTest : public GameTest {
  protected:
   struct Commit {
@@ -57,10 +39,6 @@ class UserDataCaptureTest : public GameTest {
 
   void SetUp() override {
     GameTest::SetUp();
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == 0x829D87C0) c.r3 = start_code_class(guest::load_u32(b, guest::r32(c.r3)));
-      if (address == 0x829D7158) seeks.push_back(guest::r32(c.r3));
-    });
     put_string(kOptionTag, "VOPTION");
     put_string(kValuesTag, "VVALUES");
     put_u32(kPort, kPortTable);
@@ -69,12 +47,18 @@ class UserDataCaptureTest : public GameTest {
     put_u32(kPortTable + 32, kCommit);
     put_u32(kSinkTable + 24, kSinkAcquire);
     put_u32(kSinkTable + 32, kSinkCommit);
+    // The port over kData hands out what follows the bytes released as
+    // consumed (flag 0); a given-back window is taken again by the next lock.
     fake(kAcquire, [this](PPCContext& c, uint8_t* b) {
-      guest::store_u32(b, guest::r32(c.r6), kData);
-      guest::store_u32(b, guest::r32(c.r6) + 4, std::min(available, guest::r32(c.r5)));
+      const uint32_t left = available - std::min(available, port_consumed);
+      guest::store_u32(b, guest::r32(c.r6), kData + port_consumed);
+      guest::store_u32(b, guest::r32(c.r6) + 4, std::min(left, guest::r32(c.r5)));
     });
     fake(kGiveBack, [this](PPCContext& c, uint8_t* b) { port_ops.push_back(region(c, b, 28)); });
-    fake(kCommit, [this](PPCContext& c, uint8_t* b) { port_ops.push_back(region(c, b, 32)); });
+    fake(kCommit, [this](PPCContext& c, uint8_t* b) {
+      port_ops.push_back(region(c, b, 32));
+      if (guest::r32(c.r4) == 0) port_consumed += port_ops.back()[3];
+    });
     // A sink's windows follow each other in its memory, each at most the
     // next room of `rooms` (the whole request once they are used up).
     fake(kSinkAcquire, [this](PPCContext& c, uint8_t* b) {
@@ -104,10 +88,6 @@ class UserDataCaptureTest : public GameTest {
       put_u32(consumer + 8, 0x5000 + level);
     }
   }
-  void TearDown() override {
-    game::set_unbuilt_observer({});
-    GameTest::TearDown();
-  }
 
   static uint32_t sink(uint32_t level) { return kSinks + 0x100 * level; }
   static std::vector<uint32_t> region(PPCContext& c, uint8_t* b, uint32_t slot) {
@@ -134,13 +114,12 @@ class UserDataCaptureTest : public GameTest {
     return static_cast<int32_t>(u32(kInstance + V::kTagValues + 4 * static_cast<uint32_t>(i)));
   }
 
-  uint32_t available = 0;
+  uint32_t available = 0, port_consumed = 0;
   std::vector<uint32_t> rooms;
   std::map<uint32_t, uint32_t> sink_fill;
   std::vector<Commit> commits;
   std::vector<std::pair<uint32_t, uint32_t>> notices;
-  std::vector<std::vector<uint32_t>> port_ops;
-  std::vector<uint32_t> seeks;
+  std::vector<std::vector<uint32_t>> port_ops;  // {slot, flag, address, length}
 };
 
 // Pieces of a stream joined into one run of bytes.
@@ -249,7 +228,7 @@ TEST_F(UserDataCaptureTest, TagsSetTheDecoderOptions) {
     data(join({kUserCode, c.record, kSlice}));
     available = static_cast<uint32_t>(4 + c.record.size() + 8);
     port_ops.clear();
-    seeks.clear();
+    port_consumed = 0;
     put_u32(kInstance + V::kHeaderLevel, 1);
     ctx.r3 = kInstance;
     ctx.r4 = kPort;
@@ -259,10 +238,15 @@ TEST_F(UserDataCaptureTest, TagsSetTheDecoderOptions) {
     EXPECT_EQ(tag_values(0), c.first);
     EXPECT_EQ(tag_values(1), c.second);
     EXPECT_EQ(tag_values(2), c.third);
-    // The start code is consumed, the rest given back, the next one sought.
-    EXPECT_EQ(port_ops, (std::vector<std::vector<uint32_t>>{{32, 0, kData, 4},
-                                                            {28, 1, kData + 4, available - 4}}));
-    EXPECT_EQ(seeks, std::vector<uint32_t>{kPort});
+    // The start code is consumed and the rest given back; the seek then
+    // passes over the user data and leaves the port on the slice code.
+    const uint32_t n = static_cast<uint32_t>(c.record.size());
+    EXPECT_EQ(port_ops,
+              (std::vector<std::vector<uint32_t>>{{32, 0, kData, 4},
+                                                  {28, 1, kData + 4, available - 4},
+                                                  {32, 0, kData + 4, n},
+                                                  {28, 1, kData + 4 + n, available - 4 - n}}));
+    EXPECT_EQ(port_consumed, 4 + n);
   }
 }
 
