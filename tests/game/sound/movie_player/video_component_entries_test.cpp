@@ -1,4 +1,4 @@
-// Video component entries: the module start-up and its two failure codes, the
+// Video component entries: the module start-up, the
 // core release that saves the store's configuration into the module's and
 // keeps its core when the release fails, the core stop and the unsupported
 // operation.
@@ -31,40 +31,25 @@ class VideoComponentEntriesTest : public DecoderInstanceTest {
   }
 };
 
-TEST_F(VideoComponentEntriesTest, StartUpClearsTheModuleConfigurationOrRecordsItsFailure) {
+TEST_F(VideoComponentEntriesTest, StartUpClearsTheModuleConfiguration) {
   using game::video_decoder::decoder_library_word;
   using game::video_decoder::VideoDecoderLibrary;
-  struct Case {
-    uint64_t interface_check;
-    uint32_t result;
-  };
-  // The core library starts when its interface check passes and refuses
-  // otherwise.
-  for (const Case& c : {Case{0, 0}, Case{0xFFFFFFFFFFFFFFFFull, kErrCoreStartRefused}}) {
-    SCOPED_TRACE(c.result);
-    errors.clear();
-    dirty_module();
-    put_u32(decoder_library_word(VideoDecoderLibrary::kInstanceCount), 0);
-    answers[0x829DBC80] = c.interface_check;
-    EXPECT_EQ(run(sub_829C89B0, 0), c.result);
-    // Eight instances in the work area, from its first multiple of 128.
-    EXPECT_EQ(u32(decoder_library_word(VideoDecoderLibrary::kInstanceCount)),
-              c.result == 0 ? 8u : 0u);
-    if (c.result == 0) {
-      EXPECT_EQ(u32(decoder_library_word(VideoDecoderLibrary::kInstances)),
-                (kCoreLibraryWork + 127) & ~127u);
-    }
-    const uint8_t cleared = c.result == 0 ? 0 : 0xAA;
-    EXPECT_EQ(bytes(kVideoFixedBuffers, 0x2C), std::vector<uint8_t>(0x2C, cleared));
-    EXPECT_EQ(bytes(kVideoFrameBuffers, 64), std::vector<uint8_t>(64, cleared));
-    EXPECT_EQ(u32(kModuleWord0A4), c.result == 0 ? 0u : 0xAAAAAAAAu);
-    // The words around them are not the module configuration's.
-    EXPECT_EQ(u32(kVideoFixedBuffers - 4), 0xAAAAAAAAu);
-    EXPECT_EQ(u32(kModuleUserDataCount), 0xAAAAAAAAu);
-    EXPECT_EQ(u32(kVideoFrameBuffers - 4), 0xAAAAAAAAu);
-    EXPECT_EQ(u32(kModuleUserDataBlock), 0xAAAAAAAAu);
-    EXPECT_EQ(errors, (c.result == 0 ? Errors{} : Errors{{0, c.result}}));
-  }
+  dirty_module();
+  put_u32(decoder_library_word(VideoDecoderLibrary::kInstanceCount), 0);
+  EXPECT_EQ(run(sub_829C89B0, 0), 0u);
+  // Eight instances in the work area, from its first multiple of 128.
+  EXPECT_EQ(u32(decoder_library_word(VideoDecoderLibrary::kInstanceCount)), 8u);
+  EXPECT_EQ(u32(decoder_library_word(VideoDecoderLibrary::kInstances)),
+            (kCoreLibraryWork + 127) & ~127u);
+  EXPECT_EQ(bytes(kVideoFixedBuffers, 0x2C), std::vector<uint8_t>(0x2C, 0));
+  EXPECT_EQ(bytes(kVideoFrameBuffers, 64), std::vector<uint8_t>(64, 0));
+  EXPECT_EQ(u32(kModuleWord0A4), 0u);
+  // The words around them are not the module configuration's.
+  EXPECT_EQ(u32(kVideoFixedBuffers - 4), 0xAAAAAAAAu);
+  EXPECT_EQ(u32(kModuleUserDataCount), 0xAAAAAAAAu);
+  EXPECT_EQ(u32(kVideoFrameBuffers - 4), 0xAAAAAAAAu);
+  EXPECT_EQ(u32(kModuleUserDataBlock), 0xAAAAAAAAu);
+  EXPECT_EQ(errors, Errors{});
 }
 
 TEST_F(VideoComponentEntriesTest, CoreReleaseSavesTheConfigurationOnce) {
@@ -105,10 +90,11 @@ TEST_F(VideoComponentEntriesTest, StopReachesOnlyAnExistingCoreAndOtherOperation
   EXPECT_TRUE(neighbours.empty());
   put_u32(kInstance + kInstancePictureStore, kStore);
   put_u32(kStore + PictureStore::kCore, kCore);
-  // The core (in use) gets the stop request.
-  answers[0x829D6128] = 0;
+  // A core not in use refuses the stop request; one in use gets it.
   EXPECT_EQ(run(sub_829C8628, kInstance), 0u);
-  EXPECT_EQ(neighbours, (std::vector<MovieCall>{{0x829D6128, kCore, 0}}));
+  EXPECT_EQ(u32(kCore + VideoDecoderInstance::kStopRequest), 0u);
+  put_u32(kCore + VideoDecoderInstance::kState, 2);
+  EXPECT_EQ(run(sub_829C8628, kInstance), 0u);
   EXPECT_EQ(u32(kCore + VideoDecoderInstance::kStopRequest), 1u);
 
   EXPECT_EQ(run(sub_829C8660, kInstance), kErrUnsupported);

@@ -1,12 +1,11 @@
 // VideoStepTest: GameTest with one decoder instance whose video component
-// has a picture store, an input channel and an output channel, and the
-// neighbours of the video step that are still least forms played by the
-// fixture: the channel layer over a model of the input's readable data (two
-// regions of a ring, consumed from the head), the start-code classifier and
-// scanners, the error recorder and the byte copy. The input's chunk buffer is a
-// fake buffer object over the same model. Every least-form call is recorded;
-// any other least form answers what the test puts in `answers`, after its
-// `actions` ran.
+// has a picture store, an input channel and an output channel, and a decoder
+// core in use behind the store. The input's chunk buffer is a fake buffer
+// object over a model of the input's readable data (two regions of a ring,
+// consumed from the head); the core's header layer reads the same data through
+// it. Memory ports and header builders serve the tests that hand the core a
+// block in memory. Every least-form call is recorded; a least form answers
+// what the test puts in `answers`, after its `actions` ran.
 #pragma once
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "game_test.h"
+#include "sound/video_decoder/header_layer_fixture.h"
 #include "ppc/unbuilt_routine.h"
 #include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/time_records.h"
@@ -151,7 +151,8 @@ class VideoStepTest : public GameTest {
   // driver stops cleanly only when it was handed all 140 bytes). A run shows
   // in the core's stream kind (MPEG-1) and picture width.
   static constexpr uint32_t kPreset = 0x40600000;
-  void put_preset_header() {
+  // Memory ports, through which the header driver reads a block in memory.
+  void memory_ports() {
     sub_829B5250(ctx, base);  // the file-system lock of the memory ports
     const std::pair<uint32_t, uint32_t> source[] = {{12, 0x829B3AA0}, {16, 0x829B3B28},
                                                     {24, 0x829B3D50}, {28, 0x829B3F00},
@@ -159,6 +160,9 @@ class VideoStepTest : public GameTest {
     for (const auto& [entry, routine] : source) {
       put_u32(game::stream_layer::kMemorySourceTable + entry, routine);
     }
+  }
+  void put_preset_header() {
+    memory_ports();
     const uint8_t header[] = {0, 0, 1, 0xB3, 0x16, 0x00, 0xF0, 0x14, 0xFF, 0xFF, 0xE0, 0x00};
     put_bytes(kPreset, header, sizeof(header));
     guest::fill_guest(base, kPreset + 12, 0x11, 124);
@@ -176,6 +180,14 @@ class VideoStepTest : public GameTest {
     put_u32(kCore + Core::kStreamKind, 0);
     put_u32(kCore + Core::kPictureInfo, 0);
     return read;
+  }
+  // Stream bytes: headers written with the header-layer test's builders.
+  using StreamBits = header_layer::StreamBits;
+  // The bytes of s, then a first slice start code and a byte of its data: the
+  // header driver's walk ends on that slice.
+  static std::vector<uint8_t> then_slice(StreamBits s) {
+    s.code(0x01).raw({0x22});
+    return s.bytes();
   }
   void option(uint32_t k, int32_t v) {
     put_u32(kInstance + VDI::kOptions + 4 * k, static_cast<uint32_t>(v));
@@ -198,23 +210,6 @@ class VideoStepTest : public GameTest {
   size_t count(uint32_t address) const {
     return static_cast<size_t>(std::count_if(calls.begin(), calls.end(),
                                              [&](const Call& c) { return c.address == address; }));
-  }
-
-  // The class of the start-code word at a, as the scanners know it.
-  uint32_t classify(uint32_t a) const {
-    if (u8(a) != 0 || u8(a + 1) != 0 || u8(a + 2) != 1) return 0;
-    const uint8_t x = u8(a + 3);
-    if (x == 0x00) return 4;
-    if (x == 0x01) return 3;
-    if (x <= 0xAF) return 1;
-    switch (x) {
-      case 0xB2: return 32;
-      case 0xB3: return 64;
-      case 0xB5: return 16;
-      case 0xB7: return 128;
-      case 0xB8: return 8;
-      default: return 0;
-    }
   }
 
   struct Call {
@@ -269,38 +264,9 @@ class VideoStepTest : public GameTest {
   }
 
  private:
-  // Start code in [from, to) of the mask, scanning up or down; 0 if none.
-  uint32_t scan(uint32_t from, uint32_t to, uint32_t mask, bool up) const {
-    if (to < from + 4) return 0;
-    for (uint32_t i = 0; i <= to - from - 4; ++i) {
-      const uint32_t a = up ? from + i : to - 4 - i;
-      if ((classify(a) & mask) != 0) return a;
-    }
-    return 0;
-  }
-
-  static uint64_t marked(uint32_t answer, uint32_t argument) {
-    return answer == argument && answer != 0 ? (uint64_t{1} << 32) | answer : answer;
-  }
-
   void play(uint32_t address, PPCContext& c, uint8_t* b) {
-    const uint32_t r3 = guest::r32(c.r3), r4 = guest::r32(c.r4), r5 = guest::r32(c.r5);
-    switch (address) {
-      case 0x829D87C0: c.r3 = classify(r3); return;
-      // A hit at the search's own start would read as "not answered" and
-      // become 0, so the answer carries a mark in the upper word that the
-      // callers (reading the low word) do not see.
-      case 0x829D8968: c.r3 = marked(scan(r3, r3 + r4, r5, true), r3); return;
-      case 0x829D8870: c.r3 = marked(scan(r3 - r4, r3, r5, false), r3); return;
-      case 0x829D3618: guest::copy_guest(b, r3, r4, r5); return;
-      case 0x829D0B90:
-        errors.emplace_back(r3, r4);
-        c.r3 = c.r4;
-        return;
-      default:
-        if (auto it = actions.find(address); it != actions.end()) it->second(c, b);
-        if (auto it = answers.find(address); it != answers.end()) c.r3 = it->second;
-    }
+    if (auto it = actions.find(address); it != actions.end()) it->second(c, b);
+    if (auto it = answers.find(address); it != answers.end()) c.r3 = it->second;
   }
 };
 

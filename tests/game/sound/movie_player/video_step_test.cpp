@@ -128,30 +128,29 @@ TEST_F(VideoStepLoopTest, SequenceEndMarksTheInputPositionOnce) {
 
 TEST_F(VideoStepLoopTest, LoopEndsWhenAUnitAsksForMoreWithoutConsuming) {
   // A first slice (6 bytes up to a picture code) at the head of a picture
-  // being decoded; the skip decision says skip (option 47).
+  // being decoded; the skip decision says skip (option 47). The core's pass
+  // over the picture consumes the slice and stands on the picture code: the
+  // next unit, which has no boundary yet (and starves).
   put_u32(kStore + Q::kAcceptedClasses, StartCodeClass::kAcceptAll);
   put_u32(kStore + Q::kDecoding, 1);
   option(47, 1);
-  for (bool consumes : {false, true}) {
-    SCOPED_TRACE(consumes);
-    calls.clear();
-    put_u32(kInstance + VDI::kSkipped, 0);
-    input({0x00, 0x00, 0x01, 0x01, 0xAA, 0xBB, 0x00, 0x00, 0x01, 0x00});
-    // The core's pass over the picture consumes the slice data, or nothing.
-    // (The core is in use; its seek stands on the picture start code.)
-    answers[0x829D6128] = 0;
-    actions[0x829D7158] = [this, consumes](PPCContext&, uint8_t*) {
-      if (consumes) consume(6);
-    };
-    answers[0x829D7158] = 4;
-    EXPECT_EQ(step(), 0u);
-    // The picture was skipped once.
-    EXPECT_EQ(count(0x829D7158), 1u);
-    EXPECT_EQ(u32(kInstance + VDI::kSkipped), 1u);
-    // Consumed: the picture code after it is the next unit, which has no
-    // boundary yet (and starves).
-    EXPECT_EQ(u32(kInstance + VDI::kInputStarved), consumes ? 1u : 0u);
-  }
+  input({0x00, 0x00, 0x01, 0x01, 0xAA, 0xBB, 0x00, 0x00, 0x01, 0x00});
+  EXPECT_EQ(step(), 0u);
+  EXPECT_EQ(u32(kInstance + VDI::kSkipped), 1u);
+  EXPECT_EQ(u32(kBuffer + 44), 6u);
+  EXPECT_EQ(u32(kInstance + VDI::kInputStarved), 1u);
+  // A sequence end across the end of the ring: the chunk buffer hands out
+  // only its first two bytes, so the sequence end's handler (option 57)
+  // consumes nothing and still asks for the next unit, which would be the
+  // same one again. The step ends.
+  option(57, 1);
+  put_u32(kBuffer + 44, 0);
+  put_u64(kInstance + VDI::kDiscarded, 0);
+  input({0x00, 0x00, 0x01, 0xB7, 0x00, 0x00}, 2);
+  EXPECT_EQ(step(), 0u);
+  EXPECT_EQ(u32(kBuffer + 44), 0u);
+  EXPECT_EQ(u64(kInstance + VDI::kDiscarded), 0u);
+  EXPECT_EQ(length0 + length1, 6);
 }
 
 struct DispatchRow {

@@ -84,8 +84,9 @@ TEST_F(VideoStepTest, PresetHeaderOnlyWhileASequenceHeaderIsNeeded) {
   // own sequence header.
   put_u32(kStore + Q::kAcceptedClasses, StartCodeClass::kAcceptSequence);
   put_u32(kStore + Q::kDecodeState, 0);
-  answers[0x829D6128] = 0xFFFFFFFFFFFFFFFFull;
+  put_u32(kCore + game::movie_player::VideoDecoderInstance::kState, 1);
   EXPECT_EQ(run(sub_829C6FE0, {kInstance}), 0xFF03020Cu);
+  EXPECT_FALSE(preset_read());
   EXPECT_EQ(u32(kStore + Q::kDecodeState), 0u);
   EXPECT_EQ(u32(kStore + Q::kAcceptedClasses), StartCodeClass::kAcceptSequence);
 }
@@ -199,30 +200,41 @@ TEST_F(VideoStepTest, FinishTestMarksTheOutputAndSwitchesVideoOff) {
 }
 
 TEST_F(VideoStepTest, RestartEntryAcceptsAGroupOnlyAfterAReplayedHeader) {
-  // The saved-header block of the clock link, pending or not; the header
-  // layer takes its bytes or fails.
+  // The saved-header block of the clock link, pending or not, holds the
+  // stream's first sequence header (352 x 240); the replay runs its bytes
+  // through the core's header layer over a memory port.
+  using SH = game::movie_player::SavedHeader;
   constexpr uint32_t kLinked = 0x40500000;
-  const uint32_t saved = kLinked + game::movie_player::SavedHeader::kInBlock;
+  const uint32_t saved = kLinked + SH::kInBlock;
   put_u32(kInstance + VDI::kBlock13760, kLinked);
+  memory_ports();
+  const auto save = [&](const std::vector<uint8_t>& b) {
+    put_bytes(saved + SH::kData, b.data(), b.size());
+    put_u32(saved + SH::kLength, static_cast<uint32_t>(b.size()));
+  };
+  StreamBits header;
+  header_layer::sequence_header(header, header_layer::SequenceFields{});
+  save(then_slice(header));
   struct Row {
     uint32_t restored;
     int32_t o48;
     uint32_t accepted;
   };
   const Row rows[] = {{1, 1, 0xC8}, {1, 0, 0xC0}, {0, 1, 0xC0}};
-  answers[0x829D8728] = 0;
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.restored << " " << row.o48);
     option(48, row.o48);
     put_u32(kStore + Q::kAcceptedClasses, 0xCC);
     put_u32(kStore + Q::kDecodeState, 0);
-    put_u32(saved + game::movie_player::SavedHeader::kValid, row.restored);
+    put_u32(saved + SH::kValid, row.restored);
     EXPECT_EQ(run(sub_829CAA18, {kInstance}), 0u);
+    EXPECT_EQ(preset_read(), row.restored == 1);
     EXPECT_EQ(u32(kStore + Q::kAcceptedClasses), row.accepted);
     EXPECT_EQ(u32(kStore + Q::kDecodeState), 2u);
   }
-  answers[0x829D8728] = 0xFFFFFFFFFFFFFFFFull;  // the replay failed: nothing changes
-  put_u32(saved + game::movie_player::SavedHeader::kValid, 1);
+  // A replay that meets a sequence end fails: nothing changes.
+  save({0x00, 0x00, 0x01, 0xB7});
+  put_u32(saved + SH::kValid, 1);
   put_u32(kStore + Q::kAcceptedClasses, 0xCC);
   put_u32(kStore + Q::kDecodeState, 0);
   EXPECT_EQ(run(sub_829CAA18, {kInstance}), 0xFF000F1Bu);

@@ -9,7 +9,6 @@ namespace velra::test {
 namespace {
 
 using game::movie_player::kErrBitRate;
-using game::movie_player::kErrHeaderResults;
 using game::movie_player::kErrUnitDecode;
 using game::movie_player::SavedHeader;
 using HR = game::movie_player::HeaderResults;
@@ -31,27 +30,26 @@ class VideoUnitDecodeTest : public VideoStepTest {
     // records are made without a conversion error.
     put_u32(game::movie_player::kFrameRateTable + 4 * 5, 30000);
     put_u32(game::movie_player::kConverterTable + 4 * 10, 0x829C5948);
+    // Running out of data makes the core answer -3, so that a -2 can only
+    // come from a sequence end.
+    put_u32(kCore + DI::kDataEndMode, 1);
   }
-  // The core consumes `consumed` bytes with status `status` and, when asked,
-  // reports a picture of width x height, coding type and temporal reference
-  // at 30 pictures a second.
-  void core(int32_t status, uint32_t consumed, int32_t width = 640, int32_t height = 480,
-            int32_t type = 1, int32_t tr = 0, uint32_t group = 0) {
-    actions[0x829D8470] = [this, consumed](PPCContext&, uint8_t*) {
-      put_u32(kBuffer + 44, u32(kBuffer + 44) + consumed);
-    };
-    answers[0x829D8470] = static_cast<uint32_t>(status);
-    // The core's picture information, which its getter copies out.
-    const uint32_t r = kCore + DI::kPictureInfo;
-    put_u32(r + HR::kWidth, static_cast<uint32_t>(width));
-    put_u32(r + HR::kHeight, static_cast<uint32_t>(height));
-    put_u32(r + HR::kCodingType, static_cast<uint32_t>(type));
-    put_u32(r + HR::kTemporalReference, static_cast<uint32_t>(tr));
-    put_u32(r + HR::kGroupWord, group);
-    put_u32(r + HR::kRateIndex, 5);
+  // A sequence header of width x height at 30 pictures a second (rate code
+  // 5) with the bit-rate and buffer-size fields.
+  static StreamBits& sequence(StreamBits& s, uint32_t width, uint32_t height,
+                              uint32_t bit_rate = 2500, uint32_t vbv = 16) {
+    header_layer::SequenceFields f;
+    f.horizontal = width;
+    f.vertical = height;
+    f.rate = 5;
+    f.bit_rate = bit_rate;
+    f.vbv = vbv;
+    return header_layer::sequence_header(s, f);
   }
-  uint32_t decode(uint32_t cls) {
-    input({0x00, 0x00, 0x01, 0xB3, 0x11, 0x11, 0x11, 0x11, 0x00, 0x00, 0x01, 0x01, 0x22});
+  // Decodes the unit of class cls held whole in the input's region 0; the
+  // core reads it from the chunk buffer.
+  uint32_t decode(uint32_t cls, const std::vector<uint8_t>& unit) {
+    input(unit);
     put_u32(kRegion, address0);
     put_u32(kRegion + 4, static_cast<uint32_t>(length0));
     put_u32(kStatus, 0x5A5A5A5A);
@@ -62,7 +60,8 @@ class VideoUnitDecodeTest : public VideoStepTest {
 TEST_F(VideoUnitDecodeTest, SecondSequenceHeaderOfAnotherSizeIsRefused) {
   struct Row {
     const char* name;
-    int32_t stream_width, stream_height, width, height;
+    int32_t stream_width, stream_height;
+    uint32_t width, height;
     uint32_t size_answer;  // 0 = no size callback
     int32_t status;
   };
@@ -86,13 +85,13 @@ TEST_F(VideoUnitDecodeTest, SecondSequenceHeaderOfAnotherSizeIsRefused) {
     put_u32(kInstance + VDI::kStreamHeight, static_cast<uint32_t>(row.stream_height));
     put_u32(kInstance + VDI::kSizeCallback, row.size_answer != 0 ? kSizeCallback : 0);
     put_u32(kInstance + VDI::kSizeCallback + 4, 0xC0FFEE);
-    calls.clear();
     // The picture's display-order entry (temporal reference 0) receives the
     // current duration only when the header gets past the check.
     put_u16(kInstance + T::kDisplayOrder, 0x5A5A);
-    core(0, 8, row.width, row.height);
     put_u8(kCore + DI::kPictureInfo + HR::kDurationByte, 3);
-    EXPECT_EQ(decode(64), 0u);
+    StreamBits s;
+    sequence(s, row.width, row.height);
+    EXPECT_EQ(decode(64, then_slice(s)), 0u);
     EXPECT_EQ(s32(kStatus), row.status);
     EXPECT_EQ(u32(kInstance + VDI::kStreamWidth), static_cast<uint32_t>(row.stream_width));
     // A refused header goes no further than the check.
@@ -105,7 +104,8 @@ TEST_F(VideoUnitDecodeTest, SecondSequenceHeaderOfAnotherSizeIsRefused) {
 TEST_F(VideoUnitDecodeTest, CoreStatusAndConsumedBytes) {
   struct Row {
     const char* name;
-    int32_t status;
+    std::vector<uint8_t> unit;
+    uint32_t core_state;
     uint32_t consumed;
     uint32_t result;
     int32_t status_after;
@@ -113,44 +113,63 @@ TEST_F(VideoUnitDecodeTest, CoreStatusAndConsumedBytes) {
   };
   instance_error_watch::install(base, kInstance, errors,
                                 [this](uint32_t a, auto f) { fake(a, std::move(f)); });
+  // A group of pictures header (8 bytes) and what follows it.
+  StreamBits group;
+  header_layer::group_header(group, {0, 1, 2, 3, 4}, 0, 0);
+  const auto after_group = [&](std::initializer_list<uint8_t> tail) {
+    std::vector<uint8_t> b = group.bytes();
+    b.insert(b.end(), tail);
+    return b;
+  };
+  // A sequence header followed by an extension: an MPEG-2 stream.
+  StreamBits mpeg2;
+  sequence(mpeg2, 352, 240).code(0xB5).raw({0x14, 0x8A});
   const std::vector<Row> rows = {
-      {"done", 0, 8, 0, 0, {}},
-      {"not usable after bytes", -2, 8, 0, -2, {}},
-      {"not usable, nothing consumed", -2, 0, 0xFFFFFFFE, -2, {0xFFFFFFFE}},
-      {"incomplete, nothing consumed", -3, 0, 0xFFFFFFFD, -3, {0xFFFFFFFD}},
-      {"incomplete after bytes goes on", -3, 8, 0, 0, {}},
-      {"core error", 0x77, 8, kErrUnitDecode, 0x77, {kErrUnitDecode}},
+      {"done", then_slice(group), 2, 8, 0, 0, {}},
+      {"sequence end after bytes", after_group({0, 0, 1, 0xB7}), 2, 8, 0, -2, {}},
+      {"sequence end, nothing consumed", {0, 0, 1, 0xB7}, 2, 0, 0xFFFFFFFE, -2, {0xFFFFFFFE}},
+      {"header cut short, nothing consumed",
+       {0, 0, 1, 0xB8, 0x12, 0x34},
+       2,
+       0,
+       0xFFFFFFFD,
+       -3,
+       {0xFFFFFFFD}},
+      {"header cut short after bytes goes on", after_group({0, 0, 1, 0x00, 0x12}), 2, 8, 0, 0, {}},
+      {"MPEG-2 stream", mpeg2.bytes(), 2, 0, kErrUnitDecode, -1, {kErrUnitDecode}},
+      {"core not in use",
+       then_slice(group),
+       1,
+       0,
+       kErrUnitDecode,
+       static_cast<int32_t>(0xFF03020C),
+       {kErrUnitDecode}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     errors.clear();
-    calls.clear();
     put_u32(kInstance + VDI::kState, 4);  // a recorded code turns it negative
     put_u64(kInstance + VDI::kDiscarded, 0);
     put_u32(kInstance + VDI::kStreamBitRate, 1);
-    core(row.status, row.consumed);
-    EXPECT_EQ(decode(8), row.result);
+    put_u32(kCore + DI::kState, row.core_state);
+    put_u32(kCore + DI::kStreamKind, 0);
+    EXPECT_EQ(decode(8, row.unit), row.result);
     EXPECT_EQ(s32(kStatus), row.status_after);
     EXPECT_EQ(u64(kInstance + VDI::kDiscarded), row.consumed);
+    EXPECT_EQ(u32(kBuffer + 44), row.consumed);
+    put_u32(kBuffer + 44, 0);
     std::vector<uint32_t> recorded;
     for (const auto& e : errors) recorded.push_back(e.second);
     EXPECT_EQ(recorded, row.recorded);
   }
-  // Header results that cannot be read.
-  errors.clear();
-  core(0, 8);
-  put_u32(kCore + DI::kState, 1);  // the core is not in use
-  EXPECT_EQ(decode(8), kErrHeaderResults);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].second, kErrHeaderResults);
 }
 
 TEST_F(VideoUnitDecodeTest, OrderWordOfReferencePictures) {
   constexpr uint32_t kEntry = 0x40800000;
   struct Row {
     const char* name;
-    uint32_t mode;
-    int32_t type, tr, held;
+    uint32_t mode, type, tr;
+    int32_t held;
     uint32_t order;  // from 7
   };
   const Row rows[] = {
@@ -169,8 +188,9 @@ TEST_F(VideoUnitDecodeTest, OrderWordOfReferencePictures) {
     put_u32(kStore + Q::kNewerReference, kEntry);
     put_u32(kEntry + 112, static_cast<uint32_t>(row.held));
     put_u32(kStore + Q::kOrderWord, 7);
-    core(0, 8, 640, 480, row.type, row.tr);
-    decode(4);
+    StreamBits s;
+    header_layer::picture_header(s, row.tr, row.type);
+    decode(4, then_slice(s));
     EXPECT_EQ(u32(kStore + Q::kOrderWord), row.order);
   }
 }
@@ -179,21 +199,30 @@ TEST_F(VideoUnitDecodeTest, GroupChangeAndHeaderCallback) {
   uint32_t header_length = 0;
   fake(kHeaderCallback, [&](PPCContext& c, uint8_t*) {
     EXPECT_EQ(guest::r32(c.r3), 0xBEEFu);
-    EXPECT_EQ(guest::r32(c.r4), address0);
+    EXPECT_EQ(guest::r32(c.r4), u32(kRegion));
     header_length = guest::r32(c.r5);
   });
   put_u32(kInstance + VDI::kSequenceHeaderCallback, kHeaderCallback);
   put_u32(kInstance + VDI::kSequenceHeaderCallback + 4, 0xBEEF);
   put_u32(kInstance + VDI::kStreamBitRate, 1);
   put_u32(kStore + Q::kLastGroup, 0xFFFFFFFF);
-  core(0, 8, 640, 480, 1, 0, 0x1234);
-  decode(64);
-  EXPECT_EQ(header_length, 12u);  // up to and including the slice code at 8
+  // The core has seen 0x1233 groups; this unit brings one more.
+  put_u32(kCore + DI::kPictureInfo + HR::kGroupWord, 0x1233);
+  StreamBits s;
+  sequence(s, 640, 480);
+  header_layer::group_header(s, {0, 0, 0, 0, 0}, 1, 0);
+  decode(64, then_slice(s));
+  EXPECT_EQ(header_length, 24u);  // up to and including the slice code at 20
   EXPECT_EQ(u32(kStore + Q::kLastGroup), 0x1234u);
   EXPECT_EQ(u32(kStore + Q::kNewGroup), 1u);
+  // A picture unit does not call back; without a group header the group is
+  // the same.
   header_length = 0;
-  decode(8);  // a group unit does not call back; the group is the same
+  StreamBits p;
+  header_layer::picture_header(p, 1, 1);
+  decode(4, then_slice(p));
   EXPECT_EQ(header_length, 0u);
+  EXPECT_EQ(u32(kStore + Q::kLastGroup), 0x1234u);
   EXPECT_EQ(u32(kStore + Q::kNewGroup), 0u);
 }
 
@@ -210,33 +239,37 @@ TEST_F(VideoUnitDecodeTest, StreamInformationOnceWithItsInputThreshold) {
       {"the buffer for a variable rate", 1, -1, 0x10000, 0x8000},
       {"at most channel 1", 1, 5000, 3000, 3000},
   };
+  // A 32 KiB buffer (16 units); 2,500 x 400 bit/s with a vbv_delay of 3,600
+  // ticks fill 5,000 bytes of it; a variable rate has no occupancy.
+  const auto unit = [](uint32_t bit_rate) {
+    StreamBits s;
+    sequence(s, 640, 480, bit_rate, 16);
+    header_layer::picture_header(s, 0, 1, 3600);
+    return then_slice(s);
+  };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    calls.clear();
     put_u32(kInstance + VDI::kStreamBitRate, 0);
     option(60, row.o60);
     capacity = row.channel1;
-    // A 32 KiB buffer; 2,500 x 400 bit/s with a vbv_delay of 3,600 ticks
-    // fill 5,000 bytes of it; a variable rate has no occupancy.
     const uint32_t bit_rate = row.occupancy == -1 ? 0x3FFFF : 2500;
-    put_u32(kCore + DI::kBitRate, bit_rate);
-    put_u32(kCore + DI::kVbvBufferSize, 16);
-    put_u32(kCore + DI::kVbvDelay, 3600);
-    core(0, 8);
     // The picture store is configured for frames up to 1920 x 1088.
     put_u32(kStore + Q::kMaxWidth, 1920);
     put_u32(kStore + Q::kMaxHeight, 1088);
-    EXPECT_EQ(decode(64), 0u);
+    EXPECT_EQ(decode(64, unit(bit_rate)), 0u);
     EXPECT_EQ(s32(kStore + Q::kInputThreshold), row.threshold);
     // The stream's values: bit rate and buffer size.
     EXPECT_EQ(u32(kInstance + VDI::kStreamBitRate), bit_rate);
     EXPECT_EQ(u32(kInstance + VDI::kStreamInfo + 32), 0x8000u);
   }
-  // Known stream information: nothing more is read.
-  calls.clear();
+  // Known stream information: nothing is read or written again.
   put_u32(kInstance + VDI::kStreamBitRate, 2500);
-  EXPECT_EQ(decode(64), 0u);
-  EXPECT_EQ(count(0x829C7D68), 0u);  // the stream's values are not copied again
+  put_u32(kStore + Q::kInputThreshold, 77);
+  put_u32(kInstance + VDI::kStreamInfo + 32, 0x5EED);
+  EXPECT_EQ(decode(64, unit(0x3FFFF)), 0u);
+  EXPECT_EQ(u32(kInstance + VDI::kStreamBitRate), 2500u);
+  EXPECT_EQ(s32(kStore + Q::kInputThreshold), 77);
+  EXPECT_EQ(u32(kInstance + VDI::kStreamInfo + 32), 0x5EEDu);
   // A bit rate that cannot be read is an error: the core fails its check
   // when the stream information asks it for the bit rate.
   put_u32(kInstance + VDI::kStreamBitRate, 0);
