@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "demux_fixture.h"
+#include "movie_header_blocks.h"
 #include "sound/streaming/buffer_objects.h"
 
 namespace velra::test {
@@ -225,12 +226,10 @@ TEST_F(PesDeliveryTest, AudioSubStreamSelectionAndSmallestTimes) {
 
 TEST_F(PesDeliveryTest, PrivateDataGoesToItsSinkWithoutTheHeaderWhenItHasOne) {
   put_u32(instance + DemuxInstance::kPrivateChannel, 3);
-  // The payload follows a private_stream_2 packet start; the header
-  // analysis answers `found`, and a header record that is already valid
-  // makes the header take answer 0.
-  uint32_t found = 0, value = 0;
-  put_u32(kPayload - 6, 0x000001BF);
-  actions[0x829D36A0] = [&](PPCContext& c, uint8_t*) { c.r3 = found; };
+  sub_829D3620(ctx, base);  // the library's header-info pool
+  // The payload follows a private_stream_2 packet start that opens a movie
+  // header block 18 bytes before it; the block runs to the payload's end.
+  constexpr uint32_t kBlockStart = kPayload - 18;
   // The sink copies the destination record of its sub-stream out of the
   // channel's body: records 0 and 2 name writers that tell which was asked.
   std::vector<std::pair<uint32_t, uint32_t>> lookups;
@@ -255,19 +254,35 @@ TEST_F(PesDeliveryTest, PrivateDataGoesToItsSinkWithoutTheHeaderWhenItHasOne) {
   fake(
       kWriterCommit, +[](PPCContext&, uint8_t*) {});
   using Lookups = std::vector<std::pair<uint32_t, uint32_t>>;
+  // A header the player has not kept yet goes to sub-stream 0 without the
+  // 18 header bytes; a second header is dropped; a block that is no header
+  // (a wrong signature, or one byte short of 2048) goes as it is.
   struct Row {
-    uint32_t found, value, length;
+    const char* name;
+    bool header, kept;
+    uint32_t length;
     Lookups lookups;
+    uint32_t sink_from;  // payload offset of the first byte the sink got
   };
-  for (const Row& row : {Row{1, 1, 30, Lookups{{3, 0}}}, Row{1, 1, 17, Lookups{}},
-                         Row{1, 0, 30, Lookups{}}, Row{0, 0, 30, Lookups{{3, 2}}}}) {
-    SCOPED_TRACE(testing::Message() << row.found << row.value << " " << row.length);
-    found = row.found;
-    value = row.value;
-    put_u32(instance + 120, value == 0 ? 1 : 0);
+  const Row rows[] = {
+      {"first header", true, false, 2030, Lookups{{3, 0}}, 18},
+      {"second header", true, true, 2030, Lookups{}, 0},
+      {"no signature", false, false, 2030, Lookups{{3, 2}}, 0},
+      {"2047-byte block", true, false, 2029, Lookups{{3, 2}}, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    movie_header_blocks::put_constants(base);
+    movie_header_blocks::put_block(base, kBlockStart, 2, "MVER2.01", 2, 0);
+    if (!row.header) put_u8(kBlockStart + MovieFileHeader::kSignature, '!');
+    put_u32(kPayload - 6, 0x000001BF);
+    put_u32(instance + 120, row.kept ? 1 : 0);
+    guest::fill_guest(base, 0x40730000, 0xEE, 32);
     lookups.clear();
     EXPECT_EQ(call(sub_829CCA78, {instance, 2, kPayload, row.length}), 1u);
     EXPECT_EQ(lookups, row.lookups);
+    EXPECT_EQ(bytes(0x40730000, 32), row.lookups.empty() ? std::vector<uint8_t>(32, 0xEE)
+                                                         : bytes(kPayload + row.sink_from, 32));
   }
 }
 

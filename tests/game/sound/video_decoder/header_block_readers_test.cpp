@@ -2,7 +2,6 @@
 // fields, the terminator bound), the text copies' 65-byte bound, the entry
 // helpers, and the player's header probe, take and restore.
 #include <array>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "sound/movie_player/movie_header_blocks.h"
 #include "sound/movie_player/movie_header_info_records.h"
 #include "sound/movie_player/movie_player_records.h"
+#include "sound/video_decoder/save_area_records.h"
 
 namespace velra::test {
 namespace {
@@ -32,9 +32,10 @@ class MovieHeaderBlockTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     mh::put_constants(base);
-    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t*) {
-      calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4)});
-      if (auto it = answers.find(address); it != answers.end()) c.r3 = it->second;
+    // The pool's give-back clears an entry's first 16 bytes (a routine of
+    // the block clears, not built yet).
+    game::set_unbuilt_observer([](uint32_t address, PPCContext& c, uint8_t* b) {
+      if (address == 0x829EB9D0) guest::fill_guest(b, guest::r32(c.r3), 0, 16);
     });
   }
   void TearDown() override {
@@ -48,16 +49,6 @@ class MovieHeaderBlockTest : public GameTest {
     fn(ctx, base);
     return guest::r32(ctx.r3);
   }
-  std::vector<std::array<uint32_t, 3>> calls_of(uint32_t address) const {
-    std::vector<std::array<uint32_t, 3>> out;
-    for (const auto& c : calls) {
-      if (c[0] == address) out.push_back(c);
-    }
-    return out;
-  }
-
-  std::vector<std::array<uint32_t, 3>> calls;  // least forms reached: address, r3, r4
-  std::map<uint32_t, uint32_t> answers;
 };
 
 TEST_F(MovieHeaderBlockTest, VersionTextParseFindsTheTokenAndReadsTwoDecimalFields) {
@@ -142,50 +133,52 @@ TEST_F(MovieHeaderBlockTest, EntryHelpers) {
 }
 
 TEST_F(MovieHeaderBlockTest, HeaderProbeFindsThePacketStartSixOrEightBytesAhead) {
+  sub_829D3620(ctx, base);  // the library's header-info pool
   constexpr uint32_t kPayload = kBlock + 0x100, kResult = kWords;
+  // The block starts 12 bytes before the start code and runs to the
+  // payload's end; the analysis takes 2048 bytes and rejects 2047.
   struct Case {
     const char* name;
     uint32_t kind;
     std::optional<uint32_t> code_at;  // bytes before the payload
-    bool valid;
-    uint32_t answer, block, length;  // of the analysis call
+    uint32_t size;                    // of the payload
+    bool header;                      // a movie header block where the code puts it
+    uint32_t answer;
   } cases[] = {
-      {"6 bytes ahead", 2, 6, true, 1, kPayload - 18, 118},
-      {"8 bytes ahead", 2, 8, true, 1, kPayload - 20, 120},
-      {"no start code", 2, {}, true, 0, 0, 0},
-      {"not a movie header", 2, 6, false, 0, kPayload - 18, 118},
-      {"another payload kind", 3, 6, true, 0, 0, 0},
+      {"6 bytes ahead", 2, 6, 2030, true, 1},
+      {"8 bytes ahead", 2, 8, 2028, true, 1},
+      {"8 bytes ahead, one byte short", 2, 8, 2027, true, 0},
+      {"no start code", 2, {}, 2030, true, 0},
+      {"not a movie header", 2, 6, 2030, false, 0},
+      {"another payload kind", 3, 6, 2030, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    guest::fill_guest(base, kPayload - 32, 0, 32);
+    const uint32_t block = kPayload - c.code_at.value_or(6) - MovieFileHeader::kPacketStart;
+    guest::fill_guest(base, kPayload - 32, 0, 32 + 2048);
+    if (c.header) mh::put_block(base, block, 2, "MVER2.01", 2, 0);
     if (c.code_at) put_u32(kPayload - *c.code_at, 0x000001BF);
     put_u32(kPlayer + 120, 0);
     put_u32(kPlayer + 264, 0);
     put_u32(kResult, 0xEEEE);
-    answers[0x829D36A0] = c.valid ? 1 : 0;
-    calls.clear();
-    EXPECT_EQ(call(sub_829D3F88, {kPlayer, c.kind, kPayload, 100, kResult}), c.answer);
+    EXPECT_EQ(call(sub_829D3F88, {kPlayer, c.kind, kPayload, c.size, kResult}), c.answer);
     EXPECT_EQ(u32(kResult), c.answer) << "the take's answer, or 0";
-    const auto analysed = calls_of(0x829D36A0);
-    if (c.length == 0) {
-      EXPECT_TRUE(analysed.empty());
-    } else {
-      ASSERT_EQ(analysed.size(), 1u);
-      EXPECT_EQ(analysed[0][1], c.block);
-      EXPECT_EQ(analysed[0][2], c.length);
-    }
     // The take copied the block from its start when the probe answered.
-    EXPECT_EQ(u32(kPlayer + 264), c.answer == 1 ? c.length : 0u);
+    EXPECT_EQ(u32(kPlayer + 264), c.answer == 1 ? 2048u : 0u);
     if (c.answer == 1) {
-      EXPECT_EQ(u32(kPlayer + 268 + 12), 0x000001BFu);
+      EXPECT_EQ(bytes(kPlayer + 268, 2048), bytes(block, 2048));
+      EXPECT_EQ(u32(kPlayer + 120), 1u) << "the record was filled from the copy";
     }
   }
   // A second header packet: the take answers 0 into the result word.
-  put_u32(kPlayer + 120, 1);
+  mh::put_block(base, kPayload - 18, 2, "MVER2.01", 2, 0);
   put_u32(kPayload - 6, 0x000001BF);
-  EXPECT_EQ(call(sub_829D3F88, {kPlayer, 2, kPayload, 100, kResult}), 1u);
+  put_u32(kPlayer + 120, 1);
+  put_u32(kPlayer + 264, 0);
+  EXPECT_EQ(call(sub_829D3F88, {kPlayer, 2, kPayload, 2030, kResult}), 1u);
   EXPECT_EQ(u32(kResult), 0u);
+  EXPECT_EQ(u32(kPlayer + 264), 0u) << "nothing copied";
+  EXPECT_EQ(u32(kProbeTakenCount), 0u) << "every entry was given back";
 }
 
 TEST_F(MovieHeaderBlockTest, HeaderTakeKeepsTheFirstBlockOfAtMost2048Bytes) {
@@ -222,14 +215,19 @@ TEST_F(MovieHeaderBlockTest, HeaderRestoreCopiesTheSavedRecordBack) {
   constexpr uint32_t kSaved = 0x40300000;
   for (uint32_t i = 0; i < 2196; ++i) put_u8(kSaved + i, static_cast<uint8_t>(i * 3 + 2));
   guest::fill_guest(base, kPlayer, 0xEE, 2400);
-  answers[0x829D3718] = 0;
-  EXPECT_EQ(call(sub_829D3F28, {kPlayer}), 0u) << "no save slot";
+  EXPECT_EQ(call(sub_829D3F28, {kPlayer}), 0u) << "no save area linked";
   EXPECT_EQ(bytes(kPlayer, 2400), std::vector<uint8_t>(2400, 0xEE));
-  answers[0x829D3718] = kSaved;
+  // The saved record sits at +12 of the linked save area.
+  put_u32(kPlayer + MoviePlayer::kBlock13760 + game::video_decoder::PlayerSaveLink::kSaveArea,
+          kSaved - game::video_decoder::PlayerSaveArea::kHeaderValid);
   EXPECT_EQ(call(sub_829D3F28, {kPlayer}), kPlayer);
   EXPECT_EQ(bytes(kPlayer + 120, 2196), bytes(kSaved, 2196));
   EXPECT_EQ(u8(kPlayer + 119), 0xEE);
   EXPECT_EQ(u8(kPlayer + 120 + 2196), 0xEE);
+  // The three header words beside the record come from the restored one.
+  const uint32_t info = kPlayer + MoviePlayer::kStreamInfo + StreamInfoBlock::kWord36;
+  EXPECT_EQ(bytes(info, 12), bytes(kSaved + 36, 12));
+  EXPECT_EQ(u32(info + 12), 0xEEEEEEEEu);
 }
 
 }  // namespace

@@ -6,11 +6,15 @@
 // stream value, the save slot and save copy, and the small probes.
 #include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "game_test.h"
 #include "ppc/unbuilt_routine.h"
+#include "sound/movie_player/movie_header_blocks.h"
 #include "sound/movie_player/movie_header_info_records.h"
 #include "sound/movie_player/movie_player_records.h"
+#include "sound/movie_player/program_stream_demux.h"
 #include "sound/video_decoder/player_header_records.h"
 #include "sound/video_decoder/save_area_records.h"
 
@@ -18,7 +22,9 @@ namespace velra::test {
 namespace {
 
 using namespace game::video_decoder;
+using game::movie_player::MovieFileHeader;
 using game::movie_player::MovieHeaderInfo;
+namespace mh = movie_header_blocks;
 using game::movie_player::MoviePlayer;
 using R = PlayerHeaderRecord;
 using Handler = std::function<void(PPCContext&, uint8_t*)>;
@@ -34,6 +40,7 @@ class PlayerHeaderRecordTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
+    mh::put_constants(base);
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
       if (auto it = handlers.find(address); it != handlers.end()) it->second(c, b);
     });
@@ -48,48 +55,34 @@ class PlayerHeaderRecordTest : public GameTest {
     fn(ctx, base);
     return guest::r32(ctx.r3);
   }
-  // A reader that answers value through the word in register slot `out`
-  // (1 = r4, 2 = r5, ...).
-  static Handler answer(uint32_t out, uint32_t value) {
-    return [out, value](PPCContext& c, uint8_t* b) {
-      guest::store_u32(b, guest::r32((&c.r4)[out - 1]), value);
-      c.r3 = 1;
-    };
+  // A header block of the layout (1 or 2) at `block` with the text version
+  // major.minor (version 2: format version 2.00). Every descriptor's stream
+  // id is 0xFF, so only the streams a test describes are found.
+  void header_block(uint32_t block, int layout, uint32_t major, uint32_t minor) {
+    const std::string text = "MVER" + std::to_string(major) + "." + std::to_string(minor);
+    mh::put_block(base, block, layout, text.c_str(), layout == 1 ? 0 : 2, 0);
+    if (layout == 1) {
+      for (uint32_t i = 0; i < MovieFileHeader::kDescriptorCount1; ++i) {
+        put_u8(mh::descriptor1(block, i) + MovieFileHeader::kDescriptorId1, 0xFF);
+      }
+      return;
+    }
+    for (uint32_t i = 0; i < 32; ++i) put_u8(audio2(block, i), 0xFF);
+    for (uint32_t i = 0; i < 16; ++i) put_u8(video2(block, i), 0xFF);
+    for (uint32_t i = 0; i < 2; ++i)
+      put_u8(block + MovieFileHeader::kFurtherDescriptors2 + 32 * i, 0xFF);
   }
-  // Versions of the text (major, minor) through the words in r4 and r5.
-  static Handler versions(uint32_t major, uint32_t minor) {
-    return [major, minor](PPCContext& c, uint8_t* b) {
-      guest::store_u32(b, guest::r32(c.r4), major);
-      guest::store_u32(b, guest::r32(c.r5), minor);
-      c.r3 = 1;
-    };
+  static constexpr uint32_t audio2(uint32_t block, uint32_t i) {
+    return block + MovieFileHeader::kAudioDescriptors2 + 16 * i;
   }
-  // An entry over the block that the analysis identifies as a header of the
-  // given layout (100 or 200) and text version.
-  void identified_entry(int32_t layout, uint32_t major, uint32_t minor) {
+  static constexpr uint32_t video2(uint32_t block, uint32_t i) {
+    return block + MovieFileHeader::kVideoDescriptors2 + 64 * i;
+  }
+  // An entry taken over kBlock, as the pool hands one out.
+  void taken_entry() {
     put_u32(kEntry + MovieHeaderInfo::kState, 1);
     put_u32(kEntry + MovieHeaderInfo::kBlock, kBlock);
     put_u32(kEntry + MovieHeaderInfo::kLength, 2048);
-    const bool little = layout == 100;
-    handlers[0x829D5048] = [little](PPCContext& c, uint8_t*) { c.r3 = little ? 1 : 0; };
-    handlers[0x829D4590] = [little](PPCContext& c, uint8_t*) { c.r3 = little ? 0 : 1; };
-    for (uint32_t reader : {0x829D5D08u, 0x829D4FC0u}) handlers[reader] = versions(major, minor);
-    for (uint32_t reader : {0x829D5150u, 0x829D4738u}) {
-      handlers[reader] = versions(static_cast<uint32_t>(layout) / 100, 0);
-    }
-    for (uint32_t reader : {0x829D5168u, 0x829D4768u}) handlers[reader] = versions(1, 0);
-    handlers[0x829C4A68] = versions(major, minor);
-    // Stream presence: 0xC2 is described; 0xBD answers with a zero word.
-    const Handler present = [](PPCContext& c, uint8_t* b) {
-      const uint32_t id = guest::r32(c.r4);
-      if (id != 0xC2 && id != 0xBD) return;
-      guest::store_u32(b, guest::r32(c.r5), id == 0xC2 ? 1 : 0);
-      c.r3 = 1;
-    };
-    handlers[0x829D5BC0] = present;
-    handlers[0x829D4EB0] = present;
-    handlers[0x829C4C70] = answer(2, 0x50);                         // audio coding code
-    handlers[little ? 0x829D55B8 : 0x829D4AC0] = answer(2, 44100);  // sampling frequency
   }
   void fill() {
     ctx.r3 = kEntry;
@@ -99,47 +92,67 @@ class PlayerHeaderRecordTest : public GameTest {
   void record_words(uint32_t from, uint32_t count, uint32_t value) {
     for (uint32_t i = 0; i < count; ++i) put_u32(kRecord + from + 4 * i, value);
   }
+  std::vector<uint32_t> record_words(uint32_t from, uint32_t count) const {
+    std::vector<uint32_t> out;
+    for (uint32_t i = 0; i < count; ++i) out.push_back(u32(kRecord + from + 4 * i));
+    return out;
+  }
 
   std::map<uint32_t, Handler> handlers;
 };
 
 TEST_F(PlayerHeaderRecordTest, FillReadsTheHeaderThroughItsDispatchers) {
   struct Case {
-    int32_t layout;
+    int layout;
     uint32_t major, minor;
-    uint32_t signed_word, third_word, byte_word;
+    uint32_t signed_word;
+    std::vector<uint32_t> block_words, audio_words;
+    uint32_t byte_word;
   };
-  // Layout 200 reads the signed word at +196 (big-endian) whatever the
-  // version; layout 100 at +180 (little-endian), and only from 1.10 on.
-  for (const Case& c : {Case{200, 1, 7, 0xFFFFEDCC, 2, 0x9A}, Case{100, 1, 10, 0x1234, 2, 0x5B}}) {
+  // Layout 2 reads the signed word at +196 (big-endian) whatever the text
+  // version, negated below 1.10; layout 1 at +180 (little-endian). Layout 2's
+  // second and third block words are the constants 0 and 2; layout 1's third
+  // is -1 at +136, which stands as 2. Layout 1's audio coding detail needs
+  // the coding byte 2 and fails as -1 with 3.
+  const Case cases[] = {
+      {2, 1, 7, 0xFFFFEDCC, {0x0203, 0, 2, 0x0203}, {8, 5, 1, 44100}, 0x9A},
+      {1, 1, 10, 0x1234, {0x0203, 0x47, 2, 0x12345678}, {7, kNone, 0x0E, 44100}, 0x5B},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.layout);
     record_words(0, R::kCopy / 4, 0xA5A5A5A5);
-    put_u32(kBlock + 196, 0x1234);
-    put_bytes(kBlock + 180, {0x34, 0x12, 0, 0});
-    put_bytes(kBlock + 136, {0xFF, 0xFF});  // -1 in the layout-100 third word
-    put_u8(kBlock + 192, 0x9A);
-    put_u8(kBlock + 176, 0x5B);
-    put_u16(kBlock + 18, 0x0203);
-    put_bytes(kBlock + 128, {0x03, 0x02, 0, 0});
-    identified_entry(c.layout, c.major, c.minor);
+    header_block(kBlock, c.layout, c.major, c.minor);
+    if (c.layout == 2) {
+      put_u32(kBlock + 196, 0x1234);
+      put_u16(kBlock + 18, 0x0203);
+      put_u8(kBlock + 192, 0x9A);
+      // Audio stream 0xC2: coding 3 (code 8), detail 5, value 1, 44100 Hz.
+      put_bytes(audio2(kBlock, 3), {0xC2, 0x35, 0x10, 0xAC, 0x44});
+    } else {
+      put_bytes(kBlock + 180, {0x34, 0x12, 0, 0});
+      put_bytes(kBlock + 128, {0x03, 0x02, 0, 0});
+      put_u8(kBlock + 132, 0x47);
+      put_bytes(kBlock + 136, {0xFF, 0xFF});
+      put_bytes(kBlock + 140, {0x78, 0x56, 0x34, 0x12});
+      put_u8(kBlock + 176, 0x5B);
+      // Audio stream 0xC2: coding byte 3 (code 7), +27 0x0E, 44100 Hz.
+      put_bytes(mh::descriptor1(kBlock, 5) + 24, {0xC2, 3, 0x99, 0x0E, 0x44, 0xAC, 0, 0});
+    }
+    taken_entry();
     fill();
     EXPECT_EQ(u32(kRecord + R::kValid), 1u);
     EXPECT_EQ(u32(kRecord + R::kMajor), c.major);
     EXPECT_EQ(u32(kRecord + R::kMinor), c.minor);
     EXPECT_EQ(u32(kRecord + R::kSignedWord), c.signed_word);
-    EXPECT_EQ(u32(kRecord + R::kBlockWords), 0x0203u);
-    EXPECT_EQ(u32(kRecord + R::kBlockWords + 8), c.third_word) << "a failure stands as 2";
-    EXPECT_EQ(u32(kRecord + R::kBlockWords + 12), kNone) << "an unanswered dispatcher";
+    EXPECT_EQ(record_words(R::kBlockWords, 4), c.block_words);
     EXPECT_EQ(u32(kRecord + R::kBlockBytes), c.byte_word);
-    EXPECT_EQ(u32(kRecord + R::kPrivateStream1), 0u) << "a zero presence word";
+    EXPECT_EQ(u32(kRecord + R::kPrivateStream1), 0u) << "not described";
     EXPECT_EQ(u32(kRecord + R::kPrivateStream2), 0u);
     EXPECT_EQ(u32(kRecord + R::kAudioStream), 0xC2u);
     EXPECT_EQ(u32(kRecord + R::kVideoStream), 0u);
-    EXPECT_EQ(u32(kRecord + R::kAudioWords), 0x50u);
-    EXPECT_EQ(u32(kRecord + R::kAudioWords + 4), kNone);
-    EXPECT_EQ(u32(kRecord + R::kAudioWords + 12), 44100u);
+    EXPECT_EQ(record_words(R::kAudioWords, 4), c.audio_words);
     // The video words of the absent id are asked and fail.
-    EXPECT_EQ(u32(kRecord + R::kVideoWords), kNone);
+    EXPECT_EQ(record_words(R::kVideoWords, 2), (std::vector<uint32_t>{kNone, kNone}));
     EXPECT_EQ(u32(kRecord + R::kWidth), kNone);
     EXPECT_EQ(u32(kRecord + R::kHeight), kNone);
     EXPECT_EQ(u32(kRecord + R::kFrameRate), kNone);
@@ -152,28 +165,24 @@ TEST_F(PlayerHeaderRecordTest, FillReadsTheHeaderThroughItsDispatchers) {
 
 TEST_F(PlayerHeaderRecordTest, VideoDetailsFollowTheFlag) {
   record_words(0, R::kCopy / 4, 0xA5A5A5A5);
-  identified_entry(200, 2, 0);
-  handlers[0x829D4EB0] = [](PPCContext& c, uint8_t* b) {
-    guest::store_u32(b, guest::r32(c.r5), guest::r32(c.r4) == 0xE3 ? 1 : 0);
-    c.r3 = 1;
-  };
-  handlers[0x829C4D60] = [](PPCContext& c, uint8_t* b) {
-    guest::store_u32(b, guest::r32(c.r5), 352);
-    guest::store_u32(b, guest::r32(c.r6), 240);
-    c.r3 = 1;
-  };
-  handlers[0x829D4EF0] = answer(2, 5);     // flag word
-  handlers[0x829D4C80] = answer(2, 0x33);  // first detail
-  handlers[0x829D4DD8] = answer(2, 0x26);  // last detail
+  header_block(kBlock, 2, 2, 0);
+  // Video stream 0xE3: 352 x 240, 29.97 frames per second, flag byte 5,
+  // details 0x33 (+33), 0x44 (+34) .. 0x26 (+38).
+  const uint32_t v = video2(kBlock, 2);
+  put_bytes(v, {0xE3, 0x20, 0x01, 0x60, 0x00, 0xF0});
+  put_u16(v + 10, 29970);
+  put_bytes(v + 32, {5, 0x33, 0x44, 0, 0, 0, 0x26});
+  taken_entry();
   fill();
   EXPECT_EQ(u32(kRecord + R::kVideoStream), 0xE3u);
   EXPECT_EQ(u32(kRecord + R::kAudioStream), 0u);
   EXPECT_EQ(u32(kRecord + R::kAudioWords), 0xA5A5A5A5u) << "no audio id: left unchanged";
   EXPECT_EQ(u32(kRecord + R::kWidth), 352u);
   EXPECT_EQ(u32(kRecord + R::kHeight), 240u);
-  EXPECT_EQ(u32(kRecord + R::kVideoFlag), 1u) << "a non-zero flag word counts as 1";
+  EXPECT_EQ(u32(kRecord + R::kFrameRate), 29970u);
+  EXPECT_EQ(u32(kRecord + R::kVideoFlag), 1u) << "a non-zero flag byte counts as 1";
   EXPECT_EQ(u32(kRecord + R::kVideoDetails), 0x33u);
-  EXPECT_EQ(u32(kRecord + R::kVideoDetails + 4), kNone);
+  EXPECT_EQ(u32(kRecord + R::kVideoDetails + 4), 0x44u);
   EXPECT_EQ(u32(kRecord + R::kVideoDetails + 24), 0x26u);
   ctx.r3 = kPlayer;
   sub_829D38B0(ctx, base);
@@ -185,56 +194,41 @@ TEST_F(PlayerHeaderRecordTest, VideoDetailsFollowTheFlag) {
 
 TEST_F(PlayerHeaderRecordTest, ANonHeaderBlockLeavesTheRecord) {
   record_words(0, R::kCopy / 4, 0xA5A5A5A5);
-  identified_entry(200, 2, 0);
-  handlers.erase(0x829D4590);  // neither layout recognised
+  header_block(kBlock, 2, 2, 0);
+  put_u8(kBlock + MovieFileHeader::kSignature + 23, '!');  // neither layout's signature
+  taken_entry();
   fill();
   EXPECT_EQ(bytes(kRecord, R::kCopySize), std::vector<uint8_t>(R::kCopySize, 0xA5));
 }
 
 TEST_F(PlayerHeaderRecordTest, ExtractionTakesAPoolEntryAndNeedsAFreeOne) {
-  // The header reader's pool helpers by their rules.
-  handlers[0x829D4400] = [](PPCContext& c, uint8_t* b) {
-    guest::store_u32(b, guest::r32(c.r3), guest::r32(c.r4));
-    guest::store_u32(b, guest::r32(c.r3) + 4, 0);
-    guest::store_u32(b, guest::r32(c.r3) + 8, guest::r32(c.r5));
-  };
-  handlers[0x829D4418] = [](PPCContext& c, uint8_t* b) {
-    guest::store_u32(b, guest::r32(c.r3) + 4, guest::r32(c.r4));
-    guest::store_u32(b, guest::r32(c.r3) + 8, guest::r32(c.r5));
-    guest::store_u32(b, guest::r32(c.r3), 1);
-  };
-  handlers[0x829D4478] = [](PPCContext& c, uint8_t* b) {
-    c.r3 = guest::load_u32(b, guest::r32(c.r3)) == 0 ? 1 : 0;
-  };
-  handlers[0x829EB9D0] = [](PPCContext& c, uint8_t* b) {
+  // The give-back clears the entry's first 16 bytes (a block clear not built
+  // yet); what it clears tells which block the entry held.
+  uint32_t given_block = 0, given_length = 0;
+  handlers[0x829EB9D0] = [&](PPCContext& c, uint8_t* b) {
+    given_block = guest::load_u32(b, guest::r32(c.r3) + MovieHeaderInfo::kBlock);
+    given_length = guest::load_u32(b, guest::r32(c.r3) + MovieHeaderInfo::kLength);
     guest::fill_guest(b, guest::r32(c.r3), 0, 16);
-  };
-  handlers[0x829D98F0] = [](PPCContext& c, uint8_t* b) {
-    guest::fill_guest(b, guest::r32(c.r3), 0, 12);
   };
   sub_829D3620(ctx, base);
   using namespace game::movie_player;
   ASSERT_EQ(u32(kProbeCapacity), kHeaderInfoEntries);
   ASSERT_EQ(u32(kProbeArray), kHeaderInfoStorage);
 
-  identified_entry(200, 2, 0);
-  uint32_t taken_block = 0, taken_length = 0;
-  handlers[0x829D4590] = [&](PPCContext& c, uint8_t* b) {
-    taken_block = guest::load_u32(b, guest::r32(c.r3) + MovieHeaderInfo::kBlock);
-    taken_length = guest::load_u32(b, guest::r32(c.r3) + MovieHeaderInfo::kLength);
-    c.r3 = 1;
-  };
+  header_block(kRecord + R::kCopy, 2, 2, 5);
   put_u32(kRecord + R::kCopySize, 2049);  // a size past the copy reads only the copy
   run(sub_829D3E40, kRecord);
-  EXPECT_EQ(taken_block, kRecord + R::kCopy);
-  EXPECT_EQ(taken_length, 2048u);
+  EXPECT_EQ(given_block, kRecord + R::kCopy);
+  EXPECT_EQ(given_length, 2048u);
   EXPECT_EQ(u32(kRecord + R::kValid), 1u);
+  EXPECT_EQ(u32(kRecord + R::kMajor) * 100 + u32(kRecord + R::kMinor), 205u);
   EXPECT_EQ(u32(kProbeTakenCount), 0u) << "the entry is given back";
   EXPECT_EQ(u32(kHeaderInfoStorage + MovieHeaderInfo::kState), 0u);
 
+  header_block(kBlock, 1, 1, 10);
   EXPECT_EQ(run(sub_829D36A0, kBlock, 4096), 1u) << "a probe of a movie header";
-  EXPECT_EQ(taken_block, kBlock);
-  EXPECT_EQ(taken_length, 4096u);
+  EXPECT_EQ(given_block, kBlock);
+  EXPECT_EQ(given_length, 4096u);
   EXPECT_EQ(u32(kProbeTakenCount), 0u);
 
   // Every entry in use: the record stays as it was.
@@ -293,8 +287,15 @@ TEST_F(PlayerHeaderRecordTest, DerivedVersionAndStreamValue) {
 }
 
 TEST_F(PlayerHeaderRecordTest, SaveSlotAndSaveCopy) {
-  int32_t entries_taken = 0;
-  handlers[0x829CBE78] = [&](PPCContext& c, uint8_t*) { c.r3 = guest::sign_extend(entries_taken); };
+  // The demultiplexer's count of program ends passed: the slot is there
+  // only while it is 0 or below.
+  constexpr uint32_t kDemuxRecord = 0x40400000;
+  using game::movie_player::DemuxInstance;
+  using game::movie_player::ProgramStreamDemux;
+  put_u32(kPlayer + DemuxInstance::kDemux, kDemuxRecord);
+  const auto set_program_ends = [&](int32_t n) {
+    put_u32(kDemuxRecord + ProgramStreamDemux::kProgramEnds, static_cast<uint32_t>(n));
+  };
   for (uint32_t i = 0; i < R::kSize; i += 4) put_u32(kRecord + i, 0x01000000 + i);
   const uint32_t slot = kSaveArea + PlayerSaveArea::kHeaderValid;
   put_u32(slot - 4, 0xC0FFEE00);
@@ -305,13 +306,13 @@ TEST_F(PlayerHeaderRecordTest, SaveSlotAndSaveCopy) {
   EXPECT_EQ(u32(slot), 0u);
 
   put_u32(kPlayer + MoviePlayer::kBlock13760 + PlayerSaveLink::kSaveArea, kSaveArea);
-  entries_taken = 1;
-  EXPECT_EQ(run(sub_829D3718, kPlayer), 0u) << "a header entry was taken";
+  set_program_ends(1);
+  EXPECT_EQ(run(sub_829D3718, kPlayer), 0u) << "a program end was passed";
   run(sub_829D3908, kPlayer);
   EXPECT_EQ(u32(slot), 0u);
 
-  for (int32_t taken : {0, -1}) {
-    entries_taken = taken;
+  for (int32_t ends : {0, -1}) {
+    set_program_ends(ends);
     EXPECT_EQ(run(sub_829D3718, kPlayer), slot);
   }
   run(sub_829D3908, kPlayer);
