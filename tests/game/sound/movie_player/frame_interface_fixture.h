@@ -48,9 +48,6 @@ class FrameInterfaceTest : public MovieModuleTest {
     handlers[0x829D98F0] = [](PPCContext& c, uint8_t* b) {
       guest::fill_guest(b, guest::r32(c.r3), 0, 12);
     };
-    handlers[0x829EB9D0] = [](PPCContext& c, uint8_t* b) {
-      guest::fill_guest(b, guest::r32(c.r3), 0, 16);
-    };
   }
 
   void started(uint32_t value) {

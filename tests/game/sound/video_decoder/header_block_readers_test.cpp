@@ -32,11 +32,6 @@ class MovieHeaderBlockTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     mh::put_constants(base);
-    // The pool's give-back clears an entry's first 16 bytes (a routine of
-    // the block clears, not built yet).
-    game::set_unbuilt_observer([](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == 0x829EB9D0) guest::fill_guest(b, guest::r32(c.r3), 0, 16);
-    });
   }
   void TearDown() override {
     game::set_unbuilt_observer({});

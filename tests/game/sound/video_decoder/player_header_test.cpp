@@ -202,14 +202,8 @@ TEST_F(PlayerHeaderRecordTest, ANonHeaderBlockLeavesTheRecord) {
 }
 
 TEST_F(PlayerHeaderRecordTest, ExtractionTakesAPoolEntryAndNeedsAFreeOne) {
-  // The give-back clears the entry's first 16 bytes (a block clear not built
-  // yet); what it clears tells which block the entry held.
-  uint32_t given_block = 0, given_length = 0;
-  handlers[0x829EB9D0] = [&](PPCContext& c, uint8_t* b) {
-    given_block = guest::load_u32(b, guest::r32(c.r3) + MovieHeaderInfo::kBlock);
-    given_length = guest::load_u32(b, guest::r32(c.r3) + MovieHeaderInfo::kLength);
-    guest::fill_guest(b, guest::r32(c.r3), 0, 16);
-  };
+  // The give-back clears the entry's first 16 bytes; its format version
+  // (+16) stays and tells which layout the entry analysed.
   sub_829D3620(ctx, base);
   using namespace game::movie_player;
   ASSERT_EQ(u32(kProbeCapacity), kHeaderInfoEntries);
@@ -218,17 +212,16 @@ TEST_F(PlayerHeaderRecordTest, ExtractionTakesAPoolEntryAndNeedsAFreeOne) {
   header_block(kRecord + R::kCopy, 2, 2, 5);
   put_u32(kRecord + R::kCopySize, 2049);  // a size past the copy reads only the copy
   run(sub_829D3E40, kRecord);
-  EXPECT_EQ(given_block, kRecord + R::kCopy);
-  EXPECT_EQ(given_length, 2048u);
   EXPECT_EQ(u32(kRecord + R::kValid), 1u);
   EXPECT_EQ(u32(kRecord + R::kMajor) * 100 + u32(kRecord + R::kMinor), 205u);
   EXPECT_EQ(u32(kProbeTakenCount), 0u) << "the entry is given back";
-  EXPECT_EQ(u32(kHeaderInfoStorage + MovieHeaderInfo::kState), 0u);
+  EXPECT_EQ(bytes(kHeaderInfoStorage, 16), std::vector<uint8_t>(16, 0));
+  EXPECT_EQ(u32(kHeaderInfoStorage + MovieHeaderInfo::kFormatVersion), 200u);
 
   header_block(kBlock, 1, 1, 10);
   EXPECT_EQ(run(sub_829D36A0, kBlock, 4096), 1u) << "a probe of a movie header";
-  EXPECT_EQ(given_block, kBlock);
-  EXPECT_EQ(given_length, 4096u);
+  EXPECT_EQ(bytes(kHeaderInfoStorage, 16), std::vector<uint8_t>(16, 0));
+  EXPECT_EQ(u32(kHeaderInfoStorage + MovieHeaderInfo::kFormatVersion), 100u);
   EXPECT_EQ(u32(kProbeTakenCount), 0u);
 
   // Every entry in use: the record stays as it was.
