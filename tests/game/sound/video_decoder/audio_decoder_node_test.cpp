@@ -271,6 +271,18 @@ TEST_F(AudioDecoderNodeTest, SetUpNeedsBothBuffersAndAudioEnabled) {
 // recorded on the player by its value; an ended stream or a reported status
 // stops the output slot (slot 4); without parameter 26 a status only stays
 // in the word.
+// The played-out test answers 1 for state 3 alone; the has-data test answers
+// 0 for states 0 and 1 alone.
+TEST_F(AudioDecoderNodeTest, PlayedOutAndHasDataFollowTheStreamState) {
+  set_up_node();
+  for (const uint8_t state : {0, 1, 2, 3, 4}) {
+    SCOPED_TRACE(int{state});
+    handle_format(state, 48000, 2, 0);
+    EXPECT_EQ(run(sub_829CF6F0, {kPlayer}), state == 3 ? 1u : 0u);
+    EXPECT_EQ(run(sub_829CF850, {kHandle}), state <= 1 ? 0u : 1u);
+  }
+}
+
 TEST_F(AudioDecoderNodeTest, StreamStatusIsRecordedOnlyWithParameter26) {
   struct Case {
     int16_t status;
