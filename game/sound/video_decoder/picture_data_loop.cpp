@@ -74,8 +74,8 @@ PPC_FUNC_IMPL(__imp__sub_829DDD78) {
     }
     // A port that hands out nothing leaves the region empty.
     guest::fill_guest(base, window, 0, sizeof(MemRegion));
-    lock_window(ctx, base, port, window);
-    give_back_window(ctx, base, port, window);
+    port_lock(ctx, base, port, kWholeStream, window);
+    port_give_back(ctx, base, port, window);
     const auto& w = guest::at<MemRegion>(base, window);
     if (w.length < static_cast<int32_t>(kStartCodeBytes)) break;
     ctx.r3 = w.address;
@@ -119,7 +119,7 @@ PPC_FUNC_IMPL(__imp__sub_829DDD78) {
 PPC_FUNC_IMPL(__imp__sub_829DDB60) {
   const uint32_t decoder = r32(ctx.r3), port = r32(ctx.r4);
   const uint32_t window = decoder + VDI::kDataWindow;
-  lock_window(ctx, base, port, window);
+  port_lock(ctx, base, port, kWholeStream, window);
   const auto& w = guest::at<MemRegion>(base, window);
   const uint32_t length = w.length < 0 ? 0 : static_cast<uint32_t>(w.length.get());
   GuestBits bits(base, w.address, length);
@@ -145,20 +145,12 @@ PPC_FUNC_IMPL(__imp__sub_829DDB60) {
     inside = bits.bit_position() / 8 < length;
   }
   if (!inside) {
-    release_window(ctx, base, port, window);
+    port_release(ctx, base, port, window);
     return;
   }
   bits.skip(1);
   store_u32(base, decoder + VDI::kMbBitOffset, static_cast<uint32_t>(bits.bit_position() % 8));
-  guest::Frame frame(ctx, base, 0x70);
-  const uint32_t rest = frame.local(0x50);
-  ctx.r3 = window;
-  ctx.r4 = static_cast<uint32_t>(bits.bit_position() / 8);
-  ctx.r5 = window;
-  ctx.r6 = rest;
-  sub_829B67B8(ctx, base);
-  release_window(ctx, base, port, window);
-  give_back_window(ctx, base, port, rest);
+  consume_window(ctx, base, port, window, static_cast<uint32_t>(bits.bit_position() / 8));
   ctx.r3 = decoder;
   ctx.r4 = port;
   guest::call_indirect(ctx, base, load_u32(base, decoder + VDI::kSliceRoutine));

@@ -12,6 +12,7 @@
 #include "sound/movie_player/video_component_calls.h"
 #include "sound/stream_layer/stream_calls.h"
 #include "sound/streaming/buffer_objects.h"
+#include "sound/video_decoder/header_layer.h"
 #include "velra_pch.h"
 
 namespace {
@@ -22,6 +23,10 @@ using velra::game::movie_player::video::call;
 using velra::game::stream_layer::buffer_call;
 using velra::game::streaming::DataBufferInterface;
 using velra::game::streaming::MemRegion;
+using velra::game::video_decoder::kWholeStream;
+using velra::game::video_decoder::port_give_back;
+using velra::game::video_decoder::port_lock;
+using velra::game::video_decoder::port_release;
 using V = VideoDecoderInstance;
 
 // The two seven-character tags of sequence-level user data.
@@ -32,7 +37,6 @@ constexpr uint32_t kOptionValueAt = 16;
 constexpr uint32_t kValueOffsets[] = {16, 24, 32};
 constexpr uint32_t kStartCodeBytes = 4;
 constexpr uint32_t kUserDataOn = 3;
-constexpr uint32_t kWholeWindow = 0x7FFFFFFF;
 
 constexpr uint32_t kLevelSequence = 1;
 constexpr uint32_t kLevelPicture = 3;
@@ -84,15 +88,15 @@ void copy_to_sink(PPCContext& ctx, uint8_t* base, uint32_t sink, uint32_t data, 
 PPC_FUNC_IMPL(__imp__sub_829D8398) {
   const uint32_t instance = r32(ctx.r3), port = r32(ctx.r4);
   const uint32_t window = instance + V::kDataWindow;
-  buffer_call(ctx, base, port, DataBufferInterface::kAcquire, 1, kWholeWindow, window);
+  port_lock(ctx, base, port, kWholeStream, window);
   const auto& region = guest::at<MemRegion>(base, window);
   const uint32_t result = r32(call(
       ctx, base, sub_829D8110, {instance, region.address, static_cast<uint32_t>(region.length)}));
   guest::Frame frame(ctx, base, 112);
   const uint32_t head = frame.local(80), rest = frame.local(88);
   call(ctx, base, sub_829B67B8, {window, kStartCodeBytes, head, rest});
-  buffer_call(ctx, base, port, DataBufferInterface::kCommit, 0, head);
-  buffer_call(ctx, base, port, DataBufferInterface::kGiveBack, 1, rest);
+  port_release(ctx, base, port, head);
+  port_give_back(ctx, base, port, rest);
   call(ctx, base, sub_829D7158, {port});
   ctx.r3 = guest::sign_extend(static_cast<int32_t>(result));
 }

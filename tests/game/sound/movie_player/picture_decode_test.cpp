@@ -51,9 +51,8 @@ class PictureDecodeTest : public VideoPictureStoreTest {
     // complete slice ends on the picture's last macroblock.
     fake(kSliceData, [this](PPCContext& c, uint8_t* b) {
       const uint32_t decoder = guest::r32(c.r3), port = guest::r32(c.r4);
-      game::video_decoder::port_call(c, b, port, DataBufferInterface::kAcquire,
-                                     game::streaming::kData, consumed - 4, kSliceRegion);
-      game::video_decoder::release_window(c, b, port, kSliceRegion);
+      game::video_decoder::port_lock(c, b, port, consumed - 4, kSliceRegion);
+      game::video_decoder::port_release(c, b, port, kSliceRegion);
       put_u32(decoder + Decoder::kPictureAddend, 100);
       put_u32(decoder + Decoder::kSecondCount, u32(decoder + Decoder::kSecondCount) + 7);
       if (complete) put_u32(decoder + Decoder::kFillEnd, u32(decoder + Decoder::kLastMacroblock));
