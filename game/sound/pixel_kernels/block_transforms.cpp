@@ -1,16 +1,203 @@
 // The block transform kernels whose addresses the decoder stores per picture
-// and in an instance's decoding-state block. Not built yet: each reports its
-// call and does nothing.
+// and in an instance's decoding-state block: the per-macroblock transform
+// steps, the DC-only transform and the full 8x8 inverse transform of the
+// dequantised coefficient blocks into signed 16-bit sample blocks.
+#include <array>
+#include <bit>
+#include <cmath>
+
 #include "ppc/unbuilt_routine.h"
+#include "sound/video_decoder/decoder_tables.h"
 #include "velra_pch.h"
 
 using velra::game::unbuilt_routine;
+
+namespace {
+
+using velra::game::video_decoder::DecodingStateBlock;
+
+// Sixteen bytes of a vector register in memory order.
+using VectorBytes = std::array<uint8_t, 16>;
+
+// The left-aligned partial transfers: a load takes the bytes from the
+// address to the end of its 16-byte block and zeroes the rest; a store writes
+// the first bytes of the vector up to the end of the block.
+VectorBytes load_left(const uint8_t* base, uint32_t address) {
+  VectorBytes v{};
+  const uint32_t count = 16 - (address & 15);
+  for (uint32_t i = 0; i < count; ++i) v[i] = guest::load_u8(base, address + i);
+  return v;
+}
+void store_left(uint8_t* base, uint32_t address, const VectorBytes& v) {
+  const uint32_t count = 16 - (address & 15);
+  for (uint32_t i = 0; i < count; ++i) guest::store_u8(base, address + i, v[i]);
+}
+
+uint32_t word_of(const VectorBytes& v, int i) {
+  return (uint32_t{v[4 * i]} << 24) | (uint32_t{v[4 * i + 1]} << 16) |
+         (uint32_t{v[4 * i + 2]} << 8) | v[4 * i + 3];
+}
+void set_word(VectorBytes& v, int i, uint32_t w) {
+  for (int k = 0; k < 4; ++k) v[4 * i + k] = static_cast<uint8_t>(w >> (24 - 8 * k));
+}
+
+using Floats4 = std::array<float, 4>;
+Floats4 floats_of(const VectorBytes& v) {
+  Floats4 f;
+  for (int i = 0; i < 4; ++i) f[i] = guest::flush_denormal(std::bit_cast<float>(word_of(v, i)));
+  return f;
+}
+
+// Byte i of the result is byte (k[i] mod 16) of a, or of b when bit 4 is set.
+VectorBytes permute(const VectorBytes& a, const VectorBytes& b, const VectorBytes& k) {
+  VectorBytes r;
+  for (int i = 0; i < 16; ++i) r[i] = (k[i] & 0x10) ? b[k[i] & 15] : a[k[i] & 15];
+  return r;
+}
+VectorBytes merge_words(const VectorBytes& a, const VectorBytes& b, int first) {
+  VectorBytes r;
+  set_word(r, 0, word_of(a, first));
+  set_word(r, 1, word_of(b, first));
+  set_word(r, 2, word_of(a, first + 1));
+  set_word(r, 3, word_of(b, first + 1));
+  return r;
+}
+
+// Single-precision vector arithmetic: each product and sum rounded, denormal
+// results taken as zero, the four products summed left to right.
+float dot4(const float* x, const Floats4* rows, int m) {
+  auto mul = [](float a, float b) { return guest::flush_denormal(a * b); };
+  float s = guest::flush_denormal(mul(x[0], rows[0][m]) + mul(x[1], rows[1][m]));
+  s = guest::flush_denormal(s + mul(x[2], rows[2][m]));
+  return guest::flush_denormal(s + mul(x[3], rows[3][m]));
+}
+
+// Round to nearest, halves to even, then to a signed word with the vector
+// unit's saturation (NaN gives 0).
+uint32_t round_to_word(float value) {
+  if (std::isnan(value)) return 0;
+  const float r = std::nearbyint(value);
+  if (r >= 2147483648.0f) return 0x7FFFFFFFu;
+  if (r < -2147483648.0f) return 0x80000000u;
+  return static_cast<uint32_t>(static_cast<int32_t>(r));
+}
+VectorBytes to_words(const float (&v)[4]) {
+  VectorBytes r;
+  for (int i = 0; i < 4; ++i) set_word(r, i, round_to_word(v[i]));
+  return r;
+}
+
+struct TransformConstants {
+  Floats4 even[4], odd[4];
+  VectorBytes narrow, merge_high, merge_low;
+};
+
+// One block: rows of the even/odd butterfly across, then down, then the
+// narrowing permutes that transpose the result into row-major samples.
+void transform_block(uint8_t* base, const TransformConstants& k, uint32_t coef, uint32_t dest) {
+  float x[64];
+  for (int i = 0; i < 16; ++i) {
+    const Floats4 row = floats_of(load_left(base, coef + 16 * i));
+    for (int j = 0; j < 4; ++j) x[4 * i + j] = row[j];
+  }
+  // First pass: y[q] holds S[q][l] in columns l = 0..3 and D[q][l] in 4..7.
+  float y[8][8];
+  for (int q = 0; q < 8; ++q) {
+    for (int l = 0; l < 4; ++l) {
+      const float e = dot4(&x[4 * q], k.even, l);
+      const float o = dot4(&x[32 + 4 * q], k.odd, l);
+      y[q][l] = guest::flush_denormal(e + o);
+      y[q][4 + l] = guest::flush_denormal(e - o);
+    }
+  }
+  // Second pass per column: plus[c] and minus[c] are the sum and difference
+  // vectors (SP_l, SM_l for c = l; DP_l, DM_l for c = 4 + l).
+  VectorBytes plus[8], minus[8];
+  for (int c = 0; c < 8; ++c) {
+    const float col[8] = {y[0][c], y[1][c], y[2][c], y[3][c], y[4][c], y[5][c], y[6][c], y[7][c]};
+    float p[4], m[4];
+    for (int r = 0; r < 4; ++r) {
+      const float e2 = dot4(&col[0], k.even, r);
+      const float o2 = dot4(&col[4], k.odd, r);
+      p[r] = guest::flush_denormal(o2 + e2);
+      m[r] = guest::flush_denormal(e2 - o2);
+    }
+    plus[c] = to_words(p);
+    minus[c] = to_words(m);
+  }
+  const VectorBytes* sp = plus;
+  const VectorBytes* dp = plus + 4;
+  const VectorBytes* sm = minus;
+  const VectorBytes* dm = minus + 4;
+  VectorBytes w[8];
+  w[0] = permute(sp[3], dp[0], k.narrow);
+  w[1] = permute(sp[1], dp[2], k.narrow);
+  w[2] = permute(sp[2], dp[1], k.narrow);
+  w[3] = permute(sp[0], dp[3], k.narrow);
+  w[4] = permute(sm[3], dm[0], k.narrow);
+  w[5] = permute(sm[1], dm[2], k.narrow);
+  w[6] = permute(sm[2], dm[1], k.narrow);
+  w[7] = permute(sm[0], dm[3], k.narrow);
+  VectorBytes u[8];
+  u[0] = permute(w[3], w[2], k.merge_high);
+  u[1] = permute(w[1], w[0], k.merge_high);
+  u[2] = permute(w[3], w[2], k.merge_low);
+  u[3] = permute(w[1], w[0], k.merge_low);
+  u[4] = permute(w[7], w[6], k.merge_low);
+  u[5] = permute(w[5], w[4], k.merge_low);
+  u[6] = permute(w[7], w[6], k.merge_high);
+  u[7] = permute(w[5], w[4], k.merge_high);
+  VectorBytes rows[8];
+  rows[0] = merge_words(u[0], u[1], 0);
+  rows[2] = merge_words(u[0], u[1], 2);
+  rows[4] = merge_words(u[2], u[3], 0);
+  rows[6] = merge_words(u[2], u[3], 2);
+  rows[3] = merge_words(u[4], u[5], 0);
+  rows[1] = merge_words(u[4], u[5], 2);
+  rows[7] = merge_words(u[6], u[7], 0);
+  rows[5] = merge_words(u[6], u[7], 2);
+  for (uint32_t r = 0; r < 8; ++r) store_left(base, dest + 16 * r, rows[r]);
+}
+
+}  // namespace
 
 // Transforms the six blocks of a macroblock.
 PPC_FUNC_IMPL(__imp__sub_82A753B0) { unbuilt_routine(ctx, base, 0x82A753B0); }
 // Transforms the coded blocks of a macroblock by its coded-block mask.
 PPC_FUNC_IMPL(__imp__sub_82A75450) { unbuilt_routine(ctx, base, 0x82A75450); }
-// Transform of a block with only its DC coefficient.
-PPC_FUNC_IMPL(__imp__sub_82A75508) { unbuilt_routine(ctx, base, 0x82A75508); }
-// Full inverse transform of a block.
-PPC_FUNC_IMPL(__imp__sub_82A755A0) { unbuilt_routine(ctx, base, 0x82A755A0); }
+// Transform of a block with only its DC coefficient (r3): the coefficient is
+// truncated to an integer (saturating; NaN gives the lowest value), its low
+// 16 bits divided by 8 rounding halves away from zero, and the result fills
+// the 64 samples of the block at r4.
+PPC_FUNC_IMPL(__imp__sub_82A75508) {
+  const int32_t whole = guest::to_s32(guest::load_f32(base, guest::r32(ctx.r3)));
+  const int32_t d = static_cast<int16_t>(static_cast<uint16_t>(whole));
+  const int32_t v = d >= 0 ? (d + 4) >> 3 : -((4 - d) >> 3);
+  const uint32_t dest = guest::r32(ctx.r4);
+  for (uint32_t i = 0; i < 64; ++i) guest::store_u16(base, dest + 2 * i, static_cast<uint16_t>(v));
+}
+// Full inverse transform of the blocks that the transform state at r3
+// selects: block b (bit 31 - b of its mask) goes from coefficient block b to
+// the sample block at word b of its output table. The basis tables and the
+// permute controls are loaded once per call.
+PPC_FUNC_IMPL(__imp__sub_82A755A0) {
+  using namespace velra::game::video_decoder;
+  const uint32_t state = guest::r32(ctx.r3);
+  TransformConstants k;
+  const uint32_t even = guest::load_u32(base, state + DecodingStateBlock::kEvenBasis);
+  const uint32_t odd = guest::load_u32(base, state + DecodingStateBlock::kOddBasis);
+  for (uint32_t j = 0; j < 4; ++j) {
+    k.even[j] = floats_of(load_left(base, even + 16 * j));
+    k.odd[j] = floats_of(load_left(base, odd + 16 * j));
+  }
+  k.narrow = load_left(base, kTransformNarrow);
+  k.merge_high = load_left(base, kTransformMergeHigh);
+  k.merge_low = load_left(base, kTransformMergeLow);
+  uint32_t mask = guest::load_u32(base, state + DecodingStateBlock::kIdctMask);
+  const uint32_t coefs = guest::load_u32(base, state + DecodingStateBlock::kCoefBlocks);
+  const uint32_t dests = guest::load_u32(base, state + DecodingStateBlock::kIdctDestTable);
+  for (uint32_t b = 0; b < 6; ++b, mask <<= 1) {
+    if ((mask & 0x80000000u) == 0) continue;
+    transform_block(base, k, coefs + 256 * b, guest::load_u32(base, dests + 4 * b));
+  }
+}

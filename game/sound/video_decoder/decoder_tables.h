@@ -29,6 +29,10 @@ constexpr uint32_t kMaskSource = 0x8204DA10;        // 32 bytes
 constexpr uint32_t kSecondSource = 0x8204DAB0;      // 32 bytes
 constexpr uint32_t kEvenKernelSource = 0x8204D8B0;  // 64 bytes
 constexpr uint32_t kOddKernelSource = 0x8204D8F0;   // 64 bytes
+// Byte-permute controls of the full inverse transform, 16 bytes each.
+constexpr uint32_t kTransformMergeHigh = 0x8204D950;
+constexpr uint32_t kTransformMergeLow = 0x8204D960;
+constexpr uint32_t kTransformNarrow = 0x8204D970;
 constexpr uint32_t kTableBlock = 0x8204DB40;
 constexpr uint32_t kKernelPair = 0x8204DA04;
 constexpr uint32_t kBlockDecoderTable = 0x8204DBC0;  // three routine words
@@ -102,6 +106,10 @@ struct DecodingStateBlock {
   static constexpr uint32_t kHighest = 20;
   static constexpr uint32_t kScale = 32;
   static constexpr uint32_t kWord36 = 36;
+  static constexpr uint32_t kIdctMask = 40;       // bit 31 - b selects block b
+  static constexpr uint32_t kCoefBlocks = 44;     // six 256-byte coefficient blocks
+  static constexpr uint32_t kDestTable = 48;      // six sample-block addresses
+  static constexpr uint32_t kIdctDestTable = 52;  // the copy the full transform reads
   static constexpr uint32_t kWord56 = 56;
   static constexpr uint32_t kWord60 = 60;
   static constexpr uint32_t kEvenBasis = 64;

@@ -1,0 +1,295 @@
+// The DC-only transform and the full inverse transform of coefficient blocks
+// into 16-bit sample blocks, the latter against a double-precision inverse
+// DCT and the usual accuracy figures for random blocks.
+#include <array>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+#include "game_test.h"
+#include "sound/video_decoder/decoder_tables.h"
+
+namespace velra::test {
+namespace {
+
+using game::video_decoder::DecodingStateBlock;
+using game::video_decoder::kTransformMergeHigh;
+using game::video_decoder::kTransformMergeLow;
+using game::video_decoder::kTransformNarrow;
+
+constexpr uint32_t kState = 0x40500000;         // transform state record
+constexpr uint32_t kEven = 0x40500100;          // even basis table
+constexpr uint32_t kOdd = 0x40500140;           // odd basis table
+constexpr uint32_t kDestTable = 0x40500200;     // table the callers fill
+constexpr uint32_t kIdctTable = 0x40500220;     // the copy the transform reads
+constexpr uint32_t kCoefs = 0x40501000;         // six coefficient blocks
+constexpr uint32_t kSamples = 0x40502000;       // six sample blocks, 256 bytes apart
+constexpr uint32_t kOtherSamples = 0x40503000;  // where the callers' table points
+
+// Element of coefficient (u, v) in the transform's parity-split order.
+uint32_t coef_index(int u, int v) { return 32 * (u % 2) + 16 * (v % 2) + 4 * (v / 2) + u / 2; }
+
+class BlockTransformsTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    put_u32(kState + DecodingStateBlock::kEvenBasis, kEven);
+    put_u32(kState + DecodingStateBlock::kOddBasis, kOdd);
+    put_u32(kState + DecodingStateBlock::kCoefBlocks, kCoefs);
+    put_u32(kState + DecodingStateBlock::kDestTable, kDestTable);
+    put_u32(kState + DecodingStateBlock::kIdctDestTable, kIdctTable);
+    for (uint32_t b = 0; b < 6; ++b) {
+      put_u32(kIdctTable + 4 * b, kSamples + 256 * b);
+      put_u32(kDestTable + 4 * b, kOtherSamples + 256 * b);
+    }
+    put_bytes(kTransformNarrow, {2, 3, 18, 19, 6, 7, 22, 23, 10, 11, 26, 27, 14, 15, 30, 31});
+    put_bytes(kTransformMergeHigh, {0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23});
+    put_bytes(kTransformMergeLow, {8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14, 15, 28, 29, 30, 31});
+    put_cosine_basis();
+    guest::fill_guest(base, kSamples, 0xEE, 6 * 256);
+    guest::fill_guest(base, kOtherSamples, 0xEE, 6 * 256);
+  }
+
+  // The basis of the transform: row j, element l stands for output 2l.
+  void put_cosine_basis() {
+    const double pi = std::numbers::pi;
+    for (int j = 0; j < 4; ++j) {
+      for (int l = 0; l < 4; ++l) {
+        const double c = j == 0 ? 1.0 / std::sqrt(2.0) : 1.0;
+        put_f32(kEven + 16 * j + 4 * l,
+                static_cast<float>(c / 2 * std::cos((4 * l + 1) * 2 * j * pi / 16)));
+        put_f32(kOdd + 16 * j + 4 * l,
+                static_cast<float>(0.5 * std::cos((4 * l + 1) * (2 * j + 1) * pi / 16)));
+      }
+    }
+  }
+
+  // Raster coefficients F[v][u] into block b.
+  void put_block(uint32_t b, const double (&f)[8][8]) {
+    for (int v = 0; v < 8; ++v)
+      for (int u = 0; u < 8; ++u)
+        put_f32(kCoefs + 256 * b + 4 * coef_index(u, v), static_cast<float>(f[v][u]));
+  }
+
+  void run(uint32_t mask) {
+    put_u32(kState + DecodingStateBlock::kIdctMask, mask);
+    ctx.r3 = kState;
+    sub_82A755A0(ctx, base);
+  }
+
+  int16_t sample(uint32_t b, int y, int x) const {
+    return static_cast<int16_t>(u16(kSamples + 256 * b + 16 * y + 2 * x));
+  }
+};
+
+// ---- DC-only ----
+
+TEST_F(BlockTransformsTest, DcOnlyTruncatesTakesLowBitsAndRoundsHalvesAway) {
+  struct Case {
+    float dc;
+    int16_t expected;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const Case& c : {Case{12.0f, 2}, Case{4.0f, 1}, Case{3.0f, 0}, Case{-3.0f, 0},
+                        Case{-4.0f, -1}, Case{-12.0f, -2}, Case{7.9f, 1}, Case{-7.9f, -1},
+                        Case{65540.0f, 1}, Case{nan, 0}, Case{3.0e9f, 0}}) {
+    guest::fill_guest(base, kSamples, 0xEE, 256);
+    put_f32(kCoefs, c.dc);
+    put_f32(kCoefs + 4, 800.0f);  // only the DC is read
+    ctx.r3 = kCoefs;
+    ctx.r4 = kSamples + 8;
+    sub_82A75508(ctx, base);
+    for (uint32_t i = 0; i < 64; ++i)
+      ASSERT_EQ(static_cast<int16_t>(u16(kSamples + 8 + 2 * i)), c.expected) << c.dc << " " << i;
+    EXPECT_EQ(u64(kSamples), 0xEEEEEEEEEEEEEEEEull);
+    EXPECT_EQ(u64(kSamples + 136), 0xEEEEEEEEEEEEEEEEull);
+  }
+}
+
+// ---- Full transform ----
+
+TEST_F(BlockTransformsTest, DcEightGivesOneEverywhere) {
+  double f[8][8] = {};
+  f[0][0] = 8.0;
+  put_block(0, f);
+  run(0x80000000);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(sample(0, y, x), 1) << y << " " << x;
+}
+
+// With a basis whose only non-zero row is even row 0 = 0.5, every sample is
+// F(0,0) / 4 exactly: the rounding, the saturation and the narrowing show.
+TEST_F(BlockTransformsTest, RoundsHalvesToEvenSaturatesAndKeepsLowSixteenBits) {
+  guest::fill_guest(base, kEven, 0, 64);
+  guest::fill_guest(base, kOdd, 0, 64);
+  for (int l = 0; l < 4; ++l) put_f32(kEven + 4 * l, 0.5f);
+  struct Case {
+    float dc;
+    int16_t expected;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const Case& c :
+       {Case{10.0f, 2}, Case{14.0f, 4}, Case{-10.0f, -2}, Case{-14.0f, -4}, Case{160000.0f, -25536},
+        Case{inf, -1}, Case{-inf, 0}, Case{std::numeric_limits<float>::quiet_NaN(), 0}}) {
+    put_f32(kCoefs, c.dc);
+    run(0x80000000);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) ASSERT_EQ(sample(0, y, x), c.expected) << c.dc;
+  }
+}
+
+TEST_F(BlockTransformsTest, MaskSelectsBlocksAndOutputsFromTheTransformTable) {
+  struct Case {
+    uint32_t mask;
+    uint32_t blocks;  // bit b: block b written
+  };
+  for (const Case& c : {Case{0, 0}, Case{0x04000000 | 0x03FFFFFF, 1u << 5},
+                        Case{0x48000000, (1u << 1) | (1u << 4)}, Case{0xFC000000, 0x3F}}) {
+    guest::fill_guest(base, kSamples, 0xEE, 6 * 256);
+    for (uint32_t b = 0; b < 6; ++b) {
+      double f[8][8] = {};
+      f[0][0] = 8.0 * (b + 2);  // block b gives b + 2
+      put_block(b, f);
+    }
+    run(c.mask);
+    for (uint32_t b = 0; b < 6; ++b) {
+      const bool written = (c.blocks >> b) & 1;
+      for (int i = 0; i < 64; ++i) {
+        const uint16_t expected = written ? static_cast<uint16_t>(b + 2) : 0xEEEE;
+        ASSERT_EQ(u16(kSamples + 256 * b + 2 * i), expected) << c.mask << " block " << b;
+      }
+      // Nothing past the 128 bytes of a sample block changes.
+      EXPECT_EQ(bytes(kSamples + 256 * b + 128, 128), std::vector<uint8_t>(128, 0xEE));
+    }
+    EXPECT_EQ(bytes(kOtherSamples, 6 * 256), std::vector<uint8_t>(6 * 256, 0xEE));
+  }
+}
+
+// ---- Against a double-precision inverse DCT ----
+
+struct Reference {
+  double cosines[8][8];  // C(u)/2 * cos((2x+1) u pi / 16), [x][u]
+  Reference() {
+    for (int x = 0; x < 8; ++x)
+      for (int u = 0; u < 8; ++u)
+        cosines[x][u] = (u == 0 ? 1.0 / std::sqrt(2.0) : 1.0) / 2 *
+                        std::cos((2 * x + 1) * u * std::numbers::pi / 16);
+  }
+  // f[y][x] from F[v][u], separably.
+  void inverse(const double (&f)[8][8], double (&out)[8][8]) const {
+    double rows[8][8];
+    for (int v = 0; v < 8; ++v)
+      for (int x = 0; x < 8; ++x) {
+        double s = 0;
+        for (int u = 0; u < 8; ++u) s += cosines[x][u] * f[v][u];
+        rows[v][x] = s;
+      }
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        double s = 0;
+        for (int v = 0; v < 8; ++v) s += cosines[y][v] * rows[v][x];
+        out[y][x] = s;
+      }
+  }
+  void forward(const double (&p)[8][8], double (&out)[8][8]) const {
+    double rows[8][8];
+    for (int y = 0; y < 8; ++y)
+      for (int u = 0; u < 8; ++u) {
+        double s = 0;
+        for (int x = 0; x < 8; ++x) s += cosines[x][u] * p[y][x];
+        rows[y][u] = s;
+      }
+    for (int v = 0; v < 8; ++v)
+      for (int u = 0; u < 8; ++u) {
+        double s = 0;
+        for (int y = 0; y < 8; ++y) s += cosines[y][v] * rows[y][u];
+        out[v][u] = s;
+      }
+  }
+};
+
+// The accuracy test's generator: uniform integers in -low..high.
+struct AccuracyRandom {
+  uint32_t state = 1;
+  int next(int low, int high) {
+    state = state * 1103515245u + 12345u;
+    const double x = static_cast<double>(state & 0x7FFFFFFEu) / double{0x7FFFFFFF};
+    return static_cast<int>(x * (low + high + 1)) - low;
+  }
+};
+
+TEST_F(BlockTransformsTest, MatchesTheReferenceRoundedToEvenAwayFromHalves) {
+  const Reference ref;
+  AccuracyRandom rnd;
+  for (int n = 0; n < 300; ++n) {
+    double f[8][8] = {};
+    const int count = 1 + n % 20;  // sparse to dense blocks
+    for (int i = 0; i < count; ++i) f[rnd.next(0, 7)][rnd.next(0, 7)] = rnd.next(1024, 1023);
+    put_block(0, f);
+    run(0x80000000);
+    double expected[8][8];
+    ref.inverse(f, expected);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const double e = expected[y][x];
+        const int got = sample(0, y, x);
+        ASSERT_LE(std::abs(got - e), 1.0) << n << " " << y << " " << x;
+        if (std::abs(std::abs(e - std::floor(e)) - 0.5) >= 0.05) {
+          ASSERT_EQ(got, static_cast<int>(std::nearbyint(e)))
+              << n << " " << y << " " << x << " " << e;
+        }
+      }
+  }
+}
+
+TEST_F(BlockTransformsTest, MeetsTheAccuracyFiguresOnRandomBlocks) {
+  const Reference ref;
+  struct Range {
+    int low, high;
+  };
+  auto clip = [](double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; };
+  for (const Range& r : {Range{256, 255}, Range{5, 5}, Range{300, 300}}) {
+    for (const int sign : {1, -1}) {
+      AccuracyRandom rnd;
+      double error[8][8] = {}, square[8][8] = {};
+      int peak = 0;
+      constexpr int kBlocks = 10000;
+      for (int n = 0; n < kBlocks; ++n) {
+        double p[8][8], f[8][8];
+        for (auto& row : p)
+          for (double& v : row) v = sign * rnd.next(r.low, r.high);
+        ref.forward(p, f);
+        for (auto& row : f)
+          for (double& v : row) v = clip(std::nearbyint(v), -2048, 2047);
+        put_block(0, f);
+        run(0x80000000);
+        double expected[8][8];
+        ref.inverse(f, expected);
+        for (int y = 0; y < 8; ++y)
+          for (int x = 0; x < 8; ++x) {
+            const double want = clip(std::round(expected[y][x]), -256, 255);
+            const double got = clip(sample(0, y, x), -256, 255);
+            const double d = got - want;
+            error[y][x] += d;
+            square[y][x] += d * d;
+            peak = std::max(peak, static_cast<int>(std::abs(d)));
+          }
+      }
+      double total_error = 0, total_square = 0;
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+          EXPECT_LE(square[y][x] / kBlocks, 0.06) << r.low << " " << sign << " " << y << x;
+          EXPECT_LE(std::abs(error[y][x]) / kBlocks, 0.015) << r.low << " " << sign;
+          total_error += error[y][x];
+          total_square += square[y][x];
+        }
+      EXPECT_LE(peak, 1) << r.low << " " << sign;
+      EXPECT_LE(total_square / (64.0 * kBlocks), 0.02) << r.low << " " << sign;
+      EXPECT_LE(std::abs(total_error) / (64.0 * kBlocks), 0.0015) << r.low << " " << sign;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velra::test
