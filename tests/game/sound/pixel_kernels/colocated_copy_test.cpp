@@ -24,11 +24,11 @@ uint8_t source_byte(uint32_t address) { return static_cast<uint8_t>(address * 7 
 struct CopyCase {
   const char* name;
   int16_t chroma_pitch, luma_pitch;
-  uint32_t chroma, luma;      // offsets
-  uint32_t src_luma_skew;     // source luma plane this far past its 16-byte boundary
-  uint32_t dst_luma_skew;     // the same for the destination
-  uint32_t copied, zeros;     // of each destination luma row: source bytes, then zeros
-  uint32_t flags;             // r6 of the zeroing member
+  uint32_t chroma, luma;   // offsets
+  uint32_t src_luma_skew;  // source luma plane this far past its 16-byte boundary
+  uint32_t dst_luma_skew;  // the same for the destination
+  uint32_t copied, zeros;  // of each destination luma row: source bytes, then zeros
+  uint32_t flags;          // r6 of the zeroing member
   bool zero_chroma, zero_luma;
 };
 
@@ -38,7 +38,8 @@ class ColocatedCopyKernelsTest : public GameTest {
     const uint32_t src_luma = kSrcPlanes[2] + c.src_luma_skew;
     const uint32_t dst_luma = kDstPlanes[2] + c.dst_luma_skew;
     for (uint32_t p = 0; p < 3; ++p) {
-      for (uint32_t i = 0; i < kPlaneSize; ++i) put_u8(kSrcPlanes[p] + i, source_byte(kSrcPlanes[p] + i));
+      for (uint32_t i = 0; i < kPlaneSize; ++i)
+        put_u8(kSrcPlanes[p] + i, source_byte(kSrcPlanes[p] + i));
       guest::fill_guest(base, kDstPlanes[p], kBackground, kPlaneSize);
     }
     put_u32(kOffsets + 0, c.chroma);
@@ -90,8 +91,8 @@ class ColocatedCopyKernelsTest : public GameTest {
   }
 };
 
-constexpr CopyCase kAligned{"aligned", 368, 736, 2 * 368 + 24, 4 * 736 + 48, 0, 0, 16, 0,
-                            0x5FFFFFFF, false, false};
+constexpr CopyCase kAligned{"aligned", 368, 736, 2 * 368 + 24, 4 * 736 + 48, 0,
+                            0,         16,  0,   0x5FFFFFFF,   false,        false};
 
 TEST_F(ColocatedCopyKernelsTest, CopiesTheMacroblockAtItsOffsets) {
   const CopyCase kCases[] = {
