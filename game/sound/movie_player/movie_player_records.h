@@ -399,6 +399,19 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kPictureAddend = 5516;  // added to kFirstCount per picture
 };
 
+// PlaneDescriptor: the 16-byte picture-plane descriptor inside the decoder
+// instance (+624 the forward reference, +640 the backward one, +656 the
+// output, +688 the picture decoded into). Row r of a plane lies at plane +
+// offset + r * pitch, modulo 2^32; both pitches are read sign-extended.
+struct PlaneDescriptor {
+  static constexpr uint32_t kSize = 16;
+  static constexpr uint32_t kCb = 0;            // u32 address of the Cb plane
+  static constexpr uint32_t kCr = 4;            // u32 address of the Cr plane
+  static constexpr uint32_t kLuma = 8;          // u32 address of the luma plane
+  static constexpr uint32_t kChromaPitch = 12;  // s16
+  static constexpr uint32_t kLumaPitch = 14;    // s16
+};
+
 // Motion-vector parameters of one direction, at instance +780 (forward) and
 // +816 (backward).
 struct MotionCode {
