@@ -83,6 +83,7 @@ TEST_F(MotionPredictorsTest, ComponentsFoldIntoTheFCodeRange) {
       {"1", 3, 1, 1, 3, 6, 3},                             // 0 repeats the predictor, doubled
       {"010", 2, 1, 1, 3, 8, 4},                           // full-pel keeps the undoubled predictor
       {"0000 0011 001", 0, 1, 0, 0, -16, -16},             // -16 from the low table
+      {"0000 110 1", 4, 2, 0, -3, 5, 5},                   // +4, residual 1: delta 8 (low table)
       {"0000 0011 000 111111", 20, 7, 0, 1000, -24, -24},  // +16, delta 1024: 2024 wraps
       {"0001 1 10", 27, 3, 0, -60, 57, 57},  // -3, residual 2: -11; -71 wraps, across words
   };
