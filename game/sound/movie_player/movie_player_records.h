@@ -362,6 +362,7 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kMotionWordD = 844;
   static constexpr uint32_t kFillEnd = 852;          // one past the last macroblock decoded
   static constexpr uint32_t kMacroblockFlags = 868;  // 8 forward, 4 backward
+  static constexpr uint32_t kDcPredictors = 876;     // 3 x s32: luma, Cb, Cr
   static constexpr uint32_t kLastDecoded = 5500;     // s32, -1 at picture start
   static constexpr uint32_t kPicturesDone = 5504;    // 0 before the first completed picture
   // The header layer's words.
@@ -394,7 +395,6 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kSliceStart = 860;  // -1 at slice start, 0 before the end routine
   static constexpr uint32_t kWindowLength = 5388;
   static constexpr uint32_t kMbBitOffset = 5392;    // 0..7 in the first byte of the window
-  static constexpr uint32_t kOutputACopy = 5412;    // kOutputA, copied at every picture
   static constexpr uint32_t kEndRoutine = 5496;     // end-of-picture routine of this picture
   static constexpr uint32_t kPictureAddend = 5516;  // added to kFirstCount per picture
 };
@@ -412,13 +412,20 @@ struct PlaneDescriptor {
   static constexpr uint32_t kLumaPitch = 14;    // s16
 };
 
-// Motion-vector parameters of one direction, at instance +780 (forward) and
-// +816 (backward).
+// Motion-vector parameters, predictors and vectors of one direction (36
+// bytes), at instance +780 (forward) and +816 (backward). The predictors are
+// in half-sample units before full-pel doubling; the vectors are what the
+// prediction uses (doubled when kFullPel is set). The word at +32 is not
+// touched by the vector routines.
 struct MotionCode {
   static constexpr uint32_t kFullPel = 0;
-  static constexpr uint32_t kRSize = 4;    // s32 f_code - 1
-  static constexpr uint32_t kShift = 8;    // 28 - f_code
-  static constexpr uint32_t kFactor = 12;  // 1 << (f_code - 1), 0 for f_code 0
+  static constexpr uint32_t kRSize = 4;        // s32 f_code - 1
+  static constexpr uint32_t kShift = 8;        // 28 - f_code
+  static constexpr uint32_t kFactor = 12;      // 1 << (f_code - 1), 0 for f_code 0
+  static constexpr uint32_t kPredictorH = 16;  // s32
+  static constexpr uint32_t kPredictorV = 20;  // s32
+  static constexpr uint32_t kVectorH = 24;     // s32
+  static constexpr uint32_t kVectorV = 28;     // s32
 };
 
 // VideoPictureInfo: the 128-byte picture information at instance +476 that

@@ -52,7 +52,7 @@ PPC_FUNC_IMPL(__imp__sub_829DEB00) {
 // start-code search.
 PPC_FUNC_IMPL(__imp__sub_829DDD78) {
   const uint32_t decoder = r32(ctx.r3), port = r32(ctx.r4);
-  store_u32(base, decoder + VDI::kOutputACopy, load_u32(base, decoder + VDI::kOutputA));
+  store_u32(base, decoder + VDI::kCallbackCountdown, load_u32(base, decoder + VDI::kOutputA));
   ctx.r3 = decoder;
   sub_829DEB00(ctx, base);
   const uint32_t stop = load_u32(base, decoder + VDI::kStopRequest);

@@ -54,9 +54,7 @@ class PictureDataLoopTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    answers.install([this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x82A73E10 || address == 0x82A73E28) resets.push_back(guest::r32(c.r3));
-    });
+    answers.install();
     put_u32(kDecoder + VDI::kState, 2);
     put_u32(kDecoder + VDI::kMbWidth, kMbWidth);
     put_u32(kDecoder + VDI::kMbHeight, kMbHeight);
@@ -112,7 +110,6 @@ class PictureDataLoopTest : public GameTest {
   std::vector<SliceSeen> seen;
   std::vector<EndSeen> end_seen;
   std::vector<int32_t> errors;
-  std::vector<uint32_t> resets;
   std::vector<uint32_t> reach, ends;  // +852 and port position after slice k
   size_t stop_after = ~size_t{0};
   uint32_t addend = 0;
@@ -134,7 +131,7 @@ TEST_F(PictureDataLoopTest, StreamEndingAfterFirstSliceRunsTheEndRoutineOnce) {
   EXPECT_EQ(u32(kDecoder + VDI::kPicturesDone), 7u);
   EXPECT_EQ(u32(kDecoder + VDI::kEndRoutine), kEndRoutine);
   EXPECT_EQ(s32(VDI::kLastDecoded), -1);
-  EXPECT_EQ(u32(kDecoder + VDI::kOutputACopy), 0x5A5A0001u);
+  EXPECT_EQ(u32(kDecoder + VDI::kCallbackCountdown), 0x5A5A0001u);
   EXPECT_EQ(port.position, end_code) << "the sequence end stays in the stream";
   EXPECT_EQ(port.held, 0) << "no window is left locked";
   EXPECT_TRUE(errors.empty());
@@ -246,7 +243,11 @@ TEST_F(PictureDataLoopTest, SliceHeaderFields) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.extra);
     seen.clear();
-    resets.clear();
+    // The predictors the slice start resets: both directions' vectors and
+    // predictors, and the three DC predictors.
+    guest::fill_guest(base, kDecoder + VDI::kForwardMotion + 16, 0xEE, 16);
+    guest::fill_guest(base, kDecoder + VDI::kBackwardMotion + 16, 0xEE, 16);
+    guest::fill_guest(base, kDecoder + VDI::kDcPredictors, 0xEE, 12);
     Bits bits;
     slice(bits, c.svp, c.extra);
     bits.put_bytes({0, 0, 1, 0xB7});
@@ -258,8 +259,9 @@ TEST_F(PictureDataLoopTest, SliceHeaderFields) {
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(seen,
               (std::vector<SliceSeen>{{c.previous_mb, c.row, -1, 22, c.bit, c.header_bytes}}));
-    EXPECT_EQ(resets, (std::vector<uint32_t>{kDecoder + VDI::kForwardMotion,
-                                             kDecoder + VDI::kBackwardMotion, kDecoder}));
+    EXPECT_EQ(bytes(kDecoder + VDI::kForwardMotion + 16, 16), std::vector<uint8_t>(16, 0));
+    EXPECT_EQ(bytes(kDecoder + VDI::kBackwardMotion + 16, 16), std::vector<uint8_t>(16, 0));
+    for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(u32(kDecoder + VDI::kDcPredictors + 4 * i), 1024u);
     EXPECT_EQ(port.held, 0);
   }
 }

@@ -142,7 +142,7 @@ TEST_F(WorkAreaTablesTest, PerPictureKernelWordsInModeOneOnly) {
 
 TEST_F(WorkAreaTablesTest, DcTablesAndBlockRoutinesFollowTheUserDataWords) {
   for (uint32_t n : {6u, 12u, 14u, 18u}) put_u32(VlcTableDirectory::entry(n), 0x50000000 + n);
-  put_u32(0x83DEE4C4, 0x8204DBC0);
+  sub_829EB9B0(ctx, base);  // publishes the table at 0x8204DBC0
   put_u32(0x8204DBC0, 0x829DF6D8);
   put_u32(0x8204DBC4, 0x829E3720);
   put_u32(0x8204DBC8, 0x829E7740);
