@@ -7,6 +7,7 @@
 // outside 0..15 is refused: it would reach past the settings into the
 // instance's other words or past the library record.
 #include "sound/movie_player/instance_check.h"
+#include "sound/video_decoder/decoder_calls.h"
 #include "sound/video_decoder/video_decoder_library_records.h"
 #include "velra_pch.h"
 
@@ -40,14 +41,9 @@ uint32_t instance_count(const uint8_t* base) {
 uint32_t setting_word(uint32_t instance, uint32_t k) { return instance + I::kOptions + 4 * k; }
 uint32_t default_setting_word(uint32_t k) { return decoder_library_word(Lib::kDefaults + 4 * k); }
 
-// The instance check of r3 = instance: true when it is in use.
-bool in_use(PPCContext& ctx, uint8_t* base, uint32_t instance) {
-  return call_routine(ctx, base, sub_829D6128, instance) == 0;
-}
 // Reports code on the default record and answers it in r3.
 void refuse(PPCContext& ctx, uint8_t* base, uint32_t code) {
-  call_routine(ctx, base, sub_829D9830, 0, code);
-  ctx.r3 = code;
+  ctx.r3 = report_decoder_error(ctx, base, 0, code);
 }
 
 // Writes setting k of every instance in use.
@@ -204,7 +200,7 @@ PPC_FUNC_IMPL(__imp__sub_829D6128) {
 // in use reports and answers 0xFF030201.
 PPC_FUNC_IMPL(__imp__sub_829D6310) {
   const uint32_t instance = r32(ctx.r3);
-  if (!in_use(ctx, base, instance)) {
+  if (!decoder_valid(ctx, base, instance)) {
     refuse(ctx, base, kErrDestroyNotInUse);
     return;
   }
@@ -228,7 +224,7 @@ PPC_FUNC_IMPL(__imp__sub_829D6388) {
     call_routine(ctx, base, sub_829D60D0, k, value);
     guest::store_u32(base, default_setting_word(k), value);
   } else {
-    if (!in_use(ctx, base, instance)) {
+    if (!decoder_valid(ctx, base, instance)) {
       refuse(ctx, base, kErrSettingSetNotInUse);
       return;
     }
@@ -243,7 +239,7 @@ PPC_FUNC_IMPL(__imp__sub_829D6388) {
 // 0xFF030210, the word unchanged.
 PPC_FUNC_IMPL(__imp__sub_829D6418) {
   const uint32_t instance = r32(ctx.r3), k = r32(ctx.r4), result = r32(ctx.r5);
-  if (k >= kSettingCount || (instance != 0 && !in_use(ctx, base, instance))) {
+  if (k >= kSettingCount || (instance != 0 && !decoder_valid(ctx, base, instance))) {
     refuse(ctx, base, kErrSettingGetNotInUse);
     return;
   }

@@ -8,6 +8,7 @@
 // of an extension.
 #include "sound/movie_player/video_component_calls.h"
 #include "sound/stream_layer/data_sources.h"
+#include "sound/video_decoder/decoder_calls.h"
 #include "sound/video_decoder/header_layer.h"
 #include "velra_pch.h"
 
@@ -35,8 +36,8 @@ int32_t out_of_data(const uint8_t* base, uint32_t instance) {
 }
 
 int32_t report(PPCContext& ctx, uint8_t* base, uint32_t instance, int32_t code) {
-  call(ctx, base, sub_829D9830, {instance, guest::sign_extend(code)});
-  return code;
+  return static_cast<int32_t>(
+      report_decoder_error(ctx, base, instance, static_cast<uint32_t>(code)));
 }
 
 // Runs the parser of the header class cls; answers its result.
@@ -160,9 +161,8 @@ PPC_FUNC_IMPL(__imp__sub_829D82C0) {
 // header that runs past the data stays in the port and counts as running out.
 PPC_FUNC_IMPL(__imp__sub_829D8470) {
   const uint32_t instance = r32(ctx.r3), port = r32(ctx.r4);
-  if (call_s32(ctx, base, sub_829D6128, {instance}) != 0) {
-    call(ctx, base, sub_829D9830, {0, kErrBadInstance});
-    ctx.r3 = kErrBadInstance;
+  if (!decoder_valid(ctx, base, instance)) {
+    ctx.r3 = report_decoder_error(ctx, base, 0, kErrBadInstance);
     return;
   }
   ctx.r3 = guest::sign_extend(drive(ctx, base, instance, port));

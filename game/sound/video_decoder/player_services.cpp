@@ -11,18 +11,20 @@
 #include "sound/movie_player/instance_check.h"
 #include "sound/movie_player/movie_player_records.h"
 #include "sound/movie_player/time_records.h"
+#include "sound/video_decoder/decoder_calls.h"
 #include "velra_pch.h"
 
 namespace {
 
 using namespace velra::game::movie_player;
 using guest::r32;
+using velra::game::video_decoder::decoder_valid;
+using velra::game::video_decoder::report_decoder_error;
 using VDI = MoviePlayer;
 using T = InstanceTiming;
 using DI = VideoDecoderInstance;
 
 constexpr uint32_t kParamMoreInput = 49;
-constexpr int32_t kVariableBitRate = 0x3FFFF;
 
 int32_t s32_at(const uint8_t* base, uint32_t address) {
   return static_cast<int32_t>(guest::load_u32(base, address));
@@ -56,13 +58,7 @@ uint32_t ring_entry(uint32_t player, uint32_t table, int32_t k) {
 // otherwise `code` is reported on the default video error record and
 // answered.
 uint32_t check_decoder(PPCContext& ctx, uint8_t* base, uint32_t instance, uint32_t code) {
-  ctx.r3 = instance;
-  sub_829D6128(ctx, base);
-  if (r32(ctx.r3) == 0) return 0;
-  ctx.r3 = 0;
-  ctx.r4 = code;
-  sub_829D9830(ctx, base);
-  return code;
+  return decoder_valid(ctx, base, instance) ? 0 : report_decoder_error(ctx, base, 0, code);
 }
 
 }  // namespace
@@ -210,7 +206,7 @@ PPC_FUNC_IMPL(__imp__sub_829D8EB0) {
   guest::store_u32(base, size_out, guest::load_u32(base, instance + DI::kVbvBufferSize) * 2048);
   put_s32(base, delay_out, delay);
   put_s32(base, fullness_out,
-          bit_rate == kVariableBitRate
+          static_cast<uint32_t>(bit_rate) == kVariableBitRate
               ? -1
               : guest::divw(static_cast<int32_t>(static_cast<uint32_t>(bit_rate) *
                                                  static_cast<uint32_t>(delay)),
