@@ -95,25 +95,25 @@ struct StreamCase {
 // quantiser scale, one thread.
 std::vector<std::string> encode_arguments(const StreamCase& c, const std::string& out,
                                           const char* codec, const char* format) {
-  std::vector<std::string> a = {"-threads",
-                                "1",
-                                "-f",
-                                "lavfi",
-                                "-i",
-                                "testsrc2=size=" + std::to_string(c.width) + "x" +
-                                    std::to_string(c.height) + ":rate=25",
-                                "-frames:v",
-                                std::to_string(c.frames),
-                                "-threads",
-                                "1",
-                                "-c:v",
-                                codec,
-                                "-bf",
-                                "2",
-                                "-g",
-                                "6",
-                                "-qscale:v",
-                                std::to_string(c.qscale)};
+  std::vector<std::string> a = {
+      "-threads",
+      "1",
+      "-f",
+      "lavfi",
+      "-i",
+      "testsrc2=size=" + std::to_string(c.width) + "x" + std::to_string(c.height) + ":rate=25",
+      "-frames:v",
+      std::to_string(c.frames),
+      "-threads",
+      "1",
+      "-c:v",
+      codec,
+      "-bf",
+      "2",
+      "-g",
+      "6",
+      "-qscale:v",
+      std::to_string(c.qscale)};
   if (c.custom_matrices) {
     a.insert(a.end(), {"-intra_matrix", matrix_text(custom_intra()), "-inter_matrix",
                        matrix_text(custom_non_intra())});
@@ -125,9 +125,8 @@ std::vector<std::string> encode_arguments(const StreamCase& c, const std::string
 // ffmpeg's decode of the stream: raw 4:2:0 pictures in display order, one
 // output picture per coded picture.
 std::vector<uint8_t> ffmpeg_decode(const std::string& stream, const std::string& raw) {
-  if (!run_ffmpeg({"-threads", "1", "-f", "mpegvideo", "-i", stream, "-threads", "1",
-                   "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-y",
-                   raw})) {
+  if (!run_ffmpeg({"-threads", "1", "-f", "mpegvideo", "-i", stream, "-threads", "1", "-fps_mode",
+                   "passthrough", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-y", raw})) {
     return {};
   }
   return read_file(raw);

@@ -60,8 +60,8 @@ inline void place_memory_ports(PPCContext& ctx, uint8_t* base) {
 
 class StreamDriver {
  public:
-  StreamDriver(PPCContext& ctx, uint8_t* base, uint32_t instance, uint32_t request = kDefaultRequest,
-               uint32_t planes = kDefaultPlanes)
+  StreamDriver(PPCContext& ctx, uint8_t* base, uint32_t instance,
+               uint32_t request = kDefaultRequest, uint32_t planes = kDefaultPlanes)
       : ctx_(ctx), base_(base), instance_(instance), request_(request), planes_(planes) {}
 
   // Decodes the stream [address, address + size) from its start to its
@@ -78,7 +78,8 @@ class StreamDriver {
       result.header_result = static_cast<int32_t>(call(sub_829D8470, instance_, port));
       result.stream_kind = guest::load_u32(base_, instance_ + VDI::kStreamKind);
       if (result.header_result != 0) break;
-      const uint32_t type = guest::load_u32(base_, instance_ + VDI::kPictureInfo + Info::kCodingType);
+      const uint32_t type =
+          guest::load_u32(base_, instance_ + VDI::kPictureInfo + Info::kCodingType);
       const bool reference = type != 3;
       int32_t slot = 2;
       if (reference) slot = newer == 0 ? 1 : 0;
@@ -86,8 +87,7 @@ class StreamDriver {
       const int32_t backward = reference ? slot : newer;
       if (forward < 0 || backward < 0) break;  // a B picture without two references
       put_request(forward, backward, slot);
-      const auto status =
-          static_cast<int32_t>(call(sub_829D95E0, instance_, port, request_));
+      const auto status = static_cast<int32_t>(call(sub_829D95E0, instance_, port, request_));
       if (status != 0) {
         result.decode_result = status;
         break;
@@ -147,7 +147,7 @@ class StreamDriver {
   std::vector<uint8_t> read_plane(uint32_t plane, uint32_t pitch, uint32_t w, uint32_t h) const {
     std::vector<uint8_t> out(static_cast<size_t>(w) * h);
     for (uint32_t r = 0; r < h; ++r) {
-      guest::copy_from_guest(base_, out.data() + static_cast<size_t>(r) * w, plane + r * pitch, w);
+      guest::copy_from_guest(base_, plane + r * pitch, out.data() + static_cast<size_t>(r) * w, w);
     }
     return out;
   }
