@@ -363,7 +363,7 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kMotionWordD = 844;
   static constexpr uint32_t kFillEnd = 852;            // one past the last macroblock decoded
   static constexpr uint32_t kMacroblockFlags = 868;    // 8 forward, 4 backward
-  static constexpr uint32_t kCodedBlockPattern = 872;  // bits 29..24: blocks 0..5
+  static constexpr uint32_t kCodedBlockPattern = 872;  // blocks 0..5 in bits 29..24
   static constexpr uint32_t kDcPredictors = 876;       // 3 x s32: luma, Cb, Cr
   static constexpr uint32_t kLastDecoded = 5500;       // s32, -1 at picture start
   static constexpr uint32_t kPicturesDone = 5504;      // 0 before the first completed picture

@@ -8,7 +8,7 @@
 // as the mask of blocks to transform.
 #include "guest.h"
 #include "sound/movie_player/movie_player_records.h"
-#include "sound/pixel_kernels/block_job_records.h"
+#include "sound/pixel_kernels/block_decoder_records.h"
 #include "sound/video_decoder/decoder_tables.h"
 #include "velra_pch.h"
 

@@ -9,7 +9,7 @@
 
 #include "game_test.h"
 #include "sound/movie_player/movie_player_records.h"
-#include "sound/pixel_kernels/block_job_records.h"
+#include "sound/pixel_kernels/block_decoder_records.h"
 #include "sound/video_decoder/decoder_tables.h"
 
 namespace velra::test {
