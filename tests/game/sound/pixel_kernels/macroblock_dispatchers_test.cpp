@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game_test.h"
+#include "row_pair_controls.h"
 #include "sound/movie_player/movie_player_records.h"
 #include "sound/pixel_kernels/block_output_records.h"
 #include "sound/pixel_kernels/prediction_records.h"
@@ -50,13 +51,7 @@ class MacroblockDispatchersTest : public GameTest {
 
   void SetUp() override {
     GameTest::SetUp();
-    std::vector<uint8_t> left, right;
-    for (uint8_t i = 0; i < 8; ++i) left.push_back(i);
-    for (uint8_t i = 0; i < 8; ++i) left.push_back(0x10 + i);
-    for (uint8_t i = 0; i < 8; ++i) right.push_back(0x08 + i);
-    for (uint8_t i = 0; i < 8; ++i) right.push_back(0x18 + i);
-    put_bytes(pk::kRowPairLeftControl, left.data(), 16);
-    put_bytes(pk::kRowPairRightControl, right.data(), 16);
+    put_row_pair_controls(base);
     sub_829DDEE0(ctx, base);  // the decoder set-up's half-pel kernel table
     put_u32(kState + I::kReconstruction + pk::ReconstructionBuffers::kSamples,
             kState + I::kSampleBuffer);
