@@ -363,13 +363,12 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kMotionWordB = 808;
   static constexpr uint32_t kMotionWordC = 840;
   static constexpr uint32_t kMotionWordD = 844;
-  static constexpr uint32_t kFillEnd = 852;          // one past the last macroblock decoded
-  static constexpr uint32_t kMacroblockFlags = 868;  // 8 forward, 4 backward
-  static constexpr uint32_t kCodedBlockPattern =
-      872;                                         // blocks 0..5 in bits 29..24; 31, 30 copy Cb, Cr
-  static constexpr uint32_t kDcPredictors = 876;   // 3 x s32: luma, Cb, Cr
-  static constexpr uint32_t kLastDecoded = 5500;   // s32, -1 at picture start
-  static constexpr uint32_t kPicturesDone = 5504;  // 0 before the first completed picture
+  static constexpr uint32_t kFillEnd = 852;            // mb_address: gap fills stop before it
+  static constexpr uint32_t kMacroblockFlags = 868;    // 8 forward, 4 backward
+  static constexpr uint32_t kCodedBlockPattern = 872;  // blocks 0..5 in bits 29..24, Cb Cr in 31 30
+  static constexpr uint32_t kDcPredictors = 876;       // 3 x s32: luma, Cb, Cr
+  static constexpr uint32_t kLastDecoded = 5500;       // s32, -1 at picture start
+  static constexpr uint32_t kPicturesDone = 5504;      // 0 before the first completed picture
   // The header layer's words.
   static constexpr uint32_t kDataEndMode = 404;    // setting 1: 0 = running out gives -2, else -3
   static constexpr uint32_t kOutputRows = 416;     // setting 4: row pair of dispatch table B
