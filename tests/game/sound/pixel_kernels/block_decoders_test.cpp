@@ -26,8 +26,8 @@ TEST_F(CoefficientTablesTest, LongCodesFillEveryTableEntryOnce) {
   }
   EXPECT_EQ(entries.size(), 88u);
   ct::place_run_level_tables(base);
-  EXPECT_EQ(u16(ct::kTable10), 0x1010u);       // 0000 0010 00: run 16, level 1
-  EXPECT_EQ(u16(ct::kTable16 + 30), 0x011Bu);  // 0000 0000 0001 1111: run 27, level 1
+  EXPECT_EQ(u16(ct::kTable10), 0x0110u);       // 0000 0010 00: level 1, run 16
+  EXPECT_EQ(u16(ct::kTable16 + 30), 0x011Bu);  // 0000 0000 0001 1111: level 1, run 27
 }
 
 }  // namespace
