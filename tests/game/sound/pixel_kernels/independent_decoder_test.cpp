@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "game_test.h"
 #include "mpeg1_stream_driver.h"
+#include "sound/pixel_kernels/decoder_image_fixture.h"
 
 namespace velra::test {
 namespace {
@@ -27,7 +27,6 @@ using mpeg1_stream::StreamDriver;
 using VDI = game::movie_player::VideoDecoderInstance;
 
 constexpr uint32_t kStream = 0x40800000;
-constexpr uint32_t kLibraryBlock = 0x40200000;
 
 #ifndef _WIN32
 
@@ -180,10 +179,13 @@ Differences compare(const std::vector<Picture>& ours, const std::vector<uint8_t>
 
 #endif  // _WIN32
 
-class IndependentDecoderTest : public GameTest {
+// The decoder library over the image's constants with one instance, the
+// memory stream ports ready.
+class IndependentDecoderTest : public decoder_image::DecoderImageTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
+    DecoderImageTest::SetUp();
+    if (HasFatalFailure()) return;
 #ifdef _WIN32
     GTEST_SKIP() << "ffmpeg is run on the native build only";
 #else
@@ -191,33 +193,19 @@ class IndependentDecoderTest : public GameTest {
         << "ffmpeg is not installed: scripts/setup.sh installs it (the comparison needs it)";
     ASSERT_TRUE(folder.ok()) << "no scratch folder";
     mpeg1_stream::place_memory_ports(ctx, base);
-    instance = create_decoder();
-    ASSERT_NE(instance, 0u);
 #endif
   }
 
-  uint32_t create_decoder();
-
   DecodeResult decode(const std::vector<uint8_t>& stream) {
     put_bytes(kStream, stream.data(), stream.size());
-    StreamDriver driver(ctx, base, instance);
+    StreamDriver driver(ctx, base, kDecoder);
     return driver.decode(kStream, static_cast<uint32_t>(stream.size()));
   }
 
 #ifndef _WIN32
   ScratchFolder folder;
 #endif
-  uint32_t instance = 0;
 };
-
-uint32_t IndependentDecoderTest::create_decoder() {
-  ctx.r3 = 1;
-  ctx.r4 = kLibraryBlock;
-  sub_829D6490(ctx, base);
-  if (guest::r32(ctx.r3) != 0) return 0;
-  sub_829D6640(ctx, base);
-  return guest::r32(ctx.r3);
-}
 
 #ifndef _WIN32
 
@@ -287,7 +275,7 @@ TEST_F(IndependentDecoderTest, Mpeg2StreamIsRecognisedAndRefused) {
   constexpr uint32_t kRequest = 0x40610000;
   for (uint32_t i = 0; i < 16; ++i) put_u32(kRequest + 4 * i, 0xC0DE0000 + i);
   const std::vector<uint8_t> before = bytes(kRequest, 64);
-  ctx.r3 = instance;
+  ctx.r3 = kDecoder;
   ctx.r4 = 0;
   ctx.r5 = kRequest;
   sub_829D95E0(ctx, base);
