@@ -384,8 +384,8 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kForwardMotion = 780;    // MotionCode
   static constexpr uint32_t kBackwardMotion = 816;   // MotionCode
   static constexpr uint32_t kLastMacroblock = 864;   // s32 macroblocks in a picture - 1
-  static constexpr uint32_t kIntraMatrix = 3328;     // 64 x f32, raster order
-  static constexpr uint32_t kNonIntraMatrix = 3584;  // 64 x f32, raster order
+  static constexpr uint32_t kIntraMatrix = 3328;     // 64 x f32, block-position order
+  static constexpr uint32_t kNonIntraMatrix = 3584;  // 64 x f32, block-position order
   static constexpr uint32_t kReferenceCount = 5508;  // I and P pictures since the last reset
   static constexpr uint32_t kOtherCount = 5512;      // other pictures since the last reference
   // The picture data loop's words.

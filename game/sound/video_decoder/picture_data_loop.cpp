@@ -45,8 +45,16 @@ constexpr uint32_t kBidirectionalLoopSlots[] = {
     VDI::kSkippedRoutine, VDI::kKernelPairA, VDI::kKernelPairB, VDI::kRoutineB,  VDI::kRoutineDCopy,
     VDI::kRoutineC,       VDI::kRoutineD,    VDI::kRoutineE,    VDI::kEndRoutine};
 
+struct BlockDriver {
+  uint32_t slot, routine, block_routine, transform;
+};
+constexpr BlockDriver kBlockDrivers[] = {
+    {VDI::kKernelPairA, 0x82A75CB8, VDI::kIntraBlockRoutine, VDI::kTransformAll},
+    {VDI::kKernelPairB, 0x82A76450, VDI::kCodedBlockRoutine, VDI::kTransformCoded}};
+
 // Whether the picture's slices can be decoded: a slice-data routine is
-// installed and, for the loops above, every routine the loop calls.
+// installed and, for the loops above, every routine the loop calls, down to
+// the block drivers' decoders and transform steps.
 bool slices_decodable(const uint8_t* base, uint32_t decoder) {
   std::span<const uint32_t> slots;
   switch (load_u32(base, decoder + VDI::kSliceRoutine)) {
@@ -56,8 +64,16 @@ bool slices_decodable(const uint8_t* base, uint32_t decoder) {
     case kBidirectionalLoop: slots = kBidirectionalLoopSlots; break;
     default: return true;
   }
-  return std::all_of(slots.begin(), slots.end(),
-                     [&](uint32_t slot) { return load_u32(base, decoder + slot) != 0; });
+  const auto installed = [&](uint32_t slot) { return load_u32(base, decoder + slot) != 0; };
+  if (!std::all_of(slots.begin(), slots.end(), installed)) return false;
+  // The block drivers in turn call a block decoder and a transform step.
+  for (const BlockDriver& driver : kBlockDrivers) {
+    if (load_u32(base, decoder + driver.slot) == driver.routine &&
+        !(installed(driver.block_routine) && installed(driver.transform))) {
+      return false;
+    }
+  }
+  return true;
 }
 
 int32_t s32(const uint8_t* base, uint32_t address) {

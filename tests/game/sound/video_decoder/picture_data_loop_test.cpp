@@ -330,5 +330,49 @@ TEST_F(PictureDataLoopTest, PictureMissingARoutineOfItsSliceLoopIsRefused) {
   }
 }
 
+TEST_F(PictureDataLoopTest, PictureWhoseBlockDriversMissARoutineIsRefused) {
+  constexpr uint32_t kPredictedLoop = 0x82A74630;
+  constexpr uint32_t kIntraDriver = 0x82A75CB8, kCodedDriver = 0x82A76450;
+  constexpr uint32_t kDriverSlots[] = {VDI::kIntraBlockRoutine, VDI::kTransformAll,
+                                       VDI::kCodedBlockRoutine, VDI::kTransformCoded};
+  int loop_calls = 0;
+  uint32_t end_code = 0;
+  fake(kPredictedLoop, [&](PPCContext& c, uint8_t* b) {
+    ++loop_calls;
+    guest::store_u32(b, guest::r32(c.r3) + VDI::kFillEnd, kLastMb);
+    port.position = end_code;
+  });
+  // -1: every routine installed; else the driver slot at that index is 0.
+  // With other block routines than the drivers in +740/+744, their slots do
+  // not matter (-2).
+  for (int missing = -2; missing < static_cast<int>(std::size(kDriverSlots)); ++missing) {
+    SCOPED_TRACE(missing);
+    put_u32(kDecoder + VDI::kSliceRoutine, kPredictedLoop);
+    for (uint32_t slot : {VDI::kSkippedRoutine, VDI::kRoutineB, VDI::kRoutineD}) {
+      put_u32(kDecoder + slot, 0x82A79380);
+    }
+    put_u32(kDecoder + VDI::kKernelPairA, missing == -2 ? 0x82A79384 : kIntraDriver);
+    put_u32(kDecoder + VDI::kKernelPairB, missing == -2 ? 0x82A79388 : kCodedDriver);
+    for (size_t i = 0; i < std::size(kDriverSlots); ++i) {
+      const bool zero = static_cast<int>(i) == missing || missing == -2;
+      put_u32(kDecoder + kDriverSlots[i], zero ? 0 : 0x82A79390 + 4 * i);
+    }
+    put_u32(kDecoder + VDI::kFirstCount, 40);
+    put_u32(kDecoder + VDI::kFillEnd, 100);
+    Bits bits;
+    slice(bits, 1);
+    end_code = static_cast<uint32_t>(bits.bytes().size());
+    bits.put_bytes({0, 0, 1, 0xB7});
+    stream(bits);
+    loop_calls = 0;
+
+    EXPECT_EQ(run(), 0);
+    const bool refused = missing >= 0;
+    EXPECT_EQ(loop_calls, refused ? 0 : 1);
+    EXPECT_EQ(u32(kDecoder + VDI::kFirstCount), refused ? 41u : 40u);
+    EXPECT_EQ(port.position, end_code);
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
