@@ -190,11 +190,12 @@ inline void put_decoder_image(uint8_t* base) {
   // nothing; the other three words stay 0.
   const uint32_t ends[6] = {0x829DF670, 0x829DF568, 0x829DEB28, 0, 0, 0};
   for (uint32_t i = 0; i < 6; ++i) guest::store_u32(base, mp::kEndRoutineTable + 4 * i, ends[i]);
-  // Kernel selection: output flags per block Cb, Cr, Y0..Y3 in bits 31..26;
-  // copy flags bit 31 chroma, bit 29 luma.
-  put_kernel_choices(base, kIntraOutputKernels, 0x82A76B18, 0x82A76C90, 0xFC000000, 0x3C000000);
-  put_kernel_choices(base, kPredictedOutputKernels, 0x82A76E78, 0x82A77058, 0xFC000000, 0x3C000000);
-  put_kernel_choices(base, kAveragedOutputKernels, 0x82A772C0, 0x82A774E0, 0xFC000000, 0x3C000000);
+  // Kernel selection: output flags per block Cb, Cr, Y0..Y3 in bits 31..26,
+  // set for Cb, Cr, Y0 and Y2 only (Y1 and Y3 write into the lines of Y0 and
+  // Y2, which hold their pixels by then); copy flags bit 31 chroma, bit 29 luma.
+  put_kernel_choices(base, kIntraOutputKernels, 0x82A76B18, 0x82A76C90, 0xE8000000, 0x28000000);
+  put_kernel_choices(base, kPredictedOutputKernels, 0x82A76E78, 0x82A77058, 0xE8000000, 0x28000000);
+  put_kernel_choices(base, kAveragedOutputKernels, 0x82A772C0, 0x82A774E0, 0xE8000000, 0x28000000);
   put_kernel_choices(base, kSkipCopyKernels, 0x82A764F0, 0x82A76710, 0xA0000000, 0x20000000);
   put_tag_texts(base);
   put_increment_codes(base);
