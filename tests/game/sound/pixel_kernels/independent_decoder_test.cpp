@@ -122,10 +122,14 @@ std::vector<std::string> encode_arguments(const StreamCase& c, const std::string
 }
 
 // ffmpeg's decode of the stream: raw 4:2:0 pictures in display order, one
-// output picture per coded picture.
+// output picture per coded picture. Its floating-point inverse DCT is asked
+// for: ours works in single precision too, so the two reconstructions stay
+// within 1 down a chain of predictions (with ffmpeg's default integer
+// transform the two roundings add up along the chain, to 2 in a few samples).
 std::vector<uint8_t> ffmpeg_decode(const std::string& stream, const std::string& raw) {
-  if (!run_ffmpeg({"-threads", "1", "-f", "mpegvideo", "-i", stream, "-threads", "1", "-fps_mode",
-                   "passthrough", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-y", raw})) {
+  if (!run_ffmpeg({"-threads", "1", "-idct", "faani", "-f", "mpegvideo", "-i", stream, "-threads",
+                   "1", "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-y",
+                   raw})) {
     return {};
   }
   return read_file(raw);
