@@ -1,8 +1,9 @@
 // The half-pel prediction kernels of the motion-compensation kernel table:
 // one engine over the block size (8 x 8 chroma, 16 x 16 luma) and the two
 // half-sample flags. Each kernel reads a reference area of any alignment
-// through aligned 16-byte loads only and writes the prediction as packed
-// 8 x 8 blocks of 64 bytes, two rows per 16-byte store.
+// the way aligned 16-byte loads see it and writes the prediction as packed
+// 8 x 8 blocks of 64 bytes, two rows per 16-byte store, sixteen samples of a
+// row at a time on a host vector register.
 #include <cstring>
 
 #include "sound/pixel_kernels/byte_lanes.h"
