@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game_test.h"
+#include "row_pair_controls.h"
 #include "sound/pixel_kernels/prediction_records.h"
 
 namespace velra::test {
@@ -37,13 +38,7 @@ class HalfPelPredictionTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    std::vector<uint8_t> left, right;
-    for (uint8_t i = 0; i < 8; ++i) left.push_back(i);
-    for (uint8_t i = 0; i < 8; ++i) left.push_back(0x10 + i);
-    for (uint8_t i = 0; i < 8; ++i) right.push_back(0x08 + i);
-    for (uint8_t i = 0; i < 8; ++i) right.push_back(0x18 + i);
-    put_bytes(pk::kRowPairLeftControl, left.data(), 16);
-    put_bytes(pk::kRowPairRightControl, right.data(), 16);
+    put_row_pair_controls(base);
   }
 
   // Runs the kernel with the area at src and returns the guard bytes before
