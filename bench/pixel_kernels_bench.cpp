@@ -18,6 +18,8 @@
 #include <numbers>
 #include <vector>
 
+#include "../tests/game/sound/pixel_kernels/row_pair_controls.h"
+#include "bench_random.h"
 #include "guest_world.h"
 #include "sound/pixel_kernels/block_output_records.h"
 #include "sound/pixel_kernels/prediction_records.h"
@@ -33,19 +35,6 @@ namespace vd = velra::game::video_decoder;
   std::fprintf(stderr, "pixel kernels: %s\n", what);
   std::exit(1);
 }
-
-// A small deterministic generator, so both sides of a pair see the same data.
-struct Random {
-  uint32_t x;
-  uint32_t next() {
-    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-    return x;
-  }
-  // Uniform in lo..hi.
-  int32_t in(int32_t lo, int32_t hi) {
-    return lo + static_cast<int32_t>(next() % static_cast<uint32_t>(hi - lo + 1));
-  }
-};
 
 // ---- Inverse transform ----
 
@@ -278,16 +267,6 @@ struct PredictionData {
   }
 };
 
-void put_prediction_controls(uint8_t* base) {
-  uint8_t left[16], right[16];
-  for (uint8_t i = 0; i < 8; ++i) {
-    left[i] = i, left[8 + i] = 0x10 + i;
-    right[i] = 0x08 + i, right[8 + i] = 0x18 + i;
-  }
-  guest::copy_to_guest(base, pk::kRowPairLeftControl, left, 16);
-  guest::copy_to_guest(base, pk::kRowPairRightControl, right, 16);
-}
-
 void call_prediction(GuestWorld& world, PPCFunc* kernel, uint32_t dest, int32_t pitch,
                      uint32_t src) {
   guest::store_u32(world.base, kPredictionArgs + pk::PredictionArgs::kDest, dest);
@@ -352,7 +331,7 @@ constexpr size_t kPredictionTotal = size_t{kPredictionBytes} * kCases * kPicture
 void HalfPel_Ours(benchmark::State& state) {
   GuestWorld world;
   const PredictionData d;
-  put_prediction_controls(world.base);
+  velra::test::put_row_pair_controls(world.base);
   guest::copy_to_guest(world.base, kLumaPlane, d.luma.data(), d.luma.size());
   guest::copy_to_guest(world.base, kCbPlane, d.cb.data(), d.cb.size());
   guest::copy_to_guest(world.base, kCrPlane, d.cr.data(), d.cr.size());
