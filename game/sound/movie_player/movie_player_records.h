@@ -276,6 +276,7 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kWorkTable56 = 56;  // work area B +4576
   static constexpr uint32_t kEscapeTable = 60;  // work area B +4608
   static constexpr uint32_t kClipCentre = 64;
+  static constexpr uint32_t kCoefBlockJob = 68;      // CoefBlockJob of the block decoders
   static constexpr uint32_t kCoefBlocksWord = 164;   // own +1792
   static constexpr uint32_t kDestTableWord = 168;    // own +904
   static constexpr uint32_t kPredictionWord = 192;   // own +3840
@@ -284,7 +285,8 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kBlockOutput = 288;      // 52 bytes: mode word, pitch words
   static constexpr uint32_t kPredictionTable = 340;  // mode word, six {address, 8} pairs
   static constexpr uint32_t kWord396 = 396;
-  static constexpr uint32_t kModeSetting = 420;         // setting 5: non-zero selects 4, else -1
+  static constexpr uint32_t kHalfpelMode = 412;  // setting 3: 1 takes a diagonal half as vertical
+  static constexpr uint32_t kModeSetting = 420;  // setting 5: non-zero selects 4, else -1
   static constexpr uint32_t kHorizontalSize = 476;      // picture information +0
   static constexpr uint32_t kVerticalSize = 480;        // picture information +4
   static constexpr uint32_t kErrorCallback = 604;       // 12-byte error callback record
@@ -297,6 +299,7 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kOfferedChromaPitch = 668;  // u16
   static constexpr uint32_t kOfferedLumaPitch = 670;    // u16
   static constexpr uint32_t kPackedBuffer = 672;        // one buffer for the packed layout
+  static constexpr uint32_t kBwdRef = 640;              // PlaneDescriptor of the backward reference
   static constexpr uint32_t kPlaneChromaA = 688;        // the planes decoded into
   static constexpr uint32_t kPlaneChromaB = 692;
   static constexpr uint32_t kPlaneLuma = 696;
@@ -360,11 +363,12 @@ struct VideoDecoderInstance {
   static constexpr uint32_t kMotionWordB = 808;
   static constexpr uint32_t kMotionWordC = 840;
   static constexpr uint32_t kMotionWordD = 844;
-  static constexpr uint32_t kFillEnd = 852;          // one past the last macroblock decoded
-  static constexpr uint32_t kMacroblockFlags = 868;  // 8 forward, 4 backward
-  static constexpr uint32_t kDcPredictors = 876;     // 3 x s32: luma, Cb, Cr
-  static constexpr uint32_t kLastDecoded = 5500;     // s32, -1 at picture start
-  static constexpr uint32_t kPicturesDone = 5504;    // 0 before the first completed picture
+  static constexpr uint32_t kFillEnd = 852;            // mb_address: gap fills stop before it
+  static constexpr uint32_t kMacroblockFlags = 868;    // 8 forward, 4 backward
+  static constexpr uint32_t kCodedBlockPattern = 872;  // blocks 0..5 in bits 29..24, Cb Cr in 31 30
+  static constexpr uint32_t kDcPredictors = 876;       // 3 x s32: luma, Cb, Cr
+  static constexpr uint32_t kLastDecoded = 5500;       // s32, -1 at picture start
+  static constexpr uint32_t kPicturesDone = 5504;      // 0 before the first completed picture
   // The header layer's words.
   static constexpr uint32_t kDataEndMode = 404;    // setting 1: 0 = running out gives -2, else -3
   static constexpr uint32_t kOutputRows = 416;     // setting 4: row pair of dispatch table B

@@ -36,6 +36,20 @@ struct MacroblockOffsets {
   static constexpr uint32_t kLuma = 4;    // u32 offset of the top-left luma pixel
 };
 
+// KernelChoice: an entry of the four 16-entry kernel selection tables the
+// macroblock dispatchers index by bits 4 to 7 of the macroblock's luma offset
+// (its place among 16 macroblock columns).
+struct KernelChoice {
+  static constexpr uint32_t kSize = 8;
+  static constexpr uint32_t kKernel = 0;     // u32 guest address of the kernel
+  static constexpr uint32_t kLineFlags = 4;  // u32 handed to the kernel in r6
+};
+constexpr uint32_t kKernelChoices = 16;
+constexpr uint32_t kIntraOutputKernelTable = 0x82AA3078;
+constexpr uint32_t kPredictedOutputKernelTable = 0x82AA30F8;
+constexpr uint32_t kAveragedOutputKernelTable = 0x82AA3178;
+constexpr uint32_t kSkipCopyKernelTable = 0x82AA31F8;
+
 // Sizes of the blocks the kernels move.
 constexpr uint32_t kSampleBlockSize = 128;     // 8 x 8 s16
 constexpr uint32_t kPredictionBlockSize = 64;  // 8 x 8 u8

@@ -6,11 +6,8 @@
 #include <bit>
 #include <cmath>
 
-#include "ppc/unbuilt_routine.h"
 #include "sound/video_decoder/decoder_tables.h"
 #include "velra_pch.h"
-
-using velra::game::unbuilt_routine;
 
 namespace {
 
@@ -159,12 +156,59 @@ void transform_block(uint8_t* base, const TransformConstants& k, uint32_t coef, 
   for (uint32_t r = 0; r < 8; ++r) store_left(base, dest + 16 * r, rows[r]);
 }
 
+void transform_step(PPCContext& ctx, uint8_t* base, bool coded_only) {
+  using T = DecodingStateBlock;
+  const uint32_t state = guest::r32(ctx.r3);
+  const uint32_t first_bit = guest::load_u32(base, state + T::kLowest);
+  const uint32_t stride = guest::load_u32(base, state + T::kWord36);
+  uint32_t coef = guest::load_u32(base, state + T::kCoefBlocks);
+  uint32_t dest = guest::load_u32(base, state + T::kDestTable);
+  uint32_t bit = first_bit;                                    // block k's bit
+  uint32_t keep = guest::load_u32(base, state + T::kHighest);  // every bit but block k's
+  uint32_t handled = coded_only ? guest::load_u32(base, state + T::kIdctMask) : ~0u;
+  uint32_t mask = 0;
+  for (uint32_t k = 0; k < 6; ++k) {
+    if (handled & 0x80000000u) {
+      if (guest::load_u8(base, state + T::kFlags + k) != 0) {
+        mask |= bit;
+      } else {
+        ctx.r3 = coef;
+        ctx.r4 = guest::load_u32(base, dest);
+        guest::call_indirect(ctx, base, guest::load_u32(base, state + T::kDcOnly));
+        if (coded_only) {
+          const uint32_t left = guest::load_u32(base, state + T::kIdctMask) & keep;
+          guest::store_u32(base, state + T::kIdctMask, left);
+        }
+      }
+    }
+    coef += stride;
+    dest += 4;
+    bit >>= 1;
+    keep = (keep >> 1) | first_bit;
+    handled <<= 1;
+  }
+  if (coded_only) {
+    mask = guest::load_u32(base, state + T::kIdctMask);
+  } else if (mask != 0) {
+    guest::store_u32(base, state + T::kIdctMask, mask);
+  }
+  if (mask == 0) return;
+  guest::store_u32(base, state + T::kIdctDestTable, guest::load_u32(base, state + T::kDestTable));
+  ctx.r3 = state;
+  guest::call_indirect(ctx, base, guest::load_u32(base, state + T::kTransform));
+}
+
 }  // namespace
 
-// Transforms the six blocks of a macroblock.
-PPC_FUNC_IMPL(__imp__sub_82A753B0) { unbuilt_routine(ctx, base, 0x82A753B0); }
-// Transforms the coded blocks of a macroblock by its coded-block mask.
-PPC_FUNC_IMPL(__imp__sub_82A75450) { unbuilt_routine(ctx, base, 0x82A75450); }
+// Transforms six blocks (all of them, or those set in idct_block_mask) of the
+// transform state at r3: a handled block whose flag byte is 0 goes to
+// dc_only_fn on its own (r3 = its coefficient block, r4 = its output
+// address); the others are left in idct_block_mask for one call of idct_fn
+// with the output table copied into idct_dest_table. The steps of all six
+// blocks build the mask from 0 and store it only when some block is left; the
+// coded-blocks step takes the DC-only blocks out of the mask in place.
+PPC_FUNC_IMPL(__imp__sub_82A753B0) { transform_step(ctx, base, false); }
+PPC_FUNC_IMPL(__imp__sub_82A75450) { transform_step(ctx, base, true); }
 // Transform of a block with only its DC coefficient (r3): the coefficient is
 // truncated to an integer (saturating; NaN gives the lowest value), its low
 // 16 bits divided by 8 rounding halves away from zero, and the result fills

@@ -5,26 +5,21 @@
 #include "guest.h"
 #include "sound/movie_player/movie_player_records.h"
 #include "sound/pixel_kernels/bit_reader.h"
-#include "sound/video_decoder/vlc_tables.h"
+#include "sound/pixel_kernels/header_codes.h"
 #include "velra_pch.h"
 
 namespace {
 
-using guest::load_u16;
 using guest::load_u32;
 using guest::r32;
 using guest::store_u32;
 using velra::game::movie_player::MotionCode;
 using velra::game::movie_player::VideoDecoderInstance;
+using velra::game::pixel_kernels::lookup_header_code;
 using velra::game::pixel_kernels::shift_left;
 using velra::game::pixel_kernels::StateBitReader;
-using velra::game::video_decoder::VlcTableDirectory;
 
-// motion_code tables: 16-bit entries {length << 8 | signed code}. The low
-// table takes the 11 looked-ahead bits below 128 (codes beginning 0000), the
-// high one the top 5 of them otherwise.
-constexpr uint32_t kMotionLowWord = VlcTableDirectory::entry(16);
-constexpr uint32_t kMotionHighWord = VlcTableDirectory::entry(2);
+// motion_code entries: {length << 8 | signed code}; 0x7F marks no code.
 constexpr uint32_t kNoMotionCode = 0x7F;
 constexpr uint32_t kDcReset = 1024;
 
@@ -54,9 +49,8 @@ PPC_FUNC_IMPL(__imp__sub_82A73E40) {
   const uint32_t instance = r32(ctx.r3), motion = r32(ctx.r4);
   const uint32_t vector = r32(ctx.r5), predictor = r32(ctx.r6);
   StateBitReader bits(base, instance);
-  const uint32_t x = bits.peek(11);
-  const uint32_t entry = x < 128 ? load_u16(base, load_u32(base, kMotionLowWord) + 2 * x)
-                                 : load_u16(base, load_u32(base, kMotionHighWord) + 2 * (x >> 6));
+  const uint32_t entry =
+      lookup_header_code(base, bits, velra::game::pixel_kernels::header_codes::kMotionCode);
   if ((entry & 0xFF) == kNoMotionCode) {
     ctx.r3 = guest::sign_extend(-1);
     return;

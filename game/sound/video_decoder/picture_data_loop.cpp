@@ -5,6 +5,14 @@
 // installed (+732). When the slices stop before the last macroblock, the
 // picture's end-of-picture routine fills the rest. The stop request +5520 is
 // read between slices (it may be set from another thread).
+//
+// A picture whose slice-data routine, or a routine that routine calls, is
+// missing (0: field and D pictures, empty table entries) is refused: its
+// slices are passed over undecoded and it counts as incomplete, but the end
+// routine is not run either, since its fill would need the same routines.
+#include <algorithm>
+#include <span>
+
 #include "sound/movie_player/movie_player_records.h"
 #include "sound/video_decoder/decoder_calls.h"
 #include "velra_pch.h"
@@ -24,6 +32,33 @@ constexpr uint32_t kSliceClass = 1;
 constexpr uint32_t kStartCodeBytes = 4;
 constexpr uint32_t kQuantiserBits = 5;
 constexpr uint32_t kExtraSliceBits = 9;  // extra_bit_slice and one byte of information
+
+// The slice-data loops of I, P and B pictures and the instance routines
+// each of them calls.
+constexpr uint32_t kIntraLoop = 0x82A73A00, kPredictedLoop = 0x82A74630;
+constexpr uint32_t kBidirectionalLoop = 0x82A73FD8;
+constexpr uint32_t kIntraLoopSlots[] = {VDI::kKernelPairA, VDI::kRoutineB, VDI::kEndRoutine};
+constexpr uint32_t kPredictedLoopSlots[] = {VDI::kSkippedRoutine, VDI::kKernelPairA,
+                                            VDI::kKernelPairB,    VDI::kRoutineB,
+                                            VDI::kRoutineD,       VDI::kEndRoutine};
+constexpr uint32_t kBidirectionalLoopSlots[] = {
+    VDI::kSkippedRoutine, VDI::kKernelPairA, VDI::kKernelPairB, VDI::kRoutineB,  VDI::kRoutineDCopy,
+    VDI::kRoutineC,       VDI::kRoutineD,    VDI::kRoutineE,    VDI::kEndRoutine};
+
+// Whether the picture's slices can be decoded: a slice-data routine is
+// installed and, for the loops above, every routine the loop calls.
+bool slices_decodable(const uint8_t* base, uint32_t decoder) {
+  std::span<const uint32_t> slots;
+  switch (load_u32(base, decoder + VDI::kSliceRoutine)) {
+    case 0: return false;
+    case kIntraLoop: slots = kIntraLoopSlots; break;
+    case kPredictedLoop: slots = kPredictedLoopSlots; break;
+    case kBidirectionalLoop: slots = kBidirectionalLoopSlots; break;
+    default: return true;
+  }
+  return std::all_of(slots.begin(), slots.end(),
+                     [&](uint32_t slot) { return load_u32(base, decoder + slot) != 0; });
+}
 
 int32_t s32(const uint8_t* base, uint32_t address) {
   return static_cast<int32_t>(load_u32(base, address));
@@ -47,9 +82,9 @@ PPC_FUNC_IMPL(__imp__sub_829DEB00) {
 // stream port r4. The walk ends at a start code that is not a slice's, when
 // fewer than four bytes are left, or when the picture's last macroblock
 // (+864) is reached; an incomplete picture counts in +616 and gets the end
-// routine with +852 one past the last macroblock. r3 = 0 (also after a stop
-// request, which skips the end routine), or the reported code of a failed
-// start-code search.
+// routine with +852 one past the last macroblock (a refused picture counts
+// without it). r3 = 0 (also after a stop request, which skips the end
+// routine), or the reported code of a failed start-code search.
 PPC_FUNC_IMPL(__imp__sub_829DDD78) {
   const uint32_t decoder = r32(ctx.r3), port = r32(ctx.r4);
   store_u32(base, decoder + VDI::kCallbackCountdown, load_u32(base, decoder + VDI::kOutputA));
@@ -61,6 +96,7 @@ PPC_FUNC_IMPL(__imp__sub_829DDD78) {
     ctx.r3 = 0;
     return;
   }
+  const bool decodable = slices_decodable(base, decoder);
   guest::Frame frame(ctx, base, 0x70);
   const uint32_t window = frame.local(0x50);
   for (;;) {
@@ -81,6 +117,15 @@ PPC_FUNC_IMPL(__imp__sub_829DDD78) {
     ctx.r3 = w.address;
     sub_829D87C0(ctx, base);
     if ((r32(ctx.r3) & kSliceClass) == 0) break;
+    if (!decodable) {
+      // The start code is dropped; the next search passes over the slice.
+      ctx.r3 = port;
+      ctx.r4 = 1;
+      ctx.r5 = kStartCodeBytes;
+      sub_829D72C0(ctx, base);
+      if (r32(ctx.r3) < kStartCodeBytes) break;
+      continue;
+    }
     ctx.r3 = decoder;
     ctx.r4 = port;
     sub_829DDB60(ctx, base);
@@ -91,13 +136,16 @@ PPC_FUNC_IMPL(__imp__sub_829DDD78) {
     }
   }
   const int32_t last = s32(base, decoder + VDI::kLastMacroblock);
-  if (s32(base, decoder + VDI::kFillEnd) != last) {
+  if (!decodable || s32(base, decoder + VDI::kFillEnd) != last) {
     put_s32(base, decoder + VDI::kSliceStart, 0);
     put_s32(base, decoder + VDI::kFillEnd, last + 1);
     store_u32(base, decoder + VDI::kSliceRow, load_u32(base, decoder + VDI::kMbHeight));
     store_u32(base, decoder + VDI::kFirstCount, load_u32(base, decoder + VDI::kFirstCount) + 1);
-    ctx.r3 = decoder;
-    guest::call_indirect(ctx, base, load_u32(base, decoder + VDI::kEndRoutine));
+    const uint32_t end_routine = load_u32(base, decoder + VDI::kEndRoutine);
+    if (decodable && end_routine != 0) {
+      ctx.r3 = decoder;
+      guest::call_indirect(ctx, base, end_routine);
+    }
   }
   store_u32(base, decoder + VDI::kPicturesDone, load_u32(base, decoder + VDI::kPicturesDone) + 1);
   const uint32_t addend = load_u32(base, decoder + VDI::kPictureAddend);

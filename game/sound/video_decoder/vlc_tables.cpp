@@ -10,6 +10,7 @@
 #include <array>
 
 #include "guest.h"
+#include "sound/pixel_kernels/coefficient_codes.h"
 #include "velra_pch.h"
 
 namespace velra::game::video_decoder {
@@ -29,11 +30,6 @@ consteval VlcCode code(const char* text, int16_t value, uint8_t unread = 0, uint
   c.unread = unread;
   c.value2 = value2;
   return c;
-}
-
-// A DCT code without its sign bit: run, level.
-consteval VlcCode dct(const char* text, int16_t run, uint8_t level) {
-  return code(text, run, 1, level);
 }
 
 // macroblock_address_increment, with 34 = stuffing and 35 = escape.
@@ -172,17 +168,20 @@ constexpr VlcCode kPatterns[] = {
 };
 
 // The DCT coefficient codes that begin with 0 and are at most 8 bits long
-// without their sign; the escape code has no sign and marks run and level 64.
-constexpr VlcCode kDctCodes[] = {
-    dct("011", 1, 1),        dct("0100", 0, 2),          dct("0101", 2, 1),
-    dct("0010 1", 0, 3),     dct("0011 1", 3, 1),        dct("0011 0", 4, 1),
-    dct("0001 10", 1, 2),    dct("0001 11", 5, 1),       dct("0001 01", 6, 1),
-    dct("0001 00", 7, 1),    dct("0000 110", 0, 4),      dct("0000 100", 2, 2),
-    dct("0000 111", 8, 1),   dct("0000 101", 9, 1),      dct("0010 0110", 0, 5),
-    dct("0010 0001", 0, 6),  dct("0010 0101", 1, 3),     dct("0010 0100", 3, 2),
-    dct("0010 0111", 10, 1), dct("0010 0011", 11, 1),    dct("0010 0010", 12, 1),
-    dct("0010 0000", 13, 1), code("0000 01", 64, 0, 64),
-};
+// without their sign (the block decoders' short codes), each read with its
+// sign bit; the escape code has no sign and marks run and level 64.
+constexpr auto kDctCodes = [] {
+  using pixel_kernels::kFirstZeroShortCode;
+  using pixel_kernels::kShortCoefficientCodes;
+  constexpr size_t kCount = std::size(kShortCoefficientCodes) - kFirstZeroShortCode;
+  std::array<VlcCode, kCount + 1> codes{};
+  for (size_t i = 0; i < kCount; ++i) {
+    const auto& c = kShortCoefficientCodes[kFirstZeroShortCode + i];
+    codes[i] = VlcCode{c.bits, c.length, 1, c.run, c.level};
+  }
+  codes[kCount] = code("0000 01", 64, 0, 64);
+  return codes;
+}();
 
 constexpr uint32_t kUnresolved = 0x0240;  // increment 36, length 0
 constexpr uint32_t kNoMotionCode = 0x007F;

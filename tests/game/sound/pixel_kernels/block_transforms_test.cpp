@@ -1,10 +1,13 @@
-// The DC-only transform and the full inverse transform of coefficient blocks
-// into 16-bit sample blocks, the latter against a double-precision inverse
-// DCT and the usual accuracy figures for random blocks.
+// The transform steps of a macroblock (which blocks go to the DC-only
+// transform, which to the one full transform), the DC-only transform and the
+// full inverse transform of coefficient blocks into 16-bit sample blocks, the
+// latter against a double-precision inverse DCT and the usual accuracy
+// figures for random blocks.
 #include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "game_test.h"
@@ -88,6 +91,81 @@ TEST_F(BlockTransformsTest, DcOnlyTruncatesTakesLowBitsAndRoundsHalvesAway) {
       ASSERT_EQ(static_cast<int16_t>(u16(kSamples + 8 + 2 * i)), c.expected) << c.dc << " " << i;
     EXPECT_EQ(u64(kSamples), 0xEEEEEEEEEEEEEEEEull);
     EXPECT_EQ(u64(kSamples + 136), 0xEEEEEEEEEEEEEEEEull);
+  }
+}
+
+// ---- Transform steps ----
+
+constexpr uint32_t kFakeDcOnly = 0x82A79340;
+constexpr uint32_t kFakeIdct = 0x82A79350;
+
+// The steps of a macroblock with fake transforms that record their calls.
+class TransformStepsTest : public BlockTransformsTest {
+ protected:
+  void SetUp() override {
+    BlockTransformsTest::SetUp();
+    put_u32(kState + DecodingStateBlock::kDcOnly, kFakeDcOnly);
+    put_u32(kState + DecodingStateBlock::kTransform, kFakeIdct);
+    put_u32(kState + DecodingStateBlock::kLowest, 0x80000000);
+    put_u32(kState + DecodingStateBlock::kHighest, 0x7FFFFFFF);
+    put_u32(kState + DecodingStateBlock::kWord36, 256);
+    fake(kFakeDcOnly, [this](PPCContext& c, uint8_t*) {
+      dc_only.push_back({guest::r32(c.r3), guest::r32(c.r4)});
+    });
+    fake(kFakeIdct, [this](PPCContext& c, uint8_t*) {
+      idct.push_back({guest::r32(c.r3), u32(kState + DecodingStateBlock::kIdctMask),
+                      u32(kState + DecodingStateBlock::kIdctDestTable)});
+    });
+  }
+  struct Case {
+    uint32_t mask;  // idct_block_mask before the step
+    std::array<uint8_t, 6> flags;
+    std::vector<uint32_t> dc_blocks;
+    uint32_t idct_mask;  // 0: no idct call
+  };
+  // Runs the step on a case; the flag bytes 6 and 7 are 0 and never read.
+  void check(PPCFunc* step, const Case& c, uint32_t mask_without_idct) {
+    dc_only.clear();
+    idct.clear();
+    for (uint32_t k = 0; k < 8; ++k) put_u8(kState + k, k < 6 ? c.flags[k] : 0);
+    put_u32(kState + DecodingStateBlock::kIdctMask, c.mask);
+    put_u32(kState + DecodingStateBlock::kIdctDestTable, kIdctTable);
+    ctx.r3 = kState;
+    step(ctx, base);
+    std::vector<std::pair<uint32_t, uint32_t>> expected;
+    for (uint32_t k : c.dc_blocks) expected.push_back({kCoefs + 256 * k, kOtherSamples + 256 * k});
+    EXPECT_EQ(dc_only, expected) << std::hex << c.mask;
+    if (c.idct_mask != 0) {
+      EXPECT_EQ(idct, (std::vector<IdctCall>{{kState, c.idct_mask, kDestTable}}))
+          << std::hex << c.mask;
+    } else {
+      EXPECT_TRUE(idct.empty()) << std::hex << c.mask;
+      EXPECT_EQ(u32(kState + DecodingStateBlock::kIdctMask), mask_without_idct);
+      EXPECT_EQ(u32(kState + DecodingStateBlock::kIdctDestTable), kIdctTable);
+    }
+  }
+  struct IdctCall {
+    uint32_t r3, mask, dest_table;
+    bool operator==(const IdctCall&) const = default;
+  };
+  std::vector<std::pair<uint32_t, uint32_t>> dc_only;
+  std::vector<IdctCall> idct;
+};
+
+TEST_F(TransformStepsTest, AllBlocksStepBuildsTheMaskFromTheFlags) {
+  for (const Case& c : {Case{0x12345678, {0, 0, 0, 0, 0, 0}, {0, 1, 2, 3, 4, 5}, 0},
+                        Case{0x12345678, {0, 3, 0, 0, 0x80, 0}, {0, 2, 3, 5}, 0x48000000},
+                        Case{0, {1, 1, 1, 1, 1, 1}, {}, 0xFC000000}}) {
+    check(sub_82A753B0, c, 0x12345678);  // an all-DC-only macroblock leaves the mask
+  }
+}
+
+TEST_F(TransformStepsTest, CodedStepTakesDcOnlyBlocksOutOfTheCodedMask) {
+  for (const Case& c : {Case{0x04000000, {0, 0, 0, 0, 0, 0}, {5}, 0},
+                        Case{0x48000000, {0, 0, 9, 9, 7, 9}, {1}, 0x08000000},
+                        Case{0xFC000000, {0, 2, 0, 2, 2, 0}, {0, 2, 5}, 0x58000000},
+                        Case{0xFC000000, {1, 2, 3, 4, 5, 6}, {}, 0xFC000000}}) {
+    check(sub_82A75450, c, 0);
   }
 }
 

@@ -410,10 +410,13 @@ BlockSpec random_block(std::mt19937& rng, bool intra, int qscale, int count) {
     k += run + 1;
     const int weight = intra ? ct::kDefaultIntraMatrix[ct::kZigzag[size_t(k)]] : 16;
     const int limit = std::max(1, 2047 * 16 / (2 * qscale * weight + 1) - 1);
-    const int pick = int(rng() % 10);
-    int magnitude = pick < 6   ? 1 + int(rng() % 3)
-                    : pick < 8 ? 4 + int(rng() % 30)
-                               : 40 + int(rng() % 200);
+    // Mostly levels that keep the samples inside 0..255; now and then one
+    // that needs an escape or saturates.
+    const int pick = int(rng() % 16);
+    const int gentle = std::max(1, 64 * 16 / (2 * qscale * weight));
+    int magnitude = pick < 10   ? 1 + int(rng() % uint32_t(std::min(gentle, 3)))
+                    : pick < 15 ? 1 + int(rng() % uint32_t(gentle))
+                                : 40 + int(rng() % 200);
     magnitude = std::min(magnitude, std::min(limit, 255));
     block.ac.push_back({run, rng() % 2 ? magnitude : -magnitude});
   }
@@ -510,6 +513,7 @@ class DecodedOutputTest : public DecoderImageTest {
     EXPECT_EQ(static_cast<int32_t>(u32(kDecoder + VDI::kLastDecoded)), kMbWidth * kMbHeight - 1)
         << "every macroblock decoded";
     EXPECT_EQ(u32(kRequest + 56), 0u) << "no picture concealed";
+    for (const std::string& line : log_texts("cpu")) ADD_FAILURE() << "cpu: " << line;
   }
 
   // Every sample within 1 of the reconstruction (the first misses are
@@ -570,7 +574,7 @@ TEST_F(DecodedOutputTest, TheImageGivesTheStandardScanWeightsAndRoutines) {
   for (uint32_t n = 0; n < 16; ++n) EXPECT_EQ(u16(masks + 2 * n), 0xFFFFu >> n) << n;
 }
 
-TEST_F(DecodedOutputTest, DISABLED_IntraPictureMatchesTheReconstruction) {
+TEST_F(DecodedOutputTest, IntraPictureMatchesTheReconstruction) {
   std::mt19937 rng(11);
   PictureSpec spec;
   spec.type = kTypeI;
@@ -582,7 +586,7 @@ TEST_F(DecodedOutputTest, DISABLED_IntraPictureMatchesTheReconstruction) {
   RecordProperty("samples_off_by_one", off);
 }
 
-TEST_F(DecodedOutputTest, DISABLED_PredictedPictureMatchesTheReconstruction) {
+TEST_F(DecodedOutputTest, PredictedPictureMatchesTheReconstruction) {
   std::mt19937 rng(23);
   const Picture ref = random_picture(rng);
   put_picture(0, ref);
@@ -606,7 +610,7 @@ TEST_F(DecodedOutputTest, DISABLED_PredictedPictureMatchesTheReconstruction) {
   RecordProperty("samples_off_by_one", off);
 }
 
-TEST_F(DecodedOutputTest, DISABLED_BidirectionalPictureMatchesTheReconstruction) {
+TEST_F(DecodedOutputTest, BidirectionalPictureMatchesTheReconstruction) {
   std::mt19937 rng(37);
   const Picture past = random_picture(rng), future = random_picture(rng);
   put_picture(0, past);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game_test.h"
-#include "sound/pixel_kernels/decoder_image_fixture.h"
+#include "row_pair_controls.h"
 #include "sound/pixel_kernels/prediction_records.h"
 
 namespace velra::test {
@@ -37,7 +37,7 @@ class HalfPelPredictionTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    decoder_image::put_row_pair_controls(base);
+    put_row_pair_controls(base);
   }
 
   // Runs the kernel with the area at src and returns the guard bytes before

@@ -15,6 +15,7 @@ namespace motion_predictors_test {
 namespace {
 
 using game::movie_player::MotionCode;
+using game::movie_player::VideoDecoderInstance;
 using game::video_decoder::vlc_static_address;
 using game::video_decoder::vlc_table_bytes;
 
@@ -49,6 +50,9 @@ class MotionPredictorsTest : public GameTest {
     put_u32(kInstance + 4, u32(kStream + 4));
     put_u32(kInstance + 8, first);
     put_u32(kInstance + 12, kStream + 8);
+    // The reader's input window: the 16 stream bytes.
+    put_u32(kInstance + VideoDecoderInstance::kDataWindow, kStream);
+    put_u32(kInstance + VideoDecoderInstance::kWindowLength, 16);
   }
   // Bits consumed from the stream's start.
   uint32_t position() const { return (u32(kInstance + 12) - kStream - 8) * 8 + u32(kInstance + 8); }

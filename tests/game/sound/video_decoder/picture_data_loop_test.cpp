@@ -285,5 +285,50 @@ TEST_F(PictureDataLoopTest, HeaderRunningPastItsWindowIsDroppedAndReleased) {
   }
 }
 
+// A picture whose slice loop would call a routine that is not installed (0)
+// is refused before its slices: they are passed over undecoded, the picture
+// counts as incomplete and the end routine, whose fill needs the same
+// routines, is not run. Another slice routine than the three loops is only
+// refused when it is 0 itself.
+
+TEST_F(PictureDataLoopTest, PictureMissingARoutineOfItsSliceLoopIsRefused) {
+  constexpr uint32_t kPredictedLoop = 0x82A74630;
+  constexpr uint32_t kLoopSlots[] = {VDI::kSkippedRoutine, VDI::kKernelPairA, VDI::kKernelPairB,
+                                     VDI::kRoutineB, VDI::kRoutineD};
+  int loop_calls = 0;
+  uint32_t end_code = 0;
+  fake(kPredictedLoop, [&](PPCContext& c, uint8_t* b) {
+    ++loop_calls;
+    guest::store_u32(b, guest::r32(c.r3) + VDI::kFillEnd, kLastMb);
+    port.position = end_code;
+  });
+  // -1: every routine installed; -2: the slice routine itself is 0.
+  for (int missing = -2; missing < static_cast<int>(std::size(kLoopSlots)); ++missing) {
+    SCOPED_TRACE(missing);
+    put_u32(kDecoder + VDI::kSliceRoutine, missing == -2 ? 0 : kPredictedLoop);
+    for (size_t i = 0; i < std::size(kLoopSlots); ++i) {
+      put_u32(kDecoder + kLoopSlots[i], static_cast<int>(i) == missing ? 0 : 0x82A79380 + 4 * i);
+    }
+    put_u32(kDecoder + VDI::kFirstCount, 40);
+    put_u32(kDecoder + VDI::kFillEnd, 100);
+    Bits bits;
+    slice(bits, 1);
+    slice(bits, 2);
+    end_code = static_cast<uint32_t>(bits.bytes().size());
+    bits.put_bytes({0, 0, 1, 0xB7});
+    stream(bits);
+    loop_calls = 0;
+    end_seen.clear();
+
+    EXPECT_EQ(run(), 0);
+    const bool refused = missing != -1;
+    EXPECT_EQ(loop_calls, refused ? 0 : 1);
+    EXPECT_TRUE(end_seen.empty());
+    EXPECT_EQ(u32(kDecoder + VDI::kFirstCount), refused ? 41u : 40u);
+    EXPECT_EQ(port.position, end_code) << "the slices are passed over";
+    EXPECT_EQ(port.held, 0);
+  }
+}
+
 }  // namespace
 }  // namespace velra::test
