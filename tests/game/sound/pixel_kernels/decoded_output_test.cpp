@@ -165,7 +165,7 @@ class Encoder {
     for (; n > 33; n -= 33) w_.put("0000 0001 000");
     w_.put(kIncrementCode[n]);
   }
-  void vector(int mv, int& pmv, uint32_t f_code) {
+  void motion_vector(int mv, int& pmv, uint32_t f_code) {
     const int f = 1 << (f_code - 1);
     const int delta = mv - pmv;
     ASSERT_TRUE(delta >= -16 * f && delta < 16 * f) << delta;
@@ -221,12 +221,12 @@ class Encoder {
       w_.put(kTypeCodes[type].at(mb.flags));
       if (mb.flags & kQuant) w_.put(uint32_t(mb.qscale), 5);
       if (mb.flags & kForward) {
-        vector(mb.fwd[0], pmv[0][0], kForwardFCode);
-        vector(mb.fwd[1], pmv[0][1], kForwardFCode);
+        motion_vector(mb.fwd[0], pmv[0][0], kForwardFCode);
+        motion_vector(mb.fwd[1], pmv[0][1], kForwardFCode);
       }
       if (mb.flags & kBackward) {
-        vector(mb.bwd[0], pmv[1][0], kBackwardFCode);
-        vector(mb.bwd[1], pmv[1][1], kBackwardFCode);
+        motion_vector(mb.bwd[0], pmv[1][0], kBackwardFCode);
+        motion_vector(mb.bwd[1], pmv[1][1], kBackwardFCode);
       }
       if (mb.flags & kIntra) {
         for (int b = 0; b < 6; ++b) intra_block(b, mb.blocks[size_t(b)]);
@@ -501,6 +501,7 @@ class DecodedOutputTest : public DecoderImageTest {
     ctx.r4 = Port::kObject;
     sub_829D6B98(ctx, base);
     ASSERT_EQ(guest::r32(ctx.r3), 0u) << "picture header";
+    guest::fill_guest(base, plane_address(out, 1), 0xEE, 0x3000);  // every sample is written
     guest::fill_guest(base, kRequest, 0, 64);
     put_descriptor(kRequest, fwd);
     put_descriptor(kRequest + 16, bwd);
@@ -603,7 +604,6 @@ TEST_F(DecodedOutputTest, PredictedPictureMatchesTheReconstruction) {
        4,
        {intra_mb(rng, 3, 4), predicted_mb(rng, 4, kForward, 4, {4, -2}, {}),
         predicted_mb(rng, 5, kForward, 4, {-3, -3}, {}, 63, 9)}}};
-  guest::fill_guest(base, plane_address(1, 1), 0xEE, 0x3000);
   decode(spec, 0, 1, 1);
   const Picture want = Reconstruction(&ref, nullptr).picture(spec);
   const int off = compare(get_picture(1), want, "P");
