@@ -11,15 +11,13 @@
 #include <vector>
 
 #include "game_test.h"
+#include "sound/pixel_kernels/decoder_image_fixture.h"
 #include "sound/video_decoder/decoder_tables.h"
 
 namespace velra::test {
 namespace {
 
 using game::video_decoder::DecodingStateBlock;
-using game::video_decoder::kTransformMergeHigh;
-using game::video_decoder::kTransformMergeLow;
-using game::video_decoder::kTransformNarrow;
 
 constexpr uint32_t kState = 0x40500000;         // transform state record
 constexpr uint32_t kEven = 0x40500100;          // even basis table
@@ -40,7 +38,9 @@ struct Xorshift {
 };
 
 // Element of coefficient (u, v) in the transform's parity-split order.
-uint32_t coef_index(int u, int v) { return 32 * (u % 2) + 16 * (v % 2) + 4 * (v / 2) + u / 2; }
+uint32_t coef_index(int u, int v) {
+  return coefficient_tables::block_position(static_cast<uint32_t>(u + 8 * v));
+}
 
 class BlockTransformsTest : public GameTest {
  protected:
@@ -55,26 +55,10 @@ class BlockTransformsTest : public GameTest {
       put_u32(kIdctTable + 4 * b, kSamples + 256 * b);
       put_u32(kDestTable + 4 * b, kOtherSamples + 256 * b);
     }
-    put_bytes(kTransformNarrow, {2, 3, 18, 19, 6, 7, 22, 23, 10, 11, 26, 27, 14, 15, 30, 31});
-    put_bytes(kTransformMergeHigh, {0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23});
-    put_bytes(kTransformMergeLow, {8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14, 15, 28, 29, 30, 31});
-    put_cosine_basis();
+    decoder_image::put_transform_controls(base);
+    decoder_image::put_basis_tables(base, kEven, kOdd);
     guest::fill_guest(base, kSamples, 0xEE, 6 * 256);
     guest::fill_guest(base, kOtherSamples, 0xEE, 6 * 256);
-  }
-
-  // The basis of the transform: row j, element l stands for output 2l.
-  void put_cosine_basis() {
-    const double pi = std::numbers::pi;
-    for (int j = 0; j < 4; ++j) {
-      for (int l = 0; l < 4; ++l) {
-        const double c = j == 0 ? 1.0 / std::sqrt(2.0) : 1.0;
-        put_f32(kEven + 16 * j + 4 * l,
-                static_cast<float>(c / 2 * std::cos((4 * l + 1) * 2 * j * pi / 16)));
-        put_f32(kOdd + 16 * j + 4 * l,
-                static_cast<float>(0.5 * std::cos((4 * l + 1) * (2 * j + 1) * pi / 16)));
-      }
-    }
   }
 
   // Raster coefficients F[v][u] into block b.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game_test.h"
+#include "sound/pixel_kernels/decoder_image_fixture.h"
 #include "video_stream_rig.h"
 
 namespace velra::test {
@@ -16,46 +17,10 @@ using video_stream_rig::Bits;
 using video_stream_rig::Port;
 using video_stream_rig::StartCodeAnswers;
 
-constexpr uint32_t kIncrementCodes = 0x8204D530;
+using decoder_image::kIncrementCode;
+
 constexpr uint32_t kData = 0x40500000;
 
-// macroblock_address_increment codes 1..33 as the standard writes them.
-const char* const kIncrement[34] = {
-    "",
-    "1",
-    "011",
-    "010",
-    "0011",
-    "0010",
-    "0001 1",
-    "0001 0",
-    "0000 111",
-    "0000 110",
-    "0000 1011",
-    "0000 1010",
-    "0000 1001",
-    "0000 1000",
-    "0000 0111",
-    "0000 0110",
-    "0000 0101 11",
-    "0000 0101 10",
-    "0000 0101 01",
-    "0000 0101 00",
-    "0000 0100 11",
-    "0000 0100 10",
-    "0000 0100 011",
-    "0000 0100 010",
-    "0000 0100 001",
-    "0000 0100 000",
-    "0000 0011 111",
-    "0000 0011 110",
-    "0000 0011 101",
-    "0000 0011 100",
-    "0000 0011 011",
-    "0000 0011 010",
-    "0000 0011 001",
-    "0000 0011 000",
-};
 const std::string kEscape = "0000 0001 000 ";
 const std::string kStuffing = "0000 0001 111 ";
 // Slice start code of row 1, quantiser 21, no extra information, increment 1.
@@ -69,21 +34,14 @@ std::string escapes(int n) {
   for (int i = 0; i < n; ++i) s += kEscape;
   return s;
 }
-std::string inc(int n) { return std::string(kIncrement[n]) + " "; }
+std::string inc(int n) { return std::string(kIncrementCode[n]) + " "; }
 
 class CopyProbeTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
     answers.install();
-    for (uint32_t n = 1; n <= 33; ++n) {
-      const Bits code = Bits().put(kIncrement[n]);
-      uint32_t value = 0;
-      for (uint32_t i = 0; i < code.bit_count(); ++i) {
-        value = value << 1 | ((code.bytes()[i / 8] >> (7 - i % 8)) & 1);
-      }
-      put_u16(kIncrementCodes + 2 * n, static_cast<uint16_t>(value << 8 | code.bit_count()));
-    }
+    decoder_image::put_increment_codes(base);
   }
   void TearDown() override {
     StartCodeAnswers::remove();

@@ -12,6 +12,7 @@
 
 #include "game_test.h"
 #include "sound/movie_player/movie_player_records.h"
+#include "sound/pixel_kernels/decoder_image_fixture.h"
 
 namespace velra::test {
 namespace {
@@ -29,7 +30,6 @@ constexpr uint32_t kSinkTable = 0x40550100;
 constexpr uint32_t kAcquire = 0x82500000, kGiveBack = 0x82500010, kCommit = 0x82500020;
 constexpr uint32_t kSinkAcquire = 0x82500030, kSinkCommit = 0x82500040;
 constexpr uint32_t kCallback = 0x82500050;
-constexpr uint32_t kOptionTag = 0x8204D51C, kValuesTag = 0x8204D524;
 
 class UserDataCaptureTest : public GameTest {
  protected:
@@ -39,8 +39,7 @@ class UserDataCaptureTest : public GameTest {
 
   void SetUp() override {
     GameTest::SetUp();
-    put_string(kOptionTag, "VOPTION");
-    put_string(kValuesTag, "VVALUES");
+    decoder_image::put_tag_texts(base);
     put_u32(kPort, kPortTable);
     put_u32(kPortTable + 24, kAcquire);
     put_u32(kPortTable + 28, kGiveBack);
@@ -200,7 +199,7 @@ TEST_F(UserDataCaptureTest, TagsSetTheDecoderOptions) {
   // Records start right after the start code; the value fields lie at +16,
   // +24 and +32 of the record.
   const auto values = [](const char* a, const char* b, const char* c) {
-    std::string r = "VVALUES";
+    std::string r = decoder_image::kValuesTagText;
     r.resize(16, '.');
     r.append(a);
     r.resize(24, '.');
@@ -209,7 +208,7 @@ TEST_F(UserDataCaptureTest, TagsSetTheDecoderOptions) {
     return join({r, c, ";"});
   };
   const auto option = [](const char* a) {
-    std::string r = "VOPTION";
+    std::string r = decoder_image::kOptionTagText;
     r.resize(16, '.');
     return join({r, a, ";"});
   };
@@ -253,7 +252,7 @@ TEST_F(UserDataCaptureTest, TagsSetTheDecoderOptions) {
 TEST_F(UserDataCaptureTest, TagScanReadsNothingPastTheUserData) {
   // A tag cut by the end of the user data is no tag, and a value is read only
   // as far as the user data goes.
-  std::string record = "VVALUES";
+  std::string record = decoder_image::kValuesTagText;
   record.resize(16, '.');
   data(join({kUserCode, record, "95"}));
   struct Case {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game_test.h"
+#include "sound/pixel_kernels/decoder_image_fixture.h"
 #include "sound/movie_player/movie_player_records.h"
 #include "sound/video_decoder/decoder_tables.h"
 #include "sound/video_decoder/vlc_tables.h"
@@ -143,9 +144,7 @@ TEST_F(WorkAreaTablesTest, PerPictureKernelWordsInModeOneOnly) {
 TEST_F(WorkAreaTablesTest, DcTablesAndBlockRoutinesFollowTheUserDataWords) {
   for (uint32_t n : {6u, 12u, 14u, 18u}) put_u32(VlcTableDirectory::entry(n), 0x50000000 + n);
   sub_829EB9B0(ctx, base);  // publishes the table at 0x8204DBC0
-  put_u32(0x8204DBC0, 0x829DF6D8);
-  put_u32(0x8204DBC4, 0x829E3720);
-  put_u32(0x8204DBC8, 0x829E7740);
+  decoder_image::put_block_decoder_table(base);
   struct Case {
     uint32_t value892, option, intra, coded, luma, chroma;
   };
