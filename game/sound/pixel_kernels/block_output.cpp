@@ -6,9 +6,7 @@
 // blocks' rows first (r6, bit 31 - b for block b). Leaves, no result.
 #include "sound/pixel_kernels/block_output_records.h"
 
-#include <algorithm>
-#include <array>
-
+#include "sound/pixel_kernels/byte_lanes.h"
 #include "velra_pch.h"
 
 namespace {
@@ -17,10 +15,10 @@ using namespace velra::game::pixel_kernels;
 
 enum class BlockOutput { kIntra, kPredicted, kAveraged };
 
-uint8_t clamp_pixel(int32_t value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
-
 // The destination rows are written as 8 bytes at row 0 + y * pitch (the
 // callers keep every row at a multiple of 8 with one alignment per block).
+// The block's pixels are formed as four vectors of two rows each, all before
+// the first row is written.
 template <BlockOutput kOperation, bool kZeroLines>
 void output_blocks(PPCContext& ctx, uint8_t* base) {
   const uint32_t table = guest::r32(ctx.r4);
@@ -36,6 +34,7 @@ void output_blocks(PPCContext& ctx, uint8_t* base) {
   }
   uint32_t coded = kOperation == BlockOutput::kIntra ? 0xFFFFFFFFu : guest::r32(ctx.r5);
   uint32_t line_flags = kZeroLines ? guest::r32(ctx.r6) : 0;
+  const __m128i zero = _mm_setzero_si128();
 
   for (uint32_t b = 0; b < kBlocksPerMacroblock; ++b) {
     const uint32_t entry = table + BlockOutputTable::kBlocks + b * BlockOutputTable::kEntrySize;
@@ -44,24 +43,28 @@ void output_blocks(PPCContext& ctx, uint8_t* base) {
     if (kZeroLines && (line_flags & 0x80000000u)) {
       for (uint32_t y = 0; y < 8; ++y) zero_line(base, row0 + y * pitch);
     }
-    std::array<uint8_t, 64> out{};
-    for (uint32_t i = 0; i < 64; ++i) {
-      int32_t pixel = 0;
+    __m128i pairs[4];
+    for (uint32_t j = 0; j < 4; ++j) {
+      __m128i first = zero, second = zero;
       if constexpr (kOperation != BlockOutput::kIntra) {
-        pixel = guest::load_u8(base, pred_a + b * kPredictionBlockSize + i);
+        __m128i p = lanes::load_bytes(base, pred_a + b * kPredictionBlockSize + 16 * j);
         if constexpr (kOperation == BlockOutput::kAveraged)
-          pixel = (pixel + guest::load_u8(base, pred_b + b * kPredictionBlockSize + i) + 1) >> 1;
+          p = _mm_avg_epu8(p, lanes::load_bytes(base, pred_b + b * kPredictionBlockSize + 16 * j));
+        first = _mm_unpacklo_epi8(p, zero);
+        second = _mm_unpackhi_epi8(p, zero);
       }
       if (coded & 0x80000000u) {
-        // Prediction 0..255 plus a 16-bit sample: clamping the exact sum is
-        // what the saturating 16-bit add and the unsigned pack give.
-        pixel +=
-            static_cast<int16_t>(guest::load_u16(base, samples + b * kSampleBlockSize + 2 * i));
+        // Prediction 0..255 plus a 16-bit sample, saturated to 16 bits and
+        // then packed to 0..255: the exact sum clamped.
+        const uint32_t rows = samples + b * kSampleBlockSize + 32 * j;
+        first = _mm_adds_epi16(first, lanes::swap_halfwords(lanes::load_bytes(base, rows)));
+        second = _mm_adds_epi16(second, lanes::swap_halfwords(lanes::load_bytes(base, rows + 16)));
       }
-      out[i] = clamp_pixel(pixel);
+      pairs[j] = _mm_packus_epi16(first, second);
     }
     for (uint32_t y = 0; y < 8; ++y) {
-      for (uint32_t x = 0; x < 8; ++x) guest::store_u8(base, row0 + y * pitch + x, out[8 * y + x]);
+      const __m128i pair = pairs[y / 2];
+      lanes::store_first(base, row0 + y * pitch, y % 2 ? _mm_srli_si128(pair, 8) : pair, 8);
     }
     if constexpr (kOperation != BlockOutput::kIntra) coded <<= 1;
     line_flags <<= 1;

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 
+#include "sound/pixel_kernels/byte_lanes.h"
 #include "sound/video_decoder/decoder_tables.h"
 #include "velra_pch.h"
 
@@ -156,6 +157,127 @@ void transform_block(uint8_t* base, const TransformConstants& k, uint32_t coef, 
   for (uint32_t r = 0; r < 8; ++r) store_left(base, dest + 16 * r, rows[r]);
 }
 
+// The same transform four lanes at a time, for the controls the image holds
+// (which make the permute network a plain transpose into rows) and aligned
+// blocks. Each lane does the scalar form's operations in the same order:
+// every product and sum rounded and flushed, inputs flushed.
+namespace fast {
+
+namespace lanes = velra::game::pixel_kernels::lanes;
+
+__m128 mul(__m128 a, __m128 b) { return lanes::flush(_mm_mul_ps(a, b)); }
+__m128 add(__m128 a, __m128 b) { return lanes::flush(_mm_add_ps(a, b)); }
+__m128 sub(__m128 a, __m128 b) { return lanes::flush(_mm_sub_ps(a, b)); }
+template <int kLane>
+__m128 splat(__m128 v) {
+  return _mm_shuffle_ps(v, v, _MM_SHUFFLE(kLane, kLane, kLane, kLane));
+}
+
+__m128 load_floats(const uint8_t* base, uint32_t address) {
+  return lanes::flush(_mm_castsi128_ps(lanes::swap_words(lanes::load_bytes(base, address))));
+}
+
+struct Basis {
+  __m128 even[4], odd[4];              // rows, for the first pass
+  __m128 even_at[4][4], odd_at[4][4];  // [m][j]: element m of row j in every lane
+};
+
+Basis load_basis(const uint8_t* base, uint32_t even, uint32_t odd) {
+  Basis k;
+  for (uint32_t j = 0; j < 4; ++j) {
+    k.even[j] = load_floats(base, even + 16 * j);
+    k.odd[j] = load_floats(base, odd + 16 * j);
+  }
+  for (int j = 0; j < 4; ++j) {
+    k.even_at[0][j] = splat<0>(k.even[j]), k.odd_at[0][j] = splat<0>(k.odd[j]);
+    k.even_at[1][j] = splat<1>(k.even[j]), k.odd_at[1][j] = splat<1>(k.odd[j]);
+    k.even_at[2][j] = splat<2>(k.even[j]), k.odd_at[2][j] = splat<2>(k.odd[j]);
+    k.even_at[3][j] = splat<3>(k.even[j]), k.odd_at[3][j] = splat<3>(k.odd[j]);
+  }
+  return k;
+}
+
+// ((x0 r0 + x1 r1) + x2 r2) + x3 r3 with the four x of one coefficient row.
+__m128 dot_rows(__m128 x, const __m128 (&r)[4]) {
+  __m128 s = add(mul(splat<0>(x), r[0]), mul(splat<1>(x), r[1]));
+  s = add(s, mul(splat<2>(x), r[2]));
+  return add(s, mul(splat<3>(x), r[3]));
+}
+// The same down four first-pass vectors with the scalars of column m.
+__m128 dot_columns(const __m128* y, const __m128 (&r)[4]) {
+  __m128 s = add(mul(y[0], r[0]), mul(y[1], r[1]));
+  s = add(s, mul(y[2], r[2]));
+  return add(s, mul(y[3], r[3]));
+}
+
+// Round halves to even and saturate to a word (NaN 0), as round_to_word.
+__m128i to_words(__m128 v) {
+  const __m128i r = _mm_cvtps_epi32(v);  // 0x80000000 for NaN and out of range
+  const __m128i high = _mm_castps_si128(_mm_cmpge_ps(v, _mm_set1_ps(2147483648.0f)));
+  const __m128i number = _mm_castps_si128(_mm_cmpord_ps(v, v));
+  return _mm_and_si128(_mm_xor_si128(r, high), number);
+}
+
+// A sample row: the low 16 bits of the words of positions 0, 2, 4, 6 (lanes
+// of `even_x`) and 7, 5, 3, 1 (lanes of `odd_x`), interleaved.
+void store_row(uint8_t* base, uint32_t address, __m128i even_x, __m128i odd_x) {
+  const __m128i reversed = _mm_shuffle_epi32(odd_x, _MM_SHUFFLE(0, 1, 2, 3));
+  const auto low16 = [](__m128i v) { return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16); };
+  const __m128i first = low16(_mm_unpacklo_epi32(even_x, reversed));
+  const __m128i second = low16(_mm_unpackhi_epi32(even_x, reversed));
+  lanes::store_first(base, address, lanes::swap_halfwords(_mm_packs_epi32(first, second)), 16);
+}
+
+void transform_block(uint8_t* base, const Basis& k, uint32_t coef, uint32_t dest) {
+  __m128 x[16];
+  for (uint32_t i = 0; i < 16; ++i) x[i] = load_floats(base, coef + 16 * i);
+  // First pass: lanes l of s[q] and d[q] are S[q][l] and D[q][l].
+  __m128 s[8], d[8];
+  for (int q = 0; q < 8; ++q) {
+    const __m128 e = dot_rows(x[q], k.even), o = dot_rows(x[8 + q], k.odd);
+    s[q] = add(e, o);
+    d[q] = sub(e, o);
+  }
+  // Second pass, four columns at once: lane l holds element m of SP_l, SM_l
+  // (columns of s) or DP_l, DM_l (columns of d); element m is row 2m of a
+  // sum and row 7 - 2m of a difference.
+  for (int m = 0; m < 4; ++m) {
+    const __m128 se = dot_columns(s, k.even_at[m]), so = dot_columns(s + 4, k.odd_at[m]);
+    const __m128 de = dot_columns(d, k.even_at[m]), dd = dot_columns(d + 4, k.odd_at[m]);
+    store_row(base, dest + 16 * (2 * m), to_words(add(so, se)), to_words(add(dd, de)));
+    store_row(base, dest + 16 * (7 - 2 * m), to_words(sub(se, so)), to_words(sub(de, dd)));
+  }
+}
+
+// The constants of the general form that the four-lane form was given.
+TransformConstants general_of(const Basis& k) {
+  TransformConstants g;
+  for (int j = 0; j < 4; ++j) {
+    _mm_storeu_ps(g.even[j].data(), k.even[j]);
+    _mm_storeu_ps(g.odd[j].data(), k.odd[j]);
+  }
+  g.narrow = {2, 3, 18, 19, 6, 7, 22, 23, 10, 11, 26, 27, 14, 15, 30, 31};
+  g.merge_high = {0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23};
+  g.merge_low = {8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14, 15, 28, 29, 30, 31};
+  return g;
+}
+
+// Whether the three permute controls are the ones the image holds.
+bool standard_controls(const uint8_t* base) {
+  using namespace velra::game::video_decoder;
+  return lanes::bytes_equal(
+             base, kTransformNarrow,
+             _mm_setr_epi8(2, 3, 18, 19, 6, 7, 22, 23, 10, 11, 26, 27, 14, 15, 30, 31)) &&
+         lanes::bytes_equal(
+             base, kTransformMergeHigh,
+             _mm_setr_epi8(0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23)) &&
+         lanes::bytes_equal(
+             base, kTransformMergeLow,
+             _mm_setr_epi8(8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14, 15, 28, 29, 30, 31));
+}
+
+}  // namespace fast
+
 void transform_step(PPCContext& ctx, uint8_t* base, bool coded_only) {
   using T = DecodingStateBlock;
   const uint32_t state = guest::r32(ctx.r3);
@@ -227,21 +349,35 @@ PPC_FUNC_IMPL(__imp__sub_82A75508) {
 PPC_FUNC_IMPL(__imp__sub_82A755A0) {
   using namespace velra::game::video_decoder;
   const uint32_t state = guest::r32(ctx.r3);
-  TransformConstants k;
   const uint32_t even = guest::load_u32(base, state + DecodingStateBlock::kEvenBasis);
   const uint32_t odd = guest::load_u32(base, state + DecodingStateBlock::kOddBasis);
-  for (uint32_t j = 0; j < 4; ++j) {
-    k.even[j] = floats_of(load_left(base, even + 16 * j));
-    k.odd[j] = floats_of(load_left(base, odd + 16 * j));
-  }
-  k.narrow = load_left(base, kTransformNarrow);
-  k.merge_high = load_left(base, kTransformMergeHigh);
-  k.merge_low = load_left(base, kTransformMergeLow);
   uint32_t mask = guest::load_u32(base, state + DecodingStateBlock::kIdctMask);
   const uint32_t coefs = guest::load_u32(base, state + DecodingStateBlock::kCoefBlocks);
   const uint32_t dests = guest::load_u32(base, state + DecodingStateBlock::kIdctDestTable);
+  // Aligned tables and blocks under the image's controls take the four-lane
+  // form; anything else the general one.
+  const bool four_lanes = ((even | odd | coefs) & 15) == 0 && fast::standard_controls(base);
+  TransformConstants k;
+  fast::Basis basis;
+  if (four_lanes) {
+    basis = fast::load_basis(base, even, odd);
+  } else {
+    for (uint32_t j = 0; j < 4; ++j) {
+      k.even[j] = floats_of(load_left(base, even + 16 * j));
+      k.odd[j] = floats_of(load_left(base, odd + 16 * j));
+    }
+    k.narrow = load_left(base, kTransformNarrow);
+    k.merge_high = load_left(base, kTransformMergeHigh);
+    k.merge_low = load_left(base, kTransformMergeLow);
+  }
   for (uint32_t b = 0; b < 6; ++b, mask <<= 1) {
     if ((mask & 0x80000000u) == 0) continue;
-    transform_block(base, k, coefs + 256 * b, guest::load_u32(base, dests + 4 * b));
+    const uint32_t dest = guest::load_u32(base, dests + 4 * b);
+    if (four_lanes && (dest & 15) == 0) {
+      fast::transform_block(base, basis, coefs + 256 * b, dest);
+    } else {
+      if (four_lanes) k = fast::general_of(basis);  // an unaligned output block
+      transform_block(base, k, coefs + 256 * b, dest);
+    }
   }
 }

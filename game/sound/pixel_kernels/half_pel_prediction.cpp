@@ -1,65 +1,78 @@
 // The half-pel prediction kernels of the motion-compensation kernel table:
 // one engine over the block size (8 x 8 chroma, 16 x 16 luma) and the two
 // half-sample flags. Each kernel reads a reference area of any alignment
-// through aligned 16-byte loads only and writes the prediction as packed
-// 8 x 8 blocks of 64 bytes, two rows per 16-byte store.
-#include <array>
+// the way aligned 16-byte loads see it and writes the prediction as packed
+// 8 x 8 blocks of 64 bytes, two rows per 16-byte store, sixteen samples of a
+// row at a time on a host vector register.
 #include <cstring>
 
+#include "sound/pixel_kernels/byte_lanes.h"
 #include "sound/pixel_kernels/prediction_records.h"
 #include "velra_pch.h"
 
 namespace {
 
+namespace lanes = velra::game::pixel_kernels::lanes;
 using velra::game::pixel_kernels::PredictionArgs;
-using Lanes = std::array<uint8_t, 16>;
-
-// The aligned 16-byte block at address (a multiple of 16, so it never
-// straddles the high region's shift).
-void load_block(const uint8_t* base, uint32_t address, uint8_t* out) {
-  std::memcpy(out, guest::host_ptr(base, address), 16);
-}
 
 // Lane i holds the byte at address + i. With one load only the bytes up to
 // the end of address's aligned block are read and the other lanes are zero;
-// with two the next aligned block fills them.
-Lanes fetch_row(const uint8_t* base, uint32_t address, bool two_loads) {
-  uint8_t blocks[32] = {};
+// with two the next aligned block fills them (aligned blocks never straddle
+// the high region's shift).
+__m128i fetch_blocks(const uint8_t* base, uint32_t address, bool two_loads) {
+  alignas(16) uint8_t blocks[32] = {};
   const uint32_t aligned = address & ~15u;
-  load_block(base, aligned, blocks);
-  if (two_loads) load_block(base, aligned + 16, blocks + 16);
-  Lanes row;
-  std::memcpy(row.data(), blocks + (address & 15), 16);
-  return row;
+  std::memcpy(blocks, guest::host_ptr(base, aligned), 16);
+  if (two_loads) std::memcpy(blocks + 16, guest::host_ptr(base, aligned + 16), 16);
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + (address & 15)));
 }
 
-uint8_t avg(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a + b + 1) >> 1); }
+// A row fetch. Where only the lanes that the kernel uses reach the output, the
+// lanes past them may hold the bytes that follow instead of zeros, and one
+// host load reads the row when it lies in one page.
+__m128i fetch_row(const uint8_t* base, uint32_t address, bool two_loads, bool zeroed_tail) {
+  if (!zeroed_tail && lanes::within_page(address, 16)) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(guest::host_ptr(base, address)));
+  }
+  return fetch_blocks(base, address, two_loads);
+}
 
-Lanes avg_lanes(const Lanes& a, const Lanes& b) {
-  Lanes r;
-  for (int i = 0; i < 16; ++i) r[i] = avg(a[i], b[i]);
-  return r;
+// The row-pair controls the kernels' layout needs: the left eight samples of
+// both rows, the right eight.
+__m128i left_pair_control() {
+  return _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
+}
+__m128i right_pair_control() {
+  return _mm_setr_epi8(8, 9, 10, 11, 12, 13, 14, 15, 24, 25, 26, 27, 28, 29, 30, 31);
 }
 
 // Result byte i is byte (control[i] AND 31) of the 32 bytes p then q.
-Lanes permute(const Lanes& p, const Lanes& q, const Lanes& control) {
-  Lanes r;
-  for (int i = 0; i < 16; ++i) {
-    const uint8_t pick = control[i] & 31;
-    r[i] = pick < 16 ? p[pick] : q[pick - 16];
+struct RowPairPermute {
+  enum class Kind { kLeft, kRight, kOther } kind;
+  alignas(16) uint8_t control[16];
+
+  RowPairPermute(const uint8_t* base, uint32_t address) {
+    const __m128i c = lanes::load_bytes(base, address);
+    _mm_store_si128(reinterpret_cast<__m128i*>(control), c);
+    const auto same = [&](__m128i k) { return _mm_movemask_epi8(_mm_cmpeq_epi8(c, k)) == 0xFFFF; };
+    kind = same(left_pair_control())    ? Kind::kLeft
+           : same(right_pair_control()) ? Kind::kRight
+                                        : Kind::kOther;
   }
-  return r;
-}
+  __m128i operator()(__m128i p, __m128i q) const {
+    if (kind == Kind::kLeft) return _mm_unpacklo_epi64(p, q);
+    if (kind == Kind::kRight) return _mm_unpackhi_epi64(p, q);
+    alignas(16) uint8_t pq[32], r[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(pq), p);
+    _mm_store_si128(reinterpret_cast<__m128i*>(pq + 16), q);
+    for (int i = 0; i < 16; ++i) r[i] = pq[control[i] & 31];
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(r));
+  }
+};
 
 // Writes the vector from address to the end of its aligned 16-byte block.
-void store_left(uint8_t* base, uint32_t address, const Lanes& v) {
-  std::memcpy(guest::host_ptr(base, address), v.data(), 16 - (address & 15));
-}
-
-Lanes load_control(const uint8_t* base, uint32_t address) {
-  Lanes c;
-  std::memcpy(c.data(), guest::host_ptr(base, address), 16);
-  return c;
+void store_left(uint8_t* base, uint32_t address, __m128i v) {
+  lanes::store_first(base, address, v, 16 - (address & 15));
 }
 
 // One prediction of a kSize x kSize block (8 or 16) with the given half-sample
@@ -78,56 +91,59 @@ void predict(uint8_t* base, uint32_t args) {
   // x + 1 neighbour in the same fetch; luma fetches it again one byte on.
   constexpr uint32_t kUsed = kSize + (!kLuma && kHalfX ? 1 : 0);
   const bool two_loads = w + kUsed > 16;
+  // Luma rows use all 16 lanes, which both fetch forms fill. Chroma rows use
+  // the first eight unless the image's left control picks others.
+  const bool zeroed_tail =
+      !kLuma && RowPairPermute(base, velra::game::pixel_kernels::kRowPairLeftControl).kind !=
+                    RowPairPermute::Kind::kLeft;
 
   // H_k: each reference row with its horizontal half applied; E_k: the
   // bytes' XOR, kept for the diagonal rounding correction.
-  std::array<Lanes, kRows> h;
-  std::array<Lanes, kRows> e{};
+  __m128i h[kRows], e[kRows];
   for (int k = 0; k < kRows; ++k) {
     const uint32_t row = src + static_cast<uint32_t>(k) * pitch;
-    const Lanes a = fetch_row(base, row, two_loads);
+    const __m128i a = fetch_row(base, row, two_loads, zeroed_tail);
     if constexpr (kHalfX) {
-      Lanes b;
+      __m128i b;
       if constexpr (kLuma) {
-        b = fetch_row(base, row + 1, ((w + 1) & 15) != 0);
+        b = fetch_row(base, row + 1, ((w + 1) & 15) != 0, false);
       } else {
-        for (int i = 0; i < 16; ++i) b[i] = a[(i + 1) & 15];  // rotated left by one byte
+        b = _mm_or_si128(_mm_srli_si128(a, 1), _mm_slli_si128(a, 15));  // rotated left by one
       }
-      h[k] = avg_lanes(a, b);
-      for (int i = 0; i < 16; ++i) e[k][i] = a[i] ^ b[i];
+      h[k] = _mm_avg_epu8(a, b);
+      e[k] = _mm_xor_si128(a, b);
     } else {
       h[k] = a;
     }
   }
 
-  std::array<Lanes, kSize> p;
+  __m128i p[kSize];
   for (int y = 0; y < kSize; ++y) {
     if constexpr (!kHalfY) {
       p[y] = h[y];
     } else if constexpr (!kHalfX) {
-      p[y] = avg_lanes(h[y], h[y + 1]);
+      p[y] = _mm_avg_epu8(h[y], h[y + 1]);
     } else {
       // An average of the two row averages rounds up twice; the correction
       // bit takes one back exactly where (A + B + C + D + 2) >> 2 needs it.
-      for (int i = 0; i < 16; ++i) {
-        const uint8_t t = (e[y][i] | e[y + 1][i]) & (h[y][i] ^ h[y + 1][i]) & 1;
-        const uint8_t v = avg(h[y][i], h[y + 1][i]);
-        p[y][i] = static_cast<uint8_t>(v > t ? v - t : 0);
-      }
+      const __m128i t =
+          _mm_and_si128(_mm_and_si128(_mm_or_si128(e[y], e[y + 1]), _mm_xor_si128(h[y], h[y + 1])),
+                        _mm_set1_epi8(1));
+      p[y] = _mm_subs_epu8(_mm_avg_epu8(h[y], h[y + 1]), t);
     }
   }
 
-  const Lanes left = load_control(base, velra::game::pixel_kernels::kRowPairLeftControl);
+  const RowPairPermute left(base, velra::game::pixel_kernels::kRowPairLeftControl);
   for (int j = 0; j < kSize / 2; ++j) {
     // Rows 8-15 of the luma area go to the bottom quarters (+128).
     const uint32_t at = dest + (j < 4 ? 16u * j : 128u + 16u * (j - 4));
-    store_left(base, at, permute(p[2 * j], p[2 * j + 1], left));
+    store_left(base, at, left(p[2 * j], p[2 * j + 1]));
   }
   if constexpr (kLuma) {
-    const Lanes right = load_control(base, velra::game::pixel_kernels::kRowPairRightControl);
+    const RowPairPermute right(base, velra::game::pixel_kernels::kRowPairRightControl);
     for (int j = 0; j < 8; ++j) {
       const uint32_t at = dest + 64 + (j < 4 ? 16u * j : 128u + 16u * (j - 4));
-      store_left(base, at, permute(p[2 * j], p[2 * j + 1], right));
+      store_left(base, at, right(p[2 * j], p[2 * j + 1]));
     }
   }
 }

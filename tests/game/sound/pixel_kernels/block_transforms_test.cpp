@@ -18,6 +18,9 @@ namespace velra::test {
 namespace {
 
 using game::video_decoder::DecodingStateBlock;
+using game::video_decoder::kTransformMergeHigh;
+using game::video_decoder::kTransformMergeLow;
+using game::video_decoder::kTransformNarrow;
 
 constexpr uint32_t kState = 0x40500000;         // transform state record
 constexpr uint32_t kEven = 0x40500100;          // even basis table
@@ -27,6 +30,15 @@ constexpr uint32_t kIdctTable = 0x40500220;     // the copy the transform reads
 constexpr uint32_t kCoefs = 0x40501000;         // six coefficient blocks
 constexpr uint32_t kSamples = 0x40502000;       // six sample blocks, 256 bytes apart
 constexpr uint32_t kOtherSamples = 0x40503000;  // where the callers' table points
+
+// A small generator of fixture coefficients.
+struct Xorshift {
+  uint32_t x = 0x9E3779B9;
+  uint32_t next() {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    return x;
+  }
+};
 
 // Element of coefficient (u, v) in the transform's parity-split order.
 uint32_t coef_index(int u, int v) {
@@ -225,6 +237,43 @@ TEST_F(BlockTransformsTest, MaskSelectsBlocksAndOutputsFromTheTransformTable) {
       EXPECT_EQ(bytes(kSamples + 256 * b + 128, 128), std::vector<uint8_t>(128, 0xEE));
     }
     EXPECT_EQ(bytes(kOtherSamples, 6 * 256), std::vector<uint8_t>(6 * 256, 0xEE));
+  }
+}
+
+// Controls whose ignored bits 7..5 are set, and an output block 8 bytes past
+// a 16-byte boundary (each row store then writes only its first 8 bytes), give
+// the samples of the image's controls and an aligned block.
+TEST_F(BlockTransformsTest, IgnoredControlBitsAndAnUnalignedOutputKeepTheSamples) {
+  double f[8][8] = {};
+  Xorshift rnd;
+  for (auto& row : f)
+    for (double& v : row) v = rnd.next() % 3 == 0 ? static_cast<int>(rnd.next() % 601) - 300 : 0;
+  put_block(0, f);
+  run(0x80000000);
+  const std::vector<uint8_t> aligned = bytes(kSamples, 128);
+
+  // The three controls with the given bits 7..5.
+  const auto put_controls = [&](uint8_t high_bits) {
+    for (const uint32_t control : {kTransformNarrow, kTransformMergeHigh, kTransformMergeLow}) {
+      std::vector<uint8_t> c = bytes(control, 16);
+      for (uint8_t& b : c) b = static_cast<uint8_t>((b & 0x1F) | high_bits);
+      put_bytes(control, c.data(), 16);
+    }
+  };
+  put_controls(0xE0);
+  guest::fill_guest(base, kSamples, 0xEE, 256);
+  run(0x80000000);
+  EXPECT_EQ(bytes(kSamples, 128), aligned);
+
+  put_controls(0);
+  put_u32(kIdctTable, kSamples + 8);
+  guest::fill_guest(base, kSamples, 0xEE, 256);
+  run(0x80000000);
+  for (uint32_t r = 0; r < 8; ++r) {
+    EXPECT_EQ(bytes(kSamples + 8 + 16 * r, 8),
+              std::vector<uint8_t>(aligned.begin() + 16 * r, aligned.begin() + 16 * r + 8))
+        << r;
+    EXPECT_EQ(bytes(kSamples + 16 * r, 8), std::vector<uint8_t>(8, 0xEE)) << r;
   }
 }
 

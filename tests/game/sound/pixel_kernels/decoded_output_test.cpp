@@ -165,7 +165,7 @@ class Encoder {
     for (; n > 33; n -= 33) w_.put("0000 0001 000");
     w_.put(kIncrementCode[n]);
   }
-  void vector(int mv, int& pmv, uint32_t f_code) {
+  void motion_vector(int mv, int& pmv, uint32_t f_code) {
     const int f = 1 << (f_code - 1);
     const int delta = mv - pmv;
     ASSERT_TRUE(delta >= -16 * f && delta < 16 * f) << delta;
@@ -221,12 +221,12 @@ class Encoder {
       w_.put(kTypeCodes[type].at(mb.flags));
       if (mb.flags & kQuant) w_.put(uint32_t(mb.qscale), 5);
       if (mb.flags & kForward) {
-        vector(mb.fwd[0], pmv[0][0], kForwardFCode);
-        vector(mb.fwd[1], pmv[0][1], kForwardFCode);
+        motion_vector(mb.fwd[0], pmv[0][0], kForwardFCode);
+        motion_vector(mb.fwd[1], pmv[0][1], kForwardFCode);
       }
       if (mb.flags & kBackward) {
-        vector(mb.bwd[0], pmv[1][0], kBackwardFCode);
-        vector(mb.bwd[1], pmv[1][1], kBackwardFCode);
+        motion_vector(mb.bwd[0], pmv[1][0], kBackwardFCode);
+        motion_vector(mb.bwd[1], pmv[1][1], kBackwardFCode);
       }
       if (mb.flags & kIntra) {
         for (int b = 0; b < 6; ++b) intra_block(b, mb.blocks[size_t(b)]);
@@ -410,10 +410,13 @@ BlockSpec random_block(std::mt19937& rng, bool intra, int qscale, int count) {
     k += run + 1;
     const int weight = intra ? ct::kDefaultIntraMatrix[ct::kZigzag[size_t(k)]] : 16;
     const int limit = std::max(1, 2047 * 16 / (2 * qscale * weight + 1) - 1);
-    const int pick = int(rng() % 10);
-    int magnitude = pick < 6   ? 1 + int(rng() % 3)
-                    : pick < 8 ? 4 + int(rng() % 30)
-                               : 40 + int(rng() % 200);
+    // Mostly levels that keep the samples inside 0..255; now and then one
+    // that needs an escape or saturates.
+    const int pick = int(rng() % 16);
+    const int gentle = std::max(1, 64 * 16 / (2 * qscale * weight));
+    int magnitude = pick < 10   ? 1 + int(rng() % uint32_t(std::min(gentle, 3)))
+                    : pick < 15 ? 1 + int(rng() % uint32_t(gentle))
+                                : 40 + int(rng() % 200);
     magnitude = std::min(magnitude, std::min(limit, 255));
     block.ac.push_back({run, rng() % 2 ? magnitude : -magnitude});
   }
@@ -498,6 +501,7 @@ class DecodedOutputTest : public DecoderImageTest {
     ctx.r4 = Port::kObject;
     sub_829D6B98(ctx, base);
     ASSERT_EQ(guest::r32(ctx.r3), 0u) << "picture header";
+    guest::fill_guest(base, plane_address(out, 1), 0xEE, 0x3000);  // every sample is written
     guest::fill_guest(base, kRequest, 0, 64);
     put_descriptor(kRequest, fwd);
     put_descriptor(kRequest + 16, bwd);
@@ -510,6 +514,7 @@ class DecodedOutputTest : public DecoderImageTest {
     EXPECT_EQ(static_cast<int32_t>(u32(kDecoder + VDI::kLastDecoded)), kMbWidth * kMbHeight - 1)
         << "every macroblock decoded";
     EXPECT_EQ(u32(kRequest + 56), 0u) << "no picture concealed";
+    for (const std::string& line : log_texts("cpu")) ADD_FAILURE() << "cpu: " << line;
   }
 
   // Every sample within 1 of the reconstruction (the first misses are
@@ -570,7 +575,7 @@ TEST_F(DecodedOutputTest, TheImageGivesTheStandardScanWeightsAndRoutines) {
   for (uint32_t n = 0; n < 16; ++n) EXPECT_EQ(u16(masks + 2 * n), 0xFFFFu >> n) << n;
 }
 
-TEST_F(DecodedOutputTest, DISABLED_IntraPictureMatchesTheReconstruction) {
+TEST_F(DecodedOutputTest, IntraPictureMatchesTheReconstruction) {
   std::mt19937 rng(11);
   PictureSpec spec;
   spec.type = kTypeI;
@@ -582,7 +587,7 @@ TEST_F(DecodedOutputTest, DISABLED_IntraPictureMatchesTheReconstruction) {
   RecordProperty("samples_off_by_one", off);
 }
 
-TEST_F(DecodedOutputTest, DISABLED_PredictedPictureMatchesTheReconstruction) {
+TEST_F(DecodedOutputTest, PredictedPictureMatchesTheReconstruction) {
   std::mt19937 rng(23);
   const Picture ref = random_picture(rng);
   put_picture(0, ref);
@@ -599,14 +604,13 @@ TEST_F(DecodedOutputTest, DISABLED_PredictedPictureMatchesTheReconstruction) {
        4,
        {intra_mb(rng, 3, 4), predicted_mb(rng, 4, kForward, 4, {4, -2}, {}),
         predicted_mb(rng, 5, kForward, 4, {-3, -3}, {}, 63, 9)}}};
-  guest::fill_guest(base, plane_address(1, 1), 0xEE, 0x3000);
   decode(spec, 0, 1, 1);
   const Picture want = Reconstruction(&ref, nullptr).picture(spec);
   const int off = compare(get_picture(1), want, "P");
   RecordProperty("samples_off_by_one", off);
 }
 
-TEST_F(DecodedOutputTest, DISABLED_BidirectionalPictureMatchesTheReconstruction) {
+TEST_F(DecodedOutputTest, BidirectionalPictureMatchesTheReconstruction) {
   std::mt19937 rng(37);
   const Picture past = random_picture(rng), future = random_picture(rng);
   put_picture(0, past);

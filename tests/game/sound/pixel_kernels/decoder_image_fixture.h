@@ -16,7 +16,8 @@
 #include "game_test.h"
 #include "sound/pixel_kernels/coefficient_tables_fixture.h"
 #include "sound/movie_player/movie_player_records.h"
-#include "sound/pixel_kernels/prediction_records.h"
+#include "sound/pixel_kernels/block_output_records.h"
+#include "sound/pixel_kernels/row_pair_controls.h"
 #include "sound/video_decoder/decoder_tables.h"
 
 namespace velra::test::decoder_image {
@@ -70,11 +71,6 @@ constexpr uint32_t kSliceLoops = 0x8204D508;
 constexpr uint32_t kOptionTag = 0x8204D51C;           // 7 characters and a 0
 constexpr uint32_t kValuesTag = 0x8204D524;           // 7 characters and a 0
 constexpr uint32_t kIncrementCodeTable = 0x8204D530;  // 34 x u16 {code, length}
-// Kernel selection tables: 16 {kernel, line flags} entries each, back to back.
-constexpr uint32_t kIntraOutputKernels = 0x82AA3078;
-constexpr uint32_t kPredictedOutputKernels = 0x82AA30F8;
-constexpr uint32_t kAveragedOutputKernels = 0x82AA3178;
-constexpr uint32_t kSkipCopyKernels = 0x82AA31F8;
 
 inline constexpr char kOptionTagText[] = "VOPTION";
 inline constexpr char kValuesTagText[] = "VVALUES";
@@ -113,16 +109,6 @@ inline void put_transform_controls(uint8_t* base) {
               {8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14, 15, 28, 29, 30, 31});
 }
 
-// The half-pel kernels' row-pair controls: left and right eight samples of
-// two rows.
-inline void put_row_pair_controls(uint8_t* base) {
-  namespace pk = game::pixel_kernels;
-  put_control(base, pk::kRowPairLeftControl,
-              {0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23});
-  put_control(base, pk::kRowPairRightControl,
-              {8, 9, 10, 11, 12, 13, 14, 15, 24, 25, 26, 27, 28, 29, 30, 31});
-}
-
 // The 16 entries of a kernel selection table, k = bits 4..7 of the luma
 // offset. With 128-byte aligned planes and pitches the macroblock at k = 0 is
 // the first to write into its chroma lines and its luma lines, the one at
@@ -130,10 +116,11 @@ inline void put_row_pair_controls(uint8_t* base) {
 // kernel, with the flags of the blocks whose lines are new.
 inline void put_kernel_choices(uint8_t* base, uint32_t table, uint32_t plain, uint32_t zeroing,
                                uint32_t first_flags, uint32_t second_luma_flags) {
-  for (uint32_t k = 0; k < 16; ++k) {
-    const bool zero = k == 0 || k == 8;
-    guest::store_u32(base, table + 8 * k, zero ? zeroing : plain);
-    guest::store_u32(base, table + 8 * k + 4,
+  using game::pixel_kernels::KernelChoice;
+  for (uint32_t k = 0; k < game::pixel_kernels::kKernelChoices; ++k) {
+    const uint32_t entry = table + KernelChoice::kSize * k;
+    guest::store_u32(base, entry + KernelChoice::kKernel, k == 0 || k == 8 ? zeroing : plain);
+    guest::store_u32(base, entry + KernelChoice::kLineFlags,
                      k == 0   ? first_flags
                      : k == 8 ? second_luma_flags
                               : 0);
@@ -171,6 +158,7 @@ inline void put_tag_texts(uint8_t* base) {
 inline void put_decoder_image(uint8_t* base) {
   namespace vd = game::video_decoder;
   namespace mp = game::movie_player;
+  namespace pk = game::pixel_kernels;
   // Run/level tables, zigzag scan, position map, default intra matrix and
   // its scale (matrix / 16), DC size-code masks, dequantiser controls.
   coefficient_tables::place_block_decoder_constants(base);
@@ -178,7 +166,7 @@ inline void put_decoder_image(uint8_t* base) {
   // Copied into the transform state's +32; no transform reads it.
   guest::store_f32(base, vd::kDecodingStateScale, 1.0f);
   put_transform_controls(base);
-  put_row_pair_controls(base);
+  test::put_row_pair_controls(base);
   // Block drivers of mode 1 (intra blocks, coded blocks).
   guest::store_u32(base, vd::kKernelPair, 0x82A75CB8);
   guest::store_u32(base, vd::kKernelPair + 4, 0x82A76450);
@@ -190,13 +178,18 @@ inline void put_decoder_image(uint8_t* base) {
   // nothing; the other three words stay 0.
   const uint32_t ends[6] = {0x829DF670, 0x829DF568, 0x829DEB28, 0, 0, 0};
   for (uint32_t i = 0; i < 6; ++i) guest::store_u32(base, mp::kEndRoutineTable + 4 * i, ends[i]);
-  // Kernel selection: output flags per block Cb, Cr, Y0..Y3 in bits 31..26,
-  // set for Cb, Cr, Y0 and Y2 only (Y1 and Y3 write into the lines of Y0 and
-  // Y2, which hold their pixels by then); copy flags bit 31 chroma, bit 29 luma.
-  put_kernel_choices(base, kIntraOutputKernels, 0x82A76B18, 0x82A76C90, 0xE8000000, 0x28000000);
-  put_kernel_choices(base, kPredictedOutputKernels, 0x82A76E78, 0x82A77058, 0xE8000000, 0x28000000);
-  put_kernel_choices(base, kAveragedOutputKernels, 0x82A772C0, 0x82A774E0, 0xE8000000, 0x28000000);
-  put_kernel_choices(base, kSkipCopyKernels, 0x82A764F0, 0x82A76710, 0xA0000000, 0x20000000);
+  // Kernel selection. Output flags: block b (Cb, Cr, Y0..Y3) in bit 31 - b,
+  // set for Cb, Cr, Y0 and Y2 only, as Y1 and Y3 share the lines Y0 and Y2
+  // have just written. Copy flags: bit 31 chroma, bit 29 luma.
+  constexpr uint32_t kFirstOutputFlags = 0xE8000000, kSecondOutputFlags = 0x28000000;
+  put_kernel_choices(base, pk::kIntraOutputKernelTable, 0x82A76B18, 0x82A76C90, kFirstOutputFlags,
+                     kSecondOutputFlags);
+  put_kernel_choices(base, pk::kPredictedOutputKernelTable, 0x82A76E78, 0x82A77058,
+                     kFirstOutputFlags, kSecondOutputFlags);
+  put_kernel_choices(base, pk::kAveragedOutputKernelTable, 0x82A772C0, 0x82A774E0,
+                     kFirstOutputFlags, kSecondOutputFlags);
+  put_kernel_choices(base, pk::kSkipCopyKernelTable, 0x82A764F0, 0x82A76710, 0xA0000000,
+                     0x20000000);
   put_tag_texts(base);
   put_increment_codes(base);
 }

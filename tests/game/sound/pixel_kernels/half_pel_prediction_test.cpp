@@ -2,6 +2,7 @@
 // formulas at each source alignment and with an upward pitch, and the exact
 // rounding of the diagonal average.
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "game_test.h"
@@ -90,10 +91,11 @@ class HalfPelPredictionTest : public GameTest {
 TEST_F(HalfPelPredictionTest, EveryAlignmentAndAnUpwardPitchGiveTheFormula) {
   fill_plane_randomly(62);
   for (const HalfPelKernel& k : kHalfPelKernels) {
-    for (int32_t pitch : {128, -128}) {
+    // An upward pitch starts low in the plane and reads the rows above; the
+    // third start puts the first row across a page boundary.
+    for (const auto& [pitch, start] : {std::pair{128, 0x420u}, {-128, 0x3020u}, {128, 0xFF8u}}) {
       for (uint32_t w = 0; w < 16; ++w) {
-        // An upward pitch starts low in the plane and reads the rows above.
-        const uint32_t src = kPlane + (pitch > 0 ? 0x400 : 0x3000) + 32 + w;
+        const uint32_t src = kPlane + start + w;
         EXPECT_EQ(run(k, src, pitch), expected(k, src, pitch))
             << "size " << k.size << " half " << k.half_x << k.half_y << " pitch " << pitch << " w "
             << w;
@@ -135,6 +137,35 @@ TEST_F(HalfPelPredictionTest, DiagonalRoundingIsExact) {
       std::fill(want.begin() + kGuard, want.end() - kGuard, c.want);
       EXPECT_EQ(out, want) << "size " << k.size << " case " << int{c.q[0]} << int{c.q[1]}
                            << int{c.q[2]} << int{c.q[3]};
+    }
+  }
+}
+
+// The controls are the image's: a left control with its ignored bits 7..5 set
+// gives the same predictions, and one that picks the right eight samples
+// shows what a chroma row fetch leaves in lanes 8..15: the row's bytes up to
+// the end of its aligned block, zeros after them unless a second load was
+// needed (from w = 9 for the full position).
+TEST_F(HalfPelPredictionTest, LeftControlPicksLanesOfTheFetchedRows) {
+  fill_plane_randomly(45);
+  std::vector<uint8_t> left = bytes(pk::kRowPairLeftControl, 16);
+  for (uint8_t& b : left) b |= 0xE0;
+  put_bytes(pk::kRowPairLeftControl, left.data(), 16);
+  for (const HalfPelKernel& k : kHalfPelKernels) {
+    for (uint32_t w : {0u, 7u, 8u, 15u}) {
+      const uint32_t src = kPlane + 0x420 + w;
+      EXPECT_EQ(run(k, src, 128), expected(k, src, 128)) << k.size << k.half_x << k.half_y << w;
+    }
+  }
+  put_bytes(pk::kRowPairLeftControl, bytes(pk::kRowPairRightControl, 16).data(), 16);
+  for (uint32_t w : {4u, 9u}) {
+    const uint32_t src = kPlane + 0x420 + w;
+    const std::vector<uint8_t> out = run(kHalfPelKernels[0], src, 128);
+    for (uint32_t y = 0; y < 8; ++y) {
+      for (uint32_t i = 8; i < 16; ++i) {
+        const uint8_t want = w + i < 16 || w > 8 ? u8(src + 128 * y + i) : 0;
+        ASSERT_EQ(out[kGuard + 8 * y + i - 8], want) << w << " " << y << " " << i;
+      }
     }
   }
 }
