@@ -98,16 +98,16 @@ class HostDecoder {
     int left = size_;
     // The parser holds the last picture until it is called with no data.
     for (bool flushed = false; !flushed;) {
-      uint8_t* piece = nullptr;
-      int piece_size = 0;
-      const int used = av_parser_parse2(parser, context_, &piece, &piece_size, data, left,
+      uint8_t* chunk = nullptr;
+      int chunk_size = 0;
+      const int used = av_parser_parse2(parser, context_, &chunk, &chunk_size, data, left,
                                         AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
-      flushed = left == 0 && piece_size == 0;
+      flushed = left == 0 && chunk_size == 0;
       data += used;
       left -= used;
-      if (piece_size > 0) {
-        packet_->data = piece;
-        packet_->size = piece_size;
+      if (chunk_size > 0) {
+        packet_->data = chunk;
+        packet_->size = chunk_size;
         send(packet_, out);
       }
     }
