@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package that building and testing velra needs.
+# Installs every Debian 12 package that building and testing velra needs
+# (ffmpeg and the libavcodec headers: the video decoder's comparison with an
+# independent decoder and its benchmark).
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 SUDO=""
@@ -11,7 +13,8 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libfmt-dev libspdlog-dev libtomlplusplus-dev \
   libsdl2-dev libcurl4-openssl-dev libssl-dev libarchive-tools \
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-  mingw-w64-x86-64-dev wine wine64 xvfb xauth x11-apps
+  mingw-w64-x86-64-dev wine wine64 xvfb xauth x11-apps \
+  ffmpeg libavcodec-dev libavutil-dev
 
 # The flag parsers must read numbers the same under a locale with a decimal
 # comma; the tests that show it need one installed.
