@@ -122,16 +122,20 @@ TEST_F(MotionPredictorsTest, AnInvalidCodeConsumesAndWritesNothing) {
 }
 
 TEST_F(MotionPredictorsTest, AnFCodeOfZeroReadsNoResidual) {
-  // The picture header stores r_size -1 and wrap shift 28 for f_code 0.
-  start("010 1", 0);
-  set_f_code(1, 0);
-  put_u32(kMotion + MotionCode::kRSize, 0xFFFFFFFF);
-  put_u32(kMotion + MotionCode::kShift, 28);
-  put_u32(kMotion + MotionCode::kFactor, 0);
-  put_u32(kPredictor, 8);
-  EXPECT_EQ(decode(), 0u);
-  EXPECT_EQ(static_cast<int32_t>(u32(kVector)), -7);  // 9 folded into 4 bits
-  EXPECT_EQ(position(), 3u);
+  // The picture header stores r_size -1 and wrap shift 28 for f_code 0; a
+  // residual of 32 bits or more is not read either.
+  for (const uint32_t r_size : {0xFFFFFFFFu, 32u}) {
+    SCOPED_TRACE(r_size);
+    start("010 1", 0);
+    set_f_code(1, 0);
+    put_u32(kMotion + MotionCode::kRSize, r_size);
+    put_u32(kMotion + MotionCode::kShift, 28);
+    put_u32(kMotion + MotionCode::kFactor, 0);
+    put_u32(kPredictor, 8);
+    EXPECT_EQ(decode(), 0u);
+    EXPECT_EQ(static_cast<int32_t>(u32(kVector)), -7);  // 9 folded into 4 bits
+    EXPECT_EQ(position(), 3u);
+  }
 }
 
 TEST_F(MotionPredictorsTest, ResetsWriteOnlyTheirWords) {
