@@ -3,6 +3,8 @@
 // along a direction that leans outward with its distance from the centre,
 // falls under gravity and keeps its last four positions as a trail; it starts
 // again when its life runs out or it drops below the floor.
+#include <cstring>
+
 #include "render/render_passes/particle_effect.h"
 
 namespace {
@@ -94,6 +96,11 @@ PPC_FUNC_IMPL(__imp__sub_825501A8) {
 PPC_FUNC_IMPL(__imp__sub_82550508) {
   if (!effect_runs(base)) return;
   guest::store_u32(base, kJetCount, 0);
+  // Image constants: read once for the whole advance.
+  const float floor = image(base, kFill), gravity = image(base, kGravity);
+  // The moved count as last stored; a restart may run a hook, so the count is
+  // read back from guest memory after each one.
+  uint32_t count = 0;
   for (uint32_t i = 0; i < kJetRecords; ++i) {
     const uint32_t record = kJetPool + 96 * i;
     auto& p = guest::at<TrailParticle>(base, record);
@@ -104,18 +111,20 @@ PPC_FUNC_IMPL(__imp__sub_82550508) {
     }
     const bool spent = p.life == 0;
     if (!spent) p.life = p.life - 1;
-    if (spent || p.trail[0][1] < image(base, kFill)) {
+    if (spent || p.trail[0][1] < floor) {
       ctx.r3 = record;
       ctx.r4 = 0;
       sub_825501A8(ctx, base);
+      count = guest::load_u32(base, kJetCount);
       continue;
     }
     p.moved = 1;
-    const Vec4 position = load_vec4(p.trail[0]);
-    for (int k = 3; k > 0; --k) store_vec4(p.trail[k], load_vec4(p.trail[k - 1]));
-    const Vec4 velocity = load_vec4(p.velocity);
-    store_vec4(p.trail[0], position + velocity);
-    p.velocity[1] = velocity.y - image(base, kGravity);
-    guest::store_u32(base, kJetCount, guest::load_u32(base, kJetCount) + 1);
+    const __m128 position = load_lanes(p.trail[0]);
+    const __m128 velocity = load_lanes(p.velocity);
+    // The trail moves back one place as it stands in memory, bit for bit.
+    std::memmove(&p.trail[1], &p.trail[0], sizeof(p.trail[0]) * 3);
+    store_lanes(p.trail[0], _mm_add_ps(position, velocity));
+    p.velocity[1] = p.velocity[1] - gravity;
+    guest::store_u32(base, kJetCount, ++count);
   }
 }
