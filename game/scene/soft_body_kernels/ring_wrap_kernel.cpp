@@ -89,22 +89,10 @@ class RingWrap {
     return {{lanes::lanes_of(m, 0), lanes::lanes_of(m, 1), lanes::lanes_of(m, 2),
              lanes::lanes_of(m, 3)}};
   }
-  // new = (old & mask) | (p & ~mask) on each lane's bits, the position and
-  // its mask taken as they stand in guest memory.
   void store_lanes(uint32_t i, Lanes p) {
     const uint32_t point = vertex(i);
-    const uint32_t at = point + offsetof(DeformPoint, position);
-    const uint32_t mask = point + offsetof(DeformPoint, positionMask);
-    if (guest::crosses_high_region(at, 16) || guest::crosses_high_region(mask, 16)) {
-      store_locked(base_, point, lanes::vec(p));
-      return;
-    }
-    auto* out = reinterpret_cast<__m128i*>(guest::host_ptr(base_, at));
-    const __m128i m =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(guest::host_ptr(base_, mask)));
-    const __m128i bits = lanes::swap_words(_mm_castps_si128(p));
-    _mm_storeu_si128(
-        out, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(out), m), _mm_andnot_si128(m, bits)));
+    store_masked_lanes(base_, point + offsetof(DeformPoint, position),
+                       point + offsetof(DeformPoint, positionMask), p);
   }
 
   bool build_frame(uint32_t n) {
