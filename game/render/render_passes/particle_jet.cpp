@@ -3,8 +3,6 @@
 // along a direction that leans outward with its distance from the centre,
 // falls under gravity and keeps its last four positions as a trail; it starts
 // again when its life runs out or it drops below the floor.
-#include <cstring>
-
 #include "render/render_passes/particle_effect.h"
 
 namespace {
@@ -119,11 +117,14 @@ PPC_FUNC_IMPL(__imp__sub_82550508) {
       continue;
     }
     p.moved = 1;
-    const __m128 position = load_lanes(p.trail[0]);
-    const __m128 velocity = load_lanes(p.velocity);
     // The trail moves back one place as it stands in memory, bit for bit.
-    std::memmove(&p.trail[1], &p.trail[0], sizeof(p.trail[0]) * 3);
-    store_lanes(p.trail[0], _mm_add_ps(position, velocity));
+    __m128i trail[3];
+    for (int k = 0; k < 3; ++k)
+      trail[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.trail[k]));
+    for (int k = 3; k > 0; --k)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p.trail[k]), trail[k - 1]);
+    const __m128 position = _mm_castsi128_ps(velra::game::engine::lanes::swap_words(trail[0]));
+    store_lanes(p.trail[0], _mm_add_ps(position, load_lanes(p.velocity)));
     p.velocity[1] = p.velocity[1] - gravity;
     guest::store_u32(base, kJetCount, ++count);
   }
