@@ -155,7 +155,7 @@ PPC_FUNC_IMPL(__imp__sub_82628628) {
     if (mode == 1) {
       ctx.r3 = scratch;
       ctx.f1 = -load_f32(base, kCamera + 800);
-      sub_82417988(ctx, base);
+      guest::call_indirect(ctx, base, 0x82417988);
       orientation = lanes::load_mat4(base, scratch);
     } else if (mode == 2) {
       orientation = lanes::load_mat4(base, kOrientationA);
@@ -183,7 +183,7 @@ PPC_FUNC_IMPL(__imp__sub_82628628) {
         for (Corner& corner : corners) corner = {mul(corner.x, sx), mul(corner.y, sy)};
         ctx.r3 = scratch;
         ctx.v[1] = guest::load_v128(base, p + 48);
-        sub_82440050(ctx, base);
+        guest::call_indirect(ctx, base, 0x82440050);
         const Mat4 e = lanes::load_mat4(base, scratch);
         Vec4 up;
         for (int j = 0; j < 4; ++j)
@@ -201,7 +201,7 @@ PPC_FUNC_IMPL(__imp__sub_82628628) {
                           {0.0f, 0.0f, 0.0f, 1.0f}}};
         ctx.r3 = scratch;
         ctx.f1 = load_f32(base, p + 80);
-        sub_82417B28(ctx, base);
+        guest::call_indirect(ctx, base, 0x82417B28);
         Mat4 translate = identity();
         for (int j = 0; j < 3; ++j) translate.m[3][j] = position[j];
         m = lanes::multiply(

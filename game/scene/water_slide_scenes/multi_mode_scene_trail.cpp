@@ -49,7 +49,7 @@ void add_instance(PPCContext& ctx, uint8_t* base, const guest::Frame& frame, uin
   const float cy = load_f32(base, 0x82063DE0), cxz = load_f32(base, 0x820BD90C);
   ctx.r3 = frame.local(kRotation);
   ctx.f1 = heading;
-  sub_82417A58(ctx, base);
+  guest::call_indirect(ctx, base, 0x82417A58);
   const Mat4 scale{{{cxz, 0, 0, 0}, {0, cy, 0, 0}, {0, 0, cxz, 0}, {0, 0, 0, 1}}};
   const Mat4 move{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {x, y, z, 1}}};
   namespace lanes = engine::lanes;
