@@ -94,6 +94,11 @@ PPC_FUNC_IMPL(__imp__sub_825501A8) {
 PPC_FUNC_IMPL(__imp__sub_82550508) {
   if (!effect_runs(base)) return;
   guest::store_u32(base, kJetCount, 0);
+  // Image constants: read once for the whole advance.
+  const float floor = image(base, kFill), gravity = image(base, kGravity);
+  // The moved count as last stored; a restart may run a hook, so the count is
+  // read back from guest memory after each one.
+  uint32_t count = 0;
   for (uint32_t i = 0; i < kJetRecords; ++i) {
     const uint32_t record = kJetPool + 96 * i;
     auto& p = guest::at<TrailParticle>(base, record);
@@ -104,18 +109,23 @@ PPC_FUNC_IMPL(__imp__sub_82550508) {
     }
     const bool spent = p.life == 0;
     if (!spent) p.life = p.life - 1;
-    if (spent || p.trail[0][1] < image(base, kFill)) {
+    if (spent || p.trail[0][1] < floor) {
       ctx.r3 = record;
       ctx.r4 = 0;
       sub_825501A8(ctx, base);
+      count = guest::load_u32(base, kJetCount);
       continue;
     }
     p.moved = 1;
-    const Vec4 position = load_vec4(p.trail[0]);
-    for (int k = 3; k > 0; --k) store_vec4(p.trail[k], load_vec4(p.trail[k - 1]));
-    const Vec4 velocity = load_vec4(p.velocity);
-    store_vec4(p.trail[0], position + velocity);
-    p.velocity[1] = velocity.y - image(base, kGravity);
-    guest::store_u32(base, kJetCount, guest::load_u32(base, kJetCount) + 1);
+    // The trail moves back one place as it stands in memory, bit for bit.
+    __m128i trail[3];
+    for (int k = 0; k < 3; ++k)
+      trail[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.trail[k]));
+    for (int k = 3; k > 0; --k)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p.trail[k]), trail[k - 1]);
+    const __m128 position = _mm_castsi128_ps(velra::game::engine::lanes::swap_words(trail[0]));
+    store_lanes(p.trail[0], _mm_add_ps(position, load_lanes(p.velocity)));
+    p.velocity[1] = p.velocity[1] - gravity;
+    guest::store_u32(base, kJetCount, ++count);
   }
 }

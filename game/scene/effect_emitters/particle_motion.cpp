@@ -13,7 +13,6 @@ namespace lanes = velra::game::engine::lanes;
 using guest::load_f32;
 using guest::r32;
 using guest::store_f32;
-using guest::store_u32;
 
 namespace {
 
@@ -130,12 +129,13 @@ PPC_FUNC_IMPL(__imp__sub_82671B60) {
   for (int i = 0; i < 4; ++i) xs[i] = corners[i][0] * sx, ys[i] = corners[i][1] * sy;
   __m128 points[4];
   lanes::transform_points(m, xs, ys, 0.0f, points);
+  // Each vertex whole: its position with the colour word (raw bits in the w
+  // lane) as one 16-byte store, then its texture coordinates.
+  const __m128 colour_lane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, static_cast<int>(colour)));
+  const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
   for (uint32_t i = 0; i < 4; ++i) {
     const uint32_t v = dest + 24 * i;
-    alignas(16) float world[4];
-    _mm_store_ps(world, points[i]);
-    for (uint32_t l = 0; l < 3; ++l) store_f32(base, v + 4 * l, world[l]);
-    store_u32(base, v + 12, colour);
+    lanes::store_vec(base, v, _mm_or_ps(_mm_and_ps(points[i], xyz), colour_lane));
     store_f32(base, v + 16, uv[i][0]);
     store_f32(base, v + 20, uv[i][1]);
   }

@@ -92,9 +92,11 @@ struct Corner {
 };
 
 // The four corners (x, y, c0) through M, each divided by its w, into the
-// quad's vertices.
-void write_corners(uint8_t* base, uint32_t quad, const Mat4& matrix, const Corner (&corners)[4],
-                   float c0) {
+// quad's vertices, each with the colour word and its texture coordinates.
+// Every vertex is written whole: its position and colour as one 16-byte
+// store, then its texture coordinates.
+void write_quad(uint8_t* base, uint32_t quad, const Mat4& matrix, const Corner (&corners)[4],
+                float c0, uint32_t colour, const Corner (&uv)[4]) {
   // Inputs flushed once; every product and sum flushed as it is formed, four
   // lanes of a row at a time.
   const __m128 m0 = lanes::flush(lanes::lanes_of(matrix, 0)),
@@ -115,18 +117,15 @@ void write_corners(uint8_t* base, uint32_t quad, const Mat4& matrix, const Corne
   // The four reciprocals at once, each lane as refined_reciprocal gives it.
   alignas(16) float inverse[4];
   _mm_store_ps(inverse, lanes::flush(lanes::refined_reciprocal(_mm_load_ps(w))));
+  // The colour word in the w lane, as raw bits.
+  const __m128 colour_lane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, static_cast<int>(colour)));
+  const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
   for (uint32_t k = 0; k < 4; ++k) {
-    alignas(16) float out[4];
-    _mm_store_ps(out, lanes::flush(_mm_mul_ps(p[k], _mm_set1_ps(inverse[k]))));
-    for (uint32_t j = 0; j < 3; ++j) store_f32(base, quad + kVertexBytes * k + 4 * j, out[j]);
-  }
-}
-
-void write_colour_and_uv(uint8_t* base, uint32_t quad, uint32_t colour, const Corner (&uv)[4]) {
-  for (uint32_t k = 0; k < 4; ++k) {
-    store_u32(base, quad + kVertexBytes * k + 12, colour);
-    store_f32(base, quad + kVertexBytes * k + 16, uv[k].x);
-    store_f32(base, quad + kVertexBytes * k + 20, uv[k].y);
+    const uint32_t vertex = quad + kVertexBytes * k;
+    const __m128 out = lanes::flush(_mm_mul_ps(p[k], _mm_set1_ps(inverse[k])));
+    lanes::store_vec(base, vertex, _mm_or_ps(_mm_and_ps(out, xyz), colour_lane));
+    store_f32(base, vertex + 16, uv[k].x);
+    store_f32(base, vertex + 20, uv[k].y);
   }
 }
 
@@ -209,8 +208,6 @@ PPC_FUNC_IMPL(__imp__sub_82628628) {
             lanes::multiply(lanes::multiply(scale, lanes::load_mat4(base, scratch)), orientation),
             translate);
       }
-      write_corners(base, quad, m, corners, c0);
-
       const float r = load_f32(base, p + 64), g = load_f32(base, p + 68);
       const float bl = load_f32(base, p + 72), al = load_f32(base, p + 76);
       const int64_t packed =
@@ -222,8 +219,8 @@ PPC_FUNC_IMPL(__imp__sub_82628628) {
       const float u_min = static_cast<float>(atlas & 7) * uw;
       const float v_min = static_cast<float>((atlas >> 3) & 0x1FFFFFFF) * vh;
       const float u_max = u_min + uw, v_max = v_min + vh;
-      write_colour_and_uv(base, quad, colour,
-                          {{u_min, v_min}, {u_min, v_max}, {u_max, v_max}, {u_max, v_min}});
+      write_quad(base, quad, m, corners, c0, colour,
+                 {{u_min, v_min}, {u_min, v_max}, {u_max, v_max}, {u_max, v_min}});
       ++quads;
       quad += kQuadBytes;
 
@@ -242,10 +239,9 @@ PPC_FUNC_IMPL(__imp__sub_82628628) {
                       {d[0], d[1], d[2], c0},
                       {previous[0], previous[1], previous[2], c1}}};
         const Corner along[4] = {{left, length}, {left, top}, {right, top}, {right, length}};
-        write_corners(base, streak, s, along, c0);
         const float v_start = v_min + vh * streak_start, v_end = v_min + vh;
-        write_colour_and_uv(base, streak, colour,
-                            {{u_min, v_start}, {u_min, v_end}, {u_max, v_end}, {u_max, v_start}});
+        write_quad(base, streak, s, along, c0, colour,
+                   {{u_min, v_start}, {u_min, v_end}, {u_max, v_end}, {u_max, v_start}});
         streak += kQuadBytes;
       }
     }

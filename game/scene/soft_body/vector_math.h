@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/engine/shader_state.h"
+#include "core/engine/vector_lanes.h"
 #include "guest.h"
 #include "render/model_slots/model_slot_math.h"
 #include "scene/soft_body/soft_body.h"
@@ -36,7 +37,7 @@ using model_slots::sub;
 inline Vec4 madd(const Vec4& a, float s, const Vec4& c) { return add(scale(a, s), c); }
 
 inline Vec4 load_vec(const uint8_t* base, uint32_t address) {
-  return engine::load_vec4(base, address);
+  return engine::lanes::vec(engine::lanes::load_vec(base, address));
 }
 inline void store_vec(uint8_t* base, uint32_t address, const Vec4& v) {
   engine::store_vec4(base, address, v);
@@ -84,7 +85,32 @@ inline float refined_reciprocal(float x) { return engine::refined_reciprocal(x);
 
 // Writes v at `vec` through the lane mask at `mask`: a lane keeps the bits of
 // its old value where the mask bits are set, new = (old & m) | (v & ~m).
+// The vector and its mask as one 16-byte access each where both lie on one
+// side of the high region's start and do not overlap; lane by lane otherwise.
+inline bool masked_store_whole(uint32_t vec, uint32_t mask) {
+  return !guest::crosses_high_region(vec, 16) && !guest::crosses_high_region(mask, 16) &&
+         (vec - mask >= 16 && mask - vec >= 16);
+}
+inline void store_masked_lanes(uint8_t* base, uint32_t vec, uint32_t mask, __m128 v) {
+  if (!masked_store_whole(vec, mask)) {
+    const Vec4 lanes = engine::lanes::vec(v);
+    for (uint32_t l = 0; l < 4; ++l) {
+      const uint32_t m = guest::load_u32(base, mask + 4 * l);
+      const uint32_t old = guest::load_u32(base, vec + 4 * l);
+      guest::store_u32(base, vec + 4 * l, (old & m) | (std::bit_cast<uint32_t>(lanes[l]) & ~m));
+    }
+    return;
+  }
+  // The masks act on bits, so they apply to the guest's byte order as well.
+  auto* out = reinterpret_cast<__m128i*>(guest::host_ptr(base, vec));
+  const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(guest::host_ptr(base, mask)));
+  const __m128i bits = engine::lanes::swap_words(_mm_castps_si128(v));
+  _mm_storeu_si128(out,
+                   _mm_or_si128(_mm_and_si128(_mm_loadu_si128(out), m), _mm_andnot_si128(m, bits)));
+}
 inline void store_masked(uint8_t* base, uint32_t vec, uint32_t mask, const Vec4& v) {
+  if (masked_store_whole(vec, mask))
+    return store_masked_lanes(base, vec, mask, engine::lanes::of(v));
   for (uint32_t l = 0; l < 4; ++l) {
     const uint32_t m = guest::load_u32(base, mask + 4 * l);
     const uint32_t old = guest::load_u32(base, vec + 4 * l);
@@ -102,6 +128,14 @@ inline void store_locked(uint8_t* base, uint32_t point, const Vec4& position) {
 // The cleared-lane store: v at `vec` with the bits of every lane cleared
 // where the lane mask at `mask` has them set, new = v & ~m.
 inline void store_cleared(uint8_t* base, uint32_t vec, uint32_t mask, const Vec4& v) {
+  if (masked_store_whole(vec, mask)) {
+    const __m128i m =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(guest::host_ptr(base, mask)));
+    const __m128i bits = engine::lanes::swap_words(_mm_castps_si128(engine::lanes::of(v)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(guest::host_ptr(base, vec)),
+                     _mm_andnot_si128(m, bits));
+    return;
+  }
   for (uint32_t l = 0; l < 4; ++l) {
     const uint32_t m = guest::load_u32(base, mask + 4 * l);
     guest::store_u32(base, vec + 4 * l, std::bit_cast<uint32_t>(v[l]) & ~m);

@@ -25,6 +25,13 @@ constexpr uint32_t kWindingSign = 104;
 constexpr uint32_t kSpreadEnd = 108;
 const JobKind& kRingKind = *job_kind(2);
 
+using Lanes = __m128;
+// The four rows of a frame on host lanes.
+struct Rows {
+  Lanes r[4];
+  Lanes operator[](int i) const { return r[i]; }
+};
+
 using velra::game::soft_body_kernels::frame_from_rows;
 using velra::game::soft_body_kernels::mean_factor;
 
@@ -65,14 +72,33 @@ class RingWrap {
     return group_point(base_, group_array(base_, job_, kRingKind), i);
   }
   Vec4 position(uint32_t i) const { return load_vec(base_, vertex(i)); }
-  void store(uint32_t i, const Vec4& p) { store_locked(base_, vertex(i), p); }
+  void store(uint32_t i, const Vec4& p) { store_lanes(i, lanes::of(p)); }
   // A position in the ring frame.
-  Vec4 local(uint32_t i) const { return lanes::transform_point_z_first(b_inv_, position(i)); }
+  Vec4 local(uint32_t i) const { return lanes::vec(local_lanes(i)); }
+
+  // The same on four host lanes: a position as it stands in guest memory,
+  // through the rows of a frame, and written back through the lock mask.
+  Lanes position_lanes(uint32_t i) const { return lanes::load_vec(base_, vertex(i)); }
+  Lanes local_lanes(uint32_t i) const { return through(b_inv_rows_, position_lanes(i)); }
+  static Lanes through(const Rows& m, Lanes p) {
+    const Lanes e = lanes::add(lanes::mul(_mm_shuffle_ps(p, p, 0xAA), m[2]), m[3]);
+    return lanes::add(lanes::add(e, lanes::mul(_mm_shuffle_ps(p, p, 0x55), m[1])),
+                      lanes::mul(_mm_shuffle_ps(p, p, 0x00), m[0]));
+  }
+  static Rows rows_of(const Mat4& m) {
+    return {{lanes::lanes_of(m, 0), lanes::lanes_of(m, 1), lanes::lanes_of(m, 2),
+             lanes::lanes_of(m, 3)}};
+  }
+  void store_lanes(uint32_t i, Lanes p) {
+    const uint32_t point = vertex(i);
+    store_masked_lanes(base_, point + offsetof(DeformPoint, position),
+                       point + offsetof(DeformPoint, positionMask), p);
+  }
 
   bool build_frame(uint32_t n) {
-    Vec4 sum = splat(0.0f);
-    for (uint32_t i = 0; i < n; ++i) sum = add(sum, position(i));
-    const Vec4 mean = scale(sum, mean_factor(k1_, n));
+    Lanes sum = _mm_setzero_ps();
+    for (uint32_t i = 0; i < n; ++i) sum = lanes::add(sum, position_lanes(i));
+    const Vec4 mean = scale(lanes::vec(sum), mean_factor(k1_, n));
     const Vec4 axis = engine::row(a_, 2), origin = engine::row(a_, 3);
     const float q = dot3(axis, axis);
     const Vec4 foot =
@@ -84,6 +110,8 @@ class RingWrap {
     const Vec4 rows[4] = {t, u, axis, foot};
     b_ = frame_from_rows(rows, k0_, k1_);
     b_inv_ = frame_inverse(ctx_, base_, b_);
+    b_rows_ = rows_of(b_);
+    b_inv_rows_ = rows_of(b_inv_);
     return true;
   }
 
@@ -92,14 +120,14 @@ class RingWrap {
   // band from -r to r.
   void fit() {
     const uint32_t n = count();
-    Vec4 lo = local(0), hi = lo;
+    // min and max lanes pick p exactly where p < lo and p > hi.
+    Lanes lo_lanes = local_lanes(0), hi_lanes = lo_lanes;
     for (uint32_t i = 1; i < n; ++i) {
-      const Vec4 p = local(i);
-      for (int l = 0; l < 4; ++l) {
-        lo[l] = p[l] < lo[l] ? p[l] : lo[l];
-        hi[l] = p[l] > hi[l] ? p[l] : hi[l];
-      }
+      const Lanes p = local_lanes(i);
+      lo_lanes = _mm_min_ps(p, lo_lanes);
+      hi_lanes = _mm_max_ps(p, hi_lanes);
     }
+    const Vec4 lo = lanes::vec(lo_lanes), hi = lanes::vec(hi_lanes);
     const float s = radius();
     const float extent = flush(hi[0] - lo[0]), centre = flush(hi[0] + lo[0]);
     const float target = flush(load_f32(base_, kCa) * s);
@@ -111,9 +139,11 @@ class RingWrap {
       scale_x = k1_;
       offset_x = hi[0] < s ? flush(s - hi[0]) : (-s < lo[0] ? flush(-s - lo[0]) : 0.0f);
     }
-    const Vec4 fit_scale = {scale_x, k1_, k1_, k0_}, fit_offset = {offset_x, k0_, k0_, k0_};
+    const Lanes fit_scale = _mm_setr_ps(scale_x, k1_, k1_, k0_);
+    const Lanes fit_offset = _mm_setr_ps(offset_x, k0_, k0_, k0_);
     for (uint32_t i = 0; i < count(); ++i)
-      store(i, lanes::transform_point_z_first(b_, mul(add(local(i), fit_offset), fit_scale)));
+      store_lanes(i,
+                  through(b_rows_, lanes::mul(lanes::add(local_lanes(i), fit_offset), fit_scale)));
   }
 
   // Counts the crossings of the ray x = 0, y > 0 of the ring frame and picks
@@ -239,8 +269,9 @@ class RingWrap {
   void radius_pass() {
     const float r = radius();
     const float r2 = flush(r * r);
+    const Rows a_inv = rows_of(a_inv_);
     for (uint32_t i = 0; i < count(); ++i) {
-      Vec4 l = lanes::transform_point_z_first(a_inv_, position(i));
+      Vec4 l = lanes::vec(through(a_inv, position_lanes(i)));
       const float z = l[2];
       l[2] = k0_;
       const float d2 = dot3(l, l);
@@ -255,6 +286,7 @@ class RingWrap {
   uint8_t* base_;
   uint32_t job_;
   Mat4 a_{}, a_inv_{}, b_{}, b_inv_{};
+  Rows b_rows_{}, b_inv_rows_{};
   float k0_ = 0.0f, k1_ = 1.0f;
   float ymax_ = 0.0f;
   int32_t kmax_ = -1;
