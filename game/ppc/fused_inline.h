@@ -1,0 +1,23 @@
+// guest::fma written in line for hot loops.
+#pragma once
+
+#include "guest.h"
+
+namespace guest {
+
+// The same result as guest::fma bit for bit: where the processor fuses, the
+// very instruction and operand roles of detail::fma_by_processor, but placed
+// in the caller's own code, so an inner loop does not pay a call per fused
+// step (a function built for the fused instructions cannot be inlined into
+// one that is not).
+inline float fma_inline(float a, float b, float c) {
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+  if (detail::processor_has_fma) {
+    __asm__("vfmadd132ss %[b], %[c], %[a]" : [a] "+x"(a) : [b] "x"(b), [c] "x"(c));
+    return a;
+  }
+#endif
+  return detail::fma_without_processor(a, b, c);
+}
+
+}  // namespace guest
