@@ -19,5 +19,9 @@ inline float fma_inline(float a, float b, float c) {
 #endif
   return detail::fma_without_processor(a, b, c);
 }
+// The same as a policy type for code templated on its fused step.
+struct InlineFma {
+  static float fma(float a, float b, float c) { return fma_inline(a, b, c); }
+};
 
 }  // namespace guest
