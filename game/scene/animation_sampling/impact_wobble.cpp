@@ -106,30 +106,29 @@ WeightKey weight_key(const uint8_t* base, uint32_t object) {
   return key;
 }
 
-// Whether n bytes at a and b are equal, in 16-byte steps and one last
-// overlapping step (n is at least 16), in line.
+// The 16-byte steps over n bytes at a and b (n at least 16; one last step
+// overlapping the one before it), each lane all ones where the bytes agree,
+// folded into `equal`.
 template <uint32_t n>
-bool same_bytes(const uint8_t* a, const uint8_t* b) {
+__m128i fold_equal(__m128i equal, const uint8_t* a, const uint8_t* b) {
   static_assert(n >= 16);
-  const auto differ = [&](uint32_t at) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at));
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(x, y)) != 0xFFFF;
+  const auto step = [&](uint32_t at) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at)));
   };
-  for (uint32_t at = 0; at + 16 < n; at += 16) {
-    if (differ(at)) return false;
-  }
-  return !differ(n - 16);
+  for (uint32_t at = 0; at + 16 < n; at += 16) equal = _mm_and_si128(equal, step(at));
+  return _mm_and_si128(equal, step(n - 16));
 }
 
 // The key compared with the inputs where they lie, without building a new one.
 bool key_matches(const WeightKey& key, const uint8_t* base, uint32_t object) {
   return key.impact[0] == guest::load_u32(base, object + kImpact) &&
          key.impact[1] == guest::load_u32(base, object + kImpact + 4) &&
-         same_bytes<kLimitBlockSize>(key.limits, raw(base, kLimits)) &&
          key.k1 == guest::load_u32(base, kK1) && key.k2 == guest::load_u32(base, kK2) &&
          key.k3 == guest::load_u32(base, kK3) && key.mode == float_mode() &&
-         same_bytes<kCosineBlockSize>(key.cosine, raw(base, kCosineBlock));
+         _mm_movemask_epi8(fold_equal<kCosineBlockSize>(
+             fold_equal<kLimitBlockSize>(_mm_set1_epi8(-1), key.limits, raw(base, kLimits)),
+             key.cosine, raw(base, kCosineBlock))) == 0xFFFF;
 }
 
 // A float of the key, from its guest bytes or from a loaded word.
