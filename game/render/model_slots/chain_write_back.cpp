@@ -38,12 +38,6 @@ constexpr uint32_t kFrameBytes = 0x620;
 constexpr uint32_t kLocalRecords = 0x80, kLocalMatrix = 0x580, kLocalVertex = 0x5C0;
 constexpr uint32_t kLocalCursor = 0x5D0;
 
-// store_vec4 as one 16-byte store: the scatter's copy of the first three
-// words then reads what a single store wrote.
-void store_vertex(uint8_t* base, uint32_t address, const Vec4& v) {
-  engine::lanes::store_vec(base, address, _mm_loadu_ps(v.data()));
-}
-
 struct WriteBack {
   PPCContext& ctx;
   uint8_t* base;
@@ -217,7 +211,7 @@ PPC_FUNC_IMPL(__imp__sub_8247BFB0) {
     // Only the node matrix flag turns offsets through the matrix.
     const engine::Mat4 m =
         (flags & kFlagNodeMatrix) ? engine::load_mat4(base, matrix) : engine::Mat4{};
-    const Vec4 node = load_vec4(base, w.position(i));
+    const __m128 node = engine::lanes::load_vec(base, w.position(i));
     for (; guest::load_f32(base, list) != end; list += 16) {
       const float x = guest::load_f32(base, list), y = guest::load_f32(base, list + 4);
       const float z = guest::load_f32(base, list + 8);
@@ -230,7 +224,11 @@ PPC_FUNC_IMPL(__imp__sub_8247BFB0) {
         offset[0] = flush(guest::fma(x, cs, flush(z * sn)));
         offset[2] = flush(guest::fma(z, cs, -flush(x * sn)));
       }
-      store_vertex(base, vertex, add(node, offset));
+      // add() four lanes at a time (each sum rounded, then flushed), stored
+      // as one 16-byte store: the scatter's copy of the first three words
+      // then reads what a single store wrote.
+      engine::lanes::store_vec(base, vertex,
+                               engine::lanes::flush(_mm_add_ps(node, _mm_loadu_ps(offset.data()))));
       w.scatter(vertex);
     }
     list += 16;  // the closing entry

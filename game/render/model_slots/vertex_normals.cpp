@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 
+#include "core/engine/vector_lanes.h"
+#include "fused_inline.h"
 #include "render/model_slots/mesh_walk.h"
 #include "render/model_slots/model_slot_math.h"
 #include "velra_pch.h"
@@ -16,6 +18,9 @@ using namespace velra::game::model_slots;
 using guest::r32;
 
 namespace {
+
+namespace lanes = velra::game::engine::lanes;
+using lanes::Lanes;
 
 // NormalRebuildRecord.
 constexpr uint32_t kVertexCount = 0, kPositions = 4, kSeeds = 8, kStrips = 12;
@@ -88,13 +93,30 @@ void write_normals(uint8_t* base, uint32_t list, uint32_t vertices, uint32_t sum
   }
 }
 
+// normalize3(cross3(a, b)) four lanes at a time, step for step the same
+// roundings and flushes.
+template <int order>
+Lanes turn(Lanes v) {
+  return _mm_shuffle_ps(v, v, order);
+}
+Lanes face_normal(Lanes a, Lanes b) {
+  constexpr int k120 = _MM_SHUFFLE(3, 0, 2, 1), k201 = _MM_SHUFFLE(3, 1, 0, 2);
+  const Lanes product = lanes::mul(turn<k120>(a), turn<k201>(b));
+  const Lanes cross =
+      lanes::flush(guest::fma_inline(lanes::negated(turn<k201>(a)), turn<k120>(b), product));
+  const Vec4 c = lanes::vec(cross);
+  const float s = dot3_with<guest::InlineFma>(c, c);
+  if (s == 0.0f) return lanes::splat(s);
+  return lanes::mul(cross, lanes::splat(refined_rsqrt_with<guest::InlineFma>(s)));
+}
+
 // Sums the face normal of every strip triangle into its three vertices. A
 // ring of three slots holds the newest vertices; the two edges alternate by
 // parity, so each triangle's normal keeps the strip's winding.
 void sum_face_normals(uint8_t* base, uint32_t list, uint32_t positions, uint32_t sums) {
-  std::array<Vec4, 3> q{};
+  Lanes q[3] = {};
   std::array<uint32_t, 3> acc{sums, sums, sums};
-  std::array<Vec4, 2> edge{};
+  Lanes edge[2] = {};
   uint32_t p = 0, r = 1, o = 0;
   auto next = [&] {
     const uint32_t w = guest::load_u32(base, list);
@@ -102,7 +124,7 @@ void sum_face_normals(uint8_t* base, uint32_t list, uint32_t positions, uint32_t
     return w;
   };
   auto take = [&](uint32_t slot, uint32_t i) {
-    q[slot] = load_vec4(base, positions + 16 * i);
+    q[slot] = lanes::load_vec(base, positions + 16 * i);
     acc[slot] = sums + 16 * i;
   };
   for (uint32_t k = next(); k != 0; k = next()) {
@@ -110,14 +132,14 @@ void sum_face_normals(uint8_t* base, uint32_t list, uint32_t positions, uint32_t
     if (winding != kContinueStrip) {
       take(0, next());
       take(1, next());
-      edge[p] = sub(q[1], q[0]);
+      edge[p] = lanes::sub(q[1], q[0]);
       p = (winding ^ 1) & 1;  // a winding word is 0 or 1
       r = 1;
     } else {
       const uint32_t slot = (r + 1) % 3;
       q[slot] = q[o];
       acc[slot] = acc[o];
-      edge[p] = sub(q[o], q[o]);
+      edge[p] = lanes::sub(q[o], q[o]);
       p ^= 1;
       r = slot;
     }
@@ -125,10 +147,14 @@ void sum_face_normals(uint8_t* base, uint32_t list, uint32_t positions, uint32_t
       o = r;
       r = (o + 1) % 3;
       take(r, next());
-      edge[p] = sub(q[r], q[o]);
+      edge[p] = lanes::sub(q[r], q[o]);
       p ^= 1;
-      const Vec4 n = normalize3(cross3(edge[0], edge[1]));
-      for (uint32_t s = 0; s < 3; ++s) store_vec4(base, acc[s], add(load_vec4(base, acc[s]), n));
+      const Lanes n = face_normal(edge[0], edge[1]);
+      // Each sum read after the one before it is written: two slots may
+      // name one vertex.
+      for (uint32_t s = 0; s < 3; ++s) {
+        lanes::store_vec(base, acc[s], lanes::add(lanes::load_vec(base, acc[s]), n));
+      }
     }
   }
 }

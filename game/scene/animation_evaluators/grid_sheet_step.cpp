@@ -10,8 +10,13 @@
 // The neighbours act only through the copies taken at the start of the
 // sub-step, so the new positions and velocities do not depend on the order
 // the nodes are visited in.
+#include <bit>
 #include <cmath>
+#if defined(__x86_64__) || defined(_M_X64)
+#include <immintrin.h>
+#endif
 
+#include "fused_inline.h"
 #include "render/model_slots/model_slot_math.h"
 #include "scene/animation_evaluators/grid_sheets.h"
 #include "velra_pch.h"
@@ -23,8 +28,10 @@ namespace {
 using engine::get;
 using engine::put;
 using engine::Vec4;
-using guest::fma;
-using model_slots::dot3;
+using model_slots::dot3_with;
+
+float fma(float a, float b, float c) { return guest::fma_inline(a, b, c); }
+float dot3(const Vec4& a, const Vec4& b) { return dot3_with<guest::InlineFma>(a, b); }
 
 // Floats of the game image.
 constexpr uint32_t kCoupleScale = 0x821CE4A4;    // scale of the coupling on the own velocity
@@ -208,6 +215,30 @@ class SubStep {
   float motion_, corner_rest_ = 0, length_ = 0, reach_ = 0;
 };
 
+// 1 / |(zero, reference, zero, zero)|, the length of the direction a tilt is
+// measured from, refined as every tilt computes it. It depends only on the
+// two image floats and on the host's float mode, so it is kept for the last
+// of them; equal inputs give the same bits.
+float reference_scale(float zero, float reference) {
+  struct Memo {
+    bool valid = false;
+    uint32_t zero = 0, reference = 0, mode = 0;
+    float scale = 0;
+  };
+  thread_local Memo memo;
+  const uint32_t z = std::bit_cast<uint32_t>(zero), y = std::bit_cast<uint32_t>(reference);
+#if defined(__x86_64__) || defined(_M_X64)
+  const uint32_t mode = _mm_getcsr() & 0xFFC0u;  // the control bits, not the sticky flags
+#else
+  const uint32_t mode = 0;
+#endif
+  if (!memo.valid || memo.zero != z || memo.reference != y || memo.mode != mode) {
+    const Vec4 r{zero, reference, zero, zero};
+    memo = {true, z, y, mode, model_slots::refined_rsqrt_with<guest::InlineFma>(dot3(r, r))};
+  }
+  return memo.scale;
+}
+
 }  // namespace
 
 }  // namespace velra::game::animation_evaluators
@@ -220,8 +251,12 @@ using namespace velra::game::animation_evaluators;
 // towards +z than the one above. Writes node +84.
 PPC_FUNC_IMPL(__imp__sub_825B5A10) {
   using velra::game::engine::Vec4;
-  using velra::game::model_slots::dot3;
-  using velra::game::model_slots::refined_rsqrt;
+  const auto dot3 = [](const Vec4& a, const Vec4& b) {
+    return velra::game::model_slots::dot3_with<guest::InlineFma>(a, b);
+  };
+  const auto refined_rsqrt = [](float x) {
+    return velra::game::model_slots::refined_rsqrt_with<guest::InlineFma>(x);
+  };
   const uint32_t node = guest::r32(ctx.r3), above = guest::r32(ctx.r4);
   const float zero = guest::load_f32(base, kSheetZero);
   const float dy =
@@ -230,7 +265,8 @@ PPC_FUNC_IMPL(__imp__sub_825B5A10) {
       guest::flush_denormal(guest::load_f32(base, node + 8) - guest::load_f32(base, above + 8));
   const Vec4 d{zero, dy, dz, zero};
   const Vec4 r{zero, guest::load_f32(base, kTiltReference), zero, zero};
-  const float scale = guest::flush_denormal(refined_rsqrt(dot3(r, r)) * refined_rsqrt(dot3(d, d)));
+  const float scale =
+      guest::flush_denormal(reference_scale(r[0], r[1]) * refined_rsqrt(dot3(d, d)));
   const float cosine = guest::flush_denormal(scale * dot3(d, r));
   velra::game::engine::set_vreg(ctx, 1, {cosine, cosine, cosine, cosine});
   sub_8242A518(ctx, base);

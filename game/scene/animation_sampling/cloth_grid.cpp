@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 
+#include "fused_inline.h"
 #include "scene/animation_sampling/mesh_streams.h"
 
 #include "velra_pch.h"
@@ -77,42 +78,63 @@ inline Vec4 sub_fz(const Vec4& a, const Vec4& b) {
 // dot3(d, d), then 1/sqrt of it refined, as model_slots computes them.
 inline float self_dot3(const Vec4& d) {
   float s = fz(d[0] * d[0]);
-  s = fz(guest::fma(d[1], d[1], s));
-  return fz(guest::fma(d[2], d[2], s));
+  s = fz(guest::fma_inline(d[1], d[1], s));
+  return fz(guest::fma_inline(d[2], d[2], s));
 }
 inline float rsqrt_fz(float x) {
   const float y = fz(1.0f / std::sqrt(x));
-  const float t = fz(guest::fma(fz(0.5f * x), fz(y * y), -0.5f));
-  return fz(guest::fma(-y, t, y));
+  const float t = fz(guest::fma_inline(fz(0.5f * x), fz(y * y), -0.5f));
+  return fz(guest::fma_inline(-y, t, y));
 }
 inline void put_lanes(GuestVec4& g, const Vec4& v) {
   for (int i = 0; i < 4; ++i) g.v[i] = v[i];
 }
 
+// A limit with the square sum below which a pair is surely not over it.
+// Where the square sum s lies in [2^-100, 2^100], every step of the refined
+// reciprocal square root r stays normal and s r is within 2^-20 of sqrt(s),
+// so a square sum under limit^2 (1 - 2^-10) gives a length under the limit
+// and the pair is passed over without the root; nearer sums, tiny or huge
+// ones, NaNs and a limit that is not positive and finite take the full test.
+struct PairLimit {
+  float value;
+  double surely_within;
+
+  explicit PairLimit(float limit)
+      : value(limit),
+        surely_within(limit > 0.0f && std::isfinite(limit)
+                          ? static_cast<double>(limit) * limit * (1.0 - 0x1p-10)
+                          : 0.0) {}
+  bool passes(float s) const { return s >= 0x1p-100f && s <= 0x1p100f && s < surely_within; }
+};
+
 // One pair of the limiter: true when it was over-stretched and corrected.
 // The length and the direction share one square sum and one reciprocal
 // square root, which give the same values as length3 and normalize3.
-bool limit_pair(const Sheet& sheet, uint32_t a, uint32_t b, float limit, float share) {
+bool limit_pair(const Sheet& sheet, uint32_t a, uint32_t b, const PairLimit& pair_limit,
+                float share) {
   ClothNode& na = sheet.node(a);
   ClothNode& nb = sheet.node(b);
   const Vec4 pa = get(na.position), pb = get(nb.position);
   const Vec4 d = sub_fz(pb, pa);
   const float s = self_dot3(d);
+  if (pair_limit.passes(s)) return false;
+  const float limit = pair_limit.value;
   // A zero square sum has length 0 and the zero direction.
   const float r = s == 0.0f ? 0.0f : rsqrt_fz(s);
   if (!((s == 0.0f ? s : fz(s * r)) > limit)) return false;
   Vec4 excess;
   for (int l = 0; l < 4; ++l) {
     const float n = s == 0.0f ? s : fz(d[l] * r);
-    excess[l] = fz(guest::fma(n, -limit, d[l]));
+    excess[l] = fz(guest::fma_inline(n, -limit, d[l]));
   }
   if (na.pinned != 0) {
     put_lanes(nb.position, sub_fz(pb, excess));
   } else if (nb.pinned == 0) {
     Vec4 moved_a, moved_b;
     for (int l = 0; l < 4; ++l) {
-      moved_a[l] = fz(guest::fma(excess[l], share, pa[l]));
-      moved_b[l] = fz(guest::fma(excess[l], -share, pb[l]));
+      moved_a[l] = fz(guest::fma_inline(excess[l], share, pa[l]));
+      moved_b[l] = fz(guest::fma_inline(excess[l], -share, pb[l]));
     }
     put_lanes(na.position, moved_a);
     put_lanes(nb.position, moved_b);
@@ -132,10 +154,10 @@ int limit_cloth_lengths(uint8_t* base, uint32_t grid) {
   const float l1 = guest::load_f32(base, kStretchLimit);
   const float l2 = guest::load_f32(base, kSkipLimit);
   const float share = guest::load_f32(base, kFreeShare);
-  const float column_limit = flush(column * l1), row_limit = flush(row * l1);
-  const float diagonal_limit =
-      flush(length3({guest::load_f32(base, kDiagonalX), row, column, 0.0f}) * l1);
-  const float column_skip = flush(column * l2), row_skip = flush(row * l2);
+  const PairLimit column_limit(flush(column * l1)), row_limit(flush(row * l1));
+  const PairLimit diagonal_limit(
+      flush(length3({guest::load_f32(base, kDiagonalX), row, column, 0.0f}) * l1));
+  const PairLimit column_skip(flush(column * l2)), row_skip(flush(row * l2));
   const uint32_t rows = sheet.rows, columns = sheet.columns;
   int passes = 0;
   bool corrected = true;

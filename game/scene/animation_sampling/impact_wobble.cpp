@@ -14,6 +14,7 @@
 
 #include "core/engine/matrix_lanes.h"
 #include "core/engine/shader_state.h"
+#include "fused_inline.h"
 #include "scene/animation_sampling/mesh_streams.h"
 #include "velra_pch.h"
 
@@ -105,14 +106,29 @@ WeightKey weight_key(const uint8_t* base, uint32_t object) {
   return key;
 }
 
+// The 16-byte steps over n bytes at a and b (n at least 16; one last step
+// overlapping the one before it), each lane all ones where the bytes agree,
+// folded into `equal`.
+template <uint32_t n>
+__m128i fold_equal(__m128i equal, const uint8_t* a, const uint8_t* b) {
+  static_assert(n >= 16);
+  const auto step = [&](uint32_t at) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at)));
+  };
+  for (uint32_t at = 0; at + 16 < n; at += 16) equal = _mm_and_si128(equal, step(at));
+  return _mm_and_si128(equal, step(n - 16));
+}
+
 // The key compared with the inputs where they lie, without building a new one.
 bool key_matches(const WeightKey& key, const uint8_t* base, uint32_t object) {
   return key.impact[0] == guest::load_u32(base, object + kImpact) &&
          key.impact[1] == guest::load_u32(base, object + kImpact + 4) &&
-         std::memcmp(key.limits, raw(base, kLimits), kLimitBlockSize) == 0 &&
          key.k1 == guest::load_u32(base, kK1) && key.k2 == guest::load_u32(base, kK2) &&
          key.k3 == guest::load_u32(base, kK3) && key.mode == float_mode() &&
-         std::memcmp(key.cosine, raw(base, kCosineBlock), kCosineBlockSize) == 0;
+         _mm_movemask_epi8(fold_equal<kCosineBlockSize>(
+             fold_equal<kLimitBlockSize>(_mm_set1_epi8(-1), key.limits, raw(base, kLimits)),
+             key.cosine, raw(base, kCosineBlock))) == 0xFFFF;
 }
 
 // A float of the key, from its guest bytes or from a loaded word.
@@ -172,6 +188,21 @@ float wobble_weight(const uint8_t* base, uint32_t object) {
   return memo.weight;
 }
 
+// lanes::refined_reciprocal with its fused steps in line: the estimate 1 / x
+// refined twice by Newton steps, the estimate itself where the first step
+// gives a NaN.
+__m128 refined_reciprocal(__m128 x) {
+  namespace lanes = engine::lanes;
+  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128 e = lanes::flush(_mm_div_ps(one, x));
+  const __m128 s = lanes::flush(
+      guest::fma_inline(e, lanes::flush(guest::fma_inline(lanes::negated(e), x, one)), e));
+  const __m128 f = lanes::flush(
+      guest::fma_inline(s, lanes::flush(guest::fma_inline(lanes::negated(x), s, one)), s));
+  const __m128 nan = _mm_cmpunord_ps(s, s);
+  return _mm_or_ps(_mm_and_ps(nan, e), _mm_andnot_ps(nan, f));
+}
+
 // The displacement of one position p by the deformer at `object` (the
 // current offset and impact point as they stand), four lanes at a time: the
 // falloff R's x and y lanes are the ones that enter the result (the others
@@ -184,12 +215,12 @@ Vec4 wobble_position(const uint8_t* base, uint32_t object, const Vec4& p) {
   const __m128 position = lanes::flush(_mm_loadu_ps(p.data()));
   const __m128 impact = lanes::flush(lanes::load_vec(base, object + kImpact));
   const __m128 d = lanes::flush(_mm_sub_ps(position, impact));
-  const __m128 falloff = lanes::refined_reciprocal(lanes::flush(lanes::fused(d, d, k1)));
+  const __m128 falloff = refined_reciprocal(lanes::flush(guest::fma_inline(d, d, k1)));
   alignas(16) float r[4];
   _mm_store_ps(r, falloff);
   const float factor = lane_mul(lane_mul(r[0], r[1]), wobble_weight(base, object));
   const __m128 offset = lanes::flush(lanes::load_vec(base, object + kOffset));
-  const __m128 out = lanes::flush(lanes::fused(offset, _mm_set1_ps(factor), position));
+  const __m128 out = lanes::flush(guest::fma_inline(offset, _mm_set1_ps(factor), position));
   Vec4 result;
   _mm_storeu_ps(result.data(), out);
   return result;

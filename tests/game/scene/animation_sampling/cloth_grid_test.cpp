@@ -86,6 +86,36 @@ TEST_F(ClothGridTest, TheLimiterStopsAfterAPassWithoutCorrectionsAndRunsTenAtMos
   }
 }
 
+// A pair is over its limit when its length as the refined reciprocal square
+// root gives it exceeds the limit: a hair either side of the limit decides,
+// and a square sum so small that its half is a denormal (flushed, so the
+// refinement scales the estimate by 1.5) makes a pair shorter than its limit
+// count as over it.
+TEST_F(ClothGridTest, TheLimiterJudgesEachPairByItsRefinedLength) {
+  struct Case {
+    float limit, x1;
+    bool corrected;
+  } cases[] = {
+      {2.0f, 2.0f - 0x1p-20f, false},
+      {2.0f, 2.0f + 0x1p-20f, true},
+      {1.4e-19f, 1.2e-19f, true},  // 1.5 x 1.2e-19 is over 1.4e-19
+  };
+  for (const Case& c : cases) {
+    make_grid(1, 2);
+    put_f32(0x821CD6DC, c.limit);  // spacing 1
+    set_vector(node(1), {c.x1, 0, 0, 1});
+    const int passes = limit_cloth_lengths(base, kGrid);
+    if (c.corrected) {
+      EXPECT_GE(passes, 2) << c.x1;
+      EXPECT_NE(f32(node(1)), c.x1) << c.x1;
+    } else {
+      EXPECT_EQ(passes, 1) << c.x1;
+      EXPECT_EQ(f32(node(1)), c.x1) << c.x1;
+      EXPECT_EQ(f32(node(0)), 0.0f) << c.x1;
+    }
+  }
+}
+
 TEST_F(ClothGridTest, SkipAndDiagonalPairsNeedTheirRowsAndColumns) {
   // One row of two: no diagonal or skip pair, so nodes 4 apart with a
   // column limit of 10 stay; three in a row: the skip pair (2, 0) at limit
