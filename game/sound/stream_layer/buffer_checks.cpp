@@ -34,7 +34,9 @@ uint64_t read_alone(const uint64_t& reg) {
 
 struct SavedArguments {
   explicit SavedArguments(const PPCContext& ctx)
-      : r3(read_alone(ctx.r3)), r4(read_alone(ctx.r4)), r5(read_alone(ctx.r5)),
+      : r3(read_alone(ctx.r3)),
+        r4(read_alone(ctx.r4)),
+        r5(read_alone(ctx.r5)),
         r6(read_alone(ctx.r6)) {}
   void restore(PPCContext& ctx) const {
     ctx.r3 = r3;
