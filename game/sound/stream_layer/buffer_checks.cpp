@@ -23,8 +23,21 @@ std::string text_at(const uint8_t* base, uint32_t text, size_t most) {
   return text == 0 ? std::string{} : guest::read_cstring(base, text, most);
 }
 
+// Each register is read on its own: the caller has just stored them one by
+// one, and one wide read over two such stores would wait for both to be
+// written through.
+uint64_t read_alone(const uint64_t& reg) {
+  uint64_t value = reg;
+  asm("" : "+r"(value));
+  return value;
+}
+
 struct SavedArguments {
-  explicit SavedArguments(const PPCContext& ctx) : r3(ctx.r3), r4(ctx.r4), r5(ctx.r5), r6(ctx.r6) {}
+  explicit SavedArguments(const PPCContext& ctx)
+      : r3(read_alone(ctx.r3)),
+        r4(read_alone(ctx.r4)),
+        r5(read_alone(ctx.r5)),
+        r6(read_alone(ctx.r6)) {}
   void restore(PPCContext& ctx) const {
     ctx.r3 = r3;
     ctx.r4 = r4;

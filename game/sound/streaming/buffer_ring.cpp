@@ -30,8 +30,13 @@ int32_t add32(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
-// Signed remainder of a 32-bit division; 0 for a divisor of 0.
+// Signed remainder of a 32-bit division; 0 for a divisor of 0. A position
+// within one or two ring sizes, the usual case, needs no division.
 int32_t rem32(int32_t a, int32_t b) {
+  if (b > 0 && a >= 0) {
+    if (a < b) return a;
+    if (a - b < b) return a - b;
+  }
   if (b == 0 || b == -1) return 0;
   return a % b;
 }

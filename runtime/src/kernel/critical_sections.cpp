@@ -1,14 +1,23 @@
 // Guest critical sections: the guest record holds the state and its words are
 // changed by atomic operations, so an enter and a leave that meet no other
-// thread take no host lock. A host mutex and condition variable per record
-// address serve the threads that have to wait.
+// thread take one atomic change of the lock count each and no host lock. A
+// host mutex and condition variable per record address serve the threads
+// that have to wait.
 //
-// A thread owns the section once it has exchanged 0 for its id in the owner
-// word. Every enter adds one to the lock count before it tries for the owner
-// word, so a waiting enter is counted; every leave gives the owner word back
-// first and then takes one off. A final leave after which the count still
-// shows other enters (0 or more) wakes one waiter, which tries again: no
-// wake-up is lost, whoever gets the owner word first owns the section. The
+// An initialised record (type byte 1) is owned by the enter that takes the
+// lock count from -1 to 0; that thread then writes its id into the owner
+// word, which only the owner ever sets, so a thread that finds itself there
+// owns the section already. Every enter adds one to the lock count, waiting
+// ones included; a final leave clears the owner word and then takes one off,
+// and when the count still shows other enters (0 or more) it hands the
+// section over: one waiter is counted as woken and takes the owner word. An
+// enter arriving meanwhile finds the count above 0 and waits its turn, so no
+// hand-over is lost or taken twice.
+//
+// A record that was never initialised (type byte 0, as zeroed memory reads)
+// has no free count to go by: there the owner word decides, a thread owns the
+// section once it has exchanged 0 for its id in it, and a final leave that
+// finds other enters counted wakes one waiter, which tries again. The
 // recursion count is written by the owner only.
 #include <atomic>
 
@@ -46,6 +55,8 @@ bool try_to_own(std::atomic_ref<uint32_t> owner, uint32_t me) {
                                        std::memory_order_relaxed);
 }
 
+constexpr uint8_t kInitialisedType = 1;
+
 // The record's words as atomics.
 struct RecordWords {
   RecordWords(uint8_t* base, uint32_t address)
@@ -56,6 +67,13 @@ struct RecordWords {
   bool owned_by(uint32_t me) const {
     return owner.load(std::memory_order_relaxed) == guest::byteswap(me);
   }
+  // Ownership follows the lock count (an initialised record) rather than the
+  // owner word.
+  bool counted() const { return record.type == kInitialisedType; }
+  void take(uint32_t me) {
+    owner.store(guest::byteswap(me), std::memory_order_relaxed);
+    record.recursion_count = 1;
+  }
 
   GuestCriticalSection& record;
   std::atomic_ref<uint32_t> count;
@@ -63,23 +81,28 @@ struct RecordWords {
 };
 
 // Counts the calling thread's enter and takes the section when that needs no
-// waiting: false when another thread owns it and the caller has to wait for
-// the owner word.
+// waiting: false when another thread owns it and the caller has to wait.
 inline bool enter_without_waiting(RecordWords& words, uint32_t me) {
-  add_to_count(words.count, 1);
+  const int32_t count = add_to_count(words.count, 1);
+  if (words.counted() && count == 0) {
+    words.take(me);
+    return true;
+  }
   if (words.owned_by(me)) {
     words.record.recursion_count += 1;
     return true;
   }
-  if (!try_to_own(words.owner, me)) return false;
+  if (words.counted() || !try_to_own(words.owner, me)) return false;
   words.record.recursion_count = 1;
   return true;
 }
 
-enum class Leave { kNotOwner, kLeft, kWakeOne };
+// kHandOver: the final leave of an initialised record found other enters
+// counted and hands the section to one of them; kWakeOne: the same on a
+// record that was never initialised, whose waiters try for the owner word.
+enum class Leave { kNotOwner, kLeft, kHandOver, kWakeOne };
 
-// The leave on the record alone: kWakeOne when the final leave finds other
-// enters counted, which the kernel then wakes.
+// The leave on the record alone.
 inline Leave leave_record(RecordWords& words, uint32_t me) {
   GuestCriticalSection& cs = words.record;
   if (!words.owned_by(me) || cs.recursion_count <= 0) return Leave::kNotOwner;
@@ -89,7 +112,8 @@ inline Leave leave_record(RecordWords& words, uint32_t me) {
     return Leave::kLeft;
   }
   words.owner.store(0, std::memory_order_release);
-  return add_to_count(words.count, -1) >= 0 ? Leave::kWakeOne : Leave::kLeft;
+  if (add_to_count(words.count, -1) < 0) return Leave::kLeft;
+  return words.counted() ? Leave::kHandOver : Leave::kWakeOne;
 }
 
 }  // namespace
@@ -129,6 +153,15 @@ void KernelState::EnterCriticalSection(uint32_t address) {
 void KernelState::WaitToOwnCriticalSection(uint32_t address, uint32_t me) {
   RecordWords words(memory_.base(), address);
   CriticalSectionLock& host = LockFor(address);
+  if (words.counted()) {
+    {
+      std::unique_lock lock(host.mutex);
+      host.released.wait(lock, [&] { return host.handovers > 0; });
+      host.handovers -= 1;
+    }
+    words.take(me);
+    return;
+  }
   {
     std::unique_lock lock(host.mutex);
     host.released.wait(lock, [&] { return try_to_own(words.owner, me); });
@@ -144,6 +177,16 @@ bool KernelState::TryEnterCriticalSection(uint32_t address) {
     words.record.recursion_count += 1;
     return true;
   }
+  if (words.counted()) {
+    // Free only when no enter is counted: -1 becomes 0 in one step.
+    uint32_t free = guest::byteswap(static_cast<uint32_t>(-1));
+    if (!words.count.compare_exchange_strong(free, 0, std::memory_order_acq_rel,
+                                             std::memory_order_relaxed)) {
+      return false;
+    }
+    words.take(me);
+    return true;
+  }
   if (!try_to_own(words.owner, me)) return false;
   add_to_count(words.count, 1);
   words.record.recursion_count = 1;
@@ -155,6 +198,7 @@ namespace {
 // What a leave does after its change of the record.
 Status FinishLeave(KernelState& kernel, uint32_t address, uint32_t me, Leave leave) {
   if (leave == Leave::kNotOwner) return kernel.RefuseLeave(address, me);
+  if (leave == Leave::kHandOver) kernel.HandOverCriticalSection(address);
   if (leave == Leave::kWakeOne) kernel.WakeCriticalSectionWaiter(address);
   return kStatusSuccess;
 }
@@ -174,6 +218,15 @@ Status KernelState::RefuseLeave(uint32_t address, uint32_t me) {
                          "(owner {})",
                          address, me, guest::byteswap(words.owner.load(std::memory_order_relaxed)));
   return kStatusMutantNotOwned;
+}
+
+void KernelState::HandOverCriticalSection(uint32_t address) {
+  CriticalSectionLock& host = LockFor(address);
+  {
+    std::lock_guard lock(host.mutex);
+    host.handovers += 1;
+  }
+  host.released.notify_one();
 }
 
 void KernelState::WakeCriticalSectionWaiter(uint32_t address) {

@@ -30,6 +30,8 @@ class KernelCriticalSectionTest : public velra::test::GuestTest {
   int32_t lock_count() const { return static_cast<int32_t>(u32(kSection + 16)); }
   int32_t recursion_count() const { return static_cast<int32_t>(u32(kSection + 20)); }
   uint32_t owner() const { return u32(kSection + 24); }
+  // Four guest threads take the section in turns and never overlap.
+  void ExpectThreadsNeverShareTheSection();
 
   KernelState kernel{memory};
 };
@@ -67,6 +69,20 @@ TEST_F(KernelCriticalSectionTest, RecursiveEntersCountInTheGuestRecord) {
 }
 
 TEST_F(KernelCriticalSectionTest, GuestThreadsNeverShareTheSection) {
+  ExpectThreadsNeverShareTheSection();
+  EXPECT_EQ(lock_count(), -1);
+}
+
+// Zeroed memory that was never initialised reads type 0 and lock count 0: it
+// is still entered and left without a thread waiting forever.
+TEST_F(KernelCriticalSectionTest, NeverInitialisedRecordStillExcludes) {
+  const std::vector<uint8_t> zero(28, 0);
+  put_bytes(kSection, zero.data(), zero.size());
+  ExpectThreadsNeverShareTheSection();
+  EXPECT_EQ(lock_count(), 0);
+}
+
+void KernelCriticalSectionTest::ExpectThreadsNeverShareTheSection() {
   constexpr int kThreads = 4;
   constexpr int kRounds = 2000;
   std::atomic<int> inside{0};
@@ -100,8 +116,8 @@ TEST_F(KernelCriticalSectionTest, GuestThreadsNeverShareTheSection) {
   ASSERT_EQ(kernel.WaitForMultipleObjects(threads, true, 60000), kStatusSuccess);
   EXPECT_FALSE(overlapped);
   EXPECT_EQ(u32(kCounter), uint32_t(kThreads * kRounds));
-  EXPECT_EQ(lock_count(), -1);
   EXPECT_EQ(owner(), 0u);
+  EXPECT_EQ(recursion_count(), 0);
 }
 
 TEST_F(KernelCriticalSectionTest, WaitersCountInTheLockAndTryEnterNeverWaits) {

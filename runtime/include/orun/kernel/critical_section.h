@@ -10,8 +10,11 @@
 //
 // The lock count and the owner are changed by atomic operations on the
 // record's words (records lie on 4-byte boundaries), so an enter and a leave
-// that meet no other thread take no host lock; the owner word decides who
-// owns the section. Blocking happens on host objects: the kernel keeps one
+// that meet no other thread take no host lock. In an initialised record the
+// enter that takes the lock count from -1 to 0 owns the section and a final
+// leave that finds other enters counted hands it to one of them; in a record
+// that was never initialised (type 0) the owner word decides, by exchanging
+// 0 for the thread's id. Blocking happens on host objects: the kernel keeps one
 // mutex and condition variable per record address, made when a thread first
 // has to wait or be woken there and kept for the life of the kernel.
 #pragma once

@@ -134,10 +134,12 @@ class KernelState {
   // LeaveGuestCriticalSection (below), which change the record themselves:
   // blocks until the thread me, whose enter is counted already, owns the
   // section; reports a leave by a thread that does not own the section (the
-  // record is left as it was); wakes one waiter after a final leave that
-  // found other enters counted.
+  // record is left as it was); after a final leave that found other enters
+  // counted, hands the section to one waiter (an initialised record) or
+  // wakes one waiter to try for it (a record never initialised).
   void WaitToOwnCriticalSection(uint32_t address, uint32_t me);
   Status RefuseLeave(uint32_t address, uint32_t me);
+  void HandOverCriticalSection(uint32_t address);
   void WakeCriticalSectionWaiter(uint32_t address);
 
   // ---- Fibers (see xfiber.h) ----
@@ -198,6 +200,9 @@ class KernelState {
   struct CriticalSectionLock {
     HostMutex mutex;
     HostCondition released;
+    // Ownerships handed over by final leaves of an initialised section and
+    // not yet taken by a waiter (guarded by mutex).
+    uint32_t handovers = 0;
   };
 
   ObjectRef<XObject> LookupAny(uint32_t handle);
