@@ -18,6 +18,9 @@ namespace velra::test {
 namespace {
 
 using game::video_decoder::DecodingStateBlock;
+using game::video_decoder::kTransformMergeHigh;
+using game::video_decoder::kTransformMergeLow;
+using game::video_decoder::kTransformNarrow;
 
 constexpr uint32_t kState = 0x40500000;         // transform state record
 constexpr uint32_t kEven = 0x40500100;          // even basis table
