@@ -238,6 +238,31 @@ __attribute__((noinline)) bool watched_inverse(const Mat4& m, Inverse& out) {
   return plain(w, pair(out.rows[0], out.rows[1]), pair(out.rows[2], out.rows[3]));
 }
 
+// The determinant of the rows d, c, a, b as sub_8241EA40 forms it
+// (row_minors<true>, then dot_pairs with d's odd lanes negated), watched the
+// same way, from rows already flushed. False when a value was a denormal or
+// the result is a NaN.
+__attribute__((noinline)) bool watched_determinant(Lanes d, Lanes c, Lanes a, Lanes b, float& out) {
+  Watch w{_mm256_set1_epi32(-1)};
+  const auto mul = [&w](Lanes x, Lanes y) { return seen(_mm_mul_ps(x, y), w); };
+  const auto sub = [&w](Lanes x, Lanes y) { return seen(_mm_sub_ps(x, y), w); };
+  const Lanes aP = ::pick<2, 2, 1, 1>(a), aQ = ::pick<3, 3, 3, 2>(a), aR = ::pick<1, 0, 0, 0>(a);
+  const Lanes bP = ::pick<2, 2, 1, 1>(b), bQ = ::pick<3, 3, 3, 2>(b), bR = ::pick<1, 0, 0, 0>(b);
+  const Lanes T = ::negate<true, true, true, true>(sub(mul(aQ, bP), mul(aP, bQ)));
+  const Lanes U = sub(mul(aP, bR), mul(aR, bP));
+  const Lanes V = sub(mul(aQ, bR), mul(aR, bQ));
+  const Lanes minors = sub(mul(T, ::pick<1, 0, 0, 0>(c)),
+                           sub(mul(U, ::pick<3, 3, 3, 2>(c)), mul(V, ::pick<2, 2, 1, 1>(c))));
+  const Lanes p = mul(::negate<false, true, false, true>(d), minors);
+  const float p0 = _mm_cvtss_f32(p), p1 = _mm_cvtss_f32(_mm_permute_ps(p, 0x55));
+  const float p2 = _mm_cvtss_f32(_mm_permute_ps(p, 0xAA));
+  const float p3 = _mm_cvtss_f32(_mm_permute_ps(p, 0xFF));
+  const auto add = [&w](float x, float y) { return seen(x + y, w); };
+  out = add(add(p3, p2), add(p1, p0));
+  const Pair result = _mm256_set1_ps(out);
+  return plain(w, result, result);
+}
+
 }  // namespace wide
 #pragma GCC pop_options
 
@@ -258,8 +283,16 @@ PPC_FUNC_IMPL(__imp__sub_8241EA40) {
   for (uint32_t k = 0; k < 8; ++k) guest::store_u64(base, sp + 16 + 8 * k, ctx.gpr(3 + k));
   const Lanes d = flushed_row(base, sp + 16, 0), c = flushed_row(base, sp + 16, 1);
   const Lanes a = flushed_row(base, sp + 16, 2), b = flushed_row(base, sp + 16, 3);
-  const Lanes minors = row_minors<true>(c, a, b);
-  const float det = dot_pairs(negate<false, true, false, true>(d), minors);
+  float det;
+#if defined(__x86_64__) && !defined(_WIN32)
+  // Most matrices meet no denormal and no NaN on the way: the determinant is
+  // formed without the flushes.
+  if (!kWideUnit || !wide::watched_determinant(d, c, a, b, det))
+#endif
+  {
+    const Lanes minors = row_minors<true>(c, a, b);
+    det = dot_pairs(negate<false, true, false, true>(d), minors);
+  }
   set_vreg(ctx, 1, {det, det, det, det});
 }
 

@@ -181,6 +181,9 @@ TEST_F(SceneMatrixInverseTest, DenormalProductsCountAsZero) {
   EXPECT_EQ(r.m[0][1], 0.0f);
   EXPECT_EQ(r.m[0][0], 1.0f);
   EXPECT_FLOAT_EQ(r.m[2][2], 1.0f / a);
+  // A determinant of -a^2 is a denormal product too.
+  const Mat4 swap = {{{0, a, 0, 0}, {a, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  EXPECT_EQ(determinant(swap), 0.0f);
 }
 
 TEST_F(SceneMatrixInverseTest, RegistersHomesAndAlignment) {
