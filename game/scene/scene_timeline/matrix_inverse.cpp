@@ -114,37 +114,12 @@ inline Pair flush(Pair v) {
                                   _mm256_set1_ps(std::numeric_limits<float>::min()), _CMP_LT_OQ);
   return _mm256_blendv_ps(v, _mm256_and_ps(v, sign), tiny);
 }
-inline Pair mul(Pair a, Pair b) { return flush(_mm256_mul_ps(a, b)); }
-inline Pair sub(Pair a, Pair b) { return flush(_mm256_sub_ps(a, b)); }
 inline Pair pair(Lanes low, Lanes high) {
   return _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
 }
 template <int X, int Y, int Z, int W>
 inline Pair pick(Pair v) {
   return _mm256_permute_ps(v, _MM_SHUFFLE(W, Z, Y, X));
-}
-
-// row_minors<false> on both halves.
-inline Pair row_minors(Pair c, Pair a, Pair b) {
-  const Pair aP = pick<2, 2, 1, 1>(a), aQ = pick<3, 3, 3, 2>(a), aR = pick<1, 0, 0, 0>(a);
-  const Pair bP = pick<2, 2, 1, 1>(b), bQ = pick<3, 3, 3, 2>(b), bR = pick<1, 0, 0, 0>(b);
-  const Pair T = sub(mul(aP, bQ), mul(aQ, bP));
-  const Pair U = sub(mul(aP, bR), mul(aR, bP));
-  const Pair V = sub(mul(aQ, bR), mul(aR, bQ));
-  return sub(mul(T, pick<1, 0, 0, 0>(c)),
-             sub(mul(U, pick<3, 3, 3, 2>(c)), mul(V, pick<2, 2, 1, 1>(c))));
-}
-
-// The adjugate rows of the transposed rows t0..t3, as adjugate_row<0..3>
-// gives them: rows 0 and 1 in the first pair, rows 2 and 3 in the second.
-__attribute__((noinline)) void adjugate(Lanes t0, Lanes t1, Lanes t2, Lanes t3, Lanes (&rows)[4]) {
-  const Pair signs = _mm256_setr_ps(-0.0f, 0.0f, -0.0f, 0.0f, 0.0f, -0.0f, 0.0f, -0.0f);
-  const Pair rows01 = _mm256_xor_ps(row_minors(pair(t1, t0), pair(t3, t3), pair(t2, t2)), signs);
-  const Pair rows23 = _mm256_xor_ps(row_minors(pair(t0, t0), pair(t3, t2), pair(t1, t1)), signs);
-  rows[0] = _mm256_castps256_ps128(rows01);
-  rows[1] = _mm256_extractf128_ps(rows01, 1);
-  rows[2] = _mm256_castps256_ps128(rows23);
-  rows[3] = _mm256_extractf128_ps(rows23, 1);
 }
 
 // The inverse formed with nothing flushed, every result watched: `least`
@@ -185,10 +160,16 @@ inline bool plain(const Watch& w, Pair results0, Pair results1) {
   return _mm256_testz_si256(either, either) != 0;
 }
 
-// row_minors on both halves, watched.
-__attribute__((always_inline)) inline Pair watched_row_minors(Pair c, Pair a, Pair b, Watch& w) {
-  const auto mul = [&w](Pair x, Pair y) { return seen(_mm256_mul_ps(x, y), w); };
-  const auto sub = [&w](Pair x, Pair y) { return seen(_mm256_sub_ps(x, y), w); };
+// row_minors<false> on both halves: each product and difference flushed, or
+// watched in `w` (kWatch).
+template <bool kWatch>
+__attribute__((always_inline)) inline Pair row_minors(Pair c, Pair a, Pair b, Watch& w) {
+  const auto step = [&w](Pair v) {
+    if constexpr (kWatch) return seen(v, w);
+    return flush(v);
+  };
+  const auto mul = [&step](Pair x, Pair y) { return step(_mm256_mul_ps(x, y)); };
+  const auto sub = [&step](Pair x, Pair y) { return step(_mm256_sub_ps(x, y)); };
   const Pair aP = pick<2, 2, 1, 1>(a), aQ = pick<3, 3, 3, 2>(a), aR = pick<1, 0, 0, 0>(a);
   const Pair bP = pick<2, 2, 1, 1>(b), bQ = pick<3, 3, 3, 2>(b), bR = pick<1, 0, 0, 0>(b);
   const Pair T = sub(mul(aP, bQ), mul(aQ, bP));
@@ -196,6 +177,21 @@ __attribute__((always_inline)) inline Pair watched_row_minors(Pair c, Pair a, Pa
   const Pair V = sub(mul(aQ, bR), mul(aR, bQ));
   return sub(mul(T, pick<1, 0, 0, 0>(c)),
              sub(mul(U, pick<3, 3, 3, 2>(c)), mul(V, pick<2, 2, 1, 1>(c))));
+}
+
+// The adjugate rows of the transposed rows t0..t3, as adjugate_row<0..3>
+// gives them: rows 0 and 1 in the first pair, rows 2 and 3 in the second.
+__attribute__((noinline)) void adjugate(Lanes t0, Lanes t1, Lanes t2, Lanes t3, Lanes (&rows)[4]) {
+  Watch unused{_mm256_setzero_si256()};
+  const Pair signs = _mm256_setr_ps(-0.0f, 0.0f, -0.0f, 0.0f, 0.0f, -0.0f, 0.0f, -0.0f);
+  const Pair rows01 =
+      _mm256_xor_ps(row_minors<false>(pair(t1, t0), pair(t3, t3), pair(t2, t2), unused), signs);
+  const Pair rows23 =
+      _mm256_xor_ps(row_minors<false>(pair(t0, t0), pair(t3, t2), pair(t1, t1), unused), signs);
+  rows[0] = _mm256_castps256_ps128(rows01);
+  rows[1] = _mm256_extractf128_ps(rows01, 1);
+  rows[2] = _mm256_castps256_ps128(rows23);
+  rows[3] = _mm256_extractf128_ps(rows23, 1);
 }
 
 // What the inverse stores: the determinant and the rows of the result.
@@ -216,9 +212,9 @@ __attribute__((noinline)) bool watched_inverse(const Mat4& m, Inverse& out) {
   _MM_TRANSPOSE4_PS(t0, t1, t2, t3);
   const Pair signs = _mm256_setr_ps(-0.0f, 0.0f, -0.0f, 0.0f, 0.0f, -0.0f, 0.0f, -0.0f);
   const Pair rows01 =
-      _mm256_xor_ps(watched_row_minors(pair(t1, t0), pair(t3, t3), pair(t2, t2), w), signs);
+      _mm256_xor_ps(row_minors<true>(pair(t1, t0), pair(t3, t3), pair(t2, t2), w), signs);
   const Pair rows23 =
-      _mm256_xor_ps(watched_row_minors(pair(t0, t0), pair(t3, t2), pair(t1, t1), w), signs);
+      _mm256_xor_ps(row_minors<true>(pair(t0, t0), pair(t3, t2), pair(t1, t1), w), signs);
   const Lanes adjugate[4] = {_mm256_castps256_ps128(rows01), _mm256_extractf128_ps(rows01, 1),
                              _mm256_castps256_ps128(rows23), _mm256_extractf128_ps(rows23, 1)};
   const auto mul = [&w](float x, float y) { return seen(x * y, w); };
