@@ -145,10 +145,6 @@ __attribute__((always_inline)) inline Lanes seen(Lanes v, Watch& w) {
   note(_mm256_zextsi128_si256(_mm_castps_si128(v)), w);
   return v;
 }
-__attribute__((always_inline)) inline float seen(float v, Watch& w) {
-  seen(_mm_set_ss(v), w);
-  return v;
-}
 // No denormal seen and no NaN among the eight lanes of `results`.
 inline bool plain(const Watch& w, Pair results0, Pair results1) {
   const __m256i tiny =
@@ -217,17 +213,20 @@ __attribute__((noinline)) bool watched_inverse(const Mat4& m, Inverse& out) {
       _mm256_xor_ps(row_minors<true>(pair(t0, t0), pair(t3, t2), pair(t1, t1), w), signs);
   const Lanes adjugate[4] = {_mm256_castps256_ps128(rows01), _mm256_extractf128_ps(rows01, 1),
                              _mm256_castps256_ps128(rows23), _mm256_extractf128_ps(rows23, 1)};
-  const auto mul = [&w](float x, float y) { return seen(x * y, w); };
-  const auto sub = [&w](float x, float y) { return seen(x - y, w); };
-  const auto add = [&w](float x, float y) { return seen(x + y, w); };
   const Lanes p = seen(_mm_mul_ps(t0, adjugate[0]), w);
   const float p0 = _mm_cvtss_f32(p), p1 = _mm_cvtss_f32(_mm_permute_ps(p, 0x55));
   const float p2 = _mm_cvtss_f32(_mm_permute_ps(p, 0xAA));
   const float p3 = _mm_cvtss_f32(_mm_permute_ps(p, 0xFF));
-  const float det = add(add(p3, p2), add(p1, p0));
-  const auto refine = [&](float x) { return sub(x, mul(sub(mul(det, x), 1.0f), x)); };
+  // The scalar steps are watched four at a time.
+  const float high = p3 + p2, low = p1 + p0, det = high + low, r = 1.0f / det;
+  seen(_mm_setr_ps(high, low, det, r), w);
+  const auto refine = [&](float x) {
+    const float dx = det * x, step = dx - 1.0f, correction = step * x, refined = x - correction;
+    seen(_mm_setr_ps(dx, step, correction, refined), w);
+    return refined;
+  };
   // With no NaN seen the first step is a number, so it is refined again.
-  const float reciprocal = refine(refine(seen(1.0f / det, w)));
+  const float reciprocal = refine(refine(r));
   const Lanes scale = _mm_set1_ps(reciprocal);
   out.det = det;
   for (int i = 0; i < 4; ++i) out.rows[i] = seen(_mm_mul_ps(adjugate[i], scale), w);
@@ -253,8 +252,9 @@ __attribute__((noinline)) bool watched_determinant(Lanes d, Lanes c, Lanes a, La
   const float p0 = _mm_cvtss_f32(p), p1 = _mm_cvtss_f32(_mm_permute_ps(p, 0x55));
   const float p2 = _mm_cvtss_f32(_mm_permute_ps(p, 0xAA));
   const float p3 = _mm_cvtss_f32(_mm_permute_ps(p, 0xFF));
-  const auto add = [&w](float x, float y) { return seen(x + y, w); };
-  out = add(add(p3, p2), add(p1, p0));
+  const float high = p3 + p2, low = p1 + p0;
+  out = high + low;
+  seen(_mm_setr_ps(high, low, out, 0.0f), w);
   const Pair result = _mm256_set1_ps(out);
   return plain(w, result, result);
 }
