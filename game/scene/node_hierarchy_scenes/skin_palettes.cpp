@@ -100,7 +100,7 @@ void build_palette(PPCContext& ctx, uint8_t* base, uint32_t palette, uint32_t mo
               current),
           placement);
     }
-    engine::store_mat4(base, first + 64 * i, m);
+    engine::lanes::store_mat4(base, first + 64 * i, m);
   }
 }
 

@@ -201,6 +201,6 @@ PPC_FUNC_IMPL(__imp__sub_825F22D0) {
   m = engine::lanes::multiply(m, translation(kc * load_f32(base, velocity),
                                              load_f32(base, kC0) * load_f32(base, velocity + 4),
                                              kc * load_f32(base, velocity + 8)));
-  engine::store_mat4(base, r, m);
+  engine::lanes::store_mat4(base, r, m);
   scale_lanes(base, steer, load_f32(base, p + 24));
 }

@@ -2,6 +2,7 @@
 // each character's current attach pose (or the event prop's fixed placement),
 // the eight elements placed by the scene's animation records, and the draw of
 // its composite evaluator record, now or through a render-queue callback.
+#include "core/engine/matrix_lanes.h"
 #include "core/engine/shader_state.h"
 #include "scene/location_scenes/queue_commands.h"
 #include "scene/poolside_scenes/poolside_transforms.h"
@@ -118,7 +119,7 @@ engine::Mat4 rotation(PPCContext& ctx, uint8_t* base, uint32_t builder, uint32_t
   ctx.r3 = out;
   ctx.f1 = a;
   guest::call_indirect(ctx, base, builder);
-  return engine::load_mat4(base, out);
+  return engine::lanes::load_mat4(base, out);
 }
 
 engine::Mat4 translation(float x, float y, float z) {

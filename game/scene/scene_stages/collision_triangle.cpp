@@ -36,7 +36,7 @@ void construct(PPCContext& ctx, uint8_t* base, uint32_t object) {
 
 // dot3 of soft_body in lane 0: the products flushed, then
 // flush(flush(p.x + p.y) + p.z).
-Lanes dot3(Lanes a, Lanes b) {
+__attribute__((always_inline)) inline Lanes dot3(Lanes a, Lanes b) {
   const Lanes p = lanes::mul(a, b);
   const Lanes xy = lanes::flush(_mm_add_ss(p, _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1))));
   return lanes::flush(_mm_add_ss(xy, _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2))));
@@ -44,7 +44,7 @@ Lanes dot3(Lanes a, Lanes b) {
 
 // refined_rsqrt of soft_body in lane 0: e = 1 / sqrt(s), then
 // e - e (s/2 e e - 1/2), each step rounded and flushed.
-Lanes refined_rsqrt(Lanes s) {
+__attribute__((always_inline)) inline Lanes refined_rsqrt(Lanes s) {
   const Lanes one = _mm_set_ss(1.0f), half = _mm_set_ss(0.5f);
   const Lanes e = lanes::flush(_mm_div_ss(one, _mm_sqrt_ss(lanes::flush(s))));
   const Lanes t = lanes::flush(_mm_sub_ss(
@@ -53,7 +53,7 @@ Lanes refined_rsqrt(Lanes s) {
   return lanes::flush(_mm_sub_ss(e, lanes::flush(_mm_mul_ss(e, t))));
 }
 
-float squared_distance(Lanes a, Lanes b) {
+__attribute__((always_inline)) inline float squared_distance(Lanes a, Lanes b) {
   const Lanes d = lanes::sub(a, b);
   return _mm_cvtss_f32(dot3(d, d));
 }
@@ -85,6 +85,75 @@ PPC_FUNC_IMPL(__imp__sub_825BB220) {
   guest::store_u32(base, dest + shape::kRadius, guest::load_u32(base, src + shape::kRadius));
 }
 
+namespace {
+
+// The set-up's values before they are stored.
+struct SetUp {
+  Lanes normal, centre;
+  float radius;
+};
+
+// Lanes of results that were denormals, as OR-ed masks: each lane of `seen`
+// all ones once a denormal went by in it. A zero is not one.
+__attribute__((always_inline)) inline Lanes watched(Lanes v, __m128i& seen) {
+  // |bits| - 1 with the top bit turned, so that the signed compare orders
+  // the values as unsigned ones: below 0x007FFFFF only for a denormal.
+  const __m128i t = _mm_add_epi32(_mm_and_si128(_mm_castps_si128(v), _mm_set1_epi32(0x7FFFFFFF)),
+                                  _mm_set1_epi32(0x7FFFFFFF));
+  seen = _mm_or_si128(seen, _mm_cmpgt_epi32(_mm_set1_epi32(static_cast<int>(0x807FFFFFu)), t));
+  return v;
+}
+
+// The set-up of the corners a, b, c formed with nothing flushed, every
+// result watched, step for step as the flushed form below takes it. False
+// when a value was a denormal or a result is a NaN: then every flush would
+// not have kept its value, or an operand order could pick a NaN's sign, and
+// the flushed form is to run.
+bool watched_set_up(Lanes a, Lanes b, Lanes c, float k3, SetUp& out) {
+  __m128i seen = _mm_setzero_si128();
+  const auto w = [&seen](Lanes v) { return watched(v, seen); };
+  const Lanes e = w(_mm_sub_ps(b, a)), f = w(_mm_sub_ps(c, a));
+  const Lanes up = w(_mm_mul_ps(_mm_shuffle_ps(f, f, _MM_SHUFFLE(3, 0, 2, 1)),
+                                _mm_shuffle_ps(e, e, _MM_SHUFFLE(3, 1, 0, 2))));
+  const Lanes down = w(_mm_mul_ps(_mm_shuffle_ps(f, f, _MM_SHUFFLE(3, 1, 0, 2)),
+                                  _mm_shuffle_ps(e, e, _MM_SHUFFLE(3, 0, 2, 1))));
+  const Lanes xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+  const Lanes cross = _mm_xor_ps(_mm_and_ps(w(_mm_sub_ps(up, down)), xyz), _mm_set1_ps(-0.0f));
+  const auto dot = [&w](Lanes x, Lanes y) {
+    const Lanes p = w(_mm_mul_ps(x, y));
+    const Lanes sum = w(_mm_add_ss(p, _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1))));
+    return w(_mm_add_ss(sum, _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2))));
+  };
+  const Lanes s = dot(cross, cross);
+  if (_mm_cvtss_f32(s) == 0.0f) {
+    out.normal = _mm_setzero_ps();
+  } else {
+    const Lanes one = _mm_set_ss(1.0f), half = _mm_set_ss(0.5f);
+    const Lanes e0 = w(_mm_div_ss(one, w(_mm_sqrt_ss(s))));
+    const Lanes t =
+        w(_mm_sub_ss(w(_mm_mul_ss(w(_mm_mul_ss(half, s)), w(_mm_mul_ss(e0, e0)))), half));
+    const Lanes r = w(_mm_sub_ss(e0, w(_mm_mul_ss(e0, t))));
+    out.normal = w(_mm_mul_ps(cross, _mm_set1_ps(_mm_cvtss_f32(r))));
+  }
+  out.centre = w(_mm_mul_ps(w(_mm_add_ps(c, w(_mm_add_ps(b, a)))), _mm_set1_ps(k3)));
+  const auto distance = [&](Lanes x) {
+    const Lanes d = w(_mm_sub_ps(x, out.centre));
+    return _mm_cvtss_f32(dot(d, d));
+  };
+  float q = distance(a);
+  const float qb = distance(b);
+  if (qb > q) q = qb;
+  const float qc = distance(c);
+  if (qc > q) q = qc;
+  out.radius = _mm_cvtss_f32(w(_mm_sqrt_ss(_mm_set_ss(q))));
+  const Lanes nan = _mm_or_ps(
+      _mm_or_ps(_mm_cmpunord_ps(out.normal, out.normal), _mm_cmpunord_ps(out.centre, out.centre)),
+      _mm_cmpunord_ss(_mm_set_ss(out.radius), _mm_set_ss(out.radius)));
+  return _mm_movemask_epi8(_mm_or_si128(seen, _mm_castps_si128(nan))) == 0;
+}
+
+}  // namespace
+
 // r3 = the shape, r4, r5, r6 = corner vectors A, B, C: stores the corners,
 // the unit normal of (B - A) x (C - A) (zero for collinear corners), the
 // centre (A + B + C) * k3 and the largest corner distance from it. Formed on
@@ -95,6 +164,18 @@ PPC_FUNC_IMPL(__imp__sub_825BB0A8) {
   const Lanes a = lanes::load_vec(base, r32(ctx.r4));
   const Lanes b = lanes::load_vec(base, r32(ctx.r5));
   const Lanes c = lanes::load_vec(base, r32(ctx.r6));
+  // Most shapes meet no denormal and no NaN on the way: their values are
+  // formed without the flushes.
+  SetUp set_up;
+  if (watched_set_up(a, b, c, guest::load_f32(base, kK3), set_up)) {
+    lanes::store_vec(base, object + shape::kCornerA, a);
+    lanes::store_vec(base, object + shape::kCornerB, b);
+    lanes::store_vec(base, object + shape::kCornerC, c);
+    lanes::store_vec(base, object + shape::kNormal, set_up.normal);
+    lanes::store_vec(base, object + shape::kCentre, set_up.centre);
+    guest::store_f32(base, object + shape::kRadius, set_up.radius);
+    return;
+  }
   lanes::store_vec(base, object + shape::kCornerA, a);
   lanes::store_vec(base, object + shape::kCornerB, b);
   lanes::store_vec(base, object + shape::kCornerC, c);

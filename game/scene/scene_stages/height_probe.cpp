@@ -1,6 +1,8 @@
 // The collision mesh's height probe: the highest point of the mesh straight
 // above or below an x-z position, or else the nearest and highest boundary
 // point within a squared distance limit.
+#include <bit>
+
 #include "core/engine/matrix_lanes.h"
 #include "scene/scene_stages/collision_mesh.h"
 #include "scene/scene_stages/xz_distance.h"
@@ -44,6 +46,24 @@ Vec4 corner(const uint8_t* base, uint32_t address) {
   return v;
 }
 
+// The corner at `corner`: the 12 bytes of the vertex at `vertex` moved as
+// they lie, then `w`.
+void store_corner(uint8_t* base, uint32_t corner, uint32_t vertex, float w) {
+  if (guest::crosses_high_region(vertex, 16) || guest::crosses_high_region(corner, 16)) {
+    engine::lanes::store_vec(
+        base, corner,
+        _mm_setr_ps(guest::load_f32(base, vertex), guest::load_f32(base, vertex + 4),
+                    guest::load_f32(base, vertex + 8), w));
+    return;
+  }
+  const __m128i xyz = _mm_and_si128(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(guest::host_ptr(base, vertex))),
+      _mm_setr_epi32(-1, -1, -1, 0));
+  const auto w_bytes = static_cast<int>(__builtin_bswap32(std::bit_cast<uint32_t>(w)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(guest::host_ptr(base, corner)),
+                   _mm_or_si128(xyz, _mm_setr_epi32(0, 0, 0, w_bytes)));
+}
+
 // Sets the shape from the triangle at `triangle` of the set over `vertices`,
 // tests it against the probe position and applies the selection rule.
 void test_triangle(PPCContext& ctx, uint8_t* base, Probe& p, uint32_t vertices, uint32_t triangle,
@@ -51,10 +71,9 @@ void test_triangle(PPCContext& ctx, uint8_t* base, Probe& p, uint32_t vertices, 
   for (uint32_t c = 0; c < 3; ++c) {
     const uint32_t v =
         vertices + scene::collision::kVertexSize * guest::load_u16(base, triangle + 2 * c);
-    // One 16-byte store, which the shape set-up's vector loads read whole.
-    engine::lanes::store_vec(base, p.corners + 16 * c,
-                             _mm_setr_ps(guest::load_f32(base, v), guest::load_f32(base, v + 4),
-                                         guest::load_f32(base, v + 8), p.k.c0));
+    // One 16-byte store, which the shape set-up's vector loads read whole:
+    // the vertex's x, y and z words as they lie, then c0.
+    store_corner(base, p.corners + 16 * c, v, p.k.c0);
   }
   ctx.r3 = p.shape;
   ctx.r4 = p.corners;

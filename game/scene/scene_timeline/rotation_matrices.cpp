@@ -127,13 +127,40 @@ inline Pair flush(Pair v) {
                                   _mm256_set1_ps(std::numeric_limits<float>::min()), _CMP_LT_OQ);
   return _mm256_blendv_ps(v, _mm256_and_ps(v, sign), tiny);
 }
-inline Lanes mul(Lanes a, Lanes b) { return flush(_mm_mul_ps(a, b)); }
-inline Pair mul(Pair a, Pair b) { return flush(_mm256_mul_ps(a, b)); }
-inline Pair add(Pair a, Pair b) { return flush(_mm256_add_ps(a, b)); }
+// The two ways of forming the series' steps. Flushed (kWatch false) takes
+// every product and sum as the vector unit does, denormal results as zeros
+// of their sign. Watched (kWatch true) keeps each result as it is and keeps
+// in `least` the least of |bits| - 1 over every lane, unsigned: a zero wraps
+// to the top, so only a denormal falls below 0x007FFFFF. When no lane was a
+// denormal, every flush would have kept its value, so the results are the
+// same bits; otherwise the caller forms the series again flushed.
+template <bool kWatch>
+inline Lanes step(Lanes v, __m256i& least) {
+  if constexpr (!kWatch) return flush(v);
+  const __m128i m = _mm_sub_epi32(_mm_and_si128(_mm_castps_si128(v), _mm_set1_epi32(0x7FFFFFFF)),
+                                  _mm_set1_epi32(1));
+  least = _mm256_min_epu32(least, _mm256_inserti128_si256(_mm256_set1_epi32(-1), m, 0));
+  return v;
+}
+template <bool kWatch>
+inline Pair step(Pair v, __m256i& least) {
+  if constexpr (!kWatch) return flush(v);
+  const __m256i m =
+      _mm256_sub_epi32(_mm256_and_si256(_mm256_castps_si256(v), _mm256_set1_epi32(0x7FFFFFFF)),
+                       _mm256_set1_epi32(1));
+  least = _mm256_min_epu32(least, m);
+  return v;
+}
+inline bool saw_denormal(__m256i least) {
+  const __m256i tiny =
+      _mm256_cmpeq_epi32(_mm256_min_epu32(least, _mm256_set1_epi32(0x007FFFFE)), least);
+  return !_mm256_testz_si256(tiny, tiny);
+}
+
 inline Pair pair(Lanes cosine_half, Lanes sine_half) {
   return _mm256_insertf128_ps(_mm256_castps128_ps256(cosine_half), sine_half, 1);
 }
-// The cosine and sine coefficient vectors at +offset, flushed.
+// The cosine and sine coefficient vectors at +offset.
 inline Pair coefficients(const uint8_t* base, uint32_t offset) {
   const auto swapped = [&](uint32_t address) {
     const __m128i raw =
@@ -141,7 +168,7 @@ inline Pair coefficients(const uint8_t* base, uint32_t offset) {
     const __m128i order = _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
     return _mm_castsi128_ps(_mm_shuffle_epi8(raw, order));
   };
-  return flush(pair(swapped(kCosineCoefficients + offset), swapped(kSineCoefficients + offset)));
+  return pair(swapped(kCosineCoefficients + offset), swapped(kSineCoefficients + offset));
 }
 
 // guest::fma as this processor does it, in line. The addend is passed as
@@ -151,20 +178,23 @@ inline double fused(double a, double b, double c) {
   return _mm_cvtsd_f64(_mm_fmadd_sd(_mm_set_sd(a), _mm_set_sd(b), _mm_set_sd(c)));
 }
 
-__attribute__((noinline)) void sine_cosine(PPCContext& ctx, uint8_t* base) {
-  const float r = reduced_angle(ctx.f1, base, fused);
+// The series of r with each step taken through `step`; the cosine and sine
+// sums in lanes 0-2 and 4-6.
+template <bool kWatch>
+inline Pair partial_sums(const uint8_t* base, float r, __m256i& least) {
+  const auto step = [&least](auto v) { return wide::step<kWatch>(v, least); };
   const float r2 = r * r;
-  const Lanes p = flush(_mm_setr_ps(load_f32(base, kUnit), r, r2, r2 * r));
-  const Lanes q = mul(p, p);
-  const Lanes odd = mul(_mm_permute_ps(p, 0x55), q);
-  const Lanes r8 = mul(_mm_permute_ps(q, 0xFF), _mm_permute_ps(p, 0xAA));
+  const Lanes p = step(_mm_setr_ps(load_f32(base, kUnit), r, r2, r2 * r));
+  const Lanes q = step(_mm_mul_ps(p, p));
+  const Lanes odd = step(_mm_mul_ps(_mm_permute_ps(p, 0x55), q));
+  const Lanes r8 = step(_mm_mul_ps(_mm_permute_ps(q, 0xFF), _mm_permute_ps(p, 0xAA)));
   const Pair powers0 = pair(q, odd);  // r^0 .. r^7
   const Pair r8s = _mm256_broadcastss_ps(r8);
-  const Pair powers1 = mul(powers0, r8s);  // r^8 .. r^15
-  const Pair powers2 = mul(r8s, powers1);  // r^16 .. r^23
-  const Pair t0 = mul(powers0, coefficients(base, 0));
-  const Pair t1 = mul(powers1, coefficients(base, 16));
-  const Pair t2 = mul(powers2, coefficients(base, 32));
+  const Pair powers1 = step(_mm256_mul_ps(powers0, r8s));  // r^8 .. r^15
+  const Pair powers2 = step(_mm256_mul_ps(r8s, powers1));  // r^16 .. r^23
+  const Pair t0 = step(_mm256_mul_ps(powers0, step(coefficients(base, 0))));
+  const Pair t1 = step(_mm256_mul_ps(powers1, step(coefficients(base, 16))));
+  const Pair t2 = step(_mm256_mul_ps(powers2, step(coefficients(base, 32))));
   // Each half's three vectors summed lane by lane from lane 0 up: after the
   // transpose, lane j of each half holds term j's partial sum.
   const Pair zero = _mm256_setzero_ps();
@@ -174,7 +204,19 @@ __attribute__((noinline)) void sine_cosine(PPCContext& ctx, uint8_t* base) {
   const Pair x1 = _mm256_shuffle_ps(lo01, lo2, _MM_SHUFFLE(3, 2, 3, 2));
   const Pair x2 = _mm256_shuffle_ps(hi01, hi2, _MM_SHUFFLE(1, 0, 1, 0));
   const Pair x3 = _mm256_shuffle_ps(hi01, hi2, _MM_SHUFFLE(3, 2, 3, 2));
-  const Pair sums = add(add(add(x0, x1), x2), x3);
+  const Pair s01 = step(_mm256_add_ps(x0, x1));
+  const Pair s012 = step(_mm256_add_ps(s01, x2));
+  return step(_mm256_add_ps(s012, x3));
+}
+
+// The series formed watched, and again flushed only when a step gave a
+// denormal; nothing is stored before the choice.
+__attribute__((noinline)) void sine_cosine(PPCContext& ctx, uint8_t* base) {
+  const float r = reduced_angle(ctx.f1, base, fused);
+  __m256i least = _mm256_set1_epi32(-1);
+  Pair sums = partial_sums<true>(base, r, least);
+  if (saw_denormal(least)) [[unlikely]]
+    sums = partial_sums<false>(base, r, least);
   const Lanes e = _mm256_castps256_ps128(sums), o = _mm256_extractf128_ps(sums, 1);
   const float e0 = _mm_cvtss_f32(e), e1 = _mm_cvtss_f32(_mm_permute_ps(e, 0x55));
   const float e2 = _mm_cvtss_f32(_mm_permute_ps(e, 0xAA));

@@ -170,6 +170,22 @@ TEST_F(SceneMatrixInverseTest, DenormalElementsCountAsZero) {
           << i << j;
 }
 
+TEST_F(SceneMatrixInverseTest, DenormalProductsCountAsZero) {
+  // Normal elements, a = 1e-20, and a normal determinant a; but cofactor
+  // (1, 0) is -a^2, whose last product is a denormal, taken as zero, so
+  // element (0, 1) of the inverse is a zero where the exact inverse has -a.
+  const float a = 1e-20f;
+  const Mat4 m = {{{1, a, 0, 0}, {0, 1, 0, 0}, {0, 0, a, 0}, {0, 0, 0, 1}}};
+  const Mat4 r = inverse(m);
+  EXPECT_EQ(f32(kDeterminant), a);
+  EXPECT_EQ(r.m[0][1], 0.0f);
+  EXPECT_EQ(r.m[0][0], 1.0f);
+  EXPECT_FLOAT_EQ(r.m[2][2], 1.0f / a);
+  // A determinant of -a^2 is a denormal product too.
+  const Mat4 swap = {{{0, a, 0, 0}, {a, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  EXPECT_EQ(determinant(swap), 0.0f);
+}
+
 TEST_F(SceneMatrixInverseTest, RegistersHomesAndAlignment) {
   const Mat4 m = {{{2, 0, 0, 0}, {0, 4, 0, 0}, {0, 0, 8, 0}, {1, 2, 3, 1}}};
   const uint32_t sp = guest::r32(ctx.r1);

@@ -131,6 +131,19 @@ TEST_F(RotationMatricesTest, DenormalCoefficientsCountAsZeroInTheSeries) {
   }
 }
 
+TEST_F(RotationMatricesTest, DenormalPartialSumsCountAsZeroInTheSeries) {
+  // r = 1: every power is 1, so the first vector's running sum starts with
+  // c0 + c2 (cosine) and s1 + s3 (sine), here 3e-38 - 2e-38, a denormal from
+  // two normal terms; kept, the stored values would be that denormal.
+  Coefficients sine{}, cosine{};
+  sine[0] = cosine[0] = 3e-38f;
+  sine[1] = cosine[1] = -2e-38f;
+  put_coefficients(sine, cosine);
+  const auto [s, c] = sine_cosine(1.0);
+  EXPECT_EQ(std::bit_cast<uint32_t>(s), 0u);
+  EXPECT_EQ(std::bit_cast<uint32_t>(c), 0u);
+}
+
 TEST_F(RotationMatricesTest, TaylorSeriesFollowsTheHostSineAndCosine) {
   place_scalar_sine_cosine(base);
   for (float x = -9.0f; x <= 9.0f; x += 0.37f) {

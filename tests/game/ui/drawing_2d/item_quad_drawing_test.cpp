@@ -99,6 +99,20 @@ TEST_F(ItemQuadDrawingTest, RotatedCornersTurnAboutTheCentreInBothVertexForms) {
   }
 }
 
+TEST_F(ItemQuadDrawingTest, InfiniteWidthGivesNaNAndInfiniteCorners) {
+  // Centre x is infinite: x - cx is -inf on the left, (x + w) - cx NaN on the
+  // right, so every x is NaN, the left corners' y are +inf (turned by a
+  // positive sine) and the right ones' NaN.
+  ctx.r3 = kVertices;
+  ctx.f1 = 10, ctx.f2 = 20, ctx.f3 = INFINITY, ctx.f4 = 40, ctx.f5 = 0.5;
+  sub_824E5A78(ctx, base);
+  for (uint32_t v = 0; v < 4; ++v) EXPECT_TRUE(std::isnan(vx(v, 0))) << v;
+  EXPECT_EQ(vx(0, 4), INFINITY);
+  EXPECT_EQ(vx(1, 4), INFINITY);
+  EXPECT_TRUE(std::isnan(vx(2, 4)));
+  EXPECT_TRUE(std::isnan(vx(3, 4)));
+}
+
 TEST_F(ItemQuadDrawingTest, ImmediatePathOrTheBatchOfTheShaderMode) {
   struct Case {
     uint32_t batch, mode;
