@@ -15,6 +15,7 @@
 #include "sound/movie_player/movie_player_records.h"
 #include "sound/pixel_kernels/bit_reader.h"
 #include "sound/pixel_kernels/block_decoder_records.h"
+#include "sound/pixel_kernels/byte_lanes.h"
 #include "sound/pixel_kernels/coefficient_codes.h"
 #include "velra_pch.h"
 
@@ -188,11 +189,7 @@ uint32_t dequantise_word(int16_t magnitude, float weight, float scale, uint32_t 
 // Turns the 64 words of the block into float coefficients, two groups of
 // four words at a time; with keep_dc the first word (the DC float) passes
 // unchanged.
-void dequantise(uint8_t* base, uint32_t job, bool keep_dc) {
-  const uint32_t coef = load_u32(base, job + CoefBlockJob::kCoef);
-  const uint32_t matrix = load_u32(base, job + CoefBlockJob::kQuantMatrix);
-  const float scale = guest::flush_denormal(
-      static_cast<float>(static_cast<int32_t>(load_u32(base, job + CoefBlockJob::kQuantScale))));
+void dequantise_general(uint8_t* base, uint32_t coef, uint32_t matrix, float scale, bool keep_dc) {
   const VectorBytes gather = load_vector(base, kMagnitudeGather);
   const VectorBytes spread = load_vector(base, kSignSpread);
   for (uint32_t pair = 0; pair < 8; ++pair) {
@@ -213,6 +210,84 @@ void dequantise(uint8_t* base, uint32_t job, bool keep_dc) {
       if (keep_dc && at == 0) out = permute(group[0], out, load_vector(base, kKeepFirstWord));
       guest::copy_to_guest(base, coef + at, out.data(), out.size());
     }
+  }
+}
+
+// The same pass four words at a time, for the controls the image holds
+// (which make the permutes a plain split of each word into its sign half and
+// its magnitude half, and the merge a keep of word 0). Each lane does
+// dequantise_word's operations in the same order, with the same flushing and
+// saturation; the groups are stored in the same order.
+namespace fast {
+
+namespace lanes = velra::game::pixel_kernels::lanes;
+
+// Whether the three permute controls are the ones the image holds.
+bool standard_controls(const uint8_t* base) {
+  return lanes::bytes_equal(base, kSignSpread,
+                            _mm_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13)) &&
+         lanes::bytes_equal(
+             base, kMagnitudeGather,
+             _mm_setr_epi8(2, 3, 6, 7, 10, 11, 14, 15, 18, 19, 22, 23, 26, 27, 30, 31)) &&
+         lanes::bytes_equal(
+             base, kKeepFirstWord,
+             _mm_setr_epi8(0, 1, 2, 3, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31));
+}
+
+// a - b per lane, saturating to the signed word range.
+__m128i subtract_saturating(__m128i a, __m128i b) {
+  const __m128i r = _mm_sub_epi32(a, b);
+  const __m128i overflow =
+      _mm_srai_epi32(_mm_and_si128(_mm_xor_si128(a, b), _mm_xor_si128(a, r)), 31);
+  const __m128i limit = _mm_xor_si128(_mm_srai_epi32(a, 31), _mm_set1_epi32(0x7FFFFFFF));
+  return _mm_or_si128(_mm_andnot_si128(overflow, r), _mm_and_si128(overflow, limit));
+}
+
+// Toward zero, saturating, NaN 0, as vector_to_s32.
+__m128i to_s32(__m128 v) { return lanes::saturate_words(v, _mm_cvttps_epi32(v)); }
+
+// Four coefficient words (host order) to their float words (host order).
+__m128i dequantise_words(__m128i words, __m128 weight, __m128 scale) {
+  const __m128 magnitude = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(words, 16), 16));
+  __m128 f = lanes::flush(_mm_mul_ps(magnitude, weight));
+  f = lanes::flush(_mm_mul_ps(f, scale));
+  const __m128i x = to_s32(f);
+  // (x - 1) | 1 with x - 1 saturating, then negatives to 0: only x > 0 keeps
+  // a value, and for it the subtraction cannot saturate.
+  const __m128i odd = _mm_or_si128(_mm_sub_epi32(x, _mm_set1_epi32(1)), _mm_set1_epi32(1));
+  const __m128i t = _mm_and_si128(odd, _mm_cmpgt_epi32(x, _mm_setzero_si128()));
+  const __m128i high = _mm_and_si128(words, _mm_set1_epi32(static_cast<int32_t>(0xFFFF0000u)));
+  const __m128i sign = _mm_or_si128(high, _mm_srli_epi32(words, 16));
+  const __m128i r = subtract_saturating(_mm_xor_si128(t, sign), sign);
+  return _mm_castps_si128(_mm_cvtepi32_ps(r));
+}
+
+void dequantise(uint8_t* base, uint32_t coef, uint32_t matrix, float scale, bool keep_dc) {
+  const __m128 scales = _mm_set1_ps(scale);
+  for (uint32_t at = 0; at < 256; at += 16) {
+    const __m128i words = lanes::swap_words(lanes::load_bytes(base, coef + at));
+    const __m128 weight =
+        lanes::flush(_mm_castsi128_ps(lanes::swap_words(lanes::load_bytes(base, matrix + at))));
+    __m128i out = dequantise_words(words, weight, scales);
+    if (keep_dc && at == 0) {
+      const __m128i first = _mm_setr_epi32(-1, 0, 0, 0);
+      out = _mm_or_si128(_mm_and_si128(first, words), _mm_andnot_si128(first, out));
+    }
+    lanes::store_first(base, coef + at, lanes::swap_words(out), 16);
+  }
+}
+
+}  // namespace fast
+
+void dequantise(uint8_t* base, uint32_t job, bool keep_dc) {
+  const uint32_t coef = load_u32(base, job + CoefBlockJob::kCoef);
+  const uint32_t matrix = load_u32(base, job + CoefBlockJob::kQuantMatrix);
+  const float scale = guest::flush_denormal(
+      static_cast<float>(static_cast<int32_t>(load_u32(base, job + CoefBlockJob::kQuantScale))));
+  if (fast::standard_controls(base)) {
+    fast::dequantise(base, coef, matrix, scale, keep_dc);
+  } else {
+    dequantise_general(base, coef, matrix, scale, keep_dc);
   }
 }
 

@@ -211,12 +211,7 @@ __m128 dot_columns(const __m128* y, const __m128 (&r)[4]) {
 }
 
 // Round halves to even and saturate to a word (NaN 0), as round_to_word.
-__m128i to_words(__m128 v) {
-  const __m128i r = _mm_cvtps_epi32(v);  // 0x80000000 for NaN and out of range
-  const __m128i high = _mm_castps_si128(_mm_cmpge_ps(v, _mm_set1_ps(2147483648.0f)));
-  const __m128i number = _mm_castps_si128(_mm_cmpord_ps(v, v));
-  return _mm_and_si128(_mm_xor_si128(r, high), number);
-}
+__m128i to_words(__m128 v) { return lanes::saturate_words(v, _mm_cvtps_epi32(v)); }
 
 // A sample row: the low 16 bits of the words of positions 0, 2, 4, 6 (lanes
 // of `even_x`) and 7, 5, 3, 1 (lanes of `odd_x`), interleaved.
