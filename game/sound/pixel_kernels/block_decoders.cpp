@@ -234,20 +234,13 @@ bool standard_controls(const uint8_t* base) {
              _mm_setr_epi8(0, 1, 2, 3, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31));
 }
 
-// a - b per lane, saturating to the signed word range.
-__m128i subtract_saturating(__m128i a, __m128i b) {
-  const __m128i r = _mm_sub_epi32(a, b);
-  const __m128i overflow =
-      _mm_srai_epi32(_mm_and_si128(_mm_xor_si128(a, b), _mm_xor_si128(a, r)), 31);
-  const __m128i limit = _mm_xor_si128(_mm_srai_epi32(a, 31), _mm_set1_epi32(0x7FFFFFFF));
-  return _mm_or_si128(_mm_andnot_si128(overflow, r), _mm_and_si128(overflow, limit));
+// Toward zero, saturating, NaN 0, as vector_to_s32.
+[[gnu::always_inline]] inline __m128i to_s32(__m128 v) {
+  return lanes::saturate_words(v, _mm_cvttps_epi32(v));
 }
 
-// Toward zero, saturating, NaN 0, as vector_to_s32.
-__m128i to_s32(__m128 v) { return lanes::saturate_words(v, _mm_cvttps_epi32(v)); }
-
 // Four coefficient words (host order) to their float words (host order).
-__m128i dequantise_words(__m128i words, __m128 weight, __m128 scale) {
+[[gnu::always_inline]] inline __m128i dequantise_words(__m128i words, __m128 weight, __m128 scale) {
   const __m128 magnitude = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(words, 16), 16));
   __m128 f = lanes::flush(_mm_mul_ps(magnitude, weight));
   f = lanes::flush(_mm_mul_ps(f, scale));
@@ -258,7 +251,9 @@ __m128i dequantise_words(__m128i words, __m128 weight, __m128 scale) {
   const __m128i t = _mm_and_si128(odd, _mm_cmpgt_epi32(x, _mm_setzero_si128()));
   const __m128i high = _mm_and_si128(words, _mm_set1_epi32(static_cast<int32_t>(0xFFFF0000u)));
   const __m128i sign = _mm_or_si128(high, _mm_srli_epi32(words, 16));
-  const __m128i r = subtract_saturating(_mm_xor_si128(t, sign), sign);
+  // t is 0 or more, so t ^ sign has the sign of `sign` and the subtraction
+  // that the scalar form saturates cannot leave the word range.
+  const __m128i r = _mm_sub_epi32(_mm_xor_si128(t, sign), sign);
   return _mm_castps_si128(_mm_cvtepi32_ps(r));
 }
 

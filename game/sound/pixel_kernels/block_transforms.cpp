@@ -165,15 +165,21 @@ namespace fast {
 
 namespace lanes = velra::game::pixel_kernels::lanes;
 
-__m128 mul(__m128 a, __m128 b) { return lanes::flush(_mm_mul_ps(a, b)); }
-__m128 add(__m128 a, __m128 b) { return lanes::flush(_mm_add_ps(a, b)); }
-__m128 sub(__m128 a, __m128 b) { return lanes::flush(_mm_sub_ps(a, b)); }
+[[gnu::always_inline]] inline __m128 mul(__m128 a, __m128 b) {
+  return lanes::flush(_mm_mul_ps(a, b));
+}
+[[gnu::always_inline]] inline __m128 add(__m128 a, __m128 b) {
+  return lanes::flush(_mm_add_ps(a, b));
+}
+[[gnu::always_inline]] inline __m128 sub(__m128 a, __m128 b) {
+  return lanes::flush(_mm_sub_ps(a, b));
+}
 template <int kLane>
-__m128 splat(__m128 v) {
+[[gnu::always_inline]] inline __m128 splat(__m128 v) {
   return _mm_shuffle_ps(v, v, _MM_SHUFFLE(kLane, kLane, kLane, kLane));
 }
 
-__m128 load_floats(const uint8_t* base, uint32_t address) {
+[[gnu::always_inline]] inline __m128 load_floats(const uint8_t* base, uint32_t address) {
   return lanes::flush(_mm_castsi128_ps(lanes::swap_words(lanes::load_bytes(base, address))));
 }
 
@@ -198,24 +204,27 @@ Basis load_basis(const uint8_t* base, uint32_t even, uint32_t odd) {
 }
 
 // ((x0 r0 + x1 r1) + x2 r2) + x3 r3 with the four x of one coefficient row.
-__m128 dot_rows(__m128 x, const __m128 (&r)[4]) {
+[[gnu::always_inline]] inline __m128 dot_rows(__m128 x, const __m128 (&r)[4]) {
   __m128 s = add(mul(splat<0>(x), r[0]), mul(splat<1>(x), r[1]));
   s = add(s, mul(splat<2>(x), r[2]));
   return add(s, mul(splat<3>(x), r[3]));
 }
 // The same down four first-pass vectors with the scalars of column m.
-__m128 dot_columns(const __m128* y, const __m128 (&r)[4]) {
+[[gnu::always_inline]] inline __m128 dot_columns(const __m128* y, const __m128 (&r)[4]) {
   __m128 s = add(mul(y[0], r[0]), mul(y[1], r[1]));
   s = add(s, mul(y[2], r[2]));
   return add(s, mul(y[3], r[3]));
 }
 
 // Round halves to even and saturate to a word (NaN 0), as round_to_word.
-__m128i to_words(__m128 v) { return lanes::saturate_words(v, _mm_cvtps_epi32(v)); }
+[[gnu::always_inline]] inline __m128i to_words(__m128 v) {
+  return lanes::saturate_words(v, _mm_cvtps_epi32(v));
+}
 
 // A sample row: the low 16 bits of the words of positions 0, 2, 4, 6 (lanes
 // of `even_x`) and 7, 5, 3, 1 (lanes of `odd_x`), interleaved.
-void store_row(uint8_t* base, uint32_t address, __m128i even_x, __m128i odd_x) {
+[[gnu::always_inline]] inline void store_row(uint8_t* base, uint32_t address, __m128i even_x,
+                                             __m128i odd_x) {
   const __m128i reversed = _mm_shuffle_epi32(odd_x, _MM_SHUFFLE(0, 1, 2, 3));
   const auto low16 = [](__m128i v) { return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16); };
   const __m128i first = low16(_mm_unpacklo_epi32(even_x, reversed));
