@@ -234,17 +234,17 @@ bool standard_controls(const uint8_t* base) {
              _mm_setr_epi8(0, 1, 2, 3, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31));
 }
 
-// Toward zero, saturating, NaN 0, as vector_to_s32.
-[[gnu::always_inline]] inline __m128i to_s32(__m128 v) {
-  return lanes::saturate_words(v, _mm_cvttps_epi32(v));
-}
-
 // Four coefficient words (host order) to their float words (host order).
 [[gnu::always_inline]] inline __m128i dequantise_words(__m128i words, __m128 weight, __m128 scale) {
   const __m128 magnitude = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(words, 16), 16));
-  __m128 f = lanes::flush(_mm_mul_ps(magnitude, weight));
-  f = lanes::flush(_mm_mul_ps(f, scale));
-  const __m128i x = to_s32(f);
+  // The second product is not flushed: a value below the normal range
+  // truncates to 0 as its flushed zero does.
+  const __m128 f = _mm_mul_ps(lanes::flush(_mm_mul_ps(magnitude, weight)), scale);
+  // Toward zero, 2^31 and up saturating to 0x7FFFFFFF. NaN and values below
+  // -2^31 give 0x80000000; the scalar form's 0 for NaN and its saturated
+  // lowest word both end as 0 below, as this does.
+  const __m128i x = _mm_xor_si128(_mm_cvttps_epi32(f),
+                                  _mm_castps_si128(_mm_cmpge_ps(f, _mm_set1_ps(2147483648.0f))));
   // (x - 1) | 1 with x - 1 saturating, then negatives to 0: only x > 0 keeps
   // a value, and for it the subtraction cannot saturate.
   const __m128i odd = _mm_or_si128(_mm_sub_epi32(x, _mm_set1_epi32(1)), _mm_set1_epi32(1));
