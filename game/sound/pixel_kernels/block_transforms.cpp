@@ -165,22 +165,25 @@ namespace fast {
 
 namespace lanes = velra::game::pixel_kernels::lanes;
 
-[[gnu::always_inline]] inline __m128 mul(__m128 a, __m128 b) {
-  return lanes::flush(_mm_mul_ps(a, b));
+// A lane whose exponent bits are all zero becomes +0. The scalar form keeps
+// the zero's sign; here it cannot matter: a sum, difference or product that
+// takes a zero differs by that zero's sign only in the sign of a zero result,
+// and every result ends as a rounded word, where both zeros give 0.
+[[gnu::always_inline]] inline __m128 flush(__m128 v) {
+  const __m128i bits = _mm_castps_si128(v);
+  const __m128i exponent = _mm_and_si128(bits, _mm_set1_epi32(0x7F800000));
+  return _mm_castsi128_ps(_mm_andnot_si128(_mm_cmpeq_epi32(exponent, _mm_setzero_si128()), bits));
 }
-[[gnu::always_inline]] inline __m128 add(__m128 a, __m128 b) {
-  return lanes::flush(_mm_add_ps(a, b));
-}
-[[gnu::always_inline]] inline __m128 sub(__m128 a, __m128 b) {
-  return lanes::flush(_mm_sub_ps(a, b));
-}
+[[gnu::always_inline]] inline __m128 mul(__m128 a, __m128 b) { return flush(_mm_mul_ps(a, b)); }
+[[gnu::always_inline]] inline __m128 add(__m128 a, __m128 b) { return flush(_mm_add_ps(a, b)); }
+[[gnu::always_inline]] inline __m128 sub(__m128 a, __m128 b) { return flush(_mm_sub_ps(a, b)); }
 template <int kLane>
 [[gnu::always_inline]] inline __m128 splat(__m128 v) {
   return _mm_shuffle_ps(v, v, _MM_SHUFFLE(kLane, kLane, kLane, kLane));
 }
 
 [[gnu::always_inline]] inline __m128 load_floats(const uint8_t* base, uint32_t address) {
-  return lanes::flush(_mm_castsi128_ps(lanes::swap_words(lanes::load_bytes(base, address))));
+  return flush(_mm_castsi128_ps(lanes::swap_words(lanes::load_bytes(base, address))));
 }
 
 struct Basis {
