@@ -260,7 +260,14 @@ bool standard_controls(const uint8_t* base) {
 void dequantise(uint8_t* base, uint32_t coef, uint32_t matrix, float scale, bool keep_dc) {
   const __m128 scales = _mm_set1_ps(scale);
   for (uint32_t at = 0; at < 256; at += 16) {
-    const __m128i words = lanes::swap_words(lanes::load_bytes(base, coef + at));
+    const __m128i raw = lanes::load_bytes(base, coef + at);
+    // Four zero words (most groups of a block) give four +0.0 words, which
+    // are zero words again, whatever the weights; the store stays.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(raw, _mm_setzero_si128())) == 0xFFFF) {
+      lanes::store_first(base, coef + at, raw, 16);
+      continue;
+    }
+    const __m128i words = lanes::swap_words(raw);
     const __m128 weight =
         lanes::flush(_mm_castsi128_ps(lanes::swap_words(lanes::load_bytes(base, matrix + at))));
     __m128i out = dequantise_words(words, weight, scales);
