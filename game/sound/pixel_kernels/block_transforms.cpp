@@ -189,7 +189,13 @@ template <int kLane>
 struct Basis {
   __m128 even[4], odd[4];              // rows, for the first pass
   __m128 even_at[4][4], odd_at[4][4];  // [m][j]: element m of row j in every lane
+  bool finite;                         // no infinity or NaN among the 32 entries
 };
+
+// Whether every lane of v is +0 (the only zero the flush above leaves).
+[[gnu::always_inline]] inline bool all_zero(__m128 v) {
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(v), _mm_setzero_si128())) == 0xFFFF;
+}
 
 Basis load_basis(const uint8_t* base, uint32_t even, uint32_t odd) {
   Basis k;
@@ -197,6 +203,15 @@ Basis load_basis(const uint8_t* base, uint32_t even, uint32_t odd) {
     k.even[j] = load_floats(base, even + 16 * j);
     k.odd[j] = load_floats(base, odd + 16 * j);
   }
+  const __m128i exponent = _mm_set1_epi32(0x7F800000);
+  __m128i special = _mm_setzero_si128();
+  for (int j = 0; j < 4; ++j) {
+    for (const __m128 row : {k.even[j], k.odd[j]}) {
+      const __m128i e = _mm_and_si128(_mm_castps_si128(row), exponent);
+      special = _mm_or_si128(special, _mm_cmpeq_epi32(e, exponent));
+    }
+  }
+  k.finite = _mm_movemask_epi8(special) == 0;
   for (int j = 0; j < 4; ++j) {
     k.even_at[0][j] = splat<0>(k.even[j]), k.odd_at[0][j] = splat<0>(k.odd[j]);
     k.even_at[1][j] = splat<1>(k.even[j]), k.odd_at[1][j] = splat<1>(k.odd[j]);
@@ -238,19 +253,32 @@ Basis load_basis(const uint8_t* base, uint32_t even, uint32_t odd) {
 void transform_block(uint8_t* base, const Basis& k, uint32_t coef, uint32_t dest) {
   __m128 x[16];
   for (uint32_t i = 0; i < 16; ++i) x[i] = load_floats(base, coef + 16 * i);
-  // First pass: lanes l of s[q] and d[q] are S[q][l] and D[q][l].
+  // First pass: lanes l of s[q] and d[q] are S[q][l] and D[q][l]. Under a
+  // finite basis a product of a zero is a zero that the flush makes +0, and
+  // sums of +0 are +0: so two zero rows give s[q] = d[q] = +0 without the
+  // arithmetic, and so do four of them in the second pass below.
   __m128 s[8], d[8];
+  bool upper_zero = k.finite;  // s[4..7] and d[4..7] are all +0
   for (int q = 0; q < 8; ++q) {
+    if (k.finite && all_zero(_mm_or_ps(x[q], x[8 + q]))) {
+      s[q] = d[q] = _mm_setzero_ps();
+      continue;
+    }
     const __m128 e = dot_rows(x[q], k.even), o = dot_rows(x[8 + q], k.odd);
     s[q] = add(e, o);
     d[q] = sub(e, o);
+    if (q >= 4) upper_zero = false;
   }
   // Second pass, four columns at once: lane l holds element m of SP_l, SM_l
   // (columns of s) or DP_l, DM_l (columns of d); element m is row 2m of a
   // sum and row 7 - 2m of a difference.
   for (int m = 0; m < 4; ++m) {
-    const __m128 se = dot_columns(s, k.even_at[m]), so = dot_columns(s + 4, k.odd_at[m]);
-    const __m128 de = dot_columns(d, k.even_at[m]), dd = dot_columns(d + 4, k.odd_at[m]);
+    const __m128 se = dot_columns(s, k.even_at[m]), de = dot_columns(d, k.even_at[m]);
+    __m128 so = _mm_setzero_ps(), dd = _mm_setzero_ps();
+    if (!upper_zero) {
+      so = dot_columns(s + 4, k.odd_at[m]);
+      dd = dot_columns(d + 4, k.odd_at[m]);
+    }
     store_row(base, dest + 16 * (2 * m), to_words(add(so, se)), to_words(add(dd, de)));
     store_row(base, dest + 16 * (7 - 2 * m), to_words(sub(se, so)), to_words(sub(de, dd)));
   }

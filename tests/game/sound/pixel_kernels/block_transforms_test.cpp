@@ -303,7 +303,7 @@ TEST_F(BlockTransformsTest, EdgeValuesGiveTheSameSamplesInBothForms) {
                            std::numeric_limits<float>::quiet_NaN()};
   constexpr uint32_t kCount = sizeof(kValues) / sizeof(kValues[0]);
   Xorshift rnd;
-  const auto pick = [&](uint32_t finite_only) {
+  const auto pick = [&](bool finite_only) {
     return kValues[rnd.next() % (finite_only ? kCount - 3 : kCount)];
   };
   const auto put_controls = [&](uint8_t high_bits) {
@@ -340,14 +340,40 @@ TEST_F(BlockTransformsTest, EdgeValuesGiveTheSameSamplesInBothForms) {
   run(0x80000000);
   EXPECT_EQ(bytes(kSamples, 128), alone);
 
+  // One infinite basis entry and zero coefficient rows: the zero rows' 0 x inf
+  // products are NaN and reach samples that the other rows leave finite.
+  struct InfiniteEntry {
+    uint32_t entry;
+    uint32_t coefficient;
+  };
+  for (const InfiniteEntry& c : {InfiniteEntry{kEven + 16, 1}, InfiniteEntry{kOdd + 4, 0}}) {
+    decoder_image::put_basis_tables(base, kEven, kOdd);
+    put_f32(c.entry, INFINITY);
+    guest::fill_guest(base, kCoefs, 0, 256);
+    put_f32(kCoefs + 4 * c.coefficient, 8.0f);
+    put_controls(0);
+    run(0x80000000);
+    const std::vector<uint8_t> four_lanes = bytes(kSamples, 128);
+    put_controls(0xE0);
+    run(0x80000000);
+    EXPECT_EQ(bytes(kSamples, 128), four_lanes) << std::hex << c.entry;
+  }
+
   for (uint32_t round = 0; round < 40; ++round) {
     SCOPED_TRACE(round);
     const bool finite = round % 2 == 0;
+    // Every fourth basis may hold infinities and NaN; half the coefficient
+    // rows are zero.
     for (uint32_t i = 0; i < 16; ++i) {
-      put_f32(kEven + 4 * i, pick(1));
-      put_f32(kOdd + 4 * i, pick(1));
+      put_f32(kEven + 4 * i, pick(round % 4 != 1));
+      put_f32(kOdd + 4 * i, pick(round % 4 != 1));
     }
-    for (uint32_t i = 0; i < 64; ++i) put_f32(kCoefs + 4 * i, rnd.next() % 3 ? pick(finite) : 0.0f);
+    for (uint32_t row = 0; row < 16; ++row) {
+      const bool zero = rnd.next() % 2;
+      for (uint32_t i = 4 * row; i < 4 * row + 4; ++i) {
+        put_f32(kCoefs + 4 * i, zero ? 0.0f : rnd.next() % 3 ? pick(finite) : -0.0f);
+      }
+    }
     put_controls(0);
     guest::fill_guest(base, kSamples, 0xEE, 256);
     run(0x80000000);
