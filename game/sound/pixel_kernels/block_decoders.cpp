@@ -116,23 +116,60 @@ Coefficient read_rare_code(BlockDecode& d, uint32_t look) {
                                                        : read_long_code(d, look);
 }
 
-// The codes after the first coefficient, up to the end of block.
+// Whether the n bytes from address lie on one run of host memory (not across
+// the start of the high region, not past the top of guest memory).
+bool linear(uint32_t address, uint32_t n) {
+  const uint64_t end = uint64_t{address} + n;
+  return end <= (uint64_t{1} << 32) &&
+         (address >= guest::kHighRegionStart || end <= guest::kHighRegionStart);
+}
+
+// The codes after the first coefficient, up to the end of block. The reader,
+// the scan index and the last position live in locals here (the rare codes
+// get the reader back for their reads), and the scan table and the block are
+// reached through host pointers where they lie on one run of host memory:
+// the same loads and stores in the same order.
 void decode_ac(BlockDecode& d, uint32_t non_intra) {
+  uint8_t* const base = d.base;
+  const uint32_t scan = d.scan, coef = d.coef;
+  const uint8_t* const scan_host = linear(scan, 64) ? guest::host_ptr(base, scan) : nullptr;
+  guest::be<uint32_t>* const words =
+      linear(coef, 256) ? reinterpret_cast<guest::be<uint32_t>*>(guest::host_ptr(base, coef))
+                        : nullptr;
+  StateBitReader bits = d.bits;
+  int32_t index = d.index, last_pos = d.last_pos;
+  const auto apply = [&](uint32_t advance, uint32_t word) {
+    index += static_cast<int32_t>(advance);
+    if (index > static_cast<int32_t>(kLastScanIndex)) return false;
+    last_pos = static_cast<int8_t>(scan_host ? scan_host[index] : load_u8(base, scan + index));
+    const uint32_t at = static_cast<uint32_t>(last_pos) & 63;
+    if (words) {
+      words[at] = word;
+    } else {
+      store_u32(base, coef + 4 * at, word);
+    }
+    return true;
+  };
   for (;;) {
-    const uint32_t look = d.bits.peek(32);
+    const uint32_t look = bits.peek(32);
     const uint32_t v = look >> (32 - kDispatchBits);
     if (v >= kFirstShortValue) {
       const ShortCodeAction& a = kShortCodeActions[v];
-      d.bits.skip(a.length);
-      for (uint32_t i = 0; i < a.count; ++i) {
-        if (!d.apply(a.advance[i], a.word[i] | non_intra)) return;
-      }
-      if (a.end) return;
-      continue;
+      bits.skip(a.length);
+      bool more = true;
+      for (uint32_t i = 0; more && i < a.count; ++i)
+        more = apply(a.advance[i], a.word[i] | non_intra);
+      if (more && !a.end) continue;
+      break;
     }
+    d.bits = bits;
     const Coefficient c = read_rare_code(d, look);
-    if (!d.apply(c.run + 1, coef_word(c.level, non_intra))) return;
+    bits = d.bits;
+    if (!apply(c.run + 1, coef_word(c.level, non_intra))) break;
   }
+  d.bits = bits;
+  d.index = index;
+  d.last_pos = last_pos;
 }
 
 // ---- dequantising pass ---------------------------------------------------------
