@@ -197,8 +197,8 @@ struct Basis {
   return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(v), _mm_setzero_si128())) == 0xFFFF;
 }
 
-Basis load_basis(const uint8_t* base, uint32_t even, uint32_t odd) {
-  Basis k;
+// Fills k in place (the caller's basis is large; no copy of it per call).
+void load_basis(Basis& k, const uint8_t* base, uint32_t even, uint32_t odd) {
   for (uint32_t j = 0; j < 4; ++j) {
     k.even[j] = load_floats(base, even + 16 * j);
     k.odd[j] = load_floats(base, odd + 16 * j);
@@ -218,7 +218,6 @@ Basis load_basis(const uint8_t* base, uint32_t even, uint32_t odd) {
     k.even_at[2][j] = splat<2>(k.even[j]), k.odd_at[2][j] = splat<2>(k.odd[j]);
     k.even_at[3][j] = splat<3>(k.even[j]), k.odd_at[3][j] = splat<3>(k.odd[j]);
   }
-  return k;
 }
 
 // ((x0 r0 + x1 r1) + x2 r2) + x3 r3 with the four x of one coefficient row.
@@ -395,7 +394,7 @@ PPC_FUNC_IMPL(__imp__sub_82A755A0) {
   TransformConstants k;
   fast::Basis basis;
   if (four_lanes) {
-    basis = fast::load_basis(base, even, odd);
+    fast::load_basis(basis, base, even, odd);
   } else {
     for (uint32_t j = 0; j < 4; ++j) {
       k.even[j] = floats_of(load_left(base, even + 16 * j));
