@@ -15,6 +15,7 @@
 #include "sound/movie_player/movie_player_records.h"
 #include "sound/pixel_kernels/bit_reader.h"
 #include "sound/pixel_kernels/block_decoder_records.h"
+#include "sound/pixel_kernels/byte_lanes.h"
 #include "sound/pixel_kernels/coefficient_codes.h"
 #include "velra_pch.h"
 
@@ -115,23 +116,60 @@ Coefficient read_rare_code(BlockDecode& d, uint32_t look) {
                                                        : read_long_code(d, look);
 }
 
-// The codes after the first coefficient, up to the end of block.
+// Whether the n bytes from address lie on one run of host memory (not across
+// the start of the high region, not past the top of guest memory).
+bool linear(uint32_t address, uint32_t n) {
+  const uint64_t end = uint64_t{address} + n;
+  return end <= (uint64_t{1} << 32) &&
+         (address >= guest::kHighRegionStart || end <= guest::kHighRegionStart);
+}
+
+// The codes after the first coefficient, up to the end of block. The reader,
+// the scan index and the last position live in locals here (the rare codes
+// get the reader back for their reads), and the scan table and the block are
+// reached through host pointers where they lie on one run of host memory:
+// the same loads and stores in the same order.
 void decode_ac(BlockDecode& d, uint32_t non_intra) {
+  uint8_t* const base = d.base;
+  const uint32_t scan = d.scan, coef = d.coef;
+  const uint8_t* const scan_host = linear(scan, 64) ? guest::host_ptr(base, scan) : nullptr;
+  guest::be<uint32_t>* const words =
+      linear(coef, 256) ? reinterpret_cast<guest::be<uint32_t>*>(guest::host_ptr(base, coef))
+                        : nullptr;
+  StateBitReader bits = d.bits;
+  int32_t index = d.index, last_pos = d.last_pos;
+  const auto apply = [&](uint32_t advance, uint32_t word) {
+    index += static_cast<int32_t>(advance);
+    if (index > static_cast<int32_t>(kLastScanIndex)) return false;
+    last_pos = static_cast<int8_t>(scan_host ? scan_host[index] : load_u8(base, scan + index));
+    const uint32_t at = static_cast<uint32_t>(last_pos) & 63;
+    if (words) {
+      words[at] = word;
+    } else {
+      store_u32(base, coef + 4 * at, word);
+    }
+    return true;
+  };
   for (;;) {
-    const uint32_t look = d.bits.peek(32);
+    const uint32_t look = bits.peek(32);
     const uint32_t v = look >> (32 - kDispatchBits);
     if (v >= kFirstShortValue) {
       const ShortCodeAction& a = kShortCodeActions[v];
-      d.bits.skip(a.length);
-      for (uint32_t i = 0; i < a.count; ++i) {
-        if (!d.apply(a.advance[i], a.word[i] | non_intra)) return;
-      }
-      if (a.end) return;
-      continue;
+      bits.skip(a.length);
+      bool more = true;
+      for (uint32_t i = 0; more && i < a.count; ++i)
+        more = apply(a.advance[i], a.word[i] | non_intra);
+      if (more && !a.end) continue;
+      break;
     }
+    d.bits = bits;
     const Coefficient c = read_rare_code(d, look);
-    if (!d.apply(c.run + 1, coef_word(c.level, non_intra))) return;
+    bits = d.bits;
+    if (!apply(c.run + 1, coef_word(c.level, non_intra))) break;
   }
+  d.bits = bits;
+  d.index = index;
+  d.last_pos = last_pos;
 }
 
 // ---- dequantising pass ---------------------------------------------------------
@@ -188,11 +226,7 @@ uint32_t dequantise_word(int16_t magnitude, float weight, float scale, uint32_t 
 // Turns the 64 words of the block into float coefficients, two groups of
 // four words at a time; with keep_dc the first word (the DC float) passes
 // unchanged.
-void dequantise(uint8_t* base, uint32_t job, bool keep_dc) {
-  const uint32_t coef = load_u32(base, job + CoefBlockJob::kCoef);
-  const uint32_t matrix = load_u32(base, job + CoefBlockJob::kQuantMatrix);
-  const float scale = guest::flush_denormal(
-      static_cast<float>(static_cast<int32_t>(load_u32(base, job + CoefBlockJob::kQuantScale))));
+void dequantise_general(uint8_t* base, uint32_t coef, uint32_t matrix, float scale, bool keep_dc) {
   const VectorBytes gather = load_vector(base, kMagnitudeGather);
   const VectorBytes spread = load_vector(base, kSignSpread);
   for (uint32_t pair = 0; pair < 8; ++pair) {
@@ -213,6 +247,86 @@ void dequantise(uint8_t* base, uint32_t job, bool keep_dc) {
       if (keep_dc && at == 0) out = permute(group[0], out, load_vector(base, kKeepFirstWord));
       guest::copy_to_guest(base, coef + at, out.data(), out.size());
     }
+  }
+}
+
+// The same pass four words at a time, for the controls the image holds
+// (which make the permutes a plain split of each word into its sign half and
+// its magnitude half, and the merge a keep of word 0). Each lane does
+// dequantise_word's operations in the same order, with the same flushing and
+// saturation; the groups are stored in the same order.
+namespace fast {
+
+namespace lanes = velra::game::pixel_kernels::lanes;
+
+// Whether the three permute controls are the ones the image holds.
+bool standard_controls(const uint8_t* base) {
+  return lanes::bytes_equal(base, kSignSpread,
+                            _mm_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13)) &&
+         lanes::bytes_equal(
+             base, kMagnitudeGather,
+             _mm_setr_epi8(2, 3, 6, 7, 10, 11, 14, 15, 18, 19, 22, 23, 26, 27, 30, 31)) &&
+         lanes::bytes_equal(
+             base, kKeepFirstWord,
+             _mm_setr_epi8(0, 1, 2, 3, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31));
+}
+
+// Four coefficient words (host order) to their float words (host order).
+[[gnu::always_inline]] inline __m128i dequantise_words(__m128i words, __m128 weight, __m128 scale) {
+  const __m128 magnitude = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(words, 16), 16));
+  // The second product is not flushed: a value below the normal range
+  // truncates to 0 as its flushed zero does.
+  const __m128 f = _mm_mul_ps(lanes::flush(_mm_mul_ps(magnitude, weight)), scale);
+  // Toward zero, 2^31 and up saturating to 0x7FFFFFFF. NaN and values below
+  // -2^31 give 0x80000000; the scalar form's 0 for NaN and its saturated
+  // lowest word both end as 0 below, as this does.
+  const __m128i x = _mm_xor_si128(_mm_cvttps_epi32(f),
+                                  _mm_castps_si128(_mm_cmpge_ps(f, _mm_set1_ps(2147483648.0f))));
+  // (x - 1) | 1 with x - 1 saturating, then negatives to 0: only x > 0 keeps
+  // a value, and for it the subtraction cannot saturate.
+  const __m128i odd = _mm_or_si128(_mm_sub_epi32(x, _mm_set1_epi32(1)), _mm_set1_epi32(1));
+  const __m128i t = _mm_and_si128(odd, _mm_cmpgt_epi32(x, _mm_setzero_si128()));
+  const __m128i high = _mm_and_si128(words, _mm_set1_epi32(static_cast<int32_t>(0xFFFF0000u)));
+  const __m128i sign = _mm_or_si128(high, _mm_srli_epi32(words, 16));
+  // t is 0 or more, so t ^ sign has the sign of `sign` and the subtraction
+  // that the scalar form saturates cannot leave the word range.
+  const __m128i r = _mm_sub_epi32(_mm_xor_si128(t, sign), sign);
+  return _mm_castps_si128(_mm_cvtepi32_ps(r));
+}
+
+void dequantise(uint8_t* base, uint32_t coef, uint32_t matrix, float scale, bool keep_dc) {
+  const __m128 scales = _mm_set1_ps(scale);
+  for (uint32_t at = 0; at < 256; at += 16) {
+    const __m128i raw = lanes::load_bytes(base, coef + at);
+    // Four zero words (most groups of a block) give four +0.0 words, which
+    // are zero words again, whatever the weights; the store stays.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(raw, _mm_setzero_si128())) == 0xFFFF) {
+      lanes::store_first(base, coef + at, raw, 16);
+      continue;
+    }
+    const __m128i words = lanes::swap_words(raw);
+    const __m128 weight =
+        lanes::flush(_mm_castsi128_ps(lanes::swap_words(lanes::load_bytes(base, matrix + at))));
+    __m128i out = dequantise_words(words, weight, scales);
+    if (keep_dc && at == 0) {
+      const __m128i first = _mm_setr_epi32(-1, 0, 0, 0);
+      out = _mm_or_si128(_mm_and_si128(first, words), _mm_andnot_si128(first, out));
+    }
+    lanes::store_first(base, coef + at, lanes::swap_words(out), 16);
+  }
+}
+
+}  // namespace fast
+
+void dequantise(uint8_t* base, uint32_t job, bool keep_dc) {
+  const uint32_t coef = load_u32(base, job + CoefBlockJob::kCoef);
+  const uint32_t matrix = load_u32(base, job + CoefBlockJob::kQuantMatrix);
+  const float scale = guest::flush_denormal(
+      static_cast<float>(static_cast<int32_t>(load_u32(base, job + CoefBlockJob::kQuantScale))));
+  if (fast::standard_controls(base)) {
+    fast::dequantise(base, coef, matrix, scale, keep_dc);
+  } else {
+    dequantise_general(base, coef, matrix, scale, keep_dc);
   }
 }
 

@@ -165,62 +165,83 @@ namespace fast {
 
 namespace lanes = velra::game::pixel_kernels::lanes;
 
-__m128 mul(__m128 a, __m128 b) { return lanes::flush(_mm_mul_ps(a, b)); }
-__m128 add(__m128 a, __m128 b) { return lanes::flush(_mm_add_ps(a, b)); }
-__m128 sub(__m128 a, __m128 b) { return lanes::flush(_mm_sub_ps(a, b)); }
+// A lane whose exponent bits are all zero becomes +0. The scalar form keeps
+// the zero's sign; here it cannot matter: a sum, difference or product that
+// takes a zero differs by that zero's sign only in the sign of a zero result,
+// and every result ends as a rounded word, where both zeros give 0.
+[[gnu::always_inline]] inline __m128 flush(__m128 v) {
+  const __m128i bits = _mm_castps_si128(v);
+  const __m128i exponent = _mm_and_si128(bits, _mm_set1_epi32(0x7F800000));
+  return _mm_castsi128_ps(_mm_andnot_si128(_mm_cmpeq_epi32(exponent, _mm_setzero_si128()), bits));
+}
+[[gnu::always_inline]] inline __m128 mul(__m128 a, __m128 b) { return flush(_mm_mul_ps(a, b)); }
+[[gnu::always_inline]] inline __m128 add(__m128 a, __m128 b) { return flush(_mm_add_ps(a, b)); }
+[[gnu::always_inline]] inline __m128 sub(__m128 a, __m128 b) { return flush(_mm_sub_ps(a, b)); }
 template <int kLane>
-__m128 splat(__m128 v) {
+[[gnu::always_inline]] inline __m128 splat(__m128 v) {
   return _mm_shuffle_ps(v, v, _MM_SHUFFLE(kLane, kLane, kLane, kLane));
 }
 
-__m128 load_floats(const uint8_t* base, uint32_t address) {
-  return lanes::flush(_mm_castsi128_ps(lanes::swap_words(lanes::load_bytes(base, address))));
+[[gnu::always_inline]] inline __m128 load_floats(const uint8_t* base, uint32_t address) {
+  return flush(_mm_castsi128_ps(lanes::swap_words(lanes::load_bytes(base, address))));
 }
 
 struct Basis {
   __m128 even[4], odd[4];              // rows, for the first pass
   __m128 even_at[4][4], odd_at[4][4];  // [m][j]: element m of row j in every lane
+  bool finite;                         // no infinity or NaN among the 32 entries
 };
 
-Basis load_basis(const uint8_t* base, uint32_t even, uint32_t odd) {
-  Basis k;
+// Whether every lane of v is +0 (the only zero the flush above leaves).
+[[gnu::always_inline]] inline bool all_zero(__m128 v) {
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(v), _mm_setzero_si128())) == 0xFFFF;
+}
+
+// Fills k in place (the caller's basis is large; no copy of it per call).
+void load_basis(Basis& k, const uint8_t* base, uint32_t even, uint32_t odd) {
   for (uint32_t j = 0; j < 4; ++j) {
     k.even[j] = load_floats(base, even + 16 * j);
     k.odd[j] = load_floats(base, odd + 16 * j);
   }
+  const __m128i exponent = _mm_set1_epi32(0x7F800000);
+  __m128i special = _mm_setzero_si128();
+  for (int j = 0; j < 4; ++j) {
+    for (const __m128 row : {k.even[j], k.odd[j]}) {
+      const __m128i e = _mm_and_si128(_mm_castps_si128(row), exponent);
+      special = _mm_or_si128(special, _mm_cmpeq_epi32(e, exponent));
+    }
+  }
+  k.finite = _mm_movemask_epi8(special) == 0;
   for (int j = 0; j < 4; ++j) {
     k.even_at[0][j] = splat<0>(k.even[j]), k.odd_at[0][j] = splat<0>(k.odd[j]);
     k.even_at[1][j] = splat<1>(k.even[j]), k.odd_at[1][j] = splat<1>(k.odd[j]);
     k.even_at[2][j] = splat<2>(k.even[j]), k.odd_at[2][j] = splat<2>(k.odd[j]);
     k.even_at[3][j] = splat<3>(k.even[j]), k.odd_at[3][j] = splat<3>(k.odd[j]);
   }
-  return k;
 }
 
 // ((x0 r0 + x1 r1) + x2 r2) + x3 r3 with the four x of one coefficient row.
-__m128 dot_rows(__m128 x, const __m128 (&r)[4]) {
+[[gnu::always_inline]] inline __m128 dot_rows(__m128 x, const __m128 (&r)[4]) {
   __m128 s = add(mul(splat<0>(x), r[0]), mul(splat<1>(x), r[1]));
   s = add(s, mul(splat<2>(x), r[2]));
   return add(s, mul(splat<3>(x), r[3]));
 }
 // The same down four first-pass vectors with the scalars of column m.
-__m128 dot_columns(const __m128* y, const __m128 (&r)[4]) {
+[[gnu::always_inline]] inline __m128 dot_columns(const __m128* y, const __m128 (&r)[4]) {
   __m128 s = add(mul(y[0], r[0]), mul(y[1], r[1]));
   s = add(s, mul(y[2], r[2]));
   return add(s, mul(y[3], r[3]));
 }
 
 // Round halves to even and saturate to a word (NaN 0), as round_to_word.
-__m128i to_words(__m128 v) {
-  const __m128i r = _mm_cvtps_epi32(v);  // 0x80000000 for NaN and out of range
-  const __m128i high = _mm_castps_si128(_mm_cmpge_ps(v, _mm_set1_ps(2147483648.0f)));
-  const __m128i number = _mm_castps_si128(_mm_cmpord_ps(v, v));
-  return _mm_and_si128(_mm_xor_si128(r, high), number);
+[[gnu::always_inline]] inline __m128i to_words(__m128 v) {
+  return lanes::saturate_words(v, _mm_cvtps_epi32(v));
 }
 
 // A sample row: the low 16 bits of the words of positions 0, 2, 4, 6 (lanes
 // of `even_x`) and 7, 5, 3, 1 (lanes of `odd_x`), interleaved.
-void store_row(uint8_t* base, uint32_t address, __m128i even_x, __m128i odd_x) {
+[[gnu::always_inline]] inline void store_row(uint8_t* base, uint32_t address, __m128i even_x,
+                                             __m128i odd_x) {
   const __m128i reversed = _mm_shuffle_epi32(odd_x, _MM_SHUFFLE(0, 1, 2, 3));
   const auto low16 = [](__m128i v) { return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16); };
   const __m128i first = low16(_mm_unpacklo_epi32(even_x, reversed));
@@ -231,19 +252,32 @@ void store_row(uint8_t* base, uint32_t address, __m128i even_x, __m128i odd_x) {
 void transform_block(uint8_t* base, const Basis& k, uint32_t coef, uint32_t dest) {
   __m128 x[16];
   for (uint32_t i = 0; i < 16; ++i) x[i] = load_floats(base, coef + 16 * i);
-  // First pass: lanes l of s[q] and d[q] are S[q][l] and D[q][l].
+  // First pass: lanes l of s[q] and d[q] are S[q][l] and D[q][l]. Under a
+  // finite basis a product of a zero is a zero that the flush makes +0, and
+  // sums of +0 are +0: so two zero rows give s[q] = d[q] = +0 without the
+  // arithmetic, and so do four of them in the second pass below.
   __m128 s[8], d[8];
+  bool upper_zero = k.finite;  // s[4..7] and d[4..7] are all +0
   for (int q = 0; q < 8; ++q) {
+    if (k.finite && all_zero(_mm_or_ps(x[q], x[8 + q]))) {
+      s[q] = d[q] = _mm_setzero_ps();
+      continue;
+    }
     const __m128 e = dot_rows(x[q], k.even), o = dot_rows(x[8 + q], k.odd);
     s[q] = add(e, o);
     d[q] = sub(e, o);
+    if (q >= 4) upper_zero = false;
   }
   // Second pass, four columns at once: lane l holds element m of SP_l, SM_l
   // (columns of s) or DP_l, DM_l (columns of d); element m is row 2m of a
   // sum and row 7 - 2m of a difference.
   for (int m = 0; m < 4; ++m) {
-    const __m128 se = dot_columns(s, k.even_at[m]), so = dot_columns(s + 4, k.odd_at[m]);
-    const __m128 de = dot_columns(d, k.even_at[m]), dd = dot_columns(d + 4, k.odd_at[m]);
+    const __m128 se = dot_columns(s, k.even_at[m]), de = dot_columns(d, k.even_at[m]);
+    __m128 so = _mm_setzero_ps(), dd = _mm_setzero_ps();
+    if (!upper_zero) {
+      so = dot_columns(s + 4, k.odd_at[m]);
+      dd = dot_columns(d + 4, k.odd_at[m]);
+    }
     store_row(base, dest + 16 * (2 * m), to_words(add(so, se)), to_words(add(dd, de)));
     store_row(base, dest + 16 * (7 - 2 * m), to_words(sub(se, so)), to_words(sub(de, dd)));
   }
@@ -360,7 +394,7 @@ PPC_FUNC_IMPL(__imp__sub_82A755A0) {
   TransformConstants k;
   fast::Basis basis;
   if (four_lanes) {
-    basis = fast::load_basis(base, even, odd);
+    fast::load_basis(basis, base, even, odd);
   } else {
     for (uint32_t j = 0; j < 4; ++j) {
       k.even[j] = floats_of(load_left(base, even + 16 * j));

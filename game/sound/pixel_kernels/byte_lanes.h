@@ -66,4 +66,13 @@ inline __m128 flush(__m128 v) {
   return _mm_and_ps(v, _mm_or_ps(normal, sign));
 }
 
+// Float lanes converted to words (`converted`: cvtps or cvttps, which give
+// 0x80000000 for NaN and out of range) with the guest's saturation: 2^31
+// and up to 0x7FFFFFFF, NaN to 0.
+inline __m128i saturate_words(__m128 v, __m128i converted) {
+  const __m128i high = _mm_castps_si128(_mm_cmpge_ps(v, _mm_set1_ps(2147483648.0f)));
+  const __m128i number = _mm_castps_si128(_mm_cmpord_ps(v, v));
+  return _mm_and_si128(_mm_xor_si128(converted, high), number);
+}
+
 }  // namespace velra::game::pixel_kernels::lanes

@@ -3,7 +3,9 @@
 // the scan index and the dequantising passes.
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <set>
 #include <string_view>
@@ -347,6 +349,62 @@ TEST_F(BlockDecodersTest, IntraDequantisation) {
   start(e);
   decode(sub_829E3720);
   EXPECT_EQ(at(scan[1]), -252959.0f);
+}
+
+// Words and weights at the edges of the pass (all-ones and odd sign halves,
+// the largest magnitudes, NaN, infinite, subnormal and huge weights, scales
+// that saturate the word) give the same block under the image's controls as
+// under a sign-spread control that takes the same bytes from its second
+// operand, and the saturated cases give the words the rule says.
+TEST_F(BlockDecodersTest, DequantisationEdgesAgreeUnderEquivalentControls) {
+  // Word 0 is the DC; words 1..12 pair kWords[i] with kWeights[i], the rest
+  // are drawn from both lists.
+  constexpr uint32_t kWords[] = {0,          0x00007FFF, 0xFFFF7FFF, 0x00000005, 0x00008000,
+                                 0x00000003, 0x80000003, 0x0001FFFF, 0x7FFF0005, 0xFFFF0001,
+                                 0x12345678, 0xFFFF0040, 0x00000041};
+  const float kWeights[] = {
+      1.0f,      1e30f,     1e30f,       std::numeric_limits<float>::quiet_NaN(),
+      -INFINITY, 0x1p-140f, -0x1p-127f,  0x1p-126f,
+      -0.0f,     0.3f,      255.0f / 16, -2.5f,
+      1e-30f};
+  std::mt19937 random(7);
+  std::vector<uint8_t> block_words(256), weights(256);
+  for (uint32_t i = 0; i < 64; ++i) {
+    const uint32_t w = i < 13 ? kWords[i] : kWords[1 + random() % 12] ^ (random() & 0xFF);
+    const float f = kWeights[i < 13 ? i : 1 + random() % 12];
+    for (uint32_t k = 0; k < 4; ++k) {
+      block_words[4 * i + k] = static_cast<uint8_t>(w >> (24 - 8 * k));
+      weights[4 * i + k] = static_cast<uint8_t>(bits_of(f) >> (24 - 8 * k));
+    }
+  }
+  ct::StreamWriter w = stream();
+  w.put("100");
+  w.put_end_of_block();
+  const auto run = [&](uint32_t scale) {
+    put_bytes(kCoef, block_words.data(), 256);
+    put_bytes(kIntraWeights, weights.data(), 256);
+    put_u32(kJob + CoefBlockJob::kQuantScale, scale);
+    start(w);
+    decode(sub_829DF6D8);
+    return bytes(kCoef, 256);
+  };
+  const std::vector<uint8_t> spread = bytes(ct::kSignSpread, 16);
+  std::vector<uint8_t> second = spread;
+  for (uint8_t& b : second) b |= 16;
+  for (const uint32_t scale : {1u, 31u, 0xFFFFFFF9u, 0x7FFFFFFFu}) {
+    SCOPED_TRACE(scale);
+    put_bytes(ct::kSignSpread, spread.data(), 16);
+    const std::vector<uint8_t> image = run(scale);
+    put_bytes(ct::kSignSpread, second.data(), 16);
+    EXPECT_EQ(run(scale), image);
+    put_bytes(ct::kSignSpread, spread.data(), 16);
+    if (scale == 1) {
+      EXPECT_EQ(u32(kCoef + 4), 0x4F000000u);   // 32767 x 1e30 saturates: 2^31 - 1
+      EXPECT_EQ(u32(kCoef + 8), 0xCF000000u);   // the same, negated: 1 - 2^31
+      EXPECT_EQ(u32(kCoef + 12), 0u);           // NaN weight
+      EXPECT_EQ(u32(kCoef + 16), 0x4F000000u);  // -32768 x -inf saturates high
+    }
+  }
 }
 
 // Non-intra: the first-coefficient rule, the result by positions, and the

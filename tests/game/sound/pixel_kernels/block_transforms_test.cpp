@@ -277,6 +277,115 @@ TEST_F(BlockTransformsTest, IgnoredControlBitsAndAnUnalignedOutputKeepTheSamples
   }
 }
 
+// Bases and coefficients at the edges of single precision (subnormals,
+// signed zeros, magnitudes whose products fall below the normal range or
+// overflow, infinities, NaN) give the same samples in the four-lane form (the
+// image's controls) as in the general one (the same controls with ignored
+// bits set); a subnormal input that the flush turns to 0 would otherwise
+// come back through a large basis entry.
+TEST_F(BlockTransformsTest, EdgeValuesGiveTheSameSamplesInBothForms) {
+  const float kValues[] = {0.0f,
+                           -0.0f,
+                           0x1.8p-127f,
+                           -0x1p-140f,
+                           0x1.000002p-126f,
+                           -0x1p-126f,
+                           0x1p-64f,
+                           0x1p64f,
+                           0x1p127f,
+                           -0x1.8p127f,
+                           1.0f,
+                           -0.5f,
+                           0.3f,
+                           300.0f,
+                           INFINITY,
+                           -INFINITY,
+                           std::numeric_limits<float>::quiet_NaN()};
+  constexpr uint32_t kCount = sizeof(kValues) / sizeof(kValues[0]);
+  Xorshift rnd;
+  const auto pick = [&](bool finite_only) {
+    return kValues[rnd.next() % (finite_only ? kCount - 3 : kCount)];
+  };
+  const auto put_controls = [&](uint8_t high_bits) {
+    for (const uint32_t control : {kTransformNarrow, kTransformMergeHigh, kTransformMergeLow}) {
+      std::vector<uint8_t> c = bytes(control, 16);
+      for (uint8_t& b : c) b = static_cast<uint8_t>((b & 0x1F) | high_bits);
+      put_bytes(control, c.data(), 16);
+    }
+  };
+  // A subnormal 1.5 x 2^-127 in coefficient 0 and a basis whose only
+  // non-zero entry is 2^127 (element 0 of even row 0): flushed, every sample
+  // is 0; unflushed, the product 1.5 would come back through that entry as a
+  // saturated sample.
+  guest::fill_guest(base, kEven, 0, 64);
+  guest::fill_guest(base, kOdd, 0, 64);
+  put_f32(kEven, 0x1p127f);
+  guest::fill_guest(base, kCoefs, 0, 256);
+  put_f32(kCoefs, 0x1.8p-127f);
+  run(0x80000000);
+  EXPECT_EQ(bytes(kSamples, 128), std::vector<uint8_t>(128, 0));
+  // A product 2^-64 x 2^-64 below the normal range, added to 1.5 x 2^-126,
+  // adds nothing: the samples are those of 1.5 x 2^-126 alone, which comes
+  // back as 3 through 2^127 (unflushed it would be 3.5, rounded to 4).
+  guest::fill_guest(base, kEven, 0, 64);
+  put_f32(kEven, 0x1p-64f);
+  put_f32(kEven + 16, 1.0f);
+  put_f32(kEven + 32, 0x1p127f);
+  guest::fill_guest(base, kCoefs, 0, 256);
+  put_f32(kCoefs + 4 * 9, 0x1.8p-126f);
+  run(0x80000000);
+  const std::vector<uint8_t> alone = bytes(kSamples, 128);
+  EXPECT_EQ(sample(0, 0, 0), 3);
+  put_f32(kCoefs + 4 * 8, 0x1p-64f);
+  run(0x80000000);
+  EXPECT_EQ(bytes(kSamples, 128), alone);
+
+  // One infinite basis entry and zero coefficient rows: the zero rows' 0 x inf
+  // products are NaN and reach samples that the other rows leave finite.
+  struct InfiniteEntry {
+    uint32_t entry;
+    uint32_t coefficient;
+  };
+  for (const InfiniteEntry& c : {InfiniteEntry{kEven + 16, 1}, InfiniteEntry{kOdd + 4, 0}}) {
+    decoder_image::put_basis_tables(base, kEven, kOdd);
+    put_f32(c.entry, INFINITY);
+    guest::fill_guest(base, kCoefs, 0, 256);
+    put_f32(kCoefs + 4 * c.coefficient, 8.0f);
+    put_controls(0);
+    run(0x80000000);
+    const std::vector<uint8_t> four_lanes = bytes(kSamples, 128);
+    put_controls(0xE0);
+    run(0x80000000);
+    EXPECT_EQ(bytes(kSamples, 128), four_lanes) << std::hex << c.entry;
+  }
+
+  for (uint32_t round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    const bool finite = round % 2 == 0;
+    // Every fourth basis may hold infinities and NaN; half the coefficient
+    // rows are zero.
+    for (uint32_t i = 0; i < 16; ++i) {
+      put_f32(kEven + 4 * i, pick(round % 4 != 1));
+      put_f32(kOdd + 4 * i, pick(round % 4 != 1));
+    }
+    for (uint32_t row = 0; row < 16; ++row) {
+      const bool zero = rnd.next() % 2;
+      for (uint32_t i = 4 * row; i < 4 * row + 4; ++i) {
+        put_f32(kCoefs + 4 * i, zero ? 0.0f : rnd.next() % 3 ? pick(finite) : -0.0f);
+      }
+    }
+    put_controls(0);
+    guest::fill_guest(base, kSamples, 0xEE, 256);
+    run(0x80000000);
+    const std::vector<uint8_t> four_lanes = bytes(kSamples, 128);
+    put_controls(0xE0);
+    guest::fill_guest(base, kSamples, 0xEE, 256);
+    run(0x80000000);
+    ASSERT_EQ(bytes(kSamples, 128), four_lanes);
+  }
+  put_controls(0);
+}
+
 // ---- Against a double-precision inverse DCT ----
 
 struct Reference {
