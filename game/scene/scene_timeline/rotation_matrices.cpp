@@ -209,13 +209,20 @@ inline Pair partial_sums(const uint8_t* base, float r, __m256i& least) {
   return step(_mm256_add_ps(s012, x3));
 }
 
+// Below this reduced angle the high powers times their coefficients fall
+// below the normal range, so a watched series would only be formed again.
+constexpr float kWatchedFrom = 0.25f;
+
 // The series formed watched, and again flushed only when a step gave a
-// denormal; nothing is stored before the choice.
+// denormal; nothing is stored before the choice. A small nonzero angle goes
+// straight to the flushed form: both give the same bits, the choice is only
+// the cheaper road.
 __attribute__((noinline)) void sine_cosine(PPCContext& ctx, uint8_t* base) {
   const float r = reduced_angle(ctx.f1, base, fused);
   __m256i least = _mm256_set1_epi32(-1);
-  Pair sums = partial_sums<true>(base, r, least);
-  if (saw_denormal(least)) [[unlikely]]
+  const bool small = r != 0.0f && std::fabs(r) < kWatchedFrom;
+  Pair sums = small ? partial_sums<false>(base, r, least) : partial_sums<true>(base, r, least);
+  if (!small && saw_denormal(least)) [[unlikely]]
     sums = partial_sums<false>(base, r, least);
   const Lanes e = _mm256_castps256_ps128(sums), o = _mm256_extractf128_ps(sums, 1);
   const float e0 = _mm_cvtss_f32(e), e1 = _mm_cvtss_f32(_mm_permute_ps(e, 0x55));
