@@ -1,0 +1,218 @@
+// The ball's closed-form flight: the damped displacement, the time to cover a
+// distance, the height crossings and the position at a clock value.
+#include <cmath>
+#include <limits>
+
+#include "game_test.h"
+#include "minigames/volleyball/volleyball_records.h"
+
+namespace velra::test {
+namespace {
+
+using namespace velra::game::volleyball;
+
+constexpr uint32_t kK0 = 0x823E9434;
+constexpr uint32_t kK1 = 0x82063DE0;
+constexpr uint32_t kKA = 0x821CE398;
+constexpr uint32_t kKB = 0x821CE5A0;
+constexpr uint32_t kKC = 0x821CE4A4;
+constexpr uint32_t kKG = 0x820BD90C;
+constexpr uint32_t kKM = 0x8228A57C;
+constexpr uint32_t kKN = 0x8228B9B0;
+constexpr uint32_t kKH = 0x823EBA6C;
+constexpr uint32_t kStep = 0x833B84CC;
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+// 1 + 2^-12: its square needs one bit more than a float holds, so a fused
+// multiply-add and a product rounded before the sum differ.
+const float kFine = 1.0f + std::ldexp(1.0f, -12);
+const float kFineSquare = 1.0f + std::ldexp(1.0f, -11);
+
+class BallFlightModelTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    // Heights y = y0 + vy·τ − KG·g·τ², crossings from a = KA·g, b² − KB·a·c, KC·a.
+    put_f32(kK0, 0.0f);
+    put_f32(kK1, 1.0f);
+    put_f32(kKA, -0.5f);
+    put_f32(kKB, 4.0f);
+    put_f32(kKC, 2.0f);
+    put_f32(kKG, 0.5f);
+    put_f32(kKM, 0.125f);
+    put_f32(kKN, -1.0f);
+    put_f32(kKH, 3.0f);
+  }
+  VolleyBallState& b() { return ball(base); }
+  void flight(float x0, float y0, float z0, float vx, float vy, float vz, float g, float k) {
+    b().origin = {x0, y0, z0};
+    b().flight_velocity = {vx, vy, vz};
+    b().gravity = g;
+    b().damping = k;
+  }
+  float displacement(float tau) {
+    ctx.f1 = tau;
+    sub_82684998(ctx, base);
+    return static_cast<float>(ctx.f1);
+  }
+  float time_to_cover(float d, float v) {
+    ctx.f1 = d;
+    ctx.f2 = v;
+    sub_82684A30(ctx, base);
+    return static_cast<float>(ctx.f1);
+  }
+  float landing(float c, float vy, float f3) {
+    ctx.f1 = c;
+    ctx.f2 = vy;
+    ctx.f3 = f3;
+    sub_82685360(ctx, base);
+    return static_cast<float>(ctx.f1);
+  }
+  VolleyVec3 position_after(float dt) {
+    constexpr uint32_t kOut = 0x40001000;
+    ctx.f1 = dt;
+    ctx.r4 = kOut;
+    sub_826852B0(ctx, base);
+    return guest::at<VolleyVec3>(base, kOut);
+  }
+};
+
+TEST_F(BallFlightModelTest, WithoutDampingTheMotionIsUniform) {
+  // The damping rate equals K0 (chosen apart from zero so that K0 is read).
+  put_f32(kK0, 0.25f);
+  b().damping = 0.25f;
+  EXPECT_EQ(displacement(3.5f), 3.5f);
+  EXPECT_EQ(time_to_cover(3.0f, 2.0f), 1.5f);
+  // A speed of K0 answers K1 whatever the distance or damping.
+  put_f32(kK1, 1.75f);
+  EXPECT_EQ(time_to_cover(3.0f, 0.25f), 1.75f);
+  b().damping = 0.5f;
+  EXPECT_EQ(time_to_cover(9.0f, 0.25f), 1.75f);
+}
+
+TEST_F(BallFlightModelTest, DampedDisplacementAndItsOverflow) {
+  b().damping = 0.5f;
+  const float e = static_cast<float>(std::exp(-1.0));
+  EXPECT_EQ(displacement(2.0f), (e - 1.0f) / -0.5f);
+  // e^100 is finite as a double but not as a float: the undamped answer.
+  b().damping = -10.0f;
+  EXPECT_EQ(displacement(10.0f), 10.0f);
+}
+
+TEST_F(BallFlightModelTest, TimeToCoverADampedDistance) {
+  b().damping = 0.5f;
+  // q = K1 / v = 0.5, r = 0.25: the argument K1 − r·d.
+  struct Case {
+    float d;
+    double log_argument;
+  };
+  for (const Case& c : {Case{3.0f, 0.25}, Case{5.0f, 0.125} /* −0.25 is below KM */}) {
+    const float l = static_cast<float>(std::log(c.log_argument));
+    EXPECT_EQ(time_to_cover(c.d, 2.0f), (-1.0f / 0.5f) * l) << c.d;
+  }
+  // With KM = 0 the logarithm is infinite: the undamped q·d.
+  put_f32(kKM, 0.0f);
+  EXPECT_EQ(time_to_cover(5.0f, 2.0f), 2.5f);
+  // The argument K1 − r·d is formed with one rounding: with q = 1 the
+  // product r·d of r = 1 − 2^-12 and d = 1 − 3·2^-13 has a bit below a float's
+  // last one, and the small difference keeps it.
+  put_f32(kKM, std::ldexp(1.0f, -20));
+  const float r = 1.0f - std::ldexp(1.0f, -12);
+  const float d = 1.0f - 3.0f * std::ldexp(1.0f, -13);
+  b().damping = r;
+  const float fused = static_cast<float>(1.0 - static_cast<double>(r) * d);  // exact
+  EXPECT_EQ(time_to_cover(d, 1.0f), (-1.0f / r) * static_cast<float>(std::log(fused)));
+}
+
+TEST_F(BallFlightModelTest, HeightCrossingsPickTheirRoot) {
+  // y(τ) = 4τ − τ²: height 3 at τ = 1 and 3, the ground at 0 and 4, never 5.
+  flight(0, 0, 0, 0, 4.0f, 0, 2.0f, 0);
+  ctx.f1 = 3.0f;
+  sub_82685198(ctx, base);
+  EXPECT_EQ(ctx.f1, 3.0);
+  sub_82685220(ctx, base);  // at KH = 3
+  EXPECT_EQ(ctx.f1, 1.0);
+  ctx.f1 = 5.0f;
+  sub_82685198(ctx, base);
+  EXPECT_EQ(ctx.f1, -1.0);  // KN
+  put_f32(kKH, 5.0f);
+  sub_82685220(ctx, base);
+  EXPECT_EQ(ctx.f1, -1.0);
+  // The landing root from c and b; f3 is never read.
+  put_f32(kK0, 0.0f);
+  for (const float f3 : {kNaN, 1e30f}) {
+    EXPECT_EQ(landing(0.0f, 4.0f, f3), 4.0f);
+    EXPECT_EQ(landing(-5.0f, 4.0f, f3), 0.0f);  // no real root: K0
+  }
+  put_f32(kK0, -8.0f);  // the discriminant −4 is now above K0
+  EXPECT_TRUE(std::isnan(landing(-5.0f, 4.0f, 0)));
+}
+
+TEST_F(BallFlightModelTest, DiscriminantIsFused) {
+  flight(0, 0, 0, 0, 0, 0, 2.0f, 0);  // a = −1
+  // b² − 4·a·c with b = 1 + 2^-12 and c = −(1 + 2^-11)/4 is 2^-24 fused, 0 unfused.
+  EXPECT_EQ(landing(-kFineSquare / 4.0f, kFine, 0), 0.5f + std::ldexp(1.0f, -12));
+}
+
+TEST_F(BallFlightModelTest, PositionAtAClockOffset) {
+  // Undamped, under gravity: τ = ball_t + dt − K1.
+  put_f32(kK1, 1.5f);
+  flight(1.0f, 1.0f, -2.0f, 2.0f, 4.0f, -1.0f, 2.0f, 0);
+  b().ball_t = 2.0f;
+  const VolleyVec3 p = position_after(2.5f);  // τ = 3
+  EXPECT_EQ(p.x.get(), 7.0f);
+  EXPECT_EQ(p.y.get(), 4.0f);  // 1 + 12 − 0.5·2·9
+  EXPECT_EQ(p.z.get(), -5.0f);
+  // Each coordinate is one fused step: origin + v·τ with v·τ one bit finer than a float.
+  put_f32(kK1, 1.0f);
+  flight(-kFineSquare, -kFineSquare, kFineSquare, kFine, kFine, -kFine, 0.0f, 0);
+  b().ball_t = 1.0f;
+  const VolleyVec3 q = position_after(kFine);
+  const float tiny = std::ldexp(1.0f, -24);
+  EXPECT_EQ(q.x.get(), tiny);
+  EXPECT_EQ(q.y.get(), tiny);
+  EXPECT_EQ(q.z.get(), -tiny);
+}
+
+TEST_F(BallFlightModelTest, AdvanceToTheClockAndMeasureTheVelocity) {
+  put_f32(kK1, 1.5f);
+  flight(1.0f, 2.0f, 3.0f, 2.0f, 3.0f, -4.0f, 0.5f, 0.5f);
+  b().ball_t = 2.0f;
+  const VolleyVec3 expected = position_after(1.5f);  // dt = K1: the current clock
+  struct Case {
+    float step;
+    bool measured;
+  };
+  for (const Case& c : {Case{2.0f, true}, Case{0.0f /* K0 */, false}, Case{kNaN, true}}) {
+    put_f32(kStep, c.step);
+    b().previous = {0.5f, 1.0f, -1.0f};
+    b().velocity = {9.0f, 9.0f, 9.0f};
+    b().pos = {0.0f, 0.0f, 0.0f};
+    sub_82685040(ctx, base);
+    EXPECT_EQ(b().pos.x.get(), expected.x.get());
+    EXPECT_EQ(b().pos.y.get(), expected.y.get());
+    EXPECT_EQ(b().pos.z.get(), expected.z.get());
+    const float s = 1.5f / c.step;
+    if (!c.measured) {
+      EXPECT_EQ(b().velocity.x.get(), 9.0f);
+      EXPECT_EQ(b().velocity.z.get(), 9.0f);
+    } else if (std::isnan(s)) {
+      EXPECT_TRUE(std::isnan(b().velocity.y.get()));
+    } else {
+      EXPECT_EQ(b().velocity.x.get(), (expected.x.get() - 0.5f) * s);
+      EXPECT_EQ(b().velocity.y.get(), (expected.y.get() - 1.0f) * s);
+      EXPECT_EQ(b().velocity.z.get(), (expected.z.get() + 1.0f) * s);
+    }
+  }
+  // The measurement alone reads the current position.
+  put_f32(kStep, 3.0f);
+  b().pos = {2.0f, 4.0f, 6.0f};
+  b().previous = {1.0f, 1.0f, 1.0f};
+  sub_82685128(ctx, base);
+  EXPECT_EQ(b().velocity.x.get(), 0.5f);
+  EXPECT_EQ(b().velocity.y.get(), 1.5f);
+  EXPECT_EQ(b().velocity.z.get(), 2.5f);
+}
+
+}  // namespace
+}  // namespace velra::test
