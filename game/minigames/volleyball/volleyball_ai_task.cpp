@@ -29,13 +29,13 @@ bool present(const uint8_t* base, uint32_t p) { return guest::load_u8(base, kPla
 void build_action_timing(PPCContext& ctx, uint8_t* base) {
   if (kTimingBuilt(base) != 0) return;
   for (uint32_t i = 0; i < kActionCount; ++i) {
-    const uint32_t source = kActionTable + sizeof(VolleyActionEntry) * i;
-    const uint16_t motion = guest::at<VolleyActionEntry>(base, source).motion;
+    const uint32_t source = kActionTable + sizeof(VolleyActionTable) * i;
+    const uint16_t motion = guest::at<VolleyActionTable>(base, source).motion;
     if (motion < kTimedMotion) continue;
     ctx.r3 = 0;
     ctx.r4 = motion;
     sub_82517A20(ctx, base);
-    const auto& entry = guest::at<VolleyActionEntry>(base, source);
+    const auto& entry = guest::at<VolleyActionTable>(base, source);
     auto& timing =
         guest::at<VolleyActionTiming>(base, kActionTiming + sizeof(VolleyActionTiming) * i);
     timing.contact_frames = guest::load_u16(base, kMotionMarks[3]);

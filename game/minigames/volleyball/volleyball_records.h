@@ -403,8 +403,8 @@ constexpr uint32_t kBallReplayList = 0x82AED2E8;  // image word: the ball's reco
 
 // ---- Action tables ----
 
-// One entry of `VolleyActionTable` in the game image.
-struct VolleyActionEntry {
+// One entry of the game image's action table (978 entries).
+struct VolleyActionTable {
   uint8_t unused_0;
   uint8_t action_class;  // +1
   uint8_t unused_2[2];
@@ -414,9 +414,9 @@ struct VolleyActionEntry {
   be<uint32_t> wait_mode;  // +20
   uint8_t unused_24[8];
 };
-static_assert(sizeof(VolleyActionEntry) == 32);
-static_assert(offsetof(VolleyActionEntry, motion) == 4 &&
-              offsetof(VolleyActionEntry, wait_mode) == 20);
+static_assert(sizeof(VolleyActionTable) == 32);
+static_assert(offsetof(VolleyActionTable, motion) == 4 &&
+              offsetof(VolleyActionTable, wait_mode) == 20);
 constexpr uint32_t kActionTable = 0x82B11F68;  // `VolleyActionTable`
 constexpr uint16_t kTimedMotion = 0x2000;
 
