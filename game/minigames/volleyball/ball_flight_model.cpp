@@ -16,12 +16,9 @@ using guest::r32;
 
 namespace {
 
-constexpr uint32_t kK0 = 0x823E9434;
-constexpr uint32_t kK1 = 0x82063DE0;
 constexpr uint32_t kQuadratic = 0x821CE398;     // a = KA·g
 constexpr uint32_t kDiscriminant = 0x821CE5A0;  // b² − KB·a·c
 constexpr uint32_t kDenominator = 0x821CE4A4;   // KC·a
-constexpr uint32_t kGravityFactor = 0x820BD90C;
 constexpr uint32_t kSmallestLogArgument = 0x8228A57C;
 constexpr uint32_t kNever = 0x8228B9B0;  // also the numerator of the logarithmic time
 constexpr uint32_t kFixedHeight = 0x823EBA6C;
@@ -52,7 +49,7 @@ Crossings crossings(uint8_t* base, float c, float b) {
   const float a = image(base, kQuadratic) * ball(base).gravity.get();
   const float n = (a * c) * image(base, kDiscriminant);
   const float disc = guest::fma(b, b, -n);
-  if (image(base, kK0) > disc) return {false, 0.0f, 0.0f};
+  if (image(base, kNeutralFloat) > disc) return {false, 0.0f, 0.0f};
   const float s = std::sqrt(disc);
   const float den = image(base, kDenominator) * a;
   return {true, (-b - s) / den, (s - b) / den};
@@ -80,9 +77,9 @@ void position_at(PPCContext& ctx, uint8_t* base, float tau, VolleyVec3& out) {
 // step is K0.
 void measure_velocity(uint8_t* base) {
   const float step = kFrameStep(base);
-  if (step == image(base, kK0)) return;
+  if (step == image(base, kNeutralFloat)) return;
   VolleyBallState& ball = velra::game::volleyball::ball(base);
-  const float s = image(base, kK1) / step;
+  const float s = image(base, kUnitFloat) / step;
   ball.velocity.x = (ball.pos.x.get() - ball.previous.x.get()) * s;
   ball.velocity.y = (ball.pos.y.get() - ball.previous.y.get()) * s;
   ball.velocity.z = (ball.pos.z.get() - ball.previous.z.get()) * s;
@@ -95,7 +92,7 @@ void measure_velocity(uint8_t* base) {
 PPC_FUNC_IMPL(__imp__sub_82684998) {
   const float tau = static_cast<float>(ctx.f1);
   const float k = ball(base).damping;
-  if (k == image(base, kK0)) {
+  if (k == image(base, kNeutralFloat)) {
     ctx.f1 = tau;
     return;
   }
@@ -103,7 +100,7 @@ PPC_FUNC_IMPL(__imp__sub_82684998) {
   ctx.f1 = -p;
   sub_829EEC88(ctx, base);
   const float e = static_cast<float>(ctx.f1);
-  ctx.f1 = infinite_or_nan(e) ? tau : (e - image(base, kK1)) / -k;
+  ctx.f1 = infinite_or_nan(e) ? tau : (e - image(base, kUnitFloat)) / -k;
 }
 
 // Flight time to cover the horizontal distance f1 from the speed f2.
@@ -111,12 +108,12 @@ PPC_FUNC_IMPL(__imp__sub_82684A30) {
   const float d = static_cast<float>(ctx.f1);
   const float v = static_cast<float>(ctx.f2);
   const float k = ball(base).damping;
-  const float one = image(base, kK1);
-  if (v == image(base, kK0)) {
+  const float one = image(base, kUnitFloat);
+  if (v == image(base, kNeutralFloat)) {
     ctx.f1 = one;
     return;
   }
-  if (k == image(base, kK0)) {
+  if (k == image(base, kNeutralFloat)) {
     ctx.f1 = d / v;
     return;
   }
@@ -134,7 +131,7 @@ PPC_FUNC_IMPL(__imp__sub_82684A30) {
 // Landing time: the larger root of a·τ² + f2·τ + f1 = 0, or K0 without one.
 PPC_FUNC_IMPL(__imp__sub_82685360) {
   const Crossings x = crossings(base, static_cast<float>(ctx.f1), static_cast<float>(ctx.f2));
-  ctx.f1 = x.real ? x.larger() : image(base, kK0);
+  ctx.f1 = x.real ? x.larger() : image(base, kNeutralFloat);
 }
 
 // The later flight time at height f1, or KN when the flight never gets there.
@@ -153,7 +150,7 @@ PPC_FUNC_IMPL(__imp__sub_82685220) {
 PPC_FUNC_IMPL(__imp__sub_826852B0) {
   const uint32_t out = r32(ctx.r4);
   const float t = ball(base).ball_t.get() + static_cast<float>(ctx.f1);
-  const float tau = t - image(base, kK1);
+  const float tau = t - image(base, kUnitFloat);
   position_at(ctx, base, tau, guest::at<VolleyVec3>(base, out));
 }
 

@@ -12,9 +12,6 @@ using namespace velra::game::volleyball;
 
 namespace {
 
-constexpr uint32_t kK0 = 0x823E9434;
-constexpr uint32_t kK1 = 0x82063DE0;
-constexpr uint32_t kGravityFactor = 0x820BD90C;
 constexpr uint32_t kDefaultSpeed = 0x8228A57C;
 
 // The frame and the offset of the direction vector normalised on the stack.
@@ -31,7 +28,8 @@ void start_flight(uint8_t* base, float vx, float vy, float vz, float speed) {
   b.velocity = {vx, vy, vz};
   b.flight_velocity = {vx, vy, vz};
   b.origin = b.pos;
-  guest::store_u32(base, ball_field(offsetof(VolleyBallState, ball_t)), guest::load_u32(base, kK1));
+  guest::store_u32(base, ball_field(offsetof(VolleyBallState, ball_t)),
+                   guest::load_u32(base, kUnitFloat));
   b.speed = speed;
   b.launch_speed = speed;
 }
@@ -48,7 +46,7 @@ struct Direction {
 };
 Direction horizontal_direction(PPCContext& ctx, uint8_t* base, uint32_t at, float dx, float dz) {
   guest::store_f32(base, at, dx);
-  guest::store_u32(base, at + 4, guest::load_u32(base, kK0));
+  guest::store_u32(base, at + 4, guest::load_u32(base, kNeutralFloat));
   guest::store_f32(base, at + 8, dz);
   ctx.r3 = at;
   sub_8262C2F8(ctx, base);
@@ -77,11 +75,11 @@ PPC_FUNC_IMPL(__imp__sub_82684D80) {
   VolleyBallState& b = ball(base);
   ctx.f1 = b.pos.y.get();
   ctx.f2 = vy;
-  ctx.f3 = image(base, kK0);
+  ctx.f3 = image(base, kNeutralFloat);
   sub_82685360(ctx, base);
   const float d = displacement(ctx, base, static_cast<float>(ctx.f1));
   guest::store_u32(base, ball_field(offsetof(VolleyBallState, target.y)),
-                   guest::load_u32(base, kK0));
+                   guest::load_u32(base, kNeutralFloat));
   start_flight(base, vx, vy, vz, std::sqrt(guest::fma(vz, vz, guest::fma(vx, vx, vy * vy))));
   b.target.x = guest::fma(d, vx, b.pos.x.get());
   b.target.z = guest::fma(d, vz, b.pos.z.get());
@@ -111,7 +109,7 @@ PPC_FUNC_IMPL(__imp__sub_82684B08) {
 // the flight time T.
 PPC_FUNC_IMPL(__imp__sub_82684C30) {
   float s = static_cast<float>(ctx.f1);
-  if (!(s > image(base, kK0))) s = image(base, kDefaultSpeed);
+  if (!(s > image(base, kNeutralFloat))) s = image(base, kDefaultSpeed);
   guest::Frame frame(ctx, base, kFrameSize);
   VolleyBallState& b = ball(base);
   const float dx = b.target.x.get() - b.pos.x.get();

@@ -12,7 +12,6 @@ using namespace velra::game::volleyball;
 
 namespace {
 
-constexpr uint32_t kK0 = 0x823E9434;
 constexpr uint32_t kFirstStep = 0x821CB0B8;    // KL
 constexpr uint32_t kSpeedFactor = 0x8228BBA8;  // KF
 constexpr uint32_t kLowSpeed = 0x821CB190;     // KLO
@@ -28,7 +27,7 @@ float image(const uint8_t* base, uint32_t address) { return guest::load_f32(base
 // Launches the ball along `VolleyLaunchVector`; r3 = 0 for a soft forward
 // launch, 1 when it turns the ball back or is fast.
 PPC_FUNC_IMPL(__imp__sub_826836F8) {
-  const float k0 = image(base, kK0);
+  const float k0 = image(base, kNeutralFloat);
   float x = guest::load_f32(base, kLaunchVector);
   float y = guest::load_f32(base, kLaunchVector + 4);
   float z = guest::load_f32(base, kLaunchVector + 8);
@@ -64,7 +63,8 @@ PPC_FUNC_IMPL(__imp__sub_826836F8) {
   ctx.f3 = z;
   sub_82684D80(ctx, base);
   b.whole_frames = 0;
-  guest::store_u32(base, ball_field(offsetof(VolleyBallState, ball_t)), guest::load_u32(base, kK0));
+  guest::store_u32(base, ball_field(offsetof(VolleyBallState, ball_t)),
+                   guest::load_u32(base, kNeutralFloat));
   const float d = guest::fma(ux, x, guest::fma(uz, z, uy * y));
   ctx.r3 = d > k0 && sp < image(base, kSoftSpeed) ? 0 : 1;
 }

@@ -13,9 +13,7 @@ using guest::r32;
 
 namespace {
 
-constexpr uint32_t kNeutral = velra::game::kConstZero;
-
-uint32_t neutral_word(const uint8_t* base) { return guest::load_u32(base, kNeutral); }
+uint32_t neutral_word(const uint8_t* base) { return guest::load_u32(base, kNeutralFloat); }
 
 VolleyAiScript& ai_script(uint8_t* base, uint32_t p) {
   return guest::at<VolleyAiScript>(base, kAiScripts + sizeof(VolleyAiScript) * p);

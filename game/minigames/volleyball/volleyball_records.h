@@ -51,6 +51,13 @@ constexpr Global<be<int32_t>> kPhaseFrames{0x839528E4};
 constexpr Global<be<uint32_t>> kAutoServeAllowed{0x83985094};
 constexpr Global<uint8_t> kTimingBuilt{0x839472DC};  // non-zero keeps the timing table as it is
 
+// Float constants of the game image that the AI and ball code share: the
+// neutral value written at resets and tested against, the unit value, and
+// the gravity factor of the flight model's height formula.
+constexpr uint32_t kNeutralFloat = kConstZero;  // 0x823E9434
+constexpr uint32_t kUnitFloat = kConstOne;      // 0x82063DE0
+constexpr uint32_t kGravityFactor = 0x820BD90C;
+
 // Frame marks of a motion, left by the motion scan of the character code.
 constexpr uint32_t kMotionMarks[4] = {0x8342D1EC, 0x8342D1F0, 0x8342D1F4, 0x8342D1F8};
 
