@@ -1,0 +1,580 @@
+// Records of the volleyball players and ball shared by the AI task, the ball
+// frame and the match flow: the global bytes, the volleyball fields of the
+// four players' `CharacterState` records, the per-player and per-team AI
+// records, the action tables of the game image and the ball record with the
+// blocks beside it. Everything lives at fixed guest addresses for the whole
+// game and runs on the guest main thread, so nothing is locked. Bytes no
+// routine of the game's volleyball code uses are padding here; they keep what
+// other code leaves in them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/main_loop/main_loop.h"
+#include "guest.h"
+
+namespace velra::game::volleyball {
+
+using guest::be;
+using guest::Global;
+
+constexpr uint32_t kPlayerCount = 4;
+constexpr uint32_t kTeamCount = 2;
+constexpr uint32_t kActionCount = 978;
+constexpr uint16_t kNoAction = 0xFFFF;
+
+// Three floats x, y (height), z (across the net).
+struct VolleyVec3 {
+  be<float> x, y, z;
+};
+static_assert(sizeof(VolleyVec3) == 12);
+
+// ---- Global bytes and words ----
+
+constexpr Global<uint8_t> kReplayMode{0x833B4C68};   // 1 while a rally is replayed
+constexpr Global<uint8_t> kMatchPhase{0x833B745D};   // `match_phase`: 2 serve, 3 rally, 4 movement
+constexpr Global<uint8_t> kPauseByte{0x833B74B1};    // 1 while game processing is paused
+constexpr Global<be<float>> kFrameStep{0x833B84CC};  // `step`: frames per update
+constexpr uint32_t kPlayerPresent = 0x833B8510;      // u8 per player
+constexpr Global<uint8_t> kMatchModeFlag{0x8342D6CF};
+constexpr Global<uint8_t> kPhaseFourTeam{0x8349E1F7};
+constexpr Global<uint8_t> kBallSide{0x834A393E};  // team number of the ball's side
+constexpr Global<uint8_t> kSideChangeFlag{0x834A393F};
+constexpr uint32_t kPadSlotActive = 0x83426238;          // u32 per player
+constexpr Global<be<uint32_t>> kReplayWord{0x83947E34};  // 1 in replay mode, else 0
+constexpr Global<be<uint32_t>> kCurrentAiParams{0x83948828};
+constexpr Global<be<uint32_t>> kAfterFrames{0x839525B4};  // `after_frames`
+constexpr Global<uint8_t> kServingTeam{0x839528BA};
+constexpr Global<be<uint32_t>> kSideWord{0x839528C0};
+constexpr Global<be<int32_t>> kPhaseFrames{0x839528E4};
+constexpr Global<be<uint32_t>> kAutoServeAllowed{0x83985094};
+constexpr Global<uint8_t> kTimingBuilt{0x839472DC};  // non-zero keeps the timing table as it is
+
+// Float constants of the game image that the AI and ball code share: the
+// neutral value written at resets and tested against, the unit value, and
+// the gravity factor of the flight model's height formula.
+constexpr uint32_t kNeutralFloat = kConstZero;  // 0x823E9434
+constexpr uint32_t kUnitFloat = kConstOne;      // 0x82063DE0
+constexpr uint32_t kGravityFactor = 0x820BD90C;
+
+// Frame marks of a motion, left by the motion scan of the character code.
+constexpr uint32_t kMotionMarks[4] = {0x8342D1EC, 0x8342D1F0, 0x8342D1F4, 0x8342D1F8};
+
+// ---- Players ----
+
+// The volleyball fields of a player's 152-byte character record.
+struct CharacterState {
+  uint8_t control;  // +0: 0 pad-driven, else computer player
+  uint8_t code;     // +1: character code
+  uint8_t unused_2[9];
+  uint8_t placed;  // +11: 1 once put on its formation spot
+  VolleyVec3 position;
+  be<uint32_t> facing;  // +24: angle units, low 16 bits significant
+  uint8_t unused_28[16];
+  be<float> action_44;  // +44, +48, +52: action fields the match flow writes
+  be<float> action_48;
+  be<uint16_t> action_52;
+  uint8_t unused_54[5];
+  uint8_t approach_block;  // +59: non-zero blocks the ball-approach turn
+  uint8_t wait_done;       // +60: non-zero ends the receive sequence's wait
+  uint8_t unused_61;
+  uint8_t action_state;  // +62: 0 to 5
+  uint8_t unused_63;
+  be<uint16_t> action;  // +64: current action
+  be<uint16_t> queued;  // +66: action the match flow starts next
+  uint8_t unused_68;
+  uint8_t leave_to;  // +69: 2 makes a partner in state 5 leave the ball
+  uint8_t stance;    // +70
+  uint8_t unused_71[2];
+  uint8_t facing_locked;  // +73: non-zero keeps the facing
+  uint8_t jump_allowed;   // +74: 2 and 3 allow a jump or the block decision
+  uint8_t unused_75;
+  uint8_t aim;  // +76
+  uint8_t unused_77;
+  be<uint16_t> aim_frames;  // +78
+  VolleyVec3 aim_point;     // +80
+  uint8_t unused_92[4];
+  be<float> played;  // +96: frames of the current action played
+  uint8_t unused_100[52];
+};
+static_assert(sizeof(CharacterState) == 152);
+static_assert(offsetof(CharacterState, position) == 12 && offsetof(CharacterState, facing) == 24);
+static_assert(offsetof(CharacterState, action_44) == 44 &&
+              offsetof(CharacterState, approach_block) == 59);
+static_assert(offsetof(CharacterState, action_state) == 62 &&
+              offsetof(CharacterState, action) == 64 && offsetof(CharacterState, queued) == 66);
+static_assert(offsetof(CharacterState, leave_to) == 69 &&
+              offsetof(CharacterState, facing_locked) == 73);
+static_assert(offsetof(CharacterState, aim) == 76 && offsetof(CharacterState, aim_frames) == 78 &&
+              offsetof(CharacterState, aim_point) == 80 && offsetof(CharacterState, played) == 96);
+
+constexpr uint32_t kCharacterStates = 0x833B8520;
+inline uint32_t character_address(uint32_t p) { return kCharacterStates + 152 * p; }
+inline CharacterState& character(uint8_t* base, uint32_t p) {
+  return guest::at<CharacterState>(base, character_address(p));
+}
+
+struct VolleyPlayerRecord {
+  be<uint32_t> character;   // +0: its `CharacterState`
+  be<float> committed;      // +4
+  uint8_t may_play;         // +8
+  uint8_t aim_given;        // +9
+  be<uint16_t> delay10;     // `delay10`
+  be<uint16_t> delay12;     // `delay12`
+  be<uint16_t> blend14;     // `blend14`
+  be<float> partner_gauge;  // +16
+  be<float> chase_gauge;    // +20
+  uint8_t unused_24[4];
+  uint8_t sector;         // +28: 0 to 7
+  uint8_t band;           // +29: 0 to 4
+  uint8_t reach;          // +30: 0 to 3
+  uint8_t rank;           // +31: 0 none
+  uint8_t receive_class;  // +32: 255 none
+  uint8_t unused_33[3];
+  be<float> plan_36;
+  VolleyVec3 window;  // +40: contact window of the committed plan
+  be<float> plan_52;
+  uint8_t stage;    // +56
+  uint8_t decided;  // +57
+  uint8_t unused_58;
+  uint8_t stage59;       // +59
+  be<uint32_t> role;     // +60
+  uint8_t receive_done;  // +64
+  uint8_t unused_65[3];
+  be<uint32_t> receive_state;   // +68: 0 to 4
+  be<uint32_t> receive_frames;  // +72
+  VolleyVec3 target;            // +76: contact target point
+  be<float> target_time;        // +88: T
+};
+static_assert(sizeof(VolleyPlayerRecord) == 92);
+static_assert(offsetof(VolleyPlayerRecord, delay10) == 10 &&
+              offsetof(VolleyPlayerRecord, blend14) == 14);
+static_assert(offsetof(VolleyPlayerRecord, sector) == 28 &&
+              offsetof(VolleyPlayerRecord, receive_class) == 32);
+static_assert(offsetof(VolleyPlayerRecord, window) == 40 &&
+              offsetof(VolleyPlayerRecord, stage) == 56 &&
+              offsetof(VolleyPlayerRecord, role) == 60);
+static_assert(offsetof(VolleyPlayerRecord, receive_state) == 68 &&
+              offsetof(VolleyPlayerRecord, target) == 76 &&
+              offsetof(VolleyPlayerRecord, target_time) == 88);
+constexpr uint32_t kPlayerRecords = 0x839525C8;
+
+struct VolleyAiScript {
+  be<uint32_t> position;            // +0: next instruction
+  be<uint32_t> opcode;              // +4: last recording instruction
+  be<uint32_t> wait_mode;           // +8: 0 to 4
+  be<float> frames_left;            // +12
+  be<uint32_t> angle;               // +16
+  be<uint32_t> target_facing;       // +20
+  be<uint16_t> chosen;              // +24
+  be<uint16_t> alternative;         // +26
+  be<uint16_t> second_alternative;  // +28
+  be<uint16_t> turning;             // +30
+  be<uint16_t> turn_frames;         // +32
+  uint8_t yield;                    // +34: the instruction at the position is in progress
+  uint8_t spare;                    // +35
+  uint8_t reach_found;              // +36
+  uint8_t unused_37[3];
+  VolleyVec3 aim_point;     // +40
+  be<uint16_t> aim_frames;  // +52
+  uint8_t unused_54[2];
+};
+static_assert(sizeof(VolleyAiScript) == 56);
+static_assert(offsetof(VolleyAiScript, chosen) == 24 && offsetof(VolleyAiScript, yield) == 34);
+static_assert(offsetof(VolleyAiScript, aim_point) == 40 &&
+              offsetof(VolleyAiScript, aim_frames) == 52);
+constexpr uint32_t kAiScripts = 0x83947E78;
+constexpr uint32_t kAiScriptTable = 0x82B1A068;  // `VolleyAiScriptTable`
+
+struct VolleyMovePlan {
+  VolleyVec3 direction;          // +0: unit direction of the walk
+  VolleyVec3 walk_target;        // +12
+  be<uint32_t> walking;          // +24
+  be<uint32_t> walking_copy;     // +28
+  be<float> spare_32;            // +32: neutral at set-up
+  be<float> chase_threshold;     // +36
+  be<uint16_t> chase_countdown;  // +40
+  be<uint16_t> spare_42;
+  uint8_t mode;              // +44: 0xFF idle
+  uint8_t reply_kind;        // +45
+  uint8_t positioning_kind;  // +46
+  uint8_t params;            // +47: index of the AI parameter set
+  uint8_t spare_48;
+  uint8_t spare_49;
+  uint8_t moving;           // +50
+  uint8_t cover;            // +51
+  uint8_t slot_request;     // +52: 0xFF none
+  uint8_t pending_request;  // +53: 0xFF none
+  uint8_t slot_bits;        // +54
+  uint8_t slot;             // +55
+  be<int16_t> planned;      // +56
+  uint8_t unused_58[2];
+  be<int32_t> reaction_delay;  // +60
+  be<int32_t> second_delay;    // +64
+  be<uint32_t> spare_68;
+  be<float> walk_start;  // +72
+  be<float> walk_stop;   // +76
+};
+static_assert(sizeof(VolleyMovePlan) == 80);
+static_assert(offsetof(VolleyMovePlan, walking) == 24 &&
+              offsetof(VolleyMovePlan, chase_countdown) == 40);
+static_assert(offsetof(VolleyMovePlan, mode) == 44 && offsetof(VolleyMovePlan, params) == 47 &&
+              offsetof(VolleyMovePlan, slot_request) == 52);
+static_assert(offsetof(VolleyMovePlan, planned) == 56 &&
+              offsetof(VolleyMovePlan, reaction_delay) == 60 &&
+              offsetof(VolleyMovePlan, walk_start) == 72);
+constexpr uint32_t kMovePlans = 0x83947C70;
+
+struct VolleyMoveTarget {
+  VolleyVec3 move;     // +0
+  VolleyVec3 second;   // +12
+  VolleyVec3 from;     // +24: player position when computed
+  VolleyVec3 contact;  // +36: contact point, then the stand position
+  uint8_t unused_48[12];
+  be<uint32_t> facing;  // +60
+  uint8_t unused_64[4];
+  be<float> plan_68;  // +68
+};
+static_assert(sizeof(VolleyMoveTarget) == 72);
+static_assert(offsetof(VolleyMoveTarget, contact) == 36 &&
+              offsetof(VolleyMoveTarget, facing) == 60);
+constexpr uint32_t kMoveTargets = 0x83952B10;
+
+// ---- Teams ----
+
+struct VolleyTeamRecord {
+  uint8_t pad_member;  // +0: non-zero when one player of the side is pad-driven
+  uint8_t touches;     // +1: 0 to 3
+  uint8_t server;      // +2
+  uint8_t taker;       // +3: 0xFF none
+  uint8_t unused_4[2];
+  uint8_t receiver;  // +6
+  uint8_t unused_7;
+  uint8_t request;    // +8: 2 = team tactic in force
+  uint8_t direction;  // +9
+  uint8_t unused_10[2];
+  be<int32_t> court_angle;  // +12
+};
+static_assert(sizeof(VolleyTeamRecord) == 16);
+static_assert(offsetof(VolleyTeamRecord, request) == 8 &&
+              offsetof(VolleyTeamRecord, court_angle) == 12);
+constexpr uint32_t kTeamRecords = 0x839528FC;
+
+struct VolleyTacticLeg {
+  be<uint32_t> active;
+  be<uint32_t> phase;
+  be<float> elapsed;
+  be<float> budget;
+  be<float> target[4];
+};
+static_assert(sizeof(VolleyTacticLeg) == 32);
+
+struct VolleyTeamTactic {
+  be<uint32_t> active;  // +0
+  be<uint32_t> builds;  // +4
+  uint8_t planned;      // +8: 255 at a request
+  uint8_t unused_9[3];
+  be<float> first_time;    // +12
+  VolleyTacticLeg first;   // +16: the planned player's partner
+  VolleyTacticLeg second;  // +48: the planned player
+};
+static_assert(sizeof(VolleyTeamTactic) == 80);
+static_assert(offsetof(VolleyTeamTactic, first) == 16 && offsetof(VolleyTeamTactic, second) == 48);
+constexpr uint32_t kTeamTactic = 0x839487D8;
+
+// ---- Smaller per-player and shared blocks ----
+
+struct VolleyPlayerClock {
+  uint8_t state;  // last action state
+  uint8_t unused_1[3];
+  be<uint32_t> state_frames;   // `state_frames`
+  be<uint16_t> action;         // last current action
+  be<uint16_t> motion_frames;  // `motion_frames`
+};
+static_assert(sizeof(VolleyPlayerClock) == 12);
+
+struct VolleyStateClock {
+  uint8_t side;  // copy of the ball side byte
+  uint8_t unused_1[3];
+  be<uint32_t> side_frames;  // frames since the ball changed sides
+  VolleyPlayerClock players[kPlayerCount];
+};
+static_assert(sizeof(VolleyStateClock) == 56);
+static_assert(offsetof(VolleyStateClock, players) == 8);
+constexpr uint32_t kStateClock = 0x83947DB0;
+
+struct VolleyActionRequest {
+  uint8_t code;  // 0 to 8
+  uint8_t unused_1;
+  be<uint16_t> frames;  // 0xFFFF stops the count
+  uint8_t unused_4[12];
+};
+static_assert(sizeof(VolleyActionRequest) == 16);
+constexpr uint32_t kActionRequests = 0x83947DE8;
+
+struct VolleySituation {
+  uint8_t code;        // 0 to 12
+  uint8_t frame_code;  // code at the start of the frame's update
+  uint8_t last_code;   // code before the last change
+  uint8_t unused_3;
+  be<float> time;      // sum of frame steps in the situation
+  be<int32_t> frames;  // whole frames (0 on the first)
+};
+static_assert(sizeof(VolleySituation) == 12);
+constexpr uint32_t kSituation = 0x83947E28;
+
+struct VolleyReachChoice {
+  be<int32_t> base_frame;  // whole flight frames - 1
+  be<int32_t> index;       // trajectory index of the contact point
+  be<int32_t> rank;
+  uint8_t sector;
+  uint8_t band;
+  uint8_t reach;
+  uint8_t unused_15;
+};
+static_assert(sizeof(VolleyReachChoice) == 16);
+constexpr uint32_t kReachChoices = 0x83947E38;
+
+struct VolleyReplayQueue {
+  be<uint32_t> next;      // +0: next 8-byte command; the list ends with 0x0000FFFF
+  be<int32_t> current;    // +4: -1 none
+  be<int32_t> requested;  // +8: -1 none
+  be<uint32_t> last;      // +12
+  be<uint32_t> operand;   // +16
+  be<uint16_t> stop;      // +20
+  be<int16_t> wait;       // +22
+};
+static_assert(sizeof(VolleyReplayQueue) == 24);
+constexpr uint32_t kReplayQueues = 0x83948830;
+constexpr uint32_t kRecordedLists = 0x82B1C518;  // word per player
+constexpr uint32_t kRecordedListEnd = 0x0000FFFF;
+
+struct VolleyInputEntry {
+  be<uint32_t> duration;  // frames; 999 = end mark
+  be<uint32_t> held;
+  be<uint32_t> press;
+};
+static_assert(sizeof(VolleyInputEntry) == 12);
+constexpr uint32_t kHistoryEnd = 999;
+constexpr uint32_t kHistoryLength = 16;
+
+struct VolleyPlayerSlots {
+  VolleyInputEntry entries[kHistoryLength];
+  be<uint32_t> newest;       // +192: 0 to 15
+  be<uint32_t> latest_held;  // +196
+};
+static_assert(sizeof(VolleyPlayerSlots) == 200);
+constexpr uint32_t kPlayerSlots = 0x83948890;
+
+struct VolleyPendingAction {
+  be<int32_t> kind;  // -1 none, 0 action request, 1 team request byte, 2 routine
+  be<uint32_t> argument;
+  be<uint32_t> routine;  // guest address for kind 2
+  be<uint32_t> mode;     // 1 fire on release, 0 fire on hold
+  be<uint32_t> mask;     // 0 inactive
+  be<uint32_t> frames;
+};
+static_assert(sizeof(VolleyPendingAction) == 24);
+constexpr uint32_t kPendingActions = 0x83948BB0;
+
+constexpr uint32_t kPositionSnapshots = 0x8394E7C0;  // `VolleyPositionSnapshot`: VolleyVec3 each
+
+struct VolleyServeBlock {
+  uint8_t unused_0[8];
+  uint8_t variant_queued;  // +8
+  uint8_t unused_9;
+  uint8_t variant;  // +10
+  uint8_t unused_11;
+  be<float> set_timer;  // +12: `set_timer`
+  uint8_t script_lock;  // +16
+  uint8_t unused_17[3];
+};
+static_assert(sizeof(VolleyServeBlock) == 20);
+static_assert(offsetof(VolleyServeBlock, set_timer) == 12);
+constexpr uint32_t kServeBlock = 0x8394E7F0;
+
+// The ball's replay record.
+struct VolleyReplayRecord {
+  be<uint32_t> list;      // +0
+  be<int32_t> requested;  // +4
+  be<int32_t> current;    // +8
+  be<int32_t> last;       // +12
+  be<uint16_t> stop;      // +16
+  uint8_t unused_18[2];
+  be<float> time;  // +20
+};
+static_assert(sizeof(VolleyReplayRecord) == 24);
+constexpr uint32_t kReplayRecord = 0x8395259C;
+constexpr uint32_t kBallReplayList = 0x82AED2E8;  // image word: the ball's recorded list
+
+// ---- Action tables ----
+
+// One entry of the game image's action table (978 entries).
+struct VolleyActionTable {
+  uint8_t unused_0;
+  uint8_t action_class;  // +1
+  uint8_t unused_2[2];
+  be<uint16_t> motion;     // +4: motions from 0x2000 get timing
+  be<uint16_t> next;       // +6: 0xFFFF none
+  VolleyVec3 contact;      // +8
+  be<uint32_t> wait_mode;  // +20
+  uint8_t unused_24[8];
+};
+static_assert(sizeof(VolleyActionTable) == 32);
+static_assert(offsetof(VolleyActionTable, motion) == 4 &&
+              offsetof(VolleyActionTable, wait_mode) == 20);
+constexpr uint32_t kActionTable = 0x82B11F68;  // `VolleyActionTable`
+constexpr uint16_t kTimedMotion = 0x2000;
+
+// One entry of `VolleyActionTiming`, built from the action's motion.
+struct VolleyActionTiming {
+  be<uint16_t> contact_frames;  // +0: start to contact
+  be<uint16_t> contact_mark;    // +2
+  be<uint16_t> third_mark;      // +4
+  be<uint16_t> fixed_length;    // +6: length - 1 when non-zero
+  VolleyVec3 contact;           // +8
+  be<uint32_t> wait_mode;       // +20
+};
+static_assert(sizeof(VolleyActionTiming) == 24);
+constexpr uint32_t kActionTiming = 0x83948C10;
+
+// One 148-byte AI parameter set of the game image.
+struct VolleyAiParams {
+  be<int16_t> delays[8][2];  // {base, range} by situation
+  be<uint32_t> block_weights[5];
+  uint8_t unused_52[4];
+  be<uint32_t> serve_weights[3][5];  // by serve variant
+  be<uint32_t> script_weights[3];
+  uint8_t percentages[12];
+  be<float> stop_radius;
+  be<float> path_distance;
+};
+static_assert(sizeof(VolleyAiParams) == 148);
+static_assert(offsetof(VolleyAiParams, block_weights) == 32 &&
+              offsetof(VolleyAiParams, serve_weights) == 56);
+static_assert(offsetof(VolleyAiParams, script_weights) == 116 &&
+              offsetof(VolleyAiParams, percentages) == 128 &&
+              offsetof(VolleyAiParams, stop_radius) == 140);
+constexpr uint32_t kAiParamSets = 0x82B1CD58;
+
+// ---- Ball ----
+
+constexpr uint32_t kTrajectoryLength = 600;
+
+struct VolleyBallState {
+  VolleyVec3 pos;              // +0x00: `pos`
+  VolleyVec3 previous;         // +0x0C
+  VolleyVec3 target;           // +0x18: `target`
+  VolleyVec3 commit_target;    // +0x24
+  VolleyVec3 plan_contact;     // +0x30
+  VolleyVec3 origin;           // +0x3C: flight origin
+  VolleyVec3 flight_velocity;  // +0x48: per unit of flight time
+  VolleyVec3 velocity;         // +0x54: measured per frame
+  be<int32_t> spin[3];         // +0x60
+  be<int32_t> spin_rate[3];    // +0x6C
+  uint8_t unused_120[4];
+  VolleyVec3 trajectory[kTrajectoryLength];  // +0x7C
+  be<uint32_t> path;                         // +0x1C9C
+  be<int32_t> path_angle;                    // +0x1CA0
+  be<float> path_position;                   // +0x1CA4
+  be<float> path_length;                     // +0x1CA8
+  be<float> launch_speed;                    // +0x1CAC
+  be<float> speed;                           // +0x1CB0
+  be<float> previous_speed;                  // +0x1CB4
+  be<float> gravity;                         // +0x1CB8
+  be<float> damping;                         // +0x1CBC
+  be<float> spin_damping;                    // +0x1CC0
+  be<float> ball_t;                          // +0x1CC4: `ball_t`
+  be<int32_t> whole_frames;                  // +0x1CC8
+  be<int16_t> trajectory_count;              // +0x1CCC: 0 to 600
+  be<uint16_t> contact_action;               // +0x1CCE
+  uint8_t pending_code;                      // +0x1CD0: 0xFF none
+  uint8_t contact_code;                      // +0x1CD1
+  uint8_t ball_state;                        // +0x1CD2: `ball_state` 1 to 8
+  uint8_t rally_mode;                        // +0x1CD3
+  uint8_t contact_state;                     // +0x1CD4
+  uint8_t contact_player;                    // +0x1CD5
+  uint8_t contact_flag;                      // +0x1CD6
+  uint8_t crossing_class;                    // +0x1CD7
+  be<float> contact_argument;                // +0x1CD8
+  be<float> planned_T;                       // +0x1CDC: `planned_T`
+  be<uint16_t> pending_action;               // +0x1CE0
+  uint8_t pending_state;                     // +0x1CE2
+  uint8_t pending_player;                    // +0x1CE3
+  be<float> pending_argument;                // +0x1CE4
+  be<uint16_t> path_number;                  // +0x1CE8
+  uint8_t unused_7402[2];
+  uint8_t serve_mark;     // +0x1CEC
+  uint8_t relative_path;  // +0x1CED
+  uint8_t unused_7406[2];
+  VolleyVec3 path_point;  // +0x1CF0
+  uint8_t unused_7420[4];
+  uint8_t tape_receiver;  // +0x1D00
+  uint8_t unused_7425[3];
+};
+static_assert(sizeof(VolleyBallState) == 7428);
+static_assert(offsetof(VolleyBallState, origin) == 0x3C &&
+              offsetof(VolleyBallState, flight_velocity) == 0x48 &&
+              offsetof(VolleyBallState, velocity) == 0x54);
+static_assert(offsetof(VolleyBallState, spin_rate) == 0x6C &&
+              offsetof(VolleyBallState, trajectory) == 124);
+static_assert(offsetof(VolleyBallState, path) == 7324 &&
+              offsetof(VolleyBallState, launch_speed) == 0x1CAC &&
+              offsetof(VolleyBallState, speed) == 0x1CB0);
+static_assert(offsetof(VolleyBallState, gravity) == 0x1CB8 &&
+              offsetof(VolleyBallState, damping) == 0x1CBC &&
+              offsetof(VolleyBallState, ball_t) == 0x1CC4 &&
+              offsetof(VolleyBallState, whole_frames) == 0x1CC8);
+static_assert(offsetof(VolleyBallState, trajectory_count) == 7372 &&
+              offsetof(VolleyBallState, pending_code) == 7376 &&
+              offsetof(VolleyBallState, ball_state) == 0x1CD2 &&
+              offsetof(VolleyBallState, contact_player) == 0x1CD5 &&
+              offsetof(VolleyBallState, crossing_class) == 0x1CD7);
+static_assert(offsetof(VolleyBallState, contact_argument) == 0x1CD8 &&
+              offsetof(VolleyBallState, planned_T) == 7388 &&
+              offsetof(VolleyBallState, pending_action) == 7392 &&
+              offsetof(VolleyBallState, pending_argument) == 7396);
+static_assert(offsetof(VolleyBallState, path_number) == 7400 &&
+              offsetof(VolleyBallState, serve_mark) == 7404 &&
+              offsetof(VolleyBallState, path_point) == 7408 &&
+              offsetof(VolleyBallState, tape_receiver) == 7424);
+
+constexpr uint32_t kBallState = 0x8394E878;
+constexpr uint32_t kBallSnapshot = 0x83950898;  // `VolleyBallSnapshot`: the previous frame's copy
+inline VolleyBallState& ball(uint8_t* base) { return guest::at<VolleyBallState>(base, kBallState); }
+inline uint32_t ball_field(size_t offset) { return kBallState + static_cast<uint32_t>(offset); }
+
+// The attack record behind the ball record.
+struct VolleyAttackRecord {
+  uint8_t unused_0[23];
+  uint8_t attacker;      // +23: player of the last shot plan commit
+  int8_t jump_kind;      // +24
+  uint8_t block_timing;  // +25
+  uint8_t unused_26[2];
+  be<int32_t> list_selector;  // +28
+};
+static_assert(sizeof(VolleyAttackRecord) == 32);
+constexpr uint32_t kAttackRecord = kBallState + sizeof(VolleyBallState);
+static_assert(kAttackRecord == 0x8395057C);
+
+constexpr uint32_t kReachMap = 0x839505A0;  // u8 per trajectory point
+constexpr Global<be<uint32_t>> kLaunchFlag{0x8394882C};
+constexpr uint32_t kLaunchVector = 0x8394E804;  // `VolleyLaunchVector`: four floats
+
+struct VolleyContactHistory {
+  uint8_t player;
+  uint8_t action;
+  uint8_t unused_2[6];
+  be<float> ball_t;
+  uint8_t unused_12[8];
+};
+static_assert(sizeof(VolleyContactHistory) == 20);
+constexpr uint32_t kContactHistory = 0x839507F8;  // eight records
+constexpr Global<uint8_t> kContactHistoryIndex{0x8342D1FB};
+
+constexpr uint32_t kPathTable = 0x82B11A58;
+constexpr uint32_t kSceneObject = 0x82E2DB50;  // ground height at its method table + 44
+constexpr uint32_t kNetContact = 0x82E2DA60;
+
+}  // namespace velra::game::volleyball
