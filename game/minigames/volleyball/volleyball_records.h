@@ -57,6 +57,11 @@ constexpr Global<uint8_t> kTimingBuilt{0x839472DC};  // non-zero keeps the timin
 constexpr uint32_t kNeutralFloat = kConstZero;  // 0x823E9434
 constexpr uint32_t kUnitFloat = kConstOne;      // 0x82063DE0
 constexpr uint32_t kGravityFactor = 0x820BD90C;
+// Reach limits of the AI's reach classes: the reach height, which is also the
+// radius of class 0, and the near and middle distance limits of classes 1, 2.
+constexpr uint32_t kReachHeight = 0x82200B40;  // H
+constexpr uint32_t kNearReach = 0x821CD6DC;    // D1
+constexpr uint32_t kMiddleReach = 0x821CD7A8;  // D2
 
 // Frame marks of a motion, left by the motion scan of the character code.
 constexpr uint32_t kMotionMarks[4] = {0x8342D1EC, 0x8342D1F0, 0x8342D1F4, 0x8342D1F8};
