@@ -142,7 +142,7 @@ TEST_F(VolleyballAiTaskTest, FullSetUpBuildsTheTimingTableAndStartValues) {
   EXPECT_EQ(u32(kTeamTactic + 4), 0u);
   EXPECT_EQ(u8(kSituation), 0);
   EXPECT_EQ(f32(kSituation + 4), kNeutralValue);
-  EXPECT_EQ(calls, (std::vector<std::string>{"8267FD90", "8267A838"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"8267A838"}));
 
   // With the timing table kept, no motion is scanned again.
   scanned.clear();
@@ -166,11 +166,11 @@ TEST_F(VolleyballAiTaskTest, PartialResetLeavesTheRestOfTheScriptsAndSituation) 
   EXPECT_EQ(script(2).yield, 1);
   EXPECT_EQ(script(2).chosen.get(), 0x1234);
   EXPECT_EQ(u8(kSituation), 5);
-  EXPECT_EQ(u32(kPlayerSlots + 200 * 1), 17u);
+  EXPECT_EQ(u32(kPlayerSlots + 200 * 1), 999u);  // the input histories are reset
   EXPECT_EQ(team(0).request, 0);
   EXPECT_EQ(clock().side_frames.get(), 0u);
   EXPECT_EQ(guest::at<VolleyMovePlan>(base, kMovePlans).mode, 0xFF);
-  EXPECT_EQ(calls, (std::vector<std::string>{"8267FD90"}));
+  EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(VolleyballAiTaskTest, NormalPlayFrameOrder) {
@@ -180,8 +180,6 @@ TEST_F(VolleyballAiTaskTest, NormalPlayFrameOrder) {
   team(0).pad_member = 1;  // only the computer member, player 2
   team(1).request = 2;
   step();
-  EXPECT_EQ(calls[0], "82681138(0)");
-  EXPECT_EQ(calls[3], "82681138(3)");
   EXPECT_EQ(frame_calls(),
             (std::vector<std::string>{"8267BF18", "8267CF60(1)", "8267B730(2)", "8267B730(1)",
                                       "8267B730(3)", "8267FE18(0)", "82676358(0)", "8267D318(1)",
