@@ -444,6 +444,22 @@ struct VolleyActionTiming {
 static_assert(sizeof(VolleyActionTiming) == 24);
 constexpr uint32_t kActionTiming = 0x83948C10;
 
+// One option of the game image's fixed-height action table: a contact
+// height, a window of horizontal distances and the action for each quarter
+// around the player (the first also stands for the option in the checks).
+struct VolleyHeightOption {
+  be<float> height;        // +0
+  be<float> min_distance;  // +4
+  be<float> max_distance;  // +8
+  uint8_t unused_12[4];
+  be<uint16_t> actions[4];  // +16: by quarter
+};
+static_assert(sizeof(VolleyHeightOption) == 24);
+static_assert(offsetof(VolleyHeightOption, max_distance) == 8 &&
+              offsetof(VolleyHeightOption, actions) == 16);
+constexpr uint32_t kHeightOptions = 0x82B1D798;
+constexpr uint32_t kHeightOptionCount = 4;
+
 // One 148-byte AI parameter set of the game image.
 struct VolleyAiParams {
   be<int16_t> delays[8][2];  // {base, range} by situation

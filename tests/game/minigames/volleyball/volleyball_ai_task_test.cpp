@@ -142,7 +142,8 @@ TEST_F(VolleyballAiTaskTest, FullSetUpBuildsTheTimingTableAndStartValues) {
   EXPECT_EQ(u32(kTeamTactic + 4), 0u);
   EXPECT_EQ(u8(kSituation), 0);
   EXPECT_EQ(f32(kSituation + 4), kNeutralValue);
-  EXPECT_EQ(calls, (std::vector<std::string>{"8267A838"}));
+  // The player reset starts action 0 on each of the four players.
+  EXPECT_EQ(calls, (std::vector<std::string>{"8268DAE8", "8268DAE8", "8268DAE8", "8268DAE8"}));
 
   // With the timing table kept, no motion is scanned again.
   scanned.clear();
@@ -268,7 +269,7 @@ TEST_F(VolleyballAiTaskTest, PhaseRestartRerunsTheFullSetUp) {
     script(0).position = 0x1234;
     step();
     EXPECT_EQ(script(0).position.get() == kInitialScript, c.set_up) << int(c.phase);
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "8267A838"), c.set_up ? 1 : 0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "8268DAE8"), c.set_up ? 4 : 0);
   }
 }
 
