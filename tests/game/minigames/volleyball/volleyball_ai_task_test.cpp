@@ -18,11 +18,12 @@ using namespace velra::game::volleyball;
 constexpr uint32_t kNeutral = 0x823E9434;
 constexpr float kNeutralValue = 0.75f;
 constexpr uint32_t kInitialScript = 0x82C20000;
+constexpr uint32_t kStanceScript = 0x82C30000;
 constexpr uint32_t kScriptOfMotion = 0x82515F30;
 constexpr uint32_t kNextCommand = 0x825178A8;
 
 // Routines whose r3 is a player or team index, traced as "ADDRESS(r3)".
-const std::set<uint32_t> kIndexed = {0x82681138, 0x82676358, 0x8267FA40, 0x8267CF60,
+const std::set<uint32_t> kIndexed = {0x82681138, 0x826792A0, 0x8267FA40, 0x8267CF60,
                                      0x8267B730, 0x8267FE18, 0x8267D318};
 
 class VolleyballAiTaskTest : public MainLoopTest {
@@ -37,6 +38,7 @@ class VolleyballAiTaskTest : public MainLoopTest {
     });
     put_f32(kNeutral, kNeutralValue);
     put_u32(kAiScriptTable, kInitialScript);
+    put_u32(kStanceScript, 1);
   }
   CharacterState& player(uint32_t p) { return character(base, p); }
   VolleyAiScript& script(uint32_t p) {
@@ -49,7 +51,10 @@ class VolleyballAiTaskTest : public MainLoopTest {
     return guest::at<VolleyTeamRecord>(base, kTeamRecords + 16 * t);
   }
   VolleyStateClock& clock() { return guest::at<VolleyStateClock>(base, kStateClock); }
+  // One AI frame. A player's script run shows as the stance follow-up
+  // (826792A0) of the one instruction every script starts the frame on.
   void step() {
+    for (uint32_t p = 0; p < 4; ++p) script(p).position = kStanceScript;
     calls.clear();
     sub_82675FE0(ctx, base);
   }
@@ -183,8 +188,8 @@ TEST_F(VolleyballAiTaskTest, NormalPlayFrameOrder) {
   step();
   EXPECT_EQ(frame_calls(),
             (std::vector<std::string>{"8267BF18", "8267CF60(1)", "8267B730(2)", "8267B730(1)",
-                                      "8267B730(3)", "8267FE18(0)", "82676358(0)", "8267D318(1)",
-                                      "82676358(1)", "8267D318(2)", "82676358(2)"}));
+                                      "8267B730(3)", "8267FE18(0)", "826792A0(0)", "8267D318(1)",
+                                      "826792A0(1)", "8267D318(2)", "826792A0(2)"}));
   EXPECT_EQ(kReplayWord(base).get(), 0u);
 }
 
@@ -304,24 +309,24 @@ TEST_F(VolleyballAiTaskTest, ReplayPlaysRecordedCommandsUntilTheListStops) {
   EXPECT_EQ(queue(1).current.get(), 2);
   EXPECT_EQ(queue(1).requested.get(), -1);
   EXPECT_EQ(frame_calls(), (std::vector<std::string>{"8267FA40(1)", "8267FA40(1)", "8267FA40(1)",
-                                                     "82676358(1)", "82676358(3)"}));
+                                                     "826792A0(1)", "826792A0(3)"}));
   // A command that neither moves on nor stops ends the list for the frame.
   answer = nullptr;
   queue(1).stop = 0;
   step();
-  EXPECT_EQ(frame_calls(), (std::vector<std::string>{"8267FA40(1)", "82676358(1)", "82676358(3)"}));
-  // Paused: only the scripts run.
+  EXPECT_EQ(frame_calls(), (std::vector<std::string>{"8267FA40(1)", "826792A0(1)", "826792A0(3)"}));
+  // Paused: nothing is played and no script advances.
   kPauseByte(base) = 1;
   queue(1).requested = 0;
   step();
-  EXPECT_EQ(frame_calls(), (std::vector<std::string>{"82676358(1)", "82676358(3)"}));
+  EXPECT_EQ(frame_calls(), std::vector<std::string>{});
   EXPECT_EQ(queue(1).requested.get(), 0);
   // No current list: nothing is played.
   kPauseByte(base) = 0;
   queue(1).requested = -1;
   queue(1).current = -1;
   step();
-  EXPECT_EQ(frame_calls(), (std::vector<std::string>{"82676358(1)", "82676358(3)"}));
+  EXPECT_EQ(frame_calls(), (std::vector<std::string>{"826792A0(1)", "826792A0(3)"}));
 }
 
 TEST_F(VolleyballAiTaskTest, TaskStepsOncePerFrameAndWaitsOneFrame) {

@@ -1,0 +1,347 @@
+// The volleyball AI script interpreter: the runner's stops, the inert words,
+// the countdown waits and the opcodes that decide at run time.
+#include <fmt/format.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game_test.h"
+#include "minigames/volleyball/volleyball_records.h"
+#include "ppc/unbuilt_routine.h"
+
+namespace velra::test {
+namespace {
+
+using namespace velra::game::volleyball;
+
+constexpr uint32_t kScript = 0x82C40000;
+constexpr uint32_t kNone = 0x0000FFFF;
+constexpr uint32_t kQueue = 0x82678FF0;
+constexpr uint32_t kMotionList = 0x82C50000;
+
+class VolleyballAiScriptTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+      // Routines that take r4 show it; the others show the player only.
+      const bool two = address == kQueue || address == 0x82678E50 || address == 0x826796F8 ||
+                       address == 0x82678990 || address == 0x8267CDE8;
+      calls.push_back(
+          two ? fmt::format("{:08X}({},{})", address, guest::r32(c.r3), guest::r32(c.r4))
+              : fmt::format("{:08X}({})", address, guest::r32(c.r3)));
+      if (answer) answer(address, c, b);
+    });
+    put_f32(kNeutralFloat, 0.5f);
+    // Player 2 is girl 3, whose motion list holds 100 + n at entry n.
+    character(base, 2).code = 9;
+    put_u8(0x82BE4B58 + 9, 3);
+    put_u32(0x82ADEFAC + 4 * 3, kMotionList);
+    for (uint32_t n = 0; n < 11; ++n) put_u16(kMotionList + 2 * n, 100 + n);
+  }
+  void TearDown() override {
+    game::set_unbuilt_observer(nullptr);
+    GameTest::TearDown();
+  }
+  VolleyAiScript& s(uint32_t p = 2) { return guest::at<VolleyAiScript>(base, kAiScripts + 56 * p); }
+  VolleyPlayerRecord& rec(uint32_t p = 2) {
+    return guest::at<VolleyPlayerRecord>(base, kPlayerRecords + 92 * p);
+  }
+  void load(std::vector<uint32_t> words, uint32_t p = 2) {
+    for (size_t i = 0; i < words.size(); ++i) put_u32(kScript + 4 * i, words[i]);
+    s(p).position = kScript;
+  }
+  uint32_t at() { return (s().position - kScript) / 4; }  // word index of the position
+  void run(uint32_t p = 2) {
+    calls.clear();
+    ctx.r3 = p;
+    sub_82676358(ctx, base);
+  }
+  static std::string queued(uint32_t a) { return fmt::format("82678FF0(2,{})", a); }
+  std::vector<std::string> calls;
+  std::function<void(uint32_t, PPCContext&, uint8_t*)> answer;
+};
+
+TEST_F(VolleyballAiScriptTest, EmptyOrPausedScriptRunsNothing) {
+  load({0, 2, 0});
+  run();
+  run();
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(at(), 0u);
+  EXPECT_EQ(s().opcode.get(), 0u);
+
+  load({2, 2, 0});
+  kPauseByte(base) = 1;
+  run();
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(at(), 0u);
+  kPauseByte(base) = 2;  // only the value 1 pauses
+  run();
+  EXPECT_EQ(calls, (std::vector<std::string>{queued(1), queued(1)}));
+  EXPECT_EQ(at(), 2u);
+  EXPECT_EQ(s().opcode.get(), 2u);
+}
+
+TEST_F(VolleyballAiScriptTest, InertWordEndsTheRunForTheFrame) {
+  for (const uint32_t inert : {17u, 20u, 25u, 0xFFFFFFFFu}) {
+    load({2, inert, 2, 0});
+    s().opcode = 0;
+    run();
+    EXPECT_EQ(calls, std::vector<std::string>{queued(1)}) << inert;
+    EXPECT_EQ(at(), 1u) << inert;
+    EXPECT_EQ(s().opcode.get(), 2u) << inert;
+    run();  // later frames stop at the same word
+    EXPECT_TRUE(calls.empty()) << inert;
+    EXPECT_EQ(at(), 1u) << inert;
+  }
+  // The step alone leaves every record unchanged on such a word.
+  load({18, 0});
+  const auto before = bytes(kAiScripts + 56 * 2, 56);
+  ctx.r3 = 2;
+  sub_826763E0(ctx, base);
+  EXPECT_EQ(bytes(kAiScripts + 56 * 2, 56), before);
+}
+
+TEST_F(VolleyballAiScriptTest, CountdownWithNothingToWaitForFinishesInItsFirstFrame) {
+  // v = 0xFFFF takes the wait mode of the chosen action's timing entry.
+  s().chosen = 5;
+  put_u32(kActionTiming + 24 * 5 + 20, 0x00030004);
+  load({14, kNone, kNone, kNone, 2, 0});
+  run();
+  EXPECT_EQ(s().wait_mode.get(), 0x00030004u);
+  EXPECT_EQ(s().yield, 0);
+  EXPECT_EQ(at(), 5u);
+  EXPECT_EQ(calls, std::vector<std::string>{queued(1)}) << "no countdown call on the first frame";
+}
+
+TEST_F(VolleyballAiScriptTest, CountdownYieldsUntilBothCountersAreZero) {
+  load({14, 0x00070003, 0x00010002, 0x00020005, 0});
+  rec().delay10 = 9;
+  rec().delay12 = 9;
+  run();
+  EXPECT_EQ(s().wait_mode.get(), 3u);  // low 16 bits of v
+  EXPECT_EQ(rec().delay12.get(), 2);
+  EXPECT_EQ(rec().delay10.get(), 5);
+  EXPECT_EQ(s().yield, 1);
+  EXPECT_EQ(at(), 0u);
+  EXPECT_TRUE(calls.empty());
+  answer = [&](uint32_t address, PPCContext&, uint8_t*) {
+    if (address != 0x82679D28) return;
+    rec().delay12 = 0;
+    rec().delay10 = rec().delay10 - 1;
+  };
+  for (int frame = 0; frame < 4; ++frame) run();
+  EXPECT_EQ(calls, std::vector<std::string>{"82679D28(2)"});
+  EXPECT_EQ(s().yield, 1);
+  EXPECT_EQ(at(), 0u);
+  run();
+  EXPECT_EQ(s().yield, 0);
+  EXPECT_EQ(at(), 4u);
+  EXPECT_EQ(s().wait_mode.get(), 3u) << "later frames keep the wait mode";
+}
+
+TEST_F(VolleyballAiScriptTest, CountdownConditionsByQueuedClassAndState) {
+  struct Case {
+    uint32_t op;
+    uint8_t cls;
+    uint8_t state;
+    bool runs;
+  };
+  const Case cases[] = {
+      {12, 4, 1, false}, {12, 3, 1, true}, {12, 4, 3, true},  {12, 2, 0, true}, {10, 3, 1, false},
+      {10, 2, 1, true},  {10, 4, 2, true}, {10, 4, 3, false}, {14, 4, 1, true},
+  };
+  for (const Case& c : cases) {
+    put_u8(kActionTable + 32 * 40 + 1, c.cls);
+    character(base, 2).queued = 40;
+    character(base, 2).action_state = c.state;
+    rec().delay12 = 0;
+    rec().delay10 = 0;
+    s().yield = 0;
+    load({c.op, 1, 6, 7, 2, 0});
+    run();
+    const std::string what = fmt::format("op {} class {} state {}", c.op, c.cls, c.state);
+    if (c.runs) {
+      EXPECT_EQ(s().yield, 1) << what;
+      EXPECT_EQ(at(), 0u) << what;
+      EXPECT_EQ(rec().delay10.get(), 7) << what;
+    } else {  // skipped: the next instruction runs in the same frame
+      EXPECT_EQ(at(), 5u) << what;
+      EXPECT_EQ(rec().delay10.get(), 0) << what;
+      EXPECT_EQ(calls, std::vector<std::string>{queued(1)}) << what;
+    }
+  }
+  // No queued action (0xFFFF) is class 0.
+  character(base, 2).queued = kNoAction;
+  character(base, 2).action_state = 0;
+  load({12, 1, 6, 7, 0});
+  run();
+  EXPECT_EQ(at(), 4u);
+}
+
+TEST_F(VolleyballAiScriptTest, IdleCycleQueuesTheNextEntryOfTheGirlsList) {
+  // (Position 2 is left out: an answer equal to the player in r3 reads as
+  // no answer to the least form of the position routine.)
+  const std::pair<uint32_t, int> cases[] = {{1, 3},  {4, 6},  {5, 6}, {0, -1},
+                                            {3, -1}, {6, -1}, {7, 0}, {11, 0}};
+  character(base, 2).action = 321;
+  for (const auto& [position, entry] : cases) {
+    const uint32_t i = position;
+    answer = [i](uint32_t address, PPCContext& c, uint8_t*) {
+      if (address == 0x82678E50) c.r3 = i;
+    };
+    load({4, 0});
+    run();
+    std::vector<std::string> expected{"82678E50(2,321)"};
+    if (entry >= 0) expected.push_back(queued(100 + entry));
+    EXPECT_EQ(calls, expected) << position;
+    EXPECT_EQ(at(), 1u);
+    EXPECT_EQ(s().opcode.get(), 4u);
+  }
+  load({5, 0});
+  run();
+  EXPECT_EQ(calls, std::vector<std::string>{queued(107)});
+}
+
+TEST_F(VolleyballAiScriptTest, PartnerTurnBySideAndDistance) {
+  put_f32(0x8228B9B0, -1.0f);
+  struct Case {
+    uint32_t side;
+    float partner_x;
+    uint32_t action;
+  };
+  // Player 2's partner is player 0; player 2 stands at x = 1 and the limit is 0.5.
+  const Case cases[] = {{1, 1.5f, 838}, {1, 1.25f, 839}, {1, 2.0f, 838},
+                        {0, 2.0f, 839}, {0, 0.0f, 838},  {2, 2.0f, 838}};
+  character(base, 2).position.x = 1.0f;
+  for (const Case& c : cases) {
+    kSideWord(base) = c.side;
+    character(base, 0).position.x = c.partner_x;
+    load({9, 0});
+    run();
+    EXPECT_EQ(calls, std::vector<std::string>{queued(c.action)}) << c.side << " " << c.partner_x;
+    EXPECT_EQ(at(), 1u);
+  }
+}
+
+TEST_F(VolleyballAiScriptTest, ChosenActionFromOperandOrChooser) {
+  // Operands set S+24 from their low 16 bits without a call.
+  for (const uint32_t op : {11u, 13u, 15u}) {
+    load({op, 0x00020033, 0});
+    run();
+    EXPECT_TRUE(calls.empty()) << op;
+    EXPECT_EQ(s().chosen.get(), 0x33) << op;
+    EXPECT_EQ(at(), 2u) << op;
+    EXPECT_EQ(s().opcode.get(), op);
+  }
+  // Opcode 13 without an operand: chooser, position snapshot, contact timing.
+  character(base, 2).position = {1.5f, 2.5f, -3.5f};
+  answer = [&](uint32_t address, PPCContext& c, uint8_t* b) {
+    if (address == 0x82678898) c.r3 = 0x100001F4;
+    if (address == 0x8267A1A0) {
+      EXPECT_EQ(guest::load_f32(b, kPositionSnapshots + 24 + 8), -3.5f);
+      EXPECT_EQ(s().chosen.get(), 500);
+    }
+  };
+  load({13, kNone, 0});
+  run();
+  EXPECT_EQ(calls, (std::vector<std::string>{"82678898(2)", "8267A1A0(2)"}));
+  EXPECT_EQ(s().chosen.get(), 500);
+  EXPECT_EQ(f32(kPositionSnapshots + 24), 1.5f);
+  EXPECT_EQ(f32(kPositionSnapshots + 28), 2.5f);
+  EXPECT_EQ(at(), 2u);
+  // Opcode 15: the shot plan commit with r4 = 0 and f1 = the neutral float;
+  // the advance after the call moves on from where the routine left the position.
+  answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
+    if (address != 0x82678990) return;
+    EXPECT_EQ(c.f1, 0.5);
+    s().position = kScript + 0x40;
+  };
+  put_u32(kScript + 0x44, 0);
+  ctx.r4 = 7;
+  load({15, kNone, 2, 0});
+  run();
+  EXPECT_EQ(calls, std::vector<std::string>{"82678990(2,0)"});
+  EXPECT_EQ(at(), 0x11u);
+}
+
+TEST_F(VolleyballAiScriptTest, VariantFromOperandOrOneDraw) {
+  load({7, 0x00000102, 0});
+  run();
+  EXPECT_EQ(calls, std::vector<std::string>{fmt::format("826796F8({},2)", character_address(2))});
+  EXPECT_EQ(at(), 2u);
+  for (int i = 0; i < 6; ++i) {
+    load({7, kNone, 0});
+    run();
+    ASSERT_EQ(calls.size(), 1u);
+    const uint32_t v = std::stoul(calls[0].substr(calls[0].find(',') + 1));
+    EXPECT_LT(v, 3u);
+    EXPECT_EQ(at(), 2u);
+  }
+}
+
+TEST_F(VolleyballAiScriptTest, ReceiveAndTeamTacticWaitsYieldInPlace) {
+  uint32_t answer_r3 = 1;
+  answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
+    if (address == 0x82678BF0 || address == 0x8267CDE8) c.r3 = answer_r3;
+  };
+  load({16, 99, 2, 0});
+  run();
+  EXPECT_EQ(calls, std::vector<std::string>{"82678BF0(2)"});
+  EXPECT_EQ(s().yield, 1);
+  EXPECT_EQ(at(), 0u);
+  answer_r3 = 0;
+  run();
+  EXPECT_EQ(s().yield, 0);
+  EXPECT_EQ(at(), 3u);
+
+  // Team tactic: player 2 is team 0's planned player of an active tactic.
+  auto& tactic = guest::at<VolleyTeamTactic>(base, kTeamTactic);
+  auto& team = guest::at<VolleyTeamRecord>(base, kTeamRecords);
+  tactic.active = 1;
+  tactic.planned = 2;
+  team.request = 2;
+  answer_r3 = 1;
+  load({24, 0});
+  run();
+  EXPECT_EQ(calls, std::vector<std::string>{fmt::format("8267CDE8(2,{})", 0x83948808u)});
+  EXPECT_EQ(s().yield, 1);
+  EXPECT_EQ(at(), 0u);
+  answer_r3 = 0;
+  run();
+  EXPECT_EQ(s().yield, 0);
+  EXPECT_EQ(at(), 1u);
+  // Another planned player, no request or no tactic: no call, advance 1.
+  const std::function<void()> off[] = {[&] { tactic.planned = 0; }, [&] { team.request = 1; },
+                                       [&] { tactic.active = 0; }};
+  for (const auto& change : off) {
+    tactic.active = 1;
+    tactic.planned = 2;
+    team.request = 2;
+    change();
+    s().yield = 1;
+    load({24, 0});
+    run();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(s().yield, 0);
+    EXPECT_EQ(at(), 1u);
+  }
+}
+
+TEST_F(VolleyballAiScriptTest, SimpleOpcodesQueueAndRecord) {
+  put_u16(0x82AE2FE0 + 8 * 3 + 2 * 2, 612);
+  s().angle = 0x1234;
+  load({21, 0x00050102, 3, kNone, 6, 0x8000, 23, 0x105, 8, 0});
+  run();
+  EXPECT_EQ(calls, (std::vector<std::string>{queued(0x102), "82679438(2)", "82679438(2)",
+                                             "82679518(2)", queued(612)}));
+  EXPECT_EQ(s().chosen.get(), 0x102);
+  EXPECT_EQ(s().angle.get(), 0x8000u);
+  EXPECT_EQ(u8(kServeBlock + 16), 1);
+  EXPECT_EQ(s().opcode.get(), 8u);
+  EXPECT_EQ(at(), 9u);
+}
+
+}  // namespace
+}  // namespace velra::test
