@@ -236,9 +236,9 @@ TEST_F(VolleyballAiScriptTest, ChosenActionFromOperandOrChooser) {
     EXPECT_EQ(s().opcode.get(), op);
   }
   // Opcode 13 without an operand: chooser, position snapshot, contact timing.
+  // With no height option in the image the chooser answers 500.
   character(base, 2).position = {1.5f, 2.5f, -3.5f};
-  answer = [&](uint32_t address, PPCContext& c, uint8_t* b) {
-    if (address == 0x82678898) c.r3 = 0x100001F4;
+  answer = [&](uint32_t address, PPCContext&, uint8_t* b) {
     if (address == 0x8267A1A0) {
       EXPECT_EQ(guest::load_f32(b, kPositionSnapshots + 24 + 8), -3.5f);
       EXPECT_EQ(s().chosen.get(), 500);
@@ -246,7 +246,7 @@ TEST_F(VolleyballAiScriptTest, ChosenActionFromOperandOrChooser) {
   };
   load({13, kNone, 0});
   run();
-  EXPECT_EQ(calls, (std::vector<std::string>{"82678898(2)", "8267A1A0(2)"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"8267A1A0(2)"}));
   EXPECT_EQ(s().chosen.get(), 500);
   EXPECT_EQ(f32(kPositionSnapshots + 24), 1.5f);
   EXPECT_EQ(f32(kPositionSnapshots + 28), 2.5f);
