@@ -1,4 +1,4 @@
-// The volleyball match's event entry points: state reset, start and
+// The volleyball match's lifecycle entry points: preparation, start and
 // teardown. Not translated yet: each reports its call and does nothing.
 #include "ppc/unbuilt_routine.h"
 #include "velra_pch.h"
