@@ -111,13 +111,7 @@ void reset_move_plans(uint8_t* base) {
 
 void reset_player_slots(uint8_t* base) {
   for (uint32_t p = 0; p < kPlayerCount; ++p) {
-    auto& slots = guest::at<VolleyPlayerSlots>(base, kPlayerSlots + sizeof(VolleyPlayerSlots) * p);
-    for (VolleyInputEntry& e : slots.entries) {
-      e.duration = kHistoryEnd;
-      e.held = 0;
-      e.press = 0;
-    }
-    slots.newest = 0;
+    clear_history(guest::at<VolleyPlayerSlots>(base, kPlayerSlots + sizeof(VolleyPlayerSlots) * p));
   }
 }
 

@@ -132,11 +132,7 @@ uint8_t low_byte(const uint8_t* base, uint32_t address) {
 // Resets the four input histories to end marks and clears the four pending
 // button actions.
 PPC_FUNC_IMPL(__imp__sub_8267FD90) {
-  for (uint32_t p = 0; p < kPlayerCount; ++p) {
-    VolleyPlayerSlots& slots = history(base, p);
-    for (VolleyInputEntry& e : slots.entries) end_mark(e);
-    slots.newest = 0;
-  }
+  for (uint32_t p = 0; p < kPlayerCount; ++p) clear_history(history(base, p));
   for (uint32_t p = 0; p < kPlayerCount; ++p) {
     auto& pending =
         guest::at<VolleyPendingAction>(base, kPendingActions + sizeof(VolleyPendingAction) * p);

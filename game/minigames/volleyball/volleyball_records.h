@@ -372,6 +372,17 @@ struct VolleyPlayerSlots {
 static_assert(sizeof(VolleyPlayerSlots) == 200);
 constexpr uint32_t kPlayerSlots = 0x83948890;
 
+// An empty history: every entry an end mark (duration 999, nothing held or
+// pressed), the newest entry 0. The last held word is left as it is.
+inline void clear_history(VolleyPlayerSlots& slots) {
+  for (VolleyInputEntry& e : slots.entries) {
+    e.duration = kHistoryEnd;
+    e.held = 0;
+    e.press = 0;
+  }
+  slots.newest = 0;
+}
+
 struct VolleyPendingAction {
   be<int32_t> kind;  // -1 none, 0 action request, 1 team request byte, 2 routine
   be<uint32_t> argument;
