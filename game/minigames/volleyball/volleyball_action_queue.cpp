@@ -9,3 +9,6 @@ PPC_FUNC_IMPL(__imp__sub_82678FF0) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_82678E50) {
   velra::game::unbuilt_routine_result(ctx, base, 0x82678E50, 11);
 }
+PPC_FUNC_IMPL(__imp__sub_82678EB0) { velra::game::unbuilt_routine(ctx, base, 0x82678EB0); }
+PPC_FUNC_IMPL(__imp__sub_826790C0) { velra::game::unbuilt_routine(ctx, base, 0x826790C0); }
+PPC_FUNC_IMPL(__imp__sub_82679698) { velra::game::unbuilt_routine(ctx, base, 0x82679698); }

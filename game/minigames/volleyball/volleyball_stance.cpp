@@ -11,3 +11,4 @@ PPC_FUNC_IMPL(__imp__sub_82679438) { velra::game::unbuilt_routine(ctx, base, 0x8
 PPC_FUNC_IMPL(__imp__sub_82679518) { velra::game::unbuilt_routine(ctx, base, 0x82679518); }
 // Stance variant r4 for the character record at r3.
 PPC_FUNC_IMPL(__imp__sub_826796F8) { velra::game::unbuilt_routine(ctx, base, 0x826796F8); }
+PPC_FUNC_IMPL(__imp__sub_82679128) { velra::game::unbuilt_routine(ctx, base, 0x82679128); }

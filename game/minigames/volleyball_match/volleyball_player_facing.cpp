@@ -7,3 +7,5 @@
 PPC_FUNC_IMPL(__imp__sub_8268FF28) {
   velra::game::unbuilt_routine_result(ctx, base, 0x8268FF28, 0);
 }
+PPC_FUNC_IMPL(__imp__sub_8268E5F8) { velra::game::unbuilt_routine(ctx, base, 0x8268E5F8); }
+PPC_FUNC_IMPL(__imp__sub_8268E658) { velra::game::unbuilt_routine(ctx, base, 0x8268E658); }

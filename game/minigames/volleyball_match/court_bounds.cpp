@@ -1,0 +1,7 @@
+// Court limits and player movement bounds of the volleyball match.
+// Not translated yet: each reports its call and does nothing.
+#include "ppc/unbuilt_routine.h"
+#include "velra_pch.h"
+
+PPC_FUNC_IMPL(__imp__sub_82690DD8) { velra::game::unbuilt_routine(ctx, base, 0x82690DD8); }
+PPC_FUNC_IMPL(__imp__sub_826912B8) { velra::game::unbuilt_routine(ctx, base, 0x826912B8); }
