@@ -608,5 +608,10 @@ constexpr Global<uint8_t> kContactHistoryIndex{0x8342D1FB};
 constexpr uint32_t kPathTable = 0x82B11A58;
 constexpr uint32_t kSceneObject = 0x82E2DB50;  // ground height at its method table + 44
 constexpr uint32_t kNetContact = 0x82E2DA60;
+// What a net touch publishes in that record: K0 at +0x28, the ball velocity
+// before the touch at +0x40 and the crossing point (x, y, z, K0) at +0x50.
+constexpr uint32_t kNetContactTime = kNetContact + 0x28;
+constexpr uint32_t kNetContactVelocity = kNetContact + 0x40;
+constexpr uint32_t kNetContactPoint = kNetContact + 0x50;
 
 }  // namespace velra::game::volleyball

@@ -8,12 +8,6 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kXL = 0x82200274;
-constexpr uint32_t kXR = 0x821CB16C;
-constexpr uint32_t kHTop = 0x823EBA68;
-constexpr uint32_t kH1 = 0x821CE4A4;
-constexpr uint32_t kH2 = 0x82063DE0;
-constexpr uint32_t kH3 = 0x821CD7A4;
 constexpr uint32_t kA = 0x40001000;
 constexpr uint32_t kB = 0x40001010;
 constexpr uint32_t kOut = 0x40001020;
@@ -99,12 +93,7 @@ TEST_F(NetCrossingTest, TheSegmentMeetsThePlaneAtTheFusedInterpolation) {
 }
 
 TEST_F(NetCrossingTest, TheClassFollowsTheHeightThePostsAndTheVerticalVelocity) {
-  put_f32(kXL, -4.0f);
-  put_f32(kXR, 4.0f);
-  put_f32(kHTop, 10.0f);
-  put_f32(kH1, 8.0f);
-  put_f32(kH2, 6.0f);
-  put_f32(kH3, 2.0f);
+  place_net();
   b().ball_state = 1;
   struct Case {
     float x, y, vy;
@@ -142,10 +131,7 @@ TEST_F(NetCrossingTest, TheClassFollowsTheHeightThePostsAndTheVerticalVelocity) 
 }
 
 TEST_F(NetCrossingTest, OnlyAFreeBallInTheRallyHasAClass) {
-  put_f32(kXL, -4.0f);
-  put_f32(kXR, 4.0f);
-  put_f32(kHTop, 10.0f);
-  put_f32(kH1, 8.0f);
+  place_net();
   for (uint8_t state = 0; state <= 8; ++state) {
     b().ball_state = state;
     const bool free = state == 1 || state == 2 || state == 3 || state == 5;

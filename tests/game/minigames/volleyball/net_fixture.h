@@ -18,6 +18,14 @@ using namespace velra::game::volleyball;
 
 constexpr uint32_t kK0 = 0x823E9434;
 constexpr uint32_t kBallEventSound = 0x82686338;
+// The net: post lines XL, XR; heights HTOP (clear above), H1 (top of the
+// net, bottom of the tape band), H2 and H3 (the low band).
+constexpr uint32_t kXL = 0x82200274;
+constexpr uint32_t kXR = 0x821CB16C;
+constexpr uint32_t kHTop = 0x823EBA68;
+constexpr uint32_t kH1 = 0x821CE4A4;
+constexpr uint32_t kH2 = 0x82063DE0;
+constexpr uint32_t kH3 = 0x821CD7A4;
 inline const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 struct UnbuiltCall {
@@ -40,6 +48,15 @@ class NetFixture : public GameTest {
     GameTest::TearDown();
   }
   VolleyBallState& b() { return ball(base); }
+  // Posts at x = ±4; the tape band 8 to 10, the low band 2 to 6.
+  void place_net() {
+    put_f32(kXL, -4.0f);
+    put_f32(kXR, 4.0f);
+    put_f32(kHTop, 10.0f);
+    put_f32(kH1, 8.0f);
+    put_f32(kH2, 6.0f);
+    put_f32(kH3, 2.0f);
+  }
   // The event numbers given to the ball event sound.
   std::vector<uint32_t> events() const {
     std::vector<uint32_t> out;
