@@ -52,6 +52,14 @@ inline uint8_t params_byte(uint8_t* base, uint32_t n) {
   return guest::load_u8(base, params_address(base) + n);
 }
 
+// Calls a decision routine with r3 = player p and answers its r3.
+inline uint32_t call_player(PPCContext& ctx, uint8_t* base, void (*routine)(PPCContext&, uint8_t*),
+                            uint32_t p) {
+  ctx.r3 = p;
+  routine(ctx, base);
+  return guest::r32(ctx.r3);
+}
+
 // Starting script n points the player's script at word n of the script table.
 constexpr uint32_t kIdleScript = 1;
 inline void start_ai_script(uint8_t* base, uint32_t p, uint32_t n) {

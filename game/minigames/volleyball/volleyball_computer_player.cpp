@@ -30,13 +30,6 @@ constexpr uint16_t kFarBlock = 558, kNearBlock = 546, kMiddleBlock = 560;
 constexpr uint32_t kFarBlockDistance = 0x821CE5A0;
 constexpr uint32_t kNearBlockDistance = 0x821CE108;
 
-uint32_t call_player(PPCContext& ctx, uint8_t* base, void (*routine)(PPCContext&, uint8_t*),
-                     uint32_t p) {
-  ctx.r3 = p;
-  routine(ctx, base);
-  return r32(ctx.r3);
-}
-
 void queue_motion(PPCContext& ctx, uint8_t* base, uint32_t p, uint16_t motion) {
   ctx.r3 = p;
   ctx.r4 = motion;

@@ -94,6 +94,26 @@ TEST_F(ComputerPlayerUpdateTest, ServerPicksAServeScriptByWeightUntilFrame569) {
   }
 }
 
+TEST_F(ComputerPlayerUpdateTest, OthersWalkToTheirFormationSlotWhileTheServerPlans) {
+  kMatchPhase(base) = 2;
+  kServingTeam(base) = 0;
+  team(0).server = 2;
+  team(1).server = 0;
+  put_f32(0x82B1D320 + 24, 1.0f);
+  put_f32(0x82B1D320 + 28, 2.0f);
+  for (const uint32_t p : {0u, 3u}) {
+    plan(p).slot_request = 0;
+    plan(p).slot = 3;
+    kSideWord(base) = p & 1;  // no mirroring
+    update(p);
+    EXPECT_EQ(plan(p).walk_target.x.get(), 1.0f) << p;
+    EXPECT_EQ(plan(p).walk_target.z.get(), 2.0f) << p;
+    EXPECT_EQ(plan(p).moving, 1) << p;
+    EXPECT_EQ(plan(p).walking.get(), 1u) << p;
+    EXPECT_FALSE(called(fmt::format("8267EE90({})", p)));
+  }
+}
+
 TEST_F(ComputerPlayerUpdateTest, FreePlayStartsTheTacticOrReceiveScript) {
   cs(2).action_state = 0;
   team(0).request = 2;
@@ -111,12 +131,15 @@ TEST_F(ComputerPlayerUpdateTest, FreePlayStartsTheTacticOrReceiveScript) {
   EXPECT_EQ(calls_to({0x8267B090}), std::vector<std::string>{"8267B090(2)"});
   EXPECT_TRUE(calls_to({0x8267DC38, 0x8267DE08}).empty()) << "the receive script runs";
 
-  // With no receive and the script ended, positioning and then planning.
+  // With no receive and the script ended, positioning (the ball is not the
+  // player's: its formation slot) and then planning.
   answers[0x8267B090] = 0;
+  answers[0x8267B410] = 0;
+  plan(2).mode = 0x77;
   end_script(2);
   update();
-  EXPECT_EQ(calls_to({0x8267DC38, 0x8267DE08}),
-            (std::vector<std::string>{"8267DC38(2)", "8267DE08(2)"}));
+  EXPECT_EQ(plan(2).mode, 1);
+  EXPECT_EQ(calls_to({0x8267DE08}), std::vector<std::string>{"8267DE08(2)"});
 }
 
 TEST_F(ComputerPlayerUpdateTest, BallStatesPostTheFirstTouchRequest) {
