@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ball_flight_fixture.h"
 #include "game_test.h"
 #include "minigames/volleyball/computer_player.h"
 #include "minigames/volleyball/volleyball_records.h"
@@ -86,6 +87,21 @@ class ComputerPlayerTest : public GameTest {
     put_u32(kRandomLeft, 600);
   }
   uint32_t draws() const { return (u32(kRandomNext) - kRandom) / 4; }
+
+  // An undamped flight with heights 0.5 + 4τ − τ² from (1, ·, 2) with the
+  // horizontal velocity (2, −1): back at 0.5 at τ = 4, at (9, ·, −2).
+  void falling_flight() {
+    put_f32(kKA, -0.5f);
+    put_f32(kKB, 4.0f);
+    put_f32(kKC, 2.0f);
+    put_f32(kKG, 0.5f);
+    put_f32(kKN, -1.0f);
+    VolleyBallState& b = ball(base);
+    b.origin = {1.0f, 0.5f, 2.0f};
+    b.flight_velocity = {2.0f, 4.0f, -1.0f};
+    b.gravity = 2.0f;
+    b.damping = 0.0f;
+  }
 
   uint32_t run(void (*fn)(PPCContext&, uint8_t*), uint64_t r3, uint64_t r4 = 0) {
     calls.clear();

@@ -132,14 +132,15 @@ TEST_F(ComputerPlayerUpdateTest, FreePlayStartsTheTacticOrReceiveScript) {
   EXPECT_TRUE(calls_to({0x8267DC38, 0x8267DE08}).empty()) << "the receive script runs";
 
   // With no receive and the script ended, positioning (the ball is not the
-  // player's: its formation slot) and then planning.
+  // player's: its formation slot) and then planning (no reply).
   answers[0x8267B090] = 0;
   answers[0x8267B410] = 0;
   plan(2).mode = 0x77;
+  plan(2).reply_kind = 9;
   end_script(2);
   update();
   EXPECT_EQ(plan(2).mode, 1);
-  EXPECT_EQ(calls_to({0x8267DE08}), std::vector<std::string>{"8267DE08(2)"});
+  EXPECT_EQ(plan(2).reply_kind, 0);
 }
 
 TEST_F(ComputerPlayerUpdateTest, BallStatesPostTheFirstTouchRequest) {

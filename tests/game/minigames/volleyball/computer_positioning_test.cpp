@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "ball_flight_fixture.h"
 #include "computer_player_fixture.h"
 
 namespace velra::test {
@@ -309,18 +308,9 @@ TEST_F(PositioningModeTest, SlotBlockLineAndCoverModesSetTheirTargets) {
 }
 
 TEST_F(ComputerPositioningTest, BallTargetIsThePredictedOrTheLandingPoint) {
-  // Heights 0.5 + 4τ − τ² with no damping: the ball is back at h = 0.5 at
-  // τ = 4, where x = 1 + 2·4 and z = 2 − 4.
-  put_f32(kKA, -0.5f);
-  put_f32(kKB, 4.0f);
-  put_f32(kKC, 2.0f);
-  put_f32(kKG, 0.5f);
-  put_f32(kKN, -1.0f);
+  // The ball is back at h = 0.5 at τ = 4, at x = 9, z = −2.
+  falling_flight();
   VolleyBallState& b = ball(base);
-  b.origin = {1.0f, 0.5f, 2.0f};
-  b.flight_velocity = {2.0f, 4.0f, -1.0f};
-  b.gravity = 2.0f;
-  b.damping = 0.0f;
   b.target = {-7.0f, 0.0f, 6.0f};
   cs(3).position = {100.0f, 0.0f, 100.0f};
   struct Case {
