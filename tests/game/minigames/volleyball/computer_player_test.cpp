@@ -184,7 +184,7 @@ TEST_F(ComputerPlayerUpdateTest, ServeStateHandsOverToTheServeRoutine) {
   EXPECT_EQ(bytes(kAiScripts, 4 * 56), before);
 }
 
-class BlockDecisionTest : public ComputerPlayerUpdateTest {
+class ComputerBlockDecisionTest : public ComputerPlayerUpdateTest {
  protected:
   void SetUp() override {
     ComputerPlayerUpdateTest::SetUp();
@@ -203,7 +203,7 @@ class BlockDecisionTest : public ComputerPlayerUpdateTest {
   }
 };
 
-TEST_F(BlockDecisionTest, TheTimingValueIsTakenOnTheFirstFrameOfState4) {
+TEST_F(ComputerBlockDecisionTest, TheTimingValueIsTakenOnTheFirstFrameOfState4) {
   recorded().state = 0;
   answers[0x8267EC18] = 0x3FFF5;  // low 16 bits: -11
   update();
@@ -217,7 +217,7 @@ TEST_F(BlockDecisionTest, TheTimingValueIsTakenOnTheFirstFrameOfState4) {
   EXPECT_EQ(plan(2).planned.get(), -11);
 }
 
-TEST_F(BlockDecisionTest, WaitsForTheJumpAndTheBlockTiming) {
+TEST_F(ComputerBlockDecisionTest, WaitsForTheJumpAndTheBlockTiming) {
   struct Case {
     uint8_t jump;
     int16_t planned;
@@ -238,7 +238,7 @@ TEST_F(BlockDecisionTest, WaitsForTheJumpAndTheBlockTiming) {
   }
 }
 
-TEST_F(BlockDecisionTest, JumpOrAMotionByTheDistanceToTheTarget) {
+TEST_F(ComputerBlockDecisionTest, JumpOrAMotionByTheDistanceToTheTarget) {
   answers[0x8267EA88] = 1;
   update();
   EXPECT_EQ(block_calls(),
@@ -261,7 +261,7 @@ TEST_F(BlockDecisionTest, JumpOrAMotionByTheDistanceToTheTarget) {
   }
 }
 
-TEST_F(BlockDecisionTest, LaterStagesOnlyMoveStage5To4) {
+TEST_F(ComputerBlockDecisionTest, LaterStagesOnlyMoveStage5To4) {
   struct Case {
     uint8_t stage, stage59, contact_code, expected;
   };

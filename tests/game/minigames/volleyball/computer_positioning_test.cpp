@@ -136,7 +136,7 @@ TEST_F(ComputerPositioningTest, CoverPositionHoldsTheDepthAndTakesTheSide) {
   }
 }
 
-class PositioningModeTest : public ComputerPositioningTest {
+class ComputerPositioningModeTest : public ComputerPositioningTest {
  protected:
   void SetUp() override {
     ComputerPositioningTest::SetUp();
@@ -158,7 +158,7 @@ class PositioningModeTest : public ComputerPositioningTest {
   }
 };
 
-TEST_F(PositioningModeTest, WithoutTheBallTheKindAndCoverChoose) {
+TEST_F(ComputerPositioningModeTest, WithoutTheBallTheKindAndCoverChoose) {
   struct Case {
     uint8_t kind, cover;
     float z, partner_z;
@@ -177,7 +177,7 @@ TEST_F(PositioningModeTest, WithoutTheBallTheKindAndCoverChoose) {
   }
 }
 
-TEST_F(PositioningModeTest, WithTheBallTheTakerHoldsOrChases) {
+TEST_F(ComputerPositioningModeTest, WithTheBallTheTakerHoldsOrChases) {
   const uint32_t other = goer(false), mine = goer(true);
   plan(other).mode = 0;
   EXPECT_EQ(mode(other, 1), 1) << "the partner takes it";
@@ -213,7 +213,7 @@ TEST_F(PositioningModeTest, WithTheBallTheTakerHoldsOrChases) {
   }
 }
 
-TEST_F(PositioningModeTest, ChaseCountsDownThenTargetsTheBall) {
+TEST_F(ComputerPositioningModeTest, ChaseCountsDownThenTargetsTheBall) {
   // Player 2 chases: the ball is its to play, it is the taker, mode was 0.
   goer(true);
   answers[0x8267B410] = 1;
@@ -254,7 +254,7 @@ TEST_F(PositioningModeTest, ChaseCountsDownThenTargetsTheBall) {
   EXPECT_EQ(plan(2).walking_copy.get(), 0u);
 }
 
-TEST_F(PositioningModeTest, SlotBlockLineAndCoverModesSetTheirTargets) {
+TEST_F(ComputerPositioningModeTest, SlotBlockLineAndCoverModesSetTheirTargets) {
   constexpr uint32_t kLine = 0x8267BBC0;
   put_f32(kSlots + 8, 3.0f);
   put_f32(kSlots + 12, 4.0f);

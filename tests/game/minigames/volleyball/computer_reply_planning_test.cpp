@@ -15,7 +15,7 @@ constexpr uint32_t kCloseReach = 0x82C09C48, kHeightWeight = 0x823EBD7C;
 constexpr uint32_t kFarDistance = 0x823EB8BC;
 constexpr uint32_t kNoReplyGauge = 0x821CE008;
 
-class ReplyPlanningTest : public ComputerPlayerTest {
+class ComputerReplyPlanningTest : public ComputerPlayerTest {
  protected:
   void SetUp() override {
     ComputerPlayerTest::SetUp();
@@ -39,7 +39,7 @@ class ReplyPlanningTest : public ComputerPlayerTest {
   std::vector<uint8_t> map(uint32_t from, size_t n) const { return bytes(kReachMap + from, n); }
 };
 
-TEST_F(ReplyPlanningTest, PathScanMarksTheMapAndAnswersInTheWindows) {
+TEST_F(ComputerReplyPlanningTest, PathScanMarksTheMapAndAnswersInTheWindows) {
   struct Case {
     std::vector<std::pair<int32_t, float>> points;  // step j and x (height 2)
     uint32_t result;
@@ -69,7 +69,7 @@ TEST_F(ReplyPlanningTest, PathScanMarksTheMapAndAnswersInTheWindows) {
   EXPECT_EQ(u8(kReachMap + 3 + 13), 0);
 }
 
-TEST_F(ReplyPlanningTest, LowPointsCountTheirWeightedHeight) {
+TEST_F(ComputerReplyPlanningTest, LowPointsCountTheirWeightedHeight) {
   // At height 1 (not above H) with weight 2: sqrt(2.9² + (2 − 1)²) = 3.07, a
   // middle point, where its plane distance 2.9 would be a near one.
   path(0, 10);
@@ -81,7 +81,7 @@ TEST_F(ReplyPlanningTest, LowPointsCountTheirWeightedHeight) {
   EXPECT_EQ(run(sub_8267E5C8, 2), 1u);
 }
 
-TEST_F(ReplyPlanningTest, PathScanClearsAtMostTheMapAndStopsAtTheCount) {
+TEST_F(ComputerReplyPlanningTest, PathScanClearsAtMostTheMapAndStopsAtTheCount) {
   guest::fill_guest(base, kReachMap, 0xEE, 600 + 20);
   path(0, 0);
   ball(base).whole_frames = 700;
@@ -101,7 +101,7 @@ TEST_F(ReplyPlanningTest, PathScanClearsAtMostTheMapAndStopsAtTheCount) {
   EXPECT_EQ(map(0, 5), (std::vector<uint8_t>{0, 0, 0, 1, 0xEE}));
 }
 
-TEST_F(ReplyPlanningTest, NearPathScriptLooksThirteenPointsAhead) {
+TEST_F(ComputerReplyPlanningTest, NearPathScriptLooksThirteenPointsAhead) {
   put_f32(kParams + 144, 2.0f);
   struct Case {
     int32_t first;
@@ -129,7 +129,7 @@ TEST_F(ReplyPlanningTest, NearPathScriptLooksThirteenPointsAhead) {
   }
 }
 
-TEST_F(ReplyPlanningTest, ChanceTestsDrawInOrder) {
+TEST_F(ComputerReplyPlanningTest, ChanceTestsDrawInOrder) {
   struct Case {
     uint8_t touches, second, fallback;
     uint32_t result, draws;
@@ -152,7 +152,7 @@ TEST_F(ReplyPlanningTest, ChanceTestsDrawInOrder) {
   }
 }
 
-TEST_F(ReplyPlanningTest, CoverPlayerJoinsTheBlockInItsTimingWindow) {
+TEST_F(ComputerReplyPlanningTest, CoverPlayerJoinsTheBlockInItsTimingWindow) {
   constexpr uint32_t kNet = 0x8267AF70, kTiming = 0x8267BCF0;
   put_f32(0x8228B9B0, -2.0f);
   plan(2).cover = 1;
@@ -191,7 +191,7 @@ TEST_F(ReplyPlanningTest, CoverPlayerJoinsTheBlockInItsTimingWindow) {
   EXPECT_TRUE(calls_to({kNet, kTiming}).empty()) << "no cover, no test";
 }
 
-TEST_F(ReplyPlanningTest, TakerOrThePartnersStateDecidesWhoGoes) {
+TEST_F(ComputerReplyPlanningTest, TakerOrThePartnersStateDecidesWhoGoes) {
   constexpr uint32_t kReach = 0x826777C0;
   put_f32(0x8228B9D8, 10.0f);  // late frame of the partner
   put_f32(0x821CE4A4, 4.0f);   // far partner
@@ -253,10 +253,10 @@ TEST_F(ReplyPlanningTest, TakerOrThePartnersStateDecidesWhoGoes) {
 
 // The planning itself: player 2 of team 0 at the origin, the ball on its
 // side (side word 0, ball z below the neutral value) and its to play.
-class ReplyTest : public ReplyPlanningTest {
+class ComputerReplyTest : public ComputerReplyPlanningTest {
  protected:
   void SetUp() override {
-    ReplyPlanningTest::SetUp();
+    ComputerReplyPlanningTest::SetUp();
     answers[0x8267B410] = 1;
     team(0).taker = 2;
     ball(base).pos.z = -1.0f;
@@ -286,7 +286,7 @@ class ReplyTest : public ReplyPlanningTest {
   std::vector<std::string> replies() const { return calls_to({kRequest, kHandOver}); }
 };
 
-TEST_F(ReplyTest, WaitsForTheReactionDelayAndTheBallsSide) {
+TEST_F(ComputerReplyTest, WaitsForTheReactionDelayAndTheBallsSide) {
   reachable();
   plan(2).reaction_delay = 4;
   situation(base).frames = 3;
@@ -308,7 +308,7 @@ TEST_F(ReplyTest, WaitsForTheReactionDelayAndTheBallsSide) {
   EXPECT_FALSE(replies().empty());
 }
 
-TEST_F(ReplyTest, NotGoingForTheBallJoinsTheBlockOrClearsTheKind) {
+TEST_F(ComputerReplyTest, NotGoingForTheBallJoinsTheBlockOrClearsTheKind) {
   answers[0x8267B410] = 0;
   plan_reply();
   EXPECT_EQ(plan(2).reply_kind, 0);
@@ -336,7 +336,7 @@ TEST_F(ReplyTest, NotGoingForTheBallJoinsTheBlockOrClearsTheKind) {
   EXPECT_EQ(plan(2).reply_kind, 9);
 }
 
-TEST_F(ReplyTest, ReplyKindFollowsTheTouchAndTheRequest) {
+TEST_F(ComputerReplyTest, ReplyKindFollowsTheTouchAndTheRequest) {
   struct Case {
     uint8_t touches, request;
     bool chooser;
@@ -370,7 +370,7 @@ TEST_F(ReplyTest, ReplyKindFollowsTheTouchAndTheRequest) {
   }
 }
 
-TEST_F(ReplyTest, AnswersOfReplyOneAndTwo) {
+TEST_F(ComputerReplyTest, AnswersOfReplyOneAndTwo) {
   constexpr uint32_t kPartnerPlays = 0x8267B6D0, kPartnerBusy = 0x8267B638;
   struct Case {
     uint8_t touches, request, direction;
@@ -430,7 +430,7 @@ TEST_F(ReplyTest, AnswersOfReplyOneAndTwo) {
   }
 }
 
-TEST_F(ReplyTest, AFlightAboutToComeDownRaisesReplyZero) {
+TEST_F(ComputerReplyTest, AFlightAboutToComeDownRaisesReplyZero) {
   // No point in the windows; the flight is at the near distance 3 at
   // τ = 2 + sqrt(1.5) = 3.22, three whole frames after the clock 0.
   chooser_finds();

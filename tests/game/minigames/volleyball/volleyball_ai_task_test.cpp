@@ -188,13 +188,9 @@ TEST_F(VolleyballAiTaskTest, NormalPlayFrameOrder) {
   // A computer player's update makes its AI parameter set the current one.
   guest::at<VolleyMovePlan>(base, kMovePlans + 80 * 2).params = 7;
   step();
-  std::vector<std::string> order = frame_calls();
-  std::erase_if(order, [](const std::string& c) {
-    return c == "8267ECF8" || c == "8267F3E8" || c == "8267F768";
-  });
-  EXPECT_EQ(order, (std::vector<std::string>{"8267BF18", "8267CF60(1)", "8267B730(2)",
-                                             "8267B730(1)", "8267B730(3)", "8267FE18(0)",
-                                             "826792A0(0)", "826792A0(1)", "826792A0(2)"}));
+  EXPECT_EQ(frame_calls(), (std::vector<std::string>{"8267BF18", "8267CF60(1)", "8267B730(2)",
+                                                     "8267B730(1)", "8267B730(3)", "8267FE18(0)",
+                                                     "826792A0(0)", "826792A0(1)", "826792A0(2)"}));
   EXPECT_EQ(kCurrentAiParams(base).get(), kAiParamSets + 148 * 7);
   EXPECT_EQ(kReplayWord(base).get(), 0u);
 }
