@@ -185,11 +185,13 @@ TEST_F(VolleyballAiTaskTest, NormalPlayFrameOrder) {
   player(2).control = 1;
   team(0).pad_member = 1;  // only the computer member, player 2
   team(1).request = 2;
+  // A computer player's update makes its AI parameter set the current one.
+  guest::at<VolleyMovePlan>(base, kMovePlans + 80 * 2).params = 7;
   step();
-  EXPECT_EQ(frame_calls(),
-            (std::vector<std::string>{"8267BF18", "8267CF60(1)", "8267B730(2)", "8267B730(1)",
-                                      "8267B730(3)", "8267FE18(0)", "826792A0(0)", "8267D318(1)",
-                                      "826792A0(1)", "8267D318(2)", "826792A0(2)"}));
+  EXPECT_EQ(frame_calls(), (std::vector<std::string>{"8267BF18", "8267CF60(1)", "8267B730(2)",
+                                                     "8267B730(1)", "8267B730(3)", "8267FE18(0)",
+                                                     "826792A0(0)", "826792A0(1)", "826792A0(2)"}));
+  EXPECT_EQ(kCurrentAiParams(base).get(), kAiParamSets + 148 * 7);
   EXPECT_EQ(kReplayWord(base).get(), 0u);
 }
 
