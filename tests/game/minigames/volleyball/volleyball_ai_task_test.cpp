@@ -24,7 +24,7 @@ constexpr uint32_t kNextCommand = 0x825178A8;
 
 // Routines whose r3 is a player or team index, traced as "ADDRESS(r3)".
 const std::set<uint32_t> kIndexed = {0x82681138, 0x826792A0, 0x8267FA40, 0x8267CF60,
-                                     0x8267B730, 0x8267FE18, 0x8267D318};
+                                     0x8267B730, 0x8267FE18, 0x8267D318, 0x82678EB0};
 
 class VolleyballAiTaskTest : public MainLoopTest {
  protected:
@@ -185,10 +185,11 @@ TEST_F(VolleyballAiTaskTest, NormalPlayFrameOrder) {
   player(2).control = 1;
   team(0).pad_member = 1;  // only the computer member, player 2
   team(1).request = 2;
+  kMatchPhase(base) = 4;  // the pad player's control shows as its movement (82678EB0)
   step();
   EXPECT_EQ(frame_calls(),
             (std::vector<std::string>{"8267BF18", "8267CF60(1)", "8267B730(2)", "8267B730(1)",
-                                      "8267B730(3)", "8267FE18(0)", "826792A0(0)", "8267D318(1)",
+                                      "8267B730(3)", "82678EB0(0)", "826792A0(0)", "8267D318(1)",
                                       "826792A0(1)", "8267D318(2)", "826792A0(2)"}));
   EXPECT_EQ(kReplayWord(base).get(), 0u);
 }
