@@ -284,10 +284,11 @@ TEST_F(VolleyballAiTaskTest, ReplayPlaysRecordedCommandsUntilTheListStops) {
   kReplayMode(base) = 1;
   put_u8(kPlayerPresent + 1, 1);
   put_u8(kPlayerPresent + 3, 1);
-  // Player 1: a list of three commands where the third stops the list.
+  // Player 1: a list of three commands where the third, a wait, stops the list.
   put_u32(kList, 5);
   put_u32(kList + 8, 5);
   put_u32(kList + 16, 0);
+  put_u32(kList + 20, 2);
   put_u32(kList + 24, kRecordedListEnd);
   queue(1).next = kList;
   queue(1).requested = 2;
@@ -296,26 +297,22 @@ TEST_F(VolleyballAiTaskTest, ReplayPlaysRecordedCommandsUntilTheListStops) {
   put_u32(kList + 0x100, kRecordedListEnd);
   queue(3).next = kList + 0x100;
   queue(3).current = 0;
-  answer = [&](uint32_t address, PPCContext& c, uint8_t* b) {
-    if (address != 0x8267FA40) return;
-    VolleyReplayQueue& q = guest::at<VolleyReplayQueue>(b, kReplayQueues + 24 * guest::r32(c.r3));
-    if (guest::load_u32(b, q.next) == 0) {
-      q.stop = 1;
-    } else {
-      q.next = q.next.get() + 8;
-    }
-  };
   step();
   EXPECT_EQ(kReplayWord(base).get(), 1u);
   EXPECT_EQ(queue(1).current.get(), 2);
   EXPECT_EQ(queue(1).requested.get(), -1);
-  EXPECT_EQ(frame_calls(), (std::vector<std::string>{"8267FA40(1)", "8267FA40(1)", "8267FA40(1)",
-                                                     "826792A0(1)", "826792A0(3)"}));
+  EXPECT_EQ(queue(1).next.get(), kList + 16);
+  EXPECT_EQ(queue(1).stop.get(), 1);
+  EXPECT_EQ(queue(1).wait.get(), 2);
+  EXPECT_EQ(queue(3).next.get(), kList + 0x100);
+  EXPECT_EQ(frame_calls(), (std::vector<std::string>{"826792A0(1)", "826792A0(3)"}));
   // A command that neither moves on nor stops ends the list for the frame.
-  answer = nullptr;
+  put_u32(kList + 16, 9);
   queue(1).stop = 0;
   step();
-  EXPECT_EQ(frame_calls(), (std::vector<std::string>{"8267FA40(1)", "826792A0(1)", "826792A0(3)"}));
+  EXPECT_EQ(queue(1).next.get(), kList + 16);
+  EXPECT_EQ(queue(1).stop.get(), 0);
+  EXPECT_EQ(frame_calls(), (std::vector<std::string>{"826792A0(1)", "826792A0(3)"}));
   // Paused: nothing is played and no script advances.
   kPauseByte(base) = 1;
   queue(1).requested = 0;
