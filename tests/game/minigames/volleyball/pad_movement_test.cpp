@@ -44,6 +44,7 @@ TEST_F(PadMovementTest, MovementFromTheDpadOrTheStickTurnedToTheCourt) {
   };
   const float h = 1.0f / std::sqrt(2.0f);
   const std::vector<Case> cases = {
+      {0, 0, 0, 0, 0, 0, 0},                     // no input: the zero vector, still passed on
       {0, 0, 0, 1, 0, 0, -1},                    // bit 1: a = K1
       {0, 0, 0, 3, 0, 0, -1},                    // bit 1 wins over 2
       {0, 0, 0, 2, 0, 0, 1},                     // bit 2: a = the unit value

@@ -96,9 +96,17 @@ TEST_F(VolleyballPadControlTest, FreePlayer) {
   auto& tactic = guest::at<VolleyTeamTactic>(base, kTeamTactic);
   tactic.active = 1;
   tactic.planned = p;
+  // A pending team request fires on the released buttons all the same.
+  pending(p).kind = 1;
+  pending(p).argument = 7;
+  pending(p).mode = 1;
+  pending(p).mask = 0x300;
   control(p);
   EXPECT_EQ(script_of(p), script(24));
   EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(team(1).request, 7);
+  EXPECT_EQ(pending(p).kind.get(), -1);
+  team(1).request = 2;
   tactic.planned = 3;
 
   // The next touch is the player's: script 10 runs, so the pad waits.
