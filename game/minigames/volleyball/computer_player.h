@@ -60,11 +60,8 @@ inline uint32_t call_player(PPCContext& ctx, uint8_t* base, void (*routine)(PPCC
   return guest::r32(ctx.r3);
 }
 
-// Starting script n points the player's script at word n of the script table.
+// The idle script (started with start_ai_script of the records header).
 constexpr uint32_t kIdleScript = 1;
-inline void start_ai_script(uint8_t* base, uint32_t p, uint32_t n) {
-  ai_script(base, p).position = guest::load_u32(base, kAiScriptTable + 4 * n);
-}
 // A script has ended when the word at its position is 0.
 inline bool script_ended(uint8_t* base, uint32_t p) {
   return guest::load_u32(base, ai_script(base, p).position) == 0;

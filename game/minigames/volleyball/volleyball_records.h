@@ -192,6 +192,12 @@ static_assert(offsetof(VolleyAiScript, aim_point) == 40 &&
 constexpr uint32_t kAiScripts = 0x83947E78;
 constexpr uint32_t kAiScriptTable = 0x82B1A068;  // `VolleyAiScriptTable`
 
+// Starts AI script n for player p: its position becomes word n of the script table.
+inline void start_ai_script(uint8_t* base, uint32_t p, uint32_t n) {
+  guest::at<VolleyAiScript>(base, kAiScripts + sizeof(VolleyAiScript) * p).position =
+      guest::load_u32(base, kAiScriptTable + 4 * n);
+}
+
 struct VolleyMovePlan {
   VolleyVec3 direction;          // +0: unit direction of the walk
   VolleyVec3 walk_target;        // +12
@@ -607,6 +613,17 @@ constexpr Global<uint8_t> kContactHistoryIndex{0x8342D1FB};
 
 constexpr uint32_t kPathTable = 0x82B11A58;
 constexpr uint32_t kSceneObject = 0x82E2DB50;  // ground height at its method table + 44
+
+// Height of the scene ground at (x, z): the scene object's method at +44 of its
+// table, asked with the clearance constant at 0x82064494 and r6 = 0.
+inline float scene_ground_height(PPCContext& ctx, uint8_t* base, float x, float z) {
+  ctx.r6 = 0;
+  ctx.f1 = x;
+  ctx.f2 = z;
+  ctx.f3 = guest::load_f32(base, 0x82064494);
+  guest::call_virtual(ctx, base, kSceneObject, 44 / 4);
+  return static_cast<float>(ctx.f1);
+}
 constexpr uint32_t kNetContact = 0x82E2DA60;
 // What a net touch publishes in that record: K0 at +0x28, the ball velocity
 // before the touch at +0x40 and the crossing point (x, y, z, K0) at +0x50.

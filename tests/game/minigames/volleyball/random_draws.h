@@ -38,4 +38,17 @@ inline uint32_t draws_made(const uint8_t* base) {
   return (guest::load_u32(base, kRandomNext) - kRandomState) / 4;
 }
 
+// The same draws under the names the pad and computer-player tests use.
+class RandomDraws {
+ public:
+  static constexpr uint32_t kRandom = kRandomState;
+  static constexpr uint32_t kNext = kRandomNext, kLeft = kRandomLeft;
+
+  static uint32_t untempered(uint32_t y) { return untempered_word(y); }
+  // The next draws give `values` (each below 2^31) in order.
+  static void give(uint8_t* base, const std::vector<uint32_t>& values) { set_draws(base, values); }
+  // Draws taken since the last `give`.
+  static uint32_t taken(const uint8_t* base) { return draws_made(base); }
+};
+
 }  // namespace velra::test

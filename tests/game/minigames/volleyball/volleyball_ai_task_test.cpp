@@ -24,7 +24,7 @@ constexpr uint32_t kNextCommand = 0x825178A8;
 
 // Routines whose r3 is a player or team index, traced as "ADDRESS(r3)".
 const std::set<uint32_t> kIndexed = {0x82681138, 0x826792A0, 0x8267FA40, 0x8267CF60,
-                                     0x8267B730, 0x8267FE18, 0x8267D318};
+                                     0x8267B730, 0x8267FE18, 0x8267D318, 0x82678EB0};
 
 class VolleyballAiTaskTest : public MainLoopTest {
  protected:
@@ -185,11 +185,12 @@ TEST_F(VolleyballAiTaskTest, NormalPlayFrameOrder) {
   player(2).control = 1;
   team(0).pad_member = 1;  // only the computer member, player 2
   team(1).request = 2;
+  kMatchPhase(base) = 4;  // the pad player's control shows as its movement (82678EB0)
   // A computer player's update makes its AI parameter set the current one.
   guest::at<VolleyMovePlan>(base, kMovePlans + 80 * 2).params = 7;
   step();
   EXPECT_EQ(frame_calls(), (std::vector<std::string>{"8267BF18", "8267CF60(1)", "8267B730(2)",
-                                                     "8267B730(1)", "8267B730(3)", "8267FE18(0)",
+                                                     "8267B730(1)", "8267B730(3)", "82678EB0(0)",
                                                      "826792A0(0)", "826792A0(1)", "826792A0(2)"}));
   EXPECT_EQ(kCurrentAiParams(base).get(), kAiParamSets + 148 * 7);
   EXPECT_EQ(kReplayWord(base).get(), 0u);
@@ -285,10 +286,11 @@ TEST_F(VolleyballAiTaskTest, ReplayPlaysRecordedCommandsUntilTheListStops) {
   kReplayMode(base) = 1;
   put_u8(kPlayerPresent + 1, 1);
   put_u8(kPlayerPresent + 3, 1);
-  // Player 1: a list of three commands where the third stops the list.
+  // Player 1: a list of three commands where the third, a wait, stops the list.
   put_u32(kList, 5);
   put_u32(kList + 8, 5);
   put_u32(kList + 16, 0);
+  put_u32(kList + 20, 2);
   put_u32(kList + 24, kRecordedListEnd);
   queue(1).next = kList;
   queue(1).requested = 2;
@@ -297,26 +299,22 @@ TEST_F(VolleyballAiTaskTest, ReplayPlaysRecordedCommandsUntilTheListStops) {
   put_u32(kList + 0x100, kRecordedListEnd);
   queue(3).next = kList + 0x100;
   queue(3).current = 0;
-  answer = [&](uint32_t address, PPCContext& c, uint8_t* b) {
-    if (address != 0x8267FA40) return;
-    VolleyReplayQueue& q = guest::at<VolleyReplayQueue>(b, kReplayQueues + 24 * guest::r32(c.r3));
-    if (guest::load_u32(b, q.next) == 0) {
-      q.stop = 1;
-    } else {
-      q.next = q.next.get() + 8;
-    }
-  };
   step();
   EXPECT_EQ(kReplayWord(base).get(), 1u);
   EXPECT_EQ(queue(1).current.get(), 2);
   EXPECT_EQ(queue(1).requested.get(), -1);
-  EXPECT_EQ(frame_calls(), (std::vector<std::string>{"8267FA40(1)", "8267FA40(1)", "8267FA40(1)",
-                                                     "826792A0(1)", "826792A0(3)"}));
+  EXPECT_EQ(queue(1).next.get(), kList + 16);
+  EXPECT_EQ(queue(1).stop.get(), 1);
+  EXPECT_EQ(queue(1).wait.get(), 2);
+  EXPECT_EQ(queue(3).next.get(), kList + 0x100);
+  EXPECT_EQ(frame_calls(), (std::vector<std::string>{"826792A0(1)", "826792A0(3)"}));
   // A command that neither moves on nor stops ends the list for the frame.
-  answer = nullptr;
+  put_u32(kList + 16, 9);
   queue(1).stop = 0;
   step();
-  EXPECT_EQ(frame_calls(), (std::vector<std::string>{"8267FA40(1)", "826792A0(1)", "826792A0(3)"}));
+  EXPECT_EQ(queue(1).next.get(), kList + 16);
+  EXPECT_EQ(queue(1).stop.get(), 0);
+  EXPECT_EQ(frame_calls(), (std::vector<std::string>{"826792A0(1)", "826792A0(3)"}));
   // Paused: nothing is played and no script advances.
   kPauseByte(base) = 1;
   queue(1).requested = 0;

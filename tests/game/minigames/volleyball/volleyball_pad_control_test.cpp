@@ -1,0 +1,239 @@
+// The per-frame control of a pad-driven player: what each match phase and
+// action state runs, and the pending button action evaluated last.
+#include "pad_fixture.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kReachTest = 0x8267B090, kNetReaction = 0x8267AF70;
+const std::string kMove = "82678EB0";  // the movement routine's call, shown with its player
+
+class VolleyballPadControlTest : public PadFixture {
+ protected:
+  void SetUp() override {
+    PadFixture::SetUp();
+    answer_with([this](uint32_t address, uint32_t) {
+      if (address == kReachTest) return reach;
+      if (address == kNetReaction) return net;
+      return 0u;  // every other test answers "no"
+    });
+  }
+  void control(uint32_t p) {
+    calls.clear();
+    ctx.r3 = p;
+    sub_8267FE18(ctx, base);
+  }
+  // The calls of the frame with the movement routine's address argument left out.
+  std::vector<std::string> traced() const {
+    std::vector<std::string> out;
+    for (const std::string& c : calls)
+      out.push_back(c.rfind(kMove, 0) == 0 ? c.substr(0, 10) + ")" : c);
+    return out;
+  }
+  uint32_t reach = 0, net = 0;
+};
+
+TEST_F(VolleyballPadControlTest, ServePhase) {
+  kMatchPhase(base) = 2;
+  kServingTeam(base) = 1;
+  team(1).server = 3;
+  kAfterFrames(base) = 3;
+  struct Case {
+    uint8_t flag;
+    uint32_t p;
+    uint8_t state;
+    uint32_t script;  // 0: none started
+    bool moves;
+  };
+  for (const Case& c : {Case{1, 3, 0, 4, false}, Case{1, 1, 0, 1, false}, Case{1, 0, 0, 1, false},
+                        Case{0, 3, 0, 4, false},  // the serve control: plain stance
+                        Case{0, 1, 0, 0, true}, Case{0, 1, 2, 0, false}}) {
+    kMatchModeFlag(base) = c.flag;
+    character(base, c.p).action_state = c.state;
+    guest::at<VolleyAiScript>(base, kAiScripts + 56 * c.p).position = 0;
+    control(c.p);
+    EXPECT_EQ(script_of(c.p), c.script == 0 ? 0 : script(c.script)) << int(c.flag) << " " << c.p;
+    const std::vector<std::string> moved = {fmt::format("82678EB0({})", c.p)};
+    EXPECT_EQ(traced(), c.moves ? moved : std::vector<std::string>{}) << int(c.flag) << " " << c.p;
+  }
+}
+
+TEST_F(VolleyballPadControlTest, RallyByActionState) {
+  kMatchPhase(base) = 3;
+  // State 5: only the pre-steps and the pending action.
+  character(base, 2).action_state = 5;
+  control(2);
+  EXPECT_TRUE(calls.empty());
+  // The rally mode 2 turns the rally into movement, whatever the state.
+  ball(base).rally_mode = 2;
+  control(2);
+  EXPECT_EQ(traced(), std::vector<std::string>{"82678EB0(2)"});
+  kMatchPhase(base) = 4;
+  ball(base).rally_mode = 0;
+  control(2);
+  EXPECT_EQ(traced(), std::vector<std::string>{"82678EB0(2)"});
+  kMatchPhase(base) = 5;
+  control(2);
+  EXPECT_TRUE(calls.empty());
+  kMatchPhase(base) = 3;
+
+  // State 4: the jump control (a later stage marks the press).
+  character(base, 2).action_state = 4;
+  rec(2).stage = 3;
+  rec(2).stage59 = 5;
+  input(2, 0, 0x100);
+  control(2);
+  EXPECT_EQ(rec(2).stage59, 4);
+}
+
+TEST_F(VolleyballPadControlTest, FreePlayer) {
+  kMatchPhase(base) = 3;
+  const uint32_t p = 1;
+  auto& s = guest::at<VolleyAiScript>(base, kAiScripts + 56 * p);
+  const std::string reach_call = fmt::format("8267B090({})", p);
+  // The tactic assigned to this player: script 24 and nothing else.
+  team(1).request = 2;
+  auto& tactic = guest::at<VolleyTeamTactic>(base, kTeamTactic);
+  tactic.active = 1;
+  tactic.planned = p;
+  // A pending team request fires on the released buttons all the same.
+  pending(p).kind = 1;
+  pending(p).argument = 7;
+  pending(p).mode = 1;
+  pending(p).mask = 0x300;
+  control(p);
+  EXPECT_EQ(script_of(p), script(24));
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(team(1).request, 7);
+  EXPECT_EQ(pending(p).kind.get(), -1);
+  team(1).request = 2;
+  tactic.planned = 3;
+
+  // The next touch is the player's: script 10 runs, so the pad waits.
+  reach = 1;
+  s.position = 0;
+  control(p);
+  EXPECT_EQ(script_of(p), script(10));
+  EXPECT_EQ(traced(), std::vector<std::string>{reach_call});
+
+  // A script that has ended lets the pad act: movement, the button actions
+  // (the ball test answers no), the net reaction and then script 11.
+  reach = 0;
+  put_u32(script(7), 0);
+  s.position = script(7);
+  net = 1;
+  rec(p).receive_state = 3;
+  rec(p).receive_frames = 40;
+  input(p, 0, 0x200);
+  control(p);
+  EXPECT_EQ(traced(),
+            (std::vector<std::string>{reach_call, "82678EB0(1)", "8267B410(1)", "8267AF70(1)"}));
+  EXPECT_EQ(script_of(p), script(11));
+  EXPECT_EQ(rec(p).receive_state.get(), 0u);
+  EXPECT_EQ(rec(p).receive_frames.get(), 0u);
+
+  // No net reaction, or a press outside the first buttons: no script 11.
+  for (const auto& [n, press] : {std::pair{0u, 0x200u}, std::pair{1u, 0x800u}}) {
+    net = n;
+    s.position = script(7);
+    input(p, 0, press);
+    control(p);
+    EXPECT_EQ(script_of(p), script(7)) << n << " " << press;
+  }
+}
+
+TEST_F(VolleyballPadControlTest, FreePlayerTakesTheBufferedPressOnlyWithoutAPressNow) {
+  kMatchPhase(base) = 3;
+  net = 1;
+  put_u32(script(7), 0);
+  auto& clock = guest::at<VolleyStateClock>(base, kStateClock);
+  clock.players[0].state = 1;
+  clock.players[0].state_frames = 5;
+  auto& slots = guest::at<VolleyPlayerSlots>(base, kPlayerSlots);
+  const auto history = [&](uint32_t latest_frames, uint32_t latest_press) {
+    clear_history(slots);
+    slots.newest = 2;
+    slots.entries[1].duration = 2;
+    slots.entries[1].held = 0x200;
+    slots.entries[1].press = 0x100;  // pressed three frames ago
+    slots.entries[2].duration = latest_frames;
+    slots.entries[2].held = 0x800;
+    slots.entries[2].press = latest_press;
+  };
+  for (const auto& [frames, press, started] :
+       {std::tuple{2u, 0u, true}, std::tuple{1u, 0x800u, false}}) {
+    history(frames, press);
+    guest::at<VolleyAiScript>(base, kAiScripts).position = script(7);
+    control(0);
+    EXPECT_EQ(script_of(0), started ? script(11) : script(7)) << press;
+  }
+}
+
+TEST_F(VolleyballPadControlTest, SettingPlayer) {
+  kMatchPhase(base) = 3;
+  character(base, 0).action_state = 1;
+  team(0).touches = 1;  // keeps the team pre-step out of the second-button case
+  auto& timer = guest::at<VolleyServeBlock>(base, kServeBlock).set_timer;
+  auto& situation = guest::at<VolleySituation>(base, kSituation);
+  const std::string grid = fmt::format("82683CF8({},0)", 0x83952614);
+  struct Case {
+    uint8_t situation;
+    float timer;
+    uint32_t press;
+    bool aims, sets;
+  };
+  for (const Case& c : {Case{1, 2.0f, 0x100, true, true}, Case{1, NAN, 0x200, true, true},
+                        Case{1, 2.0f, 0x800, true, false}, Case{1, 0.0f, 0x100, false, false},
+                        Case{2, 2.0f, 0x100, false, false}}) {
+    situation.code = c.situation;
+    timer = c.timer;
+    input(0, 0, c.press);
+    guest::at<VolleyAiScript>(base, kAiScripts).position = 0;
+    control(0);
+    EXPECT_EQ(calls, c.aims ? std::vector<std::string>{grid} : std::vector<std::string>{})
+        << c.timer;
+    EXPECT_EQ(script_of(0), c.sets ? script(15) : 0u) << c.timer;
+  }
+}
+
+TEST_F(VolleyballPadControlTest, PlayingPlayerAimsByTheHeldDirection) {
+  kMatchPhase(base) = 3;
+  struct Case {
+    uint8_t state, contact_player, contact_state, may_play;
+    bool aims;
+  };
+  // Player 3 of team 1: from its far end the held 4 is 8.
+  input(3, 4, 0);
+  for (const Case& c : {Case{2, 0, 0, 1, true}, Case{3, 3, 5, 1, true}, Case{2, 3, 4, 1, false},
+                        Case{3, 1, 0, 0, false}}) {
+    character(base, 3).action_state = c.state;
+    ball(base).contact_player = c.contact_player;
+    ball(base).contact_state = c.contact_state;
+    rec(3).may_play = c.may_play;
+    control(3);
+    EXPECT_EQ(calls,
+              c.aims ? std::vector<std::string>{"8267A980(3,8)"} : std::vector<std::string>{})
+        << int(c.state) << " " << int(c.contact_player);
+  }
+}
+
+TEST_F(VolleyballPadControlTest, PreStepsFirstPendingActionLast) {
+  // Phase 3, player 0 free with its script running. The partner command
+  // turns the second stick into a command, the team pre-step arms the team
+  // routine from a second-button press, and the pending evaluation counts it
+  // in the same frame.
+  kMatchPhase(base) = 3;
+  team(0).pad_member = 1;
+  character(base, 2).control = 1;
+  kBallSide(base) = 0;
+  input(0, 16 | 0x800, 0x800);
+  guest::at<VolleyAiScript>(base, kAiScripts).position = script(3);
+  control(0);
+  EXPECT_EQ(guest::at<VolleyMovePlan>(base, kMovePlans).slot_bits, 2);
+  EXPECT_EQ(pending(0).kind.get(), 2);
+  EXPECT_EQ(pending(0).routine.get(), 0x82680F68u);
+  EXPECT_EQ(pending(0).frames.get(), 1u);
+}
+
+}  // namespace
+}  // namespace velra::test
