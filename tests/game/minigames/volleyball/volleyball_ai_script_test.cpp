@@ -40,6 +40,7 @@ class VolleyballAiScriptTest : public GameTest {
     put_u32(0x82ADEFAC + 4 * 3, kMotionList);
     for (uint32_t n = 0; n < 11; ++n) put_u16(kMotionList + 2 * n, 100 + n);
   }
+  uint16_t queued_action() { return character(base, 2).queued.get(); }
   void TearDown() override {
     game::set_unbuilt_observer(nullptr);
     GameTest::TearDown();
@@ -58,27 +59,29 @@ class VolleyballAiScriptTest : public GameTest {
     ctx.r3 = p;
     sub_82676358(ctx, base);
   }
-  static std::string queued(uint32_t a) { return fmt::format("82678FF0(2,{})", a); }
   std::vector<std::string> calls;
   std::function<void(uint32_t, PPCContext&, uint8_t*)> answer;
 };
 
 TEST_F(VolleyballAiScriptTest, EmptyOrPausedScriptRunsNothing) {
+  character(base, 2).queued = kNoAction;
   load({0, 2, 0});
   run();
   run();
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(at(), 0u);
   EXPECT_EQ(s().opcode.get(), 0u);
+  EXPECT_EQ(queued_action(), kNoAction);
 
   load({2, 2, 0});
   kPauseByte(base) = 1;
   run();
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(at(), 0u);
+  EXPECT_EQ(queued_action(), kNoAction);
   kPauseByte(base) = 2;  // only the value 1 pauses
   run();
-  EXPECT_EQ(calls, (std::vector<std::string>{queued(1), queued(1)}));
+  EXPECT_EQ(queued_action(), 1);
   EXPECT_EQ(at(), 2u);
   EXPECT_EQ(s().opcode.get(), 2u);
 }
@@ -87,12 +90,14 @@ TEST_F(VolleyballAiScriptTest, InertWordEndsTheRunForTheFrame) {
   for (const uint32_t inert : {17u, 20u, 25u, 0xFFFFFFFFu}) {
     load({2, inert, 2, 0});
     s().opcode = 0;
+    character(base, 2).queued = kNoAction;
     run();
-    EXPECT_EQ(calls, std::vector<std::string>{queued(1)}) << inert;
+    EXPECT_EQ(queued_action(), 1) << inert;
     EXPECT_EQ(at(), 1u) << inert;
     EXPECT_EQ(s().opcode.get(), 2u) << inert;
+    character(base, 2).queued = kNoAction;
     run();  // later frames stop at the same word
-    EXPECT_TRUE(calls.empty()) << inert;
+    EXPECT_EQ(queued_action(), kNoAction) << inert;
     EXPECT_EQ(at(), 1u) << inert;
   }
   // The step alone leaves every record unchanged on such a word.
@@ -107,12 +112,13 @@ TEST_F(VolleyballAiScriptTest, CountdownWithNothingToWaitForFinishesInItsFirstFr
   // v = 0xFFFF takes the wait mode of the chosen action's timing entry.
   s().chosen = 5;
   put_u32(kActionTiming + 24 * 5 + 20, 0x00030004);
+  character(base, 2).queued = kNoAction;
   load({14, kNone, kNone, kNone, 2, 0});
   run();
   EXPECT_EQ(s().wait_mode.get(), 0x00030004u);
   EXPECT_EQ(s().yield, 0);
   EXPECT_EQ(at(), 5u);
-  EXPECT_EQ(calls, std::vector<std::string>{queued(1)}) << "no countdown call on the first frame";
+  EXPECT_EQ(queued_action(), 1) << "the next instruction runs in the same frame";
 }
 
 TEST_F(VolleyballAiScriptTest, CountdownYieldsUntilBothCountersAreZero) {
@@ -152,6 +158,7 @@ TEST_F(VolleyballAiScriptTest, CountdownConditionsByQueuedClassAndState) {
       {12, 4, 1, false}, {12, 3, 1, true}, {12, 4, 3, true},  {12, 2, 0, true}, {10, 3, 1, false},
       {10, 2, 1, true},  {10, 4, 2, true}, {10, 4, 3, false}, {14, 4, 1, true},
   };
+  put_u8(kActionTable + 32 * 1 + 1, 1);  // action 1 replaces any queued action
   for (const Case& c : cases) {
     put_u8(kActionTable + 32 * 40 + 1, c.cls);
     character(base, 2).queued = 40;
@@ -169,7 +176,7 @@ TEST_F(VolleyballAiScriptTest, CountdownConditionsByQueuedClassAndState) {
     } else {  // skipped: the next instruction runs in the same frame
       EXPECT_EQ(at(), 5u) << what;
       EXPECT_EQ(rec().delay10.get(), 0) << what;
-      EXPECT_EQ(calls, std::vector<std::string>{queued(1)}) << what;
+      EXPECT_EQ(queued_action(), 1) << what;
     }
   }
   // No queued action (0xFFFF) is class 0.
@@ -181,27 +188,21 @@ TEST_F(VolleyballAiScriptTest, CountdownConditionsByQueuedClassAndState) {
 }
 
 TEST_F(VolleyballAiScriptTest, IdleCycleQueuesTheNextEntryOfTheGirlsList) {
-  // (Position 2 is left out: an answer equal to the player in r3 reads as
-  // no answer to the least form of the position routine.)
-  const std::pair<uint32_t, int> cases[] = {{1, 3},  {4, 6},  {5, 6}, {0, -1},
-                                            {3, -1}, {6, -1}, {7, 0}, {11, 0}};
-  character(base, 2).action = 321;
+  // The current action is entry `position` of the list (11: not in it).
+  const std::pair<uint32_t, int> cases[] = {{1, 3},  {2, 3},  {4, 6}, {5, 6},  {0, -1},
+                                            {3, -1}, {6, -1}, {7, 0}, {10, 0}, {11, 0}};
   for (const auto& [position, entry] : cases) {
-    const uint32_t i = position;
-    answer = [i](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x82678E50) c.r3 = i;
-    };
+    character(base, 2).action = position < 11 ? 100 + position : 321;
+    character(base, 2).queued = kNoAction;
     load({4, 0});
     run();
-    std::vector<std::string> expected{"82678E50(2,321)"};
-    if (entry >= 0) expected.push_back(queued(100 + entry));
-    EXPECT_EQ(calls, expected) << position;
+    EXPECT_EQ(queued_action(), entry >= 0 ? 100 + entry : kNoAction) << position;
     EXPECT_EQ(at(), 1u);
     EXPECT_EQ(s().opcode.get(), 4u);
   }
   load({5, 0});
   run();
-  EXPECT_EQ(calls, std::vector<std::string>{queued(107)});
+  EXPECT_EQ(queued_action(), 107);
 }
 
 TEST_F(VolleyballAiScriptTest, PartnerTurnBySideAndDistance) {
@@ -220,7 +221,7 @@ TEST_F(VolleyballAiScriptTest, PartnerTurnBySideAndDistance) {
     character(base, 0).position.x = c.partner_x;
     load({9, 0});
     run();
-    EXPECT_EQ(calls, std::vector<std::string>{queued(c.action)}) << c.side << " " << c.partner_x;
+    EXPECT_EQ(queued_action(), c.action) << c.side << " " << c.partner_x;
     EXPECT_EQ(at(), 1u);
   }
 }
@@ -334,8 +335,8 @@ TEST_F(VolleyballAiScriptTest, SimpleOpcodesQueueAndRecord) {
   s().angle = 0x1234;
   load({21, 0x00050102, 3, kNone, 6, 0x8000, 23, 0x105, 8, 0});
   run();
-  EXPECT_EQ(calls, (std::vector<std::string>{queued(0x102), "82679438(2)", "82679438(2)",
-                                             "82679518(2)", queued(612)}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"82679438(2)", "82679438(2)", "82679518(2)"}));
+  EXPECT_EQ(queued_action(), 612);
   EXPECT_EQ(s().chosen.get(), 0x102);
   EXPECT_EQ(s().angle.get(), 0x8000u);
   EXPECT_EQ(u8(kServeBlock + 16), 1);
