@@ -268,16 +268,22 @@ TEST_F(VolleyballAiScriptTest, ChosenActionFromOperandOrChooser) {
 }
 
 TEST_F(VolleyballAiScriptTest, VariantFromOperandOrOneDraw) {
+  // The variant v queues entry 8 + v of the girl's list and is kept in the
+  // serve block.
+  constexpr uint32_t kVariant = kServeBlock + 10;
   load({7, 0x00000102, 0});
   run();
-  EXPECT_EQ(calls, std::vector<std::string>{fmt::format("826796F8({},2)", character_address(2))});
+  EXPECT_EQ(queued_action(), 110);
+  EXPECT_EQ(u8(kVariant), 2);
   EXPECT_EQ(at(), 2u);
   for (int i = 0; i < 6; ++i) {
+    character(base, 2).queued = kNoAction;
+    put_u8(kVariant, 0xEE);
     load({7, kNone, 0});
     run();
-    ASSERT_EQ(calls.size(), 1u);
-    const uint32_t v = std::stoul(calls[0].substr(calls[0].find(',') + 1));
+    const uint32_t v = u8(kVariant);
     EXPECT_LT(v, 3u);
+    EXPECT_EQ(queued_action(), 108 + v);
     EXPECT_EQ(at(), 2u);
   }
 }
@@ -331,17 +337,30 @@ TEST_F(VolleyballAiScriptTest, ReceiveAndTeamTacticWaitsYieldInPlace) {
 }
 
 TEST_F(VolleyballAiScriptTest, SimpleOpcodesQueueAndRecord) {
+  // The facing direction of the face-direction step: its last direction.
+  const auto direction = [&] { return u32(kMoveTargets + 72 * 2 + 60); };
   put_u16(0x82AE2FE0 + 8 * 3 + 2 * 2, 612);
   s().angle = 0x1234;
-  load({21, 0x00050102, 3, kNone, 6, 0x8000, 23, 0x105, 8, 0});
+  load({21, 0x00050102, 3, kNone, 0});
   run();
-  EXPECT_EQ(calls, (std::vector<std::string>{"82679438(2)", "82679438(2)", "82679518(2)"}));
-  EXPECT_EQ(queued_action(), 612);
   EXPECT_EQ(s().chosen.get(), 0x102);
-  EXPECT_EQ(s().angle.get(), 0x8000u);
+  EXPECT_EQ(direction(), 1u);  // the kept angle 0x1234 is direction 1
+  EXPECT_EQ(queued_action(), 11);
+  EXPECT_EQ(at(), 4u);
+  // Opcode 6 faces direction 2 of the angle 0x4000 and then takes the idle
+  // turn from idle position 5 (entry 1).
+  character(base, 2).action = 105;
+  load({6, 0x4000, 23, 0x105, 8, 0});
+  run();
+  EXPECT_EQ(direction(), 2u);
+  EXPECT_EQ(s().angle.get(), 0x4000u);
+  EXPECT_EQ(queued_action(), 612);
   EXPECT_EQ(u8(kServeBlock + 16), 1);
   EXPECT_EQ(s().opcode.get(), 8u);
-  EXPECT_EQ(at(), 9u);
+  EXPECT_EQ(at(), 5u);
+  load({6, 0x4000, 0});
+  run();
+  EXPECT_EQ(queued_action(), 101);
 }
 
 }  // namespace
