@@ -132,13 +132,11 @@ TEST_F(VolleyballAiScriptTest, CountdownYieldsUntilBothCountersAreZero) {
   EXPECT_EQ(s().yield, 1);
   EXPECT_EQ(at(), 0u);
   EXPECT_TRUE(calls.empty());
-  answer = [&](uint32_t address, PPCContext&, uint8_t*) {
-    if (address != 0x82679D28) return;
-    rec().delay12 = 0;
-    rec().delay10 = rec().delay10 - 1;
-  };
-  for (int frame = 0; frame < 4; ++frame) run();
-  EXPECT_EQ(calls, std::vector<std::string>{"82679D28(2)"});
+  // Opcode 14 counts `delay10` down first, then `delay12`: six more frames
+  // yield, the seventh finishes.
+  for (int frame = 0; frame < 6; ++frame) run();
+  EXPECT_EQ(rec().delay10.get(), 0);
+  EXPECT_EQ(rec().delay12.get(), 1);
   EXPECT_EQ(s().yield, 1);
   EXPECT_EQ(at(), 0u);
   run();
