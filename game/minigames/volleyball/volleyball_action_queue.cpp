@@ -78,6 +78,30 @@ TurnPick pick_turn(PPCContext& ctx, uint8_t* base, uint32_t facing, uint32_t tar
   return {static_cast<uint16_t>(ctx.r3), guest::load_u16(base, angle)};
 }
 
+void hand_aim(uint8_t* base, uint32_t p) {
+  const VolleyAiScript& s = ai_script(base, p);
+  CharacterState& cs = character(base, p);
+  cs.aim_point = s.aim_point;
+  cs.aim = 0;
+  cs.aim_frames = s.aim_frames;
+  player_record(base, p).aim_given = 1;
+}
+
+void stand_facing_target(PPCContext& ctx, uint8_t* base, uint32_t p) {
+  ctx.r3 = p;
+  sub_826785B0(ctx, base);
+  uint32_t angle = character(base, p).facing;
+  if (guest::r32(ctx.r3) == 0) {
+    ctx.r3 = character_address(p);
+    ctx.r4 = player_record_address(p) + offsetof(VolleyPlayerRecord, target);
+    sub_8268E5F8(ctx, base);
+    angle = guest::r32(ctx.r3);
+  }
+  ctx.r3 = p;
+  ctx.r4 = angle;
+  sub_8267A080(ctx, base);
+}
+
 void queue_ball_turn(PPCContext& ctx, uint8_t* base, uint32_t p) {
   ctx.r3 = p;
   sub_8268FF28(ctx, base);

@@ -48,6 +48,15 @@ struct TurnPick {
 TurnPick pick_turn(PPCContext& ctx, uint8_t* base, uint32_t facing, uint32_t target,
                    uint32_t dead_zone, uint32_t table);
 
+// Hands player p the aim point and aim word of its chosen action and marks
+// the aim as given.
+void hand_aim(uint8_t* base, uint32_t p);
+
+// Stands player p for its chosen action facing its target point, or keeping
+// its own facing when the chosen action has a turned variant (which then
+// becomes the chosen action).
+void stand_facing_target(PPCContext& ctx, uint8_t* base, uint32_t p);
+
 // Turns player p toward its next ball action in one of eight steps: the
 // picked direction action becomes the queued action and the player's second
 // alternative action, and the facing takes the step's turn angle.

@@ -81,43 +81,16 @@ bool run_down(be<uint16_t>& c) {
   return c == 0;
 }
 
-// Hands the player the aim point and aim word of its chosen action.
-void aim(uint8_t* base, uint32_t p) {
-  const VolleyAiScript& s = ai_script(base, p);
-  CharacterState& cs = character(base, p);
-  cs.aim_point = s.aim_point;
-  cs.aim = 0;
-  cs.aim_frames = s.aim_frames;
-  player_record(base, p).aim_given = 1;
-}
-
-// Stands the player for its chosen action facing the target point, or its
-// own facing when the action has a turned variant.
-void face_target(PPCContext& ctx, uint8_t* base, uint32_t p) {
-  ctx.r3 = p;
-  sub_826785B0(ctx, base);
-  uint32_t angle = character(base, p).facing;
-  if (guest::r32(ctx.r3) == 0) {
-    ctx.r3 = character_address(p);
-    ctx.r4 = player_record_address(p) + offsetof(VolleyPlayerRecord, target);
-    sub_8268E5F8(ctx, base);
-    angle = guest::r32(ctx.r3);
-  }
-  ctx.r3 = p;
-  ctx.r4 = angle;
-  sub_8267A080(ctx, base);
-}
-
 void do_deed(PPCContext& ctx, uint8_t* base, uint32_t p, Deed deed) {
   const VolleyPlayerRecord& r = player_record(base, p);
   const VolleyAiScript& s = ai_script(base, p);
   switch (deed) {
     case Deed::kNothing: return;
     case Deed::kChosen: queue_action(ctx, base, p, s.chosen); return;
-    case Deed::kFaceChosenAim: face_target(ctx, base, p); [[fallthrough]];
+    case Deed::kFaceChosenAim: stand_facing_target(ctx, base, p); [[fallthrough]];
     case Deed::kChosenAim:
       queue_action(ctx, base, p, ai_script(base, p).chosen);
-      aim(base, p);
+      hand_aim(base, p);
       return;
     case Deed::kAlternativeOrChosen:
     case Deed::kAlternativeOrChosenAim:
@@ -125,7 +98,7 @@ void do_deed(PPCContext& ctx, uint8_t* base, uint32_t p, Deed deed) {
         queue_action(ctx, base, p, s.alternative);
       } else {
         queue_action(ctx, base, p, s.chosen);
-        if (deed == Deed::kAlternativeOrChosenAim) aim(base, p);
+        if (deed == Deed::kAlternativeOrChosenAim) hand_aim(base, p);
       }
       return;
     case Deed::kTurnOrChosen:

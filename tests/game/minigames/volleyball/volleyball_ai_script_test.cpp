@@ -235,18 +235,20 @@ TEST_F(VolleyballAiScriptTest, ChosenActionFromOperandOrChooser) {
     EXPECT_EQ(s().opcode.get(), op);
   }
   // Opcode 13 without an operand: chooser, position snapshot, contact timing.
-  // With no height option in the image the chooser answers 500.
+  // With no height option in the image the chooser answers 500; with the
+  // ball in no flight the timing update leaves the no-time value KN as the
+  // frames left and clears the countdowns.
   character(base, 2).position = {1.5f, 2.5f, -3.5f};
-  answer = [&](uint32_t address, PPCContext&, uint8_t* b) {
-    if (address == 0x8267A1A0) {
-      EXPECT_EQ(guest::load_f32(b, kPositionSnapshots + 24 + 8), -3.5f);
-      EXPECT_EQ(s().chosen.get(), 500);
-    }
-  };
+  put_f32(0x8228B9B0, -3.0f);
+  rec().delay10 = 4;
+  rec().delay12 = 5;
   load({13, kNone, 0});
   run();
-  EXPECT_EQ(calls, (std::vector<std::string>{"8267A1A0(2)"}));
   EXPECT_EQ(s().chosen.get(), 500);
+  EXPECT_EQ(s().frames_left.get(), -3.0f);
+  EXPECT_EQ(rec().delay10.get(), 0);
+  EXPECT_EQ(rec().delay12.get(), 0);
+  EXPECT_EQ(f32(kPositionSnapshots + 24 + 8), -3.5f);
   EXPECT_EQ(f32(kPositionSnapshots + 24), 1.5f);
   EXPECT_EQ(f32(kPositionSnapshots + 28), 2.5f);
   EXPECT_EQ(at(), 2u);
