@@ -17,7 +17,6 @@ using namespace velra::game::volleyball;
 
 constexpr uint32_t kScript = 0x82C40000;
 constexpr uint32_t kNone = 0x0000FFFF;
-constexpr uint32_t kQueue = 0x82678FF0;
 constexpr uint32_t kMotionList = 0x82C50000;
 
 class VolleyballAiScriptTest : public GameTest {
@@ -25,9 +24,8 @@ class VolleyballAiScriptTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      // Routines that take r4 show it; the others show the player only.
-      const bool two = address == kQueue || address == 0x82678E50 || address == 0x826796F8 ||
-                       address == 0x82678990 || address == 0x8267CDE8;
+      // The team tactic runner shows its r4; the others show the player only.
+      const bool two = address == 0x8267CDE8;
       calls.push_back(
           two ? fmt::format("{:08X}({},{})", address, guest::r32(c.r3), guest::r32(c.r4))
               : fmt::format("{:08X}({})", address, guest::r32(c.r3)));
@@ -252,18 +250,21 @@ TEST_F(VolleyballAiScriptTest, ChosenActionFromOperandOrChooser) {
   EXPECT_EQ(f32(kPositionSnapshots + 24), 1.5f);
   EXPECT_EQ(f32(kPositionSnapshots + 28), 2.5f);
   EXPECT_EQ(at(), 2u);
-  // Opcode 15: the shot plan commit with r4 = 0 and f1 = the neutral float;
-  // the advance after the call moves on from where the routine left the position.
+  // Opcode 15: the shot plan commit with r4 = 0 and f1 = the neutral float,
+  // which it hands to the reach test as its point and time; the advance
+  // after the call moves on from where the routines left the position.
   answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address != 0x82678990) return;
+    if (address != 0x8267B0F0) return;
     EXPECT_EQ(c.f1, 0.5);
+    EXPECT_EQ(guest::r32(c.r5), 0u);
     s().position = kScript + 0x40;
+    c.r3 = 0;  // no plan
   };
   put_u32(kScript + 0x44, 0);
   ctx.r4 = 7;
   load({15, kNone, 2, 0});
   run();
-  EXPECT_EQ(calls, std::vector<std::string>{"82678990(2,0)"});
+  EXPECT_EQ(calls, std::vector<std::string>{"8267B0F0(2)"});
   EXPECT_EQ(at(), 0x11u);
 }
 
@@ -291,14 +292,17 @@ TEST_F(VolleyballAiScriptTest, VariantFromOperandOrOneDraw) {
 TEST_F(VolleyballAiScriptTest, ReceiveAndTeamTacticWaitsYieldInPlace) {
   uint32_t answer_r3 = 1;
   answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x82678BF0 || address == 0x8267CDE8) c.r3 = answer_r3;
+    if (address == 0x8267CDE8) c.r3 = answer_r3;
   };
+  // The receive sequence yields while it runs (its first state queues the
+  // receive stance) and moves on by 2 once finished.
+  rec().receive_state = 0;
   load({16, 99, 2, 0});
   run();
-  EXPECT_EQ(calls, std::vector<std::string>{"82678BF0(2)"});
+  EXPECT_EQ(queued_action(), 583);
   EXPECT_EQ(s().yield, 1);
   EXPECT_EQ(at(), 0u);
-  answer_r3 = 0;
+  rec().receive_state = 4;
   run();
   EXPECT_EQ(s().yield, 0);
   EXPECT_EQ(at(), 3u);
