@@ -22,7 +22,7 @@ class VolleyballCountdownWaitsTest : public VolleyballDecisionFixture {
     s(kP).aim_point = {1.0f, 2.0f, 3.0f};
     s(kP).aim_frames = 77;
   }
-  void wait(Routine routine, uint32_t mode, uint16_t d12, uint16_t d10) {
+  void wait(uint32_t mode, uint16_t d12, uint16_t d10) {
     s(kP).wait_mode = mode;
     rec(kP).delay12 = d12;
     rec(kP).delay10 = d10;
@@ -42,7 +42,7 @@ class VolleyballCountdownWaitsTest : public VolleyballDecisionFixture {
 TEST_F(VolleyballCountdownWaitsTest, ModesZeroAndOneQueueTheAlternativeWhileDelay10Runs) {
   for (const Routine routine : {sub_826797F0, sub_82679A30}) {
     for (const uint32_t mode : {0u, 1u}) {
-      wait(routine, mode, 1, 5);
+      wait(mode, 1, 5);
       step(routine);
       EXPECT_EQ(cs(kP).queued.get(), kAlternative) << mode;
       EXPECT_EQ(rec(kP).delay10.get(), 5);
@@ -53,7 +53,7 @@ TEST_F(VolleyballCountdownWaitsTest, ModesZeroAndOneQueueTheAlternativeWhileDela
       }
       EXPECT_FALSE(aimed());
       // With no `delay10` the run-out of `delay12` queues the chosen action.
-      wait(routine, mode, 1, 0);
+      wait(mode, 1, 0);
       step(routine);
       EXPECT_EQ(cs(kP).queued.get(), kChosen);
     }
@@ -62,7 +62,7 @@ TEST_F(VolleyballCountdownWaitsTest, ModesZeroAndOneQueueTheAlternativeWhileDela
 
 TEST_F(VolleyballCountdownWaitsTest, ModeTwoOnlyCountsDelay12) {
   for (const Routine routine : {sub_826797F0, sub_82679A30}) {
-    wait(routine, 2, 2, 3);
+    wait(2, 2, 3);
     for (int i = 0; i < 4; ++i) step(routine);
     EXPECT_EQ(rec(kP).delay12.get(), 0);
     EXPECT_EQ(rec(kP).delay10.get(), 3);
@@ -71,7 +71,7 @@ TEST_F(VolleyballCountdownWaitsTest, ModeTwoOnlyCountsDelay12) {
 }
 
 TEST_F(VolleyballCountdownWaitsTest, ModeThreeQueuesAndAimsWhenDelay10RunsOut) {
-  wait(sub_826797F0, 3, 4, 2);
+  wait(3, 4, 2);
   step(sub_826797F0);
   EXPECT_EQ(cs(kP).queued.get(), kNoAction);
   EXPECT_EQ(rec(kP).delay12.get(), 4);
@@ -98,7 +98,7 @@ TEST_F(VolleyballCountdownWaitsTest, ModeThreeQueuesAndAimsWhenDelay10RunsOut) {
   // The stand position renews the aim word from the action's contact frames
   // (and the aim point) before the aim is handed over.
   timing(kChosen).contact_frames = 33;
-  wait(sub_82679A30, 3, 4, 1);
+  wait(3, 4, 1);
   target(kP).facing = 0;
   step(sub_82679A30);
   EXPECT_EQ(target(kP).facing.get(), 0x2345u);
@@ -122,7 +122,7 @@ TEST_F(VolleyballCountdownWaitsTest, ModeFourBlendsTheFacingTheShortWayThenQueue
   };
   for (const Case& c : cases) {
     for (const uint16_t d10 : {uint16_t{0}, uint16_t{6}}) {
-      wait(sub_82679A30, 4, 9, d10);
+      wait(4, 9, d10);
       rec(kP).blend14 = c.blend;
       cs(kP).facing = c.facing;
       s(kP).target_facing = c.target;
@@ -139,7 +139,7 @@ TEST_F(VolleyballCountdownWaitsTest, ModeFourBlendsTheFacingTheShortWayThenQueue
     }
   }
   // Without a blend, `delay10` runs out into the chosen action with the aim.
-  wait(sub_82679A30, 4, 9, 1);
+  wait(4, 9, 1);
   step(sub_82679A30);
   EXPECT_EQ(cs(kP).queued.get(), kChosen);
   EXPECT_TRUE(aimed());
@@ -147,7 +147,7 @@ TEST_F(VolleyballCountdownWaitsTest, ModeFourBlendsTheFacingTheShortWayThenQueue
   const std::pair<Routine, uint32_t> idle[] = {
       {sub_826797F0, 4}, {sub_826797F0, 5}, {sub_82679A30, 5}, {sub_82679A30, 0x10000}};
   for (const auto& [routine, mode] : idle) {
-    wait(routine, mode, 1, 1);
+    wait(mode, 1, 1);
     rec(kP).blend14 = 2;
     step(routine);
     EXPECT_EQ(rec(kP).delay12.get(), 1) << mode;
@@ -195,7 +195,7 @@ TEST_F(VolleyballCountdownWaitsTest, TeamStepReplacesTheQueuedActionByItsPlanPai
     in_force();
     timing(a).contact_mark = 1;
     c.change();
-    wait(sub_826797F0, 7, 0, 0);
+    wait(7, 0, 0);
     cs(kP).queued = c.queued;
     step(sub_826797F0);
     EXPECT_EQ(cs(kP).queued.get(), c.result) << c.queued;
@@ -204,10 +204,10 @@ TEST_F(VolleyballCountdownWaitsTest, TeamStepReplacesTheQueuedActionByItsPlanPai
   // replaced at once; the wait of opcode 12 has no team step.
   in_force();
   s(kP).chosen = a;
-  wait(sub_826797F0, 0, 1, 0);
+  wait(0, 1, 0);
   step(sub_826797F0);
   EXPECT_EQ(cs(kP).queued.get(), 901);
-  wait(sub_82679A30, 0, 1, 0);
+  wait(0, 1, 0);
   step(sub_82679A30);
   EXPECT_EQ(cs(kP).queued.get(), a);
 }
@@ -217,7 +217,7 @@ TEST_F(VolleyballCountdownWaitsTest, OpcodeFourteenTurnsWhileDelay12RunsThenQueu
   answer_r3(kFacingRoutine, 0x9000);
   // From facing 0x1000 the target 0x8000 away, past a dead zone of 910, is
   // sector 4, whose action turns by four eighths back (0x8000).
-  wait(sub_82679D28, 2, 3, 1);
+  wait(2, 3, 1);
   cs(kP).facing = 0x1000;
   step(sub_82679D28);
   EXPECT_EQ(cs(kP).queued.get(), 704);
@@ -231,13 +231,13 @@ TEST_F(VolleyballCountdownWaitsTest, OpcodeFourteenTurnsWhileDelay12RunsThenQueu
   }
   EXPECT_FALSE(aimed());
   // No `delay12` left when `delay10` runs out: the chosen action at once.
-  wait(sub_82679D28, 2, 0, 1);
+  wait(2, 0, 1);
   step(sub_82679D28);
   EXPECT_EQ(cs(kP).queued.get(), kChosen);
   // Counters at 0 stay at 0 and nothing is queued, in every routine.
   for (const Routine routine : {sub_826797F0, sub_82679A30, sub_82679D28}) {
     for (const uint32_t mode : {0u, 2u, 3u, 4u}) {
-      wait(routine, mode, 0, 0);
+      wait(mode, 0, 0);
       step(routine);
       EXPECT_EQ(rec(kP).delay12.get(), 0);
       EXPECT_EQ(rec(kP).delay10.get(), 0);
