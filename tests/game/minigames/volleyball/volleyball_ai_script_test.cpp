@@ -17,7 +17,6 @@ using namespace velra::game::volleyball;
 
 constexpr uint32_t kScript = 0x82C40000;
 constexpr uint32_t kNone = 0x0000FFFF;
-constexpr uint32_t kQueue = 0x82678FF0;
 constexpr uint32_t kMotionList = 0x82C50000;
 
 class VolleyballAiScriptTest : public GameTest {
@@ -25,9 +24,8 @@ class VolleyballAiScriptTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
-      // Routines that take r4 show it; the others show the player only.
-      const bool two = address == kQueue || address == 0x82678E50 || address == 0x826796F8 ||
-                       address == 0x82678990 || address == 0x8267CDE8;
+      // The team tactic runner shows its r4; the others show the player only.
+      const bool two = address == 0x8267CDE8;
       calls.push_back(
           two ? fmt::format("{:08X}({},{})", address, guest::r32(c.r3), guest::r32(c.r4))
               : fmt::format("{:08X}({})", address, guest::r32(c.r3)));
@@ -40,6 +38,7 @@ class VolleyballAiScriptTest : public GameTest {
     put_u32(0x82ADEFAC + 4 * 3, kMotionList);
     for (uint32_t n = 0; n < 11; ++n) put_u16(kMotionList + 2 * n, 100 + n);
   }
+  uint16_t queued_action() { return character(base, 2).queued.get(); }
   void TearDown() override {
     game::set_unbuilt_observer(nullptr);
     GameTest::TearDown();
@@ -58,27 +57,29 @@ class VolleyballAiScriptTest : public GameTest {
     ctx.r3 = p;
     sub_82676358(ctx, base);
   }
-  static std::string queued(uint32_t a) { return fmt::format("82678FF0(2,{})", a); }
   std::vector<std::string> calls;
   std::function<void(uint32_t, PPCContext&, uint8_t*)> answer;
 };
 
 TEST_F(VolleyballAiScriptTest, EmptyOrPausedScriptRunsNothing) {
+  character(base, 2).queued = kNoAction;
   load({0, 2, 0});
   run();
   run();
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(at(), 0u);
   EXPECT_EQ(s().opcode.get(), 0u);
+  EXPECT_EQ(queued_action(), kNoAction);
 
   load({2, 2, 0});
   kPauseByte(base) = 1;
   run();
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(at(), 0u);
+  EXPECT_EQ(queued_action(), kNoAction);
   kPauseByte(base) = 2;  // only the value 1 pauses
   run();
-  EXPECT_EQ(calls, (std::vector<std::string>{queued(1), queued(1)}));
+  EXPECT_EQ(queued_action(), 1);
   EXPECT_EQ(at(), 2u);
   EXPECT_EQ(s().opcode.get(), 2u);
 }
@@ -87,12 +88,14 @@ TEST_F(VolleyballAiScriptTest, InertWordEndsTheRunForTheFrame) {
   for (const uint32_t inert : {17u, 20u, 25u, 0xFFFFFFFFu}) {
     load({2, inert, 2, 0});
     s().opcode = 0;
+    character(base, 2).queued = kNoAction;
     run();
-    EXPECT_EQ(calls, std::vector<std::string>{queued(1)}) << inert;
+    EXPECT_EQ(queued_action(), 1) << inert;
     EXPECT_EQ(at(), 1u) << inert;
     EXPECT_EQ(s().opcode.get(), 2u) << inert;
+    character(base, 2).queued = kNoAction;
     run();  // later frames stop at the same word
-    EXPECT_TRUE(calls.empty()) << inert;
+    EXPECT_EQ(queued_action(), kNoAction) << inert;
     EXPECT_EQ(at(), 1u) << inert;
   }
   // The step alone leaves every record unchanged on such a word.
@@ -107,12 +110,13 @@ TEST_F(VolleyballAiScriptTest, CountdownWithNothingToWaitForFinishesInItsFirstFr
   // v = 0xFFFF takes the wait mode of the chosen action's timing entry.
   s().chosen = 5;
   put_u32(kActionTiming + 24 * 5 + 20, 0x00030004);
+  character(base, 2).queued = kNoAction;
   load({14, kNone, kNone, kNone, 2, 0});
   run();
   EXPECT_EQ(s().wait_mode.get(), 0x00030004u);
   EXPECT_EQ(s().yield, 0);
   EXPECT_EQ(at(), 5u);
-  EXPECT_EQ(calls, std::vector<std::string>{queued(1)}) << "no countdown call on the first frame";
+  EXPECT_EQ(queued_action(), 1) << "the next instruction runs in the same frame";
 }
 
 TEST_F(VolleyballAiScriptTest, CountdownYieldsUntilBothCountersAreZero) {
@@ -126,13 +130,11 @@ TEST_F(VolleyballAiScriptTest, CountdownYieldsUntilBothCountersAreZero) {
   EXPECT_EQ(s().yield, 1);
   EXPECT_EQ(at(), 0u);
   EXPECT_TRUE(calls.empty());
-  answer = [&](uint32_t address, PPCContext&, uint8_t*) {
-    if (address != 0x82679D28) return;
-    rec().delay12 = 0;
-    rec().delay10 = rec().delay10 - 1;
-  };
-  for (int frame = 0; frame < 4; ++frame) run();
-  EXPECT_EQ(calls, std::vector<std::string>{"82679D28(2)"});
+  // Opcode 14 counts `delay10` down first, then `delay12`: six more frames
+  // yield, the seventh finishes.
+  for (int frame = 0; frame < 6; ++frame) run();
+  EXPECT_EQ(rec().delay10.get(), 0);
+  EXPECT_EQ(rec().delay12.get(), 1);
   EXPECT_EQ(s().yield, 1);
   EXPECT_EQ(at(), 0u);
   run();
@@ -152,6 +154,7 @@ TEST_F(VolleyballAiScriptTest, CountdownConditionsByQueuedClassAndState) {
       {12, 4, 1, false}, {12, 3, 1, true}, {12, 4, 3, true},  {12, 2, 0, true}, {10, 3, 1, false},
       {10, 2, 1, true},  {10, 4, 2, true}, {10, 4, 3, false}, {14, 4, 1, true},
   };
+  put_u8(kActionTable + 32 * 1 + 1, 1);  // action 1 replaces any queued action
   for (const Case& c : cases) {
     put_u8(kActionTable + 32 * 40 + 1, c.cls);
     character(base, 2).queued = 40;
@@ -169,7 +172,7 @@ TEST_F(VolleyballAiScriptTest, CountdownConditionsByQueuedClassAndState) {
     } else {  // skipped: the next instruction runs in the same frame
       EXPECT_EQ(at(), 5u) << what;
       EXPECT_EQ(rec().delay10.get(), 0) << what;
-      EXPECT_EQ(calls, std::vector<std::string>{queued(1)}) << what;
+      EXPECT_EQ(queued_action(), 1) << what;
     }
   }
   // No queued action (0xFFFF) is class 0.
@@ -181,27 +184,21 @@ TEST_F(VolleyballAiScriptTest, CountdownConditionsByQueuedClassAndState) {
 }
 
 TEST_F(VolleyballAiScriptTest, IdleCycleQueuesTheNextEntryOfTheGirlsList) {
-  // (Position 2 is left out: an answer equal to the player in r3 reads as
-  // no answer to the least form of the position routine.)
-  const std::pair<uint32_t, int> cases[] = {{1, 3},  {4, 6},  {5, 6}, {0, -1},
-                                            {3, -1}, {6, -1}, {7, 0}, {11, 0}};
-  character(base, 2).action = 321;
+  // The current action is entry `position` of the list (11: not in it).
+  const std::pair<uint32_t, int> cases[] = {{1, 3},  {2, 3},  {4, 6}, {5, 6},  {0, -1},
+                                            {3, -1}, {6, -1}, {7, 0}, {10, 0}, {11, 0}};
   for (const auto& [position, entry] : cases) {
-    const uint32_t i = position;
-    answer = [i](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address == 0x82678E50) c.r3 = i;
-    };
+    character(base, 2).action = position < 11 ? 100 + position : 321;
+    character(base, 2).queued = kNoAction;
     load({4, 0});
     run();
-    std::vector<std::string> expected{"82678E50(2,321)"};
-    if (entry >= 0) expected.push_back(queued(100 + entry));
-    EXPECT_EQ(calls, expected) << position;
+    EXPECT_EQ(queued_action(), entry >= 0 ? 100 + entry : kNoAction) << position;
     EXPECT_EQ(at(), 1u);
     EXPECT_EQ(s().opcode.get(), 4u);
   }
   load({5, 0});
   run();
-  EXPECT_EQ(calls, std::vector<std::string>{queued(107)});
+  EXPECT_EQ(queued_action(), 107);
 }
 
 TEST_F(VolleyballAiScriptTest, PartnerTurnBySideAndDistance) {
@@ -220,7 +217,7 @@ TEST_F(VolleyballAiScriptTest, PartnerTurnBySideAndDistance) {
     character(base, 0).position.x = c.partner_x;
     load({9, 0});
     run();
-    EXPECT_EQ(calls, std::vector<std::string>{queued(c.action)}) << c.side << " " << c.partner_x;
+    EXPECT_EQ(queued_action(), c.action) << c.side << " " << c.partner_x;
     EXPECT_EQ(at(), 1u);
   }
 }
@@ -236,47 +233,58 @@ TEST_F(VolleyballAiScriptTest, ChosenActionFromOperandOrChooser) {
     EXPECT_EQ(s().opcode.get(), op);
   }
   // Opcode 13 without an operand: chooser, position snapshot, contact timing.
-  // With no height option in the image the chooser answers 500.
+  // With no height option in the image the chooser answers 500; with the
+  // ball in no flight the timing update leaves the no-time value KN as the
+  // frames left and clears the countdowns.
   character(base, 2).position = {1.5f, 2.5f, -3.5f};
-  answer = [&](uint32_t address, PPCContext&, uint8_t* b) {
-    if (address == 0x8267A1A0) {
-      EXPECT_EQ(guest::load_f32(b, kPositionSnapshots + 24 + 8), -3.5f);
-      EXPECT_EQ(s().chosen.get(), 500);
-    }
-  };
+  put_f32(0x8228B9B0, -3.0f);
+  rec().delay10 = 4;
+  rec().delay12 = 5;
   load({13, kNone, 0});
   run();
-  EXPECT_EQ(calls, (std::vector<std::string>{"8267A1A0(2)"}));
   EXPECT_EQ(s().chosen.get(), 500);
+  EXPECT_EQ(s().frames_left.get(), -3.0f);
+  EXPECT_EQ(rec().delay10.get(), 0);
+  EXPECT_EQ(rec().delay12.get(), 0);
+  EXPECT_EQ(f32(kPositionSnapshots + 24 + 8), -3.5f);
   EXPECT_EQ(f32(kPositionSnapshots + 24), 1.5f);
   EXPECT_EQ(f32(kPositionSnapshots + 28), 2.5f);
   EXPECT_EQ(at(), 2u);
-  // Opcode 15: the shot plan commit with r4 = 0 and f1 = the neutral float;
-  // the advance after the call moves on from where the routine left the position.
+  // Opcode 15: the shot plan commit with r4 = 0 and f1 = the neutral float,
+  // which it hands to the reach test as its point and time; the advance
+  // after the call moves on from where the routines left the position.
   answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address != 0x82678990) return;
+    if (address != 0x8267B0F0) return;
     EXPECT_EQ(c.f1, 0.5);
+    EXPECT_EQ(guest::r32(c.r5), 0u);
     s().position = kScript + 0x40;
+    c.r3 = 0;  // no plan
   };
   put_u32(kScript + 0x44, 0);
   ctx.r4 = 7;
   load({15, kNone, 2, 0});
   run();
-  EXPECT_EQ(calls, std::vector<std::string>{"82678990(2,0)"});
+  EXPECT_EQ(calls, std::vector<std::string>{"8267B0F0(2)"});
   EXPECT_EQ(at(), 0x11u);
 }
 
 TEST_F(VolleyballAiScriptTest, VariantFromOperandOrOneDraw) {
+  // The variant v queues entry 8 + v of the girl's list and is kept in the
+  // serve block.
+  constexpr uint32_t kVariant = kServeBlock + 10;
   load({7, 0x00000102, 0});
   run();
-  EXPECT_EQ(calls, std::vector<std::string>{fmt::format("826796F8({},2)", character_address(2))});
+  EXPECT_EQ(queued_action(), 110);
+  EXPECT_EQ(u8(kVariant), 2);
   EXPECT_EQ(at(), 2u);
   for (int i = 0; i < 6; ++i) {
+    character(base, 2).queued = kNoAction;
+    put_u8(kVariant, 0xEE);
     load({7, kNone, 0});
     run();
-    ASSERT_EQ(calls.size(), 1u);
-    const uint32_t v = std::stoul(calls[0].substr(calls[0].find(',') + 1));
+    const uint32_t v = u8(kVariant);
     EXPECT_LT(v, 3u);
+    EXPECT_EQ(queued_action(), 108 + v);
     EXPECT_EQ(at(), 2u);
   }
 }
@@ -284,14 +292,17 @@ TEST_F(VolleyballAiScriptTest, VariantFromOperandOrOneDraw) {
 TEST_F(VolleyballAiScriptTest, ReceiveAndTeamTacticWaitsYieldInPlace) {
   uint32_t answer_r3 = 1;
   answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x82678BF0 || address == 0x8267CDE8) c.r3 = answer_r3;
+    if (address == 0x8267CDE8) c.r3 = answer_r3;
   };
+  // The receive sequence yields while it runs (its first state queues the
+  // receive stance) and moves on by 2 once finished.
+  rec().receive_state = 0;
   load({16, 99, 2, 0});
   run();
-  EXPECT_EQ(calls, std::vector<std::string>{"82678BF0(2)"});
+  EXPECT_EQ(queued_action(), 583);
   EXPECT_EQ(s().yield, 1);
   EXPECT_EQ(at(), 0u);
-  answer_r3 = 0;
+  rec().receive_state = 4;
   run();
   EXPECT_EQ(s().yield, 0);
   EXPECT_EQ(at(), 3u);
@@ -330,17 +341,30 @@ TEST_F(VolleyballAiScriptTest, ReceiveAndTeamTacticWaitsYieldInPlace) {
 }
 
 TEST_F(VolleyballAiScriptTest, SimpleOpcodesQueueAndRecord) {
+  // The facing direction of the face-direction step: its last direction.
+  const auto direction = [&] { return u32(kMoveTargets + 72 * 2 + 60); };
   put_u16(0x82AE2FE0 + 8 * 3 + 2 * 2, 612);
   s().angle = 0x1234;
-  load({21, 0x00050102, 3, kNone, 6, 0x8000, 23, 0x105, 8, 0});
+  load({21, 0x00050102, 3, kNone, 0});
   run();
-  EXPECT_EQ(calls, (std::vector<std::string>{queued(0x102), "82679438(2)", "82679438(2)",
-                                             "82679518(2)", queued(612)}));
   EXPECT_EQ(s().chosen.get(), 0x102);
-  EXPECT_EQ(s().angle.get(), 0x8000u);
+  EXPECT_EQ(direction(), 1u);  // the kept angle 0x1234 is direction 1
+  EXPECT_EQ(queued_action(), 11);
+  EXPECT_EQ(at(), 4u);
+  // Opcode 6 faces direction 2 of the angle 0x4000 and then takes the idle
+  // turn from idle position 5 (entry 1).
+  character(base, 2).action = 105;
+  load({6, 0x4000, 23, 0x105, 8, 0});
+  run();
+  EXPECT_EQ(direction(), 2u);
+  EXPECT_EQ(s().angle.get(), 0x4000u);
+  EXPECT_EQ(queued_action(), 612);
   EXPECT_EQ(u8(kServeBlock + 16), 1);
   EXPECT_EQ(s().opcode.get(), 8u);
-  EXPECT_EQ(at(), 9u);
+  EXPECT_EQ(at(), 5u);
+  load({6, 0x4000, 0});
+  run();
+  EXPECT_EQ(queued_action(), 101);
 }
 
 }  // namespace

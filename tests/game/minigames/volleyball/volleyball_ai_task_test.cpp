@@ -23,8 +23,10 @@ constexpr uint32_t kScriptOfMotion = 0x82515F30;
 constexpr uint32_t kNextCommand = 0x825178A8;
 
 // Routines whose r3 is a player or team index, traced as "ADDRESS(r3)".
-const std::set<uint32_t> kIndexed = {0x82681138, 0x826792A0, 0x8267FA40, 0x8267CF60,
+const std::set<uint32_t> kIndexed = {0x82681138, 0x8268FF28, 0x8267FA40, 0x8267CF60,
                                      0x8267B730, 0x8267FE18, 0x8267D318, 0x82678EB0};
+constexpr uint32_t kApproachDistance = 0x83953DE0;
+constexpr uint32_t kTurnStep = 0x8268E658;
 
 class VolleyballAiTaskTest : public MainLoopTest {
  protected:
@@ -39,6 +41,9 @@ class VolleyballAiTaskTest : public MainLoopTest {
     put_f32(kNeutral, kNeutralValue);
     put_u32(kAiScriptTable, kInitialScript);
     put_u32(kStanceScript, 1);
+    // Every player stands at the ball, so the stance follow-up of a player
+    // with no classed action asks for its facing toward the ball (8268FF28).
+    put_f32(kApproachDistance, 1.0f);
   }
   CharacterState& player(uint32_t p) { return character(base, p); }
   VolleyAiScript& script(uint32_t p) {
@@ -51,18 +56,20 @@ class VolleyballAiTaskTest : public MainLoopTest {
     return guest::at<VolleyTeamRecord>(base, kTeamRecords + 16 * t);
   }
   VolleyStateClock& clock() { return guest::at<VolleyStateClock>(base, kStateClock); }
-  // One AI frame. A player's script run shows as the stance follow-up
-  // (826792A0) of the one instruction every script starts the frame on.
+  // One AI frame. A player's script run shows as the facing query (8268FF28)
+  // of the stance follow-up, the one instruction every script starts the
+  // frame on.
   void step() {
     for (uint32_t p = 0; p < 4; ++p) script(p).position = kStanceScript;
     calls.clear();
     sub_82675FE0(ctx, base);
   }
-  // The calls of one frame apart from the input recording of the four players.
+  // The calls of one frame apart from the input recording of the four
+  // players and the facing steps of the stance follow-ups.
   std::vector<std::string> frame_calls() const {
     std::vector<std::string> out;
     for (const auto& c : calls) {
-      if (c.rfind("82681138", 0) != 0) out.push_back(c);
+      if (c.rfind("82681138", 0) != 0 && c != fmt::format("{:08X}", kTurnStep)) out.push_back(c);
     }
     return out;
   }
@@ -185,13 +192,13 @@ TEST_F(VolleyballAiTaskTest, NormalPlayFrameOrder) {
   player(2).control = 1;
   team(0).pad_member = 1;  // only the computer member, player 2
   team(1).request = 2;
-  kMatchPhase(base) = 4;  // the pad player's control shows as its movement (82678EB0)
+  kMatchPhase(base) = 4;  // the rally phase, in which the pad player moves
   // A computer player's update makes its AI parameter set the current one.
   guest::at<VolleyMovePlan>(base, kMovePlans + 80 * 2).params = 7;
   step();
-  EXPECT_EQ(frame_calls(), (std::vector<std::string>{"8267BF18", "8267CF60(1)", "8267B730(2)",
-                                                     "8267B730(1)", "8267B730(3)", "82678EB0(0)",
-                                                     "826792A0(0)", "826792A0(1)", "826792A0(2)"}));
+  EXPECT_EQ(frame_calls(),
+            (std::vector<std::string>{"8267BF18", "8267CF60(1)", "8267B730(2)", "8267B730(1)",
+                                      "8267B730(3)", "8268FF28(0)", "8268FF28(1)", "8268FF28(2)"}));
   EXPECT_EQ(kCurrentAiParams(base).get(), kAiParamSets + 148 * 7);
   EXPECT_EQ(kReplayWord(base).get(), 0u);
 }
@@ -307,14 +314,14 @@ TEST_F(VolleyballAiTaskTest, ReplayPlaysRecordedCommandsUntilTheListStops) {
   EXPECT_EQ(queue(1).stop.get(), 1);
   EXPECT_EQ(queue(1).wait.get(), 2);
   EXPECT_EQ(queue(3).next.get(), kList + 0x100);
-  EXPECT_EQ(frame_calls(), (std::vector<std::string>{"826792A0(1)", "826792A0(3)"}));
+  EXPECT_EQ(frame_calls(), (std::vector<std::string>{"8268FF28(1)", "8268FF28(3)"}));
   // A command that neither moves on nor stops ends the list for the frame.
   put_u32(kList + 16, 9);
   queue(1).stop = 0;
   step();
   EXPECT_EQ(queue(1).next.get(), kList + 16);
   EXPECT_EQ(queue(1).stop.get(), 0);
-  EXPECT_EQ(frame_calls(), (std::vector<std::string>{"826792A0(1)", "826792A0(3)"}));
+  EXPECT_EQ(frame_calls(), (std::vector<std::string>{"8268FF28(1)", "8268FF28(3)"}));
   // Paused: nothing is played and no script advances.
   kPauseByte(base) = 1;
   queue(1).requested = 0;
@@ -326,7 +333,7 @@ TEST_F(VolleyballAiTaskTest, ReplayPlaysRecordedCommandsUntilTheListStops) {
   queue(1).requested = -1;
   queue(1).current = -1;
   step();
-  EXPECT_EQ(frame_calls(), (std::vector<std::string>{"826792A0(1)", "826792A0(3)"}));
+  EXPECT_EQ(frame_calls(), (std::vector<std::string>{"8268FF28(1)", "8268FF28(3)"}));
 }
 
 TEST_F(VolleyballAiTaskTest, TaskStepsOncePerFrameAndWaitsOneFrame) {
