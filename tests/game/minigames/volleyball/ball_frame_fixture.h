@@ -30,8 +30,8 @@ constexpr float kEnd = 999.0f;
 // Routines of other topics that the ball frame calls.
 constexpr uint32_t kHistoryAppend = 0x826868D8;
 constexpr uint32_t kEventSound = 0x82686338;
-constexpr uint32_t kNetContact = 0x82685570;
-constexpr uint32_t kNetCrossed = 0x82685A60;
+constexpr uint32_t kNetContactRoutine = 0x82685570;
+constexpr uint32_t kNetCrossedRoutine = 0x82685A60;
 constexpr uint32_t kBounceSpin = 0x82686A30;
 
 struct GroundQuery {
@@ -62,7 +62,7 @@ class BallFrameFixture : public BallFlightFixture {
       const auto answer = answers.find(address);
       if (answer != answers.end()) {
         answer->second(c);
-      } else if (address == kNetContact || address == kNetCrossed) {
+      } else if (address == kNetContactRoutine || address == kNetCrossedRoutine) {
         c.r3 = 0;
       }
     });
@@ -97,7 +97,8 @@ class BallFrameFixture : public BallFlightFixture {
   std::vector<std::string> calls() const {
     std::vector<std::string> out;
     for (const std::string& t : trace) {
-      if (t != fmt::format("{:08X}", kNetContact) && t != fmt::format("{:08X}", kNetCrossed))
+      if (t != fmt::format("{:08X}", kNetContactRoutine) &&
+          t != fmt::format("{:08X}", kNetCrossedRoutine))
         out.push_back(t);
     }
     return out;

@@ -255,33 +255,44 @@ TEST_F(BallStateUpdateTest, PathStatesTurnBySpinRatesThatTheSpinFactorScales) {
 }
 
 TEST_F(BallStateUpdateTest, TheTailKeepsTheLastCrossingClassAndMovesTheSideAfterACrossing) {
+  // The ball moves from `from` z to `to` z at x = 5 and height y, outside the
+  // net's posts (both at 0 here): a crossing of the plane z = K0 in the rally
+  // passes above the net (class 4) from the height KC = 2 up, else below it
+  // (5). The net routines answer the same when they are not built.
   struct Case {
+    uint8_t phase, state;
+    float y, from, to, target_z;
+    uint8_t side_before, side_after, class_after;
     uint32_t crossing, crossed;
-    float target_z, previous_z;
-    uint8_t side_before, side_after;
-    uint8_t class_after;
   };
   const Case cases[] = {
-      {0, 1, 1.0f, 1.0f, 1, 1, 3},   // no crossing this frame: class kept
-      {4, 1, 1.0f, 1.0f, 1, 0, 4},   // lands on 1, comes from 0
-      {2, 1, 1.0f, 1.0f, 1, 0, 2},   //
-      {4, 1, 1.0f, 1.0f, 0, 0, 4},   // the side byte is not the landing side
-      {4, 1, 1.0f, -1.0f, 1, 1, 4},  // comes from the landing side
-      {4, 1, 0.0f, 0.0f, 0, 1, 4},   // K0 counts as side 0 for the landing, 1 for the origin
-      {5, 1, 1.0f, 1.0f, 1, 1, 5},   // another class moves nothing
-      {4, 0, 1.0f, 1.0f, 1, 1, 4},   // not crossed in phase 3 or 4
+      {3, 1, 3.0f, 1.0f, 1.0f, 1.0f, 1, 1, 3, 0, 0},   // no crossing: class kept
+      {3, 1, 3.0f, 1.0f, -1.0f, 1.0f, 1, 0, 4, 4, 1},  // lands on 1, comes from 0
+      {3, 1, 3.0f, 1.0f, -1.0f, 1.0f, 0, 0, 4, 4, 1},  // the side byte is not the landing side
+      {3, 1, 3.0f, -1.0f, 1.0f, 1.0f, 1, 1, 4, 4, 1},  // comes from the landing side
+      {3, 1, 3.0f, 1.0f, -1.0f, 0.0f, 1, 1, 4, 4, 1},  // a landing z of K0 is side 0
+      {3, 1, 1.0f, 1.0f, -1.0f, 1.0f, 1, 1, 5, 5, 1},  // below the net: no side change
+      {3, 4, 3.0f, 1.0f, -1.0f, 1.0f, 1, 1, 3, 0, 1},  // held across: class 0
+      {2, 1, 3.0f, 1.0f, -1.0f, 1.0f, 1, 1, 3, 0, 0},  // not in the rally
   };
   for (const Case& c : cases) {
-    answers[kNetContact] = [&](PPCContext& cc) { cc.r3 = c.crossing; };
-    answers[kNetCrossed] = [&](PPCContext& cc) { cc.r3 = c.crossed; };
+    answers[kNetContactRoutine] = [&](PPCContext& cc) { cc.r3 = c.crossing; };
+    answers[kNetCrossedRoutine] = [&](PPCContext& cc) { cc.r3 = c.crossed; };
+    kMatchPhase(base) = c.phase;
+    flight(5.0f, c.y, c.to, 0.0f, 0.0f, 0.0f, 2.0f, 0.0f);
+    b().ball_t = 0.0f;
+    b().contact_player = 2;
+    character(base, 2).position = {5.0f, c.y, c.to};
+    b().origin = {0.0f, 0.0f, 0.0f};
+    if (c.state == 1) b().origin = {5.0f, c.y, c.to};
+    b().previous = {5.0f, c.y, c.from};
     b().crossing_class = 3;
     b().target.z = c.target_z;
     kBallSide(base) = c.side_before;
-    b().previous.z = c.previous_z;
-    run(0);
-    const std::string what =
-        fmt::format("crossing {} crossed {} target {} previous {} side {}", c.crossing, c.crossed,
-                    c.target_z, c.previous_z, c.side_before);
+    run(c.state);
+    const std::string what = fmt::format("phase {} state {} y {} from {} target {} side {}",
+                                         c.phase, c.state, c.y, c.from, c.target_z, c.side_before);
+    EXPECT_EQ(b().pos.z.get(), c.to) << what;
     EXPECT_EQ(side(), c.side_after) << what;
     EXPECT_EQ(b().crossing_class, c.class_after) << what;
   }
