@@ -154,45 +154,48 @@ TEST_F(BallFrameTest, ALaunchPlaysItsEventOnlyWhenItAnswersOne) {
 TEST_F(BallFrameTest, TheAimedRelaunchFliesToTheCommittedTargetAndOverTheNet) {
   constexpr uint32_t kNetLow = 0x823EBA68, kNetHigh = 0x823EBEA4;
   constexpr uint32_t kPasses = 0x82685990, kClears = 0x82685910;
-  put_f32(kNetLow, 1.75f);
   put_f32(kNetHigh, 2.25f);
+  // From (0, 1, 2) the flight to (0, 1, target z) in the planned time 2 has
+  // the velocity (0, 2, (target z − 2) / 2). Toward the net (target z −2) it
+  // reaches the plane z = 0 after 1 at the height 2: below a limit KN1 of
+  // 2.5, not below 1.75. The vertical speed that passes there at KN2 = 2.25
+  // instead is g·t·KG − (1 − 2.25) / t = 2.25. The net queries answer the
+  // same when they are not built.
   struct Case {
-    uint32_t below;  // the clearance test's answer
-    float target_z;  // from z = 2: away from the net (6) or toward it (−2)
-    bool lifted, relaunched;
+    float limit, target_z;
+    bool lifted;
   };
   const Case cases[] = {
-      {0, -2.0f, false, false},
-      {1, 6.0f, false, true},
-      {1, -2.0f, true, true},
+      {2.5f, -2.0f, true},
+      {1.75f, -2.0f, false},  // passes above the limit: the flight stands
+      {2.5f, 6.0f, false},    // away from the net
   };
   for (const Case& c : cases) {
+    put_f32(kNetLow, c.limit);
     pending(7);
     b().planned_T = 2.0f;
-    b().commit_target = {4.0f, 1.0f, c.target_z};
+    b().commit_target = {0.0f, 1.0f, c.target_z};
     b().pos = {0.0f, 1.0f, 2.0f};
     answers[kPasses] = [&](PPCContext& cc) {
-      EXPECT_EQ(cc.f1, 1.75);
-      cc.r3 = c.below;
+      EXPECT_EQ(cc.f1, c.limit);
+      cc.r3 = c.lifted ? 1 : 0;
     };
     answers[kClears] = [&](PPCContext& cc) {
       EXPECT_EQ(cc.f1, 2.25);
-      cc.f1 = 6.5;
+      cc.f1 = 2.25;
     };
     ball_frame();
-    std::vector<std::string> expected = {"826868D8", "82686648", "82685990"};
-    if (c.lifted) expected.push_back("82685910");
-    expected.push_back("event 8");
-    EXPECT_EQ(calls(), expected) << c.below << " " << c.target_z;
-    EXPECT_EQ(b().ball_state, 3);
-    EXPECT_EQ(b().contact_flag, 1);
-    // In the planned time 2 the flight covers (4, 0, target z − 2).
-    EXPECT_FLOAT_EQ(b().flight_velocity.x.get(), 2.0f);
-    EXPECT_FLOAT_EQ(b().flight_velocity.z.get(), (c.target_z - 2.0f) / 2.0f);
-    EXPECT_EQ(b().flight_velocity.y.get(), c.lifted ? 6.5f : 2.0f);  // (0 + 4) / 2
-    // The set-up from a velocity puts the landing point on the ground (K0).
-    EXPECT_EQ(b().target.y.get(), c.relaunched ? 0.0f : 1.0f);
-    EXPECT_EQ(b().target.x.get() == 4.0f, !c.relaunched);
+    const std::string what = fmt::format("limit {} target {}", c.limit, c.target_z);
+    EXPECT_EQ(b().ball_state, 3) << what;
+    EXPECT_EQ(b().contact_flag, 1) << what;
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "event 8"), 1) << what;
+    EXPECT_EQ(b().flight_velocity.x.get(), 0.0f) << what;
+    EXPECT_EQ(b().flight_velocity.z.get(), (c.target_z - 2.0f) / 2.0f) << what;
+    EXPECT_EQ(b().flight_velocity.y.get(), c.lifted ? 2.25f : 2.0f) << what;
+    // The flight to the target keeps it; a relaunch from the velocity puts
+    // the landing point on the ground (K0).
+    EXPECT_EQ(b().target.y.get(), c.lifted ? 0.0f : 1.0f) << what;
+    EXPECT_EQ(b().target.z.get() == c.target_z, !c.lifted) << what;
   }
 }
 
