@@ -185,11 +185,20 @@ TEST_F(VolleyballAiTaskTest, NormalPlayFrameOrder) {
   player(2).control = 1;
   team(0).pad_member = 1;  // only the computer member, player 2
   team(1).request = 2;
+  // Team 1's tactic watch drops the active tactic (the ball is not on its
+  // end) between the situation step and the home positions.
+  auto& tactic = guest::at<VolleyTeamTactic>(base, kTeamTactic);
+  tactic.active = 1;
+  std::vector<uint32_t> active_seen;
+  answer = [&](uint32_t address, PPCContext&, uint8_t*) {
+    if (address == 0x8267BF18 || address == 0x8267B730) active_seen.push_back(tactic.active);
+  };
   step();
+  EXPECT_EQ(active_seen, (std::vector<uint32_t>{1, 0, 0, 0}));
   EXPECT_EQ(frame_calls(),
-            (std::vector<std::string>{"8267BF18", "8267CF60(1)", "8267B730(2)", "8267B730(1)",
-                                      "8267B730(3)", "8267FE18(0)", "826792A0(0)", "8267D318(1)",
-                                      "826792A0(1)", "8267D318(2)", "826792A0(2)"}));
+            (std::vector<std::string>{"8267BF18", "8267B730(2)", "8267B730(1)", "8267B730(3)",
+                                      "8267FE18(0)", "826792A0(0)", "8267D318(1)", "826792A0(1)",
+                                      "8267D318(2)", "826792A0(2)"}));
   EXPECT_EQ(kReplayWord(base).get(), 0u);
 }
 
