@@ -112,7 +112,7 @@ TEST_F(VolleyballCourtPointsTest, AimTwinsPickAngleAndDepthByTheBitsAndTheSide) 
     const auto slope =
         static_cast<float>(std::tan(static_cast<double>(static_cast<float>(c.angle) * kAngleUnit)));
     SCOPED_TRACE(testing::Message() << c.short_twin << " " << c.side_word << " " << c.f);
-    EXPECT_EQ(out().x.get(), std::fma(c.depth + 3.0f, slope, 1.0f));
+    EXPECT_EQ(out().x.get(), guest::fma(c.depth + 3.0f, slope, 1.0f));
     EXPECT_EQ(u32(kPoint + 4), kNeutralBits);
     EXPECT_EQ(out().z.get(), c.z);
   }
