@@ -107,10 +107,10 @@ void partner_spot(uint8_t* base, uint32_t out, uint32_t p, uint32_t f, float x, 
 // near (r4 = 0) or the far (r4 non-zero) depth range; y is left alone.
 PPC_FUNC_IMPL(__imp__sub_82683C40) {
   const uint32_t point = guest::r32(ctx.r3);
-  const bool far = guest::r32(ctx.r4) != 0;
+  const bool far_range = guest::r32(ctx.r4) != 0;
   VolleyVec3& v = guest::at<VolleyVec3>(base, point);
   v.x = clamp_to(base, v.x, kXLow, kXLowValue, kXHigh, kXHighValue);
-  if (far) {
+  if (far_range) {
     v.z = clamp_to(base, v.z, kFarZLow, kFarZLowValue, kFarZHigh, kFarZHighValue);
   } else {
     v.z = clamp_to(base, v.z, kNearZLow, kNearZLowValue, kNearZHigh, kNearZHighValue);
@@ -151,9 +151,9 @@ PPC_FUNC_IMPL(__imp__sub_82684870) {
   const float x = guest::load_f32(base, point);
   partner_spot(base, out, p, f, x, [base](float v, uint32_t bits) {
     const float inner = image_f32(base, kHalf);
-    const float near = image_f32(base, kNearLine);
+    const float outer = image_f32(base, kNearLine);
     if (bits & 4) return larger(v, inner);
-    if (bits & 8) return smaller(v, near);
-    return v >= image_f32(base, kNeutralFloat) ? larger(v, inner) : smaller(v, near);
+    if (bits & 8) return smaller(v, outer);
+    return v >= image_f32(base, kNeutralFloat) ? larger(v, inner) : smaller(v, outer);
   });
 }

@@ -22,8 +22,8 @@ inline uint32_t side_flag(const uint8_t* base, uint32_t t) {
 // Whether the ball's flight target lies on team t's end of the court.
 inline bool ball_on_side(const uint8_t* base, uint32_t t) {
   const float z = guest::load_f32(base, ball_field(offsetof(VolleyBallState, target) + 8));
-  const uint32_t far = z > image_f32(base, kNeutralFloat) ? 1u : 0u;
-  return side_flag(base, t) == far;
+  const uint32_t upper = z > image_f32(base, kNeutralFloat) ? 1u : 0u;
+  return side_flag(base, t) == upper;
 }
 
 // The larger and the smaller of a and b, chosen by the sign of a - b; a NaN

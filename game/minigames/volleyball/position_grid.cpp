@@ -232,7 +232,7 @@ PPC_FUNC_IMPL(__imp__sub_82683EC8) {
   // plays on the near end.
   const uint32_t mirror = ((guest::load_u32(base, kSideWord.address) & 0xFF) ^ t) ^ 1;
   const uint32_t opponents[2] = {1 - t, 3 - t};
-  Nearest near[2];
+  Nearest nearest[2];
   for (uint32_t k = 0; k < 2; ++k) {
     float x = character(base, opponents[k]).position.x;
     float z = character(base, opponents[k]).position.z;
@@ -240,14 +240,14 @@ PPC_FUNC_IMPL(__imp__sub_82683EC8) {
       x = -x;
       z = -z;
     }
-    near[k] = nearest_points(base, grid, x, z);
+    nearest[k] = nearest_points(base, grid, x, z);
   }
-  int32_t chosen[2] = {near[0].best, near[1].best};
+  int32_t chosen[2] = {nearest[0].best, nearest[1].best};
   if (chosen[0] == chosen[1]) {
-    if (near[0].best_distance < near[1].best_distance) {
-      chosen[1] = near[1].second;
+    if (nearest[0].best_distance < nearest[1].best_distance) {
+      chosen[1] = nearest[1].second;
     } else {
-      chosen[0] = near[0].second;
+      chosen[0] = nearest[0].second;
     }
   }
   // An opponent with no point nearer than the starting distance leaves the
