@@ -313,13 +313,16 @@ TEST_F(VolleyballAiScriptTest, ReceiveAndTeamTacticWaitsYieldInPlace) {
   tactic.active = 1;
   tactic.planned = 2;
   team.request = 2;
-  answer_r3 = 1;
+  // The second leg goes on while its player is busy, and has ended once
+  // inactive.
+  tactic.second.active = 1;
+  character(base, 2).action_state = 1;
   load({24, 0});
   run();
-  EXPECT_EQ(calls, std::vector<std::string>{fmt::format("8267CDE8(2,{})", 0x83948808u)});
+  EXPECT_TRUE(calls.empty());
   EXPECT_EQ(s().yield, 1);
   EXPECT_EQ(at(), 0u);
-  answer_r3 = 0;
+  tactic.second.active = 0;
   run();
   EXPECT_EQ(s().yield, 0);
   EXPECT_EQ(at(), 1u);

@@ -195,10 +195,19 @@ TEST_F(VolleyballAiTaskTest, NormalPlayFrameOrder) {
   kMatchPhase(base) = 4;  // the rally phase, in which the pad player moves
   // A computer player's update makes its AI parameter set the current one.
   guest::at<VolleyMovePlan>(base, kMovePlans + 80 * 2).params = 7;
+  // Team 1's tactic watch drops the active tactic (the ball is not on its
+  // end) between the situation step and the home positions.
+  auto& tactic = guest::at<VolleyTeamTactic>(base, kTeamTactic);
+  tactic.active = 1;
+  std::vector<uint32_t> active_seen;
+  answer = [&](uint32_t address, PPCContext&, uint8_t*) {
+    if (address == 0x8267BF18 || address == 0x8267B730) active_seen.push_back(tactic.active);
+  };
   step();
+  EXPECT_EQ(active_seen, (std::vector<uint32_t>{1, 0, 0, 0}));
   EXPECT_EQ(frame_calls(),
-            (std::vector<std::string>{"8267BF18", "8267CF60(1)", "8267B730(2)", "8267B730(1)",
-                                      "8267B730(3)", "8268FF28(0)", "8268FF28(1)", "8268FF28(2)"}));
+            (std::vector<std::string>{"8267BF18", "8267B730(2)", "8267B730(1)", "8267B730(3)",
+                                      "8268FF28(0)", "8268FF28(1)", "8268FF28(2)"}));
   EXPECT_EQ(kCurrentAiParams(base).get(), kAiParamSets + 148 * 7);
   EXPECT_EQ(kReplayWord(base).get(), 0u);
 }
