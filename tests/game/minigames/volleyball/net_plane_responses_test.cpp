@@ -149,6 +149,17 @@ TEST_F(NetPlaneResponsesTest, TheBallIsFirstPutOnTheNetPlaneCrossing) {
   expect_flight(0.8f * 1.25f, 1.5f, 0.4f * 3.25f);
 }
 
+TEST_F(NetPlaneResponsesTest, EachFactorRoundsOnce) {
+  // (1 - 2^-24)·(1 + 2^-23) + 2^-24 is 1 + 2^-23 rounded once, 1 with the
+  // product rounded first.
+  put_f32(kQS, 1.0f + std::ldexp(1.0f, -23));
+  put_f32(kQB, std::ldexp(1.0f, -24));
+  b().velocity = {1.0f, 0.5f, 0.0f};
+  draws.units({0.25f, 1.0f - std::ldexp(1.0f, -24)});
+  respond(-1.0f);  // E: x by the second draw
+  EXPECT_EQ(b().flight_velocity.x.get(), 1.0f + std::ldexp(1.0f, -23));
+}
+
 TEST_F(NetPlaneResponsesTest, VerticalBoundsOfAAndE) {
   struct Case {
     float argument, vy, flown;
