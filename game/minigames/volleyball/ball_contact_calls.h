@@ -45,6 +45,17 @@ inline bool would_hit_net(PPCContext& ctx, uint8_t* base, float h) {
   return guest::r32(ctx.r3) != 0;
 }
 
+// The top value of a character's 16-bit action values.
+constexpr int16_t kTopActionValue = 127;
+
+// Player p's character value for contact action `code`, read as signed.
+inline int16_t character_action_value(PPCContext& ctx, uint8_t* base, uint8_t code, uint32_t p) {
+  ctx.r3 = code;
+  ctx.r4 = p;
+  sub_8268E6F8(ctx, base);
+  return static_cast<int16_t>(guest::r32(ctx.r3));
+}
+
 // The ball moves toward the net plane: `pos`.z · v.z below K0.
 inline bool towards_net(uint8_t* base) {
   const VolleyBallState& b = ball(base);

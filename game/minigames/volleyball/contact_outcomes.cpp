@@ -205,15 +205,12 @@ PPC_FUNC_IMPL(__imp__sub_82682F60) {
     ctx.f1 = speed;
     sub_82684C30(ctx, base);
   }
-  ctx.r3 = b.contact_code;
-  ctx.r4 = p;
-  sub_8268E6F8(ctx, base);
-  const auto value = static_cast<int16_t>(guest::r32(ctx.r3));
+  const int16_t value = character_action_value(ctx, base, b.contact_code, p);
 
   enum class Response { kTacticRelaunch, kLowPass, kNetRecheck };
   Response o;
   const float distance = std::fabs(b.pos.z.get());
-  if (value == 127 || kind == 5) {
+  if (value == kTopActionValue || kind == 5) {
     o = Response::kTacticRelaunch;
   } else if (distance > image_float(base, kUnitFloat)) {
     const uint32_t e = weighted_choice(ctx, base, response_lists(base, kind, distance));

@@ -24,8 +24,6 @@ constexpr uint32_t kLongestRelaunch = 0x8228BBA8;  // KV
 constexpr uint32_t kHighestRise = 0x821CE85C;      // KU
 constexpr uint32_t kClearHeight = 0x82C09C4C;      // NH, a variable of the game
 
-constexpr int16_t kTopValue = 127;
-
 constexpr uint32_t kFrameSize = 0x70;
 constexpr uint32_t kVector = 0x50;
 
@@ -116,10 +114,7 @@ PPC_FUNC_IMPL(__imp__sub_82682610) {
   sub_8268EB28(ctx, base);
   const uint16_t frames = guest::load_u16(base, guest::r32(ctx.r3) + 2);
   aim_at_commit(ctx, base, static_cast<float>(frames));
-  ctx.r3 = b.contact_code;
-  ctx.r4 = p;
-  sub_8268E6F8(ctx, base);
-  if (static_cast<int16_t>(guest::r32(ctx.r3)) == kTopValue) {
+  if (character_action_value(ctx, base, b.contact_code, p) == kTopActionValue) {
     if (would_hit_net(ctx, base, image_float(base, kNetHeight))) return;
     const float vy = rise_over(ctx, base, image_float(base, kNetHeight));
     relaunch(ctx, base, b.velocity.x, vy, b.velocity.z);
