@@ -432,6 +432,8 @@ struct VolleyServeBlock {
 static_assert(sizeof(VolleyServeBlock) == 20);
 static_assert(offsetof(VolleyServeBlock, set_timer) == 12);
 constexpr uint32_t kServeBlock = 0x8394E7F0;
+constexpr Global<uint8_t> kServeChoice{0x8394E7FB};  // serve block +11: choice 0 to 4
+static_assert(0x8394E7FB == kServeBlock + 11);
 
 // The ball's replay record.
 struct VolleyReplayRecord {
@@ -512,6 +514,23 @@ static_assert(offsetof(VolleyAiParams, script_weights) == 116 &&
               offsetof(VolleyAiParams, percentages) == 128 &&
               offsetof(VolleyAiParams, stop_radius) == 140);
 constexpr uint32_t kAiParamSets = 0x82B1CD58;
+
+// The per-girl volleyball record of the game image; a player's girl index is
+// the byte of the girl map at its character code.
+struct GirlVolleyRecord {
+  be<int16_t> group;         // +0: row group of the girl's weight and speed tables
+  uint8_t unused_2[2];       //
+  be<float> distance_limit;  // +4: compared with the ball's distance from the net
+  uint8_t unused_8[8];
+};
+static_assert(sizeof(GirlVolleyRecord) == 16);
+static_assert(offsetof(GirlVolleyRecord, distance_limit) == 4);
+constexpr uint32_t kGirlVolleyRecords = 0x82AE3238;
+constexpr uint32_t kGirlMap = 0x82BE4B58;  // u8 girl index by character code
+inline const GirlVolleyRecord& girl_record(uint8_t* base, uint32_t p) {
+  const uint8_t girl = guest::load_u8(base, kGirlMap + character(base, p).code);
+  return guest::at<GirlVolleyRecord>(base, kGirlVolleyRecords + 16u * girl);
+}
 
 // ---- Ball ----
 

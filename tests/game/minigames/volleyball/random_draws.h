@@ -1,11 +1,14 @@
 // Draws of the shared random generator chosen by a test: the generator's
-// next state words are set so that its tempering gives the wanted outputs.
+// next state words are set so that its tempering gives the wanted outputs,
+// and float draws come out as exact multiples of 2^-32 (the scale constant
+// is set to 2^-32).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "guest.h"
+#include "guest_test.h"
 
 namespace velra::test {
 
@@ -38,17 +41,34 @@ inline uint32_t draws_made(const uint8_t* base) {
   return (guest::load_u32(base, kRandomNext) - kRandomState) / 4;
 }
 
-// The same draws under the names the pad and computer-player tests use.
+// The same draws as a small object over one image (RandomDraws(base)) or
+// through static calls with the image.
 class RandomDraws {
  public:
-  static constexpr uint32_t kRandom = kRandomState;
+  static constexpr uint32_t kRandom = kRandomState, kGenerator = kRandomState;
   static constexpr uint32_t kNext = kRandomNext, kLeft = kRandomLeft;
+  static constexpr uint32_t kUnitScale = kRandomScale;
+
+  explicit RandomDraws(uint8_t* base) : base_(base) {}
 
   static uint32_t untempered(uint32_t y) { return untempered_word(y); }
   // The next draws give `values` (each below 2^31) in order.
   static void give(uint8_t* base, const std::vector<uint32_t>& values) { set_draws(base, values); }
   // Draws taken since the last `give`.
   static uint32_t taken(const uint8_t* base) { return draws_made(base); }
+
+  void integers(const std::vector<uint32_t>& values) const { set_draws(base_, values); }
+  // The next float draws give `values`, each a multiple of 2^-32 in [0, 1).
+  void units(const std::vector<float>& values) const {
+    guest::store_f32(base_, kRandomScale, std::ldexp(1.0f, -32));
+    std::vector<uint32_t> words;
+    for (const float v : values) words.push_back(static_cast<uint32_t>(std::ldexp(v, 32)));
+    set_draws(base_, words);
+  }
+  uint32_t taken() const { return draws_made(base_); }
+
+ private:
+  uint8_t* base_;
 };
 
 }  // namespace velra::test

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ class VolleyballAiTaskTest : public MainLoopTest {
   void SetUp() override {
     MainLoopTest::SetUp();
     velra::game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* b) {
+      note_steps();
       calls.push_back(kIndexed.count(address) != 0
                           ? fmt::format("{:08X}({})", address, guest::r32(c.r3))
                           : fmt::format("{:08X}", address));
@@ -60,12 +62,43 @@ class VolleyballAiTaskTest : public MainLoopTest {
   // of the stance follow-up, the one instruction every script starts the
   // frame on.
   void step() {
-    for (uint32_t p = 0; p < 4; ++p) script(p).position = kStanceScript;
+    for (uint32_t p = 0; p < 4; ++p) {
+      script(p).position = kStanceScript;
+      put_u32(kMovePlans + 80 * p + offsetof(VolleyMovePlan, walk_stop), kUnwritten);
+    }
+    put_u8(kSituation + offsetof(VolleySituation, frame_code), kUnwritten & 0xFF);
     calls.clear();
+    noted_situation = false;
+    noted_home.fill(false);
+    noting = true;
     sub_82675FE0(ctx, base);
+    note_steps();
+    noting = false;
   }
-  // The calls of one frame apart from the input recording of the four
-  // players and the facing steps of the stance follow-ups.
+  // The situation and home position steps are built, so the observer does
+  // not see them; their writes show that they ran (the situation's frame
+  // byte, a player's stop distance). Each is traced once, as "situation" or
+  // "home(p)", before the next call the observer sees during step().
+  static constexpr uint32_t kUnwritten = 0xFFFFFFEEu;
+  void note_steps() {
+    if (!noting) return;
+    if (!noted_situation &&
+        u8(kSituation + offsetof(VolleySituation, frame_code)) != (kUnwritten & 0xFF)) {
+      noted_situation = true;
+      calls.push_back("situation");
+    }
+    for (uint32_t p = 0; p < 4; ++p) {
+      if (noted_home[p] ||
+          u32(kMovePlans + 80 * p + offsetof(VolleyMovePlan, walk_stop)) == kUnwritten) {
+        continue;
+      }
+      noted_home[p] = true;
+      calls.push_back(fmt::format("home({})", p));
+    }
+  }
+  bool noting = false, noted_situation = false;
+  std::array<bool, 4> noted_home{};
+  // The calls of one frame apart from the input recording of the four players.
   std::vector<std::string> frame_calls() const {
     std::vector<std::string> out;
     for (const auto& c : calls) {
@@ -205,9 +238,8 @@ TEST_F(VolleyballAiTaskTest, NormalPlayFrameOrder) {
   };
   step();
   EXPECT_EQ(active_seen, (std::vector<uint32_t>{1, 0, 0, 0}));
-  EXPECT_EQ(frame_calls(),
-            (std::vector<std::string>{"8267BF18", "8267B730(2)", "8267B730(1)", "8267B730(3)",
-                                      "8268FF28(0)", "8268FF28(1)", "8268FF28(2)"}));
+  EXPECT_EQ(frame_calls(), (std::vector<std::string>{"situation", "home(1)", "home(2)", "home(3)",
+                                                     "8268FF28(0)", "8268FF28(1)", "8268FF28(2)"}));
   EXPECT_EQ(kCurrentAiParams(base).get(), kAiParamSets + 148 * 7);
   EXPECT_EQ(kReplayWord(base).get(), 0u);
 }
@@ -218,10 +250,8 @@ TEST_F(VolleyballAiTaskTest, HomePositionStepsByTeamRecord) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {1, 1, 1, 0, {"8267B730(0)"}},
-      {1, 0, 1, 0, {"8267B730(2)"}},
-      {1, 0, 0, 0, {}},
-      {2, 0, 0, 0, {"8267B730(0)", "8267B730(2)"}},
+      {1, 1, 1, 0, {"home(0)"}}, {1, 0, 1, 0, {"home(2)"}},
+      {1, 0, 0, 0, {}},          {2, 0, 0, 0, {"home(0)", "home(2)"}},
       {0, 0, 0, 1, {}},
   };
   for (const Case& c : cases) {
@@ -233,7 +263,7 @@ TEST_F(VolleyballAiTaskTest, HomePositionStepsByTeamRecord) {
     step();
     std::vector<std::string> home;
     for (const auto& s : frame_calls()) {
-      if (s.rfind("8267B730", 0) == 0) home.push_back(s);
+      if (s.rfind("home(", 0) == 0) home.push_back(s);
     }
     EXPECT_EQ(home, c.expected) << int(c.pad_member) << int(c.control_k) << int(c.control_partner);
   }

@@ -1,0 +1,403 @@
+// Contact outcomes: the deflection choice by the attacker's girl group, the
+// pass to a free or to the quicker player of the other team, the receiver aim
+// of contact action 10 and the speed table and net response of action 5.
+#include <map>
+#include <vector>
+
+#include "ball_flight_fixture.h"
+#include "ppc/unbuilt_routine.h"
+#include "random_draws.h"
+
+namespace velra::test {
+namespace {
+
+constexpr uint32_t kKB = 0x821CB62C, kKT = 0x8228B9CC, kKE = 0x823EC294, kKF = 0x823EC43C;
+constexpr uint32_t kD1 = 0x823EC440, kD2 = 0x823EC2A0, kKN4 = 0x823EBEA0;
+constexpr uint32_t kDeflectionLists = 0x82AE3CA0, kResponseLists = 0x82B11C40;
+constexpr uint32_t kGirlRecords = 0x82AE3238, kGirls = 0x82BE4B58;
+constexpr uint32_t kTarget = kBallState + 0x18;
+
+constexpr uint32_t kBusyTime = 0x8267C200, kReceivingTime = 0x82686078;
+constexpr uint32_t kGroundSpot = 0x826862B8, kHitPoint = 0x82686780, kActionPoint = 0x82686648;
+constexpr uint32_t kCharacterValue = 0x8268E6F8, kHeightSpeed = 0x82685910;
+constexpr uint32_t kNetRecheck = 0x82685B60, kTacticRelaunch = 0x82685BE0;
+
+struct Call {
+  uint32_t address, r3, r4;
+  double f1;
+};
+
+class ContactOutcomesTest : public BallFlightFixture {
+ protected:
+  void SetUp() override {
+    BallFlightFixture::SetUp();
+    put_f32(kKB, 1.0f);
+    put_f32(kKT, 4.0f);
+    put_f32(kKE, 1.0f);
+    put_f32(kKF, 6.0f);
+    put_f64(kD1, 7.0);
+    put_f64(kD2, 1.5);
+    put_f32(kKN4, 2.75f);
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext& c, uint8_t* m) {
+      calls.push_back({address, guest::r32(c.r3), guest::r32(c.r4), c.f1});
+      const uint32_t r = guest::r32(c.r3);
+      if (address == kBusyTime) c.f1 = busy[r];
+      if (address == kReceivingTime) {
+        if (c.r4 != 0) guest::at<VolleyVec3>(m, guest::r32(c.r4)) = receiving[r];
+        c.f1 = reach[r];
+      }
+      if (address == kGroundSpot) guest::at<VolleyVec3>(m, r) = spot;
+      if (address == kCharacterValue) c.r3 = character_value;
+      if (address == kHeightSpeed) c.f1 = 3.5;
+    });
+    // The attacker is player 1, a girl of group 2; the contact player 0 is
+    // a girl of group 0, whose list would answer 0.
+    attack().attacker = 1;
+    character(base, 1).code = 7;
+    put_u8(kGirls + 7, 3);
+    put_u16(kGirlRecords + 16 * 3, 2);
+    weights(kDeflectionLists, {5});
+    b().contact_player = 0;
+    character(base, 0).action = 430;
+  }
+  void TearDown() override {
+    game::set_unbuilt_observer({});
+    BallFlightFixture::TearDown();
+  }
+  VolleyAttackRecord& attack() { return guest::at<VolleyAttackRecord>(base, kAttackRecord); }
+  VolleyPlayerRecord& record(uint32_t p) {
+    return guest::at<VolleyPlayerRecord>(base, kPlayerRecords + 92 * p);
+  }
+  // A weight list ended by -1.
+  void weights(uint32_t at, const std::vector<uint32_t>& w) {
+    for (uint32_t i = 0; i < w.size(); ++i) put_u32(at + 4 * i, w[i]);
+    put_u32(at + 4 * static_cast<uint32_t>(w.size()), 0xFFFFFFFFu);
+  }
+  // The deflection list of group 2 answers `outcome` after one draw.
+  void outcome(uint32_t e) {
+    std::vector<uint32_t> w(e + 1, 0);
+    w[e] = 1;
+    weights(kDeflectionLists + 32, w);
+  }
+  uint64_t choose() {
+    sub_82682B00(ctx, base);
+    return ctx.r3;
+  }
+  std::vector<uint32_t> called() const {
+    std::vector<uint32_t> out;
+    for (const Call& c : calls) out.push_back(c.address);
+    return out;
+  }
+  const Call* find(uint32_t address) const {
+    for (const Call& c : calls) {
+      if (c.address == address) return &c;
+    }
+    return nullptr;
+  }
+  RandomDraws draws{base};
+  std::vector<Call> calls;
+  std::map<uint32_t, float> busy, reach;
+  std::map<uint32_t, VolleyVec3> receiving;
+  VolleyVec3 spot{};
+  uint64_t character_value = 0;
+};
+
+TEST_F(ContactOutcomesTest, OnlyTheDeflectingActionsDrawAnOutcome) {
+  outcome(3);  // swallowed
+  struct Case {
+    uint16_t action;
+    uint64_t handled;
+    uint32_t draws;
+  };
+  for (const Case& c : {Case{417, 0, 0}, Case{418, 1, 1}, Case{459, 1, 1}, Case{460, 0, 0}}) {
+    draws.integers({0});
+    character(base, 0).action = c.action;
+    b().flight_velocity = {1.0f, 2.0f, 3.0f};
+    EXPECT_EQ(choose(), c.handled) << c.action;
+    EXPECT_EQ(draws.taken(), c.draws) << c.action;
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(b().flight_velocity.y.get(), 2.0f);  // the current flight goes on
+  }
+  character(base, 0).action = 430;
+  outcome(0);
+  draws.integers({0});
+  EXPECT_EQ(choose(), 0u);
+  EXPECT_EQ(draws.taken(), 1u);
+  // The group is signed.
+  put_u16(kGirlRecords + 16 * 3, 0xFFFF);
+  weights(kDeflectionLists - 16, {0, 0, 0, 1});
+  draws.integers({0});
+  EXPECT_EQ(choose(), 1u);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(ContactOutcomesTest, APassGoesToTheFreePlayerOfTheOtherTeam) {
+  outcome(1);
+  b().contact_player = 2;  // the other team is players 1 and 3
+  character(base, 2).action = 430;
+  struct Case {
+    float a, b;
+    uint32_t draw;
+    uint32_t receiver, draws;
+  };
+  const Case cases[] = {
+      {2.0f, 1.0f, 0, 3, 1},  // player 1 busy, 3 free (at KB is free)
+      {1.0f, 2.0f, 0, 1, 1},  //
+      {2.0f, 2.0f, 2, 3, 2},  // both busy: bit 1 of a draw
+      {0.0f, 0.0f, 1, 1, 2},  // both free: bit 0 does not count
+      {0.0f, 0.0f, 3, 3, 2},  //
+      {kNaN, 2.0f, 2, 1, 1},  // a NaN time is not busy
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    busy = {{1, c.a}, {3, c.b}};
+    draws.integers({0, c.draw});
+    EXPECT_EQ(choose(), 1u);
+    EXPECT_EQ(draws.taken(), c.draws) << c.a << " " << c.b;
+    const Call* spot_call = find(kGroundSpot);
+    ASSERT_NE(spot_call, nullptr);
+    EXPECT_EQ(spot_call->r3, kTarget);
+    EXPECT_EQ(spot_call->r4, c.receiver) << c.a << " " << c.b << " " << c.draw;
+    EXPECT_EQ(spot_call->f1, 1.0);
+  }
+}
+
+TEST_F(ContactOutcomesTest, APassIsKeptOnTheReceiversSideAndFliesInTheFixedTime) {
+  outcome(1);
+  busy = {{1, 0.0f}, {3, 2.0f}};  // receiver 1
+  // KG is 0.5 and KA -0.5 in the flight fixture.
+  struct Case {
+    uint32_t side;
+    float z, limited;
+  };
+  const Case cases[] = {
+      {0, 0.25f, 0.5f}, {0, 3.0f, 3.0f},   {0, -3.0f, 0.5f}, {1, 0.25f, -0.5f},
+      {1, 3.0f, -0.5f}, {1, -3.0f, -3.0f}, {2, 3.0f, -0.5f},  // the whole side word counts
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    kSideWord(base) = c.side;
+    b().pos = {0.0f, 0.0f, 0.0f};
+    spot = {6.0f, 0.0f, c.z};
+    draws.integers({0});
+    EXPECT_EQ(choose(), 1u);
+    EXPECT_EQ(b().target.z.get(), c.limited) << c.side << " " << c.z;
+    EXPECT_EQ(record(0).target.x.get(), 6.0f);
+    EXPECT_EQ(record(0).target.z.get(), c.limited);
+    // Six units across, then the z limit, in the time KT = 4.
+    EXPECT_FLOAT_EQ(b().speed.get(), std::sqrt(36.0f + c.limited * c.limited) / 4.0f);
+    EXPECT_EQ(called(), (std::vector<uint32_t>{kBusyTime, kBusyTime, kGroundSpot, kNetRecheck}));
+  }
+}
+
+TEST_F(ContactOutcomesTest, AnInterceptionGoesToTheQuickerPlayerWithinTheTimeLimits) {
+  outcome(2);
+  receiving = {{1, {6.0f, 0.0f, 8.0f}}, {3, {0.0f, 0.0f, -10.0f}}};
+  struct Case {
+    float a, b;
+    uint32_t receiver;
+    float time;
+  };
+  const Case cases[] = {
+      {3.0f, 2.0f, 3, 2.0f}, {2.0f, 2.0f, 1, 2.0f},  // equal: the first stays
+      {0.5f, kNaN, 1, 1.5f},                         // below KE: D2
+      {kNaN, 3.0f, 1, 1.5f}, {6.0f, 9.0f, 1, 7.0f},  // KF reached: D1
+      {5.5f, 9.0f, 1, 5.5f},
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    reach = {{1, c.a}, {3, c.b}};
+    b().pos = {0.0f, 0.0f, 0.0f};
+    b().contact_code = 3;
+    draws.integers({0});
+    EXPECT_EQ(choose(), 1u);
+    const VolleyVec3& point = receiving[c.receiver];
+    EXPECT_EQ(b().target.z.get(), point.z.get()) << c.a << " " << c.b;
+    EXPECT_EQ(record(0).target.z.get(), point.z.get());
+    EXPECT_FLOAT_EQ(b().speed.get(), 10.0f / c.time) << c.a << " " << c.b;
+    EXPECT_EQ(b().contact_code, 10);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].r3, 1u);
+    EXPECT_EQ(calls[0].r4, kTarget);
+    EXPECT_EQ(calls[1].r3, 3u);
+    EXPECT_LT(calls[1].r4, kStackTop);  // a point on the stack
+    EXPECT_GE(calls[1].r4, kStackTop - kStackSize);
+  }
+}
+
+TEST_F(ContactOutcomesTest, ReceiverAimTakesTheNearerPlayerOfTheOtherTeam) {
+  outcome(3);
+  b().commit_target = {1.0f, 2.0f, 3.0f};
+  b().pos = {0.0f, 0.0f, 0.0f};
+  receiving = {{1, {6.0f, 0.0f, 8.0f}}, {3, {-6.0f, 0.0f, -8.0f}}};
+  struct Case {
+    VolleyVec3 first, second;  // players 1 and 3
+    uint16_t action;           // 430 is swallowed by the choice, 400 is left
+    float time, flown;
+    uint32_t receiver;
+  };
+  const Case cases[] = {
+      {{4.0f, 2.0f, 7.0f}, {1.0f, 2.0f, 9.0f}, 430, 2.0f, 2.0f, 1},  // 5 against 6
+      {{1.0f, 8.0f, 3.0f}, {4.0f, 2.0f, 7.0f}, 430, 2.0f, 2.0f, 3},  // 6 against 5
+      {{4.0f, 2.0f, 7.0f}, {1.0f, 5.0f, 7.0f}, 400, 0.5f, 1.0f, 1},  // equal: player 1
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    character(base, 1).position = c.first;
+    character(base, 3).position = c.second;
+    character(base, 0).action = c.action;
+    reach = {{1, c.time}, {3, c.time}};
+    draws.integers({0});
+    sub_82682948(ctx, base);
+    const Call* aim = find(kReceivingTime);
+    ASSERT_NE(aim, nullptr);
+    EXPECT_EQ(aim->r3, c.receiver);
+    EXPECT_EQ(aim->r4, kTarget);
+    EXPECT_EQ(find(kHitPoint) != nullptr, c.action == 400);
+    EXPECT_EQ(record(0).target.z.get(), receiving[c.receiver].z.get());
+    EXPECT_FLOAT_EQ(b().speed.get(), 10.0f / c.flown);  // at least KE
+  }
+}
+
+TEST_F(ContactOutcomesTest, ReceiverAimOnTheFarSideIsLeftToTheTactic) {
+  character(base, 0).action = 400;
+  auto& team = guest::at<VolleyTeamRecord>(base, kTeamRecords);
+  struct Case {
+    float z;
+    uint32_t side;
+    uint8_t request, touches;
+    uint32_t tactic;
+    bool relaunch;
+  };
+  const Case cases[] = {
+      {1.0f, 0, 2, 1, 1, true},   {-1.0f, 1, 2, 1, 1, true},  // far side, hand-over
+      {-1.0f, 0, 2, 1, 1, false},                             // own side
+      {0.0f, 1, 2, 1, 1, true},                               // z equal to K0 counts as 0
+      {1.0f, 0, 1, 1, 1, false},  {1.0f, 0, 2, 2, 1, false}, {1.0f, 0, 2, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    b().commit_target = {1.0f, 0.0f, c.z};
+    kSideWord(base) = c.side;
+    team.request = c.request;
+    team.touches = c.touches;
+    guest::at<VolleyTeamTactic>(base, kTeamTactic).active = c.tactic;
+    sub_82682948(ctx, base);
+    EXPECT_EQ(find(kTacticRelaunch) != nullptr, c.relaunch) << c.z << " " << c.side;
+    EXPECT_EQ(find(kReceivingTime) == nullptr, c.relaunch) << c.z << " " << c.side;
+  }
+}
+
+TEST_F(ContactOutcomesTest, Action5FliesAtTheSpeedOfTheGirlsTable) {
+  // Player 0 is a girl of group 1; entries are 5·1 + 10 + k.
+  character(base, 0).code = 4;
+  put_u8(kGirls + 4, 6);
+  put_u16(kGirlRecords + 16 * 6, 1);
+  const uint32_t tables[3] = {0x82AE3DE0, 0x82AE3F20, 0x82AE4060};
+  struct Case {
+    int32_t selector;
+    int8_t kind;
+    uint32_t table;
+  };
+  const Case cases[] = {{0, 2, 0}, {1, 2, 1}, {2, 2, 2}, {7, 2, 0}, {1, -1, 1}};
+  for (const Case& c : cases) {
+    for (uint32_t t = 0; t < 3; ++t) {
+      for (uint32_t e = 12; e < 19; ++e) put_f32(tables[t] + 8 * e + 4, 4.0f + t + 0.125f * e);
+      put_f32(tables[t] + 8 * (15 + c.kind), 0.5f);  // the first word is not the speed
+    }
+    const float speed = 3.0f;
+    put_f32(tables[c.table] + 8 * (15 + c.kind) + 4, speed);
+    attack().list_selector = c.selector;
+    attack().jump_kind = c.kind;
+    b().pos = {9.0f, 9.0f, 9.0f};
+    b().commit_target = {6.0f, 0.0f, 8.0f};
+    game::set_unbuilt_observer([this](uint32_t address, PPCContext&, uint8_t*) {
+      if (address == kActionPoint) b().pos = {0.0f, 0.0f, 0.0f};
+    });
+    sub_82682F60(ctx, base);
+    EXPECT_EQ(b().target.x.get(), 6.0f);
+    EXPECT_EQ(b().origin.x.get(), 0.0f);  // from the action's hitting point
+    EXPECT_FLOAT_EQ(b().speed.get(), speed) << c.selector << " " << int{c.kind};
+  }
+}
+
+TEST_F(ContactOutcomesTest, Action5WithoutATableSpeedKeepsTheFlight) {
+  b().flight_velocity = {1.0f, 2.0f, 3.0f};
+  b().commit_target = {6.0f, 0.0f, 8.0f};
+  sub_82682F60(ctx, base);  // every table entry is K0
+  EXPECT_EQ(b().flight_velocity.y.get(), 2.0f);
+  EXPECT_EQ(kLaunchFlag(base).get(), 0u);
+  EXPECT_EQ(b().target.z.get(), 8.0f);
+  EXPECT_EQ(called(), (std::vector<uint32_t>{kActionPoint, kCharacterValue, kNetRecheck}));
+}
+
+TEST_F(ContactOutcomesTest, Action5PicksItsNetResponse) {
+  // The attacker's girl (group 2) has the distance limit 3.
+  put_f32(kGirlRecords + 16 * 3 + 4, 3.0f);
+  auto list = [&](int8_t kind, bool far, uint32_t e) {
+    std::vector<uint32_t> w(e + 1, 0);
+    w[e] = 1;
+    weights(kResponseLists + 16 * kind + (far ? 80 : 0), w);
+  };
+  struct Case {
+    const char* name;
+    uint64_t value;
+    int8_t kind;
+    float z;
+    uint32_t near_e, far_e;
+    uint32_t response, draws;
+  };
+  constexpr uint32_t kLowPass = kHeightSpeed;
+  const Case cases[] = {
+      {"top value", 0x0000007F, 2, 2.0f, 1, 1, kTacticRelaunch, 0},
+      {"low 16 bits", 0xFFFF007F, 2, 2.0f, 1, 1, kTacticRelaunch, 0},
+      {"kind 5", 3, 5, 2.0f, 1, 1, kTacticRelaunch, 0},
+      {"near list 1", 3, 2, 2.0f, 1, 2, kLowPass, 1},
+      {"near list 2", 3, 2, -2.0f, 2, 1, kTacticRelaunch, 1},
+      {"near list 0", 3, 2, 2.0f, 0, 1, kNetRecheck, 1},
+      {"near list 3", 3, 2, 2.0f, 3, 1, kNetRecheck, 1},
+      {"far list", 3, 2, -3.5f, 1, 2, kTacticRelaunch, 1},
+      {"at the limit", 3, 2, 3.0f, 2, 1, kTacticRelaunch, 1},
+      {"negative kind", 3, -1, 2.0f, 1, 2, kLowPass, 1},
+      {"close, kind 4", 3, 4, 1.0f, 2, 2, kLowPass, 0},
+      {"close, kind 2", 3, 2, -1.0f, 1, 1, kNetRecheck, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    calls.clear();
+    for (uint32_t i = 0; i < 40; ++i) put_u32(kResponseLists - 32 + 4 * i, 0);
+    list(c.kind, false, c.near_e);
+    list(c.kind, true, c.far_e);
+    character_value = c.value;
+    attack().jump_kind = c.kind;
+    b().pos = {0.0f, 1.0f, c.z};
+    b().velocity = {1.0f, 2.0f, -c.z};  // toward the net
+    draws.integers({0});
+    sub_82682F60(ctx, base);
+    EXPECT_EQ(draws.taken(), c.draws);
+    EXPECT_EQ(called().back(), c.response);
+    EXPECT_EQ(find(kHeightSpeed) != nullptr, c.response == kLowPass);
+  }
+}
+
+TEST_F(ContactOutcomesTest, TheLowPassClearsTheNetOnlyWhenTheBallMovesTowardIt) {
+  character_value = 3;
+  attack().jump_kind = 4;
+  for (const float vz : {-2.0f, 2.0f}) {
+    calls.clear();
+    b().pos = {0.0f, 1.0f, 0.5f};
+    b().velocity = {1.0f, 2.0f, vz};
+    sub_82682F60(ctx, base);
+    const Call* height = find(kHeightSpeed);
+    EXPECT_EQ(height != nullptr, vz < 0);
+    if (height != nullptr) {
+      EXPECT_EQ(height->f1, 2.75);
+    }
+    EXPECT_EQ(b().flight_velocity.x.get(), 1.0f);
+    EXPECT_EQ(b().flight_velocity.y.get(), vz < 0 ? 3.5f : 2.0f);
+    EXPECT_EQ(b().flight_velocity.z.get(), vz);
+  }
+}
+
+}  // namespace
+}  // namespace velra::test
