@@ -341,6 +341,24 @@ struct VolleyReachChoice {
 static_assert(sizeof(VolleyReachChoice) == 16);
 constexpr uint32_t kReachChoices = 0x83947E38;
 
+// The answer of a player's reach test, in a record its caller supplies.
+struct VolleyReachResult {
+  be<float> available;            // +0: frames until the ball is at the point, plus the unit
+  be<float> spare;                // +4: available minus needed
+  be<float> walk;                 // +8
+  be<float> fixed;                // +12: approach action's first phase plus the allowance
+  be<uint16_t> action;            // +16: 532
+  be<uint16_t> direction_action;  // +18
+  be<uint16_t> approach;          // +20: 540 or 541
+  uint8_t unused_22[2];
+  VolleyVec3 point;   // +24
+  be<uint32_t> kind;  // +36: 3 initial, 2 team tactic, 1 deep point, 0 otherwise
+};
+static_assert(sizeof(VolleyReachResult) == 40);
+static_assert(offsetof(VolleyReachResult, action) == 16 &&
+              offsetof(VolleyReachResult, approach) == 20 &&
+              offsetof(VolleyReachResult, point) == 24 && offsetof(VolleyReachResult, kind) == 36);
+
 struct VolleyReplayQueue {
   be<uint32_t> next;      // +0: next 8-byte command; the list ends with 0x0000FFFF
   be<int32_t> current;    // +4: -1 none
