@@ -8,6 +8,7 @@
 // alternative action queued.
 #include <cstddef>
 
+#include "minigames/volleyball/action_table.h"
 #include "minigames/volleyball/court_side.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "platform/crt/crt.h"
@@ -30,13 +31,6 @@ VolleyAiScript& ai_script(uint8_t* base, uint32_t p) {
 }
 VolleyPlayerRecord& player_record(uint8_t* base, uint32_t p) {
   return guest::at<VolleyPlayerRecord>(base, kPlayerRecords + 92 * p);
-}
-
-// The timing entry of action a; an id past the table is no action, whose
-// entry reads as zeros (start at once, no contact frames).
-VolleyActionTiming timing(uint8_t* base, uint16_t a) {
-  if (a >= kActionCount) return VolleyActionTiming{};
-  return guest::at<VolleyActionTiming>(base, kActionTiming + 24u * a);
 }
 
 void queue(PPCContext& ctx, uint8_t* base, uint32_t p, uint16_t a) {
@@ -138,7 +132,7 @@ PPC_FUNC_IMPL(__imp__sub_82678110) {
 
   ctx.r3 = p;
   sub_82679E30(ctx, base);
-  const uint32_t mode = timing(base, a).wait_mode;
+  const uint32_t mode = action_timing(base, a).wait_mode;
   if (mode == kStartAtOnce) {
     start_at_once(ctx, base, p, a);
   } else if (mode == kWaitForSpare) {
@@ -164,7 +158,7 @@ PPC_FUNC_IMPL(__imp__sub_82677FE0) {
     return;
   }
   const uint8_t spare = script.spare;
-  const uint16_t frames = timing(base, a).contact_frames;
+  const uint16_t frames = action_timing(base, a).contact_frames;
   if (spare == 0) {
     queue(ctx, base, p, a);
     CharacterState& s = character(base, p);
