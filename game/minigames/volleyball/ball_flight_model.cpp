@@ -61,7 +61,8 @@ Crossings height_crossings(uint8_t* base, float h) {
   return crossings(base, b.origin.y.get() - h, b.flight_velocity.y.get());
 }
 
-// The model position at flight time τ.
+// The model position at flight time τ. D(τ) depends on τ and the damping
+// only, so one evaluation serves x and z.
 void position_at(PPCContext& ctx, uint8_t* base, float tau, VolleyVec3& out) {
   const VolleyBallState& b = ball(base);
   const float d = displacement(ctx, base, tau);
@@ -69,8 +70,7 @@ void position_at(PPCContext& ctx, uint8_t* base, float tau, VolleyVec3& out) {
   const float w = tau * (b.gravity.get() * tau);
   out.y = -guest::fma(w, image(base, kGravityFactor), -u);
   out.x = guest::fma(d, b.flight_velocity.x.get(), b.origin.x.get());
-  const float d2 = displacement(ctx, base, tau);
-  out.z = guest::fma(d2, b.flight_velocity.z.get(), b.origin.z.get());
+  out.z = guest::fma(d, b.flight_velocity.z.get(), b.origin.z.get());
 }
 
 // The ball velocity per frame from the change of position, unless the frame

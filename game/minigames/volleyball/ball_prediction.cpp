@@ -43,9 +43,10 @@ PPC_FUNC_IMPL(__imp__sub_82684F60) {
   b.trajectory_count = static_cast<int16_t>(count);
   const float step = image(base, kUnitFloat);
   float dt = image(base, kNeutralFloat);
-  for (int32_t i = 0; i < b.trajectory_count.get(); ++i) {
+  uint32_t entry = ball_field(offsetof(VolleyBallState, trajectory));
+  for (int32_t i = 0; i < count; ++i, entry += sizeof(VolleyVec3)) {
     ctx.f1 = dt;
-    ctx.r4 = ball_field(offsetof(VolleyBallState, trajectory) + sizeof(VolleyVec3) * i);
+    ctx.r4 = entry;
     sub_826852B0(ctx, base);
     dt = dt + step;
   }

@@ -124,8 +124,8 @@ PPC_FUNC_IMPL(__imp__sub_82678990) {
   r.delay12 = d12;
 
   VolleyAiScript& s = ai_script(base, p);
-  s.chosen = plan.approach_action;
-  s.alternative = plan.wait_action;
+  s.chosen = plan.approach;
+  s.alternative = plan.action;
   s.second_alternative = plan.direction_action;
 
   ball(base).plan_contact = plan.point;
@@ -150,9 +150,9 @@ PPC_FUNC_IMPL(__imp__sub_82678990) {
   guest::store_u32(base, target_address + offsetof(VolleyMoveTarget, plan_68), k0);
 
   if (d10 != 0) {
-    queue_action(ctx, base, p, plan.wait_action);
+    queue_action(ctx, base, p, plan.action);
   } else if (d12 == 0) {
-    queue_action(ctx, base, p, plan.approach_action);
+    queue_action(ctx, base, p, plan.approach);
   } else {
     queue_ball_turn(ctx, base, p);
   }

@@ -26,9 +26,9 @@ class VolleyballShotPlanTest : public VolleyballDecisionFixture {
     plan.spare = 2.25f;
     plan.walk = 3.5f;
     plan.fixed = 6.75f;
-    plan.wait_action = 532;
+    plan.action = 532;
     plan.direction_action = 700;
-    plan.approach_action = 540;
+    plan.approach = 540;
     plan.point = {1.5f, 2.5f, -3.5f};
     plan.kind = 2;
     answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
