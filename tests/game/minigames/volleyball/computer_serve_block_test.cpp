@@ -170,102 +170,125 @@ TEST_F(ComputerServeBlockTest, StateFourAnswer) {
 TEST_F(ComputerServeBlockTest, DistanceOrFarWhileBusy) {
   put_f32(0x821CE354, 10.0f);
   put_f32(0x821CE7D4, 99.0f);
-  float remaining = 0;
-  std::vector<uint32_t> asked;
-  answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address != kRemainingTime) return;
-    asked.push_back(guest::r32(c.r3));
-    c.f1 = remaining;
-  };
+  // An action of 10 frames (fixed length 9): what is left of it is
+  // 10 - (played - 1).
+  put_u16(kActionTiming + 24 * 40 + 6, 9);
   character(base, 3).position.x = 4.0f;
   character(base, 3).position.z = 6.0f;
-  for (const auto& [time, distance] : {std::pair{10.0f, 5.0f}, std::pair{10.5f, 99.0f}}) {
-    remaining = time;
+  struct Case {
+    uint32_t busy;  // the player in the action
+    float played, distance;
+  };
+  for (const Case& c : {Case{3, 1.0f, 5.0f}, Case{3, 0.5f, 99.0f}, Case{1, 0.5f, 5.0f}}) {
+    for (uint32_t p = 0; p < 4; ++p) character(base, p).action_state = 0;
+    character(base, c.busy).action_state = 2;
+    character(base, c.busy).action = 40;
+    character(base, c.busy).played = c.played;
     ctx.r3 = 3;
     ctx.f1 = 1.0;
     ctx.f2 = 2.0;
     sub_8267EE00(ctx, base);
-    EXPECT_EQ(ctx.f1, distance) << time;
+    EXPECT_EQ(ctx.f1, c.distance) << c.busy << " " << c.played;
   }
-  EXPECT_EQ(asked, (std::vector<uint32_t>{3, 3}));
 }
 
-// The grid and aim tests: opponent 1 stands on one candidate, opponent 3 far
-// away; neither is busy.
+// The grid and aim tests: player 0 serves, so its grid is the serve table
+// (point i at (10 i, 0)) and no opponent is near enough to move a point;
+// opponent 1 stands on one candidate, opponent 3 far away; neither is busy.
+// A chosen point shows in the player's contact target.
 class ComputerAimTest : public ComputerServeBlockTest {
  protected:
+  static constexpr uint32_t kServeGrid = 0x82B11DC0;
   void SetUp() override {
     ComputerServeBlockTest::SetUp();
+    character(base, 0).action_state = 1;
+    for (uint32_t i = 0; i < 9; ++i) {
+      put_f32(kServeGrid + 8 * i, 10.0f * i);
+      put_f32(kServeGrid + 8 * i + 4, 0.0f);
+    }
     character(base, 3).position.x = 500.0f;
-    answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address == kRemainingTime) c.f1 = 0.0;
-      if (address == 0x82683EC8) {  // grid point i at (10 i, 0)
-        for (uint32_t i = 0; i < 9; ++i) {
-          guest::store_f32(b, guest::r32(c.r3) + 8 * i, 10.0f * i);
-          guest::store_f32(b, guest::r32(c.r3) + 8 * i + 4, 0.0f);
-        }
-      }
-      if (address == 0x826843B0) {  // aim point of code d at (10 d, y, 0)
-        guest::store_f32(b, guest::r32(c.r3), 10.0f * guest::r32(c.r5));
-        guest::store_f32(b, guest::r32(c.r3) + 8, 0.0f);
-      }
-      if (address == 0x8267A8B8) picked = guest::r32(c.r4);
-      if (address == 0x82683CF8) {
-        picked = guest::r32(c.r5);
-        grid_args = {guest::r32(c.r3), guest::r32(c.r4), guest::r32(c.r6)};
-      }
-    };
+    // Aim lines at -10 and 10 seen from 10 behind the player at the origin:
+    // the codes' points lie at x 0 and about -d and d, at depths d = 10, 20, 30.
+    put_f32(0x8228B9D8, 10.0f);
+    put_f32(0x821CB124, -10.0f);
+    put_f32(0x821CE4A4, 10.0f);
+    put_f32(0x821CD7D4, 20.0f);
+    put_f32(0x823EBEA8, 30.0f);
+    put_f32(0x823EB94C, 10000.0f);
+    put_f32(0x823EB9AC, 0.0001f);
+    put_f32(0x82289374, 44.0f);  // the time of a long aim
   }
-  uint32_t picked = 0xEE;
-  std::vector<uint32_t> grid_args;
+  VolleyVec3& target() { return rec(0).target; }
+  // The long aim point of player 0 for attack code d.
+  std::pair<float, float> aim_of(uint32_t d) {
+    constexpr uint32_t kScratch = 0x40002000;
+    ctx.r3 = kScratch;
+    ctx.r4 = 0;
+    ctx.r5 = d;
+    sub_826843B0(ctx, base);
+    return {f32(kScratch), f32(kScratch + 8)};
+  }
 };
 
 TEST_F(ComputerAimTest, GridTargetPrefersFreePoints) {
-  put_f32(0x82200B94, 0.5f);              // reach
   character(base, 1).position.x = 20.0f;  // on grid point 2
   struct Case {
     uint8_t p128;
     float reach;
     std::vector<uint32_t> draws;
-    uint32_t bits, taken;
+    float x;  // 10 times the chosen point
+    uint32_t taken;
   };
   const std::vector<Case> cases = {
-      {100, 0.5f, {0, 13}, 2, 2},  // a free point: 13 mod 8 = 5, the sixth free one is point 6
-      {0, 0.5f, {50, 13}, 8, 2},   // the covered point 2
-      {0, 1000.0f, {13}, 5, 1},    // all covered: 13 mod 9 = 4, no chance asked
+      {100, 0.5f, {0, 13}, 60.0f, 2},  // a free point: 13 mod 8 = 5, the sixth free one is point 6
+      {0, 0.5f, {50, 13}, 20.0f, 2},   // the covered point 2
+      {0, 1000.0f, {13}, 40.0f, 1},    // all covered: 13 mod 9 = 4, no chance asked
   };
   for (const Case& c : cases) {
     percentages(c.p128, 0, 0, 0);
     put_f32(0x82200B94, c.reach);
+    target() = {-1.0f, -1.0f, -1.0f};
     RandomDraws::give(base, c.draws);
     run(sub_8267EE90, 0);
-    EXPECT_EQ(picked, c.bits) << c.reach << " " << int(c.p128);
+    EXPECT_EQ(target().x.get(), c.x) << c.reach << " " << int(c.p128);
+    EXPECT_EQ(target().y.get(), 0.0f);
+    EXPECT_EQ(target().z.get(), 0.0f);
     EXPECT_EQ(RandomDraws::taken(base), c.taken);
-    EXPECT_EQ(grid_args, (std::vector<uint32_t>{0x83952614, 0, 3}));
   }
 }
 
 TEST_F(ComputerAimTest, AttackCodePrefersFreeAimPoints) {
-  character(base, 1).position.x = 90.5f;  // within the unit of code 9's point
+  const auto [x9, z9] = aim_of(9);
+  character(base, 1).position.x = x9 + 0.5f;  // within the unit of code 9's point
+  character(base, 1).position.z = z9;
   struct Case {
     uint8_t p128;
     float reach;
-    std::vector<uint32_t> draws;
+    std::vector<uint32_t> draws;  // the last one is the aim routine's
     uint32_t code;
   };
-  for (const Case& c : {Case{100, 1.0f, {0, 3}, 0},  // free codes 5, 1, 4, 0: the fourth
-                        Case{0, 1.0f, {50, 3}, 9}, Case{0, 1000.0f, {12}, 4}}) {
+  for (const Case& c : {Case{100, 1.0f, {0, 3, 0}, 0},  // free codes 5, 1, 4, 0: the fourth
+                        Case{0, 1.0f, {50, 3, 0}, 9}, Case{0, 1000.0f, {12, 0}, 4}}) {
     percentages(c.p128, 0, 0, 0);
     put_f32(kUnitFloat, c.reach);
+    const auto [x, z] = aim_of(c.code);
+    rec(0).target_time = 0.0f;
     RandomDraws::give(base, c.draws);
     run(sub_8267F088, 0);
-    EXPECT_EQ(picked, c.code) << c.reach << " " << int(c.p128);
+    EXPECT_EQ(target().x.get(), x) << c.reach << " " << int(c.p128);
+    EXPECT_EQ(target().z.get(), z);
+    EXPECT_EQ(rec(0).target_time.get(), 44.0f);
     EXPECT_EQ(RandomDraws::taken(base), c.draws.size());
   }
 }
 
 TEST_F(ComputerServeBlockTest, ActionRequestsWithDirectionBits) {
-  // A plain request: code, fresh count and random bits (2 + 8).
+  // A plain request: code, fresh count and random bits (2 + 8). Code 4 puts
+  // the target at the lateral point for no bit 4, mirrored to team 1's end.
+  put_f32(0x823EBA78, 7.0f);
+  put_f32(0x8228B9B0, -1.0f);
+  put_f32(0x823EBA74, 6.0f);
+  put_f32(0x823EB920, 33.0f);
   request(1).frames = 30;
   RandomDraws::give(base, {1, 0});
   ctx.r3 = 1;
@@ -273,25 +296,35 @@ TEST_F(ComputerServeBlockTest, ActionRequestsWithDirectionBits) {
   calls.clear();
   sub_8267F268(ctx, base);
   EXPECT_EQ(request(1).code, 4);
-  EXPECT_EQ(request(1).frames.get(), 0);
-  EXPECT_EQ(calls, std::vector<std::string>{"8267A980(1,10)"});
+  EXPECT_EQ(request(1).frames.get(), 1) << "counted from 0 by the target fill";
+  EXPECT_EQ(rec(1).target.x.get(), -7.0f);
+  EXPECT_EQ(rec(1).target.z.get(), 6.0f);
+  EXPECT_EQ(rec(1).target_time.get(), 33.0f);
+  EXPECT_EQ(RandomDraws::taken(base), 2u);
 
-  // The refresh in states 2 and 3.
+  // The refresh in states 2 and 3. A refreshed target counts one frame more;
+  // code 3 puts it beside partner 3 (x 5): bit 4 raises x to 8, bit 8 lowers
+  // it to 2.
+  put_f32(0x82200B94, 8.0f);
+  put_f32(0x823EBA70, 2.0f);
+  put_f32(0x821CE4A4, 100.0f);
+  character(base, 3).position.x = 5.0f;
   struct Case {
     uint8_t contact_player, contact_state, may_play, pad_member, code;
-    std::vector<std::string> calls;
     uint16_t frames;
+    uint32_t draws;
+    float x;  // code 3 only
   };
   const std::vector<Case> cases = {
-      {1, 4, 1, 0, 2, {}, 30},                  // its own contact, not in state 5
-      {1, 5, 1, 0, 2, {"8267A980(1,10)"}, 30},  // random bits
-      {0, 0, 0, 1, 2, {}, 30},                  // may not play
-      {0, 0, 1, 1, 2, {"8267A980(1,58)"}, 0},   // the team's posted 0x35 turned: 0x3A
-      {0, 0, 1, 1, 3, {"8267A980(1,58)"}, 0},
-      {0, 0, 1, 1, 1, {"8267A980(1,10)"}, 30},
-      {0, 0, 1, 2, 2, {"8267A980(1,10)"}, 30},
+      {1, 4, 1, 0, 2, 30, 0, 0},     // its own contact, not in state 5
+      {1, 5, 1, 0, 2, 31, 2, 0},     // random bits
+      {0, 0, 0, 1, 2, 30, 0, 0},     // may not play
+      {0, 0, 1, 1, 2, 1, 0, 0},      // the team's posted direction, count restarted
+      {0, 0, 1, 1, 3, 1, 0, 8.0f},   // posted 0x39 turned: bit 8 becomes bit 4
+      {0, 0, 1, 2, 3, 31, 2, 2.0f},  // random 2 + 8
+      {0, 0, 1, 1, 1, 31, 2, 0},    {0, 0, 1, 2, 2, 31, 2, 0},
   };
-  team(1).direction = 0x35;
+  team(1).direction = 0x39;
   for (const Case& c : cases) {
     ball(base).contact_player = c.contact_player;
     ball(base).contact_state = c.contact_state;
@@ -299,10 +332,14 @@ TEST_F(ComputerServeBlockTest, ActionRequestsWithDirectionBits) {
     team(1).pad_member = c.pad_member;
     request(1).code = c.code;
     request(1).frames = 30;
+    rec(1).target.x = -1.0f;
     RandomDraws::give(base, {1, 0});
     run(sub_8267F2C8, 1);
-    EXPECT_EQ(calls, c.calls) << int(c.code) << " " << int(c.pad_member);
-    EXPECT_EQ(request(1).frames.get(), c.frames);
+    EXPECT_EQ(request(1).frames.get(), c.frames) << int(c.code) << " " << int(c.pad_member);
+    EXPECT_EQ(RandomDraws::taken(base), c.draws);
+    if (c.code == 3) {
+      EXPECT_EQ(rec(1).target.x.get(), c.x);
+    }
   }
 }
 
