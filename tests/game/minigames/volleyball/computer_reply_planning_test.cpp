@@ -143,37 +143,50 @@ TEST_F(ComputerReplyPlanningTest, ChanceTestsDrawInOrder) {
     EXPECT_EQ(run(sub_8267EB88, 2), c.result) << int{c.touches};
     EXPECT_EQ(draws(), c.draws);
   }
-  for (const auto& [chance, code] : {std::pair{100, "5"}, std::pair{0, "4"}}) {
+  // The attack request: code 5 by chance, else 4, then the request's two
+  // draws of direction bits.
+  for (const auto& [chance, code] : {std::pair{100, 5}, std::pair{0, 4}}) {
     percentages(133, chance);
-    draws_give({7});
+    auto& request = guest::at<VolleyActionRequest>(base, kActionRequests + 16 * 3);
+    request.code = 0xEE;
+    draws_give({7, 0, 0});
     run(sub_8267E2C8, 3);
-    EXPECT_EQ(calls_to({kRequest}), std::vector<std::string>{fmt::format("8267F268(3,{})", code)});
-    EXPECT_EQ(draws(), 1u);
+    EXPECT_EQ(request.code, code);
+    EXPECT_EQ(draws(), 3u);
   }
 }
 
 TEST_F(ComputerReplyPlanningTest, CoverPlayerJoinsTheBlockInItsTimingWindow) {
-  constexpr uint32_t kNet = 0x8267AF70, kTiming = 0x8267BCF0;
+  constexpr uint32_t kAttackPassed = 0x823EBD84;
+  // The earliest block value -2 is also the net band's low end; the unit
+  // (the latest value) its high end.
   put_f32(0x8228B9B0, -2.0f);
   plan(2).cover = 1;
   plan(2).second_delay = -3;
   attack_record(base).attacker = 1;
   cs(1).action_state = 4;
   record(1).may_play = 1;
-  float timing = 0.0f;
-  answer = [&](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == kTiming) c.f1 = timing;
-  };
-  answers[kNet] = 1;
+  // Player 2 stands in the net band and the ball has gone over from its
+  // side: it reacts at the net.
+  cs(2).position.z = 0.0f;
+  kBallSide(base) = 0;
+  ball(base).pos.z = 1.0f;
+  // The flight never comes down to the attack height (a·c above b² / 4):
+  // the attack has passed, and the block timing is the value for that.
+  put_f32(0x821CE398, 1.0f);
+  put_f32(0x821CE5A0, 1.0f);
+  ball(base).gravity = 1.0f;
+  ball(base).origin.y = 1.0f;
   struct Case {
     float timing;  // v = -3 + timing
     uint32_t result;
   };
   for (const Case c : {Case{1.0f, 1}, Case{4.0f, 1}, Case{0.99f, 0}, Case{4.01f, 0}}) {
-    timing = c.timing;
+    put_f32(kAttackPassed, c.timing);
     EXPECT_EQ(run(sub_8267E9A8, 2), c.result) << c.timing;
   }
-  timing = 2.0f;
+  put_f32(kAttackPassed, 2.0f);
+  EXPECT_EQ(run(sub_8267E9A8, 2), 1u);
   cs(1).action_state = 3;
   EXPECT_EQ(run(sub_8267E9A8, 2), 0u);
   cs(1).action_state = 4;
@@ -183,22 +196,24 @@ TEST_F(ComputerReplyPlanningTest, CoverPlayerJoinsTheBlockInItsTimingWindow) {
   attack_record(base).attacker = 4;  // no player
   EXPECT_EQ(run(sub_8267E9A8, 2), 0u);
   attack_record(base).attacker = 1;
-  answers[kNet] = 0;
+  cs(2).position.z = 1.5f;  // outside the net band
   EXPECT_EQ(run(sub_8267E9A8, 2), 0u);
-  answers[kNet] = 1;
+  cs(2).position.z = 0.0f;
   plan(2).cover = 0;
   EXPECT_EQ(run(sub_8267E9A8, 2), 0u);
-  EXPECT_TRUE(calls_to({kNet, kTiming}).empty()) << "no cover, no test";
 }
 
 TEST_F(ComputerReplyPlanningTest, TakerOrThePartnersStateDecidesWhoGoes) {
-  constexpr uint32_t kReach = 0x826777C0;
   put_f32(0x8228B9D8, 10.0f);  // late frame of the partner
   put_f32(0x821CE4A4, 4.0f);   // far partner
   put_u8(kActionTable + 32 * 30 + 1, 3);
   put_u8(kActionTable + 32 * 31 + 1, 1);
   put_u16(kActionTiming + 24 * 40 + 2, 6);
   cs(2).position = {0.0f, 0.0f, 0.0f};
+  // The reach walk of player 2: a path of one point half a unit away, close
+  // reach, one frame ahead, which its timing check passes; or an empty path.
+  ball(base).whole_frames = 0;
+  ball(base).trajectory[0] = {0.5f, 0.0f, 0.0f};
   struct Case {
     uint8_t taker, state;
     uint16_t queued, current;
@@ -245,7 +260,7 @@ TEST_F(ComputerReplyPlanningTest, TakerOrThePartnersStateDecidesWhoGoes) {
     record(0).partner_gauge = c.gauge;
     ball(base).contact_player = c.contact_player;
     ball(base).contact_code = c.contact_code;
-    answers[kReach] = c.reach;
+    ball(base).trajectory_count = c.reach != 0 ? 1 : 0;
     EXPECT_EQ(run(sub_8267E768, 2), c.result)
         << int{c.taker} << " state " << int{c.state} << " " << c.current;
   }
