@@ -10,7 +10,6 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kRequest = 0x8267F268, kHandOver = 0x82679698;
 constexpr uint32_t kCloseReach = 0x82C09C48, kHeightWeight = 0x823EBD7C;
 constexpr uint32_t kFarDistance = 0x823EB8BC;
 constexpr uint32_t kNoReplyGauge = 0x821CE008;
@@ -267,12 +266,13 @@ TEST_F(ComputerReplyPlanningTest, TakerOrThePartnersStateDecidesWhoGoes) {
 }
 
 // The planning itself: player 2 of team 0 at the origin, the ball on its
-// side (side word 0, ball z below the neutral value) and its to play.
+// side (side word 0, ball z below the neutral value) and its to play (the
+// ball's side is team 0's, the last contact its own and not held).
 class ComputerReplyTest : public ComputerReplyPlanningTest {
  protected:
+  static constexpr uint8_t kNoRequest = 0xEE;
   void SetUp() override {
     ComputerReplyPlanningTest::SetUp();
-    answers[0x8267B410] = 1;
     team(0).taker = 2;
     ball(base).pos.z = -1.0f;
     record(2).chase_gauge = 9.0f;
@@ -297,8 +297,17 @@ class ComputerReplyTest : public ComputerReplyPlanningTest {
   void no_fixed_action() {
     guest::at<VolleyHeightOption>(base, kHeightOptions).max_distance = -1.0f;
   }
-  void plan_reply() { run(sub_8267DE08, 2); }
-  std::vector<std::string> replies() const { return calls_to({kRequest, kHandOver}); }
+  VolleyActionRequest& request() {
+    return guest::at<VolleyActionRequest>(base, kActionRequests + 16 * 2);
+  }
+  // Plans from script 6 with no request made.
+  void plan_reply() {
+    request().code = kNoRequest;
+    ai_script(base, 2).position = script(6);
+    run(sub_8267DE08, 2);
+  }
+  // The code the reply requested, or -1.
+  int requested() { return request().code == kNoRequest ? -1 : request().code; }
 };
 
 TEST_F(ComputerReplyTest, WaitsForTheReactionDelayAndTheBallsSide) {
@@ -313,35 +322,41 @@ TEST_F(ComputerReplyTest, WaitsForTheReactionDelayAndTheBallsSide) {
   ball(base).pos.z = 0.5f;  // the other side
   plan_reply();
   EXPECT_EQ(plan(2).reply_kind, 0);
-  EXPECT_TRUE(replies().empty());
+  EXPECT_EQ(requested(), -1);
 
   kSideWord(base) = 1;  // now that side is team 0's
   plan(2).reply_kind = 9;
   percentages(132, 100);
   plan_reply();
   EXPECT_EQ(plan(2).reply_kind, 1);
-  EXPECT_FALSE(replies().empty());
+  EXPECT_EQ(requested(), 4) << "the attack";
 }
 
 TEST_F(ComputerReplyTest, NotGoingForTheBallJoinsTheBlockOrClearsTheKind) {
-  answers[0x8267B410] = 0;
+  ball(base).contact_state = 1;  // its own contact, held: not its to play
   plan_reply();
   EXPECT_EQ(plan(2).reply_kind, 0);
   EXPECT_EQ(started(2), 6);
 
-  // The partner takes it, but the cover player joins the block.
-  answers[0x8267B410] = 1;
+  // The partner takes it, but the cover player joins the block: player 2
+  // stands in the net band (-1 to the unit) with the ball gone over, and the
+  // flight never comes down to the attack height, so the block timing is the
+  // value for a passed attack, 0.5.
+  ball(base).contact_state = 0;
+  ball(base).pos.z = 1.0f;
   team(0).taker = 0;
   plan(2).reply_kind = 9;
   plan(2).cover = 1;
-  answers[0x8267AF70] = 1;
   attack_record(base).attacker = 1;
   cs(1).action_state = 4;
   record(1).may_play = 1;
   put_f32(0x8228B9B0, -1.0f);
-  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
-    if (address == 0x8267BCF0) c.f1 = 0.5;
-  };
+  put_f32(0x821CE398, 1.0f);
+  put_f32(0x821CE5A0, 1.0f);
+  ball(base).gravity = 1.0f;
+  ball(base).origin.y = 1.0f;
+  ball(base).ball_t = 0.5f;
+  put_f32(0x823EBD84, 0.5f);
   record(2).receive_state = 3;
   record(2).receive_frames = 12;
   plan_reply();
@@ -357,16 +372,18 @@ TEST_F(ComputerReplyTest, ReplyKindFollowsTheTouchAndTheRequest) {
     bool chooser;
     float gauge;
     uint8_t kind;
-    std::vector<std::string> replies;
+    int code, script;  // the request and the script started
   };
+  // Script 9 is the hand-over's with a fixed-height action, 8 the near
+  // path's (the path passes the player).
   const Case cases[] = {
       // The path scan finds the ball: reply 1, a pass request after the chance tests.
-      {0, 0, false, 9, 1, {"8267F268(2,0)"}},
-      {0, 1, false, 9, 2, {"8267F268(2,3)"}},
+      {0, 0, false, 9, 1, 0, 8},
+      {0, 1, false, 9, 2, 3, 8},
       // First touch taken with a fixed-height action: reply 2 below the unit gauge.
-      {1, 0, true, 0.5f, 2, {"8267F268(2,3)", "82679698(2)"}},
+      {1, 0, true, 0.5f, 2, 3, 9},
       // Without one the path scan decides, with kind 1.
-      {1, 0, false, 0.5f, 1, {"8267F268(2,0)"}},
+      {1, 0, false, 0.5f, 1, 0, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int{c.touches});
@@ -381,53 +398,50 @@ TEST_F(ComputerReplyTest, ReplyKindFollowsTheTouchAndTheRequest) {
     }
     plan_reply();
     EXPECT_EQ(plan(2).reply_kind, c.kind);
-    EXPECT_EQ(replies(), c.replies);
+    EXPECT_EQ(requested(), c.code);
+    EXPECT_EQ(started(2), c.script);
   }
 }
 
 TEST_F(ComputerReplyTest, AnswersOfReplyOneAndTwo) {
-  constexpr uint32_t kPartnerPlays = 0x8267B6D0, kPartnerBusy = 0x8267B638;
   struct Case {
     uint8_t touches, request, direction;
-    uint64_t plays, busy;
+    uint16_t partner_action;  // 820: in its attack; 420: busy
     uint32_t draw;
     uint8_t attack, second;
     bool reply_two;
-    std::vector<std::string> replies;
-    int script;
+    int code, script;  // the request, and 9 for the hand-over or 8 for the near path
   };
-  const std::vector<std::string> spike = {"8267F268(2,5)", "82679698(2)"};
-  // Reply 2 comes only from a first touch with a fixed-height action.
+  // Reply 2 comes only from a first touch with a fixed-height action; the
+  // hand-over finds one in every case but the other first-touch ones.
   const Case cases[] = {
-      {2, 0, 0, 0, 0, 7, 0, 0, false, spike, 6},  // a third touch attacks
-      {0, 0, 0, 1, 0, 7, 0, 0, false, spike, 6},  // the partner is in its attack
-      {0, 0, 0, 0, 1, 9, 0, 0, false, spike, 6},  // busy partner, draw 9 mod 3 = 0
-      {1, 0, 0, 0, 1, 9, 0, 0, true, spike, 6},
-      {0, 0, 0, 0, 1, 7, 0, 0, false, {"8267F268(2,1)"}, 8},  // then the near path
-      {1, 0, 0, 0, 1, 7, 0, 0, true, {"8267F268(2,1)", "82679698(2)"}, 6},
-      {0, 1, 2, 0, 0, 7, 0, 0, false, {"8267F268(2,2)"}, 8},
-      {0, 1, 1, 0, 0, 7, 0, 0, false, {"8267F268(2,3)"}, 8},
-      {0, 0, 0, 0, 0, 7, 100, 0, false, spike, 6},
-      {1, 0, 0, 0, 0, 7, 100, 0, true, spike, 6},
-      {1, 0, 0, 0, 0, 7, 0, 100, false, {"8267F268(2,2)"}, 8},
-      {1, 0, 0, 0, 0, 7, 0, 0, false, {"8267F268(2,0)"}, 8},
-      {1, 0, 0, 0, 0, 7, 0, 100, true, {"8267F268(2,2)", "82679698(2)"}, 6},
-      {1, 0, 0, 0, 0, 7, 0, 0, true, {"8267F268(2,3)", "82679698(2)"}, 6},
+      {2, 0, 0, 0, 7, 0, 0, false, 5, 9},    // a third touch attacks
+      {0, 0, 0, 820, 7, 0, 0, false, 5, 9},  // the partner is in its attack
+      {0, 0, 0, 420, 9, 0, 0, false, 5, 9},  // busy partner, draw 9 mod 3 = 0
+      {1, 0, 0, 420, 9, 0, 0, true, 5, 9},
+      {0, 0, 0, 420, 7, 0, 0, false, 1, 8},  // then the near path
+      {1, 0, 0, 420, 7, 0, 0, true, 1, 9},
+      {0, 1, 2, 0, 7, 0, 0, false, 2, 8},
+      {0, 1, 1, 0, 7, 0, 0, false, 3, 8},
+      {0, 0, 0, 0, 7, 100, 0, false, 5, 9},
+      {1, 0, 0, 0, 7, 100, 0, true, 5, 9},
+      {1, 0, 0, 0, 7, 0, 100, false, 2, 8},
+      {1, 0, 0, 0, 7, 0, 0, false, 0, 8},
+      {1, 0, 0, 0, 7, 0, 100, true, 2, 9},
+      {1, 0, 0, 0, 7, 0, 0, true, 3, 9},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message()
-                 << int{c.touches} << " " << c.reply_two << " " << c.replies.front());
+    SCOPED_TRACE(::testing::Message() << int{c.touches} << " " << c.reply_two << " " << c.code
+                                      << " " << c.partner_action);
     team(0).touches = c.touches;
     team(0).request = c.request;
     team(0).direction = c.direction;
-    answers[kPartnerPlays] = c.plays;
-    answers[kPartnerBusy] = c.busy;
+    cs(0).action = c.partner_action;
     percentages(132, c.attack);
     percentages(133, 100);
     percentages(135, c.second);
     percentages(136, 0);
     draws_give({c.draw, 0, 0, 0, 0});
-    ai_script(base, 2).position = script(6);
     // The path scan finds the ball, and the path passes the player.
     reachable();
     point(6, 0.0f);
@@ -436,11 +450,15 @@ TEST_F(ComputerReplyTest, AnswersOfReplyOneAndTwo) {
       chooser_finds();
     } else {
       record(2).chase_gauge = 9.0f;
-      no_fixed_action();
+      if (c.touches == 1) {
+        no_fixed_action();
+      } else {
+        chooser_finds();
+      }
     }
     plan_reply();
     EXPECT_EQ(plan(2).reply_kind, c.reply_two || c.request == 1 ? 2 : 1);
-    EXPECT_EQ(replies(), c.replies);
+    EXPECT_EQ(requested(), c.code);
     EXPECT_EQ(started(2), c.script);
   }
 }
@@ -472,7 +490,7 @@ TEST_F(ComputerReplyTest, AFlightAboutToComeDownRaisesReplyZero) {
     draws_give({0, 0});
     plan_reply();
     EXPECT_EQ(plan(2).reply_kind, 1);
-    EXPECT_EQ(!replies().empty(), c.replies) << c.clock << " " << c.gauge;
+    EXPECT_EQ(requested() != -1, c.replies) << c.clock << " " << c.gauge;
   }
 }
 

@@ -261,6 +261,8 @@ TEST_F(ComputerAimTest, AttackCodePrefersFreeAimPoints) {
   const auto [x9, z9] = aim_of(9);
   character(base, 1).position.x = x9 + 0.5f;  // within the unit of code 9's point
   character(base, 1).position.z = z9;
+  // The aim of the chosen code goes to player 0's own target whatever the
+  // choice's draw (3 and 12 here) was.
   struct Case {
     uint8_t p128;
     float reach;
