@@ -198,8 +198,29 @@ void take_contact(PPCContext& ctx, uint8_t* base) {
   b.whole_frames = 1;
 }
 
+// The runner fields that a script command changes: every command of a real
+// script advances the command word, ends the script or starts or keeps a
+// wait (which raises the stop flag), so a call that changes none of these
+// (a word that is no command, or a wait counting on a runner whose flag was
+// never raised) would repeat without end.
+struct ScriptRunner {
+  uint32_t list;
+  int32_t current, last;
+  uint16_t stop;
+  bool operator==(const ScriptRunner&) const = default;
+};
+ScriptRunner runner(const VolleyReplayRecord& r) {
+  return {r.list.get(), r.current.get(), r.last.get(), r.stop.get()};
+}
+
+// A backstop for commands that advance without end over data that is no
+// script: real scripts are a handful of commands between their waits, far
+// below this; the rest of such a run goes on in the next frame.
+constexpr uint32_t kMaxScriptCommands = 4096;
+
 // The ball replay: the current replay entry's commands up to a waiting one or
-// the end, then the replay's own ball frame.
+// the end, then the replay's own ball frame. The commands stop for the frame
+// as soon as one changes nothing of the runner, or after the backstop.
 void replay_frame(PPCContext& ctx, uint8_t* base) {
   auto& replay = guest::at<VolleyReplayRecord>(base, kReplayRecord);
   if (replay.requested.get() != -1) {
@@ -207,9 +228,11 @@ void replay_frame(PPCContext& ctx, uint8_t* base) {
     replay.requested = -1;
   }
   if (replay.current.get() != -1) {
-    while (guest::load_u32(base, replay.list) != kReplayEnd) {
+    for (uint32_t n = 0; n < kMaxScriptCommands; ++n) {
+      if (guest::load_u32(base, replay.list) == kReplayEnd) break;
+      const ScriptRunner before = runner(replay);
       sub_82686B10(ctx, base);
-      if (replay.stop.get() != 0) break;
+      if (replay.stop.get() != 0 || runner(replay) == before) break;
     }
   }
   sub_826871B8(ctx, base);

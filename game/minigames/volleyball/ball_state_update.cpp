@@ -8,6 +8,7 @@
 // class and the ball side, updates the prediction and stamps the current
 // contact-history record with the flight clock.
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "core/system_services/system_services.h"
@@ -133,7 +134,8 @@ void bounced(PPCContext& ctx, uint8_t* base) {
 }
 
 // State 6: along the path from the flight origin; past its last point the
-// ball flies on with the velocity it had on the path.
+// ball flies on with the velocity it had on the path. A path without points
+// holds point 0 (its end point) rather than the word before the path.
 void anchored_path(PPCContext& ctx, uint8_t* base) {
   VolleyBallState& b = ball(base);
   const float last = b.path_length.get() - image(base, kUnitFloat);
@@ -145,7 +147,7 @@ void anchored_path(PPCContext& ctx, uint8_t* base) {
     p = between(path_point(base, b.path, i), path_point(base, b.path, i + 1), f);
   } else {
     b.path_position = last;
-    p = path_point(base, b.path, guest::to_s32(last));
+    p = path_point(base, b.path, std::max(guest::to_s32(last), 0));
   }
   const PathPoint r = path_step(ctx, base, p, false);
   b.pos = {b.origin.x.get() + r.x, b.origin.y.get() + r.y, b.origin.z.get() + r.z};
@@ -185,25 +187,41 @@ void running_path(PPCContext& ctx, uint8_t* base) {
   sub_82685128(ctx, base);
 }
 
+// The looping path's point e: the end point, and any index outside the
+// points, is point 0.
+PathPoint looping_point(const uint8_t* base, uint32_t path, int32_t count, int32_t& e) {
+  if (e < 0 || e >= count) e = 0;
+  const PathPoint p = path_point(base, path, e);
+  if (is_path_end(base, p)) e = 0;
+  return path_point(base, path, e);
+}
+
+// The position wrapped into the path: by the path length once, as a frame
+// normally moves it, or by the remainder when a frame's step is longer than
+// the path. A path without points cannot wrap.
+float wrapped_path_position(float position, float length) {
+  if (length > position) return position;
+  if (!(length > 0.0f)) return position - length;
+  const float once = position - length;
+  return length > once ? once : std::fmod(position, length);
+}
+
 // State 8: relative to the player, looping: after the last point comes the
 // first, and the position wraps by the path length.
 void looping_path(PPCContext& ctx, uint8_t* base) {
   VolleyBallState& b = ball(base);
   const float position = b.path_position;
+  const int32_t count = guest::to_s32(b.path_length.get());
   const int32_t i = guest::to_s32(position);
   int32_t e = i;
-  PathPoint p = path_point(base, b.path, e);
-  if (is_path_end(base, p)) p = path_point(base, b.path, e = 0);
+  PathPoint p = looping_point(base, b.path, count, e);
   const float f = position - static_cast<float>(i);
   if (!(f == image(base, kNeutralFloat))) {
-    PathPoint next = path_point(base, b.path, e + 1);
-    if (is_path_end(base, next)) next = path_point(base, b.path, 0);
-    p = between(p, next, f);
+    int32_t n = e + 1;
+    p = between(p, looping_point(base, b.path, count, n), f);
   }
   path_step(ctx, base, p, true);
-  const float advanced = advanced_path_position(base, position);
-  b.path_position = advanced;
-  if (!(b.path_length.get() > advanced)) b.path_position = advanced - b.path_length.get();
+  b.path_position = wrapped_path_position(advanced_path_position(base, position), b.path_length);
   sub_82685128(ctx, base);
 }
 

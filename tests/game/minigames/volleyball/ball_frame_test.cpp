@@ -11,7 +11,8 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kVariant = 0x8394E7FA;
-constexpr uint32_t kActionSlot = 0x82678E50;
+constexpr uint32_t kGirlIndex = 0x82BE4B58;    // u8 by character code
+constexpr uint32_t kGirlMotions = 0x82ADEFAC;  // word by girl: its motion list
 
 class BallFrameTest : public BallFrameFixture {
  protected:
@@ -65,33 +66,46 @@ TEST_F(BallFrameTest, TheFirstCommitOfAFrameWinsAndOnlyTheFourPlayersCommit) {
 
 TEST_F(BallFrameTest, EachActionCodeSetsItsStateAndFlagAndPlaysItsEvent) {
   put_f32(kK1, 1.25f);  // the clock restarts at K1
+  // Each row's response is seen by the calls it makes to routines of the
+  // match flow, and by the flight it starts, which writes the flight
+  // velocity: that velocity at the ball event tells whether the response ran
+  // before it.
   struct Case {
     uint8_t code;
     uint8_t variant;
     uint16_t action;  // current action of the contact player
     uint8_t state, flag;
     std::vector<std::string> calls;
+    bool launched, launched_at_event;
   };
-  const std::string h = "826868D8";
+  const std::string h = "826868D8", serve = "8268EB28", value = "8268E6F8";
+  const std::string aim = "82686780", hit = "82686648";
+  const std::vector<std::string> receive = {h, aim, "8268C498", "826912B8", "826912B8", "event 2"};
   const Case cases[] = {
-      {2, 0, 0, 1, 1, {h, "82682610", "event 3"}},
-      {2, 1, 0, 1, 1, {h, "82682610", "event 4"}},
-      {2, 2, 0, 1, 1, {h, "82682610", "event 5"}},
-      {2, 3, 0, 1, 1, {h, "82682610"}},
-      {3, 0, 0, 1, 1, {h, "82682750", "event 2"}},
-      {4, 0, 0, 2, 1, {h, "82682D78", "event 1"}},
-      {5, 0, 0, 3, 1, {h, "82682F60", "event 0"}},
-      {6, 0, 579, 1, 1, {h, "event 6", "826831A0"}},
-      {6, 0, 580, 1, 1, {h, "event 7", "826831A0"}},
-      {6, 0, 582, 1, 1, {h, "event 7", "826831A0"}},
-      {6, 0, 583, 1, 1, {h, "event 6", "826831A0"}},
-      {9, 0, 0, 4, 0, {h}},  // consumed without state, flag or event
-      {10, 0, 0, 1, 1, {h, "82682948", "event 2"}},
-      {11, 2, 0, 4, 0, {h}},
-      {0xFE, 2, 0, 4, 0, {h}},
+      {2, 0, 0, 1, 1, {h, serve, value, "event 3"}, true, true},
+      {2, 1, 0, 1, 1, {h, serve, value, "event 4"}, true, true},
+      {2, 2, 0, 1, 1, {h, serve, value, "event 5"}, true, true},
+      {2, 3, 0, 1, 1, {h, serve, value}, true, false},
+      {3, 0, 0, 1, 1, {h, aim, "event 2"}, true, true},
+      {4, 0, 0, 2, 1, {h, aim, "event 1"}, true, true},
+      {5, 0, 0, 3, 1, {h, hit, value, "event 0"}, false, false},
+      // The net response, which relaunches with the ball's velocity for
+      // this argument, runs after its event.
+      {6, 0, 579, 1, 1, {h, "event 6"}, true, false},
+      {6, 0, 580, 1, 1, {h, "event 7"}, true, false},
+      {6, 0, 582, 1, 1, {h, "event 7"}, true, false},
+      {6, 0, 583, 1, 1, {h, "event 6"}, true, false},
+      {9, 0, 0, 4, 0, {h}, false, false},  // consumed without state, flag or event
+      {10, 0, 0, 1, 1, receive, true, true},
+      {11, 2, 0, 4, 0, {h}, false, false},
+      {0xFE, 2, 0, 4, 0, {h}, false, false},
   };
+  const auto launched = [&] { return b().flight_velocity.x.get() != 9.0f; };
+  std::vector<bool> launched_at_event;
+  answers[kEventSound] = [&](PPCContext&) { launched_at_event.push_back(launched()); };
   for (const Case& c : cases) {
     pending(c.code);
+    b().pending_argument = -0.375f;
     put_u8(kVariant, c.variant);
     character(base, 1).action = c.action;
     character(base, 0).action = 580;  // not the contact player
@@ -100,6 +114,9 @@ TEST_F(BallFrameTest, EachActionCodeSetsItsStateAndFlagAndPlaysItsEvent) {
     b().ball_t = 5.0f;
     b().whole_frames = 9;
     b().pos = {7.0f, 0.0f, 0.0f};
+    b().velocity = {0.5f, 1.5f, -2.5f};
+    b().flight_velocity = {9.0f, 9.0f, 9.0f};
+    launched_at_event.clear();
     ball_frame();
     const std::string what =
         fmt::format("code {} variant {} action {}", c.code, c.variant, c.action);
@@ -109,13 +126,22 @@ TEST_F(BallFrameTest, EachActionCodeSetsItsStateAndFlagAndPlaysItsEvent) {
     EXPECT_EQ(b().pending_code, 0xFF) << what;
     EXPECT_EQ(b().ball_t.get(), 1.25f) << what;
     EXPECT_EQ(b().whole_frames.get(), 1) << what;
+    EXPECT_EQ(launched(), c.launched) << what;
+    if (launched_at_event.size() == 1) {
+      EXPECT_EQ(launched_at_event[0], c.launched_at_event) << what;
+    }
+    if (c.code == 6) {
+      EXPECT_EQ(b().flight_velocity.x.get(), 0.5f) << what;
+      EXPECT_EQ(b().flight_velocity.y.get(), 1.5f) << what;
+      EXPECT_EQ(b().flight_velocity.z.get(), -2.5f) << what;
+    }
     // The pending contact became the current one; the snapshot holds the
     // block as the frame found it.
     EXPECT_EQ(b().contact_code, c.code);
     EXPECT_EQ(b().contact_player, 1);
     EXPECT_EQ(b().contact_state, 6);
     EXPECT_EQ(b().contact_action.get(), 0x0246);
-    EXPECT_EQ(b().contact_argument.get(), 0.375f);
+    EXPECT_EQ(b().contact_argument.get(), -0.375f);
     const auto& before = guest::at<VolleyBallState>(base, kBallSnapshot);
     EXPECT_EQ(before.pending_code, c.code);
     EXPECT_EQ(before.contact_flag, 7);
@@ -203,6 +229,11 @@ TEST_F(BallFrameTest, ActionZeroStartsARelativePathTurnedFromThePlayersFacing) {
   put_path(3, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
   put_path(4, {});
   put_f32(kStep, 0.25f);  // the path state advances by step·KC = 0.5 in the same frame
+  constexpr uint32_t kPlayerMotions = 0x82C50000, kOtherMotions = 0x82C50100;
+  character(base, 3).code = 7;
+  put_u8(kGirlIndex + 7, 2);
+  put_u32(kGirlMotions + 4 * 2, kPlayerMotions);
+  put_u32(kGirlMotions, kOtherMotions);  // girl 0, of the other players
   struct Case {
     uint8_t mode, phase;
     uint32_t slot;  // the action's place in the player's motion list
@@ -226,14 +257,15 @@ TEST_F(BallFrameTest, ActionZeroStartsARelativePathTurnedFromThePlayersFacing) {
     character(base, 3).facing = 0x0002B000;
     put_u8(0x8342D6CF, c.mode);
     kMatchPhase(base) = c.phase;
-    answers[kActionSlot] = [&](PPCContext& cc) {
-      EXPECT_EQ(guest::r32(cc.r3), 3u);
-      EXPECT_EQ(guest::r32(cc.r4), 0x01C7u);
-      cc.r3 = c.slot;
-    };
+    // Player 3's girl motion list holds the action at the case's place; the
+    // list of player 0's girl holds it first.
+    for (uint32_t i = 0; i < 11; ++i) {
+      put_u16(kPlayerMotions + 2 * i, static_cast<uint16_t>(i == c.slot ? 0x01C7 : 0x0300 + i));
+      put_u16(kOtherMotions + 2 * i, static_cast<uint16_t>(i == 0 ? 0x01C7 : 0x0300 + i));
+    }
     ball_frame();
     const std::string what = fmt::format("slot {} path {}", c.slot, c.path);
-    EXPECT_EQ(calls(), (std::vector<std::string>{"826868D8", "82678E50"})) << what;
+    EXPECT_EQ(calls(), std::vector<std::string>{"826868D8"}) << what;
     EXPECT_EQ(b().ball_state, c.state) << what;
     EXPECT_EQ(b().serve_mark, c.mark) << what;
     EXPECT_EQ(b().contact_flag, 0) << what;
@@ -376,6 +408,54 @@ TEST_F(BallFrameTest, TheReplayRunsTheBallScriptToItsWaitThenTheReplayFrame) {
   trace.clear();
   sub_82681628(ctx, base);
   EXPECT_EQ(std::count(trace.begin(), trace.end(), fmt::format("{:08X}", kReplayFrame)), 0);
+}
+
+TEST_F(BallFrameTest, TheReplayStopsForTheFrameWhenAScriptCommandChangesNothing) {
+  constexpr uint32_t kScriptStep = 0x82686B10, kReplayFrame = 0x826871B8;
+  auto& replay = guest::at<VolleyReplayRecord>(base, kReplayRecord);
+  kReplayMode(base) = 1;
+  put_u32(0x40020000, 8);  // no command: the runner neither advances nor waits
+  // How the script step answers: as the unbuilt step does (nothing), as a
+  // wait counting on a runner whose waiting flag was never raised (only the
+  // timer moves), or as a step that changes the last opcode on every call
+  // without ever advancing or waiting.
+  enum class Step { kNothing, kTimerOnly, kOpcodeOnly };
+  struct Case {
+    Step step;
+    uint32_t list;
+    size_t calls;  // a frame
+  };
+  const Case cases[] = {
+      {Step::kNothing, 0x40020000, 1},
+      {Step::kTimerOnly, 0, 1},  // a zeroed runner: script 0 at the word at 0 (a wait)
+      {Step::kOpcodeOnly, 0x40020000, 4096},
+  };
+  for (const Case& c : cases) {
+    answers.erase(kScriptStep);
+    if (c.step == Step::kTimerOnly) {
+      answers[kScriptStep] = [&](PPCContext&) { replay.time = replay.time.get() - 0.5f; };
+    } else if (c.step == Step::kOpcodeOnly) {
+      answers[kScriptStep] = [&](PPCContext&) { replay.last = replay.last.get() + 1; };
+    }
+    replay = {};
+    replay.list = c.list;
+    replay.time = 4.0f;
+    for (int frame = 1; frame <= 2; ++frame) {
+      trace.clear();
+      sub_82681628(ctx, base);
+      const auto name = [](uint32_t a) { return fmt::format("{:08X}", a); };
+      EXPECT_EQ(static_cast<size_t>(std::count(trace.begin(), trace.end(), name(kScriptStep))),
+                c.calls)
+          << c.calls;
+      ASSERT_FALSE(trace.empty());
+      EXPECT_EQ(trace.back(), name(kReplayFrame)) << c.calls;
+      EXPECT_EQ(replay.list.get(), c.list);
+      EXPECT_EQ(replay.current.get(), 0);
+    }
+    if (c.step == Step::kTimerOnly) {
+      EXPECT_EQ(replay.time.get(), 3.0f);  // one count a frame
+    }
+  }
 }
 
 }  // namespace

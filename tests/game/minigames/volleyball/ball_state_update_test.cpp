@@ -177,6 +177,19 @@ TEST_F(BallStateUpdateTest, AnAnchoredPathEndsInAFreeFlightPastItsLastPoint) {
   }
 }
 
+TEST_F(BallStateUpdateTest, AnAnchoredPathWithoutPointsHoldsItsEndPointAndFliesOn) {
+  put_path(1, {});
+  guest::at<VolleyVec3>(base, path_address(1) - 12) = {-50.0f, -60.0f, -70.0f};  // before it
+  put_f32(kStep, 0.125f);
+  b().path_length = 0.0f;
+  b().origin = {0.5f, 0.25f, 0.125f};
+  on_path(0.0f);
+  run(6);
+  expect_point(b().pos, kEnd + 0.5f, kEnd + 0.25f, kEnd + 0.125f, "empty path");
+  EXPECT_EQ(b().path_position.get(), -0.75f);  // held at −1, then one step on
+  EXPECT_EQ(b().ball_state, 1);
+}
+
 TEST_F(BallStateUpdateTest, ARunningPathHoldsThePointBeforeItsEnd) {
   // Points 1 and 2 differ in x by 1 + 2^-12, so that the fused step and a
   // rounded product differ.
@@ -226,6 +239,40 @@ TEST_F(BallStateUpdateTest, ALoopingPathRunsFromItsLastPointToItsFirstAndWraps) 
     on_path(c.position);
     run(8);
     const std::string what = fmt::format("position {}", c.position);
+    expect_point(b().path_point, c.point.x, c.point.y, c.point.z, what);
+    EXPECT_EQ(b().path_position.get(), c.after) << what;
+  }
+}
+
+TEST_F(BallStateUpdateTest, ALoopingPathReadsOnlyItsOwnPointsAndWrapsIntoItsLength) {
+  put_path(1, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
+  put_path(2, {});
+  // Points that lie past each path's end point.
+  for (uint32_t i = 4; i < 12; ++i)
+    guest::at<VolleyVec3>(base, path_address(1) + 12 * i) = {-50, -60, -70};
+  guest::at<VolleyVec3>(base, path_address(2) + 12) = {-50, -60, -70};
+  struct Case {
+    uint16_t path;
+    float length, position, step;
+    VolleyVec3 point;
+    float after;
+  };
+  const Case cases[] = {
+      // A step of 4 from 2.5 passes the length more than once: 6.5 less
+      // the length once would still lie past the end.
+      {1, 3.0f, 2.5f, 2.0f, {4, 5, 6}, 0.5f},
+      // A position past the end point reads from point 0 on.
+      {1, 3.0f, 7.5f, 0.0f, {2.5f, 3.5f, 4.5f}, 1.5f},
+      // A path without points reads only its end point and cannot wrap.
+      {2, 0.0f, 0.5f, 0.125f, {kEnd, kEnd, kEnd}, 0.75f},
+  };
+  for (const Case& c : cases) {
+    put_f32(kStep, c.step);
+    b().path_length = c.length;
+    on_path(c.position);
+    b().path = path_address(c.path);
+    run(8);
+    const std::string what = fmt::format("path {} position {} step {}", c.path, c.position, c.step);
     expect_point(b().path_point, c.point.x, c.point.y, c.point.z, what);
     EXPECT_EQ(b().path_position.get(), c.after) << what;
   }
