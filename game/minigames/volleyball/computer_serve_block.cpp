@@ -257,8 +257,10 @@ PPC_FUNC_IMPL(__imp__sub_8267F088) {
     const float x = guest::load_f32(base, point), z = guest::load_f32(base, point + 8);
     split.add(i, covered(ctx, base, p, x, z, reach));
   }
+  // The pick draws, which uses r3: choose the code before setting r3.
+  const uint8_t code = kAttackCodes[pick(ctx, base, split)];
   ctx.r3 = p;
-  ctx.r4 = kAttackCodes[pick(ctx, base, split)];
+  ctx.r4 = code;
   sub_8267A8B8(ctx, base);
 }
 
