@@ -21,6 +21,9 @@ class ComputerPlayerUpdateTest : public ComputerPlayerTest {
   }
   void update(uint32_t p = 2) { run(sub_8267D318, p); }
   VolleyPlayerClock& recorded(uint32_t p = 2) { return state_clock(base).players[p]; }
+  VolleyActionRequest& action_request(uint32_t p) {
+    return guest::at<VolleyActionRequest>(base, kActionRequests + sizeof(VolleyActionRequest) * p);
+  }
 };
 
 TEST_F(ComputerPlayerUpdateTest, PauseLeavesEverythingAlone) {
@@ -29,9 +32,13 @@ TEST_F(ComputerPlayerUpdateTest, PauseLeavesEverythingAlone) {
   cs(2).action_state = 1;
   recorded().state = 0;
   plan(2).moving = 1;
+  // Unpaused, the serve routine would start the serve script: the set timer
+  // 0 has reached the planned frame 0.
+  ai_script(base, 2).position = script(6);
   update();
   EXPECT_EQ(kCurrentAiParams(base).get(), 0x12345678u);
   EXPECT_EQ(plan(2).moving, 1);
+  EXPECT_EQ(started(2), 6);
   EXPECT_TRUE(calls.empty());
 }
 
@@ -88,9 +95,12 @@ TEST_F(ComputerPlayerUpdateTest, ServerPicksAServeScriptByWeightUntilFrame569) {
     put_u32(weights + 8, c.w2);
     kPhaseFrames(base) = c.frames;
     ai_script(base, 3).position = 0x40000000;
+    draws_give({5, 6, 7, 8});
+    // The grid aim writes the contact target with the neutral height.
+    record(3).target = {9.0f, 9.0f, 9.0f};
     update(3);
     EXPECT_EQ(started(3), c.script) << c.frames;
-    EXPECT_EQ(called("8267EE90(3)"), c.script != -1) << c.frames;
+    EXPECT_EQ(record(3).target.y.get() == 0.0f, c.script != -1) << c.frames;
   }
 }
 
@@ -105,38 +115,50 @@ TEST_F(ComputerPlayerUpdateTest, OthersWalkToTheirFormationSlotWhileTheServerPla
     plan(p).slot_request = 0;
     plan(p).slot = 3;
     kSideWord(base) = p & 1;  // no mirroring
+    record(p).target = {9.0f, 9.0f, 9.0f};
     update(p);
     EXPECT_EQ(plan(p).walk_target.x.get(), 1.0f) << p;
     EXPECT_EQ(plan(p).walk_target.z.get(), 2.0f) << p;
     EXPECT_EQ(plan(p).moving, 1) << p;
     EXPECT_EQ(plan(p).walking.get(), 1u) << p;
-    EXPECT_FALSE(called(fmt::format("8267EE90({})", p)));
+    EXPECT_EQ(record(p).target.y.get(), 9.0f) << "no serve aim";
   }
 }
 
 TEST_F(ComputerPlayerUpdateTest, FreePlayStartsTheTacticOrReceiveScript) {
+  // A receive for player 2: the other team's net touch is its to take, and
+  // the flight comes down through the crossing height 0.5 at τ = 4 at
+  // (9, ·, −2), where it stands, with no approach time needed.
+  falling_flight();
+  put_f32(kKH, 0.5f);
+  ball(base).contact_player = 1;
+  ball(base).contact_code = 9;
+  ball(base).tape_receiver = 2;
+  cs(2).position = {9.0f, 0.0f, -2.0f};
+  answer = [](uint32_t address, PPCContext& c, uint8_t*) {
+    if (address == 0x826912B8) c.f1 = 0.0;  // the ground measure to the point
+  };
   cs(2).action_state = 0;
   team(0).request = 2;
   auto& tactic = team_tactic(base);
   tactic.active = 1;
   tactic.planned = 2;
   update();
-  EXPECT_EQ(started(2), 24);
-  EXPECT_TRUE(calls_to({0x8267B090}).empty());
+  EXPECT_EQ(started(2), 24) << "the receive is not asked";
 
   tactic.planned = 0;  // the tactic is another player's
-  answers[0x8267B090] = 1;
-  update();
-  EXPECT_EQ(started(2), 10);
-  EXPECT_EQ(calls_to({0x8267B090}), std::vector<std::string>{"8267B090(2)"});
-  EXPECT_TRUE(calls_to({0x8267DC38, 0x8267DE08}).empty()) << "the receive script runs";
-
-  // With no receive and the script ended, positioning (the ball is not the
-  // player's: its formation slot) and then planning (no reply).
-  answers[0x8267B090] = 0;
-  answers[0x8267B410] = 0;
   plan(2).mode = 0x77;
   plan(2).reply_kind = 9;
+  update();
+  EXPECT_EQ(started(2), 10);
+  // The receive script runs: no positioning, no reply planning.
+  EXPECT_EQ(plan(2).mode, 0x77);
+  EXPECT_EQ(plan(2).reply_kind, 9);
+
+  // With no receive (the contact is in state 1: neither the touch nor the
+  // ball is the player's) and the script ended, positioning (its formation
+  // slot) and then planning (no reply).
+  ball(base).contact_state = 1;
   end_script(2);
   update();
   EXPECT_EQ(plan(2).mode, 1);
@@ -144,15 +166,20 @@ TEST_F(ComputerPlayerUpdateTest, FreePlayStartsTheTacticOrReceiveScript) {
 }
 
 TEST_F(ComputerPlayerUpdateTest, BallStatesPostTheFirstTouchRequest) {
+  // The request routine writes the action code and draws two direction
+  // bits; the target refresh, which follows every time, draws two more unless
+  // the contact being processed is the player's own or it may not play.
+  constexpr uint8_t kUnset = 0x77;
   struct Case {
     uint8_t state, contact_player, contact_state, may_play, request, touches, direction;
-    const char* request_call;  // nullptr: none
+    uint8_t code;  // kUnset: no request
+    uint32_t draws;
   };
   const Case cases[] = {
-      {2, 0, 0, 1, 1, 0, 2, "8267F268(2,2)"}, {3, 0, 0, 1, 1, 0, 1, "8267F268(2,3)"},
-      {2, 2, 0, 1, 1, 0, 2, nullptr},         {2, 2, 5, 1, 1, 0, 2, "8267F268(2,2)"},
-      {2, 0, 0, 0, 1, 0, 2, nullptr},         {2, 0, 0, 1, 2, 0, 2, nullptr},
-      {3, 0, 0, 1, 1, 1, 2, nullptr},
+      {2, 0, 0, 1, 1, 0, 2, 2, 4},      {3, 0, 0, 1, 1, 0, 1, 3, 4},
+      {2, 2, 0, 1, 1, 0, 2, kUnset, 0}, {2, 2, 5, 1, 1, 0, 2, 2, 4},
+      {2, 0, 0, 0, 1, 0, 2, kUnset, 0}, {2, 0, 0, 1, 2, 0, 2, kUnset, 2},
+      {3, 0, 0, 1, 1, 1, 2, kUnset, 2},
   };
   for (const Case& c : cases) {
     cs(2).action_state = c.state;
@@ -163,29 +190,41 @@ TEST_F(ComputerPlayerUpdateTest, BallStatesPostTheFirstTouchRequest) {
     team(0).request = c.request;
     team(0).touches = c.touches;
     team(0).direction = c.direction;
+    action_request(2).code = kUnset;
+    draws_give({1, 1, 1, 1, 1});
     update();
-    std::vector<std::string> expected;
-    if (c.request_call != nullptr) expected.push_back(c.request_call);
-    expected.push_back("8267F2C8(2)");
-    EXPECT_EQ(calls_to({0x8267F268, 0x8267F2C8}), expected) << int{c.contact_player};
+    EXPECT_EQ(action_request(2).code, c.code) << int{c.contact_player} << " " << int{c.request};
+    EXPECT_EQ(draws(), c.draws) << int{c.contact_player} << " " << int{c.request};
   }
 }
 
 TEST_F(ComputerPlayerUpdateTest, ServeStateHandsOverToTheServeRoutine) {
+  // The serve routine starts the serve script once the set timer has reached
+  // the planned frame.
+  auto& serve = guest::at<VolleyServeBlock>(base, kServeBlock);
+  serve.set_timer = 6.0f;
+  plan(2).planned = 6;
   cs(2).action_state = 1;
   recorded().state = 1;
   update();
-  EXPECT_EQ(calls_to({0x8267E4A0}), std::vector<std::string>{"8267E4A0(2)"});
+  EXPECT_EQ(started(2), 15);
+
+  // State 5 runs none of the state routines: no script, draw or timing.
   cs(2).action_state = 5;
   recorded().state = 5;
+  ai_script(base, 2).position = script(6);
+  record(2).may_play = 1;
+  draws_give({1, 1});
   const auto before = bytes(kAiScripts, 4 * 56);
   update();
-  EXPECT_TRUE(calls_to({0x8267E4A0, 0x8267F2C8, 0x8267B090, 0x8267EC18}).empty());
   EXPECT_EQ(bytes(kAiScripts, 4 * 56), before);
+  EXPECT_EQ(draws(), 0u);
+  EXPECT_EQ(plan(2).planned.get(), 6);
 }
 
 class ComputerBlockDecisionTest : public ComputerPlayerUpdateTest {
  protected:
+  static constexpr uint16_t kNoMotion = 0x1234;
   void SetUp() override {
     ComputerPlayerUpdateTest::SetUp();
     cs(2).action_state = 4;
@@ -197,23 +236,28 @@ class ComputerBlockDecisionTest : public ComputerPlayerUpdateTest {
     put_f32(kFarBlock, 2.0f);
     put_f32(kNearBlock, 1.0f);
     record(2).target.z = 4.0f;
+    cs(2).queued = kNoMotion;
+    jumps(false);
   }
-  std::vector<std::string> block_calls() const {
-    return calls_to({0x8267EA88, 0x82678FF0, 0x8267F088, 0x8267EE90});
-  }
+  // The chance P[129] of the jump answer (of player 2's parameter set 5).
+  void jumps(bool yes) { put_u8(kAiParamSets + 148 * 5 + 129, yes ? 100 : 0); }
 };
 
 TEST_F(ComputerBlockDecisionTest, TheTimingValueIsTakenOnTheFirstFrameOfState4) {
+  // No block weights pick timing 0; role 0 takes the third table, whose row
+  // for girl 0 is 2 + 0: the value is its entry 0xFFF6 less one.
+  constexpr uint32_t kEntry = 0x82AE3DE0 + 8 * (0 + 5 * 2);
   recorded().state = 0;
-  answers[0x8267EC18] = 0x3FFF5;  // low 16 bits: -11
+  put_u16(kEntry, 0xFFF6);
+  draws_give({1, 1, 1, 1});
   update();
   EXPECT_EQ(plan(2).planned.get(), -11);
   EXPECT_EQ(record(2).decided, 1);
 
   recorded().state = 4;
-  answers[0x8267EC18] = 99;
+  put_u16(kEntry, 100);
+  draws_give({1, 1, 1, 1});
   update();
-  EXPECT_TRUE(calls_to({0x8267EC18}).empty());
   EXPECT_EQ(plan(2).planned.get(), -11);
 }
 
@@ -227,37 +271,49 @@ TEST_F(ComputerBlockDecisionTest, WaitsForTheJumpAndTheBlockTiming) {
   const Case cases[] = {{2, 10, 10, true},  {3, 10, 9, false},  {1, 0, 10, false},
                         {4, 0, 10, false},  {2, -1, 200, true}, {2, 200, 199, false},
                         {3, -300, 0, true}, {3, 0, 255, true}};
+  jumps(true);
   for (const Case& c : cases) {
     record(2).decided = 0;
+    cs(2).queued = kNoMotion;
     cs(2).jump_allowed = c.jump;
     plan(2).planned = c.planned;
     attack_record(base).block_timing = c.timing;
+    draws_give({1, 1, 1, 1});
     update();
     EXPECT_EQ(record(2).decided, c.decides ? 1 : 0) << c.planned << " " << int{c.timing};
-    EXPECT_EQ(called("8267EA88(2)"), c.decides);
+    EXPECT_EQ(cs(2).queued.get(), c.decides ? 548 : kNoMotion) << c.planned;
   }
 }
 
 TEST_F(ComputerBlockDecisionTest, JumpOrAMotionByTheDistanceToTheTarget) {
-  answers[0x8267EA88] = 1;
+  jumps(true);
+  draws_give({1, 1, 1, 1, 1});
+  record(2).target = {9.0f, 9.0f, 9.0f};
+  record(1).target = {9.0f, 9.0f, 9.0f};
   update();
-  EXPECT_EQ(block_calls(),
-            (std::vector<std::string>{"8267EA88(2)", "82678FF0(2,548)", "8267F088(2)"}));
+  EXPECT_EQ(cs(2).queued.get(), 548);
+  EXPECT_EQ(draws(), 3u) << "the chance, the aim point and the aim";
+  // The aim is player 2's, not that of the player numbered by the draw 1.
+  EXPECT_EQ(record(2).target.y.get(), 0.0f);
+  EXPECT_EQ(record(1).target.y.get(), 9.0f);
 
-  answers[0x8267EA88] = 0;
+  jumps(false);
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     float z;
     uint32_t motion;
   };
-  // |z - 4| against 2 (far) and 1 (near).
-  for (const Case c : {Case{6.0f, 558}, Case{1.0f, 558}, Case{5.0f, 560}, Case{2.5f, 560},
-                       Case{4.5f, 546}, Case{3.0001f, 546}, Case{nan, 558}}) {
+  // The grid aim moves the target from z = 4 to the grid point at z = 0
+  // first: |z| against 2 (far) and 1 (near).
+  for (const Case c : {Case{2.0f, 558}, Case{-3.0f, 558}, Case{1.0f, 560}, Case{-1.5f, 560},
+                       Case{0.5f, 546}, Case{-0.9999f, 546}, Case{nan, 558}}) {
+    record(2).target.z = 4.0f;
     cs(2).position.z = c.z;
+    draws_give({1, 1, 1, 1, 1});
     update();
-    EXPECT_EQ(block_calls(), (std::vector<std::string>{"8267EA88(2)", "8267EE90(2)",
-                                                       fmt::format("82678FF0(2,{})", c.motion)}))
-        << c.z;
+    EXPECT_EQ(cs(2).queued.get(), c.motion) << c.z;
+    EXPECT_EQ(record(2).target.z.get(), 0.0f) << c.z;
+    EXPECT_EQ(draws(), 2u) << "the chance and the grid point";
   }
 }
 
@@ -293,9 +349,9 @@ TEST_F(ComputerPlayerUpdateTest, MovementPhaseRestartsTheIdleScript) {
     cs(2).action = c.action;
     ai_script(base, 2).position = script(6);
     update();
+    // Phase 3 turned into phase 4 runs no state routine: in state 1 the serve
+    // routine would start the serve script (set timer 0, planned frame 0).
     EXPECT_EQ(started(2), c.idle ? 1 : 6) << int{c.phase} << " " << int{c.state};
-    // Phase 3 turned into phase 4 runs no state routine.
-    EXPECT_TRUE(calls_to({0x8267E4A0, 0x8267B090}).empty());
   }
 }
 

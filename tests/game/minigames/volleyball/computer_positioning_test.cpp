@@ -9,29 +9,28 @@
 namespace velra::test {
 namespace {
 
-constexpr uint32_t kWalk = 0x82678EB0;
 constexpr uint32_t kSlots = 0x82B1D320;
 constexpr uint32_t kNearNet = 0x821CE10C;
 constexpr uint32_t kChaseScale = 0x821CE85C, kChaseFloor = 0x82064494;
 constexpr uint32_t kRandomScale = 0x823EC090;
 constexpr uint32_t kOpposite = 0x8228B9B0;
+constexpr int kMovementScript = 3;
+
+// The movement vector the walk hands to player p.
+VolleyMoveTarget& move_target(uint8_t* base, uint32_t p) {
+  return guest::at<VolleyMoveTarget>(base, kMoveTargets + sizeof(VolleyMoveTarget) * p);
+}
 
 class ComputerPositioningTest : public ComputerPlayerTest {
  protected:
   void SetUp() override {
     ComputerPlayerTest::SetUp();
-    answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
-      if (address != kWalk) return;
-      walked = guest::at<VolleyVec3>(b, guest::r32(c.r4));
-    };
     put_f32(kParams + 140, 1.5f);  // stopping radius
   }
   void target(uint32_t p, float x, float z) {
     plan(p).walk_target.x = x;
     plan(p).walk_target.z = z;
   }
-  VolleyVec3 walked{};
-  uint64_t line = 0;  // answer of the block line routine
 };
 
 TEST_F(ComputerPositioningTest, WalkStartsAndStopsAtItsDistances) {
@@ -60,10 +59,10 @@ TEST_F(ComputerPositioningTest, WalkStartsAndStopsAtItsDistances) {
     plan(1).walk_start = c.start;
     plan(1).walk_stop = c.stop;
     ai_script(base, 1).position = script(6);
-    walked = {};
+    move_target(base, 1).move = {9.0f, 9.0f, 9.0f};
     run(sub_8267D968, 1);
     EXPECT_EQ(plan(1).moving, c.walks ? 1 : 0) << c.radius << " " << c.start;
-    EXPECT_EQ(calls_to({kWalk}).size(), c.walks ? 1u : 0u);
+    const VolleyVec3& walked = move_target(base, 1).move;
     if (c.walks) {
       EXPECT_EQ(plan(1).walking.get(), 1u);
       EXPECT_FLOAT_EQ(plan(1).direction.x.get(), 0.6f);
@@ -71,8 +70,9 @@ TEST_F(ComputerPositioningTest, WalkStartsAndStopsAtItsDistances) {
       EXPECT_FLOAT_EQ(plan(1).direction.z.get(), 0.8f);
       EXPECT_FLOAT_EQ(walked.x.get(), 0.6f);
       EXPECT_FLOAT_EQ(walked.z.get(), 0.8f);
-      EXPECT_EQ(started(1), 6);
+      EXPECT_EQ(started(1), kMovementScript);
     } else {
+      EXPECT_EQ(walked.x.get(), 9.0f);
       EXPECT_EQ(plan(1).walking.get(), 7u);
       EXPECT_EQ(started(1), 1);
     }
@@ -145,14 +145,17 @@ class ComputerPositioningModeTest : public ComputerPositioningTest {
     put_f32(kChaseFloor, 2.0f);
     put_f32(kRandomScale, 1.0f / 1024);
   }
-  // The decision of who takes the ball (real or not yet built) gives `mine`
-  // through the team's taker byte: player 2 is the taker, player 0 is not.
+  // The decision of who takes the ball gives `mine` through the team's taker
+  // byte: player 2 is the taker, player 0 is not.
   uint32_t goer(bool mine) {
     team(0).taker = 2;
     return mine ? 2 : 0;
   }
-  uint8_t mode(uint32_t p, uint64_t ball_is_mine) {
-    answers[0x8267B410] = ball_is_mine;
+  // With the ball on team 0's side after its own contact, the ball is the
+  // players' to play while the team has touched it at most twice.
+  void ball_is_mine(bool mine) { team(0).touches = mine ? 2 : 3; }
+  uint8_t mode(uint32_t p, bool mine) {
+    ball_is_mine(mine);
     run(sub_8267DAD8, p);
     return plan(p).mode;
   }
@@ -216,7 +219,7 @@ TEST_F(ComputerPositioningModeTest, WithTheBallTheTakerHoldsOrChases) {
 TEST_F(ComputerPositioningModeTest, ChaseCountsDownThenTargetsTheBall) {
   // Player 2 chases: the ball is its to play, it is the taker, mode was 0.
   goer(true);
-  answers[0x8267B410] = 1;
+  ball_is_mine(true);
   plan(2).mode = 0;
   plan(2).chase_threshold = 2.0f;
   record(2).chase_gauge = 2.0f;
@@ -255,7 +258,6 @@ TEST_F(ComputerPositioningModeTest, ChaseCountsDownThenTargetsTheBall) {
 }
 
 TEST_F(ComputerPositioningModeTest, SlotBlockLineAndCoverModesSetTheirTargets) {
-  constexpr uint32_t kLine = 0x8267BBC0;
   put_f32(kSlots + 8, 3.0f);
   put_f32(kSlots + 12, 4.0f);
   plan(0).slot = 1;
@@ -264,38 +266,41 @@ TEST_F(ComputerPositioningModeTest, SlotBlockLineAndCoverModesSetTheirTargets) {
   plan(0).walk_start = 0.0f;
   plan(0).walk_stop = 0.0f;
   put_f32(kParams + 140, 0.0f);
+  const VolleyVec3& walked = move_target(base, 0).move;
 
   // Mode 1 for a kind-2 player whom the partner leaves the ball: its slot.
   goer(false);
   team(0).taker = 2;
   plan(0).positioning_kind = 2;
-  answers[0x8267B410] = 1;
+  ball_is_mine(true);
   run(sub_8267DC38, 0);
   EXPECT_EQ(plan(0).mode, 1);
   EXPECT_EQ(plan(0).walk_target.x.get(), 3.0f);
   EXPECT_EQ(plan(0).walk_target.z.get(), 4.0f);
   EXPECT_FLOAT_EQ(walked.z.get(), 0.8f);
 
-  // Mode 4 with a block line point takes it; without one the slot.
+  // Mode 4 with a block line point takes it; without one the slot. Opponent 1
+  // spikes from (1, ·, 2) toward (−8, ·, −4): its line crosses the net at
+  // x = 1 + (−9)·(0 − 2)/(−4 − 2) = −2.
   plan(0).positioning_kind = 1;
-  answers[0x8267B410] = 0;
-  answer = [this](uint32_t address, PPCContext& c, uint8_t* b) {
-    if (address == kWalk) walked = guest::at<VolleyVec3>(b, guest::r32(c.r4));
-    if (address != kLine) return;
-    guest::at<VolleyVec3>(b, guest::r32(c.r4)) = {-2.0f, 9.0f, 0.5f};
-    c.r3 = line;
-  };
-  line = 1;
+  ball_is_mine(false);
+  attack_record(base).attacker = 1;
+  cs(1).action_state = 4;
+  ball(base).contact_code = 5;
+  ball(base).plan_contact = {1.0f, 7.0f, 2.0f};
+  ball(base).target = {-8.0f, 0.0f, -4.0f};
+  plan(0).walk_target = {9.0f, 9.0f, 9.0f};
   run(sub_8267DC38, 0);
   EXPECT_EQ(plan(0).mode, 4);
-  EXPECT_EQ(plan(0).walk_target.x.get(), -2.0f);
+  EXPECT_FLOAT_EQ(plan(0).walk_target.x.get(), -2.0f);
   EXPECT_EQ(plan(0).walk_target.y.get(), 0.0f);
-  EXPECT_EQ(plan(0).walk_target.z.get(), 0.5f);
-  EXPECT_EQ(calls_to({kLine}), std::vector<std::string>{"8267BBC0(0)"});
-  line = 0;
+  EXPECT_EQ(plan(0).walk_target.z.get(), 0.0f);
+  EXPECT_FLOAT_EQ(walked.x.get(), -1.0f);
+  cs(1).action_state = 0;  // no attack: no line
+  move_target(base, 0).move = {9.0f, 9.0f, 9.0f};
   run(sub_8267DC38, 0);
   EXPECT_EQ(plan(0).walk_target.x.get(), 3.0f);
-  EXPECT_EQ(calls_to({kWalk}).size(), 1u);
+  EXPECT_FLOAT_EQ(walked.z.get(), 0.8f);
 
   // Mode 5: the cover position.
   plan(0).positioning_kind = 2;
