@@ -16,7 +16,6 @@ constexpr uint32_t kMirror = 0x8228B9B0;   // K4
 constexpr uint32_t kLongest = 0x823EB920;  // TMAX
 constexpr uint32_t kLow = 0x823EBA6C;
 constexpr uint32_t kCourtClamp = 0x82690DD8;
-constexpr uint32_t kCourtMeasure = 0x826912B8;
 constexpr uint32_t kPartnerMargin = 0x821CE4A4;  // also a lateral limit of codes 2, 3 and 5
 constexpr uint32_t kRandom = 0x83C10DC8;
 constexpr uint32_t kRandomNext = kRandom + 2496, kRandomLeft = kRandom + 2500;

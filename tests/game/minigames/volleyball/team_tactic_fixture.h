@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "action_time_state.h"
 #include "game_test.h"
 #include "minigames/volleyball/team_tactic.h"
 #include "minigames/volleyball/volleyball_records.h"
@@ -19,7 +20,6 @@ using namespace velra::game::volleyball;
 class TeamTacticFixture : public GameTest {
  protected:
   static constexpr float kStep = 1.25f;
-  static constexpr uint16_t kBusyAction = 970;  // one per player, without a follow-up
 
   void SetUp() override {
     GameTest::SetUp();
@@ -51,15 +51,7 @@ class TeamTacticFixture : public GameTest {
   void contact(uint16_t id, uint16_t mark) {
     guest::at<VolleyActionTiming>(base, kActionTiming + 24 * id).contact_mark = mark;
   }
-  // Puts player p in a one-frame action played so far that the action-time
-  // estimate, 1 - (played - unit), gives `frames`.
-  void place_busy(uint32_t p, float frames) {
-    CharacterState& s = character(base, p);
-    s.action_state = 2;
-    s.action = static_cast<uint16_t>(kBusyAction + p);
-    guest::at<VolleyActionTiming>(base, kActionTiming + 24 * s.action).contact_frames = 1;
-    s.played = (1.0f + guest::load_f32(base, kUnitFloat)) - frames;
-  }
+  void place_busy(uint32_t p, float frames) { velra::test::place_busy(base, p, frames); }
   bool called(uint32_t address) const {
     for (uint32_t a : calls) {
       if (a == address) return true;

@@ -7,8 +7,6 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kSecondLeg = kTeamTactic + 48;
-constexpr uint32_t kCourtMeasure = 0x826912B8;
-constexpr uint16_t kWalkUp = 540;
 
 class VolleyballTeamTacticRunTest : public TeamTacticFixture {
  protected:
@@ -27,9 +25,6 @@ class VolleyballTeamTacticRunTest : public TeamTacticFixture {
     };
   }
   VolleyTacticLeg& leg() { return guest::at<VolleyTacticLeg>(base, kSecondLeg); }
-  void walk_up_frames(uint16_t frames) {
-    guest::at<VolleyActionTiming>(base, kActionTiming + 24 * kWalkUp).contact_frames = frames;
-  }
   uint32_t step(uint32_t p) {
     calls.clear();
     ctx.r3 = 0x100 | p;
@@ -80,7 +75,7 @@ TEST_F(VolleyballTeamTacticRunTest, LegWaitsCommitsCountsDownAndEnds) {
 
 TEST_F(VolleyballTeamTacticRunTest, LegIsDroppedByARefusedStartTheBallSideOrAPhasePastTheEnd) {
   // The walk-up alone takes 8 frames, more than the budget 9 - 1.5.
-  walk_up_frames(8);
+  place_walk_up(base, 8);
   EXPECT_EQ(step(1), 0u);
   EXPECT_EQ(leg().active.get(), 0u);
   EXPECT_EQ(leg().phase.get(), 0u);
