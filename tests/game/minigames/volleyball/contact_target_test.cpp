@@ -16,6 +16,7 @@ constexpr uint32_t kMirror = 0x8228B9B0;   // K4
 constexpr uint32_t kLongest = 0x823EB920;  // TMAX
 constexpr uint32_t kLow = 0x823EBA6C;
 constexpr uint32_t kCourtClamp = 0x82690DD8;
+constexpr uint32_t kPartnerMargin = 0x821CE4A4;  // also a lateral limit of codes 2, 3 and 5
 constexpr uint32_t kRandom = 0x83C10DC8;
 constexpr uint32_t kRandomNext = kRandom + 2496, kRandomLeft = kRandom + 2500;
 constexpr uint32_t kPlayer = 1;  // team 1 on side word 0: s = 1
@@ -52,7 +53,7 @@ class VolleyballContactTargetTest : public TeamTacticFixture {
     put_f64(0x823EB918, -1.5);
     answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
       if (address == kCourtClamp) clamp_selectors.push_back(guest::r32(c.r4));
-      if (address == 0x8267C3A0) c.f1 = partner_time;
+      if (address == kCourtMeasure) c.f1 = 0.0;  // a walk-up with no walk time
     };
   }
   VolleyVec3& target() { return player_record(base, kPlayer).target; }
@@ -71,7 +72,11 @@ class VolleyballContactTargetTest : public TeamTacticFixture {
     ctx.r4 = d;
     sub_8267A980(ctx, base);
   }
-  double partner_time = 0.0;
+  // The partner's time to the target and be free: the margin plus its busy
+  // time plus the walk-up, which here takes no frame.
+  void partner_takes(float frames) {
+    place_busy(3, frames - guest::load_f32(base, kPartnerMargin));
+  }
   std::vector<uint32_t> clamp_selectors;
 };
 
@@ -155,7 +160,7 @@ TEST_F(VolleyballContactTargetTest, PartnerPointCodesClampAndTimeTheTarget) {
                         {5.0f, nan, 5.0f, 4.5f}};
   for (const Case& c : cases) {
     character(base, 3).position.z = c.z;
-    busy[3] = c.busy;
+    place_busy(3, static_cast<float>(c.busy));
     ask(1);
     EXPECT_EQ(target().y.get(), 1.0f);
     EXPECT_EQ(target().z.get(), c.want_z) << c.z;
@@ -171,12 +176,12 @@ TEST_F(VolleyballContactTargetTest, PartnerPointCodesClampAndTimeTheTarget) {
   put_f64(0x823EBA28, 3.75);
   put_u32(kNeutralFloat, 0x80000000u);  // -0, copied as it is
   character(base, 3).position = {4.0f, 3.0f, 0.5f};
-  partner_time = 49.0;
+  partner_takes(49.0f);
   ask(2);
   EXPECT_EQ(target().x.get(), 3.75f);
   EXPECT_EQ(target().y.get(), 2.25f);
   EXPECT_EQ(time(), 49.0f);
-  partner_time = 50.0;
+  partner_takes(50.0f);
   ask(2);
   EXPECT_EQ(u32(kPlayerRecords + 92 * kPlayer + 80), 0x80000000u);
   EXPECT_EQ(time(), 50.0f);
@@ -206,7 +211,7 @@ TEST_F(VolleyballContactTargetTest, CodeThreeMovesBesideThePartnerUntilCommitted
       {1, 1, 61, 61, true},
       {0xFFFF, 0, 61, 61, false},
   };
-  partner_time = 12.0;
+  partner_takes(12.0f);
   for (const Case& c : cases) {
     player_record(base, kPlayer).may_play = c.flag;
     character(base, kPlayer).action = c.current;
@@ -221,7 +226,7 @@ TEST_F(VolleyballContactTargetTest, CodeThreeMovesBesideThePartnerUntilCommitted
     EXPECT_EQ(time(), 12.0f);
     EXPECT_EQ(request().frames.get(), c.frames == 0xFFFF ? 0xFFFF : c.frames + 1);
   }
-  partner_time = 50.0;  // exactly TMAX: the capped branch, height K3
+  partner_takes(50.0f);  // exactly TMAX: the capped branch, height K3
   ask(3, 0, 1);
   EXPECT_EQ(target().y.get(), 1.0f);
   EXPECT_EQ(time(), 50.0f);

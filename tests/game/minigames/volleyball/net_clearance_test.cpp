@@ -18,8 +18,6 @@ constexpr uint32_t kHNet = 0x821CE4A4;
 constexpr uint32_t kBY = 0x823EBA6C;
 constexpr uint32_t kBZN = 0x821CE398;
 constexpr uint32_t kBAdd = 0x821CB16C;
-constexpr uint32_t kReach = 0x8267C110;
-constexpr uint32_t kRemaining = 0x8267C200;
 
 // Without damping the time to the net plane is −z / vz. The flight from
 // height 1 at vertical speed 5 under gravity 2 (heights 1 + 5τ − τ²) is at
@@ -146,14 +144,15 @@ TEST_F(NetClearanceTest, TheReceivingPointTimeAddsTheRemainingTimeTheReachAndThe
   put_f32(kBY, 0.75f);
   put_f32(kBZN, -7.0f);
   put_f32(kHalf, 7.0f);  // BZP is the same float
+  // Player 3 still needs 2^24 frames for its action; its approach to the
+  // point is the walk-up of one frame. Any other player needs none.
+  place_busy(base, 3, 16777216.0f);
+  place_walk_up(base, 1);
   VolleyVec3 seen{};
   answer = [&](uint32_t address, PPCContext& c, uint8_t* m) {
-    if (address == kReach) {
-      seen = guest::at<VolleyVec3>(m, guest::r32(c.r4));
-      c.f1 = 1.0;
-    } else if (address == kRemaining) {
-      c.f1 = 16777216.0;
-    }
+    if (address != kCourtMeasure) return;
+    seen = guest::at<VolleyVec3>(m, guest::r32(c.r4));
+    c.f1 = 0.0;
   };
   constexpr uint32_t kOut = 0x40002000;
   struct Case {
@@ -168,11 +167,11 @@ TEST_F(NetClearanceTest, TheReceivingPointTimeAddsTheRemainingTimeTheReachAndThe
     ctx.r4 = c.out;
     sub_82686078(ctx, base);
     EXPECT_EQ(ctx.f1, 16777216.0) << c.z;
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].address, kReach);
+    // The approach is asked for player 3, to the receiving point.
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0].address, kContactPoint);
     EXPECT_EQ(calls[0].r3, 3u);
-    EXPECT_EQ(calls[1].address, kRemaining);
-    EXPECT_EQ(calls[1].r3, 3u);
+    EXPECT_EQ(calls[1].address, kCourtMeasure);
     EXPECT_EQ(seen.x.get(), 2.5f);
     EXPECT_EQ(seen.y.get(), 0.75f);
     EXPECT_EQ(seen.z.get(), c.depth);

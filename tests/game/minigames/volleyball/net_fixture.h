@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "action_time_state.h"
 #include "game_test.h"
 #include "minigames/volleyball/volleyball_records.h"
 #include "ppc/unbuilt_routine.h"

@@ -22,8 +22,6 @@ constexpr uint32_t kZN2 = 0x82200274;
 constexpr uint32_t kZP1 = 0x820BD90C;  // also the flight model's gravity factor
 constexpr uint32_t kZP2 = 0x821CB16C;  // also the added time TADD
 constexpr uint32_t kTMax = 0x823EC294;
-constexpr uint32_t kReach = 0x8267C110;
-constexpr uint32_t kRemaining = 0x8267C200;
 constexpr uint32_t kFloorPoint = 0x826862B8;
 constexpr uint32_t kTarget = kBallState + 0x18;
 
@@ -152,14 +150,14 @@ TEST_F(NetTapeOutcomesTest, TheReceiverSpotIsClampedInItsHalfAndReachedInItsTime
   put_f32(kZN2, -9.0f);
   put_f32(kZP1, 3.0f);
   put_f32(kZP2, 9.0f);
+  // The receiver still needs 4 frames for its action and 3 to approach the
+  // spot (the walk-up alone); the other players need none.
+  place_walk_up(base, 3);
   VolleyVec3 aimed{};
   answer = [&](uint32_t address, PPCContext& c, uint8_t* m) {
-    if (address == kReach) {
-      aimed = guest::at<VolleyVec3>(m, guest::r32(c.r4));
-      c.f1 = 3.0;
-    } else if (address == kRemaining) {
-      c.f1 = 4.0;
-    }
+    if (address != kCourtMeasure) return;
+    aimed = guest::at<VolleyVec3>(m, guest::r32(c.r4));
+    c.f1 = 0.0;
   };
   struct Case {
     float zq, z, tmax;
@@ -178,6 +176,8 @@ TEST_F(NetTapeOutcomesTest, TheReceiverSpotIsClampedInItsHalfAndReachedInItsTime
     calls.clear();
     put_f32(kTMax, c.tmax);
     line_up(c.zq, c.q);
+    for (uint32_t p = 0; p < 4; ++p) character(base, p).action_state = 0;
+    place_busy(base, c.q, 4.0f);
     b().contact_player = c.contact_player;
     b().tape_receiver = 0xEE;
     kLaunchFlag(base) = 0;
@@ -188,13 +188,13 @@ TEST_F(NetTapeOutcomesTest, TheReceiverSpotIsClampedInItsHalfAndReachedInItsTime
     EXPECT_EQ(b().target.x.get(), 6.0f);
     EXPECT_EQ(b().target.y.get(), 5.0f);
     EXPECT_EQ(b().target.z.get(), c.z) << c.zq;
+    // The approach is asked for the receiver, to the target.
     ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[0].address, kReach);
+    EXPECT_EQ(calls[0].address, kContactPoint);
     EXPECT_EQ(calls[0].r3, c.q);
-    EXPECT_EQ(calls[0].r4, kTarget);
+    EXPECT_EQ(calls[1].address, kCourtMeasure);
+    EXPECT_EQ(calls[1].r4, kTarget);
     EXPECT_EQ(aimed.z.get(), c.z);
-    EXPECT_EQ(calls[1].address, kRemaining);
-    EXPECT_EQ(calls[1].r3, c.q);
     // Rising from 1 to 5 in the flight time.
     EXPECT_EQ(kLaunchFlag(base).get(), 1u);
     EXPECT_EQ(b().flight_velocity.y.get(), 4.0f / std::min(16.0f, c.tmax)) << c.zq;

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "action_time_state.h"
 #include "game_test.h"
 #include "minigames/volleyball/team_tactic.h"
 #include "minigames/volleyball/volleyball_records.h"
@@ -50,6 +51,7 @@ class TeamTacticFixture : public GameTest {
   void contact(uint16_t id, uint16_t mark) {
     guest::at<VolleyActionTiming>(base, kActionTiming + 24 * id).contact_mark = mark;
   }
+  void place_busy(uint32_t p, float frames) { velra::test::place_busy(base, p, frames); }
   bool called(uint32_t address) const {
     for (uint32_t a : calls) {
       if (a == address) return true;

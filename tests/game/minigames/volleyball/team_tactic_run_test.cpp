@@ -7,8 +7,6 @@ namespace velra::test {
 namespace {
 
 constexpr uint32_t kSecondLeg = kTeamTactic + 48;
-constexpr uint32_t kCommit = 0x82678990;
-constexpr uint32_t kCountdown = 0x82679D28;
 
 class VolleyballTeamTacticRunTest : public TeamTacticFixture {
  protected:
@@ -17,11 +15,13 @@ class VolleyballTeamTacticRunTest : public TeamTacticFixture {
     put_f32(kUnitFloat, 1.5f);
     leg().active = 5;
     leg().budget = 9.0f;
-    answer = [this](uint32_t address, PPCContext& c, uint8_t*) {
-      if (address != kCommit) return;
-      commit_r4 = guest::r32(c.r4);
-      commit_f1 = c.f1;
-      c.r3 = commit_answer;
+    // The commit's reach test approaches the leg's target by a walk-up over
+    // a zero measure: no walk time, only the first phase of the walk-up.
+    leg().target[0] = 1.25f;
+    leg().target[1] = 0.5f;
+    leg().target[2] = 1.0f;
+    answer = [](uint32_t address, PPCContext& c, uint8_t*) {
+      if (address == kCourtMeasure) c.f1 = 0.0;
     };
   }
   VolleyTacticLeg& leg() { return guest::at<VolleyTacticLeg>(base, kSecondLeg); }
@@ -32,9 +32,6 @@ class VolleyballTeamTacticRunTest : public TeamTacticFixture {
     sub_8267CDE8(ctx, base);
     return guest::r32(ctx.r3);
   }
-  uint32_t commit_answer = 1;
-  uint32_t commit_r4 = 0;
-  double commit_f1 = 0;
 };
 
 TEST_F(VolleyballTeamTacticRunTest, LegWaitsCommitsCountsDownAndEnds) {
@@ -44,22 +41,27 @@ TEST_F(VolleyballTeamTacticRunTest, LegWaitsCommitsCountsDownAndEnds) {
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(leg().phase.get(), 0u);
 
-  // Free: the run is committed to the leg's target within budget - C.
+  // Free: the run is committed to the leg's target within budget - C. The
+  // plan's spare time 7.5 - 0 becomes the whole frames of `delay10`.
   character(base, 1).action_state = 0;
   EXPECT_EQ(step(1), 5u);
-  EXPECT_EQ(commit_r4, kSecondLeg + 16);
-  EXPECT_EQ(commit_f1, 7.5);
+  EXPECT_EQ(ball(base).plan_contact.x.get(), 1.25f);
+  EXPECT_EQ(ball(base).plan_contact.y.get(), 0.5f);
+  EXPECT_EQ(ball(base).plan_contact.z.get(), 1.0f);
+  EXPECT_EQ(player_record(base, 1).delay10.get(), 7u);
   EXPECT_EQ(leg().phase.get(), 1u);
 
   // Phase 1 goes to 2 and steps the countdowns in the same call.
   player_record(base, 1).delay10 = 3;
+  player_record(base, 1).delay12 = 0;
   EXPECT_EQ(step(1), 5u);
   EXPECT_EQ(leg().phase.get(), 2u);
-  EXPECT_TRUE(called(kCountdown));
+  EXPECT_EQ(player_record(base, 1).delay10.get(), 2u);
   player_record(base, 1).delay10 = 0;
   player_record(base, 1).delay12 = 2;
   EXPECT_EQ(step(1), 5u);
   EXPECT_EQ(leg().phase.get(), 2u);
+  EXPECT_EQ(player_record(base, 1).delay12.get(), 1u);
 
   // Both countdowns out: the leg ends in phase 3.
   player_record(base, 1).delay12 = 0;
@@ -72,12 +74,13 @@ TEST_F(VolleyballTeamTacticRunTest, LegWaitsCommitsCountsDownAndEnds) {
 }
 
 TEST_F(VolleyballTeamTacticRunTest, LegIsDroppedByARefusedStartTheBallSideOrAPhasePastTheEnd) {
-  commit_answer = 0;
+  // The walk-up alone takes 8 frames, more than the budget 9 - 1.5.
+  place_walk_up(base, 8);
   EXPECT_EQ(step(1), 0u);
   EXPECT_EQ(leg().active.get(), 0u);
   EXPECT_EQ(leg().phase.get(), 0u);
 
-  player_record(base, 2).delay10 = 1;
+  player_record(base, 2).delay10 = 3;
   for (uint32_t phase : {0u, 2u}) {
     leg().active = 5;
     leg().phase = phase;
@@ -89,6 +92,7 @@ TEST_F(VolleyballTeamTacticRunTest, LegIsDroppedByARefusedStartTheBallSideOrAPha
     leg().active = 5;
     character(base, 2).action_state = 1;
     EXPECT_EQ(step(2), 5u);
+    EXPECT_EQ(player_record(base, 2).delay10.get(), phase == 0 ? 3u : 2u);
     ball(base).target.z = 3.0f;
   }
   leg().active = 5;
@@ -113,8 +117,12 @@ TEST_F(VolleyballTeamTacticRunTest, StrikeTime) {
   character(base, 1).action_state = 4;  // in the strike: budget - elapsed, may be negative
   sub_8267D148(ctx, base);
   EXPECT_EQ(ctx.f1, -2.5);
+  // Otherwise the frames player 1 still needs for its action, 4 - (2.5 - 1.5),
+  // plus the budget.
   character(base, 1).action_state = 2;
-  busy[1] = 3.0;
+  character(base, 1).action = 60;
+  character(base, 1).played = 2.5f;
+  guest::at<VolleyActionTiming>(base, kActionTiming + 24 * 60).contact_frames = 4;
   sub_8267D148(ctx, base);
   EXPECT_EQ(ctx.f1, 8.0);
 }
